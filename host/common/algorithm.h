@@ -18,7 +18,8 @@ template<class It, class T>
 void fill(It first, It last, const T &v) { std::fill(first, last, v); }
 template<class In, class Out>
 Out copy(In first, In last, Out dst) { return std::copy(first, last, dst); }
-template<class T> void swap(T &a, T &b) { std::swap(a, b); }
+// The standard swap itself, so that sorting Common types finds one swap, not two equal ones.
+using std::swap;
 
 } // End of namespace Common
 

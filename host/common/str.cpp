@@ -148,48 +148,43 @@ String operator+(const String &a, const char *b) { String r(a); r += b; return r
 String operator+(const String &a, char b) { String r(a); r += b; return r; }
 String operator+(char a, const String &b) { String r(a); r += b; return r; }
 
+static bool matchOne(char p, char c, bool ignoreCase) {
+	if (p == '?')
+		return c != 0;
+	if (p == '#')
+		return isDigit((byte)c);
+	if (ignoreCase)
+		return lowerAscii(p) == lowerAscii(c);
+	return p == c;
+}
+
 bool matchString(const char *str, const char *pat, bool ignoreCase, const char *wildcardExclusions) {
 	if (!str || !pat)
 		return false;
-	const char *p = nullptr, *q = nullptr;
-	for (;;) {
-		if (wildcardExclusions && strchr(wildcardExclusions, *str)) {
-			p = nullptr;
-			q = nullptr;
+	// Greedy match with one backtracking point: the last '*' seen and where it started matching.
+	const char *starPat = nullptr, *starStr = nullptr;
+	while (*str) {
+		if (*pat == '*') {
+			starPat = ++pat;
+			starStr = str;
+			continue;
 		}
-		switch (*pat) {
-		case '*':
-			if (*str)
-				q = str;
-			p = ++pat;
-			break;
-		default: {
-			bool match;
-			if (*pat == '?')
-				match = *str != 0;
-			else if (*pat == '#')
-				match = isDigit((byte)*str);
-			else if (ignoreCase)
-				match = lowerAscii(*pat) == lowerAscii(*str);
-			else
-				match = *pat == *str;
-			if (!match) {
-				if (!p)
-					return false;
-				pat = p;
-				str = ++q;
-				if (!*str)
-					return *pat == '*' && pat[1] == 0;
-				break;
-			}
-			if (!*pat)
-				return true;
+		if (*pat && matchOne(*pat, *str, ignoreCase)) {
 			++pat;
 			++str;
-			break;
+			continue;
 		}
+		// A '*' never swallows an excluded character.
+		if (starPat && !(wildcardExclusions && strchr(wildcardExclusions, *starStr))) {
+			pat = starPat;
+			str = ++starStr;
+			continue;
 		}
+		return false;
 	}
+	while (*pat == '*')
+		++pat;
+	return *pat == 0;
 }
 
 String tag2string(uint32 tag) {

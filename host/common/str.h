@@ -207,6 +207,10 @@ U32String convertToU32String(const char *str, uint32 len, CodePage page);
 String convertFromU32String(const U32String &str, CodePage page);
 // The Unicode code point of one byte in a single-byte code page (0..255 -> code point).
 uint32 codePageByteToUnicode(byte b, CodePage page);
+// The code points of the bytes 0x80..0xFF in Windows-1251 (Cyrillic) and Windows-1252 (Western);
+// 0xFFFD where the code page defines no character.
+extern const uint16 kWindows1251ConversionTable[128];
+extern const uint16 kWindows1252ConversionTable[128];
 
 // Character classes of the 7-bit ASCII set; every other value is none of them.
 bool isSpace(int c);   // space, \t, \n, \v, \f and \r

@@ -1,6 +1,7 @@
 #ifndef COMMON_SYSTEM_H
 #define COMMON_SYSTEM_H
 
+#include "common/array.h"
 #include "common/list.h"
 #include "common/str.h"
 #include "common/rect.h"

@@ -1,0 +1,87 @@
+// Reading one second of 16-bit stereo sound (44100 Hz, 176400 bytes): a memcpy of the bytes,
+// a raw little-endian stream read into a sample buffer, and the same stream mixed through the
+// mixer's rate conversion (same rate, and 44100 Hz into 22050 Hz output).
+#include "audio/audiostream.h"
+#include "audio/decoders/raw.h"
+#include "audio/mixer.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int kRate = 44100;
+const uint32 kFrames = kRate;
+const uint32 kBytes = kFrames * 4;
+
+const std::vector<byte> &source() {
+	static std::vector<byte> data = [] {
+		std::vector<byte> d(kBytes);
+		for (uint32 i = 0; i < kBytes; i++)
+			d[i] = (byte)(i * 31 + 7);
+		return d;
+	}();
+	return data;
+}
+
+const byte kFlags = Audio::FLAG_16BITS | Audio::FLAG_LITTLE_ENDIAN | Audio::FLAG_STEREO;
+
+void BM_MemcpySameBytes(benchmark::State &state) {
+	std::vector<byte> out(kBytes);
+	for (auto _ : state) {
+		memcpy(out.data(), source().data(), kBytes);
+		benchmark::DoNotOptimize(out.data());
+		benchmark::ClobberMemory();
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * kBytes);
+}
+BENCHMARK(BM_MemcpySameBytes);
+
+void BM_RawStream16BitRead(benchmark::State &state) {
+	std::vector<int16> out(kFrames * 2);
+	for (auto _ : state) {
+		std::unique_ptr<Audio::SeekableAudioStream> s(
+			Audio::makeRawStream(source().data(), kBytes, kRate, kFlags, DisposeAfterUse::NO));
+		int16 *p = out.data();
+		int left = (int)out.size();
+		while (left > 0) {
+			int n = s->readBuffer(p, MIN(left, 4096));
+			p += n;
+			left -= n;
+		}
+		benchmark::DoNotOptimize(out.data());
+		benchmark::ClobberMemory();
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * kBytes);
+}
+BENCHMARK(BM_RawStream16BitRead);
+
+// The whole second through MixerImpl::mixCallback in 1024-frame callbacks.
+void mixThrough(benchmark::State &state, uint outRate) {
+	std::vector<byte> out(1024 * 4);
+	Audio::MixerImpl mixer(outRate);
+	const uint outFrames = (uint)((uint64)kFrames * outRate / kRate);
+	for (auto _ : state) {
+		mixer.playStream(Audio::Mixer::kSFXSoundType, nullptr,
+		                 Audio::makeRawStream(source().data(), kBytes, kRate, kFlags, DisposeAfterUse::NO));
+		for (uint done = 0; done < outFrames; done += 1024) {
+			mixer.mixCallback(out.data(), (uint)out.size());
+			benchmark::DoNotOptimize(out.data());
+		}
+		mixer.stopAll();
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * kBytes);
+}
+
+void BM_MixSameRate(benchmark::State &state) {
+	mixThrough(state, kRate);
+}
+BENCHMARK(BM_MixSameRate);
+
+void BM_MixResampledTo22050(benchmark::State &state) {
+	mixThrough(state, 22050);
+}
+BENCHMARK(BM_MixResampledTo22050);
+
+} // End of anonymous namespace

@@ -1,0 +1,71 @@
+// Reading 1 MiB from a memory stream, in one read() and as little-endian words, each beside a
+// plain memcpy of the same bytes.
+#include "common/memstream.h"
+
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+const uint32 kSize = 1024 * 1024;
+
+const std::vector<byte> &source() {
+	static std::vector<byte> data = [] {
+		std::vector<byte> d(kSize);
+		for (uint32 i = 0; i < kSize; i++)
+			d[i] = (byte)(i * 31 + 7);
+		return d;
+	}();
+	return data;
+}
+
+void BM_MemcpyWhole(benchmark::State &state) {
+	std::vector<byte> out(kSize);
+	for (auto _ : state) {
+		memcpy(out.data(), source().data(), kSize);
+		benchmark::DoNotOptimize(out.data());
+		benchmark::ClobberMemory();
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * kSize);
+}
+BENCHMARK(BM_MemcpyWhole);
+
+void BM_MemoryStreamReadWhole(benchmark::State &state) {
+	std::vector<byte> out(kSize);
+	for (auto _ : state) {
+		Common::MemoryReadStream s(source().data(), kSize);
+		benchmark::DoNotOptimize(s.read(out.data(), kSize));
+		benchmark::ClobberMemory();
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * kSize);
+}
+BENCHMARK(BM_MemoryStreamReadWhole);
+
+void BM_MemcpyWords(benchmark::State &state) {
+	for (auto _ : state) {
+		const byte *p = source().data();
+		uint32 sum = 0;
+		for (uint32 i = 0; i < kSize; i += 4) {
+			uint32 w;
+			memcpy(&w, p + i, 4);
+			sum += w;
+		}
+		benchmark::DoNotOptimize(sum);
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * kSize);
+}
+BENCHMARK(BM_MemcpyWords);
+
+void BM_MemoryStreamReadUint32LE(benchmark::State &state) {
+	for (auto _ : state) {
+		Common::MemoryReadStream s(source().data(), kSize);
+		uint32 sum = 0;
+		for (uint32 i = 0; i < kSize; i += 4)
+			sum += s.readUint32LE();
+		benchmark::DoNotOptimize(sum);
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * kSize);
+}
+BENCHMARK(BM_MemoryStreamReadUint32LE);
+
+} // namespace

@@ -1,0 +1,354 @@
+#include "common/config-manager.h"
+#include "common/ini-file.h"
+#include "common/memstream.h"
+#include "common/textconsole.h"
+#include "common/algorithm.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+DEFINE_SINGLETON(Common::ConfigManager)
+
+namespace Common {
+
+const char *const ConfigManager::kApplicationDomain = "tavrino";
+const char *const ConfigManager::kTransientDomain = "__session";
+
+static const String &emptyString() {
+	static const String s;
+	return s;
+}
+
+StringArray ConfigManager::Domain::sortedKeys() const {
+	StringArray keys;
+	for (const_iterator it = begin(); it != end(); ++it)
+		keys.push_back(it->first);
+	Common::sort(keys.begin(), keys.end(), [](const String &a, const String &b) {
+		int c = a.compareToIgnoreCase(b);
+		return c != 0 ? c < 0 : a < b;
+	});
+	return keys;
+}
+
+ConfigManager::ConfigManager() {
+	registerBuiltInDefaults();
+}
+
+void ConfigManager::registerBuiltInDefaults() {
+	registerDefault("music_volume", 192);
+	registerDefault("sfx_volume", 192);
+	registerDefault("speech_volume", 192);
+	registerDefault("mute", false);
+	registerDefault("music_mute", false);
+	registerDefault("sfx_mute", false);
+	registerDefault("speech_mute", false);
+	registerDefault("subtitles", true);
+	registerDefault("talkspeed", 60);
+}
+
+void ConfigManager::resetDefaults() {
+	_defaults.clear();
+	registerBuiltInDefaults();
+}
+
+void ConfigManager::clear() {
+	_appDomain.clear();
+	_transientDomain.clear();
+	_gameDomains.clear();
+	_activeDomainName.clear();
+	_filename.clear();
+}
+
+String ConfigManager::getDefaultConfigFileName() {
+	String base;
+	const char *xdg = getenv("XDG_CONFIG_HOME");
+	if (xdg && *xdg) {
+		base = xdg;
+	} else {
+		const char *home = getenv("HOME");
+		base = String(home && *home ? home : ".") + "/.config";
+	}
+	return base + "/tavrino/tavrino.ini";
+}
+
+void ConfigManager::loadDefaultConfigFile(const String &path) {
+	String name = path.empty() ? getDefaultConfigFileName() : path;
+	FILE *f = fopen(name.c_str(), "rb");
+	if (f) {
+		fclose(f);
+		if (!loadConfigFile(name))
+			warning("Configuration file '%s' could not be read; starting with an empty configuration", name.c_str());
+	} else {
+		clear();
+	}
+	_filename = name;
+}
+
+bool ConfigManager::loadConfigFile(const String &filename) {
+	clear();
+	_filename = filename;
+	FILE *f = fopen(filename.c_str(), "rb");
+	if (!f)
+		return false;
+	std::string data;
+	char buf[4096];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+		data.append(buf, n);
+	fclose(f);
+	MemoryReadStream stream((const byte *)data.data(), (uint32)data.size());
+	if (!loadFromStream(stream)) {
+		String keep = _filename;
+		clear();
+		_filename = keep;
+		return false;
+	}
+	return true;
+}
+
+bool ConfigManager::loadFromStream(SeekableReadStream &stream) {
+	INIFile ini;
+	ini.allowNonEnglishCharacters();
+	if (!ini.loadFromStream(stream))
+		return false;
+	_appDomain.clear();
+	_gameDomains.clear();
+	for (const INIFile::Section &s : ini.getSections()) {
+		Domain *d;
+		if (s.name.equalsIgnoreCase(kApplicationDomain)) {
+			d = &_appDomain;
+		} else if (s.name.equalsIgnoreCase(kTransientDomain)) {
+			continue;
+		} else {
+			d = &_gameDomains[s.name];
+		}
+		for (const INIFile::KeyValue &kv : s.keys)
+			(*d)[kv.key] = kv.value;
+	}
+	return true;
+}
+
+bool ConfigManager::saveToStream(WriteStream &stream) const {
+	INIFile ini;
+	ini.allowNonEnglishCharacters();
+	ini.addSection(kApplicationDomain);
+	for (const String &k : _appDomain.sortedKeys())
+		ini.setKey(k, kApplicationDomain, _appDomain.getVal(k));
+	StringArray names;
+	for (DomainMap::const_iterator it = _gameDomains.begin(); it != _gameDomains.end(); ++it)
+		names.push_back(it->first);
+	Common::sort(names.begin(), names.end(), [](const String &a, const String &b) { return a.compareToIgnoreCase(b) < 0; });
+	for (const String &name : names) {
+		const Domain &d = _gameDomains.getVal(name);
+		ini.addSection(name);
+		for (const String &k : d.sortedKeys())
+			ini.setKey(k, name, d.getVal(k));
+	}
+	return ini.saveToStream(stream);
+}
+
+// Creates every missing folder on the way to the file.
+static void makeParentFolders(const String &filename) {
+	for (uint32 i = 1; i < filename.size(); ++i) {
+		if (filename[i] != '/')
+			continue;
+		String dir = filename.substr(0, i);
+		if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
+			return;
+	}
+}
+
+bool ConfigManager::flushToDisk() {
+	if (_filename.empty())
+		return false;
+	MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	if (!saveToStream(out))
+		return false;
+	makeParentFolders(_filename);
+	FILE *f = fopen(_filename.c_str(), "wb");
+	if (!f) {
+		warning("Unable to write the configuration file '%s'", _filename.c_str());
+		return false;
+	}
+	bool ok = out.size() == 0 || fwrite(out.getData(), 1, (size_t)out.size(), f) == (size_t)out.size();
+	ok = (fclose(f) == 0) && ok;
+	if (!ok)
+		warning("Unable to write the configuration file '%s'", _filename.c_str());
+	return ok;
+}
+
+ConfigManager::Domain *ConfigManager::getDomain(const String &domName) {
+	if (domName.equalsIgnoreCase(kApplicationDomain))
+		return &_appDomain;
+	if (domName.equalsIgnoreCase(kTransientDomain))
+		return &_transientDomain;
+	DomainMap::iterator it = _gameDomains.find(domName);
+	return it == _gameDomains.end() ? nullptr : &it->second;
+}
+
+const ConfigManager::Domain *ConfigManager::getDomain(const String &domName) const {
+	return const_cast<ConfigManager *>(this)->getDomain(domName);
+}
+
+ConfigManager::Domain *ConfigManager::getActiveDomain() {
+	return _activeDomainName.empty() ? nullptr : getDomain(_activeDomainName);
+}
+
+bool ConfigManager::hasKey(const String &key) const {
+	if (_transientDomain.contains(key))
+		return true;
+	if (!_activeDomainName.empty()) {
+		const Domain *d = getDomain(_activeDomainName);
+		if (d && d->contains(key))
+			return true;
+	}
+	return _appDomain.contains(key);
+}
+
+bool ConfigManager::hasKey(const String &key, const String &domain) const {
+	if (domain.empty())
+		return hasKey(key);
+	const Domain *d = getDomain(domain);
+	return d && d->contains(key);
+}
+
+const String &ConfigManager::get(const String &key) const {
+	if (_transientDomain.contains(key))
+		return _transientDomain.getVal(key);
+	if (!_activeDomainName.empty()) {
+		const Domain *d = getDomain(_activeDomainName);
+		if (d && d->contains(key))
+			return d->getVal(key);
+	}
+	if (_appDomain.contains(key))
+		return _appDomain.getVal(key);
+	if (_defaults.contains(key))
+		return _defaults.getVal(key);
+	return emptyString();
+}
+
+const String &ConfigManager::get(const String &key, const String &domain) const {
+	if (domain.empty())
+		return get(key);
+	const Domain *d = getDomain(domain);
+	if (d && d->contains(key))
+		return d->getVal(key);
+	if (_defaults.contains(key))
+		return _defaults.getVal(key);
+	return emptyString();
+}
+
+int ConfigManager::getInt(const String &key, const String &domain) const {
+	const String &v = get(key, domain);
+	if (v.empty())
+		return 0;
+	char *end = nullptr;
+	errno = 0;
+	long n = strtol(v.c_str(), &end, 10);
+	while (end && isSpace((byte)*end))
+		++end;
+	if (!end || *end || end == v.c_str() || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+		return 0;
+	return (int)n;
+}
+
+bool ConfigManager::getBool(const String &key, const String &domain) const {
+	const String &v = get(key, domain);
+	return v.equalsIgnoreCase("true") || v.equalsIgnoreCase("yes") || v.equalsIgnoreCase("on") || v == "1";
+}
+
+Path ConfigManager::getPath(const String &key, const String &domain) const {
+	return Path(get(key, domain));
+}
+
+ConfigManager::Domain *ConfigManager::writeDomain(const String &domain) {
+	if (domain.empty()) {
+		Domain *active = getActiveDomain();
+		return active ? active : &_appDomain;
+	}
+	Domain *d = getDomain(domain);
+	if (!d)
+		d = &_gameDomains[domain];
+	return d;
+}
+
+void ConfigManager::set(const String &key, const String &value, const String &domain) {
+	Domain *d = writeDomain(domain);
+	(*d)[key] = value;
+	if (d != &_transientDomain && (domain.empty() || domain.equalsIgnoreCase(_activeDomainName)))
+		_transientDomain.erase(key);
+}
+
+void ConfigManager::setInt(const String &key, int value, const String &domain) {
+	set(key, String::format("%d", value), domain);
+}
+
+void ConfigManager::setBool(const String &key, bool value, const String &domain) {
+	set(key, value ? "true" : "false", domain);
+}
+
+void ConfigManager::setPath(const String &key, const Path &value, const String &domain) {
+	set(key, value.toString(), domain);
+}
+
+void ConfigManager::removeKey(const String &key, const String &domain) {
+	Domain *d = domain.empty() ? writeDomain(domain) : getDomain(domain);
+	if (d)
+		d->erase(key);
+}
+
+void ConfigManager::registerDefault(const String &key, const String &value) {
+	_defaults[key] = value;
+}
+
+void ConfigManager::registerDefault(const String &key, const char *value) {
+	registerDefault(key, String(value));
+}
+
+void ConfigManager::registerDefault(const String &key, int value) {
+	registerDefault(key, String::format("%d", value));
+}
+
+void ConfigManager::registerDefault(const String &key, bool value) {
+	registerDefault(key, String(value ? "true" : "false"));
+}
+
+void ConfigManager::addGameDomain(const String &domName) {
+	if (domName.empty() || domName.equalsIgnoreCase(kApplicationDomain) || domName.equalsIgnoreCase(kTransientDomain))
+		return;
+	if (!_gameDomains.contains(domName))
+		_gameDomains[domName] = Domain();
+}
+
+void ConfigManager::removeGameDomain(const String &domName) {
+	_gameDomains.erase(domName);
+	if (_activeDomainName.equalsIgnoreCase(domName))
+		_activeDomainName.clear();
+}
+
+void ConfigManager::renameGameDomain(const String &oldName, const String &newName) {
+	if (!_gameDomains.contains(oldName) || oldName.equalsIgnoreCase(newName))
+		return;
+	Domain d = _gameDomains.getVal(oldName);
+	_gameDomains.erase(oldName);
+	_gameDomains[newName] = d;
+	if (_activeDomainName.equalsIgnoreCase(oldName))
+		_activeDomainName = newName;
+}
+
+bool ConfigManager::hasGameDomain(const String &domName) const {
+	return _gameDomains.contains(domName);
+}
+
+void ConfigManager::setActiveDomain(const String &domName) {
+	if (domName.empty()) {
+		_activeDomainName.clear();
+		return;
+	}
+	addGameDomain(domName);
+	_activeDomainName = domName;
+}
+
+} // End of namespace Common

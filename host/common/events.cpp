@@ -1,0 +1,253 @@
+#include "common/events.h"
+#include "common/keymapper.h"
+
+namespace Common {
+
+bool isMouseEvent(const Event &event) {
+	switch (event.type) {
+	case EVENT_MOUSEMOVE:
+	case EVENT_LBUTTONDOWN:
+	case EVENT_LBUTTONUP:
+	case EVENT_RBUTTONDOWN:
+	case EVENT_RBUTTONUP:
+	case EVENT_MBUTTONDOWN:
+	case EVENT_MBUTTONUP:
+	case EVENT_WHEELUP:
+	case EVENT_WHEELDOWN:
+	case EVENT_X1BUTTONDOWN:
+	case EVENT_X1BUTTONUP:
+	case EVENT_X2BUTTONDOWN:
+	case EVENT_X2BUTTONUP:
+		return true;
+	default:
+		return false;
+	}
+}
+
+static bool isKeyboardEvent(const Event &event) {
+	return event.type == EVENT_KEYDOWN || event.type == EVENT_KEYUP;
+}
+
+void ArtificialEventSource::addEvent(const Event &event) {
+	StackLock lock(_mutex);
+	_queue.push(event);
+}
+
+bool ArtificialEventSource::pollEvent(Event &event) {
+	StackLock lock(_mutex);
+	if (_queue.empty())
+		return false;
+	event = _queue.pop();
+	return true;
+}
+
+bool ArtificialEventSource::hasEvents() const {
+	StackLock lock(_mutex);
+	return !_queue.empty();
+}
+
+void ArtificialEventSource::clear() {
+	StackLock lock(_mutex);
+	_queue.clear();
+}
+
+EventManager::EventManager() : _keymapper(new Keymapper()) {
+}
+
+EventManager::~EventManager() {
+	for (uint32 i = 0; i < _sources.size(); ++i)
+		if (_sources[i].autoFree)
+			delete _sources[i].source;
+	delete _keymapper;
+}
+
+void EventManager::registerSource(EventSource *source, bool autoFree) {
+	StackLock lock(_mutex);
+	for (uint32 i = 0; i < _sources.size(); ++i)
+		if (_sources[i].source == source)
+			return;
+	_sources.push_back(SourceEntry{source, autoFree});
+}
+
+void EventManager::unregisterSource(EventSource *source) {
+	StackLock lock(_mutex);
+	for (uint32 i = 0; i < _sources.size(); ++i) {
+		if (_sources[i].source == source) {
+			if (_sources[i].autoFree)
+				delete source;
+			_sources.erase(_sources.begin() + i);
+			return;
+		}
+	}
+}
+
+void EventManager::addEvent(const Event &event) {
+	_artificial.addEvent(event);
+}
+
+void EventManager::queueMapped(const Event &hardware, bool allowMapping) {
+	if (hardware.type == EVENT_KEYDOWN && _debuggerProc && isDebuggerKey(hardware.kbd)) {
+		if (!hardware.kbdRepeat) {
+			_swallowDebuggerKeyUp = true;
+			_debuggerProc(_debuggerRefCon);
+		}
+		return;
+	}
+	if (hardware.type == EVENT_KEYUP && _swallowDebuggerKeyUp && hardware.kbd.keycode == KEYCODE_d) {
+		_swallowDebuggerKeyUp = false;
+		return;
+	}
+	if (!allowMapping) {
+		_pending.push_back(hardware);
+		return;
+	}
+	List<Event> mapped = _keymapper->mapEvent(hardware);
+	for (List<Event>::const_iterator it = mapped.begin(); it != mapped.end(); ++it)
+		_pending.push_back(*it);
+}
+
+void EventManager::fetchHardwareEvents() {
+	Event ev;
+	while (_artificial.pollEvent(ev))
+		queueMapped(ev, true);
+	for (uint32 i = 0; i < _sources.size(); ++i) {
+		EventSource *src = _sources[i].source;
+		while (src->pollEvent(ev))
+			queueMapped(ev, src->allowMapping());
+	}
+}
+
+void EventManager::updateState(const Event &event) {
+	if (isMouseEvent(event))
+		_mousePos = event.mouse;
+	switch (event.type) {
+	case EVENT_LBUTTONDOWN: _buttonState |= MOUSE_BUTTON_LEFT_BIT; break;
+	case EVENT_LBUTTONUP: _buttonState &= ~MOUSE_BUTTON_LEFT_BIT; break;
+	case EVENT_RBUTTONDOWN: _buttonState |= MOUSE_BUTTON_RIGHT_BIT; break;
+	case EVENT_RBUTTONUP: _buttonState &= ~MOUSE_BUTTON_RIGHT_BIT; break;
+	case EVENT_MBUTTONDOWN: _buttonState |= MOUSE_BUTTON_MIDDLE_BIT; break;
+	case EVENT_MBUTTONUP: _buttonState &= ~MOUSE_BUTTON_MIDDLE_BIT; break;
+	case EVENT_KEYDOWN:
+	case EVENT_KEYUP:
+		_modifierState = event.kbd.flags;
+		break;
+	case EVENT_FOCUS_LOST:
+		// Buttons released outside the window are never reported.
+		_buttonState = 0;
+		break;
+	case EVENT_QUIT:
+		_shouldQuit = true;
+		break;
+	case EVENT_RETURN_TO_LAUNCHER:
+		_shouldQuit = true;
+		_shouldReturnToLauncher = true;
+		break;
+	default:
+		break;
+	}
+}
+
+bool EventManager::pollEvent(Event &event) {
+	StackLock lock(_mutex);
+	if (_redeliverQuit) {
+		_redeliverQuit = false;
+		if (_shouldQuit) {
+			event = Event(_shouldReturnToLauncher ? EVENT_RETURN_TO_LAUNCHER : EVENT_QUIT);
+			event.mouse = _mousePos;
+			return true;
+		}
+	}
+	if (_pending.empty())
+		fetchHardwareEvents();
+	if (_pending.empty()) {
+		_redeliverQuit = _shouldQuit;
+		return false;
+	}
+	event = _pending.front();
+	_pending.pop_front();
+	updateState(event);
+	return true;
+}
+
+void EventManager::pushEvent(const Event &event) {
+	StackLock lock(_mutex);
+	// Sources are only read when the processed queue is empty, so whatever still waits in them
+	// comes after the pushed event.
+	_pending.push_back(event);
+}
+
+Point EventManager::getMousePos() const {
+	StackLock lock(_mutex);
+	return _mousePos;
+}
+
+int EventManager::getButtonState() const {
+	StackLock lock(_mutex);
+	return _buttonState;
+}
+
+int EventManager::getModifierState() const {
+	StackLock lock(_mutex);
+	return _modifierState;
+}
+
+int EventManager::shouldQuit() const {
+	StackLock lock(_mutex);
+	return _shouldQuit ? 1 : 0;
+}
+
+int EventManager::shouldReturnToLauncher() const {
+	StackLock lock(_mutex);
+	return _shouldReturnToLauncher ? 1 : 0;
+}
+
+void EventManager::resetQuit() {
+	StackLock lock(_mutex);
+	_shouldQuit = false;
+	_shouldReturnToLauncher = false;
+	_redeliverQuit = false;
+}
+
+void EventManager::resetReturnToLauncher() {
+	StackLock lock(_mutex);
+	_shouldReturnToLauncher = false;
+}
+
+void EventManager::purgeMouseEvents() {
+	StackLock lock(_mutex);
+	fetchHardwareEvents();
+	for (List<Event>::iterator it = _pending.begin(); it != _pending.end();) {
+		if (isMouseEvent(*it))
+			it = _pending.erase(it);
+		else
+			++it;
+	}
+}
+
+void EventManager::purgeKeyboardEvents() {
+	StackLock lock(_mutex);
+	fetchHardwareEvents();
+	for (List<Event>::iterator it = _pending.begin(); it != _pending.end();) {
+		if (isKeyboardEvent(*it) || it->type == EVENT_CUSTOM_ENGINE_ACTION_START ||
+		    it->type == EVENT_CUSTOM_ENGINE_ACTION_END)
+			it = _pending.erase(it);
+		else
+			++it;
+	}
+}
+
+Keymapper *EventManager::getKeymapper() {
+	return _keymapper;
+}
+
+void EventManager::setDebuggerKeyHandler(DebuggerKeyProc proc, void *refCon) {
+	StackLock lock(_mutex);
+	_debuggerProc = proc;
+	_debuggerRefCon = refCon;
+}
+
+bool EventManager::isDebuggerKey(const KeyState &key) {
+	return key.keycode == KEYCODE_d && (key.flags & KBD_NON_STICKY) == (KBD_CTRL | KBD_ALT);
+}
+
+} // End of namespace Common

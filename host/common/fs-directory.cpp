@@ -1,0 +1,169 @@
+#include "common/fs-directory.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace Common {
+
+namespace {
+
+String realPathOf(const Path &p) {
+	char *r = realpath(p.toString().c_str(), nullptr);
+	if (!r)
+		return String();
+	String s(r);
+	free(r);
+	return s;
+}
+
+} // End of anonymous namespace
+
+FSDirectory::FSDirectory(const FSNode &node, int depth, bool flat) : _node(node), _depth(depth), _flat(flat) {
+}
+
+FSDirectory::FSDirectory(const Path &path, int depth, bool flat) : _node(path), _depth(depth), _flat(flat) {
+}
+
+FSDirectory::~FSDirectory() {
+}
+
+void FSDirectory::ensureCached() const {
+	StackLock lock(_cacheMutex);
+	if (_cached)
+		return;
+	_cached = true;
+	if (!_node.isDirectory())
+		return;
+	_realRoot = realPathOf(_node.getPath());
+	cacheFolder(_node, Path(), _depth);
+}
+
+void FSDirectory::cacheFolder(const FSNode &folder, const Path &prefix, int depthLeft) const {
+	if (depthLeft <= 0)
+		return;
+	FSList children;
+	if (!folder.getChildren(children, FSNode::kListAll, true))
+		return;
+	for (const FSNode &child : children) {
+		// Entries reached through a symbolic link count only when the link stays inside the
+		// folder; everything else lies inside because its parent does.
+		struct stat st;
+		if (lstat(child.getPath().toString().c_str(), &st) != 0)
+			continue;
+		if (S_ISLNK(st.st_mode) && !insideRoot(child))
+			continue;
+		const bool dir = child.isDirectory();
+		Path rel = _flat ? Path(child.getName()) : prefix.appendComponent(child.getName());
+		// A flat listing names only files; its folders are searched but not members.
+		if (!(dir && _flat) && !_entries.contains(rel)) {
+			Entry e;
+			e._relPath = rel;
+			e._node = child;
+			e._isDir = dir;
+			_entries[rel] = e;
+			_order.push_back(rel);
+		}
+		if (dir)
+			cacheFolder(child, prefix.appendComponent(child.getName()), depthLeft - 1);
+	}
+}
+
+const FSDirectory::Entry *FSDirectory::lookup(const Path &path) const {
+	if (path.empty() || path.escapesRoot())
+		return nullptr;
+	ensureCached();
+	Path key = path.normalize();
+	if (_flat) {
+		// Flat members are single names; a path with folders never matches.
+		if (key.splitComponents().size() != 1)
+			return nullptr;
+	}
+	EntryMap::const_iterator it = _entries.find(key);
+	return it == _entries.end() ? nullptr : &it->second;
+}
+
+bool FSDirectory::insideRoot(const FSNode &node) const {
+	if (_realRoot.empty())
+		return false;
+	String real = realPathOf(node.getPath());
+	if (real.empty())
+		return false;
+	if (_realRoot == "/")
+		return true;
+	return real.size() > _realRoot.size() && real.hasPrefix(_realRoot) && real[_realRoot.size()] == '/';
+}
+
+FSNode FSDirectory::getNodeForMember(const Path &path) const {
+	const Entry *e = lookup(path);
+	if (!e || e->_isDir || !insideRoot(e->_node))
+		return FSNode();
+	return e->_node;
+}
+
+bool FSDirectory::hasFile(const Path &path) const {
+	const Entry *e = lookup(path);
+	return e && !e->_isDir;
+}
+
+
+bool FSDirectory::isPathDirectory(const Path &path) const {
+	const Entry *e = lookup(path);
+	return e && e->_isDir;
+}
+
+int FSDirectory::listMembers(ArchiveMemberList &list) const {
+	ensureCached();
+	int n = 0;
+	for (const Path &key : _order) {
+		const Entry &e = _entries.find(key)->second;
+		if (e._isDir)
+			continue;
+		list.push_back(ArchiveMemberPtr(new GenericArchiveMember(e._relPath, *this)));
+		n++;
+	}
+	return n;
+}
+
+const ArchiveMemberPtr FSDirectory::getMember(const Path &path) const {
+	const Entry *e = lookup(path);
+	if (!e || e->_isDir)
+		return ArchiveMemberPtr();
+	return ArchiveMemberPtr(new GenericArchiveMember(e->_relPath, *this));
+}
+
+SeekableReadStream *FSDirectory::createReadStreamForMember(const Path &path) const {
+	FSNode node = getNodeForMember(path);
+	if (!node.isValid())
+		return nullptr;
+	return node.createReadStream();
+}
+
+bool FSDirectory::getChildren(const Path &path, Array<String> &list, FSNode::ListMode mode, bool hidden) const {
+	if (path.isAbsolute() || path.escapesRoot())
+		return false;
+	ensureCached();
+	Path folder = path.normalize();
+	if (!folder.empty()) {
+		if (_flat)
+			return false;
+		const Entry *e = lookup(folder);
+		if (!e || !e->_isDir)
+			return false;
+	}
+	Path::IgnoreCase_EqualTo eq;
+	for (const Path &key : _order) {
+		const Entry &e = _entries.find(key)->second;
+		if (!_flat && !eq(e._relPath.getParent().normalize(), folder))
+			continue;
+		if ((e._isDir && !(mode & FSNode::kListDirectoriesOnly)) || (!e._isDir && !(mode & FSNode::kListFilesOnly)))
+			continue;
+		String name = e._relPath.baseName();
+		if (!hidden && name.firstChar() == '.')
+			continue;
+		list.push_back(name);
+	}
+	return true;
+}
+
+} // End of namespace Common

@@ -1,0 +1,61 @@
+#ifndef COMMON_FS_DIRECTORY_H
+#define COMMON_FS_DIRECTORY_H
+
+#include "common/archive.h"
+#include "common/hashmap.h"
+#include "common/mutex.h"
+
+namespace Common {
+
+// A folder of the real file system seen as an archive.
+//
+// depth is the number of folder levels searched: 1 sees only the folder's own files, 2 also
+// the files of its sub-folders, and so on. Not flat, a member below the top level is named by
+// its path relative to the folder ("sub/name"); flat, every file is named by its last
+// component alone. Look-up ignores case on every component. When two entries differ only in
+// case, the one first in byte order wins (so "DATA" before "data"). Paths that are absolute or
+// climb out with "..", and files that a symbolic link places outside the folder, are refused.
+// The folder is scanned on first use; build a new FSDirectory to see later changes.
+class FSDirectory : public Archive {
+public:
+	explicit FSDirectory(const FSNode &node, int depth = 1, bool flat = false);
+	explicit FSDirectory(const Path &path, int depth = 1, bool flat = false);
+	~FSDirectory() override;
+
+	const FSNode &getFSNode() const { return _node; }
+	// The real file of a member, or an invalid node when there is none.
+	FSNode getNodeForMember(const Path &path) const;
+
+	bool hasFile(const Path &path) const override;
+	bool isPathDirectory(const Path &path) const override;
+	int listMembers(ArchiveMemberList &list) const override;
+	const ArchiveMemberPtr getMember(const Path &path) const override;
+	SeekableReadStream *createReadStreamForMember(const Path &path) const override;
+	bool getChildren(const Path &path, Array<String> &list, FSNode::ListMode mode = FSNode::kListAll, bool hidden = true) const override;
+
+private:
+	struct Entry {
+		Path _relPath;  // as the folder spells it
+		FSNode _node;
+		bool _isDir;
+	};
+	typedef HashMap<Path, Entry, Path::IgnoreCase_Hash, Path::IgnoreCase_EqualTo> EntryMap;
+
+	void ensureCached() const;
+	void cacheFolder(const FSNode &folder, const Path &prefix, int depthLeft) const;
+	const Entry *lookup(const Path &path) const;
+	bool insideRoot(const FSNode &node) const;
+
+	FSNode _node;
+	int _depth;
+	bool _flat;
+	mutable Mutex _cacheMutex;
+	mutable bool _cached = false;
+	mutable EntryMap _entries;
+	mutable Array<Path> _order;  // keys in scan order, for listing
+	mutable String _realRoot;
+};
+
+} // End of namespace Common
+
+#endif

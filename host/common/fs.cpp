@@ -1,0 +1,233 @@
+// 64-bit file offsets on 32-bit targets too.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+
+#include "common/fs.h"
+#include "common/algorithm.h"
+#include "common/memstream.h"
+
+#include <cstdio>
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace Common {
+
+namespace {
+
+// A read stream on a stdio file. Reads past the end set eos() and err(); seeks are checked
+// against the size taken at opening.
+class StdioReadStream : public SeekableReadStream {
+public:
+	StdioReadStream(FILE *f, int64 size) : _f(f), _size(size) {}
+	~StdioReadStream() override { fclose(_f); }
+
+	uint32 read(void *dataPtr, uint32 dataSize) override {
+		if (!dataSize)
+			return 0;
+		size_t got = fread(dataPtr, 1, dataSize, _f);
+		_pos += (int64)got;
+		if (got < dataSize) {
+			_eos = true;
+			_err = true;
+			clearerr(_f);
+		}
+		return (uint32)got;
+	}
+	bool eos() const override { return _eos; }
+	bool err() const override { return _err; }
+	void clearErr() override { _eos = false; _err = false; }
+	int64 pos() const override { return _pos; }
+	int64 size() const override { return _size; }
+	bool seek(int64 offset, int whence = SEEK_SET) override {
+		int64 target;
+		if (!computeSeekTarget(_pos, _size, offset, whence, target))
+			return false;
+		if (fseeko(_f, (off_t)target, SEEK_SET) != 0)
+			return false;
+		_pos = target;
+		_eos = false;
+		return true;
+	}
+
+private:
+	FILE *_f;
+	int64 _size;
+	int64 _pos = 0;
+	bool _eos = false;
+	bool _err = false;
+};
+
+class StdioWriteStream : public SeekableWriteStream {
+public:
+	explicit StdioWriteStream(FILE *f) : _f(f) {}
+	~StdioWriteStream() override { fclose(_f); }
+
+	uint32 write(const void *dataPtr, uint32 dataSize) override {
+		if (!dataSize)
+			return 0;
+		size_t put = fwrite(dataPtr, 1, dataSize, _f);
+		if (put < dataSize)
+			_err = true;
+		_pos += (int64)put;
+		if (_pos > _size)
+			_size = _pos;
+		return (uint32)put;
+	}
+	bool flush() override {
+		if (fflush(_f) != 0)
+			_err = true;
+		return !_err;
+	}
+	bool err() const override { return _err; }
+	void clearErr() override { _err = false; }
+	int64 pos() const override { return _pos; }
+	int64 size() const override { return _size; }
+	bool seek(int64 offset, int whence = SEEK_SET) override {
+		int64 target;
+		if (!computeSeekTarget(_pos, _size, offset, whence, target))
+			return false;
+		if (fseeko(_f, (off_t)target, SEEK_SET) != 0)
+			return false;
+		_pos = target;
+		return true;
+	}
+
+private:
+	FILE *_f;
+	int64 _pos = 0;
+	int64 _size = 0;
+	bool _err = false;
+};
+
+bool statPath(const Path &p, struct stat &st) {
+	return !p.empty() && ::stat(p.toString().c_str(), &st) == 0;
+}
+
+} // End of anonymous namespace
+
+SeekableReadStream *openStdioReadStream(const char *nativePath) {
+	struct stat st;
+	if (::stat(nativePath, &st) != 0 || !S_ISREG(st.st_mode))
+		return nullptr;
+	FILE *f = fopen(nativePath, "rb");
+	if (!f)
+		return nullptr;
+	return new StdioReadStream(f, (int64)st.st_size);
+}
+
+SeekableWriteStream *openStdioWriteStream(const char *nativePath) {
+	struct stat st;
+	if (::stat(nativePath, &st) == 0 && S_ISDIR(st.st_mode))
+		return nullptr;
+	FILE *f = fopen(nativePath, "wb");
+	if (!f)
+		return nullptr;
+	return new StdioWriteStream(f);
+}
+
+FSNode::FSNode(const Path &path) {
+	if (path.empty())
+		return;
+	Path p = path;
+	if (p.isRelative()) {
+		char buf[4096];
+		if (getcwd(buf, sizeof(buf)))
+			p = Path(buf).join(path);
+	}
+	_path = p.normalize();
+	if (_path.empty())
+		_path = Path("/");
+}
+
+bool FSNode::operator<(const FSNode &o) const {
+	return _path < o._path;
+}
+
+bool FSNode::exists() const {
+	struct stat st;
+	return statPath(_path, st);
+}
+
+bool FSNode::isDirectory() const {
+	struct stat st;
+	return statPath(_path, st) && S_ISDIR(st.st_mode);
+}
+
+bool FSNode::isReadable() const {
+	return !_path.empty() && access(_path.toString().c_str(), R_OK) == 0;
+}
+
+bool FSNode::isWritable() const {
+	return !_path.empty() && access(_path.toString().c_str(), W_OK) == 0;
+}
+
+FSNode FSNode::getChild(const String &name) const {
+	FSNode n;
+	if (_path.empty() || name.empty() || name.contains('/') || name == "." || name == "..")
+		return n;
+	n._path = _path.appendComponent(name);
+	return n;
+}
+
+FSNode FSNode::getParent() const {
+	FSNode n;
+	if (_path.empty())
+		return n;
+	n._path = _path.getParent().normalize();
+	if (n._path.empty())
+		n._path = Path("/");
+	return n;
+}
+
+bool FSNode::getChildren(FSList &fslist, ListMode mode, bool hidden) const {
+	fslist.clear();
+	if (_path.empty())
+		return false;
+	DIR *d = opendir(_path.toString().c_str());
+	if (!d)
+		return false;
+	while (struct dirent *e = readdir(d)) {
+		String name(e->d_name);
+		if (name == "." || name == "..")
+			continue;
+		if (!hidden && name.firstChar() == '.')
+			continue;
+		FSNode child = getChild(name);
+		struct stat st;
+		if (!statPath(child._path, st))
+			continue;
+		const bool dir = S_ISDIR(st.st_mode);
+		if ((dir && !(mode & kListDirectoriesOnly)) || (!dir && !(mode & kListFilesOnly)))
+			continue;
+		fslist.push_back(child);
+	}
+	closedir(d);
+	Common::sort(fslist.begin(), fslist.end());
+	return true;
+}
+
+SeekableReadStream *FSNode::createReadStream() const {
+	if (_path.empty())
+		return nullptr;
+	return openStdioReadStream(_path.toString().c_str());
+}
+
+SeekableWriteStream *FSNode::createWriteStream() const {
+	if (_path.empty())
+		return nullptr;
+	return openStdioWriteStream(_path.toString().c_str());
+}
+
+bool FSNode::createDirectory() const {
+	if (_path.empty())
+		return false;
+	if (mkdir(_path.toString().c_str(), 0755) != 0 && errno != EEXIST)
+		return false;
+	return isDirectory();
+}
+
+} // End of namespace Common

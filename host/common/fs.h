@@ -1,0 +1,71 @@
+#ifndef COMMON_FS_H
+#define COMMON_FS_H
+
+#include "common/path.h"
+#include "common/array.h"
+#include "common/ptr.h"
+#include "common/stream.h"
+
+namespace Common {
+
+class FSNode;
+typedef Array<FSNode> FSList;
+
+// A file or folder of the real file system, named by its path. The node need not exist.
+// A relative path is taken relative to the current working folder at construction.
+class FSNode {
+public:
+	enum ListMode {
+		kListFilesOnly = 1,
+		kListDirectoriesOnly = 2,
+		kListAll = 3
+	};
+
+	FSNode() {}
+	explicit FSNode(const Path &path);
+
+	bool operator<(const FSNode &o) const;
+
+	bool exists() const;
+	bool isDirectory() const;
+	bool isReadable() const;
+	bool isWritable() const;
+
+	// The entry `name` inside this folder. The name is one component: a name with a separator,
+	// "." or ".." gives a node that does not exist, so a child never lies outside its folder.
+	FSNode getChild(const String &name) const;
+	// The folder holding this node; the root is its own parent.
+	FSNode getParent() const;
+	// The absolute path of the node.
+	Path getPath() const { return _path; }
+	// The last component as the folder lists it.
+	String getName() const { return _path.baseName(); }
+	String getFileName() const { return getName(); }
+	String getDisplayName() const { return getName(); }
+
+	// Lists the entries of this folder of the given kind, sorted by name (byte order) so every
+	// machine sees the same order. Hidden entries (names starting with '.') only when asked;
+	// "." and ".." never. False (and an empty list) when the folder cannot be listed.
+	bool getChildren(FSList &fslist, ListMode mode = kListDirectoriesOnly, bool hidden = true) const;
+
+	// A new stream on the file, owned by the caller; null when it cannot be opened.
+	SeekableReadStream *createReadStream() const;
+	// A new stream writing the file (created or truncated), owned by the caller; null on failure.
+	SeekableWriteStream *createWriteStream() const;
+	// Creates this folder (its parent must exist). True when it exists afterwards.
+	bool createDirectory() const;
+
+	bool isValid() const { return !_path.empty(); }
+
+private:
+	Path _path;
+};
+
+// Creates a read stream on a file of the real file system, or null.
+SeekableReadStream *openStdioReadStream(const char *nativePath);
+// Creates (or truncates) a file and returns a write stream on it, or null.
+SeekableWriteStream *openStdioWriteStream(const char *nativePath);
+
+} // End of namespace Common
+
+#endif

@@ -1,0 +1,262 @@
+#include "common/ini-file.h"
+#include "common/memstream.h"
+#include "common/textconsole.h"
+
+#include <cstdio>
+
+namespace Common {
+
+const INIFile::KeyValue *INIFile::Section::getKey(const String &key) const {
+	for (const KeyValue &kv : keys)
+		if (kv.key.equalsIgnoreCase(key))
+			return &kv;
+	return nullptr;
+}
+
+INIFile::KeyValue *INIFile::Section::getKey(const String &key) {
+	for (KeyValue &kv : keys)
+		if (kv.key.equalsIgnoreCase(key))
+			return &kv;
+	return nullptr;
+}
+
+void INIFile::Section::setKey(const String &key, const String &value) {
+	if (KeyValue *kv = getKey(key)) {
+		kv->value = value;
+		return;
+	}
+	KeyValue kv;
+	kv.key = key;
+	kv.value = value;
+	keys.push_back(kv);
+}
+
+void INIFile::Section::removeKey(const String &key) {
+	for (List<KeyValue>::iterator it = keys.begin(); it != keys.end(); ++it) {
+		if (it->key.equalsIgnoreCase(key)) {
+			keys.erase(it);
+			return;
+		}
+	}
+}
+
+bool INIFile::isValidName(const String &name) const {
+	if (name.empty())
+		return false;
+	for (char c : name) {
+		byte b = (byte)c;
+		if (b >= 0x80) {
+			if (!_allowNonEnglishCharacters)
+				return false;
+		} else if (!isPrint(b) || b == '[' || b == ']') {
+			return false;
+		}
+	}
+	return true;
+}
+
+void INIFile::clear() {
+	_sections.clear();
+}
+
+bool INIFile::loadFromFile(const Path &filename) {
+	FILE *f = fopen(filename.toString().c_str(), "rb");
+	if (!f)
+		return false;
+	std::string data;
+	char buf[4096];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+		data.append(buf, n);
+	fclose(f);
+	MemoryReadStream stream((const byte *)data.data(), (uint32)data.size());
+	return loadFromStream(stream);
+}
+
+bool INIFile::loadFromStream(SeekableReadStream &stream) {
+	String comment;
+	Section *current = nullptr;
+	if (!_defaultSectionName.empty()) {
+		addSection(_defaultSectionName);
+		current = getSection(_defaultSectionName);
+	}
+	int lineno = 0;
+
+	while (!stream.eos() && !stream.err()) {
+		String line = stream.readLine(true);
+		++lineno;
+		if (line.empty() && stream.eos())
+			break;
+		line.trim();
+		if (line.empty())
+			continue;
+
+		char first = line.firstChar();
+		if (first == '#' || first == ';') {
+			comment += line;
+			comment += '\n';
+			continue;
+		}
+
+		if (first == '[') {
+			uint32 close = line.find(']');
+			if (close == String::npos) {
+				warning("INIFile: line %d: section name not closed by ']'", lineno);
+				return false;
+			}
+			String name = line.substr(1, close - 1);
+			name.trim();
+			if (!isValidName(name)) {
+				warning("INIFile: line %d: invalid section name \"%s\"", lineno, name.c_str());
+				return false;
+			}
+			addSection(name);
+			current = getSection(name);
+			if (!comment.empty()) {
+				current->comment += comment;
+				comment.clear();
+			}
+			continue;
+		}
+
+		String key, value;
+		uint32 eq = line.find('=');
+		if (eq == String::npos) {
+			if (_requireKeyValueDelimiter) {
+				if (!_suppressValuelessLineWarning)
+					warning("INIFile: line %d: no '=' in \"%s\", skipped", lineno, line.c_str());
+				comment.clear();
+				continue;
+			}
+			key = line;
+		} else {
+			key = line.substr(0, eq);
+			value = line.substr(eq + 1);
+			key.trim();
+			value.trim();
+		}
+
+		if (!current) {
+			warning("INIFile: line %d: key \"%s\" outside any section", lineno, key.c_str());
+			return false;
+		}
+		if (!isValidName(key)) {
+			warning("INIFile: line %d: invalid key name \"%s\"", lineno, key.c_str());
+			return false;
+		}
+		current->setKey(key, value);
+		if (!comment.empty()) {
+			current->getKey(key)->comment = comment;
+			comment.clear();
+		}
+	}
+	return !stream.err() || stream.eos();
+}
+
+bool INIFile::saveToFile(const Path &filename) const {
+	MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	if (!saveToStream(out))
+		return false;
+	FILE *f = fopen(filename.toString().c_str(), "wb");
+	if (!f)
+		return false;
+	bool ok = fwrite(out.getData(), 1, out.size(), f) == (size_t)out.size();
+	ok = (fclose(f) == 0) && ok;
+	return ok;
+}
+
+bool INIFile::saveToStream(WriteStream &stream) const {
+	bool firstSection = true;
+	for (const Section &s : _sections) {
+		if (!firstSection)
+			stream.writeString("\n");
+		firstSection = false;
+		stream.writeString(s.comment);
+		stream.writeString("[" + s.name + "]\n");
+		for (const KeyValue &kv : s.keys) {
+			stream.writeString(kv.comment);
+			stream.writeString(kv.key + "=" + kv.value + "\n");
+		}
+	}
+	stream.flush();
+	return !stream.err();
+}
+
+const INIFile::Section *INIFile::getSection(const String &section) const {
+	for (const Section &s : _sections)
+		if (s.name.equalsIgnoreCase(section))
+			return &s;
+	return nullptr;
+}
+
+INIFile::Section *INIFile::getSection(const String &section) {
+	for (Section &s : _sections)
+		if (s.name.equalsIgnoreCase(section))
+			return &s;
+	return nullptr;
+}
+
+void INIFile::addSection(const String &section) {
+	if (getSection(section))
+		return;
+	Section s;
+	s.name = section;
+	_sections.push_back(s);
+}
+
+void INIFile::removeSection(const String &section) {
+	for (SectionList::iterator it = _sections.begin(); it != _sections.end(); ++it) {
+		if (it->name.equalsIgnoreCase(section)) {
+			_sections.erase(it);
+			return;
+		}
+	}
+}
+
+void INIFile::renameSection(const String &oldName, const String &newName) {
+	Section *s = getSection(oldName);
+	if (!s)
+		return;
+	Section *other = getSection(newName);
+	if (other && other != s) {
+		// Merging into an existing section: its keys win over nothing, ours replace its values.
+		for (const KeyValue &kv : s->keys)
+			other->setKey(kv.key, kv.value);
+		removeSection(oldName);
+		return;
+	}
+	s->name = newName;
+}
+
+bool INIFile::hasKey(const String &key, const String &section) const {
+	const Section *s = getSection(section);
+	return s && s->hasKey(key);
+}
+
+bool INIFile::getKey(const String &key, const String &section, String &value) const {
+	const Section *s = getSection(section);
+	if (!s)
+		return false;
+	const KeyValue *kv = s->getKey(key);
+	if (!kv)
+		return false;
+	value = kv->value;
+	return true;
+}
+
+void INIFile::setKey(const String &key, const String &section, const String &value) {
+	addSection(section);
+	getSection(section)->setKey(key, value);
+}
+
+void INIFile::removeKey(const String &key, const String &section) {
+	if (Section *s = getSection(section))
+		s->removeKey(key);
+}
+
+const INIFile::SectionKeyList INIFile::getKeys(const String &section) const {
+	const Section *s = getSection(section);
+	return s ? s->keys : SectionKeyList();
+}
+
+} // End of namespace Common

@@ -1,0 +1,100 @@
+#ifndef COMMON_KEYMAPPER_H
+#define COMMON_KEYMAPPER_H
+
+#include "common/keymap.h"
+#include "common/hashmap.h"
+
+namespace Common {
+
+// One physical input a binding refers to.
+struct HardwareInput {
+	enum Type {
+		kTypeNone = 0,
+		kTypeKey,
+		kTypeMouseButton,
+		kTypeJoystickButton
+	};
+	enum MouseButton {
+		kMouseLeft = 0,
+		kMouseRight = 1,
+		kMouseMiddle = 2,
+		kMouseWheelUp = 3,
+		kMouseWheelDown = 4
+	};
+	Type type = kTypeNone;
+	KeyState key;     // kTypeKey: key code and the held modifiers (KBD_NON_STICKY part)
+	int button = 0;   // kTypeMouseButton: MouseButton; kTypeJoystickButton: JoystickButton
+
+	bool operator==(const HardwareInput &o) const;
+};
+
+// Parses an input name into an input: "MOUSE_LEFT"/"MOUSE_RIGHT"/"MOUSE_MIDDLE",
+// "MOUSE_WHEEL_UP"/"MOUSE_WHEEL_DOWN", "JOY_A".."JOY_RIGHT", key names ("RETURN", "F5", "KP1",
+// "UP", ...), single characters ("a", "1", "/"; an upper-case letter is that key with Shift), and
+// modifier prefixes "C+" (Control), "A+" (Alt), "S+" (Shift), "M+" (Meta) in any combination
+// before a key ("C+f", "C+S+x"). "UP_LEFT", "UP_RIGHT", "DOWN_LEFT", "DOWN_RIGHT" are the
+// keypad's diagonal keys 7, 9, 1, 3. False for an unknown name and for "".
+bool parseHardwareInput(const String &name, HardwareInput &input);
+// The input a hardware event presses or releases; false for events that are no input press.
+bool hardwareInputFromEvent(const Event &event, HardwareInput &input, bool &pressed);
+
+// Turns hardware events into the events of the bound actions.
+//
+// Enabled game maps are searched first (in the order added), then gui and global maps. While
+// the mapper and a map are enabled, an input bound in that map raises its action's event: a
+// custom engine action gives EVENT_CUSTOM_ENGINE_ACTION_START on press and ..._END on release
+// with the action number in customType; a click action gives the button down/up event at the
+// mouse position of the hardware event; a key action gives that key's down/up events. Inputs
+// bound nowhere enabled pass through unchanged. A release goes to the action its press raised,
+// whatever the maps' state or the modifiers at release time. Key repeats of a bound key are
+// dropped unless the action allows them.
+class Keymapper {
+public:
+	Keymapper();
+	~Keymapper();
+	Keymapper(const Keymapper &) = delete;
+	Keymapper &operator=(const Keymapper &) = delete;
+
+	// The host's default key map, always present as a global map: left and right click on the
+	// mouse buttons.
+	static const char *const kEngineDefaultKeymapId; // "engine-default"
+
+	// The mapper takes ownership of the maps it is given. A map whose id is already present
+	// replaces the old one.
+	void addGameKeymap(Keymap *keymap);
+	void addGlobalKeymap(Keymap *keymap);
+	void addKeymap(Keymap *keymap);
+	// Removes and deletes the map.
+	void removeKeymap(const String &id);
+	// The map with that id, or null.
+	Keymap *getKeymap(const String &id) const;
+	const KeymapArray &getKeymaps() const { return _keymaps; }
+	// Removes and deletes every game map (the engine is ending).
+	void cleanupGameKeymaps();
+
+	// Switches all mapping off (events pass through) and on.
+	void setEnabled(bool enabled) { _enabled = enabled; }
+	bool isEnabled() const { return _enabled; }
+
+	// The events one hardware event turns into (none for a dropped repeat).
+	List<Event> mapEvent(const Event &ev);
+
+private:
+	Action *findAction(const HardwareInput &input, Keymap *&keymap) const;
+	void forgetKeymap(Keymap *keymap);
+	static bool releaseEvent(const Event &press, Event &release);
+
+	KeymapArray _keymaps;
+	bool _enabled = true;
+	// Inputs currently held through an action, so their release reaches the same action.
+	struct Held {
+		HardwareInput input;
+		Action *action;
+		Keymap *keymap;
+	};
+	Array<Held> _held;
+};
+
+} // End of namespace Common
+
+#endif

@@ -1,0 +1,156 @@
+#include "common/memstream.h"
+
+namespace Common {
+
+bool computeSeekTarget(int64 cur, int64 size, int64 offset, int whence, int64 &target) {
+	switch (whence) {
+	case SEEK_SET:
+		target = offset;
+		break;
+	case SEEK_CUR:
+		target = cur + offset;
+		break;
+	case SEEK_END:
+		target = size + offset;
+		break;
+	default:
+		return false;
+	}
+	return target >= 0 && target <= size;
+}
+
+MemoryReadStream::~MemoryReadStream() {
+	if (_disposeMemory == DisposeAfterUse::YES)
+		free(const_cast<byte *>(_ptrOrig));
+}
+
+uint32 MemoryReadStream::read(void *dataPtr, uint32 dataSize) {
+	uint32 avail = _size - _pos;
+	// The typed reads ask for 1, 2 or 4 bytes at a time: copy those inline rather than through
+	// a library call.
+	if (dataSize <= 4 && dataSize <= avail) {
+		const byte *src = _ptrOrig + _pos;
+		byte *dst = (byte *)dataPtr;
+		for (uint32 i = 0; i < dataSize; i++)
+			dst[i] = src[i];
+		_pos += dataSize;
+		return dataSize;
+	}
+	uint32 n = dataSize;
+	if (n > avail) {
+		n = avail;
+		_eos = true;
+		_err = true;
+	}
+	if (n) {
+		memcpy(dataPtr, _ptrOrig + _pos, n);
+		_pos += n;
+	}
+	return n;
+}
+
+bool MemoryReadStream::seek(int64 offset, int whence) {
+	int64 target;
+	if (!computeSeekTarget(_pos, _size, offset, whence, target))
+		return false;
+	_pos = (uint32)target;
+	_eos = false;
+	return true;
+}
+
+uint32 MemoryWriteStream::write(const void *dataPtr, uint32 dataSize) {
+	uint32 avail = _bufSize - _pos;
+	uint32 n = dataSize;
+	if (n > avail) {
+		n = avail;
+		_err = true;
+	}
+	if (n) {
+		memcpy(_ptrOrig + _pos, dataPtr, n);
+		_pos += n;
+	}
+	return n;
+}
+
+bool MemoryWriteStream::seek(int64 offset, int whence) {
+	int64 target;
+	if (!computeSeekTarget(_pos, _bufSize, offset, whence, target))
+		return false;
+	_pos = (uint32)target;
+	return true;
+}
+
+MemoryWriteStreamDynamic::~MemoryWriteStreamDynamic() {
+	if (_disposeMemory == DisposeAfterUse::YES)
+		free(_data);
+}
+
+void MemoryWriteStreamDynamic::ensureCapacity(uint32 n) {
+	if (n <= _capacity)
+		return;
+	uint32 cap = _capacity ? _capacity : 256;
+	while (cap < n) {
+		if (cap > 0x7FFFFFFFu) {
+			cap = n;
+			break;
+		}
+		cap *= 2;
+	}
+	byte *p = (byte *)realloc(_data, cap);
+	if (!p) {
+		_err = true;
+		return;
+	}
+	_data = p;
+	_capacity = cap;
+}
+
+uint32 MemoryWriteStreamDynamic::write(const void *dataPtr, uint32 dataSize) {
+	if (!dataSize)
+		return 0;
+	if (dataSize > 0xFFFFFFFFu - _pos) {
+		_err = true;
+		return 0;
+	}
+	ensureCapacity(_pos + dataSize);
+	if (_capacity < _pos + dataSize)
+		return 0;
+	memcpy(_data + _pos, dataPtr, dataSize);
+	_pos += dataSize;
+	if (_pos > _size)
+		_size = _pos;
+	return dataSize;
+}
+
+bool MemoryWriteStreamDynamic::seek(int64 offset, int whence) {
+	int64 target;
+	if (!computeSeekTarget(_pos, _size, offset, whence, target))
+		return false;
+	_pos = (uint32)target;
+	return true;
+}
+
+uint32 MemorySeekableReadWriteStream::read(void *dataPtr, uint32 dataSize) {
+	uint32 p = (uint32)_buf.pos();
+	uint32 avail = (uint32)_buf.size() - p;
+	uint32 n = dataSize;
+	if (n > avail) {
+		n = avail;
+		_eos = true;
+		_err = true;
+	}
+	if (n) {
+		memcpy(dataPtr, _buf.getData() + p, n);
+		_buf.seek(p + n);
+	}
+	return n;
+}
+
+bool MemorySeekableReadWriteStream::seek(int64 offset, int whence) {
+	if (!_buf.seek(offset, whence))
+		return false;
+	_eos = false;
+	return true;
+}
+
+} // End of namespace Common

@@ -1,0 +1,346 @@
+#include "common/savefile.h"
+#include "common/memstream.h"
+#include "common/algorithm.h"
+#include "common/textconsole.h"
+#include "common/config-manager.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace Common {
+
+OutSaveFile::OutSaveFile(WriteStream *w) : _wrapped(w) {
+}
+
+OutSaveFile::~OutSaveFile() {
+	if (_wrapped)
+		_wrapped->finalize();
+	delete _wrapped;
+}
+
+bool OutSaveFile::err() const {
+	return !_wrapped || _wrapped->err();
+}
+
+void OutSaveFile::clearErr() {
+	if (_wrapped)
+		_wrapped->clearErr();
+}
+
+void OutSaveFile::finalize() {
+	if (_wrapped)
+		_wrapped->finalize();
+}
+
+bool OutSaveFile::flush() {
+	return _wrapped && _wrapped->flush();
+}
+
+uint32 OutSaveFile::write(const void *dataPtr, uint32 dataSize) {
+	return _wrapped ? _wrapped->write(dataPtr, dataSize) : 0;
+}
+
+int64 OutSaveFile::pos() const {
+	return _wrapped ? _wrapped->pos() : 0;
+}
+
+bool SaveFileManager::exists(const String &name) {
+	InSaveFile *f = openForLoading(name);
+	bool found = f != nullptr;
+	delete f;
+	return found;
+}
+
+bool SaveFileManager::copySavefile(const String &oldName, const String &newName, bool compress) {
+	InSaveFile *in = openForLoading(oldName);
+	if (!in)
+		return false;
+	OutSaveFile *out = openForSaving(newName, compress);
+	if (!out) {
+		delete in;
+		return false;
+	}
+	byte buf[4096];
+	bool ok = true;
+	while (ok) {
+		uint32 n = in->read(buf, sizeof(buf));
+		if (n == 0)
+			break;
+		ok = out->write(buf, n) == n;
+	}
+	out->finalize();
+	ok = ok && !out->err();
+	delete out;
+	delete in;
+	return ok;
+}
+
+bool SaveFileManager::renameSavefile(const String &oldName, const String &newName, bool compress) {
+	if (oldName == newName)
+		return exists(oldName);
+	if (!copySavefile(oldName, newName, compress))
+		return false;
+	return removeSavefile(oldName);
+}
+
+namespace {
+
+// Writes into a temporary file next to the target and renames it over the target at
+// finalize(), unless any write failed; then the temporary file is removed and the target kept.
+class AtomicFileWriteStream : public WriteStream {
+public:
+	AtomicFileWriteStream(FILE *f, const String &tmpPath, const String &path)
+		: _file(f), _tmpPath(tmpPath), _path(path) {}
+	~AtomicFileWriteStream() override { finalize(); }
+
+	uint32 write(const void *dataPtr, uint32 dataSize) override {
+		if (!_file) {
+			_err = true;
+			return 0;
+		}
+		if (dataSize == 0)
+			return 0;
+		size_t n = fwrite(dataPtr, 1, dataSize, _file);
+		if (n != dataSize)
+			_err = true;
+		_pos += (int64)n;
+		return (uint32)n;
+	}
+	bool flush() override {
+		if (!_file)
+			return !_err;
+		if (fflush(_file) != 0)
+			_err = true;
+		return !_err;
+	}
+	void finalize() override {
+		if (!_file)
+			return;
+		if (fflush(_file) != 0 || ferror(_file))
+			_err = true;
+		if (!_err && fsync(fileno(_file)) != 0)
+			_err = true;
+		if (fclose(_file) != 0)
+			_err = true;
+		_file = nullptr;
+		if (!_err && rename(_tmpPath.c_str(), _path.c_str()) != 0)
+			_err = true;
+		if (_err) {
+			warning("Could not write save file '%s'", _path.c_str());
+			unlink(_tmpPath.c_str());
+		}
+	}
+	int64 pos() const override { return _pos; }
+	bool err() const override { return _err; }
+	// A failed save stays failed: its temporary file is gone.
+	void clearErr() override {}
+
+private:
+	FILE *_file;
+	String _tmpPath, _path;
+	int64 _pos = 0;
+	bool _err = false;
+};
+
+bool makeFolders(const String &path) {
+	String cur;
+	uint32 start = 0;
+	while (start <= path.size()) {
+		uint32 slash = path.find('/', start);
+		if (slash == String::npos)
+			slash = path.size();
+		cur = path.substr(0, slash);
+		if (!cur.empty()) {
+			struct stat st;
+			if (stat(cur.c_str(), &st) != 0) {
+				if (mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST)
+					return false;
+			} else if (!S_ISDIR(st.st_mode)) {
+				return false;
+			}
+		}
+		start = slash + 1;
+	}
+	return true;
+}
+
+char lowerAsciiChar(char c) {
+	return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
+
+// Save-name pattern: '*' any run, '?' one character, '#' one digit; letters ignore case.
+// Backtracks only to the last '*', so it runs in linear time for ordinary patterns.
+bool matchSaveName(const char *str, const char *pat) {
+	const char *starPat = nullptr, *starStr = nullptr;
+	while (*str) {
+		if (*pat == '*') {
+			starPat = ++pat;
+			starStr = str;
+			continue;
+		}
+		bool ok = *pat && (*pat == '?' || (*pat == '#' ? (*str >= '0' && *str <= '9')
+		                                                : lowerAsciiChar(*pat) == lowerAsciiChar(*str)));
+		if (ok) {
+			++pat;
+			++str;
+		} else if (starPat) {
+			pat = starPat;
+			str = ++starStr;
+		} else {
+			return false;
+		}
+	}
+	while (*pat == '*')
+		++pat;
+	return *pat == 0;
+}
+
+} // End of anonymous namespace
+
+DefaultSaveFileManager::DefaultSaveFileManager(const String &folder) : _folder(folder) {
+	if (_folder.empty() && ConfMan.hasKey("savepath"))
+		_folder = ConfMan.get("savepath");
+	if (_folder.empty())
+		_folder = defaultSavePath();
+	while (_folder.size() > 1 && _folder.lastChar() == '/')
+		_folder.deleteLastChar();
+}
+
+String DefaultSaveFileManager::defaultSavePath() {
+	const char *xdg = getenv("XDG_DATA_HOME");
+	if (xdg && *xdg)
+		return String(xdg) + "/tavrino/saves";
+	const char *home = getenv("HOME");
+	if (home && *home)
+		return String(home) + "/.local/share/tavrino/saves";
+	return String(".");
+}
+
+bool DefaultSaveFileManager::isValidName(const String &name) {
+	return !name.empty() && !name.contains('/') && !name.contains('\\') && !name.contains('\0') &&
+	       name != "." && name != "..";
+}
+
+String DefaultSaveFileManager::fullPath(const String &name) const {
+	return _folder + "/" + name;
+}
+
+OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool compress) {
+	(void)compress; // stored uncompressed
+	if (!isValidName(name)) {
+		setError(kCreatingFileFailed, "Invalid save file name: " + name);
+		return nullptr;
+	}
+	if (!makeFolders(_folder)) {
+		setError(kWritingFailed, "Cannot create save folder " + _folder);
+		return nullptr;
+	}
+	String path = fullPath(name);
+	String tmpl = _folder + "/." + name + ".XXXXXX";
+	Array<char> buf(tmpl.c_str(), tmpl.size() + 1);
+	int fd = mkstemp(&buf[0]);
+	if (fd < 0) {
+		setError(kWritingFailed, "Cannot write to save folder " + _folder);
+		return nullptr;
+	}
+	// mkstemp makes the file private; saves get the usual permissions.
+	mode_t mask = umask(0);
+	umask(mask);
+	fchmod(fd, 0666 & ~mask);
+	FILE *f = fdopen(fd, "wb");
+	if (!f) {
+		close(fd);
+		unlink(&buf[0]);
+		setError(kWritingFailed, "Cannot write to save folder " + _folder);
+		return nullptr;
+	}
+	return new OutSaveFile(new AtomicFileWriteStream(f, String(&buf[0]), path));
+}
+
+InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
+	if (!isValidName(name))
+		return nullptr;
+	String path = fullPath(name);
+	FILE *f = fopen(path.c_str(), "rb");
+	if (!f)
+		return nullptr;
+	struct stat st;
+	if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || (uint64)st.st_size > 0x7FFFFFFFu) {
+		fclose(f);
+		return nullptr;
+	}
+	uint32 size = (uint32)st.st_size;
+	byte *data = (byte *)malloc(size ? size : 1);
+	if (!data) {
+		fclose(f);
+		return nullptr;
+	}
+	size_t got = size ? fread(data, 1, size, f) : 0;
+	fclose(f);
+	if (got != size) {
+		free(data);
+		setError(kReadingFailed, "Cannot read save file " + path);
+		return nullptr;
+	}
+	return new MemoryReadStream(data, size, DisposeAfterUse::YES);
+}
+
+bool DefaultSaveFileManager::removeSavefile(const String &name) {
+	if (!isValidName(name))
+		return false;
+	if (unlink(fullPath(name).c_str()) != 0) {
+		setError(errno == ENOENT ? kPathDoesNotExist : kWritingFailed, "Cannot remove save file " + name);
+		return false;
+	}
+	return true;
+}
+
+bool DefaultSaveFileManager::renameSavefile(const String &oldName, const String &newName, bool compress) {
+	(void)compress;
+	if (!isValidName(oldName) || !isValidName(newName))
+		return false;
+	if (rename(fullPath(oldName).c_str(), fullPath(newName).c_str()) != 0) {
+		setError(errno == ENOENT ? kPathDoesNotExist : kWritingFailed, "Cannot rename save file " + oldName);
+		return false;
+	}
+	return true;
+}
+
+bool DefaultSaveFileManager::exists(const String &name) {
+	if (!isValidName(name))
+		return false;
+	struct stat st;
+	return stat(fullPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+StringArray DefaultSaveFileManager::listSavefiles(const String &pattern) {
+	StringArray result;
+	DIR *dir = opendir(_folder.c_str());
+	if (!dir)
+		return result;
+	while (struct dirent *ent = readdir(dir)) {
+		String name(ent->d_name);
+		// Temporary files of saves in progress start with a dot.
+		if (name.firstChar() == '.')
+			continue;
+		if (!matchSaveName(name.c_str(), pattern.c_str()))
+			continue;
+		struct stat st;
+		if (stat(fullPath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+			continue;
+		result.push_back(name);
+	}
+	closedir(dir);
+	std::sort(result.begin(), result.end());
+	return result;
+}
+
+} // End of namespace Common

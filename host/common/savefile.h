@@ -1,0 +1,101 @@
+#ifndef COMMON_SAVEFILE_H
+#define COMMON_SAVEFILE_H
+
+#include "common/stream.h"
+#include "common/str.h"
+#include "common/str-array.h"
+#include "common/error.h"
+
+namespace Common {
+
+// A save file opened for reading.
+typedef SeekableReadStream InSaveFile;
+
+// A save file opened for writing. It wraps (and owns) the stream that does the writing;
+// finalize() completes the file, and deleting an unfinalised file finalises it first.
+// After finalize(), err() tells whether every byte reached its place.
+class OutSaveFile : public WriteStream {
+public:
+	explicit OutSaveFile(WriteStream *w);
+	~OutSaveFile() override;
+
+	bool err() const override;
+	void clearErr() override;
+	void finalize() override;
+	bool flush() override;
+	uint32 write(const void *dataPtr, uint32 dataSize) override;
+	int64 pos() const override;
+
+protected:
+	WriteStream *_wrapped;
+};
+
+// Save files of the running game, by plain file name (no folders).
+class SaveFileManager {
+public:
+	SaveFileManager() {}
+	virtual ~SaveFileManager() {}
+	SaveFileManager(const SaveFileManager &) = delete;
+	SaveFileManager &operator=(const SaveFileManager &) = delete;
+
+	// The error of the last failed operation, kNoError when none.
+	virtual void clearError() { _error = Error(kNoError); }
+	virtual Error getError() { return _error; }
+	virtual String getErrorDesc() { return _error.getDesc(); }
+	virtual String popErrorDesc() { String d = getErrorDesc(); clearError(); return d; }
+
+	// A new save file, or null (bad name, the folder cannot be written). compress asks for
+	// compression where the manager offers it.
+	virtual OutSaveFile *openForSaving(const String &name, bool compress = true) = 0;
+	// The save file, or null when it does not exist or cannot be read.
+	virtual InSaveFile *openForLoading(const String &name) = 0;
+	// Same as openForLoading, without any decompression.
+	virtual InSaveFile *openRawFile(const String &name) { return openForLoading(name); }
+	virtual bool removeSavefile(const String &name) = 0;
+	// Replaces newName (when it exists) by oldName's content. False (nothing changed) on failure.
+	virtual bool renameSavefile(const String &oldName, const String &newName, bool compress = true);
+	virtual bool copySavefile(const String &oldName, const String &newName, bool compress = true);
+	virtual bool exists(const String &name);
+	// The names matching pattern: '*' any run of characters, '?' one character, '#' one digit;
+	// letters compare ignoring case. Sorted by name (byte order).
+	virtual StringArray listSavefiles(const String &pattern) = 0;
+	// The folder that holds the files, for messages.
+	virtual String getSavePath() const { return String(); }
+
+protected:
+	void setError(ErrorCode code, const String &desc) { _error = Error(code, desc); }
+	Error _error = Error(kNoError);
+};
+
+// Save files on the real file system, all in one folder. The folder is made when the first
+// file is saved. A save is written to a temporary file in that folder and renamed over the
+// target only when every byte was written; a failed save leaves the old file as it was.
+// Compression requests are accepted and the data is stored uncompressed. Names starting with
+// a dot are the temporary files of saves in progress and are never listed.
+class DefaultSaveFileManager : public SaveFileManager {
+public:
+	// folder empty: the "savepath" setting when it is set and not empty, else defaultSavePath().
+	explicit DefaultSaveFileManager(const String &folder = String());
+
+	// $XDG_DATA_HOME/tavrino/saves, or ~/.local/share/tavrino/saves without it.
+	static String defaultSavePath();
+
+	OutSaveFile *openForSaving(const String &name, bool compress = true) override;
+	InSaveFile *openForLoading(const String &name) override;
+	bool removeSavefile(const String &name) override;
+	bool renameSavefile(const String &oldName, const String &newName, bool compress = true) override;
+	bool exists(const String &name) override;
+	StringArray listSavefiles(const String &pattern) override;
+	String getSavePath() const override { return _folder; }
+
+	// A plain file name: not empty, no path separator, not "." or "..".
+	static bool isValidName(const String &name);
+
+private:
+	String fullPath(const String &name) const;
+	String _folder;
+};
+
+} // End of namespace Common
+
+#endif

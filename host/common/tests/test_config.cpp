@@ -1,0 +1,289 @@
+#include "common/config-manager.h"
+#include "common/ini-file.h"
+#include "common/memstream.h"
+#include "common/textconsole.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+using namespace Common;
+
+namespace {
+
+std::string readFile(const String &name) {
+	std::string data;
+	FILE *f = fopen(name.c_str(), "rb");
+	if (!f)
+		return data;
+	char buf[1024];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+		data.append(buf, n);
+	fclose(f);
+	return data;
+}
+
+bool loadIni(INIFile &ini, const char *text) {
+	MemoryReadStream stream((const byte *)text, (uint32)strlen(text));
+	return ini.loadFromStream(stream);
+}
+
+std::string saveIni(const INIFile &ini) {
+	MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_TRUE(ini.saveToStream(out));
+	return std::string((const char *)out.getData(), (size_t)out.size());
+}
+
+class QuietWarnings {
+public:
+	QuietWarnings() { setQuietWarnings(true); setWarningHook(hook); count() = 0; }
+	~QuietWarnings() { setWarningHook(nullptr); setQuietWarnings(false); }
+	static int &count() { static int n = 0; return n; }
+private:
+	static void hook(const char *, const char *) { ++count(); }
+};
+
+} // namespace
+
+TEST(INIFile, ParsesSectionsKeysAndComments) {
+	INIFile ini;
+	ASSERT_TRUE(loadIni(ini,
+		"# leading comment\r\n"
+		"[Game]\r\n"
+		"  LEVELS =  3  \r\n"
+		"; another comment\n"
+		"empty=\n"
+		"path = a=b\n"
+		"\n"
+		"[LEVEL_1]\n"
+		"NAME=First level\n"
+		"[game]\n"
+		"levels=4\n"
+		"valueless\n"));
+	struct Case { const char *section, *key; bool present; const char *value; };
+	const Case cases[] = {
+		{ "GAME", "levels", true, "4" },          // case ignored, the repeat replaced the value
+		{ "game", "EMPTY", true, "" },
+		{ "Game", "path", true, "a=b" },          // only the first '=' splits
+		{ "level_1", "name", true, "First level" },
+		{ "Game", "valueless", true, "" },
+		{ "Game", "# leading comment", false, "" },
+		{ "Game", "NAME", false, "" },
+		{ "Missing", "levels", false, "" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.section << "/" << c.key);
+		String v("unchanged");
+		EXPECT_EQ(c.present, ini.getKey(c.key, c.section, v));
+		EXPECT_EQ(c.present, ini.hasKey(c.key, c.section));
+		if (c.present)
+			EXPECT_EQ(String(c.value), v);
+		else
+			EXPECT_EQ(String("unchanged"), v);
+	}
+	EXPECT_TRUE(ini.hasSection("level_1"));
+	EXPECT_EQ(2u, ini.getSections().size());
+}
+
+TEST(INIFile, OptionsAndFailures) {
+	struct Case {
+		const char *name, *text, *defaultSection;
+		bool requireDelimiter, suppressWarning, allowNonEnglish;
+		bool loads;
+		int warnings;
+	};
+	const Case cases[] = {
+		{ "key before any section without a default", "a=1\n[s]\n", "", false, false, false, false, 1 },
+		{ "key before any section goes to the default", "a=1\n", "menu", false, false, false, true, 0 },
+		{ "unclosed section", "[abc\n", "", false, false, false, false, 1 },
+		{ "valueless line skipped with a warning", "[s]\nvalueless\nk=v\n", "", true, false, false, true, 1 },
+		{ "valueless line skipped silently", "[s]\nvalueless\nk=v\n", "", true, true, false, true, 0 },
+		{ "non-English key refused", "[s]\nk\xE9=v\n", "", false, false, false, false, 1 },
+		{ "non-English key allowed", "[s]\nk\xE9=v\n", "", false, false, true, true, 0 },
+		{ "non-English value always allowed", "[s]\nk=v\xE9\n", "", false, false, false, true, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		QuietWarnings quiet;
+		INIFile ini;
+		if (*c.defaultSection)
+			ini.setDefaultSectionName(c.defaultSection);
+		if (c.requireDelimiter)
+			ini.requireKeyValueDelimiter();
+		if (c.suppressWarning)
+			ini.suppressValuelessLineWarning();
+		if (c.allowNonEnglish)
+			ini.allowNonEnglishCharacters();
+		EXPECT_EQ(c.loads, loadIni(ini, c.text));
+		EXPECT_EQ(c.warnings, QuietWarnings::count());
+		if (c.requireDelimiter && c.loads) {
+			EXPECT_FALSE(ini.hasKey("valueless", "s"));
+			EXPECT_TRUE(ini.hasKey("k", "s"));
+		}
+	}
+	INIFile menu;
+	menu.setDefaultSectionName("menu");
+	ASSERT_TRUE(loadIni(menu, "main_menu_1=New game\n"));
+	String v;
+	EXPECT_TRUE(menu.getKey("main_menu_1", "menu", v));
+	EXPECT_EQ(String("New game"), v);
+}
+
+TEST(INIFile, SavesAndEditsKeys) {
+	INIFile ini;
+	ASSERT_TRUE(loadIni(ini, "[One]\n# about b\nb=2\na=1\n[Two]\nx=y\n"));
+	ini.setKey("c", "one", "3");
+	ini.setKey("B", "One", "20");
+	ini.removeKey("a", "ONE");
+	ini.setKey("n", "Three", "new");
+	ini.removeSection("two");
+	EXPECT_EQ("[One]\n# about b\nb=20\nc=3\n\n[Three]\nn=new\n", saveIni(ini));
+
+	INIFile again;
+	ASSERT_TRUE(loadIni(again, saveIni(ini).c_str()));
+	EXPECT_EQ(saveIni(ini), saveIni(again));
+}
+
+class ConfigTest : public testing::Test {
+protected:
+	void SetUp() override {
+		ConfMan.clear();
+		char tmpl[] = "/tmp/tavrino-config-XXXXXX";
+		ASSERT_NE(nullptr, mkdtemp(tmpl));
+		_dir = tmpl;
+	}
+	void TearDown() override {
+		ConfMan.clear();
+		std::string cmd = "rm -rf '" + std::string(_dir.c_str()) + "'";
+		ASSERT_EQ(0, system(cmd.c_str()));
+	}
+	String _dir;
+};
+
+TEST_F(ConfigTest, LookupOrderAndDefaults) {
+	ConfMan.registerDefault("test_only_default", 7);
+	ConfMan.set("music_volume", "100", ConfigManager::kApplicationDomain);
+	ConfMan.addGameDomain("target1");
+	ConfMan.set("music_volume", "50", "target1");
+	ConfMan.set("shared", "app", ConfigManager::kApplicationDomain);
+
+	// Without an active game the application domain answers, then the defaults.
+	EXPECT_EQ(100, ConfMan.getInt("music_volume"));
+	EXPECT_EQ(192, ConfMan.getInt("sfx_volume"));
+	EXPECT_EQ(192, ConfMan.getInt("speech_volume"));
+	EXPECT_FALSE(ConfMan.getBool("mute"));
+	EXPECT_FALSE(ConfMan.hasKey("sfx_volume"));   // defaults are not keys
+	EXPECT_EQ(7, ConfMan.getInt("test_only_default"));
+	ConfMan.resetDefaults();
+	EXPECT_EQ(0, ConfMan.getInt("test_only_default"));
+	EXPECT_EQ(192, ConfMan.getInt("sfx_volume"));
+
+	ConfMan.setActiveDomain("target1");
+	EXPECT_EQ(String("target1"), ConfMan.getActiveDomainName());
+	EXPECT_EQ(50, ConfMan.getInt("music_volume"));
+	EXPECT_EQ(String("app"), ConfMan.get("shared"));
+	EXPECT_EQ(100, ConfMan.getInt("music_volume", ConfigManager::kApplicationDomain));
+
+	// The session domain overrides until a plain write replaces the value.
+	ConfMan.set("music_volume", "10", ConfigManager::kTransientDomain);
+	EXPECT_EQ(10, ConfMan.getInt("music_volume"));
+	ConfMan.setInt("music_volume", 256);
+	EXPECT_EQ(256, ConfMan.getInt("music_volume"));
+	EXPECT_EQ(256, ConfMan.getInt("music_volume", "TARGET1"));
+
+	// An empty domain name means the running game's domain.
+	ConfMan.setBool("subtitles", false, "");
+	EXPECT_TRUE(ConfMan.hasKey("subtitles", "target1"));
+	EXPECT_FALSE(ConfMan.getBool("subtitles"));
+	ConfMan.removeKey("subtitles", "target1");
+	EXPECT_TRUE(ConfMan.getBool("subtitles"));   // back to the default
+
+	EXPECT_TRUE(ConfMan.getPath("missing").empty());
+	ConfMan.set("path", "/games/x");
+	EXPECT_EQ(String("/games/x"), ConfMan.getPath("path").toString());
+
+	ConfMan.removeGameDomain("target1");
+	EXPECT_FALSE(ConfMan.hasGameDomain("target1"));
+	EXPECT_EQ(String(), ConfMan.getActiveDomainName());
+	EXPECT_EQ(100, ConfMan.getInt("music_volume"));
+}
+
+TEST_F(ConfigTest, ValueConversions) {
+	struct Case { const char *text; int asInt; bool asBool; };
+	const Case cases[] = {
+		{ "42", 42, false }, { "-7", -7, false }, { " 12", 12, false }, { "1", 1, true },
+		{ "true", 0, true }, { "YES", 0, true }, { "on", 0, true }, { "false", 0, false },
+		{ "12abc", 0, false }, { "", 0, false }, { "99999999999", 0, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		ConfMan.set("k", c.text, ConfigManager::kApplicationDomain);
+		EXPECT_EQ(c.asInt, ConfMan.getInt("k"));
+		EXPECT_EQ(c.asBool, ConfMan.getBool("k"));
+	}
+	ConfMan.setBool("b", true, ConfigManager::kApplicationDomain);
+	EXPECT_EQ(String("true"), ConfMan.get("b"));
+}
+
+TEST_F(ConfigTest, FileRoundTripLeavesSessionValuesOut) {
+	String file = _dir + "/sub/folder/tavrino.ini";
+	ConfMan.loadDefaultConfigFile(file);   // missing: empty configuration, same file later
+	EXPECT_EQ(file, ConfMan.getConfigFileName());
+	ConfMan.set("gfx_mode", "normal", ConfigManager::kApplicationDomain);
+	ConfMan.addGameDomain("Zeta");
+	ConfMan.addGameDomain("alpha");
+	ConfMan.setActiveDomain("alpha");
+	ConfMan.set("path", "/data/alpha");
+	ConfMan.setInt("save_slot", 3);
+	ConfMan.set("language1", "fr", ConfigManager::kTransientDomain);
+	ConfMan.set("gameid", "zeta", "Zeta");
+	ASSERT_TRUE(ConfMan.flushToDisk());
+
+	EXPECT_EQ("[tavrino]\ngfx_mode=normal\n\n[alpha]\npath=/data/alpha\nsave_slot=3\n\n[Zeta]\ngameid=zeta\n",
+		readFile(file));
+
+	ConfMan.clear();
+	ASSERT_TRUE(ConfMan.loadConfigFile(file));
+	EXPECT_TRUE(ConfMan.hasGameDomain("ALPHA"));
+	EXPECT_EQ(3, ConfMan.getInt("save_slot", "alpha"));
+	EXPECT_EQ(String("zeta"), ConfMan.get("gameid", "Zeta"));
+	EXPECT_EQ(String("normal"), ConfMan.get("gfx_mode"));
+	EXPECT_FALSE(ConfMan.hasKey("language1"));
+
+	// A malformed file is refused and leaves an empty configuration.
+	{
+		QuietWarnings quiet;
+		FILE *f = fopen(file.c_str(), "wb");
+		ASSERT_NE(nullptr, f);
+		fputs("key_without_section=1\n[tavrino]\nk=v\n", f);
+		fclose(f);
+		EXPECT_FALSE(ConfMan.loadConfigFile(file));
+		EXPECT_FALSE(ConfMan.hasKey("k"));
+		EXPECT_FALSE(ConfMan.hasGameDomain("alpha"));
+		EXPECT_FALSE(ConfMan.loadConfigFile(_dir + "/missing.ini"));
+		INIFile ini;
+		EXPECT_FALSE(ini.loadFromFile(Path(_dir + "/missing.ini")));
+	}
+
+	// Without a loaded file nothing is written anywhere.
+	ConfMan.clear();
+	EXPECT_FALSE(ConfMan.flushToDisk());
+}
+
+TEST_F(ConfigTest, DefaultFileFollowsXdgConfigHome) {
+	const char *old = getenv("XDG_CONFIG_HOME");
+	std::string saved = old ? old : "";
+	setenv("XDG_CONFIG_HOME", _dir.c_str(), 1);
+	EXPECT_EQ(_dir + "/tavrino/tavrino.ini", ConfigManager::getDefaultConfigFileName());
+	ConfMan.loadDefaultConfigFile();
+	ConfMan.set("k", "v", ConfigManager::kApplicationDomain);
+	EXPECT_TRUE(ConfMan.flushToDisk());
+	EXPECT_EQ("[tavrino]\nk=v\n", readFile(_dir + "/tavrino/tavrino.ini"));
+	if (old)
+		setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+	else
+		unsetenv("XDG_CONFIG_HOME");
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "common/events.h"
+#include "common/keymapper.h"
+
+using namespace Common;
+
+namespace {
+
+Event keyEvent(EventType type, KeyCode code, uint8 flags = 0) {
+	Event e(type);
+	e.kbd = KeyState(code, defaultAsciiForKeyCode(code), flags);
+	return e;
+}
+
+Event mouseEvent(EventType type, int16 x, int16 y) {
+	Event e(type);
+	e.mouse = Point(x, y);
+	return e;
+}
+
+// Drains the manager until pollEvent answers false and returns the types seen.
+Array<int> drain(EventManager &em) {
+	Array<int> types;
+	Event e;
+	while (em.pollEvent(e))
+		types.push_back(e.type);
+	return types;
+}
+
+} // namespace
+
+// Engines compare and translate raw numbers, so these values must never move.
+TEST(EventNumbers, FixedValues) {
+	const struct { int actual, expected; } cases[] = {
+		{ EVENT_KEYDOWN, 1 }, { EVENT_KEYUP, 2 }, { EVENT_MOUSEMOVE, 3 },
+		{ EVENT_LBUTTONDOWN, 4 }, { EVENT_LBUTTONUP, 5 }, { EVENT_RBUTTONDOWN, 6 }, { EVENT_RBUTTONUP, 7 },
+		{ EVENT_WHEELUP, 8 }, { EVENT_WHEELDOWN, 9 }, { EVENT_QUIT, 10 }, { EVENT_PREDICTIVE_DIALOG, 12 },
+		{ EVENT_MBUTTONDOWN, 13 }, { EVENT_MBUTTONUP, 14 }, { EVENT_RETURN_TO_LAUNCHER, 16 },
+		{ EVENT_CUSTOM_ENGINE_ACTION_START, 20 }, { EVENT_CUSTOM_ENGINE_ACTION_END, 21 },
+		{ EVENT_FOCUS_GAINED, 36 }, { EVENT_FOCUS_LOST, 37 }, { EVENT_TIMER, 1000 },
+		{ KEYCODE_BACKSPACE, 8 }, { KEYCODE_TAB, 9 }, { KEYCODE_RETURN, 13 }, { KEYCODE_ESCAPE, 27 },
+		{ KEYCODE_a, 97 }, { KEYCODE_z, 122 }, { KEYCODE_DELETE, 127 }, { KEYCODE_KP0, 256 },
+		{ KEYCODE_KP9, 265 }, { KEYCODE_KP_PERIOD, 266 }, { KEYCODE_KP_ENTER, 271 }, { KEYCODE_KP_EQUALS, 272 },
+		{ KEYCODE_UP, 273 }, { KEYCODE_LEFT, 276 }, { KEYCODE_PAGEDOWN, 281 }, { KEYCODE_F1, 282 },
+		{ KEYCODE_F15, 296 }, { KEYCODE_F18, 299 }, { KEYCODE_NUMLOCK, 300 }, { KEYCODE_RSHIFT, 303 },
+		{ KEYCODE_LALT, 308 }, { KEYCODE_LSUPER, 311 }, { KEYCODE_RSUPER, 312 }, { KEYCODE_COMPOSE, 314 },
+		{ KEYCODE_PRINT, 316 }, { KEYCODE_UNDO, 322 }, { KEYCODE_SLEEP, 323 }, { KEYCODE_VOLUMEUP, 326 },
+		{ KEYCODE_AC_SEARCH, 341 }, { KEYCODE_AUDIONEXT, 348 }, { KEYCODE_AUDIOPLAYPAUSE, 353 },
+		{ KEYCODE_AUDIOMUTE, 354 }, { KBD_CTRL, 1 }, { KBD_ALT, 2 }, { KBD_SHIFT, 4 }, { KBD_META, 8 },
+		{ KBD_NUM, 16 }, { KBD_CAPS, 32 }, { ASCII_F1, 315 }, { ASCII_F5, 319 }, { ASCII_F15, 329 },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(c.actual, c.expected);
+}
+
+TEST(KeyState, CharacterFromKeyCodeAndFlags) {
+	const struct { KeyCode code; uint16 ascii; } cases[] = {
+		{ KEYCODE_a, 'a' }, { KEYCODE_SPACE, ' ' }, { KEYCODE_ESCAPE, 27 }, { KEYCODE_F1, 315 },
+		{ KEYCODE_F5, 319 }, { KEYCODE_F15, 329 }, { KEYCODE_F16, 0 }, { KEYCODE_UP, 0 }, { KEYCODE_KP1, 0 },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(KeyState(c.code).ascii, c.ascii) << c.code;
+
+	KeyState k(KEYCODE_x, 'X', KBD_SHIFT | KBD_CTRL | KBD_CAPS);
+	EXPECT_TRUE(k.hasFlags(KBD_SHIFT | KBD_CTRL));
+	EXPECT_FALSE(k.hasFlags(KBD_SHIFT | KBD_ALT));
+	// Lock states do not make two key states differ; held modifiers do.
+	EXPECT_EQ(k, KeyState(KEYCODE_x, 'X', KBD_SHIFT | KBD_CTRL));
+	EXPECT_NE(k, KeyState(KEYCODE_x, 'X', KBD_SHIFT));
+}
+
+TEST(EventManager, TracksMouseButtonsAndModifiers) {
+	EventManager em;
+	const struct { Event ev; int buttons; int16 x, y; int mods; } steps[] = {
+		{ mouseEvent(EVENT_MOUSEMOVE, 10, 20), 0, 10, 20, 0 },
+		{ mouseEvent(EVENT_LBUTTONDOWN, 11, 21), 1, 11, 21, 0 },
+		{ mouseEvent(EVENT_RBUTTONDOWN, 12, 22), 3, 12, 22, 0 },
+		{ mouseEvent(EVENT_MBUTTONDOWN, 13, 23), 7, 13, 23, 0 },
+		{ keyEvent(EVENT_KEYDOWN, KEYCODE_LSHIFT, KBD_SHIFT), 7, 13, 23, KBD_SHIFT },
+		{ mouseEvent(EVENT_LBUTTONUP, 14, 24), 6, 14, 24, KBD_SHIFT },
+		{ keyEvent(EVENT_KEYUP, KEYCODE_LSHIFT, 0), 6, 14, 24, 0 },
+		{ Event(EVENT_FOCUS_LOST), 0, 14, 24, 0 },
+	};
+	for (const auto &s : steps)
+		em.addEvent(s.ev);
+	for (const auto &s : steps) {
+		Event e;
+		ASSERT_TRUE(em.pollEvent(e));
+		EXPECT_EQ(e.type, s.ev.type);
+		EXPECT_EQ(em.getButtonState(), s.buttons) << "after event " << s.ev.type;
+		EXPECT_EQ(em.getMousePos(), Point(s.x, s.y));
+		EXPECT_EQ(em.getModifierState(), s.mods);
+	}
+}
+
+TEST(EventManager, QuitSetsStateAndIsRedeliveredOncePerDrain) {
+	const struct { EventType type; bool launcher; } cases[] = {
+		{ EVENT_QUIT, false }, { EVENT_RETURN_TO_LAUNCHER, true },
+	};
+	for (const auto &c : cases) {
+		EventManager em;
+		em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+		em.addEvent(Event(c.type));
+		em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_b));
+
+		Event e;
+		ASSERT_TRUE(em.pollEvent(e));
+		EXPECT_FALSE(em.shouldQuit());
+		ASSERT_TRUE(em.pollEvent(e));
+		EXPECT_EQ(e.type, c.type);
+		EXPECT_TRUE(em.shouldQuit());
+		EXPECT_EQ((bool)em.shouldReturnToLauncher(), c.launcher);
+		// The events behind the quit stay queued.
+		ASSERT_TRUE(em.pollEvent(e));
+		EXPECT_EQ(e.kbd.keycode, KEYCODE_b);
+		EXPECT_FALSE(em.pollEvent(e));
+
+		// Every later drain starts with one more quit, then ends.
+		for (int round = 0; round < 2; ++round)
+			EXPECT_EQ(drain(em), Array<int>({ (int)c.type }));
+
+		// New events after the repeated quit still arrive.
+		em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_c));
+		EXPECT_EQ(drain(em), Array<int>({ (int)c.type, EVENT_KEYDOWN }));
+
+		em.resetQuit();
+		EXPECT_FALSE(em.shouldQuit());
+		EXPECT_FALSE(em.shouldReturnToLauncher());
+		EXPECT_TRUE(drain(em).empty());
+	}
+}
+
+TEST(EventManager, PushedEventsKeepOrderAndSkipTheKeymapper) {
+	EventManager em;
+	Keymap *km = new Keymap(Keymap::kKeymapTypeGame, "game", U32String("Game"));
+	Action *act = new Action("ACT", U32String("Act"));
+	act->setCustomEngineActionEvent(7);
+	act->addDefaultInputMapping("a");
+	km->addAction(act);
+	em.getKeymapper()->addGameKeymap(km);
+
+	em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_b));
+	Event e;
+	ASSERT_TRUE(em.pollEvent(e));
+	// Deferred events go back in the order they came and before hardware events added later.
+	em.pushEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+	em.pushEvent(mouseEvent(EVENT_MOUSEMOVE, 5, 5));
+	em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+
+	ASSERT_TRUE(em.pollEvent(e));
+	EXPECT_EQ(e.type, EVENT_KEYDOWN);
+	EXPECT_EQ(e.kbd.keycode, KEYCODE_a);
+	ASSERT_TRUE(em.pollEvent(e));
+	EXPECT_EQ(e.type, EVENT_MOUSEMOVE);
+	ASSERT_TRUE(em.pollEvent(e));
+	EXPECT_EQ(e.type, EVENT_CUSTOM_ENGINE_ACTION_START);
+	EXPECT_EQ(e.customType, 7u);
+	EXPECT_FALSE(em.pollEvent(e));
+}
+
+TEST(EventManager, PurgeRemovesOnlyItsKind) {
+	// The pushed custom action is queued before the hardware events, so it leads.
+	const struct { bool mouse; Array<int> left; } cases[] = {
+		{ true, { EVENT_CUSTOM_ENGINE_ACTION_START, EVENT_KEYDOWN, EVENT_QUIT } },
+		{ false, { EVENT_MOUSEMOVE, EVENT_LBUTTONDOWN, EVENT_QUIT, EVENT_WHEELUP } },
+	};
+	for (const auto &c : cases) {
+		EventManager em;
+		em.addEvent(mouseEvent(EVENT_MOUSEMOVE, 1, 1));
+		em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+		em.addEvent(mouseEvent(EVENT_LBUTTONDOWN, 1, 1));
+		em.addEvent(Event(EVENT_QUIT));
+		em.pushEvent(Event(EVENT_CUSTOM_ENGINE_ACTION_START));
+		em.addEvent(mouseEvent(EVENT_WHEELUP, 1, 1));
+		if (c.mouse)
+			em.purgeMouseEvents();
+		else
+			em.purgeKeyboardEvents();
+		EXPECT_EQ(drain(em), c.left) << (c.mouse ? "mouse" : "keyboard");
+	}
+}
+
+namespace {
+struct ConsoleKeyLog {
+	int calls = 0;
+};
+void onConsoleKey(void *refCon) {
+	static_cast<ConsoleKeyLog *>(refCon)->calls++;
+}
+} // namespace
+
+TEST(EventManager, ConsoleKeyCallsHandlerInsteadOfDelivering) {
+	const struct { uint8 flags; bool handler; int calls; Array<int> delivered; } cases[] = {
+		{ KBD_CTRL | KBD_ALT, true, 1, { EVENT_KEYDOWN } },                              // only the 'x' after it
+		{ KBD_CTRL | KBD_ALT | KBD_NUM, true, 1, { EVENT_KEYDOWN } },                    // lock states do not matter
+		{ KBD_CTRL, true, 0, { EVENT_KEYDOWN, EVENT_KEYUP, EVENT_KEYDOWN } },            // Ctrl+D is a plain key
+		{ KBD_CTRL | KBD_ALT, false, 0, { EVENT_KEYDOWN, EVENT_KEYUP, EVENT_KEYDOWN } }, // no handler: plain key
+	};
+	for (const auto &c : cases) {
+		EventManager em;
+		ConsoleKeyLog log;
+		if (c.handler)
+			em.setDebuggerKeyHandler(onConsoleKey, &log);
+		em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_d, c.flags));
+		em.addEvent(keyEvent(EVENT_KEYUP, KEYCODE_d, c.flags));
+		em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_x));
+		EXPECT_EQ(drain(em), c.delivered);
+		EXPECT_EQ(log.calls, c.calls);
+	}
+}
+
+namespace {
+class ListSource : public EventSource {
+public:
+	ListSource(bool mapping) : _mapping(mapping) {}
+	void add(const Event &e) { _events.push_back(e); }
+	bool pollEvent(Event &event) override {
+		if (_events.empty())
+			return false;
+		event = _events.front();
+		_events.pop_front();
+		return true;
+	}
+	bool allowMapping() const override { return _mapping; }
+private:
+	bool _mapping;
+	List<Event> _events;
+};
+} // namespace
+
+TEST(EventManager, SourcesFeedInOrderAndMayBypassMapping) {
+	EventManager em;
+	Keymap *km = new Keymap(Keymap::kKeymapTypeGame, "game", U32String("Game"));
+	Action *act = new Action("ACT", U32String("Act"));
+	act->setCustomEngineActionEvent(3);
+	act->addDefaultInputMapping("a");
+	km->addAction(act);
+	em.getKeymapper()->addGameKeymap(km);
+
+	ListSource *mapped = new ListSource(true);
+	ListSource raw(false);
+	em.registerSource(mapped, true);
+	em.registerSource(&raw);
+	mapped->add(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+	raw.add(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+	EXPECT_EQ(drain(em), Array<int>({ EVENT_CUSTOM_ENGINE_ACTION_START, EVENT_KEYDOWN }));
+
+	em.unregisterSource(&raw);
+	raw.add(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+	EXPECT_TRUE(drain(em).empty());
+}

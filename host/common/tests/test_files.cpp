@@ -1,0 +1,297 @@
+#include "common/file.h"
+#include "common/fs.h"
+#include "common/hashmap.h"
+#include "common/path.h"
+#include "common/substream.h"
+#include "fixture_files.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(Path, BuildingAndTakingApart) {
+	struct Case {
+		const char *text;
+		char separator;
+		const char *slashed;
+		const char *parent;
+		const char *last;
+		const char *normal;
+	};
+	const Case cases[] = {
+		{"a/b/c.txt", '/', "a/b/c.txt", "a/b/", "c.txt", "a/b/c.txt"},
+		{"a/b/", '/', "a/b/", "a/", "b", "a/b"},
+		{"c.txt", '/', "c.txt", "", "c.txt", "c.txt"},
+		{"", '/', "", "", "", ""},
+		{"/", '/', "/", "/", "", "/"},
+		{"/usr/share", '/', "/usr/share", "/usr/", "share", "/usr/share"},
+		{"HD:Game Folder:Data", ':', "HD/Game Folder/Data", "HD/Game Folder/", "Data", "HD/Game Folder/Data"},
+		{"SOUND\\SPEECH\\A.WAV", '\\', "SOUND/SPEECH/A.WAV", "SOUND/SPEECH/", "A.WAV", "SOUND/SPEECH/A.WAV"},
+		{"GFX\\sub/pic.bmp", '\\', "GFX/sub/pic.bmp", "GFX/sub/", "pic.bmp", "GFX/sub/pic.bmp"},
+		{"a//./b/../c", '/', "a//./b/../c", "a//./b/../", "c", "a/c"},
+		{"../x/./y", '/', "../x/./y", "../x/./", "y", "../x/y"},
+		{"a/../../x", '/', "a/../../x", "a/../../", "x", "../x"},
+		{"/../etc", '/', "/../etc", "/../", "etc", "/etc"},
+		{"./", '/', "./", "", ".", ""},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		Common::Path p(c.text, c.separator);
+		EXPECT_EQ(p.toString(), c.slashed);
+		EXPECT_EQ(p.getParent().toString(), c.parent);
+		EXPECT_EQ(p.baseName(), c.last);
+		EXPECT_EQ(p.getLastComponent().toString(), c.last);
+		EXPECT_EQ(p.normalize().toString(), c.normal);
+		EXPECT_EQ(Common::Path(p.toString(c.separator), c.separator), p);
+	}
+}
+
+TEST(Path, Joining) {
+	struct Case {
+		Common::Path a;
+		Common::Path b;
+		const char *joined;
+	};
+	const Case cases[] = {
+		{"SPEECH", "A1.WAV", "SPEECH/A1.WAV"},
+		{"SPEECH/", "A1.WAV", "SPEECH/A1.WAV"},
+		{"qex", "/program/x", "qex/program/x"},
+		{"", "x/y", "x/y"},
+		{"x", "", "x"},
+		{Common::Path("DISK:DATA", ':'), Common::Path("SUB:F", ':'), "DISK/DATA/SUB/F"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.joined);
+		EXPECT_EQ(c.a.join(c.b).toString(), c.joined);
+		EXPECT_EQ((c.a / c.b).toString(), c.joined);
+	}
+	Common::Path p("a");
+	p.appendComponent("b").appendComponent("").appendComponent("c");
+	EXPECT_EQ(p.toString(':'), "a:b:c");
+	EXPECT_EQ((Common::Path("CD1") / "GRAPHIC/FONT").toString('\\'), "CD1\\GRAPHIC\\FONT");
+}
+
+TEST(Path, EscapingTheRoot) {
+	const std::pair<const char *, bool> cases[] = {
+		{"data/file.bin", false}, {"a/../b", false}, {"../b", true}, {"a/../../b", true},
+		{"/etc/passwd", true}, {"..", true}, {"./x", false}, {"..x/y", false},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(Common::Path(c.first).escapesRoot(), c.second) << c.first;
+}
+
+TEST(Path, IgnoreCaseKeysInAHashMap) {
+	Common::HashMap<Common::Path, int, Common::Path::IgnoreCase_Hash, Common::Path::IgnoreCase_EqualTo> m;
+	m[Common::Path("Data/FILE.bin")] = 7;
+	m[Common::Path("DATA/file.BIN")] = 8;  // the same key
+	EXPECT_EQ(m.size(), 1u);
+	EXPECT_EQ(m.getVal(Common::Path("data/File.Bin")), 8);
+	EXPECT_FALSE(m.contains(Common::Path("data/file.bi")));
+	Common::HashMap<Common::Path, int> exact;
+	exact[Common::Path("a")] = 1;
+	EXPECT_FALSE(exact.contains(Common::Path("A")));
+}
+
+class FSNodeTest : public TestFiles::FileTest {};
+
+TEST_F(FSNodeTest, QueriesChildrenAndParents) {
+	_tmp.writeFile("b.txt", "bb");
+	_tmp.writeFile("a.txt", "a");
+	_tmp.writeFile(".hidden", "h");
+	_tmp.writeFile("sub/inner.dat", "i");
+	_tmp.makeFolder(".hdir");
+	Common::FSNode root = _tmp.node();
+	ASSERT_TRUE(root.isDirectory());
+
+	struct Case {
+		Common::FSNode::ListMode mode;
+		bool hidden;
+		std::vector<std::string> names;
+	};
+	const Case cases[] = {
+		{Common::FSNode::kListFilesOnly, true, {".hidden", "a.txt", "b.txt"}},
+		{Common::FSNode::kListFilesOnly, false, {"a.txt", "b.txt"}},
+		{Common::FSNode::kListDirectoriesOnly, true, {".hdir", "sub"}},
+		{Common::FSNode::kListAll, false, {"a.txt", "b.txt", "sub"}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "mode " << c.mode << " hidden " << c.hidden);
+		Common::FSList list;
+		ASSERT_TRUE(root.getChildren(list, c.mode, c.hidden));
+		std::vector<std::string> names;
+		for (const Common::FSNode &n : list)
+			names.push_back(n.getName().c_str());
+		EXPECT_EQ(names, c.names);
+	}
+
+	Common::FSNode inner = root.getChild("sub").getChild("inner.dat");
+	EXPECT_TRUE(inner.exists());
+	EXPECT_FALSE(inner.isDirectory());
+	EXPECT_TRUE(inner.isReadable());
+	EXPECT_EQ(inner.getParent().getParent().getPath(), root.getPath());
+	EXPECT_FALSE(root.getChild("missing").exists());
+	Common::FSList none;
+	EXPECT_FALSE(root.getChild("missing").getChildren(none, Common::FSNode::kListAll));
+	EXPECT_TRUE(none.empty());
+
+	// A child is one name: separators and ".." never lead out of the folder.
+	for (const char *bad : {"..", ".", "sub/inner.dat", "../x"})
+		EXPECT_FALSE(root.getChild(bad).exists()) << bad;
+
+	// Walking up ends at the root, whose parent is itself.
+	Common::FSNode n = root;
+	for (int i = 0; i < 64 && n.getParent().getPath() != n.getPath(); i++)
+		n = n.getParent();
+	EXPECT_EQ(n.getPath().toString(), "/");
+
+	Common::ScopedPtr<Common::SeekableReadStream> s(root.getChild("b.txt").createReadStream());
+	ASSERT_TRUE(s);
+	EXPECT_EQ(s->readFixedString(5), "bb");
+	EXPECT_TRUE(s->eos());
+	EXPECT_EQ(root.getChild("sub").createReadStream(), nullptr);
+}
+
+class FileTest : public TestFiles::FileTest {
+protected:
+	void SetUp() override {
+		SearchMan.clear();
+		SearchMan.setGameFolder(_tmp.node());
+	}
+	void TearDown() override { SearchMan.clear(); }
+};
+
+TEST_F(FileTest, OpensThroughTheSearchManagerIgnoringCase) {
+	_tmp.writeFile("Data/FILE.bin", std::string("\x12\x34\x56\x78\x9A", 5));
+	_tmp.writeFile("CD1/GRAPHIC/FONT/TEXTFONT.CFT", "font");
+	const char *found[] = {"data/file.BIN", "Data/FILE.bin", "DATA/./file.bin", "cd1/graphic/font/textfont.cft"};
+	for (const char *name : found) {
+		SCOPED_TRACE(name);
+		EXPECT_TRUE(Common::File::exists(name));
+		Common::File f;
+		ASSERT_TRUE(f.open(name));
+		EXPECT_TRUE(f.isOpen());
+		EXPECT_GT(f.size(), 0);
+	}
+	EXPECT_FALSE(Common::File::exists("data"));  // a folder is not a file
+	EXPECT_FALSE(Common::File::exists("file.bin"));  // not flat
+
+	Common::File f;
+	ASSERT_TRUE(f.open(Common::Path("data/file.bin")));
+	EXPECT_EQ(f.size(), 5);
+	EXPECT_EQ(f.readUint32BE(), 0x12345678u);
+	EXPECT_FALSE(f.eos());
+	EXPECT_EQ(f.readUint16LE(), 0x009Au);
+	EXPECT_TRUE(f.eos());
+	EXPECT_TRUE(f.err());
+	EXPECT_EQ(f.pos(), 5);
+	EXPECT_FALSE(f.seek(6));
+	EXPECT_EQ(f.pos(), 5);
+	EXPECT_TRUE(f.seek(-5, SEEK_END));
+	EXPECT_FALSE(f.eos());
+	EXPECT_EQ(f.readByte(), 0x12);
+	f.close();
+	EXPECT_FALSE(f.isOpen());
+	EXPECT_EQ(f.readByte(), 0);
+	EXPECT_TRUE(f.eos());
+	EXPECT_FALSE(f.open("nothing.here"));
+	EXPECT_FALSE(f.isOpen());
+}
+
+TEST_F(FileTest, OpensANodeDirectly) {
+	Common::Path p = _tmp.writeFile("x/plain.txt", "hello");
+	Common::File f;
+	ASSERT_TRUE(f.open(Common::FSNode(p)));
+	EXPECT_EQ(f.readFixedString(5), "hello");
+	EXPECT_FALSE(f.open(_tmp.node()));  // a folder
+	EXPECT_FALSE(f.open(Common::FSNode(_tmp.pathOf("x/none"))));
+}
+
+TEST_F(FileTest, DumpFileCreatesTruncatesAndMakesFolders) {
+	_tmp.writeFile("out.txt", "old contents that are long");
+	Common::DumpFile d;
+	ASSERT_TRUE(d.open(_tmp.pathOf("out.txt")));
+	d.writeString("new");
+	d.writeUint16BE(0x4142);
+	EXPECT_EQ(d.pos(), 5);
+	EXPECT_TRUE(d.flush());
+	d.finalize();
+	EXPECT_FALSE(d.err());
+	d.close();
+	EXPECT_EQ(_tmp.readFile("out.txt"), "newAB");
+
+	// Missing folders: refused unless asked for.
+	EXPECT_FALSE(d.open(_tmp.pathOf("dumps/deep/a.txt")));
+	EXPECT_FALSE(Common::FSNode(_tmp.pathOf("dumps")).exists());
+	ASSERT_TRUE(d.open(_tmp.pathOf("dumps/deep/a.txt"), true));
+	d.writeByte('z');
+	d.close();
+	EXPECT_EQ(_tmp.readFile("dumps/deep/a.txt"), "z");
+
+	// A folder cannot be opened; nothing is written then.
+	EXPECT_FALSE(d.open(_tmp.node()));
+	EXPECT_EQ(d.write("abc", 3), 0u);
+
+	ASSERT_TRUE(d.open(_tmp.node().getChild("CONFIG.INI")));
+	d.writeString("[x]");
+	d.close();
+	EXPECT_EQ(_tmp.readFile("CONFIG.INI"), "[x]");
+}
+
+// Two mutexed sub-streams over one shared File, read in turn and from two threads: each sees
+// only its own window.
+TEST_F(FileTest, MutexedSubStreamsShareOneFile) {
+	std::string bytes;
+	for (int i = 0; i < 4096; i++)
+		bytes += (char)(i * 7);
+	_tmp.writeFile("pack.dat", bytes);
+	Common::File file;
+	ASSERT_TRUE(file.open("PACK.DAT"));
+	Common::Mutex mutex;
+	const uint32 begins[2] = {100, 2000};
+	const uint32 length = 1500;
+
+	auto check = [&](Common::SeekableReadStream &s, uint32 begin, uint32 at, uint32 n) {
+		std::string got(n, 0);
+		EXPECT_EQ(s.read(&got[0], n), n);
+		EXPECT_EQ(got, bytes.substr(begin + at, n));
+	};
+	{
+		Common::SafeMutexedSeekableSubReadStream a(&file, begins[0], begins[0] + length, DisposeAfterUse::NO, mutex);
+		Common::SafeMutexedSeekableSubReadStream b(&file, begins[1], begins[1] + length, DisposeAfterUse::NO, mutex);
+		for (uint32 at = 0; at < length; at += 100) {
+			check(a, begins[0], at, 100);
+			check(b, begins[1], at, 100);
+		}
+		EXPECT_EQ(a.readByte(), 0);
+		EXPECT_TRUE(a.eos());
+		EXPECT_FALSE(b.eos());
+	}
+
+	std::vector<std::string> results(2);
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 2; t++) {
+		threads.emplace_back([&, t] {
+			Common::SafeMutexedSeekableSubReadStream s(&file, begins[t], begins[t] + length, DisposeAfterUse::NO, mutex);
+			for (int round = 0; round < 20; round++) {
+				s.seek(0);
+				std::string got;
+				for (uint32 at = 0; at < length; at += 3) {
+					char c[3];
+					uint32 n = s.read(c, 3);
+					got.append(c, n);
+				}
+				if (round == 0 || got != results[t])
+					results[t] = got;
+			}
+		});
+	}
+	for (std::thread &th : threads)
+		th.join();
+	for (int t = 0; t < 2; t++)
+		EXPECT_EQ(results[t], bytes.substr(begins[t], length)) << "thread " << t;
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "common/keymapper.h"
+
+using namespace Common;
+
+TEST(HardwareInputNames, ParseToKeysAndButtons) {
+	typedef HardwareInput H;
+	const struct { const char *name; H::Type type; int code; uint8 flags; } cases[] = {
+		{ "MOUSE_LEFT", H::kTypeMouseButton, H::kMouseLeft, 0 },
+		{ "MOUSE_RIGHT", H::kTypeMouseButton, H::kMouseRight, 0 },
+		{ "MOUSE_MIDDLE", H::kTypeMouseButton, H::kMouseMiddle, 0 },
+		{ "JOY_A", H::kTypeJoystickButton, JOYSTICK_BUTTON_A, 0 },
+		{ "JOY_RIGHT_SHOULDER", H::kTypeJoystickButton, JOYSTICK_BUTTON_RIGHT_SHOULDER, 0 },
+		{ "JOY_LEFT", H::kTypeJoystickButton, JOYSTICK_BUTTON_DPAD_LEFT, 0 },
+		{ "a", H::kTypeKey, KEYCODE_a, 0 },
+		{ "1", H::kTypeKey, KEYCODE_1, 0 },
+		{ "/", H::kTypeKey, KEYCODE_SLASH, 0 },
+		{ "A", H::kTypeKey, KEYCODE_a, KBD_SHIFT },
+		{ "C+f", H::kTypeKey, KEYCODE_f, KBD_CTRL },
+		{ "C+S+x", H::kTypeKey, KEYCODE_x, KBD_CTRL | KBD_SHIFT },
+		{ "A+F4", H::kTypeKey, KEYCODE_F4, KBD_ALT },
+		{ "F5", H::kTypeKey, KEYCODE_F5, 0 },
+		{ "F18", H::kTypeKey, KEYCODE_F18, 0 },
+		{ "KP1", H::kTypeKey, KEYCODE_KP1, 0 },
+		{ "KP_ENTER", H::kTypeKey, KEYCODE_KP_ENTER, 0 },
+		{ "RETURN", H::kTypeKey, KEYCODE_RETURN, 0 },
+		{ "SPACE", H::kTypeKey, KEYCODE_SPACE, 0 },
+		{ "ESCAPE", H::kTypeKey, KEYCODE_ESCAPE, 0 },
+		{ "PAGEDOWN", H::kTypeKey, KEYCODE_PAGEDOWN, 0 },
+		{ "UP", H::kTypeKey, KEYCODE_UP, 0 },
+		{ "DOWN_RIGHT", H::kTypeKey, KEYCODE_KP3, 0 },
+		{ "UP_LEFT", H::kTypeKey, KEYCODE_KP7, 0 },
+		{ "RSHIFT", H::kTypeKey, KEYCODE_RSHIFT, 0 },
+		{ "LALT", H::kTypeKey, KEYCODE_LALT, 0 },
+	};
+	for (const auto &c : cases) {
+		HardwareInput in;
+		ASSERT_TRUE(parseHardwareInput(c.name, in)) << c.name;
+		EXPECT_EQ(in.type, c.type) << c.name;
+		if (c.type == H::kTypeKey) {
+			EXPECT_EQ(in.key.keycode, c.code) << c.name;
+			EXPECT_EQ(in.key.flags, c.flags) << c.name;
+		} else {
+			EXPECT_EQ(in.button, c.code) << c.name;
+		}
+	}
+	for (const char *bad : { "", "C+", "X+f", "MOUSE_LEFTX", "FOO", "f5", "C+C+", "\x01" }) {
+		HardwareInput in;
+		EXPECT_FALSE(parseHardwareInput(bad, in)) << bad;
+	}
+}
+
+namespace {
+
+Event key(EventType type, KeyCode code, uint8 flags = 0, bool repeat = false) {
+	Event e(type);
+	e.kbd = KeyState(code, defaultAsciiForKeyCode(code), flags);
+	e.kbdRepeat = repeat;
+	e.mouse = Point(7, 8);
+	return e;
+}
+
+Event button(EventType type) {
+	Event e(type);
+	e.mouse = Point(30, 40);
+	return e;
+}
+
+// A game map with one action of each kind of event.
+Keymap *gameMap() {
+	Keymap *km = new Keymap(Keymap::kKeymapTypeGame, "game-test", U32String("Test"));
+	Action *a = new Action("CUSTOM", U32String("Custom"));
+	a->setCustomEngineActionEvent(5);
+	a->addDefaultInputMapping("");
+	a->addDefaultInputMapping("a");
+	a->addDefaultInputMapping("JOY_A");
+	km->addAction(a);
+	a = new Action("CLICK", U32String("Click"));
+	a->setLeftClickEvent();
+	a->addDefaultInputMapping("RETURN");
+	km->addAction(a);
+	a = new Action("MOVE", U32String("Move"));
+	a->setKeyEvent(KeyState(KEYCODE_KP8, KEYCODE_KP8, 0));
+	a->addDefaultInputMapping("UP");
+	a->allowKbdRepeats();
+	km->addAction(a);
+	a = new Action("QUIT", U32String("Quit"));
+	a->setQuitEvent();
+	a->addDefaultInputMapping("C+q");
+	km->addAction(a);
+	a = new Action("PIND", U32String("Predictive"));
+	a->setPredictiveInputEvent();
+	a->addDefaultInputMapping("MOUSE_MIDDLE");
+	km->addAction(a);
+	a = new Action("RIGHT", U32String("Right"));
+	a->setCustomEngineActionEvent(9);
+	a->addDefaultInputMapping("MOUSE_RIGHT");
+	km->addAction(a);
+	return km;
+}
+
+struct Out {
+	EventType type;
+	uint32 custom;
+	KeyCode code;
+};
+
+} // namespace
+
+TEST(Keymapper, MapsBoundInputsAndPassesTheRest) {
+	Event joyDown(EVENT_JOYBUTTON_DOWN);
+	joyDown.joystick.button = JOYSTICK_BUTTON_A;
+	Event joyUp(EVENT_JOYBUTTON_UP);
+	joyUp.joystick.button = JOYSTICK_BUTTON_A;
+
+	const struct { const char *what; Array<Event> in; Array<Out> out; } cases[] = {
+		{ "custom action press and release", { key(EVENT_KEYDOWN, KEYCODE_a), key(EVENT_KEYUP, KEYCODE_a) },
+		  { { EVENT_CUSTOM_ENGINE_ACTION_START, 5, KEYCODE_INVALID }, { EVENT_CUSTOM_ENGINE_ACTION_END, 5, KEYCODE_INVALID } } },
+		{ "joystick button", { joyDown, joyUp },
+		  { { EVENT_CUSTOM_ENGINE_ACTION_START, 5, KEYCODE_INVALID }, { EVENT_CUSTOM_ENGINE_ACTION_END, 5, KEYCODE_INVALID } } },
+		{ "unbound key", { key(EVENT_KEYDOWN, KEYCODE_b), key(EVENT_KEYUP, KEYCODE_b) },
+		  { { EVENT_KEYDOWN, 0, KEYCODE_b }, { EVENT_KEYUP, 0, KEYCODE_b } } },
+		{ "bound key with other modifiers is another input", { key(EVENT_KEYDOWN, KEYCODE_a, KBD_CTRL) },
+		  { { EVENT_KEYDOWN, 0, KEYCODE_a } } },
+		{ "lock states do not matter", { key(EVENT_KEYDOWN, KEYCODE_a, KBD_NUM) },
+		  { { EVENT_CUSTOM_ENGINE_ACTION_START, 5, KEYCODE_INVALID } } },
+		{ "key raises a click", { key(EVENT_KEYDOWN, KEYCODE_RETURN), key(EVENT_KEYUP, KEYCODE_RETURN) },
+		  { { EVENT_LBUTTONDOWN, 0, KEYCODE_INVALID }, { EVENT_LBUTTONUP, 0, KEYCODE_INVALID } } },
+		{ "key raises another key, repeats allowed",
+		  { key(EVENT_KEYDOWN, KEYCODE_UP), key(EVENT_KEYDOWN, KEYCODE_UP, 0, true), key(EVENT_KEYUP, KEYCODE_UP) },
+		  { { EVENT_KEYDOWN, 0, KEYCODE_KP8 }, { EVENT_KEYDOWN, 0, KEYCODE_KP8 }, { EVENT_KEYUP, 0, KEYCODE_KP8 } } },
+		{ "repeats dropped when not allowed",
+		  { key(EVENT_KEYDOWN, KEYCODE_a), key(EVENT_KEYDOWN, KEYCODE_a, 0, true), key(EVENT_KEYUP, KEYCODE_a) },
+		  { { EVENT_CUSTOM_ENGINE_ACTION_START, 5, KEYCODE_INVALID }, { EVENT_CUSTOM_ENGINE_ACTION_END, 5, KEYCODE_INVALID } } },
+		{ "quit on press only, Control released first",
+		  { key(EVENT_KEYDOWN, KEYCODE_q, KBD_CTRL), key(EVENT_KEYUP, KEYCODE_q, 0) },
+		  { { EVENT_QUIT, 0, KEYCODE_INVALID } } },
+		{ "middle button raises the predictive dialog", { button(EVENT_MBUTTONDOWN), button(EVENT_MBUTTONUP) },
+		  { { EVENT_PREDICTIVE_DIALOG, 0, KEYCODE_INVALID } } },
+		{ "game map wins over the default map", { button(EVENT_RBUTTONDOWN), button(EVENT_RBUTTONUP) },
+		  { { EVENT_CUSTOM_ENGINE_ACTION_START, 9, KEYCODE_INVALID }, { EVENT_CUSTOM_ENGINE_ACTION_END, 9, KEYCODE_INVALID } } },
+		{ "default map keeps the left button a click", { button(EVENT_LBUTTONDOWN), button(EVENT_LBUTTONUP) },
+		  { { EVENT_LBUTTONDOWN, 0, KEYCODE_INVALID }, { EVENT_LBUTTONUP, 0, KEYCODE_INVALID } } },
+		{ "mouse move passes", { button(EVENT_MOUSEMOVE) }, { { EVENT_MOUSEMOVE, 0, KEYCODE_INVALID } } },
+	};
+	for (const auto &c : cases) {
+		Keymapper mapper;
+		mapper.addGameKeymap(gameMap());
+		Array<Event> got;
+		for (const Event &e : c.in)
+			for (const Event &m : mapper.mapEvent(e))
+				got.push_back(m);
+		ASSERT_EQ(got.size(), c.out.size()) << c.what;
+		for (uint32 i = 0; i < got.size(); ++i) {
+			EXPECT_EQ(got[i].type, c.out[i].type) << c.what << " #" << i;
+			EXPECT_EQ(got[i].customType, c.out[i].custom) << c.what << " #" << i;
+			if (c.out[i].code != KEYCODE_INVALID) {
+				EXPECT_EQ(got[i].kbd.keycode, c.out[i].code) << c.what << " #" << i;
+			}
+			// The mapped event keeps the hardware event's mouse position (the same in each case).
+			EXPECT_EQ(got[i].mouse, c.in[0].mouse) << c.what << " #" << i;
+		}
+	}
+}
+
+TEST(Keymapper, DisabledMapsAndMapperPassInputsThrough) {
+	const struct { bool mapperOn, mapOn; EventType expected; } cases[] = {
+		{ true, true, EVENT_CUSTOM_ENGINE_ACTION_START },
+		{ true, false, EVENT_KEYDOWN },
+		{ false, true, EVENT_KEYDOWN },
+	};
+	for (const auto &c : cases) {
+		Keymapper mapper;
+		mapper.addGameKeymap(gameMap());
+		mapper.getKeymap("game-test")->setEnabled(c.mapOn);
+		mapper.setEnabled(c.mapperOn);
+		List<Event> out = mapper.mapEvent(key(EVENT_KEYDOWN, KEYCODE_a));
+		ASSERT_EQ(out.size(), 1u);
+		EXPECT_EQ(out.front().type, c.expected);
+	}
+
+	// A release goes to the action its press raised, even when the map was switched off meanwhile.
+	Keymapper mapper;
+	mapper.addGameKeymap(gameMap());
+	mapper.mapEvent(key(EVENT_KEYDOWN, KEYCODE_a));
+	mapper.getKeymap("game-test")->setEnabled(false);
+	List<Event> out = mapper.mapEvent(key(EVENT_KEYUP, KEYCODE_a));
+	ASSERT_EQ(out.size(), 1u);
+	EXPECT_EQ(out.front().type, EVENT_CUSTOM_ENGINE_ACTION_END);
+	EXPECT_EQ(out.front().customType, 5u);
+}
+
+TEST(Keymapper, ManagesMapsById) {
+	Keymapper mapper;
+	Keymap *def = mapper.getKeymap("engine-default");
+	ASSERT_NE(def, nullptr);
+	EXPECT_TRUE(def->isEnabled());
+	ASSERT_NE(def->findAction(kStandardActionLeftClick), nullptr);
+	EXPECT_EQ(def->findAction(kStandardActionLeftClick)->event.type, EVENT_LBUTTONDOWN);
+	EXPECT_EQ(def->findAction(kStandardActionRightClick)->event.type, EVENT_RBUTTONDOWN);
+	EXPECT_EQ(mapper.getKeymap("missing"), nullptr);
+
+	mapper.addGameKeymap(gameMap());
+	// A map with an id already present replaces the old one (and releases its held inputs).
+	mapper.mapEvent(key(EVENT_KEYDOWN, KEYCODE_a));
+	Keymap *other = new Keymap(Keymap::kKeymapTypeGame, "game-test", U32String("Other"));
+	mapper.addGameKeymap(other);
+	EXPECT_EQ(mapper.getKeymap("game-test"), other);
+	List<Event> out = mapper.mapEvent(key(EVENT_KEYUP, KEYCODE_a));
+	ASSERT_EQ(out.size(), 1u);
+	EXPECT_EQ(out.front().type, EVENT_KEYUP);
+
+	mapper.addGameKeymap(new Keymap(Keymap::kKeymapTypeGame, "second", U32String("Second")));
+	mapper.cleanupGameKeymaps();
+	EXPECT_EQ(mapper.getKeymap("game-test"), nullptr);
+	EXPECT_EQ(mapper.getKeymap("second"), nullptr);
+	EXPECT_NE(mapper.getKeymap("engine-default"), nullptr);
+
+	mapper.removeKeymap("engine-default");
+	EXPECT_EQ(mapper.getKeymap("engine-default"), nullptr);
+	out = mapper.mapEvent(button(EVENT_LBUTTONDOWN));
+	ASSERT_EQ(out.size(), 1u);
+	EXPECT_EQ(out.front().type, EVENT_LBUTTONDOWN);
+}
+
+TEST(Keymap, HoldsActionsInOrder) {
+	Keymap km(Keymap::kKeymapTypeGame, "k", U32String("K"));
+	EXPECT_EQ(Keymap::kKeymapTypeGame, 2);
+	for (const char *id : { "ONE", "TWO", "THREE" })
+		km.addAction(new Action(id, U32String(id)));
+	ASSERT_EQ(km.getActions().size(), 3u);
+	EXPECT_STREQ(km.getActions()[1]->id, "TWO");
+	EXPECT_EQ(km.findAction("THREE"), km.getActions()[2]);
+	EXPECT_EQ(km.findAction("FOUR"), nullptr);
+	KeymapArray arr = Keymap::arrayOf(&km);
+	ASSERT_EQ(arr.size(), 1u);
+	EXPECT_EQ(arr[0], &km);
+
+	// Ids built at run time stay valid after their source string is gone.
+	{
+		String dynamicId = String::format("CHOICE%d", 3);
+		km.addAction(new Action(dynamicId.c_str(), U32String("Choice")));
+	}
+	EXPECT_NE(km.findAction("CHOICE3"), nullptr);
+
+	Action a("X", U32String("X"));
+	for (const char *m : { "a", "", "C+f" })
+		a.addDefaultInputMapping(m);
+	EXPECT_EQ(a.getDefaultInputMapping(), StringArray({ "a", "", "C+f" }));
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "common/savefile.h"
+#include "common/ptr.h"
+#include "common/config-manager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+using namespace Common;
+
+namespace {
+
+class SaveFileTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		char tmpl[] = "/tmp/tavrino-savefile-XXXXXX";
+		ASSERT_NE(mkdtemp(tmpl), nullptr);
+		_root = tmpl;
+		_folder = _root + "/saves";
+		_mgr.reset(new DefaultSaveFileManager(_folder.c_str()));
+	}
+	void TearDown() override {
+		_mgr.reset();
+		std::filesystem::remove_all(_root);
+	}
+
+	bool save(const String &name, const std::string &bytes) {
+		ScopedPtr<OutSaveFile> out(_mgr->openForSaving(name));
+		if (!out)
+			return false;
+		out->write(bytes.data(), (uint32)bytes.size());
+		out->finalize();
+		return !out->err();
+	}
+	std::string load(const String &name) {
+		ScopedPtr<InSaveFile> in(_mgr->openForLoading(name));
+		if (!in)
+			return "<missing>";
+		std::string s((size_t)in->size(), '\0');
+		if (!s.empty())
+			in->read(&s[0], (uint32)s.size());
+		return s;
+	}
+	// Every entry of the save folder, temporary files included.
+	std::vector<std::string> folderEntries() {
+		std::vector<std::string> names;
+		for (const auto &e : std::filesystem::directory_iterator(_folder))
+			names.push_back(e.path().filename().string());
+		std::sort(names.begin(), names.end());
+		return names;
+	}
+
+	std::string _root, _folder;
+	std::unique_ptr<DefaultSaveFileManager> _mgr;
+};
+
+} // namespace
+
+TEST_F(SaveFileTest, SavesAndLoadsBytesWithOrWithoutCompression) {
+	std::string data("head\0\x01\xff tail", 12);
+	for (bool compress : { true, false }) {
+		ScopedPtr<OutSaveFile> out(_mgr->openForSaving("slot.000", compress));
+		ASSERT_TRUE(out);
+		out->write(data.data(), (uint32)data.size());
+		out->writeUint32BE(0x01020304);
+		EXPECT_EQ(out->pos(), 16);
+		out->finalize();
+		EXPECT_FALSE(out->err());
+		out.reset();
+		ScopedPtr<InSaveFile> in(_mgr->openForLoading("slot.000"));
+		ASSERT_TRUE(in);
+		EXPECT_EQ(in->size(), 16);
+		std::string got(12, '\0');
+		in->read(&got[0], 12);
+		EXPECT_EQ(got, data);
+		EXPECT_EQ(in->readUint32BE(), 0x01020304u);
+	}
+	EXPECT_EQ(load("absent"), "<missing>");
+	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "slot.000" }));
+}
+
+TEST_F(SaveFileTest, ReplacesTheOldFileOnlyWhenComplete) {
+	ASSERT_TRUE(save("game.sav", "old contents"));
+	{
+		// Deleting without finalize() completes the file as well.
+		ScopedPtr<OutSaveFile> out(_mgr->openForSaving("game.sav"));
+		ASSERT_TRUE(out);
+		out->writeString("new");
+		EXPECT_EQ(load("game.sav"), "old contents");
+	}
+	EXPECT_EQ(load("game.sav"), "new");
+	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
+}
+
+TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile) {
+	ASSERT_TRUE(save("game.sav", "old contents"));
+	// A file-size limit makes writes fail as a full disk would.
+	struct rlimit old;
+	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+	void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+	struct rlimit small = old;
+	small.rlim_cur = 4096;
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+	bool err;
+	{
+		ScopedPtr<OutSaveFile> out(_mgr->openForSaving("game.sav"));
+		ASSERT_TRUE(out);
+		std::string big(20000, 'x');
+		out->write(big.data(), (uint32)big.size());
+		out->finalize();
+		err = out->err();
+	}
+	setrlimit(RLIMIT_FSIZE, &old);
+	signal(SIGXFSZ, oldHandler);
+	EXPECT_TRUE(err);
+	EXPECT_EQ(load("game.sav"), "old contents");
+	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
+}
+
+TEST_F(SaveFileTest, RefusesBadNamesAndUnusableFolders) {
+	for (const char *bad : { "", ".", "..", "a/b", "../escape", "x\\y" }) {
+		EXPECT_EQ(_mgr->openForSaving(bad), nullptr) << bad;
+		EXPECT_EQ(_mgr->openForLoading(bad), nullptr) << bad;
+	}
+	// The save folder's place is taken by a file: nothing can be saved, nothing is listed.
+	std::ofstream(_root + "/blocked") << "file";
+	DefaultSaveFileManager blocked((_root + "/blocked/saves").c_str());
+	EXPECT_EQ(blocked.openForSaving("x.sav"), nullptr);
+	EXPECT_NE(blocked.getError().getCode(), kNoError);
+	EXPECT_TRUE(blocked.listSavefiles("*").empty());
+}
+
+TEST_F(SaveFileTest, ListsMatchingNamesSorted) {
+	for (const char *n : { "game.001", "game.000", "GAME.002", "game.01a", "game.0010", "qj12.sav", "qj1.sav", "other" })
+		ASSERT_TRUE(save(n, "x")) << n;
+	std::filesystem::create_directory(_folder + "/game.003");
+	const struct { const char *pattern; StringArray names; } cases[] = {
+		{ "game.###", { "GAME.002", "game.000", "game.001" } },
+		{ "game.*", { "GAME.002", "game.000", "game.001", "game.0010", "game.01a" } },
+		{ "qj##.sav", { "qj12.sav" } },
+		{ "game.00?", { "GAME.002", "game.000", "game.001" } },
+		{ "*.sav", { "qj1.sav", "qj12.sav" } },
+		{ "g*1", { "game.001" } },
+		{ "*", { "GAME.002", "game.000", "game.001", "game.0010", "game.01a", "other", "qj1.sav", "qj12.sav" } },
+		{ "other", { "other" } },
+		{ "none*", {} },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(_mgr->listSavefiles(c.pattern), c.names) << c.pattern;
+}
+
+TEST_F(SaveFileTest, RemoveRenameCopyExists) {
+	ASSERT_TRUE(save("a", "alpha"));
+	ASSERT_TRUE(save("b", "beta"));
+	EXPECT_TRUE(_mgr->exists("a"));
+	EXPECT_FALSE(_mgr->exists("c"));
+
+	EXPECT_TRUE(_mgr->copySavefile("a", "c"));
+	EXPECT_EQ(load("c"), "alpha");
+	EXPECT_EQ(load("a"), "alpha");
+
+	EXPECT_TRUE(_mgr->renameSavefile("b", "a"));
+	EXPECT_EQ(load("a"), "beta");
+	EXPECT_FALSE(_mgr->exists("b"));
+	EXPECT_FALSE(_mgr->renameSavefile("b", "d"));
+
+	EXPECT_TRUE(_mgr->removeSavefile("a"));
+	EXPECT_FALSE(_mgr->removeSavefile("a"));
+	EXPECT_FALSE(_mgr->exists("a"));
+	EXPECT_FALSE(_mgr->copySavefile("a", "e"));
+	EXPECT_FALSE(_mgr->exists("e"));
+}
+
+TEST(SaveFileManagerPath, DefaultFolderFromEnvironment) {
+	const char *oldXdg = getenv("XDG_DATA_HOME");
+	const char *oldHome = getenv("HOME");
+	std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+	const struct { const char *xdg; const char *home; const char *expected; } cases[] = {
+		{ "/data", "/home/u", "/data/tavrino/saves" },
+		{ "", "/home/u", "/home/u/.local/share/tavrino/saves" },
+		{ nullptr, "/home/u", "/home/u/.local/share/tavrino/saves" },
+	};
+	for (const auto &c : cases) {
+		if (c.xdg)
+			setenv("XDG_DATA_HOME", c.xdg, 1);
+		else
+			unsetenv("XDG_DATA_HOME");
+		setenv("HOME", c.home, 1);
+		EXPECT_EQ(DefaultSaveFileManager::defaultSavePath(), c.expected);
+		EXPECT_EQ(DefaultSaveFileManager().getSavePath(), c.expected);
+	}
+	// The "savepath" setting wins over the environment; an explicit folder wins over both.
+	ConfMan.set("savepath", "/configured/saves", ConfigManager::kApplicationDomain);
+	EXPECT_EQ(DefaultSaveFileManager().getSavePath(), "/configured/saves");
+	EXPECT_EQ(DefaultSaveFileManager("/given/").getSavePath(), "/given");
+	ConfMan.removeKey("savepath", ConfigManager::kApplicationDomain);
+	EXPECT_EQ(DefaultSaveFileManager().getSavePath(), "/home/u/.local/share/tavrino/saves");
+
+	if (oldXdg)
+		setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+	else
+		unsetenv("XDG_DATA_HOME");
+	if (oldHome)
+		setenv("HOME", savedHome.c_str(), 1);
+}

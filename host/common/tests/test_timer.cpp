@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "common/timer-default.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace Common;
+
+namespace {
+
+// Records which timer ran, in order.
+struct Log {
+	Array<int> calls;
+};
+
+struct Tick {
+	Log *log;
+	int id;
+	DefaultTimerManager *mgr = nullptr;
+	int removeAfter = -1;   // remove own proc when this many calls are logged
+};
+
+void tickA(void *p) {
+	Tick *t = static_cast<Tick *>(p);
+	t->log->calls.push_back(t->id);
+	if (t->removeAfter >= 0 && (int)t->log->calls.size() >= t->removeAfter)
+		t->mgr->removeTimerProc(tickA);
+}
+
+void tickB(void *p) {
+	Tick *t = static_cast<Tick *>(p);
+	t->log->calls.push_back(t->id);
+}
+
+} // namespace
+
+TEST(DefaultTimerManager, RunsDueCallbacksInOrderOfDueTime) {
+	// A every 10 ms, B every 25 ms, both installed at time 0.
+	const struct { uint32 now; Array<int> calls; } steps[] = {
+		{ 5, {} },
+		{ 10, { 1 } },
+		{ 24, { 1 } },
+		// Due: B 25, A 30, A 40, then A 50 before B 50 (ties in order of installation).
+		{ 50, { 2, 1, 1, 1, 2 } },
+		{ 50, {} },
+		{ 59, {} },
+		{ 60, { 1 } },
+	};
+	DefaultTimerManager mgr(0);
+	Log log;
+	Tick a{&log, 1}, b{&log, 2};
+	ASSERT_TRUE(mgr.installTimerProc(tickA, 10000, &a, "A"));
+	ASSERT_TRUE(mgr.installTimerProc(tickB, 25000, &b, "B"));
+	for (const auto &s : steps) {
+		log.calls.clear();
+		mgr.handler(s.now);
+		EXPECT_EQ(log.calls, s.calls) << "at " << s.now;
+	}
+}
+
+TEST(DefaultTimerManager, ClockWrapAndSubMillisecondIntervals) {
+	DefaultTimerManager mgr(0xFFFFFFF0u);
+	Log log;
+	Tick a{&log, 1};
+	// 2.5 ms: due at 2.5, 5, 7.5, ... ms after the start; 26 ms pass across the wrap.
+	ASSERT_TRUE(mgr.installTimerProc(tickA, 2500, &a, "A"));
+	mgr.handler(0x0000000Au);
+	EXPECT_EQ(log.calls.size(), 10u);
+}
+
+TEST(DefaultTimerManager, RejectsBadTimersAndRemovesFromCallbacks) {
+	DefaultTimerManager mgr;
+	Log log;
+	Tick a{&log, 1, &mgr, 2}, b{&log, 2};
+	EXPECT_FALSE(mgr.installTimerProc(tickA, 0, &a, "zero"));
+	EXPECT_FALSE(mgr.installTimerProc(tickA, -5, &a, "negative"));
+	EXPECT_FALSE(mgr.installTimerProc(nullptr, 1000, &a, "null"));
+	EXPECT_EQ(mgr.timerCount(), 0u);
+
+	// A removes itself inside its second call (the log then holds 2 entries); B goes on.
+	ASSERT_TRUE(mgr.installTimerProc(tickA, 1000, &a, "A"));
+	ASSERT_TRUE(mgr.installTimerProc(tickB, 1000, &b, "B"));
+	mgr.handler(3);
+	EXPECT_EQ(log.calls, Array<int>({ 1, 2, 1, 2, 2 }));
+	EXPECT_EQ(mgr.timerCount(), 1u);
+
+	mgr.removeTimerProc(tickB);
+	log.calls.clear();
+	mgr.handler(10);
+	EXPECT_TRUE(log.calls.empty());
+}
+
+namespace {
+struct Racer {
+	std::atomic<bool> removed{false};
+	std::atomic<int> lateCalls{0};
+	std::atomic<int> calls{0};
+};
+void racerProc(void *p) {
+	Racer *r = static_cast<Racer *>(p);
+	r->calls++;
+	// Stay inside the callback a little so removal often meets a running call.
+	std::this_thread::sleep_for(std::chrono::microseconds(200));
+	if (r->removed)
+		r->lateCalls++;
+}
+} // namespace
+
+TEST(DefaultTimerManager, NoCallAfterRemoveReturnsFromAnotherThread) {
+	for (int round = 0; round < 20; ++round) {
+		DefaultTimerManager mgr;
+		Racer racer;
+		ASSERT_TRUE(mgr.installTimerProc(racerProc, 1000, &racer, "racer"));
+		std::atomic<bool> stop{false};
+		std::thread timerThread([&]() {
+			uint32 now = 0;
+			while (!stop) {
+				mgr.handler(++now);
+				std::this_thread::sleep_for(std::chrono::microseconds(50));
+			}
+		});
+		while (racer.calls < 3)
+			std::this_thread::yield();
+		mgr.removeTimerProc(racerProc);
+		racer.removed = true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		stop = true;
+		timerThread.join();
+		EXPECT_EQ(racer.lateCalls, 0) << "round " << round;
+	}
+}

@@ -1,0 +1,48 @@
+#ifndef COMMON_TIMER_DEFAULT_H
+#define COMMON_TIMER_DEFAULT_H
+
+#include "common/timer.h"
+#include "common/array.h"
+#include "common/mutex.h"
+
+namespace Common {
+
+// The timer manager of the back ends. It has no thread of its own: the back end calls
+// handler(now) from its timer thread (about every 10 ms), or a test calls it with a fake clock.
+// Each call runs every callback that fell due since the previous call, as many times as its
+// interval passed, in order of due time (ties in order of installation). A timer installed
+// between two calls counts its first interval from the time of the last call (or startMillis).
+// Thread-safe; callbacks may install and remove timers, themselves included.
+class DefaultTimerManager : public TimerManager {
+public:
+	explicit DefaultTimerManager(uint32 startMillis = 0);
+	~DefaultTimerManager() override;
+
+	bool installTimerProc(TimerProc proc, int32 interval, void *refCon, const String &id) override;
+	void removeTimerProc(TimerProc proc) override;
+
+	// Runs the callbacks due up to nowMillis (a millisecond clock that may wrap).
+	void handler(uint32 nowMillis);
+
+	uint32 timerCount() const;
+
+private:
+	struct Slot {
+		TimerProc proc;
+		void *refCon;
+		String id;
+		uint64 intervalUs;
+		uint64 dueUs;
+		uint64 order;
+	};
+	// Held while callbacks run, so removal waits for a running callback to finish.
+	mutable Mutex _mutex;
+	Array<Slot> _slots;
+	uint32 _lastMillis;
+	uint64 _nowUs = 0;
+	uint64 _nextOrder = 0;
+};
+
+} // End of namespace Common
+
+#endif
