@@ -1,0 +1,29 @@
+#ifndef AUDIO_RATE_H
+#define AUDIO_RATE_H
+
+#include "common/types.h"
+
+namespace Audio {
+
+class AudioStream;
+
+// Turns a stream at one rate into stereo frames at another and adds them, scaled, to a 32-bit
+// accumulator of interleaved left, right values. Gains are 0..256 with 256 = unity.
+class RateConverter {
+public:
+	virtual ~RateConverter() {}
+
+	// Adds up to numFrames output frames to obuf and returns how many it produced; fewer means
+	// the input had no more data at this moment.
+	virtual uint flow(AudioStream &input, int32 *obuf, uint numFrames, int gainLeft, int gainRight) = 0;
+	// True when the converter can produce no further frame from what it has already read.
+	virtual bool drained() const = 0;
+};
+
+// inRate == outRate gives a plain copier, any other pair linear interpolation. A stereo input
+// with reverseStereo has its sides swapped. Null for a rate <= 0.
+RateConverter *makeRateConverter(int inRate, int outRate, bool stereo, bool reverseStereo = false);
+
+} // End of namespace Audio
+
+#endif

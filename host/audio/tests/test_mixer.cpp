@@ -1,0 +1,375 @@
+#include "audio/mixer.h"
+#include "audio/audiostream.h"
+#include "audio/decoders/raw.h"
+#include "common/textconsole.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Samples = std::vector<int16>;
+using Audio::Mixer;
+using Audio::MixerImpl;
+using Audio::SoundHandle;
+
+const uint kRate = 22050;
+
+// Plays given samples (or one value for ever, when frames < 0) and records its deletion, so
+// tests can see whether the mixer disposed of it.
+class TestStream : public Audio::AudioStream {
+public:
+	TestStream(const Samples &data, int rate, bool stereo, bool *deleted = nullptr)
+		: _data(data), _rate(rate), _stereo(stereo), _deleted(deleted) {}
+	static TestStream *constant(int16 value, bool *deleted = nullptr) {
+		TestStream *s = new TestStream(Samples{value}, kRate, false, deleted);
+		s->_endless = true;
+		return s;
+	}
+	~TestStream() override {
+		if (_deleted)
+			*_deleted = true;
+	}
+	int readBuffer(int16 *buffer, const int numSamples) override {
+		int n = 0;
+		if (_endless) {
+			for (; n < numSamples; ++n)
+				buffer[n] = _data[0];
+			return n;
+		}
+		for (; n < numSamples && _pos < _data.size(); ++n)
+			buffer[n] = _data[_pos++];
+		return n;
+	}
+	bool isStereo() const override { return _stereo; }
+	int getRate() const override { return _rate; }
+	bool endOfData() const override { return !_endless && _pos >= _data.size(); }
+
+private:
+	Samples _data;
+	size_t _pos = 0;
+	int _rate;
+	bool _stereo;
+	bool *_deleted;
+	bool _endless = false;
+};
+
+Samples mix(MixerImpl &m, uint frames) {
+	Samples out(frames * 2, 0x5555);
+	m.mixCallback((byte *)out.data(), frames * 4);
+	return out;
+}
+
+Samples left(const Samples &s) {
+	Samples l;
+	for (size_t i = 0; i < s.size(); i += 2)
+		l.push_back(s[i]);
+	return l;
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+	void SetUp() override { Common::setQuietWarnings(true); }
+	void TearDown() override { Common::setQuietWarnings(false); }
+	MixerImpl mixer{kRate};
+};
+
+TEST_F(MixerTest, LoudnessFollowsTypeVolumeChannelVolumeBalanceAndMute) {
+	struct Case {
+		const char *name;
+		Mixer::SoundType settingType; // the type whose volume or mute the case sets
+		int typeVolume;
+		bool mute;
+		byte channelVolume;
+		int8 balance;
+		int16 expLeft, expRight;
+	};
+	const Mixer::SoundType sfx = Mixer::kSFXSoundType;
+	const Case cases[] = {
+		{"full volume passes samples unchanged", sfx, 256, false, 255, 0, 10000, 10000},
+		{"channel volume 128 halves", sfx, 256, false, 128, 0, 5000, 5000},
+		{"type volume 128 halves", sfx, 128, false, 255, 0, 5000, 5000},
+		{"both halves quarter", sfx, 128, false, 128, 0, 2500, 2500},
+		{"type volume 0 is silent", sfx, 0, false, 255, 0, 0, 0},
+		{"type volume above 256 is clamped", sfx, 1000, false, 255, 0, 10000, 10000},
+		{"muted type is silent", sfx, 256, true, 255, 0, 0, 0},
+		{"music settings leave effects alone", Mixer::kMusicSoundType, 0, true, 255, 0, 10000, 10000},
+		{"balance 127 is right only", sfx, 256, false, 255, 127, 0, 10000},
+		{"balance -127 is left only", sfx, 256, false, 255, -127, 10000, 0},
+		{"balance 64 lowers the left side", sfx, 256, false, 255, 64, 4921, 10000},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		MixerImpl m(kRate);
+		m.setVolumeForSoundType(c.settingType, c.typeVolume);
+		m.muteSoundType(c.settingType, c.mute);
+		EXPECT_EQ(m.isSoundTypeMuted(c.settingType), c.mute);
+		EXPECT_EQ(m.getVolumeForSoundType(c.settingType), CLIP(c.typeVolume, 0, 256));
+		SoundHandle h;
+		m.playStream(sfx, &h, TestStream::constant(10000), -1, c.channelVolume, c.balance);
+		Samples out = mix(m, 4);
+		EXPECT_EQ(out, (Samples{c.expLeft, c.expRight, c.expLeft, c.expRight, c.expLeft, c.expRight, c.expLeft, c.expRight}));
+		EXPECT_TRUE(m.isSoundHandleActive(h)); // silent sounds keep playing
+	}
+
+	// Changes on a running sound apply from the next mix.
+	SoundHandle h;
+	mixer.playStream(sfx, &h, TestStream::constant(-10000));
+	mixer.setChannelVolume(h, 128);
+	mixer.setChannelBalance(h, -127);
+	EXPECT_EQ(mixer.getChannelVolume(h), 128);
+	EXPECT_EQ(mixer.getChannelBalance(h), -127);
+	EXPECT_EQ(mix(mixer, 1), (Samples{-5000, 0}));
+}
+
+TEST_F(MixerTest, SoundsAreSummedAndSaturated) {
+	mixer.playStream(Mixer::kMusicSoundType, nullptr, TestStream::constant(30000), -1, 255, 127);
+	mixer.playStream(Mixer::kSFXSoundType, nullptr, TestStream::constant(30000), -1, 255, -127);
+	mixer.playStream(Mixer::kSpeechSoundType, nullptr, TestStream::constant(20000));
+	// Left: 30000 + 20000, right: 30000 + 20000, both clipped; a fourth sound pulls the sum down.
+	EXPECT_EQ(mix(mixer, 1), (Samples{32767, 32767}));
+	mixer.playStream(Mixer::kPlainSoundType, nullptr, TestStream::constant(-32768));
+	mixer.playStream(Mixer::kPlainSoundType, nullptr, TestStream::constant(-32768));
+	mixer.playStream(Mixer::kPlainSoundType, nullptr, TestStream::constant(-32768));
+	EXPECT_EQ(mix(mixer, 1), (Samples{-32768, -32768}));
+	// No sound: silence (the buffer's old contents are overwritten).
+	mixer.stopAll();
+	EXPECT_EQ(mix(mixer, 2), Samples(4, 0));
+}
+
+TEST_F(MixerTest, ElapsedTimeCountsOnlyMixedFrames) {
+	SoundHandle h, other;
+	mixer.playStream(Mixer::kSpeechSoundType, &h, TestStream::constant(1000), 42, 200);
+	EXPECT_EQ(mixer.getSoundElapsedTime(h), 0u);
+
+	mix(mixer, 2205);
+	EXPECT_EQ(mixer.getSoundElapsedTime(h), 100u);
+	EXPECT_EQ(mixer.getElapsedTime(h), Audio::Timestamp(0, 2205, kRate));
+
+	// Paused by handle: silent, still active, time stands still; a sound started meanwhile runs.
+	mixer.pauseHandle(h, true);
+	mixer.playStream(Mixer::kSFXSoundType, &other, TestStream::constant(0));
+	EXPECT_EQ(mix(mixer, 2205), Samples(4410, 0));
+	EXPECT_TRUE(mixer.isSoundHandleActive(h));
+	EXPECT_EQ(mixer.getSoundElapsedTime(h), 100u);
+	EXPECT_EQ(mixer.getSoundElapsedTime(other), 100u);
+
+	// Pause flags are not counted: one resume undoes two pauses.
+	mixer.pauseHandle(h, true);
+	mixer.pauseHandle(h, false);
+	// pauseAll holds everything without touching the sounds' own flags.
+	mixer.pauseAll(true);
+	mix(mixer, 2205);
+	EXPECT_EQ(mixer.getSoundElapsedTime(h), 100u);
+	EXPECT_EQ(mixer.getSoundElapsedTime(other), 100u);
+	mixer.pauseAll(false);
+
+	// A muted type is mixed silently: time goes on.
+	mixer.muteSoundType(Mixer::kSpeechSoundType, true);
+	EXPECT_EQ(mix(mixer, 4410), Samples(8820, 0));
+	EXPECT_EQ(mixer.getSoundElapsedTime(h), 300u);
+
+	// The recording view tells each sound's settings and mixed frames.
+	std::vector<MixerImpl::ChannelInfo> infos;
+	for (const MixerImpl::ChannelInfo &i : mixer.listActiveChannels())
+		infos.push_back(i);
+	ASSERT_EQ(infos.size(), 2u);
+	EXPECT_EQ(infos[0].handle, h);
+	EXPECT_EQ(infos[0].type, Mixer::kSpeechSoundType);
+	EXPECT_EQ(infos[0].id, 42);
+	EXPECT_EQ(infos[0].volume, 200);
+	EXPECT_FALSE(infos[0].paused);
+	EXPECT_EQ(infos[0].framesMixed, 6615u);
+	EXPECT_EQ(infos[1].handle, other);
+	EXPECT_EQ(infos[1].framesMixed, 6615u);
+}
+
+TEST_F(MixerTest, SoundsEndWithTheirStreamAndAreFreedWhenOwned) {
+	struct Case {
+		const char *name;
+		DisposeAfterUse::Flag autofree;
+		bool stopEarly;
+	};
+	const Case cases[] = {
+		{"owned, played out", DisposeAfterUse::YES, false},
+		{"not owned, played out", DisposeAfterUse::NO, false},
+		{"owned, stopped", DisposeAfterUse::YES, true},
+		{"not owned, stopped", DisposeAfterUse::NO, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		MixerImpl m(kRate);
+		bool deleted = false;
+		TestStream *s = new TestStream(Samples(100, 7), kRate, false, &deleted);
+		SoundHandle h;
+		m.playStream(Mixer::kSFXSoundType, &h, s, -1, 255, 0, c.autofree);
+		if (c.stopEarly) {
+			mix(m, 50);
+			m.stopHandle(h);
+		} else {
+			Samples out = mix(m, 100); // exactly the stream's length
+			EXPECT_EQ(out, Samples(200, 7));
+		}
+		EXPECT_FALSE(m.isSoundHandleActive(h));
+		EXPECT_EQ(m.getSoundElapsedTime(h), 0u);
+		EXPECT_TRUE(m.listActiveChannels().empty());
+		EXPECT_EQ(deleted, c.autofree == DisposeAfterUse::YES);
+		if (c.autofree == DisposeAfterUse::NO)
+			delete s;
+	}
+
+	// A stream ending mid-buffer leaves silence after its last sample.
+	mixer.playStream(Mixer::kSFXSoundType, nullptr, new TestStream(Samples{5, 6}, kRate, true));
+	EXPECT_EQ(mix(mixer, 3), (Samples{5, 6, 0, 0, 0, 0}));
+}
+
+TEST_F(MixerTest, StreamsAtOtherRatesAreConverted) {
+	struct Case {
+		const char *name;
+		int rate;
+		bool stereo;
+		bool reverse;
+		Samples input;
+		Samples expected; // interleaved output, then silence
+	};
+	const Case cases[] = {
+		{"11025 Hz mono doubles by interpolation", 11025, false, false, {0, 1000, 2000, 3000},
+		 {0, 0, 500, 500, 1000, 1000, 1500, 1500, 2000, 2000, 2500, 2500, 3000, 3000, 3000, 3000, 0, 0}},
+		{"44100 Hz stereo halves", 44100, true, false, {0, 0, 100, -100, 200, -200, 300, -300},
+		 {0, 0, 200, -200, 0, 0}},
+		{"same rate, stereo reversed", 22050, true, true, {100, 200, 300, 400}, {200, 100, 400, 300, 0, 0}},
+		{"other rate, stereo reversed", 11025, true, true, {100, 200}, {200, 100, 200, 100, 0, 0}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		MixerImpl m(kRate);
+		SoundHandle h;
+		m.playStream(Mixer::kMusicSoundType, &h, new TestStream(c.input, c.rate, c.stereo), -1, 255, 0,
+		             DisposeAfterUse::YES, false, c.reverse);
+		EXPECT_EQ(mix(m, (uint)c.expected.size() / 2), c.expected);
+		EXPECT_FALSE(m.isSoundHandleActive(h));
+	}
+
+	// Elapsed time is output time: one second at 11025 Hz plays for one second.
+	SoundHandle h;
+	mixer.playStream(Mixer::kMusicSoundType, &h, new TestStream(Samples(11025, 1), 11025, false));
+	mix(mixer, 11025);
+	EXPECT_EQ(mixer.getSoundElapsedTime(h), 500u);
+	mix(mixer, 11024);
+	EXPECT_TRUE(mixer.isSoundHandleActive(h));
+	mix(mixer, 2);
+	EXPECT_FALSE(mixer.isSoundHandleActive(h));
+}
+
+TEST_F(MixerTest, StopAndPauseByIdAllAndPermanence) {
+	SoundHandle perm, a, b;
+	mixer.playStream(Mixer::kMusicSoundType, &perm, TestStream::constant(1), 5, 255, 0, DisposeAfterUse::YES, true);
+	mixer.playStream(Mixer::kSFXSoundType, &a, TestStream::constant(1), 5);
+	mixer.playStream(Mixer::kSFXSoundType, &b, TestStream::constant(1), 7);
+	EXPECT_EQ(mixer.getSoundID(a), 5);
+	EXPECT_TRUE(mixer.hasActiveChannelOfType(Mixer::kSFXSoundType));
+	EXPECT_FALSE(mixer.hasActiveChannelOfType(Mixer::kSpeechSoundType));
+
+	mixer.pauseID(5, true);
+	mix(mixer, 10);
+	EXPECT_EQ(mixer.getElapsedTime(perm).totalNumberOfFrames(), 0);
+	EXPECT_EQ(mixer.getElapsedTime(a).totalNumberOfFrames(), 0);
+	EXPECT_EQ(mixer.getElapsedTime(b).totalNumberOfFrames(), 10);
+	mixer.pauseID(5, false);
+
+	mixer.stopAll();
+	EXPECT_TRUE(mixer.isSoundHandleActive(perm));
+	EXPECT_FALSE(mixer.isSoundHandleActive(a));
+	EXPECT_FALSE(mixer.isSoundHandleActive(b));
+	EXPECT_TRUE(mixer.isSoundIDActive(5));
+	EXPECT_FALSE(mixer.isSoundIDActive(7));
+	mixer.stopID(5);
+	EXPECT_FALSE(mixer.isSoundHandleActive(perm));
+	EXPECT_FALSE(mixer.isSoundIDActive(5));
+	EXPECT_EQ(mixer.getSoundID(perm), -1);
+}
+
+TEST_F(MixerTest, HandlesNeverNameALaterSound) {
+	SoundHandle idle;
+	EXPECT_TRUE(idle.isIdle());
+	EXPECT_FALSE(mixer.isSoundHandleActive(idle));
+	EXPECT_EQ(mixer.getSoundID(idle), -1);
+	mixer.stopHandle(idle); // harmless
+
+	SoundHandle first, second;
+	mixer.playStream(Mixer::kSFXSoundType, &first, TestStream::constant(1), 1);
+	mixer.stopHandle(first);
+	mixer.playStream(Mixer::kSFXSoundType, &second, TestStream::constant(1), 2); // reuses the channel
+	EXPECT_NE(first, second);
+	EXPECT_FALSE(mixer.isSoundHandleActive(first));
+	mixer.setChannelVolume(first, 0); // must not reach the new sound
+	mixer.stopHandle(first);
+	EXPECT_TRUE(mixer.isSoundHandleActive(second));
+	EXPECT_EQ(mixer.getChannelVolume(second), 255);
+
+	// A null stream or a full mixer: the handle comes back idle, an owned stream is deleted.
+	SoundHandle h = second;
+	mixer.playStream(Mixer::kSFXSoundType, &h, nullptr);
+	EXPECT_TRUE(h.isIdle());
+	for (int i = 1; i < MixerImpl::kNumChannels; ++i)
+		mixer.playStream(Mixer::kSFXSoundType, nullptr, TestStream::constant(0));
+	bool deleted = false;
+	mixer.playStream(Mixer::kSFXSoundType, &h, TestStream::constant(0, &deleted));
+	EXPECT_TRUE(h.isIdle());
+	EXPECT_TRUE(deleted);
+	EXPECT_EQ(mixer.listActiveChannels().size(), (uint)MixerImpl::kNumChannels);
+}
+
+TEST_F(MixerTest, QueueThatRunsDryKeepsItsChannelUntilFinished) {
+	Audio::QueuingAudioStream *q = Audio::makeQueuingAudioStream(kRate, false);
+	SoundHandle h;
+	mixer.playStream(Mixer::kSFXSoundType, &h, q);
+	EXPECT_EQ(mix(mixer, 4), Samples(8, 0));
+	EXPECT_TRUE(mixer.isSoundHandleActive(h));
+	EXPECT_EQ(mixer.getElapsedTime(h).totalNumberOfFrames(), 0);
+
+	byte *buf = (byte *)malloc(3);
+	buf[0] = 0x90;
+	buf[1] = 0x80;
+	buf[2] = 0x70;
+	q->queueBuffer(buf, 3, DisposeAfterUse::YES, Audio::FLAG_UNSIGNED);
+	EXPECT_EQ(left(mix(mixer, 4)), (Samples{0x1000, 0, -0x1000, 0}));
+	EXPECT_EQ(mixer.getElapsedTime(h).totalNumberOfFrames(), 3);
+	EXPECT_TRUE(mixer.isSoundHandleActive(h));
+
+	q->finish();
+	mix(mixer, 1);
+	EXPECT_FALSE(mixer.isSoundHandleActive(h));
+}
+
+TEST_F(MixerTest, EngineCallsAndTheAudioThreadShareTheMixerSafely) {
+	// The audio thread mixes while this thread starts, queries and stops sounds; AddressSanitizer
+	// reports a stream freed while still in use.
+	std::atomic<bool> stop(false);
+	std::thread audio([&] {
+		Samples buf(512);
+		while (!stop)
+			mixer.mixCallback((byte *)buf.data(), 1024);
+	});
+	std::vector<SoundHandle> handles;
+	for (int i = 0; i < 400; ++i) {
+		SoundHandle h;
+		mixer.playStream(Mixer::kSFXSoundType, &h, new TestStream(Samples(64 + i, 1), 11025, false), i % 3);
+		handles.push_back(h);
+		if (i % 4 == 0)
+			mixer.stopHandle(handles[i / 2]);
+		if (i % 7 == 0)
+			mixer.stopID(i % 3);
+		mixer.isSoundHandleActive(handles[i / 3]);
+		mixer.getSoundElapsedTime(handles[i / 5]);
+	}
+	stop = true;
+	audio.join();
+	mixer.stopAll();
+	EXPECT_TRUE(mixer.listActiveChannels().empty());
+}
+
+} // End of anonymous namespace
