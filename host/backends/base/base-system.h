@@ -1,0 +1,161 @@
+#ifndef BACKENDS_BASE_BASE_SYSTEM_H
+#define BACKENDS_BASE_BASE_SYSTEM_H
+
+#include "common/system.h"
+#include "common/array.h"
+#include "common/ptr.h"
+#include "common/mutex.h"
+
+namespace Graphics { struct Surface; }
+
+namespace Backends {
+
+// The screen palette: 256 RGB entries. Graphics::Screen goes through this manager too, so the
+// screen's palette and the palette manager's are one and the same.
+class BasePaletteManager : public PaletteManager {
+public:
+	BasePaletteManager() { memset(_colors, 0, sizeof(_colors)); }
+	void setPalette(const byte *colors, uint start, uint num) override;
+	void grabPalette(byte *colors, uint start, uint num) const override;
+	const byte *data() const { return _colors; }
+
+private:
+	byte _colors[256 * 3];
+};
+
+// An RGB picture as presented: width x height pixels of 3 bytes (R, G, B), rows packed.
+struct RGBFrame {
+	int width = 0;
+	int height = 0;
+	Common::Array<byte> rgb;
+	// The screen palette at the time of the frame (768 bytes), also for true-colour screens.
+	Common::Array<byte> palette;
+
+	// The R, G, B of pixel (x, y) packed as 0xRRGGBB; 0 outside the frame.
+	uint32 pixel(int x, int y) const;
+};
+
+// What both back ends share: the game screen in any supported format and size, shake, the
+// palette, the cursor, the overlay, the mouse position and the composition of all of them into
+// the presented RGB frame. The back ends add the clock, the input, the sound output and the window.
+class BaseSystem : public OSystem {
+public:
+	BaseSystem();
+	~BaseSystem() override;
+
+	bool hasFeature(Feature f) override;
+	void setFeatureState(Feature f, bool enable) override;
+	bool getFeatureState(Feature f) override;
+
+	// A format that getSupportedFormats does not list is replaced by the listed format with the
+	// same number of bytes per pixel that loses least: 1 byte -> CLUT8, 2 bytes -> RGB565,
+	// 3 or 4 bytes -> ARGB32. Sizes of 0 or above 4096 are refused with error().
+	void initSize(uint width, uint height, const Graphics::PixelFormat *format = nullptr) override;
+	Graphics::PixelFormat getScreenFormat() const override { return _screenFormat; }
+	// Best first: ARGB32 (shifts a24 r16 g8 b0), XRGB32 (the same without alpha bits), RGBA32
+	// (r24 g16 b8 a0), BGRA32 (b24 g16 r8 a0), ABGR32 (a24 b16 g8 r0), RGB565, CLUT8.
+	// Pixels are stored as native-endian 16/32-bit values.
+	Common::List<Graphics::PixelFormat> getSupportedFormats() const override;
+	int16 getWidth() override { return (int16)_screenW; }
+	int16 getHeight() override { return (int16)_screenH; }
+	void copyRectToScreen(const void *buf, int pitch, int x, int y, int w, int h) override;
+	Graphics::Surface *lockScreen() override;
+	void unlockScreen() override;
+	void fillScreen(uint32 col) override;
+	void fillScreen(const Common::Rect &r, uint32 col) override;
+	// Positive offsets move the picture right and down; the uncovered band is black.
+	void setShakePos(int shakeXOffset, int shakeYOffset) override;
+	PaletteManager *getPaletteManager() override { return &_palette; }
+	bool grabScreenRGB(Common::Array<byte> &rgb, int &w, int &h) override;
+
+	void showOverlay(bool inGUI = true) override;
+	void hideOverlay() override;
+	bool isOverlayVisible() const override { return _overlayVisible; }
+
+	bool showMouse(bool visible) override;
+	bool isMouseVisible() const override { return _cursorVisible; }
+	void warpMouse(int x, int y) override;
+	bool lockMouse(bool lock) override;
+	// A mask, when given, has one byte a pixel: 0 transparent, anything else opaque; it replaces
+	// the key colour test. 8-bit cursors use the cursor palette while it is enabled (any call of
+	// setCursorPalette enables it, setFeatureState(kFeatureCursorPalette, false) disables it),
+	// otherwise the screen palette.
+	void setMouseCursor(const void *buf, uint w, uint h, int hotspotX, int hotspotY, uint32 keycolor,
+	                    bool dontScale = false, const Graphics::PixelFormat *format = nullptr,
+	                    const byte *mask = nullptr) override;
+	void setCursorPalette(const byte *colors, uint start, uint num) override;
+
+	Common::EventManager *getEventManager() override { return _eventManager; }
+	Common::TimerManager *getTimerManager() override { return _timerManager; }
+	Audio::Mixer *getMixer() override { return _mixer; }
+	Common::SaveFileManager *getSavefileManager() override { return _saveFileManager; }
+
+	// --- Back-end side, for the back ends, the harness and tests ---
+	// The raw screen: getWidth() x getHeight() pixels of getScreenFormat(), rows screenPitch() apart.
+	const byte *screenPixels() const { return _screen.data(); }
+	uint screenPitch() const { return _screenW * _screenFormat.bytesPerPixel; }
+	int shakeX() const { return _shakeX; }
+	int shakeY() const { return _shakeY; }
+	Common::Point mousePos() const { return Common::Point((int16)_mouseX, (int16)_mouseY); }
+	bool isMouseLocked() const { return _mouseLocked; }
+	// Moves the back end's idea of the mouse (for events arriving from the input side).
+	void setMousePos(int x, int y);
+
+	// The overlay: an ARGB32 picture of the screen's size drawn over the game screen (alpha
+	// blended) while it is shown. Host dialogs and the console draw into it.
+	uint32 *overlayPixels() { return _overlay.data(); }
+	void clearOverlay();
+
+	// Composes game screen (with shake), overlay and cursor as they are now.
+	void composeFrame(RGBFrame &frame) const;
+	// The frame that the last updateScreen presented (empty before the first one).
+	const RGBFrame &lastFrame() const { return _lastFrame; }
+
+	// Which graphics modes the engine announced through initGraphicsModes (width, height pairs).
+	void setGraphicsModes(const Common::Array<Common::Point> &modes) { _announcedModes = modes; }
+	const Common::Array<Common::Point> &graphicsModes() const { return _announcedModes; }
+
+protected:
+	// Composes the current picture into _lastFrame; the back ends call it from updateScreen.
+	void presentFrame();
+
+	mutable Common::Mutex _mutex;
+
+	BasePaletteManager _palette;
+	uint _screenW, _screenH;
+	Graphics::PixelFormat _screenFormat;
+	Common::Array<byte> _screen;
+	Graphics::Surface *_lockedSurface;
+	int _shakeX, _shakeY;
+
+	bool _overlayVisible;
+	Common::Array<uint32> _overlay;
+
+	bool _cursorVisible;
+	Common::Array<byte> _cursor;
+	uint _cursorW, _cursorH;
+	int _cursorHotX, _cursorHotY;
+	uint32 _cursorKey;
+	Graphics::PixelFormat _cursorFormat;
+	Common::Array<byte> _cursorMask;
+	byte _cursorPalette[256 * 3];
+	bool _cursorPaletteEnabled;
+
+	int _mouseX, _mouseY;
+	bool _mouseLocked;
+	bool _fullscreen;
+	bool _aspectCorrection;
+
+	RGBFrame _lastFrame;
+	Common::Array<Common::Point> _announcedModes;
+
+	// The services, owned by the back end that sets them; null when it has none.
+	Common::EventManager *_eventManager;
+	Common::TimerManager *_timerManager;
+	Audio::Mixer *_mixer;
+	Common::SaveFileManager *_saveFileManager;
+};
+
+} // End of namespace Backends
+
+#endif

@@ -1,0 +1,275 @@
+#include "backends/headless/event-script.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Backends {
+
+namespace {
+
+enum {
+	kKeyDown = 1, kKeyUp = 2, kMouseMove = 3, kLButtonDown = 4, kLButtonUp = 5, kRButtonDown = 6,
+	kRButtonUp = 7, kWheelUp = 8, kWheelDown = 9, kQuit = 10, kMButtonDown = 13, kMButtonUp = 14,
+	kReturnToLauncher = 16, kCustomStart = 20, kCustomEnd = 21, kFocusGained = 36, kFocusLost = 37
+};
+
+bool parseInt(const Common::String &word, long &out) {
+	if (word.size() == 3 && word[0] == '\'' && word[2] == '\'') {
+		out = (unsigned char)word[1];
+		return true;
+	}
+	if (word.empty())
+		return false;
+	char *end = nullptr;
+	out = strtol(word.c_str(), &end, 0);
+	return end && *end == '\0';
+}
+
+Common::Array<Common::String> splitWords(const Common::String &line) {
+	Common::Array<Common::String> words;
+	Common::String cur;
+	for (uint32 i = 0; i < line.size(); ++i) {
+		char c = line[i];
+		if (c == '#')
+			break;
+		if (c == ' ' || c == '\t' || c == '\r') {
+			if (!cur.empty())
+				words.push_back(cur);
+			cur.clear();
+		} else {
+			cur += c;
+		}
+	}
+	if (!cur.empty())
+		words.push_back(cur);
+	return words;
+}
+
+bool isDueBefore(const ScriptEvent &a, const ScriptEvent &b) {
+	// Only events of the same kind (timed or frame-counted) are ordered against each other.
+	if ((a.afterFrame >= 0) != (b.afterFrame >= 0))
+		return false;
+	return a.afterFrame >= 0 ? a.afterFrame < b.afterFrame : a.atMillis < b.atMillis;
+}
+
+} // End of anonymous namespace
+
+void EventScript::add(const ScriptEvent &ev) {
+	uint32 pos = _events.size();
+	for (uint32 i = 0; i < _events.size(); ++i) {
+		if (isDueBefore(ev, _events[i])) {
+			pos = i;
+			break;
+		}
+	}
+	_events.insert_at(pos, ev);
+}
+
+bool EventScript::parse(const Common::String &text, Common::String *errorMessage) {
+	uint32 lineNo = 0;
+	uint32 start = 0;
+	while (start <= text.size()) {
+		uint32 end = start;
+		while (end < text.size() && text[end] != '\n')
+			++end;
+		Common::String line;
+		for (uint32 i = start; i < end; ++i)
+			line += text[i];
+		start = end + 1;
+		++lineNo;
+
+		Common::Array<Common::String> w = splitWords(line);
+		if (w.empty())
+			continue;
+
+		auto fail = [&](const char *why) {
+			if (errorMessage)
+				*errorMessage = Common::String::format("line %u: %s: %s", lineNo, why, line.c_str());
+			return false;
+		};
+
+		ScriptEvent base;
+		long v = 0;
+		if (w[0].size() > 1 && w[0][0] == 'f') {
+			Common::String n;
+			for (uint32 i = 1; i < w[0].size(); ++i)
+				n += w[0][i];
+			if (!parseInt(n, v) || v < 0)
+				return fail("bad frame number");
+			base.afterFrame = (int32)v;
+		} else {
+			if (!parseInt(w[0], v) || v < 0)
+				return fail("bad time");
+			base.atMillis = (uint32)v;
+		}
+		if (w.size() < 2)
+			return fail("missing event");
+
+		const Common::String &verb = w[1];
+		const uint32 nargs = w.size() - 2;
+		long a[2] = { 0, 0 };
+		bool numbersOk = true;
+		for (uint32 i = 0; i < nargs && i < 2; ++i)
+			if (!parseInt(w[2 + i], a[i]))
+				numbersOk = false;
+
+		auto push = [&](int type) {
+			ScriptEvent e = base;
+			e.type = type;
+			add(e);
+		};
+		auto pushMouse = [&](int type) {
+			ScriptEvent e = base;
+			e.type = type;
+			e.x = (int)a[0];
+			e.y = (int)a[1];
+			e.hasMouse = true;
+			add(e);
+		};
+		auto pushKey = [&](int type) {
+			ScriptEvent e = base;
+			e.type = type;
+			e.keycode = (int)a[0];
+			e.ascii = (uint16)(nargs >= 2 ? a[1] : 0);
+			add(e);
+		};
+
+		if (verb == "key" || verb == "keydown" || verb == "keyup") {
+			if (nargs < 1 || nargs > 2)
+				return fail("expected <keycode> [ascii]");
+			if (!numbersOk)
+				return fail("bad number");
+			if (verb != "keyup")
+				pushKey(kKeyDown);
+			if (verb != "keydown")
+				pushKey(kKeyUp);
+		} else if (verb == "move" || verb == "click" || verb == "rclick" || verb == "mclick" || verb == "ldown" ||
+		           verb == "lup" || verb == "rdown" || verb == "rup" || verb == "wheelup" || verb == "wheeldown") {
+			if (nargs != 2)
+				return fail("expected <x> <y>");
+			if (!numbersOk)
+				return fail("bad number");
+			if (verb == "move") {
+				pushMouse(kMouseMove);
+			} else if (verb == "click" || verb == "rclick" || verb == "mclick") {
+				int down = verb == "click" ? kLButtonDown : verb == "rclick" ? kRButtonDown : kMButtonDown;
+				int up = verb == "click" ? kLButtonUp : verb == "rclick" ? kRButtonUp : kMButtonUp;
+				pushMouse(kMouseMove);
+				pushMouse(down);
+				pushMouse(up);
+			} else {
+				pushMouse(verb == "ldown" ? kLButtonDown : verb == "lup" ? kLButtonUp : verb == "rdown" ? kRButtonDown :
+				          verb == "rup" ? kRButtonUp : verb == "wheelup" ? kWheelUp : kWheelDown);
+			}
+		} else if (verb == "quit" || verb == "rtl" || verb == "focusin" || verb == "focusout") {
+			if (nargs != 0)
+				return fail("unexpected arguments");
+			push(verb == "quit" ? kQuit : verb == "rtl" ? kReturnToLauncher : verb == "focusin" ? kFocusGained : kFocusLost);
+		} else if (verb == "custom") {
+			if (nargs != 1)
+				return fail("expected <action>");
+			if (!numbersOk)
+				return fail("bad number");
+			ScriptEvent e = base;
+			e.customType = (int)a[0];
+			e.type = kCustomStart;
+			add(e);
+			e.type = kCustomEnd;
+			add(e);
+		} else {
+			return fail("unknown event");
+		}
+	}
+	return true;
+}
+
+bool EventScript::loadFile(const Common::String &path, Common::String *errorMessage) {
+	FILE *f = fopen(path.c_str(), "rb");
+	if (!f) {
+		if (errorMessage)
+			*errorMessage = Common::String::format("cannot open %s", path.c_str());
+		return false;
+	}
+	Common::String text;
+	char buf[4096];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+		for (size_t i = 0; i < n; ++i)
+			text += buf[i];
+	fclose(f);
+	return parse(text, errorMessage);
+}
+
+void EventScript::addKey(uint32 atMillis, int keycode, uint16 ascii, uint8 flags) {
+	ScriptEvent e;
+	e.atMillis = atMillis;
+	e.keycode = keycode;
+	e.ascii = ascii;
+	e.flags = flags;
+	e.type = kKeyDown;
+	add(e);
+	e.type = kKeyUp;
+	add(e);
+}
+
+void EventScript::addClick(uint32 atMillis, int x, int y, bool right) {
+	ScriptEvent e;
+	e.atMillis = atMillis;
+	e.x = x;
+	e.y = y;
+	e.hasMouse = true;
+	e.type = kMouseMove;
+	add(e);
+	e.type = right ? kRButtonDown : kLButtonDown;
+	add(e);
+	e.type = right ? kRButtonUp : kLButtonUp;
+	add(e);
+}
+
+void EventScript::addMove(uint32 atMillis, int x, int y) {
+	ScriptEvent e;
+	e.atMillis = atMillis;
+	e.x = x;
+	e.y = y;
+	e.hasMouse = true;
+	e.type = kMouseMove;
+	add(e);
+}
+
+void EventScript::addQuit(uint32 atMillis) {
+	ScriptEvent e;
+	e.atMillis = atMillis;
+	e.type = kQuit;
+	add(e);
+}
+
+void EventScript::addReturnToLauncher(uint32 atMillis) {
+	ScriptEvent e;
+	e.atMillis = atMillis;
+	e.type = kReturnToLauncher;
+	add(e);
+}
+
+void EventScript::addCustomAction(uint32 atMillis, int action) {
+	ScriptEvent e;
+	e.atMillis = atMillis;
+	e.customType = action;
+	e.type = kCustomStart;
+	add(e);
+	e.type = kCustomEnd;
+	add(e);
+}
+
+bool EventScript::takeDue(uint32 now, uint32 frames, ScriptEvent &out) {
+	for (uint32 i = 0; i < _events.size(); ++i) {
+		const ScriptEvent &e = _events[i];
+		bool due = e.afterFrame >= 0 ? frames >= (uint32)e.afterFrame : now >= e.atMillis;
+		if (due) {
+			out = _events.remove_at(i);
+			return true;
+		}
+	}
+	return false;
+}
+
+} // End of namespace Backends

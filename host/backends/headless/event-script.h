@@ -1,0 +1,75 @@
+#ifndef BACKENDS_HEADLESS_EVENT_SCRIPT_H
+#define BACKENDS_HEADLESS_EVENT_SCRIPT_H
+
+#include "common/array.h"
+#include "common/str.h"
+
+namespace Backends {
+
+// One input event of a script. type takes the numbers of Common::EventType (1 key down, 2 key up,
+// 3 mouse move, 4/5 left down/up, 6/7 right down/up, 8/9 wheel up/down, 10 quit, 13/14 middle
+// down/up, 16 return to launcher, 20/21 custom action start/end, 36/37 focus gained/lost).
+struct ScriptEvent {
+	// Due when the clock reaches atMillis, or, when afterFrame >= 0, once that many frames were
+	// presented (atMillis is then unused).
+	uint32 atMillis = 0;
+	int32 afterFrame = -1;
+	int type = 0;
+	int keycode = 0;
+	// 0: the key code's usual character (Common::defaultAsciiForKeyCode).
+	uint16 ascii = 0;
+	uint8 flags = 0;
+	int x = 0, y = 0;
+	bool hasMouse = false;
+	int customType = 0;
+};
+
+// Timed input for the headless system.
+//
+// Text form, one event a line; '#' starts a comment, blank lines are skipped, words are split by
+// spaces or tabs. A line starts with its time: a number of milliseconds, or "f<N>" for "once N
+// frames were presented". Then one of
+//   key <keycode> [ascii]     key down then key up (no ascii: the key code's usual character)
+//   keydown <keycode> [ascii] key down only
+//   keyup <keycode> [ascii]   key up only
+//   move <x> <y>              mouse move
+//   click <x> <y>             move there, left down, left up
+//   rclick <x> <y>            move there, right down, right up
+//   mclick <x> <y>            move there, middle down, middle up
+//   ldown|lup|rdown|rup <x> <y>   single button events
+//   wheelup|wheeldown <x> <y> wheel
+//   quit | rtl                quit / return to launcher
+//   custom <action>           custom engine action start then end
+//   focusin | focusout        focus gained / lost
+// A key code may also be written as a single quoted character: key 'a'.
+// Events fire in order of their due point; events with the same due point keep the order in
+// which they were written.
+class EventScript {
+public:
+	// Appends the events of text; false with a message naming the line on the first bad line
+	// (events of the lines before it are kept).
+	bool parse(const Common::String &text, Common::String *errorMessage = nullptr);
+	bool loadFile(const Common::String &path, Common::String *errorMessage = nullptr);
+
+	void add(const ScriptEvent &ev);
+	// Helpers for scripts written in code.
+	void addKey(uint32 atMillis, int keycode, uint16 ascii = 0, uint8 flags = 0);
+	void addClick(uint32 atMillis, int x, int y, bool right = false);
+	void addMove(uint32 atMillis, int x, int y);
+	void addQuit(uint32 atMillis);
+	void addReturnToLauncher(uint32 atMillis);
+	void addCustomAction(uint32 atMillis, int action);
+
+	// Takes the first event due at time now with frames presented, in firing order.
+	bool takeDue(uint32 now, uint32 frames, ScriptEvent &out);
+	uint32 pending() const { return _events.size(); }
+	const Common::Array<ScriptEvent> &events() const { return _events; }
+	void clear() { _events.clear(); }
+
+private:
+	Common::Array<ScriptEvent> _events;
+};
+
+} // End of namespace Backends
+
+#endif

@@ -1,0 +1,252 @@
+#include "backends/headless/headless-system.h"
+#include "backends/backends.h"
+#include "common/savefile.h"
+#include "common/textconsole.h"
+#include "common/timer-default.h"
+#include "audio/mixer.h"
+#include "graphics/surface.h"
+#include "image/png.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace Backends {
+
+// Hands the headless system's immediate and scripted events to the event manager.
+class HeadlessEventSource : public Common::EventSource {
+public:
+	explicit HeadlessEventSource(HeadlessSystem *system) : _system(system) {}
+	bool pollEvent(Common::Event &event) override { return _system->takeEvent(event); }
+
+private:
+	HeadlessSystem *_system;
+};
+
+namespace {
+
+// A WriteStream on a stdio file, for screenshots.
+class StdioWriteStream : public Common::WriteStream {
+public:
+	explicit StdioWriteStream(FILE *f) : _f(f), _err(false), _pos(0) {}
+	~StdioWriteStream() override {
+		if (_f && fclose(_f) != 0)
+			_err = true;
+	}
+	uint32 write(const void *data, uint32 size) override {
+		size_t n = fwrite(data, 1, size, _f);
+		if (n != size)
+			_err = true;
+		_pos += (int64)n;
+		return (uint32)n;
+	}
+	bool flush() override {
+		if (fflush(_f) != 0)
+			_err = true;
+		return !_err;
+	}
+	int64 pos() const override { return _pos; }
+	bool err() const override { return _err; }
+	bool close() {
+		bool ok = fclose(_f) == 0 && !_err;
+		_f = nullptr;
+		return ok;
+	}
+
+private:
+	FILE *_f;
+	bool _err;
+	int64 _pos;
+};
+
+// 2000-01-01 00:00:00 UTC.
+const int64 kDefaultDateBase = 946684800;
+
+} // End of anonymous namespace
+
+HeadlessSystem::HeadlessSystem(const Common::String &saveFolder)
+	: _millis(0), _elapsedMs(0), _dateBase(kDefaultDateBase), _quitRequested(false), _advancing(false), _events(nullptr),
+	  _frameCount(0), _keepAllFrames(false), _frameHook(nullptr), _frameHookRefCon(nullptr), _timers(nullptr),
+	  _mixerImpl(nullptr), _renderedFrames(0), _peak(0), _keepSamples(false) {
+	_events = new Common::EventManager();
+	_events->registerSource(new HeadlessEventSource(this), true);
+	_eventManager = _events;
+
+	_timers = new Common::DefaultTimerManager(0);
+	_timerManager = _timers;
+
+	_saveFileManager = new Common::DefaultSaveFileManager(saveFolder);
+
+	_mixerImpl = new Audio::MixerImpl(kOutputRate);
+	_mixerImpl->setReady(true);
+	_mixer = _mixerImpl;
+}
+
+HeadlessSystem::~HeadlessSystem() {
+	if (g_system == this)
+		g_system = nullptr;
+	// The event manager first (its sources call back into this system), the mixer last.
+	delete _events;
+	_events = nullptr;
+	_eventManager = nullptr;
+	delete _timers;
+	_timers = nullptr;
+	_timerManager = nullptr;
+	delete _saveFileManager;
+	_saveFileManager = nullptr;
+	delete _mixerImpl;
+	_mixerImpl = nullptr;
+	_mixer = nullptr;
+}
+
+void HeadlessSystem::setSaveFileManager(Common::SaveFileManager *manager) {
+	delete _saveFileManager;
+	_saveFileManager = manager;
+}
+
+void HeadlessSystem::updateScreen() {
+	presentFrame();
+	++_frameCount;
+	if (_keepAllFrames)
+		_allFrames.push_back(_lastFrame);
+	if (_frameHook)
+		_frameHook(*this, _frameHookRefCon);
+}
+
+void HeadlessSystem::warpMouse(int x, int y) {
+	setMousePos(x, y);
+	Common::Event ev(Common::EVENT_MOUSEMOVE);
+	ev.mouse = mousePos();
+	queueEvent(ev);
+}
+
+uint32 HeadlessSystem::getMillis(bool skipRecord) {
+	(void)skipRecord;
+	return _millis;
+}
+
+void HeadlessSystem::delayMillis(uint msecs) {
+	advanceTime(msecs);
+}
+
+void HeadlessSystem::advanceTime(uint32 ms) {
+	// A timer callback that waits would otherwise advance the clock from inside a step.
+	if (_advancing) {
+		_millis += ms;
+		_elapsedMs += ms;
+		return;
+	}
+	_advancing = true;
+	while (ms > 0) {
+		// With timers installed the clock steps by single milliseconds so each callback sees its
+		// own time; without any it moves in larger steps (the sound is the same either way).
+		uint32 step = _timers->timerCount() ? 1 : MIN<uint32>(ms, 100);
+		stepClock(step);
+		ms -= step;
+	}
+	_advancing = false;
+}
+
+void HeadlessSystem::stepClock(uint32 ms) {
+	_millis += ms;
+	_elapsedMs += ms;
+	_timers->handler(_millis);
+	uint64 due = _elapsedMs * kOutputRate / 1000;
+	if (due > _renderedFrames)
+		renderAudio((uint32)(due - _renderedFrames));
+}
+
+void HeadlessSystem::renderAudio(uint32 frames) {
+	_mixBuffer.resize(frames * 4);
+	memset(_mixBuffer.data(), 0, _mixBuffer.size());
+	_mixerImpl->mixCallback(_mixBuffer.data(), frames * 4);
+	_renderedFrames += frames;
+	// The mixer writes native-endian 16-bit samples.
+	for (uint32 i = 0; i < frames * 2; ++i) {
+		int16 s;
+		memcpy(&s, &_mixBuffer[i * 2], 2);
+		int a = s < 0 ? -(int)s : s;
+		if (a > _peak)
+			_peak = a;
+		if (_keepSamples)
+			_samples.push_back(s);
+	}
+}
+
+void HeadlessSystem::getTimeAndDate(TimeDate &td, bool skipRecord) const {
+	(void)skipRecord;
+	time_t t = (time_t)(_dateBase + (int64)(_elapsedMs / 1000));
+	struct tm tmv;
+	gmtime_r(&t, &tmv);
+	td.tm_sec = tmv.tm_sec;
+	td.tm_min = tmv.tm_min;
+	td.tm_hour = tmv.tm_hour;
+	td.tm_mday = tmv.tm_mday;
+	td.tm_mon = tmv.tm_mon;
+	td.tm_year = tmv.tm_year;
+	td.tm_wday = tmv.tm_wday;
+}
+
+bool HeadlessSystem::loadEventScript(const Common::String &path, Common::String *errorMessage) {
+	return _script.loadFile(path, errorMessage);
+}
+
+void HeadlessSystem::queueEvent(const Common::Event &event) {
+	_immediate.push_back(event);
+}
+
+bool HeadlessSystem::takeEvent(Common::Event &event) {
+	if (!_immediate.empty()) {
+		event = _immediate.remove_at(0);
+	} else {
+		ScriptEvent se;
+		if (!_script.takeDue(_millis, _frameCount, se))
+			return false;
+		event = Common::Event((Common::EventType)se.type);
+		Common::KeyCode kc = (Common::KeyCode)se.keycode;
+		event.kbd = Common::KeyState(kc, se.ascii ? se.ascii : Common::defaultAsciiForKeyCode(kc), se.flags);
+		event.customType = (Common::CustomEventType)se.customType;
+		if (se.hasMouse)
+			event.mouse = Common::Point((int16)se.x, (int16)se.y);
+		else
+			event.mouse = mousePos();
+	}
+	if (Common::isMouseEvent(event)) {
+		Common::Point old = mousePos();
+		setMousePos(event.mouse.x, event.mouse.y);
+		event.mouse = mousePos();
+		event.relMouse = event.mouse - old;
+	}
+	return true;
+}
+
+bool HeadlessSystem::writeScreenshot(const Common::String &path) {
+	if (_lastFrame.width == 0)
+		return false;
+	FILE *f = fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	// The frame as 32-bit pixels without alpha, so the picture is plain RGB.
+	const Graphics::PixelFormat xrgb(4, 8, 8, 8, 0, 16, 8, 0, 0);
+	const uint32 n = (uint32)(_lastFrame.width * _lastFrame.height);
+	Common::Array<uint32> pixels(n);
+	for (uint32 i = 0; i < n; ++i)
+		pixels[i] = xrgb.RGBToColor(_lastFrame.rgb[i * 3], _lastFrame.rgb[i * 3 + 1], _lastFrame.rgb[i * 3 + 2]);
+	Graphics::Surface s;
+	s.w = (int16)_lastFrame.width;
+	s.h = (int16)_lastFrame.height;
+	s.pitch = _lastFrame.width * 4;
+	s.pixels = pixels.data();
+	s.format = xrgb;
+	StdioWriteStream out(f);
+	bool ok = Image::writePNG(out, s);
+	ok = out.close() && ok;
+	if (!ok)
+		remove(path.c_str());
+	return ok;
+}
+
+HeadlessSystem *createHeadlessSystem(const Common::String &saveFolder) {
+	return new HeadlessSystem(saveFolder);
+}
+
+} // End of namespace Backends

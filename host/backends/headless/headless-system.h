@@ -1,0 +1,129 @@
+#ifndef BACKENDS_HEADLESS_HEADLESS_SYSTEM_H
+#define BACKENDS_HEADLESS_HEADLESS_SYSTEM_H
+
+#include "backends/base/base-system.h"
+#include "backends/headless/event-script.h"
+#include "common/events.h"
+
+namespace Common {
+class DefaultTimerManager;
+}
+namespace Audio {
+class MixerImpl;
+}
+
+namespace Backends {
+
+class HeadlessEventSource;
+
+// The system for tests and CI: no window, no sound card, no real time.
+//
+// Clock: a fake millisecond clock starting at 0 that moves only when the engine waits
+// (delayMillis(ms) advances it by ms) or when the test calls advanceTime. While timers are
+// installed it steps one millisecond at a time: at each step the timer callbacks that fell due
+// run (on the caller's thread) and the mixer renders the output samples of that millisecond, so
+// callbacks and sound see the clock at their own time. Without timers it moves in steps of up to
+// 100 ms.
+// Date: getTimeAndDate gives a fixed start date (2000-01-01 00:00:00 UTC, a Saturday, unless
+// setDateBase changes it) plus the fake clock's whole seconds, so runs are reproducible.
+// Events: the event script's events become pollable when the clock (or the frame count)
+// reaches them; queueEvent adds an event at once. Mouse events move the system's mouse.
+// Frames: every updateScreen composes the visible frame (game screen with shake, overlay,
+// cursor) and keeps it with the palette; with setKeepAllFrames(true) every frame is kept.
+// Sound: a MixerImpl at 22050 Hz stereo, rendered as the clock advances; the total of sample
+// frames, the peak and (with setKeepSamples(true)) the samples are kept.
+// quit(): records the request (quitRequested()); it never ends the process.
+class HeadlessSystem : public BaseSystem {
+public:
+	static const uint kOutputRate = 22050;
+
+	// saveFolder: where the save-file manager keeps files (empty: the default save folder).
+	explicit HeadlessSystem(const Common::String &saveFolder = Common::String());
+	~HeadlessSystem() override;
+
+	void updateScreen() override;
+	// Moves the mouse and queues the mouse-move event that a real pointer would produce.
+	void warpMouse(int x, int y) override;
+
+	uint32 getMillis(bool skipRecord = false) override;
+	void delayMillis(uint msecs) override;
+	void getTimeAndDate(TimeDate &td, bool skipRecord = false) const override;
+	void quit() override { _quitRequested = true; }
+	bool quitRequested() const { return _quitRequested; }
+
+	// --- Clock ---
+	void advanceTime(uint32 ms);
+	// Seconds since 1970-01-01 UTC that the fake clock's 0 stands for.
+	void setDateBase(int64 unixSeconds) { _dateBase = unixSeconds; }
+
+	// --- Events ---
+	EventScript &eventScript() { return _script; }
+	bool loadEventScript(const Common::String &path, Common::String *errorMessage = nullptr);
+	// An event pollable at once (before due script events).
+	void queueEvent(const Common::Event &event);
+	Common::EventManager *eventManager() { return _events; }
+
+	// --- Frames ---
+	uint32 frameCount() const { return _frameCount; }
+	void setKeepAllFrames(bool keep) { _keepAllFrames = keep; }
+	const Common::Array<RGBFrame> &frames() const { return _allFrames; }
+	void clearFrames() { _allFrames.clear(); }
+	// Writes lastFrame() as a 24-bit PNG; false when there is no frame or the file fails.
+	bool writeScreenshot(const Common::String &path);
+
+	// Called at the end of every updateScreen, after the frame was captured.
+	typedef void (*FrameHook)(HeadlessSystem &system, void *refCon);
+	void setFrameHook(FrameHook hook, void *refCon) {
+		_frameHook = hook;
+		_frameHookRefCon = refCon;
+	}
+
+	// --- Timers and sound ---
+	Common::DefaultTimerManager *timerManager() { return _timers; }
+	Audio::MixerImpl *mixerImpl() { return _mixerImpl; }
+	// Stereo sample frames rendered so far (one frame = left + right).
+	uint64 renderedFrames() const { return _renderedFrames; }
+	// Largest absolute sample value rendered so far.
+	int peakSample() const { return _peak; }
+	void setKeepSamples(bool keep) { _keepSamples = keep; }
+	// Interleaved left/right samples rendered while keeping was on.
+	const Common::Array<int16> &samples() const { return _samples; }
+	void clearSamples() { _samples.clear(); }
+
+	// Replaces the save-file manager (the system takes ownership).
+	void setSaveFileManager(Common::SaveFileManager *manager);
+
+private:
+	friend class HeadlessEventSource;
+	bool takeEvent(Common::Event &event);
+	void stepClock(uint32 ms);
+	void renderAudio(uint32 frames);
+
+	uint32 _millis;
+	uint64 _elapsedMs;
+	int64 _dateBase;
+	bool _quitRequested;
+	bool _advancing;
+
+	EventScript _script;
+	Common::Array<Common::Event> _immediate;
+	Common::EventManager *_events;
+
+	uint32 _frameCount;
+	bool _keepAllFrames;
+	Common::Array<RGBFrame> _allFrames;
+	FrameHook _frameHook;
+	void *_frameHookRefCon;
+
+	Common::DefaultTimerManager *_timers;
+	Audio::MixerImpl *_mixerImpl;
+	uint64 _renderedFrames;
+	int _peak;
+	bool _keepSamples;
+	Common::Array<int16> _samples;
+	Common::Array<byte> _mixBuffer;
+};
+
+} // End of namespace Backends
+
+#endif

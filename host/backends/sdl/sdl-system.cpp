@@ -1,0 +1,617 @@
+#include "backends/sdl/sdl-system.h"
+#include "backends/backends.h"
+#include "audio/mixer.h"
+#include "common/events.h"
+#include "common/savefile.h"
+#include "common/textconsole.h"
+#include "common/timer-default.h"
+#include "graphics/font.h"
+#include "graphics/fontman.h"
+#include "graphics/surface.h"
+#include "gui/debugger.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace Backends {
+
+// Feeds SDL's event queue into the event manager.
+class SdlEventSource : public Common::EventSource {
+public:
+	explicit SdlEventSource(SdlSystem *system) : _system(system) {}
+	bool pollEvent(Common::Event &event) override {
+		SDL_Event ev;
+		while (SDL_PollEvent(&ev)) {
+			if (_system->translateEvent(ev, event))
+				return true;
+		}
+		return false;
+	}
+
+private:
+	SdlSystem *_system;
+};
+
+namespace {
+
+struct KeyMapping {
+	SDL_Keycode sdl;
+	Common::KeyCode key;
+};
+
+// SDL key codes outside the ASCII range, to the host's key codes.
+const KeyMapping kKeyMap[] = {
+	{ SDLK_KP_0, Common::KEYCODE_KP0 }, { SDLK_KP_1, Common::KEYCODE_KP1 }, { SDLK_KP_2, Common::KEYCODE_KP2 },
+	{ SDLK_KP_3, Common::KEYCODE_KP3 }, { SDLK_KP_4, Common::KEYCODE_KP4 }, { SDLK_KP_5, Common::KEYCODE_KP5 },
+	{ SDLK_KP_6, Common::KEYCODE_KP6 }, { SDLK_KP_7, Common::KEYCODE_KP7 }, { SDLK_KP_8, Common::KEYCODE_KP8 },
+	{ SDLK_KP_9, Common::KEYCODE_KP9 }, { SDLK_KP_PERIOD, Common::KEYCODE_KP_PERIOD },
+	{ SDLK_KP_DIVIDE, Common::KEYCODE_KP_DIVIDE }, { SDLK_KP_MULTIPLY, Common::KEYCODE_KP_MULTIPLY },
+	{ SDLK_KP_MINUS, Common::KEYCODE_KP_MINUS }, { SDLK_KP_PLUS, Common::KEYCODE_KP_PLUS },
+	{ SDLK_KP_ENTER, Common::KEYCODE_KP_ENTER }, { SDLK_KP_EQUALS, Common::KEYCODE_KP_EQUALS },
+	{ SDLK_UP, Common::KEYCODE_UP }, { SDLK_DOWN, Common::KEYCODE_DOWN }, { SDLK_RIGHT, Common::KEYCODE_RIGHT },
+	{ SDLK_LEFT, Common::KEYCODE_LEFT }, { SDLK_INSERT, Common::KEYCODE_INSERT }, { SDLK_HOME, Common::KEYCODE_HOME },
+	{ SDLK_END, Common::KEYCODE_END }, { SDLK_PAGEUP, Common::KEYCODE_PAGEUP },
+	{ SDLK_PAGEDOWN, Common::KEYCODE_PAGEDOWN }, { SDLK_F1, Common::KEYCODE_F1 }, { SDLK_F2, Common::KEYCODE_F2 },
+	{ SDLK_F3, Common::KEYCODE_F3 }, { SDLK_F4, Common::KEYCODE_F4 }, { SDLK_F5, Common::KEYCODE_F5 },
+	{ SDLK_F6, Common::KEYCODE_F6 }, { SDLK_F7, Common::KEYCODE_F7 }, { SDLK_F8, Common::KEYCODE_F8 },
+	{ SDLK_F9, Common::KEYCODE_F9 }, { SDLK_F10, Common::KEYCODE_F10 }, { SDLK_F11, Common::KEYCODE_F11 },
+	{ SDLK_F12, Common::KEYCODE_F12 }, { SDLK_F13, Common::KEYCODE_F13 }, { SDLK_F14, Common::KEYCODE_F14 },
+	{ SDLK_F15, Common::KEYCODE_F15 }, { SDLK_F16, Common::KEYCODE_F16 }, { SDLK_F17, Common::KEYCODE_F17 },
+	{ SDLK_F18, Common::KEYCODE_F18 }, { SDLK_NUMLOCKCLEAR, Common::KEYCODE_NUMLOCK },
+	{ SDLK_CAPSLOCK, Common::KEYCODE_CAPSLOCK }, { SDLK_SCROLLLOCK, Common::KEYCODE_SCROLLOCK },
+	{ SDLK_RSHIFT, Common::KEYCODE_RSHIFT }, { SDLK_LSHIFT, Common::KEYCODE_LSHIFT },
+	{ SDLK_RCTRL, Common::KEYCODE_RCTRL }, { SDLK_LCTRL, Common::KEYCODE_LCTRL }, { SDLK_RALT, Common::KEYCODE_RALT },
+	{ SDLK_LALT, Common::KEYCODE_LALT }, { SDLK_LGUI, Common::KEYCODE_LSUPER }, { SDLK_RGUI, Common::KEYCODE_RSUPER },
+	{ SDLK_MODE, Common::KEYCODE_MODE }, { SDLK_APPLICATION, Common::KEYCODE_COMPOSE }, { SDLK_HELP, Common::KEYCODE_HELP },
+	{ SDLK_PRINTSCREEN, Common::KEYCODE_PRINT }, { SDLK_SYSREQ, Common::KEYCODE_SYSREQ },
+	{ SDLK_PAUSE, Common::KEYCODE_PAUSE }, { SDLK_MENU, Common::KEYCODE_MENU }, { SDLK_POWER, Common::KEYCODE_POWER },
+	{ SDLK_UNDO, Common::KEYCODE_UNDO }, { SDLK_SLEEP, Common::KEYCODE_SLEEP }, { SDLK_MUTE, Common::KEYCODE_MUTE },
+	{ SDLK_VOLUMEUP, Common::KEYCODE_VOLUMEUP }, { SDLK_VOLUMEDOWN, Common::KEYCODE_VOLUMEDOWN },
+	{ SDLK_CLEAR, Common::KEYCODE_CLEAR }, { SDLK_DELETE, Common::KEYCODE_DELETE },
+};
+
+Common::KeyCode mapKey(SDL_Keycode k) {
+	if (k > 0 && k < 128)
+		return (Common::KeyCode)k;
+	for (const KeyMapping &m : kKeyMap)
+		if (m.sdl == k)
+			return m.key;
+	return Common::KEYCODE_INVALID;
+}
+
+uint8 mapModifiers(Uint16 mod) {
+	uint8 f = 0;
+	if (mod & KMOD_CTRL)
+		f |= Common::KBD_CTRL;
+	if (mod & KMOD_ALT)
+		f |= Common::KBD_ALT;
+	if (mod & KMOD_SHIFT)
+		f |= Common::KBD_SHIFT;
+	if (mod & KMOD_GUI)
+		f |= Common::KBD_META;
+	if (mod & KMOD_NUM)
+		f |= Common::KBD_NUM;
+	if (mod & KMOD_CAPS)
+		f |= Common::KBD_CAPS;
+	return f;
+}
+
+// The first character of a UTF-8 text (16 bits at most, 0 for none).
+uint16 firstChar(const char *s) {
+	const byte *p = (const byte *)s;
+	if (p[0] < 0x80)
+		return p[0];
+	if ((p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80)
+		return (uint16)(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+	if ((p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80)
+		return (uint16)(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+	return 0;
+}
+
+const uint32 kTimerPeriodMs = 10;
+
+} // End of anonymous namespace
+
+SdlSystem::SdlSystem(const Common::String &saveFolder)
+	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _dstX(0),
+	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f), _events(nullptr), _timers(nullptr), _mixerImpl(nullptr),
+	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
+	  _swallowReturnUp(false) {
+	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+		warning("SDL could not start: %s", SDL_GetError());
+		return;
+	}
+	_ok = true;
+
+	_events = new Common::EventManager();
+	_events->registerSource(new SdlEventSource(this), true);
+	_eventManager = _events;
+
+	_timers = new Common::DefaultTimerManager(SDL_GetTicks());
+	_timerManager = _timers;
+	_sdlTimer = SDL_AddTimer(kTimerPeriodMs, &SdlSystem::timerCallback, this);
+	if (!_sdlTimer)
+		warning("SDL timer failed: %s", SDL_GetError());
+
+	_saveFileManager = new Common::DefaultSaveFileManager(saveFolder);
+
+	openAudio();
+	GUI::Debugger::setConsoleRunner(&SdlSystem::runConsole, this);
+}
+
+SdlSystem::~SdlSystem() {
+	if (g_system == this)
+		g_system = nullptr;
+	if (!_ok)
+		return;
+	GUI::Debugger::setConsoleRunner(nullptr, nullptr);
+	if (_sdlTimer)
+		SDL_RemoveTimer(_sdlTimer);
+	closeAudio();
+	delete _events;
+	_eventManager = nullptr;
+	delete _timers;
+	_timerManager = nullptr;
+	delete _saveFileManager;
+	_saveFileManager = nullptr;
+	delete _mixerImpl;
+	_mixer = nullptr;
+	if (_texture)
+		SDL_DestroyTexture(_texture);
+	if (_renderer)
+		SDL_DestroyRenderer(_renderer);
+	if (_window)
+		SDL_DestroyWindow(_window);
+	SDL_Quit();
+}
+
+// --- Timers and sound ---
+
+uint32 SdlSystem::timerCallback(uint32 interval, void *param) {
+	SdlSystem *s = (SdlSystem *)param;
+	s->_timers->handler(SDL_GetTicks());
+	return interval;
+}
+
+void SdlSystem::audioCallback(void *userdata, byte *stream, int len) {
+	SdlSystem *s = (SdlSystem *)userdata;
+	s->_mixerImpl->mixCallback(stream, (uint)len);
+}
+
+int SdlSystem::silentAudioThread(void *param) {
+	SdlSystem *s = (SdlSystem *)param;
+	Common::Array<byte> buf;
+	uint64 done = 0;
+	const uint32 start = SDL_GetTicks();
+	while (s->_silentRunning) {
+		uint64 due = (uint64)(SDL_GetTicks() - start) * s->_audioRate / 1000;
+		if (due > done) {
+			uint32 frames = (uint32)MIN<uint64>(due - done, s->_audioRate);
+			buf.resize(frames * 4);
+			s->_mixerImpl->mixCallback(buf.data(), frames * 4);
+			done += frames;
+		}
+		SDL_Delay(kTimerPeriodMs);
+	}
+	return 0;
+}
+
+void SdlSystem::openAudio() {
+	SDL_AudioSpec want, have;
+	SDL_zero(want);
+	want.freq = 44100;
+	want.format = AUDIO_S16SYS;
+	want.channels = 2;
+	want.samples = 1024;
+	want.callback = &SdlSystem::audioCallback;
+	want.userdata = this;
+	bool opened = false;
+	if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+		warning("No sound output (%s); sounds play silently", SDL_GetError());
+	} else {
+		_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+		if (!_audioDevice)
+			warning("No sound device (%s); sounds play silently", SDL_GetError());
+		else
+			opened = true;
+	}
+	_audioRate = opened ? (uint)have.freq : 22050;
+	_mixerImpl = new Audio::MixerImpl(_audioRate);
+	_mixerImpl->setReady(true);
+	_mixer = _mixerImpl;
+	if (opened) {
+		SDL_PauseAudioDevice(_audioDevice, 0);
+	} else {
+		_silentRunning = true;
+		_silentThread = SDL_CreateThread(&SdlSystem::silentAudioThread, "silent-audio", this);
+	}
+}
+
+void SdlSystem::closeAudio() {
+	if (_audioDevice) {
+		SDL_CloseAudioDevice(_audioDevice);
+		_audioDevice = 0;
+	}
+	if (_silentThread) {
+		_silentRunning = false;
+		SDL_WaitThread((SDL_Thread *)_silentThread, nullptr);
+		_silentThread = nullptr;
+	}
+}
+
+// --- Screen ---
+
+void SdlSystem::createWindow() {
+	int scale = 1;
+	SDL_DisplayMode dm;
+	if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
+		while ((int)_screenW * (scale + 1) <= dm.w * 9 / 10 && (int)_screenH * (scale + 1) <= dm.h * 9 / 10 && scale < 3)
+			++scale;
+	} else if (_screenW <= 400) {
+		scale = 2;
+	}
+	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
+	                           (int)_screenH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	if (!_window)
+		error("Could not open a window: %s", SDL_GetError());
+	// No vsync: engines pace themselves, and some present many times a frame while waiting.
+	_renderer = SDL_CreateRenderer(_window, -1, 0);
+	if (!_renderer)
+		_renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+	if (!_renderer)
+		error("Could not create a renderer: %s", SDL_GetError());
+	if (_fullscreen)
+		SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+	// The cursor is drawn into the frame; the window system's own stays hidden over the window.
+	SDL_ShowCursor(SDL_DISABLE);
+	SDL_StartTextInput();
+}
+
+void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *format) {
+	BaseSystem::initSize(width, height, format);
+	if (!_window) {
+		createWindow();
+	} else if (!_fullscreen) {
+		int ww, wh;
+		SDL_GetWindowSize(_window, &ww, &wh);
+		if (ww < (int)width || wh < (int)height)
+			SDL_SetWindowSize(_window, (int)width, (int)height);
+	}
+	if (_texture && (_textureW != (int)width || _textureH != (int)height)) {
+		SDL_DestroyTexture(_texture);
+		_texture = nullptr;
+	}
+	if (!_texture) {
+		_texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, (int)width, (int)height);
+		if (!_texture)
+			error("Could not create the screen texture: %s", SDL_GetError());
+		_textureW = (int)width;
+		_textureH = (int)height;
+	}
+	computeDestRect();
+}
+
+void SdlSystem::computeDestRect() {
+	if (!_renderer || !_screenW)
+		return;
+	int ow = 0, oh = 0, ww = 0, wh = 0;
+	SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+	SDL_GetWindowSize(_window, &ww, &wh);
+	_outPerWindow = ww > 0 ? (float)ow / (float)ww : 1.0f;
+	int scale = MIN(ow / (int)_screenW, oh / (int)_screenH);
+	if (scale < 1)
+		scale = 1;
+	_dstW = (int)_screenW * scale;
+	_dstH = (int)_screenH * scale;
+	_dstX = (ow - _dstW) / 2;
+	_dstY = (oh - _dstH) / 2;
+}
+
+bool SdlSystem::windowToGame(int wx, int wy, int &gx, int &gy) const {
+	if (!_dstW || !_dstH)
+		return false;
+	int ox = (int)(wx * _outPerWindow), oy = (int)(wy * _outPerWindow);
+	gx = CLIP<int>((ox - _dstX) * (int)_screenW / _dstW, 0, (int)_screenW - 1);
+	gy = CLIP<int>((oy - _dstY) * (int)_screenH / _dstH, 0, (int)_screenH - 1);
+	return true;
+}
+
+void SdlSystem::gameToWindow(int gx, int gy, int &wx, int &wy) const {
+	if (!_screenW || !_screenH) {
+		wx = gx;
+		wy = gy;
+		return;
+	}
+	float ox = (float)_dstX + ((float)gx + 0.5f) * (float)_dstW / (float)_screenW;
+	float oy = (float)_dstY + ((float)gy + 0.5f) * (float)_dstH / (float)_screenH;
+	wx = (int)(ox / _outPerWindow);
+	wy = (int)(oy / _outPerWindow);
+}
+
+void SdlSystem::present() {
+	if (!_renderer || !_texture)
+		return;
+	computeDestRect();
+	SDL_UpdateTexture(_texture, nullptr, _lastFrame.rgb.data(), _lastFrame.width * 3);
+	SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+	SDL_RenderClear(_renderer);
+	SDL_Rect dst = { _dstX, _dstY, _dstW, _dstH };
+	SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
+	SDL_RenderPresent(_renderer);
+}
+
+void SdlSystem::updateScreen() {
+	presentFrame();
+	present();
+}
+
+void SdlSystem::setFeatureState(Feature f, bool enable) {
+	BaseSystem::setFeatureState(f, enable);
+	if (f == kFeatureFullscreenMode && _window) {
+		SDL_SetWindowFullscreen(_window, enable ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+		computeDestRect();
+	}
+}
+
+// --- Mouse ---
+
+void SdlSystem::warpMouse(int x, int y) {
+	setMousePos(x, y);
+	if (_window) {
+		int wx, wy;
+		gameToWindow(_mouseX, _mouseY, wx, wy);
+		// SDL reports the warp as an ordinary motion event.
+		SDL_WarpMouseInWindow(_window, wx, wy);
+	}
+}
+
+bool SdlSystem::lockMouse(bool lock) {
+	bool last = BaseSystem::lockMouse(lock);
+	if (_window) {
+		SDL_SetWindowGrab(_window, lock ? SDL_TRUE : SDL_FALSE);
+		SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+	}
+	return last;
+}
+
+// --- Time ---
+
+uint32 SdlSystem::getMillis(bool skipRecord) {
+	(void)skipRecord;
+	return SDL_GetTicks();
+}
+
+void SdlSystem::delayMillis(uint msecs) {
+	SDL_PumpEvents();
+	SDL_Delay(msecs);
+}
+
+void SdlSystem::getTimeAndDate(TimeDate &td, bool skipRecord) const {
+	(void)skipRecord;
+	time_t t = time(nullptr);
+	struct tm tmv;
+	localtime_r(&t, &tmv);
+	td.tm_sec = tmv.tm_sec;
+	td.tm_min = tmv.tm_min;
+	td.tm_hour = tmv.tm_hour;
+	td.tm_mday = tmv.tm_mday;
+	td.tm_mon = tmv.tm_mon;
+	td.tm_year = tmv.tm_year;
+	td.tm_wday = tmv.tm_wday;
+}
+
+void SdlSystem::quit() {
+	delete this;
+	exit(0);
+}
+
+// --- Input ---
+
+bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
+	out = Common::Event();
+	switch (in.type) {
+	case SDL_KEYDOWN:
+	case SDL_KEYUP: {
+		const bool down = in.type == SDL_KEYDOWN;
+		const SDL_Keycode sym = in.key.keysym.sym;
+		const uint8 mods = mapModifiers(in.key.keysym.mod);
+		if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mods & Common::KBD_ALT)) {
+			if (down && !in.key.repeat)
+				setFeatureState(kFeatureFullscreenMode, !_fullscreen);
+			_swallowReturnUp = down;
+			return false;
+		}
+		if (!down && _swallowReturnUp && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+			_swallowReturnUp = false;
+			return false;
+		}
+		// Text input without a key press before it (input methods, dead-key compositions) is
+		// dropped: engines see key events only.
+		Common::KeyCode kc = mapKey(sym);
+		if (kc == Common::KEYCODE_INVALID)
+			return false;
+		uint16 ascii = Common::defaultAsciiForKeyCode(kc);
+		if (down) {
+			// The typed character follows as a text-input event; it gives the ascii value with
+			// shift and the keyboard layout applied.
+			SDL_Event text;
+			SDL_PumpEvents();
+			if (SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+				ascii = firstChar(text.text.text);
+			else if ((mods & Common::KBD_SHIFT) && kc >= 'a' && kc <= 'z')
+				ascii = (uint16)(kc - 'a' + 'A');
+		}
+		out.type = down ? Common::EVENT_KEYDOWN : Common::EVENT_KEYUP;
+		out.kbd = Common::KeyState(kc, ascii, mods);
+		out.kbdRepeat = down && in.key.repeat != 0;
+		out.mouse = mousePos();
+		return true;
+	}
+	case SDL_MOUSEMOTION: {
+		int gx, gy;
+		if (!windowToGame(in.motion.x, in.motion.y, gx, gy))
+			return false;
+		Common::Point old = mousePos();
+		out.type = Common::EVENT_MOUSEMOVE;
+		if (_mouseLocked && _dstW && _dstH) {
+			// Relative mode: the pointer is captured; the motion counts, not the window position.
+			out.relMouse = Common::Point((int16)(in.motion.xrel * _outPerWindow * (float)_screenW / (float)_dstW),
+			                             (int16)(in.motion.yrel * _outPerWindow * (float)_screenH / (float)_dstH));
+			setMousePos(_mouseX + out.relMouse.x, _mouseY + out.relMouse.y);
+			out.mouse = mousePos();
+		} else {
+			setMousePos(gx, gy);
+			out.mouse = mousePos();
+			out.relMouse = out.mouse - old;
+		}
+		return true;
+	}
+	case SDL_MOUSEBUTTONDOWN:
+	case SDL_MOUSEBUTTONUP: {
+		const bool down = in.type == SDL_MOUSEBUTTONDOWN;
+		switch (in.button.button) {
+		case SDL_BUTTON_LEFT:
+			out.type = down ? Common::EVENT_LBUTTONDOWN : Common::EVENT_LBUTTONUP;
+			break;
+		case SDL_BUTTON_RIGHT:
+			out.type = down ? Common::EVENT_RBUTTONDOWN : Common::EVENT_RBUTTONUP;
+			break;
+		case SDL_BUTTON_MIDDLE:
+			out.type = down ? Common::EVENT_MBUTTONDOWN : Common::EVENT_MBUTTONUP;
+			break;
+		case SDL_BUTTON_X1:
+			out.type = down ? Common::EVENT_X1BUTTONDOWN : Common::EVENT_X1BUTTONUP;
+			break;
+		case SDL_BUTTON_X2:
+			out.type = down ? Common::EVENT_X2BUTTONDOWN : Common::EVENT_X2BUTTONUP;
+			break;
+		default:
+			return false;
+		}
+		int gx, gy;
+		if (windowToGame(in.button.x, in.button.y, gx, gy))
+			setMousePos(gx, gy);
+		out.mouse = mousePos();
+		return true;
+	}
+	case SDL_MOUSEWHEEL:
+		if (in.wheel.y == 0)
+			return false;
+		out.type = ((in.wheel.y > 0) != (in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)) ? Common::EVENT_WHEELUP
+		                                                                                 : Common::EVENT_WHEELDOWN;
+		out.mouse = mousePos();
+		return true;
+	case SDL_QUIT:
+		out.type = Common::EVENT_QUIT;
+		return true;
+	case SDL_WINDOWEVENT:
+		switch (in.window.event) {
+		case SDL_WINDOWEVENT_FOCUS_GAINED:
+			out.type = Common::EVENT_FOCUS_GAINED;
+			return true;
+		case SDL_WINDOWEVENT_FOCUS_LOST:
+			out.type = Common::EVENT_FOCUS_LOST;
+			return true;
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+		case SDL_WINDOWEVENT_EXPOSED:
+			present();
+			return false;
+		default:
+			return false;
+		}
+	case SDL_DROPFILE:
+		out.type = Common::EVENT_DROP_FILE;
+		out.path = in.drop.file;
+		SDL_free(in.drop.file);
+		return true;
+	default:
+		return false;
+	}
+}
+
+// --- Debugger console ---
+
+void SdlSystem::drawConsole(GUI::Debugger *debugger, const Common::String &line) {
+	clearOverlay();
+	const Graphics::Font *font = Graphics::FontManager::instance().getFontByUsage(1);
+	if (font && _screenW && _screenH) {
+		// Darken the screen and print the transcript's last lines, then the prompt.
+		for (uint32 &p : _overlay)
+			p = 0xC0000000;
+		Graphics::Surface s;
+		s.w = (int16)_screenW;
+		s.h = (int16)_screenH;
+		s.pitch = (int32)_screenW * 4;
+		s.pixels = _overlay.data();
+		s.format = Graphics::PixelFormat::createFormatARGB32();
+		Common::Array<Common::String> lines;
+		Common::String cur;
+		const Common::String &t = debugger->getTranscript();
+		for (uint32 i = 0; i < t.size(); ++i) {
+			if (t[i] == '\n') {
+				lines.push_back(cur);
+				cur.clear();
+			} else {
+				cur += t[i];
+			}
+		}
+		lines.push_back(cur + line + "_");
+		const int lh = MAX(1, font->getFontHeight());
+		int rows = (int)_screenH / lh;
+		uint32 first = lines.size() > (uint32)rows ? lines.size() - (uint32)rows : 0;
+		for (uint32 i = first; i < lines.size(); ++i)
+			font->drawString(&s, lines[i], 2, (int)(i - first) * lh, (int)_screenW - 4, 0xFFFFFFFF);
+	}
+	showOverlay(false);
+	presentFrame();
+	present();
+}
+
+void SdlSystem::runConsole(GUI::Debugger *debugger, void *refCon) {
+	SdlSystem *s = (SdlSystem *)refCon;
+	const bool overlayWas = s->_overlayVisible;
+	Common::String line;
+	while (debugger->isActive()) {
+		SDL_Event ev;
+		while (debugger->isActive() && SDL_PollEvent(&ev)) {
+			if (ev.type == SDL_QUIT) {
+				Common::Event q(Common::EVENT_QUIT);
+				s->_events->pushEvent(q);
+				debugger->handleLine("exit");
+			} else if (ev.type == SDL_TEXTINPUT) {
+				line += ev.text.text;
+			} else if (ev.type == SDL_KEYDOWN) {
+				SDL_Keycode k = ev.key.keysym.sym;
+				if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+					Common::String l = line;
+					line.clear();
+					debugger->handleLine(l);
+				} else if (k == SDLK_BACKSPACE && !line.empty()) {
+					line.deleteLastChar();
+				} else if (k == SDLK_ESCAPE) {
+					line.clear();
+				}
+			} else if (ev.type == SDL_WINDOWEVENT) {
+				s->computeDestRect();
+			}
+		}
+		s->drawConsole(debugger, line);
+		SDL_Delay(kTimerPeriodMs);
+	}
+	s->clearOverlay();
+	if (!overlayWas)
+		s->hideOverlay();
+}
+
+OSystem *createSdlSystem() {
+	SdlSystem *s = new SdlSystem();
+	if (!s->ok()) {
+		delete s;
+		return nullptr;
+	}
+	return s;
+}
+
+} // End of namespace Backends

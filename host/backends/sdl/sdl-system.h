@@ -1,0 +1,100 @@
+#ifndef BACKENDS_SDL_SDL_SYSTEM_H
+#define BACKENDS_SDL_SDL_SYSTEM_H
+
+#include "backends/base/base-system.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace Common {
+class DefaultTimerManager;
+struct Event;
+}
+namespace Audio {
+class MixerImpl;
+}
+namespace GUI {
+class Debugger;
+}
+
+namespace Backends {
+
+class SdlEventSource;
+
+// The system for players: an SDL2 window, keyboard, mouse and sound card.
+//
+// The window is resizable; the game screen is shown scaled by the largest whole factor that fits
+// (at least 1), centred, with black bars. Alt+Enter or setFeatureState(kFeatureFullscreenMode)
+// switches to full screen (desktop resolution) and back. Mouse positions are converted back to
+// game-screen pixels and clamped to the screen. Sound goes through SDL's default output device;
+// when no device opens, a warning is logged and a thread consumes the mixer's output at the
+// same pace, so sounds still play (silently) and end. Timer callbacks run on SDL's timer thread
+// every 10 ms. quit() closes everything and ends the process with exit code 0.
+// The debugger console is shown over the game screen while it is open (typed lines go to the
+// debugger; it closes when a command says so).
+class SdlSystem : public BaseSystem {
+public:
+	// Starts SDL's video; false from ok() when that failed (the object is then unusable).
+	explicit SdlSystem(const Common::String &saveFolder = Common::String());
+	~SdlSystem() override;
+	bool ok() const { return _ok; }
+	// The window (null before the first initSize).
+	SDL_Window *window() const { return _window; }
+	// Whether sound reaches a real output device (false: the silent consumer runs).
+	bool hasAudioDevice() const { return _audioDevice != 0; }
+
+	void setFeatureState(Feature f, bool enable) override;
+	void initSize(uint width, uint height, const Graphics::PixelFormat *format = nullptr) override;
+	void updateScreen() override;
+	void warpMouse(int x, int y) override;
+	bool lockMouse(bool lock) override;
+
+	uint32 getMillis(bool skipRecord = false) override;
+	void delayMillis(uint msecs) override;
+	void getTimeAndDate(TimeDate &td, bool skipRecord = false) const override;
+	void quit() override;
+
+	// Turns an SDL event into a host event; false when it produces none (or was used up by the
+	// back end itself, such as Alt+Enter). For the event source.
+	bool translateEvent(const SDL_Event &in, Common::Event &out);
+
+private:
+	static uint32 timerCallback(uint32 interval, void *param);
+	static void audioCallback(void *userdata, byte *stream, int len);
+	static int silentAudioThread(void *param);
+	static void runConsole(GUI::Debugger *debugger, void *refCon);
+
+	void openAudio();
+	void closeAudio();
+	void createWindow();
+	void present();
+	void drawConsole(GUI::Debugger *debugger, const Common::String &line);
+	bool windowToGame(int wx, int wy, int &gx, int &gy) const;
+	void gameToWindow(int gx, int gy, int &wx, int &wy) const;
+	void computeDestRect();
+
+	bool _ok;
+	SDL_Window *_window;
+	SDL_Renderer *_renderer;
+	SDL_Texture *_texture;
+	int _textureW, _textureH;
+	// Where the game screen lands in the renderer's output and in window coordinates.
+	int _dstX, _dstY, _dstW, _dstH;
+	float _outPerWindow;
+
+	Common::EventManager *_events;
+	Common::DefaultTimerManager *_timers;
+	Audio::MixerImpl *_mixerImpl;
+	int _sdlTimer;
+	uint32 _audioDevice;
+	void *_silentThread;
+	volatile bool _silentRunning;
+	uint _audioRate;
+	bool _swallowReturnUp;
+};
+
+} // End of namespace Backends
+
+#endif

@@ -1,0 +1,146 @@
+#include "backends/headless/event-script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using Backends::EventScript;
+using Backends::ScriptEvent;
+
+namespace {
+
+// Renders the events of a script, in firing order, as "type@when" words ("when" is the time
+// or f<frame>), with key code, ascii, position or action where the type has them.
+std::string describe(EventScript &script) {
+	std::string out;
+	for (const ScriptEvent &e : script.events()) {
+		char buf[96];
+		if (e.afterFrame >= 0)
+			snprintf(buf, sizeof(buf), "%d@f%d", e.type, e.afterFrame);
+		else
+			snprintf(buf, sizeof(buf), "%d@%u", e.type, e.atMillis);
+		std::string w = buf;
+		if (e.type == 1 || e.type == 2) {
+			snprintf(buf, sizeof(buf), ":%d/%u", e.keycode, e.ascii);
+			w += buf;
+		} else if (e.hasMouse) {
+			snprintf(buf, sizeof(buf), ":%d,%d", e.x, e.y);
+			w += buf;
+		} else if (e.type == 20 || e.type == 21) {
+			snprintf(buf, sizeof(buf), ":%d", e.customType);
+			w += buf;
+		}
+		if (!out.empty())
+			out += ' ';
+		out += w;
+	}
+	return out;
+}
+
+TEST(EventScript, ParsesEveryLineKind) {
+	struct Case {
+		const char *text;
+		const char *events;
+	} cases[] = {
+		{ "0 key 97", "1@0:97/0 2@0:97/0" },
+		{ "5 key 282 315", "1@5:282/315 2@5:282/315" },
+		{ "5 keydown 'x'\n6 keyup 'x'", "1@5:120/0 2@6:120/0" },
+		{ "10 move 3 4", "3@10:3,4" },
+		{ "10 click 3 4", "3@10:3,4 4@10:3,4 5@10:3,4" },
+		{ "10 rclick 3 4", "3@10:3,4 6@10:3,4 7@10:3,4" },
+		{ "10 mclick 3 4", "3@10:3,4 13@10:3,4 14@10:3,4" },
+		{ "1 ldown 1 2\n2 lup 1 2\n3 rdown 1 2\n4 rup 1 2", "4@1:1,2 5@2:1,2 6@3:1,2 7@4:1,2" },
+		{ "1 wheelup 0 0\n1 wheeldown 0 0", "8@1:0,0 9@1:0,0" },
+		{ "7 quit\n8 rtl", "10@7 16@8" },
+		{ "7 focusout\n8 focusin", "37@7 36@8" },
+		{ "9 custom 3", "20@9:3 21@9:3" },
+		{ "f3 key 13", "1@f3:13/0 2@f3:13/0" },
+		{ "0x10 quit", "10@16" },
+		{ "# only a comment\n\n   \n\t1 quit   # trailing comment\r\n", "10@1" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		EventScript s;
+		Common::String err;
+		ASSERT_TRUE(s.parse(c.text, &err)) << err.c_str();
+		EXPECT_EQ(c.events, describe(s));
+	}
+}
+
+TEST(EventScript, RejectsBadLinesNamingThem) {
+	struct Case {
+		const char *text;
+		const char *messageStart;
+	} cases[] = {
+		{ "abc quit", "line 1: bad time" },
+		{ "-5 quit", "line 1: bad time" },
+		{ "1 quit\n2 jump", "line 2: unknown event" },
+		{ "1", "line 1: missing event" },
+		{ "1 key", "line 1: expected <keycode>" },
+		{ "1 key 1 2 3", "line 1: expected <keycode>" },
+		{ "1 click 5", "line 1: expected <x> <y>" },
+		{ "1 click 5 y", "line 1: bad number" },
+		{ "1 quit now", "line 1: unexpected arguments" },
+		{ "1 custom", "line 1: expected <action>" },
+		{ "fx key 1", "line 1: bad frame number" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		EventScript s;
+		Common::String err;
+		EXPECT_FALSE(s.parse(c.text, &err));
+		EXPECT_EQ(0, strncmp(err.c_str(), c.messageStart, strlen(c.messageStart))) << err.c_str();
+	}
+}
+
+TEST(EventScript, PlaybackOrder) {
+	// Lines out of order are sorted by time; equal times keep their written order; frame events
+	// are independent of the clock.
+	EventScript s;
+	ASSERT_TRUE(s.parse("30 key 3\n10 move 1 1\nf1 quit\n10 move 2 2\n0 rtl\n"));
+	s.addClick(20, 5, 5);
+	struct Step {
+		uint32 now, frames;
+		const char *taken; // types taken at this point, in order
+	} steps[] = {
+		{ 0, 0, "16" },
+		{ 9, 0, "" },
+		{ 10, 0, "3:1 3:2" },
+		{ 25, 1, "3:5 4 5 10" },
+		{ 1000, 5, "1 2" },
+	};
+	for (const Step &st : steps) {
+		SCOPED_TRACE(testing::Message() << "at " << st.now << " ms, frame " << st.frames);
+		std::string got;
+		ScriptEvent e;
+		while (s.takeDue(st.now, st.frames, e)) {
+			if (!got.empty())
+				got += ' ';
+			got += std::to_string(e.type);
+			if (e.type == 3)
+				got += ":" + std::to_string(e.x);
+		}
+		EXPECT_EQ(st.taken, got);
+	}
+	EXPECT_EQ(0u, s.pending());
+}
+
+TEST(EventScript, LoadsFromFile) {
+	char path[] = "/tmp/eventscriptXXXXXX";
+	int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	FILE *f = fdopen(fd, "w");
+	fputs("100 key 27\n200 quit\n", f);
+	fclose(f);
+	EventScript s;
+	EXPECT_TRUE(s.loadFile(path));
+	EXPECT_EQ("1@100:27/0 2@100:27/0 10@200", describe(s));
+	remove(path);
+
+	Common::String err;
+	EXPECT_FALSE(s.loadFile("/nonexistent/dir/script.txt", &err));
+	EXPECT_FALSE(err.empty());
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,519 @@
+#include "backends/backends.h"
+#include "backends/graphics-init.h"
+#include "backends/headless/headless-system.h"
+#include "common/events.h"
+#include "common/timer-default.h"
+#include "common/textconsole.h"
+#include "graphics/surface.h"
+#include "audio/audiostream.h"
+#include "audio/mixer.h"
+#include "common/endian.h"
+#include "common/memstream.h"
+#include "image/png.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using Backends::HeadlessSystem;
+using Backends::RGBFrame;
+
+namespace {
+
+// A headless system installed as g_system for the length of a test.
+class HeadlessTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		_sys = Backends::createHeadlessSystem();
+		Backends::installSystem(_sys);
+	}
+	void TearDown() override { Backends::uninstallSystem(true); }
+
+	// Palette entry i = (i, 255 - i, i / 2), so every index shows a different colour.
+	void setRampPalette() {
+		byte pal[256 * 3];
+		for (int i = 0; i < 256; ++i) {
+			pal[i * 3] = (byte)i;
+			pal[i * 3 + 1] = (byte)(255 - i);
+			pal[i * 3 + 2] = (byte)(i / 2);
+		}
+		_sys->getPaletteManager()->setPalette(pal, 0, 256);
+	}
+	static uint32 ramp(int i) { return ((uint32)i << 16) | ((uint32)(255 - i) << 8) | (uint32)(i / 2); }
+
+	HeadlessSystem *_sys = nullptr;
+};
+
+TEST_F(HeadlessTest, ClockMovesOnlyWhenWaiting) {
+	EXPECT_EQ(0u, g_system->getMillis());
+	g_system->updateScreen();
+	EXPECT_EQ(0u, g_system->getMillis()) << "presenting a frame must not cost time";
+	g_system->delayMillis(16);
+	EXPECT_EQ(16u, g_system->getMillis());
+	_sys->advanceTime(1000);
+	EXPECT_EQ(1016u, g_system->getMillis());
+	g_system->delayMillis(0);
+	EXPECT_EQ(1016u, g_system->getMillis());
+
+	// The date starts at 2000-01-01 00:00:00 (a Saturday) and follows the clock's whole seconds.
+	struct Case {
+		int64 base;
+		uint32 advance;
+		int year, mon, mday, hour, min, sec, wday;
+	} cases[] = {
+		{ -1, 61984, 100, 0, 1, 0, 1, 1, 6 },
+		// 2024-02-29 23:59:59 UTC, a Thursday; one second later it is Friday, 1 March.
+		{ 1709251199, 999, 124, 1, 29, 23, 59, 59, 4 },
+		{ 1709251199, 1000, 124, 2, 1, 0, 0, 0, 5 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.base << " + " << c.advance);
+		HeadlessSystem sys;
+		if (c.base >= 0)
+			sys.setDateBase(c.base);
+		sys.advanceTime(c.advance);
+		TimeDate td;
+		sys.getTimeAndDate(td);
+		EXPECT_EQ(c.year, td.tm_year);
+		EXPECT_EQ(c.mon, td.tm_mon);
+		EXPECT_EQ(c.mday, td.tm_mday);
+		EXPECT_EQ(c.hour, td.tm_hour);
+		EXPECT_EQ(c.min, td.tm_min);
+		EXPECT_EQ(c.sec, td.tm_sec);
+		EXPECT_EQ(c.wday, td.tm_wday);
+	}
+}
+
+struct Fired {
+	std::vector<uint32> at;
+	static void proc(void *refCon) {
+		Fired *f = (Fired *)refCon;
+		f->at.push_back(g_system->getMillis());
+	}
+};
+
+TEST_F(HeadlessTest, TimerCallbacksFollowTheFakeClock) {
+	Fired tenMs, fortyMs;
+	ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&Fired::proc, 10000, &tenMs, "ten"));
+	// A second callback with the same function but a different interval goes through its own slot.
+	struct Other {
+		static void proc(void *refCon) { Fired::proc(refCon); }
+	};
+	ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&Other::proc, 40000, &fortyMs, "forty"));
+	g_system->delayMillis(95);
+	EXPECT_EQ((std::vector<uint32>{10, 20, 30, 40, 50, 60, 70, 80, 90}), tenMs.at);
+	EXPECT_EQ((std::vector<uint32>{40, 80}), fortyMs.at);
+
+	g_system->getTimerManager()->removeTimerProc(&Fired::proc);
+	g_system->delayMillis(100);
+	EXPECT_EQ(9u, tenMs.at.size()) << "a removed callback must not run again";
+	EXPECT_EQ((std::vector<uint32>{40, 80, 120, 160}), fortyMs.at);
+}
+
+TEST_F(HeadlessTest, FormatsAreGrantedOrReplaced) {
+	const Graphics::PixelFormat xrgb(4, 8, 8, 8, 0, 16, 8, 0, 0);
+	const Graphics::PixelFormat rgb555(2, 5, 5, 5, 0, 10, 5, 0, 0);
+	const Graphics::PixelFormat rgb24(3, 8, 8, 8, 0, 16, 8, 0, 0);
+	struct Case {
+		const char *name;
+		bool useNull;
+		Graphics::PixelFormat asked;
+		Graphics::PixelFormat granted;
+	} cases[] = {
+		{ "null is CLUT8", true, Graphics::PixelFormat(), Graphics::PixelFormat::createFormatCLUT8() },
+		{ "RGB565", false, Graphics::PixelFormat::createFormatRGB565(), Graphics::PixelFormat::createFormatRGB565() },
+		{ "RGBA32", false, Graphics::PixelFormat::createFormatRGBA32(), Graphics::PixelFormat::createFormatRGBA32() },
+		{ "ARGB32", false, Graphics::PixelFormat::createFormatARGB32(), Graphics::PixelFormat::createFormatARGB32() },
+		{ "BGRA32", false, Graphics::PixelFormat::createFormatBGRA32(), Graphics::PixelFormat::createFormatBGRA32() },
+		{ "XRGB32", false, xrgb, xrgb },
+		{ "RGB555 -> RGB565", false, rgb555, Graphics::PixelFormat::createFormatRGB565() },
+		{ "24-bit -> ARGB32", false, rgb24, Graphics::PixelFormat::createFormatARGB32() },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		initGraphics(64, 48, c.useNull ? nullptr : &c.asked);
+		EXPECT_EQ(c.granted, g_system->getScreenFormat());
+		EXPECT_EQ(64, g_system->getWidth());
+		EXPECT_EQ(48, g_system->getHeight());
+		Graphics::Surface *s = g_system->lockScreen();
+		ASSERT_NE(nullptr, s);
+		EXPECT_EQ(64, s->w);
+		EXPECT_EQ(48, s->h);
+		EXPECT_EQ(64 * c.granted.bytesPerPixel, s->pitch);
+		EXPECT_EQ(c.granted, s->format);
+		g_system->unlockScreen();
+	}
+
+	// A list takes its first supported entry, in the list's order.
+	Common::List<Graphics::PixelFormat> wanted;
+	wanted.push_back(rgb555);
+	wanted.push_back(Graphics::PixelFormat::createFormatBGRA32());
+	wanted.push_back(Graphics::PixelFormat::createFormatRGBA32());
+	initGraphics(384, 240, wanted);
+	EXPECT_EQ(Graphics::PixelFormat::createFormatBGRA32(), g_system->getScreenFormat());
+
+	EXPECT_THROW(g_system->initSize(0, 200), Common::FatalError);
+}
+
+TEST_F(HeadlessTest, FrameCaptureClut8UsesThePalette) {
+	initGraphics(8, 4);
+	setRampPalette();
+	byte pixels[8 * 4];
+	for (int i = 0; i < 32; ++i)
+		pixels[i] = (byte)(i * 7);
+	g_system->copyRectToScreen(pixels, 8, 0, 0, 8, 4);
+	EXPECT_EQ(0u, _sys->frameCount());
+	EXPECT_EQ(0, _sys->lastFrame().width) << "nothing is captured before updateScreen";
+	g_system->updateScreen();
+	ASSERT_EQ(1u, _sys->frameCount());
+	const RGBFrame &f = _sys->lastFrame();
+	ASSERT_EQ(8, f.width);
+	ASSERT_EQ(4, f.height);
+	for (int i = 0; i < 32; ++i)
+		EXPECT_EQ(ramp(i * 7), f.pixel(i % 8, i / 8)) << "pixel " << i;
+	ASSERT_EQ(768u, f.palette.size());
+	EXPECT_EQ(255 - 5, f.palette[5 * 3 + 1]);
+
+	// A palette change without updateScreen leaves the captured frame as it was.
+	byte red[3] = { 255, 0, 0 };
+	g_system->getPaletteManager()->setPalette(red, 0, 1);
+	EXPECT_EQ(ramp(0), _sys->lastFrame().pixel(0, 0));
+	g_system->updateScreen();
+	EXPECT_EQ(0xFF0000u, _sys->lastFrame().pixel(0, 0));
+
+	// grabScreenRGB hands out the presented frame.
+	Common::Array<byte> rgb;
+	int w = 0, h = 0;
+	ASSERT_TRUE(g_system->grabScreenRGB(rgb, w, h));
+	EXPECT_EQ(8, w);
+	EXPECT_EQ(4, h);
+	EXPECT_EQ(f.rgb, rgb);
+}
+
+TEST_F(HeadlessTest, FrameCaptureTrueColour) {
+	struct Case {
+		Graphics::PixelFormat format;
+		uint32 tolerance;
+	} cases[] = {
+		{ Graphics::PixelFormat::createFormatRGB565(), 8 },
+		{ Graphics::PixelFormat::createFormatRGBA32(), 0 },
+		{ Graphics::PixelFormat::createFormatBGRA32(), 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.format.toString().c_str());
+		initGraphics(3, 1, &c.format);
+		Graphics::Surface *s = g_system->lockScreen();
+		const byte colours[3][3] = { { 255, 0, 0 }, { 0, 255, 0 }, { 40, 80, 200 } };
+		for (int x = 0; x < 3; ++x)
+			s->setPixel(x, 0, c.format.RGBToColor(colours[x][0], colours[x][1], colours[x][2]));
+		g_system->unlockScreen();
+		g_system->updateScreen();
+		const RGBFrame &f = _sys->lastFrame();
+		for (int x = 0; x < 3; ++x)
+			for (int k = 0; k < 3; ++k)
+				EXPECT_NEAR(colours[x][k], f.rgb[x * 3 + k], c.tolerance) << "pixel " << x << " component " << k;
+	}
+}
+
+TEST_F(HeadlessTest, CopyRectToScreenIsClipped) {
+	// A 4x4 source whose pixel (sx, sy) is 1 + sx + 4 * sy, copied at various positions onto a
+	// 6x5 screen; each case gives the screen pixels expected afterwards.
+	byte src[4 * 4];
+	for (int i = 0; i < 16; ++i)
+		src[i] = (byte)(1 + i);
+	struct Case {
+		int x, y, w, h;
+		const char *expect; // 5 rows of 6 pixels, '.' = 0, letters a.. = 1..
+	} cases[] = {
+		{ 1, 1, 4, 4, "......" ".abcd." ".efgh." ".ijkl." ".mnop." },
+		{ -2, -1, 4, 4, "gh...." "kl...." "op...." "......" "......" },
+		{ 4, 3, 4, 4, "......" "......" "......" "....ab" "....ef" },
+		{ 0, 0, 2, 3, "ab...." "ef...." "ij...." "......" "......" },
+		{ 6, 0, 4, 4, "......" "......" "......" "......" "......" },
+		{ -4, 0, 4, 4, "......" "......" "......" "......" "......" },
+		{ 0, 0, 0, 4, "......" "......" "......" "......" "......" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " size " << c.w << "x" << c.h);
+		initGraphics(6, 5);
+		g_system->copyRectToScreen(src, 4, c.x, c.y, c.w, c.h);
+		const byte *scr = _sys->screenPixels();
+		for (int i = 0; i < 30; ++i) {
+			byte want = c.expect[i] == '.' ? 0 : (byte)(c.expect[i] - 'a' + 1);
+			EXPECT_EQ(want, scr[i]) << "screen pixel " << i % 6 << "," << i / 6;
+		}
+	}
+}
+
+TEST_F(HeadlessTest, FillScreenAndShake) {
+	initGraphics(4, 3);
+	setRampPalette();
+	g_system->fillScreen(10);
+	g_system->fillScreen(Common::Rect(2, 1, 9, 9), 20);
+	g_system->setShakePos(1, -1);
+	g_system->updateScreen();
+	// Shaken one right and one up: column 0 and the bottom row are the black band.
+	const char *expect = ".AAB" ".AAB" "....";
+	for (int i = 0; i < 12; ++i) {
+		uint32 want = expect[i] == '.' ? 0 : expect[i] == 'A' ? ramp(10) : ramp(20);
+		EXPECT_EQ(want, _sys->lastFrame().pixel(i % 4, i / 4)) << "pixel " << i % 4 << "," << i / 4;
+	}
+}
+
+TEST_F(HeadlessTest, CursorIsComposedIntoTheFrame) {
+	initGraphics(6, 4);
+	setRampPalette();
+	g_system->fillScreen(1);
+	// A 3x2 cursor, key colour 9, hot spot (1, 1).
+	const byte cursor[6] = { 9, 5, 9, 5, 6, 9 };
+	g_system->setMouseCursor(cursor, 3, 2, 1, 1, 9);
+	g_system->warpMouse(3, 2);
+
+	g_system->updateScreen();
+	EXPECT_EQ(ramp(1), _sys->lastFrame().pixel(3, 1)) << "an invisible cursor is not drawn";
+
+	EXPECT_FALSE(g_system->showMouse(true));
+	g_system->updateScreen();
+	const char *expect = "......" "...A.." "..AB.." "......";
+	for (int i = 0; i < 24; ++i) {
+		uint32 want = expect[i] == '.' ? ramp(1) : expect[i] == 'A' ? ramp(5) : ramp(6);
+		EXPECT_EQ(want, _sys->lastFrame().pixel(i % 6, i / 6)) << "pixel " << i % 6 << "," << i / 6;
+	}
+
+	// With a cursor palette the cursor takes its colours from it; the screen keeps its own.
+	byte blue[3] = { 0, 0, 255 };
+	g_system->setCursorPalette(blue, 5, 1);
+	g_system->setShakePos(0, 1);
+	g_system->updateScreen();
+	EXPECT_EQ(0x0000FFu, _sys->lastFrame().pixel(3, 1));
+	EXPECT_EQ(0u, _sys->lastFrame().pixel(0, 0)) << "shake moves the screen, not the cursor";
+	g_system->setFeatureState(OSystem::kFeatureCursorPalette, false);
+	g_system->updateScreen();
+	EXPECT_EQ(ramp(5), _sys->lastFrame().pixel(3, 1));
+
+	// A cursor near the edge is clipped.
+	g_system->warpMouse(0, 0);
+	g_system->updateScreen();
+	EXPECT_EQ(ramp(6), _sys->lastFrame().pixel(0, 0));
+}
+
+TEST_F(HeadlessTest, TrueColourCursorOnClut8Screen) {
+	initGraphics(2, 1);
+	setRampPalette();
+	const Graphics::PixelFormat fmt = Graphics::PixelFormat::createFormatRGB565();
+	const uint16 px[2] = { (uint16)fmt.RGBToColor(255, 255, 255), 0 };
+	g_system->setMouseCursor(px, 2, 1, 0, 0, 0, false, &fmt);
+	g_system->showMouse(true);
+	g_system->updateScreen();
+	EXPECT_EQ(0xFFFFFFu, _sys->lastFrame().pixel(0, 0));
+	EXPECT_EQ(ramp(0), _sys->lastFrame().pixel(1, 0)) << "key colour 0 is transparent";
+}
+
+TEST_F(HeadlessTest, OverlayIsBlendedBelowTheCursor) {
+	initGraphics(3, 1);
+	setRampPalette();
+	g_system->fillScreen(200);
+	uint32 *ov = _sys->overlayPixels();
+	ov[0] = 0xFF0000FF; // opaque blue
+	ov[1] = 0x80FFFFFF; // half-transparent white
+	ov[2] = 0x00FF0000; // fully transparent
+	const byte cursor[1] = { 7 };
+	g_system->setMouseCursor(cursor, 1, 1, 0, 0, 0);
+	g_system->showMouse(true);
+	g_system->warpMouse(0, 0);
+
+	g_system->updateScreen();
+	EXPECT_EQ(ramp(200), _sys->lastFrame().pixel(1, 0)) << "a hidden overlay is not drawn";
+
+	g_system->showOverlay();
+	EXPECT_TRUE(g_system->isOverlayVisible());
+	g_system->updateScreen();
+	EXPECT_EQ(ramp(7), _sys->lastFrame().pixel(0, 0)) << "the cursor is drawn over the overlay";
+	// 0x80 alpha of white over ramp(200) = (200, 55, 100).
+	EXPECT_EQ(((200u * 127 + 255 * 128 + 127) / 255) << 16 | ((55u * 127 + 255 * 128 + 127) / 255) << 8 |
+	              ((100u * 127 + 255 * 128 + 127) / 255),
+	          _sys->lastFrame().pixel(1, 0));
+	EXPECT_EQ(ramp(200), _sys->lastFrame().pixel(2, 0));
+	g_system->hideOverlay();
+	EXPECT_FALSE(g_system->isOverlayVisible());
+}
+
+struct HookLog {
+	std::vector<uint32> frames;
+	static void hook(HeadlessSystem &sys, void *refCon) {
+		HookLog *log = (HookLog *)refCon;
+		log->frames.push_back(sys.frameCount());
+		// The harness may move the clock from the hook, as a frame-paced test does.
+		sys.advanceTime(20);
+	}
+};
+
+TEST_F(HeadlessTest, FrameHookAndKeptFrames) {
+	initGraphics(2, 1);
+	setRampPalette();
+	HookLog log;
+	_sys->setFrameHook(&HookLog::hook, &log);
+	_sys->setKeepAllFrames(true);
+	for (int i = 0; i < 3; ++i) {
+		g_system->fillScreen((uint32)(i * 10));
+		g_system->updateScreen();
+	}
+	EXPECT_EQ((std::vector<uint32>{1, 2, 3}), log.frames);
+	EXPECT_EQ(60u, g_system->getMillis());
+	ASSERT_EQ(3u, _sys->frames().size());
+	for (int i = 0; i < 3; ++i)
+		EXPECT_EQ(ramp(i * 10), _sys->frames()[i].pixel(1, 0)) << "frame " << i;
+	_sys->setFrameHook(nullptr, nullptr);
+}
+
+TEST_F(HeadlessTest, ScriptedEventsArriveAtTheirTime) {
+	initGraphics(320, 200);
+	Common::String err;
+	ASSERT_TRUE(_sys->eventScript().parse("# at start\n"
+	                                     "100 click 10 20\n"
+	                                     "50 key 97\n"
+	                                     "f2 custom 7\n",
+	                                     &err))
+	    << err.c_str();
+	Common::EventManager *em = g_system->getEventManager();
+	Common::Event ev;
+	EXPECT_FALSE(em->pollEvent(ev));
+
+	g_system->delayMillis(50);
+	ASSERT_TRUE(em->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_KEYDOWN, ev.type);
+	EXPECT_EQ(Common::KEYCODE_a, ev.kbd.keycode);
+	EXPECT_EQ('a', ev.kbd.ascii);
+	ASSERT_TRUE(em->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_KEYUP, ev.type);
+	EXPECT_FALSE(em->pollEvent(ev));
+
+	g_system->delayMillis(60);
+	const Common::EventType clicks[] = { Common::EVENT_MOUSEMOVE, Common::EVENT_LBUTTONDOWN, Common::EVENT_LBUTTONUP };
+	for (Common::EventType t : clicks) {
+		ASSERT_TRUE(em->pollEvent(ev));
+		EXPECT_EQ(t, ev.type);
+		EXPECT_EQ(Common::Point(10, 20), ev.mouse);
+	}
+	EXPECT_EQ(Common::Point(10, 20), em->getMousePos());
+	EXPECT_EQ(Common::Point(10, 20), _sys->mousePos()) << "the cursor follows scripted mouse events";
+
+	EXPECT_FALSE(em->pollEvent(ev));
+	g_system->updateScreen();
+	EXPECT_FALSE(em->pollEvent(ev)) << "frame events wait for their frame count";
+	g_system->updateScreen();
+	ASSERT_TRUE(em->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_CUSTOM_ENGINE_ACTION_START, ev.type);
+	EXPECT_EQ(7u, ev.customType);
+	ASSERT_TRUE(em->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_CUSTOM_ENGINE_ACTION_END, ev.type);
+	EXPECT_EQ(0u, _sys->eventScript().pending());
+}
+
+TEST_F(HeadlessTest, WarpMouseQueuesAMoveEvent) {
+	initGraphics(320, 200);
+	g_system->warpMouse(400, 120);
+	Common::Event ev;
+	ASSERT_TRUE(g_system->getEventManager()->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_MOUSEMOVE, ev.type);
+	EXPECT_EQ(Common::Point(319, 120), ev.mouse) << "positions are clamped to the screen";
+}
+
+// A mono stream at 22050 Hz: `length` samples of value `value`.
+class ConstantStream : public Audio::AudioStream {
+public:
+	ConstantStream(int16 value, int length) : _value(value), _left(length) {}
+	int readBuffer(int16 *buffer, const int numSamples) override {
+		int n = MIN(numSamples, _left);
+		for (int i = 0; i < n; ++i)
+			buffer[i] = _value;
+		_left -= n;
+		return n;
+	}
+	bool isStereo() const override { return false; }
+	int getRate() const override { return 22050; }
+	bool endOfData() const override { return _left == 0; }
+
+private:
+	int16 _value;
+	int _left;
+};
+
+TEST_F(HeadlessTest, MixerRendersAsTheClockAdvances) {
+	Audio::Mixer *mixer = g_system->getMixer();
+	ASSERT_NE(nullptr, mixer);
+	EXPECT_TRUE(mixer->isReady());
+	EXPECT_EQ(22050u, (uint)mixer->getOutputRate());
+	_sys->setKeepSamples(true);
+
+	// Half a second of sound; nothing is consumed until the clock moves.
+	Audio::SoundHandle h;
+	mixer->playStream(Audio::Mixer::kSFXSoundType, &h, new ConstantStream(1000, 11025));
+	EXPECT_TRUE(mixer->isSoundHandleActive(h));
+	EXPECT_EQ(0u, _sys->renderedFrames());
+
+	g_system->delayMillis(100);
+	EXPECT_EQ(2205u, _sys->renderedFrames());
+	EXPECT_EQ(100u, mixer->getSoundElapsedTime(h));
+	EXPECT_EQ(1000, _sys->peakSample());
+	ASSERT_EQ(2205u * 2, _sys->samples().size());
+	EXPECT_EQ(1000, _sys->samples()[0]);
+	EXPECT_EQ(1000, _sys->samples()[2205 * 2 - 1]) << "mono goes to both sides";
+	EXPECT_TRUE(mixer->isSoundHandleActive(h));
+
+	// Odd steps add up to exactly elapsed x rate samples.
+	for (int i = 0; i < 7; ++i)
+		g_system->delayMillis(3);
+	EXPECT_EQ((uint64)121 * 22050 / 1000, _sys->renderedFrames());
+
+	g_system->delayMillis(400);
+	EXPECT_FALSE(mixer->isSoundHandleActive(h)) << "a sound ends once its samples were consumed";
+	EXPECT_EQ((uint64)521 * 22050 / 1000, _sys->renderedFrames());
+	EXPECT_EQ(0, _sys->samples().back());
+}
+
+TEST_F(HeadlessTest, ScreenshotIsWrittenAsPng) {
+	char dir[] = "/tmp/headlessshotXXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(dir));
+	Common::String path = Common::String(dir) + "/shot.png";
+	EXPECT_FALSE(_sys->writeScreenshot(path)) << "no frame presented yet";
+
+	initGraphics(5, 3);
+	setRampPalette();
+	g_system->fillScreen(3);
+	g_system->updateScreen();
+	ASSERT_TRUE(_sys->writeScreenshot(path));
+
+	FILE *f = fopen(path.c_str(), "rb");
+	ASSERT_NE(nullptr, f);
+	Common::Array<byte> file(4096);
+	file.resize((uint32)fread(file.data(), 1, file.size(), f));
+	fclose(f);
+	ASSERT_GE(file.size(), 26u);
+	const byte *head = file.data();
+	const byte signature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+	EXPECT_EQ(0, memcmp(head, signature, 8));
+	EXPECT_EQ(0, memcmp(head + 12, "IHDR", 4));
+	EXPECT_EQ(5u, READ_BE_UINT32(head + 16));
+	EXPECT_EQ(3u, READ_BE_UINT32(head + 20));
+	EXPECT_EQ(8, head[24]) << "bit depth";
+	EXPECT_EQ(2, head[25]) << "RGB colour type";
+	remove(path.c_str());
+
+	// The picture reads back with the frame's colours.
+	Common::MemoryReadStream in(file.data(), file.size());
+	Image::PNGDecoder dec;
+	ASSERT_TRUE(dec.loadStream(in));
+	const Graphics::Surface *pic = dec.getSurface();
+	ASSERT_NE(nullptr, pic);
+	ASSERT_EQ(5, pic->w);
+	ASSERT_EQ(3, pic->h);
+	byte r, g, b;
+	pic->format.colorToRGB(pic->getPixel(4, 2), r, g, b);
+	EXPECT_EQ(ramp(3), ((uint32)r << 16) | ((uint32)g << 8) | b);
+
+	EXPECT_FALSE(_sys->writeScreenshot(Common::String(dir) + "/missing/shot.png"));
+	rmdir(dir);
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,317 @@
+// Built only with the SDL back end (TAVRINO_SDL).
+#ifdef TAVRINO_HAVE_SDL
+
+#include "backends/backends.h"
+#include "backends/graphics-init.h"
+#include "backends/sdl/sdl-system.h"
+#include "audio/audiostream.h"
+#include "audio/mixer.h"
+#include "common/events.h"
+#include "common/timer.h"
+#include "gui/debugger.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+
+using Backends::SdlSystem;
+
+namespace {
+
+// The SDL system on SDL's dummy video driver (unless the environment picks another, e.g. x11
+// under xvfb-run) with an audio driver that does not exist, so the silent sound path runs.
+class SdlTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		setenv("SDL_VIDEODRIVER", "dummy", 0);
+		setenv("SDL_AUDIODRIVER", "no-such-driver", 0);
+		_sys = new SdlSystem();
+		ASSERT_TRUE(_sys->ok());
+		Backends::installSystem(_sys);
+		initGraphics(320, 200);
+		ASSERT_NE(nullptr, _sys->window());
+		SDL_SetWindowSize(_sys->window(), 1000, 500);
+		g_system->updateScreen();
+		drain();
+	}
+	void TearDown() override { Backends::uninstallSystem(true); }
+
+	void drain() {
+		Common::Event ev;
+		while (g_system->getEventManager()->pollEvent(ev)) {
+		}
+	}
+	bool next(Common::Event &ev) {
+		// Only events this test pushed count; anything the window system adds is skipped.
+		while (g_system->getEventManager()->pollEvent(ev))
+			if (ev.type != Common::EVENT_FOCUS_GAINED && ev.type != Common::EVENT_FOCUS_LOST &&
+			    (ev.type != Common::EVENT_MOUSEMOVE || _wantMoves))
+				return true;
+		return false;
+	}
+
+	SdlSystem *_sys = nullptr;
+	// Whether next() hands out mouse moves (a real window system adds some of its own).
+	bool _wantMoves = false;
+};
+
+TEST_F(SdlTest, MouseIsConvertedToGamePixels) {
+	int ww, wh;
+	SDL_GetWindowSize(_sys->window(), &ww, &wh);
+	if (ww != 1000 || wh != 500)
+		GTEST_SKIP() << "the window system did not grant the window size";
+	drain();
+	_wantMoves = true;
+	// 320x200 in 1000x500: factor 2, so the picture is 640x400 at (180, 50).
+	struct Case {
+		int wx, wy;
+		int gx, gy;
+	} cases[] = {
+		{ 180, 50, 0, 0 },
+		{ 181, 51, 0, 0 },
+		{ 182, 52, 1, 1 },
+		{ 180 + 64, 50 + 40, 32, 20 },
+		{ 819, 449, 319, 199 },
+		{ 0, 0, 0, 0 },
+		{ 999, 499, 319, 199 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "window " << c.wx << "," << c.wy);
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_MOUSEMOTION;
+		e.motion.windowID = SDL_GetWindowID(_sys->window());
+		e.motion.x = c.wx;
+		e.motion.y = c.wy;
+		SDL_PushEvent(&e);
+		Common::Event ev;
+		ASSERT_TRUE(next(ev));
+		EXPECT_EQ(Common::EVENT_MOUSEMOVE, ev.type);
+		EXPECT_EQ(Common::Point((int16)c.gx, (int16)c.gy), ev.mouse);
+		EXPECT_EQ(Common::Point((int16)c.gx, (int16)c.gy), _sys->mousePos());
+	}
+
+	SDL_Event e;
+	SDL_zero(e);
+	e.type = SDL_MOUSEBUTTONDOWN;
+	e.button.button = SDL_BUTTON_RIGHT;
+	e.button.x = 180 + 20;
+	e.button.y = 50 + 10;
+	SDL_PushEvent(&e);
+	SDL_zero(e);
+	e.type = SDL_MOUSEWHEEL;
+	e.wheel.y = -1;
+	SDL_PushEvent(&e);
+	Common::Event ev;
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_RBUTTONDOWN, ev.type);
+	EXPECT_EQ(Common::Point(10, 5), ev.mouse);
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_WHEELDOWN, ev.type);
+	EXPECT_EQ(Common::Point(10, 5), ev.mouse);
+}
+
+TEST_F(SdlTest, KeysAndWindowEvents) {
+	struct Case {
+		SDL_Keycode sym;
+		Uint16 mod;
+		const char *text; // text input that follows the key press, or null
+		Common::KeyCode key;
+		uint16 ascii;
+		uint8 flags;
+	} cases[] = {
+		{ SDLK_a, 0, "a", Common::KEYCODE_a, 'a', 0 },
+		{ SDLK_a, KMOD_LSHIFT, "A", Common::KEYCODE_a, 'A', Common::KBD_SHIFT },
+		{ SDLK_a, KMOD_LCTRL, nullptr, Common::KEYCODE_a, 'a', Common::KBD_CTRL },
+		{ SDLK_RETURN, 0, nullptr, Common::KEYCODE_RETURN, 13, 0 },
+		{ SDLK_ESCAPE, 0, nullptr, Common::KEYCODE_ESCAPE, 27, 0 },
+		{ SDLK_F5, 0, nullptr, Common::KEYCODE_F5, Common::defaultAsciiForKeyCode(Common::KEYCODE_F5), 0 },
+		{ SDLK_KP_ENTER, 0, nullptr, Common::KEYCODE_KP_ENTER, Common::defaultAsciiForKeyCode(Common::KEYCODE_KP_ENTER), 0 },
+		{ SDLK_KP_7, 0, nullptr, Common::KEYCODE_KP7, Common::defaultAsciiForKeyCode(Common::KEYCODE_KP7), 0 },
+		{ SDLK_LEFT, 0, nullptr, Common::KEYCODE_LEFT, Common::defaultAsciiForKeyCode(Common::KEYCODE_LEFT), 0 },
+		{ SDLK_RSHIFT, 0, nullptr, Common::KEYCODE_RSHIFT, Common::defaultAsciiForKeyCode(Common::KEYCODE_RSHIFT), 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "SDL key " << c.sym);
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_KEYDOWN;
+		e.key.keysym.sym = c.sym;
+		e.key.keysym.mod = c.mod;
+		SDL_PushEvent(&e);
+		if (c.text) {
+			SDL_Event t;
+			SDL_zero(t);
+			t.type = SDL_TEXTINPUT;
+			strcpy(t.text.text, c.text);
+			SDL_PushEvent(&t);
+		}
+		e.type = SDL_KEYUP;
+		SDL_PushEvent(&e);
+
+		Common::Event ev;
+		ASSERT_TRUE(next(ev));
+		EXPECT_EQ(Common::EVENT_KEYDOWN, ev.type);
+		EXPECT_EQ(c.key, ev.kbd.keycode);
+		EXPECT_EQ(c.ascii, ev.kbd.ascii);
+		EXPECT_EQ(c.flags, ev.kbd.flags & ~(Common::KBD_NUM | Common::KBD_CAPS));
+		ASSERT_TRUE(next(ev));
+		EXPECT_EQ(Common::EVENT_KEYUP, ev.type);
+		EXPECT_EQ(c.key, ev.kbd.keycode);
+		EXPECT_FALSE(next(ev)) << "the text input is used up by its key";
+	}
+
+	// Alt+Enter is the back end's own key: it switches full screen and reaches no engine.
+	const bool wasFull = g_system->getFeatureState(OSystem::kFeatureFullscreenMode);
+	SDL_Event e;
+	SDL_zero(e);
+	e.type = SDL_KEYDOWN;
+	e.key.keysym.sym = SDLK_RETURN;
+	e.key.keysym.mod = KMOD_LALT;
+	SDL_PushEvent(&e);
+	e.type = SDL_KEYUP;
+	SDL_PushEvent(&e);
+	Common::Event ev;
+	EXPECT_FALSE(next(ev));
+	EXPECT_NE(wasFull, g_system->getFeatureState(OSystem::kFeatureFullscreenMode));
+	g_system->setFeatureState(OSystem::kFeatureFullscreenMode, false);
+
+	SDL_zero(e);
+	e.type = SDL_WINDOWEVENT;
+	e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+	SDL_PushEvent(&e);
+	ASSERT_TRUE(g_system->getEventManager()->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_FOCUS_LOST, ev.type);
+
+	SDL_zero(e);
+	e.type = SDL_QUIT;
+	SDL_PushEvent(&e);
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_QUIT, ev.type);
+	EXPECT_TRUE(g_system->getEventManager()->shouldQuit());
+}
+
+class ShortStream : public Audio::AudioStream {
+public:
+	explicit ShortStream(int length) : _left(length) {}
+	int readBuffer(int16 *buffer, const int numSamples) override {
+		int n = MIN(numSamples, _left);
+		for (int i = 0; i < n; ++i)
+			buffer[i] = 500;
+		_left -= n;
+		return n;
+	}
+	bool isStereo() const override { return false; }
+	int getRate() const override { return 22050; }
+	bool endOfData() const override { return _left == 0; }
+
+private:
+	int _left;
+};
+
+std::atomic<int> g_ticks(0);
+void countTick(void *) { ++g_ticks; }
+
+TEST_F(SdlTest, SoundAndTimersRunWithoutASoundCard) {
+	const char *driver = getenv("SDL_AUDIODRIVER");
+	if (driver && !strcmp(driver, "no-such-driver")) {
+		EXPECT_FALSE(_sys->hasAudioDevice());
+	}
+	Audio::Mixer *mixer = g_system->getMixer();
+	ASSERT_NE(nullptr, mixer);
+	EXPECT_TRUE(mixer->isReady());
+	Audio::SoundHandle h;
+	mixer->playStream(Audio::Mixer::kSFXSoundType, &h, new ShortStream(22050 / 10));
+	ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&countTick, 10000, nullptr, "tick"));
+
+	// A tenth of a second of sound ends within a few tenths of real time.
+	const uint32 start = g_system->getMillis();
+	while (mixer->isSoundHandleActive(h) && g_system->getMillis() - start < 3000)
+		g_system->delayMillis(10);
+	EXPECT_FALSE(mixer->isSoundHandleActive(h));
+	while (g_ticks < 5 && g_system->getMillis() - start < 3000)
+		g_system->delayMillis(10);
+	g_system->getTimerManager()->removeTimerProc(&countTick);
+	EXPECT_GE(g_ticks.load(), 5);
+}
+
+TEST_F(SdlTest, FramesArePresentedAndGrabbed) {
+	byte pal[6] = { 0, 0, 0, 255, 128, 0 };
+	g_system->getPaletteManager()->setPalette(pal, 0, 2);
+	g_system->fillScreen(Common::Rect(10, 10, 20, 20), 1);
+	g_system->updateScreen();
+	Common::Array<byte> rgb;
+	int w = 0, h = 0;
+	ASSERT_TRUE(g_system->grabScreenRGB(rgb, w, h));
+	ASSERT_EQ(320, w);
+	ASSERT_EQ(200, h);
+	EXPECT_EQ(255, rgb[(15 * 320 + 15) * 3]);
+	EXPECT_EQ(128, rgb[(15 * 320 + 15) * 3 + 1]);
+	EXPECT_EQ(0, rgb[(5 * 320 + 5) * 3]);
+
+	// A new size in true colour replaces the texture.
+	Graphics::PixelFormat f = Graphics::PixelFormat::createFormatRGB565();
+	initGraphics(640, 480, &f);
+	EXPECT_EQ(f, g_system->getScreenFormat());
+	g_system->fillScreen(f.RGBToColor(0, 255, 0));
+	g_system->updateScreen();
+	ASSERT_TRUE(g_system->grabScreenRGB(rgb, w, h));
+	EXPECT_EQ(640, w);
+	EXPECT_EQ(255, rgb[1]);
+}
+
+class PokeConsole : public GUI::Debugger {
+public:
+	PokeConsole() { registerCmd("poke", WRAP_METHOD(PokeConsole, cmdPoke)); }
+	Common::String poked;
+	bool cmdPoke(int argc, const char **argv) {
+		poked = argc > 1 ? argv[1] : "";
+		return false;
+	}
+};
+
+TEST_F(SdlTest, ConsoleTakesTypedLines) {
+	// The console runs inside onFrame: type "poke 42" + Return before opening it. The command
+	// closes the console, so onFrame returns.
+	SDL_Event e;
+	SDL_zero(e);
+	e.type = SDL_TEXTINPUT;
+	strcpy(e.text.text, "poke 4");
+	SDL_PushEvent(&e);
+	strcpy(e.text.text, "2x");
+	SDL_PushEvent(&e);
+	SDL_zero(e);
+	e.type = SDL_KEYDOWN;
+	e.key.keysym.sym = SDLK_BACKSPACE;
+	SDL_PushEvent(&e);
+	e.key.keysym.sym = SDLK_RETURN;
+	SDL_PushEvent(&e);
+
+	byte grey[3] = { 100, 100, 100 };
+	g_system->getPaletteManager()->setPalette(grey, 0, 1);
+	g_system->fillScreen(0);
+
+	PokeConsole console;
+	console.attach();
+	console.onFrame();
+	EXPECT_FALSE(console.isActive());
+	EXPECT_EQ("42", Common::String(console.poked.c_str()));
+	EXPECT_FALSE(g_system->isOverlayVisible()) << "the console's overlay goes away when it closes";
+
+	// The last frame shown is the console: the transcript in white over the darkened screen.
+	const Backends::RGBFrame &f = _sys->lastFrame();
+	int white = 0;
+	for (int y = 0; y < f.height; ++y)
+		for (int x = 0; x < f.width; ++x)
+			white += f.pixel(x, y) == 0xFFFFFF;
+	EXPECT_GT(white, 20);
+	// Grey 100 under black at alpha 0xC0: 100 * 63 / 255 = 25.
+	EXPECT_EQ(0x191919u, f.pixel(f.width - 1, f.height - 1));
+}
+
+} // End of anonymous namespace
+
+#endif
