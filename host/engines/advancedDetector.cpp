@@ -1,0 +1,149 @@
+#include "engines/advancedDetector.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+
+AdvancedMetaEngineDetection::AdvancedMetaEngineDetection(const void *descs, uint descItemSize, const PlainGameDescriptor *gameIds)
+	: _gameDescriptors((const byte *)descs), _descItemSize(descItemSize), _gameIds(gameIds), _flags(0), _maxScanDepth(1),
+	  _directoryGlobs(nullptr), _md5Bytes(5000) {
+}
+
+const ADGameDescription *AdvancedMetaEngineDetection::getDescription(uint index) const {
+	const ADGameDescription *d = (const ADGameDescription *)(_gameDescriptors + (size_t)index * _descItemSize);
+	return d->gameId ? d : nullptr;
+}
+
+uint AdvancedMetaEngineDetection::getDescriptionCount() const {
+	uint n = 0;
+	while (_gameDescriptors && getDescription(n))
+		n++;
+	return n;
+}
+
+PlainGameList AdvancedMetaEngineDetection::getSupportedGames() const {
+	PlainGameList list;
+	for (const PlainGameDescriptor *g = _gameIds; g && g->gameId; ++g)
+		list.push_back(*g);
+	return list;
+}
+
+PlainGameDescriptor AdvancedMetaEngineDetection::findGame(const char *gameId) const {
+	for (const PlainGameDescriptor *g = _gameIds; g && g->gameId && gameId; ++g)
+		if (Common::String(g->gameId).equalsIgnoreCase(gameId))
+			return *g;
+	PlainGameDescriptor none = { nullptr, nullptr };
+	return none;
+}
+
+namespace {
+
+void scanFolder(const Common::String &folder, const Common::String &prefix, uint depthLeft, const char *const *globs,
+                AdvancedMetaEngineDetection::FileMap &files) {
+	DIR *dir = opendir(folder.c_str());
+	if (!dir)
+		return;
+	Common::StringArray names;
+	while (struct dirent *e = readdir(dir)) {
+		Common::String name(e->d_name);
+		if (name != "." && name != "..")
+			names.push_back(name);
+	}
+	closedir(dir);
+	std::sort(names.begin(), names.end());
+	for (const Common::String &name : names) {
+		Common::String path = folder + "/" + name;
+		struct stat st;
+		if (stat(path.c_str(), &st) != 0)
+			continue;
+		if (S_ISDIR(st.st_mode)) {
+			if (depthLeft <= 1 || !globs)
+				continue;
+			bool wanted = false;
+			for (const char *const *g = globs; *g; ++g)
+				if (Common::matchString(name.c_str(), *g, true))
+					wanted = true;
+			if (wanted)
+				scanFolder(path, prefix + name + "/", depthLeft - 1, globs, files);
+		} else if (S_ISREG(st.st_mode)) {
+			AdvancedMetaEngineDetection::FileProperties props;
+			props.size = (int64)st.st_size;
+			props.path = path;
+			if (!prefix.empty() && !files.contains(prefix + name))
+				files.setVal(prefix + name, props);
+			if (!files.contains(name))
+				files.setVal(name, props);
+		}
+	}
+}
+
+} // End of anonymous namespace
+
+AdvancedMetaEngineDetection::FileMap AdvancedMetaEngineDetection::collectFiles(const Common::String &folder) const {
+	FileMap files;
+	scanFolder(folder, Common::String(), MAX<uint>(_maxScanDepth, 1), _directoryGlobs, files);
+	return files;
+}
+
+DetectedGames AdvancedMetaEngineDetection::detectGamesFromFiles(const FileMap &files, const Common::String &folder) const {
+	DetectedGames found;
+	int bestWeight = 0;
+	uint count = getDescriptionCount();
+	for (uint i = 0; i < count; i++) {
+		const ADGameDescription *desc = getDescription(i);
+		bool allMatch = true;
+		int weight = 0;
+		Common::StringArray matched;
+		for (const ADGameFileDescription *f = desc->filesDescriptions; f < desc->filesDescriptions + kADMaxFiles && f->fileName; ++f) {
+			FileMap::const_iterator it = files.find(f->fileName);
+			if (it == files.end()) {
+				allMatch = false;
+				break;
+			}
+			const FileProperties &props = it->second;
+			if (f->fileSize != AD_NO_SIZE && f->fileSize != props.size) {
+				allMatch = false;
+				break;
+			}
+			if (f->md5) {
+				if (props.md5.empty())
+					props.md5 = computeFileMD5(props.path, _md5Bytes);
+				if (!props.md5.equalsIgnoreCase(f->md5)) {
+					allMatch = false;
+					break;
+				}
+			}
+			matched.push_back(it->first);
+			weight++;
+		}
+		if (!allMatch || weight == 0)
+			continue;
+		if (weight < bestWeight)
+			continue;
+		if (weight > bestWeight) {
+			found.clear();
+			bestWeight = weight;
+		}
+		DetectedGame game;
+		game.engineId = getName();
+		game.gameId = desc->gameId;
+		PlainGameDescriptor plain = findGame(desc->gameId);
+		game.description = plain.description ? plain.description : desc->gameId;
+		game.extra = desc->extra ? desc->extra : "";
+		if (!game.extra.empty() && !(_flags & kADFlagUseExtraAsHint))
+			game.description += " (" + game.extra + ")";
+		game.language = desc->language;
+		game.platform = desc->platform;
+		game.guiOptions = desc->guiOptions ? desc->guiOptions : "";
+		game.path = folder;
+		game.matchedFiles = matched;
+		game.descIndex = (int)i;
+		game.desc = desc;
+		found.push_back(game);
+	}
+	return found;
+}
+
+DetectedGames AdvancedMetaEngineDetection::detectGames(const Common::String &folder) const {
+	return detectGamesFromFiles(collectFiles(folder), folder);
+}

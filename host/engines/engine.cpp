@@ -1,0 +1,357 @@
+#include "engines/engine.h"
+
+#include "common/events.h"
+#include "common/memstream.h"
+#include "common/savefile.h"
+#include "common/textconsole.h"
+#include "engines/metaengine.h"
+#include "engines/savecontainer.h"
+
+#include "audio/mixer.h"
+#include "common/config-manager.h"
+#include "gui/debugger.h"
+
+Engine *g_engine = nullptr;
+
+namespace {
+
+bool s_quitRequested = false;
+bool s_returnToLauncher = false;
+Common::String s_launchTarget;
+MetaEngine *s_launchMetaEngine = nullptr;
+
+uint32 hostMillis() {
+	return g_system ? g_system->getMillis() : 0;
+}
+
+} // End of anonymous namespace
+
+// --- PauseToken ---
+
+PauseToken::PauseToken(const PauseToken &o) : _engine(o._engine) {
+	if (_engine) {
+		PauseToken extra = _engine->pauseEngine();  // one more pause level for this copy
+		extra._engine = nullptr;
+	}
+}
+
+PauseToken::PauseToken(PauseToken &&o) : _engine(o._engine) {
+	o._engine = nullptr;
+}
+
+PauseToken &PauseToken::operator=(const PauseToken &o) {
+	if (this != &o) {
+		clear();
+		_engine = o._engine;
+		if (_engine) {
+			PauseToken extra = _engine->pauseEngine();
+			extra._engine = nullptr;
+		}
+	}
+	return *this;
+}
+
+PauseToken &PauseToken::operator=(PauseToken &&o) {
+	if (this != &o) {
+		clear();
+		_engine = o._engine;
+		o._engine = nullptr;
+	}
+	return *this;
+}
+
+PauseToken::~PauseToken() {
+	clear();
+}
+
+void PauseToken::clear() {
+	if (_engine) {
+		Engine *e = _engine;
+		_engine = nullptr;
+		e->pauseRelease();
+	}
+}
+
+// --- Engine ---
+
+Engine::Engine(OSystem *syst)
+	: _system(syst), _mixer(nullptr), _eventMan(nullptr), _metaEngine(s_launchMetaEngine), _debugger(nullptr), _pauseLevel(0),
+	  _pauseStartTime(0), _engineStartTime(0) {
+	if (_system) {
+		_mixer = _system->getMixer();
+		_eventMan = _system->getEventManager();
+	}
+	_targetName = s_launchTarget;
+	if (_targetName.empty())
+		_targetName = ConfMan.getActiveDomainName();
+	_engineStartTime = hostMillis();
+	g_engine = this;
+}
+
+Engine::~Engine() {
+	if (_mixer && _pauseLevel > 0)
+		_mixer->pauseAll(false);
+	delete _debugger;
+	_debugger = nullptr;
+	if (g_engine == this)
+		g_engine = nullptr;
+}
+
+bool Engine::hasFeature(EngineFeature f) const {
+	(void)f;
+	return false;
+}
+
+void Engine::syncSoundSettings() {
+	if (!_mixer)
+		return;
+	struct Mapping { const char *key; Audio::Mixer::SoundType type; };
+	static const Mapping mappings[] = {
+		{ "music_volume", Audio::Mixer::kMusicSoundType },
+		{ "sfx_volume", Audio::Mixer::kSFXSoundType },
+		{ "sfx_volume", Audio::Mixer::kPlainSoundType },
+		{ "speech_volume", Audio::Mixer::kSpeechSoundType }
+	};
+	bool mute = ConfMan.hasKey("mute") && ConfMan.getBool("mute");
+	for (const Mapping &m : mappings) {
+		if (ConfMan.hasKey(m.key))
+			_mixer->setVolumeForSoundType(m.type, CLIP<int>(ConfMan.getInt(m.key), 0, Audio::Mixer::kMaxMixerVolume));
+		_mixer->muteSoundType(m.type, mute);
+	}
+}
+
+void Engine::applyGameSettings() {
+}
+
+Common::Error Engine::loadGameState(int slot) {
+	Common::SaveFileManager *sfm = _system ? _system->getSavefileManager() : nullptr;
+	if (!sfm)
+		return Common::Error(Common::kReadingFailed, "no save files");
+	Common::String name = getSaveStateName(slot);
+	Common::InSaveFile *in = sfm->openForLoading(name);
+	if (!in)
+		return Common::Error(Common::kReadingFailed, "cannot open " + name);
+
+	ExtendedSavegameHeader header;
+	const char *engineId = _metaEngine ? _metaEngine->getName() : nullptr;
+	if (!SaveContainer::readHeader(*in, header, true, engineId)) {
+		delete in;
+		return Common::Error(Common::kReadingFailed, name + " is not a saved game of this engine");
+	}
+	Common::Error result = loadGameStream(in);
+	delete in;
+	if (result.getCode() == Common::kNoError)
+		setTotalPlayTime(header.playTime);
+	return result;
+}
+
+Common::Error Engine::loadGameStream(Common::SeekableReadStream *stream) {
+	(void)stream;
+	return Common::Error(Common::kReadingFailed, "the engine cannot load");
+}
+
+bool Engine::canLoadGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return false;
+}
+
+Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool isAutosave) {
+	Common::SaveFileManager *sfm = _system ? _system->getSavefileManager() : nullptr;
+	if (!sfm)
+		return Common::Error(Common::kWritingFailed, "no save files");
+
+	// The payload goes to memory first: the slot's file is only touched when the engine has
+	// produced a complete payload.
+	Common::MemoryWriteStreamDynamic payload(DisposeAfterUse::YES);
+	Common::Error result = saveGameStream(&payload, isAutosave);
+	if (result.getCode() != Common::kNoError)
+		return Common::Error(Common::kWritingFailed, result.getDesc());
+	if (payload.err())
+		return Common::Error(Common::kWritingFailed, "payload could not be written");
+
+	ExtendedSavegameHeader header;
+	header.engineId = _metaEngine ? Common::String(_metaEngine->getName()) : _targetName;
+	header.description = desc;
+	header.isAutosave = isAutosave;
+	header.playTime = getTotalPlayTime();
+	SaveContainer::stampDateTime(header);
+	SaveContainer::makeScreenThumbnail(header);
+
+	// Written under a temporary name and moved over the slot once complete, so that a failed
+	// write never damages the slot's previous file, whatever the save-file manager does.
+	Common::String name = getSaveStateName(slot);
+	Common::String tempName = name + ".tmp";
+	Common::OutSaveFile *out = sfm->openForSaving(tempName, true);
+	if (!out)
+		return Common::Error(Common::kWritingFailed, "cannot create " + name);
+	bool ok = SaveContainer::writeHeader(*out, header);
+	if (ok && payload.size() > 0)
+		ok = out->write(payload.getData(), (uint32)payload.size()) == (uint32)payload.size();
+	out->finalize();
+	ok = ok && !out->err();
+	delete out;
+	if (ok)
+		ok = sfm->renameSavefile(tempName, name, true);
+	if (!ok) {
+		sfm->removeSavefile(tempName);
+		return Common::Error(Common::kWritingFailed, "cannot write " + name);
+	}
+	return Common::Error(Common::kNoError);
+}
+
+Common::Error Engine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
+	(void)stream;
+	(void)isAutosave;
+	return Common::Error(Common::kWritingFailed, "the engine cannot save");
+}
+
+bool Engine::canSaveGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return false;
+}
+
+bool Engine::canSaveAutosaveCurrently() {
+	return canSaveGameStateCurrently();
+}
+
+void Engine::pauseEngineIntern(bool pause) {
+	if (_mixer)
+		_mixer->pauseAll(pause);
+}
+
+int Engine::getAutosaveSlot() const {
+	return _metaEngine ? _metaEngine->getAutosaveSlot() : 0;
+}
+
+void Engine::getHotspotPositions(Common::Array<Graphics::HotspotInfo> &positions) {
+	(void)positions;
+}
+
+bool Engine::hotspotDirty() const {
+	return false;
+}
+
+bool Engine::shouldQuit() {
+	if (s_quitRequested)
+		return true;
+	Common::EventManager *em = g_system ? g_system->getEventManager() : nullptr;
+	return em && (em->shouldQuit() || em->shouldReturnToLauncher());
+}
+
+void Engine::quitGame() {
+	s_quitRequested = true;
+}
+
+bool Engine::shouldReturnToLauncher() {
+	if (s_returnToLauncher)
+		return true;
+	Common::EventManager *em = g_system ? g_system->getEventManager() : nullptr;
+	return em && em->shouldReturnToLauncher();
+}
+
+void Engine::resetQuitState() {
+	s_quitRequested = false;
+	s_returnToLauncher = false;
+	Common::EventManager *em = g_system ? g_system->getEventManager() : nullptr;
+	if (em) {
+		em->resetQuit();
+		em->resetReturnToLauncher();
+	}
+}
+
+void Engine::notifyQuitEvent(bool returnToLauncher) {
+	s_quitRequested = true;
+	if (returnToLauncher)
+		s_returnToLauncher = true;
+}
+
+PauseToken Engine::pauseEngine() {
+	if (_pauseLevel++ == 0) {
+		_pauseStartTime = hostMillis();
+		pauseEngineIntern(true);
+	}
+	return PauseToken(this);
+}
+
+void Engine::pauseRelease() {
+	assert(_pauseLevel > 0);
+	if (--_pauseLevel == 0) {
+		_engineStartTime += hostMillis() - _pauseStartTime;
+		pauseEngineIntern(false);
+	}
+}
+
+void Engine::setDebugger(GUI::Debugger *debugger) {
+	if (_debugger == debugger)
+		return;
+	delete _debugger;
+	_debugger = debugger;
+}
+
+void Engine::saveAutosaveIfEnabled() {
+	int slot = getAutosaveSlot();
+	if (slot < 0)
+		return;
+	if (ConfMan.hasKey("autosave_period") && ConfMan.getInt("autosave_period") == 0)
+		return;
+	if (!canSaveAutosaveCurrently())
+		return;
+	Common::Error e = saveGameState(slot, "Autosave", true);
+	if (e.getCode() != Common::kNoError)
+		warning("Autosave failed: %s", e.getDesc().c_str());
+}
+
+Common::String Engine::getSaveStateName(int slot) const {
+	return Common::String::format("%s.%03d", _targetName.c_str(), slot);
+}
+
+uint32 Engine::getTotalPlayTime() const {
+	uint32 now = _pauseLevel > 0 ? _pauseStartTime : hostMillis();
+	return now - _engineStartTime;
+}
+
+void Engine::setTotalPlayTime(uint32 ms) {
+	uint32 now = hostMillis();
+	if (_pauseLevel > 0)
+		_pauseStartTime = now;
+	_engineStartTime = now - ms;
+}
+
+Common::EventManager *Engine::getEventManager() const {
+	return _system ? _system->getEventManager() : nullptr;
+}
+
+void Engine::openMainMenuDialog() {
+}
+
+bool Engine::saveGameDialog() {
+	return false;
+}
+
+bool Engine::loadGameDialog() {
+	return false;
+}
+
+int Engine::runDialog(GUI::Dialog &dialog) {
+	(void)dialog;
+	return 0;
+}
+
+void Engine::errorUnsupportedGame(const Common::String &extraMsg) {
+	warning("This game is not supported: %s", extraMsg.c_str());
+}
+
+void Engine::drawHotspots() {
+}
+
+bool Engine::enhancementEnabled(int cls) const {
+	int value = 7;
+	if (ConfMan.hasKey("enhancements"))
+		value = ConfMan.getInt("enhancements");
+	return (value & cls) != 0;
+}
+
+void Engine::setLaunchContext(const Common::String &target, MetaEngine *metaEngine) {
+	s_launchTarget = target;
+	s_launchMetaEngine = metaEngine;
+}

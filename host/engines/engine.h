@@ -1,0 +1,178 @@
+#ifndef ENGINES_ENGINE_H
+#define ENGINES_ENGINE_H
+
+#include "common/array.h"
+#include "common/error.h"
+#include "common/str.h"
+#include "common/system.h"
+
+namespace Audio { class Mixer; }
+namespace Common {
+class EventManager;
+class SaveFileManager;
+class SeekableReadStream;
+class WriteStream;
+}
+namespace GUI {
+class Debugger;
+class Dialog;
+}
+namespace Graphics { struct HotspotInfo; }
+
+class Engine;
+class MetaEngine;
+
+// Engine features (Engine::hasFeature). The numbers are fixed: engines pass them as plain values.
+enum EngineFeature {
+	kSupportsSubtitleOptions = 0,
+	kSupportsReturnToLauncher = 1,
+	kSupportsLoadingDuringRuntime = 2,
+	kSupportsSavingDuringRuntime = 3,
+	kEngineFeature4 = 4,  // no name of its own; engines answer it as a number
+	kEngineFeature5 = 5   // no name of its own; false everywhere
+};
+
+// Keeps the engine paused while it is alive. Copies count separately: the engine resumes when
+// the last token of all is cleared or destroyed. A default-constructed token holds nothing.
+class PauseToken {
+public:
+	PauseToken() : _engine(nullptr) {}
+	PauseToken(const PauseToken &o);
+	PauseToken(PauseToken &&o);
+	PauseToken &operator=(const PauseToken &o);
+	PauseToken &operator=(PauseToken &&o);
+	~PauseToken();
+	// Ends this token's pause (no-op when it holds none).
+	void clear();
+	bool isActive() const { return _engine != nullptr; }
+
+private:
+	friend class Engine;
+	explicit PauseToken(Engine *engine) : _engine(engine) {}
+	Engine *_engine;
+};
+
+// Base of every engine object. The host creates it through MetaEngine::createInstance, calls
+// run() once, then deletes it through the virtual destructor.
+class Engine {
+public:
+	OSystem *_system;
+	Audio::Mixer *_mixer;
+	Common::EventManager *_eventMan;  // the system's event manager (null without one)
+
+	explicit Engine(OSystem *syst);
+
+	// Virtual slots, in the host's fixed order.
+	virtual ~Engine();
+	// The engine's whole life; returns 0 after a quit or return-to-launcher request.
+	virtual Common::Error run() = 0;
+	// Base: false for every feature.
+	virtual bool hasFeature(EngineFeature f) const;
+	// Base: applies the configuration's volume keys to the mixer's sound types:
+	//   "music_volume"  -> sound type 1 (music)
+	//   "sfx_volume"    -> sound type 2 (sound effects) and type 0 (plain)
+	//   "speech_volume" -> sound type 3 (speech)
+	// each clamped to 0..256 (256 = the mixer's full volume); "mute" true mutes all four types,
+	// false or absent unmutes them. A key that is absent leaves that type's volume as it is.
+	virtual void syncSoundSettings();
+	// Base: nothing. Called by the host after its options dialog.
+	virtual void applyGameSettings();
+	// Base: opens getSaveStateName(slot), checks the host save container and hands the payload
+	// to loadGameStream. A missing, truncated or foreign file gives 11 (kReadingFailed); the
+	// payload's own result is returned otherwise. The play time stored in the file is restored.
+	virtual Common::Error loadGameState(int slot);
+	// Base: 11 (the engine has no loader). The stream is positioned at the payload.
+	virtual Common::Error loadGameStream(Common::SeekableReadStream *stream);
+	// Base: false. msg, when given, may receive the reason.
+	virtual bool canLoadGameStateCurrently(Common::U32String *msg = nullptr);
+	// Base: writes the host save container (engine id, description, date, time, play time,
+	// thumbnail of the current screen) followed by saveGameStream's payload into
+	// getSaveStateName(slot). The file is written under a temporary name and moved over the
+	// slot only when everything succeeded, so a failed save keeps the old slot. Failure: 12.
+	virtual Common::Error saveGameState(int slot, const Common::String &desc, bool isAutosave = false);
+	// Base: 12 (the engine has no saver).
+	virtual Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false);
+	// Base: false.
+	virtual bool canSaveGameStateCurrently(Common::U32String *msg = nullptr);
+	// Base: canSaveGameStateCurrently().
+	virtual bool canSaveAutosaveCurrently();
+	// Base: pauses or resumes the mixer (every sound).
+	virtual void pauseEngineIntern(bool pause);
+	// Base: the meta engine's getAutosaveSlot(), or 0 without a meta engine. This is the slot the
+	// host's autosave uses.
+	virtual int getAutosaveSlot() const;
+	// Base: no hot spots.
+	virtual void getHotspotPositions(Common::Array<Graphics::HotspotInfo> &positions);
+	// Base: false.
+	virtual bool hotspotDirty() const;
+
+	// True after quitGame() or after a quit (10) or return-to-launcher (16) event was polled.
+	static bool shouldQuit();
+	// Asks every loop to end: shouldQuit() is true from now on.
+	static void quitGame();
+	// True when the quit request was a return to the launcher.
+	static bool shouldReturnToLauncher();
+	// Clears the quit request; the host calls it before it runs the next engine.
+	static void resetQuitState();
+	// Records a polled quit or return-to-launcher event (called by the event manager).
+	static void notifyQuitEvent(bool returnToLauncher);
+
+	PauseToken pauseEngine();
+	bool isPaused() const { return _pauseLevel > 0; }
+
+	// The engine hands its console to the base, which owns and deletes it (also on replacement).
+	void setDebugger(GUI::Debugger *debugger);
+	GUI::Debugger *getDebugger() const { return _debugger; }
+
+	// Writes an autosave into getAutosaveSlot() when "autosave_period" is not 0, the slot is not
+	// negative and canSaveAutosaveCurrently() agrees. Description "Autosave".
+	void saveAutosaveIfEnabled();
+	// The save file name of a slot: the target followed by ".%03d" ("tovan.007").
+	Common::String getSaveStateName(int slot) const;
+
+	// Play time in milliseconds, counting only unpaused time.
+	uint32 getTotalPlayTime() const;
+	void setTotalPlayTime(uint32 ms = 0);
+
+	const Common::String &getTarget() const { return _targetName; }
+	MetaEngine *getMetaEngine() const { return _metaEngine; }
+	Common::EventManager *getEventManager() const;
+
+	// The host's dialogs. Headless hosts have no GUI: the main menu is a no-op, the save and
+	// load dialogs report a cancel (false), runDialog returns 0.
+	void openMainMenuDialog();
+	bool saveGameDialog();
+	bool loadGameDialog();
+	int runDialog(GUI::Dialog &dialog);
+
+	// Reports an unsupported game as a warning with the given text.
+	static void errorUnsupportedGame(const Common::String &extraMsg);
+
+	// Shows the hot-spot overlay when the player asked for it ("show_hotspots" set).
+	void drawHotspots();
+	// True when bit cls is set in the configuration key "enhancements" (default 7).
+	bool enhancementEnabled(int cls) const;
+
+	// Where the host tells the next engine it creates which target and meta engine it belongs
+	// to; the constructor takes them over (an empty target falls back to the configuration's
+	// active domain).
+	static void setLaunchContext(const Common::String &target, MetaEngine *metaEngine);
+
+protected:
+	Common::String _targetName;
+	MetaEngine *_metaEngine;
+
+private:
+	friend class PauseToken;
+	void pauseRelease();
+
+	GUI::Debugger *_debugger;
+	int _pauseLevel;
+	uint32 _pauseStartTime;
+	uint32 _engineStartTime;  // getMillis() at which the play time counted was 0
+};
+
+// The running engine, or null.
+extern Engine *g_engine;
+
+#endif

@@ -1,0 +1,157 @@
+#include "engines/plugin.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <dlfcn.h>
+
+DEFINE_SINGLETON(PluginManager)
+
+namespace {
+
+typedef int32 (*IntFunc)();
+typedef PluginObject *(*ObjectFunc)();
+typedef MetaEngineDetection *(*DetectionFunc)();
+
+void setMsg(Common::String *errorMsg, const Common::String &msg) {
+	if (errorMsg)
+		*errorMsg = msg;
+}
+
+// "dir/testrect.so" -> "testrect"
+Common::String moduleName(const Common::String &path) {
+	uint32 slash = path.findLastOf('/');
+	Common::String base = slash == Common::String::npos ? path : path.substr(slash + 1);
+	uint32 dot = base.find('.');
+	return dot == Common::String::npos ? base : base.substr(0, dot);
+}
+
+} // End of anonymous namespace
+
+Plugin::~Plugin() {
+	delete _metaEngine;
+	delete _detection;
+	_metaEngine = nullptr;
+	_detection = nullptr;
+	if (_handle)
+		dlclose(_handle);
+}
+
+Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
+	void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	if (!handle) {
+		const char *why = dlerror();
+		setMsg(errorMsg, Common::String::format("cannot load plug-in %s: %s", path.c_str(), why ? why : "unknown reason"));
+		return nullptr;
+	}
+	IntFunc getVersion = (IntFunc)dlsym(handle, "PLUGIN_getVersion");
+	IntFunc getType = (IntFunc)dlsym(handle, "PLUGIN_getType");
+	IntFunc getTypeVersion = (IntFunc)dlsym(handle, "PLUGIN_getTypeVersion");
+	ObjectFunc getObject = (ObjectFunc)dlsym(handle, "PLUGIN_getObject");
+	Common::String problem;
+	if (!getVersion || !getType || !getTypeVersion || !getObject)
+		problem = "it lacks the plug-in entry points";
+	else if (getVersion() != PLUGIN_VERSION)
+		problem = Common::String::format("plug-in version %d, expected %d", getVersion(), PLUGIN_VERSION);
+	else if (getType() != PLUGIN_TYPE_ENGINE)
+		problem = Common::String::format("plug-in type %d, expected %d (engine)", getType(), PLUGIN_TYPE_ENGINE);
+	else if (getTypeVersion() != PLUGIN_TYPE_ENGINE_VERSION)
+		problem = Common::String::format("engine plug-in version %d, expected %d", getTypeVersion(), PLUGIN_TYPE_ENGINE_VERSION);
+	if (!problem.empty()) {
+		setMsg(errorMsg, "cannot use plug-in " + path + ": " + problem);
+		dlclose(handle);
+		return nullptr;
+	}
+	PluginObject *object = getObject();
+	if (!object) {
+		setMsg(errorMsg, "cannot use plug-in " + path + ": it made no meta engine");
+		dlclose(handle);
+		return nullptr;
+	}
+
+	Plugin *plugin = new Plugin();
+	plugin->_handle = handle;
+	plugin->_path = path;
+	plugin->_metaEngine = static_cast<MetaEngine *>(object);
+	plugin->_name = plugin->_metaEngine->getName();
+
+	Common::String upper = moduleName(path);
+	upper.toUppercase();
+	DetectionFunc getDetection = (DetectionFunc)dlsym(handle, ("g_" + upper + "_DETECTION_getObject").c_str());
+	const int32 *detectionType = (const int32 *)dlsym(handle, ("g_" + upper + "_DETECTION_type").c_str());
+	if (getDetection && (!detectionType || *detectionType == PLUGIN_TYPE_ENGINE_DETECTION))
+		plugin->_detection = getDetection();
+	return plugin;
+}
+
+Plugin *Plugin::fromObjects(MetaEngine *metaEngine, MetaEngineDetection *detection) {
+	Plugin *plugin = new Plugin();
+	plugin->_metaEngine = metaEngine;
+	plugin->_detection = detection;
+	plugin->_name = metaEngine ? metaEngine->getName() : (detection ? detection->getName() : "");
+	return plugin;
+}
+
+const char *Plugin::getName() const {
+	return _name.c_str();
+}
+
+PluginManager::~PluginManager() {
+	unloadAllPlugins();
+}
+
+int PluginManager::loadPluginsFromFolder(const Common::String &folder) {
+	DIR *dir = opendir(folder.c_str());
+	if (!dir) {
+		_errors.push_back("cannot open plug-in folder " + folder);
+		return 0;
+	}
+	Common::StringArray names;
+	while (struct dirent *e = readdir(dir)) {
+		Common::String name(e->d_name);
+		if (name.hasSuffix(".so"))
+			names.push_back(name);
+	}
+	closedir(dir);
+	std::sort(names.begin(), names.end());
+	int loaded = 0;
+	for (const Common::String &name : names) {
+		Common::String msg;
+		if (loadPlugin(folder + "/" + name, &msg))
+			loaded++;
+		else
+			_errors.push_back(msg);
+	}
+	return loaded;
+}
+
+bool PluginManager::loadPlugin(const Common::String &path, Common::String *errorMsg) {
+	Plugin *p = Plugin::load(path, errorMsg);
+	if (!p)
+		return false;
+	if (findPlugin(p->getName())) {
+		setMsg(errorMsg, Common::String::format("plug-in %s: engine %s is already loaded", path.c_str(), p->getName()));
+		delete p;
+		return false;
+	}
+	addPlugin(p);
+	return true;
+}
+
+void PluginManager::addPlugin(Plugin *plugin) {
+	if (plugin)
+		_plugins.push_back(plugin);
+}
+
+void PluginManager::unloadAllPlugins() {
+	for (Plugin *p : _plugins)
+		delete p;
+	_plugins.clear();
+	_errors.clear();
+}
+
+Plugin *PluginManager::findPlugin(const Common::String &engineId) const {
+	for (Plugin *p : _plugins)
+		if (engineId.equalsIgnoreCase(p->getName()))
+			return p;
+	return nullptr;
+}

@@ -1,0 +1,72 @@
+#ifndef ENGINES_PLUGIN_H
+#define ENGINES_PLUGIN_H
+
+#include "common/array.h"
+#include "common/singleton.h"
+#include "common/str.h"
+#include "engines/metaengine.h"
+
+// One loaded engine module: its meta engine and, when the module exports one, its separate
+// detection object. Both belong to the plug-in and die with it (before the module is unloaded).
+class Plugin {
+public:
+	~Plugin();
+
+	// Loads a module. On failure returns null and puts a one-line reason into *errorMsg.
+	// Checks: PLUGIN_getVersion 1, PLUGIN_getType 1, PLUGIN_getTypeVersion 2, a non-null
+	// PLUGIN_getObject result. The detection object is looked up as g_<NAME>_DETECTION_getObject
+	// with g_<NAME>_DETECTION_type 0, NAME being the module's file name without extension in
+	// capitals.
+	static Plugin *load(const Common::String &path, Common::String *errorMsg = nullptr);
+
+	// Wraps objects that are linked into the program itself (tests, static builds).
+	static Plugin *fromObjects(MetaEngine *metaEngine, MetaEngineDetection *detection = nullptr);
+
+	const char *getName() const;
+	const Common::String &getPath() const { return _path; }
+	MetaEngine *getMetaEngine() const { return _metaEngine; }
+	// The detection object, or null when the module has none.
+	MetaEngineDetection *getDetection() const { return _detection; }
+
+	// Hands the meta engine to the caller, who then deletes it; the module stays loaded.
+	MetaEngine *takeMetaEngine() { MetaEngine *m = _metaEngine; _metaEngine = nullptr; return m; }
+
+private:
+	Plugin() : _handle(nullptr), _metaEngine(nullptr), _detection(nullptr) {}
+	void *_handle;
+	Common::String _path;
+	Common::String _name;
+	MetaEngine *_metaEngine;
+	MetaEngineDetection *_detection;
+};
+
+typedef Common::Array<Plugin *> PluginList;
+
+// The loaded plug-ins.
+class PluginManager : public Common::Singleton<PluginManager> {
+public:
+	~PluginManager() override;
+
+	// Loads every module (*.so) of a folder, in name order. Modules that fail to load are
+	// skipped; their one-line reasons are kept (getLoadErrors). Returns how many were loaded.
+	int loadPluginsFromFolder(const Common::String &folder);
+	// Loads one module; false (with a one-line message) when it fails.
+	bool loadPlugin(const Common::String &path, Common::String *errorMsg = nullptr);
+	void addPlugin(Plugin *plugin);
+	void unloadAllPlugins();
+
+	const PluginList &getPlugins() const { return _plugins; }
+	const Common::StringArray &getLoadErrors() const { return _errors; }
+	// The plug-in whose engine id is name (ignoring case), or null.
+	Plugin *findPlugin(const Common::String &engineId) const;
+
+private:
+	PluginList _plugins;
+	Common::StringArray _errors;
+	friend class Common::Singleton<PluginManager>;
+};
+
+DECLARE_SINGLETON(PluginManager)
+#define PluginMan PluginManager::instance()
+
+#endif

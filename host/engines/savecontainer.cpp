@@ -1,0 +1,149 @@
+#include "engines/savecontainer.h"
+
+#include "common/memstream.h"
+#include "common/stream.h"
+#include "common/system.h"
+
+#include "graphics/surface.h"
+#include "graphics/thumbnail.h"
+
+Common::String ExtendedSavegameHeader::getDateString() const {
+	return Common::String::format("%04d-%02d-%02d", year, month, day);
+}
+
+Common::String ExtendedSavegameHeader::getTimeString() const {
+	return Common::String::format("%02d:%02d", hour, minute);
+}
+
+namespace SaveContainer {
+
+bool writeHeader(Common::WriteStream &out, const ExtendedSavegameHeader &h) {
+	if (h.engineId.size() > 0xFF || h.description.size() > 0xFFFF)
+		return false;
+	uint16 flags = 0;
+	if (h.isAutosave)
+		flags |= kFlagAutosave;
+	if (!h.thumbnailData.empty())
+		flags |= kFlagThumbnail;
+	out.writeUint32BE(kMagic);
+	out.writeUint16BE(kVersion);
+	out.writeUint16BE(flags);
+	out.writeByte((byte)h.engineId.size());
+	out.writeString(h.engineId);
+	out.writeUint16BE((uint16)h.description.size());
+	out.writeString(h.description);
+	out.writeUint16BE(h.year);
+	out.writeByte(h.month);
+	out.writeByte(h.day);
+	out.writeByte(h.hour);
+	out.writeByte(h.minute);
+	out.writeUint32BE(h.playTime);
+	out.writeUint32BE(h.thumbnailData.size());
+	if (!h.thumbnailData.empty())
+		out.write(h.thumbnailData.data(), h.thumbnailData.size());
+	return !out.err();
+}
+
+namespace {
+
+// Reads exactly len bytes as a string; false when the stream holds fewer.
+bool readExact(Common::SeekableReadStream &in, uint32 len, Common::String &out) {
+	if (in.size() - in.pos() < (int64)len)
+		return false;
+	out = in.readFixedString(len);
+	return out.size() == len && !in.err();
+}
+
+} // End of anonymous namespace
+
+bool readHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool skipThumbnail, const char *expectedEngineId) {
+	h = ExtendedSavegameHeader();
+	if (in.size() - in.pos() < 9)
+		return false;
+	if (in.readUint32BE() != kMagic)
+		return false;
+	h.version = in.readUint16BE();
+	if (h.version == 0 || h.version > kVersion)
+		return false;
+	uint16 flags = in.readUint16BE();
+	h.isAutosave = (flags & kFlagAutosave) != 0;
+	if (!readExact(in, in.readByte(), h.engineId))
+		return false;
+	if (expectedEngineId && !h.engineId.equals(expectedEngineId))
+		return false;
+	if (in.size() - in.pos() < 2)
+		return false;
+	if (!readExact(in, in.readUint16BE(), h.description))
+		return false;
+	if (in.size() - in.pos() < 14)
+		return false;
+	h.year = in.readUint16BE();
+	h.month = in.readByte();
+	h.day = in.readByte();
+	h.hour = in.readByte();
+	h.minute = in.readByte();
+	h.playTime = in.readUint32BE();
+	uint32 thumbSize = in.readUint32BE();
+	if (in.err() || in.size() - in.pos() < (int64)thumbSize)
+		return false;
+	if (((flags & kFlagThumbnail) != 0) != (thumbSize != 0))
+		return false;
+	if (thumbSize) {
+		h.thumbnailData.resize(thumbSize);
+		if (in.read(h.thumbnailData.data(), thumbSize) != thumbSize)
+			return false;
+		if (!skipThumbnail) {
+			Common::MemoryReadStream thumbStream(h.thumbnailData.data(), thumbSize);
+			Graphics::Surface *surface = nullptr;
+			if (Graphics::loadThumbnail(thumbStream, surface, false))
+				h.thumbnail = surface;
+		}
+	}
+	return !in.err();
+}
+
+bool findHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool skipThumbnail) {
+	if (!in.seek(0))
+		return false;
+	if (readHeader(in, h, skipThumbnail))
+		return true;
+	int64 size = in.size();
+	if (size < kTrailerSize || !in.seek(size - kTrailerSize))
+		return false;
+	if (in.readUint32BE() != kTrailerMagic)
+		return false;
+	uint32 offset = in.readUint32BE();
+	if ((int64)offset >= size - kTrailerSize || !in.seek(offset))
+		return false;
+	return readHeader(in, h, skipThumbnail);
+}
+
+void stampDateTime(ExtendedSavegameHeader &h) {
+	if (!g_system) {
+		h.year = 0;
+		h.month = h.day = h.hour = h.minute = 0;
+		return;
+	}
+	TimeDate td;
+	g_system->getTimeAndDate(td);
+	h.year = (uint16)(td.tm_year + 1900);
+	h.month = (byte)(td.tm_mon + 1);
+	h.day = (byte)td.tm_mday;
+	h.hour = (byte)td.tm_hour;
+	h.minute = (byte)td.tm_min;
+}
+
+void makeScreenThumbnail(ExtendedSavegameHeader &h) {
+	h.thumbnailData.clear();
+	if (!g_system)
+		return;
+	Graphics::Surface thumb;
+	if (!Graphics::createThumbnail(thumb))
+		return;
+	Common::MemoryWriteStreamDynamic buf(DisposeAfterUse::YES);
+	if (Graphics::saveThumbnail(buf, thumb) && !buf.err())
+		h.thumbnailData = Common::Array<byte>(buf.getData(), (uint32)buf.size());
+	thumb.free();
+}
+
+} // End of namespace SaveContainer

@@ -1,0 +1,219 @@
+#include "testing/testing.h"
+
+#include "engines/advancedDetector.h"
+#include "engines/engine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// File contents used by the table: "main.dat" is 6000 bytes of a counting pattern, so the MD5 of
+// its first 5000 bytes differs from the MD5 of the whole file.
+Common::Array<byte> mainDat() {
+	Common::Array<byte> b(6000);
+	for (uint32 i = 0; i < b.size(); i++)
+		b[i] = (byte)(i * 7);
+	return b;
+}
+
+Common::String md5Of(const Common::Array<byte> &b, uint32 n) {
+	return computeMD5(b.data(), MIN<uint32>(n, b.size()));
+}
+
+class TableDetection : public AdvancedMetaEngineDetection {
+public:
+	TableDetection(const ADGameDescription *table, const PlainGameDescriptor *games) : AdvancedMetaEngineDetection(table, sizeof(ADGameDescription), games) {}
+	const char *getName() const override { return "tabletest"; }
+	const char *getEngineName() const override { return "Table test"; }
+	const char *getOriginalCopyright() const override { return ""; }
+	void setScan(uint depth, const char *const *globs) {
+		_maxScanDepth = depth;
+		_directoryGlobs = globs;
+	}
+};
+
+TEST(Detection, MD5OfKnownVectors) {
+	EXPECT_EQ(computeMD5("", 0), "d41d8cd98f00b204e9800998ecf8427e");
+	EXPECT_EQ(computeMD5("abc", 3), "900150983cd24fb0d6963f7d28e17f72");
+	const char *longText = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+	EXPECT_EQ(computeMD5(longText, 80), "57edf4a22be3c955ac49da2e2107b67a");
+}
+
+TEST(Detection, MatchesByNameSizeAndMD5OfTheFirst5000Bytes) {
+	Common::Array<byte> data = mainDat();
+	Common::String head = md5Of(data, 5000);
+	Common::String whole = md5Of(data, 6000);
+	static const PlainGameDescriptor games[] = { { "alpha", "Alpha Game" }, { "beta", "Beta Game" }, { nullptr, nullptr } };
+
+	struct Case {
+		const char *what;
+		const char *fileName;  // name the file gets on disk
+		const char *md5;       // checksum the table asks for (null: any)
+		int64 size;            // size the table asks for
+		bool withExtraFile;    // the disk also holds "extra.bin", which the two-file row needs
+		const char *expectGame; // null: no match
+		const char *expectDescription;
+	};
+	const Case cases[] = {
+		{ "name ignoring case", "MAIN.DAT", nullptr, AD_NO_SIZE, false, "alpha", "Alpha Game" },
+		{ "size matches", "main.dat", nullptr, 6000, false, "alpha", "Alpha Game" },
+		{ "size differs", "main.dat", nullptr, 5999, false, nullptr, nullptr },
+		{ "MD5 of the first 5000 bytes", "Main.Dat", head.c_str(), 6000, false, "alpha", "Alpha Game" },
+		{ "MD5 of the whole file is not the rule", "main.dat", whole.c_str(), AD_NO_SIZE, false, nullptr, nullptr },
+		{ "MD5 in capitals", "main.dat", "", AD_NO_SIZE, false, "alpha", "Alpha Game" },
+		{ "missing file", "other.dat", nullptr, AD_NO_SIZE, false, nullptr, nullptr },
+		{ "the row with more files wins", "main.dat", nullptr, AD_NO_SIZE, true, "beta", "Beta Game (Deluxe)" },
+	};
+	Common::String upperHead = head;
+	upperHead.toUppercase();
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile(c.fileName, data.data(), data.size()));
+		if (c.withExtraFile) {
+			ASSERT_TRUE(host.writeGameFile("extra.bin", "x"));
+		}
+		const char *md5 = (c.md5 && !*c.md5) ? upperHead.c_str() : c.md5;
+		ADGameDescription table[] = {
+			{ "alpha", "", AD_ENTRY1s("main.dat", md5, c.size), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
+			{ "beta", "Deluxe", AD_ENTRY2s("main.dat", nullptr, AD_NO_SIZE, "EXTRA.BIN", nullptr, 1), Common::UNK_LANG,
+			  Common::kPlatformUnknown, ADGF_DEMO, GUIO_NONE },
+			AD_TABLE_END_MARKER
+		};
+		TableDetection detection(table, games);
+		DetectedGames found = detection.detectGames(host.gameDir());
+		if (!c.expectGame) {
+			EXPECT_TRUE(found.empty()) << c.what;
+			continue;
+		}
+		ASSERT_EQ(found.size(), 1u) << c.what;
+		EXPECT_EQ(found[0].gameId, c.expectGame) << c.what;
+		EXPECT_EQ(found[0].description, c.expectDescription) << c.what;
+		EXPECT_EQ(found[0].engineId, "tabletest") << c.what;
+		EXPECT_EQ(found[0].path, host.gameDir()) << c.what;
+	}
+}
+
+TEST(Detection, SearchesTheNamedSubfoldersToTheirDepth) {
+	static const PlainGameDescriptor games[] = { { "gamma", "Gamma" }, { nullptr, nullptr } };
+	static const ADGameDescription table[] = {
+		{ "gamma", "", AD_ENTRY1("deep.dat", nullptr), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
+		AD_TABLE_END_MARKER
+	};
+	static const char *const globs[] = { "data", "m0#", nullptr };
+	struct Case {
+		const char *where;
+		uint depth;
+		bool found;
+	};
+	const Case cases[] = {
+		{ "deep.dat", 1, true },
+		{ "DATA/deep.dat", 1, false },  // depth 1: only the folder itself
+		{ "DATA/deep.dat", 2, true },
+		{ "m01/deep.dat", 2, true },
+		{ "other/deep.dat", 3, false },
+		{ "data/m02/deep.dat", 2, false },
+		{ "data/m02/deep.dat", 3, true },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile(c.where, "d"));
+		TableDetection detection(table, games);
+		detection.setScan(c.depth, globs);
+		EXPECT_EQ(detection.detectGames(host.gameDir()).size(), c.found ? 1u : 0u) << c.where << " at depth " << c.depth;
+	}
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// An engine-specific record that begins with the host's description.
+struct VersionedDescription {
+	ADGameDescription desc;
+	int32 version;
+};
+
+class RecordingEngine : public Engine {
+public:
+	RecordingEngine(int32 version) : Engine(nullptr), _version(version) {}
+	Common::Error run() override { return Common::kNoError; }
+	int32 _version;
+};
+
+class VersionedMetaEngine : public AdvancedMetaEngine<VersionedDescription> {
+public:
+	const char *getName() const override { return "versioned"; }
+	Common::Error createInstance(OSystem *, Engine **engine, const VersionedDescription *desc) const override {
+		if (desc->version < 0)
+			return Common::kUnsupportedGameidError;
+		*engine = new RecordingEngine(desc->version);
+		return Common::kNoError;
+	}
+};
+
+TEST(MetaEngineInterface, UntypedCreateInstanceHandsTheWholeRecordOn) {
+	static const VersionedDescription table[] = {
+		{ { "v7", "", AD_ENTRY1("v.dat", nullptr), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE }, 7 },
+		{ { "bad", "", AD_ENTRY1("v.dat", nullptr), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE }, -1 },
+	};
+	VersionedMetaEngine meta;
+	const MetaEngine &base = meta;
+	Engine *engine = nullptr;
+	ASSERT_EQ(base.createInstance(nullptr, &engine, &table[0].desc).getCode(), Common::kNoError);
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(static_cast<RecordingEngine *>(engine)->_version, 7);
+	delete engine;
+	engine = nullptr;
+	EXPECT_EQ(base.createInstance(nullptr, &engine, &table[1].desc).getCode(), Common::kUnsupportedGameidError);
+	EXPECT_EQ(engine, nullptr);
+
+	// Host defaults of the meta engine.
+	EXPECT_EQ(meta.getMaximumSaveSlot(), 99);
+	EXPECT_EQ(meta.getAutosaveSlot(), 0);
+	EXPECT_EQ(meta.getSavegameFile(5, "game"), "game.005");
+	EXPECT_EQ(meta.getSavegameFilePattern("game"), "game.###");
+	EXPECT_EQ(meta.getAdvancedExtraGuiOptions(), nullptr);
+	for (int f = kSupportsListSaves; f <= kSavesUseExtendedFormat; f++) {
+		EXPECT_FALSE(meta.hasFeature((MetaEngineFeature)f)) << f;
+		bool expected = f != kSupportsLoadingDuringStartup && f != kSimpleSavesNames;
+		EXPECT_EQ(meta.checkExtendedSaves((MetaEngineFeature)f), expected) << f;
+	}
+}
+
+TEST(MetaEngineInterface, ExtraOptionRowsAreFlagLabelTooltipKeyDefaultGroupLeader) {
+	static const ADExtraGuiOptionsMap options[] = {
+		{ GUIO_GAMEOPTIONS1, { "Enable gore", "Shows blood", "gore", true, 0, 0 } },
+		{ GUIO_GAMEOPTIONS2, { "Original menus", "Uses the game's menus", "original_menus", false, 1, 1 } },
+		{ GUIO_GAMEOPTIONS4, { "Fast", "", "fast", false, 1, 0 } },
+		AD_EXTRA_GUI_OPTIONS_TERMINATOR
+	};
+	EXPECT_STREQ(options[1].option.label, "Original menus");
+	EXPECT_STREQ(options[1].option.tooltip, "Uses the game's menus");
+	EXPECT_STREQ(options[1].option.configOption, "original_menus");
+	EXPECT_FALSE(options[1].option.defaultState);
+	EXPECT_EQ(options[1].option.groupId, 1);
+	EXPECT_EQ(options[1].option.groupLeaderId, 1);
+	EXPECT_EQ(GUIO_GAMEOPTIONS4[0], '\xDF');
+	EXPECT_EQ(GUIO_GAMEOPTIONS4[1], '\x83');
+
+	struct Case {
+		const char *guiOptions;
+		Common::Array<Common::String> keys;
+	};
+	const Case cases[] = {
+		{ nullptr, { "gore", "original_menus", "fast" } },
+		{ "", {} },
+		{ GUIO_GAMEOPTIONS2, { "original_menus" } },
+		{ GUIO_GAMEOPTIONS4 GUIO_GAMEOPTIONS1, { "gore", "fast" } },
+	};
+	for (const Case &c : cases) {
+		ExtraGuiOptions got = getExtraGuiOptions(options, c.guiOptions);
+		Common::Array<Common::String> keys;
+		for (const ExtraGuiOption &o : got)
+			keys.push_back(o.configOption);
+		EXPECT_EQ(keys, c.keys) << (c.guiOptions ? Common::toPrintable(c.guiOptions).c_str() : "(all)");
+	}
+	EXPECT_TRUE(getExtraGuiOptions(nullptr, nullptr).empty());
+}
+
+} // End of anonymous namespace

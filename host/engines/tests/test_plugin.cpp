@@ -1,0 +1,188 @@
+#include "testing/testing.h"
+
+#include "audio/mixer.h"
+#include "common/config-manager.h"
+#include "common/debug-channels.h"
+#include "common/debug.h"
+#include "engines/advancedDetector.h"
+#include "engines/engine.h"
+#include "engines/plugin.h"
+#include "graphics/surface.h"
+#include "testrect.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+Common::String pluginDir() {
+	const char *dir = getenv("TAVRINO_PLUGIN_DIR");
+	return dir ? dir : "plugins";
+}
+
+TEST(PluginModule, ExportsTheFourEntryPointsWithTheirValues) {
+	Common::String path = pluginDir() + "/testrect.so";
+	void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+	ASSERT_TRUE(handle) << dlerror();
+	struct Case {
+		const char *symbol;
+		int32 expected;
+	};
+	const Case cases[] = {
+		{ "PLUGIN_getVersion", 1 },
+		{ "PLUGIN_getType", 1 },
+		{ "PLUGIN_getTypeVersion", 2 },
+	};
+	for (const Case &c : cases) {
+		int32 (*fn)() = (int32(*)())dlsym(handle, c.symbol);
+		ASSERT_TRUE(fn) << c.symbol;
+		EXPECT_EQ(fn(), c.expected) << c.symbol;
+	}
+	PluginObject *(*getObject)() = (PluginObject * (*)()) dlsym(handle, "PLUGIN_getObject");
+	ASSERT_TRUE(getObject);
+	PluginObject *object = getObject();
+	ASSERT_TRUE(object);
+	EXPECT_STREQ(object->getName(), "testrect");
+	delete object;
+	const int32 *detectionType = (const int32 *)dlsym(handle, "g_TESTRECT_DETECTION_type");
+	ASSERT_TRUE(detectionType);
+	EXPECT_EQ(*detectionType, 0);
+	dlclose(handle);
+}
+
+TEST(PluginModule, LoaderTakesTheMetaEngineAndDetectionAndRefusesBadModules) {
+	Common::String msg;
+	Plugin *plugin = Plugin::load(pluginDir() + "/testrect.so", &msg);
+	ASSERT_TRUE(plugin) << msg.c_str();
+	EXPECT_STREQ(plugin->getName(), "testrect");
+	ASSERT_TRUE(plugin->getMetaEngine());
+	ASSERT_TRUE(plugin->getDetection());
+	EXPECT_STREQ(plugin->getDetection()->getEngineName(), "Test Rectangle");
+	EXPECT_EQ(plugin->getMetaEngine()->getMaximumSaveSlot(), 99);
+	EXPECT_EQ(plugin->getMetaEngine()->getAutosaveSlot(), 0);
+	delete plugin;
+
+	struct Case {
+		const char *what;
+		Common::String path;
+		const char *messagePart;
+	};
+	const Case cases[] = {
+		{ "wrong plug-in version", Common::String(TAVRINO_BAD_PLUGIN_DIR) + "/badversion.so", "version 2, expected 1" },
+		{ "no such file", pluginDir() + "/missing.so", "cannot load" },
+		{ "not a module", Common::String(TAVRINO_BIN_DIR) + "/../CMakeCache.txt", "cannot load" },
+	};
+	for (const Case &c : cases) {
+		Common::String why;
+		EXPECT_EQ(Plugin::load(c.path, &why), nullptr) << c.what;
+		EXPECT_TRUE(why.contains(c.messagePart)) << c.what << ": " << why.c_str();
+		EXPECT_FALSE(why.contains("\n")) << c.what;
+	}
+
+	PluginManager &pm = PluginMan;
+	EXPECT_EQ(pm.loadPluginsFromFolder(pluginDir()), 1);
+	EXPECT_TRUE(pm.findPlugin("TESTRECT"));
+	EXPECT_EQ(pm.loadPluginsFromFolder(TAVRINO_BAD_PLUGIN_DIR), 0);
+	EXPECT_EQ(pm.getLoadErrors().size(), 1u);
+	pm.unloadAllPlugins();
+}
+
+class TestRectRun : public Testing::HostFixture {};
+
+TEST_F(TestRectRun, ClickMovesTheRectangleAndFrame120MatchesTheGolden) {
+	Common::String msg;
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(pluginDir() + "/testrect.so", &msg));
+	ASSERT_TRUE(plugin) << msg.c_str();
+	MetaEngine *meta = plugin->getMetaEngine();
+	AdvancedMetaEngineDetection *detection = dynamic_cast<AdvancedMetaEngineDetection *>(plugin->getDetection());
+	ASSERT_TRUE(detection);
+
+	host().clickAfterFrame(5, 100, 60);
+	Engine *engine = host().createEngine(*meta, detection->getDescription(0));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(engine->getMetaEngine(), meta);
+	EXPECT_EQ(engine->getTarget(), host().target());
+	EXPECT_EQ(host().runEngine(engine, 120).getCode(), Common::kNoError);
+	// A save made now carries a thumbnail of the screen, which the save list decodes.
+	ASSERT_EQ(engine->saveGameState(1, "after the run", false).getCode(), Common::kNoError);
+	SaveStateDescriptor saved = meta->querySaveMetaInfos(host().target().c_str(), 1);
+	EXPECT_EQ(saved.getDescription(), Common::U32String("after the run"));
+	ASSERT_TRUE(saved.getThumbnail());
+	EXPECT_GT(saved.getThumbnail()->w, 0);
+	delete engine;
+
+	EXPECT_EQ(host().framesAtQuitRequest(), 120u);
+	ASSERT_GE(host().frames().size(), 120u);
+	// Frames 1..5 before the click: the start position moving right.
+	EXPECT_EQ(host().frame(1).pixel(TestRect::kStartX, TestRect::kStartY), TestRect::kRectRGB);
+	EXPECT_EQ(host().frame(5).pixel(TestRect::kStartX + 4, TestRect::kStartY), TestRect::kRectRGB);
+	EXPECT_EQ(host().frame(5).pixel(TestRect::kStartX + 3, TestRect::kStartY), TestRect::kBackgroundRGB);
+	// From frame 6 the rectangle is centred on the click, then moves on: at frame 120 its
+	// left edge is 90 + 114.
+	const Backends::RGBFrame &f = host().frame(120);
+	EXPECT_EQ(f.pixel(204, 50), TestRect::kRectRGB);
+	EXPECT_EQ(f.pixel(223, 69), TestRect::kRectRGB);
+	EXPECT_EQ(f.pixel(203, 50), TestRect::kBackgroundRGB);
+	EXPECT_EQ(f.pixel(224, 69), TestRect::kBackgroundRGB);
+	EXPECT_TRUE(Testing::compareToGolden(f, "host/engines/tests/golden/testrect_frame120.png"));
+
+	// The start tone: one sound on the effects type at full channel volume.
+	ASSERT_EQ(host().playedSounds().size(), 1u);
+	EXPECT_EQ(host().playedSounds()[0].type, (int)Audio::Mixer::kSFXSoundType);
+	EXPECT_EQ(host().playedSounds()[0].channelVolume, 255);
+	EXPECT_EQ(host().playedSounds()[0].atMillis, 0u);
+	EXPECT_GT(host().system().peakSample(), 0);
+}
+
+TEST_F(TestRectRun, HarnessCatchesFatalErrorsAndGoldenReportsDifferences) {
+	EXPECT_TRUE(Testing::expectFatalError([] { error("broken %d", 7); }, "broken 7"));
+	EXPECT_FALSE(Testing::expectFatalError([] {}));
+
+	// This check compares, whatever mode the other tests run in.
+	const char *update = getenv("TAVRINO_UPDATE_GOLDEN");
+	Common::String savedUpdate = update ? update : "";
+	unsetenv("TAVRINO_UPDATE_GOLDEN");
+
+	Backends::RGBFrame frame;
+	frame.width = 4;
+	frame.height = 2;
+	frame.rgb.resize(4 * 2 * 3, 0);
+	Common::String golden = host().rootDir() + "/golden.png";
+	ASSERT_TRUE(Testing::writeRGBPng(golden, frame));
+	EXPECT_TRUE(Testing::compareToGolden(frame, golden));
+	frame.rgb[(1 * 4 + 2) * 3] = 0xFF;  // pixel (2, 1) turns red
+	::testing::AssertionResult r = Testing::compareToGolden(frame, golden);
+	EXPECT_FALSE(r);
+	EXPECT_NE(std::string(r.message()).find("1 pixels differ"), std::string::npos) << r.message();
+	EXPECT_NE(std::string(r.message()).find("(2, 1): expected #000000, actual #FF0000"), std::string::npos) << r.message();
+	if (update)
+		setenv("TAVRINO_UPDATE_GOLDEN", savedUpdate.c_str(), 1);
+}
+
+TEST(Harness, TearDownRestoresTheHost) {
+	int debugLevel = gDebugLevel;
+	Common::String root;
+	{
+		Testing::TestHost host("leaky");
+		EXPECT_EQ(g_system, &host.system());
+		EXPECT_EQ(ConfMan.getActiveDomainName(), "leaky");
+		EXPECT_EQ(ConfMan.get("path"), host.gameDir());
+		root = host.rootDir();
+		ConfMan.setInt("music_volume", 5);
+		DebugMan.addDebugChannel(1, "leak", "a channel");
+		gDebugLevel = 9;
+		Engine::quitGame();
+	}
+	EXPECT_EQ(g_system, nullptr);
+	EXPECT_FALSE(ConfMan.hasGameDomain("leaky"));
+	EXPECT_FALSE(ConfMan.hasKey("music_volume"));
+	EXPECT_TRUE(DebugMan.getDebugChannels().empty());
+	EXPECT_EQ(gDebugLevel, debugLevel);
+	EXPECT_FALSE(Engine::shouldQuit());
+	EXPECT_EQ(g_engine, nullptr);
+	struct stat st;
+	EXPECT_NE(stat(root.c_str(), &st), 0) << "the temporary folder is left behind";
+}
+
+} // End of anonymous namespace

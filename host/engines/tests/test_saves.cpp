@@ -1,0 +1,404 @@
+#include "testing/testing.h"
+
+#include "audio/mixer.h"
+#include "common/config-manager.h"
+#include "common/memstream.h"
+#include "common/savefile.h"
+#include "engines/savecontainer.h"
+#include "gui/debugger.h"
+#include "metaengine.h"
+#include "testrect.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The reference header and its exact bytes.
+ExtendedSavegameHeader referenceHeader() {
+	ExtendedSavegameHeader h;
+	h.engineId = "testrect";
+	h.description = "Slot \xC3\xA9";  // "Slot é" in UTF-8
+	h.isAutosave = true;
+	h.year = 2026;
+	h.month = 12;
+	h.day = 27;
+	h.hour = 13;
+	h.minute = 5;
+	h.playTime = 0x01020304;
+	h.thumbnailData = Common::Array<byte>({ 0xAA, 0xBB, 0xCC });
+	return h;
+}
+
+const byte kReferenceBytes[] = {
+	'T', 'V', 'S', 'G',                           // magic
+	0x00, 0x01,                                   // version 1
+	0x00, 0x03,                                   // flags: autosave, thumbnail
+	0x08, 't', 'e', 's', 't', 'r', 'e', 'c', 't', // engine id
+	0x00, 0x07, 'S', 'l', 'o', 't', ' ', 0xC3, 0xA9, // description
+	0x07, 0xEA, 0x0C, 0x1B, 0x0D, 0x05,           // 2026-12-27 13:05
+	0x01, 0x02, 0x03, 0x04,                       // play time
+	0x00, 0x00, 0x00, 0x03, 0xAA, 0xBB, 0xCC      // thumbnail
+};
+
+Common::Array<byte> writeReference() {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_TRUE(SaveContainer::writeHeader(out, referenceHeader()));
+	return Common::Array<byte>(out.getData(), (uint32)out.size());
+}
+
+TEST(SaveContainer, HeaderBytesAreExactAndReadBack) {
+	Common::Array<byte> bytes = writeReference();
+	ASSERT_EQ(bytes.size(), sizeof(kReferenceBytes));
+	EXPECT_EQ(0, memcmp(bytes.data(), kReferenceBytes, sizeof(kReferenceBytes)));
+
+	bytes.push_back(0x5A);  // one payload byte
+	Common::MemoryReadStream in(bytes.data(), bytes.size());
+	ExtendedSavegameHeader h;
+	ASSERT_TRUE(SaveContainer::readHeader(in, h, true, "testrect"));
+	ExtendedSavegameHeader ref = referenceHeader();
+	EXPECT_EQ(h.engineId, ref.engineId);
+	EXPECT_EQ(h.description, ref.description);
+	EXPECT_TRUE(h.isAutosave);
+	EXPECT_EQ(h.getDateString(), "2026-12-27");
+	EXPECT_EQ(h.getTimeString(), "13:05");
+	EXPECT_EQ(h.playTime, ref.playTime);
+	EXPECT_EQ(h.thumbnailData, ref.thumbnailData);
+	EXPECT_EQ(in.pos(), (int64)sizeof(kReferenceBytes));  // at the payload
+	EXPECT_EQ(in.readByte(), 0x5A);
+}
+
+TEST(SaveContainer, RefusesTruncatedAndForeignHeaders) {
+	Common::Array<byte> good = writeReference();
+	// Every truncation of the header is refused.
+	for (uint32 len = 0; len < good.size(); len++) {
+		Common::MemoryReadStream in(good.data(), len);
+		ExtendedSavegameHeader h;
+		EXPECT_FALSE(SaveContainer::readHeader(in, h)) << "accepted a header cut to " << len << " bytes";
+	}
+
+	struct Case {
+		const char *what;
+		uint32 offset;
+		byte value;
+		const char *engine;
+	};
+	const Case cases[] = {
+		{ "wrong magic", 0, 'X', nullptr },
+		{ "newer version", 5, 2, nullptr },
+		{ "version 0", 5, 0, nullptr },
+		{ "description longer than the file", 18, 0xFF, nullptr },
+		{ "thumbnail longer than the file", 39, 0x09, nullptr },
+		{ "thumbnail flag without thumbnail", 7, 0x01, nullptr },
+		{ "another engine's save", 0, 'T', "otherengine" },
+	};
+	for (const Case &c : cases) {
+		Common::Array<byte> bytes = good;
+		bytes[c.offset] = c.value;
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		ExtendedSavegameHeader h;
+		EXPECT_FALSE(SaveContainer::readHeader(in, h, true, c.engine)) << c.what;
+	}
+}
+
+TEST(SaveContainer, ExtendedHeaderIsFoundAtTheEnd) {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	out.writeString("ENGINE-OWN-DATA");
+	uint32 offset = (uint32)out.pos();
+	ASSERT_TRUE(SaveContainer::writeHeader(out, referenceHeader()));
+	out.writeUint32BE(SaveContainer::kTrailerMagic);
+	out.writeUint32BE(offset);
+	Common::MemoryReadStream in(out.getData(), (uint32)out.size());
+	ExtendedSavegameHeader h;
+	ASSERT_TRUE(SaveContainer::findHeader(in, h));
+	EXPECT_EQ(h.description, referenceHeader().description);
+}
+
+// A save-file manager that fails on request, over the real one.
+class FaultySaveFileManager : public Common::DefaultSaveFileManager {
+public:
+	explicit FaultySaveFileManager(const Common::String &folder) : Common::DefaultSaveFileManager(folder) {}
+	enum Fault { kNone, kOpenFails, kWriteFailsAfter8Bytes };
+	Fault fault = kNone;
+
+	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress) override {
+		if (fault == kOpenFails)
+			return nullptr;
+		Common::OutSaveFile *real = Common::DefaultSaveFileManager::openForSaving(name, compress);
+		if (fault == kWriteFailsAfter8Bytes && real)
+			return new Common::OutSaveFile(new CutStream(real));
+		return real;
+	}
+
+private:
+	// Passes 8 bytes, then fails every write.
+	class CutStream : public Common::WriteStream {
+	public:
+		explicit CutStream(Common::OutSaveFile *inner) : _inner(inner) {}
+		~CutStream() override { delete _inner; }
+		uint32 write(const void *data, uint32 size) override {
+			uint32 n = MIN<uint32>(size, _left);
+			_left -= n;
+			uint32 done = n ? _inner->write(data, n) : 0;
+			if (done < size)
+				_err = true;
+			return done;
+		}
+		bool err() const override { return _err; }
+		int64 pos() const override { return _inner->pos(); }
+		void finalize() override { _inner->finalize(); }
+
+	private:
+		Common::OutSaveFile *_inner;
+		uint32 _left = 8;
+		bool _err = false;
+	};
+};
+
+// The test engine with a switch that makes its payload writer fail.
+class SaveTestEngine : public TestRect::TestRectEngine {
+public:
+	SaveTestEngine() : TestRect::TestRectEngine(g_system, TestRect::testRectDescription()) {}
+	bool failPayload = false;
+	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave) override {
+		if (failPayload)
+			return Common::kWritingFailed;
+		return TestRect::TestRectEngine::saveGameStream(stream, isAutosave);
+	}
+};
+
+class EngineSaves : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		_saves = new FaultySaveFileManager(host().saveDir());
+		host().system().setSaveFileManager(_saves);
+		Engine::setLaunchContext(host().target(), &_meta);
+		_engine = new SaveTestEngine();
+	}
+	void TearDown() override {
+		delete _engine;
+		Testing::HostFixture::TearDown();
+	}
+	Common::Array<byte> slotBytes(int slot) {
+		Common::InSaveFile *in = _saves->openForLoading(_engine->getSaveStateName(slot));
+		Common::Array<byte> bytes;
+		if (in) {
+			bytes.resize((uint32)in->size());
+			in->read(bytes.data(), bytes.size());
+			delete in;
+		}
+		return bytes;
+	}
+	void writeSlotFile(int slot, const Common::Array<byte> &bytes) {
+		Common::OutSaveFile *out = _saves->openForSaving(_engine->getSaveStateName(slot), false);
+		ASSERT_TRUE(out);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+		delete out;
+	}
+
+	TestRect::TestRectMetaEngine _meta;
+	FaultySaveFileManager *_saves = nullptr;
+	SaveTestEngine *_engine = nullptr;
+};
+
+TEST_F(EngineSaves, SaveListAndLoadRoundTrip) {
+	EXPECT_EQ(_engine->getSaveStateName(7), "testgame.007");
+	_engine->setPosition(123, 45);
+	host().advanceTime(61000);
+	ASSERT_EQ(_engine->saveGameState(7, "near the door", false).getCode(), Common::kNoError);
+	ASSERT_EQ(_engine->saveGameState(120, "above the maximum", false).getCode(), Common::kNoError);
+
+	// The file is the container with the position as payload, nothing else.
+	Common::Array<byte> bytes = slotBytes(7);
+	Common::MemoryReadStream in(bytes.data(), bytes.size());
+	ExtendedSavegameHeader h;
+	ASSERT_TRUE(SaveContainer::readHeader(in, h, true, "testrect"));
+	EXPECT_EQ(h.description, "near the door");
+	EXPECT_EQ(h.playTime, 61000u);
+	EXPECT_EQ(in.size() - in.pos(), 4);
+
+	SaveStateList list = _meta.listSaves("testgame");
+	ASSERT_EQ(list.size(), 2u);
+	EXPECT_EQ(list[0].getSaveSlot(), 7);
+	EXPECT_EQ(list[0].getDescription(), Common::U32String("near the door"));
+	EXPECT_EQ(list[0].getPlayTimeMSecs(), 61000u);
+	EXPECT_EQ(list[1].getSaveSlot(), 120);  // slots above the maximum are listed
+	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 7).getDescription(), Common::U32String("near the door"));
+	EXPECT_EQ(_meta.querySaveMetaInfos("testgame", 8).getSaveSlot(), -1);
+
+	_engine->setPosition(0, 0);
+	_engine->setTotalPlayTime(5);
+	ASSERT_EQ(_engine->loadGameState(7).getCode(), Common::kNoError);
+	EXPECT_EQ(_engine->position(), Common::Point(123, 45));
+	EXPECT_EQ(_engine->getTotalPlayTime(), 61000u);
+
+	EXPECT_TRUE(_meta.removeSaveState("testgame", 7));
+	EXPECT_EQ(_meta.listSaves("testgame").size(), 1u);
+}
+
+TEST_F(EngineSaves, LoadRefusesMissingTruncatedAndForeignFiles) {
+	ASSERT_EQ(_engine->saveGameState(1, "good", false).getCode(), Common::kNoError);
+	Common::Array<byte> good = slotBytes(1);
+	Common::Array<byte> truncatedHeader(good.begin(), good.begin() + 20);
+	Common::Array<byte> truncatedPayload(good.begin(), good.end() - 2);
+	Common::Array<byte> foreign(good.size(), 0x37);
+	Common::Array<byte> otherEngine = good;
+	otherEngine[9] = 'X';  // first letter of the engine id
+
+	struct Case {
+		const char *what;
+		const Common::Array<byte> *bytes;
+	};
+	const Case cases[] = {
+		{ "missing file", nullptr },
+		{ "header cut short", &truncatedHeader },
+		{ "payload cut short", &truncatedPayload },
+		{ "not a saved game", &foreign },
+		{ "another engine's save", &otherEngine },
+	};
+	for (const Case &c : cases) {
+		_saves->removeSavefile(_engine->getSaveStateName(2));
+		if (c.bytes)
+			writeSlotFile(2, *c.bytes);
+		_engine->setPosition(1, 2);
+		EXPECT_EQ(_engine->loadGameState(2).getCode(), Common::kReadingFailed) << c.what;
+		EXPECT_EQ(_engine->position(), Common::Point(1, 2)) << c.what;
+	}
+}
+
+TEST_F(EngineSaves, FailedSaveKeepsTheOldSlot) {
+	_engine->setPosition(11, 22);
+	ASSERT_EQ(_engine->saveGameState(4, "old", false).getCode(), Common::kNoError);
+	Common::Array<byte> old = slotBytes(4);
+
+	struct Case {
+		const char *what;
+		FaultySaveFileManager::Fault fault;
+		bool failPayload;
+	};
+	const Case cases[] = {
+		{ "the engine's payload fails", FaultySaveFileManager::kNone, true },
+		{ "the file cannot be created", FaultySaveFileManager::kOpenFails, false },
+		{ "writing stops after 8 bytes", FaultySaveFileManager::kWriteFailsAfter8Bytes, false },
+	};
+	for (const Case &c : cases) {
+		_saves->fault = c.fault;
+		_engine->failPayload = c.failPayload;
+		_engine->setPosition(99, 99);
+		EXPECT_EQ(_engine->saveGameState(4, "new", false).getCode(), Common::kWritingFailed) << c.what;
+		_saves->fault = FaultySaveFileManager::kNone;
+		_engine->failPayload = false;
+		EXPECT_EQ(slotBytes(4), old) << c.what;
+		EXPECT_EQ(_saves->listSavefiles("*").size(), 1u) << c.what << ": a temporary file was left";
+	}
+}
+
+TEST_F(EngineSaves, PlayTimeCountsOnlyUnpausedTime) {
+	_engine->setTotalPlayTime(0);
+	host().advanceTime(1000);
+	{
+		PauseToken outer = _engine->pauseEngine();
+		PauseToken copy = outer;
+		EXPECT_TRUE(_engine->isPaused());
+		host().advanceTime(500);
+		outer.clear();
+		EXPECT_TRUE(_engine->isPaused());  // the copy still holds the pause
+		host().advanceTime(300);
+	}
+	EXPECT_FALSE(_engine->isPaused());
+	host().advanceTime(250);
+	EXPECT_EQ(_engine->getTotalPlayTime(), 1250u);
+}
+
+TEST_F(EngineSaves, AutosaveUsesTheMetaEnginesSlot) {
+	EXPECT_EQ(_engine->getAutosaveSlot(), 0);
+	_engine->saveAutosaveIfEnabled();
+	SaveStateList list = _meta.listSaves("testgame");
+	ASSERT_EQ(list.size(), 1u);
+	EXPECT_EQ(list[0].getSaveSlot(), 0);
+	EXPECT_TRUE(list[0].isAutosave());
+	EXPECT_TRUE(list[0].getWriteProtectedFlag());
+
+	ConfMan.setInt("autosave_period", 0);
+	_meta.removeSaveState("testgame", 0);
+	_engine->saveAutosaveIfEnabled();
+	EXPECT_TRUE(_meta.listSaves("testgame").empty());
+}
+
+TEST_F(EngineSaves, SyncSoundSettingsAppliesTheVolumeKeys) {
+	ConfMan.setInt("music_volume", 100);
+	ConfMan.setInt("sfx_volume", 300);  // clamped to the mixer's full volume
+	ConfMan.setInt("speech_volume", 17);
+	_engine->syncSoundSettings();
+	Audio::Mixer *mixer = host().mixer();
+	struct Case {
+		Audio::Mixer::SoundType type;
+		int volume;
+	};
+	const Case cases[] = {
+		{ Audio::Mixer::kMusicSoundType, 100 },
+		{ Audio::Mixer::kSFXSoundType, 256 },
+		{ Audio::Mixer::kPlainSoundType, 256 },
+		{ Audio::Mixer::kSpeechSoundType, 17 },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(mixer->getVolumeForSoundType(c.type), c.volume) << "type " << c.type;
+		EXPECT_FALSE(mixer->isSoundTypeMuted(c.type)) << "type " << c.type;
+	}
+	ConfMan.setBool("mute", true);
+	_engine->syncSoundSettings();
+	for (const Case &c : cases)
+		EXPECT_TRUE(mixer->isSoundTypeMuted(c.type)) << "type " << c.type;
+}
+
+TEST_F(EngineSaves, QuitRequestsReachShouldQuit) {
+	EXPECT_FALSE(Engine::shouldQuit());
+	Engine::quitGame();
+	EXPECT_TRUE(Engine::shouldQuit());
+	Engine::resetQuitState();
+	EXPECT_FALSE(Engine::shouldQuit());
+
+	struct Case {
+		Common::EventType type;
+		bool toLauncher;
+	};
+	const Case cases[] = { { Common::EVENT_QUIT, false }, { Common::EVENT_RETURN_TO_LAUNCHER, true } };
+	for (const Case &c : cases) {
+		Engine::resetQuitState();
+		Common::Event ev;
+		ev.type = c.type;
+		host().system().queueEvent(ev);
+		Common::Event polled;
+		while (g_system->getEventManager()->pollEvent(polled) && polled.type != c.type) {
+		}
+		EXPECT_TRUE(Engine::shouldQuit()) << c.type;
+		EXPECT_EQ(Engine::shouldReturnToLauncher(), c.toLauncher) << c.type;
+	}
+}
+
+// Counts its own destruction.
+class CountedDebugger : public GUI::Debugger {
+public:
+	explicit CountedDebugger(int &deleted) : _deleted(deleted) {}
+	~CountedDebugger() override { _deleted++; }
+
+private:
+	int &_deleted;
+};
+
+TEST_F(EngineSaves, EngineOwnsItsDebugger) {
+	int deleted = 0;
+	CountedDebugger *first = new CountedDebugger(deleted);
+	_engine->setDebugger(first);
+	_engine->setDebugger(first);  // handing the same console again keeps it
+	EXPECT_EQ(deleted, 0);
+	EXPECT_EQ(_engine->getDebugger(), first);
+	_engine->setDebugger(new CountedDebugger(deleted));  // a replacement frees the old one
+	EXPECT_EQ(deleted, 1);
+	delete _engine;
+	_engine = nullptr;
+	EXPECT_EQ(deleted, 2);
+}
+
+} // End of anonymous namespace

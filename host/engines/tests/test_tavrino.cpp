@@ -1,0 +1,145 @@
+#include "testing/testing.h"
+
+#include "metaengine.h"
+#include "testrect.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+	int status = -1;
+	Common::String out, err;
+};
+
+Common::String readAll(const Common::String &path) {
+	Common::String text;
+	if (FILE *f = fopen(path.c_str(), "rb")) {
+		char buf[4096];
+		size_t n;
+		while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+			text += Common::String(buf, (uint32)n);
+		fclose(f);
+	}
+	return text;
+}
+
+// Runs the tavrino program with the arguments; captures exit status, stdout and stderr.
+RunResult runTavrino(Testing::TestHost &host, const Common::String &args) {
+	Common::String outFile = host.rootDir() + "/stdout.txt", errFile = host.rootDir() + "/stderr.txt";
+	Common::String cmd = Common::String(TAVRINO_BIN_DIR) + "/tavrino " + args + " >" + outFile + " 2>" + errFile;
+	RunResult r;
+	int raw = system(cmd.c_str());
+	r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+	r.out = readAll(outFile);
+	r.err = readAll(errFile);
+	return r;
+}
+
+uint32 countLines(const Common::String &s) {
+	uint32 n = 0;
+	for (char c : s)
+		n += c == '\n';
+	return n;
+}
+
+TEST(TavrinoProgram, ListsTheEnginesFoundBesideIt) {
+	Testing::TestHost host;
+	RunResult r = runTavrino(host, "--list-engines");
+	EXPECT_EQ(r.status, 0) << r.err.c_str();
+	EXPECT_TRUE(r.out.contains("testrect")) << r.out.c_str();
+	EXPECT_TRUE(r.out.contains("Test Rectangle")) << r.out.c_str();
+	EXPECT_EQ(runTavrino(host, "--version").status, 0);
+	EXPECT_EQ(runTavrino(host, "--help").status, 0);
+}
+
+TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("unrelated.txt", "nothing to see"));
+	Common::String config = host.rootDir() + "/fail.ini";
+	FILE *f = fopen(config.c_str(), "wb");
+	ASSERT_TRUE(f);
+	fputs("[testrect]\ntestrect_fail=true\n", f);
+	fclose(f);
+
+	struct Case {
+		Common::String args;
+		const char *messagePart;
+	};
+	const Case cases[] = {
+		{ "--engine nosuchengine", "unknown engine nosuchengine" },
+		{ "--path " + host.rootDir() + "/missing", "does not exist" },
+		{ "--detect " + host.gameDir(), "no game found" },
+		{ "--path " + host.gameDir(), "no game found" },
+		{ "--plugin-dir " TAVRINO_BAD_PLUGIN_DIR " --list-engines", "version 2, expected 1" },
+		{ "--plugin-dir " + host.rootDir() + "/missing --list-engines", "does not exist" },
+		{ "--headless --frames", "needs a number" },
+		{ "--bogus", "unknown option" },
+		{ "--headless --engine testrect --frames 5 --config " + config, "Error: testrect was asked to fail" },
+		{ "--headless --engine testrect --events " + host.rootDir() + "/missing.txt", "event script" },
+	};
+	for (const Case &c : cases) {
+		RunResult r = runTavrino(host, c.args);
+		EXPECT_NE(r.status, 0) << c.args.c_str();
+		EXPECT_EQ(countLines(r.err), 1u) << c.args.c_str() << ": " << r.err.c_str();
+		EXPECT_TRUE(r.err.contains(c.messagePart)) << c.args.c_str() << ": " << r.err.c_str();
+	}
+}
+
+TEST(TavrinoProgram, HeadlessRunWritesTheScreenshotAfterTheClick) {
+	Testing::TestHost host;
+	Common::String events = host.rootDir() + "/events.txt";
+	FILE *f = fopen(events.c_str(), "wb");
+	ASSERT_TRUE(f);
+	fputs("# one click once five frames were shown\nf5 click 100 60\n", f);
+	fclose(f);
+	Common::String shot = host.rootDir() + "/out.png";
+	RunResult r = runTavrino(host, "--headless --engine testrect --frames 120 --events " + events + " --screenshot " + shot +
+	                                   " --savepath " + host.saveDir() + " -d 1 --debugflags drawing,input");
+	ASSERT_EQ(r.status, 0) << r.err.c_str();
+	Backends::RGBFrame frame;
+	ASSERT_TRUE(Testing::readRGBPng(shot, frame));
+	ASSERT_EQ(frame.width, (int)TestRect::kScreenWidth);
+	ASSERT_EQ(frame.height, (int)TestRect::kScreenHeight);
+	// The same picture as the harness's frame 120.
+	EXPECT_TRUE(Testing::compareToGolden(frame, "host/engines/tests/golden/testrect_frame120.png"));
+	EXPECT_EQ(frame.pixel(204, 50), TestRect::kRectRGB);
+	EXPECT_EQ(frame.pixel(TestRect::kStartX + 119, TestRect::kStartY), TestRect::kBackgroundRGB);
+}
+
+TEST(TavrinoProgram, DetectsAndRunsTheGameOfAFolder) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("TestRect.Dat", "data"));
+	RunResult detect = runTavrino(host, "--detect " + host.gameDir());
+	EXPECT_EQ(detect.status, 0) << detect.err.c_str();
+	EXPECT_TRUE(detect.out.contains("testrect:testrect Test Rectangle")) << detect.out.c_str();
+	RunResult run = runTavrino(host, "--headless --path " + host.gameDir() + " --frames 3");
+	EXPECT_EQ(run.status, 0) << run.err.c_str();
+}
+
+TEST(TavrinoProgram, SaveSlotIsLoadedFromTheSavePathAtStart) {
+	Testing::TestHost host("testrect");
+	TestRect::TestRectMetaEngine meta;
+	Engine *engine = host.createEngine(meta, TestRect::testRectDescription());
+	ASSERT_TRUE(engine);
+	static_cast<TestRect::TestRectEngine *>(engine)->setPosition(150, 20);
+	ASSERT_EQ(engine->saveGameState(3, "top right", false).getCode(), Common::kNoError);
+	delete engine;
+
+	Common::String shot = host.rootDir() + "/loaded.png";
+	RunResult r = runTavrino(host, "--headless --engine testrect --frames 1 --save-slot 3 --savepath " + host.saveDir() +
+	                                   " --screenshot " + shot);
+	ASSERT_EQ(r.status, 0) << r.err.c_str();
+	Backends::RGBFrame frame;
+	ASSERT_TRUE(Testing::readRGBPng(shot, frame));
+	EXPECT_EQ(frame.pixel(150, 20), TestRect::kRectRGB);
+	EXPECT_EQ(frame.pixel(TestRect::kStartX, TestRect::kStartY), TestRect::kBackgroundRGB);
+
+	// A slot without a file: the engine's start-up fails with the reading error.
+	RunResult missing = runTavrino(host, "--headless --engine testrect --frames 1 --save-slot 4 --savepath " + host.saveDir());
+	EXPECT_NE(missing.status, 0);
+	EXPECT_EQ(countLines(missing.err), 1u) << missing.err.c_str();
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,48 @@
+#include "metaengine.h"
+
+#include "testrect.h"
+
+namespace TestRect {
+
+namespace {
+
+const PlainGameDescriptor kGames[] = {
+	{ "testrect", "Test Rectangle" },
+	{ nullptr, nullptr }
+};
+
+const ADGameDescription kDescriptions[] = {
+	{ "testrect", "", AD_ENTRY1("testrect.dat", nullptr), Common::UNK_LANG, Common::kPlatformUnknown, ADGF_NO_FLAGS, GUIO_NONE },
+	AD_TABLE_END_MARKER
+};
+
+const Common::DebugChannelDef kChannels[] = {
+	{ 1, "drawing", "Rectangle drawing" },
+	{ 2, "input", "Mouse input" },
+	DEBUG_CHANNEL_END
+};
+
+} // End of anonymous namespace
+
+const ADGameDescription *testRectDescription() {
+	return &kDescriptions[0];
+}
+
+TestRectMetaEngineDetection::TestRectMetaEngineDetection()
+	: AdvancedMetaEngineDetection(kDescriptions, sizeof(ADGameDescription), kGames) {
+}
+
+const Common::DebugChannelDef *TestRectMetaEngine::getDebugChannels() const {
+	return kChannels;
+}
+
+bool TestRectMetaEngine::hasFeature(MetaEngineFeature f) const {
+	return f == kSupportsLoadingDuringStartup || checkExtendedSaves(f);
+}
+
+Common::Error TestRectMetaEngine::createInstance(OSystem *syst, Engine **engine, const ADGameDescription *desc) const {
+	*engine = new TestRectEngine(syst, desc);
+	return Common::kNoError;
+}
+
+} // End of namespace TestRect

@@ -1,0 +1,272 @@
+#include "testing/testing.h"
+
+#include "audio/audiostream.h"
+#include "audio/mixer.h"
+#include "backends/backends.h"
+#include "common/archive.h"
+#include "common/config-manager.h"
+#include "common/debug-channels.h"
+#include "common/debug.h"
+#include "common/events.h"
+#include "common/keymapper.h"
+#include "engines/engine.h"
+#include "engines/metaengine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Testing {
+
+// Passes every call to the system's mixer and records each sound started.
+class RecordingMixer : public Audio::Mixer {
+public:
+	explicit RecordingMixer(Audio::Mixer *inner) : _inner(inner) {}
+
+	Common::Array<PlayedSound> played;
+
+	bool isReady() const override { return _inner->isReady(); }
+	Common::Mutex &mutex() override { return _inner->mutex(); }
+	void playStream(SoundType type, Audio::SoundHandle *handle, Audio::AudioStream *stream, int id, byte volume, int8 balance,
+	                DisposeAfterUse::Flag autofreeStream, bool permanent, bool reverseStereo) override {
+		PlayedSound s;
+		s.type = type;
+		s.id = id;
+		s.channelVolume = volume;
+		s.balance = balance;
+		s.typeVolume = _inner->getVolumeForSoundType(type);
+		s.typeMuted = _inner->isSoundTypeMuted(type);
+		s.atMillis = g_system ? g_system->getMillis() : 0;
+		s.streamRate = stream ? stream->getRate() : 0;
+		s.stereo = stream ? stream->isStereo() : false;
+		played.push_back(s);
+		_inner->playStream(type, handle, stream, id, volume, balance, autofreeStream, permanent, reverseStereo);
+	}
+	void stopAll() override { _inner->stopAll(); }
+	void stopID(int id) override { _inner->stopID(id); }
+	void stopHandle(Audio::SoundHandle handle) override { _inner->stopHandle(handle); }
+	void pauseAll(bool paused) override { _inner->pauseAll(paused); }
+	void pauseID(int id, bool paused) override { _inner->pauseID(id, paused); }
+	void pauseHandle(Audio::SoundHandle handle, bool paused) override { _inner->pauseHandle(handle, paused); }
+	bool isSoundIDActive(int id) override { return _inner->isSoundIDActive(id); }
+	int getSoundID(Audio::SoundHandle handle) override { return _inner->getSoundID(handle); }
+	bool isSoundHandleActive(Audio::SoundHandle handle) override { return _inner->isSoundHandleActive(handle); }
+	bool hasActiveChannelOfType(SoundType type) override { return _inner->hasActiveChannelOfType(type); }
+	void setChannelVolume(Audio::SoundHandle handle, byte volume) override { _inner->setChannelVolume(handle, volume); }
+	byte getChannelVolume(Audio::SoundHandle handle) override { return _inner->getChannelVolume(handle); }
+	void setChannelBalance(Audio::SoundHandle handle, int8 balance) override { _inner->setChannelBalance(handle, balance); }
+	int8 getChannelBalance(Audio::SoundHandle handle) override { return _inner->getChannelBalance(handle); }
+	Audio::Timestamp getElapsedTime(Audio::SoundHandle handle) override { return _inner->getElapsedTime(handle); }
+	void muteSoundType(SoundType type, bool mute) override { _inner->muteSoundType(type, mute); }
+	bool isSoundTypeMuted(SoundType type) const override { return _inner->isSoundTypeMuted(type); }
+	void setVolumeForSoundType(SoundType type, int volume) override { _inner->setVolumeForSoundType(type, volume); }
+	int getVolumeForSoundType(SoundType type) const override { return _inner->getVolumeForSoundType(type); }
+	uint getOutputRate() const override { return _inner->getOutputRate(); }
+
+private:
+	Audio::Mixer *_inner;
+};
+
+namespace {
+
+// The headless system with the recording mixer in front of its own.
+class TestSystem : public Backends::HeadlessSystem {
+public:
+	explicit TestSystem(const Common::String &saveFolder) : Backends::HeadlessSystem(saveFolder), _recorder(nullptr) {}
+	Audio::Mixer *getMixer() override { return _recorder ? (Audio::Mixer *)_recorder : Backends::HeadlessSystem::getMixer(); }
+	void setRecorder(RecordingMixer *r) { _recorder = r; }
+
+private:
+	RecordingMixer *_recorder;
+};
+
+int removeEntry(const char *path, const struct stat *, int, struct FTW *) {
+	return ::remove(path);
+}
+
+bool makeDirs(const Common::String &path) {
+	Common::String partial;
+	for (uint32 i = 0; i < path.size(); i++) {
+		if (path[i] == '/' && !partial.empty())
+			mkdir(partial.c_str(), 0755);
+		partial += path[i];
+	}
+	return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+} // End of anonymous namespace
+
+TestHost::TestHost(const Common::String &target)
+	: _target(target), _system(nullptr), _recorder(nullptr), _maxFrames(0), _quitRequestFrame(0), _savedDebugLevel(gDebugLevel) {
+	char templ[] = "/tmp/tavrino-test-XXXXXX";
+	const char *root = mkdtemp(templ);
+	if (!root)
+		throw Common::FatalError("cannot create a temporary folder");
+	_root = root;
+	_gameDir = _root + "/game";
+	_saveDir = _root + "/saves";
+	_configFile = _root + "/tavrino.ini";
+	mkdir(_gameDir.c_str(), 0755);
+	mkdir(_saveDir.c_str(), 0755);
+	if (FILE *f = fopen(_configFile.c_str(), "wb")) {
+		fputs("[tavrino]\n", f);
+		fclose(f);
+	}
+
+	TestSystem *sys = new TestSystem(_saveDir);
+	_system = sys;
+	_recorder = new RecordingMixer(_system->Backends::HeadlessSystem::getMixer());
+	sys->setRecorder(_recorder);
+	_system->setKeepAllFrames(true);
+	_system->setFrameHook(frameHook, this);
+	Backends::installSystem(_system);
+
+	ConfMan.clear();
+	ConfMan.loadConfigFile(_configFile);
+	ConfMan.addGameDomain(_target);
+	ConfMan.setActiveDomain(_target);
+	ConfMan.set("path", _gameDir, _target);
+	ConfMan.set("savepath", _saveDir, _target);
+
+	SearchMan.clear();
+	SearchMan.setGameFolder(Common::FSNode(Common::Path(_gameDir)));
+
+	Engine::resetQuitState();
+	Engine::setLaunchContext(_target, nullptr);
+}
+
+TestHost::~TestHost() {
+	Engine::resetQuitState();
+	Engine::setLaunchContext(Common::String(), nullptr);
+	g_engine = nullptr;
+	_system->setFrameHook(nullptr, nullptr);
+	if (Common::EventManager *em = _system->getEventManager()) {
+		if (Common::Keymapper *keymapper = em->getKeymapper())
+			keymapper->cleanupGameKeymaps();
+	}
+	Backends::uninstallSystem(true);
+	_system = nullptr;
+	delete _recorder;
+	_recorder = nullptr;
+	ConfMan.clear();
+	SearchMan.clear();
+	DebugMan.removeAllDebugChannels();
+	gDebugLevel = _savedDebugLevel;
+	nftw(_root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+bool TestHost::writeGameFile(const Common::String &name, const void *data, uint32 size) {
+	Common::String path = _gameDir + "/" + name;
+	uint32 slash = path.findLastOf('/');
+	makeDirs(path.substr(0, slash));
+	FILE *f = fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	bool ok = size == 0 || fwrite(data, 1, size, f) == size;
+	return fclose(f) == 0 && ok;
+}
+
+bool TestHost::writeGameFile(const Common::String &name, const Common::String &text) {
+	return writeGameFile(name, text.c_str(), text.size());
+}
+
+uint32 TestHost::millis() {
+	return _system->getMillis();
+}
+
+void TestHost::advanceTime(uint32 ms) {
+	_system->advanceTime(ms);
+}
+
+bool TestHost::loadEventScript(const Common::String &text, Common::String *errorMessage) {
+	return _system->eventScript().parse(text, errorMessage);
+}
+
+void TestHost::clickAfterFrame(int32 frame, int x, int y) {
+	loadEventScript(Common::String::format("f%d click %d %d\n", frame, x, y));
+}
+
+void TestHost::keyAfterFrame(int32 frame, int keycode) {
+	loadEventScript(Common::String::format("f%d key %d\n", frame, keycode));
+}
+
+void TestHost::quitAfterFrame(int32 frame) {
+	loadEventScript(Common::String::format("f%d quit\n", frame));
+}
+
+const Backends::RGBFrame &TestHost::frame(uint32 n) const {
+	const Common::Array<Backends::RGBFrame> &all = _system->frames();
+	if (n == 0 || n > all.size())
+		throw Common::FatalError(Common::String::format("frame %u was not presented (%u frames)", n, all.size()));
+	return all[n - 1];
+}
+
+Common::Array<byte> TestHost::palette() const {
+	Common::Array<byte> pal(768, 0);
+	_system->getPaletteManager()->grabPalette(pal.data(), 0, 256);
+	return pal;
+}
+
+const Common::Array<PlayedSound> &TestHost::playedSounds() const {
+	return _recorder->played;
+}
+
+Audio::Mixer *TestHost::mixer() {
+	return _recorder;
+}
+
+void TestHost::frameHook(Backends::HeadlessSystem &system, void *refCon) {
+	TestHost *host = (TestHost *)refCon;
+	if (host->_maxFrames && system.frameCount() >= host->_maxFrames && !host->_quitRequestFrame) {
+		host->_quitRequestFrame = system.frameCount();
+		Engine::quitGame();
+	}
+}
+
+Engine *TestHost::createEngine(const MetaEngine &meta, const ADGameDescription *desc) {
+	DebugMan.addDebugChannels(meta.getDebugChannels());
+	Common::Keymapper *keymapper = _system->getEventManager() ? _system->getEventManager()->getKeymapper() : nullptr;
+	Common::KeymapArray keymaps = meta.initKeymaps(_target.c_str());
+	for (Common::Keymap *k : keymaps) {
+		if (keymapper)
+			keymapper->addGameKeymap(k);
+	}
+	Engine::setLaunchContext(_target, const_cast<MetaEngine *>(&meta));
+	Engine *engine = nullptr;
+	Common::Error e = meta.createInstance(_system, &engine, desc);
+	EXPECT_EQ(e.getCode(), Common::kNoError) << e.getDesc().c_str();
+	if (e.getCode() != Common::kNoError) {
+		delete engine;
+		return nullptr;
+	}
+	return engine;
+}
+
+Common::Error TestHost::runEngine(Engine *engine, uint32 maxFrames) {
+	Engine::resetQuitState();
+	_maxFrames = maxFrames;
+	_quitRequestFrame = 0;
+	Common::Error result = engine->run();
+	_maxFrames = 0;
+	return result;
+}
+
+void HostFixture::SetUp() {
+	_host = new TestHost();
+}
+
+void HostFixture::TearDown() {
+	delete _host;
+	_host = nullptr;
+}
+
+Common::String sourcePath(const Common::String &relative) {
+	if (relative.hasPrefix("/"))
+		return relative;
+	const char *src = getenv("TAVRINO_SOURCE_DIR");
+	return Common::String(src && *src ? src : TAVRINO_SOURCE_DIR_DEFAULT) + "/" + relative;
+}
+
+} // End of namespace Testing

@@ -1,0 +1,153 @@
+#ifndef TESTING_TESTING_H
+#define TESTING_TESTING_H
+
+// The engine test harness: a complete headless host per test, made in one line.
+//
+//   Testing::TestHost host;                       // g_system, folders, ConfMan, SearchMan
+//   host.writeGameFile("data.bin", bytes, size);
+//   host.events().addClick(0, 200, 100);          // or host.clickAfterFrame(10, 200, 100)
+//   Common::Error e = host.runEngine(engine, 120);
+//   EXPECT_TRUE(Testing::compareToGolden(host.lastFrame(), "host/engines/tests/golden/x.png"));
+//
+// Destroying the host restores everything it changed: g_system, ConfMan, SearchMan, the debug
+// channels and level, the quit state and g_engine.
+
+#include <gtest/gtest.h>
+
+#include "backends/headless/headless-system.h"
+#include "common/array.h"
+#include "common/error.h"
+#include "common/str.h"
+#include "common/textconsole.h"
+
+class Engine;
+class MetaEngine;
+struct ADGameDescription;
+
+namespace Testing {
+
+class RecordingMixer;
+
+// One playStream call that the engine made.
+struct PlayedSound {
+	int type;          // Audio::Mixer::SoundType
+	int id;
+	int channelVolume; // 0..255
+	int balance;
+	int typeVolume;    // the type's volume (0..256) when the sound started
+	bool typeMuted;
+	uint32 atMillis;   // host clock when it started
+	int streamRate;
+	bool stereo;
+};
+
+class TestHost {
+public:
+	// target: the configuration domain made active (and the engine's target name).
+	explicit TestHost(const Common::String &target = "testgame");
+	~TestHost();
+	TestHost(const TestHost &) = delete;
+	TestHost &operator=(const TestHost &) = delete;
+
+	Backends::HeadlessSystem &system() { return *_system; }
+	const Common::String &target() const { return _target; }
+
+	// --- Folders ---
+	const Common::String &rootDir() const { return _root; }
+	const Common::String &gameDir() const { return _gameDir; }
+	const Common::String &saveDir() const { return _saveDir; }
+	const Common::String &configFile() const { return _configFile; }
+	// Writes a file below the game folder (subfolders are made); false when it fails.
+	bool writeGameFile(const Common::String &name, const void *data, uint32 size);
+	bool writeGameFile(const Common::String &name, const Common::String &text);
+
+	// --- Clock ---
+	uint32 millis();
+	void advanceTime(uint32 ms);
+
+	// --- Events ---
+	Backends::EventScript &events() { return _system->eventScript(); }
+	bool loadEventScript(const Common::String &text, Common::String *errorMessage = nullptr);
+	void clickAfterFrame(int32 frame, int x, int y);
+	void keyAfterFrame(int32 frame, int keycode);
+	void quitAfterFrame(int32 frame);
+
+	// --- Frames and palette ---
+	uint32 frameCount() const { return _system->frameCount(); }
+	const Backends::RGBFrame &lastFrame() const { return _system->lastFrame(); }
+	// Every frame presented (kept from the start); frame(n) is the n-th, counted from 1.
+	const Common::Array<Backends::RGBFrame> &frames() const { return _system->frames(); }
+	const Backends::RGBFrame &frame(uint32 n) const;
+	// The current screen palette, 768 bytes.
+	Common::Array<byte> palette() const;
+
+	// --- Sound ---
+	const Common::Array<PlayedSound> &playedSounds() const;
+	Audio::Mixer *mixer();
+
+	// --- Running ---
+	// Makes the engine of a meta engine the way the tavrino program does: the meta engine's
+	// debug channels are registered, its key maps installed and createInstance called with the
+	// host's target. Returns null (and fails the test) when createInstance fails. The caller
+	// deletes the engine.
+	Engine *createEngine(const MetaEngine &meta, const struct ADGameDescription *desc);
+	// Makes engine's run() return after maxFrames presented frames (by asking it to quit at
+	// that frame) or when it quits by itself; returns run's result. Does not delete the engine.
+	Common::Error runEngine(Engine *engine, uint32 maxFrames);
+	// Frames presented when runEngine asked the engine to quit (0: it quit by itself).
+	uint32 framesAtQuitRequest() const { return _quitRequestFrame; }
+
+private:
+	static void frameHook(Backends::HeadlessSystem &system, void *refCon);
+
+	Common::String _target;
+	Common::String _root, _gameDir, _saveDir, _configFile;
+	Backends::HeadlessSystem *_system;
+	RecordingMixer *_recorder;
+	uint32 _maxFrames;
+	uint32 _quitRequestFrame;
+	int _savedDebugLevel;
+};
+
+// A fixture that gives every test a fresh TestHost in host().
+class HostFixture : public ::testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+	TestHost &host() { return *_host; }
+
+private:
+	TestHost *_host = nullptr;
+};
+
+// Succeeds when f() raises a fatal error (error()); msgContains, when given, must occur in its
+// message.
+template<class F>
+::testing::AssertionResult expectFatalError(F f, const char *msgContains = nullptr) {
+	try {
+		f();
+	} catch (const Common::FatalError &e) {
+		if (msgContains && !strstr(e.what(), msgContains))
+			return ::testing::AssertionFailure() << "fatal error \"" << e.what() << "\" lacks \"" << msgContains << "\"";
+		return ::testing::AssertionSuccess();
+	}
+	return ::testing::AssertionFailure() << "no fatal error was raised";
+}
+
+// Compares a frame with a golden PNG (a path relative to the source tree, or absolute). On a
+// difference it reports how many pixels differ, their bounding box and the first few pixels
+// with expected and actual colours. With TAVRINO_UPDATE_GOLDEN=1 it writes the frame as the
+// golden PNG instead and succeeds.
+::testing::AssertionResult compareToGolden(const Backends::RGBFrame &frame, const Common::String &goldenPath);
+
+// PNG helpers of the harness (24-bit RGB).
+bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame);
+bool readRGBPng(const Common::String &path, Backends::RGBFrame &frame);
+
+// An absolute path for a path relative to the source tree ($TAVRINO_SOURCE_DIR, or the tree
+// the harness was built from).
+Common::String sourcePath(const Common::String &relative);
+
+} // End of namespace Testing
+
+#endif

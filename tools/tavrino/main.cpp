@@ -1,0 +1,419 @@
+// tavrino: finds the engine plug-ins, detects games and runs one, in a window or headless.
+#include "backends/backends.h"
+#include "backends/headless/headless-system.h"
+#include "common/archive.h"
+#include "common/config-manager.h"
+#include "common/debug-channels.h"
+#include "common/debug.h"
+#include "common/events.h"
+#include "common/keymapper.h"
+#include "common/textconsole.h"
+#include "engines/advancedDetector.h"
+#include "engines/engine.h"
+#include "engines/metaengine.h"
+#include "engines/plugin.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const kVersion = "tavrino 0.1";
+
+struct Options {
+	bool help = false, version = false, listEngines = false, headless = false, fullscreen = false;
+	Common::String detectDir, gamePath, engine, eventsFile, screenshot, savePath, configFile, pluginDir, debugFlags;
+	int frames = -1;
+	int saveSlot = -1;
+	int debugLevel = -1;
+};
+
+void usage() {
+	printf("Usage: tavrino [options]\n"
+	       "  --list-engines        list the engines of the plug-ins found\n"
+	       "  --detect DIR          list the games found in DIR\n"
+	       "  --path DIR            detect the game in DIR and run it\n"
+	       "  --engine NAME         run engine NAME (with --path: only look for its games)\n"
+	       "  --headless            run without window and sound card\n"
+	       "  --frames N            headless: stop after N frames\n"
+	       "  --events FILE         headless: feed the event script FILE\n"
+	       "  --screenshot FILE     headless: write the last frame as PNG\n"
+	       "  --save-slot N         load save slot N at start\n"
+	       "  --savepath DIR        keep saved games in DIR\n"
+	       "  --config FILE         use configuration file FILE\n"
+	       "  -d LEVEL              debug level\n"
+	       "  --debugflags a,b      enable the engine's debug channels a and b\n"
+	       "  --fullscreen          start in full-screen mode\n"
+	       "  --plugin-dir DIR      load plug-ins from DIR (default: ../plugins beside the program)\n"
+	       "  --help, --version\n");
+}
+
+bool parseInt(const char *s, int &out) {
+	if (!s || !*s)
+		return false;
+	char *end = nullptr;
+	long v = strtol(s, &end, 10);
+	if (*end || v < -1000000000L || v > 1000000000L)
+		return false;
+	out = (int)v;
+	return true;
+}
+
+// Parses the command line; false with a one-line message in err.
+bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
+	for (int i = 1; i < argc; i++) {
+		Common::String a(argv[i]);
+		const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
+		auto needValue = [&](Common::String &dst) {
+			if (!next) {
+				err = "option " + a + " needs a value";
+				return false;
+			}
+			dst = next;
+			i++;
+			return true;
+		};
+		auto needInt = [&](int &dst) {
+			if (!parseInt(next, dst)) {
+				err = "option " + a + " needs a number";
+				return false;
+			}
+			i++;
+			return true;
+		};
+		bool ok = true;
+		if (a == "--help" || a == "-h")
+			o.help = true;
+		else if (a == "--version")
+			o.version = true;
+		else if (a == "--list-engines")
+			o.listEngines = true;
+		else if (a == "--headless")
+			o.headless = true;
+		else if (a == "--fullscreen")
+			o.fullscreen = true;
+		else if (a == "--detect")
+			ok = needValue(o.detectDir);
+		else if (a == "--path")
+			ok = needValue(o.gamePath);
+		else if (a == "--engine")
+			ok = needValue(o.engine);
+		else if (a == "--events")
+			ok = needValue(o.eventsFile);
+		else if (a == "--screenshot")
+			ok = needValue(o.screenshot);
+		else if (a == "--savepath")
+			ok = needValue(o.savePath);
+		else if (a == "--config")
+			ok = needValue(o.configFile);
+		else if (a == "--plugin-dir")
+			ok = needValue(o.pluginDir);
+		else if (a == "--debugflags")
+			ok = needValue(o.debugFlags);
+		else if (a == "--frames")
+			ok = needInt(o.frames) && (o.frames >= 0 || (err = "--frames needs a number of 0 or more", false));
+		else if (a == "--save-slot")
+			ok = needInt(o.saveSlot);
+		else if (a == "-d")
+			ok = needInt(o.debugLevel);
+		else {
+			err = "unknown option " + a + " (see --help)";
+			ok = false;
+		}
+		if (!ok)
+			return false;
+	}
+	return true;
+}
+
+bool isFolder(const Common::String &path) {
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Common::String defaultPluginDir() {
+	char buf[4096];
+	ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+	if (n <= 0)
+		return "plugins";
+	buf[n] = 0;
+	Common::String exe(buf);
+	uint32 slash = exe.findLastOf('/');
+	return (slash == Common::String::npos ? Common::String(".") : exe.substr(0, slash)) + "/../plugins";
+}
+
+// The message of the last error() call: error() prints it itself, so the catch around the
+// engine's run prints only fatal errors raised some other way.
+Common::String g_lastErrorPrinted;
+
+void outputHook(const char *kind, const char *message) {
+	if (!strcmp(kind, "error"))
+		g_lastErrorPrinted = message;
+}
+
+int reportFatal(const Common::FatalError &e) {
+	if (g_lastErrorPrinted != e.what())
+		fprintf(stderr, "Error: %s\n", e.what());
+	return 1;
+}
+
+int fail(const Common::String &msg) {
+	fprintf(stderr, "Error: %s\n", msg.c_str());
+	return 1;
+}
+
+// The game a run starts: the engine's plug-in and its description.
+struct Choice {
+	Plugin *plugin = nullptr;
+	const ADGameDescription *desc = nullptr;
+	Common::String target;
+	Common::String gameId;
+};
+
+DetectedGames detectAll(const Common::String &folder, const Common::String &onlyEngine) {
+	DetectedGames all;
+	for (Plugin *p : PluginMan.getPlugins()) {
+		if (!onlyEngine.empty() && !onlyEngine.equalsIgnoreCase(p->getName()))
+			continue;
+		if (!p->getDetection())
+			continue;
+		DetectedGames found = p->getDetection()->detectGames(folder);
+		for (DetectedGame &g : found) {
+			g.engineId = p->getName();
+			all.push_back(g);
+		}
+	}
+	return all;
+}
+
+// Writes the last presented frame as a 24-bit PNG.
+bool writeScreenshot(const Backends::HeadlessSystem &system, const Common::String &path) {
+	const Backends::RGBFrame &frame = system.lastFrame();
+	if (frame.width <= 0 || frame.height <= 0 || frame.rgb.size() < (uint32)(frame.width * frame.height * 3))
+		return false;
+	png_image image;
+	memset(&image, 0, sizeof(image));
+	image.version = PNG_IMAGE_VERSION;
+	image.width = frame.width;
+	image.height = frame.height;
+	image.format = PNG_FORMAT_RGB;
+	return png_image_write_to_file(&image, path.c_str(), 0, frame.rgb.data(), frame.width * 3, nullptr) != 0;
+}
+
+int g_frameLimit = -1;
+
+void frameLimitHook(Backends::HeadlessSystem &system, void *) {
+	if (g_frameLimit >= 0 && system.frameCount() >= (uint32)g_frameLimit)
+		Engine::quitGame();
+}
+
+int runGame(const Options &o, const Choice &c) {
+	MetaEngine *meta = c.plugin->getMetaEngine();
+
+	// Configuration first: the back ends read their settings from it.
+	ConfMan.loadDefaultConfigFile(o.configFile);
+	if (!ConfMan.hasGameDomain(c.target))
+		ConfMan.addGameDomain(c.target);
+	ConfMan.setActiveDomain(c.target);
+	ConfMan.set("gameid", c.gameId, c.target);
+	ConfMan.set("engineid", meta->getName(), c.target);
+	if (!o.gamePath.empty())
+		ConfMan.set("path", o.gamePath, c.target);
+	if (o.saveSlot >= 0)
+		ConfMan.setInt("save_slot", o.saveSlot, c.target);
+	if (!o.savePath.empty())
+		ConfMan.set("savepath", o.savePath, c.target);
+	if (o.fullscreen)
+		ConfMan.setBool("fullscreen", true, c.target);
+	meta->registerDefaultSettings(c.target);
+
+	Backends::HeadlessSystem *headless = nullptr;
+	OSystem *system = nullptr;
+	if (o.headless) {
+		headless = new Backends::HeadlessSystem(o.savePath);
+		system = headless;
+	} else {
+		system = Backends::createSdlSystem();
+		if (!system)
+			return fail("cannot open a window (use --headless)");
+	}
+	Backends::installSystem(system);
+	if (o.fullscreen)
+		system->setFeatureState(OSystem::kFeatureFullscreenMode, true);
+
+	if (headless) {
+		if (!o.eventsFile.empty()) {
+			Common::String msg;
+			if (!headless->loadEventScript(o.eventsFile, &msg)) {
+				Backends::uninstallSystem(true);
+				return fail("event script " + o.eventsFile + ": " + msg);
+			}
+		}
+		g_frameLimit = o.frames;
+		headless->setFrameHook(frameLimitHook, nullptr);
+	}
+
+	if (!o.gamePath.empty())
+		SearchMan.setGameFolder(Common::FSNode(Common::Path(o.gamePath)));
+
+	if (o.debugLevel >= 0)
+		gDebugLevel = o.debugLevel;
+	// The channels come from the meta engine, or from the detection object that has them.
+	const Common::DebugChannelDef *channels = meta->getDebugChannels();
+	if (!channels && c.plugin->getDetection())
+		channels = c.plugin->getDetection()->getDebugChannels();
+	DebugMan.addDebugChannels(channels);
+	if (!o.debugFlags.empty()) {
+		Common::String flags = o.debugFlags + ",";
+		Common::String name;
+		for (char ch : flags) {
+			if (ch != ',') {
+				name += ch;
+				continue;
+			}
+			if (!name.empty() && !DebugMan.enableDebugChannel(name))
+				warning("unknown debug channel '%s'", name.c_str());
+			name.clear();
+		}
+	}
+
+	Common::Keymapper *keymapper = system->getEventManager() ? system->getEventManager()->getKeymapper() : nullptr;
+	Common::KeymapArray keymaps = meta->initKeymaps(c.target.c_str());
+	for (Common::Keymap *k : keymaps) {
+		if (keymapper)
+			keymapper->addGameKeymap(k);
+	}
+
+	Engine::resetQuitState();
+	Engine::setLaunchContext(c.target, meta);
+	Engine *engine = nullptr;
+	int status = 0;
+	try {
+		Common::Error err = meta->createInstance(system, &engine, c.desc);
+		if (err.getCode() != Common::kNoError || !engine) {
+			status = fail("cannot start " + c.target + ": " + err.getDesc());
+		} else {
+			Common::Error result = engine->run();
+			if (result.getCode() != Common::kNoError)
+				status = fail(result.getDesc());
+		}
+	} catch (const Common::FatalError &e) {
+		status = reportFatal(e);
+	}
+	delete engine;
+	Engine::setLaunchContext(Common::String(), nullptr);
+
+	if (headless && !o.screenshot.empty() && !writeScreenshot(*headless, o.screenshot) && status == 0)
+		status = fail("cannot write the screenshot " + o.screenshot);
+
+	if (keymapper)
+		keymapper->cleanupGameKeymaps();
+	DebugMan.removeAllDebugChannels();
+	SearchMan.clear();
+	Backends::uninstallSystem(true);
+	return status;
+}
+
+int mainBody(int argc, char **argv) {
+	Options o;
+	Common::String err;
+	if (!parseArgs(argc, argv, o, err))
+		return fail(err);
+	if (o.help) {
+		usage();
+		return 0;
+	}
+	if (o.version) {
+		printf("%s\n", kVersion);
+		return 0;
+	}
+
+	Common::String pluginDir = o.pluginDir.empty() ? defaultPluginDir() : o.pluginDir;
+	if (!isFolder(pluginDir))
+		return fail("plug-in folder " + pluginDir + " does not exist");
+	PluginMan.loadPluginsFromFolder(pluginDir);
+	if (!PluginMan.getLoadErrors().empty()) {
+		for (const Common::String &e : PluginMan.getLoadErrors())
+			fprintf(stderr, "Error: %s\n", e.c_str());
+		return 1;
+	}
+
+	if (o.listEngines) {
+		for (Plugin *p : PluginMan.getPlugins())
+			printf("%-16s %s\n", p->getName(), p->getMetaEngine()->getEngineName());
+		return 0;
+	}
+
+	if (!o.detectDir.empty()) {
+		if (!isFolder(o.detectDir))
+			return fail("folder " + o.detectDir + " does not exist");
+		DetectedGames games = detectAll(o.detectDir, o.engine);
+		if (games.empty())
+			return fail("no game found in " + o.detectDir);
+		for (const DetectedGame &g : games)
+			printf("%s:%s %s\n", g.engineId.c_str(), g.gameId.c_str(), g.description.c_str());
+		return 0;
+	}
+
+	Choice c;
+	if (!o.engine.empty()) {
+		c.plugin = PluginMan.findPlugin(o.engine);
+		if (!c.plugin)
+			return fail("unknown engine " + o.engine + " (see --list-engines)");
+	}
+	if (!o.gamePath.empty()) {
+		if (!isFolder(o.gamePath))
+			return fail("folder " + o.gamePath + " does not exist");
+		DetectedGames games = detectAll(o.gamePath, o.engine);
+		if (games.empty() && !c.plugin)
+			return fail("no game found in " + o.gamePath);
+		if (!games.empty()) {
+			c.plugin = PluginMan.findPlugin(games[0].engineId);
+			c.desc = games[0].desc;
+			c.gameId = games[0].gameId;
+		}
+	} else if (!c.plugin) {
+		usage();
+		return fail("nothing to run: give --path DIR or --engine NAME");
+	}
+
+	static ADGameDescription bare;
+	if (!c.desc) {
+		// Without a detected game: the engine's first description, or a bare one.
+		MetaEngineDetection *det = c.plugin->getDetection();
+		AdvancedMetaEngineDetection *adv = dynamic_cast<AdvancedMetaEngineDetection *>(det);
+		if (adv && adv->getDescription(0)) {
+			c.desc = adv->getDescription(0);
+		} else {
+			memset(&bare, 0, sizeof(bare));
+			bare.gameId = c.plugin->getName();
+			bare.extra = "";
+			bare.language = Common::UNK_LANG;
+			bare.platform = Common::kPlatformUnknown;
+			bare.guiOptions = "";
+			c.desc = &bare;
+		}
+		c.gameId = c.desc->gameId;
+	}
+	// The configuration domain: the detected game's id, or the engine's id when it was named.
+	c.target = o.gamePath.empty() ? Common::String(c.plugin->getName()) : c.gameId;
+	return runGame(o, c);
+}
+
+} // End of anonymous namespace
+
+int main(int argc, char **argv) {
+	int status;
+	Common::setWarningHook(outputHook);
+	try {
+		status = mainBody(argc, argv);
+	} catch (const Common::FatalError &e) {
+		status = reportFatal(e);
+	}
+	PluginMan.unloadAllPlugins();
+	return status;
+}
