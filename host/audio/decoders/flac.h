@@ -1,0 +1,13 @@
+#ifndef AUDIO_DECODERS_FLAC_H
+#define AUDIO_DECODERS_FLAC_H
+
+#include "audio/audiostream.h"
+
+namespace Audio {
+
+// A FLAC file (mono or stereo, any sample size, given as 16-bit samples), or null.
+SeekableAudioStream *makeFLACStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse);
+
+} // End of namespace Audio
+
+#endif

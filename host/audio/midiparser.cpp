@@ -1,0 +1,335 @@
+#include "audio/midiparser.h"
+
+#include <string.h>
+
+MidiParser::MidiParser(int8 source)
+	: _driver(nullptr), _source(source), _timerRate(1000000 / MidiDriver::kDefaultTimerFrequency), _ppqn(96),
+	  _tempo(500000), _psecPerTick(500000 / 96), _currentEventTime(0), _autoLoop(false), _smartJump(false),
+	  _centerPitchWheelOnUnload(false), _sendSustainOffOnNotesOff(false), _disableAllNotesOffMidiEvents(false),
+	  _disableAutoStartPlayback(false), _malformedPitchBends(false), _numTracks(0), _activeTrack(255),
+	  _abortParse(false), _doParse(true), _pause(false) {
+	memset(_tracks, 0, sizeof(_tracks));
+	memset(_trackEnds, 0, sizeof(_trackEnds));
+	memset(_activeNotes, 0, sizeof(_activeNotes));
+}
+
+MidiParser::~MidiParser() {
+	_driver = nullptr;
+}
+
+void MidiParser::property(int prop, int value) {
+	switch (prop) {
+	case mpMalformedPitchBends: _malformedPitchBends = value != 0; break;
+	case mpAutoLoop: _autoLoop = value != 0; break;
+	case mpSmartJump: _smartJump = value != 0; break;
+	case mpCenterPitchWheelOnUnload: _centerPitchWheelOnUnload = value != 0; break;
+	case mpSendSustainOffOnNotesOff: _sendSustainOffOnNotesOff = value != 0; break;
+	case mpDisableAllNotesOffMidiEvents: _disableAllNotesOffMidiEvents = value != 0; break;
+	case mpDisableAutoStartPlayback: _disableAutoStartPlayback = value != 0; break;
+	default: break;
+	}
+}
+
+void MidiParser::setTempo(uint32 tempo) {
+	_tempo = tempo;
+	if (_ppqn)
+		_psecPerTick = (tempo + _ppqn / 2) / _ppqn;
+	if (_psecPerTick == 0)
+		_psecPerTick = 1;
+}
+
+uint32 MidiParser::readVLQ(const byte *&data, const byte *end) {
+	uint32 value = 0;
+	for (int i = 0; i < 4; ++i) {
+		if (data >= end)
+			break;
+		byte b = *data++;
+		value = (value << 7) | (b & 0x7F);
+		if (!(b & 0x80))
+			break;
+	}
+	return value;
+}
+
+void MidiParser::sendToDriver(uint32 b) {
+	if (!_driver)
+		return;
+	if (_source < 0)
+		_driver->send(b);
+	else
+		_driver->send(_source, b);
+}
+
+void MidiParser::sendMetaEventToDriver(byte type, const byte *data, uint16 length) {
+	if (!_driver)
+		return;
+	if (_source < 0)
+		_driver->metaEvent(type, data, length);
+	else
+		_driver->metaEvent(_source, type, data, length);
+}
+
+void MidiParser::sendSysExToDriver(const byte *data, uint16 length) {
+	if (_driver)
+		_driver->sysEx(data, length);
+}
+
+void MidiParser::activeNote(byte channel, byte note, bool active) {
+	if (note >= 128 || channel >= 16)
+		return;
+	if (active)
+		_activeNotes[note] |= (uint16)(1 << channel);
+	else
+		_activeNotes[note] &= (uint16)~(1 << channel);
+}
+
+void MidiParser::hangingNote(byte channel, byte note, uint32 endTime) {
+	// A retriggered note ends at the later of its two ends; the first note-off would cut both.
+	for (NoteTimer &n : _hangingNotes) {
+		if (n.channel == channel && n.note == note) {
+			if (endTime > n.endTime)
+				n.endTime = endTime;
+			return;
+		}
+	}
+	NoteTimer n;
+	n.channel = channel;
+	n.note = note;
+	n.endTime = endTime;
+	_hangingNotes.push_back(n);
+}
+
+void MidiParser::checkHangingNotes(uint32 until) {
+	// Earliest first, so note-offs keep their order.
+	for (;;) {
+		int best = -1;
+		for (uint32 i = 0; i < _hangingNotes.size(); ++i) {
+			if (_hangingNotes[i].endTime <= until && (best < 0 || _hangingNotes[i].endTime < _hangingNotes[best].endTime))
+				best = (int)i;
+		}
+		if (best < 0)
+			return;
+		NoteTimer n = _hangingNotes.remove_at((uint32)best);
+		sendToDriver((byte)(0x80 | n.channel), n.note, 0);
+	}
+}
+
+void MidiParser::allNotesOffOnChannel(byte channel) {
+	for (int note = 0; note < 128; ++note) {
+		if (_activeNotes[note] & (1 << channel)) {
+			sendToDriver((byte)(0x80 | channel), (byte)note, 0);
+			_activeNotes[note] &= (uint16)~(1 << channel);
+		}
+	}
+	for (uint32 i = 0; i < _hangingNotes.size();) {
+		if (_hangingNotes[i].channel == channel) {
+			sendToDriver((byte)(0x80 | channel), _hangingNotes[i].note, 0);
+			_hangingNotes.remove_at(i);
+		} else {
+			++i;
+		}
+	}
+	if (_sendSustainOffOnNotesOff)
+		sendToDriver((byte)(0xB0 | channel), MidiDriver_BASE::MIDI_CONTROLLER_SUSTAIN, 0);
+	if (!_disableAllNotesOffMidiEvents)
+		sendToDriver((byte)(0xB0 | channel), MidiDriver_BASE::MIDI_CONTROLLER_ALL_NOTES_OFF, 0);
+}
+
+void MidiParser::allNotesOff() {
+	if (!_driver)
+		return;
+	for (byte ch = 0; ch < 16; ++ch)
+		allNotesOffOnChannel(ch);
+}
+
+void MidiParser::resetTracking() {
+	_position.clear();
+}
+
+void MidiParser::unloadMusic() {
+	if (_numTracks == 0)
+		return;
+	allNotesOff();
+	resetTracking();
+	_numTracks = 0;
+	_activeTrack = 255;
+	_abortParse = true;
+	if (_centerPitchWheelOnUnload) {
+		for (byte ch = 0; ch < 16; ++ch)
+			sendToDriver((byte)(0xE0 | ch), 0, 0x40);
+	}
+}
+
+bool MidiParser::setTrack(int track) {
+	if (track < 0 || track >= _numTracks)
+		return false;
+	allNotesOff();
+	resetTracking();
+	_activeTrack = track;
+	_position._playPos = _tracks[track];
+	parseNextEvent(_nextEvent);
+	if (!_disableAutoStartPlayback)
+		_doParse = true;
+	_pause = false;
+	_abortParse = true;
+	return true;
+}
+
+bool MidiParser::startPlaying() {
+	if (!_position._playPos)
+		return false;
+	_doParse = true;
+	_pause = false;
+	return true;
+}
+
+void MidiParser::stopPlaying() {
+	allNotesOff();
+	_doParse = false;
+	_pause = false;
+	_abortParse = true;
+}
+
+void MidiParser::pausePlaying() {
+	if (isPlaying() && !_pause) {
+		_pause = true;
+		allNotesOff();
+	}
+}
+
+void MidiParser::resumePlaying() {
+	_pause = false;
+}
+
+bool MidiParser::processEvent(const EventInfo &info, bool fireEvents) {
+	if (info.noop)
+		return true;
+	if (info.event == 0xF0 || info.event == 0xF7) {
+		if (fireEvents)
+			sendSysExToDriver(info.ext.data, (uint16)info.length);
+		return true;
+	}
+	if (info.event == 0xFF) {
+		if (info.ext.type == MidiDriver_BASE::MIDI_META_SET_TEMPO && info.length >= 3)
+			setTempo(((uint32)info.ext.data[0] << 16) | ((uint32)info.ext.data[1] << 8) | info.ext.data[2]);
+		if (fireEvents)
+			sendMetaEventToDriver(info.ext.type, info.ext.data, (uint16)info.length);
+		return true;
+	}
+	byte cmd = info.command();
+	byte ch = info.channel();
+	if (cmd == 0x9 && info.basic.param2 > 0) {
+		if (info.length > 0)
+			hangingNote(ch, info.basic.param1, _currentEventTime + info.length * _psecPerTick);
+		else
+			activeNote(ch, info.basic.param1, true);
+	} else if (cmd == 0x8 || cmd == 0x9) {
+		activeNote(ch, info.basic.param1, false);
+	}
+	if (fireEvents) {
+		uint32 msg = info.event | ((uint32)info.basic.param1 << 8);
+		if (cmd != 0xC && cmd != 0xD)
+			msg |= (uint32)info.basic.param2 << 16;
+		sendToDriver(msg);
+	}
+	return true;
+}
+
+void MidiParser::onTrackEnd(const EventInfo &info) {
+	if (_autoLoop || info.loop) {
+		jumpToTick(0);
+		return;
+	}
+	// The receiver may react (a player that loops by itself jumps back, or stops us).
+	_abortParse = false;
+	sendMetaEventToDriver(MidiDriver_BASE::MIDI_META_END_OF_TRACK, nullptr, 0);
+	if (!_abortParse) {
+		allNotesOff();
+		_doParse = false;
+		_abortParse = true;
+	}
+}
+
+void MidiParser::onTimer() {
+	if (!_position._playPos || !_driver || !_doParse || _pause || !_driver->isReady(_source))
+		return;
+
+	_abortParse = false;
+	uint32 endTime = _position._playTime + _timerRate;
+
+	while (!_abortParse) {
+		EventInfo &info = _nextEvent;
+		// In 64 bits: a damaged delta must not wrap around to "due now".
+		uint64 due = (uint64)_position._lastEventTime + (uint64)info.delta * _psecPerTick;
+		if (due > endTime)
+			break;
+		uint32 eventTime = (uint32)due;
+		checkHangingNotes(eventTime);
+		_currentEventTime = eventTime;
+
+		_position._lastEventTime = eventTime;
+		_position._lastEventTick += info.delta;
+		_position._playTime = eventTime;
+		_position._playTick = _position._lastEventTick;
+
+		if (info.event == 0xFF && info.ext.type == MidiDriver_BASE::MIDI_META_END_OF_TRACK) {
+			onTrackEnd(info);
+			return;
+		}
+		processEvent(info);
+		if (_abortParse)
+			return;
+		parseNextEvent(_nextEvent);
+	}
+
+	if (!_abortParse) {
+		checkHangingNotes(endTime);
+		_position._playTime = endTime;
+		_position._playTick = (_position._playTime - _position._lastEventTime) / _psecPerTick + _position._lastEventTick;
+	}
+}
+
+bool MidiParser::jumpToTick(uint32 tick, bool fireEvents, bool stopNotes, bool dontSendNoteOn) {
+	if (_activeTrack < 0 || _activeTrack >= _numTracks)
+		return false;
+
+	Position savedPosition = _position;
+	EventInfo savedEvent = _nextEvent;
+	uint32 savedTempo = _tempo;
+
+	if (stopNotes)
+		allNotesOff();
+	resetTracking();
+	_position._playPos = _tracks[_activeTrack];
+	parseNextEvent(_nextEvent);
+
+	while (tick > 0) {
+		EventInfo &info = _nextEvent;
+		if ((uint64)_position._lastEventTick + info.delta >= tick) {
+			_position._playTime = _position._lastEventTime + (tick - _position._lastEventTick) * _psecPerTick;
+			_position._playTick = tick;
+			break;
+		}
+		if (info.event == 0xFF && info.ext.type == MidiDriver_BASE::MIDI_META_END_OF_TRACK) {
+			// The tick lies past the end of the song: stay where we were.
+			_position = savedPosition;
+			_nextEvent = savedEvent;
+			setTempo(savedTempo);
+			return false;
+		}
+		_position._lastEventTick += info.delta;
+		_position._lastEventTime += info.delta * _psecPerTick;
+		_position._playTick = _position._lastEventTick;
+		_position._playTime = _position._lastEventTime;
+		_currentEventTime = _position._lastEventTime;
+		bool isNoteOn = (info.event & 0xF0) == 0x90 && info.basic.param2 > 0;
+		if (fireEvents && !(dontSendNoteOn && isNoteOn))
+			processEvent(info, true);
+		else if (info.event == 0xFF)
+			processEvent(info, false); // tempo changes apply even when nothing is sent
+		parseNextEvent(_nextEvent);
+	}
+
+	_abortParse = true;
+	return true;
+}

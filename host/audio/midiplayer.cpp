@@ -1,0 +1,156 @@
+#include "audio/midiplayer.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#if __has_include("audio/mixer.h")
+#include "audio/mixer.h"
+#define MIDIPLAYER_HAS_MIXER 1
+#endif
+
+namespace Audio {
+
+MidiPlayer::MidiPlayer()
+	: _driver(nullptr), _parser(nullptr), _midiData(nullptr), _isLooping(false), _isPlaying(false),
+	  _nativeMT32(false), _isGM(false), _masterVolume(255) {
+	memset(_channelsVolume, 127, sizeof(_channelsVolume));
+}
+
+MidiPlayer::~MidiPlayer() {
+	// Take the callback away first, without the lock, so a running step can finish.
+	if (_driver)
+		_driver->setTimerCallback(nullptr, nullptr);
+	stop();
+	Common::StackLock lock(_mutex);
+	if (_driver) {
+		_driver->close();
+		delete _driver;
+		_driver = nullptr;
+	}
+}
+
+bool MidiPlayer::createDriver(int flags) {
+	Common::StackLock lock(_mutex);
+	if (_driver)
+		return true;
+	MidiDriver::DeviceHandle dev = MidiDriver::detectDevice(flags);
+	MusicType type = MidiDriver::getMusicType(dev);
+	_isGM = type == MT_GM || type == MT_GS;
+	_driver = MidiDriver::createMidi(dev);
+	if (!_driver)
+		return false;
+	int ret = _driver->open();
+	if (ret != 0) {
+		warning("MidiPlayer: the music device did not open (%s)", MidiDriver::getErrorName(ret));
+		delete _driver;
+		_driver = nullptr;
+		return false;
+	}
+	_driver->setTimerCallback(this, &timerCallback);
+	return true;
+}
+
+void MidiPlayer::timerCallback(void *data) {
+	MidiPlayer *p = static_cast<MidiPlayer *>(data);
+	Common::StackLock lock(p->_mutex);
+	p->onTimer();
+}
+
+void MidiPlayer::onTimer() {
+	if (_parser && _isPlaying)
+		_parser->onTimer();
+}
+
+void MidiPlayer::stop() {
+	Common::StackLock lock(_mutex);
+	_isPlaying = false;
+	if (_parser) {
+		_parser->unloadMusic();
+		delete _parser;
+		_parser = nullptr;
+	}
+	if (_driver)
+		_driver->stopAllNotes(true);
+	free(_midiData);
+	_midiData = nullptr;
+}
+
+void MidiPlayer::pause() {
+	Common::StackLock lock(_mutex);
+	_isPlaying = false;
+	if (_parser)
+		_parser->pausePlaying();
+}
+
+void MidiPlayer::resume() {
+	Common::StackLock lock(_mutex);
+	if (_parser) {
+		_parser->resumePlaying();
+		_isPlaying = true;
+	}
+}
+
+void MidiPlayer::setVolume(int volume) {
+	if (volume < 0)
+		volume = 0;
+	if (volume > 255)
+		volume = 255;
+	Common::StackLock lock(_mutex);
+	if (_masterVolume == volume)
+		return;
+	_masterVolume = volume;
+	for (int i = 0; i < 16; ++i)
+		sendToChannel((byte)i, 0xB0 | (7u << 8) | ((uint32)(_channelsVolume[i] * _masterVolume / 255) << 16));
+}
+
+void MidiPlayer::syncVolume() {
+#ifdef MIDIPLAYER_HAS_MIXER
+	Audio::Mixer *mixer = g_system ? g_system->getMixer() : nullptr;
+	if (mixer) {
+		int v = mixer->getVolumeForSoundType(Audio::Mixer::kMusicSoundType);
+		if (mixer->isSoundTypeMuted(Audio::Mixer::kMusicSoundType))
+			v = 0;
+		setVolume(v > 255 ? 255 : v);
+	}
+#endif
+}
+
+void MidiPlayer::send(uint32 b) {
+	if ((b & 0xFFF0) == 0x07B0) {
+		// Channel volume: remember the song's value, send it scaled by the master volume.
+		byte ch = b & 0x0F;
+		byte vol = (b >> 16) & 0x7F;
+		_channelsVolume[ch] = vol;
+		b = (b & 0xFF00FFFF) | ((uint32)(vol * _masterVolume / 255) << 16);
+	}
+	sendToChannel(b & 0x0F, b);
+}
+
+void MidiPlayer::sendToChannel(byte ch, uint32 b) {
+	(void)ch;
+	if (_driver)
+		_driver->send(b);
+}
+
+void MidiPlayer::metaEvent(byte type, const byte *data, uint16 length) {
+	if (type == MIDI_META_END_OF_TRACK)
+		endOfTrack();
+	else if (_driver)
+		_driver->metaEvent(type, data, length);
+}
+
+void MidiPlayer::sysEx(const byte *msg, uint16 length) {
+	if (_driver)
+		_driver->sysEx(msg, length);
+}
+
+void MidiPlayer::endOfTrack() {
+	if (_isLooping && _parser)
+		_parser->jumpToTick(0);
+	else
+		_isPlaying = false;
+}
+
+} // End of namespace Audio

@@ -1,0 +1,73 @@
+#ifndef AUDIO_MIDIPLAYER_H
+#define AUDIO_MIDIPLAYER_H
+
+#include "audio/mididrv.h"
+#include "audio/midiparser.h"
+#include "common/mutex.h"
+
+namespace Audio {
+
+// A base for engine music players: it owns a driver and a parser, sits between them (as the
+// parser's receiver) to apply the master volume to channel volumes, and runs the parser from the
+// driver's timer callback. Every operation takes _mutex; the timer callback does too, so the
+// engine can replace the song data safely after stop().
+class MidiPlayer : public MidiDriver_BASE {
+public:
+	MidiPlayer();
+	~MidiPlayer() override;
+
+	// Creates and opens a driver for the device the flags select and installs the timer
+	// callback. When the device does not open, the failure is logged, the driver deleted and
+	// the player goes on without one (it then plays nothing). Returns whether a driver is ready.
+	bool createDriver(int flags = MDT_MIDI | MDT_ADLIB | MDT_PREFER_GM);
+
+	// Ends the song: notes off, parser unloaded and deleted, song data freed (when _midiData).
+	virtual void stop();
+	virtual void pause();
+	virtual void resume();
+	bool isPlaying() const { return _isPlaying; }
+	void setLooping(bool loop) { _isLooping = loop; }
+	bool isLooping() const { return _isLooping; }
+
+	// 0..255; channel volumes are scaled by it.
+	virtual void setVolume(int volume);
+	int getVolume() const { return _masterVolume; }
+	// Takes the volume from the host mixer's music volume and mute state.
+	virtual void syncVolume();
+
+	void setNativeMT32(bool b) { _nativeMT32 = b; }
+	bool hasNativeMT32() const { return _nativeMT32; }
+
+	// MidiDriver_BASE: messages from the parser. Volume controllers are scaled and remembered;
+	// everything else goes to the driver as it is.
+	using MidiDriver_BASE::send;
+	void send(uint32 b) override;
+	void metaEvent(byte type, const byte *data, uint16 length) override;
+	void sysEx(const byte *msg, uint16 length) override;
+
+	MidiDriver *getDriver() { return _driver; }
+	Common::Mutex &getMutex() { return _mutex; }
+
+protected:
+	static void timerCallback(void *data);
+	// Runs one parser step; called from the driver's timer with the lock held.
+	virtual void onTimer();
+	// The song's end: starts again when looping, else stops.
+	virtual void endOfTrack();
+	virtual void sendToChannel(byte ch, uint32 b);
+
+	Common::Mutex _mutex;
+	MidiDriver *_driver;
+	MidiParser *_parser;
+	byte *_midiData; // freed with free() by stop() when set
+	bool _isLooping;
+	bool _isPlaying;
+	bool _nativeMT32;
+	bool _isGM;
+	int _masterVolume;
+	byte _channelsVolume[16];
+};
+
+} // End of namespace Audio
+
+#endif

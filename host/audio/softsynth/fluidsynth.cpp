@@ -1,0 +1,172 @@
+#include "audio/softsynth/softsynth.h"
+#include "audio/audiostream.h"
+#include "audio/mixer.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+
+#include <fluidsynth.h>
+
+namespace {
+
+void quietLog(int level, const char *message, void *data) {
+	(void)level;
+	(void)message;
+	(void)data;
+}
+
+// The General MIDI synthesizer. It is its own audio stream: the mixer pulls samples from the
+// audio thread, and the timer callback runs between blocks of getRate() / 250 frames, so music
+// timing follows the samples actually produced.
+class MidiDriver_FluidSynth : public MidiDriver_Channels, public Audio::AudioStream {
+public:
+	explicit MidiDriver_FluidSynth(Audio::Mixer *mixer)
+		: _mixer(mixer), _settings(nullptr), _synth(nullptr), _soundFont(-1), _isOpen(false), _rate(44100),
+		  _framesToTick(0), _timerParam(nullptr), _timerProc(nullptr) {}
+	~MidiDriver_FluidSynth() override { close(); }
+
+	int open() override {
+		if (_isOpen)
+			return MERR_ALREADY_OPEN;
+		if (!_mixer || !_mixer->isReady())
+			return MERR_DEVICE_NOT_AVAILABLE;
+		for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+			fluid_set_log_function(level, quietLog, nullptr);
+		_rate = (int)_mixer->getOutputRate();
+		_settings = new_fluid_settings();
+		if (!_settings)
+			return MERR_DEVICE_NOT_AVAILABLE;
+		fluid_settings_setnum(_settings, "synth.sample-rate", (double)_rate);
+		fluid_settings_setnum(_settings, "synth.gain", 0.6);
+		fluid_settings_setint(_settings, "synth.threadsafe-api", 1);
+		_synth = new_fluid_synth(_settings);
+		Common::String sf = getSoundFontPath();
+		if (_synth)
+			_soundFont = fluid_synth_sfload(_synth, sf.c_str(), 1);
+		if (!_synth || _soundFont == FLUID_FAILED) {
+			warning("General MIDI synthesizer: cannot load the SoundFont '%s'", sf.c_str());
+			releaseSynth();
+			return MERR_DEVICE_NOT_AVAILABLE;
+		}
+		_framesToTick = framesPerTick();
+		_isOpen = true;
+		_mixer->playStream(Audio::Mixer::kMusicSoundType, &_handle, this, -1, Audio::Mixer::kMaxChannelVolume, 0,
+		                   DisposeAfterUse::NO, true);
+		return 0;
+	}
+	bool isOpen() const override { return _isOpen; }
+	void close() override {
+		if (!_isOpen)
+			return;
+		_mixer->stopHandle(_handle);
+		Common::StackLock lock(_mutex);
+		_isOpen = false;
+		releaseSynth();
+	}
+
+	using MidiDriver_BASE::send;
+	void send(uint32 b) override {
+		Common::StackLock lock(_mutex);
+		if (!_synth)
+			return;
+		int ch = b & 0x0F;
+		int p1 = (b >> 8) & 0x7F;
+		int p2 = (b >> 16) & 0x7F;
+		switch (b & 0xF0) {
+		case 0x80: fluid_synth_noteoff(_synth, ch, p1); break;
+		case 0x90:
+			if (p2)
+				fluid_synth_noteon(_synth, ch, p1, p2);
+			else
+				fluid_synth_noteoff(_synth, ch, p1);
+			break;
+		case 0xA0: fluid_synth_key_pressure(_synth, ch, p1, p2); break;
+		case 0xB0: fluid_synth_cc(_synth, ch, p1, p2); break;
+		case 0xC0: fluid_synth_program_change(_synth, ch, p1); break;
+		case 0xD0: fluid_synth_channel_pressure(_synth, ch, p1); break;
+		case 0xE0: fluid_synth_pitch_bend(_synth, ch, (p2 << 7) | p1); break;
+		default: break;
+		}
+	}
+	void sysEx(const byte *msg, uint16 length) override {
+		Common::StackLock lock(_mutex);
+		if (_synth && msg && length)
+			fluid_synth_sysex(_synth, (const char *)msg, length, nullptr, nullptr, nullptr, 0);
+	}
+	void setTimerCallback(void *timerParam, TimerProc timerProc) override {
+		Common::StackLock lock(_mutex);
+		_timerParam = timerParam;
+		_timerProc = timerProc;
+	}
+	uint32 getBaseTempo() override { return 1000000 / kDefaultTimerFrequency; }
+
+	// Audio::AudioStream, read on the audio thread.
+	int readBuffer(int16 *buffer, const int numSamples) override {
+		int frames = numSamples / 2;
+		int done = 0;
+		while (done < frames) {
+			TimerProc proc = nullptr;
+			void *param = nullptr;
+			{
+				Common::StackLock lock(_mutex);
+				if (!_synth)
+					break;
+				int n = frames - done;
+				if (n > _framesToTick)
+					n = _framesToTick;
+				fluid_synth_write_s16(_synth, n, buffer + done * 2, 0, 2, buffer + done * 2, 1, 2);
+				done += n;
+				_framesToTick -= n;
+				if (_framesToTick == 0) {
+					_framesToTick = framesPerTick();
+					proc = _timerProc;
+					param = _timerParam;
+				}
+			}
+			if (proc)
+				proc(param);
+		}
+		for (int i = done * 2; i < numSamples; ++i)
+			buffer[i] = 0;
+		return numSamples;
+	}
+	bool isStereo() const override { return true; }
+	int getRate() const override { return _rate; }
+	bool endOfData() const override { return false; }
+
+private:
+	int framesPerTick() const {
+		int n = _rate / (int)kDefaultTimerFrequency;
+		return n > 0 ? n : 1;
+	}
+	void releaseSynth() {
+		if (_synth)
+			delete_fluid_synth(_synth);
+		if (_settings)
+			delete_fluid_settings(_settings);
+		_synth = nullptr;
+		_settings = nullptr;
+		_soundFont = -1;
+	}
+
+	Audio::Mixer *_mixer;
+	Audio::SoundHandle _handle;
+	Common::Mutex _mutex;
+	fluid_settings_t *_settings;
+	fluid_synth_t *_synth;
+	int _soundFont;
+	bool _isOpen;
+	int _rate;
+	int _framesToTick;
+	void *_timerParam;
+	TimerProc _timerProc;
+};
+
+} // End of anonymous namespace
+
+MidiDriver *createGeneralMidiSynth(Audio::Mixer *mixer) {
+	return new MidiDriver_FluidSynth(mixer);
+}
+
+MidiDriver *createGeneralMidiSynth() {
+	return createGeneralMidiSynth(g_system ? g_system->getMixer() : nullptr);
+}

@@ -1,0 +1,11 @@
+# The MP3 test encodes its own fixture when the encoder library is installed.
+find_library(TAVRINO_MP3LAME_LIBRARY mp3lame)
+find_path(TAVRINO_MP3LAME_INCLUDE lame/lame.h)
+if(TARGET host_audio_mp3 AND TAVRINO_MP3LAME_LIBRARY AND TAVRINO_MP3LAME_INCLUDE)
+  target_link_libraries(host_audio_mp3 PRIVATE ${TAVRINO_MP3LAME_LIBRARY})
+  target_compile_definitions(host_audio_mp3 PRIVATE TAVRINO_TEST_HAS_MP3_ENCODER)
+endif()
+# The CD-audio test writes a FLAC track with the encoder of the same library.
+if(TARGET host_audio_audiocd)
+  target_link_libraries(host_audio_audiocd PRIVATE PkgConfig::TAVRINO_FLAC)
+endif()

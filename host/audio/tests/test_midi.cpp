@@ -1,0 +1,560 @@
+#include "audio/mididrv.h"
+#include "audio/midiparser.h"
+#include "audio/midiplayer.h"
+#include "audio/mixer.h"
+#include "audio/softsynth/emumidi.h"
+#include "audio/softsynth/softsynth.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+typedef std::vector<byte> Bytes;
+
+void put32BE(Bytes &b, uint32 v) {
+	for (int s = 24; s >= 0; s -= 8)
+		b.push_back((byte)(v >> s));
+}
+
+// IFF chunks are padded to an even size, standard MIDI file chunks are not.
+Bytes chunk(const char *tag, const Bytes &body, bool pad = true) {
+	Bytes out(tag, tag + 4);
+	put32BE(out, (uint32)body.size());
+	out.insert(out.end(), body.begin(), body.end());
+	if (pad && (body.size() & 1))
+		out.push_back(0);
+	return out;
+}
+
+Bytes track(const Bytes &body) {
+	return chunk("MTrk", body, false);
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+	Bytes out;
+	for (const Bytes &p : parts)
+		out.insert(out.end(), p.begin(), p.end());
+	return out;
+}
+
+Bytes smfHeader(uint16 format, uint16 tracks, uint16 division) {
+	Bytes h;
+	h.push_back((byte)(format >> 8)); h.push_back((byte)format);
+	h.push_back((byte)(tracks >> 8)); h.push_back((byte)tracks);
+	h.push_back((byte)(division >> 8)); h.push_back((byte)division);
+	return chunk("MThd", h, false);
+}
+
+// Type 0, 96 ticks a quarter. Tempo 480000 (5000 us a tick) then, at tick 10, 960000 (10000 us).
+// The note at tick 20 uses running status for its note-off (a note-on with velocity 0).
+Bytes smfType0() {
+	Bytes trk = {
+		0x00, 0xFF, 0x51, 0x03, 0x07, 0x53, 0x00,
+		0x00, 0xC0, 0x05,
+		0x00, 0x90, 0x3C, 0x64,
+		0x0A, 0x80, 0x3C, 0x00,
+		0x00, 0xFF, 0x51, 0x03, 0x0E, 0xA6, 0x00,
+		0x0A, 0x90, 0x3E, 0x64,
+		0x0A, 0x3E, 0x00,
+		0x00, 0xFF, 0x2F, 0x00
+	};
+	return cat({smfHeader(0, 1, 96), track(trk)});
+}
+
+// Type 1: a tempo track and two note tracks whose events interleave in time.
+Bytes smfType1() {
+	Bytes tempo = { 0x00, 0xFF, 0x51, 0x03, 0x07, 0x53, 0x00, 0x00, 0xFF, 0x2F, 0x00 };
+	Bytes a = { 0x00, 0x91, 0x30, 0x40, 0x14, 0x81, 0x30, 0x00, 0x00, 0xFF, 0x2F, 0x00 };
+	Bytes b = { 0x0A, 0x92, 0x40, 0x50, 0x14, 0x82, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00 };
+	return cat({smfHeader(1, 3, 96), track(tempo), track(a), track(b)});
+}
+
+// XMIDI with a directory, a timbre list and one song. At 120 ticks a second; see the test for
+// the timeline. Controllers 116/117 loop the second note twice.
+Bytes xmidiSong() {
+	Bytes evnt = {
+		0xC0, 0x05,
+		0x90, 0x3C, 0x40, 0x0A,
+		0x14, 0xB0, 0x74, 0x02,
+		0x90, 0x40, 0x40, 0x05,
+		0x0A, 0xB0, 0x75, 0x7F,
+		0x05, 0xFF, 0x2F, 0x00
+	};
+	Bytes timb = { 0x01, 0x00, 0x05, 0x00 };
+	Bytes info = { 0x01, 0x00 };
+	Bytes dirBody = cat({Bytes{'X', 'D', 'I', 'R'}, chunk("INFO", info)});
+	Bytes form = chunk("FORM", cat({Bytes{'X', 'M', 'I', 'D'}, chunk("TIMB", timb), chunk("EVNT", evnt)}));
+	Bytes catBody = cat({Bytes{'X', 'M', 'I', 'D'}, form});
+	return cat({chunk("FORM", dirBody), chunk("CAT ", catBody)});
+}
+
+struct Msg {
+	uint32 time;
+	uint32 data;
+};
+
+std::vector<Msg> notesAndPrograms(const MidiDriver_Recording &drv) {
+	std::vector<Msg> out;
+	for (const MidiDriver_Recording::Message &m : drv.shortMessages(0x80, 0xCF)) {
+		if ((m.data & 0xF0) != 0xB0)
+			out.push_back({m.time, m.data});
+	}
+	return out;
+}
+
+void expectMessages(const std::vector<Msg> &got, const std::vector<Msg> &want) {
+	ASSERT_EQ(got.size(), want.size());
+	for (size_t i = 0; i < want.size(); ++i) {
+		EXPECT_EQ(got[i].time, want[i].time) << "message " << i;
+		EXPECT_EQ(got[i].data, want[i].data) << "message " << i;
+	}
+}
+
+// A parser on a recording driver whose timer period matches the song's tick, so that each
+// timer step is one tick (an event at time t shows at t, events at 0 at the first step).
+struct Rig {
+	explicit Rig(uint32 period, MidiParser *p) : drv(period), parser(p) {
+		drv.open();
+		parser->setMidiDriver(&drv);
+		parser->setTimerRate(drv.getBaseTempo());
+		drv.setTimerCallback(parser, [](void *p) { static_cast<MidiParser *>(p)->onTimer(); });
+	}
+	~Rig() {
+		drv.setTimerCallback(nullptr, nullptr);
+		delete parser;
+	}
+	MidiDriver_Recording drv;
+	MidiParser *parser;
+};
+
+TEST(MidiParserSMF, Type0PlaysWithTempoChangesAndRunningStatus) {
+	Bytes song = smfType0();
+	Rig rig(5000, MidiParser::createParser_SMF());
+	ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+	rig.drv.advance(300000);
+	expectMessages(notesAndPrograms(rig.drv), {
+		{5000, 0x05C0}, {5000, 0x643C90}, {50000, 0x3C80}, {150000, 0x643E90}, {250000, 0x3E90}
+	});
+	EXPECT_FALSE(rig.parser->isPlaying());
+	// The end of the song reaches the driver as the end-of-track meta event.
+	Common::Array<MidiDriver_Recording::Message> all = rig.drv.messages();
+	bool sawEnd = false;
+	for (const MidiDriver_Recording::Message &m : all)
+		sawEnd |= m.kind == MidiDriver_Recording::kMeta && m.data == 0x2F && m.time == 250000;
+	EXPECT_TRUE(sawEnd);
+}
+
+TEST(MidiParserSMF, Type1TracksAreMergedInTimeOrder) {
+	Bytes song = smfType1();
+	Rig rig(5000, MidiParser::createParser_SMF());
+	ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+	EXPECT_EQ(rig.parser->getNumTracks(), 1);
+	rig.drv.advance(200000);
+	expectMessages(notesAndPrograms(rig.drv), {
+		{5000, 0x403091}, {50000, 0x504092}, {100000, 0x3081}, {150000, 0x4082}
+	});
+}
+
+TEST(MidiParserSMF, RiffWrappedSongLoads) {
+	Bytes smf = smfType0();
+	Bytes riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
+	uint32 n = (uint32)smf.size();
+	for (int i = 0; i < 4; ++i)
+		riff.push_back((byte)(n >> (8 * i)));
+	riff.insert(riff.end(), smf.begin(), smf.end());
+	Rig rig(5000, MidiParser::createParser_SMF());
+	ASSERT_TRUE(rig.parser->loadMusic(riff.data(), (uint32)riff.size()));
+	rig.drv.advance(300000);
+	EXPECT_EQ(notesAndPrograms(rig.drv).size(), 5u);
+	riff.resize(riff.size() - 10);
+	EXPECT_FALSE(rig.parser->loadMusic(riff.data(), (uint32)riff.size())) << "data chunk cut short";
+}
+
+TEST(MidiParserSMF, Type2TracksAreChosenWithSetTrack) {
+	Bytes a = { 0x00, 0x90, 0x30, 0x40, 0x00, 0xFF, 0x2F, 0x00 };
+	Bytes b = { 0x00, 0x91, 0x31, 0x40, 0x00, 0xFF, 0x2F, 0x00 };
+	Bytes song = cat({smfHeader(2, 2, 96), track(a), track(b)});
+	Rig rig(5000, MidiParser::createParser_SMF());
+	ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+	EXPECT_EQ(rig.parser->getNumTracks(), 2);
+	ASSERT_TRUE(rig.parser->setTrack(1));
+	EXPECT_FALSE(rig.parser->setTrack(2));
+	rig.drv.tick();
+	// The note still sounding when the track ends is stopped.
+	expectMessages(notesAndPrograms(rig.drv), {{5000, 0x403191}, {5000, 0x3181}});
+}
+
+TEST(MidiParserSMF, JumpToTick) {
+	struct Case {
+		const char *name;
+		bool fireEvents;
+		bool dontSendNoteOn;
+		std::vector<Msg> sentByJump; // at driver time 0
+	};
+	const Case cases[] = {
+		{"silent", false, false, {}},
+		{"fire", true, false, {{0, 0x05C0}, {0, 0x643C90}, {0, 0x3C80}}},
+		{"fire without note-ons", true, true, {{0, 0x05C0}, {0, 0x3C80}}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes song = smfType0();
+		Rig rig(5000, MidiParser::createParser_SMF());
+		ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+		ASSERT_TRUE(rig.parser->jumpToTick(20, c.fireEvents, true, c.dontSendNoteOn));
+		EXPECT_EQ(rig.parser->getTick(), 20u);
+		expectMessages(notesAndPrograms(rig.drv), c.sentByJump);
+		rig.drv.clearMessages();
+		// The tempo change passed on the way applies: the note-off 10 ticks on is 100 ms later.
+		rig.drv.advance(105000);
+		expectMessages(notesAndPrograms(rig.drv), {{5000, 0x643E90}, {100000, 0x3E90}});
+	}
+	// A tick past the end is refused and the position stays.
+	Bytes song = smfType0();
+	Rig rig(5000, MidiParser::createParser_SMF());
+	ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+	rig.drv.advance(50000);
+	EXPECT_FALSE(rig.parser->jumpToTick(1000));
+	EXPECT_EQ(rig.parser->getTick(), 10u);
+}
+
+TEST(MidiParserSMF, AutoLoopAndPitchWheelCentring) {
+	Bytes song = smfType0();
+	Rig rig(5000, MidiParser::createParser_SMF());
+	ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+	rig.parser->property(MidiParser::mpAutoLoop, 1);
+	rig.parser->property(MidiParser::mpCenterPitchWheelOnUnload, 1);
+	rig.drv.advance(255000);
+	EXPECT_TRUE(rig.parser->isPlaying());
+	// The loop begins again at tick 0 with the original tempo restored by its tempo event.
+	std::vector<Msg> got = notesAndPrograms(rig.drv);
+	ASSERT_EQ(got.size(), 7u);
+	EXPECT_EQ(got[5].data, 0x05C0u);
+	EXPECT_EQ(got[5].time, 255000u);
+	EXPECT_EQ(got[6].data, 0x643C90u);
+	rig.drv.clearMessages();
+	rig.parser->unloadMusic();
+	Common::Array<MidiDriver_Recording::Message> bends = rig.drv.shortMessages(0xE0, 0xEF);
+	ASSERT_EQ(bends.size(), 16u);
+	for (uint32 i = 0; i < 16; ++i)
+		EXPECT_EQ(bends[i].data, 0x400000u | 0xE0 | i);
+	// Notes sounding at the unload were stopped first.
+	Common::Array<MidiDriver_Recording::Message> offs = rig.drv.shortMessages(0x80, 0x9F);
+	ASSERT_EQ(offs.size(), 1u);
+	EXPECT_EQ(offs[0].data, 0x3C80u);
+}
+
+TEST(MidiParserXMIDI, DurationsLoopsAndTimbres) {
+	Bytes song = xmidiSong();
+	static std::vector<byte> timbres;
+	timbres.clear();
+	MidiParser *p = MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr,
+		[](MidiDriver_BASE *, const byte *list, uint32 size) { timbres.assign(list, list + size); });
+	Rig rig(8333, p);
+	ASSERT_TRUE(p->loadMusic(song.data(), (uint32)song.size()));
+	EXPECT_EQ(timbres, (std::vector<byte>{0x01, 0x00, 0x05, 0x00}));
+	rig.drv.clearMessages();
+	rig.drv.advance(8333 * 50);
+	const uint32 t = 8333;
+	expectMessages(notesAndPrograms(rig.drv), {
+		{t, 0x05C0}, {t, 0x403C90}, {10 * t, 0x3C80},
+		{20 * t, 0x404090}, {25 * t, 0x4080},
+		{30 * t, 0x404090}, {35 * t, 0x4080}
+	});
+	EXPECT_FALSE(p->isPlaying());
+	// Loop controllers are the parser's own business, not the synthesizer's.
+	EXPECT_EQ(rig.drv.shortMessages(0xB0, 0xBF).size(), 16u); // only the all-notes-off at the end
+}
+
+TEST(MidiParserXMIDI, SingleFormAndRestartAfterEnd) {
+	Bytes evnt = { 0x90, 0x3C, 0x40, 0x02, 0x04, 0xFF, 0x2F, 0x00 };
+	Bytes song = chunk("FORM", cat({Bytes{'X', 'M', 'I', 'D'}, chunk("EVNT", evnt)}));
+	Rig rig(8333, MidiParser::createParser_XMIDI());
+	ASSERT_TRUE(rig.parser->loadMusic(song.data(), (uint32)song.size()));
+	rig.drv.advance(8333 * 10);
+	EXPECT_FALSE(rig.parser->isPlaying());
+	ASSERT_TRUE(rig.parser->setTrack(0));
+	EXPECT_TRUE(rig.parser->isPlaying());
+	rig.drv.clearMessages();
+	rig.drv.tick();
+	EXPECT_EQ(rig.drv.shortMessages(0x90, 0x9F).size(), 1u);
+}
+
+// Cut and scrambled songs: loading may fail, and whatever loads must play to an end without
+// reading outside the data (the sanitizers watch).
+TEST(MidiParsers, RefuseOrSurviveDamagedInput) {
+	struct Maker {
+		const char *name;
+		Bytes (*song)();
+		MidiParser *(*create)();
+	};
+	const Maker makers[] = {
+		{"smf0", smfType0, [] { return MidiParser::createParser_SMF(); }},
+		{"smf1", smfType1, [] { return MidiParser::createParser_SMF(); }},
+		{"xmidi", xmidiSong, [] { return MidiParser::createParser_XMIDI(); }},
+	};
+	for (const Maker &m : makers) {
+		SCOPED_TRACE(m.name);
+		Bytes full = m.song();
+		std::vector<Bytes> inputs;
+		for (size_t len = 0; len < full.size(); ++len)
+			inputs.push_back(Bytes(full.begin(), full.begin() + len));
+		uint32 seed = 12345;
+		for (int n = 0; n < 40; ++n) {
+			Bytes b = full;
+			for (size_t i = 14; i < b.size(); ++i) {
+				seed = seed * 1103515245u + 12345u;
+				if ((seed >> 16) % 4 == 0)
+					b[i] = (byte)(seed >> 24);
+			}
+			inputs.push_back(b);
+		}
+		for (size_t i = 0; i < inputs.size(); ++i) {
+			Bytes &in = inputs[i];
+			// Exact-size heap copies, so reading one byte too far is caught.
+			byte *copy = new byte[in.size() + 1];
+			std::copy(in.begin(), in.end(), copy);
+			Rig rig(5000, m.create());
+			bool loaded = rig.parser->loadMusic(copy, (uint32)in.size());
+			if (i < 8) {
+				EXPECT_FALSE(loaded) << "length " << i;
+			}
+			if (loaded)
+				rig.drv.advance(5000 * 2000);
+			rig.parser->unloadMusic();
+			delete[] copy;
+		}
+	}
+	Rig rig(5000, MidiParser::createParser_SMF());
+	EXPECT_FALSE(rig.parser->loadMusic(nullptr, 0));
+	byte notMidi[32] = {'R', 'I', 'F', 'X'};
+	EXPECT_FALSE(rig.parser->loadMusic(notMidi, sizeof(notMidi)));
+}
+
+TEST(MidiDriver, DetectionPicksDevices) {
+	struct Case {
+		int flags;
+		bool soundFont;
+		MusicType type;
+	};
+	const Case cases[] = {
+		{0x1408, true, MT_GM}, {0x1408, false, MT_ADLIB}, {0x0C08, true, MT_ADLIB},
+		{0x1400, true, MT_GM}, {0x0C00, true, MT_GM}, {0x1400, false, MT_NULL},
+		{MDT_PCSPK, true, MT_PCSPK}, {0, true, MT_NULL},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.flags);
+		MidiDriver::setSoundFontPath(c.soundFont ? "" : "/nonexistent/none.sf2");
+		if (c.soundFont && MidiDriver::getSoundFontPath() == "/nonexistent/none.sf2")
+			continue;
+		MidiDriver::DeviceHandle h = MidiDriver::detectDevice(c.flags);
+		EXPECT_EQ(MidiDriver::getMusicType(h), c.type);
+	}
+	MidiDriver::setSoundFontPath("");
+	EXPECT_EQ(MidiDriver::getMusicType(0), MT_INVALID);
+	EXPECT_EQ(MidiDriver::createMidi(0), nullptr);
+	// The null driver opens and its timer runs by itself.
+	MidiDriver *null = MidiDriver::createMidi(MidiDriver::detectDevice(0));
+	ASSERT_NE(null, nullptr);
+	ASSERT_EQ(null->open(), 0);
+	static std::atomic<int> calls;
+	calls = 0;
+	null->setTimerCallback(nullptr, [](void *) { ++calls; });
+	for (int i = 0; i < 200 && calls < 3; ++i)
+		usleep(5000);
+	null->setTimerCallback(nullptr, nullptr);
+	null->close();
+	EXPECT_GE(calls.load(), 3);
+	delete null;
+}
+
+TEST(MidiDriver, ChannelsResetsAndProgramTable) {
+	MidiDriver_Recording drv;
+	EXPECT_EQ(drv.open(), 0);
+	EXPECT_EQ(drv.open(), MidiDriver::MERR_ALREADY_OPEN);
+	// Channels 2 to 10 (1..9 counting from 0), percussion excluded from allocation.
+	drv.property(MidiDriver::PROP_CHANNEL_MASK, 1022);
+	std::vector<int> got;
+	while (MidiChannel *c = drv.allocateChannel())
+		got.push_back(c->getNumber());
+	EXPECT_EQ(got, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+	EXPECT_EQ(drv.getPercussionChannel()->getNumber(), 9);
+	drv.getPercussionChannel()->noteOn(36, 100);
+	drv.getPercussionChannel()->pitchBend(0);
+	drv.sendGMReset();
+	drv.sendMT32Reset();
+	Common::Array<MidiDriver_Recording::Message> log = drv.messages();
+	ASSERT_GE(log.size(), 4u);
+	EXPECT_EQ(log[0].data, 0x642499u);
+	EXPECT_EQ(log[1].data, 0x4000E9u);
+	EXPECT_EQ(log[2].kind, MidiDriver_Recording::kSysEx);
+	EXPECT_EQ(log[2].bytes, (Common::Array<byte>{0x7E, 0x7F, 0x09, 0x01}));
+	EXPECT_EQ(log.back().kind, MidiDriver_Recording::kSysEx);
+	EXPECT_EQ(log.back().bytes[0], 0x41);
+	// A few well-known preset pairs: piano, strings, drums-like tones stay in their families.
+	EXPECT_EQ(MidiDriver::_mt32ToGm[0], 0);
+	EXPECT_EQ(MidiDriver::_mt32ToGm[48], 48);
+	EXPECT_EQ(MidiDriver::_mt32ToGm[127], 117);
+}
+
+struct TestPlayer : public Audio::MidiPlayer {
+	void play(const Bytes &song) {
+		Common::StackLock lock(_mutex);
+		_parser = MidiParser::createParser_SMF();
+		_parser->setMidiDriver(this);
+		_parser->setTimerRate(_driver->getBaseTempo());
+		_parser->loadMusic(song.data(), (uint32)song.size());
+		_isPlaying = true;
+	}
+};
+
+MidiDriver_Recording *g_recorder = nullptr;
+
+TEST(MidiPlayer, ScalesVolumeLoopsAndStops) {
+	MidiDriver::setTestFactory([]() -> MidiDriver * { return g_recorder = new MidiDriver_Recording(5000); });
+	{
+		TestPlayer player;
+		ASSERT_TRUE(player.createDriver(0x1408));
+		ASSERT_NE(g_recorder, nullptr);
+		player.setVolume(128);
+		g_recorder->clearMessages();
+		player.send(0xB0, 7, 100);
+		EXPECT_EQ(g_recorder->messages()[0].data, (uint32)(0xB0 | (7 << 8) | ((100 * 128 / 255) << 16)));
+
+		Bytes song = smfType0();
+		player.setLooping(true);
+		player.play(song);
+		g_recorder->advance(255000);
+		EXPECT_TRUE(player.isPlaying()); // looped through its end
+		player.setLooping(false);
+		g_recorder->advance(255000);
+		EXPECT_FALSE(player.isPlaying());
+		player.stop();
+	}
+	MidiDriver::setTestFactory(nullptr);
+	g_recorder = nullptr;
+}
+
+struct ToneDriver : public MidiDriver_Emulated {
+	explicit ToneDriver(bool stereo) : MidiDriver_Emulated(nullptr), stereo(stereo) {}
+	using MidiDriver_BASE::send;
+	void send(uint32) override {}
+	bool isStereo() const override { return stereo; }
+	void generateSamples(int16 *buf, int len) override {
+		for (int i = 0; i < len * (stereo ? 2 : 1); ++i)
+			buf[i] = 7;
+		frames += len;
+	}
+	bool stereo;
+	int frames = 0;
+};
+
+TEST(MidiDriverEmulated, TimerFollowsTheSamplesRead) {
+	for (bool stereo : {false, true}) {
+		for (int chunk : {1, 300, 44100}) { // each divides a second
+			SCOPED_TRACE(testing::Message() << "stereo " << stereo << " chunk " << chunk);
+			ToneDriver drv(stereo);
+			ASSERT_EQ(drv.open(), 0);
+			EXPECT_EQ(drv.getBaseTempo(), 4000u);
+			static int calls;
+			calls = 0;
+			drv.setTimerCallback(nullptr, [](void *) { ++calls; });
+			const int ch = stereo ? 2 : 1;
+			std::vector<int16> buf(chunk * ch);
+			for (int done = 0; done < 44100; done += chunk)
+				ASSERT_EQ(drv.readBuffer(buf.data(), chunk * ch), chunk * ch);
+			EXPECT_EQ(drv.frames, 44100);
+			EXPECT_EQ(calls, 250);
+			EXPECT_EQ(buf[0], 7);
+		}
+	}
+}
+
+TEST(FMMidiDriver, NotesSoundAndVoicesAreShared) {
+	MidiDriver *drv = createFMMidiDriver(nullptr);
+	ASSERT_EQ(drv->open(), 0);
+	Audio::AudioStream *stream = dynamic_cast<Audio::AudioStream *>(drv);
+	ASSERT_NE(stream, nullptr);
+	std::vector<int16> buf(4410);
+	auto peak = [&]() {
+		stream->readBuffer(buf.data(), (int)buf.size());
+		int p = 0;
+		for (int16 v : buf)
+			p = std::max(p, std::abs((int)v));
+		return p;
+	};
+	EXPECT_EQ(peak(), 0);
+	drv->send(0x90, 60, 100);
+	EXPECT_GT(peak(), 500);
+	// More notes than voices: the oldest give way, nothing breaks.
+	for (int n = 0; n < 12; ++n)
+		drv->send(0x91, (byte)(48 + n), 90);
+	EXPECT_GT(peak(), 500);
+	// Percussion is not played; a note at volume 0 is silent once the others are released.
+	drv->send(0xB1, 123, 0);
+	drv->send(0x80, 60, 0);
+	for (int i = 0; i < 40; ++i)
+		peak();
+	drv->send(0x99, 36, 127);
+	EXPECT_LT(peak(), 50);
+	drv->close();
+	delete drv;
+}
+
+TEST(MidiDriver, MT32SongsOnGeneralMidiAreMapped) {
+	MidiDriver::setTestFactory([]() -> MidiDriver * { return g_recorder = new MidiDriver_Recording(); });
+	MidiDriver *drv = createXMidiMT32Driver("");
+	ASSERT_NE(drv, nullptr);
+	ASSERT_EQ(drv->open(), 0);
+	g_recorder->clearMessages();
+	drv->send(0xC3, 48, 0);
+	drv->send(0xC3, 127, 0);
+	drv->send(0x93, 60, 100);
+	const byte mt32Timbre[] = {0x41, 0x10, 0x16, 0x12, 0x08, 0x00, 0x00, 0x01};
+	drv->sysEx(mt32Timbre, sizeof(mt32Timbre));
+	Common::Array<MidiDriver_Recording::Message> log = g_recorder->messages();
+	ASSERT_EQ(log.size(), 3u);
+	EXPECT_EQ(log[0].data, 0x30C3u);
+	EXPECT_EQ(log[1].data, 0x75C3u);
+	EXPECT_EQ(log[2].data, 0x643C93u);
+	drv->close();
+	delete drv;
+	MidiDriver::setTestFactory(nullptr);
+	g_recorder = nullptr;
+}
+
+TEST(GeneralMidiSynth, RendersNotesAndKeepsTime) {
+	if (access(MidiDriver::getSoundFontPath().c_str(), R_OK) != 0)
+		GTEST_SKIP() << "no SoundFont installed";
+	Audio::MixerImpl mixer(22050);
+	mixer.setReady(true);
+	MidiDriver *drv = createGeneralMidiSynth(&mixer);
+	ASSERT_EQ(drv->open(), 0);
+	static int calls;
+	calls = 0;
+	drv->setTimerCallback(nullptr, [](void *) { ++calls; });
+	drv->send(0xC0, 0, 0);
+	drv->send(0x90, 60, 120);
+	std::vector<int16> out(22050 * 2);
+	mixer.mixCallback((byte *)out.data(), (uint)(out.size() * 2));
+	int peak = 0;
+	for (int16 s : out)
+		peak = std::max(peak, std::abs((int)s));
+	EXPECT_GT(peak, 500);
+	EXPECT_EQ(calls, 250); // one second of samples
+	drv->setTimerCallback(nullptr, nullptr);
+	drv->close();
+	delete drv;
+	// No usable SoundFont: the device does not open.
+	MidiDriver::setSoundFontPath("/nonexistent/none.sf2");
+	drv = createGeneralMidiSynth(&mixer);
+	EXPECT_EQ(drv->open(), MidiDriver::MERR_DEVICE_NOT_AVAILABLE);
+	delete drv;
+	MidiDriver::setSoundFontPath("");
+}
+
+} // End of anonymous namespace
