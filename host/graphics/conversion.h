@@ -1,0 +1,29 @@
+#ifndef GRAPHICS_CONVERSION_H
+#define GRAPHICS_CONVERSION_H
+
+#include "common/types.h"
+#include "graphics/pixelformat.h"
+
+namespace Graphics {
+
+// Copies a w x h block between buffers of the same pixel size, skipping source pixels equal to
+// key (they leave the destination untouched). Returns false for a pixel size other than 1 to 4.
+bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int bytesPerPixel, uint32 key);
+
+// Copies a w x h block converting each pixel from srcFmt to dstFmt through 8-bit ARGB; equal
+// formats are copied as they are. Neither format may be the 8-bit palette one unless both are
+// (a palette source needs crossBlitMap). Returns false when the conversion is not possible.
+// dst and src may be the same buffer when both formats have the same pixel size.
+bool crossBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h,
+               const PixelFormat &dstFmt, const PixelFormat &srcFmt);
+
+// Copies a w x h block of 8-bit indices, writing map[index] (a dstBpp-byte pixel value) for each.
+bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int dstBpp, const uint32 *map);
+
+// Fills map[0..255] with the pixel values of the palette's colours (count RGB triples; entries
+// beyond count and a missing palette give grey (i, i, i)), opaque.
+void paletteToMap(uint32 *map, const PixelFormat &dstFmt, const byte *palette, int count = 256);
+
+} // End of namespace Graphics
+
+#endif

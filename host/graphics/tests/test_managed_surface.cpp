@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+#include "graphics/managed_surface.h"
+#include "common/array.h"
+#include <functional>
+
+using Graphics::ManagedSurface;
+using Graphics::PixelFormat;
+using Graphics::Surface;
+
+namespace {
+
+// Records every dirty rectangle reported to it.
+class RecordingSurface : public ManagedSurface {
+public:
+	using ManagedSurface::ManagedSurface;
+	void addDirtyRect(const Common::Rect &r) override {
+		rects.push_back(r);
+		ManagedSurface::addDirtyRect(r);
+	}
+	void clearDirtyRects() override { rects.clear(); }
+	Common::Array<Common::Rect> rects;
+	// Union of everything reported.
+	Common::Rect all() const {
+		Common::Rect u;
+		for (const Common::Rect &r : rects)
+			u.extend(r);
+		return u;
+	}
+};
+
+// A 4 x 3 source of 8-bit pixels numbered 1..12 with one transparent pixel (0) at (1, 1).
+Surface makeSource() {
+	Surface s;
+	s.create(4, 3, PixelFormat::createFormatCLUT8());
+	for (int y = 0; y < 3; y++)
+		for (int x = 0; x < 4; x++)
+			s.setPixel(x, y, (uint32)(y * 4 + x + 1));
+	s.setPixel(1, 1, 0);
+	return s;
+}
+
+TEST(ManagedSurfaceBlit, OpaqueAndTransparentBlitsClipAtEveryEdge) {
+	Surface src = makeSource();
+	struct { int x, y; } positions[] = {{2, 2}, {-2, 1}, {3, -2}, {7, 3}, {1, 5}, {-3, -2}, {8, 6}, {-4, 0}, {0, 7}};
+	for (auto p : positions) {
+		for (int mode = 0; mode < 3; mode++) {
+			RecordingSurface dst(10, 7);
+			dst.fillRect(dst.getBounds(), 200);
+			dst.clearDirtyRects();
+			Common::Point pos((int16)p.x, (int16)p.y);
+			if (mode == 0)
+				dst.blitFrom(src, pos);
+			else if (mode == 1)
+				dst.transBlitFrom(src, pos, 0);
+			else
+				dst.transBlitFrom(src, pos, 0, true); // mirrored left to right
+			SCOPED_TRACE(::testing::Message() << "at " << p.x << "," << p.y << " mode " << mode);
+			Common::Rect expectedArea((int16)p.x, (int16)p.y, (int16)(p.x + 4), (int16)(p.y + 3));
+			expectedArea.clip(dst.getBounds());
+			for (int y = 0; y < 7; y++)
+				for (int x = 0; x < 10; x++) {
+					int sx = x - p.x, sy = y - p.y;
+					uint32 expected = 200;
+					if (sx >= 0 && sx < 4 && sy >= 0 && sy < 3) {
+						uint32 v = src.getPixel(mode == 2 ? 3 - sx : sx, sy);
+						expected = (mode == 0 || v != 0) ? v : 200;
+					}
+					ASSERT_EQ(dst.getPixel(x, y), expected) << x << "," << y;
+				}
+			if (expectedArea.isEmpty())
+				EXPECT_TRUE(dst.rects.empty());
+			else
+				EXPECT_EQ(dst.all(), expectedArea);
+		}
+	}
+	src.free();
+}
+
+TEST(ManagedSurfaceBlit, SubRectangleAndScaledBlits) {
+	Surface src = makeSource();
+	ManagedSurface dst(8, 6);
+	// The right 2 x 2 corner of the source at (5, 4): clipped to the destination's last 2 rows.
+	dst.blitFrom(src, Common::Rect(2, 1, 4, 3), Common::Point(5, 4));
+	EXPECT_EQ(dst.getPixel(5, 4), 7u);
+	EXPECT_EQ(dst.getPixel(6, 5), 12u);
+	EXPECT_EQ(dst.getPixel(4, 4), 0u);
+	// Doubling a 4 x 3 source into 8 x 6: each source pixel covers a 2 x 2 block.
+	ManagedSurface big(8, 6);
+	big.fillRect(big.getBounds(), 50);
+	big.transBlitFrom(src, src.getBounds(), Common::Rect(0, 0, 8, 6), 0);
+	for (int y = 0; y < 6; y++)
+		for (int x = 0; x < 8; x++) {
+			uint32 v = src.getPixel(x / 2, y / 2);
+			EXPECT_EQ(big.getPixel(x, y), v ? v : 50u) << x << "," << y;
+		}
+	// Halving into a rectangle partly outside.
+	ManagedSurface small(3, 3);
+	small.blitFrom(src, src.getBounds(), Common::Rect(1, 1, 3, 4));
+	EXPECT_EQ(small.getPixel(1, 1), 1u);
+	EXPECT_EQ(small.getPixel(2, 1), 3u);
+	EXPECT_EQ(small.getPixel(0, 0), 0u);
+	src.free();
+}
+
+TEST(ManagedSurfaceBlit, AlphaAndPaletteOntoTrueColour) {
+	PixelFormat rgba = PixelFormat::createFormatRGBA32();
+	byte pal[256 * 3] = {0};
+	pal[3 * 1 + 0] = 255; // entry 1 red
+	pal[3 * 2 + 2] = 200; // entry 2 blue
+	Surface src;
+	src.create(2, 1, PixelFormat::createFormatCLUT8());
+	src.setPixel(0, 0, 1);
+	src.setPixel(1, 0, 2);
+
+	struct AlphaCase {
+		uint32 alpha;
+		uint8 r0, b1; // expected red of pixel 0 and blue of pixel 1 over a grey (100) background
+	} cases[] = {{255, 255, 200}, {128, 178, 150}, {0, 100, 100}};
+	for (const AlphaCase &c : cases) {
+		ManagedSurface dst(2, 1, rgba);
+		dst.fillRect(dst.getBounds(), rgba.RGBToColor(100, 100, 100));
+		dst.transBlitFrom(src, Common::Point(0, 0), 99, false, 0, c.alpha, pal);
+		uint8 a, r, g, b;
+		rgba.colorToARGB(dst.getPixel(0, 0), a, r, g, b);
+		EXPECT_NEAR(r, c.r0, 1) << "alpha " << c.alpha;
+		EXPECT_NEAR(g, c.alpha == 255 ? 0 : (c.alpha ? 50 : 100), 1) << "alpha " << c.alpha;
+		rgba.colorToARGB(dst.getPixel(1, 0), a, r, g, b);
+		EXPECT_NEAR(b, c.b1, 1) << "alpha " << c.alpha;
+	}
+	// The source's own alpha channel blends, the key colour is skipped, overrideColor recolours.
+	Surface argb;
+	argb.create(3, 1, rgba);
+	argb.setPixel(0, 0, rgba.ARGBToColor(0, 255, 255, 255));
+	argb.setPixel(1, 0, rgba.ARGBToColor(255, 0, 255, 0));
+	argb.setPixel(2, 0, rgba.ARGBToColor(51, 255, 0, 0));
+	ManagedSurface dst(3, 1, rgba);
+	dst.fillRect(dst.getBounds(), rgba.RGBToColor(0, 0, 0));
+	dst.transBlitFrom(argb, Common::Point(0, 0), rgba.ARGBToColor(255, 0, 255, 0));
+	uint8 a, r, g, b;
+	rgba.colorToARGB(dst.getPixel(0, 0), a, r, g, b);
+	EXPECT_EQ(r, 0); // fully transparent pixel
+	rgba.colorToARGB(dst.getPixel(1, 0), a, r, g, b);
+	EXPECT_EQ(g, 0); // key colour skipped
+	rgba.colorToARGB(dst.getPixel(2, 0), a, r, g, b);
+	EXPECT_EQ(r, 51); // 20% of red over black
+	ManagedSurface over(3, 1, rgba);
+	over.transBlitFrom(argb, Common::Point(0, 0), 1, false, rgba.RGBToColor(0, 0, 255));
+	rgba.colorToARGB(over.getPixel(1, 0), a, r, g, b);
+	EXPECT_EQ(b, 255);
+	EXPECT_EQ(g, 0);
+
+	// On an 8-bit destination alpha below 128 draws nothing, 128 and above draws.
+	ManagedSurface clut(2, 1);
+	clut.transBlitFrom(src, Common::Point(0, 0), 0, false, 0, 127);
+	EXPECT_EQ(clut.getPixel(0, 0), 0u);
+	clut.transBlitFrom(src, Common::Point(0, 0), 0, false, 0, 128);
+	EXPECT_EQ(clut.getPixel(0, 0), 1u);
+	// Opaque 8-bit blit onto true colour with the source surface's own palette.
+	ManagedSurface msrc;
+	msrc.copyFrom(src);
+	msrc.setPalette(pal, 0, 256);
+	ManagedSurface tc(2, 1, rgba);
+	tc.blitFrom(msrc);
+	EXPECT_EQ(tc.getPixel(0, 0), rgba.RGBToColor(255, 0, 0));
+	EXPECT_EQ(tc.getPixel(1, 0), rgba.RGBToColor(0, 0, 200));
+	argb.free();
+	src.free();
+}
+
+TEST(ManagedSurfaceDirty, EveryDrawingOperationReportsItsClippedArea) {
+	RecordingSurface s(20, 10);
+	Surface src;
+	src.create(4, 4, PixelFormat::createFormatCLUT8());
+	byte buf[16] = {0};
+	struct OpCase {
+		const char *name;
+		std::function<void()> op;
+		Common::Rect expected;
+	} cases[] = {
+		{"fillRect", [&] { s.fillRect(Common::Rect(-3, 2, 5, 4), 1); }, Common::Rect(0, 2, 5, 4)},
+		{"frameRect", [&] { s.frameRect(Common::Rect(15, 8, 25, 12), 1); }, Common::Rect(15, 8, 20, 10)},
+		{"hLine", [&] { s.hLine(18, 3, 2, 1); }, Common::Rect(2, 3, 19, 4)},
+		{"vLine", [&] { s.vLine(4, -5, 20, 1); }, Common::Rect(4, 0, 5, 10)},
+		{"drawLine", [&] { s.drawLine(1, 1, 6, 4, 1); }, Common::Rect(1, 1, 7, 5)},
+		{"drawRoundRect", [&] { s.drawRoundRect(Common::Rect(2, 2, 12, 9), 3, 1, false); }, Common::Rect(2, 2, 12, 9)},
+		{"setPixel", [&] { s.setPixel(19, 9, 1); }, Common::Rect(19, 9, 20, 10)},
+		{"copyRectToSurface", [&] { s.copyRectToSurface(buf, 4, 18, -1, 4, 4); }, Common::Rect(18, 0, 20, 3)},
+		{"blitFrom", [&] { s.blitFrom(src, Common::Point(-2, 8)); }, Common::Rect(0, 8, 2, 10)},
+		{"transBlitFrom", [&] { s.transBlitFrom(src, Common::Point(3, 3), 5); }, Common::Rect(3, 3, 7, 7)},
+	};
+	for (const OpCase &c : cases) {
+		s.clearDirtyRects();
+		c.op();
+		EXPECT_EQ(s.all(), c.expected) << c.name;
+	}
+	// Outside the surface: nothing drawn, nothing reported.
+	s.clearDirtyRects();
+	s.fillRect(Common::Rect(30, 30, 40, 40), 1);
+	s.blitFrom(src, Common::Point(25, 0));
+	s.hLine(0, -1, 10, 1);
+	EXPECT_TRUE(s.rects.empty());
+	// Raw pixel writes report nothing.
+	*(byte *)s.getBasePtr(0, 0) = 9;
+	EXPECT_TRUE(s.rects.empty());
+	src.free();
+}
+
+TEST(ManagedSurfaceView, ViewSharesPixelsAndReportsToItsOwner) {
+	RecordingSurface owner(20, 10);
+	ManagedSurface view(owner, Common::Rect(5, 3, 15, 8));
+	EXPECT_TRUE(view.isView());
+	EXPECT_EQ(view.w, 10);
+	EXPECT_EQ(view.h, 5);
+	owner.clearDirtyRects();
+	view.fillRect(Common::Rect(-2, -2, 3, 3), 4);
+	EXPECT_EQ(owner.getPixel(5, 3), 4u);
+	EXPECT_EQ(owner.getPixel(7, 5), 4u);
+	EXPECT_EQ(owner.getPixel(4, 3), 0u); // clipped to the view, not the owner
+	EXPECT_EQ(owner.getPixel(8, 3), 0u);
+	ASSERT_EQ(owner.rects.size(), 1u);
+	EXPECT_EQ(owner.rects[0], Common::Rect(5, 3, 8, 6));
+	// A view over an area partly outside the owner is clipped to it.
+	ManagedSurface edge(owner, Common::Rect(15, 5, 30, 30));
+	EXPECT_EQ(edge.w, 5);
+	EXPECT_EQ(edge.h, 5);
+	edge.fillRect(edge.getBounds(), 6);
+	EXPECT_EQ(owner.getPixel(19, 9), 6u);
+	// A deep copy no longer shares pixels.
+	ManagedSurface copy(view);
+	EXPECT_FALSE(copy.isView());
+	copy.fillRect(copy.getBounds(), 8);
+	EXPECT_EQ(owner.getPixel(5, 3), 4u);
+}
+
+TEST(ManagedSurfaceMisc, TransparentColourPaletteScaleAndCopy) {
+	ManagedSurface s(4, 2);
+	EXPECT_FALSE(s.hasTransparentColor());
+	s.setTransparentColor(7);
+	EXPECT_TRUE(s.hasTransparentColor());
+	EXPECT_EQ(s.getTransparentColor(), 7u);
+	byte pal[6] = {1, 2, 3, 4, 5, 6}, back[6] = {0};
+	s.setPalette(pal, 10, 2);
+	s.grabPalette(back, 10, 2);
+	EXPECT_EQ(0, memcmp(pal, back, 6));
+	s.setPixel(0, 0, 3);
+	s.setPixel(3, 1, 9);
+	ManagedSurface *sc = s.scale(8, 4, false, 1);
+	EXPECT_EQ(sc->w, 8);
+	EXPECT_EQ(sc->getPixel(7, 0), 3u); // mirrored
+	EXPECT_EQ(sc->getPixel(0, 3), 9u);
+	EXPECT_TRUE(sc->hasTransparentColor());
+	delete sc;
+	ManagedSurface c;
+	c.copyFrom(s);
+	EXPECT_EQ(c.w, 4);
+	EXPECT_EQ(c.getPixel(3, 1), 9u);
+	EXPECT_EQ(c.getTransparentColor(), 7u);
+	c.convertToInPlace(PixelFormat::createFormatRGB565());
+	EXPECT_EQ(c.getPixel(0, 0), 0u);
+	uint8 r, g, b;
+	c.format.colorToRGB(c.getPixel(3, 1), r, g, b);
+	EXPECT_EQ(r, 0); // entry 9 was never set: black
+	ManagedSurface conv;
+	conv.convertFrom(s.rawSurface(), PixelFormat::createFormatRGBA32(), s.getPalette());
+	EXPECT_EQ(conv.format, PixelFormat::createFormatRGBA32());
+	EXPECT_EQ(conv.getPixel(1, 0), PixelFormat::createFormatRGBA32().RGBToColor(0, 0, 0));
+}
+
+} // End of anonymous namespace

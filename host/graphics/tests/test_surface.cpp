@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+#include "canvas.h"
+#include "graphics/surface.h"
+#include "graphics/conversion.h"
+#include "graphics/primitives.h"
+#include "common/textconsole.h"
+
+using Graphics::PixelFormat;
+using Graphics::Surface;
+using GraphicsTest::Canvas;
+
+namespace {
+
+struct RectCase {
+	const char *name;
+	Common::Rect r;
+};
+
+// Rectangles inside, across every edge, beyond the surface, empty and inverted, on a 16 x 10 surface.
+const RectCase kRects[] = {
+	{"inside", Common::Rect(2, 3, 7, 8)},
+	{"one pixel", Common::Rect(4, 4, 5, 5)},
+	{"across left", Common::Rect(-5, 2, 3, 6)},
+	{"across top", Common::Rect(3, -4, 9, 2)},
+	{"across right", Common::Rect(12, 1, 30, 4)},
+	{"across bottom", Common::Rect(1, 7, 5, 40)},
+	{"covering all", Common::Rect(-100, -100, 100, 100)},
+	{"whole surface", Common::Rect(0, 0, 16, 10)},
+	{"left of surface", Common::Rect(-9, 0, -1, 5)},
+	{"below surface", Common::Rect(0, 10, 16, 12)},
+	{"empty", Common::Rect(5, 5, 5, 9)},
+	{"inverted", Common::Rect(8, 8, 3, 3)},
+};
+
+TEST(SurfaceDrawing, FillAndFrameCoverExactlyTheRectangleClipped) {
+	for (const RectCase &c : kRects) {
+		for (int mode = 0; mode < 2; mode++) {
+			for (int bpp : {1, 2, 4}) {
+				PixelFormat f = bpp == 1 ? PixelFormat::createFormatCLUT8()
+				                         : (bpp == 2 ? PixelFormat::createFormatRGB565() : PixelFormat::createFormatRGBA32());
+				Canvas cv(16, 10, f);
+				uint32 color = bpp == 1 ? 7 : (bpp == 2 ? 0xF81F : 0x11223344);
+				if (mode == 0)
+					cv.s.fillRect(c.r, color);
+				else
+					cv.s.frameRect(c.r, color);
+				SCOPED_TRACE(::testing::Message() << c.name << (mode ? " frame" : " fill") << " bpp " << bpp << "\n"
+				                                  << cv.picture().c_str());
+				EXPECT_TRUE(cv.guardIntact());
+				for (int y = 0; y < 10; y++)
+					for (int x = 0; x < 16; x++) {
+						bool in = !c.r.isEmpty() && c.r.contains(x, y);
+						bool edge = x == c.r.left || x == c.r.right - 1 || y == c.r.top || y == c.r.bottom - 1;
+						bool expected = mode == 0 ? in : (in && edge);
+						ASSERT_EQ(cv.s.getPixel(x, y), expected ? color : 0u) << "at " << x << "," << y;
+					}
+			}
+		}
+	}
+}
+
+TEST(SurfaceDrawing, LinesIncludeBothEndsAndClip) {
+	struct LineCase {
+		int x0, y0, x1, y1;
+		int expectedPixels; // set pixels inside the 16 x 10 surface
+	} cases[] = {
+		{2, 3, 9, 3, 8},       // horizontal
+		{9, 3, 2, 3, 8},       // reversed
+		{4, 1, 4, 8, 8},       // vertical
+		{0, 0, 9, 9, 10},      // diagonal
+		{-20, 5, 40, 5, 16},   // crosses both sides
+		{5, -30, 5, 30, 10},   // crosses top and bottom
+		{-10, -10, 30, 30, 10},// diagonal through the corner
+		{20, 0, 30, 9, 0},     // entirely outside
+		{3, 3, 3, 3, 1},       // one point
+	};
+	for (const LineCase &c : cases) {
+		Canvas cv(16, 10);
+		cv.s.drawLine(c.x0, c.y0, c.x1, c.y1, 1);
+		SCOPED_TRACE(::testing::Message() << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1 << "\n" << cv.picture().c_str());
+		EXPECT_TRUE(cv.guardIntact());
+		int n = 0;
+		for (int y = 0; y < 10; y++)
+			for (int x = 0; x < 16; x++)
+				n += cv.s.getPixel(x, y) != 0;
+		EXPECT_EQ(n, c.expectedPixels);
+		if (Common::Rect(16, 10).contains(c.x0, c.y0)) {
+			EXPECT_EQ(cv.s.getPixel(c.x0, c.y0), 1u);
+		}
+		if (Common::Rect(16, 10).contains(c.x1, c.y1)) {
+			EXPECT_EQ(cv.s.getPixel(c.x1, c.y1), 1u);
+		}
+	}
+}
+
+TEST(SurfaceDrawing, ThickLinePenCoversItsRectangle) {
+	Canvas cv(16, 10);
+	cv.s.drawThickLine(3, 4, 10, 4, 3, 3, 1);
+	// A 3 x 3 pen centred on each point of the row 4 line from x 3 to 10.
+	for (int y = 0; y < 10; y++)
+		for (int x = 0; x < 16; x++)
+			EXPECT_EQ(cv.s.getPixel(x, y) != 0, x >= 2 && x <= 11 && y >= 3 && y <= 5) << x << "," << y;
+	Canvas edge(16, 10);
+	edge.s.drawThickLine(-2, 0, 20, 9, 4, 4, 1);
+	EXPECT_TRUE(edge.guardIntact());
+}
+
+TEST(SurfaceDrawing, EllipseAndRoundRectStayInsideTheirBoxAndOutlineLiesOnTheFill) {
+	struct ShapeCase {
+		int x0, y0, x1, y1;
+	} cases[] = {{2, 2, 12, 8}, {0, 0, 15, 9}, {5, 4, 5, 4}, {3, 3, 6, 4}, {-6, -3, 8, 6}, {10, 5, 25, 20}};
+	for (const ShapeCase &c : cases) {
+		for (int shape = 0; shape < 2; shape++) {
+			Canvas filled(16, 10), outline(16, 10);
+			Common::Rect box((int16)c.x0, (int16)c.y0, (int16)(c.x1 + 1), (int16)(c.y1 + 1));
+			if (shape == 0) {
+				filled.s.drawEllipse(c.x0, c.y0, c.x1, c.y1, 1, true);
+				outline.s.drawEllipse(c.x0, c.y0, c.x1, c.y1, 1, false);
+			} else {
+				filled.s.drawRoundRect(box, 3, 1, true);
+				outline.s.drawRoundRect(box, 3, 1, false);
+			}
+			SCOPED_TRACE(::testing::Message() << (shape ? "round rect " : "ellipse ") << c.x0 << "," << c.y0 << "-" << c.x1
+			                                  << "," << c.y1 << "\n" << filled.picture().c_str() << "\n" << outline.picture().c_str());
+			EXPECT_TRUE(filled.guardIntact());
+			EXPECT_TRUE(outline.guardIntact());
+			int nFilled = 0;
+			for (int y = 0; y < 10; y++)
+				for (int x = 0; x < 16; x++) {
+					bool f = filled.s.getPixel(x, y) != 0, o = outline.s.getPixel(x, y) != 0;
+					nFilled += f;
+					EXPECT_TRUE(!f || box.contains(x, y));
+					EXPECT_TRUE(!o || f) << "outline outside the fill at " << x << "," << y;
+				}
+			Common::Rect visible = box;
+			visible.clip(Common::Rect(16, 10));
+			EXPECT_GT(nFilled, 0);
+			// The shape touches the middle of each side of its box.
+			int cx = (c.x0 + c.x1) / 2, cy = (c.y0 + c.y1) / 2;
+			if (visible.contains(cx, c.y0)) {
+				EXPECT_TRUE(outline.s.getPixel(cx, c.y0));
+			}
+			if (visible.contains(c.x0, cy)) {
+				EXPECT_TRUE(outline.s.getPixel(c.x0, cy));
+			}
+		}
+	}
+	// Radius 0 is the plain rectangle.
+	Canvas a(16, 10), b(16, 10);
+	a.s.drawRoundRect(Common::Rect(2, 2, 12, 8), 0, 1, false);
+	b.s.frameRect(Common::Rect(2, 2, 12, 8), 1);
+	EXPECT_EQ(a.picture(), b.picture());
+}
+
+TEST(SurfaceCopy, CopyRectToSurfaceClipsAtEveryEdge) {
+	// Source: 6 x 4 pixels numbered 1..24.
+	byte src[24];
+	for (int i = 0; i < 24; i++)
+		src[i] = (byte)(i + 1);
+	struct { int x, y; } positions[] = {{3, 2}, {-2, 1}, {4, -3}, {13, 5}, {2, 8}, {-5, -3}, {15, 9}, {-6, 0}, {16, 2}};
+	for (auto p : positions) {
+		Canvas cv(16, 10);
+		cv.s.copyRectToSurface(src, 6, p.x, p.y, 6, 4);
+		SCOPED_TRACE(::testing::Message() << "at " << p.x << "," << p.y);
+		EXPECT_TRUE(cv.guardIntact());
+		for (int y = 0; y < 10; y++)
+			for (int x = 0; x < 16; x++) {
+				int sx = x - p.x, sy = y - p.y;
+				uint32 expected = (sx >= 0 && sx < 6 && sy >= 0 && sy < 4) ? src[sy * 6 + sx] : 0;
+				ASSERT_EQ(cv.s.getPixel(x, y), expected) << x << "," << y;
+			}
+	}
+}
+
+TEST(SurfaceCopy, SubAreaMoveAndFlip) {
+	Surface s;
+	s.create(8, 4, PixelFormat::createFormatCLUT8());
+	for (int y = 0; y < 4; y++)
+		for (int x = 0; x < 8; x++)
+			s.setPixel(x, y, (uint32)(y * 8 + x));
+	Surface sub = s.getSubArea(Common::Rect(6, 2, 20, 20));
+	EXPECT_EQ(sub.w, 2);
+	EXPECT_EQ(sub.h, 2);
+	EXPECT_EQ(sub.getPixel(1, 1), 31u);
+	sub.fillRect(Common::Rect(-5, -5, 50, 50), 99);
+	EXPECT_EQ(s.getPixel(5, 2), 21u);
+	EXPECT_EQ(s.getPixel(6, 2), 99u);
+
+	Surface m;
+	m.copyFrom(s);
+	m.move(3, 0, m.h);
+	// Columns shift right by 3; the uncovered columns keep their old pixels.
+	for (int y = 0; y < 4; y++)
+		for (int x = 0; x < 8; x++)
+			EXPECT_EQ(m.getPixel(x, y), x >= 3 ? s.getPixel(x - 3, y) : s.getPixel(x, y)) << x << "," << y;
+	m.copyFrom(s);
+	m.move(-2, 1, 2); // only the top two rows move
+	EXPECT_EQ(m.getPixel(0, 1), s.getPixel(2, 0));
+	EXPECT_EQ(m.getPixel(5, 2), s.getPixel(7, 1));
+	EXPECT_EQ(m.getPixel(0, 3), s.getPixel(0, 3));
+
+	m.copyFrom(s);
+	m.flipVertical();
+	for (int y = 0; y < 4; y++)
+		EXPECT_EQ(m.getPixel(1, y), s.getPixel(1, 3 - y));
+	m.free();
+
+	// A copy of the struct shares the pixels without owning them: its free() releases nothing,
+	// and moving hands the ownership over.
+	Surface shallow = s;
+	EXPECT_FALSE(shallow.ownsPixels());
+	shallow.free();
+	EXPECT_EQ(s.getPixel(7, 3), 99u);
+	Surface moved = std::move(s);
+	EXPECT_TRUE(moved.ownsPixels());
+	EXPECT_FALSE(s.ownsPixels());
+	moved.free();
+}
+
+TEST(PixelFormats, EveryColourValueSurvivesTheRoundTrip) {
+	struct FormatCase {
+		const char *name;
+		PixelFormat f;
+	} formats[] = {
+		{"RGB565", PixelFormat::createFormatRGB565()},
+		{"RGB555", PixelFormat(2, 5, 5, 5, 0, 10, 5, 0, 0)},
+		{"ARGB4444", PixelFormat(2, 4, 4, 4, 4, 8, 4, 0, 12)},
+		{"RGBA32", PixelFormat::createFormatRGBA32()},
+		{"ARGB32", PixelFormat::createFormatARGB32()},
+		{"BGRA32", PixelFormat::createFormatBGRA32()},
+		{"RGB24", PixelFormat(3, 8, 8, 8, 0, 16, 8, 0, 0)},
+	};
+	for (const FormatCase &c : formats) {
+		SCOPED_TRACE(c.name);
+		// Pixel values made of the format's bits only must come back unchanged.
+		uint32 mask = (c.f.rMax() << c.f.rShift) | (c.f.gMax() << c.f.gShift) | (c.f.bMax() << c.f.bShift) |
+		              (c.f.aBits() ? c.f.aMax() << c.f.aShift : 0);
+		for (uint32 i = 0; i < 70000; i++) {
+			uint32 v = (i * 2654435761u) & mask;
+			uint8 a, r, g, b;
+			c.f.colorToARGB(v, a, r, g, b);
+			uint32 back = c.f.aBits() ? c.f.ARGBToColor(a, r, g, b) : c.f.RGBToColor(r, g, b);
+			ASSERT_EQ(back, v) << std::hex << v;
+		}
+		// Full-intensity components stay full.
+		uint8 a, r, g, b;
+		c.f.colorToARGB(c.f.ARGBToColor(255, 255, 0, 255), a, r, g, b);
+		EXPECT_EQ(r, 255);
+		EXPECT_EQ(g, 0);
+		EXPECT_EQ(b, 255);
+		EXPECT_EQ(a, 255);
+		// Through a one-pixel surface of every pixel size.
+		Surface s;
+		s.create(1, 1, c.f);
+		s.setPixel(0, 0, mask & 0x00F0F0F0);
+		EXPECT_EQ(s.getPixel(0, 0), mask & 0x00F0F0F0);
+		s.free();
+	}
+}
+
+TEST(PixelFormats, Clut8ToRgb565ToRgba32KeepsThePaletteColours) {
+	Common::setQuietWarnings(true);
+	// Palette colours that RGB565 holds exactly (components with replicated low bits).
+	byte pal[256 * 3];
+	for (int i = 0; i < 256; i++) {
+		uint8 r5 = (uint8)(i % 32), g6 = (uint8)((i * 7) % 64), b5 = (uint8)((i * 13) % 32);
+		pal[i * 3] = (uint8)(r5 << 3 | r5 >> 2);
+		pal[i * 3 + 1] = (uint8)(g6 << 2 | g6 >> 4);
+		pal[i * 3 + 2] = (uint8)(b5 << 3 | b5 >> 2);
+	}
+	Surface s;
+	s.create(32, 8, PixelFormat::createFormatCLUT8());
+	for (int i = 0; i < 256; i++)
+		s.setPixel(i % 32, i / 32, (uint32)i);
+	Surface *mid = s.convertTo(PixelFormat::createFormatRGB565(), pal);
+	ASSERT_NE(mid, nullptr);
+	mid->convertToInPlace(PixelFormat::createFormatRGBA32());
+	EXPECT_EQ(mid->format, PixelFormat::createFormatRGBA32());
+	EXPECT_EQ(mid->pitch, 32 * 4);
+	for (int i = 0; i < 256; i++) {
+		uint8 a, r, g, b;
+		mid->format.colorToARGB(mid->getPixel(i % 32, i / 32), a, r, g, b);
+		ASSERT_EQ(r, pal[i * 3]) << i;
+		ASSERT_EQ(g, pal[i * 3 + 1]) << i;
+		ASSERT_EQ(b, pal[i * 3 + 2]) << i;
+		ASSERT_EQ(a, 255) << i;
+	}
+	// True colour cannot go back to palette indices: refused, surface unchanged.
+	EXPECT_EQ(mid->convertTo(PixelFormat::createFormatCLUT8()), nullptr);
+	mid->convertToInPlace(PixelFormat::createFormatCLUT8());
+	EXPECT_EQ(mid->format, PixelFormat::createFormatRGBA32());
+	// In place from 8-bit over foreign pixels: the surface takes its own pixels.
+	byte foreign[4] = {1, 2, 3, 4};
+	Surface f;
+	f.init(2, 2, 2, foreign, PixelFormat::createFormatCLUT8());
+	f.convertToInPlace(PixelFormat::createFormatRGB565(), pal);
+	EXPECT_EQ(f.format.bytesPerPixel, 2);
+	EXPECT_EQ(f.getPixel(1, 1), PixelFormat::createFormatRGB565().RGBToColor(pal[12], pal[13], pal[14]));
+	EXPECT_EQ(foreign[3], 4);
+	f.free();
+	mid->free();
+	delete mid;
+	s.free();
+	Common::setQuietWarnings(false);
+}
+
+TEST(SurfaceScale, NearestAndFiltered) {
+	PixelFormat f = PixelFormat::createFormatRGBA32();
+	Surface s;
+	s.create(4, 2, f);
+	for (int y = 0; y < 2; y++)
+		for (int x = 0; x < 4; x++)
+			s.setPixel(x, y, f.RGBToColor((uint8)(x * 60), (uint8)(y * 200), 10));
+	Surface *up = s.scale(8, 4);
+	Surface *down = up->scale(4, 2);
+	for (int y = 0; y < 2; y++)
+		for (int x = 0; x < 4; x++) {
+			EXPECT_EQ(up->getPixel(x * 2 + 1, y * 2 + 1), s.getPixel(x, y));
+			EXPECT_EQ(down->getPixel(x, y), s.getPixel(x, y));
+		}
+	// Filtering two columns into one gives their mean.
+	Surface *half = s.scale(2, 2, true);
+	uint8 a, r, g, b;
+	f.colorToARGB(half->getPixel(0, 0), a, r, g, b);
+	EXPECT_EQ(r, 30);
+	EXPECT_EQ(b, 10);
+	for (Surface *p : {up, down, half}) {
+		p->free();
+		delete p;
+	}
+	s.free();
+}
+
+TEST(BlitHelpers, KeyBlitLeavesKeyPixelsUntouched) {
+	// A mask (1 for non-zero, 0 for zero) copied over a buffer of 127s with key 0.
+	byte mask[12] = {1, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1};
+	byte dst[12];
+	memset(dst, 127, sizeof(dst));
+	EXPECT_TRUE(Graphics::keyBlit(dst, mask, 4, 4, 4, 3, 1, 0));
+	int untouched = 0;
+	for (int i = 0; i < 12; i++) {
+		EXPECT_EQ(dst[i], mask[i] ? 1 : 127);
+		untouched += dst[i] == 127;
+	}
+	EXPECT_EQ(untouched, 7);
+	uint32 wide[3] = {5, 0xDEADBEEF, 6}, out[3] = {1, 2, 3};
+	EXPECT_TRUE(Graphics::keyBlit((byte *)out, (const byte *)wide, 12, 12, 3, 1, 4, 0xDEADBEEF));
+	EXPECT_EQ(out[0], 5u);
+	EXPECT_EQ(out[1], 2u);
+	EXPECT_EQ(out[2], 6u);
+	EXPECT_FALSE(Graphics::keyBlit(dst, mask, 4, 4, 4, 3, 5, 0));
+}
+
+} // End of anonymous namespace

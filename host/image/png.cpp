@@ -1,0 +1,269 @@
+#include "image/png.h"
+#include "common/textconsole.h"
+#include <png.h>
+
+namespace Image {
+
+namespace {
+
+void pngError(png_structp png, png_const_charp msg) {
+	warning("PNG: %s", msg);
+	png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {
+}
+
+void pngRead(png_structp png, png_bytep data, png_size_t length) {
+	Common::SeekableReadStream *s = (Common::SeekableReadStream *)png_get_io_ptr(png);
+	if (s->read(data, (uint32)length) != length)
+		png_error(png, "unexpected end of data");
+}
+
+struct WriteState {
+	Common::WriteStream *out;
+	bool failed;
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+	WriteState *w = (WriteState *)png_get_io_ptr(png);
+	if (w->out->write(data, (uint32)length) != length) {
+		w->failed = true;
+		png_error(png, "write failed");
+	}
+}
+
+void pngFlush(png_structp) {
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// Everything a decode or an encode keeps across libpng's error jump lives in one of these
+// contexts (in memory, not in registers), and setjmp is called in a function that holds nothing
+// else, so no local can be clobbered by the jump.
+struct ReadContext {
+	png_structp png = nullptr;
+	png_infop info = nullptr;
+	Common::SeekableReadStream *stream = nullptr;
+	png_bytep *rows = nullptr;
+	byte *rgba = nullptr;
+	Graphics::Surface surface;
+	byte palette[256 * 3];
+	uint16 paletteCount = 0;
+	int transparentColor = -1;
+};
+
+void decode(ReadContext &c) {
+	png_structp png = c.png;
+	png_infop info = c.info;
+	png_set_read_fn(png, c.stream, pngRead);
+	png_set_sig_bytes(png, 8);
+	png_read_info(png, info);
+
+	png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+	int bitDepth = png_get_bit_depth(png, info), colorType = png_get_color_type(png, info);
+	if (width == 0 || height == 0 || width > (png_uint_32)kMaxImageDimension || height > (png_uint_32)kMaxImageDimension)
+		png_error(png, "picture size not supported");
+	// The pixels are allocated whole before decoding: refuse sizes no picture of ours reaches.
+	if ((uint64)width * height > (uint64)64 * 1024 * 1024)
+		png_error(png, "picture too large");
+
+	bool paletted = colorType == PNG_COLOR_TYPE_PALETTE;
+	if (paletted) {
+		png_colorp plte = nullptr;
+		int num = 0;
+		if (png_get_PLTE(png, info, &plte, &num) && plte) {
+			num = MIN(num, 256);
+			for (int i = 0; i < num; i++) {
+				c.palette[i * 3] = plte[i].red;
+				c.palette[i * 3 + 1] = plte[i].green;
+				c.palette[i * 3 + 2] = plte[i].blue;
+			}
+			c.paletteCount = (uint16)num;
+		}
+		png_bytep trans = nullptr;
+		int numTrans = 0;
+		if (png_get_tRNS(png, info, &trans, &numTrans, nullptr) && trans) {
+			for (int i = 0; i < numTrans; i++)
+				if (trans[i] == 0) {
+					c.transparentColor = i;
+					break;
+				}
+		}
+		if (bitDepth < 8)
+			png_set_packing(png);
+	} else {
+		if (bitDepth == 16)
+			png_set_strip_16(png);
+		if (png_get_valid(png, info, PNG_INFO_tRNS))
+			png_set_tRNS_to_alpha(png);
+		png_set_expand(png);
+		if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+			png_set_gray_to_rgb(png);
+		png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+	}
+	png_set_interlace_handling(png);
+	png_read_update_info(png, info);
+
+	size_t rowBytes = png_get_rowbytes(png, info);
+	size_t expected = paletted ? width : (size_t)width * 4;
+	if (rowBytes != expected)
+		png_error(png, "unexpected row size");
+
+	c.rows = new png_bytep[height];
+	if (paletted) {
+		c.surface.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatCLUT8());
+		for (png_uint_32 y = 0; y < height; y++)
+			c.rows[y] = (png_bytep)c.surface.getBasePtr(0, y);
+		png_read_image(png, c.rows);
+	} else {
+		c.rgba = new byte[(size_t)width * height * 4];
+		for (png_uint_32 y = 0; y < height; y++)
+			c.rows[y] = c.rgba + (size_t)y * width * 4;
+		png_read_image(png, c.rows);
+		Graphics::PixelFormat f = Graphics::PixelFormat::createFormatRGBA32();
+		c.surface.create((int16)width, (int16)height, f);
+		for (png_uint_32 y = 0; y < height; y++) {
+			const byte *s = c.rgba + (size_t)y * width * 4;
+			byte *d = (byte *)c.surface.getBasePtr(0, y);
+			for (png_uint_32 x = 0; x < width; x++, s += 4)
+				WRITE_UINT32(d + x * 4, f.ARGBToColor(s[3], s[0], s[1], s[2]));
+		}
+	}
+	png_read_end(png, nullptr);
+}
+
+bool runDecode(ReadContext *c) {
+	if (setjmp(png_jmpbuf(c->png)))
+		return false;
+	decode(*c);
+	return true;
+}
+
+struct WriteContext {
+	png_structp png = nullptr;
+	png_infop info = nullptr;
+	const Graphics::Surface *input = nullptr;
+	const byte *palette = nullptr;
+	WriteState state;
+	byte *row = nullptr;
+};
+
+void encode(WriteContext &c) {
+	png_structp png = c.png;
+	png_infop info = c.info;
+	const Graphics::Surface &input = *c.input;
+	const Graphics::PixelFormat &f = input.format;
+	const bool paletted = f.isCLUT8();
+	const bool alpha = !paletted && f.aBits() > 0;
+	const int channels = paletted ? 1 : (alpha ? 4 : 3);
+
+	png_set_write_fn(png, &c.state, pngWrite, pngFlush);
+	png_set_IHDR(png, info, input.w, input.h, 8,
+	             paletted ? PNG_COLOR_TYPE_PALETTE : (alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB),
+	             PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	if (paletted) {
+		png_color plte[256];
+		for (int i = 0; i < 256; i++) {
+			plte[i].red = c.palette ? c.palette[i * 3] : (png_byte)i;
+			plte[i].green = c.palette ? c.palette[i * 3 + 1] : (png_byte)i;
+			plte[i].blue = c.palette ? c.palette[i * 3 + 2] : (png_byte)i;
+		}
+		png_set_PLTE(png, info, plte, 256);
+	}
+	png_write_info(png, info);
+	c.row = new byte[(size_t)input.w * channels];
+	for (int y = 0; y < input.h; y++) {
+		const byte *s = (const byte *)input.getBasePtr(0, y);
+		if (paletted) {
+			memcpy(c.row, s, input.w);
+		} else {
+			for (int x = 0; x < input.w; x++) {
+				uint8 a, r, g, b;
+				f.colorToARGB(Graphics::readPixelValue(s + x * f.bytesPerPixel, f.bytesPerPixel), a, r, g, b);
+				byte *d = c.row + x * channels;
+				d[0] = r;
+				d[1] = g;
+				d[2] = b;
+				if (alpha)
+					d[3] = a;
+			}
+		}
+		png_write_row(png, c.row);
+	}
+	png_write_end(png, nullptr);
+}
+
+bool runEncode(WriteContext *c) {
+	if (setjmp(png_jmpbuf(c->png)))
+		return false;
+	encode(*c);
+	return true;
+}
+
+} // End of anonymous namespace
+
+PNGDecoder::PNGDecoder() : _paletteCount(0), _transparentColor(-1) {
+	memset(_palette, 0, sizeof(_palette));
+}
+
+PNGDecoder::~PNGDecoder() {
+	destroy();
+}
+
+void PNGDecoder::destroy() {
+	_surface.free();
+	_paletteCount = 0;
+	_transparentColor = -1;
+}
+
+bool PNGDecoder::loadStream(Common::SeekableReadStream &stream) {
+	destroy();
+	byte sig[8];
+	if (stream.read(sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0)
+		return false;
+
+	ReadContext c;
+	c.stream = &stream;
+	c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+	if (!c.png)
+		return false;
+	c.info = png_create_info_struct(c.png);
+	bool ok = c.info && runDecode(&c);
+	delete[] c.rows;
+	delete[] c.rgba;
+	png_destroy_read_struct(&c.png, c.info ? &c.info : nullptr, nullptr);
+	if (!ok) {
+		c.surface.free();
+		return false;
+	}
+	_surface = std::move(c.surface);
+	memcpy(_palette, c.palette, sizeof(_palette));
+	_paletteCount = c.paletteCount;
+	_transparentColor = c.transparentColor;
+	return true;
+}
+
+bool writePNG(Common::WriteStream &out, const Graphics::Surface &input, const byte *palette) {
+	if (!input.pixels || input.w <= 0 || input.h <= 0)
+		return false;
+	if (!input.format.isCLUT8() && (input.format.bytesPerPixel < 2 || input.format.bytesPerPixel > 4))
+		return false;
+	WriteContext c;
+	c.input = &input;
+	c.palette = palette;
+	c.state.out = &out;
+	c.state.failed = false;
+	c.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+	if (!c.png)
+		return false;
+	c.info = png_create_info_struct(c.png);
+	bool ok = c.info && runEncode(&c);
+	delete[] c.row;
+	png_destroy_write_struct(&c.png, c.info ? &c.info : nullptr);
+	return ok && !c.state.failed;
+}
+
+} // End of namespace Image
