@@ -1,0 +1,196 @@
+#include "common/ne-exe.h"
+#include "common/file.h"
+#include "common/memstream.h"
+#include "common/textconsole.h"
+
+namespace Common {
+
+void NEResources::clear() {
+	_file.clear();
+	_segments.clear();
+	_autoDataSegment = 0;
+	_resources.clear();
+}
+
+bool NEResources::loadFromEXE(SeekableReadStream *stream) {
+	clear();
+	if (!stream)
+		return false;
+	int64 size = stream->size();
+	if (size <= 0 || size > 0x7FFFFFFF || !stream->seek(0)) {
+		warning("NEResources: the executable cannot be read");
+		return false;
+	}
+	_file.resize((uint32)size);
+	if (stream->read(_file.data(), (uint32)size) != (uint32)size) {
+		warning("NEResources: the executable cannot be read");
+		clear();
+		return false;
+	}
+	return parse();
+}
+
+bool NEResources::loadFromEXE(const Path &fileName) {
+	File f;
+	if (!f.open(fileName))
+		return false;
+	return loadFromEXE(&f);
+}
+
+bool NEResources::loadFromMemory(const byte *data, uint32 size) {
+	clear();
+	if (!data || !size)
+		return false;
+	_file.assign(data, data + size);
+	return parse();
+}
+
+bool NEResources::parse() {
+	uint32 size = _file.size();
+	const byte *f = _file.data();
+	const char *fault = nullptr;
+	uint32 ne = 0;
+	if (size < 0x40 || READ_LE_UINT16(f) != MKTAG16('Z', 'M'))
+		fault = "not an MZ executable";
+	else if ((ne = READ_LE_UINT32(f + 0x3C)) > size || size - ne < 0x40 || READ_LE_UINT16(f + ne) != MKTAG16('E', 'N'))
+		fault = "no NE header";
+	if (!fault) {
+		uint32 segCount = READ_LE_UINT16(f + ne + 0x1C);
+		uint32 segTable = ne + READ_LE_UINT16(f + ne + 0x22);
+		uint32 resTable = READ_LE_UINT16(f + ne + 0x24);
+		uint32 resident = READ_LE_UINT16(f + ne + 0x26);
+		uint32 shift = READ_LE_UINT16(f + ne + 0x32);
+		if (shift == 0)
+			shift = 9;
+		_autoDataSegment = READ_LE_UINT16(f + ne + 0x0E);
+		if (shift > 16)
+			fault = "the segment alignment is out of range";
+		else if ((uint64)segTable + (uint64)segCount * 8 > size)
+			fault = "the segment table lies outside the file";
+		else if (_autoDataSegment > segCount)
+			fault = "the automatic data segment does not exist";
+		for (uint32 i = 0; !fault && i < segCount; i++) {
+			const byte *s = f + segTable + i * 8;
+			NESegment seg;
+			uint32 sector = READ_LE_UINT16(s);
+			uint32 len = READ_LE_UINT16(s + 2);
+			seg.flags = READ_LE_UINT16(s + 4);
+			uint32 minAlloc = READ_LE_UINT16(s + 6);
+			seg.offset = sector << shift;
+			seg.size = sector ? (len ? len : 0x10000) : 0;
+			seg.minAlloc = minAlloc ? minAlloc : 0x10000;
+			if ((uint64)seg.offset + seg.size > size)
+				fault = "a segment lies outside the file";
+			_segments.push_back(seg);
+		}
+		// No resources is fine: the table offset then equals the resident names table's.
+		if (!fault && resTable != resident && !parseResources(ne + resTable))
+			fault = "the resource table is damaged";
+	}
+	if (fault) {
+		warning("NEResources: %s", fault);
+		clear();
+		return false;
+	}
+	return true;
+}
+
+bool NEResources::parseResources(uint32 table) {
+	uint32 size = _file.size();
+	const byte *f = _file.data();
+	if ((uint64)table + 2 > size)
+		return false;
+	uint32 shift = READ_LE_UINT16(f + table);
+	if (shift > 16)
+		return false;
+	uint32 p = table + 2;
+	for (;;) {
+		if (p + 2 > size)
+			return false;
+		uint16 typeID = READ_LE_UINT16(f + p);
+		if (typeID == 0)
+			break;
+		if (p + 8 > size)
+			return false;
+		uint32 count = READ_LE_UINT16(f + p + 2);
+		p += 8;
+		if ((uint64)p + (uint64)count * 12 > size)
+			return false;
+		// Types named by strings are not used by the data this host reads; their resources are
+		// skipped.
+		bool numbered = (typeID & 0x8000) != 0;
+		for (uint32 i = 0; i < count; i++, p += 12) {
+			if (!numbered)
+				continue;
+			Resource r;
+			r.type = typeID & 0x7FFF;
+			r.offset = (uint32)READ_LE_UINT16(f + p) << shift;
+			r.size = (uint32)READ_LE_UINT16(f + p + 2) << shift;
+			uint16 id = READ_LE_UINT16(f + p + 6);
+			if (id & 0x8000) {
+				r.id.id = id & 0x7FFF;
+			} else {
+				uint32 at = table + id;
+				if (at >= size || at + 1 + f[at] > size)
+					return false;
+				r.id.isString = true;
+				r.id.name = String((const char *)f + at + 1, f[at]);
+			}
+			// The last resource may be padded past the end of the file; only what is there counts.
+			if (r.offset > size)
+				return false;
+			r.size = MIN<uint32>(r.size, size - r.offset);
+			_resources.push_back(r);
+		}
+	}
+	return true;
+}
+
+SeekableReadStream *NEResources::copyOut(uint32 offset, uint32 size) const {
+	if ((uint64)offset + size > _file.size())
+		return nullptr;
+	byte *buf = (byte *)malloc(MAX<uint32>(size, 1));
+	if (!buf)
+		return nullptr;
+	if (size)
+		memcpy(buf, _file.data() + offset, size);
+	return new MemoryReadStream(buf, size, DisposeAfterUse::YES);
+}
+
+SeekableReadStream *NEResources::getSegment(uint32 index) const {
+	if (index >= _segments.size() || _segments[index].offset == 0)
+		return nullptr;
+	return copyOut(_segments[index].offset, _segments[index].size);
+}
+
+Array<uint16> NEResources::getResourceTypes() const {
+	Array<uint16> types;
+	for (const Resource &r : _resources)
+		if (types.empty() || types.back() != r.type)
+			types.push_back(r.type);
+	return types;
+}
+
+Array<NEResourceID> NEResources::getResourceIDList(uint16 type) const {
+	Array<NEResourceID> ids;
+	for (const Resource &r : _resources)
+		if (r.type == type)
+			ids.push_back(r.id);
+	return ids;
+}
+
+SeekableReadStream *NEResources::getResource(uint16 type, uint16 id) const {
+	for (const Resource &r : _resources)
+		if (r.type == type && !r.id.isString && r.id.id == id)
+			return copyOut(r.offset, r.size);
+	return nullptr;
+}
+
+SeekableReadStream *NEResources::getResource(uint16 type, const String &name) const {
+	for (const Resource &r : _resources)
+		if (r.type == type && r.id.isString && r.id.name.equalsIgnoreCase(name))
+			return copyOut(r.offset, r.size);
+	return nullptr;
+}
+
+} // End of namespace Common

@@ -1,0 +1,245 @@
+#include "common/macresman.h"
+#include "common/crc.h"
+#include "common/memstream.h"
+#include "format_writers.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace FormatWriters;
+
+namespace {
+
+std::string readAll(Common::SeekableReadStream *s) {
+	Common::ScopedPtr<Common::SeekableReadStream> owned(s);
+	if (!s)
+		return "<none>";
+	return s->readFixedString((uint32)s->size()).str();
+}
+
+const std::vector<MacResource> &sampleResources() {
+	static const std::vector<MacResource> res = {
+		{MKTAG('P', 'I', 'C', 'T'), 128, "Title", toBytes("picture 128")},
+		{MKTAG('W', 'I', 'N', 'D'), 10930, "", toBytes("window")},
+		{MKTAG('P', 'I', 'C', 'T'), 129, "", Bytes()},
+		{MKTAG('P', 'I', 'C', 'T'), 300, "Map", sampleNoise(700, 1)},
+		{MKTAG('i', 'c', 'n', '#'), 1, "Map", toBytes("icon named Map")},
+	};
+	return res;
+}
+
+Bytes macBinary(const Bytes &data, const Bytes &res, const std::string &name = "Drav Save") {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_TRUE(Common::MacResManager::writeMacBinary(out, data.data(), (uint32)data.size(), res.data(), (uint32)res.size(),
+	                                                  name.c_str(), MKTAG('D', 'R', 'A', 'V'), MKTAG('g', 'f', '8', '7')));
+	return Bytes(out.getData(), out.getData() + out.size());
+}
+
+// The resources of sampleResources() as the manager sees them.
+void expectSampleResources(Common::MacResManager &m) {
+	ASSERT_TRUE(m.hasResFork());
+	EXPECT_EQ(readAll(m.getResource(MKTAG('P', 'I', 'C', 'T'), 128)), "picture 128");
+	EXPECT_EQ(readAll(m.getResource(MKTAG('W', 'I', 'N', 'D'), 10930)), "window");
+	EXPECT_EQ(readAll(m.getResource(MKTAG('P', 'I', 'C', 'T'), 129)), "");
+	EXPECT_EQ(readAll(m.getResource(MKTAG('P', 'I', 'C', 'T'), 300)), toString(sampleNoise(700, 1)));
+	EXPECT_EQ(readAll(m.getResource(MKTAG('P', 'I', 'C', 'T'), 130)), "<none>");
+	EXPECT_EQ(readAll(m.getResource(MKTAG('I', 'C', 'O', 'N'), 1)), "<none>");
+	EXPECT_EQ(readAll(m.getResource(MKTAG('i', 'c', 'n', '#'), "Map")), "icon named Map");
+	EXPECT_EQ(readAll(m.getResource(MKTAG('P', 'I', 'C', 'T'), "Map")), toString(sampleNoise(700, 1)));
+	EXPECT_EQ(readAll(m.getResource("Title")), "picture 128");
+	EXPECT_EQ(readAll(m.getResource("title")), "<none>");
+	EXPECT_EQ(m.getResName(MKTAG('P', 'I', 'C', 'T'), 300), "Map");
+	EXPECT_EQ(m.getResName(MKTAG('W', 'I', 'N', 'D'), 10930), "");
+	EXPECT_EQ(m.getResIDArray(MKTAG('P', 'I', 'C', 'T')), (Common::MacResManager::MacResIDArray{128, 129, 300}));
+	EXPECT_TRUE(m.getResIDArray(MKTAG('s', 'n', 'd', ' ')).empty());
+	EXPECT_EQ(m.getResTagArray(), (Common::MacResManager::MacResTagArray{MKTAG('P', 'I', 'C', 'T'), MKTAG('W', 'I', 'N', 'D'), MKTAG('i', 'c', 'n', '#')}));
+}
+
+TEST(MacBinary, AWrittenFileReadsBackTheSameBytes) {
+	for (const Bytes &data : {sampleText(1000, 2), Bytes(), toBytes("x"), sampleNoise(128, 3)}) {
+		Bytes file = macBinary(data, Bytes());
+		EXPECT_EQ(file.size() % 128, 0u);
+		Common::MemoryReadStream probe(file.data(), (uint32)file.size());
+		ASSERT_TRUE(Common::MacResManager::isMacBinary(probe)) << data.size();
+		EXPECT_EQ(probe.pos(), 0);
+		Common::SeekableReadStream *in = new Common::MemoryReadStream(file.data(), (uint32)file.size());
+		EXPECT_EQ(readAll(Common::MacResManager::openDataForkFromMacBinary(in)), toString(data));
+
+		// The header's fixed fields, as other programs read them.
+		EXPECT_EQ(file[1], 9);
+		EXPECT_EQ(std::string(file.begin() + 2, file.begin() + 11), "Drav Save");
+		EXPECT_EQ(READ_BE_UINT32(&file[65]), MKTAG('D', 'R', 'A', 'V'));
+		EXPECT_EQ(READ_BE_UINT32(&file[69]), MKTAG('g', 'f', '8', '7'));
+		EXPECT_EQ(READ_BE_UINT32(&file[83]), data.size());
+		EXPECT_EQ(READ_BE_UINT32(&file[87]), 0u);
+		EXPECT_EQ(READ_BE_UINT16(&file[124]), Common::CRC16::checksum(file.data(), 124, 0));
+	}
+	// A first-generation header: no checksum, nothing after the dates.
+	Bytes old = macBinary(toBytes("old data"), Bytes());
+	std::fill(old.begin() + 99, old.begin() + 128, 0);
+	Common::MemoryReadStream oldProbe(old.data(), (uint32)old.size());
+	EXPECT_TRUE(Common::MacResManager::isMacBinary(oldProbe));
+	old[110] = 1;
+	Common::MemoryReadStream notOld(old.data(), (uint32)old.size());
+	EXPECT_FALSE(Common::MacResManager::isMacBinary(notOld));
+
+	// Long names are cut to the 63 bytes a header holds; an empty one is refused.
+	Bytes longName = macBinary(toBytes("d"), Bytes(), std::string(80, 'n'));
+	EXPECT_EQ(longName[1], 63);
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_FALSE(Common::MacResManager::writeMacBinary(out, nullptr, 0, nullptr, 0, "", 0, 0));
+}
+
+TEST(MacBinary, PlainAndInconsistentFilesAreNotMacBinary) {
+	Bytes good = macBinary(sampleText(300, 4), writeResourceFork(sampleResources()));
+	auto changed = [&](size_t at, byte v) {
+		Bytes b = good;
+		b[at] = v;
+		return b;
+	};
+	Bytes longFork = good; // a data fork longer than the file
+	WRITE_BE_UINT32(&longFork[83], 0x10000);
+	WRITE_BE_UINT16(&longFork[124], Common::CRC16::checksum(longFork.data(), 124, 0));
+	struct Case {
+		const char *what;
+		Bytes file;
+	} cases[] = {
+		{"plain text", sampleText(400, 5)},
+		{"shorter than a header", Bytes(good.begin(), good.begin() + 127)},
+		{"checksum wrong", changed(124, good[124] ^ 1)},
+		{"name length 0", changed(1, 0)},
+		{"name length 64", changed(1, 64)},
+		{"first byte set", changed(0, 1)},
+		{"forks beyond the end", longFork},
+		{"cut inside the resource fork", Bytes(good.begin(), good.end() - 200)},
+		{"zeros", Bytes(256, 0)},
+	};
+	for (const Case &c : cases) {
+		Common::MemoryReadStream s(c.file.data(), (uint32)c.file.size());
+		EXPECT_FALSE(Common::MacResManager::isMacBinary(s)) << c.what;
+		Common::SeekableReadStream *owned = new Common::MemoryReadStream(c.file.data(), (uint32)c.file.size());
+		EXPECT_EQ(Common::MacResManager::openDataForkFromMacBinary(owned), nullptr) << c.what;
+	}
+}
+
+TEST(MacResManager, EveryFormOfResourceForkIsFound) {
+	Bytes fork = writeResourceFork(sampleResources());
+	Bytes data = toBytes("data fork bytes");
+	struct Case {
+		const char *what;
+		std::vector<std::pair<std::string, Bytes>> files;
+		bool hasData;
+		uint32 type;
+	} cases[] = {
+		{"MacBinary", {{"Game/Mirvex Data", macBinary(data, fork)}}, true, MKTAG('D', 'R', 'A', 'V')},
+		{"MacBinary with .bin", {{"Game/Mirvex Data.bin", macBinary(data, fork)}}, true, MKTAG('D', 'R', 'A', 'V')},
+		{"AppleDouble ._name", {{"Game/Mirvex Data", data}, {"Game/._Mirvex Data", writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0)}}, true, MKTAG('A', 'P', 'P', 'L')},
+		{"AppleDouble %name", {{"Game/Mirvex Data", data}, {"Game/%Mirvex Data", writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0)}}, true, MKTAG('A', 'P', 'P', 'L')},
+		{"AppleSingle", {{"Game/._Mirvex Data", writeAppleDouble(fork, MKTAG('A', 'P', 'P', 'L'), 0, &data)}}, true, MKTAG('A', 'P', 'P', 'L')},
+		{"raw .rsrc", {{"Game/Mirvex Data", data}, {"Game/Mirvex Data.rsrc", fork}}, true, 0},
+		{"named fork", {{"Game/Mirvex Data", data}, {"Game/Mirvex Data/..namedfork/rsrc", fork}}, true, 0},
+		{"resource fork only", {{"Game/Mirvex Data.rsrc", fork}}, false, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		MemoryArchive arc;
+		for (const auto &f : c.files)
+			arc.put(f.first, f.second);
+		Common::MacResManager m;
+		ASSERT_TRUE(m.open("game/MIRVEX DATA", arc));
+		EXPECT_TRUE(m.isOpen());
+		EXPECT_TRUE(m.isMacFile());
+		EXPECT_EQ(m.hasDataFork(), c.hasData);
+		EXPECT_EQ(readAll(m.getDataFork()), c.hasData ? toString(data) : "<none>");
+		EXPECT_EQ(m.getFileType(), c.type);
+		expectSampleResources(m);
+		m.close();
+		EXPECT_FALSE(m.isOpen());
+		EXPECT_EQ(m.getResource(MKTAG('P', 'I', 'C', 'T'), 128), nullptr);
+	}
+}
+
+TEST(MacResManager, PlainAndMissingFiles) {
+	MemoryArchive arc;
+	arc.put("T.DAT", toBytes("plain data"));
+	arc.put("Tdata.bin", macBinary(toBytes("fork data"), Bytes()));
+	Common::MacResManager m;
+	ASSERT_TRUE(m.open("t.dat", arc));
+	EXPECT_FALSE(m.isMacFile());
+	EXPECT_FALSE(m.hasResFork());
+	EXPECT_EQ(readAll(m.getDataFork()), "plain data");
+	EXPECT_TRUE(m.getResTagArray().empty());
+	EXPECT_FALSE(m.open("nothing", arc));
+	EXPECT_FALSE(m.isOpen());
+
+	EXPECT_EQ(readAll(Common::MacResManager::openFileOrDataFork("T.DAT", arc)), "plain data");
+	EXPECT_EQ(readAll(Common::MacResManager::openFileOrDataFork("Tdata", arc)), "fork data");
+	EXPECT_EQ(readAll(Common::MacResManager::openFileOrDataFork("Tdata.bin", arc)), "fork data");
+	EXPECT_EQ(Common::MacResManager::openFileOrDataFork("none", arc), nullptr);
+}
+
+TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
+	Bytes fork = writeResourceFork(sampleResources());
+	const uint32 mapOffset = READ_BE_UINT32(&fork[4]);
+	auto with32 = [&](size_t at, uint32 v) {
+		Bytes b = fork;
+		WRITE_BE_UINT32(&b[at], v);
+		return b;
+	};
+	auto with16 = [&](size_t at, uint16 v) {
+		Bytes b = fork;
+		WRITE_BE_UINT16(&b[at], v);
+		return b;
+	};
+	struct Case {
+		const char *what;
+		Bytes fork;
+	} cases[] = {
+		{"map beyond the end", with32(4, (uint32)fork.size())},
+		{"data area beyond the end", with32(8, 0x7FFFFFF0)},
+		{"type list offset beyond the map", with16(mapOffset + 24, 0xFFF0)},
+		{"type count too large", with16(mapOffset + 28, 200)},
+		{"reference list beyond the map", with16(mapOffset + 28 + 2 + 6, 0xFFF0)},
+		{"name beyond the map", with16(mapOffset + 26, 0xFFF0)},
+		{"header only", Bytes(fork.begin(), fork.begin() + 16)},
+	};
+	for (const Case &c : cases) {
+		MemoryArchive arc;
+		arc.put("f", toBytes("d"));
+		arc.put("f.rsrc", c.fork);
+		Common::MacResManager m;
+		EXPECT_TRUE(m.open("f", arc)) << c.what << ": the data fork still opens";
+		EXPECT_FALSE(m.hasResFork()) << c.what;
+		EXPECT_TRUE(m.getResTagArray().empty()) << c.what;
+	}
+	// A resource whose length runs past the data area is refused on its own.
+	Bytes longRes = fork;
+	WRITE_BE_UINT32(&longRes[256], 0x00FFFFFF);
+	MemoryArchive arc;
+	arc.put("f.rsrc", longRes);
+	Common::MacResManager m;
+	ASSERT_TRUE(m.open("f", arc));
+	EXPECT_EQ(m.getResource(MKTAG('P', 'I', 'C', 'T'), 128), nullptr);
+	EXPECT_EQ(readAll(m.getResource(MKTAG('W', 'I', 'N', 'D'), 10930)), "window");
+
+	// Every cut and many changed bytes of a MacBinary file with resources: answers, never faults.
+	Bytes mb = macBinary(toBytes("data"), fork);
+	for (size_t n = 0; n <= mb.size(); n += (n < 300 ? 1 : 7)) {
+		for (int variant = 0; variant < 2; variant++) {
+			Bytes b(mb.begin(), mb.begin() + n);
+			if (variant && n > 130)
+				b[128 + (n * 31) % (n - 128)] ^= 0x6D;
+			MemoryArchive a;
+			a.put("g", b);
+			Common::MacResManager r;
+			r.open("g", a);
+			for (uint32 tag : r.getResTagArray())
+				for (uint16 id : r.getResIDArray(tag))
+					delete r.getResource(tag, id);
+			delete r.getDataFork();
+		}
+	}
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,192 @@
+#include "common/compression/unzip.h"
+#include "common/zip-archive.h"
+#include "common/file.h"
+#include "common/memstream.h"
+#include "fixture_files.h"
+#include "format_writers.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace FormatWriters;
+
+namespace {
+
+std::string readAll(Common::SeekableReadStream *s) {
+	Common::ScopedPtr<Common::SeekableReadStream> owned(s);
+	if (!s)
+		return "<none>";
+	return s->readFixedString((uint32)s->size()).str();
+}
+
+Common::SeekableReadStream *streamOf(const Bytes &b) {
+	byte *copy = (byte *)malloc(b.size() + 1);
+	if (!b.empty())
+		memcpy(copy, b.data(), b.size());
+	return new Common::MemoryReadStream(copy, (uint32)b.size(), DisposeAfterUse::YES);
+}
+
+const std::vector<ZipMember> &sampleMembers() {
+	static const std::vector<ZipMember> members = {
+		{"Readme.TXT", toBytes("read me"), false},
+		{"fonts/", Bytes(), false},
+		{"fonts/Big Font.fnt", sampleText(4000, 1), true},
+		{"deep/a/b/noise.bin", sampleNoise(300, 2), true},
+		{"empty.dat", Bytes(), true},
+		{"other/readme.txt", toBytes("second readme"), false},
+	};
+	return members;
+}
+
+TEST(Zip, StoredAndDeflatedMembersAreFoundIgnoringCase) {
+	Common::ScopedPtr<Common::Archive> zip(Common::makeZipArchive(streamOf(writeZip(sampleMembers()))));
+	ASSERT_TRUE(zip);
+	struct Case {
+		const char *path;
+		std::string content; // "<none>": not a member
+	} cases[] = {
+		{"readme.txt", "read me"},
+		{"README.TXT", "read me"},
+		{"FONTS/big font.FNT", toString(sampleText(4000, 1))},
+		{"deep/a/b/noise.bin", toString(sampleNoise(300, 2))},
+		{"empty.dat", ""},
+		{"other/readme.txt", "second readme"},
+		{"noise.bin", "<none>"},
+		{"fonts", "<none>"},
+		{"missing", "<none>"},
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(zip->hasFile(c.path), c.content != "<none>") << c.path;
+		EXPECT_EQ(readAll(zip->createReadStreamForMember(c.path)), c.content) << c.path;
+		EXPECT_EQ((bool)zip->getMember(c.path), c.content != "<none>") << c.path;
+	}
+	EXPECT_TRUE(zip->isPathDirectory("fonts"));
+	EXPECT_TRUE(zip->isPathDirectory("DEEP/A"));
+	EXPECT_FALSE(zip->isPathDirectory("readme.txt"));
+
+	Common::ArchiveMemberList list;
+	EXPECT_EQ(zip->listMembers(list), 5);
+	std::set<std::string> names;
+	for (const auto &m : list)
+		names.insert(m->getPathInArchive().toString().c_str());
+	EXPECT_EQ(names, (std::set<std::string>{"Readme.TXT", "fonts/Big Font.fnt", "deep/a/b/noise.bin", "empty.dat", "other/readme.txt"}));
+	// A member read through its ArchiveMember.
+	EXPECT_EQ(readAll(zip->getMember("empty.dat")->createReadStream()), "");
+}
+
+TEST(Zip, FlattenedTreesKnowMembersByTheirLastComponentFirstOneWinning) {
+	Common::ScopedPtr<Common::Archive> zip(Common::makeZipArchive(streamOf(writeZip(sampleMembers())), true));
+	ASSERT_TRUE(zip);
+	EXPECT_EQ(readAll(zip->createReadStreamForMember("noise.bin")), toString(sampleNoise(300, 2)));
+	EXPECT_EQ(readAll(zip->createReadStreamForMember("BIG FONT.fnt")), toString(sampleText(4000, 1)));
+	EXPECT_EQ(readAll(zip->createReadStreamForMember("readme.txt")), "read me");
+	EXPECT_FALSE(zip->hasFile("deep/a/b/noise.bin"));
+	Common::ArchiveMemberList list;
+	EXPECT_EQ(zip->listMembers(list), 4);
+}
+
+TEST(Zip, DataBeforeTheArchiveAndOpeningByPathOrNode) {
+	Bytes prefixed = toBytes("some installer stub bytes in front");
+	Bytes zip = writeZip(sampleMembers());
+	prefixed.insert(prefixed.end(), zip.begin(), zip.end());
+	Common::ScopedPtr<Common::Archive> a(Common::makeZipArchive(streamOf(prefixed)));
+	ASSERT_TRUE(a);
+	EXPECT_EQ(readAll(a->createReadStreamForMember("other/readme.txt")), "second readme");
+
+	TestFiles::TempFolder tmp;
+	Common::Path onDisk = tmp.writeFile("pack.zip", toString(zip));
+	Common::ScopedPtr<Common::Archive> byNode(Common::makeZipArchive(Common::FSNode(onDisk)));
+	ASSERT_TRUE(byNode);
+	EXPECT_EQ(readAll(byNode->createReadStreamForMember("readme.txt")), "read me");
+
+	SearchMan.clear();
+	SearchMan.addDirectory("tmp", tmp.path());
+	Common::ScopedPtr<Common::Archive> byName(Common::makeZipArchive(Common::Path("PACK.ZIP")));
+	ASSERT_TRUE(byName);
+	EXPECT_EQ(readAll(byName->createReadStreamForMember("empty.dat")), "");
+	EXPECT_EQ(Common::makeZipArchive(Common::Path("none.zip")), nullptr);
+	SearchMan.clear();
+}
+
+TEST(Zip, DamagedMembersGiveNullWhileTheRestStillReads) {
+	Bytes zip = writeZip({{"good.txt", toBytes("good"), false}, {"bad.txt", sampleText(500, 3), true}, {"crc.txt", toBytes("checked"), false}});
+	// Locate the members' data through the directory reader itself.
+	Common::ScopedPtr<Common::SeekableReadStream> s(streamOf(zip));
+	Common::Array<Common::ZipEntry> entries;
+	Common::String err;
+	ASSERT_TRUE(Common::readZipDirectory(*s, entries, err)) << err.c_str();
+	ASSERT_EQ(entries.size(), 3u);
+	uint32 badData = entries[1].localHeaderOffset + 30 + 7;
+	uint32 crcData = entries[2].localHeaderOffset + 30 + 7;
+	Bytes damaged = zip;
+	damaged[badData] ^= 0xFF;
+	damaged[badData + 1] ^= 0xFF;
+	damaged[crcData] = 'C';
+	Common::ScopedPtr<Common::Archive> a(Common::makeZipArchive(streamOf(damaged)));
+	ASSERT_TRUE(a);
+	EXPECT_EQ(readAll(a->createReadStreamForMember("good.txt")), "good");
+	EXPECT_EQ(a->createReadStreamForMember("bad.txt"), nullptr);
+	EXPECT_EQ(a->createReadStreamForMember("crc.txt"), nullptr);
+
+	// Unsupported kinds of members.
+	Common::ZipEntry e = entries[0];
+	struct Case {
+		const char *what;
+		uint16 flags, method;
+		uint32 uncompressed;
+	} cases[] = {
+		{"encrypted", 1, 0, e.uncompressedSize},
+		{"unknown method", 0, 14, e.uncompressedSize},
+		{"stored with two sizes", 0, 0, e.uncompressedSize + 1},
+		{"deflated beyond any ratio", 0, 8, 0x7FFFFFFF},
+	};
+	for (const Case &c : cases) {
+		Common::ZipEntry x = e;
+		x.flags = c.flags;
+		x.method = c.method;
+		x.uncompressedSize = c.uncompressed;
+		Common::String msg;
+		byte *out = Common::extractZipEntry(*s, x, msg);
+		EXPECT_EQ(out, nullptr) << c.what;
+		EXPECT_FALSE(msg.empty()) << c.what;
+		free(out);
+	}
+}
+
+TEST(Zip, TruncatedAndRandomFilesAreRefusedOrFailPerMember) {
+	Bytes zip = writeZip(sampleMembers());
+	std::vector<Bytes> inputs;
+	for (size_t n = 0; n < zip.size(); n++)
+		inputs.push_back(Bytes(zip.begin(), zip.begin() + n));
+	for (uint32 seed = 0; seed < 40; seed++) {
+		Bytes noise = sampleNoise(200 + seed * 13, seed);
+		// Random bytes, and random bytes that end in an end-of-directory record.
+		inputs.push_back(noise);
+		Bytes tail = noise;
+		const byte eocd[] = {0x50, 0x4B, 0x05, 0x06, 0, 0, 0, 0, 3, 0, 3, 0, 200, 0, 0, 0, (byte)seed, 0, 0, 0, 0, 0};
+		tail.insert(tail.end(), eocd, eocd + sizeof(eocd));
+		inputs.push_back(tail);
+	}
+	// Damaged bytes in the directory.
+	for (size_t i = zip.size() - 200; i < zip.size(); i += 3) {
+		Bytes b = zip;
+		b[i] ^= 0xA7;
+		inputs.push_back(b);
+	}
+	for (const Bytes &in : inputs) {
+		Common::ScopedPtr<Common::Archive> a(Common::makeZipArchive(streamOf(in)));
+		if (!a)
+			continue;
+		Common::ArchiveMemberList list;
+		a->listMembers(list);
+		for (const auto &m : list)
+			delete m->createReadStream();
+	}
+	// Cut before the end record: nothing to open.
+	EXPECT_EQ(Common::makeZipArchive(streamOf(Bytes(zip.begin(), zip.end() - 1))), nullptr);
+	EXPECT_EQ(Common::makeZipArchive(static_cast<Common::SeekableReadStream *>(nullptr)), nullptr);
+}
+
+} // End of anonymous namespace
