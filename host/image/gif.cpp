@@ -1,0 +1,238 @@
+#include "image/gif.h"
+#include "common/array.h"
+#include "common/textconsole.h"
+
+namespace Image {
+
+namespace {
+
+const int kMaxCodeBits = 12;
+const int kMaxCodes = 1 << kMaxCodeBits;
+
+// Reads the data sub-blocks starting at pos (each a length byte and that many bytes, ended by a
+// zero length) into out. False when the file ends first.
+bool readSubBlocks(const byte *f, uint32 size, uint32 &pos, Common::Array<byte> *out) {
+	while (true) {
+		if (pos >= size)
+			return false;
+		uint32 len = f[pos++];
+		if (len == 0)
+			return true;
+		if (len > size - pos)
+			return false;
+		if (out)
+			for (uint32 i = 0; i < len; i++)
+				out->push_back(f[pos + i]);
+		pos += len;
+	}
+}
+
+// Decodes LZW codes (packed from the lowest bit up) into exactly count pixels. Returns null on
+// success or the reason of the failure.
+const char *decodeLZW(const byte *data, uint32 size, int minCodeSize, byte *out, uint32 count) {
+	const uint32 clearCode = 1u << minCodeSize, endCode = clearCode + 1;
+	// Each dictionary entry is a prefix code plus one byte; the first byte of its string and the
+	// string's length are kept to expand it back to front without recursion.
+	Common::Array<uint16> prefix;
+	Common::Array<byte> suffix, first;
+	Common::Array<uint16> length;
+	prefix.resize(kMaxCodes, 0);
+	suffix.resize(kMaxCodes, 0);
+	first.resize(kMaxCodes, 0);
+	length.resize(kMaxCodes, 0);
+	for (uint32 i = 0; i < clearCode; i++) {
+		suffix[i] = first[i] = (byte)i;
+		length[i] = 1;
+	}
+
+	int codeSize = minCodeSize + 1;
+	uint32 next = clearCode + 2;
+	int prev = -1;
+	uint32 written = 0;
+	uint64 bitPos = 0, bitEnd = (uint64)size * 8;
+	while (written < count) {
+		if (bitPos + codeSize > bitEnd)
+			return "image data truncated";
+		uint32 code = 0;
+		for (int i = 0; i < codeSize; i++, bitPos++)
+			code |= (uint32)((data[bitPos >> 3] >> (bitPos & 7)) & 1) << i;
+
+		if (code == clearCode) {
+			codeSize = minCodeSize + 1;
+			next = clearCode + 2;
+			prev = -1;
+			continue;
+		}
+		if (code == endCode)
+			return "image data truncated (end code before the last pixel)";
+		if (prev < 0) {
+			if (code >= clearCode)
+				return "bad LZW code";
+			out[written++] = (byte)code;
+			prev = (int)code;
+			continue;
+		}
+		if (code > next || (code == next && next >= (uint32)kMaxCodes))
+			return "bad LZW code";
+
+		// The string of a code not yet in the table is the previous string plus its first byte.
+		uint32 known = code == next ? (uint32)prev : code;
+		byte firstByte = first[known];
+		if (next < (uint32)kMaxCodes) {
+			prefix[next] = (uint16)prev;
+			suffix[next] = firstByte;
+			first[next] = first[prev];
+			length[next] = (uint16)(length[prev] + 1);
+			next++;
+			if (next == (1u << codeSize) && codeSize < kMaxCodeBits)
+				codeSize++;
+		}
+		// Write the string back to front, clipped to the pixels still wanted.
+		uint32 len = length[code];
+		uint32 c = code;
+		for (uint32 i = len; i-- > 0;) {
+			if (written + i < count)
+				out[written + i] = suffix[c];
+			c = prefix[c];
+		}
+		written += MIN(len, count - written);
+		prev = (int)code;
+	}
+	return nullptr;
+}
+
+} // End of anonymous namespace
+
+GIFDecoder::GIFDecoder() : _paletteCount(0), _transparentColor(-1) {
+	memset(_palette, 0, sizeof(_palette));
+}
+
+GIFDecoder::~GIFDecoder() {
+	destroy();
+}
+
+void GIFDecoder::destroy() {
+	_surface.free();
+	memset(_palette, 0, sizeof(_palette));
+	_paletteCount = 0;
+	_transparentColor = -1;
+}
+
+bool GIFDecoder::fail(const char *reason) {
+	warning("GIF: %s", reason);
+	destroy();
+	return false;
+}
+
+bool GIFDecoder::loadStream(Common::SeekableReadStream &stream) {
+	destroy();
+	int64 start = stream.pos();
+	int64 total = stream.size() - start;
+	if (start < 0 || total < 13)
+		return fail("file shorter than its header");
+	if (total > 0x7FFFFFFF)
+		return fail("file too large");
+	Common::Array<byte> file;
+	file.resize((uint32)total);
+	if (stream.read(file.data(), (uint32)total) != (uint32)total)
+		return fail("read error");
+	const byte *f = file.data();
+	uint32 size = (uint32)total;
+
+	if (memcmp(f, "GIF87a", 6) != 0 && memcmp(f, "GIF89a", 6) != 0)
+		return fail("not a GIF file (bad signature)");
+	byte screenFlags = f[10];
+	uint32 pos = 13;
+	const byte *globalTable = nullptr;
+	uint32 globalCount = 0;
+	if (screenFlags & 0x80) {
+		globalCount = 2u << (screenFlags & 7);
+		if (pos + globalCount * 3 > size)
+			return fail("global colour table truncated");
+		globalTable = f + pos;
+		pos += globalCount * 3;
+	}
+
+	int transparent = -1;
+	while (true) {
+		if (pos >= size)
+			return fail("no picture before the end of the file");
+		byte block = f[pos++];
+		if (block == 0x3B)
+			return fail("no picture before the trailer");
+		if (block == 0x21) {
+			if (pos >= size)
+				return fail("extension truncated");
+			byte label = f[pos++];
+			if (label == 0xF9 && pos + 5 <= size && f[pos] >= 4) {
+				// Graphic control extension: flags, delay, transparent index.
+				transparent = (f[pos + 1] & 1) ? f[pos + 4] : -1;
+			}
+			if (!readSubBlocks(f, size, pos, nullptr))
+				return fail("extension truncated");
+			continue;
+		}
+		if (block != 0x2C)
+			return fail("unknown block type");
+		break;
+	}
+
+	if (pos + 9 > size)
+		return fail("image descriptor truncated");
+	int w = READ_LE_UINT16(f + pos + 4), h = READ_LE_UINT16(f + pos + 6);
+	byte imageFlags = f[pos + 8];
+	pos += 9;
+	if (w == 0 || h == 0)
+		return fail("empty frame");
+	if (w > kMaxImageDimension || h > kMaxImageDimension)
+		return fail("frame too large");
+	const byte *table = globalTable;
+	uint32 tableCount = globalCount;
+	if (imageFlags & 0x80) {
+		tableCount = 2u << (imageFlags & 7);
+		if (pos + tableCount * 3 > size)
+			return fail("local colour table truncated");
+		table = f + pos;
+		pos += tableCount * 3;
+	}
+	bool interlaced = (imageFlags & 0x40) != 0;
+
+	if (pos >= size)
+		return fail("image data truncated");
+	int minCodeSize = f[pos++];
+	if (minCodeSize < 2 || minCodeSize > 8)
+		return fail("bad LZW minimum code size");
+	Common::Array<byte> data;
+	if (!readSubBlocks(f, size, pos, &data))
+		return fail("image data truncated");
+	// A code of at most 12 bits never expands to more than 4096 pixels.
+	uint64 pixels = (uint64)w * h;
+	if (pixels > ((uint64)data.size() * 8 / (minCodeSize + 1)) * kMaxCodes)
+		return fail("image data truncated");
+
+	Common::Array<byte> linear;
+	linear.resize((uint32)pixels);
+	if (const char *problem = decodeLZW(data.data(), data.size(), minCodeSize, linear.data(), (uint32)pixels))
+		return fail(problem);
+
+	_surface.create((int16)w, (int16)h, Graphics::PixelFormat::createFormatCLUT8());
+	if (!interlaced) {
+		for (int y = 0; y < h; y++)
+			memcpy(_surface.getBasePtr(0, y), &linear[(uint32)y * w], w);
+	} else {
+		static const int passStart[4] = {0, 4, 2, 1};
+		static const int passStep[4] = {8, 8, 4, 2};
+		uint32 row = 0;
+		for (int pass = 0; pass < 4; pass++)
+			for (int y = passStart[pass]; y < h; y += passStep[pass])
+				memcpy(_surface.getBasePtr(0, y), &linear[row++ * (uint32)w], w);
+	}
+	if (table) {
+		memcpy(_palette, table, tableCount * 3);
+		_paletteCount = (uint16)tableCount;
+	}
+	_transparentColor = transparent;
+	return true;
+}
+
+} // End of namespace Image

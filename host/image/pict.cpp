@@ -1,0 +1,535 @@
+#include "image/pict.h"
+#include "common/array.h"
+#include "common/textconsole.h"
+
+namespace Image {
+
+namespace {
+
+const uint32 kFileHeaderSize = 512;
+
+// Big-endian reads over the picture's bytes that never pass its end: a read that would only
+// marks the reader bad (and returns zeros).
+class Reader {
+public:
+	Reader(const byte *data, uint32 size) : _data(data), _size(size) {}
+
+	bool bad() const { return _bad; }
+	uint32 pos() const { return _pos; }
+	void setPos(uint32 p) {
+		if (p > _size)
+			_bad = true;
+		else
+			_pos = p;
+	}
+	uint32 left() const { return _bad ? 0 : _size - _pos; }
+
+	const byte *take(uint32 n) {
+		if (_bad || n > _size - _pos) {
+			_bad = true;
+			return nullptr;
+		}
+		const byte *p = _data + _pos;
+		_pos += n;
+		return p;
+	}
+	void skip(uint32 n) { take(n); }
+	byte u8() {
+		const byte *p = take(1);
+		return p ? p[0] : 0;
+	}
+	uint16 u16() {
+		const byte *p = take(2);
+		return p ? READ_BE_UINT16(p) : 0;
+	}
+	uint32 u32() {
+		const byte *p = take(4);
+		return p ? READ_BE_UINT32(p) : 0;
+	}
+	int16 s16() { return (int16)u16(); }
+
+private:
+	const byte *_data;
+	uint32 _size;
+	uint32 _pos = 0;
+	bool _bad = false;
+};
+
+struct Rect16 {
+	int top = 0, left = 0, bottom = 0, right = 0;
+
+	void read(Reader &r) {
+		top = r.s16();
+		left = r.s16();
+		bottom = r.s16();
+		right = r.s16();
+	}
+	int width() const { return right - left; }
+	int height() const { return bottom - top; }
+};
+
+// One decoded pixel block: its pixels (8-bit or RGBA32), colour table, the part of them that
+// the picture shows and where that part goes.
+struct Block {
+	Graphics::Surface pixels;
+	byte palette[256 * 3];
+	uint16 paletteCount = 0;
+	int srcX = 0, srcY = 0, w = 0, h = 0;
+	int dstX = 0, dstY = 0;
+
+	Block() { memset(palette, 0, sizeof(palette)); }
+	~Block() { pixels.free(); }
+	bool direct() const { return !pixels.format.isCLUT8(); }
+};
+
+// Unpacks PackBits data (flag byte n: n + 1 literal units, or 1 - n repeats of one unit; -128
+// does nothing) into len bytes. Units are bytes or, for 16-bit pixels, words. Output beyond len
+// is dropped and output missing at the end stays 0. False when a unit reaches past the data.
+bool unpackBits(const byte *src, uint32 size, byte *dst, uint32 len, uint32 unit) {
+	uint32 s = 0, d = 0;
+	while (s < size && d < len) {
+		int8 n = (int8)src[s++];
+		if (n == -128)
+			continue;
+		if (n >= 0) {
+			uint32 count = ((uint32)n + 1) * unit;
+			if (count > size - s)
+				return false;
+			uint32 c = MIN(count, len - d);
+			memcpy(dst + d, src + s, c);
+			s += count;
+			d += c;
+		} else {
+			if (unit > size - s)
+				return false;
+			for (int i = 0; i < 1 - n && d < len; i++)
+				for (uint32 k = 0; k < unit && d < len; k++)
+					dst[d++] = src[s + k];
+			s += unit;
+		}
+	}
+	return true;
+}
+
+enum BlockForm {
+	kIndexedBlock,    // 0x90, 0x91, 0x98, 0x99: optional pixel map with a colour table
+	kDirectBlock,     // 0x9A, 0x9B: base address, then a pixel map without colour table
+	kPatternBlock     // inside a pixel pattern: no rectangles or mode
+};
+
+// Reads a pixel map (or bitmap) with its pixels from r. For picture blocks the rectangles, the
+// mode and (withRegion) the mask region are read as well. Returns null or the reason it failed.
+const char *readBlock(Reader &r, BlockForm form, bool packedOp, bool withRegion, Block &b) {
+	bool direct = form == kDirectBlock;
+	if (direct)
+		r.skip(4); // base address
+	uint16 rowField = r.u16();
+	bool pixMap = (rowField & 0x8000) != 0;
+	uint32 rowBytes = rowField & 0x3FFF;
+	Rect16 bounds;
+	bounds.read(r);
+	uint32 packType = 0, pixelSize = 1, cmpCount = 1;
+	if (pixMap) {
+		r.skip(2); // version
+		packType = r.u16();
+		r.skip(4 + 4 + 4 + 2); // pack size, resolutions, pixel type
+		pixelSize = r.u16();
+		cmpCount = r.u16();
+		r.skip(2 + 4 + 4 + 4); // component size, plane bytes, table handle, reserved
+	} else if (direct) {
+		return "direct pixels without a pixel map";
+	}
+	if (r.bad())
+		return "pixel map truncated";
+
+	if (!direct) {
+		if (pixMap) {
+			r.skip(4); // seed
+			uint16 flags = r.u16();
+			uint32 count = (uint32)r.u16() + 1;
+			if (count > 256)
+				return "colour table larger than 256 entries";
+			for (uint32 i = 0; i < count; i++) {
+				uint32 value = r.u16();
+				byte red = (byte)(r.u16() >> 8), green = (byte)(r.u16() >> 8), blue = (byte)(r.u16() >> 8);
+				uint32 index = (flags & 0x8000) ? i : value;
+				if (index > 255)
+					return "colour table index above 255";
+				b.palette[index * 3] = red;
+				b.palette[index * 3 + 1] = green;
+				b.palette[index * 3 + 2] = blue;
+				b.paletteCount = (uint16)MAX<uint32>(b.paletteCount, index + 1);
+			}
+			if (r.bad())
+				return "colour table truncated";
+		} else {
+			memset(b.palette, 0xFF, 3); // bitmaps: 0 white, 1 black
+			b.paletteCount = 2;
+		}
+	}
+
+	Rect16 src = bounds, dst = bounds;
+	if (form != kPatternBlock) {
+		src.read(r);
+		dst.read(r);
+		r.skip(2); // transfer mode
+		if (withRegion) {
+			uint32 regionSize = r.u16();
+			if (regionSize < 10)
+				return "bad mask region size";
+			r.skip(regionSize - 2);
+		}
+		if (r.bad())
+			return "pixel block header truncated";
+	}
+
+	int w = bounds.width(), h = bounds.height();
+	if (w <= 0 || h <= 0)
+		return "empty pixel map bounds";
+	if (w > kMaxImageDimension || h > kMaxImageDimension)
+		return "pixel map too large";
+	if (direct ? (pixelSize != 16 && pixelSize != 32) : (pixelSize != 1 && pixelSize != 2 && pixelSize != 4 && pixelSize != 8))
+		return "unsupported pixel size";
+	if (direct && pixelSize == 32 && cmpCount != 3 && cmpCount != 4)
+		return "unsupported component count";
+	if (rowBytes == 0 || (uint64)rowBytes * 8 < (uint64)w * pixelSize)
+		return "row bytes too small for the width";
+
+	// How each row is stored: packed or not, how long it is once unpacked, how long stored.
+	bool packed = packedOp && rowBytes >= 8;
+	uint32 unit = 1;
+	uint32 rowLen = rowBytes;
+	enum { kIndexed, kWords, kPlanes, kXRGB, kRGB } layout = kIndexed;
+	if (direct && pixelSize == 16) {
+		layout = kWords;
+		if (packType == 1)
+			packed = false;
+		else if (packType != 0 && packType != 3)
+			return "unsupported packing for 16-bit pixels";
+		unit = 2;
+	} else if (direct) {
+		if (packType == 1 || !packed) {
+			layout = kXRGB;
+			packed = false;
+		} else if (packType == 2) {
+			layout = kRGB;
+			packed = false;
+			rowLen = (uint32)w * 3;
+		} else if (packType == 0 || packType == 4) {
+			layout = kPlanes;
+			rowLen = (uint32)w * cmpCount;
+		} else {
+			return "unsupported packing for 32-bit pixels";
+		}
+	}
+	if (packed ? ((uint64)h > r.left() || (uint64)rowLen * h > (uint64)r.left() * 128) : (uint64)rowLen * h > r.left())
+		return "pixel data truncated";
+
+	b.pixels.create((int16)w, (int16)h, direct ? Graphics::PixelFormat::createFormatRGBA32() : Graphics::PixelFormat::createFormatCLUT8());
+	const Graphics::PixelFormat &f = b.pixels.format;
+	Common::Array<byte> row;
+	row.resize(rowLen);
+	for (int y = 0; y < h; y++) {
+		if (packed) {
+			uint32 count = rowBytes > 250 ? r.u16() : r.u8();
+			const byte *data = r.take(count);
+			if (!data)
+				return "pixel data truncated";
+			memset(row.data(), 0, rowLen);
+			if (!unpackBits(data, count, row.data(), rowLen, unit))
+				return "bad packed row";
+		} else {
+			const byte *data = r.take(rowLen);
+			if (!data)
+				return "pixel data truncated";
+			memcpy(row.data(), data, rowLen);
+		}
+		byte *out = (byte *)b.pixels.getBasePtr(0, y);
+		const byte *l = row.data();
+		for (int x = 0; x < w; x++) {
+			switch (layout) {
+			case kIndexed: {
+				uint32 bit = (uint32)x * pixelSize;
+				out[x] = (byte)((l[bit / 8] >> (8 - pixelSize - bit % 8)) & ((1u << pixelSize) - 1));
+				continue;
+			}
+			case kWords: {
+				uint32 v = READ_BE_UINT16(l + x * 2);
+				uint32 r5 = (v >> 10) & 0x1F, g5 = (v >> 5) & 0x1F, b5 = v & 0x1F;
+				WRITE_UINT32(out + x * 4, f.ARGBToColor(0xFF, (byte)(r5 << 3 | r5 >> 2), (byte)(g5 << 3 | g5 >> 2), (byte)(b5 << 3 | b5 >> 2)));
+				continue;
+			}
+			case kPlanes: {
+				const byte *p = l + (cmpCount == 4 ? w : 0);
+				byte a = cmpCount == 4 ? l[x] : 0xFF;
+				WRITE_UINT32(out + x * 4, f.ARGBToColor(a, p[x], p[w + x], p[2 * w + x]));
+				continue;
+			}
+			case kXRGB: {
+				const byte *p = l + x * 4;
+				WRITE_UINT32(out + x * 4, f.ARGBToColor(cmpCount == 4 ? p[0] : 0xFF, p[1], p[2], p[3]));
+				continue;
+			}
+			case kRGB: {
+				const byte *p = l + x * 3;
+				WRITE_UINT32(out + x * 4, f.ARGBToColor(0xFF, p[0], p[1], p[2]));
+				continue;
+			}
+			}
+		}
+	}
+
+	// The shown part: the source rectangle within the bounds.
+	int x0 = MAX(src.left, bounds.left), y0 = MAX(src.top, bounds.top);
+	int x1 = MIN(src.right, bounds.right), y1 = MIN(src.bottom, bounds.bottom);
+	if (x1 <= x0 || y1 <= y0)
+		return "source rectangle outside the pixel map";
+	b.srcX = x0 - bounds.left;
+	b.srcY = y0 - bounds.top;
+	b.w = x1 - x0;
+	b.h = y1 - y0;
+	b.dstX = dst.left + (x0 - src.left);
+	b.dstY = dst.top + (y0 - src.top);
+	return nullptr;
+}
+
+// Skips a region or polygon: a size word that counts itself, then the rest.
+const char *skipSized(Reader &r) {
+	uint32 size = r.u16();
+	if (size < 2)
+		return "bad region size";
+	r.skip(size - 2);
+	return nullptr;
+}
+
+// Skips the data of an opcode that carries no pixels; false for a malformed one.
+const char *skipOpcode(Reader &r, uint16 op) {
+	static const byte fixedSizes[0x30] = {
+		0, 0, 8, 2, 1, 2, 4, 4, 2, 8, 8, 4, 4, 2, 4, 4, // 0x00 - 0x0F (0x01 is sized)
+		8, 2, 0, 0, 0, 2, 2, 0, 0, 0, 6, 6, 0, 6, 0, 6, // 0x10 - 0x1F (0x12 - 0x14 patterns)
+		8, 4, 6, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  // 0x20 - 0x2F (0x24 and up variable)
+	};
+	if (op == 0x0001)
+		return skipSized(r);
+	if (op == 0x0012 || op == 0x0013 || op == 0x0014) {
+		uint16 patType = r.u16();
+		r.skip(8);
+		if (patType == 1) {
+			Block pattern;
+			return readBlock(r, kPatternBlock, true, false, pattern);
+		}
+		if (patType == 2) {
+			r.skip(6);
+			return nullptr;
+		}
+		return "unknown pattern type";
+	}
+	if (op < 0x0024) {
+		r.skip(fixedSizes[op]);
+		return nullptr;
+	}
+	if (op <= 0x0027 || (op >= 0x002C && op <= 0x002F) || (op >= 0x0092 && op <= 0x0097) ||
+	    (op >= 0x009C && op <= 0x009F) || (op >= 0x00A2 && op <= 0x00AF)) {
+		r.skip(r.u16());
+		return nullptr;
+	}
+	switch (op) {
+	case 0x0028: // long text: position, then a counted string
+		r.skip(4);
+		r.skip(r.u8());
+		return nullptr;
+	case 0x0029: // horizontal / vertical offset text
+	case 0x002A:
+		r.skip(1);
+		r.skip(r.u8());
+		return nullptr;
+	case 0x002B:
+		r.skip(2);
+		r.skip(r.u8());
+		return nullptr;
+	case 0x00A0: // short comment
+		r.skip(2);
+		return nullptr;
+	case 0x00A1: { // long comment: kind, size, data
+		r.skip(2);
+		r.skip(r.u16());
+		return nullptr;
+	}
+	default:
+		break;
+	}
+	if (op <= 0x008F) {
+		// Shapes: rectangles, rounded rectangles, ovals (8 bytes), arcs (12), each also in a
+		// "same shape" form (0, or 4 for arcs); polygons and regions carry their size.
+		bool same = (op & 0x08) != 0;
+		if (op < 0x0060)
+			r.skip(same ? 0 : 8);
+		else if (op < 0x0070)
+			r.skip(same ? 4 : 12);
+		else if (!same)
+			return skipSized(r);
+		return nullptr;
+	}
+	if (op >= 0x00B0 && op <= 0x00CF)
+		return nullptr;
+	if (op >= 0x00D0 && op <= 0x00FE) {
+		r.skip(r.u32());
+		return nullptr;
+	}
+	if (op >= 0x0100 && op <= 0x7FFF) {
+		r.skip((uint32)(op >> 8) * 2);
+		return nullptr;
+	}
+	if (op >= 0x8000 && op <= 0x80FF)
+		return nullptr;
+	// 0x8100 - 0xFFFF, QuickTime blocks among them: a 32-bit length.
+	if (op == 0x8200 || op == 0x8201)
+		warning("PICT: QuickTime picture block skipped");
+	r.skip(r.u32());
+	return nullptr;
+}
+
+} // End of anonymous namespace
+
+PICTDecoder::PICTDecoder() : _paletteCount(0) {
+	memset(_palette, 0, sizeof(_palette));
+}
+
+PICTDecoder::~PICTDecoder() {
+	destroy();
+}
+
+void PICTDecoder::destroy() {
+	_surface.free();
+	memset(_palette, 0, sizeof(_palette));
+	_paletteCount = 0;
+}
+
+bool PICTDecoder::fail(const char *reason) {
+	warning("PICT: %s", reason);
+	destroy();
+	return false;
+}
+
+bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
+	destroy();
+	int64 start = stream.pos();
+	int64 total = stream.size() - start;
+	if (start < 0 || total < 14)
+		return fail("file shorter than its header");
+	if (total > 0x7FFFFFFF)
+		return fail("file too large");
+	Common::Array<byte> file;
+	file.resize((uint32)total);
+	if (stream.read(file.data(), (uint32)total) != (uint32)total)
+		return fail("read error");
+	const byte *f = file.data();
+	uint32 size = (uint32)total;
+
+	// The picture starts with its size and frame (10 bytes), then the version opcode: 0x0011
+	// 0x02FF for version 2, 0x11 0x01 for version 1. Files put 512 bytes before it.
+	uint32 base = 0;
+	int version = 0;
+	for (uint32 candidate : {0u, kFileHeaderSize}) {
+		if (candidate + 14 > size)
+			break;
+		const byte *v = f + candidate + 10;
+		if (READ_BE_UINT16(v) == 0x0011 && READ_BE_UINT16(v + 2) == 0x02FF)
+			version = 2;
+		else if (v[0] == 0x11 && v[1] == 0x01)
+			version = 1;
+		if (version) {
+			base = candidate;
+			break;
+		}
+	}
+	if (!version)
+		return fail("not a version 1 or 2 picture (no version opcode)");
+
+	Reader r(f, size);
+	r.setPos(base + (version == 2 ? 14 : 12));
+	Common::Array<Block *> blocks;
+	struct BlockList {
+		Common::Array<Block *> &list;
+		~BlockList() {
+			for (Block *b : list)
+				delete b;
+		}
+	} owner{blocks};
+
+	bool ended = false;
+	while (!ended) {
+		// Version 2 opcodes are words at even offsets, version 1 opcodes single bytes.
+		if (version == 2 && ((r.pos() - base) & 1))
+			r.skip(1);
+		if (r.left() < (version == 2 ? 2u : 1u))
+			return fail("picture truncated (no end opcode)");
+		uint16 op = version == 2 ? r.u16() : r.u8();
+		const char *problem = nullptr;
+		switch (op) {
+		case 0x00FF:
+			ended = true;
+			break;
+		case 0x0090:
+		case 0x0091:
+		case 0x0098:
+		case 0x0099:
+		case 0x009A:
+		case 0x009B: {
+			Block *b = new Block();
+			blocks.push_back(b);
+			problem = readBlock(r, op >= 0x009A ? kDirectBlock : kIndexedBlock, op >= 0x0098, (op & 1) != 0, *b);
+			break;
+		}
+		default:
+			problem = skipOpcode(r, op);
+			break;
+		}
+		if (problem)
+			return fail(problem);
+		if (r.bad())
+			return fail("picture truncated");
+	}
+	if (blocks.empty())
+		return fail("no pixel data in the picture");
+
+	// Lay the blocks out on the union of their places.
+	int64 left = blocks[0]->dstX, top = blocks[0]->dstY, right = left + blocks[0]->w, bottom = top + blocks[0]->h;
+	uint64 area = 0;
+	for (const Block *b : blocks) {
+		left = MIN<int64>(left, b->dstX);
+		top = MIN<int64>(top, b->dstY);
+		right = MAX<int64>(right, b->dstX + b->w);
+		bottom = MAX<int64>(bottom, b->dstY + b->h);
+		area += (uint64)b->w * b->h;
+	}
+	if (right - left > kMaxImageDimension || bottom - top > kMaxImageDimension)
+		return fail("picture too large");
+	if ((uint64)(right - left) * (uint64)(bottom - top) > area * 2 + 65536)
+		return fail("pixel blocks scattered over too large an area");
+
+	const Block &first = *blocks[0];
+	_surface.create((int16)(right - left), (int16)(bottom - top), first.pixels.format);
+	if (!first.direct()) {
+		memcpy(_palette, first.palette, sizeof(_palette));
+		_paletteCount = first.paletteCount;
+	}
+	for (const Block *b : blocks) {
+		if (b->direct() && !first.direct()) {
+			warning("PICT: direct pixels on an indexed picture dropped");
+			continue;
+		}
+		for (int y = 0; y < b->h; y++)
+			for (int x = 0; x < b->w; x++) {
+				uint32 v = b->pixels.getPixel(b->srcX + x, b->srcY + y);
+				if (!b->direct() && first.direct()) {
+					const byte *c = v < b->paletteCount ? b->palette + v * 3 : nullptr;
+					v = _surface.format.RGBToColor(c ? c[0] : 0, c ? c[1] : 0, c ? c[2] : 0);
+				}
+				_surface.setPixel((int)(b->dstX - left + x), (int)(b->dstY - top + y), v);
+			}
+	}
+	return true;
+}
+
+} // End of namespace Image
