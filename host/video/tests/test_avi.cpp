@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include "video/avi_decoder.h"
+#include "video/tests/video_writers.h"
+#include "audio/mixer.h"
+#include "common/endian.h"
+#include "common/random.h"
+#include "testing/testing.h"
+
+using namespace VideoTest;
+
+namespace {
+
+const int kW = 7; // rows padded to 8 bytes in the file
+const int kH = 3;
+const int kFrames = 5;
+
+Bytes makePalette(int seed) {
+	Bytes p(768);
+	for (int i = 0; i < 768; i++)
+		p[i] = (byte)(i * 13 + seed * 57);
+	return p;
+}
+
+struct Clip {
+	Common::Array<AviFrame> frames;
+	Common::Array<Bytes> pictures; // what each frame shows
+	Common::Array<Bytes> palettes; // the palette while it shows
+	Common::Array<int> paletteChanged; // 1: the palette changed with this frame
+};
+
+// Five frames at 10 a second; the palette changes before frame 2 and frame 3 is an empty chunk
+// (frame 2 again).
+Clip makeClip(int frameCount = kFrames) {
+	Clip c;
+	Bytes pal0 = makePalette(1), pal2 = makePalette(2);
+	for (int f = 0; f < frameCount; f++) {
+		AviFrame fr;
+		fr.pixels.resize(kW * kH);
+		for (int i = 0; i < kW * kH; i++)
+			fr.pixels[i] = (byte)(i * 3 + f * 41);
+		if (f == 2)
+			fr.newPalette = pal2;
+		if (f == 3) {
+			fr.empty = true;
+			c.pictures.push_back(c.pictures.back());
+		} else {
+			c.pictures.push_back(fr.pixels);
+		}
+		c.frames.push_back(fr);
+		c.palettes.push_back(f >= 2 ? pal2 : pal0);
+		c.paletteChanged.push_back(f == 0 || f == 2);
+	}
+	return c;
+}
+
+AviOptions clipOptions() {
+	AviOptions o;
+	o.width = kW;
+	o.height = kH;
+	o.palette = makePalette(1);
+	return o;
+}
+
+Bytes pixelsOf(const Graphics::Surface *s) {
+	Bytes out;
+	for (int y = 0; y < s->h; y++) {
+		const byte *row = (const byte *)s->getBasePtr(0, y);
+		out.insert(out.end(), row, row + s->w * s->format.bytesPerPixel);
+	}
+	return out;
+}
+
+TEST(AVIDecoder, DecodesEveryFrameAndPaletteChangeWithOrWithoutAnIndex) {
+	struct Case {
+		const char *name;
+		bool index;
+		bool audio;
+		bool audioFirst;
+	};
+	const Case cases[] = {
+		{"indexed", true, false, false},
+		{"scanned", false, false, false},
+		{"indexed, audio stream after the video", true, true, false},
+		{"scanned, audio stream first", false, true, true},
+	};
+	Clip clip = makeClip();
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		AviOptions o = clipOptions();
+		o.writeIndex = c.index;
+		o.audioFirst = c.audioFirst;
+		if (c.audio)
+			o.audioRate = 11025;
+		Video::AVIDecoder d;
+		ASSERT_TRUE(d.loadStream(makeStream(writeAvi(o, clip.frames, Bytes(c.audio ? 5512 : 0, 0x80)))));
+		EXPECT_EQ(d.getWidth(), kW);
+		EXPECT_EQ(d.getHeight(), kH);
+		EXPECT_TRUE(d.getPixelFormat().isCLUT8());
+		EXPECT_EQ(d.getFrameCount(), kFrames);
+		EXPECT_EQ(d.getCurFrameDelay(), 100u);
+		EXPECT_EQ(d.getDuration(), 500u);
+		for (int f = 0; f < kFrames; f++) {
+			SCOPED_TRACE(f);
+			const Graphics::Surface *s = d.decodeNextFrame();
+			ASSERT_NE(s, nullptr);
+			EXPECT_EQ(d.getCurFrame(), f);
+			EXPECT_EQ(pixelsOf(s), clip.pictures[f]);
+			EXPECT_EQ(d.hasDirtyPalette(), clip.paletteChanged[f] != 0);
+			EXPECT_EQ(Bytes(d.getPalette(), d.getPalette() + 768), clip.palettes[f]);
+		}
+		EXPECT_EQ(d.decodeNextFrame(), nullptr);
+		EXPECT_TRUE(d.endOfVideo());
+	}
+}
+
+// Expected pictures are palette indices for paletted layouts and 0xRRGGBB otherwise.
+TEST(AVIDecoder, DecodesUncompressedRunLengthAndLibraryCodecLayouts) {
+	struct Case {
+		const char *name;
+		uint16 width, height, bits;
+		uint32 compression;
+		bool topDown;
+		Common::Array<Bytes> chunks;
+		Common::Array<Common::Array<uint32> > pictures; // top row first
+	};
+	const Case cases[] = {
+		{"8-bit stored top row first", 3, 2, 8, 0, true,
+		 {{1, 2, 3, 0, 4, 5, 6, 0}},
+		 {{1, 2, 3, 4, 5, 6}}},
+		{"16-bit 5-5-5, bottom row first", 3, 2, 16, 0, false,
+		 {{0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0, 0, 0xFF, 0x7F, 0x00, 0x00, 0x21, 0x04, 0, 0}},
+		 {{0xFFFFFF, 0x000000, 0x080808, 0x0000FF, 0x00FF00, 0xFF0000}}},
+		{"24-bit BGR", 2, 2, 24, 0, false,
+		 {{0x01, 0x02, 0x03, 0x10, 0x20, 0x30, 0, 0, 0xAA, 0xBB, 0xCC, 0x00, 0x00, 0xFF, 0, 0}},
+		 {{0xCCBBAA, 0xFF0000, 0x030201, 0x302010}}},
+		{"32-bit BGRX", 2, 1, 32, 0, false,
+		 {{0x01, 0x02, 0x03, 0xFF, 0x40, 0x50, 0x60, 0x00}},
+		 {{0x030201, 0x605040}}},
+		{"RLE8 runs, literals, moves, then a delta frame", 4, 3, 8, 1, false,
+		 {{4, 5, 0, 0, 0, 3, 1, 2, 3, 0, 1, 9, 0, 0, 0, 2, 2, 0, 2, 7, 0, 1},
+		  {0, 2, 1, 1, 1, 200, 0, 1}},
+		 {{0, 0, 7, 7, 1, 2, 3, 9, 5, 5, 5, 5}, {0, 0, 7, 7, 1, 200, 3, 9, 5, 5, 5, 5}}},
+		{"MS Video-1 16-bit fill blocks (decoder library)", 8, 4, 16, MKTAG('M', 'A', 'R', 'C'), false,
+		 {{0x1F, 0x80, 0x00, 0xFC}},
+		 {Common::Array<uint32>()}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		AviOptions o;
+		o.width = c.width;
+		o.height = c.height;
+		o.bitCount = c.bits;
+		o.compression = c.compression;
+		o.topDown = c.topDown;
+		o.palette = makePalette(3);
+		Common::Array<AviFrame> frames;
+		for (const Bytes &chunk : c.chunks) {
+			AviFrame f;
+			f.raw = chunk;
+			frames.push_back(f);
+		}
+		Common::Array<Common::Array<uint32> > pictures = c.pictures;
+		if (c.compression == MKTAG('M', 'A', 'R', 'C')) {
+			// Two 4 x 4 blocks filled with 5-5-5 colours 0x001F (blue) and 0x7C00 (red).
+			pictures[0].clear();
+			for (int y = 0; y < 4; y++)
+				for (int x = 0; x < 8; x++)
+					pictures[0].push_back(x < 4 ? 0x0000FF : 0xFF0000);
+		}
+		Video::AVIDecoder d;
+		ASSERT_TRUE(d.loadStream(makeStream(writeAvi(o, frames, Bytes()))));
+		bool paletted = c.bits == 8;
+		EXPECT_EQ(d.getPixelFormat().isCLUT8(), paletted);
+		for (uint32 f = 0; f < pictures.size(); f++) {
+			SCOPED_TRACE(f);
+			const Graphics::Surface *s = d.decodeNextFrame();
+			ASSERT_NE(s, nullptr);
+			ASSERT_EQ(s->w, c.width);
+			ASSERT_EQ(s->h, c.height);
+			EXPECT_EQ(s->format, d.getPixelFormat());
+			Common::Array<uint32> got;
+			for (int y = 0; y < s->h; y++) {
+				for (int x = 0; x < s->w; x++) {
+					uint32 v = s->getPixel(x, y);
+					if (!paletted) {
+						byte r, g, b;
+						s->format.colorToRGB(v, r, g, b);
+						v = ((uint32)r << 16) | ((uint32)g << 8) | b;
+					}
+					got.push_back(v);
+				}
+			}
+			EXPECT_EQ(got, pictures[f]);
+		}
+	}
+}
+
+TEST(AVIDecoder, FramesFallDueByTheClockAndPauseRewindAndStopHoldIt) {
+	Testing::TestHost host;
+	Clip clip = makeClip();
+	Video::AVIDecoder d;
+	ASSERT_TRUE(d.loadStream(makeStream(writeAvi(clipOptions(), clip.frames, Bytes()))));
+	EXPECT_FALSE(d.isPlaying());
+	host.advanceTime(1234);
+	d.start();
+	EXPECT_TRUE(d.isPlaying());
+	for (int f = 0; f < kFrames; f++) {
+		SCOPED_TRACE(f);
+		if (f > 0) {
+			host.advanceTime(99);
+			EXPECT_FALSE(d.needsUpdate());
+			EXPECT_EQ(d.getTimeToNextFrame(), 1u);
+			host.advanceTime(1);
+		}
+		EXPECT_EQ(d.getTime(), (uint32)f * 100);
+		EXPECT_TRUE(d.needsUpdate());
+		ASSERT_NE(d.decodeNextFrame(), nullptr);
+		if (f == 2) {
+			d.pauseVideo(true);
+			host.advanceTime(5000);
+			EXPECT_EQ(d.getTime(), 200u);
+			EXPECT_FALSE(d.needsUpdate());
+			d.pauseVideo(false);
+		}
+	}
+	EXPECT_TRUE(d.endOfVideo());
+	EXPECT_FALSE(d.needsUpdate());
+
+	ASSERT_TRUE(d.rewind());
+	EXPECT_EQ(d.getTime(), 0u);
+	EXPECT_EQ(d.getCurFrame(), -1);
+	EXPECT_TRUE(d.needsUpdate());
+	const Graphics::Surface *s = d.decodeNextFrame();
+	ASSERT_NE(s, nullptr);
+	EXPECT_EQ(pixelsOf(s), clip.pictures[0]);
+	EXPECT_TRUE(d.hasDirtyPalette());
+	EXPECT_EQ(Bytes(d.getPalette(), d.getPalette() + 768), clip.palettes[0]);
+
+	d.stop();
+	EXPECT_FALSE(d.isPlaying());
+	EXPECT_EQ(d.getCurFrame(), -1);
+	EXPECT_FALSE(d.needsUpdate());
+}
+
+// The sound plays on the mixer with the decoder's sound type, and the picture follows the
+// sound's elapsed time: when the mixer holds the sound, the picture waits too. Three seconds of
+// sound are queued bit by bit while the pictures play.
+TEST(AVIDecoder, SoundPlaysOnTheMixerAndDrivesTheClock) {
+	struct Case {
+		const char *name;
+		uint32 rate;
+		uint16 channels, bits;
+		Bytes sampleBytes; // one sample frame (or sound block), repeated
+		int16 expected;    // what the mixer then outputs
+		uint16 format, samplesPerBlock;
+	};
+	// An IMA ADPCM block of predictor 1000, step index 0 and zero nibbles holds 65 samples of
+	// 1000.
+	Bytes imaBlock(36, 0);
+	imaBlock[0] = 1000 & 0xFF;
+	imaBlock[1] = 1000 >> 8;
+	const Case cases[] = {
+		{"8-bit unsigned mono", 11025, 1, 8, {0xC0}, 0x4000, 1, 0},
+		{"16-bit stereo", 22050, 2, 16, {0x34, 0x12, 0x34, 0x12}, 0x1234, 1, 0},
+		{"IMA ADPCM mono", 11025, 1, 4, imaBlock, 1000, 0x11, 65},
+	};
+	const int frames = 30;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		host.system().setKeepSamples(true);
+		AviOptions o = clipOptions();
+		o.audioRate = c.rate;
+		o.audioChannels = c.channels;
+		o.audioBits = c.bits;
+		o.audioFormat = c.format;
+		if (c.samplesPerBlock) {
+			o.audioBlockAlign = c.sampleBytes.size();
+			o.audioSamplesPerBlock = c.samplesPerBlock;
+		}
+		Bytes audio;
+		for (uint32 i = 0; i < c.rate * 3 / MAX<uint32>(1, c.samplesPerBlock) + 1; i++)
+			audio.insert(audio.end(), c.sampleBytes.begin(), c.sampleBytes.end());
+		Video::AVIDecoder d(Audio::Mixer::kSFXSoundType);
+		ASSERT_TRUE(d.loadStream(makeStream(writeAvi(o, makeClip(frames).frames, audio))));
+		d.start();
+		ASSERT_EQ(host.playedSounds().size(), 1u);
+		EXPECT_EQ(host.playedSounds()[0].type, (int)Audio::Mixer::kSFXSoundType);
+		EXPECT_EQ(host.playedSounds()[0].streamRate, (int)c.rate);
+		EXPECT_EQ(host.playedSounds()[0].stereo, c.channels == 2);
+
+		host.advanceTime(250);
+		EXPECT_NEAR((int)d.getTime(), 250, 2);
+		host.mixer()->pauseAll(true);
+		host.advanceTime(300);
+		EXPECT_NEAR((int)d.getTime(), 250, 2);
+		host.mixer()->pauseAll(false);
+		d.pauseVideo(true);
+		host.advanceTime(300);
+		EXPECT_NEAR((int)d.getTime(), 250, 2);
+		EXPECT_FALSE(d.needsUpdate());
+		d.pauseVideo(false);
+
+		// Play to the end in 10 ms steps, as a game loop would.
+		uint32 lastFrameAt = 0;
+		for (int step = 0; step < 600 && !d.endOfVideo(); step++) {
+			while (d.needsUpdate()) {
+				ASSERT_NE(d.decodeNextFrame(), nullptr);
+				if (d.getCurFrame() == frames - 1)
+					lastFrameAt = d.getTime();
+			}
+			host.advanceTime(10);
+		}
+		EXPECT_TRUE(d.endOfVideo());
+		EXPECT_EQ(d.getCurFrame(), frames - 1);
+		EXPECT_NEAR((int)lastFrameAt, (frames - 1) * 100, 12);
+		EXPECT_GE((int)d.getTime(), 2990) << "the sound played out in full";
+		EXPECT_EQ(host.system().peakSample(), c.expected);
+		const Common::Array<int16> &out = host.system().samples();
+		ASSERT_GT(out.size(), 1000u);
+		EXPECT_EQ(out[out.size() / 3], c.expected);
+
+		// Rewinding while playing starts the sound again from its beginning.
+		ASSERT_TRUE(d.rewind());
+		EXPECT_EQ(host.playedSounds().size(), 2u);
+		EXPECT_EQ(d.getTime(), 0u);
+		EXPECT_FALSE(d.endOfVideo());
+		host.advanceTime(150);
+		EXPECT_NEAR((int)d.getTime(), 150, 2);
+		ASSERT_TRUE(d.needsUpdate());
+		ASSERT_NE(d.decodeNextFrame(), nullptr);
+		EXPECT_EQ(d.getCurFrame(), 0);
+	}
+}
+
+TEST(AVIDecoder, RefusesFilesItCannotPlay) {
+	Clip clip = makeClip();
+	const Bytes good = writeAvi(clipOptions(), clip.frames, Bytes());
+	struct Case {
+		const char *name;
+		Bytes file;
+	};
+	Common::Array<Case> cases;
+	auto patched = [&](const char *name, const char *find, const char *replace) {
+		Bytes f = good;
+		for (uint32 i = 0; i + 4 <= f.size(); i++) {
+			if (memcmp(&f[i], find, 4) == 0) {
+				memcpy(&f[i], replace, 4);
+				break;
+			}
+		}
+		cases.push_back({name, f});
+	};
+	patched("not RIFF", "RIFF", "RIFX");
+	patched("not AVI", "AVI ", "WAVE");
+	patched("no video stream", "vids", "txts");
+	patched("no data list", "movi", "junk");
+	{
+		AviOptions o = clipOptions();
+		o.compression = MKTAG('Z', 'Z', 'Z', 'Z');
+		cases.push_back({"unknown codec", writeAvi(o, clip.frames, Bytes())});
+		o = clipOptions();
+		o.bitCount = 4;
+		cases.push_back({"4-bit pictures", writeAvi(o, clip.frames, Bytes())});
+		o = clipOptions();
+		o.width = 0;
+		cases.push_back({"zero width", writeAvi(o, Common::Array<AviFrame>(), Bytes())});
+	}
+	cases.push_back({"shorter than a header", Bytes(good.begin(), good.begin() + 10)});
+	WarningCatcher quiet;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Video::AVIDecoder d;
+		EXPECT_FALSE(d.loadStream(makeStream(c.file)));
+		EXPECT_FALSE(d.isVideoLoaded());
+		EXPECT_EQ(d.decodeNextFrame(), nullptr);
+		EXPECT_TRUE(d.endOfVideo());
+	}
+	Video::AVIDecoder d;
+	EXPECT_FALSE(d.loadStream(nullptr));
+}
+
+TEST(AVIDecoder, CutOrDamagedFilesPlayTheirWholeChunksAndNothingElse) {
+	Clip clip = makeClip();
+	AviOptions o = clipOptions();
+	o.audioRate = 11025;
+	const Bytes good = writeAvi(o, clip.frames, Bytes(5512, 0x90));
+	WarningCatcher quiet;
+	for (uint32 cut = 0; cut < good.size(); cut += 7) {
+		SCOPED_TRACE(cut);
+		Video::AVIDecoder d;
+		if (!d.loadStream(makeStream(Bytes(good.begin(), good.begin() + cut))))
+			continue;
+		int f = 0;
+		while (const Graphics::Surface *s = d.decodeNextFrame()) {
+			ASSERT_LT(f, kFrames);
+			EXPECT_EQ(pixelsOf(s), clip.pictures[f]);
+			f++;
+		}
+		EXPECT_TRUE(d.endOfVideo());
+	}
+	Common::RandomSource rnd("avi");
+	rnd.setSeed(99);
+	for (int round = 0; round < 300; round++) {
+		Bytes file = good;
+		int changes = 1 + rnd.getRandomNumber(5);
+		for (int i = 0; i < changes; i++)
+			file[rnd.getRandomNumber(file.size() - 1)] = (byte)rnd.getRandomNumber(255);
+		Video::AVIDecoder d;
+		if (!d.loadStream(makeStream(file)))
+			continue;
+		for (int f = 0; f < 10 && d.decodeNextFrame(); f++) {
+		}
+	}
+}
+
+TEST(AVIDecoder, ConvertsFramesToTheOutputFormatItAccepts) {
+	Clip clip = makeClip();
+	const Graphics::PixelFormat rgb565 = Graphics::PixelFormat::createFormatRGB565();
+	{
+		SCOPED_TRACE("paletted to 16-bit through the palette");
+		Video::AVIDecoder d;
+		ASSERT_TRUE(d.loadStream(makeStream(writeAvi(clipOptions(), clip.frames, Bytes()))));
+		ASSERT_TRUE(d.setOutputPixelFormat(rgb565));
+		EXPECT_EQ(d.getPixelFormat(), rgb565);
+		for (int f = 0; f < 3; f++) {
+			const Graphics::Surface *s = d.decodeNextFrame();
+			ASSERT_NE(s, nullptr);
+			ASSERT_EQ(s->format, rgb565);
+			for (int i = 0; i < kW * kH; i++) {
+				const byte *c = &clip.palettes[f][clip.pictures[f][i] * 3];
+				EXPECT_EQ(s->getPixel(i % kW, i / kW), rgb565.RGBToColor(c[0], c[1], c[2])) << f << " " << i;
+			}
+		}
+	}
+	{
+		SCOPED_TRACE("true colour to CLUT8 only with a dithering palette");
+		AviOptions o;
+		o.width = 2;
+		o.height = 1;
+		o.bitCount = 24;
+		AviFrame fr;
+		fr.raw = {0x00, 0x00, 0xF0, 0x10, 0xF8, 0x10, 0, 0}; // red-ish, green-ish
+		Video::AVIDecoder d;
+		ASSERT_TRUE(d.loadStream(makeStream(writeAvi(o, {fr}, Bytes()))));
+		EXPECT_FALSE(d.setOutputPixelFormat(Graphics::PixelFormat::createFormatCLUT8()));
+		EXPECT_FALSE(d.getPixelFormat().isCLUT8());
+		byte pal[768] = {0};
+		pal[5 * 3] = 255;           // 5: red
+		pal[9 * 3 + 1] = 255;       // 9: green
+		d.setDitheringPalette(pal);
+		ASSERT_TRUE(d.setOutputPixelFormat(Graphics::PixelFormat::createFormatCLUT8()));
+		const Graphics::Surface *s = d.decodeNextFrame();
+		ASSERT_NE(s, nullptr);
+		ASSERT_TRUE(s->format.isCLUT8());
+		EXPECT_EQ(s->getPixel(0, 0), 5u);
+		EXPECT_EQ(s->getPixel(1, 0), 9u);
+	}
+}
+
+} // End of anonymous namespace
