@@ -53,38 +53,14 @@ struct Channel {
 
 } // End of anonymous namespace
 
-BitmapDecoder::BitmapDecoder() : _paletteCount(0) {
-	memset(_palette, 0, sizeof(_palette));
-}
-
-BitmapDecoder::~BitmapDecoder() {
-	destroy();
-}
-
-void BitmapDecoder::destroy() {
-	_surface.free();
-	memset(_palette, 0, sizeof(_palette));
-	_paletteCount = 0;
-}
-
-bool BitmapDecoder::fail(const char *reason) {
-	warning("BMP: %s", reason);
-	destroy();
-	return false;
+BitmapDecoder::BitmapDecoder() : PictureDecoder("BMP") {
 }
 
 bool BitmapDecoder::loadStream(Common::SeekableReadStream &stream) {
-	destroy();
-	int64 start = stream.pos();
-	int64 total = stream.size() - start;
-	if (start < 0 || total < (int64)kFileHeaderSize + 12)
-		return fail("file shorter than its headers");
-	if (total > 0x7FFFFFFF)
-		return fail("file too large");
 	Common::Array<byte> file;
-	file.resize((uint32)total);
-	if (stream.read(file.data(), (uint32)total) != (uint32)total)
-		return fail("read error");
+	if (!readWholeFile(stream, kFileHeaderSize + 12, "file shorter than its headers", file))
+		return false;
+	const uint32 total = file.size();
 	const byte *f = file.data();
 	uint32 size = (uint32)total;
 

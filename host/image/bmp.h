@@ -18,24 +18,15 @@ namespace Image {
 // - Run-length pictures start with every pixel at index 0 (what delta jumps and early line
 //   ends leave behind) and must end with the end-of-picture code. Because a few codes can cover
 //   a large picture, one is refused when its size exceeds 4096 pixels per byte of coded data.
-class BitmapDecoder : public ImageDecoder {
+class BitmapDecoder : public PictureDecoder {
 public:
 	BitmapDecoder();
-	~BitmapDecoder() override;
 
 	bool loadStream(Common::SeekableReadStream &stream) override;
-	void destroy() override;
-	const Graphics::Surface *getSurface() const override { return _surface.pixels ? &_surface : nullptr; }
-	const byte *getPalette() const override { return _paletteCount ? _palette : nullptr; }
-	uint16 getPaletteColorCount() const override { return _paletteCount; }
 
 private:
-	bool fail(const char *reason);
 	bool decodeRLE(const byte *data, uint32 size, int bits, bool topDown);
 
-	Graphics::Surface _surface;
-	byte _palette[256 * 3];
-	uint16 _paletteCount;
 };
 
 // Writes the surface as an uncompressed bottom-up bitmap: 8-bit palette surfaces with the

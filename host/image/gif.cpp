@@ -103,39 +103,14 @@ const char *decodeLZW(const byte *data, uint32 size, int minCodeSize, byte *out,
 
 } // End of anonymous namespace
 
-GIFDecoder::GIFDecoder() : _paletteCount(0), _transparentColor(-1) {
-	memset(_palette, 0, sizeof(_palette));
-}
-
-GIFDecoder::~GIFDecoder() {
-	destroy();
-}
-
-void GIFDecoder::destroy() {
-	_surface.free();
-	memset(_palette, 0, sizeof(_palette));
-	_paletteCount = 0;
-	_transparentColor = -1;
-}
-
-bool GIFDecoder::fail(const char *reason) {
-	warning("GIF: %s", reason);
-	destroy();
-	return false;
+GIFDecoder::GIFDecoder() : PictureDecoder("GIF") {
 }
 
 bool GIFDecoder::loadStream(Common::SeekableReadStream &stream) {
-	destroy();
-	int64 start = stream.pos();
-	int64 total = stream.size() - start;
-	if (start < 0 || total < 13)
-		return fail("file shorter than its header");
-	if (total > 0x7FFFFFFF)
-		return fail("file too large");
 	Common::Array<byte> file;
-	file.resize((uint32)total);
-	if (stream.read(file.data(), (uint32)total) != (uint32)total)
-		return fail("read error");
+	if (!readWholeFile(stream, 13, "file shorter than its header", file))
+		return false;
+	const uint32 total = file.size();
 	const byte *f = file.data();
 	uint32 size = (uint32)total;
 

@@ -15,25 +15,11 @@ namespace Image {
 // The LZW data must deliver every pixel of the frame (a shorter stream is refused as truncated);
 // codes after the last pixel are ignored, as is anything after the frame's data, including a
 // missing trailer.
-class GIFDecoder : public ImageDecoder {
+class GIFDecoder : public PictureDecoder {
 public:
 	GIFDecoder();
-	~GIFDecoder() override;
 
 	bool loadStream(Common::SeekableReadStream &stream) override;
-	void destroy() override;
-	const Graphics::Surface *getSurface() const override { return _surface.pixels ? &_surface : nullptr; }
-	const byte *getPalette() const override { return _paletteCount ? _palette : nullptr; }
-	uint16 getPaletteColorCount() const override { return _paletteCount; }
-	int getTransparentColor() const override { return _transparentColor; }
-
-private:
-	bool fail(const char *reason);
-
-	Graphics::Surface _surface;
-	byte _palette[256 * 3];
-	uint16 _paletteCount;
-	int _transparentColor;
 };
 
 } // End of namespace Image

@@ -3,6 +3,7 @@
 
 #include "common/types.h"
 #include "common/stream.h"
+#include "common/array.h"
 #include "graphics/surface.h"
 
 namespace Image {
@@ -34,6 +35,39 @@ public:
 	bool hasPalette() const { return getPaletteColorCount() != 0; }
 	// Palette index the picture marks as transparent, or -1.
 	virtual int getTransparentColor() const { return -1; }
+};
+
+// Base of the decoders that read a whole picture file into memory and keep one surface and an
+// optional palette of up to 256 colours.
+class PictureDecoder : public ImageDecoder {
+public:
+	~PictureDecoder() override { destroy(); }
+
+	void destroy() override;
+	const Graphics::Surface *getSurface() const override { return _surface.pixels ? &_surface : nullptr; }
+	const byte *getPalette() const override { return _paletteCount ? _palette : nullptr; }
+	uint16 getPaletteColorCount() const override { return _paletteCount; }
+	int getTransparentColor() const override { return _transparentColor; }
+
+protected:
+	// formatName prefixes every warning ("PCX: file too large").
+	explicit PictureDecoder(const char *formatName);
+
+	// Warns with the reason, empties the decoder and returns false.
+	bool fail(const char *reason);
+	// Empties the decoder and reads everything from the stream's position to its end into file.
+	// Fails (with the warning) when fewer than minSize bytes are left, the file is over 2 GiB or
+	// the read comes up short.
+	bool readWholeFile(Common::SeekableReadStream &stream, uint32 minSize, const char *tooShortReason,
+	                   Common::Array<byte> &file);
+
+	Graphics::Surface _surface;
+	byte _palette[256 * 3];
+	uint16 _paletteCount;
+	int _transparentColor;
+
+private:
+	const char *_formatName;
 };
 
 } // End of namespace Image

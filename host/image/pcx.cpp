@@ -52,39 +52,14 @@ private:
 
 } // End of anonymous namespace
 
-PCXDecoder::PCXDecoder() : _paletteCount(0) {
-	memset(_palette, 0, sizeof(_palette));
-}
-
-PCXDecoder::~PCXDecoder() {
-	destroy();
-}
-
-void PCXDecoder::destroy() {
-	_surface.free();
-	memset(_palette, 0, sizeof(_palette));
-	_paletteCount = 0;
-}
-
-bool PCXDecoder::fail(const char *reason) {
-	warning("PCX: %s", reason);
-	destroy();
-	return false;
+PCXDecoder::PCXDecoder() : PictureDecoder("PCX") {
 }
 
 bool PCXDecoder::loadStream(Common::SeekableReadStream &stream) {
-	destroy();
-	int64 start = stream.pos();
-	int64 total = stream.size() - start;
-	if (start < 0 || total < (int64)kHeaderSize)
-		return fail("file shorter than its header");
-	if (total > 0x7FFFFFFF)
-		return fail("file too large");
-
 	Common::Array<byte> file;
-	file.resize((uint32)total);
-	if (stream.read(file.data(), (uint32)total) != (uint32)total)
-		return fail("read error");
+	if (!readWholeFile(stream, kHeaderSize, "file shorter than its header", file))
+		return false;
+	const uint32 total = file.size();
 	const byte *h = file.data();
 
 	if (h[0] != 0x0A)

@@ -17,23 +17,11 @@ namespace Image {
 // - 8 bits in 3 or 4 planes (red, green, blue[, alpha]): an RGBA32 surface.
 //
 // Runs may carry over from one scan line to the next.
-class PCXDecoder : public ImageDecoder {
+class PCXDecoder : public PictureDecoder {
 public:
 	PCXDecoder();
-	~PCXDecoder() override;
 
 	bool loadStream(Common::SeekableReadStream &stream) override;
-	void destroy() override;
-	const Graphics::Surface *getSurface() const override { return _surface.pixels ? &_surface : nullptr; }
-	const byte *getPalette() const override { return _paletteCount ? _palette : nullptr; }
-	uint16 getPaletteColorCount() const override { return _paletteCount; }
-
-private:
-	bool fail(const char *reason);
-
-	Graphics::Surface _surface;
-	byte _palette[256 * 3];
-	uint16 _paletteCount;
 };
 
 } // End of namespace Image

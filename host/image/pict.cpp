@@ -391,38 +391,14 @@ const char *skipOpcode(Reader &r, uint16 op) {
 
 } // End of anonymous namespace
 
-PICTDecoder::PICTDecoder() : _paletteCount(0) {
-	memset(_palette, 0, sizeof(_palette));
-}
-
-PICTDecoder::~PICTDecoder() {
-	destroy();
-}
-
-void PICTDecoder::destroy() {
-	_surface.free();
-	memset(_palette, 0, sizeof(_palette));
-	_paletteCount = 0;
-}
-
-bool PICTDecoder::fail(const char *reason) {
-	warning("PICT: %s", reason);
-	destroy();
-	return false;
+PICTDecoder::PICTDecoder() : PictureDecoder("PICT") {
 }
 
 bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
-	destroy();
-	int64 start = stream.pos();
-	int64 total = stream.size() - start;
-	if (start < 0 || total < 14)
-		return fail("file shorter than its header");
-	if (total > 0x7FFFFFFF)
-		return fail("file too large");
 	Common::Array<byte> file;
-	file.resize((uint32)total);
-	if (stream.read(file.data(), (uint32)total) != (uint32)total)
-		return fail("read error");
+	if (!readWholeFile(stream, 14, "file shorter than its header", file))
+		return false;
+	const uint32 total = file.size();
 	const byte *f = file.data();
 	uint32 size = (uint32)total;
 

@@ -27,23 +27,11 @@ namespace Image {
 //   Blocks spread so thinly that the union exceeds twice their own area (plus 64K pixels) are
 //   refused, so that a few bytes cannot make the decoder allocate a huge surface.
 // - A picture without pixel blocks, or without the end opcode, is refused.
-class PICTDecoder : public ImageDecoder {
+class PICTDecoder : public PictureDecoder {
 public:
 	PICTDecoder();
-	~PICTDecoder() override;
 
 	bool loadStream(Common::SeekableReadStream &stream) override;
-	void destroy() override;
-	const Graphics::Surface *getSurface() const override { return _surface.pixels ? &_surface : nullptr; }
-	const byte *getPalette() const override { return _paletteCount ? _palette : nullptr; }
-	uint16 getPaletteColorCount() const override { return _paletteCount; }
-
-private:
-	bool fail(const char *reason);
-
-	Graphics::Surface _surface;
-	byte _palette[256 * 3];
-	uint16 _paletteCount;
 };
 
 } // End of namespace Image

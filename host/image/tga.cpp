@@ -16,38 +16,14 @@ byte widen5(uint32 v) {
 
 } // End of anonymous namespace
 
-TGADecoder::TGADecoder() : _paletteCount(0) {
-	memset(_palette, 0, sizeof(_palette));
-}
-
-TGADecoder::~TGADecoder() {
-	destroy();
-}
-
-void TGADecoder::destroy() {
-	_surface.free();
-	memset(_palette, 0, sizeof(_palette));
-	_paletteCount = 0;
-}
-
-bool TGADecoder::fail(const char *reason) {
-	warning("TGA: %s", reason);
-	destroy();
-	return false;
+TGADecoder::TGADecoder() : PictureDecoder("TGA") {
 }
 
 bool TGADecoder::loadStream(Common::SeekableReadStream &stream) {
-	destroy();
-	int64 start = stream.pos();
-	int64 total = stream.size() - start;
-	if (start < 0 || total < (int64)kHeaderSize)
-		return fail("file shorter than its header");
-	if (total > 0x7FFFFFFF)
-		return fail("file too large");
 	Common::Array<byte> file;
-	file.resize((uint32)total);
-	if (stream.read(file.data(), (uint32)total) != (uint32)total)
-		return fail("read error");
+	if (!readWholeFile(stream, kHeaderSize, "file shorter than its header", file))
+		return false;
+	const uint32 total = file.size();
 	const byte *f = file.data();
 	uint32 size = (uint32)total;
 

@@ -19,23 +19,11 @@ namespace Image {
 //   alpha bits; otherwise it is 255, since many writers leave those bits undefined.
 // - Grey of 8 bits: an 8-bit surface with a 256-entry grey ramp palette (index = grey level);
 //   grey of 16 bits (grey, then alpha): an RGBA32 surface with that alpha.
-class TGADecoder : public ImageDecoder {
+class TGADecoder : public PictureDecoder {
 public:
 	TGADecoder();
-	~TGADecoder() override;
 
 	bool loadStream(Common::SeekableReadStream &stream) override;
-	void destroy() override;
-	const Graphics::Surface *getSurface() const override { return _surface.pixels ? &_surface : nullptr; }
-	const byte *getPalette() const override { return _paletteCount ? _palette : nullptr; }
-	uint16 getPaletteColorCount() const override { return _paletteCount; }
-
-private:
-	bool fail(const char *reason);
-
-	Graphics::Surface _surface;
-	byte _palette[256 * 3];
-	uint16 _paletteCount;
 };
 
 } // End of namespace Image

@@ -1,0 +1,39 @@
+#include "image/image_decoder.h"
+#include "common/textconsole.h"
+
+namespace Image {
+
+PictureDecoder::PictureDecoder(const char *formatName)
+	: _paletteCount(0), _transparentColor(-1), _formatName(formatName) {
+	memset(_palette, 0, sizeof(_palette));
+}
+
+void PictureDecoder::destroy() {
+	_surface.free();
+	memset(_palette, 0, sizeof(_palette));
+	_paletteCount = 0;
+	_transparentColor = -1;
+}
+
+bool PictureDecoder::fail(const char *reason) {
+	warning("%s: %s", _formatName, reason);
+	destroy();
+	return false;
+}
+
+bool PictureDecoder::readWholeFile(Common::SeekableReadStream &stream, uint32 minSize, const char *tooShortReason,
+                                   Common::Array<byte> &file) {
+	destroy();
+	int64 start = stream.pos();
+	int64 total = stream.size() - start;
+	if (start < 0 || total < (int64)minSize)
+		return fail(tooShortReason);
+	if (total > 0x7FFFFFFF)
+		return fail("file too large");
+	file.resize((uint32)total);
+	if (stream.read(file.data(), (uint32)total) != (uint32)total)
+		return fail("read error");
+	return true;
+}
+
+} // End of namespace Image
