@@ -1,0 +1,1 @@
+target_link_libraries(host_graphics PUBLIC Freetype::Freetype)
