@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include "common/textconsole.h"
+#include "graphics/surface.h"
+#include "testing/testing.h"
+
+#include "fixtures/cft_writer.h"
+#include "quorvaine/graphics/cft_font.h"
+#include "quorvaine/media/text.h"
+#include "quorvaine/resource_manager.h"
+
+using namespace Quorvaine;
+using namespace QuorvaineFixtures;
+
+namespace {
+
+Common::StringArray *g_warnings = nullptr;
+
+// Keeps the engine's own warnings (the host's decoders add theirs about the same files).
+void collectWarning(const char *kind, const char *message) {
+	(void)kind;
+	if (g_warnings && Common::String(message).hasPrefix("Quorvaine: "))
+		g_warnings->push_back(message);
+}
+
+// Collects the warnings given while it lives.
+class WarningLog {
+public:
+	WarningLog() {
+		g_warnings = &messages;
+		Common::setWarningHook(collectWarning);
+		Common::setQuietWarnings(true);
+	}
+	~WarningLog() {
+		Common::setWarningHook(nullptr);
+		Common::setQuietWarnings(false);
+		g_warnings = nullptr;
+	}
+	Common::StringArray messages;
+};
+
+CftFontResource resourceFor(const CftFontData &data) {
+	CftFontResource font;
+	EXPECT_EQ(0, parseCftFont(writeCft(data), "test.cft", font));
+	return font;
+}
+
+// The surface as text rows: '.' for 0, the digit for small values, '#' for anything else.
+Common::String picture(const Graphics::Surface &s) {
+	Common::String out;
+	for (int y = 0; y < s.h; y++) {
+		for (int x = 0; x < s.w; x++) {
+			const uint32 p = s.getPixel(x, y);
+			out += p == 0 ? '.' : (p < 10 ? (char)('0' + p) : '#');
+		}
+		out += '|';
+	}
+	return out;
+}
+
+} // End of anonymous namespace
+
+class FontFiles : public Testing::HostFixture {};
+
+TEST_F(FontFiles, LoadChecksSizes) {
+	const CftFontData digits = makeDigitFont("QUORFONT");
+	const uint32 full = 30 * 6;
+	CftFontData noStrip = digits;
+	noStrip.stripWidth = 0;
+	CftFontData overflowing = digits;
+	overflowing.stripWidth = 0x10000;
+	overflowing.stripHeight = 0x10000;
+
+	struct Case {
+		const char *what;
+		Common::Array<byte> file;
+		const char *warning; // null: loads
+	};
+	Common::Array<byte> headerOnlyShort = writeCft(digits, 0);
+	headerOnlyShort.pop_back();
+	const Case cases[] = {
+		{ "exactly 1108 + width x height bytes", writeCft(digits), nullptr },
+		{ "one strip byte missing", writeCft(digits, full - 1), "Quorvaine: invalid font 'GRAPHIC/FONT/CASE.CFT'" },
+		{ "1107 bytes", headerOnlyShort, "Quorvaine: unable to load font 'GRAPHIC/FONT/CASE.CFT'" },
+		{ "zero strip width", writeCft(noStrip), "Quorvaine: invalid font 'GRAPHIC/FONT/CASE.CFT'" },
+		{ "strip size beyond 32 bits", writeCft(overflowing, full), "Quorvaine: invalid font 'GRAPHIC/FONT/CASE.CFT'" },
+	};
+	for (const Case &c : cases) {
+		ASSERT_TRUE(host().writeGameFile("GRAPHIC/FONT/CASE.CFT", c.file.data(), c.file.size()));
+		ResourceManager resources;
+		Text text;
+		WarningLog log;
+		EXPECT_EQ(c.warning == nullptr, text.loadFont(resources, "GRAPHIC/FONT/CASE.CFT")) << c.what;
+		if (c.warning) {
+			ASSERT_EQ(1u, log.messages.size()) << c.what;
+			EXPECT_EQ(Common::String(c.warning), log.messages[0]) << c.what;
+			EXPECT_TRUE(text.getFonts().empty());
+		} else {
+			EXPECT_TRUE(log.messages.empty()) << c.what;
+			ASSERT_NE(nullptr, text.findFont("quorfont"));
+			EXPECT_EQ(full, text.findFont("QuorFont")->stripPixels.size());
+			EXPECT_EQ(1096u, text.findFont("QUORFONT")->header.size());
+		}
+	}
+
+	ResourceManager resources;
+	Text text;
+	WarningLog log;
+	EXPECT_FALSE(text.loadFont(resources, "GRAPHIC/FONT/MISSING.CFT"));
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ(Common::String("Quorvaine: unable to load font 'GRAPHIC/FONT/MISSING.CFT'"), log.messages[0]);
+}
+
+TEST(CftFont, DigitFontMetricsAndDrawing) {
+	const CftFontResource resource = resourceFor(makeDigitFont());
+	const QuorvaineCftFont font(resource);
+	ASSERT_TRUE(font.isValid());
+	EXPECT_EQ(Common::String("DIGITS"), font.getFontName());
+	EXPECT_EQ(5, font.getFontHeight());
+	EXPECT_EQ(5, font.getDrawRows());
+	EXPECT_EQ(3, font.getMaxCharWidth());
+	EXPECT_EQ(12, font.getStringWidth("0123"));
+	// Space, underscore and missing glyphs advance by the default width.
+	EXPECT_EQ(3 + 4 + 4 + 4 + 3, font.getStringWidth("1 _A2"));
+	EXPECT_TRUE(font.hasGlyph(' '));
+	EXPECT_TRUE(font.hasGlyph('_'));
+	EXPECT_FALSE(font.hasGlyph('A'));
+	EXPECT_EQ(nullptr, font.findGlyph(300));
+
+	Graphics::Surface surface;
+	surface.create(9, 7);
+	font.drawString(&surface, "1 5", 1, 1, 0, 200);
+	// '1' at x = 1, then four pixels of space, then '5' at x = 8 (clipped after one column);
+	// the colour argument is ignored and the strip's bottom row never shows.
+	EXPECT_EQ(Common::String(".........|"
+	                         ".222....6|"
+	                         ".2......6|"
+	                         ".2......6|"
+	                         ".2......6|"
+	                         ".2.2....6|"
+	                         ".........|"),
+	          picture(surface));
+	surface.free();
+
+	struct Depth {
+		Graphics::PixelFormat format;
+	};
+	const Depth depths[] = { { Graphics::PixelFormat::createFormatRGB565() }, { Graphics::PixelFormat::createFormatRGBA32() } };
+	for (const Depth &d : depths) {
+		Graphics::Surface wide;
+		wide.create(4, 5, d.format);
+		font.drawChar(&wide, '9', 0, 0, 0);
+		for (uint32 y = 0; y < 5; y++) {
+			for (uint32 x = 0; x < 3; x++)
+				EXPECT_EQ((uint32)digitGlyphPixel(9, x, y), wide.getPixel(x, y)) << d.format.bytesPerPixel << " " << x << "," << y;
+		}
+		EXPECT_EQ(0u, wide.getPixel(3, 0));
+		wide.free();
+	}
+}
+
+TEST(CftFont, GlyphsAtTheStripEdgeAndDegenerateStrips) {
+	CftFontData data = makeDigitFont();
+	data.setGlyph('A', 30, 3); // starts at the strip's width: absent
+	data.setGlyph('B', 28, 5); // runs past the edge: narrowed to 2
+	data.setGlyph('C', 29, 0); // no width: absent
+	data.setGlyph(' ', 0, 3);  // a glyph for space is never used
+	data.defaultWidth = 0;
+	const CftFontResource resource = resourceFor(data);
+	const QuorvaineCftFont font(resource);
+	EXPECT_EQ(nullptr, font.findGlyph('A'));
+	ASSERT_NE(nullptr, font.findGlyph('B'));
+	EXPECT_EQ(2u, font.findGlyph('B')->glyphWidth);
+	EXPECT_EQ(nullptr, font.findGlyph('C'));
+	// Without a default width, the widest glyph is used.
+	EXPECT_EQ(3, font.getDefaultWidth());
+	EXPECT_EQ(3, font.getCharWidth(' '));
+
+	Graphics::Surface surface;
+	surface.create(4, 5);
+	font.drawChar(&surface, ' ', 0, 0, 0);
+	font.drawChar(&surface, '_', 0, 0, 0);
+	EXPECT_EQ(Common::String("....|....|....|....|....|"), picture(surface));
+	font.drawChar(&surface, 'B', 0, 0, 0); // columns 28 and 29: digit 9's middle and last column
+	EXPECT_EQ((uint32)digitGlyphPixel(9, 1, 0), surface.getPixel(0, 0));
+	EXPECT_EQ((uint32)digitGlyphPixel(9, 2, 0), surface.getPixel(1, 0));
+	EXPECT_EQ(0u, surface.getPixel(2, 0));
+	surface.free();
+
+	struct Case {
+		const char *what;
+		uint32 stripHeight;
+		uint16 height;
+		bool valid;
+		int fontHeight;
+	};
+	const Case cases[] = {
+		{ "a strip of height 1 draws no rows", 1, 5, false, 5 },
+		{ "a height of 0 takes the drawn rows", 6, 0, true, 5 },
+		{ "a strip of height 2", 2, 9, true, 9 },
+	};
+	for (const Case &c : cases) {
+		CftFontData d = makeDigitFont();
+		d.stripHeight = c.stripHeight;
+		d.strip.resize(d.stripWidth * c.stripHeight);
+		d.height = c.height;
+		const CftFontResource r = resourceFor(d);
+		const QuorvaineCftFont f(r);
+		EXPECT_EQ(c.valid, f.isValid()) << c.what;
+		EXPECT_EQ((int)c.stripHeight - 1, f.getDrawRows()) << c.what;
+		EXPECT_EQ(c.fontHeight, f.getFontHeight()) << c.what;
+	}
+
+	// A resource without data is simply an invalid font.
+	CftFontResource empty;
+	EXPECT_FALSE(QuorvaineCftFont(empty).isValid());
+}
+
+TEST(CftText, WrapByCharacterCount) {
+	// The digit font's space is 4 wide, so each character counts 3 pixels.
+	const CftFontResource resource = resourceFor(makeDigitFont());
+	const QuorvaineCftFont font(resource);
+	struct Case {
+		const char *what;
+		const char *text;
+		int maxWidth;
+		Common::StringArray expected;
+	};
+	const Case cases[] = {
+		{ "two words, six a line", "1234 5678", 18, { "1234", "5678" } },
+		{ "two words, three a line: no space to break at", "1234 5678", 9, { "1234 5678" } },
+		{ "a break at the limit keeps the spaces before it", "1234   5678", 18, { "1234  ", "5678" } },
+		{ "spaces after a break are dropped", "1234 5   678", 18, { "1234 5", "678" } },
+		{ "fits on one line", "12 34", 15, { "12 34" } },
+		{ "line feeds are kept, carriage returns dropped", "12\r\n34", 18, { "12", "34" } },
+		{ "a final line feed gives no empty line", "12\n", 18, { "12" } },
+		{ "a lone line feed gives one empty line", "\n", 18, { "" } },
+		{ "inner empty lines stay", "1\n\n2", 18, { "1", "", "2" } },
+		{ "no room for one character: the text as it is", "1 2\n3", 2, { "1 2\n3" } },
+		{ "three lines", "11 22 33 44", 15, { "11 22", "33 44" } },
+		{ "empty text", "", 18, {} },
+	};
+	for (const Case &c : cases) {
+		Common::StringArray lines;
+		lines.push_back("stale");
+		wrapCftTextByCharacterCount(font, c.text, c.maxWidth, lines);
+		EXPECT_EQ(c.expected, lines) << c.what;
+	}
+}
+
+TEST(CftText, TextEntryEditing) {
+	const CftFontResource resource = resourceFor(makeDigitFont());
+	const QuorvaineCftFont font(resource);
+	struct Case {
+		const char *what;
+		const char *entry;
+		uint32 chr;
+		uint32 maxLength;
+		int maxWidth;
+		bool accepted;
+		const char *result;
+	};
+	const Case cases[] = {
+		{ "appends", "12", '3', 8, 100, true, "123" },
+		{ "length limit reached", "123", '4', 3, 100, false, "123" },
+		{ "too wide although short enough", "123", '4', 8, 11, false, "123" },
+		{ "exactly as wide as allowed", "123", '4', 8, 12, true, "1234" },
+		{ "only the low eight bits count", "1", 0x135, 8, 100, true, "15" },
+	};
+	for (const Case &c : cases) {
+		Common::String entry = c.entry;
+		EXPECT_EQ(c.accepted, appendTextEntryCharacter(entry, font, c.chr, c.maxLength, c.maxWidth)) << c.what;
+		EXPECT_EQ(Common::String(c.result), entry) << c.what;
+	}
+	Common::String entry = "7";
+	EXPECT_TRUE(deleteTextEntryCharacter(entry));
+	EXPECT_TRUE(entry.empty());
+	EXPECT_FALSE(deleteTextEntryCharacter(entry));
+}
