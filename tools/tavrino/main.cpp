@@ -335,17 +335,19 @@ int mainBody(int argc, char **argv) {
 	Common::String pluginDir = o.pluginDir.empty() ? defaultPluginDir() : o.pluginDir;
 	if (!isFolder(pluginDir))
 		return fail("plug-in folder " + pluginDir + " does not exist");
+	// A plug-in that cannot be used is reported, one line each; the others stay usable. Without
+	// any usable plug-in there is nothing to do.
 	PluginMan.loadPluginsFromFolder(pluginDir);
-	if (!PluginMan.getLoadErrors().empty()) {
-		for (const Common::String &e : PluginMan.getLoadErrors())
-			fprintf(stderr, "Error: %s\n", e.c_str());
+	for (const Common::String &e : PluginMan.getLoadErrors())
+		fprintf(stderr, "Error: %s\n", e.c_str());
+	if (PluginMan.getPlugins().empty())
 		return 1;
-	}
+	const bool brokenPlugins = !PluginMan.getLoadErrors().empty();
 
 	if (o.listEngines) {
 		for (Plugin *p : PluginMan.getPlugins())
 			printf("%-16s %s\n", p->getName(), p->getMetaEngine()->getEngineName());
-		return 0;
+		return brokenPlugins ? 1 : 0;
 	}
 
 	if (!o.detectDir.empty()) {

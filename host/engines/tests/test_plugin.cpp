@@ -80,11 +80,13 @@ TEST(PluginModule, LoaderTakesTheMetaEngineAndDetectionAndRefusesBadModules) {
 		EXPECT_FALSE(why.contains("\n")) << c.what;
 	}
 
+	// The plug-in folder also holds the game engines; only the test plug-in is certain to be there.
 	PluginManager &pm = PluginMan;
-	EXPECT_EQ(pm.loadPluginsFromFolder(pluginDir()), 1);
+	EXPECT_GE(pm.loadPluginsFromFolder(pluginDir()), 1);
 	EXPECT_TRUE(pm.findPlugin("TESTRECT"));
+	const uint32 errorsBefore = pm.getLoadErrors().size();
 	EXPECT_EQ(pm.loadPluginsFromFolder(TAVRINO_BAD_PLUGIN_DIR), 0);
-	EXPECT_EQ(pm.getLoadErrors().size(), 1u);
+	EXPECT_EQ(pm.getLoadErrors().size(), errorsBefore + 1);
 	pm.unloadAllPlugins();
 }
 
