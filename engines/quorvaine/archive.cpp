@@ -1,0 +1,194 @@
+#include "quorvaine/archive.h"
+
+#include "common/debug.h"
+#include "common/endian.h"
+#include "common/memstream.h"
+#include "common/substream.h"
+
+#include <stdlib.h>
+
+namespace Quorvaine {
+
+Common::String normalizeQuorvaineResourcePath(const Common::String &path) {
+	Common::String result = path;
+	result.replace('\\', '/');
+	while (result.hasPrefix("./"))
+		result.erase(0, 2);
+	if (result.size() > 2 && result[1] == ':' && result[2] == '/')
+		result.erase(0, 3);
+	uint32 slashes = 0;
+	while (slashes < result.size() && result[slashes] == '/')
+		slashes++;
+	if (slashes)
+		result.erase(0, slashes);
+	return result;
+}
+
+uint32 unpackXFileRle(const byte *in, uint32 inSize, byte *out, uint32 outSize) {
+	uint32 inPos = 0;
+	uint32 outPos = 0;
+	while (inPos < inSize && outPos < outSize) {
+		const byte control = in[inPos++];
+		if (control > 128) {
+			if (inPos >= inSize)
+				break;
+			const byte fill = in[inPos++];
+			uint32 count = MIN<uint32>(control - 128u, outSize - outPos);
+			memset(out + outPos, fill, count);
+			outPos += count;
+		} else {
+			uint32 count = MIN<uint32>(control, MIN<uint32>(inSize - inPos, outSize - outPos));
+			memcpy(out + outPos, in + inPos, count);
+			inPos += count;
+			outPos += count;
+		}
+	}
+	return outPos;
+}
+
+XFileArchive::XFileArchive() {
+}
+
+XFileArchive::~XFileArchive() {
+	close();
+}
+
+void XFileArchive::close() {
+	Common::StackLock lock(_streamMutex);
+	_dataPath.clear();
+	_dataFile.reset();
+	_members.clear();
+}
+
+bool XFileArchive::open(const Common::String &indexPath, const Common::String &dataPath) {
+	close();
+
+	Common::ScopedPtr<Common::SeekableReadStream> index(SearchMan.createReadStreamForMember(Common::Path(indexPath, '/')));
+	if (!index) {
+		debugC(1, kDebugArchives, "Quorvaine: missing archive index %s", indexPath.c_str());
+		return false;
+	}
+
+	_dataPath = Common::Path(dataPath, '/');
+	if (!SearchMan.hasFile(_dataPath)) {
+		debugC(1, kDebugArchives, "Quorvaine: missing archive data %s", dataPath.c_str());
+		close();
+		return false;
+	}
+	_dataFile.reset(new Common::File());
+	if (!_dataFile->open(_dataPath)) {
+		debugC(1, kDebugArchives, "Quorvaine: unable to open archive data %s", dataPath.c_str());
+		close();
+		return false;
+	}
+
+	const int64 indexSize = index->size();
+	const uint32 recordCount = indexSize > 0 ? (uint32)(indexSize / kXFileIndexRecordSize) : 0;
+	byte record[kXFileIndexRecordSize];
+	for (uint32 n = 0; n < recordCount; n++) {
+		if (index->read(record, kXFileIndexRecordSize) != kXFileIndexRecordSize) {
+			// The size said the record is there; a stream that cannot deliver it is damaged.
+			debugC(1, kDebugArchives, "Quorvaine: invalid XFLE signature in %s at entry %u", indexPath.c_str(), n);
+			close();
+			return false;
+		}
+		if (READ_BE_UINT32(record) != kXFileSignature) {
+			debugC(1, kDebugArchives, "Quorvaine: invalid XFLE signature in %s at entry %u", indexPath.c_str(), n);
+			close();
+			return false;
+		}
+		uint32 nameLength = 0;
+		while (nameLength < kXFileNameSize && record[4 + nameLength] != 0)
+			nameLength++;
+		const Common::String name((const char *)record + 4, nameLength);
+
+		Entry entry;
+		entry.offset = READ_LE_UINT32(record + 132);
+		entry.storedSize = READ_LE_UINT32(record + 136);
+		entry.packed = READ_LE_UINT32(record + 140);
+		entry.unpackedSize = READ_LE_UINT32(record + 144);
+
+		const Common::String key = normalizeQuorvaineResourcePath(name);
+		if (key.empty())
+			continue;
+		_members.setVal(Common::Path(key, '/'), entry);
+	}
+
+	debugC(1, kDebugArchives, "Quorvaine: indexed %u members from %s", _members.size(), indexPath.c_str());
+	return !_members.empty();
+}
+
+bool XFileArchive::hasFile(const Common::Path &path) const {
+	return _members.contains(path);
+}
+
+int XFileArchive::listMembers(Common::ArchiveMemberList &list) const {
+	for (EntryMap::const_iterator it = _members.begin(); it != _members.end(); ++it)
+		list.push_back(getMember(it->first));
+	return (int)_members.size();
+}
+
+const Common::ArchiveMemberPtr XFileArchive::getMember(const Common::Path &path) const {
+	if (!_members.contains(path))
+		return Common::ArchiveMemberPtr();
+	return Common::ArchiveMemberPtr(new Common::GenericArchiveMember(path, *this));
+}
+
+Common::SeekableReadStream *XFileArchive::createReadStreamForMember(const Common::Path &path) const {
+	EntryMap::const_iterator it = _members.find(path);
+	if (it == _members.end())
+		return nullptr;
+	return it->second.packed ? openPackedEntry(it->second) : openStoredEntry(it->second);
+}
+
+bool XFileArchive::entryFitsData(const Entry &entry) const {
+	Common::StackLock lock(_streamMutex);
+	if (!_dataFile)
+		return false;
+	const int64 dataSize = _dataFile->size();
+	return dataSize >= 0 && (uint64)entry.offset + entry.storedSize <= (uint64)dataSize;
+}
+
+Common::SeekableReadStream *XFileArchive::openStoredEntry(const Entry &entry) const {
+	if (!entryFitsData(entry))
+		return nullptr;
+	return new Common::SafeMutexedSeekableSubReadStream(_dataFile.get(), entry.offset, entry.offset + entry.storedSize,
+	                                                    DisposeAfterUse::NO, _streamMutex);
+}
+
+Common::SeekableReadStream *XFileArchive::openPackedEntry(const Entry &entry) const {
+	// Every two input bytes give at most 127 output bytes, so an unpacked size beyond that is a
+	// damaged record; checking it (and the stored bytes against the data file) first keeps a
+	// bad index from sizing the buffers.
+	if (!entryFitsData(entry))
+		return nullptr;
+	if ((uint64)entry.unpackedSize > ((uint64)entry.storedSize / 2) * 127 + 127)
+		return nullptr;
+
+	byte *input = entry.storedSize ? (byte *)malloc(entry.storedSize) : nullptr;
+	if (entry.storedSize && !input)
+		return nullptr;
+	{
+		Common::SafeMutexedSeekableSubReadStream sub(_dataFile.get(), entry.offset, entry.offset + entry.storedSize,
+		                                             DisposeAfterUse::NO, _streamMutex);
+		if (entry.storedSize && sub.read(input, entry.storedSize) != entry.storedSize) {
+			free(input);
+			return nullptr;
+		}
+	}
+
+	byte *output = (byte *)malloc(entry.unpackedSize ? entry.unpackedSize : 1);
+	if (!output) {
+		free(input);
+		return nullptr;
+	}
+	const uint32 produced = unpackXFileRle(input, entry.storedSize, output, entry.unpackedSize);
+	free(input);
+	if (produced != entry.unpackedSize) {
+		free(output);
+		return nullptr;
+	}
+	return new Common::MemoryReadStream(output, entry.unpackedSize, DisposeAfterUse::YES);
+}
+
+} // End of namespace Quorvaine

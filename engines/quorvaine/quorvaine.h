@@ -1,0 +1,175 @@
+#ifndef QUORVAINE_QUORVAINE_H
+#define QUORVAINE_QUORVAINE_H
+
+#include "common/array.h"
+#include "common/error.h"
+#include "common/language.h"
+#include "common/random.h"
+#include "common/str.h"
+#include "common/types.h"
+#include "engines/engine.h"
+
+#include "quorvaine/media/fst_player.h"
+
+struct ADGameDescription;
+
+namespace Graphics {
+class Screen;
+}
+
+namespace Quorvaine {
+
+class Art;
+class EntityManager;
+class Flow;
+class MediaManager;
+class ResourceManager;
+class Script;
+class Text;
+struct AudioCommand;
+struct CommandRecord;
+
+// Debug channel of start-up, display modes, cheats, palettes and the run-time state.
+const uint32 kDebugStartup = 1;
+
+// Flag bit of a demo edition in the detected game's flags.
+const uint32 kQuorvaineDemoFlag = 0x40000000;
+
+// The room snapshot a save writes: where the player stands in which room, on which disc, with
+// which music. Only a valid snapshot can be saved.
+struct SaveRoomState {
+	bool valid = false;
+	Common::String entranceName;
+	Common::String roomName;
+	int32 x = 0;
+	int32 y = 0;
+	int32 z = 0;
+	int32 facing = 0;
+	int32 disc = 0;
+	Common::String musicPath;
+};
+
+class QuorvaineEngine : public Engine, public MoviePlaybackHost {
+public:
+	QuorvaineEngine(OSystem *system, const ADGameDescription *description);
+	~QuorvaineEngine() override;
+
+	Common::Error run() override;
+	// True for returning to the launcher (1), loading (2) and saving (3) while the game runs.
+	bool hasFeature(EngineFeature feature) const override;
+	// The saved-game payload is not part of this engine yet: loading gives 11, saving 12.
+	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
+	bool canLoadGameStateCurrently(Common::U32String *message = nullptr) override;
+	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
+	bool canSaveGameStateCurrently(Common::U32String *message = nullptr) override;
+
+	// ---- services ----
+	ResourceManager *getResources() override { return _resources; }
+	Script *getScript() const { return _script; }
+	MediaManager *getMedia() override { return _media; }
+	EntityManager *getRuntimeEntities() const;
+	Graphics::Screen *getScreen() override;
+	int getDisplayWidth() override;
+	int getDisplayHeight() override;
+	Art *getArt() const;
+	Text *getText() const;
+	Common::String getGameId() const;
+	Common::Language getLanguage() const;
+	bool isDemo() const;
+	bool isEuropeanRelease() const;
+
+	// ---- settings ----
+	bool isGoreEnabled() override;
+	bool shouldShowCdChangePrompts() const;
+	int getFxVolumeLevel() const;
+	int getMusicVolumeLevel() const;
+	int getGammaLevel() const;
+	void setFxVolumeLevel(int level);
+	void setMusicVolumeLevel(int level);
+	void setGammaLevel(int level);
+	void applyMixerLevels();
+	float getGammaBrightnessScale() const;
+
+	// ---- audio (nothing and false without a media manager) ----
+	const Common::String &getMusicPath() const;
+	bool isMusicPlaying() override;
+	bool playMusic(const Common::String &path);
+	void pauseMusic(bool paused) override;
+	void stopMusic();
+	bool executeAudioCommand(const AudioCommand &command);
+	bool playSound(const Common::String &path);
+	bool playSingleSound(const Common::String &path);
+	void stopSingleSound();
+	bool isSingleSoundPlaying() const;
+	bool playSpeech(const Common::String &path);
+	void stopSpeech();
+	bool isSpeechPlaying() const;
+	bool loadSound(int slot, const Common::String &path);
+	bool playLoadedSound(int slot);
+	bool deleteLoadedSound(int slot);
+	void stopSound();
+
+	// ---- discs, display, random numbers ----
+	bool activateDisc(int disc);
+	void setDisplayMode(int width, int height) override;
+	uint getRandomNumber(uint max) { return _random.getRandomNumber(max); }
+	Common::RandomSource &getRandomSource() { return _random; }
+
+	// ---- debug switches ----
+	bool toggleCombatDebugEnabled() { return _combatDebug = !_combatDebug; }
+	bool toggleRoomDebugEnabled() { return _roomDebug = !_roomDebug; }
+	bool togglePathfindingDebugEnabled() { return _pathfindingDebug = !_pathfindingDebug; }
+	bool toggleTimerDebugEnabled() { return _timerDebug = !_timerDebug; }
+	bool isCombatDebugEnabled() const { return _combatDebug; }
+	bool isRoomDebugEnabled() const { return _roomDebug; }
+	bool isPathfindingDebugEnabled() const { return _pathfindingDebug; }
+	bool isTimerDebugEnabled() const { return _timerDebug; }
+	bool requestDebugCommand(const CommandRecord &command);
+	bool requestDebugRoomChange(const Common::String &name, int disc);
+
+	// ---- save-room state ----
+	void captureCurrentSaveRoomState(const SaveRoomState &state);
+	void clearCurrentSaveRoomState() { _currentSaveRoomState = SaveRoomState(); }
+	bool hasCurrentSaveRoomState() const { return _currentSaveRoomState.valid; }
+	const SaveRoomState &getCurrentSaveRoomState() const { return _currentSaveRoomState; }
+	bool hasPendingLoadedSaveRoomState() const { return _pendingLoadedSaveRoomState.valid; }
+	const SaveRoomState &getPendingLoadedSaveRoomState() const { return _pendingLoadedSaveRoomState; }
+	void clearPendingLoadedSaveRoomState();
+	uint32 getPendingLoadedDisc() const { return _pendingLoadedDisc; }
+	bool hasPendingLoadedDialogueStateBlob() const { return !_pendingDialogueBlob.empty(); }
+	const Common::Array<byte> &getPendingLoadedDialogueStateBlob() const { return _pendingDialogueBlob; }
+	uint32 getPendingLoadedDialogueStateBlobVersion() const { return _pendingDialogueBlobVersion; }
+	void clearPendingLoadedDialogueStateBlob();
+
+	// The flow while it runs (null otherwise).
+	Flow *getFlow() const { return _flow; }
+
+private:
+	// Plays one start-up movie. A quit during the movie is not a failure: it gives 0 and sets
+	// `quit`, so that run ends as a quit.
+	Common::Error playStartupMovie(const char *name, bool &quit);
+
+	const ADGameDescription *_gameDescription;
+	Common::RandomSource _random;
+	ResourceManager *_resources;
+	MediaManager *_media;
+	Script *_script;
+	SaveRoomState _currentSaveRoomState;
+	SaveRoomState _pendingLoadedSaveRoomState;
+	uint32 _pendingLoadedDisc;
+	Common::Array<byte> _pendingDialogueBlob;
+	uint32 _pendingDialogueBlobVersion;
+	Flow *_flow;
+	bool _combatDebug;
+	bool _roomDebug;
+	bool _pathfindingDebug;
+	bool _timerDebug;
+	Common::String _emptyMusicPath;
+};
+
+// The one live engine object, or null.
+extern QuorvaineEngine *g_engine;
+
+} // End of namespace Quorvaine
+
+#endif

@@ -1,0 +1,256 @@
+#include "testing/testing.h"
+
+#include "common/config-manager.h"
+#include "gui/debugger.h"
+
+#include "fixtures/archive_writer.h"
+#include "fixtures/game_builder.h"
+#include "quorvaine/detection.h"
+#include "quorvaine/flow.h"
+#include "quorvaine/metaengine.h"
+#include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
+#include "quorvaine/script/script.h"
+
+#include <gtest/gtest.h>
+
+using namespace QuorvaineFixtures;
+using namespace Quorvaine;
+
+namespace {
+
+// The code the flow stand-in returns, so that a test can tell it from the engine's own.
+const Common::ErrorCode kFlowCode = Common::kUserCanceled;
+
+// What the engine had set up when it handed control to the flow.
+struct FlowProbe {
+	Testing::TestHost *host = nullptr;
+	bool reached = false;
+	bool archivesMounted = false;
+	uint32 rooms = 0;
+	bool artLoaded = false;
+	bool textLoaded = false;
+	bool consoleInstalled = false;
+	bool flowPointerSet = false;
+	int fxLevel = -1;
+	int musicLevel = -1;
+	int frameWidth = 0;
+	int frameHeight = 0;
+	bool waitFrameDrawn = false;
+	Common::Array<int> movieOrder; // movies seen in the presented frames, in order
+	Common::Error (*extra)(Flow &flow, FlowProbe &probe) = nullptr;
+};
+
+uint32 widened(const byte colour6[3]) {
+	uint32 rgb = 0;
+	for (int i = 0; i < 3; i++)
+		rgb = (rgb << 8) | (uint32)((colour6[i] * 255 + 31) / 63);
+	return rgb;
+}
+
+Common::Error probeFlow(Flow &flow, void *refCon) {
+	FlowProbe &probe = *(FlowProbe *)refCon;
+	QuorvaineEngine &engine = flow.getEngine();
+	probe.reached = true;
+	probe.archivesMounted = engine.getResources() && engine.getResources()->getMountedDiscArchive(1, '1');
+	probe.rooms = engine.getScript() ? engine.getScript()->getRooms().size() : 0;
+	probe.artLoaded = engine.getArt() != nullptr;
+	probe.textLoaded = engine.getText() != nullptr;
+	probe.consoleInstalled = engine.getDebugger() != nullptr;
+	probe.flowPointerSet = engine.getFlow() == &flow;
+	probe.fxLevel = engine.getFxVolumeLevel();
+	probe.musicLevel = engine.getMusicVolumeLevel();
+
+	const Backends::RGBFrame &last = probe.host->lastFrame();
+	probe.frameWidth = last.width;
+	probe.frameHeight = last.height;
+	probe.waitFrameDrawn = last.pixel(252, 161) != last.pixel(0, 0) && last.pixel(100, 100) == last.pixel(0, 0);
+
+	for (uint32 n = 1; n <= probe.host->frameCount(); n++) {
+		const uint32 corner = probe.host->frame(n).pixel(0, 0);
+		for (int m = 0; m < 3; m++) {
+			if (corner == widened(GameBuilder::kMovieColours[m]) && (probe.movieOrder.empty() || probe.movieOrder.back() != m))
+				probe.movieOrder.push_back(m);
+		}
+	}
+	if (probe.extra)
+		return probe.extra(flow, probe);
+	return kFlowCode;
+}
+
+class ScopedRunHandler {
+public:
+	explicit ScopedRunHandler(FlowProbe &probe) { Flow::setRunHandler(probeFlow, &probe); }
+	~ScopedRunHandler() { Flow::setRunHandler(nullptr, nullptr); }
+};
+
+// Runs the engine over a game folder; returns run's code.
+int runGame(Testing::TestHost &host, const GameBuilder &game, FlowProbe &probe, uint32 maxFrames = 400) {
+	EXPECT_TRUE(game.writeTo(host));
+	probe.host = &host;
+	ScopedRunHandler handler(probe);
+	QuorvaineMetaEngine meta;
+	Engine *engine = host.createEngine(meta, quorvaineGameDescription());
+	if (!engine)
+		return -1;
+	const int code = host.runEngine(engine, maxFrames).getCode();
+	delete engine;
+	return code;
+}
+
+TEST(QuorvaineRun, StartUpStepsRunInOrderAndHandOverToTheFlow) {
+	Testing::TestHost host;
+	FlowProbe probe;
+	EXPECT_EQ(runGame(host, GameBuilder::standardGame(), probe), kFlowCode);
+	ASSERT_TRUE(probe.reached);
+	EXPECT_TRUE(probe.archivesMounted);
+	EXPECT_GT(probe.rooms, 0u);
+	EXPECT_TRUE(probe.artLoaded);
+	EXPECT_TRUE(probe.textLoaded);
+	EXPECT_TRUE(probe.consoleInstalled);
+	EXPECT_TRUE(probe.flowPointerSet);
+	EXPECT_EQ(probe.fxLevel, 7); // from the game's own configuration
+	EXPECT_EQ(probe.musicLevel, 5);
+	EXPECT_EQ(probe.movieOrder, Common::Array<int>({ 0, 1, 2 }));
+	// The wait frame is the last picture before the flow, on the 640 x 480 screen.
+	EXPECT_EQ(probe.frameWidth, 640);
+	EXPECT_EQ(probe.frameHeight, 480);
+	EXPECT_TRUE(probe.waitFrameDrawn);
+	EXPECT_FALSE(Quorvaine::g_engine);
+}
+
+TEST(QuorvaineRun, SettingsAndMissingFiles) {
+	struct Case {
+		const char *what;
+		bool skipMovies;
+		int saveSlot;                  // -2: key absent
+		Common::Array<const char *> removed;
+		int expected;
+		bool moviesSeen;
+	};
+	const Case cases[] = {
+		{ "skipping the movies opens no movie file", true, -2,
+		  { GameBuilder::kMovies[0], GameBuilder::kMovies[1], GameBuilder::kMovies[2] }, kFlowCode, false },
+		{ "save slot -1 starts a new game", false, -1, {}, kFlowCode, true },
+		{ "a save slot that does not load still enters the game", true, 3, {}, kFlowCode, false },
+		{ "no town script", true, -2, { "CD1/QUORVAN.SCR" }, Common::kReadingFailed, false },
+		{ "a missing second logo", false, -2, { GameBuilder::kMovies[1] }, Common::kReadingFailed, true },
+		{ "no wait palette", true, -2, { "GRAPHIC\\PAL\\WAIT.PAL" }, Common::kReadingFailed, false },
+		{ "no dialogue index", true, -2, { "CD1/DIALOGUE.IDX" }, Common::kReadingFailed, false },
+		{ "no last start-up font", true, -2, { "CD1/GRAPHIC/FONT/MEDFONT2.CFT" }, Common::kReadingFailed, false },
+		{ "no text box for the quick tips", true, -2, { "GRAPHIC/OTHER/TEXTBOX3.BM" }, Common::kReadingFailed, false },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		if (c.skipMovies)
+			ConfMan.setBool("quorvaine_debug_skip_startup_movies", true);
+		if (c.saveSlot != -2)
+			ConfMan.setInt("save_slot", c.saveSlot);
+		GameBuilder game = GameBuilder::standardGame();
+		for (const char *name : c.removed)
+			ASSERT_TRUE(game.remove(name)) << c.what << ": " << name;
+		FlowProbe probe;
+		EXPECT_EQ(runGame(host, game, probe), c.expected) << c.what;
+		EXPECT_EQ(probe.reached, c.expected == kFlowCode) << c.what;
+		if (probe.reached) {
+			EXPECT_EQ(!probe.movieOrder.empty(), c.moviesSeen) << c.what;
+			EXPECT_TRUE(probe.consoleInstalled) << c.what;
+		}
+	}
+}
+
+TEST(QuorvaineRun, AQuitDuringAMovieEndsTheRunAsAQuit) {
+	Testing::TestHost host;
+	GameBuilder game = GameBuilder::standardGame();
+	game.addFile(GameBuilder::kMovies[0], GameBuilder::makeMovie(GameBuilder::kMovieColours[0], 200));
+	host.quitAfterFrame(3);
+	FlowProbe probe;
+	EXPECT_EQ(runGame(host, game, probe), Common::kNoError);
+	EXPECT_FALSE(probe.reached);
+	// The later movies never started.
+	for (uint32 n = 1; n <= host.frameCount(); n++)
+		EXPECT_NE(host.frame(n).pixel(0, 0), widened(GameBuilder::kMovieColours[1])) << n;
+}
+
+Common::Error switchDiscs(Flow &flow, FlowProbe &probe) {
+	(void)probe;
+	QuorvaineEngine &engine = flow.getEngine();
+	ResourceManager &resources = *engine.getResources();
+	EXPECT_FALSE(engine.activateDisc(0));
+	EXPECT_FALSE(engine.activateDisc(-1));
+	EXPECT_EQ(resources.getCurrentDisc(), 1);
+
+	const void *text = engine.getText();
+	EXPECT_TRUE(engine.activateDisc(1)); // no switch: the text tables stay
+	EXPECT_EQ((const void *)engine.getText(), text);
+
+	EXPECT_FALSE(engine.activateDisc(3)); // nothing on disc 3
+	EXPECT_EQ(resources.getCurrentDisc(), 1);
+
+	EXPECT_TRUE(engine.activateDisc(2));
+	EXPECT_EQ(resources.getCurrentDisc(), 2);
+	EXPECT_FALSE(resources.getMountedDiscArchive(1, '1'));
+	EXPECT_TRUE(resources.hasFile("1:/DISC2.TXT"));
+	EXPECT_NE((const void *)engine.getText(), text); // reloaded from disc 2
+
+	text = engine.getText();
+	EXPECT_TRUE(engine.activateDisc(2));
+	EXPECT_EQ((const void *)engine.getText(), text);
+	return kFlowCode;
+}
+
+TEST(QuorvaineRun, ActivateDiscSwitchesAndReloadsTexts) {
+	Testing::TestHost host;
+	ConfMan.setBool("quorvaine_debug_skip_startup_movies", true);
+	GameBuilder game = GameBuilder::standardGame();
+	ArchiveMember marker;
+	marker.name = "DISC2.TXT";
+	marker.data = bytesOf("second disc");
+	game.addArchiveMember(2, '1', marker);
+	// Disc 2 carries its own copies of the text tables and fonts.
+	const Common::Array<GameFile> files = game.files();
+	for (const GameFile &f : files) {
+		if (f.path.hasPrefix("CD1/DIALOG") || f.path.hasPrefix("CD1/GRAPHIC/FONT/"))
+			game.addFile("CD2/" + f.path.substr(4), f.bytes);
+	}
+	FlowProbe probe;
+	probe.extra = switchDiscs;
+	EXPECT_EQ(runGame(host, game, probe), kFlowCode);
+	EXPECT_TRUE(probe.reached);
+}
+
+TEST(QuorvaineEngineObject, DefaultsBeforeRun) {
+	Testing::TestHost host;
+	QuorvaineEngine engine(&host.system(), quorvaineGameDescription());
+	EXPECT_FALSE(engine.getResources());
+	EXPECT_FALSE(engine.getScript());
+	EXPECT_EQ(engine.getFxVolumeLevel(), 9);
+	EXPECT_EQ(engine.getMusicVolumeLevel(), 9);
+	EXPECT_EQ(engine.getGammaLevel(), 0);
+	EXPECT_TRUE(engine.isGoreEnabled());
+	EXPECT_FALSE(engine.shouldShowCdChangePrompts());
+	EXPECT_FALSE(engine.canLoadGameStateCurrently());
+	EXPECT_FALSE(engine.canSaveGameStateCurrently());
+	EXPECT_FALSE(engine.activateDisc(1));
+	EXPECT_FALSE(engine.playMusic("MUSIC.WAV"));
+	EXPECT_TRUE(engine.getMusicPath().empty());
+	EXPECT_EQ(engine.getDisplayWidth(), 0);
+	ConfMan.setBool("gore", false);
+	ConfMan.setBool("show_cd_change_prompts", true);
+	EXPECT_FALSE(engine.isGoreEnabled());
+	EXPECT_TRUE(engine.shouldShowCdChangePrompts());
+
+	// The debug switches return their new state.
+	EXPECT_TRUE(engine.toggleCombatDebugEnabled());
+	EXPECT_FALSE(engine.toggleCombatDebugEnabled());
+	EXPECT_TRUE(engine.toggleTimerDebugEnabled());
+	EXPECT_TRUE(engine.isTimerDebugEnabled());
+	EXPECT_FALSE(engine.isRoomDebugEnabled());
+
+	EXPECT_TRUE(engine.hasFeature(kSupportsReturnToLauncher));
+	EXPECT_TRUE(engine.hasFeature(kSupportsSavingDuringRuntime));
+	EXPECT_FALSE(engine.hasFeature(kSupportsSubtitleOptions));
+	EXPECT_FALSE(engine.requestDebugRoomChange("START", 1));
+}
+
+} // End of anonymous namespace
