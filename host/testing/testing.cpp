@@ -269,4 +269,25 @@ Common::String sourcePath(const Common::String &relative) {
 	return Common::String(src && *src ? src : TAVRINO_SOURCE_DIR_DEFAULT) + "/" + relative;
 }
 
+WarningLog *WarningLog::_active = nullptr;
+
+WarningLog::WarningLog(const char *prefix) : _prefix(prefix ? prefix : "") {
+	assert(!_active);
+	_active = this;
+	Common::setWarningHook(hook);
+	Common::setQuietWarnings(true);
+}
+
+WarningLog::~WarningLog() {
+	Common::setWarningHook(nullptr);
+	Common::setQuietWarnings(false);
+	_active = nullptr;
+}
+
+void WarningLog::hook(const char *kind, const char *message) {
+	(void)kind;
+	if (_active && Common::String(message).hasPrefix(_active->_prefix))
+		_active->messages.push_back(message);
+}
+
 } // End of namespace Testing

@@ -18,6 +18,7 @@
 #include "common/array.h"
 #include "common/error.h"
 #include "common/str.h"
+#include "common/str-array.h"
 #include "common/textconsole.h"
 
 class Engine;
@@ -143,6 +144,23 @@ template<class F>
 // PNG helpers of the harness (24-bit RGB).
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame);
 bool readRGBPng(const Common::String &path, Backends::RGBFrame &frame);
+
+// Collects the warnings given while it lives (only those starting with `prefix`, when one is
+// given) and keeps them off stderr. One may be alive at a time.
+class WarningLog {
+public:
+	explicit WarningLog(const char *prefix = nullptr);
+	~WarningLog();
+	WarningLog(const WarningLog &) = delete;
+	WarningLog &operator=(const WarningLog &) = delete;
+
+	Common::StringArray messages;
+
+private:
+	static void hook(const char *kind, const char *message);
+	Common::String _prefix;
+	static WarningLog *_active;
+};
 
 // An absolute path for a path relative to the source tree ($TAVRINO_SOURCE_DIR, or the tree
 // the harness was built from).

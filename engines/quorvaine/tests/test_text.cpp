@@ -16,28 +16,10 @@ using namespace QuorvaineFixtures;
 
 namespace {
 
-Common::StringArray *g_warnings = nullptr;
-
-// Keeps the engine's own warnings (the host's decoders add theirs about the same files).
-void collectWarning(const char *kind, const char *message) {
-	(void)kind;
-	if (g_warnings && Common::String(message).hasPrefix("Quorvaine: "))
-		g_warnings->push_back(message);
-}
-
-class WarningLog {
+// The engine's own warnings (the host's decoders add theirs about the same files).
+class WarningLog : public Testing::WarningLog {
 public:
-	WarningLog() {
-		g_warnings = &messages;
-		Common::setWarningHook(collectWarning);
-		Common::setQuietWarnings(true);
-	}
-	~WarningLog() {
-		Common::setWarningHook(nullptr);
-		Common::setQuietWarnings(false);
-		g_warnings = nullptr;
-	}
-	Common::StringArray messages;
+	WarningLog() : Testing::WarningLog("Quorvaine: ") {}
 };
 
 const char *const kFontNames[6] = { "QUORFONT", "QUORFNT2", "TEXTFONT", "TEXTFNT2", "MEDFONT1", "MEDFONT2" };

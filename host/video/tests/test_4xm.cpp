@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <string>
+#include <vector>
+
+#include "video/4xm_decoder.h"
+#include "video/4xm_utils.h"
+#include "video/tests/video_writers.h"
+#include "common/array.h"
+#include "common/endian.h"
+#include "common/str.h"
+#include "testing/testing.h"
+
+namespace {
+
+using VideoTest::Bytes;
+using VideoTest::makeStream;
+using VideoTest::WarningCatcher;
+
+// Packs '0'/'1' characters into bytes, most significant bit first, zero-padded.
+Bytes packBits(const char *bits) {
+	Bytes out;
+	int n = 0;
+	for (const char *p = bits; *p; p++) {
+		if (*p != '0' && *p != '1')
+			continue;
+		if (n % 8 == 0)
+			out.push_back(0);
+		if (*p == '1')
+			out[n / 8] |= (byte)(0x80 >> (n % 8));
+		n++;
+	}
+	return out;
+}
+
+Common::String codeOf(const Common::Huffman &h, uint32 symbol) {
+	uint32 code;
+	uint8 length;
+	if (!h.getCode(symbol, code, length))
+		return "-";
+	Common::String s;
+	for (int b = length - 1; b >= 0; b--)
+		s += ((code >> b) & 1) ? '1' : '0';
+	return s;
+}
+
+struct StatisticsCase {
+	const char *name;
+	Bytes table;
+	uint32 consumed;
+	// Expected code of each listed symbol ("-": no code).
+	Common::Array<std::pair<uint32, const char *> > codes;
+};
+
+// The codes below were worked out by hand from the construction rule: join the two lightest
+// nodes (first listed wins a tie), the first taken is the 0 branch, the joined node goes last.
+TEST(FourXMStatistics, ReadsRangesAndBuildsTheCodeInTheOrderRead) {
+	const StatisticsCase cases[] = {
+		// 1:5 2:1 3:1 256:1 -> (2,3)=2, (256,(2,3))=3, (that,1)=8.
+		{"one range", {1, 3, 5, 1, 1, 0}, 6, {{1, "1"}, {2, "010"}, {3, "011"}, {256, "00"}, {0, "-"}, {4, "-"}}},
+		// A frequency of 0 leaves the symbol out: 1:5 3:1 256:1 -> (3,256)=2, (that,1).
+		{"zero frequency", {1, 3, 5, 0, 1, 0}, 6, {{1, "1"}, {2, "-"}, {3, "00"}, {256, "01"}}},
+		// The first range may start at 0; the second start byte 0 ends the table.
+		// 0:4 1:4 256:1 -> (256,0)=5 (0 listed before 1 wins the tie with 1), then (1,that).
+		{"first range at 0", {0, 1, 4, 4, 0}, 5, {{0, "11"}, {1, "0"}, {256, "10"}}},
+		// Two ranges, listed high symbols first: 0x20:1 0x10:2 0x11:2 256:1.
+		// (0x20,256)=2, then the tie 0x10 vs 0x11 vs the joined node: 0x10 and 0x11 (listed
+		// first), then the two joined nodes in their creation order.
+		{"two ranges", {0x20, 0x20, 1, 0x10, 0x11, 2, 2, 0}, 8,
+		 {{0x20, "00"}, {256, "01"}, {0x10, "10"}, {0x11, "11"}}},
+		// An end byte below the start byte gives no frequencies.
+		{"empty range", {5, 2, 9, 9, 3, 0}, 6, {{5, "-"}, {9, "1"}, {256, "0"}}},
+	};
+	for (const StatisticsCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes data = c.table;
+		data.push_back(0xEE); // the symbol stream that follows is not touched
+		Common::Huffman h;
+		uint32 consumed = 12345;
+		ASSERT_TRUE(Video::FourXM::loadStatistics(data.data(), data.size(), h, consumed));
+		EXPECT_EQ(c.consumed, consumed);
+		ASSERT_TRUE(h.isValid());
+		for (const auto &sc : c.codes)
+			EXPECT_STREQ(sc.second, codeOf(h, sc.first).c_str()) << "symbol " << sc.first;
+	}
+}
+
+TEST(FourXMStatistics, RefusesATableThatRunsPastTheData) {
+	const Bytes cases[] = {
+		{},
+		{1},
+		{1, 3, 5, 5},          // one frequency short
+		{1, 3, 5, 5, 5},       // no start byte after the range
+		{1, 1, 5, 7},          // a second range without its end byte
+		{1, 1, 5, 7, 9, 1, 1}, // a second range short of frequencies
+	};
+	for (const Bytes &table : cases) {
+		SCOPED_TRACE(testing::PrintToString(std::vector<int>(table.begin(), table.end())));
+		Common::Huffman h;
+		uint32 consumed = 77;
+		EXPECT_FALSE(Video::FourXM::loadStatistics(table.data(), table.size(), h, consumed));
+		EXPECT_EQ(77u, consumed);
+	}
+}
+
+TEST(FourXMStatistics, SymbolsDecodeFromAnMsbFirstBitStream) {
+	const byte table[] = {1, 3, 5, 1, 1, 0};
+	Common::Huffman h;
+	uint32 consumed = 0;
+	ASSERT_TRUE(Video::FourXM::loadStatistics(table, sizeof(table), h, consumed));
+	// Codes: 1 = 1, 2 = 010, 3 = 011, 256 = 00.
+	Bytes bits = packBits("1 010 011 00 1 1 011 010");
+	Common::BitStreamMemoryStream mem(bits.data(), bits.size());
+	Common::BitStreamMemory8MSB reader(&mem);
+	const uint32 expected[] = {1, 2, 3, 256, 1, 1, 3, 2};
+	for (uint32 e : expected)
+		EXPECT_EQ(e, h.getSymbol(reader));
+	EXPECT_FALSE(reader.eos());
+}
+
+TEST(FourXMReadInt, ExtendsTheSignTheJpegWay) {
+	struct Case {
+		uint32 value;
+		uint size;
+		int32 expected;
+	};
+	const Case cases[] = {
+		{0, 0, 0},        {0, 1, -1},          {1, 1, 1},          {0, 2, -3},          {1, 2, -2},
+		{2, 2, 2},        {3, 2, 3},           {0, 3, -7},         {3, 3, -4},          {4, 3, 4},
+		{7, 3, 7},        {0x3FF, 11, -1024},  {0x400, 11, 1024},  {0x7FF, 11, 2047},   {0, 16, -65535},
+		{0x7FFF, 16, -32768}, {0x8000, 16, 32768},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(c.expected, Video::FourXM::readInt(c.value, c.size)) << c.value << " of " << c.size << " bits";
+}
+
+// The JPEG inverse DCT in double precision, of coefficients pre-scaled as idct() expects.
+void referenceIdct(const int16 *scaled, double *out, int shift) {
+	double f[8];
+	f[0] = 1.0;
+	for (int k = 1; k < 8; k++)
+		f[k] = sqrt(2.0) * cos(k * M_PI / 16.0);
+	for (int y = 0; y < 8; y++) {
+		for (int x = 0; x < 8; x++) {
+			double sum = 0;
+			for (int u = 0; u < 8; u++) {
+				for (int v = 0; v < 8; v++) {
+					double d = scaled[u * 8 + v] / (2.0 * f[u] * f[v]);
+					double cu = u ? 1.0 : M_SQRT1_2, cv = v ? 1.0 : M_SQRT1_2;
+					sum += cu * cv * d * cos((2 * y + 1) * u * M_PI / 16.0) * cos((2 * x + 1) * v * M_PI / 16.0);
+				}
+			}
+			out[y * 8 + x] = sum / 4.0 * 16.0 / (double)(1 << shift);
+		}
+	}
+}
+
+TEST(FourXMIdct, ConstantBlocksAreExact) {
+	struct Case {
+		int16 dc;
+		int shift;
+		int16 expected;
+	};
+	// A lone (0, 0) coefficient gives dc / 2^shift everywhere, rounded half up.
+	const Case cases[] = {
+		{160, 4, 10}, {168, 4, 11}, {-168, 4, -10}, {-161, 4, -10}, {-169, 4, -11}, {160, 5, 5}, {0, 4, 0},
+		{32767, 4, 2048}, {-32768, 4, -2048},
+	};
+	for (const Case &c : cases) {
+		int16 plane[64] = {0};
+		plane[0] = c.dc;
+		Video::FourXM::idct(plane, c.shift);
+		for (int i = 0; i < 64; i++)
+			ASSERT_EQ(c.expected, plane[i]) << "dc " << c.dc << " shift " << c.shift << " at " << i;
+	}
+}
+
+TEST(FourXMIdct, MatchesTheExactTransformWithinOne) {
+	uint32 seed = 12345;
+	auto next = [&seed]() {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 16) & 0x7FFF;
+	};
+	for (int shift : {4, 5}) {
+		for (int block = 0; block < 200; block++) {
+			SCOPED_TRACE(testing::Message() << "shift " << shift << " block " << block);
+			int16 plane[64];
+			// Coefficients of realistic size: large at low frequencies, smaller further out,
+			// many of them zero as after quantisation.
+			for (int i = 0; i < 64; i++) {
+				int u = i / 8, v = i % 8;
+				int range = 4000 / (1 + u + v);
+				int r = (int)(next() % (2 * range + 1)) - range;
+				plane[i] = (int16)((next() % 3 == 0 && i) ? 0 : r);
+			}
+			double ref[64];
+			referenceIdct(plane, ref, shift);
+			Video::FourXM::idct(plane, shift);
+			for (int i = 0; i < 64; i++)
+				ASSERT_NEAR(ref[i], plane[i], 1.0) << "at " << i;
+		}
+	}
+}
+
+// --- Movies ---
+
+void put32(Bytes &b, uint32 v) {
+	byte t[4];
+	WRITE_LE_UINT32(t, v);
+	b.insert(b.end(), t, t + 4);
+}
+void putTag(Bytes &b, const char *tag) {
+	b.insert(b.end(), tag, tag + 4);
+}
+Bytes chunk(const char *tag, const Bytes &data) {
+	Bytes b;
+	putTag(b, tag);
+	put32(b, data.size());
+	b.insert(b.end(), data.begin(), data.end());
+	return b;
+}
+Bytes list(const char *type, const std::vector<Bytes> &children) {
+	Bytes body;
+	putTag(body, type);
+	for (const Bytes &c : children)
+		body.insert(body.end(), c.begin(), c.end());
+	return chunk("LIST", body);
+}
+
+// An intra picture of one 16x16 macroblock whose six blocks (four luma, then the two chroma)
+// carry only the given DC differences (0 or +-24) and no AC coefficients. The coded symbols are
+// 0 (a DC size of 0, and the end of a block) and 5 (a DC size of 5), plus the closing 256.
+Bytes intraPicture(const int dcDiffs[6]) {
+	// Frequencies 0:4 5:1 256:1 give the codes 0 = 1, 5 = 00, 256 = 01.
+	std::string symbols;
+	std::string magnitudes;
+	for (int i = 0; i < 6; i++) {
+		if (dcDiffs[i]) {
+			symbols += "00";
+			int v = dcDiffs[i] > 0 ? dcDiffs[i] : dcDiffs[i] + 31; // the JPEG rule backwards
+			for (int b = 4; b >= 0; b--)
+				magnitudes += ((v >> b) & 1) ? '1' : '0';
+		} else {
+			symbols += "1";
+		}
+		symbols += "1"; // end of block
+	}
+	symbols += "01";
+	Bytes mag = packBits(magnitudes.c_str());
+	mag.resize((mag.size() + 3) & ~3u, 0);
+	Bytes pre = {0, 5, 4, 0, 0, 0, 0, 1, 0};
+	pre.resize(12, 0); // the table is padded to whole words
+	Bytes codes = packBits(symbols.c_str());
+	codes.resize((codes.size() + 3) & ~3u, 0);
+	// The symbol bits are read from 32-bit little-endian words, most significant bit first.
+	for (uint32 i = 0; i < codes.size(); i += 4)
+		for (int k = 3; k >= 0; k--)
+			pre.push_back(codes[i + k]);
+	Bytes d;
+	put32(d, 0); // not read
+	put32(d, mag.size());
+	d.insert(d.end(), mag.begin(), mag.end());
+	put32(d, pre.size() / 4);
+	put32(d, 0);
+	d.insert(d.end(), pre.begin(), pre.end());
+	return chunk("ifrm", d);
+}
+
+struct Movie {
+	uint32 width = 16, height = 16;
+	float fps = 12.5f;
+	uint32 version = 0x00020000;
+	bool sound = false;
+	uint32 soundRate = 22050, soundChannels = 2, soundBits = 16;
+	std::vector<std::vector<Bytes> > frames; // the chunks of each frame
+
+	Bytes build() const {
+		Bytes stdData(8, 0);
+		uint32 fpsBits;
+		memcpy(&fpsBits, &fps, 4);
+		WRITE_LE_UINT32(stdData.data() + 4, fpsBits);
+		Bytes vtrk(0x44, 0);
+		WRITE_LE_UINT32(vtrk.data() + 8, version);
+		WRITE_LE_UINT32(vtrk.data() + 28, width);
+		WRITE_LE_UINT32(vtrk.data() + 32, height);
+		std::vector<Bytes> tracks = {list("VTRK", {chunk("vtrk", vtrk)})};
+		if (sound) {
+			Bytes strk(0x28, 0);
+			WRITE_LE_UINT32(strk.data() + 0, 0); // track 0
+			WRITE_LE_UINT32(strk.data() + 4, 0); // PCM
+			WRITE_LE_UINT32(strk.data() + 28, soundChannels);
+			WRITE_LE_UINT32(strk.data() + 32, soundRate);
+			WRITE_LE_UINT32(strk.data() + 36, soundBits);
+			tracks.push_back(list("STRK", {chunk("strk", strk)}));
+		}
+		Bytes head = list("HEAD", {list("HNFO", {chunk("std_", stdData)}), list("TRK_", tracks)});
+		std::vector<Bytes> frams;
+		for (const std::vector<Bytes> &f : frames)
+			frams.push_back(list("FRAM", f));
+		Bytes movi = list("MOVI", frams);
+		Bytes body;
+		putTag(body, "4XMV");
+		body.insert(body.end(), head.begin(), head.end());
+		body.insert(body.end(), movi.begin(), movi.end());
+		return chunk("RIFF", body);
+	}
+};
+
+Bytes soundChunk(uint32 track, const Bytes &samples) {
+	Bytes d;
+	put32(d, track);
+	put32(d, samples.size());
+	d.insert(d.end(), samples.begin(), samples.end());
+	return chunk("snd_", d);
+}
+
+std::vector<uint16> pixels16(const Graphics::Surface *s) {
+	std::vector<uint16> out;
+	for (int y = 0; y < s->h; y++)
+		for (int x = 0; x < s->w; x++)
+			out.push_back((uint16)Graphics::readPixelValue((const byte *)s->getBasePtr(x, y), 2));
+	return out;
+}
+
+TEST(FourXMDecoder, DecodesPicturesAndRepeatsThemOverFramesWithout) {
+	ASSERT_TRUE(Video::FourXMDecoder::isVideoAvailable());
+	const int plain[6] = {24, 0, 0, 0, 0, 0};        // every block ends up with the same DC
+	const int quadrants[6] = {24, -24, 24, 0, 0, 0}; // luma DCs 24, 0, 24, 24: the top right differs
+	Movie m;
+	m.frames = {{intraPicture(plain)}, {intraPicture(quadrants)}, {soundChunk(5, Bytes(16, 0))}};
+	Video::FourXMDecoder decoder;
+	ASSERT_TRUE(decoder.loadStream(makeStream(m.build())));
+	EXPECT_EQ(16, decoder.getWidth());
+	EXPECT_EQ(16, decoder.getHeight());
+	EXPECT_EQ(2, decoder.getPixelFormat().bytesPerPixel);
+	EXPECT_EQ(3, decoder.getFrameCount());
+	for (int pass = 0; pass < 2; pass++) {
+		SCOPED_TRACE(pass ? "after rewind" : "first pass");
+		const Graphics::Surface *s = decoder.decodeNextFrame();
+		ASSERT_NE(nullptr, s);
+		EXPECT_EQ(80u, decoder.getCurFrameDelay()); // 12.5 frames a second
+		std::vector<uint16> f0 = pixels16(s);
+		EXPECT_NE(0, f0[0] & 0x7FFF);
+		EXPECT_EQ(std::vector<uint16>(256, f0[0]), f0);
+		if (pass)
+			break;
+		s = decoder.decodeNextFrame();
+		ASSERT_NE(nullptr, s);
+		std::vector<uint16> f1 = pixels16(s);
+		uint16 tl = f1[0], tr = f1[8];
+		EXPECT_NE(tl, tr);
+		for (int y = 0; y < 16; y++)
+			for (int x = 0; x < 16; x++)
+				ASSERT_EQ((x >= 8 && y < 8) ? tr : tl, f1[y * 16 + x]) << x << "," << y;
+		s = decoder.decodeNextFrame();
+		ASSERT_NE(nullptr, s);
+		EXPECT_EQ(f1, pixels16(s));
+		EXPECT_TRUE(decoder.endOfVideo());
+		EXPECT_EQ(nullptr, decoder.decodeNextFrame());
+		ASSERT_TRUE(decoder.rewind());
+	}
+}
+
+TEST(FourXMDecoder, PlaysTheFirstSoundTrack) {
+	Testing::TestHost host;
+	host.system().setKeepSamples(true);
+	const int plain[6] = {24, 0, 0, 0, 0, 0};
+	Movie m;
+	m.sound = true;
+	std::vector<int16> expected;
+	for (int f = 0; f < 3; f++) {
+		Bytes pcm, other;
+		for (int i = 0; i < 6; i++) {
+			int16 l = (int16)(1000 * f + 37 * i - 90), r = (int16)(-3000 + 11 * i * f);
+			byte t[4];
+			WRITE_LE_UINT16(t, (uint16)l);
+			WRITE_LE_UINT16(t + 2, (uint16)r);
+			pcm.insert(pcm.end(), t, t + 4);
+			expected.push_back(l);
+			expected.push_back(r);
+		}
+		other.assign(24, 0x55); // a track that is not played
+		m.frames.push_back({intraPicture(plain), soundChunk(1, other), soundChunk(0, pcm)});
+	}
+	Video::FourXMDecoder decoder;
+	ASSERT_TRUE(decoder.loadStream(makeStream(m.build())));
+	decoder.start();
+	host.advanceTime(200);
+	const Common::Array<int16> &out = host.system().samples();
+	ASSERT_GE(out.size(), expected.size());
+	EXPECT_EQ(expected, std::vector<int16>(out.begin(), out.begin() + expected.size()));
+	for (int f = 0; f < 3; f++)
+		ASSERT_NE(nullptr, decoder.decodeNextFrame());
+	EXPECT_TRUE(decoder.endOfVideo());
+
+	// A rewind while playing plays the sound again from its start.
+	host.system().clearSamples();
+	ASSERT_TRUE(decoder.rewind());
+	host.advanceTime(200);
+	ASSERT_GE(out.size(), expected.size());
+	EXPECT_EQ(expected, std::vector<int16>(out.begin(), out.begin() + expected.size()));
+}
+
+TEST(FourXMDecoder, RefusesFilesThatAreNotMovies) {
+	const int plain[6] = {24, 0, 0, 0, 0, 0};
+	Movie good;
+	good.frames = {{intraPicture(plain)}};
+	Bytes file = good.build();
+	Bytes otherForm = file;
+	memcpy(otherForm.data() + 8, "AVI ", 4);
+	Movie noFrames = good;
+	noFrames.frames.clear();
+	Movie noSize = good;
+	noSize.width = 0;
+	Bytes noHeader;
+	{
+		Bytes body;
+		putTag(body, "4XMV");
+		Bytes movi = list("MOVI", {list("FRAM", {intraPicture(plain)})});
+		body.insert(body.end(), movi.begin(), movi.end());
+		noHeader = chunk("RIFF", body);
+	}
+	Bytes overlong = file;
+	// The size of the "std_" chunk (RIFF 12, LIST HEAD 12, LIST HNFO 12, then the chunk).
+	WRITE_LE_UINT32(overlong.data() + 36 + 4, 5000);
+	struct Case {
+		const char *name;
+		Bytes data;
+	};
+	const Case cases[] = {
+		{"empty", Bytes()},
+		{"another RIFF form", otherForm},
+		{"no frames", noFrames.build()},
+		{"no picture size", noSize.build()},
+		{"no header list", noHeader},
+		{"a header chunk larger than its list", overlong},
+		{"cut inside the header", Bytes(file.begin(), file.begin() + 40)},
+	};
+	WarningCatcher quiet;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Video::FourXMDecoder decoder;
+		EXPECT_FALSE(decoder.loadStream(makeStream(c.data)));
+		EXPECT_FALSE(decoder.isVideoLoaded());
+	}
+}
+
+} // End of anonymous namespace
