@@ -10,6 +10,7 @@
 #include "quorvaine/graphics/art.h"
 #include "quorvaine/media/text.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/entity_manager.h"
 #include "quorvaine/script/interaction_result.h"
 
 namespace Quorvaine {
@@ -35,11 +36,13 @@ MediaManager::MediaManager(ResourceManager &resources)
 	: _resources(resources), _runtimeEntities(nullptr), _screen(nullptr), _displayWidth(0), _displayHeight(0),
 	  _roomFadeAfterMovieRequested(false), _roomPaletteFadePending(false), _art(nullptr), _text(nullptr),
 	  _nativeResponseSearch(true), _lastSoundSlot(-1) {
+	_runtimeEntities = new EntityManager(resources);
 }
 
 MediaManager::~MediaManager() {
 	stopMusic();
 	stopSound();
+	delete _runtimeEntities;
 	delete _text;
 	delete _art;
 	delete _screen;

@@ -36,8 +36,8 @@ public:
 	explicit MediaManager(ResourceManager &resources);
 	~MediaManager();
 
-	// The room runtime's entity manager. The room runtime is not part of this engine yet, so no
-	// entity manager is made and this is null.
+	// The room runtime's one entity manager, created with the media manager over its resource
+	// manager and destroyed with it.
 	EntityManager *getRuntimeEntities() const { return _runtimeEntities; }
 	Graphics::Screen *getScreen() const { return _screen; }
 	int32 getDisplayWidth() const { return _displayWidth; }

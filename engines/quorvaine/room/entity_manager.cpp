@@ -1,0 +1,328 @@
+#include "quorvaine/room/entity_manager.h"
+
+#include <math.h>
+
+#include "common/debug.h"
+
+#include "quorvaine/resource_manager.h"
+#include "quorvaine/room/game_clock.h"
+
+namespace Quorvaine {
+
+const char *const kCursorEntityName = "MOUSE";
+const char *const kCursorEntityResource = "1:/GRAPHIC/POINTERS/POINTERS.ABM";
+
+EntityManager::EntityManager(ResourceManager &resources)
+	: _resources(resources), _cursorEntity(nullptr), _timerPauseDepth(0) {
+}
+
+EntityManager::~EntityManager() {
+	clear();
+}
+
+// ---- removing ----
+
+void EntityManager::clear() {
+	clearSceneEntities(false);
+	delete _cursorEntity;
+	_cursorEntity = nullptr;
+}
+
+void EntityManager::clearSceneEntities(bool keepGlobalTimers) {
+	Common::Array<Entity *> kept;
+	for (uint32 i = 0; i < _sceneEntities.size(); i++) {
+		Entity *e = _sceneEntities[i];
+		if (keepGlobalTimers && e->getClassId() == kEntityClassTimer && e->isTimerGlobal())
+			kept.push_back(e);
+		else
+			delete e;
+	}
+	_sceneEntities = kept;
+	_expiredTimerNames.clear();
+	_timerPauseDepth = 0;
+}
+
+Entity *EntityManager::detachSceneEntityByName(const Common::String &name) {
+	for (uint32 i = 0; i < _sceneEntities.size(); i++)
+		if (_sceneEntities[i]->getName().equalsIgnoreCase(name))
+			return _sceneEntities.remove_at(i);
+	return nullptr;
+}
+
+// ---- spawning ----
+
+Entity *EntityManager::spawnAbmEntityFromResource(const Common::String &name, const Common::String &path, int classId,
+                                                  const Common::Point &position, float z, int rate, bool looping,
+                                                  bool pingPong) {
+	Entity *e = new Entity();
+	if (!e->loadAbmResource(_resources, path)) {
+		delete e;
+		return nullptr;
+	}
+	e->setName(name);
+	e->setClassId(classId);
+	e->setPosition(position.x, position.y, z);
+	e->setLooping(looping);
+	e->setPingPong(pingPong);
+	e->setAnimationRate(rate);
+	return e;
+}
+
+Entity *EntityManager::spawnBitmapEntityFromResource(const Common::String &name, const Common::String &path, int classId,
+                                                     const Common::Point &position, float z) {
+	Entity *e = new Entity();
+	if (!e->loadBitmapResource(_resources, path)) {
+		delete e;
+		return nullptr;
+	}
+	e->setName(name);
+	e->setClassId(classId);
+	e->setPosition(position.x, position.y, z);
+	return e;
+}
+
+Entity *EntityManager::spawnSceneBitmapEntity(const Common::String &name, const Common::String &path,
+                                              const Common::Point &position, float z) {
+	Entity *e = spawnBitmapEntityFromResource(name, path, kEntityClassObject, position, z);
+	if (e)
+		insertSceneEntity(e);
+	return e;
+}
+
+Entity *EntityManager::spawnSceneHotspotEntity(const Common::String &name, const Common::Rect &rect, float z) {
+	Entity *e = new Entity();
+	e->setName(name);
+	e->setClassId(kEntityClassObject);
+	e->setPosition(rect.left, rect.top, z);
+	e->configureHotspotBounds(rect.width(), rect.height());
+	insertSceneEntity(e);
+	return e;
+}
+
+Entity *EntityManager::spawnSceneAnimationEntity(const Common::String &name, const Common::String &path,
+                                                 const Common::Point &position, float z, int rate, bool animating,
+                                                 bool visible, bool looping, bool backwards, bool pingPong,
+                                                 int initialFrame) {
+	Entity *e = spawnAbmEntityFromResource(name, path, kEntityClassSceneAnimation, position, z, rate, looping, pingPong);
+	if (!e)
+		return nullptr;
+	e->setAnchorMode(kEntityAnchorCenter);
+	e->setZExtent(3.0f);
+	e->setPosition(position.x, position.y, z - floorf(MAX(e->getZExtent(), 0.0f) * 0.5f));
+	e->setVisible(visible);
+	e->setPlayBackwards(backwards);
+	e->setHitTestMode(kEntityHitNone);
+	int start = 0;
+	if (backwards)
+		start = e->getLastFrame();
+	else if (initialFrame >= 0)
+		start = CLIP(initialFrame, 0, MAX(e->getLastFrame(), 0));
+	e->setCurrentFrame(start, true);
+	e->setAnimationEnabled(animating && (looping || initialFrame >= 0));
+	if (!animating && !visible)
+		e->setVisible(false);
+	insertSceneEntity(e);
+	return e;
+}
+
+Entity *EntityManager::spawnSceneActorEntity(const Common::String &name, const Common::String &path,
+                                             const Common::Point &position, float z, int initialFrame) {
+	Entity *e = spawnAbmEntityFromResource(name, path, kEntityClassObject, position, z, 0, false, false);
+	if (!e)
+		return nullptr;
+	e->setAnchorMode(kEntityAnchorTopLeft);
+	e->setZExtent(3.0f);
+	e->setHitTestMode(kEntityHitOpaquePixel);
+	e->setCurrentFrame(initialFrame, false);
+	debugC(1, kRoomDebugScene,
+	       "Quorvaine: spawned scene actor '%s' resource='%s' frames=0..%d initial_frame=%d animation_rate=%d sequence=%d pos=(%d,%d,z=%.2f)",
+	       name.c_str(), path.c_str(), e->getFrameCount() - 1, initialFrame, e->getAnimationRate(),
+	       e->getAnimationSequence(), e->getX(), e->getY(), e->getZ());
+	insertSceneEntity(e);
+	return e;
+}
+
+Entity *EntityManager::spawnSceneTimerEntity(const Common::String &name, int initial, int current, bool enabled,
+                                             bool looping, bool global) {
+	Entity *e = new Entity();
+	e->setName(name);
+	e->setClassId(kEntityClassTimer);
+	configureSceneTimerEntity(*e, initial, current, enabled, looping, global);
+	insertSceneEntity(e);
+	return e;
+}
+
+void EntityManager::configureSceneTimerEntity(Entity &entity, int initial, int current, bool enabled, bool looping,
+                                              bool global) {
+	entity.configureTimerCountdown(initial, current, enabled, looping, global);
+	if (_timerPauseDepth > 0)
+		entity.pauseTimerCountdown(getRuntimeClockTicks());
+}
+
+Entity *EntityManager::spawnCursorEntity(const Common::Point &position) {
+	if (_cursorEntity)
+		return _cursorEntity;
+	const int rate = 10;
+	_cursorEntity = spawnAbmEntityFromResource(kCursorEntityName, kCursorEntityResource, kEntityClassCursor, position,
+	                                           kCursorEntityDepth, rate, true, false);
+	if (_cursorEntity) {
+		_cursorEntity->setAnimationSequence(0);
+		_cursorEntity->setHitTestMode(kEntityHitNone);
+		debugC(1, kRoomDebugCursor,
+		       "Quorvaine: spawned cursor entity rate=%d intervalTicks=%u clock_source=dos_centiseconds frame=%d..%d pos=(%d,%d)",
+		       rate, (uint32)(100 / rate), _cursorEntity->getCurrentFrame(), _cursorEntity->getLastFrame(), position.x,
+		       position.y);
+	}
+	return _cursorEntity;
+}
+
+// ---- list order ----
+
+void EntityManager::insertSceneEntity(Entity *entity) {
+	const float z = entity->getZ();
+	uint32 i = 0;
+	// A NaN depth compares false and stops the walk, so it goes in front of the rest.
+	while (i < _sceneEntities.size() && _sceneEntities[i]->getZ() >= z)
+		i++;
+	_sceneEntities.insert_at(i, entity);
+}
+
+void EntityManager::adoptSceneEntity(Entity *entity) {
+	if (entity)
+		insertSceneEntity(entity);
+}
+
+void EntityManager::reinsertSceneEntity(Entity *entity) {
+	if (!entity)
+		return;
+	for (uint32 i = 0; i < _sceneEntities.size(); i++) {
+		if (_sceneEntities[i] == entity) {
+			_sceneEntities.remove_at(i);
+			break;
+		}
+	}
+	insertSceneEntity(entity);
+}
+
+// ---- per frame ----
+
+bool EntityManager::tickSceneEntities() {
+	const uint32 now = getRuntimeClockTicks();
+	bool stepped = false;
+	for (uint32 i = 0; i < _sceneEntities.size(); i++) {
+		Entity *e = _sceneEntities[i];
+		if (e->getClassId() != kEntityClassTimer) {
+			if (e->tickVisualState(now))
+				stepped = true;
+		} else if (_timerPauseDepth == 0) {
+			e->tickTimerState(now, _expiredTimerNames);
+		}
+	}
+	return stepped;
+}
+
+void EntityManager::drawSceneEntities(Graphics::Screen &screen) const {
+	for (uint32 i = 0; i < _sceneEntities.size(); i++)
+		_sceneEntities[i]->draw(screen);
+}
+
+bool EntityManager::syncCursorEntityPosition(const Common::Point &position) {
+	if (!_cursorEntity)
+		return false;
+	const bool moved = position.x != _cursorEntity->getX() || position.y != _cursorEntity->getY();
+	_cursorEntity->setPosition(position.x, position.y, kCursorEntityDepth);
+	const bool stepped = _cursorEntity->tickVisualState(getRuntimeClockTicks());
+	return stepped || moved;
+}
+
+void EntityManager::drawCursor(Graphics::Screen &screen) const {
+	if (_cursorEntity)
+		_cursorEntity->draw(screen);
+}
+
+void EntityManager::hideCursor() {
+	if (_cursorEntity)
+		_cursorEntity->setVisible(false);
+}
+
+void EntityManager::showCursor() {
+	if (_cursorEntity)
+		_cursorEntity->setVisible(true);
+}
+
+// ---- timers ----
+
+void EntityManager::pauseTimerCountdowns() {
+	if (_timerPauseDepth++ != 0)
+		return;
+	const uint32 now = getRuntimeClockTicks();
+	for (uint32 i = 0; i < _sceneEntities.size(); i++)
+		_sceneEntities[i]->pauseTimerCountdown(now);
+}
+
+void EntityManager::resumeTimerCountdowns() {
+	if (_timerPauseDepth == 0)
+		return;
+	if (--_timerPauseDepth != 0)
+		return;
+	const uint32 now = getRuntimeClockTicks();
+	for (uint32 i = 0; i < _sceneEntities.size(); i++)
+		_sceneEntities[i]->resumeTimerCountdown(now);
+}
+
+bool EntityManager::takeExpiredTimerNames(Common::Array<Common::String> &out) {
+	if (_expiredTimerNames.empty())
+		return false;
+	out = _expiredTimerNames;
+	_expiredTimerNames.clear();
+	return true;
+}
+
+// ---- queries ----
+
+Entity *EntityManager::findTopSceneEntityAt(const Common::Point &p, int classFilter) const {
+	for (uint32 i = _sceneEntities.size(); i-- > 0;) {
+		Entity *e = _sceneEntities[i];
+		if ((classFilter < 0 || e->getClassId() == classFilter) && e->hitTest(p))
+			return e;
+	}
+	return nullptr;
+}
+
+Entity *EntityManager::findTopSceneEntityOverlappingBitmap(const IndexedBitmap &bitmap, const Common::Point &topLeft,
+                                                           const Common::String &skipName, bool precise) const {
+	for (uint32 i = _sceneEntities.size(); i-- > 0;) {
+		Entity *e = _sceneEntities[i];
+		const Common::String &name = e->getName();
+		const int classId = e->getClassId();
+		if (name.empty() || name.equalsIgnoreCase(skipName) || name.equalsIgnoreCase("STAT"))
+			continue;
+		if (classId == kEntityClassCursor || classId > kEntityClassInteractiveHotspot)
+			continue;
+		if (!precise && classId != kEntityClassObject && classId != kEntityClassNpc && classId != kEntityClassPlayer &&
+		    classId != kEntityClassInteractiveHotspot)
+			continue;
+		if (e->overlapsBitmap(bitmap, topLeft, precise))
+			return e;
+	}
+	return nullptr;
+}
+
+int EntityManager::findSceneEntityDrawIndexByName(const Common::String &name) const {
+	for (uint32 i = 0; i < _sceneEntities.size(); i++)
+		if (_sceneEntities[i]->getName().equalsIgnoreCase(name))
+			return (int)i;
+	return -1;
+}
+
+Entity *EntityManager::findSceneEntityByName(const Common::String &name) {
+	const int index = findSceneEntityDrawIndexByName(name);
+	return index < 0 ? nullptr : _sceneEntities[index];
+}
+
+const Entity *EntityManager::findSceneEntityByName(const Common::String &name) const {
+	const int index = findSceneEntityDrawIndexByName(name);
+	return index < 0 ? nullptr : _sceneEntities[index];
+}
+
+} // End of namespace Quorvaine

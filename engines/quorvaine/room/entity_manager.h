@@ -1,0 +1,109 @@
+#ifndef QUORVAINE_ROOM_ENTITY_MANAGER_H
+#define QUORVAINE_ROOM_ENTITY_MANAGER_H
+
+#include "common/array.h"
+#include "common/rect.h"
+#include "common/str.h"
+#include "common/types.h"
+
+#include "quorvaine/room/entity.h"
+
+namespace Graphics {
+class Screen;
+}
+
+namespace Quorvaine {
+
+class ResourceManager;
+
+// Name, resource and depth of the mouse cursor entity.
+extern const char *const kCursorEntityName;     // "MOUSE"
+extern const char *const kCursorEntityResource; // "1:/GRAPHIC/POINTERS/POINTERS.ABM"
+const float kCursorEntityDepth = -100.0f;
+
+// The run-time entities of the current room in draw order, plus the mouse cursor that lives
+// outside the room. One instance exists for the whole game, owned by the media manager.
+//
+// The scene list is kept in descending z; among equal depths the entity inserted last comes
+// last (drawn on top, hit first). The order is kept only by insertion, so an entity whose depth
+// changes must be reinserted. The manager owns every listed entity and the cursor.
+class EntityManager {
+public:
+	explicit EntityManager(ResourceManager &resources);
+	~EntityManager();
+
+	// ---- removing ----
+	// Destroys the scene entities and the cursor.
+	void clear();
+	// Destroys the scene entities except, with keepGlobalTimers, global timers (which keep
+	// their order and their own paused state); empties the expired names and resets the pause
+	// depth to 0. The cursor is not touched.
+	void clearSceneEntities(bool keepGlobalTimers);
+	// Takes the first entity of that name (ignoring case) out of the list; the caller owns it.
+	Entity *detachSceneEntityByName(const Common::String &name);
+
+	// ---- spawning; each returns null when its resource failed to load ----
+	Entity *spawnAbmEntityFromResource(const Common::String &name, const Common::String &path, int classId,
+	                                   const Common::Point &position, float z, int rate, bool looping, bool pingPong);
+	Entity *spawnBitmapEntityFromResource(const Common::String &name, const Common::String &path, int classId,
+	                                      const Common::Point &position, float z);
+	Entity *spawnSceneBitmapEntity(const Common::String &name, const Common::String &path, const Common::Point &position, float z);
+	Entity *spawnSceneHotspotEntity(const Common::String &name, const Common::Rect &rect, float z);
+	// The position is the centre of the frame and z lies 1.0 behind the entity's near depth.
+	Entity *spawnSceneAnimationEntity(const Common::String &name, const Common::String &path, const Common::Point &position,
+	                                  float z, int rate, bool animating, bool visible, bool looping, bool backwards,
+	                                  bool pingPong, int initialFrame);
+	Entity *spawnSceneActorEntity(const Common::String &name, const Common::String &path, const Common::Point &position,
+	                              float z, int initialFrame);
+	Entity *spawnSceneTimerEntity(const Common::String &name, int initial, int current, bool enabled, bool looping, bool global);
+	// A timer configured while the manager is paused is paused at once.
+	void configureSceneTimerEntity(Entity &entity, int initial, int current, bool enabled, bool looping, bool global);
+	// The existing cursor, or a new one; null when the pointer animation cannot be loaded.
+	Entity *spawnCursorEntity(const Common::Point &position);
+
+	// ---- list order ----
+	void insertSceneEntity(Entity *entity);
+	void adoptSceneEntity(Entity *entity);
+	void reinsertSceneEntity(Entity *entity);
+
+	// ---- per frame ----
+	// Ticks every animation (hidden ones too) and, unless paused, every timer; true when some
+	// entity stepped a frame. The cursor is not ticked here.
+	bool tickSceneEntities();
+	void drawSceneEntities(Graphics::Screen &screen) const;
+	// Moves the cursor and ticks its animation; true when it must be redrawn.
+	bool syncCursorEntityPosition(const Common::Point &position);
+	void drawCursor(Graphics::Screen &screen) const;
+	void hideCursor();
+	void showCursor();
+	Entity *getCursorEntity() const { return _cursorEntity; }
+
+	// ---- timers ----
+	// Pauses nest; the countdowns run again after the last resume.
+	void pauseTimerCountdowns();
+	void resumeTimerCountdowns();
+	int getTimerPauseDepth() const { return _timerPauseDepth; }
+	// Moves the names of the timers that expired (one entry per expiry, in order) into out.
+	bool takeExpiredTimerNames(Common::Array<Common::String> &out);
+
+	// ---- queries ----
+	// The nearest entity hit at p whose class is classFilter (any class when negative).
+	Entity *findTopSceneEntityAt(const Common::Point &p, int classFilter) const;
+	Entity *findTopSceneEntityOverlappingBitmap(const IndexedBitmap &bitmap, const Common::Point &topLeft,
+	                                            const Common::String &skipName, bool precise) const;
+	int findSceneEntityDrawIndexByName(const Common::String &name) const;
+	Entity *findSceneEntityByName(const Common::String &name);
+	const Entity *findSceneEntityByName(const Common::String &name) const;
+	const Common::Array<Entity *> &getSceneEntities() const { return _sceneEntities; }
+
+private:
+	ResourceManager &_resources;
+	Common::Array<Entity *> _sceneEntities;
+	Common::Array<Common::String> _expiredTimerNames;
+	Entity *_cursorEntity;
+	int32 _timerPauseDepth;
+};
+
+} // End of namespace Quorvaine
+
+#endif
