@@ -9,7 +9,11 @@
 
 #include "audio/mixer.h"
 #include "common/config-manager.h"
+#include "common/translation.h"
 #include "gui/debugger.h"
+#include "gui/dialogs.h"
+#include "gui/message.h"
+#include "gui/saveload.h"
 
 Engine *g_engine = nullptr;
 
@@ -322,19 +326,89 @@ Common::EventManager *Engine::getEventManager() const {
 }
 
 void Engine::openMainMenuDialog() {
+	GUI::MainMenuDialog dialog(this);
+	switch (runDialog(dialog)) {
+	case GUI::MainMenuDialog::kMainMenuLoad:
+		loadGameDialog();
+		break;
+	case GUI::MainMenuDialog::kMainMenuSave:
+		saveGameDialog();
+		break;
+	case GUI::MainMenuDialog::kMainMenuOptions: {
+		GUI::ConfigDialog options;
+		runDialog(options);
+		if (_system)
+			_system->applyBackendSettings();
+		applyGameSettings();
+		syncSoundSettings();
+		break;
+	}
+	case GUI::MainMenuDialog::kMainMenuReturnToLauncher:
+		notifyQuitEvent(true);
+		break;
+	case GUI::MainMenuDialog::kMainMenuQuit:
+		quitGame();
+		break;
+	default:
+		break;
+	}
 }
 
+// Both dialogs refuse with a message when the engine cannot save or load now. A save given no
+// description gets "Save <slot>". A failed save or load is reported with the error's text.
 bool Engine::saveGameDialog() {
-	return false;
+	Common::U32String why;
+	if (!canSaveGameStateCurrently(&why)) {
+		GUI::MessageDialog refusal(why.empty() ? _("Saving game is currently unavailable") : why);
+		runDialog(refusal);
+		return false;
+	}
+	GUI::SaveLoadChooser chooser(_("Save game:"), _("Save"), true);
+	int slot;
+	{
+		PauseToken pause = pauseEngine();
+		slot = chooser.runModalWithMetaEngineAndTarget(_metaEngine, _targetName);
+	}
+	if (slot < 0)
+		return false;
+	Common::U32String desc = chooser.getResultString();
+	if (desc.empty())
+		desc = GUI::SaveLoadChooser::createDefaultSaveDescription(slot);
+	Common::Error result = saveGameState(slot, Common::String(desc));
+	if (result.getCode() != Common::kNoError) {
+		GUIErrorMessage(result.getTranslatedDesc());
+		return false;
+	}
+	return true;
 }
 
 bool Engine::loadGameDialog() {
-	return false;
+	Common::U32String why;
+	if (!canLoadGameStateCurrently(&why)) {
+		GUI::MessageDialog refusal(why.empty() ? _("Loading game is currently unavailable") : why);
+		runDialog(refusal);
+		return false;
+	}
+	GUI::SaveLoadChooser chooser(_("Load game:"), _("Load"), false);
+	int slot;
+	{
+		PauseToken pause = pauseEngine();
+		slot = chooser.runModalWithMetaEngineAndTarget(_metaEngine, _targetName);
+	}
+	if (slot < 0)
+		return false;
+	Common::Error result = loadGameState(slot);
+	if (result.getCode() != Common::kNoError) {
+		GUIErrorMessage(result.getTranslatedDesc());
+		return false;
+	}
+	return true;
 }
 
+// The engine stays paused while the dialog runs.
 int Engine::runDialog(GUI::Dialog &dialog) {
-	(void)dialog;
-	return 0;
+	PauseToken pause = pauseEngine();
+	return dialog.runModal();
 }
 
 void Engine::errorUnsupportedGame(const Common::String &extraMsg) {

@@ -138,8 +138,10 @@ public:
 	MetaEngine *getMetaEngine() const { return _metaEngine; }
 	Common::EventManager *getEventManager() const;
 
-	// The host's dialogs. Headless hosts have no GUI: the main menu is a no-op, the save and
-	// load dialogs report a cancel (false), runDialog returns 0.
+	// The host's dialogs (gui/dialogs.h, gui/saveload.h). The engine is paused while one runs.
+	// The save and load dialogs answer true when a game was saved or loaded; they ask the
+	// save/load chooser for the slot, which headless answers with the choice a test scripted
+	// (cancel by default). runDialog returns the dialog's result.
 	void openMainMenuDialog();
 	bool saveGameDialog();
 	bool loadGameDialog();

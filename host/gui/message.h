@@ -2,6 +2,7 @@
 #define GUI_MESSAGE_H
 
 #include "common/str.h"
+#include "gui/dialogs.h"
 
 namespace GUI {
 
@@ -12,18 +13,22 @@ enum {
 	kMessageAlt2 = 2     // the second alternative button
 };
 
-// A modal message with up to three buttons. Until the host has a dialog toolkit the dialog is
-// shown nowhere: runModal() logs the text and the buttons and answers the default button (0),
-// as if the user had pressed Return. A test can force another answer with setHeadlessAnswer.
-class MessageDialog {
+// A modal message with up to three buttons, run through the GuiManager (which is active while
+// it runs). When it opens it logs the text and the buttons and takes the headless answer: the
+// default button (0), as if the user had pressed Return, unless a test forced another answer
+// with setHeadlessAnswer. A dialog runner of the back end may then let the user pick a button
+// (the buttons are child widgets "MessageDialog.Button0" to "MessageDialog.Button2" whose clicks
+// close the dialog with their number).
+class MessageDialog : public Dialog {
 public:
 	MessageDialog(const Common::U32String &message,
 	              const Common::U32String &defaultButton = Common::U32String("OK"),
 	              const Common::U32String &altButton = Common::U32String(),
 	              const Common::U32String &altButton2 = Common::U32String());
-	virtual ~MessageDialog() {}
+	~MessageDialog() override {}
 
-	virtual int runModal();
+	int runModal() override;
+	void handleCommand(GuiObject *sender, uint32 cmd, uint32 data) override;
 
 	const Common::U32String &getMessage() const { return _message; }
 	const Common::U32String &getDefaultButton() const { return _defaultButton; }
@@ -34,6 +39,9 @@ public:
 	static void setHeadlessAnswer(int answer);
 	// The text of the last dialog run, for tests.
 	static Common::U32String lastMessage();
+
+protected:
+	void open() override;
 
 private:
 	Common::U32String _message, _defaultButton, _altButton, _altButton2;
