@@ -80,7 +80,44 @@ const FSDirectory::Entry *FSDirectory::lookup(const Path &path) const {
 			return nullptr;
 	}
 	EntryMap::const_iterator it = _entries.find(key);
-	return it == _entries.end() ? nullptr : &it->second;
+	if (it != _entries.end())
+		return &it->second;
+	return _flat ? nullptr : lookupOnDisk(key);
+}
+
+const FSDirectory::Entry *FSDirectory::lookupOnDisk(const Path &key) const {
+	// A file created after the folder was scanned: resolve the path one component at a time,
+	// ignoring case, and remember it. Only the folders along the path are listed.
+	Array<String> parts = key.splitComponents();
+	if (parts.empty() || (int)parts.size() > _depth)
+		return nullptr;
+	StackLock lock(_cacheMutex);
+	FSNode node = _node;
+	Path rel;
+	for (const String &part : parts) {
+		FSList children;
+		if (!node.isDirectory() || !node.getChildren(children, FSNode::kListAll, true))
+			return nullptr;
+		// On names differing only in case, the first in byte order wins, as in the scan.
+		const FSNode *match = nullptr;
+		for (const FSNode &child : children)
+			if (child.getName().equalsIgnoreCase(part) && (!match || child.getName() < match->getName()))
+				match = &child;
+		if (!match)
+			return nullptr;
+		struct stat st;
+		if (lstat(match->getPath().toString().c_str(), &st) != 0 || (S_ISLNK(st.st_mode) && !insideRoot(*match)))
+			return nullptr;
+		rel = rel.appendComponent(match->getName());
+		node = *match;
+	}
+	Entry e;
+	e._relPath = rel;
+	e._node = node;
+	e._isDir = node.isDirectory();
+	_entries[key] = e;
+	_order.push_back(key);
+	return &_entries[key];
 }
 
 bool FSDirectory::insideRoot(const FSNode &node) const {

@@ -15,7 +15,8 @@ namespace Common {
 // component alone. Look-up ignores case on every component. When two entries differ only in
 // case, the one first in byte order wins (so "DATA" before "data"). Paths that are absolute or
 // climb out with "..", and files that a symbolic link places outside the folder, are refused.
-// The folder is scanned on first use; build a new FSDirectory to see later changes.
+// The folder is scanned on first use; a file created later is found when it is looked up by
+// name (the folders along its path are listed again), but listings show only what the scan saw.
 class FSDirectory : public Archive {
 public:
 	explicit FSDirectory(const FSNode &node, int depth = 1, bool flat = false);
@@ -44,6 +45,7 @@ private:
 	void ensureCached() const;
 	void cacheFolder(const FSNode &folder, const Path &prefix, int depthLeft) const;
 	const Entry *lookup(const Path &path) const;
+	const Entry *lookupOnDisk(const Path &key) const;
 	bool insideRoot(const FSNode &node) const;
 
 	FSNode _node;

@@ -118,6 +118,24 @@ TEST_F(ArchiveTest, DirectoryFindsNestedMembersIgnoringCaseAtTheDepthAsked) {
 
 // Names that climb out of the root, absolute names and links leading outside never reach the
 // file placed beside the root, neither through the folder archive nor through the search manager.
+TEST_F(ArchiveTest, DirectoryFindsFilesCreatedAfterItsScan) {
+	Common::FSDirectory dir(_root, 3);
+	ASSERT_TRUE(dir.hasFile(Common::Path("top.txt")));  // the folder is scanned now
+	_tmp.writeFile("root/Data/Later.INI", "later");
+	_tmp.writeFile("root/New/Sub/x.bin", "x");
+	_tmp.writeFile("root/New/Sub/Deeper/y.bin", "y");
+
+	EXPECT_TRUE(dir.hasFile(Common::Path("data/later.ini")));
+	Common::ScopedPtr<Common::SeekableReadStream> s(dir.createReadStreamForMember(Common::Path("DATA/LATER.ini")));
+	ASSERT_TRUE(s);
+	EXPECT_EQ(s->readString(0, 5), "later");
+	EXPECT_TRUE(dir.hasFile(Common::Path("new/sub/X.BIN")));
+	// Still no deeper than the depth asked for, and never outside the folder.
+	EXPECT_FALSE(dir.hasFile(Common::Path("New/Sub/Deeper/y.bin")));
+	EXPECT_FALSE(dir.hasFile(Common::Path("../outside.bin")));
+	EXPECT_FALSE(dir.hasFile(Common::Path("Data/missing.bin")));
+}
+
 TEST_F(ArchiveTest, NothingOutsideTheRootsOpens) {
 	ASSERT_EQ(symlink(_tmp.pathOf("outside.bin").toString().c_str(), _tmp.pathOf("root/link.bin").toString().c_str()), 0);
 	ASSERT_EQ(symlink(_tmp.path().toString().c_str(), _tmp.pathOf("root/up").toString().c_str()), 0);
