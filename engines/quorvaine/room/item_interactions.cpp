@@ -1,0 +1,272 @@
+#include "quorvaine/room/item_interactions.h"
+
+#include "common/debug.h"
+
+#include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
+#include "quorvaine/room/entity_manager.h"
+#include "quorvaine/room/interaction.h"
+#include "quorvaine/room/interaction_callbacks.h"
+#include "quorvaine/room/inventory.h"
+#include "quorvaine/room/scene_entities.h"
+#include "quorvaine/room/scene_state.h"
+#include "quorvaine/script/script.h"
+
+namespace Quorvaine {
+
+namespace {
+
+const char *const kCarryWithoutAction[] = { "SANDWICH", "SANDWICH2", "SYRINGE" };
+const char *const kDirectWithoutAction[] = { "ST_ASPRIN", "ST_COUGHM", "ST_VITAMN" };
+
+template<size_t N>
+bool namedIn(const char *const (&names)[N], const Common::String &id) {
+	for (const char *name : names)
+		if (id.equalsIgnoreCase(name))
+			return true;
+	return false;
+}
+
+} // End of anonymous namespace
+
+ItemInteractions::ItemInteractions(QuorvaineEngine &engine, SceneState &sceneState, SceneEntities &sceneEntities,
+                                   InventorySystem &inventory, const Common::String &pendingTransitionTarget)
+	: _engine(engine), _sceneState(sceneState), _sceneEntities(sceneEntities), _inventory(inventory),
+	  _pendingTransitionTarget(pendingTransitionTarget) {
+}
+
+const char *ItemInteractions::grumbleTag(uint number) {
+	static const char *const kGrumbles[5] = { "GEN_RESP_3", "GEN_RESP_2", "GEN_RESP_4", "GEN_RESP_1", "GEN_RESP_1" };
+	return kGrumbles[number < 5 ? number : 4];
+}
+
+bool ItemInteractions::hasSelectedItem() const {
+	return hasCarriedRoomItem() || _inventory.hasSelection();
+}
+
+Common::String ItemInteractions::getSelectedItemName() const {
+	return hasCarriedRoomItem() ? _carriedItemName : _inventory.getSelectedItemName();
+}
+
+void ItemInteractions::clearSelectedItem() {
+	clearCarriedRoomItem();
+	_inventory.clearSelection();
+}
+
+void ItemInteractions::clearCarriedRoomItem() {
+	_carriedItemName.clear();
+	_carriedItemLabel.clear();
+	_carriedItemBitmap = IndexedBitmap();
+}
+
+void ItemInteractions::hideSceneObject(const Common::String &objectId, const Common::String *newOwner) {
+	ObjectRecord *object = SceneEntities::findSceneObjectByName(_sceneState.objects, objectId);
+	if (!object)
+		return;
+	object->visible = false;
+	object->runtimeVisible = false;
+	if (newOwner)
+		object->owner = *newOwner;
+}
+
+void ItemInteractions::hideCarriedRoomItem() {
+	if (!hasCarriedRoomItem())
+		return;
+	hideSceneObject(_carriedItemName, nullptr);
+	_sceneEntities.removeSceneEntityByName(_carriedItemName);
+}
+
+bool ItemInteractions::stowCarriedRoomItemToInventory() {
+	if (!hasCarriedRoomItem())
+		return true;
+	if (Script *script = _engine.getScript())
+		script->addRuntimeObjectToInventory(_carriedItemName);
+	clearCarriedRoomItem();
+	return _inventory.refresh();
+}
+
+bool ItemInteractions::shouldCancelDeniedPickup(const InteractionResult &result, bool sceneChanged) const {
+	return !sceneChanged && !result.stateChanged && !result.playerGotoXZRequested && !result.playerGotoZRequested &&
+	       !result.returnToMainMenu && !result.endDemo && result.lightingMode == 0 && result.dialogueNpc.empty() &&
+	       result.afterDialogueTag.empty() && result.continuationTag.empty() && result.nextRoom.empty() &&
+	       result.cutscene.empty() && !result.text.displayText.empty();
+}
+
+Common::Error ItemInteractions::restoreDeniedPickup(Script &script, const ObjectRecord &saved, bool clearCarried,
+                                                    InteractionCallbacks &callbacks, bool &needsRedraw) {
+	script.syncRuntimeObjectRecord(saved);
+	if (clearCarried)
+		clearCarriedRoomItem();
+	if (!callbacks.applyCurrentRoomRuntimeMutationsInPlace(true) && !callbacks.refreshCurrentScene(true))
+		return Common::Error(Common::kReadingFailed);
+	if (!_inventory.refresh())
+		return Common::Error(Common::kReadingFailed);
+	needsRedraw = true;
+	return Common::Error(Common::kNoError);
+}
+
+bool ItemInteractions::pickupIsFlowMenuReturn(Interaction &interaction) const {
+	return interaction.hasPendingMainMenuReturn();
+}
+
+Common::Error ItemInteractions::handleRoomItemPickup(const ObjectRecord &object, bool carry, Interaction &interaction,
+                                                     InteractionCallbacks &callbacks, bool &needsRedraw) {
+	Script *script = _engine.getScript();
+	if (!script)
+		return Common::Error(Common::kReadingFailed);
+	InteractionResult refusal;
+	if (script->isPickupBlockedByAction(object, &refusal)) {
+		bool sceneChanged = false;
+		const Common::Error error = interaction.handleInteractionResult(refusal, sceneChanged, Common::String(), true);
+		if (error.getCode() != Common::kNoError)
+			return error;
+		needsRedraw = true;
+		return Common::Error(Common::kNoError);
+	}
+	return carry ? beginRoomItemCarry(object, interaction, callbacks, needsRedraw)
+	             : moveRoomItemDirectlyToInventory(object, interaction, callbacks, needsRedraw);
+}
+
+Common::Error ItemInteractions::beginRoomItemCarry(const ObjectRecord &object, Interaction &interaction,
+                                                   InteractionCallbacks &callbacks, bool &needsRedraw) {
+	Script *script = _engine.getScript();
+	ResourceManager *resources = _engine.getResources();
+	if (!script || !resources)
+		return Common::Error(Common::kReadingFailed);
+	const ObjectRecord saved = object;
+	clearCarriedRoomItem();
+	_carriedItemName = object.id;
+	_carriedItemLabel = script->resolveObjectLabel(object);
+
+	const Common::String &picture = !object.alt.empty() ? object.alt : object.sprite;
+	Common::Array<byte> data;
+	if (!picture.empty() && resources->loadFile(picture, data) && data.size() >= 12) {
+		if (!decodeBitmap(data, _carriedItemBitmap))
+			_carriedItemBitmap = IndexedBitmap();
+	}
+
+	// One column off its base position marks the object as moved away from home.
+	ObjectRecord moved = object;
+	moved.x = object.x + 1;
+	script->syncRuntimeObjectRecord(moved);
+	hideCarriedRoomItem();
+	debugC(2, kItemDebug, "Quorvaine: carrying room item object='%s' owner='%s'", object.id.c_str(), object.owner.c_str());
+
+	if (!object.action.empty() && !namedIn(kCarryWithoutAction, object.id)) {
+		InteractionResult result;
+		const ScriptExecutionContext context = _sceneState.executionContext();
+		if (script->executeActionTag(object.action, result, true, context)) {
+			bool sceneChanged = false;
+			const Common::Error error = interaction.handleInteractionResult(result, sceneChanged, Common::String(), true);
+			if (error.getCode() != Common::kNoError)
+				return error;
+			if (pickupIsFlowMenuReturn(interaction))
+				return Common::Error(Common::kNoError);
+			if (shouldCancelDeniedPickup(result, sceneChanged)) {
+				debugC(1, kItemDebug, "Quorvaine: cancelling denied carried pickup object='%s' action='%s' text='%s'",
+				       object.id.c_str(), object.action.c_str(), result.text.displayText.c_str());
+				return restoreDeniedPickup(*script, saved, true, callbacks, needsRedraw);
+			}
+			if (!sceneChanged && !result.dialogueNpc.empty() && !script->isObjectInInventory(object.id)) {
+				debugC(1, kItemDebug, "Quorvaine: restoring carried pickup after dialogue object='%s' action='%s' npc='%s'",
+				       object.id.c_str(), object.action.c_str(), result.dialogueNpc.c_str());
+				return restoreDeniedPickup(*script, saved, true, callbacks, needsRedraw);
+			}
+		}
+	}
+
+	if (!_pendingTransitionTarget.empty() && !stowCarriedRoomItemToInventory())
+		return Common::Error(Common::kReadingFailed);
+	needsRedraw = true;
+	return Common::Error(Common::kNoError);
+}
+
+Common::Error ItemInteractions::moveRoomItemDirectlyToInventory(const ObjectRecord &object, Interaction &interaction,
+                                                                InteractionCallbacks &callbacks, bool &needsRedraw) {
+	Script *script = _engine.getScript();
+	if (!script)
+		return Common::Error(Common::kReadingFailed);
+	const ObjectRecord saved = object;
+	script->addRuntimeObjectToInventory(object.id);
+	const Common::String owner(Script::kInventoryOwnerName);
+	hideSceneObject(object.id, &owner);
+	_sceneEntities.removeSceneEntityByName(object.id);
+
+	if (!object.action.empty() && !namedIn(kDirectWithoutAction, object.id)) {
+		InteractionResult result;
+		const ScriptExecutionContext context = _sceneState.executionContext();
+		if (script->executeActionTag(object.action, result, true, context)) {
+			bool sceneChanged = false;
+			const Common::Error error = interaction.handleInteractionResult(result, sceneChanged, Common::String(), true);
+			if (error.getCode() != Common::kNoError)
+				return error;
+			if (pickupIsFlowMenuReturn(interaction))
+				return Common::Error(Common::kNoError);
+			if (shouldCancelDeniedPickup(result, sceneChanged)) {
+				debugC(1, kItemDebug, "Quorvaine: cancelling denied direct pickup object='%s' action='%s' text='%s'",
+				       object.id.c_str(), object.action.c_str(), result.text.displayText.c_str());
+				return restoreDeniedPickup(*script, saved, false, callbacks, needsRedraw);
+			}
+		}
+	}
+	if (!_inventory.refresh())
+		return Common::Error(Common::kReadingFailed);
+	needsRedraw = true;
+	return Common::Error(Common::kNoError);
+}
+
+Common::Error ItemInteractions::handleSelectedItemTargetInteraction(const ObjectRecord &target, Interaction &interaction,
+                                                                    bool &needsRedraw) {
+	if (!hasSelectedItem())
+		return Common::Error(Common::kNoError);
+	Script *script = _engine.getScript();
+	if (!script)
+		return Common::Error(Common::kReadingFailed);
+	const Common::String name = getSelectedItemName();
+	InteractionResult result;
+	const ScriptExecutionContext context = _sceneState.executionContext();
+	if (!script->resolveUseItemInteraction(name, target, result, context)) {
+		debugC(3, kItemDebug, "Quorvaine: item use miss selected='%s' target='%s'", name.c_str(), target.id.c_str());
+		return handleSelectedItemMiss(interaction, needsRedraw);
+	}
+	// A used carried item is consumed, not stowed: the script's use command decides its fate.
+	clearSelectedItem();
+	result.currentRoomChanged = true;
+	debugC(2, kItemDebug, "Quorvaine: using item object='%s' target='%s'", name.c_str(), target.id.c_str());
+	bool sceneChanged = false;
+	const Common::Error error = interaction.handleInteractionResult(result, sceneChanged, name, true);
+	if (error.getCode() != Common::kNoError)
+		return error;
+	if (pickupIsFlowMenuReturn(interaction))
+		return Common::Error(Common::kNoError);
+	if (!_inventory.refresh())
+		return Common::Error(Common::kReadingFailed);
+	needsRedraw = true;
+	return Common::Error(Common::kNoError);
+}
+
+Common::Error ItemInteractions::handleSelectedItemMiss(Interaction &interaction, bool &needsRedraw) {
+	const Common::String name = getSelectedItemName();
+	InteractionResult result;
+	if (Script *script = _engine.getScript()) {
+		const ScriptExecutionContext context = _sceneState.executionContext();
+		script->executeActionTag(grumbleTag(_engine.getRandomNumber(4)), result, true, context);
+	}
+	bool sceneChanged = false;
+	const Common::Error error = interaction.handleInteractionResult(result, sceneChanged, name, true);
+	needsRedraw = true;
+	return error;
+}
+
+Entity *ItemInteractions::findSelectedItemTarget(const Common::Point &cursor, bool anyClass) {
+	EntityManager *entities = _engine.getRuntimeEntities();
+	if (!hasSelectedItem() || !entities)
+		return nullptr;
+	const IndexedBitmap *picture = hasCarriedRoomItem() ? &_carriedItemBitmap : _inventory.getSelectedItemBitmap();
+	if (!picture || !picture->isValid())
+		return nullptr;
+	const Common::Point topLeft((int16)(cursor.x - (int)picture->width / 2), (int16)(cursor.y - (int)picture->height / 2));
+	return entities->findTopSceneEntityOverlappingBitmap(*picture, topLeft, getSelectedItemName(), anyClass);
+}
+
+} // End of namespace Quorvaine
