@@ -1,0 +1,389 @@
+#ifndef TOVAN_SCRIPTEXECUTOR_SCRIPT_EXECUTOR_H
+#define TOVAN_SCRIPTEXECUTOR_SCRIPT_EXECUTOR_H
+
+// The bytecode interpreter of scene and object scripts.
+//
+// A pass runs the scene script from its start and then the script of every game object 1..512
+// that has object data and script bytes. An instruction is an opcode byte, an operand length L
+// and L operand bytes; a 0x00 byte where an opcode is expected is a one-byte filler. A handler
+// that blocks (a walk, a frame wait, a text box ...) returns 2: the pass is suspended behind the
+// instruction and resumed by run(false) once the game view sees the wait end. Script errors are
+// small numbers; the first one of a pass wins, ends the pass and never stops the engine.
+
+#include "common/array.h"
+#include "common/rect.h"
+#include "common/str-array.h"
+#include "common/str.h"
+#include "common/types.h"
+
+namespace Common {
+class MemoryReadStream;
+}
+
+namespace Tovan {
+
+class TovanEngine;
+class Character;
+struct GameObject;
+struct BackgroundAnimationBlob;
+struct HudButton;
+
+namespace Script {
+
+enum MouseMode {
+	Talk = 19,
+	Look = 20,
+	Use = 21,
+	Walk = 22,
+	UseInventory = 23,
+	PanelUse = 24,
+	PanelCursor = 25,
+	Disabled = 26
+};
+
+// The name of a cursor mode ("Talk" .. "Disabled"), "Unknown" for any other value.
+const char *mouseModeName(int mode);
+
+// One script variable: as a 32-bit value it is high * 65536 + low.
+struct ScriptVariable {
+	uint16 low = 0;
+	uint16 high = 0;
+};
+
+enum ExecutorState {
+	kStateIdle = 0,
+	kStateRunning = 1,
+	kStateWaiting = 2
+};
+
+// The executing-object id that marks a pass as abandoned.
+static const uint16 kAbandonedPass = 513;
+static const uint kVariableCount = 2048;
+
+class ScriptExecutor {
+public:
+	typedef int (ScriptExecutor::*OpcodeHandler)();
+	struct OpcodeEntry {
+		const char *name;
+		OpcodeHandler handler;
+	};
+
+	static const OpcodeEntry kV1OpcodeTable[];
+	static const OpcodeEntry kV2OpcodeTable[];
+	static const unsigned int kV1OpcodeTableSize = 79;
+	static const unsigned int kV2OpcodeTableSize = 110;
+
+	explicit ScriptExecutor(TovanEngine *engine);
+	~ScriptExecutor();
+	ScriptExecutor(const ScriptExecutor &) = delete;
+	ScriptExecutor &operator=(const ScriptExecutor &) = delete;
+
+	// --- Opcode tables ---
+	void setOpcodeTable(const OpcodeEntry *table, unsigned int count);
+	const char *opcodeName(uint8 opcode) const;
+	Common::String identifyScriptOpcode(uint8 opcode, uint8 unused = 0) const;
+	static Common::String identifyHelperOpcode(uint8 value, uint16 word);
+
+	// --- Running ---
+	void run(bool sceneInit);
+	void tick();
+	void runSceneEntryScriptPasses();
+	void beginSceneEntryInitPass();
+	// With abandonCaller, the pass that ran the scene-change opcode ends when control returns
+	// to it: the abandon mark (executing object 513) is set before the repeat pass and set
+	// again after it when it ran through, because the repeat pass itself starts at object 0.
+	void finishSceneEntryRepeatPass(bool abandonCaller);
+	void runSceneScriptPass(bool sceneInit, bool repeatRun);
+
+	void setScript(Common::MemoryReadStream *script) { _script = script; }
+	void releaseObjectStream();
+	void setCurrentSceneScriptAt(uint32 pos);
+	void rewind();
+	uint32 effectiveScriptEnd() const;
+	void clampScriptEndToStream();
+	void syncScriptIsExecutingFlag();
+
+	// --- Queries ---
+	bool isExecuting() const { return _state != kStateIdle; }
+	bool isWaitingForCallback() const { return _state == kStateWaiting; }
+	void setIdle() { _state = kStateIdle; }
+	uint32 getState() const { return _state; }
+	bool isScriptMidExecution() const { return _midExecution; }
+	uint16 getExecutingObjectId() const { return _executingObjectId; }
+	uint32 getScriptEndPosition() const { return _scriptEnd; }
+	bool getRepeatRunFlag() const { return _repeatRun; }
+	void setRepeatRunFlag(bool v) { _repeatRun = v; }
+	uint16 getFrameWaitCounter() const { return _frameWaitCounter; }
+	void setFrameWaitCounter(uint16 v) { _frameWaitCounter = v; }
+	bool isFrameWaitActive() const { return _frameWaitActive; }
+	uint32 getScriptPosition() const;
+	uint32 getDebugOpcodePosition() const;
+	bool isScriptWaitDeferred() const;
+	bool canOpenSaveMenu() const;
+	bool hasScriptError() const { return _errorCode != 0; }
+	uint16 getScriptError() const { return _errorCode; }
+	void clearScriptError() { _errorCode = 0; }
+	void setScriptError(uint16 code);
+	void recordScriptErrorPosition();
+
+	// --- Waits ---
+	void startFrameWait(uint16 frames);
+	void endFrameWait();
+	// The deadline is on the event pump's clock (the time read at the start of the frame).
+	void startTimer(uint32 ms);
+	void endTimer() { _timerActive = false; }
+	void enterBlockingWaitCursor();
+	void clearScriptUiWaitState();
+
+	// --- Operands and variables ---
+	byte readByte();
+	uint16 readUint16();
+	void scriptReadValuePair(uint16 &low, uint16 &high);
+	uint16 scriptReadValue16();
+	uint32 scriptReadValue32();
+	int16 scriptReadCoord16();
+	void skipOptionalVarIndexPadding();
+	// A destination index of 2048 or more is refused like a bad read index: error 26, nothing
+	// is stored.
+	void scriptSaveVariableHelper(uint32 value);
+	void setVariableValue(uint16 index, uint32 value);
+	// An index outside the table records error 26 and stores nothing.
+	void setVariableValue(uint16 index, uint16 low, uint16 high);
+	uint32 getVariableValue(int index) const;
+	uint32 getSpecialValue(uint16 id);
+	Common::Point getCharPosition() const;
+	uint16 getAreaAtPoint(uint16 x, uint16 y) const;
+	bool isRelevantObject(const GameObject *object) const;
+
+	// --- Skipping ---
+	void scriptSkipBlock();
+	void scriptSkipAlternate();
+	void scriptSkipOpcodeRemainder(uint8 opcode);
+	bool skipToEndOfSkippableSection();
+
+	// --- Saves ---
+	void prepareScriptStateForSave();
+	void restoreScriptExecutionAfterLoad(bool midExecution, uint16 objectId, uint16 pos, uint16 end);
+
+	// --- Resources ---
+	bool loadIndexedResource(Common::Array<byte> &out, uint8 index);
+	// rate and skipBytes: the sample rate and the leading bytes playback passes over. The
+	// planar-disk sounds come with that edition's archive; until it exists they are absent.
+	bool loadSoundResource(Common::Array<byte> &out, uint8 index, int &rate, int &skipBytes);
+	bool loadMusicResource(Common::Array<byte> &out, uint8 index);
+
+	// --- Walk state and inventory context ---
+	Character *getOrCreateCharacter(uint16 objectId);
+	void saveWalkRuntime(const Character *character, GameObject *object) const;
+	void restoreWalkRuntime(Character *character, const GameObject *object);
+	void clearStoredWalkRuntime(GameObject *object);
+	void seedMoveToPositionState(GameObject *object, Character *character, const Common::Point &target, uint16 targetVerticalOffset);
+	void seedMotionState(GameObject *object, Character *character, uint16 targetVerticalOffset, uint16 verticalOffsetDelta, uint16 motionDistance);
+	void saveOpenInventoryScriptContext();
+	void restoreOpenInventoryScriptContext();
+
+	// --- Helpers ---
+	void beginBuffering();
+	void endBuffering(bool flush = true);
+	static Common::String joinLinesWithBars(const Common::StringArray &lines);
+	static Common::String joinLinesWithSpaces(const Common::StringArray &lines);
+	// Logs the protagonist's walk state on the script debug channel.
+	void debugLogActorWalkState(const char *label);
+
+	// --- Opcode handlers: variables, conditions and control flow ---
+	// setVar and setVarOr take a raw variable number; 2048 or more gives error 26 and no store
+	// (variable 0 can be written, as the data expect).
+	int scriptSetVar();
+	int scriptSetVarOr();
+	int scriptIfFalse();
+	int scriptIfTrue();
+	int scriptCompare();
+	int scriptIfInteraction();
+	int scriptEndIf();
+	int scriptElse();
+	int scriptNop09();
+	int scriptFrameWait();
+	int scriptSkipUntil14();
+	int scriptSkipWord();
+	int scriptSetSkippable();
+	int scriptClearSkippable();
+	int scriptAddValues();
+	int scriptSubValues();
+	int scriptGetObjectX();
+	int scriptGetObjectY();
+	int scriptGetObjectField8();
+	int scriptGetObjectOrientation();
+	int scriptNopSkipRemainder();
+
+	// --- Opcode handlers: objects, walking and movement ---
+	// Works without a game view (loading, headless runs): the object moves, and the view's
+	// characters, inventory list and cursor are simply not touched.
+	int scriptMoveObject();
+	int scriptWalkToPosition();
+	int scriptWaitForWalk();
+	int scriptSetPathfinding();
+	int scriptWalkToAndPickup();
+	int scriptSetPickupFrames();
+	int scriptTestPathfinding();
+	int scriptSetYOffset();
+	int scriptSetMotion();
+	int scriptSetOrientation();
+	int scriptMoveToPosition();
+	int scriptCheckObjectData();
+	int scriptSetSnapToTarget();
+	int scriptSetObjectShading();
+	int scriptSetObjectScaling();
+	int scriptSetObjectBounds();
+	int scriptSetPathfindingRemap();
+	int scriptSetMainActor();
+	int scriptSetObjectAdjust();
+
+	// --- Opcode handlers: scene, interface, masks and palette ---
+	int scriptChangeScene();
+	int scriptOpenInventory();
+	int scriptCheckInventory();
+	int scriptSetPaletteDarkness();
+	int scriptSetHotspotOverride();
+	int scriptResetToSceneScript();
+	int scriptFadeToBlack();
+	int scriptFadeFromBlack();
+	int scriptClearActorInventory();
+	int scriptScreenShot();
+	int scriptShowActionBar();
+	int scriptHideActionBar();
+	int scriptSetCursorType();
+	int scriptLoadDistanceMask();
+	int scriptLoadAreaMask();
+	int scriptLoadWalkMask();
+	int scriptLoadShadowMask();
+
+	// --- Opcode handlers: animation slots and frames ---
+	int scriptChangeAnimation();
+	int scriptSetupObject();
+	int scriptPlayAnimation();
+	int scriptLoadSpecialAnim();
+	int scriptSetDirection();
+	int scriptStopAnimation();
+	int scriptLoadObjectAnim();
+	int scriptTestSceneAnimFrame();
+	int scriptTestObjectAnimFrame();
+	int scriptSetButtonStep();
+	int scriptTestButtonAnimFrame();
+	int scriptWaitObjectAnimStep();
+	int scriptWaitSpecialAnimStep();
+	int scriptReloadSpecialAnim();
+	int scriptLoadSpecialAnimSlot();
+	int scriptSetSpecialAnimSlot();
+	int scriptClearSpecialAnimSlot();
+
+	// --- Opcode handlers not built yet (dialogue, sound, delta animation) ---
+	// Each passes over its operands; the dialogue and text ones record script error 7 (as an
+	// opcode without a handler would) so that a pass that needs them stops visibly, the sound,
+	// music and delta-animation ones only warn, since a missing sound must not end a pass.
+	int scriptNotYetBuilt();
+	int scriptAudioNotYetBuilt();
+
+	// --- State (public: the game view, the saves and the debugger read and write it) ---
+	const OpcodeEntry *_opcodeTable;
+	uint32 _opcodeTableSize;
+	uint32 _state;
+	Common::MemoryReadStream *_script;
+	bool _sceneInitRun;
+	bool _repeatRun;
+	bool _initPassDone;
+	bool _repeatPassDeferred;
+	bool _sceneChangeMark;
+	uint16 _objectCursor;
+	uint32 _objectIterationStarted;
+	bool _timerActive;
+	uint32 _timerDeadline;
+	bool _frameWaitActive;
+	uint16 _frameWaitCounter;
+	uint32 _expectedPos;
+	uint8 _currentOpcode;
+	uint32 _currentOpcodePos;
+	Common::StringArray _scratchLines;
+	bool _scratchSkipped;
+	uint16 _executingObjectId;
+	uint32 _scriptEnd;
+	bool _midExecution;
+	Common::Array<uint16> _dialogueChoiceIds;
+	Common::Array<Common::StringArray> _dialogueChoices;
+	uint32 _savedScriptPos;
+	uint32 _savedScriptEnd;
+	uint16 _savedObjectId;
+	bool _inventoryOpen;
+	uint16 _inventoryOwner;
+	MouseMode _inventoryMouseMode;
+	bool _pathWalkable;
+	bool _areaRepeatRun;
+	uint32 _dialogueResult;
+	uint16 _speaker;
+	Common::Array<ScriptVariable> _variables;
+	MouseMode _mouseMode;
+	MouseMode _savedMouseMode;
+	bool _uiWait;
+	uint16 _interactedObject;
+	uint16 _interactedOther;
+	uint16 _walkTarget;
+	uint16 _clickRecord[4];
+	uint16 _savedClickRecord[4];
+	bool _invCheck;
+	bool _animBlobRange;
+	bool _soundEnabled;
+	bool _skippable;
+	bool _musicEnabled;
+	bool _audioEnabled;
+	bool _speechEnabled;
+	bool _overlayFontLoaded;
+	bool _invAction;
+	bool _invCombine;
+	Common::Array<byte> _musicSlots[2];
+	uint16 _activeMusicSlot;
+	uint16 _musicFadeMode, _musicFadeSpeed, _musicAttenuation;
+	bool _soundWait, _musicWait, _adlibWait;
+	bool _objAnimWait;
+	uint16 _objAnimWaitObject, _objAnimWaitAnim, _objAnimWaitStep;
+	bool _specAnimWait;
+	uint16 _specAnimWaitIndex, _specAnimWaitStep;
+	bool _deltaWait, _deltaSpeedWait;
+	bool _debugHold;
+	bool _pickupInProgress;
+	uint16 _pickupActorId, _pickupItemId;
+	TovanEngine *_engine;
+	uint16 _errorCode;
+	uint32 _errorPos;
+	uint16 _errorScript;
+
+	// The debugger's pause protocol; until the debugger exists nothing pauses.
+	bool _scriptDebugPaused;
+	bool _scriptDebugStepRequested;
+	bool scriptDebuggerShouldPause() { return false; }
+
+private:
+	int executeOpcodes();
+	void step();
+	bool loadNextScript();
+	void endPass();
+	Common::MemoryReadStream *sceneScript() const;
+	bool isSceneStream(const Common::MemoryReadStream *s) const { return s && s == sceneScript(); }
+	uint16 currentSceneNumber() const;
+	bool isV2() const;
+	// Skips one nested block; stopAtElse ends the skip on an else of the block's own level.
+	void skipBlock(bool stopAtElse, const char *who);
+	// The common object check of an operand 1024 + id: the object, or null after recording
+	// error 2 (id outside 1..512, or no data when needData) or 25 (no such object).
+	GameObject *checkedObject(uint32 operand, bool needData);
+	int getObjectProperty(int which);
+	int combineValues(bool subtract);
+	int loadMask(int which);
+	// The background animation named by an operand (4096 + 1-based index), or null after
+	// recording error 8.
+	BackgroundAnimationBlob *backgroundAnimation(uint32 operand, uint16 &index);
+	HudButton *hudButton(uint16 operand);
+};
+
+} // namespace Script
+} // namespace Tovan
+
+#endif

@@ -1,0 +1,176 @@
+// Cursor modes, mouse re-centring, the hotspot under a point with script overrides, and the
+// hotspot overlay snapshot.
+
+#include <gtest/gtest.h>
+
+#include "common/events.h"
+#include "common/system.h"
+#include "fixtures/script_writer.h"
+#include "tovan/cursor.h"
+#include "tovan/game_objects.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+
+using namespace Tovan;
+using TovanTest::ScriptWorld;
+using TovanTest::ScriptWriter;
+
+namespace {
+
+TEST(CursorModes, CyclingOrder) {
+	const struct {
+		Script::MouseMode from, to;
+	} cases[] = {
+		{ Script::Talk, Script::Look }, { Script::Look, Script::Use }, { Script::Use, Script::Walk },
+		{ Script::UseInventory, Script::Walk }, { Script::Walk, Script::Talk }, { Script::Disabled, Script::Talk },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(c.to, nextMouseMode(c.from)) << Script::mouseModeName(c.from);
+	EXPECT_STREQ("Unknown", Script::mouseModeName(27));
+}
+
+TEST(CursorModes, MouseKeepsTheImageCentreAndStaysOnScreen) {
+	const struct {
+		Common::Point mouse, oldHalf, newHalf;
+		Common::Point expected;
+	} cases[] = {
+		{ Common::Point(100, 100), Common::Point(8, 8), Common::Point(4, 6), Common::Point(104, 102) },
+		{ Common::Point(1, 1), Common::Point(0, 0), Common::Point(8, 8), Common::Point(8, 8) },
+		{ Common::Point(318, 198), Common::Point(8, 8), Common::Point(2, 2), Common::Point(317, 197) },
+	};
+	for (const auto &c : cases) {
+		Common::Point p = recentredMouse(c.mouse, c.oldHalf, c.newHalf, 319, 199);
+		EXPECT_EQ(c.expected, p) << "mouse (" << c.mouse.x << "," << c.mouse.y << ")";
+	}
+}
+
+TEST(CursorModes, SetCursorModeStoresTheModeAndMovesTheMouse) {
+	ScriptWorld w(1);
+	TovanEngine &e = w.engine();
+	e._uiImages.resize(33);
+	e._uiImages[Script::Walk - 1].sprite.width = 16;
+	e._uiImages[Script::Walk - 1].sprite.height = 16;
+	e._uiImages[Script::Look - 1].sprite.width = 8;
+	e._uiImages[Script::Look - 1].sprite.height = 12;
+	g_system->warpMouse(100, 100);
+	Common::Event ev;
+	while (g_system->getEventManager()->pollEvent(ev)) {
+	}
+	setCursorMode(e, Script::Look);
+	while (g_system->getEventManager()->pollEvent(ev)) {
+	}
+	EXPECT_EQ(Script::Look, w.se()._mouseMode);
+	EXPECT_TRUE(e._cursorModeSet);
+	EXPECT_EQ(Common::Point(104, 102), g_system->getEventManager()->getMousePos());
+}
+
+// A 20 x 10 hotspot map: colour 5 in columns 0..4, colour 9 in 5..9, colour 0 elsewhere.
+struct HotspotMap {
+	Graphics::ManagedSurface map;
+	Common::Array<uint16> ids;
+	Common::Array<uint16> overrides;
+	HotspotMap() : overrides(33, 0xFFFF) {
+		map.create(20, 10);
+		for (int16 y = 0; y < 10; ++y)
+			for (int16 x = 0; x < 20; ++x)
+				*(byte *)map.getBasePtr(x, y) = x < 5 ? 5 : (x < 10 ? 9 : 0);
+		ids.push_back(0x105); // only the low byte counts
+		ids.push_back(7);
+		ids.push_back(9);
+	}
+};
+
+TEST(CursorHotspots, ColourLookupWithOverrides) {
+	HotspotMap h;
+	h.overrides[3] = 7;
+	const struct {
+		Common::Point p;
+		uint16 count;
+		uint16 expected;
+	} cases[] = {
+		{ Common::Point(2, 2), 3, 2049 },  // hotspot 1
+		{ Common::Point(7, 2), 3, 2055 },  // hotspot 3 reports 7
+		{ Common::Point(15, 2), 3, 0 },    // colour 0 belongs to no hotspot
+		{ Common::Point(7, 2), 2, 0 },     // beyond the scene's count
+		{ Common::Point(-1, 2), 3, 0 },
+		{ Common::Point(2, 10), 3, 0 },    // below the game area
+		{ Common::Point(2, 2), 0, 0 },
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(c.expected, hotspotIdAtPoint(h.map, h.ids, c.count, h.overrides, c.p, 20, 10))
+			<< "point (" << c.p.x << "," << c.p.y << ") count " << c.count;
+	}
+}
+
+TEST(CursorHotspots, ScriptOverrideOpcodeAppliesToTheLookup) {
+	const struct {
+		int version;
+		uint16 hotspot, replacement;
+		uint16 error;
+		uint16 expectedId;
+	} cases[] = {
+		{ 1, 3, 7, 0, 2055 },
+		{ 1, 3, 3, 0, 2051 },   // back to itself
+		{ 1, 3, 17, 30, 2053 }, // first generation: replacement beyond 16; the entry stays
+		{ 1, 17, 3, 30, 2053 },
+		{ 2, 3, 0, 0, 2048 },   // second generation takes any replacement
+	};
+	for (const auto &c : cases) {
+		ScriptWorld w(c.version);
+		TovanEngine &e = w.engine();
+		HotspotMap h;
+		e._hotspotMap.create(e.screenWidth(), e.gameHeight());
+		e._hotspotMap.blitFrom(h.map);
+		e._sceneHotspotIds = h.ids;
+		e._sceneHotspotCount = 3;
+		e._hotspotOverrides[3] = 5; // set earlier; the opcode replaces or keeps it
+		ScriptWriter s(c.version == 2);
+		s.emit(0x34, s.ops().lit(2048 + c.hotspot).lit(2048 + c.replacement));
+		w.setSceneScript(s.bytes());
+		w.se().run(false);
+		EXPECT_EQ(c.error, w.se()._errorCode) << "hotspot " << c.hotspot << " -> " << c.replacement;
+		EXPECT_EQ(c.expectedId, getHotspotAtPoint(e, Common::Point(7, 2)))
+			<< "hotspot " << c.hotspot << " -> " << c.replacement;
+	}
+}
+
+TEST(CursorHotspots, SnapshotFindsARingsNearestPixelAndIsRebuiltOnlyWhenDirty) {
+	ScriptWorld w(1);
+	TovanEngine &e = w.engine();
+	e._hotspotMap.create(e.screenWidth(), e.gameHeight());
+	for (int16 y = 0; y < e.gameHeight(); ++y)
+		for (int16 x = 0; x < e.screenWidth(); ++x)
+			*(byte *)e._hotspotMap.getBasePtr(x, y) = 0;
+	// A ring of colour 4 around (50, 50): its centre is not part of it.
+	for (int16 y = 40; y <= 60; ++y)
+		for (int16 x = 40; x <= 60; ++x)
+			if (x == 40 || x == 60 || y == 40 || y == 60)
+				*(byte *)e._hotspotMap.getBasePtr(x, y) = 4;
+	e._sceneHotspotIds.push_back(4);
+	e._sceneHotspotCount = 1;
+	w.addObject(1, 1, Common::Point(10, 10));             // the active actor: not listed
+	w.addObject(6, 1, Common::Point(80, 90));
+	w.addObject(7, 1025, Common::Point(30, 30));           // carried: not in the scene
+
+	HotspotOverlaySnapshot snap;
+	EXPECT_TRUE(hotspotDirty(e, snap));
+	ASSERT_EQ(1u, snap.hotspots.size());
+	EXPECT_EQ(1, snap.hotspots[0].id);
+	EXPECT_EQ(Common::Point(50, 40), snap.hotspots[0].position); // nearest ring pixel, first from the top
+	EXPECT_FALSE(hotspotDirty(e, snap));
+
+	Common::Array<Graphics::HotspotInfo> out;
+	getHotspotPositions(e, snap, out);
+	ASSERT_EQ(2u, out.size());
+	EXPECT_EQ(Common::Point(50, 40), out[0].position);
+	EXPECT_EQ(Common::Point(80, 90), out[1].position);
+
+	GameObjects::getObjectByIndex(6)->position = Common::Point(81, 90);
+	EXPECT_TRUE(hotspotDirty(e, snap));
+	EXPECT_FALSE(hotspotDirty(e, snap));
+	e._hotspotOverrides[1] = 9;
+	EXPECT_TRUE(hotspotDirty(e, snap));
+	EXPECT_EQ(9, snap.hotspots[0].id);
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The scene-change opcode over a real resource file: fade or cut, the new scene's entry
+// passes, and the abandoned rest of the calling pass.
+
+#include <gtest/gtest.h>
+
+#include "fixtures/resource_writer.h"
+#include "fixtures/script_writer.h"
+#include "tovan/game_objects.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+#include "tovan/view1_standin.h"
+
+using Tovan::Script::ScriptExecutor;
+using TovanFixtures::Bytes;
+using TovanFixtures::LoadedGame;
+using TovanFixtures::ResourceWriter;
+using TovanTest::ScriptWriter;
+
+namespace {
+
+Bytes toBytes(const ScriptWriter &s) {
+	return Bytes(s.bytes().begin(), s.bytes().end());
+}
+
+// Scene 1 calls changeScene; scene 2's entry script adds 1 to v250 in its init pass and 10 in
+// its repeat pass, optionally blocking on a frame wait in the init pass.
+ResourceWriter twoScenes(int version, const ScriptWriter &caller, bool entryBlocks) {
+	ResourceWriter w(version);
+	TovanFixtures::ObjectSpec hero;
+	hero.id = 1;
+	hero.scene = 1;
+	w.objects.push_back(hero);
+	TovanFixtures::SceneSpec one, two;
+	one.id = 1;
+	one.script = toBytes(caller);
+	two.id = 2;
+	ScriptWriter entry(version == 2);
+	entry.emit(0x04, entry.ops().special(0x26));
+	entry.emit(0x24, entry.ops().var(250).lit(1));
+	if (entryBlocks)
+		entry.frameWait(1);
+	entry.elseOp();
+	entry.emit(0x24, entry.ops().var(250).lit(10));
+	entry.endIf();
+	two.script = toBytes(entry);
+	w.scenes.push_back(one);
+	w.scenes.push_back(two);
+	return w;
+}
+
+ScriptWriter changeTo2(int version, uint16 mode, uint16 speed) {
+	ScriptWriter s(version == 2);
+	if (version == 1)
+		s.emit(0x0C, s.ops().lit(2).lit(mode).lit(speed));
+	else
+		s.emit(0x0C, s.ops().lit(2));
+	s.setVar(251, 1); // the rest of the calling script is abandoned
+	return s;
+}
+
+TEST(ScriptSceneChange, FadesOrCutsAndRunsTheEntryPasses) {
+	const struct {
+		int version;
+		uint16 mode, speed;
+		const char *firstLog;
+		const char *secondLog;
+	} cases[] = {
+		{ 1, 0, 64, "fade to black 64", "fade 64" },
+		{ 1, 0, 3, "fade to black 3", "fade 3" },
+		{ 1, 1, 0, "cut", nullptr },
+		{ 2, 0, 0, "cut", nullptr }, // the second generation always cuts
+	};
+	for (const auto &c : cases) {
+		ScriptWriter caller = changeTo2(c.version, c.mode, c.speed);
+		ResourceWriter w = twoScenes(c.version, caller, false);
+		LoadedGame game(w);
+		Tovan::TovanEngine &e = *game.engine;
+		Tovan::Standin::View1 view;
+		view._started = true;
+		e.changeScene(1, false);
+		view._log.clear();
+		ScriptExecutor &se = *e._scriptExecutor;
+		se.run(false);
+
+		const std::string label = std::string("version ") + std::to_string(c.version) + " mode " + std::to_string(c.mode);
+		EXPECT_EQ(0, se._errorCode) << label;
+		EXPECT_EQ(2u, Tovan::Scenes::instance().currentScene) << label;
+		EXPECT_EQ(1u, Tovan::Scenes::instance().previousScene) << label;
+		EXPECT_EQ(11u, se.getVariableValue(250)) << label; // init pass, then repeat pass
+		EXPECT_EQ(0u, se.getVariableValue(251)) << label;
+		EXPECT_FALSE(se.isExecuting()) << label;
+		Common::StringArray fades;
+		for (const Common::String &line : view._log) {
+			if (line != "cursor")
+				fades.push_back(line);
+		}
+		ASSERT_GE(fades.size(), 1u) << label;
+		EXPECT_EQ(c.firstLog, fades[0]) << label;
+		if (c.secondLog) {
+			ASSERT_EQ(2u, fades.size()) << label;
+			EXPECT_EQ(c.secondLog, fades[1]) << label;
+		} else {
+			EXPECT_EQ(1u, fades.size()) << label;
+		}
+		if (c.version == 1) {
+			EXPECT_EQ(Tovan::Script::Walk, se._mouseMode) << label;
+		}
+	}
+}
+
+TEST(ScriptSceneChange, InsideAnObjectScriptTheRestOfTheOldPassIsAbandoned) {
+	// Object 2 calls changeScene; object 3 counts its runs in v252. It runs once in the new
+	// scene's init pass and once in its repeat pass, never again in the abandoned old pass.
+	ResourceWriter w = twoScenes(1, ScriptWriter(false), false);
+	TovanFixtures::ObjectSpec caller, counter;
+	caller.id = 2;
+	caller.scene = 1;
+	// Every pass runs every object script, so the caller only changes the scene from scene 1.
+	ScriptWriter guarded(false);
+	guarded.emit(0x05, guarded.ops().b(1).special(0x2D).lit(1));
+	const ScriptWriter change = changeTo2(1, 1, 0);
+	for (byte b : change.bytes())
+		guarded.raw(b);
+	guarded.endIf();
+	caller.script = toBytes(guarded);
+	counter.id = 3;
+	counter.scene = 1;
+	ScriptWriter count(false);
+	count.emit(0x24, count.ops().var(252).lit(1));
+	counter.script = toBytes(count);
+	w.objects.push_back(caller);
+	w.objects.push_back(counter);
+	LoadedGame game(w);
+	Tovan::TovanEngine &e = *game.engine;
+	Tovan::Standin::View1 view;
+	view._started = true;
+	e.changeScene(1, false);
+	ScriptExecutor &se = *e._scriptExecutor;
+	se.run(false);
+	EXPECT_EQ(0, se._errorCode);
+	EXPECT_EQ(2u, Tovan::Scenes::instance().currentScene);
+	EXPECT_EQ(11u, se.getVariableValue(250));
+	EXPECT_EQ(0u, se.getVariableValue(251));
+	EXPECT_EQ(2u, se.getVariableValue(252));
+	EXPECT_FALSE(se.isExecuting());
+}
+
+TEST(ScriptSceneChange, ABlockingEntryScriptSuspendsAndTheRepeatPassFollowsLater) {
+	ResourceWriter w = twoScenes(1, changeTo2(1, 1, 0), true);
+	LoadedGame game(w);
+	Tovan::TovanEngine &e = *game.engine;
+	Tovan::Standin::View1 view;
+	view._started = true;
+	e.changeScene(1, false);
+	ScriptExecutor &se = *e._scriptExecutor;
+	se.run(false);
+	EXPECT_EQ(2u, Tovan::Scenes::instance().currentScene);
+	EXPECT_EQ(1u, se.getVariableValue(250));
+	EXPECT_TRUE(se.isWaitingForCallback());
+	EXPECT_TRUE(se._repeatPassDeferred);
+	se.tick();
+	se.endFrameWait();
+	se.run(false);
+	EXPECT_EQ(11u, se.getVariableValue(250));
+	EXPECT_EQ(0u, se.getVariableValue(251));
+	EXPECT_FALSE(se.isExecuting());
+}
+
+} // namespace
