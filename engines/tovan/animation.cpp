@@ -1,0 +1,340 @@
+#include "tovan/animation.h"
+
+#include "common/endian.h"
+#include "common/file.h"
+#include "common/memstream.h"
+#include "common/stream.h"
+
+namespace Tovan {
+
+namespace {
+
+// Header words are read only where the blob holds them; a missing word reads as 0.
+uint16 word(const ByteArray &blob, uint32 offset) {
+	if ((uint64)offset + 2 > blob.size())
+		return 0;
+	return READ_LE_UINT16(blob.data() + offset);
+}
+
+byte byteAt(const ByteArray &blob, uint32 offset) {
+	return offset < blob.size() ? blob[offset] : 0;
+}
+
+void putWord(ByteArray &blob, uint32 offset, uint16 v) {
+	if ((uint64)offset + 2 <= blob.size())
+		WRITE_LE_UINT16(blob.data() + offset, v);
+}
+
+const uint32 kMinBlobSize = 14;
+
+} // End of anonymous namespace
+
+// --- AnimFrame ---
+
+void AnimFrame::readFromStream(Common::SeekableReadStream &stream) {
+	sprite.width = stream.readUint16LE();
+	sprite.height = stream.readUint16LE();
+	sprite.pixels.clear();
+	sprite.pixels.resize((uint32)sprite.width * sprite.height, 0);
+	if (!sprite.pixels.empty())
+		stream.read(sprite.pixels.data(), sprite.pixels.size());
+}
+
+void AnimFrame::readFromeFile(Common::File &file) {
+	readFromStream(file);
+}
+
+bool AnimFrame::pixelHit(const Common::Point &p) const {
+	if (p.x < 0 || p.y < 0 || p.x >= sprite.width || p.y >= sprite.height)
+		return false;
+	const uint32 i = (uint32)p.y * sprite.width + p.x;
+	return i < sprite.pixels.size() && sprite.pixels[i] != 0;
+}
+
+Common::Point AnimFrame::getBottomMiddleOffset(uint16 percent) const {
+	if (percent == 100)
+		return Common::Point((int16)(sprite.width >> 1), (int16)sprite.height);
+	return Common::Point((int16)((uint32)sprite.width * percent / 200), (int16)((uint32)sprite.height * percent / 100));
+}
+
+// --- AnimBlobView ---
+
+uint16 AnimBlobView::sequencePosition() const {
+	return word(_blob, 2);
+}
+
+uint16 AnimBlobView::sequenceLength() const {
+	return (uint16)(word(_blob, 10) + 1);
+}
+
+uint16 AnimBlobView::frameCount() const {
+	if (_blob.size() < frameDataOffset() + 2)
+		return 0;
+	return word(_blob, frameDataOffset());
+}
+
+bool AnimBlobView::getFrameInfo(uint k, FrameInfo &info) const {
+	uint64 a = (uint64)frameDataOffset() + 2;
+	for (uint i = 0; i <= k && a + 10 <= _blob.size(); i++) {
+		FrameInfo f;
+		f.offsetX = (int16)word(_blob, (uint32)a);
+		f.offsetY = (int16)word(_blob, (uint32)a + 2);
+		f.reserved = word(_blob, (uint32)a + 4);
+		f.width = word(_blob, (uint32)a + 6);
+		f.height = word(_blob, (uint32)a + 8);
+		a += 10;
+		const uint64 n = (uint64)f.width * f.height;
+		if (f.width == 0 || f.height == 0 || _blob.size() < a + n)
+			return false;
+		if (i == k) {
+			f.pixels = _blob.data() + a;
+			info = f;
+			return true;
+		}
+		a += n;
+	}
+	return false;
+}
+
+// --- BackgroundAnimationBlob ---
+
+ByteArray &BackgroundAnimationBlob::activeBlob() {
+	return activeVariant >= 1 && activeVariant <= kVariantCount ? variants[activeVariant - 1] : blob;
+}
+
+const ByteArray &BackgroundAnimationBlob::activeBlob() const {
+	return activeVariant >= 1 && activeVariant <= kVariantCount ? variants[activeVariant - 1] : blob;
+}
+
+Sprite BackgroundAnimationBlob::getCurrentFrame() const {
+	Sprite s;
+	const ByteArray &b = activeBlob();
+	if (b.size() < kMinBlobSize)
+		return s;
+	ByteArray copy = b;
+	const uint16 h = advanceAnimFrame(copy, false, 0);
+	const uint16 w = word(b, (uint32)h + 6), hh = word(b, (uint32)h + 8);
+	const uint64 n = (uint64)w * hh;
+	if (h == 0 || (uint64)h + 10 + n > b.size())
+		return s;
+	s.width = w;
+	s.height = hh;
+	s.pixels.resize((uint32)n);
+	if (n)
+		memcpy(s.pixels.data(), b.data() + h + 10, (size_t)n);
+	return s;
+}
+
+uint16 BackgroundAnimationBlob::advanceAnimFrame(ByteArray &blob, bool writeBack, uint16 request) {
+	if (blob.size() < kMinBlobSize)
+		return 0;
+	const uint16 reserved = word(blob, 0);
+	uint16 p = word(blob, 2);
+	uint16 loopCounter = word(blob, 4);
+	uint16 loopStart = word(blob, 6);
+	uint16 holdCounter = word(blob, 8);
+	const uint16 n = word(blob, 10);
+	const uint16 len = (uint16)(n + 1);
+
+	if (request == 1) {
+		p = 1;
+		loopCounter = 0;
+		holdCounter = 0;
+	} else if (request >= 101 && request <= 164) {
+		p = (uint16)(request - 100);
+		if (p > len)
+			p = 1;
+		loopCounter = 0;
+		holdCounter = 0;
+	}
+
+	// Control steps are followed until a frame step appears; a sequence made only of jumps
+	// would loop for ever, so the walk is bounded by the number of steps it could visit.
+	byte v = 0;
+	for (uint32 guard = 0;; guard++) {
+		if (p >= len)
+			p = 1;
+		v = byteAt(blob, 11u + p);
+		if (guard > 4u * len + 4) {
+			v = 0;
+			break;
+		}
+		if (v == 1) {
+			p++;
+			loopCounter = byteAt(blob, 11u + p);
+			p++;
+			loopStart = p;
+			continue;
+		}
+		if (v == 2) {
+			p++;
+			holdCounter = byteAt(blob, 11u + p);
+			p++;
+			continue;
+		}
+		if (v == 3) {
+			p = byteAt(blob, 11u + p + 1);
+			continue;
+		}
+		break;
+	}
+
+	uint16 f = (uint16)(v - 10);
+	const uint16 frames = word(blob, (uint32)len + 11);
+	if (frames < f)
+		f = 1;
+	uint32 offset = (uint32)len + 13;
+	while (f > 1) {
+		const uint32 w = word(blob, offset + 6), h = word(blob, offset + 8);
+		const uint64 next = (uint64)offset + 10 + (uint64)w * h;
+		if (next + 10 > blob.size())
+			break; // a damaged record: stay on the last one that fits
+		offset = (uint32)next;
+		f--;
+	}
+
+	if (request == 2 && v > 9) {
+		p++;
+		if (holdCounter != 0)
+			holdCounter--;
+		if (holdCounter == 0 && loopCounter != 0) {
+			loopCounter--;
+			p = loopStart;
+		}
+	}
+	if (p >= len)
+		p = 1;
+
+	if (writeBack) {
+		putWord(blob, 0, reserved);
+		putWord(blob, 2, p);
+		putWord(blob, 4, loopCounter);
+		putWord(blob, 6, loopStart);
+		putWord(blob, 8, holdCounter);
+	}
+	return (uint16)offset;
+}
+
+uint16 BackgroundAnimationBlob::getCurrentPixelFrameNumber(const ByteArray &blob) {
+	if (blob.size() < kMinBlobSize)
+		return 1;
+	uint16 p = word(blob, 2);
+	const uint16 len = (uint16)(word(blob, 10) + 1);
+	if (p >= len)
+		p = 1;
+	byte v = 0;
+	for (uint32 guard = 0;; guard++) {
+		if (p >= len)
+			p = 1;
+		v = byteAt(blob, 11u + p);
+		if (guard > 4u * len + 4) {
+			v = 0;
+			break;
+		}
+		if (v == 1 || v == 2) {
+			p = (uint16)(p + 2);
+			continue;
+		}
+		if (v == 3) {
+			p = byteAt(blob, 11u + p + 1);
+			continue;
+		}
+		break;
+	}
+	uint16 f = (uint16)(v - 10);
+	const uint16 frames = word(blob, (uint32)len + 11);
+	if (f == 0 || frames < f)
+		f = 1;
+	return f;
+}
+
+void BackgroundAnimationBlob::mirrorAnimBlob(ByteArray &blob) {
+	if (blob.size() < kMinBlobSize)
+		return;
+	AnimBlobView view(blob);
+	uint64 offset = (uint64)view.frameDataOffset() + 2;
+	const uint16 count = view.frameCount();
+	for (uint16 i = 0; i < count; i++) {
+		if (blob.size() < offset + 10)
+			return;
+		const uint16 w = word(blob, (uint32)offset + 6), h = word(blob, (uint32)offset + 8);
+		if (blob.size() < offset + 10 + (uint64)w * h)
+			return;
+		byte *px = blob.data() + offset + 10;
+		for (uint16 y = 0; y < h; y++) {
+			byte *row = px + (uint32)y * w;
+			for (uint16 k = 0; k < w / 2; k++) {
+				const byte t = row[k];
+				row[k] = row[w - 1 - k];
+				row[w - 1 - k] = t;
+			}
+		}
+		offset += 10 + (uint64)w * h;
+	}
+}
+
+uint16 BackgroundAnimationBlob::getAnimFrameCount(const ByteArray &blob) {
+	if (blob.size() < 12)
+		return 0;
+	return (uint16)(word(blob, 10) + 1);
+}
+
+// --- BackgroundAnimation ---
+
+void BackgroundAnimation::decodeFrom(const ByteArray &blob) {
+	decodedFrames.clear();
+	currentFrameNumber = 0;
+	AnimBlobView view(blob);
+	if (!view.isValid())
+		return;
+	const uint16 len = view.sequenceLength();
+	decodedFrames.resize(len);
+	const uint16 frames = view.frameCount();
+	for (uint j = 0; j < frames && j < len; j++) {
+		AnimBlobView::FrameInfo info;
+		if (!view.getFrameInfo(j, info))
+			break;
+		Sprite &s = decodedFrames[j].sprite;
+		s.width = info.width;
+		s.height = info.height;
+		s.pixels.resize((uint32)info.width * info.height);
+		memcpy(s.pixels.data(), info.pixels, s.pixels.size());
+	}
+}
+
+// --- AnimationReader ---
+
+AnimationReader::AnimationReader(const ByteArray &blob)
+	: _stream(new Common::MemoryReadStream(blob.data(), blob.size())), _framesStart(0) {
+	AnimBlobView view(blob);
+	_framesStart = view.frameDataOffset();
+	_stream->seek(_framesStart);
+}
+
+AnimationReader::~AnimationReader() {
+	delete _stream;
+}
+
+uint16 AnimationReader::readNumAnimations() {
+	_stream->seek(_framesStart);
+	return _stream->readUint16LE();
+}
+
+void AnimationReader::seekToAnimation(uint k) {
+	_stream->seek(_framesStart + 2);
+	for (uint i = 0; i < k && !_stream->eos(); i++)
+		skipCurrentAnimationFrame();
+}
+
+void AnimationReader::skipCurrentAnimationFrame() {
+	_stream->skip(6);
+	const uint32 w = _stream->readUint16LE();
+	const uint32 h = _stream->readUint16LE();
+	_stream->skip(w * h);
+}
+
+uint32 AnimationReader::pos() const {
+	return (uint32)_stream->pos();
+}
+
+} // End of namespace Tovan

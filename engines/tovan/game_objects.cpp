@@ -1,0 +1,471 @@
+#include "tovan/game_objects.h"
+
+#include "common/memstream.h"
+#include "common/stream.h"
+#include "common/textconsole.h"
+
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+#include "tovan/view1_standin.h"
+
+namespace Tovan {
+
+namespace {
+
+uint16 slotLimit() {
+	return g_engine ? g_engine->maxAnimSlots() : 21;
+}
+
+bool isSecondGeneration() {
+	return g_engine && g_engine->isV2();
+}
+
+uint32 directoryOffset() {
+	return g_engine ? g_engine->getTqzDirectoryOffset() : 16;
+}
+
+void scriptError(uint16 code) {
+	if (g_engine && g_engine->_scriptExecutor)
+		g_engine->_scriptExecutor->setScriptError(code);
+}
+
+// A stream that owns a malloc'd copy of n bytes read from the stream (fewer when it ends).
+Common::MemoryReadStream *readOwnedStream(Common::SeekableReadStream &stream, uint32 n) {
+	if (n == 0)
+		return new Common::MemoryReadStream(nullptr, 0);
+	byte *buf = (byte *)malloc(n);
+	if (!buf)
+		return new Common::MemoryReadStream(nullptr, 0);
+	const uint32 got = stream.read(buf, n);
+	if (got < n)
+		memset(buf + got, 0, n - got);
+	return new Common::MemoryReadStream(buf, n, DisposeAfterUse::YES);
+}
+
+const uint32 kMaxSlotBlob = 16777216;
+
+const uint16 kNpcFull[] = { 1, 2, 4, 6, 7, 9, 12, 13, 15, 18, 19, 22, 33, 39, 53, 69, 77, 105, 110,
+                            144, 145, 146, 147, 149, 167, 168, 181 };
+const uint16 kNpcDemo[] = { 6, 12, 15, 19, 69, 77, 105, 110 };
+
+} // End of anonymous namespace
+
+// --- GameObject ---
+
+ByteArray *GameObject::getAnimSlotBlob(uint16 slot) {
+	return const_cast<ByteArray *>(static_cast<const GameObject *>(this)->getAnimSlotBlob(slot));
+}
+
+const ByteArray *GameObject::getAnimSlotBlob(uint16 slot) const {
+	const uint16 limit = slotLimit();
+	if (slot == 0 || slot > limit)
+		return nullptr;
+	if (slot == limit) {
+		if (blobs.size() >= slot && !blobs[slot - 1].empty())
+			return &blobs[slot - 1];
+		return &overloadBlob;
+	}
+	return blobs.size() >= slot ? &blobs[slot - 1] : nullptr;
+}
+
+bool GameObject::isAnimSlotLoaded(uint16 slot) const {
+	const uint16 limit = slotLimit();
+	auto overloadLoaded = [&]() {
+		const ByteArray *b = getAnimSlotBlob(limit);
+		return b && !b->empty();
+	};
+	if (isSecondGeneration()) {
+		for (uint i = 0; i < kSpecialAnimSlots; i++) {
+			if (specialAnimDirections[i] >= 0 && (uint16)specialAnimDirections[i] == slot) {
+				const ByteArray *b = getAnimSlotBlob(TovanEngine::specialAnimSlotToAnimSlot(i + 1));
+				return b && !b->empty();
+			}
+		}
+	} else if (overloadAnimTriggerDirection != (int16)kNoTriggerDirection && overloadAnimTriggerDirection >= 0 &&
+	           (uint16)overloadAnimTriggerDirection == slot) {
+		return overloadLoaded();
+	}
+	if (slot == limit)
+		return overloadLoaded();
+	if (slot == 0 || slot > limit - 1)
+		return false;
+	if (blobs.size() >= slot && !blobs[slot - 1].empty())
+		return true;
+	return walkSpeeds.size() >= slot && (walkSpeeds[slot - 1] & 0xFF00) != 0;
+}
+
+Common::MemoryReadStream *GameObject::getScriptStream() const {
+	return new Common::MemoryReadStream(script.empty() ? nullptr : script.data(), script.size());
+}
+
+void GameObject::resetDrawBounds() {
+	for (int16 &v : dirtyRect)
+		v = 0;
+	lastDrawRect = DrawRect();
+}
+
+// --- GameObjects ---
+
+GameObject *GameObjects::getObjectByIndex(uint16 id) {
+	const Common::Array<GameObject *> &objects = instance().objects;
+	const uint32 place = (uint32)(uint16)(id - 1);
+	return place < objects.size() ? objects[place] : nullptr;
+}
+
+bool GameObjects::isNpcIndex(uint16 id) {
+	if (id == 0 || !g_engine || !g_engine->isV1())
+		return false;
+	if (g_engine->isDemo()) {
+		for (uint16 v : kNpcDemo)
+			if (v == id)
+				return true;
+		return false;
+	}
+	for (uint16 v : kNpcFull)
+		if (v == id)
+			return true;
+	return false;
+}
+
+Common::MemoryReadStream *GameObjects::readGameObjectStrings(uint16 id, Common::SeekableReadStream *stream) {
+	if (g_engine && g_engine->isAmiga()) {
+		GameObject *o = getObjectByIndex(id);
+		if (!o || o->strings.empty())
+			return new Common::MemoryReadStream(nullptr, 0);
+		byte *copy = (byte *)malloc(o->strings.size());
+		memcpy(copy, o->strings.data(), o->strings.size());
+		return new Common::MemoryReadStream(copy, o->strings.size(), DisposeAfterUse::YES);
+	}
+	if (!stream)
+		return new Common::MemoryReadStream(nullptr, 0);
+	stream->seek(directoryOffset() + 6140 + 12 * (uint32)id);
+	const uint32 offset = stream->readUint32LE();
+	if (offset == 0 || offset >= stream->size())
+		return new Common::MemoryReadStream(nullptr, 0);
+	stream->seek(offset);
+	const uint16 len = stream->readUint16LE();
+	return readOwnedStream(*stream, len);
+}
+
+void GameObjects::deleteAll() {
+	Common::Array<GameObject *> &objects = instance().objects;
+	for (GameObject *o : objects)
+		delete o;
+	objects.clear();
+}
+
+// --- Scenes ---
+
+Scenes::~Scenes() {
+	releaseStreams();
+}
+
+void Scenes::releaseStreams() {
+	delete sceneScript;
+	sceneScript = nullptr;
+	delete sceneStrings;
+	sceneStrings = nullptr;
+	specialAnimOffsets.clear();
+}
+
+Common::MemoryReadStream *Scenes::readSceneScript(uint32 scene, Common::SeekableReadStream *stream) {
+	if (!stream)
+		return new Common::MemoryReadStream(nullptr, 0);
+	stream->seek(directoryOffset() + 12 * scene - 8);
+	stream->seek(stream->readUint32LE());
+	if (isSecondGeneration()) {
+		stream->skip(512);
+		stream->readUint16LE();
+		stream->readUint16LE();
+	} else {
+		stream->skip(128);
+	}
+	const uint16 len = stream->readUint16LE();
+	if (len == 0) {
+		warning("Tovan::Scenes::ReadSceneScript: scene %u has empty script", scene);
+		return new Common::MemoryReadStream(nullptr, 0);
+	}
+	return readOwnedStream(*stream, len);
+}
+
+Common::MemoryReadStream *Scenes::readSceneStrings(uint32 scene, Common::SeekableReadStream *stream) {
+	if (!stream)
+		return new Common::MemoryReadStream(nullptr, 0);
+	stream->seek(directoryOffset() + 12 * scene - 4);
+	stream->seek(stream->readUint32LE());
+	const uint16 len = stream->readUint16LE();
+	return readOwnedStream(*stream, len);
+}
+
+Common::Array<uint32> Scenes::readSpecialAnimsOffsets(uint32 scene, Common::SeekableReadStream *stream) {
+	Common::Array<uint32> offsets;
+	if (!stream)
+		return offsets;
+	stream->seek(directoryOffset() + 12 * scene - 8);
+	stream->seek(stream->readUint32LE());
+	for (uint i = 0; i < 32; i++)
+		offsets.push_back(stream->readUint32LE());
+	return offsets;
+}
+
+ByteArray Scenes::readSpecialAnimBlob(uint16 index, Common::SeekableReadStream *stream) {
+	ByteArray out;
+	const Common::Array<uint32> &table = instance().specialAnimOffsets;
+	if (index == 0 || index > table.size()) {
+		warning("readSpecialAnimBlob: index %u out of range (table size %u)", index, table.size());
+		return out;
+	}
+	const uint32 offset = table[index - 1];
+	if (offset == 0 || !stream) {
+		warning("readSpecialAnimBlob: null offset for index %u", index);
+		return out;
+	}
+	stream->seek(offset);
+	const uint32 n = stream->readUint32LE();
+	stream->skip(12);
+	// The size comes from the file; it is bounded like the slot blobs and by what is left.
+	if (n == 0 || n > kMaxSlotBlob || (int64)n > stream->size() - stream->pos())
+		return out;
+	out.resize(n);
+	if (stream->read(out.data(), n) != n)
+		out.clear();
+	return out;
+}
+
+// --- Engine operations on objects ---
+
+uint16 TovanEngine::specialAnimSlotToAnimSlot(uint16 specialSlot) {
+	static const uint16 kTable[5] = { 21, 17, 22, 23, 24 };
+	return specialSlot >= 1 && specialSlot <= 5 ? kTable[specialSlot - 1] : 0;
+}
+
+uint16 TovanEngine::resolveAnimSlotIndex(const GameObject *object) const {
+	if (!object)
+		return 0;
+	if (isV2()) {
+		for (uint i = 0; i < kSpecialAnimSlots; i++) {
+			if (object->specialAnimDirections[i] >= 0 && (uint16)object->specialAnimDirections[i] == object->orientation)
+				return specialAnimSlotToAnimSlot(i + 1);
+		}
+	} else if (object->overloadAnimTriggerDirection >= 0 && (uint16)object->overloadAnimTriggerDirection == object->orientation) {
+		return overloadAnimSlot();
+	}
+	return object->orientation;
+}
+
+bool TovanEngine::loadObjectData(GameObject *object) {
+	if (!object) {
+		scriptError(25);
+		return false;
+	}
+	if (isAmiga()) {
+		if (object->dataOffset == 0) {
+			scriptError(25);
+			return false;
+		}
+		return true;
+	}
+	if (object->dataOffset == 0 || !_resourceStream || !_resourceStream->seek(object->dataOffset + 10)) {
+		scriptError(25);
+		return false;
+	}
+	Common::SeekableReadStream &s = *_resourceStream;
+	const Common::Array<ByteArray> oldBlobs = object->blobs;
+	const Common::Array<uint16> oldKeys = object->sourceKeys;
+	const Common::Array<uint16> oldSpeeds = object->walkSpeeds;
+	const Common::Array<byte> oldMirrors = object->mirrors;
+	auto fail = [&]() {
+		object->blobs = oldBlobs;
+		object->sourceKeys = oldKeys;
+		object->walkSpeeds = oldSpeeds;
+		object->mirrors = oldMirrors;
+		scriptError(1);
+		return false;
+	};
+	auto store = [](auto &list, uint i, auto value) {
+		if (i < list.size())
+			list[i] = value;
+		else
+			list.push_back(value);
+	};
+
+	if (isV2())
+		s.readUint16LE();
+	for (uint i = 0; i < maxAnimSlots(); i++) {
+		s.readUint16LE();
+		const uint16 key = s.readUint16LE();
+		const uint32 n = s.readUint32LE();
+		if (s.eos() && n != 0)
+			return fail();
+		if (n > kMaxSlotBlob)
+			return fail();
+		ByteArray blob;
+		if (n) {
+			blob.resize(n);
+			if (s.read(blob.data(), n) != n)
+				return fail();
+		}
+		store(object->blobs, i, std::move(blob));
+		store(object->sourceKeys, i, key);
+		store(object->walkSpeeds, i, s.readUint16LE());
+		const byte mirror = s.readByte();
+		s.readByte();
+		store(object->mirrors, i, (byte)(mirror != 0));
+		if (mirror && n && i < object->blobs.size())
+			BackgroundAnimationBlob::mirrorAnimBlob(object->blobs[i]);
+	}
+	s.readByte();
+	object->hasShading = s.readByte() != 0;
+	object->hasScaling = s.readByte() != 0;
+	object->doubleSize = isV2() ? s.readByte() != 0 : false;
+
+	if (object->blobs.size() > 17 && !object->blobs[17].empty()) {
+		const uint16 n = BackgroundAnimationBlob::getAnimFrameCount(object->blobs[17]);
+		object->pickupFrameStart = (uint16)(n / 2 + 1);
+		object->pickupFrameEnd = (uint16)(n + 1);
+	} else {
+		object->pickupFrameStart = 1;
+		object->pickupFrameEnd = 2;
+	}
+
+	object->overloadAnimTriggerDirection = (int16)kNoTriggerDirection;
+	for (int16 &d : object->specialAnimDirections)
+		d = (int16)kNoTriggerDirection;
+	object->overloadFlag = 0;
+	object->overloadBlob.clear();
+	object->snapToTarget = false;
+	object->hasBoundsAttachment = false;
+	object->boundsAttachmentObjectID = 0;
+	object->boundsOffsetX = object->boundsOffsetY = 0;
+	object->boundsVerticalOffsetDelta = 0;
+	object->runtime.targetVerticalOffset = object->verticalOffsetScale;
+
+	s.seek(_tqzDirectoryOffset + 6136 + 12 * (uint32)object->index);
+	const uint32 block = s.readUint32LE();
+	if (block != 0) {
+		s.seek(block);
+		for (uint k = 0; k < kObjectResourceCount; k++)
+			object->resources[k] = s.readUint32LE();
+		if (isV2()) {
+			s.skip(384);
+			s.readUint16LE();
+			s.readUint16LE();
+		}
+		const uint16 len = s.readUint16LE();
+		object->script.resize(len);
+		if (len)
+			s.read(object->script.data(), len);
+	}
+	return true;
+}
+
+bool TovanEngine::loadAnimationFromSceneData(uint16 objectId, uint16 slot, byte index, bool mirror, uint16 sourceObjectId) {
+	GameObject *object = GameObjects::getObjectByIndex(objectId);
+	if (!object) {
+		scriptError(25);
+		return false;
+	}
+	uint32 offset = 0;
+	if (sourceObjectId == 0) {
+		if (index < 1 || index > _sceneDataOffsets.size()) {
+			scriptError(1);
+			return false;
+		}
+		offset = _sceneDataOffsets[index - 1];
+	} else {
+		GameObject *source = GameObjects::getObjectByIndex(sourceObjectId);
+		if (!source || index < 1 || index > kObjectResourceCount) {
+			scriptError(1);
+			return false;
+		}
+		offset = source->resources[index - 1];
+	}
+	if (offset == 0 || !_resourceStream || slot == 0) {
+		scriptError(1);
+		return false;
+	}
+	// The size comes from the file: it is bounded like a slot blob and by the bytes that are
+	// really there, so a damaged entry fails instead of leaving a short blob behind.
+	_resourceStream->seek(offset);
+	const uint32 n = _resourceStream->readUint32LE();
+	_resourceStream->seek(offset + 16);
+	if (n > kMaxSlotBlob || (int64)n > _resourceStream->size() - _resourceStream->pos()) {
+		scriptError(1);
+		return false;
+	}
+	ByteArray blob;
+	blob.resize(n);
+	if (n && _resourceStream->read(blob.data(), n) != n) {
+		scriptError(1);
+		return false;
+	}
+
+	const uint16 limit = maxAnimSlots();
+	while (object->blobs.size() < limit)
+		object->blobs.push_back(ByteArray());
+	while (object->sourceKeys.size() < limit)
+		object->sourceKeys.push_back(0);
+	while (object->mirrors.size() < limit)
+		object->mirrors.push_back(0);
+	if (slot > object->blobs.size()) {
+		scriptError(1);
+		return false;
+	}
+	if (slot == overloadAnimSlot()) {
+		object->overloadSourceKey = (uint16)(offset >> 16);
+		object->overloadMirrored = mirror;
+		object->overloadBlob = blob;
+	} else {
+		object->sourceKeys[slot - 1] = (uint16)(offset >> 16);
+		object->mirrors[slot - 1] = mirror ? 1 : 0;
+	}
+	ByteArray &target = object->blobs[slot - 1];
+	target = std::move(blob);
+	if (mirror)
+		BackgroundAnimationBlob::mirrorAnimBlob(target);
+	return true;
+}
+
+void TovanEngine::clearObjectRuntime(GameObject *object) {
+	if (!object)
+		return;
+	object->blobs.clear();
+	object->sourceKeys.clear();
+	object->walkSpeeds.clear();
+	object->mirrors.clear();
+	object->script.clear();
+	for (uint32 &r : object->resources)
+		r = 0;
+	object->overloadBlob.clear();
+	object->overloadFlag = 0;
+	object->overloadMirrored = false;
+	object->runtime = GameObject::StoredWalkRuntime();
+	object->resetDrawBounds();
+}
+
+void TovanEngine::sortObjectsByDepth(uint16 id) {
+	if (id < 1 || id > kMaxGameObjects)
+		return;
+	GameObject *object = GameObjects::getObjectByIndex(id);
+	if (!object || object->dataOffset == 0)
+		return;
+	GameView *view = findGameView();
+	if (view && view->_heldItem == object) {
+		view->_heldItem = nullptr;
+		if (view->_inventoryMouseMode == Script::UseInventory)
+			view->_inventoryMouseMode = Script::Use;
+		if (_scriptExecutor) {
+			if (_scriptExecutor->_savedMouseMode == Script::UseInventory)
+				_scriptExecutor->_savedMouseMode = Script::Use;
+			if (_scriptExecutor->_mouseMode == Script::UseInventory) {
+				// The cursor-mode change of the cursor module, reduced to what matters here.
+				_scriptExecutor->_mouseMode = Script::Use;
+				_cursorModeSet = true;
+				view->updateCursor(nullptr);
+			}
+		}
+	}
+	clearObjectRuntime(object);
+}
+
+} // End of namespace Tovan

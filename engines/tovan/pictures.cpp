@@ -1,0 +1,291 @@
+#include "tovan/pictures.h"
+
+#include "common/stream.h"
+#include "common/system.h"
+
+#include "tovan/tovan.h"
+#include "tovan/view1_standin.h"
+
+namespace Tovan {
+
+namespace {
+
+const uint kRLEImageBuffer = 1024;
+const uint kMegaPicBuffer = 3000;
+
+byte *rowPtr(Graphics::ManagedSurface &s, int y) {
+	return (byte *)s.getBasePtr(0, y);
+}
+
+} // End of anonymous namespace
+
+void decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize) {
+	byte buffer[kRLEImageBuffer];
+	if (bufferSize > sizeof(buffer))
+		bufferSize = sizeof(buffer);
+	for (int y = 0; y < rows; y++) {
+		const uint16 len = stream.readUint16LE();
+		const uint kept = MIN<uint>(len, bufferSize);
+		const uint got = stream.read(buffer, kept);
+		if (len > kept)
+			stream.skip(len - kept);
+		if (y >= dest.h)
+			continue;
+		byte *row = rowPtr(dest, y);
+		int x = 0;
+		int owed = width;
+		uint k = 0;
+		while (owed > 0 && k < got) {
+			const byte b = buffer[k++];
+			if (b != 0xF0) {
+				if (x < dest.w)
+					row[x] = b;
+				x++;
+				owed--;
+				continue;
+			}
+			if (k + 2 > got)
+				break;
+			const byte n = buffer[k++];
+			const byte v = buffer[k++];
+			for (int i = 0; i < n && x < width && x < dest.w; i++)
+				row[x++] = v;
+			owed -= n;
+		}
+	}
+}
+
+Graphics::ManagedSurface *TovanEngine::readRLEImage(int64 offset, Common::SeekableReadStream &stream) {
+	stream.seek(offset);
+	Graphics::ManagedSurface *s = new Graphics::ManagedSurface(320, 200, Graphics::PixelFormat::createFormatCLUT8());
+	s->clear(0);
+	decodeRLERows(stream, *s, 320, 200, kRLEImageBuffer);
+	return s;
+}
+
+bool TovanEngine::readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest) {
+	if (!stream || width < 1 || height < 1)
+		return false;
+	dest.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatCLUT8());
+	dest.clear(0);
+	byte buffer[kMegaPicBuffer];
+	for (int y = 0; y < height; y++) {
+		const uint16 len = stream->readUint16LE();
+		if (len == 0 || len >= kMegaPicBuffer)
+			return false;
+		if (stream->read(buffer, len) != len)
+			return false;
+		byte *row = rowPtr(dest, y);
+		int x = 0;
+		uint k = 0;
+		while (x < width && k < len) {
+			const byte c = buffer[k++];
+			if (c & 0x80) {
+				if (k == len)
+					return false;
+				const byte v = buffer[k++];
+				for (int i = 0; i < (c & 0x7F) && x < width; i++)
+					row[x++] = v;
+			} else {
+				for (int i = 0; i < c && x < width; i++) {
+					if (k == len)
+						return false;
+					row[x++] = buffer[k++];
+				}
+			}
+		}
+	}
+	return true;
+}
+
+void doubleSurface(const Graphics::ManagedSurface &src, Graphics::ManagedSurface &dest) {
+	const int w = src.w, h = src.h;
+	dest.create((int16)(w * 2), (int16)(h * 2), Graphics::PixelFormat::createFormatCLUT8());
+	for (int y = 0; y < h; y++) {
+		const byte *in = (const byte *)src.getBasePtr(0, y);
+		byte *out0 = (byte *)dest.getBasePtr(0, 2 * y);
+		byte *out1 = (byte *)dest.getBasePtr(0, 2 * y + 1);
+		for (int x = 0; x < w; x++) {
+			out0[2 * x] = out0[2 * x + 1] = in[x];
+			out1[2 * x] = out1[2 * x + 1] = in[x];
+		}
+	}
+}
+
+void scaleSurface2x(const Graphics::ManagedSurface &src, Graphics::ManagedSurface &dest) {
+	dest.create(640, 400, Graphics::PixelFormat::createFormatCLUT8());
+	dest.clear(0);
+	const int w = MIN<int>(src.w, 320), h = MIN<int>(src.h, 200);
+	for (int y = 0; y < h; y++) {
+		const byte *in = (const byte *)src.getBasePtr(0, y);
+		byte *out0 = (byte *)dest.getBasePtr(0, 2 * y);
+		byte *out1 = (byte *)dest.getBasePtr(0, 2 * y + 1);
+		for (int x = 0; x < w; x++) {
+			out0[2 * x] = out0[2 * x + 1] = in[x];
+			out1[2 * x] = out1[2 * x + 1] = in[x];
+		}
+	}
+}
+
+bool TovanEngine::loadMaskFromResource(byte type, uint16 objectId, Graphics::ManagedSurface &dest, int width, int height, bool doubled) {
+	uint32 offset = 0;
+	if (!resolveResourceFileOffset(type, objectId, offset))
+		return false;
+	Common::SeekableReadStream &s = *_resourceStream;
+	const int64 pos = s.pos();
+	s.seek(offset);
+	s.readUint32LE();
+	bool ok;
+	if (doubled) {
+		Graphics::ManagedSurface temp;
+		ok = readMegaPicImage(&s, width, height, temp);
+		if (ok)
+			doubleSurface(temp, dest);
+	} else {
+		ok = readMegaPicImage(&s, width, height, dest);
+	}
+	s.clearErr();
+	s.seek(pos);
+	return ok;
+}
+
+void TovanEngine::readBackgroundAnimations(Common::SeekableReadStream &stream) {
+	const uint16 n = stream.readUint16LE();
+	_backgroundAnimations.clear();
+	_backgroundAnimationBlobs.clear();
+	_backgroundAnimations.resize(n);
+	_backgroundAnimationBlobs.resize(n);
+	for (uint i = 0; i < n; i++) {
+		BackgroundAnimation &a = _backgroundAnimations[i];
+		BackgroundAnimationBlob &b = _backgroundAnimationBlobs[i];
+		a.x = stream.readUint16LE();
+		a.y = stream.readUint16LE();
+		b.x = (int16)a.x;
+		b.y = (int16)a.y;
+		const uint32 size = stream.readUint32LE();
+		// A size beyond the bytes left cannot be a blob: nothing is read for it.
+		if (size && (int64)size <= stream.size() - stream.pos()) {
+			b.blob.resize(size);
+			stream.read(b.blob.data(), size);
+		}
+		b.param1 = stream.readUint16LE();
+		b.param2 = stream.readByte();
+		b.param3 = stream.readByte();
+		a.decodeFrom(b.blob);
+	}
+}
+
+void TovanEngine::readPalette(Common::SeekableReadStream &stream, Graphics::Palette &palette) {
+	if (palette.size() != 256)
+		palette.resize(256, false);
+	byte raw[768] = {};
+	stream.read(raw, 768);
+	palette.set(raw, 0, 256);
+}
+
+void TovanEngine::expandPalette6To8(Graphics::Palette &palette) {
+	byte *d = palette.data();
+	for (uint i = 0; i < palette.size() * 3; i++)
+		d[i] = (byte)((d[i] * 259 + 33) >> 6);
+}
+
+void TovanEngine::applyPaletteDarkening() {
+	uint d = _paletteEffectMode == 1 ? 0 : _paletteDarkness;
+	if (d > 100)
+		d = 100;
+	const uint k = 100 - d;
+	if (_palette.size() != 256)
+		_palette.resize(256, false);
+	if (_scenePalette.size() != 256)
+		_scenePalette.resize(256, true);
+	const byte *in = _scenePalette.data();
+	byte *out = _palette.data();
+	const bool amiga = isAmiga();
+	for (uint i = 0; i < 768; i++) {
+		const uint c = in[i] * k / 100;
+		out[i] = amiga ? (byte)(c * 255 / 63) : (byte)((c * 259 + 33) >> 6);
+	}
+}
+
+void TovanEngine::updateBackgroundAnimationPalette() {
+	if (_paletteEffectMode != 2)
+		return;
+	if (_paletteDarkness > 60)
+		_paletteDarkness--;
+	applyPaletteDarkening();
+	if (g_system && g_system->getPaletteManager())
+		g_system->getPaletteManager()->setPalette(_palette.data(), 0, 256);
+}
+
+void TovanEngine::applyScenePaletteEffect() {
+	if (_backgroundSurface.empty())
+		return;
+	uint32 counts[256] = {};
+	for (int y = 0; y < _backgroundSurface.h; y++) {
+		const byte *row = (const byte *)_backgroundSurface.getBasePtr(0, y);
+		for (int x = 0; x < _backgroundSurface.w; x++)
+			counts[row[x]]++;
+	}
+	bool picked[256] = {};
+	for (int n = 0; n < 16; n++) {
+		int best = -1;
+		for (int c = 0; c < 192; c++) {
+			if (!picked[c] && (best < 0 || counts[c] < counts[best]))
+				best = c;
+		}
+		picked[best] = true;
+	}
+	byte p[768] = {};
+	const byte *scene = _scenePalette.data();
+	int next = 16;
+	for (int c = 0; c < 192; c++) {
+		if (picked[c]) {
+			memcpy(p + next * 3, scene + c * 3, 3);
+			next++;
+		}
+	}
+	memcpy(p + 192 * 3, scene + 192 * 3, 64 * 3);
+
+	byte remap[256];
+	for (int c = 0; c < 256; c++) {
+		int bestIndex = 16, bestDistance = 32767;
+		for (int i = 16; i < 256; i++) {
+			const int dist = ABS(p[i * 3] - scene[c * 3]) + ABS(p[i * 3 + 1] - scene[c * 3 + 1]) + ABS(p[i * 3 + 2] - scene[c * 3 + 2]);
+			if (dist < bestDistance) {
+				bestDistance = dist;
+				bestIndex = i;
+			}
+		}
+		remap[c] = (byte)bestIndex;
+	}
+
+	for (int y = 0; y < _backgroundSurface.h; y++) {
+		byte *row = (byte *)_backgroundSurface.getBasePtr(0, y);
+		for (int x = 0; x < _backgroundSurface.w; x++)
+			row[x] = remap[row[x]];
+	}
+	for (BackgroundAnimationBlob &b : _backgroundAnimationBlobs) {
+		AnimBlobView view(b.blob);
+		if (!view.isValid())
+			continue;
+		AnimBlobView::FrameInfo info;
+		for (uint k = 0; view.getFrameInfo(k, info); k++) {
+			byte *px = b.blob.data() + (info.pixels - b.blob.data());
+			for (uint32 i = 0; i < (uint32)info.width * info.height; i++)
+				px[i] = remap[px[i]];
+		}
+	}
+
+	byte q[768];
+	for (int c = 0; c < 256; c++)
+		memcpy(q + c * 3, p + remap[c] * 3, 3);
+	_scenePalette.set(q, 0, 256);
+	applyPaletteDarkening();
+
+	if (GameView *view = findGameView()) {
+		view->_backgroundCopy.copyFrom(_backgroundSurface);
+		view->_paletteMark = true;
+	}
+}
+
+} // End of namespace Tovan

@@ -1,0 +1,405 @@
+#include "tovan/scene.h"
+
+#include "common/memstream.h"
+#include "common/stream.h"
+#include "common/textconsole.h"
+
+#include "tovan/characters.h"
+#include "tovan/pictures.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+#include "tovan/view1_standin.h"
+
+namespace Tovan {
+
+namespace {
+
+const uint kSceneRowBuffer = 800;
+const uint32 kMaxSceneBlob = 16777215;
+
+Character *makeCharacter(TovanEngine &engine, GameObject *object) {
+	Character *c = new Character();
+	c->object = object;
+	if (engine._scriptExecutor) {
+		engine._scriptExecutor->restoreWalkRuntime(c, object);
+		resetCharacterWalkPath(c);
+		engine._scriptExecutor->saveWalkRuntime(c, object);
+	} else {
+		resetCharacterWalkPath(c);
+	}
+	return c;
+}
+
+} // End of anonymous namespace
+
+uint32 sceneDirectoryEntry(uint32 directoryOffset, uint32 scene) {
+	return directoryOffset + 12 * scene - 12;
+}
+
+void TovanEngine::changeScene(unsigned long sceneId, bool runEntry) {
+	const uint32 s = (uint32)sceneId;
+	_backgroundAnimations.clear();
+	_backgroundAnimationBlobs.clear();
+	_pathfinding.clearAreaOverrides();
+	if (isAmiga()) {
+		_pendingSceneScript.clear();
+		_pendingSceneStrings.clear();
+	}
+	if (!loadSceneGraphics(s))
+		error("changeScene(): Failed to load scene graphics for scene %u", s);
+	_hudPage = 1;
+	_hudToggle = 0;
+	_bottomHudVisible = true;
+
+	GameView *view = findGameView();
+	if (!view)
+		return;
+
+	view->_backgroundCopy.copyFrom(_backgroundSurface);
+	if (runEntry)
+		view->_paletteMark = true;
+	view->handleTextBoxInput();
+	view->_speechActLines.clear();
+	view->_speechActShown = false;
+	view->_speechAct = Standin::SpeechActData();
+	view->_selectedInventoryObject = 0;
+	view->_panelState = 0;
+	view->_panelSecondWord = 0;
+	view->clearOverlayTextEntries();
+	if (_scriptExecutor) {
+		_scriptExecutor->_invAction = false;
+		_scriptExecutor->_invCombine = false;
+	}
+
+	for (Character *c : view->_characters) {
+		if (c->object && _scriptExecutor)
+			_scriptExecutor->saveWalkRuntime(c, c->object);
+		delete c;
+	}
+	view->_characters.clear();
+	view->flushPendingCharacterDeletes();
+
+	Scenes &scenes = Scenes::instance();
+	GameObject *protagonist = GameObjects::getObjectByIndex((uint16)scenes.activeActorId);
+	if (protagonist && protagonist->sceneIndex == s) {
+		if (isV2())
+			(void)loadObjectData(protagonist);
+		view->_characters.push_back(makeCharacter(*this, protagonist));
+	}
+	for (GameObject *o : GameObjects::instance().objects) {
+		if (!o || o->sceneIndex != s || o->index == scenes.activeActorId || o->dataOffset == 0)
+			continue;
+		if (!loadObjectData(o))
+			continue;
+		view->_characters.push_back(makeCharacter(*this, o));
+	}
+	view->rebuildCharacterLookupTable();
+
+	scenes.previousScene = scenes.currentScene;
+	scenes.currentScene = s;
+
+	if (_scriptExecutor) {
+		_scriptExecutor->releaseObjectStream();
+		_scriptExecutor->setScript(nullptr);
+	}
+	scenes.releaseStreams();
+	scenes.sceneScript = Scenes::readSceneScript(s, _resourceStream);
+	scenes.sceneStrings = Scenes::readSceneStrings(s, _resourceStream);
+	scenes.specialAnimOffsets = Scenes::readSpecialAnimsOffsets(s, _resourceStream);
+	if (_scriptExecutor)
+		_scriptExecutor->setScript(scenes.sceneScript);
+
+	_pathfinding.clearWalkOverrides();
+	for (uint16 &o : _hotspotOverrides)
+		o = 0xFFFF;
+	saveAutosaveIfEnabled();
+	if (runEntry && _scriptExecutor)
+		_scriptExecutor->runSceneEntryScriptPasses();
+}
+
+bool TovanEngine::loadSceneGraphics(uint32 scene) {
+	if (!isAmiga())
+		return isV2() ? loadSceneGraphicsV2(scene) : loadSceneGraphicsV1(scene);
+	// The planar-disk scene pictures come with that edition's reader; until then every scene
+	// is an empty one with neutral perspective.
+	const uint32 picture = scene ? scene - 1 : 0;
+	_backgroundSurface.clear(0);
+	_depthMap.clear(0);
+	_pathfinding.walkMap.clear(0);
+	_shadowMask.clear(0);
+	_hotspotMap.clear(0);
+	_sceneHotspotCount = 0;
+	_pathNodeCount = 0;
+	_walkDepthThresholdY = _walkDepthScaleFactor = _walkBaseSpeedPct = 100;
+	_paletteEffectMode = 1;
+	_paletteDarkness = 0;
+	warning("Amiga: no MM_%04u in DataA (script scene %u)", picture, scene);
+	return true;
+}
+
+bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
+	if (!_resourceStream)
+		return false;
+	Common::SeekableReadStream &st = *_resourceStream;
+	st.seek(12 * s + 4);
+	const uint32 g = st.readUint32LE();
+	st.readUint32LE();
+	st.readUint32LE();
+	// The graphics offset comes from the file: one that points nowhere fails the scene (and
+	// the scene change stops the engine) instead of decoding the file's header as a picture.
+	if (g == 0 || g >= st.size())
+		return false;
+	st.seek(g);
+
+	decodeRLERows(st, _backgroundSurface, screenWidth(), gameHeight(), kSceneRowBuffer);
+	readPalette(st, _scenePalette);
+	_palette = _scenePalette;
+	expandPalette6To8(_palette);
+	_darkRemapTable.resize(256);
+	st.read(_darkRemapTable.data(), 256);
+	st.readByte();
+	st.readByte();
+	st.readByte();
+
+	Graphics::ManagedSurface *maps[4] = { &_depthMap, &_pathfinding.walkMap, &_shadowMask, &_hotspotMap };
+	for (Graphics::ManagedSurface *m : maps) {
+		Graphics::ManagedSurface *pic = readRLEImage(st.pos(), st);
+		m->copyFrom(*pic);
+		delete pic;
+		if (m == &_depthMap)
+			_baseDepthMap.copyFrom(_depthMap);
+	}
+
+	_pathNodes.clear();
+	for (uint k = 0; k < 16; k++) {
+		PathfindingPoint node;
+		node.index = (byte)k;
+		const int16 x = (int16)st.readUint16LE(), y = (int16)st.readUint16LE();
+		node.position = Common::Point(x, y);
+		byte neighbours[4];
+		st.read(neighbours, 4);
+		const uint16 count = st.readUint16LE();
+		for (uint n = 0; n < MIN<uint>(count, 4); n++)
+			node.neighbours.push_back(neighbours[n]);
+		_pathNodes.push_back(node);
+	}
+	_sceneHotspotCount = st.readUint16LE();
+	_sceneHotspotIds.resize(16);
+	for (uint16 &id : _sceneHotspotIds)
+		id = st.readUint16LE();
+
+	readBackgroundAnimations(st);
+	updateAllBackgroundAnimationDepthMaps();
+
+	_pathNodeCount = st.readUint16LE();
+	st.readUint16LE();
+	st.readUint16LE();
+	_walkDepthThresholdY = st.readUint16LE();
+	_walkDepthScaleFactor = st.readUint16LE();
+	_walkBaseSpeedPct = st.readUint16LE();
+	_paletteEffectMode = st.readUint16LE();
+	_paletteDarkness = st.readUint16LE();
+
+	st.seek((uint16)(12 * s + 16) - 8);
+	const uint32 block = st.readUint32LE();
+	_sceneDataOffsets.clear();
+	if (block != 0 && block < st.size()) {
+		st.seek(block);
+		for (uint k = 0; k < 32; k++)
+			_sceneDataOffsets.push_back(st.readUint32LE());
+	}
+	applyPaletteDarkening();
+	return true;
+}
+
+bool TovanEngine::loadSceneGraphicsV2(uint32 s) {
+	if (!_resourceStream)
+		return false;
+	Common::SeekableReadStream &st = *_resourceStream;
+	st.seek(sceneDirectoryEntry(_tqzDirectoryOffset, s));
+	const uint32 g = st.readUint32LE();
+	st.readUint32LE();
+	st.readUint32LE();
+	if (g == 0 || g >= st.size())
+		return false;
+	st.seek(g);
+	if (!readMegaPicImage(&st, 640, 400, _backgroundSurface))
+		return false;
+	readPalette(st, _scenePalette);
+	_palette = _scenePalette;
+	expandPalette6To8(_palette);
+	_darkRemapTable.resize(256);
+	st.read(_darkRemapTable.data(), 256);
+	st.readByte();
+	st.readByte();
+	st.readByte();
+	_shadeTable.clear();
+	_shadeTable.resize(8192, 0);
+	if (st.read(_shadeTable.data(), 8192) != 8192)
+		return false;
+
+	Graphics::ManagedSurface temp;
+	if (!readMegaPicImage(&st, 640, 400, temp))
+		return false;
+	_depthMap.copyFrom(temp);
+	Graphics::ManagedSurface *halfMaps[3] = { &_pathfinding.walkMap, &_shadowMask, &_hotspotMap };
+	for (Graphics::ManagedSurface *m : halfMaps) {
+		if (!readMegaPicImage(&st, 320, 200, temp))
+			return false;
+		scaleSurface2x(temp, *m);
+	}
+
+	_pathNodes.clear();
+	for (uint k = 0; k < 16; k++) {
+		PathfindingPoint node;
+		node.index = (byte)k;
+		const uint16 x = st.readUint16LE(), y = st.readUint16LE();
+		node.position = Common::Point((int16)(uint16)(x * 2), (int16)(uint16)(y * 2));
+		byte neighbours[8];
+		st.read(neighbours, 8);
+		st.skip(8);
+		const uint16 count = st.readUint16LE();
+		for (uint n = 0; n < MIN<uint>(count, 4); n++)
+			node.neighbours.push_back(neighbours[n]);
+		_pathNodes.push_back(node);
+	}
+	st.skip(352);
+	_sceneHotspotCount = st.readUint16LE();
+	_sceneHotspotIds.resize(32);
+	for (uint16 &id : _sceneHotspotIds)
+		id = st.readUint16LE();
+
+	const uint16 count = st.readUint16LE();
+	_backgroundAnimations.clear();
+	_backgroundAnimationBlobs.clear();
+	_backgroundAnimations.resize(count);
+	_backgroundAnimationBlobs.resize(count);
+	for (uint i = 0; i < count; i++) {
+		BackgroundAnimation &a = _backgroundAnimations[i];
+		BackgroundAnimationBlob &b = _backgroundAnimationBlobs[i];
+		const int16 x = st.readSint16LE(), y = st.readSint16LE();
+		const uint32 size = st.readUint32LE();
+		b.blob.clear();
+		if (size >= 1 && size <= kMaxSceneBlob) {
+			if ((int64)size > st.size() - st.pos())
+				return false;
+			b.blob.resize(size);
+			if (st.read(b.blob.data(), size) != size)
+				return false;
+		}
+		b.param1 = st.readUint16LE();
+		st.readByte();
+		const byte halfX = st.readByte(), halfY = st.readByte();
+		b.param2 = st.readByte();
+		st.readByte();
+		const int16 px = (int16)(uint16)(x * 2 + (halfX ? 1 : 0)), py = (int16)(uint16)(y * 2 + (halfY ? 1 : 0));
+		a.x = (uint16)px;
+		a.y = (uint16)py;
+		b.x = px;
+		b.y = py;
+		a.decodeFrom(b.blob);
+	}
+
+	_pathNodeCount = st.readUint16LE();
+	if (_pathNodeCount == 0 || _pathNodeCount > 16)
+		_pathNodeCount = 16;
+	st.readUint16LE();
+	st.readUint16LE();
+	_walkDepthThresholdY = (uint16)(st.readUint16LE() * 2);
+	_walkDepthScaleFactor = st.readUint16LE();
+	_walkBaseSpeedPct = st.readUint16LE();
+	_paletteEffectMode = st.readUint16LE();
+	_paletteDarkness = st.readUint16LE();
+
+	st.seek(_tqzDirectoryOffset + 12 * s - 8);
+	const uint32 block = st.readUint32LE();
+	_sceneDataOffsets.clear();
+	clearDeltaAnim();
+	if (block != 0 && block < st.size()) {
+		const int64 pos = st.pos();
+		st.seek(block);
+		for (uint k = 0; k < 128; k++)
+			_sceneDataOffsets.push_back(st.readUint32LE());
+		if (st.eos()) {
+			_sceneDataOffsets.clear();
+			st.clearErr();
+		}
+		st.seek(pos);
+	}
+	applyPaletteDarkening();
+	return true;
+}
+
+bool TovanEngine::loadOverlayFont(byte type, uint16 objectId) {
+	if (isAmiga())
+		return false; // the planar-disk font loader comes with that edition
+	uint32 offset = 0;
+	if (!resolveResourceFileOffset(type, objectId, offset))
+		return false;
+	Common::SeekableReadStream &s = *_resourceStream;
+	const int64 pos = s.pos();
+	s.seek(offset + 16);
+	const uint16 count = s.readUint16LE();
+	if (count == 0 || count > 256) {
+		s.seek(pos);
+		return false;
+	}
+	_text._overlayGlyphCount = count;
+	_text._overlayFontHeight = 0;
+	for (uint i = 0; i < count; i++) {
+		GlyphData &g = _text._glyphs[Text::kOverlayFont + i];
+		g.readFromMemory(&s);
+		if (g.sprite.height > _text._overlayFontHeight)
+			_text._overlayFontHeight = g.sprite.height;
+	}
+	if (isV1())
+		_text.addIntroFontFallbacks();
+	s.clearErr();
+	s.seek(pos);
+	return true;
+}
+
+void TovanEngine::updateBackgroundAnimationDepthMap(uint index) {
+	if (isV2() || _baseDepthMap.empty() || index >= _backgroundAnimationBlobs.size() || index >= _backgroundAnimations.size())
+		return;
+	const ByteArray &active = _backgroundAnimationBlobs[index].activeBlob();
+	if (active.empty())
+		return;
+	ByteArray copy = active;
+	const uint16 h = BackgroundAnimationBlob::advanceAnimFrame(copy, false, 0);
+	if (h == 0 || (uint32)h + 10 > active.size())
+		return;
+	const byte *head = active.data() + h;
+	const int16 dx = (int16)READ_LE_UINT16(head), dy = (int16)READ_LE_UINT16(head + 2);
+	const uint16 w = READ_LE_UINT16(head + 6), hh = READ_LE_UINT16(head + 8);
+	if (w == 0 || hh == 0 || (uint64)h + 10 + (uint64)w * hh > active.size())
+		return;
+	const BackgroundAnimation &anim = _backgroundAnimations[index];
+	const int16 x0 = (int16)(uint16)(anim.x + dx + 1), y0 = (int16)(uint16)(anim.y + dy);
+	const uint16 frame = BackgroundAnimationBlob::getCurrentPixelFrameNumber(active);
+	const byte *px = head + 10;
+	for (int j = 0; j < hh; j++) {
+		for (int i = 0; i < w; i++) {
+			if (px[j * w + i] == 0)
+				continue;
+			const int tx = x0 + i, ty = y0 + j;
+			if (tx < 0 || ty < 0 || tx >= _depthMap.w || ty >= _depthMap.h)
+				continue;
+			byte *target = (byte *)_depthMap.getBasePtr(tx, ty);
+			if (frame > 1) {
+				const uint16 walk = _pathfinding.walkabilityAt((int16)ty, (int16)tx);
+				if (walk < 200)
+					*target = (byte)walk;
+			} else if (tx < _baseDepthMap.w && ty < _baseDepthMap.h) {
+				*target = *(const byte *)_baseDepthMap.getBasePtr(tx, ty);
+			}
+		}
+	}
+}
+
+void TovanEngine::updateAllBackgroundAnimationDepthMaps() {
+	for (uint i = 0; i < _backgroundAnimationBlobs.size(); i++)
+		updateBackgroundAnimationDepthMap(i);
+}
+
+} // End of namespace Tovan

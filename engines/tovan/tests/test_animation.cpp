@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/resource_writer.h"
+#include "testing/testing.h"
+#include "tovan/animation.h"
+#include "tovan/detection.h"
+#include "tovan/game_objects.h"
+#include "tovan/tovan.h"
+
+using namespace Tovan;
+using namespace TovanFixtures;
+
+namespace {
+
+ByteArray toArray(const Bytes &b) {
+	return ByteArray(b.data(), (uint32)b.size());
+}
+
+// Three 1x1 frames of colours 1, 2, 3 (so a frame's number is its pixel).
+std::vector<Frame> threeFrames() {
+	return { solidFrame(1, 1, 1), solidFrame(1, 1, 2), solidFrame(1, 1, 3) };
+}
+
+// The 1-based frame whose record starts at offset (0 when none does).
+int frameAt(const ByteArray &blob, uint16 offset) {
+	AnimBlobView view(blob);
+	AnimBlobView::FrameInfo info;
+	for (uint k = 0; view.getFrameInfo(k, info); k++) {
+		if (info.pixels - blob.data() - 10 == offset)
+			return (int)k + 1;
+	}
+	return 0;
+}
+
+TEST(TovanAnimation, SequencerShowsFramesInProgramOrder) {
+	struct Case {
+		const char *what;
+		Bytes sequence;
+		std::vector<int> shown; // frames shown by successive advancing evaluations
+	};
+	const Case cases[] = {
+		{ "plain frame steps cycle", { 11, 12, 13 }, { 1, 2, 3, 1, 2, 3 } },
+		{ "steps 10 and 11 both select the first record", { 10, 11, 12 }, { 1, 1, 2, 1 } },
+		{ "a loop start before a frame repeats it loop-count more times", { 1, 2, 12, 13 }, { 2, 2, 2, 3, 2 } },
+		{ "a jump returns to its target", { 11, 12, 3, 1 }, { 1, 2, 1, 2 } },
+		{ "a step that is no frame step shows frame 1 and does not advance", { 5, 12 }, { 1, 1, 1 } },
+		{ "a frame beyond the frame count shows frame 1", { 19, 12 }, { 1, 2, 1 } },
+	};
+	for (const Case &c : cases) {
+		ByteArray blob = toArray(makeBlob(c.sequence, threeFrames()));
+		std::vector<int> shown;
+		for (size_t i = 0; i < c.shown.size(); i++)
+			shown.push_back(frameAt(blob, BackgroundAnimationBlob::advanceAnimFrame(blob, true, 2)));
+		EXPECT_EQ(shown, c.shown) << c.what;
+	}
+}
+
+TEST(TovanAnimation, RequestsRestartJumpOrOnlyLook) {
+	ByteArray blob = toArray(makeBlob({ 11, 12, 13, 11, 12, 13, 11, 12, 13, 11 }, threeFrames()));
+	// Jump to step 3, then look without advancing: the position stays.
+	EXPECT_EQ(frameAt(blob, BackgroundAnimationBlob::advanceAnimFrame(blob, true, 103)), 3);
+	EXPECT_EQ(AnimBlobView(blob).sequencePosition(), 3);
+	EXPECT_EQ(frameAt(blob, BackgroundAnimationBlob::advanceAnimFrame(blob, true, 0)), 3);
+	EXPECT_EQ(AnimBlobView(blob).sequencePosition(), 3);
+	// 164 is beyond N + 1 = 11: position 1.
+	BackgroundAnimationBlob::advanceAnimFrame(blob, true, 164);
+	EXPECT_EQ(AnimBlobView(blob).sequencePosition(), 1);
+	// Without write-back the blob is not changed.
+	const ByteArray before = blob;
+	BackgroundAnimationBlob::advanceAnimFrame(blob, false, 2);
+	EXPECT_EQ(blob, before);
+	// Restart from the middle.
+	BackgroundAnimationBlob::advanceAnimFrame(blob, true, 105);
+	EXPECT_EQ(frameAt(blob, BackgroundAnimationBlob::advanceAnimFrame(blob, true, 1)), 1);
+	EXPECT_EQ(BackgroundAnimationBlob::getCurrentPixelFrameNumber(blob), 1);
+}
+
+TEST(TovanAnimation, DamagedBlobsAreReadSafely) {
+	// Shorter than the header: no frame, nothing changed.
+	ByteArray tiny = toArray({ 1, 0, 2, 0, 0, 0 });
+	EXPECT_EQ(BackgroundAnimationBlob::advanceAnimFrame(tiny, true, 2), 0);
+	EXPECT_EQ(tiny.size(), 6u);
+	EXPECT_EQ(BackgroundAnimationBlob::getCurrentPixelFrameNumber(tiny), 1);
+	BackgroundAnimationBlob::mirrorAnimBlob(tiny);
+	// Only jumps: the sequencer gives up instead of looping for ever.
+	ByteArray jumps = toArray(makeBlob({ 3, 1 }, threeFrames()));
+	EXPECT_EQ(frameAt(jumps, BackgroundAnimationBlob::advanceAnimFrame(jumps, true, 2)), 1);
+	// A frame count larger than the records: the walk stops at the last whole record.
+	Bytes lying = makeBlob({ 13 }, threeFrames());
+	lying.resize(lying.size() - 11); // cut into the third record
+	ByteArray cut = toArray(lying);
+	const uint16 at = BackgroundAnimationBlob::advanceAnimFrame(cut, false, 0);
+	EXPECT_LE((uint32)at + 10, cut.size());
+	// A frame of width 0 ends the frame list for it and every later frame.
+	ByteArray zero = toArray(makeBlob({ 11 }, { solidFrame(2, 2, 4), solidFrame(0, 3, 5), solidFrame(1, 1, 6) }));
+	AnimBlobView view(zero);
+	AnimBlobView::FrameInfo info;
+	EXPECT_TRUE(view.getFrameInfo(0, info));
+	EXPECT_FALSE(view.getFrameInfo(1, info));
+	EXPECT_FALSE(view.getFrameInfo(2, info));
+}
+
+TEST(TovanAnimation, MirroringReversesRowsAndTwiceRestores) {
+	Frame f;
+	f.w = 3;
+	f.h = 2;
+	f.dx = 7;
+	f.pixels = { 1, 2, 3, 4, 5, 6 };
+	ByteArray blob = toArray(makeBlob({ 11 }, { f, solidFrame(2, 1, 9) }));
+	const ByteArray original = blob;
+	BackgroundAnimationBlob::mirrorAnimBlob(blob);
+	AnimBlobView::FrameInfo info;
+	ASSERT_TRUE(AnimBlobView(blob).getFrameInfo(0, info));
+	EXPECT_EQ(Bytes(info.pixels, info.pixels + 6), Bytes({ 3, 2, 1, 6, 5, 4 }));
+	EXPECT_EQ(info.offsetX, 7);
+	BackgroundAnimationBlob::mirrorAnimBlob(blob);
+	EXPECT_EQ(blob, original);
+}
+
+TEST(TovanAnimation, FrameGeometry) {
+	AnimFrame frame;
+	frame.sprite.width = 31;
+	frame.sprite.height = 40;
+	frame.sprite.pixels.resize(31 * 40, 0);
+	frame.sprite.pixels[1 * 31 + 2] = 7;
+	EXPECT_EQ(frame.getBottomMiddleOffset(100), Common::Point(15, 40));
+	EXPECT_EQ(frame.getBottomMiddleOffset(50), Common::Point(7, 20));
+	const struct {
+		Common::Point p;
+		bool hit;
+	} hits[] = { { Common::Point(2, 1), true }, { Common::Point(3, 1), false }, { Common::Point(31, 0), false },
+	             { Common::Point(-1, 1), false }, { Common::Point(2, 40), false } };
+	for (const auto &h : hits)
+		EXPECT_EQ(frame.pixelHit(h.p), h.hit) << h.p.x << "," << h.p.y;
+
+	BackgroundAnimation anim;
+	anim.decodeFrom(toArray(makeBlob({ 11, 12, 13, 11 }, threeFrames())));
+	ASSERT_EQ(anim.decodedFrames.size(), 5u); // the sequence length, N + 1
+	EXPECT_EQ(anim.decodedFrames[2].sprite.pixels, ByteArray({ 3 }));
+	EXPECT_TRUE(anim.decodedFrames[3].sprite.pixels.empty());
+}
+
+TEST(TovanAnimation, OrientationSelectsTheSlotShown) {
+	for (uint16 s = 0; s <= 6; s++) {
+		const uint16 expected[] = { 0, 21, 17, 22, 23, 24, 0 };
+		EXPECT_EQ(TovanEngine::specialAnimSlotToAnimSlot(s), expected[s]) << s;
+	}
+	Testing::TestHost host;
+	TovanEngine engine(g_system, tovanGameDescription());
+	GameObject o;
+	o.orientation = 12;
+	struct Case {
+		int version;
+		int16 trigger;    // first generation
+		int16 special[5]; // second generation
+		uint16 expected;
+	};
+	const Case cases[] = {
+		{ 1, 12, { 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF }, 21 },
+		{ 1, 0x7FFF, { 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF }, 12 },
+		{ 1, -12, { 12, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF }, 12 },
+		{ 2, 12, { 0x7FFF, 12, 12, 0x7FFF, 0x7FFF }, 17 },
+		{ 2, 12, { 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF }, 12 },
+	};
+	for (const Case &c : cases) {
+		engine._dataVersion = c.version;
+		o.overloadAnimTriggerDirection = c.trigger;
+		for (int i = 0; i < 5; i++)
+			o.specialAnimDirections[i] = c.special[i];
+		EXPECT_EQ(engine.resolveAnimSlotIndex(&o), c.expected) << c.version << " " << c.trigger;
+	}
+	EXPECT_EQ(engine.resolveAnimSlotIndex(nullptr), 0);
+}
+
+} // End of anonymous namespace

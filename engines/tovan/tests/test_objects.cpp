@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+#include "fixtures/resource_writer.h"
+#include "testing/testing.h"
+#include "tovan/detection.h"
+#include "tovan/game_objects.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+#include "tovan/view1_standin.h"
+
+using namespace Tovan;
+using namespace TovanFixtures;
+
+namespace {
+
+Bytes blobOfLength(uint n) {
+	Bytes seq(n - 1, 11);
+	return makeBlob(seq, { solidFrame(1, 1, 1) });
+}
+
+// Objects 1 (with a pickup slot 18 of sequence length 9), 3 (plain) and 4 (a slot record
+// whose size is beyond the limit), all in scene 1.
+ResourceWriter world(int version) {
+	ResourceWriter w(version);
+	ObjectSpec a;
+	a.id = 1;
+	SlotSpec pickup;
+	pickup.blob = blobOfLength(9);
+	a.slots[18] = pickup;
+	SlotSpec walk;
+	walk.blob = blobOfLength(2);
+	walk.walkSpeed = 4;
+	walk.sourceKey = 12;
+	a.slots[1] = walk;
+	a.resources[1] = animPayload(blobOfLength(3));
+	a.strings = { 's', 't', 'r' };
+	a.script = { 1, 2, 3 };
+	w.objects.push_back(a);
+	ObjectSpec b;
+	b.id = 3;
+	b.hasStrings = false;
+	w.objects.push_back(b);
+	ObjectSpec c;
+	c.id = 4;
+	c.slots[1] = walk;
+	SlotSpec huge;
+	huge.rawSize = true;
+	huge.sizeOverride = 16777217;
+	c.slots[2] = huge;
+	w.objects.push_back(c);
+	SceneSpec scene;
+	scene.resources[2] = animPayload(blobOfLength(4));
+	scene.rawResources[3] = 0;
+	Out lying; // claims more bytes than the file holds
+	lying.u32(5000000);
+	lying.fill(20);
+	scene.resources[4] = lying.b;
+	w.scenes.push_back(scene);
+	return w;
+}
+
+TEST(TovanObjects, TableLookups) {
+	LoadedGame game(world(1));
+	EXPECT_FALSE(GameObjects::getObjectByIndex(0));
+	EXPECT_FALSE(GameObjects::getObjectByIndex(513));
+	EXPECT_FALSE(GameObjects::getObjectByIndex(2));
+	ASSERT_TRUE(GameObjects::getProtagonistObject());
+	EXPECT_EQ(GameObjects::getProtagonistObject()->index, 1);
+
+	struct Case {
+		int version;
+		int edition;
+		uint16 id;
+		bool npc;
+	};
+	const Case cases[] = { { 1, kEditionFull, 1, true }, { 1, kEditionFull, 181, true }, { 1, kEditionFull, 3, false },
+	                       { 1, kEditionFull, 0, false }, { 1, kEditionDemo, 1, false }, { 1, kEditionDemo, 110, true },
+	                       { 2, kEditionFull, 1, false } };
+	TovanEngine &engine = *game.engine;
+	for (const Case &c : cases) {
+		engine._gameDescription = tovanGameDescription((TovanEdition)c.edition);
+		engine._dataVersion = c.version;
+		EXPECT_EQ(GameObjects::isNpcIndex(c.id), c.npc) << c.version << "/" << c.edition << "/" << c.id;
+	}
+}
+
+TEST(TovanObjects, ObjectStrings) {
+	LoadedGame game(world(1));
+	Common::SeekableReadStream *s = game.engine->getResourceStream();
+	Common::MemoryReadStream *strings = GameObjects::readGameObjectStrings(1, s);
+	ASSERT_TRUE(strings);
+	EXPECT_EQ(strings->size(), 3);
+	EXPECT_EQ(strings->readByte(), 's');
+	delete strings;
+	// No strings block: an empty text, not bytes from the file's start.
+	strings = GameObjects::readGameObjectStrings(3, s);
+	EXPECT_EQ(strings->size(), 0);
+	delete strings;
+}
+
+TEST(TovanObjects, LoadingObjectData) {
+	for (int version : { 1, 2 }) {
+		LoadedGame game(world(version));
+		TovanEngine &e = *game.engine;
+		Script::ScriptExecutor &script = *e._scriptExecutor;
+		GameObject *a = GameObjects::getObjectByIndex(1);
+		ASSERT_TRUE(a);
+		a->overloadAnimTriggerDirection = 5;
+		a->hasBoundsAttachment = true;
+		a->verticalOffsetScale = 33;
+		ASSERT_TRUE(e.loadObjectData(a)) << version;
+		EXPECT_EQ(a->blobs.size(), e.maxAnimSlots()) << version;
+		EXPECT_EQ(a->walkSpeeds[0], 4) << version;
+		EXPECT_EQ(a->sourceKeys[0], 12) << version;
+		EXPECT_EQ(a->pickupFrameStart, 5) << version;
+		EXPECT_EQ(a->pickupFrameEnd, 10) << version;
+		EXPECT_EQ(a->overloadAnimTriggerDirection, 0x7FFF) << version;
+		EXPECT_FALSE(a->hasBoundsAttachment) << version;
+		EXPECT_EQ(a->runtime.targetVerticalOffset, 33) << version;
+		EXPECT_EQ(a->script, ByteArray({ 1, 2, 3 })) << version;
+		EXPECT_NE(a->resources[0], 0u) << version;
+
+		GameObject *b = GameObjects::getObjectByIndex(3);
+		ASSERT_TRUE(e.loadObjectData(b));
+		EXPECT_EQ(b->pickupFrameStart, 1) << version;
+		EXPECT_EQ(b->pickupFrameEnd, 2) << version;
+
+		// A slot record beyond the size limit: error 1 and the slot lists as they were.
+		GameObject *c = GameObjects::getObjectByIndex(4);
+		const Common::Array<ByteArray> before = c->blobs;
+		const Common::Array<uint16> speeds = c->walkSpeeds;
+		script.clearScriptError();
+		EXPECT_FALSE(e.loadObjectData(c)) << version;
+		EXPECT_EQ(script.getScriptError(), 1) << version;
+		EXPECT_EQ(c->blobs, before) << version;
+		EXPECT_EQ(c->walkSpeeds, speeds) << version;
+
+		script.clearScriptError();
+		EXPECT_FALSE(e.loadObjectData(nullptr));
+		EXPECT_EQ(script.getScriptError(), 25);
+		GameObject noData;
+		script.clearScriptError();
+		EXPECT_FALSE(e.loadObjectData(&noData));
+		EXPECT_EQ(script.getScriptError(), 25);
+	}
+}
+
+TEST(TovanObjects, SlotQueries) {
+	Testing::TestHost host;
+	TovanEngine engine(g_system, tovanGameDescription());
+	engine._dataVersion = 1;
+	GameObject o;
+	o.blobs.resize(21);
+	o.walkSpeeds.resize(21, 0);
+	o.blobs[2] = ByteArray(14, 1);
+	o.walkSpeeds[4] = 0x0100;
+	o.overloadBlob = ByteArray(14, 2);
+	struct Case {
+		uint16 slot;
+		bool loaded;
+	};
+	const Case cases[] = { { 0, false }, { 3, true }, { 4, false }, { 5, true }, { 20, false }, { 21, true }, { 22, false } };
+	for (const Case &c : cases)
+		EXPECT_EQ(o.isAnimSlotLoaded(c.slot), c.loaded) << c.slot;
+	EXPECT_EQ(o.getAnimSlotBlob(21), &o.overloadBlob);
+	EXPECT_FALSE(o.getAnimSlotBlob(0));
+	EXPECT_FALSE(o.getAnimSlotBlob(22));
+	o.overloadAnimTriggerDirection = 4; // orientation 4 shows the (loaded) overload slot
+	EXPECT_TRUE(o.isAnimSlotLoaded(4));
+	o.overloadBlob.clear();
+	EXPECT_FALSE(o.isAnimSlotLoaded(4));
+
+	engine._dataVersion = 2; // slot 21 is no longer the overload slot, 38 is
+	GameObject p;
+	p.blobs.resize(10);
+	EXPECT_FALSE(p.isAnimSlotLoaded(38));
+	EXPECT_FALSE(p.isAnimSlotLoaded(37));
+	p.specialAnimDirections[1] = 6; // special slot 2 -> slot 17
+	EXPECT_FALSE(p.isAnimSlotLoaded(6));
+	p.blobs.resize(38);
+	p.blobs[16] = ByteArray(14, 1);
+	EXPECT_TRUE(p.isAnimSlotLoaded(6));
+}
+
+TEST(TovanObjects, LoadingOneAnimationIntoASlot) {
+	LoadedGame game(world(1));
+	TovanEngine &e = *game.engine;
+	Script::ScriptExecutor &script = *e._scriptExecutor;
+	GameObject *a = GameObjects::getObjectByIndex(1);
+	a->blobs.resize(10);
+	a->sourceKeys.resize(10);
+	a->mirrors.resize(10);
+	a->walkSpeeds.resize(10);
+
+	struct Fail {
+		const char *what;
+		uint16 object, slot;
+		byte index;
+		uint16 source;
+		uint16 error;
+	};
+	const Fail fails[] = {
+		{ "index 0", 1, 2, 0, 0, 1 }, { "a scene entry of 0", 1, 2, 3, 0, 1 }, { "beyond the scene table", 1, 2, 33, 0, 1 },
+		{ "a missing source object", 1, 2, 1, 2, 1 }, { "a missing object", 2, 2, 1, 0, 25 },
+		{ "a size beyond the file", 1, 2, 4, 0, 1 },
+	};
+	for (const Fail &f : fails) {
+		script.clearScriptError();
+		EXPECT_FALSE(e.loadAnimationFromSceneData(f.object, f.slot, f.index, false, f.source)) << f.what;
+		EXPECT_EQ(script.getScriptError(), f.error) << f.what;
+		EXPECT_EQ(a->blobs.size(), 10u) << f.what;
+	}
+
+	ASSERT_TRUE(e.loadAnimationFromSceneData(1, 2, 2, true, 0));
+	EXPECT_EQ(a->blobs.size(), 21u);
+	EXPECT_EQ(a->sourceKeys.size(), 21u);
+	EXPECT_EQ(a->mirrors.size(), 21u);
+	EXPECT_EQ(a->walkSpeeds.size(), 10u);
+	EXPECT_EQ(BackgroundAnimationBlob::getAnimFrameCount(a->blobs[1]), 4);
+	EXPECT_TRUE(a->mirrors[1]);
+	// From the object's own table into the overload slot.
+	ASSERT_TRUE(e.loadAnimationFromSceneData(1, 21, 1, false, 1));
+	EXPECT_EQ(BackgroundAnimationBlob::getAnimFrameCount(a->overloadBlob), 3);
+	EXPECT_EQ(a->overloadBlob, a->blobs[20]);
+}
+
+TEST(TovanObjects, WithdrawingTheHeldItem) {
+	LoadedGame game(world(1));
+	TovanEngine &e = *game.engine;
+	GameView view;
+	GameObject *item = GameObjects::getObjectByIndex(3);
+	ASSERT_TRUE(e.loadObjectData(item));
+	view._heldItem = item;
+	view._inventoryMouseMode = Script::UseInventory;
+	e._scriptExecutor->_mouseMode = Script::UseInventory;
+	e._scriptExecutor->_savedMouseMode = Script::UseInventory;
+
+	e.sortObjectsByDepth(600);
+	EXPECT_EQ(view._heldItem, item);
+	e.sortObjectsByDepth(3);
+	EXPECT_FALSE(view._heldItem);
+	EXPECT_EQ(view._inventoryMouseMode, Script::Use);
+	EXPECT_EQ(e._scriptExecutor->_mouseMode, Script::Use);
+	EXPECT_EQ(e._scriptExecutor->_savedMouseMode, Script::Use);
+	EXPECT_EQ(view._log, Common::StringArray({ "cursor" }));
+	EXPECT_TRUE(item->blobs.empty());
+	EXPECT_TRUE(item->script.empty());
+	EXPECT_EQ(item->sceneIndex, 1); // position, scene and flags stay
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+#include "fixtures/resource_writer.h"
+#include "testing/testing.h"
+#include "tovan/detection.h"
+#include "tovan/pictures.h"
+#include "tovan/tovan.h"
+
+using namespace Tovan;
+using namespace TovanFixtures;
+
+namespace {
+
+Bytes rowsOf(const std::vector<Bytes> &rows) {
+	Out o;
+	for (const Bytes &r : rows) {
+		o.u16((uint)r.size());
+		o.bytes(r);
+	}
+	return o.b;
+}
+
+Bytes rowPixels(const Graphics::ManagedSurface &s, int y, int n) {
+	const byte *p = (const byte *)s.getBasePtr(0, y);
+	return Bytes(p, p + n);
+}
+
+class TovanPictures : public ::testing::Test {
+protected:
+	Testing::TestHost host;
+	TovanEngine engine{ g_system, tovanGameDescription() };
+};
+
+TEST_F(TovanPictures, RunLengthRows) {
+	struct Case {
+		const char *what;
+		Bytes row;
+		Bytes expectedStart; // the first pixels of the row
+		int x;               // and the pixels from x ...
+		Bytes expectedAt;
+	};
+	const Case cases[] = {
+		{ "runs of 200 and 120 fill the row", { 0xF0, 200, 7, 0xF0, 120, 9 }, Bytes(200, 7), 200, Bytes(120, 9) },
+		{ "a colour 0xF0 is written as a run of one", { 4, 0xF0, 1, 0xF0, 5 }, { 4, 0xF0, 5 }, 3, Bytes(5, 0) },
+		{ "a run at x 315 is cut at the edge and counts whole", { 0xF0, 255, 1, 0xF0, 60, 1, 0xF0, 10, 2, 8 }, Bytes(5, 1), 315, Bytes(5, 2) },
+	};
+	for (const Case &c : cases) {
+		std::vector<Bytes> rows(200, Bytes{ 0xF0, 0xFF, 0, 0xF0, 65, 0 });
+		rows[0] = c.row;
+		rows[1] = { 0xF0, 0xFF, 3, 0xF0, 65, 3 }; // the next row starts at its own length word
+		const Bytes file = rowsOf(rows);
+		Common::MemoryReadStream s(file.data(), (uint32)file.size());
+		Graphics::ManagedSurface *pic = engine.readRLEImage(0, s);
+		EXPECT_EQ(rowPixels(*pic, 0, (int)c.expectedStart.size()), c.expectedStart) << c.what;
+		const byte *p = (const byte *)pic->getBasePtr(c.x, 0);
+		EXPECT_EQ(Bytes(p, p + c.expectedAt.size()), c.expectedAt) << c.what;
+		EXPECT_EQ(rowPixels(*pic, 1, 320), Bytes(320, 3)) << c.what;
+		delete pic;
+	}
+}
+
+TEST_F(TovanPictures, RunLengthRowsLongerThanTheBufferStayInBounds) {
+	// A row claiming 2000 bytes: the buffer keeps what fits, the rest is passed over and the
+	// next row is still found.
+	Out o;
+	o.u16(2000);
+	o.fill(2000, 5);
+	for (int y = 1; y < 200; y++) {
+		o.u16(3);
+		o.u8(0xF0);
+		o.u8(255);
+		o.u8(6);
+	}
+	Common::MemoryReadStream s(o.b.data(), o.size());
+	Graphics::ManagedSurface *pic = engine.readRLEImage(0, s);
+	EXPECT_EQ(rowPixels(*pic, 0, 320), Bytes(320, 5));
+	EXPECT_EQ(rowPixels(*pic, 1, 255), Bytes(255, 6));
+	delete pic;
+}
+
+TEST_F(TovanPictures, MegaPicRows) {
+	struct Case {
+		const char *what;
+		int width;
+		Bytes row;
+		bool ok;
+		Bytes expected;
+	};
+	const Case cases[] = {
+		{ "repeat then literals", 5, { 0x83, 5, 2, 7, 8 }, true, { 5, 5, 5, 7, 8 } },
+		{ "a repeat longer than the row is cut", 4, { 0x86, 9 }, true, { 9, 9, 9, 9 } },
+		{ "a short row leaves the rest 0", 4, { 0x82, 4 }, true, { 4, 4, 0, 0 } },
+		{ "a repeat without its colour", 4, { 0x82 }, false, {} },
+		{ "a literal run longer than the row's bytes", 4, { 5, 1, 2 }, false, {} },
+		{ "a row length of 0", 4, {}, false, {} },
+	};
+	for (const Case &c : cases) {
+		const Bytes file = rowsOf({ c.row });
+		Common::MemoryReadStream s(file.data(), (uint32)file.size());
+		Graphics::ManagedSurface dest;
+		EXPECT_EQ(engine.readMegaPicImage(&s, c.width, 1, dest), c.ok) << c.what;
+		if (c.ok) {
+			EXPECT_EQ(rowPixels(dest, 0, c.width), c.expected) << c.what;
+		}
+	}
+	Out big;
+	big.u16(3000);
+	big.fill(3000, 1);
+	Common::MemoryReadStream s(big.b.data(), big.size());
+	Graphics::ManagedSurface dest;
+	EXPECT_FALSE(engine.readMegaPicImage(&s, 4, 1, dest));
+	EXPECT_FALSE(engine.readMegaPicImage(nullptr, 4, 1, dest));
+	EXPECT_FALSE(engine.readMegaPicImage(&s, 0, 1, dest));
+}
+
+TEST_F(TovanPictures, EncodedPicturesRoundTripAndDouble) {
+	Bytes px(320 * 200);
+	for (size_t i = 0; i < px.size(); i++)
+		px[i] = (byte)((i / 7) % 251);
+	const Bytes mega = encodeMegaPic(px, 320, 200);
+	Common::MemoryReadStream s(mega.data(), (uint32)mega.size());
+	Graphics::ManagedSurface half;
+	ASSERT_TRUE(engine.readMegaPicImage(&s, 320, 200, half));
+	Graphics::ManagedSurface full;
+	scaleSurface2x(half, full);
+	ASSERT_EQ(full.w, 640);
+	ASSERT_EQ(full.h, 400);
+	for (int y : { 0, 1, 57, 199 }) {
+		for (int x : { 0, 3, 160, 319 }) {
+			const byte v = px[y * 320 + x];
+			for (int d = 0; d < 4; d++)
+				EXPECT_EQ(full.getPixel(2 * x + (d & 1), 2 * y + (d >> 1)), v) << x << "," << y;
+		}
+	}
+}
+
+TEST_F(TovanPictures, PaletteWideningAndDarkening) {
+	Graphics::Palette p(256);
+	const byte in[4] = { 0, 1, 32, 63 };
+	for (int i = 0; i < 4; i++)
+		p.set(i, in[i], in[i], in[i]);
+	TovanEngine::expandPalette6To8(p);
+	const byte widened[4] = { 0, 4, 130, 255 };
+	for (int i = 0; i < 4; i++) {
+		byte r, g, b;
+		p.get(i, r, g, b);
+		EXPECT_EQ(r, widened[i]) << (int)in[i];
+	}
+
+	struct Case {
+		uint16 mode, darkness;
+		byte expected63;
+	};
+	const Case cases[] = { { 1, 80, 255 }, { 0, 100, 0 }, { 0, 150, 0 }, { 0, 50, 125 }, { 2, 0, 255 } };
+	for (const Case &c : cases) {
+		engine._scenePalette.set(5, 63, 0, 63);
+		engine._paletteEffectMode = c.mode;
+		engine._paletteDarkness = c.darkness;
+		engine.applyPaletteDarkening();
+		byte r, g, b;
+		engine._palette.get(5, r, g, b);
+		EXPECT_EQ(r, c.expected63) << c.mode << "/" << c.darkness;
+		EXPECT_EQ(g, 0);
+	}
+
+	// The brightening animation steps toward 60 and stays; it sends the palette to the host.
+	engine._scenePalette.set(5, 63, 63, 63);
+	engine._paletteEffectMode = 2;
+	engine._paletteDarkness = 61;
+	engine.updateBackgroundAnimationPalette();
+	EXPECT_EQ(engine._paletteDarkness, 60);
+	engine.updateBackgroundAnimationPalette();
+	EXPECT_EQ(engine._paletteDarkness, 60);
+	EXPECT_EQ(host.palette()[15], 101); // 63 x 40 / 100 = 25, widened
+	engine._paletteEffectMode = 1;
+	engine._paletteDarkness = 90;
+	engine.updateBackgroundAnimationPalette();
+	EXPECT_EQ(engine._paletteDarkness, 90);
+}
+
+TEST_F(TovanPictures, ScenePaletteEffectKeepsTheSixteenLeastUsedColours) {
+	engine._dataVersion = 1;
+	engine._backgroundSurface.create(320, 200, Graphics::PixelFormat::createFormatCLUT8());
+	// Every colour 0..191 is used; colour c is used 200 - c times, so 176..191 are the rarest.
+	int i = 0;
+	for (int c = 0; c < 192; c++)
+		for (int n = 0; n < 200 - c && i < 320 * 200; n++, i++)
+			engine._backgroundSurface.setPixel(i % 320, i / 320, c);
+	for (; i < 320 * 200; i++)
+		engine._backgroundSurface.setPixel(i % 320, i / 320, 200);
+	for (int c = 0; c < 256; c++)
+		engine._scenePalette.set(c, (byte)(c / 4), (byte)(c / 4), (byte)(c / 4));
+	engine._paletteEffectMode = 1;
+	engine.applyScenePaletteEffect();
+	// The picked colours 176..191 moved to 16..31 and keep their look; 192..255 keep their places.
+	byte r, g, b;
+	engine._scenePalette.get(176, r, g, b);
+	EXPECT_EQ(r, 176 / 4);
+	EXPECT_EQ(engine._backgroundSurface.getPixel(19800 % 320, 19800 / 320), 16u); // the first pixel of colour 176
+	EXPECT_EQ(engine._backgroundSurface.getPixel(319, 199), 200u);
+	for (int x = 0; x < 320; x += 37) {
+		const uint32 v = engine._backgroundSurface.getPixel(x, 0);
+		EXPECT_GE(v, 16u) << x;
+	}
+}
+
+TEST(TovanMasks, MaskResourcesDecodeAtTheirSizeOrDoubled) {
+	ResourceWriter w(2);
+	SceneSpec scene;
+	Bytes mask(8 * 4);
+	for (size_t i = 0; i < mask.size(); i++)
+		mask[i] = (byte)(i + 1);
+	scene.resources[3] = maskPayload(mask, 8, 4);
+	scene.rawResources[4] = 0;
+	w.scenes.push_back(scene);
+	ObjectSpec o;
+	w.objects.push_back(o);
+	LoadedGame game(w);
+	TovanEngine &e = *game.engine;
+	const int64 pos = e.getResourceStream()->pos();
+	Graphics::ManagedSurface plain, doubled;
+	ASSERT_TRUE(e.loadMaskFromResource(3, 0, plain, 8, 4, false));
+	ASSERT_TRUE(e.loadMaskFromResource(3, 0, doubled, 8, 4, true));
+	EXPECT_EQ(e.getResourceStream()->pos(), pos);
+	EXPECT_EQ(plain.w, 8);
+	EXPECT_EQ(doubled.w, 16);
+	EXPECT_EQ(doubled.h, 8);
+	EXPECT_EQ(plain.getPixel(5, 2), 22u);
+	EXPECT_EQ(doubled.getPixel(11, 5), 22u);
+	EXPECT_FALSE(e.loadMaskFromResource(4, 0, plain, 8, 4, false));
+	EXPECT_FALSE(e.loadMaskFromResource(0, 0, plain, 8, 4, false));
+	EXPECT_EQ(e.getResourceStream()->pos(), pos);
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/resource_writer.h"
+#include "testing/testing.h"
+#include "tovan/characters.h"
+#include "tovan/detection.h"
+#include "tovan/game_objects.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+#include "tovan/view1_standin.h"
+
+using namespace Tovan;
+using namespace TovanFixtures;
+
+namespace {
+
+Bytes tinyBlob() {
+	return makeBlob({ 11 }, { solidFrame(1, 1, 1) });
+}
+
+ObjectSpec objectIn(uint16 id, uint16 scene) {
+	ObjectSpec o;
+	o.id = id;
+	o.scene = scene;
+	SlotSpec s;
+	s.blob = tinyBlob();
+	o.slots[9] = s;
+	return o;
+}
+
+// A changeScene instruction of the first opcode table: opcode 12, nine operand bytes.
+Bytes changeSceneInstruction(uint16 scene, uint16 mode, uint16 speed) {
+	Out o;
+	o.u8(12);
+	o.u8(9);
+	for (uint16 v : { scene, mode, speed }) {
+		o.u8(0);
+		o.u16(v);
+	}
+	return o.b;
+}
+
+// Scenes 1 and 2; the protagonist (object 5, the active actor) and objects 2 and 9 stand in
+// scene 2, object 3 in scene 1.
+ResourceWriter twoScenes(int version) {
+	ResourceWriter w(version);
+	w.activeActor = 5;
+	w.startScene = 1;
+	w.objects = { objectIn(2, 2), objectIn(3, 1), objectIn(5, 2), objectIn(9, 2) };
+	SceneSpec one;
+	one.id = 1;
+	SceneSpec two;
+	two.id = 2;
+	two.script = { 0 };
+	two.nodeCount = 17;
+	two.perspectiveY = 150;
+	w.scenes = { one, two };
+	return w;
+}
+
+TEST(TovanScene, WithoutAViewOnlyTheGraphicsChange) {
+	LoadedGame game(twoScenes(1));
+	EXPECT_EQ(Scenes::instance().currentScene, 1u);
+	game.engine->changeScene(2, false);
+	EXPECT_EQ(Scenes::instance().currentScene, 1u);
+	EXPECT_EQ(game.engine->_pathNodeCount, 17); // scene 2's graphics were read
+}
+
+TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
+	for (int version : { 1, 2 }) {
+		LoadedGame game(twoScenes(version));
+		TovanEngine &e = *game.engine;
+		GameView view;
+		// An object of the scene without data gets no character.
+		GameObject *bare = new GameObject();
+		bare->index = 12;
+		bare->sceneIndex = 2;
+		GameObjects::instance().objects[11] = bare;
+		e._hotspotOverrides[4] = 7;
+		view._overlayTexts.push_back(Standin::OverlayTextEntry());
+		view._textBoxShowing = true;
+
+		e.changeScene(2, false);
+		Scenes &scenes = Scenes::instance();
+		EXPECT_EQ(scenes.currentScene, 2u) << version;
+		EXPECT_EQ(scenes.previousScene, 1u) << version;
+		ASSERT_EQ(view._characters.size(), 3u) << version;
+		const uint16 order[3] = { 5, 2, 9 };
+		for (int i = 0; i < 3; i++)
+			EXPECT_EQ(view._characters[i]->object->index, order[i]) << version;
+		EXPECT_EQ(view.getCharacterByIndex(9), view._characters[2]) << version;
+		EXPECT_FALSE(view.getCharacterByIndex(12)) << version;
+		EXPECT_FALSE(view.getCharacterByIndex(3)) << version;
+		EXPECT_EQ(e._hotspotOverrides[4], 0xFFFF) << version;
+		EXPECT_TRUE(view._overlayTexts.empty()) << version;
+		EXPECT_FALSE(view._textBoxShowing) << version;
+		EXPECT_FALSE(view._paletteMark) << version; // set only with the entry passes
+		EXPECT_EQ(view._backgroundCopy.w, e.screenWidth()) << version;
+		ASSERT_TRUE(scenes.sceneScript) << version;
+		EXPECT_EQ(e._scriptExecutor->_script, scenes.sceneScript) << version;
+		if (version == 2) {
+			EXPECT_EQ(e._pathNodeCount, 16);
+			EXPECT_EQ(e._walkDepthThresholdY, 300);
+		} else {
+			EXPECT_EQ(e._pathNodeCount, 17);
+			EXPECT_EQ(e._walkDepthThresholdY, 150);
+		}
+
+		// The same scene again: everything is reloaded and the previous scene is this one.
+		e.changeScene(2, true);
+		EXPECT_EQ(scenes.previousScene, 2u) << version;
+		EXPECT_EQ(view._characters.size(), 3u) << version;
+		EXPECT_TRUE(view._paletteMark) << version;
+	}
+}
+
+TEST(TovanScene, UnreadableSceneGraphicsStopTheEngine) {
+	for (int version : { 1, 2 }) {
+		ResourceWriter w = twoScenes(version);
+		w.scenes[1].rawGraphicsOffset = 0;
+		LoadedGame game(w);
+		EXPECT_TRUE(Testing::expectFatalError([&] { game.engine->changeScene(2, false); },
+		                                      "changeScene(): Failed to load scene graphics for scene 2"))
+			<< version;
+	}
+}
+
+TEST(TovanScene, SecondGenerationSceneWithoutABlockHasNoResources) {
+	ResourceWriter w = twoScenes(2);
+	w.scenes[1].hasBlock = false;
+	w.scenes[0].resources[1] = sizedPayload({ 1 });
+	Testing::WarningLog log;
+	LoadedGame game(w);
+	ByteArray out;
+	EXPECT_TRUE(game.engine->loadSizedResourcePayload(1, 0, out));
+	game.engine->changeScene(2, false);
+	EXPECT_TRUE(game.engine->_sceneDataOffsets.empty());
+	EXPECT_FALSE(game.engine->loadSizedResourcePayload(1, 0, out));
+}
+
+TEST(TovanScene, FirstGenerationAnimationsStampTheDistanceMap) {
+	// Frame 1 restores the distance map under its opaque pixels; frame 2 writes the walk
+	// values there, except where the walk map blocks.
+	struct Case {
+		const char *what;
+		uint16 position; // sequence position: step 1 shows frame 1, step 2 frame 2
+	};
+	const Case cases[] = {
+		{ "frame 1 restores the loaded map", 1 },
+		{ "frame 2 writes walkable walk values", 2 },
+	};
+	for (const Case &c : cases) {
+		ResourceWriter w = twoScenes(1);
+		SceneSpec &scene = w.scenes[1];
+		scene.depth.assign(320 * 200, 30);
+		scene.walk.assign(320 * 200, 55);
+		scene.walk[50 * 320 + 12] = 230; // a zone without override blocks
+		scene.walk[50 * 320 + 13] = 99;
+		Frame f;
+		f.w = 3;
+		f.h = 1;
+		f.pixels = { 0, 4, 4 }; // the first pixel is transparent
+		BgAnimSpec a;
+		a.x = 10; // drawn at x + offset + 1 = 11
+		a.y = 50;
+		a.blob = makeBlob({ 11, 12 }, { f, f }, c.position);
+		scene.animations.push_back(a);
+		LoadedGame game(w);
+		TovanEngine &e = *game.engine;
+		e.changeScene(2, false);
+		ASSERT_EQ(e._backgroundAnimations.size(), 1u) << c.what;
+		EXPECT_EQ(e._depthMap.getPixel(11, 50), 30u) << c.what; // a transparent pixel: untouched
+		if (c.position == 2) {
+			EXPECT_EQ(e._depthMap.getPixel(12, 50), 30u) << c.what; // blocked: untouched
+			EXPECT_EQ(e._depthMap.getPixel(13, 50), 99u) << c.what;
+			// Showing frame 1 again restores it.
+			BackgroundAnimationBlob::advanceAnimFrame(e._backgroundAnimationBlobs[0].blob, true, 101);
+			e.updateAllBackgroundAnimationDepthMaps();
+			EXPECT_EQ(e._depthMap.getPixel(13, 50), 30u) << c.what;
+		} else {
+			EXPECT_EQ(e._depthMap.getPixel(13, 50), 30u) << c.what;
+		}
+		EXPECT_EQ(e._depthMap.getPixel(14, 50), 30u) << c.what;
+	}
+}
+
+TEST(TovanScene, TheScriptsSceneChangeFadesOrCuts) {
+	struct Case {
+		const char *what;
+		uint16 mode, speed;
+		Common::StringArray log;
+	};
+	const Case cases[] = {
+		{ "mode 0 fades out and in at its speed", 0, 8, { "fade to black 8", "fade 8" } },
+		{ "mode 1 cuts", 1, 1, { "cut" } },
+	};
+	for (const Case &c : cases) {
+		ResourceWriter w = twoScenes(1);
+		w.scenes[0].script = changeSceneInstruction(2, c.mode, c.speed);
+		Testing::WarningLog quiet;
+		LoadedGame game(w);
+		GameView view;
+		game.engine->changeScene(1, true);
+		EXPECT_EQ(Scenes::instance().currentScene, 2u) << c.what;
+		Common::StringArray transitions;
+		for (const Common::String &line : view._log) {
+			if (line.hasPrefix("fade") || line == "cut")
+				transitions.push_back(line);
+		}
+		EXPECT_EQ(transitions, c.log) << c.what;
+		EXPECT_EQ(view._characters.size(), 3u) << c.what;
+	}
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,349 @@
+#include "tovan/tovan.h"
+
+#include "audio/mixer.h"
+#include "common/config-manager.h"
+#include "common/debug.h"
+#include "common/file.h"
+#include "common/fs.h"
+#include "common/memstream.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "engines/util.h"
+#include "graphics/cursorman.h"
+#include "gui/debugger.h"
+
+#include "tovan/characters.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/view1_standin.h"
+
+namespace Tovan {
+
+TovanEngine *g_engine = nullptr;
+
+namespace {
+
+const char kRecordingMagic[] = "KJRPTQZR0100";
+
+} // End of anonymous namespace
+
+TovanEngine::TovanEngine(OSystem *system, const ADGameDescription *description)
+	: Engine(system), Events(), _gameDescription(description) {
+	g_engine = this;
+	_scriptExecutor = new Script::ScriptExecutor(this);
+	// The music driver joins here once it exists; until then _music stays absent and every
+	// caller already treats an absent driver as "no music".
+	_hotspotOverrides.resize(33, 0xFFFF);
+}
+
+TovanEngine::~TovanEngine() {
+	stopInputRecording();
+	clearCurrentSoundData();
+	// The planar-disk archive is not built yet, so there is nothing to unregister.
+	delete _resourceStream;
+	_resourceStream = nullptr;
+	delete _scriptExecutor;
+	_scriptExecutor = nullptr;
+	GameObjects::deleteAll();
+	Scenes::instance().releaseStreams();
+}
+
+// --- Getters ---
+
+bool TovanEngine::isAmiga() const {
+	return _gameDescription && _gameDescription->platform == Common::kPlatformAmiga;
+}
+
+bool TovanEngine::isDemo() const {
+	return _gameDescription && (_gameDescription->flags & ADGF_DEMO) != 0;
+}
+
+Common::Platform TovanEngine::getPlatform() const {
+	return _gameDescription ? _gameDescription->platform : Common::kPlatformUnknown;
+}
+
+uint32 TovanEngine::getFeatures() const {
+	return _gameDescription ? _gameDescription->flags : 0;
+}
+
+const char *TovanEngine::getGameId() const {
+	return _gameDescription ? _gameDescription->gameId : "";
+}
+
+int16 TovanEngine::screenHeight() const {
+	if (isV2())
+		return hasNativeHudAssets() ? (int16)(_hudPanelHeight + _hudMegapicHeight) : 400;
+	return enhancementEnabled(256) ? 264 : 200;
+}
+
+int TovanEngine::dialogLineHeight() const {
+	if (isAmiga())
+		return _text._planarLineHeight ? _text._planarLineHeight : _text._dialogueFontHeight;
+	return _text._dialogueFontHeight + dialogLineGap();
+}
+
+bool TovanEngine::hasFeature(EngineFeature f) const {
+	return (int)f >= 1 && (int)f <= 4;
+}
+
+bool TovanEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return true;
+}
+
+bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return true;
+}
+
+// Saved games come with their own reader and writer later; until then a load reports that
+// nothing could be read and a save that nothing was written, and the game goes on.
+Common::Error TovanEngine::loadGameState(int slot) {
+	return Engine::loadGameState(slot);
+}
+
+Common::Error TovanEngine::loadGameStream(Common::SeekableReadStream *stream) {
+	(void)stream;
+	return Common::kReadingFailed;
+}
+
+Common::Error TovanEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
+	(void)stream, (void)isAutosave;
+	return Common::kWritingFailed;
+}
+
+void TovanEngine::getHotspotPositions(Common::Array<Graphics::HotspotInfo> &positions) {
+	Tovan::getHotspotPositions(*this, _hotspotSnapshot, positions);
+}
+
+bool TovanEngine::hotspotDirty() const {
+	return Tovan::hotspotDirty(*this, _hotspotSnapshot);
+}
+
+bool TovanEngine::shouldQuit() const {
+	return Engine::shouldQuit();
+}
+
+// --- Start-up and frame ---
+
+Common::Error TovanEngine::run() {
+	setGameSpeedMode(ConfMan.getInt("tovan_game_speed_mode"));
+	loadBootstrapResources();
+	initInventoryIconIndices();
+	// Translations are read here once their loader exists.
+	initGraphics(screenWidth(), screenHeight());
+	CursorMan.showMouse(false);
+	// The music driver starts here once it exists.
+	syncSoundSettings();
+	setDebugger(new GUI::Debugger());
+	// The debugger's immediate-mode callbacks are handed to the host here once the host
+	// offers that service.
+	runGame();
+	return Common::kNoError;
+}
+
+void TovanEngine::onGameViewReady() {
+	if (ConfMan.hasKey("save_slot")) {
+		const int slot = ConfMan.getInt("save_slot");
+		if (slot != -1)
+			(void)loadGameState(slot);
+	}
+}
+
+bool TovanEngine::tick() {
+	if (_scriptExecutor)
+		_scriptExecutor->tick();
+	if (_runScheduled) {
+		_runScheduled = false;
+		const bool sceneInit = _scheduledRunSceneInit;
+		_scheduledRunSceneInit = false;
+		if (_scriptExecutor) {
+			_scriptExecutor->_areaRepeatRun = true;
+			_scriptExecutor->run(sceneInit);
+		}
+	}
+	const bool handled = Events::tick();
+	drawHotspots();
+	return handled;
+}
+
+void TovanEngine::setGameSpeedMode(int mode) {
+	_gameSpeedMode = (uint16)((uint16)mode % 3);
+	ConfMan.setInt("tovan_game_speed_mode", _gameSpeedMode);
+}
+
+void TovanEngine::scheduleRun(bool sceneInit) {
+	_runScheduled = true;
+	_scheduledRunSceneInit = sceneInit;
+}
+
+void TovanEngine::runScriptExecutor(bool sceneInit) {
+	if (_scriptExecutor)
+		_scriptExecutor->run(sceneInit);
+}
+
+// --- Sound settings ---
+
+void TovanEngine::syncSoundSettings() {
+	Engine::syncSoundSettings();
+	if (_music && _scriptExecutor) {
+		const int musicVolume = ConfMan.getInt("music_volume");
+		const bool mute = musicVolume == 0 || (ConfMan.hasKey("mute") && ConfMan.getBool("mute"));
+		if (_mixer)
+			_mixer->muteSoundType((Audio::Mixer::SoundType)0, mute);
+		// The driver's volume follows from scaledMusicVolume once the driver exists.
+	}
+	if (_waveVolume >= 1 && _waveVolume <= 100 && _mixer) {
+		const int speech = ConfMan.getInt("speech_volume");
+		int v = (int)_waveVolume * speech / 100;
+		if (v > 255)
+			v = 255;
+		_mixer->setVolumeForSoundType((Audio::Mixer::SoundType)3, v);
+	}
+}
+
+uint16 TovanEngine::scaledMusicVolume(uint16 attenuation) const {
+	if (ConfMan.hasKey("mute") && ConfMan.getBool("mute"))
+		return 63;
+	const int musicVolume = ConfMan.getInt("music_volume");
+	const int extra = 63 - (musicVolume * 63 / 255);
+	const uint16 sum = (uint16)(attenuation + extra);
+	return sum > 63 ? 63 : sum;
+}
+
+void TovanEngine::initInventoryIconIndices() {
+	static const uint16 kAll[6] = { 1, 2, 3, 4, 5, 6 };
+	static const uint16 kV1Protagonist[6] = { 2, 3, 11, 12, 13, 9 };
+	static const uint16 kV1Container[6] = { 2, 3, 11, 12, 18, 9 };
+	const bool v1 = isV1();
+	_protagonistInventoryButtonIcons.clear();
+	_containerInventoryButtonIcons.clear();
+	for (uint i = 0; i < 6; i++) {
+		_protagonistInventoryButtonIcons.push_back(v1 ? kV1Protagonist[i] : kAll[i]);
+		_containerInventoryButtonIcons.push_back(v1 ? kV1Container[i] : kAll[i]);
+	}
+}
+
+void TovanEngine::softRestart() {
+	// Music, sample, speech and delta animation stop here once their players exist.
+	clearCurrentSoundData();
+	clearDeltaAnim();
+	_deltaSpeedSetting = 1;
+	_hudPage = 1;
+	_hudToggle = 0;
+	_hudInventoryFirst = 1;
+	_hudSaveSlotFirst = 1;
+
+	if (_scriptExecutor) {
+		Script::ScriptExecutor &s = *_scriptExecutor;
+		s._soundWait = s._musicWait = s._adlibWait = false;
+		s._objAnimWait = s._specAnimWait = false;
+		s._deltaWait = s._deltaSpeedWait = false;
+		s._uiWait = false;
+		s.endFrameWait();
+		s.releaseObjectStream();
+	}
+
+	GameView *view = findGameView();
+	if (view) {
+		for (Character *c : view->_characters)
+			delete c;
+		view->_characters.clear();
+		view->flushPendingCharacterDeletes();
+		view->rebuildCharacterLookupTable();
+		view->_inventoryItems.clear();
+		view->_heldItem = nullptr;
+		view->_textBoxShowing = false;
+		view->_speechActShown = false;
+		view->_dialogueChoiceShowing = false;
+		view->_speechAct = Standin::SpeechActData();
+	}
+
+	GameObjects::deleteAll();
+	if (_scriptExecutor)
+		_scriptExecutor->setScript(nullptr);
+	Scenes::instance().releaseStreams();
+	_backgroundAnimations.clear();
+	_backgroundAnimationBlobs.clear();
+	clearDeltaAnim();
+	delete _resourceStream;
+	_resourceStream = nullptr;
+
+	readResourceFile();
+
+	if (view) {
+		view->_backgroundCopy.copyFrom(_backgroundSurface);
+		view->_composeScene = true;
+		view->redraw();
+	}
+	runScriptExecutor(false);
+}
+
+// --- Input recording ---
+
+void TovanEngine::startInputRecording(const Common::String &path) {
+	Common::DumpFile *file = new Common::DumpFile();
+	if (!file->open(Common::Path(path, '/'), true)) {
+		delete file;
+		warning("Failed to open recording file %s", path.c_str());
+		return;
+	}
+	stopInputRecording();
+	file->write(kRecordingMagic, 12);
+	_inputRecordStream = file;
+	_inputMode = 1;
+	_inputFrameCounter = 0;
+	debug(1, "Input recording started: %s", path.c_str());
+}
+
+void TovanEngine::recordInputFrame(uint16 a, uint16 b, uint16 c) {
+	if (!_inputRecordStream)
+		return;
+	_inputFrameCounter++;
+	_inputRecordStream->writeUint16LE((uint16)_inputFrameCounter);
+	_inputRecordStream->writeUint16LE(a);
+	_inputRecordStream->writeUint16LE(b);
+	_inputRecordStream->writeUint16LE(c);
+}
+
+void TovanEngine::startInputPlayback(const Common::String &path) {
+	// A path that names no file of the game's search paths is taken as a file system path.
+	Common::File *file = new Common::File();
+	if (!file->open(Common::Path(path, '/')) && !file->open(Common::FSNode(Common::Path(path, '/')))) {
+		delete file;
+		warning("Failed to open playback file %s", path.c_str());
+		return;
+	}
+	stopInputRecording();
+	file->skip(12);
+	_inputNextFrame = file->readUint16LE();
+	_inputPlaybackStream = file;
+	_inputMode = 2;
+	_inputFrameCounter = 0;
+	debug(1, "Input playback started: %s (first event at frame %u)", path.c_str(), _inputNextFrame);
+}
+
+bool TovanEngine::readInputFrame(uint16 &a, uint16 &b, uint16 &c) {
+	Common::SeekableReadStream *s = _inputPlaybackStream;
+	if (!s || s->pos() >= s->size() || _inputFrameCounter < _inputNextFrame)
+		return false;
+	a = s->readUint16LE();
+	b = s->readUint16LE();
+	c = s->readUint16LE();
+	if (s->eos())
+		return false;
+	_inputNextFrame = s->readUint16LE();
+	return s->pos() < s->size();
+}
+
+void TovanEngine::stopInputRecording() {
+	if (_inputRecordStream) {
+		_inputRecordStream->flush();
+		delete _inputRecordStream;
+		_inputRecordStream = nullptr;
+	}
+	delete _inputPlaybackStream;
+	_inputPlaybackStream = nullptr;
+	_inputMode = 0;
+}
+
+} // End of namespace Tovan

@@ -1,0 +1,318 @@
+#ifndef TOVAN_TOVAN_H
+#define TOVAN_TOVAN_H
+
+// The engine object: at once the host Engine and the root of the user-interface tree. It owns
+// the interpreter, the open resource file, the scene surfaces, palettes and tables, answers the
+// data-version questions every part of the engine asks, runs the start-up sequence and supplies
+// the per-frame step that the frame loop calls.
+//
+// Data versions: 1 first generation (320x200), 2 second generation (640x400 with a native
+// bottom HUD), 0 before loading and for the planar-disk edition, which behaves as 320x200.
+
+#include "common/array.h"
+#include "common/error.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
+#include "common/rect.h"
+#include "common/str-array.h"
+#include "common/str.h"
+#include "common/types.h"
+#include "engines/advancedDetector.h"
+#include "engines/engine.h"
+#include "graphics/managed_surface.h"
+#include "graphics/palette.h"
+
+#include "tovan/animation.h"
+#include "tovan/cursor.h"
+#include "tovan/events/events.h"
+#include "tovan/game_objects.h"
+#include "tovan/pathfinding.h"
+#include "tovan/text.h"
+
+namespace Common {
+class SeekableReadStream;
+class WriteStream;
+class DumpFile;
+}
+
+namespace Tovan {
+
+class Music;
+class TovanAmigaArchive;
+namespace Script {
+class ScriptExecutor;
+}
+
+// Debug channels of the engine.
+enum TovanDebugChannel {
+	kDebugGraphics = 1,
+	kDebugPath = 2,
+	kDebugFilePath = 8,
+	kDebugInput = 16,
+	kDebugScript = 32,
+	kDebugImGui = 100008
+};
+
+// One button of the native bottom HUD (second generation).
+struct HudButton {
+	int16 x = 0;
+	int16 y = 0;
+	uint16 normalFrame = 0;
+	uint16 activeFrame = 0;
+	uint16 pressedFrame = 0;
+	uint16 actionId = 0;
+	uint16 page = 0;
+	AnimFrame normalImage;
+	AnimFrame activeImage;
+	AnimFrame pressedImage;
+	ByteArray blob;
+	uint16 step = 0;
+	uint16 width = 0;
+	uint16 height = 0;
+	ByteArray pixels;
+};
+
+class TovanEngine : public Engine, public Events {
+public:
+	// State of the full-screen delta animation player; filled when the player exists.
+	struct DeltaAnimState {
+		bool active = false;
+		ByteArray data;
+		void clear() {
+			active = false;
+			data.clear();
+		}
+	};
+	struct TranslationEntry {
+		Common::StringArray strings;
+	};
+	struct SavePanelLayout {
+		uint16 values[7] = {};
+	};
+
+	TovanEngine(OSystem *system, const ADGameDescription *description);
+	~TovanEngine() override;
+
+	// --- Host Engine ---
+	Common::Error run() override;
+	// The host's engine features 1..4: return to launcher, loading and saving during the game,
+	// and the host's unnamed feature 4.
+	bool hasFeature(EngineFeature f) const override;
+	void syncSoundSettings() override;
+	Common::Error loadGameState(int slot) override;
+	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	void getHotspotPositions(Common::Array<Graphics::HotspotInfo> &positions) override;
+	bool hotspotDirty() const override;
+	bool shouldQuit() const override;
+	bool tick() override;
+
+	// --- Frame loop inputs ---
+	uint32 frameLoopTickMs() const override { return timerTickMs(); }
+	uint16 frameLoopTicksPerFrame() const override { return ticksPerGameFrame(); }
+	uint16 frameLoopSpeedMode() const override { return _gameSpeedMode; }
+	void onGameViewReady() override;
+
+	// --- Data version and layout ---
+	bool isV1() const { return _dataVersion == 1; }
+	bool isV2() const { return _dataVersion == 2; }
+	bool isAmiga() const;
+	bool isDemo() const;
+	Common::Platform getPlatform() const;
+	uint32 getFeatures() const;
+	const char *getGameId() const;
+	int16 screenWidth() const { return isV2() ? 640 : 320; }
+	int16 screenWidthLast() const { return screenWidth() - 1; }
+	int16 gameHeight() const { return isV2() ? 400 : 200; }
+	int16 gameHeightLast() const { return gameHeight() - 1; }
+	int16 screenHeight() const;
+	uint32 timerTickMs() const { return isV2() ? 55 : 46; }
+	uint16 ticksPerGameFrame() const { return isV2() ? 1 : 2; }
+	uint16 maxAnimSlots() const { return isV2() ? 38 : 21; }
+	uint16 maxOrientations() const { return maxAnimSlots() - 1; }
+	uint16 overloadAnimSlot() const { return maxAnimSlots(); }
+	uint16 maxHotspots() const { return isV2() ? 32 : 16; }
+	uint16 maxObjectResources() const { return kObjectResourceCount; }
+	bool scriptValuesHaveHighWord() const { return isV2(); }
+	bool scriptVarIndexHasPaddingWord() const { return isV2(); }
+	int16 scaleScriptCoord(int16 v) const { return isV2() ? (int16)(uint16)((uint16)v * 2) : v; }
+	byte depthThresholdForY(int y) const { return isV2() ? (byte)((uint16)y >> 1) : (byte)y; }
+	uint32 getTqzDirectoryOffset() const { return _tqzDirectoryOffset; }
+	int dialogPadW() const { return isAmiga() ? 8 : 18; }
+	int dialogPadH() const { return isAmiga() ? 8 : 16; }
+	int dialogTextInset() const { return isAmiga() ? 4 : 9; }
+	int dialogLineGap() const { return 2; }
+	int portraitBorderPad() const { return isAmiga() ? 2 : 13; }
+	int portraitContentInset() const { return isAmiga() ? 1 : 7; }
+	int portraitTextGap() const { return isAmiga() ? 10 : 18; }
+	int dialogLineHeight() const;
+	bool hasNativeHudAssets() const { return _hudPanelHeight != 0 && _hudMegapicHeight != 0; }
+	bool isBottomHudVisible() const { return _bottomHudVisible; }
+	Music *getMusic() const { return _music; }
+	TovanAmigaArchive *getAmigaArchive() const { return _amigaArchive; }
+	Script::ScriptExecutor *getScriptExecutor() const { return _scriptExecutor; }
+	int getDataVersion() const { return _dataVersion; }
+
+	// --- Operations with effects ---
+	// Stores (mode as u16) mod 3 and writes it back to "tovan_game_speed_mode".
+	void setGameSpeedMode(int mode);
+	void scheduleRun(bool sceneInit);
+	void runScriptExecutor(bool sceneInit);
+	uint16 scaledMusicVolume(uint16 attenuation) const;
+	void initInventoryIconIndices();
+	void softRestart();
+	// Text-to-speech hooks: no output.
+	void setTTSVoice(int voice) { (void)voice; }
+	void sayText(const Common::String &text, int action = 0, int voice = 0) { (void)text, (void)action, (void)voice; }
+	void stopTextToSpeech() {}
+
+	// --- Input recording ---
+	// Nothing calls these yet; a recording advances the frame counter once per record, a
+	// playback never advances it by itself.
+	void startInputRecording(const Common::String &path);
+	void startInputPlayback(const Common::String &path);
+	void stopInputRecording();
+	void recordInputFrame(uint16 a, uint16 b, uint16 c);
+	bool readInputFrame(uint16 &a, uint16 &b, uint16 &c);
+
+	// --- Resource file ---
+	void loadBootstrapResources();
+	void readResourceFile();
+	int detectTqzFileVersion(Common::SeekableReadStream &stream) const;
+	const char *getResourceTqzFilename() const { return "RESOURCE.TQZ"; }
+	// First generation: a font whose stored glyph count is above 256 keeps 256 glyphs (the
+	// count is clamped, the extra records are passed over).
+	void loadResourceFileV1();
+	void loadResourceFileV2();
+	void readImageResources(Common::SeekableReadStream &stream);
+	void bootstrapTqzActorsObjectsAndScene();
+	bool resolveResourceFileOffset(byte type, uint16 objectId, uint32 &offset) const;
+	bool loadSizedResourcePayload(byte type, uint16 objectId, ByteArray &out);
+	bool loadKjrpAnimResource(byte type, uint16 objectId, ByteArray &out);
+	Common::SeekableReadStream *getResourceStream() const { return _resourceStream; }
+
+	// --- Pictures and palettes ---
+	Graphics::ManagedSurface *readRLEImage(int64 offset, Common::SeekableReadStream &stream);
+	bool readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest);
+	bool loadMaskFromResource(byte type, uint16 objectId, Graphics::ManagedSurface &dest, int width, int height, bool doubled);
+	void readBackgroundAnimations(Common::SeekableReadStream &stream);
+	void readPalette(Common::SeekableReadStream &stream, Graphics::Palette &palette);
+	static void expandPalette6To8(Graphics::Palette &palette);
+	void applyPaletteDarkening();
+	void applyScenePaletteEffect();
+	void updateBackgroundAnimationPalette();
+
+	// --- Scenes ---
+	void changeScene(unsigned long scene, bool runEntry);
+	bool loadSceneGraphics(uint32 scene);
+	bool loadSceneGraphicsV1(uint32 scene);
+	bool loadSceneGraphicsV2(uint32 scene);
+	bool loadOverlayFont(byte type, uint16 objectId);
+	void updateBackgroundAnimationDepthMap(uint index);
+	void updateAllBackgroundAnimationDepthMaps();
+	// The delta animation player's reset; the player itself comes later.
+	void clearDeltaAnim() { _deltaAnim.clear(); }
+
+	// --- Objects and animations ---
+	bool loadObjectData(GameObject *object);
+	// The animation's stored size is bounded like a slot blob (16777216 bytes) and by the bytes
+	// the file really holds; a larger size fails with script error 1 and changes no slot.
+	bool loadAnimationFromSceneData(uint16 objectId, uint16 slot, byte index, bool mirror, uint16 sourceObjectId);
+	void clearObjectRuntime(GameObject *object);
+	void sortObjectsByDepth(uint16 id);
+	static uint16 specialAnimSlotToAnimSlot(uint16 specialSlot);
+	uint16 resolveAnimSlotIndex(const GameObject *object) const;
+
+	// --- Sound state (the sample and speech players come later) ---
+	void clearCurrentSoundData() { _currentSoundData.clear(); }
+
+	// --- Members ---
+	const ADGameDescription *_gameDescription;
+	Music *_music = nullptr;
+	Script::ScriptExecutor *_scriptExecutor = nullptr;
+	Graphics::ManagedSurface _backgroundSurface;
+	Graphics::ManagedSurface _hotspotMap;
+	Graphics::ManagedSurface _depthMap;
+	Graphics::ManagedSurface _baseDepthMap;
+	Graphics::ManagedSurface _shadowMask;
+	Graphics::Palette _palette;
+	Graphics::Palette _scenePalette;
+	Common::StringArray _debugOutputLines;
+	Common::StringArray _stringBoxLines;
+	Pathfinding _pathfinding;
+	Common::Array<uint16> _hotspotOverrides;
+	Common::Array<AnimFrame> _uiImages;
+	Common::Point _uiImagePositions[33];
+	Text _text;
+	DeltaAnimState _deltaAnim;
+	ByteArray _shadeTable;
+	ByteArray _darkRemapTable;
+	uint32 _resourceOffsetTable[256] = {};
+	Common::Array<BackgroundAnimation> _backgroundAnimations;
+	Common::Array<BackgroundAnimationBlob> _backgroundAnimationBlobs;
+	Common::SeekableReadStream *_resourceStream = nullptr;
+	int32 _dataVersion = 0;
+	uint32 _tqzDirectoryOffset = 16;
+	bool _amigaPaletteLoaded = false;
+	ByteArray _amigaScenePalette;
+	TovanAmigaArchive *_amigaArchive = nullptr;
+	ByteArray _pendingSceneScript, _pendingSceneStrings;
+	bool _bottomHudVisible = true;
+	Graphics::ManagedSurface _hudSurfaces[6];
+	bool _hudSurfaceLoaded[6] = {};
+	Common::Array<HudButton> _hudButtons;
+	uint16 _hudPanelHeight = 0, _hudMegapicHeight = 0;
+	int16 _hudPage = 1;
+	int16 _hudToggle = 0;
+	int32 _hudSavedCursorMode = 22;
+	int16 _hudInventoryFirst = 1;
+	uint16 _hudInventoryX = 0, _hudInventoryY = 0;
+	uint16 _hudInventoryColumns = 4, _hudInventoryRows = 2;
+	uint16 _hudInventoryCellWidth = 64, _hudInventoryCellHeight = 52;
+	SavePanelLayout _hudSavePanelLayout;
+	uint16 _hudReservedWords[4] = {};
+	int16 _hudSaveSlotFirst = 1;
+	Common::StringArray _hudSaveSlotNames;
+	int16 _deltaSpeedSetting = 1;
+	Common::Array<uint16> _sceneHotspotIds;
+	bool _characterAnimSwitched = false;
+	Common::Array<uint32> _sceneDataOffsets;
+	uint16 _waveVolume = 0;
+	uint32 _saveOnlyValues[4] = {};
+	bool _cursorModeSet = false;
+	Common::Array<uint16> _protagonistInventoryButtonIcons, _containerInventoryButtonIcons;
+	bool _runScheduled = false, _scheduledRunSceneInit = false;
+	uint16 _gameSpeedMode = 0;
+	int32 _inputMode = 0;
+	Common::WriteStream *_inputRecordStream = nullptr;
+	Common::SeekableReadStream *_inputPlaybackStream = nullptr;
+	uint32 _inputFrameCounter = 0, _inputNextFrame = 0;
+	ByteArray _currentSoundData;
+	int32 _currentSoundRate = 8000;
+	int32 _currentSoundOffset = 2;
+	Common::HashMap<uint32, TranslationEntry> _sceneTranslations, _objectTranslations;
+	Common::HashMap<Common::String, Common::String> _hotspotLabelTranslations, _uiLabelTranslations;
+	// The hotspot positions last given to the host overlay; asking whether they are dirty
+	// rebuilds them, hence mutable.
+	mutable HotspotOverlaySnapshot _hotspotSnapshot;
+
+	// Scene values every scene load sets.
+	Common::Array<PathfindingPoint> _pathNodes;
+	uint16 _pathNodeCount = 0;
+	uint16 _sceneHotspotCount = 0;
+	uint16 _walkDepthThresholdY = 0, _walkDepthScaleFactor = 0, _walkBaseSpeedPct = 100;
+	uint16 _paletteEffectMode = 1, _paletteDarkness = 0;
+
+private:
+	bool readFontBlockV2(uint fontTable, const char *name);
+	void readGlyphTable(Common::SeekableReadStream &stream, uint tableStart, uint16 count, uint16 &height);
+	bool readHudButtonImage(const ByteArray &blob, uint16 step, AnimFrame &frame) const;
+};
+
+extern TovanEngine *g_engine;
+
+} // End of namespace Tovan
+
+#endif
