@@ -1,0 +1,287 @@
+// The game view's scene frame: objects in depth order, scaled, shaded and depth-masked, and the
+// speech box with its portrait.
+
+#include <gtest/gtest.h>
+
+#include "fixtures/view_fixtures.h"
+#include "tovan/characters.h"
+
+using namespace Tovan;
+using TovanTest::surfaceText;
+using TovanTest::TextSprite;
+using TovanTest::ViewWorld;
+
+namespace {
+
+// A w x h block of the colour the letter stands for (a = 10, b = 11, ...).
+TextSprite block(char c, int w, int h) {
+	return TextSprite((uint16)w, (uint16)h, (byte)(c - 'a' + 10));
+}
+
+// Stripes of colours 100..103 as the scene picture.
+void stripedBackground(ViewWorld &w) {
+	Graphics::ManagedSurface &bg = w.engine()._backgroundSurface;
+	for (int y = 0; y < bg.h; y++)
+		for (int x = 0; x < bg.w; x++)
+			bg.setPixel(x, y, (byte)(100 + (x / 8) % 4));
+}
+
+} // End of anonymous namespace
+
+TEST(ViewFrame, ObjectsInDepthOrderScaledShadedAndMasked) {
+	ViewWorld w(1);
+	stripedBackground(w);
+	TovanEngine &e = w.engine();
+	// Perspective: 100 percent at y 100, +1 percent per pixel below.
+	e._walkBaseSpeedPct = 100;
+	e._walkDepthThresholdY = 100;
+	e._walkDepthScaleFactor = 100;
+	// Shade table of the first generation: colours 192..255, level k of colour c is 20 + k.
+	e._shadeTable.resize(64 * 32);
+	for (uint i = 0; i < e._shadeTable.size(); i++)
+		e._shadeTable[i] = (byte)(20 + i % 32);
+	TovanTest::makeSurface(e._shadowMask, 320, 200, 0);
+	e._shadowMask.setPixel(220, 120, 5);
+	// A depth band in front of the shaded object's columns 218 and 219.
+	for (int y = 0; y < 200; y++) {
+		e._depthMap.setPixel(218, y, 120);
+		e._depthMap.setPixel(219, y, 200);
+	}
+
+	// Object 3 stands lower (in front) and is listed first: drawing follows y, not ids.
+	GameObject *front = w.addObject(3, 64, 125, block('b', 10, 10));
+	GameObject *back = w.addObject(2, 60, 120, block('a', 10, 10));
+	GameObject *scaled = w.addObject(4, 150, 150, block('c', 4, 4));
+	scaled->hasScaling = true; // 150 percent at y 150
+	GameObject *shaded = w.addObject(5, 220, 120, TextSprite(4, 1, 200));
+	shaded->hasShading = true;
+	GameObject *elsewhere = w.addObject(6, 30, 30, block('d', 4, 4));
+	elsewhere->sceneIndex = 2;
+	(void)front;
+	(void)back;
+	w.makeView().draw();
+
+	Graphics::Screen &s = w.screen();
+	// Overlap of the two blocks shows the front one; the back one shows where it is alone.
+	EXPECT_EQ(11u, s.getPixel(62, 117));
+	EXPECT_EQ(10u, s.getPixel(56, 112));
+	// Feet at (60, 120): the block spans x 55..64, y 110..119.
+	EXPECT_EQ(10u, s.getPixel(55, 110));
+	EXPECT_EQ(100u + (54 / 8) % 4, s.getPixel(54, 110));
+	// 4 x 4 at 150 percent: placed as 6 x 6 (top-left (150 - 3, 150 - 6)), and the
+	// accumulator repeats source columns and rows 0, 0, 1, 1, 2, 3, 3: 7 x 7 pixels.
+	for (int y = 144; y <= 150; y++)
+		for (int x = 147; x <= 153; x++)
+			EXPECT_EQ(12u, s.getPixel(x, y)) << x << "," << y;
+	EXPECT_NE(12u, s.getPixel(154, 144));
+	EXPECT_NE(12u, s.getPixel(147, 151));
+	EXPECT_NE(12u, s.getPixel(146, 144));
+	// Colour 200 with shade 5: table entry (200 - 192) x 32 + 5; hidden behind depth 120
+	// (equal to the threshold) and 200.
+	EXPECT_EQ(25u, s.getPixel(221, 119));
+	EXPECT_EQ(25u, s.getPixel(220, 119));
+	EXPECT_EQ(100u + (218 / 8) % 4, s.getPixel(218, 119));
+	EXPECT_EQ(100u + (219 / 8) % 4, s.getPixel(219, 119));
+	// An object of another scene is not drawn.
+	EXPECT_EQ(100u + (30 / 8) % 4, s.getPixel(29, 27));
+
+	EXPECT_TRUE(Testing::compareToGolden(TovanTest::surfaceFrame(s, e._palette.data()),
+	                                     "engines/tovan/tests/golden/view_scene_objects.png"));
+	// The drawing is recorded for the restore of the next updating pass.
+	EXPECT_EQ(55, back->lastDrawRect.x);
+	EXPECT_EQ(110, back->lastDrawRect.y);
+	EXPECT_EQ(10, back->lastDrawRect.width);
+}
+
+TEST(ViewFrame, EqualFootLinesKeepTheQuicksortOrder) {
+	// Three objects on one foot line, all covering (100, 95): the partition swaps the first and
+	// the last, so object 2, not object 4, ends up in front.
+	ViewWorld w(1);
+	w.addObject(2, 100, 100, block('a', 6, 6));
+	w.addObject(3, 100, 100, block('b', 6, 6));
+	w.addObject(4, 100, 100, block('c', 6, 6));
+	View1 &v = w.makeView();
+	v.draw();
+	EXPECT_EQ(10u, w.screen().getPixel(100, 95));
+	ASSERT_EQ(3, v._sortedObjectCount);
+	EXPECT_EQ(4, v._sortedObjectIds[1]);
+	EXPECT_EQ(3, v._sortedObjectIds[2]);
+	EXPECT_EQ(2, v._sortedObjectIds[3]);
+}
+
+TEST(ViewFrame, DrawingStopsAtTheFirstBrokenObject) {
+	struct Case {
+		const char *name;
+		int breakage; // 0 slot not loaded, 1 empty blob, 2 blob without frames
+		uint16 error;
+	} cases[] = {{"slot not loaded", 0, 10}, {"loaded slot with an empty blob", 1, 8}, {"no frames", 2, 11}};
+	for (const Case &c : cases) {
+		ViewWorld w(1);
+		w.addObject(2, 50, 50, block('a', 4, 4));
+		GameObject *broken = w.addObject(3, 80, 60, block('b', 4, 4));
+		w.addObject(4, 110, 70, block('c', 4, 4));
+		if (c.breakage == 0) {
+			broken->orientation = 9;
+		} else if (c.breakage == 1) {
+			broken->blobs[0].clear();
+			broken->walkSpeeds.resize(1, 0x0100); // a walk speed with a high byte marks the slot loaded
+		} else {
+			broken->blobs[0].resize(14);
+			broken->blobs[0][10] = 1; // one step, then a frame count of 0
+		}
+		w.makeView().draw();
+		EXPECT_EQ(c.error, w.interp()._errorCode) << c.name;
+		EXPECT_EQ(10u, w.screen().getPixel(50, 49)) << c.name << ": objects behind are drawn";
+		EXPECT_EQ(0u, w.screen().getPixel(110, 69)) << c.name << ": objects in front are not";
+	}
+}
+
+TEST(ViewFrame, HitTestFindsTheFrontCharacterPixel) {
+	ViewWorld w(1);
+	w.addObject(2, 100, 100, TextSprite({"aa.a", "aaaa"}));
+	w.addObject(3, 100, 101, TextSprite({"bb", "bb"}));
+	w.addObject(4, 200, 100, block('c', 4, 4)); // no character: never hit
+	View1 &v = w.makeView();
+	for (uint16 id : {2, 3}) {
+		Character *c = new Character();
+		c->object = GameObjects::getObjectByIndex(id);
+		v._characters.push_back(c);
+	}
+	v.rebuildCharacterLookupTable();
+	struct Case {
+		Common::Point p;
+		uint16 expected;
+	} cases[] = {
+		{Common::Point(100, 100), 1024 + 3}, // both cover it: the lower foot wins
+		{Common::Point(98, 98), 1024 + 2},
+		{Common::Point(100, 98), 0}, // transparent pixel of object 2
+		{Common::Point(201, 98), 0},
+		{Common::Point(120, 120), 0},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(c.expected, v.getHitObjectID(c.p)) << c.p.x << "," << c.p.y;
+	// The depth map in front of the character's foot line hides it.
+	w.engine()._depthMap.setPixel(98, 98, 100);
+	EXPECT_EQ(0, v.getHitObjectID(Common::Point(98, 98)));
+}
+
+TEST(ViewFrame, SpeechActLayoutAndBox) {
+	ViewWorld w(1);
+	w.setDialogueFont("ab", TextSprite({"77", "77", "77"}));
+	TovanEngine &e = w.engine();
+	// Frame pictures: edge 31, dark bevel 30, light bevel 32.
+	e._uiImages[31].sprite = Sprite();
+	e._uiImages[31].sprite.width = 2;
+	e._uiImages[31].sprite.height = 2;
+	e._uiImages[31].sprite.pixels = Common::Array<byte>{40, 41, 41, 40};
+	e._uiImages[30].sprite.width = e._uiImages[30].sprite.height = 1;
+	e._uiImages[30].sprite.pixels = Common::Array<byte>{42};
+	e._uiImages[32].sprite.width = e._uiImages[32].sprite.height = 1;
+	e._uiImages[32].sprite.pixels = Common::Array<byte>{43};
+	e._darkRemapTable.resize(256);
+	for (int i = 0; i < 256; i++)
+		e._darkRemapTable[i] = (byte)(i / 2);
+	TovanTest::makeSurface(e._backgroundSurface, 320, 200, 90);
+
+	// Speaker 2 has a character with a 20 x 10 talking portrait.
+	GameObject *speaker = w.addObject(2, 300, 190, block('a', 2, 2));
+	speaker->blobs[17] = TovanTest::makeFrameBlob(block('e', 20, 10));
+	View1 &v = w.makeView();
+	Character *c = new Character();
+	c->object = speaker;
+	v._characters.push_back(c);
+	v.rebuildCharacterLookupTable();
+	v._background.copyFrom(e._backgroundSurface);
+
+	const Common::Array<Common::String> lines{"ab", "abab"};
+	struct Case {
+		const char *name;
+		uint16 speakerId;
+		bool rightSide;
+		Common::Point text, portrait;
+	} cases[] = {
+		// Box: widest line 12 + 18 = 30 wide, 2 x (3 + 2) + 16 = 26 high.
+		{"no character: the box stands at the position", 9, false, Common::Point(40, 30), Common::Point(40, 30)},
+		{"portrait left", 2, false, Common::Point(78, 30), Common::Point(40, 30)},
+		{"portrait right", 2, true, Common::Point(-28, 30), Common::Point(6, 30)},
+	};
+	for (const Case &k : cases) {
+		v.showSpeechAct(k.speakerId, lines, Common::Point(40, 30), k.rightSide);
+		EXPECT_EQ(k.text, v._textBoxPosition) << k.name;
+		EXPECT_EQ(k.portrait, v._speechAct.portraitPosition) << k.name;
+		EXPECT_EQ(1, v._speechActShown);
+		EXPECT_EQ(6, v._speechAct.talkCounter) << "characters of all lines";
+	}
+
+	v.showSpeechAct(2, lines, Common::Point(40, 30), false);
+	v.draw();
+	EXPECT_TRUE(Testing::compareToGolden(TovanTest::surfaceFrame(w.screen(), e._palette.data()),
+	                                     "engines/tovan/tests/golden/view_speech_act.png"));
+	// Text at the inset, the portrait inside its own box.
+	EXPECT_EQ(7u, w.screen().getPixel(78 + 9, 30 + 9));
+	EXPECT_EQ(14u, w.screen().getPixel(40 + 7, 30 + 7));
+	// The inside of the text box is the darkened scene.
+	EXPECT_EQ(45u, w.screen().getPixel(78 + 8, 30 + 15));
+	// The text log received the box and its lines.
+	bool logged = false;
+	for (uint i = 0; i < e._stringBoxLines.size(); i++)
+		logged = logged || e._stringBoxLines[i].contains("text at (87,39): ab");
+	EXPECT_TRUE(logged);
+
+	// Dismissing ends the speech act.
+	v.dismissDialoguePanel();
+	EXPECT_EQ(0, v._speechActShown);
+}
+
+TEST(ViewFrame, OverlayTextsAlignAndClampAtTheLeftEdge) {
+	ViewWorld w(1);
+	w.setDialogueFont("ab", TextSprite({"7", "7"}));
+	View1 &v = w.makeView();
+	struct Case {
+		int16 x;
+		byte alignment;
+		int expectedLeft;
+	} cases[] = {{50, 0, 50}, {50, 1, 46}, {50, 2, 48}, {2, 1, 0}};
+	for (const Case &c : cases) {
+		v._overlayTexts.clear();
+		View1::OverlayTextEntry e;
+		e.x = c.x;
+		e.y = 10;
+		e.alignment = c.alignment;
+		e.text = "ab"; // 2 + 2 pixels
+		v.addOverlayTextEntry(e);
+		w.screen().clear(0);
+		v.draw();
+		EXPECT_EQ(7u, w.screen().getPixel(c.expectedLeft, 10)) << c.x << " align " << (int)c.alignment;
+		if (c.expectedLeft > 0) {
+			EXPECT_EQ(0u, w.screen().getPixel(c.expectedLeft - 1, 10)) << c.x << " align " << (int)c.alignment;
+		}
+	}
+	// Clearing an empty list asks for no redraw.
+	v.clearOverlayTextEntries();
+	v._needsRedraw = false;
+	v.clearOverlayTextEntries();
+	EXPECT_FALSE(v._needsRedraw);
+}
+
+TEST(ViewFrame, DamagedDataStaysBounded) {
+	ViewWorld w(1);
+	w.setDialogueFont("ab", TextSprite(2, 3, 7));
+	// A frame record that claims more pixels than its blob holds is skipped, not read past.
+	GameObject *cut = w.addObject(2, 50, 50, block('a', 4, 4));
+	cut->blobs[0].resize(cut->blobs[0].size() - 3);
+	w.addObject(3, 80, 60, block('b', 4, 4));
+	View1 &v = w.makeView();
+	v.draw();
+	EXPECT_EQ(0u, w.screen().getPixel(50, 49));
+	EXPECT_EQ(11u, w.screen().getPixel(80, 59)) << "objects in front are still drawn";
+	EXPECT_EQ(0, w.interp()._errorCode);
+
+	// A text box shown for many frames keeps the text log within its limit.
+	v._textLines = Common::Array<Common::String>{"ab", "ba"};
+	v._textBoxShown = 1;
+	for (uint i = 0; i < View1::kTextLogLimit; i++)
+		v.draw();
+	EXPECT_EQ(View1::kTextLogLimit, w.engine()._stringBoxLines.size());
+	EXPECT_TRUE(w.engine()._stringBoxLines.back().contains("TextBox text at"));
+}

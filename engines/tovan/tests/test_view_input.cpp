@@ -1,0 +1,75 @@
+// Input of the game view: a press on the scene either starts an interaction or walks, by cursor
+// mode; key presses dismiss text boxes.
+
+#include <gtest/gtest.h>
+
+#include "fixtures/view_fixtures.h"
+#include "tovan/characters.h"
+
+using namespace Tovan;
+using TovanTest::TextSprite;
+using TovanTest::ViewWorld;
+
+TEST(ViewInput, ScenePressInteractsOrWalksByMode) {
+	struct Case {
+		const char *name;
+		int mode;
+		Common::Point press;
+		bool walks;
+	} cases[] = {
+		{"Walk mode walks even onto an object", Script::Walk, Common::Point(200, 99), true},
+		{"Look on an object interacts", Script::Look, Common::Point(200, 99), false},
+		{"Look on empty ground walks", Script::Look, Common::Point(60, 120), true},
+		{"Disabled does neither", Script::Disabled, Common::Point(60, 120), false},
+	};
+	for (const Case &c : cases) {
+		ViewWorld w(1);
+		w.engine()._pathfinding.createMap(320, 200);
+		GameObject *actor = w.addObject(1, 100, 150, TextSprite(2, 2, 3));
+		GameObject *npc = w.addObject(2, 200, 100, TextSprite(4, 4, 5));
+		View1 &v = w.makeView();
+		Character *other = new Character();
+		other->object = npc;
+		v._characters.push_back(other);
+		v.rebuildCharacterLookupTable();
+		Character *me = v.getCharacterByIndex(1);
+		ASSERT_TRUE(me);
+		me->finalDest = actor->position;
+		w.interp()._mouseMode = (Script::MouseMode)c.mode;
+		v.msgMouseDown(MouseDownMessage(MouseMessage::Left, c.press));
+		EXPECT_EQ(c.walks, me->finalDest == c.press) << c.name;
+		EXPECT_EQ(0, w.interp()._interactedObject) << c.name << ": the interaction id is reset after its pass";
+	}
+}
+
+TEST(ViewInput, AnyKeyClosesATextBox) {
+	ViewWorld w(1);
+	View1 &v = w.makeView();
+	v._textBoxShown = 1;
+	v._speechActShown = 1;
+	w.interp()._uiWait = true;
+	Common::KeyState ks;
+	ks.keycode = Common::KEYCODE_SPACE;
+	ks.ascii = ' ';
+	EXPECT_TRUE(v.msgKeypress(KeypressMessage(ks)));
+	EXPECT_EQ(0, v._textBoxShown);
+	EXPECT_EQ(0, v._speechActShown);
+	EXPECT_FALSE(w.interp()._uiWait);
+}
+
+TEST(ViewInput, KeyMapActions) {
+	ViewWorld w(1);
+	View1 &v = w.makeView();
+	EXPECT_FALSE(v.msgAction(ActionMessage(9)));
+	// "Inventory" opens the protagonist's panel like the "i" key.
+	w.addObject(1, 10, 10, TextSprite(2, 2, 3));
+	EXPECT_TRUE(v.msgAction(ActionMessage(4)));
+	EXPECT_EQ(View1::kPanelInventory, v._panelState);
+	EXPECT_TRUE(v.msgAction(ActionMessage(4)));
+	EXPECT_EQ(View1::kPanelNone, v._panelState);
+	// "Cycle game speed" wraps after Slow.
+	const uint16 speed = w.engine()._gameSpeedMode;
+	for (int i = 0; i < 3; i++)
+		v.msgAction(ActionMessage(6));
+	EXPECT_EQ(speed, w.engine()._gameSpeedMode);
+}

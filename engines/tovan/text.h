@@ -1,0 +1,89 @@
+#ifndef TOVAN_TEXT_H
+#define TOVAN_TEXT_H
+
+// Bitmap fonts of the game: one glyph per byte value, drawn with its own colours and advancing
+// by its width plus one pixel. The engine keeps one Text with three fonts of up to 256 glyphs:
+// the dialogue font (slots 0..255), the interface font (256..511) and the overlay font
+// (512..767). The resource loader fills the tables, counts and heights directly.
+
+#include "common/array.h"
+#include "common/str.h"
+#include "common/stream.h"
+#include "common/types.h"
+#include "tovan/animation.h"
+
+namespace Common {
+class File;
+}
+
+namespace Tovan {
+
+// One glyph: its picture and the character code (a byte of code page 437).
+struct GlyphData {
+	Sprite sprite;
+	byte code = 0;
+
+	GlyphData() {}
+	GlyphData(const GlyphData &) = default;
+	GlyphData &operator=(const GlyphData &) = default;
+	~GlyphData() {}
+
+	// Reads one glyph record at the stream's position: code (byte), width and height
+	// (little-endian 16-bit), then width x height pixel bytes row by row. Returns the number of
+	// pixel bytes read; a short read leaves the rest of the pixels 0.
+	uint32 readFromMemory(Common::SeekableReadStream *stream);
+	uint32 readFromeFile(Common::File &file);
+};
+
+class Text {
+public:
+	static const uint16 kFontSlots = 256;
+	static const uint16 kDialogueFont = 0;
+	static const uint16 kInterfaceFont = 256;
+	static const uint16 kOverlayFont = 512;
+
+	GlyphData _glyphs[3 * 256];
+	uint16 _dialogueGlyphCount;  // 79 in a new Text
+	uint16 _dialogueFontHeight;
+	uint16 _overlayGlyphCount;
+	uint16 _overlayFontHeight;
+	uint16 _interfaceGlyphCount;
+	uint16 _interfaceFontHeight;
+	uint16 _planarLineHeight;    // dialogue line height of the planar-disk data; 0 for none
+
+	Text();
+
+	// The first of the first count glyphs of table whose code is c, copied to out.
+	bool findGlyph(char c, GlyphData &out, const GlyphData *table, uint16 count) const;
+	bool findGlyph(char c, GlyphData &out) const;
+	// The same without copying; null when there is none.
+	const GlyphData *glyphFor(char c, const GlyphData *table, uint16 count) const;
+
+	// Width of s in the dialogue font: a glyph takes its width + 1; a character without one
+	// takes the widest glyph among the string's own characters (0 when none has a glyph).
+	int measureString(const Common::String &s) const;
+	// Width of s in the given font: a character without a glyph takes the widest of the font's
+	// first count glyphs, at least 1.
+	int measureString(const Common::String &s, const GlyphData *table, uint16 count) const;
+	// The widest line in the dialogue font; -1 for no lines.
+	int measureStrings(const Common::Array<Common::String> &lines) const;
+	int measureStringsVertically(const Common::Array<Common::String> &lines, int lineHeight) const;
+
+	// The widest of the first count glyphs of table, at least 1.
+	static int widestGlyph(const GlyphData *table, uint16 count);
+
+	const GlyphData *dialogueFont() const { return _glyphs + kDialogueFont; }
+	const GlyphData *interfaceFont() const { return _glyphs + kInterfaceFont; }
+	const GlyphData *overlayFont() const { return _glyphs + kOverlayFont; }
+
+	// Completes the dialogue font after loading: a ";" made of "," and ":" and the 8-pixel
+	// fallback letters the font lacks.
+	void addDialogueFontFallbacks();
+	// Completes an overlay font of exactly the 26 capitals (15 x 18 each): accented capitals
+	// and lower-case letters drawn like the capitals.
+	void addIntroFontFallbacks();
+};
+
+} // End of namespace Tovan
+
+#endif

@@ -1,0 +1,375 @@
+#include "tovan/view1_draw.h"
+#include "tovan/text.h"
+
+namespace Tovan {
+
+namespace {
+
+inline bool onSurface(const Graphics::ManagedSurface &s, int x, int y) {
+	return x >= 0 && y >= 0 && x < s.w && y < s.h;
+}
+
+// True when a pixel with this threshold is in front of the depth map at (x, y).
+inline bool inFront(const BlitContext &ctx, int x, int y, byte threshold) {
+	const Graphics::ManagedSurface *d = ctx.depthMap;
+	if (!d || !onSurface(*d, x, y))
+		return false;
+	return (byte)d->getPixel(x, y) < threshold;
+}
+
+inline bool belowBar(const BlitContext &ctx, int y) {
+	return ctx.barPersistent && y >= ctx.barTop;
+}
+
+} // End of anonymous namespace
+
+void storePixel(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, byte c) {
+	if (!onSurface(surface, x, y))
+		return;
+	if (ctx.planarColours && ctx.planarColoursSize >= 64 * 200 && c < 64 && y >= 0 && y < 200)
+		c = ctx.planarColours[y * 64 + c];
+	surface.setPixel(x, y, c);
+}
+
+void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, const PixelView &sprite,
+                bool mirror, bool depthTest, byte threshold, bool clipToGame) {
+	if (sprite.empty())
+		return;
+	const int w = sprite.width, h = sprite.height;
+	for (int j = 0; j < h; j++) {
+		const int ty = y + j;
+		if (ty < 0 || ty >= surface.h)
+			continue;
+		if (clipToGame && ty >= ctx.barTop)
+			continue;
+		const byte *row = sprite.pixels + j * w;
+		for (int i = 0; i < w; i++) {
+			const byte p = row[i];
+			if (!p)
+				continue;
+			const int tx = x + (mirror ? w - 1 - i : i);
+			if (tx < 0 || tx >= surface.w)
+				continue;
+			if (depthTest && !inFront(ctx, tx, ty, threshold))
+				continue;
+			storePixel(ctx, surface, tx, ty, p);
+		}
+	}
+}
+
+void blitSpriteClipped(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y,
+                       const Common::Rect &clip, const PixelView &sprite) {
+	if (sprite.empty())
+		return;
+	for (int j = 0; j < sprite.height; j++) {
+		for (int i = 0; i < sprite.width; i++) {
+			const byte p = sprite.pixels[j * sprite.width + i];
+			const int tx = x + i, ty = y + j;
+			if (p && clip.contains(tx, ty))
+				storePixel(ctx, surface, tx, ty, p);
+		}
+	}
+}
+
+void blitSpriteFitted(const BlitContext &ctx, Graphics::ManagedSurface &surface, const Common::Rect &rect,
+                      const PixelView &sprite, int inset) {
+	if (sprite.empty())
+		return;
+	const int left = rect.left + inset, top = rect.top + inset;
+	const int iw = rect.width() - 2 * inset, ih = rect.height() - 2 * inset;
+	if (iw <= 0 || ih <= 0)
+		return;
+	const int sw = sprite.width, sh = sprite.height;
+	const int f = MIN(iw * 256 / sw, ih * 256 / sh);
+	if (f < 1)
+		return;
+	const int dw = MAX(1, sw * f >> 8), dh = MAX(1, sh * f >> 8);
+	const int x0 = left + (iw - dw) / 2, y0 = top + (ih - dh) / 2;
+	const Common::Rect inner(left, top, left + iw, top + ih);
+	for (int r = 0; r < dh; r++) {
+		const int ty = y0 + r;
+		if (ty < inner.top || ty >= inner.bottom)
+			continue;
+		const int sy = r * sh / dh;
+		for (int c = 0; c < dw; c++) {
+			const int tx = x0 + c;
+			const byte p = sprite.pixels[sy * sw + c * sw / dw];
+			if (p && inner.contains(tx, ty))
+				storePixel(ctx, surface, tx, ty, p);
+		}
+	}
+}
+
+byte shadedColour(const BlitContext &ctx, byte c, int shade, byte below, bool fullShading) {
+	if (!ctx.shadeTable || ctx.shadeTableSize == 0)
+		return c;
+	uint32 index;
+	if (fullShading) {
+		const int level = CLIP(shade, 0, 31);
+		if (c == 1)
+			index = (uint32)below * 32 + level;
+		else if (level == 0)
+			return c;
+		else
+			index = (uint32)c * 32 + level;
+	} else {
+		if (shade == 0 || c < 192)
+			return c;
+		index = (uint32)(c - 192) * 32 + (uint32)shade;
+	}
+	return index < ctx.shadeTableSize ? ctx.shadeTable[index] : c;
+}
+
+void blitSpriteShaded(const BlitContext &ctx, Graphics::ManagedSurface &surface, int shade, byte threshold, int x,
+                      int y, const PixelView &sprite, bool fullShading) {
+	if (sprite.empty())
+		return;
+	for (int j = 0; j < sprite.height; j++) {
+		const int ty = y + j;
+		if (ty < 0 || ty >= surface.h || belowBar(ctx, ty))
+			continue;
+		for (int i = 0; i < sprite.width; i++) {
+			const int tx = x + i;
+			if (tx < 0 || tx >= surface.w)
+				continue;
+			const byte p = sprite.pixels[j * sprite.width + i];
+			if (!p || !inFront(ctx, tx, ty, threshold))
+				continue;
+			storePixel(ctx, surface, tx, ty, shadedColour(ctx, p, shade, (byte)surface.getPixel(tx, ty), fullShading));
+		}
+	}
+}
+
+void blitSpriteScaledPercent(const BlitContext &ctx, Graphics::ManagedSurface &surface, int shade, byte threshold,
+                             int16 scale, int x, int y, const PixelView &sprite, bool fullShading) {
+	if (sprite.empty() || scale <= 0)
+		return;
+	const int w = sprite.width, h = sprite.height;
+	int srcRow = 0, rowAcc = 0, ty = y;
+	while (srcRow < h) {
+		if (ty >= 0 && ty < surface.h && !belowBar(ctx, ty)) {
+			const byte *row = sprite.pixels + srcRow * w;
+			int srcCol = 0, colAcc = 0, tx = x;
+			while (srcCol < w) {
+				const byte p = row[srcCol];
+				if (p && tx >= 0 && tx < surface.w && inFront(ctx, tx, ty, threshold))
+					storePixel(ctx, surface, tx, ty,
+					           shadedColour(ctx, p, shade, (byte)surface.getPixel(tx, ty), fullShading));
+				tx++;
+				colAcc += 100;
+				while (colAcc > scale && srcCol < w) {
+					srcCol++;
+					colAcc -= scale;
+				}
+			}
+		}
+		ty++;
+		rowAcc += 100;
+		while (rowAcc > scale && srcRow < h) {
+			srcRow++;
+			rowAcc -= scale;
+		}
+	}
+}
+
+void darkenRect(Graphics::ManagedSurface &surface, int x, int y, int width, int height, int limitW, int limitH,
+                const byte *table, uint32 tableSize) {
+	if (!table || tableSize < 256)
+		return;
+	for (int j = 0; j < height; j++) {
+		const int ty = y + j;
+		if (ty >= limitH || ty < 0 || ty >= surface.h)
+			continue;
+		for (int i = 0; i < width; i++) {
+			const int tx = x + i;
+			if (tx >= limitW || tx < 0 || tx >= surface.w)
+				continue;
+			surface.setPixel(tx, ty, table[(byte)surface.getPixel(tx, ty)]);
+		}
+	}
+}
+
+void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, const Common::Rect &rect,
+                 const PixelView &texture) {
+	if (texture.empty())
+		return;
+	for (int y = rect.top; y < rect.bottom; y += texture.height)
+		for (int x = rect.left; x < rect.right; x += texture.width)
+			blitSpriteClipped(ctx, surface, x, y, rect, texture);
+}
+
+void plotLine(Graphics::ManagedSurface &surface, int x0, int y0, int x1, int y1, byte colour) {
+	const int dx = ABS(x1 - x0), dy = -ABS(y1 - y0);
+	const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+	int err = dx + dy;
+	for (;;) {
+		if (onSurface(surface, x0, y0))
+			surface.setPixel(x0, y0, colour);
+		if (x0 == x1 && y0 == y1)
+			break;
+		const int e2 = 2 * err;
+		if (e2 >= dy) {
+			err += dy;
+			x0 += sx;
+		}
+		if (e2 <= dx) {
+			err += dx;
+			y0 += sy;
+		}
+	}
+}
+
+void drawPlanarBox(Graphics::ManagedSurface &surface, int a, int b, int w, int h, byte fill1, byte fill2,
+                   const byte edge[5]) {
+	if (w <= 1 || h <= 1)
+		return;
+	const byte c1 = fill1 >= 240 ? (byte)(fill1 - 16) : fill1;
+	const byte c2 = fill2 >= 240 ? (byte)(fill2 - 16) : fill2;
+	for (int i = 0; i <= h - 2; i++)
+		for (int j = 0; j <= w - 2; j++)
+			if (onSurface(surface, a + j, b + i))
+				surface.setPixel(a + j, b + i, ((i + j) & 1) ? c1 : c2);
+	const int mx = a + (w - 1) / 2, my = b + (h - 1) / 2, r = a + w - 1, bt = b + h - 1;
+	plotLine(surface, a, b, mx, b, edge[0]);
+	plotLine(surface, mx, b, r, b, edge[1]);
+	plotLine(surface, a, bt, mx, bt, edge[3]);
+	plotLine(surface, mx, bt, r, bt, edge[4]);
+	plotLine(surface, a, b, a, my, edge[0]);
+	plotLine(surface, a, my, a, bt, edge[1]);
+	plotLine(surface, r, b, r, my, edge[3]);
+	plotLine(surface, r, my, r, bt, edge[4]);
+}
+
+const BorderStyle kBorderRaised = {kBevelNone, kBevelLight, kBevelDark};
+const BorderStyle kBorderPressed = {kBevelNone, kBevelDark, kBevelLight};
+
+const PixelView *bevelSprite(const FrameSprites &frame, uint32 id) {
+	switch (id) {
+	case kBevelNone:
+		return nullptr;
+	case kBevelDark:
+		return &frame.dark;
+	case kBevelLight:
+		return &frame.light;
+	default:
+		assert(!"unknown bevel sprite id");
+		return nullptr;
+	}
+}
+
+void drawBevelH(const BlitContext &ctx, Graphics::ManagedSurface &surface, const FrameSprites &frame, int x, int y,
+                int length, uint32 id) {
+	const PixelView *spr = bevelSprite(frame, id);
+	if (!spr || length <= 0)
+		return;
+	tileTexture(ctx, surface, Common::Rect(x, y, x + length, y + 1), *spr);
+}
+
+void drawBevelV(const BlitContext &ctx, Graphics::ManagedSurface &surface, const FrameSprites &frame, int x, int y,
+                int length, uint32 id) {
+	const PixelView *spr = bevelSprite(frame, id);
+	if (!spr || length <= 0)
+		return;
+	tileTexture(ctx, surface, Common::Rect(x, y, x + 1, y + length), *spr);
+}
+
+void drawEdgeTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, const FrameSprites &frame, int x,
+                     int y, int w, int h) {
+	if (frame.edge.empty())
+		return;
+	tileTexture(ctx, surface, Common::Rect(x + 1, y + 1, x + w, y + h), frame.edge);
+}
+
+namespace {
+
+void drawEdges(const BlitContext &ctx, Graphics::ManagedSurface &surface, const FrameSprites &frame, int x, int y,
+               int w, int h) {
+	drawEdgeTexture(ctx, surface, frame, x, y, 6, h);
+	drawEdgeTexture(ctx, surface, frame, x + w - 6, y, 6, h);
+	drawEdgeTexture(ctx, surface, frame, x, y, w, 6);
+	drawEdgeTexture(ctx, surface, frame, x, y + h - 6, w, 6);
+}
+
+} // End of anonymous namespace
+
+void drawBoxFrame(const BlitContext &ctx, Graphics::ManagedSurface &surface, const FrameSprites &frame, int x, int y,
+                  int w, int h) {
+	darkenRect(surface, x + 1, y + 1, w - 1, h - 1, frame.gameWidth, frame.gameHeight, frame.darkening,
+	           frame.darkeningSize);
+	drawEdges(ctx, surface, frame, x, y, w, h);
+	drawBevelH(ctx, surface, frame, x + 1, y + 1, w - 1, kBevelLight);
+	drawBevelV(ctx, surface, frame, x + 1, y + 1, h - 1, kBevelLight);
+	drawBevelH(ctx, surface, frame, x + 1, y + h - 1, w - 1, kBevelDark);
+	drawBevelV(ctx, surface, frame, x + w - 1, y + 1, h - 1, kBevelDark);
+	drawBevelH(ctx, surface, frame, x + 6, y + 6, w - 11, kBevelDark);
+	drawBevelV(ctx, surface, frame, x + 6, y + 6, h - 11, kBevelDark);
+	drawBevelH(ctx, surface, frame, x + 6, y + h - 6, w - 11, kBevelLight);
+	drawBevelV(ctx, surface, frame, x + w - 6, y + 6, h - 11, kBevelLight);
+}
+
+void drawNinePatchFrame(const BlitContext &ctx, Graphics::ManagedSurface &surface, const FrameSprites &frame, int x,
+                        int y, int w, int h, const BorderStyle &style, bool darken, bool withEdge) {
+	if (darken)
+		darkenRect(surface, x + 1, y + 1, w - 1, h - 1, frame.gameWidth, frame.gameHeight, frame.darkening,
+		           frame.darkeningSize);
+	if (withEdge)
+		drawEdges(ctx, surface, frame, x, y, w, h);
+	drawBevelH(ctx, surface, frame, x, y, w + 1, style.outer);
+	drawBevelV(ctx, surface, frame, x, y, h + 1, style.outer);
+	drawBevelH(ctx, surface, frame, x, y + h, w + 1, style.outer);
+	drawBevelV(ctx, surface, frame, x + w, y, h + 1, style.outer);
+	drawBevelH(ctx, surface, frame, x + 1, y + 1, w - 1, style.innerTopLeft);
+	drawBevelV(ctx, surface, frame, x + 1, y + 1, h - 1, style.innerTopLeft);
+	drawBevelH(ctx, surface, frame, x + 1, y + h - 1, w - 1, style.innerBottomRight);
+	drawBevelV(ctx, surface, frame, x + w - 1, y + 1, h - 1, style.innerBottomRight);
+}
+
+int drawTextLine(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, const char *s, uint32 len,
+                 const GlyphData *table, uint16 count, MissingGlyphAdvance advance,
+                 void (*missing)(byte c, void *refCon), void *refCon) {
+	if (count > Text::kFontSlots)
+		count = Text::kFontSlots;
+	auto find = [&](char c) -> const GlyphData * {
+		for (uint16 i = 0; i < count; i++)
+			if (table[i].code == (byte)c)
+				return &table[i];
+		return nullptr;
+	};
+	int substitute = 1;
+	if (advance == kAdvanceWidestInFont) {
+		substitute = Text::widestGlyph(table, count);
+	} else {
+		for (uint32 i = 0; i < len; i++) {
+			const GlyphData *g = find(s[i]);
+			if (g)
+				substitute = MAX(substitute, (int)g->sprite.width);
+		}
+	}
+	for (uint32 i = 0; i < len; i++) {
+		const GlyphData *g = find(s[i]);
+		if (!g) {
+			if (missing)
+				missing((byte)s[i], refCon);
+			x += substitute;
+			continue;
+		}
+		const Sprite &spr = g->sprite;
+		if (spr.pixels.size() >= (uint32)spr.width * spr.height)
+			blitSprite(ctx, surface, x, y, PixelView(spr.width, spr.height, spr.pixels.data()), false, false, 0,
+			           false);
+		x += spr.width + 1;
+	}
+	return x;
+}
+
+void buildFadedPalette(const byte *src6, int darkening, int level, byte *out8) {
+	const int f = 100 - CLIP(darkening, 0, 100);
+	for (int i = 0; i < 768; i++) {
+		int c = src6[i] * f / 100 - level;
+		if (c < 0)
+			c = 0;
+		out8[i] = expand6(c);
+	}
+}
+
+} // End of namespace Tovan

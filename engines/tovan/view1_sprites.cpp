@@ -1,0 +1,235 @@
+#include "common/debug.h"
+#include "common/textconsole.h"
+#include "tovan/tovan.h"
+#include "tovan/view1.h"
+#include "tovan/view1_services.h"
+
+namespace Tovan {
+
+namespace {
+
+
+PixelView pixelView(const Sprite &s) {
+	if (s.pixels.size() < (uint32)s.width * s.height)
+		return PixelView();
+	return PixelView(s.width, s.height, s.pixels.data());
+}
+
+PixelView uiPicture(uint index) {
+	const Common::Array<AnimFrame> &images = g_engine->_uiImages;
+	return index < images.size() ? pixelView(images[index].sprite) : PixelView();
+}
+
+} // End of anonymous namespace
+
+BlitContext View1::blitContext() const {
+	TovanEngine *engine = g_engine;
+	BlitContext ctx;
+	ctx.depthMap = &engine->_depthMap;
+	ctx.shadeTable = engine->_shadeTable.data();
+	ctx.shadeTableSize = engine->_shadeTable.size();
+	if (engine->isAmiga()) {
+		ctx.planarColours = engine->_amigaScenePalette.data();
+		ctx.planarColoursSize = engine->_amigaScenePalette.size();
+	}
+	ctx.barTop = actionBarTopY();
+	ctx.barPersistent = hasPersistentActionBar();
+	return ctx;
+}
+
+FrameSprites View1::frameSprites() const {
+	TovanEngine *engine = g_engine;
+	FrameSprites f;
+	f.edge = uiPicture(31);
+	f.dark = uiPicture(30);
+	f.light = uiPicture(32);
+	f.darkening = engine->_darkRemapTable.data();
+	f.darkeningSize = engine->_darkRemapTable.size();
+	f.gameWidth = engine->screenWidth();
+	f.gameHeight = engine->gameHeight();
+	return f;
+}
+
+void View1::drawSprite(int16 x, int16 y, uint16 width, uint16 height, const byte *pixels,
+                       Graphics::ManagedSurface &surface, bool mirror, bool depthTest, byte threshold,
+                       bool clipToGame) {
+	blitSprite(blitContext(), surface, x, y, PixelView(width, height, pixels), mirror, depthTest, threshold, clipToGame);
+}
+
+void View1::drawSprite(const Common::Point &p, uint16 width, uint16 height, const byte *pixels,
+                       Graphics::ManagedSurface &surface, bool mirror, bool depthTest, byte threshold,
+                       bool clipToGame) {
+	drawSprite(p.x, p.y, width, height, pixels, surface, mirror, depthTest, threshold, clipToGame);
+}
+
+void View1::drawSprite(int16 x, int16 y, const Sprite &sprite, Graphics::ManagedSurface &surface, bool mirror,
+                       bool depthTest, byte threshold, bool clipToGame) {
+	blitSprite(blitContext(), surface, x, y, pixelView(sprite), mirror, depthTest, threshold, clipToGame);
+}
+
+void View1::drawSprite(int16 x, int16 y, const GlyphData &glyph, Graphics::ManagedSurface &surface, bool mirror,
+                       bool depthTest, byte threshold, bool clipToGame) {
+	drawSprite(x, y, glyph.sprite, surface, mirror, depthTest, threshold, clipToGame);
+}
+
+void View1::drawSpriteClipped(uint16 x, uint16 y, const Common::Rect &clip, uint16 width, uint16 height,
+                              const byte *pixels, Graphics::ManagedSurface &surface) {
+	blitSpriteClipped(blitContext(), surface, x, y, clip, PixelView(width, height, pixels));
+}
+
+void View1::drawSpriteClipped(uint16 x, uint16 y, const Common::Rect &clip, const Sprite &sprite,
+                              Graphics::ManagedSurface &surface) {
+	blitSpriteClipped(blitContext(), surface, x, y, clip, pixelView(sprite));
+}
+
+void View1::drawSpriteFitted(const Common::Rect &rect, const Sprite &sprite, Graphics::ManagedSurface &surface,
+                             int inset) {
+	blitSpriteFitted(blitContext(), surface, rect, pixelView(sprite), inset);
+}
+
+void View1::drawSpriteScaled(int shade, byte threshold, int16 x, int16 y, uint16 width, uint16 height,
+                             const byte *pixels, Graphics::ManagedSurface &surface, bool fullShading) {
+	blitSpriteShaded(blitContext(), surface, shade, threshold, x, y, PixelView(width, height, pixels), fullShading);
+}
+
+void View1::drawSpriteTransparent(int shade, byte threshold, int16 scale, int16 x, int16 y, uint16 width,
+                                  uint16 height, const byte *pixels, Graphics::ManagedSurface &surface,
+                                  bool fullShading) {
+	blitSpriteScaledPercent(blitContext(), surface, shade, threshold, scale, x, y, PixelView(width, height, pixels),
+	                        fullShading);
+}
+
+// --- Frames and borders ---
+
+const AnimFrame *View1::getUISprite(uint32 id) const {
+	const Common::Array<AnimFrame> &images = g_engine->_uiImages;
+	switch (id) {
+	case kBevelNone:
+		return nullptr;
+	case kBevelDark:
+		return images.size() > 30 ? &images[30] : nullptr;
+	case kBevelLight:
+		return images.size() > 32 ? &images[32] : nullptr;
+	default:
+		error("getUISprite: unknown bevel sprite id %u", id);
+	}
+}
+
+void View1::drawBorderSide(const Common::Point &position, const Common::Point &size,
+                           Graphics::ManagedSurface &surface) {
+	drawEdgeTexture(blitContext(), surface, frameSprites(), position.x, position.y, size.x, size.y);
+}
+
+void View1::drawHorizontalBorderHighlight(const Common::Point &start, int16 length, uint32 spriteId,
+                                          Graphics::ManagedSurface &surface) {
+	drawBevelH(blitContext(), surface, frameSprites(), start.x, start.y, length, spriteId);
+}
+
+void View1::drawVerticalBorderHighlight(const Common::Point &start, int16 length, uint32 spriteId,
+                                        Graphics::ManagedSurface &surface) {
+	drawBevelV(blitContext(), surface, frameSprites(), start.x, start.y, length, spriteId);
+}
+
+void View1::drawDarkRectangle(uint16 x, uint16 y, uint16 width, uint16 height) {
+	Graphics::ManagedSurface surface = getSurface();
+	const FrameSprites f = frameSprites();
+	darkenRect(surface, x, y, width, height, f.gameWidth, f.gameHeight, f.darkening, f.darkeningSize);
+}
+
+void View1::drawBorder(const Common::Point &position, const Common::Point &size, Graphics::ManagedSurface &surface) {
+	debugC(kDebugScript, "Render border: pos=(%d,%d) size=(%d,%d)", position.x, position.y, size.x, size.y);
+	TovanEngine *engine = g_engine;
+	if (engine->isAmiga()) {
+		byte edge[5];
+		const byte *info = ViewServices::planarInfoBlock();
+		for (int k = 0; k < 5; k++) {
+			uint16 colour = (uint16)(18 + k);
+			if (info && info[86]) {
+				const uint16 given = READ_BE_UINT16(info + 56 + 2 * k);
+				if (given)
+					colour = given;
+			}
+			edge[k] = ViewServices::remapPlanarUiColour((byte)colour);
+		}
+		drawPlanarBox(surface, position.x, position.y, size.x, size.y, ViewServices::remapPlanarUiColour(21),
+		              ViewServices::remapPlanarUiColour(22), edge);
+		return;
+	}
+	const BlitContext ctx = blitContext();
+	const FrameSprites f = frameSprites();
+	Graphics::ManagedSurface own = getSurface();
+	darkenRect(own, position.x + 1, position.y + 1, size.x - 1, size.y - 1, f.gameWidth, f.gameHeight, f.darkening,
+	           f.darkeningSize);
+	FrameSprites noDarkening = f;
+	noDarkening.darkening = nullptr;
+	noDarkening.darkeningSize = 0;
+	drawBoxFrame(ctx, surface, noDarkening, position.x, position.y, size.x, size.y);
+}
+
+void View1::drawNinePatchBorder(const Common::Point &position, const Common::Point &size, const BorderStyle &style,
+                                bool darken, bool withEdge, Graphics::ManagedSurface &surface) {
+	if (darken)
+		drawDarkRectangle((uint16)(position.x + 1), (uint16)(position.y + 1), (uint16)(size.x - 1),
+		                  (uint16)(size.y - 1));
+	drawNinePatchFrame(blitContext(), surface, frameSprites(), position.x, position.y, size.x, size.y, style, false,
+	                   withEdge);
+}
+
+// --- Text ---
+
+namespace {
+
+struct MissingGlyphReport {
+	Common::String line;
+	uint16 x, y;
+};
+
+void reportMissingGlyph(byte c, void *refCon) {
+	const MissingGlyphReport *r = static_cast<const MissingGlyphReport *>(refCon);
+	if (c != ' ')
+		warning("Missing glyph for character 0x%02x while rendering \"%s\" at (%u,%u)", c, r->line.c_str(), r->x, r->y);
+}
+
+} // End of anonymous namespace
+
+int View1::renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
+                      Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing) {
+	MissingGlyphReport report;
+	report.line = s;
+	report.x = (uint16)x;
+	report.y = (uint16)y;
+	return drawTextLine(blitContext(), surface, x, y, s.c_str(), s.size(), table, count,
+	                    widestInFont ? kAdvanceWidestInFont : kAdvanceWidestInString,
+	                    warnMissing ? reportMissingGlyph : nullptr, &report);
+}
+
+void View1::renderString(uint16 x, uint16 y, const Common::String &s) {
+	const Text &t = g_engine->_text;
+	Graphics::ManagedSurface surface = getSurface();
+	renderText(x, y, s, t.dialogueFont(), t._dialogueGlyphCount, surface, false, true);
+}
+
+void View1::renderString(const Common::Point &p, const Common::String &s) {
+	renderString((uint16)p.x, (uint16)p.y, s);
+}
+
+void View1::renderStringTo(uint16 x, uint16 y, const Common::String &s, Graphics::ManagedSurface &surface) {
+	const Text &t = g_engine->_text;
+	renderText(x, y, s, t.dialogueFont(), t._dialogueGlyphCount, surface, false, false);
+}
+
+int View1::measureStringWithFont(const Common::String &s, const GlyphData *table, uint16 count) const {
+	return g_engine->_text.measureString(s, table, count);
+}
+
+void View1::renderStringWithFont(uint16 x, uint16 y, const Common::String &s, const GlyphData *table, uint16 count) {
+	Graphics::ManagedSurface surface = getSurface();
+	renderText(x, y, s, table, count, surface, true, false);
+}
+
+void View1::renderStringWithFontTo(uint16 x, uint16 y, const Common::String &s, const GlyphData *table, uint16 count,
+                                   Graphics::ManagedSurface &surface) {
+	renderText(x, y, s, table, count, surface, true, false);
+}
+
+} // End of namespace Tovan
