@@ -1,0 +1,123 @@
+#include "selvarium/metaengine.h"
+
+#include <stdlib.h>
+
+#include "common/action.h"
+#include "common/algorithm.h"
+#include "common/keymap.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "common/translation.h"
+
+#include "selvarium/detection.h"
+#include "selvarium/selvarium.h"
+
+namespace Selvarium {
+
+namespace {
+
+const ADExtraGuiOptionsMap kExtraOptions[] = {
+	{ GAMEOPTION_ORIGINAL_SAVELOAD,
+	  { "Use original save/load screens", "Use the original save/load screens instead of the Tavrino ones",
+	    "original_menus", false, 0, 0 } },
+	AD_EXTRA_GUI_OPTIONS_TERMINATOR
+};
+
+Common::Action *keyAction(const char *id, const char *label, Common::KeyCode key, const char *input) {
+	Common::Action *action = new Common::Action(id, _(label));
+	action->addDefaultInputMapping(input);
+	action->setKeyEvent(Common::KeyState(key));
+	return action;
+}
+
+} // End of anonymous namespace
+
+const char *SelvariumMetaEngine::getName() const {
+	return "selvarium";
+}
+
+int SelvariumMetaEngine::getMaximumSaveSlot() const {
+	return 10;
+}
+
+bool SelvariumMetaEngine::hasFeature(MetaEngineFeature f) const {
+	return f == kSupportsListSaves || f == kSupportsLoadingDuringStartup || f == kSavesSupportMetaInfo ||
+	       f == kSavesSupportThumbnail || f == kSimpleSavesNames;
+}
+
+const ADExtraGuiOptionsMap *SelvariumMetaEngine::getAdvancedExtraGuiOptions() const {
+	return kExtraOptions;
+}
+
+Common::Error SelvariumMetaEngine::createInstance(OSystem *system, Engine **engine, const ADGameDescription *desc) const {
+	*engine = new SelvariumEngine(system, desc);
+	return Common::kNoError;
+}
+
+Common::KeymapArray SelvariumMetaEngine::initKeymaps(const char *target) const {
+	(void)target;
+	Common::Keymap *keymap = new Common::Keymap(Common::Keymap::kKeymapTypeGame, "selvarium", _("Default keymap for Selvarium"));
+
+	Common::Action *action = new Common::Action(Common::kStandardActionLeftClick, _("Action"));
+	action->addDefaultInputMapping("MOUSE_LEFT");
+	action->addDefaultInputMapping("JOY_A");
+	action->addDefaultInputMapping("RETURN");
+	action->setLeftClickEvent();
+	keymap->addAction(action);
+
+	action = new Common::Action(Common::kStandardActionRightClick, _("Inventory"));
+	action->addDefaultInputMapping("MOUSE_RIGHT");
+	action->addDefaultInputMapping("TAB");
+	action->addDefaultInputMapping("JOY_B");
+	action->setRightClickEvent();
+	keymap->addAction(action);
+
+	action = new Common::Action("QUIT", _("Quit game"));
+	action->addDefaultInputMapping("C+q");
+	action->setQuitEvent();
+	keymap->addAction(action);
+
+	action = new Common::Action(Common::kStandardActionSkip, _("Skip cutscene"));
+	action->addDefaultInputMapping("SPACE");
+	action->addDefaultInputMapping("JOY_Y");
+	action->setKeyEvent(Common::KeyState(Common::KEYCODE_SPACE, ' ', 0));
+	keymap->addAction(action);
+
+	keymap->addAction(keyAction("QUICKSAVE", "Quick save", Common::KEYCODE_F5, "F5"));
+	keymap->addAction(keyAction("QUICKLOAD", "Quick load", Common::KEYCODE_F8, "F8"));
+
+	action = keyAction(Common::kStandardActionOpenMainMenu, "Menu", Common::KEYCODE_ESCAPE, "ESCAPE");
+	action->addDefaultInputMapping("JOY_START");
+	keymap->addAction(action);
+
+	keymap->addAction(keyAction("HINT", "Show hints", Common::KEYCODE_h, "h"));
+	return Common::Keymap::arrayOf(keymap);
+}
+
+SaveStateList SelvariumMetaEngine::listSaves(const char *target) const {
+	Common::StringArray names = g_system->getSavefileManager()->listSavefiles(getSavegameFilePattern(target));
+	SaveStateList result;
+	for (uint i = 0; i < names.size(); i++) {
+		int dot = names[i].findLastOf('.');
+		if (dot < 0)
+			continue;
+		int slot = atoi(names[i].c_str() + dot + 1);
+		if (slot >= 0 && slot <= getMaximumSaveSlot())
+			result.push_back(querySaveMetaInfos(target, slot));
+	}
+	Common::sort(result.begin(), result.end(), SaveStateDescriptorSlotComparator());
+	return result;
+}
+
+SaveStateDescriptor SelvariumMetaEngine::querySaveMetaInfos(const char *target, int slot) const {
+	Common::ScopedPtr<Common::InSaveFile> file(g_system->getSavefileManager()->openForLoading(getSavegameFile(slot, target)));
+	if (!file)
+		return SaveStateDescriptor();
+	// The save record (game text, date text and thumbnail) is read by the saved-game code,
+	// which is not built yet: the descriptor names the slot only.
+	SaveStateDescriptor desc(this, slot, Common::U32String());
+	desc.setDeletableFlag(true);
+	return desc;
+}
+
+} // End of namespace Selvarium

@@ -1,0 +1,111 @@
+#include "selvarium/regions.h"
+
+#include <math.h>
+
+#include "common/debug.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+
+#include "selvarium/vr.h"
+
+namespace Selvarium {
+
+namespace {
+
+const float kTwoPi = (float)(2.0 * M_PI);
+
+// Focal length in pixels with which version-2 flat region files were made.
+const float kFlatFocal = 350.0f;
+
+} // End of anonymous namespace
+
+Common::Rect RectF::toRect() const {
+	return Common::Rect((int16)(int32)left, (int16)(int32)top, (int16)(int32)right, (int16)(int32)bottom);
+}
+
+PointF RectF::transform(float x, float y, float z) {
+	(void)z;
+	return PointF(AngleX(x).angle(), AngleX(-y).angle());
+}
+
+Region::Region(float a, float b, float c, float d)
+	: x1(MIN(a, b)), x2(MAX(a, b)), y1(MIN(c, d)), y2(MAX(c, d)) {
+}
+
+RectF Region::toRect() const {
+	return RectF(MIN(x1, x2), MIN(y1, y2), MAX(x1, x2), MAX(y1, y2));
+}
+
+bool Region::contains3D(float x, float y) const {
+	float l = x1, r = x2;
+	if (x2 - x1 > (float)M_PI) {
+		l = x2;
+		r = x1 + kTwoPi;
+	}
+	float t = y1, b = y2;
+	if (y2 - y1 > (float)M_PI) {
+		t = y2;
+		b = y1 + kTwoPi;
+	}
+	bool inX = (x >= l && x <= r) || (x + kTwoPi >= l && x + kTwoPi <= r) || (x - kTwoPi >= l && x - kTwoPi <= r);
+	if (!inX)
+		return false;
+	if (y >= t && y <= b)
+		return true;
+	if (y + kTwoPi < t)
+		return false;
+	return y + kTwoPi <= b;
+}
+
+Common::String Region::toString() const {
+	return Common::String::format("{ x: %g,%g, y:%g,%g }", x1, x2, y1, y2);
+}
+
+RegionSet::RegionSet(Common::SeekableReadStream &stream, bool is3D, int version) {
+	if (version != 1 && version != 2)
+		error("invalid version %d", version);
+
+	int cx = 320, cy = 240;
+	if (g_system) {
+		cx = g_system->getWidth() / 2;
+		cy = g_system->getHeight() / 2;
+	}
+
+	uint32 count = 0;
+	if (version == 1) {
+		count = stream.readUint32LE();
+		// A count that the stream cannot hold is bounded by the records it can.
+		int64 room = (stream.size() - stream.pos()) / 16;
+		if (room < 0)
+			room = 0;
+		if ((int64)count > room)
+			count = (uint32)room;
+	}
+
+	for (uint32 i = 0; version == 2 || i < count; i++) {
+		byte rec[16];
+		if (stream.read(rec, 16) != 16)
+			break;
+		float v[4];
+		for (int k = 0; k < 4; k++) {
+			uint32 bits = READ_LE_UINT32(rec + 4 * k);
+			memcpy(&v[k], &bits, 4);
+		}
+		float a = v[0], b = v[1], c = v[2], d = v[3];
+		if (version == 2 && !is3D) {
+			float na = (float)(cx + (int32)(tanf(a) * kFlatFocal));
+			float nb = (float)(cx + (int32)(tanf(b) * kFlatFocal));
+			float nc = (float)(cy + (int32)((kFlatFocal / tanf(c)) / cosf(a)));
+			float nd = (float)(cy + (int32)((kFlatFocal / tanf(d)) / cosf(b)));
+			a = na;
+			b = nb;
+			c = nc;
+			d = nd;
+		}
+		Region region(a, b, c, d);
+		_regions.push_back(region);
+		debug("region %s", region.toString().c_str());
+	}
+}
+
+} // End of namespace Selvarium

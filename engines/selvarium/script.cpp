@@ -1,0 +1,109 @@
+#include "selvarium/script.h"
+
+#include "common/textconsole.h"
+#include "selvarium/script_v1.h"
+#include "selvarium/script_v2.h"
+
+namespace Selvarium {
+
+Script::TestPtr Script::Warp::getTest(int number) const {
+	for (uint i = 0; i < tests.size(); ++i) {
+		if (tests[i]->number == number)
+			return tests[i];
+	}
+	return TestPtr();
+}
+
+Script::TestPtr Script::Warp::getLastTest(int number) const {
+	for (uint i = tests.size(); i-- > 0;) {
+		if (tests[i]->number == number)
+			return tests[i];
+	}
+	return TestPtr();
+}
+
+Script::~Script() {
+}
+
+void Script::finish(uint) {
+}
+
+Script *Script::load(Common::SeekableReadStream &stream, int version) {
+	Common::ScopedPtr<Script> script;
+	if (version == 1)
+		script.reset(new ScriptV1());
+	else if (version == 2)
+		script.reset(new ScriptV2());
+	else
+		error("unsupported script version: %d", version);
+
+	stream.seek(0);
+	int64 size = stream.size();
+	if (size < 0)
+		size = 0;
+	Common::Array<char> buffer;
+	buffer.resize((uint32)size);
+	if (size > 0 && stream.read(buffer.data(), (uint32)size) != (uint32)size)
+		error("script: short read");
+
+	// A line ends at CR LF, a lone CR or a lone LF; LF CR ends a line at the LF and the CR
+	// then ends an empty one.
+	const uint32 n = (uint32)size;
+	uint32 pos = 0;
+	uint lineNo = 0;
+	while (pos < n) {
+		uint32 cr = pos, lf = pos;
+		while (cr < n && buffer[cr] != '\r')
+			++cr;
+		while (lf < n && buffer[lf] != '\n')
+			++lf;
+		uint32 end;
+		if (cr < n && lf < n)
+			end = (lf == cr + 1) ? lf : MIN(cr, lf);
+		else if (cr < n)
+			end = cr;
+		else
+			end = lf; // n when neither was found
+
+		// The line without its terminator, trailing white space removed.
+		uint32 stop = MIN(end, n);
+		while (stop > pos && Common::isSpace((byte)buffer[stop - 1]))
+			--stop;
+		Common::String line(buffer.data() + pos, stop - pos);
+		script->parseLine(line, ++lineNo);
+		pos = end + 1;
+	}
+	script->finish(lineNo);
+	return script.release();
+}
+
+int Script::getWarp(const Common::String &name) const {
+	int index;
+	if (_warpIndex.tryGetVal(name, index))
+		return index;
+	return -1;
+}
+
+Script::ConstWarpPtr Script::getWarp(int index) const {
+	if (index < 0 || (uint)index >= _warps.size())
+		return ConstWarpPtr();
+	return _warps[index];
+}
+
+Script::ConstWarpPtr Script::getInitScript() const {
+	return getWarp(0);
+}
+
+Script::WarpPtr Script::addWarp(const Common::String &vrFile, const Common::String &regionFile) {
+	WarpPtr warp(new Warp());
+	warp->vrFile = vrFile;
+	warp->regionFile = regionFile;
+	if (_warpIndex.contains(vrFile))
+		warning("duplicate warp %s", vrFile.c_str());
+	else
+		_warpIndex.setVal(vrFile, (int)_warps.size());
+	_warps.push_back(warp);
+	return warp;
+}
+
+} // End of namespace Selvarium

@@ -1,0 +1,1163 @@
+#include "selvarium/selvarium.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "backends/graphics-init.h"
+#include "common/archive.h"
+#include "common/config-manager.h"
+#include "common/debug.h"
+#include "common/file.h"
+#include "common/ini-file.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "engines/advancedDetector.h"
+#include "graphics/font.h"
+#include "graphics/fonts/ttf.h"
+#include "graphics/screen.h"
+#include "image/gif.h"
+#include "image/pcx.h"
+#include "image/tga.h"
+
+namespace Selvarium {
+
+SelvariumEngine *g_engine = nullptr;
+
+namespace {
+
+// Longest frame step: a slow frame never advances the game by more than 1/15 second.
+const float kMaxFrameStep = 0.06666667f;
+
+// Level folders and display names of game tessany.
+const SelvariumEngine::Level kTessanyLevels[] = {
+	{ "01VR_PHARE", "Le Phare" },
+	{ "02VR_ILE", "L'Ile" },
+	{ "03VR_FALAISE", "La Falaise" },
+	{ "04VR_GROTTE", "La Grotte" },
+	{ "05VR_CITADELLE", "La Citadelle" },
+	{ "06VR_TEMPLE", "Le Temple" }
+};
+
+// Name of the first extra variable that game morvath1 declares after each script load.
+const char *const kMorvathReloadVariable = "morvath1";
+
+bool endsWithIgnoreCase(const Common::String &s, const char *suffix) {
+	uint n = strlen(suffix);
+	return s.size() >= n && Common::String(s.c_str() + s.size() - n).equalsIgnoreCase(suffix);
+}
+
+bool startsWithIgnoreCase(const Common::String &s, const Common::String &prefix) {
+	return s.size() >= prefix.size() && Common::String(s.c_str(), prefix.size()).equalsIgnoreCase(prefix);
+}
+
+// Unpacks a ".pak" file. Packed files are not built yet: the package is reported and
+// nothing is returned.
+Common::SeekableReadStream *unpack(Common::SeekableReadStream *stream, Common::String *memberName) {
+	(void)memberName;
+	warning("packed files are not supported yet (%u bytes)", (uint32)stream->size());
+	return nullptr;
+}
+
+// Installer archives are not read yet: no archive is made.
+Common::Archive *createWISEArchive(Common::SeekableReadStream *stream) {
+	(void)stream;
+	return nullptr;
+}
+
+} // End of anonymous namespace
+
+// Joins strings with a NUL between each pair (the saved-game date text is built this way).
+Common::String joinWithNul(const Common::String &a, const Common::String &b) {
+	Common::String r = a;
+	r += '\0';
+	r += b;
+	return r;
+}
+
+Common::String joinWithNul(const Common::String &a, const Common::String &b, const Common::String &c) {
+	return joinWithNul(joinWithNul(a, b), c);
+}
+
+SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDesc)
+	: Engine(syst), _frameLimiter(syst, 60, true), _screen(nullptr), _gameDescription(gameDesc), _rnd("Selvarium"),
+	  _rgb565(2, 5, 6, 5, 0, 11, 5, 0, 0), _mouseActive(true), _warpIdx(-1), _lastVRWarpIdx(-1), _nextWarp(-1),
+	  _prevWarp(-1), _hoverTest(-1), _hoverLeaveTest(-1), _walletSlot(-1), _scheduledTest(-1), _fov((float)M_PI / 2),
+	  _angleX(0.0f), _angleY(-(float)M_PI / 2), _showRegions(false), _nextLevel(0), _restarted(false), _loaded(false) {
+	g_engine = this;
+
+	Common::String path = ConfMan.get("path");
+	if (!path.empty())
+		SearchMan.addDirectory(path, Common::Path(path), 0, 4, false);
+
+	fillLevels();
+
+	Common::File *installer = new Common::File();
+	if (installer->open(Common::Path("install.exe"))) {
+		Common::Archive *archive = createWISEArchive(installer);
+		if (archive) {
+			SearchMan.add("install.exe", archive, 0, true);
+		} else {
+			debug("found install.exe, but it's not WISE archive");
+			delete installer;
+		}
+	} else {
+		delete installer;
+	}
+}
+
+SelvariumEngine::~SelvariumEngine() {
+	if (g_system)
+		g_system->lockMouse(false);
+	delete _screen;
+	_screen = nullptr;
+}
+
+int32 SelvariumEngine::version() const {
+	return (_gameDescription && (_gameDescription->flags & GF_DIALECT2)) ? 2 : 1;
+}
+
+bool SelvariumEngine::gameIdMatches(const char *gameId) const {
+	return _gameDescription && _gameDescription->gameId && strcmp(_gameDescription->gameId, gameId) == 0;
+}
+
+uint32 SelvariumEngine::getFeatures() const {
+	return _gameDescription ? _gameDescription->flags : 0;
+}
+
+bool SelvariumEngine::hasFeature(EngineFeature f) const {
+	return (int)f >= 0 && (int)f <= 3;
+}
+
+bool SelvariumEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return true;
+}
+
+bool SelvariumEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return false;
+}
+
+void SelvariumEngine::pauseEngineIntern(bool pause) {
+	debug("pauseEngineIntern %d", pause);
+	Engine::pauseEngineIntern(pause);
+	g_system->lockMouse(pause ? false : _vr.isVR());
+}
+
+Common::Error SelvariumEngine::startUp() {
+	// Dialect 1 needs exactly 16-bit RGB 5-6-5; dialect 2 takes the host's preferred
+	// true-colour format (the first format it lists).
+	if (version() == 1) {
+		initGraphics(640, 480, &_rgb565);
+	} else {
+		Common::List<Graphics::PixelFormat> formats = g_system->getSupportedFormats();
+		Graphics::PixelFormat preferred = formats.empty() ? _rgb565 : formats.front();
+		initGraphics(640, 480, &preferred);
+	}
+	_pixelFormat = g_system->getScreenFormat();
+	if (_pixelFormat.isCLUT8())
+		return Common::Error((Common::ErrorCode)3);
+
+	// The image archive and the console come with their own parts of the engine.
+	loadFonts();
+	setCursorDefault(0, Common::String("Cursor1.pcx"));
+	setCursorDefault(1, Common::String("Cursor2.pcx"));
+
+	_screen = new Graphics::Screen(g_system->getWidth(), g_system->getHeight(), _pixelFormat);
+	_screenCenter = Common::Point(_screen->w / 2, _screen->h / 2);
+
+	_variables.loadVariableTxt();
+	loadTextTable();
+
+	if (gameIdMatches("tessany"))
+		setNextScript("intro.lst");
+	else if (gameIdMatches("virrowen"))
+		setNextScript("first.lst");
+	else if (version() == 2)
+		setNextLevel();
+	else
+		setNextScript("script.lst");
+
+	int saveSlot = ConfMan.hasKey("save_slot") ? ConfMan.getInt("save_slot") : -1;
+	if (saveSlot != -1) {
+		Common::Error err = loadGameState(saveSlot);
+		if (err.getCode() != Common::kNoError)
+			return err;
+	}
+	return Common::kNoError;
+}
+
+Common::Error SelvariumEngine::run() {
+	Common::Error err = startUp();
+	if (err.getCode() != Common::kNoError)
+		return err;
+
+	uint lastFrameMs = 0;
+	Common::EventManager *events = g_system->getEventManager();
+	while (!shouldQuit()) {
+		Common::Event event;
+		while (events && events->pollEvent(event))
+			handleEvent(event);
+
+		float dt = MIN((float)lastFrameMs / 1000.0f, kMaxFrameStep);
+		tick(dt);
+		drawAudioSubtitles();
+
+		_frameLimiter.delayBeforeSwap();
+		_screen->update();
+		lastFrameMs = _frameLimiter.startFrame();
+	}
+	return Common::kNoError;
+}
+
+void SelvariumEngine::handleEvent(const Common::Event &event) {
+	switch (event.type) {
+	case Common::EVENT_KEYDOWN:
+		if (event.kbd.keycode == Common::KEYCODE_h)
+			_showRegions = !_showRegions;
+		if (_prevWarp == -1) {
+			int slot = -1;
+			for (int i = 0; i < kNumLockKeys && slot < 0; i++)
+				if (lockKeyCode(i) == (int)event.kbd.keycode)
+					slot = i;
+			if (slot >= 0) {
+				debug("matched code %d", (int)event.kbd.keycode);
+				if (!_lockKeys[slot].empty())
+					goToWarp(_lockKeys[slot], true);
+			}
+		}
+		break;
+	case Common::EVENT_MOUSEMOVE:
+		if (_mouseActive) {
+			_mousePos = event.mouse;
+			_mouseRel += event.relMouse;
+		}
+		break;
+	case Common::EVENT_LBUTTONUP:
+		if (_mouseActive)
+			handleClick(event.mouse);
+		break;
+	case Common::EVENT_RBUTTONUP:
+		if (_mouseActive) {
+			if (version() == 1 && _prevWarp != -1) {
+				returnToWarp();
+			} else {
+				debug("right click");
+				if (!_lockKeys[12].empty())
+					goToWarp(_lockKeys[12], true);
+			}
+		}
+		break;
+	default:
+		processGenericEvents(event);
+		break;
+	}
+}
+
+void SelvariumEngine::processGenericEvents(const Common::Event &event) {
+	if (event.type == Common::EVENT_FOCUS_GAINED) {
+		_mouseActive = true;
+		_mouseRel = Common::Point(0, 0);
+	} else if (event.type == Common::EVENT_FOCUS_LOST) {
+		_mouseActive = false;
+	}
+}
+
+void SelvariumEngine::handleClick(const Common::Point &clickPos) {
+	PointF pos = currentVRPos();
+	if (_vr.isVR())
+		debug("click ax: %g, ay: %g", pos.x, pos.y);
+	else
+		debug("click %d,%d", _mousePos.x, _mousePos.y);
+	if (_warpIdx < 0 || !_warp)
+		return;
+
+	uint32 n = hotSpotScanCount();
+	for (uint32 i = 0; i < n; i++) {
+		const Region *region = getRegion((int32)i);
+		if (!region)
+			continue;
+		Script::TestPtr first = _warp->getTest((int)i);
+		if (first && first->hoverKind != 0)
+			continue;
+		bool hit = _vr.isVR() ? region->contains3D(pos) : region->contains2D(clickPos.x, clickPos.y);
+		if (!hit)
+			continue;
+		debug("click region %u", i);
+		Script::TestPtr test = _warp->getLastTest((int)i);
+		if (test) {
+			ExecutionContext ctx;
+			test->scope.exec(ctx);
+		} else {
+			warning("invalid test id %u", i);
+		}
+		return;
+	}
+}
+
+const Common::Array<SelvariumEngine::WarpCursorState> *SelvariumEngine::warpCursorStates() const {
+	if (_warpIdx < 0 || (uint32)_warpIdx >= _cursorStates.size())
+		return nullptr;
+	return &_cursorStates[_warpIdx];
+}
+
+uint32 SelvariumEngine::hotSpotScanCount() const {
+	uint32 regions = _regions ? _regions->size() : 0;
+	const Common::Array<WarpCursorState> *states = warpCursorStates();
+	uint32 states_ = states ? states->size() : 0;
+	return MAX(regions, states_);
+}
+
+// --- Files ---
+
+Common::String SelvariumEngine::removeDrive(const Common::String &name) {
+	if (name.size() > 1 && name[1] == ':')
+		return Common::String(name.c_str() + 2);
+	return name;
+}
+
+Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Common::String *memberName) {
+	debug("open %s", name.c_str());
+	char sep = name.contains('/') ? '/' : '\\';
+	Common::Path path(name, sep);
+	if (!_scriptDir.empty()) {
+		Common::SeekableReadStream *s = tryOpen(_scriptDir.join(path).normalize(), memberName);
+		if (s)
+			return s;
+	}
+	if (!name.contains('/') && !name.contains('\\')) {
+		Common::SeekableReadStream *s = tryOpen(Common::Path(Common::String::format("cd1/Install/%s", name.c_str())), memberName);
+		if (s)
+			return s;
+		s = tryOpen(Common::Path(Common::String::format("Install/%s", name.c_str())), memberName);
+		if (s)
+			return s;
+	}
+	return tryOpen(path, memberName);
+}
+
+Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName) {
+	Common::File *file = new Common::File();
+	if (file->open(path)) {
+		Common::String text = path.toString('/');
+		debug("opened %s", text.c_str());
+		if (endsWithIgnoreCase(text, ".pak")) {
+			Common::SeekableReadStream *unpacked = unpack(file, memberName);
+			delete file;
+			return unpacked;
+		}
+		return file;
+	}
+	Common::String text = path.toString('/');
+	int dot = text.findLastOf('.');
+	if (dot < 0) {
+		delete file;
+		return nullptr;
+	}
+	Common::String pak = Common::String(text.c_str(), (uint32)dot) + ".pak";
+	if (file->open(Common::Path(pak))) {
+		debug("opened %s", pak.c_str());
+		Common::SeekableReadStream *unpacked = unpack(file, memberName);
+		delete file;
+		return unpacked;
+	}
+	delete file;
+	return nullptr;
+}
+
+// --- Fonts and text table ---
+
+void SelvariumEngine::loadFonts() {
+	int lang = _gameDescription ? (int)_gameDescription->language : 0;
+	const char *regular = "NotoSans-Regular.ttf", *bold = "NotoSans-Bold.ttf";
+	if (lang == Common::JA_JPN) {
+		regular = bold = "NotoSansJP-Regular.otf";
+	} else if (lang == Common::ZH_TWN) {
+		regular = "NotoSansTC-Regular.otf";
+		bold = "NotoSansTC-Bold.otf";
+	}
+	static const int kSizes[6] = { 8, 10, 12, 14, 16, 18 };
+	for (int i = 0; i < 6; i++) {
+		_fonts[i].reset(Graphics::loadTTFFontFromArchive(regular, kSizes[i], Graphics::kTTFSizeModeCharacter, 0, Graphics::kTTFRenderModeLight));
+		_boldFonts[i].reset(Graphics::loadTTFFontFromArchive(bold, kSizes[i], Graphics::kTTFSizeModeCharacter, 0, Graphics::kTTFRenderModeLight));
+		if (lang == Common::JA_JPN) {
+			if (!_fonts[i])
+				_fonts[i].reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", kSizes[i], 1, 0, Graphics::kTTFRenderModeLight));
+			if (!_boldFonts[i])
+				_boldFonts[i].reset(Graphics::loadTTFFontFromArchive("VL-Gothic-Regular.ttf", kSizes[i], 1, 0, Graphics::kTTFRenderModeLight));
+		}
+	}
+}
+
+Graphics::Font *SelvariumEngine::font(int sizeIndex, bool bold) const {
+	if (sizeIndex < 0 || sizeIndex >= 6)
+		return nullptr;
+	return bold ? _boldFonts[sizeIndex].get() : _fonts[sizeIndex].get();
+}
+
+
+void SelvariumEngine::loadTextTable() {
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open("textes.txt"));
+	if (!stream)
+		return;
+	Common::CodePage page = Common::kWindows1252;
+	int lang = _gameDescription ? (int)_gameDescription->language : 0;
+	if (lang == Common::JA_JPN)
+		page = Common::kWindows932;
+	else if (lang == Common::RU_RUS)
+		page = Common::kWindows1251;
+	else if (lang == Common::ZH_TWN)
+		page = Common::kWindows950;
+	while (!stream->eos() && !stream->err()) {
+		Common::String line = stream->readLine();
+		if (line.empty() || line[0] != '*') {
+			if (stream->eos())
+				break;
+			continue;
+		}
+		const char *p = line.c_str() + 1;
+		while (*p == ' ' || *p == '\t')
+			p++;
+		int32 id = parseInt(Common::String(p));
+		if (*p == '-' || *p == '+')
+			p++;
+		while (*p >= '0' && *p <= '9')
+			p++;
+		while (*p == ' ' || *p == '\t')
+			p++;
+		_texts[id] = Common::U32String(Common::String(p), page);
+	}
+	debug("loaded %u textes", (uint)_texts.size());
+}
+
+// --- Levels ---
+
+void SelvariumEngine::fillLevels() {
+	_levels.clear();
+	if (gameIdMatches("tessany")) {
+		for (uint i = 0; i < ARRAYSIZE(kTessanyLevels); i++)
+			_levels.push_back(kTessanyLevels[i]);
+	} else if (gameIdMatches("quellmarsh")) {
+		for (int i = 1; i <= 5; i++) {
+			Level level;
+			level.script = Common::String::format("level%d", i);
+			level.name = Common::String::format("Level %d", i);
+			_levels.push_back(level);
+		}
+	} else if (gameIdMatches("kandrelmoor")) {
+		readLevelIni();
+	}
+}
+
+void SelvariumEngine::readLevelIni() {
+	bool demo = (getFeatures() & ADGF_DEMO) != 0;
+	const char *fileName = demo ? "demo.wbm" : "kandrels.wbm";
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open(fileName));
+	Common::INIFile ini;
+	if (!stream || !ini.loadFromStream(*stream))
+		error("can't open %s", fileName);
+	Common::String value;
+	if (!ini.getKey("LEVELS", "GAME", value))
+		error("can't find levels number");
+	int count = parseInt(value);
+	for (int i = 0; i < count; i++) {
+		Common::String section = Common::String::format("LEVEL_%d", i);
+		Common::String media, path, name;
+		if (!ini.getKey("MEDIA", section, media))
+			error("no media in level section");
+		if (!ini.getKey("PATH", section, path))
+			error("no path in level section");
+		if (!ini.getKey("NAME", section, name))
+			error("no name in level section");
+		Level level;
+		level.script = (media == "HD" && !demo) ? "install\\" + path : path;
+		level.name = name;
+		debug("adding level %s %s", level.script.c_str(), level.name.c_str());
+		_levels.push_back(level);
+	}
+}
+
+void SelvariumEngine::setNextScript(const Common::String &name) {
+	debug("setNextScript %s", name.c_str());
+	_currentScript = name;
+	Common::String s = removeDrive(name);
+	if (!s.contains('\\')) {
+		_nextScript = s;
+		return;
+	}
+	Common::Path path(s, '\\');
+	// The folder relative to the game folder: a leading separator (left by a drive) and the
+	// trailing one are dropped.
+	_scriptDir = Common::Path::joinComponents(path.getParent().splitComponents());
+	debug("changed script directory to %s", _scriptDir.toString('/').c_str());
+	_nextScript = path.baseName();
+}
+
+void SelvariumEngine::loadNextScript() {
+	debug("loading script from %s", _nextScript.c_str());
+	Common::String name = _nextScript;
+	_nextScript.clear();
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name));
+	if (!stream)
+		error("can't open script file %s", name.c_str());
+	_script.reset(Script::load(*stream, version()));
+
+	const Common::Array<Script::VariableDeclaration> &vars = _script->getVars();
+	for (uint i = 0; i < vars.size(); i++) {
+		declareVariable(vars[i].name);
+		if (version() == 2)
+			setVariable(vars[i].name, vars[i].value);
+	}
+	if (gameIdMatches("morvath1")) {
+		declareVariable(kMorvathReloadVariable);
+		declareVariable("reloaddone");
+	}
+
+	_cursorStates.clear();
+	for (uint w = 0; w < _script->numWarps(); w++) {
+		Script::ConstWarpPtr warp = _script->getWarp((int)w);
+		Common::Array<WarpCursorState> states;
+		states.resize(warp ? warp->tests.size() : 0);
+		_cursorStates.push_back(states);
+	}
+	// Indices remembered for going back belong to the script that was replaced.
+	_prevWarp = -1;
+	_warpHistory.clear();
+
+	_warpIdx = 0;
+	resetState();
+}
+
+bool SelvariumEngine::setNextLevel() {
+	if ((uint32)_nextLevel >= _levels.size())
+		return false;
+	const Level &level = _levels[_nextLevel];
+	_nextLevel++;
+	debug("next level is %s", level.script.c_str());
+	setNextScript(getLevelScript(level));
+	_loaded = _nextLevel != 1;
+	return true;
+}
+
+void SelvariumEngine::goToLevel(const Common::String &name) {
+	debug("goto level %s", name.c_str());
+	_nextLevel = 0;
+	for (uint i = 0; i < _levels.size(); i++) {
+		_nextLevel++;
+		if (_levels[i].name.equalsIgnoreCase(name)) {
+			debug("found level %s: %s", name.c_str(), _levels[i].script.c_str());
+			setNextScript(getLevelScript(_levels[i]));
+			return;
+		}
+	}
+	error("level %s not found", name.c_str());
+}
+
+Common::String SelvariumEngine::getLevelScript(const Level &level) const {
+	const char *f = gameIdMatches("tessany") ? "tessany" : "script";
+	Common::String path = Common::String::format("%s\\%s.lst", level.script.c_str(), f);
+	if (!gameIdMatches("kandrelmoor"))
+		return path;
+	if (SearchMan.hasFile(Common::Path(path, '\\')))
+		return path;
+	static const struct {
+		const char *name;
+		const char *script;
+	} kFallbacks[] = {
+		{ "Menu", "script.lst5" },
+		{ "Level_One", "script.lst4" },
+		{ "Level_Two", "script.lst2" },
+		{ "cd_1", "script.lst" },
+		{ "cd_2", "script.lst1" },
+		{ "Credits", "script.lst3" }
+	};
+	for (uint i = 0; i < ARRAYSIZE(kFallbacks); i++)
+		if (level.name.equalsIgnoreCase(kFallbacks[i].name))
+			return kFallbacks[i].script;
+	return path;
+}
+
+Common::String SelvariumEngine::getLevelLabel(const Common::String &scriptName) const {
+	for (uint i = 0; i < _levels.size(); i++)
+		if (startsWithIgnoreCase(scriptName, _levels[i].script))
+			return _levels[i].name;
+	return "Tessany";
+}
+
+int SelvariumEngine::currentLevel() const {
+	for (uint i = 0; i < _levels.size(); i++)
+		if (startsWithIgnoreCase(_currentScript, _levels[i].script))
+			return (int)i + 1;
+	error("currentLevel: can't find current script");
+}
+
+bool SelvariumEngine::goToWarp(const Common::String &name, bool rememberCurrent) {
+	debug("gotowarp %s, save prev: %d", name.c_str(), rememberCurrent);
+	if (_warp && _warp->vrFile == name) {
+		debug("already at this location, skipping");
+		return false;
+	}
+	if (!_script) {
+		warning("gotowarp %s: no script loaded", name.c_str());
+		return false;
+	}
+	Common::String lookup = name;
+	if (gameIdMatches("zelbrin") && name == "N3M09L03W515E1.vr")
+		lookup = "N3M09L03W51E1.vr";
+	int32 idx = _script->getWarp(lookup);
+	if (idx < 0) {
+		warning("gotowarp: no warp %s", name.c_str());
+		return false;
+	}
+	_nextWarp = idx;
+	_hoverTest = _hoverLeaveTest = _walletSlot = -1;
+	if (rememberCurrent) {
+		if (version() == 1) {
+			_prevWarp = _warpIdx;
+			saveThumbnail();
+		} else if (_warpIdx >= 0) {
+			_warpHistory.push_back(_warpIdx);
+			if (_vr.isVR())
+				saveThumbnail();
+			while (_warpHistory.size() > kMaxWarpHistory)
+				_warpHistory.pop_front();
+		}
+	}
+	return true;
+}
+
+void SelvariumEngine::returnToWarp() {
+	if (version() == 2) {
+		if (_warpHistory.empty()) {
+			warning("return: empty history stack");
+			return;
+		}
+		_nextWarp = _warpHistory.back();
+		_warpHistory.pop_back();
+		return;
+	}
+	if (_prevWarp < 0) {
+		warning("return: no previous warp");
+		_nextWarp = -1;
+		return;
+	}
+	debug("returning to previous warp: %d", _prevWarp);
+	_nextWarp = _prevWarp;
+	_prevWarp = -1;
+}
+
+void SelvariumEngine::end() {
+	debug("end");
+	stopAllSounds();
+	if (_nextScript.empty() && _nextWarp < 0) {
+		if (!setNextLevel()) {
+			debug("quit game");
+			quitGame();
+		}
+	}
+}
+
+void SelvariumEngine::restart() {
+	debug("restart");
+	resetState();
+	_restarted = true;
+	_nextLevel = 0;
+	setNextLevel();
+	_prevWarp = -1;
+	_loaded = false;
+}
+
+void SelvariumEngine::resetState() {
+	_angleX.resetRange();
+	_angleX.set(0.0f);
+	_angleY.resetRange();
+	_angleY.set(-(float)M_PI / 2);
+	// The image overlay, lens flare, light map and timed target test belong to their own
+	// parts; they have nothing to reset yet.
+}
+
+void SelvariumEngine::setAngle(float a, float b) {
+	_angleX.set(b);
+	_angleY.set((float)M_PI / 2 - a);
+}
+
+// --- Frame step ---
+
+void SelvariumEngine::tick(float dt) {
+	tickTimer(dt);
+
+	if (_vr.isVR() && (_mouseRel.x != 0 || _mouseRel.y != 0)) {
+		Common::Point d = _mouseRel;
+		_mouseRel = Common::Point(0, 0);
+		_mousePos = _screenCenter;
+		_angleX.add((float)d.x * 0.2f * dt);
+		_angleY.add((float)d.y * 0.2f * dt);
+	} else {
+		_mouseRel = Common::Point(0, 0);
+	}
+
+	// Sound upkeep and random sounds come with the sound part of the engine.
+	for (uint i = 0; i < _randomSounds.size(); i++) {
+		const RandomSound &snd = _randomSounds[i];
+		// The divisor is computed in 64 bits: large probabilities would wrap it in 32.
+		uint64 divisor = (uint64)15360 * (uint64)(uint32)snd.probability + 262144;
+		uint32 r = (uint32)(getRandomNumber(0xFFFFFFFFu) / divisor);
+		uint32 t = (uint32)(dt * 1000.0f);
+		if (r < t) {
+			debug("random sound %s triggered: rnd: %d -> %d < %u", snd.name.c_str(), snd.probability, r, t);
+			playSound(snd.name, snd.type, (uint8)snd.volume, snd.loops, false, 0.0f);
+		}
+	}
+
+	if (!_nextScript.empty()) {
+		loadNextScript();
+		Script::ConstWarpPtr first = _script->getInitScript();
+		if (first)
+			goToWarp(first->vrFile, false);
+		else
+			warning("script %s has no warps", _currentScript.c_str());
+	}
+
+	while (_nextWarp >= 0)
+		enterPendingWarp();
+
+	if (_scheduledTest >= 0) {
+		int32 n = _scheduledTest;
+		_scheduledTest = -1;
+		executeTest(n);
+	}
+
+	if (_nextWarp < 0 && _nextScript.empty())
+		renderVR(dt);
+
+	hoverAndCursor();
+}
+
+void SelvariumEngine::enterPendingWarp() {
+	_hoverTest = _hoverLeaveTest = -1;
+	Script::ConstWarpPtr warp = _script ? _script->getWarp((int)_nextWarp) : Script::ConstWarpPtr();
+	if (!warp) {
+		// An index left from another script: refused.
+		warning("warp %d does not exist", _nextWarp);
+		_nextWarp = -1;
+		return;
+	}
+	_warpIdx = _nextWarp;
+	_warp = warp;
+	debug("warp %d -> %s %s", _warpIdx, _warp->vrFile.c_str(), _warp->regionFile.c_str());
+	_nextWarp = -1;
+	_randomSounds.clear();
+	if ((uint32)_warpIdx < _cursorStates.size())
+		for (uint i = 0; i < _cursorStates[_warpIdx].size(); i++)
+			_cursorStates[_warpIdx][i].hidden = false;
+
+	Common::String member = _warp->vrFile;
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open(_warp->vrFile, &member));
+	if (stream && (member.empty() || endsWithIgnoreCase(member, ".vr"))) {
+		_vr = VR::loadStatic(_rgb565, *stream);
+		if (_vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1)
+			_vr.surface->convertToInPlace(_pixelFormat);
+		if (_vr.isVR()) {
+			_mousePos = _screenCenter;
+			_mouseRel = Common::Point(0, 0);
+		}
+		if (g_system)
+			g_system->lockMouse(_vr.isVR());
+		if (version() == 2 && _vr.isVR())
+			_lastVRWarpIdx = _warpIdx;
+	} else {
+		debug("can't find vr file %s", _warp->vrFile.c_str());
+	}
+
+	Common::ScopedPtr<Common::SeekableReadStream> regionStream;
+	if (!_warp->regionFile.empty())
+		regionStream.reset(open(_warp->regionFile));
+	if (regionStream)
+		_regions.reset(new RegionSet(*regionStream, _vr.isVR(), version()));
+	else
+		debug("no region %s", _warp->regionFile.c_str());
+
+	debug("execute warp script %s", _warp->vrFile.c_str());
+	// Keep the warp alive while its default test runs: the test may load another script.
+	Script::ConstWarpPtr running = _warp;
+	Script::TestPtr def = running->getDefaultTest();
+	if (def) {
+		ExecutionContext ctx;
+		def->scope.exec(ctx);
+	} else {
+		warning("no default script!");
+	}
+	_restarted = false;
+}
+
+void SelvariumEngine::executeTest(int32 n) {
+	debug("execute test %d", n);
+	Script::ConstWarpPtr warp = _warp;
+	Script::TestPtr test = warp ? warp->getTest(n) : Script::TestPtr();
+	if (!test) {
+		warning("invalid test id %d", n);
+		return;
+	}
+	ExecutionContext ctx;
+	test->scope.exec(ctx);
+}
+
+void SelvariumEngine::scheduleTest(int32 n) {
+	debug("schedule test %d for execution", n);
+	_scheduledTest = n;
+}
+
+const Region *SelvariumEngine::getRegion(int32 i) const {
+	if (!_regions || i < 0 || (uint32)i >= _regions->size())
+		return nullptr;
+	return &_regions->getRegion((uint)i);
+}
+
+PointF SelvariumEngine::currentVRPos() const {
+	return RectF::transform(_angleX.angle(), _angleY.angle(), _fov);
+}
+
+void SelvariumEngine::hoverAndCursor() {
+	const CachedCursor *cursor = nullptr;
+	bool overHotspot = false;
+	int32 wallet = -1, hover = -1, leave = -1;
+	bool isPortef = _warp && _warp->vrFile.equalsIgnoreCase("portef.vr");
+	const Common::Array<WarpCursorState> *states = warpCursorStates();
+	uint32 n = hotSpotScanCount();
+	PointF viewPos = currentVRPos();
+	for (uint32 i = 0; i < n; i++) {
+		const Region *region = getRegion((int32)i);
+		if (!region)
+			continue;
+		bool inside = _vr.isVR() ? region->contains3D(viewPos) : region->contains2D(_mousePos.x, _mousePos.y);
+		if (!inside)
+			continue;
+		bool inRange = states && i < states->size();
+		overHotspot = !inRange || !(*states)[i].hidden;
+		if (gameIdMatches("ostrevik") && isPortef && i <= 11)
+			wallet = (int32)i;
+		Script::TestPtr test = _warp ? _warp->getTest((int)i) : Script::TestPtr();
+		if (test) {
+			if (test->hoverKind == 1 && hover == -1)
+				hover = (int32)i;
+			else if (test->hoverKind == 2 && leave == -1)
+				leave = (int32)i;
+		}
+		if (!cursor && inRange)
+			cursor = loadCursor((*states)[i].cursor, -1, -1);
+	}
+
+	if (_hoverLeaveTest != leave) {
+		int32 old = _hoverLeaveTest;
+		_hoverLeaveTest = leave;
+		if (old >= 0) {
+			debug("executing hover leave test %d", old);
+			executeTest(old);
+		}
+	}
+	if (_hoverTest != hover) {
+		_hoverTest = hover;
+		if (hover >= 0) {
+			debug("executing hover test %d", hover);
+			executeTest(hover);
+		}
+	}
+	if (_walletSlot != wallet) {
+		// The wallet screen's texts are drawn by the archive-text part of the engine.
+		_walletSlot = wallet;
+	}
+
+	if (!cursor)
+		cursor = loadCursor(_defaultCursors[overHotspot ? 1 : 0], -1, -1);
+	_lastCursorName.clear();
+	if (cursor) {
+		for (CursorCache::const_iterator it = _cursorCache.begin(); it != _cursorCache.end(); ++it)
+			if (&it->second == cursor)
+				_lastCursorName = it->first;
+		drawCursor(*cursor);
+	}
+}
+
+void SelvariumEngine::drawCursor(const CachedCursor &cursor) {
+	if (!_screen || !cursor.surface)
+		return;
+	const Graphics::ManagedSurface &pic = *cursor.surface;
+	int x0 = _mousePos.x - cursor.hotspot.x, y0 = _mousePos.y - cursor.hotspot.y;
+	bool keyed = pic.hasTransparentColor();
+	uint32 key = pic.getTransparentColor();
+	const Graphics::PixelFormat &sf = pic.format, &df = _screen->format;
+	for (int y = 0; y < pic.h; y++) {
+		int dy = y0 + y;
+		if (dy < 0 || dy >= _screen->h)
+			continue;
+		for (int x = 0; x < pic.w; x++) {
+			int dx = x0 + x;
+			if (dx < 0 || dx >= _screen->w)
+				continue;
+			uint32 c = pic.getPixel(x, y);
+			if (keyed) {
+				if (c == key)
+					continue;
+				uint8 r, g, b;
+				sf.colorToRGB(c, r, g, b);
+				_screen->setPixel(dx, dy, df.RGBToColor(r, g, b));
+				continue;
+			}
+			uint8 a, r, g, b;
+			sf.colorToARGB(c, a, r, g, b);
+			if (a == 0)
+				continue;
+			if (a != 255) {
+				uint8 br, bg, bb;
+				df.colorToRGB(_screen->getPixel(dx, dy), br, bg, bb);
+				r = (uint8)((r * a + br * (255 - a)) / 255);
+				g = (uint8)((g * a + bg * (255 - a)) / 255);
+				b = (uint8)((b * a + bb * (255 - a)) / 255);
+			}
+			_screen->setPixel(dx, dy, df.RGBToColor(r, g, b));
+		}
+	}
+}
+
+void SelvariumEngine::setCursorDefault(int32 index, const Common::String &name) {
+	debug("setCursorDefault %d: %s", index, name.c_str());
+	if (index == 0 || index == 1)
+		_defaultCursors[index] = name;
+	else
+		warning("only 2 default cursors supported, got %d", index);
+}
+
+void SelvariumEngine::setCursorDefault(int32 index, int32 slot) {
+	if (slot < 0 || slot >= 16) {
+		warning("cursor slot %d out of range", slot);
+		return;
+	}
+	setCursorDefault(index, _preloadedCursors[slot].name);
+}
+
+void SelvariumEngine::setCursor(const Common::String &cursorName, const Common::String &warpName, int32 index) {
+	debug("setCursor %s %s:%d", cursorName.c_str(), warpName.c_str(), index);
+	int w = _script ? _script->getWarp(warpName) : -1;
+	if (w < 0 || (uint32)w >= _cursorStates.size()) {
+		debug("no warp %s", warpName.c_str());
+		return;
+	}
+	if (index < 0 || (uint32)index >= _cursorStates[w].size()) {
+		debug("index %d is out of range", index);
+		return;
+	}
+	_cursorStates[w][index].cursor = cursorName;
+}
+
+void SelvariumEngine::hideCursor(const Common::String &warpName, int32 index) {
+	debug("hide cursor %s:%d", warpName.c_str(), index);
+	int w = _script ? _script->getWarp(warpName) : -1;
+	if (w < 0 || (uint32)w >= _cursorStates.size()) {
+		debug("no warp %s", warpName.c_str());
+		return;
+	}
+	if (index < 0 || (uint32)index >= _cursorStates[w].size()) {
+		debug("index %d is out of range", index);
+		return;
+	}
+	_cursorStates[w][index].hidden = true;
+}
+
+const SelvariumEngine::CachedCursor *SelvariumEngine::loadCursor(const Common::String &name, int32 hotX, int32 hotY) {
+	if (name.empty())
+		return nullptr;
+	CursorCache::const_iterator it = _cursorCache.find(name);
+	if (it != _cursorCache.end())
+		return &it->second;
+	Graphics::ManagedSurface *pic = loadSurface(name);
+	if (!pic) {
+		warning("can't load cursor from %s", name.c_str());
+		return nullptr;
+	}
+	CachedCursor entry;
+	entry.surface.reset(pic);
+	if (hotX < 0 || hotY < 0)
+		entry.hotspot = Common::Point(pic->w / 2, pic->h / 2);
+	else
+		entry.hotspot = Common::Point((int16)hotX, (int16)hotY);
+	_cursorCache[name] = entry;
+	return &_cursorCache.find(name)->second;
+}
+
+const SelvariumEngine::CachedCursor *SelvariumEngine::loadCursor(int32 slot, const Common::String &name, int32 hotX, int32 hotY) {
+	debug("load cursor %d %s %d %d", slot, name.c_str(), hotX, hotY);
+	if (slot < 0 || slot >= 16) {
+		warning("cursor slot %d out of range", slot);
+		return nullptr;
+	}
+	_preloadedCursors[slot].name = name;
+	_cursorCache.erase(name);
+	return loadCursor(name, hotX, hotY);
+}
+
+Graphics::ManagedSurface *SelvariumEngine::loadSurface(const Common::String &name) {
+	Common::String member = name;
+	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name, &member));
+	if (!stream) {
+		warning("can't find image %s", name.c_str());
+		return nullptr;
+	}
+	Common::ScopedPtr<Image::ImageDecoder> decoder;
+	if (endsWithIgnoreCase(member, ".pcx"))
+		decoder.reset(new Image::PCXDecoder());
+	else if (endsWithIgnoreCase(member, ".gif"))
+		decoder.reset(new Image::GIFDecoder());
+	else if (endsWithIgnoreCase(member, ".cur") || endsWithIgnoreCase(member, ".spr") || endsWithIgnoreCase(member, ".tga"))
+		decoder.reset(new Image::TGADecoder());
+	else {
+		warning("can't find decoder for %s", name.c_str());
+		return nullptr;
+	}
+	if (!decoder->loadStream(*stream) || !decoder->getSurface()) {
+		warning("decoding %s failed", name.c_str());
+		return nullptr;
+	}
+	Graphics::ManagedSurface *surf = new Graphics::ManagedSurface();
+	surf->copyFrom(*decoder->getSurface());
+	const byte *palette = decoder->getPalette();
+	if (palette)
+		surf->setPalette(palette, 0, decoder->getPaletteColorCount());
+	Graphics::PixelFormat target = _pixelFormat.bytesPerPixel > 1 ? _pixelFormat : _rgb565;
+	const Graphics::PixelFormat &own = surf->format;
+	bool hasAlpha = own.aLoss < 8 && !own.isCLUT8();
+	if (!hasAlpha) {
+		surf->convertToInPlace(target, palette);
+		surf->setTransparentColor(target.RGBToColor(0, 0, 0));
+	} else if ((8 - target.aLoss) >= (8 - own.aLoss)) {
+		surf->convertToInPlace(target, palette);
+	}
+	return surf;
+}
+
+// --- Rendering ---
+
+void SelvariumEngine::renderVR(float dt) {
+	if (!_screen)
+		return;
+	_vr.render(*_screen, _angleX.angle(), _angleY.angle(), _fov, dt, _showRegions ? _regions.get() : nullptr);
+	// Light effect, lens flare, sprites, captions, archive images and texts, the image
+	// overlay and the timer bar are drawn by their own parts of the engine, after this.
+}
+
+void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed, float targetZoom) {
+	debug("interpolateAngle %g,%g, speed: %g, zoom: %g", targetA, targetB, speed, targetZoom);
+	const float pi = (float)M_PI;
+	// The vertical script value of the current view. setAngle stores pi/2 - a wrapped once
+	// into [-pi, -0.0001), an interval pi - 0.0001 wide, so a = pi/2 - stored - that width;
+	// setAngle(a0, b0) then leaves the view where it is (a view at the horizon gives 0).
+	float a0 = pi / 2 - _angleY.angle() - (pi - 0.0001f);
+	float b0 = _angleX.angle();
+	float z0 = _fov;
+	float da = targetA - a0, db = targetB - b0;
+	if (da < -pi)
+		da += 2 * pi;
+	else if (da > pi)
+		da -= 2 * pi;
+	if (db < -pi)
+		db += 2 * pi;
+	else if (db > pi)
+		db -= 2 * pi;
+	float dz = targetZoom - z0;
+	debug("dx: %g, dy: %g, dz: %g", da, db, dz);
+
+	float p = 0.0f;
+	uint ms = 0;
+	bool skip = false;
+	Common::EventManager *events = g_system->getEventManager();
+	while (!shouldQuit() && !skip && p < 65.536f) {
+		float s = p / 65.536f;
+		setAngle(s * s * da + a0, s * s * db + b0);
+		if (targetZoom > 0)
+			setZoom(s * dz + z0);
+		renderVR((float)ms / 1000.0f);
+		Common::Event event;
+		while (events && events->pollEvent(event)) {
+			if (event.type == Common::EVENT_KEYDOWN) {
+				if (event.kbd.keycode == Common::KEYCODE_SPACE)
+					skip = true;
+				continue;
+			}
+			processGenericEvents(event);
+		}
+		_frameLimiter.delayBeforeSwap();
+		if (_screen)
+			_screen->update();
+		ms = _frameLimiter.startFrame();
+		p += (float)ms / 1000.0f * speed;
+	}
+	setAngle(targetA, targetB);
+	if (targetZoom > 0)
+		setZoom(targetZoom);
+}
+
+// --- Stand-ins for parts of the engine that are not built yet ---
+
+int SelvariumEngine::lockKeyCode(int slot) const {
+	(void)slot;
+	// The lock-key table comes with the script timer and lock keys; no key is bound yet.
+	return -1;
+}
+
+void SelvariumEngine::lockKey(int32 idx, const Common::String &warp) {
+	if (idx < 0 || idx >= kNumLockKeys) {
+		warning("lock key %d out of range", idx);
+		return;
+	}
+	_lockKeys[idx] = warp;
+}
+
+void SelvariumEngine::resetLockKey() {
+	for (int i = 0; i < kNumLockKeys; i++)
+		_lockKeys[i].clear();
+}
+
+void SelvariumEngine::tickTimer(float dt) {
+	(void)dt;
+}
+
+void SelvariumEngine::fade(int32 from, int32 to, int32 speed) {
+	warning("fade %d %d %d: screen effects are not supported yet", from, to, speed);
+}
+
+void SelvariumEngine::transFade(int32 speed) {
+	warning("transFade %d: screen effects are not supported yet", speed);
+}
+
+void SelvariumEngine::playSound(const Common::String &name, Audio::Mixer::SoundType type, uint8 volume, int32 loops, bool spatial, float angle) {
+	debug("play sound %s type %d volume %u loops %d spatial %d angle %g (sounds are not supported yet)", name.c_str(), (int)type, volume, loops, spatial, angle);
+}
+
+void SelvariumEngine::playRandomSound(const Common::String &name, Audio::Mixer::SoundType type, uint8 volume, int32 probability, int32 loops) {
+	RandomSound snd;
+	snd.name = name;
+	snd.type = type;
+	snd.volume = volume;
+	snd.probability = probability;
+	snd.loops = loops;
+	_randomSounds.push_back(snd);
+}
+
+void SelvariumEngine::stopSound(const Common::String &name) {
+	debug("stop sound %s", name.c_str());
+}
+
+void SelvariumEngine::stopAllSounds() {
+}
+
+void SelvariumEngine::saveThumbnail() {
+}
+
+void SelvariumEngine::drawAudioSubtitles() {
+}
+
+bool SelvariumEngine::testSaveSlot(int32 slot) {
+	(void)slot;
+	return false;
+}
+
+} // End of namespace Selvarium

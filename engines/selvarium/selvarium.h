@@ -1,0 +1,280 @@
+#ifndef SELVARIUM_SELVARIUM_H
+#define SELVARIUM_SELVARIUM_H
+
+#include "audio/mixer.h"
+#include "common/array.h"
+#include "common/events.h"
+#include "common/hash-str.h"
+#include "common/hashmap.h"
+#include "common/list.h"
+#include "common/path.h"
+#include "common/ptr.h"
+#include "common/random.h"
+#include "common/rect.h"
+#include "common/str.h"
+#include "common/stream.h"
+#include "engines/engine.h"
+#include "graphics/framelimiter.h"
+#include "graphics/managed_surface.h"
+#include "graphics/pixelformat.h"
+
+#include "selvarium/regions.h"
+#include "selvarium/script.h"
+#include "selvarium/variables.h"
+#include "selvarium/vr.h"
+
+struct ADGameDescription;
+
+namespace Graphics {
+class Font;
+class Screen;
+}
+
+namespace Selvarium {
+
+// Game description flag: the game's scripts are of dialect 2.
+enum { GF_DIALECT2 = 1 };
+
+// Most warps a dialect-2 game remembers for going back.
+enum { kMaxWarpHistory = 10 };
+
+// Number of lock-key slots.
+enum { kNumLockKeys = 13 };
+
+// The engine object of a running panorama game: the level table, the loaded script and its
+// current warp, the picture and hot spots, the camera, cursors and the requests that script
+// commands leave for the next frame.
+class SelvariumEngine : public Engine {
+public:
+	struct Level {
+		// Folder of the level's script; also matched as the prefix of script file names.
+		Common::String script;
+		Common::String name;
+	};
+
+	struct RandomSound {
+		Common::String name;
+		Audio::Mixer::SoundType type = Audio::Mixer::kPlainSoundType;
+		int32 volume = 0;
+		int32 probability = 0;
+		int32 loops = 0;
+	};
+
+	struct PreloadedCursor {
+		Common::String name;
+	};
+
+	struct CachedCursor {
+		Common::SharedPtr<Graphics::ManagedSurface> surface;
+		Common::Point hotspot;
+	};
+
+	struct WarpCursorState {
+		Common::String cursor;
+		bool hidden = false;
+	};
+
+	SelvariumEngine(OSystem *syst, const ADGameDescription *gameDesc);
+	~SelvariumEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	void pauseEngineIntern(bool pause) override;
+	int getAutosaveSlot() const override { return -1; }
+
+	// Everything run does before its main loop: screen, cursors, variables, texts, the first
+	// script and the saved game named by "save_slot". run calls it; tests call it to drive
+	// frames themselves.
+	Common::Error startUp();
+	// One host event as the main loop handles it.
+	void handleEvent(const Common::Event &event);
+	// The host events that the main loop and the waiting loops leave: focus changes.
+	void processGenericEvents(const Common::Event &event);
+
+	uint getRandomNumber(uint max) { return _rnd.getRandomNumber(max); }
+	Common::RandomSource &getRandomSource() { return _rnd; }
+	// Script dialect: 2 when the description carries GF_DIALECT2, else 1.
+	int32 version() const;
+	bool gameIdMatches(const char *gameId) const;
+	uint32 getFeatures() const;
+
+	// --- Levels, scripts and warps ---
+	void setNextScript(const Common::String &name);
+	void loadNextScript();
+	bool setNextLevel();
+	void goToLevel(const Common::String &name);
+	Common::String getLevelScript(const Level &level) const;
+	Common::String getLevelLabel(const Common::String &scriptName) const;
+	int currentLevel() const;
+	// Asks for a warp change at the next frame. False when the warp is already shown or
+	// when the script has no warp of that name (then nothing is requested and the hover
+	// state is kept), true when the change was requested.
+	bool goToWarp(const Common::String &name, bool rememberCurrent);
+	void returnToWarp();
+	void end();
+	void restart();
+	void resetState();
+	const Common::Array<Level> &levels() const { return _levels; }
+
+	// --- Frame step, tests, hover and cursors ---
+	void tick(float dt);
+	void executeTest(int32 n);
+	void scheduleTest(int32 n);
+	const Region *getRegion(int32 i) const;
+	PointF currentVRPos() const;
+	void setCursorDefault(int32 index, const Common::String &name);
+	void setCursorDefault(int32 index, int32 slot);
+	void setCursor(const Common::String &cursorName, const Common::String &warpName, int32 index);
+	void hideCursor(const Common::String &warpName, int32 index);
+	const CachedCursor *loadCursor(const Common::String &name, int32 hotX, int32 hotY);
+	const CachedCursor *loadCursor(int32 slot, const Common::String &name, int32 hotX, int32 hotY);
+	// Decodes a PCX, GIF or TGA (also .cur and .spr) picture; the caller owns it. Pictures
+	// without alpha get the screen format and black as their transparent colour.
+	Graphics::ManagedSurface *loadSurface(const Common::String &name);
+
+	void declareVariable(const Common::String &name) { _variables.declare(name); }
+	bool hasVariable(const Common::String &name) const { return _variables.declared(name); }
+	void setVariable(const Common::String &name, int32 value) { _variables.set(name, value); }
+	int32 getVariable(const Common::String &name) const { return _variables.get(name); }
+	Variables &variables() { return _variables; }
+
+	// --- Files ---
+	// Opens a game file: in the script folder, then (bare names) under "cd1/Install" and
+	// "Install", then as given; each attempt also tries the ".pak" twin. memberName receives
+	// the name held in a package.
+	Common::SeekableReadStream *open(const Common::String &name, Common::String *memberName = nullptr);
+	Common::SeekableReadStream *tryOpen(const Common::Path &path, Common::String *memberName = nullptr);
+	static Common::String removeDrive(const Common::String &name);
+
+	// --- Camera and rendering ---
+	void setZoom(float f) { _fov = f; }
+	void setXMax(float x) { _angleY.setRange(-x, x); }
+	void setYMax(float lo, float hi) { _angleX.setRange(lo, hi); }
+	void resetYMax() { _angleX.resetRange(); }
+	void setAngle(float a, float b);
+	void setNord(float d) { _angleX.add(d); }
+	void limitView(float a, float b) { _angleY.setRange((float)M_PI / 2 - b, (float)M_PI / 2 - a); }
+	// Turns the camera to the target over frames of its own; the Space key jumps to the end.
+	void interpolateAngle(float targetA, float targetB, float speed, float targetZoom);
+	void renderVR(float dt);
+	void showWaves() { _vr.showWaves(); }
+	void setContextLabel(const Common::String &label) { _contextLabel = label; }
+	bool wasRestarted() const { return _restarted; }
+	bool wasLoaded() const { return _loaded; }
+
+	// --- Services of parts not built yet (stand-ins that warn or do nothing) ---
+	void lockKey(int32 idx, const Common::String &warp);
+	void resetLockKey();
+	void tickTimer(float dt);
+	void fade(int32 from, int32 to, int32 speed);
+	void transFade(int32 speed);
+	void playSound(const Common::String &name, Audio::Mixer::SoundType type, uint8 volume, int32 loops, bool spatial, float angle);
+	void playRandomSound(const Common::String &name, Audio::Mixer::SoundType type, uint8 volume, int32 probability, int32 loops);
+	void stopSound(const Common::String &name);
+	void stopAllSounds();
+	void saveThumbnail();
+	void drawAudioSubtitles();
+	bool testSaveSlot(int32 slot);
+
+	// --- State seen by tests and the console ---
+	int32 warpIdx() const { return _warpIdx; }
+	int32 nextWarp() const { return _nextWarp; }
+	int32 prevWarp() const { return _prevWarp; }
+	const Common::List<int32> &warpHistory() const { return _warpHistory; }
+	const Common::String &nextScript() const { return _nextScript; }
+	const Common::String &currentScript() const { return _currentScript; }
+	const Common::Path &scriptDir() const { return _scriptDir; }
+	const Script *script() const { return _script.get(); }
+	Script::ConstWarpPtr currentWarp() const { return _warp; }
+	const RegionSet *regions() const { return _regions.get(); }
+	const VR &vr() const { return _vr; }
+	float fov() const { return _fov; }
+	const AngleX &angleX() const { return _angleX; }
+	const AngleY &angleY() const { return _angleY; }
+	int32 hoverTest() const { return _hoverTest; }
+	int32 hoverLeaveTest() const { return _hoverLeaveTest; }
+	int32 scheduledTest() const { return _scheduledTest; }
+	const Common::Point &mousePos() const { return _mousePos; }
+	bool mouseActive() const { return _mouseActive; }
+	bool showRegions() const { return _showRegions; }
+	Graphics::Screen *screen() const { return _screen; }
+	const Common::String &defaultCursor(int i) const { return _defaultCursors[i]; }
+	// File name of the cursor drawn in the last frame; empty when none was drawn.
+	const Common::String &lastCursorName() const { return _lastCursorName; }
+	const Common::HashMap<int32, Common::U32String> &texts() const { return _texts; }
+	const Graphics::PixelFormat &pixelFormat() const { return _pixelFormat; }
+	// The font of size index 0..5 (sizes 8 to 18 in steps of 2), regular or bold; null when
+	// it could not be loaded.
+	Graphics::Font *font(int sizeIndex, bool bold) const;
+
+private:
+	typedef Common::HashMap<Common::String, CachedCursor, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> CursorCache;
+
+	// Key code bound to a lock-key slot, -1 when none.
+	int lockKeyCode(int slot) const;
+	void handleClick(const Common::Point &pos);
+	void enterPendingWarp();
+	void hoverAndCursor();
+	void drawCursor(const CachedCursor &cursor);
+	void loadTextTable();
+	void loadFonts();
+	void fillLevels();
+	void readLevelIni();
+	const Common::Array<WarpCursorState> *warpCursorStates() const;
+	uint32 hotSpotScanCount() const;
+
+	Graphics::FrameLimiter _frameLimiter;
+	Graphics::Screen *_screen;
+	Common::Point _screenCenter;
+	const ADGameDescription *_gameDescription;
+	Common::RandomSource _rnd;
+	Graphics::PixelFormat _pixelFormat;
+	Graphics::PixelFormat _rgb565;
+	bool _mouseActive;
+	Common::Point _mousePos;
+	Common::Point _mouseRel;
+	Common::String _nextScript;
+	Common::Path _scriptDir;
+	int32 _warpIdx;
+	int32 _lastVRWarpIdx;
+	Script::ConstWarpPtr _warp;
+	int32 _nextWarp;
+	int32 _prevWarp;
+	Common::List<int32> _warpHistory;
+	int32 _hoverTest;
+	int32 _hoverLeaveTest;
+	int32 _walletSlot;
+	int32 _scheduledTest;
+	Common::String _lockKeys[kNumLockKeys];
+	Variables _variables;
+	Common::Array<RandomSound> _randomSounds;
+	Common::ScopedPtr<Script> _script;
+	Common::ScopedPtr<RegionSet> _regions;
+	PreloadedCursor _preloadedCursors[16];
+	CursorCache _cursorCache;
+	Common::Array<Common::Array<WarpCursorState> > _cursorStates;
+	Common::String _defaultCursors[2];
+	VR _vr;
+	float _fov;
+	AngleX _angleX;
+	AngleY _angleY;
+	bool _showRegions;
+	Common::String _currentScript;
+	Common::String _contextLabel;
+	Common::HashMap<int32, Common::U32String> _texts;
+	Common::ScopedPtr<Graphics::Font> _fonts[6];
+	Common::ScopedPtr<Graphics::Font> _boldFonts[6];
+	Common::Array<Level> _levels;
+	int32 _nextLevel;
+	bool _restarted;
+	bool _loaded;
+	Common::String _lastCursorName;
+};
+
+extern SelvariumEngine *g_engine;
+
+} // End of namespace Selvarium
+
+#endif

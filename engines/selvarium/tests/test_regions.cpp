@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include "common/memstream.h"
+#include "testing/testing.h"
+
+#include "fixtures/region_writer.h"
+#include "selvarium/regions.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+RegionSet *readRegions(const Common::Array<byte> &file, bool is3D, int version) {
+	Common::MemoryReadStream stream(file.data(), file.size());
+	return new RegionSet(stream, is3D, version);
+}
+
+} // End of anonymous namespace
+
+TEST(SelvariumRegions, FilesOfBothVersions) {
+	Common::Array<RegionRecord> three;
+	three.push_back(RegionRecord{ 2, 1, 5, 4 });
+	three.push_back(RegionRecord{ 0.1f, 0.2f, 0.3f, 0.4f });
+	three.push_back(RegionRecord{ 1, 1, 1, 1 });
+	struct Case {
+		const char *what;
+		int version;
+		Common::Array<byte> file;
+		uint count;
+	} cases[] = {
+		{ "v1", 1, writeRegionFile(1, three), 3 },
+		{ "v1 empty", 1, writeRegionFile(1, Common::Array<RegionRecord>()), 0 },
+		{ "v2 48 bytes", 2, writeRegionFile(2, three), 3 },
+		{ "v2 50 bytes", 2, writeRegionFile(2, three, 2), 3 },
+		{ "v2 empty", 2, Common::Array<byte>(), 0 },
+	};
+	for (const Case &c : cases) {
+		Common::ScopedPtr<RegionSet> set(readRegions(c.file, true, c.version));
+		ASSERT_EQ(c.count, set->size()) << c.what;
+		if (c.count) {
+			// Stored normalised.
+			const Region &r = set->getRegion(0);
+			EXPECT_EQ(1.0f, r.x1) << c.what;
+			EXPECT_EQ(2.0f, r.x2) << c.what;
+			EXPECT_EQ(4.0f, r.y1) << c.what;
+			EXPECT_EQ(5.0f, r.y2) << c.what;
+		}
+	}
+
+	// A version-1 count larger than the file holds reads only the records that are there.
+	Common::Array<byte> lying = writeRegionFile(1, three);
+	lying[0] = 200;
+	Common::ScopedPtr<RegionSet> set(readRegions(lying, true, 1));
+	EXPECT_EQ(3u, set->size());
+
+	EXPECT_TRUE(Testing::expectFatalError([&] { delete readRegions(lying, true, 3); }, "invalid version 3"));
+}
+
+// Version-2 flat warps store angles, turned into pixels with a 350-pixel focal length about
+// the screen centre (320, 240 without a host screen).
+TEST(SelvariumRegions, FlatAnglesBecomePixels) {
+	Common::Array<RegionRecord> rec;
+	rec.push_back(RegionRecord{ 0.0f, 0.5f, (float)M_PI / 2, (float)M_PI / 4 });
+	Common::ScopedPtr<RegionSet> flat(readRegions(writeRegionFile(2, rec), false, 2));
+	ASSERT_EQ(1u, flat->size());
+	const Region &r = flat->getRegion(0);
+	EXPECT_EQ(320.0f, r.x1);
+	EXPECT_EQ(511.0f, r.x2); // 320 + trunc(tan(0.5) * 350)
+	EXPECT_EQ(240.0f, r.y1); // 350 / tan(pi/2) is about 0
+	EXPECT_EQ(638.0f, r.y2); // 240 + trunc(350 / tan(pi/4) / cos(0.5))
+
+	// The same record in a 360-degree warp or a version-1 file is kept as stored.
+	Common::ScopedPtr<RegionSet> cube(readRegions(writeRegionFile(2, rec), true, 2));
+	EXPECT_EQ(0.5f, cube->getRegion(0).x2);
+	Common::ScopedPtr<RegionSet> v1(readRegions(writeRegionFile(1, rec), false, 1));
+	EXPECT_EQ(0.5f, v1->getRegion(0).x2);
+}
+
+TEST(SelvariumRegions, ContainsTests) {
+	// Horizontal interval wider than pi: the region spans the seam at 0.
+	Region seam(6.0f, 0.5f, 1.0f, 2.0f);
+	struct Case {
+		const Region *region;
+		float x, y;
+		bool inside;
+	} cases[] = {
+		{ &seam, 6.1f, 1.5f, true },
+		{ &seam, 0.2f, 1.5f, true },
+		{ &seam, 3.0f, 1.5f, false },
+		{ &seam, 6.1f, 2.5f, false },
+		{ &seam, 6.0f, 1.0f, true },  // bounds included
+		{ &seam, 0.5f, 2.0f, true },
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(c.inside, c.region->contains3D(c.x, c.y)) << c.x << "," << c.y;
+
+	// Vertical interval wider than pi wraps the same way.
+	Region tall(1.0f, 2.0f, 0.5f, 6.0f);
+	EXPECT_TRUE(tall.contains3D(1.5f, 0.2f));
+	EXPECT_TRUE(tall.contains3D(1.5f, 6.2f));
+	EXPECT_FALSE(tall.contains3D(1.5f, 3.0f));
+
+	// Flat regions: left and top inclusive, right and bottom exclusive.
+	Region flat(10, 20, 30, 40);
+	EXPECT_TRUE(flat.contains2D(10, 30));
+	EXPECT_FALSE(flat.contains2D(20, 30));
+	EXPECT_FALSE(flat.contains2D(15, 40));
+	EXPECT_EQ("{ x: 10,20, y:30,40 }", flat.toString());
+	EXPECT_EQ(Common::Rect(10, 30, 20, 40), flat.toRect().toRect());
+}
+
+TEST(SelvariumRegions, ViewCentreInRegionSpace) {
+	const float pi = (float)M_PI;
+	struct Case {
+		float ax, ay;
+		float x, y;
+	} cases[] = {
+		{ 1.0f, -1.5f, 1.0f, 1.5f },
+		{ 7.0f, -pi / 2, 7.0f - 2 * pi, pi / 2 },
+		{ 0.0f, 0.5f, 0.0f, 2 * pi - 0.5f },
+	};
+	for (const Case &c : cases) {
+		PointF p = RectF::transform(c.ax, c.ay, 1.0f);
+		EXPECT_NEAR(c.x, p.x, 1e-5);
+		EXPECT_NEAR(c.y, p.y, 1e-5);
+	}
+}

@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include "common/events.h"
+#include "graphics/screen.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_builder.h"
+#include "selvarium/selvarium.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+// One flat warp with click regions: 0 and 1 overlap (0 wins), 1 has two tests (the last
+// runs), 2 has no test, 3 is a hover region whose click is refused and which covers 4.
+const char *const kClickScript =
+	"[bool]=entered\n"
+	"[bool]=clicked0\n"
+	"[bool]=clicked1\n"
+	"[bool]=clicked4\n"
+	"[bool]=hover3\n"
+	"[warp]=room1.vr,room1.tst\n"
+	"[test]=-1\n"
+	"set entered=1\n"
+	"[test]=0\n"
+	"set clicked0=1\n"
+	"[test]=1\n"
+	"set clicked1=1\n"
+	"[test]=1\n"
+	"set clicked1=2\n"
+	"[test]=3,1\n"
+	"set hover3=1\n"
+	"[test]=4\n"
+	"set clicked4=1\n";
+
+Common::Array<RegionRecord> clickRegions() {
+	Common::Array<RegionRecord> r;
+	r.push_back(RegionRecord{ 100, 200, 100, 200 });
+	r.push_back(RegionRecord{ 150, 300, 150, 300 });
+	r.push_back(RegionRecord{ 400, 500, 0, 100 });
+	r.push_back(RegionRecord{ 500, 600, 300, 400 });
+	r.push_back(RegionRecord{ 500, 600, 300, 400 });
+	return r;
+}
+
+Common::Event mouseMove(int x, int y) {
+	Common::Event e(Common::EVENT_MOUSEMOVE);
+	e.mouse = Common::Point(x, y);
+	return e;
+}
+
+Common::Event leftUp(int x, int y) {
+	Common::Event e(Common::EVENT_LBUTTONUP);
+	e.mouse = Common::Point(x, y);
+	return e;
+}
+
+} // End of anonymous namespace
+
+// run opens the screen, loads the first script at the first frame, enters its first warp and
+// keeps a 60 frames a second loop on the host clock until asked to quit.
+TEST(SelvariumRun, MainLoopRunsAtSixtyFramesAndQuits) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", kClickScript);
+	game.flatPicture("room1.vr", 127, 0, 0);
+	game.regions("room1.tst", 1, clickRegions());
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+
+	uint32 start = host.millis();
+	Common::Error err = host.runEngine(engine, 60);
+	EXPECT_EQ(Common::kNoError, err.getCode());
+	EXPECT_EQ(60u, host.frameCount());
+	EXPECT_NEAR(1000.0, (double)(host.millis() - start), 40.0);
+
+	// The very first frame already shows the first warp's picture.
+	EXPECT_EQ(0xFFFFFFu, host.frame(1).pixel(320, 240));
+	EXPECT_EQ(1, engine->getVariable("entered"));
+	EXPECT_EQ(0, engine->warpIdx());
+	EXPECT_EQ(Graphics::PixelFormat::createFormatRGB565(), engine->pixelFormat());
+	delete engine;
+}
+
+// Clicks go to the first region hit in index order that is not a hover region; the region's
+// last test of its number runs. Clicks while the window has no focus are dropped.
+TEST(SelvariumRun, ClicksReachOneRegion) {
+	struct Case {
+		const char *what;
+		const char *events;
+		int clicked0, clicked1, clicked4;
+	} cases[] = {
+		{ "overlap goes to the lower index", "f2 click 160 160\n", 1, 0, 0 },
+		{ "last test of the number runs", "f2 click 250 250\n", 0, 2, 0 },
+		{ "region without a test", "f2 click 450 50\n", 0, 0, 0 },
+		{ "hover region passes the click on", "f2 click 550 350\n", 0, 0, 1 },
+		{ "nothing hit", "f2 click 20 460\n", 0, 0, 0 },
+		{ "no focus, no click", "f2 focusout\nf3 click 160 160\nf4 focusin\nf5 click 250 250\n", 0, 2, 0 },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst", kClickScript);
+		game.flatPicture("room1.vr", 0, 0, 0);
+		game.regions("room1.tst", 1, clickRegions());
+		SelvariumEngine *engine = game.engine("virrowen");
+		ASSERT_TRUE(engine);
+		ASSERT_TRUE(host.loadEventScript(c.events));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine, 10).getCode());
+		EXPECT_EQ(c.clicked0, engine->getVariable("clicked0")) << c.what;
+		EXPECT_EQ(c.clicked1, engine->getVariable("clicked1")) << c.what;
+		EXPECT_EQ(c.clicked4, engine->getVariable("clicked4")) << c.what;
+		delete engine;
+	}
+}
+
+// In a 360-degree warp the click is tested at the view centre, wherever the pointer is.
+TEST(SelvariumRun, PanoramaClickUsesTheViewCentre) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst",
+	          "[bool]=hit\n"
+	          "[warp]=pano.vr,pano.tst\n"
+	          "[test]=-1\n"
+	          "[test]=0\n"
+	          "set hit=1\n");
+	game.cubePicture("pano.vr", 0);
+	Common::Array<RegionRecord> around;
+	// Horizontal angles across the seam at 0, vertical around the horizon (pi/2).
+	around.push_back(RegionRecord{ 6.0f, 0.3f, 1.3f, 1.8f });
+	game.regions("pano.tst", 1, around);
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	ASSERT_TRUE(engine->vr().isVR());
+	EXPECT_EQ(Common::Point(320, 240), engine->mousePos());
+	engine->handleEvent(leftUp(5, 5));
+	EXPECT_EQ(1, engine->getVariable("hit"));
+
+	engine->setVariable("hit", 0);
+	engine->setAngle(0.0f, 3.0f); // looking the other way
+	engine->handleEvent(leftUp(320, 240));
+	EXPECT_EQ(0, engine->getVariable("hit"));
+	delete engine;
+}
+
+namespace {
+
+// Hover tests 0 and 1, hover-leave tests 2 and 3, click tests 5 and 6 (seven tests with the
+// default one, so cursor states 0 to 6). Regions 5 and 6 overlap: 5 has a cursor, 6 is
+// hidden; region 7 lies beyond the cursor states.
+const char *const kHoverScript =
+	"[bool]=h0\n"
+	"[bool]=h1\n"
+	"[bool]=l2\n"
+	"[bool]=l3\n"
+	"[warp]=room1.vr,room1.tst\n"
+	"[test]=-1\n"
+	"setcursor hand.pcx,room1.vr,5\n"
+	"hidecursor room1.vr,6\n"
+	"[test]=0,1\n"
+	"not h0\n"
+	"[test]=1,1\n"
+	"not h1\n"
+	"[test]=2,2\n"
+	"not l2\n"
+	"[test]=3,2\n"
+	"not l3\n"
+	"[test]=5\n"
+	"[test]=6\n";
+
+Common::Array<RegionRecord> hoverRegions() {
+	Common::Array<RegionRecord> r;
+	r.push_back(RegionRecord{ 0, 100, 0, 100 });
+	r.push_back(RegionRecord{ 200, 300, 0, 100 });
+	r.push_back(RegionRecord{ 400, 500, 0, 100 });
+	r.push_back(RegionRecord{ 500, 600, 0, 100 });
+	r.push_back(RegionRecord{ 600, 640, 400, 480 });
+	r.push_back(RegionRecord{ 0, 100, 200, 300 });
+	r.push_back(RegionRecord{ 50, 150, 200, 300 });
+	r.push_back(RegionRecord{ 300, 400, 200, 300 });
+	return r;
+}
+
+} // End of anonymous namespace
+
+// Hover tests run once when the pointer comes over their region, hover-leave tests once when
+// it leaves; each toggles its variable, so a value of 1 means "ran once".
+TEST(SelvariumTick, HoverAndLeaveTestsRunOnChanges) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", kHoverScript);
+	game.flatPicture("room1.vr", 0, 0, 0);
+	game.regions("room1.tst", 1, hoverRegions());
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+
+	struct Step {
+		const char *what;
+		int x, y;
+		int h0, h1, l2, l3;
+	} steps[] = {
+		{ "first frame, pointer over hover region 0", 0, 0, 1, 0, 0, 0 },
+		{ "resting runs nothing more", 10, 10, 1, 0, 0, 0 },
+		{ "another hover region", 250, 50, 1, 1, 0, 0 },
+		{ "into a hover-leave region", 450, 50, 1, 1, 0, 0 },
+		{ "straight into the next one: the first leave runs", 550, 50, 1, 1, 1, 0 },
+		{ "off every region: the second leave runs", 320, 400, 1, 1, 1, 1 },
+		{ "back over region 0 runs its test again", 50, 50, 0, 1, 1, 1 },
+	};
+	for (const Step &s : steps) {
+		engine->handleEvent(mouseMove(s.x, s.y));
+		engine->tick(0.0f);
+		EXPECT_EQ(s.h0, engine->getVariable("h0")) << s.what;
+		EXPECT_EQ(s.h1, engine->getVariable("h1")) << s.what;
+		EXPECT_EQ(s.l2, engine->getVariable("l2")) << s.what;
+		EXPECT_EQ(s.l3, engine->getVariable("l3")) << s.what;
+	}
+	delete engine;
+}
+
+// Cursor choice: the lowest region under the pointer with a cursor name shows that cursor;
+// otherwise the default cursor for "over a hot spot" or not, decided by the highest region.
+TEST(SelvariumTick, CursorChoiceAndDrawing) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", kHoverScript);
+	game.flatPicture("room1.vr", -128, 0, 0);
+	game.regions("room1.tst", 1, hoverRegions());
+	game.pcx("Cursor1.pcx", 31, 31, 255, 0, 0);
+	game.pcx("Cursor2.pcx", 31, 31, 0, 255, 0);
+	game.pcx("hand.pcx", 21, 21, 0, 0, 255);
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+
+	struct Step {
+		const char *what;
+		int x, y;
+		const char *cursor;
+		uint32 colour;
+	} steps[] = {
+		{ "nothing under the pointer", 250, 250 + 100, "Cursor1.pcx", 0xFF0000 },
+		{ "a plain hot spot", 50, 50, "Cursor2.pcx", 0x00FF00 },
+		{ "region with a cursor name, overlapping a hidden one", 75, 250, "hand.pcx", 0x0000FF },
+		{ "hidden region without a name", 125, 250, "Cursor1.pcx", 0xFF0000 },
+		{ "region beyond the cursor states", 350, 250, "Cursor2.pcx", 0x00FF00 },
+	};
+	for (const Step &s : steps) {
+		engine->handleEvent(mouseMove(s.x, s.y));
+		engine->tick(0.0f);
+		EXPECT_EQ(s.cursor, engine->lastCursorName()) << s.what;
+		// The cursor is drawn with its hot spot (the picture's centre) at the pointer.
+		Graphics::Screen *screen = engine->screen();
+		uint8 r, g, b;
+		screen->format.colorToRGB(screen->getPixel(s.x, s.y), r, g, b);
+		EXPECT_EQ(s.colour, (uint32)(r << 16 | g << 8 | b)) << s.what;
+	}
+	// A 31x31 cursor has its hot spot at (15, 15): the pixel 16 to the left is the picture.
+	engine->handleEvent(mouseMove(250, 350));
+	engine->tick(0.0f);
+	EXPECT_EQ(0u, engine->screen()->getPixel(250 - 16, 350));
+	EXPECT_NE(0u, engine->screen()->getPixel(250 - 15, 350));
+	delete engine;
+}
+
+// A warp's default test that asks for another warp is left within the same frame; only the
+// last warp of the chain is drawn. Going back to the previous warp with the right button.
+TEST(SelvariumTick, WarpChainsAndReturn) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst",
+	          "[bool]=inA\n"
+	          "[bool]=inB\n"
+	          "[bool]=inC\n"
+	          "[warp]=a.vr\n"
+	          "[test]=-1\n"
+	          "set inA=1\n"
+	          "gotowarp b.vr\n"
+	          "[warp]=b.vr,b.tst\n"
+	          "[test]=-1\n"
+	          "set inB=1\n"
+	          "[test]=0\n"
+	          "gotowarp nowhere.vr\n"
+	          "set inC=1\n");
+	game.flatPicture("a.vr", 127, 0, 0);
+	game.flatPicture("b.vr", -128, 0, 0);
+	Common::Array<RegionRecord> r;
+	r.push_back(RegionRecord{ 0, 640, 0, 480 });
+	game.regions("b.tst", 1, r);
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	EXPECT_EQ(1, engine->getVariable("inA"));
+	EXPECT_EQ(1, engine->getVariable("inB"));
+	EXPECT_EQ(1, engine->warpIdx());
+	EXPECT_EQ(0u, engine->screen()->getPixel(320, 240));
+
+	// A misspelt warp is refused: the rest of the test runs and nothing is pending.
+	engine->handleEvent(leftUp(10, 10));
+	EXPECT_EQ(1, engine->getVariable("inC"));
+	EXPECT_EQ(-1, engine->nextWarp());
+	delete engine;
+}
+
+// Start-up reads the text table: lines "*<number> <text>" only; a later line of the same
+// number replaces the text.
+TEST(SelvariumRun, TextTable) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", "[warp]=a.vr\n[test]=-1\n");
+	game.text("textes.txt",
+	          "*12 word\n"
+	          " *13 starts with a blank\n"
+	          "#14 not a text\n"
+	          "\n"
+	          "*  15   two words\n"
+	          "*12 replaced\n");
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	const Common::HashMap<int32, Common::U32String> &texts = engine->texts();
+	EXPECT_EQ(2u, texts.size());
+	ASSERT_TRUE(texts.contains(12));
+	EXPECT_EQ(Common::U32String("replaced"), texts.find(12)->second);
+	ASSERT_TRUE(texts.contains(15));
+	EXPECT_EQ(Common::U32String("two words"), texts.find(15)->second);
+	delete engine;
+}
+
+// The camera turn runs frames of its own: at speed 65.536 it takes one second of host time
+// and ends exactly at the target; the h key toggles the region outlines.
+TEST(SelvariumRun, CameraTurnAndRegionKey) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", "[warp]=pano.vr\n[test]=-1\n");
+	game.cubePicture("pano.vr", 0);
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	uint32 start = host.millis();
+	engine->interpolateAngle(0.0f, 1.0f, 65.536f, 0.0f);
+	EXPECT_NEAR(1000.0, (double)(host.millis() - start), 40.0);
+	EXPECT_NEAR(1.0, engine->angleX().angle(), 1e-5);
+	EXPECT_NEAR(-M_PI / 2, engine->angleY().angle(), 1e-3);
+	EXPECT_NEAR(M_PI / 2, engine->fov(), 1e-6);
+
+	Common::Event key(Common::EVENT_KEYDOWN);
+	key.kbd = Common::KeyState(Common::KEYCODE_h);
+	EXPECT_FALSE(engine->showRegions());
+	engine->handleEvent(key);
+	EXPECT_TRUE(engine->showRegions());
+	delete engine;
+}
+
+// Dialect 2 takes the host's preferred true-colour screen; pictures are decoded in 16 bits
+// and converted to it, and the first script comes from the first level.
+TEST(SelvariumRun, DialectTwoScreenAndFirstLevel) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("level1/script.lst", "[var]:seen=4\n[warp]:pano.vr\n[test]:-1\n");
+	game.cubePicture("level1/pano.vr", 0);
+	SelvariumEngine *engine = game.engine("quellmarsh");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	EXPECT_EQ(4, engine->pixelFormat().bytesPerPixel);
+	engine->tick(0.0f);
+	EXPECT_EQ("level1\\script.lst", engine->currentScript());
+	EXPECT_EQ(4, engine->getVariable("seen"));
+	ASSERT_TRUE(engine->vr().isVR());
+	EXPECT_EQ(engine->pixelFormat(), engine->vr().getSurface().format);
+	uint8 r, g, b;
+	engine->screen()->format.colorToRGB(engine->screen()->getPixel(100, 100), r, g, b);
+	EXPECT_NEAR(128, r, 4);
+	EXPECT_NEAR(128, g, 4);
+	EXPECT_NEAR(128, b, 4);
+	delete engine;
+}
+
+// The first step of a camera turn shows the view as it was (the turn starts from the current
+// vertical script value, also away from the horizon).
+TEST(SelvariumRun, CameraTurnStartsFromTheCurrentView) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", "[warp]=pano.vr\n[test]=-1\n");
+	// Every quadrant tile its own grey level.
+	Common::Array<BlockCoefs> blocks;
+	for (int k = 0; k < 32 * 768; k++)
+		blocks.push_back(solidBlock((k / 1024) * 10 - 120, 0, 0));
+	VRFileWriter w;
+	w.addPicture(true, 100, blocks);
+	game.bytes("pano.vr", w.finish());
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	for (float a : { 0.3f, -0.25f }) {
+		engine->setAngle(a, 1.0f);
+		engine->renderVR(0.0f);
+		engine->screen()->update();
+		uint32 before = host.frameCount();
+		engine->interpolateAngle(a - 0.5f, 2.0f, 65.536f, 0.0f);
+		ASSERT_GT(host.frameCount(), before + 2);
+		const Backends::RGBFrame &ref = host.frame(before), &first = host.frame(before + 1);
+		int differing = 0;
+		for (int y = 0; y < 480; y += 4)
+			for (int x = 0; x < 640; x += 4)
+				if (ref.pixel(x, y) != first.pixel(x, y))
+					differing++;
+		EXPECT_EQ(0, differing) << a;
+		EXPECT_NE(ref.pixel(320, 240) == host.lastFrame().pixel(320, 240) &&
+		          ref.pixel(100, 100) == host.lastFrame().pixel(100, 100) &&
+		          ref.pixel(500, 400) == host.lastFrame().pixel(500, 400), true) << a;
+	}
+	delete engine;
+}

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "common/ptr.h"
+#include "fixtures/script_writer.h"
+#include "selvarium/script_v1.h"
+#include "selvarium/selvarium.h"
+#include "selvarium/vr.h"
+#include "testing/testing.h"
+
+using namespace Selvarium;
+using SelvariumTest::ScriptEngine;
+using SelvariumTest::WarningLog;
+using SelvariumTest::loadScript;
+using SelvariumTest::scriptText;
+
+namespace {
+
+Common::ScopedPtr<Script> load1(const Common::String &text) {
+	return Common::ScopedPtr<Script>(loadScript(text, 1));
+}
+
+// Every way a line may end, seen through the line number of the bad directive at the end.
+TEST(ScriptLoadTest, LineEndsAndLineNumbers) {
+	const struct {
+		const char *bytes;
+		const char *message;
+	} cases[] = {
+		{ "[warp]=a.vr\r\n[bad]", "on line 2: [bad]" },
+		{ "[warp]=a.vr\r[bad]", "on line 2: [bad]" },
+		{ "[warp]=a.vr\n[bad]", "on line 2: [bad]" },
+		// LF CR ends a line at the LF; the CR then ends an empty line.
+		{ "[warp]=a.vr\n\r[bad]", "on line 3: [bad]" },
+		{ "\r\n\r\n\n\r[bad]", "on line 5: [bad]" },
+		// Trailing blanks are gone before the line is parsed; leading ones stay.
+		{ "  [bad] \t \r\n", "on line 1:   [bad]" },
+		{ "[warp]=a.vr\t\r\n  \t \r\n[bad]", "on line 3: [bad]" },
+	};
+	for (const auto &c : cases) {
+		EXPECT_TRUE(Testing::expectFatalError([&] { load1(c.bytes); }, c.message)) << Common::toPrintable(c.bytes).c_str();
+	}
+}
+
+TEST(ScriptLoadTest, EmptyFilesAndVersions) {
+	Common::ScopedPtr<Script> empty(load1(""));
+	EXPECT_EQ(0u, empty->numWarps());
+	EXPECT_TRUE(empty->getVars().empty());
+	EXPECT_FALSE(empty->getInitScript());
+
+	// One line without a line break.
+	Common::ScopedPtr<Script> one(load1("[warp]=only.vr"));
+	ASSERT_EQ(1u, one->numWarps());
+	EXPECT_EQ(Common::String("only.vr"), one->getInitScript()->vrFile);
+
+	EXPECT_TRUE(Testing::expectFatalError([] { delete loadScript("", 3); }, "unsupported script version: 3"));
+}
+
+// A level script with warps, tests, declarations, labels, conditionals and plug-in blocks.
+TEST(ScriptV1Test, LoadsTheModel) {
+	static const char kZeroBool[] = "[b\0\0ool]=quiet\r\n";
+	WarningLog warnings;
+	Common::String text = scriptText({
+		"; the hall",
+		"[bool]=door",
+		"[BOOL)=Lamp",
+		"[bool]=",
+		"[Warp]= hall.vr , hall.tst",
+		"[test]=-1",
+		"set door=1",
+		"[test]=4,1",
+		"[test]=4,2",
+		"[test]=3",
+		"ifand=a,b",
+		"ifor=c",
+		"set lamp=1",
+		"ifand=a",
+		"label again",
+		"set lamp=0",
+		"plugin",
+		"   Inventory(open, 2)",
+		"Combine(\"a b\", c)",
+		"endplugin",
+		"[test]=3",
+		"[warp]=cellar.vr",
+		"gotowarp hall.vr",
+		"[test]=0",
+		"plugin",
+		"First()",
+		"[test]=1",
+		"Second()",
+		"endplugin",
+		"[warp]=HALL.VR,other.tst",
+	});
+	text += Common::String(kZeroBool, sizeof(kZeroBool) - 1);
+	Common::ScopedPtr<Script> s(load1(text));
+
+	// Declarations in file order, all starting at 0.
+	const Common::Array<Script::VariableDeclaration> &vars = s->getVars();
+	ASSERT_EQ(4u, vars.size());
+	EXPECT_EQ(Common::String("door"), vars[0].name);
+	EXPECT_EQ(Common::String("Lamp"), vars[1].name);
+	EXPECT_EQ(Common::String(""), vars[2].name);
+	EXPECT_EQ(Common::String("quiet"), vars[3].name);
+	for (const Script::VariableDeclaration &v : vars)
+		EXPECT_EQ(0, v.value);
+
+	// Warps: the duplicate name (other case) is appended but found only by index.
+	ASSERT_EQ(3u, s->numWarps());
+	EXPECT_TRUE(warnings.contains("duplicate warp HALL.VR"));
+	EXPECT_EQ(0, s->getWarp(Common::String("Hall.vr")));
+	EXPECT_EQ(1, s->getWarp(Common::String("CELLAR.VR")));
+	EXPECT_EQ(-1, s->getWarp(Common::String("attic.vr")));
+	EXPECT_FALSE(s->getWarp(-1));
+	EXPECT_FALSE(s->getWarp(3));
+	EXPECT_EQ(Common::String("other.tst"), s->getWarp(2)->regionFile);
+
+	Script::ConstWarpPtr hall = s->getInitScript();
+	EXPECT_EQ(Common::String("hall.vr"), hall->vrFile);
+	EXPECT_EQ(Common::String("hall.tst"), hall->regionFile);
+	EXPECT_TRUE(s->getWarp(1)->regionFile.empty());
+
+	// Tests: numbers and hover kinds; first and last of a repeated number.
+	ASSERT_EQ(5u, hall->tests.size());
+	EXPECT_EQ(hall->tests[0], hall->getDefaultTest());
+	EXPECT_EQ(1u, hall->getDefaultTest()->scope.size());
+	EXPECT_EQ(1, hall->getTest(4)->hoverKind);
+	EXPECT_EQ(2, hall->getLastTest(4)->hoverKind);
+	EXPECT_EQ(hall->tests[3], hall->getTest(3));
+	EXPECT_EQ(hall->tests[4], hall->getLastTest(3));
+	EXPECT_FALSE(hall->getTest(9));
+	EXPECT_FALSE(hall->getLastTest(9));
+
+	// Test 3: the ifor replaced the pending ifand; the label points at the second
+	// conditional; the plug-in block is one command holding both lines.
+	const Scope &t3 = hall->tests[3]->scope;
+	ASSERT_EQ(3u, t3.size());
+	Common::SharedPtr<ScriptV1::Conditional> first = t3.commands()[0].dynamicCast<ScriptV1::Conditional>();
+	ASSERT_TRUE(first);
+	ASSERT_EQ(1u, first->names().size());
+	EXPECT_EQ(Common::String("c"), first->names()[0]);
+	EXPECT_TRUE(first->command());
+	ASSERT_EQ(1u, t3.labels().size());
+	EXPECT_EQ(1u, t3.findLabel("AGAIN")->index);
+	EXPECT_FALSE(t3.findLabel("missing"));
+	EXPECT_TRUE(t3.commands()[1].dynamicCast<ScriptV1::Conditional>());
+	Common::SharedPtr<Scope> block = t3.commands()[2].dynamicCast<Scope>();
+	ASSERT_TRUE(block);
+	EXPECT_EQ(2u, block->size());
+
+	// A command after a warp line but before its first test goes to the last test so far.
+	EXPECT_EQ(1u, hall->tests[4]->scope.size());
+	// A test line inside an open block does not close it: endplugin attaches the block to
+	// the newer test.
+	Script::ConstWarpPtr cellar = s->getWarp(1);
+	ASSERT_EQ(2u, cellar->tests.size());
+	EXPECT_TRUE(cellar->tests[0]->scope.empty());
+	ASSERT_EQ(1u, cellar->tests[1]->scope.size());
+	EXPECT_EQ(2u, cellar->tests[1]->scope.commands()[0].dynamicCast<Scope>()->size());
+}
+
+TEST(ScriptV1Test, GrammarErrorsAreFatal) {
+	const struct {
+		std::initializer_list<const char *> lines;
+		const char *message;
+	} cases[] = {
+		{ { "[test]=1" }, "test without warp" },
+		{ { "[warp]=a.vr", "[tset]=1" }, "invalid [] directive on line 2: [tset]=1" },
+		{ { "[warp]=a.vr", "set x=1" }, "invalid directive at line 2: set x=1" },
+		{ { "[warp]=a.vr", "[test]=1", "plugin", "ifand=a" }, "ifand in plugin scope" },
+		{ { "[warp]=a.vr", "[test]=1", "plugin", "ifor=a" }, "ifor in plugin scope" },
+		{ { "[warp]=a.vr", "[test]=1", "plugin", "plugin" }, "nested plugin context is not allowed, line: 4" },
+		{ { "[warp]=a.vr", "[test]=1", "endplugin" }, "endplugin without plugin" },
+		{ { "[warp]=a.vr", "[test]=1", "plugin", "label x" }, "no labels in plugin scope allowed" },
+		{ { "[warp]=a.vr", "[test]=1", "Play_Sound(a.wav)" }, "unhandled script command Play_Sound(a.wav) at line 3" },
+		{ { "[warp]=a.vr", "[test]=1", "plugin", "Inventory open" }, "expected '(' at line 4" },
+		{ { "[warp]=a.vr", "[test]=1", "playsound a.wav 3" }, "expected ',' at line 3" },
+		{ { "[warp]=a.vr", "[test]=4294967297" }, "number out of range at line 2" },
+		// What is still open when the file ends would lose its commands without a word.
+		{ { "[warp]=a.vr", "[test]=1", "plugin", "Inventory(open)" }, "plugin block opened at line 3 has no endplugin" },
+		{ { "[warp]=a.vr", "[test]=1", "ifand=a" }, "conditional at line 3 has no command" },
+	};
+	for (const auto &c : cases) {
+		EXPECT_TRUE(Testing::expectFatalError([&] { load1(scriptText(c.lines)); }, c.message)) << c.message;
+	}
+}
+
+// A command that records its run and may stop it.
+class Probe : public Command {
+public:
+	Probe(Common::Array<int> &log, int id, bool stops) : _log(log), _id(id), _stops(stops) {}
+	void exec(ExecutionContext &ctx) const override {
+		_log.push_back(_id);
+		if (_stops)
+			ctx.running = false;
+	}
+
+private:
+	Common::Array<int> &_log;
+	int _id;
+	bool _stops;
+};
+
+TEST(ScopeTest, ACommandThatStopsEndsEveryEnclosingScope) {
+	Common::Array<int> log;
+	Common::SharedPtr<Scope> inner(new Scope());
+	inner->add(CommandPtr(new Probe(log, 1, false)));
+	inner->add(CommandPtr(new Probe(log, 2, true)));
+	inner->add(CommandPtr(new Probe(log, 3, false)));
+	Scope outer;
+	outer.add(CommandPtr(new Probe(log, 0, false)));
+	outer.add(inner);
+	outer.add(CommandPtr(new Probe(log, 4, false)));
+
+	ExecutionContext ctx;
+	outer.exec(ctx);
+	EXPECT_EQ((Common::Array<int>{ 0, 1, 2 }), log);
+	EXPECT_FALSE(ctx.running);
+	EXPECT_EQ(&outer, ctx.outermost);
+	EXPECT_EQ(nullptr, ctx.scope);
+
+	// A start index at the end runs nothing and leaves the running scope as it was.
+	log.clear();
+	ExecutionContext fresh;
+	fresh.scope = inner.get();
+	outer.exec(fresh, outer.size());
+	EXPECT_TRUE(log.empty());
+	EXPECT_EQ(inner.get(), fresh.scope);
+	outer.exec(fresh, 2);
+	EXPECT_EQ((Common::Array<int>{ 4 }), log);
+}
+
+TEST(ScriptV1RunTest, ArgumentValues) {
+	ScriptEngine run(1);
+	run.loadEngineScript(scriptText({ "[bool]=x1", "[bool]=", "[warp]=hall.vr", "[test]=0", "set x1=41" }));
+	run.runTest(0);
+	run.engine().setVariable("", 9);
+	const struct {
+		const char *text;
+		int value;
+	} cases[] = {
+		{ "+7", 7 }, { "-3", -3 }, { "007", 7 }, { "12abc", 12 }, { "-", 0 },
+		{ "x1", 41 }, { "X1", 41 }, { "", 9 }, { "nothing", 0 },
+		// Beyond the 32-bit range the number is clamped instead of overflowing.
+		{ "99999999999", 2147483647 }, { "-99999999999", -2147483647 - 1 },
+	};
+	WarningLog warnings;
+	for (const auto &c : cases)
+		EXPECT_EQ(c.value, Command::valueOf(c.text)) << c.text;
+	EXPECT_TRUE(warnings.contains("get nothing - variable was not declared"));
+}
+
+// The flow of one run: set, gosub/return, end, a warp change and the guards against scripts
+// that would loop or nest for ever.
+TEST(ScriptV1RunTest, FlowCommands) {
+	WarningLog warnings;
+	ScriptEngine run(1);
+	run.loadEngineScript(scriptText({
+		"[bool]=a",
+		"[bool]=b",
+		"[bool]=c",
+		"[bool]=after",
+		"[bool]=stillrunning",
+		"[bool]=never",
+		"[warp]=hall.vr",
+		"[test]=0",
+		"set a=1",
+		"gosub sub",
+		"set c=1",
+		"return",
+		"set never=1",
+		"label sub",
+		"set b=1",
+		"return",
+		"set never=1",
+		// end in a subroutine ends only the subroutine; a warp name the script does not have
+		// is refused, so the run goes on.
+		"[test]=1",
+		"gosub finish",
+		"set after=1",
+		"gotowarp nowhere.vr",
+		"set stillrunning=1",
+		"end",
+		"set never=1",
+		"label finish",
+		"end",
+		"set never=1",
+		// An accepted warp change skips the rest of the test.
+		"[test]=2",
+		"gotowarp CELLAR.VR",
+		"set never=1",
+		// A subroutine that reaches its own gosub again ends the whole test at the depth limit;
+		// the second one would double its work at every level without the test ending.
+		"[test]=3",
+		"label loop",
+		"gosub loop",
+		"set never=1",
+		"[test]=4",
+		"label twice",
+		"gosub twice",
+		"gosub twice",
+		"set never=1",
+		// A missing label only warns.
+		"[test]=5",
+		"gosub nolabel",
+		"set after=1",
+		"[warp]=cellar.vr",
+	}));
+	SelvariumEngine &e = run.engine();
+
+	ExecutionContext ctx = run.runTest(0);
+	EXPECT_FALSE(ctx.running);
+	EXPECT_EQ(1, e.getVariable("a"));
+	EXPECT_EQ(1, e.getVariable("b"));
+	EXPECT_EQ(1, e.getVariable("c"));
+	EXPECT_EQ(0, e.getVariable("never"));
+	EXPECT_EQ(&e.script()->getWarp(0)->getTest(0)->scope, ctx.outermost); // the first scope run
+	EXPECT_EQ(nullptr, ctx.scope); // restored when the scope returned
+
+	ctx = run.runTest(1);
+	EXPECT_FALSE(ctx.running);
+	EXPECT_EQ(1, e.getVariable("after"));
+	EXPECT_EQ(1, e.getVariable("stillrunning"));
+	EXPECT_EQ(-1, e.nextWarp());
+	EXPECT_EQ(0, e.getVariable("never"));
+
+	ctx = run.runTest(2);
+	EXPECT_FALSE(ctx.running);
+	EXPECT_EQ(1, e.nextWarp());
+	EXPECT_EQ(0, e.getVariable("never"));
+
+	for (int test : { 3, 4 }) {
+		warnings.clear();
+		ctx = run.runTest(test);
+		EXPECT_FALSE(ctx.running) << test;
+		EXPECT_TRUE(ctx.aborted) << test;
+		EXPECT_TRUE(warnings.contains("subroutines nested deeper than 32, test stopped")) << test;
+		EXPECT_EQ(0, e.getVariable("never")) << test;
+	}
+
+	e.setVariable("after", 0);
+	warnings.clear();
+	ctx = run.runTest(5);
+	EXPECT_TRUE(ctx.running);
+	EXPECT_TRUE(warnings.contains("gosub: label nolabel not found"));
+	EXPECT_EQ(1, e.getVariable("after"));
+}
+
+TEST(ScriptV1RunTest, ConditionalsGuardOneCommandOrBlock) {
+	WarningLog warnings;
+	ScriptEngine run(1);
+	run.loadEngineScript(scriptText({
+		"[bool]=a",
+		"[bool]=zero",
+		"[bool]=r1",
+		"[bool]=r2",
+		"[bool]=r3",
+		"[bool]=r4",
+		"[bool]=r5",
+		"[bool]=r6",
+		"[warp]=hall.vr",
+		"[test]=0",
+		"set a=1",
+		"ifand=a,,undeclared",
+		"set r1=1",
+		"ifor=undeclared,",
+		"set r2=1",
+		"ifand=undeclared",
+		"set r3=1",
+		"ifor=zero,a",
+		"set r4=1",
+		"ifand=a,zero",
+		"set r5=1",
+		"set r6=1",
+		"ifand=a",
+		"plugin",
+		"First()",
+		"Second()",
+		"endplugin",
+		"ifand=zero",
+		"plugin",
+		"Third()",
+		"endplugin",
+	}));
+	run.runTest(0);
+	SelvariumEngine &e = run.engine();
+	// Undeclared and empty names are left out: an ifand over none of them runs, an ifor skips.
+	EXPECT_EQ(1, e.getVariable("r1"));
+	EXPECT_EQ(0, e.getVariable("r2"));
+	EXPECT_EQ(1, e.getVariable("r3"));
+	EXPECT_EQ(1, e.getVariable("r4"));
+	EXPECT_EQ(0, e.getVariable("r5"));
+	EXPECT_EQ(1, e.getVariable("r6")); // only the next command is guarded
+	// The block runs its lines in order, and only when its guard holds.
+	Common::Array<Common::String> plugins;
+	for (const Common::String &m : warnings.messages()) {
+		if (m.hasPrefix("plugin command"))
+			plugins.push_back(m);
+	}
+	ASSERT_EQ(2u, plugins.size());
+	EXPECT_EQ(Common::String("plugin command First is not implemented"), plugins[0]);
+	EXPECT_EQ(Common::String("plugin command Second is not implemented"), plugins[1]);
+}
+
+// Each built-in command line, seen through the engine state its run leaves.
+TEST(ScriptV1RunTest, BuiltInCommandsReachTheEngine) {
+	const struct {
+		const char *line;
+		std::function<bool(SelvariumEngine &)> check;
+	} cases[] = {
+		{ "set flag=1", [](SelvariumEngine &e) { return e.getVariable("flag") == 1; } },
+		{ "SET flag = -7", [](SelvariumEngine &e) { return e.getVariable("flag") == -7; } },
+		{ "set flag=", [](SelvariumEngine &e) { return e.getVariable("flag") == 0; } },
+		{ "set flag=!", [](SelvariumEngine &e) { return e.getVariable("flag") == 0; } },
+		{ "set flag", [](SelvariumEngine &e) { return e.getVariable("flag") == 0; } },
+		{ "not flag", [](SelvariumEngine &e) { return e.getVariable("flag") == 1; } },
+		{ "not two", [](SelvariumEngine &e) { return e.getVariable("two") == 0; } },
+		{ "setcursordefault 1, arrow.pcx", [](SelvariumEngine &e) { return e.defaultCursor(1) == "arrow.pcx"; } },
+		{ "setcursordefault x, arrow.pcx", [](SelvariumEngine &e) { return e.defaultCursor(0) != "arrow.pcx" && e.defaultCursor(1) != "arrow.pcx"; } },
+		{ "setzoom=60", [](SelvariumEngine &e) { return fabs(e.fov() - toRadian(60.0f)) < 1e-5f; } },
+		{ "setangle=0,1024", [](SelvariumEngine &e) { return fabs(e.angleX().angle() - toAngle(1024)) < 1e-5f; } },
+		{ "setangle 0, 1024", [](SelvariumEngine &e) { return fabs(e.angleX().angle() - toAngle(1024)) < 1e-5f; } },
+		{ "angleymax=-300,300", [](SelvariumEngine &e) { return fabs(e.angleX().rangeMin() - toAngle(-300)) < 1e-5f && fabs(e.angleX().rangeMax() - toAngle(300)) < 1e-5f; } },
+		{ "angleymax=300,300", [](SelvariumEngine &e) { return std::isinf(e.angleX().rangeMin()); } },
+	};
+	for (const auto &c : cases) {
+		ScriptEngine run(1);
+		run.loadEngineScript(scriptText({ "[bool]=flag", "[bool]=two", "[warp]=hall.vr", "[test]=0", "set two=2", c.line }));
+		run.runTest(0);
+		EXPECT_TRUE(c.check(run.engine())) << c.line;
+	}
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,706 @@
+#include "selvarium/vr.h"
+
+#include <math.h>
+
+#include "common/bitstream.h"
+#include "common/debug.h"
+#include "common/huffman.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "graphics/screen.h"
+#include "video/4xm_utils.h"
+
+#include "selvarium/regions.h"
+#include "selvarium/selvarium.h"
+
+namespace Selvarium {
+
+namespace {
+
+const float kPi = (float)M_PI;
+const float kTwoPi = (float)(2.0 * M_PI);
+
+const uint32 kMagicNumeric = 0x12fa84ab;
+const uint32 kMagicAscii = 0x44414548; // "HEAD"
+
+const uint32 kChunkFlat = 0xa0b1c400;
+const uint32 kChunkFlatAscii = 0x43505453; // "STPC"
+const uint32 kChunkCube = 0xa0b1c200;
+const uint32 kChunkCubeAscii = 0x50575453; // "STWP"
+const uint32 kChunkAnim = 0xa0b1c201;
+const uint32 kChunkAnimAscii = 0x50574e41; // "ANWP"
+const uint32 kSubFrame = 0xa0b1c211;
+const uint32 kSubFrameAscii = 0x4d415246; // "FRAM"
+const uint32 kSubLoop = 0xa0b1c221;
+const uint32 kSubLoopAscii = 0x504d554a; // "JUMP"
+
+// Example quantiser tables of the JPEG standard, natural row-major order.
+const int32 kLumaTable[64] = {
+	16, 11, 10, 16, 24, 40, 51, 61,
+	12, 12, 14, 19, 26, 58, 60, 55,
+	14, 13, 16, 24, 40, 57, 69, 56,
+	14, 17, 22, 29, 51, 87, 80, 62,
+	18, 22, 37, 56, 68, 109, 103, 77,
+	24, 35, 55, 64, 81, 104, 113, 92,
+	49, 64, 78, 87, 103, 121, 120, 101,
+	72, 92, 95, 98, 112, 100, 103, 99
+};
+
+const int32 kChromaTable[64] = {
+	17, 18, 24, 47, 99, 99, 99, 99,
+	18, 21, 26, 66, 99, 99, 99, 99,
+	24, 26, 56, 99, 99, 99, 99, 99,
+	47, 66, 99, 99, 99, 99, 99, 99,
+	99, 99, 99, 99, 99, 99, 99, 99,
+	99, 99, 99, 99, 99, 99, 99, 99,
+	99, 99, 99, 99, 99, 99, 99, 99,
+	99, 99, 99, 99, 99, 99, 99, 99
+};
+
+// Zigzag scan position k to natural position.
+const uint8 kZigzag[64] = {
+	0, 1, 8, 16, 9, 2, 3, 10,
+	17, 24, 32, 25, 18, 11, 4, 5,
+	12, 19, 26, 33, 40, 48, 41, 34,
+	27, 20, 13, 6, 7, 14, 21, 28,
+	35, 42, 49, 56, 57, 50, 43, 36,
+	29, 22, 15, 23, 30, 37, 44, 51,
+	58, 59, 52, 45, 38, 31, 39, 46,
+	53, 60, 61, 54, 47, 55, 62, 63
+};
+
+int32 aanScale(int i) {
+	int r = i / 8, c = i % 8;
+	double fr = r == 0 ? 1.0 : sqrt(2.0) * cos(r * M_PI / 16.0);
+	double fc = c == 0 ? 1.0 : sqrt(2.0) * cos(c * M_PI / 16.0);
+	return (int32)floor(16384.0 * fr * fc + 0.5);
+}
+
+typedef Common::BitStreamMemory8MSB BitReader;
+
+struct MacroblockContext {
+	BitReader *dc;
+	const int32 *tables;
+	const Common::Huffman *huffman;
+	BitReader *symbols;
+	BitReader *bits;
+};
+
+void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
+	for (int p = 0; p < 3; p++) {
+		int16 *plane = planes[p];
+		memset(plane, 0, 64 * sizeof(int16));
+		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
+		int8 dc = (int8)(uint8)reverseBits(ctx.dc->getBits(8), 8);
+		plane[0] = (int16)(table[0] * dc);
+		int k = 1;
+		while (k <= 63) {
+			uint32 symbol = ctx.huffman->getSymbol(*ctx.symbols);
+			if (symbol > 255)
+				error("invalid vr huffman symbol %u", symbol);
+			if (symbol == 0)
+				break;
+			if (symbol == 0xF0) {
+				k += 16;
+				continue;
+			}
+			uint run = symbol >> 4, size = symbol & 15;
+			k += run;
+			if (size != 0 && k <= 63) {
+				uint32 raw = reverseBits(ctx.bits->getBits(size), size);
+				int32 value = Video::FourXM::readInt(raw, size);
+				int z = kZigzag[k];
+				plane[z] = (int16)(table[z] * value);
+				k++;
+			}
+		}
+		Video::FourXM::idct(plane, 4);
+	}
+}
+
+// Colour channels of one decoded pixel before clamping.
+inline void pixelRGB(int16 planes[3][64], int i, int32 &r, int32 &g, int32 &b) {
+	int32 y = planes[0][i] + 128, u = planes[1][i], v = planes[2][i];
+	r = y + (v * 16) / 10;
+	g = y - (v * 8) / 10 - u / 3;
+	b = y + 2 * u;
+}
+
+inline int64 clip16(int64 v) {
+	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
+}
+
+inline uint16 pack565(int64 r, int64 g, int64 b) {
+	return (uint16)(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | ((b >> 19) & 0x001F));
+}
+
+void spreadError(int64 *chan[3], int idx, const int64 err[3], int weight) {
+	for (int c = 0; c < 3; c++)
+		chan[c][idx] += (err[c] * weight) >> 4;
+}
+
+// Floyd-Steinberg inside one 8x8 block, serpentine, nothing crossing the block's border.
+void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][64]) {
+	int64 r[64], g[64], b[64];
+	for (int i = 0; i < 64; i++) {
+		int32 rr, gg, bb;
+		pixelRGB(planes, i, rr, gg, bb);
+		r[i] = (int64)rr << 16;
+		g[i] = (int64)gg << 16;
+		b[i] = (int64)bb << 16;
+	}
+	int64 *chan[3] = { r, g, b };
+	for (int row = 0; row < 8; row++) {
+		bool ltr = (row & 1) == 0;
+		for (int s = 0; s < 8; s++) {
+			int col = ltr ? s : 7 - s;
+			int i = row * 8 + col;
+			r[i] = clip16(r[i]);
+			g[i] = clip16(g[i]);
+			b[i] = clip16(b[i]);
+			int px = x0 + col, py = y0 + row;
+			if (px >= 0 && py >= 0 && px < surface.w && py < surface.h)
+				WRITE_UINT16(surface.getBasePtr(px, py), pack565(r[i], g[i], b[i]));
+			const int64 err[3] = { r[i] & 0x7FFFF, g[i] & 0x3FFFF, b[i] & 0x7FFFF };
+			int dir = ltr ? 1 : -1;
+			int ahead = col + dir, behind = col - dir;
+			if (ahead >= 0 && ahead < 8)
+				spreadError(chan, i + dir, err, 7);
+			if (row < 7) {
+				if (behind >= 0 && behind < 8)
+					spreadError(chan, (row + 1) * 8 + behind, err, 3);
+				spreadError(chan, (row + 1) * 8 + col, err, 5);
+				if (ahead >= 0 && ahead < 8)
+					spreadError(chan, (row + 1) * 8 + ahead, err, 1);
+			}
+		}
+	}
+}
+
+// Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
+void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
+	const int w = surface.w;
+	Common::Array<int64> cur[3], next[3];
+	for (int c = 0; c < 3; c++) {
+		cur[c].resize(8 * w);
+		next[c].resize(8 * w);
+		for (int i = 0; i < 8 * w; i++)
+			cur[c][i] = next[c][i] = 0;
+	}
+	int16 planes[3][64];
+	for (int y0 = 0; y0 < surface.h; y0 += 8) {
+		for (int x0 = 0; x0 < w; x0 += 8) {
+			decodeMacroblock(ctx, planes);
+			for (int i = 0; i < 64; i++) {
+				int32 r, g, b;
+				pixelRGB(planes, i, r, g, b);
+				int idx = (i / 8) * w + x0 + (i % 8);
+				cur[0][idx] += (int64)r << 16;
+				cur[1][idx] += (int64)g << 16;
+				cur[2][idx] += (int64)b << 16;
+			}
+		}
+		for (int row = 0; row < 8; row++) {
+			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + row);
+			for (int x = 0; x < w; x++) {
+				int idx = row * w + x;
+				int64 r = clip16(cur[0][idx]), g = clip16(cur[1][idx]), b = clip16(cur[2][idx]);
+				WRITE_UINT16(dst + x, pack565(r, g, b));
+				if (x == w - 1)
+					continue;
+				int64 e[3] = { (r - (r & 0xF80000)) >> 1, (g - (g & 0xFC0000)) >> 1, (b - (b & 0xF80000)) >> 1 };
+				for (int c = 0; c < 3; c++) {
+					cur[c][idx + 1] += e[c];
+					if (row < 7)
+						cur[c][idx + w] += e[c];
+					else
+						next[c][x] += e[c];
+				}
+			}
+		}
+		for (int c = 0; c < 3; c++) {
+			for (int i = 0; i < 8 * w; i++) {
+				cur[c][i] = next[c][i];
+				next[c][i] = 0;
+			}
+		}
+	}
+}
+
+} // End of anonymous namespace
+
+float toRadian(float degrees) {
+	return degrees * kPi / 180.0f;
+}
+
+float toAngle(int32 value) {
+	return (float)value * 0.00076699f;
+}
+
+int32 fromAngle(float radians) {
+	if (isinf(radians))
+		return -1;
+	return truncToInt(radians * 1303.7972f);
+}
+
+int32 truncToInt(float v) {
+	if (!(v == v))
+		return 0;
+	if (v >= 2147483647.0f)
+		return 0x7fffffff;
+	if (v <= -2147483648.0f)
+		return (int32)0x80000000;
+	return (int32)v;
+}
+
+Angle::Angle(float value, float wrapMin, float wrapMax) : _angle(0), _wrapMin(wrapMin), _wrapMax(wrapMax) {
+	resetRange();
+	set(value);
+}
+
+float Angle::mod(float x, float lo, float hi) {
+	float r = fmodf(x - lo, hi - lo);
+	if (r < 0)
+		r += hi - lo;
+	return r + lo;
+}
+
+void Angle::set(float v) {
+	_angle = mod(v, _wrapMin, _wrapMax);
+	float span = _wrapMax - _wrapMin;
+	if ((_angle >= _rangeMin && _angle <= _rangeMax) ||
+	    (_angle >= _rangeMin - span && _angle <= _rangeMax - span) ||
+	    (_angle >= _rangeMin + span && _angle <= _rangeMax + span))
+		return;
+	float d1 = MIN(fabsf(_angle - _rangeMin), fabsf(_angle - _rangeMin - span));
+	float d2 = MIN(fabsf(_rangeMax - _angle), fabsf(_rangeMax + span - _angle));
+	_angle = d1 < d2 ? _rangeMin : _rangeMax;
+}
+
+void Angle::resetRange() {
+	_rangeMin = -INFINITY;
+	_rangeMax = INFINITY;
+}
+
+AngleX::AngleX(float v) : Angle(v, 0.0f, kTwoPi) {
+}
+
+AngleY::AngleY(float v) : Angle(v, -kPi, -0.0001f) {
+	resetRange();
+}
+
+void AngleY::setRange(float lo, float hi) {
+	Angle::setRange(lo - kPi / 2, hi - kPi / 2);
+}
+
+void AngleY::resetRange() {
+	setRange(-3 * kPi / 8, 3 * kPi / 8);
+}
+
+void AngleY::add(float d) {
+	float v = _angle + d;
+	if (!(v > _wrapMin))
+		v = _wrapMin + 0.0001f;
+	if (!(v < _wrapMax))
+		v = _wrapMax - 0.0001f;
+	set(v);
+}
+
+void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
+	float axv = fabsf(x), ayv = fabsf(y), azv = fabsf(z);
+	float m = MAX(axv, MAX(ayv, azv));
+	float a = 0, b = 0;
+	face = 0;
+	if (x > 0 && axv >= ayv && axv >= azv) {
+		a = y; b = z; face = asciiIds ? 0 : 4;
+	}
+	if (x <= 0 && axv >= ayv && axv >= azv) {
+		a = -y; b = z; face = asciiIds ? 3 : 5;
+	}
+	if (y > 0 && ayv >= axv && ayv >= azv) {
+		a = -x; b = z; face = asciiIds ? 1 : 3;
+	}
+	if (y <= 0 && ayv >= axv && ayv >= azv) {
+		a = x; b = z; face = asciiIds ? 2 : 1;
+	}
+	if (z > 0 && azv >= axv && azv >= ayv) {
+		a = y; b = -x; face = asciiIds ? 5 : 0;
+	}
+	if (z <= 0 && azv >= axv && azv >= ayv) {
+		a = y; b = x; face = asciiIds ? 4 : 2;
+	}
+	u = (a / m + 1.0f) * 0.5f;
+	v = (b / m + 1.0f) * 0.5f;
+}
+
+uint32 hueColor(const Graphics::PixelFormat &format, float h) {
+	h = fmodf(h, 6.0f);
+	if (h < 0)
+		h += 6.0f;
+	int i = (int)h;
+	uint8 c = (uint8)(truncToInt((h - (float)i) * 255.0f) & 0xff);
+	uint8 e = 255 - c;
+	switch (i) {
+	case 0: return format.RGBToColor(255, c, 0);
+	case 1: return format.RGBToColor(e, 255, 0);
+	case 2: return format.RGBToColor(0, 255, c);
+	case 3: return format.RGBToColor(0, e, 255);
+	case 4: return format.RGBToColor(c, 0, 255);
+	default: return format.RGBToColor(255, 0, e);
+	}
+}
+
+void buildQuantTables(int32 quality, int32 tables[128]) {
+	if (quality == 0)
+		error("invalid vr picture quality 0");
+	int32 scale;
+	if (quality < 0)
+		scale = 5000;
+	else if (quality < 50)
+		scale = 5000 / quality;
+	else if (quality <= 100)
+		scale = (100 - quality) * 2;
+	else
+		scale = 0;
+	for (int i = 0; i < 64; i++) {
+		int32 aan = aanScale(i);
+		int32 t = (kLumaTable[i] * scale + 50) / 100;
+		t = CLIP<int32>(t, 8, 255);
+		tables[i] = (t * aan) >> 13;
+		t = (kChromaTable[i] * scale + 50) / 100;
+		t = CLIP<int32>(t, 8, 255);
+		tables[64 + i] = (t * aan) >> 13;
+	}
+}
+
+uint32 reverseBits(uint32 v, uint n) {
+	uint32 r = 0;
+	for (uint i = 0; i < n; i++) {
+		r = (r << 1) | (v & 1);
+		v >>= 1;
+	}
+	return r;
+}
+
+byte clampByte(int32 v) {
+	return (byte)CLIP<int32>(v, 0, 255);
+}
+
+uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v) {
+	int32 r = y + (v * 16) / 10;
+	int32 g = y - (v * 8) / 10 - u / 3;
+	int32 b = y + 2 * u;
+	return format.RGBToColor(clampByte(r), clampByte(g), clampByte(b));
+}
+
+void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
+                   uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality,
+                   const Common::Array<uint32> *blocks) {
+	int32 tables[128];
+	buildQuantTables(quality, tables);
+	Common::Huffman huffman;
+	uint32 consumed = 0;
+	if (!Video::FourXM::loadStatistics(part1, part1Size, huffman, consumed))
+		error("vr picture frequency table is damaged");
+	if (!huffman.isValid())
+		error("vr picture frequency table gives no code");
+
+	Common::BitStreamMemoryStream symbolMem(part1 + consumed, part1Size - consumed);
+	Common::BitStreamMemoryStream bitsMem(part2, part2Size);
+	Common::BitStreamMemoryStream dcMem(part3, part3Size);
+	BitReader symbols(symbolMem), bits(bitsMem), dc(dcMem);
+	MacroblockContext ctx = { &dc, tables, &huffman, &symbols, &bits };
+
+	const int bpp = surface.format.bytesPerPixel;
+	if (!blocks && bpp == 2 && ((surface.w == 256 && surface.h == 6144) || (surface.w == 640 && surface.h == 480))) {
+		decodeStrips(surface, ctx);
+		return;
+	}
+
+	uint32 count;
+	if (blocks)
+		count = blocks->size();
+	else
+		count = (uint32)((surface.w + 7) / 8) * (uint32)((surface.h + 7) / 8);
+	int16 planes[3][64];
+	for (uint32 k = 0; k < count; k++) {
+		int x, y;
+		if (blocks) {
+			uint32 p = (*blocks)[k];
+			x = (int)(p % (uint32)surface.w);
+			y = (int)(p / (uint32)surface.w);
+		} else {
+			uint32 p = 8 * k;
+			x = (int)(p % (uint32)surface.w);
+			y = (int)(8 * (p / (uint32)surface.w));
+		}
+		decodeMacroblock(ctx, planes);
+		if (bpp == 2) {
+			ditherBlock565(surface, x, y, planes);
+		} else if (bpp == 4) {
+			for (int i = 0; i < 64; i++) {
+				int px = x + i % 8, py = y + i / 8;
+				if (px >= surface.w || py >= surface.h)
+					continue;
+				int32 yy = (int16)(planes[0][i] + 128);
+				WRITE_UINT32(surface.getBasePtr(px, py), yuvToColor(surface.format, yy, planes[1][i], planes[2][i]));
+			}
+		}
+	}
+}
+
+void VR::Animation::render(Graphics::Surface &picture, float dt) {
+	(void)picture;
+	(void)dt;
+}
+
+VR &VR::operator=(VR &&o) {
+	if (this == &o)
+		return *this;
+	surface = std::move(o.surface);
+	animations = std::move(o.animations);
+	vr = o.vr;
+	regionPhase = o.regionPhase;
+	waves = o.waves;
+	wavePhase = o.wavePhase;
+	faceWidth511 = o.faceWidth511;
+	asciiIds = o.asciiIds;
+	return *this;
+}
+
+VR::~VR() {
+}
+
+VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream) {
+	VR result;
+	uint32 magic = stream.readUint32LE();
+	if (magic == kMagicNumeric)
+		result.asciiIds = false;
+	else if (magic == kMagicAscii)
+		result.asciiIds = true;
+	else
+		error("wrong VR magic");
+	uint32 end = stream.readUint32LE();
+	if ((int64)end > stream.size())
+		end = (uint32)stream.size();
+
+	while (stream.pos() + 8 <= (int64)end) {
+		int64 start = stream.pos();
+		uint32 id = stream.readUint32LE();
+		uint32 size = stream.readUint32LE();
+		if (size < 8)
+			error("vr chunk %08x at %08x is shorter than its header", id, (uint32)start);
+		int64 chunkEnd = start + size;
+		if (chunkEnd > stream.size())
+			error("vr chunk %08x at %08x runs past the end of the file", id, (uint32)start);
+
+		if (id == kChunkFlat || id == kChunkFlatAscii || id == kChunkCube || id == kChunkCubeAscii) {
+			uint32 quality = stream.readUint32LE();
+			uint32 payloadSize = stream.readUint32LE();
+			if (stream.pos() + (int64)payloadSize > chunkEnd)
+				error("vr picture payload runs past its chunk");
+			Common::Array<byte> payload;
+			payload.resize(payloadSize);
+			if (payloadSize && stream.read(payload.data(), payloadSize) != payloadSize)
+				error("vr picture payload is short");
+			if (result.surface)
+				error("2d/3d picture in the same file");
+			result.surface.reset(new Graphics::ManagedSurface());
+			bool cube = id == kChunkCube || id == kChunkCubeAscii;
+			if (cube) {
+				result.vr = true;
+				result.faceWidth511 = g_engine && (g_engine->gameIdMatches("morvath2") || g_engine->gameIdMatches("tessany"));
+				result.surface->create(256, 6144, format);
+			} else {
+				result.surface->create(640, 480, format);
+			}
+			// The payload: the size of the symbol section, then (after it) the size of the
+			// coefficient-bit section, that section with its 4 pad bytes, and the DC bytes to
+			// the end.
+			if (payloadSize < 8)
+				error("vr picture payload is damaged");
+			uint32 a = READ_LE_UINT32(payload.data());
+			if ((uint64)a + 12 > payloadSize)
+				error("vr picture payload is damaged");
+			uint32 b = READ_LE_UINT32(payload.data() + 8 + a);
+			if ((uint64)a + b + 16 > payloadSize)
+				error("vr picture payload is damaged");
+			const byte *p = payload.data();
+			decodeVRImage(result.surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b,
+			              payloadSize - (16 + a + b), (int32)quality);
+		} else if (id == kChunkAnim || id == kChunkAnimAscii) {
+			Animation anim;
+			char name[33];
+			stream.read(name, 32);
+			name[32] = 0;
+			anim.name = name;
+			uint32 expected = stream.readUint32LE();
+			anim.frames.reserve(MIN<uint32>(expected, 4096));
+			debug("animation %s, frames: %u", anim.name.c_str(), expected);
+			while (stream.pos() + 8 <= chunkEnd) {
+				int64 subStart = stream.pos();
+				uint32 subId = stream.readUint32LE();
+				uint32 subSize = stream.readUint32LE();
+				debug("animation frame at %08x: %08x %u", (uint32)subStart, subId, subSize);
+				if (subSize < 8 || subStart + subSize > chunkEnd)
+					error("vr animation record at %08x is damaged", (uint32)subStart);
+				if (subId == kSubFrame || subId == kSubFrameAscii) {
+					Common::Array<byte> frame;
+					frame.resize(subSize - 8);
+					if (subSize > 8)
+						stream.read(frame.data(), subSize - 8);
+					anim.frames.push_back(frame);
+				} else if (subId == kSubLoop || subId == kSubLoopAscii) {
+					if (subSize != 12)
+						error("vr animation loop record of %u bytes", subSize);
+					anim.loopFrame = stream.readSint32LE();
+					debug("animation loop, frame: %d", anim.loopFrame);
+				} else {
+					stream.skip(subSize - 8);
+					warning("unknown frame type %08x", subId);
+				}
+				stream.seek(subStart + subSize);
+			}
+			if (anim.frames.size() != expected)
+				warning("animation %s has %u frames, expected %u", anim.name.c_str(), anim.frames.size(), expected);
+			result.animations.push_back(anim);
+		}
+		stream.seek(chunkEnd);
+	}
+	return result;
+}
+
+void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
+	if (!surface) {
+		screen.clear(0);
+		return;
+	}
+	for (uint i = 0; i < animations.size(); i++)
+		animations[i].render(surface->rawSurface(), dt);
+
+	if (vr) {
+		if (screen.format.bytesPerPixel == 2)
+			renderVR<uint16>(screen, ax, ay, zoom, dt, regions);
+		else if (screen.format.bytesPerPixel == 4)
+			renderVR<uint32>(screen, ax, ay, zoom, dt, regions);
+		else
+			error("Unsupported screen format for VR rendering");
+		return;
+	}
+
+	Common::Rect src(surface->w, surface->h);
+	Common::Point dst(0, 0);
+	if (Common::Rect::getBlitRect(dst, src, screen.getBounds()))
+		screen.copyRectToSurface(*surface, dst.x, dst.y, src);
+	if (regions) {
+		uint32 white = surface->format.RGBToColor(255, 255, 255);
+		for (uint i = 0; i < regions->size(); i++) {
+			Common::Rect r = regions->getRegion(i).toRect().toRect();
+			if (r.isValidRect() && !r.isEmpty())
+				screen.drawRoundRect(r, 4, white, false);
+		}
+	}
+}
+
+template<typename PixelType>
+void VR::renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
+	const Graphics::Surface &pic = surface->rawSurface();
+	if (pic.format.bytesPerPixel != sizeof(PixelType) || pic.w != 256 || pic.h != 6144)
+		error("vr picture does not match the screen format");
+	// The screen object's own size: the projection writes only into it.
+	const int W = screen.w, H = screen.h;
+
+	float fx = cosf(ax) * sinf(-ay), fy = sinf(ax) * sinf(-ay), fz = cosf(-ay);
+	float fl = sqrtf(fx * fx + fy * fy + fz * fz);
+	fx /= fl; fy /= fl; fz /= fl;
+	// r = f x (0, 0, -1)
+	float rx = -fy, ry = fx, rz = 0.0f;
+	float rl = sqrtf(rx * rx + ry * ry + rz * rz);
+	if (rl > 0) {
+		rx /= rl; ry /= rl;
+	}
+	// d = f x r
+	float dx = fy * rz - fz * ry, dy = fz * rx - fx * rz, dz = fx * ry - fy * rx;
+
+	float t = tanf(zoom / 2);
+	float th = (float)H * t / (float)W;
+	float cxx = rx * (2 * t / W), cxy = ry * (2 * t / W), cxz = rz * (2 * t / W);
+	float cyx = dx * (2 * th / H), cyy = dy * (2 * th / H), cyz = dz * (2 * th / H);
+	float px0 = fx - rx * t - dx * th, py0 = fy - ry * t - dy * th, pz0 = fz - rz * t - dz * th;
+
+	float stepA = 0, stepB = 0, rowAngle = 0;
+	if (regions) {
+		stepA = zoom / W;
+		stepB = zoom / H;
+		rowAngle = ay - zoom / 2;
+		if (rowAngle < 0)
+			rowAngle += kTwoPi;
+		regionPhase = fmodf(regionPhase + dt * kTwoPi, kTwoPi);
+	}
+	if (waves)
+		wavePhase += dt * 20;
+	const float cube = faceWidth511 ? 511.0f : 512.0f;
+	const byte *picPixels = (const byte *)pic.getPixels();
+	const int picPitch = pic.pitch / (int)sizeof(PixelType);
+
+	float rayX = px0, rayY = py0, rayZ = pz0;
+	for (int y = 0; y < H; y++) {
+		float colAngle = 0;
+		if (regions) {
+			colAngle = ax - zoom / 2;
+			if (colAngle < 0)
+				colAngle += kTwoPi;
+			if (colAngle >= kTwoPi)
+				colAngle -= kTwoPi;
+		}
+		int destRow = y;
+		if (waves) {
+			int off = truncToInt(-3.0f * sinf((float)y * kPi / 80.0f + wavePhase * 0.4f));
+			if (y + off < 0)
+				off = 0;
+			else if (y + off >= screen.h)
+				off = screen.h - 1 - y;
+			destRow = y + off;
+		}
+		PixelType *dst = (PixelType *)screen.getBasePtr(0, destRow);
+		float qx = rayX, qy = rayY, qz = rayZ;
+		for (int x = 0; x < W; x++) {
+			float u, v;
+			int face;
+			cubeFaceLookup(qx, qy, qz, asciiIds, u, v, face);
+			int px = (int)(cube * u), py = (int)(512.0f * v);
+			int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
+			int row = (py & 255) + 256 * (4 * face + quadrant);
+			PixelType colour = ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
+			if (regions) {
+				colAngle += stepA;
+				if (colAngle >= kTwoPi)
+					colAngle -= kTwoPi;
+				float vAngle = kTwoPi - rowAngle;
+				for (uint i = 0; i < regions->size(); i++) {
+					const Region &reg = regions->getRegion(i);
+					if (reg.contains3D(colAngle, vAngle) &&
+					    (!reg.contains3D(colAngle - stepA, vAngle) || !reg.contains3D(colAngle + stepA, vAngle) ||
+					     !reg.contains3D(colAngle, vAngle - stepB) || !reg.contains3D(colAngle, vAngle + stepB))) {
+						colour = (PixelType)hueColor(screen.format, (float)x * 0.015f + regionPhase + (float)y * 0.025f);
+						break;
+					}
+				}
+			}
+			dst[x] = colour;
+			qx += cxx; qy += cxy; qz += cxz;
+		}
+		if (regions) {
+			rowAngle += stepB;
+			if (rowAngle >= kTwoPi)
+				rowAngle -= kTwoPi;
+		}
+		rayX += cyx; rayY += cyy; rayZ += cyz;
+	}
+	screen.addDirtyRect(screen.getBounds());
+}
+
+template void VR::renderVR<uint16>(Graphics::Screen &, float, float, float, float, const RegionSet *);
+template void VR::renderVR<uint32>(Graphics::Screen &, float, float, float, float, const RegionSet *);
+
+} // End of namespace Selvarium

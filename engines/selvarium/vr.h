@@ -1,0 +1,154 @@
+#ifndef SELVARIUM_VR_H
+#define SELVARIUM_VR_H
+
+#include <math.h>
+
+#include "common/array.h"
+#include "common/ptr.h"
+#include "common/str.h"
+#include "common/stream.h"
+#include "common/types.h"
+#include "graphics/managed_surface.h"
+#include "graphics/pixelformat.h"
+
+namespace Graphics {
+class Screen;
+}
+
+namespace Selvarium {
+
+class RegionSet;
+
+// Degrees to radians (script fields of view are in degrees).
+float toRadian(float degrees);
+// Script angle (8192 units to the full turn) to radians.
+float toAngle(int32 value);
+// Radians to a script angle, truncated toward zero; -1 for an unlimited (infinite) bound.
+int32 fromAngle(float radians);
+
+// A float truncated toward zero into int32; values outside the range (and NaN) are clamped
+// so that damaged data cannot make the conversion undefined.
+int32 truncToInt(float v);
+
+// An angle in radians kept inside a wrap interval [wrapMin, wrapMax) and, optionally, inside
+// an allowed range (unlimited: -infinity to +infinity).
+class Angle {
+public:
+	Angle(float value, float wrapMin, float wrapMax);
+
+	float angle() const { return _angle; }
+	float rangeMin() const { return _rangeMin; }
+	float rangeMax() const { return _rangeMax; }
+
+	static float mod(float x, float lo, float hi);
+	// Brings v into the wrap interval; a value outside the allowed range (also when shifted
+	// by one wrap span either way) goes to the nearer bound, a tie to rangeMax.
+	void set(float v);
+	void add(float d) { set(_angle + d); }
+	void setRange(float lo, float hi) {
+		_rangeMin = lo;
+		_rangeMax = hi;
+	}
+	void resetRange();
+
+protected:
+	float _angle;
+	float _wrapMin, _wrapMax;
+	float _rangeMin, _rangeMax;
+};
+
+// Horizontal view angle: [0, 2 pi), unlimited.
+class AngleX : public Angle {
+public:
+	explicit AngleX(float v);
+};
+
+// Vertical view angle: [-pi, -0.0001), default range 3 pi/8 either side of the horizon
+// (-pi/2). It never wraps over a pole.
+class AngleY : public Angle {
+public:
+	explicit AngleY(float v);
+	// Range relative to the horizon.
+	void setRange(float lo, float hi);
+	void resetRange();
+	void add(float d);
+};
+
+// Face lookup of a view ray on the picture's cube: returns the face and the coordinates u, v
+// in [0, 1] on it. The face numbering depends on the file's tag style.
+void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face);
+// The colour cycle of the hot-spot outlines: hue h (six units to the full cycle).
+uint32 hueColor(const Graphics::PixelFormat &format, float h);
+
+// Quantiser tables (luminance 64 entries, then chrominance 64) for a picture quality.
+// Quality 0 is invalid: fatal.
+void buildQuantTables(int32 quality, int32 tables[128]);
+// The low n bits of v in reverse order.
+uint32 reverseBits(uint32 v, uint n);
+byte clampByte(int32 v);
+uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v);
+
+// Decodes a block-DCT picture into surface. part1: frequency table and Huffman symbols;
+// part2: coefficient bits, part2Size counting the 4 pad bytes that follow them; part3: one
+// DC byte per block plane. blocks: pixel offsets of the blocks to decode (an animation
+// frame), or null for the whole picture. Damaged data (an invalid
+// code, a symbol above 255, a table that runs out) is fatal.
+void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Size, const byte *part2,
+                   uint32 part2Size, const byte *part3, uint32 part3Size, int32 quality,
+                   const Common::Array<uint32> *blocks = nullptr);
+
+// One panorama picture file: a flat 640x480 picture or a 360-degree cube stored as 24
+// quadrant tiles of 256x256 one under the other, plus its named animations.
+class VR {
+public:
+	// A named frame animation of the picture. Playing it belongs to the animation code; the
+	// loader keeps the raw frames.
+	struct Animation {
+		Common::String name;
+		Common::Array<Common::Array<byte> > frames;
+		int32 loopFrame = -1;
+
+		// Advances the animation by dt seconds and draws its frame into the picture. Playing
+		// animations is not built yet: this draws nothing.
+		void render(Graphics::Surface &picture, float dt);
+	};
+
+	VR() {}
+	VR(VR &&o) { *this = std::move(o); }
+	VR &operator=(VR &&o);
+	~VR();
+
+	// Reads a whole picture file; the surface gets format. Fatal: a wrong magic, two picture
+	// chunks, damaged coded data.
+	static VR loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream);
+
+	bool isVR() const { return vr; }
+	bool hasSurface() const { return (bool)surface; }
+	Graphics::Surface &getSurface() { return surface->rawSurface(); }
+	const Graphics::Surface &getSurface() const { return surface->rawSurface(); }
+	void showWaves() { waves = true; }
+
+	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of
+	// regions when it is not null.
+	void render(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions);
+	// The 360-degree projection for one screen pixel type (uint16 or uint32).
+	template<typename PixelType>
+	void renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions);
+
+	Common::ScopedPtr<Graphics::ManagedSurface> surface;
+	bool vr = false;
+	Common::Array<Animation> animations;
+	float regionPhase = 0.0f;
+	bool waves = false;
+	float wavePhase = 0.0f;
+	bool faceWidth511 = false;
+	bool asciiIds = false;
+
+private:
+	VR(const VR &) = delete;
+	VR &operator=(const VR &) = delete;
+};
+
+} // End of namespace Selvarium
+
+#endif
