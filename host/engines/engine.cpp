@@ -95,8 +95,7 @@ Engine::Engine(OSystem *syst)
 Engine::~Engine() {
 	if (_mixer && _pauseLevel > 0)
 		_mixer->pauseAll(false);
-	delete _debugger;
-	_debugger = nullptr;
+	setDebugger(nullptr);
 	if (g_engine == this)
 		g_engine = nullptr;
 }
@@ -285,9 +284,20 @@ void Engine::pauseRelease() {
 	}
 }
 
+// The console key opens the engine's console at once: the key arrives while the engine polls
+// its events, between two frames, on the engine thread.
+static void openConsoleFromKey(void *refCon) {
+	GUI::Debugger *debugger = static_cast<GUI::Debugger *>(refCon);
+	debugger->attach();
+	debugger->onFrame();
+}
+
 void Engine::setDebugger(GUI::Debugger *debugger) {
 	if (_debugger == debugger)
 		return;
+	Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;
+	if (events)
+		events->setDebuggerKeyHandler(debugger ? openConsoleFromKey : nullptr, debugger);
 	delete _debugger;
 	_debugger = debugger;
 }

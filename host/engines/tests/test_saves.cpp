@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/events.h"
+
 namespace {
 
 // The reference header and its exact bytes.
@@ -399,6 +401,32 @@ TEST_F(EngineSaves, EngineOwnsItsDebugger) {
 	delete _engine;
 	_engine = nullptr;
 	EXPECT_EQ(deleted, 2);
+}
+
+TEST_F(EngineSaves, ConsoleKeyOpensTheEnginesConsoleAtOnce) {
+	int deleted = 0;
+	CountedDebugger *console = new CountedDebugger(deleted);
+	_engine->setDebugger(console);
+	Common::EventManager *events = g_system->getEventManager();
+	Common::Event key;
+	key.type = Common::EVENT_KEYDOWN;
+	key.kbd = Common::KeyState(Common::KEYCODE_d, 'd', Common::KBD_CTRL | Common::KBD_ALT);
+	events->addEvent(key);
+	key.kbd = Common::KeyState(Common::KEYCODE_a, 'a');
+	events->addEvent(key);
+
+	Common::Event got;
+	ASSERT_TRUE(events->pollEvent(got));
+	EXPECT_EQ(got.kbd.keycode, Common::KEYCODE_a);  // the console key itself is not delivered
+	EXPECT_TRUE(console->isActive());
+
+	// Without a console the key is an ordinary key again.
+	_engine->setDebugger(nullptr);
+	EXPECT_EQ(deleted, 1);
+	key.kbd = Common::KeyState(Common::KEYCODE_d, 'd', Common::KBD_CTRL | Common::KBD_ALT);
+	events->addEvent(key);
+	ASSERT_TRUE(events->pollEvent(got));
+	EXPECT_EQ(got.kbd.keycode, Common::KEYCODE_d);
 }
 
 } // End of anonymous namespace
