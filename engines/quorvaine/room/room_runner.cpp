@@ -1,0 +1,223 @@
+#include "quorvaine/room/room_runner.h"
+
+#include "common/debug.h"
+#include "common/ptr.h"
+#include "common/textconsole.h"
+#include "graphics/fontman.h"
+#include "graphics/screen.h"
+
+#include "quorvaine/flow.h"
+#include "quorvaine/graphics/cft_font.h"
+#include "quorvaine/media/media_manager.h"
+#include "quorvaine/media/text.h"
+#include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
+#include "quorvaine/room/entity.h"
+#include "quorvaine/room/entity_manager.h"
+#include "quorvaine/room/monster.h"
+#include "quorvaine/room/scene.h"
+#include "quorvaine/room/scene_entities.h"
+#include "quorvaine/script/script.h"
+
+namespace Quorvaine {
+
+namespace {
+
+const Common::ErrorCode kRoomDataError = Common::kReadingFailed; // code 11
+
+} // End of anonymous namespace
+
+SceneRunner::SceneRunner(QuorvaineEngine &engine, InventorySystem &inventory, CheatSystem &cheats)
+    : _engine(engine), _inventory(inventory), _cheats(cheats), _roomsEntered(0), _nestingDepth(0), _closeupParentRestart(false), _mainMenuReturn(false), _framesRun(0) {
+}
+
+bool SceneRunner::populateRoomSceneEntities(QuorvaineEngine &engine, SceneState &sceneState) {
+	EntityManager *manager = engine.getRuntimeEntities();
+	if (!manager)
+		return false;
+	manager->clearSceneEntities(true);
+	SceneEntities entities(sceneState.setup, engine.getScript(), engine.getResources(), manager);
+	entities.populateRoomRegions();
+	for (const TimerRecord &t : sceneState.setup.roomTimers)
+		if (!manager->findSceneEntityByName(t.name))
+			manager->spawnSceneTimerEntity(t.name, t.initial, t.current, t.enabled, t.loop, t.global);
+	entities.populateRoomObjects(sceneState.objects);
+	for (const AnimRecord &a : sceneState.anims)
+		manager->spawnSceneAnimationEntity(a.name, a.path, Common::Point(a.x, a.y), (float)a.z, a.rate, a.animating,
+		                                   SceneEntities::shouldDisplaySceneAnimation(a), a.looping, a.backwards,
+		                                   a.pingPong, a.resumeFrame);
+	entities.populateRoomNpcs();
+	entities.populateRoomMonsters();
+	return true;
+}
+
+Common::Error SceneRunner::runNestedRoomLoop(Flow &flow, const Common::String &target) {
+	_nestingDepth++;
+	const Common::Error e = runRoomLoop(flow, target, false);
+	_nestingDepth--;
+	return e;
+}
+
+bool SceneRunner::takePendingCloseupParentRestart() {
+	const bool pending = _closeupParentRestart;
+	_closeupParentRestart = false;
+	return pending;
+}
+
+Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTarget, bool startIsRoomName) {
+	Common::String target = startTarget;
+	bool targetIsRoomName = startIsRoomName;
+	bool restoreSaved = false;
+	SaveRoomState saved;
+	Script *script = _engine.getScript();
+	ResourceManager *resources = _engine.getResources();
+	if (_mainMenuReturn)
+		return Common::kNoError;
+	if (!script || !resources)
+		return kRoomDataError;
+
+	for (;;) {
+		if (target.empty() || _engine.shouldQuit())
+			return Common::kNoError;
+		bool entered = false;
+		SceneState sceneState;
+		RoomSetupState setup;
+		if (_engine.hasPendingLoadedSaveRoomState()) {
+			const SaveRoomState loaded = _engine.getPendingLoadedSaveRoomState();
+			if (EntityManager *manager = _engine.getRuntimeEntities())
+				manager->clearSceneEntities(false);
+			debugC(1, kRoomDebugRoom,
+			       "Quorvaine: applying pending loaded room state entrance='%s' room='%s' spawn=(%d,%d,%d) facing=%d music='%s'",
+			       loaded.entranceName.c_str(), loaded.roomName.c_str(), loaded.x, loaded.y, loaded.z, loaded.facing,
+			       loaded.musicPath.c_str());
+			if (!script->materializeRoomState(loaded.entranceName, loaded.roomName, setup, *resources))
+				return kRoomDataError;
+			setup.entranceName = loaded.entranceName;
+			setup.spawnX = loaded.x;
+			setup.spawnY = loaded.y;
+			setup.spawnZ = loaded.z;
+			setup.spawnFacing = loaded.facing;
+			setup.musicPath = loaded.musicPath;
+			target = loaded.entranceName.empty() ? loaded.roomName : loaded.entranceName;
+			_engine.clearPendingLoadedSaveRoomState();
+		} else {
+			const bool ok = targetIsRoomName ? script->resolveRoomSetupStateByRoomName(target, setup, *resources)
+			                                 : script->resolveRoomSetupState(target, setup, *resources);
+			if (!ok) {
+				warning("Quorvaine: room target '%s' cannot be set up", target.c_str());
+				return kRoomDataError;
+			}
+			entered = true;
+		}
+		targetIsRoomName = false;
+		if (entered && restoreSaved && saved.valid) {
+			setup.entranceName = saved.entranceName;
+			setup.spawnX = saved.x;
+			setup.spawnY = saved.y;
+			setup.spawnZ = saved.z;
+			setup.spawnFacing = saved.facing;
+			if (!saved.musicPath.empty())
+				setup.musicPath = saved.musicPath;
+		}
+		if (MediaManager *media = _engine.getMedia())
+			media->resetMoviePaletteState();
+		if (!SceneEntities::loadRoomSceneResources(setup, *resources, sceneState))
+			return kRoomDataError;
+
+		// Fonts and art. A room that cannot be drawn ends the game with a data error.
+		Graphics::Screen *screen = _engine.getScreen();
+		Art *art = _engine.getArt();
+		const Graphics::Font *gui = Graphics::FontManager::instance().getFontByUsage(Graphics::FontManager::kGUIFont);
+		RoomViewResources view;
+		view.art = art;
+		view.promptFont = view.inspectFont = view.tooltipFont = const_cast<Graphics::Font *>(gui);
+		Common::ScopedPtr<QuorvaineCftFont> promptFont;
+		Common::ScopedPtr<QuorvaineCftFont> textFont;
+		if (Text *text = _engine.getText()) {
+			if (const CftFontResource *res = text->findFont("MEDFONT1")) {
+				promptFont.reset(new QuorvaineCftFont(*res));
+				if (promptFont->isValid()) {
+					view.promptFont = promptFont.get();
+					view.customPromptFont = true;
+				}
+			}
+			if (const CftFontResource *res = text->findFont("TEXTFONT")) {
+				textFont.reset(new QuorvaineCftFont(*res));
+				if (textFont->isValid()) {
+					view.inspectFont = view.tooltipFont = textFont.get();
+					view.customTextFont = true;
+				}
+			}
+		}
+		if (!screen || !art || !gui || !view.promptFont || !view.inspectFont || !view.tooltipFont) {
+			warning("Quorvaine: room '%s' has no screen, art or font to draw with", sceneState.setup.roomName.c_str());
+			return kRoomDataError;
+		}
+
+		EntityManager *manager = _engine.getRuntimeEntities();
+		if (!populateRoomSceneEntities(_engine, sceneState))
+			return kRoomDataError;
+		for (const MonsterRecord &monster : sceneState.setup.roomMonsters)
+			if (Entity *e = manager->findSceneEntityByName(monster.name))
+				Monster::applyAnimation(*e, monster);
+		manager->pauseTimerCountdowns();
+		flow.executeStartupAudioCommands(sceneState.setup.audioCommands);
+		if (!sceneState.setup.musicPath.empty())
+			_engine.playMusic(sceneState.setup.musicPath);
+
+		Scene scene(_engine, flow, sceneState, manager, _inventory, _cheats, view, isNestedRoomLoop());
+		scene.setRoomRunner(this);
+		debugC(1, kRoomDebugRoom, "Quorvaine: created room session room='%s'", sceneState.setup.roomName.c_str());
+		_roomsEntered++;
+		_roomHistory.push_back(sceneState.setup.roomName);
+		scene.initializePlayerState();
+		scene.resetIdleState();
+
+		InteractionResult entryResult;
+		bool hasEntry = false;
+		if (entered) {
+			if (!script->executeRoomEnterCommands(sceneState.setup.roomName, entryResult)) {
+				manager->resumeTimerCountdowns();
+				return kRoomDataError;
+			}
+			if (entryResult.stateChanged) {
+				scene.syncGlobalTimerEntities(entryResult.timerChanges);
+				if (!scene.applyCurrentRoomRuntimeMutationsInPlace(false) && !scene.refreshCurrentScene(true)) {
+					manager->resumeTimerCountdowns();
+					return kRoomDataError;
+				}
+				entryResult.stateChanged = false;
+				entryResult.currentRoomChanged = false;
+			}
+			hasEntry = hasRoomEntryInteraction(entryResult);
+		}
+		manager->resumeTimerCountdowns();
+		if (entered && hasEntry) {
+			const InputResult r = scene.runRoomEntryInteraction(entryResult);
+			if (r.leavesRoom) {
+				if (scene.hasPendingMainMenuReturn())
+					_mainMenuReturn = true;
+				return r.error;
+			}
+			scene.resetIdleState();
+		}
+
+		InputResult framesResult;
+		{
+			ScopedDeferredLiveNpcDeathTransitions guard(script);
+			framesResult = scene.runRoomFrames(target);
+		}
+		_framesRun += scene.getFramesRun();
+		if (scene.hasPendingMainMenuReturn())
+			_mainMenuReturn = true;
+		if (framesResult.leavesRoom)
+			return framesResult.error;
+		const RoomPendingTransition &next = scene.getPendingTransition();
+		target = next.target;
+		targetIsRoomName = next.targetIsRoomName;
+		restoreSaved = next.restoreSavedRoomState;
+		saved = next.savedRoomState;
+	}
+}
+
+} // End of namespace Quorvaine

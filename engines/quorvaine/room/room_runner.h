@@ -1,0 +1,65 @@
+#ifndef QUORVAINE_ROOM_ROOM_RUNNER_H
+#define QUORVAINE_ROOM_ROOM_RUNNER_H
+
+#include "common/array.h"
+#include "common/error.h"
+#include "common/str.h"
+
+namespace Quorvaine {
+
+class CheatSystem;
+class Flow;
+class InventorySystem;
+class QuorvaineEngine;
+struct RoomSetupState;
+struct SceneState;
+
+// Turns a room target (an entrance or a room name) into a running room, and keeps going from
+// one room to the next until the game leaves the room level.
+class SceneRunner {
+public:
+	SceneRunner(QuorvaineEngine &engine, InventorySystem &inventory, CheatSystem &cheats);
+
+	// Runs rooms until the loop ends: code 0 for a normal end (quit, menu return, close-up
+	// exit, debug room change, no further target), code 11 for missing or unreadable room data
+	// and for a missing screen, art or font (a room that cannot be drawn is no success), or
+	// the error of a failed step.
+	Common::Error runRoomLoop(Flow &flow, const Common::String &target, bool targetIsRoomName);
+
+	// Runs a close-up's rooms inside the current room's frame loop; the scenes built there
+	// know that they are nested.
+	Common::Error runNestedRoomLoop(Flow &flow, const Common::String &target);
+	bool isNestedRoomLoop() const { return _nestingDepth > 0; }
+	// A close-up left by EXIT_CLOSEUP asks its parent room to restart.
+	void requestCloseupParentRestart() { _closeupParentRestart = true; }
+	bool takePendingCloseupParentRestart();
+	// A room ended with a return to the main menu (or game over): every room loop, nested or
+	// not, leaves at once.
+	bool hasPendingMainMenuReturn() const { return _mainMenuReturn; }
+
+	// The number of rooms entered since construction (for the debug console and tests).
+	uint getRoomsEntered() const { return _roomsEntered; }
+	// The frame-loop passes of every room run so far.
+	uint32 getFramesRun() const { return _framesRun; }
+	// The rooms in the order they were entered, by room name.
+	const Common::Array<Common::String> &getRoomHistory() const { return _roomHistory; }
+
+	// Creates the room's entities in the order the room needs them: regions, timers, objects,
+	// animations, characters, monsters. False without an entity manager.
+	static bool populateRoomSceneEntities(QuorvaineEngine &engine, SceneState &sceneState);
+
+private:
+	QuorvaineEngine &_engine;
+	InventorySystem &_inventory;
+	CheatSystem &_cheats;
+	uint _roomsEntered;
+	uint _nestingDepth;
+	bool _closeupParentRestart;
+	bool _mainMenuReturn;
+	uint32 _framesRun;
+	Common::Array<Common::String> _roomHistory;
+};
+
+} // End of namespace Quorvaine
+
+#endif

@@ -1,0 +1,283 @@
+// The room loop over the playable sample town, headless on the fake clock: entering and drawing
+// the first room, pacing and quitting, leaving by an exit click, timers, and the errors that
+// end the loop.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "graphics/screen.h"
+#include "testing/testing.h"
+
+#include "fixtures/room_harness.h"
+#include "fixtures/room_loop_game.h"
+#include "quorvaine/cheats.h"
+#include "quorvaine/flow.h"
+#include "quorvaine/quorvaine.h"
+#include "quorvaine/room/inventory.h"
+#include "quorvaine/room/room_runner.h"
+#include "quorvaine/room/scene.h"
+#include "quorvaine/script/script.h"
+
+using namespace Quorvaine;
+using namespace QuorvaineFixtures;
+
+namespace {
+
+// FNV-1a over the frame's pixels and its palette.
+uint32 frameChecksum(const Backends::RGBFrame &frame) {
+	uint32 h = 2166136261u;
+	for (byte b : frame.rgb)
+		h = (h ^ b) * 16777619u;
+	for (byte b : frame.palette)
+		h = (h ^ b) * 16777619u;
+	return h;
+}
+
+struct RoomRun {
+	int runCode = -1;
+	int loopCode = -1;
+	uint32 framesRun = 0;
+	uint32 startMillis = 0;
+	uint32 framesShown = 0; // screen updates the room loop made
+	uint32 endMillis = 0;
+	Common::Array<Common::String> history;
+	Common::Array<byte> indices; // the screen's colour index at each probe point, at the end
+	uint32 promptInk = 0; // drawn pixels on the prompt line at the end
+	bool leftStart = false;
+	bool quickFired = false;
+};
+
+const Common::Point kProbes[] = { Common::Point(10, 10), Common::Point(400, 300), Common::Point(630, 10) };
+
+// Runs the room loop from target. prepare is called first with the engine and the host clock
+// at that moment (start-up takes its own time), to queue events relative to the room's start.
+RoomRun runRooms(Testing::TestHost &host, const std::function<void(QuorvaineEngine &, uint32)> &prepare,
+                 const char *target = "START_DOOR") {
+	RoomRun run;
+	run.runCode = runInsideEngine(host, RoomLoopGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+		run.startMillis = host.millis();
+		const uint32 framesBefore = host.frameCount();
+		prepare(engine, run.startMillis);
+		InventorySystem inventory(engine);
+		CheatSystem cheats(engine);
+		SceneRunner runner(engine, inventory, cheats);
+		run.loopCode = runner.runRoomLoop(flow, target, false).getCode();
+		run.framesRun = runner.getFramesRun();
+		run.history = runner.getRoomHistory();
+		run.endMillis = host.millis();
+		run.framesShown = host.frameCount() - framesBefore;
+		if (Graphics::Screen *screen = engine.getScreen()) {
+			for (const Common::Point &p : kProbes)
+				run.indices.push_back(*(const byte *)screen->getBasePtr(p.x, p.y));
+			for (int y = 455; y < 480; y++)
+				for (int x = 0; x < 600; x++)
+					if (*(const byte *)screen->getBasePtr(x, y) != 0)
+						run.promptInk++;
+		}
+		run.leftStart = engine.getScript()->getFlagValue("LEFT_START");
+		run.quickFired = engine.getScript()->getFlagValue("QUICK_FIRED");
+	});
+	return run;
+}
+
+Common::String joined(const Common::Array<Common::String> &names) {
+	Common::String s;
+	for (const Common::String &n : names)
+		s += (s.empty() ? "" : ",") + n;
+	s.toUppercase();
+	return s;
+}
+
+// The RGB the frame shows for a colour index under its own palette.
+uint32 paletteRgb(const Backends::RGBFrame &frame, byte index) {
+	return (uint32)frame.palette[index * 3] << 16 | (uint32)frame.palette[index * 3 + 1] << 8 | frame.palette[index * 3 + 2];
+}
+
+TEST(QuorvaineRoomLoop, FirstRoomIsEnteredAndDrawn) {
+	Testing::TestHost host;
+	const RoomRun run = runRooms(host, [&](QuorvaineEngine &, uint32 start) { host.events().addQuit(start + 500); });
+	EXPECT_EQ(run.runCode, 0);
+	EXPECT_EQ(run.loopCode, 0);
+	EXPECT_EQ(joined(run.history), "START");
+	ASSERT_GT(host.frameCount(), 0u);
+	const Backends::RGBFrame &frame = host.lastFrame();
+	// The small background candidate (colour 2) covers the top left; the rest stays clear.
+	ASSERT_EQ(run.indices.size(), 3u);
+	EXPECT_EQ(run.indices[0], 2);
+	EXPECT_EQ(run.indices[1], 0);
+	EXPECT_EQ(run.indices[2], 0);
+	// What the host shows is the screen through the scene's palette.
+	for (uint i = 0; i < 3; i++)
+		EXPECT_EQ(frame.pixel(kProbes[i].x, kProbes[i].y), paletteRgb(frame, run.indices[i])) << i;
+	EXPECT_EQ(frameChecksum(frame), 0x47232f1cu);
+}
+
+TEST(QuorvaineRoomLoop, PacesAtSixtyFramesAndEndsOnQuit) {
+	for (const uint32 quitAfter : { 250u, 1000u }) {
+		SCOPED_TRACE(quitAfter);
+		Testing::TestHost host;
+		const RoomRun run =
+		    runRooms(host, [&](QuorvaineEngine &, uint32 start) { host.events().addQuit(start + quitAfter); });
+		EXPECT_EQ(run.loopCode, 0);
+		const uint32 expected = quitAfter * Scene::kFramesPerSecond / 1000;
+		EXPECT_GE(run.framesRun + 2, expected);
+		EXPECT_LE(run.framesRun, expected + 2);
+		// Frames without a visible change are not drawn (only the fire and the character move).
+		EXPECT_GT(run.framesShown, 0u);
+		EXPECT_LT(run.framesShown, run.framesRun);
+		// The quit is seen within a frame of its arrival.
+		EXPECT_GE(run.endMillis, run.startMillis + quitAfter);
+		EXPECT_LE(run.endMillis, run.startMillis + quitAfter + 34);
+	}
+}
+
+TEST(QuorvaineRoomLoop, ExitClickRunsExitCommandsAndEntersTheSecondRoom) {
+	struct Case {
+		const char *what;
+		bool loopingExitChain;
+	};
+	for (const Case &c : { Case{ "plain exit chain", false }, Case{ "exit chain that loops", true } }) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		Testing::WarningLog warnings("Quorvaine:");
+		uint32 clickAt = 0;
+		const RoomRun run = runRooms(host, [&](QuorvaineEngine &engine, uint32 start) {
+			if (c.loopingExitChain) {
+				// A command that stops the chain and names itself as its continuation.
+				CommandRecord loop;
+				loop.tag = "LEFT_START2";
+				loop.opcode = "CHANGE_LIGHTING";
+				loop.argument1 = "DIM";
+				loop.argument4 = "LEFT_START2";
+				for (CommandRecord &cmd : engine.getScript()->commands)
+					if (cmd.tag == "LEFT_START2")
+						cmd = loop;
+			}
+			clickAt = start + 300;
+			host.events().addClick(clickAt, 620, 460);
+			host.events().addQuit(start + 800);
+		});
+		EXPECT_EQ(run.loopCode, 0);
+		EXPECT_EQ(joined(run.history), "START,CLOSET");
+		EXPECT_TRUE(run.leftStart);
+		// The closet's own picture is on screen at the end.
+		ASSERT_EQ(run.indices.size(), 3u);
+		EXPECT_EQ(run.indices[1], RoomLoopGame::kClosetColour);
+		uint32 exitSounds = 0;
+		for (const Testing::PlayedSound &s : host.playedSounds())
+			if (s.atMillis >= clickAt && s.atMillis < clickAt + 40)
+				exitSounds++;
+		bool capped = false;
+		for (const Common::String &w : warnings.messages)
+			capped = capped || strstr(w.c_str(), "room exit command chain");
+		EXPECT_EQ(capped, c.loopingExitChain);
+		if (!c.loopingExitChain) {
+			EXPECT_GE(exitSounds, 1u); // the continuation of the exit commands played its sound
+		}
+	}
+}
+
+TEST(QuorvaineRoomLoop, TimerFiresItsActionOnTime) {
+	// The timer runs one second from the room's start; the game clock steps at 18.2 Hz.
+	struct Case {
+		uint32 quitAfter;
+		bool fired;
+	};
+	for (const Case &c : { Case{ 900, false }, Case{ 1400, true } }) {
+		SCOPED_TRACE(c.quitAfter);
+		Testing::TestHost host;
+		uint32 soundsBefore = 0;
+		const RoomRun run = runRooms(host, [&](QuorvaineEngine &, uint32 start) {
+			soundsBefore = host.playedSounds().size();
+			host.events().addQuit(start + c.quitAfter);
+		});
+		EXPECT_EQ(run.loopCode, 0);
+		EXPECT_EQ(run.quickFired, c.fired);
+		Common::Array<uint32> times;
+		for (uint32 i = soundsBefore; i < host.playedSounds().size(); i++)
+			if (host.playedSounds()[i].atMillis > run.startMillis + 200)
+				times.push_back(host.playedSounds()[i].atMillis - run.startMillis);
+		ASSERT_EQ(times.size(), c.fired ? 1u : 0u);
+		if (c.fired) {
+			EXPECT_GE(times[0], 1000u);
+			EXPECT_LE(times[0], 1000u + 2 * 55u);
+		}
+	}
+}
+
+TEST(QuorvaineRoomLoop, TargetsThatCannotBeSetUp) {
+	struct Case {
+		const char *target;
+		int code;
+		uint rooms;
+	};
+	for (const Case &c : { Case{ "NOWHERE", Common::kReadingFailed, 0 }, Case{ "", Common::kNoError, 0 } }) {
+		SCOPED_TRACE(c.target);
+		Testing::TestHost host;
+		Testing::WarningLog warnings("Quorvaine:");
+		const RoomRun run = runRooms(host, [&](QuorvaineEngine &, uint32 start) { host.events().addQuit(start + 200); },
+		                             c.target);
+		EXPECT_EQ(run.loopCode, c.code);
+		EXPECT_EQ(run.history.size(), c.rooms);
+	}
+}
+
+TEST(QuorvaineRoomLoop, RequestsOfTheFlowRedirectOrEndTheLoop) {
+	struct Case {
+		const char *what;
+		std::function<void(Flow &)> request;
+		const char *history;
+		bool endsEarly; // before the quit arrives
+	};
+	const Case cases[] = {
+		{ "debug interaction changing the room",
+		  [](Flow &flow) {
+			  InteractionResult r;
+			  r.nextRoom = "CLOSET";
+			  r.transitionKind = InteractionResult::kTransitionRoomChange;
+			  flow.queueDebugInteraction(r);
+		  },
+		  "START,CLOSET", false },
+		{ "debug interaction returning to the main menu",
+		  [](Flow &flow) {
+			  InteractionResult r;
+			  r.returnToMainMenu = true;
+			  flow.queueDebugInteraction(r);
+		  },
+		  "START", true },
+		{ "debug room change", [](Flow &flow) { flow.requestDebugRoomChange("CLOSET", 1); }, "START", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const RoomRun run = runRooms(host, [&](QuorvaineEngine &engine, uint32 start) {
+			c.request(*engine.getFlow());
+			host.events().addQuit(start + 500);
+		});
+		EXPECT_EQ(run.loopCode, 0);
+		EXPECT_EQ(joined(run.history), c.history);
+		EXPECT_EQ(run.endMillis < run.startMillis + 500, c.endsEarly);
+	}
+}
+
+TEST(QuorvaineRoomLoop, PromptLineFollowsTheMouse) {
+	struct Case {
+		const char *what;
+		Common::Point mouse;
+		bool prompt;
+	};
+	for (const Case &c : { Case{ "over the exit", Common::Point(620, 460), true },
+	                       Case{ "over the floor", Common::Point(600, 250), false } }) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const RoomRun run = runRooms(host, [&](QuorvaineEngine &, uint32 start) {
+			host.events().addMove(start + 200, c.mouse.x, c.mouse.y);
+			host.events().addQuit(start + 400);
+		});
+		EXPECT_EQ(run.loopCode, 0);
+		EXPECT_EQ(run.promptInk > 0, c.prompt) << run.promptInk;
+	}
+}
+
+} // End of anonymous namespace

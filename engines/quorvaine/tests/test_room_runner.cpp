@@ -1,0 +1,120 @@
+// The room runner over the playable sample town: close-ups nest inside their parent room and
+// leave back to it, the restart target after a close-up, and rooms that cannot be drawn.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "testing/testing.h"
+
+#include "fixtures/room_harness.h"
+#include "fixtures/room_loop_game.h"
+#include "quorvaine/cheats.h"
+#include "quorvaine/flow.h"
+#include "quorvaine/quorvaine.h"
+#include "quorvaine/room/inventory.h"
+#include "quorvaine/room/room_runner.h"
+#include "quorvaine/script/script.h"
+
+using namespace Quorvaine;
+using namespace QuorvaineFixtures;
+
+namespace {
+
+struct Click {
+	uint32 after; // ms after the room loop starts
+	int x, y;
+};
+
+struct RunnerRun {
+	int loopCode = -1;
+	Common::String history;
+	uint32 soundsAtEnd = 0;
+};
+
+RunnerRun runRooms(const GameBuilder &game, const char *target, const Common::Array<Click> &clicks, uint32 quitAfter,
+                   const std::function<void(Script &)> &prepare = nullptr) {
+	Testing::TestHost host;
+	RunnerRun run;
+	runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+		if (prepare)
+			prepare(*engine.getScript());
+		const uint32 start = host.millis();
+		for (const Click &c : clicks)
+			host.events().addClick(start + c.after, c.x, c.y);
+		host.events().addQuit(start + quitAfter);
+		InventorySystem inventory(engine);
+		CheatSystem cheats(engine);
+		SceneRunner runner(engine, inventory, cheats);
+		run.loopCode = runner.runRoomLoop(flow, target, false).getCode();
+		for (const Common::String &room : runner.getRoomHistory())
+			run.history += (run.history.empty() ? "" : ",") + room;
+		run.history.toUppercase();
+	});
+	return run;
+}
+
+TEST(QuorvaineRoomRunner, CloseupsNestAndLeaveBackToTheirParent) {
+	struct Case {
+		const char *what;
+		const char *target;
+		Common::Array<Click> clicks;
+		const char *history;
+	};
+	const Case cases[] = {
+		// The close-up runs inside START; EXIT_CLOSEUP restarts START from its snapshot.
+		{ "close-up and exit", "START_DOOR", { { 300, 520, 40 }, { 600, 20, 20 } }, "START,CLOSET,START" },
+		// Without the exit the close-up stays up until the quit, which ends both loops.
+		{ "close-up left open", "START_DOOR", { { 300, 520, 40 } }, "START,CLOSET" },
+		// EXIT_CLOSEUP in a room that is no close-up only logs.
+		{ "exit outside a close-up", "CLOSET", { { 300, 20, 20 } }, "CLOSET" },
+		// A plain room change is no close-up: the exit commands run and START is gone.
+		{ "room change", "START_DOOR", { { 300, 620, 460 }, { 600, 20, 20 } }, "START,CLOSET" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const RunnerRun run = runRooms(RoomLoopGame::build(), c.target, c.clicks, 1000);
+		EXPECT_EQ(run.loopCode, 0);
+		EXPECT_STREQ(run.history.c_str(), c.history);
+	}
+}
+
+TEST(QuorvaineRoomRunner, RoomsThatCannotBeSetUpEndWithADataError) {
+	struct Case {
+		const char *what;
+		const char *removed; // a file of the game left out
+		const char *target;
+		int code;
+		const char *history;
+		const char *closeupRoom; // replaces the close-up's room, clicked at 300 ms
+	};
+	const Case cases[] = {
+		{ "unknown target", nullptr, "NOWHERE", Common::kReadingFailed, "", nullptr },
+		{ "no palette", "CD1/GRAPHIC/PAL/START.PAL", "START_DOOR", Common::kReadingFailed, "", nullptr },
+		// A close-up that fails with a data error is treated like a normal end: the parent
+		// room resumes in place.
+		{ "close-up into an unknown room", nullptr, "START_DOOR", Common::kNoError, "START", "NOWHERE" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		GameBuilder game = RoomLoopGame::build();
+		if (c.removed) {
+			ASSERT_TRUE(game.remove(c.removed));
+		}
+		Testing::WarningLog warnings("Quorvaine:");
+		Common::Array<Click> clicks;
+		if (c.closeupRoom)
+			clicks.push_back(Click{ 300, 520, 40 });
+		const RunnerRun run = runRooms(game, c.target, clicks, 600, [&](Script &script) {
+			if (!c.closeupRoom)
+				return;
+			for (CommandRecord &cmd : script.commands)
+				if (cmd.tag == "PEEK")
+					cmd.argument1 = c.closeupRoom;
+		});
+		EXPECT_EQ(run.loopCode, c.code);
+		EXPECT_STREQ(run.history.c_str(), c.history);
+	}
+}
+
+} // End of anonymous namespace
