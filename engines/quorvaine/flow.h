@@ -49,6 +49,13 @@ public:
 
 	void executeStartupAudioCommands(const Common::Array<AudioCommand> &commands);
 
+	// The dialogue system's run-time state as saved games carry it (flow_dialogue.cpp). Until the
+	// dialogue system exists the state is an opaque byte array that tests set.
+	bool buildDialogueSaveStateBlob(Common::Array<byte> &blob, uint32 version) const;
+	bool loadDialogueSaveStateBlob(const Common::Array<byte> &blob, uint32 version);
+	void setDialogueState(const Common::Array<byte> &state) { _dialogueState = state; }
+	const Common::Array<byte> &getDialogueState() const { return _dialogueState; }
+
 private:
 	QuorvaineEngine &_engine;
 	MenuTextConfig _menuTextConfig;
@@ -58,6 +65,7 @@ private:
 	bool _hasDialogueInteraction;
 	Common::String _debugRoomName;
 	int _debugRoomDisc;
+	Common::Array<byte> _dialogueState;
 };
 
 } // End of namespace Quorvaine

@@ -125,20 +125,9 @@ bool QuorvaineEngine::hasFeature(EngineFeature feature) const {
 	       feature == kSupportsSavingDuringRuntime;
 }
 
-Common::Error QuorvaineEngine::loadGameStream(Common::SeekableReadStream *stream) {
-	(void)stream;
-	return Common::kReadingFailed;
-}
-
 bool QuorvaineEngine::canLoadGameStateCurrently(Common::U32String *message) {
 	(void)message;
 	return _script != nullptr;
-}
-
-Common::Error QuorvaineEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
-	(void)stream;
-	(void)isAutosave;
-	return Common::kWritingFailed;
 }
 
 bool QuorvaineEngine::canSaveGameStateCurrently(Common::U32String *message) {
@@ -352,13 +341,8 @@ bool QuorvaineEngine::requestDebugRoomChange(const Common::String &name, int dis
 	return _flow && _currentSaveRoomState.valid && _flow->requestDebugRoomChange(name, disc);
 }
 
-void QuorvaineEngine::captureCurrentSaveRoomState(const SaveRoomState &state) {
-	_currentSaveRoomState = state;
-	_currentSaveRoomState.valid = true;
-}
-
 void QuorvaineEngine::clearPendingLoadedSaveRoomState() {
-	_pendingLoadedSaveRoomState = SaveRoomState();
+	_pendingLoadedSaveRoomState.clear();
 	_pendingLoadedDisc = 0;
 }
 

@@ -13,6 +13,10 @@
 
 struct ADGameDescription;
 
+namespace Common {
+class Serializer;
+}
+
 namespace Graphics {
 class Screen;
 }
@@ -44,9 +48,12 @@ struct SaveRoomState {
 	int32 x = 0;
 	int32 y = 0;
 	int32 z = 0;
-	int32 facing = 0;
+	int32 facing = -1;
 	int32 disc = 0;
 	Common::String musicPath;
+
+	// Empties the strings and restores every other field to its default.
+	void clear() { *this = SaveRoomState(); }
 };
 
 class QuorvaineEngine : public Engine, public MoviePlaybackHost {
@@ -57,7 +64,10 @@ public:
 	Common::Error run() override;
 	// True for returning to the launcher (1), loading (2) and saving (3) while the game runs.
 	bool hasFeature(EngineFeature feature) const override;
-	// The saved-game payload is not part of this engine yet: loading gives 11, saving 12.
+	// The saved-game payload (save_game.cpp): 0 on success, 11 for a failed load, 12 for a
+	// failed save. A failed load leaves the running game exactly as it was: the payload is read
+	// into a scratch copy of the script database, and the pending state, the current state, the
+	// active disc and the live run-time tables change only when the whole load succeeded.
 	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool canLoadGameStateCurrently(Common::U32String *message = nullptr) override;
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
@@ -127,9 +137,14 @@ public:
 	bool requestDebugCommand(const CommandRecord &command);
 	bool requestDebugRoomChange(const Common::String &name, int disc);
 
-	// ---- save-room state ----
+	// ---- save-room state (save_game.cpp) ----
+	// Music paths are normalised, a disc outside 1..3 becomes 1, and the state is valid exactly
+	// when the room name is not empty.
+	void captureCurrentSaveRoomState(const Common::String &entrance, const Common::String &room, int32 spawnX,
+	                                 int32 spawnY, int32 spawnZ, int32 facing, int32 disc, const Common::String &music);
+	// The same from a filled-in snapshot (its valid flag is recomputed).
 	void captureCurrentSaveRoomState(const SaveRoomState &state);
-	void clearCurrentSaveRoomState() { _currentSaveRoomState = SaveRoomState(); }
+	void clearCurrentSaveRoomState() { _currentSaveRoomState.clear(); }
 	bool hasCurrentSaveRoomState() const { return _currentSaveRoomState.valid; }
 	const SaveRoomState &getCurrentSaveRoomState() const { return _currentSaveRoomState; }
 	bool hasPendingLoadedSaveRoomState() const { return _pendingLoadedSaveRoomState.valid; }
@@ -141,6 +156,11 @@ public:
 	uint32 getPendingLoadedDialogueStateBlobVersion() const { return _pendingDialogueBlobVersion; }
 	void clearPendingLoadedDialogueStateBlob();
 
+	// Reads or writes the payload over `s`; the host error code of the outcome.
+	// `bytesAvailable`, when loading, is what the stream holds from its position (negative: unknown);
+	// counts in the payload that cannot fit in it fail the load.
+	Common::Error syncGame(Common::Serializer &s, int64 bytesAvailable = -1);
+
 	// The flow while it runs (null otherwise).
 	Flow *getFlow() const { return _flow; }
 
@@ -148,6 +168,13 @@ private:
 	// Plays one start-up movie. A quit during the movie is not a failure: it gives 0 and sets
 	// `quit`, so that run ends as a quit.
 	Common::Error playStartupMovie(const char *name, bool &quit);
+
+	Common::Error saveGame(Common::Serializer &s);
+	Common::Error loadGame(Common::Serializer &s, int64 payloadBytes);
+	// The disc that holds the loaded room: the stored disc, else the first of 1..3 that does.
+	// The active disc is left on the answer; 0 when no disc holds the room.
+	int resolveLoadedRoomDisc(const SaveRoomState &state);
+	bool probeDiscForRoom(int disc, const SaveRoomState &state);
 
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _random;

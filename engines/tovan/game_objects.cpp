@@ -6,7 +6,7 @@
 
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 namespace Tovan {
 
@@ -449,11 +449,11 @@ void TovanEngine::sortObjectsByDepth(uint16 id) {
 	GameObject *object = GameObjects::getObjectByIndex(id);
 	if (!object || object->dataOffset == 0)
 		return;
-	GameView *view = findGameView();
-	if (view && view->_heldItem == object) {
-		view->_heldItem = nullptr;
-		if (view->_inventoryMouseMode == Script::UseInventory)
-			view->_inventoryMouseMode = Script::Use;
+	View1 *view = View1::find();
+	if (view && view->_activeInventoryItem == object) {
+		view->_activeInventoryItem = nullptr;
+		if (view->_panelCursorMode == Script::UseInventory)
+			view->_panelCursorMode = Script::Use;
 		if (_scriptExecutor) {
 			if (_scriptExecutor->_savedMouseMode == Script::UseInventory)
 				_scriptExecutor->_savedMouseMode = Script::Use;

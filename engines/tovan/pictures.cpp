@@ -4,7 +4,7 @@
 #include "common/system.h"
 
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 namespace Tovan {
 
@@ -282,9 +282,9 @@ void TovanEngine::applyScenePaletteEffect() {
 	_scenePalette.set(q, 0, 256);
 	applyPaletteDarkening();
 
-	if (GameView *view = findGameView()) {
-		view->_backgroundCopy.copyFrom(_backgroundSurface);
-		view->_paletteMark = true;
+	if (View1 *view = View1::find()) {
+		view->_background.copyFrom(_backgroundSurface);
+		view->_palettePending = 1;
 	}
 }
 

@@ -8,7 +8,7 @@
 #include "tovan/pictures.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 namespace Tovan {
 
@@ -51,20 +51,20 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry) {
 	_hudToggle = 0;
 	_bottomHudVisible = true;
 
-	GameView *view = findGameView();
+	View1 *view = View1::find();
 	if (!view)
 		return;
 
-	view->_backgroundCopy.copyFrom(_backgroundSurface);
+	view->_background.copyFrom(_backgroundSurface);
 	if (runEntry)
-		view->_paletteMark = true;
+		view->_palettePending = 1;
 	view->handleTextBoxInput();
-	view->_speechActLines.clear();
+	view->_textLines.clear();
 	view->_speechActShown = false;
-	view->_speechAct = Standin::SpeechActData();
-	view->_selectedInventoryObject = 0;
-	view->_panelState = 0;
-	view->_panelSecondWord = 0;
+	view->_speechAct = SpeechActData();
+	// The game view keeps no selected panel object or second panel word of its own: closing
+	// the panel (state 0) is all that is left to reset there.
+	view->_panelState = View1::kPanelNone;
 	view->clearOverlayTextEntries();
 	if (_scriptExecutor) {
 		_scriptExecutor->_invAction = false;

@@ -14,7 +14,7 @@
 
 #include "tovan/characters.h"
 #include "tovan/scriptexecutor/script_executor.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 namespace Tovan {
 
@@ -243,7 +243,7 @@ void TovanEngine::softRestart() {
 		s.releaseObjectStream();
 	}
 
-	GameView *view = findGameView();
+	View1 *view = View1::find();
 	if (view) {
 		for (Character *c : view->_characters)
 			delete c;
@@ -251,11 +251,11 @@ void TovanEngine::softRestart() {
 		view->flushPendingCharacterDeletes();
 		view->rebuildCharacterLookupTable();
 		view->_inventoryItems.clear();
-		view->_heldItem = nullptr;
-		view->_textBoxShowing = false;
+		view->_activeInventoryItem = nullptr;
+		view->_textBoxShown = 0;
 		view->_speechActShown = false;
-		view->_dialogueChoiceShowing = false;
-		view->_speechAct = Standin::SpeechActData();
+		view->_dialogueChoiceShown = 0;
+		view->_speechAct = SpeechActData();
 	}
 
 	GameObjects::deleteAll();
@@ -271,8 +271,7 @@ void TovanEngine::softRestart() {
 	readResourceFile();
 
 	if (view) {
-		view->_backgroundCopy.copyFrom(_backgroundSurface);
-		view->_composeScene = true;
+		view->_background.copyFrom(_backgroundSurface);
 		view->redraw();
 	}
 	runScriptExecutor(false);

@@ -6,7 +6,7 @@
 #include "graphics/screen.h"
 
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 namespace Tovan {
 
@@ -199,7 +199,7 @@ bool Events::gameFrameDue(uint16 speedMode, uint16 pending, uint16 ticksPerFrame
 void Events::runGame() {
 	_screen = new Graphics::Screen();
 	{
-		GameView view;
+		View1 view;
 		addView(&view);
 		onGameViewReady();
 

@@ -9,7 +9,7 @@
 #include "tovan/pathfinding.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 using Tovan::Character;
 using Tovan::GameObject;
@@ -182,7 +182,7 @@ TEST(CharacterWalk, ABlockedStepEndsTheWalkOnGround) {
 
 TEST(CharacterPickup, HandsTheItemOverAtTheStartFrameAndEndsAtTheEndFrame) {
 	Walker t(Common::Point(10, 10));
-	Tovan::Standin::View1 &view = t.w.addView();
+	Tovan::View1 &view = t.w.addView();
 	GameObject *item = t.w.addObject(8, 1, Common::Point(12, 10));
 	t.obj->pickupFrameStart = 3;
 	t.obj->pickupFrameEnd = 6;

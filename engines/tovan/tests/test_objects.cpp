@@ -7,7 +7,7 @@
 #include "tovan/game_objects.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 using namespace Tovan;
 using namespace TovanFixtures;
@@ -228,22 +228,28 @@ TEST(TovanObjects, LoadingOneAnimationIntoASlot) {
 TEST(TovanObjects, WithdrawingTheHeldItem) {
 	LoadedGame game(world(1));
 	TovanEngine &e = *game.engine;
-	GameView view;
+	View1 view;
 	GameObject *item = GameObjects::getObjectByIndex(3);
 	ASSERT_TRUE(e.loadObjectData(item));
-	view._heldItem = item;
-	view._inventoryMouseMode = Script::UseInventory;
+	view._activeInventoryItem = item;
+	view._panelCursorMode = Script::UseInventory;
 	e._scriptExecutor->_mouseMode = Script::UseInventory;
 	e._scriptExecutor->_savedMouseMode = Script::UseInventory;
 
+	Testing::WarningLog warnings;
 	e.sortObjectsByDepth(600);
-	EXPECT_EQ(view._heldItem, item);
+	EXPECT_EQ(view._activeInventoryItem, item);
 	e.sortObjectsByDepth(3);
-	EXPECT_FALSE(view._heldItem);
-	EXPECT_EQ(view._inventoryMouseMode, Script::Use);
+	EXPECT_FALSE(view._activeInventoryItem);
+	EXPECT_EQ(view._panelCursorMode, Script::Use);
 	EXPECT_EQ(e._scriptExecutor->_mouseMode, Script::Use);
 	EXPECT_EQ(e._scriptExecutor->_savedMouseMode, Script::Use);
-	EXPECT_EQ(view._log, Common::StringArray({ "cursor" }));
+	// The cursor was rebuilt for the new mode: the world has no cursor pictures, which the
+	// rebuild reports.
+	bool cursorRebuilt = false;
+	for (const Common::String &m : warnings.messages)
+		cursorRebuilt = cursorRebuilt || m.contains("Cursor data for mode");
+	EXPECT_TRUE(cursorRebuilt);
 	EXPECT_TRUE(item->blobs.empty());
 	EXPECT_TRUE(item->script.empty());
 	EXPECT_EQ(item->sceneIndex, 1); // position, scene and flags stay

@@ -9,7 +9,8 @@
 #include "tovan/game_objects.h"
 #include "tovan/metaengine.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/characters.h"
+#include "tovan/view1.h"
 
 using namespace Tovan;
 using namespace TovanFixtures;
@@ -333,7 +334,7 @@ TEST(TovanRun, SoftRestartStartsAFreshGameInPlace) {
 	w.objects[0].x = 40;
 	LoadedGame game(w);
 	TovanEngine &e = *game.engine;
-	GameView view;
+	View1 view;
 	e.changeScene(1, true);
 	ASSERT_EQ(view._characters.size(), 1u);
 	GameObject *hero = GameObjects::getObjectByIndex(1);
@@ -344,8 +345,9 @@ TEST(TovanRun, SoftRestartStartsAFreshGameInPlace) {
 	e._deltaSpeedSetting = 3;
 	e._backgroundAnimations.resize(2);
 	view._inventoryItems.push_back(hero);
-	view._heldItem = hero;
-	view._textBoxShowing = true;
+	view._activeInventoryItem = hero;
+	view._textBoxShown = 1;
+	view.presentFrame(); // drawn: the restart must ask for a new frame itself
 
 	e.softRestart();
 	GameObject *fresh = GameObjects::getObjectByIndex(1);
@@ -357,12 +359,12 @@ TEST(TovanRun, SoftRestartStartsAFreshGameInPlace) {
 	EXPECT_EQ(e._deltaSpeedSetting, 1);
 	EXPECT_TRUE(e._backgroundAnimations.empty());
 	EXPECT_TRUE(view._inventoryItems.empty());
-	EXPECT_FALSE(view._heldItem);
-	EXPECT_FALSE(view._textBoxShowing);
+	EXPECT_FALSE(view._activeInventoryItem);
+	EXPECT_FALSE(view._textBoxShown);
 	ASSERT_EQ(view._characters.size(), 1u); // the start scene was entered again
 	EXPECT_EQ(view._characters[0]->object, fresh);
-	EXPECT_TRUE(view._composeScene);
-	EXPECT_EQ(view._backgroundCopy.getPixel(3, 3), 7u);
+	EXPECT_TRUE(view.needsRedraw());
+	EXPECT_EQ(view._background.getPixel(3, 3), 7u);
 	EXPECT_TRUE(e.getResourceStream());
 }
 

@@ -7,7 +7,8 @@
 #include "tovan/game_objects.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "common/system.h"
+#include "tovan/view1.h"
 
 using namespace Tovan;
 using namespace TovanFixtures;
@@ -70,15 +71,15 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 	for (int version : { 1, 2 }) {
 		LoadedGame game(twoScenes(version));
 		TovanEngine &e = *game.engine;
-		GameView view;
+		View1 view;
 		// An object of the scene without data gets no character.
 		GameObject *bare = new GameObject();
 		bare->index = 12;
 		bare->sceneIndex = 2;
 		GameObjects::instance().objects[11] = bare;
 		e._hotspotOverrides[4] = 7;
-		view._overlayTexts.push_back(Standin::OverlayTextEntry());
-		view._textBoxShowing = true;
+		view._overlayTexts.push_back(View1::OverlayTextEntry());
+		view._textBoxShown = 1;
 
 		e.changeScene(2, false);
 		Scenes &scenes = Scenes::instance();
@@ -93,9 +94,9 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 		EXPECT_FALSE(view.getCharacterByIndex(3)) << version;
 		EXPECT_EQ(e._hotspotOverrides[4], 0xFFFF) << version;
 		EXPECT_TRUE(view._overlayTexts.empty()) << version;
-		EXPECT_FALSE(view._textBoxShowing) << version;
-		EXPECT_FALSE(view._paletteMark) << version; // set only with the entry passes
-		EXPECT_EQ(view._backgroundCopy.w, e.screenWidth()) << version;
+		EXPECT_FALSE(view._textBoxShown) << version;
+		EXPECT_FALSE(view._palettePending) << version; // set only with the entry passes
+		EXPECT_EQ(view._background.w, e.screenWidth()) << version;
 		ASSERT_TRUE(scenes.sceneScript) << version;
 		EXPECT_EQ(e._scriptExecutor->_script, scenes.sceneScript) << version;
 		if (version == 2) {
@@ -110,7 +111,7 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 		e.changeScene(2, true);
 		EXPECT_EQ(scenes.previousScene, 2u) << version;
 		EXPECT_EQ(view._characters.size(), 3u) << version;
-		EXPECT_TRUE(view._paletteMark) << version;
+		EXPECT_TRUE(view._palettePending) << version;
 	}
 }
 
@@ -185,29 +186,29 @@ TEST(TovanScene, FirstGenerationAnimationsStampTheDistanceMap) {
 }
 
 TEST(TovanScene, TheScriptsSceneChangeFadesOrCuts) {
+	// A fade runs one palette step per 16 ms of the game clock (out: levels 0..64, in: 64 + speed
+	// down to speed); a cut shows the new scene at once, so the clock does not move.
 	struct Case {
 		const char *what;
 		uint16 mode, speed;
-		Common::StringArray log;
+		uint32 elapsedMs;
 	};
 	const Case cases[] = {
-		{ "mode 0 fades out and in at its speed", 0, 8, { "fade to black 8", "fade 8" } },
-		{ "mode 1 cuts", 1, 1, { "cut" } },
+		{ "mode 0 fades out and in at its speed", 0, 8, (9 + 9) * 16 },
+		{ "mode 1 cuts", 1, 1, 0 },
 	};
 	for (const Case &c : cases) {
 		ResourceWriter w = twoScenes(1);
 		w.scenes[0].script = changeSceneInstruction(2, c.mode, c.speed);
 		Testing::WarningLog quiet;
 		LoadedGame game(w);
-		GameView view;
+		View1 view;
+		const uint32 before = g_system->getMillis();
 		game.engine->changeScene(1, true);
 		EXPECT_EQ(Scenes::instance().currentScene, 2u) << c.what;
-		Common::StringArray transitions;
-		for (const Common::String &line : view._log) {
-			if (line.hasPrefix("fade") || line == "cut")
-				transitions.push_back(line);
-		}
-		EXPECT_EQ(transitions, c.log) << c.what;
+		EXPECT_EQ(g_system->getMillis() - before, c.elapsedMs) << c.what;
+		EXPECT_EQ(view._fadeLevel, -1) << c.what; // faded back in, or never faded
+		EXPECT_FALSE(view._palettePending) << c.what;
 		EXPECT_EQ(view._characters.size(), 3u) << c.what;
 	}
 }

@@ -9,7 +9,7 @@
 #include "tovan/game_objects.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 using Tovan::GameObject;
 using Tovan::Script::ScriptExecutor;

@@ -8,7 +8,8 @@
 #include "tovan/game_objects.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "common/system.h"
+#include "tovan/view1.h"
 
 using Tovan::Script::ScriptExecutor;
 using TovanFixtures::Bytes;
@@ -59,27 +60,28 @@ ScriptWriter changeTo2(int version, uint16 mode, uint16 speed) {
 }
 
 TEST(ScriptSceneChange, FadesOrCutsAndRunsTheEntryPasses) {
+	// A fade out and in takes one 16 ms step of the game clock per palette level it shows
+	// (out: 0..64 by speed; in: 64 + speed down by speed); a cut takes no time.
 	const struct {
 		int version;
 		uint16 mode, speed;
-		const char *firstLog;
-		const char *secondLog;
+		uint32 elapsedMs;
 	} cases[] = {
-		{ 1, 0, 64, "fade to black 64", "fade 64" },
-		{ 1, 0, 3, "fade to black 3", "fade 3" },
-		{ 1, 1, 0, "cut", nullptr },
-		{ 2, 0, 0, "cut", nullptr }, // the second generation always cuts
+		{ 1, 0, 64, (2 + 2) * 16 },
+		{ 1, 0, 3, (22 + 23) * 16 },
+		{ 1, 1, 0, 0 },
+		{ 2, 0, 0, 0 }, // the second generation always cuts
 	};
 	for (const auto &c : cases) {
 		ScriptWriter caller = changeTo2(c.version, c.mode, c.speed);
 		ResourceWriter w = twoScenes(c.version, caller, false);
 		LoadedGame game(w);
 		Tovan::TovanEngine &e = *game.engine;
-		Tovan::Standin::View1 view;
-		view._started = true;
+		Tovan::View1 view;
+		view._sceneEntered = 1;
 		e.changeScene(1, false);
-		view._log.clear();
 		ScriptExecutor &se = *e._scriptExecutor;
+		const uint32 before = g_system->getMillis();
 		se.run(false);
 
 		const std::string label = std::string("version ") + std::to_string(c.version) + " mode " + std::to_string(c.mode);
@@ -89,19 +91,8 @@ TEST(ScriptSceneChange, FadesOrCutsAndRunsTheEntryPasses) {
 		EXPECT_EQ(11u, se.getVariableValue(250)) << label; // init pass, then repeat pass
 		EXPECT_EQ(0u, se.getVariableValue(251)) << label;
 		EXPECT_FALSE(se.isExecuting()) << label;
-		Common::StringArray fades;
-		for (const Common::String &line : view._log) {
-			if (line != "cursor")
-				fades.push_back(line);
-		}
-		ASSERT_GE(fades.size(), 1u) << label;
-		EXPECT_EQ(c.firstLog, fades[0]) << label;
-		if (c.secondLog) {
-			ASSERT_EQ(2u, fades.size()) << label;
-			EXPECT_EQ(c.secondLog, fades[1]) << label;
-		} else {
-			EXPECT_EQ(1u, fades.size()) << label;
-		}
+		EXPECT_EQ(c.elapsedMs, g_system->getMillis() - before) << label;
+		EXPECT_EQ(-1, view._fadeLevel) << label; // never left faded to black
 		if (c.version == 1) {
 			EXPECT_EQ(Tovan::Script::Walk, se._mouseMode) << label;
 		}
@@ -132,8 +123,8 @@ TEST(ScriptSceneChange, InsideAnObjectScriptTheRestOfTheOldPassIsAbandoned) {
 	w.objects.push_back(counter);
 	LoadedGame game(w);
 	Tovan::TovanEngine &e = *game.engine;
-	Tovan::Standin::View1 view;
-	view._started = true;
+	Tovan::View1 view;
+	view._sceneEntered = 1;
 	e.changeScene(1, false);
 	ScriptExecutor &se = *e._scriptExecutor;
 	se.run(false);
@@ -149,8 +140,8 @@ TEST(ScriptSceneChange, ABlockingEntryScriptSuspendsAndTheRepeatPassFollowsLater
 	ResourceWriter w = twoScenes(1, changeTo2(1, 1, 0), true);
 	LoadedGame game(w);
 	Tovan::TovanEngine &e = *game.engine;
-	Tovan::Standin::View1 view;
-	view._started = true;
+	Tovan::View1 view;
+	view._sceneEntered = 1;
 	e.changeScene(1, false);
 	ScriptExecutor &se = *e._scriptExecutor;
 	se.run(false);

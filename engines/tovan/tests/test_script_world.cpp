@@ -10,7 +10,7 @@
 #include "tovan/game_objects.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
-#include "tovan/view1_standin.h"
+#include "tovan/view1.h"
 
 using Tovan::Character;
 using Tovan::GameObject;
@@ -27,7 +27,7 @@ void runScene(ScriptWorld &w, const ScriptWriter &s) {
 
 // One game frame as the game view runs it: the characters step, then an ended walk wait is
 // cleared and the interpreter resumed.
-void viewFrame(ScriptWorld &w, Tovan::Standin::View1 &view) {
+void viewFrame(ScriptWorld &w, Tovan::View1 &view) {
 	for (Character *c : view._characters)
 		c->update();
 	ScriptExecutor &se = w.se();
@@ -43,7 +43,7 @@ void viewFrame(ScriptWorld &w, Tovan::Standin::View1 &view) {
 TEST(ScriptWalking, WaitForWalkBlocksUntilTheViewSeesTheWalkEnd) {
 	for (int version : { 1, 2 }) {
 		ScriptWorld w(version);
-		Tovan::Standin::View1 &view = w.addView();
+		Tovan::View1 &view = w.addView();
 		w.makeWalkMap(0);
 		GameObject *hero = w.addObject(1, 1, Common::Point(20, 20));
 		hero->orientation = 9;
@@ -94,13 +94,15 @@ TEST(ScriptWalking, WalkErrorsAndObjectsOutsideTheScene) {
 
 	// An object of another scene keeps the walk in its stored state; no character is made.
 	ScriptWorld w(1);
-	Tovan::Standin::View1 &view = w.addView();
+	Tovan::View1 &view = w.addView();
 	w.makeWalkMap(0);
 	GameObject *away = w.addObject(5, 4, Common::Point(10, 10));
 	ScriptWriter s(false);
 	s.emit(0x10, s.ops().object(5).lit(40).lit(10));
+	const uint charactersBefore = view._characters.size(); // the view's own protagonist
 	runScene(w, s);
-	EXPECT_TRUE(view._characters.empty());
+	EXPECT_EQ(charactersBefore, view._characters.size());
+	EXPECT_EQ(nullptr, view.getCharacterByIndex(5));
 	EXPECT_TRUE(away->runtime.valid);
 	EXPECT_EQ(Common::Point(40, 10), away->runtime.finalDest);
 }
@@ -117,7 +119,8 @@ TEST(ScriptWalking, StoredWalkStateSeeds) {
 	EXPECT_EQ(18, o->runtime.verticalOffsetDelta);
 
 	// A new character for an object that never had a walk state keeps its defaults.
-	Tovan::Standin::View1 &view = w.addView();
+	Tovan::View1 &view = w.addView();
+	const uint charactersBefore = view._characters.size(); // the view's own protagonist
 	GameObject *fresh = w.addObject(6, 1, Common::Point(1, 2));
 	Character *c = w.se().getOrCreateCharacter(6);
 	ASSERT_NE(nullptr, c);
@@ -130,7 +133,7 @@ TEST(ScriptWalking, StoredWalkStateSeeds) {
 	w.addObject(8, 1, Common::Point(0, 0))->dataOffset = 0;
 	EXPECT_EQ(nullptr, w.se().getOrCreateCharacter(7));
 	EXPECT_EQ(nullptr, w.se().getOrCreateCharacter(8));
-	EXPECT_EQ(1u, view._characters.size());
+	EXPECT_EQ(charactersBefore + 1, view._characters.size());
 }
 
 TEST(ScriptWalking, MoveToPositionRefusesAWalkableTargetBehindAWall) {
@@ -190,7 +193,7 @@ TEST(ScriptWorldOpcodes, PathfindingOverridesAndOrientation) {
 
 TEST(ScriptMoveObject, BetweenScenesAndIntoTheInventory) {
 	ScriptWorld w(1);
-	Tovan::Standin::View1 &view = w.addView();
+	Tovan::View1 &view = w.addView();
 	w.makeWalkMap(0);
 	w.addObject(1, 1, Common::Point(10, 10));
 	GameObject *item = w.addObject(5, 1, Common::Point(30, 30));
@@ -212,11 +215,11 @@ TEST(ScriptMoveObject, BetweenScenesAndIntoTheInventory) {
 	move(5, 1025, 0, 0);
 	ASSERT_EQ(1u, view._inventoryItems.size());
 	EXPECT_EQ(item, view._inventoryItems[0]);
-	view._heldItem = item;
+	view._activeInventoryItem = item;
 	w.se()._mouseMode = Tovan::Script::UseInventory;
 	move(5, 2, 0, 0);
 	EXPECT_TRUE(view._inventoryItems.empty());
-	EXPECT_EQ(nullptr, view._heldItem);
+	EXPECT_EQ(nullptr, view._activeInventoryItem);
 	EXPECT_EQ(Tovan::Script::Use, w.se()._mouseMode);
 	move(5, 1024 + 77, 0, 0); // a missing carrier
 	EXPECT_EQ(25, w.se()._errorCode);
@@ -243,7 +246,7 @@ TEST(ScriptMoveObject, EndsTheMovedObjectsOwnScriptAndWorksWithoutAView) {
 
 TEST(ScriptInventoryPanel, OpenEndsThePassAndClosingResumesBehindIt) {
 	ScriptWorld w(1);
-	Tovan::Standin::View1 &view = w.addView();
+	Tovan::View1 &view = w.addView();
 	w.addObject(1, 1, Common::Point(10, 10));
 	ScriptWriter opener(false);
 	opener.emit(0x29, opener.ops().object(1));
@@ -310,13 +313,13 @@ TEST(ScriptSceneChange, BadArgumentsKeepTheScene) {
 
 TEST(ScriptInventory, CheckAndClearActorInventory) {
 	ScriptWorld w(1);
-	Tovan::Standin::View1 &view = w.addView();
+	Tovan::View1 &view = w.addView();
 	w.addObject(1, 1, Common::Point(0, 0));
 	GameObject *key = w.addObject(5, 1025, Common::Point(0, 0));
 	GameObject *coin = w.addObject(6, 1025, Common::Point(0, 0));
 	GameObject *other = w.addObject(7, 1026, Common::Point(0, 0));
 	view._inventorySource = Tovan::GameObjects::getObjectByIndex(1);
-	view._heldItem = coin;
+	view._activeInventoryItem = coin;
 
 	ScriptWriter s(false);
 	s.emit(0x2C, s.ops().object(5).lit(1025));
@@ -330,7 +333,7 @@ TEST(ScriptInventory, CheckAndClearActorInventory) {
 	EXPECT_EQ(0, coin->sceneIndex);
 	EXPECT_EQ(1026, other->sceneIndex);
 	EXPECT_TRUE(view._inventoryItems.empty());
-	EXPECT_EQ(nullptr, view._heldItem);
+	EXPECT_EQ(nullptr, view._activeInventoryItem);
 }
 
 TEST(ScriptPalette, DarknessIsLimited) {
@@ -340,13 +343,13 @@ TEST(ScriptPalette, DarknessIsLimited) {
 	} cases[] = { { -5, 0 }, { 150, 100 }, { 40, 40 } };
 	for (const auto &c : cases) {
 		ScriptWorld w(1);
-		Tovan::Standin::View1 &view = w.addView();
-		view._paletteMark = false;
+		Tovan::View1 &view = w.addView();
+		view._palettePending = false;
 		ScriptWriter s(false);
 		s.emit(0x31, s.ops().lit((uint16)c.value));
 		runScene(w, s);
 		EXPECT_EQ(c.expected, w.engine()._paletteDarkness) << c.value;
-		EXPECT_TRUE(view._paletteMark);
+		EXPECT_TRUE(view._palettePending);
 	}
 }
 

@@ -1,0 +1,217 @@
+// The saved-game payload of QuorvaineEngine: the room snapshot, the run-time state of the script
+// database and the dialogue blob of the flow, read and written by one routine.
+
+#include "common/debug.h"
+#include "common/serializer.h"
+#include "common/stream.h"
+#include "common/textconsole.h"
+
+#include "quorvaine/flow.h"
+#include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
+#include "quorvaine/save_game.h"
+#include "quorvaine/script/script.h"
+
+namespace Quorvaine {
+
+namespace {
+
+const char kSaveMagicText[] = "QSAV";
+
+int32 normalizeDisc(int32 disc) {
+	return disc >= 1 && disc <= 3 ? disc : 1;
+}
+
+void logRoomState(const char *label, const SaveRoomState &st) {
+	debugC(1, kSaveDebugRoomState,
+	       "Quorvaine: %s startup save room state valid=%d disc=%d entrance='%s' room='%s' spawn=(%d,%d,%d) facing=%d music='%s'",
+	       label, st.valid ? 1 : 0, st.disc, st.entranceName.c_str(), st.roomName.c_str(), st.x, st.y, st.z, st.facing,
+	       st.musicPath.c_str());
+}
+
+// Rows 4 to 11 of the payload; the state's own disc travels in row 3.
+void syncRoomState(Common::Serializer &s, SaveRoomState &st) {
+	byte valid = st.valid ? 1 : 0;
+	s.syncAsByte(valid);
+	st.valid = valid != 0;
+	s.syncString(st.entranceName);
+	s.syncString(st.roomName);
+	s.syncString(st.musicPath);
+	s.syncAsSint32LE(st.x);
+	s.syncAsSint32LE(st.y);
+	s.syncAsSint32LE(st.z);
+	s.syncAsSint32LE(st.facing);
+}
+
+int64 bytesLeft(const Common::Serializer &s, int64 available) {
+	return available < 0 ? -1 : available - (int64)s.bytesSynced();
+}
+
+} // namespace
+
+void QuorvaineEngine::captureCurrentSaveRoomState(const Common::String &entrance, const Common::String &room,
+                                                  int32 spawnX, int32 spawnY, int32 spawnZ, int32 facing, int32 disc,
+                                                  const Common::String &music) {
+	SaveRoomState st;
+	st.entranceName = entrance;
+	st.roomName = room;
+	st.musicPath = _resources && !music.empty() ? _resources->normalizeResourcePath(music) : music;
+	st.x = spawnX;
+	st.y = spawnY;
+	st.z = spawnZ;
+	st.facing = facing;
+	st.disc = normalizeDisc(disc);
+	st.valid = !room.empty();
+	_currentSaveRoomState = st;
+}
+
+void QuorvaineEngine::captureCurrentSaveRoomState(const SaveRoomState &state) {
+	captureCurrentSaveRoomState(state.entranceName, state.roomName, state.x, state.y, state.z, state.facing,
+	                            state.disc, state.musicPath);
+}
+
+Common::Error QuorvaineEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
+	(void)isAutosave;
+	if (!stream)
+		return Common::kWritingFailed;
+	Common::Serializer s(nullptr, stream);
+	return syncGame(s);
+}
+
+Common::Error QuorvaineEngine::loadGameStream(Common::SeekableReadStream *stream) {
+	if (!stream)
+		return Common::kReadingFailed;
+	Common::Serializer s(stream, nullptr);
+	return syncGame(s, stream->size() - stream->pos());
+}
+
+Common::Error QuorvaineEngine::syncGame(Common::Serializer &s, int64 bytesAvailable) {
+	s.setVersion(kSaveVersion);
+	return s.isSaving() ? saveGame(s) : loadGame(s, bytesAvailable);
+}
+
+Common::Error QuorvaineEngine::saveGame(Common::Serializer &s) {
+	if (!_script || !_currentSaveRoomState.valid)
+		return Common::kWritingFailed;
+	s.matchBytes(kSaveMagicText, 4);
+	uint32 version = kSaveVersion;
+	s.syncAsUint32LE(version);
+
+	SaveRoomState st = _currentSaveRoomState;
+	int32 disc = st.disc;
+	if (disc <= 0)
+		disc = _resources && _resources->getCurrentDisc() > 0 ? _resources->getCurrentDisc() : 1;
+	s.syncAsSint32LE(disc);
+	logRoomState("saving", st);
+	syncRoomState(s, st);
+	syncRuntimeSaveState(*_script, s);
+
+	Common::Array<byte> blob;
+	if (!_flow || !_flow->buildDialogueSaveStateBlob(blob, kSaveVersion) || blob.empty())
+		return Common::kWritingFailed;
+	uint32 length = blob.size();
+	s.syncAsUint32LE(length);
+	s.syncBytes(&blob[0], length);
+	return s.err() ? Common::kWritingFailed : Common::kNoError;
+}
+
+// Everything is read into scratch objects: the live script database, the pending and current
+// states and the active disc change only once the whole payload proved good and its room was
+// found on a disc.
+Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvailable) {
+	if (!_script || !_resources)
+		return Common::kReadingFailed;
+	if (!s.matchBytes(kSaveMagicText, 4))
+		return Common::kReadingFailed;
+	uint32 version = 0;
+	s.syncAsUint32LE(version);
+	if (s.err())
+		return Common::kReadingFailed;
+	if (version != kSaveVersion) {
+		warning("Quorvaine: unsupported save version %u, expected %u", version, kSaveVersion);
+		return Common::kReadingFailed;
+	}
+	int32 disc = 0;
+	s.syncAsSint32LE(disc);
+	SaveRoomState loaded;
+	syncRoomState(s, loaded);
+	loaded.disc = normalizeDisc(disc);
+	if (s.err())
+		return Common::kReadingFailed;
+
+	Script scratch(*_script);
+	if (!syncRuntimeSaveState(scratch, s, bytesLeft(s, bytesAvailable)))
+		return Common::kReadingFailed;
+
+	uint32 length = 0;
+	s.syncAsUint32LE(length);
+	const int64 left = bytesLeft(s, bytesAvailable);
+	if (s.err() || length == 0 || (left >= 0 && (int64)length > left))
+		return Common::kReadingFailed;
+	Common::Array<byte> blob;
+	blob.resize(length);
+	s.syncBytes(&blob[0], length);
+	if (s.err())
+		return Common::kReadingFailed;
+	if (!loaded.valid || loaded.roomName.empty())
+		return Common::kReadingFailed;
+
+	const int oldDisc = _resources->getCurrentDisc();
+	const int newDisc = resolveLoadedRoomDisc(loaded);
+	bool ok = newDisc > 0 && activateDisc(newDisc);
+	if (ok) {
+		loaded.disc = newDisc;
+		ok = reloadTownWorld(scratch, *_resources);
+		if (ok)
+			debugC(1, kSaveDebugDiscResolution, "Quorvaine: reloaded town script after save restore disc switch %d -> %d",
+			       oldDisc, newDisc);
+		else
+			warning("Quorvaine: unable to reload town script after save restore disc switch %d -> %d", oldDisc, newDisc);
+	}
+	if (!ok) {
+		if (oldDisc > 0 && _resources->getCurrentDisc() != oldDisc)
+			activateDisc(oldDisc);
+		return Common::kReadingFailed;
+	}
+
+	*_script = scratch;
+	logRoomState("loaded", loaded);
+	_currentSaveRoomState = loaded;
+	_pendingLoadedSaveRoomState = loaded;
+	_pendingLoadedDisc = (uint32)newDisc;
+	_pendingDialogueBlob = blob;
+	_pendingDialogueBlobVersion = kSaveVersion;
+	return Common::kNoError;
+}
+
+bool QuorvaineEngine::probeDiscForRoom(int disc, const SaveRoomState &state) {
+	if (!activateDisc(disc))
+		return false;
+	Script probe;
+	if (!probe.load(*_resources))
+		return false;
+	if (probe.hasRoomSetupTarget(state.entranceName, state.roomName))
+		return true;
+	debugC(1, kSaveDebugDiscResolution, "Quorvaine: loaded room target entrance='%s' room='%s' not present on disc %d",
+	       state.entranceName.c_str(), state.roomName.c_str(), disc);
+	return false;
+}
+
+int QuorvaineEngine::resolveLoadedRoomDisc(const SaveRoomState &state) {
+	if (!_script || !_resources)
+		return 0;
+	if (probeDiscForRoom(state.disc, state))
+		return state.disc;
+	for (int disc = 1; disc <= 3; ++disc) {
+		if (disc == state.disc || !probeDiscForRoom(disc, state))
+			continue;
+		debugC(1, kSaveDebugDiscResolution, "Quorvaine: resolved loaded room target entrance='%s' room='%s' on fallback disc %d",
+		       state.entranceName.c_str(), state.roomName.c_str(), disc);
+		return disc;
+	}
+	warning("Quorvaine: unable to resolve loaded room target entrance='%s' room='%s' on any mounted disc",
+	        state.entranceName.c_str(), state.roomName.c_str());
+	return 0;
+}
+
+} // End of namespace Quorvaine

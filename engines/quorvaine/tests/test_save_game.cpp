@@ -1,0 +1,352 @@
+#include "testing/testing.h"
+
+#include "common/debug-channels.h"
+#include "common/debug.h"
+#include "common/memstream.h"
+#include "common/savefile.h"
+
+#include "fixtures/archive_writer.h"
+#include "fixtures/game_builder.h"
+#include "fixtures/town_script_builder.h"
+#include "quorvaine/detection.h"
+#include "quorvaine/flow.h"
+#include "quorvaine/metaengine.h"
+#include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
+#include "quorvaine/save_game.h"
+#include "quorvaine/script/script.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace QuorvaineFixtures;
+using namespace Quorvaine;
+
+namespace {
+
+typedef Common::Array<byte> Bytes;
+
+// A save-file manager over the host's save folder that can be told to fail every write.
+class SwitchableSaveFileManager : public Common::DefaultSaveFileManager {
+public:
+	explicit SwitchableSaveFileManager(const Common::String &folder) : DefaultSaveFileManager(folder) {}
+	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress = true) override {
+		return failing ? nullptr : DefaultSaveFileManager::openForSaving(name, compress);
+	}
+	bool failing = false;
+};
+
+// Runs the engine on the standard game, with an extra disc 3 whose town has the room ATTIC
+// that disc 1 lacks, and runs `body` where the flow would run.
+struct SaveRun {
+	std::function<void(QuorvaineEngine &, Flow &)> body;
+	bool reached = false;
+};
+
+Common::Error runBody(Flow &flow, void *refCon) {
+	SaveRun &run = *static_cast<SaveRun *>(refCon);
+	run.reached = true;
+	run.body(flow.getEngine(), flow);
+	return Common::kNoError;
+}
+
+class SaveGameTest : public Testing::HostFixture {
+protected:
+	void runGame(const std::function<void(QuorvaineEngine &, Flow &)> &body) {
+		GameBuilder game = GameBuilder::standardGame();
+		TownScriptBuilder disc3;
+		disc3.line("0 100 200 400 0 50 ROOM ATTIC MUSIC\\ATTIC.WAV x y z GRAPHIC\\PAL\\ATTIC.PAL F \"\" \"\"");
+		disc3.line("0 0 639 479 0 0 OBJECT ATTIC ATTIC_BG GRAPHIC/ROOMS/ATTIC.BM \"\" e2 \"\" e1 \"\" F T \"\" \"\"");
+		// Disc 3 has its own texts and town.
+		for (const GameFile &f : GameBuilder::standardGame().files())
+			if (f.path.hasPrefixIgnoreCase("CD1/") && !f.path.contains("INDEX") && !f.path.contains(".DAT") &&
+			    !f.path.contains(".SCR"))
+				game.addFile("CD3/" + Common::String(f.path.c_str() + 4), f.bytes);
+		game.addFile("CD3/QUORVAN.SCR", disc3.build());
+		ArchiveMember marker;
+		marker.name = "DISC3.TXT";
+		marker.data = Bytes((const byte *)"3", 1);
+		game.addArchiveMember(3, '1', marker);
+		ASSERT_TRUE(game.writeTo(host()));
+		_saves = new SwitchableSaveFileManager(host().saveDir());
+		host().system().setSaveFileManager(_saves);
+
+		SaveRun run;
+		run.body = [&](QuorvaineEngine &engine, Flow &flow) {
+			Bytes dialogue;
+			dialogue.push_back(0xD1);
+			dialogue.push_back(0x00);
+			dialogue.push_back(0x7F);
+			flow.setDialogueState(dialogue);
+			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
+			body(engine, flow);
+		};
+		Flow::setRunHandler(runBody, &run);
+		QuorvaineMetaEngine meta;
+		Engine *engine = host().createEngine(meta, quorvaineGameDescription());
+		ASSERT_NE(engine, nullptr);
+		host().runEngine(engine, 50);
+		Flow::setRunHandler(nullptr, nullptr);
+		delete engine;
+		EXPECT_TRUE(run.reached);
+	}
+
+	SwitchableSaveFileManager *_saves = nullptr;
+};
+
+// The payload the engine writes now.
+Bytes payloadOf(QuorvaineEngine &engine, int *code = nullptr) {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	const int c = engine.saveGameStream(&out).getCode();
+	if (code)
+		*code = c;
+	return Bytes(out.getData(), (uint32)out.size());
+}
+
+int loadPayload(QuorvaineEngine &engine, const Bytes &payload) {
+	Common::MemoryReadStream in(payload.data(), payload.size());
+	return engine.loadGameStream(&in).getCode();
+}
+
+void putUint32LE(Bytes &b, uint32 at, uint32 v) {
+	for (int i = 0; i < 4; ++i)
+		b[at + i] = (byte)(v >> (8 * i));
+}
+
+void changeRunningGame(Script &script) {
+	script.playerHitPoints = 17;
+	script.nails = 5;
+	script.playerControlPaused = true;
+	ASSERT_FALSE(script.runtimeFlags.empty());
+	script.runtimeFlags[0].value = !script.runtimeFlags[0].value;
+	FlagRecord added;
+	added.name = "ADDED_AT_RUN_TIME";
+	added.value = true;
+	script.runtimeFlags.push_back(added);
+	ASSERT_FALSE(script.runtimeTimers.empty());
+	script.runtimeTimers[0].enabled = false;
+	script.runtimeTimers[0].current = 3;
+	ASSERT_FALSE(script.runtimeObjects.empty());
+	script.runtimeObjects[0].owner = Script::kInventoryOwnerName;
+}
+
+Common::Array<int32> baseIndices(const Script &script) {
+	Common::Array<int32> v;
+	for (const MonsterRecord &m : script.runtimeMonsters)
+		v.push_back(m.baseIndex);
+	return v;
+}
+
+TEST_F(SaveGameTest, SaveThenLoadThroughTheHostContainerRoundTrips) {
+	runGame([&](QuorvaineEngine &engine, Flow &flow) {
+		Script &script = *engine.getScript();
+		changeRunningGame(script);
+		const Bytes before = payloadOf(engine);
+		const Common::Array<int32> indices = baseIndices(script);
+		ASSERT_EQ(engine.saveGameState(4, "slot four").getCode(), Common::kNoError);
+
+		script.resetRuntimeState();
+		engine.captureCurrentSaveRoomState("", "CLOSET", 1, 1, 1, 0, 1, "");
+		flow.setDialogueState(Bytes(5, 0xEE));
+		ASSERT_EQ(engine.loadGameState(4).getCode(), Common::kNoError);
+
+		// The room runner hands the pending dialogue blob to the flow when it enters the room.
+		ASSERT_TRUE(flow.loadDialogueSaveStateBlob(engine.getPendingLoadedDialogueStateBlob(),
+		                                           engine.getPendingLoadedDialogueStateBlobVersion()));
+		EXPECT_EQ(payloadOf(engine), before); // rows 3 to 11 carry the loaded state at once
+		EXPECT_EQ(baseIndices(script), indices);
+		EXPECT_EQ(script.playerHitPoints, 17);
+		EXPECT_TRUE(script.playerControlPaused);
+		ASSERT_TRUE(engine.hasPendingLoadedSaveRoomState());
+		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().roomName, "START");
+		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "FRONT");
+		EXPECT_EQ(engine.getPendingLoadedDisc(), 1u);
+		const Bytes blob = engine.getPendingLoadedDialogueStateBlob();
+		ASSERT_EQ(blob.size(), 3u);
+		EXPECT_EQ(blob[0], 0xD1);
+		EXPECT_EQ(blob[2], 0x7F);
+		EXPECT_EQ(engine.getPendingLoadedDialogueStateBlobVersion(), 1u);
+	});
+}
+
+TEST_F(SaveGameTest, PayloadLayoutIsByteExact) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		const Script &script = *engine.getScript();
+		const Bytes p = payloadOf(engine);
+		const byte head[] = { 'Q', 'S', 'A', 'V', 1, 0, 0, 0, 1, 0, 0, 0, 1, 'F', 'R', 'O', 'N', 'T', 0,
+		                      'S', 'T', 'A', 'R', 'T', 0, 0, // empty music
+		                      120, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 40, 0, 0, 0, 3, 0, 0, 0 };
+		ASSERT_GT(p.size(), sizeof(head) + 4);
+		EXPECT_EQ(Bytes(p.data(), sizeof(head)), Bytes(head, sizeof(head)));
+		// The flag table is written whole, as the town declares it.
+		const uint32 flagCount = p[sizeof(head)] | p[sizeof(head) + 1] << 8 | p[sizeof(head) + 2] << 16 |
+		                         (uint32)p[sizeof(head) + 3] << 24;
+		EXPECT_EQ(flagCount, script.runtimeFlags.size());
+		EXPECT_GT(flagCount, 0u);
+		// The dialogue blob closes the payload, after its length.
+		const byte tail[] = { 3, 0, 0, 0, 0xD1, 0x00, 0x7F };
+		EXPECT_EQ(Bytes(p.data() + p.size() - sizeof(tail), sizeof(tail)), Bytes(tail, sizeof(tail)));
+	});
+}
+
+TEST_F(SaveGameTest, RoomOnlyOnDiscThreeIsFoundByFallback) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		engine.captureCurrentSaveRoomState("", "ATTIC", 10, 20, 30, 1, 1, "");
+		const Bytes p = payloadOf(engine);
+		gDebugLevel = 1;
+		DebugMan.enableDebugChannel(kSaveDebugDiscResolution);
+		::testing::internal::CaptureStdout();
+		const int code = loadPayload(engine, p);
+		const std::string out = ::testing::internal::GetCapturedStdout();
+		gDebugLevel = 0;
+		ASSERT_EQ(code, Common::kNoError);
+		EXPECT_EQ(engine.getPendingLoadedDisc(), 3u);
+		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().disc, 3);
+		EXPECT_EQ(engine.getResources()->getCurrentDisc(), 3);
+		EXPECT_NE(out.find("resolved loaded room target entrance='' room='ATTIC' on fallback disc 3"), std::string::npos)
+			<< out;
+	});
+}
+
+TEST_F(SaveGameTest, StoredDiscsOutsideOneToThreeReadAsDiscOne) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		const Bytes good = payloadOf(engine);
+		const int32 discs[] = { 0, 4, -1 };
+		for (int32 disc : discs) {
+			Bytes p = good;
+			putUint32LE(p, 8, (uint32)disc);
+			ASSERT_EQ(loadPayload(engine, p), Common::kNoError) << disc;
+			EXPECT_EQ(engine.getPendingLoadedDisc(), 1u) << disc;
+			EXPECT_EQ(engine.getCurrentSaveRoomState().disc, 1) << disc;
+		}
+	});
+}
+
+TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		changeRunningGame(script);
+		const Bytes good = payloadOf(engine);
+		const uint32 validAt = 12;
+		const uint32 flagCountAt = 13 + 6 + 6 + 1 + 16;
+		const uint32 blobLengthAt = good.size() - 3 - 4;
+
+		struct Case {
+			const char *what;
+			std::function<void(Bytes &)> damage;
+		};
+		const Case cases[] = {
+			{ "bad magic", [](Bytes &b) { b[0] = 'X'; } },
+			{ "version 2", [](Bytes &b) { putUint32LE(b, 4, 2); } },
+			{ "version 0", [](Bytes &b) { putUint32LE(b, 4, 0); } },
+			{ "valid 0", [&](Bytes &b) { b[validAt] = 0; } },
+			{ "blob length 0", [&](Bytes &b) { putUint32LE(b, blobLengthAt, 0); b.resize(blobLengthAt + 4); } },
+			{ "blob longer than the stream", [&](Bytes &b) { putUint32LE(b, blobLengthAt, 4); } },
+			{ "absurd flag count", [&](Bytes &b) { putUint32LE(b, flagCountAt, 0xFFFFFFF0u); } },
+			{ "flag count past the end", [&](Bytes &b) { putUint32LE(b, flagCountAt, good.size() / 2); } },
+			{ "cut inside the run-time state", [&](Bytes &b) { b.resize(flagCountAt + 10); } },
+			{ "unknown room", [&](Bytes &b) { b[13 + 6] = 'Z'; } },
+		};
+		// Change the running game after the good save, so a load that leaked would show.
+		script.playerHitPoints = 11;
+		engine.captureCurrentSaveRoomState("", "CLOSET", 7, 8, 9, 2, 1, "");
+		const Bytes running = payloadOf(engine);
+		const int disc = engine.getResources()->getCurrentDisc();
+		Testing::WarningLog warnings("Quorvaine:");
+		for (const Case &c : cases) {
+			Bytes bad = good;
+			c.damage(bad);
+			EXPECT_EQ(loadPayload(engine, bad), Common::kReadingFailed) << c.what;
+			EXPECT_EQ(payloadOf(engine), running) << c.what;
+			EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState()) << c.what;
+			EXPECT_FALSE(engine.hasPendingLoadedDialogueStateBlob()) << c.what;
+			EXPECT_EQ(engine.getResources()->getCurrentDisc(), disc) << c.what;
+		}
+		// The good payload still loads after all that.
+		EXPECT_EQ(loadPayload(engine, good), Common::kNoError);
+		EXPECT_EQ(script.playerHitPoints, 17);
+	});
+}
+
+TEST_F(SaveGameTest, SavesThatCannotBeMade) {
+	runGame([&](QuorvaineEngine &engine, Flow &flow) {
+		struct Case {
+			const char *what;
+			std::function<void()> arrange;
+		};
+		const Case cases[] = {
+			{ "no room captured", [&] { engine.clearCurrentSaveRoomState(); } },
+			{ "a capture without a room name", [&] { engine.captureCurrentSaveRoomState("FRONT", "", 0, 0, 0, 0, 1, ""); } },
+			{ "an empty dialogue state", [&] { flow.setDialogueState(Bytes()); } },
+		};
+		const Bytes dialogue = flow.getDialogueState();
+		for (const Case &c : cases) {
+			engine.captureCurrentSaveRoomState("FRONT", "START", 1, 2, 3, 0, 1, "");
+			flow.setDialogueState(dialogue);
+			c.arrange();
+			int code = 0;
+			payloadOf(engine, &code);
+			EXPECT_EQ(code, Common::kWritingFailed) << c.what;
+			EXPECT_EQ(engine.saveGameState(2, "x").getCode(), Common::kWritingFailed) << c.what;
+			EXPECT_FALSE(_saves->exists(engine.getSaveStateName(2))) << c.what;
+		}
+	});
+}
+
+TEST_F(SaveGameTest, AFailedWriteKeepsTheOldSlot) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		script.playerHitPoints = 21;
+		const Bytes first = payloadOf(engine);
+		ASSERT_EQ(engine.saveGameState(1, "first").getCode(), Common::kNoError);
+		script.playerHitPoints = 5;
+		_saves->failing = true;
+		EXPECT_EQ(engine.saveGameState(1, "second").getCode(), Common::kWritingFailed);
+		_saves->failing = false;
+		ASSERT_EQ(engine.loadGameState(1).getCode(), Common::kNoError);
+		EXPECT_EQ(script.playerHitPoints, 21);
+		EXPECT_EQ(payloadOf(engine), first);
+	});
+}
+
+TEST_F(SaveGameTest, OutOfRangeStatsAreClampedOnLoading) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
+		Script &script = *engine.getScript();
+		struct Case {
+			const char *what;
+			int32 hp, bullets38, gas, loadout;
+			bool holdChainsaw;
+			int32 wantHp, wantBullets38, wantGas, wantLoadout;
+		};
+		const Case cases[] = {
+			{ "hit points above 30", 99, 0, 0, 0, false, 30, 0, 0, 0 },
+			{ "negative hit points", -4, 0, 0, 0, false, 0, 0, 0, 0 },
+			{ "too many .38 bullets", 30, 9, 0, 0, false, 30, 6, 0, 0 },
+			{ "chainsaw loadout without the chainsaw", 30, 0, 99, 14, false, 30, 0, 16, 0 },
+			{ "chainsaw loadout with the chainsaw held", 30, 0, 3, 14, true, 30, 0, 3, 14 },
+		};
+		for (const Case &c : cases) {
+			script.resetRuntimeState();
+			if (c.holdChainsaw) {
+				ObjectRecord saw;
+				saw.id = "CHAINSAW";
+				saw.owner = Script::kInventoryOwnerName;
+				saw.baseOwner = Script::kInventoryOwnerName;
+				saw.visible = true;
+				script.runtimeObjects.push_back(saw);
+			}
+			script.playerHitPoints = c.hp;
+			script.bullets38 = c.bullets38;
+			script.gas = c.gas;
+			script.playerCombatLoadout = c.loadout;
+			const Bytes p = payloadOf(engine);
+			ASSERT_EQ(loadPayload(engine, p), Common::kNoError) << c.what;
+			EXPECT_EQ(script.playerHitPoints, c.wantHp) << c.what;
+			EXPECT_EQ(script.bullets38, c.wantBullets38) << c.what;
+			EXPECT_EQ(script.gas, c.wantGas) << c.what;
+			EXPECT_EQ(script.playerCombatLoadout, c.wantLoadout) << c.what;
+		}
+	});
+}
+
+} // namespace
