@@ -5,13 +5,19 @@
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/room/entity.h"
+#include "quorvaine/room/inventory.h"
 #include "quorvaine/room/scene.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
 
 Input::Input(QuorvaineEngine &engine, Scene &scene, SceneState &sceneState)
-    : _engine(engine), _scene(scene), _sceneState(sceneState), _mouse(scene.getMousePos()) {
+    : _engine(engine), _scene(scene), _sceneState(sceneState), _mouse(scene.getMousePos()), _services(scene, nullptr),
+      _overlay(engine, sceneState, scene.getPlayer(), scene.getInputState(), scene.getPresentationState(),
+               scene.getInventory(), _services, scene.getFlow().getMenuTextConfig()),
+      _keys(engine, sceneState, scene.getPlayer(), scene.getInputState(), scene.getPresentationState(),
+            scene.getInventory(), scene.getCheats(), _services, _overlay) {
+	_overlay.setMousePos(_mouse);
 }
 
 InputResult Input::handleEvent(const Common::Event &event, bool &needRedraw) {
@@ -24,36 +30,25 @@ InputResult Input::handleEvent(const Common::Event &event, bool &needRedraw) {
 			_mouse = event.mouse;
 			needRedraw = true;
 		}
-		return InputResult();
+		return _keys.handleEvent(event, needRedraw);
 	case Common::EVENT_LBUTTONDOWN:
 		_mouse = event.mouse;
+		_overlay.setMousePos(event.mouse);
+		if (_scene.getInventory().isOpen())
+			return _keys.handleEvent(event, needRedraw);
 		return handleLeftClick(event.mouse, needRedraw);
+	case Common::EVENT_RBUTTONDOWN:
+		_mouse = event.mouse;
+		if (_scene.getInventory().isOpen())
+			return _keys.handleEvent(event, needRedraw);
+		return InputResult();
 	case Common::EVENT_KEYDOWN:
 	case Common::EVENT_KEYUP:
-		setHeldKey(event, event.type == Common::EVENT_KEYDOWN);
-		return InputResult();
+	case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
+	case Common::EVENT_CUSTOM_ENGINE_ACTION_END:
+		return _keys.handleEvent(event, needRedraw);
 	default:
 		return InputResult();
-	}
-}
-
-void Input::setHeldKey(const Common::Event &event, bool held) {
-	InputState &keys = _scene.getInputState();
-	switch (event.kbd.keycode) {
-	case Common::KEYCODE_LEFT:
-		keys.moveLeftHeld = held;
-		break;
-	case Common::KEYCODE_RIGHT:
-		keys.moveRightHeld = held;
-		break;
-	case Common::KEYCODE_UP:
-		keys.moveUpHeld = held;
-		break;
-	case Common::KEYCODE_DOWN:
-		keys.moveDownHeld = held;
-		break;
-	default:
-		break;
 	}
 }
 

@@ -5,6 +5,7 @@
 #include "common/events.h"
 #include "common/rect.h"
 
+#include "quorvaine/room/game_actions.h"
 #include "quorvaine/room/hover.h"
 #include "quorvaine/room/interaction_callbacks.h"
 
@@ -23,9 +24,14 @@ class Input {
 public:
 	Input(QuorvaineEngine &engine, Scene &scene, SceneState &sceneState);
 
-	// Quit and return-to-launcher leave the room; mouse motion moves the cursor; a left click
-	// acts on what lies under the mouse; key presses and releases update the held keys.
+	// Quit and return-to-launcher leave the room; mouse motion moves the cursor and goes to
+	// the key input as well (it drags items out of the inventory overlay); game actions, key
+	// presses and releases go to the key input; while the inventory overlay is open both
+	// buttons go to it, otherwise a left click acts on what lies under the mouse.
 	InputResult handleEvent(const Common::Event &event, bool &needRedraw);
+
+	// The keyboard and inventory-overlay half of the room input.
+	RoomKeyInput &getKeyInput() { return _keys; }
 
 	const Common::Point &getMousePos() const { return _mouse; }
 
@@ -44,12 +50,14 @@ public:
 
 private:
 	InputResult handleLeftClick(const Common::Point &point, bool &needRedraw);
-	void setHeldKey(const Common::Event &event, bool held);
 
 	QuorvaineEngine &_engine;
 	Scene &_scene;
 	SceneState &_sceneState;
 	Common::Point _mouse;
+	SceneKeyServices _services;
+	InventoryOverlayInput _overlay;
+	RoomKeyInput _keys;
 };
 
 } // End of namespace Quorvaine

@@ -15,6 +15,7 @@
 #include "quorvaine/room/entity.h"
 #include "quorvaine/room/entity_manager.h"
 #include "quorvaine/room/monster.h"
+#include "quorvaine/room/presentation.h"
 #include "quorvaine/room/scene.h"
 #include "quorvaine/room/scene_entities.h"
 #include "quorvaine/script/script.h"
@@ -191,6 +192,13 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 			}
 			hasEntry = hasRoomEntryInteraction(entryResult);
 		}
+		// The room appears from black: drawn with a black palette, shown, then faded in to its
+		// own palette and brightness while the timers still stand. A quit during the fade stops
+		// it; the frame loop then sees the quit and leaves.
+		RoomPresentation::drawRoomScene(_engine, *screen, sceneState, 0.0f);
+		screen->makeAllDirty();
+		screen->update();
+		RoomPresentation::fadeInRoomScene(&_engine, *screen, sceneState.palette, sceneState.brightness);
 		manager->resumeTimerCountdowns();
 		if (entered && hasEntry) {
 			const InputResult r = scene.runRoomEntryInteraction(entryResult);

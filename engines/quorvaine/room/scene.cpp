@@ -510,16 +510,12 @@ void Scene::syncGlobalTimerEntities(const Common::Array<TimerRecord> &timers) {
 	_entities.syncGlobalTimerEntities(timers, false);
 }
 
+RoomPresentation Scene::makePresentation() {
+	return RoomPresentation(_engine, _sceneState, _resources.art, _resources.inspectFont, _resources.customTextFont);
+}
+
 bool Scene::captureDialogueBackdrop(IndexedBitmap &out) {
-	Graphics::Screen *screen = _engine.getScreen();
-	if (!screen)
-		return false;
-	out.width = screen->w;
-	out.height = screen->h;
-	out.pixels.resize(out.width * out.height);
-	for (uint32 y = 0; y < out.height; y++)
-		memcpy(&out.pixels[y * out.width], screen->getBasePtr(0, y), out.width);
-	return true;
+	return makePresentation().captureDialogueBackdrop(out);
 }
 
 Common::Error Scene::showCdChangePrompt(int disc) {
@@ -569,9 +565,7 @@ Common::Error Scene::runRoomExitCommands() {
 }
 
 Common::Error Scene::applyLightingCommand(StartupLightingCommand command) {
-	// Dim and none darken the room, normal and fade-in restore the full level.
-	_sceneState.brightness = (command == kStartupLightingDim || command == kStartupLightingNone) ? 0.5f : 1.0f;
-	return Common::kNoError;
+	return makePresentation().applyLightingCommand(command);
 }
 
 void Scene::applyPlayerGotoXZ(int x, int z) {
@@ -581,11 +575,7 @@ void Scene::applyPlayerGotoXZ(int x, int z) {
 }
 
 Common::Error Scene::runModalShowText(const ResolvedText &text) {
-	// Shown as the inspect text over the room until the next click.
-	_presentationState.inspectText = text;
-	_presentationState.inspectTextActive = true;
-	_presentationState.inspectButtonReleased = false;
-	return Common::kNoError;
+	return makePresentation().runModalShowText(text, _flow);
 }
 
 void Scene::resetIdleState() {

@@ -9,6 +9,7 @@
 #include "quorvaine/room/interaction.h"
 #include "quorvaine/room/interaction_callbacks.h"
 #include "quorvaine/room/player.h"
+#include "quorvaine/room/presentation.h"
 #include "quorvaine/room/scene_entities.h"
 #include "quorvaine/room/scene_state.h"
 
@@ -112,6 +113,10 @@ public:
 	const RoomPendingTransition &getPendingTransition() const { return _pendingTransition; }
 	RoomPendingTransition &getMutablePendingTransition() { return _pendingTransition; }
 	SceneState &getSceneState() { return _sceneState; }
+	Flow &getFlow() { return _flow; }
+	InventorySystem &getInventory() { return _inventory; }
+	CheatSystem &getCheats() { return _cheats; }
+	const RoomViewResources &getViewResources() const { return _resources; }
 	// The runner that runs this room; close-ups run nested through it. Null: close-ups are
 	// handled by the interaction alone.
 	void setRoomRunner(SceneRunner *runner) { _runner = runner; }
@@ -140,6 +145,8 @@ public:
 
 private:
 	void applyScenePalette(float level) const;
+	// The room's presentation over this scene's state, art and inspect font.
+	RoomPresentation makePresentation();
 
 	QuorvaineEngine &_engine;
 	Flow &_flow;

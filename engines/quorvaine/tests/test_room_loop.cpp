@@ -1,5 +1,5 @@
-// The room loop over the playable sample town, headless on the fake clock: entering and drawing
-// the first room, pacing and quitting, leaving by an exit click, timers, and the errors that
+// The room loop over the playable sample town, headless on the fake clock: entering, fading in
+// and drawing the first room, the inventory action in the running room, pacing and quitting, leaving by an exit click, timers, and the errors that
 // end the loop.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "quorvaine/cheats.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
+#include "quorvaine/room/game_actions.h"
 #include "quorvaine/room/inventory.h"
 #include "quorvaine/room/room_runner.h"
 #include "quorvaine/room/scene.h"
@@ -39,34 +40,40 @@ struct RoomRun {
 	int loopCode = -1;
 	uint32 framesRun = 0;
 	uint32 startMillis = 0;
-	uint32 framesShown = 0; // screen updates the room loop made
+	uint32 framesShown = 0; // screen updates the room loop made after the fade-in
 	uint32 endMillis = 0;
 	Common::Array<Common::String> history;
 	Common::Array<byte> indices; // the screen's colour index at each probe point, at the end
 	uint32 promptInk = 0; // drawn pixels on the prompt line at the end
 	bool leftStart = false;
 	bool quickFired = false;
+	bool inventoryOpen = false; // the overlay is open when the loop ends
+	uint32 firstFrame = 0;      // the number of the first frame the room showed
 };
 
 const Common::Point kProbes[] = { Common::Point(10, 10), Common::Point(400, 300), Common::Point(630, 10) };
 
-// Runs the room loop from target. prepare is called first with the engine and the host clock
-// at that moment (start-up takes its own time), to queue events relative to the room's start.
+// Runs the room loop from target. prepare is called first with the engine and the moment the
+// first room's frame loop starts (start-up and the fade-in take their own time), to queue
+// events relative to the room's start.
 RoomRun runRooms(Testing::TestHost &host, const std::function<void(QuorvaineEngine &, uint32)> &prepare,
                  const char *target = "START_DOOR") {
 	RoomRun run;
 	run.runCode = runInsideEngine(host, RoomLoopGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
-		run.startMillis = host.millis();
+		// The room's frame loop starts once the room has faded in.
+		run.startMillis = roomFadeEndMillis(host.millis());
 		const uint32 framesBefore = host.frameCount();
+		run.firstFrame = framesBefore + 1;
 		prepare(engine, run.startMillis);
 		InventorySystem inventory(engine);
 		CheatSystem cheats(engine);
 		SceneRunner runner(engine, inventory, cheats);
 		run.loopCode = runner.runRoomLoop(flow, target, false).getCode();
+		run.inventoryOpen = inventory.isOpen();
 		run.framesRun = runner.getFramesRun();
 		run.history = runner.getRoomHistory();
 		run.endMillis = host.millis();
-		run.framesShown = host.frameCount() - framesBefore;
+		run.framesShown = host.frameCount() - framesBefore - roomFadeFrameCount();
 		if (Graphics::Screen *screen = engine.getScreen()) {
 			for (const Common::Point &p : kProbes)
 				run.indices.push_back(*(const byte *)screen->getBasePtr(p.x, p.y));
@@ -111,6 +118,59 @@ TEST(QuorvaineRoomLoop, FirstRoomIsEnteredAndDrawn) {
 	for (uint i = 0; i < 3; i++)
 		EXPECT_EQ(frame.pixel(kProbes[i].x, kProbes[i].y), paletteRgb(frame, run.indices[i])) << i;
 	EXPECT_EQ(frameChecksum(frame), 0x47232f1cu);
+}
+
+uint32 paletteSum(const Backends::RGBFrame &frame) {
+	uint32 sum = 0;
+	for (byte b : frame.palette)
+		sum += b;
+	return sum;
+}
+
+TEST(QuorvaineRoomLoop, FirstRoomFadesInAndTheInventoryActionOpensTheOverlay) {
+	struct Case {
+		const char *what;
+		int actionAt; // ms relative to the end of the fade; 0: no action
+		bool open;
+	};
+	const Case cases[] = {
+		{ "no action", 0, false },
+		{ "action in the running room", 300, true },
+		{ "action during the fade is swallowed", -1000, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const RoomRun run = runRooms(host, [&](QuorvaineEngine &, uint32 start) {
+			if (c.actionAt)
+				host.events().addCustomAction(start + c.actionAt, kGameActionInventory);
+			host.events().addQuit(start + 600);
+		});
+		EXPECT_EQ(run.loopCode, 0);
+		EXPECT_EQ(joined(run.history), "START");
+		EXPECT_EQ(run.inventoryOpen, c.open);
+
+		// The room drawn black, the steps 0.0 to 0.9 and the one just below 1.0, then the
+		// palette at exactly 1.0; the room loop's frames follow with the full palette.
+		const uint32 fadeFrames = roomFadeFrameCount();
+		ASSERT_EQ(fadeFrames, 13u);
+		ASSERT_GT(host.frameCount(), run.firstFrame + fadeFrames);
+		const Backends::RGBFrame &full = host.frame(run.firstFrame + fadeFrames);
+		const Backends::RGBFrame &last = host.frame(run.firstFrame + fadeFrames - 1);
+		EXPECT_GT(paletteSum(full), 0u);
+		EXPECT_TRUE(last.palette == full.palette);
+		EXPECT_EQ(paletteSum(host.frame(run.firstFrame)), 0u);
+		EXPECT_EQ(paletteSum(host.frame(run.firstFrame + 1)), 0u); // the step at 0.0
+		for (uint32 step = 1; step <= 10; step++) {
+			SCOPED_TRACE(step);
+			const uint32 previous = paletteSum(host.frame(run.firstFrame + step));
+			const uint32 current = paletteSum(host.frame(run.firstFrame + step + 1));
+			EXPECT_GT(current, previous);
+			EXPECT_LE(current, paletteSum(full));
+		}
+		// Every step shows the room's picture: the top left is the background candidate.
+		EXPECT_EQ(host.frame(run.firstFrame + 6).pixel(10, 10), paletteRgb(host.frame(run.firstFrame + 6), 2));
+	}
 }
 
 TEST(QuorvaineRoomLoop, PacesAtSixtyFramesAndEndsOnQuit) {

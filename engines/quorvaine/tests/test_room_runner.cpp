@@ -22,7 +22,7 @@ using namespace QuorvaineFixtures;
 namespace {
 
 struct Click {
-	uint32 after; // ms after the room loop starts
+	uint32 after; // ms after the first room has faded in and its frame loop starts
 	int x, y;
 };
 
@@ -39,7 +39,7 @@ RunnerRun runRooms(const GameBuilder &game, const char *target, const Common::Ar
 	runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
 		if (prepare)
 			prepare(*engine.getScript());
-		const uint32 start = host.millis();
+		const uint32 start = roomFadeEndMillis(host.millis());
 		for (const Click &c : clicks)
 			host.events().addClick(start + c.after, c.x, c.y);
 		host.events().addQuit(start + quitAfter);
@@ -62,18 +62,19 @@ TEST(QuorvaineRoomRunner, CloseupsNestAndLeaveBackToTheirParent) {
 		const char *history;
 	};
 	const Case cases[] = {
-		// The close-up runs inside START; EXIT_CLOSEUP restarts START from its snapshot.
-		{ "close-up and exit", "START_DOOR", { { 300, 520, 40 }, { 600, 20, 20 } }, "START,CLOSET,START" },
+		// The close-up runs inside START; EXIT_CLOSEUP restarts START from its snapshot. Each
+		// room entered fades in first (about 2.4 s), so the second click comes after that.
+		{ "close-up and exit", "START_DOOR", { { 300, 520, 40 }, { 3000, 20, 20 } }, "START,CLOSET,START" },
 		// Without the exit the close-up stays up until the quit, which ends both loops.
 		{ "close-up left open", "START_DOOR", { { 300, 520, 40 } }, "START,CLOSET" },
 		// EXIT_CLOSEUP in a room that is no close-up only logs.
 		{ "exit outside a close-up", "CLOSET", { { 300, 20, 20 } }, "CLOSET" },
 		// A plain room change is no close-up: the exit commands run and START is gone.
-		{ "room change", "START_DOOR", { { 300, 620, 460 }, { 600, 20, 20 } }, "START,CLOSET" },
+		{ "room change", "START_DOOR", { { 300, 620, 460 }, { 3000, 20, 20 } }, "START,CLOSET" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
-		const RunnerRun run = runRooms(RoomLoopGame::build(), c.target, c.clicks, 1000);
+		const RunnerRun run = runRooms(RoomLoopGame::build(), c.target, c.clicks, 3500);
 		EXPECT_EQ(run.loopCode, 0);
 		EXPECT_STREQ(run.history.c_str(), c.history);
 	}
