@@ -5,6 +5,7 @@
 
 #include "common/util.h"
 
+#include "quorvaine/room/actor_placement.h"
 #include "quorvaine/room/entity.h"
 #include "quorvaine/room/player.h"
 #include "quorvaine/room/player_movement.h"
@@ -16,10 +17,7 @@ bool Player::supportsMovementBand(const RoomSetupState &setup) {
 }
 
 float Player::computeDepthScale(const RoomSetupState &setup, float z) {
-	if (setup.depthScaleSlope == 0.0f)
-		return 1.0f;
-	const float scale = 1.0f - (z - (float)setup.fullScaleDepth) * setup.depthScaleSlope;
-	return scale < 0.0f ? 1.0f : scale;
+	return computeRoomDepthScale(setup, z);
 }
 
 int PlayerMovement::clampRoomMovementY(const RoomSetupState &setup, int y) {

@@ -382,6 +382,11 @@ TEST_F(RoomSceneTest, ReconciliationAfterScriptChanges) {
 		ASSERT_TRUE(SceneEntities::loadRoomSceneResources(_setup, *_resources, _scene));
 		populate();
 		const Common::Array<Live> before = snapshot();
+		// Mark the live entities: a rebuilt one is fresh and carries no mark. (Its address may
+		// well be the old one's, since the allocator can reuse freed memory.)
+		const float kMark = 12345.5f;
+		for (const Live &live : before)
+			const_cast<Entity *>(live.entity)->setZExtent(kMark);
 		ASSERT_TRUE(c.change(_script)) << c.what;
 		ASSERT_TRUE(reconcile()) << c.what;
 
@@ -394,9 +399,7 @@ TEST_F(RoomSceneTest, ReconciliationAfterScriptChanges) {
 				EXPECT_EQ(nullptr, now) << c.what << ": " << name.c_str();
 			} else if (name == rebuilt) {
 				ASSERT_TRUE(now) << c.what << ": " << name.c_str();
-				// A fresh entity; the list must not hold the old pointer any more.
-				for (const Entity *e : _manager->getSceneEntities())
-					EXPECT_NE(old, e) << c.what << ": " << name.c_str();
+				EXPECT_NE(kMark, now->getZExtent()) << c.what << ": " << name.c_str() << " was kept, not rebuilt";
 			} else {
 				EXPECT_EQ(old, now) << c.what << ": " << name.c_str();
 			}
