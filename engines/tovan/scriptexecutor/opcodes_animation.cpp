@@ -347,18 +347,26 @@ int ScriptExecutor::scriptReloadSpecialAnim() {
 	return 0;
 }
 
+// The common start of the special-animation slot opcodes, once their operands are read: skips
+// the rest of the instruction, refuses a variant outside the slots (error 49; variant 0, the
+// plain animation, only where allowZero) and finds the background animation.
+BackgroundAnimationBlob *ScriptExecutor::specialAnimSlotTarget(uint32 operand, uint16 variant, bool allowZero,
+                                                               uint16 &index) {
+	clearScriptError();
+	scriptSkipOpcodeRemainder(_currentOpcode);
+	if ((!allowZero && variant < 1) || variant > BackgroundAnimationBlob::kVariantCount) {
+		setScriptError(49);
+		return nullptr;
+	}
+	return backgroundAnimation(operand, index);
+}
+
 int ScriptExecutor::scriptLoadSpecialAnimSlot() {
 	uint32 operand = scriptReadValue32();
 	uint16 variant = scriptReadValue16();
 	byte resource = readByte();
-	clearScriptError();
-	scriptSkipOpcodeRemainder(_currentOpcode);
-	if (variant < 1 || variant > BackgroundAnimationBlob::kVariantCount) {
-		setScriptError(49);
-		return 0;
-	}
 	uint16 index;
-	BackgroundAnimationBlob *anim = backgroundAnimation(operand, index);
+	BackgroundAnimationBlob *anim = specialAnimSlotTarget(operand, variant, false, index);
 	if (!anim)
 		return 0;
 	if (!_engine->loadKjrpAnimResource(resource, _executingObjectId, anim->variants[variant - 1])) {
@@ -371,14 +379,8 @@ int ScriptExecutor::scriptLoadSpecialAnimSlot() {
 int ScriptExecutor::scriptSetSpecialAnimSlot() {
 	uint32 operand = scriptReadValue32();
 	uint16 variant = scriptReadValue16();
-	clearScriptError();
-	scriptSkipOpcodeRemainder(_currentOpcode);
-	if (variant > BackgroundAnimationBlob::kVariantCount) {
-		setScriptError(49);
-		return 0;
-	}
 	uint16 index;
-	BackgroundAnimationBlob *anim = backgroundAnimation(operand, index);
+	BackgroundAnimationBlob *anim = specialAnimSlotTarget(operand, variant, true, index);
 	if (!anim)
 		return 0;
 	if (variant >= 1 && anim->variants[variant - 1].empty()) {
@@ -392,14 +394,8 @@ int ScriptExecutor::scriptSetSpecialAnimSlot() {
 int ScriptExecutor::scriptClearSpecialAnimSlot() {
 	uint32 operand = scriptReadValue32();
 	uint16 variant = scriptReadValue16();
-	clearScriptError();
-	scriptSkipOpcodeRemainder(_currentOpcode);
-	if (variant > BackgroundAnimationBlob::kVariantCount) {
-		setScriptError(49);
-		return 0;
-	}
 	uint16 index;
-	BackgroundAnimationBlob *anim = backgroundAnimation(operand, index);
+	BackgroundAnimationBlob *anim = specialAnimSlotTarget(operand, variant, true, index);
 	if (!anim)
 		return 0;
 	if (variant >= 1) {

@@ -380,6 +380,7 @@ private:
 	// The background animation named by an operand (4096 + 1-based index), or null after
 	// recording error 8.
 	BackgroundAnimationBlob *backgroundAnimation(uint32 operand, uint16 &index);
+	BackgroundAnimationBlob *specialAnimSlotTarget(uint32 operand, uint16 variant, bool allowZero, uint16 &index);
 	HudButton *hudButton(uint16 operand);
 };
 
