@@ -194,3 +194,38 @@ TEST(ScriptAnimation, ButtonStepsAndVariants) {
 }
 
 } // namespace
+
+namespace {
+
+// The slot opcodes of the second generation: set and clear check the variant (error 49 outside
+// 0..8), set refuses an empty slot (error 50), clear drops the slot and, when it was the shown
+// one, falls back to the plain animation.
+TEST(ScriptAnimation, SpecialAnimationSlotsSetAndClear) {
+	const struct {
+		byte opcode;
+		uint16 variant;
+		uint16 error;
+		uint16 activeAfter;
+		bool slot2Filled;
+	} cases[] = {
+		{ 0x5F, 2, 0, 2, true }, { 0x5F, 0, 0, 0, true }, { 0x5F, 3, 50, 1, true }, { 0x5F, 9, 49, 1, true },
+		{ 0x60, 2, 0, 1, false }, { 0x60, 1, 0, 0, true }, { 0x60, 9, 49, 1, true },
+	};
+	for (const auto &c : cases) {
+		ScriptWorld w(2);
+		w.engine()._backgroundAnimationBlobs.resize(1);
+		Tovan::BackgroundAnimationBlob &anim = w.engine()._backgroundAnimationBlobs[0];
+		anim.blob = threeFrameBlob();
+		anim.variants[0] = threeFrameBlob();
+		anim.variants[1] = threeFrameBlob();
+		anim.activeVariant = 1;
+		ScriptWriter s(true);
+		s.emit(c.opcode, s.ops().lit(4097).lit(c.variant));
+		runScene(w, s);
+		EXPECT_EQ(c.error, w.se()._errorCode) << "opcode " << (int)c.opcode << " variant " << c.variant;
+		EXPECT_EQ(c.activeAfter, anim.activeVariant) << "opcode " << (int)c.opcode << " variant " << c.variant;
+		EXPECT_EQ(c.slot2Filled, !anim.variants[1].empty()) << "opcode " << (int)c.opcode << " variant " << c.variant;
+	}
+}
+
+} // namespace
