@@ -115,12 +115,10 @@ public:
 	DialogueSystem &getDialogueSystem() { return _dialogueSystem; }
 	MenuSystem &getMenuSystem() { return _menuSystem; }
 
-	// The dialogue system's run-time state as saved games carry it (flow_dialogue.cpp). Until the
-	// dialogue system exists the state is an opaque byte array that tests set.
-	bool buildDialogueSaveStateBlob(Common::Array<byte> &blob, uint32 version) const;
+	// The dialogue system's run-time state as saved games carry it (flow_dialogue.cpp). A failed
+	// build leaves `blob` as it was; a failed load may have applied part of the state.
+	bool buildDialogueSaveStateBlob(Common::Array<byte> &blob, uint32 version);
 	bool loadDialogueSaveStateBlob(const Common::Array<byte> &blob, uint32 version);
-	void setDialogueState(const Common::Array<byte> &state) { _dialogueState = state; }
-	const Common::Array<byte> &getDialogueState() const { return _dialogueState; }
 
 private:
 	static bool take(bool &flag) {
@@ -147,7 +145,6 @@ private:
 	bool _hasDialogueInteraction;
 	Common::String _debugRoomName;
 	int _debugRoomDisc;
-	Common::Array<byte> _dialogueState;
 };
 
 } // End of namespace Quorvaine

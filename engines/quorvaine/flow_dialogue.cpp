@@ -1,22 +1,34 @@
-// The flow's side of saved games: the dialogue state blob.
+// The flow's side of saved games: the dialogue state blob, the raw output of the dialogue
+// system's save synchronisation (no header of its own; the version travels beside it).
+
+#include "common/memstream.h"
+#include "common/serializer.h"
 
 #include "quorvaine/flow.h"
 
 namespace Quorvaine {
 
-// The version is not used yet: the state has a single form.
-bool Flow::buildDialogueSaveStateBlob(Common::Array<byte> &blob, uint32 version) const {
-	(void)version;
-	blob = _dialogueState;
+bool Flow::buildDialogueSaveStateBlob(Common::Array<byte> &blob, uint32 version) {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	Common::Serializer s(nullptr, &out);
+	s.setVersion(version);
+	_dialogueSystem.syncRuntimeSaveState(s);
+	if (s.err())
+		return false;
+	blob.resize(out.size());
+	for (uint32 i = 0; i < out.size(); i++)
+		blob[i] = out.getData()[i];
 	return true;
 }
 
 bool Flow::loadDialogueSaveStateBlob(const Common::Array<byte> &blob, uint32 version) {
-	(void)version;
 	if (blob.empty())
 		return false;
-	_dialogueState = blob;
-	return true;
+	Common::MemoryReadStream in(blob.data(), blob.size());
+	Common::Serializer s(&in, nullptr);
+	s.setVersion(version);
+	_dialogueSystem.syncRuntimeSaveState(s);
+	return !s.err();
 }
 
 } // End of namespace Quorvaine

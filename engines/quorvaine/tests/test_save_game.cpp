@@ -73,11 +73,9 @@ protected:
 
 		SaveRun run;
 		run.body = [&](QuorvaineEngine &engine, Flow &flow) {
-			Bytes dialogue;
-			dialogue.push_back(0xD1);
-			dialogue.push_back(0x00);
-			dialogue.push_back(0x7F);
-			flow.setDialogueState(dialogue);
+			DialogueSharedState &shared = flow.getDialogueSystem().getSharedState();
+			shared.flags[2] = true;
+			shared.values[5] = 0x7F;
 			engine.captureCurrentSaveRoomState("FRONT", "START", 120, -2, 40, 3, 1, "");
 			body(engine, flow);
 		};
@@ -147,7 +145,7 @@ TEST_F(SaveGameTest, SaveThenLoadThroughTheHostContainerRoundTrips) {
 
 		script.resetRuntimeState();
 		engine.captureCurrentSaveRoomState("", "CLOSET", 1, 1, 1, 0, 1, "");
-		flow.setDialogueState(Bytes(5, 0xEE));
+		flow.resetRoomNpcDialogueState();
 		ASSERT_EQ(engine.loadGameState(4).getCode(), Common::kNoError);
 
 		// The room runner hands the pending dialogue blob to the flow when it enters the room.
@@ -162,15 +160,17 @@ TEST_F(SaveGameTest, SaveThenLoadThroughTheHostContainerRoundTrips) {
 		EXPECT_EQ(engine.getPendingLoadedSaveRoomState().entranceName, "FRONT");
 		EXPECT_EQ(engine.getPendingLoadedDisc(), 1u);
 		const Bytes blob = engine.getPendingLoadedDialogueStateBlob();
-		ASSERT_EQ(blob.size(), 3u);
-		EXPECT_EQ(blob[0], 0xD1);
-		EXPECT_EQ(blob[2], 0x7F);
+		ASSERT_GE(blob.size(), 26u + 56u);
+		EXPECT_EQ(blob[2], 1);
+		EXPECT_EQ(blob[26 + 5 * 4], 0x7F);
 		EXPECT_EQ(engine.getPendingLoadedDialogueStateBlobVersion(), 1u);
+		EXPECT_TRUE(flow.getDialogueSystem().getSharedState().flags[2]);
+		EXPECT_EQ(flow.getDialogueSystem().getSharedState().values[5], 0x7F);
 	});
 }
 
 TEST_F(SaveGameTest, PayloadLayoutIsByteExact) {
-	runGame([&](QuorvaineEngine &engine, Flow &) {
+	runGame([&](QuorvaineEngine &engine, Flow &flow) {
 		const Script &script = *engine.getScript();
 		const Bytes p = payloadOf(engine);
 		const byte head[] = { 'Q', 'S', 'A', 'V', 1, 0, 0, 0, 1, 0, 0, 0, 1, 'F', 'R', 'O', 'N', 'T', 0,
@@ -184,8 +184,13 @@ TEST_F(SaveGameTest, PayloadLayoutIsByteExact) {
 		EXPECT_EQ(flagCount, script.runtimeFlags.size());
 		EXPECT_GT(flagCount, 0u);
 		// The dialogue blob closes the payload, after its length.
-		const byte tail[] = { 3, 0, 0, 0, 0xD1, 0x00, 0x7F };
-		EXPECT_EQ(Bytes(p.data() + p.size() - sizeof(tail), sizeof(tail)), Bytes(tail, sizeof(tail)));
+		Bytes tail;
+		ASSERT_TRUE(flow.buildDialogueSaveStateBlob(tail, 1));
+		const uint32 n = tail.size();
+		const byte length[] = { (byte)n, (byte)(n >> 8), (byte)(n >> 16), (byte)(n >> 24) };
+		tail.insert_at(0, Bytes(length, 4));
+		ASSERT_GT(p.size(), tail.size());
+		EXPECT_EQ(Bytes(p.data() + p.size() - tail.size(), tail.size()), tail);
 	});
 }
 
@@ -223,13 +228,15 @@ TEST_F(SaveGameTest, StoredDiscsOutsideOneToThreeReadAsDiscOne) {
 }
 
 TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
-	runGame([&](QuorvaineEngine &engine, Flow &) {
+	runGame([&](QuorvaineEngine &engine, Flow &flow) {
 		Script &script = *engine.getScript();
 		changeRunningGame(script);
 		const Bytes good = payloadOf(engine);
 		const uint32 validAt = 12;
 		const uint32 flagCountAt = 13 + 6 + 6 + 1 + 16;
-		const uint32 blobLengthAt = good.size() - 3 - 4;
+		Bytes blob;
+		ASSERT_TRUE(flow.buildDialogueSaveStateBlob(blob, 1));
+		const uint32 blobLengthAt = good.size() - blob.size() - 4;
 
 		struct Case {
 			const char *what;
@@ -241,7 +248,7 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 			{ "version 0", [](Bytes &b) { putUint32LE(b, 4, 0); } },
 			{ "valid 0", [&](Bytes &b) { b[validAt] = 0; } },
 			{ "blob length 0", [&](Bytes &b) { putUint32LE(b, blobLengthAt, 0); b.resize(blobLengthAt + 4); } },
-			{ "blob longer than the stream", [&](Bytes &b) { putUint32LE(b, blobLengthAt, 4); } },
+			{ "blob longer than the stream", [&](Bytes &b) { putUint32LE(b, blobLengthAt, blob.size() + 1); } },
 			{ "absurd flag count", [&](Bytes &b) { putUint32LE(b, flagCountAt, 0xFFFFFFF0u); } },
 			{ "flag count past the end", [&](Bytes &b) { putUint32LE(b, flagCountAt, good.size() / 2); } },
 			{ "cut inside the run-time state", [&](Bytes &b) { b.resize(flagCountAt + 10); } },
@@ -269,7 +276,7 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 }
 
 TEST_F(SaveGameTest, SavesThatCannotBeMade) {
-	runGame([&](QuorvaineEngine &engine, Flow &flow) {
+	runGame([&](QuorvaineEngine &engine, Flow &) {
 		struct Case {
 			const char *what;
 			std::function<void()> arrange;
@@ -277,12 +284,9 @@ TEST_F(SaveGameTest, SavesThatCannotBeMade) {
 		const Case cases[] = {
 			{ "no room captured", [&] { engine.clearCurrentSaveRoomState(); } },
 			{ "a capture without a room name", [&] { engine.captureCurrentSaveRoomState("FRONT", "", 0, 0, 0, 0, 1, ""); } },
-			{ "an empty dialogue state", [&] { flow.setDialogueState(Bytes()); } },
 		};
-		const Bytes dialogue = flow.getDialogueState();
 		for (const Case &c : cases) {
 			engine.captureCurrentSaveRoomState("FRONT", "START", 1, 2, 3, 0, 1, "");
-			flow.setDialogueState(dialogue);
 			c.arrange();
 			int code = 0;
 			payloadOf(engine, &code);
