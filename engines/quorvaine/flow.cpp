@@ -33,10 +33,6 @@ void Flow::setRunHandler(RunHandler handler, void *refCon) {
 	g_runHandlerRefCon = refCon;
 }
 
-bool Flow::load() {
-	loadMenuTextConfig(_engine, _menuTextConfig);
-	return true;
-}
 
 Common::Error Flow::run() {
 	if (g_runHandler)
@@ -183,6 +179,11 @@ Common::Error Flow::fadePalette(const unsigned char *palette, float fromScale, f
 
 Common::Error Flow::runRoomLoop(const Common::String &target) {
 	(void)target;
+	return Common::Error(Common::kNoError);
+}
+
+Common::Error Flow::resolveRoomTransitionTarget(const Common::String &exitTarget, Common::String &target) {
+	target = exitTarget;
 	return Common::Error(Common::kNoError);
 }
 

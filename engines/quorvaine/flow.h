@@ -18,6 +18,7 @@ namespace Quorvaine {
 
 class QuorvaineEngine;
 struct NpcRecord;
+struct SceneState;
 
 // The game flow between start-up and quit. This is its minimal form: it owns the menu-text
 // configuration, the queued debug interaction and the pending debug room change, and its run
@@ -99,6 +100,17 @@ public:
 	Common::Error showCdChangePrompt(int disc);
 	Common::Error fadeInRoomScene(const unsigned char *palette, float targetScale);
 	Common::Error fadePalette(const unsigned char *palette, float fromScale, float toScale);
+
+	// Quick tips, the town map and the demo screens (flow_tips.cpp, flow_town_map.cpp,
+	// flow_demo.cpp).
+	Common::Error runQuickTips();
+	Common::Error runQuickTipsOverlay(const SceneState &sceneState);
+	Common::Error runTownMapSelector(const Common::String &mapEntrance, Common::String &destination);
+	Common::Error runDemoIntroduction();
+	Common::Error runDemoEnding();
+	// Sets `target` to `exitTarget`, or to the entrance the player picks on the town map when
+	// the exit names a map entrance.
+	Common::Error resolveRoomTransitionTarget(const Common::String &exitTarget, Common::String &target);
 
 	uint getQuickTipCount() const { return _quickTips.size(); }
 	const Common::String &getQuickTip(uint index) const { return _quickTips[index]; }
