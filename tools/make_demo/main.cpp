@@ -1,0 +1,72 @@
+// tavrino-make-demo ENGINE GAMEDIR EVENTS
+// Writes the demo game of ENGINE into GAMEDIR (created when missing, must be empty) and the
+// event script that plays it into the file EVENTS.
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "common/str.h"
+
+#if TAVRINO_DEMO_QUORVAINE
+bool writeQuorvaineDemo(const Common::String &gameDir, Common::String &eventScript);
+#endif
+#if TAVRINO_DEMO_TOVAN
+bool writeTovanDemo(const Common::String &gameDir, Common::String &eventScript);
+#endif
+
+namespace {
+
+struct DemoWriter {
+	const char *engine;
+	bool (*write)(const Common::String &, Common::String &);
+};
+
+const DemoWriter kWriters[] = {
+#if TAVRINO_DEMO_QUORVAINE
+	{ "quorvaine", &writeQuorvaineDemo },
+#endif
+#if TAVRINO_DEMO_TOVAN
+	{ "tovan", &writeTovanDemo },
+#endif
+	{ nullptr, nullptr }
+};
+
+int usage() {
+	std::fprintf(stderr, "usage: tavrino-make-demo ENGINE GAMEDIR EVENTS\nengines:");
+	for (const DemoWriter &w : kWriters) {
+		if (w.engine)
+			std::fprintf(stderr, " %s", w.engine);
+	}
+	std::fprintf(stderr, "\n");
+	return 2;
+}
+
+} // End of anonymous namespace
+
+int main(int argc, char **argv) {
+	if (argc != 4)
+		return usage();
+	const DemoWriter *writer = nullptr;
+	for (const DemoWriter &w : kWriters) {
+		if (w.engine && std::strcmp(w.engine, argv[1]) == 0)
+			writer = &w;
+	}
+	if (!writer)
+		return usage();
+	mkdir(argv[2], 0755);
+	Common::String events;
+	if (!writer->write(argv[2], events)) {
+		std::fprintf(stderr, "tavrino-make-demo: cannot write the %s demo into %s\n", argv[1], argv[2]);
+		return 1;
+	}
+	FILE *f = std::fopen(argv[3], "wb");
+	bool written = f && std::fwrite(events.c_str(), 1, events.size(), f) == events.size();
+	if (f && std::fclose(f) != 0)
+		written = false;
+	if (!written) {
+		std::fprintf(stderr, "tavrino-make-demo: cannot write %s\n", argv[3]);
+		return 1;
+	}
+	return 0;
+}
