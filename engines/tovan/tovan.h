@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/hash-str.h"
 #include "common/hashmap.h"
+#include "common/path.h"
 #include "common/rect.h"
 #include "common/str-array.h"
 #include "common/str.h"
@@ -30,6 +31,7 @@
 #include "tovan/text.h"
 
 namespace Common {
+class MemoryReadStream;
 class SeekableReadStream;
 class WriteStream;
 class DumpFile;
@@ -227,6 +229,22 @@ public:
 
 	// --- Sound state (the sample and speech players come later) ---
 	void clearCurrentSoundData() { _currentSoundData.clear(); }
+	// Plays a digital audio file named without extension; until the players exist nothing plays
+	// and the answer is false.
+	bool playAudioFile(const Common::Path &basePath, bool asSpeech) { (void)basePath, (void)asSpeech; return false; }
+	bool isSpeechPlaying() const { return false; }
+
+	// --- Script strings ---
+	// count strings read from position of a scene's or object's string block; a block that ends
+	// first gives fewer. With a translation loaded, the object's entry (objectKey not 0) or else
+	// the scene's entry replaces each string it holds a non-empty text for, by the string's
+	// ordinal within the block.
+	Common::StringArray decodeStrings(Common::MemoryReadStream *strings, int position, int count, int sceneKey,
+	                                  int objectKey);
+	// The ordinal of the string at position: the strings before it, up to an empty one.
+	int computeStringIndex(Common::MemoryReadStream *strings, int position);
+	// The key byte for 1-based character position p of a stored PC string; 0 while no key is set.
+	byte stringKeyByte(uint position) const;
 
 	// --- Members ---
 	const ADGameDescription *_gameDescription;
@@ -290,6 +308,9 @@ public:
 	Common::SeekableReadStream *_inputPlaybackStream = nullptr;
 	uint32 _inputFrameCounter = 0, _inputNextFrame = 0;
 	ByteArray _currentSoundData;
+	// The PC strings' scrambling key, repeating over the character positions; empty for texts
+	// stored as they are.
+	ByteArray _stringKey;
 	int32 _currentSoundRate = 8000;
 	int32 _currentSoundOffset = 2;
 	Common::HashMap<uint32, TranslationEntry> _sceneTranslations, _objectTranslations;

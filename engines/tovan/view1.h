@@ -33,6 +33,9 @@ struct SpeechActData {
 	byte rightSide = 0;
 	byte talking = 0;
 	int16 talkCounter = 0;
+	// A timed act (a script's talk with its own duration) does not wait for the player: it ends
+	// when the script's frame or sound wait ends.
+	byte timed = 0;
 
 	SpeechActData() {}
 	SpeechActData(const SpeechActData &) = default;
@@ -78,7 +81,8 @@ public:
 	// One game frame: scene entry, music fade, palette effect, portrait, pending panel, script
 	// waits. A wait for a background animation that does not exist or is empty or damaged ends
 	// at once with a warning, since it could never reach its step and would block every later
-	// interpreter pass.
+	// interpreter pass. A timed speech act (a script's talk) does not hold the waits back: it
+	// closes when the frame or sound wait its script set ends.
 	bool tick() override;
 	bool msgFocus(const FocusMessage &msg) override;
 	bool msgKeypress(const KeypressMessage &msg) override;

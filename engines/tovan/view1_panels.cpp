@@ -1147,6 +1147,13 @@ bool View1::msgKeypress(const KeypressMessage &msg) {
 		}
 		return true;
 	}
+	if (_speechActShown && _speechAct.timed && !_textBoxShown) {
+		// A key cuts a timed speech act short; its script still waits for its own time.
+		_speechActShown = 0;
+		_speechAct.timed = 0;
+		redraw();
+		return true;
+	}
 	handleTextBoxInput();
 	dismissDialoguePanel();
 	g_engine->runScriptExecutor(false);

@@ -36,6 +36,7 @@ void View1::showSpeechAct(uint16 speakerId, const Common::Array<Common::String> 
 	_choiceCount = 0;
 
 	_speechAct.speaker = getCharacterByIndex(speakerId);
+	_speechAct.timed = 0;
 	_speechAct.lines = lines;
 	_speechAct.portraitPosition = position;
 	_speechAct.rightSide = rightSide ? 1 : 0;

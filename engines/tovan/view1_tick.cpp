@@ -82,6 +82,17 @@ bool View1::tick() {
 			openOriginalSaveLoadPanel();
 	}
 
+	// A timed speech act ends with the wait its script set, before the script goes on.
+	if (_speechActShown && _speechAct.timed && _panelState == kPanelNone && !_textBoxShown) {
+		const bool waitOver = se->isFrameWaitActive()
+		                          ? se->getFrameWaitCounter() == 0
+		                          : !(se->_soundWait && (ViewServices::isSamplePlaying() || ViewServices::isSpeechPlaying()));
+		if (waitOver) {
+			_speechActShown = 0;
+			_speechAct.timed = 0;
+		}
+	}
+
 	if (_panelState == kPanelNone && !_speechActShown && !_textBoxShown) {
 		if (!se->isFrameWaitActive()) {
 			serveScriptWaits();

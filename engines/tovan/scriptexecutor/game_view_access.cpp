@@ -184,6 +184,87 @@ void presentFrame(TovanEngine *engine) {
 		v->presentFrame();
 }
 
+bool showTextBox(TovanEngine *engine, const Common::StringArray &lines, const Common::Point &position) {
+	View1 *v = view(engine);
+	if (!v)
+		return false;
+	v->_textLines = lines;
+	v->_textBoxPosition = position;
+	v->_speechAct.speaker = nullptr;
+	v->_speechAct.timed = 0;
+	v->_textBoxShown = 1;
+	v->redraw();
+	return true;
+}
+
+bool showSpeechAct(TovanEngine *engine, uint16 speakerId, const Common::StringArray &lines,
+                   const Common::Point &position, bool rightSide, bool timed) {
+	View1 *v = view(engine);
+	if (!v)
+		return false;
+	v->showSpeechAct(speakerId, lines, position, rightSide);
+	// The view may have dismissed the act at once (its skip-speech switch).
+	if (v->_speechActShown)
+		v->_speechAct.timed = timed ? 1 : 0;
+	return true;
+}
+
+bool showDialogueChoice(TovanEngine *engine, uint16 speakerId, const Common::Array<Common::StringArray> &choices,
+                        const Common::Point &position, bool rightSide) {
+	View1 *v = view(engine);
+	if (!v)
+		return false;
+	Common::Array<Common::Array<Common::String> > texts;
+	for (const Common::StringArray &c : choices)
+		texts.push_back(Common::Array<Common::String>(c.begin(), c.end()));
+	v->showDialogueChoice(speakerId, texts, position, rightSide);
+	return true;
+}
+
+void endPanelScriptForText(TovanEngine *engine) {
+	View1 *v = view(engine);
+	if (!v || !v->_pendingPanelRequest || !v->_awaitingPanelRelease)
+		return;
+	v->redraw();
+	v->_awaitingPanelRelease = 0;
+}
+
+void dismissPanelsOfPanelScript(TovanEngine *engine) {
+	View1 *v = view(engine);
+	if (!v || !v->_pendingPanelRequest || v->_awaitingPanelRelease != 1)
+		return;
+	v->redraw();
+	v->_awaitingPanelRelease = 0;
+	v->_panelState = View1::kPanelNone;
+	v->_pendingPanelRequest = 0;
+	v->_dialogueChoiceShown = 0;
+	v->_activeInventoryItem = nullptr;
+	v->clearClickedButtonIndex();
+}
+
+int overlayTextCount(TovanEngine *engine) {
+	View1 *v = view(engine);
+	return v ? (int)v->_overlayTexts.size() : 0;
+}
+
+void addOverlayText(TovanEngine *engine, int16 x, int16 y, byte alignment, const Common::String &text) {
+	View1 *v = view(engine);
+	if (!v)
+		return;
+	View1::OverlayTextEntry e;
+	e.x = x;
+	e.y = y;
+	e.alignment = alignment;
+	e.text = text;
+	v->addOverlayTextEntry(e);
+}
+
+void clearOverlayTexts(TovanEngine *engine) {
+	View1 *v = view(engine);
+	if (v)
+		v->clearOverlayTextEntries();
+}
+
 void markPaletteDirty(TovanEngine *engine) {
 	View1 *v = view(engine);
 	if (v)

@@ -5,6 +5,9 @@
 // Every function finds the view by its name "View1" and does nothing (or answers "none") when
 // the view is absent, so that scripts can run while no view exists (start-up, loading, tests).
 
+#include "common/array.h"
+#include "common/rect.h"
+#include "common/str-array.h"
 #include "common/types.h"
 
 namespace Graphics {
@@ -52,6 +55,24 @@ void openScriptActionBar(TovanEngine *engine, int x, int y, int mode);
 void closeScriptActionBar(TovanEngine *engine, int &mode);
 void redraw(TovanEngine *engine);
 void presentFrame(TovanEngine *engine);
+
+// Text boxes, speech acts, dialogue choices and overlay texts. Each answers false (and shows
+// nothing) without a view.
+bool showTextBox(TovanEngine *engine, const Common::StringArray &lines, const Common::Point &position);
+// timed: the act ends with the script's own wait instead of waiting for the player.
+bool showSpeechAct(TovanEngine *engine, uint16 speakerId, const Common::StringArray &lines,
+                   const Common::Point &position, bool rightSide, bool timed);
+bool showDialogueChoice(TovanEngine *engine, uint16 speakerId, const Common::Array<Common::StringArray> &choices,
+                        const Common::Point &position, bool rightSide);
+// While the view runs a script on behalf of an inventory panel (a pending panel request and
+// the panel-script marker), a text box first redraws the view and clears the marker.
+void endPanelScriptForText(TovanEngine *engine);
+// The same situation closes the panels: panel state, request, marker and choice-box flag are
+// cleared, the held item dropped and the clicked verb-bar button forgotten.
+void dismissPanelsOfPanelScript(TovanEngine *engine);
+int overlayTextCount(TovanEngine *engine);
+void addOverlayText(TovanEngine *engine, int16 x, int16 y, byte alignment, const Common::String &text);
+void clearOverlayTexts(TovanEngine *engine);
 
 // Palette and transitions.
 void markPaletteDirty(TovanEngine *engine);

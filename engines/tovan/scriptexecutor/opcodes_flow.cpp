@@ -222,12 +222,6 @@ int ScriptExecutor::scriptNopSkipRemainder() {
 	return 0;
 }
 
-int ScriptExecutor::scriptNotYetBuilt() {
-	scriptSkipOpcodeRemainder(_currentOpcode);
-	setScriptError(7);
-	return 0;
-}
-
 int ScriptExecutor::scriptAudioNotYetBuilt() {
 	scriptSkipOpcodeRemainder(_currentOpcode);
 	warning("Script opcode %s is not supported yet; passing over it", identifyScriptOpcode(_currentOpcode).c_str());

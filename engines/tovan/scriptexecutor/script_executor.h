@@ -276,11 +276,47 @@ public:
 	int scriptSetSpecialAnimSlot();
 	int scriptClearSpecialAnimSlot();
 
-	// --- Opcode handlers not built yet (dialogue, sound, delta animation) ---
-	// Each passes over its operands; the dialogue and text ones record script error 7 (as an
-	// opcode without a handler would) so that a pass that needs them stops visibly, the sound,
-	// music and delta-animation ones only warn, since a missing sound must not end a pass.
-	int scriptNotYetBuilt();
+	// --- Opcode handlers: dialogue, text and speech ---
+	// Text boxes, speech acts and choice boxes wait for the player (_uiWait, result 2). Without a
+	// game view nothing is shown and the wait is the same: the next run of the interpreter goes
+	// on behind the instruction.
+	int scriptPrintStringLeft();
+	int scriptPrintStringRight();
+	int scriptShowDialogue();
+	int scriptClearDialogueChoices();
+	int scriptAddDialogueChoice();
+	int scriptShowDialogueChoice();
+	int scriptDismissPanel();
+	int scriptDismissAllPanels();
+	int scriptLoadOverlayFont();
+	int scriptEndOverlayText();
+	// Without a game view the instruction is passed over whole.
+	int scriptAddOverlayTextEntry();
+	int scriptClearOverlayText();
+	// The protagonist's timed speech act: it waits for its voice or for its talk time (18 frames
+	// plus the number of characters when the time is 0), and ends by itself with that wait.
+	int scriptTalkTo();
+	int scriptPrintString(bool rightAligned);
+	void tryPlayDialogueSpeech(uint16 stringOffset, const Common::StringArray &lines);
+
+	// The lines of a text operand (string offset, line count) from the running script's string
+	// block: the object's strings in an object script, the scene's in the scene script.
+	Common::StringArray readScriptLines(uint16 stringOffset, uint16 lineCount);
+	// "SPEECH/o%03x_%04x" in an object's script, "SPEECH/s%02x_%04x" in the scene script.
+	Common::String dialogueSpeechPath(uint16 stringOffset) const;
+	// The file-name operand: at most 13 bytes (fewer when the instruction ends first) without
+	// their zero bytes, then a leading count byte taken off when it is shorter than the rest.
+	Common::String scriptReadFixedFileName();
+	static Common::String scriptParsePascalFileName(const Common::String &field);
+	// The name without the first of ".wav", ".ogg", ".mp3", ".flac", ".fla", ".m4a" it ends with
+	// (any case).
+	static Common::String stripAudioExtension(const Common::String &name);
+	// The first of "SPEECH/<name>" and "SOUNDFX/<name>" (the other order for sound effects) that
+	// opens as audio, the name's extension stripped; empty when none does.
+	Common::String resolveAudioFilePath(const Common::String &name, bool speech) const;
+
+	// --- Opcode handlers not built yet (sound, music, delta animation) ---
+	// Each passes over its operands and warns; a missing sound must not end a pass.
 	int scriptAudioNotYetBuilt();
 
 	// --- State (public: the game view, the saves and the debugger read and write it) ---
