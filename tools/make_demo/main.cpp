@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include "common/str.h"
@@ -32,6 +33,15 @@ const DemoWriter kWriters[] = {
 	{ nullptr, nullptr }
 };
 
+// Creates the folder and any missing parents.
+void makeFolders(const char *path) {
+	std::string p(path);
+	for (size_t i = 1; i <= p.size(); i++) {
+		if (i == p.size() || p[i] == '/')
+			mkdir(p.substr(0, i).c_str(), 0755);
+	}
+}
+
 int usage() {
 	std::fprintf(stderr, "usage: tavrino-make-demo ENGINE GAMEDIR EVENTS\nengines:");
 	for (const DemoWriter &w : kWriters) {
@@ -54,7 +64,7 @@ int main(int argc, char **argv) {
 	}
 	if (!writer)
 		return usage();
-	mkdir(argv[2], 0755);
+	makeFolders(argv[2]);
 	Common::String events;
 	if (!writer->write(argv[2], events)) {
 		std::fprintf(stderr, "tavrino-make-demo: cannot write the %s demo into %s\n", argv[1], argv[2]);
