@@ -54,7 +54,7 @@ TEST(TovanDemo, TheDemoIsDetectedAndPlaysToTheGarden) {
 	const Backends::RGBFrame &last = host.lastFrame();
 	EXPECT_EQ(0x206928u, last.pixel(5, 190)) << "meadow";
 	EXPECT_EQ(0xFFF351u, last.pixel(250, 40)) << "sun";
-	EXPECT_EQ(0xFFFFA2u, last.pixel(80 + 9 + 2, 30 + 9)) << "text";
+	EXPECT_EQ(0xFFFFA2u, last.pixel(80 + 9, 30 + 9)) << "text";
 	delete engine;
 }
 
