@@ -1,5 +1,6 @@
 #include "quorvaine/dialogue/dialogue_runtime.h"
 
+#include "quorvaine/quorvaine.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -35,6 +36,11 @@ DialogueRuntime::DialogueRuntime(QuorvaineEngine &engine, Script &script, Text &
                                  DialogueRuntimeCallbacks &callbacks)
     : _owningEngine(engine), _script(script), _text(text), _contextRoom(context.roomName()), _context(_contextRoom),
       _byeTopic(genericByeTopic), _callbacks(callbacks) {
+}
+
+Text &DialogueRuntime::startupText() const {
+	Text *current = _owningEngine.getText();
+	return current ? *current : _text;
 }
 
 Common::String DialogueRuntime::currentRoomName() const {

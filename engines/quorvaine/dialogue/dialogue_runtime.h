@@ -90,7 +90,8 @@ public:
 
 	QuorvaineEngine &engine() const { return _owningEngine; }
 	Script &startupScript() const { return _script; }
-	Text &startupText() const { return _text; }
+	// The engine's current text tables (a disc change in the conversation replaces them).
+	Text &startupText() const;
 	const Common::String &genericByeTopic() const { return _byeTopic; }
 	Common::String currentRoomName() const;
 
@@ -125,7 +126,8 @@ private:
 	Text &_text;
 	Common::String _contextRoom;
 	ScriptExecutionContext _context;
-	const Common::String &_byeTopic;
+	// A copy: callers may hand over a temporary.
+	const Common::String _byeTopic;
 	DialogueRuntimeCallbacks &_callbacks;
 	mutable DialogueKeywordMenuSelectionState _keywordSelection;
 };

@@ -4,8 +4,10 @@
 #include "common/textconsole.h"
 
 #include "quorvaine/characters/character_factories.h"
+#include "quorvaine/dialogue/dialogue_session.h"
 #include "quorvaine/graphics/bitmap.h"
 #include "quorvaine/quorvaine.h"
+#include "quorvaine/script/records.h"
 #include "quorvaine/script/script.h"
 
 namespace Quorvaine {
@@ -138,14 +140,33 @@ Common::Error DialogueSystem::runRoomNpcDialogue(const IndexedBitmap &backdrop, 
                                                  float brightness, const ScriptExecutionContext &context,
                                                  const NpcRecord &npc, const Common::String &presentedObject,
                                                  Flow &flow) {
-	(void)backdrop;
-	(void)palette;
-	(void)brightness;
-	(void)context;
-	(void)npc;
-	(void)presentedObject;
-	(void)flow;
-	return Common::Error(Common::kNoError);
+	Script *script = _engine.getScript();
+	Text *text = _engine.getText();
+	if (!script || !text || !backdrop.isValid())
+		return Common::Error(Common::kReadingFailed);
+
+	NpcDialogueHandler *handler = findNpcHandler(npc.name);
+	if (!handler) {
+		debugC(1, kDialogueDebug, "Quorvaine: blocked room NPC dialogue npc='%s' reason='no handler'", npc.name.c_str());
+		return Common::Error(Common::kNoError);
+	}
+	if (!script->isNamedNpcDeathTypeClear(npc.name)) {
+		const NpcRecord *record = script->findRuntimeNpcRecord(npc.name);
+		debugC(1, kDialogueDebug, "Quorvaine: blocked room NPC dialogue npc='%s' reason='death queued' damage_type=%d",
+		       npc.name.c_str(), record ? (int)record->damageType : -1);
+		return Common::Error(Common::kNoError);
+	}
+	// The presented object goes back to the player before the conversation, whatever the
+	// handler then does with it.
+	if (!presentedObject.empty() && script->addRuntimeObjectToInventory(presentedObject))
+		debugC(2, kDialogueDebug, "Quorvaine: presented item moved to inventory object='%s' npc='%s'",
+		       presentedObject.c_str(), npc.name.c_str());
+
+	RoomNpcDialogueSession session(_engine, _mousePos, flow, backdrop, palette, brightness, npc);
+	if (!session.isValid())
+		return Common::Error(Common::kReadingFailed);
+	DialogueRuntime runtime(_engine, *script, *text, context, session.getGenericByeTopic(), session);
+	return handler->handleDialogue(runtime, presentedObject, _sharedState);
 }
 
 } // End of namespace Quorvaine
