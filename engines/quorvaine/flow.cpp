@@ -1,10 +1,22 @@
 #include "quorvaine/flow.h"
 
+#include "common/debug.h"
 #include "common/events.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "engines/engine.h"
+#include "graphics/screen.h"
 
 #include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
+#include "quorvaine/room/entity.h"
+#include "quorvaine/room/entity_manager.h"
+#include "quorvaine/room/hover.h"
+#include "quorvaine/room/player.h"
+#include "quorvaine/room/room_input.h"
+#include "quorvaine/room/scene_state.h"
+#include "quorvaine/script/records.h"
+#include "quorvaine/script/script.h"
 
 namespace Quorvaine {
 
@@ -13,16 +25,24 @@ namespace {
 Flow::RunHandler g_runHandler = nullptr;
 void *g_runHandlerRefCon = nullptr;
 
-// One pass of the idle loop: about 60 presented frames a second.
-const uint kIdleFrameMillis = 16;
+// Answers the hover code's question about conversations from the dialogue system.
+class DialogueHandlerLookup : public RoomNpcHandlerLookup {
+public:
+	explicit DialogueHandlerLookup(const Flow &flow) : _flow(flow) {}
+	bool hasRoomNpcHandler(const Common::String &name) const override { return _flow.hasRoomNpcHandler(name); }
+
+private:
+	const Flow &_flow;
+};
 
 } // End of anonymous namespace
 
 Flow::Flow(QuorvaineEngine &engine)
-	: _engine(engine), _mousePos(320, 200), _dialogueSystem(engine, _mousePos),
-	  _menuSystem(engine, _mousePos, _menuItems), _pendingNewGameRestart(false), _pendingGameOverReturn(false),
-	  _pendingMainMenuReturn(false), _pendingCloseupParentRestart(false), _roomLoopDepth(0),
-	  _hasDebugInteraction(false), _hasDialogueInteraction(false), _debugRoomDisc(0) {
+	: _engine(engine), _mousePos(320, 200), _dialogueSystem(engine, _mousePos), _inventory(engine),
+	  _menuSystem(engine, _mousePos, _menuItems), _cheats(engine), _roomRunner(engine, _inventory, _cheats),
+	  _pendingNewGameRestart(false), _pendingGameOverReturn(false), _pendingMainMenuReturn(false),
+	  _pendingCloseupParentRestart(false), _roomLoopDepth(0), _hasDebugInteraction(false),
+	  _hasDialogueInteraction(false), _debugRoomDisc(0), _transitionStartMillis(0) {
 }
 
 Flow::~Flow() {
@@ -38,19 +58,49 @@ Common::Error Flow::run() {
 	if (g_runHandler)
 		return g_runHandler(*this, g_runHandlerRefCon);
 
-	Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;
-	while (!Engine::shouldQuit()) {
-		if (events) {
-			Common::Event event;
-			while (events->pollEvent(event)) {
-			}
+	if (!ensureCursorEntity())
+		return Common::kReadingFailed;
+	Common::Error e = _menuSystem.validateParentalPassword(*this);
+	if (e.getCode() != Common::kNoError || Engine::shouldQuit())
+		return e;
+	_pendingMainMenuReturn = false;
+	_pendingGameOverReturn = false;
+	_pendingNewGameRestart = false;
+	_pendingCloseupParentRestart = false;
+	resetRoomNpcDialogueState();
+
+	Common::String target;
+	if (_engine.hasPendingLoadedSaveRoomState()) {
+		const SaveRoomState &loaded = _engine.getPendingLoadedSaveRoomState();
+		target = loaded.entranceName.empty() ? loaded.roomName : loaded.entranceName;
+	} else {
+		_engine.clearCurrentSaveRoomState();
+		_engine.clearPendingLoadedDialogueStateBlob();
+		Script *script = _engine.getScript();
+		if (script)
+			script->resetRuntimeState();
+		if (_engine.isDemo()) {
+			e = runDemoIntroduction();
+			if (e.getCode() != Common::kNoError)
+				return e;
 		}
-		if (Engine::shouldQuit() || !g_system)
-			break;
-		g_system->updateScreen();
-		g_system->delayMillis(kIdleFrameMillis);
+		e = runQuickTips();
+		if (e.getCode() != Common::kNoError)
+			return e;
+		_pendingMainMenuReturn = false;
+		if (script)
+			script->resetRuntimeState();
+		target = "START";
 	}
-	return Common::kNoError;
+
+	e = runRoomLoop(target);
+	if (e.getCode() != Common::kNoError)
+		return e;
+	if (!takePendingMainMenuReturn())
+		return Common::kNoError;
+	_engine.stopMusic();
+	_engine.stopSound();
+	return runMainMenu();
 }
 
 bool Flow::queueDebugInteraction(const InteractionResult &result) {
@@ -119,18 +169,38 @@ bool Flow::handleSystemEvent(const Common::Event &event, Common::Error &error) {
 }
 
 bool Flow::ensureCursorEntity() {
-	return false;
+	EntityManager *manager = _engine.getRuntimeEntities();
+	if (!manager)
+		return false;
+	if (manager->getCursorEntity())
+		return true;
+	return manager->spawnCursorEntity(_mousePos) != nullptr;
 }
 
 void Flow::resetCursorAnimationSequence() {
+	if (!ensureCursorEntity())
+		return;
+	EntityManager *manager = _engine.getRuntimeEntities();
+	Entity *cursor = manager->getCursorEntity();
+	if (!cursor)
+		return;
+	cursor->setVisible(true);
+	cursor->setAnimationSequence(kCursorPointer);
+	manager->syncCursorEntityPosition(_mousePos);
 }
 
 bool Flow::tickRuntimeEntities() {
-	return false;
+	EntityManager *manager = _engine.getRuntimeEntities();
+	if (!manager)
+		return false;
+	const bool ticked = manager->tickSceneEntities();
+	const bool moved = manager->syncCursorEntityPosition(_mousePos);
+	return ticked || moved;
 }
 
 void Flow::requestMainMenuReturn() {
 	_pendingMainMenuReturn = true;
+	_engine.clearCurrentSaveRoomState();
 }
 
 void Flow::requestGameOverReturn() {
@@ -148,7 +218,14 @@ Common::Error Flow::runRoomMenu(const IndexedBitmap &backdrop, const unsigned ch
 }
 
 Common::Error Flow::runHelpScreen(const unsigned char *palette, float brightness) {
-	return _menuSystem.runHelpScreen(palette, brightness, *this);
+	EntityManager *manager = _engine.getRuntimeEntities();
+	if (manager)
+		manager->pauseTimerCountdowns();
+	const Common::Error e = _menuSystem.runHelpScreen(palette, brightness, *this);
+	if (manager)
+		manager->resumeTimerCountdowns();
+	debugC(1, kRoomDebugRoom, "Quorvaine: help screen close error=%d", (int)e.getCode());
+	return e;
 }
 
 Common::Error Flow::runRoomNpcDialogue(const IndexedBitmap &backdrop, const unsigned char *palette, float brightness,
@@ -159,38 +236,65 @@ Common::Error Flow::runRoomNpcDialogue(const IndexedBitmap &backdrop, const unsi
 	return _dialogueSystem.runRoomNpcDialogue(backdrop, palette, brightness, context, npc, presentedObject, *this);
 }
 
-Common::Error Flow::showCdChangePrompt(int disc) {
-	(void)disc;
-	return Common::Error(Common::kNoError);
-}
-
-Common::Error Flow::fadeInRoomScene(const unsigned char *palette, float targetScale) {
-	(void)palette;
-	(void)targetScale;
-	return Common::Error(Common::kNoError);
-}
-
-Common::Error Flow::fadePalette(const unsigned char *palette, float fromScale, float toScale) {
-	(void)palette;
-	(void)fromScale;
-	(void)toScale;
-	return Common::Error(Common::kNoError);
-}
-
-Common::Error Flow::runRoomLoop(const Common::String &target) {
-	(void)target;
-	return Common::Error(Common::kNoError);
+Common::Error Flow::runRoomLoop(const Common::String &startTarget) {
+	const bool nested = _roomLoopDepth != 0;
+	Common::String target = startTarget;
+	bool byRoomName = false;
+	_roomLoopDepth++;
+	for (;;) {
+		const Common::Error e = _roomRunner.runRoomLoop(*this, target, byRoomName);
+		if (e.getCode() != Common::kNoError || !hasPendingDebugRoomChange() || nested) {
+			_roomLoopDepth--;
+			return e;
+		}
+		int disc = 0;
+		target = takePendingDebugRoomChange(disc);
+		ResourceManager *resources = _engine.getResources();
+		Script *script = _engine.getScript();
+		if (!resources || !script) {
+			_roomLoopDepth--;
+			return Common::kReadingFailed;
+		}
+		if (resources->getCurrentDisc() != disc &&
+		    (!_engine.activateDisc(disc) || !script->reloadTownWorld(*resources))) {
+			warning("Quorvaine: unable to prepare debug room '%s' on disc %d", target.c_str(), disc);
+			_roomLoopDepth--;
+			return Common::kReadingFailed;
+		}
+		debugC(1, kRoomDebugRoom, "Quorvaine: debug room change room='%s' disc=%d", target.c_str(), disc);
+		byRoomName = true;
+	}
 }
 
 Common::Error Flow::resolveRoomTransitionTarget(const Common::String &exitTarget, Common::String &target) {
 	target = exitTarget;
-	return Common::Error(Common::kNoError);
+	Script *script = _engine.getScript();
+	if (script && !exitTarget.empty() && script->findMapEntranceRecord(exitTarget))
+		return runTownMapSelector(exitTarget, target);
+	return Common::kNoError;
 }
 
 void Flow::prepareForNewGame() {
 	_pendingMainMenuReturn = false;
 	_pendingGameOverReturn = false;
 	_pendingNewGameRestart = false;
+	_debugRoomName.clear();
+	_debugRoomDisc = 0;
+	_debugInteraction = InteractionResult();
+	_hasDebugInteraction = false;
+	_engine.clearPendingLoadedSaveRoomState();
+	_engine.clearPendingLoadedDialogueStateBlob();
+	_engine.clearCurrentSaveRoomState();
+	if (Script *script = _engine.getScript())
+		script->resetRuntimeState();
+	_cheats.reset();
+	resetRoomNpcDialogueState();
+}
+
+RoomHoverState Flow::getRoomHoverState(const SceneState &scene) {
+	const DialogueHandlerLookup lookup(*this);
+	return Input::resolveRoomHoverState(_engine, scene.setup, scene.objects, scene.setup.roomNpcs, scene.regions,
+	                                    _mousePos, _menuTextConfig, &lookup);
 }
 
 void Flow::executeStartupAudioCommands(const Common::Array<AudioCommand> &commands) {

@@ -8,21 +8,59 @@
 #include "common/events.h"
 #include "common/rect.h"
 
+#include "quorvaine/cheats.h"
 #include "quorvaine/dialogue/dialogue_system.h"
 #include "quorvaine/graphics/bitmap.h"
 #include "quorvaine/menu/menu_system.h"
 #include "quorvaine/menu_config.h"
+#include "quorvaine/room/inventory.h"
+#include "quorvaine/room/room_runner.h"
 #include "quorvaine/script/interaction_result.h"
+
+namespace Graphics {
+class Screen;
+}
 
 namespace Quorvaine {
 
+class Entity;
+class Flow;
 class QuorvaineEngine;
+class ResourceManager;
+struct AnimRecord;
 struct NpcRecord;
+struct ObjectRecord;
+struct RegionRecord;
+struct RoomHoverState;
+struct RoomSetupState;
 struct SceneState;
 
-// The game flow between start-up and quit. This is its minimal form: it owns the menu-text
-// configuration, the queued debug interaction and the pending debug room change, and its run
-// keeps the host's event loop going until a quit. Rooms and menus hand their work to it later.
+// Installs `palette` scaled by `scale` times the engine's gamma factor (1.0 without an engine)
+// as the screen's display palette; colour 0 stays black. The screen is not updated.
+void setScaledPalette(Graphics::Screen &screen, const unsigned char *palette, float scale);
+// Every palette fade of the game: steps of 0.1 from fromScale towards toScale (positions summed
+// in double precision), each shown and held for Flow::kFadeStepTicks game-clock ticks, then the
+// palette at exactly toScale. A quit stops it at the palette of the last step. The flow, when
+// given, sees the events that arrive meanwhile.
+void fadeScreenPalette(Flow *flow, Graphics::Screen &screen, const unsigned char *palette, float fromScale,
+                       float toScale);
+// True when the region asks for no facing (a negative one) or for exactly `facing`.
+bool doesPlayerFacingMatchRegion(int facing, const RegionRecord &region);
+// True when the entity's screen rectangle touches the region's (edges count) and its depth
+// span meets the region's depth range. A region with no area is never overlapped.
+bool doesPlayerOverlapRegion(const Entity &entity, const RegionRecord &region);
+// Reads a whole BM picture; false when it cannot be loaded, holds 11 bytes or fewer, or does
+// not decode.
+bool loadBitmapResource(ResourceManager &resources, const Common::String &path, IndexedBitmap &out);
+// The start-up room probe runs only when "quorvaine_debug_probe_startup_room" is set and true.
+bool shouldRunStartupRoomProbe();
+// One debug line naming the room, its palette file and the brightness.
+void logScenePaletteSummary(const char *label, const SceneState &scene, float brightness);
+
+// The game flow between start-up and quit: it owns the dialogue system, the inventory, the
+// menu system, the cheats and the room runner, decides where play starts, runs the room loops
+// (nested for close-ups), changes rooms behind palette fades and carries the requests by which
+// deeper code asks for a main-menu return, a restart or a room change.
 class Flow {
 public:
 	// What run does instead of its own loop; tests drive the flow through it.
@@ -36,8 +74,9 @@ public:
 	const MenuTextConfig &getMenuTextConfig() const { return _menuTextConfig; }
 	QuorvaineEngine &getEngine() const { return _engine; }
 
-	// With a run handler installed, its result; otherwise polls host events and presents the
-	// screen until the host asks to quit, then 0.
+	// The whole game: the cursor, the parental gate, then the loaded save's room or a new game
+	// from "START" (after the quick tips), and the main menu when the rooms ask for it. With a
+	// run handler installed, the handler's result instead.
 	Common::Error run();
 	static void setRunHandler(RunHandler handler, void *refCon);
 
@@ -119,6 +158,37 @@ public:
 	// Room loops nest for close-ups.
 	Common::Error runRoomLoop(const Common::String &target);
 	bool isNestedRoomLoop() const { return _roomLoopDepth > 1; }
+	uint32 getRoomLoopDepth() const { return _roomLoopDepth; }
+
+	// ---- room set-up transitions ----
+	// Fades the shown palette out (unless it is black already), hides the cursor, shows the
+	// wait frame and starts the hold clock. Always code 0.
+	Common::Error beginRoomSetupTransition();
+	// Waits until the wait frame has been up for kRoomSetupHoldMillis. Always code 0.
+	Common::Error waitForRoomSetupTransitionHold();
+	static const uint32 kRoomSetupHoldMillis = 120;
+	// Game-clock ticks one fade step is held.
+	static const uint32 kFadeStepTicks = 4;
+	// Waits for the end of one fade step begun at startTick; true when the host asked to quit.
+	bool waitForPaletteFadeTick(uint32 startTick, Common::Error &error);
+	// Drains the host's events through handleSystemEvent; true at a quit or return-to-launcher.
+	bool pumpTransitionEvents(Common::Error &error);
+	uint32 getTransitionStartMillis() const { return _transitionStartMillis; }
+
+	// Creates the room's entities: regions, timers (a running timer of the same name is kept),
+	// objects, animations, characters, monsters and, for a room entered at an entrance, the
+	// player actor (the previous room's is reused). A blocked entrance spot moves the state's
+	// spawn point. False without an entity manager.
+	bool populateRoomSceneEntities(RoomSetupState &state, const Common::Array<ObjectRecord> &objects,
+	                               const Common::Array<AnimRecord> &animations);
+	// The diagnostic of a freshly set-up room (only logs; see shouldRunStartupRoomProbe).
+	void logStartupRoomProbe(const SceneState &scene, const Common::String &target);
+	// What lies under the flow's mouse position in the scene.
+	RoomHoverState getRoomHoverState(const SceneState &scene);
+
+	InventorySystem &getInventory() { return _inventory; }
+	CheatSystem &getCheats() { return _cheats; }
+	SceneRunner &getRoomRunner() { return _roomRunner; }
 
 	void prepareForNewGame();
 	void resetRoomNpcDialogueState() { _dialogueSystem.resetRoomNpcDialogueState(); }
@@ -145,7 +215,10 @@ private:
 	MenuTextConfig _menuTextConfig;
 	Common::Point _mousePos;
 	DialogueSystem _dialogueSystem;
+	InventorySystem _inventory;
 	MenuSystem _menuSystem;
+	CheatSystem _cheats;
+	SceneRunner _roomRunner;
 	bool _pendingNewGameRestart;
 	bool _pendingGameOverReturn;
 	bool _pendingMainMenuReturn;
@@ -157,6 +230,7 @@ private:
 	bool _hasDialogueInteraction;
 	Common::String _debugRoomName;
 	int _debugRoomDisc;
+	uint32 _transitionStartMillis;
 };
 
 } // End of namespace Quorvaine

@@ -4,6 +4,7 @@
 #include "graphics/screen.h"
 
 #include "quorvaine/cheats.h"
+#include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/room/inventory.h"
 #include "quorvaine/room/item_interactions.h"
@@ -352,15 +353,17 @@ Common::Error SceneKeyServices::killDebugActiveMonster(const Common::Point &, bo
 	return Common::kNoError;
 }
 
-Common::Error SceneKeyServices::runHelpScreen(const byte *, float) {
-	return Common::kNoError;
+Common::Error SceneKeyServices::runHelpScreen(const byte *palette, float brightness) {
+	return _scene.getFlow().runHelpScreen(palette, brightness);
 }
 
-Common::Error SceneKeyServices::runRoomMenu(const IndexedBitmap &, const byte *, float, bool) {
-	return Common::kNoError;
+Common::Error SceneKeyServices::runRoomMenu(const IndexedBitmap &backdrop, const byte *palette, float brightness,
+                                            bool allowSave) {
+	return _scene.getFlow().runRoomMenu(backdrop, palette, brightness, allowSave);
 }
 
 void SceneKeyServices::resetCursorAnimationSequence() {
+	_scene.getFlow().resetCursorAnimationSequence();
 }
 
 } // End of namespace Quorvaine

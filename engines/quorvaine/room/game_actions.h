@@ -76,8 +76,8 @@ private:
 };
 
 // The services over a running room's scene and its item interactions (which may be null: then
-// nothing is ever carried and item-on-item use does nothing). The game flow has no help screen
-// or room menu of its own yet: both return at once with code 0.
+// nothing is ever carried and item-on-item use does nothing). The help screen and the room menu
+// are the game flow's.
 class SceneKeyServices : public RoomKeyServices {
 public:
 	SceneKeyServices(Scene &scene, ItemInteractions *items);

@@ -21,20 +21,14 @@ namespace {
 
 const Common::ErrorCode kRoomStepFailed = Common::kReadingFailed;
 
-// The player stands in the region: screen rectangles meet and the depth range reaches into
-// [zMin, zMax]. An empty region rectangle is never entered.
+// The game flow's region tests: the player's rectangle touches the region's and its depth span
+// reaches into [zMin, zMax]; the facing matches when the region asks for none or for this one.
 bool playerOverlapsRegion(const Entity &player, const RegionRecord &region) {
-	if (!(region.left < region.right && region.top < region.bottom))
-		return false;
-	const Common::Rect r((int16)region.left, (int16)region.top, (int16)region.right, (int16)region.bottom);
-	if (!player.getScreenRect().intersects(r))
-		return false;
-	const int z0 = (int)player.getZ(), z1 = (int)(player.getZ() + player.getZExtent());
-	return z1 >= region.zMin && z0 <= region.zMax;
+	return doesPlayerOverlapRegion(player, region);
 }
 
 bool playerFacingMatchesRegion(int facing, const RegionRecord &region) {
-	return region.facing < 0 || region.facing == facing;
+	return doesPlayerFacingMatchRegion(facing, region);
 }
 
 const RegionRecord *findRegion(const Common::Array<RegionRecord> &regions, const Common::String &name) {
@@ -64,7 +58,7 @@ Interaction::Interaction(QuorvaineEngine &engine, Flow &flow, SceneState &sceneS
 	: _engine(engine), _flow(flow), _sceneState(sceneState), _player(player), _pendingRegionName(pendingRegionName),
 	  _pendingTransitionTarget(pendingTransitionTarget), _pendingTransitionFlagA(pendingTransitionFlagA),
 	  _pendingTransitionFlagB(pendingTransitionFlagB), _pendingSaveRoomState(pendingSaveRoomState),
-	  _closeupLoop(closeupLoop), _callbacks(callbacks), _mainMenuReturnPending(false), _gameOverReturn(false),
+	  _closeupLoop(closeupLoop), _callbacks(callbacks), 
 	  _continuationDepth(0) {
 }
 
@@ -245,8 +239,69 @@ void Interaction::preparePlayerForInteraction(RoomPlayerState &playerState, bool
 		       playerState.moveTargetY, playerState.moveTargetZ, _pendingRegionName.c_str(), playerState.turning ? 1 : 0);
 }
 
+Common::Error Interaction::runScriptedDialogue(const Common::String &character, const Common::String &presentedObject,
+                                              const Common::String &followUpTag, bool &roomChanged) {
+	roomChanged = false;
+	Script *script = _engine.getScript();
+	if (!script)
+		return Common::kNoError;
+	const NpcRecord *npc = script->findRuntimeNpcRecord(character);
+	if (npc) {
+		// The conversation runs over the room as it was when it began.
+		const NpcRecord record = *npc;
+		IndexedBitmap backdrop;
+		if (!_callbacks.captureDialogueBackdrop(backdrop))
+			return kRoomStepFailed;
+		const Common::Error e = _flow.runRoomNpcDialogue(backdrop, _sceneState.palette, _sceneState.brightness,
+		                                                 _sceneState.executionContext(), record, presentedObject);
+		if (e.getCode() != Common::kNoError)
+			return e;
+	} else {
+		warning("Quorvaine: unresolved startup dialogue npc '%s' while processing room dialogue", character.c_str());
+	}
+	// What the conversation left for the room: only the last queued result counts. Both it and
+	// the follow-up may lead to another conversation; they count as continuation passes, so a
+	// town script whose dialogues call each other in a ring stops at the same limit.
+	bool nested = false;
+	InteractionResult queued;
+	const bool hasQueued = _flow.takeQueuedDialogueInteraction(queued);
+	if ((hasQueued || !followUpTag.empty()) && _continuationDepth >= kMaxContinuationPasses) {
+		warning("Quorvaine: dialogue chain for room '%s' exceeded continuation safety limit at npc '%s'",
+		        _sceneState.setup.roomName.c_str(), character.c_str());
+		return Common::kNoError;
+	}
+	_continuationDepth++;
+	Common::Error e = Common::kNoError;
+	if (hasQueued) {
+		nested = queued.nestedActionHandled;
+		e = handleInteractionResult(queued, roomChanged, presentedObject, true);
+	}
+	if (e.getCode() == Common::kNoError && !hasPendingMainMenuReturn() && !roomChanged && !nested &&
+	    !followUpTag.empty()) {
+		InteractionResult next;
+		if (script->executeActionTag(followUpTag, next, true, _sceneState.executionContext()))
+			e = handleInteractionResult(next, roomChanged, presentedObject, true);
+	}
+	_continuationDepth--;
+	if (e.getCode() != Common::kNoError || hasPendingMainMenuReturn())
+		return e;
+	_flow.resetCursorAnimationSequence();
+	_callbacks.resetIdleState();
+	return Common::kNoError;
+}
+
+bool Interaction::hasPendingMainMenuReturn() const {
+	return _flow.hasPendingMainMenuReturn();
+}
+
+bool Interaction::isGameOverReturn() const {
+	return _flow.hasPendingGameOverReturn();
+}
+
 Common::Error Interaction::handleDemoEnding(bool &sceneChanged) {
-	// The game flow has no demo ending of its own yet: the room is left as for a quit.
+	const Common::Error e = _flow.runDemoEnding();
+	if (e.getCode() != Common::kNoError)
+		return e;
 	sceneChanged = true;
 	return Common::kNoError;
 }
@@ -259,9 +314,10 @@ Common::Error Interaction::handleMainMenuReturn(const Common::String &movie) {
 		if (!player.play(movie))
 			return kRoomStepFailed;
 	}
-	_mainMenuReturnPending = true;
-	_gameOverReturn = !movie.empty();
-	_engine.clearCurrentSaveRoomState();
+	if (movie.empty())
+		_flow.requestMainMenuReturn();
+	else
+		_flow.requestGameOverReturn();
 	return Common::kNoError;
 }
 
@@ -291,12 +347,17 @@ Common::Error Interaction::queueImplicitRoomRestart(const InteractionResult &res
 }
 
 Common::Error Interaction::queueRoomChange(const Common::String &name, bool &sceneChanged) {
-	if (name.empty())
-		return Common::kNoError;
-	const Common::Error e = _callbacks.runRoomExitCommands();
+	// An exit that names a town-map entrance leads where the player picks on the map.
+	Common::String resolved;
+	Common::Error e = _flow.resolveRoomTransitionTarget(name, resolved);
 	if (e.getCode() != Common::kNoError)
 		return e;
-	_pendingTransitionTarget = name;
+	if (resolved.empty())
+		return Common::kNoError;
+	e = _callbacks.runRoomExitCommands();
+	if (e.getCode() != Common::kNoError)
+		return e;
+	_pendingTransitionTarget = resolved;
 	sceneChanged = true;
 	return Common::kNoError;
 }
@@ -368,9 +429,11 @@ Common::Error Interaction::applySameSceneEffects(const InteractionResult &result
 		if (e.getCode() != Common::kNoError)
 			return e;
 	}
-	if (!result.dialogueNpc.empty())
-		debugC(1, kRoomDebugRoom, "Quorvaine: dialogue npc='%s' presented='%s' has no dialogue system in room='%s'",
-		       result.dialogueNpc.c_str(), presentedObject.c_str(), _sceneState.setup.roomName.c_str());
+	if (!result.dialogueNpc.empty()) {
+		const Common::Error e = runScriptedDialogue(result.dialogueNpc, presentedObject, result.afterDialogueTag, sceneChanged);
+		if (e.getCode() != Common::kNoError)
+			return e;
+	}
 
 	if (sceneChanged || result.continuationTag.empty())
 		return Common::kNoError;

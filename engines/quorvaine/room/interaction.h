@@ -65,10 +65,14 @@ public:
 	// ---- the steps that leave the room or stay in it ----
 	void preparePlayerForInteraction(RoomPlayerState &playerState, bool stopPlayer);
 	Common::Error handleDemoEnding(bool &sceneChanged);
+	// A conversation with a room character (an item offered when presentedObject is not
+	// empty) over the frozen room; then the result the dialogue queued and the follow-up tag.
+	Common::Error runScriptedDialogue(const Common::String &character, const Common::String &presentedObject,
+	                                  const Common::String &followUpTag, bool &roomChanged);
 	Common::Error handleMainMenuReturn(const Common::String &movie);
-	bool hasPendingMainMenuReturn() const { return _mainMenuReturnPending; }
+	bool hasPendingMainMenuReturn() const;
 	// Whether the pending menu return asked for the game-over menu (a death movie was named).
-	bool isGameOverReturn() const { return _gameOverReturn; }
+	bool isGameOverReturn() const;
 	Common::Error queueImplicitRoomRestart(const InteractionResult &result, bool discChanged, bool &sceneChanged);
 	Common::Error queueRoomChange(const Common::String &name, bool &sceneChanged);
 	Common::Error runCloseupInteraction(const InteractionResult &result, bool discChanged,
@@ -92,8 +96,6 @@ private:
 	bool _closeupLoop;
 	InteractionCallbacks &_callbacks;
 	// The game flow has no menu-return request of its own yet; the interaction keeps it.
-	bool _mainMenuReturnPending;
-	bool _gameOverReturn;
 	uint32 _continuationDepth;
 };
 

@@ -67,10 +67,11 @@ Common::Error InteractionRooms::runCloseupInteraction(const InteractionResult &r
 	debugC(1, kRoomDebugRoom, "Quorvaine: running close-up room='%s' from room='%s'", result.nextRoom.c_str(),
 	       _scene.getSceneState().setup.roomName.c_str());
 	const Common::Error nested = _runner->runNestedRoomLoop(_flow, result.nextRoom);
+	_scene.forgetSceneEntities();
 
 	if (_scene.hasPendingMainMenuReturn())
 		return Common::kNoError;
-	if (_runner->takePendingCloseupParentRestart()) {
+	if (_flow.takePendingCloseupParentRestart()) {
 		if (hadSnapshot && snapshot.valid)
 			return queueSavedRoomRestart(snapshot, roomChanged);
 		return _scene.getInteraction().queueImplicitRoomRestart(result, discChanged, roomChanged);

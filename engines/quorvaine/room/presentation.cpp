@@ -380,51 +380,13 @@ Common::Error RoomPresentation::applyLightingCommand(StartupLightingCommand comm
 	return Common::kNoError;
 }
 
-namespace {
-
-// Waits until the game clock has moved kFadeStepTicks past startTick; true when the host asked
-// to quit meanwhile.
-bool waitForFadeStep(uint32 startTick) {
-	const uint32 target = startTick + RoomPresentation::kFadeStepTicks;
-	Common::EventManager *events = g_system->getEventManager();
-	while ((int32)(target - getRuntimeClockTicks()) > 0) {
-		Common::Event event;
-		while (events && events->pollEvent(event))
-			if (event.type == Common::EVENT_QUIT || event.type == Common::EVENT_RETURN_TO_LAUNCHER)
-				return true;
-		if (Engine::shouldQuit())
-			return true;
-		g_system->delayMillis(1);
-	}
-	return false;
-}
-
-} // End of anonymous namespace
-
 void RoomPresentation::fadeInRoomScene(QuorvaineEngine *engine, Graphics::Screen &screen, const byte *palette,
                                        float targetScale) {
-	if (!palette)
-		return;
-	for (double v = 0.0; v < targetScale; v += 0.1) {
-		const uint32 tick = getRuntimeClockTicks();
-		applyDisplayPalette(engine, screen, palette, (float)v);
-		screen.makeAllDirty();
-		screen.update();
-		if (waitForFadeStep(tick))
-			return;
-	}
-	applyDisplayPalette(engine, screen, palette, targetScale);
-	screen.makeAllDirty();
-	screen.update();
+	fadeScreenPalette(engine ? engine->getFlow() : nullptr, screen, palette, 0.0f, targetScale);
 }
 
 bool RoomPresentation::handleSystemEvent(Flow &flow, const Common::Event &event, Common::Error &error) {
-	(void)flow;
-	if (event.type == Common::EVENT_QUIT || event.type == Common::EVENT_RETURN_TO_LAUNCHER) {
-		error = Common::kNoError;
-		return true;
-	}
-	return false;
+	return flow.handleSystemEvent(event, error);
 }
 
 Common::Error RoomPresentation::runModalShowText(const ResolvedText &text, Flow &flow) {

@@ -80,11 +80,9 @@ public:
 	// handles for the whole game; until it handles any, only those two are system events.
 	Common::Error runModalShowText(const ResolvedText &text, Flow &flow);
 
-	// Fades a freshly drawn room in from black: palette steps at 0.0, 0.1, ... (summed in double
-	// precision) while below targetScale, each shown (screen updated) and held until the game
-	// clock has moved on by kFadeStepTicks, then one at exactly targetScale. A quit or
+	// Fades a freshly drawn room in from black: the game's one palette fade (fadeScreenPalette)
+	// from 0.0 to targetScale, with the running flow seeing the events meanwhile. A quit or
 	// return-to-launcher event stops it at once, leaving the palette of the last step.
-	static const uint32 kFadeStepTicks = 4;
 	static void fadeInRoomScene(QuorvaineEngine *engine, Graphics::Screen &screen, const byte *palette,
 	                            float targetScale);
 

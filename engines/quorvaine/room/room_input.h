@@ -26,8 +26,10 @@ public:
 
 	// Quit and return-to-launcher leave the room; mouse motion moves the cursor and goes to
 	// the key input as well (it drags items out of the inventory overlay); game actions, key
-	// presses and releases go to the key input; while the inventory overlay is open both
-	// buttons go to it, otherwise a left click acts on what lies under the mouse.
+	// presses and releases go to the key input. A left press acts on what lies under the mouse
+	// (or on what the item in hand touches), a right press stows or drops the item in hand or
+	// attacks; while the overlay is open both go to it. An inspect text swallows the presses:
+	// a press after a release (or Escape) arms it and the next release ends it.
 	InputResult handleEvent(const Common::Event &event, bool &needRedraw);
 
 	// The keyboard and inventory-overlay half of the room input.
@@ -49,7 +51,27 @@ public:
 	                                                 const Common::Point &point);
 
 private:
-	InputResult handleLeftClick(const Common::Point &point, bool &needRedraw);
+	// A release stores its tick (for double clicks) and, under an inspect text, lets the next
+	// press arm the text's dismissal.
+	void handleLeftButtonUp();
+	InputResult handleLeftButtonDown(bool &needRedraw);
+	// Outside the inventory overlay: drops the selection or the carried item, else attacks
+	// towards the mouse.
+	InputResult handleRightButtonDown(bool &needRedraw);
+	InputResult handleSceneClick(bool doubleClick, bool &needRedraw);
+	InputResult handleSelectedItemClick(const RoomHoverState &target, const Entity *itemTarget, bool &needRedraw);
+	InputResult handleSceneTargetClick(const RoomHoverState &hover, bool doubleClick, bool &needRedraw);
+	InputResult handleWalkClick(const RoomHoverState &hover, bool &needRedraw);
+	InputResult handleObjectClick(ObjectRecord &object, bool &needRedraw);
+	InputResult applyObjectInteraction(InteractionResult &result, bool &needRedraw);
+	// Shows the text when its box is known; logs a box that is not.
+	void showInspectText(const ObjectRecord &object, const ResolvedText &text, bool hasText, bool boxKnown);
+	void beginInspectText(const ObjectRecord &object, const ResolvedText &text);
+	InputResult finishInspectText(bool &needRedraw);
+	void capturePlayerAttackTarget();
+	// A talk or an item given: the result of the conversation decides whether the room goes on.
+	InputResult runDialogue(const Common::String &character, const Common::String &item, bool &needRedraw);
+	bool isPlayerIdleAnimating();
 
 	QuorvaineEngine &_engine;
 	Scene &_scene;
@@ -58,6 +80,10 @@ private:
 	SceneKeyServices _services;
 	InventoryOverlayInput _overlay;
 	RoomKeyInput _keys;
+	// The object whose interaction runs once the inspect text showing now is dismissed.
+	Common::String _pendingInspectObject;
+	// The inspect text ends at the next left release, Escape release or end of the menu action.
+	bool _inspectDismissArmed = false;
 };
 
 } // End of namespace Quorvaine

@@ -29,40 +29,16 @@ const Common::ErrorCode kRoomDataError = Common::kReadingFailed; // code 11
 } // End of anonymous namespace
 
 SceneRunner::SceneRunner(QuorvaineEngine &engine, InventorySystem &inventory, CheatSystem &cheats)
-    : _engine(engine), _inventory(inventory), _cheats(cheats), _roomsEntered(0), _nestingDepth(0), _closeupParentRestart(false), _mainMenuReturn(false), _framesRun(0) {
+    : _engine(engine), _inventory(inventory), _cheats(cheats), _roomsEntered(0), _framesRun(0) {
 }
 
 bool SceneRunner::populateRoomSceneEntities(QuorvaineEngine &engine, SceneState &sceneState) {
-	EntityManager *manager = engine.getRuntimeEntities();
-	if (!manager)
-		return false;
-	manager->clearSceneEntities(true);
-	SceneEntities entities(sceneState.setup, engine.getScript(), engine.getResources(), manager);
-	entities.populateRoomRegions();
-	for (const TimerRecord &t : sceneState.setup.roomTimers)
-		if (!manager->findSceneEntityByName(t.name))
-			manager->spawnSceneTimerEntity(t.name, t.initial, t.current, t.enabled, t.loop, t.global);
-	entities.populateRoomObjects(sceneState.objects);
-	for (const AnimRecord &a : sceneState.anims)
-		manager->spawnSceneAnimationEntity(a.name, a.path, Common::Point(a.x, a.y), (float)a.z, a.rate, a.animating,
-		                                   SceneEntities::shouldDisplaySceneAnimation(a), a.looping, a.backwards,
-		                                   a.pingPong, a.resumeFrame);
-	entities.populateRoomNpcs();
-	entities.populateRoomMonsters();
-	return true;
+	Flow *flow = engine.getFlow();
+	return flow && flow->populateRoomSceneEntities(sceneState.setup, sceneState.objects, sceneState.anims);
 }
 
 Common::Error SceneRunner::runNestedRoomLoop(Flow &flow, const Common::String &target) {
-	_nestingDepth++;
-	const Common::Error e = runRoomLoop(flow, target, false);
-	_nestingDepth--;
-	return e;
-}
-
-bool SceneRunner::takePendingCloseupParentRestart() {
-	const bool pending = _closeupParentRestart;
-	_closeupParentRestart = false;
-	return pending;
+	return flow.runRoomLoop(target);
 }
 
 Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTarget, bool startIsRoomName) {
@@ -72,7 +48,7 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 	SaveRoomState saved;
 	Script *script = _engine.getScript();
 	ResourceManager *resources = _engine.getResources();
-	if (_mainMenuReturn)
+	if (flow.hasPendingMainMenuReturn())
 		return Common::kNoError;
 	if (!script || !resources)
 		return kRoomDataError;
@@ -87,6 +63,16 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 			const SaveRoomState loaded = _engine.getPendingLoadedSaveRoomState();
 			if (EntityManager *manager = _engine.getRuntimeEntities())
 				manager->clearSceneEntities(false);
+			flow.resetRoomNpcDialogueState();
+			if (_engine.hasPendingLoadedDialogueStateBlob()) {
+				if (!flow.loadDialogueSaveStateBlob(_engine.getPendingLoadedDialogueStateBlob(),
+				                                    _engine.getPendingLoadedDialogueStateBlobVersion()))
+					return kRoomDataError;
+				_engine.clearPendingLoadedDialogueStateBlob();
+			}
+			const int disc = (int)_engine.getPendingLoadedDisc();
+			if (disc > 0 && !_engine.activateDisc(disc))
+				return kRoomDataError;
 			debugC(1, kRoomDebugRoom,
 			       "Quorvaine: applying pending loaded room state entrance='%s' room='%s' spawn=(%d,%d,%d) facing=%d music='%s'",
 			       loaded.entranceName.c_str(), loaded.roomName.c_str(), loaded.x, loaded.y, loaded.z, loaded.facing,
@@ -119,7 +105,15 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 			setup.spawnFacing = saved.facing;
 			if (!saved.musicPath.empty())
 				setup.musicPath = saved.musicPath;
+			debugC(1, kRoomDebugRoom,
+			       "Quorvaine: applying saved room restart state entrance='%s' room='%s' spawn=(%d,%d,%d) facing=%d music='%s'",
+			       saved.entranceName.c_str(), saved.roomName.c_str(), saved.x, saved.y, saved.z, saved.facing,
+			       saved.musicPath.c_str());
 		}
+		// The old room fades out and the wait frame shows while the new one is set up.
+		Common::Error step = flow.beginRoomSetupTransition();
+		if (step.getCode() != Common::kNoError)
+			return step;
 		if (MediaManager *media = _engine.getMedia())
 			media->resetMoviePaletteState();
 		if (!SceneEntities::loadRoomSceneResources(setup, *resources, sceneState))
@@ -156,17 +150,18 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 		}
 
 		EntityManager *manager = _engine.getRuntimeEntities();
-		if (!populateRoomSceneEntities(_engine, sceneState))
+		if (!flow.populateRoomSceneEntities(sceneState.setup, sceneState.objects, sceneState.anims))
 			return kRoomDataError;
 		for (const MonsterRecord &monster : sceneState.setup.roomMonsters)
 			if (Entity *e = manager->findSceneEntityByName(monster.name))
 				Monster::applyAnimation(*e, monster);
 		manager->pauseTimerCountdowns();
+		flow.resetCursorAnimationSequence();
 		flow.executeStartupAudioCommands(sceneState.setup.audioCommands);
 		if (!sceneState.setup.musicPath.empty())
 			_engine.playMusic(sceneState.setup.musicPath);
 
-		Scene scene(_engine, flow, sceneState, manager, _inventory, _cheats, view, isNestedRoomLoop());
+		Scene scene(_engine, flow, sceneState, manager, _inventory, _cheats, view, flow.isNestedRoomLoop());
 		scene.setRoomRunner(this);
 		debugC(1, kRoomDebugRoom, "Quorvaine: created room session room='%s'", sceneState.setup.roomName.c_str());
 		_roomsEntered++;
@@ -192,21 +187,30 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 			}
 			hasEntry = hasRoomEntryInteraction(entryResult);
 		}
+		step = flow.waitForRoomSetupTransitionHold();
+		if (step.getCode() != Common::kNoError) {
+			manager->resumeTimerCountdowns();
+			return step;
+		}
 		// The room appears from black: drawn with a black palette, shown, then faded in to its
 		// own palette and brightness while the timers still stand. A quit during the fade stops
 		// it; the frame loop then sees the quit and leaves.
+		logScenePaletteSummary("room setup initial palette", sceneState, 0.0f);
 		RoomPresentation::drawRoomScene(_engine, *screen, sceneState, 0.0f);
 		screen->makeAllDirty();
 		screen->update();
-		RoomPresentation::fadeInRoomScene(&_engine, *screen, sceneState.palette, sceneState.brightness);
+		logScenePaletteSummary("room setup fade target", sceneState, sceneState.brightness);
+		step = flow.fadeInRoomScene(sceneState.palette, sceneState.brightness);
 		manager->resumeTimerCountdowns();
-		if (entered && hasEntry) {
-			const InputResult r = scene.runRoomEntryInteraction(entryResult);
-			if (r.leavesRoom) {
-				if (scene.hasPendingMainMenuReturn())
-					_mainMenuReturn = true;
-				return r.error;
+		if (step.getCode() != Common::kNoError)
+			return step;
+		if (entered) {
+			if (hasEntry) {
+				const InputResult r = scene.runRoomEntryInteraction(entryResult);
+				if (r.leavesRoom)
+					return r.error;
 			}
+			flow.resetCursorAnimationSequence();
 			scene.resetIdleState();
 		}
 
@@ -216,8 +220,6 @@ Common::Error SceneRunner::runRoomLoop(Flow &flow, const Common::String &startTa
 			framesResult = scene.runRoomFrames(target);
 		}
 		_framesRun += scene.getFramesRun();
-		if (scene.hasPendingMainMenuReturn())
-			_mainMenuReturn = true;
 		if (framesResult.leavesRoom)
 			return framesResult.error;
 		const RoomPendingTransition &next = scene.getPendingTransition();

@@ -26,16 +26,9 @@ public:
 	// the error of a failed step.
 	Common::Error runRoomLoop(Flow &flow, const Common::String &target, bool targetIsRoomName);
 
-	// Runs a close-up's rooms inside the current room's frame loop; the scenes built there
-	// know that they are nested.
+	// Runs a close-up's rooms inside the current room's frame loop, as a room loop of the game
+	// flow nested in the running one.
 	Common::Error runNestedRoomLoop(Flow &flow, const Common::String &target);
-	bool isNestedRoomLoop() const { return _nestingDepth > 0; }
-	// A close-up left by EXIT_CLOSEUP asks its parent room to restart.
-	void requestCloseupParentRestart() { _closeupParentRestart = true; }
-	bool takePendingCloseupParentRestart();
-	// A room ended with a return to the main menu (or game over): every room loop, nested or
-	// not, leaves at once.
-	bool hasPendingMainMenuReturn() const { return _mainMenuReturn; }
 
 	// The number of rooms entered since construction (for the debug console and tests).
 	uint getRoomsEntered() const { return _roomsEntered; }
@@ -44,8 +37,8 @@ public:
 	// The rooms in the order they were entered, by room name.
 	const Common::Array<Common::String> &getRoomHistory() const { return _roomHistory; }
 
-	// Creates the room's entities in the order the room needs them: regions, timers, objects,
-	// animations, characters, monsters. False without an entity manager.
+	// The game flow's population of the scene state's room (regions, timers, objects,
+	// animations, characters, monsters, the player). False without a flow or entity manager.
 	static bool populateRoomSceneEntities(QuorvaineEngine &engine, SceneState &sceneState);
 
 private:
@@ -53,9 +46,6 @@ private:
 	InventorySystem &_inventory;
 	CheatSystem &_cheats;
 	uint _roomsEntered;
-	uint _nestingDepth;
-	bool _closeupParentRestart;
-	bool _mainMenuReturn;
 	uint32 _framesRun;
 	Common::Array<Common::String> _roomHistory;
 };

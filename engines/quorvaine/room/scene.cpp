@@ -49,7 +49,8 @@ Scene::Scene(QuorvaineEngine &engine, Flow &flow, SceneState &sceneState, Entity
                    _pendingTransition.targetIsRoomName, _pendingTransition.restoreSavedRoomState,
                    _pendingTransition.savedRoomState, nestedRoomLoop, *this),
       _combat(engine, sceneState, _player, entityManager, _combatEffects, &cheats, *this, _interaction),
-      _mouse(320, 240), _runner(nullptr), _gameOverRequested(false), _drawnFrames(0), _framesRun(0) {
+      _mouse(320, 240), _runner(nullptr), _drawnFrames(0), _framesRun(0),
+      _items(engine, sceneState, _entities, inventory, _pendingTransition.target) {
 	(void)_cheats;
 }
 
@@ -57,8 +58,7 @@ Scene::~Scene() {
 }
 
 bool Scene::hasPendingMainMenuReturn() const {
-	return _gameOverRequested || _interaction.hasPendingMainMenuReturn() ||
-	       (_runner && _runner->hasPendingMainMenuReturn());
+	return _flow.hasPendingMainMenuReturn();
 }
 
 Common::Error Scene::applyInteractionResult(const InteractionResult &result, bool &roomChanged,
@@ -76,6 +76,8 @@ InputResult Scene::runRoomFrames(const Common::String &roomName) {
 		return InputResult::leaveRoom(kRoomDataError);
 	Graphics::FrameLimiter limiter(g_system, kFramesPerSecond, true);
 	captureCurrentSaveState();
+	if (shouldRunStartupRoomProbe())
+		_flow.logStartupRoomProbe(_sceneState, roomName);
 
 	// The checks after a step: its error ends the room, a menu return ends it without error.
 #define QUORVAINE_ROOM_CHECK(expr)                                   \
@@ -92,6 +94,12 @@ InputResult Scene::runRoomFrames(const Common::String &roomName) {
 	while (!_engine.shouldQuit()) {
 		if (hasPendingMainMenuReturn())
 			return InputResult::leaveRoom(Common::kNoError);
+		if (_flow.takePendingNewGameRestart()) {
+			_flow.prepareForNewGame();
+			_pendingTransition.clear();
+			_pendingTransition.target = "START";
+			goto leave;
+		}
 		if (_engine.hasPendingLoadedSaveRoomState()) {
 			const SaveRoomState &loaded = _engine.getPendingLoadedSaveRoomState();
 			_pendingTransition.clear();
@@ -103,7 +111,8 @@ InputResult Scene::runRoomFrames(const Common::String &roomName) {
 			goto leave;
 		}
 		if (_flow.hasPendingDebugRoomChange())
-			return InputResult::leaveRoom(Common::kNoError);
+			return InputResult::leaveRoom(Common::Error(_items.stowCarriedRoomItemToInventory() ? Common::kNoError
+			                                                                               : kRoomDataError));
 		if (!_pendingTransition.target.empty())
 			goto leave;
 
@@ -123,6 +132,8 @@ InputResult Scene::runRoomFrames(const Common::String &roomName) {
 				return polled;
 			if (!_pendingTransition.target.empty())
 				goto leave;
+			if (_flow.hasPendingDebugRoomChange())
+				continue;
 			const PlayerControlState control = preparePlayerControlState();
 			advanceRuntimeEntities(needRedraw);
 			QUORVAINE_ROOM_CHECK(tryActivatePendingRegion(needRedraw));
@@ -164,8 +175,7 @@ leave:
 	if (_engine.shouldQuit() || hasPendingMainMenuReturn() || _pendingTransition.target.empty())
 		return InputResult::leaveRoom(Common::kNoError);
 	if (_pendingTransition.target == kExitCloseupPendingRoomChange) {
-		if (_runner)
-			_runner->requestCloseupParentRestart();
+		_flow.requestCloseupParentRestart();
 		return InputResult::leaveRoom(Common::kNoError);
 	}
 	return InputResult();
@@ -379,8 +389,7 @@ void Scene::requestPlayerGameOver(const char *reason, const Common::String &sour
 	Script *script = _engine.getScript();
 	debugC(1, kRoomDebugCombat, "Quorvaine: player game over queued reason='%s' source='%s' hp=%d", reason ? reason : "",
 	       source.c_str(), script ? (int)script->getPlayerCurrentHitPoints() : 0);
-	_gameOverRequested = true;
-	_engine.clearCurrentSaveRoomState();
+	_flow.requestGameOverReturn();
 }
 
 void Scene::startPlayerDefeatSequence(const char *reason, const Common::String &source, int damageType) {
@@ -416,6 +425,13 @@ void Scene::initializePlayerState() {
 	_combat.initializeCombatStates();
 }
 
+void Scene::forgetSceneEntities() {
+	_player.getState().entity = nullptr;
+	RoomIdleAnimationState &idle = _player.getIdleState();
+	idle.idleEntity = nullptr;
+	idle.active = idle.exiting = false;
+}
+
 void Scene::syncAnimatedRoomActorPlacement() {
 	_player.syncAnimationPlacement();
 	if (!_entityManager)
@@ -445,20 +461,8 @@ bool Scene::refreshCurrentScene(bool preservePlayerPlacement) {
 	if (!_entities.loadSceneResources(fresh, _sceneState))
 		return false;
 	_combatEffects.clearHitEffects();
-	if (_entityManager) {
-		_entityManager->clearSceneEntities(true);
-		_entities.populateRoomRegions();
-		for (const TimerRecord &t : _sceneState.setup.roomTimers)
-			if (!_entityManager->findSceneEntityByName(t.name))
-				_entityManager->spawnSceneTimerEntity(t.name, t.initial, t.current, t.enabled, t.loop, t.global);
-		_entities.populateRoomObjects(_sceneState.objects);
-		for (const AnimRecord &a : _sceneState.anims)
-			_entityManager->spawnSceneAnimationEntity(a.name, a.path, Common::Point(a.x, a.y), (float)a.z, a.rate,
-			                                          a.animating, SceneEntities::shouldDisplaySceneAnimation(a),
-			                                          a.looping, a.backwards, a.pingPong, a.resumeFrame);
-		_entities.populateRoomNpcs();
-		_entities.populateRoomMonsters();
-	}
+	if (_entityManager)
+		_flow.populateRoomSceneEntities(_sceneState.setup, _sceneState.objects, _sceneState.anims);
 	_entities.restoreRoomMonsterAnimations();
 	_player.rebindAfterSceneRefresh(&_engine, _sceneState.setup, _entityManager, preservePlayerPlacement);
 	_combat.resetForSceneRefresh();
@@ -519,11 +523,7 @@ bool Scene::captureDialogueBackdrop(IndexedBitmap &out) {
 }
 
 Common::Error Scene::showCdChangePrompt(int disc) {
-	// Without a disc prompt of the game flow, the resource manager switches directly.
-	ResourceManager *resources = _engine.getResources();
-	if (resources && disc > 0 && resources->getCurrentDisc() != disc && !_engine.activateDisc(disc))
-		return kRoomDataError;
-	return Common::kNoError;
+	return _flow.showCdChangePrompt(disc);
 }
 
 Common::Error Scene::runRoomExitCommands() {

@@ -8,6 +8,7 @@
 #include "quorvaine/room/combat_effects.h"
 #include "quorvaine/room/interaction.h"
 #include "quorvaine/room/interaction_callbacks.h"
+#include "quorvaine/room/item_interactions.h"
 #include "quorvaine/room/player.h"
 #include "quorvaine/room/presentation.h"
 #include "quorvaine/room/scene_entities.h"
@@ -82,7 +83,7 @@ public:
 	bool isPlayerCombatLocked() const { return _player.isCombatLocked(); }
 
 	// ---- drawing ----
-	// Draws when needRedraw is set and clears it; a missing screen leaves the room (code 0).
+	// Draws when needRedraw is set and clears it; a missing screen leaves the room (code 11).
 	InputResult drawRoomFrame(bool &needRedraw);
 	// The mouse position the frame loop last saw.
 	const Common::Point &getMousePos() const { return _mouse; }
@@ -110,6 +111,9 @@ public:
 	void initializePlayerState();
 	void syncAnimatedRoomActorPlacement();
 	void syncPlayerPlacement() { _player.syncAnimationPlacement(); }
+	// A close-up's room loop replaced every scene entity: the player lets go of the ones it held
+	// until the scene is refreshed or left.
+	void forgetSceneEntities();
 	const RoomPendingTransition &getPendingTransition() const { return _pendingTransition; }
 	RoomPendingTransition &getMutablePendingTransition() { return _pendingTransition; }
 	SceneState &getSceneState() { return _sceneState; }
@@ -130,6 +134,8 @@ public:
 	Interaction &getInteraction() { return _interaction; }
 	Combat &getCombat() { return _combat; }
 	SceneEntities &getEntities() { return _entities; }
+	// Pickups carried on the cursor and items used on the room's objects.
+	ItemInteractions &getItemInteractions() { return _items; }
 	SceneInventoryAdapter &getInventoryAdapter() { return _inventoryAdapter; }
 	void clearPendingRegionInteraction() { _pendingRegionName.clear(); }
 	const Common::String &getPendingRegionName() const { return _pendingRegionName; }
@@ -168,9 +174,9 @@ private:
 	Combat _combat;
 	Common::Point _mouse;
 	SceneRunner *_runner;
-	bool _gameOverRequested;
 	uint32 _drawnFrames;
 	uint32 _framesRun;
+	ItemInteractions _items;
 };
 
 } // End of namespace Quorvaine

@@ -1,5 +1,7 @@
 #include "quorvaine/room/scene.h"
 
+#include "common/textconsole.h"
+
 #include "graphics/font.h"
 #include "graphics/screen.h"
 
@@ -50,8 +52,11 @@ InputResult Scene::drawRoomFrame(bool &needRedraw) {
 	if (!needRedraw)
 		return InputResult();
 	Graphics::Screen *screen = _engine.getScreen();
-	if (!screen)
-		return InputResult::leaveRoom(Common::kNoError);
+	if (!screen) {
+		// A room that cannot be drawn is a failure, not the end of the game.
+		warning("Quorvaine: room '%s' has no screen to draw on", _sceneState.setup.roomName.c_str());
+		return InputResult::leaveRoom(Common::kReadingFailed);
+	}
 
 	const RoomIdleAnimationState &idle = _player.getIdleState();
 	const bool inspecting = _presentationState.inspectTextActive;

@@ -76,6 +76,9 @@ public:
 	// (Re)initialises everything and reads CONFIG.INI and the town script. False only when the
 	// town script cannot be read.
 	bool load(ResourceManager &resources);
+	// Reads the town script of the disc now active again, keeping the whole run-time state;
+	// false, with nothing changed, when it cannot be read (see the saved-state helpers).
+	bool reloadTownWorld(ResourceManager &resources);
 
 	const Common::Array<RoomRecord> &getRooms() const { return rooms; }
 	const Common::Array<CommandRecord> &getCommands() const { return commands; }

@@ -1,6 +1,7 @@
-// Room clicks on the populated START room: what a left click does on each kind of thing, the
-// modal text an object's action shows, and the inspect text that a click shows and the next
-// click dismisses.
+// Room clicks on the populated START room: what a left click does on each kind of thing (the
+// first click on an unidentified thing names it), the modal text an object's action shows, the
+// inspect text that a press after a release dismisses, double clicks on regions and clicks on
+// the player.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,16 @@
 #include "graphics/fontman.h"
 #include "testing/testing.h"
 
+#include "fixtures/archive_writer.h"
 #include "fixtures/room_harness.h"
 #include "fixtures/room_loop_game.h"
 #include "quorvaine/cheats.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/entity.h"
 #include "quorvaine/room/inventory.h"
+#include "quorvaine/room/item_interactions.h"
 #include "quorvaine/room/room_input.h"
 #include "quorvaine/room/room_runner.h"
 #include "quorvaine/room/scene.h"
@@ -26,11 +30,58 @@ using namespace QuorvaineFixtures;
 
 namespace {
 
-Common::Event leftClick(int x, int y) {
+Common::Event mouseEvent(Common::EventType type, const Common::Point &at) {
 	Common::Event e;
-	e.type = Common::EVENT_LBUTTONDOWN;
-	e.mouse = Common::Point(x, y);
+	e.type = type;
+	e.mouse = at;
 	return e;
+}
+
+Common::Event leftPress(const Common::Point &at) {
+	return mouseEvent(Common::EVENT_LBUTTONDOWN, at);
+}
+
+Common::Event leftRelease(const Common::Point &at) {
+	return mouseEvent(Common::EVENT_LBUTTONUP, at);
+}
+
+Common::Event escapeKey(Common::EventType type) {
+	Common::Event e;
+	e.type = type;
+	e.kbd = Common::KeyState(Common::KEYCODE_ESCAPE);
+	return e;
+}
+
+// A full click: press and release at one point.
+InputResult click(Input &input, const Common::Point &at, bool &needRedraw) {
+	const InputResult r = input.handleEvent(leftPress(at), needRedraw);
+	if (r.leavesRoom)
+		return r;
+	return input.handleEvent(leftRelease(at), needRedraw);
+}
+
+const Common::Point kKeySpot(110, 210);
+const Common::Point kDoorSpot(620, 460);
+const Common::Point kRegionSpot(50, 450);
+const Common::Point kExitButtonSpot(580, 120);
+const Common::Point kNoteSpot(420, 120);
+
+// START with the player standing in it and two more things: the exit button of a room (which only ends the room) and a note
+// whose text is shown before its action runs.
+GameBuilder clickGame() {
+	TownScriptBuilder town = RoomLoopGame::town();
+	town.line("560 100 599 139 0 0 OBJECT START EXIT_BM \"\" \"\" e2 \"\" e1 \"\" T T \"\" Out");
+	town.line("400 100 440 140 0 0 OBJECT START NOTE \"\" \"\" e2 \"\" e1 NOTE_IDENT F T READ_NOTE Note");
+	town.line("TEXT NOTE_IDENT BOX1 A_folded_note.");
+	town.line("COMMAND READ_NOTE SET_FLAG NOTE_READ T \"\" \"\"");
+	town.line("FLAG NOTE_READ F");
+	GameBuilder game = RoomLoopGame::build(town);
+	// The player's actor strip, so that the player stands in the room as a scene entity.
+	ArchiveMember strip;
+	strip.name = "GRAPHIC/MONSTERS/PC/PC0.ABM";
+	strip.data = makeActorStrip(296, {}, 100, 60);
+	game.addArchiveMember(1, '1', strip);
+	return game;
 }
 
 // Leaves the key without its action, so that a click on it shows its inspect text.
@@ -43,7 +94,7 @@ void dropKeyAction(Scene &scene) {
 // START set up and populated as the room runner does it, with its scene and input handler.
 void withStartScene(const std::function<void(Testing::TestHost &, QuorvaineEngine &, Scene &, Input &)> &body) {
 	Testing::TestHost host;
-	const int code = runInsideEngine(host, RoomLoopGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+	const int code = runInsideEngine(host, clickGame(), [&](QuorvaineEngine &engine, Flow &flow) {
 		SceneState sceneState;
 		RoomSetupState setup;
 		ASSERT_TRUE(engine.getScript()->resolveRoomSetupState("START_DOOR", setup, *engine.getResources()));
@@ -58,6 +109,8 @@ void withStartScene(const std::function<void(Testing::TestHost &, QuorvaineEngin
 		Scene scene(engine, flow, sceneState, engine.getRuntimeEntities(), inventory, cheats, view, false);
 		scene.initializePlayerState();
 		Input input(engine, scene, sceneState);
+		// The game clock is not at 0, so that a release stores a real tick.
+		host.advanceTime(1000);
 		body(host, engine, scene, input);
 	});
 	EXPECT_EQ(code, 0);
@@ -67,32 +120,45 @@ TEST(QuorvaineRoomClicks, LeftClickActsOnWhatLiesUnderTheMouse) {
 	struct Case {
 		const char *what;
 		Common::Point point;
-		bool keyAction; // the key keeps its SHOW_TEXT action
+		bool keyAction;    // the key keeps its SHOW_TEXT action
+		int earlierClicks; // full clicks on the point before the press that is checked
 		const char *pendingTarget;
 		const char *pendingRegion;
 		bool modalText;   // the action's text was shown over the frozen room until a click
-		bool inspectText; // the object's inspect text stays up over the running room
+		bool inspectText; // an inspect text stays up over the running room
 		bool leftStart;   // the room's exit commands ran
+		bool leaves;      // the press ends the room's run (cleanly)
 	};
 	const Case cases[] = {
-		{ "exit hotspot changes the room", Common::Point(620, 460), true, "CLOSET", "", false, false, true },
-		{ "key's action shows its text", Common::Point(110, 210), true, "", "", true, false, false },
-		{ "key without an action shows its inspect text", Common::Point(110, 210), false, "", "", false, true, false },
-		{ "exit region sends the player there", Common::Point(50, 450), true, "", "DOOR_REGION", false, false, false },
-		{ "background does nothing", Common::Point(10, 10), true, "", "", false, false, false },
+		{ "door hotspot changes the room", kDoorSpot, true, 0, "CLOSET", "", false, false, true, false },
+		{ "exit button runs the exit commands and ends the room", kExitButtonSpot, true, 0, "", "", false, false, true,
+		  true },
+		{ "first click on the key names it", kKeySpot, true, 0, "", "", false, true, false, false },
+		// The second click puts the name away; the third tries the pickup, which the action refuses.
+		{ "key's action shows its text once it is known", kKeySpot, true, 2, "", "", true, false, false, false },
+		{ "exit region sends the player there", kRegionSpot, true, 0, "", "DOOR_REGION", false, false, false, false },
+		{ "background does nothing", Common::Point(10, 10), true, 0, "", "", false, false, false, false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		withStartScene([&](Testing::TestHost &host, QuorvaineEngine &engine, Scene &scene, Input &input) {
 			if (!c.keyAction)
 				dropKeyAction(scene);
+			bool needRedraw = false;
+			for (int i = 0; i < c.earlierClicks; i++) {
+				ASSERT_FALSE(click(input, c.point, needRedraw).leavesRoom);
+				host.advanceTime(500);
+			}
 			// The click that acknowledges a modal text, long after it came up.
 			const uint32 start = host.millis();
 			host.events().addClick(start + 500, 10, 10);
 			const uint32 framesBefore = host.frameCount();
-			bool needRedraw = false;
-			const InputResult r = input.handleEvent(leftClick(c.point.x, c.point.y), needRedraw);
-			EXPECT_FALSE(r.leavesRoom);
+			needRedraw = false;
+			const InputResult r = input.handleEvent(leftPress(c.point), needRedraw);
+			EXPECT_EQ(r.leavesRoom, c.leaves);
+			if (c.leaves) {
+				EXPECT_EQ(r.error.getCode(), Common::kNoError);
+			}
 			EXPECT_STREQ(scene.getPendingTransition().target.c_str(), c.pendingTarget);
 			EXPECT_STREQ(scene.getPendingRegionName().c_str(), c.pendingRegion);
 			EXPECT_EQ(scene.getPresentationState().inspectTextActive, c.inspectText);
@@ -104,22 +170,122 @@ TEST(QuorvaineRoomClicks, LeftClickActsOnWhatLiesUnderTheMouse) {
 	}
 }
 
-TEST(QuorvaineRoomClicks, TheNextClickOnlyDismissesTheInspectText) {
-	withStartScene([&](Testing::TestHost &, QuorvaineEngine &engine, Scene &scene, Input &input) {
-		dropKeyAction(scene);
-		bool needRedraw = false;
-		input.handleEvent(leftClick(110, 210), needRedraw);
-		ASSERT_TRUE(scene.getPresentationState().inspectTextActive);
-		EXPECT_STREQ(scene.getPresentationState().inspectText.displayText.c_str(), "A brass key.");
-		EXPECT_TRUE(needRedraw);
-		// A click on the exit while the text shows does not leave the room.
-		needRedraw = false;
-		input.handleEvent(leftClick(620, 460), needRedraw);
-		EXPECT_FALSE(scene.getPresentationState().inspectTextActive);
-		EXPECT_TRUE(needRedraw);
-		EXPECT_TRUE(scene.getPendingTransition().target.empty());
-		EXPECT_FALSE(engine.getScript()->getFlagValue("LEFT_START"));
-	});
+TEST(QuorvaineRoomClicks, APressAfterAReleaseDismissesTheInspectText) {
+	enum Step { kRelease, kPress, kPressOnDoor, kReleaseOnDoor, kEscapeDown, kEscapeUp };
+	struct Case {
+		const char *what;
+		Common::Array<Step> steps; // after the press that shows the note's text
+		bool stillShown;
+		bool actionRan; // the note's action runs once its text is dismissed
+	};
+	const Case cases[] = {
+		{ "the release of the showing click keeps it", { kRelease }, true, false },
+		{ "a press after the release only arms it", { kRelease, kPress }, true, false },
+		{ "the next release ends it and runs the action", { kRelease, kPress, kRelease }, false, true },
+		{ "a press before any release does not arm it", { kPress, kRelease }, true, false },
+		{ "a click on the door ends it without leaving", { kRelease, kPressOnDoor, kReleaseOnDoor }, false, true },
+		{ "Escape pressed and released ends it", { kEscapeDown, kEscapeUp }, false, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		withStartScene([&](Testing::TestHost &, QuorvaineEngine &engine, Scene &scene, Input &input) {
+			bool needRedraw = false;
+			input.handleEvent(leftPress(kNoteSpot), needRedraw);
+			ASSERT_TRUE(scene.getPresentationState().inspectTextActive);
+			EXPECT_STREQ(scene.getPresentationState().inspectText.displayText.c_str(), "A folded note.");
+			EXPECT_FALSE(engine.getScript()->getFlagValue("NOTE_READ"));
+			for (const Step step : c.steps) {
+				const Common::Event events[] = { leftRelease(kNoteSpot), leftPress(kNoteSpot), leftPress(kDoorSpot),
+				                                 leftRelease(kDoorSpot), escapeKey(Common::EVENT_KEYDOWN),
+				                                 escapeKey(Common::EVENT_KEYUP) };
+				EXPECT_FALSE(input.handleEvent(events[step], needRedraw).leavesRoom);
+			}
+			EXPECT_EQ(scene.getPresentationState().inspectTextActive, c.stillShown);
+			EXPECT_EQ(engine.getScript()->getFlagValue("NOTE_READ"), c.actionRan);
+			EXPECT_TRUE(scene.getPendingTransition().target.empty());
+			EXPECT_FALSE(engine.getScript()->getFlagValue("LEFT_START"));
+		});
+	}
+}
+
+TEST(QuorvaineRoomClicks, ADoubleClickStartsARegionAtOnce) {
+	struct Case {
+		const char *what;
+		uint32 gapMillis; // from the first click's release to the second press
+		const char *pendingTarget;
+		const char *pendingRegion;
+	};
+	const Case cases[] = {
+		{ "within 19 ticks the region runs", 110, "CLOSET", "" },
+		{ "later the player walks there first", 330, "", "DOOR_REGION" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		withStartScene([&](Testing::TestHost &host, QuorvaineEngine &, Scene &scene, Input &input) {
+			bool needRedraw = false;
+			ASSERT_FALSE(click(input, kRegionSpot, needRedraw).leavesRoom);
+			EXPECT_TRUE(scene.getPendingTransition().target.empty());
+			host.advanceTime(c.gapMillis);
+			EXPECT_FALSE(input.handleEvent(leftPress(kRegionSpot), needRedraw).leavesRoom);
+			EXPECT_STREQ(scene.getPendingTransition().target.c_str(), c.pendingTarget);
+			EXPECT_STREQ(scene.getPendingRegionName().c_str(), c.pendingRegion);
+		});
+	}
+}
+
+TEST(QuorvaineRoomClicks, AClickOnThePlayerStandingStillOpensTheInventory) {
+	for (const bool walking : { false, true }) {
+		SCOPED_TRACE(walking ? "walking" : "standing");
+		withStartScene([&](Testing::TestHost &, QuorvaineEngine &, Scene &scene, Input &input) {
+			Player &player = scene.getPlayer();
+			ASSERT_TRUE(player.getState().entity);
+			const Common::Rect rect = player.getState().entity->getScreenRect();
+			const Common::Point at((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+			if (walking)
+				player.setMoveTargetFromScreenPoint(scene.getSceneState().setup, 600, 250);
+			ASSERT_EQ(player.getState().moveTargetActive, walking);
+			bool needRedraw = false;
+			EXPECT_FALSE(input.handleEvent(leftPress(at), needRedraw).leavesRoom);
+			EXPECT_EQ(scene.getInventory().isOpen(), !walking);
+		});
+	}
+}
+
+TEST(QuorvaineRoomClicks, AKnownPickupIsCarriedAndAClickOnThePlayerStowsIt) {
+	struct Case {
+		const char *what;
+		bool onPlayer; // else the floor, where the key touches only the background
+		bool stillCarried;
+	};
+	const Case cases[] = {
+		{ "on the player it goes into the inventory", true, false },
+		{ "elsewhere it stays in hand", false, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		withStartScene([&](Testing::TestHost &host, QuorvaineEngine &engine, Scene &scene, Input &input) {
+			dropKeyAction(scene);
+			ItemInteractions &items = scene.getItemInteractions();
+			bool needRedraw = false;
+			// Named, the name put away, then taken.
+			for (int i = 0; i < 3; i++) {
+				ASSERT_FALSE(click(input, kKeySpot, needRedraw).leavesRoom);
+				host.advanceTime(500);
+			}
+			ASSERT_TRUE(items.hasCarriedRoomItem());
+			EXPECT_STREQ(items.getSelectedItemName().c_str(), "KEY");
+			EXPECT_FALSE(engine.getScript()->isObjectInInventory("KEY"));
+			Common::Point at(600, 250);
+			if (c.onPlayer) {
+				const Common::Rect rect = scene.getPlayer().getState().entity->getScreenRect();
+				at = Common::Point((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+			}
+			EXPECT_FALSE(input.handleEvent(leftPress(at), needRedraw).leavesRoom);
+			EXPECT_EQ(items.hasCarriedRoomItem(), c.stillCarried);
+			EXPECT_EQ(engine.getScript()->isObjectInInventory("KEY"), !c.stillCarried);
+			EXPECT_FALSE(scene.getInventory().isOpen());
+		});
+	}
 }
 
 TEST(QuorvaineRoomClicks, QuitAndReturnToLauncherLeaveTheRoom) {

@@ -77,7 +77,7 @@ TEST(QuorvaineRoomHover, WhatLiesUnderTheMouse) {
 		const char *region;
 	};
 	const Case cases[] = {
-		{ "exit hotspot", Common::Point(620, 460), 6, "Go to Closet", "EXIT_HS", "" },
+		{ "door hotspot", Common::Point(620, 460), 4, "Operate the Closet", "DOOR_HS", "" },
 		{ "key whose identification is pending", Common::Point(110, 210), 1, "Look at the Brass Key", "KEY", "" },
 		// The decoration offers nothing, so the walking band under it decides.
 		{ "object without use on the floor", Common::Point(305, 305), 0, "", "", "" },

@@ -48,7 +48,7 @@ struct RoomRun {
 	bool leftStart = false;
 	bool quickFired = false;
 	bool inventoryOpen = false; // the overlay is open when the loop ends
-	uint32 firstFrame = 0;      // the number of the first frame the room showed
+	uint32 firstFrame = 0;      // the number of the first frame the room showed (drawn black)
 };
 
 const Common::Point kProbes[] = { Common::Point(10, 10), Common::Point(400, 300), Common::Point(630, 10) };
@@ -63,17 +63,16 @@ RoomRun runRooms(Testing::TestHost &host, const std::function<void(QuorvaineEngi
 		// The room's frame loop starts once the room has faded in.
 		run.startMillis = roomFadeEndMillis(host.millis());
 		const uint32 framesBefore = host.frameCount();
-		run.firstFrame = framesBefore + 1;
+		const uint32 entryFrames = roomFadeFrameCount();
+		run.firstFrame = framesBefore + 1 + entryFrames - roomFadeInFrameCount();
 		prepare(engine, run.startMillis);
-		InventorySystem inventory(engine);
-		CheatSystem cheats(engine);
-		SceneRunner runner(engine, inventory, cheats);
-		run.loopCode = runner.runRoomLoop(flow, target, false).getCode();
-		run.inventoryOpen = inventory.isOpen();
+		SceneRunner &runner = flow.getRoomRunner();
+		run.loopCode = flow.runRoomLoop(target).getCode();
+		run.inventoryOpen = flow.getInventory().isOpen();
 		run.framesRun = runner.getFramesRun();
 		run.history = runner.getRoomHistory();
 		run.endMillis = host.millis();
-		run.framesShown = host.frameCount() - framesBefore - roomFadeFrameCount();
+		run.framesShown = host.frameCount() - framesBefore - entryFrames;
 		if (Graphics::Screen *screen = engine.getScreen()) {
 			for (const Common::Point &p : kProbes)
 				run.indices.push_back(*(const byte *)screen->getBasePtr(p.x, p.y));
@@ -152,7 +151,7 @@ TEST(QuorvaineRoomLoop, FirstRoomFadesInAndTheInventoryActionOpensTheOverlay) {
 
 		// The room drawn black, the steps 0.0 to 0.9 and the one just below 1.0, then the
 		// palette at exactly 1.0; the room loop's frames follow with the full palette.
-		const uint32 fadeFrames = roomFadeFrameCount();
+		const uint32 fadeFrames = roomFadeInFrameCount();
 		ASSERT_EQ(fadeFrames, 13u);
 		ASSERT_GT(host.frameCount(), run.firstFrame + fadeFrames);
 		const Backends::RGBFrame &full = host.frame(run.firstFrame + fadeFrames);
@@ -306,7 +305,8 @@ TEST(QuorvaineRoomLoop, RequestsOfTheFlowRedirectOrEndTheLoop) {
 			  flow.queueDebugInteraction(r);
 		  },
 		  "START", true },
-		{ "debug room change", [](Flow &flow) { flow.requestDebugRoomChange("CLOSET", 1); }, "START", true },
+		// The flow takes the change: the room is left and the named room is entered by name.
+		{ "debug room change", [](Flow &flow) { flow.requestDebugRoomChange("CLOSET", 1); }, "START,CLOSET", false },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -318,6 +318,41 @@ TEST(QuorvaineRoomLoop, RequestsOfTheFlowRedirectOrEndTheLoop) {
 		EXPECT_EQ(run.loopCode, 0);
 		EXPECT_EQ(joined(run.history), c.history);
 		EXPECT_EQ(run.endMillis < run.startMillis + 500, c.endsEarly);
+	}
+}
+
+TEST(QuorvaineRoomLoop, TheExitButtonEndsTheRoomOrTheCloseup) {
+	struct Case {
+		const char *what;
+		const char *target;
+		Common::Array<Common::Point> clicks; // 300 ms into the room, then 3 s apart (fade-ins)
+		const char *history;
+		bool endsEarly; // the loop ends before the quit at 6.5 s
+	};
+	const Case cases[] = {
+		// CLOSET has no entrance, so its setup adds the exit button at the bottom right.
+		{ "in a close-up the room beneath starts again", "START_DOOR",
+		  { Common::Point(520, 40), Common::Point(620, 460) }, "START,CLOSET,START", false },
+		{ "in a room of its own the loop ends", "CLOSET", { Common::Point(620, 460) }, "CLOSET", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const RoomRun run = runRooms(
+		    host,
+		    [&](QuorvaineEngine &engine, uint32 start) {
+			    // The sample town keeps its exit hotspot hidden; a shown one answers the mouse.
+			    for (ObjectRecord &object : engine.getScript()->runtimeObjects)
+				    if (object.id == "EXIT_HS")
+					    object.visible = object.runtimeVisible = true;
+			    for (uint i = 0; i < c.clicks.size(); i++)
+				    host.events().addClick(start + 300 + i * 3000, c.clicks[i].x, c.clicks[i].y);
+			    host.events().addQuit(start + 6500);
+		    },
+		    c.target);
+		EXPECT_EQ(run.loopCode, 0);
+		EXPECT_EQ(joined(run.history), c.history);
+		EXPECT_EQ(run.endMillis < run.startMillis + 6500, c.endsEarly);
 	}
 }
 

@@ -76,13 +76,15 @@ TEST(QuorvaineRoomRegions, ResultsAreAppliedInTheirFixedOrder) {
 			  r.transitionKind = InteractionResult::kTransitionRoomChange;
 		  },
 		  nullptr, 0, { "runRoomExitCommands" + m }, "YARD", true, kMusic },
+		// The demo ending runs instead of the rest; this game has none of its screens, so it
+		// ends with a data error before the room is left.
 		{ "the demo end plays no music",
 		  [](InteractionResult &r) {
 			  r.endDemo = true;
 			  r.music = kMusic;
 			  r.nextRoom = "YARD";
 		  },
-		  nullptr, 0, {}, "", true, "" },
+		  nullptr, Common::kReadingFailed, {}, "", false, "" },
 		{ "a menu return applies nothing else",
 		  [](InteractionResult &r) {
 			  r.returnToMainMenu = true;

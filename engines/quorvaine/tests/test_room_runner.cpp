@@ -43,10 +43,8 @@ RunnerRun runRooms(const GameBuilder &game, const char *target, const Common::Ar
 		for (const Click &c : clicks)
 			host.events().addClick(start + c.after, c.x, c.y);
 		host.events().addQuit(start + quitAfter);
-		InventorySystem inventory(engine);
-		CheatSystem cheats(engine);
-		SceneRunner runner(engine, inventory, cheats);
-		run.loopCode = runner.runRoomLoop(flow, target, false).getCode();
+		SceneRunner &runner = flow.getRoomRunner();
+		run.loopCode = flow.runRoomLoop(target).getCode();
 		for (const Common::String &room : runner.getRoomHistory())
 			run.history += (run.history.empty() ? "" : ",") + room;
 		run.history.toUppercase();

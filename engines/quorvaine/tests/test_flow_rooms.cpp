@@ -1,0 +1,573 @@
+// The game flow playing rooms, headless on the fake clock: where a run starts, the player actor
+// that a room's entrance brings, walking and fighting in the running room loop, debug room
+// changes out of close-ups and the population of a room's scene.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/config-manager.h"
+#include "common/system.h"
+#include "common/timer.h"
+#include "testing/testing.h"
+
+#include "fixtures/room_arena.h"
+#include "fixtures/room_flow_game.h"
+#include "fixtures/room_harness.h"
+#include "quorvaine/flow.h"
+#include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
+#include "quorvaine/room/actor_placement.h"
+#include "quorvaine/room/entity.h"
+#include "quorvaine/room/entity_manager.h"
+#include "quorvaine/room/game_actions.h"
+#include "quorvaine/room/player.h"
+#include "quorvaine/room/scene_entities.h"
+#include "quorvaine/room/scene_state.h"
+#include "quorvaine/script/script.h"
+
+using namespace Quorvaine;
+using namespace QuorvaineFixtures;
+
+namespace {
+
+Common::String joined(const Common::Array<Common::String> &names) {
+	Common::String s;
+	for (const Common::String &n : names)
+		s += (s.empty() ? "" : ",") + n;
+	s.toUppercase();
+	return s;
+}
+
+// Calls a function once the host clock reaches a moment, from inside whatever loop runs then.
+struct TimedCall {
+	uint32 at = 0;
+	std::function<void()> call;
+	bool done = false;
+
+	static void tick(void *refCon) {
+		TimedCall &t = *(TimedCall *)refCon;
+		if (!t.done && (int32)(g_system->getMillis() - t.at) >= 0) {
+			t.done = true;
+			t.call();
+		}
+	}
+};
+
+// What a room loop left behind.
+struct LoopRun {
+	int code = -1;
+	Common::String history;
+	uint32 depthAfter = 99;
+	int playerX = -1000;
+	float playerZ = -1000.0f;
+	int playerHp = -1;
+	int ghoulHp = -1;
+};
+
+// Runs the room loop of the flow from target; prepare queues events relative to the moment the
+// first room has faded in.
+LoopRun runLoop(const char *target, const std::function<void(Testing::TestHost &, Flow &, uint32)> &prepare,
+                uint32 quitAfter) {
+	Testing::TestHost host;
+	LoopRun run;
+	TimedCall timed;
+	EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+		const uint32 start = roomFadeEndMillis(host.millis());
+		prepare(host, flow, start);
+		host.events().addQuit(start + quitAfter);
+		run.code = flow.runRoomLoop(target).getCode();
+		run.history = joined(flow.getRoomRunner().getRoomHistory());
+		run.depthAfter = flow.getRoomLoopDepth();
+		if (Entity *player = engine.getRuntimeEntities()->findSceneEntityByName("PLAYER")) {
+			const Common::Rect r = player->getScreenRect();
+			run.playerX = (r.left + r.right) / 2;
+			run.playerZ = player->getZ();
+		}
+		run.playerHp = engine.getScript()->getPlayerCurrentHitPoints();
+		if (MonsterRecord *ghoul = engine.getScript()->findRuntimeMonster("GHOUL"))
+			run.ghoulHp = ghoul->hp;
+	}));
+	return run;
+}
+
+TEST(QuorvaineFlowRooms, AFloorClickWalksThePlayerInRoomDepthAroundTheCrate) {
+	struct Case {
+		const char *what;
+		int clickX, clickY;
+		int minX, maxX; // where the player's centre ends
+		float z;        // and its depth
+	};
+	const int crateStop = RoomFlowGame::kCrateLeft - RoomFlowGame::kPlayerWidth / 2;
+	const Case cases[] = {
+		// Open floor in front of the crate: along the band and nearer.
+		{ "open floor", 220, 380, 170, 270, 10.0f },
+		// Beyond the crate at its depths: the crate stops the walk at its left side.
+		{ "crate in the way", 560, 350, crateStop - 30, crateStop + 5, 25.0f },
+		// Beyond the crate and deeper: the walk climbs past the crate's depths and goes
+		// behind it.
+		{ "around the crate in depth", 560, 240, 520, 600, 80.0f },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const LoopRun run = runLoop("YARD_DOOR", [&](Testing::TestHost &host, Flow &, uint32 start) {
+			host.events().addClick(start + 200, c.clickX, c.clickY);
+		}, 6000);
+		EXPECT_EQ(run.code, 0);
+		EXPECT_EQ(run.history, "YARD");
+		EXPECT_GE(run.playerX, c.minX);
+		EXPECT_LE(run.playerX, c.maxX);
+		EXPECT_NEAR(run.playerZ, c.z, 10.0f);
+	}
+}
+
+TEST(QuorvaineFlowRooms, TheMonsterAndThePlayerFightInTheRunningRoom) {
+	struct Case {
+		const char *what;
+		bool keyAttack;    // the high-attack key is held from the start
+		bool mouseAttacks; // right clicks on the monster
+		bool playerHurt;
+		bool ghoulHurt;
+	};
+	const Case cases[] = {
+		{ "the monster engages the player standing next to it", false, false, true, false },
+		{ "the player strikes back from the keyboard", true, false, true, true },
+		{ "the player strikes back with the mouse", false, true, true, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const LoopRun run = runLoop("PIT_DOOR", [&](Testing::TestHost &host, Flow &, uint32 start) {
+			if (c.mouseAttacks)
+				for (uint32 at = 200; at < 4000; at += 500)
+					host.events().addClick(start + at, 250, 320, true);
+			if (!c.keyAttack)
+				return;
+			Backends::ScriptEvent press;
+			press.atMillis = start + 100;
+			press.type = Common::EVENT_CUSTOM_ENGINE_ACTION_START;
+			press.customType = kGameActionHighAttack;
+			host.events().add(press);
+		}, 4000);
+		EXPECT_EQ(run.code, 0);
+		EXPECT_EQ(run.history, "PIT");
+		EXPECT_EQ(run.playerHp < 30, c.playerHurt) << run.playerHp;
+		EXPECT_EQ(run.ghoulHp >= 0 && run.ghoulHp < 20, c.ghoulHurt) << run.ghoulHp;
+	}
+}
+
+TEST(QuorvaineFlowRooms, AnExitToAMapEntranceLeadsWhereTheTownMapPoints) {
+	struct Case {
+		const char *what;
+		bool pick; // a location is clicked on the map; otherwise it is left with Escape
+		const char *history;
+	};
+	const Case cases[] = {
+		{ "a place picked on the map", true, "YARD,PIT" },
+		{ "the map left without a choice keeps the room", false, "YARD" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const LoopRun run = runLoop("YARD_DOOR", [&](Testing::TestHost &host, Flow &, uint32 start) {
+			host.events().addClick(start + 300, 590, 50);
+			if (c.pick)
+				host.events().addClick(start + 1500, 120, 120);
+			else
+				host.events().addKey(start + 1500, Common::KEYCODE_ESCAPE);
+		}, 5000);
+		EXPECT_EQ(run.code, 0);
+		EXPECT_EQ(run.history, c.history);
+	}
+	// Targets that name no map entrance pass through without a screen.
+	Testing::TestHost host;
+	EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &, Flow &flow) {
+		const uint32 frames = host.frameCount();
+		Common::String target = "unset";
+		EXPECT_EQ(flow.resolveRoomTransitionTarget("PIT_DOOR", target).getCode(), Common::kNoError);
+		EXPECT_EQ(target, "PIT_DOOR");
+		EXPECT_EQ(flow.resolveRoomTransitionTarget("", target).getCode(), Common::kNoError);
+		EXPECT_EQ(target, "");
+		EXPECT_EQ(host.frameCount(), frames);
+	}));
+}
+
+TEST(QuorvaineFlowRooms, TheHelpAndMenuKeysOpenTheFlowsScreensOverTheRoom) {
+	struct Case {
+		const char *what;
+		int action; // game action at 100 ms; -1: none
+		bool timerFired; // START's one-second timer, by the quit at 2.5 s
+	};
+	const Case cases[] = {
+		{ "no screen", -1, true },
+		{ "the help screen holds the room's timers", kGameActionHelp, false },
+		{ "the room menu does not", kGameActionMenu, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		int code = -1;
+		bool fired = false;
+		uint32 frames = 0;
+		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+			const uint32 start = roomFadeEndMillis(host.millis());
+			if (c.action >= 0)
+				host.events().addCustomAction(start + 100, c.action);
+			host.events().addQuit(start + 2500);
+			code = flow.runRoomLoop("START_DOOR").getCode();
+			frames = flow.getRoomRunner().getFramesRun();
+			fired = engine.getScript()->getFlagValue("QUICK_FIRED");
+		}));
+		EXPECT_EQ(code, 0);
+		EXPECT_EQ(fired, c.timerFired);
+		// While a screen is up the room's own frames stand still.
+		if (c.action >= 0) {
+			EXPECT_LT(frames, 20u);
+		} else {
+			EXPECT_GT(frames, 100u);
+		}
+	}
+}
+
+TEST(QuorvaineFlowRooms, TheStartUpProbeMovesOnlyThePointerAndPutsThePlayerBack) {
+	struct Case {
+		const char *what;
+		const char *setting; // "quorvaine_debug_probe_startup_room"; null: not set
+		Common::Point mouse; // where the flow's pointer is when the room runs
+	};
+	// The crate is the only object the room's hit test finds: its centre is the hotspot.
+	const Common::Point crateCentre(RoomFlowGame::kCrateLeft + (RoomFlowGame::kCrateWidth - 1) / 2,
+	                                200 + (RoomFlowGame::kCrateHeight - 1) / 2);
+	const Case cases[] = {
+		{ "not set", nullptr, Common::Point(320, 200) },
+		{ "off", "false", Common::Point(320, 200) },
+		{ "on", "true", crateCentre },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Common::Point mouse;
+		int playerX = -1;
+		Testing::TestHost host;
+		if (c.setting)
+			ConfMan.set("quorvaine_debug_probe_startup_room", c.setting);
+		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+			EXPECT_EQ(shouldRunStartupRoomProbe(), c.setting && !strcmp(c.setting, "true"));
+			host.events().addQuit(roomFadeEndMillis(host.millis()) + 100);
+			EXPECT_EQ(flow.runRoomLoop("YARD_DOOR").getCode(), Common::kNoError);
+			mouse = flow.getMousePos();
+			const Common::Rect r = engine.getRuntimeEntities()->findSceneEntityByName("PLAYER")->getScreenRect();
+			playerX = (r.left + r.right) / 2;
+		}));
+		EXPECT_EQ(mouse, c.mouse);
+		EXPECT_EQ(playerX, 100); // the entrance spot
+	}
+}
+
+TEST(QuorvaineFlowRooms, ScriptedDialoguesApplyTheQueuedResultThenTheFollowUp) {
+	struct Case {
+		const char *what;
+		bool queueNested; // the conversation queued a result that handled its own follow-up
+		bool queueRoomChange;
+		bool followUpRan;
+		const char *pendingTarget;
+	};
+	const Case cases[] = {
+		{ "nothing queued: the follow-up runs", false, false, true, "" },
+		{ "a queued result that ran its own follow-up", true, false, false, "" },
+		{ "a queued room change", false, true, false, "YARD" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		EXPECT_EQ(0, runInsideEngine(host, arenaGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+			Arena arena(host, engine, flow);
+			CommandRecord follow;
+			follow.tag = "FOLLOW";
+			follow.opcode = "SET_FLAG";
+			follow.argument1 = "DAY_FLAG";
+			follow.argument2 = "F";
+			arena.script.commands.push_back(follow);
+			InteractionResult queued;
+			queued.nestedActionHandled = c.queueNested;
+			queued.stateChanged = true;
+			if (c.queueRoomChange) {
+				queued.nextRoom = "YARD";
+				queued.transitionKind = InteractionResult::kTransitionRoomChange;
+			}
+			if (c.queueNested || c.queueRoomChange)
+				flow.queueDialogueInteraction(queued);
+			// A character the town does not know has no conversation: a warning, then the rest.
+			Testing::WarningLog warnings("Quorvaine:");
+			bool changed = false;
+			EXPECT_EQ(arena.interaction.runScriptedDialogue("NOBODY", "", "FOLLOW", changed).getCode(),
+			          Common::kNoError);
+			ASSERT_FALSE(warnings.messages.empty());
+			EXPECT_STREQ(warnings.messages[0].c_str(),
+			             "Quorvaine: unresolved startup dialogue npc 'NOBODY' while processing room dialogue");
+			EXPECT_EQ(changed, c.queueRoomChange);
+			EXPECT_EQ(arena.pendingTarget, c.pendingTarget);
+			EXPECT_EQ(arena.script.getFlagValue("DAY_FLAG"), !c.followUpRan);
+			InteractionResult left;
+			EXPECT_FALSE(flow.takeQueuedDialogueInteraction(left));
+		}));
+	}
+}
+
+// Writes slot 1 as a game saved standing in the cellar, which only disc 3's town has.
+void saveInTheCellar(QuorvaineEngine &engine, Flow &flow) {
+	ASSERT_EQ(flow.showCdChangePrompt(3).getCode(), Common::kNoError);
+	engine.captureCurrentSaveRoomState("CELLAR_DOOR", "CELLAR", 320, 300, 50, 0, 3, "");
+	EXPECT_EQ(engine.saveGameState(1, "cellar").getCode(), Common::kNoError);
+	ASSERT_EQ(flow.showCdChangePrompt(1).getCode(), Common::kNoError);
+	engine.clearCurrentSaveRoomState();
+}
+
+TEST(QuorvaineFlowRooms, RequestsFromOutsideRedirectTheRunningRooms) {
+	struct Case {
+		const char *what;
+		bool inCloseup; // made while the close-up over START is up
+		std::function<void(QuorvaineEngine &, Flow &)> request;
+		int code;
+		const char *history;
+		int discAfter;
+		bool flagBack; // the flag cleared while playing is set again (the save was made before)
+	};
+	const Case cases[] = {
+		{ "debug room change", false, [](QuorvaineEngine &, Flow &f) { f.requestDebugRoomChange("YARD", 1); }, 0,
+		  "START,YARD", 1, false },
+		{ "debug room change from inside a close-up", true,
+		  [](QuorvaineEngine &, Flow &f) { f.requestDebugRoomChange("YARD", 1); }, 0, "START,CLOSET,YARD", 1, false },
+		{ "debug room change to a room of another disc", false,
+		  [](QuorvaineEngine &, Flow &f) { f.requestDebugRoomChange("CELLAR", 3); }, 0, "START,CELLAR", 3, false },
+		{ "debug room change to a room no town has", false,
+		  [](QuorvaineEngine &, Flow &f) { f.requestDebugRoomChange("NOWHERE", 1); }, Common::kReadingFailed, "START",
+		  1, false },
+		{ "new game from a menu", false, [](QuorvaineEngine &, Flow &f) { f.requestNewGameRestart(); }, 0,
+		  "START,START", 1, true },
+		{ "a game loaded while playing", false, [](QuorvaineEngine &e, Flow &) { e.loadGameState(1); }, 0,
+		  "START,CELLAR", 3, true },
+		{ "a game loaded inside a close-up", true, [](QuorvaineEngine &e, Flow &) { e.loadGameState(1); }, 0,
+		  "START,CLOSET,CELLAR", 3, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		LoopRun run;
+		TimedCall timed;
+		int discAfter = 0;
+		bool dayFlag = false;
+		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+			saveInTheCellar(engine, flow);
+			engine.getScript()->findRuntimeFlag("DAY_FLAG")->value = false;
+			const uint32 start = roomFadeEndMillis(host.millis());
+			if (c.inCloseup)
+				host.events().addClick(start + 300, 520, 40); // PEEK: the close-up
+			timed.at = start + (c.inCloseup ? 2500 : 300);
+			timed.call = [&]() { c.request(engine, flow); };
+			g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &timed, "request");
+			host.events().addQuit(start + 6000);
+			Testing::WarningLog warnings("Quorvaine:");
+			run.code = flow.runRoomLoop("START_DOOR").getCode();
+			g_system->getTimerManager()->removeTimerProc(&TimedCall::tick);
+			run.history = joined(flow.getRoomRunner().getRoomHistory());
+			run.depthAfter = flow.getRoomLoopDepth();
+			discAfter = engine.getResources()->getCurrentDisc();
+			dayFlag = engine.getScript()->getFlagValue("DAY_FLAG");
+		}));
+		EXPECT_TRUE(timed.done);
+		EXPECT_EQ(run.code, c.code);
+		EXPECT_EQ(run.history, c.history);
+		EXPECT_EQ(run.depthAfter, 0u);
+		EXPECT_EQ(discAfter, c.discAfter);
+		EXPECT_EQ(dayFlag, c.flagBack);
+	}
+}
+
+TEST(QuorvaineFlowRooms, RunStartsANewGameAtStartOrTheSavedRoomOnItsDisc) {
+	struct Case {
+		const char *what;
+		bool loadSave; // the launcher names a slot saved in the disc-3 cellar
+		const char *history;
+		int disc;
+	};
+	const Case cases[] = {
+		{ "new game", false, "START", 1 },
+		{ "saved game of a room only disc 3 has", true, "CELLAR", 3 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const GameBuilder game = RoomFlowGame::build();
+		if (c.loadSave) {
+			// A first run writes the save in slot 1 while standing in the cellar.
+			EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+				saveInTheCellar(engine, flow);
+			}));
+			ConfMan.setInt("save_slot", 1);
+		}
+		Common::String history;
+		int disc = 0;
+		bool runtimeReset = false;
+		EXPECT_EQ(0, runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			// The real run of the flow from here on.
+			Flow::setRunHandler(nullptr, nullptr);
+			FlagRecord *day = engine.getScript()->findRuntimeFlag("DAY_FLAG");
+			if (day)
+				day->value = false;
+			host.events().addQuit(host.millis() + 4000);
+			EXPECT_EQ(flow.run().getCode(), Common::kNoError);
+			history = joined(flow.getRoomRunner().getRoomHistory());
+			disc = engine.getResources()->getCurrentDisc();
+			day = engine.getScript()->findRuntimeFlag("DAY_FLAG");
+			runtimeReset = day && day->value;
+			EXPECT_EQ(flow.getRoomLoopDepth(), 0u);
+		}));
+		EXPECT_EQ(history, c.history);
+		EXPECT_EQ(disc, c.disc);
+		// A new game starts from the town's own state; a loaded one keeps the saved state.
+		EXPECT_EQ(runtimeReset, !c.loadSave);
+	}
+}
+
+TEST(QuorvaineFlowRooms, RunShowsTheMainMenuWhenTheRoomsReturnToIt) {
+	struct Case {
+		const char *what;
+		bool menuReturn; // asked for while START runs
+		bool roomShownLast;
+	};
+	const Case cases[] = {
+		{ "the rooms end with the quit", false, true },
+		{ "a main-menu return", true, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		TimedCall timed;
+		bool pendingAfter = true;
+		Common::String history;
+		EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &, Flow &flow) {
+			Flow::setRunHandler(nullptr, nullptr);
+			const uint32 start = roomFadeEndMillis(host.millis());
+			if (c.menuReturn) {
+				timed.at = start + 300;
+				timed.call = [&]() { flow.requestMainMenuReturn(); };
+				g_system->getTimerManager()->installTimerProc(&TimedCall::tick, 1000, &timed, "menu return");
+			}
+			host.events().addQuit(start + 2500);
+			EXPECT_EQ(flow.run().getCode(), Common::kNoError);
+			g_system->getTimerManager()->removeTimerProc(&TimedCall::tick);
+			pendingAfter = flow.hasPendingMainMenuReturn();
+			history = joined(flow.getRoomRunner().getRoomHistory());
+		}));
+		EXPECT_EQ(history, "START");
+		EXPECT_FALSE(pendingAfter);
+		// The room's small background picture (colour 2) fills the top left while it shows.
+		const Backends::RGBFrame &last = host.lastFrame();
+		const uint32 roomColour = (uint32)last.palette[2 * 3] << 16 | (uint32)last.palette[2 * 3 + 1] << 8 |
+		                          last.palette[2 * 3 + 2];
+		EXPECT_EQ(last.pixel(10, 10) == roomColour, c.roomShownLast);
+	}
+}
+
+TEST(QuorvaineFlowRooms, PopulationKeepsThePlayerActorFromRoomToRoom) {
+	Testing::TestHost host;
+	EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &flow) {
+		Script &script = *engine.getScript();
+		ResourceManager &resources = *engine.getResources();
+		EntityManager &manager = *engine.getRuntimeEntities();
+		auto enter = [&](const char *target, bool byName, SceneState &scene) {
+			RoomSetupState setup;
+			ASSERT_TRUE(byName ? script.resolveRoomSetupStateByRoomName(target, setup, resources)
+			                   : script.resolveRoomSetupState(target, setup, resources));
+			ASSERT_TRUE(SceneEntities::loadRoomSceneResources(setup, resources, scene));
+			ASSERT_TRUE(flow.populateRoomSceneEntities(scene.setup, scene.objects, scene.anims));
+		};
+		struct Step {
+			const char *what;
+			const char *target;
+			bool byName;
+			bool player;     // the room has a player actor
+			bool samePlayer; // and it is the one of the room before
+		};
+		const Step steps[] = {
+			{ "first room", "YARD_DOOR", false, true, false },
+			{ "next room with an entrance", "PIT_DOOR", false, true, true },
+			{ "close-up by name", "CLOSET", true, false, false },
+			{ "a room after the close-up", "YARD_DOOR", false, true, false },
+		};
+		Entity *previous = nullptr;
+		for (const Step &s : steps) {
+			SCOPED_TRACE(s.what);
+			SceneState scene;
+			enter(s.target, s.byName, scene);
+			Entity *player = manager.findSceneEntityByName("PLAYER");
+			EXPECT_EQ(player != nullptr, s.player);
+			if (player && previous) {
+				EXPECT_EQ(player == previous, s.samePlayer);
+			}
+			if (player) {
+				EXPECT_EQ(player->getClassId(), kEntityClassPlayer);
+				EXPECT_EQ(player->getCurrentFrame(), Player::resolveFacingFrame(scene.setup.spawnFacing));
+				const Common::Rect r = player->getScreenRect();
+				EXPECT_EQ(r.bottom, scene.setup.spawnY);
+				EXPECT_EQ((r.left + r.right) / 2, scene.setup.spawnX);
+			}
+			previous = player;
+		}
+
+		// A global timer of the last room keeps its running value; the rest come from records.
+		SceneState start;
+		RoomSetupState setup;
+		ASSERT_TRUE(script.resolveRoomSetupState("START_DOOR", setup, resources));
+		ASSERT_TRUE(SceneEntities::loadRoomSceneResources(setup, resources, start));
+		ASSERT_GE(start.setup.roomTimers.size(), 2u);
+		const TimerRecord &kept = start.setup.roomTimers[0];
+		const TimerRecord &fresh = start.setup.roomTimers[1];
+		manager.spawnSceneTimerEntity(kept.name, kept.initial, 7, true, false, true);
+		manager.spawnSceneTimerEntity(fresh.name, fresh.initial, 7, true, false, false);
+		ASSERT_TRUE(flow.populateRoomSceneEntities(start.setup, start.objects, start.anims));
+		EXPECT_EQ(manager.findSceneEntityByName(kept.name)->getTimerCurrentValue(), 7);
+		EXPECT_EQ(manager.findSceneEntityByName(fresh.name)->getTimerCurrentValue(), fresh.current);
+
+		// An entrance spot inside the crate moves the spawn point before the room is drawn.
+		SceneState yard;
+		ASSERT_TRUE(script.resolveRoomSetupState("YARD_DOOR", setup, resources));
+		setup.spawnX = RoomFlowGame::kCrateLeft + RoomFlowGame::kCrateWidth / 2;
+		ASSERT_TRUE(SceneEntities::loadRoomSceneResources(setup, resources, yard));
+		ASSERT_TRUE(flow.populateRoomSceneEntities(yard.setup, yard.objects, yard.anims));
+		EXPECT_NE(yard.setup.spawnX, RoomFlowGame::kCrateLeft + RoomFlowGame::kCrateWidth / 2);
+		const Common::Rect placed = manager.findSceneEntityByName("PLAYER")->getScreenRect();
+		EXPECT_EQ((placed.left + placed.right) / 2, yard.setup.spawnX);
+	}));
+}
+
+TEST(QuorvaineFlowRooms, ActorPlacementStandsTheFrameOnItsBottomCentre) {
+	struct Case {
+		const char *what;
+		float extent;
+		float depth;
+		float anchor; // the depth the actor ends at
+	};
+	const Case cases[] = {
+		{ "no extent", 0.0f, 40.0f, 40.0f },
+		{ "negative extent counts as none", -6.0f, 40.0f, 40.0f },
+		{ "the anchor lies half the extent nearer, rounded down", 5.0f, 40.0f, 38.0f },
+	};
+	Testing::TestHost host;
+	EXPECT_EQ(0, runInsideEngine(host, RoomFlowGame::build(), [&](QuorvaineEngine &engine, Flow &) {
+		RoomSetupState setup;
+		// The pointer strip's frames are 8 x 8: the left edge lies 4 left of x.
+		Entity *actor = engine.getRuntimeEntities()->spawnSceneActorEntity("A", "1:/GRAPHIC/POINTERS/POINTERS.ABM",
+		                                                                   Common::Point(0, 0), 0.0f, 0);
+		ASSERT_TRUE(actor);
+		for (const Case &c : cases) {
+			SCOPED_TRACE(c.what);
+			actor->setZExtent(c.extent);
+			ASSERT_TRUE(applyRoomActorPlacement(setup, *actor, 100, 300, c.depth, nullptr));
+			const Common::Rect r = actor->getScreenRect();
+			EXPECT_EQ(r.left, 96);
+			EXPECT_EQ(r.bottom, 300);
+			EXPECT_FLOAT_EQ(actor->getZ(), c.anchor);
+		}
+	}));
+}
+
+} // End of anonymous namespace
