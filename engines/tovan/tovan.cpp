@@ -13,6 +13,7 @@
 #include "gui/debugger.h"
 
 #include "tovan/characters.h"
+#include "tovan/music.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/view1.h"
 
@@ -30,14 +31,14 @@ TovanEngine::TovanEngine(OSystem *system, const ADGameDescription *description)
 	: Engine(system), Events(), _gameDescription(description) {
 	g_engine = this;
 	_scriptExecutor = new Script::ScriptExecutor(this);
-	// The music driver joins here once it exists; until then _music stays absent and every
-	// caller already treats an absent driver as "no music".
+	_music = new Music();
 	_hotspotOverrides.resize(33, 0xFFFF);
 }
 
 TovanEngine::~TovanEngine() {
 	stopInputRecording();
 	clearCurrentSoundData();
+	deinitMusic();
 	// The planar-disk archive is not built yet, so there is nothing to unregister.
 	delete _resourceStream;
 	_resourceStream = nullptr;
@@ -95,21 +96,7 @@ bool TovanEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	return true;
 }
 
-// Saved games come with their own reader and writer later; until then a load reports that
-// nothing could be read and a save that nothing was written, and the game goes on.
-Common::Error TovanEngine::loadGameState(int slot) {
-	return Engine::loadGameState(slot);
-}
-
-Common::Error TovanEngine::loadGameStream(Common::SeekableReadStream *stream) {
-	(void)stream;
-	return Common::kReadingFailed;
-}
-
-Common::Error TovanEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
-	(void)stream, (void)isAutosave;
-	return Common::kWritingFailed;
-}
+// Saving and loading live in saves.cpp.
 
 void TovanEngine::getHotspotPositions(Common::Array<Graphics::HotspotInfo> &positions) {
 	Tovan::getHotspotPositions(*this, _hotspotSnapshot, positions);
@@ -132,7 +119,7 @@ Common::Error TovanEngine::run() {
 	// Translations are read here once their loader exists.
 	initGraphics(screenWidth(), screenHeight());
 	CursorMan.showMouse(false);
-	// The music driver starts here once it exists.
+	initMusic();
 	syncSoundSettings();
 	setDebugger(new GUI::Debugger());
 	// The debugger's immediate-mode callbacks are handed to the host here once the host
@@ -190,7 +177,9 @@ void TovanEngine::syncSoundSettings() {
 		const bool mute = musicVolume == 0 || (ConfMan.hasKey("mute") && ConfMan.getBool("mute"));
 		if (_mixer)
 			_mixer->muteSoundType((Audio::Mixer::SoundType)0, mute);
-		// The driver's volume follows from scaledMusicVolume once the driver exists.
+		const uint16 attenuation = _scriptExecutor->_musicAttenuation;
+		_music->setVolume(scaledMusicVolume(attenuation));
+		_music->setSmfVolumeFromAttenuation(attenuation);
 	}
 	if (_waveVolume >= 1 && _waveVolume <= 100 && _mixer) {
 		const int speech = ConfMan.getInt("speech_volume");
@@ -224,7 +213,9 @@ void TovanEngine::initInventoryIconIndices() {
 }
 
 void TovanEngine::softRestart() {
-	// Music, sample, speech and delta animation stop here once their players exist.
+	if (_music)
+		_music->stopMusic();
+	stopSpeech();
 	clearCurrentSoundData();
 	clearDeltaAnim();
 	_deltaSpeedSetting = 1;

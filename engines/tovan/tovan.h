@@ -15,10 +15,12 @@
 #include "common/hashmap.h"
 #include "common/path.h"
 #include "common/rect.h"
+#include "common/serializer.h"
 #include "common/str-array.h"
 #include "common/str.h"
 #include "common/types.h"
 #include "engines/advancedDetector.h"
+#include "audio/mixer.h"
 #include "engines/engine.h"
 #include "graphics/managed_surface.h"
 #include "graphics/palette.h"
@@ -77,9 +79,20 @@ struct HudButton {
 class TovanEngine : public Engine, public Events {
 public:
 	// State of the full-screen delta animation player; filled when the player exists.
+	// A sound the script ties to a delta animation frame (area: sound): the file named as the
+	// script gave it, played when the 0-based frame shows; duck lowers the MIDI file music.
+	struct DeltaSfxEvent {
+		uint16 frame = 0;
+		bool duck = false;
+		Common::String file;
+	};
 	struct DeltaAnimState {
 		bool active = false;
 		ByteArray data;
+		// The inclusive screen rectangle the animation paints into, and its frame sounds (at
+		// most 32); the script sets both (area: sound).
+		uint16 clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+		Common::Array<DeltaSfxEvent> sfxEvents;
 		void clear() {
 			active = false;
 			data.clear();
@@ -227,12 +240,29 @@ public:
 	static uint16 specialAnimSlotToAnimSlot(uint16 specialSlot);
 	uint16 resolveAnimSlotIndex(const GameObject *object) const;
 
-	// --- Sound state (the sample and speech players come later) ---
-	void clearCurrentSoundData() { _currentSoundData.clear(); }
-	// Plays a digital audio file named without extension; until the players exist nothing plays
-	// and the answer is false.
-	bool playAudioFile(const Common::Path &basePath, bool asSpeech) { (void)basePath, (void)asSpeech; return false; }
-	bool isSpeechPlaying() const { return false; }
+	// --- Sound (area: sound) ---
+	// The current sample: unsigned 8-bit mono PCM played from memory on the sample handle, which
+	// sound-effect files share; speech files have a handle of their own. Replacing or clearing
+	// the sample stops the sample handle first. A rate of 0 or less means 8000 Hz, a negative
+	// offset 0.
+	void setCurrentSoundData(const Common::Array<unsigned char> &data, int rate, int offset);
+	void clearCurrentSoundData();
+	bool hasCurrentSoundData() const { return !_currentSoundData.empty(); }
+	// Plays the current sample from its offset; without a sample nothing happens.
+	void playSample();
+	void stopSample();
+	void stopSpeech();
+	bool isSamplePlaying() const;
+	bool isSpeechPlaying() const;
+	// Plays a digital audio file named without extension (the host picks the decoder). A file
+	// that does not open leaves whatever plays on the handles playing; the answer tells whether
+	// the file started.
+	bool playAudioFile(const Common::Path &basePath, bool asSpeech);
+	// Starts the music driver (called once from run) and stops it again.
+	void initMusic();
+	void deinitMusic();
+	Audio::SoundHandle _sampleHandle;
+	Audio::SoundHandle _speechHandle;
 
 	// --- Script strings ---
 	// count strings read from position of a scene's or object's string block; a block that ends
@@ -326,10 +356,28 @@ public:
 	uint16 _walkDepthThresholdY = 0, _walkDepthScaleFactor = 0, _walkBaseSpeedPct = 100;
 	uint16 _paletteEffectMode = 1, _paletteDarkness = 0;
 
+	// --- Saved games (area: saves) ---
+	// The game's own save payload, shared by saving and loading (the serializer's direction).
+	// Second-generation data: error 17 and nothing read or written.
+	Common::Error syncGame(Common::Serializer &s);
+	Common::Error syncGameV1(Common::Serializer &s);
+	// Writes the game's own save file "SAVEGAME.<slot>" (slots 0..9, else error 12).
+	Common::Error saveOriginalGameState(int slot);
+	// Autosaves only when a save can really be made: first-generation data, a game view, and
+	// not while a saved game is being read.
+	bool canSaveAutosaveCurrently() override;
+	// Set while a saved game is read: the scene change inside the load does not autosave.
+	bool _loadingSavedGame = false;
+	// The stream a load reads from, so that stored sizes can be bounded by the bytes left.
+	Common::SeekableReadStream *_saveSource = nullptr;
+
 private:
 	bool readFontBlockV2(uint fontTable, const char *name);
 	void readGlyphTable(Common::SeekableReadStream &stream, uint tableStart, uint16 count, uint16 &height);
 	bool readHudButtonImage(const ByteArray &blob, uint16 step, AnimFrame &frame) const;
+	// Saves: reads a payload from the stream; a load that fails after the game was touched puts
+	// back the state saved just before it.
+	Common::Error loadPayload(Common::SeekableReadStream *stream);
 };
 
 extern TovanEngine *g_engine;

@@ -2,6 +2,7 @@
 
 #include "common/debug.h"
 #include "tovan/cursor.h"
+#include "tovan/music.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
 
@@ -9,34 +10,44 @@ namespace Tovan {
 namespace ViewServices {
 
 bool isSamplePlaying() {
-	return false;
+	return g_engine && g_engine->isSamplePlaying();
 }
 
 bool isSpeechPlaying() {
-	return false;
+	return g_engine && g_engine->isSpeechPlaying();
 }
 
 void stopSpeech() {
+	if (g_engine)
+		g_engine->stopSpeech();
 }
 
-void musicSetVolume(uint16) {
+void musicSetVolume(uint16 attenuation) {
+	if (g_engine && g_engine->getMusic())
+		g_engine->getMusic()->setVolume(attenuation);
 }
 
 void musicStop() {
+	if (g_engine && g_engine->getMusic())
+		g_engine->getMusic()->stopMusic();
 }
 
-void musicSetSmfDucked(bool, uint16) {
+void musicSetSmfDucked(bool ducked, uint16 amount) {
+	if (g_engine && g_engine->getMusic())
+		g_engine->getMusic()->setSmfDucked(ducked, amount);
 }
 
 bool musicIsMidiFilePlaying() {
-	return false;
+	return g_engine && g_engine->getMusic() && g_engine->getMusic()->isMidiFilePlaying();
 }
 
 bool musicIsPlaybackReady() {
-	return true;
+	return !g_engine || !g_engine->getMusic() || g_engine->getMusic()->isPlaybackReady();
 }
 
 void resumeActiveMusic() {
+	if (g_engine && g_engine->_scriptExecutor)
+		g_engine->_scriptExecutor->resumeActiveMusic();
 }
 
 bool isDeltaPlaying() {

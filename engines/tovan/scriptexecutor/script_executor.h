@@ -315,7 +315,38 @@ public:
 	// opens as audio, the name's extension stripped; empty when none does.
 	Common::String resolveAudioFilePath(const Common::String &name, bool speech) const;
 
-	// --- Opcode handlers not built yet (sound, music, delta animation) ---
+	// --- Opcode handlers: sample, sound effects, speech and music (area: sound) ---
+	// Music-slot numbers outside 1..2 give error 39, reloading the playing slot error 40, a
+	// volume above 100 error 48; missing files and resources only warn.
+	int scriptLoadPcmSound();
+	int scriptFreePcmSound();
+	int scriptPlayPcmSound();
+	int scriptWaitForSound();
+	int scriptStopPcmSound();
+	int scriptLoadMusicSlot();
+	int scriptPlayMusicSlot();
+	int scriptStopMusicSlot();
+	int scriptFreeMusicSlot();
+	int scriptWaitForMusic();
+	int scriptWaitForAdlib();
+	int scriptPlaySfx();
+	int scriptPlaySong();
+	int scriptStopSong();
+	int scriptSetMidiVolume();
+	int scriptSetWaveVolume();
+	// "MUSICGS/<name>" when that file exists, else "MUSICOPL/<name>", else empty.
+	Common::String resolveMidiFilePath(const Common::String &name) const;
+	// Starts the active music slot again (after a saved game is loaded); false when music is
+	// off, no slot is active or the slot is empty.
+	bool resumeActiveMusic();
+
+	// The delta animation's screen range and frame sounds (a 33rd sound gives error 51).
+	int scriptSetDeltaRange();
+	int scriptClearDeltaRange();
+	int scriptAddDeltaSfx();
+	int scriptClearDeltaSfxList();
+
+	// --- Opcode handlers not built yet (delta animation) ---
 	// Each passes over its operands and warns; a missing sound must not end a pass.
 	int scriptAudioNotYetBuilt();
 

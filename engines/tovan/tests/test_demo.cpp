@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/savefile.h"
+#include "common/system.h"
 #include "fixtures/demo_game.h"
 #include "testing/testing.h"
 #include "tovan/detection.h"
@@ -42,12 +44,12 @@ TEST(TovanDemo, TheDemoIsDetectedAndPlaysToTheGarden) {
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached));
 	EXPECT_EQ(2u, Scenes::instance().currentScene);
 	EXPECT_EQ(1025, GameObjects::getObjectByIndex(2)->sceneIndex) << "the key is in the hero's pocket";
-	// The scene change autosaves; until the engine writes saved games that attempt fails with
-	// a warning, and it is the only one the demo may give.
-	for (const Common::String &w : warnings.messages) {
-		if (!w.hasPrefix("Autosave failed"))
-			ADD_FAILURE() << "warning: " << w.c_str();
-	}
+	// The demo plays without a single warning; its scene change autosaves, and that save works.
+	for (const Common::String &w : warnings.messages)
+		ADD_FAILURE() << "warning: " << w.c_str();
+	Common::InSaveFile *autosave = g_system->getSavefileManager()->openForLoading(engine->getSaveStateName(0));
+	EXPECT_TRUE(autosave) << "the scene change's autosave was written";
+	delete autosave;
 
 	// The last frame shows the garden: the meadow, the sun and the greeting's first letter in
 	// its text box (the demo's colours through the 6-to-8-bit palette expansion).

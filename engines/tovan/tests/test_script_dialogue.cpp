@@ -580,16 +580,17 @@ TEST(ScriptDialogue, AudioFilesAreLookedUpInBothFolders) {
 	for (const Case &c : cases)
 		EXPECT_EQ(c.expected, w.se().resolveAudioFilePath(c.name, c.speech)) << c.name << (c.speech ? " as speech" : "");
 
-	// A voice that exists is no missing voice; since nothing plays yet, the talk still takes its
-	// time.
+	// A voice that exists is no missing voice: it plays as speech, and the talk waits for the
+	// voice instead of a talk time.
 	addSpeaker(w, 1);
 	ScriptWriter s(true);
 	emitTalk(s, "voice", 0, 0);
 	runScene(w, s);
 	EXPECT_EQ(0, w.se()._errorCode);
 	EXPECT_FALSE(w.hasWarning("talkTo"));
-	EXPECT_TRUE(w.se().isFrameWaitActive());
-	EXPECT_EQ(18, w.se().getFrameWaitCounter()) << "no lines: the base time";
+	EXPECT_TRUE(w.engine().isSpeechPlaying());
+	EXPECT_TRUE(w.se()._soundWait);
+	EXPECT_FALSE(w.se().isFrameWaitActive());
 }
 
 TEST(ScriptDialogue, ScriptStringsAreUnscrambledAndTranslated) {

@@ -1,0 +1,623 @@
+// Saved games. One payload, in the format of the game's own "SAVEGAME.n" files, is written and
+// read in two places: inside the host's save container (host slots) and as the game's own files,
+// which appear as host slots 100 to 109. Every multi-byte number in it is little-endian and goes
+// through the serializer's explicit byte-order calls.
+//
+// Loading never trusts the payload's sizes: each stored size is bounded by the bytes the payload
+// still holds, and a scene number that names no scene is refused before anything changes. A load
+// that fails after it has begun to change the game puts back the state it saved just before.
+
+#include "common/memstream.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+
+#include "tovan/characters.h"
+#include "tovan/cursor.h"
+#include "tovan/game_objects.h"
+#include "tovan/music.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+#include "tovan/view1.h"
+
+namespace Tovan {
+
+namespace {
+
+const char kSaveMagic[] = "KJRPVRPL0100";
+const uint32 kSaveMagicSize = 12;
+// The fixed part of the payload ends where the background animations begin.
+const uint32 kFixedPartSize = 9046;
+const uint16 kSaveNameSize = 20;
+const uint16 kStoredPathNodes = 16;
+const uint16 kStoredHotspots = 16;
+const uint16 kInventoryBytes = 512;
+const uint16 kWalkAreaFirst = 200;
+const uint16 kWalkAreaCount = 40;
+const uint16 kOwnSlotBase = 100;
+const uint16 kOwnSlotCount = 10;
+const uint16 kFirstGenerationSlots = 21;
+const uint16 kOverloadSlotIndex = 20;
+
+// Set once a load has begun to change the running game (from its scene change on).
+bool g_loadTouchedGame = false;
+
+Common::Error errorCode(Common::ErrorCode code) {
+	return Common::Error(code);
+}
+
+uint32 bytesLeft(const Common::SeekableReadStream *in) {
+	if (!in)
+		return 0xFFFFFFFFu;
+	const int64 left = in->size() - in->pos();
+	return left > 0 ? (uint32)left : 0;
+}
+
+template<typename T>
+void sync16(Common::Serializer &s, T &value) {
+	uint16 v = (uint16)value;
+	s.syncAsUint16LE(v);
+	if (s.isLoading())
+		value = (T)v;
+}
+
+void syncFlag8(Common::Serializer &s, bool &value) {
+	byte v = value ? 1 : 0;
+	s.syncAsByte(v);
+	if (s.isLoading())
+		value = v != 0;
+}
+
+void syncFlag16(Common::Serializer &s, bool &value) {
+	uint16 v = value ? 1 : 0;
+	s.syncAsUint16LE(v);
+	if (s.isLoading())
+		value = v != 0;
+}
+
+// A 16-bit size and that many bytes. Saving stores at most 65535 bytes (all the size can say);
+// loading refuses a size larger than the bytes left.
+bool syncSizedBytes(Common::Serializer &s, ByteArray &data, const Common::SeekableReadStream *source) {
+	uint16 n = (uint16)MIN<uint32>(data.size(), 0xFFFF);
+	s.syncAsUint16LE(n);
+	if (s.isLoading()) {
+		if (s.err() || n > bytesLeft(source))
+			return false;
+		data.resize(n);
+	}
+	if (n)
+		s.syncBytes(data.data(), n);
+	return !s.err();
+}
+
+// True when the resource file's directory gives the scene a graphics offset inside the file, so
+// that entering it cannot stop the engine.
+bool sceneCanBeEntered(TovanEngine &engine, uint32 scene) {
+	if (scene == 0 || scene > 0xFFFF)
+		return false;
+	if (engine.isAmiga())
+		return true;
+	Common::SeekableReadStream *st = engine._resourceStream;
+	if (!st)
+		return false;
+	const int64 entry = 12 * (int64)scene + 4;
+	if (entry + 4 > st->size())
+		return false;
+	st->seek(entry);
+	const uint32 graphics = st->readUint32LE();
+	return graphics != 0 && graphics < st->size();
+}
+
+Character *characterOf(View1 &view, const GameObject *object) {
+	for (Character *c : view._characters)
+		if (c && c->object == object)
+			return c;
+	return nullptr;
+}
+
+template<typename T>
+void growTo(Common::Array<T> &list, uint size) {
+	if (list.size() < size)
+		list.resize(size);
+}
+
+// One animation-slot record of an object; false when a stored size is larger than the bytes left.
+bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Common::SeekableReadStream *source) {
+	const bool overload = index == kOverloadSlotIndex;
+	uint16 present = 0, key = 0, speed = 0;
+	ByteArray blob;
+	if (s.isSaving()) {
+		if (overload) {
+			const bool inSlot = o.blobs.size() > index && !o.blobs[index].empty();
+			blob = inSlot ? o.blobs[index] : o.overloadBlob;
+			key = inSlot ? (o.sourceKeys.size() > index ? o.sourceKeys[index] : 0) : o.overloadSourceKey;
+		} else {
+			if (o.blobs.size() > index)
+				blob = o.blobs[index];
+			key = o.sourceKeys.size() > index ? o.sourceKeys[index] : 0;
+			speed = o.walkSpeeds.size() > index ? o.walkSpeeds[index] : 0;
+		}
+		present = blob.empty() ? 0 : 1;
+	}
+	s.syncAsUint16LE(present);
+	if (present) {
+		s.skip(4);
+		s.syncAsUint16LE(key);
+		s.syncAsUint16LE(speed);
+		if (!syncSizedBytes(s, blob, source))
+			return false;
+	}
+	if (!s.isLoading())
+		return true;
+	if (!present) {
+		if (overload)
+			o.overloadBlob.clear();
+		if (o.blobs.size() > index)
+			o.blobs[index].clear();
+		return true;
+	}
+	growTo(o.blobs, index + 1);
+	growTo(o.sourceKeys, index + 1);
+	growTo(o.walkSpeeds, index + 1);
+	growTo(o.mirrors, index + 1);
+	o.blobs[index] = blob;
+	o.sourceKeys[index] = key;
+	if (overload) {
+		o.overloadBlob = blob;
+		o.overloadSourceKey = key;
+	} else {
+		o.walkSpeeds[index] = speed;
+	}
+	return true;
+}
+
+// The part of an object record that only objects of the saved scene, the ones the active actor
+// carries and the active actor itself have.
+bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const Common::SeekableReadStream *source) {
+	// Only bit 0 counts when loading; the attachment's id follows in full.
+	uint16 bounds = (uint16)((o.hasBoundsAttachment ? 1 : 0) | ((o.boundsAttachmentObjectID & 0xFF) << 8));
+	s.syncAsUint16LE(bounds);
+	if (s.isLoading())
+		o.hasBoundsAttachment = (bounds & 1) != 0;
+	sync16(s, o.boundsAttachmentObjectID);
+	sync16(s, o.boundsOffsetX);
+	sync16(s, o.boundsOffsetY);
+	sync16(s, o.boundsVerticalOffsetDelta);
+	sync16(s, c.walkTarget.x);
+	sync16(s, c.walkTarget.y);
+	sync16(s, c.deltaX);
+	sync16(s, c.deltaY);
+	sync16(s, c.finalDest.x);
+	sync16(s, c.finalDest.y);
+
+	// The first 16 path nodes; the index is stored one higher when the path has nodes.
+	uint16 nodes[kStoredPathNodes] = {};
+	uint16 count = (uint16)MIN<uint>(c.path.size(), kStoredPathNodes);
+	for (uint16 i = 0; i < count; i++)
+		nodes[i] = c.path[i];
+	uint16 indexWord = (uint16)(c.path.empty() ? c.pathIndex : c.pathIndex + 1);
+	for (uint16 &n : nodes)
+		s.syncAsUint16LE(n);
+	s.syncAsUint16LE(indexWord);
+	s.syncAsUint16LE(count);
+	if (s.isLoading()) {
+		count = MIN<uint16>(count, kStoredPathNodes);
+		c.path.clear();
+		for (uint16 i = 0; i < count; i++)
+			c.path.push_back(nodes[i]);
+		c.pathIndex = (int16)(count ? indexWord - 1 : indexWord);
+	}
+	sync16(s, c.stepError);
+	s.skip(1);
+	syncFlag8(s, c.dirSet);
+	for (int16 &v : o.dirtyRect)
+		sync16(s, v);
+	sync16(s, c.targetVerticalOffset);
+	sync16(s, c.motionProgress);
+	sync16(s, c.motionDistance);
+	sync16(s, c.verticalOffsetDelta);
+	sync16(s, o.lastDrawRect.x);
+	sync16(s, o.lastDrawRect.y);
+	sync16(s, o.lastDrawRect.width);
+	sync16(s, o.lastDrawRect.height);
+	sync16(s, c.pickupFrameCounter);
+	sync16(s, o.pickupFrameStart);
+	sync16(s, o.pickupFrameEnd);
+	sync16(s, c.previousOrientation);
+	sync16(s, o.overloadAnimTriggerDirection);
+	syncFlag8(s, o.snapToTarget);
+	bool overloadFlag = o.overloadFlag != 0;
+	syncFlag8(s, overloadFlag);
+	if (s.isLoading())
+		o.overloadFlag = overloadFlag ? 1 : 0;
+	byte overloadInSlot = (o.blobs.size() > kOverloadSlotIndex && !o.blobs[kOverloadSlotIndex].empty()) ? 1 : 0;
+	s.syncAsByte(overloadInSlot); // informative only
+	syncFlag8(s, o.hasShading);
+	syncFlag8(s, o.hasScaling);
+
+	ByteArray script = o.script;
+	uint16 scriptSize = (uint16)MIN<uint32>(script.size(), 0xFFFF);
+	s.syncAsUint16LE(scriptSize);
+	for (uint32 &r : o.resources)
+		s.syncAsUint32LE(r);
+	if (s.isLoading()) {
+		if (s.err() || scriptSize > bytesLeft(source))
+			return false;
+		script.resize(scriptSize);
+	}
+	if (scriptSize)
+		s.syncBytes(script.data(), scriptSize);
+	if (s.isLoading())
+		o.script = script;
+
+	for (uint16 slot = 0; slot < kFirstGenerationSlots; slot++)
+		if (!syncAnimSlot(s, o, slot, source))
+			return false;
+	return !s.err();
+}
+
+} // End of anonymous namespace
+
+// --- Host entry points ---
+
+bool TovanEngine::canSaveAutosaveCurrently() {
+	return !_loadingSavedGame && !isV2() && View1::find() != nullptr;
+}
+
+Common::Error TovanEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
+	(void)isAutosave;
+	if (!stream)
+		return errorCode(Common::kWritingFailed);
+	Common::Serializer s(nullptr, stream);
+	return syncGame(s);
+}
+
+Common::Error TovanEngine::loadGameStream(Common::SeekableReadStream *stream) {
+	if (!stream)
+		return errorCode(Common::kReadingFailed);
+	return loadPayload(stream);
+}
+
+Common::Error TovanEngine::loadGameState(int slot) {
+	if (slot < kOwnSlotBase || slot >= kOwnSlotBase + kOwnSlotCount)
+		return Engine::loadGameState(slot);
+	Common::SaveFileManager *saves = _system ? _system->getSavefileManager() : nullptr;
+	if (!saves)
+		return errorCode(Common::kReadingFailed);
+	const int n = slot - kOwnSlotBase;
+	Common::InSaveFile *file = saves->openForLoading(Common::String::format("SAVEGAME.%d", n));
+	if (!file)
+		file = saves->openForLoading(Common::String::format("savegame.%d", n));
+	if (!file)
+		return errorCode(Common::kReadingFailed);
+	const Common::Error result = loadPayload(file);
+	delete file;
+	return result;
+}
+
+Common::Error TovanEngine::saveOriginalGameState(int slot) {
+	if (slot < 0 || slot >= kOwnSlotCount)
+		return errorCode(Common::kWritingFailed);
+	Common::SaveFileManager *saves = _system ? _system->getSavefileManager() : nullptr;
+	if (!saves)
+		return errorCode(Common::kWritingFailed);
+	// The payload is made in memory first, so a save that cannot be made leaves the file alone.
+	Common::MemoryWriteStreamDynamic payload(DisposeAfterUse::YES);
+	Common::Serializer s(nullptr, &payload);
+	const Common::Error result = syncGame(s);
+	if (result.getCode() != Common::kNoError)
+		return result;
+	Common::OutSaveFile *file = saves->openForSaving(Common::String::format("SAVEGAME.%d", slot), false);
+	if (!file)
+		return errorCode(Common::kWritingFailed);
+	file->write(payload.getData(), (uint32)payload.size());
+	file->finalize();
+	const bool ok = !file->err();
+	delete file;
+	return ok ? result : errorCode(Common::kWritingFailed);
+}
+
+Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
+	if (isV2() || !View1::find())
+		return errorCode(Common::kUnknownError);
+	const int64 left = stream->size() - stream->pos();
+	ByteArray data((uint)MAX<int64>(left, 0));
+	if (!data.empty() && stream->read(data.data(), data.size()) != data.size())
+		return errorCode(Common::kReadingFailed);
+	Common::MemoryReadStream in(data.data(), data.size());
+
+	// The running game in the same format, to put back should the load fail halfway.
+	Common::MemoryWriteStreamDynamic before(DisposeAfterUse::YES);
+	const bool canRollBack = sceneCanBeEntered(*this, Scenes::instance().currentScene);
+	if (canRollBack) {
+		Common::Serializer out(nullptr, &before);
+		(void)syncGameV1(out);
+	}
+
+	_loadingSavedGame = true;
+	_saveSource = &in;
+	g_loadTouchedGame = false;
+	Common::Serializer reader(&in, nullptr);
+	Common::Error result = syncGame(reader);
+	if (result.getCode() == Common::kNoError && reader.err())
+		result = errorCode(Common::kReadingFailed);
+	if (result.getCode() != Common::kNoError && g_loadTouchedGame && canRollBack) {
+		warning("The saved game could not be read; the game goes on where it was");
+		Common::MemoryReadStream back(before.getData(), (uint32)before.size());
+		_saveSource = &back;
+		Common::Serializer restore(&back, nullptr);
+		(void)syncGameV1(restore);
+	}
+	_saveSource = nullptr;
+	_loadingSavedGame = false;
+	g_loadTouchedGame = false;
+	return result;
+}
+
+// --- The payload ---
+
+Common::Error TovanEngine::syncGame(Common::Serializer &s) {
+	if (isV2())
+		return errorCode(Common::kUnknownError);
+	return syncGameV1(s);
+}
+
+Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
+	View1 *view = View1::find();
+	if (!view || !_scriptExecutor)
+		return errorCode(Common::kUnknownError);
+	Script::ScriptExecutor &se = *_scriptExecutor;
+	Scenes &scenes = Scenes::instance();
+	Common::Array<GameObject *> &objects = GameObjects::instance().objects;
+	const Common::SeekableReadStream *source = s.isLoading() ? _saveSource : nullptr;
+	const bool loading = s.isLoading();
+
+	if (!s.matchBytes(kSaveMagic, kSaveMagicSize))
+		return errorCode(Common::kReadingFailed);
+	if (loading && bytesLeft(source) < kFixedPartSize - kSaveMagicSize)
+		return errorCode(Common::kReadingFailed);
+
+	// The name: a length byte and 20 bytes; loading passes over it (the save list reads it).
+	byte name[1 + kSaveNameSize] = {};
+	name[0] = (byte)kSaveNameSize;
+	memcpy(name + 1, "TAVRINO", 7);
+	s.syncBytes(name, sizeof(name));
+
+	uint16 actor = (uint16)scenes.activeActorId, scene = (uint16)scenes.currentScene;
+	s.syncAsUint16LE(actor);
+	s.syncAsUint16LE(scene);
+	if (loading) {
+		if (s.err() || !sceneCanBeEntered(*this, scene))
+			return errorCode(Common::kReadingFailed);
+		g_loadTouchedGame = true;
+		scenes.activeActorId = actor;
+		scenes.currentScene = scene;
+		view->_sceneEntered = 1;
+		changeScene(scene, false);
+		for (Character *c : view->_characters)
+			delete c;
+		view->_characters.clear();
+		view->flushPendingCharacterDeletes();
+	}
+
+	growTo(se._variables, 2048);
+	for (uint i = 0; i < 2048; i++) {
+		s.syncAsUint16LE(se._variables[i].low);
+		s.syncAsUint16LE(se._variables[i].high);
+	}
+	syncFlag16(s, se._audioEnabled);
+
+	// The interpreter's place. Saving readies it for the save and then puts back the fields that
+	// readying changed, so that a save made while a script runs (the autosave of a scene change)
+	// leaves that script undisturbed.
+	bool midExecution = false;
+	uint16 position = 0, end = 0, executing = 0;
+	if (!loading) {
+		const bool keptMid = se._midExecution;
+		const uint32 keptEnd = se._scriptEnd;
+		const uint16 keptObject = se._executingObjectId, keptCursor = se._objectCursor;
+		const uint32 keptStarted = se._objectIterationStarted;
+		se.prepareScriptStateForSave();
+		midExecution = se.isScriptMidExecution();
+		position = (uint16)se.getScriptPosition();
+		end = (uint16)se.getScriptEndPosition();
+		executing = se.getExecutingObjectId();
+		se._midExecution = keptMid;
+		se._scriptEnd = keptEnd;
+		se._executingObjectId = keptObject;
+		se._objectCursor = keptCursor;
+		se._objectIterationStarted = keptStarted;
+	}
+	syncFlag8(s, midExecution);
+	s.syncAsUint16LE(position);
+	s.syncAsUint16LE(end);
+	s.syncAsUint16LE(executing);
+
+	for (uint16 &w : se._clickRecord)
+		s.syncAsUint16LE(w);
+	syncFlag8(s, se._repeatRun);
+	s.syncAsUint16LE(se._frameWaitCounter);
+	// Only a running frame wait sets the counter; a loaded count goes on counting down, or the
+	// waiting script would never be let go.
+	if (loading)
+		se._frameWaitActive = se._frameWaitCounter != 0;
+	s.syncAsUint16LE(se._walkTarget);
+	syncFlag16(s, se._pickupInProgress);
+	uint16 held = view->_activeInventoryItem ? (uint16)(kInventoryLocationBase + view->_activeInventoryItem->index) : 0;
+	s.syncAsUint16LE(held);
+	if (loading) {
+		view->_activeInventoryItem = nullptr;
+		if (held > kInventoryLocationBase && held <= kInventoryLocationBase + kMaxGameObjects &&
+		    objects.size() >= (uint)(held - kInventoryLocationBase))
+			view->_activeInventoryItem = objects[held - kInventoryLocationBase - 1];
+	}
+	sync16(s, view->_panelCursorMode);
+	bool cursorModeSet = _cursorModeSet;
+	syncFlag8(s, cursorModeSet);
+	// The walk target is stored twice; loading keeps the second.
+	s.syncAsUint16LE(se._walkTarget);
+	uint16 mouseMode = (uint16)se._mouseMode;
+	s.syncAsUint16LE(mouseMode);
+	if (loading) {
+		setCursorMode(*this, mouseMode == 0 ? Script::Walk : (Script::MouseMode)mouseMode);
+		// The cursor change marks the mode as set; the saved mark is the one to keep.
+		_cursorModeSet = cursorModeSet;
+	}
+	s.skip(6);
+	syncFlag8(s, _characterAnimSwitched);
+	s.syncAsUint16LE(se._interactedObject);
+	s.syncAsUint16LE(se._interactedOther);
+	syncFlag8(s, se._skippable);
+	s.syncAsUint16LE(se._pickupActorId);
+	s.syncAsUint16LE(se._pickupItemId);
+	syncFlag16(s, se._areaRepeatRun);
+	syncFlag8(s, se._invCheck);
+	syncFlag8(s, se._animBlobRange);
+	syncFlag8(s, se._invAction);
+	syncFlag8(s, se._invCombine);
+
+	// The inventory list, one byte per item. An item whose id does not fit a byte is stored as
+	// 0 (no item) rather than as another object; the load's inventory refresh adds it back from
+	// its saved place in the actor's pocket.
+	uint16 itemCount = (uint16)MIN<uint>(view->_inventoryItems.size(), 0xFFFF);
+	byte items[kInventoryBytes] = {};
+	for (uint i = 0; i < MIN<uint>(itemCount, kInventoryBytes); i++) {
+		const GameObject *item = view->_inventoryItems[i];
+		items[i] = (item && item->index <= 0xFF) ? (byte)item->index : 0;
+	}
+	s.syncAsUint16LE(itemCount);
+	s.syncBytes(items, kInventoryBytes);
+	if (loading) {
+		view->_inventoryItems.clear();
+		for (uint i = 0; i < MIN<uint>(itemCount, kInventoryBytes); i++) {
+			const uint16 m = items[i];
+			if (m != 0 && m <= objects.size() && objects[m - 1])
+				view->_inventoryItems.push_back(objects[m - 1]);
+		}
+	}
+
+	// Walk-map areas 200..239: the first active override of each, and the area remap.
+	if (loading)
+		_pathfinding.clearWalkOverrides();
+	for (uint16 k = 0; k < kWalkAreaCount; k++) {
+		const uint16 area = (uint16)(kWalkAreaFirst + k);
+		byte active = 0;
+		uint16 value = 0;
+		if (!loading) {
+			for (const PathfindingAreaOverride &o : _pathfinding.walkOverrides) {
+				if (o.active && o.areaId == area) {
+					active = 1;
+					value = o.overrideValue;
+					break;
+				}
+			}
+		}
+		s.syncAsByte(active);
+		s.syncAsUint16LE(value);
+		s.syncAsUint16LE(_pathfinding.areaRemap[k]);
+		if (loading && active) {
+			PathfindingAreaOverride o;
+			o.active = true;
+			o.areaId = area;
+			o.overrideValue = value;
+			_pathfinding.walkOverrides.push_back(o);
+		}
+	}
+
+	// Hotspot overrides 1..16.
+	if (loading) {
+		_hotspotOverrides.clear();
+		_hotspotOverrides.resize(kStoredHotspots + 1, 0xFFFF);
+	}
+	for (uint16 i = 1; i <= kStoredHotspots; i++) {
+		uint16 v = i < _hotspotOverrides.size() ? _hotspotOverrides[i] : 0xFFFF;
+		s.syncAsUint16LE(v);
+		if (loading)
+			_hotspotOverrides[i] = v;
+	}
+	if (loading && _hotspotOverrides.size() <= 32)
+		_hotspotOverrides.resize(33, 0xFFFF);
+
+	for (uint32 &v : _saveOnlyValues)
+		s.syncAsUint32LE(v);
+
+	// The background animations of the scene (the one just entered when loading).
+	for (BackgroundAnimationBlob &anim : _backgroundAnimationBlobs) {
+		ByteArray &blob = anim.blob;
+		uint16 seqPos = blob.size() > 3 ? (uint16)(blob[2] | (blob[3] << 8)) : 0;
+		s.syncAsUint16LE(seqPos);
+		if (loading && !blob.empty()) {
+			(void)BackgroundAnimationBlob::advanceAnimFrame(blob, true, (uint16)(seqPos + 100));
+			if (blob.size() > 3) {
+				blob[2] = (byte)(seqPos & 0xFF);
+				blob[3] = (byte)(seqPos >> 8);
+			}
+		}
+	}
+	updateAllBackgroundAnimationDepthMaps();
+
+	// The current sample and the music slots.
+	// A loaded sample replaces the current one through the engine, which stops the sample
+	// handle first; its rate and offset are not in the payload and stay as they are.
+	ByteArray sample = _currentSoundData;
+	if (!syncSizedBytes(s, sample, source))
+		return errorCode(Common::kReadingFailed);
+	if (loading)
+		setCurrentSoundData(sample, _currentSoundRate, _currentSoundOffset);
+	s.syncAsUint16LE(se._activeMusicSlot);
+	for (Common::Array<byte> &slot : se._musicSlots)
+		if (!syncSizedBytes(s, slot, source))
+			return errorCode(Common::kReadingFailed);
+
+	// The objects 1..512: their place for all, the rest for those that matter in the scene.
+	for (uint16 id = 1; id <= kMaxGameObjects; id++) {
+		GameObject *o = objects.size() >= id ? objects[id - 1] : nullptr;
+		if (!o)
+			continue;
+		sync16(s, o->position.x);
+		sync16(s, o->position.y);
+		s.syncAsUint16LE(o->sceneIndex);
+		s.syncAsUint16LE(o->orientation);
+		s.syncAsUint16LE(o->verticalOffsetScale);
+		if (o->sceneIndex != scene && o->sceneIndex != kInventoryLocationBase + actor && id != actor)
+			continue;
+		Character blank;
+		Character *c = characterOf(*view, o);
+		if (!c && loading) {
+			c = new Character();
+			c->object = o;
+			view->_characters.push_back(c);
+		}
+		if (!syncObjectDetails(s, *o, c ? *c : blank, source))
+			return errorCode(Common::kReadingFailed);
+	}
+	if (s.err())
+		return errorCode(Common::kReadingFailed);
+
+	if (loading) {
+		se.restoreScriptExecutionAfterLoad(midExecution, executing, position, end);
+		view->rebuildCharacterLookupTable();
+		view->refreshProtagonistInventoryAfterLoad(actor);
+		view->_panelState = View1::kPanelNone;
+		view->ensureActionBar();
+		if (se._mouseMode == Script::UseInventory && view->_activeInventoryItem) {
+			const AnimFrame *icon = view->getInventoryIcon(view->_activeInventoryItem);
+			if (icon && _uiImages.size() >= 23)
+				_uiImages[22] = *icon;
+		}
+		view->updateCursor(nullptr);
+		// The fade-in draws the characters, which clears the walk-arrival mark; the mark belongs
+		// to the game's next frame, as it did when the game was saved.
+		const bool animSwitched = _characterAnimSwitched;
+		view->startFading(8);
+		view->presentFrame();
+		_characterAnimSwitched = animSwitched;
+		// The loaded game's song plays again; a game saved without one goes on in silence
+		// rather than with the song of the game it replaced.
+		if (!se.resumeActiveMusic() && getMusic())
+			getMusic()->stopMusic();
+	}
+	return errorCode(Common::kNoError);
+}
+
+} // End of namespace Tovan

@@ -1,0 +1,452 @@
+// Saved games: the payload round-trips, its layout, what a damaged payload does (nothing), the
+// game's own save files as slots 100..109, the game view's save panel, the second generation's
+// refusal and the autosave of a scene change.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/config-manager.h"
+#include "common/endian.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "fixtures/save_world.h"
+#include "fixtures/script_writer.h"
+#include "testing/testing.h"
+#include "tovan/characters.h"
+#include "tovan/detection.h"
+#include "tovan/game_objects.h"
+#include "tovan/metaengine.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+#include "tovan/view1.h"
+
+using namespace Tovan;
+using namespace TovanFixtures;
+using TovanTest::ScriptWriter;
+
+namespace {
+
+typedef Common::Array<byte> Payload;
+
+// Offsets in the payload's fixed part.
+const uint kActorAt = 33, kSceneAt = 35, kVariablesAt = 37, kWalkTargetAt = 8249, kHeldItemAt = 8253;
+const uint kWalkTargetAgainAt = 8258, kMouseModeAt = 8260, kReservedAt = 8262, kInventoryCountAt = 8284;
+const uint kInventoryAt = 8286, kSaveOnlyAt = 9030, kAnimationsAt = 9046;
+
+GameObject *object(uint16 id) {
+	return GameObjects::getObjectByIndex(id);
+}
+
+Character *characterOf(SaveWorld &w, uint16 id) {
+	for (Character *c : w.view()._characters)
+		if (c->object == object(id))
+			return c;
+	return nullptr;
+}
+
+uint16 word(const Payload &p, uint at) {
+	return READ_LE_UINT16(p.data() + at);
+}
+
+// The first offset at which two payloads differ (the shorter one's size when one is a prefix),
+// or -1 when they are equal.
+int firstDifference(const Payload &a, const Payload &b) {
+	for (uint i = 0; i < a.size() && i < b.size(); i++)
+		if (a[i] != b[i])
+			return (int)i;
+	return a.size() == b.size() ? -1 : (int)MIN(a.size(), b.size());
+}
+
+void putWord(Payload &p, uint at, uint16 v) {
+	WRITE_LE_UINT16(p.data() + at, v);
+}
+
+// A game in the middle of play: variables, the hero half-way along a long path, overrides, a
+// held item, a sample and songs, the pocket's contents, and the lamp's drawing state.
+void playSomeGame(SaveWorld &w) {
+	TovanEngine &e = w.engine();
+	Script::ScriptExecutor &se = *e._scriptExecutor;
+	for (uint16 v : { 5, 300, 2047 })
+		se.setVariableValue(v, (uint32)(v * 3 + 0x10000));
+	se._walkTarget = 17;
+	se._interactedObject = 1024 + 4;
+	se._clickRecord[2] = 99;
+	se._pickupItemId = 2;
+	se._activeMusicSlot = 2;
+	se._musicSlots[0] = Payload(5, 0x41);
+	se._musicSlots[1] = Payload(3, 0x42);
+	e._currentSoundData = Payload(7, 0x80);
+	e._saveOnlyValues[1] = 0x12345678;
+	e._pathfinding.setWalkOverride(203, 7);
+	e._pathfinding.areaRemap[3] = 44;
+	e._hotspotOverrides[2] = 9;
+	e._characterAnimSwitched = true;
+	View1 &v = w.view();
+	v._activeInventoryItem = object(2);
+	v._inventoryItems.clear();
+	v._inventoryItems.push_back(object(2));
+	v._inventoryItems.push_back(object(300));
+	Character *hero = characterOf(w, 1);
+	ASSERT_TRUE(hero);
+	hero->path.clear();
+	for (uint16 n = 1; n <= 20; n++)
+		hero->path.push_back(n);
+	hero->pathIndex = 3;
+	hero->walkTarget = Common::Point(60, 150);
+	object(1)->position = Common::Point(33, 151);
+	object(4)->boundsOffsetX = 77;
+	object(4)->dirtyRect[2] = 50;
+	object(4)->blobs[0][0] ^= 0x5A;
+	// A frame is shown (the drawing state follows the places), and the animation stands at its
+	// third step.
+	v.presentFrame();
+	ByteArray &anim = e._backgroundAnimationBlobs[0].blob;
+	(void)BackgroundAnimationBlob::advanceAnimFrame(anim, true, 103);
+}
+
+// Another state over the same game: the other scene, other values everywhere.
+void playElsewhere(SaveWorld &w) {
+	TovanEngine &e = w.engine();
+	e.changeScene(2, false);
+	Script::ScriptExecutor &se = *e._scriptExecutor;
+	for (uint16 v : { 5, 300, 2047 })
+		se.setVariableValue(v, 1);
+	se._walkTarget = 0;
+	se._musicSlots[0].clear();
+	e._currentSoundData.clear();
+	e._saveOnlyValues[1] = 0;
+	// The key leaves the pocket; the list stays the pocket's contents, as in play.
+	object(2)->sceneIndex = 2;
+	w.view()._activeInventoryItem = nullptr;
+	w.view()._inventoryItems.clear();
+	w.view()._inventoryItems.push_back(object(300));
+	object(1)->position = Common::Point(1, 1);
+	object(4)->boundsOffsetX = 0;
+	object(4)->blobs[0].clear();
+	object(4)->script.clear();
+	w.view().presentFrame();
+}
+
+TEST(TovanSaves, ASaveLoadsBackToTheSameGame) {
+	SaveWorld w(saveGameWorld());
+	playSomeGame(w);
+	const Payload saved = w.save();
+	ASSERT_GT(saved.size(), (uint)kAnimationsAt);
+
+	// The layout of the fixed part.
+	EXPECT_EQ(0, memcmp(saved.data(), "KJRPVRPL0100", 12));
+	EXPECT_EQ(20, saved[12]) << "the name's length";
+	EXPECT_EQ(0, memcmp(saved.data() + 13, "TAVRINO\0\0\0\0\0\0\0\0\0\0\0\0\0", 20));
+	EXPECT_EQ(1, word(saved, kActorAt));
+	EXPECT_EQ(1, word(saved, kSceneAt));
+	EXPECT_EQ(15, word(saved, kVariablesAt + 5 * 4)) << "low word of variable 5";
+	EXPECT_EQ(1, word(saved, kVariablesAt + 5 * 4 + 2)) << "its high word";
+	EXPECT_EQ(17, word(saved, kWalkTargetAt));
+	EXPECT_EQ(17, word(saved, kWalkTargetAgainAt));
+	EXPECT_EQ(1024 + 2, word(saved, kHeldItemAt));
+	for (uint i = 0; i < 6; i++)
+		EXPECT_EQ(0, saved[kReservedAt + i]) << "reserved byte " << i;
+	EXPECT_EQ(0x12345678u, READ_LE_UINT32(saved.data() + kSaveOnlyAt + 4));
+	EXPECT_EQ(3, word(saved, kAnimationsAt)) << "the animation's step";
+	EXPECT_EQ(2, word(saved, kInventoryCountAt));
+	EXPECT_EQ(2, saved[kInventoryAt]) << "the key";
+	EXPECT_EQ(0, saved[kInventoryAt + 1]) << "the coin's id 300 does not fit a byte and is not stored as object 44";
+
+	playElsewhere(w);
+	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+
+	// Equal state: a new save gives the same bytes.
+	const Payload again = w.save();
+	// The load's fade and its frame each draw the scene's animation once, moving it on two steps
+	// from the saved one; apart from that a new save gives the same bytes.
+	EXPECT_EQ(word(saved, kAnimationsAt) + 2, word(again, kAnimationsAt));
+	Payload same = again;
+	putWord(same, kAnimationsAt, word(saved, kAnimationsAt));
+	EXPECT_EQ(-1, firstDifference(saved, same));
+
+	// And the game itself reads as it was.
+	Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+	EXPECT_EQ(1u, Scenes::instance().currentScene);
+	EXPECT_EQ((uint32)(300 * 3 + 0x10000), se.getVariableValue(300));
+	EXPECT_EQ(Common::Point(33, 151), object(1)->position);
+	EXPECT_EQ(Payload(7, 0x80), w.engine()._currentSoundData);
+	EXPECT_EQ(Payload(3, 0x42), se._musicSlots[1]);
+	uint16 override = 0;
+	EXPECT_TRUE(w.engine()._pathfinding.getWalkOverride(203, override));
+	EXPECT_EQ(7, override);
+	EXPECT_EQ(object(2), w.view()._activeInventoryItem);
+	EXPECT_EQ(6u, object(4)->script.size());
+	Character *hero = characterOf(w, 1);
+	ASSERT_TRUE(hero);
+	EXPECT_EQ(16u, hero->path.size()) << "a path of 20 nodes keeps 16";
+	EXPECT_EQ(16, hero->path[15]);
+	EXPECT_EQ(3, hero->pathIndex);
+	// The pocket: the key from the stored list, the coin added back from its place.
+	ASSERT_EQ(2u, w.view()._inventoryItems.size());
+	EXPECT_EQ(object(2), w.view()._inventoryItems[0]);
+	EXPECT_EQ(object(300), w.view()._inventoryItems[1]);
+}
+
+TEST(TovanSaves, AScriptThatWaitedGoesOnWhereItStood) {
+	// Scene 1's script marks v150, waits five frames, then marks v160. Saved during the wait and
+	// loaded, the script goes on after the wait when the interpreter runs again.
+	ScriptWriter one(false);
+	one.setVar(150, 1);
+	one.frameWait(5);
+	one.setVar(160, 1);
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	SaveWorld w(game);
+	Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
+	se.run(false);
+	ASSERT_TRUE(se.isWaitingForCallback());
+	const uint32 position = se.getScriptPosition();
+	const Payload saved = w.save();
+	EXPECT_TRUE(se.isWaitingForCallback()) << "saving leaves the waiting script alone";
+	EXPECT_EQ(position, se.getScriptPosition());
+
+	se.endFrameWait();
+	playElsewhere(w);
+	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+	EXPECT_EQ(position, se.getScriptPosition());
+	se.setVariableValue(150, 0);
+	// The wait counts down its five frames on the interpreter's ticks, then the view lets the
+	// script go on.
+	for (int frame = 0; frame < 5; frame++)
+		se.tick();
+	ASSERT_EQ(0, se.getFrameWaitCounter()) << "the loaded wait counts down";
+	se.endFrameWait();
+	se.run(false);
+	EXPECT_EQ(1u, se.getVariableValue(160)) << "the rest of the script ran";
+	EXPECT_EQ(0u, se.getVariableValue(150)) << "and not its beginning again";
+	EXPECT_EQ(0, se._errorCode);
+}
+
+TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
+	// The details (here the bounds offset) come back for objects of the saved scene, the actor's
+	// pocket and the actor itself wherever it stands; any other object keeps only its place.
+	const struct {
+		const char *what;
+		uint16 id, sceneIndex;
+		bool restored;
+	} cases[] = {
+		{ "the lamp in the scene", 4, 1, true },
+		{ "the key in the pocket", 2, 1025, true },
+		{ "the hero, though in the other scene", 1, 2, true },
+		{ "the statue in the other scene", 3, 2, false },
+	};
+	for (const auto &c : cases) {
+		SaveWorld w(saveGameWorld());
+		object(c.id)->sceneIndex = c.sceneIndex;
+		object(c.id)->boundsOffsetX = 77;
+		object(c.id)->position = Common::Point(40, 160);
+		const Payload saved = w.save();
+		object(c.id)->boundsOffsetX = 5;
+		object(c.id)->position = Common::Point(0, 0);
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode()) << c.what;
+		EXPECT_EQ(Common::Point(40, 160), object(c.id)->position) << c.what;
+		EXPECT_EQ(c.restored ? 77 : 5, object(c.id)->boundsOffsetX) << c.what;
+	}
+}
+
+TEST(TovanSaves, PayloadFieldsAreTakenAsTheGameMeansThem) {
+	const struct {
+		const char *what;
+		uint at;
+		uint16 value;
+		std::function<void(SaveWorld &)> check;
+	} cases[] = {
+		{ "two walk targets: the second counts", kWalkTargetAgainAt, 222,
+		  [](SaveWorld &w) { EXPECT_EQ(222, w.engine()._scriptExecutor->_walkTarget); } },
+		{ "a held item beyond the objects is none", kHeldItemAt, 1024 + 999,
+		  [](SaveWorld &w) { EXPECT_EQ(nullptr, w.view()._activeInventoryItem); } },
+		{ "a held item names its object", kHeldItemAt, 1024 + 4,
+		  [](SaveWorld &w) { EXPECT_EQ(object(4), w.view()._activeInventoryItem); } },
+		{ "mouse mode 0 is walking", kMouseModeAt, 0,
+		  [](SaveWorld &w) { EXPECT_EQ(Script::Walk, w.engine()._scriptExecutor->_mouseMode); } },
+	};
+	for (const auto &c : cases) {
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		Payload p = w.save();
+		putWord(p, c.at, c.value);
+		ASSERT_EQ(Common::kNoError, w.load(p).getCode()) << c.what;
+		c.check(w);
+	}
+}
+
+TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
+	const struct {
+		const char *what;
+		std::function<void(Payload &)> damage;
+	} cases[] = {
+		{ "a wrong magic", [](Payload &p) { p[11] = '1'; } },
+		{ "cut inside the fixed part", [](Payload &p) { p.resize(5000); } },
+		{ "a scene the file does not have", [](Payload &p) { putWord(p, kSceneAt, 99); } },
+		{ "cut among the objects", [](Payload &p) { p.resize(p.size() - 40); } },
+		{ "a sample larger than the rest", [](Payload &p) { putWord(p, kAnimationsAt + 2, 0xFFFF); } },
+	};
+	for (const auto &c : cases) {
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		Payload damaged = w.save();
+		c.damage(damaged);
+		playElsewhere(w);
+		const Payload before = w.save();
+		Testing::WarningLog quiet;
+		EXPECT_EQ(Common::kReadingFailed, w.load(damaged).getCode()) << c.what;
+		EXPECT_EQ(-1, firstDifference(before, w.save())) << c.what;
+		EXPECT_EQ(2u, Scenes::instance().currentScene) << c.what;
+	}
+}
+
+TEST(TovanSaves, SecondGenerationDataNeitherSavesNorLoads) {
+	Payload firstGeneration;
+	{
+		SaveWorld w(saveGameWorld(1));
+		firstGeneration = w.save();
+	}
+	SaveWorld w(saveGameWorld(2));
+	Common::Error result;
+	EXPECT_TRUE(w.save(&result).empty());
+	EXPECT_EQ(Common::kUnknownError, result.getCode());
+	EXPECT_EQ(Common::kUnknownError, w.load(firstGeneration).getCode());
+	EXPECT_EQ(Common::kUnknownError, w.engine().saveOriginalGameState(1).getCode());
+	Common::InSaveFile *f = g_system->getSavefileManager()->openForLoading("SAVEGAME.1");
+	EXPECT_EQ(nullptr, f) << "no file was made";
+	delete f;
+}
+
+TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
+	SaveWorld w(saveGameWorld());
+	playSomeGame(w);
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	ASSERT_EQ(Common::kNoError, w.engine().saveOriginalGameState(3).getCode());
+	const Payload saved = w.save();
+	// A lower-case file name is found too.
+	{
+		Common::InSaveFile *in = saves->openForLoading("SAVEGAME.3");
+		ASSERT_TRUE(in);
+		Payload bytes((uint)in->size());
+		in->read(bytes.data(), bytes.size());
+		delete in;
+		EXPECT_TRUE(bytes == saved) << "the file holds the payload alone";
+		Common::OutSaveFile *out = saves->openForSaving("savegame.7", false);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+		delete out;
+	}
+	TovanMetaEngine meta;
+	bool listed = false;
+	for (const SaveStateDescriptor &d : meta.listSaves(w.host.target().c_str()))
+		listed = listed || (d.getSaveSlot() == 103 && d.getDescription() == Common::U32String("[DOS] TAVRINO"));
+	EXPECT_TRUE(listed);
+
+	const struct {
+		int slot;
+		Common::ErrorCode load;
+	} loads[] = { { 103, Common::kNoError }, { 107, Common::kNoError }, { 105, Common::kReadingFailed } };
+	for (const auto &c : loads) {
+		playElsewhere(w);
+		EXPECT_EQ(c.load, w.engine().loadGameState(c.slot).getCode()) << c.slot;
+		EXPECT_EQ(c.load == Common::kNoError ? 1u : 2u, Scenes::instance().currentScene) << c.slot;
+	}
+	for (int slot : { -1, 10 })
+		EXPECT_EQ(Common::kWritingFailed, w.engine().saveOriginalGameState(slot).getCode()) << slot;
+}
+
+// Button pictures 16 x 8 for every sprite number the save panel uses.
+void panelPictures(TovanEngine &e) {
+	for (uint16 n : { 9, 14, 15, 16, 17, 27, 28, 29 }) {
+		Sprite &s = e._uiImages[n - 1].sprite;
+		s.width = 16;
+		s.height = 8;
+		s.pixels = Payload(128, (byte)n);
+	}
+}
+
+void press(View1 &v, const Common::Point &p) {
+	v.msgMouseDown(MouseDownMessage(MouseMessage::Left, p));
+	v.msgMouseUp(MouseUpMessage(MouseMessage::Left, p));
+}
+
+Common::Point inside(const Common::Rect &r) {
+	return Common::Point((int16)(r.left + 2), (int16)(r.top + 2));
+}
+
+TEST(TovanSaves, TheSavePanelSavesAndLoadsBack) {
+	SaveWorld w(saveGameWorld());
+	panelPictures(w.engine());
+	playSomeGame(w);
+	View1 &v = w.view();
+	v.openOriginalSaveLoadPanel();
+	press(v, inside(v._saveLoadButtonRects[1])); // save mode
+	const Payload expected = w.save();
+	const Common::Rect &r = v._saveLoadPanelRect;
+	const Common::Point slot2((int16)(r.left + 20), (int16)(r.top + 12 * 2 + 8));
+	Testing::WarningLog warnings;
+	press(v, slot2);
+	EXPECT_EQ(Common::String("Save 3"), v._saveSlotNames[2]);
+
+	playElsewhere(w);
+	v.openOriginalSaveLoadPanel();
+	press(v, inside(v._saveLoadButtonRects[0])); // load mode
+	press(v, slot2);
+	EXPECT_TRUE(warnings.messages.empty()) << (warnings.messages.empty() ? "" : warnings.messages[0].c_str());
+	EXPECT_EQ(1u, Scenes::instance().currentScene);
+	EXPECT_EQ(View1::kPanelSaveLoad, v._panelState) << "the panel stays open after a load";
+	Payload loaded = w.save();
+	putWord(loaded, kAnimationsAt, word(expected, kAnimationsAt)); // drawn on by the load's frames
+	EXPECT_EQ(-1, firstDifference(expected, loaded));
+}
+
+TEST(TovanSaves, ALoadDoesNotAutosaveHalfwayThrough) {
+	// The load enters the saved scene like a scene change, but an autosave made there would
+	// hold half of each game; an ordinary scene change does autosave.
+	SaveWorld w(saveGameWorld());
+	playSomeGame(w);
+	const Payload saved = w.save();
+	ConfMan.setInt("autosave_period", 300);
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	const Common::String autosave = w.engine().getSaveStateName(w.engine().getAutosaveSlot());
+	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+	EXPECT_FALSE(saves->exists(autosave)) << "no autosave during the load";
+	w.engine().changeScene(2, false);
+	EXPECT_TRUE(saves->exists(autosave)) << "a scene change autosaves";
+}
+
+TEST(TovanSaves, SceneChangesAutosaveWithoutAWarning) {
+	// Scene 1's entry changes to scene 2; both scene changes autosave into the host's slot 0.
+	ScriptWriter one(false), two(false);
+	one.emit(0x04, one.ops().special(0x26));
+	one.setVar(200, 1);
+	one.emit(0x0C, one.ops().lit(2).lit(1).lit(0));
+	one.endIf();
+	two.emit(0x04, two.ops().special(0x26));
+	two.setVar(201, 1);
+	two.endIf();
+	ResourceWriter game = saveGameWorld();
+	game.scenes[0].script = Bytes(one.bytes().begin(), one.bytes().end());
+	game.scenes[1].script = Bytes(two.bytes().begin(), two.bytes().end());
+
+	Testing::TestHost host;
+	const Payload file = game.build();
+	ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+	ConfMan.setInt("tovan_game_speed_mode", 1);
+	TovanMetaEngine meta;
+	Engine *engine = host.createEngine(meta, tovanGameDescription());
+	ASSERT_TRUE(engine);
+	Testing::WarningLog warnings;
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 60).getCode());
+	TovanEngine &tovan = *static_cast<TovanEngine *>(engine);
+	EXPECT_EQ(1u, tovan._scriptExecutor->getVariableValue(201)) << "the game reached scene 2";
+	for (const Common::String &m : warnings.messages)
+		EXPECT_FALSE(m.hasPrefix("Autosave failed")) << m.c_str();
+	Common::InSaveFile *autosave = g_system->getSavefileManager()->openForLoading(tovan.getSaveStateName(0));
+	EXPECT_TRUE(autosave) << "the autosave was written";
+	delete autosave;
+	delete engine;
+}
+
+} // End of anonymous namespace
