@@ -29,16 +29,6 @@ uint32 widened(const byte colour6[3]) {
 	return rgb;
 }
 
-// FNV-1a over a frame's pixels and palette.
-uint32 frameChecksum(const Backends::RGBFrame &frame) {
-	uint32 h = 2166136261u;
-	for (byte b : frame.rgb)
-		h = (h ^ b) * 16777619u;
-	for (byte b : frame.palette)
-		h = (h ^ b) * 16777619u;
-	return h;
-}
-
 struct Step {
 	uint32 at; // ms after the page sequence starts
 	char kind; // 'k' key, 'l' left click, 'r' right click, 'm' move, 'q' quit

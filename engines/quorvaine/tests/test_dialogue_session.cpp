@@ -13,6 +13,7 @@
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
+#include "fixtures/room_harness.h"
 #include "fixtures/dialogue_recorder.h"
 #include "quorvaine/dialogue/dialogue_rendering.h"
 #include "quorvaine/dialogue/dialogue_session.h"
@@ -112,21 +113,6 @@ struct Conversation {
 
 uint32 frames() {
 	return ((Backends::HeadlessSystem *)g_system)->frameCount();
-}
-
-// FNV-1a over the screen's pixels and palette.
-uint32 screenChecksum(const Graphics::Screen &screen) {
-	uint32 h = 2166136261u;
-	for (int y = 0; y < screen.h; y++) {
-		const byte *row = (const byte *)screen.getBasePtr(0, y);
-		for (int x = 0; x < screen.w; x++)
-			h = (h ^ row[x]) * 16777619u;
-	}
-	byte palette[768];
-	screen.getPalette(palette, 0, 256);
-	for (byte b : palette)
-		h = (h ^ b) * 16777619u;
-	return h;
 }
 
 class DialogueSessionTest : public Testing::HostFixture {

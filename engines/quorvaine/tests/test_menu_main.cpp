@@ -358,13 +358,13 @@ TEST(QuorvaineMenuMain, MenuScreenChecksums) {
 		MenuSystem &menus = flow.getMenuSystem();
 		const Graphics::Screen &screen = *engine.getScreen();
 		menus.renderMainMenuScreen(2, "Unable to resolve X room setup from QUORVAN.SCR.", false, kBuiltIn);
-		const uint32 plain = menuScreenChecksum(screen);
+		const uint32 plain = screenChecksum(screen);
 		menus.renderBackdropMenuScreen(room, palette.data(), 1.0f, kBuiltIn, 3);
-		const uint32 backdrop = menuScreenChecksum(screen);
+		const uint32 backdrop = screenChecksum(screen);
 		menus.renderBackdropMenuScreen(room, palette.data(), 1.0f, kBuiltIn, 4);
-		const uint32 backdropOther = menuScreenChecksum(screen);
+		const uint32 backdropOther = screenChecksum(screen);
 		menus.renderBackdropMenuScreen(room, palette.data(), 0.5f, kBuiltIn, 3);
-		const uint32 backdropDim = menuScreenChecksum(screen);
+		const uint32 backdropDim = screenChecksum(screen);
 		EXPECT_NE(backdrop, backdropOther);
 		EXPECT_NE(backdrop, backdropDim);
 		EXPECT_EQ(plain, 0xfc09334fu);

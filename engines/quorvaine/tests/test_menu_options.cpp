@@ -228,7 +228,7 @@ TEST(QuorvaineMenuOptions, OptionsScreenShowsRowsAndKnobs) {
 		EXPECT_EQ(screenPixel(screen, 367 + 19 * engine.getGammaLevel(), 136), 221);
 		// The track under the knob row.
 		EXPECT_EQ(screenPixel(screen, 360, 104), 220);
-		EXPECT_EQ(menuScreenChecksum(screen), 3692742238u);
+		EXPECT_EQ(screenChecksum(screen), 3692742238u);
 	});
 	EXPECT_EQ(code, 0);
 }

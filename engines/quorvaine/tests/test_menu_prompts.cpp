@@ -159,7 +159,7 @@ TEST(QuorvaineMenuPrompts, PasswordEntryIsMasked) {
 			MenuRendering::Renderer(engine, backdrop, palette.data(), 1.0f)
 				.renderPasswordPrompt(MenuRendering::FontPair(title, entry), *engine.getArt(), "ENTER PASSWORD", shown,
 			                          caret, true);
-			return menuScreenChecksum(screen);
+			return screenChecksum(screen);
 		};
 		const uint32 masked = drawn("***", true);
 		const uint32 clear = drawn("abc", true);
@@ -171,7 +171,7 @@ TEST(QuorvaineMenuPrompts, PasswordEntryIsMasked) {
 		MenuSystem::PasswordPromptResult result;
 		flow.getMenuSystem().runPasswordPrompt(backdrop, palette.data(), 1.0f, flow, true, limits, result);
 		EXPECT_EQ(result.text, "abc");
-		EXPECT_EQ(menuScreenChecksum(screen), masked);
+		EXPECT_EQ(screenChecksum(screen), masked);
 		// The entry row: three stars and the caret in the entry font at (220, 220).
 		EXPECT_EQ(screenPixel(screen, 220, 221), kQuorFnt2Colour);
 		EXPECT_EQ(screenPixel(screen, 220 + 3 * kMenuGlyphWidth, 221), kQuorFnt2Colour);

@@ -25,16 +25,6 @@ using namespace QuorvaineFixtures;
 
 namespace {
 
-// FNV-1a over the frame's pixels and its palette.
-uint32 frameChecksum(const Backends::RGBFrame &frame) {
-	uint32 h = 2166136261u;
-	for (byte b : frame.rgb)
-		h = (h ^ b) * 16777619u;
-	for (byte b : frame.palette)
-		h = (h ^ b) * 16777619u;
-	return h;
-}
-
 struct RoomRun {
 	int runCode = -1;
 	int loopCode = -1;

@@ -9,6 +9,7 @@
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
+#include "fixtures/room_harness.h"
 #include "fixtures/game_builder.h"
 #include "fixtures/room_actor_writer.h"
 #include "quorvaine/flow.h"
@@ -45,21 +46,6 @@ GameBuilder presentationGame() {
 	pal.data = roomPaletteFile();
 	game.addArchiveMember(1, '1', pal);
 	return game;
-}
-
-// FNV-1a over the screen's pixels and its palette.
-uint32 screenChecksum(const Graphics::Screen &screen) {
-	uint32 h = 2166136261u;
-	for (int y = 0; y < screen.h; y++) {
-		const byte *row = (const byte *)screen.getBasePtr(0, y);
-		for (int x = 0; x < screen.w; x++)
-			h = (h ^ row[x]) * 16777619u;
-	}
-	byte palette[768];
-	screen.getPalette(palette, 0, 256);
-	for (byte b : palette)
-		h = (h ^ b) * 16777619u;
-	return h;
 }
 
 Common::Array<byte> screenPalette(const Graphics::Screen &screen) {
