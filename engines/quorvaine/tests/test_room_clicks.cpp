@@ -1,10 +1,11 @@
 // Room clicks on the populated START room: what a left click does on each kind of thing (the
 // first click on an unidentified thing names it), the modal text an object's action shows, the
-// inspect text that a press after a release dismisses, double clicks on regions and clicks on
-// the player.
+// inspect text that a press after a release dismisses, double clicks on regions, clicks on the
+// player, and what an item in hand does to the character, object or other thing it touches.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "graphics/fontman.h"
@@ -13,11 +14,13 @@
 #include "fixtures/archive_writer.h"
 #include "fixtures/room_harness.h"
 #include "fixtures/room_loop_game.h"
+#include "fixtures/room_scene_writer.h"
 #include "quorvaine/cheats.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
 #include "quorvaine/resource_manager.h"
 #include "quorvaine/room/entity.h"
+#include "quorvaine/room/entity_manager.h"
 #include "quorvaine/room/inventory.h"
 #include "quorvaine/room/item_interactions.h"
 #include "quorvaine/room/room_input.h"
@@ -68,8 +71,25 @@ const Common::Point kNoteSpot(420, 120);
 
 // START with the player standing in it and two more things: the exit button of a room (which only ends the room) and a note
 // whose text is shown before its action runs.
-GameBuilder clickGame() {
+// With heldItems, START also holds what the item in hand is tried on: the cloak attendant (a
+// character with a conversation, who cleans clothes for the money), a bundle of money that is
+// picked up at the first click, a chest with a use-item record for the key, and the four
+// grumble tags a miss picks from at random, which all raise GRUMBLED.
+GameBuilder clickGame(bool heldItems = false) {
 	TownScriptBuilder town = RoomLoopGame::town();
+	if (heldItems) {
+		town.line("460 300 40 10 NPC START GRAPHIC/NPC/BOB.ABM CLOAK_ATND \"\" T F \"\" \"\" Attendant");
+		town.line("150 220 170 240 50 5 OBJECT START BARCASHFIVE GRAPHIC/OBJ/KEY.BM GRAPHIC\\OBJ\\KEY_ALT.BM e2 \"\" e1 X F T \"\" Money");
+		town.line("330 200 390 260 10 0 OBJECT START CHEST GRAPHIC/OBJ/SIGN.BM \"\" e2 \"\" e1 \"\" T T \"\" Chest");
+		town.line("USEITEM KEY e CHEST KEY_ON_CHEST");
+		town.line("COMMAND KEY_ON_CHEST SET_FLAG KEY_USED T \"\" \"\"");
+		town.line("COMMAND CLEAN_CLOTHES SET_FLAG CLEANED_CLOTHES T \"\" \"\"");
+		for (int i = 1; i <= 4; i++)
+			town.line(Common::String::format("COMMAND GEN_RESP_%d SET_FLAG GRUMBLED T \"\" \"\"", i));
+		town.line("FLAG KEY_USED F");
+		town.line("FLAG CLEANED_CLOTHES F");
+		town.line("FLAG GRUMBLED F");
+	}
 	town.line("560 100 599 139 0 0 OBJECT START EXIT_BM \"\" \"\" e2 \"\" e1 \"\" T T \"\" Out");
 	town.line("400 100 440 140 0 0 OBJECT START NOTE \"\" \"\" e2 \"\" e1 NOTE_IDENT F T READ_NOTE Note");
 	town.line("TEXT NOTE_IDENT BOX1 A_folded_note.");
@@ -81,6 +101,13 @@ GameBuilder clickGame() {
 	strip.name = "GRAPHIC/MONSTERS/PC/PC0.ABM";
 	strip.data = makeActorStrip(296, {}, 100, 60);
 	game.addArchiveMember(1, '1', strip);
+	if (heldItems) {
+		// The conversation screen needs its keyword panel.
+		ArchiveMember panel;
+		panel.name = "GRAPHIC/OTHER/KEYWORD.BM";
+		panel.data = writeSolidBm(200, 190, 40);
+		game.addArchiveMember(1, '1', panel);
+	}
 	return game;
 }
 
@@ -92,9 +119,10 @@ void dropKeyAction(Scene &scene) {
 }
 
 // START set up and populated as the room runner does it, with its scene and input handler.
-void withStartScene(const std::function<void(Testing::TestHost &, QuorvaineEngine &, Scene &, Input &)> &body) {
+void withStartScene(const std::function<void(Testing::TestHost &, QuorvaineEngine &, Scene &, Input &)> &body,
+                    bool heldItems = false) {
 	Testing::TestHost host;
-	const int code = runInsideEngine(host, clickGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+	const int code = runInsideEngine(host, clickGame(heldItems), [&](QuorvaineEngine &engine, Flow &flow) {
 		SceneState sceneState;
 		RoomSetupState setup;
 		ASSERT_TRUE(engine.getScript()->resolveRoomSetupState("START_DOOR", setup, *engine.getResources()));
@@ -285,6 +313,113 @@ TEST(QuorvaineRoomClicks, AKnownPickupIsCarriedAndAClickOnThePlayerStowsIt) {
 			EXPECT_EQ(engine.getScript()->isObjectInInventory("KEY"), !c.stillCarried);
 			EXPECT_FALSE(scene.getInventory().isOpen());
 		});
+	}
+}
+
+const Common::Point kMoneySpot(160, 230);
+
+// Clicks the pickup at `spot` until it hangs on the cursor (a first click may only name it).
+void carry(Testing::TestHost &host, Input &input, Scene &scene, const Common::Point &spot) {
+	bool needRedraw = false;
+	for (int i = 0; i < 3 && !scene.getItemInteractions().hasCarriedRoomItem(); i++) {
+		ASSERT_FALSE(click(input, spot, needRedraw).leavesRoom);
+		host.advanceTime(500);
+	}
+	ASSERT_TRUE(scene.getItemInteractions().hasCarriedRoomItem());
+}
+
+// The middle of the named entity's picture, or `fallback` when the name is empty.
+Common::Point entityCentre(QuorvaineEngine &engine, const char *name, const Common::Point &fallback) {
+	if (!*name)
+		return fallback;
+	Entity *entity = engine.getRuntimeEntities()->findSceneEntityByName(name);
+	EXPECT_TRUE(entity) << name;
+	if (!entity)
+		return fallback;
+	const Common::Rect r = entity->getScreenRect();
+	return Common::Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST(QuorvaineRoomClicks, AnItemInHandActsOnWhatItsPictureTouches) {
+	struct Case {
+		const char *what;
+		const char *item;    // the pickup in hand: the key or the money
+		bool fromInventory;  // selected in the inventory, else carried straight from the floor
+		bool deathPending;   // the attendant's death is queued
+		const char *target;  // the entity under the mouse, or none for kOpenFloor
+		bool talked;         // the attendant's conversation saw the money
+		bool used;           // the key's use record on the chest ran
+		bool grumbled;       // a miss: one of the grumbles ran
+		bool stillInHand;    // the item is still carried or selected
+		bool inInventory;    // the item is in the inventory afterwards
+	};
+	const Common::Point kOpenFloor(600, 250);
+	const Case cases[] = {
+		// The item goes back to the inventory before the conversation, whatever the character
+		// then does with it.
+		{ "the money given to the attendant pays for the cleaning", "BARCASHFIVE", false, false, "CLOAK_ATND", true,
+		  false, false, false, true },
+		{ "the key given to the attendant is handed back unused", "KEY", false, false, "CLOAK_ATND", false, false,
+		  false, false, true },
+		{ "money selected in the inventory pays the attendant too", "BARCASHFIVE", true, false, "CLOAK_ATND", true,
+		  false, false, false, true },
+		{ "an attendant whose death is pending does not talk: a miss", "BARCASHFIVE", false, true, "CLOAK_ATND",
+		  false, false, true, true, false },
+		// A use record takes the item out of hand; where it goes is up to the script's command,
+		// and this one moves nothing.
+		{ "the carried key on the chest runs its use record", "KEY", false, false, "CHEST", false, true, false, false,
+		  false },
+		{ "the selected key on the chest runs its use record", "KEY", true, false, "CHEST", false, true, false, false,
+		  true },
+		{ "the money on the chest has no use record: a grumble", "BARCASHFIVE", false, false, "CHEST", false, false,
+		  true, true, false },
+		{ "selected money on the chest: a grumble, still selected", "BARCASHFIVE", true, false, "CHEST", false, false,
+		  true, true, true },
+		{ "a character without a conversation is a miss", "KEY", false, false, "BOB", false, false, true, true,
+		  false },
+		{ "over the bare floor nothing is touched", "KEY", false, false, "", false, false, false, true, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		withStartScene(
+		    [&](Testing::TestHost &host, QuorvaineEngine &engine, Scene &scene, Input &input) {
+			    Script &script = *engine.getScript();
+			    const bool key = !strcmp(c.item, "KEY");
+			    if (key)
+				    dropKeyAction(scene);
+			    ASSERT_NO_FATAL_FAILURE(carry(host, input, scene, key ? kKeySpot : kMoneySpot));
+			    ItemInteractions &items = scene.getItemInteractions();
+			    ASSERT_STREQ(items.getSelectedItemName().c_str(), c.item);
+			    ASSERT_FALSE(script.isObjectInInventory(c.item));
+			    if (c.fromInventory) {
+				    ASSERT_TRUE(items.stowCarriedRoomItemToInventory());
+				    scene.getInventory().selectItem(c.item);
+				    ASSERT_TRUE(scene.getInventory().getSelectedItemBitmap());
+			    }
+			    if (c.deathPending) {
+				    NpcRecord *npc = script.findRuntimeNpc("CLOAK_ATND");
+				    ASSERT_TRUE(npc);
+				    npc->damageType = 1;
+			    }
+			    const Common::Point at = entityCentre(engine, c.target, kOpenFloor);
+			    if (*c.target) {
+				    const Entity *touched = items.findSelectedItemTarget(at, true);
+				    ASSERT_TRUE(touched);
+				    ASSERT_STREQ(touched->getName().c_str(), c.target);
+			    }
+			    bool needRedraw = false;
+			    const InputResult r = input.handleEvent(leftPress(at), needRedraw);
+			    EXPECT_FALSE(r.leavesRoom) << r.error.getCode();
+			    EXPECT_EQ(script.getFlagValue("CLEANED_CLOTHES"), c.talked);
+			    EXPECT_EQ(script.getFlagValue("KEY_USED"), c.used);
+			    EXPECT_EQ(script.getFlagValue("GRUMBLED"), c.grumbled);
+			    EXPECT_EQ(items.hasSelectedItem(), c.stillInHand);
+			    EXPECT_EQ(items.hasCarriedRoomItem(), c.stillInHand && !c.fromInventory);
+			    EXPECT_EQ(script.isObjectInInventory(c.item), c.inInventory);
+			    EXPECT_TRUE(scene.getPendingTransition().target.empty());
+			    EXPECT_FALSE(scene.getInventory().isOpen());
+		    },
+		    true);
 	}
 }
 
