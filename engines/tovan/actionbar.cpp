@@ -82,15 +82,33 @@ bool ActionBar::isPointInInventoryStrip(const Common::Point &p) const {
 
 namespace {
 
-// Interface labels go through the engine's translation of interface labels once it offers one;
-// until then a label is its own translation.
+// Interface labels go through the translation package's interface words.
 Common::String translatedUiLabel(const char *label) {
-	return Common::String(label);
+	return g_engine ? g_engine->translateUiLabel(label) : Common::String(label);
+}
+
+// A translated label comes from a file, so it is never used as a format string: its first
+// "%s" or "%d" takes a, the second b, "%%" gives "%", and anything else is copied as it is.
+Common::String fillLabel(const Common::String &f, const Common::String &a, const Common::String &b) {
+	Common::String out;
+	int next = 0;
+	for (uint i = 0; i < f.size(); i++) {
+		if (f[i] == '%' && i + 1 < f.size() && (f[i + 1] == 's' || f[i + 1] == 'd')) {
+			out += next == 0 ? a : (next == 1 ? b : Common::String());
+			next++;
+			i++;
+		} else if (f[i] == '%' && i + 1 < f.size() && f[i + 1] == '%') {
+			out += '%';
+			i++;
+		} else {
+			out += f[i];
+		}
+	}
+	return out;
 }
 
 Common::String formatLabel(const char *format, const Common::String &a) {
-	const Common::String f = translatedUiLabel(format);
-	return Common::String::format(f.c_str(), a.c_str());
+	return fillLabel(translatedUiLabel(format), a, Common::String());
 }
 
 } // End of anonymous namespace
@@ -186,8 +204,7 @@ Common::String ActionBar::buildSentenceLine() const {
 	const Common::String target = currentTargetDisplayName();
 	if (mode == Script::UseInventory && !held.empty()) {
 		if (!target.empty()) {
-			const Common::String f = translatedUiLabel("Benutze %s mit %s");
-			return Common::String::format(f.c_str(), held.c_str(), target.c_str());
+			return fillLabel(translatedUiLabel("Benutze %s mit %s"), held, target);
 		}
 		return formatLabel("Benutze %s", held);
 	}

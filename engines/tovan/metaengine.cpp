@@ -9,6 +9,7 @@
 #include "engines/savestate.h"
 
 #include "tovan/detection.h"
+#include "tovan/options_widget.h"
 #include "tovan/tovan.h"
 
 namespace Tovan {
@@ -54,8 +55,7 @@ bool TovanMetaEngine::hasFeature(MetaEngineFeature f) const {
 
 GUI::OptionsContainerWidget *TovanMetaEngine::buildEngineOptionsWidget(GUI::GuiObject *boss, const Common::String &name,
                                                                        const Common::String &domain) const {
-	(void)boss, (void)name, (void)domain;
-	return nullptr;
+	return new TovanOptionsWidget(boss, name, domain);
 }
 
 void TovanMetaEngine::registerDefaultSettings(const Common::String &target) const {

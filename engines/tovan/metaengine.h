@@ -36,7 +36,7 @@ public:
 	SaveStateList listSaves(const char *target) const override;
 	Common::KeymapArray initKeymaps(const char *target) const override;
 	void registerDefaultSettings(const Common::String &target) const override;
-	// The options widget comes later; until then the host shows no engine options.
+	// The game's settings page (TovanOptionsWidget); the host owns it.
 	GUI::OptionsContainerWidget *buildEngineOptionsWidget(GUI::GuiObject *boss, const Common::String &name,
 	                                                      const Common::String &domain) const override;
 	bool hasFeature(MetaEngineFeature f) const override;

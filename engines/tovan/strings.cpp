@@ -1,5 +1,6 @@
 #include "common/memstream.h"
 #include "tovan/tovan.h"
+#include "tovan/translation.h"
 
 // Script texts: a scene's or an object's string block is a run of strings, each a 16-bit length
 // and that many bytes (little-endian lengths and scrambled bytes in the PC data, big-endian
@@ -57,16 +58,23 @@ Common::StringArray TovanEngine::decodeStrings(Common::MemoryReadStream *strings
 
 	if (_sceneTranslations.empty() && _objectTranslations.empty())
 		return out;
+	// Packages number objects and scene strings as the full game does.
+	const uint32 key = isDemo() ? remapDemoTranslationObjectId((uint16)objectKey) : (uint32)objectKey;
 	const TranslationEntry *entry = nullptr;
-	if (objectKey != 0 && _objectTranslations.contains((uint32)objectKey))
-		entry = &_objectTranslations[(uint32)objectKey];
-	else if (sceneKey != 0 && _sceneTranslations.contains((uint32)sceneKey))
+	bool sceneTexts = false;
+	if (key != 0 && _objectTranslations.contains(key)) {
+		entry = &_objectTranslations[key];
+	} else if (sceneKey != 0 && _sceneTranslations.contains((uint32)sceneKey)) {
 		entry = &_sceneTranslations[(uint32)sceneKey];
+		sceneTexts = true;
+	}
 	if (!entry)
 		return out;
 	const int base = computeStringIndex(strings, position);
 	for (uint i = 0; i < out.size(); i++) {
-		const int index = base + (int)i;
+		int index = base + (int)i;
+		if (sceneTexts && isDemo())
+			index = remapDemoTranslationSceneStringIndex(sceneKey, index);
 		if (index >= 0 && index < (int)entry->strings.size() && !entry->strings[index].empty())
 			out[i] = entry->strings[index];
 	}

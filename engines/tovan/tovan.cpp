@@ -116,7 +116,7 @@ Common::Error TovanEngine::run() {
 	setGameSpeedMode(ConfMan.getInt("tovan_game_speed_mode"));
 	loadBootstrapResources();
 	initInventoryIconIndices();
-	// Translations are read here once their loader exists.
+	loadTranslation();
 	initGraphics(screenWidth(), screenHeight());
 	CursorMan.showMouse(false);
 	initMusic();

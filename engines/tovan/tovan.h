@@ -78,25 +78,39 @@ struct HudButton {
 
 class TovanEngine : public Engine, public Events {
 public:
-	// State of the full-screen delta animation player; filled when the player exists.
-	// A sound the script ties to a delta animation frame (area: sound): the file named as the
-	// script gave it, played when the 0-based frame shows; duck lowers the MIDI file music.
+	// --- Delta animation player (area: delta) ---
+	// A sound the script ties to a delta animation frame: the file named as the script gave
+	// it, played when the 0-based frame shows; duck lowers the MIDI file music.
 	struct DeltaSfxEvent {
 		uint16 frame = 0;
 		bool duck = false;
 		Common::String file;
 	};
+	// One changed run of a screen row: the row and its segment/packet coded pixels.
+	struct DeltaStrip {
+		uint16 row = 0;
+		Common::Array<unsigned char> data;
+	};
+	struct DeltaFrame {
+		Common::Array<DeltaStrip> strips;
+	};
+	// State of the full-screen delta animation player. Frame indexes are 0-based.
 	struct DeltaAnimState {
-		bool active = false;
-		ByteArray data;
-		// The inclusive screen rectangle the animation paints into, and its frame sounds (at
-		// most 32); the script sets both (area: sound).
+		bool loaded = false;
+		bool playing = false;
+		uint16 frameCount = 0;
+		uint16 lastFrame = 0;
+		uint16 ticksPerFrame = 1;
+		uint16 tickCount = 0;
+		uint16 currentFrame = 0;
+		// The inclusive screen rectangle the animation paints into; the script sets it.
 		uint16 clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+		Graphics::Palette palette = Graphics::Palette(256);
+		Common::Array<DeltaFrame> frames;
+		// The frame sounds (at most 32).
 		Common::Array<DeltaSfxEvent> sfxEvents;
-		void clear() {
-			active = false;
-			data.clear();
-		}
+		// Empties the player; the clip rectangle becomes the whole width x height area.
+		void clear(int width, int height);
 	};
 	struct TranslationEntry {
 		Common::StringArray strings;
@@ -227,8 +241,19 @@ public:
 	bool loadOverlayFont(byte type, uint16 objectId);
 	void updateBackgroundAnimationDepthMap(uint index);
 	void updateAllBackgroundAnimationDepthMaps();
-	// The delta animation player's reset; the player itself comes later.
-	void clearDeltaAnim() { _deltaAnim.clear(); }
+	// --- Delta animation player (area: delta) ---
+	// Empties the player (sound events included) and resets the clip to the game area.
+	void clearDeltaAnim() { _deltaAnim.clear(screenWidth(), gameHeight()); }
+	// Loads the KJRPDLTA resource (an object's when objectId is not 0, else the scene's) in the
+	// frame-rate variant of the delta speed setting, or the full-rate one when fullSpeed.
+	bool loadDeltaAnimResource(uint8 index, uint16 objectId, bool fullSpeed);
+	// Starts playback over the 1-based frames first..last (0 means the whole animation) and
+	// paints the first of them at once.
+	bool startDeltaPlayback(uint16 first, uint16 last, uint16 ticksPerFrame, bool setPalette);
+	// One game-view tick of playback; true while playback goes on.
+	bool tickDeltaPlayback();
+	void applyDeltaFrameToBackground(const DeltaFrame &frame);
+	void playDeltaFrameSfx(uint16 frame);
 
 	// --- Objects and animations ---
 	bool loadObjectData(GameObject *object);
@@ -275,6 +300,15 @@ public:
 	int computeStringIndex(Common::MemoryReadStream *strings, int position);
 	// The key byte for 1-based character position p of a stored PC string; 0 while no key is set.
 	byte stringKeyByte(uint position) const;
+
+	// --- Translation packages (tovtext) ---
+	// Reads the package the configuration's "tovan_translation" names into the four tables;
+	// called once at start-up. A missing or wrong package leaves the texts as they are.
+	void loadTranslation();
+	// The package's label for a hotspot or an interface word, or the label itself.
+	Common::String translateHotspotLabel(const Common::String &label) const;
+	Common::String translateUiLabel(const Common::String &label) const;
+	// --- End of translation packages (tovtext) ---
 
 	// --- Members ---
 	const ADGameDescription *_gameDescription;

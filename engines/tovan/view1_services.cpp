@@ -51,11 +51,11 @@ void resumeActiveMusic() {
 }
 
 bool isDeltaPlaying() {
-	return g_engine && g_engine->_deltaAnim.active;
+	return g_engine && g_engine->_deltaAnim.playing;
 }
 
 bool tickDeltaPlayback() {
-	return false;
+	return g_engine && g_engine->tickDeltaPlayback();
 }
 
 uint16 hotspotAtPoint(const Common::Point &p) {

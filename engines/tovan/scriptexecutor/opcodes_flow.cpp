@@ -222,11 +222,5 @@ int ScriptExecutor::scriptNopSkipRemainder() {
 	return 0;
 }
 
-int ScriptExecutor::scriptAudioNotYetBuilt() {
-	scriptSkipOpcodeRemainder(_currentOpcode);
-	warning("Script opcode %s is not supported yet; passing over it", identifyScriptOpcode(_currentOpcode).c_str());
-	return 0;
-}
-
 } // namespace Script
 } // namespace Tovan

@@ -346,9 +346,16 @@ public:
 	int scriptAddDeltaSfx();
 	int scriptClearDeltaSfxList();
 
-	// --- Opcode handlers not built yet (delta animation) ---
-	// Each passes over its operands and warns; a missing sound must not end a pass.
-	int scriptAudioNotYetBuilt();
+	// --- Delta animation opcodes (area: delta) ---
+	// Load, play, remove, load-and-play and the speed check; a play that starts waits for the
+	// game view to step the animation to its end.
+	int scriptLoadDeltaAnim();
+	int scriptPlayDeltaAnim();
+	int scriptRemoveDeltaAnim();
+	int scriptPlayDiskDelta();
+	int scriptCheckDeltaSpeed();
+	// Shows the painted first frame in the view and blocks the script with the Disabled cursor.
+	void beginDeltaWait(bool speedWait);
 
 	// --- State (public: the game view, the saves and the debugger read and write it) ---
 	const OpcodeEntry *_opcodeTable;
