@@ -97,14 +97,8 @@ Common::Error DrummelDialogueHandler::handleDialogue(DialogueRuntime &runtime, c
 	for (;;) {
 		Common::String keyword;
 		Common::Error error;
-		switch (readKeyword(runtime, topics.text(), topics.index(), keyword, error)) {
-		case kKeywordFailed:
+		if (!chooseKeyword(runtime, topics.text(), topics.index(), keyword, error))
 			return error;
-		case kKeywordLeft:
-			return Common::Error(Common::kNoError);
-		case kKeywordChosen:
-			break;
-		}
 		// Only his own farewell line ends the talk; the menu's farewell entry is a keyword
 		// like any other.
 		if (runtime.matchesResponseLine(keyword, 542))

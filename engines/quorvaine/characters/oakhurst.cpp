@@ -230,14 +230,8 @@ Common::Error OakhurstDialogueHandler::keywordLoop(DialogueRuntime &rt, Dialogue
 	for (;;) {
 		Common::String keyword;
 		Common::Error error;
-		switch (readKeyword(rt, topics.text(), topics.index(), keyword, error)) {
-		case kKeywordFailed:
+		if (!chooseKeyword(rt, topics.text(), topics.index(), keyword, error))
 			return error;
-		case kKeywordLeft:
-			return kDone;
-		case kKeywordChosen:
-			break;
-		}
 		// His own farewell line only; the menu's farewell entry is an ordinary keyword here.
 		if (rt.matchesResponseLine(keyword, 596))
 			return say(rt, 4979, 0);

@@ -77,14 +77,8 @@ Common::Error TasselDialogueHandler::keywordLoop(DialogueRuntime &rt) {
 	for (;;) {
 		Common::String keyword;
 		Common::Error error;
-		switch (readKeyword(rt, topicText, topicSlot, keyword, error)) {
-		case kKeywordFailed:
+		if (!chooseKeyword(rt, topicText, topicSlot, keyword, error))
 			return error;
-		case kKeywordLeft:
-			return kDone;
-		case kKeywordChosen:
-			break;
-		}
 		if (isFarewell(rt, keyword, kFarewellByeTopicText, kFarewell, ARRAYSIZE(kFarewell)))
 			return say(rt, 1249, 1);
 		if (rt.matchesAnyResponseLine(keyword, kShow, ARRAYSIZE(kShow))) {

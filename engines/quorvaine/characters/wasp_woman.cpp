@@ -98,14 +98,8 @@ Common::Error WaspWomanDialogueHandler::handleDialogue(DialogueRuntime &runtime,
 	for (;;) {
 		Common::String keyword;
 		Common::Error error;
-		switch (readKeyword(runtime, topicText, topicSlot, keyword, error)) {
-		case kKeywordFailed:
+		if (!chooseKeyword(runtime, topicText, topicSlot, keyword, error))
 			return error;
-		case kKeywordLeft:
-			return kDone;
-		case kKeywordChosen:
-			break;
-		}
 		// She lets the player go without a word.
 		if (isFarewell(runtime, keyword, kFarewellByeTopicText, kFarewell, ARRAYSIZE(kFarewell)))
 			return kDone;

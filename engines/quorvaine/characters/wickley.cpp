@@ -102,14 +102,8 @@ Common::Error WickleyDialogueHandler::keywordLoop(DialogueRuntime &rt, Common::S
 	for (;;) {
 		Common::String keyword;
 		Common::Error error;
-		switch (readKeyword(rt, topicText, topicSlot, keyword, error)) {
-		case kKeywordFailed:
+		if (!chooseKeyword(rt, topicText, topicSlot, keyword, error))
 			return error;
-		case kKeywordLeft:
-			return kDone;
-		case kKeywordChosen:
-			break;
-		}
 		if (isFarewell(rt, keyword, kFarewellByeTopicText, kFarewell, ARRAYSIZE(kFarewell)))
 			return say(rt, 3679, 0);
 		if (rt.matchesResponseLine(keyword, 455)) {
