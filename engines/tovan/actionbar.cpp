@@ -414,6 +414,8 @@ bool ActionBar::handleClickNative(const Common::Point &p) {
 	case 62:
 	case 63:
 		se->_soundEnabled = id == 62;
+		if (id == 63)
+			ViewServices::stopSample();
 		break;
 	case 64:
 	case 65:
@@ -653,6 +655,8 @@ void ActionBar::drawNative(Graphics::ManagedSurface &surface) {
 			active = (id == 1 && mode == Script::Walk) || (id == 2 && mode == Script::Look) ||
 			         (id == 3 && mode == Script::Talk) ||
 			         (id == 4 && (mode == Script::Use || mode == Script::UseInventory));
+		else if (page == 2)
+			active = (id == 30 && engine->_hudToggle == 1) || (id == 31 && engine->_hudToggle == 2);
 		const bool clicked = _clickedHudButtonId != 0 && _clickedHudButtonId == id;
 		const bool hovered = _hoverHudButtonId != 0 && _hoverHudButtonId == id;
 		const AnimFrame *picture = &b.normalImage;
@@ -665,6 +669,10 @@ void ActionBar::drawNative(Graphics::ManagedSurface &surface) {
 		_view->drawSprite(b.x, (int16)(b.y + top), picture->sprite, surface, false, false, 0, false);
 	}
 
+	const Text &pageText = engine->_text;
+	const bool pageUi = pageText._interfaceGlyphCount != 0;
+	const GlyphData *pageFont = pageUi ? pageText.interfaceFont() : pageText.dialogueFont();
+	const uint16 pageCount = pageUi ? pageText._interfaceGlyphCount : pageText._dialogueGlyphCount;
 	if (page == 1) {
 		// The grid of the active actor's items.
 		GameObject *actor = GameObjects::getObjectByIndex((uint16)Scenes::instance().activeActorId);
@@ -690,19 +698,47 @@ void ActionBar::drawNative(Graphics::ManagedSurface &surface) {
 		// The sentence line just above the HUD.
 		const Text &t = engine->_text;
 		const bool dialogue = t._dialogueGlyphCount != 0;
-		const bool ui = t._interfaceGlyphCount != 0;
-		const GlyphData *font = dialogue ? t.dialogueFont() : (ui ? t.interfaceFont() : t.dialogueFont());
-		const uint16 count = dialogue ? t._dialogueGlyphCount : (ui ? t._interfaceGlyphCount : 0);
+		const GlyphData *font = dialogue ? t.dialogueFont() : pageFont;
+		const uint16 count = dialogue ? t._dialogueGlyphCount : pageCount;
 		Common::String text = buildSentenceLine();
 		if (count && !text.empty()) {
-			const int limit = engine->screenWidth() - 16;
-			while (text.size() > 1 && _view->measureStringWithFont(text, font, count) > limit)
-				text.deleteLastChar();
+			fitToWidth(text, font, count, engine->screenWidth() - 16);
 			const int h = t._dialogueFontHeight ? t._dialogueFontHeight : 12;
 			const int x = MAX(0, (engine->screenWidth() - _view->measureStringWithFont(text, font, count)) / 2);
 			_view->renderStringWithFontTo((uint16)x, (uint16)MAX(0, top - h - 2), text, font, count, surface);
 		}
+	} else if (page == 2 && pageCount) {
+		// The save and load list.
+		Common::StringArray &names = engine->_hudSaveSlotNames;
+		if (names.empty())
+			refreshSaveSlotNames();
+		const SaveListLayout l = saveListLayout();
+		for (int j = 0; j < (int)names.size() && j < l.lines; j++) {
+			Common::String name = names[j];
+			fitToWidth(name, pageFont, pageCount, l.width);
+			_view->renderStringWithFontTo((uint16)l.x, (uint16)(top + l.y + l.spacing * j), name, pageFont,
+			                              pageCount, surface);
+		}
 	}
+}
+
+// Drops the last character while the text is longer than one and wider than the limit.
+void ActionBar::fitToWidth(Common::String &text, const GlyphData *font, uint16 count, int limit) const {
+	while (text.size() > 1 && _view->measureStringWithFont(text, font, count) > limit)
+		text.deleteLastChar();
+}
+
+// A scroll button of the strip with its arrow picture (a uiImages index) centred in it.
+void ActionBar::drawScrollButton(Graphics::ManagedSurface &surface, const Common::Rect &r, int picture, bool pressed) {
+	drawUIButton(r, pressed, surface);
+	const Common::Array<AnimFrame> &images = g_engine->_uiImages;
+	if (picture < 0 || picture >= (int)images.size() || !hasPixels(images[picture]) ||
+	    !images[picture].sprite.width || !images[picture].sprite.height)
+		return;
+	const Sprite &arrow = images[picture].sprite;
+	const int shift = pressed ? 1 : 0;
+	_view->drawSprite((int16)(r.left + (r.width() - arrow.width) / 2 + shift),
+	                  (int16)(r.top + (r.height() - arrow.height) / 2 + shift), arrow, surface, false, false, 0, false);
 }
 
 void ActionBar::drawAlt(Graphics::ManagedSurface &surface) {
@@ -718,15 +754,16 @@ void ActionBar::drawAlt(Graphics::ManagedSurface &surface) {
 	for (int i = 0; i < 4; i++) {
 		const Common::Rect r = getVerbRect(i);
 		drawUIButton(r, i == _activeVerb || i == _hoverVerb, surface);
-		Common::String label = kVerbs[i].label;
+		Common::String label = translatedUiLabel(kVerbs[i].label);
 		if (ui)
 			label.toUppercase();
 		const int w = _view->measureStringWithFont(label, font, count);
 		_view->renderStringWithFontTo((uint16)(r.left + (r.width() - w) / 2),
 		                              (uint16)(r.top + (r.height() - lineHeight) / 2), label, font, count, surface);
 	}
-	drawUIButton(getInvScrollLeftRect(), _hoverScrollButton == 0, surface);
-	drawUIButton(getInvScrollRightRect(), _hoverScrollButton == 1, surface);
+	const Common::Array<uint16> &arrows = g_engine->_protagonistInventoryButtonIcons;
+	drawScrollButton(surface, getInvScrollLeftRect(), arrows.size() >= 3 ? arrows[2] - 1 : -1, _hoverScrollButton == 0);
+	drawScrollButton(surface, getInvScrollRightRect(), arrows.size() >= 4 ? arrows[3] - 1 : -1, _hoverScrollButton == 1);
 	for (int slot = 0; slot < 8; slot++) {
 		const Common::Rect r = getInvItemRect(slot);
 		drawUIButton(r, true, surface);

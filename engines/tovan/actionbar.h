@@ -15,6 +15,7 @@ namespace Tovan {
 class View1;
 struct GameObject;
 struct HudButton;
+struct GlyphData;
 
 class ActionBar {
 public:
@@ -87,6 +88,8 @@ private:
 	void drawUIButton(const Common::Rect &r, bool pressed, Graphics::ManagedSurface &surface);
 	void drawAlt(Graphics::ManagedSurface &surface);
 	void drawNative(Graphics::ManagedSurface &surface);
+	void fitToWidth(Common::String &text, const GlyphData *font, uint16 count, int limit) const;
+	void drawScrollButton(Graphics::ManagedSurface &surface, const Common::Rect &r, int picture, bool pressed);
 	void handleMouseMoveNative(const Common::Point &p);
 	void drawSentenceLine(Graphics::ManagedSurface &surface);
 	bool handleClickAlt(const Common::Point &p, bool busy);

@@ -17,6 +17,11 @@ bool isSpeechPlaying() {
 	return g_engine && g_engine->isSpeechPlaying();
 }
 
+void stopSample() {
+	if (g_engine)
+		g_engine->stopSample();
+}
+
 void stopSpeech() {
 	if (g_engine)
 		g_engine->stopSpeech();

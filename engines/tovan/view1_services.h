@@ -17,6 +17,7 @@ namespace ViewServices {
 
 bool isSamplePlaying();
 bool isSpeechPlaying();
+void stopSample();
 void stopSpeech();
 
 void musicSetVolume(uint16 attenuation);

@@ -207,8 +207,11 @@ int ScriptExecutor::scriptSetPathfinding() {
 }
 
 int ScriptExecutor::scriptWalkToAndPickup() {
-	if (_pickupInProgress)
+	// A pickup under way ignores the request; its operands are stepped over unread.
+	if (_pickupInProgress) {
+		scriptSkipOpcodeRemainder(0x19);
 		return 1;
+	}
 	uint32 actorId = scriptReadValue32() - 1024;
 	uint32 itemId = scriptReadValue32() - 1024;
 	clearScriptError();

@@ -354,3 +354,28 @@ TEST(ScriptPalette, DarknessIsLimited) {
 }
 
 } // namespace
+
+TEST(ScriptWalking, PickupInProgressStepsOverTheOperands) {
+	for (int version : {1, 2}) {
+		ScriptWorld w(version);
+		w.addView();
+		w.addObject(1, 1, Common::Point(20, 20));
+		w.addObject(3, 1, Common::Point(40, 20));
+		// The operands of a second pickup hide a complete setVar instruction: run as code they
+		// would set variable 201.
+		ScriptWriter hidden(version == 2);
+		hidden.setVar(201, 7);
+		TovanTest::Operands ops(version == 2);
+		for (byte b : hidden.bytes())
+			ops.b(b);
+		ScriptWriter s(version == 2);
+		s.emit(0x19, ops);
+		s.setVar(200, 1);
+		ScriptExecutor &se = w.se();
+		se._pickupInProgress = true;
+		runScene(w, s);
+		EXPECT_EQ(1u, se.getVariableValue(200)) << "version " << version;
+		EXPECT_EQ(0u, se.getVariableValue(201)) << "version " << version << ": operands ran as code";
+		EXPECT_EQ(0, se._walkTarget);
+	}
+}

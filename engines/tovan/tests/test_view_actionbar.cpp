@@ -245,3 +245,116 @@ TEST(ViewActionBar, NativeHudInventoryPaging) {
 		click(21);
 	EXPECT_EQ(10, e._hudInventoryFirst) << "one at a time reaches the last item alone";
 }
+
+TEST(ViewActionBar, NativeHudSavePageListsTheSlots) {
+	ViewWorld w(2);
+	TovanEngine &e = w.engine();
+	e._hudPanelHeight = 300;
+	e._hudMegapicHeight = 100;
+	e._hudPage = 2;
+	e._hudButtons.push_back(hudButton(10, 10, 30, 2, 20, 21, 0)); // "save"
+	e._hudButtons.push_back(hudButton(30, 10, 31, 2, 30, 31, 0)); // "load"
+	uint16 *layout = e._hudSavePanelLayout.values;
+	layout[0] = 100; // list x
+	layout[1] = 20;  // list y
+	layout[2] = 9;   // name width: three glyphs of 3
+	layout[3] = 2;   // lines
+	layout[4] = 10;  // line spacing
+	w.setDialogueFont("ABCD", TextSprite(3, 5, 7));
+	w.addObject(1, 100, 150, TextSprite(2, 2, 3));
+	View1 &v = w.makeView();
+	Graphics::Screen &s = w.screen();
+
+	struct Case {
+		int16 saveMode;
+		byte saveButton, loadButton;
+	} modes[] = {{1, 21, 30}, {2, 20, 31}, {0, 20, 30}};
+	for (const Case &c : modes) {
+		e._hudToggle = c.saveMode;
+		e._hudSaveSlotNames = Common::StringArray{"AB", "ABCD", "C"};
+		v.draw();
+		EXPECT_EQ(c.saveButton, s.getPixel(10, 310)) << "save mode " << c.saveMode;
+		EXPECT_EQ(c.loadButton, s.getPixel(30, 310)) << "save mode " << c.saveMode;
+		// Line 0 shows both glyphs, line 1 is cut to the two glyphs that fit in 9 pixels, the
+		// third name lies past the two lines.
+		EXPECT_EQ(Common::String("777.777"), TovanTest::surfaceText(s, Common::Rect(100, 320, 107, 321)));
+		EXPECT_EQ(Common::String("777.777....."),
+		          TovanTest::surfaceText(s, Common::Rect(100, 330, 112, 331)));
+		EXPECT_EQ(0u, s.getPixel(100, 340));
+	}
+	// An empty list is filled with the free-slot names before it is drawn.
+	e._hudSaveSlotNames.clear();
+	v.draw();
+	EXPECT_EQ(2u, e._hudSaveSlotNames.size());
+}
+
+TEST(ViewActionBar, AltSkinTranslatesVerbsAndDrawsArrows) {
+	ViewWorld w(1, 7 | 256);
+	TovanEngine &e = w.engine();
+	// Glyph 'W' is 4 wide and 'G' 2 wide, so the centred label shows which text was drawn.
+	Text &t = e._text;
+	t._dialogueGlyphCount = 2;
+	t._glyphs[0].code = 'W';
+	t._glyphs[0].sprite.width = 4;
+	t._glyphs[0].sprite.height = 3;
+	t._glyphs[0].sprite.pixels = Common::Array<byte>(12, 50);
+	t._glyphs[1].code = 'G';
+	t._glyphs[1].sprite.width = 2;
+	t._glyphs[1].sprite.height = 3;
+	t._glyphs[1].sprite.pixels = Common::Array<byte>(6, 51);
+	t._dialogueFontHeight = 3;
+	e._uiLabelTranslations["Gehe"] = "W";
+	// Up and down arrows of the inventory panel: pictures 11 and 12 (indexes 10 and 11).
+	e._protagonistInventoryButtonIcons = Common::Array<uint16>{1, 2, 11, 12};
+	e._uiImages[10].sprite.width = e._uiImages[10].sprite.height = 4;
+	e._uiImages[10].sprite.pixels = Common::Array<byte>(16, 61);
+	e._uiImages[11].sprite.width = e._uiImages[11].sprite.height = 4;
+	e._uiImages[11].sprite.pixels = Common::Array<byte>(16, 62);
+	w.addObject(1, 100, 150, TextSprite(2, 2, 3));
+	View1 &v = w.makeView();
+	w.interp()._mouseMode = Script::Walk;
+	v.draw();
+	Graphics::Screen &s = w.screen();
+	ActionBar &bar = *v._actionBar;
+	const Common::Rect walk = ActionBar::getVerbRect(0);
+	const int labelTop = walk.top + (walk.height() - 3) / 2;
+	int translated = 0, original = 0;
+	for (int x = walk.left; x < walk.right; x++) {
+		translated += s.getPixel(x, labelTop) == 50;
+		original += s.getPixel(x, labelTop) == 51;
+	}
+	EXPECT_EQ(4, translated) << "the translated label, one 'W'";
+	EXPECT_EQ(0, original) << "no 'G' of the German label";
+
+	// The arrows stand centred in their 22 x 50 buttons; a hovered button shifts its arrow by one.
+	const Common::Rect left = bar.getInvScrollLeftRect(), right = bar.getInvScrollRightRect();
+	EXPECT_EQ(61u, s.getPixel(left.left + 9, left.top + 23));
+	EXPECT_EQ(62u, s.getPixel(right.left + 9, right.top + 23));
+	EXPECT_NE(62u, s.getPixel(right.left + 13, right.top + 27));
+	bar._hoverScrollButton = 1;
+	v.draw();
+	EXPECT_EQ(62u, s.getPixel(right.left + 13, right.top + 27));
+}
+
+TEST(ViewActionBar, NativeHudSoundAndMusicSwitches) {
+	ViewWorld w(2);
+	TovanEngine &e = w.engine();
+	e._hudPanelHeight = 300;
+	e._hudMegapicHeight = 100;
+	e._hudPage = 3;
+	const uint16 ids[] = {62, 63};
+	for (int k = 0; k < 2; k++)
+		e._hudButtons.push_back(hudButton((int16)(10 + 10 * k), 10, ids[k], 3, 20, 0, 0));
+	w.addObject(1, 100, 150, TextSprite(2, 2, 3));
+	View1 &v = w.makeView();
+	Script::ScriptExecutor &se = w.interp();
+	e.setCurrentSoundData(Common::Array<unsigned char>(4000, 0x90), 0, 8000);
+	e.playSample();
+	ASSERT_TRUE(e.isSamplePlaying());
+	v.msgMouseDown(MouseDownMessage(MouseMessage::Left, Common::Point(10, 310))); // sound on
+	EXPECT_EQ(1, se._soundEnabled);
+	EXPECT_TRUE(e.isSamplePlaying()) << "switching sound on leaves the sample playing";
+	v.msgMouseDown(MouseDownMessage(MouseMessage::Left, Common::Point(20, 310))); // sound off
+	EXPECT_EQ(0, se._soundEnabled);
+	EXPECT_FALSE(e.isSamplePlaying()) << "switching sound off stops the sample";
+}
