@@ -294,10 +294,7 @@ bool ActionBar::handleClickNative(const Common::Point &p) {
 					_view->_activeInventoryItem = item;
 					se->_interactedOther = (uint16)(item->index + kInventoryLocationBase);
 					ViewServices::setCursorMode(Script::UseInventory);
-					AnimFrame *icon = _view->getInventoryIcon(item);
-					if (icon && engine->_uiImages.size() > 22)
-						engine->_uiImages[22] = *icon;
-					delete icon;
+					_view->setHeldItemCursorPicture(item);
 					_view->updateCursor(nullptr);
 				}
 				_view->redraw();
@@ -504,12 +501,7 @@ bool ActionBar::handleClickAlt(const Common::Point &p, bool busy) {
 	} else if (mode == Script::Use) {
 		_view->_activeInventoryItem = item;
 		se->_interactedOther = (uint16)(item->index + kInventoryLocationBase);
-		AnimFrame *icon = _view->getInventoryIcon(item);
-		if (icon) {
-			if (g_engine->_uiImages.size() > 22)
-				g_engine->_uiImages[22] = *icon;
-			delete icon;
-		}
+		_view->setHeldItemCursorPicture(item);
 		ViewServices::setCursorMode(Script::UseInventory);
 		_view->updateCursor(nullptr);
 	} else if (mode == Script::UseInventory && _view->_activeInventoryItem) {
@@ -685,7 +677,7 @@ void ActionBar::drawNative(Graphics::ManagedSurface &surface) {
 			const int n = first + i - 1;
 			if (n < 0 || n >= (int)_view->_inventoryItems.size())
 				break;
-			AnimFrame *icon = _view->getInventoryIcon(_view->_inventoryItems[n]);
+			const Common::ScopedPtr<AnimFrame> icon = _view->getInventoryIcon(_view->_inventoryItems[n]);
 			if (!icon)
 				continue;
 			const int left = engine->_hudInventoryX + (i % cols) * cw;
@@ -693,7 +685,6 @@ void ActionBar::drawNative(Graphics::ManagedSurface &surface) {
 			_view->drawSprite((int16)((uint16)cw / 2 + left - icon->sprite.width / 2),
 			                  (int16)((uint16)ch / 2 + cellTop - icon->sprite.height / 2), icon->sprite, surface, false,
 			                  false, 0, false);
-			delete icon;
 		}
 		// The sentence line just above the HUD.
 		const Text &t = engine->_text;
@@ -769,10 +760,9 @@ void ActionBar::drawAlt(Graphics::ManagedSurface &surface) {
 		drawUIButton(r, true, surface);
 		const int n = _stripScroll + slot;
 		if (n < (int)_items.size()) {
-			AnimFrame *icon = _view->getInventoryIcon(_items[n]);
+			const Common::ScopedPtr<AnimFrame> icon = _view->getInventoryIcon(_items[n]);
 			if (icon)
 				_view->drawSpriteFitted(r, icon->sprite, surface, 1);
-			delete icon;
 			if (_items[n] == _view->_activeInventoryItem)
 				_view->renderStringTo((uint16)(r.left + 1), (uint16)r.top, "*", surface);
 			else if (slot == _hoverItemSlot)

@@ -600,11 +600,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->refreshProtagonistInventoryAfterLoad(actor);
 		view->_panelState = View1::kPanelNone;
 		view->ensureActionBar();
-		if (se._mouseMode == Script::UseInventory && view->_activeInventoryItem) {
-			const AnimFrame *icon = view->getInventoryIcon(view->_activeInventoryItem);
-			if (icon && _uiImages.size() >= 23)
-				_uiImages[22] = *icon;
-		}
+		if (se._mouseMode == Script::UseInventory && view->_activeInventoryItem)
+			view->setHeldItemCursorPicture(view->_activeInventoryItem);
 		view->updateCursor(nullptr);
 		// The fade-in draws the characters, which clears the walk-arrival mark; the mark belongs
 		// to the game's next frame, as it did when the game was saved.

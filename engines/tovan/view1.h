@@ -8,6 +8,7 @@
 // core and the interpreter find it by its element name "View1" and call its operations.
 
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str-array.h"
 #include "common/str.h"
@@ -194,7 +195,9 @@ public:
 	void refreshProtagonistInventoryAfterLoad(uint16 actorId);
 	void openInventory(GameObject *source);
 	void closeInventory();
-	AnimFrame *getInventoryIcon(GameObject *object) const;
+	Common::ScopedPtr<AnimFrame> getInventoryIcon(GameObject *object) const;
+	// Makes the item's icon the held-item cursor picture (interface picture 23).
+	void setHeldItemCursorPicture(GameObject *item) const;
 	GameObject *getClickedInventoryItem(const Common::Point &p) const;
 	int findInventoryItem(const GameObject *item) const;
 	bool handleInventoryClick(const MouseDownMessage &msg);

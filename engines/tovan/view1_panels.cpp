@@ -182,7 +182,7 @@ void View1::closeInventory() {
 	redraw();
 }
 
-AnimFrame *View1::getInventoryIcon(GameObject *object) const {
+Common::ScopedPtr<AnimFrame> View1::getInventoryIcon(GameObject *object) const {
 	if (!object)
 		return nullptr;
 	if (object->blobs.size() < 20 || object->blobs[19].empty()) {
@@ -197,11 +197,17 @@ AnimFrame *View1::getInventoryIcon(GameObject *object) const {
 	// A record whose pixels would reach past the blob gives no icon.
 	if (blob.size() < offset + 10 + (uint32)w * h)
 		return nullptr;
-	AnimFrame *frame = new AnimFrame();
+	Common::ScopedPtr<AnimFrame> frame(new AnimFrame());
 	frame->sprite.width = w;
 	frame->sprite.height = h;
 	frame->sprite.pixels = ByteArray(blob.data() + offset + 10, (uint32)w * h);
 	return frame;
+}
+
+void View1::setHeldItemCursorPicture(GameObject *item) const {
+	const Common::ScopedPtr<AnimFrame> icon = getInventoryIcon(item);
+	if (icon && g_engine->_uiImages.size() > 22)
+		g_engine->_uiImages[22] = *icon;
 }
 
 namespace {
@@ -246,10 +252,10 @@ void View1::drawInventory(Graphics::ManagedSurface &surface) {
 		}
 	}
 	int cw = 32, ch = 32;
-	Common::Array<AnimFrame *> icons;
+	Common::Array<Common::ScopedPtr<AnimFrame>> icons;
 	for (uint i = 0; i < _inventoryItems.size(); i++) {
-		AnimFrame *icon = getInventoryIcon(_inventoryItems[i]);
-		icons.push_back(icon);
+		icons.push_back(getInventoryIcon(_inventoryItems[i]));
+		const AnimFrame *icon = icons.back().get();
 		if (icon && icon->sprite.width >= 1 && icon->sprite.width <= 249)
 			cw = MAX<int>(cw, icon->sprite.width);
 		if (icon && icon->sprite.height >= 1 && icon->sprite.height <= 249)
@@ -300,15 +306,13 @@ void View1::drawInventory(Graphics::ManagedSurface &surface) {
 	uint index = _inventoryScroll;
 	for (int row = 0; row < 2; row++)
 		for (int col = 0; col < 5 && index < _inventoryItems.size(); col++, index++) {
-			const AnimFrame *icon = icons[index];
+			const AnimFrame *icon = icons[index].get();
 			if (!icon)
 				continue;
 			const int cx = _inventoryPanelOrigin.x + col * (sW + 4), cy = _inventoryPanelOrigin.y + row * (sH + 4);
 			drawSprite((int16)(cx + sW / 2 - icon->sprite.width / 2), (int16)(cy + sH / 2 - icon->sprite.height / 2),
 			           icon->sprite, surface, false, false, 0, false);
 		}
-	for (uint i = 0; i < icons.size(); i++)
-		delete icons[i];
 }
 
 bool View1::handleInventoryClick(const MouseDownMessage &msg) {
@@ -400,12 +404,7 @@ bool View1::handlePanelClick(const MouseDownMessage &msg, bool container) {
 	} else if (mode == Script::Use) {
 		_activeInventoryItem = item;
 		se->_interactedObject = (uint16)(item->index + kInventoryLocationBase);
-		AnimFrame *icon = getInventoryIcon(item);
-		if (icon) {
-			if (g_engine->_uiImages.size() > 22)
-				g_engine->_uiImages[22] = *icon;
-			delete icon;
-		}
+		setHeldItemCursorPicture(item);
 		ViewServices::setCursorMode(Script::UseInventory);
 		updateCursor(nullptr);
 		if (container && _actionBar)

@@ -450,3 +450,21 @@ TEST(TovanSaves, SceneChangesAutosaveWithoutAWarning) {
 }
 
 } // End of anonymous namespace
+
+TEST(TovanSaves, ALoadWithAnItemInHandShowsItsIcon) {
+	SaveWorld w(saveGameWorld());
+	playSomeGame(w);
+	w.engine()._scriptExecutor->_mouseMode = Script::UseInventory;
+	const Payload saved = w.save();
+	playElsewhere(w);
+	w.engine()._uiImages[22] = AnimFrame();
+	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
+	EXPECT_EQ(Script::UseInventory, w.engine()._scriptExecutor->_mouseMode);
+	EXPECT_EQ(object(2), w.view()._activeInventoryItem);
+	// The cursor picture is a copy; the icon made for it is not kept (the leak checker sees it).
+	const Common::ScopedPtr<AnimFrame> icon = w.view().getInventoryIcon(object(2));
+	ASSERT_TRUE(icon);
+	const Sprite &cursor = w.engine()._uiImages[22].sprite;
+	EXPECT_EQ(icon->sprite.width, cursor.width);
+	EXPECT_EQ(icon->sprite.pixels, cursor.pixels);
+}
