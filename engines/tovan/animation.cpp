@@ -1,5 +1,6 @@
 #include "tovan/animation.h"
 
+#include "common/textconsole.h"
 #include "common/endian.h"
 #include "common/file.h"
 #include "common/memstream.h"
@@ -31,13 +32,26 @@ const uint32 kMinBlobSize = 14;
 
 // --- AnimFrame ---
 
+uint32 Sprite::readFrom(Common::SeekableReadStream &stream) {
+	width = stream.readUint16LE();
+	height = stream.readUint16LE();
+	pixels.clear();
+	const uint32 size = (uint32)width * height;
+	const int64 left = stream.size() - stream.pos();
+	if (stream.err() || stream.eos() || left < 0 || (int64)size > left) {
+		if (size)
+			warning("Tovan: a %ux%u picture reaches past its resource's %d bytes", (uint)width, (uint)height,
+			        (int)MAX<int64>(left, 0));
+		width = height = 0;
+		stream.seek(0, SEEK_END);
+		return 0;
+	}
+	pixels.resize(size, 0);
+	return size ? stream.read(pixels.data(), size) : 0;
+}
+
 void AnimFrame::readFromStream(Common::SeekableReadStream &stream) {
-	sprite.width = stream.readUint16LE();
-	sprite.height = stream.readUint16LE();
-	sprite.pixels.clear();
-	sprite.pixels.resize((uint32)sprite.width * sprite.height, 0);
-	if (!sprite.pixels.empty())
-		stream.read(sprite.pixels.data(), sprite.pixels.size());
+	sprite.readFrom(stream);
 }
 
 void AnimFrame::readFromeFile(Common::File &file) {

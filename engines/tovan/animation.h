@@ -44,6 +44,11 @@ struct Sprite {
 	Sprite &operator=(Sprite &&) = default;
 
 	bool empty() const { return width == 0 || height == 0 || pixels.empty(); }
+
+	// Reads a 16-bit little-endian width and height and then width x height pixels. A picture
+	// whose pixels would reach past the stream's end is refused: the sprite is left empty
+	// (0 x 0) and the stream stands at its end. Returns the number of pixel bytes read.
+	uint32 readFrom(Common::SeekableReadStream &stream);
 };
 
 // A decoded frame with the offsets of its record.

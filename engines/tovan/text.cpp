@@ -68,14 +68,7 @@ inline uint16 clampCount(uint16 count) {
 
 uint32 GlyphData::readFromMemory(Common::SeekableReadStream *stream) {
 	code = stream->readByte();
-	sprite.width = stream->readUint16LE();
-	sprite.height = stream->readUint16LE();
-	const uint32 size = (uint32)sprite.width * sprite.height;
-	sprite.pixels.clear();
-	sprite.pixels.resize(size, 0);
-	if (!size)
-		return 0;
-	return stream->read(sprite.pixels.data(), size);
+	return sprite.readFrom(*stream);
 }
 
 uint32 GlyphData::readFromeFile(Common::File &file) {

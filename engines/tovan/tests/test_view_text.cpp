@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+#include "tovan/animation.h"
 #include "tovan/text.h"
 
 using namespace Tovan;
@@ -40,9 +41,42 @@ TEST(ViewText, GlyphRecords) {
 	EXPECT_EQ(0u, g.readFromMemory(&s));
 	EXPECT_EQ('b', g.code);
 	EXPECT_EQ(3, g.sprite.height);
-	EXPECT_EQ(2u, g.readFromMemory(&s));
-	ASSERT_EQ(4u, g.sprite.pixels.size());
-	EXPECT_EQ(0, g.sprite.pixels[3]) << "a short read leaves the rest 0";
+	// A record whose pixels reach past the data is refused, not allocated and half filled.
+	EXPECT_EQ(0u, g.readFromMemory(&s));
+	EXPECT_EQ('c', g.code);
+	EXPECT_TRUE(g.sprite.pixels.empty());
+	EXPECT_EQ(0, g.sprite.width);
+	EXPECT_EQ(0, g.sprite.height);
+	EXPECT_EQ(s.size(), s.pos());
+}
+
+TEST(ViewText, PicturesAreBoundedByTheirResource) {
+	struct Case {
+		const char *name;
+		Common::Array<byte> data;
+		uint16 width, height;
+		uint32 pixels;
+	} cases[] = {
+		{"exactly the bytes", {3, 0, 2, 0, 1, 2, 3, 4, 5, 6}, 3, 2, 6},
+		{"one byte short", {3, 0, 2, 0, 1, 2, 3, 4, 5}, 0, 0, 0},
+		{"65535 x 65535 from four bytes", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, 0, 0, 0},
+		{"no height word", {3, 0}, 0, 0, 0},
+	};
+	for (const Case &c : cases) {
+		Common::MemoryReadStream image(c.data.data(), c.data.size());
+		AnimFrame frame;
+		frame.readFromStream(image);
+		EXPECT_EQ(c.width, frame.sprite.width) << c.name;
+		EXPECT_EQ(c.height, frame.sprite.height) << c.name;
+		EXPECT_EQ(c.pixels, frame.sprite.pixels.size()) << c.name;
+		// A glyph record is the same picture behind its character code.
+		Common::Array<byte> record(1, 'x');
+		record.insert(record.end(), c.data.begin(), c.data.end());
+		Common::MemoryReadStream glyph(record.data(), record.size());
+		GlyphData g;
+		EXPECT_EQ(c.pixels, g.readFromMemory(&glyph)) << c.name;
+		EXPECT_EQ(c.width, g.sprite.width) << c.name;
+	}
 }
 
 TEST(ViewText, Measuring) {
