@@ -44,8 +44,11 @@ TovanEngine::~TovanEngine() {
 	_resourceStream = nullptr;
 	delete _scriptExecutor;
 	_scriptExecutor = nullptr;
+	// The object and scene tables live in this module's own storage, which goes when the
+	// plug-in is unloaded: they end with the engine.
 	GameObjects::deleteAll();
-	Scenes::instance().releaseStreams();
+	GameObjects::destroy();
+	Scenes::destroy();
 }
 
 // --- Getters ---

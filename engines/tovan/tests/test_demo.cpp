@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
 #include "common/savefile.h"
 #include "common/system.h"
 #include "fixtures/demo_game.h"
@@ -58,6 +62,50 @@ TEST(TovanDemo, TheDemoIsDetectedAndPlaysToTheGarden) {
 	EXPECT_EQ(0xFFF351u, last.pixel(250, 40)) << "sun";
 	EXPECT_EQ(0xFFFFA2u, last.pixel(80 + 9, 30 + 9)) << "text";
 	delete engine;
+}
+
+Common::String pluginDir() {
+	const char *dir = getenv("TAVRINO_PLUGIN_DIR");
+	return dir ? dir : "plugins";
+}
+
+Common::String readText(const Common::String &path) {
+	Common::String text;
+	if (FILE *f = fopen(path.c_str(), "rb")) {
+		char buf[4096];
+		size_t n;
+		while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+			text += Common::String(buf, (uint32)n);
+		fclose(f);
+	}
+	return text;
+}
+
+// The demo through the tavrino program as a player runs it; under the sanitizers the run
+// checks for leaks at exit, so a game that leaves memory behind fails here.
+TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
+	Testing::TestHost host;
+	Common::String events;
+	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
+	const Common::String eventFile = host.rootDir() + "/demo.events";
+	if (FILE *f = fopen(eventFile.c_str(), "wb")) {
+		fwrite(events.c_str(), 1, events.size(), f);
+		fclose(f);
+	}
+	const Common::String plugins = host.rootDir() + "/plugins";
+	const Common::String copy = "mkdir -p " + plugins + " && cp " + pluginDir() + "/tovan.so " + plugins + "/";
+	ASSERT_EQ(0, system(copy.c_str()));
+	const Common::String out = host.rootDir() + "/run.txt";
+	const Common::String cmd = "XDG_CONFIG_HOME=" + host.rootDir() + "/config XDG_DATA_HOME=" + host.rootDir() +
+	                           "/data ASAN_OPTIONS=detect_leaks=1 " + pluginDir() + "/../bin/tavrino --plugin-dir " +
+	                           plugins + " --path " + host.gameDir() + " --headless --frames 600 --events " +
+	                           eventFile + " >" + out + " 2>&1";
+	const int raw = system(cmd.c_str());
+	const Common::String text = readText(out);
+	ASSERT_TRUE(WIFEXITED(raw)) << text.c_str();
+	EXPECT_EQ(0, WEXITSTATUS(raw)) << text.c_str();
+	EXPECT_FALSE(text.contains("LeakSanitizer")) << text.c_str();
+	EXPECT_FALSE(text.contains("ERROR: AddressSanitizer")) << text.c_str();
 }
 
 } // End of anonymous namespace
