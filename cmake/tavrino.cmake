@@ -12,20 +12,24 @@ function(tavrino_add_test name)
 endfunction()
 
 # tavrino_add_engine(NAME SOURCES...)
-# Builds the engine's code as a static library NAME_engine (linked by its tests) and the loadable
-# plug-in NAME in build/<config>/plugins/, which exports only the four PLUGIN_* functions.
+# Compiles the engine's code once (object library NAME_engine_objects) into two products: the loadable
+# plug-in NAME in build/<config>/plugins/, which exports only the four PLUGIN_* functions, and the
+# shared library NAME_engine that the engine's tests, benchmarks and tools link, so that each test
+# program holds only its own code.
 function(tavrino_add_engine name)
   cmake_parse_arguments(E "" "" "SOURCES;PLUGIN_SOURCES;LIBS" ${ARGN})
-  add_library(${name}_engine STATIC ${E_SOURCES} ${E_UNPARSED_ARGUMENTS})
-  target_include_directories(${name}_engine PUBLIC ${CMAKE_SOURCE_DIR}/engines)
-  target_link_libraries(${name}_engine PUBLIC tavrino_host ${E_LIBS})
-  set_target_properties(${name}_engine PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  add_library(${name}_engine_objects OBJECT ${E_SOURCES} ${E_UNPARSED_ARGUMENTS})
+  target_include_directories(${name}_engine_objects PUBLIC ${CMAKE_SOURCE_DIR}/engines)
+  target_link_libraries(${name}_engine_objects PUBLIC tavrino_host ${E_LIBS})
+  add_library(${name}_engine SHARED)
+  target_link_libraries(${name}_engine PUBLIC ${name}_engine_objects tavrino_host)
   add_library(${name} MODULE ${E_PLUGIN_SOURCES})
-  target_link_libraries(${name} PRIVATE -Wl,--whole-archive ${name}_engine -Wl,--no-whole-archive tavrino_host)
+  target_link_libraries(${name} PRIVATE ${name}_engine_objects tavrino_host)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
   set_target_properties(${name} PROPERTIES
     PREFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${TAVRINO_PLUGIN_DIR}
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
   add_dependencies(tavrino_plugins ${name})
 endfunction()
 
