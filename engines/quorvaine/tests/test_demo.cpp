@@ -3,16 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "audio/mixer.h"
+#include "common/ptr.h"
 #include "common/rect.h"
+#include "common/timer.h"
+#include "engines/savestate.h"
 #include "testing/testing.h"
 
+#include "fixtures/demo_art.h"
 #include "fixtures/demo_game.h"
 #include "quorvaine/detection.h"
 #include "quorvaine/metaengine.h"
+#include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
+#include "quorvaine/room/room_runner.h"
 #include "quorvaine/script/script.h"
 
 using namespace Quorvaine;
+using QuorvaineFixtures::Bytes;
 
 namespace {
 
@@ -21,26 +31,76 @@ uint32 shownRgb(const Backends::RGBFrame &frame, byte index) {
 	return (uint32)frame.palette[index * 3] << 16 | (uint32)frame.palette[index * 3 + 1] << 8 | frame.palette[index * 3 + 2];
 }
 
-TEST(QuorvaineDemo, TheDemoIsDetectedAndPlaysIntoTheSecondRoom) {
+// The colour index of a pixel of a BM picture (its pixels follow the 12-byte header).
+byte bmPixel(const Bytes &bm, int width, int x, int y) {
+	return bm[12 + (uint32)(y * width + x)];
+}
+
+// The part r of a frame.
+Backends::RGBFrame crop(const Backends::RGBFrame &f, const Common::Rect &r) {
+	Backends::RGBFrame out;
+	out.width = r.width();
+	out.height = r.height();
+	out.palette = f.palette;
+	for (int y = r.top; y < r.bottom; y++)
+		for (int x = r.left; x < r.right; x++) {
+			const uint32 rgb = f.pixel(x, y);
+			out.rgb.push_back((byte)(rgb >> 16));
+			out.rgb.push_back((byte)(rgb >> 8));
+			out.rgb.push_back((byte)rgb);
+		}
+	return out;
+}
+
+// How many pixels of r show the colour index (none while the palette has it dark).
+uint32 countShown(const Backends::RGBFrame &f, const Common::Rect &r, byte index) {
+	const uint32 rgb = shownRgb(f, index);
+	uint32 n = 0;
+	if ((rgb >> 16) < 0x80)
+		return 0;
+	for (int y = r.top; y < r.bottom; y++)
+		for (int x = r.left; x < r.right; x++)
+			n += f.pixel(x, y) == rgb;
+	return n;
+}
+
+// Writes the demo into the host, loads `events` (the demo's own script when empty) and runs it.
+struct DemoRun {
 	Testing::TestHost host;
+	QuorvaineMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+	Common::String demoEvents;
+	std::function<void(QuorvaineEngine &)> onEngine; // called before the run starts
+
+	Common::Error run(const Common::String &events = Common::String()) {
+		EXPECT_TRUE(QuorvaineFixtures::writeDemoGame(host.gameDir(), demoEvents));
+		Common::String message;
+		EXPECT_TRUE(host.loadEventScript(events.empty() ? demoEvents : events, &message)) << message.c_str();
+		engine.reset(host.createEngine(meta, quorvaineGameDescription()));
+		if (!engine)
+			return Common::kUnknownError;
+		if (onEngine)
+			onEngine(game());
+		return host.runEngine(engine.get(), 20000);
+	}
+	QuorvaineEngine &game() { return *static_cast<QuorvaineEngine *>(engine.get()); }
+	const Script &script() { return *game().getScript(); }
+};
+
+TEST(QuorvaineDemo, TheDemoIsDetectedAndPlaysIntoTheSecondRoom) {
+	DemoRun demo;
+	Testing::TestHost &host = demo.host;
 	Common::String events;
 	EXPECT_FALSE(QuorvaineFixtures::writeDemoGame(host.gameDir() + "/missing/folder", events)) << "a write failure";
-	ASSERT_TRUE(QuorvaineFixtures::writeDemoGame(host.gameDir(), events));
 
+	Testing::WarningLog warnings;
+	EXPECT_EQ(Common::kNoError, demo.run().getCode());
 	const DetectedGames found = QuorvaineMetaEngineDetection().detectGames(host.gameDir());
 	ASSERT_FALSE(found.empty());
 	EXPECT_EQ("quorvaine", found[0].gameId);
-
-	Common::String message;
-	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
-	QuorvaineMetaEngine meta;
-	Engine *engine = host.createEngine(meta, quorvaineGameDescription());
-	ASSERT_TRUE(engine);
-	Testing::WarningLog warnings;
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 20000).getCode());
 	EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the event script ends the game itself";
 
-	const Script &script = *static_cast<QuorvaineEngine *>(engine)->getScript();
+	const Script &script = demo.script();
 	EXPECT_TRUE(script.getFlagValue(QuorvaineFixtures::kDemoLeftFlag)) << "the hall's exit commands ran";
 	EXPECT_TRUE(script.getFlagValue(QuorvaineFixtures::kDemoReachedFlag)) << "the store room was entered";
 	EXPECT_TRUE(script.isObjectInInventory(QuorvaineFixtures::kDemoItem)) << "the coin was taken";
@@ -48,22 +108,31 @@ TEST(QuorvaineDemo, TheDemoIsDetectedAndPlaysIntoTheSecondRoom) {
 	// picked in the keyword menu and the farewell: every line of it was voiced, in order.
 	EXPECT_EQ(QuorvaineFixtures::demoConversationRates(), QuorvaineFixtures::voiceRatesPlayed(host, 0xFFFFFFFFu))
 	    << "the old man was talked to";
+	bool musicPlayed = false;
+	for (const Testing::PlayedSound &s : host.playedSounds())
+		musicPlayed = musicPlayed || s.type == Audio::Mixer::kMusicSoundType;
+	EXPECT_TRUE(musicPlayed) << "the rooms have music";
 
 	// What the frames showed, in order: the tips panel over the hall, the old man's portrait
 	// beside the keyword panel, the hall with the coin, the hall without it, and the store room
 	// at the end.
+	const Bytes hall = QuorvaineFixtures::DemoArt::hallPicture();
+	const Bytes store = QuorvaineFixtures::DemoArt::storePicture();
+	const Bytes head = QuorvaineFixtures::DemoArt::portrait(false, 0);
+	const Bytes coin = QuorvaineFixtures::DemoArt::coinPicture(21);
+	const byte panelInside = QuorvaineFixtures::DemoArt::kNight + 3;
 	const struct {
 		const char *what;
 		Common::Point at[2];
 		byte colour[2];
 	} sights[] = {
-		{ "the quick tips over the hall", { Common::Point(460, 250), Common::Point(300, 100) }, { 30, 230 } },
+		{ "the quick tips over the hall", { Common::Point(460, 250), Common::Point(300, 100) }, { panelInside, bmPixel(hall, 640, 300, 100) } },
 		{ "the conversation: his portrait and the keyword panel",
-		  { Common::Point(20, 20), Common::Point(350, 120) },
-		  { QuorvaineFixtures::kDemoHeadColour, QuorvaineFixtures::kDemoPanelColour } },
-		{ "the hall with the coin on the rug", { Common::Point(433, 383), Common::Point(300, 100) }, { 250, 230 } },
-		{ "the hall after the coin was taken", { Common::Point(433, 383), Common::Point(300, 100) }, { 20, 230 } },
-		{ "the store room", { Common::Point(100, 65), Common::Point(600, 100) }, { 50, 110 } },
+		  { Common::Point(81, 80), Common::Point(350, 120) },
+		  { bmPixel(head, 150, 75, 74), panelInside } },
+		{ "the hall with the coin on the rug", { Common::Point(440, 390), Common::Point(300, 100) }, { bmPixel(coin, 21, 10, 10), bmPixel(hall, 640, 300, 100) } },
+		{ "the hall after the coin was taken", { Common::Point(440, 390), Common::Point(300, 100) }, { bmPixel(hall, 640, 440, 390), bmPixel(hall, 640, 300, 100) } },
+		{ "the store room", { Common::Point(100, 65), Common::Point(600, 100) }, { bmPixel(store, 640, 100, 65), bmPixel(store, 640, 600, 100) } },
 	};
 	uint32 from = 1;
 	for (const auto &sight : sights) {
@@ -83,10 +152,83 @@ TEST(QuorvaineDemo, TheDemoIsDetectedAndPlaysIntoTheSecondRoom) {
 			from = seen;
 	}
 	const Backends::RGBFrame &last = host.lastFrame();
-	EXPECT_EQ(last.pixel(100, 65), shownRgb(last, 50)) << "the game ends in the store room";
+	EXPECT_EQ(last.pixel(100, 65), shownRgb(last, bmPixel(store, 640, 100, 65))) << "the game ends in the store room";
 	for (const Common::String &w : warnings.messages)
 		ADD_FAILURE() << "warning: " << w.c_str();
-	delete engine;
+}
+
+// The old man's greeting is drawn in the text box in a font a person can read: the box as
+// the first frame of his greeting shows it.
+TEST(QuorvaineDemo, TheGreetingIsDrawnInTheTextBox) {
+	DemoRun demo;
+	ASSERT_EQ(Common::kNoError, demo.run().getCode());
+	const Common::Rect box(160, 0, 500, 64);
+	const Common::Rect text(178, 12, 494, 60);
+	const byte white = QuorvaineFixtures::DemoArt::kTextWhite;
+	const Backends::RGBFrame *greeting = nullptr;
+	for (uint32 n = 1; n <= demo.host.frameCount() && !greeting; n++)
+		if (countShown(demo.host.frame(n), text, white) > 200)
+			greeting = &demo.host.frame(n);
+	ASSERT_TRUE(greeting) << "no frame shows the subtitle";
+	EXPECT_TRUE(Testing::compareToGolden(crop(*greeting, box), "engines/quorvaine/tests/golden/demo_greeting.png"));
+}
+
+// The demo saves from the room menu and loads the save from it again: the coin taken, the
+// game saved in the hall, then the store room, then the load back into the hall.
+TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
+	Common::String events = "3000 key 27\n";
+	events += QuorvaineFixtures::demoTakeCoinEvents(5000);
+	const uint32 t = 5000 + QuorvaineFixtures::kDemoTakeCoinMillis;
+	events += Common::String::format(
+	    "# the room menu, SAVE GAME, the first slot, its title, saved\n"
+	    "%u key 27\n%u key 274\n%u key 13\n%u key 13\n%u key 'h'\n%u key 'a'\n%u key 'l'\n%u key 'l'\n%u key 13\n"
+	    "# into the store room\n%u click %d %d\n"
+	    "# the room menu, LOAD GAME, the slot saved\n%u key 27\n%u key 274\n%u key 274\n%u key 13\n%u key 13\n"
+	    "%u quit\n",
+	    t + 500, t + 1000, t + 1300, t + 1800, t + 2100, t + 2200, t + 2300, t + 2400, t + 2700, t + 3500,
+	    QuorvaineFixtures::kDemoDoorSpot.x, QuorvaineFixtures::kDemoDoorSpot.y, t + 7000, t + 7500, t + 7700, t + 8000,
+	    t + 8500, t + 11500);
+	// What the game holds just before the end, seen from inside the run.
+	struct Seen {
+		QuorvaineEngine *game = nullptr;
+		uint32 at = 0;
+		bool done = false;
+		Common::String room, rooms;
+		bool coin = false, reached = true;
+		static void tick(void *refCon) {
+			Seen &s = *(Seen *)refCon;
+			if (s.done || !s.game || (int32)(g_system->getMillis() - s.at) < 0 || !s.game->getFlow())
+				return;
+			s.done = true;
+			s.room = s.game->getCurrentSaveRoomState().roomName;
+			for (const Common::String &room : s.game->getFlow()->getRoomRunner().getRoomHistory())
+				s.rooms += (s.rooms.empty() ? "" : ",") + room;
+			s.coin = s.game->getScript()->isObjectInInventory(QuorvaineFixtures::kDemoItem);
+			s.reached = s.game->getScript()->getFlagValue(QuorvaineFixtures::kDemoReachedFlag);
+		}
+	} seen;
+	seen.at = t + 11000;
+	DemoRun demo;
+	demo.onEngine = [&](QuorvaineEngine &game) {
+		seen.game = &game;
+		g_system->getTimerManager()->installTimerProc(&Seen::tick, 1000, &seen, "demo-save-load");
+	};
+	Testing::WarningLog warnings;
+	ASSERT_EQ(Common::kNoError, demo.run(events).getCode());
+	g_system->getTimerManager()->removeTimerProc(&Seen::tick);
+
+	const SaveStateList saves = demo.meta.listSaves(demo.host.target().c_str());
+	ASSERT_EQ(1u, saves.size()) << "the save from the menu";
+	EXPECT_EQ(0, saves[0].getSaveSlot());
+	EXPECT_EQ("hall", saves[0].getDescription().encode());
+	// The store room was entered and left again by the load: the story as saved in the hall.
+	ASSERT_TRUE(seen.done);
+	EXPECT_EQ("START,CLOSET,START", seen.rooms);
+	EXPECT_EQ("START", seen.room);
+	EXPECT_TRUE(seen.coin) << "the coin, taken before the save";
+	EXPECT_FALSE(seen.reached) << "not yet entered when saved";
+	for (const Common::String &w : warnings.messages)
+		ADD_FAILURE() << "warning: " << w.c_str();
 }
 
 } // End of anonymous namespace
