@@ -1,6 +1,7 @@
 // tavrino: finds the engine plug-ins, detects games and runs one, in a window or headless.
 #include "backends/backends.h"
 #include "backends/headless/headless-system.h"
+#include "backends/headless/recording.h"
 #include "common/archive.h"
 #include "common/config-manager.h"
 #include "common/debug-channels.h"
@@ -13,9 +14,10 @@
 #include "engines/metaengine.h"
 #include "engines/plugin.h"
 
-#include <png.h>
+#include "common/ptr.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +29,9 @@ const char *const kVersion = "tavrino 0.1";
 struct Options {
 	bool help = false, version = false, listEngines = false, headless = false, fullscreen = false;
 	Common::String detectDir, gamePath, engine, eventsFile, screenshot, savePath, configFile, pluginDir, debugFlags;
+	Common::String contactSheet, wavFile;
 	int frames = -1;
+	int contactInterval = 2000;
 	int saveSlot = -1;
 	int debugLevel = -1;
 };
@@ -42,6 +46,9 @@ void usage() {
 	       "  --frames N            headless: stop after N frames\n"
 	       "  --events FILE         headless: feed the event script FILE\n"
 	       "  --screenshot FILE     headless: write the last frame as PNG\n"
+	       "  --contact-sheet FILE  headless: write a PNG of a frame every interval, labelled\n"
+	       "  --contact-interval MS headless: the contact sheet's interval (default 2000)\n"
+	       "  --wav FILE            headless: write the mixed sound of the run as a WAV file\n"
 	       "  --save-slot N         load save slot N at start\n"
 	       "  --savepath DIR        keep saved games in DIR\n"
 	       "  --config FILE         use configuration file FILE\n"
@@ -106,6 +113,13 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 			ok = needValue(o.eventsFile);
 		else if (a == "--screenshot")
 			ok = needValue(o.screenshot);
+		else if (a == "--contact-sheet")
+			ok = needValue(o.contactSheet);
+		else if (a == "--contact-interval")
+			ok = needInt(o.contactInterval) &&
+			     (o.contactInterval > 0 || (err = "--contact-interval needs a number of milliseconds above 0", false));
+		else if (a == "--wav")
+			ok = needValue(o.wavFile);
 		else if (a == "--savepath")
 			ok = needValue(o.savePath);
 		else if (a == "--config")
@@ -190,23 +204,12 @@ DetectedGames detectAll(const Common::String &folder, const Common::String &only
 	return all;
 }
 
-// Writes the last presented frame as a 24-bit PNG.
-bool writeScreenshot(const Backends::HeadlessSystem &system, const Common::String &path) {
-	const Backends::RGBFrame &frame = system.lastFrame();
-	if (frame.width <= 0 || frame.height <= 0 || frame.rgb.size() < (uint32)(frame.width * frame.height * 3))
-		return false;
-	png_image image;
-	memset(&image, 0, sizeof(image));
-	image.version = PNG_IMAGE_VERSION;
-	image.width = frame.width;
-	image.height = frame.height;
-	image.format = PNG_FORMAT_RGB;
-	return png_image_write_to_file(&image, path.c_str(), 0, frame.rgb.data(), frame.width * 3, nullptr) != 0;
-}
-
 int g_frameLimit = -1;
 
-void frameLimitHook(Backends::HeadlessSystem &system, void *) {
+// Each frame: the contact sheet (when one is made) sees it, and the run stops at the limit.
+void frameHook(Backends::HeadlessSystem &system, void *refCon) {
+	if (refCon)
+		static_cast<Backends::ContactSheet *>(refCon)->offer(system.lastFrame(), system.getMillis());
 	if (g_frameLimit >= 0 && system.frameCount() >= (uint32)g_frameLimit)
 		Engine::quitGame();
 }
@@ -232,6 +235,7 @@ int runGame(const Options &o, const Choice &c) {
 	meta->registerDefaultSettings(c.target);
 
 	Backends::HeadlessSystem *headless = nullptr;
+	Common::ScopedPtr<Backends::ContactSheet> sheet;
 	OSystem *system = nullptr;
 	if (o.headless) {
 		headless = new Backends::HeadlessSystem(o.savePath);
@@ -254,7 +258,10 @@ int runGame(const Options &o, const Choice &c) {
 			}
 		}
 		g_frameLimit = o.frames;
-		headless->setFrameHook(frameLimitHook, nullptr);
+		if (!o.contactSheet.empty())
+			sheet.reset(new Backends::ContactSheet((uint32)o.contactInterval));
+		headless->setFrameHook(frameHook, sheet.get());
+		headless->setKeepSamples(!o.wavFile.empty());
 	}
 
 	if (!o.gamePath.empty())
@@ -307,8 +314,13 @@ int runGame(const Options &o, const Choice &c) {
 	delete engine;
 	Engine::setLaunchContext(Common::String(), nullptr);
 
-	if (headless && !o.screenshot.empty() && !writeScreenshot(*headless, o.screenshot) && status == 0)
+	if (headless && !o.screenshot.empty() && !headless->writeScreenshot(o.screenshot) && status == 0)
 		status = fail("cannot write the screenshot " + o.screenshot);
+	if (sheet && !sheet->writePNG(o.contactSheet) && status == 0)
+		status = fail("cannot write the contact sheet " + o.contactSheet);
+	if (headless && !o.wavFile.empty() &&
+	    !Backends::writeWavFile(o.wavFile, headless->samples(), Backends::HeadlessSystem::kOutputRate, 2) && status == 0)
+		status = fail("cannot write the sound file " + o.wavFile);
 
 	if (keymapper)
 		keymapper->cleanupGameKeymaps();

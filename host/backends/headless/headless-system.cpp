@@ -1,11 +1,10 @@
 #include "backends/headless/headless-system.h"
+#include "backends/headless/recording.h"
 #include "backends/backends.h"
 #include "common/savefile.h"
 #include "common/textconsole.h"
 #include "common/timer-default.h"
 #include "audio/mixer.h"
-#include "graphics/surface.h"
-#include "image/png.h"
 
 #include <cstdio>
 #include <ctime>
@@ -23,40 +22,6 @@ private:
 };
 
 namespace {
-
-// A WriteStream on a stdio file, for screenshots.
-class StdioWriteStream : public Common::WriteStream {
-public:
-	explicit StdioWriteStream(FILE *f) : _f(f), _err(false), _pos(0) {}
-	~StdioWriteStream() override {
-		if (_f && fclose(_f) != 0)
-			_err = true;
-	}
-	uint32 write(const void *data, uint32 size) override {
-		size_t n = fwrite(data, 1, size, _f);
-		if (n != size)
-			_err = true;
-		_pos += (int64)n;
-		return (uint32)n;
-	}
-	bool flush() override {
-		if (fflush(_f) != 0)
-			_err = true;
-		return !_err;
-	}
-	int64 pos() const override { return _pos; }
-	bool err() const override { return _err; }
-	bool close() {
-		bool ok = fclose(_f) == 0 && !_err;
-		_f = nullptr;
-		return ok;
-	}
-
-private:
-	FILE *_f;
-	bool _err;
-	int64 _pos;
-};
 
 // 2000-01-01 00:00:00 UTC.
 const int64 kDefaultDateBase = 946684800;
@@ -220,29 +185,7 @@ bool HeadlessSystem::takeEvent(Common::Event &event) {
 }
 
 bool HeadlessSystem::writeScreenshot(const Common::String &path) {
-	if (_lastFrame.width == 0)
-		return false;
-	FILE *f = fopen(path.c_str(), "wb");
-	if (!f)
-		return false;
-	// The frame as 32-bit pixels without alpha, so the picture is plain RGB.
-	const Graphics::PixelFormat xrgb(4, 8, 8, 8, 0, 16, 8, 0, 0);
-	const uint32 n = (uint32)(_lastFrame.width * _lastFrame.height);
-	Common::Array<uint32> pixels(n);
-	for (uint32 i = 0; i < n; ++i)
-		pixels[i] = xrgb.RGBToColor(_lastFrame.rgb[i * 3], _lastFrame.rgb[i * 3 + 1], _lastFrame.rgb[i * 3 + 2]);
-	Graphics::Surface s;
-	s.w = (int16)_lastFrame.width;
-	s.h = (int16)_lastFrame.height;
-	s.pitch = _lastFrame.width * 4;
-	s.pixels = pixels.data();
-	s.format = xrgb;
-	StdioWriteStream out(f);
-	bool ok = Image::writePNG(out, s);
-	ok = out.close() && ok;
-	if (!ok)
-		remove(path.c_str());
-	return ok;
+	return writeRGBFramePNG(_lastFrame, path);
 }
 
 HeadlessSystem *createHeadlessSystem(const Common::String &saveFolder) {

@@ -1,9 +1,12 @@
 #include "testing/testing.h"
 
+#include "common/endian.h"
+
 #include "metaengine.h"
 #include "testrect.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/wait.h>
 
 namespace {
@@ -75,6 +78,9 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--plugin-dir " TAVRINO_BAD_PLUGIN_DIR " --list-engines", "version 2, expected 1" },
 		{ "--plugin-dir " + host.rootDir() + "/missing --list-engines", "does not exist" },
 		{ "--headless --frames", "needs a number" },
+		{ "--headless --engine testrect --contact-interval 0", "needs a number of milliseconds" },
+		{ "--headless --engine testrect --frames 5 --contact-sheet " + host.rootDir() + "/no/such/dir/s.png", "contact sheet" },
+		{ "--headless --engine testrect --frames 5 --wav " + host.rootDir() + "/no/such/dir/s.wav", "sound file" },
 		{ "--bogus", "unknown option" },
 		{ "--headless --engine testrect --frames 5 --config " + config, "Error: testrect was asked to fail" },
 		{ "--headless --engine testrect --events " + host.rootDir() + "/missing.txt", "event script" },
@@ -106,6 +112,35 @@ TEST(TavrinoProgram, HeadlessRunWritesTheScreenshotAfterTheClick) {
 	EXPECT_TRUE(Testing::compareToGolden(frame, "host/engines/tests/golden/testrect_frame120.png"));
 	EXPECT_EQ(frame.pixel(204, 50), TestRect::kRectRGB);
 	EXPECT_EQ(frame.pixel(TestRect::kStartX + 119, TestRect::kStartY), TestRect::kBackgroundRGB);
+}
+
+// A headless run leaves the contact sheet of its frames and the WAV of its mixed sound.
+TEST(TavrinoProgram, HeadlessRunWritesTheContactSheetAndTheSound) {
+	Testing::TestHost host;
+	const Common::String sheet = host.rootDir() + "/sheet.png", wav = host.rootDir() + "/run.wav";
+	RunResult r = runTavrino(host, "--headless --engine testrect --frames 60 --contact-sheet " + sheet +
+	                                   " --contact-interval 100 --wav " + wav + " --savepath " + host.saveDir());
+	ASSERT_EQ(r.status, 0) << r.err.c_str();
+	Backends::RGBFrame frame;
+	ASSERT_TRUE(Testing::readRGBPng(sheet, frame));
+	EXPECT_GT(frame.width, 2 * 160) << "more than one picture in a row";
+	bool background = false;
+	for (int x = 0; x < frame.width && !background; x++)
+		background = frame.pixel(x, 20) == TestRect::kBackgroundRGB;
+	EXPECT_TRUE(background) << "the pictures show the game";
+
+	const Common::String bytes = readAll(wav);
+	ASSERT_GT(bytes.size(), 44u);
+	const byte *b = (const byte *)bytes.c_str();
+	EXPECT_EQ(0, memcmp(b, "RIFF", 4));
+	EXPECT_EQ(0, memcmp(b + 8, "WAVEfmt ", 8));
+	EXPECT_EQ(2, READ_LE_UINT16(b + 22)) << "stereo";
+	EXPECT_EQ(22050u, READ_LE_UINT32(b + 24));
+	EXPECT_EQ(bytes.size() - 44, READ_LE_UINT32(b + 40));
+	bool sound = false;
+	for (uint32 i = 44; i < bytes.size() && !sound; i++)
+		sound = b[i] != 0;
+	EXPECT_TRUE(sound) << "the start tone was mixed in";
 }
 
 TEST(TavrinoProgram, DetectsAndRunsTheGameOfAFolder) {

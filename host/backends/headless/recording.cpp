@@ -1,0 +1,190 @@
+#include "backends/headless/recording.h"
+
+#include <cstdio>
+
+#include "common/endian.h"
+#include "common/stream.h"
+#include "graphics/font.h"
+#include "graphics/fontman.h"
+#include "graphics/surface.h"
+#include "image/png.h"
+
+namespace Backends {
+
+namespace {
+
+// A WriteStream on a stdio file.
+class StdioWriteStream : public Common::WriteStream {
+public:
+	explicit StdioWriteStream(FILE *f) : _f(f), _err(false), _pos(0) {}
+	~StdioWriteStream() override {
+		if (_f)
+			fclose(_f);
+	}
+	uint32 write(const void *data, uint32 size) override {
+		const size_t n = fwrite(data, 1, size, _f);
+		if (n != size)
+			_err = true;
+		_pos += (int64)n;
+		return (uint32)n;
+	}
+	bool flush() override {
+		if (fflush(_f) != 0)
+			_err = true;
+		return !_err;
+	}
+	int64 pos() const override { return _pos; }
+	bool err() const override { return _err; }
+	bool close() {
+		const bool ok = fclose(_f) == 0 && !_err;
+		_f = nullptr;
+		return ok;
+	}
+
+private:
+	FILE *_f;
+	bool _err;
+	int64 _pos;
+};
+
+} // End of anonymous namespace
+
+bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
+	if (frame.width <= 0 || frame.height <= 0 || frame.rgb.size() < (uint32)(frame.width * frame.height * 3))
+		return false;
+	FILE *f = fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	// The frame as 32-bit pixels without alpha, so the picture is plain RGB.
+	const Graphics::PixelFormat xrgb(4, 8, 8, 8, 0, 16, 8, 0, 0);
+	const uint32 n = (uint32)(frame.width * frame.height);
+	Common::Array<uint32> pixels(n);
+	for (uint32 i = 0; i < n; ++i)
+		pixels[i] = xrgb.RGBToColor(frame.rgb[i * 3], frame.rgb[i * 3 + 1], frame.rgb[i * 3 + 2]);
+	Graphics::Surface s;
+	s.w = (int16)frame.width;
+	s.h = (int16)frame.height;
+	s.pitch = frame.width * 4;
+	s.pixels = pixels.data();
+	s.format = xrgb;
+	StdioWriteStream out(f);
+	bool ok = Image::writePNG(out, s);
+	ok = out.close() && ok;
+	if (!ok)
+		remove(path.c_str());
+	return ok;
+}
+
+bool writeWavFile(const Common::String &path, const Common::Array<int16> &samples, uint32 rate, uint channels) {
+	if (channels == 0 || rate == 0)
+		return false;
+	const uint64 dataBytes = (uint64)samples.size() * 2;
+	if (dataBytes > 0xFFFFFFFFull - 36)
+		return false;
+	byte header[44];
+	memcpy(header, "RIFF", 4);
+	WRITE_LE_UINT32(header + 4, (uint32)(36 + dataBytes));
+	memcpy(header + 8, "WAVEfmt ", 8);
+	WRITE_LE_UINT32(header + 16, 16);
+	WRITE_LE_UINT16(header + 20, 1); // PCM
+	WRITE_LE_UINT16(header + 22, (uint16)channels);
+	WRITE_LE_UINT32(header + 24, rate);
+	WRITE_LE_UINT32(header + 28, rate * channels * 2);
+	WRITE_LE_UINT16(header + 32, (uint16)(channels * 2));
+	WRITE_LE_UINT16(header + 34, 16);
+	memcpy(header + 36, "data", 4);
+	WRITE_LE_UINT32(header + 40, (uint32)dataBytes);
+	FILE *f = fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	StdioWriteStream out(f);
+	out.write(header, sizeof(header));
+	// The samples in little-endian order, whatever the machine's.
+	byte buffer[4096];
+	uint32 fill = 0;
+	for (int16 v : samples) {
+		WRITE_LE_UINT16(buffer + fill, (uint16)v);
+		fill += 2;
+		if (fill == sizeof(buffer)) {
+			out.write(buffer, fill);
+			fill = 0;
+		}
+	}
+	out.write(buffer, fill);
+	const bool ok = out.close();
+	if (!ok)
+		remove(path.c_str());
+	return ok;
+}
+
+ContactSheet::ContactSheet(uint32 intervalMillis, int thumbnailWidth, int columns)
+    : _interval(MAX<uint32>(1, intervalMillis)), _thumbWidth(MAX(1, thumbnailWidth)), _columns(MAX(1, columns)), _next(0) {
+}
+
+void ContactSheet::offer(const RGBFrame &frame, uint32 millis) {
+	if (millis < _next || frame.width <= 0 || frame.height <= 0 ||
+	    frame.rgb.size() < (uint32)(frame.width * frame.height * 3))
+		return;
+	_next = (millis / _interval + 1) * _interval;
+	// Shrunk by a whole factor, each pixel the mean of its block.
+	const int f = MAX(1, (frame.width + _thumbWidth - 1) / _thumbWidth);
+	Thumb t;
+	t.millis = millis;
+	t.picture.width = frame.width / f;
+	t.picture.height = frame.height / f;
+	t.picture.rgb.resize((uint32)(t.picture.width * t.picture.height * 3));
+	for (int y = 0; y < t.picture.height; y++)
+		for (int x = 0; x < t.picture.width; x++)
+			for (int c = 0; c < 3; c++) {
+				uint32 sum = 0;
+				for (int dy = 0; dy < f; dy++)
+					for (int dx = 0; dx < f; dx++)
+						sum += frame.rgb[(uint32)(((y * f + dy) * frame.width + x * f + dx) * 3 + c)];
+				t.picture.rgb[(uint32)((y * t.picture.width + x) * 3 + c)] = (byte)(sum / (uint32)(f * f));
+			}
+	_thumbs.push_back(t);
+}
+
+RGBFrame ContactSheet::compose() const {
+	RGBFrame sheet;
+	if (_thumbs.empty())
+		return sheet;
+	const int gap = 4;
+	int cellW = 0, cellH = 0;
+	for (const Thumb &t : _thumbs) {
+		cellW = MAX(cellW, t.picture.width);
+		cellH = MAX(cellH, t.picture.height);
+	}
+	cellH += kLabelHeight;
+	const int columns = MIN<int>(_columns, (int)_thumbs.size());
+	const int rows = ((int)_thumbs.size() + columns - 1) / columns;
+	sheet.width = gap + columns * (cellW + gap);
+	sheet.height = gap + rows * (cellH + gap);
+	sheet.rgb.resize((uint32)(sheet.width * sheet.height * 3), 0x20);
+
+	// Labels are drawn in a one-byte picture of the sheet's size, then copied in white.
+	Graphics::Surface labels;
+	labels.create((int16)sheet.width, (int16)sheet.height);
+	memset(labels.getPixels(), 0, (size_t)labels.pitch * labels.h);
+	const Graphics::Font *font = FontMan.getFontByUsage(Graphics::FontManager::kConsoleFont);
+	for (uint i = 0; i < _thumbs.size(); i++) {
+		const Thumb &t = _thumbs[i];
+		const int left = gap + (int)(i % columns) * (cellW + gap), top = gap + (int)(i / columns) * (cellH + gap);
+		for (int y = 0; y < t.picture.height; y++)
+			memcpy(&sheet.rgb[(uint32)(((top + y) * sheet.width + left) * 3)], &t.picture.rgb[(uint32)(y * t.picture.width * 3)],
+			       (size_t)t.picture.width * 3);
+		if (font) {
+			const Common::String label = Common::String::format("%u.%u s", t.millis / 1000, t.millis % 1000 / 100);
+			font->drawString(&labels, label, left, top + t.picture.height + 2, cellW, 1);
+		}
+	}
+	for (int y = 0; y < sheet.height; y++)
+		for (int x = 0; x < sheet.width; x++)
+			if (*(const byte *)labels.getBasePtr(x, y))
+				for (int c = 0; c < 3; c++)
+					sheet.rgb[(uint32)((y * sheet.width + x) * 3 + c)] = 0xFF;
+	labels.free();
+	return sheet;
+}
+
+} // End of namespace Backends
