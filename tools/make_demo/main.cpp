@@ -1,6 +1,8 @@
 // tavrino-make-demo ENGINE GAMEDIR EVENTS
 // Writes the demo game of ENGINE into GAMEDIR (created when missing, must be empty) and the
 // event script that plays it into the file EVENTS.
+// tavrino-make-demo --list
+// Prints the engines that have a demo game, one a line.
 
 #include <cstdio>
 #include <cstring>
@@ -43,7 +45,7 @@ void makeFolders(const char *path) {
 }
 
 int usage() {
-	std::fprintf(stderr, "usage: tavrino-make-demo ENGINE GAMEDIR EVENTS\nengines:");
+	std::fprintf(stderr, "usage: tavrino-make-demo ENGINE GAMEDIR EVENTS | --list\nengines:");
 	for (const DemoWriter &w : kWriters) {
 		if (w.engine)
 			std::fprintf(stderr, " %s", w.engine);
@@ -55,6 +57,13 @@ int usage() {
 } // End of anonymous namespace
 
 int main(int argc, char **argv) {
+	if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+		for (const DemoWriter &w : kWriters) {
+			if (w.engine)
+				std::printf("%s\n", w.engine);
+		}
+		return 0;
+	}
 	if (argc != 4)
 		return usage();
 	const DemoWriter *writer = nullptr;

@@ -24,8 +24,9 @@ function(testrect_setup)
     endif()
   endforeach()
   add_test(NAME engines_xvfb_check
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-check ${CMAKE_BINARY_DIR}/bin/tavrino ${TAVRINO_PLUGIN_DIR})
-  set_tests_properties(engines_xvfb_check PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-check ${CMAKE_BINARY_DIR}/bin/tavrino ${TAVRINO_PLUGIN_DIR}
+      ${CMAKE_BINARY_DIR}/bin/tavrino-make-demo)
+  set_tests_properties(engines_xvfb_check PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL testrect_setup)
