@@ -269,12 +269,26 @@ InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
 	if (!isValidName(name))
 		return nullptr;
 	String path = fullPath(name);
-	FILE *f = fopen(path.c_str(), "rb");
-	if (!f)
+	// Opened without blocking and checked before anything is read: a FIFO or a device in place
+	// of a save would otherwise block the open (or the read) for ever.
+	int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
 		return nullptr;
 	struct stat st;
-	if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || (uint64)st.st_size > 0x7FFFFFFFu) {
-		fclose(f);
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+		close(fd);
+		setError(kReadingFailed, "Save file " + path + " is not a regular file");
+		return nullptr;
+	}
+	if ((uint64)st.st_size > 0x7FFFFFFFu) {
+		close(fd);
+		setError(kReadingFailed, "Save file " + path + " is too large");
+		return nullptr;
+	}
+	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	FILE *f = fdopen(fd, "rb");
+	if (!f) {
+		close(fd);
 		return nullptr;
 	}
 	uint32 size = (uint32)st.st_size;

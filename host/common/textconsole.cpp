@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 namespace Common {
 
@@ -16,6 +18,59 @@ void setQuietWarnings(bool quiet) {
 	s_quietWarnings = quiet;
 }
 
+namespace {
+
+thread_local WarningRecorder *t_recorder = nullptr;
+
+// The last warning printed and how many times it came again since.
+std::mutex s_printMutex;
+String s_lastPrinted;
+uint32 s_repeats = 0;
+bool s_flushRegistered = false;
+
+void printRepeatsLocked() {
+	if (s_repeats == 0)
+		return;
+	if (s_repeats == 1)
+		fprintf(stderr, "Warning: the last message was repeated once\n");
+	else
+		fprintf(stderr, "Warning: the last message was repeated %u times\n", s_repeats);
+	s_repeats = 0;
+}
+
+void printWarning(const String &msg) {
+	std::lock_guard<std::mutex> lock(s_printMutex);
+	if (!s_lastPrinted.empty() && msg == s_lastPrinted) {
+		s_repeats++;
+		if (!s_flushRegistered) {
+			s_flushRegistered = true;
+			atexit(flushRepeatedWarnings);
+		}
+		return;
+	}
+	printRepeatsLocked();
+	s_lastPrinted = msg;
+	fprintf(stderr, "Warning: %s\n", msg.c_str());
+	fflush(stderr);
+}
+
+} // End of anonymous namespace
+
+void flushRepeatedWarnings() {
+	std::lock_guard<std::mutex> lock(s_printMutex);
+	printRepeatsLocked();
+	s_lastPrinted.clear();
+	fflush(stderr);
+}
+
+WarningRecorder::WarningRecorder() : _outer(t_recorder) {
+	t_recorder = this;
+}
+
+WarningRecorder::~WarningRecorder() {
+	t_recorder = _outer;
+}
+
 } // End of namespace Common
 
 void warning(const char *s, ...) {
@@ -24,10 +79,10 @@ void warning(const char *s, ...) {
 	Common::String msg = Common::String::vformat(s, va);
 	va_end(va);
 
-	if (!Common::s_quietWarnings) {
-		fprintf(stderr, "Warning: %s\n", msg.c_str());
-		fflush(stderr);
-	}
+	if (Common::WarningRecorder *recorder = Common::t_recorder)
+		recorder->record(msg);
+	if (!Common::s_quietWarnings)
+		Common::printWarning(msg);
 	if (Common::OutputHook hook = Common::s_warningHook)
 		hook("warning", msg.c_str());
 }
@@ -38,6 +93,7 @@ void error(const char *s, ...) {
 	Common::String msg = Common::String::vformat(s, va);
 	va_end(va);
 
+	Common::flushRepeatedWarnings();
 	fprintf(stderr, "Error: %s\n", msg.c_str());
 	fflush(stderr);
 	if (Common::OutputHook hook = Common::s_warningHook)

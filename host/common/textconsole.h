@@ -4,7 +4,9 @@
 #include "common/str.h"
 #include <stdexcept>
 
-// Non-fatal message; processing goes on.
+// Non-fatal message; processing goes on. A message printed again right after itself is not
+// printed again: the next different message (or flushRepeatedWarnings, called at exit) first
+// reports how many times it was repeated. The warning hook still sees every call.
 void warning(const char *s, ...) GCC_PRINTF(1, 2);
 
 // Fatal error. It does not return: it throws Common::FatalError, which the tavrino program catches
@@ -23,6 +25,27 @@ typedef void (*OutputHook)(const char *kind, const char *message);
 void setWarningHook(OutputHook hook);
 // When set, warnings are not printed to stderr (the hook still sees them).
 void setQuietWarnings(bool quiet);
+// Prints the count of a repeated warning still held back, if any.
+void flushRepeatedWarnings();
+
+// Remembers the last warning given on this thread while it lives, so that a step which warned
+// and then failed can hand that text on in its error. Recorders nest; each sees the warnings
+// given while it is the innermost.
+class WarningRecorder {
+public:
+	WarningRecorder();
+	~WarningRecorder();
+	WarningRecorder(const WarningRecorder &) = delete;
+	WarningRecorder &operator=(const WarningRecorder &) = delete;
+
+	// The last warning's text (empty when none was given).
+	const String &last() const { return _last; }
+	void record(const String &message) { _last = message; }
+
+private:
+	WarningRecorder *_outer;
+	String _last;
+};
 
 } // End of namespace Common
 

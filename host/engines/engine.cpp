@@ -14,6 +14,8 @@
 #include "gui/dialogs.h"
 #include "gui/message.h"
 #include "gui/saveload.h"
+#include "graphics/hotspot.h"
+#include "graphics/surface.h"
 
 Engine *g_engine = nullptr;
 
@@ -426,6 +428,29 @@ void Engine::errorUnsupportedGame(const Common::String &extraMsg) {
 }
 
 void Engine::drawHotspots() {
+	const bool show = MetaEngine::hotspotsEnabled(_targetName);
+	if (!_system || (!show && !_hotspotOverlay))
+		return;
+	bool fetch = false;
+	if (!_hotspotOverlay) {
+		_hotspotOverlay.reset(new Graphics::HotspotOverlay());
+		fetch = true;
+	}
+	// hotspotDirty comes first: the engine brings its own record of the hotspots up to date there.
+	if (show && (hotspotDirty() || fetch)) {
+		Common::Array<Graphics::HotspotInfo> positions;
+		getHotspotPositions(positions);
+		_hotspotOverlay->setPositions(positions);
+	}
+	Graphics::Surface *screen = _system->lockScreen();
+	if (!screen)
+		return;
+	const bool changed = show ? _hotspotOverlay->draw(*screen) : _hotspotOverlay->erase(*screen);
+	_system->unlockScreen();
+	if (!show)
+		_hotspotOverlay.reset();
+	if (changed)
+		_system->updateScreen();
 }
 
 bool Engine::enhancementEnabled(int cls) const {

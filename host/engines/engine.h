@@ -3,6 +3,7 @@
 
 #include "common/array.h"
 #include "common/error.h"
+#include "common/ptr.h"
 #include "common/str.h"
 #include "common/system.h"
 
@@ -17,7 +18,10 @@ namespace GUI {
 class Debugger;
 class Dialog;
 }
-namespace Graphics { struct HotspotInfo; }
+namespace Graphics {
+struct HotspotInfo;
+class HotspotOverlay;
+}
 
 class Engine;
 class MetaEngine;
@@ -150,7 +154,10 @@ public:
 	// Reports an unsupported game as a warning with the given text.
 	static void errorUnsupportedGame(const Common::String &extraMsg);
 
-	// Shows the hot-spot overlay when the player asked for it ("show_hotspots" set).
+	// Shows the hot-spot overlay when the player asked for it ("show_hotspots" set for the
+	// target): each hotspot getHotspotPositions gives (fetched again whenever hotspotDirty says
+	// so) is marked on the screen surface, and the screen is updated when a mark changed. Engines
+	// call it once a frame; the marks are taken away again when the setting goes off.
 	void drawHotspots();
 	// True when bit cls is set in the configuration key "enhancements" (default 7).
 	bool enhancementEnabled(int cls) const;
@@ -169,6 +176,7 @@ private:
 	void pauseRelease();
 
 	GUI::Debugger *_debugger;
+	Common::ScopedPtr<Graphics::HotspotOverlay> _hotspotOverlay;
 	int _pauseLevel;
 	uint32 _pauseStartTime;
 	uint32 _engineStartTime;  // getMillis() at which the play time counted was 0

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 DEFINE_SINGLETON(PluginManager)
 
@@ -154,4 +155,15 @@ Plugin *PluginManager::findPlugin(const Common::String &engineId) const {
 		if (engineId.equalsIgnoreCase(p->getName()))
 			return p;
 	return nullptr;
+}
+
+Common::String PluginManager::defaultPluginFolder() {
+	char buf[4096];
+	ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+	if (n <= 0)
+		return "plugins";
+	buf[n] = 0;
+	Common::String exe(buf);
+	uint32 slash = exe.findLastOf('/');
+	return (slash == Common::String::npos ? Common::String(".") : exe.substr(0, slash)) + "/../plugins";
 }

@@ -60,6 +60,10 @@ public:
 	// The plug-in whose engine id is name (ignoring case), or null.
 	Plugin *findPlugin(const Common::String &engineId) const;
 
+	// Where a program finds the plug-ins when it is not told: the folder "plugins" beside the
+	// folder the running program lies in (build/<config>/bin/x -> build/<config>/plugins).
+	static Common::String defaultPluginFolder();
+
 private:
 	PluginList _plugins;
 	Common::StringArray _errors;

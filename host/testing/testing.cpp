@@ -11,6 +11,7 @@
 #include "common/keymapper.h"
 #include "engines/engine.h"
 #include "engines/metaengine.h"
+#include "engines/plugin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +268,11 @@ Common::String sourcePath(const Common::String &relative) {
 		return relative;
 	const char *src = getenv("TAVRINO_SOURCE_DIR");
 	return Common::String(src && *src ? src : TAVRINO_SOURCE_DIR_DEFAULT) + "/" + relative;
+}
+
+Common::String pluginDir() {
+	const char *dir = getenv("TAVRINO_PLUGIN_DIR");
+	return dir && *dir ? Common::String(dir) : PluginManager::defaultPluginFolder();
 }
 
 WarningLog *WarningLog::_active = nullptr;

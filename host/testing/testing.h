@@ -166,6 +166,11 @@ private:
 // the harness was built from).
 Common::String sourcePath(const Common::String &relative);
 
+// The folder the plug-ins were built into: $TAVRINO_PLUGIN_DIR (ctest sets it), else the
+// plug-in folder beside the test program's own folder, so a test program started by hand
+// from build/<config>/bin finds them too.
+Common::String pluginDir();
+
 } // End of namespace Testing
 
 #endif

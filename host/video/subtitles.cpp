@@ -2,8 +2,11 @@
 
 #include "common/file.h"
 #include "common/stream.h"
+#include "common/system.h"
 #include "graphics/font.h"
 #include "graphics/fontman.h"
+#include "graphics/overlay-text.h"
+#include "graphics/surface.h"
 
 #include <algorithm>
 
@@ -265,11 +268,13 @@ void Subtitles::clearSubtitle() {
 }
 
 void Subtitles::drawSubtitleText(const Graphics::Font &font, const Common::U32String &text, int32 x, int32 y, int32 w) const {
-	(void)font;
-	(void)text;
-	(void)x;
-	(void)y;
-	(void)w;
+	Graphics::Surface *screen = g_system ? g_system->lockScreen() : nullptr;
+	if (!screen)
+		return;
+	const uint32 colour = Graphics::hostScreenColor(screen->format, _color[0], _color[1], _color[2]);
+	const uint32 black = Graphics::hostScreenColor(screen->format, 0, 0, 0);
+	Graphics::drawOutlinedString(*screen, font, text, _bbox.left + x, _bbox.top + y, w, colour, black);
+	g_system->unlockScreen();
 }
 
 void Subtitles::updateSubtitleOverlay() {

@@ -103,6 +103,9 @@ public:
 	// Forgets the current entry (the next drawSubtitle hands its lines over again).
 	virtual void clearSubtitle();
 	// Draws one segment of a line: its text in font, at (x, y) relative to the box, w pixels wide.
+	// Base: draws it straight onto the host screen surface in the colour of setColor, outlined
+	// in black one pixel wide; the caller updates the screen. Since an entry is handed over only
+	// when it changes, a caller that repaints the screen every frame (a movie) asks with force.
 	virtual void drawSubtitleText(const Graphics::Font &font, const Common::U32String &text, int32 x, int32 y, int32 w) const;
 	// Called after a new entry's lines were handed over (or the entry went away).
 	virtual void updateSubtitleOverlay();

@@ -149,17 +149,6 @@ bool isFolder(const Common::String &path) {
 	return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-Common::String defaultPluginDir() {
-	char buf[4096];
-	ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-	if (n <= 0)
-		return "plugins";
-	buf[n] = 0;
-	Common::String exe(buf);
-	uint32 slash = exe.findLastOf('/');
-	return (slash == Common::String::npos ? Common::String(".") : exe.substr(0, slash)) + "/../plugins";
-}
-
 // The message of the last error() call: error() prints it itself, so the catch around the
 // engine's run prints only fatal errors raised some other way.
 Common::String g_lastErrorPrinted;
@@ -344,7 +333,7 @@ int mainBody(int argc, char **argv) {
 		return 0;
 	}
 
-	Common::String pluginDir = o.pluginDir.empty() ? defaultPluginDir() : o.pluginDir;
+	Common::String pluginDir = o.pluginDir.empty() ? PluginManager::defaultPluginFolder() : o.pluginDir;
 	if (!isFolder(pluginDir))
 		return fail("plug-in folder " + pluginDir + " does not exist");
 	// A plug-in that cannot be used is reported, one line each; the others stay usable. Without

@@ -20,10 +20,7 @@ using namespace Quorvaine;
 
 namespace {
 
-Common::String pluginDir() {
-	const char *dir = getenv("TAVRINO_PLUGIN_DIR");
-	return dir ? dir : "plugins";
-}
+using Testing::pluginDir;
 
 TEST(QuorvainePlugin, LoadsThroughItsExports) {
 	const Common::String path = pluginDir() + "/quorvaine.so";

@@ -19,10 +19,7 @@ using namespace Tovan;
 
 namespace {
 
-Common::String pluginDir() {
-	const char *dir = getenv("TAVRINO_PLUGIN_DIR");
-	return dir ? dir : "plugins";
-}
+using Testing::pluginDir;
 
 TEST(TovanPlugin, LoadsAndAnswersWithItsName) {
 	const Common::String path = pluginDir() + "/tovan.so";

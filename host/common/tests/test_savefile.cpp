@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Common;
 
@@ -133,6 +135,24 @@ TEST_F(SaveFileTest, RefusesBadNamesAndUnusableFolders) {
 	EXPECT_EQ(blocked.openForSaving("x.sav"), nullptr);
 	EXPECT_NE(blocked.getError().getCode(), kNoError);
 	EXPECT_TRUE(blocked.listSavefiles("*").empty());
+}
+
+// A FIFO in place of a slot would block the open for ever; it and a folder are refused.
+TEST_F(SaveFileTest, OpensOnlyRegularFiles) {
+	ASSERT_TRUE(save("game.000", "x"));
+	ASSERT_EQ(mkfifo((_folder + "/game.001").c_str(), 0600), 0);
+	std::filesystem::create_directory(_folder + "/game.002");
+	alarm(20); // a blocked open ends the test program instead of hanging the run
+	for (const char *name : { "game.001", "game.002" }) {
+		SCOPED_TRACE(name);
+		_mgr->clearError();
+		EXPECT_EQ(_mgr->openForLoading(name), nullptr);
+		EXPECT_EQ(_mgr->getError().getCode(), kReadingFailed);
+		EXPECT_TRUE(_mgr->getErrorDesc().contains("not a regular file")) << _mgr->getErrorDesc().c_str();
+		EXPECT_FALSE(_mgr->exists(name));
+	}
+	alarm(0);
+	EXPECT_EQ(load("game.000"), "x");
 }
 
 TEST_F(SaveFileTest, ListsMatchingNamesSorted) {

@@ -189,6 +189,48 @@ TEST(TextConsole, WarningGoesOnAndErrorThrows) {
 	EXPECT_EQ("error", g_messages[1].first);
 }
 
+
+// A damaged resource that warns on every character of every frame must not flood the output.
+TEST(TextConsole, RepeatedWarningIsPrintedOnceThenCounted) {
+	g_messages.clear();
+	setWarningHook(recordHook);
+	flushRepeatedWarnings();
+	testing::internal::CaptureStderr();
+	for (int i = 0; i < 1000; i++)
+		warning("bad glyph in %s", "FONT.CFT");
+	warning("other");
+	warning("other");
+	flushRepeatedWarnings();
+	warning("other");
+	std::string err = testing::internal::GetCapturedStderr();
+	setWarningHook(nullptr);
+	EXPECT_EQ("Warning: bad glyph in FONT.CFT\n"
+	          "Warning: the last message was repeated 999 times\n"
+	          "Warning: other\n"
+	          "Warning: the last message was repeated once\n"
+	          "Warning: other\n",
+	          err);
+	// The hook still sees every warning.
+	EXPECT_EQ(1003u, g_messages.size());
+	flushRepeatedWarnings();
+}
+
+TEST(TextConsole, RecorderKeepsTheLastWarningOfItsScope) {
+	setQuietWarnings(true);
+	warning("before");
+	{
+		WarningRecorder outer;
+		EXPECT_EQ("", outer.last());
+		warning("cannot read %s: %s", "TOWN.SCR", "truncated");
+		{
+			WarningRecorder inner;
+			warning("inner");
+			EXPECT_EQ("inner", inner.last());
+		}
+		EXPECT_EQ("cannot read TOWN.SCR: truncated", outer.last());
+	}
+	setQuietWarnings(false);
+}
 class DebugTest : public testing::Test {
 protected:
 	void SetUp() override {

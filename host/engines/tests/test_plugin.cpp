@@ -16,10 +16,7 @@
 
 namespace {
 
-Common::String pluginDir() {
-	const char *dir = getenv("TAVRINO_PLUGIN_DIR");
-	return dir ? dir : "plugins";
-}
+using Testing::pluginDir;
 
 TEST(PluginModule, ExportsTheFourEntryPointsWithTheirValues) {
 	Common::String path = pluginDir() + "/testrect.so";
@@ -49,6 +46,20 @@ TEST(PluginModule, ExportsTheFourEntryPointsWithTheirValues) {
 	ASSERT_TRUE(detectionType);
 	EXPECT_EQ(*detectionType, 0);
 	dlclose(handle);
+}
+
+// Started by hand from build/<config>/bin, without ctest's environment.
+TEST(PluginModule, TestProgramsFindThePluginsBesideTheirOwnFolder) {
+	const char *set = getenv("TAVRINO_PLUGIN_DIR");
+	const std::string saved = set ? set : "";
+	unsetenv("TAVRINO_PLUGIN_DIR");
+	const Common::String dir = pluginDir();
+	if (set)
+		setenv("TAVRINO_PLUGIN_DIR", saved.c_str(), 1);
+	EXPECT_TRUE(dir.hasSuffix("/../plugins")) << dir.c_str();
+	Common::String msg;
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(dir + "/testrect.so", &msg));
+	EXPECT_TRUE(plugin) << msg.c_str();
 }
 
 TEST(PluginModule, LoaderTakesTheMetaEngineAndDetectionAndRefusesBadModules) {

@@ -4,6 +4,7 @@
 #include "common/memstream.h"
 #include "graphics/font.h"
 #include "graphics/fontman.h"
+#include "graphics/pixelformat.h"
 #include "testing/testing.h"
 
 namespace {
@@ -232,6 +233,35 @@ TEST(Subtitles, LoadsFilesThroughTheSearchManagerAndRecordsItsSettings) {
 	EXPECT_TRUE(r.drawSubtitle(1000));
 	ASSERT_EQ(r.calls.size(), 1u);
 	EXPECT_EQ(r.calls[0].font, FontMan.getFontByUsage(Graphics::FontManager::kBigGUIFont));
+}
+
+// The base draws the lines itself: on the screen surface, in the colour asked for, outlined in
+// black, in the font of setFont (the host's big GUI font when none is registered).
+TEST(Subtitles, BaseDrawsOutlinedLinesOnTheScreen) {
+	Testing::TestHost host;
+	const Graphics::PixelFormat rgba = Graphics::PixelFormat::createFormatRGBA32();
+	host.system().initSize(240, 80, &rgba);
+	host.system().fillScreen(rgba.RGBToColor(40, 60, 90));
+	Video::Subtitles s;
+	const Common::String file = "1\n00:00:00,000 --> 00:00:02,000\nTwo lines, <i>one</i>\nin italics\n";
+	Common::MemoryReadStream stream((const byte *)file.c_str(), file.size());
+	ASSERT_TRUE(s.loadSRTStream(stream));
+	s.setBBox(Common::Rect(10, 10, 230, 74));
+	s.setColor(255, 255, 128);
+	s.setFont("LiberationSans-Regular.ttf", 16, Video::kSubtitleFontRegular);
+	EXPECT_TRUE(s.drawSubtitle(500));
+	host.system().updateScreen();
+	const Backends::RGBFrame &f = host.lastFrame();
+	uint32 text = 0, outline = 0;
+	for (int y = 0; y < f.height; y++) {
+		for (int x = 0; x < f.width; x++) {
+			text += f.pixel(x, y) == 0xFFFF80u;
+			outline += f.pixel(x, y) == 0x000000u;
+		}
+	}
+	EXPECT_GT(text, 50u);
+	EXPECT_GT(outline, text);
+	EXPECT_TRUE(Testing::compareToGolden(f, "host/video/tests/golden/subtitles_base.png"));
 }
 
 } // End of anonymous namespace
