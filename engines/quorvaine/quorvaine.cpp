@@ -6,6 +6,7 @@
 #include "common/textconsole.h"
 #include "engines/advancedDetector.h"
 #include "engines/util.h"
+#include "gui/dialogs.h"
 
 #include "quorvaine/archive.h"
 #include "quorvaine/console.h"
@@ -60,6 +61,9 @@ Common::Error QuorvaineEngine::playStartupMovie(const char *name, bool &quit) {
 }
 
 Common::Error QuorvaineEngine::run() {
+	// A step that fails has said why in a warning (which file, and what was wrong with it): the
+	// error that reaches the player carries that text.
+	Common::WarningRecorder warnings;
 	Common::Array<Common::Point> modes;
 	modes.push_back(Common::Point(320, 200));
 	modes.push_back(Common::Point(640, 480));
@@ -73,7 +77,7 @@ Common::Error QuorvaineEngine::run() {
 
 	_script = new Script();
 	if (!_script->load(*_resources))
-		return Common::kReadingFailed;
+		return warnings.explain(Common::kReadingFailed);
 
 	applyMixerLevels();
 	setDisplayMode(320, 200);
@@ -87,7 +91,7 @@ Common::Error QuorvaineEngine::run() {
 			bool quit = false;
 			Common::Error e = playStartupMovie(kStartupMovies[i], quit);
 			if (e.getCode() != Common::kNoError)
-				return e;
+				return warnings.explain(e);
 			// A quit while a movie plays ends the game as any other quit does.
 			if (quit)
 				return Common::kNoError;
@@ -97,27 +101,31 @@ Common::Error QuorvaineEngine::run() {
 	setDisplayMode(640, 480);
 
 	if (!_media->loadArt())
-		return Common::kReadingFailed;
+		return warnings.explain(Common::kReadingFailed);
 	_media->drawWaitFrame();
 	if (!_media->loadText())
-		return Common::kReadingFailed;
+		return warnings.explain(Common::kReadingFailed);
 
 	Flow flow(*this);
 	if (!flow.load())
-		return Common::kReadingFailed;
+		return warnings.explain(Common::kReadingFailed);
 	if (!_media->loadQuickTipsResources(flow.getMenuTextConfig().hasQuickTipsHeader()))
-		return Common::kReadingFailed;
+		return warnings.explain(Common::kReadingFailed);
 
 	if (ConfMan.hasKey("save_slot")) {
 		const int slot = ConfMan.getInt("save_slot");
-		if (slot != -1)
-			loadGameState(slot);
+		if (slot != -1) {
+			// A save that does not load is reported; the game then starts anew.
+			Common::Error e = loadGameState(slot);
+			if (e.getCode() != Common::kNoError)
+				GUIErrorMessage(e.getTranslatedDesc());
+		}
 	}
 
 	_flow = &flow;
 	Common::Error result = flow.run();
 	_flow = nullptr;
-	return result;
+	return warnings.explain(result);
 }
 
 bool QuorvaineEngine::hasFeature(EngineFeature feature) const {

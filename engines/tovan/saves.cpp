@@ -42,9 +42,12 @@ const uint16 kOverloadSlotIndex = 20;
 // Set once a load has begun to change the running game (from its scene change on).
 bool g_loadTouchedGame = false;
 
-Common::Error errorCode(Common::ErrorCode code) {
-	return Common::Error(code);
+Common::Error errorCode(Common::ErrorCode code, const Common::String &detail = Common::String()) {
+	return Common::Error(code, detail);
 }
+
+const char *const kCutShort = "the saved game is cut short";
+const char *const kDamaged = "the saved game is damaged";
 
 uint32 bytesLeft(const Common::SeekableReadStream *in) {
 	if (!in)
@@ -289,7 +292,7 @@ Common::Error TovanEngine::loadGameState(int slot) {
 	if (!file)
 		file = saves->openForLoading(Common::String::format("savegame.%d", n));
 	if (!file)
-		return errorCode(Common::kReadingFailed);
+		return errorCode(Common::kReadingFailed, Common::String::format("there is no saved game SAVEGAME.%d", n));
 	const Common::Error result = loadPayload(file);
 	delete file;
 	return result;
@@ -323,7 +326,7 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 	const int64 left = stream->size() - stream->pos();
 	ByteArray data((uint)MAX<int64>(left, 0));
 	if (!data.empty() && stream->read(data.data(), data.size()) != data.size())
-		return errorCode(Common::kReadingFailed);
+		return errorCode(Common::kReadingFailed, kCutShort);
 	Common::MemoryReadStream in(data.data(), data.size());
 
 	// The running game in the same format, to put back should the load fail halfway.
@@ -340,7 +343,7 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 	Common::Serializer reader(&in, nullptr);
 	Common::Error result = syncGame(reader);
 	if (result.getCode() == Common::kNoError && reader.err())
-		result = errorCode(Common::kReadingFailed);
+		result = errorCode(Common::kReadingFailed, kCutShort);
 	if (result.getCode() != Common::kNoError && g_loadTouchedGame && canRollBack) {
 		warning("The saved game could not be read; the game goes on where it was");
 		Common::MemoryReadStream back(before.getData(), (uint32)before.size());
@@ -373,9 +376,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	const bool loading = s.isLoading();
 
 	if (!s.matchBytes(kSaveMagic, kSaveMagicSize))
-		return errorCode(Common::kReadingFailed);
+		return errorCode(Common::kReadingFailed, "not a saved game of this game");
 	if (loading && bytesLeft(source) < kFixedPartSize - kSaveMagicSize)
-		return errorCode(Common::kReadingFailed);
+		return errorCode(Common::kReadingFailed, kCutShort);
 
 	// The name: a length byte and 20 bytes; loading passes over it (the save list reads it).
 	byte name[1 + kSaveNameSize] = {};
@@ -388,7 +391,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	s.syncAsUint16LE(scene);
 	if (loading) {
 		if (s.err() || !sceneCanBeEntered(*this, scene))
-			return errorCode(Common::kReadingFailed);
+			return errorCode(Common::kReadingFailed, Common::String::format("the saved game names scene %u, which cannot be entered", scene));
 		g_loadTouchedGame = true;
 		scenes.activeActorId = actor;
 		scenes.currentScene = scene;
@@ -561,13 +564,13 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	// handle first; its rate and offset are not in the payload and stay as they are.
 	ByteArray sample = _currentSoundData;
 	if (!syncSizedBytes(s, sample, source))
-		return errorCode(Common::kReadingFailed);
+		return errorCode(Common::kReadingFailed, kDamaged);
 	if (loading)
 		setCurrentSoundData(sample, _currentSoundRate, _currentSoundOffset);
 	s.syncAsUint16LE(se._activeMusicSlot);
 	for (Common::Array<byte> &slot : se._musicSlots)
 		if (!syncSizedBytes(s, slot, source))
-			return errorCode(Common::kReadingFailed);
+			return errorCode(Common::kReadingFailed, kDamaged);
 
 	// The objects 1..512: their place for all, the rest for those that matter in the scene.
 	for (uint16 id = 1; id <= kMaxGameObjects; id++) {
@@ -589,10 +592,10 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 			view->_characters.push_back(c);
 		}
 		if (!syncObjectDetails(s, *o, c ? *c : blank, source))
-			return errorCode(Common::kReadingFailed);
+			return errorCode(Common::kReadingFailed, kDamaged);
 	}
 	if (s.err())
-		return errorCode(Common::kReadingFailed);
+		return errorCode(Common::kReadingFailed, kDamaged);
 
 	if (loading) {
 		se.restoreScriptExecutionAfterLoad(midExecution, executing, position, end);

@@ -11,6 +11,7 @@
 #include "engines/util.h"
 #include "graphics/cursorman.h"
 #include "gui/debugger.h"
+#include "gui/dialogs.h"
 
 #include "tovan/characters.h"
 #include "tovan/music.h"
@@ -134,8 +135,12 @@ Common::Error TovanEngine::run() {
 void TovanEngine::onGameViewReady() {
 	if (ConfMan.hasKey("save_slot")) {
 		const int slot = ConfMan.getInt("save_slot");
-		if (slot != -1)
-			(void)loadGameState(slot);
+		if (slot != -1) {
+			// A save that does not load is reported; the game then starts anew.
+			const Common::Error e = loadGameState(slot);
+			if (e.getCode() != Common::kNoError)
+				GUIErrorMessage(e.getTranslatedDesc());
+		}
 	}
 }
 

@@ -71,6 +71,12 @@ WarningRecorder::~WarningRecorder() {
 	t_recorder = _outer;
 }
 
+Error WarningRecorder::explain(const Error &error) const {
+	if (error.getCode() == kNoError || !error.getExtra().empty() || _last.empty())
+		return error;
+	return Error(error.getCode(), _last);
+}
+
 } // End of namespace Common
 
 void warning(const char *s, ...) {

@@ -1,6 +1,7 @@
 #ifndef COMMON_TEXTCONSOLE_H
 #define COMMON_TEXTCONSOLE_H
 
+#include "common/error.h"
 #include "common/str.h"
 #include <stdexcept>
 
@@ -40,6 +41,8 @@ public:
 
 	// The last warning's text (empty when none was given).
 	const String &last() const { return _last; }
+	// error, given the last warning as its detail when it failed without one of its own.
+	Error explain(const Error &error) const;
 	void record(const String &message) { _last = message; }
 
 private:

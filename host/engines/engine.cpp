@@ -133,9 +133,13 @@ Common::Error Engine::loadGameState(int slot) {
 	if (!sfm)
 		return Common::Error(Common::kReadingFailed, "no save files");
 	Common::String name = getSaveStateName(slot);
+	sfm->clearError();
 	Common::InSaveFile *in = sfm->openForLoading(name);
-	if (!in)
-		return Common::Error(Common::kReadingFailed, "cannot open " + name);
+	if (!in) {
+		if (sfm->getError().getCode() != Common::kNoError)
+			return Common::Error(Common::kReadingFailed, sfm->popErrorDesc());
+		return Common::Error(Common::kReadingFailed, "there is no saved game " + name);
+	}
 
 	ExtendedSavegameHeader header;
 	const char *engineId = _metaEngine ? _metaEngine->getName() : nullptr;
@@ -147,6 +151,8 @@ Common::Error Engine::loadGameState(int slot) {
 	delete in;
 	if (result.getCode() == Common::kNoError)
 		setTotalPlayTime(header.playTime);
+	else  // the player learns which file it was
+		result = Common::Error(result.getCode(), result.getExtra().empty() ? name : name + ": " + result.getExtra());
 	return result;
 }
 

@@ -82,8 +82,10 @@ public:
 	// Base: nothing. Called by the host after its options dialog.
 	virtual void applyGameSettings();
 	// Base: opens getSaveStateName(slot), checks the host save container and hands the payload
-	// to loadGameStream. A missing, truncated or foreign file gives 11 (kReadingFailed); the
-	// payload's own result is returned otherwise. The play time stored in the file is restored.
+	// to loadGameStream. A missing, truncated or foreign file gives 11 (kReadingFailed), with a
+	// detail that names the file and what is wrong with it; otherwise the payload's own result,
+	// the file's name put before its detail when it failed. The play time stored in the file is
+	// restored.
 	virtual Common::Error loadGameState(int slot);
 	// Base: 11 (the engine has no loader). The stream is positioned at the payload.
 	virtual Common::Error loadGameStream(Common::SeekableReadStream *stream);

@@ -2,6 +2,7 @@
 
 #include "common/config-manager.h"
 #include "gui/debugger.h"
+#include "gui/dialogs.h"
 
 #include "fixtures/archive_writer.h"
 #include "fixtures/game_builder.h"
@@ -84,8 +85,9 @@ public:
 	~ScopedRunHandler() { Flow::setRunHandler(nullptr, nullptr); }
 };
 
-// Runs the engine over a game folder; returns run's code.
-int runGame(Testing::TestHost &host, const GameBuilder &game, FlowProbe &probe, uint32 maxFrames = 400) {
+// Runs the engine over a game folder; returns run's code (and, when asked, its whole result).
+int runGame(Testing::TestHost &host, const GameBuilder &game, FlowProbe &probe, uint32 maxFrames = 400,
+            Common::Error *result = nullptr) {
 	EXPECT_TRUE(game.writeTo(host));
 	probe.host = &host;
 	ScopedRunHandler handler(probe);
@@ -93,9 +95,11 @@ int runGame(Testing::TestHost &host, const GameBuilder &game, FlowProbe &probe, 
 	Engine *engine = host.createEngine(meta, quorvaineGameDescription());
 	if (!engine)
 		return -1;
-	const int code = host.runEngine(engine, maxFrames).getCode();
+	const Common::Error e = host.runEngine(engine, maxFrames);
 	delete engine;
-	return code;
+	if (result)
+		*result = e;
+	return e.getCode();
 }
 
 TEST(QuorvaineRun, StartUpStepsRunInOrderAndHandOverToTheFlow) {
@@ -119,28 +123,37 @@ TEST(QuorvaineRun, StartUpStepsRunInOrderAndHandOverToTheFlow) {
 	EXPECT_FALSE(Quorvaine::g_engine);
 }
 
+// A file that is missing or damaged stops the start-up; the error names it (the warning of the
+// step that failed). A save slot that does not load is reported and the game starts anew.
 TEST(QuorvaineRun, SettingsAndMissingFiles) {
 	struct Case {
 		const char *what;
 		bool skipMovies;
 		int saveSlot;                  // -2: key absent
 		Common::Array<const char *> removed;
+		const char *damaged;           // a file cut to a few bytes
 		int expected;
 		bool moviesSeen;
+		const char *detail;            // in the error's description, or in the reported error
 	};
 	const Case cases[] = {
 		{ "skipping the movies opens no movie file", true, -2,
-		  { GameBuilder::kMovies[0], GameBuilder::kMovies[1], GameBuilder::kMovies[2] }, kFlowCode, false },
-		{ "save slot -1 starts a new game", false, -1, {}, kFlowCode, true },
-		{ "a save slot that does not load still enters the game", true, 3, {}, kFlowCode, false },
-		{ "no town script", true, -2, { "CD1/QUORVAN.SCR" }, Common::kReadingFailed, false },
-		{ "a missing second logo", false, -2, { GameBuilder::kMovies[1] }, Common::kReadingFailed, true },
-		{ "no wait palette", true, -2, { "GRAPHIC\\PAL\\WAIT.PAL" }, Common::kReadingFailed, false },
-		{ "no dialogue index", true, -2, { "CD1/DIALOGUE.IDX" }, Common::kReadingFailed, false },
-		{ "no last start-up font", true, -2, { "CD1/GRAPHIC/FONT/MEDFONT2.CFT" }, Common::kReadingFailed, false },
-		{ "no text box for the quick tips", true, -2, { "GRAPHIC/OTHER/TEXTBOX3.BM" }, Common::kReadingFailed, false },
+		  { GameBuilder::kMovies[0], GameBuilder::kMovies[1], GameBuilder::kMovies[2] }, nullptr, kFlowCode, false, nullptr },
+		{ "save slot -1 starts a new game", false, -1, {}, nullptr, kFlowCode, true, nullptr },
+		{ "a save slot that does not load still enters the game", true, 3, {}, nullptr, kFlowCode, false,
+		  "there is no saved game testgame.003" },
+		{ "no town script", true, -2, { "CD1/QUORVAN.SCR" }, nullptr, Common::kReadingFailed, false, "QUORVAN.SCR" },
+		{ "a missing second logo", false, -2, { GameBuilder::kMovies[1] }, nullptr, Common::kReadingFailed, true, "QZLOGO.FST" },
+		{ "no wait palette", true, -2, { "GRAPHIC\\PAL\\WAIT.PAL" }, nullptr, Common::kReadingFailed, false, "WAIT.PAL" },
+		{ "no dialogue index", true, -2, { "CD1/DIALOGUE.IDX" }, nullptr, Common::kReadingFailed, false, "DIALOGUE.IDX" },
+		{ "no last start-up font", true, -2, { "CD1/GRAPHIC/FONT/MEDFONT2.CFT" }, nullptr, Common::kReadingFailed, false,
+		  "unable to load font 'GRAPHIC/FONT/MEDFONT2.CFT'" },
+		{ "a damaged start-up font", true, -2, {}, "CD1/GRAPHIC/FONT/MEDFONT2.CFT", Common::kReadingFailed, false, "MEDFONT2.CFT" },
+		{ "no text box for the quick tips", true, -2, { "GRAPHIC/OTHER/TEXTBOX3.BM" }, nullptr, Common::kReadingFailed, false,
+		  "TEXTBOX3.BM" },
 	};
 	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
 		Testing::TestHost host;
 		if (c.skipMovies)
 			ConfMan.setBool("quorvaine_debug_skip_startup_movies", true);
@@ -148,13 +161,25 @@ TEST(QuorvaineRun, SettingsAndMissingFiles) {
 			ConfMan.setInt("save_slot", c.saveSlot);
 		GameBuilder game = GameBuilder::standardGame();
 		for (const char *name : c.removed)
-			ASSERT_TRUE(game.remove(name)) << c.what << ": " << name;
+			ASSERT_TRUE(game.remove(name)) << name;
+		if (c.damaged)
+			game.addFile(c.damaged, Bytes({ 'C', 'F', 'T' }));
+		g_gui.clearRecords();
 		FlowProbe probe;
-		EXPECT_EQ(runGame(host, game, probe), c.expected) << c.what;
-		EXPECT_EQ(probe.reached, c.expected == kFlowCode) << c.what;
+		Common::Error result;
+		EXPECT_EQ(runGame(host, game, probe, 400, &result), c.expected);
+		EXPECT_EQ(probe.reached, c.expected == kFlowCode);
 		if (probe.reached) {
-			EXPECT_EQ(!probe.movieOrder.empty(), c.moviesSeen) << c.what;
-			EXPECT_TRUE(probe.consoleInstalled) << c.what;
+			EXPECT_EQ(!probe.movieOrder.empty(), c.moviesSeen);
+			EXPECT_TRUE(probe.consoleInstalled);
+		}
+		if (c.detail && c.expected == kFlowCode) {
+			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+			EXPECT_TRUE(Common::String(g_gui.getErrorLog()[0]).contains(c.detail)) << Common::String(g_gui.getErrorLog()[0]).c_str();
+		} else if (c.detail) {
+			EXPECT_TRUE(result.getDesc().contains(c.detail)) << result.getDesc().c_str();
+		} else {
+			EXPECT_TRUE(g_gui.getErrorLog().empty());
 		}
 	}
 }

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "common/config-manager.h"
 #include "common/events.h"
+#include "common/memstream.h"
+#include "engines/savecontainer.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
 #include "selvarium/selvarium.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Selvarium;
 using namespace SelvariumTest;
@@ -418,4 +425,56 @@ TEST(SelvariumRun, CameraTurnStartsFromTheCurrentView) {
 		          ref.pixel(500, 400) == host.lastFrame().pixel(500, 400), true) << a;
 	}
 	delete engine;
+}
+
+// A save slot given at start that does not load stops the run; the error names the file and
+// what is wrong with it.
+TEST(SelvariumRun, AStartSaveThatDoesNotLoadNamesTheFile) {
+	struct Case {
+		const char *what;
+		int kind; // 0 none, 1 foreign bytes, 2 a FIFO, 3 a host save of this engine
+		const char *expected;
+	};
+	const Case cases[] = {
+		{ "no such save", 0, "there is no saved game testgame.003" },
+		{ "foreign bytes", 1, "testgame.003 is not a saved game of this engine" },
+		{ "a FIFO in the slot's place", 2, "testgame.003 is not a regular file" },
+		{ "a save this engine cannot read", 3, "testgame.003: the engine cannot load" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst", kClickScript);
+		game.flatPicture("room1.vr", 127, 0, 0);
+		game.regions("room1.tst", 1, clickRegions());
+		const std::string path = std::string(host.saveDir().c_str()) + "/testgame.003";
+		if (c.kind == 1) {
+			FILE *f = fopen(path.c_str(), "wb");
+			ASSERT_TRUE(f);
+			fputs("not a save at all", f);
+			fclose(f);
+		} else if (c.kind == 2) {
+			ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+		} else if (c.kind == 3) {
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			ExtendedSavegameHeader header;
+			header.engineId = "selvarium";
+			ASSERT_TRUE(SaveContainer::writeHeader(out, header));
+			out.writeUint32BE(0);
+			FILE *f = fopen(path.c_str(), "wb");
+			ASSERT_TRUE(f);
+			fwrite(out.getData(), 1, out.size(), f);
+			fclose(f);
+		}
+		ConfMan.setInt("save_slot", 3);
+		SelvariumEngine *engine = game.engine("virrowen");
+		ASSERT_TRUE(engine);
+		alarm(20); // a blocked open ends the test program instead of hanging the run
+		const Common::Error err = host.runEngine(engine, 10);
+		alarm(0);
+		delete engine;
+		EXPECT_EQ(err.getCode(), Common::kReadingFailed);
+		EXPECT_TRUE(err.getDesc().contains(c.expected)) << err.getDesc().c_str();
+	}
 }

@@ -11,6 +11,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "fixtures/save_world.h"
+#include "gui/dialogs.h"
 #include "fixtures/script_writer.h"
 #include "testing/testing.h"
 #include "tovan/characters.h"
@@ -447,6 +448,47 @@ TEST(TovanSaves, SceneChangesAutosaveWithoutAWarning) {
 	EXPECT_TRUE(autosave) << "the autosave was written";
 	delete autosave;
 	delete engine;
+}
+
+// A save slot given at start that does not load is reported, and the game starts anew.
+TEST(TovanSaves, AStartSaveThatDoesNotLoadIsReportedAndTheGameStarts) {
+	struct Case {
+		const char *what;
+		int slot;
+		const char *file;     // written into the save folder, or none
+		const char *expected; // in the reported error
+	};
+	const Case cases[] = {
+		{ "no host save", 3, nullptr, "there is no saved game testgame.003" },
+		{ "a foreign host save", 3, "testgame.003", "testgame.003 is not a saved game of this engine" },
+		{ "no save of the game's own", 103, nullptr, "there is no saved game SAVEGAME.3" },
+		{ "a foreign file in the game's own slot", 103, "SAVEGAME.3", "not a saved game of this game" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const Payload file = saveGameWorld().build();
+		ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
+		if (c.file) {
+			Common::OutSaveFile *out = g_system->getSavefileManager()->openForSaving(c.file, false);
+			ASSERT_TRUE(out);
+			out->writeString("KJRPXXXX0100 not a saved game, long enough to be read as one");
+			out->finalize();
+			delete out;
+		}
+		ConfMan.setInt("save_slot", c.slot);
+		g_gui.clearRecords();
+		TovanMetaEngine meta;
+		Engine *engine = host.createEngine(meta, tovanGameDescription());
+		ASSERT_TRUE(engine);
+		Testing::WarningLog warnings;
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine, 10).getCode());
+		EXPECT_EQ(10u, host.frameCount()) << "the game went on";
+		delete engine;
+		ASSERT_EQ(1u, g_gui.getErrorLog().size());
+		const Common::String reported(g_gui.getErrorLog()[0]);
+		EXPECT_TRUE(reported.contains(c.expected)) << reported.c_str();
+	}
 }
 
 } // End of anonymous namespace

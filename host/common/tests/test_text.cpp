@@ -228,6 +228,10 @@ TEST(TextConsole, RecorderKeepsTheLastWarningOfItsScope) {
 			EXPECT_EQ("inner", inner.last());
 		}
 		EXPECT_EQ("cannot read TOWN.SCR: truncated", outer.last());
+		// A failure without a detail of its own is explained by the warning; others stay.
+		EXPECT_EQ(outer.explain(Error(kReadingFailed)).getDesc(), "Reading data failed (cannot read TOWN.SCR: truncated)");
+		EXPECT_EQ(outer.explain(Error(kReadingFailed, "own")).getExtra(), "own");
+		EXPECT_EQ(outer.explain(Error(kNoError)).getExtra(), "");
 	}
 	setQuietWarnings(false);
 }
