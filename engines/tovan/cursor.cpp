@@ -1,6 +1,9 @@
 #include "tovan/cursor.h"
 
 #include "common/debug.h"
+#include "common/endian.h"
+#include "common/file.h"
+#include "common/textconsole.h"
 #include "common/events.h"
 #include "common/system.h"
 #include "graphics/cursorman.h"
@@ -137,19 +140,97 @@ uint16 getHotspotAtPoint(const TovanEngine &engine, const Common::Point &p) {
 	                        engine._hotspotOverrides, p, engine.screenWidth(), engine.gameHeight());
 }
 
-// The first data version names its hotspots and objects from built-in tables of the game's
-// texts; those texts belong to the game's data and are not part of this program, so every
-// lookup answers with an empty name and an ordinary hotspot type.
-Common::String lookupObjectHotspotName(uint16) {
+const char *const kNameTableFile = "TOVNAMES.DAT";
+
+namespace {
+
+Common::String nameAt(const Common::Array<byte> &file, uint32 offset) {
+	Common::String s;
+	for (uint32 i = offset; i < file.size() && file[i] != 0; i++)
+		s += (char)file[i];
+	return s;
+}
+
+// The records of the part the running game uses: the demo's or the full game's.
+template<class T> void gamePart(const Common::Array<T> &all, uint fullCount, uint &first, uint &end) {
+	const bool demo = g_engine && g_engine->isDemo();
+	first = demo ? MIN<uint>(fullCount, all.size()) : 0;
+	end = demo ? all.size() : MIN<uint>(fullCount, all.size());
+}
+
+const NameTables::HotspotName *findHotspot(uint16 scene, uint16 hotspot) {
+	if (!g_engine)
+		return nullptr;
+	const Common::Array<NameTables::HotspotName> &all = g_engine->_nameTables.hotspots;
+	uint first, end;
+	gamePart(all, NameTables::kFullGameHotspots, first, end);
+	for (uint i = first; i < end; i++)
+		if (all[i].scene == scene && all[i].hotspot == hotspot)
+			return &all[i];
+	return nullptr;
+}
+
+} // End of anonymous namespace
+
+void TovanEngine::loadNameTables() {
+	Common::File file;
+	if (!file.open(Common::Path(kNameTableFile))) {
+		_nameTables = NameTables();
+		return;
+	}
+	if (!_nameTables.load(file))
+		warning("%s is not a table of hotspot and object names", kNameTableFile);
+}
+
+bool NameTables::load(Common::SeekableReadStream &stream) {
+	hotspots.clear();
+	objects.clear();
+	Common::Array<byte> file((uint32)MAX<int64>(0, stream.size()));
+	stream.seek(0);
+	if (file.size() < 8 || stream.read(file.data(), file.size()) != file.size() || memcmp(file.data(), "TVNT", 4) != 0)
+		return false;
+	const uint hotspotCount = MIN<uint>(READ_LE_UINT16(file.data() + 4), kHotspotRecords);
+	const uint objectCount = MIN<uint>(READ_LE_UINT16(file.data() + 6), kObjectRecords);
+	if (file.size() < 8 + hotspotCount * 12 + objectCount * 8)
+		return false;
+	const byte *r = file.data() + 8;
+	for (uint i = 0; i < hotspotCount; i++, r += 12) {
+		HotspotName h;
+		h.scene = READ_LE_UINT16(r);
+		h.hotspot = READ_LE_UINT16(r + 2);
+		h.type = (int32)READ_LE_UINT32(r + 4);
+		h.name = nameAt(file, READ_LE_UINT32(r + 8));
+		hotspots.push_back(h);
+	}
+	for (uint i = 0; i < objectCount; i++, r += 8) {
+		ObjectName o;
+		o.id = READ_LE_UINT16(r);
+		o.name = nameAt(file, READ_LE_UINT32(r + 4));
+		objects.push_back(o);
+	}
+	return true;
+}
+
+Common::String lookupObjectHotspotName(uint16 id) {
+	if (id == 0 || !g_engine || !g_engine->isV1())
+		return Common::String();
+	const Common::Array<NameTables::ObjectName> &all = g_engine->_nameTables.objects;
+	uint first, end;
+	gamePart(all, NameTables::kFullGameObjects, first, end);
+	for (uint i = first; i < end; i++)
+		if (all[i].id == id)
+			return g_engine->translateHotspotLabel(all[i].name);
 	return Common::String();
 }
 
-Common::String lookupSceneHotspotName(uint16, uint16) {
-	return Common::String();
+Common::String lookupSceneHotspotName(uint16 scene, uint16 hotspot) {
+	const NameTables::HotspotName *h = findHotspot(scene, hotspot);
+	return h ? g_engine->translateHotspotLabel(h->name) : Common::String();
 }
 
-int32 lookupSceneHotspotType(uint16, uint16) {
-	return 1;
+int32 lookupSceneHotspotType(uint16 scene, uint16 hotspot) {
+	const NameTables::HotspotName *h = findHotspot(scene, hotspot);
+	return h ? h->type : 1;
 }
 
 Common::String lookupInteractionDisplayName(uint16 id) {

@@ -13,6 +13,7 @@
 #include "common/array.h"
 #include "common/rect.h"
 #include "common/str.h"
+#include "common/stream.h"
 #include "common/types.h"
 #include "graphics/hotspot.h"
 #include "tovan/scriptexecutor/script_executor.h"
@@ -48,7 +49,36 @@ uint16 hotspotIdAtPoint(const Graphics::ManagedSurface &map, const Common::Array
                         const Common::Array<uint16> &overrides, const Common::Point &p, int16 width, int16 height);
 uint16 getHotspotAtPoint(const TovanEngine &engine, const Common::Point &p);
 
-// --- Names (first data version; the built-in tables of the game's texts are not shipped) ---
+// --- Names ---
+// The first data version names hotspots and objects from two tables of the game's texts, in
+// the game's DOS code page. They are read from the data file kNameTableFile, found through the
+// search manager (all numbers little-endian):
+//   "TVNT", uint16 hotspot record count (at most 500), uint16 object record count (at most 227);
+//   hotspot records of 12 bytes {uint16 scene, uint16 hotspot, int32 type, uint32 name};
+//   object records of 8 bytes {uint16 object id, uint16 0, uint32 name};
+//   name: the offset in the file of a text ending with a 0 byte (or the file).
+// Hotspot records 0..400 and object records 0..162 belong to the full game, the rest to the
+// demo. Without the file every name is empty and every hotspot ordinary (type 1).
+struct NameTables {
+	struct HotspotName {
+		uint16 scene = 0, hotspot = 0;
+		int32 type = 1;
+		Common::String name;
+	};
+	struct ObjectName {
+		uint16 id = 0;
+		Common::String name;
+	};
+	static const uint kHotspotRecords = 500, kFullGameHotspots = 401;
+	static const uint kObjectRecords = 227, kFullGameObjects = 163;
+	Common::Array<HotspotName> hotspots;
+	Common::Array<ObjectName> objects;
+
+	// Replaces the tables with the file's; false (and empty tables) when it is missing or not one.
+	bool load(Common::SeekableReadStream &file);
+};
+extern const char *const kNameTableFile;
+
 Common::String lookupObjectHotspotName(uint16 objectId);
 Common::String lookupSceneHotspotName(uint16 scene, uint16 hotspot);
 int32 lookupSceneHotspotType(uint16 scene, uint16 hotspot);

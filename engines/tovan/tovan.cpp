@@ -121,6 +121,7 @@ Common::Error TovanEngine::run() {
 	loadBootstrapResources();
 	initInventoryIconIndices();
 	loadTranslation();
+	loadNameTables();
 	initGraphics(screenWidth(), screenHeight());
 	CursorMan.showMouse(false);
 	initMusic();

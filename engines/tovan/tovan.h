@@ -209,6 +209,8 @@ public:
 	// --- Resource file ---
 	void loadBootstrapResources();
 	void readResourceFile();
+	// Reads the hotspot and object name tables (kNameTableFile) when the game has them.
+	void loadNameTables();
 	int detectTqzFileVersion(Common::SeekableReadStream &stream) const;
 	const char *getResourceTqzFilename() const { return "RESOURCE.TQZ"; }
 	// First generation: a font whose stored glyph count is above 256 keeps 256 glyphs (the
@@ -379,6 +381,7 @@ public:
 	int32 _currentSoundOffset = 2;
 	Common::HashMap<uint32, TranslationEntry> _sceneTranslations, _objectTranslations;
 	Common::HashMap<Common::String, Common::String> _hotspotLabelTranslations, _uiLabelTranslations;
+	NameTables _nameTables;
 	// The hotspot positions last given to the host overlay; asking whether they are dirty
 	// rebuilds them, hence mutable.
 	mutable HotspotOverlaySnapshot _hotspotSnapshot;

@@ -5,7 +5,10 @@
 
 #include "common/events.h"
 #include "common/system.h"
+#include "fixtures/name_table_writer.h"
 #include "fixtures/script_writer.h"
+#include "testing/testing.h"
+#include "tovan/detection.h"
 #include "tovan/cursor.h"
 #include "tovan/game_objects.h"
 #include "tovan/scriptexecutor/script_executor.h"
@@ -171,6 +174,65 @@ TEST(CursorHotspots, SnapshotFindsARingsNearestPixelAndIsRebuiltOnlyWhenDirty) {
 	e._hotspotOverrides[1] = 9;
 	EXPECT_TRUE(hotspotDirty(e, snap));
 	EXPECT_EQ(9, snap.hotspots[0].id);
+}
+
+TEST(CursorNames, TablesFromTheDataFileNameHotspotsAndObjects) {
+	const Common::Array<byte> table = TovanFixtures::NameTableWriter()
+	                                      .hotspot(2, 1, 1, "Wand")
+	                                      .hotspot(2, 3, 2, "Treppe")
+	                                      .hotspot(2, 1, 1, "Mauer") // a later record of the same hotspot
+	                                      .object(6, "Eisenstange")
+	                                      .object(9, "Schraubenzieher")
+	                                      .hotspot(2, 1, 2, "Tor", true)
+	                                      .object(6, "Leiter", true)
+	                                      .bytes();
+	struct Case {
+		const char *name;
+		bool demo;
+		int version;
+		uint16 interaction;
+		const char *display;
+		int32 type; // of hotspot 1 in scene 2
+	} cases[] = {
+		{"an object", false, 1, 1030, "Eisenstange", 1},
+		{"a hotspot of the current scene", false, 1, 2048 + 3, "Treppe", 1},
+		{"the first record wins", false, 1, 2048 + 1, "Wand", 1},
+		{"no name below 1024", false, 1, 1000, "", 1},
+		{"an unknown object", false, 1, 1024 + 7, "", 1},
+		{"the demo's own records", true, 1, 1030, "Leiter", 2},
+		{"a hotspot only the full game names", true, 1, 2048 + 3, "", 2},
+		{"second generation objects have no names", false, 2, 1030, "", 1},
+		{"second generation hotspots do", false, 2, 2048 + 1, "Wand", 1},
+	};
+	for (const Case &c : cases) {
+		ScriptWorld w(c.version);
+		TovanEngine &e = w.engine();
+		ADGameDescription demo = *tovanGameDescription();
+		demo.flags |= ADGF_DEMO;
+		if (c.demo)
+			e._gameDescription = &demo;
+		ASSERT_TRUE(w.host()->writeGameFile(kNameTableFile, table.data(), table.size()));
+		e.loadNameTables();
+		Scenes::instance().currentScene = 2;
+		EXPECT_EQ(Common::String(c.display), lookupInteractionDisplayName(c.interaction)) << c.name;
+		EXPECT_EQ(c.type, lookupSceneHotspotType(2, 1)) << c.name;
+		EXPECT_EQ(1, lookupSceneHotspotType(2, 9)) << c.name << ": no record";
+		e._gameDescription = nullptr;
+	}
+
+	// Names pass through the translation package; a damaged file leaves every name empty.
+	ScriptWorld w(1);
+	TovanEngine &e = w.engine();
+	ASSERT_TRUE(w.host()->writeGameFile(kNameTableFile, table.data(), table.size()));
+	e.loadNameTables();
+	e._hotspotLabelTranslations["Schraubenzieher"] = "Screwdriver";
+	EXPECT_EQ(Common::String("Screwdriver"), lookupObjectHotspotName(9));
+	Common::Array<byte> cut = table;
+	cut.resize(40);
+	ASSERT_TRUE(w.host()->writeGameFile(kNameTableFile, cut.data(), cut.size()));
+	e.loadNameTables();
+	EXPECT_EQ(Common::String(), lookupObjectHotspotName(9));
+	EXPECT_EQ(Common::String(), lookupSceneHotspotName(2, 1));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "common/system.h"
 #include "fixtures/demo_game.h"
 #include "testing/testing.h"
+#include "tovan/cursor.h"
 #include "tovan/detection.h"
 #include "tovan/game_objects.h"
 #include "tovan/metaengine.h"
@@ -48,6 +49,7 @@ TEST(TovanDemo, TheDemoIsDetectedAndPlaysToTheGarden) {
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached));
 	EXPECT_EQ(2u, Scenes::instance().currentScene);
 	EXPECT_EQ(1025, GameObjects::getObjectByIndex(2)->sceneIndex) << "the key is in the hero's pocket";
+	EXPECT_EQ(Common::String("Wache"), lookupInteractionDisplayName(1024 + 4)) << "the demo names its objects";
 	// The demo plays without a single warning; its scene change autosaves, and that save works.
 	for (const Common::String &w : warnings.messages)
 		ADD_FAILURE() << "warning: " << w.c_str();
