@@ -270,7 +270,7 @@ void ActionBar::refreshSaveSlotNames() {
 
 bool ActionBar::handleClickNative(const Common::Point &p) {
 	TovanEngine *engine = g_engine;
-	Script::ScriptExecutor *se = engine->_scriptExecutor;
+	Script::ScriptExecutor *se = engine->_scriptExecutor.get();
 	if (!isPointInUI(p))
 		return false;
 	const int localY = p.y - engine->_hudPanelHeight;
@@ -449,7 +449,7 @@ void ActionBar::handleMouseMove(const Common::Point &p) {
 }
 
 bool ActionBar::handleClickAlt(const Common::Point &p, bool busy) {
-	Script::ScriptExecutor *se = g_engine->_scriptExecutor;
+	Script::ScriptExecutor *se = g_engine->_scriptExecutor.get();
 	for (int i = 0; i < 4; i++)
 		if (getVerbRect(i).contains(p)) {
 			_activeVerb = i;

@@ -326,7 +326,6 @@ AnimationReader::AnimationReader(const ByteArray &blob)
 }
 
 AnimationReader::~AnimationReader() {
-	delete _stream;
 }
 
 uint16 AnimationReader::readNumAnimations() {

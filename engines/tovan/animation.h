@@ -18,6 +18,8 @@
 // yields the first frame record's offset or "no frame", never a read outside the array.
 
 #include "common/array.h"
+#include "common/memstream.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/types.h"
 
@@ -171,7 +173,7 @@ public:
 	uint32 pos() const;
 
 private:
-	Common::MemoryReadStream *_stream;
+	Common::ScopedPtr<Common::MemoryReadStream> _stream;
 	uint32 _framesStart;
 };
 

@@ -299,7 +299,7 @@ void Character::update() {
 			return;
 		}
 		object->orientation = previousOrientation;
-		Script::ScriptExecutor *se = g_engine->_scriptExecutor;
+		Script::ScriptExecutor *se = g_engine->_scriptExecutor.get();
 		if (se->_pickupInProgress) {
 			se->_pickupInProgress = false;
 			se->_pickupActorId = se->_pickupItemId = 0;
@@ -373,7 +373,7 @@ bool Character::fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) cons
 	return true;
 }
 
-AnimFrame *Character::getCurrentPortrait(bool second, uint16 request) const {
+Common::ScopedPtr<AnimFrame> Character::getCurrentPortrait(bool second, uint16 request) const {
 	if (!object || object->blobs.size() < 18)
 		return nullptr;
 	ByteArray *blob = &object->blobs[17];
@@ -385,7 +385,7 @@ AnimFrame *Character::getCurrentPortrait(bool second, uint16 request) const {
 	if ((uint32)r + 10 > blob->size())
 		return nullptr;
 	const byte *d = blob->data() + r;
-	AnimFrame *f = new AnimFrame();
+	Common::ScopedPtr<AnimFrame> f(new AnimFrame());
 	uint16 w = READ_LE_UINT16(d + 6), h = READ_LE_UINT16(d + 8);
 	f->sprite.width = w;
 	f->sprite.height = h;

@@ -8,6 +8,7 @@
 // plays the pickup of an item. The game view owns the characters of the current scene.
 
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/types.h"
 
@@ -56,7 +57,7 @@ public:
 	int walkSpeed() const;
 	void update();
 	bool fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) const;
-	AnimFrame *getCurrentPortrait(bool second, uint16 request) const;
+	Common::ScopedPtr<AnimFrame> getCurrentPortrait(bool second, uint16 request) const;
 	void startPickup(GameObject *item);
 
 	void handleWalkability();

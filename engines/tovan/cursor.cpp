@@ -54,7 +54,7 @@ Common::Point recentredMouse(const Common::Point &mouse, const Common::Point &ol
 }
 
 void setCursorMode(TovanEngine &engine, MouseMode mode) {
-	Script::ScriptExecutor *se = engine._scriptExecutor;
+	Script::ScriptExecutor *se = engine._scriptExecutor.get();
 	if (!se)
 		return;
 	const MouseMode old = se->_mouseMode;
@@ -101,7 +101,7 @@ void nextCursorMode(TovanEngine &engine) {
 
 void setBottomHudVisible(TovanEngine &engine, bool visible) {
 	if (engine.hasNativeHudAssets()) {
-		Script::ScriptExecutor *se = engine._scriptExecutor;
+		Script::ScriptExecutor *se = engine._scriptExecutor.get();
 		if (!visible) {
 			if (engine._hudPage == 1 && se) {
 				engine._hudSavedCursorMode = se->_mouseMode;

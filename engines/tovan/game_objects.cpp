@@ -161,10 +161,8 @@ Scenes::~Scenes() {
 }
 
 void Scenes::releaseStreams() {
-	delete sceneScript;
-	sceneScript = nullptr;
-	delete sceneStrings;
-	sceneStrings = nullptr;
+	sceneScript.reset();
+	sceneStrings.reset();
 	specialAnimOffsets.clear();
 }
 
@@ -265,7 +263,7 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 		}
 		return true;
 	}
-	if (object->dataOffset == 0 || !_resourceStream || !_resourceStream->seek(object->dataOffset + 10)) {
+	if (object->dataOffset == 0 || !_resourceStream.get() || !_resourceStream->seek(object->dataOffset + 10)) {
 		scriptError(25);
 		return false;
 	}
@@ -380,7 +378,7 @@ bool TovanEngine::loadAnimationFromSceneData(uint16 objectId, uint16 slot, byte 
 		}
 		offset = source->resources[index - 1];
 	}
-	if (offset == 0 || !_resourceStream || slot == 0) {
+	if (offset == 0 || !_resourceStream.get() || slot == 0) {
 		scriptError(1);
 		return false;
 	}

@@ -6,16 +6,13 @@
 // singletons of the plug-in. A scene location of 1024 + N means object N carries the object.
 
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/singleton.h"
+#include "common/memstream.h"
 #include "common/types.h"
 
 #include "tovan/animation.h"
-
-namespace Common {
-class MemoryReadStream;
-class SeekableReadStream;
-}
 
 namespace Tovan {
 
@@ -125,8 +122,8 @@ public:
 	uint32 currentScene = 0;
 	uint32 previousScene = 0;
 	uint32 activeActorId = 0;
-	Common::MemoryReadStream *sceneScript = nullptr;   // owned
-	Common::MemoryReadStream *sceneStrings = nullptr;  // owned
+	Common::ScopedPtr<Common::MemoryReadStream> sceneScript;
+	Common::ScopedPtr<Common::MemoryReadStream> sceneStrings;
 	Common::Array<uint32> specialAnimOffsets;
 
 	// Readers of the scene block and strings (the directory is at the engine's directory

@@ -1,5 +1,7 @@
 #include "tovan/music.h"
 
+#include <utility>
+
 #include "audio/fmopl.h"
 #include "common/config-manager.h"
 #include "common/endian.h"
@@ -207,27 +209,20 @@ void Music::initWithChip(OPL::OPL *chip) {
 }
 
 void Music::startChip(OPL::OPL *chip) {
-	if (_opl || !chip) {
-		delete chip;
+	Common::ScopedPtr<OPL::OPL> owned(chip);
+	if (_opl || !owned || !owned->init())
 		return;
-	}
-	if (!chip->init()) {
-		delete chip;
-		return;
-	}
-	_opl = chip;
+	_opl = std::move(owned);
 	_opl->start(new Common::Functor0Mem<void, Music>(this, &Music::onTimer), kTimerHz);
 }
 
 void Music::deinit() {
 	stopMusic();
-	delete _smfPlayer;
-	_smfPlayer = nullptr;
+	_smfPlayer.reset();
 	if (_opl) {
 		// Stopped outside the driver lock: the chip waits for a running callback to end.
 		_opl->stop();
-		delete _opl;
-		_opl = nullptr;
+		_opl.reset();
 	}
 }
 
@@ -238,7 +233,7 @@ bool Music::playSongData(const Common::Array<unsigned char> &song) {
 	if (!_opl)
 		return false;
 	_songData = song;
-	_parser = new MidiParser_Tovan();
+	_parser.reset(new MidiParser_Tovan());
 	_parser->setMidiDriver(this);
 	_parser->setTimerRate(kTickMicros);
 	_parser->property(MidiParser::mpAutoLoop, 1);
@@ -253,8 +248,7 @@ bool Music::playSongData(const Common::Array<unsigned char> &song) {
 	if (_songData.size() > 8)
 		_instrumentOffset = READ_LE_UINT16(&_songData[6]);
 	if (!_parser->loadMusic(_songData.empty() ? nullptr : &_songData[0], _songData.size())) {
-		delete _parser;
-		_parser = nullptr;
+		_parser.reset();
 		return false;
 	}
 	_songPlaying = true;
@@ -272,8 +266,7 @@ void Music::stopAdlibLocked() {
 	_playbackReady = true;
 	if (_parser) {
 		_parser->unloadMusic();
-		delete _parser;
-		_parser = nullptr;
+		_parser.reset();
 	}
 	if (_opl)
 		silenceAll();
@@ -344,7 +337,7 @@ void Music::syncSmfVolume() {
 
 void Music::ensureSmfPlayer() {
 	if (!_smfPlayer)
-		_smfPlayer = new SmfMidiPlayer();
+		_smfPlayer.reset(new SmfMidiPlayer());
 }
 
 void Music::onTimer() {

@@ -17,6 +17,7 @@
 #include "common/array.h"
 #include "common/mutex.h"
 #include "common/path.h"
+#include "common/ptr.h"
 #include "common/types.h"
 
 namespace OPL {
@@ -94,7 +95,7 @@ public:
 	// the lowering began; false restores it.
 	void setSmfDucked(bool duck, uint16 percent);
 	void syncSmfVolume();
-	SmfMidiPlayer *smfPlayer() const { return _smfPlayer; }
+	SmfMidiPlayer *smfPlayer() const { return _smfPlayer.get(); }
 
 	// The driver side: called by the parser on the timer.
 	using MidiDriver_BASE::send;
@@ -126,8 +127,8 @@ private:
 	int instrumentByte(byte program, uint index) const;
 
 	DebugState _debug;
-	OPL::OPL *_opl = nullptr;
-	MidiParser_Tovan *_parser = nullptr;
+	Common::ScopedPtr<OPL::OPL> _opl;
+	Common::ScopedPtr<MidiParser_Tovan> _parser;
 	bool _songPlaying = false;
 	bool _playbackReady = true;
 	byte _regShadow[256] = {};
@@ -140,7 +141,7 @@ private:
 	uint8 _channelProgram[16] = {};
 	Common::Array<byte> _songData;
 	uint16 _instrumentOffset = 0;
-	SmfMidiPlayer *_smfPlayer = nullptr;
+	Common::ScopedPtr<SmfMidiPlayer> _smfPlayer;
 	bool _smfDucked = false;
 	int32 _smfSavedVolume = 192;
 	Common::Mutex _mutex;

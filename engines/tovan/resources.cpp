@@ -69,9 +69,8 @@ int TovanEngine::detectTqzFileVersion(Common::SeekableReadStream &stream) const 
 
 void TovanEngine::readResourceFile() {
 	const char *name = getResourceTqzFilename();
-	Common::File *file = new Common::File();
+	Common::ScopedPtr<Common::File> file(new Common::File());
 	if (!file->open(Common::Path(name, '/'))) {
-		delete file;
 		error("readResourceFile(): Error reading TQZ file %s", name);
 	}
 	_dataVersion = detectTqzFileVersion(*file);
@@ -82,19 +81,18 @@ void TovanEngine::readResourceFile() {
 		byte *buf = (byte *)malloc(size ? size : 1);
 		file->seek(0);
 		const uint32 got = file->read(buf, size);
-		delete file;
-		_resourceStream = new Common::MemoryReadStream(buf, got, DisposeAfterUse::YES);
+		file.reset();
+		_resourceStream.reset(new Common::MemoryReadStream(buf, got, DisposeAfterUse::YES));
 		loadResourceFileV1();
 	} else if (_dataVersion == 2) {
 		_tqzDirectoryOffset = 530;
 		debugC(1, kDebugFilePath, "TQZ %s: KJRPTOVW0200, directory @ 0x%x", name, _tqzDirectoryOffset);
 		file->seek(0);
-		_resourceStream = file;
+		_resourceStream.reset(file.release());
 		loadResourceFileV2();
 		if (_scriptExecutor)
 			_scriptExecutor->setOpcodeTable(Script::ScriptExecutor::kV2OpcodeTable, Script::ScriptExecutor::kV2OpcodeTableSize);
 	} else {
-		delete file;
 		error("readResourceFile(): unrecognized TQZ magic in %s", name);
 	}
 
@@ -233,7 +231,7 @@ void TovanEngine::loadResourceFileV2() {
 	for (uint16 &w : _hudReservedWords)
 		w = 0;
 	_waveVolume = 0;
-	if (!_resourceStream)
+	if (!_resourceStream.get())
 		return;
 
 	Common::SeekableReadStream &s = *_resourceStream;
@@ -371,11 +369,11 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 	scenes.currentScene = s.readUint16LE();
 
 	scenes.releaseStreams();
-	scenes.sceneScript = Scenes::readSceneScript(scenes.currentScene, &s);
-	scenes.sceneStrings = Scenes::readSceneStrings(scenes.currentScene, &s);
+	scenes.sceneScript.reset(Scenes::readSceneScript(scenes.currentScene, &s));
+	scenes.sceneStrings.reset(Scenes::readSceneStrings(scenes.currentScene, &s));
 	scenes.specialAnimOffsets = Scenes::readSpecialAnimsOffsets(scenes.currentScene, &s);
 	if (_scriptExecutor)
-		_scriptExecutor->setScript(scenes.sceneScript);
+		_scriptExecutor->setScript(scenes.sceneScript.get());
 
 	GameObjects::deleteAll();
 	Common::Array<GameObject *> &objects = GameObjects::instance().objects;
@@ -466,7 +464,7 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 
 bool TovanEngine::resolveResourceFileOffset(byte type, uint16 objectId, uint32 &offset) const {
 	offset = 0;
-	if (type == 0 || !_resourceStream)
+	if (type == 0 || !_resourceStream.get())
 		return false;
 	if (objectId == 0) {
 		if (_sceneDataOffsets.size() < type)

@@ -100,7 +100,7 @@ bool sceneCanBeEntered(TovanEngine &engine, uint32 scene) {
 		return false;
 	if (engine.isAmiga())
 		return true;
-	Common::SeekableReadStream *st = engine._resourceStream;
+	Common::SeekableReadStream *st = engine._resourceStream.get();
 	if (!st)
 		return false;
 	const int64 entry = 12 * (int64)scene + 4;

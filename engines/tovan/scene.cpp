@@ -103,11 +103,11 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry) {
 		_scriptExecutor->setScript(nullptr);
 	}
 	scenes.releaseStreams();
-	scenes.sceneScript = Scenes::readSceneScript(s, _resourceStream);
-	scenes.sceneStrings = Scenes::readSceneStrings(s, _resourceStream);
-	scenes.specialAnimOffsets = Scenes::readSpecialAnimsOffsets(s, _resourceStream);
+	scenes.sceneScript.reset(Scenes::readSceneScript(s, _resourceStream.get()));
+	scenes.sceneStrings.reset(Scenes::readSceneStrings(s, _resourceStream.get()));
+	scenes.specialAnimOffsets = Scenes::readSpecialAnimsOffsets(s, _resourceStream.get());
 	if (_scriptExecutor)
-		_scriptExecutor->setScript(scenes.sceneScript);
+		_scriptExecutor->setScript(scenes.sceneScript.get());
 
 	_pathfinding.clearWalkOverrides();
 	for (uint16 &o : _hotspotOverrides)
@@ -138,7 +138,7 @@ bool TovanEngine::loadSceneGraphics(uint32 scene) {
 }
 
 bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
-	if (!_resourceStream)
+	if (!_resourceStream.get())
 		return false;
 	Common::SeekableReadStream &st = *_resourceStream;
 	st.seek(12 * s + 4);
@@ -213,7 +213,7 @@ bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
 }
 
 bool TovanEngine::loadSceneGraphicsV2(uint32 s) {
-	if (!_resourceStream)
+	if (!_resourceStream.get())
 		return false;
 	Common::SeekableReadStream &st = *_resourceStream;
 	st.seek(sceneDirectoryEntry(_tqzDirectoryOffset, s));

@@ -109,8 +109,7 @@ void TovanEngine::initMusic() {
 }
 
 void TovanEngine::deinitMusic() {
-	delete _music;
-	_music = nullptr;
+	_music.reset();
 }
 
 } // End of namespace Tovan

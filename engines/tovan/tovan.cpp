@@ -31,8 +31,8 @@ const char kRecordingMagic[] = "KJRPTQZR0100";
 TovanEngine::TovanEngine(OSystem *system, const ADGameDescription *description)
 	: Engine(system), Events(), _gameDescription(description) {
 	g_engine = this;
-	_scriptExecutor = new Script::ScriptExecutor(this);
-	_music = new Music();
+	_scriptExecutor.reset(new Script::ScriptExecutor(this));
+	_music.reset(new Music());
 	_hotspotOverrides.resize(33, 0xFFFF);
 }
 
@@ -41,10 +41,8 @@ TovanEngine::~TovanEngine() {
 	clearCurrentSoundData();
 	deinitMusic();
 	// The planar-disk archive is not built yet, so there is nothing to unregister.
-	delete _resourceStream;
-	_resourceStream = nullptr;
-	delete _scriptExecutor;
-	_scriptExecutor = nullptr;
+	_resourceStream.reset();
+	_scriptExecutor.reset();
 	// The object and scene tables live in this module's own storage, which goes when the
 	// plug-in is unloaded: they end with the engine.
 	GameObjects::deleteAll();
@@ -265,8 +263,7 @@ void TovanEngine::softRestart() {
 	_backgroundAnimations.clear();
 	_backgroundAnimationBlobs.clear();
 	clearDeltaAnim();
-	delete _resourceStream;
-	_resourceStream = nullptr;
+	_resourceStream.reset();
 
 	readResourceFile();
 
@@ -280,15 +277,14 @@ void TovanEngine::softRestart() {
 // --- Input recording ---
 
 void TovanEngine::startInputRecording(const Common::String &path) {
-	Common::DumpFile *file = new Common::DumpFile();
+	Common::ScopedPtr<Common::DumpFile> file(new Common::DumpFile());
 	if (!file->open(Common::Path(path, '/'), true)) {
-		delete file;
 		warning("Failed to open recording file %s", path.c_str());
 		return;
 	}
 	stopInputRecording();
 	file->write(kRecordingMagic, 12);
-	_inputRecordStream = file;
+	_inputRecordStream = Common::ScopedPtr<Common::WriteStream>(file.release());
 	_inputMode = 1;
 	_inputFrameCounter = 0;
 	debug(1, "Input recording started: %s", path.c_str());
@@ -306,23 +302,22 @@ void TovanEngine::recordInputFrame(uint16 a, uint16 b, uint16 c) {
 
 void TovanEngine::startInputPlayback(const Common::String &path) {
 	// A path that names no file of the game's search paths is taken as a file system path.
-	Common::File *file = new Common::File();
+	Common::ScopedPtr<Common::File> file(new Common::File());
 	if (!file->open(Common::Path(path, '/')) && !file->open(Common::FSNode(Common::Path(path, '/')))) {
-		delete file;
 		warning("Failed to open playback file %s", path.c_str());
 		return;
 	}
 	stopInputRecording();
 	file->skip(12);
 	_inputNextFrame = file->readUint16LE();
-	_inputPlaybackStream = file;
+	_inputPlaybackStream = Common::ScopedPtr<Common::SeekableReadStream>(file.release());
 	_inputMode = 2;
 	_inputFrameCounter = 0;
 	debug(1, "Input playback started: %s (first event at frame %u)", path.c_str(), _inputNextFrame);
 }
 
 bool TovanEngine::readInputFrame(uint16 &a, uint16 &b, uint16 &c) {
-	Common::SeekableReadStream *s = _inputPlaybackStream;
+	Common::SeekableReadStream *s = _inputPlaybackStream.get();
 	if (!s || s->pos() >= s->size() || _inputFrameCounter < _inputNextFrame)
 		return false;
 	a = s->readUint16LE();
@@ -337,11 +332,9 @@ bool TovanEngine::readInputFrame(uint16 &a, uint16 &b, uint16 &c) {
 void TovanEngine::stopInputRecording() {
 	if (_inputRecordStream) {
 		_inputRecordStream->flush();
-		delete _inputRecordStream;
-		_inputRecordStream = nullptr;
+		_inputRecordStream.reset();
 	}
-	delete _inputPlaybackStream;
-	_inputPlaybackStream = nullptr;
+	_inputPlaybackStream.reset();
 	_inputMode = 0;
 }
 

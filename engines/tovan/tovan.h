@@ -14,6 +14,7 @@
 #include "common/hash-str.h"
 #include "common/hashmap.h"
 #include "common/path.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/serializer.h"
 #include "common/str-array.h"
@@ -179,9 +180,9 @@ public:
 	int dialogLineHeight() const;
 	bool hasNativeHudAssets() const { return _hudPanelHeight != 0 && _hudMegapicHeight != 0; }
 	bool isBottomHudVisible() const { return _bottomHudVisible; }
-	Music *getMusic() const { return _music; }
+	Music *getMusic() const { return _music.get(); }
 	TovanAmigaArchive *getAmigaArchive() const { return _amigaArchive; }
-	Script::ScriptExecutor *getScriptExecutor() const { return _scriptExecutor; }
+	Script::ScriptExecutor *getScriptExecutor() const { return _scriptExecutor.get(); }
 	int getDataVersion() const { return _dataVersion; }
 
 	// --- Operations with effects ---
@@ -222,7 +223,7 @@ public:
 	bool resolveResourceFileOffset(byte type, uint16 objectId, uint32 &offset) const;
 	bool loadSizedResourcePayload(byte type, uint16 objectId, ByteArray &out);
 	bool loadKjrpAnimResource(byte type, uint16 objectId, ByteArray &out);
-	Common::SeekableReadStream *getResourceStream() const { return _resourceStream; }
+	Common::SeekableReadStream *getResourceStream() const { return _resourceStream.get(); }
 
 	// --- Pictures and palettes ---
 	Graphics::ManagedSurface *readRLEImage(int64 offset, Common::SeekableReadStream &stream);
@@ -314,8 +315,8 @@ public:
 
 	// --- Members ---
 	const ADGameDescription *_gameDescription;
-	Music *_music = nullptr;
-	Script::ScriptExecutor *_scriptExecutor = nullptr;
+	Common::ScopedPtr<Music> _music;
+	Common::ScopedPtr<Script::ScriptExecutor> _scriptExecutor;
 	Graphics::ManagedSurface _backgroundSurface;
 	Graphics::ManagedSurface _hotspotMap;
 	Graphics::ManagedSurface _depthMap;
@@ -336,7 +337,7 @@ public:
 	uint32 _resourceOffsetTable[256] = {};
 	Common::Array<BackgroundAnimation> _backgroundAnimations;
 	Common::Array<BackgroundAnimationBlob> _backgroundAnimationBlobs;
-	Common::SeekableReadStream *_resourceStream = nullptr;
+	Common::ScopedPtr<Common::SeekableReadStream> _resourceStream;
 	int32 _dataVersion = 0;
 	uint32 _tqzDirectoryOffset = 16;
 	bool _amigaPaletteLoaded = false;
@@ -370,8 +371,8 @@ public:
 	bool _runScheduled = false, _scheduledRunSceneInit = false;
 	uint16 _gameSpeedMode = 0;
 	int32 _inputMode = 0;
-	Common::WriteStream *_inputRecordStream = nullptr;
-	Common::SeekableReadStream *_inputPlaybackStream = nullptr;
+	Common::ScopedPtr<Common::WriteStream> _inputRecordStream;
+	Common::ScopedPtr<Common::SeekableReadStream> _inputPlaybackStream;
 	uint32 _inputFrameCounter = 0, _inputNextFrame = 0;
 	ByteArray _currentSoundData;
 	// The PC strings' scrambling key, repeating over the character positions; empty for texts

@@ -25,7 +25,7 @@ View1 *View1::find() {
 }
 
 View1::View1()
-    : UIElement("View1"), _enterMapModeOnRelease(0), _actionBar(nullptr), _paletteCycleTicks(0), _saveLoadMode(0),
+    : UIElement("View1"), _enterMapModeOnRelease(0), _paletteCycleTicks(0), _saveLoadMode(0),
       _saveLoadPage(0), _restartArmed(0), _quitArmed(0), _helpButtonDisabled(0), _clickedButtonIndex(0),
       _fadeLevel(-1), _fadeCursorSuppressed(0), _cursorVisibleBeforeFade(0), _saveLoadButtonWidth(0),
       _saveLoadButtonHeight(0), _inventoryScroll(0), _sortedObjectCount(0), _protagonistDrawY(0),
@@ -54,14 +54,14 @@ View1::View1()
 	_inventoryButtonRects.resize(6);
 
 	if (hasPersistentActionBar()) {
-		_actionBar = new ActionBar(this);
+		_actionBar.reset(new ActionBar(this));
 		if (_inventorySource)
 			setInventorySource(_inventorySource);
 	}
 }
 
 View1::~View1() {
-	delete _actionBar;
+	_actionBar.reset();
 	for (uint i = 0; i < _characters.size(); i++)
 		delete _characters[i];
 	for (uint i = 0; i < _pendingCharacterDeletes.size(); i++)

@@ -247,7 +247,7 @@ public:
 
 	// --- State (public: the engine core and the interpreter read and write it) ---
 	byte _enterMapModeOnRelease;
-	ActionBar *_actionBar;
+	Common::ScopedPtr<ActionBar> _actionBar;
 	Graphics::Palette _savedScenePalette;
 	Graphics::ManagedSurface _savedDepthMap;
 	uint32 _paletteCycleTicks;

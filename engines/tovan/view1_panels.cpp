@@ -18,7 +18,7 @@ namespace {
 
 
 Script::ScriptExecutor *interp() {
-	return g_engine->_scriptExecutor;
+	return g_engine->_scriptExecutor.get();
 }
 
 bool isActiveActor(const GameObject *o) {
@@ -635,7 +635,7 @@ void View1::ensureActionBar() {
 	if (!hasPersistentActionBar())
 		return;
 	if (!_actionBar) {
-		_actionBar = new ActionBar(this);
+		_actionBar.reset(new ActionBar(this));
 		if (_inventorySource)
 			setInventorySource(_inventorySource);
 	}
@@ -784,7 +784,7 @@ bool View1::handleActionBarClick(const MouseDownMessage &msg) {
 
 bool View1::showHelpPage(uint n) {
 	TovanEngine *engine = g_engine;
-	Common::SeekableReadStream *stream = engine->_resourceStream;
+	Common::SeekableReadStream *stream = engine->_resourceStream.get();
 	if (n < 1 || n > 256 || !stream)
 		return false;
 	const uint32 offset = engine->_resourceOffsetTable[n - 1];
@@ -808,7 +808,7 @@ bool View1::showHelpPage(uint n) {
 
 void View1::enterMapMode() {
 	TovanEngine *engine = g_engine;
-	Common::SeekableReadStream *stream = engine->_resourceStream;
+	Common::SeekableReadStream *stream = engine->_resourceStream.get();
 	if (!stream || engine->_resourceOffsetTable[0] == 0 || engine->_resourceOffsetTable[0] >= (uint32)stream->size())
 		return;
 	_savedScenePalette = engine->_scenePalette;

@@ -103,7 +103,7 @@ void View1::flushPendingCharacterDeletes() {
 
 void View1::drawAllCharacters(Graphics::ManagedSurface *surface, bool update) {
 	TovanEngine *engine = g_engine;
-	Script::ScriptExecutor *se = engine->_scriptExecutor;
+	Script::ScriptExecutor *se = engine->_scriptExecutor.get();
 	engine->_characterAnimSwitched = false;
 	sortObjectListByY();
 	rebuildCharacterLookupTable();
@@ -185,7 +185,7 @@ void View1::drawAllCharacters(Graphics::ManagedSurface *surface, bool update) {
 
 void View1::drawObject(Graphics::ManagedSurface &surface, GameObject *o, Character *c, uint16 mode, bool &stop) {
 	TovanEngine *engine = g_engine;
-	Script::ScriptExecutor *se = engine->_scriptExecutor;
+	Script::ScriptExecutor *se = engine->_scriptExecutor.get();
 
 	if (o->hasBoundsAttachment) {
 		GameObject *a = GameObjects::instance().getObjectByIndex(o->boundsAttachmentObjectID);
@@ -329,7 +329,7 @@ void View1::drawObject(Graphics::ManagedSurface &surface, GameObject *o, Charact
 
 void View1::drawBackgroundAnimations(Graphics::ManagedSurface &surface) {
 	TovanEngine *engine = g_engine;
-	Script::ScriptExecutor *se = engine->_scriptExecutor;
+	Script::ScriptExecutor *se = engine->_scriptExecutor.get();
 	for (uint i = 0; i < engine->_backgroundAnimationBlobs.size(); i++) {
 		BackgroundAnimationBlob &anim = engine->_backgroundAnimationBlobs[i];
 		Common::Array<byte> &blob = anim.activeBlob();

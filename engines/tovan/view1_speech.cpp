@@ -43,11 +43,9 @@ void View1::showSpeechAct(uint16 speakerId, const Common::Array<Common::String> 
 
 	int portraitWidth = 0;
 	if (_speechAct.speaker) {
-		AnimFrame *talking = _speechAct.speaker->getCurrentPortrait(false, 0);
-		AnimFrame *silent = _speechAct.speaker->getCurrentPortrait(true, 0);
+		const Common::ScopedPtr<AnimFrame> talking = _speechAct.speaker->getCurrentPortrait(false, 0);
+		const Common::ScopedPtr<AnimFrame> silent = _speechAct.speaker->getCurrentPortrait(true, 0);
 		portraitWidth = MAX<int>(talking ? talking->sprite.width : 0, silent ? silent->sprite.width : 0);
-		delete talking;
-		delete silent;
 	}
 	const SpeechLayout layout =
 	    layoutSpeechAct(position, rightSide, engine->_text.measureStrings(lines), lines.size(),
@@ -81,23 +79,20 @@ void View1::drawCurrentSpeaker(Graphics::ManagedSurface &surface) {
 	if (!speaker)
 		return;
 	const bool silent = _speechAct.talking && _speechAct.talkCounter <= 0;
-	AnimFrame *shown = speaker->getCurrentPortrait(silent, 0);
+	const Common::ScopedPtr<AnimFrame> shown = speaker->getCurrentPortrait(silent, 0);
 	if (!shown)
 		return;
 	Common::Point at = _speechAct.portraitPosition;
 	if (!engine->isAmiga()) {
-		AnimFrame *talking = speaker->getCurrentPortrait(false, 0);
-		AnimFrame *quiet = speaker->getCurrentPortrait(true, 0);
+		const Common::ScopedPtr<AnimFrame> talking = speaker->getCurrentPortrait(false, 0);
+		const Common::ScopedPtr<AnimFrame> quiet = speaker->getCurrentPortrait(true, 0);
 		const int bw = MAX<int>(talking ? talking->sprite.width : 0, quiet ? quiet->sprite.width : 0);
 		const int bh = MAX<int>(talking ? talking->sprite.height : 0, quiet ? quiet->sprite.height : 0);
-		delete talking;
-		delete quiet;
 		const int pad = engine->portraitBorderPad(), inset = engine->portraitContentInset();
 		drawBorder(at, Common::Point((int16)(bw + pad), (int16)(bh + pad)), surface);
 		at = Common::Point((int16)(at.x + inset), (int16)(at.y + inset));
 	}
 	drawSprite(at.x, at.y, shown->sprite, surface, false, false, 0, false);
-	delete shown;
 }
 
 void View1::showStringBox(const Common::Array<Common::String> &lines) {
@@ -176,7 +171,7 @@ void View1::showDialogueChoice(uint16 speakerId, const Common::Array<Common::Arr
 }
 
 void View1::triggerDialogueChoice(byte n) {
-	Script::ScriptExecutor *se = g_engine->_scriptExecutor;
+	Script::ScriptExecutor *se = g_engine->_scriptExecutor.get();
 	if (n == 0 || n > _choiceCount) {
 		warning("Ignoring dialogue choice %u without an active matching choice UI", (uint)n);
 		return;
@@ -215,7 +210,7 @@ namespace {
 
 void endTextWait() {
 	TovanEngine *engine = g_engine;
-	Script::ScriptExecutor *se = engine->_scriptExecutor;
+	Script::ScriptExecutor *se = engine->_scriptExecutor.get();
 	se->_uiWait = false;
 	ViewServices::stopSpeech();
 	if (!ViewServices::isSamplePlaying() && !ViewServices::isSpeechPlaying()) {

@@ -28,7 +28,7 @@ void advancePortrait(Common::Array<Common::Array<byte> > &blobs, uint index, uin
 
 bool View1::tick() {
 	TovanEngine *engine = g_engine;
-	Script::ScriptExecutor *se = engine->_scriptExecutor;
+	Script::ScriptExecutor *se = engine->_scriptExecutor.get();
 
 	if (!_sceneEntered) {
 		engine->changeScene(Scenes::instance().currentScene, true);
@@ -115,7 +115,7 @@ bool View1::tick() {
 
 void View1::serveScriptWaits() {
 	TovanEngine *engine = g_engine;
-	Script::ScriptExecutor *se = engine->_scriptExecutor;
+	Script::ScriptExecutor *se = engine->_scriptExecutor.get();
 
 	if (se->_walkTarget) {
 		drawSceneUpdate();

@@ -197,7 +197,7 @@ bool Events::gameFrameDue(uint16 speedMode, uint16 pending, uint16 ticksPerFrame
 }
 
 void Events::runGame() {
-	_screen = new Graphics::Screen();
+	_screen.reset(new Graphics::Screen());
 	{
 		View1 view;
 		addView(&view);
@@ -238,8 +238,7 @@ void Events::runGame() {
 			g_system->delayMillis(10);
 		}
 		_views.clear();
-		delete _screen;
-		_screen = nullptr;
+		_screen.reset();
 	}
 }
 

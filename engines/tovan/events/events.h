@@ -8,11 +8,13 @@
 #include "common/array.h"
 #include "common/events.h"
 #include "common/keyboard.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/stack.h"
 #include "common/str.h"
 #include "common/types.h"
 #include "graphics/managed_surface.h"
+#include "graphics/screen.h"
 
 namespace Graphics {
 class Screen;
@@ -125,7 +127,7 @@ public:
 
 	void addView(UIElement *view);
 	UIElement *focusedView() const { return _views.empty() ? nullptr : _views.top(); }
-	Graphics::Screen *getScreen() const { return _screen; }
+	Graphics::Screen *getScreen() const { return _screen.get(); }
 	uint32 getCurrentMillis() const { return _currentMillis; }
 	uint viewCount() const { return _views.size(); }
 
@@ -157,7 +159,7 @@ public:
 	static bool gameFrameDue(uint16 speedMode, uint16 pending, uint16 ticksPerFrame);
 
 protected:
-	Graphics::Screen *_screen = nullptr;
+	Common::ScopedPtr<Graphics::Screen> _screen;
 	Common::Stack<UIElement *> _views;
 	uint32 _currentMillis = 0;
 };

@@ -44,13 +44,11 @@ uint32 totalCharacters(const Common::StringArray &lines) {
 
 Common::StringArray ScriptExecutor::readScriptLines(uint16 stringOffset, uint16 lineCount) {
 	if (_executingObjectId != 0 && _executingObjectId <= 512) {
-		Common::MemoryReadStream *strings =
-		    GameObjects::readGameObjectStrings(_executingObjectId, _engine->getResourceStream());
-		Common::StringArray lines = _engine->decodeStrings(strings, stringOffset, lineCount, 0, _executingObjectId);
-		delete strings;
-		return lines;
+		const Common::ScopedPtr<Common::MemoryReadStream> strings(
+		    GameObjects::readGameObjectStrings(_executingObjectId, _engine->getResourceStream()));
+		return _engine->decodeStrings(strings.get(), stringOffset, lineCount, 0, _executingObjectId);
 	}
-	return _engine->decodeStrings(Scenes::instance().sceneStrings, stringOffset, lineCount, currentSceneNumber(), 0);
+	return _engine->decodeStrings(Scenes::instance().sceneStrings.get(), stringOffset, lineCount, currentSceneNumber(), 0);
 }
 
 Common::String ScriptExecutor::dialogueSpeechPath(uint16 stringOffset) const {
@@ -97,11 +95,10 @@ Common::String ScriptExecutor::resolveAudioFilePath(const Common::String &name, 
 	const char *const folders[2] = {speech ? "SPEECH" : "SOUNDFX", speech ? "SOUNDFX" : "SPEECH"};
 	for (const char *folder : folders) {
 		const Common::String path = Common::String(folder) + "/" + base;
-		Audio::SeekableAudioStream *stream = Audio::SeekableAudioStream::openStreamFile(Common::Path(path));
-		if (stream) {
-			delete stream;
+		const Common::ScopedPtr<Audio::SeekableAudioStream> stream(
+		    Audio::SeekableAudioStream::openStreamFile(Common::Path(path)));
+		if (stream)
 			return path;
-		}
 	}
 	return Common::String();
 }

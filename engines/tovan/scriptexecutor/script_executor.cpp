@@ -61,7 +61,7 @@ ScriptExecutor::~ScriptExecutor() {
 // --- Small world accessors ---
 
 Common::MemoryReadStream *ScriptExecutor::sceneScript() const {
-	return Scenes::instance().sceneScript;
+	return Scenes::instance().sceneScript.get();
 }
 
 uint16 ScriptExecutor::currentSceneNumber() const {

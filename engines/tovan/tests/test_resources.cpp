@@ -151,7 +151,7 @@ TEST(TovanResources, FirstGenerationGlobalsObjectsAndStartScene) {
 	EXPECT_EQ(scenes.currentScene, 3u);
 	ASSERT_TRUE(scenes.sceneScript);
 	EXPECT_EQ(scenes.sceneScript->size(), 11);
-	EXPECT_EQ(e._scriptExecutor->_script, scenes.sceneScript);
+	EXPECT_EQ(e._scriptExecutor->_script, scenes.sceneScript.get());
 	EXPECT_EQ(scenes.specialAnimOffsets.size(), 32u);
 
 	EXPECT_EQ(GameObjects::instance().objects.size(), 512u);

@@ -98,7 +98,7 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 		EXPECT_FALSE(view._palettePending) << version; // set only with the entry passes
 		EXPECT_EQ(view._background.w, e.screenWidth()) << version;
 		ASSERT_TRUE(scenes.sceneScript) << version;
-		EXPECT_EQ(e._scriptExecutor->_script, scenes.sceneScript) << version;
+		EXPECT_EQ(e._scriptExecutor->_script, scenes.sceneScript.get()) << version;
 		if (version == 2) {
 			EXPECT_EQ(e._pathNodeCount, 16);
 			EXPECT_EQ(e._walkDepthThresholdY, 300);

@@ -33,8 +33,7 @@ void setSceneResources(ScriptWorld &w, const Common::Array<Common::Array<byte>> 
 	}
 	byte *copy = (byte *)malloc(file.size());
 	memcpy(copy, file.data(), file.size());
-	delete e._resourceStream;
-	e._resourceStream = new Common::MemoryReadStream(copy, file.size(), DisposeAfterUse::YES);
+	e._resourceStream.reset(new Common::MemoryReadStream(copy, file.size(), DisposeAfterUse::YES));
 }
 
 // A sample of 800 bytes (2 header bytes and 0.1 s at 8000 Hz) and a looping one-note song.

@@ -51,7 +51,7 @@ TEST_P(BothGenerations, PassRunsSceneScriptThenObjectScriptsInIdOrder) {
 	EXPECT_EQ(0x137u, w.se().getVariableValue(10));
 	EXPECT_FALSE(w.se().isExecuting());
 	EXPECT_FALSE(w.se().hasScriptError());
-	EXPECT_EQ(Tovan::Scenes::instance().sceneScript, w.se()._script); // scene script current again
+	EXPECT_EQ(Tovan::Scenes::instance().sceneScript.get(), w.se()._script); // scene script current again
 	EXPECT_EQ(1, w.se()._objectCursor);
 }
 
@@ -247,7 +247,7 @@ TEST(ScriptTables, NamesAndUnknownOpcodes) {
 		EXPECT_EQ(7, w.se()._errorCode) << "opcode " << (int)c.opcode;
 		EXPECT_EQ(0u, w.se().getVariableValue(50));
 		EXPECT_FALSE(w.se().isExecuting());
-		EXPECT_EQ(Tovan::Scenes::instance().sceneScript, w.se()._script);
+		EXPECT_EQ(Tovan::Scenes::instance().sceneScript.get(), w.se()._script);
 		EXPECT_TRUE(w.hasWarning("Script error 0x07 at object 0 opcode"));
 	}
 
