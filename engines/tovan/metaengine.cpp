@@ -97,9 +97,7 @@ SaveStateList TovanMetaEngine::listSaves(const char *target) const {
 	if (!saves)
 		return list;
 	for (int n = 0; n < 10; n++) {
-		Common::InSaveFile *file = saves->openForLoading(Common::String::format("SAVEGAME.%d", n));
-		if (!file)
-			file = saves->openForLoading(Common::String::format("savegame.%d", n));
+		const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n);
 		if (!file)
 			continue;
 		char magic[12];
@@ -117,7 +115,6 @@ SaveStateList TovanMetaEngine::listSaves(const char *target) const {
 			if (!present)
 				list.push_back(SaveStateDescriptor(this, slot, Common::U32String(Common::String::format("[DOS] %s", name), Common::kDos850)));
 		}
-		delete file;
 	}
 	return list;
 }

@@ -55,9 +55,10 @@ void decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface 
 	}
 }
 
-Graphics::ManagedSurface *TovanEngine::readRLEImage(int64 offset, Common::SeekableReadStream &stream) {
+Common::ScopedPtr<Graphics::ManagedSurface> TovanEngine::readRLEImage(int64 offset, Common::SeekableReadStream &stream) {
 	stream.seek(offset);
-	Graphics::ManagedSurface *s = new Graphics::ManagedSurface(320, 200, Graphics::PixelFormat::createFormatCLUT8());
+	Common::ScopedPtr<Graphics::ManagedSurface> s(
+	    new Graphics::ManagedSurface(320, 200, Graphics::PixelFormat::createFormatCLUT8()));
 	s->clear(0);
 	decodeRLERows(stream, *s, 320, 200, kRLEImageBuffer);
 	return s;

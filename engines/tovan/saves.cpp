@@ -22,6 +22,13 @@
 
 namespace Tovan {
 
+Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n) {
+	Common::ScopedPtr<Common::InSaveFile> file(saves.openForLoading(Common::String::format("SAVEGAME.%d", n)));
+	if (!file)
+		file.reset(saves.openForLoading(Common::String::format("savegame.%d", n)));
+	return file;
+}
+
 namespace {
 
 const char kSaveMagic[] = "KJRPVRPL0100";
@@ -288,14 +295,10 @@ Common::Error TovanEngine::loadGameState(int slot) {
 	if (!saves)
 		return errorCode(Common::kReadingFailed);
 	const int n = slot - kOwnSlotBase;
-	Common::InSaveFile *file = saves->openForLoading(Common::String::format("SAVEGAME.%d", n));
-	if (!file)
-		file = saves->openForLoading(Common::String::format("savegame.%d", n));
+	const Common::ScopedPtr<Common::InSaveFile> file = openOwnSaveFile(*saves, n);
 	if (!file)
 		return errorCode(Common::kReadingFailed, Common::String::format("there is no saved game SAVEGAME.%d", n));
-	const Common::Error result = loadPayload(file);
-	delete file;
-	return result;
+	return loadPayload(file.get());
 }
 
 Common::Error TovanEngine::saveOriginalGameState(int slot) {
@@ -310,13 +313,13 @@ Common::Error TovanEngine::saveOriginalGameState(int slot) {
 	const Common::Error result = syncGame(s);
 	if (result.getCode() != Common::kNoError)
 		return result;
-	Common::OutSaveFile *file = saves->openForSaving(Common::String::format("SAVEGAME.%d", slot), false);
+	const Common::ScopedPtr<Common::OutSaveFile> file(
+	    saves->openForSaving(Common::String::format("SAVEGAME.%d", slot), false));
 	if (!file)
 		return errorCode(Common::kWritingFailed);
 	file->write(payload.getData(), (uint32)payload.size());
 	file->finalize();
 	const bool ok = !file->err();
-	delete file;
 	return ok ? result : errorCode(Common::kWritingFailed);
 }
 

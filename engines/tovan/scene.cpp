@@ -163,9 +163,7 @@ bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
 
 	Graphics::ManagedSurface *maps[4] = { &_depthMap, &_pathfinding.walkMap, &_shadowMask, &_hotspotMap };
 	for (Graphics::ManagedSurface *m : maps) {
-		Graphics::ManagedSurface *pic = readRLEImage(st.pos(), st);
-		m->copyFrom(*pic);
-		delete pic;
+		m->copyFrom(*readRLEImage(st.pos(), st));
 		if (m == &_depthMap)
 			_baseDepthMap.copyFrom(_depthMap);
 	}

@@ -82,24 +82,21 @@ bool TovanEngine::isSpeechPlaying() const {
 }
 
 bool TovanEngine::playAudioFile(const Common::Path &basePath, bool asSpeech) {
-	Audio::SeekableAudioStream *stream = Audio::SeekableAudioStream::openStreamFile(basePath);
+	Common::ScopedPtr<Audio::SeekableAudioStream> stream(Audio::SeekableAudioStream::openStreamFile(basePath));
 	if (!stream) {
 		debugC(kDebugScript, "playDigitalAudioFile: no audio for %s", basePath.toString('/').c_str());
 		return false;
 	}
-	if (!_mixer) {
-		delete stream;
+	if (!_mixer)
 		return false;
-	}
-	if (asSpeech) {
+	if (asSpeech)
 		stopSpeech();
-		_mixer->playStream(Audio::Mixer::kSpeechSoundType, &_speechHandle, stream, -1, Audio::Mixer::kMaxChannelVolume, 0,
-		                   DisposeAfterUse::YES, false, false);
-	} else {
+	else
 		stopSample();
-		_mixer->playStream(Audio::Mixer::kSFXSoundType, &_sampleHandle, stream, -1, Audio::Mixer::kMaxChannelVolume, 0,
-		                   DisposeAfterUse::YES, false, false);
-	}
+	// The mixer takes the stream over.
+	_mixer->playStream(asSpeech ? Audio::Mixer::kSpeechSoundType : Audio::Mixer::kSFXSoundType,
+	                   asSpeech ? &_speechHandle : &_sampleHandle, stream.release(), -1,
+	                   Audio::Mixer::kMaxChannelVolume, 0, DisposeAfterUse::YES, false, false);
 	return true;
 }
 

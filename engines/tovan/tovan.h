@@ -16,6 +16,7 @@
 #include "common/path.h"
 #include "common/ptr.h"
 #include "common/rect.h"
+#include "common/savefile.h"
 #include "common/serializer.h"
 #include "common/str-array.h"
 #include "common/str.h"
@@ -226,7 +227,7 @@ public:
 	Common::SeekableReadStream *getResourceStream() const { return _resourceStream.get(); }
 
 	// --- Pictures and palettes ---
-	Graphics::ManagedSurface *readRLEImage(int64 offset, Common::SeekableReadStream &stream);
+	Common::ScopedPtr<Graphics::ManagedSurface> readRLEImage(int64 offset, Common::SeekableReadStream &stream);
 	bool readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest);
 	bool loadMaskFromResource(byte type, uint16 objectId, Graphics::ManagedSurface &dest, int width, int height, bool doubled);
 	void readBackgroundAnimations(Common::SeekableReadStream &stream);
@@ -419,6 +420,9 @@ private:
 };
 
 extern TovanEngine *g_engine;
+
+// The game's own save file number n (0..9), "SAVEGAME.n" or, failing that, "savegame.n".
+Common::ScopedPtr<Common::InSaveFile> openOwnSaveFile(Common::SaveFileManager &saves, int n);
 
 } // End of namespace Tovan
 

@@ -791,18 +791,10 @@ bool View1::showHelpPage(uint n) {
 	if (offset == 0 || offset >= (uint32)stream->size())
 		return false;
 	startFadeToBlack(8);
-	Graphics::ManagedSurface *page = engine->readRLEImage(offset, *stream);
-	if (page) {
-		_background.copyFrom(*page);
-		delete page;
-	}
+	_background.copyFrom(*engine->readRLEImage(offset, *stream));
 	engine->readPalette(*stream, engine->_scenePalette);
 	engine->applyPaletteDarkening();
-	Graphics::ManagedSurface *regions = engine->readRLEImage(stream->pos(), *stream);
-	if (regions) {
-		engine->_depthMap.blitFrom(*regions, Common::Point(0, 0));
-		delete regions;
-	}
+	engine->_depthMap.blitFrom(*engine->readRLEImage(stream->pos(), *stream), Common::Point(0, 0));
 	return true;
 }
 

@@ -51,12 +51,11 @@ TEST_F(TovanPictures, RunLengthRows) {
 		rows[1] = { 0xF0, 0xFF, 3, 0xF0, 65, 3 }; // the next row starts at its own length word
 		const Bytes file = rowsOf(rows);
 		Common::MemoryReadStream s(file.data(), (uint32)file.size());
-		Graphics::ManagedSurface *pic = engine.readRLEImage(0, s);
+		const Common::ScopedPtr<Graphics::ManagedSurface> pic = engine.readRLEImage(0, s);
 		EXPECT_EQ(rowPixels(*pic, 0, (int)c.expectedStart.size()), c.expectedStart) << c.what;
 		const byte *p = (const byte *)pic->getBasePtr(c.x, 0);
 		EXPECT_EQ(Bytes(p, p + c.expectedAt.size()), c.expectedAt) << c.what;
 		EXPECT_EQ(rowPixels(*pic, 1, 320), Bytes(320, 3)) << c.what;
-		delete pic;
 	}
 }
 
@@ -73,10 +72,9 @@ TEST_F(TovanPictures, RunLengthRowsLongerThanTheBufferStayInBounds) {
 		o.u8(6);
 	}
 	Common::MemoryReadStream s(o.b.data(), o.size());
-	Graphics::ManagedSurface *pic = engine.readRLEImage(0, s);
+	const Common::ScopedPtr<Graphics::ManagedSurface> pic = engine.readRLEImage(0, s);
 	EXPECT_EQ(rowPixels(*pic, 0, 320), Bytes(320, 5));
 	EXPECT_EQ(rowPixels(*pic, 1, 255), Bytes(255, 6));
-	delete pic;
 }
 
 TEST_F(TovanPictures, MegaPicRows) {
