@@ -15,6 +15,8 @@
 #include "fixtures/demo_art.h"
 #include "fixtures/demo_game.h"
 #include "quorvaine/detection.h"
+#include "quorvaine/dialogue/dialogue_rendering.h"
+#include "quorvaine/graphics/cft_font.h"
 #include "quorvaine/metaengine.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/quorvaine.h"
@@ -153,6 +155,9 @@ TEST(QuorvaineDemo, TheDemoIsDetectedAndPlaysIntoTheSecondRoom) {
 	}
 	const Backends::RGBFrame &last = host.lastFrame();
 	EXPECT_EQ(last.pixel(100, 65), shownRgb(last, bmPixel(store, 640, 100, 65))) << "the game ends in the store room";
+	const SaveStateList saves = demo.meta.listSaves(host.target().c_str());
+	ASSERT_EQ(1u, saves.size()) << "the demo saves from the room menu";
+	EXPECT_EQ(QuorvaineFixtures::kDemoSaveTitle, saves[0].getDescription().encode());
 	for (const Common::String &w : warnings.messages)
 		ADD_FAILURE() << "warning: " << w.c_str();
 }
@@ -173,21 +178,42 @@ TEST(QuorvaineDemo, TheGreetingIsDrawnInTheTextBox) {
 	EXPECT_TRUE(Testing::compareToGolden(crop(*greeting, box), "engines/quorvaine/tests/golden/demo_greeting.png"));
 }
 
+// Every subtitle of the talk, wrapped as the game wraps it, fits the text box's width.
+TEST(QuorvaineDemo, SubtitlesFitTheirBoxWhenWrapped) {
+	Common::Array<QuorvaineFixtures::DemoArt::NamedFont> fonts;
+	ASSERT_TRUE(QuorvaineFixtures::DemoArt::fonts(fonts));
+	const QuorvaineFixtures::CftFontData *data = nullptr;
+	for (const QuorvaineFixtures::DemoArt::NamedFont &f : fonts)
+		if (Common::String(f.name) == "TEXTFONT")
+			data = &f.data;
+	ASSERT_TRUE(data);
+	CftFontResource resource;
+	ASSERT_EQ(0, parseCftFont(QuorvaineFixtures::writeCft(*data), "TEXTFONT.CFT", resource));
+	const QuorvaineCftFont font(resource);
+	ASSERT_TRUE(font.isValid());
+	for (const char *text : QuorvaineFixtures::kDemoConversationTexts) {
+		Common::StringArray lines;
+		wrapCftTextByCharacterCount(font, text, DialogueRendering::kSubtitleWidth, lines);
+		EXPECT_LE(lines.size(), 3u) << text;
+		for (const Common::String &line : lines)
+			EXPECT_LE(font.getStringWidth(line), DialogueRendering::kSubtitleWidth) << line.c_str();
+	}
+}
+
 // The demo saves from the room menu and loads the save from it again: the coin taken, the
 // game saved in the hall, then the store room, then the load back into the hall.
 TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 	Common::String events = "3000 key 27\n";
 	events += QuorvaineFixtures::demoTakeCoinEvents(5000);
-	const uint32 t = 5000 + QuorvaineFixtures::kDemoTakeCoinMillis;
+	const uint32 t = 5000 + QuorvaineFixtures::kDemoTakeCoinMillis + 500;
+	events += QuorvaineFixtures::demoSaveEvents(t, "hall");
+	const uint32 u = t + QuorvaineFixtures::demoSaveMillis("hall") + 800;
 	events += Common::String::format(
-	    "# the room menu, SAVE GAME, the first slot, its title, saved\n"
-	    "%u key 27\n%u key 274\n%u key 13\n%u key 13\n%u key 'h'\n%u key 'a'\n%u key 'l'\n%u key 'l'\n%u key 13\n"
 	    "# into the store room\n%u click %d %d\n"
 	    "# the room menu, LOAD GAME, the slot saved\n%u key 27\n%u key 274\n%u key 274\n%u key 13\n%u key 13\n"
 	    "%u quit\n",
-	    t + 500, t + 1000, t + 1300, t + 1800, t + 2100, t + 2200, t + 2300, t + 2400, t + 2700, t + 3500,
-	    QuorvaineFixtures::kDemoDoorSpot.x, QuorvaineFixtures::kDemoDoorSpot.y, t + 7000, t + 7500, t + 7700, t + 8000,
-	    t + 8500, t + 11500);
+	    u, QuorvaineFixtures::kDemoDoorSpot.x, QuorvaineFixtures::kDemoDoorSpot.y, u + 3500, u + 4000, u + 4200, u + 4500,
+	    u + 5000, u + 8000);
 	// What the game holds just before the end, seen from inside the run.
 	struct Seen {
 		QuorvaineEngine *game = nullptr;
@@ -207,7 +233,7 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 			s.reached = s.game->getScript()->getFlagValue(QuorvaineFixtures::kDemoReachedFlag);
 		}
 	} seen;
-	seen.at = t + 11000;
+	seen.at = u + 7500;
 	DemoRun demo;
 	demo.onEngine = [&](QuorvaineEngine &game) {
 		seen.game = &game;
