@@ -65,9 +65,11 @@ public:
 	// True for returning to the launcher (1), loading (2) and saving (3) while the game runs.
 	bool hasFeature(EngineFeature feature) const override;
 	// The saved-game payload (save_game.cpp): 0 on success, 11 for a failed load, 12 for a
-	// failed save. A failed load leaves the running game exactly as it was: the payload is read
-	// into a scratch copy of the script database, and the pending state, the current state, the
-	// active disc and the live run-time tables change only when the whole load succeeded.
+	// failed save. A load first drops what an earlier load left pending. A failed load leaves
+	// the running game otherwise exactly as it was: the payload is read into a scratch copy of
+	// the script database and the discs are probed apart from the game's own resources, so the
+	// current state, the active disc with its texts, the music, the sounds and the live run-time
+	// tables change only when the whole load succeeded.
 	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool canLoadGameStateCurrently(Common::U32String *message = nullptr) override;
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
@@ -171,10 +173,11 @@ private:
 
 	Common::Error saveGame(Common::Serializer &s);
 	Common::Error loadGame(Common::Serializer &s, int64 payloadBytes);
-	// The disc that holds the loaded room: the stored disc, else the first of 1..3 that does.
-	// The active disc is left on the answer; 0 when no disc holds the room.
-	int resolveLoadedRoomDisc(const SaveRoomState &state);
-	bool probeDiscForRoom(int disc, const SaveRoomState &state);
+	// The disc that holds the loaded room: the stored disc, else the first of 1..3 that does;
+	// 0 when no disc holds the room. The discs are probed on `resources`, a resource manager
+	// apart from the game's, which is left on the answer; the active disc does not change.
+	int resolveLoadedRoomDisc(const SaveRoomState &state, ResourceManager &resources);
+	bool probeDiscForRoom(int disc, const SaveRoomState &state, ResourceManager &resources);
 
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _random;

@@ -115,12 +115,16 @@ Common::Error QuorvaineEngine::saveGame(Common::Serializer &s) {
 	return s.err() ? Common::kWritingFailed : Common::kNoError;
 }
 
-// Everything is read into scratch objects: the live script database, the pending and current
-// states and the active disc change only once the whole payload proved good and its room was
-// found on a disc.
+// Everything is read into scratch objects, and the discs are probed and the town reloaded
+// through a resource manager of the load's own: the live script database, the pending and
+// current states, the active disc, its texts and fonts, the music and the sounds change only
+// once the whole payload proved good and its room was found on a disc. A load first forgets
+// what an earlier load left pending, so a failed one leaves nothing pending.
 Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvailable) {
 	if (!_script || !_resources)
 		return Common::kReadingFailed;
+	clearPendingLoadedSaveRoomState();
+	clearPendingLoadedDialogueStateBlob();
 	if (!s.matchBytes(kSaveMagicText, 4))
 		return Common::kReadingFailed;
 	uint32 version = 0;
@@ -157,20 +161,22 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 		return Common::kReadingFailed;
 
 	const int oldDisc = _resources->getCurrentDisc();
-	const int newDisc = resolveLoadedRoomDisc(loaded);
-	bool ok = newDisc > 0 && activateDisc(newDisc);
-	if (ok) {
-		loaded.disc = newDisc;
-		ok = reloadTownWorld(scratch, *_resources);
-		if (ok)
-			debugC(1, kSaveDebugDiscResolution, "Quorvaine: reloaded town script after save restore disc switch %d -> %d",
-			       oldDisc, newDisc);
-		else
-			warning("Quorvaine: unable to reload town script after save restore disc switch %d -> %d", oldDisc, newDisc);
+	ResourceManager discResources;
+	const int newDisc = resolveLoadedRoomDisc(loaded, discResources);
+	if (newDisc <= 0)
+		return Common::kReadingFailed;
+	loaded.disc = newDisc;
+	if (!reloadTownWorld(scratch, discResources)) {
+		warning("Quorvaine: unable to reload town script after save restore disc switch %d -> %d", oldDisc, newDisc);
+		return Common::kReadingFailed;
 	}
-	if (!ok) {
+	debugC(1, kSaveDebugDiscResolution, "Quorvaine: reloaded town script after save restore disc switch %d -> %d",
+	       oldDisc, newDisc);
+	if (!activateDisc(newDisc)) {
+		// The texts are replaced only once the new disc's were read, so the old disc's are
+		// still in use and only its archives need mounting again.
 		if (oldDisc > 0 && _resources->getCurrentDisc() != oldDisc)
-			activateDisc(oldDisc);
+			_resources->setCurrentDisc(oldDisc);
 		return Common::kReadingFailed;
 	}
 
@@ -184,11 +190,11 @@ Common::Error QuorvaineEngine::loadGame(Common::Serializer &s, int64 bytesAvaila
 	return Common::kNoError;
 }
 
-bool QuorvaineEngine::probeDiscForRoom(int disc, const SaveRoomState &state) {
-	if (!activateDisc(disc))
+bool QuorvaineEngine::probeDiscForRoom(int disc, const SaveRoomState &state, ResourceManager &resources) {
+	if (!resources.setCurrentDisc(disc))
 		return false;
 	Script probe;
-	if (!probe.load(*_resources))
+	if (!probe.load(resources))
 		return false;
 	if (probe.hasRoomSetupTarget(state.entranceName, state.roomName))
 		return true;
@@ -197,13 +203,13 @@ bool QuorvaineEngine::probeDiscForRoom(int disc, const SaveRoomState &state) {
 	return false;
 }
 
-int QuorvaineEngine::resolveLoadedRoomDisc(const SaveRoomState &state) {
+int QuorvaineEngine::resolveLoadedRoomDisc(const SaveRoomState &state, ResourceManager &resources) {
 	if (!_script || !_resources)
 		return 0;
-	if (probeDiscForRoom(state.disc, state))
+	if (probeDiscForRoom(state.disc, state, resources))
 		return state.disc;
 	for (int disc = 1; disc <= 3; ++disc) {
-		if (disc == state.disc || !probeDiscForRoom(disc, state))
+		if (disc == state.disc || !probeDiscForRoom(disc, state, resources))
 			continue;
 		debugC(1, kSaveDebugDiscResolution, "Quorvaine: resolved loaded room target entrance='%s' room='%s' on fallback disc %d",
 		       state.entranceName.c_str(), state.roomName.c_str(), disc);

@@ -6,6 +6,7 @@
 
 #include <stdio.h>
 
+#include "audio/mixer.h"
 #include "common/savefile.h"
 #include "engines/engine.h"
 #include "engines/metaengine.h"
@@ -15,10 +16,12 @@
 
 #include "fixtures/menu_game.h"
 #include "fixtures/room_harness.h"
+#include "fixtures/wav_writer.h"
 #include "quorvaine/flow.h"
 #include "quorvaine/media/text.h"
 #include "quorvaine/menu/menu_system.h"
 #include "quorvaine/quorvaine.h"
+#include "quorvaine/resource_manager.h"
 #include "quorvaine/script/script.h"
 
 using namespace Quorvaine;
@@ -220,6 +223,52 @@ TEST(QuorvaineMenuSlots, FailuresKeepTheOldSlotAndTheRunningGame) {
 		EXPECT_EQ(engine.getCurrentSaveRoomState().x, 120);
 		EXPECT_GT(countColour(screen, 0, 440, 640, 452, kMedFont1Colour), 0u);
 		script.setFxVolumeLevel(fxBefore);
+	});
+	EXPECT_EQ(code, 0);
+}
+
+uint32 activeChannels(Testing::TestHost &host, Audio::Mixer::SoundType type) {
+	uint32 n = 0;
+	for (const Audio::MixerImpl::ChannelInfo &c : host.system().mixerImpl()->listActiveChannels())
+		if (c.type == type)
+			n++;
+	return n;
+}
+
+// A save whose room is on no disc of a three-disc game: the load menu tries every disc for it
+// and fails. The game goes on as it was, on its disc, with its music and sound, and without
+// the load that was pending before; the menu draws its error with the fonts it opened with.
+TEST(QuorvaineMenuSlots, AFailedLoadInAThreeDiscGameLeavesTheGameAsItWas) {
+	Testing::TestHost host;
+	GameBuilder game = menuGame();
+	game.addFile("CD1/MUSIC/THEME.WAV", writeWav16(Common::Array<int16>(2205, 900), 11025));
+	game.addFile("CD1/SOUND/EFFECTS/LONG.WAV", writeWav16(Common::Array<int16>(22050, 700), 11025));
+	game.copyDiscOne(2).copyDiscOne(3);
+	const int code = runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+		engine.captureCurrentSaveRoomState("", "NOWHERE", 1, 2, 3, 0, 1, "");
+		ASSERT_EQ(engine.saveGameState(0, "Lost", false).getCode(), Common::kNoError);
+		makeSaveable(engine);
+		ASSERT_EQ(engine.saveGameState(1, "Good", false).getCode(), Common::kNoError);
+		ASSERT_EQ(engine.loadGameState(1).getCode(), Common::kNoError);
+		ASSERT_TRUE(engine.hasPendingLoadedSaveRoomState());
+		ASSERT_TRUE(engine.playMusic("MUSIC/THEME.WAV"));
+		ASSERT_TRUE(engine.playSound("SOUND/EFFECTS/LONG.WAV"));
+		const Text *text = engine.getText();
+
+		// Return loads slot 0, the first used one; the failure is drawn on the status line.
+		queueEventsNow(host, "key 13\n+50 key 27");
+		bool loaded = true;
+		EXPECT_EQ(flow.getMenuSystem().runLoadGameMenu(nullptr, 1.0f, flow, loaded).getCode(), Common::kNoError);
+		EXPECT_FALSE(loaded);
+		EXPECT_GT(countColour(*engine.getScreen(), 0, 440, 640, 452, kMedFont1Colour), 0u);
+		EXPECT_EQ(engine.getText(), text);
+		EXPECT_EQ(engine.getResources()->getCurrentDisc(), 1);
+		EXPECT_TRUE(engine.isMusicPlaying());
+		EXPECT_EQ(engine.getMusicPath(), "MUSIC/THEME.WAV");
+		EXPECT_EQ(activeChannels(host, Audio::Mixer::kSFXSoundType), 1u);
+		EXPECT_EQ(engine.getCurrentSaveRoomState().roomName, "START");
+		EXPECT_FALSE(engine.hasPendingLoadedSaveRoomState());
+		EXPECT_FALSE(engine.hasPendingLoadedDialogueStateBlob());
 	});
 	EXPECT_EQ(code, 0);
 }
