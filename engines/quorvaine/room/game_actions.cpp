@@ -348,9 +348,8 @@ bool SceneKeyServices::hasPendingMainMenuReturn() const {
 	return _scene.hasPendingMainMenuReturn();
 }
 
-Common::Error SceneKeyServices::killDebugActiveMonster(const Common::Point &, bool &) {
-	// The scene keeps no combat controller of its own yet.
-	return Common::kNoError;
+Common::Error SceneKeyServices::killDebugActiveMonster(const Common::Point &mouse, bool &redraw) {
+	return _scene.killDebugActiveMonster(mouse, redraw);
 }
 
 Common::Error SceneKeyServices::runHelpScreen(const byte *palette, float brightness) {

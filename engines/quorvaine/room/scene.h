@@ -69,6 +69,10 @@ public:
 	Common::Error resolvePlayerAttackContact(bool &needRedraw) { return _combat.resolvePlayerAttackContact(needRedraw); }
 	void updatePlayerCombatAnimations(bool &needRedraw);
 	Common::Error updateRoomMonsterCombat(bool &needRedraw) { return _combat.updateRoomMonsterCombat(needRedraw); }
+	// The combat debug key: fells the monster the player fights, or the one under the mouse.
+	Common::Error killDebugActiveMonster(const Common::Point &point, bool &needRedraw) {
+		return _combat.killDebugActiveMonster(point, needRedraw);
+	}
 	bool cancelPlayerAttackAnimation() { return _player.cancelAttackAnimation(); }
 	void capturePlayerAttackTarget(const Common::Point &point, const NpcRecord *npc) {
 		_combat.capturePlayerAttackTarget(point, npc);

@@ -126,17 +126,24 @@ TEST(QuorvaineFlowRooms, TheMonsterAndThePlayerFightInTheRunningRoom) {
 		const char *what;
 		bool keyAttack;    // the high-attack key is held from the start
 		bool mouseAttacks; // right clicks on the monster
+		bool debugKill;    // "k" with the combat debug overlay on
 		bool playerHurt;
 		bool ghoulHurt;
 	};
 	const Case cases[] = {
-		{ "the monster engages the player standing next to it", false, false, true, false },
-		{ "the player strikes back from the keyboard", true, false, true, true },
-		{ "the player strikes back with the mouse", false, true, true, true },
+		{ "the monster engages the player standing next to it", false, false, false, true, false },
+		{ "the player strikes back from the keyboard", true, false, false, true, true },
+		{ "the player strikes back with the mouse", false, true, false, true, true },
+		{ "the debug kill key fells it at once", false, false, true, false, true },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
-		const LoopRun run = runLoop("PIT_DOOR", [&](Testing::TestHost &host, Flow &, uint32 start) {
+		const LoopRun run = runLoop("PIT_DOOR", [&](Testing::TestHost &host, Flow &flow, uint32 start) {
+			if (c.debugKill) {
+				if (!flow.getEngine().isCombatDebugEnabled())
+					flow.getEngine().toggleCombatDebugEnabled();
+				host.events().addKey(start, Common::KEYCODE_k);
+			}
 			if (c.mouseAttacks)
 				for (uint32 at = 200; at < 4000; at += 500)
 					host.events().addClick(start + at, 250, 320, true);
@@ -152,6 +159,9 @@ TEST(QuorvaineFlowRooms, TheMonsterAndThePlayerFightInTheRunningRoom) {
 		EXPECT_EQ(run.history, "PIT");
 		EXPECT_EQ(run.playerHp < 30, c.playerHurt) << run.playerHp;
 		EXPECT_EQ(run.ghoulHp >= 0 && run.ghoulHp < 20, c.ghoulHurt) << run.ghoulHp;
+		if (c.debugKill) {
+			EXPECT_EQ(run.ghoulHp, 0);
+		}
 	}
 }
 
