@@ -9,6 +9,7 @@
 #include "engines/metaengine.h"
 #include "engines/savestate.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 
 #include "quorvaine/flow.h"
 #include "quorvaine/media/text.h"
@@ -50,8 +51,11 @@ Common::Rect getSlotRect(uint32 slot) {
 	return Common::Rect(kSlotLeft, top, kSlotRight, top + kSlotHeight);
 }
 
-Common::Error missingData(const char *what) {
-	return Common::Error(Common::kReadingFailed, what);
+// The slot menu cannot open without its picture and fonts. The game goes on: the host tells
+// the player why, and the screen that opened the menu comes back as after a cancel.
+Common::Error reportUnavailable(const char *what) {
+	GUI::displayErrorDialog(Common::Error(Common::kReadingFailed, what));
+	return Common::Error(Common::kNoError);
 }
 
 } // End of anonymous namespace
@@ -78,22 +82,30 @@ Common::Error MenuSystem::runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &d
 	done = false;
 	ResourceManager *resources = _engine.getResources();
 	MetaEngine *meta = _engine.getMetaEngine();
-	const Text *text = _engine.getText();
-	const CftFontResource *highlight = text ? text->findFont("MEDFONT1") : nullptr;
-	const CftFontResource *normal = text ? text->findFont("MEDFONT2") : nullptr;
-	if (!resources || !meta || !highlight || !normal)
-		return missingData("the slot menu needs its fonts, the resources and the meta engine");
+	if (!resources || !meta)
+		return Common::Error(Common::kReadingFailed, "the slot menu needs the resources and the meta engine");
 	const bool allowed =
 		mode == kLoadMode ? _engine.canLoadGameStateCurrently() : _engine.canSaveGameStateCurrently();
 	if (!allowed)
 		return Common::Error(Common::kNoError);
+	const Text *text = _engine.getText();
+	const CftFontResource *highlight = text ? text->findFont("MEDFONT1") : nullptr;
+	const CftFontResource *normal = text ? text->findFont("MEDFONT2") : nullptr;
+	if (!highlight || !normal)
+		return reportUnavailable("The save and load slot menu cannot open: its fonts MEDFONT1 and MEDFONT2 are missing.");
 
 	SaveSlotMenu menu(*meta, *highlight, *normal);
 	if (!menu.highlightFont.isValid() || !menu.normalFont.isValid())
-		return missingData("the slot menu fonts are not valid");
-	if (!loadBitmapResource(*resources, mode == kLoadMode ? kLoadPicture : kSavePicture, menu.backdrop) ||
-	    !loadPaletteResource(*resources, mode == kLoadMode ? kLoadPalette : kSavePalette, menu.palette))
-		return missingData("the slot menu picture cannot be read");
+		return reportUnavailable("The save and load slot menu cannot open: its fonts MEDFONT1 and MEDFONT2 are damaged.");
+	const char *picture = mode == kLoadMode ? kLoadPicture : kSavePicture;
+	const char *palette = mode == kLoadMode ? kLoadPalette : kSavePalette;
+	if (!loadBitmapResource(*resources, picture, menu.backdrop) ||
+	    !loadPaletteResource(*resources, palette, menu.palette)) {
+		const Common::String what = Common::String::format(
+			"The save and load slot menu cannot open: its picture %s or palette %s is missing or damaged.", picture,
+			palette);
+		return reportUnavailable(what.c_str());
+	}
 	reloadSaveSlotTitles(menu);
 	if (mode == kLoadMode) {
 		for (uint32 i = 0; i < kSaveSlotCount; i++)

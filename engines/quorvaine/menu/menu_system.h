@@ -139,6 +139,8 @@ public:
 	// ---- save and load ----
 	Common::Error runLoadGameMenu(const unsigned char *palette, float level, Flow &flow, bool &loaded);
 	Common::Error runSaveGameMenu(const unsigned char *palette, float level, Flow &flow, bool &saved);
+	// A slot menu whose fonts, picture or palette cannot be had is not shown: the host's error
+	// message says which, and the caller goes on as after a cancel (no error, nothing done).
 	Common::Error runSaveSlotMenu(Flow &flow, SaveLoadMode mode, bool &done);
 	void reloadSaveSlotTitles(SaveSlotMenu &menu) const;
 	static int getSaveSlotAt(const Common::Point &point);

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engines/engine.h"
 #include "graphics/fontman.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/menu_game.h"
@@ -346,6 +349,45 @@ TEST(QuorvaineMenuMain, RoomMenu) {
 		}
 	});
 	EXPECT_EQ(code, 0);
+}
+
+// SAVE GAME in the room menu while the slot menu's picture, palette or fonts cannot be had:
+// the host shows why, the room menu comes back and the game can still be saved.
+TEST(QuorvaineMenuMain, SaveGameWithoutTheSlotMenusArtComesBackToTheRoomMenu) {
+	struct Case {
+		const char *what;
+		std::function<void(GameBuilder &)> damage;
+	};
+	const Case cases[] = {
+		{ "the picture is missing", [](GameBuilder &g) { ASSERT_TRUE(g.remove("CD1/GRAPHIC/OTHER/SAVEGAME.BM")); } },
+		{ "the palette is cut short", [](GameBuilder &g) { g.addFile("CD1/GRAPHIC/PAL/SAVEGAME.PAL", Bytes(700, 9)); } },
+		{ "a label font is another font",
+		  [](GameBuilder &g) { g.addFile("CD1/GRAPHIC/FONT/MEDFONT2.CFT", writeCft(makeMenuFont("DIGITS", 204))); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		GameBuilder game = menuGame();
+		c.damage(game);
+		Testing::TestHost host;
+		const int code = runInsideEngine(host, game, [&](QuorvaineEngine &engine, Flow &flow) {
+			engine.captureCurrentSaveRoomState("START", "START", 100, 100, 100, 0, 1, "");
+			const IndexedBitmap room = roomPicture(40);
+			const Bytes palette = makeMenuPalette(40);
+			g_gui.clearRecords();
+			queueEventsNow(host, "key 274\nkey 13\n+100 key 27");
+			EXPECT_EQ(flow.getMenuSystem().runRoomMenu(room, palette.data(), 0.8f, flow, true).getCode(),
+			          Common::kNoError);
+			EXPECT_FALSE(Engine::shouldQuit());
+			EXPECT_EQ(host.events().pending(), 1u); // the room menu took the Escape: only the safety quit is left
+			ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+			const Common::String message(g_gui.getErrorLog()[0]);
+			EXPECT_TRUE(message.contains("slot menu")) << message.c_str();
+			EXPECT_EQ(screenPixel(*engine.getScreen(), 5, 470), menuPicturePixel(40, 5, 470));
+			EXPECT_TRUE(engine.canSaveGameStateCurrently());
+			EXPECT_EQ(engine.saveGameState(0, "Later", false).getCode(), Common::kNoError);
+		});
+		EXPECT_EQ(code, 0);
+	}
 }
 
 // Frame checksums (pixels and palette) of the menu screens drawn with fixed input: any change
