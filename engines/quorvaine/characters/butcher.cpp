@@ -68,7 +68,7 @@ Common::Error ButcherDialogueHandler::handlePresentedObject(DialogueRuntime &run
 	Script &script = runtime.startupScript();
 
 	// What was shown is recorded (shared value, then flag) before his answer plays.
-	if (object.equalsIgnoreCase("PHOTO_OF_OAKHURST_PEMMARD")) {
+	if (evidenceMatches(script, kEvidencePhotoOfTwo, object)) {
 		markEvidenceShown(script, shared, kEvidencePhotoOfTwo);
 		return playSequence(runtime, kPhotoOfTwo);
 	}

@@ -85,7 +85,7 @@ Common::Error DadDialogueHandler::handleDialogue(DialogueRuntime &runtime, const
 	if (!presentedObject.empty()) {
 		if (evidenceMatches(script, kEvidenceCorpsePhoto, presentedObject))
 			return runtime.playDialogueLineWithVariant(14905, kSpeaker, 0);
-		if (presentedObject.equalsIgnoreCase("PHOTO_OF_OAKHURST_PEMMARD")) {
+		if (evidenceMatches(script, kEvidencePhotoOfTwo, presentedObject)) {
 			markEvidenceShown(script, shared, kEvidencePhotoOfTwo, kEvidenceMarkSharedValue);
 			return playSequence(runtime, kPhotoOfTwo);
 		}

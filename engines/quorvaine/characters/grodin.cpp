@@ -234,7 +234,7 @@ Common::Error GrodinDialogueHandler::handleDialogue(DialogueRuntime &runtime, co
 
 	if (!presentedObject.empty()) {
 		// What was shown is recorded before his answer plays.
-		if (presentedObject.equalsIgnoreCase("PHOTO_OF_OAKHURST_PEMMARD")) {
+		if (evidenceMatches(script, kEvidencePhotoOfTwo, presentedObject)) {
 			markEvidenceShown(script, shared, kEvidencePhotoOfTwo);
 			return line(runtime, 6267, 0);
 		}

@@ -13,7 +13,12 @@ const char *const kFlagRosaMidgamePlayedLong = "ROSAL_MIDGAME_PLAYED";
 
 namespace {
 
-const char *const kPhotoOfTwoObjects[] = { "PHOTO_OF_OAKHURST_PEMMARD", "PHOTO_OF_OAKHURST_PEMMARD_PHOTOCOPY" };
+// The evidence groups. Each holds exactly the objects named here, and every character that
+// tests a group tests these names and no others: a photocopy counts as the object it copies
+// where it is named beside it (the casket photo, the note, the checkbook, the deed). The
+// photocopy of the photo of Oakhurst and Pemmard is in no group, so no character takes it for
+// the photo; it is an object of no group like any other.
+const char *const kPhotoOfTwoObjects[] = { "PHOTO_OF_OAKHURST_PEMMARD" };
 const char *const kCorpsePhotoObjects[] = { "CASKET_PHOTO", "CASKET_PHOTOCOPY" };
 const char *const kLedgerObjects[] = { "LEDGER", "LEDGER2" };
 const char *const kBlackmailObjects[] = { "NOTE", "NOTE_PHOTOCOPY", "CHECKBOOK", "CHECKBOOK_PHOTOCOPY" };

@@ -96,7 +96,7 @@ enum EvidenceGroup {
 
 struct EvidenceGroupInfo {
 	EvidenceGroup group;
-	const char *const *objects; // object names, photocopies included
+	const char *const *objects; // object names (which photocopies count: see the table's comment)
 	uint objectCount;
 	const char *requiredFlag;   // must be set for the group to match; null when none
 	SharedDialogueValue sharedValue;

@@ -139,10 +139,10 @@ Common::Error OakhurstDialogueHandler::playMidgameScene(DialogueRuntime &rt) {
 
 Common::Error OakhurstDialogueHandler::reactToObject(DialogueRuntime &rt, const Common::String &presentedObject,
                                                      DialogueSharedState &shared) {
-	// He is himself in the photograph: it is answered, not recorded.
-	if (presentedObject.equalsIgnoreCase(kPhotoOfTwo))
-		return say(rt, 5137, 2);
 	Script &script = rt.startupScript();
+	// He is himself in the photograph: it is answered, not recorded.
+	if (evidenceMatches(script, kEvidencePhotoOfTwo, presentedObject))
+		return say(rt, 5137, 2);
 	switch (takeEvidence(script, shared, presentedObject, kEvidenceOrder, ARRAYSIZE(kEvidenceOrder))) {
 	case kEvidenceCorpsePhoto:
 		QUORVAINE_DIALOGUE_TRY(playSequence(rt, kCorpsePhoto));

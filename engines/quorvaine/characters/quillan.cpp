@@ -176,12 +176,11 @@ Common::Error QuillanDialogueHandler::presentedObjectAnswer(DialogueRuntime &run
                                                             DialogueSharedState &shared) {
 	Script &script = runtime.startupScript();
 	// None of his answers marks the evidence flags; only two of them record the shared facts.
-	if (object.equalsIgnoreCase("PHOTO_OF_OAKHURST_PEMMARD")) {
+	if (evidenceMatches(script, kEvidencePhotoOfTwo, object)) {
 		sharedValue(shared, kSharedOakhurstPemmardPhotoShown) = 1;
 		return runtime.playDialogueLine(15941, kQuillan);
 	}
-	// The evidence groups name the objects (photocopies included); the ledgers count only once
-	// the player has both.
+	// The ledgers count only once the player has both.
 	if (evidenceMatches(script, kEvidenceCorpsePhoto, object))
 		return casketExchange(runtime, object);
 	if (evidenceMatches(script, kEvidenceLedgers, object))

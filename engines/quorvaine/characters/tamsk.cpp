@@ -126,7 +126,7 @@ Common::Error TamskDialogueHandler::handlePresentedObject(DialogueRuntime &runti
 		return Common::Error(Common::kNoError);
 	}
 
-	if (object.equalsIgnoreCase("PHOTO_OF_OAKHURST_PEMMARD")) {
+	if (evidenceMatches(script, kEvidencePhotoOfTwo, object)) {
 		markEvidenceShown(script, shared, kEvidencePhotoOfTwo, kEvidenceMarkSharedValue);
 		return line(runtime, 607, 2);
 	}

@@ -207,6 +207,9 @@ TEST_F(MomDialogueTest, Conversations) {
 		{ "the photo of two", true, "", "PHOTO_OF_OAKHURST_PEMMARD", "", "", "9116 MOM 2, 9120 PC 0, 9125 MOM 0",
 		  Common::kNoError, -1, nullptr,
 		  [](DialogueBench &b) { EXPECT_EQ(1, sharedValue(b.shared, kSharedOakhurstPemmardPhotoShown)); } },
+		{ "the photocopy of the photo of two is no evidence", true, "", "PHOTO_OF_OAKHURST_PEMMARD_PHOTOCOPY", "", "",
+		  "9932 MOM 2", Common::kNoError, -1, nullptr,
+		  [](DialogueBench &b) { EXPECT_EQ(0, sharedValue(b.shared, kSharedOakhurstPemmardPhotoShown)); } },
 		{ "anything else", true, "", "SHOVEL", "", "", "9932 MOM 2" },
 	};
 	ASSERT_EQ(0, runDialogueGame(host(), momTown(), [&](QuorvaineEngine &, DialogueBench &bench) {

@@ -74,6 +74,13 @@ TEST_F(SibbaDialogueTest, Conversations) {
 		{ "both ledgers", true, "HAVE_BOTH_LEDGERS", "LEDGER", "", "", "4310 SIBBA 1", Common::kNoError, -1, nullptr,
 		  [](DialogueBench &b) { EXPECT_EQ(0, sharedValue(b.shared, kSharedLedgersShown)); } },
 		{ "the note", true, "", "NOTE", "", "", "4310 SIBBA 1" },
+		{ "the photocopy of the photo of two is no photo", true, "", "PHOTO_OF_OAKHURST_PEMMARD_PHOTOCOPY", "", "",
+		  "4310 SIBBA 1", Common::kNoError, -1, nullptr,
+		  [&](DialogueBench &b) {
+			  expectNoPolice(b);
+			  EXPECT_EQ(0, sharedValue(b.shared, kSharedOakhurstPemmardPhotoShown));
+			  EXPECT_FALSE(st.photoReactionPlayed);
+		  } },
 	};
 	TownScriptBuilder town = SampleTown::builder();
 	ConversationTown::action(town, "CALL_POLICE");

@@ -34,8 +34,8 @@ TEST_F(HandlerConventionsTest, PresentedObjectsFindTheirGroupAndMarkIt) {
 	const Case cases[] = {
 		{ "PHOTO_OF_OAKHURST_PEMMARD", false, kEvidencePhotoOfTwo, kSharedOakhurstPemmardPhotoShown,
 		  "SHOWN_PHOTO_OF_OAKHURST_PEM" }, // the spelling this town script defines
-		{ "photo_of_oakhurst_pemmard_photocopy", false, kEvidencePhotoOfTwo, kSharedOakhurstPemmardPhotoShown,
-		  "SHOWN_PHOTO_OF_OAKHURST_PEM" },
+		// The photocopy of the photo of two is in no group.
+		{ "photo_of_oakhurst_pemmard_photocopy", false, kEvidenceNone, -1, nullptr },
 		{ "casket_photocopy", false, kEvidenceCorpsePhoto, kSharedCorpsePhotoShown, "SHOWN_PHOTO_OF_CORPSE_AROUN" },
 		{ "CASKET_PHOTO", false, kEvidenceCorpsePhoto, kSharedCorpsePhotoShown, "SHOWN_PHOTO_OF_CORPSE_AROUN" },
 		{ "LEDGER", false, kEvidenceNone, -1, nullptr },
