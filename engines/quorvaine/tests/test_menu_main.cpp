@@ -351,6 +351,40 @@ TEST(QuorvaineMenuMain, RoomMenu) {
 	EXPECT_EQ(code, 0);
 }
 
+// A game started from the main menu whose first room cannot be set up (the menu game's rooms
+// have no palette files) leaves the menu up with the reason under its items (y 352 on): after a
+// new game, and after a load.
+TEST(QuorvaineMenuMain, RoomsThatCannotBeSetUpShowTheirStatusMessage) {
+	struct Case {
+		const char *what;
+		bool saveFirst;
+		const char *events;
+		bool statusShown;
+	};
+	const Case cases[] = {
+		{ "the menu alone shows none", false, "key 27", false },
+		{ "a new game", false, "key 13\n+30 key 121\n+3000 key 27", true },
+		{ "a loaded game", true, "key 274\nkey 274\nkey 13\n+50 key 13\n+3000 key 27", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		const int code = runInsideEngine(host, menuGame(), [&](QuorvaineEngine &engine, Flow &flow) {
+			if (c.saveFirst) {
+				engine.captureCurrentSaveRoomState("", "START", 100, 100, 100, 0, 1, "");
+				ASSERT_EQ(engine.saveGameState(0, "Start", false).getCode(), Common::kNoError);
+			}
+			queueEventsNow(host, c.events);
+			EXPECT_EQ(flow.getMenuSystem().runMainMenu(flow).getCode(), Common::kNoError);
+			EXPECT_FALSE(Engine::shouldQuit());
+			EXPECT_EQ(host.events().pending(), 1u); // the menu took the Escape: only the safety quit is left
+			const uint32 status = countColour(*engine.getScreen(), 120, 352, 520, 400, MenuRendering::kTextColorNormal);
+			EXPECT_EQ(status > 0, c.statusShown) << status;
+		});
+		EXPECT_EQ(code, 0);
+	}
+}
+
 // SAVE GAME in the room menu while the slot menu's picture, palette or fonts cannot be had:
 // the host shows why, the room menu comes back and the game can still be saved.
 TEST(QuorvaineMenuMain, SaveGameWithoutTheSlotMenusArtComesBackToTheRoomMenu) {

@@ -77,7 +77,8 @@ void pickupSession(QuorvaineEngine &engine, void *refCon) {
 	Flow *flow = engine.getFlow();
 	ASSERT_TRUE(script && flow);
 
-	// "REFUSE" only shows a text; "TAKE" changes a flag besides the text.
+	// "REFUSE" only shows a text; "TAKE" changes a flag besides the text; "TALK" starts a
+	// conversation with a character the town does not have, so nobody gives the mug.
 	CommandRecord refuse;
 	refuse.tag = "REFUSE";
 	refuse.opcode = "SHOW_TEXT";
@@ -90,6 +91,11 @@ void pickupSession(QuorvaineEngine &engine, void *refCon) {
 	take.argument2 = "T";
 	take.argument4 = "REFUSE";
 	script->commands.push_back(take);
+	CommandRecord talk;
+	talk.tag = "TALK";
+	talk.opcode = "START_DIALOG";
+	talk.argument1 = "STRANGER";
+	script->commands.push_back(talk);
 	TextRecord text;
 	text.name = "TOO_HOT";
 	text.textbox = "BOX1";
@@ -113,6 +119,7 @@ void pickupSession(QuorvaineEngine &engine, void *refCon) {
 	const Case cases[] = {
 		{ "carried, refused by a text", "MUG", "REFUSE", true, "", true, false, false, 1 },
 		{ "carried, accepted", "MUG", "TAKE", true, "", false, true, false, 1 },
+		{ "carried into a conversation that does not give it", "MUG", "TALK", true, "", true, false, false, 0 },
 		{ "carried while leaving the room", "MUG", "TAKE", true, "NEXTROOM", false, false, true, 1 },
 		{ "sandwich: its action does not run", "SANDWICH", "REFUSE", true, "", false, true, false, 0 },
 		{ "direct, refused by a text", "MUG", "REFUSE", false, "", true, false, false, 1 },
