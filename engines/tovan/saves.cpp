@@ -609,12 +609,18 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		if (se._mouseMode == Script::UseInventory && view->_activeInventoryItem)
 			view->setHeldItemCursorPicture(view->_activeInventoryItem);
 		view->updateCursor(nullptr);
-		// The fade-in draws the characters, which clears the walk-arrival mark; the mark belongs
-		// to the game's next frame, as it did when the game was saved.
+		// The fade-in draws the characters, which clears the walk-arrival mark, and the scene's
+		// animations, which moves them on; both belong to the game's next frame, as they did
+		// when the game was saved, so a save made at once gives the same bytes.
 		const bool animSwitched = _characterAnimSwitched;
+		const Common::Array<BackgroundAnimationBlob> animations = _backgroundAnimationBlobs;
 		view->startFading(8);
 		view->presentFrame();
 		_characterAnimSwitched = animSwitched;
+		if (animations.size() == _backgroundAnimationBlobs.size()) {
+			_backgroundAnimationBlobs = animations;
+			updateAllBackgroundAnimationDepthMaps();
+		}
 		// The loaded game's song plays again; a game saved without one goes on in silence
 		// rather than with the song of the game it replaced.
 		if (!se.resumeActiveMusic() && getMusic())

@@ -157,14 +157,10 @@ TEST(TovanSaves, ASaveLoadsBackToTheSameGame) {
 	playElsewhere(w);
 	ASSERT_EQ(Common::kNoError, w.load(saved).getCode());
 
-	// Equal state: a new save gives the same bytes.
+	// Equal state: a new save gives the same bytes. The load's fade and frame draw the scene's
+	// animation, but its step stays the saved one until the game's next frame.
 	const Payload again = w.save();
-	// The load's fade and its frame each draw the scene's animation once, moving it on two steps
-	// from the saved one; apart from that a new save gives the same bytes.
-	EXPECT_EQ(word(saved, kAnimationsAt) + 2, word(again, kAnimationsAt));
-	Payload same = again;
-	putWord(same, kAnimationsAt, word(saved, kAnimationsAt));
-	EXPECT_EQ(-1, firstDifference(saved, same));
+	EXPECT_EQ(-1, firstDifference(saved, again));
 
 	// And the game itself reads as it was.
 	Script::ScriptExecutor &se = *w.engine()._scriptExecutor;
