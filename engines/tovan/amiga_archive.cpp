@@ -8,6 +8,7 @@
 #include "common/endian.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
+#include "tovan/amiga_convert.h"
 #include "tovan/tovan.h"
 
 namespace Tovan {
@@ -396,16 +397,12 @@ bool TovanAmigaArchive::decodePlanarSprite(const byte *data, uint32 length, uint
 		return false;
 	pixels.resize((uint32)w * h, 0);
 	const byte *bits = data + 32;
-	for (uint32 p = 0; p < planes; p++)
-		for (uint32 y = 0; y < h; y++)
-			for (uint32 x = 0; x < w; x++) {
-				const bool set = (bits[p * plane + y * rowBytes + x / 8] & (0x80 >> (x % 8))) != 0;
-				byte &px = pixels[y * w + x];
-				if (p < 5 && set)
-					px |= (byte)(1 << p);
-				else if (p == 5 && !set)
-					px = 0;
-			}
+	for (uint32 y = 0; y < h; y++)
+		for (uint32 x = 0; x < w; x++) {
+			// Five colour planes; a clear bit of the sixth (mask) plane makes the pixel transparent.
+			const byte v = amigaPlanarPixel(bits, plane, rowBytes, planes, x, y);
+			pixels[y * w + x] = planes == 6 && !(v & 0x20) ? 0 : (byte)(v & 0x1F);
+		}
 	width = w;
 	height = h;
 	return true;

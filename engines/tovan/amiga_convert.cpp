@@ -15,15 +15,6 @@ uint32 rowBytes(uint32 width) {
 	return (width + 7) / 8;
 }
 
-// The index of pixel (x, y) over `planes` planes of `plane` bytes, rows of `row` bytes.
-byte planarPixel(const byte *planesData, uint32 plane, uint32 row, uint planes, uint32 x, uint32 y) {
-	byte v = 0;
-	for (uint p = 0; p < planes; p++)
-		if (planesData[p * plane + y * row + x / 8] & (0x80 >> (x % 8)))
-			v |= (byte)(1 << p);
-	return v;
-}
-
 // The blob header words, the sequence and the frame count.
 void writeBlobHeader(ByteArray &blob, const uint16 words[5], const ByteArray &sequence, uint16 frames) {
 	blob.clear();
@@ -72,6 +63,14 @@ bool extractBlock(const byte *data, uint32 length, bool script, ByteArray &out) 
 }
 
 } // End of anonymous namespace
+
+byte amigaPlanarPixel(const byte *planes, uint32 planeSize, uint32 rowBytes, uint planeCount, uint32 x, uint32 y) {
+	byte v = 0;
+	for (uint p = 0; p < planeCount; p++)
+		if (planes[p * planeSize + y * rowBytes + x / 8] & (0x80 >> (x % 8)))
+			v |= (byte)(1 << p);
+	return v;
+}
 
 bool unpackAmigaBlock(const byte *data, uint32 length, ByteArray &out) {
 	out.clear();
@@ -175,7 +174,7 @@ bool decodeAmigaPlanarFrame(const byte *data, uint16 width, uint16 height, uint1
 	pixels.resize((uint32)width * height);
 	for (uint32 y = 0; y < height; y++)
 		for (uint32 x = 0; x < width; x++)
-			pixels[y * width + x] = planarPixel(frame, plane, row, 6, x, y);
+			pixels[y * width + x] = amigaPlanarPixel(frame, plane, row, 6, x, y);
 	return true;
 }
 
@@ -227,7 +226,7 @@ bool convertAmigaPortraitAtlasToDosBlob(const byte *data, uint32 length, uint32 
 	ByteArray pixels(240 * 80);
 	for (uint32 y = 0; y < 80; y++)
 		for (uint32 x = 0; x < 240; x++)
-			pixels[y * 240 + x] = remapAmigaCopperIndexToStableUi(planarPixel(picture, 2400, 30, 6, x, y));
+			pixels[y * 240 + x] = remapAmigaCopperIndexToStableUi(amigaPlanarPixel(picture, 2400, 30, 6, x, y));
 	const uint16 words[5] = {3, 1, 0, 0, 0};
 	writeBlobHeader(blob, words, frameSteps(3), 3);
 	for (uint j = 0; j < 3; j++)
@@ -260,7 +259,7 @@ bool decodeAmigaMxffFont(const byte *data, uint32 length, Common::Array<AmigaMxf
 		glyph.pixels.resize(w * g);
 		for (uint32 y = 0; y < g; y++)
 			for (uint32 x = 0; x < w; x++)
-				glyph.pixels[y * w + x] = planarPixel(bitmap, plane, row, 6, column * 16 + x, y);
+				glyph.pixels[y * w + x] = amigaPlanarPixel(bitmap, plane, row, 6, column * 16 + x, y);
 		glyphs.push_back(glyph);
 	}
 	return !glyphs.empty();

@@ -56,6 +56,10 @@ bool convertAmigaPortraitAtlasToDosBlob(const byte *data, uint32 length, uint32 
 bool decodeAmigaMxffFont(const byte *data, uint32 length, Common::Array<AmigaMxffGlyph> &glyphs);
 bool extractAmigaMxosPcm(const byte *data, uint32 length, ByteArray &pcm, uint16 &sampleRate);
 
+// The colour index of pixel (x, y) over planeCount bit planes of planeSize bytes each, rows
+// of rowBytes bytes: plane p gives bit p.
+byte amigaPlanarPixel(const byte *planes, uint32 planeSize, uint32 rowBytes, uint planeCount, uint32 x, uint32 y);
+
 uint8 remapAmigaCopperIndexToStableUi(uint8 index);
 void amiga12ToVga6(uint16 color, uint8 &r, uint8 &g, uint8 &b);
 void amiga12ToRgb8(uint16 color, uint8 &r, uint8 &g, uint8 &b);

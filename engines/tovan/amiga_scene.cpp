@@ -134,10 +134,7 @@ bool decodeAmigaMxmmSceneBackground(const byte *data, uint32 length, Common::Arr
 	pixels.resize(320 * 200);
 	for (uint y = 0; y < 200; y++)
 		for (uint x = 0; x < 320; x++) {
-			byte v = 0;
-			for (uint p = 0; p < 6; p++)
-				if (bg[p * 8000 + y * 40 + x / 8] & (0x80 >> (x % 8)))
-					v |= (byte)(1 << p);
+			const byte v = amigaPlanarPixel(bg.data(), 8000, 40, 6, x, y);
 			const Rgb c = v < 32 ? lineColour(y, v) : lineColour(y, v - 32).half();
 			pixels[y * 320 + x] = allocate(c, v);
 		}
