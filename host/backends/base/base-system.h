@@ -5,6 +5,7 @@
 #include "common/array.h"
 #include "common/ptr.h"
 #include "common/mutex.h"
+#include "backends/base/imgui-host.h"
 
 namespace Graphics { struct Surface; }
 
@@ -90,6 +91,14 @@ public:
 	Audio::Mixer *getMixer() override { return _mixer; }
 	Common::SaveFileManager *getSavefileManager() override { return _saveFileManager; }
 
+	// The tool windows: the first set with a callback creates the layer through the factory of
+	// the loaded tool-window library (without one the set is ignored with a warning); the empty
+	// set removes it again.
+	void setImGuiCallbacks(const ImGuiCallbacks &callbacks) override;
+	void *getImGuiTexture(const Graphics::Surface &surface, const byte *palette, int paletteCount) override;
+	// The layer while one exists (for the back ends and tests).
+	ImGuiHost *imGuiHost() const { return _imGuiHost.get(); }
+
 	// --- Back-end side, for the back ends, the harness and tests ---
 	// The raw screen: getWidth() x getHeight() pixels of getScreenFormat(), rows screenPitch() apart.
 	const byte *screenPixels() const { return _screen.data(); }
@@ -154,6 +163,8 @@ protected:
 	Common::TimerManager *_timerManager;
 	Audio::Mixer *_mixer;
 	Common::SaveFileManager *_saveFileManager;
+
+	Common::ScopedPtr<ImGuiHost> _imGuiHost;
 };
 
 } // End of namespace Backends

@@ -118,7 +118,7 @@ SdlSystem::SdlSystem(const Common::String &saveFolder)
 	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f), _events(nullptr), _timers(nullptr), _mixerImpl(nullptr),
 	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
-	  _swallowReturnUp(false) {
+	  _swallowReturnUp(false), _presenter(nullptr) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
 		warning("SDL could not start: %s", SDL_GetError());
 		return;
@@ -147,6 +147,11 @@ SdlSystem::~SdlSystem() {
 	if (!_ok)
 		return;
 	GUI::Debugger::setConsoleRunner(nullptr, nullptr);
+	// The tool-window layer goes while its window and OpenGL context still exist.
+	if (_presenter)
+		_presenter->detachWindow();
+	_presenter = nullptr;
+	_imGuiHost.reset();
 	if (_sdlTimer)
 		SDL_RemoveTimer(_sdlTimer);
 	closeAudio();
@@ -158,12 +163,7 @@ SdlSystem::~SdlSystem() {
 	_saveFileManager = nullptr;
 	delete _mixerImpl;
 	_mixer = nullptr;
-	if (_texture)
-		SDL_DestroyTexture(_texture);
-	if (_renderer)
-		SDL_DestroyRenderer(_renderer);
-	if (_window)
-		SDL_DestroyWindow(_window);
+	destroyWindow();
 	SDL_Quit();
 }
 
@@ -243,7 +243,7 @@ void SdlSystem::closeAudio() {
 
 // --- Screen ---
 
-void SdlSystem::createWindow() {
+void SdlSystem::createWindow(bool openGL) {
 	int scale = 1;
 	SDL_DisplayMode dm;
 	if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
@@ -252,27 +252,84 @@ void SdlSystem::createWindow() {
 	} else if (_screenW <= 400) {
 		scale = 2;
 	}
+	Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+	if (openGL)
+		flags |= SDL_WINDOW_OPENGL;
 	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
-	                           (int)_screenH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	                           (int)_screenH * scale, flags);
+	if (!_window && openGL) {
+		warning("No OpenGL window (%s); the tool windows are not drawn", SDL_GetError());
+		_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
+		                           (int)_screenH * scale, flags & ~(Uint32)SDL_WINDOW_OPENGL);
+	}
 	if (!_window)
 		error("Could not open a window: %s", SDL_GetError());
+	if (_fullscreen)
+		SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+	// The cursor is drawn into the frame; the window system's own stays hidden over the window.
+	SDL_ShowCursor(SDL_DISABLE);
+	SDL_StartTextInput();
+	if (!_presenter || !_presenter->attachWindow(_window))
+		createRenderer();
+}
+
+void SdlSystem::createRenderer() {
 	// No vsync: engines pace themselves, and some present many times a frame while waiting.
 	_renderer = SDL_CreateRenderer(_window, -1, 0);
 	if (!_renderer)
 		_renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
 	if (!_renderer)
 		error("Could not create a renderer: %s", SDL_GetError());
-	if (_fullscreen)
-		SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-	// The cursor is drawn into the frame; the window system's own stays hidden over the window.
-	SDL_ShowCursor(SDL_DISABLE);
-	SDL_StartTextInput();
+	if (_screenW && _screenH) {
+		_texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, (int)_screenW,
+		                             (int)_screenH);
+		if (!_texture)
+			error("Could not create the screen texture: %s", SDL_GetError());
+		_textureW = (int)_screenW;
+		_textureH = (int)_screenH;
+	}
+}
+
+void SdlSystem::destroyWindow() {
+	if (_presenter)
+		_presenter->detachWindow();
+	if (_texture)
+		SDL_DestroyTexture(_texture);
+	_texture = nullptr;
+	if (_renderer)
+		SDL_DestroyRenderer(_renderer);
+	_renderer = nullptr;
+	if (_window)
+		SDL_DestroyWindow(_window);
+	_window = nullptr;
+}
+
+void SdlSystem::setImGuiCallbacks(const ImGuiCallbacks &callbacks) {
+	SdlImGuiPresenter *before = _presenter;
+	if (callbacks.empty() && _presenter) {
+		_presenter->detachWindow();
+		_presenter = nullptr;
+	}
+	BaseSystem::setImGuiCallbacks(callbacks);
+	if (!callbacks.empty())
+		_presenter = dynamic_cast<SdlImGuiPresenter *>(_imGuiHost.get());
+	if (_presenter == before || !_window)
+		return;
+	// The window changes kind: an OpenGL window for the layer, the plain one without it.
+	destroyWindow();
+	createWindow(_presenter != nullptr);
+	computeDestRect();
+}
+
+void SdlSystem::setClipboardText(const Common::U32String &text) {
+	BaseSystem::setClipboardText(text);
+	SDL_SetClipboardText(text.encode().c_str());
 }
 
 void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *format) {
 	BaseSystem::initSize(width, height, format);
 	if (!_window) {
-		createWindow();
+		createWindow(_presenter != nullptr);
 	} else if (!_fullscreen) {
 		int ww, wh;
 		SDL_GetWindowSize(_window, &ww, &wh);
@@ -283,7 +340,7 @@ void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *f
 		SDL_DestroyTexture(_texture);
 		_texture = nullptr;
 	}
-	if (!_texture) {
+	if (!_texture && _renderer) {
 		_texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, (int)width, (int)height);
 		if (!_texture)
 			error("Could not create the screen texture: %s", SDL_GetError());
@@ -294,10 +351,13 @@ void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *f
 }
 
 void SdlSystem::computeDestRect() {
-	if (!_renderer || !_screenW)
+	if (!_window || !_screenW)
 		return;
 	int ow = 0, oh = 0, ww = 0, wh = 0;
-	SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+	if (_renderer)
+		SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+	else
+		SDL_GL_GetDrawableSize(_window, &ow, &oh);
 	SDL_GetWindowSize(_window, &ww, &wh);
 	_outPerWindow = ww > 0 ? (float)ow / (float)ww : 1.0f;
 	int scale = MIN(ow / (int)_screenW, oh / (int)_screenH);
@@ -331,6 +391,11 @@ void SdlSystem::gameToWindow(int gx, int gy, int &wx, int &wy) const {
 }
 
 void SdlSystem::present() {
+	if (_presenter && _presenter->isAttached()) {
+		computeDestRect();
+		_presenter->present(_lastFrame, _dstX, _dstY, _dstW, _dstH);
+		return;
+	}
 	if (!_renderer || !_texture)
 		return;
 	computeDestRect();
@@ -344,6 +409,9 @@ void SdlSystem::present() {
 
 void SdlSystem::updateScreen() {
 	presentFrame();
+	// Without its window the layer still builds its frame (undrawn).
+	if (_imGuiHost && !(_presenter && _presenter->isAttached()))
+		_imGuiHost->renderFrame();
 	present();
 }
 
@@ -411,6 +479,8 @@ void SdlSystem::quit() {
 
 bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 	out = Common::Event();
+	if (_presenter && _presenter->isAttached() && _presenter->processEvent(in))
+		return false;
 	switch (in.type) {
 	case SDL_KEYDOWN:
 	case SDL_KEYUP: {
