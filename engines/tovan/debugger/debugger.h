@@ -46,6 +46,10 @@ bool &debugSwitch(DebugSwitch which);
 // Every switch off, the animation viewer's too (as at start).
 void resetDebugSwitches();
 
+// Begins a window with its size for the first use (none when 0) and its close box; false, with
+// the window already ended, while it is collapsed.
+bool beginDebuggerWindow(const char *title, bool *open, float width, float height);
+
 // --- Scene Script window ---
 Common::Array<DecompiledLine> &sceneScriptLines();
 // The scene whose script the listing shows (-1: none yet).

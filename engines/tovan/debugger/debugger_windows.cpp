@@ -195,11 +195,8 @@ bool isBlockLine(const Common::String &text) {
 }
 
 void drawSceneScriptWindow() {
-	ImGui::SetNextWindowSize(ImVec2(700, 500), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Scene Script", &g_switches[kSwitchScript])) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Scene Script", &g_switches[kSwitchScript], 700, 500))
 		return;
-	}
 	Script::ScriptExecutor *se = executor();
 	Scenes &scenes = Scenes::instance();
 	const int32 scene = (int32)scenes.currentScene;
@@ -306,11 +303,8 @@ void drawSceneScriptWindow() {
 void drawObjectScriptsWindow() {
 	static Common::Array<DecompiledLine> objectLines;
 	static uint16 heldId = 0xFFFF;
-	ImGui::SetNextWindowSize(ImVec2(700, 500), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Object Scripts", &g_switches[kSwitchObjectScripts])) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Object Scripts", &g_switches[kSwitchObjectScripts], 700, 500))
 		return;
-	}
 	Script::ScriptExecutor *se = executor();
 	const bool executing = se && se->isExecuting();
 	const uint32 scene = Scenes::instance().currentScene;
@@ -387,11 +381,8 @@ void drawObjectScriptsWindow() {
 // --- Breakpoints ---
 
 void drawBreakpointsWindow() {
-	ImGui::SetNextWindowSize(ImVec2(350, 250), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Breakpoints", &g_switches[kSwitchBreakpoints])) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Breakpoints", &g_switches[kSwitchBreakpoints], 350, 250))
 		return;
-	}
 	Common::Array<Breakpoint> &list = breakpointList();
 	if (ImGui::Button("Clear All"))
 		list.clear();
@@ -425,11 +416,8 @@ void drawBreakpointsWindow() {
 // --- Script Variables ---
 
 void drawVariablesWindow() {
-	ImGui::SetNextWindowSize(ImVec2(400, 500), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Script Variables", &g_switches[kSwitchVariables])) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Script Variables", &g_switches[kSwitchVariables], 400, 500))
 		return;
-	}
 	Script::ScriptExecutor *se = executor();
 	if (!se) {
 		ImGui::End();
@@ -512,11 +500,8 @@ void drawVariablesWindow() {
 // --- Debug Output and Text Log ---
 
 void drawDebugOutputWindow() {
-	ImGui::SetNextWindowSize(ImVec2(400, 300), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Debug Output", &g_switches[kSwitchDebugOutput])) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Debug Output", &g_switches[kSwitchDebugOutput], 400, 300))
 		return;
-	}
 	Common::Point mouse;
 	if (g_system && g_system->getEventManager())
 		mouse = g_system->getEventManager()->getMousePos();
@@ -535,11 +520,8 @@ void drawDebugOutputWindow() {
 }
 
 void drawTextLogWindow() {
-	ImGui::SetNextWindowSize(ImVec2(500, 200), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Text Log", &g_switches[kSwitchTextLog])) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Text Log", &g_switches[kSwitchTextLog], 500, 200))
 		return;
-	}
 	ImGui::BeginChild("TextLogScroll", ImVec2(0, 0), true);
 	if (g_engine) {
 		for (const Common::String &l : g_engine->_stringBoxLines)
@@ -551,6 +533,15 @@ void drawTextLogWindow() {
 }
 
 } // End of anonymous namespace
+
+bool beginDebuggerWindow(const char *title, bool *open, float width, float height) {
+	if (width > 0 && height > 0)
+		ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
+	if (ImGui::Begin(title, open))
+		return true;
+	ImGui::End();
+	return false;
+}
 
 bool &debugSwitch(DebugSwitch which) {
 	return g_switches[which];

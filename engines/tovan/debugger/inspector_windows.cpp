@@ -381,11 +381,8 @@ void drawSceneObjectsWindow() {
 	View1 *view = View1::find();
 	if (!view)
 		return;
-	ImGui::SetNextWindowSize(ImVec2(550, 550), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Scene Objects", &debugSwitch(kSwitchSceneObjects))) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Scene Objects", &debugSwitch(kSwitchSceneObjects), 550, 550))
 		return;
-	}
 	if (ImGui::CollapsingHeader("Active Characters", ImGuiTreeNodeFlags_DefaultOpen)) {
 		for (uint i = 0; i < view->_characters.size(); ++i) {
 			Character *c = view->_characters[i];
@@ -447,11 +444,8 @@ void drawAnimationViewer() {
 		return;
 	const Common::String title =
 	    Common::String::format("Animation Viewer - obj 0x%x blob %d###AnimViewer", g_animViewerObject, g_animViewerBlob);
-	ImGui::SetNextWindowSize(ImVec2(400, 600), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin(title.c_str(), &g_animViewerOpen)) {
-		ImGui::End();
+	if (!beginDebuggerWindow(title.c_str(), &g_animViewerOpen, 400, 600))
 		return;
-	}
 	GameObject *o = GameObjects::getObjectByIndex(g_animViewerObject);
 	const ByteArray *blob = viewerBlob(o, g_animViewerBlob);
 	if (!blob) {
@@ -512,11 +506,8 @@ void drawInventoryWindow() {
 	View1 *view = View1::find();
 	if (!view)
 		return;
-	ImGui::SetNextWindowSize(ImVec2(500, 400), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Inventory", &debugSwitch(kSwitchInventory))) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Inventory", &debugSwitch(kSwitchInventory), 500, 400))
 		return;
-	}
 	GameObject *source = view->_inventorySource;
 	const Common::String held = view->_activeInventoryItem
 	                                ? Common::String::format("0x%x", view->_activeInventoryItem->index)
@@ -566,11 +557,8 @@ void drawInventoryWindow() {
 }
 
 void drawAnimationsWindow() {
-	ImGui::SetNextWindowSize(ImVec2(400, 300), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Animations", &debugSwitch(kSwitchAnimations))) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Animations", &debugSwitch(kSwitchAnimations), 400, 300))
 		return;
-	}
 	const Common::Array<BackgroundAnimation> &anims = g_engine->_backgroundAnimations;
 	ImGui::Text("BG Anims: %u", anims.size());
 	for (uint i = 0; i < anims.size(); ++i)
@@ -581,11 +569,8 @@ void drawAnimationsWindow() {
 
 void drawImageResourcesWindow() {
 	static Graphics::ManagedSurface sheet;
-	ImGui::SetNextWindowSize(ImVec2(400, 400), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Image Resources", &debugSwitch(kSwitchImageResources))) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Image Resources", &debugSwitch(kSwitchImageResources), 400, 400))
 		return;
-	}
 	const Common::Array<AnimFrame> &images = g_engine->_uiImages;
 	ImGui::Text("Count: %u", images.size());
 	ImGui::Separator();
@@ -623,11 +608,8 @@ void drawImageResourcesWindow() {
 }
 
 void drawSceneMapsWindow() {
-	ImGui::SetNextWindowSize(ImVec2(700, 500), ImGuiCond_FirstUseEver);
-	if (!ImGui::Begin("Scene Maps", &debugSwitch(kSwitchSceneMaps))) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Scene Maps", &debugSwitch(kSwitchSceneMaps), 700, 500))
 		return;
-	}
 	static const struct {
 		const char *label;
 		int32 mode;
@@ -750,10 +732,8 @@ void drawSceneMapsWindow() {
 }
 
 void drawSoundMusicWindow() {
-	if (!ImGui::Begin("Sound/Music", &debugSwitch(kSwitchSoundMusic))) {
-		ImGui::End();
+	if (!beginDebuggerWindow("Sound/Music", &debugSwitch(kSwitchSoundMusic), 0, 0))
 		return;
-	}
 	Music *music = g_engine ? g_engine->getMusic() : nullptr;
 	if (!music) {
 		ImGui::End();

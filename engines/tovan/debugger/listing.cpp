@@ -36,20 +36,53 @@ bool remain(Stream *s, int64 end, int64 n) {
 	return end > s->pos() + (n - 1);
 }
 
-// The values of a row, joined into its format.
-Common::String values2(Stream *s, const char *fmt) {
-	const Common::String a = V(s), b = V(s);
-	return Common::String::format(fmt, a.c_str(), b.c_str());
+// The rows that are only value operands, read in order into the row's format.
+struct ValueRow {
+	uint8 opcode;
+	uint8 count;
+	const char *format;
+};
+
+const ValueRow kValueRows[] = {
+	{ 0x0B, 4, " obj=%s scene=%s pos=(%s,%s)" },
+	{ 0x0C, 3, " scene=%s mode=%s speed=%s" },
+	{ 0x0F, 1, " %s" }, { 0x31, 1, " %s" }, { 0x3C, 1, " %s" }, { 0x3D, 1, " %s" },
+	{ 0x10, 3, " obj=%s pos=(%s,%s)" }, { 0x1F, 3, " obj=%s pos=(%s,%s)" },
+	{ 0x11, 1, " obj=%s" }, { 0x29, 1, " obj=%s" }, { 0x2B, 1, " obj=%s" }, { 0x47, 1, " obj=%s" },
+	{ 0x12, 3, " area=%s active=%s val=%s" },
+	{ 0x17, 4, " obj=%s pos=(%s,%s) side=%s" },
+	{ 0x19, 2, " actor=%s obj=%s" },
+	{ 0x1A, 3, " obj=%s start=%s end=%s" },
+	{ 0x1B, 3, " obj=%s slot=%s speed=%s" },
+	{ 0x1E, 3, " obj=%s slot=%s frame=%s" },
+	{ 0x20, 2, " obj=%s offset=%s" },
+	{ 0x21, 4, " obj=%s target=%s delta=%s dist=%s" },
+	{ 0x22, 2, " obj=%s anim=%s" },
+	{ 0x23, 4, " obj=%s pos=(%s,%s) voff=%s" },
+	{ 0x27, 2, " obj=%s maxFrame=%s" },
+	{ 0x2C, 2, " obj=%s val=%s" }, { 0x2D, 2, " obj=%s val=%s" }, { 0x32, 2, " obj=%s val=%s" },
+	{ 0x33, 2, " obj=%s val=%s" },
+	{ 0x2E, 3, " anim=%s range=[%s,%s]" },
+	{ 0x2F, 4, " obj=%s slot=%s range=[%s,%s]" },
+	{ 0x34, 2, " %s -> %s" }, { 0x4D, 2, " %s -> %s" },
+	{ 0x35, 5, " obj=%s parent=%s (%s,%s,%s)" },
+	{ 0x44, 3, " slot=%s %s %s" }, { 0x45, 3, " slot=%s %s %s" },
+	{ 0x46, 1, " slot=%s" },
+};
+
+const ValueRow *valueRow(uint8 opcode) {
+	for (const ValueRow &r : kValueRows)
+		if (r.opcode == opcode)
+			return &r;
+	return nullptr;
 }
 
-Common::String values3(Stream *s, const char *fmt) {
-	const Common::String a = V(s), b = V(s), c = V(s);
-	return Common::String::format(fmt, a.c_str(), b.c_str(), c.c_str());
-}
-
-Common::String values4(Stream *s, const char *fmt) {
-	const Common::String a = V(s), b = V(s), c = V(s), d = V(s);
-	return Common::String::format(fmt, a.c_str(), b.c_str(), c.c_str(), d.c_str());
+Common::String valuesInto(Stream *s, const ValueRow &row) {
+	Common::String v[5];
+	for (uint i = 0; i < row.count && i < 5; ++i)
+		v[i] = V(s);
+	// A format takes only as many of the values as its row reads.
+	return Common::String::format(row.format, v[0].c_str(), v[1].c_str(), v[2].c_str(), v[3].c_str(), v[4].c_str());
 }
 
 Common::String rawBytes(Stream *s, uint8 length) {
@@ -66,6 +99,8 @@ Common::String rawBytes(Stream *s, uint8 length) {
 
 Common::String operandText(Stream *s, uint8 op, int64 start, uint8 length) {
 	const int64 end = start + length;
+	if (const ValueRow *row = valueRow(op))
+		return valuesInto(s, *row);
 	switch (op) {
 	case 0x01:
 	case 0x02: {
@@ -96,10 +131,6 @@ Common::String operandText(Stream *s, uint8 op, int64 start, uint8 length) {
 		const Common::String text = firstString(offset, count);
 		return text.empty() ? Common::String() : " " + quoted(text);
 	}
-	case 0x0B:
-		return values4(s, " obj=%s scene=%s pos=(%s,%s)");
-	case 0x0C:
-		return values3(s, " scene=%s mode=%s speed=%s");
 	case 0x0D: {
 		const Common::String a = V(s), b = V(s), c = V(s), d = V(s);
 		Common::String text;
@@ -112,21 +143,6 @@ Common::String operandText(Stream *s, uint8 op, int64 start, uint8 length) {
 			return Common::String::format(" obj=%s ", a.c_str()) + quoted(text);
 		return Common::String::format(" obj=%s pos=(%s,%s) side=%s", a.c_str(), b.c_str(), c.c_str(), d.c_str());
 	}
-	case 0x0F:
-	case 0x31:
-	case 0x3C:
-	case 0x3D:
-		return " " + V(s);
-	case 0x10:
-	case 0x1F:
-		return values3(s, " obj=%s pos=(%s,%s)");
-	case 0x11:
-	case 0x29:
-	case 0x2B:
-	case 0x47:
-		return " obj=" + V(s);
-	case 0x12:
-		return values3(s, " area=%s active=%s val=%s");
 	case 0x14:
 		return Common::String::format(" 0x%04x", s->readUint16LE());
 	case 0x16: {
@@ -141,24 +157,6 @@ Common::String operandText(Stream *s, uint8 op, int64 start, uint8 length) {
 			return Common::String::format(" idx=%s ", a.c_str()) + quoted(text);
 		return " idx=" + a;
 	}
-	case 0x17:
-		return values4(s, " obj=%s pos=(%s,%s) side=%s");
-	case 0x19:
-		return values2(s, " actor=%s obj=%s");
-	case 0x1A:
-		return values3(s, " obj=%s start=%s end=%s");
-	case 0x1B:
-		return values3(s, " obj=%s slot=%s speed=%s");
-	case 0x1E:
-		return values3(s, " obj=%s slot=%s frame=%s");
-	case 0x20:
-		return values2(s, " obj=%s offset=%s");
-	case 0x21:
-		return values4(s, " obj=%s target=%s delta=%s dist=%s");
-	case 0x22:
-		return values2(s, " obj=%s anim=%s");
-	case 0x23:
-		return values4(s, " obj=%s pos=(%s,%s) voff=%s");
 	case 0x24:
 	case 0x25: {
 		const Common::String a = V(s), b = V(s);
@@ -168,27 +166,9 @@ Common::String operandText(Stream *s, uint8 op, int64 start, uint8 length) {
 		const Common::String a = V(s), b = V(s);
 		return Common::String::format(" obj=%s decode=%s anim=%u", a.c_str(), b.c_str(), s->readByte());
 	}
-	case 0x27:
-		return values2(s, " obj=%s maxFrame=%s");
 	case 0x2A: {
 		const Common::String a = V(s), b = V(s), c = V(s);
 		return Common::String::format(" obj=%s slot=%s decode=%s idx=%u", a.c_str(), b.c_str(), c.c_str(), s->readByte());
-	}
-	case 0x2C:
-	case 0x2D:
-	case 0x32:
-	case 0x33:
-		return values2(s, " obj=%s val=%s");
-	case 0x2E:
-		return values3(s, " anim=%s range=[%s,%s]");
-	case 0x2F:
-		return values4(s, " obj=%s slot=%s range=[%s,%s]");
-	case 0x34:
-	case 0x4D:
-		return values2(s, " %s -> %s");
-	case 0x35: {
-		const Common::String a = V(s), b = V(s), c = V(s), d = V(s), e = V(s);
-		return Common::String::format(" obj=%s parent=%s (%s,%s,%s)", a.c_str(), b.c_str(), c.c_str(), d.c_str(), e.c_str());
 	}
 	case 0x38:
 	case 0x3E:
@@ -203,11 +183,6 @@ Common::String operandText(Stream *s, uint8 op, int64 start, uint8 length) {
 		const Common::String a = V(s);
 		return Common::String::format(" slot=%s res=%u", a.c_str(), s->readByte());
 	}
-	case 0x44:
-	case 0x45:
-		return values3(s, " slot=%s %s %s");
-	case 0x46:
-		return " slot=" + V(s);
 	case 0x48:
 	case 0x49:
 	case 0x4A:
