@@ -649,32 +649,30 @@ void onImGuiRender() {
 		return;
 	}
 	io.ConfigFlags &= ~mouseFlags;
-	drawMenuWindow();
-	if (g_switches[kSwitchScript])
-		drawSceneScriptWindow();
-	if (g_switches[kSwitchObjectScripts])
-		drawObjectScriptsWindow();
-	if (g_switches[kSwitchBreakpoints])
-		drawBreakpointsWindow();
-	if (g_switches[kSwitchVariables])
-		drawVariablesWindow();
-	drawSceneObjectsWindow();
-	drawSceneObjectsHighlight();
-	drawAnimationViewer();
-	if (g_switches[kSwitchInventory])
-		drawInventoryWindow();
-	if (g_switches[kSwitchAnimations])
-		drawAnimationsWindow();
-	if (g_switches[kSwitchSceneMaps])
-		drawSceneMapsWindow();
-	if (g_switches[kSwitchImageResources])
-		drawImageResourcesWindow();
-	if (g_switches[kSwitchDebugOutput])
-		drawDebugOutputWindow();
-	if (g_switches[kSwitchTextLog])
-		drawTextLogWindow();
-	if (g_switches[kSwitchSoundMusic])
-		drawSoundMusicWindow();
+	// In drawing order; the windows without a switch here test their own.
+	static const struct {
+		int switchIndex;
+		void (*draw)();
+	} kWindows[] = {
+		{ -1, drawMenuWindow },
+		{ kSwitchScript, drawSceneScriptWindow },
+		{ kSwitchObjectScripts, drawObjectScriptsWindow },
+		{ kSwitchBreakpoints, drawBreakpointsWindow },
+		{ kSwitchVariables, drawVariablesWindow },
+		{ -1, drawSceneObjectsWindow },
+		{ -1, drawSceneObjectsHighlight },
+		{ -1, drawAnimationViewer },
+		{ kSwitchInventory, drawInventoryWindow },
+		{ kSwitchAnimations, drawAnimationsWindow },
+		{ kSwitchSceneMaps, drawSceneMapsWindow },
+		{ kSwitchImageResources, drawImageResourcesWindow },
+		{ kSwitchDebugOutput, drawDebugOutputWindow },
+		{ kSwitchTextLog, drawTextLogWindow },
+		{ kSwitchSoundMusic, drawSoundMusicWindow },
+	};
+	for (const auto &w : kWindows)
+		if (w.switchIndex < 0 || g_switches[w.switchIndex])
+			w.draw();
 }
 
 } // End of namespace Tovan

@@ -27,6 +27,13 @@ Common::String firstString(uint16 offset, uint16 count) {
 	return Common::U32String(strings[0], Common::kDos437).encode();
 }
 
+// The string operand (string offset, count) at the stream position.
+Common::String stringOperand(Stream *s) {
+	const uint16 offset = s->readUint16LE();
+	const uint16 count = s->readUint16LE();
+	return firstString(offset, count);
+}
+
 Common::String quoted(const Common::String &text) {
 	return "\"" + text + "\"";
 }
@@ -126,19 +133,12 @@ Common::String operandText(Stream *s, uint8 op, int64 start, uint8 length) {
 		if (length < 10)
 			return Common::String();
 		s->seek(start + 6);
-		const uint16 offset = s->readUint16LE();
-		const uint16 count = s->readUint16LE();
-		const Common::String text = firstString(offset, count);
+		const Common::String text = stringOperand(s);
 		return text.empty() ? Common::String() : " " + quoted(text);
 	}
 	case 0x0D: {
 		const Common::String a = V(s), b = V(s), c = V(s), d = V(s);
-		Common::String text;
-		if (remain(s, end, 4)) {
-			const uint16 offset = s->readUint16LE();
-			const uint16 count = s->readUint16LE();
-			text = firstString(offset, count);
-		}
+		const Common::String text = remain(s, end, 4) ? stringOperand(s) : Common::String();
 		if (!text.empty())
 			return Common::String::format(" obj=%s ", a.c_str()) + quoted(text);
 		return Common::String::format(" obj=%s pos=(%s,%s) side=%s", a.c_str(), b.c_str(), c.c_str(), d.c_str());
@@ -147,12 +147,7 @@ Common::String operandText(Stream *s, uint8 op, int64 start, uint8 length) {
 		return Common::String::format(" 0x%04x", s->readUint16LE());
 	case 0x16: {
 		const Common::String a = V(s);
-		Common::String text;
-		if (remain(s, end, 4)) {
-			const uint16 offset = s->readUint16LE();
-			const uint16 count = s->readUint16LE();
-			text = firstString(offset, count);
-		}
+		const Common::String text = remain(s, end, 4) ? stringOperand(s) : Common::String();
 		if (!text.empty())
 			return Common::String::format(" idx=%s ", a.c_str()) + quoted(text);
 		return " idx=" + a;
