@@ -104,6 +104,16 @@ void transferHeldItem() {
 	view->setInventorySource(view->_inventorySource);
 }
 
+// A slot input kept in 0..9 after every edit, and its button.
+void slotRow(const char *id, int32 &slot, const char *label, void (*action)()) {
+	ImGui::SetNextItemWidth(60);
+	if (ImGui::InputInt(id, &slot, 1, 1))
+		slot = clampSaveSlot(slot);
+	ImGui::SameLine();
+	if (ImGui::Button(label))
+		action();
+}
+
 void drawMenuWindow() {
 	ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
 	ImGui::Begin("TOVAN Debug", nullptr,
@@ -154,18 +164,8 @@ void drawMenuWindow() {
 			ImGui::Separator();
 			if (ImGui::MenuItem("Run Script Executor") && g_engine)
 				g_engine->runScriptExecutor(true);
-			ImGui::SetNextItemWidth(60);
-			if (ImGui::InputInt("##dosslot", &tools.saveSlot, 1, 1))
-				tools.saveSlot = clampSaveSlot(tools.saveSlot);
-			ImGui::SameLine();
-			if (ImGui::Button("Save to original DOS slot (SAVEGAME.N)"))
-				runToolsSave();
-			ImGui::SetNextItemWidth(60);
-			if (ImGui::InputInt("##dosloadslot", &tools.loadSlot, 1, 1))
-				tools.loadSlot = clampSaveSlot(tools.loadSlot);
-			ImGui::SameLine();
-			if (ImGui::Button("Load original DOS slot (SAVEGAME.N)"))
-				runToolsLoad();
+			slotRow("##dosslot", tools.saveSlot, "Save to original DOS slot (SAVEGAME.N)", runToolsSave);
+			slotRow("##dosloadslot", tools.loadSlot, "Load original DOS slot (SAVEGAME.N)", runToolsLoad);
 			if (ImGui::MenuItem("Reset Background + Fade") && view && g_engine) {
 				view->_background.copyFrom(g_engine->_backgroundSurface);
 				view->startFading(4);

@@ -14,6 +14,17 @@ using Testing::HostFixture;
 
 // --- 8-bit surface to texture picture ---
 
+// An 8-bit surface over pixels (not owned).
+Graphics::Surface clut8(byte *pixels, int w, int h, int pitch) {
+	Graphics::Surface s;
+	s.w = (int16)w;
+	s.h = (int16)h;
+	s.pitch = pitch;
+	s.pixels = pixels;
+	s.format = Graphics::PixelFormat::createFormatCLUT8();
+	return s;
+}
+
 struct ConvertCase {
 	const char *name;
 	int paletteCount;
@@ -33,12 +44,7 @@ TEST(ImGuiTexture, PaletteIndicesBecomeOpaqueColours) {
 		SCOPED_TRACE(c.name);
 		// A 2x2 surface with a padded pitch: only the first two bytes of a row are pixels.
 		byte pixels[2 * 4] = { c.pixel, 1, 0xEE, 0xEE, 2, c.pixel, 0xEE, 0xEE };
-		Graphics::Surface s;
-		s.w = 2;
-		s.h = 2;
-		s.pitch = 4;
-		s.pixels = pixels;
-		s.format = Graphics::PixelFormat::createFormatCLUT8();
+		const Graphics::Surface s = clut8(pixels, 2, 2, 4);
 		ImGuiImage image;
 		ASSERT_TRUE(Backends::convertToImGuiImage(s, palette, c.paletteCount, image));
 		ASSERT_EQ(2, image.width);
@@ -58,12 +64,7 @@ TEST(ImGuiTexture, PaletteIndicesBecomeOpaqueColours) {
 TEST(ImGuiTexture, NothingIsMadeOfUnsuitableSurfaces) {
 	byte palette[3] = { 1, 2, 3 };
 	byte pixels[8] = {};
-	Graphics::Surface s;
-	s.w = 2;
-	s.h = 2;
-	s.pitch = 2;
-	s.pixels = pixels;
-	s.format = Graphics::PixelFormat::createFormatCLUT8();
+	const Graphics::Surface s = clut8(pixels, 2, 2, 2);
 	ImGuiImage image;
 	EXPECT_FALSE(Backends::convertToImGuiImage(s, nullptr, 1, image)) << "no palette";
 	Graphics::Surface wide = s;
@@ -167,12 +168,7 @@ TEST_F(ImGuiLayerTest, CallbacksRunInTheirOrderAndTheEmptySetEndsThem) {
 TEST_F(ImGuiLayerTest, TexturesAreMadeFromTheSurfaceAndLiveForOneFrame) {
 	byte pixels[3] = { 0, 1, 1 };
 	byte palette[6] = { 0, 0, 0, 0xAA, 0xBB, 0xCC };
-	Graphics::Surface s;
-	s.w = 3;
-	s.h = 1;
-	s.pitch = 3;
-	s.pixels = pixels;
-	s.format = Graphics::PixelFormat::createFormatCLUT8();
+	Graphics::Surface s = clut8(pixels, 3, 1, 3);
 	g_calls.surface = &s;
 	g_calls.palette = palette;
 	install();
