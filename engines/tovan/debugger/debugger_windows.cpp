@@ -239,8 +239,8 @@ void drawSceneScriptWindow() {
 	}
 	Common::Array<DecompiledLine> &lines = sceneScriptLines();
 	if (sceneScriptListingScene() != scene) {
-		setListingStringSource(scenes.sceneStrings);
-		lines = buildScriptListing(scenes.sceneScript);
+		setListingStringSource(scenes.sceneStrings.get());
+		lines = buildScriptListing(scenes.sceneScript.get());
 		setListingStringSource(nullptr);
 		sceneScriptListingScene() = scene;
 		collapsedBlockOffsets().clear();

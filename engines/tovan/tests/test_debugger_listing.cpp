@@ -176,7 +176,7 @@ TEST(ScriptListing, StreamPositionIsKeptAlsoInMidExecution) {
 	world.setSceneScript(w.bytes());
 	world.se().run(false);
 	ASSERT_TRUE(world.se().isWaitingForCallback());
-	Common::MemoryReadStream *script = Tovan::Scenes::instance().sceneScript;
+	Common::MemoryReadStream *script = Tovan::Scenes::instance().sceneScript.get();
 	const int64 pos = script->pos();
 	ASSERT_GT(pos, 0);
 	EXPECT_EQ(4u, Tovan::buildScriptListing(script).size());

@@ -163,7 +163,7 @@ TEST_F(DebuggerRun, SceneScriptListingFollowsTheSceneAndTheGutterTogglesBreakpoi
 	std::vector<std::function<void()> > steps = idle(3);
 	steps.push_back([&] {
 		EXPECT_EQ(1, sceneScriptListingScene()) << "built on the first frame in the scene";
-		const Common::Array<DecompiledLine> expected = buildScriptListing(Scenes::instance().sceneScript);
+		const Common::Array<DecompiledLine> expected = buildScriptListing(Scenes::instance().sceneScript.get());
 		ASSERT_FALSE(expected.empty());
 		ASSERT_EQ(expected.size(), sceneScriptLines().size());
 		EXPECT_TRUE(sceneScriptLines()[0].text == expected[0].text);
@@ -194,7 +194,7 @@ TEST_F(DebuggerRun, SceneScriptListingFollowsTheSceneAndTheGutterTogglesBreakpoi
 		ASSERT_EQ(2u, Scenes::instance().currentScene);
 		EXPECT_EQ(2, sceneScriptListingScene()) << "rebuilt after the scene change";
 		EXPECT_TRUE(collapsedBlockOffsets().empty()) << "the collapsed blocks are forgotten";
-		const Common::Array<DecompiledLine> expected = buildScriptListing(Scenes::instance().sceneScript);
+		const Common::Array<DecompiledLine> expected = buildScriptListing(Scenes::instance().sceneScript.get());
 		ASSERT_EQ(expected.size(), sceneScriptLines().size());
 	});
 	run(steps);
