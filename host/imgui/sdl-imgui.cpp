@@ -20,7 +20,7 @@ namespace {
 class SdlImGuiLayer : public SdlImGuiPresenter {
 public:
 	explicit SdlImGuiLayer(SdlSystem &system)
-	    : _system(system), _window(nullptr), _gl(nullptr), _backends(false), _frameTexture(0), _frameW(0), _frameH(0) {}
+	    : _system(system), _window(nullptr), _gl(nullptr), _backends(false), _frameTexture(0), _frameW(0), _frameH(0), _wantsWindow(false) {}
 	~SdlImGuiLayer() override { detachWindow(); }
 
 	void setCallbacks(const OSystem::ImGuiCallbacks &callbacks) override {
@@ -61,8 +61,10 @@ public:
 		if (!_core.hasContext())
 			return;
 		_core.newFrame((float)_system.getWidth(), (float)_system.getHeight(), _system.getMillis());
-		(void)_core.endFrame();
+		const ImDrawData *data = _core.endFrame();
+		_wantsWindow = data && data->TotalVtxCount > 0;
 	}
+	bool wantsWindow() const override { return _wantsWindow; }
 
 	bool takeEvent(const Common::Event &event) override { return _core.takeEvent(event); }
 
@@ -204,6 +206,7 @@ private:
 	bool _backends;
 	GLuint _frameTexture;
 	int _frameW, _frameH;
+	bool _wantsWindow;
 	// The textures made for the frame being built; released when the next one begins.
 	Common::Array<GLuint> _frameTextures;
 };

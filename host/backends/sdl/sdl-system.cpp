@@ -118,7 +118,7 @@ SdlSystem::SdlSystem(const Common::String &saveFolder)
 	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f), _events(nullptr), _timers(nullptr), _mixerImpl(nullptr),
 	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
-	  _swallowReturnUp(false), _presenter(nullptr) {
+	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
 		warning("SDL could not start: %s", SDL_GetError());
 		return;
@@ -257,6 +257,8 @@ void SdlSystem::createWindow(bool openGL) {
 		flags |= SDL_WINDOW_OPENGL;
 	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
 	                           (int)_screenH * scale, flags);
+	if (!openGL)
+		_presenterFailed = false;
 	if (!_window && openGL) {
 		warning("No OpenGL window (%s); the tool windows are not drawn", SDL_GetError());
 		_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
@@ -269,7 +271,7 @@ void SdlSystem::createWindow(bool openGL) {
 	// The cursor is drawn into the frame; the window system's own stays hidden over the window.
 	SDL_ShowCursor(SDL_DISABLE);
 	SDL_StartTextInput();
-	if (!_presenter || !_presenter->attachWindow(_window))
+	if (!openGL || !_presenter || !_presenter->attachWindow(_window))
 		createRenderer();
 }
 
@@ -313,12 +315,13 @@ void SdlSystem::setImGuiCallbacks(const ImGuiCallbacks &callbacks) {
 	BaseSystem::setImGuiCallbacks(callbacks);
 	if (!callbacks.empty())
 		_presenter = dynamic_cast<SdlImGuiPresenter *>(_imGuiHost.get());
-	if (_presenter == before || !_window)
-		return;
-	// The window changes kind: an OpenGL window for the layer, the plain one without it.
-	destroyWindow();
-	createWindow(_presenter != nullptr);
-	computeDestRect();
+	// Without the layer the plain window comes back; with it, the window changes kind once the
+	// windows draw something (see updateScreen).
+	if (before && !_presenter && _window) {
+		destroyWindow();
+		createWindow(false);
+		computeDestRect();
+	}
 }
 
 void SdlSystem::setClipboardText(const Common::U32String &text) {
@@ -329,7 +332,7 @@ void SdlSystem::setClipboardText(const Common::U32String &text) {
 void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *format) {
 	BaseSystem::initSize(width, height, format);
 	if (!_window) {
-		createWindow(_presenter != nullptr);
+		createWindow(false);
 	} else if (!_fullscreen) {
 		int ww, wh;
 		SDL_GetWindowSize(_window, &ww, &wh);
@@ -409,9 +412,17 @@ void SdlSystem::present() {
 
 void SdlSystem::updateScreen() {
 	presentFrame();
-	// Without its window the layer still builds its frame (undrawn).
-	if (_imGuiHost && !(_presenter && _presenter->isAttached()))
+	// Without its window the layer still builds its frame (undrawn); the first frame with
+	// something to draw makes the window an OpenGL window the layer draws into.
+	if (_imGuiHost && !(_presenter && _presenter->isAttached())) {
 		_imGuiHost->renderFrame();
+		if (_presenter && _presenter->wantsWindow() && _window && !_presenterFailed) {
+			destroyWindow();
+			createWindow(true);
+			computeDestRect();
+			_presenterFailed = !_presenter->isAttached();
+		}
+	}
 	present();
 }
 

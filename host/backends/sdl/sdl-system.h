@@ -33,6 +33,8 @@ public:
 	// Before the window goes away or the layer stops drawing.
 	virtual void detachWindow() = 0;
 	virtual bool isAttached() const = 0;
+	// Whether the last frame built without the window had anything to draw.
+	virtual bool wantsWindow() const = 0;
 	// An SDL event for the windows; true when they keep it.
 	virtual bool processEvent(const SDL_Event &event) = 0;
 	// Draws the frame into the game rectangle (drawable pixels), the windows over it, and shows it.
@@ -62,7 +64,8 @@ public:
 	bool hasAudioDevice() const { return _audioDevice != 0; }
 
 	void setFeatureState(Feature f, bool enable) override;
-	// With tool windows the window is re-created as an OpenGL window and the layer presents.
+	// With tool windows the window is re-created as an OpenGL window, and the layer presents, from
+	// the first frame in which they draw anything; until then the game is shown as without them.
 	void setImGuiCallbacks(const ImGuiCallbacks &callbacks) override;
 	void setClipboardText(const Common::U32String &text) override;
 	void initSize(uint width, uint height, const Graphics::PixelFormat *format = nullptr) override;
@@ -116,6 +119,8 @@ private:
 	bool _swallowReturnUp;
 	// The tool-window layer while it draws into the window (it is _imGuiHost).
 	SdlImGuiPresenter *_presenter;
+	// The layer could not draw into an OpenGL window: it is not tried again for this window.
+	bool _presenterFailed;
 };
 
 } // End of namespace Backends
