@@ -45,12 +45,8 @@ Backends::RGBFrame crop(const Backends::RGBFrame &f, const Common::Rect &r) {
 	out.height = r.height();
 	out.palette = f.palette;
 	for (int y = r.top; y < r.bottom; y++)
-		for (int x = r.left; x < r.right; x++) {
-			const uint32 rgb = f.pixel(x, y);
-			out.rgb.push_back((byte)(rgb >> 16));
-			out.rgb.push_back((byte)(rgb >> 8));
-			out.rgb.push_back((byte)rgb);
-		}
+		for (int x = r.left; x < r.right; x++)
+			out.pixels.push_back(f.pixel(x, y));
 	return out;
 }
 

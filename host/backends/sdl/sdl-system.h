@@ -80,6 +80,8 @@ private:
 	SDL_Renderer *_renderer;
 	SDL_Texture *_texture;
 	int _textureW, _textureH;
+	// The texture was just made and holds nothing yet.
+	bool _textureFresh;
 	// Where the game screen lands in the renderer's output and in window coordinates.
 	int _dstX, _dstY, _dstW, _dstH;
 	float _outPerWindow;
