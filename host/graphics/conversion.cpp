@@ -3,6 +3,37 @@
 
 namespace Graphics {
 
+namespace {
+
+// One row of 8-bit pixels, those equal to key skipped; eight at a time through 64-bit words.
+void keyRow8(byte *d, const byte *s, int w, byte key) {
+	const uint64 ones = 0x0101010101010101ULL, low7 = 0x7F7F7F7F7F7F7F7FULL;
+	const uint64 keys = ones * key;
+	int x = 0;
+	for (; x + 8 <= w; x += 8) {
+		uint64 sv, dv;
+		memcpy(&sv, s + x, 8);
+		const uint64 diff = sv ^ keys;
+		// The top bit of each byte of `other` is set exactly where the source byte is not the key.
+		const uint64 other = (((diff & low7) + low7) | diff) & ~low7;
+		if (!other)
+			continue;
+		if (other == ~low7) {
+			memcpy(d + x, &sv, 8);
+			continue;
+		}
+		const uint64 take = (other >> 7) * 0xFF;
+		memcpy(&dv, d + x, 8);
+		dv = (sv & take) | (dv & ~take);
+		memcpy(d + x, &dv, 8);
+	}
+	for (; x < w; x++)
+		if (s[x] != key)
+			d[x] = s[x];
+}
+
+} // End of anonymous namespace
+
 bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int bytesPerPixel, uint32 key) {
 	if (bytesPerPixel < 1 || bytesPerPixel > 4)
 		return false;
@@ -10,9 +41,7 @@ bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int 
 		const byte *s = src + (ptrdiff_t)y * srcPitch;
 		byte *d = dst + (ptrdiff_t)y * dstPitch;
 		if (bytesPerPixel == 1) {
-			for (int x = 0; x < w; x++)
-				if (s[x] != (byte)key)
-					d[x] = s[x];
+			keyRow8(d, s, w, (byte)key);
 			continue;
 		}
 		for (int x = 0; x < w; x++, s += bytesPerPixel, d += bytesPerPixel) {
