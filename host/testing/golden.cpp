@@ -6,6 +6,18 @@
 
 namespace Testing {
 
+uint32 frameHash(const Backends::RGBFrame &frame) {
+	uint32 h = 2166136261u;
+	auto mix = [&h](uint32 v) { h = (h ^ v) * 16777619u; };
+	mix((uint32)frame.width);
+	mix((uint32)frame.height);
+	for (uint32 p : frame.pixels)
+		mix(p);
+	for (byte b : frame.palette)
+		mix(b);
+	return h;
+}
+
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame) {
 	if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < (uint32)(frame.width * frame.height))
 		return false;
