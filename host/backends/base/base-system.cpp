@@ -51,6 +51,28 @@ void buildColourTable(const byte *palette, uint32 *table) {
 
 Graphics::PixelFormat xrgb32() { return Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0); }
 
+// The k-th of the eight bytes of a word loaded from memory.
+inline uint32 byteAt(uint64 v, int k) {
+#ifdef TAVRINO_BIG_ENDIAN
+	return (uint32)(v >> (56 - 8 * k)) & 0xFF;
+#else
+	return (uint32)(v >> (8 * k)) & 0xFF;
+#endif
+}
+
+// n 8-bit pixels through the colour table, eight at a time from one word load.
+void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
+	int x = 0;
+	for (; x + 8 <= n; x += 8) {
+		uint64 v;
+		memcpy(&v, src + x, 8);
+		for (int k = 0; k < 8; ++k)
+			dst[x + k] = clut[byteAt(v, k)];
+	}
+	for (; x < n; ++x)
+		dst[x] = clut[src[x]];
+}
+
 } // End of anonymous namespace
 
 void BasePaletteManager::setPalette(const byte *colors, uint start, uint num) {
@@ -387,8 +409,7 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 		uint32 *dst = out + x0;
 		const int n = x1 - x0;
 		if (bpp == 1) {
-			for (int x = 0; x < n; ++x)
-				dst[x] = clut[src[x]];
+			convertRow8(src, dst, n, clut);
 		} else {
 			for (int x = 0; x < n; ++x, src += bpp) {
 				byte r, g, b;
