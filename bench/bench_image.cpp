@@ -72,8 +72,15 @@ Bytes decodeOurs(const Bytes &file) {
 template<class Decoder>
 void timeOurs(benchmark::State &state, const Bytes &file, const Bytes &reference, const char *referenceName) {
 	Bench::referenceIs(state, referenceName);
-	if (reference.empty() || decodeOurs<Decoder>(file) != reference) {
-		state.SkipWithError("the decoder and the reference library disagree on the pixels");
+	const Bytes ours = decodeOurs<Decoder>(file);
+	if (reference.empty() || ours != reference) {
+		size_t i = 0;
+		while (i < ours.size() && i < reference.size() && ours[i] == reference[i])
+			i++;
+		const std::string why = "the decoder and the reference library disagree on the pixels (" +
+		                        std::to_string(ours.size()) + " and " + std::to_string(reference.size()) +
+		                        " bytes, first difference at byte " + std::to_string(i) + ")";
+		state.SkipWithError(why.c_str());
 		return;
 	}
 	for (auto _ : state) {
@@ -112,8 +119,26 @@ const Bytes &bmpFile() {
 	return f;
 }
 
+// A plain 24-bit true-colour TGA, bottom row first, without identification field or colour map.
 const Bytes &tgaFile() {
-	static const Bytes f = ImageTest::writeTGA(busyTrueColour(), 2, 24, false);
+	static const Bytes f = [] {
+		const Picture p = busyTrueColour();
+		Bytes out(18, 0);
+		out[2] = 2;
+		out[12] = (byte)(p.w & 0xFF);
+		out[13] = (byte)(p.w >> 8);
+		out[14] = (byte)(p.h & 0xFF);
+		out[15] = (byte)(p.h >> 8);
+		out[16] = 24;
+		for (int y = p.h - 1; y >= 0; y--)
+			for (int x = 0; x < p.w; x++) {
+				const uint32 c = p.at(x, y);
+				out.push_back((byte)c);
+				out.push_back((byte)(c >> 8));
+				out.push_back((byte)(c >> 16));
+			}
+		return out;
+	}();
 	return f;
 }
 

@@ -5,27 +5,23 @@ namespace Graphics {
 
 namespace {
 
-// One row of 8-bit pixels, those equal to key skipped; eight at a time through 64-bit words.
+// Sixteen 8-bit pixels as one vector value (the compiler's portable vector type).
+typedef byte Pixels16 __attribute__((vector_size(16)));
+
+// One row of 8-bit pixels, those equal to key skipped; sixteen at a time, each destination
+// byte taken from the source unless the source byte is the key.
 void keyRow8(byte *d, const byte *s, int w, byte key) {
-	const uint64 ones = 0x0101010101010101ULL, low7 = 0x7F7F7F7F7F7F7F7FULL;
-	const uint64 keys = ones * key;
+	Pixels16 keys;
+	for (int i = 0; i < 16; i++)
+		keys[i] = key;
 	int x = 0;
-	for (; x + 8 <= w; x += 8) {
-		uint64 sv, dv;
-		memcpy(&sv, s + x, 8);
-		const uint64 diff = sv ^ keys;
-		// The top bit of each byte of `other` is set exactly where the source byte is not the key.
-		const uint64 other = (((diff & low7) + low7) | diff) & ~low7;
-		if (!other)
-			continue;
-		if (other == ~low7) {
-			memcpy(d + x, &sv, 8);
-			continue;
-		}
-		const uint64 take = (other >> 7) * 0xFF;
-		memcpy(&dv, d + x, 8);
-		dv = (sv & take) | (dv & ~take);
-		memcpy(d + x, &dv, 8);
+	for (; x + 16 <= w; x += 16) {
+		Pixels16 sv, dv;
+		memcpy(&sv, s + x, 16);
+		memcpy(&dv, d + x, 16);
+		const Pixels16 isKey = (Pixels16)(sv == keys);
+		dv = (dv & isKey) | (sv & ~isKey);
+		memcpy(d + x, &dv, 16);
 	}
 	for (; x < w; x++)
 		if (s[x] != key)

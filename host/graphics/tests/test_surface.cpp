@@ -351,13 +351,13 @@ TEST(BlitHelpers, KeyBlitLeavesKeyPixelsUntouched) {
 	EXPECT_FALSE(Graphics::keyBlit(dst, mask, 4, 4, 4, 3, 5, 0));
 }
 
-// 8-bit rows go eight pixels at a time with the rest one by one: every width around the word
+// 8-bit rows go sixteen pixels at a time with the rest one by one: every width around the block
 // size, keys that are 0, high-bit or next to the pixel values, and rows that are all key or
 // have no key at all must give what a pixel-by-pixel copy gives.
 TEST(BlitHelpers, KeyBlitWordsEqualPixelByPixel) {
 	const byte keys[] = {0, 0x80, 0x7F, 0xFF, 0x01};
 	for (byte key : keys) {
-		for (int w = 1; w <= 26; w++) {
+		for (int w = 1; w <= 40; w++) {
 			SCOPED_TRACE(testing::Message() << "key " << (int)key << " width " << w);
 			const int h = 4;
 			Common::Array<byte> src(w * h), dst(w * h), want(w * h);
