@@ -11,9 +11,8 @@ typedef byte Pixels16 __attribute__((vector_size(16)));
 // One row of 8-bit pixels, those equal to key skipped; sixteen at a time, each destination
 // byte taken from the source unless the source byte is the key.
 void keyRow8(byte *d, const byte *s, int w, byte key) {
-	Pixels16 keys;
-	for (int i = 0; i < 16; i++)
-		keys[i] = key;
+	const Pixels16 none = {};
+	const Pixels16 keys = none + key;
 	int x = 0;
 	for (; x + 16 <= w; x += 16) {
 		Pixels16 sv, dv;
