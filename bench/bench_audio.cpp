@@ -1,7 +1,10 @@
 // Reading one second of 16-bit stereo sound (44100 Hz, 176400 bytes): a memcpy of the bytes,
 // a raw little-endian stream read into a sample buffer, and the same stream mixed through the
 // mixer's rate conversion (same rate, and 44100 Hz into 22050 Hz output).
+#include "bench.h"
 #include "audio/audiostream.h"
+#include "audio/fmopl.h"
+#include "common/ptr.h"
 #include "audio/decoders/raw.h"
 #include "audio/mixer.h"
 
@@ -39,6 +42,7 @@ void BM_MemcpySameBytes(benchmark::State &state) {
 BENCHMARK(BM_MemcpySameBytes);
 
 void BM_RawStream16BitRead(benchmark::State &state) {
+	Bench::floorIs(state, "BM_MemcpySameBytes");
 	std::vector<int16> out(kFrames * 2);
 	for (auto _ : state) {
 		std::unique_ptr<Audio::SeekableAudioStream> s(
@@ -61,6 +65,7 @@ BENCHMARK(BM_RawStream16BitRead);
 void mixThrough(benchmark::State &state, uint outRate) {
 	std::vector<byte> out(1024 * 4);
 	Audio::MixerImpl mixer(outRate);
+	Bench::floorIs(state, "BM_MemcpySameBytes");
 	const uint outFrames = (uint)((uint64)kFrames * outRate / kRate);
 	for (auto _ : state) {
 		mixer.playStream(Audio::Mixer::kSFXSoundType, nullptr,
@@ -83,5 +88,38 @@ void BM_MixResampledTo22050(benchmark::State &state) {
 	mixThrough(state, 22050);
 }
 BENCHMARK(BM_MixResampledTo22050);
+
+// One second of an emulated OPL3: silent (nothing was ever played), and sounding a held note.
+void oplSecond(benchmark::State &state, bool playing) {
+	Bench::floorIs(state, "one second");
+	Common::ScopedPtr<OPL::EmulatedOPL> opl(dynamic_cast<OPL::EmulatedOPL *>(OPL::Config::create(OPL::Config::kOpl3)));
+	if (!opl || !opl->init()) {
+		state.SkipWithError("no OPL3 emulation");
+		return;
+	}
+	if (playing) {
+		const int regs[][2] = { { 0x20, 0x01 }, { 0x40, 0x10 }, { 0x60, 0xF0 }, { 0x80, 0x77 }, { 0x23, 0x01 },
+		                        { 0x43, 0x00 }, { 0x63, 0xF0 }, { 0x83, 0x77 }, { 0xC0, 0x30 }, { 0xA0, 0x98 },
+		                        { 0xB0, 0x31 } };
+		for (const auto &r : regs)
+			opl->writeReg(r[0], r[1]);
+	}
+	std::vector<int16> out(1024 * 2);
+	for (auto _ : state) {
+		for (int done = 0; done < opl->getRate(); done += 1024)
+			opl->readBuffer(out.data(), (int)out.size());
+		benchmark::DoNotOptimize(out.data());
+	}
+}
+
+void BM_Opl3SilentSecond(benchmark::State &state) {
+	oplSecond(state, false);
+}
+BENCHMARK(BM_Opl3SilentSecond);
+
+void BM_Opl3NoteSecond(benchmark::State &state) {
+	oplSecond(state, true);
+}
+BENCHMARK(BM_Opl3NoteSecond);
 
 } // End of anonymous namespace

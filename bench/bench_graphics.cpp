@@ -1,6 +1,11 @@
-// Blit and conversion speed, each beside a plain memcpy of the same number of bytes.
-#include <benchmark/benchmark.h>
+// Blit, conversion, drawing and frame presentation speed, each beside a plain memcpy of the same
+// number of bytes (or direct writes of the same pixels).
+#include "bench.h"
+#include "backends/backends.h"
+#include "backends/headless/headless-system.h"
+#include "common/system.h"
 #include "graphics/managed_surface.h"
+#include "graphics/screen.h"
 #include "graphics/surface.h"
 #include "common/array.h"
 
@@ -16,18 +21,13 @@ Graphics::Surface makeClut(int w, int h) {
 }
 
 void memcpyOf(benchmark::State &state, size_t bytes) {
-	Common::Array<byte> a(bytes, 1), b(bytes, 0);
-	for (auto _ : state) {
-		memcpy(b.data(), a.data(), bytes);
-		benchmark::DoNotOptimize(b.data());
-		benchmark::ClobberMemory();
-	}
-	state.SetBytesProcessed((int64_t)state.iterations() * bytes);
+	Bench::copyBytes(state, bytes);
 }
 
 void BM_BlitClut8Opaque320x200(benchmark::State &state) {
 	Graphics::Surface src = makeClut(320, 200);
 	Graphics::ManagedSurface dst(320, 200);
+	Bench::floorIs(state, "BM_Memcpy320x200");
 	for (auto _ : state) {
 		dst.blitFrom(src);
 		benchmark::DoNotOptimize(dst.getPixels());
@@ -45,6 +45,7 @@ BENCHMARK(BM_Memcpy320x200);
 void BM_BlitClut8Transparent320x200(benchmark::State &state) {
 	Graphics::Surface src = makeClut(320, 200);
 	Graphics::ManagedSurface dst(320, 200);
+	Bench::floorIs(state, "BM_Memcpy320x200");
 	for (auto _ : state) {
 		dst.transBlitFrom(src, Common::Point(0, 0), 0);
 		benchmark::DoNotOptimize(dst.getPixels());
@@ -60,6 +61,7 @@ void BM_ConvertClut8ToRgba32_640x480(benchmark::State &state) {
 	for (int i = 0; i < 768; i++)
 		pal[i] = (byte)(i * 5);
 	Graphics::ManagedSurface dst(640, 480, Graphics::PixelFormat::createFormatRGBA32());
+	Bench::floorIs(state, "BM_Memcpy640x480x4");
 	for (auto _ : state) {
 		dst.blitFrom(src, pal);
 		benchmark::DoNotOptimize(dst.getPixels());
@@ -77,6 +79,7 @@ BENCHMARK(BM_Memcpy640x480x4);
 void BM_ConvertToNewSurfaceClut8ToRgba32_640x480(benchmark::State &state) {
 	Graphics::Surface src = makeClut(640, 480);
 	byte pal[768] = {0};
+	Bench::floorIs(state, "BM_Memcpy640x480x4");
 	for (auto _ : state) {
 		Graphics::Surface *s = src.convertTo(Graphics::PixelFormat::createFormatRGBA32(), pal);
 		benchmark::DoNotOptimize(s->getPixels());
@@ -87,5 +90,106 @@ void BM_ConvertToNewSurfaceClut8ToRgba32_640x480(benchmark::State &state) {
 	src.free();
 }
 BENCHMARK(BM_ConvertToNewSurfaceClut8ToRgba32_640x480);
+
+// --- Frame presentation: an 8-bit 640x480 screen composed into the 32-bit frame ---
+
+// A headless system of 640x480 8-bit with a picture and a palette, installed while it lives.
+struct PresentedScreen {
+	Backends::HeadlessSystem *sys;
+	PresentedScreen() : sys(Backends::createHeadlessSystem()) {
+		Backends::installSystem(sys);
+		sys->initSize(640, 480);
+		Graphics::Surface pic = makeClut(640, 480);
+		sys->copyRectToScreen(pic.getPixels(), pic.pitch, 0, 0, 640, 480);
+		pic.free();
+		byte pal[768];
+		for (int i = 0; i < 768; i++)
+			pal[i] = (byte)(i * 5);
+		sys->getPaletteManager()->setPalette(pal, 0, 256);
+		sys->updateScreen();
+	}
+	~PresentedScreen() { Backends::uninstallSystem(true); }
+};
+
+void BM_PresentChangedFrame640x480(benchmark::State &state) {
+	PresentedScreen screen;
+	Bench::floorIs(state, "BM_Memcpy640x480x4");
+	for (auto _ : state) {
+		// The whole screen counts as written (nothing is copied).
+		screen.sys->lockScreen();
+		screen.sys->unlockScreen();
+		screen.sys->updateScreen();
+		benchmark::DoNotOptimize(screen.sys->lastFrame().pixels.data());
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * 640 * 480 * 4);
+}
+BENCHMARK(BM_PresentChangedFrame640x480);
+
+void BM_PresentUnchangedFrame640x480(benchmark::State &state) {
+	PresentedScreen screen;
+	Bench::floorIs(state, "BM_PresentChangedFrame640x480");
+	for (auto _ : state) {
+		screen.sys->updateScreen();
+		benchmark::DoNotOptimize(screen.sys->lastFrame().pixels.data());
+	}
+}
+BENCHMARK(BM_PresentUnchangedFrame640x480);
+
+// --- Drawing pixel by pixel on a screen that keeps dirty rectangles ---
+
+// A 200x50 box, row by row.
+void BM_SetPixelBox200x50(benchmark::State &state) {
+	Graphics::Screen screen(320, 200);
+	Bench::floorIs(state, "BM_DirectWritesBox200x50");
+	for (auto _ : state) {
+		for (int y = 0; y < 50; y++)
+			for (int x = 0; x < 200; x++)
+				screen.setPixel(60 + x, 70 + y, (uint32)(x ^ y));
+		benchmark::ClobberMemory();
+		screen.clearDirtyRects();
+	}
+	state.SetItemsProcessed((int64_t)state.iterations() * 200 * 50);
+}
+BENCHMARK(BM_SetPixelBox200x50);
+
+void BM_DirectWritesBox200x50(benchmark::State &state) {
+	Graphics::Screen screen(320, 200);
+	for (auto _ : state) {
+		for (int y = 0; y < 50; y++) {
+			byte *row = (byte *)screen.getBasePtr(60, 70 + y);
+			for (int x = 0; x < 200; x++)
+				row[x] = (byte)(x ^ y);
+		}
+		benchmark::ClobberMemory();
+	}
+	state.SetItemsProcessed((int64_t)state.iterations() * 200 * 50);
+}
+BENCHMARK(BM_DirectWritesBox200x50);
+
+// Scattered single pixels: 8 times as many must cost 8 times as much.
+void scatteredPixels(benchmark::State &state, int count) {
+	Graphics::Screen screen(640, 480);
+	for (auto _ : state) {
+		uint32 r = 1;
+		for (int i = 0; i < count; i++) {
+			r = r * 1103515245u + 12345u;
+			screen.setPixel((int)((r >> 8) % 640), (int)((r >> 20) % 480), 7);
+		}
+		benchmark::ClobberMemory();
+		screen.clearDirtyRects();
+	}
+	state.SetItemsProcessed((int64_t)state.iterations() * count);
+}
+
+void BM_ScatteredPixels250(benchmark::State &state) {
+	scatteredPixels(state, 250);
+}
+BENCHMARK(BM_ScatteredPixels250);
+
+void BM_ScatteredPixels2000(benchmark::State &state) {
+	Bench::floorIs(state, "BM_ScatteredPixels250");
+	scatteredPixels(state, 2000);
+}
+BENCHMARK(BM_ScatteredPixels2000);
 
 } // End of anonymous namespace

@@ -1,5 +1,6 @@
 // Reading 1 MiB from a memory stream, in one read() and as little-endian words, each beside a
 // plain memcpy of the same bytes.
+#include "bench.h"
 #include "common/memstream.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@ BENCHMARK(BM_MemcpyWhole);
 
 void BM_MemoryStreamReadWhole(benchmark::State &state) {
 	std::vector<byte> out(kSize);
+	Bench::floorIs(state, "BM_MemcpyWhole");
 	for (auto _ : state) {
 		Common::MemoryReadStream s(source().data(), kSize);
 		benchmark::DoNotOptimize(s.read(out.data(), kSize));
@@ -57,6 +59,7 @@ void BM_MemcpyWords(benchmark::State &state) {
 BENCHMARK(BM_MemcpyWords);
 
 void BM_MemoryStreamReadUint32LE(benchmark::State &state) {
+	Bench::floorIs(state, "BM_MemcpyWords");
 	for (auto _ : state) {
 		Common::MemoryReadStream s(source().data(), kSize);
 		uint32 sum = 0;

@@ -886,21 +886,25 @@ void SelvariumEngine::drawCursor(const CachedCursor &cursor) {
 	bool keyed = pic.hasTransparentColor();
 	uint32 key = pic.getTransparentColor();
 	const Graphics::PixelFormat &sf = pic.format, &df = _screen->format;
-	for (int y = 0; y < pic.h; y++) {
-		int dy = y0 + y;
-		if (dy < 0 || dy >= _screen->h)
-			continue;
-		for (int x = 0; x < pic.w; x++) {
-			int dx = x0 + x;
-			if (dx < 0 || dx >= _screen->w)
-				continue;
+	// Written straight into the screen, reported as one area.
+	Common::Rect area((int16)x0, (int16)y0, (int16)(x0 + pic.w), (int16)(y0 + pic.h));
+	area.clip(_screen->getBounds());
+	if (area.isEmpty())
+		return;
+	const int dbpp = df.bytesPerPixel;
+	for (int dy = area.top; dy < area.bottom; dy++) {
+		const int y = dy - y0;
+		byte *row = (byte *)_screen->getBasePtr(0, dy);
+		for (int dx = area.left; dx < area.right; dx++) {
+			const int x = dx - x0;
+			byte *dst = row + dx * dbpp;
 			uint32 c = pic.getPixel(x, y);
 			if (keyed) {
 				if (c == key)
 					continue;
 				uint8 r, g, b;
 				sf.colorToRGB(c, r, g, b);
-				_screen->setPixel(dx, dy, df.RGBToColor(r, g, b));
+				Graphics::writePixelValue(dst, dbpp, df.RGBToColor(r, g, b));
 				continue;
 			}
 			uint8 a, r, g, b;
@@ -909,14 +913,15 @@ void SelvariumEngine::drawCursor(const CachedCursor &cursor) {
 				continue;
 			if (a != 255) {
 				uint8 br, bg, bb;
-				df.colorToRGB(_screen->getPixel(dx, dy), br, bg, bb);
+				df.colorToRGB(Graphics::readPixelValue(dst, dbpp), br, bg, bb);
 				r = (uint8)((r * a + br * (255 - a)) / 255);
 				g = (uint8)((g * a + bg * (255 - a)) / 255);
 				b = (uint8)((b * a + bb * (255 - a)) / 255);
 			}
-			_screen->setPixel(dx, dy, df.RGBToColor(r, g, b));
+			Graphics::writePixelValue(dst, dbpp, df.RGBToColor(r, g, b));
 		}
 	}
+	_screen->addDirtyRect(area);
 }
 
 void SelvariumEngine::setCursorDefault(int32 index, const Common::String &name) {

@@ -1,6 +1,8 @@
 #include "tovan/view1_draw.h"
 #include "tovan/text.h"
 
+#include <climits>
+
 namespace Tovan {
 
 namespace {
@@ -21,14 +23,46 @@ inline bool belowBar(const BlitContext &ctx, int y) {
 	return ctx.barPersistent && y >= ctx.barTop;
 }
 
+// Writes a sprite's pixels straight into the surface and reports the area they cover as one
+// dirty rectangle once it is done.
+class PixelWriter {
+public:
+	PixelWriter(const BlitContext *ctx, Graphics::ManagedSurface &surface)
+		: _ctx(ctx), _surface(surface), _bpp(surface.format.bytesPerPixel), _left(INT_MAX), _top(INT_MAX),
+		  _right(INT_MIN), _bottom(INT_MIN) {}
+	~PixelWriter() {
+		if (_left <= _right)
+			_surface.addDirtyRect(Common::Rect((int16)_left, (int16)_top, (int16)(_right + 1), (int16)(_bottom + 1)));
+	}
+
+	// One pixel, clipped; colours below 64 go through the context's per-row colours.
+	void store(int x, int y, byte c) {
+		if (!onSurface(_surface, x, y))
+			return;
+		if (_ctx && _ctx->planarColours && _ctx->planarColoursSize >= 64 * 200 && c < 64 && y < 200)
+			c = _ctx->planarColours[y * 64 + c];
+		byte *p = (byte *)_surface.getBasePtr(x, y);
+		if (_bpp == 1)
+			*p = c;
+		else
+			Graphics::writePixelValue(p, _bpp, c);
+		_left = MIN(_left, x);
+		_right = MAX(_right, x);
+		_top = MIN(_top, y);
+		_bottom = MAX(_bottom, y);
+	}
+
+private:
+	const BlitContext *_ctx;
+	Graphics::ManagedSurface &_surface;
+	const int _bpp;
+	int _left, _top, _right, _bottom;
+};
+
 } // End of anonymous namespace
 
 void storePixel(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, byte c) {
-	if (!onSurface(surface, x, y))
-		return;
-	if (ctx.planarColours && ctx.planarColoursSize >= 64 * 200 && c < 64 && y >= 0 && y < 200)
-		c = ctx.planarColours[y * 64 + c];
-	surface.setPixel(x, y, c);
+	PixelWriter(&ctx, surface).store(x, y, c);
 }
 
 void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, const PixelView &sprite,
@@ -36,6 +70,7 @@ void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 	if (sprite.empty())
 		return;
 	const int w = sprite.width, h = sprite.height;
+	PixelWriter out(&ctx, surface);
 	for (int j = 0; j < h; j++) {
 		const int ty = y + j;
 		if (ty < 0 || ty >= surface.h)
@@ -52,7 +87,7 @@ void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 				continue;
 			if (depthTest && !inFront(ctx, tx, ty, threshold))
 				continue;
-			storePixel(ctx, surface, tx, ty, p);
+			out.store(tx, ty, p);
 		}
 	}
 }
@@ -61,12 +96,13 @@ void blitSpriteClipped(const BlitContext &ctx, Graphics::ManagedSurface &surface
                        const Common::Rect &clip, const PixelView &sprite) {
 	if (sprite.empty())
 		return;
+	PixelWriter out(&ctx, surface);
 	for (int j = 0; j < sprite.height; j++) {
 		for (int i = 0; i < sprite.width; i++) {
 			const byte p = sprite.pixels[j * sprite.width + i];
 			const int tx = x + i, ty = y + j;
 			if (p && clip.contains(tx, ty))
-				storePixel(ctx, surface, tx, ty, p);
+				out.store(tx, ty, p);
 		}
 	}
 }
@@ -86,6 +122,7 @@ void blitSpriteFitted(const BlitContext &ctx, Graphics::ManagedSurface &surface,
 	const int dw = MAX(1, sw * f >> 8), dh = MAX(1, sh * f >> 8);
 	const int x0 = left + (iw - dw) / 2, y0 = top + (ih - dh) / 2;
 	const Common::Rect inner(left, top, left + iw, top + ih);
+	PixelWriter out(&ctx, surface);
 	for (int r = 0; r < dh; r++) {
 		const int ty = y0 + r;
 		if (ty < inner.top || ty >= inner.bottom)
@@ -95,7 +132,7 @@ void blitSpriteFitted(const BlitContext &ctx, Graphics::ManagedSurface &surface,
 			const int tx = x0 + c;
 			const byte p = sprite.pixels[sy * sw + c * sw / dw];
 			if (p && inner.contains(tx, ty))
-				storePixel(ctx, surface, tx, ty, p);
+				out.store(tx, ty, p);
 		}
 	}
 }
@@ -124,6 +161,7 @@ void blitSpriteShaded(const BlitContext &ctx, Graphics::ManagedSurface &surface,
                       int y, const PixelView &sprite, bool fullShading) {
 	if (sprite.empty())
 		return;
+	PixelWriter out(&ctx, surface);
 	for (int j = 0; j < sprite.height; j++) {
 		const int ty = y + j;
 		if (ty < 0 || ty >= surface.h || belowBar(ctx, ty))
@@ -135,7 +173,7 @@ void blitSpriteShaded(const BlitContext &ctx, Graphics::ManagedSurface &surface,
 			const byte p = sprite.pixels[j * sprite.width + i];
 			if (!p || !inFront(ctx, tx, ty, threshold))
 				continue;
-			storePixel(ctx, surface, tx, ty, shadedColour(ctx, p, shade, (byte)surface.getPixel(tx, ty), fullShading));
+			out.store(tx, ty, shadedColour(ctx, p, shade, (byte)surface.getPixel(tx, ty), fullShading));
 		}
 	}
 }
@@ -145,6 +183,7 @@ void blitSpriteScaledPercent(const BlitContext &ctx, Graphics::ManagedSurface &s
 	if (sprite.empty() || scale <= 0)
 		return;
 	const int w = sprite.width, h = sprite.height;
+	PixelWriter out(&ctx, surface);
 	int srcRow = 0, rowAcc = 0, ty = y;
 	while (srcRow < h) {
 		if (ty >= 0 && ty < surface.h && !belowBar(ctx, ty)) {
@@ -153,8 +192,7 @@ void blitSpriteScaledPercent(const BlitContext &ctx, Graphics::ManagedSurface &s
 			while (srcCol < w) {
 				const byte p = row[srcCol];
 				if (p && tx >= 0 && tx < surface.w && inFront(ctx, tx, ty, threshold))
-					storePixel(ctx, surface, tx, ty,
-					           shadedColour(ctx, p, shade, (byte)surface.getPixel(tx, ty), fullShading));
+					out.store(tx, ty, shadedColour(ctx, p, shade, (byte)surface.getPixel(tx, ty), fullShading));
 				tx++;
 				colAcc += 100;
 				while (colAcc > scale && srcCol < w) {
@@ -176,6 +214,7 @@ void darkenRect(Graphics::ManagedSurface &surface, int x, int y, int width, int 
                 const byte *table, uint32 tableSize) {
 	if (!table || tableSize < 256)
 		return;
+	PixelWriter out(nullptr, surface);
 	for (int j = 0; j < height; j++) {
 		const int ty = y + j;
 		if (ty >= limitH || ty < 0 || ty >= surface.h)
@@ -184,7 +223,7 @@ void darkenRect(Graphics::ManagedSurface &surface, int x, int y, int width, int 
 			const int tx = x + i;
 			if (tx >= limitW || tx < 0 || tx >= surface.w)
 				continue;
-			surface.setPixel(tx, ty, table[(byte)surface.getPixel(tx, ty)]);
+			out.store(tx, ty, table[(byte)surface.getPixel(tx, ty)]);
 		}
 	}
 }
@@ -225,10 +264,12 @@ void drawPlanarBox(Graphics::ManagedSurface &surface, int a, int b, int w, int h
 		return;
 	const byte c1 = fill1 >= 240 ? (byte)(fill1 - 16) : fill1;
 	const byte c2 = fill2 >= 240 ? (byte)(fill2 - 16) : fill2;
-	for (int i = 0; i <= h - 2; i++)
-		for (int j = 0; j <= w - 2; j++)
-			if (onSurface(surface, a + j, b + i))
-				surface.setPixel(a + j, b + i, ((i + j) & 1) ? c1 : c2);
+	{
+		PixelWriter out(nullptr, surface);
+		for (int i = 0; i <= h - 2; i++)
+			for (int j = 0; j <= w - 2; j++)
+				out.store(a + j, b + i, ((i + j) & 1) ? c1 : c2);
+	}
 	const int mx = a + (w - 1) / 2, my = b + (h - 1) / 2, r = a + w - 1, bt = b + h - 1;
 	plotLine(surface, a, b, mx, b, edge[0]);
 	plotLine(surface, mx, b, r, b, edge[1]);

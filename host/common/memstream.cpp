@@ -25,17 +25,7 @@ MemoryReadStream::~MemoryReadStream() {
 }
 
 uint32 MemoryReadStream::read(void *dataPtr, uint32 dataSize) {
-	uint32 avail = _size - _pos;
-	// The typed reads ask for 1, 2 or 4 bytes at a time: copy those inline rather than through
-	// a library call.
-	if (dataSize <= 4 && dataSize <= avail) {
-		const byte *src = _ptrOrig + _pos;
-		byte *dst = (byte *)dataPtr;
-		for (uint32 i = 0; i < dataSize; i++)
-			dst[i] = src[i];
-		_pos += dataSize;
-		return dataSize;
-	}
+	const uint32 avail = (uint32)(_directEnd - _direct);
 	uint32 n = dataSize;
 	if (n > avail) {
 		n = avail;
@@ -43,17 +33,17 @@ uint32 MemoryReadStream::read(void *dataPtr, uint32 dataSize) {
 		_err = true;
 	}
 	if (n) {
-		memcpy(dataPtr, _ptrOrig + _pos, n);
-		_pos += n;
+		memcpy(dataPtr, _direct, n);
+		_direct += n;
 	}
 	return n;
 }
 
 bool MemoryReadStream::seek(int64 offset, int whence) {
 	int64 target;
-	if (!computeSeekTarget(_pos, _size, offset, whence, target))
+	if (!computeSeekTarget(pos(), _size, offset, whence, target))
 		return false;
-	_pos = (uint32)target;
+	_direct = _ptrOrig ? _ptrOrig + target : nullptr;
 	_eos = false;
 	return true;
 }

@@ -10,14 +10,17 @@ namespace Common {
 class MemoryReadStream : public SeekableReadStream {
 public:
 	MemoryReadStream(const byte *dataPtr, uint32 dataSize, DisposeAfterUse::Flag disposeMemory = DisposeAfterUse::NO)
-		: _ptrOrig(dataPtr), _size(dataSize), _disposeMemory(disposeMemory) {}
+		: _ptrOrig(dataPtr), _size(dataPtr ? dataSize : 0), _disposeMemory(disposeMemory) {
+		_direct = _ptrOrig;
+		_directEnd = _ptrOrig ? _ptrOrig + _size : nullptr;
+	}
 	~MemoryReadStream() override;
 
 	uint32 read(void *dataPtr, uint32 dataSize) override;
 	bool eos() const override { return _eos; }
 	bool err() const override { return _err; }
 	void clearErr() override { _err = false; _eos = false; }
-	int64 pos() const override { return _pos; }
+	int64 pos() const override { return _direct - _ptrOrig; }
 	int64 size() const override { return _size; }
 	bool seek(int64 offset, int whence = SEEK_SET) override;
 
@@ -27,9 +30,9 @@ private:
 	MemoryReadStream(const MemoryReadStream &) = delete;
 	MemoryReadStream &operator=(const MemoryReadStream &) = delete;
 
+	// The read position is ReadStream's _direct, which runs from _ptrOrig to _directEnd.
 	const byte *_ptrOrig;
 	uint32 _size;
-	uint32 _pos = 0;
 	bool _eos = false;
 	bool _err = false;
 	DisposeAfterUse::Flag _disposeMemory;

@@ -9,7 +9,7 @@ namespace Common {
 // it is a fixed 32-bit xorshift generator of its own, not the C library's.
 //
 // The starting seed is the configuration's "random_seed" when that key is set (so a run can be
-// repeated), and otherwise comes from the clock.
+// repeated; headless runs set it by default), and otherwise comes from the clock.
 class RandomSource {
 public:
 	explicit RandomSource(const String &name);

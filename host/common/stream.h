@@ -62,16 +62,16 @@ public:
 	// Returns the number of bytes actually read.
 	virtual uint32 read(void *dataPtr, uint32 dataSize) = 0;
 
-	byte readByte() { byte b = 0; read(&b, 1); return b; }
+	byte readByte() { if (const byte *p = takeDirect(1)) return *p; byte b = 0; read(&b, 1); return b; }
 	int8 readSByte() { return (int8)readByte(); }
-	uint16 readUint16LE() { byte b[2] = {0, 0}; read(b, 2); return READ_LE_UINT16(b); }
-	uint32 readUint24LE() { byte b[3] = {0, 0, 0}; read(b, 3); return READ_LE_UINT24(b); }
-	uint32 readUint32LE() { byte b[4] = {0, 0, 0, 0}; read(b, 4); return READ_LE_UINT32(b); }
-	uint64 readUint64LE() { byte b[8] = {0}; read(b, 8); return READ_LE_UINT64(b); }
-	uint16 readUint16BE() { byte b[2] = {0, 0}; read(b, 2); return READ_BE_UINT16(b); }
-	uint32 readUint24BE() { byte b[3] = {0, 0, 0}; read(b, 3); return READ_BE_UINT24(b); }
-	uint32 readUint32BE() { byte b[4] = {0, 0, 0, 0}; read(b, 4); return READ_BE_UINT32(b); }
-	uint64 readUint64BE() { byte b[8] = {0}; read(b, 8); return READ_BE_UINT64(b); }
+	uint16 readUint16LE() { if (const byte *p = takeDirect(2)) return READ_LE_UINT16(p); byte b[2] = {0, 0}; read(b, 2); return READ_LE_UINT16(b); }
+	uint32 readUint24LE() { if (const byte *p = takeDirect(3)) return READ_LE_UINT24(p); byte b[3] = {0, 0, 0}; read(b, 3); return READ_LE_UINT24(b); }
+	uint32 readUint32LE() { if (const byte *p = takeDirect(4)) return READ_LE_UINT32(p); byte b[4] = {0, 0, 0, 0}; read(b, 4); return READ_LE_UINT32(b); }
+	uint64 readUint64LE() { if (const byte *p = takeDirect(8)) return READ_LE_UINT64(p); byte b[8] = {0}; read(b, 8); return READ_LE_UINT64(b); }
+	uint16 readUint16BE() { if (const byte *p = takeDirect(2)) return READ_BE_UINT16(p); byte b[2] = {0, 0}; read(b, 2); return READ_BE_UINT16(b); }
+	uint32 readUint24BE() { if (const byte *p = takeDirect(3)) return READ_BE_UINT24(p); byte b[3] = {0, 0, 0}; read(b, 3); return READ_BE_UINT24(b); }
+	uint32 readUint32BE() { if (const byte *p = takeDirect(4)) return READ_BE_UINT32(p); byte b[4] = {0, 0, 0, 0}; read(b, 4); return READ_BE_UINT32(b); }
+	uint64 readUint64BE() { if (const byte *p = takeDirect(8)) return READ_BE_UINT64(p); byte b[8] = {0}; read(b, 8); return READ_BE_UINT64(b); }
 	int16 readSint16LE() { return (int16)readUint16LE(); }
 	int32 readSint32LE() { return (int32)readUint32LE(); }
 	int64 readSint64LE() { return (int64)readUint64LE(); }
@@ -90,6 +90,22 @@ public:
 	// Reads exactly len bytes as a string (shorter at the end of the stream).
 	String readPascalString(bool transformCR = true);
 	String readFixedString(uint32 len);
+
+protected:
+	// A stream that reads straight from memory points these at the bytes it has left, so the
+	// typed reads take whole values from there without a call; both stay null otherwise, and
+	// anything that does not fit goes through read().
+	const byte *_direct = nullptr;
+	const byte *_directEnd = nullptr;
+
+private:
+	const byte *takeDirect(uint32 n) {
+		if ((size_t)(_directEnd - _direct) < n)
+			return nullptr;
+		const byte *p = _direct;
+		_direct += n;
+		return p;
+	}
 };
 
 class SeekableReadStream : public ReadStream {

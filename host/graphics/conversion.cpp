@@ -3,6 +3,32 @@
 
 namespace Graphics {
 
+namespace {
+
+// Sixteen 8-bit pixels as one vector value (the compiler's portable vector type).
+typedef byte Pixels16 __attribute__((vector_size(16)));
+
+// One row of 8-bit pixels, those equal to key skipped; sixteen at a time, each destination
+// byte taken from the source unless the source byte is the key.
+void keyRow8(byte *d, const byte *s, int w, byte key) {
+	const Pixels16 none = {};
+	const Pixels16 keys = none + key;
+	int x = 0;
+	for (; x + 16 <= w; x += 16) {
+		Pixels16 sv, dv;
+		memcpy(&sv, s + x, 16);
+		memcpy(&dv, d + x, 16);
+		const Pixels16 isKey = (Pixels16)(sv == keys);
+		dv = (dv & isKey) | (sv & ~isKey);
+		memcpy(d + x, &dv, 16);
+	}
+	for (; x < w; x++)
+		if (s[x] != key)
+			d[x] = s[x];
+}
+
+} // End of anonymous namespace
+
 bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int bytesPerPixel, uint32 key) {
 	if (bytesPerPixel < 1 || bytesPerPixel > 4)
 		return false;
@@ -10,9 +36,7 @@ bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int 
 		const byte *s = src + (ptrdiff_t)y * srcPitch;
 		byte *d = dst + (ptrdiff_t)y * dstPitch;
 		if (bytesPerPixel == 1) {
-			for (int x = 0; x < w; x++)
-				if (s[x] != (byte)key)
-					d[x] = s[x];
+			keyRow8(d, s, w, (byte)key);
 			continue;
 		}
 		for (int x = 0; x < w; x++, s += bytesPerPixel, d += bytesPerPixel) {

@@ -99,13 +99,6 @@ void ManagedSurface::setSurface(const Surface &surf) {
 	_inner.init(surf.w, surf.h, surf.pitch, const_cast<void *>(surf.getPixels()), surf.format);
 }
 
-void ManagedSurface::setPixel(int x, int y, uint32 color) {
-	if (x < 0 || y < 0 || x >= w || y >= h)
-		return;
-	_inner.setPixel(x, y, color);
-	addDirtyRect(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
-}
-
 void ManagedSurface::copyFrom(const Surface &surf) {
 	if (&surf == &_inner)
 		return;

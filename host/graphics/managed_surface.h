@@ -65,8 +65,18 @@ public:
 	void *getBasePtr(int x, int y) { return _inner.getBasePtr(x, y); }
 	const void *getBasePtr(int x, int y) const { return _inner.getBasePtr(x, y); }
 	uint32 getPixel(int x, int y) const { return _inner.getPixel(x, y); }
-	// Writes one pixel (clipped) and reports it dirty.
-	void setPixel(int x, int y, uint32 color);
+	// Writes one pixel (clipped) and reports it dirty, unless an area already reported covers it.
+	void setPixel(int x, int y, uint32 color) {
+		if ((uint)x >= (uint)w || (uint)y >= (uint)h)
+			return;
+		byte *p = (byte *)_inner.pixels + (ptrdiff_t)y * pitch;
+		if (format.bytesPerPixel == 1)
+			p[x] = (byte)color;
+		else
+			writePixelValue(p + (ptrdiff_t)x * format.bytesPerPixel, format.bytesPerPixel, color);
+		if (!_reportedDirty.contains(x, y))
+			addDirtyRect(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
+	}
 
 	// Deep copy of the whole source: this surface takes its size, format (and, for a managed
 	// source, its palette and transparent colour), and the whole area is reported dirty.
@@ -155,6 +165,10 @@ protected:
 	uint32 _transparentColor;
 	bool _paletteSet;
 	byte _palette[256 * 3];
+	// An area known to be in this surface's dirty list, which setPixel need not report again. A
+	// surface that keeps a list sets it from addDirtyRect and empties it when the list is cleared;
+	// it stays empty otherwise.
+	Common::Rect _reportedDirty;
 
 private:
 	void blitInternal(const Surface &src, const Common::Rect &srcRect, const Common::Rect &destRect, bool transparent,

@@ -22,7 +22,7 @@ Screen::Screen(int16 width, int16 height, const PixelFormat &pixelFormat) : Mana
 void Screen::addDirtyRect(const Common::Rect &r) {
 	Common::Rect c = r;
 	c.clip(getBounds());
-	_dirtyRects.add(c);
+	_reportedDirty = _dirtyRects.add(c);
 }
 
 void Screen::updateScreen(const Common::Rect &r) {
@@ -36,7 +36,7 @@ void Screen::updateScreen(const Common::Rect &r) {
 void Screen::update() {
 	for (const Common::Rect &r : _dirtyRects)
 		updateScreen(r);
-	_dirtyRects.clear();
+	clearDirtyRects();
 	if (g_system)
 		g_system->updateScreen();
 }

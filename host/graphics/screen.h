@@ -18,7 +18,10 @@ public:
 	Screen(int16 width, int16 height, const PixelFormat &pixelFormat);
 	~Screen() override {}
 
-	void clearDirtyRects() override { _dirtyRects.clear(); }
+	void clearDirtyRects() override {
+		_dirtyRects.clear();
+		_reportedDirty = Common::Rect();
+	}
 	// Clipped to the screen, then merged into the dirty list.
 	void addDirtyRect(const Common::Rect &r) override;
 	void makeAllDirty() { addDirtyRect(getBounds()); }

@@ -186,6 +186,12 @@ bool BitmapDecoder::loadStream(Common::SeekableReadStream &stream) {
 	for (int y = 0; y < h; y++) {
 		const byte *row = data + (size_t)stride * (topDown ? y : h - 1 - y);
 		byte *dst = (byte *)_surface.getBasePtr(0, y);
+		if (bits == 24) {
+			// Blue, green, red bytes into RGBA32 values (red in the top byte).
+			for (int x = 0; x < w; x++, row += 3)
+				WRITE_UINT32(dst + x * 4, (uint32)row[2] << 24 | (uint32)row[1] << 16 | (uint32)row[0] << 8 | 0xFF);
+			continue;
+		}
 		for (int x = 0; x < w; x++) {
 			uint32 c;
 			if (bits == 24) {

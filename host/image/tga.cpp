@@ -93,12 +93,13 @@ bool TGADecoder::loadStream(Common::SeekableReadStream &stream) {
 	if (rle ? pixels > (uint64)dataSize / (1 + pixelBytes) * 128 + 128 : pixels * pixelBytes > dataSize)
 		return fail("pixel data truncated");
 
-	// Unpack (or copy) the pixels in file order into one buffer.
+	// Run-length pixels are unpacked in file order into one buffer; plain ones are read where
+	// they are.
 	Common::Array<byte> raw;
-	raw.resize((uint32)(pixels * pixelBytes));
-	if (!rle) {
-		memcpy(raw.data(), f + pos, raw.size());
-	} else {
+	const byte *pixelData = f + pos;
+	if (rle) {
+		raw.resize((uint32)(pixels * pixelBytes));
+		pixelData = raw.data();
 		uint64 done = 0;
 		const byte *d = f + pos, *end = f + size;
 		while (done < pixels) {
@@ -136,7 +137,12 @@ bool TGADecoder::loadStream(Common::SeekableReadStream &stream) {
 	for (int row = 0; row < h; row++) {
 		int y = topDown ? row : h - 1 - row;
 		byte *dst = (byte *)_surface.getBasePtr(0, y);
-		const byte *src = &raw[(uint32)((uint64)row * w * pixelBytes)];
+		const byte *src = pixelData + (size_t)row * w * pixelBytes;
+		if (kind == 2 && pixelBytes == 3 && !rightToLeft) {
+			for (int x = 0; x < w; x++, src += 3)
+				WRITE_UINT32(dst + x * 4, (uint32)src[2] << 24 | (uint32)src[1] << 16 | (uint32)src[0] << 8 | 0xFF);
+			continue;
+		}
 		for (int col = 0; col < w; col++) {
 			int x = rightToLeft ? w - 1 - col : col;
 			const byte *p = src + col * pixelBytes;

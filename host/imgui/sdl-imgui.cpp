@@ -173,6 +173,7 @@ private:
 		_backends = true;
 	}
 
+	// The frame's pixels are native 32-bit 0x00RRGGBB values; the texture keeps no alpha.
 	void uploadFrame(const RGBFrame &frame) {
 		if (frame.width <= 0 || frame.height <= 0)
 			return;
@@ -183,13 +184,13 @@ private:
 		if (_frameW != frame.width || _frameH != frame.height) {
 			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-			glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, frame.width, frame.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-			             frame.rgb.data());
+			glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, frame.width, frame.height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+			             frame.pixels.data());
 			_frameW = frame.width;
 			_frameH = frame.height;
 		} else {
-			glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE,
-			                frame.rgb.data());
+			glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+			                frame.pixels.data());
 		}
 	}
 

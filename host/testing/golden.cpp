@@ -6,16 +6,29 @@
 
 namespace Testing {
 
+uint32 frameHash(const Backends::RGBFrame &frame) {
+	uint32 h = 2166136261u;
+	auto mix = [&h](uint32 v) { h = (h ^ v) * 16777619u; };
+	mix((uint32)frame.width);
+	mix((uint32)frame.height);
+	for (uint32 p : frame.pixels)
+		mix(p);
+	for (byte b : frame.palette)
+		mix(b);
+	return h;
+}
+
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame) {
-	if (frame.width <= 0 || frame.height <= 0 || frame.rgb.size() < (uint32)(frame.width * frame.height * 3))
+	if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < (uint32)(frame.width * frame.height))
 		return false;
+	const Common::Array<byte> rgb = frame.toRGB24();
 	png_image image;
 	memset(&image, 0, sizeof(image));
 	image.version = PNG_IMAGE_VERSION;
 	image.width = frame.width;
 	image.height = frame.height;
 	image.format = PNG_FORMAT_RGB;
-	return png_image_write_to_file(&image, path.c_str(), 0, frame.rgb.data(), frame.width * 3, nullptr) != 0;
+	return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), frame.width * 3, nullptr) != 0;
 }
 
 bool readRGBPng(const Common::String &path, Backends::RGBFrame &frame) {
@@ -25,13 +38,12 @@ bool readRGBPng(const Common::String &path, Backends::RGBFrame &frame) {
 	if (!png_image_begin_read_from_file(&image, path.c_str()))
 		return false;
 	image.format = PNG_FORMAT_RGB;
-	frame.width = image.width;
-	frame.height = image.height;
-	frame.rgb.resize(PNG_IMAGE_SIZE(image));
-	if (!png_image_finish_read(&image, nullptr, frame.rgb.data(), 0, nullptr)) {
+	Common::Array<byte> rgb(PNG_IMAGE_SIZE(image));
+	if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
 		png_image_free(&image);
 		return false;
 	}
+	frame.fromRGB24(rgb.data(), (int)image.width, (int)image.height);
 	return true;
 }
 

@@ -130,6 +130,7 @@ TestHost::TestHost(const Common::String &target)
 	ConfMan.setActiveDomain(_target);
 	ConfMan.set("path", _gameDir, _target);
 	ConfMan.set("savepath", _saveDir, _target);
+	ConfMan.setInt("random_seed", (int)Backends::HeadlessSystem::kDefaultRandomSeed, Common::ConfigManager::kTransientDomain);
 
 	SearchMan.clear();
 	SearchMan.setGameFolder(Common::FSNode(Common::Path(_gameDir)));

@@ -141,6 +141,9 @@ template<class F>
 // golden PNG instead and succeeds.
 ::testing::AssertionResult compareToGolden(const Backends::RGBFrame &frame, const Common::String &goldenPath);
 
+// A hash of a frame's size, pixels and palette, for telling frames apart.
+uint32 frameHash(const Backends::RGBFrame &frame);
+
 // PNG helpers of the harness (24-bit RGB).
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame);
 bool readRGBPng(const Common::String &path, Backends::RGBFrame &frame);

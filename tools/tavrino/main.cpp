@@ -30,6 +30,7 @@ struct Options {
 	bool help = false, version = false, listEngines = false, headless = false, fullscreen = false;
 	Common::String detectDir, gamePath, engine, eventsFile, screenshot, savePath, configFile, pluginDir, debugFlags;
 	Common::String contactSheet, wavFile;
+	Common::String randomSeed;
 	int frames = -1;
 	int contactInterval = 2000;
 	int saveSlot = -1;
@@ -49,6 +50,8 @@ void usage() {
 	       "  --contact-sheet FILE  headless: write a PNG of a frame every interval, labelled\n"
 	       "  --contact-interval MS headless: the contact sheet's interval (default 2000)\n"
 	       "  --wav FILE            headless: write the mixed sound of the run as a WAV file\n"
+	       "  --random-seed N       start the random sources from N (headless runs use a fixed\n"
+	       "                        seed by default, windowed ones the clock)\n"
 	       "  --save-slot N         load save slot N at start\n"
 	       "  --savepath DIR        keep saved games in DIR\n"
 	       "  --config FILE         use configuration file FILE\n"
@@ -128,7 +131,15 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 			ok = needValue(o.pluginDir);
 		else if (a == "--debugflags")
 			ok = needValue(o.debugFlags);
-		else if (a == "--frames")
+		else if (a == "--random-seed") {
+			ok = needValue(o.randomSeed);
+			char *end = nullptr;
+			if (ok && (o.randomSeed.empty() || o.randomSeed[0] == '-' ||
+			           (strtoull(o.randomSeed.c_str(), &end, 0) > 0xFFFFFFFFull) || *end)) {
+				err = "--random-seed needs a number from 0 to 4294967295";
+				ok = false;
+			}
+		} else if (a == "--frames")
 			ok = needInt(o.frames) && (o.frames >= 0 || (err = "--frames needs a number of 0 or more", false));
 		else if (a == "--save-slot")
 			ok = needInt(o.saveSlot);
@@ -221,6 +232,11 @@ int runGame(const Options &o, const Choice &c) {
 		ConfMan.set("savepath", o.savePath, c.target);
 	if (o.fullscreen)
 		ConfMan.setBool("fullscreen", true, c.target);
+	if (!o.randomSeed.empty())
+		ConfMan.set("random_seed", o.randomSeed, Common::ConfigManager::kTransientDomain);
+	else if (o.headless && !ConfMan.hasKey("random_seed"))
+		ConfMan.setInt("random_seed", (int)Backends::HeadlessSystem::kDefaultRandomSeed,
+		               Common::ConfigManager::kTransientDomain);
 	meta->registerDefaultSettings(c.target);
 
 	Backends::HeadlessSystem *headless = nullptr;

@@ -45,12 +45,8 @@ Backends::RGBFrame crop(const Backends::RGBFrame &f, const Common::Rect &r) {
 	out.height = r.height();
 	out.palette = f.palette;
 	for (int y = r.top; y < r.bottom; y++)
-		for (int x = r.left; x < r.right; x++) {
-			const uint32 rgb = f.pixel(x, y);
-			out.rgb.push_back((byte)(rgb >> 16));
-			out.rgb.push_back((byte)(rgb >> 8));
-			out.rgb.push_back((byte)rgb);
-		}
+		for (int x = r.left; x < r.right; x++)
+			out.pixels.push_back(f.pixel(x, y));
 	return out;
 }
 
@@ -255,6 +251,26 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 	EXPECT_FALSE(seen.reached) << "not yet entered when saved";
 	for (const Common::String &w : warnings.messages)
 		ADD_FAILURE() << "warning: " << w.c_str();
+}
+
+// Two headless runs of the demo with the same events show the same frames, whatever the game
+// leaves to chance.
+TEST(QuorvaineDemo, TwoRunsShowTheSameFrames) {
+	Common::Array<uint32> runs[2];
+	for (Common::Array<uint32> &hashes : runs) {
+		Testing::TestHost host;
+		Common::String events;
+		ASSERT_TRUE(QuorvaineFixtures::writeDemoGame(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		QuorvaineMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, quorvaineGameDescription()));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 20000).getCode());
+		for (const Backends::RGBFrame &f : host.frames())
+			hashes.push_back(Testing::frameHash(f));
+	}
+	ASSERT_GT(runs[0].size(), 100u);
+	EXPECT_EQ(runs[0], runs[1]);
 }
 
 } // End of anonymous namespace

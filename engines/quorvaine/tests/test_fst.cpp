@@ -113,8 +113,8 @@ Common::Array<byte> widened(const Common::Array<byte> &p6) {
 }
 
 bool frameIsBlack(const Backends::RGBFrame &frame) {
-	for (byte b : frame.rgb) {
-		if (b)
+	for (uint32 p : frame.pixels) {
+		if (p)
 			return false;
 	}
 	return true;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -108,6 +110,26 @@ TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 	EXPECT_EQ(0, WEXITSTATUS(raw)) << text.c_str();
 	EXPECT_FALSE(text.contains("LeakSanitizer")) << text.c_str();
 	EXPECT_FALSE(text.contains("ERROR: AddressSanitizer")) << text.c_str();
+}
+
+// Two headless runs of the demo with the same events show the same frames, whatever the game
+// leaves to chance.
+TEST(TovanDemo, TwoRunsShowTheSameFrames) {
+	Common::Array<uint32> runs[2];
+	for (Common::Array<uint32> &hashes : runs) {
+		Testing::TestHost host;
+		Common::String events;
+		ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		TovanMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5000).getCode());
+		for (const Backends::RGBFrame &f : host.frames())
+			hashes.push_back(Testing::frameHash(f));
+	}
+	ASSERT_GT(runs[0].size(), 100u);
+	EXPECT_EQ(runs[0], runs[1]);
 }
 
 } // End of anonymous namespace

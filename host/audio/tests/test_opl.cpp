@@ -1,4 +1,5 @@
 #include "audio/fmopl.h"
+#include "common/ptr.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -67,6 +68,45 @@ TEST(OPL, TypesProduceSoundWhereWritten) {
 			EXPECT_EQ(peak(buf, 1, 2) > 1000, c.right);
 		}
 		delete opl;
+	}
+}
+
+// The chip stops being clocked once it has fallen silent; whatever is written afterwards must
+// sound as before: a note again, and a note whose slow attack stays inaudible for a while.
+TEST(OPL, FallsSilentAndWakesOnTheNextWrite) {
+	for (OPL::Config::OplType type : {OPL::Config::kOpl2, OPL::Config::kOpl3, OPL::Config::kDualOpl2}) {
+		SCOPED_TRACE(testing::Message() << "type " << type);
+		Common::ScopedPtr<OPL::EmulatedOPL> opl(dynamic_cast<OPL::EmulatedOPL *>(OPL::Config::create(type)));
+		ASSERT_TRUE(opl && opl->init());
+		const int ch = opl->isStereo() ? 2 : 1;
+		std::vector<int16> buf(opl->getRate() / 2 * ch);
+		playTone(opl.get(), 0);
+		opl->readBuffer(buf.data(), (int)buf.size());
+		EXPECT_GT(peak(buf, 0, 1), 1000);
+		opl->writeReg(0xB0, 0x11); // key off: the release runs out
+		opl->readBuffer(buf.data(), (int)buf.size());
+		opl->readBuffer(buf.data(), (int)buf.size());
+		EXPECT_EQ(peak(buf, 0, 1), 0) << "silent after the release";
+
+		opl->writeReg(0xB0, 0x31);
+		opl->readBuffer(buf.data(), (int)buf.size());
+		EXPECT_GT(peak(buf, 0, 1), 1000) << "a note after silence";
+		opl->writeReg(0xB0, 0x11);
+		for (int i = 0; i < 4; i++)
+			opl->readBuffer(buf.data(), (int)buf.size());
+		EXPECT_EQ(peak(buf, 0, 1), 0);
+
+		// The slowest attack: inaudible for a long while after the key goes down.
+		opl->writeReg(0x60, 0x10);
+		opl->writeReg(0x63, 0x10);
+		opl->writeReg(0xB0, 0x31);
+		int first = -1;
+		for (int i = 0; i < 40 && first < 0; i++) {
+			opl->readBuffer(buf.data(), (int)buf.size());
+			if (peak(buf, 0, 1) > 1000)
+				first = i;
+		}
+		EXPECT_GT(first, 0) << "the attack takes longer than half a second, and then sounds";
 	}
 }
 

@@ -43,7 +43,35 @@ inline void writePixel(byte *p, uint bpp, uint32 c) {
 
 const uint kMaxScreenSide = 4096;
 
+// Each of the 256 palette entries as the frame's 0x00RRGGBB value.
+void buildColourTable(const byte *palette, uint32 *table) {
+	for (int i = 0; i < 256; ++i, palette += 3)
+		table[i] = ((uint32)palette[0] << 16) | ((uint32)palette[1] << 8) | palette[2];
+}
+
 Graphics::PixelFormat xrgb32() { return Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0); }
+
+// The k-th of the eight bytes of a word loaded from memory.
+inline uint32 byteAt(uint64 v, int k) {
+#ifdef TAVRINO_BIG_ENDIAN
+	return (uint32)(v >> (56 - 8 * k)) & 0xFF;
+#else
+	return (uint32)(v >> (8 * k)) & 0xFF;
+#endif
+}
+
+// n 8-bit pixels through the colour table, eight at a time from one word load.
+void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
+	int x = 0;
+	for (; x + 8 <= n; x += 8) {
+		uint64 v;
+		memcpy(&v, src + x, 8);
+		for (int k = 0; k < 8; ++k)
+			dst[x + k] = clut[byteAt(v, k)];
+	}
+	for (; x < n; ++x)
+		dst[x] = clut[src[x]];
+}
 
 } // End of anonymous namespace
 
@@ -62,10 +90,30 @@ void BasePaletteManager::grabPalette(byte *colors, uint start, uint num) const {
 }
 
 uint32 RGBFrame::pixel(int x, int y) const {
-	if (x < 0 || y < 0 || x >= width || y >= height)
+	if (x < 0 || y < 0 || x >= width || y >= height || pixels.size() < (uint32)(width * height))
 		return 0;
-	const byte *p = &rgb[(uint32)(y * width + x) * 3];
-	return ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
+	return pixels[(uint32)(y * width + x)] & 0xFFFFFF;
+}
+
+Common::Array<byte> RGBFrame::toRGB24() const {
+	const uint32 n = MIN<uint32>(pixels.size(), (uint32)(MAX(width, 0) * MAX(height, 0)));
+	Common::Array<byte> rgb(n * 3);
+	for (uint32 i = 0; i < n; ++i) {
+		const uint32 c = pixels[i];
+		rgb[i * 3] = (byte)(c >> 16);
+		rgb[i * 3 + 1] = (byte)(c >> 8);
+		rgb[i * 3 + 2] = (byte)c;
+	}
+	return rgb;
+}
+
+void RGBFrame::fromRGB24(const byte *rgb, int w, int h) {
+	width = w;
+	height = h;
+	const uint32 n = (uint32)(w * h);
+	pixels.resize(n);
+	for (uint32 i = 0; i < n; ++i, rgb += 3)
+		pixels[i] = ((uint32)rgb[0] << 16) | ((uint32)rgb[1] << 8) | rgb[2];
 }
 
 BaseSystem::BaseSystem()
@@ -73,8 +121,11 @@ BaseSystem::BaseSystem()
 	  _cursorVisible(false), _cursorW(0), _cursorH(0), _cursorHotX(0), _cursorHotY(0), _cursorKey(0),
 	  _cursorPaletteEnabled(false), _mouseX(0), _mouseY(0), _mouseLocked(false), _fullscreen(false),
 	  _aspectCorrection(false), _eventManager(nullptr), _timerManager(nullptr), _mixer(nullptr),
-	  _saveFileManager(nullptr) {
+	  _saveFileManager(nullptr), _anyDirty(false), _allDirty(true), _cursorChanged(false), _frameClutValid(false),
+	  _frameShakeX(0), _frameShakeY(0), _frameOverlay(false), _presentedTop(0), _presentedBottom(0) {
 	memset(_cursorPalette, 0, sizeof(_cursorPalette));
+	memset(_framePalette, 0, sizeof(_framePalette));
+	memset(_frameClut, 0, sizeof(_frameClut));
 }
 
 BaseSystem::~BaseSystem() {
@@ -88,6 +139,8 @@ bool BaseSystem::hasFeature(Feature f) {
 void BaseSystem::setFeatureState(Feature f, bool enable) {
 	switch (f) {
 	case kFeatureCursorPalette:
+		if (_cursorPaletteEnabled != enable)
+			_cursorChanged = true;
 		_cursorPaletteEnabled = enable;
 		break;
 	case kFeatureFullscreenMode:
@@ -155,6 +208,10 @@ void BaseSystem::initSize(uint width, uint height, const Graphics::PixelFormat *
 	_overlay.clear();
 	_overlay.resize(width * height, 0);
 	_shakeX = _shakeY = 0;
+	_dirtyRows.clear();
+	_dirtyRows.resize(height, 0);
+	_anyDirty = false;
+	markAll();
 	_mouseX = CLIP<int>(_mouseX, 0, (int)width - 1);
 	_mouseY = CLIP<int>(_mouseY, 0, (int)height - 1);
 }
@@ -170,6 +227,7 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	if (x0 >= x1 || y0 >= y1)
 		return;
 	src += (ptrdiff_t)(y0 - y) * pitch + (ptrdiff_t)(x0 - x) * bpp;
+	markRows(y0, y1);
 	for (int row = y0; row < y1; ++row, src += pitch)
 		memcpy(&_screen[(row * _screenW + x0) * bpp], src, (x1 - x0) * bpp);
 }
@@ -184,6 +242,8 @@ Graphics::Surface *BaseSystem::lockScreen() {
 	_lockedSurface->pitch = (int32)screenPitch();
 	_lockedSurface->pixels = _screen.data();
 	_lockedSurface->format = _screenFormat;
+	// The caller may write anywhere on it.
+	markAll();
 	return _lockedSurface;
 }
 
@@ -201,8 +261,13 @@ void BaseSystem::fillScreen(const Common::Rect &r, uint32 col) {
 	if (c.isEmpty())
 		return;
 	const uint bpp = _screenFormat.bytesPerPixel;
+	markRows(c.top, c.bottom);
 	for (int y = c.top; y < c.bottom; ++y) {
 		byte *p = &_screen[(y * _screenW + c.left) * bpp];
+		if (bpp == 1) {
+			memset(p, (byte)col, c.width());
+			continue;
+		}
 		for (int x = c.left; x < c.right; ++x, p += bpp)
 			writePixel(p, bpp, col);
 	}
@@ -221,12 +286,12 @@ bool BaseSystem::grabScreenRGB(Common::Array<byte> &rgb, int &w, int &h) {
 			return false;
 		RGBFrame f;
 		composeFrame(f);
-		rgb = f.rgb;
+		rgb = f.toRGB24();
 		w = f.width;
 		h = f.height;
 		return true;
 	}
-	rgb = _lastFrame.rgb;
+	rgb = _lastFrame.toRGB24();
 	w = _lastFrame.width;
 	h = _lastFrame.height;
 	return true;
@@ -287,6 +352,7 @@ void BaseSystem::setMouseCursor(const void *buf, uint w, uint h, int hotspotX, i
 	_cursorHotX = hotspotX;
 	_cursorHotY = hotspotY;
 	_cursorKey = keycolor;
+	_cursorChanged = true;
 	_cursor.clear();
 	_cursorMask.clear();
 	if (w && h) {
@@ -302,6 +368,103 @@ void BaseSystem::setCursorPalette(const byte *colors, uint start, uint num) {
 	num = MIN(num, 256 - start);
 	memcpy(_cursorPalette + start * 3, colors, num * 3);
 	_cursorPaletteEnabled = true;
+	_cursorChanged = true;
+}
+
+Common::Rect BaseSystem::cursorRect() const {
+	if (!_cursorVisible || !_cursorW || !_cursorH || !_screenW)
+		return Common::Rect();
+	Common::Rect r((int16)(_mouseX - _cursorHotX), (int16)(_mouseY - _cursorHotY),
+	               (int16)(_mouseX - _cursorHotX + (int)_cursorW), (int16)(_mouseY - _cursorHotY + (int)_cursorH));
+	r.clip(Common::Rect((int16)_screenW, (int16)_screenH));
+	return r.isEmpty() ? Common::Rect() : r;
+}
+
+void BaseSystem::markRows(int y0, int y1) {
+	y0 = MAX(y0, 0);
+	y1 = MIN(y1, (int)_dirtyRows.size());
+	if (y0 >= y1)
+		return;
+	memset(&_dirtyRows[y0], 1, y1 - y0);
+	_anyDirty = true;
+}
+
+void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const {
+	const int w = (int)_screenW, h = (int)_screenH;
+	const uint bpp = _screenFormat.bytesPerPixel;
+	// The columns the shaken screen covers: output x takes screen x - shakeX.
+	const int x0 = CLIP(_shakeX, 0, w), x1 = CLIP(w + _shakeX, 0, w);
+	for (int y = y0; y < y1; ++y) {
+		uint32 *out = &frame.pixels[(uint32)y * w];
+		const int sy = y - _shakeY;
+		if (sy < 0 || sy >= h || x0 >= x1) {
+			memset(out, 0, (size_t)w * 4);
+			continue;
+		}
+		if (x0 > 0)
+			memset(out, 0, (size_t)x0 * 4);
+		if (x1 < w)
+			memset(out + x1, 0, (size_t)(w - x1) * 4);
+		const byte *src = &_screen[((uint32)sy * w + (x0 - _shakeX)) * bpp];
+		uint32 *dst = out + x0;
+		const int n = x1 - x0;
+		if (bpp == 1) {
+			convertRow8(src, dst, n, clut);
+		} else {
+			for (int x = 0; x < n; ++x, src += bpp) {
+				byte r, g, b;
+				_screenFormat.colorToRGB(readPixel(src, bpp), r, g, b);
+				dst[x] = ((uint32)r << 16) | ((uint32)g << 8) | b;
+			}
+		}
+	}
+}
+
+void BaseSystem::blendOverlay(RGBFrame &frame) const {
+	const uint32 n = (uint32)(_screenW * _screenH);
+	for (uint32 i = 0; i < n; ++i) {
+		const uint32 c = _overlay[i];
+		const uint32 a = c >> 24;
+		if (!a)
+			continue;
+		const uint32 d = frame.pixels[i];
+		uint32 v = 0;
+		for (int shift = 16; shift >= 0; shift -= 8) {
+			const uint32 fg = (c >> shift) & 0xFF, bg = (d >> shift) & 0xFF;
+			v |= ((fg * a + bg * (255 - a) + 127) / 255) << shift;
+		}
+		frame.pixels[i] = v;
+	}
+}
+
+void BaseSystem::drawCursor(RGBFrame &frame, const uint32 *screenClut) const {
+	const Common::Rect r = cursorRect();
+	if (r.isEmpty())
+		return;
+	const uint cbpp = _cursorFormat.bytesPerPixel;
+	uint32 cursorClut[256];
+	const uint32 *clut = screenClut;
+	if (cbpp == 1 && _cursorPaletteEnabled) {
+		buildColourTable(_cursorPalette, cursorClut);
+		clut = cursorClut;
+	}
+	const int left = _mouseX - _cursorHotX, top = _mouseY - _cursorHotY;
+	for (int y = r.top; y < r.bottom; ++y) {
+		uint32 *out = &frame.pixels[(uint32)y * _screenW];
+		for (int x = r.left; x < r.right; ++x) {
+			const uint idx = (uint)(y - top) * _cursorW + (uint)(x - left);
+			const uint32 c = readPixel(&_cursor[idx * cbpp], cbpp);
+			if (!_cursorMask.empty() ? _cursorMask[idx] == 0 : c == _cursorKey)
+				continue;
+			if (cbpp == 1) {
+				out[x] = clut[c & 0xFF];
+			} else {
+				byte cr, cg, cb;
+				_cursorFormat.colorToRGB(c, cr, cg, cb);
+				out[x] = ((uint32)cr << 16) | ((uint32)cg << 8) | cb;
+			}
+		}
+	}
 }
 
 void BaseSystem::composeFrame(RGBFrame &frame) const {
@@ -309,78 +472,90 @@ void BaseSystem::composeFrame(RGBFrame &frame) const {
 	const int w = (int)_screenW, h = (int)_screenH;
 	frame.width = w;
 	frame.height = h;
-	frame.rgb.clear();
-	frame.rgb.resize(w * h * 3, 0);
+	frame.pixels.resize((uint32)(w * h));
 	frame.palette = Common::Array<byte>(_palette.data(), 256 * 3);
 	if (!w || !h)
 		return;
-
-	const uint bpp = _screenFormat.bytesPerPixel;
-	const byte *pal = _palette.data();
-	for (int y = 0; y < h; ++y) {
-		int sy = y - _shakeY;
-		if (sy < 0 || sy >= h)
-			continue;
-		byte *out = &frame.rgb[(uint32)(y * w) * 3];
-		for (int x = 0; x < w; ++x, out += 3) {
-			int sx = x - _shakeX;
-			if (sx < 0 || sx >= w)
-				continue;
-			uint32 c = readPixel(&_screen[(sy * w + sx) * bpp], bpp);
-			if (bpp == 1) {
-				out[0] = pal[c * 3];
-				out[1] = pal[c * 3 + 1];
-				out[2] = pal[c * 3 + 2];
-			} else {
-				_screenFormat.colorToRGB(c, out[0], out[1], out[2]);
-			}
-		}
-	}
-
-	if (_overlayVisible) {
-		for (int i = 0; i < w * h; ++i) {
-			uint32 c = _overlay[i];
-			uint32 a = c >> 24;
-			if (!a)
-				continue;
-			byte *out = &frame.rgb[(uint32)i * 3];
-			const uint32 comp[3] = { (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF };
-			for (int k = 0; k < 3; ++k)
-				out[k] = (byte)((comp[k] * a + out[k] * (255 - a) + 127) / 255);
-		}
-	}
-
-	if (_cursorVisible && _cursorW && _cursorH) {
-		const uint cbpp = _cursorFormat.bytesPerPixel;
-		const byte *cpal = _cursorPaletteEnabled ? _cursorPalette : pal;
-		for (uint cy = 0; cy < _cursorH; ++cy) {
-			int y = _mouseY - _cursorHotY + (int)cy;
-			if (y < 0 || y >= h)
-				continue;
-			for (uint cx = 0; cx < _cursorW; ++cx) {
-				int x = _mouseX - _cursorHotX + (int)cx;
-				if (x < 0 || x >= w)
-					continue;
-				uint idx = cy * _cursorW + cx;
-				uint32 c = readPixel(&_cursor[idx * cbpp], cbpp);
-				if (!_cursorMask.empty() ? _cursorMask[idx] == 0 : c == _cursorKey)
-					continue;
-				byte *out = &frame.rgb[(uint32)(y * w + x) * 3];
-				if (cbpp == 1) {
-					out[0] = cpal[c * 3];
-					out[1] = cpal[c * 3 + 1];
-					out[2] = cpal[c * 3 + 2];
-				} else {
-					_cursorFormat.colorToRGB(c, out[0], out[1], out[2]);
-				}
-			}
-		}
-	}
+	uint32 clut[256];
+	buildColourTable(_palette.data(), clut);
+	convertRows(frame, clut, 0, h);
+	if (_overlayVisible)
+		blendOverlay(frame);
+	drawCursor(frame, clut);
 }
 
 void BaseSystem::presentFrame() {
 	Common::StackLock lock(_mutex);
-	composeFrame(_lastFrame);
+	const int w = (int)_screenW, h = (int)_screenH;
+	_presentedTop = _presentedBottom = 0;
+	if (!w || !h) {
+		_lastFrame.width = _lastFrame.height = 0;
+		_lastFrame.pixels.clear();
+		return;
+	}
+
+	bool all = _allDirty || _lastFrame.width != w || _lastFrame.height != h || _shakeX || _shakeY ||
+	           _frameShakeX != _shakeX || _frameShakeY != _shakeY || _overlayVisible || _frameOverlay;
+	if (!_frameClutValid || memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0) {
+		memcpy(_framePalette, _palette.data(), sizeof(_framePalette));
+		buildColourTable(_framePalette, _frameClut);
+		_frameClutValid = true;
+		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
+		all = true;
+	}
+	// The rows the cursor covered show the screen again unless it stays as it was.
+	const Common::Rect cursor = cursorRect();
+	const bool cursorMoved = _cursorChanged || cursor != _frameCursor;
+	if (cursorMoved && !_frameCursor.isEmpty())
+		markRows(_frameCursor.top, _frameCursor.bottom);
+
+	if (all) {
+		_lastFrame.width = w;
+		_lastFrame.height = h;
+		_lastFrame.pixels.resize((uint32)(w * h));
+		convertRows(_lastFrame, _frameClut, 0, h);
+		_presentedTop = 0;
+		_presentedBottom = h;
+	} else if (_anyDirty) {
+		int top = h, bottom = 0;
+		for (int y = 0; y < h;) {
+			if (!_dirtyRows[y]) {
+				++y;
+				continue;
+			}
+			int end = y + 1;
+			while (end < h && _dirtyRows[end])
+				++end;
+			convertRows(_lastFrame, _frameClut, y, end);
+			top = MIN(top, y);
+			bottom = end;
+			y = end;
+		}
+		_presentedTop = top;
+		_presentedBottom = bottom;
+	}
+	if (_overlayVisible)
+		blendOverlay(_lastFrame);
+	// Redrawn every time: converted rows may have covered it; over rows left alone it writes what
+	// is already there.
+	drawCursor(_lastFrame, _frameClut);
+	if (cursorMoved && !cursor.isEmpty()) {
+		if (_presentedTop == _presentedBottom) {
+			_presentedTop = cursor.top;
+			_presentedBottom = cursor.bottom;
+		} else {
+			_presentedTop = MIN<int>(_presentedTop, cursor.top);
+			_presentedBottom = MAX<int>(_presentedBottom, cursor.bottom);
+		}
+	}
+
+	if (_anyDirty)
+		memset(_dirtyRows.data(), 0, _dirtyRows.size());
+	_anyDirty = _allDirty = _cursorChanged = false;
+	_frameShakeX = _shakeX;
+	_frameShakeY = _shakeY;
+	_frameOverlay = _overlayVisible;
+	_frameCursor = cursor;
 }
 
 // --- Tool windows ---

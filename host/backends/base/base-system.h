@@ -24,16 +24,21 @@ private:
 	byte _colors[256 * 3];
 };
 
-// An RGB picture as presented: width x height pixels of 3 bytes (R, G, B), rows packed.
+// An RGB picture as presented: width x height pixels, each a native-endian 32-bit 0x00RRGGBB
+// value (the layout windowing systems hold natively), rows packed.
 struct RGBFrame {
 	int width = 0;
 	int height = 0;
-	Common::Array<byte> rgb;
+	Common::Array<uint32> pixels;
 	// The screen palette at the time of the frame (768 bytes), also for true-colour screens.
 	Common::Array<byte> palette;
 
 	// The R, G, B of pixel (x, y) packed as 0xRRGGBB; 0 outside the frame.
 	uint32 pixel(int x, int y) const;
+	// The picture as packed R, G, B bytes, rows packed.
+	Common::Array<byte> toRGB24() const;
+	// Takes a w x h picture of packed R, G, B bytes.
+	void fromRGB24(const byte *rgb, int w, int h);
 };
 
 // What both back ends share: the game screen in any supported format and size, shake, the
@@ -115,17 +120,23 @@ public:
 	uint32 *overlayPixels() { return _overlay.data(); }
 	void clearOverlay();
 
-	// Composes game screen (with shake), overlay and cursor as they are now.
+	// Composes game screen (with shake), overlay and cursor as they are now, all of it.
 	void composeFrame(RGBFrame &frame) const;
 	// The frame that the last updateScreen presented (empty before the first one).
 	const RGBFrame &lastFrame() const { return _lastFrame; }
+	// The rows [top, bottom) of lastFrame() that the last updateScreen changed; top == bottom
+	// when it changed nothing.
+	int presentedTop() const { return _presentedTop; }
+	int presentedBottom() const { return _presentedBottom; }
 
 	// Which graphics modes the engine announced through initGraphicsModes (width, height pairs).
 	void setGraphicsModes(const Common::Array<Common::Point> &modes) { _announcedModes = modes; }
 	const Common::Array<Common::Point> &graphicsModes() const { return _announcedModes; }
 
 protected:
-	// Composes the current picture into _lastFrame; the back ends call it from updateScreen.
+	// Brings _lastFrame up to the current picture; the back ends call it from updateScreen. Only
+	// what changed since the last call is converted: the screen rows written since, the rows the
+	// cursor left or covers anew; a palette change, shake or the overlay convert everything.
 	void presentFrame();
 
 	mutable Common::Mutex _mutex;
@@ -165,6 +176,32 @@ protected:
 	Common::SaveFileManager *_saveFileManager;
 
 	Common::ScopedPtr<ImGuiHost> _imGuiHost;
+
+private:
+	// Screen rows [y0, y1) were written.
+	void markRows(int y0, int y1);
+	void markAll() { _allDirty = true; }
+	// Converts screen rows [y0, y1) into frame rows, shake applied, through the 8-bit colour table.
+	void convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const;
+	// The overlay and the cursor over a converted frame.
+	void blendOverlay(RGBFrame &frame) const;
+	void drawCursor(RGBFrame &frame, const uint32 *screenClut) const;
+	// Where the cursor covers the screen now (empty when it is hidden), clipped to the screen.
+	Common::Rect cursorRect() const;
+
+	// What the next presentFrame must convert again.
+	Common::Array<byte> _dirtyRows;
+	bool _anyDirty;
+	bool _allDirty;
+	bool _cursorChanged;
+	// What _lastFrame shows: its palette and colour table, shake, overlay and cursor rectangle.
+	byte _framePalette[256 * 3];
+	uint32 _frameClut[256];
+	bool _frameClutValid;
+	int _frameShakeX, _frameShakeY;
+	bool _frameOverlay;
+	Common::Rect _frameCursor;
+	int _presentedTop, _presentedBottom;
 };
 
 } // End of namespace Backends

@@ -37,6 +37,10 @@ class HeadlessEventSource;
 // quit(): records the request (quitRequested()); it never ends the process.
 class HeadlessSystem : public BaseSystem {
 public:
+	// Headless runs play the same way every time: the random seed their callers configure (in
+	// the session domain) when neither the configuration nor the command line gives one.
+	static const uint32 kDefaultRandomSeed = 20000101;
+
 	static const uint kOutputRate = 22050;
 
 	// saveFolder: where the save-file manager keeps files (empty: the default save folder).

@@ -50,23 +50,18 @@ private:
 } // End of anonymous namespace
 
 bool writeRGBFramePNG(const RGBFrame &frame, const Common::String &path) {
-	if (frame.width <= 0 || frame.height <= 0 || frame.rgb.size() < (uint32)(frame.width * frame.height * 3))
+	if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < (uint32)(frame.width * frame.height))
 		return false;
 	FILE *f = fopen(path.c_str(), "wb");
 	if (!f)
 		return false;
-	// The frame as 32-bit pixels without alpha, so the picture is plain RGB.
-	const Graphics::PixelFormat xrgb(4, 8, 8, 8, 0, 16, 8, 0, 0);
-	const uint32 n = (uint32)(frame.width * frame.height);
-	Common::Array<uint32> pixels(n);
-	for (uint32 i = 0; i < n; ++i)
-		pixels[i] = xrgb.RGBToColor(frame.rgb[i * 3], frame.rgb[i * 3 + 1], frame.rgb[i * 3 + 2]);
+	// The frame's 32-bit pixels have no alpha, so the picture is plain RGB.
 	Graphics::Surface s;
 	s.w = (int16)frame.width;
 	s.h = (int16)frame.height;
 	s.pitch = frame.width * 4;
-	s.pixels = pixels.data();
-	s.format = xrgb;
+	s.pixels = const_cast<uint32 *>(frame.pixels.data());
+	s.format = Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0);
 	StdioWriteStream out(f);
 	bool ok = Image::writePNG(out, s);
 	ok = out.close() && ok;
@@ -123,7 +118,7 @@ ContactSheet::ContactSheet(uint32 intervalMillis, int thumbnailWidth, int column
 
 void ContactSheet::offer(const RGBFrame &frame, uint32 millis) {
 	if (millis < _next || frame.width <= 0 || frame.height <= 0 ||
-	    frame.rgb.size() < (uint32)(frame.width * frame.height * 3))
+	    frame.pixels.size() < (uint32)(frame.width * frame.height))
 		return;
 	_next = (millis / _interval + 1) * _interval;
 	// Shrunk by a whole factor, each pixel the mean of its block.
@@ -132,16 +127,19 @@ void ContactSheet::offer(const RGBFrame &frame, uint32 millis) {
 	t.millis = millis;
 	t.picture.width = frame.width / f;
 	t.picture.height = frame.height / f;
-	t.picture.rgb.resize((uint32)(t.picture.width * t.picture.height * 3));
+	t.picture.pixels.resize((uint32)(t.picture.width * t.picture.height));
 	for (int y = 0; y < t.picture.height; y++)
-		for (int x = 0; x < t.picture.width; x++)
-			for (int c = 0; c < 3; c++) {
+		for (int x = 0; x < t.picture.width; x++) {
+			uint32 v = 0;
+			for (int shift = 16; shift >= 0; shift -= 8) {
 				uint32 sum = 0;
 				for (int dy = 0; dy < f; dy++)
 					for (int dx = 0; dx < f; dx++)
-						sum += frame.rgb[(uint32)(((y * f + dy) * frame.width + x * f + dx) * 3 + c)];
-				t.picture.rgb[(uint32)((y * t.picture.width + x) * 3 + c)] = (byte)(sum / (uint32)(f * f));
+						sum += (frame.pixels[(uint32)((y * f + dy) * frame.width + x * f + dx)] >> shift) & 0xFF;
+				v |= (sum / (uint32)(f * f)) << shift;
 			}
+			t.picture.pixels[(uint32)(y * t.picture.width + x)] = v;
+		}
 	_thumbs.push_back(t);
 }
 
@@ -160,7 +158,7 @@ RGBFrame ContactSheet::compose() const {
 	const int rows = ((int)_thumbs.size() + columns - 1) / columns;
 	sheet.width = gap + columns * (cellW + gap);
 	sheet.height = gap + rows * (cellH + gap);
-	sheet.rgb.resize((uint32)(sheet.width * sheet.height * 3), 0x20);
+	sheet.pixels.resize((uint32)(sheet.width * sheet.height), 0x202020);
 
 	// Labels are drawn in a one-byte picture of the sheet's size, then copied in white.
 	Graphics::Surface labels;
@@ -171,8 +169,8 @@ RGBFrame ContactSheet::compose() const {
 		const Thumb &t = _thumbs[i];
 		const int left = gap + (int)(i % columns) * (cellW + gap), top = gap + (int)(i / columns) * (cellH + gap);
 		for (int y = 0; y < t.picture.height; y++)
-			memcpy(&sheet.rgb[(uint32)(((top + y) * sheet.width + left) * 3)], &t.picture.rgb[(uint32)(y * t.picture.width * 3)],
-			       (size_t)t.picture.width * 3);
+			memcpy(&sheet.pixels[(uint32)((top + y) * sheet.width + left)], &t.picture.pixels[(uint32)(y * t.picture.width)],
+			       (size_t)t.picture.width * 4);
 		if (font) {
 			const Common::String label = Common::String::format("%u.%u s", t.millis / 1000, t.millis % 1000 / 100);
 			font->drawString(&labels, label, left, top + t.picture.height + 2, cellW, 1);
@@ -181,8 +179,7 @@ RGBFrame ContactSheet::compose() const {
 	for (int y = 0; y < sheet.height; y++)
 		for (int x = 0; x < sheet.width; x++)
 			if (*(const byte *)labels.getBasePtr(x, y))
-				for (int c = 0; c < 3; c++)
-					sheet.rgb[(uint32)((y * sheet.width + x) * 3 + c)] = 0xFF;
+				sheet.pixels[(uint32)(y * sheet.width + x)] = 0xFFFFFF;
 	labels.free();
 	return sheet;
 }

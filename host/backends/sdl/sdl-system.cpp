@@ -115,7 +115,7 @@ const uint32 kTimerPeriodMs = 10;
 } // End of anonymous namespace
 
 SdlSystem::SdlSystem(const Common::String &saveFolder)
-	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _dstX(0),
+	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f), _events(nullptr), _timers(nullptr), _mixerImpl(nullptr),
 	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
 	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false) {
@@ -282,14 +282,31 @@ void SdlSystem::createRenderer() {
 		_renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
 	if (!_renderer)
 		error("Could not create a renderer: %s", SDL_GetError());
-	if (_screenW && _screenH) {
-		_texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, (int)_screenW,
-		                             (int)_screenH);
-		if (!_texture)
-			error("Could not create the screen texture: %s", SDL_GetError());
-		_textureW = (int)_screenW;
-		_textureH = (int)_screenH;
+	if (_screenW && _screenH)
+		createScreenTexture();
+}
+
+void SdlSystem::createScreenTexture() {
+	// The frame's pixels are 32-bit 0x00RRGGBB values: XRGB8888 as they are, or ARGB8888 drawn
+	// without blending, whichever the renderer holds natively (SDL converts any other).
+	Uint32 format = SDL_PIXELFORMAT_RGB888;
+	SDL_RendererInfo info;
+	if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+		bool xrgb = false, argb = false;
+		for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+			xrgb = xrgb || info.texture_formats[i] == SDL_PIXELFORMAT_RGB888;
+			argb = argb || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888;
+		}
+		if (!xrgb && argb)
+			format = SDL_PIXELFORMAT_ARGB8888;
 	}
+	_texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, (int)_screenW, (int)_screenH);
+	if (!_texture)
+		error("Could not create the screen texture: %s", SDL_GetError());
+	SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+	_textureFresh = true;
+	_textureW = (int)_screenW;
+	_textureH = (int)_screenH;
 }
 
 void SdlSystem::destroyWindow() {
@@ -343,13 +360,8 @@ void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *f
 		SDL_DestroyTexture(_texture);
 		_texture = nullptr;
 	}
-	if (!_texture && _renderer) {
-		_texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, (int)width, (int)height);
-		if (!_texture)
-			error("Could not create the screen texture: %s", SDL_GetError());
-		_textureW = (int)width;
-		_textureH = (int)height;
-	}
+	if (!_texture && _renderer)
+		createScreenTexture();
 	computeDestRect();
 }
 
@@ -402,7 +414,19 @@ void SdlSystem::present() {
 	if (!_renderer || !_texture)
 		return;
 	computeDestRect();
-	SDL_UpdateTexture(_texture, nullptr, _lastFrame.rgb.data(), _lastFrame.width * 3);
+	// Only the rows the frame changed go up, all of them into a texture just made.
+	if (_lastFrame.width == _textureW && _lastFrame.height == _textureH) {
+		int top = presentedTop(), bottom = presentedBottom();
+		if (_textureFresh) {
+			top = 0;
+			bottom = _textureH;
+			_textureFresh = false;
+		}
+		if (top < bottom) {
+			SDL_Rect rows = { 0, top, _textureW, bottom - top };
+			SDL_UpdateTexture(_texture, &rows, &_lastFrame.pixels[(uint32)(top * _textureW)], _textureW * 4);
+		}
+	}
 	SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
 	SDL_RenderClear(_renderer);
 	SDL_Rect dst = { _dstX, _dstY, _dstW, _dstH };

@@ -92,6 +92,7 @@ private:
 	void closeAudio();
 	void createWindow(bool openGL);
 	void createRenderer();
+	void createScreenTexture();
 	void destroyWindow();
 	void present();
 	void drawConsole(GUI::Debugger *debugger, const Common::String &line);
@@ -104,6 +105,8 @@ private:
 	SDL_Renderer *_renderer;
 	SDL_Texture *_texture;
 	int _textureW, _textureH;
+	// The texture was just made and holds nothing yet.
+	bool _textureFresh;
 	// Where the game screen lands in the renderer's output and in window coordinates.
 	int _dstX, _dstY, _dstW, _dstH;
 	float _outPerWindow;

@@ -187,7 +187,7 @@ TEST_F(HeadlessTest, FrameCaptureClut8UsesThePalette) {
 	ASSERT_TRUE(g_system->grabScreenRGB(rgb, w, h));
 	EXPECT_EQ(8, w);
 	EXPECT_EQ(4, h);
-	EXPECT_EQ(f.rgb, rgb);
+	EXPECT_EQ(f.toRGB24(), rgb);
 }
 
 TEST_F(HeadlessTest, FrameCaptureTrueColour) {
@@ -211,7 +211,7 @@ TEST_F(HeadlessTest, FrameCaptureTrueColour) {
 		const RGBFrame &f = _sys->lastFrame();
 		for (int x = 0; x < 3; ++x)
 			for (int k = 0; k < 3; ++k)
-				EXPECT_NEAR(colours[x][k], f.rgb[x * 3 + k], c.tolerance) << "pixel " << x << " component " << k;
+				EXPECT_NEAR(colours[x][k], (f.pixel(x, 0) >> (16 - 8 * k)) & 0xFF, c.tolerance) << "pixel " << x << " component " << k;
 	}
 }
 
@@ -336,6 +336,73 @@ TEST_F(HeadlessTest, OverlayIsBlendedBelowTheCursor) {
 	EXPECT_EQ(ramp(200), _sys->lastFrame().pixel(2, 0));
 	g_system->hideOverlay();
 	EXPECT_FALSE(g_system->isOverlayVisible());
+}
+
+// updateScreen converts only what changed since the last frame; after every step the frame must
+// equal one composed from scratch, and the rows it reports changed must cover every difference.
+TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
+	initGraphics(16, 12);
+	setRampPalette();
+	for (int y = 0; y < 12; ++y) {
+		byte row[16];
+		for (int x = 0; x < 16; ++x)
+			row[x] = (byte)(x * 13 + y * 7);
+		g_system->copyRectToScreen(row, 16, 0, y, 16, 1);
+	}
+	const byte cursor[4] = { 3, 0, 0, 4 };
+	g_system->setMouseCursor(cursor, 2, 2, 0, 0, 0);
+	g_system->showMouse(true);
+	g_system->warpMouse(5, 5);
+	g_system->updateScreen();
+
+	const byte block[6] = { 250, 251, 252, 253, 254, 255 };
+	const byte red[3] = { 255, 0, 0 };
+	struct Step {
+		const char *what;
+		void (*apply)(const byte *block, const byte *red);
+		int top, bottom; // rows reported changed
+	} steps[] = {
+		{ "nothing", [](const byte *, const byte *) {}, 0, 0 },
+		{ "a block", [](const byte *b, const byte *) { g_system->copyRectToScreen(b, 3, 2, 8, 3, 2); }, 8, 10 },
+		{ "a clipped block", [](const byte *b, const byte *) { g_system->copyRectToScreen(b, 3, 14, 10, 3, 2); }, 10, 12 },
+		{ "a fill", [](const byte *, const byte *) { g_system->fillScreen(Common::Rect(1, 2, 4, 3), 9); }, 2, 3 },
+		{ "the mouse moves", [](const byte *, const byte *) { g_system->warpMouse(9, 1); }, 1, 7 },
+		{ "the cursor hides", [](const byte *, const byte *) { g_system->showMouse(false); }, 1, 3 },
+		{ "the cursor shows", [](const byte *, const byte *) { g_system->showMouse(true); }, 1, 3 },
+		{ "a cursor palette", [](const byte *, const byte *r) { g_system->setCursorPalette(r, 3, 1); }, 1, 3 },
+		{ "a block under the cursor", [](const byte *b, const byte *) { g_system->copyRectToScreen(b, 2, 8, 1, 2, 3); }, 1, 4 },
+		{ "an unchanged palette", [](const byte *, const byte *) {
+			 byte pal[3];
+			 g_system->getPaletteManager()->grabPalette(pal, 7, 1);
+			 g_system->getPaletteManager()->setPalette(pal, 7, 1);
+		 }, 0, 0 },
+		{ "a palette change", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 7, 1); }, 0, 12 },
+		{ "a shake", [](const byte *, const byte *) { g_system->setShakePos(-2, 3); }, 0, 12 },
+		{ "the shake ends", [](const byte *, const byte *) { g_system->setShakePos(0, 0); }, 0, 12 },
+		{ "the screen is locked", [](const byte *, const byte *) {
+			 g_system->lockScreen()->setPixel(0, 11, 77);
+			 g_system->unlockScreen();
+		 }, 0, 12 },
+		{ "nothing again", [](const byte *, const byte *) {}, 0, 0 },
+	};
+	for (const Step &step : steps) {
+		SCOPED_TRACE(step.what);
+		const RGBFrame before = _sys->lastFrame();
+		step.apply(block, red);
+		g_system->updateScreen();
+		RGBFrame full;
+		_sys->composeFrame(full);
+		EXPECT_EQ(full.pixels, _sys->lastFrame().pixels);
+		EXPECT_EQ(full.palette, _sys->lastFrame().palette);
+		EXPECT_EQ(step.top, _sys->presentedTop());
+		EXPECT_EQ(step.bottom, _sys->presentedBottom());
+		for (int y = 0; y < 12; ++y) {
+			if (y >= _sys->presentedTop() && y < _sys->presentedBottom())
+				continue;
+			for (int x = 0; x < 16; ++x)
+				EXPECT_EQ(before.pixel(x, y), _sys->lastFrame().pixel(x, y)) << "unreported change at " << x << "," << y;
+		}
+	}
 }
 
 struct HookLog {

@@ -14,11 +14,7 @@ Backends::RGBFrame solidFrame(int w, int h, uint32 rgb) {
 	Backends::RGBFrame f;
 	f.width = w;
 	f.height = h;
-	for (int i = 0; i < w * h; i++) {
-		f.rgb.push_back((byte)(rgb >> 16));
-		f.rgb.push_back((byte)(rgb >> 8));
-		f.rgb.push_back((byte)rgb);
-	}
+	f.pixels.resize((uint32)(w * h), rgb);
 	return f;
 }
 
@@ -60,8 +56,7 @@ TEST(ContactSheet, TakesOneFrameAtEachMomentAndLabelsIt) {
 	Backends::ContactSheet half(1000, 160, 6);
 	Backends::RGBFrame stripes = solidFrame(320, 200, 0);
 	for (int y = 0; y < 200; y++)
-		for (int c = 0; c < 3; c++)
-			stripes.rgb[(uint32)((y * 320 + 1) * 3 + c)] = 200;
+		stripes.pixels[(uint32)(y * 320 + 1)] = 0xC8C8C8;
 	half.offer(stripes, 0);
 	const Backends::RGBFrame h = half.compose();
 	EXPECT_EQ(4 + 160 + 4, h.width);
@@ -99,7 +94,7 @@ TEST(Recording, WavAndPngFilesHoldWhatWasGiven) {
 	ASSERT_TRUE(Backends::writeRGBFramePNG(frame, png));
 	Backends::RGBFrame back;
 	ASSERT_TRUE(Testing::readRGBPng(png, back));
-	EXPECT_EQ(frame.rgb, back.rgb);
+	EXPECT_EQ(frame.pixels, back.pixels);
 	EXPECT_FALSE(Backends::writeRGBFramePNG(Backends::RGBFrame(), host.rootDir() + "/empty.png"));
 	EXPECT_EQ(nullptr, fopen((host.rootDir() + "/empty.png").c_str(), "rb"));
 }

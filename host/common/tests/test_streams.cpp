@@ -29,6 +29,13 @@ TEST(MemoryReadStream, ReadsPastTheEndGiveZerosAndSetEosAndErr) {
 		{"u16le at the end", 10, [](Common::SeekableReadStream &s) { return (uint64)s.readUint16LE(); }, 0, true},
 		{"byte at the end", 10, [](Common::SeekableReadStream &s) { return (uint64)s.readByte(); }, 0, true},
 		{"u64be over the end", 5, [](Common::SeekableReadStream &s) { return s.readUint64BE(); }, 0x060708090A000000ull, true},
+		{"u64le ending exactly at the end", 2, [](Common::SeekableReadStream &s) { return s.readUint64LE(); }, 0x0A09080706050403ull, false},
+		{"u24be over the end", 8, [](Common::SeekableReadStream &s) { return (uint64)s.readUint24BE(); }, 0x090A00, true},
+		{"last byte", 9, [](Common::SeekableReadStream &s) { return (uint64)s.readByte(); }, 0x0A, false},
+		{"u16be then u32le over the end", 6, [](Common::SeekableReadStream &s) {
+			 uint64 v = s.readUint16BE();
+			 return v << 32 | s.readUint32LE();
+		 }, 0x0708ull << 32 | 0x0A09, true},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -39,6 +46,28 @@ TEST(MemoryReadStream, ReadsPastTheEndGiveZerosAndSetEosAndErr) {
 		EXPECT_EQ(s.err(), c.pastEnd);
 		EXPECT_LE(s.pos(), 10);
 	}
+}
+
+// Typed reads take their bytes straight from the buffer; read(), seek() and pos() must agree
+// with them wherever the position is.
+TEST(MemoryReadStream, TypedReadsReadAndSeekShareOnePosition) {
+	Common::MemoryReadStream s(kTen, sizeof(kTen));
+	EXPECT_EQ(s.readUint16LE(), 0x0201u);
+	byte b[2];
+	EXPECT_EQ(s.read(b, 2), 2u);
+	EXPECT_EQ(b[0], 0x03);
+	EXPECT_EQ(s.pos(), 4);
+	EXPECT_EQ(s.readUint32BE(), 0x05060708u);
+	EXPECT_TRUE(s.skip(1));
+	EXPECT_EQ(s.readByte(), 0x0A);
+	EXPECT_FALSE(s.eos());
+	EXPECT_EQ(s.readByte(), 0);
+	EXPECT_TRUE(s.eos());
+	ASSERT_TRUE(s.seek(-3, SEEK_END));
+	EXPECT_FALSE(s.eos());
+	EXPECT_EQ(s.readUint24LE(), 0x0A0908u);
+	EXPECT_EQ(s.pos(), 10);
+	EXPECT_FALSE(s.eos());
 }
 
 TEST(MemoryReadStream, ShortReadReturnsTheCountAndLeavesTheRestOfTheBufferAlone) {

@@ -160,11 +160,11 @@ TEST_F(TestRectRun, HarnessCatchesFatalErrorsAndGoldenReportsDifferences) {
 	Backends::RGBFrame frame;
 	frame.width = 4;
 	frame.height = 2;
-	frame.rgb.resize(4 * 2 * 3, 0);
+	frame.pixels.resize(4 * 2, 0);
 	Common::String golden = host().rootDir() + "/golden.png";
 	ASSERT_TRUE(Testing::writeRGBPng(golden, frame));
 	EXPECT_TRUE(Testing::compareToGolden(frame, golden));
-	frame.rgb[(1 * 4 + 2) * 3] = 0xFF;  // pixel (2, 1) turns red
+	frame.pixels[1 * 4 + 2] = 0xFF0000;  // pixel (2, 1) turns red
 	::testing::AssertionResult r = Testing::compareToGolden(frame, golden);
 	EXPECT_FALSE(r);
 	EXPECT_NE(std::string(r.message()).find("1 pixels differ"), std::string::npos) << r.message();

@@ -81,6 +81,8 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--headless --engine testrect --contact-interval 0", "needs a number of milliseconds" },
 		{ "--headless --engine testrect --frames 5 --contact-sheet " + host.rootDir() + "/no/such/dir/s.png", "contact sheet" },
 		{ "--headless --engine testrect --frames 5 --wav " + host.rootDir() + "/no/such/dir/s.wav", "sound file" },
+		{ "--headless --random-seed -3", "needs a number from 0 to 4294967295" },
+		{ "--headless --random-seed 4294967296", "needs a number from 0 to 4294967295" },
 		{ "--bogus", "unknown option" },
 		{ "--headless --engine testrect --frames 5 --config " + config, "Error: testrect was asked to fail" },
 		{ "--headless --engine testrect --events " + host.rootDir() + "/missing.txt", "event script" },

@@ -351,4 +351,37 @@ TEST(BlitHelpers, KeyBlitLeavesKeyPixelsUntouched) {
 	EXPECT_FALSE(Graphics::keyBlit(dst, mask, 4, 4, 4, 3, 5, 0));
 }
 
+// 8-bit rows go sixteen pixels at a time with the rest one by one: every width around the block
+// size, keys that are 0, high-bit or next to the pixel values, and rows that are all key or
+// have no key at all must give what a pixel-by-pixel copy gives.
+TEST(BlitHelpers, KeyBlitWordsEqualPixelByPixel) {
+	const byte keys[] = {0, 0x80, 0x7F, 0xFF, 0x01};
+	for (byte key : keys) {
+		for (int w = 1; w <= 40; w++) {
+			SCOPED_TRACE(testing::Message() << "key " << (int)key << " width " << w);
+			const int h = 4;
+			Common::Array<byte> src(w * h), dst(w * h), want(w * h);
+			for (int i = 0; i < w * h; i++) {
+				const int row = i / w;
+				// Row 0 mixes key and near-key values, row 1 is all key, row 2 has no key, row 3 alternates.
+				byte v = (byte)(i * 37 + 11);
+				if (row == 0)
+					v = (i % 3 == 0) ? key : (byte)(key ^ (1 << (i % 8)));
+				else if (row == 1)
+					v = key;
+				else if (row == 2 && v == key)
+					v = (byte)(key + 1);
+				else if (row == 3)
+					v = (i & 1) ? key : (byte)~key;
+				src[i] = v;
+				dst[i] = want[i] = (byte)(i * 5 + 3);
+				if (v != key)
+					want[i] = v;
+			}
+			EXPECT_TRUE(Graphics::keyBlit(dst.data(), src.data(), w, w, w, h, 1, key));
+			EXPECT_EQ(want, dst);
+		}
+	}
+}
+
 } // End of anonymous namespace

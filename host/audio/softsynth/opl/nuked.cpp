@@ -1,27 +1,70 @@
 #include "audio/softsynth/opl/nuked.h"
 
-#include <adplug/nemuopl.h>
+#include "common/ptr.h"
+
+// The library's own C emulator core, under the chip class it wraps it in.
+extern "C" {
+#include <adplug/nukedopl.h>
+}
 #include <string.h>
 
 namespace OPL {
 namespace {
 
+// One emulated chip. It is clocked only while it can sound: once every operator is keyed off at
+// full attenuation, the output has settled at zero and no register write waits, its output is
+// silence and costs nothing until the next write.
+struct Chip {
+	opl3_chip state;
+	bool silent;
+
+	void reset(int rate) {
+		memset(&state, 0, sizeof(state));
+		OPL3_Reset(&state, (Bit32u)rate);
+		silent = false;
+	}
+	void write(int reg, int val) {
+		OPL3_WriteRegBuffered(&state, (Bit16u)(reg & 0x1FF), (Bit8u)val);
+		silent = false;
+	}
+	// numFrames stereo frames.
+	void generate(int16 *buffer, int numFrames) {
+		if (silent) {
+			memset(buffer, 0, (size_t)numFrames * 4);
+			return;
+		}
+		OPL3_GenerateStream(&state, buffer, (Bit32u)numFrames);
+		silent = settled();
+	}
+
+private:
+	bool settled() const {
+		for (const opl3_slot &slot : state.slot)
+			if (slot.key || slot.eg_rout != 0x1FF)
+				return false;
+		for (int i = 0; i < 2; ++i)
+			if (state.samples[i] || state.oldsamples[i])
+				return false;
+		// A buffered write still to be applied is marked in its register number.
+		for (const opl3_writebuf &w : state.writebuf)
+			if (w.reg & 0x200)
+				return false;
+		return true;
+	}
+};
+
 class NukedOPL : public EmulatedOPL {
 public:
 	explicit NukedOPL(Config::OplType type) : _type(type), _address{0, 0}, _status{0, 0}, _timerCtrl{0, 0} {}
-	~NukedOPL() override {
-		stop();
-		for (int i = 0; i < 2; ++i)
-			delete _chips[i];
-	}
+	~NukedOPL() override { stop(); }
 
 	bool init() override {
 		Common::StackLock lock(_mutex);
 		int count = _type == Config::kDualOpl2 ? 2 : 1;
 		for (int i = 0; i < count; ++i) {
 			if (!_chips[i])
-				_chips[i] = new CNemuopl(_rate);
-			_chips[i]->init();
+				_chips[i].reset(new Chip());
+			_chips[i]->reset(_rate);
 		}
 		_status[0] = _status[1] = 0;
 		_timerCtrl[0] = _timerCtrl[1] = 0;
@@ -90,14 +133,14 @@ protected:
 			if (!_chips[0]) {
 				memset(buffer, 0, (size_t)n * (isStereo() ? 4 : 2));
 			} else if (_type == Config::kOpl3) {
-				_chips[0]->update(buffer, n);
+				_chips[0]->generate(buffer, n);
 			} else if (_type == Config::kOpl2) {
-				_chips[0]->update(_tmp[0], n);
+				_chips[0]->generate(_tmp[0], n);
 				for (int i = 0; i < n; ++i)
 					buffer[i] = (int16)(((int)_tmp[0][2 * i] + _tmp[0][2 * i + 1]) / 2);
 			} else {
-				_chips[0]->update(_tmp[0], n);
-				_chips[1]->update(_tmp[1], n);
+				_chips[0]->generate(_tmp[0], n);
+				_chips[1]->generate(_tmp[1], n);
 				for (int i = 0; i < n; ++i) {
 					buffer[2 * i] = (int16)(((int)_tmp[0][2 * i] + _tmp[0][2 * i + 1]) / 2);
 					buffer[2 * i + 1] = (int16)(((int)_tmp[1][2 * i] + _tmp[1][2 * i + 1]) / 2);
@@ -114,8 +157,7 @@ private:
 	void rawWrite(int chip, int reg, int val) {
 		if (!_chips[chip])
 			return;
-		_chips[chip]->setchip(reg >> 8);
-		_chips[chip]->write(reg & 0xFF, val);
+		_chips[chip]->write(reg, val);
 	}
 
 	void writeLocked(int chip, int reg, int val) {
@@ -136,7 +178,7 @@ private:
 	}
 
 	Config::OplType _type;
-	CNemuopl *_chips[2] = { nullptr, nullptr };
+	Common::ScopedPtr<Chip> _chips[2];
 	int _address[2];
 	byte _status[2];
 	byte _timerCtrl[2];

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Prints one table from Google Benchmark JSON files: every benchmark that names its floor or
+reference (its label is "floor:NAME" or "reference:NAME"), the median time of both from the same
+run, and their ratio. "floor:one second" compares with a second of real time (sound made per
+second of playing time), so its ratio is the share of one core."""
+import json
+import sys
+
+
+def medians(paths):
+    times, labels = {}, {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        for b in data.get("benchmarks", []):
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            if b.get("error_occurred"):
+                labels[b["run_name"].split("/manual_time")[0]] = "error:" + b.get("error_message", "")
+                continue
+            name = b["run_name"].split("/manual_time")[0]
+            scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+            manual = "/manual_time" in b["run_name"]
+            times[name] = (b["real_time"] if manual else b["cpu_time"]) * scale
+            if b.get("label"):
+                labels[name] = b["label"]
+    return times, labels
+
+
+def show(ns):
+    for unit, size in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if ns >= size:
+            return "%.3g %s" % (ns / size, unit)
+    return "%.3g ns" % ns
+
+
+def main(paths):
+    times, labels = medians(paths)
+    rows = []
+    for name, label in sorted(labels.items()):
+        if label.startswith("error:"):
+            rows.append((name, "-", "-", "-", label[6:]))
+            continue
+        kind, _, other = label.partition(":")
+        if kind not in ("floor", "reference") or name not in times:
+            continue
+        base = 1e9 if other == "one second" else times.get(other)
+        if not base:
+            rows.append((name, show(times[name]), other, "-", "no " + kind + " measured"))
+            continue
+        ratio = times[name] / base
+        shown = "%.1f %%" % (ratio * 100) if other == "one second" else "%.2fx" % ratio
+        rows.append((name, show(times[name]), "%s %s (%s)" % (kind, other, show(base)), shown, ""))
+    head = ("benchmark", "median", "measured against", "ratio", "")
+    widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
+    for r in [head] + rows:
+        print("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
