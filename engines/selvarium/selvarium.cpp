@@ -18,6 +18,8 @@
 #include "image/gif.h"
 #include "image/pcx.h"
 #include "image/tga.h"
+#include "selvarium/arn.h"
+#include "selvarium/pak.h"
 
 namespace Selvarium {
 
@@ -48,14 +50,6 @@ bool endsWithIgnoreCase(const Common::String &s, const char *suffix) {
 
 bool startsWithIgnoreCase(const Common::String &s, const Common::String &prefix) {
 	return s.size() >= prefix.size() && Common::String(s.c_str(), prefix.size()).equalsIgnoreCase(prefix);
-}
-
-// Unpacks a ".pak" file. Packed files are not built yet: the package is reported and
-// nothing is returned.
-Common::SeekableReadStream *unpack(Common::SeekableReadStream *stream, Common::String *memberName) {
-	(void)memberName;
-	warning("packed files are not supported yet (%u bytes)", (uint32)stream->size());
-	return nullptr;
 }
 
 // Installer archives are not read yet: no archive is made.
@@ -158,7 +152,8 @@ Common::Error SelvariumEngine::startUp() {
 	if (_pixelFormat.isCLUT8())
 		return Common::Error((Common::ErrorCode)3);
 
-	// The image archive and the console come with their own parts of the engine.
+	// The console comes with its own part of the engine.
+	_arn.reset(ARN::create());
 	loadFonts();
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
 	setCursorDefault(1, Common::String("Cursor2.pcx"));
@@ -337,31 +332,22 @@ Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Co
 }
 
 Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName) {
-	Common::File *file = new Common::File();
-	if (file->open(path)) {
-		Common::String text = path.toString('/');
-		debug("opened %s", text.c_str());
-		if (endsWithIgnoreCase(text, ".pak")) {
-			Common::SeekableReadStream *unpacked = unpack(file, memberName);
-			delete file;
-			return unpacked;
-		}
-		return file;
-	}
+	Common::ScopedPtr<Common::File> file(new Common::File());
 	Common::String text = path.toString('/');
-	int dot = text.findLastOf('.');
-	if (dot < 0) {
-		delete file;
-		return nullptr;
+	if (file->open(path)) {
+		debug("opened %s", text.c_str());
+		if (endsWithIgnoreCase(text, ".pak"))
+			return unpack(*file, memberName);
+		return file.release();
 	}
+	int dot = text.findLastOf('.');
+	if (dot < 0)
+		return nullptr;
 	Common::String pak = Common::String(text.c_str(), (uint32)dot) + ".pak";
 	if (file->open(Common::Path(pak))) {
 		debug("opened %s", pak.c_str());
-		Common::SeekableReadStream *unpacked = unpack(file, memberName);
-		delete file;
-		return unpacked;
+		return unpack(*file, memberName);
 	}
-	delete file;
 	return nullptr;
 }
 

@@ -32,6 +32,8 @@ class Screen;
 
 namespace Selvarium {
 
+class ARN;
+
 // Game description flag: the game's scripts are of dialect 2.
 enum { GF_DIALECT2 = 1 };
 
@@ -189,6 +191,7 @@ public:
 	const Script *script() const { return _script.get(); }
 	Script::ConstWarpPtr currentWarp() const { return _warp; }
 	const RegionSet *regions() const { return _regions.get(); }
+	const ARN *arn() const { return _arn.get(); }
 	const VR &vr() const { return _vr; }
 	float fov() const { return _fov; }
 	const AngleX &angleX() const { return _angleX; }
@@ -252,6 +255,7 @@ private:
 	Common::Array<RandomSound> _randomSounds;
 	Common::ScopedPtr<Script> _script;
 	Common::ScopedPtr<RegionSet> _regions;
+	Common::ScopedPtr<ARN> _arn; // null when the game has no image archive
 	PreloadedCursor _preloadedCursors[16];
 	CursorCache _cursorCache;
 	Common::Array<Common::Array<WarpCursorState> > _cursorStates;
