@@ -60,24 +60,16 @@ Common::Archive *createWISEArchive(Common::SeekableReadStream *stream) {
 
 } // End of anonymous namespace
 
-// Joins strings with a NUL between each pair (the saved-game date text is built this way).
-Common::String joinWithNul(const Common::String &a, const Common::String &b) {
-	Common::String r = a;
-	r += '\0';
-	r += b;
-	return r;
-}
-
-Common::String joinWithNul(const Common::String &a, const Common::String &b, const Common::String &c) {
-	return joinWithNul(joinWithNul(a, b), c);
-}
-
 SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _frameLimiter(syst, 60, true), _screen(nullptr), _gameDescription(gameDesc), _rnd("Selvarium"),
 	  _rgb565(2, 5, 6, 5, 0, 11, 5, 0, 0), _mouseActive(true), _warpIdx(-1), _lastVRWarpIdx(-1), _nextWarp(-1),
 	  _prevWarp(-1), _hoverTest(-1), _hoverLeaveTest(-1), _walletSlot(-1), _scheduledTest(-1), _fov((float)M_PI / 2),
 	  _angleX(0.0f), _angleY(-(float)M_PI / 2), _showRegions(false), _nextLevel(0), _restarted(false), _loaded(false) {
 	g_engine = this;
+	if (gameIdMatches("tessany"))
+		_thumbnail.create(232, 174, _rgb565);
+	else
+		_thumbnail.create(139, 103, _rgb565);
 
 	Common::String path = ConfMan.get("path");
 	if (!path.empty())
@@ -1146,9 +1138,5 @@ void SelvariumEngine::saveThumbnail() {
 void SelvariumEngine::drawAudioSubtitles() {
 }
 
-bool SelvariumEngine::testSaveSlot(int32 slot) {
-	(void)slot;
-	return false;
-}
 
 } // End of namespace Selvarium

@@ -178,7 +178,24 @@ public:
 	void stopAllSounds();
 	void saveThumbnail();
 	void drawAudioSubtitles();
+
+	// --- Saved games ---
+	// Writes the state blob of the running game into the captured blob.
+	void captureContext();
+	// Restores the context from the blob of the last loaded record; false when there is none.
+	bool enterScript();
+	// The save record; 12 when the stream fails.
+	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
+	// Reads and checks the whole record first: a damaged record gives 11 with the game as it
+	// was.
+	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool testSaveSlot(int32 slot);
+	// The stored-state table; indices outside 0..255 are refused with a warning (read as 0).
+	int32 retrieveState(int32 index) const;
+	void storeState(int32 index, int32 value);
+	const Common::Array<byte> &capturedContext() const { return _capturedContext; }
+	const Common::Array<byte> &loadedContext() const { return _loadedContext; }
+	Graphics::ManagedSurface &thumbnail() { return _thumbnail; }
 
 	// --- State seen by tests and the console ---
 	int32 warpIdx() const { return _warpIdx; }
@@ -275,6 +292,10 @@ private:
 	bool _restarted;
 	bool _loaded;
 	Common::String _lastCursorName;
+	Common::Array<byte> _capturedContext;
+	Common::Array<byte> _loadedContext;
+	Graphics::ManagedSurface _thumbnail; // RGB 5-6-5
+	int32 _states[256] = {};
 };
 
 extern SelvariumEngine *g_engine;
