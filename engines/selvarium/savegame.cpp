@@ -290,11 +290,7 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	_loaded = true;
 	setNextScript(script);
 	if (!_levels.empty()) {
-		int found = -1;
-		for (uint i = 0; i < _levels.size() && found < 0; i++)
-			if (!_levels[i].script.empty() && script.size() >= _levels[i].script.size() &&
-			    Common::String(script.c_str(), _levels[i].script.size()).equalsIgnoreCase(_levels[i].script))
-				found = (int)i;
+		int found = levelIndexOf(script);
 		if (found >= 0) {
 			_nextLevel = found + 1;
 			debug("current level is %u", (uint)_nextLevel);

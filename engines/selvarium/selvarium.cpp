@@ -555,18 +555,23 @@ Common::String SelvariumEngine::getLevelScript(const Level &level) const {
 	return path;
 }
 
-Common::String SelvariumEngine::getLevelLabel(const Common::String &scriptName) const {
+int SelvariumEngine::levelIndexOf(const Common::String &scriptName) const {
 	for (uint i = 0; i < _levels.size(); i++)
 		if (startsWithIgnoreCase(scriptName, _levels[i].script))
-			return _levels[i].name;
-	return "Tessany";
+			return (int)i;
+	return -1;
+}
+
+Common::String SelvariumEngine::getLevelLabel(const Common::String &scriptName) const {
+	int i = levelIndexOf(scriptName);
+	return i < 0 ? Common::String("Tessany") : _levels[i].name;
 }
 
 int SelvariumEngine::currentLevel() const {
-	for (uint i = 0; i < _levels.size(); i++)
-		if (startsWithIgnoreCase(_currentScript, _levels[i].script))
-			return (int)i + 1;
-	error("currentLevel: can't find current script");
+	int i = levelIndexOf(_currentScript);
+	if (i < 0)
+		error("currentLevel: can't find current script");
+	return i + 1;
 }
 
 bool SelvariumEngine::goToWarp(const Common::String &name, bool rememberCurrent) {

@@ -110,6 +110,8 @@ public:
 	Common::String getLevelScript(const Level &level) const;
 	Common::String getLevelLabel(const Common::String &scriptName) const;
 	int currentLevel() const;
+	// Index of the first level whose script name begins the given one (any case), or -1.
+	int levelIndexOf(const Common::String &scriptName) const;
 	// Asks for a warp change at the next frame. False when the warp is already shown or
 	// when the script has no warp of that name (then nothing is requested and the hover
 	// state is kept), true when the change was requested.
