@@ -42,6 +42,9 @@ const ADGameDescription kDescriptions[] = {
 	AD_TABLE_END_MARKER
 };
 
+// quellmarsh keeps its script list in the first level's folder.
+const char *const kDirectoryGlobs[] = { "level1", nullptr };
+
 } // End of anonymous namespace
 
 const ADGameDescription *selvariumGameDescriptions() {
@@ -57,7 +60,8 @@ const ADGameDescription *findSelvariumGame(const char *gameId) {
 
 SelvariumMetaEngineDetection::SelvariumMetaEngineDetection()
 	: AdvancedMetaEngineDetection(kDescriptions, sizeof(ADGameDescription), kGames) {
-	_maxScanDepth = 3;
+	_maxScanDepth = 2;
+	_directoryGlobs = kDirectoryGlobs;
 }
 
 } // End of namespace Selvarium

@@ -93,10 +93,14 @@ RegionSet::RegionSet(Common::SeekableReadStream &stream, bool is3D, int version)
 		}
 		float a = v[0], b = v[1], c = v[2], d = v[3];
 		if (version == 2 && !is3D) {
-			float na = (float)(cx + (int32)(tanf(a) * kFlatFocal));
-			float nb = (float)(cx + (int32)(tanf(b) * kFlatFocal));
-			float nc = (float)(cy + (int32)((kFlatFocal / tanf(c)) / cosf(a)));
-			float nd = (float)(cy + (int32)((kFlatFocal / tanf(d)) / cosf(b)));
+			// A vertical angle of 0 or a NaN in the file gives no finite pixel: clamp it.
+			auto pixel = [](int centre, float offset) {
+				return (float)((int64)centre + truncToInt(offset));
+			};
+			float na = pixel(cx, tanf(a) * kFlatFocal);
+			float nb = pixel(cx, tanf(b) * kFlatFocal);
+			float nc = pixel(cy, (kFlatFocal / tanf(c)) / cosf(a));
+			float nd = pixel(cy, (kFlatFocal / tanf(d)) / cosf(b));
 			a = na;
 			b = nb;
 			c = nc;

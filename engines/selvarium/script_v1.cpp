@@ -169,8 +169,11 @@ void ScriptV1::parseLine(const Common::String &line, uint lineNo) {
 void ScriptV1::finish(uint lastLineNo) {
 	if (_pluginScope)
 		error("plugin block opened at line %u has no endplugin at the end of the script (line %u)", _pluginLine, lastLineNo);
-	if (_pendingConditional)
-		error("conditional at line %u has no command at the end of the script (line %u)", _conditionalLine, lastLineNo);
+	if (_pendingConditional) {
+		// Shipped scripts may end on a condition with nothing under it; it guards nothing.
+		warning("conditional at line %u has no command at the end of the script (line %u); dropped", _conditionalLine, lastLineNo);
+		_pendingConditional.reset();
+	}
 }
 
 } // End of namespace Selvarium

@@ -18,6 +18,8 @@
 #include "image/gif.h"
 #include "image/pcx.h"
 #include "image/tga.h"
+#include "selvarium/arn.h"
+#include "selvarium/pak.h"
 
 namespace Selvarium {
 
@@ -50,14 +52,6 @@ bool startsWithIgnoreCase(const Common::String &s, const Common::String &prefix)
 	return s.size() >= prefix.size() && Common::String(s.c_str(), prefix.size()).equalsIgnoreCase(prefix);
 }
 
-// Unpacks a ".pak" file. Packed files are not built yet: the package is reported and
-// nothing is returned.
-Common::SeekableReadStream *unpack(Common::SeekableReadStream *stream, Common::String *memberName) {
-	(void)memberName;
-	warning("packed files are not supported yet (%u bytes)", (uint32)stream->size());
-	return nullptr;
-}
-
 // Installer archives are not read yet: no archive is made.
 Common::Archive *createWISEArchive(Common::SeekableReadStream *stream) {
 	(void)stream;
@@ -66,24 +60,16 @@ Common::Archive *createWISEArchive(Common::SeekableReadStream *stream) {
 
 } // End of anonymous namespace
 
-// Joins strings with a NUL between each pair (the saved-game date text is built this way).
-Common::String joinWithNul(const Common::String &a, const Common::String &b) {
-	Common::String r = a;
-	r += '\0';
-	r += b;
-	return r;
-}
-
-Common::String joinWithNul(const Common::String &a, const Common::String &b, const Common::String &c) {
-	return joinWithNul(joinWithNul(a, b), c);
-}
-
 SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _frameLimiter(syst, 60, true), _screen(nullptr), _gameDescription(gameDesc), _rnd("Selvarium"),
 	  _rgb565(2, 5, 6, 5, 0, 11, 5, 0, 0), _mouseActive(true), _warpIdx(-1), _lastVRWarpIdx(-1), _nextWarp(-1),
 	  _prevWarp(-1), _hoverTest(-1), _hoverLeaveTest(-1), _walletSlot(-1), _scheduledTest(-1), _fov((float)M_PI / 2),
 	  _angleX(0.0f), _angleY(-(float)M_PI / 2), _showRegions(false), _nextLevel(0), _restarted(false), _loaded(false) {
 	g_engine = this;
+	if (gameIdMatches("tessany"))
+		_thumbnail.create(232, 174, _rgb565);
+	else
+		_thumbnail.create(139, 103, _rgb565);
 
 	Common::String path = ConfMan.get("path");
 	if (!path.empty())
@@ -158,7 +144,8 @@ Common::Error SelvariumEngine::startUp() {
 	if (_pixelFormat.isCLUT8())
 		return Common::Error((Common::ErrorCode)3);
 
-	// The image archive and the console come with their own parts of the engine.
+	// The console comes with its own part of the engine.
+	_arn.reset(ARN::create());
 	loadFonts();
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
 	setCursorDefault(1, Common::String("Cursor2.pcx"));
@@ -337,31 +324,22 @@ Common::SeekableReadStream *SelvariumEngine::open(const Common::String &name, Co
 }
 
 Common::SeekableReadStream *SelvariumEngine::tryOpen(const Common::Path &path, Common::String *memberName) {
-	Common::File *file = new Common::File();
-	if (file->open(path)) {
-		Common::String text = path.toString('/');
-		debug("opened %s", text.c_str());
-		if (endsWithIgnoreCase(text, ".pak")) {
-			Common::SeekableReadStream *unpacked = unpack(file, memberName);
-			delete file;
-			return unpacked;
-		}
-		return file;
-	}
+	Common::ScopedPtr<Common::File> file(new Common::File());
 	Common::String text = path.toString('/');
-	int dot = text.findLastOf('.');
-	if (dot < 0) {
-		delete file;
-		return nullptr;
+	if (file->open(path)) {
+		debug("opened %s", text.c_str());
+		if (endsWithIgnoreCase(text, ".pak"))
+			return unpack(*file, memberName);
+		return file.release();
 	}
+	int dot = text.findLastOf('.');
+	if (dot < 0)
+		return nullptr;
 	Common::String pak = Common::String(text.c_str(), (uint32)dot) + ".pak";
 	if (file->open(Common::Path(pak))) {
 		debug("opened %s", pak.c_str());
-		Common::SeekableReadStream *unpacked = unpack(file, memberName);
-		delete file;
-		return unpacked;
+		return unpack(*file, memberName);
 	}
-	delete file;
 	return nullptr;
 }
 
@@ -577,18 +555,23 @@ Common::String SelvariumEngine::getLevelScript(const Level &level) const {
 	return path;
 }
 
-Common::String SelvariumEngine::getLevelLabel(const Common::String &scriptName) const {
+int SelvariumEngine::levelIndexOf(const Common::String &scriptName) const {
 	for (uint i = 0; i < _levels.size(); i++)
 		if (startsWithIgnoreCase(scriptName, _levels[i].script))
-			return _levels[i].name;
-	return "Tessany";
+			return (int)i;
+	return -1;
+}
+
+Common::String SelvariumEngine::getLevelLabel(const Common::String &scriptName) const {
+	int i = levelIndexOf(scriptName);
+	return i < 0 ? Common::String("Tessany") : _levels[i].name;
 }
 
 int SelvariumEngine::currentLevel() const {
-	for (uint i = 0; i < _levels.size(); i++)
-		if (startsWithIgnoreCase(_currentScript, _levels[i].script))
-			return (int)i + 1;
-	error("currentLevel: can't find current script");
+	int i = levelIndexOf(_currentScript);
+	if (i < 0)
+		error("currentLevel: can't find current script");
+	return i + 1;
 }
 
 bool SelvariumEngine::goToWarp(const Common::String &name, bool rememberCurrent) {
@@ -1160,9 +1143,5 @@ void SelvariumEngine::saveThumbnail() {
 void SelvariumEngine::drawAudioSubtitles() {
 }
 
-bool SelvariumEngine::testSaveSlot(int32 slot) {
-	(void)slot;
-	return false;
-}
 
 } // End of namespace Selvarium

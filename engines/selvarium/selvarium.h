@@ -32,6 +32,8 @@ class Screen;
 
 namespace Selvarium {
 
+class ARN;
+
 // Game description flag: the game's scripts are of dialect 2.
 enum { GF_DIALECT2 = 1 };
 
@@ -108,6 +110,8 @@ public:
 	Common::String getLevelScript(const Level &level) const;
 	Common::String getLevelLabel(const Common::String &scriptName) const;
 	int currentLevel() const;
+	// Index of the first level whose script name begins the given one (any case), or -1.
+	int levelIndexOf(const Common::String &scriptName) const;
 	// Asks for a warp change at the next frame. False when the warp is already shown or
 	// when the script has no warp of that name (then nothing is requested and the hover
 	// state is kept), true when the change was requested.
@@ -176,7 +180,24 @@ public:
 	void stopAllSounds();
 	void saveThumbnail();
 	void drawAudioSubtitles();
+
+	// --- Saved games ---
+	// Writes the state blob of the running game into the captured blob.
+	void captureContext();
+	// Restores the context from the blob of the last loaded record; false when there is none.
+	bool enterScript();
+	// The save record; 12 when the stream fails.
+	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
+	// Reads and checks the whole record first: a damaged record gives 11 with the game as it
+	// was.
+	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool testSaveSlot(int32 slot);
+	// The stored-state table; indices outside 0..255 are refused with a warning (read as 0).
+	int32 retrieveState(int32 index) const;
+	void storeState(int32 index, int32 value);
+	const Common::Array<byte> &capturedContext() const { return _capturedContext; }
+	const Common::Array<byte> &loadedContext() const { return _loadedContext; }
+	Graphics::ManagedSurface &thumbnail() { return _thumbnail; }
 
 	// --- State seen by tests and the console ---
 	int32 warpIdx() const { return _warpIdx; }
@@ -189,6 +210,7 @@ public:
 	const Script *script() const { return _script.get(); }
 	Script::ConstWarpPtr currentWarp() const { return _warp; }
 	const RegionSet *regions() const { return _regions.get(); }
+	const ARN *arn() const { return _arn.get(); }
 	const VR &vr() const { return _vr; }
 	float fov() const { return _fov; }
 	const AngleX &angleX() const { return _angleX; }
@@ -252,6 +274,7 @@ private:
 	Common::Array<RandomSound> _randomSounds;
 	Common::ScopedPtr<Script> _script;
 	Common::ScopedPtr<RegionSet> _regions;
+	Common::ScopedPtr<ARN> _arn; // null when the game has no image archive
 	PreloadedCursor _preloadedCursors[16];
 	CursorCache _cursorCache;
 	Common::Array<Common::Array<WarpCursorState> > _cursorStates;
@@ -271,6 +294,10 @@ private:
 	bool _restarted;
 	bool _loaded;
 	Common::String _lastCursorName;
+	Common::Array<byte> _capturedContext;
+	Common::Array<byte> _loadedContext;
+	Graphics::ManagedSurface _thumbnail; // RGB 5-6-5
+	int32 _states[256] = {};
 };
 
 extern SelvariumEngine *g_engine;

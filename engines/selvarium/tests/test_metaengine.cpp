@@ -97,3 +97,31 @@ TEST(SelvariumMetaEngine, CreatesTheEngineAndListsSaves) {
 	EXPECT_EQ(10, list[2].getSaveSlot());
 	EXPECT_EQ(-1, meta.querySaveMetaInfos(host.target().c_str(), 7).getSaveSlot());
 }
+
+// Each game is found by its script list; quellmarsh's lies in its first level's folder.
+TEST(SelvariumMetaEngine, DetectsEachGameByItsScriptList) {
+	const struct {
+		const char *file;
+		const char *game;
+	} cases[] = {
+		{ "intro.lst", "tessany" },
+		{ "first.lst", "virrowen" },
+		{ "level1/script.lst", "quellmarsh" },
+		{ "LEVEL1/SCRIPT.LST", "quellmarsh" },
+		{ "morvath2.lst", "morvath2" },
+		{ "level2/script.lst", nullptr },
+		{ "script.lst", nullptr },
+	};
+	for (const auto &c : cases) {
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile(c.file, "x"));
+		SelvariumMetaEngineDetection detection;
+		DetectedGames found = detection.detectGames(host.gameDir());
+		if (!c.game) {
+			EXPECT_TRUE(found.empty()) << c.file;
+			continue;
+		}
+		ASSERT_EQ(1u, found.size()) << c.file;
+		EXPECT_EQ(c.game, found[0].gameId) << c.file;
+	}
+}

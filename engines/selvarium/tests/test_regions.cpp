@@ -78,6 +78,25 @@ TEST(SelvariumRegions, FlatAnglesBecomePixels) {
 	EXPECT_EQ(0.5f, v1->getRegion(0).x2);
 }
 
+// Angles with no finite pixel (a vertical angle of 0 either side, NaN) are clamped into the
+// 32-bit range before the screen centre is added, never undefined.
+TEST(SelvariumRegions, FlatAnglesWithoutAFinitePixelAreClamped) {
+	Common::Array<RegionRecord> rec;
+	rec.push_back(RegionRecord{ 0.0f, 0.5f, 0.0f, NAN });
+	rec.push_back(RegionRecord{ 0.0f, 0.5f, -0.0f, (float)M_PI / 2 });
+	Common::ScopedPtr<RegionSet> flat(readRegions(writeRegionFile(2, rec), false, 2));
+	ASSERT_EQ(2u, flat->size());
+	const Region &up = flat->getRegion(0);
+	EXPECT_EQ(320.0f, up.x1);
+	EXPECT_EQ(511.0f, up.x2);
+	EXPECT_EQ(240.0f, up.y1); // NaN becomes 0
+	EXPECT_EQ((float)(240.0 + 2147483647.0), up.y2);
+	const Region &down = flat->getRegion(1);
+	EXPECT_EQ(320.0f, down.x1);
+	EXPECT_EQ((float)(240.0 - 2147483648.0), down.y1);
+	EXPECT_EQ(240.0f, down.y2);
+}
+
 TEST(SelvariumRegions, ContainsTests) {
 	// Horizontal interval wider than pi: the region spans the seam at 0.
 	Region seam(6.0f, 0.5f, 1.0f, 2.0f);

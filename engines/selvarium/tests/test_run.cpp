@@ -439,7 +439,7 @@ TEST(SelvariumRun, AStartSaveThatDoesNotLoadNamesTheFile) {
 		{ "no such save", 0, "there is no saved game testgame.003" },
 		{ "foreign bytes", 1, "testgame.003 is not a saved game of this engine" },
 		{ "a FIFO in the slot's place", 2, "testgame.003 is not a regular file" },
-		{ "a save this engine cannot read", 3, "testgame.003: the engine cannot load" },
+		{ "a save whose record is damaged", 3, "testgame.003: damaged save record" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);

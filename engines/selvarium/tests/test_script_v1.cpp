@@ -179,10 +179,22 @@ TEST(ScriptV1Test, GrammarErrorsAreFatal) {
 		{ { "[warp]=a.vr", "[test]=4294967297" }, "number out of range at line 2" },
 		// What is still open when the file ends would lose its commands without a word.
 		{ { "[warp]=a.vr", "[test]=1", "plugin", "Inventory(open)" }, "plugin block opened at line 3 has no endplugin" },
-		{ { "[warp]=a.vr", "[test]=1", "ifand=a" }, "conditional at line 3 has no command" },
 	};
 	for (const auto &c : cases) {
 		EXPECT_TRUE(Testing::expectFatalError([&] { load1(scriptText(c.lines)); }, c.message)) << c.message;
+	}
+}
+
+// Shipped scripts may end on a condition with no command under it: it is dropped with a
+// warning and the rest of the file loads.
+TEST(ScriptV1Test, AConditionalLeftOpenAtTheEndIsDroppedWithAWarning) {
+	for (const char *cond : { "ifand=a", "ifor=a" }) {
+		WarningLog warnings;
+		Common::ScopedPtr<Script> s = load1(scriptText({ "[bool]=a", "[warp]=a.vr", "[test]=1", "set a=1", cond }));
+		ASSERT_TRUE(s) << cond;
+		ASSERT_EQ(1u, s->getWarp(0)->tests.size()) << cond;
+		EXPECT_EQ(1u, s->getWarp(0)->tests[0]->scope.size()) << cond;
+		EXPECT_TRUE(warnings.contains("conditional at line 5 has no command at the end of the script (line 5); dropped")) << cond;
 	}
 }
 

@@ -1,0 +1,86 @@
+#include "selvarium/pak.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "common/debug.h"
+#include "common/endian.h"
+#include "common/memstream.h"
+#include "common/ptr.h"
+#include "common/textconsole.h"
+
+namespace Selvarium {
+
+namespace {
+
+const uint32 kHeaderSize = 36;
+const uint32 kMethodLZ = 3;
+
+// Decodes codes until the input ends. A literal run copies the next c + 1 bytes; a code with
+// the top bit set copies (c & 0x3f) + 1 bytes from a distance of one byte (bit 0x40) or two
+// bytes (high byte first), plus one, back in the output.
+void unpackData(Common::SeekableReadStream &stream, byte *out, uint32 outSize) {
+	uint32 pos = 0;
+	for (;;) {
+		byte c = stream.readByte();
+		if (stream.eos())
+			break;
+		if (c < 0x80) {
+			uint32 len = (uint32)c + 1;
+			if (len > outSize - pos)
+				error("invalid decompression size");
+			pos += stream.read(out + pos, len);
+			continue;
+		}
+		uint32 len = (uint32)(c & 0x3f) + 1;
+		uint32 dist;
+		if (c & 0x40) {
+			dist = (uint32)stream.readByte() + 1;
+		} else {
+			uint32 hi = stream.readByte();
+			dist = hi * 256 + stream.readByte() + 1;
+		}
+		if (dist > pos)
+			error("invalid decompression offset");
+		if (len > outSize - pos)
+			error("invalid decompression size");
+		// One byte at a time: a length over the distance repeats the last bytes.
+		for (uint32 i = 0; i < len; i++, pos++)
+			out[pos] = out[pos - dist];
+	}
+}
+
+} // End of anonymous namespace
+
+Common::SeekableReadStream *unpack(Common::SeekableReadStream &stream, Common::String *memberName) {
+	stream.seek(0);
+	byte header[kHeaderSize];
+	memset(header, 0, sizeof(header));
+	stream.read(header, kHeaderSize);
+	if (memcmp(header, "PAKF", 4) != 0)
+		error("invalid PAKF signature");
+	if ((int64)READ_LE_UINT32(header + 4) != stream.size())
+		error("invalid PAKF size");
+	char name[17];
+	memcpy(name, header + 8, 16);
+	name[16] = 0;
+	if (memberName)
+		*memberName = name;
+	uint32 method = READ_LE_UINT32(header + 24);
+	uint32 compressed = READ_LE_UINT32(header + 28);
+	uint32 size = READ_LE_UINT32(header + 32);
+	debug("method %u, compressed size: %u, uncompressed size: %u %s", method, compressed, size, memberName ? name : "");
+
+	if (method != kMethodLZ)
+		error("invalid compression method %u\n", method);
+
+	// The bytes the codes do not reach stay zero.
+	byte *out = (byte *)calloc(size ? size : 1, 1);
+	if (!out)
+		error("PAKF: cannot allocate %u bytes", size);
+	Common::ScopedPtr<Common::SeekableReadStream> result(new Common::MemoryReadStream(out, size, DisposeAfterUse::YES));
+	unpackData(stream, out, size);
+	return result.release();
+}
+
+} // End of namespace Selvarium

@@ -1,0 +1,337 @@
+#include "selvarium/savegame.h"
+
+#include <math.h>
+
+#include "common/debug.h"
+#include "common/endian.h"
+#include "common/memstream.h"
+#include "common/ptr.h"
+#include "common/savefile.h"
+#include "common/textconsole.h"
+
+#include "selvarium/selvarium.h"
+#include "selvarium/vr.h"
+
+namespace Selvarium {
+
+namespace {
+
+const uint32 kDibInfoSize = 40;
+const uint32 kDibHeaderSize = 52; // the information header and three colour masks
+const uint32 kNumSounds = 8;
+const uint32 kNumSavedLockKeys = 12;
+
+const char *const kMonths[12] = { "January", "February", "March", "April", "May", "June", "July", "August",
+                                  "September", "October", "November", "December" };
+const char *const kDays[7] = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
+
+// Joins strings with a NUL between each pair.
+Common::String joinWithNul(const Common::String &a, const Common::String &b) {
+	Common::String r = a;
+	r += '\0';
+	r += b;
+	return r;
+}
+
+void writeRecordString(Common::WriteStream &out, const Common::String &s) {
+	out.writeUint32LE(s.size() + 1);
+	out.write(s.c_str(), s.size());
+	out.writeByte(0);
+}
+
+// A length and that many bytes, NULs read as line feeds; false when they reach past the end.
+bool readRecordString(Common::SeekableReadStream &in, Common::String &s) {
+	uint32 n = in.readUint32LE();
+	if (in.eos() || (int64)n > in.size() - in.pos())
+		return false;
+	Common::Array<byte> bytes(n);
+	if (n && in.read(bytes.data(), n) != n)
+		return false;
+	s.clear();
+	for (byte b : bytes)
+		s += b ? (char)b : '\n';
+	return true;
+}
+
+bool readBytes(Common::SeekableReadStream &in, uint32 n, Common::Array<byte> &out) {
+	if ((int64)n > in.size() - in.pos())
+		return false;
+	out.resize(n);
+	return !n || in.read(out.data(), n) == n;
+}
+
+// A name field: the characters (at most 256) and NULs up to 257 bytes.
+void writeName(Common::WriteStream &out, const Common::String &name) {
+	byte field[kStateNameField] = {};
+	uint32 n = MIN<uint32>(name.size(), kStateNameLength);
+	memcpy(field, name.c_str(), n);
+	out.write(field, kStateNameField);
+}
+
+Common::String readName(Common::ReadStream &in) {
+	char field[kStateNameField + 1] = {};
+	in.read(field, kStateNameField);
+	field[kStateNameLength] = 0;
+	return Common::String(field);
+}
+
+} // End of anonymous namespace
+
+Common::Array<byte> GameState::makeDibHeader(int16 w, int16 h) {
+	Common::Array<byte> hdr(kDibHeaderSize);
+	byte *p = hdr.data();
+	WRITE_LE_UINT32(p + 0, kDibInfoSize);
+	WRITE_LE_UINT32(p + 4, (uint32)w);
+	WRITE_LE_UINT32(p + 8, (uint32)h);
+	WRITE_LE_UINT16(p + 12, 1);
+	WRITE_LE_UINT16(p + 14, 16);
+	WRITE_LE_UINT32(p + 16, 3);
+	WRITE_LE_UINT32(p + 20, 2u * (uint32)w * (uint32)h);
+	WRITE_LE_UINT32(p + 32, 3);
+	WRITE_LE_UINT32(p + 40, 0xF800);
+	WRITE_LE_UINT32(p + 44, 0x07E0);
+	WRITE_LE_UINT32(p + 48, 0x001F);
+	return hdr;
+}
+
+bool GameState::load(Common::SeekableReadStream &stream) {
+	if (!readRecordString(stream, script) || !readRecordString(stream, game) || !readRecordString(stream, datetime))
+		return false;
+	debug("save.script: %s", script.c_str());
+	debug("save.game: %s", game.c_str());
+	debug("save.datetime: %s", datetime.c_str());
+	uint32 headerSize = stream.readUint32LE();
+	if (stream.eos() || headerSize < 12 || !stream.seek(-4, SEEK_CUR))
+		return false;
+	if (headerSize > 0xffffffffu - 12 || !readBytes(stream, headerSize + 12, dibHeader) || dibHeader.size() < 24)
+		return false;
+	const uint32 w = READ_LE_UINT32(&dibHeader[4]), h = READ_LE_UINT32(&dibHeader[8]);
+	const uint32 imageSize = READ_LE_UINT32(&dibHeader[20]);
+	if (w > 0x7fff || h > 0x7fff)
+		return false;
+	width = (int16)w;
+	height = (int16)h;
+	debug("save.image %dx%d, %u", width, height, imageSize);
+	if (!readBytes(stream, imageSize, pixels))
+		return false;
+	uint32 stateSize = stream.readUint32LE();
+	if (stream.eos())
+		return false;
+	debug("save.state %u bytes", stateSize);
+	return readBytes(stream, stateSize, state);
+}
+
+bool GameState::save(Common::WriteStream &stream) const {
+	assert(dibHeader.size() == kDibHeaderSize);
+	writeRecordString(stream, script);
+	writeRecordString(stream, game);
+	writeRecordString(stream, datetime);
+	stream.write(dibHeader.data(), dibHeader.size());
+	if (!pixels.empty())
+		stream.write(pixels.data(), pixels.size());
+	stream.writeUint32LE(state.size());
+	if (!state.empty())
+		stream.write(state.data(), state.size());
+	return !stream.err();
+}
+
+Common::String formatSaveDate(const TimeDate &td, bool tessany, const Common::String &label) {
+	const char *day = kDays[(uint)td.tm_wday % 7];
+	const int year = td.tm_year + 1900;
+	if (tessany) {
+		Common::String line1 = Common::String::format("%s, %s %d, %04d", day, kMonths[(uint)td.tm_mon % 12], td.tm_mday, year);
+		Common::String line2 = Common::String::format("%02d:%02d:%02d %s", td.tm_hour, td.tm_min, td.tm_sec,
+		                                              td.tm_hour < 12 ? "AM" : "PM");
+		return joinWithNul(joinWithNul(line1, line2), label);
+	}
+	return joinWithNul(Common::String::format("%s %02d %02d %04d", day, td.tm_mday, td.tm_mon + 1, year),
+	                   Common::String::format("%02d h %02d", td.tm_hour, td.tm_min));
+}
+
+// --- The engine's side of saving ---
+
+void SelvariumEngine::captureContext() {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	const float halfPi = (float)M_PI / 2;
+	out.writeSint32LE(fromAngle(halfPi - _angleY.angle()));
+	out.writeSint32LE(fromAngle(_angleX.angle()));
+	out.writeSint32LE(0);
+	out.writeSint32LE(0);
+	out.writeSint32LE(fromAngle(_angleY.rangeMax() + halfPi));
+	out.writeSint32LE(fromAngle(_angleX.rangeMin()));
+	out.writeSint32LE(fromAngle(_angleX.rangeMax()));
+	out.writeSint32LE(version() == 1 ? _warpIdx : _lastVRWarpIdx);
+	out.writeSint32LE(_warp ? (int32)_warp->tests.size() : 0);
+	writeName(out, Common::String());
+	writeName(out, Common::String());
+	for (const Common::Array<WarpCursorState> &warp : _cursorStates)
+		for (const WarpCursorState &test : warp)
+			writeName(out, test.cursor);
+	if (_script)
+		for (const Script::VariableDeclaration &decl : _script->getVars())
+			out.writeSint32LE(getVariable(decl.name));
+	out.writeSint32LE(0);
+	out.writeSint32LE(_prevWarp);
+	for (uint i = 0; i < kNumSavedLockKeys; i++)
+		writeName(out, _lockKeys[i]);
+	// Music and looping sounds: nothing plays yet, so every entry is empty.
+	writeName(out, Common::String());
+	out.writeSint32LE(0);
+	for (uint i = 0; i < kNumSounds; i++) {
+		writeName(out, Common::String());
+		out.writeSint32LE(255);
+		out.writeSint32LE(0);
+	}
+	for (uint i = 0; i < kNumSounds; i++) {
+		writeName(out, Common::String());
+		out.writeSint32LE(0);
+		out.writeSint32LE(255);
+		out.writeSint32LE(0);
+	}
+	_capturedContext = Common::Array<byte>(out.getData(), (uint32)out.size());
+	debug("captured %u bytes of state", _capturedContext.size());
+}
+
+bool SelvariumEngine::enterScript() {
+	if (_loadedContext.empty())
+		return false;
+	// Reads past a short blob give zeros and empty names.
+	Common::MemoryReadStream in(_loadedContext.data(), _loadedContext.size());
+	int32 f[9];
+	for (int32 &v : f)
+		v = in.readSint32LE();
+	debug("angle: %d %d, sound pan: %d %d, angle X max %d, angle Y range %d %d, warp: %u, tests: %u", f[0], f[1], f[2],
+	      f[3], f[4], f[5], f[6], (uint32)f[7], (uint32)f[8]);
+	setAngle(toAngle(f[0]), toAngle(f[1]));
+	if (f[4] != -1)
+		setXMax(toAngle(f[4]));
+	if (f[5] != -1 && f[6] != -1)
+		setYMax(toAngle(f[5]), toAngle(f[6]));
+	_nextWarp = f[7];
+	readName(in);
+	readName(in);
+	for (Common::Array<WarpCursorState> &warp : _cursorStates)
+		for (WarpCursorState &test : warp) {
+			Common::String name = readName(in);
+			test.cursor = name.hasSuffix(".VR") || name.hasSuffix(".vr") ? Common::String() : name;
+		}
+	if (_script)
+		for (const Script::VariableDeclaration &decl : _script->getVars())
+			setVariable(decl.name, in.readSint32LE());
+	in.readSint32LE();
+	_prevWarp = in.readSint32LE();
+	for (uint i = 0; i < kNumSavedLockKeys; i++) {
+		Common::String name = readName(in);
+		if (version() == 1)
+			_lockKeys[i] = name;
+	}
+	stopAllSounds();
+	Common::String music = readName(in);
+	int32 musicVolume = in.readSint32LE();
+	if (!music.empty() && musicVolume > 0)
+		playSound(music, Audio::Mixer::kMusicSoundType, (uint8)CLIP<int32>(musicVolume, 0, 255), -1, false, 0.0f);
+	for (uint i = 0; i < kNumSounds; i++) {
+		Common::String name = readName(in);
+		int32 volume = in.readSint32LE();
+		in.readSint32LE();
+		if (!name.empty() && name != music)
+			playSound(name, Audio::Mixer::kSFXSoundType, (uint8)CLIP<int32>(volume, 0, 255), -1, false, 0.0f);
+	}
+	for (uint i = 0; i < kNumSounds; i++) {
+		Common::String name = readName(in);
+		int32 angle = in.readSint32LE();
+		int32 volume = in.readSint32LE();
+		in.readSint32LE();
+		if (!name.empty())
+			playSound(name, Audio::Mixer::kSFXSoundType, (uint8)CLIP<int32>(volume, 0, 255), -1, true, toAngle(angle));
+	}
+	_loadedContext.clear();
+	return true;
+}
+
+Common::Error SelvariumEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
+	(void)isAutosave;
+	GameState state;
+	state.script = _currentScript;
+	state.game = _contextLabel;
+	Common::String label;
+	if (!_levels.empty()) {
+		label = getLevelLabel(_currentScript);
+		state.game.clear();
+	}
+	TimeDate td = {};
+	if (g_system)
+		g_system->getTimeAndDate(td);
+	state.datetime = formatSaveDate(td, gameIdMatches("tessany"), label);
+	state.dibHeader = GameState::makeDibHeader(_thumbnail.w, _thumbnail.h);
+	for (int y = 0; y < _thumbnail.h; y++) {
+		const byte *row = (const byte *)_thumbnail.getBasePtr(0, y);
+		for (int x = 0; x < _thumbnail.w; x++) {
+			uint16 v = READ_UINT16(row + 2 * x);
+			state.pixels.push_back((byte)(v & 0xff));
+			state.pixels.push_back((byte)(v >> 8));
+		}
+	}
+	state.state = _capturedContext;
+	if (!state.save(*stream))
+		return Common::Error(Common::kWritingFailed, "the save record could not be written");
+	return Common::kNoError;
+}
+
+Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream) {
+	// The whole record is read and checked before anything of the running game changes.
+	GameState state;
+	if (!state.load(*stream))
+		return Common::Error(Common::kReadingFailed, "damaged save record");
+	Common::String script = state.script;
+	while (!script.empty() && (script.lastChar() == '\n' || script.lastChar() == '\r'))
+		script.deleteLastChar();
+
+	_loaded = true;
+	setNextScript(script);
+	if (!_levels.empty()) {
+		int found = levelIndexOf(script);
+		if (found >= 0) {
+			_nextLevel = found + 1;
+			debug("current level is %u", (uint)_nextLevel);
+		} else {
+			warning("couldn't find current level index for script %s", script.c_str());
+		}
+	}
+	loadNextScript();
+	_loadedContext = state.state;
+	Script::ConstWarpPtr warp = _script->getWarp(0);
+	Script::TestPtr test = warp ? warp->getDefaultTest() : Script::TestPtr();
+	if (test) {
+		ExecutionContext ctx;
+		test->scope.exec(ctx);
+	}
+	_loaded = false;
+	return Common::kNoError;
+}
+
+bool SelvariumEngine::testSaveSlot(int32 slot) {
+	Common::SaveFileManager *sfm = g_system ? g_system->getSavefileManager() : nullptr;
+	if (!sfm)
+		return false;
+	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(getSaveStateName(slot)));
+	return (bool)file;
+}
+
+int32 SelvariumEngine::retrieveState(int32 index) const {
+	if (index < 0 || index >= kNumStoredStates) {
+		warning("stored state %d out of range", index);
+		return 0;
+	}
+	return _states[index];
+}
+
+void SelvariumEngine::storeState(int32 index, int32 value) {
+	if (index < 0 || index >= kNumStoredStates) {
+		warning("stored state %d out of range", index);
+		return;
+	}
+	_states[index] = value;
+}
+
+} // End of namespace Selvarium

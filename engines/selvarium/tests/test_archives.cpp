@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+#include "common/ptr.h"
+#include "testing/testing.h"
+
+#include "fixtures/archive_writers.h"
+#include "fixtures/game_builder.h"
+#include "fixtures/script_writer.h"
+#include "selvarium/arn.h"
+#include "selvarium/bigf.h"
+#include "selvarium/pak.h"
+#include "selvarium/selvarium.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+Bytes unpackBytes(const Bytes &file, Common::String *name = nullptr) {
+	Common::MemoryReadStream in(file.data(), file.size());
+	Common::ScopedPtr<Common::SeekableReadStream> out(unpack(in, name));
+	Bytes result(out->size());
+	if (!result.empty())
+		out->read(result.data(), result.size());
+	return result;
+}
+
+Bytes codesOf(std::initializer_list<byte> codes) {
+	return Bytes(codes);
+}
+
+TEST(SelvariumPak, CodesDecode) {
+	const struct {
+		const char *what;
+		Bytes codes;
+		uint32 size;
+		const char *expected;
+		uint32 expectedLen;
+	} cases[] = {
+		{ "literal then a short reference", codesOf({ 0x02, 'a', 'b', 'c', 0xC4, 0x02 }), 8, "abcabcab", 8 },
+		{ "distance 1 repeats the last byte", codesOf({ 0x00, 'z', 0xC3, 0x00 }), 5, "zzzzz", 5 },
+		{ "two-byte distance, high byte first", codesOf({ 0x01, 'a', 'b', 0x82, 0x00, 0x01 }), 5, "ababa", 5 },
+		{ "bytes the codes do not reach are zero", codesOf({ 0x01, 'a', 'b' }), 4, "ab\0\0", 4 },
+		{ "no codes", Bytes(), 0, "", 0 },
+	};
+	for (const auto &c : cases) {
+		Bytes out = unpackBytes(pakFile(c.codes, c.size));
+		EXPECT_EQ(Bytes(c.expected, c.expected + c.expectedLen), out) << c.what;
+	}
+}
+
+TEST(SelvariumPak, PackedBytesComeBackWithTheirName) {
+	// Repeats further back than 256 bytes need the two-byte distance.
+	Bytes plain;
+	for (int i = 0; i < 600; i++)
+		plain.push_back((byte)((i * 7919) % 251));
+	for (int i = 0; i < 300; i++)
+		plain.push_back(plain[i]);
+	Common::String name;
+	EXPECT_EQ(plain, unpackBytes(packFile(plain, "intro.vr"), &name));
+	EXPECT_EQ("intro.vr", name);
+	// A name filling the whole field has no NUL.
+	EXPECT_EQ(bytesOf("x"), unpackBytes(packFile(bytesOf("x"), "abcdefghijklmnopq"), &name));
+	EXPECT_EQ("abcdefghijklmnop", name);
+}
+
+TEST(SelvariumPak, DamageIsFatal) {
+	const Bytes abc = codesOf({ 0x02, 'a', 'b', 'c' });
+	Bytes badSignature = pakFile(abc, 3);
+	badSignature[0] = 'X';
+	const struct {
+		const char *what;
+		Bytes file;
+		const char *message;
+	} cases[] = {
+		{ "signature", badSignature, "invalid PAKF signature" },
+		{ "one byte over the file size", pakFile(abc, 3, "a", 3, 1), "invalid PAKF size" },
+		{ "one byte under the file size", pakFile(abc, 3, "a", 3, -1), "invalid PAKF size" },
+		{ "shorter than its header", bytesOf("PAKF"), "invalid PAKF size" },
+		{ "method", pakFile(abc, 3, "a", 2), "invalid compression method 2" },
+		{ "reference before the start", pakFile(codesOf({ 0x00, 'a', 0xC0, 0x01 }), 8), "invalid decompression offset" },
+		{ "literal past the size", pakFile(abc, 2), "invalid decompression size" },
+		{ "reference past the size", pakFile(codesOf({ 0x02, 'a', 'b', 'c', 0xC4, 0x02 }), 7), "invalid decompression size" },
+	};
+	for (const auto &c : cases)
+		EXPECT_TRUE(Testing::expectFatalError([&] { unpackBytes(c.file); }, c.message)) << c.what;
+}
+
+// The engine's file lookup unpacks ".pak" files, also in place of a missing file.
+TEST(SelvariumPak, TheFileLookupUnpacks) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.bytes("textes.pak", packFile(bytesOf("packed text"), "textes.txt"));
+	game.bytes("notes.pak", packFile(bytesOf("twin"), "notes.txt"));
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	for (const char *name : { "textes.pak", "notes.txt" }) {
+		Common::String member;
+		Common::ScopedPtr<Common::SeekableReadStream> s(engine->open(name, &member));
+		ASSERT_TRUE(s) << name;
+		EXPECT_EQ(Common::String(name).hasPrefix("textes") ? "packed text" : "twin", s->readLine()) << name;
+		EXPECT_TRUE(member.hasSuffix(".txt")) << name;
+	}
+}
+
+// Image archive: data files 1, 2 and 4 (3 missing, so 4 is never loaded) and an index.
+class SelvariumArn : public ::testing::Test {
+protected:
+	SelvariumArn() : game(host) {
+		game.bytes("BData1.arn", arnPixels(500, 1, 0));
+		game.bytes("BData2.arn", arnPixels(100, 1, 5000));
+		game.bytes("BData4.arn", arnPixels(100, 1, 9000));
+	}
+
+	ARN *load(const Common::Array<ArnEntry> &entries) {
+		game.bytes("BDataHeader.vit", arnIndex(entries));
+		engine = game.engine("virrowen");
+		return engine ? ARN::create() : nullptr;
+	}
+
+	// The first pixel of an entry tells where in which data file it lies.
+	static uint16 firstPixel(const ARN::Entry *e) {
+		return *(const uint16 *)e->surface.getPixels();
+	}
+
+	Testing::TestHost host;
+	GameBuilder game;
+	SelvariumEngine *engine = nullptr;
+};
+
+TEST_F(SelvariumArn, EntriesFollowEachOtherInTheirDataFile) {
+	Common::ScopedPtr<ARN> arn(load({
+		{ "first", 0, 0, 10, 10, 1, 0 },     // 200 bytes at 0
+		{ "second", 5, 5, 25, 25, 1, 0 },    // 800 bytes at 200
+		{ "other", 0, 0, 10, 10, 2, 0 },     // file 2 at 0
+		{ "again", 0, 0, 2, 1, 1, 0 },       // back in file 1: at 0 again
+	}));
+	ASSERT_TRUE(arn);
+	EXPECT_EQ(2u, arn->dataFileCount());
+	const struct {
+		const char *name;
+		int w, h;
+		uint16 first;
+	} cases[] = {
+		{ "first", 10, 10, 0 }, { "SECOND", 20, 20, 100 }, { "Other", 10, 10, 5000 }, { "again", 2, 1, 0 },
+	};
+	for (const auto &c : cases) {
+		const ARN::Entry *e = arn->get(c.name);
+		ASSERT_TRUE(e) << c.name;
+		EXPECT_EQ(c.w, e->surface.w) << c.name;
+		EXPECT_EQ(c.h, e->surface.h) << c.name;
+		EXPECT_EQ(2 * c.w, e->surface.pitch) << c.name;
+		EXPECT_EQ(Graphics::PixelFormat::createFormatRGB565(), e->surface.format) << c.name;
+		EXPECT_EQ(c.first, firstPixel(e)) << c.name;
+	}
+	EXPECT_EQ(Common::Rect(5, 5, 25, 25), arn->get("second")->rect);
+	EXPECT_FALSE(arn->get("missing"));
+}
+
+// Entries that would reach past their data or name a data file that is not loaded are
+// refused with a warning; the rest of the index still loads.
+TEST_F(SelvariumArn, EntriesOutsideTheLoadedDataAreRefused) {
+	WarningLog warnings;
+	Common::ScopedPtr<ARN> arn(load({
+		{ "unloaded", 0, 0, 10, 10, 4, 0 },
+		{ "nofile", 0, 0, 1, 1, 0, 0 },
+		{ "past", 0, 0, 30, 30, 2, 0 },
+		{ "wrongsize", 0, 0, 10, 10, 1, 100 },
+		{ "upside", 10, 10, 0, 0, 1, 200 },
+		{ "fine", 0, 0, 10, 10, 1, 0 },
+		{ "fine", 0, 0, 5, 5, 2, 0 }, // a later entry of that name replaces it
+	}));
+	ASSERT_TRUE(arn);
+	for (const char *name : { "unloaded", "nofile", "past", "wrongsize", "upside" })
+		EXPECT_FALSE(arn->get(name)) << name;
+	EXPECT_TRUE(warnings.contains("entry unloaded names data file 4, which is not loaded"));
+	EXPECT_TRUE(warnings.contains("entry past reaches past the end of data file 2"));
+	EXPECT_TRUE(warnings.contains("entry wrongsize: 100 bytes do not fit its rectangle"));
+	ASSERT_TRUE(arn->get("fine"));
+	EXPECT_EQ(5, arn->get("fine")->surface.w);
+	EXPECT_EQ(5000, firstPixel(arn->get("fine")));
+}
+
+TEST(SelvariumArnFiles, NoIndexNoArchive) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.bytes("BData1.arn", arnPixels(4, 1, 0));
+	ASSERT_TRUE(game.engine("virrowen"));
+	EXPECT_FALSE(Common::ScopedPtr<ARN>(ARN::create()));
+}
+
+TEST(SelvariumBigf, FindsItsDataStart) {
+	Testing::TestHost host;
+	const struct {
+		const char *what;
+		Bytes file;
+		uint32 dataStart;
+	} cases[] = {
+		// 7 bytes of magic, "a" and "bc" with 8 bytes each, the closing NUL.
+		{ "two entries", bigfFile({ { "a", 4, 0 }, { "bc", 2, 4 } }, bytesOf("dataxy")), 7 + 10 + 11 + 1 },
+		{ "no entries", bigfFile({}, bytesOf("d")), 8 },
+		// A directory cut off inside a name ends the walk at the end of the file.
+		{ "cut off", Bytes((const byte *)"BIGF\r\n\0ab", 9), 9 },
+	};
+	for (const auto &c : cases) {
+		ASSERT_TRUE(host.writeGameFile("sub/archive.big", c.file.data(), c.file.size()));
+		BIGF bigf("sub/archive.big");
+		EXPECT_EQ(c.dataStart, bigf.dataStart()) << c.what;
+		EXPECT_EQ("sub/archive.big", bigf.path());
+	}
+}
+
+TEST(SelvariumBigf, MissingFileOrWrongMagicIsFatal) {
+	Testing::TestHost host;
+	Bytes wrong = bigfFile({}, Bytes(), "BIGF\n");
+	ASSERT_TRUE(host.writeGameFile("wrong.big", wrong.data(), wrong.size()));
+	EXPECT_TRUE(Testing::expectFatalError([&] { BIGF b("wrong.big"); }, "invalid BIGF magic"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { BIGF b("none.big"); }, "can't open none.big"));
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "common/memstream.h"
+#include "common/ptr.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "engines/savecontainer.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_builder.h"
+#include "fixtures/script_writer.h"
+#include "selvarium/savegame.h"
+#include "selvarium/selvarium.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+typedef Common::Array<byte> Bytes;
+
+Bytes saveRecord(const GameState &s) {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_TRUE(s.save(out));
+	return Bytes(out.getData(), (uint32)out.size());
+}
+
+bool loadRecord(const Bytes &bytes, GameState &s) {
+	Common::MemoryReadStream in(bytes.data(), bytes.size());
+	return s.load(in);
+}
+
+GameState smallRecord() {
+	GameState s;
+	s.script = "level1.lst";
+	s.game = "Hall";
+	s.datetime = Common::String("one", 3) + '\0' + "two";
+	s.dibHeader = GameState::makeDibHeader(2, 1);
+	s.pixels = { 0x1f, 0x00, 0x00, 0xf8 };
+	s.state = { 1, 2, 3, 4, 5 };
+	return s;
+}
+
+TEST(SelvariumSaveRecord, RoundTripsWithLineFeedsForNuls) {
+	Bytes bytes = saveRecord(smallRecord());
+	// Each string: its length with the NUL, the characters, the NUL.
+	ASSERT_GE(bytes.size(), 15u);
+	EXPECT_EQ(11u, READ_LE_UINT32(bytes.data()));
+	EXPECT_EQ(0, bytes[14]);
+	EXPECT_EQ(4u + 11 + 4 + 5 + 4 + 8 + 52 + 4 + 4 + 5, bytes.size());
+
+	GameState back;
+	ASSERT_TRUE(loadRecord(bytes, back));
+	EXPECT_EQ("level1.lst\n", back.script);
+	EXPECT_EQ("Hall\n", back.game);
+	EXPECT_EQ("one\ntwo\n", back.datetime);
+	EXPECT_EQ(2, back.width);
+	EXPECT_EQ(1, back.height);
+	EXPECT_EQ(smallRecord().dibHeader, back.dibHeader);
+	EXPECT_EQ(smallRecord().pixels, back.pixels);
+	EXPECT_EQ(smallRecord().state, back.state);
+}
+
+TEST(SelvariumSaveRecord, DamagedRecordsAreRefused) {
+	const Bytes good = saveRecord(smallRecord());
+	const uint32 header = 4 + 11 + 4 + 5 + 4 + 8; // where the bitmap header starts
+	auto with = [&](uint32 at, uint32 value) {
+		Bytes b = good;
+		WRITE_LE_UINT32(&b[at], value);
+		return b;
+	};
+	const struct {
+		const char *what;
+		Bytes bytes;
+	} cases[] = {
+		{ "script length past the end", with(0, 1000) },
+		{ "bitmap header below 12", with(header, 8) },
+		{ "bitmap header past the end", with(header, 0xfffffff0u) },
+		{ "image size past the end", with(header + 20, 5000) },
+		{ "thumbnail too wide", with(header + 4, 0x10000) },
+		{ "state size past the end", with(header + 52 + 4, 6) },
+		{ "cut inside the strings", Bytes(good.begin(), good.begin() + 20) },
+		{ "cut before the state size", Bytes(good.begin(), good.begin() + header + 52 + 4) },
+		{ "empty", Bytes() },
+	};
+	for (const auto &c : cases) {
+		GameState s;
+		EXPECT_FALSE(loadRecord(c.bytes, s)) << c.what;
+	}
+}
+
+TEST(SelvariumSaveRecord, DateTexts) {
+	TimeDate td = {};
+	td.tm_sec = 5;
+	td.tm_min = 7;
+	td.tm_hour = 14;
+	td.tm_mday = 3;
+	td.tm_mon = 1;
+	td.tm_year = 126;
+	td.tm_wday = 2;
+	EXPECT_EQ(Common::String("Tuesday, February 3, 2026") + '\0' + "14:07:05 PM" + '\0' + "Tessany",
+	          formatSaveDate(td, true, "Tessany"));
+	EXPECT_EQ(Common::String("Tuesday 03 02 2026") + '\0' + "14 h 07", formatSaveDate(td, false, "ignored"));
+	td.tm_hour = 0;
+	EXPECT_TRUE(formatSaveDate(td, true, "").contains("00:07:05 AM"));
+}
+
+// A game of two warps (three tests) and two variables.
+const char *const kSaveScript =
+	"[bool]=door\n"
+	"[bool]=lamp\n"
+	"[warp]=hall.vr\n"
+	"[test]=-1\n"
+	"[test]=0\n"
+	"set lamp=1\n"
+	"[warp]=cellar.vr\n"
+	"[test]=-1\n";
+
+const uint32 kBlobSize = 36 + 2 * 257 + 257 * 3 + 4 * 2 + 8 + 12 * 257 + 257 + 4 + 8 * 265 + 8 * 269;
+// Where the first lock key's name lies in the blob.
+const uint32 kLockKeysAt = 36 + 2 * 257 + 257 * 3 + 4 * 2 + 8;
+
+class SelvariumSaves : public ::testing::Test {
+protected:
+	void SetUp() override {
+		GameBuilder game(host);
+		game.text("first.lst", kSaveScript);
+		game.flatPicture("hall.vr", 100);
+		game.flatPicture("cellar.vr", 50);
+		engine.reset(game.engine("virrowen"));
+		ASSERT_TRUE(engine);
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+		engine->tick(0.0f);
+		ASSERT_EQ(0, engine->warpIdx());
+	}
+
+	Bytes slotBytes(int slot) {
+		Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(engine->getSaveStateName(slot)));
+		Bytes b;
+		if (!in)
+			return b;
+		b.resize((uint32)in->size());
+		in->read(b.data(), b.size());
+		return b;
+	}
+
+	// The engine's payload of a slot, after the host container's header.
+	Bytes payload(int slot) {
+		Bytes file = slotBytes(slot);
+		Common::MemoryReadStream in(file.data(), file.size());
+		ExtendedSavegameHeader h;
+		EXPECT_TRUE(SaveContainer::readHeader(in, h));
+		return Bytes(file.begin() + (uint32)in.pos(), file.end());
+	}
+
+	void writeSlot(int slot, const Bytes &bytes) {
+		Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving(engine->getSaveStateName(slot)));
+		ASSERT_TRUE(out);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+	}
+
+	Testing::TestHost host;
+	Common::ScopedPtr<SelvariumEngine> engine;
+};
+
+TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
+	engine->setVariable("door", 1);
+	engine->setVariable("lamp", 0);
+	engine->setCursor("hand.pcx", "cellar.vr", 0);
+	engine->lockKey(3, "cellar.vr");
+	engine->captureContext();
+	const Bytes blob = engine->capturedContext();
+	EXPECT_EQ(kBlobSize, blob.size());
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	const Bytes first = payload(1);
+
+	// Play on, then load: the default test of the first warp runs, the blob waits for
+	// enterScript.
+	engine->setVariable("door", 0);
+	engine->lockKey(3, "hall.vr");
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+	EXPECT_FALSE(engine->wasLoaded());
+	EXPECT_EQ("first.lst", engine->currentScript());
+	EXPECT_EQ(blob, engine->loadedContext());
+	ASSERT_TRUE(engine->enterScript());
+	EXPECT_FALSE(engine->enterScript()); // the pending blob is used once
+	EXPECT_EQ(1, engine->getVariable("door"));
+	EXPECT_EQ(0, engine->nextWarp());
+
+	// Saved again, the record is the same bytes: the script name has lost its line feed and
+	// the captured blob is kept.
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "two").getCode());
+	EXPECT_EQ(first, payload(2));
+
+	// Captured again, everything after the view comes back as it was; the angles, truncated
+	// to whole units each way, may lose one unit.
+	engine->captureContext();
+	const Bytes again = engine->capturedContext();
+	ASSERT_EQ(blob.size(), again.size());
+	EXPECT_TRUE(std::equal(blob.begin() + 28, blob.end(), again.begin() + 28));
+	for (uint32 at = 0; at < 28; at += 4)
+		EXPECT_NEAR((int32)READ_LE_UINT32(&blob[at]), (int32)READ_LE_UINT32(&again[at]), 1) << at;
+}
+
+TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
+	engine->setVariable("door", 1);
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	Bytes file = slotBytes(1);
+	file.resize(file.size() - 3); // the state blob now reaches past the end
+	writeSlot(3, file);
+
+	engine->setVariable("door", 0);
+	WarningLog warnings;
+	Common::Error err = engine->loadGameState(3);
+	EXPECT_EQ(Common::kReadingFailed, err.getCode());
+	EXPECT_EQ(0, engine->getVariable("door"));
+	EXPECT_EQ(0, engine->warpIdx());
+	EXPECT_EQ(-1, engine->nextWarp());
+	EXPECT_TRUE(engine->loadedContext().empty());
+	EXPECT_FALSE(engine->wasLoaded());
+}
+
+TEST_F(SelvariumSaves, AFailedWriteGives12AndKeepsTheOldSlot) {
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	const Bytes old = slotBytes(1);
+	// A folder where the save's temporary file would go: the write cannot happen.
+	Common::String blocker = host.saveDir() + "/" + engine->getSaveStateName(1) + ".tmp";
+	ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+	engine->setVariable("door", 1);
+	engine->captureContext();
+	EXPECT_EQ(Common::kWritingFailed, engine->saveGameState(1, "again").getCode());
+	EXPECT_EQ(old, slotBytes(1));
+
+	// The record itself reports a stream that cannot take it.
+	byte small[16];
+	Common::MemoryWriteStream tiny(small, sizeof(small));
+	EXPECT_EQ(Common::kWritingFailed, engine->saveGameStream(&tiny).getCode());
+}
+
+TEST_F(SelvariumSaves, TestSaveSlot) {
+	EXPECT_FALSE(engine->testSaveSlot(4));
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "four").getCode());
+	EXPECT_TRUE(engine->testSaveSlot(4));
+}
+
+// Names longer than the 256 characters of a name field are cut to fit it.
+TEST_F(SelvariumSaves, LongNamesAreCutToTheirField) {
+	Common::String longName;
+	for (int i = 0; i < 300; i++)
+		longName += (char)('a' + i % 26);
+	engine->lockKey(0, longName);
+	engine->captureContext();
+	const Bytes &blob = engine->capturedContext();
+	ASSERT_EQ(kBlobSize, blob.size());
+	EXPECT_EQ(Common::String((const char *)&blob[kLockKeysAt], 256), longName.substr(0, 256));
+	EXPECT_EQ(0, blob[kLockKeysAt + 256]);
+	EXPECT_EQ(0, blob[kLockKeysAt + 257]); // the next slot is empty
+}
+
+TEST_F(SelvariumSaves, StoredStatesStayWithinTheirTable) {
+	WarningLog warnings;
+	const struct {
+		int32 index;
+		bool kept;
+	} cases[] = { { 0, true }, { 255, true }, { 256, false }, { -1, false }, { 100000, false } };
+	for (const auto &c : cases) {
+		engine->storeState(c.index, 7);
+		EXPECT_EQ(c.kept ? 7 : 0, engine->retrieveState(c.index)) << c.index;
+	}
+	EXPECT_TRUE(warnings.contains("stored state 256 out of range"));
+}
+
+} // End of anonymous namespace
