@@ -12,9 +12,9 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	for (uint i = 0; i < frames.size(); i++)
 		for (int p = 0; p < plain.width * plain.height; p++)
 			frames[i].pixels.push_back((byte)(p + i * 7));
-	frames[1].newPalette = Bytes(768, 0x40);
+	frames[1].newPalette = VideoTest::Bytes(768, 0x40);
 	frames[2].empty = true;
-	seeds.add("8bit", writeAvi(plain, frames, Bytes()));
+	seeds.add("8bit", writeAvi(plain, frames, VideoTest::Bytes()));
 
 	AviOptions sound = plain;
 	sound.audioRate = 11025;
@@ -22,7 +22,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	sound.audioChannels = 2;
 	sound.audioFirst = true;
 	sound.topDown = true;
-	seeds.add("sound", writeAvi(sound, frames, Bytes(1200, 0x11)));
+	seeds.add("sound", writeAvi(sound, frames, VideoTest::Bytes(1200, 0x11)));
 
 	AviOptions ima = plain;
 	ima.audioRate = 22050;
@@ -30,14 +30,14 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	ima.audioBlockAlign = 36;
 	ima.audioSamplesPerBlock = 65;
 	ima.writeIndex = false;
-	seeds.add("ima", writeAvi(ima, frames, Bytes(36 * 3, 0x37)));
+	seeds.add("ima", writeAvi(ima, frames, VideoTest::Bytes(36 * 3, 0x37)));
 
 	AviOptions rle = plain;
 	rle.compression = 1;
 	Common::Array<AviFrame> packed(2);
-	packed[0].raw = Bytes{ 8, 1, 8, 2, 8, 3, 8, 4, 0, 1 };
-	packed[1].raw = Bytes{ 0, 2, 2, 1, 3, 9, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1 };
-	seeds.add("rle8", writeAvi(rle, packed, Bytes()));
+	packed[0].raw = VideoTest::Bytes{ 8, 1, 8, 2, 8, 3, 8, 4, 0, 1 };
+	packed[1].raw = VideoTest::Bytes{ 0, 2, 2, 1, 3, 9, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1 };
+	seeds.add("rle8", writeAvi(rle, packed, VideoTest::Bytes()));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {

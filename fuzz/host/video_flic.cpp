@@ -22,7 +22,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	for (int i = 0; i < 768; i++)
 		palette[i] = (byte)i;
 	const uint16 w = 13, h = 5;
-	const Bytes a = pattern(w, h, 0), b = pattern(w, h, 5);
+	const VideoTest::Bytes a = pattern(w, h, 0), b = pattern(w, h, 5);
 	FlicWriter flc(w, h, 50);
 	flc.addFrame({ FlicWriter::color256(palette), FlicWriter::byteRun(a.data(), w, h) });
 	flc.addFrame({ FlicWriter::deltaFLC(a.data(), b.data(), w, h) });
