@@ -88,6 +88,10 @@ Bytes chosen(uint8 choice, const Bytes &bytes) {
 	return out;
 }
 
+Bytes chosen(uint8 choice, const Common::String &bytes) {
+	return chosen(choice, Bytes(bytes.c_str(), bytes.c_str() + bytes.size()));
+}
+
 Bytes chosen(uint8 choice, const Common::Array<byte> &bytes) {
 	return chosen(choice, Bytes(bytes.begin(), bytes.end()));
 }

@@ -85,6 +85,7 @@ Choice choose(const byte *data, size_t size);
 // The seed of a choosing target: the choice byte followed by the bytes.
 Bytes chosen(uint8 choice, const Bytes &bytes);
 Bytes chosen(uint8 choice, const Common::Array<byte> &bytes);
+Bytes chosen(uint8 choice, const Common::String &bytes);
 
 } // End of namespace Fuzz
 
