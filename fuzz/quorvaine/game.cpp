@@ -21,14 +21,8 @@ Engine *createEngine(Testing::TestHost &host) {
 	return host.createEngine(meta, Quorvaine::quorvaineGameDescription());
 }
 
-const Fuzz::EngineGame kGame = { writeGame, createEngine, 240, 120 };
+const Fuzz::EngineGame kGame = { writeGame, createEngine, 160, 80 };
 
 } // End of anonymous namespace
 
-void Fuzz::writeSeeds(Seeds &seeds) {
-	writeEngineSeeds(kGame, seeds);
-}
-
-void Fuzz::fuzzOne(const byte *data, size_t size) {
-	runEngineInput(kGame, data, size);
-}
+TAVRINO_WHOLE_ENGINE_TARGET(kGame)

@@ -56,10 +56,4 @@ const Fuzz::EngineGame kGame = { writeGame, createEngine, 120, 0 };
 
 } // End of anonymous namespace
 
-void Fuzz::writeSeeds(Seeds &seeds) {
-	writeEngineSeeds(kGame, seeds);
-}
-
-void Fuzz::fuzzOne(const byte *data, size_t size) {
-	runEngineInput(kGame, data, size);
-}
+TAVRINO_WHOLE_ENGINE_TARGET(kGame)

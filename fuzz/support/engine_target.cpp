@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace Fuzz {
 
@@ -73,29 +75,49 @@ bool readFile(const std::string &path, Bytes &out) {
 	return !in.bad();
 }
 
-bool writeFile(const std::string &path, const byte *data, size_t size) {
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write((const char *)data, (std::streamsize)size);
-	return out.good();
+// The fixture game's files and event script, written once and kept in memory: writing the
+// game afresh (drawing its pictures) would take as long as playing it.
+struct GameFiles {
+	std::vector<std::pair<std::string, Bytes> > files;
+	Common::String events;
+};
+
+const GameFiles &gameFiles(const EngineGame &game) {
+	static GameFiles cache;
+	static const EngineGame *cached = nullptr;
+	if (cached == &game)
+		return cache;
+	Testing::TestHost host;
+	cache = GameFiles();
+	if (!game.writeGame(host, cache.events)) {
+		fprintf(stderr, "the fixture game cannot be written\n");
+		abort();
+	}
+	for (const Common::String &name : listGameFiles(host.gameDir())) {
+		Bytes bytes;
+		if (!readFile(std::string((host.gameDir() + "/" + name).c_str()), bytes))
+			abort();
+		cache.files.push_back(std::make_pair(std::string(name.c_str()), bytes));
+	}
+	if (cache.files.empty())
+		abort();
+	cached = &game;
+	return cache;
 }
 
 // Writes the game, replaces the chosen file (unless a save is fuzzed) and runs the engine.
 void play(const EngineGame &game, Run &run, const Choice *replace) {
+	const GameFiles &files = gameFiles(game);
 	Testing::TestHost host;
-	Common::String events;
-	if (!game.writeGame(host, events)) {
-		fprintf(stderr, "the fixture game cannot be written\n");
-		abort();
-	}
-	if (replace) {
-		const Common::StringArray files = listGameFiles(host.gameDir());
-		if (files.empty())
-			abort();
-		const Common::String &name = files[replace->value % files.size()];
-		if (!writeFile(std::string((host.gameDir() + "/" + name).c_str()), replace->rest, replace->restSize))
+	const size_t chosenFile = replace ? replace->value % files.files.size() : files.files.size();
+	for (size_t i = 0; i < files.files.size(); i++) {
+		const Bytes &bytes = files.files[i].second;
+		const bool ok = i == chosenFile ? host.writeGameFile(files.files[i].first.c_str(), replace->rest, (uint32)replace->restSize)
+		                                : host.writeGameFile(files.files[i].first.c_str(), bytes.data(), (uint32)bytes.size());
+		if (!ok)
 			abort();
 	}
-	if (!host.loadEventScript(events))
+	if (!host.loadEventScript(files.events))
 		abort();
 	Common::ScopedPtr<Engine> engine(game.createEngine(host));
 	if (!engine)
@@ -125,23 +147,11 @@ Common::StringArray listGameFiles(const Common::String &gameDir) {
 }
 
 void writeEngineSeeds(const EngineGame &game, Seeds &seeds) {
-	{
-		// One host at a time: this one is gone before the game runs for the save.
-		Testing::TestHost host;
-		Common::String events;
-		if (!game.writeGame(host, events))
-			abort();
-		const Common::StringArray files = listGameFiles(host.gameDir());
-		for (uint i = 0; i < files.size() && i < kSaveChoice; i++) {
-			Bytes bytes;
-			if (!readFile(std::string((host.gameDir() + "/" + files[i]).c_str()), bytes))
-				abort();
-			Common::String name = files[i];
-			for (uint j = 0; j < name.size(); j++)
-				if (name[j] == '/')
-					name.setChar('_', j);
-			seeds.add(std::string(name.c_str()), chosen((uint8)i, bytes));
-		}
+	const GameFiles &files = gameFiles(game);
+	for (size_t i = 0; i < files.files.size() && i < kSaveChoice; i++) {
+		std::string name = files.files[i].first;
+		std::replace(name.begin(), name.end(), '/', '_');
+		seeds.add(name, chosen((uint8)i, files.files[i].second));
 	}
 	if (game.saveFrame) {
 		Bytes save;

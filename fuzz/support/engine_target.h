@@ -40,4 +40,13 @@ void runEngineInput(const EngineGame &game, const byte *data, size_t size);
 
 } // End of namespace Fuzz
 
+// Defines a whole-engine target's two functions over its game.
+#define TAVRINO_WHOLE_ENGINE_TARGET(game)                       \
+	void Fuzz::writeSeeds(Fuzz::Seeds &seeds) {                 \
+		Fuzz::writeEngineSeeds(game, seeds);                    \
+	}                                                           \
+	void Fuzz::fuzzOne(const byte *data, size_t size) {         \
+		Fuzz::runEngineInput(game, data, size);                 \
+	}
+
 #endif
