@@ -20,7 +20,8 @@ const float kFlatFocal = 350.0f;
 } // End of anonymous namespace
 
 Common::Rect RectF::toRect() const {
-	return Common::Rect((int16)(int32)left, (int16)(int32)top, (int16)(int32)right, (int16)(int32)bottom);
+	return Common::Rect((int16)truncToInt(left), (int16)truncToInt(top), (int16)truncToInt(right),
+	                    (int16)truncToInt(bottom));
 }
 
 PointF RectF::transform(float x, float y, float z) {

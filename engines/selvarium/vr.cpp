@@ -145,9 +145,9 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 	for (int i = 0; i < 64; i++) {
 		int32 rr, gg, bb;
 		pixelRGB(planes, i, rr, gg, bb);
-		r[i] = (int64)rr << 16;
-		g[i] = (int64)gg << 16;
-		b[i] = (int64)bb << 16;
+		r[i] = (int64)rr * 65536;
+		g[i] = (int64)gg * 65536;
+		b[i] = (int64)bb * 65536;
 	}
 	int64 *chan[3] = { r, g, b };
 	for (int row = 0; row < 8; row++) {
@@ -195,9 +195,9 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 				int32 r, g, b;
 				pixelRGB(planes, i, r, g, b);
 				int idx = (i / 8) * w + x0 + (i % 8);
-				cur[0][idx] += (int64)r << 16;
-				cur[1][idx] += (int64)g << 16;
-				cur[2][idx] += (int64)b << 16;
+				cur[0][idx] += (int64)r * 65536;
+				cur[1][idx] += (int64)g * 65536;
+				cur[2][idx] += (int64)b * 65536;
 			}
 		}
 		for (int row = 0; row < 8; row++) {

@@ -269,7 +269,7 @@ bool MacResManager::loadResourceMap() {
 								ok = false;
 								break;
 							}
-							res.name = String((const char *)&map[at + 1], map[at]);
+							res.name = String((const char *)map.data() + at + 1, map[at]);
 						}
 						type.resources.push_back(res);
 					}

@@ -15,6 +15,10 @@ namespace Graphics {
 // Blits that go from 8-bit palette pixels to true colour use the palette passed in, else the
 // source's own palette (a managed source), else grey (i, i, i) for index i.
 class ManagedSurface {
+protected:
+	// First, so that it exists before the fields below are bound to its members.
+	Surface _inner;
+
 public:
 	// The shape of the surface, readable as fields (they reflect the inner surface).
 	int16 &w;
@@ -157,7 +161,6 @@ public:
 	ManagedSurface *scale(int16 newWidth, int16 newHeight, bool filtering = false, int flip = 0) const;
 
 protected:
-	Surface _inner;
 	bool _owned;
 	ManagedSurface *_owner;
 	Common::Point _offsetFromOwner;

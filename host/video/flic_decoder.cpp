@@ -61,8 +61,10 @@ bool FlicDecoder::loadStream(Common::SeekableReadStream *stream) {
 		width = 320;
 		height = 200;
 	}
-	// The size limit keeps a damaged header from asking for a gigantic picture.
-	if (frames == 0 || width == 0 || height == 0 || (uint32)width * height > kMaxPixels)
+	// The size limit keeps a damaged header from asking for a gigantic picture; a surface's
+	// sides are 16-bit signed.
+	if (frames == 0 || width == 0 || height == 0 || width > 0x7FFF || height > 0x7FFF ||
+	    (uint32)width * height > kMaxPixels)
 		return false;
 	if (depth != 8 && depth != 0)
 		return false;

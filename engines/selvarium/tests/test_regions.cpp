@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <math.h>
 
 #include "common/memstream.h"
@@ -70,6 +72,17 @@ TEST(SelvariumRegions, FlatAnglesBecomePixels) {
 	EXPECT_EQ(511.0f, r.x2); // 320 + trunc(tan(0.5) * 350)
 	EXPECT_EQ(240.0f, r.y1); // 350 / tan(pi/2) is about 0
 	EXPECT_EQ(638.0f, r.y2); // 240 + trunc(350 / tan(pi/4) / cos(0.5))
+
+	// Damaged angles: one that is not a number counts as 0, and a division by tan(0) that is
+	// not a number either (its cosine is taken of the bad angle) too.
+	Common::Array<RegionRecord> damaged;
+	damaged.push_back(RegionRecord{ std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.0f, (float)M_PI / 4 });
+	Common::ScopedPtr<RegionSet> bad(readRegions(writeRegionFile(2, damaged), false, 2));
+	ASSERT_EQ(1u, bad->size());
+	EXPECT_EQ(320.0f, bad->getRegion(0).x1);
+	EXPECT_EQ(511.0f, bad->getRegion(0).x2);
+	EXPECT_EQ(240.0f, bad->getRegion(0).y1);
+	EXPECT_EQ(638.0f, bad->getRegion(0).y2);
 
 	// The same record in a 360-degree warp or a version-1 file is kept as stored.
 	Common::ScopedPtr<RegionSet> cube(readRegions(writeRegionFile(2, rec), true, 2));

@@ -166,6 +166,14 @@ TEST(SelvariumVRDecoder, DiffusionKeepsTheAverageColour) {
 	EXPECT_NEAR(134.0, sum / 4096.0, 1.0);
 }
 
+// Colours below black (a damaged picture's coefficients) decode as black.
+TEST(SelvariumVRDecoder, ColoursBelowBlackDecodeAsBlack) {
+	VRFileWriter w;
+	w.addPicture(false, 100, Common::Array<BlockCoefs>(80 * 60, solidBlock(-120, 40, -40)));
+	VR vr = loadVR(w.finish(), kRGB565);
+	EXPECT_EQ(0u, (uint32)(vr.getSurface().getPixel(320, 240) >> 11) & 0x1F);
+}
+
 TEST(SelvariumVRDecoder, FileStructureAndErrors) {
 	// Both tag styles in one file are read; the animation keeps its name, frames and loop.
 	VRFileWriter w(true);

@@ -450,6 +450,13 @@ int ScriptExecutor::executeOpcodes() {
 			break;
 		if (!_script || _script->eos() || _script->size() == 0 || _script->pos() >= (int64)effectiveScriptEnd())
 			break;
+		if (++_passOpcodes > kMaxPassOpcodes || Engine::shouldQuit()) {
+			if (!Engine::shouldQuit())
+				warning("Tovan::ScriptExecutor: the script of object %u ran %u opcodes in one pass; the pass ends here",
+				        _executingObjectId, kMaxPassOpcodes);
+			_passCut = true;
+			break;
+		}
 		uint32 pos = (uint32)_script->pos();
 		if (pos != _expectedPos) {
 			warning("Tovan::ScriptExecutor::ExecuteScript resyncing stream: expected pos %u, actual %u (delta %d) after "
@@ -512,8 +519,10 @@ void ScriptExecutor::endPass() {
 }
 
 void ScriptExecutor::step() {
+	_passOpcodes = 0;
+	_passCut = false;
 	bool cont = true;
-	while (cont) {
+	while (cont && !_passCut) {
 		if (_state == kStateIdle)
 			return;
 		if (_state != kStateRunning)

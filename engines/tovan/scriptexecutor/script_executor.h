@@ -374,6 +374,12 @@ public:
 	bool _frameWaitActive;
 	uint16 _frameWaitCounter;
 	uint32 _expectedPos;
+	// Opcodes run in the current pass; a pass that reaches kMaxPassOpcodes (a script that
+	// jumps back on itself for ever) is ended with a warning, so the frame loop and its
+	// events come back.
+	uint32 _passOpcodes = 0;
+	bool _passCut = false;
+	static const uint32 kMaxPassOpcodes = 200000;
 	uint8 _currentOpcode;
 	uint32 _currentOpcodePos;
 	Common::StringArray _scratchLines;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/script_writer.h"
+#include "testing/testing.h"
 #include "tovan/game_objects.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/tovan.h"
@@ -165,6 +166,26 @@ TEST(ScriptFlow, SkipUntil14JumpsBackwardsAndForwards) {
 		EXPECT_EQ(32, w.se()._errorCode);
 		EXPECT_EQ(0u, w.se().getVariableValue(143));
 	}
+}
+
+// A script that jumps back on itself for ever (as damaged data can) ends its pass after a bounded
+// number of opcodes, with a warning, and the next pass starts with a full budget again.
+TEST(ScriptFlow, AnEndlessLoopEndsThePassWithAWarning) {
+	ScriptWorld w(1);
+	ScriptWriter s(false);
+	s.emit(0x14, s.ops().w(0x99));
+	s.emit(0x24, s.ops().var(140).lit(1));
+	s.emit(0x13, s.ops().w(0x99));
+	Testing::WarningLog warnings("Tovan::ScriptExecutor: the script");
+	runScene(w, s);
+	const uint32 firstPass = w.se().getVariableValue(140);
+	EXPECT_NE(0u, firstPass);
+	EXPECT_EQ(0, w.se()._errorCode);
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_TRUE(warnings.messages[0].contains("opcodes in one pass")) << warnings.messages[0].c_str();
+	w.se().run(false);
+	EXPECT_NE(firstPass, w.se().getVariableValue(140)) << "the next pass runs again";
+	EXPECT_EQ(2u, warnings.messages.size());
 }
 
 TEST(ScriptFlow, ObjectPropertiesIntoVariables) {

@@ -179,6 +179,23 @@ TEST(MacResManager, PlainAndMissingFiles) {
 	EXPECT_EQ(Common::MacResManager::openFileOrDataFork("none", arc), nullptr);
 }
 
+// An empty name in the last byte of the map is a name like any other.
+TEST(MacResManager, AnEmptyNameMayEndTheMap) {
+	Bytes fork = writeResourceFork({{MKTAG('S', 'T', 'R', ' '), 5, "x", toBytes("text")}});
+	const uint32 mapOffset = READ_BE_UINT32(&fork[4]), mapLength = READ_BE_UINT32(&fork[12]);
+	ASSERT_EQ(fork.size(), mapOffset + mapLength);
+	ASSERT_EQ('x', fork.back()) << "the name list ends the map";
+	fork.pop_back();
+	fork.back() = 0;
+	WRITE_BE_UINT32(&fork[12], mapLength - 1);
+	MemoryArchive arc;
+	arc.put("f.rsrc", fork);
+	Common::MacResManager m;
+	ASSERT_TRUE(m.open("f", arc));
+	EXPECT_EQ("", m.getResName(MKTAG('S', 'T', 'R', ' '), 5));
+	EXPECT_EQ("text", readAll(m.getResource(MKTAG('S', 'T', 'R', ' '), 5)));
+}
+
 TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 	Bytes fork = writeResourceFork(sampleResources());
 	const uint32 mapOffset = READ_BE_UINT32(&fork[4]);

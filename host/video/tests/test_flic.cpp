@@ -249,6 +249,7 @@ TEST(FlicDecoder, RefusesHeadersItCannotPlay) {
 		{"no frames", 6, 0},
 		{"zero width", 8, 0},
 		{"zero height", 10, 0},
+		{"a height beyond a surface's 32767 rows", 10, 0x9305},
 		{"16-bit depth", 12, 16},
 		{"shorter than a header", -1, 0},
 	};
