@@ -465,6 +465,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	uint16 mouseMode = (uint16)se._mouseMode;
 	s.syncAsUint16LE(mouseMode);
 	if (loading) {
+		if (mouseMode != 0 && (mouseMode < Script::Talk || mouseMode > Script::Disabled))
+			return errorCode(Common::kReadingFailed, "the saved game's cursor mode is damaged");
 		setCursorMode(*this, mouseMode == 0 ? Script::Walk : (Script::MouseMode)mouseMode);
 		// The cursor change marks the mode as set; the saved mark is the one to keep.
 		_cursorModeSet = cursorModeSet;

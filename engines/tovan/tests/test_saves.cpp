@@ -14,6 +14,7 @@
 #include "gui/dialogs.h"
 #include "fixtures/script_writer.h"
 #include "testing/testing.h"
+#include "tovan/cursor.h"
 #include "tovan/characters.h"
 #include "tovan/detection.h"
 #include "tovan/game_objects.h"
@@ -274,6 +275,18 @@ TEST(TovanSaves, PayloadFieldsAreTakenAsTheGameMeansThem) {
 }
 
 TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
+	// Where the cursor mode lies: the first byte two saves that differ only in it differ in.
+	uint mouseModeAt = 0;
+	{
+		SaveWorld w(saveGameWorld());
+		playSomeGame(w);
+		Tovan::setCursorMode(w.engine(), Tovan::Script::Walk);
+		const Payload walk = w.save();
+		Tovan::setCursorMode(w.engine(), Tovan::Script::Talk);
+		const int at = firstDifference(walk, w.save());
+		ASSERT_GE(at, 0);
+		mouseModeAt = (uint)at;
+	}
 	const struct {
 		const char *what;
 		std::function<void(Payload &)> damage;
@@ -283,6 +296,7 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		{ "a scene the file does not have", [](Payload &p) { putWord(p, kSceneAt, 99); } },
 		{ "cut among the objects", [](Payload &p) { p.resize(p.size() - 40); } },
 		{ "a sample larger than the rest", [](Payload &p) { putWord(p, kAnimationsAt + 2, 0xFFFF); } },
+		{ "a cursor mode that does not exist", [mouseModeAt](Payload &p) { putWord(p, mouseModeAt, 13878); } },
 	};
 	for (const auto &c : cases) {
 		SaveWorld w(saveGameWorld());
