@@ -174,6 +174,10 @@ Common::String sourcePath(const Common::String &relative);
 // from build/<config>/bin finds them too.
 Common::String pluginDir();
 
+// The first of the optional media libraries (codecs, synthesizers, speech, fonts, SDL2) whose file
+// name appears in text, such as /proc/self/maps or the dynamic loader's log; empty when none.
+Common::String findMediaLibrary(const Common::String &text);
+
 } // End of namespace Testing
 
 #endif
