@@ -18,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} ${TAVRINO_TARGET_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc -L ${TAVRINO_TARGET_SYSROOT})
+# The target's libm, as scripts/be-deps adapted it for the emulator, comes first.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc -L ${TAVRINO_TARGET_SYSROOT} -E LD_LIBRARY_PATH=${TAVRINO_TARGET_PREFIX}/lib)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAVRINO_TARGET_PREFIX)
 # The build the test of the target's byte order and word size expects.
 set(TAVRINO_BIG_ENDIAN_TARGET ON)

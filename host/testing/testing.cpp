@@ -308,4 +308,9 @@ Common::String findMediaLibrary(const Common::String &text) {
 	return Common::String();
 }
 
+Common::String programCommand(const Common::String &path) {
+	const Common::String runner = TAVRINO_TEST_PROGRAM_RUNNER;
+	return runner.empty() ? path : runner + " " + path;
+}
+
 } // End of namespace Testing

@@ -176,6 +176,10 @@ Common::String sourcePath(const Common::String &relative);
 // from build/<config>/bin finds them too.
 Common::String pluginDir();
 
+// The shell command that runs the program at path: the path itself, or in a cross build the
+// emulator that runs the target's programs followed by the path.
+Common::String programCommand(const Common::String &path);
+
 // Skips the running test, saying why, when the host module NAME (the library behind a service,
 // see common/host-module.h) is not in this build.
 #define TAVRINO_REQUIRE_HOST_MODULE(name)                                                          \

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 #include <vector>
 
@@ -130,6 +131,10 @@ TEST(AudioFiles, OpenByBaseNameTriesTheKnownExtensions) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.base);
+		if (!strcmp(c.base, "track03") && !canPlayFlac()) {
+			std::cout << "Skipped \"" << c.base << "\": this build has no FLAC encoder or no host module \"flac\"\n";
+			continue;
+		}
 		Audio::SeekableAudioStream *s = Audio::SeekableAudioStream::openStreamFile(Common::Path(c.base));
 		EXPECT_EQ(s != nullptr, c.found);
 		if (s) {

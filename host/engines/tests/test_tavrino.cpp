@@ -32,7 +32,7 @@ Common::String readAll(const Common::String &path) {
 // env (NAME=value assignments, each followed by a space) is set for the program alone.
 RunResult runTavrino(Testing::TestHost &host, const Common::String &args, const Common::String &env = "") {
 	Common::String outFile = host.rootDir() + "/stdout.txt", errFile = host.rootDir() + "/stderr.txt";
-	Common::String cmd = env + TAVRINO_BIN_DIR + "/tavrino " + args + " >" + outFile + " 2>" + errFile;
+	Common::String cmd = env + Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") + " " + args + " >" + outFile + " 2>" + errFile;
 	RunResult r;
 	int raw = system(cmd.c_str());
 	r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
