@@ -41,24 +41,29 @@ public:
 
 namespace Audio {
 
-SeekableAudioStream *makeFLACStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
-	typedef SeekableAudioStream *(*Make)(Common::SeekableReadStream *, DisposeAfterUse::Flag);
-	static const Make make = Common::findHostModuleFunction<Make>("flac", "tavrinoMakeFLACStream");
+namespace {
+
+typedef SeekableAudioStream *(*MakeStream)(Common::SeekableReadStream *, DisposeAfterUse::Flag);
+
+SeekableAudioStream *makeStreamWith(MakeStream make, const char *what, Common::SeekableReadStream *stream,
+                                    DisposeAfterUse::Flag disposeAfterUse) {
 	if (make)
 		return make(stream, disposeAfterUse);
-	reportMissing("FLAC audio");
+	reportMissing(what);
 	releaseStream(stream, disposeAfterUse);
 	return nullptr;
 }
 
+} // End of anonymous namespace
+
+SeekableAudioStream *makeFLACStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
+	static const MakeStream make = Common::findHostModuleFunction<MakeStream>("flac", "tavrinoMakeFLACStream");
+	return makeStreamWith(make, "FLAC audio", stream, disposeAfterUse);
+}
+
 SeekableAudioStream *makeMP3Stream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
-	typedef SeekableAudioStream *(*Make)(Common::SeekableReadStream *, DisposeAfterUse::Flag);
-	static const Make make = Common::findHostModuleFunction<Make>("mpg123", "tavrinoMakeMP3Stream");
-	if (make)
-		return make(stream, disposeAfterUse);
-	reportMissing("MPEG audio");
-	releaseStream(stream, disposeAfterUse);
-	return nullptr;
+	static const MakeStream make = Common::findHostModuleFunction<MakeStream>("mpg123", "tavrinoMakeMP3Stream");
+	return makeStreamWith(make, "MPEG audio", stream, disposeAfterUse);
 }
 
 PacketizedAudioStream *makePacketizedMP3Stream(Common::SeekableReadStream *firstPacket) {
