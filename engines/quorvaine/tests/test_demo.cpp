@@ -178,6 +178,7 @@ TEST(QuorvaineDemo, TheGreetingIsDrawnInTheTextBox) {
 
 // Every subtitle of the talk, wrapped as the game wraps it, fits the text box's width.
 TEST(QuorvaineDemo, SubtitlesFitTheirBoxWhenWrapped) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	Common::Array<QuorvaineFixtures::DemoArt::NamedFont> fonts;
 	ASSERT_TRUE(QuorvaineFixtures::DemoArt::fonts(fonts));
 	const QuorvaineFixtures::CftFontData *data = nullptr;
