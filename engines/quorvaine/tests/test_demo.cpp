@@ -260,6 +260,7 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 // Two headless runs of the demo with the same events show the same frames, whatever the game
 // leaves to chance.
 TEST(QuorvaineDemo, TwoRunsShowTheSameFrames) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	Common::Array<uint32> runs[2];
 	for (Common::Array<uint32> &hashes : runs) {
 		Testing::TestHost host;
