@@ -6,6 +6,7 @@ function(tavrino_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tavrino_testing tavrino_host GTest::gtest GTest::gmock GTest::gtest_main)
+  add_dependencies(${name} tavrino_modules)
   # Test discovery passes one ENVIRONMENT entry intact; the source tree is compiled into the harness.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
     ENVIRONMENT "TAVRINO_PLUGIN_DIR=${TAVRINO_PLUGIN_DIR}")

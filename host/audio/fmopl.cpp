@@ -39,7 +39,7 @@ Config::DriverId Config::detect(OplType type) {
 	default: return -1;
 	}
 	for (const EmulatorDescription *d = g_emulators; d->name; ++d)
-		if (d->flags & flag)
+		if ((d->flags & flag) && (d->id != kNukedDriver || isNukedOPLAvailable()))
 			return d->id;
 	return -1;
 }

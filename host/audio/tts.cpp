@@ -3,38 +3,23 @@
 #include "audio/decoders/raw.h"
 #include "audio/mixer.h"
 #include "common/endian.h"
+#include "common/host-module.h"
 #include "common/system.h"
 
-#include <espeak-ng/speak_lib.h>
-#include <mutex>
 #include <stdlib.h>
 #include <string.h>
 
 namespace Common {
 namespace {
 
-// The speech engine is one per process; it is set up once and used under this lock.
-std::mutex g_engineMutex;
-int g_engineRate = -1; // -1 not tried, 0 unavailable
-Array<int16> *g_collect = nullptr;
+// The synthesizer lives in the host module "espeak" (see tts-espeak.cpp).
+typedef int (*SpeechStart)(Array<TTSVoice> *voices);
+typedef void (*SpeechSay)(const char *voice, int wordsPerMinute, int pitch, int volume, const String *text,
+                          Array<int16> *pcm);
 
-int synthCallback(short *wav, int numSamples, espeak_EVENT *events) {
-	(void)events;
-	if (wav && numSamples > 0 && g_collect) {
-		for (int i = 0; i < numSamples; ++i)
-			g_collect->push_back(wav[i]);
-	}
-	return 0;
-}
-
-int engineRate() {
-	if (g_engineRate < 0) {
-		int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 200, nullptr, 0);
-		g_engineRate = rate > 0 ? rate : 0;
-		if (g_engineRate)
-			espeak_SetSynthCallback(synthCallback);
-	}
-	return g_engineRate;
+SpeechSay speechSay() {
+	static const SpeechSay say = findHostModuleFunction<SpeechSay>("espeak", "tavrinoSpeechSay");
+	return say;
 }
 
 Audio::SoundHandle &handleOf(void *p) {
@@ -48,19 +33,10 @@ TextToSpeechManager::TextToSpeechManager(Audio::Mixer *mixer)
 	  _sampleRate(0), _voice(0), _rate(0), _pitch(0), _volume(100) {
 	if (!_mixer)
 		_mixer = g_system ? g_system->getMixer() : nullptr;
-	std::lock_guard<std::mutex> lock(g_engineMutex);
-	_sampleRate = engineRate();
+	SpeechStart start = findHostModuleFunction<SpeechStart>("espeak", "tavrinoSpeechStart");
+	_sampleRate = start && speechSay() ? start(&_voices) : 0;
 	_ready = _sampleRate > 0;
 	if (_ready) {
-		const espeak_VOICE **list = espeak_ListVoices(nullptr);
-		for (int i = 0; list && list[i]; ++i) {
-			TTSVoice v;
-			v.name = list[i]->name ? list[i]->name : "";
-			// The languages field is a priority byte followed by a language name.
-			v.language = (list[i]->languages && list[i]->languages[0]) ? list[i]->languages + 1 : "";
-			v.gender = list[i]->gender == 1 ? TTSVoice::MALE : (list[i]->gender == 2 ? TTSVoice::FEMALE : TTSVoice::UNKNOWN_GENDER);
-			_voices.push_back(v);
-		}
 		for (uint i = 0; i < _voices.size(); ++i) {
 			if (_voices[i].language == "en" || _voices[i].language == "en-gb") {
 				_voice = i;
@@ -91,15 +67,6 @@ Audio::QueuingAudioStream *TextToSpeechManager::ensureStream() {
 	return _stream;
 }
 
-void TextToSpeechManager::applySettings() {
-	// Called with the engine lock held.
-	if (_voice < _voices.size())
-		espeak_SetVoiceByName(_voices[_voice].name.c_str());
-	espeak_SetParameter(espeakRATE, 175 + _rate * 175 / 200, 0); // 87..262 words a minute
-	espeak_SetParameter(espeakPITCH, 50 + _pitch / 2, 0);          // 0..100
-	espeak_SetParameter(espeakVOLUME, (int)_volume, 0);
-}
-
 bool TextToSpeechManager::say(const String &text, Action action) {
 	StackLock lock(_mutex);
 	if (!_ready || !_mixer || text.empty())
@@ -116,14 +83,8 @@ bool TextToSpeechManager::say(const String &text, Action action) {
 	}
 
 	Array<int16> pcm;
-	{
-		std::lock_guard<std::mutex> engine(g_engineMutex);
-		applySettings();
-		g_collect = &pcm;
-		espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
-		espeak_Synchronize();
-		g_collect = nullptr;
-	}
+	const char *voice = _voice < _voices.size() ? _voices[_voice].name.c_str() : nullptr;
+	speechSay()(voice, 175 + _rate * 175 / 200, 50 + _pitch / 2, (int)_volume, &text, &pcm);
 	_lastText = text;
 	if (pcm.empty())
 		return true;

@@ -59,7 +59,6 @@ public:
 	uint getVolume() const { return _volume; }
 
 private:
-	void applySettings();
 	Audio::QueuingAudioStream *ensureStream();
 
 	Mutex _mutex;

@@ -1,10 +1,8 @@
-# The SDL2 back end is built only when TAVRINO_SDL is on; otherwise its sources are dropped and
-# createSdlSystem answers null.
+# The SDL2 back end lives in the host module "sdl", built when TAVRINO_SDL is on and SDL2 is
+# found; otherwise createSdlSystem answers null.
+set(_sdl_sources ${CMAKE_CURRENT_SOURCE_DIR}/backends/sdl/sdl-system.cpp)
 if(TAVRINO_SDL)
-  target_link_libraries(host_backends PUBLIC SDL2::SDL2)
-  target_compile_definitions(host_backends PRIVATE TAVRINO_HAVE_SDL=1)
+  tavrino_host_module(sdl SOURCES ${_sdl_sources} LIBS SDL2::SDL2)
 else()
-  get_target_property(_backend_sources host_backends SOURCES)
-  list(FILTER _backend_sources EXCLUDE REGEX "/backends/sdl/")
-  set_property(TARGET host_backends PROPERTY SOURCES ${_backend_sources})
+  tavrino_host_module(sdl SOURCES ${_sdl_sources} LIBS TAVRINO_SDL_OFF)
 endif()

@@ -297,4 +297,20 @@ void WarningLog::hook(const char *kind, const char *message) {
 		_active->messages.push_back(message);
 }
 
+Common::String findMediaLibrary(const Common::String &text) {
+	static const char *const kNames[] = {"libavcodec.so", "libavutil.so", "libavformat.so", "libswscale.so",
+	                                     "libfluidsynth.so", "libespeak-ng.so", "libFLAC.so", "libmpg123.so",
+	                                     "libSDL2", "libfreetype.so", "libadplug"};
+	for (const char *name : kNames) {
+		if (text.contains(name))
+			return name;
+	}
+	return Common::String();
+}
+
+Common::String programCommand(const Common::String &path) {
+	const Common::String runner = TAVRINO_TEST_PROGRAM_RUNNER;
+	return runner.empty() ? path : runner + " " + path;
+}
+
 } // End of namespace Testing

@@ -12,6 +12,8 @@
 // Destroying the host restores everything it changed: g_system, ConfMan, SearchMan, the debug
 // channels and level, the quit state and g_engine.
 
+#include "common/host-module.h"
+
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless-system.h"
@@ -173,6 +175,22 @@ Common::String sourcePath(const Common::String &relative);
 // plug-in folder beside the test program's own folder, so a test program started by hand
 // from build/<config>/bin finds them too.
 Common::String pluginDir();
+
+// The shell command that runs the program at path: the path itself, or in a cross build the
+// emulator that runs the target's programs followed by the path.
+Common::String programCommand(const Common::String &path);
+
+// Skips the running test, saying why, when the host module NAME (the library behind a service,
+// see common/host-module.h) is not in this build.
+#define TAVRINO_REQUIRE_HOST_MODULE(name)                                                          \
+	do {                                                                                           \
+		if (!Common::isHostModuleAvailable(name))                                                  \
+			GTEST_SKIP() << "needs the host module \"" << (name) << "\", left out of this build"; \
+	} while (0)
+
+// The first of the optional media libraries (codecs, synthesizers, speech, fonts, SDL2) whose file
+// name appears in text, such as /proc/self/maps or the dynamic loader's log; empty when none.
+Common::String findMediaLibrary(const Common::String &text);
 
 } // End of namespace Testing
 

@@ -1,3 +1,4 @@
+#ifdef TAVRINO_HAVE_CODEC_LIBRARY
 // The decoder library's headers come first: they define a four-character-code macro of their
 // own (in the opposite byte order), which is dropped here so the host's definition applies.
 extern "C" {
@@ -6,6 +7,7 @@ extern "C" {
 }
 #undef MKTAG
 #undef MKBETAG
+#endif
 
 #include "video/avi_decoder.h"
 
@@ -221,6 +223,7 @@ private:
 	}
 };
 
+#ifdef TAVRINO_HAVE_CODEC_LIBRARY
 // The compressed codecs, through the system's decoder library. Paletted output stays CLUT8;
 // everything else becomes 32-bit XRGB.
 class LibraryCodec : public AVICodec {
@@ -453,6 +456,7 @@ const CodecTag kCodecTags[] = {
 	{MKTAG('X', '2', '6', '4'), AV_CODEC_ID_H264},
 	{MKTAG('a', 'v', 'c', '1'), AV_CODEC_ID_H264},
 };
+#endif
 
 // The codec for a stream; null (with a warning) when the host cannot decode it.
 AVICodec *createCodec(const BitmapInfo &info, uint32 handler) {
@@ -469,6 +473,7 @@ AVICodec *createCodec(const BitmapInfo &info, uint32 handler) {
 		if (info.bitCount == 8)
 			return new RLE8Codec(w, h);
 	}
+#ifdef TAVRINO_HAVE_CODEC_LIBRARY
 	for (uint32 tag : {c, handler}) {
 		for (const CodecTag &t : kCodecTags) {
 			if (t.tag != tag)
@@ -478,6 +483,9 @@ AVICodec *createCodec(const BitmapInfo &info, uint32 handler) {
 				return codec;
 		}
 	}
+#else
+	(void)handler;
+#endif
 	warning("AVIDecoder: no decoder for video codec 0x%08X", c);
 	return nullptr;
 }

@@ -1,4 +1,17 @@
-# The compressed video codecs of the AVI decoder come from libavcodec (no engine sees its headers).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(TAVRINO_AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil)
-target_link_libraries(host_video PUBLIC PkgConfig::TAVRINO_AVCODEC)
+# The compressed video codecs come from the system's codec library, which the host opens only when
+# a film needs it: codec-library.cpp reaches it through the host module "avcodec" (see
+# common/host-module.h), so the host library itself does not link it. A host built without the
+# library has the uncompressed and run-length AVI codecs only, and no 4X or MPEG film decoder.
+pkg_check_modules(TAVRINO_AVCODEC IMPORTED_TARGET libavcodec libavutil)
+set(_video ${CMAKE_CURRENT_SOURCE_DIR}/video)
+tavrino_host_module(avcodec SOURCES ${_video}/codec-library-module.cpp LIBS PkgConfig::TAVRINO_AVCODEC)
+get_target_property(_video_sources host_video SOURCES)
+if(TARGET PkgConfig::TAVRINO_AVCODEC)
+  list(REMOVE_ITEM _video_sources ${_video}/codec-library-absent.cpp)
+  target_include_directories(host_video PRIVATE
+    $<TARGET_PROPERTY:PkgConfig::TAVRINO_AVCODEC,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(host_video PRIVATE TAVRINO_HAVE_CODEC_LIBRARY=1)
+else()
+  list(REMOVE_ITEM _video_sources ${_video}/codec-library.cpp ${_video}/4xm_decoder.cpp ${_video}/mpegps_decoder.cpp)
+endif()
+set_property(TARGET host_video PROPERTY SOURCES ${_video_sources})

@@ -86,6 +86,7 @@ struct DemoRun {
 };
 
 TEST(QuorvaineDemo, TheDemoIsDetectedAndPlaysIntoTheSecondRoom) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	DemoRun demo;
 	Testing::TestHost &host = demo.host;
 	Common::String events;
@@ -161,6 +162,7 @@ TEST(QuorvaineDemo, TheDemoIsDetectedAndPlaysIntoTheSecondRoom) {
 // The old man's greeting is drawn in the text box in a font a person can read: the box as
 // the first frame of his greeting shows it.
 TEST(QuorvaineDemo, TheGreetingIsDrawnInTheTextBox) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	DemoRun demo;
 	ASSERT_EQ(Common::kNoError, demo.run().getCode());
 	const Common::Rect box(160, 0, 500, 64);
@@ -176,6 +178,7 @@ TEST(QuorvaineDemo, TheGreetingIsDrawnInTheTextBox) {
 
 // Every subtitle of the talk, wrapped as the game wraps it, fits the text box's width.
 TEST(QuorvaineDemo, SubtitlesFitTheirBoxWhenWrapped) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	Common::Array<QuorvaineFixtures::DemoArt::NamedFont> fonts;
 	ASSERT_TRUE(QuorvaineFixtures::DemoArt::fonts(fonts));
 	const QuorvaineFixtures::CftFontData *data = nullptr;
@@ -199,6 +202,7 @@ TEST(QuorvaineDemo, SubtitlesFitTheirBoxWhenWrapped) {
 // The demo saves from the room menu and loads the save from it again: the coin taken, the
 // game saved in the hall, then the store room, then the load back into the hall.
 TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	Common::String events = "3000 key 27\n";
 	events += QuorvaineFixtures::demoTakeCoinEvents(5000);
 	const uint32 t = 5000 + QuorvaineFixtures::kDemoTakeCoinMillis + 500;
@@ -256,6 +260,7 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 // Two headless runs of the demo with the same events show the same frames, whatever the game
 // leaves to chance.
 TEST(QuorvaineDemo, TwoRunsShowTheSameFrames) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	Common::Array<uint32> runs[2];
 	for (Common::Array<uint32> &hashes : runs) {
 		Testing::TestHost host;

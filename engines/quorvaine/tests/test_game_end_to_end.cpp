@@ -97,6 +97,7 @@ struct Moments {
 };
 
 TEST(QuorvaineEndToEnd, ANewGameTalksFightsSavesAndLoadsBackIntoTheSavedRoom) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
 	Testing::TestHost host;
 	Common::String demoEvents;
 	ASSERT_TRUE(writeDemoGame(host.gameDir(), demoEvents));

@@ -65,7 +65,7 @@ TEST(QuorvainePlugin, TheProgramListsIt) {
 	const Common::String copy = "mkdir -p " + dir + " && cp " + pluginDir() + "/quorvaine.so " + dir + "/";
 	ASSERT_EQ(system(copy.c_str()), 0);
 	const Common::String out = host.rootDir() + "/engines.txt";
-	const Common::String cmd = pluginDir() + "/../bin/tavrino --plugin-dir " + dir + " --list-engines >" + out + " 2>&1";
+	const Common::String cmd = Testing::programCommand(pluginDir() + "/../bin/tavrino") + " --plugin-dir " + dir + " --list-engines >" + out + " 2>&1";
 	const int raw = system(cmd.c_str());
 	ASSERT_TRUE(WIFEXITED(raw));
 	Common::String text;

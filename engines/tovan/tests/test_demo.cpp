@@ -101,7 +101,7 @@ TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 	ASSERT_EQ(0, system(copy.c_str()));
 	const Common::String out = host.rootDir() + "/run.txt";
 	const Common::String cmd = "XDG_CONFIG_HOME=" + host.rootDir() + "/config XDG_DATA_HOME=" + host.rootDir() +
-	                           "/data ASAN_OPTIONS=detect_leaks=1 " + pluginDir() + "/../bin/tavrino --plugin-dir " +
+	                           "/data ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(pluginDir() + "/../bin/tavrino") + " --plugin-dir " +
 	                           plugins + " --path " + host.gameDir() + " --headless --frames 600 --events " +
 	                           eventFile + " >" + out + " 2>&1";
 	const int raw = system(cmd.c_str());

@@ -1,4 +1,5 @@
 #include "audio/decoders/flac.h"
+#include "common/host-module.h"
 #include "common/array.h"
 #include "common/ptr.h"
 #include "common/stream.h"
@@ -173,3 +174,8 @@ SeekableAudioStream *makeFLACStream(Common::SeekableReadStream *stream, DisposeA
 }
 
 } // End of namespace Audio
+
+TAVRINO_MODULE_ENTRY Audio::SeekableAudioStream *tavrinoMakeFLACStream(Common::SeekableReadStream *stream,
+                                                                      DisposeAfterUse::Flag disposeAfterUse) {
+	return Audio::makeFLACStream(stream, disposeAfterUse);
+}

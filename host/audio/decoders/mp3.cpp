@@ -1,5 +1,6 @@
 #include "audio/decoders/mp3.h"
 #include "common/array.h"
+#include "common/host-module.h"
 #include "common/mutex.h"
 #include "common/ptr.h"
 #include "common/stream.h"
@@ -263,3 +264,12 @@ PacketizedAudioStream *makePacketizedMP3Stream(Common::SeekableReadStream *first
 }
 
 } // End of namespace Audio
+
+TAVRINO_MODULE_ENTRY Audio::SeekableAudioStream *tavrinoMakeMP3Stream(Common::SeekableReadStream *stream,
+                                                                     DisposeAfterUse::Flag disposeAfterUse) {
+	return Audio::makeMP3Stream(stream, disposeAfterUse);
+}
+
+TAVRINO_MODULE_ENTRY Audio::PacketizedAudioStream *tavrinoMakePacketizedMP3Stream(Common::SeekableReadStream *firstPacket) {
+	return Audio::makePacketizedMP3Stream(firstPacket);
+}

@@ -1,6 +1,7 @@
 #include "audio/softsynth/softsynth.h"
 #include "audio/audiostream.h"
 #include "audio/mixer.h"
+#include "common/host-module.h"
 #include "common/system.h"
 #include "common/textconsole.h"
 
@@ -163,10 +164,6 @@ private:
 
 } // End of anonymous namespace
 
-MidiDriver *createGeneralMidiSynth(Audio::Mixer *mixer) {
+TAVRINO_MODULE_ENTRY MidiDriver *tavrinoCreateGeneralMidiSynth(Audio::Mixer *mixer) {
 	return new MidiDriver_FluidSynth(mixer);
-}
-
-MidiDriver *createGeneralMidiSynth() {
-	return createGeneralMidiSynth(g_system ? g_system->getMixer() : nullptr);
 }

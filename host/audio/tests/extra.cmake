@@ -6,6 +6,7 @@ if(TARGET host_audio_mp3 AND TAVRINO_MP3LAME_LIBRARY AND TAVRINO_MP3LAME_INCLUDE
   target_compile_definitions(host_audio_mp3 PRIVATE TAVRINO_TEST_HAS_MP3_ENCODER)
 endif()
 # The CD-audio test writes a FLAC track with the encoder of the same library.
-if(TARGET host_audio_audiocd)
+if(TARGET host_audio_audiocd AND TARGET PkgConfig::TAVRINO_FLAC)
   target_link_libraries(host_audio_audiocd PRIVATE PkgConfig::TAVRINO_FLAC)
+  target_compile_definitions(host_audio_audiocd PRIVATE TAVRINO_TEST_HAS_FLAC_ENCODER)
 endif()

@@ -5,10 +5,16 @@
 #include "common/archive.h"
 #include "common/path.h"
 
+#include "testing/testing.h"
+
+#ifdef TAVRINO_TEST_HAS_FLAC_ENCODER
 #include <FLAC/stream_encoder.h>
+#endif
 #include <gtest/gtest.h>
+#include <iostream>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,6 +48,16 @@ Bytes pcmTrack() {
 	return wav(1, 1, 11025, 8, 1, {}, data);
 }
 
+// A FLAC track needs both the encoder (for the test) and the host's FLAC module.
+bool canPlayFlac() {
+#ifdef TAVRINO_TEST_HAS_FLAC_ENCODER
+	return Common::isHostModuleAvailable("flac");
+#else
+	return false;
+#endif
+}
+
+#ifdef TAVRINO_TEST_HAS_FLAC_ENCODER
 Bytes flacTrack(int seconds) {
 	static Bytes out;
 	out.clear();
@@ -63,13 +79,17 @@ Bytes flacTrack(int seconds) {
 	FLAC__stream_encoder_delete(enc);
 	return out;
 }
+#endif
 
 struct TempGameFolder {
 	TempGameFolder() {
 		char tmpl[] = "/tmp/tavrino-cd-XXXXXX";
 		dir = mkdtemp(tmpl);
 		write("track2.wav", pcmTrack());
-		write("track03.flac", flacTrack(1));
+#ifdef TAVRINO_TEST_HAS_FLAC_ENCODER
+		if (canPlayFlac())
+			write("track03.flac", flacTrack(1));
+#endif
 		// IMA ADPCM: one block with the header sample 1000 and four bytes of nibbles.
 		write("voice.wav", wav(0x11, 1, 22050, 4, 8, {0x02, 0x00, 0x09, 0x00}, {0xE8, 0x03, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00}));
 		write("broken.wav", Bytes{'R', 'I', 'F', 'F', 1, 2});
@@ -111,6 +131,10 @@ TEST(AudioFiles, OpenByBaseNameTriesTheKnownExtensions) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.base);
+		if (!strcmp(c.base, "track03") && !canPlayFlac()) {
+			std::cout << "Skipped \"" << c.base << "\": this build has no FLAC encoder or no host module \"flac\"\n";
+			continue;
+		}
 		Audio::SeekableAudioStream *s = Audio::SeekableAudioStream::openStreamFile(Common::Path(c.base));
 		EXPECT_EQ(s != nullptr, c.found);
 		if (s) {
@@ -138,7 +162,7 @@ TEST(AudioCD, PlaysTrackFilesWithStartDurationAndLoops) {
 	DefaultAudioCDManager cd(&mixer);
 	ASSERT_TRUE(cd.open());
 	EXPECT_TRUE(cd.existExtractedCDAudioFiles(2));
-	EXPECT_TRUE(cd.existExtractedCDAudioFiles(3));
+	EXPECT_EQ(cd.existExtractedCDAudioFiles(3), canPlayFlac());
 	EXPECT_FALSE(cd.existExtractedCDAudioFiles(4));
 	EXPECT_FALSE(cd.play(4, 1, 0, 0));
 	EXPECT_FALSE(cd.isPlaying());
@@ -158,6 +182,10 @@ TEST(AudioCD, PlaysTrackFilesWithStartDurationAndLoops) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
+		if (c.track == 3 && !canPlayFlac()) {
+			std::cout << "Skipped \"" << c.name << "\": this build has no FLAC encoder or no host module \"flac\"\n";
+			continue;
+		}
 		ASSERT_TRUE(cd.play(c.track, c.loops, c.start, c.duration, false, Audio::Mixer::kMusicSoundType));
 		EXPECT_TRUE(cd.isPlaying());
 		mix(mixer, c.stillPlayingAfter);

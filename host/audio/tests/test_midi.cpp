@@ -4,6 +4,7 @@
 #include "audio/mixer.h"
 #include "audio/softsynth/emumidi.h"
 #include "audio/softsynth/softsynth.h"
+#include "testing/testing.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -475,6 +476,7 @@ TEST(MidiDriverEmulated, TimerFollowsTheSamplesRead) {
 }
 
 TEST(FMMidiDriver, NotesSoundAndVoicesAreShared) {
+	TAVRINO_REQUIRE_HOST_MODULE("adplug");
 	MidiDriver *drv = createFMMidiDriver(nullptr);
 	ASSERT_EQ(drv->open(), 0);
 	Audio::AudioStream *stream = dynamic_cast<Audio::AudioStream *>(drv);
@@ -528,6 +530,7 @@ TEST(MidiDriver, MT32SongsOnGeneralMidiAreMapped) {
 }
 
 TEST(GeneralMidiSynth, RendersNotesAndKeepsTime) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
 	if (access(MidiDriver::getSoundFontPath().c_str(), R_OK) != 0)
 		GTEST_SKIP() << "no SoundFont installed";
 	Audio::MixerImpl mixer(22050);

@@ -1,5 +1,6 @@
 #include "audio/decoders/mp3.h"
 #include "common/memstream.h"
+#include "testing/testing.h"
 
 #include <gtest/gtest.h>
 #include <math.h>
@@ -46,6 +47,7 @@ std::vector<int16> readAll(Audio::AudioStream *s) {
 	return out;
 }
 
+#ifdef TAVRINO_TEST_HAS_MP3_ENCODER
 int zeroCrossings(const std::vector<int16> &v, size_t from, size_t to, int stride) {
 	int n = 0;
 	for (size_t i = from + stride; i < to; i += stride)
@@ -55,6 +57,7 @@ int zeroCrossings(const std::vector<int16> &v, size_t from, size_t to, int strid
 }
 
 TEST(MP3, SilentFramesDecodeAndSeek) {
+	TAVRINO_REQUIRE_HOST_MODULE("mpg123");
 	Audio::SeekableAudioStream *s = Audio::makeMP3Stream(memStream(silentFrames(40)), DisposeAfterUse::YES);
 	ASSERT_NE(s, nullptr);
 	EXPECT_EQ(s->getRate(), 44100);
@@ -71,8 +74,8 @@ TEST(MP3, SilentFramesDecodeAndSeek) {
 	delete s;
 }
 
-#ifdef TAVRINO_TEST_HAS_MP3_ENCODER
 TEST(MP3, EncodedToneKeepsItsPitch) {
+	TAVRINO_REQUIRE_HOST_MODULE("mpg123");
 	const int rate = 22050, seconds = 1, freq = 441;
 	std::vector<int16> pcm(rate * seconds);
 	for (size_t i = 0; i < pcm.size(); ++i)
@@ -105,6 +108,7 @@ TEST(MP3, EncodedToneKeepsItsPitch) {
 #endif
 
 TEST(MP3, PacketsDecodeAsTheyArrive) {
+	TAVRINO_REQUIRE_HOST_MODULE("mpg123");
 	Audio::PacketizedAudioStream *s = Audio::makePacketizedMP3Stream(memStream(silentFrames(3)));
 	ASSERT_NE(s, nullptr);
 	EXPECT_EQ(s->getRate(), 44100);
@@ -124,6 +128,7 @@ TEST(MP3, PacketsDecodeAsTheyArrive) {
 }
 
 TEST(MP3, RefusesWhatIsNotMpegAudio) {
+	TAVRINO_REQUIRE_HOST_MODULE("mpg123");
 	std::vector<Bytes> inputs = {Bytes(), Bytes(3, 0xFF), Bytes(5000, 0), Bytes(417, 0x41)};
 	Bytes random(3000);
 	uint32 seed = 5;

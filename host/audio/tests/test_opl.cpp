@@ -1,5 +1,6 @@
 #include "audio/fmopl.h"
 #include "common/ptr.h"
+#include "testing/testing.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -35,6 +36,7 @@ struct Counter {
 };
 
 TEST(OPL, TypesProduceSoundWhereWritten) {
+	TAVRINO_REQUIRE_HOST_MODULE("adplug");
 	struct Case {
 		OPL::Config::OplType type;
 		bool stereo;
@@ -74,6 +76,7 @@ TEST(OPL, TypesProduceSoundWhereWritten) {
 // The chip stops being clocked once it has fallen silent; whatever is written afterwards must
 // sound as before: a note again, and a note whose slow attack stays inaudible for a while.
 TEST(OPL, FallsSilentAndWakesOnTheNextWrite) {
+	TAVRINO_REQUIRE_HOST_MODULE("adplug");
 	for (OPL::Config::OplType type : {OPL::Config::kOpl2, OPL::Config::kOpl3, OPL::Config::kDualOpl2}) {
 		SCOPED_TRACE(testing::Message() << "type " << type);
 		Common::ScopedPtr<OPL::EmulatedOPL> opl(dynamic_cast<OPL::EmulatedOPL *>(OPL::Config::create(type)));
@@ -111,6 +114,7 @@ TEST(OPL, FallsSilentAndWakesOnTheNextWrite) {
 }
 
 TEST(OPL, TimerCallbackRunsAtItsRate) {
+	TAVRINO_REQUIRE_HOST_MODULE("adplug");
 	const int freqs[] = {50, 120, 250, 333};
 	const int chunks[] = {1, 1000, 44100};
 	for (int freq : freqs) {
@@ -141,6 +145,7 @@ TEST(OPL, TimerCallbackRunsAtItsRate) {
 }
 
 TEST(OPL, PortsAndStatus) {
+	TAVRINO_REQUIRE_HOST_MODULE("adplug");
 	OPL::OPL *opl = OPL::Config::create(OPL::Config::kOpl2);
 	ASSERT_TRUE(opl->init());
 	opl->write(0x388, 0x04);

@@ -1,4 +1,5 @@
 #include "backends/backends.h"
+#include "common/host-module.h"
 #include "common/textconsole.h"
 
 #include <cstdio>
@@ -26,10 +27,13 @@ void uninstallSystem(bool destroy) {
 
 } // End of namespace Backends
 
-#ifndef TAVRINO_HAVE_SDL
 namespace Backends {
+
+// The SDL2 back end lives in the host module "sdl" (sdl/sdl-system.cpp).
 OSystem *createSdlSystem() {
-	return nullptr;
+	typedef OSystem *(*Create)();
+	static const Create create = Common::findHostModuleFunction<Create>("sdl", "tavrinoCreateSdlSystem");
+	return create ? create() : nullptr;
 }
+
 } // End of namespace Backends
-#endif

@@ -2,6 +2,7 @@
 #include "backends/backends.h"
 #include "audio/mixer.h"
 #include "common/events.h"
+#include "common/host-module.h"
 #include "common/savefile.h"
 #include "common/textconsole.h"
 #include "common/timer-default.h"
@@ -710,13 +711,13 @@ void SdlSystem::runConsole(GUI::Debugger *debugger, void *refCon) {
 		s->hideOverlay();
 }
 
-OSystem *createSdlSystem() {
-	SdlSystem *s = new SdlSystem();
+} // End of namespace Backends
+
+TAVRINO_MODULE_ENTRY OSystem *tavrinoCreateSdlSystem() {
+	Backends::SdlSystem *s = new Backends::SdlSystem();
 	if (!s->ok()) {
 		delete s;
 		return nullptr;
 	}
 	return s;
 }
-
-} // End of namespace Backends

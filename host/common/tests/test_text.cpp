@@ -11,6 +11,7 @@
 #include "common/config-manager.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 using namespace Common;
 
@@ -137,6 +138,10 @@ TEST(CodePage, Utf8InvalidBytesBecomeReplacementCharacters) {
 }
 
 TEST(CodePage, MultiBytePagesRoundTrip) {
+	iconv_t probe = iconv_open("UTF-32BE", "SHIFT_JIS");
+	if (probe == (iconv_t)-1)
+		GTEST_SKIP() << "the C library of this build has no multi-byte code page converters";
+	iconv_close(probe);
 	struct Case { CodePage page; U32String text; String encoded; };
 	const Case cases[] = {
 		// "日本" and a half-width katakana in Shift JIS.

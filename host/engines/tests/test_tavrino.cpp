@@ -29,9 +29,10 @@ Common::String readAll(const Common::String &path) {
 }
 
 // Runs the tavrino program with the arguments; captures exit status, stdout and stderr.
-RunResult runTavrino(Testing::TestHost &host, const Common::String &args) {
+// env (NAME=value assignments, each followed by a space) is set for the program alone.
+RunResult runTavrino(Testing::TestHost &host, const Common::String &args, const Common::String &env = "") {
 	Common::String outFile = host.rootDir() + "/stdout.txt", errFile = host.rootDir() + "/stderr.txt";
-	Common::String cmd = Common::String(TAVRINO_BIN_DIR) + "/tavrino " + args + " >" + outFile + " 2>" + errFile;
+	Common::String cmd = env + Testing::programCommand(TAVRINO_BIN_DIR "/tavrino") + " " + args + " >" + outFile + " 2>" + errFile;
 	RunResult r;
 	int raw = system(cmd.c_str());
 	r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -55,6 +56,16 @@ TEST(TavrinoProgram, ListsTheEnginesFoundBesideIt) {
 	EXPECT_TRUE(r.out.contains("Test Rectangle")) << r.out.c_str();
 	EXPECT_EQ(runTavrino(host, "--version").status, 0);
 	EXPECT_EQ(runTavrino(host, "--help").status, 0);
+}
+
+// Listing the engines loads every plug-in but uses no media service, so the dynamic loader opens
+// none of the media libraries.
+TEST(TavrinoProgram, ListingTheEnginesLoadsNoMediaLibrary) {
+	Testing::TestHost host;
+	RunResult r = runTavrino(host, "--list-engines", "LD_DEBUG=files ");
+	EXPECT_EQ(r.status, 0) << r.err.c_str();
+	ASSERT_TRUE(r.err.contains("libtavrino_host.so")) << "no loader log: " << r.err.c_str();
+	EXPECT_STREQ(Testing::findMediaLibrary(r.err).c_str(), "") << r.err.c_str();
 }
 
 TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {

@@ -1,4 +1,6 @@
 #include "graphics/fonts/freetype.h"
+#include "common/host-module.h"
+#include "graphics/fonts/freetype-module.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -327,3 +329,12 @@ void Stroker_Done(Stroker stroker) {
 
 } // End of namespace FreeType
 } // End of namespace Graphics
+
+TAVRINO_MODULE_ENTRY const Graphics::FreeTypeModule *tavrinoFreeTypeModule() {
+	using namespace Graphics::FreeType;
+	static const Graphics::FreeTypeModule table = {
+		&Init_FreeType, &Done_FreeType, &New_Memory_Face, &Done_Face, &Request_Size, &Get_Char_Index,
+		&Get_Kerning, &Load_Glyph, &Get_Glyph, &Glyph_Get_CBox, &Glyph_StrokeBorder, &Glyph_To_Bitmap,
+		&Done_Glyph, &Stroker_New, &Stroker_Set, &Stroker_Done, &Graphics::loadTTFFont};
+	return &table;
+}

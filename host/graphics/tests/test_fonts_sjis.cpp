@@ -3,6 +3,7 @@
 #include "common/ptr.h"
 #include "graphics/fonts/sjis.h"
 #include "graphics/managed_surface.h"
+#include "testing/testing.h"
 
 using Common::ScopedPtr;
 using Graphics::FontSJIS;
@@ -49,6 +50,7 @@ struct DirtyRecorder : Graphics::ManagedSurface {
 };
 
 TEST(FontSJIS, WidthsAndGlyphs) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	ScopedPtr<FontSJIS> f(FontSJIS::createFont(Common::kPlatformUnknown));
 	ASSERT_TRUE(f);
 	EXPECT_EQ(f->getFontHeight(), 16);
@@ -97,6 +99,7 @@ TEST(FontSJIS, WidthsAndGlyphs) {
 }
 
 TEST(FontSJIS, BaselineAndDescent) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	ScopedPtr<FontSJIS> f(FontSJIS::createFont(Common::kPlatformPC98));
 	ASSERT_TRUE(f);
 	EXPECT_EQ(f->getFontAscent() + f->getFontDescent(), 16);
@@ -106,6 +109,7 @@ TEST(FontSJIS, BaselineAndDescent) {
 }
 
 TEST(FontSJIS, OutlineAndPixelSizes) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	ScopedPtr<FontSJIS> f(FontSJIS::createFont(Common::kPlatformUnknown));
 	ASSERT_TRUE(f);
 	const uint16 code = sjis(0x88, 0x9F);

@@ -10,6 +10,7 @@
 #include "common/textconsole.h"
 #include "graphics/fonts/freetype.h"
 #include "graphics/fonts/ttf.h"
+#include "testing/testing.h"
 
 #include <cstdlib>
 #include <string>
@@ -125,6 +126,7 @@ struct ExtraPath {
 };
 
 TEST(TTFFont, MetricsAndDrawingOfAKnownString) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	struct Case {
 		const char *file;
 		int size;
@@ -181,6 +183,7 @@ TEST(TTFFont, MetricsAndDrawingOfAKnownString) {
 }
 
 TEST(TTFFont, SizeScalesWidths) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	ScopedPtr<Font> small(loadFont("LiberationSerif-Regular.ttf", 16));
 	ScopedPtr<Font> big(loadFont("LiberationSerif-Regular.ttf", 32));
 	ASSERT_TRUE(small && big);
@@ -198,6 +201,7 @@ TEST(TTFFont, SizeScalesWidths) {
 }
 
 TEST(TTFFont, Kerning) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	struct Case {
 		const char *file;
 		bool kerns; // the face has a kerning table pairing A and V
@@ -222,6 +226,7 @@ TEST(TTFFont, Kerning) {
 }
 
 TEST(TTFFont, MissingCharactersAndMapping) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	ScopedPtr<Font> f(loadFont("DejaVuSans.ttf", 16));
 	ASSERT_TRUE(f);
 	// DejaVu Sans has no CJK ideographs: no width, nothing drawn.
@@ -247,6 +252,7 @@ TEST(TTFFont, MissingCharactersAndMapping) {
 }
 
 TEST(TTFFont, DrawsOnEveryPixelSize) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	struct Case {
 		Graphics::PixelFormat format;
 		int renderMode;
@@ -293,6 +299,7 @@ TEST(TTFFont, DrawsOnEveryPixelSize) {
 }
 
 TEST(TTFFont, SubstitutionTableNamesLoad) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	const Graphics::TTFFontSubstitute *sub = Graphics::getTTFFontSubstitutes();
 	ASSERT_TRUE(sub && sub->requested);
 	for (; sub->requested; sub++) {
@@ -307,6 +314,7 @@ TEST(TTFFont, SubstitutionTableNamesLoad) {
 }
 
 TEST(TTFFont, SubstitutesCoverTheirScripts) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	struct Case {
 		const char *requested;
 		uint32 chr;
@@ -355,6 +363,7 @@ TEST(TTFFont, FailuresGiveNull) {
 // A folder named by "extrapath" comes before the system folders and the substitutes, and the
 // ZIP font archives are found there or through the global file search.
 TEST(TTFFont, ExtraPathFolderAndFontArchives) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	char tmpl[] = "/tmp/ttf-extrapath-XXXXXX";
 	ASSERT_TRUE(mkdtemp(tmpl));
 	const Common::String dir(tmpl);
@@ -405,6 +414,7 @@ TEST(TTFFont, ExtraPathFolderAndFontArchives) {
 
 // The wrappers behave as FreeType: sizes, look-ups, kerning, rendering and stroking.
 TEST(FreeTypeWrappers, LayOutRenderAndStroke) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	namespace FT = Graphics::FreeType;
 	ScopedPtr<Common::SeekableReadStream> s(Graphics::openTTFFontFile("DejaVuSans.ttf"));
 	ASSERT_TRUE(s);

@@ -5,6 +5,7 @@
 #include "testing/procedural_art.h"
 #include "testing/tones.h"
 #include "testing/ttf_glyphs.h"
+#include "testing/testing.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int inkRows(const Testing::RenderedFont &font, const Testing::RenderedGlyph &g, 
 }
 
 TEST(TrueTypeGlyphs, RenderThePrintableSetOfADebianFace) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	for (bool mono : {true, false}) {
 		SCOPED_TRACE(mono ? "monochrome" : "anti-aliased");
 		Testing::RenderedFont font;
@@ -58,6 +60,7 @@ TEST(TrueTypeGlyphs, RenderThePrintableSetOfADebianFace) {
 }
 
 TEST(TrueTypeGlyphs, CharactersOfTextsAndFailures) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	EXPECT_EQ(" !Hdelorw", Testing::charactersOf({"Hello", "world!"}));
 	EXPECT_EQ(" ", Testing::charactersOf({}));
 
@@ -76,6 +79,7 @@ TEST(TrueTypeGlyphs, CharactersOfTextsAndFailures) {
 }
 
 TEST(ProceduralArt, ShapesShadeOutlineAndText) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	Testing::Canvas c(40, 30, 0);
 	c.shadedEllipse(Common::Rect(5, 5, 35, 25), 10, 8);
 	EXPECT_EQ(0, c.at(5, 5)) << "outside the ellipse";

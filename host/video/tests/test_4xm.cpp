@@ -325,6 +325,7 @@ std::vector<uint16> pixels16(const Graphics::Surface *s) {
 }
 
 TEST(FourXMDecoder, DecodesPicturesAndRepeatsThemOverFramesWithout) {
+	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
 	ASSERT_TRUE(Video::FourXMDecoder::isVideoAvailable());
 	const int plain[6] = {24, 0, 0, 0, 0, 0};        // every block ends up with the same DC
 	const int quadrants[6] = {24, -24, 24, 0, 0, 0}; // luma DCs 24, 0, 24, 24: the top right differs
@@ -364,6 +365,7 @@ TEST(FourXMDecoder, DecodesPicturesAndRepeatsThemOverFramesWithout) {
 }
 
 TEST(FourXMDecoder, PlaysTheFirstSoundTrack) {
+	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
 	Testing::TestHost host;
 	host.system().setKeepSamples(true);
 	const int plain[6] = {24, 0, 0, 0, 0, 0};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include "video/avi_decoder.h"
 #include "video/tests/video_writers.h"
@@ -147,6 +148,10 @@ TEST(AVIDecoder, DecodesUncompressedRunLengthAndLibraryCodecLayouts) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
+		if (c.compression == MKTAG('M', 'A', 'R', 'C') && !Common::isHostModuleAvailable("avcodec")) {
+			std::cout << "Skipped \"" << c.name << "\": needs the host module \"avcodec\", left out of this build\n";
+			continue;
+		}
 		AviOptions o;
 		o.width = c.width;
 		o.height = c.height;

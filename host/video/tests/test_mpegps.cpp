@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#ifndef TAVRINO_TEST_HAS_CODEC_LIBRARY
+#include "common/host-module.h"
+#include "testing/testing.h"
+
+// The decoder and the encoder that writes its clips both come from the codec library.
+TEST(MPEGPSDecoder, NeedsTheCodecLibrary) {
+	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
+}
+#else
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
@@ -370,3 +380,4 @@ TEST(MPEGPSDecoder, RefusesStreamsWithoutAVideoSequence) {
 }
 
 } // End of anonymous namespace
+#endif

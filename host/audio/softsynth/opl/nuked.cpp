@@ -1,4 +1,5 @@
 #include "audio/softsynth/opl/nuked.h"
+#include "common/host-module.h"
 
 #include "common/ptr.h"
 
@@ -187,8 +188,8 @@ private:
 
 } // End of anonymous namespace
 
-OPL *createNukedOPL(Config::OplType type) {
-	return new NukedOPL(type);
-}
-
 } // End of namespace OPL
+
+TAVRINO_MODULE_ENTRY OPL::OPL *tavrinoCreateNukedOPL(OPL::Config::OplType type) {
+	return new OPL::NukedOPL(type);
+}

@@ -7,6 +7,8 @@ namespace OPL {
 
 // An emulated chip of the type on the system's OPL3 emulation library.
 OPL *createNukedOPL(Config::OplType type);
+// Whether that library is there.
+bool isNukedOPLAvailable();
 
 } // End of namespace OPL
 
