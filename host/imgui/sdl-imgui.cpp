@@ -19,7 +19,7 @@ namespace {
 
 class SdlImGuiLayer : public SdlImGuiPresenter {
 public:
-	explicit SdlImGuiLayer(SdlSystem &system)
+	explicit SdlImGuiLayer(BaseSystem &system)
 	    : _system(system), _window(nullptr), _gl(nullptr), _backends(false), _frameTexture(0), _frameW(0), _frameH(0), _wantsWindow(false) {}
 	~SdlImGuiLayer() override { detachWindow(); }
 
@@ -34,6 +34,7 @@ public:
 			startBackends();
 	}
 	bool hasContext() const override { return _core.hasContext(); }
+	SdlImGuiPresenter *windowPresenter() override { return this; }
 
 	void *makeTexture(const Graphics::Surface &surface, const byte *palette, int paletteCount) override {
 		if (!_backends)
@@ -200,7 +201,7 @@ private:
 		_frameTextures.clear();
 	}
 
-	SdlSystem &_system;
+	BaseSystem &_system;
 	ImGuiCore _core;
 	SDL_Window *_window;
 	SDL_GLContext _gl;
@@ -215,8 +216,7 @@ private:
 } // End of anonymous namespace
 
 ImGuiHost *createSdlImGuiLayer(BaseSystem &system) {
-	SdlSystem *sdl = dynamic_cast<SdlSystem *>(&system);
-	return sdl ? new SdlImGuiLayer(*sdl) : nullptr;
+	return system.drawsInAWindow() ? new SdlImGuiLayer(system) : nullptr;
 }
 
 } // End of namespace Backends

@@ -103,6 +103,8 @@ public:
 	void *getImGuiTexture(const Graphics::Surface &surface, const byte *palette, int paletteCount) override;
 	// The layer while one exists (for the back ends and tests).
 	ImGuiHost *imGuiHost() const { return _imGuiHost.get(); }
+	// Whether frames are shown in a window of the desktop (the tool windows then draw there).
+	virtual bool drawsInAWindow() const { return false; }
 
 	// --- Back-end side, for the back ends, the harness and tests ---
 	// The raw screen: getWidth() x getHeight() pixels of getScreenFormat(), rows screenPitch() apart.

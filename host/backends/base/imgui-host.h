@@ -10,6 +10,7 @@ struct Event;
 namespace Backends {
 
 class BaseSystem;
+class SdlImGuiPresenter;
 
 // The tool-window layer of a system: the Dear ImGui context, the engine's callbacks, textures
 // and the input the windows take. It lives in the library tavrino_imgui, which only the
@@ -35,6 +36,9 @@ public:
 	// Hands a host event to the windows; true when they keep it, so the game must not get it.
 	// With ImGuiConfigFlags_NoMouse set the game gets every mouse event.
 	virtual bool takeEvent(const Common::Event &event) = 0;
+	// The layer that draws into an SDL window, when this is one. The system and the layer live
+	// in different libraries, so they ask this instead of casting across them.
+	virtual SdlImGuiPresenter *windowPresenter() { return nullptr; }
 };
 
 } // End of namespace Backends

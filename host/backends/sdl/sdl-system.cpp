@@ -332,7 +332,7 @@ void SdlSystem::setImGuiCallbacks(const ImGuiCallbacks &callbacks) {
 	}
 	BaseSystem::setImGuiCallbacks(callbacks);
 	if (!callbacks.empty())
-		_presenter = dynamic_cast<SdlImGuiPresenter *>(_imGuiHost.get());
+		_presenter = _imGuiHost ? _imGuiHost->windowPresenter() : nullptr;
 	// Without the layer the plain window comes back; with it, the window changes kind once the
 	// windows draw something (see updateScreen).
 	if (before && !_presenter && _window) {

@@ -67,6 +67,7 @@ public:
 	// With tool windows the window is re-created as an OpenGL window, and the layer presents, from
 	// the first frame in which they draw anything; until then the game is shown as without them.
 	void setImGuiCallbacks(const ImGuiCallbacks &callbacks) override;
+	bool drawsInAWindow() const override { return true; }
 	void setClipboardText(const Common::U32String &text) override;
 	void initSize(uint width, uint height, const Graphics::PixelFormat *format = nullptr) override;
 	void updateScreen() override;
