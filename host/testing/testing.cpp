@@ -276,6 +276,18 @@ Common::String pluginDir() {
 	return dir && *dir ? Common::String(dir) : PluginManager::defaultPluginFolder();
 }
 
+Common::String readTextFile(const Common::String &path) {
+	Common::String text;
+	if (FILE *f = fopen(path.c_str(), "rb")) {
+		char buf[4096];
+		size_t n;
+		while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+			text += Common::String(buf, (uint32)n);
+		fclose(f);
+	}
+	return text;
+}
+
 WarningLog *WarningLog::_active = nullptr;
 
 WarningLog::WarningLog(const char *prefix) : _prefix(prefix ? prefix : "") {

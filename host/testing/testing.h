@@ -192,6 +192,9 @@ Common::String programCommand(const Common::String &path);
 // name appears in text, such as /proc/self/maps or the dynamic loader's log; empty when none.
 Common::String findMediaLibrary(const Common::String &text);
 
+// The whole contents of a file (a program's captured output, say); empty when it cannot be read.
+Common::String readTextFile(const Common::String &path);
+
 } // End of namespace Testing
 
 #endif

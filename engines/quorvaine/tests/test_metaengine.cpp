@@ -68,14 +68,7 @@ TEST(QuorvainePlugin, TheProgramListsIt) {
 	const Common::String cmd = Testing::programCommand(pluginDir() + "/../bin/tavrino") + " --plugin-dir " + dir + " --list-engines >" + out + " 2>&1";
 	const int raw = system(cmd.c_str());
 	ASSERT_TRUE(WIFEXITED(raw));
-	Common::String text;
-	if (FILE *f = fopen(out.c_str(), "rb")) {
-		char buf[1024];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-			text += Common::String(buf, (uint32)n);
-		fclose(f);
-	}
+	const Common::String text = Testing::readTextFile(out);
 	EXPECT_EQ(WEXITSTATUS(raw), 0) << text.c_str();
 	EXPECT_TRUE(text.contains("quorvaine")) << text.c_str();
 	EXPECT_TRUE(text.contains("Quorvaine")) << text.c_str();

@@ -68,23 +68,6 @@ TEST(TovanDemo, TheDemoIsDetectedAndPlaysToTheGarden) {
 	delete engine;
 }
 
-Common::String pluginDir() {
-	const char *dir = getenv("TAVRINO_PLUGIN_DIR");
-	return dir ? dir : "plugins";
-}
-
-Common::String readText(const Common::String &path) {
-	Common::String text;
-	if (FILE *f = fopen(path.c_str(), "rb")) {
-		char buf[4096];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-			text += Common::String(buf, (uint32)n);
-		fclose(f);
-	}
-	return text;
-}
-
 // The demo through the tavrino program as a player runs it; under the sanitizers the run
 // checks for leaks at exit, so a game that leaves memory behind fails here.
 TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
@@ -97,15 +80,15 @@ TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 		fclose(f);
 	}
 	const Common::String plugins = host.rootDir() + "/plugins";
-	const Common::String copy = "mkdir -p " + plugins + " && cp " + pluginDir() + "/tovan.so " + plugins + "/";
+	const Common::String copy = "mkdir -p " + plugins + " && cp " + Testing::pluginDir() + "/tovan.so " + plugins + "/";
 	ASSERT_EQ(0, system(copy.c_str()));
 	const Common::String out = host.rootDir() + "/run.txt";
 	const Common::String cmd = "XDG_CONFIG_HOME=" + host.rootDir() + "/config XDG_DATA_HOME=" + host.rootDir() +
-	                           "/data ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(pluginDir() + "/../bin/tavrino") + " --plugin-dir " +
+	                           "/data ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(Testing::pluginDir() + "/../bin/tavrino") + " --plugin-dir " +
 	                           plugins + " --path " + host.gameDir() + " --headless --frames 600 --events " +
 	                           eventFile + " >" + out + " 2>&1";
 	const int raw = system(cmd.c_str());
-	const Common::String text = readText(out);
+	const Common::String text = Testing::readTextFile(out);
 	ASSERT_TRUE(WIFEXITED(raw)) << text.c_str();
 	EXPECT_EQ(0, WEXITSTATUS(raw)) << text.c_str();
 	EXPECT_FALSE(text.contains("LeakSanitizer")) << text.c_str();

@@ -26,7 +26,8 @@ function(testrect_setup)
   add_test(NAME engines_xvfb_check
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-check ${CMAKE_BINARY_DIR}/bin/tavrino ${TAVRINO_PLUGIN_DIR}
       ${CMAKE_BINARY_DIR}/bin/tavrino-make-demo)
-  set_tests_properties(engines_xvfb_check PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  # A real window needs the machine to itself: beside a full parallel run it can be too slow to show.
+  set_tests_properties(engines_xvfb_check PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL testrect_setup)

@@ -16,18 +16,6 @@ struct RunResult {
 	Common::String out, err;
 };
 
-Common::String readAll(const Common::String &path) {
-	Common::String text;
-	if (FILE *f = fopen(path.c_str(), "rb")) {
-		char buf[4096];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-			text += Common::String(buf, (uint32)n);
-		fclose(f);
-	}
-	return text;
-}
-
 // Runs the tavrino program with the arguments; captures exit status, stdout and stderr.
 // env (NAME=value assignments, each followed by a space) is set for the program alone.
 RunResult runTavrino(Testing::TestHost &host, const Common::String &args, const Common::String &env = "") {
@@ -36,8 +24,8 @@ RunResult runTavrino(Testing::TestHost &host, const Common::String &args, const 
 	RunResult r;
 	int raw = system(cmd.c_str());
 	r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-	r.out = readAll(outFile);
-	r.err = readAll(errFile);
+	r.out = Testing::readTextFile(outFile);
+	r.err = Testing::readTextFile(errFile);
 	return r;
 }
 
@@ -142,7 +130,7 @@ TEST(TavrinoProgram, HeadlessRunWritesTheContactSheetAndTheSound) {
 		background = frame.pixel(x, 20) == TestRect::kBackgroundRGB;
 	EXPECT_TRUE(background) << "the pictures show the game";
 
-	const Common::String bytes = readAll(wav);
+	const Common::String bytes = Testing::readTextFile(wav);
 	ASSERT_GT(bytes.size(), 44u);
 	const byte *b = (const byte *)bytes.c_str();
 	EXPECT_EQ(0, memcmp(b, "RIFF", 4));
