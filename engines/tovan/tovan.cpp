@@ -128,11 +128,13 @@ Common::Error TovanEngine::run() {
 	initMusic();
 	syncSoundSettings();
 	setDebugger(new GUI::Debugger());
+#ifdef TAVRINO_HAVE_IMGUI
 	OSystem::ImGuiCallbacks callbacks;
 	callbacks.init = &onImGuiInit;
 	callbacks.render = &onImGuiRender;
 	callbacks.cleanup = &onImGuiCleanup;
 	g_system->setImGuiCallbacks(callbacks);
+#endif
 	runGame();
 	return Common::kNoError;
 }

@@ -19,9 +19,16 @@ void onImGuiRender();
 void onImGuiCleanup();
 
 // The game view's overlays.
+#ifdef TAVRINO_HAVE_IMGUI
 bool shouldDrawPathfindingOverlay();
 bool shouldDrawDebugOutputOverlay();
 bool shouldDrawPathOverlay();
+#else
+// Without the tool windows nothing can turn an overlay on.
+inline bool shouldDrawPathfindingOverlay() { return false; }
+inline bool shouldDrawDebugOutputOverlay() { return false; }
+inline bool shouldDrawPathOverlay() { return false; }
+#endif
 
 // The window and overlay switches, in the Debug menu's order.
 enum DebugSwitch {
