@@ -276,6 +276,25 @@ Common::String pluginDir() {
 	return dir && *dir ? Common::String(dir) : PluginManager::defaultPluginFolder();
 }
 
+void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const ADGameDescription *desc,
+                                    bool (*writeGame)(const Common::String &gameDir, Common::String &events),
+                                    uint32 maxFrames) {
+	Common::Array<uint32> runs[2];
+	for (Common::Array<uint32> &hashes : runs) {
+		TestHost host;
+		Common::String events;
+		ASSERT_TRUE(writeGame(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, desc));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), maxFrames).getCode());
+		for (const Backends::RGBFrame &f : host.frames())
+			hashes.push_back(frameHash(f));
+	}
+	ASSERT_GT(runs[0].size(), 100u);
+	EXPECT_EQ(runs[0], runs[1]);
+}
+
 Common::String readTextFile(const Common::String &path) {
 	Common::String text;
 	if (FILE *f = fopen(path.c_str(), "rb")) {

@@ -146,6 +146,13 @@ template<class F>
 // A hash of a frame's size, pixels and palette, for telling frames apart.
 uint32 frameHash(const Backends::RGBFrame &frame);
 
+// Writes a game with writeGame (its files and its event script), plays it on a fresh host for at
+// most maxFrames frames, twice, and expects both runs to show the same frames, more than a
+// hundred of them.
+void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const struct ADGameDescription *desc,
+                                    bool (*writeGame)(const Common::String &gameDir, Common::String &events),
+                                    uint32 maxFrames);
+
 // PNG helpers of the harness (24-bit RGB).
 bool writeRGBPng(const Common::String &path, const Backends::RGBFrame &frame);
 bool readRGBPng(const Common::String &path, Backends::RGBFrame &frame);

@@ -261,21 +261,8 @@ TEST(QuorvaineDemo, SavesAndLoadsThroughTheMenu) {
 // leaves to chance.
 TEST(QuorvaineDemo, TwoRunsShowTheSameFrames) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the demo's fonts are drawn from outline faces
-	Common::Array<uint32> runs[2];
-	for (Common::Array<uint32> &hashes : runs) {
-		Testing::TestHost host;
-		Common::String events;
-		ASSERT_TRUE(QuorvaineFixtures::writeDemoGame(host.gameDir(), events));
-		ASSERT_TRUE(host.loadEventScript(events));
-		QuorvaineMetaEngine meta;
-		Common::ScopedPtr<Engine> engine(host.createEngine(meta, quorvaineGameDescription()));
-		ASSERT_TRUE(engine);
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 20000).getCode());
-		for (const Backends::RGBFrame &f : host.frames())
-			hashes.push_back(Testing::frameHash(f));
-	}
-	ASSERT_GT(runs[0].size(), 100u);
-	EXPECT_EQ(runs[0], runs[1]);
+	QuorvaineMetaEngine meta;
+	Testing::expectTwoRunsShowTheSameFrames(meta, quorvaineGameDescription(), &QuorvaineFixtures::writeDemoGame, 20000);
 }
 
 } // End of anonymous namespace

@@ -98,21 +98,8 @@ TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 // Two headless runs of the demo with the same events show the same frames, whatever the game
 // leaves to chance.
 TEST(TovanDemo, TwoRunsShowTheSameFrames) {
-	Common::Array<uint32> runs[2];
-	for (Common::Array<uint32> &hashes : runs) {
-		Testing::TestHost host;
-		Common::String events;
-		ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
-		ASSERT_TRUE(host.loadEventScript(events));
-		TovanMetaEngine meta;
-		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
-		ASSERT_TRUE(engine);
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5000).getCode());
-		for (const Backends::RGBFrame &f : host.frames())
-			hashes.push_back(Testing::frameHash(f));
-	}
-	ASSERT_GT(runs[0].size(), 100u);
-	EXPECT_EQ(runs[0], runs[1]);
+	TovanMetaEngine meta;
+	Testing::expectTwoRunsShowTheSameFrames(meta, tovanGameDescription(), &TovanFixtures::writeDemoGame, 5000);
 }
 
 } // End of anonymous namespace
