@@ -2,20 +2,23 @@
 
 #include "imgui/imgui-layer.h"
 #include "backends/base/base-system.h"
+#include "common/host-module.h"
 
 namespace Backends {
 
-#ifdef TAVRINO_HAVE_SDL
-ImGuiHost *createSdlImGuiLayer(BaseSystem &system);
-#endif
-
 namespace {
 
+// A system with a window draws the windows through the host module "sdl_imgui" (ImGui's SDL2
+// and OpenGL 3 back ends), opened only then; without the module its frames are built undrawn.
 ImGuiHost *createLayer(BaseSystem &system) {
-#ifdef TAVRINO_HAVE_SDL
-	if (ImGuiHost *sdl = createSdlImGuiLayer(system))
-		return sdl;
-#endif
+	if (system.drawsInAWindow()) {
+		typedef ImGuiHost *(*Create)(BaseSystem *system);
+		static const Create create = Common::findHostModuleFunction<Create>("sdl_imgui", "tavrinoCreateSdlImGuiLayer");
+		if (create) {
+			if (ImGuiHost *layer = create(&system))
+				return layer;
+		}
+	}
 	return new HeadlessImGuiLayer(system);
 }
 

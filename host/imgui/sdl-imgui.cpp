@@ -1,9 +1,11 @@
 // The tool-window layer of the SDL window: Dear ImGui's SDL2 and OpenGL 3 back ends on an
 // OpenGL context of the window. The game frame is one more image, on ImGui's background draw
-// list, so the windows lie over it.
+// list, so the windows lie over it. This is the host module "sdl_imgui": the layer library
+// opens it for a system with a window, so nothing else maps SDL2 or OpenGL through it.
 
 #include "imgui/imgui-layer.h"
 #include "backends/sdl/sdl-system.h"
+#include "common/host-module.h"
 #include "common/textconsole.h"
 
 #include <SDL.h>
@@ -215,8 +217,8 @@ private:
 
 } // End of anonymous namespace
 
-ImGuiHost *createSdlImGuiLayer(BaseSystem &system) {
-	return system.drawsInAWindow() ? new SdlImGuiLayer(system) : nullptr;
-}
-
 } // End of namespace Backends
+
+TAVRINO_MODULE_ENTRY Backends::ImGuiHost *tavrinoCreateSdlImGuiLayer(Backends::BaseSystem *system) {
+	return system && system->drawsInAWindow() ? new Backends::SdlImGuiLayer(*system) : nullptr;
+}

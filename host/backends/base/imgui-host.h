@@ -16,6 +16,7 @@ class SdlImGuiPresenter;
 // and the input the windows take. It lives in the library tavrino_imgui, which only the
 // programs and plug-ins that draw tool windows link; loading that library registers its
 // factory here, and a system creates its layer the first time an engine installs callbacks.
+// The layer of a system with a window comes from the host module sdl_imgui.
 class ImGuiHost {
 public:
 	typedef ImGuiHost *(*Factory)(BaseSystem &system);

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 using Backends::ImGuiImage;
@@ -214,6 +217,22 @@ TEST_F(ImGuiLayerTest, MouseOverAWindowStaysWithTheWindowUnlessNoMouseIsSet) {
 	EXPECT_TRUE(gameGets(Common::EVENT_MOUSEMOVE, 20, 20));
 	host().system().updateScreen();
 	EXPECT_TRUE(gameGets(Common::EVENT_LBUTTONDOWN, 20, 20)) << "with NoMouse the game gets every mouse event";
+}
+
+// The layer library and a layer without a window need no media library: SDL2 and OpenGL come
+// only with the module that draws into a window.
+TEST_F(ImGuiLayerTest, AWindowlessLayerMapsNoMediaLibrary) {
+	g_calls.showWindow = true;
+	install();
+	host().system().updateScreen();
+	std::ifstream maps("/proc/self/maps");
+	std::stringstream text;
+	text << maps.rdbuf();
+	const Common::String mapped(text.str().c_str());
+	ASSERT_TRUE(mapped.contains("libtavrino_imgui.so")) << mapped.c_str();
+	EXPECT_FALSE(mapped.contains("libtavrino_sdl_imgui.so"));
+	EXPECT_FALSE(mapped.contains("libGL"));
+	EXPECT_STREQ("", Testing::findMediaLibrary(mapped).c_str()) << mapped.c_str();
 }
 
 TEST_F(ImGuiLayerTest, ClipboardIsTheHostSystems) {
