@@ -67,6 +67,10 @@ Common::ScopedPtr<Graphics::ManagedSurface> TovanEngine::readRLEImage(int64 offs
 bool TovanEngine::readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest) {
 	if (!stream || width < 1 || height < 1)
 		return false;
+	// The sizes come from the file: refuse one a surface cannot hold, or more rows than the
+	// bytes left can give (a row is at least its length word and one control byte).
+	if (width > 0x7FFF || height > 0x7FFF || (int64)height * 3 > stream->size() - stream->pos())
+		return false;
 	dest.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatCLUT8());
 	dest.clear(0);
 	byte buffer[kMegaPicBuffer];

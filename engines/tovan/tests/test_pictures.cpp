@@ -110,6 +110,25 @@ TEST_F(TovanPictures, MegaPicRows) {
 	EXPECT_FALSE(engine.readMegaPicImage(&s, 4, 1, dest));
 	EXPECT_FALSE(engine.readMegaPicImage(nullptr, 4, 1, dest));
 	EXPECT_FALSE(engine.readMegaPicImage(&s, 0, 1, dest));
+
+	// Sizes come from file words: one a surface cannot hold, or more rows than the bytes left
+	// can give (a row takes at least three), is refused before anything is made.
+	const Bytes oneRow = rowsOf({ Bytes{ 0x81, 7 } });
+	const struct {
+		const char *what;
+		int width, height;
+	} sizes[] = {
+		{ "a height past 32767", 640, 40000 },
+		{ "a width past 32767", 40000, 1 },
+		{ "more rows than bytes", 1, 2000 },
+	};
+	for (const auto &c : sizes) {
+		Common::MemoryReadStream one(oneRow.data(), (uint32)oneRow.size());
+		Graphics::ManagedSurface picture;
+		EXPECT_FALSE(engine.readMegaPicImage(&one, c.width, c.height, picture)) << c.what;
+		EXPECT_EQ(picture.w, 0) << c.what;
+		EXPECT_EQ(one.pos(), 0) << c.what;
+	}
 }
 
 TEST_F(TovanPictures, EncodedPicturesRoundTripAndDouble) {
