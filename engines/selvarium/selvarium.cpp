@@ -20,6 +20,7 @@
 #include "image/tga.h"
 #include "selvarium/arn.h"
 #include "selvarium/pak.h"
+#include "selvarium/wise.h"
 
 namespace Selvarium {
 
@@ -52,12 +53,6 @@ bool startsWithIgnoreCase(const Common::String &s, const Common::String &prefix)
 	return s.size() >= prefix.size() && Common::String(s.c_str(), prefix.size()).equalsIgnoreCase(prefix);
 }
 
-// Installer archives are not read yet: no archive is made.
-Common::Archive *createWISEArchive(Common::SeekableReadStream *stream) {
-	(void)stream;
-	return nullptr;
-}
-
 } // End of anonymous namespace
 
 SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDesc)
@@ -77,17 +72,13 @@ SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDes
 
 	fillLevels();
 
-	Common::File *installer = new Common::File();
+	Common::ScopedPtr<Common::File> installer(new Common::File());
 	if (installer->open(Common::Path("install.exe"))) {
-		Common::Archive *archive = createWISEArchive(installer);
-		if (archive) {
+		Common::Archive *archive = createWISEArchive(installer.release());
+		if (archive)
 			SearchMan.add("install.exe", archive, 0, true);
-		} else {
+		else
 			debug("found install.exe, but it's not WISE archive");
-			delete installer;
-		}
-	} else {
-		delete installer;
 	}
 }
 
