@@ -42,11 +42,10 @@ const char *tqzMagic(int version) {
 }
 
 void TovanEngine::loadBootstrapResources() {
-	if (isAmiga()) {
-		// The planar-disk reader is not part of this engine yet.
-		error("loadBootstrapResources(): the planar-disk edition is not supported");
-	}
-	readResourceFile();
+	if (isAmiga())
+		readAmigaResources();
+	else
+		readResourceFile();
 }
 
 int TovanEngine::detectTqzFileVersion(Common::SeekableReadStream &stream) const {
