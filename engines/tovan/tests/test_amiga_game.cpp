@@ -7,6 +7,7 @@
 #include "common/archive.h"
 #include "common/config-manager.h"
 #include "fixtures/amiga_writer.h"
+#include "fixtures/saving_run.h"
 #include "fixtures/script_writer.h"
 #include "testing/testing.h"
 #include "tovan/amiga_archive.h"
@@ -347,32 +348,6 @@ TEST_F(TovanAmigaGame, SoundsComeFromTheSoundMembers) {
 	}
 }
 
-// Runs the game to a frame limit; with `save` set it saves once the game reached scene 7 and
-// its entry script ran, and quits a few frames later.
-struct RunHook {
-	Engine *engine = nullptr;
-	bool save = false;
-	uint32 limit = 0;
-	Common::Error result = Common::kUnknownError;
-	uint32 savedAt = 0;
-	static void hook(Backends::HeadlessSystem &system, void *refCon) {
-		RunHook &s = *(RunHook *)refCon;
-		TovanEngine *e = static_cast<TovanEngine *>(s.engine);
-		if (s.save && !s.savedAt && Scenes::instance().currentScene == 7 &&
-		    e->_scriptExecutor->getVariableValue(201) == 1) {
-			s.result = e->saveGameState(3, "harbour");
-			s.savedAt = system.frameCount();
-		}
-		if ((s.savedAt && system.frameCount() > s.savedAt + 5) || system.frameCount() > s.limit)
-			Engine::quitGame();
-	}
-	void run(Testing::TestHost &host, uint32 frames) {
-		limit = host.frameCount() + frames;
-		host.system().setFrameHook(&RunHook::hook, this);
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine, 0).getCode());
-	}
-};
-
 TEST_F(TovanAmigaGame, TheGameStartsChangesSceneAndSaves) {
 	// Picture 5 (script scene 6): its entry script marks v200 and changes to scene 7 (picture 6,
 	// packed in volume B), whose entry script marks v201 and rings sound 1.
@@ -406,12 +381,13 @@ TEST_F(TovanAmigaGame, TheGameStartsChangesSceneAndSaves) {
 	{
 		Engine *engine = host().createEngine(meta, tovanGameDescription(kEditionAmiga));
 		ASSERT_TRUE(engine);
-		RunHook save;
-		save.engine = engine;
-		save.save = true;
-		Testing::WarningLog warnings;
-		save.run(host(), 400);
 		TovanEngine &e = *static_cast<TovanEngine *>(engine);
+		SavingRun save;
+		save.engine = engine;
+		save.slot = 3;
+		save.ready = [&e] { return Scenes::instance().currentScene == 7 && e._scriptExecutor->getVariableValue(201) == 1; };
+		Testing::WarningLog warnings;
+		EXPECT_EQ(Common::kNoError, save.run(host(), 400).getCode());
 		Script::ScriptExecutor &se = *e._scriptExecutor;
 		EXPECT_EQ(0, se._errorCode);
 		EXPECT_EQ(1u, se.getVariableValue(200)) << "picture 5 of Info was the first scene";
@@ -455,9 +431,9 @@ TEST_F(TovanAmigaGame, TheGameStartsChangesSceneAndSaves) {
 	Engine *engine = host().createEngine(meta, tovanGameDescription(kEditionAmiga));
 	ASSERT_TRUE(engine);
 	Testing::WarningLog quiet;
-	RunHook again;
+	SavingRun again;
 	again.engine = engine;
-	again.run(host(), 30);
+	EXPECT_EQ(Common::kNoError, again.run(host(), 30).getCode());
 	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
 	EXPECT_EQ(7u, Scenes::instance().currentScene);
 	EXPECT_EQ(1u, static_cast<TovanEngine *>(engine)->_scriptExecutor->getVariableValue(201));
