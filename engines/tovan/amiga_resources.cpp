@@ -195,12 +195,7 @@ void TovanEngine::readAmigaResources() {
 		start = archive.hasResource(kAmigaResScene, 40) ? 40 : archive.hasResource(kAmigaResScene, 4) ? 4 : 1;
 	scenes.currentScene = (uint32)start + 1;
 
-	const Graphics::PixelFormat clut8 = Graphics::PixelFormat::createFormatCLUT8();
-	_backgroundSurface.create(kWidth, kHeight, clut8);
-	_depthMap.create(kWidth, kHeight, clut8);
-	_pathfinding.createMap(kWidth, kHeight);
-	_shadowMask.create(kWidth, kHeight, clut8);
-	_hotspotMap.create(kWidth, kHeight, clut8);
+	createSceneSurfaces(kWidth, kHeight);
 	_shadeTable.assign(2048, 0);
 	_darkRemapTable.resize(256);
 	buildAmigaPanelRemapTable();

@@ -221,6 +221,8 @@ public:
 	void loadResourceFileV2();
 	void readImageResources(Common::SeekableReadStream &stream);
 	void bootstrapTqzActorsObjectsAndScene();
+	// The background, the distance, walk, shadow and area maps as w x h 8-bit surfaces.
+	void createSceneSurfaces(int16 w, int16 h);
 	bool resolveResourceFileOffset(byte type, uint16 objectId, uint32 &offset) const;
 	bool loadSizedResourcePayload(byte type, uint16 objectId, ByteArray &out);
 	bool loadKjrpAnimResource(byte type, uint16 objectId, ByteArray &out);
