@@ -1,8 +1,9 @@
-// tavrino-make-demo ENGINE GAMEDIR EVENTS
-// Writes the demo game of ENGINE into GAMEDIR (created when missing, must be empty) and the
-// event script that plays it into the file EVENTS.
+// tavrino-make-demo DEMO GAMEDIR EVENTS
+// Writes the demo game DEMO (an engine's name, or an engine's name and an edition of its data,
+// as "tovan-planar") into GAMEDIR (created when missing, must be empty) and the event script that
+// plays it into the file EVENTS.
 // tavrino-make-demo --list
-// Prints the engines that have a demo game, one a line.
+// Prints the demo games, one a line.
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@ bool writeQuorvaineDemo(const Common::String &gameDir, Common::String &eventScri
 #endif
 #if TAVRINO_DEMO_TOVAN
 bool writeTovanDemo(const Common::String &gameDir, Common::String &eventScript);
+bool writeTovanPlanarDiskDemo(const Common::String &gameDir, Common::String &eventScript);
 #endif
 
 namespace {
@@ -31,6 +33,7 @@ const DemoWriter kWriters[] = {
 #endif
 #if TAVRINO_DEMO_TOVAN
 	{ "tovan", &writeTovanDemo },
+	{ "tovan-planar", &writeTovanPlanarDiskDemo },
 #endif
 	{ nullptr, nullptr }
 };
