@@ -64,17 +64,8 @@ void SelvariumEngine::playMovie(const Common::String &name) {
 	Common::ScopedPtr<Graphics::Palette> palette;
 	const Graphics::Surface *frame = nullptr;
 	bool skip = false;
-	Common::EventManager *events = g_system->getEventManager();
 	while (!shouldQuit() && !skip && !decoder->endOfVideo()) {
-		Common::Event event;
-		while (events && events->pollEvent(event)) {
-			if (event.type == Common::EVENT_KEYDOWN) {
-				if (event.kbd.keycode == Common::KEYCODE_SPACE)
-					skip = true;
-				continue;
-			}
-			processGenericEvents(event);
-		}
+		skip = pollSkipEvents();
 		if (decoder->needsUpdate()) {
 			frame = decoder->decodeNextFrame();
 			if (decoder->hasDirtyPalette())

@@ -244,6 +244,21 @@ void SelvariumEngine::processGenericEvents(const Common::Event &event) {
 	}
 }
 
+bool SelvariumEngine::pollSkipEvents() {
+	bool skip = false;
+	Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;
+	Common::Event event;
+	while (events && events->pollEvent(event)) {
+		if (event.type == Common::EVENT_KEYDOWN) {
+			if (event.kbd.keycode == Common::KEYCODE_SPACE)
+				skip = true;
+			continue;
+		}
+		processGenericEvents(event);
+	}
+	return skip;
+}
+
 void SelvariumEngine::handleClick(const Common::Point &clickPos) {
 	PointF pos = currentVRPos();
 	if (_vr.isVR())
@@ -1047,22 +1062,13 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 	float p = 0.0f;
 	uint ms = 0;
 	bool skip = false;
-	Common::EventManager *events = g_system->getEventManager();
 	while (!shouldQuit() && !skip && p < 65.536f) {
 		float s = p / 65.536f;
 		setAngle(s * s * da + a0, s * s * db + b0);
 		if (targetZoom > 0)
 			setZoom(s * dz + z0);
 		renderVR((float)ms / 1000.0f);
-		Common::Event event;
-		while (events && events->pollEvent(event)) {
-			if (event.type == Common::EVENT_KEYDOWN) {
-				if (event.kbd.keycode == Common::KEYCODE_SPACE)
-					skip = true;
-				continue;
-			}
-			processGenericEvents(event);
-		}
+		skip = pollSkipEvents();
 		_frameLimiter.delayBeforeSwap();
 		if (_screen)
 			_screen->update();

@@ -100,6 +100,9 @@ public:
 	void handleEvent(const Common::Event &event);
 	// The host events that the main loop and the waiting loops leave: focus changes.
 	void processGenericEvents(const Common::Event &event);
+	// Takes the pending host events of a loop that runs its own frames: true when the space
+	// bar went down; other key-downs are dropped, other events handled as generic ones.
+	bool pollSkipEvents();
 
 	uint getRandomNumber(uint max) { return _rnd.getRandomNumber(max); }
 	Common::RandomSource &getRandomSource() { return _rnd; }
