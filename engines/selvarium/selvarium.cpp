@@ -1113,8 +1113,6 @@ void SelvariumEngine::transFade(int32 speed) {
 	warning("transFade %d: screen effects are not supported yet", speed);
 }
 
-void SelvariumEngine::saveThumbnail() {
-}
 
 
 

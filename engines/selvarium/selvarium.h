@@ -39,6 +39,7 @@ namespace Selvarium {
 
 class ARN;
 class Subtitles;
+struct GameState;
 
 // Game description flag: the game's scripts are of dialect 2.
 enum { GF_DIALECT2 = 1 };
@@ -183,7 +184,6 @@ public:
 	void tickTimer(float dt);
 	void fade(int32 from, int32 to, int32 speed);
 	void transFade(int32 speed);
-	void saveThumbnail();
 
 	// --- Sounds and music ---
 	struct Sound {
@@ -301,6 +301,15 @@ public:
 	// was.
 	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool testSaveSlot(int32 slot);
+	// Reads the record of a slot's save file; false when there is none or it is damaged.
+	bool readSaveSlot(int32 slot, GameState &state);
+	// Takes the screen, scaled and stored bottom row first, as the thumbnail of later saves.
+	void saveThumbnail();
+	// The card of a slot (thumbnail and texts) drawn into the current picture at a place of
+	// a cube face; nothing without a save.
+	void drawSlot(int32 slot, int32 face, int32 x, int32 y);
+	// The card of slot 1 to 8 at its fixed place; other slots are refused with a warning.
+	void drawSaveCard(int32 slot);
 	// The stored-state table; indices outside 0..255 are refused with a warning (read as 0).
 	int32 retrieveState(int32 index) const;
 	void storeState(int32 index, int32 value);
