@@ -1,5 +1,5 @@
 // The demo game: written by its fixture, found by the detection and played headless from its own
-// event script to the garden.
+// event script, each generation through what it shows and plays.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include "audio/mixer.h"
+#include "common/host-module.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "fixtures/demo_game.h"
@@ -24,82 +26,161 @@ using namespace Tovan;
 
 namespace {
 
-TEST(TovanDemo, TheDemoIsDetectedAndPlaysToTheGarden) {
+// Keeps the frame shown at each of the given times of game time (the first frame presented at
+// or after it); the run's other frames are not kept.
+class FrameTaker {
+public:
+	FrameTaker(Testing::TestHost &host, const Common::Array<uint32> &times) : _times(times) {
+		host.system().setKeepAllFrames(false);
+		host.system().setFrameHook(&FrameTaker::hook, this);
+	}
+	// The frame taken at times[i] (an empty frame when the run ended before).
+	const Backends::RGBFrame &at(uint i) const {
+		static const Backends::RGBFrame none;
+		return i < _frames.size() ? _frames[i] : none;
+	}
+
+private:
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		FrameTaker *t = static_cast<FrameTaker *>(refCon);
+		while (t->_frames.size() < t->_times.size() && system.getMillis() >= t->_times[t->_frames.size()])
+			t->_frames.push_back(system.lastFrame());
+	}
+	Common::Array<uint32> _times;
+	Common::Array<Backends::RGBFrame> _frames;
+};
+
+// The loudest sample of the mixed output between two times (milliseconds of game time).
+int loudest(const Common::Array<int16> &samples, uint32 fromMs, uint32 toMs) {
+	const uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	int peak = 0;
+	for (uint32 i = fromMs * rate / 1000 * 2; i < toMs * rate / 1000 * 2 && i < samples.size(); i++)
+		peak = MAX(peak, abs(samples[i]));
+	return peak;
+}
+
+// The sounds of a type that started between two times.
+int soundsStarted(const Common::Array<Testing::PlayedSound> &played, int type, uint32 fromMs, uint32 toMs) {
+	int n = 0;
+	for (const Testing::PlayedSound &s : played)
+		n += s.type == type && s.atMillis >= fromMs && s.atMillis < toMs;
+	return n;
+}
+
+bool writeText(const Common::String &path, const Common::String &text) {
+	FILE *f = fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	const bool written = fwrite(text.c_str(), 1, text.size(), f) == text.size();
+	return fclose(f) == 0 && written;
+}
+
+bool writeFirstDemoWithSettings(const Common::String &gameDir, Common::String &events) {
+	TovanFixtures::applyDemoSettings();
+	return TovanFixtures::writeDemoGame(gameDir, events);
+}
+
+// The first generation, as a player follows it: walk to the key and take it (a chime), talk to
+// the guard (two spoken lines, in English from the translation package), save in the save
+// panel, open the door (a creak) into the garden (its own song), load the save (back in the
+// street, the street's song again) and go through the door once more.
+TEST(TovanDemo, TheFirstGenerationPlaysThroughItsSaveAndLoad) {
 	Testing::TestHost host;
 	Common::String events;
-	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
+	ASSERT_TRUE(writeFirstDemoWithSettings(host.gameDir(), events));
 	EXPECT_FALSE(TovanFixtures::writeDemoGame(host.gameDir() + "/missing/folder", events)) << "a write failure";
 	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
-
 	const DetectedGames found = TovanMetaEngineDetection().detectGames(host.gameDir());
 	ASSERT_FALSE(found.empty());
 	EXPECT_EQ("tovan", found[0].gameId);
 
 	Common::String message;
 	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
+	// The guard speaking, the save panel after the save, the garden, the street after the load,
+	// and the garden at the end.
+	enum { kTalk, kSaved, kGarden, kLoaded, kEnd };
+	FrameTaker frames(host, {5000, 10600, 13000, 17000, 21000});
+	host.system().setKeepSamples(true);
 	TovanMetaEngine meta;
-	Engine *engine = host.createEngine(meta, tovanGameDescription());
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
 	ASSERT_TRUE(engine);
 	Testing::WarningLog warnings;
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 5000).getCode());
-	EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the event script ends the game itself";
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	EXPECT_TRUE(host.system().quitRequested() || host.millis() >= 21400) << "the event script ends the game";
 
-	Script::ScriptExecutor &se = *static_cast<TovanEngine *>(engine)->_scriptExecutor;
+	// The demo plays without a single warning.
+	for (const Common::String &w : warnings.messages)
+		ADD_FAILURE() << "warning: " << w.c_str();
+	Script::ScriptExecutor &se = *static_cast<TovanEngine *>(engine.get())->_scriptExecutor;
 	EXPECT_EQ(0, se._errorCode);
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoKeyTaken));
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoAnswer)) << "the player asked who the guard is";
-	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached));
+	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached))
+	    << "the load took the count back to before the first visit, then the garden was entered again";
 	EXPECT_EQ(2u, Scenes::instance().currentScene);
+	EXPECT_EQ(2, se._activeMusicSlot) << "the garden's song";
 	EXPECT_EQ(1025, GameObjects::getObjectByIndex(2)->sceneIndex) << "the key is in the hero's pocket";
-	EXPECT_EQ(Common::String("Wache"), lookupInteractionDisplayName(1024 + 4)) << "the demo names its objects";
-	// The demo plays without a single warning; its scene change autosaves, and that save works.
-	for (const Common::String &w : warnings.messages)
-		ADD_FAILURE() << "warning: " << w.c_str();
-	Common::InSaveFile *autosave = g_system->getSavefileManager()->openForLoading(engine->getSaveStateName(0));
-	EXPECT_TRUE(autosave) << "the scene change's autosave was written";
-	delete autosave;
+	EXPECT_EQ(Common::String("Guard"), lookupInteractionDisplayName(1024 + 4)) << "names through the translation";
+	Common::ScopedPtr<Common::InSaveFile> saved(
+	    g_system->getSavefileManager()->openForLoading(engine->getSaveStateName(TovanFixtures::kDemoSaveSlot)));
+	EXPECT_TRUE(saved) << "the save panel wrote the save";
 
-	// The last frame shows the garden: the meadow, the sun and the greeting's first letter in
-	// its text box (the demo's colours through the 6-to-8-bit palette expansion).
-	const Backends::RGBFrame &last = host.lastFrame();
-	EXPECT_EQ(0x206928u, last.pixel(5, 190)) << "meadow";
-	EXPECT_EQ(0xFFF351u, last.pixel(250, 40)) << "sun";
-	EXPECT_EQ(0xFFFFA2u, last.pixel(80 + 9, 30 + 9)) << "text";
-	delete engine;
+	// Heard: the chime, the guard's two lines as speech, the door's creak twice; the street's
+	// song is the only sound of the first seconds.
+	const Common::Array<Testing::PlayedSound> &played = host.playedSounds();
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 2900, 3600)) << "the chime";
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 4400, 5600)) << "the greeting";
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 6800, 8000)) << "the answer";
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 12100, 12800)) << "the creak";
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 18100, 18800)) << "the creak after the load";
+	const Common::Array<int16> &mix = host.system().samples();
+	EXPECT_GT(loudest(mix, 4600, 5400), 4000) << "the greeting is heard";
+	if (Common::isHostModuleAvailable("adplug")) {
+		EXPECT_GT(loudest(mix, 1500, 2800), 300) << "the street's song";
+		EXPECT_GT(loudest(mix, 13500, 14500), 300) << "the garden's song";
+		EXPECT_GT(loudest(mix, 19000, 20000), 300) << "the garden's song after the load";
+	}
+
+	// Seen: the guard's English line beside his face, the save panel listing the new save, the
+	// garden, the street again after the load, and the garden at the end.
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kTalk), "engines/tovan/tests/golden/demo_talk.png"));
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kSaved), "engines/tovan/tests/golden/demo_saved.png"));
+	EXPECT_EQ(0xFFF351u, frames.at(kGarden).pixel(250, 40)) << "the garden's sun";
+	EXPECT_EQ(frames.at(kLoaded).pixel(300, 100), frames.at(kTalk).pixel(300, 100)) << "the street's wall";
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kEnd), "engines/tovan/tests/golden/demo_end.png"));
 }
 
-// The demo through the tavrino program as a player runs it; under the sanitizers the run
-// checks for leaks at exit, so a game that leaves memory behind fails here.
+// The demo through the tavrino program as a player runs it, with its settings; under the
+// sanitizers the run checks for leaks at exit, so a game that leaves memory behind fails here.
 TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 	Testing::TestHost host;
 	Common::String events;
 	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
-	const Common::String eventFile = host.rootDir() + "/demo.events";
-	if (FILE *f = fopen(eventFile.c_str(), "wb")) {
-		fwrite(events.c_str(), 1, events.size(), f);
-		fclose(f);
-	}
+	const Common::String eventFile = host.rootDir() + "/demo.events", config = host.rootDir() + "/demo.ini";
+	ASSERT_TRUE(writeText(eventFile, events));
+	ASSERT_TRUE(writeText(config, "[tavrino]\n" + TovanFixtures::demoSettingLines()));
 	const Common::String plugins = host.rootDir() + "/plugins";
 	const Common::String copy = "mkdir -p " + plugins + " && cp " + Testing::pluginDir() + "/tovan.so " + plugins + "/";
 	ASSERT_EQ(0, system(copy.c_str()));
 	const Common::String out = host.rootDir() + "/run.txt";
 	const Common::String cmd = "XDG_CONFIG_HOME=" + host.rootDir() + "/config XDG_DATA_HOME=" + host.rootDir() +
 	                           "/data ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(Testing::pluginDir() + "/../bin/tavrino") + " --plugin-dir " +
-	                           plugins + " --path " + host.gameDir() + " --headless --frames 600 --events " +
-	                           eventFile + " >" + out + " 2>&1";
+	                           plugins + " --path " + host.gameDir() + " --config " + config + " --savepath " +
+	                           host.saveDir() + " --headless --events " + eventFile + " >" + out + " 2>&1";
 	const int raw = system(cmd.c_str());
 	const Common::String text = Testing::readTextFile(out);
 	ASSERT_TRUE(WIFEXITED(raw)) << text.c_str();
 	EXPECT_EQ(0, WEXITSTATUS(raw)) << text.c_str();
 	EXPECT_FALSE(text.contains("LeakSanitizer")) << text.c_str();
 	EXPECT_FALSE(text.contains("ERROR: AddressSanitizer")) << text.c_str();
+	EXPECT_FALSE(text.contains("Warning:")) << text.c_str();
 }
 
 // Two headless runs of the demo with the same events show the same frames, whatever the game
 // leaves to chance.
 TEST(TovanDemo, TwoRunsShowTheSameFrames) {
 	TovanMetaEngine meta;
-	Testing::expectTwoRunsShowTheSameFrames(meta, tovanGameDescription(), &TovanFixtures::writeDemoGame, 5000);
+	Testing::expectTwoRunsShowTheSameFrames(meta, tovanGameDescription(), &writeFirstDemoWithSettings, 5000);
 }
 
 } // End of anonymous namespace
