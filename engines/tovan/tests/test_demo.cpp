@@ -67,6 +67,10 @@ int soundsStarted(const Common::Array<Testing::PlayedSound> &played, int type, u
 	return n;
 }
 
+// Times of the second generation's run (milliseconds of game time): the hero's greeting, the
+// door in flames, the charred opening, the garden.
+const uint32 kV2GreetingAt = 1000, kV2FireAt = 7000, kV2BurntAt = 8000, kV2GardenAt = 12000;
+
 bool writeText(const Common::String &path, const Common::String &text) {
 	FILE *f = fopen(path.c_str(), "wb");
 	if (!f)
@@ -148,6 +152,63 @@ TEST(TovanDemo, TheFirstGenerationPlaysThroughItsSaveAndLoad) {
 	EXPECT_EQ(0xFFF351u, frames.at(kGarden).pixel(250, 40)) << "the garden's sun";
 	EXPECT_EQ(frames.at(kLoaded).pixel(300, 100), frames.at(kTalk).pixel(300, 100)) << "the street's wall";
 	EXPECT_TRUE(Testing::compareToGolden(frames.at(kEnd), "engines/tovan/tests/golden/demo_end.png"));
+}
+
+// The second generation: the hero greets the player with his voice over the street's MIDI
+// song, walks, and uses the door: it burns down in a delta animation (a crackle on its first
+// frame, a crash on its ninth) and he goes through into the garden, which has its own song.
+TEST(TovanDemo, TheSecondGenerationPlaysThroughItsDeltaAnimation) {
+	Testing::TestHost host;
+	Common::String events;
+	ASSERT_TRUE(TovanFixtures::writeSecondGenerationDemo(host.gameDir(), events));
+	const DetectedGames found = TovanMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_FALSE(found.empty());
+	EXPECT_EQ("tovan", found[0].gameId);
+	Common::String message;
+	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
+	enum { kGreeting, kFire, kBurnt, kGarden };
+	FrameTaker frames(host, {kV2GreetingAt, kV2FireAt, kV2BurntAt, kV2GardenAt});
+	host.system().setKeepSamples(true);
+	TovanMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+	ASSERT_TRUE(engine);
+	Testing::WarningLog warnings;
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	for (const Common::String &w : warnings.messages)
+		ADD_FAILURE() << "warning: " << w.c_str();
+
+	TovanEngine &tovan = *static_cast<TovanEngine *>(engine.get());
+	Script::ScriptExecutor &se = *tovan._scriptExecutor;
+	EXPECT_EQ(0, se._errorCode);
+	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoDoorBurnt)) << "the animation played to its end";
+	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached));
+	EXPECT_EQ(2u, Scenes::instance().currentScene);
+	EXPECT_FALSE(tovan._deltaAnim.loaded) << "the change to the garden dropped the street's animation";
+
+	// Heard: three spoken lines, the fire's two sounds on their frames (three ticks of 55 ms a
+	// frame: the crash 8 frames after the crackle), and the songs when a synthesizer is built in.
+	const Common::Array<Testing::PlayedSound> &played = host.playedSounds();
+	EXPECT_EQ(3, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 0, 14000));
+	uint32 crackle = 0, crash = 0;
+	for (const Testing::PlayedSound &s : played) {
+		if (s.type == Audio::Mixer::kSFXSoundType)
+			(crackle ? crash : crackle) = s.atMillis;
+	}
+	ASSERT_TRUE(crackle && crash) << "both frame sounds";
+	EXPECT_NEAR(8 * 3 * 55, (int)(crash - crackle), 60);
+	const Common::Array<int16> &mix = host.system().samples();
+	EXPECT_GT(loudest(mix, crackle + 100, crackle + 600), 3000) << "the crackle is heard";
+	if (Common::isHostModuleAvailable("fluidsynth")) {
+		EXPECT_GT(loudest(mix, kV2GreetingAt + 1500, kV2GreetingAt + 2500), 300) << "the street's song";
+	}
+
+	// Seen: the hero speaking, the door in flames, the charred opening, the garden.
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kFire), "engines/tovan/tests/golden/demo_v2_fire.png"));
+	const uint32 charred = frames.at(kBurnt).pixel(570, 330);
+	EXPECT_EQ(frames.at(kFire).pixel(0, 0), frames.at(kBurnt).pixel(0, 0)) << "still the street";
+	EXPECT_EQ(0x201810u, charred) << "the door burnt away";
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kGreeting), "engines/tovan/tests/golden/demo_v2_greeting.png"));
+	EXPECT_EQ(0xFFF351u, frames.at(kGarden).pixel(500, 80)) << "the garden's sun";
 }
 
 // The demo through the tavrino program as a player runs it, with its settings; under the
