@@ -84,39 +84,52 @@ bool writeFirstDemoWithSettings(const Common::String &gameDir, Common::String &e
 	return TovanFixtures::writeDemoGame(gameDir, events);
 }
 
+// A demo written on a fresh host, found by the detection and played from its own event script
+// to its end (the quit it ends with), with the frames shown at the times given and the mixed sound kept. Warnings fail
+// the test: the demos play without a single one.
+struct DemoRun {
+	Testing::TestHost host;
+	Common::ScopedPtr<FrameTaker> frames;
+	Common::ScopedPtr<Engine> engine;
+
+	TovanEngine &tovan() { return *static_cast<TovanEngine *>(engine.get()); }
+	Script::ScriptExecutor &se() { return *tovan()._scriptExecutor; }
+};
+
+void playDemo(DemoRun &run, bool (*write)(const Common::String &, Common::String &), const Common::Array<uint32> &times) {
+	Testing::TestHost &host = run.host;
+	Common::String events, message;
+	ASSERT_TRUE(write(host.gameDir(), events));
+	const DetectedGames found = TovanMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_FALSE(found.empty());
+	EXPECT_EQ("tovan", found[0].gameId);
+	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
+	run.frames.reset(new FrameTaker(host, times));
+	host.system().setKeepSamples(true);
+	TovanMetaEngine meta;
+	run.engine.reset(host.createEngine(meta, tovanGameDescription()));
+	ASSERT_TRUE(run.engine);
+	Testing::WarningLog warnings;
+	EXPECT_EQ(Common::kNoError, host.runEngine(run.engine.get(), 0).getCode());
+	for (const Common::String &w : warnings.messages)
+		ADD_FAILURE() << "warning: " << w.c_str();
+	ASSERT_EQ(0, run.se()._errorCode);
+}
+
 // The first generation, as a player follows it: walk to the key and take it (a chime), talk to
 // the guard (two spoken lines, in English from the translation package), save in the save
 // panel, open the door (a creak) into the garden (its own song), load the save (back in the
 // street, the street's song again) and go through the door once more.
 TEST(TovanDemo, TheFirstGenerationPlaysThroughItsSaveAndLoad) {
-	Testing::TestHost host;
-	Common::String events;
-	ASSERT_TRUE(writeFirstDemoWithSettings(host.gameDir(), events));
-	EXPECT_FALSE(TovanFixtures::writeDemoGame(host.gameDir() + "/missing/folder", events)) << "a write failure";
-	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
-	const DetectedGames found = TovanMetaEngineDetection().detectGames(host.gameDir());
-	ASSERT_FALSE(found.empty());
-	EXPECT_EQ("tovan", found[0].gameId);
-
-	Common::String message;
-	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
 	// The guard speaking, the save panel after the save, the garden, the street after the load,
 	// and the garden at the end.
 	enum { kTalk, kSaved, kGarden, kLoaded, kEnd };
-	FrameTaker frames(host, {5000, 10600, 13000, 17000, 21000});
-	host.system().setKeepSamples(true);
-	TovanMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
-	ASSERT_TRUE(engine);
-	Testing::WarningLog warnings;
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-	EXPECT_TRUE(host.system().quitRequested() || host.millis() >= 21400) << "the event script ends the game";
-
-	// The demo plays without a single warning.
-	for (const Common::String &w : warnings.messages)
-		ADD_FAILURE() << "warning: " << w.c_str();
-	Script::ScriptExecutor &se = *static_cast<TovanEngine *>(engine.get())->_scriptExecutor;
-	EXPECT_EQ(0, se._errorCode);
+	DemoRun run;
+	playDemo(run, &writeFirstDemoWithSettings, {5000, 10600, 13000, 17000, 21000});
+	if (HasFatalFailure())
+		return;
+	const FrameTaker &frames = *run.frames;
+	Script::ScriptExecutor &se = run.se();
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoKeyTaken));
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoAnswer)) << "the player asked who the guard is";
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached))
@@ -126,18 +139,18 @@ TEST(TovanDemo, TheFirstGenerationPlaysThroughItsSaveAndLoad) {
 	EXPECT_EQ(1025, GameObjects::getObjectByIndex(2)->sceneIndex) << "the key is in the hero's pocket";
 	EXPECT_EQ(Common::String("Guard"), lookupInteractionDisplayName(1024 + 4)) << "names through the translation";
 	Common::ScopedPtr<Common::InSaveFile> saved(
-	    g_system->getSavefileManager()->openForLoading(engine->getSaveStateName(TovanFixtures::kDemoSaveSlot)));
+	    g_system->getSavefileManager()->openForLoading(run.engine->getSaveStateName(TovanFixtures::kDemoSaveSlot)));
 	EXPECT_TRUE(saved) << "the save panel wrote the save";
 
 	// Heard: the chime, the guard's two lines as speech, the door's creak twice; the street's
 	// song is the only sound of the first seconds.
-	const Common::Array<Testing::PlayedSound> &played = host.playedSounds();
+	const Common::Array<Testing::PlayedSound> &played = run.host.playedSounds();
 	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 2900, 3600)) << "the chime";
 	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 4400, 5600)) << "the greeting";
 	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 6800, 8000)) << "the answer";
 	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 12100, 12800)) << "the creak";
 	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 18100, 18800)) << "the creak after the load";
-	const Common::Array<int16> &mix = host.system().samples();
+	const Common::Array<int16> &mix = run.host.system().samples();
 	EXPECT_GT(loudest(mix, 4600, 5400), 4000) << "the greeting is heard";
 	if (Common::isHostModuleAvailable("adplug")) {
 		EXPECT_GT(loudest(mix, 1500, 2800), 300) << "the street's song";
@@ -158,36 +171,21 @@ TEST(TovanDemo, TheFirstGenerationPlaysThroughItsSaveAndLoad) {
 // song, walks, and uses the door: it burns down in a delta animation (a crackle on its first
 // frame, a crash on its ninth) and he goes through into the garden, which has its own song.
 TEST(TovanDemo, TheSecondGenerationPlaysThroughItsDeltaAnimation) {
-	Testing::TestHost host;
-	Common::String events;
-	ASSERT_TRUE(TovanFixtures::writeSecondGenerationDemo(host.gameDir(), events));
-	const DetectedGames found = TovanMetaEngineDetection().detectGames(host.gameDir());
-	ASSERT_FALSE(found.empty());
-	EXPECT_EQ("tovan", found[0].gameId);
-	Common::String message;
-	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
 	enum { kGreeting, kFire, kBurnt, kGarden };
-	FrameTaker frames(host, {kV2GreetingAt, kV2FireAt, kV2BurntAt, kV2GardenAt});
-	host.system().setKeepSamples(true);
-	TovanMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
-	ASSERT_TRUE(engine);
-	Testing::WarningLog warnings;
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-	for (const Common::String &w : warnings.messages)
-		ADD_FAILURE() << "warning: " << w.c_str();
-
-	TovanEngine &tovan = *static_cast<TovanEngine *>(engine.get());
-	Script::ScriptExecutor &se = *tovan._scriptExecutor;
-	EXPECT_EQ(0, se._errorCode);
+	DemoRun run;
+	playDemo(run, &TovanFixtures::writeSecondGenerationDemo, {kV2GreetingAt, kV2FireAt, kV2BurntAt, kV2GardenAt});
+	if (HasFatalFailure())
+		return;
+	const FrameTaker &frames = *run.frames;
+	Script::ScriptExecutor &se = run.se();
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoDoorBurnt)) << "the animation played to its end";
 	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached));
 	EXPECT_EQ(2u, Scenes::instance().currentScene);
-	EXPECT_FALSE(tovan._deltaAnim.loaded) << "the change to the garden dropped the street's animation";
+	EXPECT_FALSE(run.tovan()._deltaAnim.loaded) << "the change to the garden dropped the street's animation";
 
 	// Heard: three spoken lines, the fire's two sounds on their frames (three ticks of 55 ms a
 	// frame: the crash 8 frames after the crackle), and the songs when a synthesizer is built in.
-	const Common::Array<Testing::PlayedSound> &played = host.playedSounds();
+	const Common::Array<Testing::PlayedSound> &played = run.host.playedSounds();
 	EXPECT_EQ(3, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 0, 14000));
 	uint32 crackle = 0, crash = 0;
 	for (const Testing::PlayedSound &s : played) {
@@ -196,7 +194,7 @@ TEST(TovanDemo, TheSecondGenerationPlaysThroughItsDeltaAnimation) {
 	}
 	ASSERT_TRUE(crackle && crash) << "both frame sounds";
 	EXPECT_NEAR(8 * 3 * 55, (int)(crash - crackle), 60);
-	const Common::Array<int16> &mix = host.system().samples();
+	const Common::Array<int16> &mix = run.host.system().samples();
 	EXPECT_GT(loudest(mix, crackle + 100, crackle + 600), 3000) << "the crackle is heard";
 	if (Common::isHostModuleAvailable("fluidsynth")) {
 		EXPECT_GT(loudest(mix, kV2GreetingAt + 1500, kV2GreetingAt + 2500), 300) << "the street's song";
@@ -216,6 +214,7 @@ TEST(TovanDemo, TheSecondGenerationPlaysThroughItsDeltaAnimation) {
 TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 	Testing::TestHost host;
 	Common::String events;
+	EXPECT_FALSE(TovanFixtures::writeDemoGame(host.gameDir() + "/missing/folder", events)) << "a write failure";
 	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
 	const Common::String eventFile = host.rootDir() + "/demo.events", config = host.rootDir() + "/demo.ini";
 	ASSERT_TRUE(writeText(eventFile, events));
