@@ -197,10 +197,7 @@ void SelvariumEngine::handleEvent(const Common::Event &event) {
 		if (event.kbd.keycode == Common::KEYCODE_h)
 			_showRegions = !_showRegions;
 		if (_prevWarp == -1) {
-			int slot = -1;
-			for (int i = 0; i < kNumLockKeys && slot < 0; i++)
-				if (lockKeyCode(i) == (int)event.kbd.keycode)
-					slot = i;
+			int slot = lockKeySlot((int)event.kbd.keycode);
 			if (slot >= 0) {
 				debug("matched code %d", (int)event.kbd.keycode);
 				if (!_lockKeys[slot].empty())
@@ -665,8 +662,10 @@ void SelvariumEngine::resetState() {
 	_angleX.set(0.0f);
 	_angleY.resetRange();
 	_angleY.set(-(float)M_PI / 2);
-	// The image overlay, lens flare, light map and timed target test belong to their own
-	// parts; they have nothing to reset yet.
+	stopCible();
+	_cibleWindows.clear();
+	// The image overlay, lens flare and light map belong to their own parts; they have
+	// nothing to reset yet.
 }
 
 void SelvariumEngine::setAngle(float a, float b) {
@@ -1081,29 +1080,6 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 }
 
 // --- Stand-ins for parts of the engine that are not built yet ---
-
-int SelvariumEngine::lockKeyCode(int slot) const {
-	(void)slot;
-	// The lock-key table comes with the script timer and lock keys; no key is bound yet.
-	return -1;
-}
-
-void SelvariumEngine::lockKey(int32 idx, const Common::String &warp) {
-	if (idx < 0 || idx >= kNumLockKeys) {
-		warning("lock key %d out of range", idx);
-		return;
-	}
-	_lockKeys[idx] = warp;
-}
-
-void SelvariumEngine::resetLockKey() {
-	for (int i = 0; i < kNumLockKeys; i++)
-		_lockKeys[i].clear();
-}
-
-void SelvariumEngine::tickTimer(float dt) {
-	(void)dt;
-}
 
 void SelvariumEngine::fade(int32 from, int32 to, int32 speed) {
 	warning("fade %d %d %d: screen effects are not supported yet", from, to, speed);

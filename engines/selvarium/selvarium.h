@@ -178,10 +178,38 @@ public:
 	bool wasRestarted() const { return _restarted; }
 	bool wasLoaded() const { return _loaded; }
 
-	// --- Services of parts not built yet (stand-ins that warn or do nothing) ---
-	void lockKey(int32 idx, const Common::String &warp);
-	void resetLockKey();
+	// --- Script timer, timed target test, waits and lock keys ---
+	// Starts the script timer (running and armed); when it runs out it enters warp, or runs
+	// test 99 when warp is empty.
+	void startTimer(float seconds, bool shown, const Common::String &warp = Common::String());
+	void pauseTimer(bool paused, bool disarmed);
+	void killTimer();
+	// Counts the timer down by dt seconds and fires it when it is armed and has run out.
 	void tickTimer(float dt);
+	uint8 timerFlags() const { return _timerFlags; }
+	bool timerShown() const { return _timerShown; }
+	float timerLeft() const { return _timer; }
+	float initialTimer() const { return _initialTimer; }
+	const Common::String &timerWarp() const { return _timerWarp; }
+	// The timed target test: windows are pairs of start and end seconds within a repeating
+	// period that starts now.
+	void startCible(const Common::String &name, int32 period, const Common::Array<int32> &windows);
+	void stopCible();
+	// Sets hitVar to 1 and missVar to 0 when the time into the period lies inside a window,
+	// the other way round otherwise; nothing when the test is not running.
+	void testCible(const Common::String &hitVar, const Common::String &missVar);
+	bool cibleActive() const { return _cibleActive; }
+	// Waiting loops that keep the panorama and its animations running (nothing else of the
+	// frame step) and drop keys and clicks: until the variable holds value, or for seconds.
+	void until(const Common::String &varName, int32 value);
+	void wait(float seconds);
+	// Binds a lock-key slot (0..12) to a warp; an empty name disables the slot.
+	void lockKey(int32 slot, const Common::String &warp);
+	const Common::String &lockKeyWarp(int32 slot) const;
+	// Forgets the previous warp, so the lock keys work again; the bindings stay.
+	void resetLockKey();
+
+	// --- Services of parts not built yet (stand-ins that warn or do nothing) ---
 	void fade(int32 from, int32 to, int32 speed);
 	void transFade(int32 speed);
 
@@ -352,8 +380,11 @@ public:
 private:
 	typedef Common::HashMap<Common::String, CachedCursor, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> CursorCache;
 
-	// Key code bound to a lock-key slot, -1 when none.
-	int lockKeyCode(int slot) const;
+	// The lock-key slot of a host key code, -1 when the key selects none.
+	static int lockKeySlot(int keycode);
+	// One frame of the waiting loops: renders the panorama with the time of the frame before,
+	// drops keys and clicks and shows the frame; returns this frame's time in milliseconds.
+	uint waitFrame(uint lastFrameMs);
 	void handleClick(const Common::Point &pos);
 	void enterPendingWarp();
 	void hoverAndCursor();
@@ -428,6 +459,15 @@ private:
 	Common::Array<byte> _loadedContext;
 	Graphics::ManagedSurface _thumbnail; // RGB 5-6-5
 	int32 _states[256] = {};
+	uint8 _timerFlags = 0;
+	bool _timerShown = false;
+	float _timer = 0.0f;
+	float _initialTimer = 0.0f;
+	Common::String _timerWarp;
+	bool _cibleActive = false;
+	uint32 _cibleStart = 0;
+	int32 _ciblePeriod = 0;
+	Common::Array<int32> _cibleWindows;
 };
 
 extern SelvariumEngine *g_engine;
