@@ -209,6 +209,10 @@ public:
 	// Forgets the previous warp, so the lock keys work again; the bindings stay.
 	void resetLockKey();
 
+	// --- Panorama animations of the current picture ---
+	void playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed);
+	void stopAnimation(const Common::String &name);
+
 	// --- Services of parts not built yet (stand-ins that warn or do nothing) ---
 	void fade(int32 from, int32 to, int32 speed);
 	void transFade(int32 speed);
