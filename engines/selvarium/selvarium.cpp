@@ -184,9 +184,7 @@ Common::Error SelvariumEngine::run() {
 		tick(dt);
 		drawAudioSubtitles();
 
-		_frameLimiter.delayBeforeSwap();
-		_screen->update();
-		lastFrameMs = _frameLimiter.startFrame();
+		lastFrameMs = presentFrame();
 	}
 	return Common::kNoError;
 }
@@ -230,6 +228,13 @@ void SelvariumEngine::handleEvent(const Common::Event &event) {
 		processGenericEvents(event);
 		break;
 	}
+}
+
+uint SelvariumEngine::presentFrame() {
+	_frameLimiter.delayBeforeSwap();
+	if (_screen)
+		_screen->update();
+	return _frameLimiter.startFrame();
 }
 
 void SelvariumEngine::processGenericEvents(const Common::Event &event) {
@@ -662,10 +667,11 @@ void SelvariumEngine::resetState() {
 	_angleX.set(0.0f);
 	_angleY.resetRange();
 	_angleY.set(-(float)M_PI / 2);
+	resetLensflare();
+	stopLight();
 	stopCible();
 	_cibleWindows.clear();
-	// The image overlay, lens flare and light map belong to their own parts; they have
-	// nothing to reset yet.
+	// The image overlay belongs to its own part; it has nothing to reset yet.
 }
 
 void SelvariumEngine::setAngle(float a, float b) {
@@ -1029,8 +1035,9 @@ void SelvariumEngine::renderVR(float dt) {
 	if (!_screen)
 		return;
 	_vr.render(*_screen, _angleX.angle(), _angleY.angle(), _fov, dt, _showRegions ? _regions.get() : nullptr);
-	// Light effect, lens flare and sprites are drawn by their own parts of the engine, before
-	// the interface; the timer bar after it.
+	renderLightEffect();
+	renderLensflare();
+	renderSprites();
 	paintText(_text);
 	renderArchiveImages();
 	renderArchiveTexts();
@@ -1068,10 +1075,7 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 			setZoom(s * dz + z0);
 		renderVR((float)ms / 1000.0f);
 		skip = pollSkipEvents();
-		_frameLimiter.delayBeforeSwap();
-		if (_screen)
-			_screen->update();
-		ms = _frameLimiter.startFrame();
+		ms = presentFrame();
 		p += (float)ms / 1000.0f * speed;
 	}
 	setAngle(targetA, targetB);
@@ -1080,16 +1084,5 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 }
 
 // --- Stand-ins for parts of the engine that are not built yet ---
-
-void SelvariumEngine::fade(int32 from, int32 to, int32 speed) {
-	warning("fade %d %d %d: screen effects are not supported yet", from, to, speed);
-}
-
-void SelvariumEngine::transFade(int32 speed) {
-	warning("transFade %d: screen effects are not supported yet", speed);
-}
-
-
-
 
 } // End of namespace Selvarium

@@ -110,10 +110,7 @@ uint SelvariumEngine::waitFrame(uint lastFrameMs) {
 	while (events && events->pollEvent(event))
 		processGenericEvents(event);
 	drawAudioSubtitles();
-	_frameLimiter.delayBeforeSwap();
-	if (_screen)
-		_screen->update();
-	return _frameLimiter.startFrame();
+	return presentFrame();
 }
 
 void SelvariumEngine::until(const Common::String &varName, int32 value) {
