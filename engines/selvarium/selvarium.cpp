@@ -306,6 +306,16 @@ uint32 SelvariumEngine::hotSpotScanCount() const {
 	return MAX(regions, states_);
 }
 
+void SelvariumEngine::saveVariables() {
+	debug("SaveVariable() - saving variable state");
+	_variables.save();
+}
+
+void SelvariumEngine::loadVariables() {
+	debug("LoadVariable() - loading variable state");
+	_variables.load();
+}
+
 // --- Files ---
 
 Common::String SelvariumEngine::removeDrive(const Common::String &name) {

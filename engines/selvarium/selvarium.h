@@ -153,6 +153,9 @@ public:
 	void setVariable(const Common::String &name, int32 value) { _variables.set(name, value); }
 	int32 getVariable(const Common::String &name) const { return _variables.get(name); }
 	Variables &variables() { return _variables; }
+	// Take and restore the snapshot of the variables that "variable.txt" lists.
+	void saveVariables();
+	void loadVariables();
 
 	// --- Files ---
 	// Opens a game file: in the script folder, then (bare names) under "cd1/Install" and

@@ -1,0 +1,78 @@
+// The dialect-1 plug-in command factory: 75 names, matched whole and without regard to case.
+#include "selvarium/commands_v1_plugins.h"
+
+#include <float.h>
+#include <stdlib.h>
+
+#include "common/textconsole.h"
+#include "selvarium/commands_v1.h"
+
+namespace Selvarium {
+
+int32 intArg(const PluginArgs &args, uint i) {
+	return parseInt(args[i]);
+}
+
+float floatArg(const PluginArgs &args, uint i) {
+	double d = atof(args[i].c_str());
+	// Narrowing a double beyond the float range is undefined: clamp it.
+	if (d > FLT_MAX)
+		return FLT_MAX;
+	if (d < -FLT_MAX)
+		return -FLT_MAX;
+	return (float)d;
+}
+
+namespace {
+
+// Commands whose engine services do not exist yet: known and checked like the others, they
+// warn each time they run and let the run go on.
+const struct {
+	const char *name;
+	uint minArgs;
+} kPendingCommands[] = {
+	{ "AfficheImage", 3 }, { "Play_Movie", 1 }, { "Rollover", 1 }, { "RolloverMalette", 1 },
+	{ "RolloverSecretaire", 1 }, { "Set_Global_Pan", 1 }, { "Set_Global_Volume", 1 }, { "StopAffiche", 0 },
+	{ "UpdateStage", 0 }, { "LoadSave_Draw_Slot", 4 },
+};
+
+class PendingPluginCommand : public Command {
+public:
+	explicit PendingPluginCommand(const char *name) : _name(name) {}
+	void exec(ExecutionContext &) const override { warning("plugin command %s is not supported yet", _name); }
+
+private:
+	const char *_name;
+};
+
+void checkArgumentCount(const Common::String &name, const PluginArgs &args, uint minArgs, int lineNo) {
+	if (args.size() < minArgs)
+		error("plugin command %s at line %d needs %u arguments, got %u", name.c_str(), lineNo, minArgs, (uint)args.size());
+}
+
+} // End of anonymous namespace
+
+CommandPtr createV1PluginCommand(const Common::String &name, const Common::Array<Common::String> &args, int lineNo) {
+	const PluginCommandList lists[] = {
+		variablePluginCommands(), timePluginCommands(), mediaPluginCommands(),
+		inventoryPluginCommands(), chestPluginCommands(), flowPluginCommands(),
+	};
+	for (const PluginCommandList &list : lists) {
+		for (uint i = 0; i < list.count; i++) {
+			const PluginCommandInfo &info = list.entries[i];
+			if (!name.equalsIgnoreCase(info.name))
+				continue;
+			checkArgumentCount(name, args, info.minArgs, lineNo);
+			return CommandPtr(info.build(args));
+		}
+	}
+	for (const auto &pending : kPendingCommands) {
+		if (!name.equalsIgnoreCase(pending.name))
+			continue;
+		checkArgumentCount(name, args, pending.minArgs, lineNo);
+		return CommandPtr(new PendingPluginCommand(pending.name));
+	}
+	error("unhandled plugin command %s at line %d", name.c_str(), lineNo);
+}
+
+} // End of namespace Selvarium
