@@ -60,8 +60,7 @@ private:
 			result = restarted ? 0 : 1;
 		else
 			warning("LoadSave slot %d", slot);
-		g_engine->setVariable(yes, result);
-		g_engine->setVariable(no, 1 - result);
+		setYesNo(yes, no, result != 0);
 	}
 
 	void levelOrCards() const {
@@ -103,8 +102,7 @@ public:
 	void exec(ExecutionContext &) const override {
 		bool ok = g_engine->testSaveSlot(_slot);
 		debug("LoadSave_Test_Slot %d %s %s -> %d", _slot, _yes.c_str(), _no.c_str(), ok);
-		g_engine->setVariable(_yes, ok ? 1 : 0);
-		g_engine->setVariable(_no, ok ? 0 : 1);
+		setYesNo(_yes, _no, ok);
 	}
 
 private:
@@ -141,8 +139,7 @@ public:
 	void exec(ExecutionContext &) const override {
 		debug("LoadSave_Enter_Script %s, %s", _yes.c_str(), _no.c_str());
 		bool ok = g_engine->enterScript();
-		g_engine->setVariable(_yes, ok ? 1 : 0);
-		g_engine->setVariable(_no, ok ? 0 : 1);
+		setYesNo(_yes, _no, ok);
 	}
 
 private:

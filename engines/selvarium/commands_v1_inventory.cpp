@@ -273,8 +273,7 @@ public:
 		bool present = false;
 		for (int32 n = 1; n <= kInventorySlots; n++)
 			present = present || slotObject(n) == _id;
-		g_engine->setVariable(_yes, present ? 1 : 0);
-		g_engine->setVariable(_no, present ? 0 : 1);
+		setYesNo(_yes, _no, present);
 	}
 
 private:

@@ -6,8 +6,14 @@
 
 #include "common/textconsole.h"
 #include "selvarium/commands_v1.h"
+#include "selvarium/selvarium.h"
 
 namespace Selvarium {
+
+void setYesNo(const Common::String &yes, const Common::String &no, bool result) {
+	g_engine->setVariable(yes, result ? 1 : 0);
+	g_engine->setVariable(no, result ? 0 : 1);
+}
 
 int32 intArg(const PluginArgs &args, uint i) {
 	return parseInt(args[i]);

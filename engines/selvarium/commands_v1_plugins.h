@@ -47,6 +47,10 @@ PluginCommandList flowPluginCommands();
 // The dialect-1 built-in "not": the variable becomes 1 when it is 0, else 0.
 CommandPtr makeNotCommand(const Common::String &variable);
 
+// The script's way of reporting a test: the yes variable gets 1 or 0, the no variable the
+// opposite.
+void setYesNo(const Common::String &yes, const Common::String &no, bool result);
+
 // Argument conversions made when a command is built: atoi (clamped to 32 bits) and atof
 // (clamped to the float range).
 int32 intArg(const PluginArgs &args, uint i);

@@ -93,8 +93,7 @@ public:
 			result = l >= r;
 		else
 			error("invalid cmp op %s", _op.c_str());
-		g_engine->setVariable(_yes, result ? 1 : 0);
-		g_engine->setVariable(_no, result ? 0 : 1);
+		setYesNo(_yes, _no, result);
 	}
 
 private:
