@@ -97,6 +97,33 @@ private:
 	Common::String _world, _place;
 };
 
+// Stereo balance 0..255 of the sounds that are not positioned; the value is read each run.
+class Set_Global_Pan : public Command {
+public:
+	explicit Set_Global_Pan(const PluginArgs &a) : _value(a[0]) {}
+	void exec(ExecutionContext &) const override {
+		int32 v = valueOf(_value);
+		debug("set_global_pan %s -> %d", _value.c_str(), v);
+		g_engine->setGlobalPan(v);
+	}
+
+private:
+	Common::String _value;
+};
+
+class Set_Global_Volume : public Command {
+public:
+	explicit Set_Global_Volume(const PluginArgs &a) : _value(a[0]) {}
+	void exec(ExecutionContext &) const override {
+		int32 v = valueOf(_value);
+		debug("set_global_volume %s -> %d", _value.c_str(), v);
+		g_engine->setGlobalVolume(v);
+	}
+
+private:
+	Common::String _value;
+};
+
 const PluginCommandInfo kMediaCommands[] = {
 	{ "Play_AnimBloc", 3, buildPluginCommand<Play_AnimBloc> },
 	{ "Play_AnimBloc_Number", 4, buildPluginCommand<Play_AnimBloc_Number> },
@@ -104,6 +131,8 @@ const PluginCommandInfo kMediaCommands[] = {
 	{ "Waves", 0, buildPluginCommand<Waves> },
 	{ "IsHere", 0, buildPluginCommand<IsHere> },
 	{ "CarteDestination", 2, buildPluginCommand<CarteDestination> },
+	{ "Set_Global_Pan", 1, buildPluginCommand<Set_Global_Pan> },
+	{ "Set_Global_Volume", 1, buildPluginCommand<Set_Global_Volume> },
 };
 
 } // End of anonymous namespace

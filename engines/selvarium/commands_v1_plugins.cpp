@@ -38,7 +38,7 @@ const struct {
 	uint minArgs;
 } kPendingCommands[] = {
 	{ "AfficheImage", 3 }, { "Play_Movie", 1 }, { "Rollover", 1 }, { "RolloverMalette", 1 },
-	{ "RolloverSecretaire", 1 }, { "Set_Global_Pan", 1 }, { "Set_Global_Volume", 1 }, { "StopAffiche", 0 },
+	{ "RolloverSecretaire", 1 }, { "StopAffiche", 0 },
 	{ "UpdateStage", 0 }, { "LoadSave_Draw_Slot", 4 },
 };
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/config-manager.h"
 #include "common/str-array.h"
 #include "testing/testing.h"
 
@@ -312,6 +313,19 @@ TEST(SelvariumPluginsV1, AnimationAndMapCommands) {
 		EXPECT_EQ(p.world, m.engine().getVariable("world")) << p.comefrom;
 		EXPECT_EQ(p.place, m.engine().getVariable("place")) << p.comefrom;
 	}
+}
+
+// The sound settings take the value of their expression each time they run.
+TEST(SelvariumPluginsV1, SoundSettings) {
+	ScriptEngine se(1);
+	se.loadEngineScript(pluginScript(names({ "x" }), { "Set_Global_Pan(x)", "Set_Global_Volume(+200)" }));
+	for (int32 x : { 40, 250 }) {
+		se.engine().setVariable("x", x);
+		se.runTest(1);
+		EXPECT_EQ(x, se.engine().globalPan());
+	}
+	EXPECT_EQ(200, ConfMan.getInt("music_volume"));
+	EXPECT_EQ(200, ConfMan.getInt("sfx_volume"));
 }
 
 namespace {
