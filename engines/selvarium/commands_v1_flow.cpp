@@ -15,8 +15,7 @@ namespace {
 bool drawSaveCardIfPresent(int32 slot) {
 	if (!g_engine->testSaveSlot(slot))
 		return false;
-	// The cards themselves come with the save-card drawing of the engine.
-	debug("save card %d", slot);
+	g_engine->drawSaveCard(slot);
 	return true;
 }
 
@@ -94,6 +93,19 @@ public:
 
 private:
 	int32 _n;
+};
+
+class LoadSave_Draw_Slot : public Command {
+public:
+	explicit LoadSave_Draw_Slot(const PluginArgs &a)
+		: _slot(intArg(a, 0)), _face(intArg(a, 1)), _x(intArg(a, 2)), _y(intArg(a, 3)) {}
+	void exec(ExecutionContext &) const override {
+		debug("LoadSave_Draw_Slot %d %d %d %d", _slot, _face, _x, _y);
+		g_engine->drawSlot(_slot, _face, _x, _y);
+	}
+
+private:
+	int32 _slot, _face, _x, _y;
 };
 
 class LoadSave_Test_Slot : public Command {
@@ -290,6 +302,7 @@ private:
 const PluginCommandInfo kFlowCommands[] = {
 	{ "LoadSave", 0, buildPluginCommand<LoadSave> },
 	{ "LoadSave_Init_Slots", 1, buildPluginCommand<LoadSave_Init_Slots> },
+	{ "LoadSave_Draw_Slot", 4, buildPluginCommand<LoadSave_Draw_Slot> },
 	{ "LoadSave_Test_Slot", 3, buildPluginCommand<LoadSave_Test_Slot> },
 	{ "LoadSave_Capture_Context", 0, buildPluginCommand<LoadSave_Capture_Context> },
 	{ "LoadSave_Context_Restored", 2, buildPluginCommand<LoadSave_Context_Restored> },

@@ -581,18 +581,16 @@ void selectObject(int32 v, int flags) {
 	showSelectedObject(v);
 }
 
-// The panels are drawn with the engine's archive pictures and texts once it has them; until
-// then what would be drawn is traced.
 void drawPanelImage(const Common::String &name, int32 x, int32 y) {
-	debug("panel image %s at %d,%d", name.c_str(), x, y);
+	g_engine->drawArchiveImage(name, x, y);
 }
 
 void drawPanelText(int32 textId, const Common::Rect &rect, int32 fontSize, bool bold, uint16 color) {
-	debug("panel text %d at %d,%d size %d bold %d colour %04x", textId, rect.left, rect.top, fontSize, bold, color);
+	g_engine->drawArchiveText(textId, rect, fontSize, bold, color);
 }
 
 void clearPanelText(const Common::Rect &rect) {
-	debug("panel text cleared at %d,%d", rect.left, rect.top);
+	g_engine->clearArchiveText(rect);
 }
 
 PluginCommandList inventoryPluginCommands() {

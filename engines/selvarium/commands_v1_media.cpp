@@ -97,6 +97,58 @@ private:
 	Common::String _world, _place;
 };
 
+class Play_Movie : public Command {
+public:
+	explicit Play_Movie(const PluginArgs &a) : _movie(a[0]) {}
+	void exec(ExecutionContext &) const override { g_engine->playMovie(_movie); }
+
+private:
+	Common::String _movie;
+};
+
+class AfficheImage : public Command {
+public:
+	explicit AfficheImage(const PluginArgs &a) : _image(a[0]), _x(intArg(a, 1)), _y(intArg(a, 2)) {}
+	void exec(ExecutionContext &) const override { g_engine->showImageOverlay(_image, _x, _y); }
+
+private:
+	Common::String _image;
+	int32 _x, _y;
+};
+
+class StopAffiche : public Command {
+public:
+	explicit StopAffiche(const PluginArgs &) {}
+	void exec(ExecutionContext &) const override { g_engine->stopImageOverlay(); }
+};
+
+class UpdateStage : public Command {
+public:
+	explicit UpdateStage(const PluginArgs &) {}
+	void exec(ExecutionContext &) const override { g_engine->updateStage(); }
+};
+
+// The rollover caption of a text of the table, in the style of its type.
+class Rollover : public Command {
+public:
+	explicit Rollover(const PluginArgs &a, SelvariumEngine::RolloverType type = 0) : _text(intArg(a, 0)), _type(type) {}
+	void exec(ExecutionContext &) const override { g_engine->rollover(_text, _type); }
+
+private:
+	int32 _text;
+	SelvariumEngine::RolloverType _type;
+};
+
+class RolloverMalette : public Rollover {
+public:
+	explicit RolloverMalette(const PluginArgs &a) : Rollover(a, 1) {}
+};
+
+class RolloverSecretaire : public Rollover {
+public:
+	explicit RolloverSecretaire(const PluginArgs &a) : Rollover(a, 2) {}
+};
+
 // Stereo balance 0..255 of the sounds that are not positioned; the value is read each run.
 class Set_Global_Pan : public Command {
 public:
@@ -131,6 +183,13 @@ const PluginCommandInfo kMediaCommands[] = {
 	{ "Waves", 0, buildPluginCommand<Waves> },
 	{ "IsHere", 0, buildPluginCommand<IsHere> },
 	{ "CarteDestination", 2, buildPluginCommand<CarteDestination> },
+	{ "Play_Movie", 1, buildPluginCommand<Play_Movie> },
+	{ "AfficheImage", 3, buildPluginCommand<AfficheImage> },
+	{ "StopAffiche", 0, buildPluginCommand<StopAffiche> },
+	{ "UpdateStage", 0, buildPluginCommand<UpdateStage> },
+	{ "Rollover", 1, buildPluginCommand<Rollover> },
+	{ "RolloverMalette", 1, buildPluginCommand<RolloverMalette> },
+	{ "RolloverSecretaire", 1, buildPluginCommand<RolloverSecretaire> },
 	{ "Set_Global_Pan", 1, buildPluginCommand<Set_Global_Pan> },
 	{ "Set_Global_Volume", 1, buildPluginCommand<Set_Global_Volume> },
 };

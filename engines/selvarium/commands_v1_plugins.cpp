@@ -31,26 +31,6 @@ float floatArg(const PluginArgs &args, uint i) {
 
 namespace {
 
-// Commands whose engine services do not exist yet: known and checked like the others, they
-// warn each time they run and let the run go on.
-const struct {
-	const char *name;
-	uint minArgs;
-} kPendingCommands[] = {
-	{ "AfficheImage", 3 }, { "Play_Movie", 1 }, { "Rollover", 1 }, { "RolloverMalette", 1 },
-	{ "RolloverSecretaire", 1 }, { "StopAffiche", 0 },
-	{ "UpdateStage", 0 }, { "LoadSave_Draw_Slot", 4 },
-};
-
-class PendingPluginCommand : public Command {
-public:
-	explicit PendingPluginCommand(const char *name) : _name(name) {}
-	void exec(ExecutionContext &) const override { warning("plugin command %s is not supported yet", _name); }
-
-private:
-	const char *_name;
-};
-
 void checkArgumentCount(const Common::String &name, const PluginArgs &args, uint minArgs, int lineNo) {
 	if (args.size() < minArgs)
 		error("plugin command %s at line %d needs %u arguments, got %u", name.c_str(), lineNo, minArgs, (uint)args.size());
@@ -71,12 +51,6 @@ CommandPtr createV1PluginCommand(const Common::String &name, const Common::Array
 			checkArgumentCount(name, args, info.minArgs, lineNo);
 			return CommandPtr(info.build(args));
 		}
-	}
-	for (const auto &pending : kPendingCommands) {
-		if (!name.equalsIgnoreCase(pending.name))
-			continue;
-		checkArgumentCount(name, args, pending.minArgs, lineNo);
-		return CommandPtr(new PendingPluginCommand(pending.name));
 	}
 	error("unhandled plugin command %s at line %d", name.c_str(), lineNo);
 }

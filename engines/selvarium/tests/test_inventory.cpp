@@ -271,3 +271,39 @@ TEST(SelvariumChest, SwapWithTheInventory) {
 	EXPECT_EQ(500, pluginState().chest[0]);
 	EXPECT_EQ(0, p.var("Selection"));
 }
+
+// The message area: the selected object's name in green, the red message 28 that keeps the
+// area for five seconds; the chest rows show their items' names.
+TEST(SelvariumInventory, MessageAreaAndRowTexts) {
+	Panel p;
+	WarningLog log; // the pictures are not in an archive here
+	const Common::Rect message(62, 402, 354, 466);
+	p.setSlots({ 0, 3000 });
+	p.run("Select", { "2", "a", "b" });
+	p.run("DrawTextSelection", {});
+	const Common::Array<SelvariumEngine::TextState> &texts = p.engine().archiveTexts();
+	ASSERT_EQ(1u, texts.size());
+	EXPECT_EQ(3000, texts[0].textId);
+	EXPECT_TRUE(texts[0].rect == message);
+	EXPECT_EQ(0x07C3, texts[0].color);
+	EXPECT_TRUE(texts[0].bold);
+	EXPECT_EQ(14, texts[0].fontSize);
+
+	p.run("PorteFRollover", { "28" });
+	ASSERT_EQ(1u, texts.size());
+	EXPECT_EQ(28, texts[0].textId);
+	EXPECT_EQ(0xF8C7, texts[0].color);
+	p.run("PorteFRollover", { "12" });
+	p.run("DrawTextSelection", {});
+	EXPECT_EQ(28, texts[0].textId) << "the message keeps the area";
+	p.host().advanceTime(5000);
+	p.run("PorteFRollover", { "12" });
+	EXPECT_EQ(12, texts[0].textId);
+
+	pluginState().chest[1] = 4400;
+	p.run("AfficheCoffre", {});
+	bool found = false;
+	for (const SelvariumEngine::TextState &t : texts)
+		found = found || (t.textId == 4400 && t.rect == Common::Rect(138, 145, 324, 199) && t.fontSize == 12 && !t.bold);
+	EXPECT_TRUE(found) << "row 2 shows cell 1";
+}
