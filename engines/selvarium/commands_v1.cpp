@@ -1,5 +1,7 @@
 #include "selvarium/commands_v1.h"
 
+#include "selvarium/commands_v1_plugins.h"
+
 #include "audio/mixer.h"
 #include "common/debug.h"
 #include "common/textconsole.h"
@@ -251,27 +253,6 @@ private:
 	int32 _value;
 };
 
-class Not : public Command {
-public:
-	explicit Not(const Common::String &name) : _name(name) {}
-	void exec(ExecutionContext &) const override {
-		g_engine->setVariable(_name, g_engine->getVariable(_name) == 0 ? 1 : 0);
-	}
-
-private:
-	Common::String _name;
-};
-
-// Stands in for a game-specific command until that command set exists.
-class UnimplementedPluginCommand : public Command {
-public:
-	explicit UnimplementedPluginCommand(const Common::String &name) : _name(name) {}
-	void exec(ExecutionContext &) const override { warning("plugin command %s is not implemented", _name.c_str()); }
-
-private:
-	Common::String _name;
-};
-
 // The optional ", int" that ends several argument lists.
 int32 optionalInt(Parser &p, int32 def) {
 	return p.maybe(',') ? p.nextInt() : def;
@@ -398,7 +379,7 @@ CommandPtr parseV1Command(Parser &p) {
 		return CommandPtr(new SetVar(a, value));
 	}
 	if (p.keyword("not"))
-		return CommandPtr(new Not(p.nextWord()));
+		return makeNotCommand(p.nextWord());
 	if (p.keyword("gosub"))
 		return CommandPtr(new GoSub(p.nextWord()));
 	if (p.keyword("return"))
@@ -406,10 +387,6 @@ CommandPtr parseV1Command(Parser &p) {
 	if (p.keyword("end"))
 		return CommandPtr(new EndScript());
 	return CommandPtr();
-}
-
-CommandPtr createV1PluginCommand(const Common::String &name, const Common::Array<Common::String> &, int) {
-	return CommandPtr(new UnimplementedPluginCommand(name));
 }
 
 } // End of namespace Selvarium

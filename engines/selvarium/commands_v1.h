@@ -13,11 +13,9 @@ class Parser;
 // the parser; an empty pointer when the line starts with no built-in keyword.
 CommandPtr parseV1Command(Parser &parser);
 
-// Builds the game-specific command of one line of a plug-in block from its name and argument
-// texts; lineNo is used in error messages.
-//
-// The game-specific command set is not built yet: every name gives a stand-in command that
-// warns "plugin command %s is not implemented" each time it runs and lets the run go on.
+// Builds the game-specific command of one line of a plug-in block from its name (matched whole,
+// in any case) and argument texts. An unknown name, or fewer arguments than the command reads,
+// is fatal, naming the line lineNo.
 CommandPtr createV1PluginCommand(const Common::String &name, const Common::Array<Common::String> &args, int lineNo);
 
 } // End of namespace Selvarium

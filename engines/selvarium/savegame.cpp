@@ -358,6 +358,8 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 		script.deleteLastChar();
 
 	_loaded = true;
+	// Saved games do not hold the script timer.
+	killTimer();
 	setNextScript(script);
 	if (!_levels.empty()) {
 		int found = levelIndexOf(script);

@@ -184,9 +184,7 @@ Common::Error SelvariumEngine::run() {
 		tick(dt);
 		drawAudioSubtitles();
 
-		_frameLimiter.delayBeforeSwap();
-		_screen->update();
-		lastFrameMs = _frameLimiter.startFrame();
+		lastFrameMs = presentFrame();
 	}
 	return Common::kNoError;
 }
@@ -197,10 +195,7 @@ void SelvariumEngine::handleEvent(const Common::Event &event) {
 		if (event.kbd.keycode == Common::KEYCODE_h)
 			_showRegions = !_showRegions;
 		if (_prevWarp == -1) {
-			int slot = -1;
-			for (int i = 0; i < kNumLockKeys && slot < 0; i++)
-				if (lockKeyCode(i) == (int)event.kbd.keycode)
-					slot = i;
+			int slot = lockKeySlot((int)event.kbd.keycode);
 			if (slot >= 0) {
 				debug("matched code %d", (int)event.kbd.keycode);
 				if (!_lockKeys[slot].empty())
@@ -233,6 +228,13 @@ void SelvariumEngine::handleEvent(const Common::Event &event) {
 		processGenericEvents(event);
 		break;
 	}
+}
+
+uint SelvariumEngine::presentFrame() {
+	_frameLimiter.delayBeforeSwap();
+	if (_screen)
+		_screen->update();
+	return _frameLimiter.startFrame();
 }
 
 void SelvariumEngine::processGenericEvents(const Common::Event &event) {
@@ -302,6 +304,16 @@ uint32 SelvariumEngine::hotSpotScanCount() const {
 	const Common::Array<WarpCursorState> *states = warpCursorStates();
 	uint32 states_ = states ? states->size() : 0;
 	return MAX(regions, states_);
+}
+
+void SelvariumEngine::saveVariables() {
+	debug("SaveVariable() - saving variable state");
+	_variables.save();
+}
+
+void SelvariumEngine::loadVariables() {
+	debug("LoadVariable() - loading variable state");
+	_variables.load();
 }
 
 // --- Files ---
@@ -665,8 +677,11 @@ void SelvariumEngine::resetState() {
 	_angleX.set(0.0f);
 	_angleY.resetRange();
 	_angleY.set(-(float)M_PI / 2);
-	// The image overlay, lens flare, light map and timed target test belong to their own
-	// parts; they have nothing to reset yet.
+	resetLensflare();
+	stopLight();
+	stopCible();
+	_cibleWindows.clear();
+	// The image overlay belongs to its own part; it has nothing to reset yet.
 }
 
 void SelvariumEngine::setAngle(float a, float b) {
@@ -1030,8 +1045,9 @@ void SelvariumEngine::renderVR(float dt) {
 	if (!_screen)
 		return;
 	_vr.render(*_screen, _angleX.angle(), _angleY.angle(), _fov, dt, _showRegions ? _regions.get() : nullptr);
-	// Light effect, lens flare and sprites are drawn by their own parts of the engine, before
-	// the interface; the timer bar after it.
+	renderLightEffect();
+	renderLensflare();
+	renderSprites();
 	paintText(_text);
 	renderArchiveImages();
 	renderArchiveTexts();
@@ -1069,10 +1085,7 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 			setZoom(s * dz + z0);
 		renderVR((float)ms / 1000.0f);
 		skip = pollSkipEvents();
-		_frameLimiter.delayBeforeSwap();
-		if (_screen)
-			_screen->update();
-		ms = _frameLimiter.startFrame();
+		ms = presentFrame();
 		p += (float)ms / 1000.0f * speed;
 	}
 	setAngle(targetA, targetB);
@@ -1081,39 +1094,5 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 }
 
 // --- Stand-ins for parts of the engine that are not built yet ---
-
-int SelvariumEngine::lockKeyCode(int slot) const {
-	(void)slot;
-	// The lock-key table comes with the script timer and lock keys; no key is bound yet.
-	return -1;
-}
-
-void SelvariumEngine::lockKey(int32 idx, const Common::String &warp) {
-	if (idx < 0 || idx >= kNumLockKeys) {
-		warning("lock key %d out of range", idx);
-		return;
-	}
-	_lockKeys[idx] = warp;
-}
-
-void SelvariumEngine::resetLockKey() {
-	for (int i = 0; i < kNumLockKeys; i++)
-		_lockKeys[i].clear();
-}
-
-void SelvariumEngine::tickTimer(float dt) {
-	(void)dt;
-}
-
-void SelvariumEngine::fade(int32 from, int32 to, int32 speed) {
-	warning("fade %d %d %d: screen effects are not supported yet", from, to, speed);
-}
-
-void SelvariumEngine::transFade(int32 speed) {
-	warning("transFade %d: screen effects are not supported yet", speed);
-}
-
-
-
 
 } // End of namespace Selvarium

@@ -153,6 +153,9 @@ public:
 	void setVariable(const Common::String &name, int32 value) { _variables.set(name, value); }
 	int32 getVariable(const Common::String &name) const { return _variables.get(name); }
 	Variables &variables() { return _variables; }
+	// Take and restore the snapshot of the variables that "variable.txt" lists.
+	void saveVariables();
+	void loadVariables();
 
 	// --- Files ---
 	// Opens a game file: in the script folder, then (bare names) under "cd1/Install" and
@@ -178,12 +181,93 @@ public:
 	bool wasRestarted() const { return _restarted; }
 	bool wasLoaded() const { return _loaded; }
 
-	// --- Services of parts not built yet (stand-ins that warn or do nothing) ---
-	void lockKey(int32 idx, const Common::String &warp);
-	void resetLockKey();
+	// --- Script timer, timed target test, waits and lock keys ---
+	// Starts the script timer (running and armed); when it runs out it enters warp, or runs
+	// test 99 when warp is empty.
+	void startTimer(float seconds, bool shown, const Common::String &warp = Common::String());
+	void pauseTimer(bool paused, bool disarmed);
+	void killTimer();
+	// Counts the timer down by dt seconds and fires it when it is armed and has run out.
 	void tickTimer(float dt);
+	uint8 timerFlags() const { return _timerFlags; }
+	bool timerShown() const { return _timerShown; }
+	float timerLeft() const { return _timer; }
+	float initialTimer() const { return _initialTimer; }
+	const Common::String &timerWarp() const { return _timerWarp; }
+	// The timed target test: windows are pairs of start and end seconds within a repeating
+	// period that starts now.
+	void startCible(const Common::String &name, int32 period, const Common::Array<int32> &windows);
+	void stopCible();
+	// Sets hitVar to 1 and missVar to 0 when the time into the period lies inside a window,
+	// the other way round otherwise; nothing when the test is not running.
+	void testCible(const Common::String &hitVar, const Common::String &missVar);
+	bool cibleActive() const { return _cibleActive; }
+	// Waiting loops that keep the panorama and its animations running (nothing else of the
+	// frame step) and drop keys and clicks: until the variable holds value, or for seconds.
+	void until(const Common::String &varName, int32 value);
+	void wait(float seconds);
+	// Binds a lock-key slot (0..12) to a warp; an empty name disables the slot.
+	void lockKey(int32 slot, const Common::String &warp);
+	const Common::String &lockKeyWarp(int32 slot) const;
+	// Forgets the previous warp, so the lock keys work again; the bindings stay.
+	void resetLockKey();
+
+	// --- Panorama animations of the current picture ---
+	void playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed);
+	void stopAnimation(const Common::String &name);
+
+	// --- Screen effects ---
+	// A lens-flare element: a sprite picture placed along the line from the light source
+	// through the screen centre (0 at the source, 1 at the centre).
+	struct Lens {
+		Common::String name;
+		float factor = 0.0f;
+	};
+	// Brightness fade over the running panorama from level from to level to (levels are
+	// added to each colour channel: 0 unchanged, -255 black); Space ends it early.
 	void fade(int32 from, int32 to, int32 speed);
+	// Adds level to every channel of every screen pixel.
+	void renderFade(int32 level);
+	// Cross-fade from the picture on the screen to the newly rendered warp; Space ends it.
 	void transFade(int32 speed);
+	// Sets lens-flare element index (0..15); other indices are ignored.
+	void setLens(int32 index, const Common::String &name, float factor);
+	// Switches the lens flare on with its source at horizontal angle x and at angle y from
+	// the downward vertical; resetLensflare switches it off.
+	void setLensflare(float x, float y);
+	void resetLensflare();
+	// Loads the light map from a light-effect file (a missing or short file warns and keeps
+	// the map); stopLight drops it.
+	void startLight(const Common::String &name);
+	void stopLight();
+	// The per-frame layers of renderVR.
+	void renderLensflare();
+	void renderLightEffect();
+	bool lensflareOn() const { return _lensflare; }
+	const Lens &lens(int i) const { return _lenses[i]; }
+	const Common::Array<uint32> &lightMap() const { return _lightMap; }
+
+	// --- Sprites ---
+	struct Sprite {
+		Common::String name; // empty: the slot shows nothing
+		int32 x = 0, y = 0;
+	};
+	// Loads an image file under a name (any case), replacing the image stored under it; a
+	// file that fails leaves the name without an image.
+	void spriteLoad(const Common::String &name, const Common::String &fileName);
+	// Shows the named image in slot (0..15) with its top-left corner at (x, y); an empty name
+	// clears the slot. Other slots are refused with a warning.
+	void spriteScreen(int32 slot, const Common::String &name, int32 x, int32 y);
+	// Draws the slots in order, clipped to the screen (dialect 2 only).
+	void renderSprites();
+	// The named sprite picture, created without an image when absent.
+	Graphics::ManagedSurface &spritePicture(const Common::String &name);
+	// The named sprite picture when it holds an image, else null.
+	const Graphics::ManagedSurface *findSpritePicture(const Common::String &name) const;
+	const Sprite &sprite(int i) const { return _sprites[i]; }
+	// The part of a w x h image placed at (x, y) that falls inside bounds: its rectangle in
+	// the image and its top-left corner in bounds. False when nothing does.
+	static bool clipImage(int32 x, int32 y, int w, int h, const Common::Rect &bounds, Common::Rect &src, Common::Point &dst);
 
 	// --- Sounds and music ---
 	struct Sound {
@@ -352,8 +436,14 @@ public:
 private:
 	typedef Common::HashMap<Common::String, CachedCursor, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> CursorCache;
 
-	// Key code bound to a lock-key slot, -1 when none.
-	int lockKeyCode(int slot) const;
+	// The lock-key slot of a host key code, -1 when the key selects none.
+	static int lockKeySlot(int keycode);
+	// Shows the frame: the frame limiter's wait, the screen update; returns the milliseconds
+	// the frame limiter gives for the next frame.
+	uint presentFrame();
+	// One frame of the waiting loops: renders the panorama with the time of the frame before,
+	// drops keys and clicks and shows the frame; returns this frame's time in milliseconds.
+	uint waitFrame(uint lastFrameMs);
 	void handleClick(const Common::Point &pos);
 	void enterPendingWarp();
 	void hoverAndCursor();
@@ -428,6 +518,22 @@ private:
 	Common::Array<byte> _loadedContext;
 	Graphics::ManagedSurface _thumbnail; // RGB 5-6-5
 	int32 _states[256] = {};
+	uint8 _timerFlags = 0;
+	bool _timerShown = false;
+	float _timer = 0.0f;
+	float _initialTimer = 0.0f;
+	Common::String _timerWarp;
+	bool _cibleActive = false;
+	uint32 _cibleStart = 0;
+	int32 _ciblePeriod = 0;
+	Common::Array<int32> _cibleWindows;
+	Lens _lenses[16];
+	bool _lensflare = false;
+	float _lensflareX = 0.0f, _lensflareY = 0.0f;
+	Common::Array<uint32> _lightMap;
+	typedef Common::HashMap<Common::String, Graphics::ManagedSurface, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> SpritePictures;
+	SpritePictures _spritePictures;
+	Sprite _sprites[16];
 };
 
 extern SelvariumEngine *g_engine;

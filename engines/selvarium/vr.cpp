@@ -449,11 +449,6 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 	}
 }
 
-void VR::Animation::render(Graphics::Surface &picture, float dt) {
-	(void)picture;
-	(void)dt;
-}
-
 VR &VR::operator=(VR &&o) {
 	if (this == &o)
 		return *this;
@@ -545,11 +540,11 @@ VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStrea
 				if (subSize < 8 || subStart + subSize > chunkEnd)
 					error("vr animation record at %08x is damaged", (uint32)subStart);
 				if (subId == kSubFrame || subId == kSubFrameAscii) {
-					Common::Array<byte> frame;
-					frame.resize(subSize - 8);
+					Animation::Frame frame;
+					frame.data.resize(subSize - 8);
 					if (subSize > 8)
-						stream.read(frame.data(), subSize - 8);
-					anim.frames.push_back(frame);
+						stream.read(frame.data.data(), subSize - 8);
+					anim.frames.push_back(std::move(frame));
 				} else if (subId == kSubLoop || subId == kSubLoopAscii) {
 					if (subSize != 12)
 						error("vr animation loop record of %u bytes", subSize);
@@ -563,7 +558,7 @@ VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStrea
 			}
 			if (anim.frames.size() != expected)
 				warning("animation %s has %u frames, expected %u", anim.name.c_str(), anim.frames.size(), expected);
-			result.animations.push_back(anim);
+			result.animations.push_back(std::move(anim));
 		}
 		stream.seek(chunkEnd);
 	}
@@ -576,7 +571,7 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 		return;
 	}
 	for (uint i = 0; i < animations.size(); i++)
-		animations[i].render(surface->rawSurface(), dt);
+		animations[i].render(&surface->rawSurface(), dt);
 
 	if (vr) {
 		if (screen.format.bytesPerPixel == 2)

@@ -101,16 +101,39 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 // quadrant tiles of 256x256 one under the other, plus its named animations.
 class VR {
 public:
-	// A named frame animation of the picture. Playing it belongs to the animation code; the
-	// loader keeps the raw frames.
+	// A named frame animation of the picture: frames of 8x8 blocks decoded into the picture
+	// while it plays; when it ends, a script variable is set to a value.
 	struct Animation {
-		Common::String name;
-		Common::Array<Common::Array<byte> > frames;
-		int32 loopFrame = -1;
+		struct Frame {
+			// The block count, block positions, quality and coded parts as stored in the file.
+			Common::Array<byte> data;
 
-		// Advances the animation by dt seconds and draws its frame into the picture. Playing
-		// animations is not built yet: this draws nothing.
-		void render(Graphics::Surface &picture, float dt);
+			// Decodes the frame's blocks into surface; a frame whose parts run past its data
+			// is damaged (fatal).
+			void render(Graphics::Surface &surface) const;
+		};
+
+		Common::String name;
+		Common::Array<Frame> frames;
+		// Frame to go back to after the last one; negative or past the last frame: play once.
+		int32 loopFrame = -1;
+		bool active = false;
+		// End after the current run instead of looping.
+		bool stopRequested = false;
+		// Fraction of the next frame's time already passed.
+		float elapsed = 0.0f;
+		// Frames per second.
+		float speed = 25.0f;
+		// Index of the next frame to draw.
+		uint32 currentFrame = 0;
+		Common::String variable;
+		int32 value = 0;
+
+		// Advances a playing animation by dt seconds, drawing at most one frame into the
+		// picture (none when there is no picture).
+		void render(Graphics::Surface *picture, float dt);
+		// Draws the next frame, then loops or ends (setting the variable).
+		void renderNextFrame(Graphics::Surface *picture);
 	};
 
 	VR() {}
@@ -127,6 +150,12 @@ public:
 	Graphics::Surface &getSurface() { return surface->rawSurface(); }
 	const Graphics::Surface &getSurface() const { return surface->rawSurface(); }
 	void showWaves() { waves = true; }
+	// Starts the animation of that name (any case) at speed frames a second, drawing its
+	// first frame at once; one already playing goes on unchanged.
+	void playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed);
+	// Ends the animation after its last frame (at once in files with four-letter tags).
+	void stopAnimation(const Common::String &name);
+	Animation *findAnimation(const Common::String &name);
 
 	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of
 	// regions when it is not null.

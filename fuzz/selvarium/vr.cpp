@@ -2,6 +2,7 @@
 
 #include "common/memstream.h"
 #include "graphics/pixelformat.h"
+#include "graphics/surface.h"
 
 #include "fixtures/game_builder.h"
 #include "fixtures/vr_writer.h"
@@ -16,6 +17,13 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	VRFileWriter cube;
 	cube.addPicture(true, 60, uniformBlocks(true, 40, 0, 0));
 	seeds.add("cube", cube.finish());
+	// An animation alone: two frames of two blocks and a loop record.
+	VRFileWriter anim(true);
+	Common::Array<Common::Array<byte> > frames;
+	frames.push_back(animationFrame({ 0, 648 }, { solidBlock(20, 3, -3), solidBlock(-20, 0, 9) }));
+	frames.push_back(animationFrame({ 8 }, { solidBlock(90, -7, 0) }, 50));
+	anim.addAnimation("water", 2, frames, 1);
+	seeds.add("animation", anim.finish());
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
@@ -23,4 +31,12 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Selvarium::VR vr = Selvarium::VR::loadStatic(Graphics::PixelFormat::createFormatRGB565(), in);
 	if (vr.hasSurface())
 		keep(vr.getSurface().w + vr.getSurface().h);
+	// Every animation frame is decoded into a picture of the flat size.
+	Graphics::Surface picture;
+	picture.create(640, 480, Graphics::PixelFormat::createFormatRGB565());
+	for (const Selvarium::VR::Animation &anim : vr.animations)
+		for (const Selvarium::VR::Animation::Frame &frame : anim.frames)
+			frame.render(picture);
+	keep(*(const uint16 *)picture.getBasePtr(4, 4));
+	picture.free();
 }

@@ -79,17 +79,17 @@ TEST(ScriptV1Test, LoadsTheModel) {
 		"label again",
 		"set lamp=0",
 		"plugin",
-		"   Inventory(open, 2)",
-		"Combine(\"a b\", c)",
+		"   Init(2, lamp)",
+		"CopyVar(\"a b\", c)",
 		"endplugin",
 		"[test]=3",
 		"[warp]=cellar.vr",
 		"gotowarp hall.vr",
 		"[test]=0",
 		"plugin",
-		"First()",
+		"KillTimer()",
 		"[test]=1",
-		"Second()",
+		"StopCible()",
 		"endplugin",
 		"[warp]=HALL.VR,other.tst",
 	});
@@ -178,7 +178,7 @@ TEST(ScriptV1Test, GrammarErrorsAreFatal) {
 		{ { "[warp]=a.vr", "[test]=1", "playsound a.wav 3" }, "expected ',' at line 3" },
 		{ { "[warp]=a.vr", "[test]=4294967297" }, "number out of range at line 2" },
 		// What is still open when the file ends would lose its commands without a word.
-		{ { "[warp]=a.vr", "[test]=1", "plugin", "Inventory(open)" }, "plugin block opened at line 3 has no endplugin" },
+		{ { "[warp]=a.vr", "[test]=1", "plugin", "Init2(open)" }, "plugin block opened at line 3 has no endplugin" },
 	};
 	for (const auto &c : cases) {
 		EXPECT_TRUE(Testing::expectFatalError([&] { load1(scriptText(c.lines)); }, c.message)) << c.message;
@@ -371,6 +371,8 @@ TEST(ScriptV1RunTest, ConditionalsGuardOneCommandOrBlock) {
 		"[bool]=r4",
 		"[bool]=r5",
 		"[bool]=r6",
+		"[bool]=order",
+		"[bool]=third",
 		"[warp]=hall.vr",
 		"[test]=0",
 		"set a=1",
@@ -387,12 +389,12 @@ TEST(ScriptV1RunTest, ConditionalsGuardOneCommandOrBlock) {
 		"set r6=1",
 		"ifand=a",
 		"plugin",
-		"First()",
-		"Second()",
+		"Set(order, 1)",
+		"Add(order, order, 10)",
 		"endplugin",
 		"ifand=zero",
 		"plugin",
-		"Third()",
+		"Set(third, 1)",
 		"endplugin",
 	}));
 	run.runTest(0);
@@ -405,14 +407,8 @@ TEST(ScriptV1RunTest, ConditionalsGuardOneCommandOrBlock) {
 	EXPECT_EQ(0, e.getVariable("r5"));
 	EXPECT_EQ(1, e.getVariable("r6")); // only the next command is guarded
 	// The block runs its lines in order, and only when its guard holds.
-	Common::Array<Common::String> plugins;
-	for (const Common::String &m : warnings.messages()) {
-		if (m.hasPrefix("plugin command"))
-			plugins.push_back(m);
-	}
-	ASSERT_EQ(2u, plugins.size());
-	EXPECT_EQ(Common::String("plugin command First is not implemented"), plugins[0]);
-	EXPECT_EQ(Common::String("plugin command Second is not implemented"), plugins[1]);
+	EXPECT_EQ(11, e.getVariable("order"));
+	EXPECT_EQ(0, e.getVariable("third"));
 }
 
 // Each built-in command line, seen through the engine state its run leaves.

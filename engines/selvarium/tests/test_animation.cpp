@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "common/endian.h"
+#include "common/memstream.h"
+#include "graphics/screen.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_builder.h"
+#include "fixtures/script_writer.h"
+#include "fixtures/vr_writer.h"
+#include "selvarium/selvarium.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+// Grey levels that the frames of the test animations paint into the top-left block.
+const int kLevels[] = { 40, 120, 200 };
+
+const char *const kEndScript =
+	"[bool]=ended\n"
+	"[warp]=room.vr\n"
+	"[test]=-1\n";
+
+Common::Array<byte> paintFrame(int level) {
+	return animationFrame({ 0 }, { solidBlock(level - 128, 0, 0) });
+}
+
+// A black flat picture with the animation "water" of one frame per entry of levels (an
+// empty frame for 0).
+Common::Array<byte> animatedPicture(const Common::Array<int> &levels, int32 loopFrame, bool ascii) {
+	VRFileWriter w(ascii);
+	w.addPicture(false, 100, uniformBlocks(false, -128, 0, 0));
+	Common::Array<Common::Array<byte> > frames;
+	for (int level : levels)
+		frames.push_back(level ? paintFrame(level) : Common::Array<byte>());
+	w.addAnimation("water", frames.size(), frames, loopFrame);
+	return w.finish();
+}
+
+VR loadPicture(const Common::Array<byte> &bytes) {
+	Common::MemoryReadStream in(bytes.data(), bytes.size());
+	return VR::loadStatic(Graphics::PixelFormat::createFormatRGB565(), in);
+}
+
+// Index in kLevels of the grey level the top-left block shows; -1 for black.
+int shownFrame(const VR &vr) {
+	uint8 r, g, b;
+	vr.getSurface().format.colorToRGB(vr.getSurface().getPixel(3, 3), r, g, b);
+	for (int i = 0; i < 3; i++)
+		if (ABS((int)g - kLevels[i]) < 12)
+			return i;
+	return -1;
+}
+
+} // End of anonymous namespace
+
+// Each call that completes a frame's time draws the next frame; after the last frame the
+// animation loops from its loop frame or ends, setting its variable; a stop ends it after the
+// last frame, or at once in files with four-letter tags.
+TEST(SelvariumAnimation, LoopsStopsAndEnds) {
+	struct Case {
+		const char *what;
+		int32 loopFrame;
+		bool ascii;
+		int stopAfter; // stopAnimation after this many frame calls; -1 never
+		Common::Array<int> shown; // after playAnimation, then after each call
+		bool activeAtEnd;
+		int endedAt; // the call (0: playAnimation) after which the variable is set; -1 never
+	} cases[] = {
+		{ "loop frame 1", 1, false, -1, { 0, 1, 2, 1, 2, 1, 2 }, true, -1 },
+		{ "no loop frame plays once", -1, false, -1, { 0, 1, 2, 2, 2 }, false, 2 },
+		{ "a loop frame past the last plays once", 3, false, -1, { 0, 1, 2, 2 }, false, 2 },
+		{ "a stop ends the run after the last frame", 1, false, 1, { 0, 1, 2, 2, 2 }, false, 2 },
+		{ "a stop in a four-letter file ends at once", 1, true, 1, { 0, 1, 1, 1 }, false, 1 },
+	};
+	for (const Case &c : cases) {
+		ScriptEngine se(1);
+		se.loadEngineScript(kEndScript);
+		VR vr = loadPicture(animatedPicture({ kLevels[0], kLevels[1], kLevels[2] }, c.loopFrame, c.ascii));
+		ASSERT_EQ(1u, vr.animations.size());
+		VR::Animation &anim = vr.animations[0];
+		Graphics::Surface *picture = &vr.surface->rawSurface();
+
+		vr.playAnimation("WATER", "ended", 7, 25.0f);
+		for (uint call = 0; call < c.shown.size(); call++) {
+			if (call > 0)
+				anim.render(picture, 0.04f);
+			if ((int)call == c.stopAfter)
+				vr.stopAnimation("water");
+			EXPECT_EQ(c.shown[call], shownFrame(vr)) << c.what << ", call " << call;
+			EXPECT_EQ(c.endedAt >= 0 && (int)call >= c.endedAt ? 7 : 0, se.engine().getVariable("ended"))
+				<< c.what << ", call " << call;
+		}
+		EXPECT_EQ(c.activeAtEnd, anim.active) << c.what;
+	}
+}
+
+// The frame time: speed frames a second, at most one frame per call.
+TEST(SelvariumAnimation, SpeedAndRestart) {
+	ScriptEngine se(1);
+	se.loadEngineScript(kEndScript);
+	VR vr = loadPicture(animatedPicture({ kLevels[0], kLevels[1], kLevels[2] }, 0, false));
+	VR::Animation &anim = vr.animations[0];
+	Graphics::Surface *picture = &vr.surface->rawSurface();
+
+	vr.playAnimation("water", "ended", 1, 25.0f);
+	anim.render(picture, 0.02f);
+	EXPECT_EQ(0, shownFrame(vr)) << "half a frame's time";
+	anim.render(picture, 0.02f);
+	EXPECT_EQ(1, shownFrame(vr));
+
+	// Playing a playing animation changes nothing.
+	vr.playAnimation("water", "other", 5, 100.0f);
+	EXPECT_EQ(1, shownFrame(vr));
+	EXPECT_EQ(25.0f, anim.speed);
+	EXPECT_EQ("ended", anim.variable);
+
+	anim.speed = 100.0f;
+	anim.render(picture, 0.04f);
+	EXPECT_EQ(2, shownFrame(vr)) << "four frames' time draws one";
+	EXPECT_EQ(0.0f, anim.elapsed);
+
+	// An unknown name does nothing.
+	vr.playAnimation("fire", "ended", 3, 25.0f);
+	vr.stopAnimation("fire");
+	EXPECT_EQ(0, se.engine().getVariable("ended"));
+}
+
+// Speed 0 shows the first frame, stays playing and sets the variable at once; an animation
+// without frames ends at once; an empty frame draws nothing.
+TEST(SelvariumAnimation, StillAndEmptyAnimations) {
+	ScriptEngine se(1);
+	se.loadEngineScript(kEndScript);
+	VR still = loadPicture(animatedPicture({ kLevels[2], kLevels[0] }, -1, false));
+	still.playAnimation("water", "ended", 4, 0.0f);
+	EXPECT_EQ(2, shownFrame(still));
+	EXPECT_TRUE(still.animations[0].active);
+	EXPECT_EQ(4, se.engine().getVariable("ended"));
+	still.animations[0].render(&still.surface->rawSurface(), 10.0f);
+	EXPECT_EQ(2, shownFrame(still));
+
+	VR none = loadPicture(animatedPicture({}, -1, false));
+	none.playAnimation("water", "ended", 9, 25.0f);
+	EXPECT_FALSE(none.animations[0].active);
+	EXPECT_EQ(9, se.engine().getVariable("ended"));
+
+	VR empty = loadPicture(animatedPicture({ 0, kLevels[1] }, -1, false));
+	empty.playAnimation("water", "ended", 2, 25.0f);
+	EXPECT_EQ(-1, shownFrame(empty));
+	empty.animations[0].render(&empty.surface->rawSurface(), 0.04f);
+	EXPECT_EQ(1, shownFrame(empty));
+}
+
+// Frame data whose parts run past its end is refused, never read beyond the buffer.
+TEST(SelvariumAnimation, DamagedFramesAreFatal) {
+	Common::Array<byte> good = paintFrame(kLevels[0]);
+	// One block: part 1's size at 16, part 1 at 24, part 2's size after it.
+	const uint32 part1 = 24, part1Size = READ_LE_UINT32(&good[16]);
+	struct Case {
+		const char *what;
+		uint32 keep; // bytes of the good frame kept
+		const char *message;
+	} cases[] = {
+		{ "shorter than its block count", 3, "damaged" },
+		{ "the header cut short", 20, "damaged" },
+		{ "part 1 past the end", part1 + part1Size, "part 1" },
+		{ "part 2 past the end", part1 + part1Size + 6, "part 2" },
+	};
+	Graphics::Surface surface;
+	surface.create(64, 64, Graphics::PixelFormat::createFormatRGB565());
+	for (const Case &c : cases) {
+		VR::Animation::Frame frame;
+		frame.data = Common::Array<byte>(good.begin(), good.begin() + c.keep);
+		EXPECT_TRUE(Testing::expectFatalError([&] { frame.render(surface); }, c.message)) << c.what;
+	}
+	// More blocks than the data holds positions for.
+	VR::Animation::Frame many;
+	many.data = { 0xff, 0xff, 0xff, 0x3f, 0, 0, 0, 0 };
+	EXPECT_TRUE(Testing::expectFatalError([&] { many.render(surface); }, "damaged"));
+	// The whole frame decodes.
+	VR::Animation::Frame whole;
+	whole.data = good;
+	whole.render(surface);
+	uint8 r, g, b;
+	surface.format.colorToRGB(surface.getPixel(3, 3), r, g, b);
+	EXPECT_NEAR(kLevels[0], g, 12);
+	surface.free();
+}
+
+// The engine plays its current picture's animations while it renders; until waits for the
+// variable that an ending animation sets.
+TEST(SelvariumAnimation, UntilWaitsForTheEnd) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", kEndScript);
+	game.bytes("room.vr", animatedPicture({ kLevels[0], kLevels[1], kLevels[2] }, -1, false));
+	SelvariumEngine *engine = game.engine("virrowen");
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	engine->playAnimation("Water", "ended", 1, 25.0f);
+	uint32 start = host.millis();
+	engine->until("ended", 1);
+	// Two more animation frames at 25 a second: each takes three engine frames of 1/60 s.
+	EXPECT_NEAR(100.0, (double)(host.millis() - start), 10.0);
+	uint8 r, g, b;
+	engine->screen()->format.colorToRGB(engine->screen()->getPixel(3, 3), r, g, b);
+	EXPECT_NEAR(kLevels[2], g, 12);
+	engine->stopAnimation("water");
+	delete engine;
+}

@@ -1,0 +1,134 @@
+// Panorama animations: frames of 8x8 blocks decoded into the warp's picture while they play.
+#include <math.h>
+
+#include "common/debug.h"
+#include "common/endian.h"
+#include "common/textconsole.h"
+
+#include "selvarium/selvarium.h"
+#include "selvarium/vr.h"
+
+namespace Selvarium {
+
+namespace {
+
+void setEndVariable(const VR::Animation &anim) {
+	if (g_engine)
+		g_engine->setVariable(anim.variable, anim.value);
+}
+
+} // End of anonymous namespace
+
+void VR::Animation::Frame::render(Graphics::Surface &surface) const {
+	const uint64 size = data.size();
+	if (size == 0)
+		return;
+	if (size < 4)
+		error("vr animation frame of %u bytes is damaged", (uint)size);
+	const byte *d = data.data();
+	uint32 n = READ_LE_UINT32(d);
+	if (n == 0)
+		return;
+	// The block positions, then quality, an unused word, the size of part 1 and another
+	// unused word.
+	uint64 header = 4 + 4 * (uint64)n;
+	if (header + 16 > size)
+		error("vr animation frame of %u blocks is damaged", n);
+	Common::Array<uint32> blocks;
+	blocks.resize(n);
+	for (uint32 i = 0; i < n; i++)
+		blocks[i] = READ_LE_UINT32(d + 4 + 4 * i);
+	int32 quality = (int32)READ_LE_UINT32(d + header);
+	uint32 a = READ_LE_UINT32(d + header + 8);
+	uint64 part1 = header + 16;
+	if (part1 + a + 4 > size)
+		error("vr animation frame part 1 runs past its data");
+	uint32 b = READ_LE_UINT32(d + part1 + a);
+	uint64 part2 = part1 + a + 4;
+	if (part2 + b + 4 > size)
+		error("vr animation frame part 2 runs past its data");
+	uint64 part3 = part2 + b + 4;
+	decodeVRImage(surface, d + part1, a, d + part2, b + 4, d + part3, (uint32)(size - part3), quality, &blocks);
+}
+
+void VR::Animation::render(Graphics::Surface *picture, float dt) {
+	if (!active)
+		return;
+	elapsed += speed * dt;
+	if (elapsed >= 1.0f) {
+		elapsed = fmodf(elapsed, 1.0f);
+		renderNextFrame(picture);
+	}
+}
+
+void VR::Animation::renderNextFrame(Graphics::Surface *picture) {
+	const uint32 count = frames.size();
+	if (currentFrame < count) {
+		if (picture)
+			frames[currentFrame].render(*picture);
+		currentFrame++;
+	}
+	if (currentFrame < count)
+		return;
+	if (!stopRequested && loopFrame >= 0 && (uint32)loopFrame < count) {
+		currentFrame = (uint32)loopFrame;
+		return;
+	}
+	active = false;
+	stopRequested = false;
+	currentFrame = 0;
+	setEndVariable(*this);
+}
+
+VR::Animation *VR::findAnimation(const Common::String &name) {
+	for (uint i = 0; i < animations.size(); i++)
+		if (animations[i].name.equalsIgnoreCase(name))
+			return &animations[i];
+	return nullptr;
+}
+
+void VR::playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed) {
+	Animation *anim = findAnimation(name);
+	if (!anim) {
+		debug("no animation %s", name.c_str());
+		return;
+	}
+	if (anim->active)
+		return;
+	anim->active = true;
+	anim->stopRequested = false;
+	anim->currentFrame = 0;
+	anim->elapsed = 0.0f;
+	anim->speed = speed;
+	anim->variable = variable;
+	anim->value = value;
+	anim->renderNextFrame(surface ? &surface->rawSurface() : nullptr);
+	if (speed == 0.0f)
+		setEndVariable(*anim);
+}
+
+void VR::stopAnimation(const Common::String &name) {
+	Animation *anim = findAnimation(name);
+	if (!anim) {
+		debug("no animation %s", name.c_str());
+		return;
+	}
+	if (!anim->active)
+		return;
+	if (asciiIds) {
+		anim->active = false;
+		setEndVariable(*anim);
+	} else {
+		anim->stopRequested = true;
+	}
+}
+
+void SelvariumEngine::playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed) {
+	_vr.playAnimation(name, variable, value, speed);
+}
+
+void SelvariumEngine::stopAnimation(const Common::String &name) {
+	_vr.stopAnimation(name);
+}
+
+} // End of namespace Selvarium
