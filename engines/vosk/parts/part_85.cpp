@@ -1,0 +1,26 @@
+// STAND-IN: the logo sequence. It shows a blank page and leaves the state game part 6 takes the
+// game on from: code 61, the hero standing at (155, 121) facing left, the panel colours black.
+
+#include "vosk/vosk.h"
+
+#include <string.h>
+
+namespace Vosk {
+
+void VoskEngine::part85() {
+	showStandInPage(291);
+	if (_quitRequested)
+		return;
+	_walkData[0].setPos(155, 121, 4, 0);
+	_walkData[0].setDefaultScale();
+	_walkDataLastIndex = 1;
+	_walkDataCurrentIndex = 1;
+	_walkToObjectFacing = 4;
+	memset(_currentPalette + 208 * 3, 0, (255 - 208) * 3);
+	setPaletteRange(208, 254);
+	_updateDialogue = nullptr;
+	_updateRoomBackground = nullptr;
+	_currentPart = 61;
+}
+
+} // End of namespace Vosk

@@ -1,0 +1,397 @@
+#include "vosk/vosk.h"
+
+#include "common/config-manager.h"
+#include "common/debug.h"
+#include "common/events.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "graphics/cursorman.h"
+#include "graphics/pixelformat.h"
+#include "graphics/screen.h"
+#include "backends/graphics-init.h"
+
+#include "vosk/metaengine.h"
+
+#include <string.h>
+
+namespace Vosk {
+
+VoskEngine *g_engine = nullptr;
+
+const uint8 PAL_VOSK_1[48] = {
+	53, 31, 23, 48, 25, 16, 37, 19, 11, 29, 14, 5, 6, 6, 6, 62, 62, 62, 39, 26, 0, 53, 39, 6,
+	43, 38, 35, 37, 32, 29, 29, 26, 23, 6, 11, 20, 4, 8, 14, 2, 5, 9, 1, 2, 4, 37, 5, 5
+};
+
+const uint8 PAL_VOSK_2[48] = {
+	52, 31, 23, 48, 25, 17, 37, 19, 11, 29, 14, 5, 6, 6, 6, 61, 61, 61, 39, 26, 0, 28, 15, 0,
+	43, 38, 35, 37, 32, 29, 29, 25, 23, 51, 51, 51, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+};
+
+const uint8 INVENTORY_IMG_INIT[kInventoryImagesCount] = {
+	1, 2, 40, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20,
+	22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 36, 37, 28, 21, 38, 3
+};
+
+namespace {
+
+// The points of the animated cursor around its hot spot (5, 5), and which are lit per frame.
+const int8 kMouseCursorData[48] = {
+	0, -4, 0, 4, -3, 0, 3, -2, 2, -5, -4, -3, 3, 4, 5, -2, 2, -3, 0, 3, -4, 0, 4, 0,
+	-5, -4, -4, -4, -3, -3, -3, -2, -2, 0, 0, 0, 0, 0, 0, 2, 2, 3, 3, 3, 4, 4, 4, 5
+};
+
+const uint8 kMouseCursorMask[4][24] = {
+	{ 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 0 },
+	{ 0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 0, 0 },
+	{ 1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 1 },
+	{ 0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 0, 0 }
+};
+
+const int kTickMillis = 27;
+
+uint8 *createSurface(Graphics::ManagedSurface &surface, int w, int h) {
+	surface.create(w, h, Graphics::PixelFormat::createFormatCLUT8());
+	memset(surface.getPixels(), 0, (size_t)surface.pitch * h);
+	return (uint8 *)surface.getPixels();
+}
+
+} // End of anonymous namespace
+
+VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
+	: Engine(system), _gameDescription(desc), _rnd("Vosk") {
+	_saveAllowed = true;
+	_loadAllowed = false;
+	g_engine = this;
+
+	_screenVGA = createSurface(_screenSurface, 320, 205);
+	_roomImage = createSurface(_roomImageSurface, 320, kRoomHeight);
+	_roomMask = createSurface(_roomMaskSurface, 320, kRoomHeight);
+	_screenTextLayer = createSurface(_screenTextLayerSurface, 320, kRoomHeight);
+	_workBuffer100 = createSurface(_workBuffer100Surface, 100, 100);
+	_inventoryPanelBuffer = createSurface(_inventoryPanelBufferSurface, 320, 60);
+	_inventoryImagesBuffer = createSurface(_inventoryImagesBufferSurface, 320, 150);
+	_inventoryPanelImage = createSurface(_inventoryPanelImageSurface, 320, 60);
+	_verbsPanelImage = createSurface(_verbsPanelImageSurface, 320, 12);
+	for (int i = 0; i < 4; i++)
+		_voskFrames[i] = createSurface(_voskFramesSurfaces[i], kVoskFramesSize, 1);
+	_voskHeadFrames = createSurface(_voskHeadFramesSurface, kVoskHeadFramesSize, 1);
+	_animData = createSurface(_animDataSurface, 255, 257);
+	_inventoryPanelImageSize = 0;
+	_verbsPanelImageSize = 0;
+
+	_dataFileName = desc->dataFileName;
+	_soundFileName = desc->soundFileName;
+	_gameVersion = desc->version;
+	_gameFeatures = desc->features;
+	_gameLanguage = (uint8)desc->desc.language;
+	memset(_floppySentenceColors, 0, sizeof(_floppySentenceColors));
+
+	_currentPart = 900;
+	_previousPart = 900;
+	_partBeforeMaze = 0;
+	_part79ReturnPart = 0;
+	_fastMode = 1;
+	_optionsMenuState = 0;
+	_quitRequested = false;
+	_inventoryScrollPending = 0;
+	_inventoryScrollRow = _inventoryScrollEnd = _inventoryScrollStep = 0;
+	_roomWalkBounds = Common::Rect();
+	memset(_roomDataOffsets, 0, sizeof(_roomDataOffsets));
+	memset(_currentPalette, 0, sizeof(_currentPalette));
+	memset(_paletteBuffer, 0, sizeof(_paletteBuffer));
+	memset(_roomScaleColumns, 0, sizeof(_roomScaleColumns));
+	memset(_roomScaleRows, 0, sizeof(_roomScaleRows));
+	memset(_roomObjectNames, 0, sizeof(_roomObjectNames));
+	_dialogueGapStep = 0;
+	_part7EntranceSeen = false;
+	restart();
+}
+
+VoskEngine::~VoskEngine() {
+	if (g_engine == this)
+		g_engine = nullptr;
+}
+
+void VoskEngine::restart() {
+	_screenOffsetY = 0;
+	_gameLoaded = false;
+	_resumeDialogueId = 0;
+	_dialogueResumed = 0;
+	_walkPendingAfterLoad = 0;
+	_creditsState = 0;
+	memset(&_gameState, 0, sizeof(_gameState));
+
+	_mazeRoom = 0;
+	_mazeFlag = 0;
+	_mazeNode = nullptr;
+	memset(&_roomClickFix, 0, sizeof(_roomClickFix));
+	_roomClickFix.searchLimit = 143;
+	_roomActionsRowSizeOverride = 0;
+	_nextTimerTick = 0;
+
+	_musicLastMillis = _system ? _system->getMillis() : 0;
+	_musicElapsed = 0;
+	_musicTempo = 0x10000;
+	_musicGapCounter = 255;
+	_musicGapLength = 50;
+	_musicSuspended = false;
+
+	_fastMode = 1;
+	_textColumn = 0;
+	memset(_walkData, 0, sizeof(_walkData));
+	_walkToObjectFacing = _walkDataLastIndex = _walkDataCurrentIndex = _walkCurrentFrame = 0;
+	_walkCurrentPosX = _walkCurrentPosY = _walkDestPosX = _walkDestPosY = 0;
+
+	memset(&_pendingAction, 0, sizeof(_pendingAction));
+	_pendingAction.verb = 1;
+	_actionCode = 0;
+	_actionWalkMode = 0;
+	_verbPickActive = false;
+	_hoverVerb = -1;
+	_keyboardCursorStep = 1;
+	_verbPickMouseX = _verbPickMouseY = 0;
+	memset(&_input, 0, sizeof(_input));
+
+	memset(_dialogueQuestions, 0, sizeof(_dialogueQuestions));
+	memset(_dialogueReplies, 0, sizeof(_dialogueReplies));
+	memset(_objectsState, 0, sizeof(_objectsState));
+	_part7EntranceSeen = false;
+
+	memcpy(_inventoryImages, INVENTORY_IMG_INIT, sizeof(_inventoryImages));
+	memset(_inventoryInfo, 0, sizeof(_inventoryInfo));
+	memset(_verbPrepositions, 0, sizeof(_verbPrepositions));
+	memset(_roomObjectNames, 0, sizeof(_roomObjectNames));
+	memset(_globalObjectNames, 0, sizeof(_globalObjectNames));
+	memset(_globalDialogueTexts, 0, sizeof(_globalDialogueTexts));
+	memset(_verbsName, 0, sizeof(_verbsName));
+
+	_voskFramesTail = _voskFrames[0] + 10500;
+	memset(_roomObjectAreasTable, 0, sizeof(_roomObjectAreasTable));
+	memset(_roomActionsTable, 0, sizeof(_roomActionsTable));
+	_executeActionSlots[0] = _executeActionSlots[1] = nullptr;
+	_musicBeforeInterlude = 0;
+
+	_inventoryScrollPending = 0;
+	_cursorVisible = true;
+	_mouseCursorFrame = 0;
+	_cursorWanted = true;
+	_updateDialogue = nullptr;
+	_dialogueTextColors[0] = 240;
+	_dialogueTextColors[1] = 241;
+	_updateRoomBackground = nullptr;
+
+	_resourceTable.clear();
+	_soundTable.clear();
+	_progressCounter = 0;
+	_gameTicks = 0;
+}
+
+bool VoskEngine::hasFeature(EngineFeature f) const {
+	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime || f == kSupportsSavingDuringRuntime;
+}
+
+bool VoskEngine::copyOptionsMenuThumbnail(Graphics::Surface &thumb) {
+	(void)thumb;
+	return false;
+}
+
+Common::Error VoskEngine::run() {
+	startUp();
+	partMain();
+
+	_dataFile.close();
+	_tableFile.close();
+	_soundFile.close();
+	return Common::kNoError;
+}
+
+void VoskEngine::startUp() {
+	initGraphics(kScreenWidth, kScreenHeight);
+	_screen.reset(new Graphics::Screen());
+	_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, ConfMan.getInt("sfx_volume"));
+
+	restart();
+	setupDefaultPalette();
+
+	if (!_dataFile.open(Common::Path(_dataFileName, '/')))
+		error("Unable to open '%s'", _dataFileName.c_str());
+	if (!_soundFile.open(Common::Path(_soundFileName, '/')))
+		error("Unable to open '%s'", _soundFileName.c_str());
+	readTableFile();
+
+	loadMainTexts();
+	loadVoskFrames();
+	loadInventoryResources();
+
+	_gameState.talkMode = 1;
+	_gameState.talkSpeed = 3;
+	syncSoundSettings();
+
+	_dialogueGapStep = 5;
+	_quitRequested = false;
+
+	if (ConfMan.hasKey("save_slot")) {
+		const int slot = ConfMan.getInt("save_slot");
+		if (slot != -1)
+			loadGameState(slot);
+	}
+}
+
+// --- Timer ---
+
+int VoskEngine::ticksSince(uint32 start) const {
+	const int64 elapsed = (int64)(_system->getMillis() - start);
+	return (int)(elapsed * _fastMode * 291 / 1000);
+}
+
+void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
+	if (updateScreen && !_quitRequested) {
+		flushScreenToBackend();
+		_screen->update();
+	}
+	uint32 end;
+	if (deadline != 0)
+		end = deadline;
+	else if (units == -1)
+		end = _nextTimerTick;
+	else
+		end = _system->getMillis() + (uint32)units * 1000 / 291 / _fastMode;
+
+	Common::EventManager *events = _system->getEventManager();
+	while (true) {
+		updateMusic();
+		Common::Event event;
+		while (!_quitRequested && events->pollEvent(event)) {
+			switch (event.type) {
+			case Common::EVENT_MOUSEMOVE:
+				if (_verbPickActive) {
+					if (event.mouse.x < _verbPickMouseX)
+						_input.verbPickUp = 1;
+					else if (event.mouse.x > _verbPickMouseX)
+						_input.verbPickDown = 1;
+					_system->warpMouse(_verbPickMouseX, _verbPickMouseY);
+				} else {
+					_input.mouseX = event.mouse.x;
+					_input.mouseY = event.mouse.y;
+				}
+				break;
+			case Common::EVENT_LBUTTONDOWN:
+				debugC(9, kDebugVosk, "waitForTimer() left button at %d,%d running %d", event.mouse.x, event.mouse.y,
+				       _gameState.dialogueRunning);
+				_input.mouseX = event.mouse.x;
+				_input.mouseY = event.mouse.y;
+				if (_gameState.dialogueRunning) {
+					_input.leftClick = 0;
+					_input.skipLine = 1;
+				} else {
+					_input.leftClick = 1;
+				}
+				break;
+			case Common::EVENT_RBUTTONDOWN:
+				debugC(9, kDebugVosk, "waitForTimer() right button at %d,%d running %d", event.mouse.x, event.mouse.y,
+				       _gameState.dialogueRunning);
+				if (_gameState.dialogueRunning) {
+					_input.skipLine = 1;
+				} else {
+					_input.mouseX = event.mouse.x;
+					_input.mouseY = event.mouse.y;
+					_input.rightUp = 0;
+					_input.rightDown = 1;
+				}
+				break;
+			case Common::EVENT_RBUTTONUP:
+				_input.rightUp = 1;
+				break;
+			case Common::EVENT_QUIT:
+			case Common::EVENT_RETURN_TO_LAUNCHER:
+				_input.escape = 1;
+				_currentPart = 255;
+				_quitRequested = true;
+				break;
+			case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
+				switch (event.customType) {
+				case kVoskActionFastMode:
+					_fastMode = _fastMode == 1 ? 4 : 1;
+					debugC(1, kDebugVosk, "fast mode %d (%d ms per tick)", _fastMode, kTickMillis / _fastMode);
+					break;
+				case kVoskActionEscape:
+					_input.escape = 1;
+					break;
+				case kVoskActionConfirm:
+					_input.confirmHeld = 1;
+					if (_gameVersion == 3 && !_gameState.dialogueRunning && !event.kbdRepeat)
+						_input.leftClick = 1;
+					break;
+				case kVoskActionOptions:
+					_input.options = 1;
+					break;
+				case kVoskActionPause:
+					_input.pause = 1;
+					break;
+				case kVoskActionKeyRightClick:
+					if (_gameVersion == 3 && !_gameState.dialogueRunning && !event.kbdRepeat) {
+						_input.rightDown = 1;
+						_input.rightUp = 0;
+					}
+					break;
+				default:
+					break;
+				}
+				break;
+			case Common::EVENT_CUSTOM_ENGINE_ACTION_END:
+				if (event.customType == kVoskActionConfirm)
+					_input.confirmHeld = 0;
+				break;
+			default:
+				break;
+			}
+		}
+		if (_quitRequested)
+			break;
+		if (_verbPickActive && !(events->getButtonState() & Common::MOUSE_BUTTON_RIGHT_BIT))
+			_input.rightUp = 1;
+		const uint32 now = _system->getMillis();
+		if ((int32)(end - now) <= 0)
+			break;
+		const uint32 slice = MAX<uint32>(1, 10 / _fastMode);
+		_system->delayMillis(MIN<uint32>(slice, end - now));
+	}
+	_nextTimerTick = _system->getMillis() + kTickMillis / _fastMode;
+
+	if (units == -1) {
+		_gameTicks += 8 - (_gameTicks % 8);
+		if (_gameTicks % 32 == 0 && !_quitRequested) {
+			setCursor(_mouseCursorFrame);
+			_mouseCursorFrame = (_mouseCursorFrame + 1) % 4;
+		}
+		if (_gameTicks == 64)
+			_gameTicks = 0;
+	}
+}
+
+// --- Cursor ---
+
+void VoskEngine::setCursor(int frame) {
+	uint8 cursor[11 * 11];
+	memset(cursor, 0, sizeof(cursor));
+	for (int i = 0; i < 24; i++) {
+		if (kMouseCursorMask[frame & 3][i])
+			cursor[(5 + kMouseCursorData[24 + i]) * 11 + 5 + kMouseCursorData[i]] = 255;
+	}
+	CursorMan.replaceCursor(cursor, 11, 11, 5, 5, 0);
+}
+
+void VoskEngine::showCursor() {
+	_cursorVisible = true;
+	debugC(9, kDebugVosk, "showCursor()");
+	CursorMan.showMouse(true);
+}
+
+void VoskEngine::hideCursor() {
+	_cursorVisible = false;
+	debugC(9, kDebugVosk, "hideCursor()");
+	CursorMan.showMouse(false);
+}
+
+} // End of namespace Vosk

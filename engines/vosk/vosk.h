@@ -1,0 +1,472 @@
+#ifndef VOSK_VOSK_H
+#define VOSK_VOSK_H
+
+// The engine object. Every routine of the engine and every room script is a member function of
+// VoskEngine, and all game state lives in its fields.
+
+#include "common/array.h"
+#include "common/error.h"
+#include "common/file.h"
+#include "common/ptr.h"
+#include "common/random.h"
+#include "common/rect.h"
+#include "common/str.h"
+#include "common/types.h"
+#include "audio/mixer.h"
+#include "engines/engine.h"
+#include "graphics/managed_surface.h"
+
+#include "vosk/detection.h"
+
+namespace Graphics {
+class Screen;
+struct Surface;
+}
+
+namespace Vosk {
+
+enum VoskDebugChannel {
+	kDebugVosk = 1
+};
+
+// One entry of the edition's resource table.
+struct ResourceRecord {
+	int32 id;
+	int32 offset;
+	int32 size;
+	int32 source; // 0: the main data file, 2: the table file
+};
+
+// One entry of the table file's string list.
+struct StringEntry {
+	int id;
+	Common::String text;
+	StringEntry(int entryId, const char *str) : id(entryId), text(str) {}
+};
+
+// One drawn step of the hero.
+struct WalkData {
+	int16 x;
+	int16 y;
+	uint8 facing;  // 1 back, 2 right, 3 front, 4 left
+	uint8 frame;   // 0 standing
+	uint8 clipStartX;
+	int16 clipWidth;
+	int16 scaledHeight;
+	uint8 movedRight;
+	int16 dxPos;
+	uint8 movedDown;
+	int16 dyPos;
+	uint8 scale;   // 1-50, 50 full size
+
+	void setPos(int px, int py, uint8 f, uint8 fr) {
+		x = px;
+		y = py;
+		facing = f;
+		frame = fr;
+	}
+	void setDefaultScale() {
+		clipStartX = 1;
+		clipWidth = 30;
+		scaledHeight = 50;
+		movedRight = 1;
+		dxPos = 0;
+		movedDown = 1;
+		dyPos = 0;
+		scale = 50;
+	}
+	void setScale(int height, int s) {
+		scaledHeight = height;
+		scale = s;
+	}
+};
+
+// The record that a value of the room mask selects.
+struct RoomAreaRecord {
+	uint8 area;
+	uint8 object;
+	uint8 frontY;
+	uint8 lightY;
+	uint8 shade;
+};
+
+// The verb sentence being built.
+struct PendingAction {
+	uint8 verb;
+	uint8 firstObject;
+	uint8 firstObjectKind;
+	uint8 preposition;
+	uint8 secondObject;
+	uint8 secondObjectKind;
+};
+
+// The input flags that the timer sets and the room input consumes.
+struct InputState {
+	int16 skipLine;
+	int16 mouseX;
+	int16 mouseY;
+	int16 leftClick;
+	int16 escape;
+	int16 pause;
+	int16 options;
+	int16 rightDown;
+	int16 rightUp;
+	int16 verbPickUp;
+	int16 verbPickDown;
+	int16 confirmHeld;
+};
+
+// The game state record, cleared as a whole by restart().
+struct GameState {
+	uint8 enableLight;
+	int8 lightLevel;
+	int16 partCounters[5];
+	bool heroWalking;
+	bool dialogueRunning;
+	bool idleAnimShown;
+	bool roomFlag;
+	uint8 roomState;
+	uint8 roomState2;
+	uint8 activeDialogue;
+	uint8 dialogueData[583];
+	uint8 dialogueChoiceStart;
+	uint8 dialogueChoiceCount;
+	uint8 meanwhileCounter;
+	bool reservedFlag;
+	uint8 sfxOn;
+	uint8 talkSpeed;
+	uint8 talkMode;
+	uint8 musicNum;
+	uint8 musicSegment;
+};
+
+// The click correction of a room.
+struct RoomClickFix {
+	int16 x1, x2;
+	int16 y1, y2;
+	int16 searchLimit;
+	bool enabled;
+};
+
+// A maze node record.
+struct MazeNode;
+
+const int kScreenWidth = 320;
+const int kScreenHeight = 200;
+const int kRoomHeight = 144;
+const int kRoomSize = kScreenWidth * kRoomHeight; // 46080
+const int kWalkDataCount = 101;
+const int kObjectsStateCount = 112;
+const int kInventoryInfoSize = 74;
+const int kInventoryImagesCount = 36;
+const int kVoskFramesSize = 13500;
+const int kVoskHeadFramesSize = 3696;
+const int kAnimDataSize = 65535;
+const int kRoomActionsTableSize = 8192;
+const int kRoomDataOffsetsCount = 21;
+
+// Text tables: count of rows and the width of a row.
+const int kGlobalDialogueTextCount = 300, kGlobalDialogueTextWidth = 51;
+const int kDialogueQuestionCount = 30, kDialogueQuestionWidth = 41;
+const int kDialogueReplyCount = 100, kDialogueReplyWidth = 51;
+const int kVerbPrepositionCount = 3, kVerbPrepositionWidth = 7;
+const int kRoomObjectNameCount = 20, kObjectNameWidth = 31;
+const int kGlobalObjectNameCount = 37;
+const int kVerbNameCount = 9, kVerbNameWidth = 12;
+
+// The byte added to every stored character and length byte of the scrambled main texts.
+const uint8 kTextOffset = 0x40;
+
+// The hero's two palettes: 16 colours of 6-bit RGB.
+extern const uint8 PAL_VOSK_1[48];
+extern const uint8 PAL_VOSK_2[48];
+// The starting pictures of the 36 inventory objects.
+extern const uint8 INVENTORY_IMG_INIT[kInventoryImagesCount];
+
+class VoskEngine;
+extern VoskEngine *g_engine;
+
+class VoskEngine : public Engine {
+public:
+	typedef void (VoskEngine::*PartRoutine)();
+	typedef void (VoskEngine::*ActionCallback)(int action);
+	typedef void (VoskEngine::*DialogueCallback)(int phase);
+	typedef void (VoskEngine::*BackgroundCallback)();
+
+	// How a row of the dispatch table treats the floppy edition (version 3).
+	enum PartVariant {
+		kVariantAll,        // one routine for every edition
+		kVariantFloppyInV3, // version 3 runs the floppy routine
+		kVariantFloppyOnly  // version 3 only; a fatal error elsewhere
+	};
+	// A row of the dispatch table. A null routine marks a room script that the engine does not
+	// hold; runRoomScript() is asked to run it.
+	struct PartRoute {
+		int16 first;
+		int16 last;
+		int8 gamePart;
+		uint8 variant;
+		PartRoutine routine;
+		PartRoutine floppyRoutine;
+	};
+
+	VoskEngine(OSystem *system, const VoskGameDescription *desc);
+	~VoskEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+	// Everything run() does before the dispatcher: the screen, the data files, the tables, the
+	// main texts and the launcher's save slot.
+	void startUp();
+
+	// Queries.
+	void restart();
+	bool isCDVersion() const { return (_gameFeatures & kFeatureAdLib) == 0; }
+	bool isFullFloppyVersion() const { return _gameVersion == 2 || _gameVersion == 3; }
+	int getPart() const { return _currentPart / 10; }
+	int getRandomNumber(uint32 max) { return _rnd.getRandomNumber(max); }
+	uint32 getFeatures() const { return _gameDescription->desc.flags; }
+	Common::String getGameId() const { return _gameDescription->desc.gameId; }
+	bool copyOptionsMenuThumbnail(Graphics::Surface &thumb);
+
+	// The dispatcher.
+	void partMain();
+	void partMainSetExecuteAction(int slot, ActionCallback callback);
+	void executeAction(int code);
+	void partMainMoveScreenUp(int rows);
+	void partMainMeanwhile(int id);
+	// The dispatch row of a room code for this edition, or null when no row owns it.
+	const PartRoute *findPartRoute(int16 code) const;
+	// Runs the routine that owns the room code (a fatal error when none does).
+	void partMainDispatch(int16 code);
+	// Whether the meanwhile rule considers the room code that a routine left.
+	static bool meanwhileApplies(int16 code);
+	void partMainCheckMeanwhile();
+	void partMainLogo();
+	// Runs a room script of game parts 0 to 68 that the engine does not hold itself.
+	virtual void runRoomScript(int gamePart, bool floppy);
+
+	// The table file and the resources.
+	void readTableFile();
+	const ResourceRecord *findData(int id) const;
+	// Reads resource id into a buffer of capacity bytes and answers its size. A resource that
+	// does not fit the buffer is a fatal error.
+	int loadData(int id, uint8 *dst, int capacity);
+	// Reads resource id into a new buffer of its size.
+	Common::Array<uint8> loadResource(int id);
+	void loadActionData(int id);
+	void loadAnimData(const int *ids, int offset);
+	const char *getString(int id) const;
+	void loadMainTexts();
+	void loadVoskFrames();
+	void loadVoskBeachFrames();
+	void loadInventoryResources();
+	static void decodeRoomString(const uint8 *src, char *dst, int count);
+
+	// Screen and palette.
+	void flushScreenToBackend();
+	void fillScreenRows(int y, int h, uint8 color);
+	void setupDefaultPalette();
+	void updatePalette(int count);
+	void setPaletteRange(int first, int last);
+	void setPaletteColor(uint8 index, uint8 r, uint8 g, uint8 b);
+	void setInventoryPanelColors();
+	void setVerbPanelColors();
+	void fadeIn(int count);
+	void fadeOut(int count);
+
+	// Timer and cursor.
+	void waitForTimer(int units = -1, bool updateScreen = true, uint32 deadline = 0);
+	int ticksSince(uint32 start) const;
+	void showCursor();
+	void hideCursor();
+	void setCursor(int frame);
+
+	// Music: the cue that plays.
+	void playMusic(int cue, bool force);
+	void updateMusic();
+
+	// Services of the room scripts of the later game parts (stand-ins, see parts/).
+	void part69();
+	void part70();
+	void part71();
+	void part72();
+	void part73Cutscene();
+	void part74ShipCutscene();
+	void part75();
+	void part76();
+	void part77();
+	void part78();
+	void part79();
+	void part80();
+	void part81();
+	void part85();
+	void part90();
+	void part95();
+	void partCredits();
+	void partYsolde();
+	void partMaze();
+	// The dispatcher's rows for the cutscenes 740 and 800, which keep the room code.
+	void partShipCutsceneRoom();
+	void partCutscene80Room();
+	// The placeholder room of the stand-ins: a blank room whose exit leaves for exitCode.
+	void runPlaceholderRoom(int16 exitCode);
+	// Shows a blank screen for units time units (a stand-in's page); false after a quit.
+	bool showStandInPage(int units);
+
+	// Global actions.
+	void partMainExecuteAction(int action);
+	void partMainUpdateObjectState(int part);
+
+	// --- Fields ---
+	const VoskGameDescription *_gameDescription;
+	Common::RandomSource _rnd;
+
+	// Music state.
+	uint32 _musicLastMillis;
+	int32 _musicElapsed;
+	int32 _musicTempo;
+	uint8 _musicGapCounter;
+	uint8 _musicGapLength;
+	bool _musicSuspended;
+	int32 _musicBeforeInterlude;
+
+	Common::File _dataFile;
+	Common::File _tableFile;
+	Common::File _soundFile;
+	Audio::SoundHandle _sfxHandle;
+	Audio::SoundHandle _speechHandle;
+	int32 _optionsMenuState;
+
+	// Surfaces and their pixels.
+	Graphics::ManagedSurface _screenSurface, _roomImageSurface, _roomMaskSurface, _screenTextLayerSurface;
+	Graphics::ManagedSurface _workBuffer100Surface, _inventoryPanelBufferSurface, _inventoryImagesBufferSurface;
+	Graphics::ManagedSurface _inventoryPanelImageSurface, _verbsPanelImageSurface;
+	Graphics::ManagedSurface _voskFramesSurfaces[4], _voskHeadFramesSurface, _animDataSurface;
+	uint8 *_screenVGA;
+	uint8 *_roomImage;
+	uint8 *_roomMask;
+	uint8 *_screenTextLayer;
+	uint8 *_workBuffer100;
+	uint8 *_inventoryPanelBuffer;
+	uint8 *_inventoryImagesBuffer;
+	uint8 *_inventoryPanelImage;
+	int32 _inventoryPanelImageSize;
+	uint8 *_verbsPanelImage;
+	int32 _verbsPanelImageSize;
+	uint8 *_voskFrames[4];
+	uint8 *_voskHeadFrames;
+	uint8 *_animData;
+
+	int32 _screenOffsetY;
+	bool _quitRequested;
+	bool _gameLoaded;
+	uint8 _resumeDialogueId;
+	uint8 _dialogueResumed;
+	uint8 _walkPendingAfterLoad;
+	uint8 _creditsState;
+
+	GameState _gameState;
+
+	uint8 _mazeRoom;
+	uint8 _mazeFlag;
+	const MazeNode *_mazeNode;
+	uint32 _nextTimerTick;
+	int32 _fastMode;
+
+	int32 _gameVersion;
+	uint32 _gameFeatures;
+	uint8 _gameLanguage;
+	Common::String _dataFileName;
+	Common::String _soundFileName;
+	int32 _mouseCursorFrame;
+	bool _cursorVisible;
+	bool _cursorWanted;
+
+	// Text tables.
+	char _globalDialogueTexts[kGlobalDialogueTextCount][kGlobalDialogueTextWidth];
+	char _dialogueQuestions[kDialogueQuestionCount][2][kDialogueQuestionWidth];
+	char _dialogueReplies[kDialogueReplyCount][kDialogueReplyWidth];
+	char _verbPrepositions[kVerbPrepositionCount][kVerbPrepositionWidth];
+	char _roomObjectNames[kRoomObjectNameCount][kObjectNameWidth];
+	char _globalObjectNames[kGlobalObjectNameCount][kObjectNameWidth];
+	char _verbsName[kVerbNameCount][kVerbNameWidth];
+	int32 _textColumn;
+
+	// Room tables.
+	uint8 _roomScaleColumns[320];
+	uint8 _roomScaleRows[3][144];
+	RoomAreaRecord _roomObjectAreasTable[256];
+	uint8 _roomActionsTable[kRoomActionsTableSize];
+	int32 _roomDataOffsets[kRoomDataOffsetsCount];
+
+	// Actions and input.
+	ActionCallback _executeActionSlots[2];
+	PendingAction _pendingAction;
+	uint8 _actionCode;
+	uint8 _actionWalkMode;
+	InputState _input;
+	bool _verbPickActive;
+	int32 _hoverVerb;
+	int32 _keyboardCursorStep;
+	int32 _verbPickMouseX;
+	int32 _verbPickMouseY;
+	uint8 _inventoryScrollPending;
+	int32 _inventoryScrollRow;
+	int32 _inventoryScrollEnd;
+	int32 _inventoryScrollStep;
+
+	// Walking.
+	WalkData _walkData[kWalkDataCount];
+	uint8 _walkToObjectFacing;
+	uint8 _walkDataLastIndex;
+	uint8 _walkDataCurrentIndex;
+	uint8 _walkCurrentFrame;
+	int32 _walkCurrentPosX;
+	int32 _walkCurrentPosY;
+	int32 _walkDestPosX;
+	int32 _walkDestPosY;
+	Common::Rect _roomWalkBounds;
+	RoomClickFix _roomClickFix;
+	uint8 *_voskFramesTail;
+
+	// Room and part.
+	int16 _currentPart;
+	bool _saveAllowed;
+	bool _loadAllowed;
+	int32 _dialogueGapStep;
+	uint8 _objectsState[kObjectsStateCount];
+	uint8 _inventoryImages[kInventoryImagesCount];
+	uint8 _inventoryInfo[kInventoryInfoSize];
+	int32 _roomActionsRowSizeOverride;
+	DialogueCallback _updateDialogue;
+	BackgroundCallback _updateRoomBackground;
+	int32 _progressCounter;
+	int32 _gameTicks;
+
+	// Palettes and fonts.
+	uint8 _currentPalette[768];
+	uint8 _paletteBuffer[768];
+	uint8 _voskPalette[48];
+	uint8 _dialogueTextColors[2];
+	uint8 _floppySentenceColors[3];
+
+	// The table file's tables.
+	Common::Array<ResourceRecord> _resourceTable;
+	Common::Array<uint32> _soundTable;
+	Common::Array<StringEntry> _stringEntries;
+	Common::ScopedPtr<Graphics::Screen> _screen;
+
+	// Room-script fields that restart resets.
+	bool _part7EntranceSeen;
+
+	// The code the dispatcher ran before the current one, and the last code outside the maze
+	// (the stand-ins' placeholder rooms leave for them).
+	int16 _previousPart;
+	int16 _partBeforeMaze;
+	int16 _part79ReturnPart;
+};
+
+} // End of namespace Vosk
+
+#endif
