@@ -103,3 +103,19 @@ void VoskEngine::fadeOut(int count) {
 }
 
 } // End of namespace Vosk
+
+namespace Vosk {
+
+void VoskEngine::scrollPalette(int first, int last) {
+	uint8 lastColor[3];
+	memcpy(lastColor, _currentPalette + last * 3, 3);
+	memmove(_currentPalette + (first + 1) * 3, _currentPalette + first * 3, (last - first) * 3);
+	memcpy(_currentPalette + first * 3, lastColor, 3);
+}
+
+void VoskEngine::darkenPalette(uint8 *palette, int first, int last, int amount) {
+	for (int i = first * 3; i < (last + 1) * 3; i++)
+		palette[i] = palette[i] > amount ? palette[i] - amount : 0;
+}
+
+} // End of namespace Vosk

@@ -165,6 +165,18 @@ const int kAnimDataSize = 65535;
 const int kRoomActionsTableSize = 8192;
 const int kRoomDataOffsetsCount = 21;
 
+// Per-line delays of the five talk speeds (entries 1 to 5).
+extern const uint8 kTalkDelays[7];
+
+// How an animation block is laid over the screen.
+enum AnimBlend {
+	kAnimBlendCopy = 0,
+	kAnimBlendLit = 1,
+	kAnimBlendMasked = 2,
+	kAnimBlendBehindHero = 3,
+	kAnimBlendBehindHeroAndText = 4
+};
+
 // Text tables: count of rows and the width of a row.
 const int kGlobalDialogueTextCount = 300, kGlobalDialogueTextWidth = 51;
 const int kDialogueQuestionCount = 30, kDialogueQuestionWidth = 41;
@@ -215,6 +227,8 @@ public:
 
 	Common::Error run() override;
 	bool hasFeature(EngineFeature f) const override;
+	void syncSoundSettings() override;
+	void pauseEngineIntern(bool pause) override;
 	// Everything run() does before the dispatcher: the screen, the data files, the tables, the
 	// main texts and the launcher's save slot.
 	void startUp();
@@ -263,9 +277,35 @@ public:
 	void loadInventoryResources();
 	static void decodeRoomString(const uint8 *src, char *dst, int count);
 
+	// Room data.
+	void loadRoomData(int paletteId, int imageId, int areasId, int maskId, int textId);
+	void decodeRoomAreas(const uint8 *src, int count);
+	void decodeRoomMask(const uint8 *src, int size);
+	void decodeRoomText(const uint8 *src, int size);
+	void decodeRoomStrings(const uint8 *src, int size, bool dialogueOnly);
+	void playRoomSound(int soundId, int floppySoundId);
+
+	// Sound effects and speech.
+	void playSound(int num, int type);
+	void stopSound();
+	void stopDialogueSpeech();
+	int getTalkMode() const;
+
 	// Screen and palette.
 	void flushScreenToBackend();
 	void fillScreenRows(int y, int h, uint8 color);
+	void copyLayerToScreen(const Graphics::ManagedSurface &layer);
+	static void copyArea(uint8 *dst, int dstOffset, int dstPitch, const uint8 *src, int srcPitch, int w, int h,
+	                     bool transparent);
+	void drawAnimRect(int screenOffset, int animOffset, int w, int h, bool toRoomImage, AnimBlend blend);
+	void animateLitAnimFrames(int base, int first, int last, int frameSize, int w, int h, int screenOffset, int delay,
+	                          int soundFrame, int soundId);
+	const uint8 *getAnimFrame(int base, int table, int frame) const;
+	// Decodes one run-length frame into a 320-wide buffer of dstSize bytes; false, with the
+	// runs decoded so far written, when the frame ends early or would run past the buffer.
+	bool decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int dstSize, bool keepText);
+	void scrollPalette(int first, int last);
+	static void darkenPalette(uint8 *palette, int first, int last, int amount);
 	void setupDefaultPalette();
 	void updatePalette(int count);
 	void setPaletteRange(int first, int last);
@@ -274,6 +314,12 @@ public:
 	void setVerbPanelColors();
 	void fadeIn(int count);
 	void fadeOut(int count);
+
+	// Plays the VOC sample at offset of the sound file.
+	void playSample(uint32 offset, Audio::Mixer::SoundType type, Audio::SoundHandle *handle);
+	// Decodes one list of room texts into rows first..last (each `width` bytes) and answers the
+	// bytes it used, its end marker included.
+	int decodeRoomTextList(const uint8 *src, int size, char *rows, int width, int first, int last, const char *name);
 
 	// Timer and cursor.
 	void waitForTimer(int units = -1, bool updateScreen = true, uint32 deadline = 0);
