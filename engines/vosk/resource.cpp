@@ -203,6 +203,17 @@ void VoskEngine::loadMainTexts() {
 		error("Invalid verbs panel dimensions");
 	_verbsPanelImageSize = loadData(322, _verbsPanelImage, 320 * 12);
 	debugC(9, kDebugVosk, "loadMainTexts()");
+	if (_gameVersion == 5) {
+		static const int kCaptionCentres[7] = { 21, 67, 113, 159, 205, 251, 297 };
+		for (int i = 0; i < 7; i++) {
+			const char *caption = getString(402 + i);
+			if (!caption)
+				continue;
+			// A caption wider than its place starts at the panel's left edge.
+			const int x = MAX(0, kCaptionCentres[i] - _dialogueFont->getStringWidth(caption) / 2);
+			_dialogueFont->drawString(_verbsPanelImage, caption, x, 0, 242, -1, 0);
+		}
+	}
 
 	const Common::Array<uint8> texts = loadResource(323);
 	const int size = (int)texts.size();

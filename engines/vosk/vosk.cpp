@@ -85,6 +85,13 @@ VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
 	_gameVersion = desc->version;
 	_gameFeatures = desc->features;
 	_gameLanguage = (uint8)desc->desc.language;
+	if (_gameVersion == 3) {
+		_dialogueFont = &_floppyDialogueFont;
+		_sentenceFont = &_floppySentenceFont;
+	} else {
+		_dialogueFont = &_font;
+		_sentenceFont = &_font;
+	}
 	memset(_floppySentenceColors, 0, sizeof(_floppySentenceColors));
 
 	_currentPart = 900;

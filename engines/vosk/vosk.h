@@ -17,6 +17,7 @@
 #include "graphics/managed_surface.h"
 
 #include "vosk/detection.h"
+#include "vosk/graphics.h"
 
 namespace Graphics {
 class Screen;
@@ -496,6 +497,11 @@ public:
 	uint8 _voskPalette[48];
 	uint8 _dialogueTextColors[2];
 	uint8 _floppySentenceColors[3];
+	Font _font;
+	FloppyDialogueFont _floppyDialogueFont;
+	FloppySentenceFont _floppySentenceFont;
+	const VoskFont *_dialogueFont;
+	const VoskFont *_sentenceFont;
 
 	// The table file's tables.
 	Common::Array<ResourceRecord> _resourceTable;

@@ -24,7 +24,7 @@ enum Target {
 
 VoskFixture edition(int version) {
 	VoskFixture f(6);
-	f.startupResources(version).resource(500, Bytes(40, 3), 2).string(1, 0, "every").string(2, 1, "seven").sound(tinyVoc());
+	f.startupResources(version).resource(500, VoskFixtures::Bytes(40, 3), 2).string(1, 0, "every").string(2, 1, "seven").sound(tinyVoc());
 	return f;
 }
 
@@ -44,7 +44,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	const Choice c = choose(data, size);
 	const int target = c.value % kTargetCount;
-	const Bytes input(c.rest, c.rest + c.restSize);
+	const VoskFixtures::Bytes input(c.rest, c.rest + c.restSize);
 	VoskFixture f = edition(versionOf(target));
 	if (target == kScrambledTexts || target == kFloppyTexts)
 		f.replace(323, input);
