@@ -160,6 +160,8 @@ void VoskEngine::partMain() {
 	if (_currentPart != 900) {
 		setInventoryPanelColors();
 		setVerbPanelColors();
+		drawVerbsPanel();
+		drawInventory(1, 0);
 	}
 	do {
 		debugC(9, kDebugVosk, "partMain _currentPart %d", _currentPart);

@@ -12,6 +12,8 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 
+#include <string.h>
+
 namespace Vosk {
 
 const uint8 kTalkDelays[7] = { 0, 27, 22, 17, 12, 7, 0 };
@@ -79,7 +81,8 @@ void VoskEngine::stopSound() {
 }
 
 void VoskEngine::stopDialogueSpeech() {
-	_mixer->stopHandle(_speechHandle);
+	if (_mixer->isSoundHandleActive(_speechHandle))
+		_mixer->stopHandle(_speechHandle);
 }
 
 void VoskEngine::syncSoundSettings() {
@@ -99,8 +102,17 @@ void VoskEngine::syncSoundSettings() {
 		_gameState.talkSpeed = 3;
 	if (sfxMute)
 		_mixer->stopHandle(_sfxHandle);
-	if (speechMute)
+	if (speechMute) {
 		stopDialogueSpeech();
+		// A line waiting for its speech now shows as a timed text line.
+		if (_gameState.dialogueRunning && _dialogueLineDuration < 0) {
+			const int speed = CLIP<int>(_gameState.talkSpeed, 1, 5);
+			_dialogueLineDuration = _dialogueTextsTable[CLIP(_dialoguePlaybackStart, 0, MAX_DIALOGUE_TEXTS - 1)].count *
+			                        kTalkDelays[speed] * 2;
+			_dialogueLineElapsed = 0;
+			memcpy(_screenVGA + _dialogueDirtyRectOffset, _screenTextLayer, _dialogueDirtyRectSize);
+		}
+	}
 }
 
 void VoskEngine::pauseEngineIntern(bool pause) {

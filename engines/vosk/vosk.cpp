@@ -5,6 +5,7 @@
 #include "common/events.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/keymapper.h"
 #include "graphics/cursorman.h"
 #include "graphics/pixelformat.h"
 #include "graphics/screen.h"
@@ -103,7 +104,7 @@ VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
 	_quitRequested = false;
 	_inventoryScrollPending = 0;
 	_inventoryScrollRow = _inventoryScrollEnd = _inventoryScrollStep = 0;
-	_roomWalkBounds = Common::Rect();
+	memset(&_roomWalkBounds, 0, sizeof(_roomWalkBounds));
 	memset(_roomDataOffsets, 0, sizeof(_roomDataOffsets));
 	memset(_currentPalette, 0, sizeof(_currentPalette));
 	memset(_paletteBuffer, 0, sizeof(_paletteBuffer));
@@ -133,7 +134,7 @@ void VoskEngine::restart() {
 	_mazeFlag = 0;
 	_mazeNode = nullptr;
 	memset(&_roomClickFix, 0, sizeof(_roomClickFix));
-	_roomClickFix.searchLimit = 143;
+	_roomClickFix.lowestY = 143;
 	_roomActionsRowSizeOverride = 0;
 	_nextTimerTick = 0;
 
@@ -160,6 +161,12 @@ void VoskEngine::restart() {
 	_verbPickMouseX = _verbPickMouseY = 0;
 	memset(&_input, 0, sizeof(_input));
 
+	for (DialogueText &t : _dialogueTextsTable)
+		t = DialogueText();
+	_dialogueTextsBuildCount = _dialoguePlaybackStart = _dialoguePlaybackCount = 0;
+	_dialogueLineDuration = _dialogueLineElapsed = 0;
+	_dialogueDirtyRectOffset = _dialogueDirtyRectSize = 0;
+	_dialogueGapStep = 0;
 	memset(_dialogueQuestions, 0, sizeof(_dialogueQuestions));
 	memset(_dialogueReplies, 0, sizeof(_dialogueReplies));
 	memset(_objectsState, 0, sizeof(_objectsState));
@@ -315,8 +322,13 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 				_input.escape = 1;
 				_currentPart = 255;
 				_quitRequested = true;
+				cancelDialogue();
 				break;
 			case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
+				if (_gameVersion == 3 && isCursorKey(event.customType)) {
+					moveCursorWithKeyboard(event.customType);
+					break;
+				}
 				switch (event.customType) {
 				case kVoskActionFastMode:
 					_fastMode = _fastMode == 1 ? 4 : 1;
@@ -347,6 +359,8 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 				}
 				break;
 			case Common::EVENT_CUSTOM_ENGINE_ACTION_END:
+				if (_gameVersion == 3 && isCursorKey(event.customType))
+					_keyboardCursorStep = 1;
 				if (event.customType == kVoskActionConfirm)
 					_input.confirmHeld = 0;
 				break;
@@ -399,6 +413,193 @@ void VoskEngine::hideCursor() {
 	_cursorVisible = false;
 	debugC(9, kDebugVosk, "hideCursor()");
 	CursorMan.showMouse(false);
+}
+
+// --- The room's frame loop ---
+
+bool VoskEngine::compareGameTick(int phase, int period) const {
+	return (_gameTicks + (phase & ~7)) % period == 0;
+}
+
+bool VoskEngine::compareGameTick(int phase) const {
+	return _gameTicks == (phase & ~7);
+}
+
+void VoskEngine::enterPartLoop() {
+	if (!_gameState.dialogueRunning)
+		showCursor();
+	_gameState.heroWalking = _walkPendingAfterLoad != 0;
+	_walkPendingAfterLoad = 0;
+	if (_gameVersion == 1 && _progressCounter > 9) {
+		ADD_DIALOGUE_TEXT(104, 2, 0);
+		ADD_DIALOGUE_TEXT(106, 2, 0);
+		SET_DIALOGUE_TEXT(1, 2);
+		startVoskDialogue();
+	}
+}
+
+void VoskEngine::runPartLoop() {
+	handleRoomInput();
+	if (_gameLoaded)
+		return;
+	if (compareGameTick(1, 16))
+		handleRoomVoskWalk();
+	if (compareGameTick(19, 32))
+		handleRoomDialogue();
+	if (compareGameTick(4, 8))
+		handleRoomInventoryScroll();
+	if (compareGameTick(1))
+		handleVoskIdleAnimation();
+	if (_updateRoomBackground)
+		(this->*_updateRoomBackground)();
+	waitForTimer(-1, true);
+}
+
+void VoskEngine::leavePartLoop() {
+	_resumeDialogueId = 0;
+	_roomClickFix.enabled = false;
+	_roomActionsRowSizeOverride = 0;
+	hideCursor();
+	_executeActionSlots[1] = nullptr;
+	_updateRoomBackground = nullptr;
+}
+
+bool VoskEngine::restoreRoomAfterLoad(bool redrawHero, bool fade) {
+	_walkPendingAfterLoad = 0;
+	if (!_gameLoaded)
+		return false;
+	_walkPendingAfterLoad = _gameState.heroWalking ? 1 : 0;
+	copyLayerToScreen(_roomImageSurface);
+	if (redrawHero) {
+		if (!_gameState.heroWalking)
+			_walkDataCurrentIndex = _walkDataLastIndex - 1;
+		if (_walkDataCurrentIndex < kWalkDataCount) {
+			const WalkData &r = _walkData[_walkDataCurrentIndex];
+			moveVosk(r.facing, r.frame);
+		}
+		if (!_gameState.heroWalking)
+			_walkDataCurrentIndex = _walkDataLastIndex;
+	}
+	fillScreenRows(kRoomHeight, kScreenHeight - kRoomHeight, 0);
+	if (!_gameState.activeDialogue) {
+		setInventoryPanelColors();
+		setVerbPanelColors();
+		drawVerbsPanel();
+		redrawVerb(_pendingAction.verb, true);
+		drawInventory(_inventoryInfo[72], 0);
+	}
+	if (!_gameState.dialogueRunning)
+		showCursor();
+	_resumeDialogueId = _gameState.activeDialogue;
+	_gameLoaded = false;
+	if (fade)
+		fadeIn(768);
+	return true;
+}
+
+bool VoskEngine::takeResumeDialogue(uint8 id) {
+	if (_resumeDialogueId != 0 && _resumeDialogueId == id) {
+		_resumeDialogueId = 0;
+		_dialogueResumed = 1;
+		return true;
+	}
+	return false;
+}
+
+void VoskEngine::finishResumedDialogue() {
+	if (!_gameState.dialogueRunning)
+		showCursor();
+	clearAction(true);
+}
+
+void VoskEngine::handleVoskIdleAnimation() {
+	if (_gameState.heroWalking || _gameState.dialogueRunning) {
+		_gameState.idleAnimShown = false;
+		return;
+	}
+	if (_gameState.idleAnimShown) {
+		updateVoskIdleAnimation(false);
+		_gameState.idleAnimShown = false;
+	} else if (getRandomNumber(9) == 0) {
+		updateVoskIdleAnimation(true);
+		_gameState.idleAnimShown = true;
+	}
+}
+
+void VoskEngine::updateVoskIdleAnimation(bool idleFrame) {
+	if (_walkDataLastIndex == 0 || _walkDataLastIndex > kWalkDataCount)
+		return;
+	const WalkData &r = _walkData[_walkDataLastIndex - 1];
+	if (r.scale != 50 || _gameState.dialogueRunning)
+		return;
+	const int x0 = r.x - walkWidth(r.scale) / 2;
+	if (x0 <= 0)
+		return;
+	const int base = (r.y - r.scaledHeight + 1) * kScreenWidth + x0;
+	const uint8 color = idleFrame ? 195 : 196;
+	static const int kFacing2[] = { 1298 };
+	static const int kFacing3[] = { 1293, 1296 };
+	static const int kFacing4[] = { 1291 };
+	const int *pixels = nullptr;
+	int count = 0;
+	if (r.facing == 2) {
+		pixels = kFacing2;
+		count = 1;
+	} else if (r.facing == 3) {
+		pixels = kFacing3;
+		count = 2;
+	} else if (r.facing == 4) {
+		pixels = kFacing4;
+		count = 1;
+	}
+	for (int i = 0; i < count; i++) {
+		const int o = base + pixels[i];
+		if (o < 0 || o >= kRoomSize)
+			continue;
+		const RoomAreaRecord &area = _roomObjectAreasTable[_roomMask[o]];
+		if (r.y <= area.frontY)
+			continue;
+		uint8 c = color;
+		if (r.y <= area.lightY && _gameState.enableLight == 1)
+			c -= area.shade;
+		_screenVGA[o] = c;
+	}
+}
+
+void VoskEngine::handlePause() {
+	if (_gameVersion == 4 || _gameVersion == 5)
+		return;
+	const char *text = getString(411);
+	drawActionSentence(text ? text : "", 251);
+	_input.pause = 0;
+	while (!_quitRequested && !_input.pause)
+		waitForTimer(-1, true);
+	if (!_quitRequested)
+		memset(&_input, 0, sizeof(_input));
+}
+
+bool VoskEngine::isCursorKey(int action) const {
+	return action >= kVoskActionUp && action <= kVoskActionDownRight;
+}
+
+void VoskEngine::setKeymapperEnabled(bool enabled) {
+	Common::Keymapper *keymapper = _eventMan ? _eventMan->getKeymapper() : nullptr;
+	if (keymapper)
+		keymapper->setEnabled(enabled);
+	if (enabled)
+		_input.confirmHeld = 0;
+}
+
+bool VoskEngine::moveCursorWithKeyboard(int action) {
+	static const int8 kDirections[8][2] = { { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 }, { -1, -1 }, { 1, -1 }, { -1, 1 }, { 1, 1 } };
+	if (!isCursorKey(action))
+		return false;
+	const int8 *d = kDirections[action - kVoskActionUp];
+	const int step = _keyboardCursorStep++;
+	_input.mouseX = (int16)CLIP(_input.mouseX + d[0] * step, 0, 319);
+	_input.mouseY = (int16)CLIP(_input.mouseY + d[1] * step, 0, 199);
+	_system->warpMouse(_input.mouseX, _input.mouseY);
+	return true;
 }
 
 } // End of namespace Vosk

@@ -80,7 +80,20 @@ struct WalkData {
 		scaledHeight = height;
 		scale = s;
 	}
+	// The next walk frame: 1 to 6 for facings 1 and 3, 1 to 8 for 2 and 4.
+	static void setNextFrame(uint8 facing, uint8 &frame);
 };
+
+// One dialogue line: texts num to num + count - 1 of _globalDialogueTexts and its speech sample.
+struct DialogueText {
+	int32 num;
+	int32 count;
+	int32 speech;
+	DialogueText() : num(0), count(0), speech(0) {}
+	DialogueText(int n, int c, int s) : num(n), count(c), speech(s) {}
+};
+
+const int MAX_DIALOGUE_TEXTS = 6;
 
 // The record that a value of the room mask selects.
 struct RoomAreaRecord {
@@ -141,12 +154,45 @@ struct GameState {
 	uint8 musicSegment;
 };
 
+// The walkable box of a room, and the smallest y for a point clamped at its left or right side.
+struct RoomWalkBounds {
+	int32 x1, y1, x2, y2;
+	int32 leftY, rightY;
+};
+
 // The click correction of a room.
 struct RoomClickFix {
-	int16 x1, x2;
-	int16 y1, y2;
-	int16 searchLimit;
-	bool enabled;
+	int32 maxStartY;
+	int32 minX; // -1: none
+	int32 maxX; // -1: none
+	uint8 searchUp;
+	uint8 enabled;
+	int32 lowestY;
+};
+
+// The words of RoomDataOffsets.
+enum RoomDataOffsetWord {
+	kWalkRoutesOffset = 0,
+	kWalkAreasCount = 1,
+	kWalkRoutesSrcStride = 2,
+	kWalkRoutesDstStride = 3,
+	kObjectWalkToOffset = 4,
+	kObjectFacingOffset = 5,
+	kObjectVerbsOffset = 6,
+	kPairActions1Offset = 7,
+	kPairActions2Offset = 8,
+	kSecondObjectIndexOffset = 9,
+	kFirstObjectIndexOffset = 10,
+	kPairActionsRowSize = 11,
+	kDlgQuestionsOffset = 12,
+	kDlgQuestionsSize = 13,
+	kDlgRepliesOffset = 14,
+	kDlgRepliesSize = 15,
+	kDlgDialogueStride = 16,
+	kDlgRepliesTableOffset = 17,
+	kDlgQuestionSoundsOffset = 18,
+	kDlgReplySoundsOffset = 19,
+	kDlgReplySoundsSize = 20
 };
 
 // A maze node record.
@@ -316,6 +362,40 @@ public:
 	void fadeIn(int count);
 	void fadeOut(int count);
 
+	// Helpers of the walk builders, the step drawing, the inventory panel and the interpreter.
+	void setWalkHorizontalFields(WalkData &r, int m, bool movingRight, bool upLeg);
+	WalkData &nextWalkRecord();
+	const WalkData &previousWalkRecord() const;
+	void appendCopyOfPreviousWalkRecord(uint8 facing, uint8 frame);
+	uint8 beginWalkLeg(uint8 facing, uint8 opposite, uint8 turnFacing, uint8 turnFrame);
+	void appendStandingRecordIfNeeded(int n, uint8 prev, uint8 facing, int dstX, int dstY);
+	void buildWalkPathAreaVertical(int srcX, int srcY, int dstX, int dstY, bool up);
+	void buildWalkPathAreaHorizontal(int srcX, int srcY, int dstX, int dstY, bool right);
+	void readAreaCorner(int toArea, int fromArea, int corner, int &x, int &y) const;
+	uint8 roomPixel(uint16 o) const;
+	const RoomAreaRecord &areaRecordAt(uint16 o) const;
+	void drawNextWalkStep(int facing);
+	uint8 &inventoryFirstVisible();
+	uint8 &inventoryCount();
+	void drawInventoryCell(int slot, int x);
+	void dimInventoryArrows(int firstRow);
+	void lightInventoryArrows(int firstRow);
+	uint8 actionByte(int offset) const;
+	int roomObjectActionPair(int object, int verb, int *walkMode) const;
+	bool objectTakesPreposition(int verb, int object, int kind) const;
+	uint8 sentenceColor(int index) const;
+	const char *objectName(int object, int kind) const;
+	Common::String actionSentence(bool withFirstObject);
+	void selectVerb(int verb);
+	bool walkRecordWalkable(int index) const;
+
+	bool checkDialogueStart(const char *who);
+	void showDialogueLine(const DialogueText &line, int count, int x, int y, int rowHeight, bool cleanFromRoom);
+	void restoreDialogueRect();
+	bool dialogueLineOver() const;
+	void followSpeechAndSkip(bool waitLoop);
+	void waitForEndOfDialogue(bool cutscene, bool animateTalking, bool updateBackground, int x, int y, int r, int g, int b);
+	void startNextDialogueLine(bool cutscene, int x, int y, int r, int g, int b);
 	// Plays the VOC sample at offset of the sound file.
 	void playSample(uint32 offset, Audio::Mixer::SoundType type, Audio::SoundHandle *handle);
 	// Decodes one list of room texts into rows first..last (each `width` bytes) and answers the
@@ -328,6 +408,113 @@ public:
 	void showCursor();
 	void hideCursor();
 	void setCursor(int frame);
+
+	// The frame loop.
+	bool compareGameTick(int phase, int period) const;
+	bool compareGameTick(int phase) const;
+	void enterPartLoop();
+	void runPartLoop();
+	void leavePartLoop();
+	bool restoreRoomAfterLoad(bool redrawHero, bool fade);
+	bool takeResumeDialogue(uint8 id);
+	void finishResumedDialogue();
+	void handleVoskIdleAnimation();
+	void updateVoskIdleAnimation(bool idleFrame);
+	void handlePause();
+	bool isCursorKey(int action) const;
+	void setKeymapperEnabled(bool enabled);
+	bool moveCursorWithKeyboard(int action);
+
+	// Walk paths.
+	static int walkWidth(int scale);
+	static int clampWalkScale(int scale) { return CLIP(scale, 1, 50); }
+	int scaleAt(int x, int y) const;
+	void lookupScale(int x, int y, uint8 &scale, uint8 &width, uint8 &verticalStep) const;
+	int lookupScale(int column, int row, int scale) const;
+	int walkAreaAt(int x, int y) const;
+	void advanceWalkDataLastIndex();
+	void retreatWalkDataLastIndex();
+	int getVerticalStepsCount(int x1, int y1, int x2, int y2) const;
+	int getHorizontalStepsCount(int x1, int y1, int x2, int y2) const;
+	void buildWalkPath(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathSimple(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathArea(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathAreaUpDirection(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathAreaDownDirection(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathAreaRightDirection(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathAreaLeftDirection(int srcX, int srcY, int dstX, int dstY);
+	void getClosestAreaTrianglePoint(int toArea, int fromArea, int *y, int *x, int nearY, int nearX) const;
+	void getClosestAreaTrianglePoint2(int toArea, int fromArea, int *y, int *x, int nearY, int nearX, int otherY,
+	                                  int otherX) const;
+
+	// The hero's steps.
+	void moveVosk(int facing, int frame);
+	void handleRoomVoskWalk();
+	bool waitForVoskMove(void (VoskEngine::*callback)(), bool allowSkip, bool skipNow, int facing);
+	void setRoomWalkBounds(int x1, int y1, int x2, int y2, int leftY, int rightY);
+	void setRoomClickFix(int maxStartY, int minX, int maxX, bool searchUp, int lowestY);
+	void fixWalkPosition(int *x, int *y);
+	bool isWalkable(int x, int y) const;
+
+	// The inventory.
+	void addObjectToInventory(int object, int position);
+	void removeObjectFromInventory(int position);
+	void removeInventoryEntry(int position);
+	void packInventory();
+	int getObjectFromInventory(int x) const;
+	void drawInventory(int first, int mode);
+	void scrollInventory();
+	void handleRoomInventoryScroll();
+	void pageFloppyInventory(bool forward);
+
+	// The verb and object interpreter.
+	void handleRoomInput();
+	void clearAction(bool redraw);
+	void formatActionSentence(uint8 colorIndex);
+	void drawActionSentence(const char *text, uint8 color);
+	void drawVerbsPanel();
+	void redrawVerb(int verb, bool highlighted);
+	int getVerbUnderCursor(int x) const;
+	int getDefaultVerbAt(int x, int y) const;
+	void beginRightButtonVerbPick();
+	void updateRightButtonVerbPick();
+	void endRightButtonVerbPick();
+	void formatRightButtonSentence();
+	void updateHoverVerbHighlight();
+	// The action code of inventory object 1 to 36 for verb 1 to 10.
+	static int inventoryActionCode(int object, int verb);
+	void handleOptionsMenu();
+
+	// Dialogue lines.
+	void ADD_DIALOGUE_TEXT(int num, int count, int speech);
+	void SET_DIALOGUE_TEXT(int start, int count);
+	void queueDialogueLines(const Common::Array<DialogueText> &lines);
+	void voskSay(const Common::Array<DialogueText> &lines);
+	void voskSay(int num, int count, int speech);
+	void voskSayAndWait(const Common::Array<DialogueText> &lines);
+	void voskSayAndWait(int num, int count, int speech);
+	void startVoskDialogue();
+	void waitForEndOfVoskDialogue(bool animateTalking, bool updateBackground);
+	void handleRoomDialogue();
+	void animateVoskTalking(int frame);
+	void fixVoskDialogueTextPosition(int num, int count, int *x, int *y) const;
+	void startCutsceneDialogue(int x, int y, int r, int g, int b);
+	void cutsceneSayStart(int x, int y, int r, int g, int b, const Common::Array<DialogueText> &lines);
+	void cutsceneSayStart(int x, int y, int r, int g, int b, int num, int count, int speech);
+	void cutsceneSay(int x, int y, int r, int g, int b, const Common::Array<DialogueText> &lines);
+	void cutsceneSay(int x, int y, int r, int g, int b, int num, int count, int speech);
+	void cutsceneSayStartWithCallback(int x, int y, int r, int g, int b, const Common::Array<DialogueText> &lines,
+	                                  DialogueCallback callback);
+	void cutsceneSayStartWithCallback(int x, int y, int r, int g, int b, int num, int count, int speech,
+	                                  DialogueCallback callback);
+	void cutsceneSayWithCallback(int x, int y, int r, int g, int b, const Common::Array<DialogueText> &lines,
+	                             DialogueCallback callback);
+	void cutsceneSayWithCallback(int x, int y, int r, int g, int b, int num, int count, int speech, DialogueCallback callback);
+	void waitForEndOfCutsceneDialogue(int x, int y, int r, int g, int b);
+	void fixDialogueTextPosition(int num, int count, int *x, int *y) const;
+	int prepareDialoguePlayback(const DialogueText &line);
+	bool isDialogueSpeechPlaying() const;
+	void cancelDialogue();
 
 	// Music: the cue that plays.
 	void playMusic(int cue, bool force);
@@ -348,6 +535,8 @@ public:
 	void part80();
 	void part81();
 	void part85();
+	void part79AnimateVoskHead(int frame);
+	void part85AnimateVoskHead(int frame);
 	void part90();
 	void part95();
 	void partCredits();
@@ -473,7 +662,7 @@ public:
 	int32 _walkCurrentPosY;
 	int32 _walkDestPosX;
 	int32 _walkDestPosY;
-	Common::Rect _roomWalkBounds;
+	RoomWalkBounds _roomWalkBounds;
 	RoomClickFix _roomClickFix;
 	uint8 *_voskFramesTail;
 
@@ -482,6 +671,14 @@ public:
 	bool _saveAllowed;
 	bool _loadAllowed;
 	int32 _dialogueGapStep;
+	DialogueText _dialogueTextsTable[MAX_DIALOGUE_TEXTS];
+	int32 _dialogueTextsBuildCount;
+	int32 _dialoguePlaybackStart;
+	int32 _dialoguePlaybackCount;
+	int32 _dialogueLineDuration;
+	int32 _dialogueLineElapsed;
+	int32 _dialogueDirtyRectOffset;
+	int32 _dialogueDirtyRectSize;
 	uint8 _objectsState[kObjectsStateCount];
 	uint8 _inventoryImages[kInventoryImagesCount];
 	uint8 _inventoryInfo[kInventoryInfoSize];

@@ -23,4 +23,18 @@ void VoskEngine::part85() {
 	_currentPart = 61;
 }
 
+void VoskEngine::part85AnimateVoskHead(int frame) {
+	const int facing = CLIP<int>(_walkToObjectFacing, 1, 4);
+	const int offset = _walkToObjectFacing == 4 ? 24564 : 22643;
+	const uint8 *head = _voskHeadFrames + (facing - 1) * 924 + CLIP(frame, 0, 5) * 154;
+	for (int y = 0; y < 8; y++) {
+		const int o = offset + y * kScreenWidth;
+		memcpy(_screenVGA + o, _roomMask + o, 14);
+		for (int x = 0; x < 14; x++) {
+			if (head[y * 14 + x])
+				_screenVGA[o + x] = head[y * 14 + x];
+		}
+	}
+}
+
 } // End of namespace Vosk

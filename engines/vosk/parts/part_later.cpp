@@ -4,6 +4,8 @@
 
 #include "vosk/vosk.h"
 
+#include <string.h>
+
 namespace Vosk {
 
 void VoskEngine::part69() {
@@ -79,6 +81,26 @@ void VoskEngine::part79() {
 		runPlaceholderRoom(_part79ReturnPart);
 	}
 	_saveAllowed = saveAllowed;
+}
+
+void VoskEngine::part79AnimateVoskHead(int frame) {
+	if (_walkDataLastIndex == 0 || _walkDataLastIndex > kWalkDataCount)
+		return;
+	const WalkData &r = _walkData[_walkDataLastIndex - 1];
+	const int facing = CLIP<int>(r.facing, 1, 4);
+	const uint8 *head = _voskHeadFrames + (facing - 1) * 924 + CLIP(frame, 0, 5) * 154;
+	const int left = MAX(0, r.x - walkWidth(r.scale) / 2);
+	const int top = r.y - r.scaledHeight + 1;
+	for (int y = 0; y < 11; y++) {
+		for (int x = 0; x < 14; x++) {
+			const int px = left + 8 + x, py = top + y;
+			if (px < 0 || px >= kScreenWidth || py < 0 || py >= kRoomHeight)
+				continue;
+			const int o = py * kScreenWidth + px;
+			const uint8 p = head[y * 14 + x];
+			_screenVGA[o] = p ? p + 32 : _roomImage[o];
+		}
+	}
 }
 
 void VoskEngine::part80() {
