@@ -47,11 +47,15 @@ int Font::getCharWidth(uint32 chr) const {
 	return g < 0 ? 0 : _charWidth[g];
 }
 
-int Font::getStringWidth(const char *text) const {
+int VoskFont::sumCharWidths(const char *text) const {
 	int w = 0;
 	for (; *text; text++)
 		w += getCharWidth((uint8)*text);
 	return w;
+}
+
+int Font::getStringWidth(const char *text) const {
+	return sumCharWidths(text);
 }
 
 void Font::drawChar(uint8 *dst, int glyph, int x, int y, int color1, int color2, int color3) const {
@@ -117,10 +121,7 @@ int FloppyFont::getCharWidth(uint32 chr) const {
 }
 
 int FloppyFont::getStringWidth(const char *text) const {
-	int w = 0;
-	for (; *text; text++)
-		w += getCharWidth((uint8)*text);
-	return w;
+	return sumCharWidths(text);
 }
 
 void FloppyFont::drawChar(uint8 *dst, int glyph, int x, int y, int color1, int color2) const {

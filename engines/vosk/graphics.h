@@ -22,6 +22,8 @@ protected:
 	static const int kSpaceWidth = 5;
 	// Draws the pixels of a glyph that are not 0 in one colour, clipped to a surface of one byte
 	// per pixel.
+	// The sum of the advances of the characters.
+	int sumCharWidths(const char *text) const;
 	static void drawGlyphOnSurface(Graphics::Surface *dst, const uint32 *rows, int columns, int x, int y, uint32 color);
 };
 

@@ -121,13 +121,8 @@ void VoskEngine::handleRoomVoskWalk() {
 		_gameState.heroWalking = false;
 		_walkDataLastIndex = _walkDataCurrentIndex;
 		if (_actionCode != 0) {
-			hideCursor();
 			debugC(9, kDebugVosk, "Executing action code %d", _actionCode);
-			const int16 part = _currentPart;
-			executeAction(_actionCode);
-			if (!_gameState.dialogueRunning)
-				showCursor();
-			clearAction(_currentPart == part);
+			runActionCode(_actionCode);
 		}
 	}
 	if (_gameState.heroWalking && _walkDataCurrentIndex < kWalkDataCount) {

@@ -86,6 +86,15 @@ int VoskEngine::getVerbUnderCursor(int x) const {
 	return x / 46 + 2;
 }
 
+void VoskEngine::runActionCode(int code) {
+	hideCursor();
+	const int16 part = _currentPart;
+	executeAction(code);
+	if (!_gameState.dialogueRunning)
+		showCursor();
+	clearAction(_currentPart == part);
+}
+
 void VoskEngine::clearAction(bool redraw) {
 	if (redraw) {
 		if (_gameVersion == 3 && _hoverVerb != -1) {
@@ -447,13 +456,8 @@ void VoskEngine::handleRoomInput() {
 		walk = forced = true;
 	}
 	if (!walk) {
-		hideCursor();
 		debugC(9, kDebugVosk, "handleRoomInput() executing action with actionCode %d", code);
-		const int16 part = _currentPart;
-		executeAction(code);
-		if (!_gameState.dialogueRunning)
-			showCursor();
-		clearAction(_currentPart == part);
+		runActionCode(code);
 		return;
 	}
 

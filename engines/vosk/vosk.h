@@ -372,6 +372,9 @@ public:
 	void buildWalkPathAreaVertical(int srcX, int srcY, int dstX, int dstY, bool up);
 	void buildWalkPathAreaHorizontal(int srcX, int srcY, int dstX, int dstY, bool right);
 	void readAreaCorner(int toArea, int fromArea, int corner, int &x, int &y) const;
+	// The passage corner nearest to one point, or to two (the least sum of squared distances).
+	int pickAreaCorner(int toArea, int fromArea, int *y, int *x, int nearY, int nearX, const int *otherY,
+	                   const int *otherX) const;
 	uint8 roomPixel(uint16 o) const;
 	const RoomAreaRecord &areaRecordAt(uint16 o) const;
 	void drawNextWalkStep(int facing);
@@ -470,6 +473,8 @@ public:
 	// The verb and object interpreter.
 	void handleRoomInput();
 	void clearAction(bool redraw);
+	// Runs an action code at once: the cursor hidden meanwhile, the sentence cleared afterwards.
+	void runActionCode(int code);
 	void formatActionSentence(uint8 colorIndex);
 	void drawActionSentence(const char *text, uint8 color);
 	void drawVerbsPanel();

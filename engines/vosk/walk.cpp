@@ -360,35 +360,32 @@ void VoskEngine::readAreaCorner(int toArea, int fromArea, int corner, int &x, in
 	y = o / kScreenWidth;
 }
 
-void VoskEngine::getClosestAreaTrianglePoint(int toArea, int fromArea, int *y, int *x, int nearY, int nearX) const {
+int VoskEngine::pickAreaCorner(int toArea, int fromArea, int *y, int *x, int nearY, int nearX, const int *otherY,
+                               const int *otherX) const {
 	int best = -1;
 	for (int c = 0; c < 3; c++) {
 		int cx, cy;
 		readAreaCorner(toArea, fromArea, c, cx, cy);
-		const int d = (cx - nearX) * (cx - nearX) + (cy - nearY) * (cy - nearY);
+		int d = (cx - nearX) * (cx - nearX) + (cy - nearY) * (cy - nearY);
+		if (otherY)
+			d += (cx - *otherX) * (cx - *otherX) + (cy - *otherY) * (cy - *otherY);
 		if (best < 0 || d < best) {
 			best = d;
 			*x = cx;
 			*y = cy;
 		}
 	}
+	return best;
+}
+
+void VoskEngine::getClosestAreaTrianglePoint(int toArea, int fromArea, int *y, int *x, int nearY, int nearX) const {
+	const int best = pickAreaCorner(toArea, fromArea, y, x, nearY, nearX, nullptr, nullptr);
 	debugC(9, kDebugVosk, "getClosestAreaTrianglePoint() sqrDist %d pos %d,%d", best, *x, *y);
 }
 
 void VoskEngine::getClosestAreaTrianglePoint2(int toArea, int fromArea, int *y, int *x, int nearY, int nearX, int otherY,
                                               int otherX) const {
-	int best = -1;
-	for (int c = 0; c < 3; c++) {
-		int cx, cy;
-		readAreaCorner(toArea, fromArea, c, cx, cy);
-		const int d = (cx - nearX) * (cx - nearX) + (cy - nearY) * (cy - nearY) + (cx - otherX) * (cx - otherX) +
-		              (cy - otherY) * (cy - otherY);
-		if (best < 0 || d < best) {
-			best = d;
-			*x = cx;
-			*y = cy;
-		}
-	}
+	const int best = pickAreaCorner(toArea, fromArea, y, x, nearY, nearX, &otherY, &otherX);
 	debugC(9, kDebugVosk, "getClosestAreaTrianglePoint2() sqrDist %d pos %d,%d", best, *x, *y);
 }
 

@@ -16,16 +16,6 @@ VoskFixture standardFixture(int version) {
 	return f;
 }
 
-// A rig whose engine has gone through start-up.
-struct StartedRig {
-	VoskRig rig;
-	explicit StartedRig(int version = 4, uint32 features = kFeatureSpeech)
-		: rig(VoskFixture::description(version, features), standardFixture(version)) {
-		rig.engine().startUp();
-	}
-	FixtureEngine &e() { return rig.engine(); }
-};
-
 TEST(VoskDispatcher, NewGameWalksTheOpeningAndTheLogoToPartSix) {
 	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), standardFixture(4));
 	ASSERT_EQ(rig.run(5000).getCode(), Common::kNoError);

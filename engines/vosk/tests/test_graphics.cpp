@@ -13,14 +13,6 @@ using namespace VoskFixtures;
 
 namespace {
 
-struct StartedRig {
-	VoskRig rig;
-	StartedRig() : rig(VoskFixture::description(4, kFeatureSpeech), VoskFixture().startupResources(4)) {
-		rig.engine().startUp();
-	}
-	FixtureEngine &e() { return rig.engine(); }
-};
-
 // A 4x1 block over a crafted room: mask records 0 (nothing), 1 (in front), 2 (lit, shade 3),
 // 3 (in front and lit); the screen holds a hero pixel, a text pixel and two others.
 TEST(VoskGraphics, BlendModes) {

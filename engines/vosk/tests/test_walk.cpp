@@ -14,17 +14,6 @@ using namespace VoskFixtures;
 
 namespace {
 
-struct StartedRig {
-	VoskRig rig;
-	explicit StartedRig(int version = 4)
-		: rig(VoskFixture::description(version, version == 3 ? kFeatureAdLib : kFeatureSpeech),
-		      VoskFixture().startupResources(version)) {
-		rig.engine().startUp();
-		rig.engine()._gameState.enableLight = 1;
-	}
-	FixtureEngine &e() { return rig.engine(); }
-};
-
 // A room of two walk areas: x below 160 is area 1, the rest area 2 (records 1 and 2), rows above
 // 40 are not walkable (record 0); full scale everywhere.
 void twoAreaRoom(FixtureEngine &e) {
