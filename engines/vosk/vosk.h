@@ -558,6 +558,33 @@ public:
 	// Global actions.
 	void partMainExecuteAction(int action);
 	void partMainUpdateObjectState(int part);
+	void partMainLookAtNewspaper();
+	void partMainLookAtPhoto();
+	void partMainLookAtPapyrus(bool firstReading);
+	void partMainLookAtPapyrusAgain();
+	void partMainUpdateFiguresOnPaper(int delay);
+	void partMainWaitForClick();
+	// The global actions with a handler of their own.
+	void partMainSayAboutNothing();
+	void partMainSayOneOf16();
+	void partMainSayOneOf20();
+	void partMainSayOneOf26();
+	void partMainSayOneOf1();
+	void partMainAction46();
+	void partMainAction48();
+	void partMainAction50();
+	void partMainAction51();
+	void partMainAction58();
+	void partMainAction61();
+	void partMainAction62();
+	void partMainAction63();
+	void partMainAction64();
+	// A document shown full screen: the screen and palette kept, the document's picture and
+	// palette loaded; afterwards they come back.
+	Common::Array<uint8> beginDocument(int pictureId, int paletteId);
+	void endDocument(const Common::Array<uint8> &saved);
+	// The hero's lines placed at a point of a document, waited for.
+	void sayOverDocument(int x, int y, const Common::Array<DialogueText> &lines);
 
 	// --- Fields ---
 	const VoskGameDescription *_gameDescription;
