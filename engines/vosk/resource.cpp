@@ -1,0 +1,285 @@
+// The table file "VOSK.TBL", the resources it locates in the data files, and the main texts.
+
+#include "vosk/vosk.h"
+
+#include "common/debug.h"
+#include "common/endian.h"
+#include "common/textconsole.h"
+
+#include <assert.h>
+#include <string.h>
+
+namespace Vosk {
+
+namespace {
+
+const uint32 kTableMagic = 0x5654424C; // "VTBL"
+const char *const kTableFileName = "VOSK.TBL";
+
+// The scrambled main text resource (editions other than version 3): four tables, each field a
+// length byte and the characters, two language columns side by side.
+struct MainTextTable {
+	uint32 first;
+	int rows;
+	int stride;
+	int width;
+};
+const MainTextTable kPrepositionTable = { 0, kVerbPrepositionCount, 14, kVerbPrepositionWidth };
+const MainTextTable kObjectNameTable = { 42, kGlobalObjectNameCount, 62, kObjectNameWidth };
+const MainTextTable kDialogueTextTable = { 2234, 250, 102, kGlobalDialogueTextWidth };
+const MainTextTable kVerbNameTable = { 27812, kVerbNameCount, 24, kVerbNameWidth };
+
+// The room text substitution: two ranges of stored codes shifted down by the text offset, and
+// seven stored codes for accented letters of code page 437.
+const uint8 kRoomTextRange1First = 0x60, kRoomTextRange1Last = 0x9F;
+const uint8 kRoomTextRange2First = 0xA1, kRoomTextRange2Last = 0xBE;
+const uint8 kRoomTextAccentFirst = 0xC0;
+const uint8 kRoomTextAccents[7] = { 0x82, 0x8A, 0x85, 0x87, 0xA4, 0x81, 0x94 };
+
+// Copies a scrambled field: the stored length byte minus the text offset, then the characters
+// minus the offset. A length below the offset is an empty text; a text longer than its row is
+// cut to the row.
+void decodeMainText(const uint8 *field, char *dst, int width) {
+	int len = field[0] >= kTextOffset ? field[0] - kTextOffset : 0;
+	len = MIN(len, width - 1);
+	for (int i = 0; i < len; i++)
+		dst[i] = (char)(uint8)(field[1 + i] - kTextOffset);
+	dst[len] = 0;
+}
+
+void decodeMainTextTable(const uint8 *data, const MainTextTable &table, char *rows, const char *name) {
+	for (int r = 0; r < table.rows; r++) {
+		char *row = rows + r * table.width;
+		decodeMainText(data + table.first + r * table.stride, row, table.width);
+		debugC(9, kDebugVosk, "loadMainTexts() %s[%d] '%s'", name, r, row);
+	}
+}
+
+// Copies a plain field (version 3): the length byte, then the characters.
+void copyFloppyText(const uint8 *field, char *dst, int width) {
+	const int len = field[0];
+	if (len >= width)
+		error("Invalid text length in the floppy text table");
+	memcpy(dst, field + 1, len);
+	dst[len] = 0;
+}
+
+} // End of anonymous namespace
+
+void VoskEngine::readTableFile() {
+	uint32 stringsOffset = 0, resourcesOffset = 0, soundsOffset = 0;
+	uint32 version = 0;
+	if (_tableFile.open(kTableFileName) && _tableFile.readUint32BE() == kTableMagic) {
+		version = _tableFile.readUint32BE();
+		if (version >= 4 && version <= 6) {
+			stringsOffset = _tableFile.readUint32BE();
+			const uint32 dataSize = (uint32)_dataFile.size();
+			const int count = _tableFile.readByte();
+			for (int i = 0; i < count && !_tableFile.eos(); i++) {
+				const uint32 size = _tableFile.readUint32BE();
+				if (size == dataSize) {
+					resourcesOffset = _tableFile.readUint32BE();
+					soundsOffset = _tableFile.readUint32BE();
+					break;
+				}
+				_tableFile.skip(8);
+			}
+		}
+	}
+	if (resourcesOffset == 0 || soundsOffset == 0 || _tableFile.eos())
+		error("Unable to read '%s'", kTableFileName);
+
+	_tableFile.seek(resourcesOffset);
+	const int resourceCount = _tableFile.readUint16BE();
+	_resourceTable.resize(resourceCount);
+	for (ResourceRecord &r : _resourceTable) {
+		r.id = _tableFile.readUint16BE();
+		r.offset = (int32)_tableFile.readUint32BE();
+		r.size = (int32)_tableFile.readUint32BE();
+		r.source = 0;
+		if (version >= 5) {
+			r.source = _tableFile.readByte();
+			if (r.source != 0 && (version != 6 || r.source != 2))
+				error("Invalid resource source in '%s'", kTableFileName);
+		}
+	}
+
+	_tableFile.seek(soundsOffset);
+	const int soundCount = _tableFile.readUint16BE();
+	_soundTable.resize(soundCount);
+	for (uint32 &offset : _soundTable)
+		offset = _tableFile.readUint32BE();
+
+	_tableFile.seek(stringsOffset);
+	const int stringCount = _tableFile.readUint16BE();
+	for (int i = 0; i < stringCount && !_tableFile.eos(); i++) {
+		const int id = _tableFile.readUint16BE();
+		const uint8 language = _tableFile.readByte();
+		const uint8 length = _tableFile.readByte();
+		if ((language == 1 && _gameLanguage != 7) || (language == 2 && _gameLanguage != 10)) {
+			_tableFile.skip(length);
+			continue;
+		}
+		char text[256];
+		const uint32 got = _tableFile.read(text, length);
+		text[got] = 0;
+		_stringEntries.push_back(StringEntry(id, text));
+	}
+	if (_tableFile.err())
+		error("Unable to read '%s'", kTableFileName);
+}
+
+const ResourceRecord *VoskEngine::findData(int id) const {
+	int lo = 0, hi = (int)_resourceTable.size() - 1;
+	while (lo <= hi) {
+		const int mid = (lo + hi) / 2;
+		const int cmp = id - _resourceTable[mid].id;
+		if (cmp == 0)
+			return &_resourceTable[mid];
+		if (cmp < 0)
+			hi = mid - 1;
+		else
+			lo = mid + 1;
+	}
+	error("Resource %d is not in '%s'", id, kTableFileName);
+}
+
+int VoskEngine::loadData(int id, uint8 *dst, int capacity) {
+	debugC(9, kDebugVosk, "loadData() id %d", id);
+	const ResourceRecord *r = findData(id);
+	if (r->size < 0 || r->size > capacity)
+		error("Resource %d of %d bytes does not fit its buffer of %d bytes", id, r->size, capacity);
+	Common::File &file = r->source == 2 ? _tableFile : _dataFile;
+	file.clearErr();
+	uint32 got = 0;
+	if (file.seek(r->offset))
+		got = file.read(dst, r->size);
+	if (got < (uint32)r->size) {
+		if (r->source == 2)
+			error("Unable to read resource %d from '%s'", id, kTableFileName);
+		// The main data file reports no errors: what lies beyond its end reads as zeros.
+		memset(dst + got, 0, r->size - got);
+	}
+	return r->size;
+}
+
+Common::Array<uint8> VoskEngine::loadResource(int id) {
+	const ResourceRecord *r = findData(id);
+	const Common::File &file = r->source == 2 ? _tableFile : _dataFile;
+	if (r->size < 0 || (int64)r->offset + r->size > file.size())
+		error("Resource %d lies outside its file", id);
+	Common::Array<uint8> buffer(r->size);
+	loadData(id, buffer.data(), r->size);
+	return buffer;
+}
+
+void VoskEngine::loadActionData(int id) {
+	if (id == 0)
+		return;
+	loadData(id, _roomActionsTable, kRoomActionsTableSize);
+}
+
+void VoskEngine::loadAnimData(const int *ids, int offset) {
+	if (offset == 0)
+		memset(_animData, 0, kAnimDataSize);
+	for (; *ids; ids++) {
+		if (offset < 0 || offset > kAnimDataSize)
+			error("Animation resource %d lies beyond the animation buffer", *ids);
+		offset += loadData(*ids, _animData + offset, kAnimDataSize - offset);
+	}
+}
+
+const char *VoskEngine::getString(int id) const {
+	for (const StringEntry &e : _stringEntries) {
+		if (e.id == id)
+			return e.text.c_str();
+	}
+	return nullptr;
+}
+
+void VoskEngine::loadMainTexts() {
+	const ResourceRecord *panel = findData(322);
+	if (panel->size > 3840 || panel->size % 320 != 0)
+		error("Invalid verbs panel dimensions");
+	_verbsPanelImageSize = loadData(322, _verbsPanelImage, 320 * 12);
+	debugC(9, kDebugVosk, "loadMainTexts()");
+	if (_gameVersion == 5) {
+		static const int kCaptionCentres[7] = { 21, 67, 113, 159, 205, 251, 297 };
+		for (int i = 0; i < 7; i++) {
+			const char *caption = getString(402 + i);
+			if (!caption)
+				continue;
+			// A caption wider than its place starts at the panel's left edge.
+			const int x = MAX(0, kCaptionCentres[i] - _dialogueFont->getStringWidth(caption) / 2);
+			_dialogueFont->drawString(_verbsPanelImage, caption, x, 0, 242, -1, 0);
+		}
+	}
+
+	const Common::Array<uint8> texts = loadResource(323);
+	const int size = (int)texts.size();
+	if (_gameVersion == 3) {
+		loadData(1246, _floppySentenceColors, sizeof(_floppySentenceColors));
+		if (size < 2234 || (size - 2234) % 102 != 0 || (size - 2234) / 102 > kGlobalDialogueTextCount || size <= 2335)
+			error("Invalid main text resource");
+		const int n = (size - 2234) / 102;
+		for (int r = 0; r < kVerbPrepositionCount; r++)
+			copyFloppyText(texts.data() + kPrepositionTable.first + r * kPrepositionTable.stride, _verbPrepositions[r],
+			               kVerbPrepositionWidth);
+		for (int r = 0; r < kGlobalObjectNameCount; r++)
+			copyFloppyText(texts.data() + kObjectNameTable.first + r * kObjectNameTable.stride, _globalObjectNames[r],
+			               kObjectNameWidth);
+		for (int r = 0; r < n; r++)
+			copyFloppyText(texts.data() + kDialogueTextTable.first + r * kDialogueTextTable.stride,
+			               _globalDialogueTexts[r], kGlobalDialogueTextWidth);
+
+		const Common::Array<uint8> verbs = loadResource(1240);
+		if (verbs.size() != 192)
+			error("Invalid verbs text resource");
+		for (int k = 1; k <= 8; k++)
+			copyFloppyText(verbs.data() + (k - 1) * 24, _verbsName[k], kVerbNameWidth);
+		debugC(9, kDebugVosk, "loadMainTexts() %u dialogue texts", (uint)n);
+		return;
+	}
+
+	// The scrambled layout ends with the verb names.
+	const int needed = (int)kVerbNameTable.first + (kVerbNameTable.rows - 1) * kVerbNameTable.stride + kVerbNameTable.width;
+	if (size < needed)
+		error("Invalid main text resource");
+	decodeMainTextTable(texts.data(), kPrepositionTable, &_verbPrepositions[0][0], "_verbPrepositions");
+	decodeMainTextTable(texts.data(), kObjectNameTable, &_globalObjectNames[0][0], "_globalObjectNames");
+	decodeMainTextTable(texts.data(), kDialogueTextTable, &_globalDialogueTexts[0][0], "_globalDialogueTexts");
+	decodeMainTextTable(texts.data(), kVerbNameTable, &_verbsName[0][0], "_verbsName");
+}
+
+void VoskEngine::decodeRoomString(const uint8 *src, char *dst, int count) {
+	for (int i = 0; i < count; i++) {
+		const uint8 c = src[i];
+		if ((c >= kRoomTextRange1First && c <= kRoomTextRange1Last) || (c >= kRoomTextRange2First && c <= kRoomTextRange2Last))
+			dst[i] = (char)(uint8)(c - kTextOffset);
+		else if (c >= kRoomTextAccentFirst && c < kRoomTextAccentFirst + 7)
+			dst[i] = (char)kRoomTextAccents[c - kRoomTextAccentFirst];
+		else
+			dst[i] = (char)c;
+	}
+}
+
+void VoskEngine::loadVoskFrames() {
+	for (int i = 0; i < 4; i++)
+		loadData(317 + i, _voskFrames[i], kVoskFramesSize);
+	loadData(321, _voskHeadFrames, kVoskHeadFramesSize);
+	memcpy(_voskPalette, PAL_VOSK_1, sizeof(_voskPalette));
+}
+
+void VoskEngine::loadVoskBeachFrames() {
+	for (int i = 0; i < 4; i++)
+		loadData(386 + i, _voskFrames[i], kVoskFramesSize);
+	loadData(390, _voskHeadFrames, kVoskHeadFramesSize);
+	memcpy(_voskPalette, PAL_VOSK_2, sizeof(_voskPalette));
+}
+
+void VoskEngine::loadInventoryResources() {
+	_inventoryPanelImageSize = loadData(332, _inventoryPanelImage, 320 * 60);
+	loadData(333, _inventoryImagesBuffer, 320 * 150);
+}
+
+} // End of namespace Vosk

@@ -1,0 +1,753 @@
+#ifndef VOSK_VOSK_H
+#define VOSK_VOSK_H
+
+// The engine object. Every routine of the engine and every room script is a member function of
+// VoskEngine, and all game state lives in its fields.
+
+#include "common/array.h"
+#include "common/error.h"
+#include "common/file.h"
+#include "common/ptr.h"
+#include "common/random.h"
+#include "common/rect.h"
+#include "common/str.h"
+#include "common/types.h"
+#include "audio/mixer.h"
+#include "engines/engine.h"
+#include "graphics/managed_surface.h"
+
+#include "vosk/detection.h"
+#include "vosk/graphics.h"
+
+namespace Graphics {
+class Screen;
+struct Surface;
+}
+
+namespace Vosk {
+
+enum VoskDebugChannel {
+	kDebugVosk = 1
+};
+
+// One entry of the edition's resource table.
+struct ResourceRecord {
+	int32 id;
+	int32 offset;
+	int32 size;
+	int32 source; // 0: the main data file, 2: the table file
+};
+
+// One entry of the table file's string list.
+struct StringEntry {
+	int id;
+	Common::String text;
+	StringEntry(int entryId, const char *str) : id(entryId), text(str) {}
+};
+
+// One drawn step of the hero.
+struct WalkData {
+	int16 x;
+	int16 y;
+	uint8 facing;  // 1 back, 2 right, 3 front, 4 left
+	uint8 frame;   // 0 standing
+	uint8 clipStartX;
+	int16 clipWidth;
+	int16 scaledHeight;
+	uint8 movedRight;
+	int16 dxPos;
+	uint8 movedDown;
+	int16 dyPos;
+	uint8 scale;   // 1-50, 50 full size
+
+	void setPos(int px, int py, uint8 f, uint8 fr) {
+		x = px;
+		y = py;
+		facing = f;
+		frame = fr;
+	}
+	void setDefaultScale() {
+		clipStartX = 1;
+		clipWidth = 30;
+		scaledHeight = 50;
+		movedRight = 1;
+		dxPos = 0;
+		movedDown = 1;
+		dyPos = 0;
+		scale = 50;
+	}
+	void setScale(int height, int s) {
+		scaledHeight = height;
+		scale = s;
+	}
+	// The next walk frame: 1 to 6 for facings 1 and 3, 1 to 8 for 2 and 4.
+	static void setNextFrame(uint8 facing, uint8 &frame);
+};
+
+// One dialogue line: texts num to num + count - 1 of _globalDialogueTexts and its speech sample.
+struct DialogueText {
+	int32 num;
+	int32 count;
+	int32 speech;
+	DialogueText() : num(0), count(0), speech(0) {}
+	DialogueText(int n, int c, int s) : num(n), count(c), speech(s) {}
+};
+
+const int MAX_DIALOGUE_TEXTS = 6;
+
+// The record that a value of the room mask selects.
+struct RoomAreaRecord {
+	uint8 area;
+	uint8 object;
+	uint8 frontY;
+	uint8 lightY;
+	uint8 shade;
+};
+
+// The verb sentence being built.
+struct PendingAction {
+	uint8 verb;
+	uint8 firstObject;
+	uint8 firstObjectKind;
+	uint8 preposition;
+	uint8 secondObject;
+	uint8 secondObjectKind;
+};
+
+// The input flags that the timer sets and the room input consumes.
+struct InputState {
+	int16 skipLine;
+	int16 mouseX;
+	int16 mouseY;
+	int16 leftClick;
+	int16 escape;
+	int16 pause;
+	int16 options;
+	int16 rightDown;
+	int16 rightUp;
+	int16 verbPickUp;
+	int16 verbPickDown;
+	int16 confirmHeld;
+};
+
+// The game state record, cleared as a whole by restart().
+struct GameState {
+	uint8 enableLight;
+	int8 lightLevel;
+	int16 partCounters[5];
+	bool heroWalking;
+	bool dialogueRunning;
+	bool idleAnimShown;
+	bool roomFlag;
+	uint8 roomState;
+	uint8 roomState2;
+	uint8 activeDialogue;
+	uint8 dialogueData[583];
+	uint8 dialogueChoiceStart;
+	uint8 dialogueChoiceCount;
+	uint8 meanwhileCounter;
+	bool reservedFlag;
+	uint8 sfxOn;
+	uint8 talkSpeed;
+	uint8 talkMode;
+	uint8 musicNum;
+	uint8 musicSegment;
+};
+
+// The walkable box of a room, and the smallest y for a point clamped at its left or right side.
+struct RoomWalkBounds {
+	int32 x1, y1, x2, y2;
+	int32 leftY, rightY;
+};
+
+// The click correction of a room.
+struct RoomClickFix {
+	int32 maxStartY;
+	int32 minX; // -1: none
+	int32 maxX; // -1: none
+	uint8 searchUp;
+	uint8 enabled;
+	int32 lowestY;
+};
+
+// The words of RoomDataOffsets.
+enum RoomDataOffsetWord {
+	kWalkRoutesOffset = 0,
+	kWalkAreasCount = 1,
+	kWalkRoutesSrcStride = 2,
+	kWalkRoutesDstStride = 3,
+	kObjectWalkToOffset = 4,
+	kObjectFacingOffset = 5,
+	kObjectVerbsOffset = 6,
+	kPairActions1Offset = 7,
+	kPairActions2Offset = 8,
+	kSecondObjectIndexOffset = 9,
+	kFirstObjectIndexOffset = 10,
+	kPairActionsRowSize = 11,
+	kDlgQuestionsOffset = 12,
+	kDlgQuestionsSize = 13,
+	kDlgRepliesOffset = 14,
+	kDlgRepliesSize = 15,
+	kDlgDialogueStride = 16,
+	kDlgRepliesTableOffset = 17,
+	kDlgQuestionSoundsOffset = 18,
+	kDlgReplySoundsOffset = 19,
+	kDlgReplySoundsSize = 20
+};
+
+// A maze node record.
+struct MazeNode;
+
+const int kScreenWidth = 320;
+const int kScreenHeight = 200;
+const int kRoomHeight = 144;
+const int kRoomSize = kScreenWidth * kRoomHeight; // 46080
+const int kWalkDataCount = 101;
+const int kObjectsStateCount = 112;
+const int kInventoryInfoSize = 74;
+const int kInventoryImagesCount = 36;
+const int kVoskFramesSize = 13500;
+const int kVoskHeadFramesSize = 3696;
+const int kAnimDataSize = 65535;
+const int kRoomActionsTableSize = 8192;
+const int kRoomDataOffsetsCount = 21;
+
+// Per-line delays of the five talk speeds (entries 1 to 5).
+extern const uint8 kTalkDelays[7];
+
+// How an animation block is laid over the screen.
+enum AnimBlend {
+	kAnimBlendCopy = 0,
+	kAnimBlendLit = 1,
+	kAnimBlendMasked = 2,
+	kAnimBlendBehindHero = 3,
+	kAnimBlendBehindHeroAndText = 4
+};
+
+// Text tables: count of rows and the width of a row.
+const int kGlobalDialogueTextCount = 300, kGlobalDialogueTextWidth = 51;
+const int kDialogueQuestionCount = 30, kDialogueQuestionWidth = 41;
+const int kDialogueReplyCount = 100, kDialogueReplyWidth = 51;
+const int kVerbPrepositionCount = 3, kVerbPrepositionWidth = 7;
+const int kRoomObjectNameCount = 20, kObjectNameWidth = 31;
+const int kGlobalObjectNameCount = 37;
+const int kVerbNameCount = 9, kVerbNameWidth = 12;
+
+// The byte added to every stored character and length byte of the scrambled main texts.
+const uint8 kTextOffset = 0x40;
+
+// The hero's two palettes: 16 colours of 6-bit RGB.
+extern const uint8 PAL_VOSK_1[48];
+extern const uint8 PAL_VOSK_2[48];
+// The starting pictures of the 36 inventory objects.
+extern const uint8 INVENTORY_IMG_INIT[kInventoryImagesCount];
+
+class VoskEngine;
+extern VoskEngine *g_engine;
+
+class VoskEngine : public Engine {
+public:
+	typedef void (VoskEngine::*PartRoutine)();
+	typedef void (VoskEngine::*ActionCallback)(int action);
+	typedef void (VoskEngine::*DialogueCallback)(int phase);
+	typedef void (VoskEngine::*BackgroundCallback)();
+
+	// How a row of the dispatch table treats the floppy edition (version 3).
+	enum PartVariant {
+		kVariantAll,        // one routine for every edition
+		kVariantFloppyInV3, // version 3 runs the floppy routine
+		kVariantFloppyOnly  // version 3 only; a fatal error elsewhere
+	};
+	// A row of the dispatch table. A null routine marks a room script that the engine does not
+	// hold; runRoomScript() is asked to run it.
+	struct PartRoute {
+		int16 first;
+		int16 last;
+		int8 gamePart;
+		uint8 variant;
+		PartRoutine routine;
+		PartRoutine floppyRoutine;
+	};
+
+	VoskEngine(OSystem *system, const VoskGameDescription *desc);
+	~VoskEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+	void syncSoundSettings() override;
+	void pauseEngineIntern(bool pause) override;
+	// Everything run() does before the dispatcher: the screen, the data files, the tables, the
+	// main texts and the launcher's save slot.
+	void startUp();
+
+	// Queries.
+	void restart();
+	bool isCDVersion() const { return (_gameFeatures & kFeatureAdLib) == 0; }
+	bool isFullFloppyVersion() const { return _gameVersion == 2 || _gameVersion == 3; }
+	int getPart() const { return _currentPart / 10; }
+	int getRandomNumber(uint32 max) { return _rnd.getRandomNumber(max); }
+	uint32 getFeatures() const { return _gameDescription->desc.flags; }
+	Common::String getGameId() const { return _gameDescription->desc.gameId; }
+	bool copyOptionsMenuThumbnail(Graphics::Surface &thumb);
+
+	// The dispatcher.
+	void partMain();
+	void partMainSetExecuteAction(int slot, ActionCallback callback);
+	void executeAction(int code);
+	void partMainMoveScreenUp(int rows);
+	void partMainMeanwhile(int id);
+	// The dispatch row of a room code for this edition, or null when no row owns it.
+	const PartRoute *findPartRoute(int16 code) const;
+	// Runs the routine that owns the room code (a fatal error when none does).
+	void partMainDispatch(int16 code);
+	// Whether the meanwhile rule considers the room code that a routine left.
+	static bool meanwhileApplies(int16 code);
+	void partMainCheckMeanwhile();
+	void partMainLogo();
+	// Runs a room script of game parts 0 to 68 that the engine does not hold itself.
+	virtual void runRoomScript(int gamePart, bool floppy);
+
+	// The table file and the resources.
+	void readTableFile();
+	const ResourceRecord *findData(int id) const;
+	// Reads resource id into a buffer of capacity bytes and answers its size. A resource that
+	// does not fit the buffer is a fatal error.
+	int loadData(int id, uint8 *dst, int capacity);
+	// Reads resource id into a new buffer of its size.
+	Common::Array<uint8> loadResource(int id);
+	void loadActionData(int id);
+	void loadAnimData(const int *ids, int offset);
+	const char *getString(int id) const;
+	void loadMainTexts();
+	void loadVoskFrames();
+	void loadVoskBeachFrames();
+	void loadInventoryResources();
+	static void decodeRoomString(const uint8 *src, char *dst, int count);
+
+	// Room data.
+	void loadRoomData(int paletteId, int imageId, int areasId, int maskId, int textId);
+	void decodeRoomAreas(const uint8 *src, int count);
+	void decodeRoomMask(const uint8 *src, int size);
+	void decodeRoomText(const uint8 *src, int size);
+	void decodeRoomStrings(const uint8 *src, int size, bool dialogueOnly);
+	void playRoomSound(int soundId, int floppySoundId);
+
+	// Sound effects and speech.
+	void playSound(int num, int type);
+	void stopSound();
+	void stopDialogueSpeech();
+	int getTalkMode() const;
+
+	// Screen and palette.
+	void flushScreenToBackend();
+	void fillScreenRows(int y, int h, uint8 color);
+	void copyLayerToScreen(const Graphics::ManagedSurface &layer);
+	static void copyArea(uint8 *dst, int dstOffset, int dstPitch, const uint8 *src, int srcPitch, int w, int h,
+	                     bool transparent);
+	void drawAnimRect(int screenOffset, int animOffset, int w, int h, bool toRoomImage, AnimBlend blend);
+	void animateLitAnimFrames(int base, int first, int last, int frameSize, int w, int h, int screenOffset, int delay,
+	                          int soundFrame, int soundId);
+	const uint8 *getAnimFrame(int base, int table, int frame) const;
+	// Decodes one run-length frame into a 320-wide buffer of dstSize bytes; false, with the
+	// runs decoded so far written, when the frame ends early or would run past the buffer.
+	bool decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int dstSize, bool keepText);
+	void scrollPalette(int first, int last);
+	static void darkenPalette(uint8 *palette, int first, int last, int amount);
+	void setupDefaultPalette();
+	void updatePalette(int count);
+	void setPaletteRange(int first, int last);
+	void setPaletteColor(uint8 index, uint8 r, uint8 g, uint8 b);
+	void setInventoryPanelColors();
+	void setVerbPanelColors();
+	void fadeIn(int count);
+	void fadeOut(int count);
+
+	// Helpers of the walk builders, the step drawing, the inventory panel and the interpreter.
+	void setWalkHorizontalFields(WalkData &r, int m, bool movingRight, bool upLeg);
+	WalkData &nextWalkRecord();
+	const WalkData &previousWalkRecord() const;
+	void appendCopyOfPreviousWalkRecord(uint8 facing, uint8 frame);
+	uint8 beginWalkLeg(uint8 facing, uint8 opposite, uint8 turnFacing, uint8 turnFrame);
+	void appendStandingRecordIfNeeded(int n, uint8 prev, uint8 facing, int dstX, int dstY);
+	void buildWalkPathAreaVertical(int srcX, int srcY, int dstX, int dstY, bool up);
+	void buildWalkPathAreaHorizontal(int srcX, int srcY, int dstX, int dstY, bool right);
+	void readAreaCorner(int toArea, int fromArea, int corner, int &x, int &y) const;
+	// The passage corner nearest to one point, or to two (the least sum of squared distances).
+	int pickAreaCorner(int toArea, int fromArea, int *y, int *x, int nearY, int nearX, const int *otherY,
+	                   const int *otherX) const;
+	uint8 roomPixel(uint16 o) const;
+	const RoomAreaRecord &areaRecordAt(uint16 o) const;
+	void drawNextWalkStep(int facing);
+	uint8 &inventoryFirstVisible();
+	uint8 &inventoryCount();
+	void drawInventoryCell(int slot, int x);
+	void dimInventoryArrows(int firstRow);
+	void lightInventoryArrows(int firstRow);
+	uint8 actionByte(int offset) const;
+	int roomObjectActionPair(int object, int verb, int *walkMode) const;
+	bool objectTakesPreposition(int verb, int object, int kind) const;
+	uint8 sentenceColor(int index) const;
+	const char *objectName(int object, int kind) const;
+	Common::String actionSentence(bool withFirstObject);
+	void selectVerb(int verb);
+	bool walkRecordWalkable(int index) const;
+
+	bool checkDialogueStart(const char *who);
+	void showDialogueLine(const DialogueText &line, int count, int x, int y, int rowHeight, bool cleanFromRoom);
+	void restoreDialogueRect();
+	bool dialogueLineOver() const;
+	void followSpeechAndSkip(bool waitLoop);
+	void waitForEndOfDialogue(bool cutscene, bool animateTalking, bool updateBackground, int x, int y, int r, int g, int b);
+	void startNextDialogueLine(bool cutscene, int x, int y, int r, int g, int b);
+	// Plays the VOC sample at offset of the sound file.
+	void playSample(uint32 offset, Audio::Mixer::SoundType type, Audio::SoundHandle *handle);
+	// Decodes one list of room texts into rows first..last (each `width` bytes) and answers the
+	// bytes it used, its end marker included.
+	int decodeRoomTextList(const uint8 *src, int size, char *rows, int width, int first, int last, const char *name);
+
+	// Timer and cursor.
+	void waitForTimer(int units = -1, bool updateScreen = true, uint32 deadline = 0);
+	int ticksSince(uint32 start) const;
+	void showCursor();
+	void hideCursor();
+	void setCursor(int frame);
+
+	// The frame loop.
+	bool compareGameTick(int phase, int period) const;
+	bool compareGameTick(int phase) const;
+	void enterPartLoop();
+	void runPartLoop();
+	void leavePartLoop();
+	bool restoreRoomAfterLoad(bool redrawHero, bool fade);
+	bool takeResumeDialogue(uint8 id);
+	void finishResumedDialogue();
+	void handleVoskIdleAnimation();
+	void updateVoskIdleAnimation(bool idleFrame);
+	void handlePause();
+	bool isCursorKey(int action) const;
+	void setKeymapperEnabled(bool enabled);
+	bool moveCursorWithKeyboard(int action);
+
+	// Walk paths.
+	static int walkWidth(int scale);
+	static int clampWalkScale(int scale) { return CLIP(scale, 1, 50); }
+	int scaleAt(int x, int y) const;
+	void lookupScale(int x, int y, uint8 &scale, uint8 &width, uint8 &verticalStep) const;
+	int lookupScale(int column, int row, int scale) const;
+	int walkAreaAt(int x, int y) const;
+	void advanceWalkDataLastIndex();
+	void retreatWalkDataLastIndex();
+	int getVerticalStepsCount(int x1, int y1, int x2, int y2) const;
+	int getHorizontalStepsCount(int x1, int y1, int x2, int y2) const;
+	void buildWalkPath(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathSimple(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathArea(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathAreaUpDirection(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathAreaDownDirection(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathAreaRightDirection(int srcX, int srcY, int dstX, int dstY);
+	void buildWalkPathAreaLeftDirection(int srcX, int srcY, int dstX, int dstY);
+	void getClosestAreaTrianglePoint(int toArea, int fromArea, int *y, int *x, int nearY, int nearX) const;
+	void getClosestAreaTrianglePoint2(int toArea, int fromArea, int *y, int *x, int nearY, int nearX, int otherY,
+	                                  int otherX) const;
+
+	// The hero's steps.
+	void moveVosk(int facing, int frame);
+	void handleRoomVoskWalk();
+	bool waitForVoskMove(void (VoskEngine::*callback)(), bool allowSkip, bool skipNow, int facing);
+	void setRoomWalkBounds(int x1, int y1, int x2, int y2, int leftY, int rightY);
+	void setRoomClickFix(int maxStartY, int minX, int maxX, bool searchUp, int lowestY);
+	void fixWalkPosition(int *x, int *y);
+	bool isWalkable(int x, int y) const;
+
+	// The inventory.
+	void addObjectToInventory(int object, int position);
+	void removeObjectFromInventory(int position);
+	void removeInventoryEntry(int position);
+	void packInventory();
+	int getObjectFromInventory(int x) const;
+	void drawInventory(int first, int mode);
+	void scrollInventory();
+	void handleRoomInventoryScroll();
+	void pageFloppyInventory(bool forward);
+
+	// The verb and object interpreter.
+	void handleRoomInput();
+	void clearAction(bool redraw);
+	// Runs an action code at once: the cursor hidden meanwhile, the sentence cleared afterwards.
+	void runActionCode(int code);
+	void formatActionSentence(uint8 colorIndex);
+	void drawActionSentence(const char *text, uint8 color);
+	void drawVerbsPanel();
+	void redrawVerb(int verb, bool highlighted);
+	int getVerbUnderCursor(int x) const;
+	int getDefaultVerbAt(int x, int y) const;
+	void beginRightButtonVerbPick();
+	void updateRightButtonVerbPick();
+	void endRightButtonVerbPick();
+	void formatRightButtonSentence();
+	void updateHoverVerbHighlight();
+	// The action code of inventory object 1 to 36 for verb 1 to 10.
+	static int inventoryActionCode(int object, int verb);
+	void handleOptionsMenu();
+
+	// Dialogue lines.
+	void ADD_DIALOGUE_TEXT(int num, int count, int speech);
+	void SET_DIALOGUE_TEXT(int start, int count);
+	void queueDialogueLines(const Common::Array<DialogueText> &lines);
+	void voskSay(const Common::Array<DialogueText> &lines);
+	void voskSay(int num, int count, int speech);
+	void voskSayAndWait(const Common::Array<DialogueText> &lines);
+	void voskSayAndWait(int num, int count, int speech);
+	void startVoskDialogue();
+	void waitForEndOfVoskDialogue(bool animateTalking, bool updateBackground);
+	void handleRoomDialogue();
+	void animateVoskTalking(int frame);
+	void fixVoskDialogueTextPosition(int num, int count, int *x, int *y) const;
+	void startCutsceneDialogue(int x, int y, int r, int g, int b);
+	void cutsceneSayStart(int x, int y, int r, int g, int b, const Common::Array<DialogueText> &lines);
+	void cutsceneSayStart(int x, int y, int r, int g, int b, int num, int count, int speech);
+	void cutsceneSay(int x, int y, int r, int g, int b, const Common::Array<DialogueText> &lines);
+	void cutsceneSay(int x, int y, int r, int g, int b, int num, int count, int speech);
+	void cutsceneSayStartWithCallback(int x, int y, int r, int g, int b, const Common::Array<DialogueText> &lines,
+	                                  DialogueCallback callback);
+	void cutsceneSayStartWithCallback(int x, int y, int r, int g, int b, int num, int count, int speech,
+	                                  DialogueCallback callback);
+	void cutsceneSayWithCallback(int x, int y, int r, int g, int b, const Common::Array<DialogueText> &lines,
+	                             DialogueCallback callback);
+	void cutsceneSayWithCallback(int x, int y, int r, int g, int b, int num, int count, int speech, DialogueCallback callback);
+	void waitForEndOfCutsceneDialogue(int x, int y, int r, int g, int b);
+	void fixDialogueTextPosition(int num, int count, int *x, int *y) const;
+	int prepareDialoguePlayback(const DialogueText &line);
+	bool isDialogueSpeechPlaying() const;
+	void cancelDialogue();
+
+	// Music: the cue that plays.
+	void playMusic(int cue, bool force);
+	void updateMusic();
+
+	// Services of the room scripts of the later game parts (stand-ins, see parts/).
+	void part69();
+	void part70();
+	void part71();
+	void part72();
+	void part73Cutscene();
+	void part74ShipCutscene();
+	void part75();
+	void part76();
+	void part77();
+	void part78();
+	void part79();
+	void part80();
+	void part81();
+	void part85();
+	void part79AnimateVoskHead(int frame);
+	void part85AnimateVoskHead(int frame);
+	void part90();
+	void part95();
+	void partCredits();
+	void partYsolde();
+	void partMaze();
+	// The dispatcher's rows for the cutscenes 740 and 800, which keep the room code.
+	void partShipCutsceneRoom();
+	void partCutscene80Room();
+	// The placeholder room of the stand-ins: a blank room whose exit leaves for exitCode.
+	void runPlaceholderRoom(int16 exitCode);
+	// Shows a blank screen for units time units (a stand-in's page); false after a quit.
+	bool showStandInPage(int units);
+
+	// Global actions.
+	void partMainExecuteAction(int action);
+	void partMainUpdateObjectState(int part);
+	void partMainLookAtNewspaper();
+	void partMainLookAtPhoto();
+	void partMainLookAtPapyrus(bool firstReading);
+	void partMainLookAtPapyrusAgain();
+	void partMainUpdateFiguresOnPaper(int delay);
+	void partMainWaitForClick();
+	// The global actions with a handler of their own.
+	void partMainSayAboutNothing();
+	void partMainSayOneOf16();
+	void partMainSayOneOf20();
+	void partMainSayOneOf26();
+	void partMainSayOneOf1();
+	void partMainAction46();
+	void partMainAction48();
+	void partMainAction50();
+	void partMainAction51();
+	void partMainAction58();
+	void partMainAction61();
+	void partMainAction62();
+	void partMainAction63();
+	void partMainAction64();
+	// A document shown full screen: the screen and palette kept, the document's picture and
+	// palette loaded; afterwards they come back.
+	Common::Array<uint8> beginDocument(int pictureId, int paletteId);
+	void endDocument(const Common::Array<uint8> &saved);
+	// The hero's lines placed at a point of a document, waited for.
+	void sayOverDocument(int x, int y, const Common::Array<DialogueText> &lines);
+
+	// --- Fields ---
+	const VoskGameDescription *_gameDescription;
+	Common::RandomSource _rnd;
+
+	// Music state.
+	uint32 _musicLastMillis;
+	int32 _musicElapsed;
+	int32 _musicTempo;
+	uint8 _musicGapCounter;
+	uint8 _musicGapLength;
+	bool _musicSuspended;
+	int32 _musicBeforeInterlude;
+
+	Common::File _dataFile;
+	Common::File _tableFile;
+	Common::File _soundFile;
+	Audio::SoundHandle _sfxHandle;
+	Audio::SoundHandle _speechHandle;
+	int32 _optionsMenuState;
+
+	// Surfaces and their pixels.
+	Graphics::ManagedSurface _screenSurface, _roomImageSurface, _roomMaskSurface, _screenTextLayerSurface;
+	Graphics::ManagedSurface _workBuffer100Surface, _inventoryPanelBufferSurface, _inventoryImagesBufferSurface;
+	Graphics::ManagedSurface _inventoryPanelImageSurface, _verbsPanelImageSurface;
+	Graphics::ManagedSurface _voskFramesSurfaces[4], _voskHeadFramesSurface, _animDataSurface;
+	uint8 *_screenVGA;
+	uint8 *_roomImage;
+	uint8 *_roomMask;
+	uint8 *_screenTextLayer;
+	uint8 *_workBuffer100;
+	uint8 *_inventoryPanelBuffer;
+	uint8 *_inventoryImagesBuffer;
+	uint8 *_inventoryPanelImage;
+	int32 _inventoryPanelImageSize;
+	uint8 *_verbsPanelImage;
+	int32 _verbsPanelImageSize;
+	uint8 *_voskFrames[4];
+	uint8 *_voskHeadFrames;
+	uint8 *_animData;
+
+	int32 _screenOffsetY;
+	bool _quitRequested;
+	bool _gameLoaded;
+	uint8 _resumeDialogueId;
+	uint8 _dialogueResumed;
+	uint8 _walkPendingAfterLoad;
+	uint8 _creditsState;
+
+	GameState _gameState;
+
+	uint8 _mazeRoom;
+	uint8 _mazeFlag;
+	const MazeNode *_mazeNode;
+	uint32 _nextTimerTick;
+	int32 _fastMode;
+
+	int32 _gameVersion;
+	uint32 _gameFeatures;
+	uint8 _gameLanguage;
+	Common::String _dataFileName;
+	Common::String _soundFileName;
+	int32 _mouseCursorFrame;
+	bool _cursorVisible;
+	bool _cursorWanted;
+
+	// Text tables.
+	char _globalDialogueTexts[kGlobalDialogueTextCount][kGlobalDialogueTextWidth];
+	char _dialogueQuestions[kDialogueQuestionCount][2][kDialogueQuestionWidth];
+	char _dialogueReplies[kDialogueReplyCount][kDialogueReplyWidth];
+	char _verbPrepositions[kVerbPrepositionCount][kVerbPrepositionWidth];
+	char _roomObjectNames[kRoomObjectNameCount][kObjectNameWidth];
+	char _globalObjectNames[kGlobalObjectNameCount][kObjectNameWidth];
+	char _verbsName[kVerbNameCount][kVerbNameWidth];
+	int32 _textColumn;
+
+	// Room tables.
+	uint8 _roomScaleColumns[320];
+	uint8 _roomScaleRows[3][144];
+	RoomAreaRecord _roomObjectAreasTable[256];
+	uint8 _roomActionsTable[kRoomActionsTableSize];
+	int32 _roomDataOffsets[kRoomDataOffsetsCount];
+
+	// Actions and input.
+	ActionCallback _executeActionSlots[2];
+	PendingAction _pendingAction;
+	uint8 _actionCode;
+	uint8 _actionWalkMode;
+	InputState _input;
+	bool _verbPickActive;
+	int32 _hoverVerb;
+	int32 _keyboardCursorStep;
+	int32 _verbPickMouseX;
+	int32 _verbPickMouseY;
+	uint8 _inventoryScrollPending;
+	int32 _inventoryScrollRow;
+	int32 _inventoryScrollEnd;
+	int32 _inventoryScrollStep;
+
+	// Walking.
+	WalkData _walkData[kWalkDataCount];
+	uint8 _walkToObjectFacing;
+	uint8 _walkDataLastIndex;
+	uint8 _walkDataCurrentIndex;
+	uint8 _walkCurrentFrame;
+	int32 _walkCurrentPosX;
+	int32 _walkCurrentPosY;
+	int32 _walkDestPosX;
+	int32 _walkDestPosY;
+	RoomWalkBounds _roomWalkBounds;
+	RoomClickFix _roomClickFix;
+	uint8 *_voskFramesTail;
+
+	// Room and part.
+	int16 _currentPart;
+	bool _saveAllowed;
+	bool _loadAllowed;
+	int32 _dialogueGapStep;
+	DialogueText _dialogueTextsTable[MAX_DIALOGUE_TEXTS];
+	int32 _dialogueTextsBuildCount;
+	int32 _dialoguePlaybackStart;
+	int32 _dialoguePlaybackCount;
+	int32 _dialogueLineDuration;
+	int32 _dialogueLineElapsed;
+	int32 _dialogueDirtyRectOffset;
+	int32 _dialogueDirtyRectSize;
+	uint8 _objectsState[kObjectsStateCount];
+	uint8 _inventoryImages[kInventoryImagesCount];
+	uint8 _inventoryInfo[kInventoryInfoSize];
+	int32 _roomActionsRowSizeOverride;
+	DialogueCallback _updateDialogue;
+	BackgroundCallback _updateRoomBackground;
+	int32 _progressCounter;
+	int32 _gameTicks;
+
+	// Palettes and fonts.
+	uint8 _currentPalette[768];
+	uint8 _paletteBuffer[768];
+	uint8 _voskPalette[48];
+	uint8 _dialogueTextColors[2];
+	uint8 _floppySentenceColors[3];
+	Font _font;
+	FloppyDialogueFont _floppyDialogueFont;
+	FloppySentenceFont _floppySentenceFont;
+	const VoskFont *_dialogueFont;
+	const VoskFont *_sentenceFont;
+
+	// The table file's tables.
+	Common::Array<ResourceRecord> _resourceTable;
+	Common::Array<uint32> _soundTable;
+	Common::Array<StringEntry> _stringEntries;
+	Common::ScopedPtr<Graphics::Screen> _screen;
+
+	// Room-script fields that restart resets.
+	bool _part7EntranceSeen;
+
+	// The code the dispatcher ran before the current one, and the last code outside the maze
+	// (the stand-ins' placeholder rooms leave for them).
+	int16 _previousPart;
+	int16 _partBeforeMaze;
+	int16 _part79ReturnPart;
+};
+
+} // End of namespace Vosk
+
+#endif
