@@ -671,8 +671,11 @@ void SmackerDecoder::readNextPacket() {
 		return;
 	uint32 size = _frameSizes[_nextFrame];
 	byte type = _frameTypes[_nextFrame];
-	Common::Array<byte> data(size ? size : 1);
-	bool ok = _fileStream->seek(_nextFrameOffset) && _fileStream->read(data.data(), size) == size;
+	// A frame that would run past the end of the file is cut short: nothing is allocated for the
+	// size its table entry claims.
+	const bool fits = (int64)_nextFrameOffset + size <= _fileStream->size();
+	Common::Array<byte> data(fits && size ? size : 1);
+	bool ok = fits && _fileStream->seek(_nextFrameOffset) && _fileStream->read(data.data(), size) == size;
 	uint32 pos = 0;
 	if (ok && (type & 1)) {
 		uint32 len = size ? data[0] * 4u : 0;
