@@ -59,20 +59,25 @@ Art::~Art() {
 }
 
 bool Art::loadPalette(ResourceManager &resources, const Common::String &path, byte *destination) const {
-	Common::Array<byte> bytes;
-	if (!resources.loadFile(path, bytes) || bytes.size() < kPaletteBytes) {
-		warning("Quorvaine: unable to load palette '%s'", path.c_str());
+	if (!loadPaletteResource(resources, path, destination))
 		return false;
-	}
-	memcpy(destination, bytes.data(), kPaletteBytes);
 	logPaletteSummary(3, kGraphicsDebugPalettes, "loaded palette", path.c_str(), kPaletteBytes, destination);
 	return true;
 }
 
+// Every palette of the game: the first 768 bytes of the file. A failure says which file and why,
+// and that warning becomes the text of the error that stops the game.
 bool Art::loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *destination) {
 	Common::Array<byte> bytes;
-	if (!resources.loadFile(path, bytes) || bytes.size() < kPaletteBytes)
+	if (!resources.loadFile(path, bytes)) {
+		warning("Quorvaine: unable to load palette '%s': the file is missing or cannot be read", path.c_str());
 		return false;
+	}
+	if (bytes.size() < kPaletteBytes) {
+		warning("Quorvaine: unable to load palette '%s': %u bytes, a palette has %u", path.c_str(), bytes.size(),
+		        (uint)kPaletteBytes);
+		return false;
+	}
 	memcpy(destination, bytes.data(), kPaletteBytes);
 	logPaletteSummary(3, kGraphicsDebugRoom, "decoded room palette", path.c_str(), bytes.size(), destination);
 	return true;

@@ -203,6 +203,33 @@ TEST(SmackerDecoder, SoundTracksPlayTheirSamples) {
 
 // --- Damaged files ---
 
+// A compressed sound chunk that claims far more samples than its bits hold plays the samples it
+// has and ends there (decoding stops when the bits run out).
+TEST(SmackerDecoder, ASoundChunkCutShortPlaysWhatItHolds) {
+	Testing::TestHost host;
+	host.system().setKeepSamples(true);
+	TwoFrames t = makeTwoFrames();
+	t.file.audioWords[0] = 0x80000000 | 0x40000000 | 22050; // compressed 8-bit mono
+	const std::vector<int> mono = {128, 130, 250, 4, 128};
+	SmkFrame &fr = t.file.frames[0];
+	fr.hasAudio[0] = true;
+	fr.audio[0] = packSound(mono, {}, false);
+	WRITE_LE_UINT32(fr.audio[0].data(), 1u << 24); // 16 MB of sound, 6 minutes at this rate
+	WarningCatcher warnings;
+	Video::SmackerDecoder decoder;
+	ASSERT_TRUE(decoder.loadStream(makeStream(t.file.build())));
+	decoder.start();
+	ASSERT_NE(nullptr, decoder.decodeNextFrame());
+	ASSERT_NE(nullptr, decoder.decodeNextFrame());
+	host.advanceTime(500);
+	const Common::Array<int16> &out = host.system().samples();
+	ASSERT_GE(out.size(), mono.size() * 2);
+	for (size_t i = 0; i < mono.size(); i++)
+		EXPECT_EQ((int16)((mono[i] - 128) * 256), out[i * 2]) << i;
+	EXPECT_TRUE(decoder.endOfVideo());
+	EXPECT_EQ(1u, warnings.messages().size());
+}
+
 TEST(SmackerDecoder, RefusesDamagedHeaders) {
 	Bytes good = makeTwoFrames().file.build();
 	auto patched = [&](uint32 offset, uint32 value) {
