@@ -394,6 +394,23 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 	const uint bpp = _screenFormat.bytesPerPixel;
 	// The columns the shaken screen covers: output x takes screen x - shakeX.
 	const int x0 = CLIP(_shakeX, 0, w), x1 = CLIP(w + _shakeX, 0, w);
+	// A true-colour screen: each component's value, looked up already expanded to 8 bits and in
+	// its place in the output pixel (as the pixel format's own conversion expands it).
+	struct Expanded {
+		uint32 r[256], g[256], b[256];
+	} expanded;
+	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
+	const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
+	             bMask = (1u << _screenFormat.bBits()) - 1;
+	if (bpp != 1) {
+		for (uint32 v = 0; v < 256; ++v) {
+			byte r, g, b;
+			_screenFormat.colorToRGB((v & rMask) << rShift | (v & gMask) << gShift | (v & bMask) << bShift, r, g, b);
+			expanded.r[v] = (uint32)r << 16;
+			expanded.g[v] = (uint32)g << 8;
+			expanded.b[v] = b;
+		}
+	}
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;
@@ -412,9 +429,8 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 			convertRow8(src, dst, n, clut);
 		} else {
 			for (int x = 0; x < n; ++x, src += bpp) {
-				byte r, g, b;
-				_screenFormat.colorToRGB(readPixel(src, bpp), r, g, b);
-				dst[x] = ((uint32)r << 16) | ((uint32)g << 8) | b;
+				const uint32 v = readPixel(src, bpp);
+				dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
 			}
 		}
 	}
