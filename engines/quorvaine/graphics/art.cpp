@@ -59,23 +59,27 @@ Art::~Art() {
 }
 
 bool Art::loadPalette(ResourceManager &resources, const Common::String &path, byte *destination) const {
-	if (!loadPaletteResource(resources, path, destination))
+	Common::String problem;
+	if (!loadPaletteResource(resources, path, destination, &problem)) {
+		warning("Quorvaine: unable to load palette '%s': %s", path.c_str(), problem.c_str());
 		return false;
+	}
 	logPaletteSummary(3, kGraphicsDebugPalettes, "loaded palette", path.c_str(), kPaletteBytes, destination);
 	return true;
 }
 
-// Every palette of the game: the first 768 bytes of the file. A failure says which file and why,
-// and that warning becomes the text of the error that stops the game.
-bool Art::loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *destination) {
+// Every palette of the game: the first 768 bytes of the file.
+bool Art::loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *destination,
+                              Common::String *problem) {
 	Common::Array<byte> bytes;
 	if (!resources.loadFile(path, bytes)) {
-		warning("Quorvaine: unable to load palette '%s': the file is missing or cannot be read", path.c_str());
+		if (problem)
+			*problem = "the file is missing or cannot be read";
 		return false;
 	}
 	if (bytes.size() < kPaletteBytes) {
-		warning("Quorvaine: unable to load palette '%s': %u bytes, a palette has %u", path.c_str(), bytes.size(),
-		        (uint)kPaletteBytes);
+		if (problem)
+			*problem = Common::String::format("%u bytes, a palette has %u", bytes.size(), (uint)kPaletteBytes);
 		return false;
 	}
 	memcpy(destination, bytes.data(), kPaletteBytes);

@@ -210,9 +210,12 @@ TEST_F(ArtSet, PaletteSummaryHash) {
 	byte palette[768];
 	memset(palette, 9, sizeof(palette));
 	WarningLog log;
-	EXPECT_FALSE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/ROOM.PAL", palette));
-	EXPECT_FALSE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/NONE.PAL", palette));
+	Common::String shortProblem, missingProblem;
+	EXPECT_FALSE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/ROOM.PAL", palette, &shortProblem));
+	EXPECT_FALSE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/NONE.PAL", palette, &missingProblem));
 	EXPECT_TRUE(log.messages.empty());
+	EXPECT_EQ(Common::String("700 bytes, a palette has 768"), shortProblem);
+	EXPECT_EQ(Common::String("the file is missing or cannot be read"), missingProblem);
 	EXPECT_EQ(9, palette[0]);
 	put("1:/GRAPHIC/PAL/ROOM.PAL", rampPalette());
 	EXPECT_TRUE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/ROOM.PAL", palette));

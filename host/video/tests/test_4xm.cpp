@@ -277,6 +277,33 @@ TEST(FourXMDecoder, PlaysTheFirstSoundTrack) {
 	EXPECT_EQ(expected, std::vector<int16>(out.begin(), out.begin() + expected.size()));
 }
 
+// A frame rate that is no rate (too large for any count, negative, zero, not a number) plays at
+// 15 frames a second, pictures and sound alike.
+TEST(FourXMDecoder, AFrameRateOutOfRangeIsTakenAsFifteen) {
+	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
+	Testing::TestHost host;
+	const int plain[6] = {24, 0, 0, 0, 0, 0};
+	auto delayAt = [&](float fps) {
+		Movie m;
+		m.fps = fps;
+		m.sound = true;
+		for (int f = 0; f < 3; f++)
+			m.frames.push_back({intraPicture(plain), soundChunk(0, Bytes(24, (byte)(f * 9)))});
+		Video::FourXMDecoder decoder;
+		EXPECT_TRUE(decoder.loadStream(makeStream(m.build())));
+		decoder.start();
+		EXPECT_NE(nullptr, decoder.decodeNextFrame());
+		EXPECT_NE(nullptr, decoder.decodeNextFrame());
+		return decoder.getCurFrameDelay();
+	};
+	const uint32 fifteen = delayAt(15.0f);
+	const float rates[] = {1.6e19f, -5.0f, 0.0f, NAN};
+	for (float fps : rates) {
+		SCOPED_TRACE(fps);
+		EXPECT_EQ(fifteen, delayAt(fps));
+	}
+}
+
 TEST(FourXMDecoder, RefusesFilesThatAreNotMovies) {
 	const int plain[6] = {24, 0, 0, 0, 0, 0};
 	Movie good;
