@@ -519,6 +519,21 @@ void BaseSystem::presentFrame() {
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 		all = true;
 	}
+	// Rows written again with the bytes the frame already shows need no conversion (a game that
+	// copies its whole screen every frame mostly copies the same rows again).
+	if (!all && _anyDirty && _frameScreen.size() == _screen.size()) {
+		const size_t rowBytes = (size_t)w * _screenFormat.bytesPerPixel;
+		for (int y = 0; y < h; ++y) {
+			if (!_dirtyRows[y])
+				continue;
+			byte *was = &_frameScreen[(size_t)y * rowBytes];
+			const byte *now = &_screen[(size_t)y * rowBytes];
+			if (memcmp(was, now, rowBytes) == 0)
+				_dirtyRows[y] = 0;
+			else
+				memcpy(was, now, rowBytes);
+		}
+	}
 	// The rows the cursor covered show the screen again unless it stays as it was.
 	const Common::Rect cursor = cursorRect();
 	const bool cursorMoved = _cursorChanged || cursor != _frameCursor;
@@ -530,6 +545,7 @@ void BaseSystem::presentFrame() {
 		_lastFrame.height = h;
 		_lastFrame.pixels.resize((uint32)(w * h));
 		convertRows(_lastFrame, _frameClut, 0, h);
+		_frameScreen = _screen;
 		_presentedTop = 0;
 		_presentedBottom = h;
 	} else if (_anyDirty) {
@@ -547,8 +563,10 @@ void BaseSystem::presentFrame() {
 			bottom = end;
 			y = end;
 		}
-		_presentedTop = top;
-		_presentedBottom = bottom;
+		if (top < bottom) {
+			_presentedTop = top;
+			_presentedBottom = bottom;
+		}
 	}
 	if (_overlayVisible)
 		blendOverlay(_lastFrame);
