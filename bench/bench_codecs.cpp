@@ -246,27 +246,47 @@ BENCHMARK(BM_ImaAdpcm);
 
 // --- FLAC ---
 
+// The encoder's output in memory, with the seek and tell it needs to write the length (and the
+// seek table) back into the header, as in a file on disc.
+struct EncodedFile {
+	Bytes bytes;
+	size_t pos = 0;
+};
+
 FLAC__StreamEncoderWriteStatus collect(const FLAC__StreamEncoder *, const FLAC__byte buffer[], size_t bytes, uint32_t,
-                                       uint32_t, void *out) {
-	Bytes &b = *(Bytes *)out;
-	b.insert(b.end(), buffer, buffer + bytes);
+                                       uint32_t, void *data) {
+	EncodedFile &f = *(EncodedFile *)data;
+	if (f.pos + bytes > f.bytes.size())
+		f.bytes.resize(f.pos + bytes);
+	memcpy(f.bytes.data() + f.pos, buffer, bytes);
+	f.pos += bytes;
 	return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+}
+
+FLAC__StreamEncoderSeekStatus seekTo(const FLAC__StreamEncoder *, FLAC__uint64 offset, void *data) {
+	((EncodedFile *)data)->pos = (size_t)offset;
+	return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
+}
+
+FLAC__StreamEncoderTellStatus tellOf(const FLAC__StreamEncoder *, FLAC__uint64 *offset, void *data) {
+	*offset = ((EncodedFile *)data)->pos;
+	return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
 }
 
 const Bytes &flacFile() {
 	static const Bytes file = [] {
-		Bytes out;
+		EncodedFile out;
 		FLAC__StreamEncoder *enc = FLAC__stream_encoder_new();
 		FLAC__stream_encoder_set_channels(enc, kChannels);
 		FLAC__stream_encoder_set_bits_per_sample(enc, 16);
 		FLAC__stream_encoder_set_sample_rate(enc, kRate);
 		FLAC__stream_encoder_set_compression_level(enc, 5);
-		FLAC__stream_encoder_init_stream(enc, collect, nullptr, nullptr, nullptr, &out);
+		FLAC__stream_encoder_init_stream(enc, collect, seekTo, tellOf, nullptr, &out);
 		std::vector<FLAC__int32> pcm(sound().begin(), sound().end());
 		FLAC__stream_encoder_process_interleaved(enc, pcm.data(), kRate);
 		FLAC__stream_encoder_finish(enc);
 		FLAC__stream_encoder_delete(enc);
-		return out;
+		return out.bytes;
 	}();
 	return file;
 }
