@@ -52,6 +52,14 @@ public:
 		_bottom = MAX(_bottom, y);
 	}
 
+	// Columns left..right of row y were written directly.
+	void mark(int left, int right, int y) {
+		_left = MIN(_left, left);
+		_right = MAX(_right, right);
+		_top = MIN(_top, y);
+		_bottom = MAX(_bottom, y);
+	}
+
 private:
 	const BlitContext *_ctx;
 	Graphics::ManagedSurface &_surface;
@@ -71,6 +79,42 @@ void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 		return;
 	const int w = sprite.width, h = sprite.height;
 	PixelWriter out(&ctx, surface);
+	const Graphics::ManagedSurface *depth = ctx.depthMap;
+	if (surface.format.bytesPerPixel == 1 && (!depthTest || !depth || depth->format.bytesPerPixel == 1)) {
+		// An 8-bit surface (and depth map): whole rows at a time, clipped once.
+		const int x0 = MAX(x, 0), x1 = MIN(x + w, (int)surface.w);
+		const bool remap = ctx.planarColours && ctx.planarColoursSize >= 64 * 200;
+		for (int j = 0; j < h && x0 < x1; j++) {
+			const int ty = y + j;
+			if (ty < 0 || ty >= surface.h || (clipToGame && ty >= ctx.barTop))
+				continue;
+			const byte *depthRow = nullptr;
+			if (depthTest) {
+				// No depth map, or a row outside it, hides the pixels.
+				if (!depth || ty >= depth->h)
+					continue;
+				depthRow = (const byte *)depth->getBasePtr(0, ty);
+			}
+			const int depthEnd = depthRow ? MIN(x1, (int)depth->w) : x1;
+			const byte *colours = remap && ty < 200 ? ctx.planarColours + ty * 64 : nullptr;
+			const byte *row = sprite.pixels + j * w;
+			byte *dst = (byte *)surface.getBasePtr(0, ty);
+			int left = INT_MAX, right = INT_MIN;
+			for (int tx = x0; tx < depthEnd; tx++) {
+				byte p = row[mirror ? x + w - 1 - tx : tx - x];
+				if (!p || (depthRow && depthRow[tx] >= threshold))
+					continue;
+				if (colours && p < 64)
+					p = colours[p];
+				dst[tx] = p;
+				left = MIN(left, tx);
+				right = tx;
+			}
+			if (left <= right)
+				out.mark(left, right, ty);
+		}
+		return;
+	}
 	for (int j = 0; j < h; j++) {
 		const int ty = y + j;
 		if (ty < 0 || ty >= surface.h)
@@ -215,6 +259,19 @@ void darkenRect(Graphics::ManagedSurface &surface, int x, int y, int width, int 
 	if (!table || tableSize < 256)
 		return;
 	PixelWriter out(nullptr, surface);
+	if (surface.format.bytesPerPixel == 1) {
+		const int x0 = MAX(x, 0), x1 = MIN(MIN(x + width, limitW), (int)surface.w);
+		for (int j = 0; j < height && x0 < x1; j++) {
+			const int ty = y + j;
+			if (ty >= limitH || ty < 0 || ty >= surface.h)
+				continue;
+			byte *dst = (byte *)surface.getBasePtr(0, ty);
+			for (int tx = x0; tx < x1; tx++)
+				dst[tx] = table[dst[tx]];
+			out.mark(x0, x1 - 1, ty);
+		}
+		return;
+	}
 	for (int j = 0; j < height; j++) {
 		const int ty = y + j;
 		if (ty >= limitH || ty < 0 || ty >= surface.h)

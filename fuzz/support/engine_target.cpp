@@ -146,6 +146,10 @@ Common::StringArray listGameFiles(const Common::String &gameDir) {
 	return out;
 }
 
+void prepareEngineGame(const EngineGame &game) {
+	gameFiles(game);
+}
+
 void writeEngineSeeds(const EngineGame &game, Seeds &seeds) {
 	const GameFiles &files = gameFiles(game);
 	for (size_t i = 0; i < files.files.size() && i < kSaveChoice; i++) {

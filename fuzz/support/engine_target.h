@@ -35,6 +35,8 @@ const uint8 kSaveChoice = 0xF0;
 
 // The files of a game folder, '/' separated and relative to it, sorted.
 Common::StringArray listGameFiles(const Common::String &gameDir);
+// Writes the game once and keeps its files in memory for every input.
+void prepareEngineGame(const EngineGame &game);
 void writeEngineSeeds(const EngineGame &game, Seeds &seeds);
 void runEngineInput(const EngineGame &game, const byte *data, size_t size);
 
@@ -44,6 +46,9 @@ void runEngineInput(const EngineGame &game, const byte *data, size_t size);
 #define TAVRINO_WHOLE_ENGINE_TARGET(game)                       \
 	void Fuzz::writeSeeds(Fuzz::Seeds &seeds) {                 \
 		Fuzz::writeEngineSeeds(game, seeds);                    \
+	}                                                           \
+	void Fuzz::prepare() {                                      \
+		Fuzz::prepareEngineGame(game);                          \
 	}                                                           \
 	void Fuzz::fuzzOne(const byte *data, size_t size) {         \
 		Fuzz::runEngineInput(game, data, size);                 \

@@ -107,6 +107,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 		printf("%d seeds written to %s\n", seeds.count(), dir);
 		exit(seeds.failed() || !seeds.count() ? 1 : 0);
 	}
+	if (Fuzz::prepare)
+		Fuzz::prepare();
 	return 0;
 }
 

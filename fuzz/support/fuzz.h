@@ -46,6 +46,9 @@ private:
 // Defined by each target.
 void writeSeeds(Seeds &seeds);
 void fuzzOne(const byte *data, size_t size);
+// Defined by a target that builds something every input shares (a whole-engine target's game):
+// called once before the first input, so that this work is not timed as part of one.
+void prepare() __attribute__((weak));
 
 // Builds the seeds of formats whose fixture writers live inside their tests.
 class ByteWriter {

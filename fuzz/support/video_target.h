@@ -11,14 +11,22 @@
 
 namespace Fuzz {
 
+// Reads the first and last rows whole and both ends of every other row: enough for the
+// sanitizers to see a picture smaller than it claims, in time linear in its sides (a picture of
+// the largest size a decoder accepts is read this way in every frame).
 inline void touchSurface(const Graphics::Surface *s) {
-	if (!s)
+	if (!s || s->w <= 0 || s->h <= 0)
 		return;
+	const int rowBytes = s->w * s->format.bytesPerPixel;
 	uint32 sum = 0;
 	for (int y = 0; y < s->h; y++) {
 		const byte *row = (const byte *)s->pixels + (ptrdiff_t)y * s->pitch;
-		for (int x = 0; x < s->w * s->format.bytesPerPixel; x++)
-			sum += row[x];
+		if (y == 0 || y == s->h - 1) {
+			for (int x = 0; x < rowBytes; x++)
+				sum += row[x];
+		} else {
+			sum += row[0] + row[rowBytes - 1];
+		}
 	}
 	keep(sum);
 }

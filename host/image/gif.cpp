@@ -21,8 +21,7 @@ bool readSubBlocks(const byte *f, uint32 size, uint32 &pos, Common::Array<byte> 
 		if (len > size - pos)
 			return false;
 		if (out)
-			for (uint32 i = 0; i < len; i++)
-				out->push_back(f[pos + i]);
+			out->insert(out->end(), f + pos, f + pos + len);
 		pos += len;
 	}
 }
@@ -33,32 +32,37 @@ const char *decodeLZW(const byte *data, uint32 size, int minCodeSize, byte *out,
 	const uint32 clearCode = 1u << minCodeSize, endCode = clearCode + 1;
 	// Each dictionary entry is a prefix code plus one byte; the first byte of its string and the
 	// string's length are kept to expand it back to front without recursion.
-	Common::Array<uint16> prefix;
-	Common::Array<byte> suffix, first;
-	Common::Array<uint16> length;
-	prefix.resize(kMaxCodes, 0);
-	suffix.resize(kMaxCodes, 0);
-	first.resize(kMaxCodes, 0);
-	length.resize(kMaxCodes, 0);
+	uint16 prefix[kMaxCodes], length[kMaxCodes];
+	byte suffix[kMaxCodes], first[kMaxCodes];
 	for (uint32 i = 0; i < clearCode; i++) {
 		suffix[i] = first[i] = (byte)i;
+		prefix[i] = 0;
 		length[i] = 1;
 	}
 
 	int codeSize = minCodeSize + 1;
+	uint32 codeMask = (1u << codeSize) - 1;
 	uint32 next = clearCode + 2;
 	int prev = -1;
 	uint32 written = 0;
-	uint64 bitPos = 0, bitEnd = (uint64)size * 8;
+	// The bits not yet taken, lowest first: whole bytes are added as codes need them.
+	uint32 bitBuffer = 0;
+	int bitCount = 0;
+	uint32 pos = 0;
 	while (written < count) {
-		if (bitPos + codeSize > bitEnd)
-			return "image data truncated";
-		uint32 code = 0;
-		for (int i = 0; i < codeSize; i++, bitPos++)
-			code |= (uint32)((data[bitPos >> 3] >> (bitPos & 7)) & 1) << i;
+		while (bitCount < codeSize) {
+			if (pos >= size)
+				return "image data truncated";
+			bitBuffer |= (uint32)data[pos++] << bitCount;
+			bitCount += 8;
+		}
+		const uint32 code = bitBuffer & codeMask;
+		bitBuffer >>= codeSize;
+		bitCount -= codeSize;
 
 		if (code == clearCode) {
 			codeSize = minCodeSize + 1;
+			codeMask = (1u << codeSize) - 1;
 			next = clearCode + 2;
 			prev = -1;
 			continue;
@@ -76,26 +80,37 @@ const char *decodeLZW(const byte *data, uint32 size, int minCodeSize, byte *out,
 			return "bad LZW code";
 
 		// The string of a code not yet in the table is the previous string plus its first byte.
-		uint32 known = code == next ? (uint32)prev : code;
-		byte firstByte = first[known];
+		const uint32 known = code == next ? (uint32)prev : code;
+		const byte firstByte = first[known];
 		if (next < (uint32)kMaxCodes) {
 			prefix[next] = (uint16)prev;
 			suffix[next] = firstByte;
 			first[next] = first[prev];
 			length[next] = (uint16)(length[prev] + 1);
 			next++;
-			if (next == (1u << codeSize) && codeSize < kMaxCodeBits)
+			if (next == (1u << codeSize) && codeSize < kMaxCodeBits) {
 				codeSize++;
+				codeMask = (1u << codeSize) - 1;
+			}
 		}
 		// Write the string back to front, clipped to the pixels still wanted.
-		uint32 len = length[code];
+		const uint32 len = length[code];
 		uint32 c = code;
-		for (uint32 i = len; i-- > 0;) {
-			if (written + i < count)
-				out[written + i] = suffix[c];
-			c = prefix[c];
+		if (len <= count - written) {
+			byte *end = out + written + len;
+			for (uint32 i = len; i-- > 0;) {
+				*--end = suffix[c];
+				c = prefix[c];
+			}
+			written += len;
+		} else {
+			for (uint32 i = len; i-- > 0;) {
+				if (written + i < count)
+					out[written + i] = suffix[c];
+				c = prefix[c];
+			}
+			written = count;
 		}
-		written += MIN(len, count - written);
 		prev = (int)code;
 	}
 	return nullptr;
@@ -185,14 +200,17 @@ bool GIFDecoder::loadStream(Common::SeekableReadStream &stream) {
 	if (pixels > ((uint64)data.size() * 8 / (minCodeSize + 1)) * kMaxCodes)
 		return fail("image data truncated");
 
-	Common::Array<byte> linear;
-	linear.resize((uint32)pixels);
-	if (const char *problem = decodeLZW(data.data(), data.size(), minCodeSize, linear.data(), (uint32)pixels))
-		return fail(problem);
-
 	_surface.create((int16)w, (int16)h, Graphics::PixelFormat::createFormatCLUT8());
+	// Rows in order and without padding: decoded straight into the picture.
+	const bool direct = !interlaced && _surface.pitch == (int)w;
+	Common::Array<byte> linear;
+	if (!direct)
+		linear.resize((uint32)pixels);
+	byte *target = direct ? (byte *)_surface.getPixels() : linear.data();
+	if (const char *problem = decodeLZW(data.data(), data.size(), minCodeSize, target, (uint32)pixels))
+		return fail(problem);
 	if (!interlaced) {
-		for (int y = 0; y < h; y++)
+		for (int y = 0; !direct && y < h; y++)
 			memcpy(_surface.getBasePtr(0, y), &linear[(uint32)y * w], w);
 	} else {
 		static const int passStart[4] = {0, 4, 2, 1};

@@ -47,7 +47,7 @@ public:
 	FourXMVideoTrack(uint32 width, uint32 height, uint32 frameCount, float fps)
 		: _width(width), _height(height), _frameCount(frameCount) {
 		// The rate to a thousandth of a frame per second.
-		_rateNum = (fps > 0.001f && fps < 1000.0f) ? (uint32)(fps * 1000.0f + 0.5f) : 15000;
+		_rateNum = (uint32)(fps * 1000.0f + 0.5f);
 		_rateDen = 1000;
 	}
 	~FourXMVideoTrack() override {
@@ -358,7 +358,8 @@ bool FourXMDecoder::parseHeader(uint32 start, uint32 end, uint32 &videoVersion, 
 			uint32 bits = READ_LE_UINT32(buf + 4);
 			float fps;
 			memcpy(&fps, &bits, 4);
-			_fps = fps;
+			// A rate that is no rate (out of range, or not a number) plays at the default 15.
+			_fps = (fps > 0.001f && fps < 1000.0f) ? fps : 15.0f;
 		} else if (tag == kTagVTRK && size >= 36) {
 			videoVersion = READ_LE_UINT32(buf + 8);
 			width = READ_LE_UINT32(buf + 28);

@@ -63,6 +63,9 @@ public:
 		return !bits.eos();
 	}
 
+	// Whether decoding a value reads bits (a tree of one leaf, or none, reads nothing).
+	bool readsBits() const { return _nodes.size() > 1; }
+
 	byte decode(BitReader &bits) const {
 		if (_nodes.empty())
 			return 0;
@@ -528,12 +531,21 @@ bool SmackerDecoder::SmackerAudioTrack::decompress(const byte *data, uint32 size
 			pred[ch] = (int32)bits.getBits(8);
 		}
 	}
+	bool readsBits = false;
+	for (uint i = 0; i < channels * sampleBytes; i++)
+		readsBits = readsBits || trees[i].readsBits();
 	uint32 samples = unpacked / sampleBytes;
 	out = (byte *)malloc(unpacked ? unpacked : 1);
 	if (!out)
 		return false;
 	for (uint32 i = 0; i < samples; i++) {
 		uint ch = (stereo && (i & 1)) ? 1 : 0;
+		if (i >= channels && readsBits && bits.eos()) {
+			// The chunk claims more sound than its bits hold: what was decoded plays.
+			warning("SmackerDecoder: a sound chunk is cut short after %u of its %u samples", i, samples);
+			unpacked = (i - i % channels) * sampleBytes;
+			break;
+		}
 		if (i >= channels) {
 			if (is16) {
 				uint32 lo = trees[ch * 2].decode(bits);
@@ -671,8 +683,11 @@ void SmackerDecoder::readNextPacket() {
 		return;
 	uint32 size = _frameSizes[_nextFrame];
 	byte type = _frameTypes[_nextFrame];
-	Common::Array<byte> data(size ? size : 1);
-	bool ok = _fileStream->seek(_nextFrameOffset) && _fileStream->read(data.data(), size) == size;
+	// A frame that would run past the end of the file is cut short: nothing is allocated for the
+	// size its table entry claims.
+	const bool fits = (int64)_nextFrameOffset + size <= _fileStream->size();
+	Common::Array<byte> data(fits && size ? size : 1);
+	bool ok = fits && _fileStream->seek(_nextFrameOffset) && _fileStream->read(data.data(), size) == size;
 	uint32 pos = 0;
 	if (ok && (type & 1)) {
 		uint32 len = size ? data[0] * 4u : 0;

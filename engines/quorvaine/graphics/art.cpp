@@ -59,20 +59,29 @@ Art::~Art() {
 }
 
 bool Art::loadPalette(ResourceManager &resources, const Common::String &path, byte *destination) const {
-	Common::Array<byte> bytes;
-	if (!resources.loadFile(path, bytes) || bytes.size() < kPaletteBytes) {
-		warning("Quorvaine: unable to load palette '%s'", path.c_str());
+	Common::String problem;
+	if (!loadPaletteResource(resources, path, destination, &problem)) {
+		warning("Quorvaine: unable to load palette '%s': %s", path.c_str(), problem.c_str());
 		return false;
 	}
-	memcpy(destination, bytes.data(), kPaletteBytes);
 	logPaletteSummary(3, kGraphicsDebugPalettes, "loaded palette", path.c_str(), kPaletteBytes, destination);
 	return true;
 }
 
-bool Art::loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *destination) {
+// Every palette of the game: the first 768 bytes of the file.
+bool Art::loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *destination,
+                              Common::String *problem) {
 	Common::Array<byte> bytes;
-	if (!resources.loadFile(path, bytes) || bytes.size() < kPaletteBytes)
+	if (!resources.loadFile(path, bytes)) {
+		if (problem)
+			*problem = "the file is missing or cannot be read";
 		return false;
+	}
+	if (bytes.size() < kPaletteBytes) {
+		if (problem)
+			*problem = Common::String::format("%u bytes, a palette has %u", bytes.size(), (uint)kPaletteBytes);
+		return false;
+	}
 	memcpy(destination, bytes.data(), kPaletteBytes);
 	logPaletteSummary(3, kGraphicsDebugRoom, "decoded room palette", path.c_str(), bytes.size(), destination);
 	return true;

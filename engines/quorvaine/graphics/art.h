@@ -51,8 +51,9 @@ public:
 
 	// At least 768 bytes; only the first 768 are used. Warns with the path on failure.
 	bool loadPalette(ResourceManager &resources, const Common::String &path, byte *destination) const;
-	// The same without the warning (room palettes).
-	static bool loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *destination);
+	// The same without the warning (room palettes); when it fails, problem (if given) says why.
+	static bool loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *destination,
+	                                Common::String *problem = nullptr);
 	bool loadBitmap(ResourceManager &resources, const Common::String &path, IndexedBitmap &bitmap) const;
 	bool loadAnimation(ResourceManager &resources, const Common::String &path, Common::Array<AbmFrame> &frames) const;
 

@@ -105,11 +105,7 @@ MenuSystem::~MenuSystem() {
 }
 
 bool MenuSystem::loadPaletteResource(ResourceManager &resources, const Common::String &path, byte *palette) {
-	Common::Array<byte> bytes;
-	if (!resources.loadFile(path, bytes) || bytes.size() < kPaletteBytes)
-		return false;
-	memcpy(palette, bytes.data(), kPaletteBytes);
-	return true;
+	return Art::loadPaletteResource(resources, path, palette);
 }
 
 bool MenuSystem::loadBitmapResource(ResourceManager &resources, const Common::String &path, IndexedBitmap &out) {

@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "common/debug.h"
+#include "common/textconsole.h"
 
 #include "quorvaine/graphics/art.h"
 #include "quorvaine/resource_manager.h"
@@ -108,8 +109,13 @@ bool SceneEntities::loadRoomSceneResources(const RoomSetupState &setup, Resource
 	state = SceneState();
 	state.setup = setup;
 	state.brightness = setup.brightness;
-	if (!Art::loadPaletteResource(resources, setup.palettePath, state.palette))
+	Common::String problem;
+	if (!Art::loadPaletteResource(resources, setup.palettePath, state.palette, &problem)) {
+		// Said here, as this ends the room (and, for the first room, the game).
+		warning("Quorvaine: unable to load the palette '%s' of room '%s': %s", setup.palettePath.c_str(),
+		        setup.roomName.c_str(), problem.c_str());
 		return false;
+	}
 
 	Common::Array<ObjectRecord> objects;
 	const Common::Array<ObjectRecord> *sources[2] = { &setup.roomObjects, &setup.activeObjects };

@@ -76,7 +76,7 @@ TEST_F(ArtSet, LoadReadsItsFilesAndWarnsByName) {
 	const Case cases[] = {
 		{ "everything present", 768, nullptr, nullptr, nullptr },
 		{ "a longer palette file", 1000, nullptr, nullptr, nullptr },
-		{ "a 767-byte palette", 767, nullptr, nullptr, "Quorvaine: unable to load palette '1:/GRAPHIC/PAL/WAIT.PAL'" },
+		{ "a 767-byte palette", 767, nullptr, nullptr, "Quorvaine: unable to load palette '1:/GRAPHIC/PAL/WAIT.PAL': 767 bytes, a palette has 768" },
 		{ "no wait animation", 768, kWaitAnimationPath, nullptr, "Quorvaine: unable to load animation '1:/GRAPHIC/OTHER/WAIT.ABM'" },
 		{ "damaged wait animation", 768, nullptr, kWaitAnimationPath, "Quorvaine: unable to decode animation '1:/GRAPHIC/OTHER/WAIT.ABM'" },
 		{ "no logo", 768, kLogoBitmapPath, nullptr, "Quorvaine: unable to load bitmap '1:/GRAPHIC/OTHER/QUORLOGO.BM'" },
@@ -210,9 +210,12 @@ TEST_F(ArtSet, PaletteSummaryHash) {
 	byte palette[768];
 	memset(palette, 9, sizeof(palette));
 	WarningLog log;
-	EXPECT_FALSE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/ROOM.PAL", palette));
-	EXPECT_FALSE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/NONE.PAL", palette));
+	Common::String shortProblem, missingProblem;
+	EXPECT_FALSE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/ROOM.PAL", palette, &shortProblem));
+	EXPECT_FALSE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/NONE.PAL", palette, &missingProblem));
 	EXPECT_TRUE(log.messages.empty());
+	EXPECT_EQ(Common::String("700 bytes, a palette has 768"), shortProblem);
+	EXPECT_EQ(Common::String("the file is missing or cannot be read"), missingProblem);
 	EXPECT_EQ(9, palette[0]);
 	put("1:/GRAPHIC/PAL/ROOM.PAL", rampPalette());
 	EXPECT_TRUE(Art::loadPaletteResource(resources, "1:/GRAPHIC/PAL/ROOM.PAL", palette));

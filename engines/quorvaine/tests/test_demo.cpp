@@ -69,9 +69,12 @@ struct DemoRun {
 	Common::ScopedPtr<Engine> engine;
 	Common::String demoEvents;
 	std::function<void(QuorvaineEngine &)> onEngine; // called before the run starts
+	std::function<void()> onGame;                    // called once the game is written
 
 	Common::Error run(const Common::String &events = Common::String()) {
 		EXPECT_TRUE(QuorvaineFixtures::writeDemoGame(host.gameDir(), demoEvents));
+		if (onGame)
+			onGame();
 		Common::String message;
 		EXPECT_TRUE(host.loadEventScript(events.empty() ? demoEvents : events, &message)) << message.c_str();
 		engine.reset(host.createEngine(meta, quorvaineGameDescription()));
@@ -157,6 +160,34 @@ TEST(QuorvaineDemo, TheDemoIsDetectedAndPlaysIntoTheSecondRoom) {
 	EXPECT_EQ(QuorvaineFixtures::kDemoSaveTitle, saves[0].getDescription().encode());
 	for (const Common::String &w : warnings.messages)
 		ADD_FAILURE() << "warning: " << w.c_str();
+}
+
+// A damaged file of the first room stops the game with an error that says which file and what
+// was wrong with it.
+TEST(QuorvaineDemo, ADamagedRoomFileNamesItselfInTheError) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	const struct {
+		const char *what;
+		const char *file;
+		uint32 size; // the file is cut to this many bytes
+		const char *detail[2];
+	} cases[] = {
+		{ "a palette cut short", "CD1/GRAPHIC/PAL/START.PAL", 100, { "START.PAL", "100 bytes" } },
+		{ "an empty palette", "CD1/GRAPHIC/PAL/START.PAL", 0, { "START.PAL", "0 bytes" } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		DemoRun demo;
+		demo.onGame = [&]() {
+			const Bytes bytes(c.size, 0x11);
+			ASSERT_TRUE(demo.host.writeGameFile(c.file, bytes.data(), c.size));
+		};
+		Testing::WarningLog warnings;
+		const Common::Error e = demo.run();
+		EXPECT_EQ(Common::kReadingFailed, e.getCode());
+		for (const char *d : c.detail)
+			EXPECT_TRUE(e.getDesc().contains(d)) << e.getDesc().c_str();
+	}
 }
 
 // The old man's greeting is drawn in the text box in a font a person can read: the box as

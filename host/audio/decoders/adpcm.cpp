@@ -1,4 +1,7 @@
 #include "audio/decoders/adpcm.h"
+
+#include <string.h>
+
 #include "audio/audiostream.h"
 #include "common/endian.h"
 #include "common/ptr.h"
@@ -88,7 +91,10 @@ public:
 					break;
 				continue;
 			}
-			buffer[done++] = _buf[_bufPos++];
+			const uint32 n = MIN<uint32>((uint32)(numSamples - done), _buf.size() - _bufPos);
+			memcpy(buffer + done, _buf.data() + _bufPos, n * sizeof(int16));
+			done += (int)n;
+			_bufPos += n;
 		}
 		return done;
 	}
@@ -214,22 +220,23 @@ private:
 			_ima[c].last = (int16)READ_LE_UINT16(p + 4 * c);
 			_ima[c].index = clampInt(p[4 * c + 2], 0, 88);
 		}
-		for (int c = 0; c < _channels; ++c)
-			_buf.push_back((int16)_ima[c].last);
 		// Groups of 4 bytes per channel; a frame is complete when every channel has its group.
-		uint32 groups = (n - header) / (4 * (uint32)_channels);
+		const uint32 groups = (n - header) / (4 * (uint32)_channels);
+		_buf.resize((uint32)_channels * (1 + groups * 8));
+		int16 *out = _buf.data();
+		for (int c = 0; c < _channels; ++c)
+			*out++ = (int16)_ima[c].last;
+		const int step = _channels; // between a channel's samples in the output
 		for (uint32 g = 0; g < groups; ++g) {
-			int16 out[2][8];
 			for (int c = 0; c < _channels; ++c) {
 				const byte *q = p + header + (g * (uint32)_channels + (uint32)c) * 4;
+				int16 *o = out + c;
 				for (int k = 0; k < 4; ++k) {
-					out[c][2 * k] = _ima[c].decode(q[k] & 0x0F);
-					out[c][2 * k + 1] = _ima[c].decode(q[k] >> 4);
+					o[(2 * k) * step] = _ima[c].decode(q[k] & 0x0F);
+					o[(2 * k + 1) * step] = _ima[c].decode(q[k] >> 4);
 				}
 			}
-			for (int s = 0; s < 8; ++s)
-				for (int c = 0; c < _channels; ++c)
-					_buf.push_back(out[c][s]);
+			out += 8 * step;
 		}
 		return true;
 	}
@@ -252,22 +259,26 @@ private:
 		for (int c = 0; c < _channels; ++c) s1[c] = (int16)READ_LE_UINT16(p + 2 * c);
 		p += 2 * _channels;
 		for (int c = 0; c < _channels; ++c) s2[c] = (int16)READ_LE_UINT16(p + 2 * c);
-		for (int c = 0; c < _channels; ++c) _buf.push_back((int16)s2[c]);
-		for (int c = 0; c < _channels; ++c) _buf.push_back((int16)s1[c]);
-		int c = 0;
+		_buf.resize(2 * (uint32)_channels + 2 * (n - header));
+		int16 *out = _buf.data();
+		for (int c = 0; c < _channels; ++c) *out++ = (int16)s2[c];
+		for (int c = 0; c < _channels; ++c) *out++ = (int16)s1[c];
+		// Nibbles high first; in stereo the channels alternate nibble by nibble, so the high
+		// nibble of every byte is the first channel's.
+		const int second = _channels - 1;
 		for (uint32 i = header; i < n; ++i) {
+			const byte b = _raw[i];
 			for (int half = 0; half < 2; ++half) {
-				byte nib = half == 0 ? (_raw[i] >> 4) : (_raw[i] & 0x0F);
-				int signedNib = nib >= 8 ? nib - 16 : nib;
+				const int c = half ? second : 0;
+				const byte nib = half ? (b & 0x0F) : (b >> 4);
+				const int signedNib = nib >= 8 ? nib - 16 : nib;
 				int pred = ((s1[c] * coef1[c]) + (s2[c] * coef2[c])) >> 8;
 				pred = clampInt(pred + signedNib * delta[c], -32768, 32767);
 				s2[c] = s1[c];
 				s1[c] = pred;
-				delta[c] = (kMSAdapt[nib] * delta[c]) >> 8;
 				// Damaged data would let the step grow without bound.
-				delta[c] = clampInt(delta[c], 16, 0x7FFFF);
-				_buf.push_back((int16)pred);
-				c = (c + 1) % _channels;
+				delta[c] = clampInt((kMSAdapt[nib] * delta[c]) >> 8, 16, 0x7FFFF);
+				*out++ = (int16)pred;
 			}
 		}
 		return true;

@@ -3,6 +3,9 @@
 #include "common/array.h"
 #include "common/ptr.h"
 #include "common/stream.h"
+#include "common/util.h"
+
+#include <string.h>
 
 #include <FLAC/stream_decoder.h>
 
@@ -37,10 +40,12 @@ public:
 			_counting = true;
 			FLAC__stream_decoder_process_until_end_of_stream(_decoder);
 			_counting = false;
-			if (_totalFrames == 0 || !FLAC__stream_decoder_seek_absolute(_decoder, 0))
-				return false;
+			// The seek back hands over the first block already (the one holding the sample
+			// sought): it is the first sound to play, so nothing may be cleared after it.
 			_pcm.clear();
 			_pos = 0;
+			if (_totalFrames == 0 || !FLAC__stream_decoder_seek_absolute(_decoder, 0))
+				return false;
 		}
 		return true;
 	}
@@ -60,7 +65,10 @@ public:
 				}
 				continue;
 			}
-			buffer[done++] = _pcm[_pos++];
+			const size_t n = MIN<size_t>((size_t)(numSamples - done), _pcm.size() - _pos);
+			memcpy(buffer + done, _pcm.data() + _pos, n * sizeof(int16));
+			done += (int)n;
+			_pos += n;
 		}
 		return done;
 	}
@@ -124,14 +132,23 @@ private:
 			return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 		}
 		const int bits = (int)frame->header.bits_per_sample;
-		for (uint32 i = 0; i < frame->header.blocksize; ++i) {
-			for (int c = 0; c < s->_channels; ++c) {
-				int32 v = buffer[c][i];
-				if (bits > 16)
-					v >>= (bits - 16);
-				else if (bits < 16)
-					v *= (1 << (16 - bits));
-				s->_pcm.push_back((int16)v);
+		const int channels = s->_channels;
+		const uint32 count = frame->header.blocksize;
+		const size_t base = s->_pcm.size();
+		s->_pcm.resize(base + (size_t)count * channels);
+		int16 *out = s->_pcm.data() + base;
+		for (int c = 0; c < channels; ++c) {
+			const FLAC__int32 *in = buffer[c];
+			int16 *o = out + c;
+			if (bits == 16) {
+				for (uint32 i = 0; i < count; ++i)
+					o[(size_t)i * channels] = (int16)in[i];
+			} else if (bits > 16) {
+				for (uint32 i = 0; i < count; ++i)
+					o[(size_t)i * channels] = (int16)(in[i] >> (bits - 16));
+			} else {
+				for (uint32 i = 0; i < count; ++i)
+					o[(size_t)i * channels] = (int16)(in[i] * (1 << (16 - bits)));
 			}
 		}
 		return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;

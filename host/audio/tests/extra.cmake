@@ -10,3 +10,8 @@ if(TARGET host_audio_audiocd AND TARGET PkgConfig::TAVRINO_FLAC)
   target_link_libraries(host_audio_audiocd PRIVATE PkgConfig::TAVRINO_FLAC)
   target_compile_definitions(host_audio_audiocd PRIVATE TAVRINO_TEST_HAS_FLAC_ENCODER)
 endif()
+# The FLAC test writes its files with the encoder of the same library.
+if(TARGET host_audio_flac AND TARGET PkgConfig::TAVRINO_FLAC)
+  target_link_libraries(host_audio_flac PRIVATE PkgConfig::TAVRINO_FLAC)
+  target_compile_definitions(host_audio_flac PRIVATE TAVRINO_TEST_HAS_FLAC_ENCODER)
+endif()

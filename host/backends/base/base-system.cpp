@@ -394,6 +394,23 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 	const uint bpp = _screenFormat.bytesPerPixel;
 	// The columns the shaken screen covers: output x takes screen x - shakeX.
 	const int x0 = CLIP(_shakeX, 0, w), x1 = CLIP(w + _shakeX, 0, w);
+	// A true-colour screen: each component's value, looked up already expanded to 8 bits and in
+	// its place in the output pixel (as the pixel format's own conversion expands it).
+	struct Expanded {
+		uint32 r[256], g[256], b[256];
+	} expanded;
+	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
+	const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
+	             bMask = (1u << _screenFormat.bBits()) - 1;
+	if (bpp != 1) {
+		for (uint32 v = 0; v < 256; ++v) {
+			byte r, g, b;
+			_screenFormat.colorToRGB((v & rMask) << rShift | (v & gMask) << gShift | (v & bMask) << bShift, r, g, b);
+			expanded.r[v] = (uint32)r << 16;
+			expanded.g[v] = (uint32)g << 8;
+			expanded.b[v] = b;
+		}
+	}
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;
@@ -412,9 +429,8 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 			convertRow8(src, dst, n, clut);
 		} else {
 			for (int x = 0; x < n; ++x, src += bpp) {
-				byte r, g, b;
-				_screenFormat.colorToRGB(readPixel(src, bpp), r, g, b);
-				dst[x] = ((uint32)r << 16) | ((uint32)g << 8) | b;
+				const uint32 v = readPixel(src, bpp);
+				dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
 			}
 		}
 	}
@@ -503,6 +519,21 @@ void BaseSystem::presentFrame() {
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 		all = true;
 	}
+	// Rows written again with the bytes the frame already shows need no conversion (a game that
+	// copies its whole screen every frame mostly copies the same rows again).
+	if (!all && _anyDirty && _frameScreen.size() == _screen.size()) {
+		const size_t rowBytes = (size_t)w * _screenFormat.bytesPerPixel;
+		for (int y = 0; y < h; ++y) {
+			if (!_dirtyRows[y])
+				continue;
+			byte *was = &_frameScreen[(size_t)y * rowBytes];
+			const byte *now = &_screen[(size_t)y * rowBytes];
+			if (memcmp(was, now, rowBytes) == 0)
+				_dirtyRows[y] = 0;
+			else
+				memcpy(was, now, rowBytes);
+		}
+	}
 	// The rows the cursor covered show the screen again unless it stays as it was.
 	const Common::Rect cursor = cursorRect();
 	const bool cursorMoved = _cursorChanged || cursor != _frameCursor;
@@ -514,6 +545,7 @@ void BaseSystem::presentFrame() {
 		_lastFrame.height = h;
 		_lastFrame.pixels.resize((uint32)(w * h));
 		convertRows(_lastFrame, _frameClut, 0, h);
+		_frameScreen = _screen;
 		_presentedTop = 0;
 		_presentedBottom = h;
 	} else if (_anyDirty) {
@@ -531,8 +563,10 @@ void BaseSystem::presentFrame() {
 			bottom = end;
 			y = end;
 		}
-		_presentedTop = top;
-		_presentedBottom = bottom;
+		if (top < bottom) {
+			_presentedTop = top;
+			_presentedBottom = bottom;
+		}
 	}
 	if (_overlayVisible)
 		blendOverlay(_lastFrame);

@@ -193,6 +193,9 @@ private:
 
 	// What the next presentFrame must convert again.
 	Common::Array<byte> _dirtyRows;
+	// The screen's bytes as _lastFrame shows them (empty until a whole frame was converted): a
+	// row marked dirty that holds the same bytes again is not converted again.
+	Common::Array<byte> _frameScreen;
 	bool _anyDirty;
 	bool _allDirty;
 	bool _cursorChanged;

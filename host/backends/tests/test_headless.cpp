@@ -215,6 +215,33 @@ TEST_F(HeadlessTest, FrameCaptureTrueColour) {
 	}
 }
 
+// Every value of a 16-bit screen, and a spread of 32-bit ones, present as the pixel format's own
+// conversion gives them.
+TEST_F(HeadlessTest, TrueColourFramesConvertAsThePixelFormatDoes) {
+	const Graphics::PixelFormat formats[] = {
+		Graphics::PixelFormat::createFormatRGB565(),
+		Graphics::PixelFormat::createFormatRGBA32(),
+		Graphics::PixelFormat::createFormatARGB32(),
+		Graphics::PixelFormat::createFormatBGRA32(),
+	};
+	for (const Graphics::PixelFormat &format : formats) {
+		SCOPED_TRACE(format.toString().c_str());
+		initGraphics(256, 256, &format);
+		ASSERT_EQ(format, g_system->getScreenFormat());
+		Graphics::Surface *s = g_system->lockScreen();
+		for (uint32 i = 0; i < 65536; i++)
+			s->setPixel(i % 256, i / 256, format.bytesPerPixel == 2 ? i : i * 0x10001u + (i >> 3) * 0x1000000u);
+		g_system->unlockScreen();
+		g_system->updateScreen();
+		const RGBFrame &f = _sys->lastFrame();
+		for (uint32 i = 0; i < 65536; i++) {
+			byte r, g, b;
+			format.colorToRGB(s->getPixel(i % 256, i / 256), r, g, b);
+			ASSERT_EQ((uint32)r << 16 | (uint32)g << 8 | b, f.pixel(i % 256, i / 256)) << "value " << i;
+		}
+	}
+}
+
 TEST_F(HeadlessTest, CopyRectToScreenIsClipped) {
 	// A 4x4 source whose pixel (sx, sy) is 1 + sx + 4 * sy, copied at various positions onto a
 	// 6x5 screen; each case gives the screen pixels expected afterwards.

@@ -7,7 +7,7 @@
 
 #include "video/4xm_decoder.h"
 #include "video/4xm_utils.h"
-#include "video/tests/video_writers.h"
+#include "video/tests/fourxm_writer.h"
 #include "common/array.h"
 #include "common/endian.h"
 #include "common/str.h"
@@ -15,25 +15,7 @@
 
 namespace {
 
-using VideoTest::Bytes;
-using VideoTest::makeStream;
-using VideoTest::WarningCatcher;
-
-// Packs '0'/'1' characters into bytes, most significant bit first, zero-padded.
-Bytes packBits(const char *bits) {
-	Bytes out;
-	int n = 0;
-	for (const char *p = bits; *p; p++) {
-		if (*p != '0' && *p != '1')
-			continue;
-		if (n % 8 == 0)
-			out.push_back(0);
-		if (*p == '1')
-			out[n / 8] |= (byte)(0x80 >> (n % 8));
-		n++;
-	}
-	return out;
-}
+using namespace VideoTest;
 
 Common::String codeOf(const Common::Huffman &h, uint32 symbol) {
 	uint32 code;
@@ -206,116 +188,6 @@ TEST(FourXMIdct, MatchesTheExactTransformWithinOne) {
 
 // --- Movies ---
 
-void put32(Bytes &b, uint32 v) {
-	byte t[4];
-	WRITE_LE_UINT32(t, v);
-	b.insert(b.end(), t, t + 4);
-}
-void putTag(Bytes &b, const char *tag) {
-	b.insert(b.end(), tag, tag + 4);
-}
-Bytes chunk(const char *tag, const Bytes &data) {
-	Bytes b;
-	putTag(b, tag);
-	put32(b, data.size());
-	b.insert(b.end(), data.begin(), data.end());
-	return b;
-}
-Bytes list(const char *type, const std::vector<Bytes> &children) {
-	Bytes body;
-	putTag(body, type);
-	for (const Bytes &c : children)
-		body.insert(body.end(), c.begin(), c.end());
-	return chunk("LIST", body);
-}
-
-// An intra picture of one 16x16 macroblock whose six blocks (four luma, then the two chroma)
-// carry only the given DC differences (0 or +-24) and no AC coefficients. The coded symbols are
-// 0 (a DC size of 0, and the end of a block) and 5 (a DC size of 5), plus the closing 256.
-Bytes intraPicture(const int dcDiffs[6]) {
-	// Frequencies 0:4 5:1 256:1 give the codes 0 = 1, 5 = 00, 256 = 01.
-	std::string symbols;
-	std::string magnitudes;
-	for (int i = 0; i < 6; i++) {
-		if (dcDiffs[i]) {
-			symbols += "00";
-			int v = dcDiffs[i] > 0 ? dcDiffs[i] : dcDiffs[i] + 31; // the JPEG rule backwards
-			for (int b = 4; b >= 0; b--)
-				magnitudes += ((v >> b) & 1) ? '1' : '0';
-		} else {
-			symbols += "1";
-		}
-		symbols += "1"; // end of block
-	}
-	symbols += "01";
-	Bytes mag = packBits(magnitudes.c_str());
-	mag.resize((mag.size() + 3) & ~3u, 0);
-	Bytes pre = {0, 5, 4, 0, 0, 0, 0, 1, 0};
-	pre.resize(12, 0); // the table is padded to whole words
-	Bytes codes = packBits(symbols.c_str());
-	codes.resize((codes.size() + 3) & ~3u, 0);
-	// The symbol bits are read from 32-bit little-endian words, most significant bit first.
-	for (uint32 i = 0; i < codes.size(); i += 4)
-		for (int k = 3; k >= 0; k--)
-			pre.push_back(codes[i + k]);
-	Bytes d;
-	put32(d, 0); // not read
-	put32(d, mag.size());
-	d.insert(d.end(), mag.begin(), mag.end());
-	put32(d, pre.size() / 4);
-	put32(d, 0);
-	d.insert(d.end(), pre.begin(), pre.end());
-	return chunk("ifrm", d);
-}
-
-struct Movie {
-	uint32 width = 16, height = 16;
-	float fps = 12.5f;
-	uint32 version = 0x00020000;
-	bool sound = false;
-	uint32 soundRate = 22050, soundChannels = 2, soundBits = 16;
-	std::vector<std::vector<Bytes> > frames; // the chunks of each frame
-
-	Bytes build() const {
-		Bytes stdData(8, 0);
-		uint32 fpsBits;
-		memcpy(&fpsBits, &fps, 4);
-		WRITE_LE_UINT32(stdData.data() + 4, fpsBits);
-		Bytes vtrk(0x44, 0);
-		WRITE_LE_UINT32(vtrk.data() + 8, version);
-		WRITE_LE_UINT32(vtrk.data() + 28, width);
-		WRITE_LE_UINT32(vtrk.data() + 32, height);
-		std::vector<Bytes> tracks = {list("VTRK", {chunk("vtrk", vtrk)})};
-		if (sound) {
-			Bytes strk(0x28, 0);
-			WRITE_LE_UINT32(strk.data() + 0, 0); // track 0
-			WRITE_LE_UINT32(strk.data() + 4, 0); // PCM
-			WRITE_LE_UINT32(strk.data() + 28, soundChannels);
-			WRITE_LE_UINT32(strk.data() + 32, soundRate);
-			WRITE_LE_UINT32(strk.data() + 36, soundBits);
-			tracks.push_back(list("STRK", {chunk("strk", strk)}));
-		}
-		Bytes head = list("HEAD", {list("HNFO", {chunk("std_", stdData)}), list("TRK_", tracks)});
-		std::vector<Bytes> frams;
-		for (const std::vector<Bytes> &f : frames)
-			frams.push_back(list("FRAM", f));
-		Bytes movi = list("MOVI", frams);
-		Bytes body;
-		putTag(body, "4XMV");
-		body.insert(body.end(), head.begin(), head.end());
-		body.insert(body.end(), movi.begin(), movi.end());
-		return chunk("RIFF", body);
-	}
-};
-
-Bytes soundChunk(uint32 track, const Bytes &samples) {
-	Bytes d;
-	put32(d, track);
-	put32(d, samples.size());
-	d.insert(d.end(), samples.begin(), samples.end());
-	return chunk("snd_", d);
-}
-
 std::vector<uint16> pixels16(const Graphics::Surface *s) {
 	std::vector<uint16> out;
 	for (int y = 0; y < s->h; y++)
@@ -405,6 +277,33 @@ TEST(FourXMDecoder, PlaysTheFirstSoundTrack) {
 	EXPECT_EQ(expected, std::vector<int16>(out.begin(), out.begin() + expected.size()));
 }
 
+// A frame rate that is no rate (too large for any count, negative, zero, not a number) plays at
+// 15 frames a second, pictures and sound alike.
+TEST(FourXMDecoder, AFrameRateOutOfRangeIsTakenAsFifteen) {
+	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
+	Testing::TestHost host;
+	const int plain[6] = {24, 0, 0, 0, 0, 0};
+	auto delayAt = [&](float fps) {
+		Movie m;
+		m.fps = fps;
+		m.sound = true;
+		for (int f = 0; f < 3; f++)
+			m.frames.push_back({intraPicture(plain), soundChunk(0, Bytes(24, (byte)(f * 9)))});
+		Video::FourXMDecoder decoder;
+		EXPECT_TRUE(decoder.loadStream(makeStream(m.build())));
+		decoder.start();
+		EXPECT_NE(nullptr, decoder.decodeNextFrame());
+		EXPECT_NE(nullptr, decoder.decodeNextFrame());
+		return decoder.getCurFrameDelay();
+	};
+	const uint32 fifteen = delayAt(15.0f);
+	const float rates[] = {1.6e19f, -5.0f, 0.0f, NAN};
+	for (float fps : rates) {
+		SCOPED_TRACE(fps);
+		EXPECT_EQ(fifteen, delayAt(fps));
+	}
+}
+
 TEST(FourXMDecoder, RefusesFilesThatAreNotMovies) {
 	const int plain[6] = {24, 0, 0, 0, 0, 0};
 	Movie good;
@@ -420,9 +319,9 @@ TEST(FourXMDecoder, RefusesFilesThatAreNotMovies) {
 	{
 		Bytes body;
 		putTag(body, "4XMV");
-		Bytes movi = list("MOVI", {list("FRAM", {intraPicture(plain)})});
+		Bytes movi = riffList("MOVI", {riffList("FRAM", {intraPicture(plain)})});
 		body.insert(body.end(), movi.begin(), movi.end());
-		noHeader = chunk("RIFF", body);
+		noHeader = riffChunk("RIFF", body);
 	}
 	Bytes overlong = file;
 	// The size of the "std_" chunk (RIFF 12, LIST HEAD 12, LIST HNFO 12, then the chunk).
