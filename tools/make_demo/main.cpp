@@ -1,8 +1,9 @@
-// tavrino-make-demo ENGINE GAMEDIR EVENTS
-// Writes the demo game of ENGINE into GAMEDIR (created when missing, must be empty) and the
-// event script that plays it into the file EVENTS.
+// tavrino-make-demo DEMO GAMEDIR EVENTS
+// Writes the demo game DEMO into GAMEDIR (created when missing, must be empty) and the event
+// script that plays it into the file EVENTS. A demo is named after its engine; an engine's
+// second demo adds a suffix ("selvarium-dialect2").
 // tavrino-make-demo --list
-// Prints the engines that have a demo game, one a line.
+// Prints the demo games, one a line.
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,10 @@ bool writeQuorvaineDemo(const Common::String &gameDir, Common::String &eventScri
 #endif
 #if TAVRINO_DEMO_TOVAN
 bool writeTovanDemo(const Common::String &gameDir, Common::String &eventScript);
+#endif
+#if TAVRINO_DEMO_SELVARIUM
+bool writeSelvariumDemo(const Common::String &gameDir, Common::String &eventScript);
+bool writeSelvariumDialect2Demo(const Common::String &gameDir, Common::String &eventScript);
 #endif
 
 namespace {
@@ -32,6 +37,11 @@ const DemoWriter kWriters[] = {
 #if TAVRINO_DEMO_TOVAN
 	{ "tovan", &writeTovanDemo },
 #endif
+#if TAVRINO_DEMO_SELVARIUM
+	// One game in each script dialect.
+	{ "selvarium", &writeSelvariumDemo },
+	{ "selvarium-dialect2", &writeSelvariumDialect2Demo },
+#endif
 	{ nullptr, nullptr }
 };
 
@@ -45,7 +55,7 @@ void makeFolders(const char *path) {
 }
 
 int usage() {
-	std::fprintf(stderr, "usage: tavrino-make-demo ENGINE GAMEDIR EVENTS | --list\nengines:");
+	std::fprintf(stderr, "usage: tavrino-make-demo DEMO GAMEDIR EVENTS | --list\ndemos:");
 	for (const DemoWriter &w : kWriters) {
 		if (w.engine)
 			std::fprintf(stderr, " %s", w.engine);
