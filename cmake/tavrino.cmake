@@ -34,16 +34,20 @@ function(tavrino_add_engine name)
   add_dependencies(tavrino_plugins ${name})
 endfunction()
 
-# tavrino_engine_from_folder(NAME [LIBS libs...])
+# tavrino_engine_from_folder(NAME [LIBS libs...] [EXCLUDE regexes...])
 # The usual layout of an engine folder: every .cpp below it except tests/ is engine code; every
 # tests/test_*.cpp is one test program <NAME>_<file>; every other .cpp below tests/ (fixture
 # writers and helpers) goes into the static library <NAME>_testsupport, linked into each test
-# program and usable by tools that build demo games.
+# program and usable by tools that build demo games. Files matching an EXCLUDE pattern are left
+# out (code for a library this build does not have, with its tests).
 function(tavrino_engine_from_folder name)
-  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "LIBS;EXCLUDE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/tests/")
+  foreach(x ${F_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${x}")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
@@ -67,6 +71,9 @@ function(tavrino_engine_from_folder name)
     set(support_lib "")
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/test_*.cpp)
+  foreach(x ${F_EXCLUDE})
+    list(FILTER tests EXCLUDE REGEX "${x}")
+  endforeach()
   foreach(t ${tests})
     get_filename_component(tname ${t} NAME_WE)
     string(REGEX REPLACE "^test_" "" tname ${tname})

@@ -8,6 +8,7 @@
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "common/textconsole.h"
+#include "common/util.h"
 
 namespace Selvarium {
 
@@ -15,6 +16,7 @@ namespace {
 
 const uint32 kHeaderSize = 36;
 const uint32 kMethodLZ = 3;
+const uint32 kMaxExpansion = 32;
 
 // Decodes codes until the input ends. A literal run copies the next c + 1 bytes; a code with
 // the top bit set copies (c & 0x3f) + 1 bytes from a distance of one byte (bit 0x40) or two
@@ -73,6 +75,12 @@ Common::SeekableReadStream *unpack(Common::SeekableReadStream &stream, Common::S
 
 	if (method != kMethodLZ)
 		error("invalid compression method %u\n", method);
+
+	// No code gives more than 32 bytes for each of its own (a 2-byte reference of 64), so a
+	// header promising more than that is damaged; it must not make us allocate its size.
+	const uint64 codeBytes = (uint64)MAX<int64>(stream.size() - kHeaderSize, 0);
+	if (size > codeBytes * kMaxExpansion)
+		error("invalid decompression size");
 
 	// The bytes the codes do not reach stay zero.
 	byte *out = (byte *)calloc(size ? size : 1, 1);

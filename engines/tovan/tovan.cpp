@@ -1,4 +1,5 @@
 #include "tovan/tovan.h"
+#include "tovan/debugger/debugger.h"
 
 #include "audio/mixer.h"
 #include "common/config-manager.h"
@@ -37,6 +38,8 @@ TovanEngine::TovanEngine(OSystem *system, const ADGameDescription *description)
 }
 
 TovanEngine::~TovanEngine() {
+	if (g_system)
+		g_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
 	stopInputRecording();
 	clearCurrentSoundData();
 	deinitMusic();
@@ -125,8 +128,13 @@ Common::Error TovanEngine::run() {
 	initMusic();
 	syncSoundSettings();
 	setDebugger(new GUI::Debugger());
-	// The debugger's immediate-mode callbacks are handed to the host here once the host
-	// offers that service.
+#ifdef TAVRINO_HAVE_IMGUI
+	OSystem::ImGuiCallbacks callbacks;
+	callbacks.init = &onImGuiInit;
+	callbacks.render = &onImGuiRender;
+	callbacks.cleanup = &onImGuiCleanup;
+	g_system->setImGuiCallbacks(callbacks);
+#endif
 	runGame();
 	return Common::kNoError;
 }

@@ -1,4 +1,5 @@
 #include "tovan/view1_services.h"
+#include "tovan/debugger/debugger.h"
 
 #include "common/debug.h"
 #include "tovan/cursor.h"
@@ -93,15 +94,15 @@ const byte *planarInfoBlock() {
 }
 
 bool drawPathfindingOverlay() {
-	return false;
+	return shouldDrawPathfindingOverlay();
 }
 
 bool drawPathOverlay() {
-	return false;
+	return shouldDrawPathOverlay();
 }
 
 bool drawDebugOutputOverlay() {
-	return false;
+	return shouldDrawDebugOutputOverlay();
 }
 
 void scriptLog(const char *line) {

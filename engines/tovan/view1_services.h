@@ -3,9 +3,9 @@
 
 // The engine services the game view calls, in one place: hotspots and names forward to the
 // engine's cursor code, sound and music to the engine's sound handles and music driver; delta
-// playback, the planar-disk interface colours and the debugger's switches answer as a game
-// without that service would (nothing plays, colours unchanged, overlays off) until the engine
-// offers them. setCursorMode stores the mode in the
+// playback and the planar-disk interface colours answer as a game without that service would
+// (nothing plays, colours unchanged) until the engine offers them; the overlays follow the
+// script debugger's switches. setCursorMode stores the mode in the
 // interpreter; the view refreshes its cursor itself.
 
 #include "common/rect.h"

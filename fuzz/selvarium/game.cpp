@@ -1,5 +1,5 @@
-// The whole engine on a small two-warp game, one file of it replaced by the input. The engine
-// has no saved games.
+// The whole engine on a small two-warp game, one file of it replaced by the input (or a fuzzed
+// saved game loaded while it runs).
 
 #include "engine_target.h"
 #include "fuzz.h"
@@ -16,7 +16,7 @@ namespace {
 const char *const kScript =
 	"[bool]=entered\n"
 	"[bool]=clicked\n"
-	"[int]=visits=0\n"
+	"[bool]=visits\n"
 	"[warp]=room1.vr,room1.tst\n"
 	"[test]=-1\n"
 	"set entered=1\n"
@@ -43,8 +43,10 @@ bool writeGame(Testing::TestHost &host, Common::String &events) {
 	game.regions("room1.tst", 1, flat);
 	game.regions("room2.tst", 1, cube);
 	game.pcx("cursor.pcx", 4, 4, 200, 10, 10);
-	events = "100 move 150 150\n200 click 150 150\n400 move 320 240\n500 click 320 240\n"
-	         "700 click 450 50\n900 move 10 240\n1100 click 320 240\n1300 click 150 150\n";
+	// The 360-degree warp renders slowly in the fuzz build: the game stays in it for a few
+	// frames only.
+	events = "100 move 150 150\n200 click 150 150\n300 click 320 240\n400 click 450 50\n"
+	         "500 move 10 240\n550 click 320 240\n";
 	return true;
 }
 
@@ -52,7 +54,7 @@ Engine *createEngine(Testing::TestHost &host) {
 	return GameBuilder(host).engine("virrowen");
 }
 
-const Fuzz::EngineGame kGame = { writeGame, createEngine, 120, 0 };
+const Fuzz::EngineGame kGame = { writeGame, createEngine, 45, 36 };
 
 } // End of anonymous namespace
 

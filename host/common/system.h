@@ -115,6 +115,26 @@ public:
 	virtual void logMessage(int kind, const char *message);
 	virtual void displayMessageOnOSD(const Common::U32String &msg) { (void)msg; }
 
+	// --- Tool windows (Dear ImGui) ---
+	// The host owns the immediate-mode context. While a set with any callback is installed, it
+	// calls init once (with the new context current), render on every presented frame between
+	// ImGui::NewFrame and ImGui::Render, and cleanup when the set is replaced by an empty one
+	// (then the context is destroyed). A system without the tool-window layer ignores the set.
+	struct ImGuiCallbacks {
+		void (*init)() = nullptr;
+		void (*render)() = nullptr;
+		void (*cleanup)() = nullptr;
+		bool empty() const { return !init && !render && !cleanup; }
+	};
+	virtual void setImGuiCallbacks(const ImGuiCallbacks &callbacks) { (void)callbacks; }
+	// A texture for ImGui::Image of an 8-bit surface through palette (paletteCount RGB
+	// triples; indices past them are black). The host owns it; it is valid until the end of the
+	// frame being rendered. Null (0) when the host made none.
+	virtual void *getImGuiTexture(const Graphics::Surface &surface, const byte *palette, int paletteCount) {
+		(void)surface, (void)palette, (void)paletteCount;
+		return nullptr;
+	}
+
 protected:
 	Common::U32String _clipboard;
 };

@@ -30,23 +30,35 @@ Bytes codesOf(std::initializer_list<byte> codes) {
 	return Bytes(codes);
 }
 
+Bytes literal(const char *text, uint32 len) {
+	return Bytes(text, text + len);
+}
+
+Bytes repeated(byte value, uint32 count, uint32 size) {
+	Bytes b(size, 0);
+	for (uint32 i = 0; i < count; i++)
+		b[i] = value;
+	return b;
+}
+
 TEST(SelvariumPak, CodesDecode) {
 	const struct {
 		const char *what;
 		Bytes codes;
 		uint32 size;
-		const char *expected;
-		uint32 expectedLen;
+		Bytes expected;
 	} cases[] = {
-		{ "literal then a short reference", codesOf({ 0x02, 'a', 'b', 'c', 0xC4, 0x02 }), 8, "abcabcab", 8 },
-		{ "distance 1 repeats the last byte", codesOf({ 0x00, 'z', 0xC3, 0x00 }), 5, "zzzzz", 5 },
-		{ "two-byte distance, high byte first", codesOf({ 0x01, 'a', 'b', 0x82, 0x00, 0x01 }), 5, "ababa", 5 },
-		{ "bytes the codes do not reach are zero", codesOf({ 0x01, 'a', 'b' }), 4, "ab\0\0", 4 },
-		{ "no codes", Bytes(), 0, "", 0 },
+		{ "literal then a short reference", codesOf({ 0x02, 'a', 'b', 'c', 0xC4, 0x02 }), 8, literal("abcabcab", 8) },
+		{ "distance 1 repeats the last byte", codesOf({ 0x00, 'z', 0xC3, 0x00 }), 5, literal("zzzzz", 5) },
+		{ "two-byte distance, high byte first", codesOf({ 0x01, 'a', 'b', 0x82, 0x00, 0x01 }), 5, literal("ababa", 5) },
+		{ "bytes the codes do not reach are zero", codesOf({ 0x01, 'a', 'b' }), 4, literal("ab\0\0", 4) },
+		{ "no codes", Bytes(), 0, Bytes() },
+		// 32 bytes out for each byte in is the most any code gives.
+		{ "as much as the codes could give", codesOf({ 0x00, 'q', 0xFF, 0x00 }), 4 * 32, repeated('q', 65, 4 * 32) },
 	};
 	for (const auto &c : cases) {
 		Bytes out = unpackBytes(pakFile(c.codes, c.size));
-		EXPECT_EQ(Bytes(c.expected, c.expected + c.expectedLen), out) << c.what;
+		EXPECT_EQ(c.expected, out) << c.what;
 	}
 }
 
@@ -82,6 +94,10 @@ TEST(SelvariumPak, DamageIsFatal) {
 		{ "reference before the start", pakFile(codesOf({ 0x00, 'a', 0xC0, 0x01 }), 8), "invalid decompression offset" },
 		{ "literal past the size", pakFile(abc, 2), "invalid decompression size" },
 		{ "reference past the size", pakFile(codesOf({ 0x02, 'a', 'b', 'c', 0xC4, 0x02 }), 7), "invalid decompression size" },
+		// No code gives more than 32 bytes for each of its bytes, so a header promising more
+		// is damaged and nothing of that size is allocated.
+		{ "more than the codes can give", pakFile(abc, 4 * 32 + 1), "invalid decompression size" },
+		{ "a header size of 4 GB", pakFile(abc, 0xFFFFFFFFu), "invalid decompression size" },
 	};
 	for (const auto &c : cases)
 		EXPECT_TRUE(Testing::expectFatalError([&] { unpackBytes(c.file); }, c.message)) << c.what;

@@ -5,6 +5,7 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "tovan/characters.h"
+#include "tovan/debugger/breakpoints.h"
 #include "tovan/cursor.h"
 #include "tovan/game_objects.h"
 #include "tovan/pathfinding.h"
@@ -47,7 +48,7 @@ ScriptExecutor::ScriptExecutor(TovanEngine *engine)
 	  _objAnimWaitObject(0), _objAnimWaitAnim(0), _objAnimWaitStep(0), _specAnimWait(false),
 	  _specAnimWaitIndex(0), _specAnimWaitStep(0), _deltaWait(false), _deltaSpeedWait(false), _debugHold(false),
 	  _pickupInProgress(false), _pickupActorId(0), _pickupItemId(0), _engine(engine), _errorCode(0),
-	  _errorPos(0), _errorScript(0), _scriptDebugPaused(false), _scriptDebugStepRequested(false) {
+	  _errorPos(0), _errorScript(0) {
 	assert(_engine != nullptr && "_engine != nullptr");
 	_variables.resize(kVariableCount);
 	for (uint i = 0; i < 4; ++i)

@@ -435,10 +435,7 @@ public:
 	uint32 _errorPos;
 	uint16 _errorScript;
 
-	// The debugger's pause protocol; until the debugger exists nothing pauses.
-	bool _scriptDebugPaused;
-	bool _scriptDebugStepRequested;
-	bool scriptDebuggerShouldPause() { return false; }
+	// _debugHold: held before an instruction by the debugger (tovan/debugger/breakpoints.h).
 
 private:
 	int executeOpcodes();

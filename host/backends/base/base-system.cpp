@@ -558,4 +558,31 @@ void BaseSystem::presentFrame() {
 	_frameCursor = cursor;
 }
 
+// --- Tool windows ---
+
+void BaseSystem::setImGuiCallbacks(const ImGuiCallbacks &callbacks) {
+	if (callbacks.empty()) {
+		if (_imGuiHost) {
+			_imGuiHost->setCallbacks(callbacks);
+			_imGuiHost.reset();
+		}
+		return;
+	}
+	if (!_imGuiHost) {
+		ImGuiHost::Factory factory = ImGuiHost::factory();
+		if (!factory) {
+			warning("No tool-window library is loaded; the tool windows are not shown");
+			return;
+		}
+		_imGuiHost.reset(factory(*this));
+		if (!_imGuiHost)
+			return;
+	}
+	_imGuiHost->setCallbacks(callbacks);
+}
+
+void *BaseSystem::getImGuiTexture(const Graphics::Surface &surface, const byte *palette, int paletteCount) {
+	return _imGuiHost ? _imGuiHost->makeTexture(surface, palette, paletteCount) : nullptr;
+}
+
 } // End of namespace Backends

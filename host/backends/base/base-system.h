@@ -5,6 +5,7 @@
 #include "common/array.h"
 #include "common/ptr.h"
 #include "common/mutex.h"
+#include "backends/base/imgui-host.h"
 
 namespace Graphics { struct Surface; }
 
@@ -95,6 +96,16 @@ public:
 	Audio::Mixer *getMixer() override { return _mixer; }
 	Common::SaveFileManager *getSavefileManager() override { return _saveFileManager; }
 
+	// The tool windows: the first set with a callback creates the layer through the factory of
+	// the loaded tool-window library (without one the set is ignored with a warning); the empty
+	// set removes it again.
+	void setImGuiCallbacks(const ImGuiCallbacks &callbacks) override;
+	void *getImGuiTexture(const Graphics::Surface &surface, const byte *palette, int paletteCount) override;
+	// The layer while one exists (for the back ends and tests).
+	ImGuiHost *imGuiHost() const { return _imGuiHost.get(); }
+	// Whether frames are shown in a window of the desktop (the tool windows then draw there).
+	virtual bool drawsInAWindow() const { return false; }
+
 	// --- Back-end side, for the back ends, the harness and tests ---
 	// The raw screen: getWidth() x getHeight() pixels of getScreenFormat(), rows screenPitch() apart.
 	const byte *screenPixels() const { return _screen.data(); }
@@ -165,6 +176,8 @@ protected:
 	Common::TimerManager *_timerManager;
 	Audio::Mixer *_mixer;
 	Common::SaveFileManager *_saveFileManager;
+
+	Common::ScopedPtr<ImGuiHost> _imGuiHost;
 
 private:
 	// Screen rows [y0, y1) were written.

@@ -70,6 +70,9 @@ void HeadlessSystem::setSaveFileManager(Common::SaveFileManager *manager) {
 
 void HeadlessSystem::updateScreen() {
 	presentFrame();
+	// The tool windows have no renderer here: their frame is built and left undrawn.
+	if (_imGuiHost)
+		_imGuiHost->renderFrame();
 	++_frameCount;
 	if (_keepAllFrames)
 		_allFrames.push_back(_lastFrame);
@@ -160,6 +163,15 @@ void HeadlessSystem::queueEvent(const Common::Event &event) {
 }
 
 bool HeadlessSystem::takeEvent(Common::Event &event) {
+	for (;;) {
+		if (!takeNextEvent(event))
+			return false;
+		if (!_imGuiHost || !_imGuiHost->takeEvent(event))
+			return true;
+	}
+}
+
+bool HeadlessSystem::takeNextEvent(Common::Event &event) {
 	if (!_immediate.empty()) {
 		event = _immediate.remove_at(0);
 	} else {

@@ -32,6 +32,8 @@ class HeadlessEventSource;
 // cursor) and keeps it with the palette; with setKeepAllFrames(true) every frame is kept.
 // Sound: a MixerImpl at 22050 Hz stereo, rendered as the clock advances; the total of sample
 // frames, the peak and (with setKeepSamples(true)) the samples are kept.
+// Tool windows: every updateScreen builds their frame without drawing it; mouse events they
+// want (see ImGuiHost::takeEvent) do not reach the game.
 // quit(): records the request (quitRequested()); it never ends the process.
 class HeadlessSystem : public BaseSystem {
 public:
@@ -99,7 +101,9 @@ public:
 
 private:
 	friend class HeadlessEventSource;
+	// The next event for the game: events the tool windows keep are passed over.
 	bool takeEvent(Common::Event &event);
+	bool takeNextEvent(Common::Event &event);
 	void stepClock(uint32 ms);
 	void renderAudio(uint32 frames);
 

@@ -119,7 +119,7 @@ SdlSystem::SdlSystem(const Common::String &saveFolder)
 	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f), _events(nullptr), _timers(nullptr), _mixerImpl(nullptr),
 	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
-	  _swallowReturnUp(false) {
+	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
 		warning("SDL could not start: %s", SDL_GetError());
 		return;
@@ -148,6 +148,11 @@ SdlSystem::~SdlSystem() {
 	if (!_ok)
 		return;
 	GUI::Debugger::setConsoleRunner(nullptr, nullptr);
+	// The tool-window layer goes while its window and OpenGL context still exist.
+	if (_presenter)
+		_presenter->detachWindow();
+	_presenter = nullptr;
+	_imGuiHost.reset();
 	if (_sdlTimer)
 		SDL_RemoveTimer(_sdlTimer);
 	closeAudio();
@@ -159,12 +164,7 @@ SdlSystem::~SdlSystem() {
 	_saveFileManager = nullptr;
 	delete _mixerImpl;
 	_mixer = nullptr;
-	if (_texture)
-		SDL_DestroyTexture(_texture);
-	if (_renderer)
-		SDL_DestroyRenderer(_renderer);
-	if (_window)
-		SDL_DestroyWindow(_window);
+	destroyWindow();
 	SDL_Quit();
 }
 
@@ -244,7 +244,7 @@ void SdlSystem::closeAudio() {
 
 // --- Screen ---
 
-void SdlSystem::createWindow() {
+void SdlSystem::createWindow(bool openGL) {
 	int scale = 1;
 	SDL_DisplayMode dm;
 	if (SDL_GetDesktopDisplayMode(0, &dm) == 0) {
@@ -253,27 +253,104 @@ void SdlSystem::createWindow() {
 	} else if (_screenW <= 400) {
 		scale = 2;
 	}
+	Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+	if (openGL)
+		flags |= SDL_WINDOW_OPENGL;
 	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
-	                           (int)_screenH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	                           (int)_screenH * scale, flags);
+	if (!openGL)
+		_presenterFailed = false;
+	if (!_window && openGL) {
+		warning("No OpenGL window (%s); the tool windows are not drawn", SDL_GetError());
+		_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
+		                           (int)_screenH * scale, flags & ~(Uint32)SDL_WINDOW_OPENGL);
+	}
 	if (!_window)
 		error("Could not open a window: %s", SDL_GetError());
+	if (_fullscreen)
+		SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+	// The cursor is drawn into the frame; the window system's own stays hidden over the window.
+	SDL_ShowCursor(SDL_DISABLE);
+	SDL_StartTextInput();
+	if (!openGL || !_presenter || !_presenter->attachWindow(_window))
+		createRenderer();
+}
+
+void SdlSystem::createRenderer() {
 	// No vsync: engines pace themselves, and some present many times a frame while waiting.
 	_renderer = SDL_CreateRenderer(_window, -1, 0);
 	if (!_renderer)
 		_renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
 	if (!_renderer)
 		error("Could not create a renderer: %s", SDL_GetError());
-	if (_fullscreen)
-		SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-	// The cursor is drawn into the frame; the window system's own stays hidden over the window.
-	SDL_ShowCursor(SDL_DISABLE);
-	SDL_StartTextInput();
+	if (_screenW && _screenH)
+		createScreenTexture();
+}
+
+void SdlSystem::createScreenTexture() {
+	// The frame's pixels are 32-bit 0x00RRGGBB values: XRGB8888 as they are, or ARGB8888 drawn
+	// without blending, whichever the renderer holds natively (SDL converts any other).
+	Uint32 format = SDL_PIXELFORMAT_RGB888;
+	SDL_RendererInfo info;
+	if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+		bool xrgb = false, argb = false;
+		for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+			xrgb = xrgb || info.texture_formats[i] == SDL_PIXELFORMAT_RGB888;
+			argb = argb || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888;
+		}
+		if (!xrgb && argb)
+			format = SDL_PIXELFORMAT_ARGB8888;
+	}
+	_texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, (int)_screenW, (int)_screenH);
+	if (!_texture)
+		error("Could not create the screen texture: %s", SDL_GetError());
+	SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+	_textureFresh = true;
+	_textureW = (int)_screenW;
+	_textureH = (int)_screenH;
+}
+
+void SdlSystem::destroyWindow() {
+	if (_presenter)
+		_presenter->detachWindow();
+	if (_texture)
+		SDL_DestroyTexture(_texture);
+	_texture = nullptr;
+	if (_renderer)
+		SDL_DestroyRenderer(_renderer);
+	_renderer = nullptr;
+	if (_window)
+		SDL_DestroyWindow(_window);
+	_window = nullptr;
+}
+
+void SdlSystem::setImGuiCallbacks(const ImGuiCallbacks &callbacks) {
+	SdlImGuiPresenter *before = _presenter;
+	if (callbacks.empty() && _presenter) {
+		_presenter->detachWindow();
+		_presenter = nullptr;
+	}
+	BaseSystem::setImGuiCallbacks(callbacks);
+	if (!callbacks.empty())
+		_presenter = _imGuiHost ? _imGuiHost->windowPresenter() : nullptr;
+	// Without the layer the plain window comes back; with it, the window changes kind once the
+	// windows draw something (see updateScreen).
+	if (before && !_presenter && _window) {
+		destroyWindow();
+		createWindow(false);
+		computeDestRect();
+	}
+}
+
+void SdlSystem::setClipboardText(const Common::U32String &text) {
+	BaseSystem::setClipboardText(text);
+	SDL_SetClipboardText(text.encode().c_str());
 }
 
 void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *format) {
 	BaseSystem::initSize(width, height, format);
 	if (!_window) {
-		createWindow();
+		createWindow(false);
 	} else if (!_fullscreen) {
 		int ww, wh;
 		SDL_GetWindowSize(_window, &ww, &wh);
@@ -284,36 +361,19 @@ void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *f
 		SDL_DestroyTexture(_texture);
 		_texture = nullptr;
 	}
-	if (!_texture) {
-		// The frame's pixels are 32-bit 0x00RRGGBB values: XRGB8888 as they are, or ARGB8888 drawn
-		// without blending, whichever the renderer holds natively (SDL converts any other).
-		Uint32 format = SDL_PIXELFORMAT_RGB888;
-		SDL_RendererInfo info;
-		if (SDL_GetRendererInfo(_renderer, &info) == 0) {
-			bool xrgb = false, argb = false;
-			for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-				xrgb = xrgb || info.texture_formats[i] == SDL_PIXELFORMAT_RGB888;
-				argb = argb || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888;
-			}
-			if (!xrgb && argb)
-				format = SDL_PIXELFORMAT_ARGB8888;
-		}
-		_texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, (int)width, (int)height);
-		if (!_texture)
-			error("Could not create the screen texture: %s", SDL_GetError());
-		SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
-		_textureFresh = true;
-		_textureW = (int)width;
-		_textureH = (int)height;
-	}
+	if (!_texture && _renderer)
+		createScreenTexture();
 	computeDestRect();
 }
 
 void SdlSystem::computeDestRect() {
-	if (!_renderer || !_screenW)
+	if (!_window || !_screenW)
 		return;
 	int ow = 0, oh = 0, ww = 0, wh = 0;
-	SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+	if (_renderer)
+		SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+	else
+		SDL_GL_GetDrawableSize(_window, &ow, &oh);
 	SDL_GetWindowSize(_window, &ww, &wh);
 	_outPerWindow = ww > 0 ? (float)ow / (float)ww : 1.0f;
 	int scale = MIN(ow / (int)_screenW, oh / (int)_screenH);
@@ -347,6 +407,11 @@ void SdlSystem::gameToWindow(int gx, int gy, int &wx, int &wy) const {
 }
 
 void SdlSystem::present() {
+	if (_presenter && _presenter->isAttached()) {
+		computeDestRect();
+		_presenter->present(_lastFrame, _dstX, _dstY, _dstW, _dstH);
+		return;
+	}
 	if (!_renderer || !_texture)
 		return;
 	computeDestRect();
@@ -372,6 +437,17 @@ void SdlSystem::present() {
 
 void SdlSystem::updateScreen() {
 	presentFrame();
+	// Without its window the layer still builds its frame (undrawn); the first frame with
+	// something to draw makes the window an OpenGL window the layer draws into.
+	if (_imGuiHost && !(_presenter && _presenter->isAttached())) {
+		_imGuiHost->renderFrame();
+		if (_presenter && _presenter->wantsWindow() && _window && !_presenterFailed) {
+			destroyWindow();
+			createWindow(true);
+			computeDestRect();
+			_presenterFailed = !_presenter->isAttached();
+		}
+	}
 	present();
 }
 
@@ -439,6 +515,8 @@ void SdlSystem::quit() {
 
 bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 	out = Common::Event();
+	if (_presenter && _presenter->isAttached() && _presenter->processEvent(in))
+		return false;
 	switch (in.type) {
 	case SDL_KEYDOWN:
 	case SDL_KEYUP: {

@@ -23,6 +23,24 @@ namespace Backends {
 
 class SdlEventSource;
 
+// The tool-window layer of the SDL system: it draws the game frame and the windows with OpenGL
+// into the window, which the system then opens as an OpenGL window.
+class SdlImGuiPresenter : public ImGuiHost {
+public:
+	// The window to draw into, each time one is (re)created; false when it cannot draw there
+	// (the system then presents through its own renderer and the windows stay undrawn).
+	virtual bool attachWindow(SDL_Window *window) = 0;
+	// Before the window goes away or the layer stops drawing.
+	virtual void detachWindow() = 0;
+	virtual bool isAttached() const = 0;
+	// Whether the last frame built without the window had anything to draw.
+	virtual bool wantsWindow() const = 0;
+	// An SDL event for the windows; true when they keep it.
+	virtual bool processEvent(const SDL_Event &event) = 0;
+	// Draws the frame into the game rectangle (drawable pixels), the windows over it, and shows it.
+	virtual void present(const RGBFrame &frame, int dstX, int dstY, int dstW, int dstH) = 0;
+};
+
 // The system for players: an SDL2 window, keyboard, mouse and sound card.
 //
 // The window is resizable; the game screen is shown scaled by the largest whole factor that fits
@@ -46,6 +64,11 @@ public:
 	bool hasAudioDevice() const { return _audioDevice != 0; }
 
 	void setFeatureState(Feature f, bool enable) override;
+	// With tool windows the window is re-created as an OpenGL window, and the layer presents, from
+	// the first frame in which they draw anything; until then the game is shown as without them.
+	void setImGuiCallbacks(const ImGuiCallbacks &callbacks) override;
+	bool drawsInAWindow() const override { return true; }
+	void setClipboardText(const Common::U32String &text) override;
 	void initSize(uint width, uint height, const Graphics::PixelFormat *format = nullptr) override;
 	void updateScreen() override;
 	void warpMouse(int x, int y) override;
@@ -68,7 +91,10 @@ private:
 
 	void openAudio();
 	void closeAudio();
-	void createWindow();
+	void createWindow(bool openGL);
+	void createRenderer();
+	void createScreenTexture();
+	void destroyWindow();
 	void present();
 	void drawConsole(GUI::Debugger *debugger, const Common::String &line);
 	bool windowToGame(int wx, int wy, int &gx, int &gy) const;
@@ -95,6 +121,10 @@ private:
 	volatile bool _silentRunning;
 	uint _audioRate;
 	bool _swallowReturnUp;
+	// The tool-window layer while it draws into the window (it is _imGuiHost).
+	SdlImGuiPresenter *_presenter;
+	// The layer could not draw into an OpenGL window: it is not tried again for this window.
+	bool _presenterFailed;
 };
 
 } // End of namespace Backends
