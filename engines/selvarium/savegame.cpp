@@ -174,18 +174,27 @@ void SelvariumEngine::captureContext() {
 	out.writeSint32LE(_prevWarp);
 	for (uint i = 0; i < kNumSavedLockKeys; i++)
 		writeName(out, _lockKeys[i]);
-	// Music and looping sounds: nothing plays yet, so every entry is empty.
-	writeName(out, Common::String());
-	out.writeSint32LE(0);
+	// The music, then the endless sounds that are not the music, the first eight of each
+	// kind in the table's order; entries no sound fills are empty with volume 255.
+	writeName(out, _currentMusic);
+	out.writeSint32LE(_musicVolume);
+	Common::Array<SoundTable::const_iterator> flat, positioned;
+	for (SoundTable::const_iterator it = _sounds.begin(); it != _sounds.end(); ++it) {
+		if (it->second.loops >= 0 || it->first == _currentMusic)
+			continue;
+		Common::Array<SoundTable::const_iterator> &kind = it->second.spatial ? positioned : flat;
+		if (kind.size() < kNumSounds)
+			kind.push_back(it);
+	}
 	for (uint i = 0; i < kNumSounds; i++) {
-		writeName(out, Common::String());
-		out.writeSint32LE(255);
+		writeName(out, i < flat.size() ? flat[i]->first : Common::String());
+		out.writeSint32LE(i < flat.size() ? flat[i]->second.volume : 255);
 		out.writeSint32LE(0);
 	}
 	for (uint i = 0; i < kNumSounds; i++) {
-		writeName(out, Common::String());
-		out.writeSint32LE(0);
-		out.writeSint32LE(255);
+		writeName(out, i < positioned.size() ? positioned[i]->first : Common::String());
+		out.writeSint32LE(i < positioned.size() ? fromAngle(positioned[i]->second.angle) : 0);
+		out.writeSint32LE(i < positioned.size() ? positioned[i]->second.volume : 255);
 		out.writeSint32LE(0);
 	}
 	_capturedContext = Common::Array<byte>(out.getData(), (uint32)out.size());
@@ -226,15 +235,16 @@ bool SelvariumEngine::enterScript() {
 			_lockKeys[i] = name;
 	}
 	stopAllSounds();
-	Common::String music = readName(in);
-	int32 musicVolume = in.readSint32LE();
-	if (!music.empty() && musicVolume > 0)
-		playSound(music, Audio::Mixer::kMusicSoundType, (uint8)CLIP<int32>(musicVolume, 0, 255), -1, false, 0.0f);
+	_currentMusic = readName(in);
+	_musicVolume = in.readSint32LE();
+	const Common::String music = _currentMusic;
+	if (!music.empty() && _musicVolume > 0)
+		playSound(music, Audio::Mixer::kMusicSoundType, (uint8)CLIP<int32>(_musicVolume, 0, 255), -1, false, 0.0f);
 	for (uint i = 0; i < kNumSounds; i++) {
 		Common::String name = readName(in);
 		int32 volume = in.readSint32LE();
 		in.readSint32LE();
-		if (!name.empty() && name != music)
+		if (!name.empty() && name != _currentMusic)
 			playSound(name, Audio::Mixer::kSFXSoundType, (uint8)CLIP<int32>(volume, 0, 255), -1, false, 0.0f);
 	}
 	for (uint i = 0; i < kNumSounds; i++) {

@@ -21,6 +21,7 @@
 #include "selvarium/arn.h"
 #include "selvarium/console.h"
 #include "selvarium/pak.h"
+#include "selvarium/wise.h"
 
 namespace Selvarium {
 
@@ -53,12 +54,6 @@ bool startsWithIgnoreCase(const Common::String &s, const Common::String &prefix)
 	return s.size() >= prefix.size() && Common::String(s.c_str(), prefix.size()).equalsIgnoreCase(prefix);
 }
 
-// Installer archives are not read yet: no archive is made.
-Common::Archive *createWISEArchive(Common::SeekableReadStream *stream) {
-	(void)stream;
-	return nullptr;
-}
-
 } // End of anonymous namespace
 
 SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDesc)
@@ -78,17 +73,13 @@ SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDes
 
 	fillLevels();
 
-	Common::File *installer = new Common::File();
+	Common::ScopedPtr<Common::File> installer(new Common::File());
 	if (installer->open(Common::Path("install.exe"))) {
-		Common::Archive *archive = createWISEArchive(installer);
-		if (archive) {
+		Common::Archive *archive = createWISEArchive(installer.release());
+		if (archive)
 			SearchMan.add("install.exe", archive, 0, true);
-		} else {
+		else
 			debug("found install.exe, but it's not WISE archive");
-			delete installer;
-		}
-	} else {
-		delete installer;
 	}
 }
 
@@ -680,18 +671,7 @@ void SelvariumEngine::tick(float dt) {
 		_mouseRel = Common::Point(0, 0);
 	}
 
-	// Sound upkeep and random sounds come with the sound part of the engine.
-	for (uint i = 0; i < _randomSounds.size(); i++) {
-		const RandomSound &snd = _randomSounds[i];
-		// The divisor is computed in 64 bits: large probabilities would wrap it in 32.
-		uint64 divisor = (uint64)15360 * (uint64)(uint32)snd.probability + 262144;
-		uint32 r = (uint32)(getRandomNumber(0xFFFFFFFFu) / divisor);
-		uint32 t = (uint32)(dt * 1000.0f);
-		if (r < t) {
-			debug("random sound %s triggered: rnd: %d -> %d < %u", snd.name.c_str(), snd.probability, r, t);
-			playSound(snd.name, snd.type, (uint8)snd.volume, snd.loops, false, 0.0f);
-		}
-	}
+	updateSounds(dt);
 
 	if (!_nextScript.empty()) {
 		loadNextScript();
@@ -1117,32 +1097,9 @@ void SelvariumEngine::transFade(int32 speed) {
 	warning("transFade %d: screen effects are not supported yet", speed);
 }
 
-void SelvariumEngine::playSound(const Common::String &name, Audio::Mixer::SoundType type, uint8 volume, int32 loops, bool spatial, float angle) {
-	debug("play sound %s type %d volume %u loops %d spatial %d angle %g (sounds are not supported yet)", name.c_str(), (int)type, volume, loops, spatial, angle);
-}
-
-void SelvariumEngine::playRandomSound(const Common::String &name, Audio::Mixer::SoundType type, uint8 volume, int32 probability, int32 loops) {
-	RandomSound snd;
-	snd.name = name;
-	snd.type = type;
-	snd.volume = volume;
-	snd.probability = probability;
-	snd.loops = loops;
-	_randomSounds.push_back(snd);
-}
-
-void SelvariumEngine::stopSound(const Common::String &name) {
-	debug("stop sound %s", name.c_str());
-}
-
-void SelvariumEngine::stopAllSounds() {
-}
-
 void SelvariumEngine::saveThumbnail() {
 }
 
-void SelvariumEngine::drawAudioSubtitles() {
-}
 
 
 } // End of namespace Selvarium

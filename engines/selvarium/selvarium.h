@@ -33,6 +33,7 @@ class Screen;
 namespace Selvarium {
 
 class ARN;
+class Subtitles;
 
 // Game description flag: the game's scripts are of dialect 2.
 enum { GF_DIALECT2 = 1 };
@@ -174,11 +175,45 @@ public:
 	void tickTimer(float dt);
 	void fade(int32 from, int32 to, int32 speed);
 	void transFade(int32 speed);
+	void saveThumbnail();
+
+	// --- Sounds and music ---
+	struct Sound {
+		Audio::SoundHandle handle;
+		bool spatial = false; // positioned: panned by its angle every frame
+		float angle = 0.0f;   // radians, as the horizontal view angle
+		uint8 volume = 0;
+		int32 loops = 0;      // negative: endless
+		Common::SharedPtr<Subtitles> subtitles;
+	};
+	typedef Common::HashMap<Common::String, Sound, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> SoundTable;
+
+	// Starts a WAV sound unless one of that name (any case) plays. Music replaces the music
+	// playing; endless sounds and music loop.
 	void playSound(const Common::String &name, Audio::Mixer::SoundType type, uint8 volume, int32 loops, bool spatial, float angle);
+	// Registers a sound that each frame starts by chance (probability: higher is more often).
 	void playRandomSound(const Common::String &name, Audio::Mixer::SoundType type, uint8 volume, int32 probability, int32 loops);
 	void stopSound(const Common::String &name);
+	// Stops every sound and forgets the music and the random sounds.
 	void stopAllSounds();
-	void saveThumbnail();
+	// Stores the volume as the music and effects volume of the host's settings.
+	void setGlobalVolume(int32 volume);
+	// The balance of the sounds that are not positioned, 0 (left) to 255 (right).
+	void setGlobalPan(int32 pan);
+	void syncSoundSettings() override;
+	// The frame's sound upkeep: ended sounds leave the table, positioned sounds follow the
+	// view, random sounds start by their chance over the frame time dt (seconds).
+	void updateSounds(float dt);
+	// The channel balance of a pan of 0..255 (clamped): -127 to 127.
+	static int8 panBalance(int32 pan);
+	const SoundTable &sounds() const { return _sounds; }
+	const Common::String &currentMusic() const { return _currentMusic; }
+	int32 musicVolume() const { return _musicVolume; }
+	int32 globalPan() const { return _globalPan; }
+
+	// --- Movies and subtitles ---
+	// The subtitles of a movie or sound file; empty when none apply.
+	Common::SharedPtr<Subtitles> loadSubtitles(const Common::String &name);
 	void drawAudioSubtitles();
 
 	// --- Saved games ---
@@ -272,6 +307,10 @@ private:
 	Common::String _lockKeys[kNumLockKeys];
 	Variables _variables;
 	Common::Array<RandomSound> _randomSounds;
+	SoundTable _sounds;
+	Common::String _currentMusic;
+	int32 _musicVolume = 0;
+	int32 _globalPan = 128;
 	Common::ScopedPtr<Script> _script;
 	Common::ScopedPtr<RegionSet> _regions;
 	Common::ScopedPtr<ARN> _arn; // null when the game has no image archive

@@ -9,6 +9,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
+#include "fixtures/media_writers.h"
 #include "fixtures/script_writer.h"
 #include "selvarium/savegame.h"
 #include "selvarium/selvarium.h"
@@ -272,6 +273,54 @@ TEST_F(SelvariumSaves, StoredStatesStayWithinTheirTable) {
 		EXPECT_EQ(c.kept ? 7 : 0, engine->retrieveState(c.index)) << c.index;
 	}
 	EXPECT_TRUE(warnings.contains("stored state 256 out of range"));
+}
+
+// The music and the endless sounds go into the blob (eight of each kind at most) and play
+// again when it is restored.
+TEST_F(SelvariumSaves, EndlessSoundsAndMusicComeBack) {
+	const Bytes wav = wavFile(2000);
+	for (const char *name : { "x.wav", "once.wav", "pos.wav" })
+		ASSERT_TRUE(host.writeGameFile(name, wav.data(), wav.size()));
+	for (int i = 0; i < 9; i++)
+		ASSERT_TRUE(host.writeGameFile(Common::String::format("loop%d.wav", i), wav.data(), wav.size()));
+	const Audio::Mixer::SoundType music = Audio::Mixer::kMusicSoundType, sfx = Audio::Mixer::kSFXSoundType;
+	engine->playSound("x.wav", music, 100, -1, false, 0);
+	for (int i = 0; i < 9; i++)
+		engine->playSound(Common::String::format("loop%d.wav", i), sfx, (uint8)(50 + i), -1, false, 0);
+	engine->playSound("once.wav", sfx, 255, 1, false, 0);
+	engine->playSound("pos.wav", sfx, 70, -1, true, 1.0f);
+	engine->captureContext();
+	const Bytes blob = engine->capturedContext();
+	ASSERT_EQ(kBlobSize, blob.size());
+	const uint32 musicAt = kLockKeysAt + 12 * 257, soundsAt = musicAt + 257 + 4, positionedAt = soundsAt + 8 * 265;
+	EXPECT_STREQ("x.wav", (const char *)&blob[musicAt]);
+	EXPECT_EQ(100u, READ_LE_UINT32(&blob[musicAt + 257]));
+	int saved = 0;
+	for (uint32 i = 0; i < 8; i++) {
+		const char *name = (const char *)&blob[soundsAt + 265 * i];
+		EXPECT_TRUE(Common::String(name).hasPrefix("loop")) << i;
+		saved += name[0] != 0;
+	}
+	EXPECT_EQ(8, saved);
+	EXPECT_STREQ("pos.wav", (const char *)&blob[positionedAt]);
+	EXPECT_EQ(1303, (int32)READ_LE_UINT32(&blob[positionedAt + 257]));
+	EXPECT_EQ(70u, READ_LE_UINT32(&blob[positionedAt + 261]));
+	EXPECT_EQ(0, blob[positionedAt + 269]); // no second positioned sound
+	EXPECT_EQ(255u, READ_LE_UINT32(&blob[positionedAt + 269 + 261]));
+
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	engine->stopAllSounds();
+	ASSERT_EQ(Common::kNoError, engine->loadGameState(1).getCode());
+	ASSERT_TRUE(engine->enterScript());
+	EXPECT_EQ("x.wav", engine->currentMusic());
+	EXPECT_EQ(1u + 8 + 1, engine->sounds().size());
+	auto pos = engine->sounds().find("pos.wav");
+	ASSERT_TRUE(pos != engine->sounds().end());
+	EXPECT_TRUE(pos->second.spatial);
+	EXPECT_NEAR(1303 * M_PI / 4096, pos->second.angle, 1e-6);
+	engine->stopSound("x.wav");
+	EXPECT_EQ("", engine->currentMusic());
+	EXPECT_FALSE(engine->sounds().contains("x.wav"));
 }
 
 } // End of anonymous namespace

@@ -48,6 +48,46 @@ bool inflateZlibHeaderless(byte *dst, uint dstSize, const byte *src, uint srcSiz
 	return ok;
 }
 
+bool inflateZlibHeaderless(WriteStream *dst, SeekableReadStream *src) {
+	if (!dst || !src)
+		return false;
+	z_stream z;
+	memset(&z, 0, sizeof(z));
+	if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+		return false;
+	const uint32 kChunk = 16384;
+	Array<byte> in(kChunk), out(kChunk);
+	int ret = Z_OK;
+	bool ok = false;
+	for (;;) {
+		if (z.avail_in == 0) {
+			// Only what the stream still holds is asked for: a read past the end counts as
+			// an error of the stream.
+			const int64 left = src->size() - src->pos();
+			z.next_in = in.data();
+			z.avail_in = left > 0 ? src->read(in.data(), (uint32)MIN<int64>(left, kChunk)) : 0;
+		}
+		const uint32 given = z.avail_in;
+		z.next_out = out.data();
+		z.avail_out = kChunk;
+		ret = inflate(&z, Z_NO_FLUSH);
+		if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
+			break;
+		const uint32 produced = kChunk - z.avail_out;
+		if (produced && dst->write(out.data(), produced) != produced)
+			break;
+		if (ret == Z_STREAM_END) {
+			ok = !dst->err();
+			break;
+		}
+		// No input left to give and none taken: the data end before the deflate stream does.
+		if (given == 0 && produced == 0)
+			break;
+	}
+	inflateEnd(&z);
+	return ok;
+}
+
 namespace {
 
 // Inflates a whole gzip member into a malloc'ed buffer; false on any fault.

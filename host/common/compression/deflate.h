@@ -19,6 +19,12 @@ bool inflateZlib(byte *dst, uint32 *dstLen, const byte *src, uint32 srcLen);
 bool inflateZlibHeaderless(byte *dst, uint dstSize, const byte *src, uint srcSize,
                            const byte *dict = nullptr, uint dictLen = 0);
 
+// Inflates raw deflate data (RFC 1951: no header, no checksum) of unknown output length: reads
+// src from its position to its end and writes every inflated byte to dst. True only when the
+// deflate data end properly and dst took all the output; damaged or truncated data fail (dst
+// may then hold part of the output). Bytes after the end of the deflate data are not used.
+bool inflateZlibHeaderless(WriteStream *dst, SeekableReadStream *src);
+
 // When the stream holds gzip data (RFC 1952, starting with 1F 8B), returns a new stream on its
 // inflated bytes and releases the original (when dispose is YES). Any other stream is returned
 // as it is. Damaged or truncated gzip data (bad checksum or length included) gives null, with a

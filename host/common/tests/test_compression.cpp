@@ -108,6 +108,53 @@ TEST(Deflate, DamagedAndTruncatedDataFails) {
 	EXPECT_FALSE(Common::inflateZlib(out.data(), &len, zz.data(), zz.size()));
 }
 
+// Raw deflate data of unknown length, inflated from a stream into a stream.
+TEST(Deflate, RawDataOfUnknownLengthInflatesWhole) {
+	struct Result {
+		bool ok;
+		Bytes out;
+	};
+	auto inflateStream = [](const Bytes &src) {
+		Common::MemoryReadStream in(src.data(), (uint32)src.size());
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		Result r;
+		r.ok = Common::inflateZlibHeaderless(&out, &in);
+		r.out.assign(out.getData(), out.getData() + out.size());
+		return r;
+	};
+	auto rawOf = [](const Bytes &data, int level) {
+		Common::Array<byte> raw;
+		Common::deflateBuffer(raw, data.data(), (uint32)data.size(), Common::kDeflateRaw, level);
+		return Bytes(raw.begin(), raw.end());
+	};
+	// Larger than the reader's buffers both ways, and much larger inflated than packed.
+	const Bytes zeros(300000, 0);
+	for (const Bytes &data : {sampleText(5000, 1), sampleNoise(70000, 2), zeros, Bytes()}) {
+		for (int level : {0, 9}) {
+			Bytes raw = rawOf(data, level);
+			Result r = inflateStream(raw);
+			EXPECT_TRUE(r.ok) << data.size() << " " << level;
+			EXPECT_EQ(r.out, data) << data.size() << " " << level;
+			// What follows the deflate data is not used.
+			raw.push_back(0x55);
+			EXPECT_TRUE(inflateStream(raw).ok) << data.size() << " " << level;
+		}
+	}
+	const Bytes raw = rawOf(sampleText(3000, 3), 9);
+	for (size_t n = 0; n < raw.size(); n++)
+		EXPECT_FALSE(inflateStream(Bytes(raw.begin(), raw.begin() + n)).ok) << "cut at " << n;
+	for (const Bytes &bad : damagedVariants(raw))
+		inflateStream(bad); // answers, whatever the damage
+	EXPECT_FALSE(Common::inflateZlibHeaderless(nullptr, nullptr));
+
+	// A destination that refuses the bytes fails the inflation.
+	byte small[10];
+	Common::MemoryWriteStream full(small, sizeof(small));
+	const Bytes text = rawOf(sampleText(100, 4), 9);
+	Common::MemoryReadStream in(text.data(), (uint32)text.size());
+	EXPECT_FALSE(Common::inflateZlibHeaderless(&full, &in));
+}
+
 TEST(Deflate, GzipStreamsAreWrappedOthersPassThroughDamagedOnesFail) {
 	Bytes data = sampleText(4000, 4);
 	Common::Array<byte> gz;

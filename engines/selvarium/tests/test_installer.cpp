@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "common/archive.h"
+#include "common/memstream.h"
+#include "common/ptr.h"
+#include "testing/testing.h"
+
+#include "fixtures/archive_writers.h"
+#include "fixtures/game_builder.h"
+#include "fixtures/installer_writer.h"
+#include "selvarium/selvarium.h"
+#include "selvarium/wise.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+// A stream that owns a copy of the bytes, as an opened file would be.
+Common::SeekableReadStream *streamOf(const Bytes &bytes) {
+	byte *copy = (byte *)malloc(bytes.size() + 1);
+	if (bytes.size())
+		memcpy(copy, bytes.data(), bytes.size());
+	return new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
+}
+
+Common::Archive *archiveOf(const Bytes &file) {
+	return createWISEArchive(streamOf(file));
+}
+
+Common::String memberText(const Common::Archive &archive, const char *path) {
+	Common::ScopedPtr<Common::SeekableReadStream> s(archive.createReadStreamForMember(Common::Path(path, '\\')));
+	return s ? s->readString(0, 1000) : Common::String("<none>");
+}
+
+const Common::Array<InstalledFile> kFiles = {
+	{ "%MAINDIR%\\DATA\\INTRO.VR", bytesOf("the intro picture") },
+	{ "%SYS%\\SETUP.DLL", bytesOf("not for the game") },
+	{ "%maindir%\\script.lst", bytesOf("first script") },
+	{ "%MAINDIR%\\SCRIPT.LST", bytesOf("second script") }, // replaces the first
+};
+
+TEST(SelvariumInstaller, TheFileLookupFindsTheInstalledFiles) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.bytes("install.exe", installerFile(kFiles));
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	for (const char *name : { "DATA\\INTRO.VR", "data/intro.vr" }) {
+		Common::ScopedPtr<Common::SeekableReadStream> s(engine->open(name));
+		ASSERT_TRUE(s) << name;
+		EXPECT_EQ("the intro picture", s->readString(0, 100)) << name;
+	}
+	EXPECT_FALSE(Common::ScopedPtr<Common::SeekableReadStream>(engine->open("SETUP.DLL")));
+}
+
+TEST(SelvariumInstaller, AnInstallerOfTheWrongSizeGivesNoArchive) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	InstallerOptions off;
+	off.totalSizeDelta = 1;
+	game.bytes("install.exe", installerFile(kFiles, off));
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	EXPECT_FALSE(Common::ScopedPtr<Common::SeekableReadStream>(engine->open("DATA\\INTRO.VR")));
+	EXPECT_FALSE(SearchMan.hasArchive("install.exe"));
+}
+
+// The script's texts and instructions are walked right with any number of languages and
+// extra streams before the files.
+TEST(SelvariumInstaller, MembersOfEveryLayout) {
+	const struct {
+		const char *what;
+		uint languages;
+		uint32 flags;
+		bool word12, word13;
+	} cases[] = {
+		{ "one language", 1, 0, false, false },
+		{ "three languages", 3, 0, false, false },
+		{ "two languages and every extra stream", 2, 0x10 | 0x8000 | 0x20000, true, true },
+		{ "the extra streams of words 10 and 13", 1, 0x8000, false, true },
+	};
+	for (const auto &c : cases) {
+		InstallerOptions o;
+		o.languages = c.languages;
+		o.flags = c.flags;
+		o.extraWord12 = c.word12;
+		o.extraWord13 = c.word13;
+		Common::ScopedPtr<Common::Archive> archive(archiveOf(installerFile(kFiles, o)));
+		ASSERT_TRUE(archive) << c.what;
+		Common::ArchiveMemberList members;
+		EXPECT_EQ(2, archive->listMembers(members)) << c.what;
+		EXPECT_EQ(2u, members.size()) << c.what;
+		EXPECT_TRUE(archive->hasFile(Common::Path("data\\Intro.VR", '\\'))) << c.what;
+		EXPECT_TRUE(archive->hasFile(Common::Path("DATA/INTRO.VR"))) << c.what;
+		EXPECT_FALSE(archive->hasFile(Common::Path("INTRO.VR"))) << c.what;
+		EXPECT_FALSE(archive->hasFile(Common::Path("README.TXT"))) << c.what;
+		EXPECT_EQ("the intro picture", memberText(*archive, "Data\\intro.vr")) << c.what;
+		EXPECT_EQ("second script", memberText(*archive, "script.lst")) << c.what;
+		EXPECT_EQ("<none>", memberText(*archive, "SETUP.DLL")) << c.what;
+		EXPECT_EQ('\\', archive->getPathSeparator());
+		ASSERT_TRUE(archive->getMember(Common::Path("script.lst")));
+		Common::ScopedPtr<Common::SeekableReadStream> viaMember(archive->getMember(Common::Path("script.lst"))->createReadStream());
+		ASSERT_TRUE(viaMember) << c.what;
+		EXPECT_EQ("second script", viaMember->readString(0, 100)) << c.what;
+	}
+}
+
+TEST(SelvariumInstaller, OtherProgramsGiveNoArchive) {
+	InstallerOptions bigger, smaller, split;
+	bigger.totalSizeDelta = 1;
+	smaller.totalSizeDelta = -1;
+	split.splitOverlayPointer = true;
+	const struct {
+		const char *what;
+		Bytes file;
+	} cases[] = {
+		{ "total size one byte over", installerFile(kFiles, bigger) },
+		{ "total size one byte under", installerFile(kFiles, smaller) },
+		{ "overlay pointer in two places", installerFile(kFiles, split) },
+		{ "not an NE program", bytesOf("MZ and nothing more") },
+		{ "empty", Bytes() },
+	};
+	for (const auto &c : cases)
+		EXPECT_FALSE(Common::ScopedPtr<Common::Archive>(archiveOf(c.file))) << c.what;
+	EXPECT_FALSE(createWISEArchive(nullptr));
+}
+
+TEST(SelvariumInstaller, DamagedScriptsAndStreamsAreFatal) {
+	InstallerOptions shortFile, shorterFile, noLanguage, tooManyLanguages, badOpcode, unknownOpcode;
+	shortFile.installFileBytes = 11; // 10 argument bytes, fewer than the installers' 11
+	shorterFile.installFileBytes = 6; // the file's start and end would be read past them
+	noLanguage.languages = 0;
+	tooManyLanguages.languages = 128;
+	badOpcode.trailingOpcode = 32;
+	unknownOpcode.trailingOpcode = 7;
+	const struct {
+		const char *what;
+		Bytes file;
+		const char *message;
+	} cases[] = {
+		{ "file instruction with 10 argument bytes", installerFile(kFiles, shortFile), "invalid opcode 0 with 10 argument bytes" },
+		{ "file instruction with 5 argument bytes", installerFile(kFiles, shorterFile), "invalid opcode 0 with 5 argument bytes" },
+		{ "no language", installerFile(kFiles, noLanguage), "invalid number of languages (0)" },
+		{ "128 languages", installerFile(kFiles, tooManyLanguages), "invalid number of languages (128)" },
+		{ "opcode 32", installerFile(kFiles, badOpcode), "invalid opcode" },
+		{ "opcode without a size", installerFile(kFiles, unknownOpcode), "invalid opcode" },
+	};
+	for (const auto &c : cases)
+		EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<Common::Archive> a(archiveOf(c.file)); }, c.message))
+			<< c.what;
+
+	InstallerOptions damaged;
+	damaged.damageFirstFile = true;
+	Common::ScopedPtr<Common::Archive> archive(archiveOf(installerFile(kFiles, damaged)));
+	ASSERT_TRUE(archive);
+	EXPECT_TRUE(Testing::expectFatalError([&] { memberText(*archive, "DATA\\INTRO.VR"); }, "CRC mismatch"));
+	EXPECT_EQ("second script", memberText(*archive, "SCRIPT.LST"));
+}
+
+TEST(SelvariumInstaller, CompressedStreamsWithTheirCrc) {
+	const Bytes text = bytesOf("some bytes, some bytes, some bytes");
+	const Bytes good = deflateWithCrc(text);
+	Bytes badCrc = good;
+	badCrc[badCrc.size() - 2] ^= 0x10;
+	Bytes badData = good;
+	badData[0] = 0xFF; // a reserved block type
+	const struct {
+		const char *what;
+		Bytes stream;
+		int64 size;
+		const char *message; // null: inflates
+	} cases[] = {
+		{ "whole", good, (int64)good.size(), nullptr },
+		{ "CRC only", good, 4, "compressed stream can't be shorted than 4 bytes" },
+		{ "cut", good, (int64)good.size() - 5, "inflateZlibHeaderless failed" },
+		{ "damaged data", badData, (int64)badData.size(), "inflateZlibHeaderless failed" },
+		{ "wrong CRC", badCrc, (int64)badCrc.size(), "CRC mismatch" },
+		{ "past the end of the file", good, (int64)good.size() + 8, "CRC mismatch" },
+	};
+	for (const auto &c : cases) {
+		// Three bytes before the stream and two after it.
+		Bytes file = bytesOf("abc");
+		file.insert(file.end(), c.stream.begin(), c.stream.end());
+		file.push_back('x');
+		file.push_back('y');
+		Common::MemoryReadStream in(file.data(), file.size());
+		in.seek(3);
+		if (c.message) {
+			EXPECT_TRUE(Testing::expectFatalError([&] { inflateWithCrc(in, c.size); }, c.message)) << c.what;
+			continue;
+		}
+		EXPECT_EQ(text, inflateWithCrc(in, c.size)) << c.what;
+		EXPECT_EQ(3 + c.size, in.pos()) << c.what;
+	}
+}
+
+} // End of anonymous namespace

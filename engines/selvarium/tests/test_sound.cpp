@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include "common/config-manager.h"
+#include "common/memstream.h"
+#include "common/ptr.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_builder.h"
+#include "fixtures/media_writers.h"
+#include "fixtures/script_writer.h"
+#include "selvarium/selvarium.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+const Audio::Mixer::SoundType kMusic = Audio::Mixer::kMusicSoundType, kSfx = Audio::Mixer::kSFXSoundType;
+
+// A game folder with a few WAV sounds and its engine.
+class SelvariumSound : public ::testing::Test {
+protected:
+	SelvariumSound() : game(host) {
+		for (const char *name : { "a.wav", "b.wav", "music1.wav", "music2.wav" })
+			game.bytes(name, wavFile(2000));
+		for (int i = 0; i < 9; i++)
+			game.bytes(Common::String::format("loop%d.wav", i), wavFile(2000));
+		engine.reset(game.engine("virrowen"));
+	}
+
+	const SelvariumEngine::Sound *sound(const char *name) const {
+		auto it = engine->sounds().find(name);
+		return it == engine->sounds().end() ? nullptr : &it->second;
+	}
+
+	int8 balanceOf(const char *name) {
+		return host.mixer()->getChannelBalance(sound(name)->handle);
+	}
+
+	Testing::TestHost host;
+	GameBuilder game;
+	Common::ScopedPtr<SelvariumEngine> engine;
+};
+
+TEST_F(SelvariumSound, APlayingSoundIsNotStartedAgain) {
+	ASSERT_TRUE(engine);
+	engine->playSound("a.wav", kSfx, 200, 1, false, 0);
+	engine->playSound("A.WAV", kSfx, 100, 1, false, 0);
+	ASSERT_EQ(1u, host.playedSounds().size());
+	EXPECT_EQ(200, host.playedSounds()[0].channelVolume);
+	EXPECT_EQ((int)kSfx, host.playedSounds()[0].type);
+	EXPECT_TRUE(sound("a.wav"));
+
+	// A missing file is not remembered, so it can be tried again.
+	WarningLog warnings;
+	engine->playSound("none.wav", kSfx, 200, 1, false, 0);
+	EXPECT_TRUE(warnings.contains("can't load sound none.wav"));
+	EXPECT_FALSE(sound("none.wav"));
+	EXPECT_EQ(1u, host.playedSounds().size());
+}
+
+TEST_F(SelvariumSound, NewMusicStopsTheOldOne) {
+	ASSERT_TRUE(engine);
+	engine->playSound("music1.wav", kMusic, 90, 1, false, 0);
+	EXPECT_EQ("music1.wav", engine->currentMusic());
+	engine->playSound("music1.wav", kMusic, 90, 1, false, 0);
+	EXPECT_EQ(1u, host.playedSounds().size());
+	engine->playSound("music2.wav", kMusic, 80, 1, false, 0);
+	EXPECT_EQ("music2.wav", engine->currentMusic());
+	EXPECT_FALSE(sound("music1.wav"));
+	ASSERT_TRUE(sound("music2.wav"));
+	EXPECT_TRUE(host.mixer()->isSoundHandleActive(sound("music2.wav")->handle));
+	// Music that cannot be opened changes nothing.
+	engine->playSound("none.wav", kMusic, 80, 1, false, 0);
+	EXPECT_EQ("music2.wav", engine->currentMusic());
+
+	engine->stopSound("music2.wav");
+	EXPECT_EQ("", engine->currentMusic());
+	EXPECT_TRUE(engine->sounds().empty());
+}
+
+TEST_F(SelvariumSound, PanAndPositionedSounds) {
+	ASSERT_TRUE(engine);
+	const struct {
+		int32 pan;
+		int8 balance;
+	} pans[] = { { 0, -127 }, { 128, 0 }, { 255, 127 }, { 64, -63 }, { -20, -127 }, { 300, 127 } };
+	for (const auto &p : pans)
+		EXPECT_EQ(p.balance, SelvariumEngine::panBalance(p.pan)) << p.pan;
+
+	engine->playSound("a.wav", kSfx, 255, -1, false, 0);
+	engine->playSound("b.wav", kSfx, 255, -1, true, (float)M_PI / 2);
+	engine->setGlobalPan(0);
+	EXPECT_EQ(-127, balanceOf("a.wav"));
+	EXPECT_EQ(0, balanceOf("b.wav"));
+	engine->updateSounds(0);
+	EXPECT_EQ(127, balanceOf("b.wav"));
+	EXPECT_EQ(-127, balanceOf("a.wav"));
+	// Sounds started after the pan changed get its balance at once.
+	engine->playSound("music1.wav", kSfx, 255, 1, false, 0);
+	EXPECT_EQ(-127, host.playedSounds().back().balance);
+
+	engine->stopAllSounds();
+	engine->playSound("b.wav", kSfx, 255, -1, true, 0);
+	engine->updateSounds(0);
+	EXPECT_EQ(0, balanceOf("b.wav"));
+}
+
+TEST_F(SelvariumSound, EndedSoundsLeaveTheTable) {
+	ASSERT_TRUE(engine);
+	engine->playSound("a.wav", kSfx, 255, 1, false, 0);
+	engine->playSound("b.wav", kSfx, 255, -1, false, 0);
+	host.mixer()->stopHandle(sound("a.wav")->handle);
+	engine->updateSounds(0);
+	EXPECT_FALSE(sound("a.wav"));
+	EXPECT_TRUE(sound("b.wav"));
+
+	engine->playRandomSound("a.wav", kSfx, 100, 0, 1);
+	engine->stopAllSounds();
+	EXPECT_TRUE(engine->sounds().empty());
+	engine->updateSounds(1.0f);
+	EXPECT_FALSE(sound("a.wav")); // the random sound went with the others
+}
+
+TEST_F(SelvariumSound, RandomSoundsStartByTheirChance) {
+	ASSERT_TRUE(engine);
+	// A huge probability makes every frame with time in it start the sound; no time, none.
+	engine->playRandomSound("a.wav", kSfx, 100, 0x7fffffff, 1);
+	engine->updateSounds(0);
+	EXPECT_FALSE(sound("a.wav"));
+	engine->updateSounds(1.0f / 60);
+	ASSERT_TRUE(sound("a.wav"));
+	EXPECT_EQ(100, host.playedSounds().back().channelVolume);
+}
+
+TEST_F(SelvariumSound, VolumeSettingsAndMute) {
+	ASSERT_TRUE(engine);
+	engine->setGlobalVolume(100);
+	EXPECT_EQ(100, ConfMan.getInt("music_volume"));
+	EXPECT_EQ(100, host.mixer()->getVolumeForSoundType(kMusic));
+	EXPECT_EQ(100, host.mixer()->getVolumeForSoundType(kSfx));
+	ConfMan.setInt("sfx_volume", 30);
+	ConfMan.setBool("mute", true);
+	engine->syncSoundSettings();
+	EXPECT_EQ(0, host.mixer()->getVolumeForSoundType(kMusic));
+	EXPECT_EQ(0, host.mixer()->getVolumeForSoundType(kSfx));
+	ConfMan.setBool("mute", false);
+	engine->syncSoundSettings();
+	EXPECT_EQ(100, host.mixer()->getVolumeForSoundType(kMusic));
+	EXPECT_EQ(30, host.mixer()->getVolumeForSoundType(kSfx));
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,22 @@
+#ifndef SELVARIUM_WISE_H
+#define SELVARIUM_WISE_H
+
+#include "common/archive.h"
+#include "common/array.h"
+#include "common/stream.h"
+
+namespace Selvarium {
+
+// Opens a setup program (a 16-bit NE executable with a compressed overlay) as a read-only
+// archive of the files it installs into its main folder. Takes the stream: the archive keeps
+// it, and it is freed when no archive results (a program that is not such an installer).
+// Damaged compressed data and a damaged install script are fatal errors.
+Common::Archive *createWISEArchive(Common::SeekableReadStream *stream);
+
+// Inflates the raw deflate stream of `size` bytes at the stream's position, the last 4 of
+// them the CRC-32 of the inflated bytes, and leaves the stream after it. Damage is fatal.
+Common::Array<byte> inflateWithCrc(Common::SeekableReadStream &stream, int64 size);
+
+} // End of namespace Selvarium
+
+#endif
