@@ -318,6 +318,15 @@ Common::SeekableReadStream *TovanAmigaArchive::createReadStreamForResource(Amiga
 	return createReadStreamForMember(Common::Path(makeResourceName(type, number), '/'));
 }
 
+bool TovanAmigaArchive::readResource(AmigaResourceType type, uint16 number, Common::Array<byte> &out) const {
+	out.clear();
+	Common::ScopedPtr<Common::SeekableReadStream> s(createReadStreamForResource(type, number));
+	if (!s)
+		return false;
+	out.resize((uint32)s->size());
+	return out.empty() || s->read(out.data(), out.size()) == out.size();
+}
+
 Common::SeekableReadStream *TovanAmigaArchive::createSceneTableStream() const {
 	return createReadStreamForMember(Common::Path(kSceneTableName));
 }

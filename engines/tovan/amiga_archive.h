@@ -74,6 +74,8 @@ public:
 	// New streams the caller owns, or null.
 	Common::SeekableReadStream *createReadStreamForResource(AmigaResourceType type, uint16 number) const;
 	Common::SeekableReadStream *createSceneTableStream() const;
+	// The whole resource; false when it is missing, cannot be opened or comes short.
+	bool readResource(AmigaResourceType type, uint16 number, Common::Array<byte> &out) const;
 	uint16 getSceneCount() const { return _sceneCount; }
 	uint16 getResourceCount() const { return _resourceCount; }
 	const AmigaInfoData &getInfo() const { return _info; }

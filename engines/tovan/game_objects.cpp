@@ -104,6 +104,14 @@ void GameObject::resetDrawBounds() {
 	lastDrawRect = DrawRect();
 }
 
+Common::MemoryReadStream *copyIntoOwnedStream(const Common::Array<byte> &bytes) {
+	byte *copy = bytes.empty() ? nullptr : (byte *)malloc(bytes.size());
+	if (!copy)
+		return new Common::MemoryReadStream(nullptr, 0);
+	memcpy(copy, bytes.data(), bytes.size());
+	return new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES);
+}
+
 // --- GameObjects ---
 
 GameObject *GameObjects::getObjectByIndex(uint16 id) {
@@ -130,11 +138,7 @@ bool GameObjects::isNpcIndex(uint16 id) {
 Common::MemoryReadStream *GameObjects::readGameObjectStrings(uint16 id, Common::SeekableReadStream *stream) {
 	if (g_engine && g_engine->isAmiga()) {
 		GameObject *o = getObjectByIndex(id);
-		if (!o || o->strings.empty())
-			return new Common::MemoryReadStream(nullptr, 0);
-		byte *copy = (byte *)malloc(o->strings.size());
-		memcpy(copy, o->strings.data(), o->strings.size());
-		return new Common::MemoryReadStream(copy, o->strings.size(), DisposeAfterUse::YES);
+		return copyIntoOwnedStream(o ? o->strings : Common::Array<byte>());
 	}
 	if (!stream)
 		return new Common::MemoryReadStream(nullptr, 0);

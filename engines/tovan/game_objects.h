@@ -22,6 +22,9 @@ static const uint16 kNoTriggerDirection = 0x7FFF;
 static const uint kObjectResourceCount = 32;
 static const uint kSpecialAnimSlots = 5;
 
+// A new stream over a copy of the bytes that it frees itself (over nothing for none).
+Common::MemoryReadStream *copyIntoOwnedStream(const Common::Array<byte> &bytes);
+
 struct GameObject {
 	// A character's walk state, kept in its object so that it survives the character.
 	struct StoredWalkRuntime {

@@ -42,11 +42,10 @@ const char *tqzMagic(int version) {
 }
 
 void TovanEngine::loadBootstrapResources() {
-	if (isAmiga()) {
-		// The planar-disk reader is not part of this engine yet.
-		error("loadBootstrapResources(): the planar-disk edition is not supported");
-	}
-	readResourceFile();
+	if (isAmiga())
+		readAmigaResources();
+	else
+		readResourceFile();
 }
 
 int TovanEngine::detectTqzFileVersion(Common::SeekableReadStream &stream) const {
@@ -96,15 +95,18 @@ void TovanEngine::readResourceFile() {
 		error("readResourceFile(): unrecognized TQZ magic in %s", name);
 	}
 
-	const int16 w = screenWidth(), h = gameHeight();
+	createSceneSurfaces(screenWidth(), gameHeight());
+
+	changeScene(Scenes::instance().currentScene, true);
+}
+
+void TovanEngine::createSceneSurfaces(int16 w, int16 h) {
 	const Graphics::PixelFormat clut8 = Graphics::PixelFormat::createFormatCLUT8();
 	_backgroundSurface.create(w, h, clut8);
 	_depthMap.create(w, h, clut8);
 	_pathfinding.createMap(w, h);
 	_shadowMask.create(w, h, clut8);
 	_hotspotMap.create(w, h, clut8);
-
-	changeScene(Scenes::instance().currentScene, true);
 }
 
 void TovanEngine::readGlyphTable(Common::SeekableReadStream &stream, uint tableStart, uint16 count, uint16 &height) {

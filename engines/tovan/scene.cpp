@@ -4,6 +4,7 @@
 #include "common/stream.h"
 #include "common/textconsole.h"
 
+#include "tovan/amiga_convert.h"
 #include "tovan/characters.h"
 #include "tovan/pictures.h"
 #include "tovan/scriptexecutor/script_executor.h"
@@ -38,10 +39,12 @@ uint32 sceneDirectoryEntry(uint32 directoryOffset, uint32 scene) {
 
 void TovanEngine::changeScene(unsigned long sceneId, bool runEntry) {
 	const uint32 s = (uint32)sceneId;
+	const bool amiga = isAmiga();
 	_backgroundAnimations.clear();
 	_backgroundAnimationBlobs.clear();
 	_pathfinding.clearAreaOverrides();
-	if (isAmiga()) {
+	if (amiga) {
+		// The planar-disk scene reader leaves the scene's script and strings here.
 		_pendingSceneScript.clear();
 		_pendingSceneStrings.clear();
 	}
@@ -52,48 +55,58 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry) {
 	_bottomHudVisible = true;
 
 	View1 *view = View1::find();
-	if (!view)
+	if (!view && !amiga)
 		return;
 
-	view->_background.copyFrom(_backgroundSurface);
-	if (runEntry)
-		view->_palettePending = 1;
-	view->handleTextBoxInput();
-	view->_textLines.clear();
-	view->_speechActShown = false;
-	view->_speechAct = SpeechActData();
-	// The game view keeps no selected panel object or second panel word of its own: closing
-	// the panel (state 0) is all that is left to reset there.
-	view->_panelState = View1::kPanelNone;
-	view->clearOverlayTextEntries();
-	if (_scriptExecutor) {
-		_scriptExecutor->_invAction = false;
-		_scriptExecutor->_invCombine = false;
-	}
-
-	for (Character *c : view->_characters) {
-		if (c->object && _scriptExecutor)
-			_scriptExecutor->saveWalkRuntime(c, c->object);
-		delete c;
-	}
-	view->_characters.clear();
-	view->flushPendingCharacterDeletes();
-
 	Scenes &scenes = Scenes::instance();
-	GameObject *protagonist = GameObjects::getObjectByIndex((uint16)scenes.activeActorId);
-	if (protagonist && protagonist->sceneIndex == s) {
-		if (isV2())
-			(void)loadObjectData(protagonist);
-		view->_characters.push_back(makeCharacter(*this, protagonist));
+	if (view) {
+		if (!amiga) {
+			view->_background.copyFrom(_backgroundSurface);
+			if (runEntry)
+				view->_palettePending = 1;
+			view->handleTextBoxInput();
+			view->_textLines.clear();
+			view->_speechActShown = false;
+			view->_speechAct = SpeechActData();
+			// The game view keeps no selected panel object or second panel word of its own:
+			// closing the panel (state 0) is all that is left to reset there.
+			view->_panelState = View1::kPanelNone;
+			view->clearOverlayTextEntries();
+			if (_scriptExecutor) {
+				_scriptExecutor->_invAction = false;
+				_scriptExecutor->_invCombine = false;
+			}
+		}
+
+		for (Character *c : view->_characters) {
+			if (c->object && _scriptExecutor)
+				_scriptExecutor->saveWalkRuntime(c, c->object);
+			delete c;
+		}
+		view->_characters.clear();
+		view->flushPendingCharacterDeletes();
+
+		// On planar-disk data the objects were read whole at start-up: nothing is loaded here.
+		GameObject *protagonist = GameObjects::getObjectByIndex((uint16)scenes.activeActorId);
+		if (protagonist && protagonist->sceneIndex == s) {
+			if (isV2())
+				(void)loadObjectData(protagonist);
+			view->_characters.push_back(makeCharacter(*this, protagonist));
+		}
+		for (GameObject *o : GameObjects::instance().objects) {
+			if (!o || o->sceneIndex != s || o->index == scenes.activeActorId || o->dataOffset == 0)
+				continue;
+			if (!amiga && !loadObjectData(o))
+				continue;
+			view->_characters.push_back(makeCharacter(*this, o));
+		}
+		view->rebuildCharacterLookupTable();
+		if (amiga) {
+			view->_background.copyFrom(_backgroundSurface);
+			if (runEntry)
+				view->_palettePending = 1;
+		}
 	}
-	for (GameObject *o : GameObjects::instance().objects) {
-		if (!o || o->sceneIndex != s || o->index == scenes.activeActorId || o->dataOffset == 0)
-			continue;
-		if (!loadObjectData(o))
-			continue;
-		view->_characters.push_back(makeCharacter(*this, o));
-	}
-	view->rebuildCharacterLookupTable();
 
 	scenes.previousScene = scenes.currentScene;
 	scenes.currentScene = s;
@@ -103,36 +116,67 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry) {
 		_scriptExecutor->setScript(nullptr);
 	}
 	scenes.releaseStreams();
-	scenes.sceneScript.reset(Scenes::readSceneScript(s, _resourceStream.get()));
-	scenes.sceneStrings.reset(Scenes::readSceneStrings(s, _resourceStream.get()));
-	scenes.specialAnimOffsets = Scenes::readSpecialAnimsOffsets(s, _resourceStream.get());
+	if (amiga) {
+		takeAmigaSceneScript(scenes);
+	} else {
+		scenes.sceneScript.reset(Scenes::readSceneScript(s, _resourceStream.get()));
+		scenes.sceneStrings.reset(Scenes::readSceneStrings(s, _resourceStream.get()));
+		scenes.specialAnimOffsets = Scenes::readSpecialAnimsOffsets(s, _resourceStream.get());
+	}
 	if (_scriptExecutor)
 		_scriptExecutor->setScript(scenes.sceneScript.get());
 
 	_pathfinding.clearWalkOverrides();
 	for (uint16 &o : _hotspotOverrides)
 		o = 0xFFFF;
-	saveAutosaveIfEnabled();
-	if (runEntry && _scriptExecutor)
+	if (!amiga)
+		saveAutosaveIfEnabled();
+	if (runEntry && _scriptExecutor && (view || !amiga))
 		_scriptExecutor->runSceneEntryScriptPasses();
+}
+
+void TovanEngine::takeAmigaSceneScript(Scenes &scenes) {
+	ByteArray script = _pendingSceneScript, strings = _pendingSceneStrings;
+	_pendingSceneScript.clear();
+	_pendingSceneStrings.clear();
+	// Without a script of the scene's own, the resource stream may hold one in object form.
+	if (script.empty() && _resourceStream) {
+		Common::SeekableReadStream &st = *_resourceStream;
+		ByteArray whole((uint32)st.size());
+		st.seek(0);
+		if (whole.empty() || st.read(whole.data(), whole.size()) == whole.size()) {
+			AmigaMxooInfo info;
+			if (parseAmigaMxoo(whole.data(), whole.size(), info)) {
+				(void)extractAmigaScript(whole.data(), whole.size(), script);
+				if (strings.empty())
+					(void)extractAmigaStringBlock(whole.data(), whole.size(), strings);
+			}
+		}
+		st.clearErr();
+	}
+	scenes.sceneScript.reset(copyIntoOwnedStream(script));
+	scenes.sceneStrings.reset(copyIntoOwnedStream(strings));
+	scenes.specialAnimOffsets.clear();
 }
 
 bool TovanEngine::loadSceneGraphics(uint32 scene) {
 	if (!isAmiga())
 		return isV2() ? loadSceneGraphicsV2(scene) : loadSceneGraphicsV1(scene);
-	// The planar-disk scene pictures come with that edition's reader; until then every scene
-	// is an empty one with neutral perspective.
 	const uint32 picture = scene ? scene - 1 : 0;
-	_backgroundSurface.clear(0);
-	_depthMap.clear(0);
-	_pathfinding.walkMap.clear(0);
-	_shadowMask.clear(0);
-	_hotspotMap.clear(0);
+	if (picture != 0 && loadAmigaSceneBackground(picture))
+		return true;
+	const Common::Rect area(320, 200);
+	_backgroundSurface.fillRect(area, 0);
+	_depthMap.fillRect(area, 0);
+	_pathfinding.walkMap.fillRect(area, 0);
+	_shadowMask.fillRect(area, 0);
+	_hotspotMap.fillRect(area, 0);
 	_sceneHotspotCount = 0;
 	_pathNodeCount = 0;
 	_walkDepthThresholdY = _walkDepthScaleFactor = _walkBaseSpeedPct = 100;
 	_paletteEffectMode = 1;
 	_paletteDarkness = 0;
+	applyAmigaUiPalette();
 	warning("Amiga: no MM_%04u in DataA (script scene %u)", picture, scene);
 	return true;
 }
@@ -330,7 +374,7 @@ bool TovanEngine::loadSceneGraphicsV2(uint32 s) {
 
 bool TovanEngine::loadOverlayFont(byte type, uint16 objectId) {
 	if (isAmiga())
-		return false; // the planar-disk font loader comes with that edition
+		return loadAmigaOverlayFont(type);
 	uint32 offset = 0;
 	if (!resolveResourceFileOffset(type, objectId, offset))
 		return false;

@@ -2,6 +2,7 @@
 #include "tovan/debugger/debugger.h"
 
 #include "audio/mixer.h"
+#include "common/archive.h"
 #include "common/config-manager.h"
 #include "common/debug.h"
 #include "common/file.h"
@@ -14,6 +15,7 @@
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
 
+#include "tovan/amiga_archive.h"
 #include "tovan/characters.h"
 #include "tovan/music.h"
 #include "tovan/scriptexecutor/script_executor.h"
@@ -43,7 +45,10 @@ TovanEngine::~TovanEngine() {
 	stopInputRecording();
 	clearCurrentSoundData();
 	deinitMusic();
-	// The planar-disk archive is not built yet, so there is nothing to unregister.
+	if (_amigaArchive) {
+		SearchMan.remove("tovanamiga");
+		_amigaArchive.reset();
+	}
 	_resourceStream.reset();
 	_scriptExecutor.reset();
 	// The object and scene tables live in this module's own storage, which goes when the

@@ -182,7 +182,7 @@ public:
 	bool hasNativeHudAssets() const { return _hudPanelHeight != 0 && _hudMegapicHeight != 0; }
 	bool isBottomHudVisible() const { return _bottomHudVisible; }
 	Music *getMusic() const { return _music.get(); }
-	TovanAmigaArchive *getAmigaArchive() const { return _amigaArchive; }
+	TovanAmigaArchive *getAmigaArchive() const { return _amigaArchive.get(); }
 	Script::ScriptExecutor *getScriptExecutor() const { return _scriptExecutor.get(); }
 	int getDataVersion() const { return _dataVersion; }
 
@@ -221,10 +221,38 @@ public:
 	void loadResourceFileV2();
 	void readImageResources(Common::SeekableReadStream &stream);
 	void bootstrapTqzActorsObjectsAndScene();
+	// The background, the distance, walk, shadow and area maps as w x h 8-bit surfaces.
+	void createSceneSurfaces(int16 w, int16 h);
 	bool resolveResourceFileOffset(byte type, uint16 objectId, uint32 &offset) const;
 	bool loadSizedResourcePayload(byte type, uint16 objectId, ByteArray &out);
 	bool loadKjrpAnimResource(byte type, uint16 objectId, ByteArray &out);
 	Common::SeekableReadStream *getResourceStream() const { return _resourceStream.get(); }
+
+	// --- Planar-disk edition (area: amiga) ---
+	// Start-up on planar-disk data: opens the volumes, reads the interface images, the fonts and
+	// every object, and enters the start scene. Stops the engine when the data lacks what
+	// start-up needs.
+	void readAmigaResources();
+	// Installs scene picture "MM" pictureNumber (1..65535) with its palette, maps, nodes, hotspot
+	// colours, walk values and pending script; false when it is missing or does not decode.
+	bool loadAmigaSceneBackground(uint32 pictureNumber);
+	// The scene change's script and strings on planar-disk data: the pending ones of the scene
+	// picture, else those of an object chunk in the resource stream.
+	void takeAmigaSceneScript(Scenes &scenes);
+	// Font "FF" 0 into the dialogue and interface fonts; font "FF" number into the overlay font.
+	bool loadAmigaMxffFont();
+	bool loadAmigaOverlayFontResource(uint16 number);
+	// The overlay font for a script's font type, falling back to a copy of the dialogue font.
+	bool loadAmigaOverlayFont(uint8 type);
+	// Interface image from sprite "OO" number: indices 0..31, 0 transparent, offsets 0.
+	bool loadAmigaCursorResource(uint16 number, AnimFrame &frame);
+	// Portrait colours 17..31 (unless a scene picture is installed) and the halved interface
+	// colours 224..239. The flag has no effect.
+	void installAmigaPortraitPalette(bool flag);
+	// The interface palette alone, for start-up and scenes without a picture.
+	void applyAmigaUiPalette();
+	// The panel darkening table: every palette entry to one of the two panel shades.
+	void buildAmigaPanelRemapTable();
 
 	// --- Pictures and palettes ---
 	Common::ScopedPtr<Graphics::ManagedSurface> readRLEImage(int64 offset, Common::SeekableReadStream &stream);
@@ -343,7 +371,8 @@ public:
 	uint32 _tqzDirectoryOffset = 16;
 	bool _amigaPaletteLoaded = false;
 	ByteArray _amigaScenePalette;
-	TovanAmigaArchive *_amigaArchive = nullptr;
+	// The planar-disk volumes, registered with the file search as "tovanamiga" while open.
+	Common::ScopedPtr<TovanAmigaArchive> _amigaArchive;
 	ByteArray _pendingSceneScript, _pendingSceneStrings;
 	bool _bottomHudVisible = true;
 	Graphics::ManagedSurface _hudSurfaces[6];

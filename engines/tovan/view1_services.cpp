@@ -2,6 +2,8 @@
 #include "tovan/debugger/debugger.h"
 
 #include "common/debug.h"
+#include "tovan/amiga_archive.h"
+#include "tovan/amiga_convert.h"
 #include "tovan/cursor.h"
 #include "tovan/music.h"
 #include "tovan/scriptexecutor/script_executor.h"
@@ -86,11 +88,12 @@ Common::String interactionDisplayName(uint16 id) {
 }
 
 byte remapPlanarUiColour(byte index) {
-	return index;
+	return remapAmigaCopperIndexToStableUi(index);
 }
 
-const byte *planarInfoBlock() {
-	return nullptr;
+const AmigaInfoData *planarInfoBlock() {
+	const TovanAmigaArchive *archive = g_engine ? g_engine->getAmigaArchive() : nullptr;
+	return archive && archive->getInfo().loaded ? &archive->getInfo() : nullptr;
 }
 
 bool drawPathfindingOverlay() {

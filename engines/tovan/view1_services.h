@@ -13,6 +13,7 @@
 #include "common/types.h"
 
 namespace Tovan {
+struct AmigaInfoData;
 namespace ViewServices {
 
 bool isSamplePlaying();
@@ -40,9 +41,10 @@ int nextCursorMode(int mode);
 Common::String objectHotspotName(uint16 id);
 Common::String interactionDisplayName(uint16 id);
 
+// A planar-disk copper colour index as the palette entry the interface keeps it in.
 byte remapPlanarUiColour(byte index);
-// The planar-disk information block (null when there is none).
-const byte *planarInfoBlock();
+// The planar-disk information block (null when there is none or it was not loaded).
+const AmigaInfoData *planarInfoBlock();
 
 // The script debugger's overlay switches.
 bool drawPathfindingOverlay();

@@ -1,5 +1,6 @@
 #include "common/debug.h"
 #include "common/textconsole.h"
+#include "tovan/amiga_archive.h"
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
 #include "tovan/view1_services.h"
@@ -141,14 +142,11 @@ void View1::drawBorder(const Common::Point &position, const Common::Point &size,
 	TovanEngine *engine = g_engine;
 	if (engine->isAmiga()) {
 		byte edge[5];
-		const byte *info = ViewServices::planarInfoBlock();
+		const AmigaInfoData *info = ViewServices::planarInfoBlock();
 		for (int k = 0; k < 5; k++) {
 			uint16 colour = (uint16)(18 + k);
-			if (info && info[86]) {
-				const uint16 given = READ_BE_UINT16(info + 56 + 2 * k);
-				if (given)
-					colour = given;
-			}
+			if (info && info->panelColors[k])
+				colour = info->panelColors[k];
 			edge[k] = ViewServices::remapPlanarUiColour((byte)colour);
 		}
 		drawPlanarBox(surface, position.x, position.y, size.x, size.y, ViewServices::remapPlanarUiColour(21),

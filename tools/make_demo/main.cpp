@@ -1,7 +1,7 @@
 // tavrino-make-demo DEMO GAMEDIR EVENTS
-// Writes the demo game DEMO into GAMEDIR (created when missing, must be empty) and the event
-// script that plays it into the file EVENTS. A demo is named after its engine; an engine's
-// second demo adds a suffix ("selvarium-dialect2").
+// Writes the demo game DEMO (an engine's name, or an engine's name and an edition of its data or
+// a second game of it, as "tovan-planar" or "selvarium-dialect2") into GAMEDIR (created when
+// missing, must be empty) and the event script that plays it into the file EVENTS.
 // tavrino-make-demo --list
 // Prints the demo games, one a line.
 
@@ -17,6 +17,7 @@ bool writeQuorvaineDemo(const Common::String &gameDir, Common::String &eventScri
 #endif
 #if TAVRINO_DEMO_TOVAN
 bool writeTovanDemo(const Common::String &gameDir, Common::String &eventScript);
+bool writeTovanPlanarDiskDemo(const Common::String &gameDir, Common::String &eventScript);
 #endif
 #if TAVRINO_DEMO_SELVARIUM
 bool writeSelvariumDemo(const Common::String &gameDir, Common::String &eventScript);
@@ -36,6 +37,7 @@ const DemoWriter kWriters[] = {
 #endif
 #if TAVRINO_DEMO_TOVAN
 	{ "tovan", &writeTovanDemo },
+	{ "tovan-planar", &writeTovanPlanarDiskDemo },
 #endif
 #if TAVRINO_DEMO_SELVARIUM
 	// One game in each script dialect.

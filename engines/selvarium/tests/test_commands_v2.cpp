@@ -9,6 +9,7 @@
 
 #include "common/events.h"
 #include "fixtures/game_builder.h"
+#include "fixtures/media_writers.h"
 #include "fixtures/script_writer.h"
 #include "selvarium/commands_v2.h"
 #include "selvarium/selvarium.h"
@@ -67,6 +68,8 @@ void runCases(const Case *cases, uint count) {
 		ScriptEngine run(2);
 		WarningLog warnings;
 		GameBuilder(run.host()).pcx("arrow.pcx", 10, 6, 255, 255, 255);
+		GameBuilder(run.host()).bytes("a.wav", wavFile(2000));
+		GameBuilder(run.host()).bytes("m.wav", wavFile(2000));
 		run.loadEngineScript(caseScript(c.lines));
 		enter(run.engine(), "hall.vr");
 		warnings.clear();
@@ -229,4 +232,57 @@ TEST(CommandsV2Test, SaveSlots) {
 	EXPECT_TRUE(warnings.contains("loading state failed 5"));
 	EXPECT_EQ(4, run.engine().getVariable("reached"));
 	EXPECT_EQ("hall.vr", run.engine().currentWarp()->vrFile);
+}
+
+namespace {
+
+// The one sound the case started: its table entry and what the mixer was given.
+struct Started {
+	const SelvariumEngine::Sound *sound;
+	const Testing::PlayedSound *played;
+};
+
+Started started(const Seen &s, const char *name) {
+	auto it = s.engine.sounds().find(name);
+	const bool one = s.host.playedSounds().size() == 1;
+	return Started{ it == s.engine.sounds().end() ? nullptr : &it->second, one ? &s.host.playedSounds()[0] : nullptr };
+}
+
+// A sound of the given type, channel volume and loop value, not positioned.
+bool plain(const Seen &s, const char *name, Audio::Mixer::SoundType type, int volume, int loops) {
+	const Started st = started(s, name);
+	return st.sound && st.played && st.played->type == (int)type && st.played->channelVolume == volume &&
+	       st.sound->loops == loops && !st.sound->spatial;
+}
+
+} // End of anonymous namespace
+
+// Every sound command ends in one call of the engine's sound table; only the type, volume,
+// loop value, 3-D flag and angle differ. Volumes keep their low 8 bits.
+TEST(CommandsV2Test, SoundsAndMusic) {
+	const Audio::Mixer::SoundType kMusic = Audio::Mixer::kMusicSoundType, kSfx = Audio::Mixer::kSFXSoundType;
+	const Case cases[] = {
+		{ "Play_Music(m.wav)\n", [=](const Seen &s) { return plain(s, "m.wav", kMusic, 100, 0); } },
+		{ "Play_Music(m.wav, v, 1)\n", [=](const Seen &s) { return plain(s, "m.wav", kMusic, 7, 1); } },
+		{ "Play_Sound(a.wav)\n", [=](const Seen &s) { return plain(s, "a.wav", kSfx, 100, 0); } },
+		{ "sh_Play_Sound(a.wav, 300, -1)\n", [=](const Seen &s) { return plain(s, "a.wav", kSfx, 44, -1); } },
+		{ "Play_Amb(a.wav, 60)\n", [=](const Seen &s) { return plain(s, "a.wav", kMusic, 60, 0); } },
+		{ "Play_3DSound(a.wav, 90, 0, 0, 2)\n", [=](const Seen &s) {
+			 const Started st = started(s, "a.wav");
+			 return st.sound && st.played && st.played->type == (int)kMusic && st.played->channelVolume == 100 &&
+			        st.sound->loops == 2 && st.sound->spatial && st.sound->angle == 90.0f;
+		 } },
+		{ "Delay_Sound(a.wav, 2.5, 80, 1)\n", [=](const Seen &s) {
+			 return s.warnings.contains("delay sound stub, delay: 2.5s") && plain(s, "a.wav", kSfx, 80, 1);
+		 } },
+		{ "Play_Sound(a.wav)\nPlay_Music(m.wav)\nStop_Music(m.wav)\n", [](const Seen &s) {
+			 return s.engine.sounds().size() == 1 && s.engine.sounds().contains("a.wav");
+		 } },
+		{ "Play_Sound(a.wav)\nStop_Sound(a.wav)\n", [](const Seen &s) { return s.engine.sounds().empty(); } },
+		{ "Play_Sound(a.wav)\nStop_Delay(a.wav)\n", [](const Seen &s) {
+			 return s.engine.sounds().empty() && s.warnings.contains("stop delay a.wav stub");
+		 } },
+		{ "Play_Sound(a.wav)\nPlay_Music(m.wav)\nStop_All_Sounds(x, y)\n", [](const Seen &s) { return s.engine.sounds().empty() && s.reached(); } },
+	};
+	runCases(cases, ARRAYSIZE(cases));
 }

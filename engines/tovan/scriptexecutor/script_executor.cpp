@@ -4,6 +4,8 @@
 #include "common/memstream.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "tovan/amiga_archive.h"
+#include "tovan/amiga_convert.h"
 #include "tovan/characters.h"
 #include "tovan/debugger/breakpoints.h"
 #include "tovan/cursor.h"
@@ -887,7 +889,23 @@ bool ScriptExecutor::loadSoundResource(Common::Array<byte> &out, uint8 index, in
 	if (_engine->isAmiga()) {
 		out.clear();
 		skipBytes = 0;
-		return false;
+		const TovanAmigaArchive *archive = _engine->getAmigaArchive();
+		if (index == 0 || !archive)
+			return false;
+		uint16 number = index;
+		if (!archive->hasResource(kAmigaResSound, number)) {
+			number = (uint16)(index - 1);
+			if (!archive->hasResource(kAmigaResSound, number))
+				return false;
+		}
+		Common::Array<byte> chunk;
+		if (!archive->readResource(kAmigaResSound, number, chunk))
+			return false;
+		uint16 extracted = 8000;
+		if (!extractAmigaMxosPcm(chunk.data(), chunk.size(), out, extracted) || out.empty())
+			return false;
+		rate = extracted;
+		return true;
 	}
 	return loadIndexedResource(out, index);
 }

@@ -1,0 +1,444 @@
+// The planar-disk edition in the engine: start-up from a builder-made volume set (start
+// picture, interface images, fonts, palettes, objects), scene pictures, sounds, and a game that
+// starts, changes scene and saves through the frame loop.
+
+#include <gtest/gtest.h>
+
+#include "common/archive.h"
+#include "common/config-manager.h"
+#include "fixtures/amiga_writer.h"
+#include "fixtures/saving_run.h"
+#include "fixtures/script_writer.h"
+#include "testing/testing.h"
+#include "tovan/amiga_archive.h"
+#include "tovan/amiga_convert.h"
+#include "tovan/detection.h"
+#include "tovan/game_objects.h"
+#include "tovan/metaengine.h"
+#include "tovan/scriptexecutor/script_executor.h"
+#include "tovan/tovan.h"
+
+using namespace Tovan;
+using namespace TovanFixtures;
+using TovanTest::ScriptWriter;
+
+namespace {
+
+const uint16 kNoColours[16] = {};
+
+// A scene chunk of one planar-disk index everywhere; base colour 1 (index 17) is `colour`.
+AmigaBytes sceneOf(byte index, uint16 colour, const ScriptWriter *script = nullptr, bool packed = false) {
+	uint16 base[16] = {};
+	base[1] = colour;
+	const AmigaBytes bytes = script ? AmigaBytes(script->bytes().begin(), script->bytes().end()) : AmigaBytes{0x00};
+	return plainAmigaScene(AmigaBytes(320 * 200, index), base, Common::Array<uint16>(), 0, bytes, AmigaBytes(), packed)
+	    .bytes();
+}
+
+AmigaBytes walkFrame(byte colour) {
+	return AmigaBytes(2 * 3, colour);
+}
+
+// An object with walking slots 2, 3, 4 and standing slots 10, 11, 12 only.
+AmigaBytes heroChunk() {
+	AmigaObject o;
+	o.slots.resize(21);
+	for (uint s : {2u, 3u, 4u, 10u, 11u, 12u}) {
+		o.slots[s - 1].width = 2;
+		o.slots[s - 1].height = 3;
+		o.slots[s - 1].frames.push_back(walkFrame((byte)(16 + s)));
+	}
+	return o.bytes();
+}
+
+AmigaBytes square(uint16 size, byte colour) {
+	return planarSprite(size, size, AmigaBytes((uint32)size * size, colour), true);
+}
+
+AmigaInfoFile infoWith(uint32 start, std::initializer_list<uint16> cursors) {
+	AmigaInfoFile info;
+	info.startScene = start;
+	uint i = 0;
+	for (uint16 c : cursors)
+		info.cursors[i++] = c;
+	for (uint k = 0; k < 16; k++)
+		info.colors[k] = (uint16)(k << 8 | (15 - k) << 4 | 5);
+	info.colors[1] = 0xFFF;
+	return info;
+}
+
+// An engine of the planar-disk edition read from the set, without the frame loop.
+struct StartedSet {
+	TovanEngine engine{g_system, tovanGameDescription(kEditionAmiga)};
+	explicit StartedSet(const AmigaDiskWriter &disk, Testing::TestHost &host) {
+		EXPECT_TRUE(disk.write(host));
+		engine.readAmigaResources();
+	}
+};
+
+class TovanAmigaGame : public Testing::HostFixture {};
+
+TEST(TovanAmigaStart, TheStartPictureComesFromInfoOrTheFallbacks) {
+	const struct Case {
+		const char *what;
+		bool info;
+		uint32 start;
+		std::initializer_list<uint16> pictures;
+		uint32 scene;
+		bool emptyScene;
+	} cases[] = {
+		{"the picture Info names", true, 5, {4, 5, 40}, 6, false},
+		{"Info names a missing picture: 40", true, 9, {4, 5, 40}, 41, false},
+		{"without Info and 40: picture 4", false, 0, {4, 5}, 5, false},
+		{"no fallback picture: 1, an empty scene", false, 0, {5}, 2, true},
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		AmigaDiskWriter disk;
+		for (uint16 p : c.pictures)
+			disk.chunk("MM", p, sceneOf(17, 0x0F00));
+		if (c.info)
+			disk.info(infoWith(c.start, {}));
+		Testing::WarningLog warnings;
+		{
+			StartedSet set(disk, host);
+			EXPECT_EQ(c.scene, Scenes::instance().currentScene) << c.what;
+			EXPECT_EQ(!c.emptyScene, set.engine._amigaPaletteLoaded) << c.what;
+			const bool warned = !warnings.messages.empty() && warnings.messages.back().contains("Amiga: no MM_0001");
+			EXPECT_EQ(c.emptyScene, warned) << c.what;
+			EXPECT_TRUE(SearchMan.hasArchive("tovanamiga")) << c.what;
+		}
+		EXPECT_FALSE(SearchMan.hasArchive("tovanamiga")) << c.what << ": the engine takes its archive out of the search";
+	}
+}
+
+TEST(TovanAmigaStart, DataThatCannotStartStopsTheEngine) {
+	const struct Case {
+		const char *what;
+		bool mdir;
+		AmigaBytes table;
+		const char *message;
+	} cases[] = {
+		{"no volume set", false, AmigaBytes(4, 0), "Failed to open Amiga DataA/Mdir archive"},
+		{"a scene table that does not unpack", true, AmigaBytes({'P', 'P', '2', '0', 9, 10, 11, 12, 0xFF, 0xFF, 0, 0}),
+		 "Failed to decompress Amiga scene table"},
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		AmigaDiskWriter disk;
+		disk.sceneTable(c.table).chunk("MM", 1, sceneOf(17, 0x0F00));
+		if (c.mdir) {
+			ASSERT_TRUE(disk.write(host));
+		}
+		Testing::WarningLog quiet;
+		TovanEngine engine(g_system, tovanGameDescription(kEditionAmiga));
+		EXPECT_TRUE(Testing::expectFatalError([&] { engine.readAmigaResources(); }, c.message)) << c.what;
+	}
+}
+
+TEST(TovanAmigaStart, InterfaceImagesAreTheListedSpritesWithBorrowedCursorsAndPlaceholders) {
+	const struct Case {
+		const char *what;
+		bool info;
+		std::initializer_list<uint16> sprites;
+		uint16 model;                   // the image the empty cursor modes borrow (0: none)
+		std::initializer_list<uint> loaded; // images with their own sprite
+	} cases[] = {
+		{"Info lists 19, 40 (too high) and 0; 23 and 25 come with it", true, {1, 19, 23, 25}, 19, {19, 23, 25}},
+		{"without Info every sprite 1..33 is an image", false, {1, 19, 34}, 1, {1, 19}},
+		{"no sprites: the cursor modes stay empty", false, {}, 0, {}},
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		AmigaDiskWriter disk;
+		disk.chunk("MM", 4, sceneOf(17, 0x0F00));
+		for (uint16 n : c.sprites)
+			disk.chunk("OO", n, square((uint16)(n % 16 + 1), (byte)(n % 31 + 1)), n == 19);
+		if (c.info)
+			disk.info(infoWith(4, {19, 40, 0, 0, 0}));
+		Testing::WarningLog quiet;
+		StartedSet set(disk, host);
+		const Common::Array<AnimFrame> &images = set.engine._uiImages;
+		ASSERT_EQ(33u, images.size()) << c.what;
+		for (uint n = 1; n <= 33; n++) {
+			const Sprite &s = images[n - 1].sprite;
+			bool own = false;
+			for (uint l : c.loaded)
+				own = own || l == n;
+			if (own) {
+				EXPECT_EQ(n % 16 + 1, s.width) << c.what << ", image " << n;
+				EXPECT_EQ((byte)(n % 31 + 1), s.pixels[0]) << c.what << ", image " << n;
+			} else if (n >= 19 && n <= 26) {
+				EXPECT_EQ(c.model ? c.model % 16 + 1 : 0u, s.width) << c.what << ", image " << n;
+			} else if (n >= 31) {
+				const uint16 height = n == 32 ? 8 : 1;
+				const byte colour = n == 31 ? 242 : n == 32 ? 241 : 243;
+				EXPECT_EQ(8, s.width) << c.what << ", image " << n;
+				EXPECT_EQ(height, s.height) << c.what << ", image " << n;
+				EXPECT_EQ(ByteArray((uint32)8 * height, colour), s.pixels) << c.what << ", image " << n;
+			} else {
+				EXPECT_TRUE(s.empty()) << c.what << ", image " << n;
+			}
+		}
+		// The sprites are objects as well: number n is object n + 1.
+		for (uint16 n : c.sprites)
+			EXPECT_EQ(n + 1 <= 512, GameObjects::getObjectByIndex((uint16)(n + 1)) != nullptr) << c.what << ", " << n;
+	}
+}
+
+TEST_F(TovanAmigaGame, FontsTakeTheInterfaceColours) {
+	// Glyph "A": four pixels 16, 17, 1 and 40; glyph "B" in font 2 only.
+	AmigaFontGlyph a{'A', 0, 2, {16, 17, 1, 40}};
+	AmigaFontGlyph b{'B', 1, 1, {31, 15}};
+	AmigaDiskWriter disk;
+	disk.chunk("MM", 4, sceneOf(17, 0x0F00))
+	    .chunk("FF", 0, mxffFont(2, 32, {a}, 7))
+	    .chunk("FF", 2, mxffFont(2, 32, {a, b}), true);
+	Testing::WarningLog quiet;
+	StartedSet set(disk, host());
+	const Text &t = set.engine._text;
+	EXPECT_EQ(1, t._dialogueGlyphCount);
+	EXPECT_EQ(2, t._dialogueFontHeight);
+	EXPECT_EQ(6, t._planarLineHeight) << "the bitmap's rows less one";
+	EXPECT_EQ(6, set.engine.dialogLineHeight());
+	EXPECT_EQ(ByteArray({16, 241, 241, 40}), t._glyphs[Text::kDialogueFont].sprite.pixels);
+	EXPECT_EQ(1, t._interfaceGlyphCount);
+	EXPECT_EQ(t._glyphs[Text::kDialogueFont].sprite.pixels, t._glyphs[Text::kInterfaceFont].sprite.pixels);
+
+	const struct Case {
+		const char *what;
+		byte type;
+		uint16 count;
+	} cases[] = {
+		{"type 3 finds FF 2 (type - 1)", 3, 2},
+		{"type 2 finds FF 2", 2, 2},
+		{"type 0 copies the dialogue font", 0, 1},
+		{"type 9 has no font: the dialogue font", 9, 1},
+	};
+	for (const Case &c : cases) {
+		EXPECT_TRUE(set.engine.loadOverlayFont(c.type, 0)) << c.what;
+		EXPECT_EQ(c.count, t._overlayGlyphCount) << c.what;
+		EXPECT_EQ(c.count == 2 ? 'B' : 'A', t._glyphs[Text::kOverlayFont + c.count - 1].code) << c.what;
+	}
+	EXPECT_EQ(ByteArray({255, 255}), t._glyphs[Text::kOverlayFont + 1].sprite.pixels);
+}
+
+TEST_F(TovanAmigaGame, WithoutAFontTheGameWarns) {
+	AmigaDiskWriter disk;
+	disk.chunk("MM", 4, sceneOf(17, 0x0F00));
+	Testing::WarningLog warnings;
+	StartedSet set(disk, host());
+	bool warned = false;
+	for (const Common::String &w : warnings.messages)
+		warned = warned || w == "Amiga: no MXFF font FF_0000 in DataA - text may be missing";
+	EXPECT_TRUE(warned);
+}
+
+TEST_F(TovanAmigaGame, PalettesOfTheInterfaceAndOfAScenePicture) {
+	// Picture 4 exists, picture 6 does not: the scene without a picture has the interface palette.
+	AmigaDiskWriter disk;
+	disk.chunk("MM", 4, sceneOf(17, 0x0F00)).info(infoWith(4, {}));
+	Testing::WarningLog quiet;
+	StartedSet set(disk, host());
+	TovanEngine &e = set.engine;
+	const AmigaInfoData &info = e.getAmigaArchive()->getInfo();
+	auto entry = [&e](uint i) {
+		byte r, g, b;
+		e._scenePalette.get(i, r, g, b);
+		return (uint32)r << 16 | (uint32)g << 8 | b;
+	};
+	auto vga6 = [](uint16 colour) {
+		uint8 r, g, b;
+		amiga12ToVga6(colour, r, g, b);
+		return (uint32)r << 16 | (uint32)g << 8 | b;
+	};
+
+	// With the picture: its colours from 0, the interface at 240..255 and halved at 224..239.
+	EXPECT_TRUE(e._amigaPaletteLoaded);
+	EXPECT_EQ(200u * 64u, e._amigaScenePalette.size());
+	EXPECT_EQ(0x3F0000u, entry(17)) << "index 17 is base colour 1, red, in 6 bits";
+	for (uint k = 0; k < 16; k++) {
+		EXPECT_EQ(vga6(info.uiColors[k]), entry(240 + k)) << k;
+		EXPECT_EQ((vga6(info.uiColors[k]) >> 1) & 0x1F1F1F, entry(224 + k)) << k;
+	}
+
+	e.changeScene(7, false);
+	EXPECT_FALSE(e._amigaPaletteLoaded);
+	EXPECT_TRUE(e._amigaScenePalette.empty());
+	const struct {
+		uint index;
+		uint32 colour;
+	} ramp[] = {{0, 0}, {1, 0x040302}, {8, 0x211810}, {15, 0x3F2F1F}};
+	for (const auto &r : ramp)
+		EXPECT_EQ(r.colour, entry(r.index)) << "sepia entry " << r.index;
+	for (uint i = 1; i <= 15; i++)
+		EXPECT_EQ(vga6(info.uiColors[i]), entry(16 + i)) << "portrait entry " << 16 + i;
+	// The panel table: every colour to one of the two panel shades.
+	for (uint i = 0; i < 256; i++)
+		EXPECT_TRUE(e._darkRemapTable[i] == 242 || e._darkRemapTable[i] == 243) << i;
+	EXPECT_EQ(243, e._darkRemapTable[0]) << "black";
+	EXPECT_EQ(242, e._darkRemapTable[241]) << "white";
+	e._scenePalette = Graphics::Palette(256);
+	e.buildAmigaPanelRemapTable();
+	EXPECT_EQ(ByteArray(256, 243), e._darkRemapTable) << "an all-black palette";
+}
+
+TEST_F(TovanAmigaGame, AScenePictureBringsItsMapsNodesAndValues) {
+	uint16 base[16] = {};
+	AmigaScene scene = plainAmigaScene(AmigaBytes(320 * 200, 1), base, Common::Array<uint16>(), 7, AmigaBytes{0x07},
+	                                   AmigaBytes{0, 1, 'x'});
+	scene.sections[1] = AmigaBytes(64000, 3); // depth
+	scene.nodeCount = 3;
+	scene.nodes[0] = {10, 20, {2, 0, 3, 4}, 3};
+	scene.nodes[1] = {30, 40, {1, 0, 0, 0}, 1};
+	scene.hotspotCount = 2;
+	scene.hotspotColors[0] = 5;
+	scene.hotspotColors[1] = 6;
+	const uint16 params[5] = {120, 50, 80, 0, 30};
+	for (uint i = 0; i < 5; i++)
+		scene.params[i] = params[i];
+	// Each row: 9, then 4 three times, then 0 to the end of the row (255 + 61).
+	Common::Array<AmigaBytes> rows(200, AmigaBytes({9, 1, 4, 3, 1, 0, 255, 1, 0, 61}));
+	scene.sections[3] = mxccMap(rows);
+	AmigaDiskWriter disk;
+	disk.chunk("MM", 4, scene.bytes(), true);
+	Testing::WarningLog quiet;
+	StartedSet set(disk, host());
+	TovanEngine &e = set.engine;
+	EXPECT_EQ(7, *(const byte *)e._pathfinding.walkMap.getBasePtr(319, 199));
+	EXPECT_EQ(3, *(const byte *)e._depthMap.getBasePtr(100, 100));
+	EXPECT_EQ(0, *(const byte *)e._shadowMask.getBasePtr(100, 100));
+	EXPECT_EQ(9, *(const byte *)e._hotspotMap.getBasePtr(0, 50));
+	EXPECT_EQ(4, *(const byte *)e._hotspotMap.getBasePtr(3, 50));
+	EXPECT_EQ(0, *(const byte *)e._hotspotMap.getBasePtr(4, 50));
+	EXPECT_EQ(3, e._pathNodeCount);
+	ASSERT_EQ(16u, e._pathNodes.size()) << "a count of 3 still gives 16 nodes";
+	EXPECT_EQ(Common::Point(10, 20), e._pathNodes[0].position);
+	EXPECT_EQ(Common::Array<byte>({2, 3}), e._pathNodes[0].neighbours) << "non-zero links among the first three";
+	EXPECT_EQ(Common::Array<byte>({1}), e._pathNodes[1].neighbours);
+	EXPECT_EQ(2, e._sceneHotspotCount);
+	EXPECT_EQ(6, e._sceneHotspotIds[1]);
+	EXPECT_EQ(120, e._walkDepthThresholdY);
+	EXPECT_EQ(50, e._walkDepthScaleFactor);
+	EXPECT_EQ(80, e._walkBaseSpeedPct);
+	EXPECT_EQ(1, e._paletteEffectMode) << "a palette effect mode of 0 is 1";
+	EXPECT_EQ(30, e._paletteDarkness);
+	// The scene change took the picture's script and strings.
+	EXPECT_EQ(1, Scenes::instance().sceneScript->size());
+	EXPECT_EQ(3, Scenes::instance().sceneStrings->size());
+	EXPECT_TRUE(e._pendingSceneScript.empty());
+}
+
+TEST_F(TovanAmigaGame, SoundsComeFromTheSoundMembers) {
+	AmigaDiskWriter disk;
+	disk.chunk("MM", 4, sceneOf(17, 0x0F00)).chunk("OS", 3, mxosSound(124, AmigaBytes(40, 0x10)), true);
+	Testing::WarningLog quiet;
+	StartedSet set(disk, host());
+	const struct Case {
+		uint8 index;
+		bool found;
+	} cases[] = {{3, true}, {4, true}, {5, false}, {0, false}};
+	for (const Case &c : cases) {
+		ByteArray pcm;
+		int rate = 0, skip = 9;
+		EXPECT_EQ(c.found, set.engine._scriptExecutor->loadSoundResource(pcm, c.index, rate, skip)) << (int)c.index;
+		EXPECT_EQ(0, skip) << (int)c.index;
+		EXPECT_EQ(c.found ? 28867 : 8000, rate) << (int)c.index;
+		EXPECT_EQ(c.found ? 40u : 0u, pcm.size()) << (int)c.index;
+	}
+}
+
+TEST_F(TovanAmigaGame, TheGameStartsChangesSceneAndSaves) {
+	// Picture 5 (script scene 6): its entry script marks v200 and changes to scene 7 (picture 6,
+	// packed in volume B), whose entry script marks v201 and rings sound 1.
+	ScriptWriter one(false), two(false);
+	one.emit(0x04, one.ops().special(0x26));
+	one.setVar(200, 1);
+	one.emit(0x0B, one.ops().object(1).lit(7).lit(100).lit(150));
+	one.emit(0x0C, one.ops().lit(7).lit(1).lit(0));
+	one.endIf();
+	two.emit(0x04, two.ops().special(0x26));
+	two.setVar(201, 1);
+	two.emit(0x3E, two.ops().b(1));
+	two.emit(0x40);
+	two.endIf();
+	AmigaFontGlyph a{'A', 0, 2, {15, 15, 15, 15}};
+	AmigaDiskWriter disk;
+	disk.counts(9, 2, 9)
+	    .sceneTable(AmigaBytes(24, 0x5A), true)
+	    .info(infoWith(5, {19, 20, 21, 22, 25}))
+	    .pref("* PREF\n* Menu: 1\n")
+	    .chunk("OO", 0, heroChunk(), true)
+	    .chunk("OO", 19, square(5, 3))
+	    .chunk("OO", 22, square(7, 4))
+	    .chunk("FF", 0, mxffFont(2, 16, {a}))
+	    .chunk("OS", 1, mxosSound(447, AmigaBytes(400, 0x20)))
+	    .chunk("MM", 5, sceneOf(17, 0x0F00, &one))
+	    .chunk("MM", 6, sceneOf(17, 0x00F0, &two, true), true, 1);
+	ASSERT_TRUE(disk.write(host()));
+	ConfMan.setInt("tovan_game_speed_mode", 1);
+	TovanMetaEngine meta;
+	{
+		Engine *engine = host().createEngine(meta, tovanGameDescription(kEditionAmiga));
+		ASSERT_TRUE(engine);
+		TovanEngine &e = *static_cast<TovanEngine *>(engine);
+		SavingRun save;
+		save.engine = engine;
+		save.slot = 3;
+		save.ready = [&e] { return Scenes::instance().currentScene == 7 && e._scriptExecutor->getVariableValue(201) == 1; };
+		Testing::WarningLog warnings;
+		EXPECT_EQ(Common::kNoError, save.run(host(), 400).getCode());
+		Script::ScriptExecutor &se = *e._scriptExecutor;
+		EXPECT_EQ(0, se._errorCode);
+		EXPECT_EQ(1u, se.getVariableValue(200)) << "picture 5 of Info was the first scene";
+		EXPECT_EQ(1u, se.getVariableValue(201));
+		EXPECT_EQ(7u, Scenes::instance().currentScene);
+		EXPECT_EQ(6u, Scenes::instance().previousScene);
+		EXPECT_EQ(Common::kNoError, save.result.getCode());
+		EXPECT_FALSE(host().playedSounds().empty()) << "sound 1 rang";
+		for (const Common::String &w : warnings.messages)
+			ADD_FAILURE() << "warning: " << w.c_str();
+
+		// Fonts, cursors, the interface palette and the objects came with the start.
+		EXPECT_EQ(1, e._text._dialogueGlyphCount);
+		EXPECT_EQ(5, e._uiImages[18].sprite.width) << "cursor 19";
+		EXPECT_EQ(7, e._uiImages[21].sprite.width) << "cursor 22";
+		EXPECT_EQ(5, e._uiImages[25].sprite.width) << "cursor 26 borrows the first image";
+		byte r, g, b;
+		e._scenePalette.get(255, r, g, b);
+		EXPECT_EQ(Common::Array<byte>({63, 0, 21}), Common::Array<byte>({r, g, b})) << "interface colour 15";
+		const GameObject *hero = GameObjects::getObjectByIndex(1);
+		ASSERT_TRUE(hero);
+		EXPECT_EQ(7u, hero->sceneIndex);
+		const struct {
+			uint slot, from;
+			uint16 speed;
+		} mirrored[] = {{8, 2, 4}, {7, 3, 6}, {6, 4, 4}, {16, 10, 0}, {15, 11, 0}, {14, 12, 0}};
+		for (const auto &m : mirrored) {
+			EXPECT_TRUE(hero->mirrors[m.slot - 1]) << "slot " << m.slot;
+			EXPECT_FALSE(hero->blobs[m.slot - 1].empty()) << "slot " << m.slot;
+			EXPECT_FALSE(hero->mirrors[m.from - 1]) << "slot " << m.from;
+			if (m.slot <= 8) {
+				EXPECT_EQ(m.speed, hero->walkSpeeds[m.slot - 1]) << "slot " << m.slot;
+			}
+		}
+		EXPECT_TRUE(GameObjects::getObjectByIndex(20)) << "sprite 19 is object 20";
+		delete engine;
+	}
+
+	// The save starts the game again in scene 7 with its variables.
+	ConfMan.setInt("save_slot", 3);
+	Engine *engine = host().createEngine(meta, tovanGameDescription(kEditionAmiga));
+	ASSERT_TRUE(engine);
+	Testing::WarningLog quiet;
+	SavingRun again;
+	again.engine = engine;
+	EXPECT_EQ(Common::kNoError, again.run(host(), 30).getCode());
+	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+	EXPECT_EQ(7u, Scenes::instance().currentScene);
+	EXPECT_EQ(1u, static_cast<TovanEngine *>(engine)->_scriptExecutor->getVariableValue(201));
+	EXPECT_EQ(7u, GameObjects::getObjectByIndex(1)->sceneIndex);
+	delete engine;
+}
+
+} // End of anonymous namespace

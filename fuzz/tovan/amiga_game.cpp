@@ -1,0 +1,28 @@
+// The whole engine on the planar-disk demo, one of its files (directory, volumes, "Info",
+// "PREF") replaced by the input (or a fuzzed saved game loaded while it runs).
+
+#include "engine_target.h"
+#include "fuzz.h"
+
+#include "testing/testing.h"
+
+#include "fixtures/amiga_demo.h"
+#include "tovan/detection.h"
+#include "tovan/metaengine.h"
+
+namespace {
+
+bool writeGame(Testing::TestHost &host, Common::String &events) {
+	return TovanFixtures::writeAmigaDemoGame(host.gameDir(), events);
+}
+
+Engine *createEngine(Testing::TestHost &host) {
+	static Tovan::TovanMetaEngine meta;
+	return host.createEngine(meta, Tovan::tovanGameDescription(Tovan::kEditionAmiga));
+}
+
+const Fuzz::EngineGame kGame = { writeGame, createEngine, 200, 40 };
+
+} // End of anonymous namespace
+
+TAVRINO_WHOLE_ENGINE_TARGET(kGame)
