@@ -8,6 +8,8 @@
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/textconsole.h"
+#include "engines/savecontainer.h"
+#include "graphics/screen.h"
 
 #include "selvarium/selvarium.h"
 #include "selvarium/vr.h"
@@ -20,6 +22,8 @@ const uint32 kDibInfoSize = 40;
 const uint32 kDibHeaderSize = 52; // the information header and three colour masks
 const uint32 kNumSounds = 8;
 const uint32 kNumSavedLockKeys = 12;
+// The flip of ManagedSurface::scale that turns a picture upside down.
+const int kFlipVertical = 2;
 
 const char *const kMonths[12] = { "January", "February", "March", "April", "May", "June", "July", "August",
                                   "September", "October", "November", "December" };
@@ -146,6 +150,62 @@ Common::String formatSaveDate(const TimeDate &td, bool tessany, const Common::St
 	}
 	return joinWithNul(Common::String::format("%s %02d %02d %04d", day, td.tm_mday, td.tm_mon + 1, year),
 	                   Common::String::format("%02d h %02d", td.tm_hour, td.tm_min));
+}
+
+Graphics::ManagedSurface *GameState::getThumbnail(const Graphics::PixelFormat &format, int w) const {
+	// The pixels as an RGB 5-6-5 picture of width x height, rows bottom-up; a record whose
+	// pixels do not fill that picture has no thumbnail.
+	if (width <= 0 || height <= 0 || pixels.size() / (uint32)height < 2u * (uint32)width)
+		return nullptr;
+	const uint32 pitch = pixels.size() / (uint32)height;
+	Common::ScopedPtr<Graphics::ManagedSurface> surf(
+		new Graphics::ManagedSurface(width, height, Graphics::PixelFormat::createFormatRGB565()));
+	for (int y = 0; y < height; y++) {
+		const byte *src = &pixels[(uint32)y * pitch];
+		uint16 *dst = (uint16 *)surf->getBasePtr(0, y);
+		for (int x = 0; x < width; x++)
+			dst[x] = READ_LE_UINT16(src + 2 * x);
+	}
+	surf->convertToInPlace(format);
+	if (w > 0)
+		return surf->scale((int16)w, (int16)(height * w / width), true, kFlipVertical);
+	surf->rawSurface().flipVertical();
+	return surf.release();
+}
+
+void SelvariumEngine::saveThumbnail() {
+	if (!_screen)
+		return;
+	Common::ScopedPtr<Graphics::ManagedSurface> small(_screen->scale(_thumbnail.w, _thumbnail.h, true, kFlipVertical));
+	if (small)
+		_thumbnail.blitFrom(*small);
+}
+
+bool SelvariumEngine::readSaveSlot(int32 slot, GameState &state) {
+	Common::SaveFileManager *sfm = g_system ? g_system->getSavefileManager() : nullptr;
+	if (!sfm)
+		return false;
+	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(getSaveStateName(slot)));
+	ExtendedSavegameHeader header;
+	return file && SaveContainer::readHeader(*file, header) && state.load(*file);
+}
+
+int cubeQuadrant(int face, int x, int y) {
+	if (y < 256)
+		return 4 * face + (x < 256 ? 0 : 1);
+	return 4 * face + (x >= 256 ? 2 : 3);
+}
+
+void copyFaceFromPanorama(const Graphics::Surface &pic, int face, Graphics::Surface &out) {
+	for (int y = 0; y < 512; y++)
+		for (int x = 0; x < 512; x++)
+			out.setPixel(x, y, pic.getPixel(x % 256, 256 * cubeQuadrant(face, x, y) + y % 256));
+}
+
+void copyFaceToPanorama(const Graphics::Surface &in, int face, Graphics::Surface &pic) {
+	for (int y = 0; y < 512; y++)
+		for (int x = 0; x < 512; x++)
+			pic.setPixel(x % 256, 256 * cubeQuadrant(face, x, y) + y % 256, in.getPixel(x, y));
 }
 
 // --- The engine's side of saving ---

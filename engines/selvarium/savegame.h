@@ -5,6 +5,8 @@
 #include "common/str.h"
 #include "common/stream.h"
 #include "common/system.h"
+#include "graphics/managed_surface.h"
+#include "graphics/pixelformat.h"
 
 namespace Selvarium {
 
@@ -26,9 +28,21 @@ struct GameState {
 	// False when the stream reports an error.
 	bool save(Common::WriteStream &stream) const;
 
+	// The thumbnail upright in format, scaled with filtering to w pixels wide (its height in
+	// proportion) when w > 0; null when the pixels do not fill width x height. The caller
+	// owns it.
+	Graphics::ManagedSurface *getThumbnail(const Graphics::PixelFormat &format, int w) const;
+
 	// The 52-byte header and colour masks of a 16-bit RGB 5-6-5 thumbnail of w x h.
 	static Common::Array<byte> makeDibHeader(int16 w, int16 h);
 };
+
+// The 360-degree picture keeps each 512 x 512 cube face as four 256 x 256 quadrants one below
+// the other (top-left, top-right, bottom-right, bottom-left): the quadrant of a face point,
+// and copies of a whole face between the picture and a 512 x 512 surface.
+int cubeQuadrant(int face, int x, int y);
+void copyFaceFromPanorama(const Graphics::Surface &pic, int face, Graphics::Surface &out);
+void copyFaceToPanorama(const Graphics::Surface &in, int face, Graphics::Surface &pic);
 
 // Longest name of a name field of the state blob; the field holds it and a NUL.
 enum { kStateNameLength = 256, kStateNameField = 257 };

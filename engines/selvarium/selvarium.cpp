@@ -18,6 +18,7 @@
 #include "image/gif.h"
 #include "image/pcx.h"
 #include "image/tga.h"
+#include "video/video_decoder.h"
 #include "selvarium/arn.h"
 #include "selvarium/console.h"
 #include "selvarium/pak.h"
@@ -119,6 +120,8 @@ bool SelvariumEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 void SelvariumEngine::pauseEngineIntern(bool pause) {
 	debug("pauseEngineIntern %d", pause);
 	Engine::pauseEngineIntern(pause);
+	if (_movie)
+		_movie->pauseVideo(pause);
 	g_system->lockMouse(pause ? false : _vr.isVR());
 }
 
@@ -240,6 +243,21 @@ void SelvariumEngine::processGenericEvents(const Common::Event &event) {
 	} else if (event.type == Common::EVENT_FOCUS_LOST) {
 		_mouseActive = false;
 	}
+}
+
+bool SelvariumEngine::pollSkipEvents() {
+	bool skip = false;
+	Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;
+	Common::Event event;
+	while (events && events->pollEvent(event)) {
+		if (event.type == Common::EVENT_KEYDOWN) {
+			if (event.kbd.keycode == Common::KEYCODE_SPACE)
+				skip = true;
+			continue;
+		}
+		processGenericEvents(event);
+	}
+	return skip;
 }
 
 void SelvariumEngine::handleClick(const Common::Point &clickPos) {
@@ -643,6 +661,7 @@ void SelvariumEngine::restart() {
 }
 
 void SelvariumEngine::resetState() {
+	_imageOverlay.reset();
 	_angleX.resetRange();
 	_angleX.set(0.0f);
 	_angleY.resetRange();
@@ -698,6 +717,9 @@ void SelvariumEngine::tick(float dt) {
 }
 
 void SelvariumEngine::enterPendingWarp() {
+	_text = TextState();
+	_archiveImages.clear();
+	_archiveTexts.clear();
 	_hoverTest = _hoverLeaveTest = -1;
 	Script::ConstWarpPtr warp = _script ? _script->getWarp((int)_nextWarp) : Script::ConstWarpPtr();
 	if (!warp) {
@@ -1009,8 +1031,12 @@ void SelvariumEngine::renderVR(float dt) {
 	if (!_screen)
 		return;
 	_vr.render(*_screen, _angleX.angle(), _angleY.angle(), _fov, dt, _showRegions ? _regions.get() : nullptr);
-	// Light effect, lens flare, sprites, captions, archive images and texts, the image
-	// overlay and the timer bar are drawn by their own parts of the engine, after this.
+	// Light effect, lens flare and sprites are drawn by their own parts of the engine, before
+	// the interface; the timer bar after it.
+	paintText(_text);
+	renderArchiveImages();
+	renderArchiveTexts();
+	renderImageOverlay();
 }
 
 void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed, float targetZoom) {
@@ -1037,22 +1063,13 @@ void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed
 	float p = 0.0f;
 	uint ms = 0;
 	bool skip = false;
-	Common::EventManager *events = g_system->getEventManager();
 	while (!shouldQuit() && !skip && p < 65.536f) {
 		float s = p / 65.536f;
 		setAngle(s * s * da + a0, s * s * db + b0);
 		if (targetZoom > 0)
 			setZoom(s * dz + z0);
 		renderVR((float)ms / 1000.0f);
-		Common::Event event;
-		while (events && events->pollEvent(event)) {
-			if (event.type == Common::EVENT_KEYDOWN) {
-				if (event.kbd.keycode == Common::KEYCODE_SPACE)
-					skip = true;
-				continue;
-			}
-			processGenericEvents(event);
-		}
+		skip = pollSkipEvents();
 		_frameLimiter.delayBeforeSwap();
 		if (_screen)
 			_screen->update();
@@ -1097,8 +1114,6 @@ void SelvariumEngine::transFade(int32 speed) {
 	warning("transFade %d: screen effects are not supported yet", speed);
 }
 
-void SelvariumEngine::saveThumbnail() {
-}
 
 
 

@@ -6,6 +6,7 @@
 #include "common/events.h"
 #include "common/hash-str.h"
 #include "common/hashmap.h"
+#include "common/language.h"
 #include "common/list.h"
 #include "common/path.h"
 #include "common/ptr.h"
@@ -30,10 +31,15 @@ class Font;
 class Screen;
 }
 
+namespace Video {
+class VideoDecoder;
+}
+
 namespace Selvarium {
 
 class ARN;
 class Subtitles;
+struct GameState;
 
 // Game description flag: the game's scripts are of dialect 2.
 enum { GF_DIALECT2 = 1 };
@@ -95,6 +101,9 @@ public:
 	void handleEvent(const Common::Event &event);
 	// The host events that the main loop and the waiting loops leave: focus changes.
 	void processGenericEvents(const Common::Event &event);
+	// Takes the pending host events of a loop that runs its own frames: true when the space
+	// bar went down; other key-downs are dropped, other events handled as generic ones.
+	bool pollSkipEvents();
 
 	uint getRandomNumber(uint max) { return _rnd.getRandomNumber(max); }
 	Common::RandomSource &getRandomSource() { return _rnd; }
@@ -175,7 +184,6 @@ public:
 	void tickTimer(float dt);
 	void fade(int32 from, int32 to, int32 speed);
 	void transFade(int32 speed);
-	void saveThumbnail();
 
 	// --- Sounds and music ---
 	struct Sound {
@@ -211,10 +219,76 @@ public:
 	int32 musicVolume() const { return _musicVolume; }
 	int32 globalPan() const { return _globalPan; }
 
+	// --- Archive images, texts, overlays and rollover captions ---
+	typedef uint8 RolloverType; // caption style: 0, 1 or 2
+	struct ArchiveImage {
+		Common::String name;
+		Common::Point pos;
+	};
+	struct TextState {
+		int32 textId = -1;
+		Common::Rect rect;
+		int32 fontSize = 0;
+		bool bold = false;
+		uint16 color = 0; // RGB 5-6-5
+		TextState() {}
+		TextState(int32 id, const Common::Rect &r, int32 size, bool b, uint16 c);
+	};
+	// The picture of the image archive of that name, or of that name with ".bmp" when it has
+	// no dot; null when none (or no archive).
+	const Graphics::Surface *findArchiveImage(const Common::String &name) const;
+	// Draws an archive picture at once and keeps it drawn every frame (one per position).
+	void drawArchiveImage(const Common::String &name, int32 x, int32 y);
+	// Draws a text of the text table centred in a rectangle, at once and every frame (one per
+	// rectangle).
+	void drawArchiveText(int32 textId, const Common::Rect &rect, int32 fontSize, bool bold, uint16 color);
+	void clearArchiveText(const Common::Rect &rect);
+	// One archive picture over the panorama, its bottom-right pixel's colour transparent.
+	void showImageOverlay(const Common::String &name, int32 x, int32 y);
+	void stopImageOverlay();
+	// Renders the panorama once (no time passes) and shows it.
+	void updateStage();
+	// Shows a text of the table as the caption, in the style of a caption type (0, 1 or 2).
+	void rollover(int32 textId, RolloverType type);
+	void clearText();
+	// The loaded font for a size (the largest of 8..18 not above it; 8 below), bold when
+	// asked and loaded; null when none is loaded.
+	Graphics::Font *getFont(int32 size, bool bold) const;
+	void paintText(const TextState &t);
+	void renderArchiveImages();
+	void renderArchiveTexts();
+	void renderImageOverlay();
+	// The rectangles of the timer bar with `left` of `initial` seconds to go: where the bar
+	// goes on the screen and the part of its barW x barH picture shown. False when nothing is
+	// drawn (no initial time, or a rectangle upside down).
+	static bool timerBarRects(float left, float initial, bool wide, int16 barW, int16 barH, Common::Rect &bar,
+	                          Common::Rect &src);
+	const Common::Array<ArchiveImage> &archiveImages() const { return _archiveImages; }
+	const Common::Array<TextState> &archiveTexts() const { return _archiveTexts; }
+	const TextState &rolloverText() const { return _text; }
+	const Graphics::ManagedSurface *imageOverlay() const { return _imageOverlay.get(); }
+	const Common::Point &imageOverlayPos() const { return _imageOverlayPos; }
+
 	// --- Movies and subtitles ---
-	// The subtitles of a movie or sound file; empty when none apply.
+	// The subtitle file of a movie or sound: subtitle/<language code>/<name with "_" for its
+	// separators>.srt, "us" read as "en".
+	static Common::Path subtitlePath(const Common::String &name, Common::Language language);
+	Common::Path getSubtitlePath(const Common::String &name) const;
+	// The subtitles of a movie or sound file; empty when none apply or "subtitles" is off.
 	Common::SharedPtr<Subtitles> loadSubtitles(const Common::String &name);
+	// The box and font size of subtitles on a w x h screen.
+	static Common::Rect subtitleBox(int w, int h, int &size);
+	void setupSubtitles(Subtitles &subs);
+	// Draws the subtitles of the sounds playing.
 	void drawAudioSubtitles();
+	// Plays a ".4xm" or ".smk" movie to its end, or until the space bar; other names and
+	// movies that cannot be read warn.
+	void playMovie(const Common::String &name);
+	// The decoder of a movie by its file name's ending; null for other endings.
+	static Video::VideoDecoder *makeMovieDecoder(const Common::String &name);
+	// Tests make their own decoders; null goes back to makeMovieDecoder.
+	typedef Video::VideoDecoder *(*MovieDecoderFactory)(const Common::String &name);
+	static void setMovieDecoderFactory(MovieDecoderFactory factory);
 
 	// --- Saved games ---
 	// Writes the state blob of the running game into the captured blob.
@@ -227,6 +301,15 @@ public:
 	// was.
 	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
 	bool testSaveSlot(int32 slot);
+	// Reads the record of a slot's save file; false when there is none or it is damaged.
+	bool readSaveSlot(int32 slot, GameState &state);
+	// Takes the screen, scaled and stored bottom row first, as the thumbnail of later saves.
+	void saveThumbnail();
+	// The card of a slot (thumbnail and texts) drawn into the current picture at a place of
+	// a cube face; nothing without a save.
+	void drawSlot(int32 slot, int32 face, int32 x, int32 y);
+	// The card of slot 1 to 8 at its fixed place; other slots are refused with a warning.
+	void drawSaveCard(int32 slot);
 	// The stored-state table; indices outside 0..255 are refused with a warning (read as 0).
 	int32 retrieveState(int32 index) const;
 	void storeState(int32 index, int32 value);
@@ -281,6 +364,8 @@ private:
 	void readLevelIni();
 	const Common::Array<WarpCursorState> *warpCursorStates() const;
 	uint32 hotSpotScanCount() const;
+	// Copies part of a picture onto the screen at (x, y), clipped to it, without blending.
+	void blitOpaque(const Graphics::Surface &img, const Common::Rect &srcRect, int32 x, int32 y);
 
 	Graphics::FrameLimiter _frameLimiter;
 	Graphics::Screen *_screen;
@@ -308,6 +393,12 @@ private:
 	Variables _variables;
 	Common::Array<RandomSound> _randomSounds;
 	SoundTable _sounds;
+	Video::VideoDecoder *_movie = nullptr; // the movie playing (playMovie owns it)
+	Common::Array<ArchiveImage> _archiveImages;
+	Common::Array<TextState> _archiveTexts;
+	TextState _text;
+	Common::ScopedPtr<Graphics::ManagedSurface> _imageOverlay;
+	Common::Point _imageOverlayPos;
 	Common::String _currentMusic;
 	int32 _musicVolume = 0;
 	int32 _globalPan = 128;

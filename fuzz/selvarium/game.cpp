@@ -1,5 +1,5 @@
-// The whole engine on a small two-warp game, one file of it replaced by the input (or a fuzzed
-// saved game loaded while it runs).
+// The whole engine on a small game of two flat warps, one file of it replaced by the input (or
+// a fuzzed saved game loaded while it runs).
 
 #include "engine_target.h"
 #include "fuzz.h"
@@ -35,16 +35,16 @@ bool writeGame(Testing::TestHost &host, Common::String &events) {
 	GameBuilder game(host);
 	game.text("first.lst", kScript);
 	game.flatPicture("room1.vr", 127, 0, 0);
-	game.cubePicture("room2.vr", 60);
-	Common::Array<RegionRecord> flat, cube;
+	// Both warps are flat: a 360-degree picture takes seconds to decode and render in the fuzz
+	// build, and its decoder has a target of its own.
+	game.flatPicture("room2.vr", 60, 20, 0);
+	Common::Array<RegionRecord> flat, second;
 	flat.push_back(RegionRecord{ 100, 200, 100, 200 });
 	flat.push_back(RegionRecord{ 400, 500, 0, 100 });
-	cube.push_back(RegionRecord{ -0.5f, 0.5f, -0.3f, 0.3f });
+	second.push_back(RegionRecord{ 200, 440, 160, 320 });
 	game.regions("room1.tst", 1, flat);
-	game.regions("room2.tst", 1, cube);
+	game.regions("room2.tst", 1, second);
 	game.pcx("cursor.pcx", 4, 4, 200, 10, 10);
-	// The 360-degree warp renders slowly in the fuzz build: the game stays in it for a few
-	// frames only.
 	events = "100 move 150 150\n200 click 150 150\n300 click 320 240\n400 click 450 50\n"
 	         "500 move 10 240\n550 click 320 240\n";
 	return true;

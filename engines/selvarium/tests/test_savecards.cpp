@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "common/ptr.h"
+#include "graphics/screen.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_builder.h"
+#include "fixtures/script_writer.h"
+#include "selvarium/savegame.h"
+#include "selvarium/selvarium.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+const uint32 kWhite = 0xFFFF;
+
+// A started game showing a 360-degree save screen, with a white thumbnail saved in slot 1.
+class SelvariumSaveCards : public ::testing::Test {
+protected:
+	void start(const char *gameId, const char *scriptName) {
+		GameBuilder game(host);
+		game.text(scriptName, "[bool]=a\n[warp]=saves.vr\n[test]=-1\nset a=1\n");
+		game.cubePicture("saves.vr", 60);
+		engine.reset(game.engine(gameId));
+		ASSERT_TRUE(engine);
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+		engine->tick(0.0f);
+		ASSERT_TRUE(engine->vr().isVR());
+		Graphics::ManagedSurface &thumb = engine->thumbnail();
+		thumb.fillRect(Common::Rect(thumb.w, thumb.h), kWhite);
+		engine->setContextLabel("Hall");
+		engine->captureContext();
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "three").getCode());
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "four").getCode());
+	}
+
+	const Graphics::Surface &picture() {
+		return const_cast<VR &>(engine->vr()).getSurface();
+	}
+
+	Testing::TestHost host;
+	Common::ScopedPtr<SelvariumEngine> engine;
+};
+
+TEST_F(SelvariumSaveCards, ACardAcrossTheSeamSplits56And47Rows) {
+	start("virrowen", "first.lst");
+	engine->drawSlot(1, 0, 10, 200);
+	// 56 rows in the top-left quadrant (200..255), the other 47 in the bottom-left one,
+	// stored from row 768 on; the top-right quadrant below the place is untouched.
+	const struct {
+		int x, y;
+		bool white;
+	} cases[] = { { 10, 200, true }, { 148, 255, true }, { 149, 255, false }, { 10, 199, false }, { 10, 256, false },
+		          { 10, 768, true }, { 10, 814, true }, { 10, 815, false }, { 9, 768, false } };
+	for (const auto &c : cases)
+		EXPECT_EQ(c.white, picture().getPixel(c.x, c.y) == kWhite) << c.x << "," << c.y;
+
+	// In the right half the place moves to the top-right quadrant and runs on unsplit.
+	engine->drawSlot(1, 0, 300, 200);
+	EXPECT_EQ(kWhite, picture().getPixel(44, 456));
+	EXPECT_EQ(kWhite, picture().getPixel(44, 558));
+	EXPECT_NE(kWhite, picture().getPixel(44, 559));
+}
+
+TEST_F(SelvariumSaveCards, CardsOfTheFixedPlaces) {
+	start("virrowen", "first.lst");
+	// Slot 3 lies on face 3, in the left half.
+	engine->drawSaveCard(3);
+	EXPECT_EQ(kWhite, picture().getPixel(97, 1024 * 3 + 200));
+	// Slot 2 would lie on face 4, in the right half: its top-right quadrant.
+	const uint32 before = picture().getPixel(19, 1024 * 4 + 456);
+	for (int slot : { 0, 9, -1, 1000 }) {
+		WarningLog warnings;
+		engine->drawSaveCard(slot);
+		EXPECT_TRUE(warnings.contains(Common::String::format("save card %d out of range", slot).c_str())) << slot;
+	}
+	engine->drawSaveCard(2); // no save: nothing is drawn
+	EXPECT_EQ(before, picture().getPixel(19, 1024 * 4 + 456));
+}
+
+// Game tessany draws its cards tilted onto their face: slot 3 and slot 4 share face 3, turned
+// opposite ways, and nothing else changes.
+TEST_F(SelvariumSaveCards, TiltedCardsOnTheirFace) {
+	start("tessany", "intro.lst");
+	const Graphics::Surface &pic = picture();
+	Common::Array<uint32> original;
+	for (int y = 0; y < pic.h; y++)
+		for (int x = 0; x < pic.w; x++)
+			original.push_back(pic.getPixel(x, y));
+	auto changedRows = [&](int fromRow, int toRow) {
+		int n = 0;
+		for (int y = fromRow; y < toRow; y++)
+			for (int x = 0; x < pic.w; x++)
+				n += pic.getPixel(x, y) != original[y * pic.w + x];
+		return n;
+	};
+	engine->drawSaveCard(3);
+	const int onFace = changedRows(1024 * 3, 1024 * 4);
+	EXPECT_GT(onFace, 1000);
+	EXPECT_EQ(0, changedRows(0, 1024 * 3) + changedRows(1024 * 4, pic.h));
+	// Slot 4 shares the face, turned the other way: it changes pixels slot 3 left alone.
+	for (int y = 0; y < pic.h; y++)
+		for (int x = 0; x < pic.w; x++)
+			original[y * pic.w + x] = pic.getPixel(x, y);
+	engine->drawSaveCard(4);
+	EXPECT_GT(changedRows(1024 * 3, 1024 * 4), 0);
+	EXPECT_EQ(0, changedRows(0, 1024 * 3) + changedRows(1024 * 4, pic.h));
+}
+
+TEST(SelvariumThumbnails, UprightScaledAndDamaged) {
+	GameState s;
+	s.width = 2;
+	s.height = 2;
+	// Rows bottom-up: the bottom row 1, 2, the top row 3, 4.
+	s.pixels = { 1, 0, 2, 0, 3, 0, 4, 0 };
+	const Graphics::PixelFormat rgb565 = Graphics::PixelFormat::createFormatRGB565();
+	Common::ScopedPtr<Graphics::ManagedSurface> upright(s.getThumbnail(rgb565, 0));
+	ASSERT_TRUE(upright);
+	EXPECT_EQ(3u, upright->getPixel(0, 0));
+	EXPECT_EQ(4u, upright->getPixel(1, 0));
+	EXPECT_EQ(1u, upright->getPixel(0, 1));
+	Common::ScopedPtr<Graphics::ManagedSurface> scaled(s.getThumbnail(rgb565, 4));
+	ASSERT_TRUE(scaled);
+	EXPECT_EQ(4, scaled->w);
+	EXPECT_EQ(4, scaled->h);
+	EXPECT_EQ(3u, scaled->getPixel(0, 0));
+	EXPECT_EQ(1u, scaled->getPixel(0, 3));
+
+	s.pixels.resize(6); // fewer pixels than the picture needs
+	EXPECT_FALSE(Common::ScopedPtr<Graphics::ManagedSurface>(s.getThumbnail(rgb565, 0)));
+	s.height = 0;
+	EXPECT_FALSE(Common::ScopedPtr<Graphics::ManagedSurface>(s.getThumbnail(rgb565, 0)));
+}
+
+TEST_F(SelvariumSaveCards, TheThumbnailIsTheScreenBottomRowFirst) {
+	start("virrowen", "first.lst");
+	Graphics::Screen &screen = *engine->screen();
+	const uint32 red = screen.format.RGBToColor(255, 0, 0), blue = screen.format.RGBToColor(0, 0, 255);
+	screen.fillRect(Common::Rect(0, 0, screen.w, screen.h / 2), red);
+	screen.fillRect(Common::Rect(0, screen.h / 2, screen.w, screen.h), blue);
+	engine->saveThumbnail();
+	const Graphics::ManagedSurface &thumb = engine->thumbnail();
+	EXPECT_EQ(0xF800u, thumb.getPixel(0, thumb.h - 1));
+	EXPECT_EQ(0x001Fu, thumb.getPixel(0, 0));
+}
+
+} // End of anonymous namespace
