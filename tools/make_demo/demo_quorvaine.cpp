@@ -1,5 +1,7 @@
+#include "demo_writer.h"
 #include "fixtures/demo_game.h"
 
-bool writeQuorvaineDemo(const Common::String &gameDir, Common::String &eventScript) {
-	return QuorvaineFixtures::writeDemoGame(gameDir, eventScript);
-}
+const DemoWriter kQuorvaineDemos[] = {
+	{ "quorvaine", &QuorvaineFixtures::writeDemoGame, nullptr },
+	{ nullptr, nullptr, nullptr }
+};

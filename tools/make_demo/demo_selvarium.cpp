@@ -1,9 +1,9 @@
+#include "demo_writer.h"
 #include "fixtures/demo_game.h"
 
-bool writeSelvariumDemo(const Common::String &gameDir, Common::String &eventScript) {
-	return SelvariumFixtures::writeDemoGame(gameDir, eventScript);
-}
-
-bool writeSelvariumDialect2Demo(const Common::String &gameDir, Common::String &eventScript) {
-	return SelvariumFixtures::writeDemoGameDialect2(gameDir, eventScript);
-}
+// The selvarium demo, one game in each script dialect.
+const DemoWriter kSelvariumDemos[] = {
+	{ "selvarium", &SelvariumFixtures::writeDemoGame, nullptr },
+	{ "selvarium-dialect2", &SelvariumFixtures::writeDemoGameDialect2, nullptr },
+	{ nullptr, nullptr, nullptr }
+};

@@ -1,51 +1,41 @@
-// tavrino-make-demo DEMO GAMEDIR EVENTS
-// Writes the demo game DEMO (an engine's name, or an engine's name and an edition of its data or
-// a second game of it, as "tovan-planar" or "selvarium-dialect2") into GAMEDIR (created when
-// missing, must be empty) and the event script that plays it into the file EVENTS.
+// tavrino-make-demo DEMO GAMEDIR EVENTS [CONFIG]
+// Writes the demo game DEMO into GAMEDIR (created when missing, must be empty) and the event
+// script that plays it into the file EVENTS; CONFIG, when given, becomes a configuration file
+// (tavrino --config) with the settings the demo is played with.
 // tavrino-make-demo --list
-// Prints the demo games, one a line.
+// Prints the demo games, one a line: each engine's demo, or each of its forms.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 
+#include "common/array.h"
 #include "common/str.h"
-
-#if TAVRINO_DEMO_QUORVAINE
-bool writeQuorvaineDemo(const Common::String &gameDir, Common::String &eventScript);
-#endif
-#if TAVRINO_DEMO_TOVAN
-bool writeTovanDemo(const Common::String &gameDir, Common::String &eventScript);
-bool writeTovanPlanarDiskDemo(const Common::String &gameDir, Common::String &eventScript);
-#endif
-#if TAVRINO_DEMO_SELVARIUM
-bool writeSelvariumDemo(const Common::String &gameDir, Common::String &eventScript);
-bool writeSelvariumDialect2Demo(const Common::String &gameDir, Common::String &eventScript);
-#endif
+#include "demo_writer.h"
 
 namespace {
 
-struct DemoWriter {
-	const char *engine;
-	bool (*write)(const Common::String &, Common::String &);
-};
-
-const DemoWriter kWriters[] = {
+// The demos of the engines built in, in order.
+Common::Array<const DemoWriter *> allDemos() {
+	const DemoWriter *const engines[] = {
 #if TAVRINO_DEMO_QUORVAINE
-	{ "quorvaine", &writeQuorvaineDemo },
+		kQuorvaineDemos,
 #endif
 #if TAVRINO_DEMO_TOVAN
-	{ "tovan", &writeTovanDemo },
-	{ "tovan-planar", &writeTovanPlanarDiskDemo },
+		kTovanDemos,
 #endif
 #if TAVRINO_DEMO_SELVARIUM
-	// One game in each script dialect.
-	{ "selvarium", &writeSelvariumDemo },
-	{ "selvarium-dialect2", &writeSelvariumDialect2Demo },
+		kSelvariumDemos,
 #endif
-	{ nullptr, nullptr }
-};
+		nullptr
+	};
+	Common::Array<const DemoWriter *> all;
+	for (const DemoWriter *const *e = engines; *e; e++)
+		for (const DemoWriter *w = *e; w->name; w++)
+			all.push_back(w);
+	return all;
+}
 
 // Creates the folder and any missing parents.
 void makeFolders(const char *path) {
@@ -57,31 +47,37 @@ void makeFolders(const char *path) {
 }
 
 int usage() {
-	std::fprintf(stderr, "usage: tavrino-make-demo DEMO GAMEDIR EVENTS | --list\ndemos:");
-	for (const DemoWriter &w : kWriters) {
-		if (w.engine)
-			std::fprintf(stderr, " %s", w.engine);
-	}
+	std::fprintf(stderr, "usage: tavrino-make-demo DEMO GAMEDIR EVENTS [CONFIG] | --list\ndemos:");
+	for (const DemoWriter *w : allDemos())
+		std::fprintf(stderr, " %s", w->name);
 	std::fprintf(stderr, "\n");
 	return 2;
+}
+
+bool writeText(const char *path, const Common::String &text) {
+	FILE *f = std::fopen(path, "wb");
+	bool written = f && std::fwrite(text.c_str(), 1, text.size(), f) == text.size();
+	if (f && std::fclose(f) != 0)
+		written = false;
+	if (!written)
+		std::fprintf(stderr, "tavrino-make-demo: cannot write %s\n", path);
+	return written;
 }
 
 } // End of anonymous namespace
 
 int main(int argc, char **argv) {
 	if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-		for (const DemoWriter &w : kWriters) {
-			if (w.engine)
-				std::printf("%s\n", w.engine);
-		}
+		for (const DemoWriter *w : allDemos())
+			std::printf("%s\n", w->name);
 		return 0;
 	}
-	if (argc != 4)
+	if (argc != 4 && argc != 5)
 		return usage();
 	const DemoWriter *writer = nullptr;
-	for (const DemoWriter &w : kWriters) {
-		if (w.engine && std::strcmp(w.engine, argv[1]) == 0)
-			writer = &w;
+	for (const DemoWriter *w : allDemos()) {
+		if (std::strcmp(w->name, argv[1]) == 0)
+			writer = w;
 	}
 	if (!writer)
 		return usage();
@@ -91,13 +87,9 @@ int main(int argc, char **argv) {
 		std::fprintf(stderr, "tavrino-make-demo: cannot write the %s demo into %s\n", argv[1], argv[2]);
 		return 1;
 	}
-	FILE *f = std::fopen(argv[3], "wb");
-	bool written = f && std::fwrite(events.c_str(), 1, events.size(), f) == events.size();
-	if (f && std::fclose(f) != 0)
-		written = false;
-	if (!written) {
-		std::fprintf(stderr, "tavrino-make-demo: cannot write %s\n", argv[3]);
+	if (!writeText(argv[3], events))
 		return 1;
-	}
+	if (argc == 5 && !writeText(argv[4], "[tavrino]\n" + (writer->settings ? writer->settings() : Common::String())))
+		return 1;
 	return 0;
 }

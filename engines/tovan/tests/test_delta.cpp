@@ -73,14 +73,6 @@ void playToEnd(Tovan::TovanEngine &e) {
 	EXPECT_FALSE(e._deltaAnim.playing);
 }
 
-// The 13-byte file-name operand.
-TovanTest::Operands &fileName(TovanTest::Operands &o, const char *name) {
-	const size_t n = strlen(name);
-	for (size_t i = 0; i < 13; i++)
-		o.b(i < n ? (byte)name[i] : 0);
-	return o;
-}
-
 } // End of anonymous namespace
 
 TEST(DeltaPlayer, SpeedSettingChoosesTheFrameTable) {
@@ -416,7 +408,7 @@ TEST(DeltaOpcodes, FrameSoundOpcodesReachThePlayer) {
 	ScriptWriter s(true);
 	TovanTest::Operands o = s.ops();
 	o.lit(1);
-	s.emit(0x63, fileName(o, "boom.flac").lit(0));
+	s.emit(0x63, o.fileName("boom.flac").lit(0));
 	s.emit(0x50, s.ops().b(1));
 	// A load resets the range, so the script sets it between the load and the play.
 	s.emit(0x61, s.ops().lit(1).lit(0).lit(1).lit(399));

@@ -1,5 +1,5 @@
 // The demo game: written by its fixture, found by the detection and played headless from its own
-// event script to the garden.
+// event script, each generation through what it shows and plays.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include "audio/mixer.h"
+#include "common/host-module.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "fixtures/demo_game.h"
@@ -24,82 +26,230 @@ using namespace Tovan;
 
 namespace {
 
-TEST(TovanDemo, TheDemoIsDetectedAndPlaysToTheGarden) {
-	Testing::TestHost host;
-	Common::String events;
-	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
-	EXPECT_FALSE(TovanFixtures::writeDemoGame(host.gameDir() + "/missing/folder", events)) << "a write failure";
-	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
+// Keeps the frame shown at each of the given times of game time (the first frame presented at
+// or after it); the run's other frames are not kept.
+class FrameTaker {
+public:
+	FrameTaker(Testing::TestHost &host, const Common::Array<uint32> &times) : _times(times) {
+		host.system().setKeepAllFrames(false);
+		host.system().setFrameHook(&FrameTaker::hook, this);
+	}
+	// The frame taken at times[i] (an empty frame when the run ended before).
+	const Backends::RGBFrame &at(uint i) const {
+		static const Backends::RGBFrame none;
+		return i < _frames.size() ? _frames[i] : none;
+	}
 
+private:
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		FrameTaker *t = static_cast<FrameTaker *>(refCon);
+		while (t->_frames.size() < t->_times.size() && system.getMillis() >= t->_times[t->_frames.size()])
+			t->_frames.push_back(system.lastFrame());
+	}
+	Common::Array<uint32> _times;
+	Common::Array<Backends::RGBFrame> _frames;
+};
+
+// The loudest sample of the mixed output between two times (milliseconds of game time).
+int loudest(const Common::Array<int16> &samples, uint32 fromMs, uint32 toMs) {
+	const uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	int peak = 0;
+	for (uint32 i = fromMs * rate / 1000 * 2; i < toMs * rate / 1000 * 2 && i < samples.size(); i++)
+		peak = MAX(peak, abs(samples[i]));
+	return peak;
+}
+
+// The sounds of a type that started between two times.
+int soundsStarted(const Common::Array<Testing::PlayedSound> &played, int type, uint32 fromMs, uint32 toMs) {
+	int n = 0;
+	for (const Testing::PlayedSound &s : played)
+		n += s.type == type && s.atMillis >= fromMs && s.atMillis < toMs;
+	return n;
+}
+
+// Times of the second generation's run (milliseconds of game time): the hero's greeting, the
+// door in flames, the charred opening, the garden.
+const uint32 kV2GreetingAt = 1000, kV2FireAt = 7000, kV2BurntAt = 8000, kV2GardenAt = 12000;
+
+bool writeText(const Common::String &path, const Common::String &text) {
+	FILE *f = fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	const bool written = fwrite(text.c_str(), 1, text.size(), f) == text.size();
+	return fclose(f) == 0 && written;
+}
+
+bool writeFirstDemoWithSettings(const Common::String &gameDir, Common::String &events) {
+	TovanFixtures::applyDemoSettings();
+	return TovanFixtures::writeDemoGame(gameDir, events);
+}
+
+// The warnings of a build without the General MIDI synthesizer, whose MIDI files cannot play.
+bool withoutSynthesizer(const Common::String &warning) {
+	return !Common::isHostModuleAvailable("fluidsynth") &&
+	       (warning.contains("General MIDI synthesizer") || warning.contains("failed to open MIDI driver") ||
+	        warning.hasPrefix("playSong: failed to play"));
+}
+
+// A demo written on a fresh host, found by the detection and played from its own event script
+// to its end (the quit it ends with), with the frames shown at the times given and the mixed
+// sound kept. Warnings fail the test: the demos play without a single one.
+struct DemoRun {
+	Testing::TestHost host;
+	Common::ScopedPtr<FrameTaker> frames;
+	Common::ScopedPtr<Engine> engine;
+
+	TovanEngine &tovan() { return *static_cast<TovanEngine *>(engine.get()); }
+	Script::ScriptExecutor &se() { return *tovan()._scriptExecutor; }
+};
+
+void playDemo(DemoRun &run, bool (*write)(const Common::String &, Common::String &), const Common::Array<uint32> &times) {
+	Testing::TestHost &host = run.host;
+	Common::String events, message;
+	ASSERT_TRUE(write(host.gameDir(), events));
 	const DetectedGames found = TovanMetaEngineDetection().detectGames(host.gameDir());
 	ASSERT_FALSE(found.empty());
 	EXPECT_EQ("tovan", found[0].gameId);
-
-	Common::String message;
 	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
+	run.frames.reset(new FrameTaker(host, times));
+	host.system().setKeepSamples(true);
 	TovanMetaEngine meta;
-	Engine *engine = host.createEngine(meta, tovanGameDescription());
-	ASSERT_TRUE(engine);
+	run.engine.reset(host.createEngine(meta, tovanGameDescription()));
+	ASSERT_TRUE(run.engine);
 	Testing::WarningLog warnings;
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 5000).getCode());
-	EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the event script ends the game itself";
-
-	Script::ScriptExecutor &se = *static_cast<TovanEngine *>(engine)->_scriptExecutor;
-	EXPECT_EQ(0, se._errorCode);
-	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoKeyTaken));
-	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoAnswer)) << "the player asked who the guard is";
-	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached));
-	EXPECT_EQ(2u, Scenes::instance().currentScene);
-	EXPECT_EQ(1025, GameObjects::getObjectByIndex(2)->sceneIndex) << "the key is in the hero's pocket";
-	EXPECT_EQ(Common::String("Wache"), lookupInteractionDisplayName(1024 + 4)) << "the demo names its objects";
-	// The demo plays without a single warning; its scene change autosaves, and that save works.
-	for (const Common::String &w : warnings.messages)
-		ADD_FAILURE() << "warning: " << w.c_str();
-	Common::InSaveFile *autosave = g_system->getSavefileManager()->openForLoading(engine->getSaveStateName(0));
-	EXPECT_TRUE(autosave) << "the scene change's autosave was written";
-	delete autosave;
-
-	// The last frame shows the garden: the meadow, the sun and the greeting's first letter in
-	// its text box (the demo's colours through the 6-to-8-bit palette expansion).
-	const Backends::RGBFrame &last = host.lastFrame();
-	EXPECT_EQ(0x206928u, last.pixel(5, 190)) << "meadow";
-	EXPECT_EQ(0xFFF351u, last.pixel(250, 40)) << "sun";
-	EXPECT_EQ(0xFFFFA2u, last.pixel(80 + 9, 30 + 9)) << "text";
-	delete engine;
+	EXPECT_EQ(Common::kNoError, host.runEngine(run.engine.get(), 0).getCode());
+	for (const Common::String &w : warnings.messages) {
+		if (!withoutSynthesizer(w))
+			ADD_FAILURE() << "warning: " << w.c_str();
+	}
+	ASSERT_EQ(0, run.se()._errorCode);
 }
 
-// The demo through the tavrino program as a player runs it; under the sanitizers the run
-// checks for leaks at exit, so a game that leaves memory behind fails here.
+// The first generation, as a player follows it: walk to the key and take it (a chime), talk to
+// the guard (two spoken lines, in English from the translation package), save in the save
+// panel, open the door (a creak) into the garden (its own song), load the save (back in the
+// street, the street's song again) and go through the door once more.
+TEST(TovanDemo, TheFirstGenerationPlaysThroughItsSaveAndLoad) {
+	// The guard speaking, the save panel after the save, the garden, the street after the load,
+	// and the garden at the end.
+	enum { kTalk, kSaved, kGarden, kLoaded, kEnd };
+	DemoRun run;
+	playDemo(run, &writeFirstDemoWithSettings, {5000, 10600, 13000, 17000, 21000});
+	if (HasFatalFailure())
+		return;
+	const FrameTaker &frames = *run.frames;
+	Script::ScriptExecutor &se = run.se();
+	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoKeyTaken));
+	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoAnswer)) << "the player asked who the guard is";
+	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached))
+	    << "the load took the count back to before the first visit, then the garden was entered again";
+	EXPECT_EQ(2u, Scenes::instance().currentScene);
+	EXPECT_EQ(2, se._activeMusicSlot) << "the garden's song";
+	EXPECT_EQ(1025, GameObjects::getObjectByIndex(2)->sceneIndex) << "the key is in the hero's pocket";
+	EXPECT_EQ(Common::String("Guard"), lookupInteractionDisplayName(1024 + 4)) << "names through the translation";
+	Common::ScopedPtr<Common::InSaveFile> saved(
+	    g_system->getSavefileManager()->openForLoading(run.engine->getSaveStateName(TovanFixtures::kDemoSaveSlot)));
+	EXPECT_TRUE(saved) << "the save panel wrote the save";
+
+	// Heard: the chime, the guard's two lines as speech, the door's creak twice; the street's
+	// song is the only sound of the first seconds.
+	const Common::Array<Testing::PlayedSound> &played = run.host.playedSounds();
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 2900, 3600)) << "the chime";
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 4400, 5600)) << "the greeting";
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 6800, 8000)) << "the answer";
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 12100, 12800)) << "the creak";
+	EXPECT_EQ(1, soundsStarted(played, Audio::Mixer::kSFXSoundType, 18100, 18800)) << "the creak after the load";
+	const Common::Array<int16> &mix = run.host.system().samples();
+	EXPECT_GT(loudest(mix, 4600, 5400), 4000) << "the greeting is heard";
+	if (Common::isHostModuleAvailable("adplug")) {
+		EXPECT_GT(loudest(mix, 1500, 2800), 300) << "the street's song";
+		EXPECT_GT(loudest(mix, 13500, 14500), 300) << "the garden's song";
+		EXPECT_GT(loudest(mix, 19000, 20000), 300) << "the garden's song after the load";
+	}
+
+	// Seen: the guard's English line beside his face, the save panel listing the new save, the
+	// garden, the street again after the load, and the garden at the end.
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kTalk), "engines/tovan/tests/golden/demo_talk.png"));
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kSaved), "engines/tovan/tests/golden/demo_saved.png"));
+	EXPECT_EQ(0xFFF351u, frames.at(kGarden).pixel(250, 40)) << "the garden's sun";
+	EXPECT_EQ(frames.at(kLoaded).pixel(300, 100), frames.at(kTalk).pixel(300, 100)) << "the street's wall";
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kEnd), "engines/tovan/tests/golden/demo_end.png"));
+}
+
+// The second generation: the hero greets the player with his voice over the street's MIDI
+// song, walks, and uses the door: it burns down in a delta animation (a crackle on its first
+// frame, a crash on its ninth) and he goes through into the garden, which has its own song.
+TEST(TovanDemo, TheSecondGenerationPlaysThroughItsDeltaAnimation) {
+	enum { kGreeting, kFire, kBurnt, kGarden };
+	DemoRun run;
+	playDemo(run, &TovanFixtures::writeSecondGenerationDemo, {kV2GreetingAt, kV2FireAt, kV2BurntAt, kV2GardenAt});
+	if (HasFatalFailure())
+		return;
+	const FrameTaker &frames = *run.frames;
+	Script::ScriptExecutor &se = run.se();
+	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoDoorBurnt)) << "the animation played to its end";
+	EXPECT_EQ(1u, se.getVariableValue(TovanFixtures::kDemoGardenReached));
+	EXPECT_EQ(2u, Scenes::instance().currentScene);
+	EXPECT_FALSE(run.tovan()._deltaAnim.loaded) << "the change to the garden dropped the street's animation";
+
+	// Heard: three spoken lines, the fire's two sounds on their frames (three ticks of 55 ms a
+	// frame: the crash 8 frames after the crackle), and the songs when a synthesizer is built in.
+	const Common::Array<Testing::PlayedSound> &played = run.host.playedSounds();
+	EXPECT_EQ(3, soundsStarted(played, Audio::Mixer::kSpeechSoundType, 0, 14000));
+	uint32 crackle = 0, crash = 0;
+	for (const Testing::PlayedSound &s : played) {
+		if (s.type == Audio::Mixer::kSFXSoundType)
+			(crackle ? crash : crackle) = s.atMillis;
+	}
+	ASSERT_TRUE(crackle && crash) << "both frame sounds";
+	EXPECT_NEAR(8 * 3 * 55, (int)(crash - crackle), 60);
+	const Common::Array<int16> &mix = run.host.system().samples();
+	EXPECT_GT(loudest(mix, crackle + 100, crackle + 600), 3000) << "the crackle is heard";
+	if (Common::isHostModuleAvailable("fluidsynth")) {
+		EXPECT_GT(loudest(mix, kV2GreetingAt + 1500, kV2GreetingAt + 2500), 300) << "the street's song";
+	}
+
+	// Seen: the hero speaking, the door in flames, the charred opening, the garden.
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kFire), "engines/tovan/tests/golden/demo_v2_fire.png"));
+	const uint32 charred = frames.at(kBurnt).pixel(570, 330);
+	EXPECT_EQ(frames.at(kFire).pixel(0, 0), frames.at(kBurnt).pixel(0, 0)) << "still the street";
+	EXPECT_EQ(0x201810u, charred) << "the door burnt away";
+	EXPECT_TRUE(Testing::compareToGolden(frames.at(kGreeting), "engines/tovan/tests/golden/demo_v2_greeting.png"));
+	EXPECT_EQ(0xFFF351u, frames.at(kGarden).pixel(500, 80)) << "the garden's sun";
+}
+
+// The demo through the tavrino program as a player runs it, with its settings; under the
+// sanitizers the run checks for leaks at exit, so a game that leaves memory behind fails here.
 TEST(TovanDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
 	Testing::TestHost host;
 	Common::String events;
+	EXPECT_FALSE(TovanFixtures::writeDemoGame(host.gameDir() + "/missing/folder", events)) << "a write failure";
 	ASSERT_TRUE(TovanFixtures::writeDemoGame(host.gameDir(), events));
-	const Common::String eventFile = host.rootDir() + "/demo.events";
-	if (FILE *f = fopen(eventFile.c_str(), "wb")) {
-		fwrite(events.c_str(), 1, events.size(), f);
-		fclose(f);
-	}
+	const Common::String eventFile = host.rootDir() + "/demo.events", config = host.rootDir() + "/demo.ini";
+	ASSERT_TRUE(writeText(eventFile, events));
+	ASSERT_TRUE(writeText(config, "[tavrino]\n" + TovanFixtures::demoSettingLines()));
 	const Common::String plugins = host.rootDir() + "/plugins";
 	const Common::String copy = "mkdir -p " + plugins + " && cp " + Testing::pluginDir() + "/tovan.so " + plugins + "/";
 	ASSERT_EQ(0, system(copy.c_str()));
 	const Common::String out = host.rootDir() + "/run.txt";
 	const Common::String cmd = "XDG_CONFIG_HOME=" + host.rootDir() + "/config XDG_DATA_HOME=" + host.rootDir() +
 	                           "/data ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(Testing::pluginDir() + "/../bin/tavrino") + " --plugin-dir " +
-	                           plugins + " --path " + host.gameDir() + " --headless --frames 600 --events " +
-	                           eventFile + " >" + out + " 2>&1";
+	                           plugins + " --path " + host.gameDir() + " --config " + config + " --savepath " +
+	                           host.saveDir() + " --headless --events " + eventFile + " >" + out + " 2>&1";
 	const int raw = system(cmd.c_str());
 	const Common::String text = Testing::readTextFile(out);
 	ASSERT_TRUE(WIFEXITED(raw)) << text.c_str();
 	EXPECT_EQ(0, WEXITSTATUS(raw)) << text.c_str();
 	EXPECT_FALSE(text.contains("LeakSanitizer")) << text.c_str();
 	EXPECT_FALSE(text.contains("ERROR: AddressSanitizer")) << text.c_str();
+	EXPECT_FALSE(text.contains("Warning:")) << text.c_str();
 }
 
 // Two headless runs of the demo with the same events show the same frames, whatever the game
 // leaves to chance.
 TEST(TovanDemo, TwoRunsShowTheSameFrames) {
 	TovanMetaEngine meta;
-	Testing::expectTwoRunsShowTheSameFrames(meta, tovanGameDescription(), &TovanFixtures::writeDemoGame, 5000);
+	Testing::expectTwoRunsShowTheSameFrames(meta, tovanGameDescription(), &writeFirstDemoWithSettings, 5000);
 }
 
 } // End of anonymous namespace

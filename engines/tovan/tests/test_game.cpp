@@ -30,14 +30,7 @@ Bytes toBytes(const ScriptWriter &s) {
 
 // An object of scene 1 at (x, y) drawn as a 4 x 8 block of colour 9 in every direction.
 ObjectSpec figure(uint16 id, int16 x, int16 y) {
-	ObjectSpec o;
-	o.id = id;
-	o.scene = 1;
-	o.x = x;
-	o.y = y;
-	for (uint slot = 1; slot <= 20; slot++)
-		o.slots[slot].blob = makeBlob({ 11 }, { solidFrame(4, 8, 9) });
-	return o;
+	return pictureObject(id, x, y, solidFrame(4, 8, 9));
 }
 
 // Two scenes of one colour each (scene 1 red, scene 2 green) with all-walkable maps, and a hero

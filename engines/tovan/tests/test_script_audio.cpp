@@ -56,14 +56,6 @@ void runScene(ScriptWorld &w, const ScriptWriter &s) {
 	w.se().run(false);
 }
 
-// The 13-byte file-name operand.
-TovanTest::Operands &fileName(TovanTest::Operands &o, const char *name) {
-	const size_t n = strlen(name);
-	for (size_t i = 0; i < 13; i++)
-		o.b(i < n ? (byte)name[i] : 0);
-	return o;
-}
-
 } // End of anonymous namespace
 
 TEST(ScriptAudio, SampleOpcodesLoadPlayAndFree) {
@@ -310,7 +302,7 @@ TEST(ScriptAudio, EffectFilesPlayByNameFromEitherFolder) {
 			ASSERT_TRUE(host.writeGameFile(f, wav.data(), wav.size()));
 		ScriptWriter s(true);
 		TovanTest::Operands o = s.ops();
-		s.emit(0x40, fileName(o, c.file).w(0xAAAA));
+		s.emit(0x40, o.fileName(c.file).w(0xAAAA));
 		s.setVar(100, 1);
 		runScene(w, s);
 		EXPECT_EQ(1u, w.se().getVariableValue(100)) << c.name << ": the rest is passed over";
@@ -350,7 +342,7 @@ TEST(ScriptAudio, SongsPlayFromTheMusicFoldersAndStop) {
 
 		ScriptWriter s(true);
 		TovanTest::Operands o = s.ops();
-		s.emit(0x44, fileName(o, "tune.mid"));
+		s.emit(0x44, o.fileName("tune.mid"));
 		runScene(w, s);
 		Tovan::Music &music = *w.engine().getMusic();
 		const bool found = c.expected[0] != 0;
@@ -393,7 +385,7 @@ TEST(ScriptAudio, DeltaRangeAndFrameSounds) {
 	for (uint16 i = 0; i < 33; i++) {
 		TovanTest::Operands o = add.ops();
 		o.lit(i);
-		fileName(o, "boom.wav").lit(i % 2);
+		o.fileName("boom.wav").lit(i % 2);
 		add.emit(0x63, o);
 	}
 	runScene(w, add);
