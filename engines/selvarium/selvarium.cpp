@@ -20,6 +20,7 @@
 #include "image/tga.h"
 #include "video/video_decoder.h"
 #include "selvarium/arn.h"
+#include "selvarium/console.h"
 #include "selvarium/pak.h"
 #include "selvarium/wise.h"
 
@@ -138,7 +139,6 @@ Common::Error SelvariumEngine::startUp() {
 	if (_pixelFormat.isCLUT8())
 		return Common::Error((Common::ErrorCode)3);
 
-	// The console comes with its own part of the engine.
 	_arn.reset(ARN::create());
 	loadFonts();
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
@@ -146,6 +146,7 @@ Common::Error SelvariumEngine::startUp() {
 
 	_screen = new Graphics::Screen(g_system->getWidth(), g_system->getHeight(), _pixelFormat);
 	_screenCenter = Common::Point(_screen->w / 2, _screen->h / 2);
+	setDebugger(new Console());
 
 	_variables.loadVariableTxt();
 	loadTextTable();

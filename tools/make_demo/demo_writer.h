@@ -15,5 +15,6 @@ struct DemoWriter {
 // Each engine's demo games, ended by an entry whose name is null.
 extern const DemoWriter kQuorvaineDemos[];
 extern const DemoWriter kTovanDemos[];
+extern const DemoWriter kSelvariumDemos[];
 
 #endif

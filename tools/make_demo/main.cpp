@@ -25,6 +25,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_TOVAN
 		kTovanDemos,
 #endif
+#if TAVRINO_DEMO_SELVARIUM
+		kSelvariumDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

@@ -143,6 +143,7 @@ TEST(ScriptV2Test, CommandFactory) {
 	// The checks on arguments come first: each command reads what it needs by position.
 	EXPECT_TRUE(Testing::expectFatalError([&] { createV2Command("Add", one, 12); }, "command Add needs 3 arguments, got 1 at line 12"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { createV2Command("Goto_Warp", none, 4); }, "command Goto_Warp needs 1 arguments, got 0 at line 4"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { createV2Command("Play_3DSound", { "a", "1", "2", "3" }, 8); }, "command Play_3DSound needs 5 arguments, got 4 at line 8"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { createV2Command("Foo", one, 9); }, "unhandled command Foo at line 9"));
 	EXPECT_TRUE(createV2Command("Stop_All_Sounds", { "a", "b" }, 1));
 
@@ -152,10 +153,10 @@ TEST(ScriptV2Test, CommandFactory) {
 		const char *name;
 		const char *warning;
 	} cases[] = {
-		{ "play_music", "v2 command Play_Music is not implemented" },
-		{ "PLAY_MUSIC", "v2 command Play_Music is not implemented" },
-		{ "CURSOR_SET", "v2 command Cursor_Set is not implemented" },
-		{ "cursor_set", "v2 command Cursor_Set is not implemented" },
+		{ "drop_item", "drop_item" },
+		{ "DROP_ITEM", "drop_item" },
+		{ "cursor_set", "invalid cursor type a" },
+		{ "CURSOR_SET", "invalid cursor type a" },
 		{ "Mul", "unimplemented v2 command Mul" },
 		{ "zones_click_mode", "unimplemented v2 command zones_click_mode" },
 	};

@@ -1,0 +1,288 @@
+// The dialect-2 command set run from real scripts against the engine: each case is a few
+// lines of a test, and what the engine, the run and the warnings show afterwards.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <math.h>
+#include <sys/stat.h>
+
+#include "common/events.h"
+#include "fixtures/game_builder.h"
+#include "fixtures/media_writers.h"
+#include "fixtures/script_writer.h"
+#include "selvarium/commands_v2.h"
+#include "selvarium/selvarium.h"
+#include "testing/testing.h"
+
+using namespace Selvarium;
+using namespace SelvariumTest;
+
+namespace {
+
+// Variables x and v (v = 7), warps hall.vr (tests 0 to 2) and yard.vr. Test 0 holds the case's
+// lines followed by "x = 99" when reached, so a case sees whether its list ran on.
+// extraTests: more tests of hall.vr.
+Common::String caseScript(const Common::String &lines, const Common::String &extraTests = "") {
+	return "[var]:x\n"
+	       "[var]:v=7\n"
+	       "[var]:reached\n"
+	       "[warp]:hall.vr\n"
+	       "[test]:-1\n"
+	       "[test]:0\n" +
+	       lines +
+	       "reached = 1\n"
+	       "[test]:2\n"
+	       "x = 9\n" +
+	       extraTests +
+	       "[warp]:yard.vr\n"
+	       "[test]:-1\n";
+}
+
+// Enters the warp as a frame does.
+void enter(SelvariumEngine &engine, const char *warp) {
+	engine.goToWarp(warp, false);
+	engine.tick(0.0f);
+	ASSERT_EQ(Common::String(warp), engine.currentWarp()->vrFile);
+}
+
+bool near(float a, float b) {
+	return fabsf(a - b) < 1e-5f;
+}
+
+struct Seen {
+	SelvariumEngine &engine;
+	Testing::TestHost &host;
+	const WarningLog &warnings;
+	bool reached() const { return engine.getVariable("reached") == 1; }
+};
+
+struct Case {
+	const char *lines;
+	std::function<bool(const Seen &)> check;
+};
+
+void runCases(const Case *cases, uint count) {
+	for (uint i = 0; i < count; i++) {
+		const Case &c = cases[i];
+		ScriptEngine run(2);
+		WarningLog warnings;
+		GameBuilder(run.host()).pcx("arrow.pcx", 10, 6, 255, 255, 255);
+		GameBuilder(run.host()).bytes("a.wav", wavFile(2000));
+		GameBuilder(run.host()).bytes("m.wav", wavFile(2000));
+		run.loadEngineScript(caseScript(c.lines));
+		enter(run.engine(), "hall.vr");
+		warnings.clear();
+		run.runTest(0);
+		Seen seen{ run.engine(), run.host(), warnings };
+		EXPECT_TRUE(c.check(seen)) << c.lines;
+	}
+}
+
+} // End of anonymous namespace
+
+TEST(CommandsV2Test, VariablesStoredStateAndLogs) {
+	const Case cases[] = {
+		{ "Add(x, 5, y)\n", [](const Seen &s) {
+			 return s.engine.getVariable("x") == 5 && s.warnings.messages().size() == 1 &&
+			        s.warnings.contains("get y - variable was not declared") && s.reached();
+		 } },
+		{ "add(x, v, -2)\n", [](const Seen &s) { return s.engine.getVariable("x") == 5; } },
+		{ "Sub(x, 0, 1)\n", [](const Seen &s) { return s.engine.getVariable("x") == -1; } },
+		{ "Sub(x, -2147483648, 1)\n", [](const Seen &s) { return s.engine.getVariable("x") == 2147483647; } },
+		{ "Store_State(3, v)\nRetrieve_State(3, x)\n", [](const Seen &s) { return s.engine.getVariable("x") == 7; } },
+		{ "Store_State(256, v)\n", [](const Seen &s) { return s.warnings.contains("stored state 256 out of range") && s.reached(); } },
+		{ "Call(2)\n", [](const Seen &s) { return s.engine.getVariable("x") == 9 && s.reached(); } },
+		{ "Call(5)\n", [](const Seen &s) { return s.warnings.contains("invalid test id 5") && s.reached(); } },
+		{ "Add_Item(key, v)\n", [](const Seen &s) { return s.warnings.contains("add_item key 7") && s.reached(); } },
+		{ "Use_Item(key)\n", [](const Seen &s) { return s.warnings.contains("use_item key"); } },
+		{ "Remove_Item(key)\n", [](const Seen &s) { return s.warnings.contains("remove_item key"); } },
+		{ "Drop_Item(a, b)\n", [](const Seen &s) { return s.warnings.messages().size() == 1 && s.warnings.contains("drop_item"); } },
+		{ "Display_Message(1, v)\n", [](const Seen &s) { return s.warnings.contains("display_message 1 7"); } },
+		{ "Leave_Save()\n", [](const Seen &s) { return s.warnings.contains("leave save") && s.reached(); } },
+		{ "Load_Context()\nSave_Context()\nQuit_URL(http://example.invalid/)\n",
+		  [](const Seen &s) { return s.warnings.messages().empty() && s.reached(); } },
+		{ "Exit_Game()\n", [](const Seen &s) { return s.engine.shouldQuit() && s.reached(); } },
+		{ "Continue_Game()\n", [](const Seen &s) { return s.engine.nextScript().empty() && s.reached(); } },
+		{ "Enter_Level()\n", [](const Seen &s) { return s.reached(); } },
+	};
+	runCases(cases, ARRAYSIZE(cases));
+}
+
+// Goto_Warp ends the list only when the warp changes; Go_Back always ends it.
+TEST(CommandsV2Test, WarpsAndGoingBack) {
+	const Case cases[] = {
+		{ "Goto_Warp(yard.vr)\n", [](const Seen &s) { return !s.reached() && s.engine.nextWarp() == 1; } },
+		{ "Goto_Warp(hall.vr)\n", [](const Seen &s) { return s.reached() && s.engine.nextWarp() == -1; } },
+		{ "Goto_Warp(nowhere.vr)\n", [](const Seen &s) { return s.reached() && s.warnings.contains("gotowarp: no warp nowhere.vr"); } },
+		{ "Go_Back()\n", [](const Seen &s) { return !s.reached() && s.warnings.contains("return: empty history stack"); } },
+	};
+	runCases(cases, ARRAYSIZE(cases));
+
+	// Going and coming back through the history.
+	ScriptEngine run(2);
+	run.loadEngineScript(caseScript("") + "[test]:0\nGo_Back()\nreached = 1\n");
+	enter(run.engine(), "hall.vr");
+	ExecutionContext ctx;
+	createV2Command("Goto_Warp", { "yard.vr" }, 1)->exec(ctx);
+	EXPECT_FALSE(ctx.running);
+	run.engine().tick(0.0f);
+	EXPECT_EQ("yard.vr", run.engine().currentWarp()->vrFile);
+	run.runTest(0, 1);
+	EXPECT_EQ(0, run.engine().getVariable("reached"));
+	run.engine().tick(0.0f);
+	EXPECT_EQ("hall.vr", run.engine().currentWarp()->vrFile);
+}
+
+TEST(CommandsV2Test, CursorsKeysAndTheView) {
+	const Case cases[] = {
+		// Missing hot spots give -1, -1: the picture's centre.
+		{ "Cursor_Load(3, arrow.pcx)\nCursor_Set(_ON_TEST, 3)\n", [](const Seen &s) {
+			 const SelvariumEngine::CachedCursor *c = s.engine.loadCursor("arrow.pcx", 0, 0);
+			 return s.engine.defaultCursor(1) == "arrow.pcx" && c && c->hotspot == Common::Point(5, 3);
+		 } },
+		{ "Cursor_Load(v, arrow.pcx, 1, 2)\nCursor_Set(_ON_IDDLE, v)\n", [](const Seen &s) {
+			 const SelvariumEngine::CachedCursor *c = s.engine.loadCursor("arrow.pcx", 0, 0);
+			 return s.engine.defaultCursor(0) == "arrow.pcx" && c && c->hotspot == Common::Point(1, 2);
+		 } },
+		// Kinds compare case-sensitively, unlike command names.
+		{ "Cursor_Load(3, arrow.pcx)\nCURSOR_SET(_on_iddle, 3)\n", [](const Seen &s) {
+			 return s.warnings.contains("invalid cursor type _on_iddle") && s.engine.defaultCursor(0) != "arrow.pcx" && s.reached();
+		 } },
+		{ "Load_Cursors()\n", [](const Seen &s) { return s.warnings.contains("Load_Cursors is not implemented for this game"); } },
+		{ "Limit_View(10, 20)\n", [](const Seen &s) {
+			 const float pi = 3.1415927f;
+			 AngleY expected(-pi / 2);
+			 expected.setRange(pi / 2 - 20 * pi / 180, pi / 2 - 10 * pi / 180);
+			 return near(s.engine.angleY().rangeMin(), expected.rangeMin()) && near(s.engine.angleY().rangeMax(), expected.rangeMax());
+		 } },
+		{ "Set_View_Angle(180, v)\n", [](const Seen &s) {
+			 return near(s.engine.angleX().angle(), 7.0f * 3.1415927f / 180.0f) && near(s.engine.angleY().angle(), -3.1415927f / 2);
+		 } },
+	};
+	runCases(cases, ARRAYSIZE(cases));
+}
+
+// Jump keys: two names bind slots, three only warn (while the script loads), the rest are fatal.
+TEST(CommandsV2Test, JumpKeysAndFadeKinds) {
+	{
+		ScriptEngine run(2);
+		WarningLog warnings;
+		run.loadEngineScript(caseScript("Set_Jump_Key(_KEY_RIGHT_CLIC, yard.vr)\nSet_Jump_Key(_KEY_SPACE, yard.vr)\n"));
+		EXPECT_TRUE(warnings.contains("unhandled key name: _KEY_SPACE"));
+		enter(run.engine(), "hall.vr");
+		run.runTest(0);
+		Common::Event click(Common::EVENT_RBUTTONUP);
+		run.engine().handleEvent(click);
+		EXPECT_EQ(1, run.engine().nextWarp()) << "the right click leads to the bound warp";
+	}
+	{
+		// Escape alone binds slot 0 to no warp: the right click's binding stays.
+		ScriptEngine run(2);
+		run.loadEngineScript(caseScript("Set_Jump_Key(_KEY_RIGHT_CLIC, yard.vr)\nSet_Jump_Key(_KEY_ESCAPE)\n"));
+		enter(run.engine(), "hall.vr");
+		run.runTest(0);
+		run.engine().handleEvent(Common::Event(Common::EVENT_RBUTTONUP));
+		EXPECT_EQ(1, run.engine().nextWarp());
+	}
+	const struct {
+		const char *line;
+		const char *fatal;
+	} fatal[] = {
+		{ "Set_Jump_Key(_KEY_B, yard.vr)", "unhandled key name: _KEY_B" },
+		{ "Set_Jump_Key(_key_escape)", "unhandled key name: _key_escape" },
+		{ "Fade(_FADE_SIDEWAYS, 4)", "unknown fade type: _FADE_SIDEWAYS" },
+		{ "Fade(_fade_in, 4)", "unknown fade type: _fade_in" },
+	};
+	for (const auto &f : fatal) {
+		Testing::TestHost host;
+		EXPECT_TRUE(Testing::expectFatalError([&] { delete loadScript(caseScript(Common::String(f.line) + "\n"), 2); }, f.fatal)) << f.line;
+	}
+}
+
+// Save slots from the game's own screens: a failed save only warns, a failed load too (the
+// game stays as it was), and Test_Slot sees the saves made.
+TEST(CommandsV2Test, SaveSlots) {
+	ScriptEngine run(2);
+	WarningLog warnings;
+	run.loadEngineScript(caseScript("Test_Slot(v, card, x)\n", "[test]:3\nSave_Slot(7, chapter2)\nreached = 3\n"
+	                                                            "[test]:4\nLoad_Slot(5)\nreached = 4\n"));
+	enter(run.engine(), "hall.vr");
+	run.runTest(0);
+	EXPECT_EQ(0, run.engine().getVariable("x")) << "no save in slot 7 yet";
+
+	run.runTest(3);
+	EXPECT_EQ(3, run.engine().getVariable("reached"));
+	EXPECT_TRUE(warnings.messages().empty());
+	run.engine().setVariable("x", 5);
+	run.runTest(0);
+	EXPECT_EQ(1, run.engine().getVariable("x")) << "slot 7 has a save";
+	EXPECT_FALSE(run.engine().capturedContext().empty()) << "the context was captured for the save";
+
+	// A blocked temporary file makes the save fail: a warning, and the list goes on.
+	const Common::String blocker = run.host().saveDir() + "/" + run.engine().getSaveStateName(7) + ".tmp";
+	ASSERT_EQ(0, mkdir(blocker.c_str(), 0700));
+	run.engine().setVariable("reached", 0);
+	run.runTest(3);
+	EXPECT_TRUE(warnings.contains("saving to slot 7 failed: ")) << (warnings.messages().empty() ? "" : warnings.messages()[0].c_str());
+	EXPECT_EQ(3, run.engine().getVariable("reached"));
+
+	warnings.clear();
+	run.runTest(4);
+	EXPECT_TRUE(warnings.contains("loading state failed 5"));
+	EXPECT_EQ(4, run.engine().getVariable("reached"));
+	EXPECT_EQ("hall.vr", run.engine().currentWarp()->vrFile);
+}
+
+namespace {
+
+// The one sound the case started: its table entry and what the mixer was given.
+struct Started {
+	const SelvariumEngine::Sound *sound;
+	const Testing::PlayedSound *played;
+};
+
+Started started(const Seen &s, const char *name) {
+	auto it = s.engine.sounds().find(name);
+	const bool one = s.host.playedSounds().size() == 1;
+	return Started{ it == s.engine.sounds().end() ? nullptr : &it->second, one ? &s.host.playedSounds()[0] : nullptr };
+}
+
+// A sound of the given type, channel volume and loop value, not positioned.
+bool plain(const Seen &s, const char *name, Audio::Mixer::SoundType type, int volume, int loops) {
+	const Started st = started(s, name);
+	return st.sound && st.played && st.played->type == (int)type && st.played->channelVolume == volume &&
+	       st.sound->loops == loops && !st.sound->spatial;
+}
+
+} // End of anonymous namespace
+
+// Every sound command ends in one call of the engine's sound table; only the type, volume,
+// loop value, 3-D flag and angle differ. Volumes keep their low 8 bits.
+TEST(CommandsV2Test, SoundsAndMusic) {
+	const Audio::Mixer::SoundType kMusic = Audio::Mixer::kMusicSoundType, kSfx = Audio::Mixer::kSFXSoundType;
+	const Case cases[] = {
+		{ "Play_Music(m.wav)\n", [=](const Seen &s) { return plain(s, "m.wav", kMusic, 100, 0); } },
+		{ "Play_Music(m.wav, v, 1)\n", [=](const Seen &s) { return plain(s, "m.wav", kMusic, 7, 1); } },
+		{ "Play_Sound(a.wav)\n", [=](const Seen &s) { return plain(s, "a.wav", kSfx, 100, 0); } },
+		{ "sh_Play_Sound(a.wav, 300, -1)\n", [=](const Seen &s) { return plain(s, "a.wav", kSfx, 44, -1); } },
+		{ "Play_Amb(a.wav, 60)\n", [=](const Seen &s) { return plain(s, "a.wav", kMusic, 60, 0); } },
+		{ "Play_3DSound(a.wav, 90, 0, 0, 2)\n", [=](const Seen &s) {
+			 const Started st = started(s, "a.wav");
+			 return st.sound && st.played && st.played->type == (int)kMusic && st.played->channelVolume == 100 &&
+			        st.sound->loops == 2 && st.sound->spatial && st.sound->angle == 90.0f;
+		 } },
+		{ "Delay_Sound(a.wav, 2.5, 80, 1)\n", [=](const Seen &s) {
+			 return s.warnings.contains("delay sound stub, delay: 2.5s") && plain(s, "a.wav", kSfx, 80, 1);
+		 } },
+		{ "Play_Sound(a.wav)\nPlay_Music(m.wav)\nStop_Music(m.wav)\n", [](const Seen &s) {
+			 return s.engine.sounds().size() == 1 && s.engine.sounds().contains("a.wav");
+		 } },
+		{ "Play_Sound(a.wav)\nStop_Sound(a.wav)\n", [](const Seen &s) { return s.engine.sounds().empty(); } },
+		{ "Play_Sound(a.wav)\nStop_Delay(a.wav)\n", [](const Seen &s) {
+			 return s.engine.sounds().empty() && s.warnings.contains("stop delay a.wav stub");
+		 } },
+		{ "Play_Sound(a.wav)\nPlay_Music(m.wav)\nStop_All_Sounds(x, y)\n", [](const Seen &s) { return s.engine.sounds().empty() && s.reached(); } },
+	};
+	runCases(cases, ARRAYSIZE(cases));
+}

@@ -1,0 +1,164 @@
+// The demo game: written by its fixture in both dialects, found by the detection and played
+// headless from its own event script.
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include "common/memstream.h"
+#include "common/ptr.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "fixtures/demo_game.h"
+#include "fixtures/picture_writer.h"
+#include "selvarium/detection.h"
+#include "selvarium/metaengine.h"
+#include "selvarium/selvarium.h"
+#include "selvarium/vr.h"
+#include "testing/procedural_art.h"
+
+using namespace Selvarium;
+using namespace SelvariumFixtures;
+
+namespace {
+
+// Whether two colours differ by at most tolerance in each channel.
+bool closeTo(uint32 a, uint32 b, int tolerance) {
+	for (int shift = 0; shift <= 16; shift += 8) {
+		const int d = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
+		if (d < -tolerance || d > tolerance)
+			return false;
+	}
+	return true;
+}
+
+// The picture writer's blocks decode to the drawn art: the engine's decoder gives back
+// shapes, edges and text within a few colour levels (a dithered 16-bit screen).
+TEST(SelvariumDemo, DrawnPicturesSurviveTheBlockCoding) {
+	Testing::Canvas canvas(640, 480);
+	Common::Array<byte> palette(768, 0);
+	Testing::paletteRamp(palette, 1, 16, 0x102040, 0xF0E0C0);
+	canvas.shadedRect(Common::Rect(0, 0, 640, 480), 1, 16, true);
+	canvas.fillRect(Common::Rect(101, 53, 333, 251), 16);
+	canvas.fillEllipse(Common::Rect(400, 300, 600, 460), 3);
+	canvas.line(Common::Point(10, 470), Common::Point(630, 300), 16, 2);
+	const SelvariumTest::RGBPicture art = SelvariumTest::canvasToRGB(canvas, palette);
+
+	const Common::Array<byte> file = SelvariumTest::flatPictureFile(art);
+	Common::MemoryReadStream stream(file.data(), file.size());
+	VR vr = VR::loadStatic(Graphics::PixelFormat::createFormatRGB565(), stream);
+	ASSERT_TRUE(vr.hasSurface());
+	ASSERT_FALSE(vr.isVR());
+	const Graphics::ManagedSurface &s = *vr.surface;
+	int far = 0;
+	for (int y = 0; y < 480; y++)
+		for (int x = 0; x < 640; x++) {
+			uint8 r, g, b;
+			s.format.colorToRGB(s.getPixel(x, y), r, g, b);
+			if (!closeTo(((uint32)r << 16) | ((uint32)g << 8) | b, art.at(x, y), 24))
+				far++;
+		}
+	// Only pixels right at sharp edges may ring further.
+	EXPECT_LT(far, 640 * 480 / 100) << far << " pixels are far off";
+}
+
+struct DemoRun {
+	const char *gameId;
+	bool (*write)(const Common::String &, Common::String &);
+};
+
+// Plays the demo to its end; the engine is left for the checks.
+SelvariumEngine *playDemo(Testing::TestHost &host, const DemoRun &demo) {
+	Common::String events;
+	EXPECT_TRUE(demo.write(host.gameDir(), events));
+	const DetectedGames found = SelvariumMetaEngineDetection().detectGames(host.gameDir());
+	EXPECT_FALSE(found.empty());
+	if (found.empty())
+		return nullptr;
+	EXPECT_EQ(demo.gameId, found[0].gameId);
+	Common::String message;
+	EXPECT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
+	// Frames of 640x480 are many: only the last one is kept.
+	host.system().setKeepAllFrames(false);
+	static SelvariumMetaEngine meta;
+	SelvariumEngine *engine = static_cast<SelvariumEngine *>(host.createEngine(meta, findSelvariumGame(demo.gameId)));
+	if (engine) {
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine, 3000).getCode());
+		EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the event script ends the game itself";
+	}
+	return engine;
+}
+
+// The last frame is the view of the sky through the telescope.
+void expectTheSky(const Testing::TestHost &host) {
+	const Backends::RGBFrame &last = host.lastFrame();
+	EXPECT_TRUE(closeTo(0x181008, last.pixel(8, 8), 16)) << std::hex << last.pixel(8, 8) << " outside the eyepiece";
+	EXPECT_TRUE(closeTo(0xFFFFFF, last.pixel(408, 164), 24)) << std::hex << last.pixel(408, 164) << " the comet's head";
+}
+
+// Dialect 1: begin, look round, take the lens and the tube, join them in the inventory, go
+// back and look through the telescope.
+TEST(SelvariumDemo, DialectOnePlaysToTheSky) {
+	Testing::TestHost host;
+	Testing::WarningLog warnings;
+	Common::ScopedPtr<SelvariumEngine> engine(playDemo(host, DemoRun{ "virrowen", &writeDemoGame }));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(0, engine->getVariable(kDemoLensHeld)) << "the lens went into the telescope";
+	EXPECT_EQ(0, engine->getVariable(kDemoTubeHeld));
+	EXPECT_EQ(1, engine->getVariable(kDemoScopeMade));
+	EXPECT_EQ(1, engine->getVariable("comet"));
+	ASSERT_TRUE(engine->currentWarp());
+	EXPECT_EQ("sky.vr", engine->currentWarp()->vrFile);
+	expectTheSky(host);
+}
+
+// Dialect 2 also saves on the game's save screen, looks at the sky, loads the save (the sky
+// not yet seen) and goes on to the sky again.
+TEST(SelvariumDemo, DialectTwoSavesLoadsAndGoesOn) {
+	Testing::TestHost host;
+	Testing::WarningLog warnings;
+	Common::ScopedPtr<SelvariumEngine> engine(playDemo(host, DemoRun{ "quellmarsh", &writeDemoGameDialect2 }));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(1, engine->getVariable(kDemoScopeMade));
+	EXPECT_EQ(0, engine->getVariable(kDemoLensHeld));
+	EXPECT_EQ(1, engine->getVariable(kDemoSkyVisits)) << "the load undid the first view of the sky";
+	EXPECT_TRUE(engine->testSaveSlot(1));
+	ASSERT_TRUE(engine->currentWarp());
+	EXPECT_EQ("sky.vr", engine->currentWarp()->vrFile);
+	expectTheSky(host);
+	for (const Common::String &w : warnings.messages)
+		EXPECT_FALSE(w.contains("failed")) << w.c_str();
+}
+
+// The demo through the tavrino program as a player runs it; under the sanitizers the run
+// checks for leaks at exit.
+TEST(SelvariumDemo, ThePlayerProgramRunsTheDemoAndExitsClean) {
+	Testing::TestHost host;
+	Common::String events;
+	ASSERT_TRUE(writeDemoGameDialect2(host.gameDir(), events));
+	const Common::String eventFile = host.rootDir() + "/demo.events";
+	if (FILE *f = fopen(eventFile.c_str(), "wb")) {
+		fwrite(events.c_str(), 1, events.size(), f);
+		fclose(f);
+	}
+	const Common::String plugins = host.rootDir() + "/plugins";
+	const Common::String copy = "mkdir -p " + plugins + " && cp " + Testing::pluginDir() + "/selvarium.so " + plugins + "/";
+	ASSERT_EQ(0, system(copy.c_str()));
+	const Common::String out = host.rootDir() + "/run.txt";
+	const Common::String cmd = "XDG_CONFIG_HOME=" + host.rootDir() + "/config XDG_DATA_HOME=" + host.rootDir() +
+	                           "/data ASAN_OPTIONS=detect_leaks=1 " + Testing::programCommand(Testing::pluginDir() + "/../bin/tavrino") +
+	                           " --plugin-dir " + plugins + " --path " + host.gameDir() + " --headless --frames 90 --events " + eventFile +
+	                           " --savepath " + host.saveDir() + " >" + out + " 2>&1";
+	const int raw = system(cmd.c_str());
+	const Common::String text = Testing::readTextFile(out);
+	ASSERT_TRUE(WIFEXITED(raw)) << text.c_str();
+	EXPECT_EQ(0, WEXITSTATUS(raw)) << text.c_str();
+	EXPECT_FALSE(text.contains("LeakSanitizer")) << text.c_str();
+	EXPECT_FALSE(text.contains("ERROR: AddressSanitizer")) << text.c_str();
+}
+
+} // End of anonymous namespace
