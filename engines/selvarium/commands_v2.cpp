@@ -172,6 +172,8 @@ public:
 		bool exists = g_engine->testSaveSlot(slot);
 		debug("test slot %d %s %s, slot exists: %d", slot, _sprite.c_str(), _target.c_str(), exists ? 1 : 0);
 		g_engine->setVariable(_target, exists ? 1 : 0);
+		if (exists)
+			g_engine->loadSaveCardSprite(slot, _sprite);
 	}
 
 private:
@@ -507,15 +509,142 @@ private:
 	Common::String _first, _second;
 };
 
-// Stands in for a command whose engine service is not there yet: it keeps the name and
-// warns each time it runs; the run goes on.
-class PendingV2Command : public Command {
+// --- Animations ---
+
+class Play_AnimBloc : public Command {
 public:
-	PendingV2Command(const char *name, const Args &) : _name(name) {}
-	void exec(ExecutionContext &) const override { warning("v2 command %s is not implemented", _name); }
+	explicit Play_AnimBloc(const Args &args)
+		: _animation(args[0]), _variable(args[1]), _value(parseInt(args[2])), _rate(args.size() > 3 ? realArg(args, 3) : 25.0f) {}
+	void exec(ExecutionContext &) const override {
+		debug("Play_AnimBloc %s %s %d %g", _animation.c_str(), _variable.c_str(), _value, _rate);
+		g_engine->playAnimation(_animation, _variable, _value, _rate);
+	}
 
 private:
-	const char *_name;
+	Common::String _animation, _variable;
+	int32 _value;
+	float _rate;
+};
+
+class Stop_AnimBloc : public Command {
+public:
+	explicit Stop_AnimBloc(const Args &args) : _animation(args[0]) {}
+	void exec(ExecutionContext &) const override {
+		debug("Stop_AnimBloc %s", _animation.c_str());
+		g_engine->stopAnimation(_animation);
+	}
+
+private:
+	Common::String _animation;
+};
+
+// --- Sprites ---
+
+class Sprite_Load : public Command {
+public:
+	explicit Sprite_Load(const Args &args) : _sprite(args[0]), _image(args[1]) {}
+	void exec(ExecutionContext &) const override { g_engine->spriteLoad(_sprite, _image); }
+
+private:
+	Common::String _sprite, _image;
+};
+
+class Sprite_LoadV : public Sprite_Load {
+public:
+	explicit Sprite_LoadV(const Args &args) : Sprite_Load(args) {}
+};
+
+class Sprite_Screen : public Command {
+public:
+	explicit Sprite_Screen(const Args &args)
+		: _slot(parseInt(args[0])), _sprite(argOr(args, 1, "")), _x(intArgOr(args, 2, 0)), _y(intArgOr(args, 3, 0)) {}
+	void exec(ExecutionContext &) const override { g_engine->spriteScreen(_slot, _sprite, _x, _y); }
+
+private:
+	int32 _slot;
+	Common::String _sprite;
+	int32 _x, _y;
+};
+
+class Sprite_ScreenV : public Sprite_Screen {
+public:
+	explicit Sprite_ScreenV(const Args &args) : Sprite_Screen(args) {}
+};
+
+// --- Lens flare and light ---
+
+class Set_Lens : public Command {
+public:
+	explicit Set_Lens(const Args &args) : _element(valueOf(args[0])), _image(args[1]), _factor(realArg(args, 2)) {}
+	void exec(ExecutionContext &) const override { g_engine->setLens(_element, _image, _factor); }
+
+private:
+	int32 _element;
+	Common::String _image;
+	float _factor;
+};
+
+class Set_Lensflare : public Command {
+public:
+	explicit Set_Lensflare(const Args &args)
+		: _on(args.size() >= 2), _first(_on ? degrees(valueOf(args[0])) : 0.0f), _second(_on ? degrees(valueOf(args[1])) : 0.0f) {}
+	void exec(ExecutionContext &) const override {
+		if (_on)
+			g_engine->setLensflare(_first, _second);
+		else
+			g_engine->resetLensflare();
+	}
+
+private:
+	bool _on;
+	float _first, _second;
+};
+
+class Start_Light : public Command {
+public:
+	explicit Start_Light(const Args &args) : _file(args[0]) {}
+	void exec(ExecutionContext &) const override { g_engine->startLight(_file); }
+
+private:
+	Common::String _file;
+};
+
+class Stop_Light : public Command {
+public:
+	explicit Stop_Light(const Args &) {}
+	void exec(ExecutionContext &) const override { g_engine->stopLight(); }
+};
+
+// --- The script timer ---
+
+class Start_Timer : public Command {
+public:
+	explicit Start_Timer(const Args &args)
+		: _seconds(realArg(args, 0)), _warp(args[1]), _shown(args.size() < 3 || args[2] == "_SHOW") {}
+	void exec(ExecutionContext &) const override { g_engine->startTimer(_seconds, _shown, _warp); }
+
+private:
+	float _seconds;
+	Common::String _warp;
+	bool _shown;
+};
+
+class Stop_Timer : public Command {
+public:
+	explicit Stop_Timer(const Args &) {}
+	void exec(ExecutionContext &) const override { g_engine->killTimer(); }
+};
+
+// --- Movies ---
+
+class Play_Movie : public Command {
+public:
+	explicit Play_Movie(const Args &args) : _file(args[0]) {}
+	// Returns when the engine has played the movie to its end or it was skipped.
+	void exec(ExecutionContext &) const override { g_engine->playMovie(_file); }
+
+private:
+	Common::String _file;
 };
 
 typedef CommandPtr (*CommandMaker)(const char *name, const Args &args);
@@ -527,10 +656,6 @@ CommandPtr make(const char *, const Args &args) {
 
 CommandPtr makePlaySound(const char *, const Args &args) {
 	return CommandPtr(new Play_Sound(args, Audio::Mixer::kSFXSoundType));
-}
-
-CommandPtr makePending(const char *name, const Args &args) {
-	return CommandPtr(new PendingV2Command(name, args));
 }
 
 struct CommandEntry {
@@ -564,8 +689,8 @@ const CommandEntry kCommands[] = {
 	{ "Load_Context", 0, make<Load_Context> },
 	{ "Save_Context", 0, make<Save_Context> },
 	{ "Quit_URL", 1, make<Quit_URL> },
-	{ "Play_AnimBloc", 3, makePending },
-	{ "Stop_AnimBloc", 1, makePending },
+	{ "Play_AnimBloc", 3, make<Play_AnimBloc> },
+	{ "Stop_AnimBloc", 1, make<Stop_AnimBloc> },
 	{ "Play_Amb", 1, make<Play_Amb> },
 	{ "Play_Music", 1, make<Play_Music> },
 	{ "Play_Sound", 1, makePlaySound },
@@ -578,19 +703,19 @@ const CommandEntry kCommands[] = {
 	{ "Cursor_Load", 2, make<Cursor_Load> },
 	{ "Load_Cursors", 0, make<Load_Cursors> },
 	{ "Cursor_Set", 2, make<Cursor_Set> },
-	{ "Sprite_Load", 2, makePending },
-	{ "Sprite_LoadV", 2, makePending },
-	{ "Sprite_Screen", 1, makePending },
-	{ "Sprite_ScreenV", 1, makePending },
-	{ "Set_Lens", 3, makePending },
-	{ "Set_Lensflare", 0, makePending },
-	{ "Start_Light", 1, makePending },
-	{ "Stop_Light", 0, makePending },
+	{ "Sprite_Load", 2, make<Sprite_Load> },
+	{ "Sprite_LoadV", 2, make<Sprite_LoadV> },
+	{ "Sprite_Screen", 1, make<Sprite_Screen> },
+	{ "Sprite_ScreenV", 1, make<Sprite_ScreenV> },
+	{ "Set_Lens", 3, make<Set_Lens> },
+	{ "Set_Lensflare", 0, make<Set_Lensflare> },
+	{ "Start_Light", 1, make<Start_Light> },
+	{ "Stop_Light", 0, make<Stop_Light> },
 	{ "Set_Jump_Key", 1, make<Set_Jump_Key> },
-	{ "Play_Movie", 1, makePending },
+	{ "Play_Movie", 1, make<Play_Movie> },
 	{ "Fade", 2, make<Fade> },
-	{ "Start_Timer", 2, makePending },
-	{ "Stop_Timer", 0, makePending },
+	{ "Start_Timer", 2, make<Start_Timer> },
+	{ "Stop_Timer", 0, make<Stop_Timer> },
 	{ "Limit_View", 2, make<Limit_View> },
 	{ "Set_View_Angle", 2, make<Set_View_Angle> },
 };

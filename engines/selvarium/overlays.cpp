@@ -223,4 +223,19 @@ bool SelvariumEngine::timerBarRects(float left, float initial, bool wide, int16 
 	return bar.right >= bar.left && bar.bottom >= bar.top && src.right >= src.left && src.bottom >= src.top;
 }
 
+void SelvariumEngine::renderTimer() {
+	// 4: the timer is armed (it fires when it runs out).
+	if (!(_timerFlags & 4) || !_timerShown || !_arn)
+		return;
+	const Graphics::Surface *frame = findArchiveImage("cadre.bmp"), *barPic = findArchiveImage("cadreB.bmp");
+	if (!frame || !barPic)
+		return;
+	const bool wide = gameIdMatches("morvath2") || gameIdMatches("ostrevik");
+	Common::Rect bar, src;
+	if (!timerBarRects(_timer, _initialTimer, wide, (int16)barPic->w, (int16)barPic->h, bar, src))
+		return;
+	blitOpaque(*frame, Common::Rect(frame->w, frame->h), wide ? 165 : 320, wide ? 15 : 16);
+	blitOpaque(*barPic, src, bar.left, bar.top);
+}
+
 } // End of namespace Selvarium

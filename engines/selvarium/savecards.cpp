@@ -207,4 +207,15 @@ void SelvariumEngine::drawSaveCard(int32 slot) {
 	copyFaceToPanorama(faceSurface.rawSurface(), face, pic);
 }
 
+void SelvariumEngine::loadSaveCardSprite(int32 slot, const Common::String &name) {
+	Graphics::ManagedSurface &entry = spritePicture(name);
+	entry.free();
+	GameState state;
+	if (!readSaveSlot(slot, state))
+		return;
+	Common::ScopedPtr<Graphics::ManagedSurface> thumb(state.getThumbnail(_pixelFormat, 0));
+	if (thumb)
+		entry = *thumb;
+}
+
 } // End of namespace Selvarium

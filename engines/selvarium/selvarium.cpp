@@ -1053,6 +1053,7 @@ void SelvariumEngine::renderVR(float dt) {
 	renderArchiveImages();
 	renderArchiveTexts();
 	renderImageOverlay();
+	renderTimer();
 }
 
 void SelvariumEngine::interpolateAngle(float targetA, float targetB, float speed, float targetZoom) {

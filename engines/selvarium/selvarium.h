@@ -244,6 +244,8 @@ public:
 	void renderLensflare();
 	void renderLightEffect();
 	bool lensflareOn() const { return _lensflare; }
+	float lensflareX() const { return _lensflareX; }
+	float lensflareY() const { return _lensflareY; }
 	const Lens &lens(int i) const { return _lenses[i]; }
 	const Common::Array<uint32> &lightMap() const { return _lightMap; }
 
@@ -342,6 +344,8 @@ public:
 	void renderArchiveImages();
 	void renderArchiveTexts();
 	void renderImageOverlay();
+	// The script timer's frame and bar, the bar as long as the share of time left.
+	void renderTimer();
 	// The rectangles of the timer bar with `left` of `initial` seconds to go: where the bar
 	// goes on the screen and the part of its barW x barH picture shown. False when nothing is
 	// drawn (no initial time, or a rectangle upside down).
@@ -394,6 +398,9 @@ public:
 	void drawSlot(int32 slot, int32 face, int32 x, int32 y);
 	// The card of slot 1 to 8 at its fixed place; other slots are refused with a warning.
 	void drawSaveCard(int32 slot);
+	// Puts the thumbnail of a slot's save, upright and unscaled, into the named sprite
+	// picture; without a readable save the picture is left empty.
+	void loadSaveCardSprite(int32 slot, const Common::String &name);
 	// The stored-state table; indices outside 0..255 are refused with a warning (read as 0).
 	int32 retrieveState(int32 index) const;
 	void storeState(int32 index, int32 value);

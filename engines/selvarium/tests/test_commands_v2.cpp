@@ -8,9 +8,14 @@
 #include <sys/stat.h>
 
 #include "common/events.h"
+#include "common/ptr.h"
+#include "fixtures/effect_writers.h"
+#include "fixtures/fake_video.h"
 #include "fixtures/game_builder.h"
 #include "fixtures/media_writers.h"
 #include "fixtures/script_writer.h"
+#include "fixtures/vr_writer.h"
+#include "selvarium/savegame.h"
 #include "selvarium/commands_v2.h"
 #include "selvarium/selvarium.h"
 #include "testing/testing.h"
@@ -62,7 +67,8 @@ struct Case {
 	std::function<bool(const Seen &)> check;
 };
 
-void runCases(const Case *cases, uint count) {
+// files: more game files for the cases to use.
+void runCases(const Case *cases, uint count, const std::function<void(GameBuilder &)> &files = nullptr) {
 	for (uint i = 0; i < count; i++) {
 		const Case &c = cases[i];
 		ScriptEngine run(2);
@@ -70,6 +76,10 @@ void runCases(const Case *cases, uint count) {
 		GameBuilder(run.host()).pcx("arrow.pcx", 10, 6, 255, 255, 255);
 		GameBuilder(run.host()).bytes("a.wav", wavFile(2000));
 		GameBuilder(run.host()).bytes("m.wav", wavFile(2000));
+		if (files) {
+			GameBuilder game(run.host());
+			files(game);
+		}
 		run.loadEngineScript(caseScript(c.lines));
 		enter(run.engine(), "hall.vr");
 		warnings.clear();
@@ -210,6 +220,7 @@ TEST(CommandsV2Test, SaveSlots) {
 	enter(run.engine(), "hall.vr");
 	run.runTest(0);
 	EXPECT_EQ(0, run.engine().getVariable("x")) << "no save in slot 7 yet";
+	EXPECT_FALSE(run.engine().findSpritePicture("card")) << "no card without a save";
 
 	run.runTest(3);
 	EXPECT_EQ(3, run.engine().getVariable("reached"));
@@ -217,6 +228,16 @@ TEST(CommandsV2Test, SaveSlots) {
 	run.engine().setVariable("x", 5);
 	run.runTest(0);
 	EXPECT_EQ(1, run.engine().getVariable("x")) << "slot 7 has a save";
+	// The sprite shows the save's thumbnail, upright and unscaled.
+	GameState saved;
+	ASSERT_TRUE(run.engine().readSaveSlot(7, saved));
+	Common::ScopedPtr<Graphics::ManagedSurface> thumb(saved.getThumbnail(run.engine().pixelFormat(), 0));
+	const Graphics::ManagedSurface *card = run.engine().findSpritePicture("CARD");
+	ASSERT_TRUE(thumb && card);
+	EXPECT_EQ(thumb->w, card->w);
+	EXPECT_EQ(thumb->h, card->h);
+	EXPECT_EQ(thumb->getPixel(0, 0), card->getPixel(0, 0));
+	EXPECT_EQ(thumb->getPixel(thumb->w - 1, thumb->h - 1), card->getPixel(card->w - 1, card->h - 1));
 	EXPECT_FALSE(run.engine().capturedContext().empty()) << "the context was captured for the save";
 
 	// A blocked temporary file makes the save fail: a warning, and the list goes on.
@@ -285,4 +306,92 @@ TEST(CommandsV2Test, SoundsAndMusic) {
 		{ "Play_Sound(a.wav)\nPlay_Music(m.wav)\nStop_All_Sounds(x, y)\n", [](const Seen &s) { return s.engine.sounds().empty() && s.reached(); } },
 	};
 	runCases(cases, ARRAYSIZE(cases));
+}
+
+// Sprites, the lens flare and the light map: each command hands its converted arguments to
+// the engine.
+TEST(CommandsV2Test, SpritesLensAndLight) {
+	const Case cases[] = {
+		{ "Sprite_Load(card, arrow.pcx)\nSprite_Screen(2, card, 5, 6)\n", [](const Seen &s) {
+			 const Graphics::ManagedSurface *pic = s.engine.findSpritePicture("card");
+			 return pic && pic->w == 10 && pic->h == 6 && s.engine.sprite(2).name == "card" && s.engine.sprite(2).x == 5 &&
+			        s.engine.sprite(2).y == 6;
+		 } },
+		{ "Sprite_LoadV(card, arrow.pcx)\nSprite_ScreenV(15, card, -3, 470)\n", [](const Seen &s) {
+			 return s.engine.findSpritePicture("card") && s.engine.sprite(15).name == "card" && s.engine.sprite(15).x == -3 &&
+			        s.engine.sprite(15).y == 470;
+		 } },
+		// A slot alone places an empty name at 0, 0: the slot shows nothing.
+		{ "Sprite_Screen(3, card, 4, 4)\nSprite_Screen(3)\n", [](const Seen &s) {
+			 return s.engine.sprite(3).name.empty() && s.engine.sprite(3).x == 0 && s.engine.sprite(3).y == 0 && s.reached();
+		 } },
+		{ "Sprite_Screen(16, card)\n", [](const Seen &s) { return s.warnings.contains("sprite slot 16 out of range") && s.reached(); } },
+		{ "Set_Lens(7, arrow.pcx, 0.25)\n", [](const Seen &s) {
+			 return s.engine.lens(7).name == "arrow.pcx" && s.engine.lens(7).factor == 0.25f;
+		 } },
+		{ "Set_Lensflare(90, 45)\n", [](const Seen &s) {
+			 return s.engine.lensflareOn() && s.engine.lensflareX() == 1.5707964f && s.engine.lensflareY() == 0.7853982f;
+		 } },
+		{ "Set_Lensflare(90, 45)\nSet_Lensflare(90)\n", [](const Seen &s) { return !s.engine.lensflareOn(); } },
+		{ "Set_Lensflare(90, 45)\nSet_Lensflare()\n", [](const Seen &s) { return !s.engine.lensflareOn(); } },
+		{ "Start_Light(light.raw)\n", [](const Seen &s) {
+			 return s.engine.lightMap().size() == 640u * 480u && s.reached();
+		 } },
+		{ "Start_Light(light.raw)\nStop_Light(light.raw)\n", [](const Seen &s) { return s.engine.lightMap().empty() && s.reached(); } },
+	};
+	runCases(cases, ARRAYSIZE(cases), [](GameBuilder &game) { game.bytes("light.raw", lightEffectFile(0x80102030u, {})); });
+}
+
+// The script timer, movies and panorama animations.
+TEST(CommandsV2Test, TimerMovieAndAnimations) {
+	const Case timers[] = {
+		{ "Start_Timer(10, yard.vr)\n", [](const Seen &s) {
+			 return s.engine.timerLeft() == 10.0f && s.engine.timerShown() && s.engine.timerWarp() == "yard.vr" &&
+			        s.engine.timerFlags() != 0 && s.reached();
+		 } },
+		{ "Start_Timer(2.5, yard.vr, _SHOW)\n", [](const Seen &s) { return s.engine.timerLeft() == 2.5f && s.engine.timerShown(); } },
+		// The show flag is case-sensitive.
+		{ "Start_Timer(10, yard.vr, _show)\n", [](const Seen &s) { return s.engine.timerFlags() != 0 && !s.engine.timerShown(); } },
+		{ "Start_Timer(10, yard.vr)\nStop_Timer(now)\n", [](const Seen &s) { return s.engine.timerFlags() == 0 && s.reached(); } },
+		// The list waits for the movie to end: its last of three frames at ten a second comes at
+		// 200 ms.
+		{ "Play_Movie(intro.smk)\n", [](const Seen &s) { return s.host.millis() >= 200 && s.warnings.messages().empty() && s.reached(); } },
+		{ "Play_Movie(missing.smk)\n", [](const Seen &s) { return s.warnings.contains("can't open movie missing.smk") && s.reached(); } },
+	};
+	SelvariumEngine::setMovieDecoderFactory(makeFakeMovieDecoder);
+	runCases(timers, ARRAYSIZE(timers), [](GameBuilder &game) { game.text("intro.smk", fakeMovie(8, 8, 3)); });
+	SelvariumEngine::setMovieDecoderFactory(nullptr);
+
+	// hall.vr holds the animations "water" and "fire" of two frames each.
+	const auto animated = [](GameBuilder &game) {
+		VRFileWriter w;
+		w.addPicture(false, 100, uniformBlocks(false, 0, 0, 0));
+		Common::Array<Common::Array<byte> > frames(2, animationFrame({ 0 }, { solidBlock(50, 0, 0) }));
+		w.addAnimation("water", 2, frames);
+		w.addAnimation("fire", 2, frames);
+		game.bytes("hall.vr", w.finish());
+	};
+	// The animation's state, or null when the picture has none of that name.
+	const auto anim = [](const Seen &s, const char *name) -> const VR::Animation * {
+		for (const VR::Animation &a : s.engine.vr().animations)
+			if (a.name == name)
+				return &a;
+		return nullptr;
+	};
+	const Case animations[] = {
+		{ "Play_AnimBloc(water, done, 1)\n", [=](const Seen &s) {
+			 const VR::Animation *a = anim(s, "water");
+			 return a && a->active && a->speed == 25.0f && !anim(s, "fire")->active && s.reached();
+		 } },
+		{ "play_animbloc(WATER, done, 1, 12.5)\n", [=](const Seen &s) {
+			 const VR::Animation *a = anim(s, "water");
+			 return a && a->active && a->speed == 12.5f;
+		 } },
+		{ "Play_AnimBloc(water, done, 1)\nPlay_AnimBloc(fire, done, 1)\nStop_AnimBloc(water)\n", [=](const Seen &s) {
+			 const VR::Animation *w = anim(s, "water"), *f = anim(s, "fire");
+			 return w && f && (!w->active || w->stopRequested) && f->active && !f->stopRequested;
+		 } },
+		{ "Play_AnimBloc(smoke, done, 1)\nStop_AnimBloc(smoke)\n", [](const Seen &s) { return s.reached(); } },
+	};
+	runCases(animations, ARRAYSIZE(animations), animated);
 }

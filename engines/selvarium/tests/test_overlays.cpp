@@ -16,7 +16,8 @@ namespace {
 
 // A started game with an image archive: "icon.bmp" (4 x 3, first pixel 100), "icon" itself
 // absent; "panel" (2 x 2, first 200); "logo.png" (2 x 1, first 300); "over" (3 x 2, first 400,
-// its bottom-right pixel 405 the transparent colour).
+// its bottom-right pixel 405 the transparent colour); the timer's frame "cadre.bmp" (4 x 2,
+// first 500) and bar "cadreB.bmp" (10 x 2, first 600).
 class SelvariumOverlays : public ::testing::Test {
 protected:
 	void SetUp() override {
@@ -25,13 +26,16 @@ protected:
 		game.flatPicture("hall.vr", 100);
 		game.flatPicture("cellar.vr", 50);
 		Bytes data = arnPixels(4, 3, 100);
-		for (const Bytes &more : { arnPixels(2, 2, 200), arnPixels(2, 1, 300), arnPixels(3, 2, 400) })
+		for (const Bytes &more : { arnPixels(2, 2, 200), arnPixels(2, 1, 300), arnPixels(3, 2, 400), arnPixels(4, 2, 500),
+		                           arnPixels(10, 2, 600) })
 			data.insert(data.end(), more.begin(), more.end());
 		game.bytes("BData1.arn", data);
 		game.bytes("BDataHeader.vit", arnIndex({ { "icon.bmp", 0, 0, 4, 3, 1, 0 },
 		                                         { "panel", 0, 0, 2, 2, 1, 0 },
 		                                         { "logo.png", 0, 0, 2, 1, 1, 0 },
-		                                         { "over", 0, 0, 3, 2, 1, 0 } }));
+		                                         { "over", 0, 0, 3, 2, 1, 0 },
+		                                         { "cadre.bmp", 0, 0, 4, 2, 1, 0 },
+		                                         { "cadreB.bmp", 0, 0, 10, 2, 1, 0 } }));
 		game.text("textes.txt", "*1 Hello\n");
 		engine.reset(game.engine("virrowen"));
 		ASSERT_TRUE(engine);
@@ -160,6 +164,44 @@ TEST_F(SelvariumOverlays, TheImageOverlayLeavesItsTransparentColour) {
 	engine->stopImageOverlay();
 	EXPECT_FALSE(engine->imageOverlay());
 	EXPECT_EQ(under, screenPixel(100, 100));
+}
+
+// Every frame draws the frame and the part of the bar for the time left, only while a shown
+// timer is armed.
+TEST_F(SelvariumOverlays, TheTimerBarEachFrame) {
+	const struct {
+		const char *what;
+		float seconds, elapsed;
+		bool shown, killed;
+		int barEnd; // pixels of the bar drawn; -1: no frame either
+	} cases[] = {
+		{ "a full bar", 10, 0, true, false, 10 },
+		{ "half the time left", 10, 5, true, false, 5 },
+		{ "a hidden timer", 10, 0, false, false, -1 },
+		{ "a stopped timer", 10, 0, true, true, -1 },
+		{ "a timer of no time", 0, 0, true, false, -1 },
+	};
+	for (const auto &c : cases) {
+		engine->killTimer();
+		engine->renderVR(0);
+		const uint16 under = screenPixel(333, 23);
+		engine->startTimer(c.seconds, c.shown, "cellar.vr");
+		if (c.elapsed > 0)
+			engine->tickTimer(c.elapsed);
+		if (c.killed)
+			engine->killTimer();
+		engine->renderVR(0);
+		if (c.barEnd < 0) {
+			EXPECT_EQ(under, screenPixel(333, 23)) << c.what;
+			EXPECT_NE(500, screenPixel(320, 16)) << c.what;
+			continue;
+		}
+		EXPECT_EQ(500, screenPixel(320, 16)) << c.what;
+		EXPECT_EQ(507, screenPixel(323, 17)) << c.what;
+		EXPECT_EQ(600, screenPixel(333, 23)) << c.what;
+		EXPECT_EQ(600 + c.barEnd - 1, screenPixel(333 + c.barEnd - 1, 23)) << c.what;
+		EXPECT_NE(600 + c.barEnd, screenPixel(333 + c.barEnd, 23)) << c.what;
+	}
 }
 
 TEST(SelvariumTimerBar, ShrinksFromTheRight) {
