@@ -2,7 +2,7 @@
 
 #include "common/memstream.h"
 #include "graphics/pixelformat.h"
-#include "graphics/surface.h"
+#include "graphics/managed_surface.h"
 
 #include "fixtures/game_builder.h"
 #include "fixtures/vr_writer.h"
@@ -32,11 +32,10 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (vr.hasSurface())
 		keep(vr.getSurface().w + vr.getSurface().h);
 	// Every animation frame is decoded into a picture of the flat size.
-	Graphics::Surface picture;
-	picture.create(640, 480, Graphics::PixelFormat::createFormatRGB565());
+	// The picture owns its pixels, so a frame refused by error() does not leak it.
+	Graphics::ManagedSurface picture(640, 480, Graphics::PixelFormat::createFormatRGB565());
 	for (const Selvarium::VR::Animation &anim : vr.animations)
 		for (const Selvarium::VR::Animation::Frame &frame : anim.frames)
-			frame.render(picture);
-	keep(*(const uint16 *)picture.getBasePtr(4, 4));
-	picture.free();
+			frame.render(picture.rawSurface());
+	keep(*(const uint16 *)picture.rawSurface().getBasePtr(4, 4));
 }

@@ -71,7 +71,8 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	default: {
 		// The input is an animation resource with its frame table at offset 2.
 		const uint32 n = MIN<uint32>(input.size(), Vosk::kAnimDataSize);
-		memcpy(engine->_animData, input.data(), n);
+		if (n)
+			memcpy(engine->_animData, input.data(), n);
 		for (int frame = 1; frame <= 2; frame++) {
 			const uint8 *src = engine->getAnimFrame(0, 2, frame);
 			const int srcSize = Vosk::kAnimDataSize - (int)(src - engine->_animData);
