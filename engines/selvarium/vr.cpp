@@ -15,6 +15,18 @@
 
 namespace Selvarium {
 
+// Zigzag scan position k to natural position.
+const uint8 kVRZigzag[64] = {
+	0, 1, 8, 16, 9, 2, 3, 10,
+	17, 24, 32, 25, 18, 11, 4, 5,
+	12, 19, 26, 33, 40, 48, 41, 34,
+	27, 20, 13, 6, 7, 14, 21, 28,
+	35, 42, 49, 56, 57, 50, 43, 36,
+	29, 22, 15, 23, 30, 37, 44, 51,
+	58, 59, 52, 45, 38, 31, 39, 46,
+	53, 60, 61, 54, 47, 55, 62, 63
+};
+
 namespace {
 
 const float kPi = (float)M_PI;
@@ -57,17 +69,6 @@ const int32 kChromaTable[64] = {
 	99, 99, 99, 99, 99, 99, 99, 99
 };
 
-// Zigzag scan position k to natural position.
-const uint8 kZigzag[64] = {
-	0, 1, 8, 16, 9, 2, 3, 10,
-	17, 24, 32, 25, 18, 11, 4, 5,
-	12, 19, 26, 33, 40, 48, 41, 34,
-	27, 20, 13, 6, 7, 14, 21, 28,
-	35, 42, 49, 56, 57, 50, 43, 36,
-	29, 22, 15, 23, 30, 37, 44, 51,
-	58, 59, 52, 45, 38, 31, 39, 46,
-	53, 60, 61, 54, 47, 55, 62, 63
-};
 
 int32 aanScale(int i) {
 	int r = i / 8, c = i % 8;
@@ -109,7 +110,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			if (size != 0 && k <= 63) {
 				uint32 raw = reverseBits(ctx.bits->getBits(size), size);
 				int32 value = Video::FourXM::readInt(raw, size);
-				int z = kZigzag[k];
+				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
 				k++;
 			}

@@ -17,6 +17,9 @@ class Screen;
 
 namespace Selvarium {
 
+// Zigzag scan position k of a picture block to its natural position.
+extern const uint8 kVRZigzag[64];
+
 class RegionSet;
 
 // Degrees to radians (script fields of view are in degrees).
