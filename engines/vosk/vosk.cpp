@@ -11,6 +11,7 @@
 #include "graphics/screen.h"
 #include "backends/graphics-init.h"
 
+#include "vosk/console.h"
 #include "vosk/metaengine.h"
 
 #include <string.h>
@@ -223,6 +224,7 @@ Common::Error VoskEngine::run() {
 void VoskEngine::startUp() {
 	initGraphics(kScreenWidth, kScreenHeight);
 	_screen.reset(new Graphics::Screen());
+	setDebugger(new Console());
 	_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, ConfMan.getInt("sfx_volume"));
 
 	restart();

@@ -19,6 +19,10 @@
 #include "vosk/detection.h"
 #include "vosk/graphics.h"
 
+namespace Common {
+class Serializer;
+}
+
 namespace Graphics {
 class Screen;
 struct Surface;
@@ -276,6 +280,10 @@ public:
 	bool hasFeature(EngineFeature f) const override;
 	void syncSoundSettings() override;
 	void pauseEngineIntern(bool pause) override;
+	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 	// Everything run() does before the dispatcher: the screen, the data files, the tables, the
 	// main texts and the launcher's save slot.
 	void startUp();
@@ -289,6 +297,29 @@ public:
 	uint32 getFeatures() const { return _gameDescription->desc.flags; }
 	Common::String getGameId() const { return _gameDescription->desc.gameId; }
 	bool copyOptionsMenuThumbnail(Graphics::Surface &thumb);
+
+	// Saved games. syncGame writes or reads the payload; a payload that is short or holds values
+	// the game cannot use is refused with 11 and leaves the game as it was, a failed write gives
+	// 12.
+	Common::Error syncGame(Common::Serializer &s);
+	void syncGameFields(Common::Serializer &s);
+	// What is wrong with the state just read, or null when the game can go on with it.
+	const char *checkLoadedGame() const;
+
+	// The debug console's access.
+	void debugSetFastMode(int factor);
+	int debugGetFastMode() const;
+	// Whether a room code has a part to play it (255 ends the game).
+	bool debugCanChangePart(int code) const;
+	void debugChangePart(int code);
+	bool debugAddObjectToInventory(int object);
+	// Whether running the code cannot end the engine: a global code, no part action handler,
+	// a part that warns about codes it does not list, or partHandlesAction.
+	bool debugCanExecuteAction(int code) const;
+	void debugExecuteAction(int code);
+	// Whether the running part's action handler lists the code (none is known here; a part
+	// that can tell overrides this).
+	virtual bool partHandlesAction(int code) const;
 
 	// The dispatcher.
 	void partMain();

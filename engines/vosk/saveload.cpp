@@ -1,0 +1,182 @@
+// Saved games: one routine writes and reads the 2904-byte payload inside the host's save
+// container, then switches to the loaded room.
+
+#include "vosk/vosk.h"
+
+#include "common/memstream.h"
+#include "common/serializer.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+
+#include <string.h>
+
+namespace Vosk {
+
+namespace {
+
+// A flag travels as a byte holding 0 or 1 and is true when not 0.
+void syncFlag(Common::Serializer &s, bool &flag) {
+	uint8 b = flag ? 1 : 0;
+	s.syncAsByte(b);
+	if (s.isLoading())
+		flag = b != 0;
+}
+
+void syncWalkRecord(Common::Serializer &s, WalkData &r) {
+	s.skip(2);
+	s.syncAsSint16LE(r.x);
+	s.syncAsSint16LE(r.y);
+	s.syncAsByte(r.facing);
+	s.syncAsByte(r.frame);
+	s.syncAsByte(r.clipStartX);
+	s.syncAsSint16LE(r.clipWidth);
+	s.syncAsSint16LE(r.scaledHeight);
+	s.syncAsByte(r.movedRight);
+	s.syncAsSint16LE(r.dxPos);
+	s.syncAsByte(r.movedDown);
+	s.syncAsSint16LE(r.dyPos);
+	s.syncAsByte(r.scale);
+}
+
+} // End of anonymous namespace
+
+void VoskEngine::syncGameFields(Common::Serializer &s) {
+	for (WalkData &r : _walkData)
+		syncWalkRecord(s, r);
+	s.skip(20);
+	s.syncAsByte(_walkDataCurrentIndex);
+	s.syncAsByte(_walkDataLastIndex);
+	s.syncAsByte(_walkCurrentFrame);
+	s.syncAsByte(_walkToObjectFacing);
+	s.skip(23);
+	s.syncAsByte(_pendingAction.verb);
+	s.syncAsByte(_pendingAction.firstObject);
+	s.syncAsByte(_pendingAction.firstObjectKind);
+	s.syncAsByte(_pendingAction.preposition);
+	s.syncAsByte(_pendingAction.secondObject);
+	s.syncAsByte(_pendingAction.secondObjectKind);
+	s.skip(10);
+	s.syncAsSint16LE(_currentPart);
+	s.syncAsByte(_mazeRoom);
+	syncFlag(s, _part7EntranceSeen);
+	s.skip(6);
+	s.syncAsByte(_actionCode);
+	s.syncAsByte(_actionWalkMode);
+	s.skip(2);
+	s.syncAsSint16LE(_input.mouseX);
+	s.syncAsSint16LE(_input.mouseY);
+	s.syncAsByte(_gameState.enableLight);
+	s.syncAsSByte(_gameState.lightLevel);
+	for (int16 &counter : _gameState.partCounters)
+		s.syncAsSint16LE(counter);
+	syncFlag(s, _gameState.heroWalking);
+	syncFlag(s, _gameState.dialogueRunning);
+	syncFlag(s, _gameState.idleAnimShown);
+	syncFlag(s, _gameState.roomFlag);
+	s.syncAsByte(_gameState.roomState);
+	s.syncAsByte(_gameState.roomState2);
+	s.syncAsByte(_gameState.activeDialogue);
+	s.skip(1);
+	s.syncBytes(_gameState.dialogueData, sizeof(_gameState.dialogueData));
+	s.syncAsByte(_gameState.dialogueChoiceStart);
+	s.syncAsByte(_gameState.dialogueChoiceCount);
+	s.skip(2);
+	s.syncAsByte(_gameState.meanwhileCounter);
+	syncFlag(s, _gameState.reservedFlag);
+	s.syncAsByte(_gameState.sfxOn);
+	s.syncAsByte(_gameState.talkSpeed);
+	s.syncAsByte(_gameState.talkMode);
+	s.skip(3);
+	s.syncAsByte(_gameState.musicNum);
+	s.syncAsByte(_gameState.musicSegment);
+	s.syncBytes(_objectsState, sizeof(_objectsState));
+	s.syncBytes(_inventoryInfo, sizeof(_inventoryInfo));
+}
+
+const char *VoskEngine::checkLoadedGame() const {
+	// The path indices address the 101 walk records; at the end of a path the last index
+	// stands one past the last record.
+	if (_walkDataLastIndex > kWalkDataCount || _walkDataCurrentIndex > kWalkDataCount)
+		return "walk index out of range";
+	// An open conversation resumes at its level and group, both counted from 1; a group of
+	// five choices is 30 bytes and a level holds one group at the least.
+	if (_gameState.activeDialogue != 0) {
+		const int level = _gameState.dialogueChoiceStart, group = _gameState.dialogueChoiceCount;
+		if (level < 1 || group < 1 || (level - 1 + group) * 30 > (int)sizeof(_gameState.dialogueData))
+			return "conversation level or group out of range";
+	}
+	for (int i = 0; i < kInventoryImagesCount * 2; i++) {
+		if (_inventoryInfo[i] > kInventoryImagesCount)
+			return "inventory entry out of range";
+	}
+	if (_inventoryInfo[72] > kInventoryImagesCount || _inventoryInfo[73] > kInventoryImagesCount)
+		return "inventory count out of range";
+	// The Ysolde episodes run 1 to 9; a later room waits for the ninth.
+	if (_objectsState[110] > 9)
+		return "episode counter out of range";
+	if (!findPartRoute(_currentPart))
+		return "unknown room code";
+	return nullptr;
+}
+
+Common::Error VoskEngine::syncGame(Common::Serializer &s) {
+	if (s.isSaving()) {
+		syncGameFields(s);
+		return s.err() ? Common::Error(Common::kWritingFailed, "The saved game could not be written")
+		               : Common::Error(Common::kNoError);
+	}
+
+	// The running game is kept aside, so that a payload found short or damaged leaves it as it
+	// was.
+	Common::MemoryWriteStreamDynamic kept(DisposeAfterUse::YES);
+	Common::Serializer keeper(nullptr, &kept);
+	syncGameFields(keeper);
+
+	syncGameFields(s);
+	const char *fault = s.err() ? "the payload is shorter than a saved game" : checkLoadedGame();
+	if (fault) {
+		Common::MemoryReadStream back(kept.getData(), kept.size());
+		Common::Serializer restorer(&back, nullptr);
+		syncGameFields(restorer);
+		return Common::Error(Common::kReadingFailed, Common::String::format("Damaged saved game: %s", fault));
+	}
+
+	_musicSuspended = true;
+	syncSoundSettings();
+	fadeOut(768);
+	_gameLoaded = true;
+	memcpy(_voskPalette, _currentPart == 760 ? PAL_VOSK_2 : PAL_VOSK_1, sizeof(_voskPalette));
+	partMainUpdateObjectState(255);
+	playMusic(_gameState.musicNum, true);
+	_musicSuspended = false;
+	_system->warpMouse(_input.mouseX, _input.mouseY);
+	if (_currentPart <= 899)
+		showCursor();
+	return Common::kNoError;
+}
+
+Common::Error VoskEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
+	(void)isAutosave;
+	Common::Serializer s(nullptr, stream);
+	Common::Error e = syncGame(s);
+	if (e.getCode() == Common::kNoError && (!stream->flush() || stream->err()))
+		return Common::Error(Common::kWritingFailed, "The saved game could not be written");
+	return e;
+}
+
+Common::Error VoskEngine::loadGameStream(Common::SeekableReadStream *stream) {
+	Common::Serializer s(stream, nullptr);
+	return syncGame(s);
+}
+
+bool VoskEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return _saveAllowed;
+}
+
+bool VoskEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return _saveAllowed || _loadAllowed;
+}
+
+} // End of namespace Vosk

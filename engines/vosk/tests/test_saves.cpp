@@ -1,0 +1,312 @@
+// Saved games: the payload's layout byte by byte, the round trip, what a load switches to, and
+// payloads the game must refuse.
+
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "fixtures/fixture_engine.h"
+#include "vosk/vosk.h"
+
+#include <string.h>
+
+using namespace Vosk;
+using namespace VoskFixtures;
+
+namespace {
+
+const uint32 kPayloadSize = 2904;
+
+Bytes savePayload(FixtureEngine &e) {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_EQ(Common::kNoError, e.saveGameStream(&out).getCode());
+	return Bytes(out.getData(), out.getData() + out.size());
+}
+
+Common::Error loadPayload(FixtureEngine &e, const Bytes &payload) {
+	Common::MemoryReadStream in(payload.data(), payload.size());
+	return e.loadGameStream(&in);
+}
+
+// Gives every saved field a value of its own (bytes that tell the byte order apart).
+void fillSavedFields(FixtureEngine &e) {
+	WalkData &w = e._walkData[0];
+	w.x = 0x0102;
+	w.y = 0x0304;
+	w.facing = 5;
+	w.frame = 6;
+	w.clipStartX = 7;
+	w.clipWidth = 0x0809;
+	w.scaledHeight = 0x0A0B;
+	w.movedRight = 12;
+	w.dxPos = -2;
+	w.movedDown = 13;
+	w.dyPos = 0x0E0F;
+	w.scale = 16;
+	e._walkData[100].x = -1;
+	e._walkData[100].scale = 50;
+	e._walkDataCurrentIndex = 3;
+	e._walkDataLastIndex = 4;
+	e._walkCurrentFrame = 5;
+	e._walkToObjectFacing = 2;
+	e._pendingAction = { 1, 2, 3, 4, 5, 6 };
+	e._currentPart = 760;
+	e._mazeRoom = 9;
+	e._part7EntranceSeen = true;
+	e._actionCode = 150;
+	e._actionWalkMode = 2;
+	e._input.mouseX = 300;
+	e._input.mouseY = 100;
+	e._gameState.enableLight = 2;
+	e._gameState.lightLevel = -3;
+	const int16 counters[5] = { 1, -1, 0x0203, 4, 5 };
+	memcpy(e._gameState.partCounters, counters, sizeof(counters));
+	e._gameState.heroWalking = true;
+	e._gameState.dialogueRunning = true;
+	e._gameState.idleAnimShown = false;
+	e._gameState.roomFlag = true;
+	e._gameState.roomState = 7;
+	e._gameState.roomState2 = 8;
+	e._gameState.activeDialogue = 3;
+	e._gameState.dialogueData[0] = 0xAA;
+	e._gameState.dialogueData[582] = 0xBB;
+	e._gameState.dialogueChoiceStart = 2;
+	e._gameState.dialogueChoiceCount = 3;
+	e._gameState.meanwhileCounter = 4;
+	e._gameState.reservedFlag = true;
+	e._gameState.sfxOn = 1;
+	e._gameState.talkSpeed = 5;
+	e._gameState.talkMode = 2;
+	e._gameState.musicNum = 9;
+	e._gameState.musicSegment = 2;
+	e._objectsState[0] = 0x11;
+	e._objectsState[110] = 9;
+	e._objectsState[111] = 0x22;
+	memset(e._inventoryInfo, 0, sizeof(e._inventoryInfo));
+	e._inventoryInfo[0] = 4;
+	e._inventoryInfo[35 + 4] = 1;
+	e._inventoryInfo[72] = 1;
+	e._inventoryInfo[73] = 1;
+}
+
+} // End of anonymous namespace
+
+// Every field lies at its offset in little-endian order, and the reserved bytes are zeros.
+TEST(VoskSaves, PayloadLayout) {
+	StartedRig r;
+	fillSavedFields(r.e());
+	const Bytes p = savePayload(r.e());
+	ASSERT_EQ(kPayloadSize, p.size());
+
+	struct Field {
+		uint32 offset;
+		Bytes bytes;
+	};
+	const Field fields[] = {
+		{ 2, { 0x02, 0x01, 0x04, 0x03, 5, 6, 7, 0x09, 0x08, 0x0B, 0x0A, 12, 0xFE, 0xFF, 13, 0x0F, 0x0E, 16 } },
+		{ 2002, { 0xFF, 0xFF } },
+		{ 2019, { 50 } },
+		{ 2040, { 3, 4, 5, 2 } },
+		{ 2067, { 1, 2, 3, 4, 5, 6 } },
+		{ 2083, { 0xF8, 0x02, 9, 1 } },
+		{ 2093, { 150, 2 } },
+		{ 2097, { 0x2C, 0x01, 100, 0, 2, 0xFD, 1, 0, 0xFF, 0xFF, 0x03, 0x02, 4, 0, 5, 0 } },
+		{ 2113, { 1, 1, 0, 1, 7, 8, 3 } },
+		{ 2121, { 0xAA } },
+		{ 2703, { 0xBB, 2, 3 } },
+		{ 2708, { 4, 1, 1, 5, 2 } },
+		{ 2716, { 9, 2, 0x11 } },
+		{ 2828, { 9, 0x22, 4 } },
+		{ 2869, { 1 } },
+		{ 2902, { 1, 1 } },
+	};
+	for (const Field &f : fields) {
+		for (uint32 i = 0; i < f.bytes.size(); i++)
+			EXPECT_EQ(f.bytes[i], p[f.offset + i]) << "offset " << f.offset + i;
+	}
+
+	struct Gap {
+		uint32 offset, size;
+	};
+	Common::Array<Gap> gaps = { { 2020, 20 }, { 2044, 23 }, { 2073, 10 }, { 2087, 6 }, { 2095, 2 },
+	                            { 2120, 1 }, { 2706, 2 }, { 2713, 3 } };
+	for (uint32 record = 0; record < 101; record++)
+		gaps.push_back({ record * 20, 2 });
+	for (const Gap &g : gaps) {
+		for (uint32 i = 0; i < g.size; i++)
+			EXPECT_EQ(0, p[g.offset + i]) << "reserved byte " << g.offset + i;
+	}
+}
+
+// A payload read back gives the same payload again; a flag byte that is not 0 reads as true.
+TEST(VoskSaves, RoundTrip) {
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	fillSavedFields(e);
+	// A load applies the host's sound settings to the sound fields; the game saved holds them.
+	e.syncSoundSettings();
+	Bytes p = savePayload(e);
+	p[2114] = 7;
+
+	ASSERT_EQ(Common::kNoError, loadPayload(e, Bytes(kPayloadSize, 0)).getCode());
+	EXPECT_EQ(0, e._currentPart);
+	EXPECT_EQ(0, e._walkData[0].x);
+	e._gameLoaded = false;
+
+	ASSERT_EQ(Common::kNoError, loadPayload(e, p).getCode());
+	EXPECT_TRUE(e._gameLoaded);
+	EXPECT_EQ(760, e._currentPart);
+	EXPECT_EQ(-3, e._gameState.lightLevel);
+	EXPECT_EQ(-2, e._walkData[0].dxPos);
+	EXPECT_EQ(-1, e._gameState.partCounters[1]);
+	EXPECT_TRUE(e._gameState.dialogueRunning);
+	p[2114] = 1;
+	// The load starts the saved cue again, and the music scheduler picks its segment.
+	EXPECT_EQ(9, e._gameState.musicNum);
+	p[2717] = e._gameState.musicSegment;
+	const Bytes again = savePayload(e);
+	ASSERT_EQ(p.size(), again.size());
+	for (uint32 i = 0; i < p.size(); i++)
+		EXPECT_EQ(p[i], again[i]) << "offset " << i;
+}
+
+// The loaded room decides the hero's colours and whether the cursor shows.
+TEST(VoskSaves, LoadSwitchesToTheRoom) {
+	struct Case {
+		int16 code;
+		const uint8 *palette;
+		bool cursorShown;
+	};
+	const Case cases[] = {
+		{ 61, PAL_VOSK_1, true },
+		{ 760, PAL_VOSK_2, true },
+		{ 850, PAL_VOSK_1, true },
+		{ 900, PAL_VOSK_1, false },
+		{ 970, PAL_VOSK_1, false },
+	};
+	for (const Case &c : cases) {
+		StartedRig r;
+		FixtureEngine &e = r.e();
+		e._currentPart = c.code;
+		e._input.mouseX = 123;
+		e._input.mouseY = 45;
+		const Bytes p = savePayload(e);
+		e._currentPart = 61;
+		memcpy(e._voskPalette, c.palette == PAL_VOSK_1 ? PAL_VOSK_2 : PAL_VOSK_1, sizeof(e._voskPalette));
+		e.hideCursor();
+		ASSERT_EQ(Common::kNoError, loadPayload(e, p).getCode()) << c.code;
+		EXPECT_EQ(0, memcmp(e._voskPalette, c.palette, sizeof(e._voskPalette))) << c.code;
+		EXPECT_EQ(c.cursorShown, e._cursorVisible) << c.code;
+		EXPECT_EQ(c.code, e._currentPart);
+		EXPECT_TRUE(e._gameLoaded);
+		const Common::Point mouse = r.rig.host().system().mousePos();
+		EXPECT_EQ(123, mouse.x) << c.code;
+		EXPECT_EQ(45, mouse.y) << c.code;
+	}
+}
+
+// A payload that is short, or whose values would index past the game's tables, is refused
+// with 11 and the running game stays as it was.
+TEST(VoskSaves, DamagedPayloadsAreRefused) {
+	struct Case {
+		const char *what;
+		uint32 size;    // the payload cut to this size
+		uint32 offset;  // then this byte set to value (offset 0: none)
+		uint8 value;
+		uint32 offset2; // and this one (0: none)
+		uint8 value2;
+	};
+	const Case cases[] = {
+		{ "empty", 0, 0, 0, 0, 0 },
+		{ "one byte short", kPayloadSize - 1, 0, 0, 0, 0 },
+		{ "last walk index", kPayloadSize, 2041, 102, 0, 0 },
+		{ "current walk index", kPayloadSize, 2040, 255, 0, 0 },
+		{ "conversation level 0", kPayloadSize, 2119, 1, 2704, 0 },
+		{ "conversation group past the state data", kPayloadSize, 2119, 1, 2705, 20 },
+		{ "inventory slot object", kPayloadSize, 2830, 37, 0, 0 },
+		{ "object's inventory slot", kPayloadSize, 2830 + 36, 200, 0, 0 },
+		{ "inventory count", kPayloadSize, 2903, 37, 0, 0 },
+		{ "first visible slot", kPayloadSize, 2902, 255, 0, 0 },
+		{ "episode counter", kPayloadSize, 2718 + 110, 10, 0, 0 },
+		{ "room code nobody owns", kPayloadSize, 2083, 30, 2084, 0 },
+		{ "room code 990", kPayloadSize, 2083, 0xDE, 2084, 0x03 },
+	};
+	// A game in room 61 with a conversation open at level 1, group 1.
+	const auto goodPayload = [](FixtureEngine &e) {
+		const int16 part = e._currentPart;
+		e._currentPart = 61;
+		e._gameState.activeDialogue = 1;
+		e._gameState.dialogueChoiceStart = 1;
+		e._gameState.dialogueChoiceCount = 1;
+		const Bytes good = savePayload(e);
+		e._currentPart = part;
+		return good;
+	};
+
+	for (const Case &c : cases) {
+		StartedRig r;
+		FixtureEngine &e = r.e();
+		const Bytes good = goodPayload(e);
+		fillSavedFields(e);
+		const Bytes before = savePayload(e);
+		Bytes p(good.begin(), good.begin() + c.size);
+		if (c.offset)
+			p[c.offset] = c.value;
+		if (c.offset2)
+			p[c.offset2] = c.value2;
+		const Common::Error result = loadPayload(e, p);
+		EXPECT_EQ(Common::kReadingFailed, result.getCode()) << c.what;
+		EXPECT_FALSE(e._gameLoaded) << c.what;
+		EXPECT_EQ(before, savePayload(e)) << c.what;
+	}
+
+	// The same values in range are taken.
+	StartedRig r;
+	Bytes p = goodPayload(r.e());
+	p[2041] = 101;
+	p[2040] = 101;
+	p[2704] = 2;
+	p[2705] = 18;
+	p[2903] = 36;
+	p[2718 + 110] = 9;
+	EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
+}
+
+// Through the host's save container: a slot written and read back; a write that fails gives 12
+// and the slot keeps the game saved before.
+TEST(VoskSaves, HostSlotsAndAFailedWrite) {
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	e._currentPart = 61;
+	e._objectsState[5] = 1;
+	ASSERT_EQ(Common::kNoError, e.saveGameState(1, "first").getCode());
+
+	e._objectsState[5] = 2;
+	e.failSaveAfter = 1000;
+	EXPECT_EQ(Common::kWritingFailed, e.saveGameState(1, "second").getCode());
+	e.failSaveAfter = -1;
+
+	ASSERT_EQ(Common::kNoError, e.loadGameState(1).getCode());
+	EXPECT_EQ(1, e._objectsState[5]);
+	EXPECT_TRUE(e._gameLoaded);
+}
+
+TEST(VoskSaves, PermissionFlags) {
+	struct Case {
+		bool saveAllowed, loadAllowed, canSave, canLoad;
+	};
+	const Case cases[] = {
+		{ true, false, true, true },
+		{ false, false, false, false },
+		{ false, true, false, true },
+	};
+	StartedRig r;
+	for (const Case &c : cases) {
+		r.e()._saveAllowed = c.saveAllowed;
+		r.e()._loadAllowed = c.loadAllowed;
+		EXPECT_EQ(c.canSave, r.e().canSaveGameStateCurrently());
+		EXPECT_EQ(c.canLoad, r.e().canLoadGameStateCurrently());
+	}
+}
