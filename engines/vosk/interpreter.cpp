@@ -515,7 +515,4 @@ void VoskEngine::handleRoomInput() {
 	_gameState.heroWalking = true;
 }
 
-void VoskEngine::handleOptionsMenu() {
-}
-
 } // End of namespace Vosk

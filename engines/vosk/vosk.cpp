@@ -102,6 +102,7 @@ VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
 	_part79ReturnPart = 0;
 	_fastMode = 1;
 	_optionsMenuState = 0;
+	_optionsSpeakerReady = false;
 	_quitRequested = false;
 	_inventoryScrollPending = 0;
 	_inventoryScrollRow = _inventoryScrollEnd = _inventoryScrollStep = 0;
@@ -204,11 +205,6 @@ void VoskEngine::restart() {
 
 bool VoskEngine::hasFeature(EngineFeature f) const {
 	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime || f == kSupportsSavingDuringRuntime;
-}
-
-bool VoskEngine::copyOptionsMenuThumbnail(Graphics::Surface &thumb) {
-	(void)thumb;
-	return false;
 }
 
 Common::Error VoskEngine::run() {

@@ -13,6 +13,7 @@
 #include "common/str.h"
 #include "common/types.h"
 #include "audio/mixer.h"
+#include "audio/pcspk.h"
 #include "engines/engine.h"
 #include "graphics/managed_surface.h"
 
@@ -21,6 +22,8 @@
 
 namespace Common {
 class Serializer;
+struct Event;
+struct KeyState;
 }
 
 namespace Graphics {
@@ -245,6 +248,38 @@ extern const uint8 PAL_VOSK_1[48];
 extern const uint8 PAL_VOSK_2[48];
 // The starting pictures of the 36 inventory objects.
 extern const uint8 INVENTORY_IMG_INIT[kInventoryImagesCount];
+
+// The options menus' texts.
+const int kOptionsTextCount = 31;
+
+// The numbers of the game's own save and load page in one of its two looks (the floppy
+// edition's and the others'). Rows and columns are screen coordinates.
+struct SaveLoadLayout {
+	const VoskFont *font;
+	int32 thirdColor;
+	int32 top;    // the screen row of the work buffer's row 0
+	int32 height; // rows of the page
+	int32 panelX, panelWidth;
+	int32 titleY, captionFirstRow, captionLastRow;
+	int32 listFirstRow, listRowCount;
+	int32 textX, firstLineY, lineHeight;
+	int32 frameX, frameWidth;
+	int32 selectedColor, normalColor, frameLightColor, frameDarkColor, backgroundColor, titleColor, messageColor;
+	int32 textRight, textMargin; // a name ends before textRight less textMargin
+	int32 cursorRows, cursorOffsetY, cursorOffsetX, cursorLength;
+	int32 eraseHeight, eraseOffsetX;
+	bool apostropheAsPercent;
+	int32 titleCenterX; // 0 or more: titles are centred on it; -1: they start at their x
+	int32 saveTitleX, editTitleX, loadTitleX, emptyMessageX;
+};
+
+void initSaveLoadLayout(SaveLoadLayout &layout, const VoskFont *floppyFont, const VoskFont *otherFont, bool centerTitles,
+                        bool floppy);
+// The character a key types into a save's name (code page 437), 8, 13 or 27 for backspace,
+// return and escape, 0 for none.
+uint8 translateNameKey(const Common::KeyState &key);
+// As much of a name as fits before the layout's right limit.
+Common::String fitSaveName(const SaveLoadLayout &layout, const Common::String &name);
 
 class VoskEngine;
 extern VoskEngine *g_engine;
@@ -521,6 +556,60 @@ public:
 	static int inventoryActionCode(int object, int verb);
 	void handleOptionsMenu();
 
+	// The options menus.
+	void loadOptionsMenuTexts();
+	void loadFloppyOptionsMenuTexts();
+	// Reads `count` strings of a text resource into texts first, first + 1, ...; the strings from
+	// number `split` on (counted from 0) go `skip` texts further.
+	void readOptionsMenuTexts(int id, int count, int first, int split, int skip);
+	void drawOptionsMenuText(int text, int x, int y, int color);
+	void handleCDOptionsMenu();
+	void drawOptionsMenuFrame(const Common::Array<uint8> &panel);
+	void highlightOptionsMenuItem(int item, bool on);
+	void drawControlsRowBox(int row, bool framed);
+	void handleOptionsMenu_paintQuit();
+	bool handleOptionsMenu_handleActionQuit(int action);
+	void handleOptionsMenu_paintCtrl();
+	bool handleOptionsMenu_handleActionCtrl(int action);
+	void handleFloppyOptionsMenu();
+	void floppyMenuFadeOut();
+	void floppyOptionsDrawText(int text, int x, int y, int color);
+	void floppyOptionsFillRow(const Common::Array<uint8> &panel, int sourceRow, int screenRow);
+	void floppyOptionsDrawPanel(const Common::Array<uint8> &panel);
+	void floppyOptionsDrawMainPage(const Common::Array<uint8> &panel);
+	void floppyOptionsClearCaptionBar(const Common::Array<uint8> &panel);
+	void floppyOptionsPresent(int item);
+	void floppyOptionsPaintControl(const Common::Array<uint8> &panel, int row);
+	void floppyOptionsQuitPage(const Common::Array<uint8> &panel);
+	void floppyOptionsControlPage(const Common::Array<uint8> &panel);
+	// Helpers of the menus and the save page: a row of a menu panel (0-based) into the work
+	// buffer; the next host event (a quit or return to the launcher is taken here: false when
+	// no event is left); whether a menu goes on; work-buffer rows shown on the host screen.
+	void copyPanelRow(const Common::Array<uint8> &panel, int width, int sourceRow, int x, int bufferRow);
+	bool pollMenuEvent(Common::Event &event);
+	bool menuRunning() const;
+	void presentMenuRows(const uint8 *buffer, int screenRow, int rows);
+	void clearMenuInput();
+	void menuDarkenStep(int level, int lastByte);
+	void toggleConfigKey(const char *key);
+	void applyMenuSoundSettings();
+	// The host's save or load dialog, or the game's own page with "original_menus".
+	bool runSaveOrLoad(bool saving);
+	// A tone on the menu's PC speaker when it is ready.
+	virtual void playMenuBeep(float frequency, int32 micros, uint8 volume);
+
+	// The game's own save and load page.
+	bool originalSaveLoadPage(bool saving);
+	void saveLoadDrawTitle(const SaveLoadLayout &layout, int text, int x, int y, int color);
+	void saveLoadFillRows(const SaveLoadLayout &layout, const Common::Array<uint8> &panel, int sourceRow, int first, int last);
+	void saveLoadPresent(const SaveLoadLayout &layout);
+	void saveLoadDrawList(const SaveLoadLayout &layout, const Common::Array<uint8> &panel,
+	                      const Common::Array<Common::String> &names, int first, int selected);
+	bool saveLoadChoose(const SaveLoadLayout &layout, const Common::Array<uint8> &panel,
+	                    const Common::Array<Common::String> &names, int &first, int &selected);
+	bool saveLoadEditName(const SaveLoadLayout &layout, const Common::Array<uint8> &panel, Common::String &name, int line);
+	void saveLoadFillCursor(const SaveLoadLayout &layout, int x, int y, int color1, int color2);
+
 	// Dialogue lines.
 	void ADD_DIALOGUE_TEXT(int num, int count, int speech);
 	void SET_DIALOGUE_TEXT(int start, int count);
@@ -636,6 +725,10 @@ public:
 	Audio::SoundHandle _sfxHandle;
 	Audio::SoundHandle _speechHandle;
 	int32 _optionsMenuState;
+	Common::Array<Common::String> _optionsMenuTexts;
+	Graphics::ManagedSurface _saveThumbnail;
+	Common::ScopedPtr<Audio::PCSpeaker> _optionsSpeaker;
+	bool _optionsSpeakerReady;
 
 	// Surfaces and their pixels.
 	Graphics::ManagedSurface _screenSurface, _roomImageSurface, _roomMaskSurface, _screenTextLayerSurface;

@@ -1,0 +1,444 @@
+// The options menus and the game's own save page, driven by scripted actions and keys.
+
+#include <gtest/gtest.h>
+
+#include "backends/headless/event-script.h"
+#include "common/config-manager.h"
+#include "common/keyboard.h"
+#include "engines/metaengine.h"
+#include "gui/saveload.h"
+#include "testing/testing.h"
+
+#include "fixtures/fixture_engine.h"
+#include "fixtures/menu_writers.h"
+#include "vosk/metaengine.h"
+#include "vosk/vosk.h"
+
+#include <string.h>
+
+using namespace Vosk;
+using namespace VoskFixtures;
+
+namespace {
+
+const int kEnd = -1; // ends a script of actions
+
+// A started edition with the menus' resources.
+struct MenuRig {
+	StartedRig started;
+	// edit, when given, changes the fixture after the menus' resources are in.
+	MenuRig(int version, uint32 features, void (*edit)(VoskFixture &f) = nullptr)
+		: started(version, features, menuFixture(version, features, edit)) {
+		e()._currentPart = 61;
+		e().showCursor();
+	}
+	FixtureEngine &e() { return started.e(); }
+	Testing::TestHost &host() { return started.rig.host(); }
+
+	static VoskFixture menuFixture(int version, uint32 features, void (*edit)(VoskFixture &f)) {
+		VoskFixture f;
+		addMenuResources(f, version, features);
+		if (edit)
+			edit(f);
+		return f;
+	}
+
+	// Schedules the actions 20 ms apart from now (kEnd stops), then a quit far later so that a
+	// menu that does not end cannot hang the test, and opens the menu.
+	void runMenu(std::initializer_list<int> actions) {
+		schedule(actions);
+		e().handleOptionsMenu();
+	}
+	void schedule(std::initializer_list<int> actions) {
+		uint32 t = host().millis();
+		for (int a : actions) {
+			if (a == kEnd)
+				break;
+			host().events().addCustomAction(t += 20, a);
+		}
+		host().events().addQuit(t + 600000);
+	}
+	// A key typed after the scheduled actions, in order.
+	void key(uint32 atMillis, Common::KeyCode code, uint16 ascii) { host().events().addKey(atMillis, code, ascii); }
+};
+
+bool configFileHas(Testing::TestHost &host, const char *line) {
+	return strstr(Testing::readTextFile(host.configFile()).c_str(), line) != nullptr;
+}
+
+class ScriptedChoice {
+public:
+	ScriptedChoice(int slot, const char *desc = "") { GUI::SaveLoadChooser::setScriptedChoice(slot, desc); }
+	~ScriptedChoice() { GUI::SaveLoadChooser::setScriptedChoice(-1); }
+};
+
+} // End of anonymous namespace
+
+// The controls page of the CD menu: the row it opens on and the rows up and down reach, per
+// edition and talk mode.
+TEST(VoskOptionsMenu, ControlsRowsPerFeatures) {
+	struct Case {
+		uint32 features;
+		bool speechMute, subtitles;
+		int afterDowns, afterUps;
+	};
+	const Case cases[] = {
+		{ kFeatureSpeech, false, false, 3, 1 },
+		{ kFeatureSpeech, false, true, 3, 1 },
+		{ kFeatureSpeech, true, false, 4, 1 },
+		{ 0, false, false, 4, 4 },
+	};
+	for (const Case &c : cases) {
+		MenuRig r(4, c.features);
+		ConfMan.setBool("speech_mute", c.speechMute);
+		ConfMan.setBool("subtitles", c.subtitles);
+		r.e().syncSoundSettings();
+		r.runMenu({ kVoskActionRight, kVoskActionRight, kVoskActionRight, kVoskActionConfirm, kVoskActionDown,
+		            kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionEscape, kVoskActionEscape });
+		EXPECT_EQ(c.afterDowns, r.e()._optionsMenuState) << c.features << " " << c.speechMute << c.subtitles;
+		r.runMenu({ kVoskActionRight, kVoskActionRight, kVoskActionRight, kVoskActionConfirm, kVoskActionDown,
+		            kVoskActionUp, kVoskActionUp, kVoskActionUp, kVoskActionUp, kVoskActionEscape, kVoskActionEscape });
+		EXPECT_EQ(c.afterUps, r.e()._optionsMenuState) << c.features << " " << c.speechMute << c.subtitles;
+	}
+}
+
+// Confirm on a controls row changes its setting, applies it and writes the configuration.
+TEST(VoskOptionsMenu, ControlsToggleAndFlush) {
+	MenuRig r(4, kFeatureSpeech);
+	ConfMan.setBool("sfx_mute", false);
+	ConfMan.setBool("music_mute", false);
+	r.runMenu({ kVoskActionRight, kVoskActionRight, kVoskActionRight, kVoskActionConfirm, kVoskActionConfirm,
+	            kVoskActionDown, kVoskActionDown, kVoskActionConfirm, kVoskActionEscape, kVoskActionEscape });
+	EXPECT_TRUE(ConfMan.getBool("sfx_mute"));
+	EXPECT_TRUE(ConfMan.getBool("music_mute"));
+	EXPECT_EQ(0, r.e()._gameState.sfxOn) << "the setting is applied";
+	EXPECT_TRUE(configFileHas(r.host(), "sfx_mute=true"));
+	EXPECT_TRUE(configFileHas(r.host(), "music_mute=true"));
+
+	// Row 2 steps the talk mode: speech only, speech and text, text only.
+	struct Step {
+		bool speechMute, subtitles;
+		int talkSpeed;
+	};
+	const Step steps[] = { { false, true, 6 }, { true, true, 3 }, { false, false, 7 } };
+	ConfMan.setBool("speech_mute", false);
+	ConfMan.setBool("subtitles", false);
+	r.e().syncSoundSettings();
+	for (const Step &s : steps) {
+		r.runMenu({ kVoskActionRight, kVoskActionRight, kVoskActionRight, kVoskActionConfirm, kVoskActionDown,
+		            kVoskActionConfirm, kVoskActionEscape, kVoskActionEscape });
+		EXPECT_EQ(s.speechMute, ConfMan.getBool("speech_mute"));
+		EXPECT_EQ(s.subtitles, ConfMan.getBool("subtitles"));
+		EXPECT_EQ(s.talkSpeed, r.e()._gameState.talkSpeed);
+	}
+}
+
+// Yes on the quit page ends the game once the menu has closed; no and escape keep it.
+TEST(VoskOptionsMenu, QuitPage) {
+	struct Case {
+		int answer;
+		int16 part;
+	};
+	const Case cases[] = { { kVoskActionConfirmQuit, 255 }, { kVoskActionCancelQuit, 61 }, { kVoskActionEscape, 61 } };
+	for (const Case &c : cases) {
+		MenuRig r(4, kFeatureSpeech);
+		r.runMenu({ kVoskActionRight, kVoskActionRight, kVoskActionConfirm, c.answer, kVoskActionEscape });
+		EXPECT_EQ(c.part, r.e()._currentPart) << c.answer;
+		EXPECT_TRUE(r.e()._cursorVisible) << "the menu closed with the fade back";
+		EXPECT_FALSE(r.e()._quitRequested);
+	}
+}
+
+// Left at the first item and right at the last stay; the back item closes the menu, which puts
+// the palette back and clears the input pressed meanwhile.
+TEST(VoskOptionsMenu, ItemBoundsAndClosing) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	for (int i = 0; i < 768; i++)
+		e._currentPalette[i] = (uint8)(i % 64);
+	uint8 palette[768];
+	memcpy(palette, e._currentPalette, sizeof(palette));
+	e._input.leftClick = e._input.options = 1;
+	r.runMenu({ kVoskActionLeft, kVoskActionRight, kVoskActionRight, kVoskActionRight, kVoskActionRight, kVoskActionRight,
+	            kVoskActionRight, kVoskActionConfirm });
+	EXPECT_EQ(61, e._currentPart);
+	EXPECT_EQ(0, memcmp(palette, e._currentPalette, 208 * 3));
+	EXPECT_EQ(0, e._input.leftClick);
+	EXPECT_EQ(0, e._input.options);
+	Graphics::Surface thumb;
+	EXPECT_FALSE(e.copyOptionsMenuThumbnail(thumb)) << "the thumbnail lives while the menu is open";
+}
+
+// Editions with the demo limits show a message with a beep instead of saving or loading; the
+// beep sounds only where the PC speaker is ready (editions with bit value 2).
+TEST(VoskOptionsMenu, LimitedEditionsBeep) {
+	struct Case {
+		uint32 features;
+		int item;
+		bool beeps;
+	};
+	const Case cases[] = {
+		{ kFeatureEndSequence | kFeatureAdLib, 0, true },
+		{ kFeatureEndSequence | kFeatureAdLib, 1, true },
+		{ kFeatureEndSequence | kFeatureSpeech, 0, false },
+	};
+	for (const Case &c : cases) {
+		MenuRig r(5, c.features);
+		ScriptedChoice choice(2, "never");
+		if (c.item == 0)
+			r.runMenu({ kVoskActionConfirm, kVoskActionUp, kVoskActionEscape });
+		else
+			r.runMenu({ kVoskActionRight, kVoskActionConfirm, kVoskActionUp, kVoskActionEscape });
+		ASSERT_EQ(c.beeps ? 1u : 0u, r.e().beeps.size()) << c.features;
+		if (c.beeps) {
+			EXPECT_FLOAT_EQ(903.92578125f, r.e().beeps[0].frequency);
+			EXPECT_EQ(333000, r.e().beeps[0].micros);
+			EXPECT_EQ(20, r.e().beeps[0].volume);
+		}
+		EXPECT_EQ(61, r.e()._currentPart) << "any action closed the page, escape the menu";
+		EXPECT_FALSE(r.e()._gameLoaded);
+	}
+}
+
+// Through the host's dialogs: a save ends the menu with the fade back; a load leaves it at once
+// (the loaded room restores the screen and the cursor); a cancelled one keeps it open.
+TEST(VoskOptionsMenu, HostSaveAndLoadDialogs) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	{
+		ScriptedChoice cancel(-1);
+		r.runMenu({ kVoskActionConfirm, kVoskActionEscape });
+		EXPECT_TRUE(e._cursorVisible);
+	}
+	e._objectsState[3] = 1;
+	{
+		ScriptedChoice choice(4, "Hall");
+		r.runMenu({ kVoskActionConfirm, kEnd });
+	}
+	EXPECT_TRUE(e._cursorVisible);
+	e._objectsState[3] = 0;
+	{
+		ScriptedChoice choice(4);
+		r.runMenu({ kVoskActionRight, kVoskActionConfirm, kEnd });
+	}
+	EXPECT_TRUE(e._gameLoaded);
+	EXPECT_EQ(1, e._objectsState[3]);
+	Graphics::Surface thumb;
+	EXPECT_FALSE(e.copyOptionsMenuThumbnail(thumb));
+}
+
+// Opening the menu while the hero speaks stops the line and clears the second half of the
+// sentence.
+TEST(VoskOptionsMenu, InterruptsALine) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	e._gameState.dialogueRunning = true;
+	e._pendingAction = { 5, 3, 1, 1, 4, 2 };
+	r.runMenu({ kVoskActionEscape });
+	EXPECT_FALSE(e._gameState.dialogueRunning);
+	EXPECT_EQ(5, e._pendingAction.verb);
+	EXPECT_EQ(3, e._pendingAction.firstObject);
+	EXPECT_EQ(0, e._pendingAction.preposition);
+	EXPECT_EQ(0, e._pendingAction.secondObject);
+	EXPECT_EQ(0, e._pendingAction.secondObjectKind);
+}
+
+TEST(VoskOptionsMenu, Texts) {
+	struct Case {
+		uint32 features;
+		int text;
+		const char *expected;
+	};
+	const Case cases[] = {
+		{ kFeatureSpeech, 21, "T21" }, { kFeatureSpeech, 27, "T27" }, { kFeatureSpeech, 29, "" },
+		{ 0, 8, "" },                  { 0, 11, "T11" },              { 0, 19, "T19" },
+		{ 0, 27, "T27" },              { kFeatureEndSequence, 29, "T29" }, { kFeatureEndSequence, 30, "" },
+	};
+	for (const Case &c : cases) {
+		MenuRig r(4, c.features);
+		r.e().loadOptionsMenuTexts();
+		ASSERT_EQ((uint)kOptionsTextCount, r.e()._optionsMenuTexts.size());
+		EXPECT_EQ(Common::String(c.expected), r.e()._optionsMenuTexts[c.text]) << c.features << " text " << c.text;
+	}
+
+	struct Bad {
+		Bytes data;
+		const char *message;
+	};
+	const Bad bad[] = {
+		{ { 5, 'a', 'b' }, "Invalid options menu text resource 1227" },
+		{ {}, "Invalid options menu text resource 1227" },
+		{ { 1, 'a', 0 }, "Unexpected data in options menu text resource 1227" },
+	};
+	for (const Bad &b : bad) {
+		VoskFixture f;
+		addMenuResources(f, 4, kFeatureSpeech);
+		f.replace(1227, b.data);
+		StartedRig r(4, kFeatureSpeech, f);
+		EXPECT_TRUE(Testing::expectFatalError([&] { r.e().loadOptionsMenuTexts(); }, b.message));
+	}
+}
+
+// The floppy menu: items 1 to 5, the controls page's text speed and the quit page.
+TEST(VoskFloppyOptionsMenu, ControlsAndQuit) {
+	MenuRig r(3, kFeatureAdLib);
+	FixtureEngine &e = r.e();
+	e._gameState.talkSpeed = 7;
+	ConfMan.setBool("music_mute", false);
+	ConfMan.setBool("sfx_mute", false);
+	r.runMenu({ kVoskActionLeft, kVoskActionRight, kVoskActionRight, kVoskActionRight, kVoskActionConfirm,
+	            kVoskActionUp, kVoskActionConfirm, kVoskActionConfirm, kVoskActionDown, kVoskActionConfirm,
+	            kVoskActionDown, kVoskActionDown, kVoskActionConfirm, kVoskActionEscape, kVoskActionEscape });
+	EXPECT_EQ(2, e._gameState.talkSpeed) << "a speed above 5 steps to 1";
+	EXPECT_TRUE(ConfMan.getBool("music_mute"));
+	EXPECT_TRUE(ConfMan.getBool("sfx_mute"));
+	EXPECT_TRUE(configFileHas(r.host(), "music_mute=true"));
+	EXPECT_EQ(61, e._currentPart);
+	EXPECT_TRUE(e._cursorVisible);
+
+	// Yes on the quit page: the menu ends without the fade back.
+	memset(e._currentPalette, 0, sizeof(e._currentPalette));
+	memset(e._paletteBuffer, 40, sizeof(e._paletteBuffer));
+	r.runMenu({ kVoskActionRight, kVoskActionRight, kVoskActionConfirm, kVoskActionConfirmQuit, kEnd });
+	EXPECT_EQ(255, e._currentPart);
+	EXPECT_EQ(40 - 30, e._currentPalette[100]) << "the colours stay darkened";
+}
+
+// The game's own page: 12 saves scroll under the eight lines; the one chosen is loaded.
+TEST(VoskSavePage, LoadListScrolls) {
+	struct Case {
+		std::initializer_list<int> moves;
+		int slot;
+	};
+	const Case cases[] = {
+		{ { kVoskActionDown, kVoskActionDown, kVoskActionDown }, 4 },
+		{ { kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown,
+		    kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown },
+		  12 },
+		{ { kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown,
+		    kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown,
+		    kVoskActionDown, kVoskActionDown },
+		  12 },
+		{ { kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown,
+		    kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionDown, kVoskActionUp,
+		    kVoskActionUp, kVoskActionUp, kVoskActionUp, kVoskActionUp, kVoskActionUp, kVoskActionUp, kVoskActionUp },
+		  4 },
+		{ { kVoskActionUp }, 1 },
+	};
+	for (const Case &c : cases) {
+		MenuRig r(4, kFeatureSpeech);
+		FixtureEngine &e = r.e();
+		ConfMan.setBool("original_menus", true);
+		for (int slot = 0; slot <= 12; slot++) {
+			e._objectsState[9] = (uint8)slot;
+			ASSERT_EQ(Common::kNoError, e.saveGameState(slot, Common::String::format("game %d", slot)).getCode());
+		}
+		e._objectsState[9] = 99;
+		uint32 t = r.host().millis();
+		r.host().events().addCustomAction(t += 20, kVoskActionRight);
+		r.host().events().addCustomAction(t += 20, kVoskActionConfirm);
+		for (int a : c.moves)
+			r.host().events().addCustomAction(t += 40, a);
+		r.host().events().addCustomAction(t += 40, kVoskActionConfirm);
+		r.host().events().addQuit(t + 600000);
+		e.handleOptionsMenu();
+		EXPECT_TRUE(e._gameLoaded);
+		EXPECT_EQ(c.slot, e._objectsState[9]) << "the autosave slot 0 is not listed";
+	}
+}
+
+// Loading with no saves shows the empty-list message and keeps the menu; escape leaves the
+// page without loading.
+TEST(VoskSavePage, NothingToLoad) {
+	MenuRig r(4, kFeatureSpeech);
+	ConfMan.setBool("original_menus", true);
+	r.runMenu({ kVoskActionRight, kVoskActionConfirm, kVoskActionEscape });
+	EXPECT_FALSE(r.e()._gameLoaded);
+	EXPECT_TRUE(r.e()._cursorVisible);
+}
+
+// Saving with no saves offers slot 1 with an empty name; the keys typed make the name, within
+// the allowed characters, and the apostrophe is kept as code 37 in the CD look.
+TEST(VoskSavePage, NameEditor) {
+	struct Case {
+		int version;
+		const char *expected;
+	};
+	const Case cases[] = { { 4, "Ab%d" }, { 3, "Ab'd" } };
+	for (const Case &c : cases) {
+		// Every printable character but Q may be typed.
+		MenuRig r(c.version, c.version == 3 ? kFeatureAdLib : kFeatureSpeech, [](VoskFixture &f) {
+			Bytes allowed(32, 0);
+			for (int ch = 32; ch <= 126; ch++) {
+				if (ch != 'Q')
+					allowed[ch / 8] |= (byte)(1 << (ch % 8));
+			}
+			f.replace(1286, allowed);
+		});
+		FixtureEngine &e = r.e();
+		ConfMan.setBool("original_menus", true);
+		uint32 t = r.host().millis();
+		r.host().events().addCustomAction(t += 20, kVoskActionConfirm); // the save item
+		r.host().events().addCustomAction(t += 40, kVoskActionConfirm); // the new line
+		struct Key {
+			Common::KeyCode code;
+			uint16 ascii;
+		};
+		const Key keys[] = { { Common::KEYCODE_BACKSPACE, 8 }, { Common::KEYCODE_a, 'A' }, { Common::KEYCODE_q, 'Q' },
+			                 { Common::KEYCODE_b, 'b' },       { Common::KEYCODE_c, 'c' }, { Common::KEYCODE_BACKSPACE, 8 },
+			                 { Common::KEYCODE_QUOTE, '\'' },  { Common::KEYCODE_d, 'd' }, { Common::KEYCODE_RETURN, 13 } };
+		for (const Key &k : keys)
+			r.key(t += 40, k.code, k.ascii);
+		r.host().events().addQuit(t + 600000);
+		e.handleOptionsMenu();
+		EXPECT_TRUE(e._cursorVisible) << "a save closes the menu with the fade back";
+		const SaveStateList saves = e.getMetaEngine()->listSaves(e.getTarget().c_str());
+		ASSERT_EQ(1u, saves.size()) << c.version;
+		EXPECT_EQ(1, saves[0].getSaveSlot());
+		EXPECT_EQ(Common::String(c.expected), Common::String(saves[0].getDescription()));
+	}
+}
+
+TEST(VoskSavePage, KeysToCharacters) {
+	struct Case {
+		Common::KeyCode code;
+		uint16 ascii;
+		uint8 c;
+	};
+	const Case cases[] = {
+		{ Common::KEYCODE_BACKSPACE, 8, 8 }, { Common::KEYCODE_RETURN, 13, 13 }, { Common::KEYCODE_KP_ENTER, 0, 13 },
+		{ Common::KEYCODE_ESCAPE, 27, 27 },  { Common::KEYCODE_a, 'a', 'a' },     { Common::KEYCODE_SPACE, ' ', ' ' },
+		{ Common::KEYCODE_INVALID, 126, 126 }, { Common::KEYCODE_INVALID, 127, 0 }, { Common::KEYCODE_INVALID, 161, 173 },
+		{ Common::KEYCODE_INVALID, 191, 168 }, { Common::KEYCODE_INVALID, 209, 165 }, { Common::KEYCODE_INVALID, 225, 160 },
+		{ Common::KEYCODE_INVALID, 233, 130 }, { Common::KEYCODE_INVALID, 237, 161 }, { Common::KEYCODE_INVALID, 241, 164 },
+		{ Common::KEYCODE_INVALID, 243, 162 }, { Common::KEYCODE_INVALID, 250, 163 }, { Common::KEYCODE_INVALID, 252, 0 },
+		{ Common::KEYCODE_F1, 315, 0 },
+	};
+	for (const Case &c : cases) {
+		Common::KeyState key;
+		key.keycode = c.code;
+		key.ascii = c.ascii;
+		key.flags = 0;
+		EXPECT_EQ(c.c, translateNameKey(key)) << c.ascii;
+	}
+}
+
+// A long name is drawn only as far as it fits before the right limit less the margin.
+TEST(VoskSavePage, FitName) {
+	Vosk::Font font;
+	SaveLoadLayout l;
+	initSaveLoadLayout(l, &font, &font, false, false);
+	const Common::String longName(100, 'W');
+	const Common::String fitted = fitSaveName(l, longName);
+	EXPECT_LT(fitted.size(), longName.size());
+	EXPECT_LE(l.textX + font.getStringWidth(fitted.c_str()) + l.textMargin, l.textRight);
+	EXPECT_GT(l.textX + font.getStringWidth((fitted + "W").c_str()) + l.textMargin, l.textRight);
+	EXPECT_EQ(Common::String("ab"), fitSaveName(l, "ab"));
+
+	initSaveLoadLayout(l, &font, &font, true, false);
+	EXPECT_EQ(159, l.titleCenterX);
+	initSaveLoadLayout(l, &font, &font, true, true);
+	EXPECT_EQ(-1, l.titleCenterX) << "the floppy look never centres its titles";
+	EXPECT_EQ(19, l.top);
+	EXPECT_FALSE(l.apostropheAsPercent);
+}
