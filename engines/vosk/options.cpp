@@ -113,6 +113,28 @@ bool VoskEngine::pollMenuEvent(Common::Event &event) {
 	return false;
 }
 
+bool VoskEngine::pollMenuAction(int &action) {
+	Common::Event event;
+	while (pollMenuEvent(event)) {
+		if (event.type == Common::EVENT_CUSTOM_ENGINE_ACTION_START) {
+			action = event.customType;
+			return true;
+		}
+	}
+	return false;
+}
+
+bool VoskEngine::stepMenuSelection(int action, int &selection, int lowest, int highest, int backAction,
+                                   int forwardAction) {
+	if (action == backAction)
+		selection = MAX(lowest, selection - 1);
+	else if (action == forwardAction)
+		selection = MIN(highest, selection + 1);
+	else
+		return false;
+	return true;
+}
+
 bool VoskEngine::menuRunning() const {
 	return !_quitRequested && _currentPart != 255;
 }
@@ -340,13 +362,11 @@ bool VoskEngine::handleOptionsMenu_handleActionCtrl(int action) {
 	const int m = getTalkMode();
 	const int lowest = (_gameFeatures & kFeatureSpeech) ? 1 : 4;
 	const int highest = m == 2 ? 4 : 3;
+	if (stepMenuSelection(action, _optionsMenuState, lowest, highest, kVoskActionUp, kVoskActionDown)) {
+		handleOptionsMenu_paintCtrl();
+		return false;
+	}
 	switch (action) {
-	case kVoskActionUp:
-		_optionsMenuState = MAX(lowest, _optionsMenuState - 1);
-		break;
-	case kVoskActionDown:
-		_optionsMenuState = MIN(highest, _optionsMenuState + 1);
-		break;
 	case kVoskActionEscape:
 		return true;
 	case kVoskActionConfirm:
@@ -413,11 +433,8 @@ void VoskEngine::handleCDOptionsMenu() {
 	uint8 savedBar[12 * kScreenWidth];
 	while (running && menuRunning()) {
 		const int before = item;
-		Common::Event event;
-		while (running && pollMenuEvent(event)) {
-			if (event.type != Common::EVENT_CUSTOM_ENGINE_ACTION_START)
-				continue;
-			const int action = event.customType;
+		int action;
+		while (running && pollMenuAction(action)) {
 			if (pageOpen) {
 				// The save and load pages of the limited editions close on any action.
 				bool close = true;
@@ -466,13 +483,8 @@ void VoskEngine::handleCDOptionsMenu() {
 			case kVoskActionEscape:
 				running = false;
 				break;
-			case kVoskActionLeft:
-				item = MAX(0, item - 1);
-				break;
-			case kVoskActionRight:
-				item = MIN(4, item + 1);
-				break;
 			default:
+				stepMenuSelection(action, item, 0, 4, kVoskActionLeft, kVoskActionRight);
 				break;
 			}
 		}
@@ -582,14 +594,12 @@ void VoskEngine::floppyOptionsQuitPage(const Common::Array<uint8> &panel) {
 	floppyOptionsDrawText(21, 90, 70, 249);
 	bool done = false;
 	while (!done && menuRunning()) {
-		Common::Event event;
-		while (!done && pollMenuEvent(event)) {
-			if (event.type != Common::EVENT_CUSTOM_ENGINE_ACTION_START)
-				continue;
-			if (event.customType == kVoskActionConfirmQuit) {
+		int action;
+		while (!done && pollMenuAction(action)) {
+			if (action == kVoskActionConfirmQuit) {
 				_currentPart = 255;
 				done = true;
-			} else if (event.customType == kVoskActionCancelQuit || event.customType == kVoskActionEscape) {
+			} else if (action == kVoskActionCancelQuit || action == kVoskActionEscape) {
 				done = true;
 			}
 		}
@@ -608,11 +618,9 @@ void VoskEngine::floppyOptionsControlPage(const Common::Array<uint8> &panel) {
 	floppyOptionsPaintControl(panel, row);
 	bool done = false;
 	while (!done && menuRunning()) {
-		Common::Event event;
-		while (!done && pollMenuEvent(event)) {
-			if (event.type != Common::EVENT_CUSTOM_ENGINE_ACTION_START)
-				continue;
-			switch (event.customType) {
+		int action;
+		while (!done && pollMenuAction(action)) {
+			switch (action) {
 			case kVoskActionEscape:
 				done = true;
 				break;
@@ -623,13 +631,8 @@ void VoskEngine::floppyOptionsControlPage(const Common::Array<uint8> &panel) {
 					toggleConfigKey(row == 2 ? "music_mute" : "sfx_mute");
 				applyMenuSoundSettings();
 				break;
-			case kVoskActionUp:
-				row = MAX(1, row - 1);
-				break;
-			case kVoskActionDown:
-				row = MIN(3, row + 1);
-				break;
 			default:
+				stepMenuSelection(action, row, 1, 3, kVoskActionUp, kVoskActionDown);
 				break;
 			}
 			floppyOptionsPaintControl(panel, row);
@@ -648,11 +651,9 @@ void VoskEngine::handleFloppyOptionsMenu() {
 	int item = 1;
 	bool running = true;
 	while (running && menuRunning()) {
-		Common::Event event;
-		while (pollMenuEvent(event)) {
-			if (event.type != Common::EVENT_CUSTOM_ENGINE_ACTION_START)
-				continue;
-			switch (event.customType) {
+		int action;
+		while (pollMenuAction(action)) {
+			switch (action) {
 			case kVoskActionConfirm:
 				if (item == 1) {
 					if (runSaveOrLoad(true))
@@ -673,13 +674,8 @@ void VoskEngine::handleFloppyOptionsMenu() {
 			case kVoskActionEscape:
 				running = false;
 				break;
-			case kVoskActionLeft:
-				item = MAX(1, item - 1);
-				break;
-			case kVoskActionRight:
-				item = MIN(5, item + 1);
-				break;
 			default:
+				stepMenuSelection(action, item, 1, 5, kVoskActionLeft, kVoskActionRight);
 				break;
 			}
 		}

@@ -128,11 +128,9 @@ bool VoskEngine::saveLoadChoose(const SaveLoadLayout &l, const Common::Array<uin
 	saveLoadDrawList(l, panel, names, first, selected);
 	bool chosen = false, done = false;
 	while (!done && menuRunning()) {
-		Common::Event event;
-		while (!done && pollMenuEvent(event)) {
-			if (event.type != Common::EVENT_CUSTOM_ENGINE_ACTION_START)
-				continue;
-			switch (event.customType) {
+		int action;
+		while (!done && pollMenuAction(action)) {
+			switch (action) {
 			case kVoskActionConfirm:
 				chosen = done = true;
 				break;

@@ -587,6 +587,10 @@ public:
 	// no event is left); whether a menu goes on; work-buffer rows shown on the host screen.
 	void copyPanelRow(const Common::Array<uint8> &panel, int width, int sourceRow, int x, int bufferRow);
 	bool pollMenuEvent(Common::Event &event);
+	// The next custom engine action of the pending events, the others passed over.
+	bool pollMenuAction(int &action);
+	// Moves a selection one step back or forward within lowest..highest; false for another action.
+	bool stepMenuSelection(int action, int &selection, int lowest, int highest, int backAction, int forwardAction);
 	bool menuRunning() const;
 	void presentMenuRows(const uint8 *buffer, int screenRow, int rows);
 	void clearMenuInput();
