@@ -378,7 +378,7 @@ TEST(VoskSavePage, NameEditor) {
 		FixtureEngine &e = r.e();
 		ConfMan.setBool("original_menus", true);
 		uint32 t = r.host().millis();
-		r.host().events().addCustomAction(t += 20, kVoskActionConfirm); // the save item
+		r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item, after the darkening
 		r.host().events().addCustomAction(t += 40, kVoskActionConfirm); // the new line
 		struct Key {
 			Common::KeyCode code;
@@ -397,6 +397,39 @@ TEST(VoskSavePage, NameEditor) {
 		EXPECT_EQ(1, saves[0].getSaveSlot());
 		EXPECT_EQ(Common::String(c.expected), Common::String(saves[0].getDescription()));
 	}
+}
+
+// Saving over a save starts the cursor after its name; a cancelled edit goes back to the list,
+// where another line can be chosen.
+TEST(VoskSavePage, EditsAnExistingNameAndCancels) {
+	MenuRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	ConfMan.setBool("original_menus", true);
+	ASSERT_EQ(Common::kNoError, e.saveGameState(1, "AB").getCode());
+	uint32 t = r.host().millis();
+	// The menu's opening darkens the room for 112 ms first; the keys come once the editor is
+	// open (the key mapper turns the keys due before into actions).
+	r.host().events().addCustomAction(t += 200, kVoskActionConfirm); // the save item
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);  // "AB"
+	r.key(t += 40, Common::KEYCODE_ESCAPE, 27);                      // cancelled
+	r.host().events().addCustomAction(t += 40, kVoskActionDown);     // the new line
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);
+	r.key(t += 40, Common::KEYCODE_z, 'Z');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	r.host().events().addQuit(t + 600000);
+	e.handleOptionsMenu();
+
+	r.host().events().addCustomAction(t = r.host().millis() + 200, kVoskActionConfirm);
+	r.host().events().addCustomAction(t += 40, kVoskActionConfirm);
+	r.key(t += 40, Common::KEYCODE_c, 'C');
+	r.key(t += 40, Common::KEYCODE_RETURN, 13);
+	e.handleOptionsMenu();
+
+	const SaveStateList saves = e.getMetaEngine()->listSaves(e.getTarget().c_str());
+	ASSERT_EQ(2u, saves.size());
+	EXPECT_EQ(Common::String("ABC"), Common::String(saves[0].getDescription()));
+	EXPECT_EQ(2, saves[1].getSaveSlot());
+	EXPECT_EQ(Common::String("Z"), Common::String(saves[1].getDescription()));
 }
 
 TEST(VoskSavePage, KeysToCharacters) {
