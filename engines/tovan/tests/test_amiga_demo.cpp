@@ -52,7 +52,7 @@ TEST(TovanAmigaDemo, TheDemoSailsToTheIslandAndSavesThere) {
 	for (const Testing::PlayedSound &p : host.playedSounds())
 		bell = bell || p.streamRate == 3579545 / 447;
 	EXPECT_TRUE(bell) << "the boat's bell, at the rate of its period";
-	EXPECT_GT(e._text._dialogueGlyphCount, 90) << "the host font's printable characters";
+	EXPECT_GT(e._text._dialogueGlyphCount, 90) << "the printable characters of the demo's face";
 	for (const Common::String &w : warnings.messages)
 		ADD_FAILURE() << "warning: " << w.c_str();
 

@@ -71,6 +71,14 @@ int soundsStarted(const Common::Array<Testing::PlayedSound> &played, int type, u
 // door in flames, the charred opening, the garden.
 const uint32 kV2GreetingAt = 1000, kV2FireAt = 7000, kV2BurntAt = 8000, kV2GardenAt = 12000;
 
+// The demo's text is drawn from an outline face, and in the host's built-in font where the build
+// has no outline fonts: golden frames that hold text are compared only where the face is.
+::testing::AssertionResult matchesTextGolden(const Backends::RGBFrame &frame, const char *path) {
+	if (!Common::isHostModuleAvailable("freetype"))
+		return ::testing::AssertionSuccess() << "no outline fonts: " << path << " not compared";
+	return Testing::compareToGolden(frame, path);
+}
+
 bool writeText(const Common::String &path, const Common::String &text) {
 	FILE *f = fopen(path.c_str(), "wb");
 	if (!f)
@@ -169,8 +177,8 @@ TEST(TovanDemo, TheFirstGenerationPlaysThroughItsSaveAndLoad) {
 
 	// Seen: the guard's English line beside his face, the save panel listing the new save, the
 	// garden, the street again after the load, and the garden at the end.
-	EXPECT_TRUE(Testing::compareToGolden(frames.at(kTalk), "engines/tovan/tests/golden/demo_talk.png"));
-	EXPECT_TRUE(Testing::compareToGolden(frames.at(kSaved), "engines/tovan/tests/golden/demo_saved.png"));
+	EXPECT_TRUE(matchesTextGolden(frames.at(kTalk), "engines/tovan/tests/golden/demo_talk.png"));
+	EXPECT_TRUE(matchesTextGolden(frames.at(kSaved), "engines/tovan/tests/golden/demo_saved.png"));
 	EXPECT_EQ(0xFFF351u, frames.at(kGarden).pixel(250, 40)) << "the garden's sun";
 	EXPECT_EQ(frames.at(kLoaded).pixel(300, 100), frames.at(kTalk).pixel(300, 100)) << "the street's wall";
 	EXPECT_TRUE(Testing::compareToGolden(frames.at(kEnd), "engines/tovan/tests/golden/demo_end.png"));
@@ -214,7 +222,7 @@ TEST(TovanDemo, TheSecondGenerationPlaysThroughItsDeltaAnimation) {
 	const uint32 charred = frames.at(kBurnt).pixel(570, 330);
 	EXPECT_EQ(frames.at(kFire).pixel(0, 0), frames.at(kBurnt).pixel(0, 0)) << "still the street";
 	EXPECT_EQ(0x201810u, charred) << "the door burnt away";
-	EXPECT_TRUE(Testing::compareToGolden(frames.at(kGreeting), "engines/tovan/tests/golden/demo_v2_greeting.png"));
+	EXPECT_TRUE(matchesTextGolden(frames.at(kGreeting), "engines/tovan/tests/golden/demo_v2_greeting.png"));
 	EXPECT_EQ(0xFFF351u, frames.at(kGarden).pixel(500, 80)) << "the garden's sun";
 }
 
