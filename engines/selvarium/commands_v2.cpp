@@ -474,7 +474,7 @@ private:
 
 class Fade : public Command {
 public:
-	explicit Fade(const Args &args) : _speed(valueOf(args[1])) {
+	explicit Fade(const Args &args) : _speed(args[1]) {
 		if (args[0] == "_FADE_IN") {
 			_from = -255;
 			_to = 0;
@@ -485,10 +485,11 @@ public:
 			error("unknown fade type: %s", args[0].c_str());
 		}
 	}
-	void exec(ExecutionContext &) const override { g_engine->fade(_from, _to, _speed); }
+	void exec(ExecutionContext &) const override { g_engine->fade(_from, _to, valueOf(_speed)); }
 
 private:
-	int32 _from = 0, _to = 0, _speed;
+	int32 _from = 0, _to = 0;
+	Common::String _speed;
 };
 
 class Limit_View : public Command {
@@ -575,11 +576,11 @@ public:
 
 class Set_Lens : public Command {
 public:
-	explicit Set_Lens(const Args &args) : _element(valueOf(args[0])), _image(args[1]), _factor(realArg(args, 2)) {}
-	void exec(ExecutionContext &) const override { g_engine->setLens(_element, _image, _factor); }
+	explicit Set_Lens(const Args &args) : _element(args[0]), _image(args[1]), _factor(realArg(args, 2)) {}
+	void exec(ExecutionContext &) const override { g_engine->setLens(valueOf(_element), _image, _factor); }
 
 private:
-	int32 _element;
+	Common::String _element;
 	Common::String _image;
 	float _factor;
 };
@@ -587,17 +588,17 @@ private:
 class Set_Lensflare : public Command {
 public:
 	explicit Set_Lensflare(const Args &args)
-		: _on(args.size() >= 2), _first(_on ? degrees(valueOf(args[0])) : 0.0f), _second(_on ? degrees(valueOf(args[1])) : 0.0f) {}
+		: _on(args.size() >= 2), _first(_on ? args[0] : Common::String()), _second(_on ? args[1] : Common::String()) {}
 	void exec(ExecutionContext &) const override {
 		if (_on)
-			g_engine->setLensflare(_first, _second);
+			g_engine->setLensflare(degrees(valueOf(_first)), degrees(valueOf(_second)));
 		else
 			g_engine->resetLensflare();
 	}
 
 private:
 	bool _on;
-	float _first, _second;
+	Common::String _first, _second;
 };
 
 class Start_Light : public Command {

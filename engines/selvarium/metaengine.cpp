@@ -10,6 +10,7 @@
 #include "common/translation.h"
 
 #include "selvarium/detection.h"
+#include "selvarium/savegame.h"
 #include "selvarium/selvarium.h"
 
 namespace Selvarium {
@@ -113,10 +114,24 @@ SaveStateDescriptor SelvariumMetaEngine::querySaveMetaInfos(const char *target, 
 	Common::ScopedPtr<Common::InSaveFile> file(g_system->getSavefileManager()->openForLoading(getSavegameFile(slot, target)));
 	if (!file)
 		return SaveStateDescriptor();
-	// The save record (game text, date text and thumbnail) is read by the saved-game code,
-	// which is not built yet: the descriptor names the slot only.
 	SaveStateDescriptor desc(this, slot, Common::U32String());
 	desc.setDeletableFlag(true);
+	// A file that holds no readable record is listed under its slot alone.
+	GameState state;
+	if (!readSaveFile(*file, state))
+		return desc;
+	Common::String text = state.game + " " + state.datetime;
+	for (uint i = 0; i < text.size(); i++)
+		if (text[i] == '\n')
+			text.setChar(' ', i);
+	desc.setDescription(Common::U32String(text, Common::kWindows1252));
+	const Graphics::PixelFormat rgb565(2, 5, 6, 5, 0, 11, 5, 0, 0);
+	Common::ScopedPtr<Graphics::ManagedSurface> thumb(state.getThumbnail(rgb565, 160));
+	if (thumb) {
+		Common::ScopedPtr<Graphics::Surface> copy(new Graphics::Surface());
+		copy->copyFrom(thumb->rawSurface());
+		desc.setThumbnail(copy.release());
+	}
 	return desc;
 }
 

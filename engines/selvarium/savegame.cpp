@@ -186,8 +186,12 @@ bool SelvariumEngine::readSaveSlot(int32 slot, GameState &state) {
 	if (!sfm)
 		return false;
 	Common::ScopedPtr<Common::InSaveFile> file(sfm->openForLoading(getSaveStateName(slot)));
+	return file && readSaveFile(*file, state);
+}
+
+bool readSaveFile(Common::SeekableReadStream &file, GameState &state) {
 	ExtendedSavegameHeader header;
-	return file && SaveContainer::readHeader(*file, header) && state.load(*file);
+	return SaveContainer::readHeader(file, header) && state.load(file);
 }
 
 int cubeQuadrant(int face, int x, int y) {
@@ -357,10 +361,23 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 	while (!script.empty() && (script.lastChar() == '\n' || script.lastChar() == '\r'))
 		script.deleteLastChar();
 
+	// A save naming a script the game does not have is refused like a damaged one, before
+	// anything of the running game changes.
+	const Common::String oldCurrent = _currentScript, oldNext = _nextScript;
+	const Common::Path oldDir = _scriptDir;
+	setNextScript(script);
+	Common::ScopedPtr<Common::SeekableReadStream> scriptFile(open(_nextScript));
+	if (!scriptFile) {
+		_currentScript = oldCurrent;
+		_nextScript = oldNext;
+		_scriptDir = oldDir;
+		return Common::Error(Common::kReadingFailed, Common::String::format("the saved game's script %s is missing", script.c_str()));
+	}
+	_nextScript.clear();
+
 	_loaded = true;
 	// Saved games do not hold the script timer.
 	killTimer();
-	setNextScript(script);
 	if (!_levels.empty()) {
 		int found = levelIndexOf(script);
 		if (found >= 0) {
@@ -370,7 +387,8 @@ Common::Error SelvariumEngine::loadGameStream(Common::SeekableReadStream *stream
 			warning("couldn't find current level index for script %s", script.c_str());
 		}
 	}
-	loadNextScript();
+	debug("loading script from %s", script.c_str());
+	loadScript(*scriptFile);
 	_loadedContext = state.state;
 	Script::ConstWarpPtr warp = _script->getWarp(0);
 	Script::TestPtr test = warp ? warp->getDefaultTest() : Script::TestPtr();

@@ -37,6 +37,10 @@ struct GameState {
 	static Common::Array<byte> makeDibHeader(int16 w, int16 h);
 };
 
+// Reads the save record of a save file: past the host container's header, the record. False
+// when either is damaged.
+bool readSaveFile(Common::SeekableReadStream &file, GameState &state);
+
 // The 360-degree picture keeps each 512 x 512 cube face as four 256 x 256 quadrants one below
 // the other (top-left, top-right, bottom-right, bottom-left): the quadrant of a face point,
 // and copies of a whole face between the picture and a 512 x 512 surface.

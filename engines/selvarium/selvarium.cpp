@@ -500,7 +500,11 @@ void SelvariumEngine::loadNextScript() {
 	Common::ScopedPtr<Common::SeekableReadStream> stream(open(name));
 	if (!stream)
 		error("can't open script file %s", name.c_str());
-	_script.reset(Script::load(*stream, version()));
+	loadScript(*stream);
+}
+
+void SelvariumEngine::loadScript(Common::SeekableReadStream &stream) {
+	_script.reset(Script::load(stream, version()));
 
 	const Common::Array<Script::VariableDeclaration> &vars = _script->getVars();
 	for (uint i = 0; i < vars.size(); i++) {

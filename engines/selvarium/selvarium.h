@@ -115,6 +115,8 @@ public:
 	// --- Levels, scripts and warps ---
 	void setNextScript(const Common::String &name);
 	void loadNextScript();
+	// Replaces the loaded script with the one read from stream and declares its variables.
+	void loadScript(Common::SeekableReadStream &stream);
 	bool setNextLevel();
 	void goToLevel(const Common::String &name);
 	Common::String getLevelScript(const Level &level) const;

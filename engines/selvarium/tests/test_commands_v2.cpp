@@ -308,8 +308,8 @@ TEST(CommandsV2Test, SoundsAndMusic) {
 	runCases(cases, ARRAYSIZE(cases));
 }
 
-// Sprites, the lens flare and the light map: each command hands its converted arguments to
-// the engine.
+// Sprites, the lens flare, the light map and fades: each command hands its converted arguments
+// to the engine.
 TEST(CommandsV2Test, SpritesLensAndLight) {
 	const Case cases[] = {
 		{ "Sprite_Load(card, arrow.pcx)\nSprite_Screen(2, card, 5, 6)\n", [](const Seen &s) {
@@ -332,6 +332,13 @@ TEST(CommandsV2Test, SpritesLensAndLight) {
 		{ "Set_Lensflare(90, 45)\n", [](const Seen &s) {
 			 return s.engine.lensflareOn() && s.engine.lensflareX() == 1.5707964f && s.engine.lensflareY() == 0.7853982f;
 		 } },
+		// Numbers written as variables are read when the command runs, not when the script loads.
+		{ "v = 3\nSet_Lens(v, arrow.pcx, 0.25)\n", [](const Seen &s) { return s.engine.lens(3).name == "arrow.pcx"; } },
+		{ "Set_Lensflare(v, 45)\n", [](const Seen &s) {
+			 return s.engine.lensflareOn() && near(s.engine.lensflareX(), 7.0f * (float)M_PI / 180.0f);
+		 } },
+		// A speed of 7 fades out in about 30 frames; 0, the speed of an unread variable, takes 255.
+		{ "Fade(_FADE_OUT, v)\n", [](const Seen &s) { return s.host.millis() < 2000 && s.reached(); } },
 		{ "Set_Lensflare(90, 45)\nSet_Lensflare(90)\n", [](const Seen &s) { return !s.engine.lensflareOn(); } },
 		{ "Set_Lensflare(90, 45)\nSet_Lensflare()\n", [](const Seen &s) { return !s.engine.lensflareOn(); } },
 		{ "Start_Light(light.raw)\n", [](const Seen &s) {

@@ -3,11 +3,14 @@
 #include "common/action.h"
 #include "common/keymap.h"
 #include "common/savefile.h"
+#include "common/ptr.h"
 #include "common/system.h"
+#include "engines/savecontainer.h"
 #include "testing/testing.h"
 
 #include "selvarium/detection.h"
 #include "selvarium/metaengine.h"
+#include "selvarium/savegame.h"
 #include "selvarium/selvarium.h"
 
 using namespace Selvarium;
@@ -96,6 +99,50 @@ TEST(SelvariumMetaEngine, CreatesTheEngineAndListsSaves) {
 	EXPECT_EQ(3, list[1].getSaveSlot());
 	EXPECT_EQ(10, list[2].getSaveSlot());
 	EXPECT_EQ(-1, meta.querySaveMetaInfos(host.target().c_str(), 7).getSaveSlot());
+}
+
+// The listing reads each save's record: the game and date texts on one line, the thumbnail
+// upright and 160 pixels wide. A file without a readable record is listed by its slot alone.
+TEST(SelvariumMetaEngine, ListsEachSaveWithItsTextsAndThumbnail) {
+	Testing::TestHost host;
+	SelvariumMetaEngine meta;
+	GameState record;
+	record.script = "first.lst";
+	record.game = "Hall";
+	record.datetime = Common::String("Monday 28 12 2026", 17) + '\0' + "02 h 44";
+	record.dibHeader = GameState::makeDibHeader(2, 2);
+	// Rows bottom-up: a blue row under a red one.
+	record.pixels = { 0x1f, 0x00, 0x1f, 0x00, 0x00, 0xf8, 0x00, 0xf8 };
+	const char junk[] = "not a record";
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	for (int slot : { 6, 4 }) {
+		Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(meta.getSavegameFile(slot, host.target().c_str())));
+		ASSERT_TRUE(out);
+		ExtendedSavegameHeader header;
+		header.engineId = "selvarium";
+		ASSERT_TRUE(SaveContainer::writeHeader(*out, header));
+		if (slot == 4)
+			ASSERT_TRUE(record.save(*out));
+		else
+			out->write(junk, sizeof(junk));
+		out->finalize();
+	}
+
+	const SaveStateList list = meta.listSaves(host.target().c_str());
+	ASSERT_EQ(2u, list.size());
+	EXPECT_EQ(4, list[0].getSaveSlot());
+	EXPECT_EQ("Hall  Monday 28 12 2026 02 h 44 ", list[0].getDescription().encode());
+	const Graphics::Surface *thumb = list[0].getThumbnail().get();
+	ASSERT_TRUE(thumb);
+	EXPECT_EQ(160, thumb->w);
+	EXPECT_EQ(160, thumb->h);
+	EXPECT_EQ(2, thumb->format.bytesPerPixel);
+	EXPECT_EQ(0xf800u, thumb->getPixel(0, 0)) << "red on top";
+	EXPECT_EQ(0x001fu, thumb->getPixel(159, 159)) << "blue at the bottom";
+
+	EXPECT_EQ(6, list[1].getSaveSlot());
+	EXPECT_TRUE(list[1].getDescription().empty());
+	EXPECT_FALSE(list[1].getThumbnail());
 }
 
 // Each game is found by its script list; quellmarsh's lies in its first level's folder.

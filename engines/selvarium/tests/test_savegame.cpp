@@ -205,23 +205,49 @@ TEST_F(SelvariumSaves, TheContextComesBackAndSavesAgainToTheSameBytes) {
 		EXPECT_NEAR((int32)READ_LE_UINT32(&blob[at]), (int32)READ_LE_UINT32(&again[at]), 1) << at;
 }
 
+// A record cut short, or one naming a script the game does not have (in the game folder or
+// in a folder of its own), is refused with 11 before anything of the game changes.
 TEST_F(SelvariumSaves, ADamagedRecordIsRefusedAndTheGameGoesOn) {
 	engine->setVariable("door", 1);
 	engine->captureContext();
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
-	Bytes file = slotBytes(1);
-	file.resize(file.size() - 3); // the state blob now reaches past the end
-	writeSlot(3, file);
-
-	engine->setVariable("door", 0);
-	WarningLog warnings;
-	Common::Error err = engine->loadGameState(3);
-	EXPECT_EQ(Common::kReadingFailed, err.getCode());
-	EXPECT_EQ(0, engine->getVariable("door"));
-	EXPECT_EQ(0, engine->warpIdx());
-	EXPECT_EQ(-1, engine->nextWarp());
-	EXPECT_TRUE(engine->loadedContext().empty());
-	EXPECT_FALSE(engine->wasLoaded());
+	const Bytes file = slotBytes(1), record = payload(1);
+	const Bytes header(file.begin(), file.end() - record.size());
+	auto naming = [&](const char *script) {
+		GameState s;
+		EXPECT_TRUE(loadRecord(record, s));
+		s.script = script;
+		Bytes out = header;
+		const Bytes r = saveRecord(s);
+		out.insert(out.end(), r.begin(), r.end());
+		return out;
+	};
+	const struct {
+		const char *what;
+		Bytes bytes;
+		const char *detail;
+	} cases[] = {
+		{ "the state blob reaches past the end", Bytes(file.begin(), file.end() - 3), "damaged" },
+		{ "a missing script", naming("gone.lst"), "gone.lst" },
+		{ "a missing script in a folder", naming("c:\\levels\\gone.lst"), "gone.lst" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		writeSlot(3, c.bytes);
+		engine->setVariable("door", 0);
+		WarningLog warnings;
+		Common::Error err = engine->loadGameState(3);
+		EXPECT_EQ(Common::kReadingFailed, err.getCode());
+		EXPECT_TRUE(err.getDesc().contains(c.detail)) << err.getDesc().c_str();
+		EXPECT_EQ(0, engine->getVariable("door"));
+		EXPECT_EQ(0, engine->warpIdx());
+		EXPECT_EQ(-1, engine->nextWarp());
+		EXPECT_TRUE(engine->loadedContext().empty());
+		EXPECT_FALSE(engine->wasLoaded());
+		EXPECT_EQ("first.lst", engine->currentScript());
+		EXPECT_EQ("", engine->nextScript());
+		EXPECT_TRUE(engine->scriptDir().empty());
+	}
 }
 
 TEST_F(SelvariumSaves, AFailedWriteGives12AndKeepsTheOldSlot) {
