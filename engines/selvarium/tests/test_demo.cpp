@@ -100,40 +100,41 @@ void expectTheSky(const Testing::TestHost &host) {
 	EXPECT_TRUE(closeTo(0xFFFFFF, last.pixel(408, 164), 24)) << std::hex << last.pixel(408, 164) << " the comet's head";
 }
 
-// Each dialect: begin, look round, take the lens and the tube, join them in the inventory,
+// A dialect's demo: begin, look round, take the lens and the tube, join them in the inventory,
 // save on the game's own screen of saved games, look at the sky through the telescope, load
 // the save (the sky not yet seen) and go on to the sky again. The host's list of saves shows
-// the save, dialect 1's with the label its script gave (dialect 2's games have a level table,
-// whose saves carry no label).
-TEST(SelvariumDemo, EachDialectSavesLoadsAndGoesOn) {
-	const struct {
-		DemoRun demo;
-		const char *label;
-	} cases[] = { { { "virrowen", &writeDemoGame }, "The Observatory " }, { { "quellmarsh", &writeDemoGameDialect2 }, "" } };
-	for (const auto &c : cases) {
-		const DemoRun &demo = c.demo;
-		SCOPED_TRACE(demo.gameId);
-		Testing::TestHost host;
-		Testing::WarningLog warnings;
-		Common::ScopedPtr<SelvariumEngine> engine(playDemo(host, demo));
-		ASSERT_TRUE(engine);
-		EXPECT_EQ(1, engine->getVariable(kDemoScopeMade));
-		EXPECT_EQ(0, engine->getVariable(kDemoLensHeld)) << "the lens went into the telescope";
-		EXPECT_EQ(0, engine->getVariable(kDemoTubeHeld));
-		EXPECT_EQ(1, engine->getVariable(kDemoSkyVisits)) << "the load undid the first view of the sky";
-		EXPECT_TRUE(engine->testSaveSlot(1));
-		ASSERT_TRUE(engine->currentWarp());
-		EXPECT_EQ("sky.vr", engine->currentWarp()->vrFile);
-		expectTheSky(host);
-		const SaveStateList saves = SelvariumMetaEngine().listSaves(host.target().c_str());
-		ASSERT_EQ(1u, saves.size());
-		EXPECT_EQ(1, saves[0].getSaveSlot());
-		const Common::String description = saves[0].getDescription().encode();
-		EXPECT_TRUE(description.hasPrefix(c.label) && description.size() > strlen(c.label) + 4) << description.c_str();
-		EXPECT_TRUE(saves[0].getThumbnail());
-		for (const Common::String &w : warnings.messages)
-			EXPECT_FALSE(w.contains("failed")) << w.c_str();
-	}
+// the save, its description beginning with label.
+void expectSavesLoadsAndGoesOn(const DemoRun &demo, const char *label) {
+	Testing::TestHost host;
+	Testing::WarningLog warnings;
+	Common::ScopedPtr<SelvariumEngine> engine(playDemo(host, demo));
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(1, engine->getVariable(kDemoScopeMade));
+	EXPECT_EQ(0, engine->getVariable(kDemoLensHeld)) << "the lens went into the telescope";
+	EXPECT_EQ(0, engine->getVariable(kDemoTubeHeld));
+	EXPECT_EQ(1, engine->getVariable(kDemoSkyVisits)) << "the load undid the first view of the sky";
+	EXPECT_TRUE(engine->testSaveSlot(1));
+	ASSERT_TRUE(engine->currentWarp());
+	EXPECT_EQ("sky.vr", engine->currentWarp()->vrFile);
+	expectTheSky(host);
+	const SaveStateList saves = SelvariumMetaEngine().listSaves(host.target().c_str());
+	ASSERT_EQ(1u, saves.size());
+	EXPECT_EQ(1, saves[0].getSaveSlot());
+	const Common::String description = saves[0].getDescription().encode();
+	EXPECT_TRUE(description.hasPrefix(label) && description.size() > strlen(label) + 4) << description.c_str();
+	EXPECT_TRUE(saves[0].getThumbnail());
+	for (const Common::String &w : warnings.messages)
+		EXPECT_FALSE(w.contains("failed")) << w.c_str();
+}
+
+// Dialect 1 saves with the label its script gives.
+TEST(SelvariumDemo, DialectOneSavesLoadsAndGoesOn) {
+	expectSavesLoadsAndGoesOn(DemoRun{ "virrowen", &writeDemoGame }, "The Observatory ");
+}
+
+// Dialect 2's game has a level table, whose saves carry no label.
+TEST(SelvariumDemo, DialectTwoSavesLoadsAndGoesOn) {
+	expectSavesLoadsAndGoesOn(DemoRun{ "quellmarsh", &writeDemoGameDialect2 }, "");
 }
 
 // The demo through the tavrino program as a player runs it; under the sanitizers the run
