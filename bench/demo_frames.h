@@ -3,8 +3,10 @@
 
 // An engine playing its demo game headless, one benchmark iteration a frame: the time from one
 // presented frame to the next, which is the engine's tick, its drawing and the presentation
-// (the fake clock's waits cost nothing). The demo is played again from the start as often as
-// the benchmark asks for more frames; the first frames of every run (loading) are not timed.
+// (the fake clock's waits cost nothing), less the time spent mixing the sound the frame's game
+// time asked for. That sound is measured apart (DemoSound): its mixing time per second of sound
+// it made, a share of one core. The demo is played again from the start as often as the
+// benchmark asks for more frames; the first frames of every run (loading) are not timed.
 #include "bench.h"
 
 #include "backends/headless/headless-system.h"
@@ -16,35 +18,56 @@
 
 namespace Bench {
 
+enum DemoMeasure { DemoFrame, DemoSound };
+
 struct DemoFrames {
 	benchmark::State *state = nullptr;
+	DemoMeasure measure = DemoFrame;
 	uint32 skip = 0;
 	bool open = false; // an iteration is being timed
 	bool done = false;
 	std::chrono::steady_clock::time_point last;
+	double lastSound = 0;
+	uint64 lastRendered = 0;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		DemoFrames *d = (DemoFrames *)refCon;
 		const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+		const double sound = system.soundRenderSeconds();
+		const uint64 rendered = system.renderedFrames();
+		// A frame that made no sound adds its (nil) mixing to the next one's.
+		if (d->measure == DemoSound && d->open && rendered == d->lastRendered)
+			return;
 		// Frame n's time runs from frame n - 1 of the same run.
 		if (system.frameCount() > d->skip + 1 && !d->done) {
-			if (d->open)
-				d->state->SetIterationTime(std::chrono::duration<double>(now - d->last).count());
+			if (d->open) {
+				double seconds;
+				if (d->measure == DemoSound)
+					seconds = (sound - d->lastSound) * Backends::HeadlessSystem::kOutputRate / (double)(rendered - d->lastRendered);
+				else
+					seconds = std::chrono::duration<double>(now - d->last).count() - (sound - d->lastSound);
+				d->state->SetIterationTime(seconds > 0 ? seconds : 0);
+			}
 			d->open = d->state->KeepRunning();
 			d->done = !d->open;
 		}
 		if (d->done)
 			system.quit();
+		d->lastSound = system.soundRenderSeconds();
+		d->lastRendered = system.renderedFrames();
 		d->last = std::chrono::steady_clock::now();
 	}
 };
 
 // makeEngine(host) writes the demo into host.gameDir(), loads its events and returns the engine.
 template<class MakeEngine>
-void playDemoFrames(benchmark::State &state, MakeEngine makeEngine, uint32 skipFrames = 30) {
+void playDemo(benchmark::State &state, DemoMeasure measure, MakeEngine makeEngine, uint32 skipFrames = 30) {
 	DemoFrames d;
 	d.state = &state;
+	d.measure = measure;
 	d.skip = skipFrames;
+	if (measure == DemoSound)
+		floorIs(state, "one second");
 	while (!d.done) {
 		Testing::TestHost host;
 		Engine *engine = makeEngine(host);

@@ -140,14 +140,15 @@ void blitSpriteClipped(const BlitContext &ctx, Graphics::ManagedSurface &surface
                        const Common::Rect &clip, const PixelView &sprite) {
 	if (sprite.empty())
 		return;
+	// Only the part of the sprite inside the clip is visited.
+	const int i0 = MAX<int>(0, clip.left - x), i1 = MIN<int>(sprite.width, clip.right - x);
+	const int j0 = MAX<int>(0, clip.top - y), j1 = MIN<int>(sprite.height, clip.bottom - y);
 	PixelWriter out(&ctx, surface);
-	for (int j = 0; j < sprite.height; j++) {
-		for (int i = 0; i < sprite.width; i++) {
-			const byte p = sprite.pixels[j * sprite.width + i];
-			const int tx = x + i, ty = y + j;
-			if (p && clip.contains(tx, ty))
-				out.store(tx, ty, p);
-		}
+	for (int j = j0; j < j1; j++) {
+		const byte *row = sprite.pixels + j * sprite.width;
+		for (int i = i0; i < i1; i++)
+			if (row[i])
+				out.store(x + i, y + j, row[i]);
 	}
 }
 

@@ -162,6 +162,27 @@ TEST(ViewDraw, ShadedBlitMasksDepthAndVerbBar) {
 	EXPECT_EQ(Common::String("9222\n9922\n2222\n2222"), surfaceText(s.surface));
 }
 
+TEST(ViewDraw, ClippedSpriteShowsWhatLiesInTheClipAndOnTheSurface) {
+	const TextSprite spr({"123", "456", "789"});
+	struct Case {
+		const char *name;
+		int x, y;
+		Common::Rect clip;
+		const char *expected; // 5 x 4 surface
+	} cases[] = {
+		{"centre pixel", 1, 1, Common::Rect(2, 2, 3, 3), ".....\n.....\n..5..\n....."},
+		{"sprite above and left of the clip", -1, -1, Common::Rect(0, 0, 5, 4), "56...\n89...\n.....\n....."},
+		{"clip beyond the surface", 3, 2, Common::Rect(-5, -5, 20, 20), ".....\n.....\n...12\n...45"},
+		{"clip left of the sprite", 3, 0, Common::Rect(0, 0, 3, 4), ".....\n.....\n.....\n....."},
+		{"inverted clip", 1, 1, Common::Rect(3, 3, 1, 1), ".....\n.....\n.....\n....."},
+	};
+	for (const Case &c : cases) {
+		Scene s(5, 4);
+		blitSpriteClipped(s.ctx, s.surface, c.x, c.y, c.clip, view(spr));
+		EXPECT_EQ(Common::String(c.expected), surfaceText(s.surface)) << c.name;
+	}
+}
+
 TEST(ViewDraw, FittedSprite) {
 	const TextSprite spr({"12"});
 	struct Case {

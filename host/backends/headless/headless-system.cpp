@@ -6,6 +6,7 @@
 #include "common/timer-default.h"
 #include "audio/mixer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -31,7 +32,7 @@ const int64 kDefaultDateBase = 946684800;
 HeadlessSystem::HeadlessSystem(const Common::String &saveFolder)
 	: _millis(0), _elapsedMs(0), _dateBase(kDefaultDateBase), _quitRequested(false), _advancing(false), _events(nullptr),
 	  _frameCount(0), _keepAllFrames(false), _frameHook(nullptr), _frameHookRefCon(nullptr), _timers(nullptr),
-	  _mixerImpl(nullptr), _renderedFrames(0), _peak(0), _keepSamples(false) {
+	  _mixerImpl(nullptr), _renderedFrames(0), _peak(0), _soundRenderSeconds(0), _keepSamples(false) {
 	_events = new Common::EventManager();
 	_events->registerSource(new HeadlessEventSource(this), true);
 	_eventManager = _events;
@@ -124,6 +125,7 @@ void HeadlessSystem::stepClock(uint32 ms) {
 }
 
 void HeadlessSystem::renderAudio(uint32 frames) {
+	const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 	_mixBuffer.resize(frames * 4);
 	memset(_mixBuffer.data(), 0, _mixBuffer.size());
 	_mixerImpl->mixCallback(_mixBuffer.data(), frames * 4);
@@ -138,6 +140,7 @@ void HeadlessSystem::renderAudio(uint32 frames) {
 		if (_keepSamples)
 			_samples.push_back(s);
 	}
+	_soundRenderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void HeadlessSystem::getTimeAndDate(TimeDate &td, bool skipRecord) const {

@@ -91,6 +91,9 @@ public:
 	uint64 renderedFrames() const { return _renderedFrames; }
 	// Largest absolute sample value rendered so far.
 	int peakSample() const { return _peak; }
+	// Real (wall-clock) seconds spent mixing the sound rendered so far, so that a measurement of
+	// frames can tell the sound synthesis apart from the game's own work.
+	double soundRenderSeconds() const { return _soundRenderSeconds; }
 	void setKeepSamples(bool keep) { _keepSamples = keep; }
 	// Interleaved left/right samples rendered while keeping was on.
 	const Common::Array<int16> &samples() const { return _samples; }
@@ -127,6 +130,7 @@ private:
 	Audio::MixerImpl *_mixerImpl;
 	uint64 _renderedFrames;
 	int _peak;
+	double _soundRenderSeconds;
 	bool _keepSamples;
 	Common::Array<int16> _samples;
 	Common::Array<byte> _mixBuffer;

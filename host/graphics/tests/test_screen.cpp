@@ -77,6 +77,59 @@ TEST(Screen, TakesTheSystemModeAndPresentsOnlyDirtyAreas) {
 	EXPECT_TRUE(sized.format.isCLUT8());
 }
 
+// Every pixel of r, row by row or column by column.
+Common::Array<Common::Point> boxPixels(const Common::Rect &r, bool byColumns) {
+	Common::Array<Common::Point> out;
+	for (int a = 0; a < (byColumns ? r.width() : r.height()); a++)
+		for (int b = 0; b < (byColumns ? r.height() : r.width()); b++)
+			out.push_back(byColumns ? Common::Point(r.left + a, r.top + b) : Common::Point(r.left + b, r.top + a));
+	return out;
+}
+
+TEST(Screen, PixelsDrawnOneByOneReachTheSystemAsTheAreasTheyCover) {
+	Common::Array<Common::Point> rowThenBack = boxPixels(Common::Rect(0, 0, 10, 1), false);
+	rowThenBack.push_back(Common::Point(40, 20));
+	rowThenBack.push_back(Common::Point(10, 0));
+	struct Case {
+		const char *name;
+		Common::Array<Common::Point> pixels;
+		Common::Array<Common::Rect> expected;
+	} cases[] = {
+		{"box by rows", boxPixels(Common::Rect(10, 5, 30, 9), false), {Common::Rect(10, 5, 30, 9)}},
+		{"box by columns", boxPixels(Common::Rect(10, 5, 30, 9), true), {Common::Rect(10, 5, 30, 9)}},
+		{"apart", {Common::Point(1, 1), Common::Point(50, 30)}, {Common::Rect(1, 1, 2, 2), Common::Rect(50, 30, 51, 31)}},
+		{"corner only", {Common::Point(1, 1), Common::Point(2, 2)}, {Common::Rect(1, 1, 2, 2), Common::Rect(2, 2, 3, 3)}},
+		{"back beside an earlier run", rowThenBack, {Common::Rect(0, 0, 11, 1), Common::Rect(40, 20, 41, 21)}},
+		{"off the screen", {Common::Point(-1, 0), Common::Point(64, 0), Common::Point(5, 40), Common::Point(5, 5)},
+		 {Common::Rect(5, 5, 6, 6)}},
+	};
+	for (const Case &c : cases) {
+		FakeSystem sys(64, 40);
+		Graphics::Screen screen;
+		for (const Common::Point &p : c.pixels)
+			screen.setPixel(p.x, p.y, 9);
+		EXPECT_TRUE(screen.isDirty()) << c.name;
+		screen.update();
+		ASSERT_EQ(sys._copies.size(), c.expected.size()) << c.name;
+		for (const Common::Rect &e : c.expected)
+			EXPECT_TRUE(sys._copies.contains(e)) << c.name;
+		for (const Common::Point &p : c.pixels)
+			if (screen.getBounds().contains(p))
+				EXPECT_EQ(sys._screen.getPixel(p.x, p.y), 9u) << c.name;
+		EXPECT_FALSE(screen.isDirty()) << c.name;
+	}
+
+	// Pixels not yet reported are dropped with the list.
+	FakeSystem sys(64, 40);
+	Graphics::Screen screen;
+	screen.setPixel(3, 3, 9);
+	screen.setPixel(4, 3, 9);
+	screen.clearDirtyRects();
+	EXPECT_FALSE(screen.isDirty());
+	screen.update();
+	EXPECT_TRUE(sys._copies.empty());
+}
+
 TEST(Screen, PaletteIsThePaletteManagersPalette) {
 	FakeSystem sys(8, 8);
 	Graphics::Screen screen;
