@@ -290,9 +290,21 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
                  const PixelView &texture) {
 	if (texture.empty())
 		return;
-	for (int y = rect.top; y < rect.bottom; y += texture.height)
-		for (int x = rect.left; x < rect.right; x += texture.width)
-			blitSpriteClipped(ctx, surface, x, y, rect, texture);
+	// The tiles start at the rectangle's corner: pixel (x, y) shows the texture's pixel
+	// ((x - left) mod width, (y - top) mod height). Only the part on the surface is visited.
+	const int tw = texture.width, th = texture.height;
+	const int x0 = MAX<int>(rect.left, 0), x1 = MIN<int>(rect.right, surface.w);
+	const int y0 = MAX<int>(rect.top, 0), y1 = MIN<int>(rect.bottom, surface.h);
+	PixelWriter out(&ctx, surface);
+	for (int y = y0; y < y1; y++) {
+		const byte *row = texture.pixels + ((y - rect.top) % th) * tw;
+		for (int x = x0, i = (x0 - rect.left) % tw; x < x1; x++) {
+			if (row[i])
+				out.store(x, y, row[i]);
+			if (++i == tw)
+				i = 0;
+		}
+	}
 }
 
 void plotLine(Graphics::ManagedSurface &surface, int x0, int y0, int x1, int y1, byte colour) {

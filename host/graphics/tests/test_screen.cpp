@@ -113,9 +113,11 @@ TEST(Screen, PixelsDrawnOneByOneReachTheSystemAsTheAreasTheyCover) {
 		ASSERT_EQ(sys._copies.size(), c.expected.size()) << c.name;
 		for (const Common::Rect &e : c.expected)
 			EXPECT_TRUE(sys._copies.contains(e)) << c.name;
-		for (const Common::Point &p : c.pixels)
-			if (screen.getBounds().contains(p))
+		for (const Common::Point &p : c.pixels) {
+			if (screen.getBounds().contains(p)) {
 				EXPECT_EQ(sys._screen.getPixel(p.x, p.y), 9u) << c.name;
+			}
+		}
 		EXPECT_FALSE(screen.isDirty()) << c.name;
 	}
 
