@@ -35,12 +35,20 @@ public:
 			_surface.addDirtyRect(Common::Rect((int16)_left, (int16)_top, (int16)(_right + 1), (int16)(_bottom + 1)));
 	}
 
+	// The context's colours for the pixels below 64 of row y, or null when they stay.
+	const byte *rowColours(int y) const {
+		if (_ctx && _ctx->planarColours && _ctx->planarColoursSize >= 64 * 200 && y >= 0 && y < 200)
+			return _ctx->planarColours + y * 64;
+		return nullptr;
+	}
+
 	// One pixel, clipped; colours below 64 go through the context's per-row colours.
 	void store(int x, int y, byte c) {
 		if (!onSurface(_surface, x, y))
 			return;
-		if (_ctx && _ctx->planarColours && _ctx->planarColoursSize >= 64 * 200 && c < 64 && y < 200)
-			c = _ctx->planarColours[y * 64 + c];
+		const byte *colours = rowColours(y);
+		if (colours && c < 64)
+			c = colours[c];
 		byte *p = (byte *)_surface.getBasePtr(x, y);
 		if (_bpp == 1)
 			*p = c;
@@ -83,7 +91,6 @@ void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 	if (surface.format.bytesPerPixel == 1 && (!depthTest || !depth || depth->format.bytesPerPixel == 1)) {
 		// An 8-bit surface (and depth map): whole rows at a time, clipped once.
 		const int x0 = MAX(x, 0), x1 = MIN(x + w, (int)surface.w);
-		const bool remap = ctx.planarColours && ctx.planarColoursSize >= 64 * 200;
 		for (int j = 0; j < h && x0 < x1; j++) {
 			const int ty = y + j;
 			if (ty < 0 || ty >= surface.h || (clipToGame && ty >= ctx.barTop))
@@ -96,7 +103,7 @@ void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 				depthRow = (const byte *)depth->getBasePtr(0, ty);
 			}
 			const int depthEnd = depthRow ? MIN(x1, (int)depth->w) : x1;
-			const byte *colours = remap && ty < 200 ? ctx.planarColours + ty * 64 : nullptr;
+			const byte *colours = out.rowColours(ty);
 			const byte *row = sprite.pixels + j * w;
 			byte *dst = (byte *)surface.getBasePtr(0, ty);
 			int left = INT_MAX, right = INT_MIN;
@@ -296,14 +303,30 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 	const int x0 = MAX<int>(rect.left, 0), x1 = MIN<int>(rect.right, surface.w);
 	const int y0 = MAX<int>(rect.top, 0), y1 = MIN<int>(rect.bottom, surface.h);
 	PixelWriter out(&ctx, surface);
-	for (int y = y0; y < y1; y++) {
+	for (int y = y0; y < y1 && x0 < x1; y++) {
 		const byte *row = texture.pixels + ((y - rect.top) % th) * tw;
-		for (int x = x0, i = (x0 - rect.left) % tw; x < x1; x++) {
-			if (row[i])
-				out.store(x, y, row[i]);
-			if (++i == tw)
-				i = 0;
+		int i = (x0 - rect.left) % tw;
+		if (surface.format.bytesPerPixel != 1) {
+			for (int x = x0; x < x1; x++, i = i + 1 == tw ? 0 : i + 1)
+				if (row[i])
+					out.store(x, y, row[i]);
+			continue;
 		}
+		const byte *colours = out.rowColours(y);
+		byte *dst = (byte *)surface.getBasePtr(0, y);
+		int left = INT_MAX, right = INT_MIN;
+		for (int x = x0; x < x1; x++, i = i + 1 == tw ? 0 : i + 1) {
+			byte p = row[i];
+			if (!p)
+				continue;
+			if (colours && p < 64)
+				p = colours[p];
+			dst[x] = p;
+			left = MIN(left, x);
+			right = x;
+		}
+		if (left <= right)
+			out.mark(left, right, y);
 	}
 }
 
