@@ -60,6 +60,34 @@ public:
 		_bottom = MAX(_bottom, y);
 	}
 
+	// Writes the pixels of one row of an 8-bit surface straight into it, through the row's
+	// colours; the columns it wrote are marked when it goes.
+	class Row {
+	public:
+		Row(PixelWriter &out, int y)
+			: _out(out), _y(y), _dst((byte *)out._surface.getBasePtr(0, y)), _colours(out.rowColours(y)),
+			  _left(INT_MAX), _right(INT_MIN) {}
+		~Row() {
+			if (_left <= _right)
+				_out.mark(_left, _right, _y);
+		}
+		// Column x, which lies on the surface.
+		void put(int x, byte p) {
+			if (_colours && p < 64)
+				p = _colours[p];
+			_dst[x] = p;
+			_left = MIN(_left, x);
+			_right = MAX(_right, x);
+		}
+
+	private:
+		PixelWriter &_out;
+		const int _y;
+		byte *const _dst;
+		const byte *const _colours;
+		int _left, _right;
+	};
+
 	// Columns left..right of row y were written directly.
 	void mark(int left, int right, int y) {
 		_left = MIN(_left, left);
@@ -103,22 +131,13 @@ void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 				depthRow = (const byte *)depth->getBasePtr(0, ty);
 			}
 			const int depthEnd = depthRow ? MIN(x1, (int)depth->w) : x1;
-			const byte *colours = out.rowColours(ty);
 			const byte *row = sprite.pixels + j * w;
-			byte *dst = (byte *)surface.getBasePtr(0, ty);
-			int left = INT_MAX, right = INT_MIN;
+			PixelWriter::Row dst(out, ty);
 			for (int tx = x0; tx < depthEnd; tx++) {
-				byte p = row[mirror ? x + w - 1 - tx : tx - x];
-				if (!p || (depthRow && depthRow[tx] >= threshold))
-					continue;
-				if (colours && p < 64)
-					p = colours[p];
-				dst[tx] = p;
-				left = MIN(left, tx);
-				right = tx;
+				const byte p = row[mirror ? x + w - 1 - tx : tx - x];
+				if (p && !(depthRow && depthRow[tx] >= threshold))
+					dst.put(tx, p);
 			}
-			if (left <= right)
-				out.mark(left, right, ty);
 		}
 		return;
 	}
@@ -312,21 +331,10 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 					out.store(x, y, row[i]);
 			continue;
 		}
-		const byte *colours = out.rowColours(y);
-		byte *dst = (byte *)surface.getBasePtr(0, y);
-		int left = INT_MAX, right = INT_MIN;
-		for (int x = x0; x < x1; x++, i = i + 1 == tw ? 0 : i + 1) {
-			byte p = row[i];
-			if (!p)
-				continue;
-			if (colours && p < 64)
-				p = colours[p];
-			dst[x] = p;
-			left = MIN(left, x);
-			right = x;
-		}
-		if (left <= right)
-			out.mark(left, right, y);
+		PixelWriter::Row dst(out, y);
+		for (int x = x0; x < x1; x++, i = i + 1 == tw ? 0 : i + 1)
+			if (row[i])
+				dst.put(x, row[i]);
 	}
 }
 
