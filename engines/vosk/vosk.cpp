@@ -171,6 +171,11 @@ void VoskEngine::restart() {
 	_dialogueGapStep = 0;
 	memset(_dialogueQuestions, 0, sizeof(_dialogueQuestions));
 	memset(_dialogueReplies, 0, sizeof(_dialogueReplies));
+	memset(_dialogueQuestionSpeech, 0, sizeof(_dialogueQuestionSpeech));
+	memset(_dialogueReplySpeech, 0, sizeof(_dialogueReplySpeech));
+	memset(_dialogueInfo, 0, sizeof(_dialogueInfo));
+	_dialogueSelected = 0;
+	_dialogueEnded = false;
 	memset(_objectsState, 0, sizeof(_objectsState));
 	_part7EntranceSeen = false;
 

@@ -137,6 +137,10 @@ struct InputState {
 	int16 confirmHeld;
 };
 
+// The conversation state data of the game state, and the bytes of one of its choice records.
+const int kDialogueDataSize = 583;
+const int kDialogueChoiceSize = 6;
+
 // The game state record, cleared as a whole by restart().
 struct GameState {
 	uint8 enableLight;
@@ -149,7 +153,7 @@ struct GameState {
 	uint8 roomState;
 	uint8 roomState2;
 	uint8 activeDialogue;
-	uint8 dialogueData[583];
+	uint8 dialogueData[kDialogueDataSize];
 	uint8 dialogueChoiceStart;
 	uint8 dialogueChoiceCount;
 	uint8 meanwhileCounter;
@@ -239,6 +243,8 @@ const int kVerbPrepositionCount = 3, kVerbPrepositionWidth = 7;
 const int kRoomObjectNameCount = 20, kObjectNameWidth = 31;
 const int kGlobalObjectNameCount = 37;
 const int kVerbNameCount = 9, kVerbNameWidth = 12;
+const int MAX_DIALOGUE_QUESTIONS = kDialogueQuestionCount;
+const int MAX_DIALOGUE_REPLIES = kDialogueReplyCount;
 
 // The byte added to every stored character and length byte of the scrambled main texts.
 const uint8 kTextOffset = 0x40;
@@ -645,6 +651,23 @@ public:
 	bool isDialogueSpeechPlaying() const;
 	void cancelDialogue();
 
+	// Conversations with characters.
+	void loadDialogueData(int id);
+	void handleDialogue(int x, int y, int r, int g, int b, bool redrawPanels, uint8 id);
+	int dialogueChoiceOffset(int choice) const;
+	// The record of choice 1-5 of the current group, or null when it lies outside the state data.
+	uint8 *dialogueChoiceRecord(int choice);
+	const uint8 *dialogueChoiceRecord(int choice) const;
+	Common::String dialogueChoiceText(int n, const char *prefix) const;
+	void drawDialogueChoices();
+	void drawFloppyDialogueChoice(int n, int color);
+	int selectDialogue();
+	void recolorDialogueChoice(int n, bool highlighted);
+	void dialogueAskQuestion();
+	void dialogueReplyToQuestion(int x, int y, int r, int g, int b, int reply);
+	// A service of game part 9's room script that its conversation calls.
+	void part9SecretarySearchesFile();
+
 	// Music: the cue that plays.
 	void playMusic(int cue, bool force);
 	void updateMusic();
@@ -788,6 +811,13 @@ public:
 	char _globalObjectNames[kGlobalObjectNameCount][kObjectNameWidth];
 	char _verbsName[kVerbNameCount][kVerbNameWidth];
 	int32 _textColumn;
+
+	// The conversation in progress.
+	uint16 _dialogueQuestionSpeech[MAX_DIALOGUE_QUESTIONS];
+	uint16 _dialogueReplySpeech[MAX_DIALOGUE_REPLIES];
+	uint8 _dialogueInfo[6];
+	int32 _dialogueSelected;
+	bool _dialogueEnded;
 
 	// Room tables.
 	uint8 _roomScaleColumns[320];
