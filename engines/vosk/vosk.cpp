@@ -13,6 +13,7 @@
 
 #include "vosk/console.h"
 #include "vosk/metaengine.h"
+#include "vosk/midi.h"
 
 #include <string.h>
 
@@ -119,6 +120,8 @@ VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
 }
 
 VoskEngine::~VoskEngine() {
+	_midiPlayer.reset();
+	_musicData.clear();
 	if (g_engine == this)
 		g_engine = nullptr;
 }
@@ -146,6 +149,9 @@ void VoskEngine::restart() {
 	_musicGapCounter = 255;
 	_musicGapLength = 50;
 	_musicSuspended = false;
+	if (_midiPlayer)
+		_midiPlayer->stopMusic();
+	_musicData.clear();
 
 	_fastMode = 1;
 	_textColumn = 0;
@@ -236,6 +242,8 @@ void VoskEngine::startUp() {
 	if (!_soundFile.open(Common::Path(_soundFileName, '/')))
 		error("Unable to open '%s'", _soundFileName.c_str());
 	readTableFile();
+	if (_gameFeatures & kFeatureAdLib)
+		_midiPlayer.reset(new MidiPlayer(_mixer, createMusicChip()));
 
 	loadMainTexts();
 	loadVoskFrames();

@@ -31,6 +31,10 @@ class Screen;
 struct Surface;
 }
 
+namespace OPL {
+class OPL;
+}
+
 namespace Vosk {
 
 enum VoskDebugChannel {
@@ -208,6 +212,7 @@ enum RoomDataOffsetWord {
 
 // A maze node record.
 struct MazeNode;
+class MidiPlayer;
 
 const int kScreenWidth = 320;
 const int kScreenHeight = 200;
@@ -668,9 +673,15 @@ public:
 	// A service of game part 9's room script that its conversation calls.
 	void part9SecretarySearchesFile();
 
-	// Music: the cue that plays.
+	// Music: the cue that plays, its songs and the pauses between them.
 	void playMusic(int cue, bool force);
+	void startMusic(int resource);
 	void updateMusic();
+	// One clock tick of the scheduler.
+	void updateMusicTick();
+	void advanceMusicSegment();
+	// The FM chip of the music player; null gives the host's default chip.
+	virtual OPL::OPL *createMusicChip();
 
 	// Services of the room scripts of the later game parts (stand-ins, see parts/).
 	void part69();
@@ -738,6 +749,8 @@ public:
 	Common::RandomSource _rnd;
 
 	// Music state.
+	Common::ScopedPtr<MidiPlayer> _midiPlayer;
+	Common::Array<uint8> _musicData;
 	uint32 _musicLastMillis;
 	int32 _musicElapsed;
 	int32 _musicTempo;
