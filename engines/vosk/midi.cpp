@@ -24,14 +24,6 @@ namespace {
 const int kCmfHeaderSize = 40;
 const int kInstrumentRecordSize = 16;
 
-void setEndOfTrack(EventInfo &info) {
-	info.event = 0xFF;
-	info.ext.type = MidiDriver_BASE::MIDI_META_END_OF_TRACK;
-	info.ext.data = nullptr;
-	info.length = 0;
-	info.noop = false;
-}
-
 } // End of anonymous namespace
 
 MidiParser_CTMF::MidiParser_CTMF()
@@ -335,28 +327,27 @@ void AdlibMidiDriver::adlibNoteOn(int channel, int note, int velocity) {
 	_adlibChannels[ch] = Voice{ channel, note, 0 };
 }
 
+void AdlibMidiDriver::adlibSetupOperator(int o, const uint8 *regs) {
+	// Characteristics, level, attack and decay, sustain and release, wave select: every second
+	// byte of the instrument from regs on.
+	static const uint8 kRegisters[5] = { 0x20, 0x40, 0x60, 0x80, 0xE0 };
+	for (int i = 0; i < 5; i++)
+		adlibWrite(kRegisters[i] + o, regs[2 * i]);
+}
+
 void AdlibMidiDriver::adlibSetupPercussion(int channel, const AdlibInstrument &ins) {
 	const int o = _adlibChannelsMappingTable[channel - 12];
-	adlibWrite(0x20 + o, ins.data[0]);
-	adlibWrite(0x40 + o, ins.data[2]);
-	adlibWrite(0x60 + o, ins.data[4]);
-	adlibWrite(0x80 + o, ins.data[6]);
-	adlibWrite(0xE0 + o, ins.data[8]);
+	adlibSetupOperator(o, ins.data);
 	adlibWrite(0xC0 + o, ins.data[10]);
 }
 
 void AdlibMidiDriver::adlibSetupInstrument(int ch, const AdlibInstrument &ins) {
 	const int o = _adlibOperatorsTable[ch];
-	adlibWrite(0x20 + o, ins.data[0]);
-	adlibWrite(0x23 + o, ins.data[1]);
-	adlibWrite(0x40 + o, ins.data[2]);
-	adlibWrite(0x43 + o, (ins.data[10] & 1) ? 0 : ins.data[3]);
-	adlibWrite(0x60 + o, ins.data[4]);
-	adlibWrite(0x63 + o, ins.data[5]);
-	adlibWrite(0x80 + o, ins.data[6]);
-	adlibWrite(0x83 + o, ins.data[7]);
-	adlibWrite(0xE0 + o, ins.data[8]);
-	adlibWrite(0xE3 + o, ins.data[9]);
+	adlibSetupOperator(o, ins.data);
+	adlibSetupOperator(o + 3, ins.data + 1);
+	// With additive connection the carrier's level starts at 0.
+	if (ins.data[10] & 1)
+		adlibWrite(0x43 + o, 0);
 	adlibWrite(0xC0 + ch, ins.data[10]);
 }
 

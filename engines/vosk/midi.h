@@ -94,6 +94,7 @@ private:
 	void adlibControlChange(int channel, int control, int value);
 	void adlibProgramChange(int channel, int program);
 	void adlibEndNote(int ch);
+	void adlibSetupOperator(int o, const uint8 *regs);
 	void adlibSetupInstrument(int ch, const AdlibInstrument &ins);
 	void adlibSetupPercussion(int channel, const AdlibInstrument &ins);
 	void adlibSetupNote(int ch, int note, int velocity);
