@@ -54,7 +54,7 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		return;
 	VoskFixture f(6);
 	f.startupResources(4);
-	f.resource(kResourceId, Bytes(data + kHeaderSize, data + size));
+	f.resource(kResourceId, VoskFixtures::Bytes(data + kHeaderSize, data + size));
 	Testing::TestHost host;
 	if (!f.write(host))
 		return;
