@@ -282,4 +282,80 @@ void VoskEngine::loadInventoryResources() {
 	loadData(333, _inventoryImagesBuffer, 320 * 150);
 }
 
+// --- Dialogue resources ---
+
+namespace {
+
+const int kQuestionRecordSize = 164, kQuestionColumnSize = 82, kQuestionSlotSize = 41;
+const int kReplyRecordSize = 102, kReplyColumnSize = 51;
+
+// Decodes one slot (a length byte, then the characters) into a row of width bytes; a length
+// beyond the row is cut to it.
+void decodeDialogueSlot(const uint8 *slot, char *row, int width) {
+	const int n = MIN<int>(slot[0], width - 1);
+	VoskEngine::decodeRoomString(slot + 1, row, n);
+	row[n] = 0;
+}
+
+} // End of anonymous namespace
+
+void VoskEngine::loadDialogueData(int id) {
+	const Common::Array<uint8> data = loadResource(id);
+	const int dataSize = (int)data.size();
+	const int questionsOffset = _roomDataOffsets[kDlgQuestionsOffset];
+	const int questionsCount = _roomDataOffsets[kDlgQuestionsSize];
+	const int repliesOffset = _roomDataOffsets[kDlgRepliesOffset];
+	const int repliesCount = _roomDataOffsets[kDlgRepliesSize];
+
+	const int dialogueDataSize = questionsOffset + 205;
+	if (questionsOffset < 0 || dialogueDataSize > (int)sizeof(_gameState.dialogueData))
+		error("Dialogue resource %d: a state block of %d bytes does not fit the game state", id, dialogueDataSize);
+	if (questionsCount < 0 || questionsCount > MAX_DIALOGUE_QUESTIONS || repliesCount < 0 ||
+	    repliesCount > MAX_DIALOGUE_REPLIES)
+		error("Dialogue resource %d: %d questions and %d replies are too many", id, questionsCount, repliesCount);
+	// Every record read lies inside the resource.
+	if (dialogueDataSize + questionsCount * kQuestionRecordSize > dataSize ||
+	    (repliesCount > 0 && (repliesOffset < 0 || repliesOffset + kReplyRecordSize * (repliesCount + 1) > dataSize)))
+		error("Dialogue resource %d is shorter than its questions and replies", id);
+
+	if (_dialogueResumed != 1)
+		memcpy(_gameState.dialogueData, data.data(), dialogueDataSize);
+
+	memset(_dialogueQuestionSpeech, 0, sizeof(_dialogueQuestionSpeech));
+	memset(_dialogueReplySpeech, 0, sizeof(_dialogueReplySpeech));
+	if (_gameFeatures & kFeatureSpeech) {
+		int questionSounds = _roomDataOffsets[kDlgQuestionSoundsOffset];
+		int replySounds = _roomDataOffsets[kDlgReplySoundsOffset];
+		int replySoundsCount = _roomDataOffsets[kDlgReplySoundsSize];
+		if (questionSounds == 0) {
+			questionSounds = dataSize - 2 * (questionsCount + repliesCount + 1);
+			replySounds = questionSounds + 2 * questionsCount;
+			replySoundsCount = repliesCount;
+		}
+		if (questionSounds < 0 || questionSounds + (questionsCount + 1) * 2 > dataSize || replySounds < 0 ||
+		    replySoundsCount < 0 || replySounds + (replySoundsCount + 1) * 2 > dataSize)
+			error("Dialogue resource %d: its speech ids lie outside it", id);
+		for (int i = 0; i < questionsCount; i++)
+			_dialogueQuestionSpeech[i] = READ_LE_UINT16(data.data() + questionSounds + 2 + 2 * i);
+		for (int j = 0; j < MIN(replySoundsCount, MAX_DIALOGUE_REPLIES); j++)
+			_dialogueReplySpeech[j] = READ_LE_UINT16(data.data() + replySounds + 2 + 2 * j);
+	}
+
+	for (int k = 0; k < questionsCount; k++) {
+		for (int m = 0; m < 2; m++) {
+			const uint8 *slot = data.data() + dialogueDataSize + _textColumn * kQuestionColumnSize +
+			                    k * kQuestionRecordSize + m * kQuestionSlotSize;
+			decodeDialogueSlot(slot, _dialogueQuestions[k][m], kDialogueQuestionWidth);
+			if (_dialogueQuestions[k][m][0])
+				debugC(9, kDebugVosk, "loadDialogueData() _dialogueQuestions[%d][%d] '%s'", k, m, _dialogueQuestions[k][m]);
+		}
+	}
+	for (int l = 0; l < repliesCount; l++) {
+		const uint8 *slot = data.data() + repliesOffset + kReplyRecordSize + _textColumn * kReplyColumnSize +
+		                    l * kReplyRecordSize;
+		decodeDialogueSlot(slot, _dialogueReplies[l], kDialogueReplyWidth);
+		debugC(9, kDebugVosk, "loadDialogueData() _dialogueReplies[%d] '%s'", l, _dialogueReplies[l]);
+	}
+}
+
 } // End of namespace Vosk

@@ -398,4 +398,275 @@ void VoskEngine::animateVoskTalking(int frame) {
 	}
 }
 
+// --- Conversations ---
+
+namespace {
+
+const int kChoiceGroupSize = 30;
+const int kChoiceAreaRow = 144;
+const int kReplyTextStart = 250;
+
+// A bounded copy of a text into a row of _globalDialogueTexts.
+void copyDialogueText(char *row, const char *text) {
+	strncpy(row, text, kGlobalDialogueTextWidth - 1);
+	row[kGlobalDialogueTextWidth - 1] = 0;
+}
+
+} // End of anonymous namespace
+
+int VoskEngine::dialogueChoiceOffset(int choice) const {
+	return (choice - 1) * kDialogueChoiceSize + (_gameState.dialogueChoiceCount - 1) * kChoiceGroupSize +
+	       (_gameState.dialogueChoiceStart - 1) * _roomDataOffsets[kDlgDialogueStride];
+}
+
+const uint8 *VoskEngine::dialogueChoiceRecord(int choice) const {
+	const int o = dialogueChoiceOffset(choice);
+	if (o < 0 || o + kDialogueChoiceSize > kDialogueDataSize)
+		return nullptr;
+	return _gameState.dialogueData + o;
+}
+
+uint8 *VoskEngine::dialogueChoiceRecord(int choice) {
+	return const_cast<uint8 *>(static_cast<const VoskEngine *>(this)->dialogueChoiceRecord(choice));
+}
+
+Common::String VoskEngine::dialogueChoiceText(int n, const char *prefix) const {
+	const uint8 *record = n >= 1 && n <= 5 ? dialogueChoiceRecord(_dialogueInfo[n]) : nullptr;
+	const int q = record ? record[3] : 0;
+	if (q < 1 || q > MAX_DIALOGUE_QUESTIONS)
+		return Common::String::format("%s ", prefix);
+	return Common::String::format("%s%s %s", prefix, _dialogueQuestions[q - 1][0], _dialogueQuestions[q - 1][1]);
+}
+
+void VoskEngine::drawFloppyDialogueChoice(int n, int color) {
+	_sentenceFont->drawString(_screenVGA, dialogueChoiceText(n, "").c_str(), 0, 135 + 10 * n, color, -1, -1);
+}
+
+void VoskEngine::drawDialogueChoices() {
+	if (_gameState.dialogueRunning)
+		warning("drawDialogueChoices() entered while dialogue text is still active");
+	fillScreenRows(kChoiceAreaRow, kScreenHeight - kChoiceAreaRow, 0);
+	setPaletteColor(_gameVersion == 3 ? 248 : 240, 0, 0, 0);
+	memset(_dialogueInfo, 0, sizeof(_dialogueInfo));
+	for (int c = 1; c <= 5; c++) {
+		const uint8 *record = dialogueChoiceRecord(c);
+		const int state = record ? record[0] : 0;
+		if (state == 1) {
+			const int n = ++_dialogueInfo[0];
+			_dialogueInfo[n] = c;
+			if (_gameVersion == 3)
+				drawFloppyDialogueChoice(n, 248);
+			else
+				_dialogueFont->drawString(_screenVGA, dialogueChoiceText(n, "@").c_str(), 0, 135 + 11 * n, 240, 0, 0);
+		}
+		debugC(9, kDebugVosk, "drawDialogueChoices() i %d state %d num %d", c, state, record ? record[3] : 0);
+	}
+	const uint8 *pal = _paletteBuffer;
+	if (_gameVersion == 3) {
+		setPaletteColor(248, pal[248 * 3], pal[248 * 3 + 1], pal[248 * 3 + 2]);
+	} else {
+		setPaletteColor(240, pal[253 * 3], pal[253 * 3 + 1], pal[253 * 3 + 2]);
+		setPaletteColor(241, pal[251 * 3], pal[251 * 3 + 1], pal[251 * 3 + 2]);
+	}
+}
+
+void VoskEngine::recolorDialogueChoice(int n, bool highlighted) {
+	if (n < 1 || n > 5)
+		return;
+	if (_gameVersion == 3) {
+		if (n <= _dialogueInfo[0])
+			drawFloppyDialogueChoice(n, highlighted ? 247 : 248);
+		return;
+	}
+	uint8 *p = _screenVGA + (135 + 11 * n) * kScreenWidth;
+	const uint8 from = highlighted ? 240 : 241, to = highlighted ? 241 : 240;
+	for (int i = 0; i < 11 * kScreenWidth; i++)
+		if (p[i] == from)
+			p[i] = to;
+}
+
+int VoskEngine::selectDialogue() {
+	showCursor();
+	debugC(9, kDebugVosk, "selectDialogue() begin cursor %d,%d choices %d running %d", _input.mouseX, _input.mouseY,
+	       _dialogueInfo[0], _gameState.dialogueRunning);
+	int hovered = 0;
+	bool picked = false;
+	while (!picked && !_quitRequested && !_gameLoaded) {
+		if (_input.options) {
+			_input.options = 0;
+			handleOptionsMenu();
+			if (_gameLoaded || _quitRequested || _currentPart == 255)
+				return -1;
+			drawDialogueChoices();
+			hovered = 0;
+		}
+		const int y = _input.mouseY;
+		int row;
+		if (_gameVersion == 3)
+			row = y >= 145 && y <= 194 ? (y - 135) / 10 : 0;
+		else
+			row = MAX(0, (y - 134) / 11);
+		if (row != hovered) {
+			if (hovered != 0)
+				recolorDialogueChoice(hovered, false);
+			hovered = row;
+			if (hovered != 0)
+				recolorDialogueChoice(hovered, true);
+		}
+		if (_input.leftClick) {
+			debugC(9, kDebugVosk, "selectDialogue() click cursor %d,%d hovered %d choices %d running %d skip %d",
+			       _input.mouseX, y, hovered, _dialogueInfo[0], _gameState.dialogueRunning, _input.skipLine);
+			picked = hovered >= 1 && hovered <= _dialogueInfo[0];
+			_input.leftClick = 0;
+		}
+		waitForTimer(-1, true, 0);
+	}
+	hideCursor();
+	debugC(9, kDebugVosk, "selectDialogue() end hovered %d quit %d", hovered, _quitRequested);
+	return _gameLoaded || _quitRequested ? -1 : hovered;
+}
+
+void VoskEngine::dialogueAskQuestion() {
+	fillScreenRows(kChoiceAreaRow, kScreenHeight - kChoiceAreaRow, 0);
+	const uint8 *record = _dialogueSelected >= 1 && _dialogueSelected <= 5 ?
+		dialogueChoiceRecord(_dialogueInfo[_dialogueSelected]) : nullptr;
+	int q = record ? record[3] : 0;
+	if (getPart() == 17)
+		q = 5;
+	debugC(9, kDebugVosk, "dialogueAskQuestion() num %d offset %d", q - 1,
+	       record ? (int)(record - _gameState.dialogueData) : -1);
+	if (q < 1 || q > MAX_DIALOGUE_QUESTIONS) {
+		warning("dialogueAskQuestion() question %d does not exist", q);
+		return;
+	}
+	copyDialogueText(_globalDialogueTexts[kReplyTextStart], _dialogueQuestions[q - 1][0]);
+	copyDialogueText(_globalDialogueTexts[kReplyTextStart + 1], _dialogueQuestions[q - 1][1]);
+	ADD_DIALOGUE_TEXT(kReplyTextStart, _globalDialogueTexts[kReplyTextStart + 1][0] ? 2 : 1,
+	                  _dialogueQuestionSpeech[q - 1]);
+	SET_DIALOGUE_TEXT(1, 1);
+	startVoskDialogue();
+	waitForEndOfVoskDialogue(true, true);
+}
+
+void VoskEngine::dialogueReplyToQuestion(int x, int y, int r, int g, int b, int reply) {
+	if (reply == 0) {
+		const uint8 *record = _dialogueSelected >= 1 && _dialogueSelected <= 5 ?
+			dialogueChoiceRecord(_dialogueInfo[_dialogueSelected]) : nullptr;
+		reply = record ? record[4] : 0;
+		debugC(9, kDebugVosk, "dialogueReplyToQuestion() dialogue choice %d reply %d", _dialogueSelected, reply);
+		if (reply == 0)
+			return;
+	}
+	const int tableStart = _roomDataOffsets[kDlgRepliesTableOffset] != 0 ? _roomDataOffsets[kDlgRepliesTableOffset] :
+		_roomDataOffsets[kDlgDialogueStride] + kChoiceGroupSize;
+	int p = tableStart + reply;
+	if (p < 1 || p > kDialogueDataSize) {
+		warning("dialogueReplyToQuestion() reply list %d lies outside the conversation state", reply);
+		return;
+	}
+	const uint8 *data = _gameState.dialogueData;
+	const int n = data[p - 1];
+	int text = kReplyTextStart;
+	int lines = 0;
+	for (; lines < n; lines++, p += 2) {
+		// Each line must fit the line queue, the reply texts and the text rows.
+		const int t = p + 1 < kDialogueDataSize ? data[p] - 1 : -1;
+		const int k = p + 1 < kDialogueDataSize ? data[p + 1] : 0;
+		if (lines >= MAX_DIALOGUE_TEXTS || t < 0 || t + k > MAX_DIALOGUE_REPLIES || text + k > kGlobalDialogueTextCount) {
+			warning("dialogueReplyToQuestion() reply list %d is cut after %d of its %d lines", reply, lines, n);
+			break;
+		}
+		debugC(9, kDebugVosk, "dialogueReplyToQuestion() reply %d %d offset %d", t, k, p);
+		ADD_DIALOGUE_TEXT(text, k, _dialogueReplySpeech[t]);
+		for (int i = 0; i < k; i++)
+			copyDialogueText(_globalDialogueTexts[text + i], _dialogueReplies[t + i]);
+		text += k;
+	}
+	SET_DIALOGUE_TEXT(1, lines);
+	startCutsceneDialogue(x, y, r, g, b);
+	waitForEndOfCutsceneDialogue(x, y, r, g, b);
+}
+
+void VoskEngine::handleDialogue(int x, int y, int r, int g, int b, bool redrawPanels, uint8 id) {
+	const bool resumed = _dialogueResumed != 0;
+	_dialogueResumed = 0;
+	_gameState.activeDialogue = id;
+	if (!resumed) {
+		_gameState.dialogueChoiceStart = 1;
+		_gameState.dialogueChoiceCount = 1;
+	}
+	_dialogueEnded = false;
+	if (getPart() == 12 && _objectsState[44] == 0 && !resumed) {
+		_gameState.dialogueData[6] = 1;
+		dialogueReplyToQuestion(x, y, r, g, b, 40);
+	}
+	do {
+		if (getPart() == 15 && _objectsState[48] == 0)
+			_gameState.dialogueData[6] = 0;
+		drawDialogueChoices();
+		if (_updateDialogue)
+			(this->*_updateDialogue)(3);
+		_dialogueSelected = selectDialogue();
+		if (_dialogueSelected == -1)
+			return;
+		dialogueAskQuestion();
+		dialogueReplyToQuestion(x, y, r, g, b, 0);
+
+		uint8 *record = dialogueChoiceRecord(_dialogueInfo[_dialogueSelected]);
+		if (!record) {
+			// Only a talk callback that moved the level meanwhile leaves no record here.
+			_dialogueEnded = true;
+			break;
+		}
+		const int code = record[5];
+		if (getPart() == 9) {
+			if (code == 4)
+				_gameState.dialogueData[120] = 0;
+			if (code == 98 || code == 101) {
+				part9SecretarySearchesFile();
+				dialogueReplyToQuestion(x, y, r, g, b, code);
+			}
+		}
+		if (code >= 1 && code <= 99) {
+			record[0] = 0;
+			const bool onlyChoice = _dialogueInfo[0] == 1;
+			if (getPart() == 21 && onlyChoice && (code == 60 || code == 70 || code == 80))
+				record[2] = 4;
+			if (getPart() == 33 && onlyChoice && code >= 21 && code <= 23)
+				record[2] = 2;
+		}
+		const int action = record[2];
+		debugC(9, kDebugVosk, "handleDialogue() action %d offset %d", action, (int)(record - _gameState.dialogueData));
+		switch (action) {
+		case 0:
+			_dialogueEnded = true;
+			break;
+		case 1:
+			_gameState.dialogueChoiceCount = record[1];
+			_gameState.dialogueChoiceStart++;
+			break;
+		case 2:
+			_gameState.dialogueChoiceCount = record[1];
+			_gameState.dialogueChoiceStart--;
+			break;
+		case 4:
+			_gameState.dialogueChoiceCount = record[1];
+			_gameState.dialogueChoiceStart -= 2;
+			break;
+		default:
+			break;
+		}
+		debugC(9, kDebugVosk, "handleDialogue() end %d start %d count %d", _dialogueEnded, _gameState.dialogueChoiceStart,
+		       _gameState.dialogueChoiceCount);
+	} while (!_dialogueEnded);
+
+	fillScreenRows(kChoiceAreaRow, kScreenHeight - kChoiceAreaRow, 0);
+	if (redrawPanels) {
+		drawVerbsPanel();
+		drawInventory(inventoryFirstVisible(), 0);
+	}
+	_pendingAction.verb = 1;
+	_gameState.activeDialogue = 0;
+}
+
 } // End of namespace Vosk

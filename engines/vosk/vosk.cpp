@@ -13,6 +13,7 @@
 
 #include "vosk/console.h"
 #include "vosk/metaengine.h"
+#include "vosk/midi.h"
 
 #include <string.h>
 
@@ -119,6 +120,8 @@ VoskEngine::VoskEngine(OSystem *system, const VoskGameDescription *desc)
 }
 
 VoskEngine::~VoskEngine() {
+	_midiPlayer.reset();
+	_musicData.clear();
 	if (g_engine == this)
 		g_engine = nullptr;
 }
@@ -146,6 +149,9 @@ void VoskEngine::restart() {
 	_musicGapCounter = 255;
 	_musicGapLength = 50;
 	_musicSuspended = false;
+	if (_midiPlayer)
+		_midiPlayer->stopMusic();
+	_musicData.clear();
 
 	_fastMode = 1;
 	_textColumn = 0;
@@ -171,6 +177,11 @@ void VoskEngine::restart() {
 	_dialogueGapStep = 0;
 	memset(_dialogueQuestions, 0, sizeof(_dialogueQuestions));
 	memset(_dialogueReplies, 0, sizeof(_dialogueReplies));
+	memset(_dialogueQuestionSpeech, 0, sizeof(_dialogueQuestionSpeech));
+	memset(_dialogueReplySpeech, 0, sizeof(_dialogueReplySpeech));
+	memset(_dialogueInfo, 0, sizeof(_dialogueInfo));
+	_dialogueSelected = 0;
+	_dialogueEnded = false;
 	memset(_objectsState, 0, sizeof(_objectsState));
 	_part7EntranceSeen = false;
 
@@ -231,6 +242,8 @@ void VoskEngine::startUp() {
 	if (!_soundFile.open(Common::Path(_soundFileName, '/')))
 		error("Unable to open '%s'", _soundFileName.c_str());
 	readTableFile();
+	if (_gameFeatures & kFeatureAdLib)
+		_midiPlayer.reset(new MidiPlayer(_mixer, createMusicChip()));
 
 	loadMainTexts();
 	loadVoskFrames();

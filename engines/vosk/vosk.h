@@ -31,6 +31,10 @@ class Screen;
 struct Surface;
 }
 
+namespace OPL {
+class OPL;
+}
+
 namespace Vosk {
 
 enum VoskDebugChannel {
@@ -137,6 +141,10 @@ struct InputState {
 	int16 confirmHeld;
 };
 
+// The conversation state data of the game state, and the bytes of one of its choice records.
+const int kDialogueDataSize = 583;
+const int kDialogueChoiceSize = 6;
+
 // The game state record, cleared as a whole by restart().
 struct GameState {
 	uint8 enableLight;
@@ -149,7 +157,7 @@ struct GameState {
 	uint8 roomState;
 	uint8 roomState2;
 	uint8 activeDialogue;
-	uint8 dialogueData[583];
+	uint8 dialogueData[kDialogueDataSize];
 	uint8 dialogueChoiceStart;
 	uint8 dialogueChoiceCount;
 	uint8 meanwhileCounter;
@@ -204,6 +212,7 @@ enum RoomDataOffsetWord {
 
 // A maze node record.
 struct MazeNode;
+class MidiPlayer;
 
 const int kScreenWidth = 320;
 const int kScreenHeight = 200;
@@ -239,6 +248,8 @@ const int kVerbPrepositionCount = 3, kVerbPrepositionWidth = 7;
 const int kRoomObjectNameCount = 20, kObjectNameWidth = 31;
 const int kGlobalObjectNameCount = 37;
 const int kVerbNameCount = 9, kVerbNameWidth = 12;
+const int MAX_DIALOGUE_QUESTIONS = kDialogueQuestionCount;
+const int MAX_DIALOGUE_REPLIES = kDialogueReplyCount;
 
 // The byte added to every stored character and length byte of the scrambled main texts.
 const uint8 kTextOffset = 0x40;
@@ -645,9 +656,32 @@ public:
 	bool isDialogueSpeechPlaying() const;
 	void cancelDialogue();
 
-	// Music: the cue that plays.
+	// Conversations with characters.
+	void loadDialogueData(int id);
+	void handleDialogue(int x, int y, int r, int g, int b, bool redrawPanels, uint8 id);
+	int dialogueChoiceOffset(int choice) const;
+	// The record of choice 1-5 of the current group, or null when it lies outside the state data.
+	uint8 *dialogueChoiceRecord(int choice);
+	const uint8 *dialogueChoiceRecord(int choice) const;
+	Common::String dialogueChoiceText(int n, const char *prefix) const;
+	void drawDialogueChoices();
+	void drawFloppyDialogueChoice(int n, int color);
+	int selectDialogue();
+	void recolorDialogueChoice(int n, bool highlighted);
+	void dialogueAskQuestion();
+	void dialogueReplyToQuestion(int x, int y, int r, int g, int b, int reply);
+	// A service of game part 9's room script that its conversation calls.
+	void part9SecretarySearchesFile();
+
+	// Music: the cue that plays, its songs and the pauses between them.
 	void playMusic(int cue, bool force);
+	void startMusic(int resource);
 	void updateMusic();
+	// One clock tick of the scheduler.
+	void updateMusicTick();
+	void advanceMusicSegment();
+	// The FM chip of the music player; null gives the host's default chip.
+	virtual OPL::OPL *createMusicChip();
 
 	// Services of the room scripts of the later game parts (stand-ins, see parts/).
 	void part69();
@@ -715,6 +749,8 @@ public:
 	Common::RandomSource _rnd;
 
 	// Music state.
+	Common::ScopedPtr<MidiPlayer> _midiPlayer;
+	Common::Array<uint8> _musicData;
 	uint32 _musicLastMillis;
 	int32 _musicElapsed;
 	int32 _musicTempo;
@@ -788,6 +824,13 @@ public:
 	char _globalObjectNames[kGlobalObjectNameCount][kObjectNameWidth];
 	char _verbsName[kVerbNameCount][kVerbNameWidth];
 	int32 _textColumn;
+
+	// The conversation in progress.
+	uint16 _dialogueQuestionSpeech[MAX_DIALOGUE_QUESTIONS];
+	uint16 _dialogueReplySpeech[MAX_DIALOGUE_REPLIES];
+	uint8 _dialogueInfo[6];
+	int32 _dialogueSelected;
+	bool _dialogueEnded;
 
 	// Room tables.
 	uint8 _roomScaleColumns[320];

@@ -114,6 +114,14 @@ void MidiParser::checkHangingNotes(uint32 until) {
 	}
 }
 
+void MidiParser::setEndOfTrack(EventInfo &info) {
+	info.event = 0xFF;
+	info.ext.type = MidiDriver_BASE::MIDI_META_END_OF_TRACK;
+	info.ext.data = nullptr;
+	info.length = 0;
+	info.noop = false;
+}
+
 void MidiParser::allNotesOffOnChannel(byte channel) {
 	for (int note = 0; note < 128; ++note) {
 		if (_activeNotes[note] & (1 << channel)) {

@@ -146,6 +146,8 @@ protected:
 
 	// A standard variable-length quantity, never reading at or past end.
 	static uint32 readVLQ(const byte *&data, const byte *end);
+	// Makes info the end-of-track meta event (what parseNextEvent gives at the end of the data).
+	static void setEndOfTrack(EventInfo &info);
 
 	MidiDriver_BASE *_driver;
 	int8 _source;

@@ -97,14 +97,6 @@ bool readSMFEvent(const byte *&pos, const byte *end, byte &runningStatus, EventI
 	}
 }
 
-void setEndOfTrack(EventInfo &info) {
-	info.event = 0xFF;
-	info.ext.type = MidiDriver_BASE::MIDI_META_END_OF_TRACK;
-	info.ext.data = nullptr;
-	info.length = 0;
-	info.noop = false;
-}
-
 void writeVLQ(Common::Array<byte> &out, uint32 value) {
 	byte buf[5];
 	int n = 0;

@@ -78,7 +78,9 @@ TEST(VoskSound, IdsOutsideTheTable) {
 		SoundRig r(c.version, c.features);
 		Testing::WarningLog warnings;
 		r.e().playSound(c.num, c.type);
-		EXPECT_TRUE(r.played().empty());
+		// The AdLib editions' music stream plays from the start; no sample joins it.
+		for (const Testing::PlayedSound &p : r.played())
+			EXPECT_EQ(p.type, Audio::Mixer::kMusicSoundType) << c.num;
 		if (c.warning) {
 			ASSERT_EQ(warnings.messages.size(), 1u) << c.num;
 			EXPECT_EQ(warnings.messages[0], c.warning);

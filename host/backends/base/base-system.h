@@ -2,6 +2,7 @@
 #define BACKENDS_BASE_BASE_SYSTEM_H
 
 #include "common/system.h"
+#include "audio/audiocd.h"
 #include "common/array.h"
 #include "common/ptr.h"
 #include "common/mutex.h"
@@ -95,6 +96,9 @@ public:
 	Common::TimerManager *getTimerManager() override { return _timerManager; }
 	Audio::Mixer *getMixer() override { return _mixer; }
 	Common::SaveFileManager *getSavefileManager() override { return _saveFileManager; }
+	AudioCDManager *getAudioCDManager() override { return _audioCDManager.get(); }
+	// Replaces the CD manager (the system takes ownership; null: none), for tests.
+	void setAudioCDManager(AudioCDManager *manager) { _audioCDManager.reset(manager); }
 
 	// The tool windows: the first set with a callback creates the layer through the factory of
 	// the loaded tool-window library (without one the set is ignored with a warning); the empty
@@ -176,6 +180,8 @@ protected:
 	Common::TimerManager *_timerManager;
 	Audio::Mixer *_mixer;
 	Common::SaveFileManager *_saveFileManager;
+	// Plays track files on _mixer; the back ends end it before the mixer.
+	Common::ScopedPtr<AudioCDManager> _audioCDManager;
 
 	Common::ScopedPtr<ImGuiHost> _imGuiHost;
 

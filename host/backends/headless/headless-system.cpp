@@ -45,6 +45,7 @@ HeadlessSystem::HeadlessSystem(const Common::String &saveFolder)
 	_mixerImpl = new Audio::MixerImpl(kOutputRate);
 	_mixerImpl->setReady(true);
 	_mixer = _mixerImpl;
+	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
 }
 
 HeadlessSystem::~HeadlessSystem() {
@@ -59,6 +60,7 @@ HeadlessSystem::~HeadlessSystem() {
 	_timerManager = nullptr;
 	delete _saveFileManager;
 	_saveFileManager = nullptr;
+	_audioCDManager.reset();
 	delete _mixerImpl;
 	_mixerImpl = nullptr;
 	_mixer = nullptr;

@@ -162,6 +162,7 @@ SdlSystem::~SdlSystem() {
 	_timerManager = nullptr;
 	delete _saveFileManager;
 	_saveFileManager = nullptr;
+	_audioCDManager.reset();
 	delete _mixerImpl;
 	_mixer = nullptr;
 	destroyWindow();
@@ -222,6 +223,7 @@ void SdlSystem::openAudio() {
 	_mixerImpl = new Audio::MixerImpl(_audioRate);
 	_mixerImpl->setReady(true);
 	_mixer = _mixerImpl;
+	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
 	if (opened) {
 		SDL_PauseAudioDevice(_audioDevice, 0);
 	} else {

@@ -1,0 +1,348 @@
+// Music: the FM driver on a recording chip, CMF songs through the parser, and the scheduler of
+// cues, segments and pauses on the fake clock, in the AdLib and the CD editions.
+
+#include <gtest/gtest.h>
+
+#include "audio/audiocd.h"
+#include "backends/headless/headless-system.h"
+#include "testing/recording_opl.h"
+#include "testing/testing.h"
+
+#include "fixtures/fixture_engine.h"
+#include "fixtures/music_writer.h"
+#include "vosk/midi.h"
+#include "vosk/vosk.h"
+
+using namespace Vosk;
+using namespace VoskFixtures;
+using Testing::RecordingOpl;
+
+namespace {
+
+// Instrument 0 uses FM connection, instrument 1 additive connection.
+const std::initializer_list<byte> kFmInstrument = { 0x01, 0x02, 0x10, 0x20, 0xF0, 0xF1, 0x33, 0x34, 0, 1, 0x0E };
+const std::initializer_list<byte> kAdditiveInstrument = { 0x11, 0x12, 0x50, 0x60, 0xA0, 0xA1, 0x43, 0x44, 2, 3, 0x0F };
+
+// A player on a recording chip with no mixer; the test runs its timer.
+struct PlayerRig {
+	RecordingOpl *chip = new RecordingOpl();
+	MidiPlayer player{ nullptr, chip };
+	Bytes song;
+
+	void play(const Bytes &s) {
+		song = s;
+		player.playMusic(song.data(), song.size());
+		chip->clear();
+	}
+	void runTimer(int calls) {
+		for (int i = 0; i < calls; i++)
+			player.updateTimer();
+	}
+	AdlibMidiDriver &driver() { return player.driver(); }
+	void send(byte status, byte a, byte b = 0) { driver().send(status | (a << 8) | (b << 16)); }
+	// The F-number and key-on of OPL channel ch.
+	bool keyOn(int ch) { return driver().registerValue(0xB0 + ch) & 0x20; }
+	void instruments() {
+		CmfWriter w;
+		w.instrument(kFmInstrument).instrument(kAdditiveInstrument);
+		play(w.build());
+	}
+};
+
+TEST(VoskMusic, OpeningSetsUpTheCard) {
+	RecordingOpl *chip = new RecordingOpl();
+	MidiPlayer player(nullptr, chip);
+	ASSERT_GE(chip->writes.size(), 258u);
+	for (int reg = 0; reg < 256; reg++)
+		EXPECT_EQ(chip->writes[reg].value, 0);
+	EXPECT_EQ(chip->last(0x01), 0x20);
+	EXPECT_EQ(chip->last(0xBD), 0xC0);
+	EXPECT_EQ(chip->timerFrequency, 250);
+	EXPECT_EQ(player.driver().getBaseTempo(), 4000u);
+}
+
+TEST(VoskMusic, NoteOnProgramsTheChannel) {
+	struct Case {
+		int program;
+		int note, velocity;
+	};
+	const Case cases[] = {
+		{ 0, 60, 100 },
+		{ 1, 25, 40 },
+		{ 0, 5, 127 }, // below 13: played as note 13
+		{ 1, 0, 1 },
+	};
+	for (const Case &c : cases) {
+		PlayerRig r;
+		r.instruments();
+		r.send(0xC0, (byte)c.program);
+		r.send(0x90, (byte)c.note, (byte)c.velocity);
+		const int n = MAX(0, c.note - 13);
+		const uint16 f = AdlibMidiDriver::_adlibNoteFreqTable[n % 12];
+		EXPECT_EQ(r.chip->last(0xA0), f & 0xFF) << c.note;
+		EXPECT_EQ(r.chip->last(0xB0), ((n / 12) << 2) | (f >> 8) | 0x20) << c.note;
+		const std::initializer_list<byte> &ins = c.program == 0 ? kFmInstrument : kAdditiveInstrument;
+		const byte *regs = ins.begin();
+		const int level = 63 - c.velocity / 2;
+		EXPECT_EQ(r.chip->last(0x20), regs[0]);
+		EXPECT_EQ(r.chip->last(0x23), regs[1]);
+		EXPECT_EQ(r.chip->last(0xE3), regs[9]);
+		EXPECT_EQ(r.chip->last(0xC0), regs[10]);
+		// The carrier's level always, the modulator's only with additive connection.
+		EXPECT_EQ(r.chip->last(0x43), ((regs[10] & 1) ? 0 : regs[3] & 0xC0) | level);
+		EXPECT_EQ(r.chip->last(0x40), (regs[10] & 1) ? ((regs[2] & 0xC0) | level) : regs[2]);
+	}
+}
+
+TEST(VoskMusic, VoicesAreStolenOldestFirst) {
+	struct Case {
+		bool rhythm;
+		int melodic;
+	};
+	const Case cases[] = { { false, 9 }, { true, 6 } };
+	for (const Case &c : cases) {
+		PlayerRig r;
+		r.instruments();
+		if (c.rhythm) {
+			r.send(0xB0, 0x67, 1);
+			EXPECT_EQ(r.driver().registerValue(0xBD), 0xC0 | 0x20);
+		}
+		for (int i = 0; i < c.melodic; i++)
+			r.send(0x90, (byte)(40 + i), 100);
+		for (int ch = 0; ch < c.melodic; ch++)
+			EXPECT_TRUE(r.keyOn(ch)) << ch;
+		// Percussion on MIDI channels 11 to 15 takes OPL channels 6 to 8 in rhythm mode and no
+		// melodic channel; its key-on bit stays off.
+		if (c.rhythm) {
+			for (int midi = 11; midi <= 15; midi++)
+				r.send((byte)(0x90 | midi), 50, 100);
+			for (int ch = 0; ch < 6; ch++)
+				EXPECT_TRUE(r.keyOn(ch)) << ch;
+			for (int ch = 6; ch < 9; ch++)
+				EXPECT_FALSE(r.keyOn(ch)) << ch;
+			// Channel 12's single operator is at 20.
+			EXPECT_EQ(r.chip->last(0x20 + 20), *kFmInstrument.begin());
+		}
+		// One note more takes channel 0, the oldest: its note ends first.
+		r.chip->clear();
+		r.send(0x90, 90, 100);
+		ASSERT_GE(r.chip->writes.size(), 1u);
+		EXPECT_EQ(r.chip->writes[0].reg, 0xB0);
+		EXPECT_EQ(r.chip->writes[0].value & 0x20, 0);
+		EXPECT_EQ(r.chip->last(0xA0), AdlibMidiDriver::_adlibNoteFreqTable[(90 - 13) % 12] & 0xFF);
+		EXPECT_TRUE(r.keyOn(0));
+		// The note that lost its channel no longer ends anything; the new one does.
+		r.send(0x80, 40, 0);
+		EXPECT_TRUE(r.keyOn(0));
+		r.send(0x80, 90, 0);
+		EXPECT_FALSE(r.keyOn(0));
+	}
+}
+
+TEST(VoskMusic, ANoteWithoutInstrumentIsNotPlayed) {
+	PlayerRig r;
+	r.instruments();
+	r.send(0xC0, 2); // the song has two instruments
+	r.send(0x90, 60, 100);
+	EXPECT_FALSE(r.keyOn(0));
+	EXPECT_EQ(r.chip->last(0xA0), -1);
+}
+
+TEST(VoskMusic, SongEventsReachTheChip) {
+	PlayerRig r;
+	CmfWriter w;
+	w.instrument(kFmInstrument);
+	// Running status, a meta event stepped over, a note-on of velocity 0 that ends the note.
+	w.event(0, { 0xC0, 0 }).event(0, { 0x90, 60, 100 }).event(0, { 64, 90 }).event(0, { 0xFF, 0x01, 3, 'a', 'b', 'c' });
+	w.event(24, { 0x90, 60, 0 }).event(24, { 0x80, 64, 0 });
+	r.play(w.build());
+	EXPECT_TRUE(r.player.isPlaying());
+	r.runTimer(1);
+	EXPECT_TRUE(r.keyOn(0));
+	EXPECT_TRUE(r.keyOn(1));
+	r.runTimer(70); // 24 ticks of 10416 us
+	EXPECT_FALSE(r.keyOn(0));
+	EXPECT_TRUE(r.keyOn(1));
+	r.runTimer(70);
+	EXPECT_FALSE(r.keyOn(1));
+	EXPECT_FALSE(r.player.isPlaying());
+}
+
+TEST(VoskMusic, SongsOfAnotherFormatAreRefused) {
+	struct Case {
+		const char *what;
+		int at;
+		byte value;
+		bool plays;
+	};
+	const Case cases[] = {
+		{ "good", 0, 'C', true },
+		{ "magic", 0, 'X', false },
+		{ "version", 5, 0x02, false },
+		{ "17 instruments", 36, 17, false },
+		{ "instruments past the end", 6, 0xF0, false },
+		{ "music past the end", 9, 0x10, false },
+	};
+	for (const Case &c : cases) {
+		PlayerRig r;
+		Bytes song = shortSong();
+		song[c.at] = c.value;
+		r.play(song);
+		EXPECT_EQ(r.player.isPlaying(), c.plays) << c.what;
+		r.runTimer(10);
+	}
+}
+
+// An AdLib edition with every song of the cues (each a short one) and a CD edition.
+struct SchedulerRig {
+	StartedRig started;
+	explicit SchedulerRig(int version = 4, uint32 features = kFeatureAdLib) : started(version, features, songs()) {}
+	static VoskFixture songs() {
+		VoskFixture f;
+		for (int id = 302; id <= 316; id++)
+			f.resource(id, shortSong());
+		f.resource(1275, shortSong());
+		return f;
+	}
+	FixtureEngine &e() { return started.e(); }
+	Testing::TestHost &host() { return started.rig.host(); }
+	void ticks(int n) {
+		for (int i = 0; i < n; i++)
+			e().updateMusicTick();
+	}
+	// Lets the song play to its end on the host's mixer.
+	void finishSong() {
+		host().advanceTime(1000);
+		ASSERT_FALSE(e()._midiPlayer->isPlaying());
+	}
+};
+
+TEST(VoskMusic, ACueStartsAfterThePause) {
+	SchedulerRig r;
+	FixtureEngine &e = r.e();
+	e.playMusic(8, false);
+	EXPECT_EQ(e._gameState.musicNum, 8);
+	EXPECT_FALSE(e._midiPlayer->isPlaying());
+	r.ticks(50);
+	EXPECT_FALSE(e._midiPlayer->isPlaying());
+	r.ticks(1);
+	EXPECT_TRUE(e._midiPlayer->isPlaying());
+	EXPECT_EQ(e._musicData.size(), shortSong().size());
+	// The song ends and starts again 51 ticks later.
+	r.finishSong();
+	r.ticks(51);
+	EXPECT_FALSE(e._midiPlayer->isPlaying());
+	r.ticks(1);
+	EXPECT_TRUE(e._midiPlayer->isPlaying());
+
+	// The same cue again changes nothing; forced, it waits for the pause again.
+	e.playMusic(9, false);
+	r.ticks(10);
+	e.playMusic(9, false);
+	EXPECT_EQ(e._musicGapCounter, 10);
+	e.playMusic(9, true);
+	EXPECT_EQ(e._musicGapCounter, 0);
+	// Cue 12 starts at once.
+	e.playMusic(12, false);
+	EXPECT_TRUE(e._midiPlayer->isPlaying());
+	EXPECT_EQ(e._musicGapCounter, 255);
+}
+
+TEST(VoskMusic, TheClockRunsAtTheTempo) {
+	SchedulerRig r;
+	FixtureEngine &e = r.e();
+	e.playMusic(8, false);
+	// 18.2 ticks a second before the first song: 1000 ms give 18.
+	r.host().advanceTime(1000);
+	e.updateMusic();
+	EXPECT_EQ(e._musicGapCounter, 18);
+	// Paused, the time passes without ticks and leaves no backlog.
+	{
+		PauseToken pause = e.pauseEngine();
+		r.host().advanceTime(5000);
+		e.updateMusic();
+	}
+	e.updateMusic();
+	EXPECT_EQ(e._musicGapCounter, 18);
+	// From the first song on, about 291 ticks a second.
+	e.playMusic(12, false);
+	e.playMusic(3, false);
+	r.host().advanceTime(100);
+	e.updateMusic();
+	EXPECT_EQ(e._musicGapCounter, 29);
+}
+
+TEST(VoskMusic, SegmentsFollowEachOther) {
+	struct Case {
+		int version;
+		int cue;
+		int segments;
+	};
+	const Case cases[] = { { 4, 2, 4 }, { 3, 2, 3 }, { 4, 7, 4 }, { 3, 7, 4 } };
+	for (const Case &c : cases) {
+		SchedulerRig r(c.version);
+		FixtureEngine &e = r.e();
+		e.playMusic(c.cue, false);
+		Common::Array<int> played;
+		for (int song = 0; song < 12; song++) {
+			for (int i = 0; i < 60 && !e._midiPlayer->isPlaying(); i++)
+				r.ticks(1);
+			ASSERT_TRUE(e._midiPlayer->isPlaying());
+			played.push_back(e._gameState.musicSegment);
+			e._midiPlayer->stopMusic();
+		}
+		for (uint i = 0; i < played.size(); i++) {
+			EXPECT_GE(played[i], 1);
+			EXPECT_LE(played[i], c.segments);
+			if (i > 0 && c.cue == 2) {
+				EXPECT_NE(played[i], played[i - 1]) << c.version << " at " << i;
+			}
+			if (i > 0 && c.cue == 7) {
+				EXPECT_EQ(played[i], played[i - 1] % 4 + 1) << c.version << " at " << i;
+			}
+		}
+	}
+}
+
+TEST(VoskMusic, TheFloppyEditionPlaysAtOnce) {
+	SchedulerRig r(3);
+	FixtureEngine &e = r.e();
+	// Cue 1 is the opening's: elsewhere it has no song and the one playing goes on.
+	e.playMusic(3, false);
+	EXPECT_TRUE(e._midiPlayer->isPlaying());
+	e._currentPart = 61;
+	e.playMusic(1, false);
+	EXPECT_TRUE(e._midiPlayer->isPlaying());
+	EXPECT_EQ(e._musicData.size(), shortSong().size());
+	e._currentPart = 900;
+	e.playMusic(1, true);
+	EXPECT_TRUE(e._midiPlayer->isPlaying());
+	// Cue 0 stops the music.
+	e.playMusic(0, false);
+	EXPECT_FALSE(e._midiPlayer->isPlaying());
+	// A song over starts again at once in version 3.
+	e.playMusic(4, false);
+	r.finishSong();
+	r.ticks(1);
+	EXPECT_TRUE(e._midiPlayer->isPlaying());
+}
+
+TEST(VoskMusic, TheCDEditionsPlayTracks) {
+	SchedulerRig r(4, kFeatureSpeech);
+	FixtureEngine &e = r.e();
+	EXPECT_FALSE(e._midiPlayer);
+	FakeAudioCDManager *cd = new FakeAudioCDManager();
+	r.host().system().setAudioCDManager(cd);
+	e.playMusic(8, false);
+	e.playMusic(8, false);
+	e.playMusic(2, false);
+	ASSERT_EQ(cd->plays.size(), 2u);
+	EXPECT_EQ(cd->plays[0].track, 9);
+	EXPECT_LE(cd->plays[0].numLoops, 0); // for ever
+	EXPECT_EQ(cd->plays[0].soundType, Audio::Mixer::kMusicSoundType);
+	EXPECT_EQ(cd->plays[1].track, 3);
+	EXPECT_EQ(cd->stops, 2);
+	EXPECT_EQ(e._gameState.musicSegment, 1);
+}
+
+} // End of anonymous namespace
