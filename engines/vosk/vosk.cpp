@@ -271,6 +271,13 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 		end = _system->getMillis() + (uint32)units * 1000 / 291 / _fastMode;
 
 	Common::EventManager *events = _system->getEventManager();
+	// A quit event, or a quit the host asks of the engine, ends the game.
+	auto quit = [this]() {
+		_input.escape = 1;
+		_currentPart = 255;
+		_quitRequested = true;
+		cancelDialogue();
+	};
 	while (true) {
 		updateMusic();
 		Common::Event event;
@@ -317,10 +324,7 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 				break;
 			case Common::EVENT_QUIT:
 			case Common::EVENT_RETURN_TO_LAUNCHER:
-				_input.escape = 1;
-				_currentPart = 255;
-				_quitRequested = true;
-				cancelDialogue();
+				quit();
 				break;
 			case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
 				if (_gameVersion == 3 && isCursorKey(event.customType)) {
@@ -366,6 +370,8 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 				break;
 			}
 		}
+		if (!_quitRequested && shouldQuit())
+			quit();
 		if (_quitRequested)
 			break;
 		if (_verbPickActive && !(events->getButtonState() & Common::MOUSE_BUTTON_RIGHT_BIT))
