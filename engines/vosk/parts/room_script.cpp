@@ -70,8 +70,7 @@ void VoskEngine::walkVoskIn(int x0, int y0, int facing, int x1, int y1) {
 	_walkData[0].setDefaultScale();
 	_walkDataLastIndex = 0;
 	buildWalkPath(x0, y0, x1, y1);
-	if (_walkDataLastIndex > 0)
-		_walkData[_walkDataLastIndex - 1].frame = 0;
+	_walkData[_walkDataLastIndex].frame = 0;
 	_walkDataCurrentIndex = 1;
 	_gameState.heroWalking = true;
 	waitForVoskMove(nullptr, false, false, -1);
