@@ -443,9 +443,14 @@ void VoskEngine::enterPartLoop() {
 }
 
 void VoskEngine::runPartLoop() {
+	if (runPartLoopSteps())
+		waitForTimer(-1, true);
+}
+
+bool VoskEngine::runPartLoopSteps() {
 	handleRoomInput();
 	if (_gameLoaded)
-		return;
+		return false;
 	if (compareGameTick(1, 16))
 		handleRoomVoskWalk();
 	if (compareGameTick(19, 32))
@@ -456,7 +461,7 @@ void VoskEngine::runPartLoop() {
 		handleVoskIdleAnimation();
 	if (_updateRoomBackground)
 		(this->*_updateRoomBackground)();
-	waitForTimer(-1, true);
+	return true;
 }
 
 void VoskEngine::leavePartLoop() {

@@ -483,6 +483,8 @@ public:
 	bool compareGameTick(int phase) const;
 	void enterPartLoop();
 	void runPartLoop();
+	// One frame of the room loop without its wait; false when a saved game has been loaded.
+	bool runPartLoopSteps();
 	void leavePartLoop();
 	bool restoreRoomAfterLoad(bool redrawHero, bool fade);
 	bool takeResumeDialogue(uint8 id);
@@ -726,6 +728,10 @@ public:
 	void runPartLoopWhile(int first, int last);
 	// Decodes frame n of the frame table at `table` (words counted from `base`) onto the screen.
 	void decodeAnimTableFrame(int table, int base, int n);
+	// Draws `count` pictures of w x h onto the screen, from animOffset on by `step` bytes, one on
+	// each frame of tick phase 0, the background routine running on every frame.
+	void playAnimRects(int screenOffset, int animOffset, int step, int w, int h, int count,
+	                   BackgroundCallback background);
 	// Copies a w x h block of the animation buffer (rows of w bytes) into the room image layer.
 	void copyAnimToRoom(int roomOffset, int animOffset, int w, int h);
 	// The area record of mask value n.

@@ -130,15 +130,7 @@ void VoskEngine::part5ApplyPaperState(int object) {
 }
 
 void VoskEngine::part5TakePaper() {
-	_gameTicks = 0;
-	for (int i = 0; i < 3;) {
-		if (compareGameTick(1)) {
-			drawAnimRect(27526, 32280 + 1470 * i, 30, 49, false, kAnimBlendCopy);
-			i++;
-		}
-		part5UpdateBackground();
-		waitForTimer(-1, true);
-	}
+	playAnimRects(27526, 32280, 1470, 30, 49, 3, &VoskEngine::part5UpdateBackground);
 	addObjectToInventory(21, 56);
 	_objectsState[60] = 1;
 	if (_gameVersion == 1)

@@ -79,18 +79,9 @@ void VoskEngine::part6() {
 	while (_currentPart >= 60 && _currentPart <= 61 && !_gameLoaded) {
 		// The photographer stands in the way while he is there.
 		setRoomWalkBounds(0, 0, _objectsState[61] ? 142 : 234, 143, 0, 0);
-		handleRoomInput();
-		if (_gameLoaded)
+		// The standard steps, part6UpdateBackground among them as the background callback.
+		if (!runPartLoopSteps())
 			break;
-		if (compareGameTick(1, 16))
-			handleRoomVoskWalk();
-		if (compareGameTick(19, 32))
-			handleRoomDialogue();
-		if (compareGameTick(4, 8))
-			handleRoomInventoryScroll();
-		if (compareGameTick(1))
-			handleVoskIdleAnimation();
-		part6UpdateBackground();
 		if (compareGameTick(61) && _gameState.roomFlag && getRandomNumber(9) == 0)
 			part6AnimatePhotographer(getRandomNumber(3));
 		waitForTimer(-1, true);
@@ -206,15 +197,7 @@ void VoskEngine::part6DecodePhotographerTalkingFrame(int frame) {
 }
 
 void VoskEngine::part6TakeCamera() {
-	_gameTicks = 0;
-	for (int i = 0; i < 3;) {
-		if (compareGameTick(1)) {
-			drawAnimRect(22568, 33198 + 1715 * i, 35, 49, false, kAnimBlendCopy);
-			i++;
-		}
-		part6UpdateBackground();
-		waitForTimer(-1, true);
-	}
+	playAnimRects(22568, 33198, 1715, 35, 49, 3, &VoskEngine::part6UpdateBackground);
 	addObjectToInventory(36, 71);
 	_objectsState[62] = 0;
 	part6SetPhotographerState(255);

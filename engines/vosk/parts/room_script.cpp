@@ -97,6 +97,19 @@ void VoskEngine::decodeAnimTableFrame(int table, int base, int n) {
 	decodeAnimFrame(_animData + start, kAnimDataSize - start, _screenVGA, kScreenWidth * kScreenHeight, false);
 }
 
+void VoskEngine::playAnimRects(int screenOffset, int animOffset, int step, int w, int h, int count,
+                               BackgroundCallback background) {
+	_gameTicks = 0;
+	for (int i = 0; i < count;) {
+		if (compareGameTick(1)) {
+			drawAnimRect(screenOffset, animOffset + step * i, w, h, false, kAnimBlendCopy);
+			i++;
+		}
+		(this->*background)();
+		waitForTimer(-1, true);
+	}
+}
+
 void VoskEngine::copyAnimToRoom(int roomOffset, int animOffset, int w, int h) {
 	if (w <= 0 || h <= 0)
 		return;
