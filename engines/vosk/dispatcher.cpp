@@ -21,7 +21,7 @@ typedef VoskEngine V;
 #define ROOM_SCRIPT_FLOPPY(first, last, part) { first, last, part, V::kVariantFloppyInV3, nullptr, nullptr }
 #define ROUTINE(first, last, routine) { first, last, -1, V::kVariantAll, &V::routine, nullptr }
 
-// Rows with a null routine are the room scripts of game parts 0 to 68.
+// Rows with a null routine are the room scripts of game parts 0 to 68 (runRoomScript).
 const V::PartRoute kPartRoutes[] = {
 	ROOM_SCRIPT(0, 1, 0),
 	ROOM_SCRIPT(10, 12, 1),
@@ -118,12 +118,6 @@ void VoskEngine::partMainDispatch(int16 code) {
 		(this->*routine)();
 	else
 		runRoomScript(route->gamePart, floppy);
-}
-
-void VoskEngine::runRoomScript(int gamePart, bool floppy) {
-	(void)gamePart;
-	(void)floppy;
-	error("partMain() Unhandled part %d", _currentPart);
 }
 
 void VoskEngine::partMainSetExecuteAction(int slot, ActionCallback callback) {

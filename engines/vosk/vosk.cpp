@@ -284,6 +284,13 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 		end = _system->getMillis() + (uint32)units * 1000 / 291 / _fastMode;
 
 	Common::EventManager *events = _system->getEventManager();
+	// A quit event, or a quit the host asks of the engine, ends the game.
+	auto quit = [this]() {
+		_input.escape = 1;
+		_currentPart = 255;
+		_quitRequested = true;
+		cancelDialogue();
+	};
 	while (true) {
 		updateMusic();
 		Common::Event event;
@@ -330,10 +337,7 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 				break;
 			case Common::EVENT_QUIT:
 			case Common::EVENT_RETURN_TO_LAUNCHER:
-				_input.escape = 1;
-				_currentPart = 255;
-				_quitRequested = true;
-				cancelDialogue();
+				quit();
 				break;
 			case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
 				if (_gameVersion == 3 && isCursorKey(event.customType)) {
@@ -379,6 +383,8 @@ void VoskEngine::waitForTimer(int units, bool updateScreen, uint32 deadline) {
 				break;
 			}
 		}
+		if (!_quitRequested && shouldQuit())
+			quit();
 		if (_quitRequested)
 			break;
 		if (_verbPickActive && !(events->getButtonState() & Common::MOUSE_BUTTON_RIGHT_BIT))
@@ -450,9 +456,14 @@ void VoskEngine::enterPartLoop() {
 }
 
 void VoskEngine::runPartLoop() {
+	if (runPartLoopSteps())
+		waitForTimer(-1, true);
+}
+
+bool VoskEngine::runPartLoopSteps() {
 	handleRoomInput();
 	if (_gameLoaded)
-		return;
+		return false;
 	if (compareGameTick(1, 16))
 		handleRoomVoskWalk();
 	if (compareGameTick(19, 32))
@@ -463,7 +474,7 @@ void VoskEngine::runPartLoop() {
 		handleVoskIdleAnimation();
 	if (_updateRoomBackground)
 		(this->*_updateRoomBackground)();
-	waitForTimer(-1, true);
+	return true;
 }
 
 void VoskEngine::leavePartLoop() {

@@ -494,6 +494,8 @@ public:
 	bool compareGameTick(int phase) const;
 	void enterPartLoop();
 	void runPartLoop();
+	// One frame of the room loop without its wait; false when a saved game has been loaded.
+	bool runPartLoopSteps();
 	void leavePartLoop();
 	bool restoreRoomAfterLoad(bool redrawHero, bool fade);
 	bool takeResumeDialogue(uint8 id);
@@ -743,6 +745,67 @@ public:
 	void endDocument(const Common::Array<uint8> &saved);
 	// The hero's lines placed at a point of a document, waited for.
 	void sayOverDocument(int x, int y, const Common::Array<DialogueText> &lines);
+
+	// The room scripts: shared pieces of the part families (parts/room_script.cpp).
+	// Whether an unlisted action code of the game part only warns (else it is a fatal error).
+	static bool partWarnsOnUnhandledAction(int gamePart);
+	// Reports an action code that the handler `handler` does not list.
+	void partUnhandledAction(const char *handler, int action, bool warnOnly);
+	// Places the hero standing at (x, y) and draws him there.
+	void placeVosk(int x, int y, int facing, int frame);
+	// The standard walk-in: from (x0, y0) along a path to (x1, y1), waited for.
+	void walkVoskIn(int x0, int y0, int facing, int x1, int y1);
+	// The standard end of an entry routine: no fade after a load, the whole palette for 255,
+	// else the room's colours.
+	void fadeOutLeavingPart();
+	// The standard loop of a part: runPartLoop while the room code lies in first..last.
+	void runPartLoopWhile(int first, int last);
+	// Decodes frame n of the frame table at `table` (words counted from `base`) onto the screen.
+	void decodeAnimTableFrame(int table, int base, int n);
+	// Draws `count` pictures of w x h onto the screen, from animOffset on by `step` bytes, one on
+	// each frame of tick phase 0, the background routine running on every frame.
+	void playAnimRects(int screenOffset, int animOffset, int step, int w, int h, int count,
+	                   BackgroundCallback background);
+	// Copies a w x h block of the animation buffer (rows of w bytes) into the room image layer.
+	void copyAnimToRoom(int roomOffset, int animOffset, int w, int h);
+	// The area record of mask value n.
+	RoomAreaRecord &roomArea(int n) { return _roomObjectAreasTable[n & 0xFF]; }
+
+	// Game part 4: the map.
+	void part4();
+	void part4ExecuteAction(int action);
+	// Game parts 5 and 6: the two scrolling rooms of the photographer.
+	void part5();
+	void part5ExecuteAction(int action);
+	void part5ApplyPaperState(int object);
+	void part5TakePaper();
+	void part5ScrollRight();
+	void part5WalkVoskToScene();
+	void part5UpdateBackground();
+	void part6();
+	void part6ExecuteAction(int action);
+	void part6SetPhotographerState(int object);
+	void part6UpdateBackground();
+	void part6AnimatePhotographer(int frame);
+	void part6TalkToPhotographer();
+	void part6HandlePhotographerDialogue();
+	void part6UpdatePhotographerDialogue(int phase);
+	void part6DecodePhotographerTalkingFrame(int frame);
+	void part6TakeCamera();
+	void part6GiveAnythingToPhotographer();
+	void part6GiveRocketToPhotographer();
+	void part6ScrollLeft();
+	void part6DrawBackgroundOverPhotographer();
+	void part5And6DrawPaperFrame(int frame);
+	void part5And6SavePhotographerBackground();
+	void part5And6DrawPhotographer();
+	void part5And6DrawTripod(bool onScreen);
+	void part5And6DrawCamera(int frame);
+	// Palette cycling and street sounds of both rooms.
+	void part5And6CyclePalette();
+	void part5And6PlayStreetSound();
+	// One of the two scrolls: the picture moves by 8 columns a step while the hero walks.
+	void part5And6Scroll(bool right);
 
 	// --- Fields ---
 	const VoskGameDescription *_gameDescription;

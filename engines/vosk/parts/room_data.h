@@ -1,0 +1,17 @@
+#ifndef VOSK_PARTS_ROOM_DATA_H
+#define VOSK_PARTS_ROOM_DATA_H
+
+// The room data offsets of the game parts: where each room's action data keeps its walk routing
+// and its action tables, and where its dialogue data lies.
+
+#include "vosk/vosk.h"
+
+namespace Vosk {
+
+extern const int32 PART_04_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_05_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_06_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+
+} // End of namespace Vosk
+
+#endif

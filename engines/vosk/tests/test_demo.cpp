@@ -1,0 +1,119 @@
+// The demo game, played headless from its event script on the real room scripts.
+
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+#include "testing/testing.h"
+
+#include "fixtures/demo_game.h"
+#include "fixtures/fixture_engine.h"
+#include "fixtures/room_pack.h"
+#include "vosk/metaengine.h"
+#include "vosk/vosk.h"
+
+using namespace Vosk;
+using namespace VoskFixtures;
+
+namespace {
+
+// The speech ids of the lines spoken, in order.
+Common::Array<int> speechPlayed(Testing::TestHost &host) {
+	Common::Array<int> ids;
+	for (const Testing::PlayedSound &s : host.playedSounds())
+		if (s.type == Audio::Mixer::kSpeechSoundType)
+			for (int id = 478; id <= 490; id++)
+				if ((uint32)s.streamRate == speechRate(id))
+					ids.push_back(id);
+	return ids;
+}
+
+TEST(VoskDemo, TheTourPlaysThroughTheStreetTheMapAndBack) {
+	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), demoFixture());
+	FixtureEngine &e = rig.engine();
+	e.realRoomScripts = true;
+	ASSERT_TRUE(rig.host().loadEventScript(demoEvents()));
+	ASSERT_EQ(rig.run(100000).getCode(), Common::kNoError);
+	EXPECT_EQ(rig.host().framesAtQuitRequest(), 0u); // the script's own quit ended it
+	Common::Array<int16> rooms;
+	for (const RoomScriptCall &c : e.roomScripts)
+		rooms.push_back(c.code);
+	// Part 6, the scroll into part 5, the bus to the map, back to part 5 and the scroll on.
+	EXPECT_EQ(rooms, Common::Array<int16>({ 61, 51, 40, 50, 60 }));
+	// The newspaper picked up; the photographer, his tripod and his camera came while the hero
+	// was away.
+	for (int k = 60; k <= 63; k++)
+		EXPECT_EQ(e._objectsState[k], 1) << k;
+	bool paper = false;
+	for (int i = 0; i < e._inventoryInfo[73]; i++)
+		paper |= e._inventoryInfo[i] == 21;
+	EXPECT_TRUE(paper);
+	// The lines said: the studio's sign, the shop window, the talk with the photographer and
+	// the newspaper he does not want.
+	EXPECT_EQ(speechPlayed(rig.host()), Common::Array<int>({ 480, 478, 489, 490, 483, 484 }));
+	// Street sounds played meanwhile.
+	int effects = 0;
+	for (const Testing::PlayedSound &s : rig.host().playedSounds())
+		effects += s.type == Audio::Mixer::kSFXSoundType;
+	EXPECT_GT(effects, 0);
+	// The quit faded the whole palette.
+	for (byte v : rig.host().palette())
+		ASSERT_EQ(v, 0);
+}
+
+TEST(VoskDemo, ASavedGameComesBackWithoutTheWalkInAndGoesOn) {
+	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), demoFixture());
+	FixtureEngine &e = rig.engine();
+	e.realRoomScripts = true;
+	e.startUp();
+	// Part 5 from the map: the walk-in, then the newspaper picked up; the hero stands at
+	// (150, 125) when the game is saved.
+	rig.host().events().addQuit(4000);
+	e._currentPart = 50;
+	e.runRoomScript(5, false);
+	Engine::resetQuitState();
+	e._quitRequested = false;
+	e._currentPart = 50;
+	e.part5ExecuteAction(103);
+	e.placeVosk(150, 125, 2, 0);
+	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+	ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
+	// The hero goes on to the map, then the saved game is loaded.
+	e._currentPart = 40;
+	e._objectsState[60] = 0;
+	Common::MemoryReadStream in(saved.getData(), saved.size());
+	ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+	ASSERT_TRUE(e._gameLoaded);
+	EXPECT_EQ(e._currentPart, 50);
+	EXPECT_EQ(e._objectsState[60], 1);
+	// Part 5 is entered from the load and the player walks on through the passage.
+	const uint32 loadedAt = rig.host().millis();
+	const uint32 framesBefore = rig.host().frameCount();
+	rig.host().events().addClick(loadedAt + 1500, kPart5PassageSpot.x, kPart5PassageSpot.y);
+	rig.host().events().addQuit(loadedAt + 10000);
+	e.runRoomScript(5, false);
+	EXPECT_FALSE(e._gameLoaded);
+	EXPECT_EQ(e._currentPart, 60);
+	for (int a : { 24, 27, 28, 29 })
+		EXPECT_EQ(e._roomObjectAreasTable[a].object, 0) << a; // the paper stays taken
+	// No walk-in from the left edge: the hero never shows near it after the load.
+	const uint32 shirt = 0x961414; // the hero's colour 207
+	ASSERT_GT(rig.host().frameCount(), framesBefore + 50);
+	for (uint32 n = framesBefore + 1; n <= rig.host().frameCount(); n++)
+		for (int y = 90; y < 144; y++)
+			for (int x = 0; x < 40; x++)
+				ASSERT_NE(rig.host().frame(n).pixel(x, y), shirt) << n << " " << x << "," << y;
+	// Before the load he did walk in there.
+	bool walkedIn = false;
+	for (uint32 n = 1; n <= framesBefore && !walkedIn; n++)
+		for (int y = 90; y < 144 && !walkedIn; y++)
+			for (int x = 0; x < 40 && !walkedIn; x++)
+				walkedIn |= rig.host().frame(n).pixel(x, y) == shirt;
+	EXPECT_TRUE(walkedIn);
+}
+
+TEST(VoskDemo, TheWrittenGameIsFoundAsTheCDEditionAndPlaysTheSameTwice) {
+	VoskMetaEngine meta;
+	Testing::expectTwoRunsShowTheSameFrames(meta, &voskGameDescription(kEditionCD)->desc, &writeDemoGame, 3000);
+}
+
+} // End of anonymous namespace

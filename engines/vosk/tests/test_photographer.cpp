@@ -1,0 +1,335 @@
+// Game parts 4 (the map), 5 and 6 (the photographer's street) on the room pack.
+
+#include <gtest/gtest.h>
+
+#include "testing/testing.h"
+
+#include "fixtures/fixture_engine.h"
+#include "fixtures/room_pack.h"
+#include "vosk/vosk.h"
+
+#include <string.h>
+
+using namespace Vosk;
+using namespace VoskFixtures;
+
+namespace {
+
+VoskFixture packFixture(int version, bool allPlaces = true) {
+	VoskFixture f;
+	f.startupResources(version, roomPackTexts());
+	addRoomPack(f, allPlaces);
+	return f;
+}
+
+// An engine gone through start-up on the room pack, playing its own room scripts.
+struct PackRig {
+	explicit PackRig(int version = 4, uint32 features = kFeatureSpeech)
+	    : rig(VoskFixture::description(version, features), packFixture(version)), e(rig.engine()) {
+		e.realRoomScripts = true;
+		e.startUp();
+		e._gameState.enableLight = 1;
+	}
+	// Runs the entry routine of `code` until the quit at quitAt (time of the host clock), then
+	// makes the engine ready for more: the room stays loaded, the code is `code` again.
+	void enter(int16 code, uint32 quitAt) {
+		rig.host().events().addQuit(quitAt);
+		e._currentPart = code;
+		e.runRoomScript(code / 10, false);
+		resume(code);
+	}
+	void resume(int16 code) {
+		Engine::resetQuitState();
+		e._quitRequested = false;
+		e._currentPart = code;
+		memset(&e._input, 0, sizeof(e._input));
+	}
+	bool hasObject(int object) const {
+		for (int i = 0; i < e._inventoryInfo[73]; i++)
+			if (e._inventoryInfo[i] == object)
+				return true;
+		return false;
+	}
+	// The speech ids of the lines spoken since `from` sounds were played.
+	Common::Array<int> speechSince(uint from) {
+		Common::Array<int> ids;
+		const Common::Array<Testing::PlayedSound> &played = rig.host().playedSounds();
+		for (uint i = from; i < played.size(); i++)
+			if (played[i].type == Audio::Mixer::kSpeechSoundType)
+				for (int id = 478; id <= 490; id++)
+					if ((uint32)played[i].streamRate == speechRate(id))
+						ids.push_back(id);
+		return ids;
+	}
+	VoskRig rig;
+	FixtureEngine &e;
+};
+
+void giveInventory(FixtureEngine &e, int object) {
+	e.addObjectToInventory(object, 35 + object);
+}
+
+TEST(VoskPhotographer, ANewGameBeginsInPart6WithTheColoursTheLogoLeft) {
+	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), packFixture(4));
+	FixtureEngine &e = rig.engine();
+	e.realRoomScripts = true;
+	rig.host().events().addQuit(9000);
+	ASSERT_EQ(rig.run(100000).getCode(), Common::kNoError);
+	ASSERT_EQ(e.roomScripts.size(), 1u);
+	EXPECT_EQ(e.roomScripts[0].code, 61);
+	EXPECT_EQ(e._walkData[0].x, 155);
+	EXPECT_EQ(e._walkData[0].y, 121);
+	EXPECT_EQ(e._walkData[0].facing, 4);
+	EXPECT_EQ(e._gameState.musicNum, 10);
+	EXPECT_FALSE(e._gameState.roomFlag); // no photographer yet
+	// Nobody stands in part 6: the photographer's areas name nothing, the ground behind him is
+	// walkable (walk area 3) and the camera cannot be clicked.
+	EXPECT_EQ(e._roomObjectAreasTable[2].object, 0);
+	EXPECT_EQ(e._roomObjectAreasTable[3].object, 0);
+	for (int a : { 13, 15, 17, 18 })
+		EXPECT_EQ(e._roomObjectAreasTable[a].area, 3) << a;
+}
+
+TEST(VoskPhotographer, Part6Actions) {
+	struct Case {
+		int action;
+		bool photographer; // bytes 61 to 63 set
+		int gift;          // an inventory object given first (0: none)
+		Common::Array<int> speech;
+		int16 code;
+		uint8 byte61, byte62;
+		int gained, lost;
+	};
+	const Case cases[] = {
+		{ 101, false, 0, { 480 }, 61, 0, 0, 0, 0 },
+		{ 104, true, 0, { 481 }, 61, 1, 1, 0, 0 },
+		{ 106, true, 0, { 482 }, 61, 1, 1, 0, 0 },
+		{ 103, true, 0, { 489, 490 }, 61, 1, 1, 0, 0 },
+		{ 107, true, 21, { 483, 484 }, 61, 1, 1, 0, 0 },
+		{ 108, true, 26, { 485, 486, 487, 488 }, 61, 0, 1, 0, 26 },
+		{ 105, false, 0, {}, 61, 0, 0, 36, 0 },
+	};
+	for (const Case &c : cases) {
+		PackRig r;
+		FixtureEngine &e = r.e;
+		if (c.photographer)
+			e._objectsState[61] = e._objectsState[62] = e._objectsState[63] = 1;
+		if (c.action == 105)
+			e._objectsState[62] = 1; // the camera left on the tripod
+		r.enter(61, 7000);
+		if (c.gift)
+			giveInventory(e, c.gift);
+		const uint before = r.rig.host().playedSounds().size();
+		e.part6ExecuteAction(c.action);
+		// Let a line that was only started run to its end.
+		r.rig.host().events().addQuit(r.rig.host().millis() + 5000);
+		e.waitForEndOfVoskDialogue(false, false);
+		EXPECT_EQ(r.speechSince(before), c.speech) << c.action;
+		EXPECT_EQ(e._objectsState[61], c.byte61) << c.action;
+		EXPECT_EQ(e._objectsState[62], c.byte62) << c.action;
+		if (c.gained) {
+			EXPECT_TRUE(r.hasObject(c.gained)) << c.action;
+		}
+		if (c.lost) {
+			EXPECT_FALSE(r.hasObject(c.lost)) << c.action;
+		}
+	}
+}
+
+TEST(VoskPhotographer, TheRocketSendsThePhotographerAwayAndOpensTheGround) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	e._objectsState[61] = e._objectsState[62] = e._objectsState[63] = 1;
+	r.enter(61, 7000);
+	EXPECT_TRUE(e._gameState.roomFlag);
+	EXPECT_EQ(e._roomObjectAreasTable[15].object, kPart6Photographer);
+	for (int a : { 13, 15, 17, 18 })
+		EXPECT_EQ(e._roomObjectAreasTable[a].area, 0) << a;
+	giveInventory(e, 26);
+	const uint before = r.rig.host().playedSounds().size();
+	e.part6ExecuteAction(108);
+	bool rocketSound = false;
+	for (uint i = before; i < r.rig.host().playedSounds().size(); i++)
+		rocketSound |= r.rig.host().playedSounds()[i].type == Audio::Mixer::kSFXSoundType;
+	EXPECT_TRUE(rocketSound);
+	EXPECT_FALSE(e._gameState.roomFlag);
+	for (int a : { 2, 15, 18 })
+		EXPECT_EQ(e._roomObjectAreasTable[a].object, 0) << a;
+	EXPECT_EQ(e._roomObjectAreasTable[3].object, kPart6Camera); // the camera can be taken now
+	for (int a : { 13, 15, 17, 18 })
+		EXPECT_EQ(e._roomObjectAreasTable[a].area, 3) << a;
+	// The last frame shows the street where he stood.
+	for (int y = kPart6PhotographerSpot.y - 10; y < kPart6PhotographerSpot.y + 10; y++)
+		EXPECT_EQ(e._screenVGA[y * 320 + kPart6PhotographerSpot.x], e._roomImage[y * 320 + kPart6PhotographerSpot.x]);
+	// Taking the camera clears its area: it cannot be taken twice.
+	e.part6ExecuteAction(105);
+	EXPECT_TRUE(r.hasObject(36));
+	EXPECT_EQ(e._objectsState[62], 0);
+	EXPECT_EQ(e._roomObjectAreasTable[3].object, 0);
+}
+
+TEST(VoskPhotographer, Part5Actions) {
+	struct Case {
+		int action;
+		Common::Array<int> speech;
+		int16 code;
+	};
+	const Case cases[] = { { 101, { 478 }, 50 }, { 104, { 479 }, 50 }, { 105, {}, 40 } };
+	for (const Case &c : cases) {
+		PackRig r;
+		r.enter(50, 9000);
+		const uint before = r.rig.host().playedSounds().size();
+		r.e.part5ExecuteAction(c.action);
+		EXPECT_EQ(r.e._currentPart, c.code) << c.action;
+		r.rig.host().events().addQuit(r.rig.host().millis() + 5000);
+		r.e.waitForEndOfVoskDialogue(false, false);
+		EXPECT_EQ(r.speechSince(before), c.speech) << c.action;
+	}
+}
+
+TEST(VoskPhotographer, TakingThePaperClearsItsAreas) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	r.enter(50, 9000);
+	for (int a : { 24, 27, 28, 29 })
+		EXPECT_EQ(e._roomObjectAreasTable[a].object, kPart5Paper) << a;
+	const uint8 paperPixel = e._roomImage[132 * 320 + 7];
+	e.part5ExecuteAction(103);
+	EXPECT_TRUE(r.hasObject(21));
+	EXPECT_EQ(e._objectsState[60], 1);
+	for (int a : { 24, 27, 28, 29 })
+		EXPECT_EQ(e._roomObjectAreasTable[a].object, 0) << a;
+	EXPECT_NE(e._roomImage[132 * 320 + 7], paperPixel); // the pavement without the paper
+}
+
+TEST(VoskPhotographer, UnlistedActionsAreFatal) {
+	PackRig r;
+	r.enter(50, 9000);
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part5ExecuteAction(106); }, "part5ExecuteAction unhandled action 106"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part6ExecuteAction(109); }, "part6ExecuteAction unhandled action 109"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part4ExecuteAction(107); }, "part4ExecuteAction unhandled action 107"));
+}
+
+TEST(VoskPhotographer, TheWalkInOfCode50EndsAtTheSceneAndLeavingForTheMapBringsThePhotographer) {
+	for (int visit = 0; visit < 2; visit++) {
+		PackRig r;
+		FixtureEngine &e = r.e;
+		if (visit == 1)
+			e._objectsState[63] = 1; // been to the map before, and he has left since
+		// The player takes the bus once the hero has walked in.
+		r.rig.host().events().addClick(4000, kPart5BusStopSpot.x, kPart5BusStopSpot.y);
+		r.rig.host().events().addQuit(20000);
+		e._currentPart = 50;
+		e.part5();
+		EXPECT_EQ(e._currentPart, 40);
+		EXPECT_EQ(e._walkData[0].x, 51); // where the walk-in ended and the walk to the bus began
+		EXPECT_EQ(e._walkData[0].y, 123);
+		EXPECT_EQ(e._objectsState[61], visit == 0 ? 1 : 0) << visit;
+		EXPECT_EQ(e._objectsState[62], visit == 0 ? 1 : 0) << visit;
+	}
+}
+
+TEST(VoskPhotographer, TheScrollsEndWhereTheOtherRoomTakesTheHeroOn) {
+	PackRig r;
+	FixtureEngine &e = r.e;
+	r.enter(50, 9000);
+	e.part5ExecuteAction(102);
+	EXPECT_EQ(e._currentPart, 60);
+	const WalkData right = e._walkData[0];
+	EXPECT_EQ(right.facing, 2);
+	EXPECT_EQ(right.frame, 0);
+	EXPECT_EQ(right.y, 120); // the scroll's height table
+	// The hero stands where part 6 has him: drawn between x - 15 and x + 14 of its picture.
+	bool heroLeft = false, heroInside = false;
+	for (int y = 71; y <= 120; y++)
+		for (int x = 0; x < 320; x++) {
+			const uint8 p = e._screenVGA[y * 320 + x];
+			if (p >= 192 && p <= 207)
+				(x >= right.x - 15 && x <= right.x + 14 ? heroInside : heroLeft) = true;
+		}
+	EXPECT_TRUE(heroInside);
+	EXPECT_FALSE(heroLeft);
+	// Part 6 takes him on there, and the scroll back ends in part 5's picture 224 columns on.
+	e._walkDataLastIndex = e._walkDataCurrentIndex = 1;
+	r.enter(60, r.rig.host().millis() + 3000);
+	e._walkData[0].x = 99;
+	e.part6ExecuteAction(102);
+	EXPECT_EQ(e._currentPart, 51);
+	EXPECT_EQ(e._walkData[0].facing, 4);
+	EXPECT_GE(e._walkData[0].x, 205);
+	EXPECT_LT(e._walkData[0].x, 323);
+}
+
+TEST(VoskMap, Destinations) {
+	struct Case {
+		int action;
+		uint32 features;
+		uint8 byte111;
+		int16 code;
+	};
+	const Case cases[] = {
+		{ 101, kFeatureSpeech, 0, 120 }, { 102, kFeatureSpeech, 0, 0 },   { 103, kFeatureSpeech, 0, 350 },
+		{ 104, kFeatureSpeech, 0, 100 }, { 105, kFeatureSpeech, 0, 170 }, { 105, kFeatureSpeech, 1, 770 },
+		{ 106, kFeatureSpeech, 0, 50 },
+		// With the end sequence three places are closed: the hero says so and stays.
+		{ 102, kFeatureSpeech | kFeatureEndSequence, 0, 40 }, { 103, kFeatureSpeech | kFeatureEndSequence, 0, 40 },
+		{ 104, kFeatureSpeech | kFeatureEndSequence, 0, 40 }, { 101, kFeatureSpeech | kFeatureEndSequence, 0, 120 },
+	};
+	for (const Case &c : cases) {
+		PackRig r(5, c.features);
+		r.enter(40, 9000);
+		EXPECT_EQ(r.e._objectsState[84], 0);
+		r.e._objectsState[111] = c.byte111;
+		r.e.part4ExecuteAction(c.action);
+		EXPECT_EQ(r.e._currentPart, c.code) << c.action << " " << c.features;
+		if (c.code == 40) {
+			EXPECT_EQ(r.e._dialogueTextsTable[0].num, 102);
+		}
+	}
+}
+
+TEST(VoskMap, EntriesThatDivertAndTheMusicOfTheEditions) {
+	struct Case {
+		int version;
+		uint32 features;
+		uint8 byte106, byte107;
+		int16 code;
+		int music;
+	};
+	const Case cases[] = {
+		{ 4, kFeatureSpeech, 1, 0, 730, 0 }, { 4, kFeatureSpeech, 0, 1, 750, 0 }, { 4, kFeatureSpeech, 1, 1, 730, 0 },
+		{ 3, kFeatureAdLib, 0, 1, 750, 0 },  // the floppy edition starts no music here
+		{ 4, kFeatureSpeech, 0, 0, 255, 1 }, // the map itself: CD music 1
+		{ 3, kFeatureAdLib, 0, 0, 255, 2 },  // other editions: music 2
+	};
+	for (const Case &c : cases) {
+		PackRig r(c.version, c.features);
+		r.e._gameState.musicNum = 0;
+		r.e._objectsState[106] = c.byte106;
+		r.e._objectsState[107] = c.byte107;
+		r.rig.host().events().addQuit(9000);
+		r.e._currentPart = 40;
+		r.e.part4();
+		EXPECT_EQ(r.e._currentPart, c.code) << c.byte106 << c.byte107;
+		EXPECT_EQ(r.e._gameState.musicNum, c.music);
+		if (c.code == 750) {
+			EXPECT_EQ(r.e._objectsState[107], 0);
+		}
+	}
+}
+
+TEST(VoskMap, QuittingFadesOnlyTheRoomColours) {
+	PackRig r;
+	r.e.setInventoryPanelColors();
+	r.e.setVerbPanelColors();
+	r.enter(40, 9000);
+	const Common::Array<byte> pal = r.rig.host().palette();
+	for (int i = 0; i < 208 * 3; i++)
+		ASSERT_EQ(pal[i], 0) << i;
+	bool panels = false;
+	for (int i = 208 * 3; i < 768; i++)
+		panels |= pal[i] != 0;
+	EXPECT_TRUE(panels);
+}
+
+} // End of anonymous namespace
