@@ -222,10 +222,7 @@ void ZUBEngine::doAccuse() {
 				break;
 			}
 			case Common::EVENT_LBUTTONDOWN:
-				for (uint i = 0; i < count && picked < 0; i++) {
-					if (slots[i] != -1 && rects[i].contains(e.mouse))
-						picked = (int)i;
-				}
+				picked = suspectAt(rects, slots, e.mouse);
 				break;
 			default:
 				break;
@@ -353,14 +350,25 @@ void ZUBEngine::accuseRightPick(int picked) {
 	nextScreen = kScreenAction;
 }
 
-void ZUBEngine::drawBalloonText(Graphics::ManagedSurface &scene, const Common::String &text, int x, int y, int left,
-                                int top, int width, bool balloonDrawn, const MacColourMap &map) {
-	if (!mainFont.isLoaded() || text.empty())
-		return;
-	if (isMacTalkie())
-		mainFont.drawMacWordWrapped(scene, x + left, y + top, width, text, map.black, 16);
-	else
-		mainFont.drawWordWrapped(scene, x + left, y + top, width, text, balloonDrawn ? 0 : 15);
+void ZUBEngine::drawBalloonScene(Graphics::ManagedSurface &scene, const Picture *balloon, uint number, int x, int y,
+                                 bool mirrored, const Common::String &text, const MacColourMap &map) {
+	const bool talkie = isMacTalkie();
+	if (balloon) {
+		if (talkie)
+			blitMacMaskedSurface(scene, *balloon, x, y, mirrored, map);
+		else
+			blitKeyed(scene, *balloon, x, y);
+	}
+	int left = 5, top = 4, width = 155;
+	getBalloonInsets(number, left, top, width);
+	if (mainFont.isLoaded() && !text.empty()) {
+		if (talkie)
+			mainFont.drawMacWordWrapped(scene, x + left, y + top, width, text, map.black, 16);
+		else
+			mainFont.drawWordWrapped(scene, x + left, y + top, width, text, balloon ? 0 : 15);
+	}
+	blitPdaPartner(scene, talkie ? kPdaMacVoice : kPdaStandard, g_system->getMillis(), isMacintosh(), talkie,
+	               isTulmere());
 }
 
 void ZUBEngine::accuseWrongPick(int picked) {
@@ -421,17 +429,7 @@ void ZUBEngine::accuseWrongPick(int picked) {
 	}
 
 	Graphics::ManagedSurface scene(base);
-	if (haveBalloon) {
-		if (talkie)
-			blitMacMaskedSurface(scene, balloon, bx, by, number >= 128 && !isTulmere(), map);
-		else
-			blitKeyed(scene, balloon, bx, by);
-	}
-	int left = 5, top = 4, width = 155;
-	getBalloonInsets(number, left, top, width);
-	drawBalloonText(scene, alibi, bx, by, left, top, width, haveBalloon, map);
-	blitPdaPartner(scene, talkie ? kPdaMacVoice : kPdaStandard, g_system->getMillis(), isMacintosh(), talkie,
-	               isTulmere());
+	drawBalloonScene(scene, haveBalloon ? &balloon : nullptr, number, bx, by, number >= 128 && !isTulmere(), alibi, map);
 
 	// The jingle, with the gallery still on the screen.
 	if (!talkie && music && soundOption) {
@@ -488,17 +486,7 @@ void ZUBEngine::accuseWrongPick(int picked) {
 				y = (80 - b.height()) / 2;
 		}
 		Graphics::ManagedSurface second(base);
-		if (loaded) {
-			if (talkie)
-				blitMacMaskedSurface(second, b, x, y, false, map);
-			else
-				blitKeyed(second, b, x, y);
-		}
-		int l = 5, t = 4, w = 155;
-		getBalloonInsets(n, l, t, w);
-		drawBalloonText(second, comment, x, y, l, t, w, loaded, map);
-		blitPdaPartner(second, talkie ? kPdaMacVoice : kPdaStandard, g_system->getMillis(), isMacintosh(), talkie,
-		               isTulmere());
+		drawBalloonScene(second, loaded ? &b : nullptr, n, x, y, false, comment, map);
 		copyToScreen(second);
 		if (audio)
 			audio->sayKDDigital(mystery.kdTextIndex(), 5, partner);

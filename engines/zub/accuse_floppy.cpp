@@ -95,10 +95,7 @@ void ZUBEngine::doAccuseFloppy() {
 				break;
 			}
 			case Common::EVENT_LBUTTONDOWN:
-				for (uint i = 0; i < rects.size() && picked < 0; i++) {
-					if (slots[i] != -1 && rects[i].contains(e.mouse))
-						picked = (int)i;
-				}
+				picked = suspectAt(rects, slots, e.mouse);
 				break;
 			default:
 				break;

@@ -31,6 +31,14 @@ bool rectListContains(const Common::Array<Common::Rect> &rects, int x, int y) {
 	return false;
 }
 
+int suspectAt(const Common::Array<Common::Rect> &rects, const Common::Array<int> &slots, const Common::Point &p) {
+	for (uint i = 0; i < rects.size() && i < slots.size(); i++) {
+		if (slots[i] != -1 && rects[i].contains(p))
+			return (int)i;
+	}
+	return -1;
+}
+
 void copyToScreen(const Graphics::ManagedSurface &surface) {
 	g_system->copyRectToScreen(surface.getPixels(), surface.pitch, 0, 0, surface.w, surface.h);
 	g_system->updateScreen();

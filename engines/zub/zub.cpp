@@ -178,12 +178,15 @@ void ZUBEngine::runScreen(int16 id) {
 void ZUBEngine::siteScreen() {
 	Graphics::ManagedSurface s((int16)screenWidth(), (int16)screenHeight());
 	s.clear(0);
+	if (!sitePalettes.empty())
+		setSitePalette(0);
 	if (const Picture *site = sites.entry(0))
 		s.blitFrom(site->surface, Common::Point(0, 0));
 	const MacColourMap map = getMacSpritePaletteMap();
 	const ZUBFont &font = isMacintosh() && macFont.isLoaded() ? macFont : mainFont;
+	s.fillRect(Common::Rect(0, (int16)(screenHeight() - scaleY(24)), (int16)screenWidth(), (int16)screenHeight()), map.black);
 	font.drawWordWrapped(s, scaleX(8), screenHeight() - scaleY(20), screenWidth() - scaleX(16),
-	                     mystery.isLoaded() ? "Click to solve the case." : "No case is open.", map.black);
+	                     mystery.isLoaded() ? "Click to solve the case." : "No case is open.", map.white);
 	copyToScreen(s);
 	if (waitForInput(kNoTimeLimit) == kWaitQuit)
 		return;
@@ -191,13 +194,15 @@ void ZUBEngine::siteScreen() {
 }
 
 void ZUBEngine::actionScreen() {
+	if (!sitePalettes.empty())
+		setSitePalette(0);
+	const MacColourMap map = getMacSpritePaletteMap();
 	Graphics::ManagedSurface s((int16)screenWidth(), (int16)screenHeight());
-	s.clear(0);
+	s.clear(map.black);
 	uint solved = 0;
 	for (byte p : progress)
 		solved += p ? 1 : 0;
 	const ZUBFont &font = isMacintosh() && macFont.isLoaded() ? macFont : mainFont;
-	const MacColourMap map = getMacSpritePaletteMap();
 	font.drawWordWrapped(s, scaleX(16), scaleY(80), screenWidth() - scaleX(32),
 	                     Common::String::format("%s has solved %u %s.", playerName.c_str(), solved,
 	                                            solved == 1 ? "case" : "cases"),

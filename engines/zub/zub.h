@@ -70,6 +70,9 @@ bool readProfile(Common::SeekableReadStream &stream, Profile &profile);
 // there is none; 0 for an empty list.
 int nextLiveSlot(const Common::Array<Common::Rect> &rects, int from, int step);
 bool rectListContains(const Common::Array<Common::Rect> &rects, int x, int y);
+// The first suspect, in index order, that is drawn (its slot entry is not -1) and whose
+// rectangle contains the point; -1 when none.
+int suspectAt(const Common::Array<Common::Rect> &rects, const Common::Array<int> &slots, const Common::Point &p);
 // Copies a whole surface to the screen and updates it.
 void copyToScreen(const Graphics::ManagedSurface &surface);
 // The position after count dialog records (fixed part of 11 bytes, 14 in the Mac form, then a
@@ -233,8 +236,9 @@ private:
 	void saveProfileAfterSolve();
 	void drawAlibiScene(Graphics::ManagedSurface &base, int picked, const Common::String &alibi, int tableIndex,
 	                    uint balloonNumber);
-	void drawBalloonText(Graphics::ManagedSurface &scene, const Common::String &text, int x, int y, int left, int top,
-	                     int width, bool balloonDrawn, const MacColourMap &map);
+	// Draws a balloon (when loaded) with its text and the partner's portrait over the scene.
+	void drawBalloonScene(Graphics::ManagedSurface &scene, const Picture *balloon, uint number, int x, int y,
+	                      bool mirrored, const Common::String &text, const MacColourMap &map);
 	Common::String kdText(uint entry);
 	void floppyRightPick();
 	void floppyWrongPick(int picked, const Picture &background);

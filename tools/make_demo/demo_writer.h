@@ -16,5 +16,6 @@ struct DemoWriter {
 extern const DemoWriter kQuorvaineDemos[];
 extern const DemoWriter kTovanDemos[];
 extern const DemoWriter kSelvariumDemos[];
+extern const DemoWriter kZubDemos[];
 
 #endif

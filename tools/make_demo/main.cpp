@@ -28,6 +28,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_SELVARIUM
 		kSelvariumDemos,
 #endif
+#if TAVRINO_DEMO_ZUB
+		kZubDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;
