@@ -27,7 +27,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	const Choice c = choose(data, size);
 	ZubGame game = ZubGame::standard(Zub::kEditionFirstDosCD);
-	game.file("SCRAPBK_EXTRA.ANI", Bytes(c.rest, c.rest + c.restSize));
+	game.file("SCRAPBK_EXTRA.ANI", ZubFixtures::Bytes(c.rest, (uint32)c.restSize));
 	ZubRig rig(Zub::kEditionFirstDosCD, game);
 	ConfMan.setBool("restored_content", true);
 	rig.engine().restoredContentLoaded = true;
