@@ -18,19 +18,20 @@ Engine *startDemo(Testing::TestHost &host) {
 	if (!written || !host.loadEventScript(events))
 		return nullptr;
 	ConfMan.setBool("restored_content", true);
-	Zub::ZubMetaEngine meta;
+	// The engine keeps a pointer to its meta engine for as long as it runs.
+	static Zub::ZubMetaEngine meta;
 	return host.createEngine(meta, &Zub::zubGameDescription(mac ? Zub::kEditionFirstMacCD : Zub::kEditionFirstDosCD)->desc);
 }
 
 void BM_ZubDemoFrame(benchmark::State &state) {
 	Bench::floorIs(state, "BM_Copy320x200x4");
-	Bench::playDemoFrames(state, &startDemo<false>);
+	Bench::playDemo(state, Bench::DemoFrame, &startDemo<false>);
 }
 BENCHMARK(BM_ZubDemoFrame)->UseManualTime();
 
 void BM_ZubMacDemoFrame(benchmark::State &state) {
 	Bench::floorIs(state, "BM_Copy512x384x4");
-	Bench::playDemoFrames(state, &startDemo<true>);
+	Bench::playDemo(state, Bench::DemoFrame, &startDemo<true>);
 }
 BENCHMARK(BM_ZubMacDemoFrame)->UseManualTime();
 
