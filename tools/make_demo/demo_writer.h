@@ -17,5 +17,6 @@ extern const DemoWriter kQuorvaineDemos[];
 extern const DemoWriter kTovanDemos[];
 extern const DemoWriter kSelvariumDemos[];
 extern const DemoWriter kVoskDemos[];
+extern const DemoWriter kZubDemos[];
 
 #endif

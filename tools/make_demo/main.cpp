@@ -31,6 +31,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_VOSK
 		kVoskDemos,
 #endif
+#if TAVRINO_DEMO_ZUB
+		kZubDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

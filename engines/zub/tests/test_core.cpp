@@ -1,0 +1,526 @@
+// The engine core: plug-in, detection, editions, scaling, the screen driver, waits, the mystery
+// with its scoring, the readers of the engine's files and the shared screen helpers.
+
+#include <gtest/gtest.h>
+
+#include "common/config-manager.h"
+#include "common/memstream.h"
+#include "common/system.h"
+#include "engines/plugin.h"
+#include "graphics/palette.h"
+#include "testing/testing.h"
+
+#include "fixtures/zub_fixture.h"
+
+using namespace Zub;
+using namespace ZubFixtures;
+
+namespace {
+
+TEST(ZubPlugin, LoadsWithItsNameOptionAndEditions) {
+	Common::String message;
+	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/zub.so", &message);
+	ASSERT_TRUE(plugin) << message.c_str();
+	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "zub");
+	ASSERT_TRUE(plugin->getDetection());
+	EXPECT_STREQ(plugin->getDetection()->getName(), "zub");
+	delete plugin;
+
+	ZubMetaEngine meta;
+	const ADExtraGuiOptionsMap *options = meta.getAdvancedExtraGuiOptions();
+	EXPECT_STREQ(options[0].option.configOption, "restored_content");
+	EXPECT_FALSE(options[0].option.defaultState);
+	EXPECT_EQ(options[1].guioFlag, nullptr);
+
+	for (int e = 0; e < kEditionCount; e++) {
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile(zubEditionFile((ZubEdition)e), "x"));
+		const DetectedGames found = ZubMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(1u, found.size()) << e;
+		EXPECT_EQ(found[0].desc, &zubGameDescription((ZubEdition)e)->desc) << e;
+	}
+}
+
+TEST(ZubEngine, EditionPredicatesAndScreenSize) {
+	struct Case {
+		ZubEdition edition;
+		bool floppy, tulmere, mac, macCD, talkie, spanish;
+		int w, h;
+	};
+	const Case cases[] = {
+		{ kEditionFirstDosCD, false, false, false, false, false, false, 320, 200 },
+		{ kEditionFirstMacCD, false, false, true, true, true, false, 512, 384 },
+		{ kEditionFirstFloppy, true, false, false, false, false, false, 320, 200 },
+		{ kEditionSecondDos, false, true, false, false, false, false, 320, 200 },
+		{ kEditionSecondMac, false, true, true, false, true, false, 512, 384 },
+		{ kEditionFirstDosCDSpanish, false, false, false, false, false, true, 320, 200 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.edition);
+		Testing::TestHost host;
+		ZUBEngine e(&host.system(), zubGameDescription(c.edition));
+		EXPECT_EQ(c.floppy, e.isFloppy());
+		EXPECT_EQ(c.tulmere, e.isTulmere());
+		EXPECT_EQ(c.mac, e.isMacintosh());
+		EXPECT_EQ(c.macCD, e.isMacCD());
+		EXPECT_EQ(c.talkie, e.isMacTalkie());
+		EXPECT_EQ(c.spanish, e.isSpanish());
+		EXPECT_EQ(c.w, e.screenWidth());
+		EXPECT_EQ(c.h, e.screenHeight());
+		EXPECT_EQ(c.talkie, usesLennoScrollBar(e));
+	}
+	// A demo edition counts as floppy whatever its title.
+	ZubGameDescription demo = *zubGameDescription(kEditionSecondDos);
+	demo.features = kFeatureDemo;
+	Testing::TestHost host;
+	EXPECT_TRUE(ZUBEngine(&host.system(), &demo).isFloppy());
+}
+
+TEST(ZubEngine, ScalingRoundsHalfUpOnTheMagnitudeAndKeepsTheSign) {
+	struct Case {
+		int v, num, den, expected;
+	};
+	const Case cases[] = {
+		{ 0, 512, 320, 0 },     { 1, 512, 320, 2 },      { -1, 512, 320, -2 },  { 5, 384, 200, 10 },
+		{ 384, 200, 384, 200 }, { -1, 200, 384, -1 },    { 1, 200, 384, 1 },    { 192, 200, 384, 100 },
+		{ 383, 200, 384, 199 }, { -383, 200, 384, -199 }, { 25, 2, 4, 13 },     { -25, 2, 4, -13 },
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(c.expected, ZUBEngine::scaleCoord(c.v, c.num, c.den)) << c.v << " " << c.num << "/" << c.den;
+
+	Testing::TestHost host;
+	ZUBEngine mac(&host.system(), zubGameDescription(kEditionFirstMacCD));
+	ZUBEngine dos(&host.system(), zubGameDescription(kEditionFirstDosCD));
+	EXPECT_EQ(200, mac.unscaleY(384));
+	EXPECT_EQ(-1, mac.unscaleY(-1));
+	EXPECT_EQ(384, dos.unscaleY(384));
+	EXPECT_EQ(-1, dos.unscaleY(-1));
+	EXPECT_EQ(Common::Point(53, 2), mac.scalePoint(33, 1));
+	EXPECT_EQ(Common::Point(33, 1), dos.scalePoint(33, 1));
+}
+
+// A driver whose screens record themselves and leave a scripted successor.
+class DriverEngine : public FixtureEngine {
+public:
+	using FixtureEngine::FixtureEngine;
+	void runScreen(int16 id) override {
+		ran.push_back(id);
+		if (id == kScreenAccuse) {
+			if (clearsMystery)
+				mystery.clear();
+			nextScreen = accuseLeaves;
+		} else {
+			nextScreen = kScreenNone;
+		}
+	}
+	Common::Array<int16> ran;
+	bool clearsMystery = false;
+	int16 accuseLeaves = kScreenAccuse;
+};
+
+TEST(ZubEngine, DriverRulesAfterTheAccuseScreen) {
+	struct Case {
+		const char *what;
+		ZubEdition edition;
+		bool clears;
+		int16 leaves;
+		int16 next;
+		bool musicStops;
+	};
+	const Case cases[] = {
+		{ "left at 7 goes to the site", kEditionFirstDosCD, false, kScreenAccuse, kScreenSite, false },
+		{ "a successor it chose stays", kEditionFirstDosCD, false, 5, 5, false },
+		{ "no mystery goes to the action screen", kEditionFirstDosCD, true, 5, kScreenAction, false },
+		{ "second title stops the music", kEditionSecondDos, false, kScreenAccuse, kScreenSite, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		DriverEngine e(&host.system(), zubGameDescription(c.edition));
+		e.withPlayers(false, true);
+		e.mystery.load(MysteryBuilder().build().data(), MysteryBuilder().build().size());
+		e.clearsMystery = c.clears;
+		e.accuseLeaves = c.leaves;
+		e.nextScreen = kScreenAccuse;
+		EXPECT_EQ(kNoPreviousScreen, e.previousScreen);
+		e.runOneScreen();
+		EXPECT_EQ(c.next, e.nextScreen);
+		EXPECT_EQ(kScreenAccuse, e.previousScreen);
+		EXPECT_EQ(c.musicStops ? 1u : 0u, e.logged("music stop").size());
+		// Any other screen only records itself as the previous one.
+		e.nextScreen = 5;
+		e.runOneScreen();
+		EXPECT_EQ(5, e.previousScreen);
+		EXPECT_EQ(kScreenNone, e.nextScreen);
+		EXPECT_EQ(kScreenSite, (int)DriverEngine(&host.system(), zubGameDescription(c.edition)).returnScreen());
+	}
+}
+
+TEST(ZubEngine, WaitForInputEndsOnClickConfirmingKeysQuitOrTime) {
+	struct Case {
+		const char *script;
+		uint32 limit;
+		WaitResult result;
+		uint32 minMs, maxMs;
+	};
+	const Case cases[] = {
+		{ "100 click 5 5", 1000, kWaitClick, 100, 130 },
+		{ "50 key 13", 1000, kWaitKey, 50, 80 },
+		{ "50 key 271", 1000, kWaitKey, 50, 80 },
+		{ "50 key 32", 1000, kWaitKey, 50, 80 },
+		{ "50 key 27", 1000, kWaitKey, 50, 80 },
+		{ "50 key 'a'\n60 move 3 3\n70 rclick 1 1", 300, kWaitTimeout, 300, 320 },
+		{ "40 quit", 1000, kWaitQuit, 40, 70 },
+		{ "5000 click 1 1", kNoTimeLimit, kWaitClick, 5000, 5030 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.script);
+		ZubRig rig(kEditionFirstDosCD);
+		ASSERT_TRUE(rig.host().loadEventScript(c.script));
+		const uint32 start = rig.host().millis();
+		EXPECT_EQ(c.result, rig.engine().waitForInput(c.limit));
+		const uint32 took = rig.host().millis() - start;
+		EXPECT_GE(took, c.minMs);
+		EXPECT_LE(took, c.maxMs);
+		EXPECT_FALSE(rig.engine().interactiveCursor());
+	}
+}
+
+TEST(ZubMystery, AccessorsOfTheCDLayout) {
+	SuspectSpec a, b;
+	a.picture = 3;
+	a.alibi = "5I was at home.";
+	a.soundSecond = 11;
+	a.soundFirst = 12;
+	a.slot = 2;
+	b.picture = 4;
+	b.guilty = true;
+	b.slot = 0;
+	b.revealed = false;
+	const Bytes bytes =
+		MysteryBuilder().number(7).kd(0, "ready one").kd(2, "ready three").suspect(a).suspect(b).note(10).cdClues(2).build();
+	Mystery m;
+	ASSERT_TRUE(m.load(bytes.data(), bytes.size()));
+	EXPECT_TRUE(m.isLoaded());
+	EXPECT_EQ(7u, m.number());
+	EXPECT_EQ(2, m.numSuspects());
+	EXPECT_FALSE(m.usesCompactMacData());
+	EXPECT_EQ("ready one", m.textAt(m.kdEntry(0)));
+	EXPECT_EQ(0xFFFF, m.kdEntry(1));
+	EXPECT_EQ("", m.textAt(m.kdEntry(1)));
+	EXPECT_EQ("ready three", m.textAt(m.kdEntry(2)));
+	EXPECT_FALSE(m.isGuilty(0));
+	EXPECT_TRUE(m.isGuilty(1));
+	EXPECT_FALSE(m.isGuilty(2));
+	EXPECT_EQ("5I was at home.", m.textAt(m.alibiTextOffset(0)));
+	EXPECT_EQ(0xFFFF, m.alibiTextOffset(1));
+	EXPECT_EQ(11, m.suspectWord(0, 4));
+	EXPECT_EQ(12, m.suspectWord(0, 6));
+	EXPECT_EQ(3, m.suspectWord(0, 0));
+	EXPECT_TRUE(m.suspectShown(0));
+	EXPECT_FALSE(m.suspectShown(1));
+	EXPECT_EQ(1u, m.noteIndexCount());
+	ASSERT_TRUE(m.solvedClueBlock());
+	EXPECT_EQ(2, READ_LE_UINT16(m.solvedClueBlock()));
+	EXPECT_EQ(nullptr, m.blobAt(m.dataSize()));
+	EXPECT_EQ(bytes[0], *m.blobAt(0));
+
+	m.chosenNotes[0] = 1;
+	m.firstAccusation = 0;
+	m.clear();
+	EXPECT_FALSE(m.isLoaded());
+	EXPECT_EQ(0u, m.dataSize());
+	EXPECT_EQ(1, m.firstAccusation);
+	EXPECT_EQ(0, m.chosenNotes[0]);
+	EXPECT_FALSE(m.suspectShown(0));
+	EXPECT_EQ(nullptr, m.kdTextIndex());
+}
+
+TEST(ZubMystery, RefusesFilesWhoseHeaderOrBlocksDoNotFit) {
+	Bytes good = MysteryBuilder().note(5).build();
+	Mystery m;
+	ASSERT_TRUE(m.load(good.data(), good.size()));
+	Bytes shortFile(good.begin(), good.begin() + kMysteryHeaderSize - 1);
+	Bytes badMagic = good, badLayout = good, badOffset = good;
+	badMagic[0] = 'X';
+	badLayout[4] = 3;
+	badOffset[20] = 0xFF; // the notes index far beyond the end
+	for (const Bytes *b : { &shortFile, &badMagic, &badLayout, &badOffset }) {
+		EXPECT_FALSE(m.load(b->data(), b->size()));
+		EXPECT_FALSE(m.isLoaded());
+	}
+}
+
+TEST(ZubMystery, FloppyAndCompactSuspectEntries) {
+	SuspectSpec a, b;
+	a.picture = 2;
+	a.alibi = "away";
+	b.picture = 5;
+	b.guilty = true;
+	for (MysteryLayout layout : { kLayoutFloppy, kLayoutCompactMac }) {
+		SCOPED_TRACE(layout);
+		const Bytes bytes = MysteryBuilder(layout).suspect(a).suspect(b).build();
+		Mystery m;
+		ASSERT_TRUE(m.load(bytes.data(), bytes.size()));
+		EXPECT_EQ(layout == kLayoutCompactMac, m.usesCompactMacData());
+		uint32 length = 0;
+		const byte *e1 = m.floppySuspectEntry(1, &length);
+		ASSERT_TRUE(e1);
+		EXPECT_EQ(7u, length);
+		EXPECT_EQ(5, READ_LE_UINT16(e1));
+		EXPECT_EQ(nullptr, m.floppySuspectEntry(2));
+		EXPECT_TRUE(m.isGuilty(1));
+		EXPECT_FALSE(m.isGuilty(0));
+		const Common::String alibi = layout == kLayoutFloppy ? m.dataTextAt(m.alibiTextOffset(0)) : m.textAt(m.alibiTextOffset(0));
+		EXPECT_EQ("away", alibi);
+	}
+	// A record count that claims more records than the data hold.
+	Bytes cut = MysteryBuilder(kLayoutFloppy).suspect(a).suspect(b).build();
+	Mystery m;
+	ASSERT_TRUE(m.load(cut.data(), cut.size()));
+	const uint32 gallery = READ_LE_UINT32(&cut[12]);
+	cut[gallery] = 200;
+	cut.resize(gallery + 1 + 7 + 3);
+	ASSERT_TRUE(m.load(cut.data(), cut.size()));
+	EXPECT_TRUE(m.floppySuspectEntry(0));
+	EXPECT_EQ(nullptr, m.floppySuspectEntry(1));
+	EXPECT_EQ(nullptr, m.floppySuspectEntry(150));
+}
+
+TEST(ZubMystery, Scoring) {
+	// Notes worth 40, 30, 20, 10, 5, 50 (the last not found) and 3.
+	MysteryBuilder base;
+	base.note(40).note(30).note(20).note(10).note(5).note(50, false).note(3);
+	base.chain({ 0, 1 }).chain({ 5 }).chain({});
+	const Bytes bytes = base.build();
+	Mystery m;
+	ASSERT_TRUE(m.load(bytes.data(), bytes.size()));
+	EXPECT_EQ(105u, m.foundPoints()); // the five best found: 40 30 20 10 5
+	EXPECT_EQ(0u, m.selectedPoints());
+	EXPECT_EQ(0u, m.minCluesRemaining()); // chain 0 is complete
+	m.chosenNotes[0] = m.chosenNotes[5] = 1;
+	EXPECT_EQ(90u, m.selectedPoints());
+	EXPECT_FALSE(m.solvedCheck());
+	EXPECT_TRUE(m.tulmereSolved()); // chain 1 (note 5) is all chosen
+	m.chosenNotes[5] = 0;
+	EXPECT_FALSE(m.tulmereSolved());
+	m.chosenNotes[1] = 1;
+	EXPECT_TRUE(m.tulmereSolved());
+	m.chosenNotes[3] = 1;
+	EXPECT_EQ(80u, m.selectedPoints());
+	m.chosenNotes[5] = 1;
+	EXPECT_TRUE(m.solvedCheck());
+
+	m.foundNotes[1] = 0;
+	EXPECT_EQ(1u, m.minCluesRemaining());
+	memset(m.foundNotes, 0, sizeof(m.foundNotes));
+	EXPECT_EQ(5u, m.minCluesRemaining());
+	EXPECT_EQ(0u, m.foundPoints());
+
+	// The floppy layout scores the five best found notes as its selected points.
+	MysteryBuilder floppy(kLayoutFloppy);
+	floppy.note(90).note(9).note(1, false);
+	const Bytes fb = floppy.build();
+	ASSERT_TRUE(m.load(fb.data(), fb.size()));
+	EXPECT_EQ(7u, m.noteRecordSize());
+	EXPECT_EQ(99u, m.selectedPoints());
+	EXPECT_EQ(1, m.notePoints(2));
+}
+
+TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
+	DBDArchive a;
+	a.add(solidPicture(3, 2, 7, 9));
+	a.add(solidPicture(1, 1, 8));
+	Bytes good = archiveBytes(a);
+	DBDArchive read;
+	Common::MemoryReadStream s1(good.data(), good.size());
+	ASSERT_TRUE(read.load(s1));
+	ASSERT_EQ(2u, read.size());
+	Picture p;
+	EXPECT_FALSE(read.getPicture(0, p));
+	ASSERT_TRUE(read.getPicture(1, p));
+	EXPECT_EQ(9, p.keyColour());
+	EXPECT_EQ(3, p.width());
+	EXPECT_EQ(7u, p.surface.getPixel(2, 1));
+	EXPECT_FALSE(read.loadEntry(2, p));
+
+	Bytes truncated(good.begin(), good.end() - 1), huge = good;
+	setLE16(huge, 6 + 6, 5000);
+	for (const Bytes *b : { &truncated, &huge }) {
+		Common::MemoryReadStream s(b->data(), b->size());
+		EXPECT_FALSE(read.load(s));
+		EXPECT_EQ(0u, read.size());
+	}
+
+	const Bytes font = tinyFontBytes();
+	ZUBFont f;
+	Common::MemoryReadStream fs(font.data(), font.size());
+	ASSERT_TRUE(f.load(fs));
+	EXPECT_EQ(12, f.stringWidth("abc"));
+	Common::MemoryReadStream cut(font.data(), font.size() - 1);
+	EXPECT_FALSE(f.load(cut));
+	EXPECT_FALSE(f.isLoaded());
+
+	Bytes profile;
+	for (char c : Common::String("ZUBP"))
+		profile.push_back((byte)c);
+	profile.push_back(1);
+	profile.push_back(3);
+	for (char c : Common::String("Ann"))
+		profile.push_back((byte)c);
+	for (uint i = 0; i < kMysteryCount; i++)
+		profile.push_back(i == 4 ? 9 : (byte)(i % 3));
+	putLE16(profile, 6);
+	Profile out;
+	Common::MemoryReadStream ps(profile.data(), profile.size());
+	ASSERT_TRUE(readProfile(ps, out));
+	EXPECT_EQ("Ann", out.name);
+	EXPECT_EQ(6, out.chainStage);
+	EXPECT_EQ(2, out.progress[4]); // out-of-range progress is taken as solved with the first accusation
+	Common::MemoryReadStream pcut(profile.data(), profile.size() - 1);
+	EXPECT_FALSE(readProfile(pcut, out));
+}
+
+TEST(ZubFont, WrapsAtBlanksWithinTheWidth) {
+	const ZUBFont f = tinyFont();
+	struct Case {
+		const char *text;
+		int width;
+		Common::StringArray lines;
+	};
+	const Case cases[] = {
+		{ "aa bb cc", 100, { "aa bb cc" } },
+		{ "aa bb cc", 20, { "aa bb", "cc" } },
+		{ "aaaaaaaa b", 16, { "aaaaaaaa", "b" } },
+		{ "one\ntwo", 100, { "one", "two" } },
+		{ "", 100, {} },
+	};
+	for (const Case &c : cases) {
+		const Common::Array<Common::String> lines = f.wrap(c.text, c.width);
+		EXPECT_EQ(c.lines, Common::StringArray(lines.begin(), lines.end())) << c.text << " " << c.width;
+	}
+}
+
+TEST(ZubProfiles, SaveListAndLoadKeepOneSlotPerName) {
+	ZubRig rig(kEditionFirstDosCD);
+	FixtureEngine &e = rig.engine();
+	e.progress[3] = 2;
+	e.chainStage = 4;
+	ASSERT_EQ(Common::kNoError, e.saveProfile("Ann").getCode());
+	e.progress[3] = 1;
+	ASSERT_EQ(Common::kNoError, e.saveProfile("Bob").getCode());
+	ASSERT_EQ(Common::kNoError, e.saveProfile("Ann").getCode());
+	const Common::Array<ProfilePickerEntry> rows = e.listProfiles();
+	ASSERT_EQ(2u, rows.size());
+	EXPECT_EQ("Ann", rows[0].description);
+	EXPECT_EQ(1, rows[0].slot);
+	EXPECT_EQ("Bob", rows[1].description);
+	e.progress[3] = 0;
+	ASSERT_TRUE(e.loadProfile(1));
+	EXPECT_EQ(1, e.progress[3]);
+	EXPECT_EQ(4, e.chainStage);
+	EXPECT_EQ("Ann", e.playerName);
+	EXPECT_FALSE(e.loadProfile(7));
+	EXPECT_NE(Common::kNoError, e.saveProfile(Common::String('x', 65)).getCode());
+}
+
+TEST(ZubHelpers, SlotsRectanglesAndDialogRecords) {
+	const Common::Array<Common::Rect> rects = { Common::Rect(0, 0, 10, 10), Common::Rect(), Common::Rect(20, 0, 30, 10),
+	                                            Common::Rect() };
+	struct Case {
+		int from, step, expected;
+	};
+	const Case cases[] = { { 0, 1, 2 }, { 2, 1, 0 }, { 0, -1, 2 }, { 2, -1, 0 }, { 1, 1, 2 }, { 3, -1, 2 } };
+	for (const Case &c : cases)
+		EXPECT_EQ(c.expected, nextLiveSlot(rects, c.from, c.step)) << c.from << " " << c.step;
+	const Common::Array<Common::Rect> none = { Common::Rect(), Common::Rect() };
+	EXPECT_EQ(1, nextLiveSlot(none, 1, 1));
+	EXPECT_EQ(0, nextLiveSlot(Common::Array<Common::Rect>(), 3, 1));
+	EXPECT_TRUE(rectListContains(rects, 25, 5));
+	EXPECT_FALSE(rectListContains(rects, 15, 5));
+	EXPECT_FALSE(rectListContains(rects, 10, 5));
+
+	for (bool mac : { false, true }) {
+		const uint fixed = mac ? 14 : 11;
+		Bytes recs;
+		for (int k = 0; k < 2; k++) {
+			recs.resize(recs.size() + fixed, 1);
+			recs.push_back('t');
+			recs.push_back(0);
+		}
+		const byte *end = recs.data() + recs.size();
+		EXPECT_EQ(recs.data() + fixed + 2, advanceFloppyDialogRecords(recs.data(), 1, end, mac));
+		EXPECT_EQ(end, advanceFloppyDialogRecords(recs.data(), 2, end, mac));
+		EXPECT_EQ(recs.data(), advanceFloppyDialogRecords(recs.data(), 0, end, mac));
+		EXPECT_EQ(nullptr, advanceFloppyDialogRecords(recs.data(), 3, end, mac));
+		EXPECT_EQ(nullptr, advanceFloppyDialogRecords(recs.data(), 2, end - 1, mac)); // no terminator
+	}
+}
+
+TEST(ZubHelpers, RestoredContentHelpers) {
+	EXPECT_EQ(Common::Point(33, 1), scrapbookExtraPosition(33, 1, false));
+	EXPECT_EQ(Common::Point((int16)((320 * 104857) >> 16), (int16)((200 * 125829) >> 16)), scrapbookExtraPosition(320, 200, true));
+	EXPECT_EQ(Common::Point(52, 1), scrapbookExtraPosition(33, 1, true));
+	for (uint n : { 0u, 25u, 54u })
+		EXPECT_FALSE(restoredContentVoiceAppliesTo(n)) << n;
+	for (uint n : { 1u, 24u })
+		EXPECT_TRUE(restoredContentVoiceAppliesTo(n)) << n;
+
+	const char text[] = "hello";
+	Common::MemoryReadStream s((const byte *)text, 5);
+	Common::String out = "x";
+	EXPECT_TRUE(readScrapbookExtraText(s, 0, out));
+	EXPECT_EQ("", out);
+	EXPECT_TRUE(readScrapbookExtraText(s, 3, out));
+	EXPECT_EQ("hel", out);
+	EXPECT_FALSE(readScrapbookExtraText(s, 3, out));
+}
+
+TEST(ZubHelpers, MacKeyNavigationAndPaletteCycle) {
+	ZubRig rig(kEditionFirstMacCD);
+	FixtureEngine &e = rig.engine();
+	const Common::Array<Common::Rect> rects = { Common::Rect(10, 10, 30, 30), Common::Rect(),
+	                                            Common::Rect(100, 50, 120, 90) };
+	g_system->warpMouse(0, 0);
+	Common::Event drain;
+	while (e.getEventManager()->pollEvent(drain)) {
+	}
+	struct Step {
+		Common::KeyCode key;
+		byte flags;
+		Common::EventType becomes;
+		int x, y;
+	};
+	const Step steps[] = {
+		{ Common::KEYCODE_TAB, 0, Common::EVENT_MOUSEMOVE, 20, 20 },
+		{ Common::KEYCODE_TAB, 0, Common::EVENT_MOUSEMOVE, 110, 70 },
+		{ Common::KEYCODE_TAB, Common::KBD_SHIFT, Common::EVENT_MOUSEMOVE, 20, 20 },
+		{ Common::KEYCODE_RETURN, 0, Common::EVENT_LBUTTONDOWN, 20, 20 },
+		{ Common::KEYCODE_KP_ENTER, 0, Common::EVENT_LBUTTONDOWN, 20, 20 },
+		{ Common::KEYCODE_a, 0, Common::EVENT_KEYDOWN, 0, 0 },
+	};
+	for (const Step &s : steps) {
+		Common::Event ev(Common::EVENT_KEYDOWN);
+		ev.kbd.keycode = s.key;
+		ev.kbd.flags = s.flags;
+		EXPECT_FALSE(handleMacLennoKey(e, ev, rects, false));
+		EXPECT_EQ(s.becomes, ev.type) << s.key;
+		if (s.becomes != Common::EVENT_KEYDOWN) {
+			EXPECT_EQ(Common::Point((int16)s.x, (int16)s.y), ev.mouse) << s.key;
+		}
+		while (e.getEventManager()->pollEvent(drain)) {
+		}
+	}
+	Common::Event tab(Common::EVENT_KEYDOWN);
+	tab.kbd.keycode = Common::KEYCODE_TAB;
+	EXPECT_TRUE(handleMacLennoKey(e, tab, Common::Array<Common::Rect>(), false));
+
+	byte before[15], after[15];
+	g_system->getPaletteManager()->grabPalette(before, 239, 5);
+	cycleLennoPalette(true);
+	g_system->getPaletteManager()->grabPalette(after, 239, 5);
+	EXPECT_EQ(0, memcmp(after, before + 12, 3));
+	EXPECT_EQ(0, memcmp(after + 3, before, 12));
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,434 @@
+#include "zub/zub.h"
+
+#include "backends/graphics-init.h"
+#include "common/config-manager.h"
+#include "common/debug.h"
+#include "common/endian.h"
+#include "common/file.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "graphics/palette.h"
+#include "gui/message.h"
+
+namespace Zub {
+
+namespace {
+
+const char *const kProfileMagic = "ZUBP";
+const uint kMaxProfileName = 64;
+const int kMaxProfileSlot = 99;
+
+// An 8x8 arrow and a hand for the two forms of the mouse cursor (colour 1 drawn, 0 clear).
+const byte kCursorColours[2] = { 15, 0 };
+
+void makeCursor(bool interactive, byte *pixels) {
+	for (int y = 0; y < 8; y++) {
+		for (int x = 0; x < 8; x++) {
+			const bool on = interactive ? (x >= 2 && x <= 5 && y >= 1) || (y >= 4 && x <= 6) : x <= y && x + y < 12;
+			pixels[y * 8 + x] = on ? kCursorColours[0] : 255;
+		}
+	}
+}
+
+} // End of anonymous namespace
+
+bool readProfile(Common::SeekableReadStream &stream, Profile &profile) {
+	byte head[6];
+	if (stream.read(head, sizeof(head)) != sizeof(head) || memcmp(head, kProfileMagic, 4) != 0 || head[4] != 1 ||
+	    head[5] > kMaxProfileName)
+		return false;
+	char name[kMaxProfileName];
+	if (stream.read(name, head[5]) != head[5])
+		return false;
+	Profile p;
+	p.name = Common::String(name, head[5]);
+	if (stream.read(p.progress, kMysteryCount) != kMysteryCount)
+		return false;
+	byte stage[2];
+	if (stream.read(stage, 2) != 2)
+		return false;
+	p.chainStage = READ_LE_UINT16(stage);
+	for (byte &b : p.progress)
+		b = MIN<byte>(b, 2);
+	profile = p;
+	return true;
+}
+
+ZUBEngine::ZUBEngine(OSystem *system, const ZubGameDescription *desc) : Engine(system), _gameDescription(desc) {
+	g_engine = this;
+	ConfMan.registerDefault("restored_content", false);
+}
+
+ZUBEngine::~ZUBEngine() {
+	if (g_engine == this)
+		g_engine = nullptr;
+}
+
+bool ZUBEngine::hasFeature(EngineFeature f) const {
+	return f == kSupportsReturnToLauncher;
+}
+
+// --- Editions ---
+
+bool ZUBEngine::isFloppy() const {
+	return (_gameDescription->title == kTitleFirst && (_gameDescription->features & kFeatureFloppy)) ||
+	       (_gameDescription->features & kFeatureDemo);
+}
+
+bool ZUBEngine::isTulmere() const {
+	return _gameDescription->title == kTitleSecond;
+}
+
+bool ZUBEngine::isMacintosh() const {
+	return _gameDescription->desc.platform == Common::kPlatformMacintosh;
+}
+
+bool ZUBEngine::isMacCD() const {
+	return isMacintosh() && !isTulmere() && (_gameDescription->desc.flags & ADGF_CD);
+}
+
+bool ZUBEngine::isMacTalkie() const {
+	return isMacCD() || (isMacintosh() && isTulmere());
+}
+
+bool ZUBEngine::isSpanish() const {
+	return _gameDescription->desc.language == Common::ES_ESP;
+}
+
+int ZUBEngine::scaleCoord(int v, int num, int den) {
+	const int64 a = v < 0 ? -(int64)v : v;
+	const int r = (int)((a * num + den / 2) / den);
+	return v < 0 ? -r : r;
+}
+
+// --- The screen driver ---
+
+Common::Error ZUBEngine::run() {
+	startUp();
+	runScreens();
+	return Common::kNoError;
+}
+
+void ZUBEngine::startUp() {
+	initGraphics(screenWidth(), screenHeight());
+	pictures.loadFile("PICTURES.DBD");
+	animations.loadFile("ANIMS.DBD");
+	sites.loadFile("SITES.DBD");
+	balloons.loadFile("BALLOONS.DBD");
+	mainFont.loadFile("MAIN.FNT");
+	if (isMacintosh())
+		macFont.loadFile("MAC.FNT");
+	Common::File pal;
+	if (pal.open(Common::Path("PALETTES.PAL")) && pal.size() > 0 && pal.size() <= 768 * 256) {
+		sitePalettes.resize((uint)pal.size() / 768 * 768);
+		if (pal.read(sitePalettes.data(), sitePalettes.size()) != sitePalettes.size())
+			sitePalettes.clear();
+	}
+	// The case in play: the case selection is not part of this engine yet, so the game folder's
+	// case file stands for the mystery the player chose.
+	if (Common::File::exists(Common::Path("CASE.DAT")) && !mystery.loadFile("CASE.DAT"))
+		warning("ZUB: CASE.DAT is malformed");
+	restoredContentLoaded = ConfMan.getBool("restored_content") && Common::File::exists(Common::Path("SCRAPBK_EXTRA.ANI"));
+	if (playerName.empty())
+		playerName = "Player";
+	if (!sitePalettes.empty())
+		setSitePalette(0);
+	g_system->showMouse(true);
+	setInteractiveMouseCursor(false);
+}
+
+void ZUBEngine::runScreens() {
+	while (nextScreen != kScreenNone && !shouldQuit())
+		runOneScreen();
+}
+
+void ZUBEngine::runOneScreen() {
+	const int16 id = nextScreen;
+	runScreen(id);
+	if (id == kScreenAccuse) {
+		if (isTulmere())
+			stopMusic();
+		if (!mystery.isLoaded())
+			nextScreen = kScreenAction;
+		else if (nextScreen == kScreenAccuse)
+			nextScreen = kScreenSite;
+	}
+	previousScreen = (uint16)id;
+}
+
+void ZUBEngine::runScreen(int16 id) {
+	switch (id) {
+	case kScreenSite:
+		siteScreen();
+		break;
+	case kScreenAccuse:
+		doAccuse();
+		break;
+	case kScreenAction:
+		actionScreen();
+		break;
+	default:
+		warning("ZUB: screen %d is not part of this engine", id);
+		nextScreen = kScreenNone;
+		break;
+	}
+}
+
+void ZUBEngine::siteScreen() {
+	Graphics::ManagedSurface s((int16)screenWidth(), (int16)screenHeight());
+	s.clear(0);
+	if (!sitePalettes.empty())
+		setSitePalette(0);
+	if (const Picture *site = sites.entry(0))
+		s.blitFrom(site->surface, Common::Point(0, 0));
+	const MacColourMap map = getMacSpritePaletteMap();
+	const ZUBFont &font = isMacintosh() && macFont.isLoaded() ? macFont : mainFont;
+	s.fillRect(Common::Rect(0, (int16)(screenHeight() - scaleY(24)), (int16)screenWidth(), (int16)screenHeight()), map.black);
+	font.drawWordWrapped(s, scaleX(8), screenHeight() - scaleY(20), screenWidth() - scaleX(16),
+	                     mystery.isLoaded() ? "Click to solve the case." : "No case is open.", map.white);
+	copyToScreen(s);
+	if (waitForInput(kNoTimeLimit) == kWaitQuit)
+		return;
+	nextScreen = mystery.isLoaded() ? (int16)kScreenAccuse : (int16)kScreenAction;
+}
+
+void ZUBEngine::actionScreen() {
+	if (!sitePalettes.empty())
+		setSitePalette(0);
+	const MacColourMap map = getMacSpritePaletteMap();
+	Graphics::ManagedSurface s((int16)screenWidth(), (int16)screenHeight());
+	s.clear(map.black);
+	uint solved = 0;
+	for (byte p : progress)
+		solved += p ? 1 : 0;
+	const ZUBFont &font = isMacintosh() && macFont.isLoaded() ? macFont : mainFont;
+	font.drawWordWrapped(s, scaleX(16), scaleY(80), screenWidth() - scaleX(32),
+	                     Common::String::format("%s has solved %u %s.", playerName.c_str(), solved,
+	                                            solved == 1 ? "case" : "cases"),
+	                     map.white);
+	copyToScreen(s);
+	waitForInput(kNoTimeLimit);
+	nextScreen = kScreenNone;
+}
+
+// --- Waits, screen and sound services ---
+
+void ZUBEngine::idle(uint32 ms) {
+	g_system->updateScreen();
+	g_system->delayMillis(ms);
+}
+
+WaitResult ZUBEngine::waitForInput(uint32 ms) {
+	setInteractiveMouseCursor(false);
+	const uint32 start = g_system->getMillis();
+	for (;;) {
+		Common::Event e;
+		while (_eventMan->pollEvent(e)) {
+			switch (e.type) {
+			case Common::EVENT_QUIT:
+			case Common::EVENT_RETURN_TO_LAUNCHER:
+				return kWaitQuit;
+			case Common::EVENT_LBUTTONDOWN:
+				return kWaitClick;
+			case Common::EVENT_KEYDOWN:
+				if (e.kbd.keycode == Common::KEYCODE_RETURN || e.kbd.keycode == Common::KEYCODE_KP_ENTER ||
+				    e.kbd.keycode == Common::KEYCODE_SPACE || e.kbd.keycode == Common::KEYCODE_ESCAPE)
+					return kWaitKey;
+				break;
+			default:
+				break;
+			}
+		}
+		if (shouldQuit())
+			return kWaitQuit;
+		if (ms != kNoTimeLimit && g_system->getMillis() - start >= ms)
+			return kWaitTimeout;
+		idle();
+	}
+}
+
+void ZUBEngine::setInteractiveMouseCursor(bool on) {
+	_interactiveCursor = on;
+	byte pixels[64];
+	makeCursor(on, pixels);
+	g_system->setMouseCursor(pixels, 8, 8, 0, 0, 255);
+}
+
+bool ZUBEngine::setSitePalette(uint n) {
+	if ((uint64)(n + 1) * 768 > sitePalettes.size()) {
+		warning("ZUB: site palette %u missing", n);
+		return false;
+	}
+	g_system->getPaletteManager()->setPalette(&sitePalettes[n * 768], 0, 256);
+	return true;
+}
+
+void ZUBEngine::showStillPicture(uint picture, uint palette, uint32 ms, bool thunder, bool keepPalette) {
+	Picture p;
+	if (!pictures.getPicture(picture, p) || (uint64)(palette + 1) * 768 > sitePalettes.size()) {
+		warning("showStillPicture: picture %u or palette %u missing", picture, palette);
+		return;
+	}
+	(void)thunder; // the thunder sound belongs to the sound effects, which this engine does not play
+	Graphics::ManagedSurface s((int16)screenWidth(), (int16)screenHeight());
+	s.clear(0);
+	s.blitFrom(p.surface, Common::Point(0, 0));
+	const byte *target = &sitePalettes[palette * 768];
+	byte now[768];
+	memset(now, 0, sizeof(now));
+	g_system->getPaletteManager()->setPalette(now, 0, 256);
+	copyToScreen(s);
+	for (int step = 1; step <= 16 && !shouldQuit(); step++) {
+		for (int i = 0; i < 768; i++)
+			now[i] = (byte)(target[i] * step / 16);
+		g_system->getPaletteManager()->setPalette(now, 0, 256);
+		idle();
+	}
+	waitForInput(ms);
+	if (audio)
+		audio->stopVoice();
+	if (!keepPalette)
+		fadeCurrentPaletteToBlack(8);
+}
+
+bool ZUBEngine::playAnm(const Common::String &path, uint frameMs, bool waitAtEnd, bool fadeIn, bool escapeSkips,
+                        bool lastFrameOnSkip) {
+	(void)frameMs;
+	(void)waitAtEnd;
+	(void)fadeIn;
+	(void)escapeSkips;
+	(void)lastFrameOnSkip;
+	if (!Common::File::exists(Common::Path(path))) {
+		warning("playAnm: %s missing", path.c_str());
+		return false;
+	}
+	warning("playAnm: %s cannot be played: this engine has no ANM player", path.c_str());
+	return false;
+}
+
+void ZUBEngine::stopMusic() {
+	if (music)
+		music->stop();
+}
+
+void ZUBEngine::stopSpool() {
+	if (audio)
+		audio->stopSpool();
+}
+
+void ZUBEngine::interruptAudio(bool withMusic) {
+	if (audio) {
+		audio->stopVoice();
+		audio->stopSpool();
+	}
+	if (withMusic)
+		stopMusic();
+}
+
+void ZUBEngine::waitForMusicDone(uint32 ms) {
+	const uint32 start = g_system->getMillis();
+	bool done = false;
+	while (!done && music && music->isPlaying() && g_system->getMillis() - start < ms) {
+		Common::Event e;
+		while (_eventMan->pollEvent(e)) {
+			if (e.type == Common::EVENT_KEYDOWN || e.type == Common::EVENT_LBUTTONDOWN || e.type == Common::EVENT_QUIT ||
+			    e.type == Common::EVENT_RETURN_TO_LAUNCHER)
+				done = true;
+		}
+		if (shouldQuit())
+			done = true;
+		if (!done)
+			idle();
+	}
+	stopMusic();
+}
+
+void ZUBEngine::grabScreen(Graphics::ManagedSurface &surface) const {
+	surface.create((int16)screenWidth(), (int16)screenHeight());
+	surface.clear(0);
+	Graphics::Surface *screen = g_system->lockScreen();
+	if (screen) {
+		const int w = MIN<int>(screen->w, surface.w), h = MIN<int>(screen->h, surface.h);
+		for (int y = 0; y < h; y++)
+			memcpy(surface.getBasePtr(0, y), screen->getBasePtr(0, y), w);
+		g_system->unlockScreen();
+	}
+}
+
+void ZUBEngine::openMainMenu() {
+	openMainMenuDialog();
+}
+
+void ZUBEngine::showMessage(const Common::String &text) {
+	GUI::MessageDialog dialog{Common::U32String(text)};
+	runDialog(dialog);
+}
+
+// --- Profiles ---
+
+Common::Array<ProfilePickerEntry> ZUBEngine::listProfiles() const {
+	Common::Array<ProfilePickerEntry> rows;
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	for (int slot = 1; slot <= kMaxProfileSlot; slot++) {
+		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(getSaveStateName(slot)));
+		Profile p;
+		if (in && readProfile(*in, p)) {
+			ProfilePickerEntry row;
+			row.description = p.name;
+			row.slot = slot;
+			rows.push_back(row);
+		}
+	}
+	return rows;
+}
+
+bool ZUBEngine::loadProfile(int slot) {
+	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(getSaveStateName(slot)));
+	Profile p;
+	if (!in || !readProfile(*in, p))
+		return false;
+	playerName = p.name;
+	memcpy(progress, p.progress, sizeof(progress));
+	chainStage = p.chainStage;
+	return true;
+}
+
+Common::Error ZUBEngine::saveProfile(const Common::String &name) {
+	if (name.size() > kMaxProfileName)
+		return Common::Error(Common::kWritingFailed, "the player's name is too long");
+	int slot = -1;
+	for (const ProfilePickerEntry &row : listProfiles()) {
+		if (row.description == name)
+			slot = row.slot;
+	}
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	for (int s = 1; slot < 0 && s <= kMaxProfileSlot; s++) {
+		if (!saves->exists(getSaveStateName(s)))
+			slot = s;
+	}
+	if (slot < 0)
+		return Common::Error(Common::kWritingFailed, "every profile slot is taken");
+	Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(getSaveStateName(slot), false));
+	if (!out)
+		return Common::Error(Common::kCreatingFileFailed, getSaveStateName(slot));
+	byte head[6] = { 'Z', 'U', 'B', 'P', 1, (byte)name.size() };
+	byte stage[2];
+	WRITE_LE_UINT16(stage, chainStage);
+	out->write(head, sizeof(head));
+	out->write(name.c_str(), name.size());
+	out->write(progress, kMysteryCount);
+	out->write(stage, 2);
+	out->finalize();
+	if (out->err())
+		return Common::Error(Common::kWritingFailed, getSaveStateName(slot));
+	return Common::kNoError;
+}
+
+void ZUBEngine::advanceChainStageAfterSolve(uint number) {
+	// The case chain's tiers are kept by the case selection; here every solve moves it on.
+	(void)number;
+	chainStage++;
+}
+
+} // End of namespace Zub
