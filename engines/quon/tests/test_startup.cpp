@@ -246,7 +246,9 @@ TEST(QuonCursor, AnyNonZeroPixelSetsItsBit) {
 
 	QuonRig rig(kEditionFestrelPC);
 	rig.engine().setCursorPixels(pixels);
-	EXPECT_EQ(memcmp(rig.engine()._xp->cursorImage(), packed, 32), 0);
+	// The pointer shows the pointer colour wherever the picture had a pixel.
+	for (int i = 0; i < 256; i++)
+		EXPECT_EQ(rig.engine()._xp->cursorImage()[i], pixels[i] ? 0x80 : 0) << i;
 	EXPECT_EQ(rig.engine()._xp->cursorHotX(), 7);
 	EXPECT_EQ(rig.engine()._xp->cursorHotY(), 7);
 }
