@@ -1,5 +1,7 @@
 #include "quon/quon.h"
 
+#include <string.h>
+
 #include "common/config-manager.h"
 #include "common/fs.h"
 #include "common/archive.h"
@@ -38,7 +40,11 @@ void dsFmvInterceptCb(int32 value) {
 QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _gameDescription(gameDesc), _rnd("Quon"), _extendedViewport(false), _isDemo(false),
 	  _isCDi(false), _palMode(false), _curIntState(&_intState), _intList(nullptr), _controllerCount(0),
-	  _pointerHeld(false), _mpegClipsPresent(false) {
+	  _pointerHeld(false), _mpegClipsPresent(false), _bufferLib(nullptr), _bufferStart(0xFFFFFFFF),
+	  _readCursor(nullptr), _readEnd(nullptr), _readAvail(0), _mainLib(nullptr), _pendingCapacity(1000),
+	  _pendingFixups(nullptr), _cachedFile(nullptr), _cachedFilePos(0xFFFFFFFF), _curLib(nullptr), _curGroup(nullptr),
+	  _loadDepth(0), _curDirectory(nullptr), _curMember(nullptr), _pendingCount(0) {
+	memset(_sectorBuffer, 0, sizeof(_sectorBuffer));
 	_displaySpecs[0] = { 0, 384, 240 };
 	_displaySpecs[1] = { 1, 320, 200 };
 	g_engine = this;
@@ -53,6 +59,13 @@ QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 
 QuonEngine::~QuonEngine() {
 	termMpeg();
+	// Libraries the game left open go before the platform layer that holds their files.
+	while (!_openLibs.empty()) {
+		QUONLib *lib = _openLibs.back().get();
+		lib->refCount = 0;
+		closeQUONLib(&lib);
+	}
+	freeResourceIndex();
 	_cdiStreamPlayer.reset();
 	_cdiAudio.reset();
 	_cdiCompositor.reset();

@@ -14,7 +14,10 @@
 #include "common/types.h"
 #include "engines/engine.h"
 
+#include "common/rect.h"
+
 #include "quon/records.h"
+#include "quon/resource.h"
 
 struct ADGameDescription;
 
@@ -30,6 +33,7 @@ class CdiPointer;
 class CdiAudio;
 class CdiStreamPlayer;
 class CdiMpegPlayer;
+
 
 // One display mode the game may choose.
 struct DisplaySpecs {
@@ -70,6 +74,67 @@ public:
 	// Drops the MPEG player, if there is one, from the stream player.
 	void termMpeg();
 
+	// --- Resource libraries ---
+	// Opens an archive into *lib, or adds a reference when *lib is open already. The engine
+	// owns the library; *lib names it until the matching close.
+	bool openQUONLib(QUONLib **lib, const QUONCallbacks *callbacks, const Common::String &fileName);
+	// Drops a reference; the last frees everything and sets *lib to null.
+	bool closeQUONLib(QUONLib **lib);
+	bool getQUONGroup(QUONLib *lib, int16 groupId, int16 loadMembers);
+	void freeQUONGroup(QUONLib *lib, int16 groupId, int16 freeMembers);
+	byte *getQUONMember(QUONLib *lib, int16 memberId);
+	bool freeQUONMember(QUONLib *lib, int16 memberId);
+	bool getQUONGroupCDi(QUONLib *lib, int16 groupId, int16 loadMembers);
+	byte *getQUONMemberCDi(QUONLib *lib, int16 memberId);
+	byte *memberAddr(QUONLib *lib, int16 memberId) const;
+	// The member's data plus the reference's offset, when loaded and inside the member.
+	byte *memberAddrOffset(QUONLib *lib, uint32 reference) const;
+	uint32 memberSize(QUONLib *lib, int16 memberId) const;
+	byte *groupAddr(QUONLib *lib, int16 groupId) const;
+	static Common::Rect memberToRect(const byte *member);
+	bool allocResourceIndex();
+	void freeResourceIndex();
+	bool libRead(Common::File *file, uint32 offset, byte *dest, uint32 length);
+	bool loadGroupDirectory();
+	bool attemptFreeIndex(QUONLib *lib, int16 memberId);
+	void initBuffer(QUONLib *lib, uint32 offset);
+	void nextBlock();
+
+	// Unpacks a stored stream of srcSize bytes into size bytes.
+	void decompress(byte *dest, uint32 size, const byte *src, uint32 srcSize);
+	// Unpacks (or copies, with flag 0x08) the current member from the CD-i read window.
+	byte *decompressCDi(byte *dest, uint32 size, byte flags);
+
+	// --- Per-type callbacks (they work on _curMember) ---
+	static constexpr int kDefaultTableSize = 25;
+	static constexpr uint32 kPictureHeaderSize = 24;
+	static constexpr uint16 kPictureOwnPixels = 0x0010; // the pixels are not behind the header
+	void swapAllWords();
+	void swapAllLongs();
+	void swapPicHeader();
+	void swapAndResolvePicDesc();
+	void swapFirstWord();
+	void swapFirstTwoWords();
+	void swapFirstFourWords();
+	void swapSpriteHeader();
+	void freeSpriteCleanUp();
+	// The PC tables the game fills and points _pcCallbacks at.
+	static QUONCallback _defaultTypeLoadCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultTypeFreeCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultMemberLoadCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultMemberFreeCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultGroupLoadCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultGroupFreeCallbacks[kDefaultTableSize];
+
+	// --- References ---
+	// Resolves the big-endian reference field into a handle, or defers it.
+	void resolveIt(byte *field);
+	void resolvePendingFixups();
+	void resolveFunction(byte *field);
+	void resolveAllRefs();
+	byte *getResolvedPtr(const byte *base, int offset) const;
+	void setResolvedPtr(byte *base, int offset, byte *pointer);
+
 	// --- Fields ---
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _rnd;
@@ -108,6 +173,48 @@ public:
 	DsFile _rlaFile;
 	DsBufferSet _rlaBufferSet;
 	ControllerRecord _rlaController;
+
+	// Resource libraries and references.
+	byte _sectorBuffer[2324];
+	QUONLib *_bufferLib;
+	uint32 _bufferStart;
+	const byte *_readCursor;
+	const byte *_readEnd;
+	int32 _readAvail;
+	Common::Array<QUONCallback> _resolvedFunctions;
+	QUONLib *_mainLib;
+	QUONCallbacks _pcCallbacks;
+	int16 _pendingCapacity;
+	byte **_pendingFixups;
+	Common::Array<byte *> _resolvedPtrs;
+	Common::File *_cachedFile;
+	uint32 _cachedFilePos;
+	QUONLib *_curLib;
+	QUONHeader _header;
+	QUONGroupEntry *_curGroup;
+	int16 _loadDepth;
+	byte *_curDirectory;
+	QUONMemberEntry *_curMember;
+	int16 _pendingCount;
+
+private:
+	void runCallback(QUONCallback *table, uint32 tableSize, uint index);
+	void swapWords(const uint32 *offsets, int count);
+	// decompressCDi into a given buffer.
+	byte *unpackWindow(byte *dest, uint32 size, byte flags);
+	QUONGroupEntry *groupEntry(QUONLib *lib, uint16 id) const;
+	// The entry of a member whose group's directory is loaded, or null.
+	QUONMemberEntry *loadedDirectoryMember(QUONLib *lib, uint16 id) const;
+	// Makes the group of id current and loads its member directory.
+	bool enterGroup(QUONLib *lib, uint16 id);
+	// enterGroup, then makes the member current; null when there is no such member.
+	QUONMemberEntry *enterMember(QUONLib *lib, uint16 id);
+	uint32 storedLength(const QUONGroupEntry &group, uint index) const;
+	uint32 appendResolved(byte *pointer);
+	// Clears the handles into a released member.
+	void forgetResolvedPtrs(const byte *data, uint32 size);
+
+	Common::Array<Common::ScopedPtr<QUONLib>> _openLibs;
 };
 
 // The one engine object; plain-function callbacks reach the engine through it.
@@ -118,6 +225,18 @@ void doFadeIntCb();
 void doCycleIntCb();
 void dispatchSignalCb(int32 signal);
 void dsFmvInterceptCb(int32 value);
+
+// The PC per-type callbacks.
+void noOpCb();
+void swapAllWordsCb();
+void swapAllLongsCb();
+void swapPicHeaderCb();
+void swapAndResolvePicDescCb();
+void swapFirstWordCb();
+void swapFirstTwoWordsCb();
+void swapFirstFourWordsCb();
+void swapSpriteHeaderCb();
+void freeSpriteCleanUpCb();
 
 } // End of namespace Quon
 

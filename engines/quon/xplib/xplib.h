@@ -384,6 +384,26 @@ private:
 	Common::Array<Common::ScopedPtr<Common::File>> _openFiles;
 };
 
+// A block of the layer's allocator owned until release(): scratch buffers and buffers on their
+// way to an owner are not lost when a fatal error unwinds past them.
+class XpBlock {
+public:
+	XpBlock(XpLib &xp, uint32 size) : _xp(xp), _block(xp.allocMem(size)) {}
+	~XpBlock() { _xp.freeMem(_block); }
+	XpBlock(const XpBlock &) = delete;
+	XpBlock &operator=(const XpBlock &) = delete;
+	byte *get() const { return _block; }
+	byte *release() {
+		byte *b = _block;
+		_block = nullptr;
+		return b;
+	}
+
+private:
+	XpLib &_xp;
+	byte *_block;
+};
+
 } // End of namespace Quon
 
 #endif
