@@ -43,7 +43,8 @@ QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	  _pointerHeld(false), _mpegClipsPresent(false), _bufferLib(nullptr), _bufferStart(0xFFFFFFFF),
 	  _readCursor(nullptr), _readEnd(nullptr), _readAvail(0), _mainLib(nullptr), _pendingCapacity(1000),
 	  _pendingFixups(nullptr), _cachedFile(nullptr), _cachedFilePos(0xFFFFFFFF), _curLib(nullptr), _curGroup(nullptr),
-	  _loadDepth(0), _curDirectory(nullptr), _curMember(nullptr), _pendingCount(0) {
+	  _loadDepth(0), _curDirectory(nullptr), _curMember(nullptr), _pendingCount(0), _vramCount(0), _vramUsed(0),
+	  _vramBlock(nullptr), _vramCapacity(0), _vramStatus(0) {
 	memset(_sectorBuffer, 0, sizeof(_sectorBuffer));
 	_displaySpecs[0] = { 0, 384, 240 };
 	_displaySpecs[1] = { 1, 320, 200 };
@@ -66,6 +67,7 @@ QuonEngine::~QuonEngine() {
 		closeQUONLib(&lib);
 	}
 	freeResourceIndex();
+	freeVRam();
 	_cdiStreamPlayer.reset();
 	_cdiAudio.reset();
 	_cdiCompositor.reset();

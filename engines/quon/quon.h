@@ -18,6 +18,8 @@
 
 #include "quon/records.h"
 #include "quon/resource.h"
+#include "quon/sprite.h"
+#include "quon/xplib/picture.h"
 
 struct ADGameDescription;
 
@@ -28,6 +30,7 @@ enum QuonDebugChannel {
 };
 
 class XpLib;
+struct XPCycleState;
 class CdiCompositor;
 class CdiPointer;
 class CdiAudio;
@@ -126,6 +129,77 @@ public:
 	static QUONCallback _defaultGroupLoadCallbacks[kDefaultTableSize];
 	static QUONCallback _defaultGroupFreeCallbacks[kDefaultTableSize];
 
+	// --- Pictures and colours ---
+	void quonPict2Pict(XPPicDesc *desc, const byte *picture);
+	// Shows a picture at its own offset moved by (x, y); null shows nothing.
+	void displayPic(const byte *picture, int16 x, int16 y, int16 layer);
+	// Sets half 0 (entries to 127) or half 1 (from 128) of the palette from a colour map.
+	void displayColors(const byte *colourMap, int16 layer, int16 half);
+	byte getPixel(const byte *picture, int16 y, int16 x) const;
+	void quonCycleToXPCycle(const byte *cycleSet, XPCycleState *states) const;
+	static void unpackColors(int16 count, byte *colours);
+	// Right and bottom edges included.
+	static bool pointInRect(const Common::Rect *rect, int16 x, int16 y);
+	static bool intersectRect(const Common::Rect *first, const Common::Rect *second, Common::Rect *out);
+	// The path a PC data file is opened under; fatal when there is none.
+	static Common::String assetPath(const Common::String &name);
+
+	// The PC pointer from a cursor resource: its field at byte 18 refers to 16 x 16 pixel bytes.
+	void setCursorPict(const byte *resource);
+
+	// --- Record stores ---
+	enum StoreStatus {
+		kStoreDone = 0,
+		kStoreNotSetUp = 1,
+		kStoreNotFound = 3,
+		kStoreNoRoom = 4
+	};
+	bool initVRam(int16 size);
+	bool initCRS(int16 size);
+	void freeVRam();
+	// Stores a record, replacing an older one of the name; a record that does not fit leaves
+	// the older one in place.
+	bool vSave(const byte *data, uint16 size, const Common::String &name);
+	bool vLoad(byte *dest, const Common::String &name);
+	bool vDelete(const Common::String &name);
+	bool findRecord(const Common::String &name, int32 &offset) const;
+	byte *dataAddress(int32 offset) const;
+	uint16 dataSize(int32 offset) const;
+	// The CD-i non-volatile record "nvram_<name>" of the game's configuration, as hex digits.
+	bool nvSave(const byte *data, const Common::String &name, uint16 size);
+	bool nvLoad(byte *dest, const Common::String &name, uint16 size);
+
+	// --- Moving sprites ---
+	void setUpSSprite(SSprite *s, int16 frameCount, byte **frames, int16 frameRate, int16 vx, int16 vy);
+	void setSSpriteFrames(SSprite *s, int16 frameCount, byte **frames, int16 frameRate);
+	void displaySSprite(SSprite *s, int16 x, int16 y);
+	void eraseSSprite(SSprite *s);
+	static bool sSpriteAlive(const SSprite *s);
+	static void setSSpriteVelocity(SSprite *s, int16 vx, int16 vy) { s->vx = vx; s->vy = vy; }
+	static void getSSpriteVelocity(const SSprite *s, int16 *out) { out[0] = s->vx; out[1] = s->vy; }
+	static void reverseSSpriteVelocity(SSprite *s) { s->vx = -s->vx; s->vy = -s->vy; }
+	static void setSSpriteAccel(SSprite *s, int16 ax, int16 ay) { s->ax = ax; s->ay = ay; }
+	static void getSSpriteAccel(const SSprite *s, int16 *out) { out[0] = s->ax; out[1] = s->ay; }
+	static void addSSpriteAccel(SSprite *s, int16 dx, int16 dy) { s->ax += dx; s->ay += dy; }
+	static void reverseSSpriteAccel(SSprite *s) { s->ax = -s->ax; s->ay = -s->ay; }
+	static void setSSpriteDrag(SSprite *s, int16 dx, int16 dy) { s->dragX = dx; s->dragY = dy; }
+	static void getSSpriteDrag(const SSprite *s, int16 *out) { out[0] = s->dragX; out[1] = s->dragY; }
+	void setSSpriteXLimit(SSprite *s, int16 minimum, int16 maximum);
+	void setSSpriteYLimit(SSprite *s, int16 minimum, int16 maximum);
+	void setSSpriteStart(SSprite *s, int16 delay, int16 x, int16 y);
+	void setSSpriteStop(SSprite *s, int16 delay);
+	void setSSpritePath(SSprite *s, const int16 *path, int16 points, SSpritePathEnd pathEnd);
+	void setSSpriteCollision(SSprite *s, const int16 *box);
+	static Common::Point getSSpriteLoc(const SSprite *s);
+	static void setSSpriteInfo(SSprite *s, int16 info) { s->info = info; }
+	static int16 getSSpriteInfo(const SSprite *s) { return s->info; }
+	static void freezeSSprite(SSprite *s) { s->flags |= SSprite::kFrozen; }
+	static void unfreezeSSprite(SSprite *s) { s->flags &= ~SSprite::kFrozen; }
+	// Edges count as inside; coordinates compare as unsigned 16-bit values.
+	static bool inSSprite(const SSprite *s, int16 x, int16 y);
+	static bool sSpriteCollide(const SSprite *a, const SSprite *b);
+	void animateSSprite(SSprite *s, int16 layer);
+
 	// --- References ---
 	// Resolves the big-endian reference field into a handle, or defers it.
 	void resolveIt(byte *field);
@@ -197,9 +271,22 @@ public:
 	QUONMemberEntry *_curMember;
 	int16 _pendingCount;
 
+	// Record store.
+	int32 _vramCount;
+	int32 _vramUsed;
+	byte *_vramBlock;
+	int32 _vramCapacity;
+	int32 _vramStatus;
+
 private:
 	void runCallback(QUONCallback *table, uint32 tableSize, uint index);
 	void swapWords(const uint32 *offsets, int count);
+	// Bytes from pointer to the end of the loaded member that holds it (0: none does).
+	uint32 loadedBytesFrom(const byte *pointer) const;
+	int16 recordTotal(int32 offset) const;
+	int16 recordNameLength(int32 offset) const;
+	void runSSpriteTimers(SSprite *s);
+	void drawSSprite(SSprite *s, int16 layer);
 	// decompressCDi into a given buffer.
 	byte *unpackWindow(byte *dest, uint32 size, byte flags);
 	QUONGroupEntry *groupEntry(QUONLib *lib, uint16 id) const;
