@@ -1,0 +1,106 @@
+#include "quon/cdi/devices.h"
+
+#include "common/stream.h"
+
+namespace Quon {
+
+namespace {
+
+const uint32 kFirstBusAddress = 4096;
+const uint32 kBusGranule = 256;
+
+} // End of anonymous namespace
+
+bool isSectorSync(const byte *bytes) {
+	if (bytes[0] != 0 || bytes[11] != 0)
+		return false;
+	for (int i = 1; i < 11; i++) {
+		if (bytes[i] != 0xFF)
+			return false;
+	}
+	return true;
+}
+
+CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format) : _format(format), _pointer(nullptr) {
+}
+
+uint32 CdiCompositor::roundedLength(uint32 length) {
+	uint32 rounded = (length + kBusGranule - 1) & ~(kBusGranule - 1);
+	return rounded ? rounded : kBusGranule;
+}
+
+uint32 CdiCompositor::findFreeRange(uint32 length, const Region *skip) const {
+	uint32 candidate = kFirstBusAddress;
+	bool moved = true;
+	// Move past every region the candidate range overlaps until none does.
+	while (moved) {
+		moved = false;
+		for (const Region &r : _regions) {
+			if (&r == skip)
+				continue;
+			if (candidate < r.address + r.length && r.address < candidate + length) {
+				candidate = r.address + r.length;
+				moved = true;
+			}
+		}
+	}
+	return candidate;
+}
+
+uint32 CdiCompositor::registerBuffer(byte *buffer, uint32 length) {
+	uint32 rounded = roundedLength(length);
+	for (Region &r : _regions) {
+		if (r.buffer == buffer) {
+			r.length = rounded;
+			return r.address;
+		}
+	}
+	Region region = { buffer, findFreeRange(rounded, nullptr), rounded };
+	_regions.push_back(region);
+	return region.address;
+}
+
+void CdiCompositor::unregisterBuffer(byte *buffer) {
+	for (uint i = 0; i < _regions.size(); i++) {
+		if (_regions[i].buffer == buffer) {
+			_regions.remove_at(i);
+			return;
+		}
+	}
+}
+
+CdiStreamPlayer::CdiStreamPlayer(CdiCompositor *compositor, CdiAudio *audio, CdiSignalCallback signal)
+	: _compositor(compositor), _audio(audio), _signal(signal), _mpegSink(nullptr) {
+}
+
+bool CdiStreamPlayer::checkRtfFile(Common::SeekableReadStream &file, int32 expected, byte *fileNumber) {
+	int64 size = file.size();
+	if (size <= 0 || size % kRawSectorSize != 0)
+		return false;
+	byte sector[kSectorHeaderSize + 6];
+	if (!file.seek(0) || file.read(sector, sizeof(sector)) != sizeof(sector))
+		return false;
+	if (!isSectorSync(sector) || sector[15] != 2)
+		return false;
+	const byte *sub = sector + 16;
+	for (int i = 0; i < 4; i++) {
+		if (sub[i] != sub[i + 4])
+			return false;
+	}
+	if (sub[0] != 1 || sub[2] != 9)
+		return false;
+	const byte *user = sector + kSectorHeaderSize;
+	if (user[0] != 'R' || user[1] != 'T' || user[2] != 'F' || user[3] != 'H')
+		return false;
+	if (expected >= 0 && (int32)(((uint32)user[4] << 8) | user[5]) != expected)
+		return false;
+	if (fileNumber)
+		*fileNumber = sub[0];
+	return true;
+}
+
+CdiMpegPlayer::CdiMpegPlayer(CdiCompositor *compositor, const Graphics::PixelFormat &format, CdiFmvCallback callback)
+	: _compositor(compositor), _format(format), _callback(callback) {
+}
+
+} // End of namespace Quon

@@ -1,0 +1,135 @@
+#ifndef QUON_CDI_DEVICES_H
+#define QUON_CDI_DEVICES_H
+
+// The emulated CD-i player's devices, as far as the engine core creates and calls them. The
+// emulation behind them (display control tables, audio decoding, stream play, MPEG video) comes
+// with the CD-i layer; until then the devices keep only the state the core relies on.
+
+#include "common/array.h"
+#include "common/types.h"
+#include "graphics/pixelformat.h"
+
+namespace Audio {
+class Mixer;
+}
+namespace Common {
+class SeekableReadStream;
+}
+
+namespace Quon {
+
+class CdiPointer;
+
+// The emulated CD-i display.
+class CdiCompositor {
+public:
+	explicit CdiCompositor(const Graphics::PixelFormat &format);
+
+	const Graphics::PixelFormat &format() const { return _format; }
+	void setPointer(CdiPointer *pointer) { _pointer = pointer; }
+	CdiPointer *pointer() const { return _pointer; }
+
+	// Gives a host buffer a bus address: the first free range from 4096, lengths rounded up to
+	// a multiple of 256. A buffer registered before keeps its address and gets the new length.
+	uint32 registerBuffer(byte *buffer, uint32 length);
+	// Forgets a buffer; one never registered is ignored.
+	void unregisterBuffer(byte *buffer);
+
+private:
+	struct Region {
+		byte *buffer;
+		uint32 address;
+		uint32 length; // rounded up
+	};
+	static uint32 roundedLength(uint32 length);
+	// The lowest address from 4096 where length bytes fit between the regions except skip.
+	uint32 findFreeRange(uint32 length, const Region *skip) const;
+
+	Graphics::PixelFormat _format;
+	CdiPointer *_pointer;
+	Common::Array<Region> _regions;
+};
+
+// The emulated CD-i pointing device.
+class CdiPointer {
+public:
+	CdiPointer() : _buttons(0) {}
+	void releaseAll() { _buttons = 0; }
+	void press(uint button) { _buttons |= 1u << button; }
+	uint buttons() const { return _buttons; }
+
+private:
+	uint _buttons;
+};
+
+// The emulated CD-i audio device.
+class CdiAudio {
+public:
+	explicit CdiAudio(Audio::Mixer *mixer) : _mixer(mixer) {}
+	Audio::Mixer *mixer() const { return _mixer; }
+
+private:
+	Audio::Mixer *_mixer;
+};
+
+// The consumer of MPEG sectors of a stream play.
+class DsMpegSink {
+public:
+	virtual ~DsMpegSink() {}
+};
+
+typedef void (*CdiSignalCallback)(int32 signal);
+
+// The raw-sector stream player.
+class CdiStreamPlayer {
+public:
+	CdiStreamPlayer(CdiCompositor *compositor, CdiAudio *audio, CdiSignalCallback signal);
+
+	void setMpegSink(DsMpegSink *sink) { _mpegSink = sink; }
+	DsMpegSink *mpegSink() const { return _mpegSink; }
+	CdiCompositor *compositor() const { return _compositor; }
+	CdiAudio *audio() const { return _audio; }
+	CdiSignalCallback signalCallback() const { return _signal; }
+
+	// True when the file is a raw sector image (size a multiple of 2352) whose first sector is
+	// a Mode 2 sector of file number 1 and sub-mode 9 with "RTFH" at the start of its user data;
+	// expected, when 0 or more, must equal the 16-bit value behind "RTFH". fileNumber, when not
+	// null, receives the sector's file number.
+	static bool checkRtfFile(Common::SeekableReadStream &file, int32 expected, byte *fileNumber);
+
+private:
+	CdiCompositor *_compositor;
+	CdiAudio *_audio;
+	CdiSignalCallback _signal;
+	DsMpegSink *_mpegSink;
+};
+
+typedef void (*CdiFmvCallback)(int32 value);
+
+// The MPEG video consumer.
+class CdiMpegPlayer : public DsMpegSink {
+public:
+	CdiMpegPlayer(CdiCompositor *compositor, const Graphics::PixelFormat &format, CdiFmvCallback callback);
+	// Whether the host can decode MPEG video; this build has no decoder for it.
+	static bool isAvailable() { return false; }
+	CdiCompositor *compositor() const { return _compositor; }
+	const Graphics::PixelFormat &format() const { return _format; }
+	CdiFmvCallback callback() const { return _callback; }
+
+private:
+	CdiCompositor *_compositor;
+	Graphics::PixelFormat _format;
+	CdiFmvCallback _callback;
+};
+
+// Layout of a raw CD sector.
+const uint32 kRawSectorSize = 2352;
+const uint32 kSectorHeaderSize = 24; // sync 12, header 4, subheader 2 x 4
+const uint32 kForm2UserSize = 2324;
+
+// True when the 12 bytes are the sector sync pattern 00 FF x10 00.
+bool isSectorSync(const byte *bytes);
+
+} // End of namespace Quon
+
+#endif

@@ -1,0 +1,113 @@
+#include "common/endian.h"
+#include "common/textconsole.h"
+
+#include "quon/quon.h"
+#include "quon/xplib/xplib.h"
+
+namespace Quon {
+
+namespace {
+
+const uint32 kNullReference = 0xFFFFFFFF;
+const uint32 kHandleBit = 0x80000000;
+
+} // End of anonymous namespace
+
+bool QuonEngine::allocResourceIndex() {
+	if (!_pendingFixups)
+		_pendingFixups = (byte **)_xp->allocMem(_pendingCapacity * sizeof(byte *));
+	return _pendingFixups != nullptr;
+}
+
+void QuonEngine::freeResourceIndex() {
+	_xp->freeMem(_pendingFixups);
+	_pendingFixups = nullptr;
+	_pendingCount = 0;
+}
+
+uint32 QuonEngine::appendResolved(byte *pointer) {
+	_resolvedPtrs.push_back(pointer);
+	return kHandleBit + (_resolvedPtrs.size() - 1);
+}
+
+void QuonEngine::resolveIt(byte *field) {
+	uint32 reference = READ_BE_UINT32(field);
+	if (reference == kNullReference) {
+		WRITE_UINT32(field, 0);
+		return;
+	}
+	byte *address = memberAddrOffset(_curLib, reference);
+	if (address) {
+		WRITE_UINT32(field, appendResolved(address));
+		return;
+	}
+	if (_pendingFixups && _pendingCount < _pendingCapacity) {
+		_pendingFixups[_pendingCount++] = field;
+		return;
+	}
+	// No room to wait: the field becomes null rather than keep an archive value that reads
+	// like a handle.
+	warning("QuonEngine::resolveIt(): too many pending references, 0x%08X is dropped", reference);
+	WRITE_UINT32(field, 0);
+}
+
+void QuonEngine::resolvePendingFixups() {
+	while (_pendingCount > 0) {
+		byte *field = _pendingFixups[--_pendingCount];
+		uint32 reference = READ_BE_UINT32(field);
+		byte *address = memberAddrOffset(_curLib, reference);
+		if (!address)
+			warning("QuonEngine::resolvePendingFixups(): The member 0x%04X is not loaded", reference >> 16);
+		WRITE_UINT32(field, appendResolved(address));
+	}
+}
+
+void QuonEngine::resolveFunction(byte *field) {
+	uint32 value = READ_BE_UINT32(field);
+	if (value == kNullReference) {
+		WRITE_UINT32(field, 0);
+		return;
+	}
+	if (!_isCDi) {
+		WRITE_UINT32(field, value & 0xFFFF);
+		return;
+	}
+	const QUONCallbacks *callbacks = _curLib ? &_curLib->callbacks : nullptr;
+	if (!callbacks || value >= callbacks->groupSlotCount || !callbacks->groupFree) {
+		warning("QuonEngine::resolveFunction(): function index %u is out of range", value);
+		WRITE_UINT32(field, 0);
+		return;
+	}
+	_resolvedFunctions.push_back(callbacks->groupFree[value]);
+	WRITE_UINT32(field, kHandleBit + (_resolvedFunctions.size() - 1));
+}
+
+void QuonEngine::resolveAllRefs() {
+	if (!_curMember || !_curMember->data)
+		return;
+	for (uint32 i = 0; i < _curMember->size / 4; i++)
+		resolveIt(_curMember->data + i * 4);
+}
+
+byte *QuonEngine::getResolvedPtr(const byte *base, int offset) const {
+	uint32 value = READ_UINT32(base + offset);
+	if (!(value & kHandleBit))
+		return nullptr;
+	uint32 index = value & ~kHandleBit;
+	// A value that was never a handle names no entry.
+	return index < _resolvedPtrs.size() ? _resolvedPtrs[index] : nullptr;
+}
+
+void QuonEngine::setResolvedPtr(byte *base, int offset, byte *pointer) {
+	WRITE_UINT32(base + offset, pointer ? appendResolved(pointer) : 0);
+}
+
+void QuonEngine::forgetResolvedPtrs(const byte *data, uint32 size) {
+	// Handles stay numbers, but those into a released member name nothing any more.
+	for (byte *&p : _resolvedPtrs) {
+		if (p && p >= data && p <= data + size)
+			p = nullptr;
+	}
+}
+
+} // End of namespace Quon

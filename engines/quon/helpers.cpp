@@ -1,0 +1,147 @@
+#include <string.h>
+
+#include "common/endian.h"
+#include "common/file.h"
+#include "common/textconsole.h"
+
+#include "quon/quon.h"
+#include "quon/xplib/xplib.h"
+
+namespace Quon {
+
+namespace {
+
+const int kPictureFlags = 0;
+const int kPictureX = 6;
+const int kPictureY = 8;
+const int kPictureWidth = 10;
+const int kPictureHeight = 12;
+const int kPicturePixels = 18;
+const uint16 kPictureRle = 0x0100;
+const uint16 kPictureTransparent = 0x0002;
+
+int16 field16(const byte *p, int offset) {
+	return (int16)READ_UINT16(p + offset);
+}
+
+} // End of anonymous namespace
+
+uint32 QuonEngine::loadedBytesFrom(const byte *pointer) const {
+	for (const Common::ScopedPtr<QUONLib> &lib : _openLibs) {
+		for (const QUONGroupEntry &group : lib->groups) {
+			if (!group.directory)
+				continue;
+			for (const QUONMemberEntry &m : group.members) {
+				if (m.data && pointer >= m.data && pointer < m.data + m.size)
+					return (uint32)(m.data + m.size - pointer);
+			}
+		}
+	}
+	return 0;
+}
+
+void QuonEngine::quonPict2Pict(XPPicDesc *desc, const byte *picture) {
+	*desc = XPPicDesc();
+	desc->pixels = getResolvedPtr(picture, kPicturePixels);
+	desc->width = field16(picture, kPictureWidth);
+	desc->height = field16(picture, kPictureHeight);
+	uint16 flags = READ_UINT16(picture + kPictureFlags);
+	if (flags & kPictureRle)
+		desc->flags |= XPPicDesc::kFlagRle;
+	if (flags & kPictureTransparent)
+		desc->flags |= XPPicDesc::kFlagTransparent;
+	// Coded rows are decoded no further than the loaded member that holds them.
+	if (desc->pixels && (desc->flags & XPPicDesc::kFlagRle))
+		desc->dataSize = loadedBytesFrom(desc->pixels);
+}
+
+void QuonEngine::displayPic(const byte *picture, int16 x, int16 y, int16 layer) {
+	if (!picture)
+		return;
+	XPPicDesc desc;
+	quonPict2Pict(&desc, picture);
+	_xp->displayPic(desc, (int16)(field16(picture, kPictureX) + x), (int16)(field16(picture, kPictureY) + y), layer);
+}
+
+void QuonEngine::displayColors(const byte *colourMap, int16 layer, int16 half) {
+	if (!colourMap)
+		return;
+	int16 first = field16(colourMap, 2), last = field16(colourMap, 4);
+	int16 start, end;
+	if (half == 0) {
+		start = MAX<int16>(first, 0);
+		end = MIN<int16>(last, 127);
+	} else {
+		start = MAX<int16>(first, 128);
+		end = MIN<int16>(last, 255); // a map names no entry past 255
+	}
+	if (end < start)
+		return;
+	byte work[128 * 3];
+	memcpy(work, colourMap + 6 + 3 * start, 3 * (end - start + 1));
+	XPPicDesc desc;
+	desc.palette = work;
+	desc.paletteStart = half == 0 ? start : start - 128;
+	desc.paletteCount = end - start + 1;
+	_xp->displayPic(desc, 0, 0, layer);
+}
+
+byte QuonEngine::getPixel(const byte *picture, int16 y, int16 x) const {
+	return getResolvedPtr(picture, kPicturePixels)[y * field16(picture, kPictureWidth) + x];
+}
+
+void QuonEngine::quonCycleToXPCycle(const byte *cycleSet, XPCycleState *states) const {
+	int next = 0;
+	for (int slot = 0; slot < 4; slot++) {
+		if (field16(cycleSet, 2 * slot) != 1)
+			continue;
+		const byte *spec = getResolvedPtr(cycleSet, 8 + 4 * slot);
+		if (!spec)
+			continue;
+		XPCycleState &s = states[next++];
+		s.start = field16(spec, 0);
+		s.end = field16(spec, 2);
+		if (spec[5]) {
+			int16 t = s.start;
+			s.start = s.end;
+			s.end = t;
+		}
+		s.delay = (int16)(spec[4] * 1000 / 60);
+	}
+	for (; next < 4; next++) {
+		states[next].start = 0;
+		states[next].end = 0;
+		states[next].delay = 0;
+	}
+}
+
+void QuonEngine::unpackColors(int16 count, byte *colours) {
+	for (int16 i = 0; i < count; i++)
+		memmove(colours + 3 * i, colours + 4 * i + 1, 3);
+}
+
+bool QuonEngine::pointInRect(const Common::Rect *rect, int16 x, int16 y) {
+	return x >= rect->left && x <= rect->right && y >= rect->top && y <= rect->bottom;
+}
+
+bool QuonEngine::intersectRect(const Common::Rect *first, const Common::Rect *second, Common::Rect *out) {
+	*out = first->findIntersectingRect(*second);
+	return !out->isEmpty();
+}
+
+void QuonEngine::setCursorPict(const byte *resource) {
+	const byte *pixels = resource ? getResolvedPtr(resource, kPicturePixels) : nullptr;
+	if (pixels)
+		setCursorPixels(pixels);
+}
+
+Common::String QuonEngine::assetPath(const Common::String &name) {
+	if (Common::File::exists(Common::Path(name, '/')))
+		return name;
+	Common::String assets = Common::String::format("ASSETS/%s", name.c_str());
+	if (Common::File::exists(Common::Path(assets, '/')))
+		return assets;
+	error("QuonEngine::assetPath(): Invalid game path");
+}
+
+} // End of namespace Quon

@@ -1,0 +1,193 @@
+#include "quon/quon.h"
+
+#include <string.h>
+
+#include "common/config-manager.h"
+#include "common/fs.h"
+#include "common/archive.h"
+#include "common/list.h"
+#include "common/translation.h"
+#include "engines/advancedDetector.h"
+#include "backends/graphics-init.h"
+#include "graphics/cursorman.h"
+#include "graphics/pixelformat.h"
+#include "gui/dialogs.h"
+
+#include "quon/cdi/devices.h"
+#include "quon/detection.h"
+#include "quon/xplib/xplib.h"
+
+namespace Quon {
+
+QuonEngine *g_engine = nullptr;
+
+void doFadeIntCb() {
+	// The colour fade of the CD-i display runs here once the CD-i layer provides it.
+}
+
+void doCycleIntCb() {
+	// The CD-i colour cycling runs here once the CD-i layer provides it.
+}
+
+void dispatchSignalCb(int32 signal) {
+	(void)signal;
+}
+
+void dsFmvInterceptCb(int32 value) {
+	(void)value;
+}
+
+QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
+	: Engine(syst), _gameDescription(gameDesc), _rnd("Quon"), _extendedViewport(false), _isDemo(false),
+	  _isCDi(false), _palMode(false), _curIntState(&_intState), _intList(nullptr), _controllerCount(0),
+	  _pointerHeld(false), _mpegClipsPresent(false), _bufferLib(nullptr), _bufferStart(0xFFFFFFFF),
+	  _readCursor(nullptr), _readEnd(nullptr), _readAvail(0), _mainLib(nullptr), _pendingCapacity(1000),
+	  _pendingFixups(nullptr), _cachedFile(nullptr), _cachedFilePos(0xFFFFFFFF), _curLib(nullptr), _curGroup(nullptr),
+	  _loadDepth(0), _curDirectory(nullptr), _curMember(nullptr), _pendingCount(0), _vramCount(0), _vramUsed(0),
+	  _vramBlock(nullptr), _vramCapacity(0), _vramStatus(0) {
+	memset(_sectorBuffer, 0, sizeof(_sectorBuffer));
+	_displaySpecs[0] = { 0, 384, 240 };
+	_displaySpecs[1] = { 1, 320, 200 };
+	g_engine = this;
+	_xp.reset(new XpLib(this));
+	_fadeNode.callback = doFadeIntCb;
+	_fadeNode.reload = 1;
+	_fadeNode.flags = IntNode::kFlagDisabled;
+	_cycleNode.callback = doCycleIntCb;
+	_cycleNode.reload = 1;
+	_cycleNode.flags = IntNode::kFlagDisabled;
+}
+
+QuonEngine::~QuonEngine() {
+	termMpeg();
+	// Libraries the game left open go before the platform layer that holds their files.
+	while (!_openLibs.empty()) {
+		QUONLib *lib = _openLibs.back().get();
+		lib->refCount = 0;
+		closeQUONLib(&lib);
+	}
+	freeResourceIndex();
+	freeVRam();
+	_cdiStreamPlayer.reset();
+	_cdiAudio.reset();
+	_cdiCompositor.reset();
+	_cdiPointer.reset();
+	_xp.reset();
+	if (g_engine == this)
+		g_engine = nullptr;
+}
+
+void QuonEngine::termMpeg() {
+	if (!_cdiMpegPlayer)
+		return;
+	if (_cdiStreamPlayer)
+		_cdiStreamPlayer->setMpegSink(nullptr);
+	_cdiMpegPlayer.reset();
+}
+
+uint32 QuonEngine::getFeatures() const {
+	return _gameDescription->flags;
+}
+
+Common::String QuonEngine::getGameId() const {
+	return _gameDescription->gameId;
+}
+
+bool QuonEngine::hasFeature(EngineFeature f) const {
+	return f == kSupportsReturnToLauncher;
+}
+
+bool QuonEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return false;
+}
+
+bool QuonEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return false;
+}
+
+void QuonEngine::pauseEngineIntern(bool pause) {
+	Engine::pauseEngineIntern(pause);
+	_pointerHeld = false;
+	if (_cdiPointer)
+		_cdiPointer->releaseAll();
+}
+
+Common::Error QuonEngine::run() {
+	Common::FSNode gameDir(ConfMan.getPath("path"));
+	SearchMan.addSubDirectoryMatching(gameDir, "assets", 0, 1, false);
+
+	const Common::String &domain = ConfMan.getActiveDomainName();
+	ConfMan.registerDefault("extended_viewport", false);
+	if (ConfMan.hasKey("extended_viewport", domain))
+		_extendedViewport = ConfMan.getBool("extended_viewport", domain);
+	ConfMan.registerDefault("tv_standard_pal", false);
+	if (ConfMan.hasKey("tv_standard_pal", domain))
+		_palMode = ConfMan.getBool("tv_standard_pal", domain);
+
+	_isCDi = _gameDescription->platform == Common::kPlatformCDi;
+
+	if (_isCDi) {
+		// The check has shown what is wrong; the game does not start.
+		if (!checkCDiFiles())
+			return Common::Error(Common::kNoGameDataFoundError, "The CD-i data files are incomplete");
+		_extendedViewport = true;
+		Common::List<Graphics::PixelFormat> formats;
+		formats.push_back(Graphics::PixelFormat(4, 8, 8, 8, 8, 8, 16, 24, 0));  // BGRA
+		formats.push_back(Graphics::PixelFormat(4, 8, 8, 8, 8, 24, 16, 8, 0));  // RGBA
+		initGraphics(384, 240, formats);
+		Graphics::PixelFormat screen = _system->getScreenFormat();
+		if (screen.bytesPerPixel != 4) {
+			GUIErrorMessage(_("This game needs a 32-bit graphics mode."));
+			return Common::Error(Common::kUnsupportedColorMode, "This game needs a 32-bit graphics mode.");
+		}
+		CursorMan.showMouse(false);
+		_cdiCompositor.reset(new CdiCompositor(screen));
+		_cdiPointer.reset(new CdiPointer());
+		_cdiCompositor->setPointer(_cdiPointer.get());
+		_cdiAudio.reset(new CdiAudio(_mixer));
+		_cdiStreamPlayer.reset(new CdiStreamPlayer(_cdiCompositor.get(), _cdiAudio.get(), dispatchSignalCb));
+		if (_mpegClipsPresent && CdiMpegPlayer::isAvailable()) {
+			_cdiMpegPlayer.reset(new CdiMpegPlayer(_cdiCompositor.get(), screen, dsFmvInterceptCb));
+			_cdiStreamPlayer->setMpegSink(_cdiMpegPlayer.get());
+		}
+	} else {
+		if (_extendedViewport)
+			initGraphics(384, 240);
+		else
+			initGraphics(320, 200);
+	}
+
+	_isDemo = (getFeatures() & kDemoFlag) != 0;
+
+	if (_isCDi) {
+		quonMain();
+	} else {
+		// The game is written against a running platform layer; without one it cannot start.
+		if (!_xp->initialize())
+			return Common::Error(Common::kUnknownError, "XpLib::initialize() failed");
+		quonMain();
+		_xp->terminate();
+	}
+	return Common::kNoError;
+}
+
+void QuonEngine::packCursorPixels(const byte *pixels, byte *packed) {
+	for (int i = 0; i < 32; i++) {
+		byte bits = 0;
+		for (int b = 0; b < 8; b++) {
+			if (pixels[i * 8 + b])
+				bits |= 0x80 >> b;
+		}
+		packed[i] = bits;
+	}
+}
+
+void QuonEngine::setCursorPixels(const byte *pixels) {
+	byte packed[32];
+	packCursorPixels(pixels, packed);
+	_xp->setCursorImage(packed, 7, 7);
+}
+
+} // End of namespace Quon

@@ -1,0 +1,330 @@
+#ifndef QUON_QUON_H
+#define QUON_QUON_H
+
+// The engine base class that the deliverable's three games share. One engine object carries
+// the PC platform layer, the resource-library state, the emulated CD-i player's state, the PC
+// animation reader and player, the moving sprites and the record stores. A game derives from
+// it and supplies quonMain (the whole game) and initCallbacks (its resource callback tables).
+
+#include "common/array.h"
+#include "common/error.h"
+#include "common/ptr.h"
+#include "common/random.h"
+#include "common/str.h"
+#include "common/types.h"
+#include "engines/engine.h"
+
+#include "common/rect.h"
+
+#include "quon/records.h"
+#include "quon/resource.h"
+#include "quon/sprite.h"
+#include "quon/xplib/picture.h"
+
+struct ADGameDescription;
+
+namespace Quon {
+
+enum QuonDebugChannel {
+	kDebugQuon = 1
+};
+
+class XpLib;
+struct XPCycleState;
+class CdiCompositor;
+class CdiPointer;
+class CdiAudio;
+class CdiStreamPlayer;
+class CdiMpegPlayer;
+
+
+// One display mode the game may choose.
+struct DisplaySpecs {
+	int16 mode;
+	int16 width;
+	int16 height;
+};
+
+class QuonEngine : public Engine {
+public:
+	QuonEngine(OSystem *syst, const ADGameDescription *gameDesc);
+	~QuonEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	// Pauses through the host, then releases the CD-i input state.
+	void pauseEngineIntern(bool pause) override;
+
+	// The game's whole run, and the game's callback-table set-up.
+	virtual void quonMain() = 0;
+	virtual void initCallbacks() = 0;
+
+	uint32 getFeatures() const;
+	Common::String getGameId() const;
+
+	// Sets the PC pointer from the 256 pixel bytes of a 16 x 16 cursor picture, row by row.
+	void setCursorPixels(const byte *pixels);
+	// Packs 256 pixel bytes into 32 bytes, one bit per pixel, most significant bit first; a
+	// byte other than 0 sets its bit.
+	static void packCursorPixels(const byte *pixels, byte *packed);
+
+	// Makes sure the CD-i data set is complete and in raw sectors; false after an error
+	// dialog. Sets _mpegClipsPresent.
+	bool checkCDiFiles();
+
+	// Drops the MPEG player, if there is one, from the stream player.
+	void termMpeg();
+
+	// --- Resource libraries ---
+	// Opens an archive into *lib, or adds a reference when *lib is open already. The engine
+	// owns the library; *lib names it until the matching close.
+	bool openQUONLib(QUONLib **lib, const QUONCallbacks *callbacks, const Common::String &fileName);
+	// Drops a reference; the last frees everything and sets *lib to null.
+	bool closeQUONLib(QUONLib **lib);
+	bool getQUONGroup(QUONLib *lib, int16 groupId, int16 loadMembers);
+	void freeQUONGroup(QUONLib *lib, int16 groupId, int16 freeMembers);
+	byte *getQUONMember(QUONLib *lib, int16 memberId);
+	bool freeQUONMember(QUONLib *lib, int16 memberId);
+	bool getQUONGroupCDi(QUONLib *lib, int16 groupId, int16 loadMembers);
+	byte *getQUONMemberCDi(QUONLib *lib, int16 memberId);
+	byte *memberAddr(QUONLib *lib, int16 memberId) const;
+	// The member's data plus the reference's offset, when loaded and inside the member.
+	byte *memberAddrOffset(QUONLib *lib, uint32 reference) const;
+	uint32 memberSize(QUONLib *lib, int16 memberId) const;
+	byte *groupAddr(QUONLib *lib, int16 groupId) const;
+	static Common::Rect memberToRect(const byte *member);
+	bool allocResourceIndex();
+	void freeResourceIndex();
+	bool libRead(Common::File *file, uint32 offset, byte *dest, uint32 length);
+	bool loadGroupDirectory();
+	bool attemptFreeIndex(QUONLib *lib, int16 memberId);
+	void initBuffer(QUONLib *lib, uint32 offset);
+	void nextBlock();
+
+	// Unpacks a stored stream of srcSize bytes into size bytes.
+	void decompress(byte *dest, uint32 size, const byte *src, uint32 srcSize);
+	// Unpacks (or copies, with flag 0x08) the current member from the CD-i read window.
+	byte *decompressCDi(byte *dest, uint32 size, byte flags);
+
+	// --- Per-type callbacks (they work on _curMember) ---
+	static constexpr int kDefaultTableSize = 25;
+	static constexpr uint32 kPictureHeaderSize = 24;
+	static constexpr uint16 kPictureOwnPixels = 0x0010; // the pixels are not behind the header
+	void swapAllWords();
+	void swapAllLongs();
+	void swapPicHeader();
+	void swapAndResolvePicDesc();
+	void swapFirstWord();
+	void swapFirstTwoWords();
+	void swapFirstFourWords();
+	void swapSpriteHeader();
+	void freeSpriteCleanUp();
+	// The PC tables the game fills and points _pcCallbacks at.
+	static QUONCallback _defaultTypeLoadCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultTypeFreeCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultMemberLoadCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultMemberFreeCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultGroupLoadCallbacks[kDefaultTableSize];
+	static QUONCallback _defaultGroupFreeCallbacks[kDefaultTableSize];
+
+	// --- Pictures and colours ---
+	void quonPict2Pict(XPPicDesc *desc, const byte *picture);
+	// Shows a picture at its own offset moved by (x, y); null shows nothing.
+	void displayPic(const byte *picture, int16 x, int16 y, int16 layer);
+	// Sets half 0 (entries to 127) or half 1 (from 128) of the palette from a colour map.
+	void displayColors(const byte *colourMap, int16 layer, int16 half);
+	byte getPixel(const byte *picture, int16 y, int16 x) const;
+	void quonCycleToXPCycle(const byte *cycleSet, XPCycleState *states) const;
+	static void unpackColors(int16 count, byte *colours);
+	// Right and bottom edges included.
+	static bool pointInRect(const Common::Rect *rect, int16 x, int16 y);
+	static bool intersectRect(const Common::Rect *first, const Common::Rect *second, Common::Rect *out);
+	// The path a PC data file is opened under; fatal when there is none.
+	static Common::String assetPath(const Common::String &name);
+
+	// The PC pointer from a cursor resource: its field at byte 18 refers to 16 x 16 pixel bytes.
+	void setCursorPict(const byte *resource);
+
+	// --- Record stores ---
+	enum StoreStatus {
+		kStoreDone = 0,
+		kStoreNotSetUp = 1,
+		kStoreNotFound = 3,
+		kStoreNoRoom = 4
+	};
+	bool initVRam(int16 size);
+	bool initCRS(int16 size);
+	void freeVRam();
+	// Stores a record, replacing an older one of the name; a record that does not fit leaves
+	// the older one in place.
+	bool vSave(const byte *data, uint16 size, const Common::String &name);
+	bool vLoad(byte *dest, const Common::String &name);
+	bool vDelete(const Common::String &name);
+	bool findRecord(const Common::String &name, int32 &offset) const;
+	byte *dataAddress(int32 offset) const;
+	uint16 dataSize(int32 offset) const;
+	// The CD-i non-volatile record "nvram_<name>" of the game's configuration, as hex digits.
+	bool nvSave(const byte *data, const Common::String &name, uint16 size);
+	bool nvLoad(byte *dest, const Common::String &name, uint16 size);
+
+	// --- Moving sprites ---
+	void setUpSSprite(SSprite *s, int16 frameCount, byte **frames, int16 frameRate, int16 vx, int16 vy);
+	void setSSpriteFrames(SSprite *s, int16 frameCount, byte **frames, int16 frameRate);
+	void displaySSprite(SSprite *s, int16 x, int16 y);
+	void eraseSSprite(SSprite *s);
+	static bool sSpriteAlive(const SSprite *s);
+	static void setSSpriteVelocity(SSprite *s, int16 vx, int16 vy) { s->vx = vx; s->vy = vy; }
+	static void getSSpriteVelocity(const SSprite *s, int16 *out) { out[0] = s->vx; out[1] = s->vy; }
+	static void reverseSSpriteVelocity(SSprite *s) { s->vx = -s->vx; s->vy = -s->vy; }
+	static void setSSpriteAccel(SSprite *s, int16 ax, int16 ay) { s->ax = ax; s->ay = ay; }
+	static void getSSpriteAccel(const SSprite *s, int16 *out) { out[0] = s->ax; out[1] = s->ay; }
+	static void addSSpriteAccel(SSprite *s, int16 dx, int16 dy) { s->ax += dx; s->ay += dy; }
+	static void reverseSSpriteAccel(SSprite *s) { s->ax = -s->ax; s->ay = -s->ay; }
+	static void setSSpriteDrag(SSprite *s, int16 dx, int16 dy) { s->dragX = dx; s->dragY = dy; }
+	static void getSSpriteDrag(const SSprite *s, int16 *out) { out[0] = s->dragX; out[1] = s->dragY; }
+	void setSSpriteXLimit(SSprite *s, int16 minimum, int16 maximum);
+	void setSSpriteYLimit(SSprite *s, int16 minimum, int16 maximum);
+	void setSSpriteStart(SSprite *s, int16 delay, int16 x, int16 y);
+	void setSSpriteStop(SSprite *s, int16 delay);
+	void setSSpritePath(SSprite *s, const int16 *path, int16 points, SSpritePathEnd pathEnd);
+	void setSSpriteCollision(SSprite *s, const int16 *box);
+	static Common::Point getSSpriteLoc(const SSprite *s);
+	static void setSSpriteInfo(SSprite *s, int16 info) { s->info = info; }
+	static int16 getSSpriteInfo(const SSprite *s) { return s->info; }
+	static void freezeSSprite(SSprite *s) { s->flags |= SSprite::kFrozen; }
+	static void unfreezeSSprite(SSprite *s) { s->flags &= ~SSprite::kFrozen; }
+	// Edges count as inside; coordinates compare as unsigned 16-bit values.
+	static bool inSSprite(const SSprite *s, int16 x, int16 y);
+	static bool sSpriteCollide(const SSprite *a, const SSprite *b);
+	void animateSSprite(SSprite *s, int16 layer);
+
+	// --- References ---
+	// Resolves the big-endian reference field into a handle, or defers it.
+	void resolveIt(byte *field);
+	void resolvePendingFixups();
+	void resolveFunction(byte *field);
+	void resolveAllRefs();
+	byte *getResolvedPtr(const byte *base, int offset) const;
+	void setResolvedPtr(byte *base, int offset, byte *pointer);
+
+	// --- Fields ---
+	const ADGameDescription *_gameDescription;
+	Common::RandomSource _rnd;
+	DisplaySpecs _displaySpecs[2];
+	Common::ScopedPtr<XpLib> _xp;
+	bool _extendedViewport;
+	bool _isDemo;
+	bool _isCDi;
+
+	Common::ScopedPtr<CdiCompositor> _cdiCompositor;
+	bool _palMode;
+
+	IntState _intState;
+	IntState *_curIntState;
+	IntNode *_intList;
+	IntNode _fadeNode;
+	IntNode _cycleNode;
+	DrawInfo _drawInfo;
+
+	ControllerData _controllers[4];
+	int16 _controllerCount;
+	bool _pointerHeld;
+
+	Common::ScopedPtr<CdiStreamPlayer> _cdiStreamPlayer;
+	Common::ScopedPtr<CdiMpegPlayer> _cdiMpegPlayer;
+	Common::ScopedPtr<CdiAudio> _cdiAudio;
+	Common::ScopedPtr<CdiPointer> _cdiPointer;
+	bool _mpegClipsPresent;
+
+	DsPcb _dsPcb;
+	DsChannel _dsChannels[4];
+	DsStatBlock _seekStatus;
+	AlarmEntry _alarms[4];
+	SoundmapDesc _soundmapDesc;
+	FhAudioSlot _audioSlots[2][10];
+	DsFile _rlaFile;
+	DsBufferSet _rlaBufferSet;
+	ControllerRecord _rlaController;
+
+	// Resource libraries and references.
+	byte _sectorBuffer[2324];
+	QUONLib *_bufferLib;
+	uint32 _bufferStart;
+	const byte *_readCursor;
+	const byte *_readEnd;
+	int32 _readAvail;
+	Common::Array<QUONCallback> _resolvedFunctions;
+	QUONLib *_mainLib;
+	QUONCallbacks _pcCallbacks;
+	int16 _pendingCapacity;
+	byte **_pendingFixups;
+	Common::Array<byte *> _resolvedPtrs;
+	Common::File *_cachedFile;
+	uint32 _cachedFilePos;
+	QUONLib *_curLib;
+	QUONHeader _header;
+	QUONGroupEntry *_curGroup;
+	int16 _loadDepth;
+	byte *_curDirectory;
+	QUONMemberEntry *_curMember;
+	int16 _pendingCount;
+
+	// Record store.
+	int32 _vramCount;
+	int32 _vramUsed;
+	byte *_vramBlock;
+	int32 _vramCapacity;
+	int32 _vramStatus;
+
+private:
+	void runCallback(QUONCallback *table, uint32 tableSize, uint index);
+	void swapWords(const uint32 *offsets, int count);
+	// Bytes from pointer to the end of the loaded member that holds it (0: none does).
+	uint32 loadedBytesFrom(const byte *pointer) const;
+	int16 recordTotal(int32 offset) const;
+	int16 recordNameLength(int32 offset) const;
+	void runSSpriteTimers(SSprite *s);
+	void drawSSprite(SSprite *s, int16 layer);
+	// decompressCDi into a given buffer.
+	byte *unpackWindow(byte *dest, uint32 size, byte flags);
+	QUONGroupEntry *groupEntry(QUONLib *lib, uint16 id) const;
+	// The entry of a member whose group's directory is loaded, or null.
+	QUONMemberEntry *loadedDirectoryMember(QUONLib *lib, uint16 id) const;
+	// Makes the group of id current and loads its member directory.
+	bool enterGroup(QUONLib *lib, uint16 id);
+	// enterGroup, then makes the member current; null when there is no such member.
+	QUONMemberEntry *enterMember(QUONLib *lib, uint16 id);
+	uint32 storedLength(const QUONGroupEntry &group, uint index) const;
+	uint32 appendResolved(byte *pointer);
+	// Clears the handles into a released member.
+	void forgetResolvedPtrs(const byte *data, uint32 size);
+
+	Common::Array<Common::ScopedPtr<QUONLib>> _openLibs;
+};
+
+// The one engine object; plain-function callbacks reach the engine through it.
+extern QuonEngine *g_engine;
+
+// Trampolines of the per-field fade and colour-cycle nodes and of the CD-i devices.
+void doFadeIntCb();
+void doCycleIntCb();
+void dispatchSignalCb(int32 signal);
+void dsFmvInterceptCb(int32 value);
+
+// The PC per-type callbacks.
+void noOpCb();
+void swapAllWordsCb();
+void swapAllLongsCb();
+void swapPicHeaderCb();
+void swapAndResolvePicDescCb();
+void swapFirstWordCb();
+void swapFirstTwoWordsCb();
+void swapFirstFourWordsCb();
+void swapSpriteHeaderCb();
+void freeSpriteCleanUpCb();
+
+} // End of namespace Quon
+
+#endif

@@ -1,0 +1,459 @@
+#include "common/endian.h"
+#include "common/file.h"
+#include "common/textconsole.h"
+
+#include "quon/cdi/devices.h"
+#include "quon/quon.h"
+#include "quon/xplib/xplib.h"
+
+namespace Quon {
+
+namespace {
+
+const uint32 kHeaderSize = 16;
+const uint32 kEntrySize = 16;
+
+} // End of anonymous namespace
+
+void QuonEngine::runCallback(QUONCallback *table, uint32 tableSize, uint index) {
+	// An index from the archive names a callback only inside its table.
+	if (!table || index >= tableSize) {
+		warning("QuonEngine: callback %u is not in its table of %u", index, tableSize);
+		return;
+	}
+	if (table[index])
+		table[index]();
+}
+
+bool QuonEngine::libRead(Common::File *file, uint32 offset, byte *dest, uint32 length) {
+	if (!_isCDi) {
+		if (file != _cachedFile || offset != _cachedFilePos) {
+			if (!_xp->setFilePos(file, (int32)offset, 0))
+				return false;
+		}
+		uint32 got = length;
+		if (!_xp->readFile(file, dest, got) || got != length) {
+			_cachedFile = nullptr;
+			return false;
+		}
+		_cachedFile = file;
+		_cachedFilePos = offset + length;
+		return true;
+	}
+	while (length > 0) {
+		uint32 within = offset % kForm2UserSize;
+		uint32 chunk = MIN<uint32>(length, kForm2UserSize - within);
+		if (!_xp->setFilePos(file, (int32)((offset / kForm2UserSize) * kRawSectorSize + within + kSectorHeaderSize), 0))
+			return false;
+		uint32 got = chunk;
+		if (!_xp->readFile(file, dest, got) || got != chunk)
+			return false;
+		offset += chunk;
+		dest += chunk;
+		length -= chunk;
+	}
+	return true;
+}
+
+bool QuonEngine::openQUONLib(QUONLib **lib, const QUONCallbacks *callbacks, const Common::String &fileName) {
+	if (*lib) {
+		(*lib)->refCount++;
+		_curLib = *lib;
+		return true;
+	}
+	_curLib = nullptr;
+	Common::File *file = _xp->openFile(fileName, 1);
+	byte header[kHeaderSize];
+	if (!libRead(file, 0, header, kHeaderSize)) {
+		if (_cachedFile == file)
+			_cachedFile = nullptr;
+		_xp->closeFile(file);
+		return false;
+	}
+	memcpy(_header.id, header, 11);
+	_header.groupCount = header[11];
+	_header.reserved = READ_BE_UINT32(header + 12);
+	uint n = _header.groupCount ? _header.groupCount : 256;
+
+	_openLibs.push_back(Common::ScopedPtr<QUONLib>(new QUONLib()));
+	QUONLib *l = _openLibs.back().get();
+	l->refCount = 0;
+	l->groupCount = _header.groupCount;
+	l->file = file;
+	if (callbacks)
+		l->callbacks = *callbacks;
+	l->groups.resize(n);
+
+	XpBlock scratch(*_xp, kEntrySize * n);
+	const byte *buffer = scratch.get();
+	if (!libRead(file, kHeaderSize, scratch.get(), kEntrySize * n)) {
+		if (_cachedFile == file)
+			_cachedFile = nullptr;
+		_xp->closeFile(file);
+		_openLibs.pop_back();
+		return false;
+	}
+	for (uint g = 0; g < n; g++) {
+		const byte *e = buffer + g * kEntrySize;
+		QUONGroupEntry &group = l->groups[g];
+		group.flags = e[0];
+		group.loadCallback = e[1];
+		group.freeCallback = e[2];
+		group.memberCount = e[3];
+		group.packedSize = READ_BE_UINT32(e + 4);
+		group.directoryOffset = READ_BE_UINT32(e + 8);
+		group.reserved = READ_BE_UINT32(e + 12);
+		group.members.resize(group.count());
+	}
+	*lib = l;
+	_curLib = l;
+	return true;
+}
+
+bool QuonEngine::closeQUONLib(QUONLib **lib) {
+	QUONLib *l = *lib;
+	if (!l)
+		return true;
+	if (l->refCount > 0) {
+		l->refCount--;
+		return true;
+	}
+	for (int g = (int)l->groups.size() - 1; g >= 0; g--) {
+		if (_isCDi)
+			freeQUONGroup(l, (int16)(g << 8), 1);
+		freeQUONGroup(l, (int16)(g << 8), 0);
+	}
+	if (_cachedFile == l->file)
+		_cachedFile = nullptr;
+	_xp->closeFile(l->file);
+	if (_bufferLib == l)
+		_bufferLib = nullptr;
+	for (QUONGroupEntry &group : l->groups) {
+		_xp->freeMem(group.directory);
+		_xp->freeMem(group.residentData);
+		group.directory = group.residentData = nullptr;
+	}
+	if (_curLib == l)
+		_curLib = nullptr;
+	for (uint i = 0; i < _openLibs.size(); i++) {
+		if (_openLibs[i].get() == l) {
+			_openLibs.remove_at(i);
+			break;
+		}
+	}
+	*lib = nullptr;
+	return true;
+}
+
+QUONGroupEntry *QuonEngine::groupEntry(QUONLib *lib, uint16 id) const {
+	uint g = groupOf(id);
+	return g < lib->groups.size() ? &lib->groups[g] : nullptr;
+}
+
+QUONMemberEntry *QuonEngine::loadedDirectoryMember(QUONLib *lib, uint16 id) const {
+	if (!lib)
+		return nullptr;
+	QUONGroupEntry *group = groupEntry(lib, id);
+	if (!group || !group->directory || indexOf(id) >= group->members.size())
+		return nullptr;
+	return &group->members[indexOf(id)];
+}
+
+bool QuonEngine::loadGroupDirectory() {
+	QUONGroupEntry &group = *_curGroup;
+	if (group.directory) {
+		_curDirectory = group.directory;
+		return true;
+	}
+	uint count = group.count();
+	group.directory = _xp->allocMem(kEntrySize * count + 4);
+	_curDirectory = group.directory;
+	if (!libRead(_curLib->file, group.directoryOffset, group.directory + 4, kEntrySize * count)) {
+		_xp->freeMem(group.directory);
+		group.directory = nullptr;
+		_curDirectory = nullptr;
+		return false;
+	}
+	for (uint i = 0; i < count; i++) {
+		const byte *e = group.directory + 4 + i * kEntrySize;
+		QUONMemberEntry &m = group.members[i];
+		m.flags = e[0];
+		m.loadCallback = e[1];
+		m.freeCallback = e[2];
+		m.type = e[3];
+		m.size = READ_BE_UINT32(e + 4);
+		m.offset = READ_BE_UINT32(e + 8);
+		m.reserved = READ_BE_UINT32(e + 12);
+		m.data = nullptr;
+	}
+	return true;
+}
+
+bool QuonEngine::enterGroup(QUONLib *lib, uint16 id) {
+	QUONGroupEntry *group = groupEntry(lib, id);
+	if (!group)
+		return false;
+	_curLib = lib;
+	_curGroup = group;
+	return loadGroupDirectory();
+}
+
+QUONMemberEntry *QuonEngine::enterMember(QUONLib *lib, uint16 id) {
+	if (!lib || !enterGroup(lib, id) || indexOf(id) >= _curGroup->members.size())
+		return nullptr;
+	_curMember = &_curGroup->members[indexOf(id)];
+	return _curMember;
+}
+
+bool QuonEngine::getQUONGroup(QUONLib *lib, int16 groupId, int16 loadMembers) {
+	if (_isCDi)
+		return getQUONGroupCDi(lib, groupId, loadMembers);
+	_loadDepth++;
+	uint16 base = (uint16)groupId & 0xFF00;
+	bool ok = lib && enterGroup(lib, (uint16)groupId);
+	if (ok) {
+		QUONGroupEntry &group = *_curGroup;
+		if (group.loadCallback)
+			runCallback(lib->callbacks.groupLoad, lib->callbacks.groupTableSize, group.loadCallback);
+		uint count = group.count();
+		for (uint i = 0; i < count && ok; i++)
+			ok = getQUONMember(lib, (int16)(base + i)) != nullptr;
+	}
+	if (ok) {
+		resolvePendingFixups();
+		_loadDepth--;
+		return true;
+	}
+	freeQUONGroup(lib, groupId, 0);
+	_pendingCount = 0;
+	_loadDepth--;
+	return false;
+}
+
+uint32 QuonEngine::storedLength(const QUONGroupEntry &group, uint index) const {
+	const QUONMemberEntry &m = group.members[index];
+	uint32 next = index + 1 < group.count() ? group.members[index + 1].offset : group.dataStart() + group.packedSize;
+	return next > m.offset ? next - m.offset : 0;
+}
+
+byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
+	if (_isCDi)
+		return getQUONMemberCDi(lib, memberId);
+	QUONMemberEntry *entry = enterMember(lib, (uint16)memberId);
+	if (!entry)
+		return nullptr;
+	QUONGroupEntry &group = *_curGroup;
+	uint index = indexOf((uint16)memberId);
+	QUONMemberEntry &m = *entry;
+	if (m.loadCallback)
+		runCallback(lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
+	if (m.data)
+		return m.data;
+
+	m.data = _xp->allocMem(m.size);
+	bool ok;
+	if (m.flags & QUONMemberEntry::kFlagStored) {
+		ok = libRead(lib->file, m.offset, m.data, m.size);
+	} else {
+		uint32 stored = storedLength(group, index);
+		XpBlock packed(*_xp, stored);
+		ok = libRead(lib->file, m.offset, packed.get(), stored);
+		if (ok)
+			decompress(m.data, m.size, packed.get(), stored);
+	}
+	if (!ok) {
+		_xp->freeMem(m.data);
+		m.data = nullptr;
+		return nullptr;
+	}
+	runCallback(lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
+	if (_loadDepth == 0)
+		resolvePendingFixups();
+	return m.data;
+}
+
+bool QuonEngine::getQUONGroupCDi(QUONLib *lib, int16 groupId, int16 loadMembers) {
+	_loadDepth++;
+	uint16 base = (uint16)groupId & 0xFF00;
+	bool ok = lib && enterGroup(lib, (uint16)groupId);
+	if (ok) {
+		QUONGroupEntry &group = *_curGroup;
+		uint count = group.count();
+		if (loadMembers) {
+			for (uint i = 0; i < count && ok; i++)
+				ok = getQUONMemberCDi(lib, (int16)(base + i)) != nullptr;
+		} else if (!(group.flags & QUONGroupEntry::kFlagResident)) {
+			group.residentData = _xp->allocMem(group.packedSize);
+			if (libRead(lib->file, group.dataStart(), group.residentData, group.packedSize)) {
+				group.flags |= QUONGroupEntry::kFlagResident;
+			} else {
+				_xp->freeMem(group.residentData);
+				group.residentData = nullptr;
+				ok = false;
+			}
+		}
+	}
+	if (ok) {
+		if (_pendingCount)
+			resolvePendingFixups();
+		if (_curGroup->loadCallback)
+			runCallback(lib->callbacks.groupLoad, lib->callbacks.groupTableSize, _curGroup->loadCallback);
+		_loadDepth--;
+		return true;
+	}
+	_loadDepth--;
+	freeQUONGroup(lib, groupId, loadMembers);
+	_pendingCount = 0;
+	return false;
+}
+
+byte *QuonEngine::getQUONMemberCDi(QUONLib *lib, int16 memberId) {
+	QUONMemberEntry *entry = enterMember(lib, (uint16)memberId);
+	if (!entry)
+		return nullptr;
+	QUONGroupEntry &group = *_curGroup;
+	QUONMemberEntry &m = *entry;
+	if (m.data)
+		return m.data;
+	if (group.flags & QUONGroupEntry::kFlagResident) {
+		uint32 start = group.dataStart();
+		if (!group.residentData || m.offset < start || m.offset - start >= group.packedSize) {
+			warning("QuonEngine::getQUONMemberCDi(): the member is outside of the resident group data");
+			return nullptr;
+		}
+		_readCursor = group.residentData + (m.offset - start);
+		_readEnd = group.residentData + group.packedSize;
+		_readAvail = (int32)group.packedSize;
+	} else {
+		if (_bufferLib != lib || m.offset < _bufferStart || m.offset >= _bufferStart + kForm2UserSize)
+			initBuffer(lib, m.offset);
+		_readCursor = _sectorBuffer + (m.offset - _bufferStart);
+		_readEnd = _sectorBuffer + kForm2UserSize;
+		_readAvail = (int32)(_readEnd - _readCursor);
+	}
+	runCallback(lib->callbacks.typeLoad, lib->callbacks.typeTableSize, m.type);
+	if (m.loadCallback)
+		runCallback(lib->callbacks.memberLoad, lib->callbacks.memberTableSize, m.loadCallback);
+	if (_loadDepth == 0 && _pendingCount)
+		resolvePendingFixups();
+	return _curMember->data;
+}
+
+void QuonEngine::initBuffer(QUONLib *lib, uint32 offset) {
+	offset -= offset % kForm2UserSize;
+	if (!libRead(lib->file, offset, _sectorBuffer, kForm2UserSize))
+		_xp->fileError("Disc error.  The Disc may be dirty.");
+	_bufferLib = lib;
+	_bufferStart = offset;
+}
+
+void QuonEngine::nextBlock() {
+	initBuffer(_curLib, _bufferStart + kForm2UserSize);
+	_readCursor = _sectorBuffer;
+	_readEnd = _sectorBuffer + kForm2UserSize;
+	_readAvail = kForm2UserSize;
+}
+
+bool QuonEngine::freeQUONMember(QUONLib *lib, int16 memberId) {
+	if (!lib)
+		return true;
+	QUONGroupEntry *group = groupEntry(lib, (uint16)memberId);
+	if (!group || !group->directory)
+		return true;
+	_curGroup = group;
+	_curDirectory = group->directory;
+	uint index = indexOf((uint16)memberId);
+	if (index >= group->members.size())
+		return true;
+	QUONMemberEntry &m = group->members[index];
+	_curMember = &m;
+	if (m.freeCallback)
+		runCallback(lib->callbacks.memberFree, lib->callbacks.memberTableSize, m.freeCallback);
+	if (!m.data)
+		return true;
+	runCallback(lib->callbacks.typeFree, lib->callbacks.typeTableSize, m.type);
+	if (!_isCDi && m.data) {
+		forgetResolvedPtrs(m.data, m.size);
+		_xp->freeMem(m.data);
+		m.data = nullptr;
+	}
+	return true;
+}
+
+void QuonEngine::freeQUONGroup(QUONLib *lib, int16 groupId, int16 freeMembers) {
+	if (!lib)
+		return;
+	QUONGroupEntry *group = groupEntry(lib, (uint16)groupId);
+	if (!group)
+		return;
+	_curGroup = group;
+	_curDirectory = group->directory;
+	if (group->freeCallback)
+		runCallback(lib->callbacks.groupFree, lib->callbacks.groupTableSize, group->freeCallback);
+	if (!group->directory)
+		return;
+	if (_isCDi && !freeMembers) {
+		if (group->flags & QUONGroupEntry::kFlagResident) {
+			_xp->freeMem(group->residentData);
+			group->residentData = nullptr;
+			group->flags &= ~QUONGroupEntry::kFlagResident;
+		}
+	} else {
+		uint16 base = (uint16)groupId & 0xFF00;
+		// Every member the group can hold, also on CD-i where a count byte of 0 loads 256.
+		for (uint i = 0; i < group->count(); i++)
+			freeQUONMember(lib, (int16)(base + i));
+	}
+	attemptFreeIndex(lib, groupId);
+}
+
+bool QuonEngine::attemptFreeIndex(QUONLib *lib, int16 memberId) {
+	QUONGroupEntry *group = groupEntry(lib, (uint16)memberId);
+	if (!group || !group->directory)
+		return true;
+	if (_isCDi && (group->flags & QUONGroupEntry::kFlagResident))
+		return false;
+	for (int i = (int)group->count() - 1; i >= 0; i--) {
+		if (group->members[i].data)
+			return false;
+	}
+	_xp->freeMem(group->directory);
+	group->directory = nullptr;
+	if (_curDirectory == nullptr || _curGroup == group)
+		_curDirectory = nullptr;
+	return true;
+}
+
+byte *QuonEngine::memberAddr(QUONLib *lib, int16 memberId) const {
+	const QUONMemberEntry *m = loadedDirectoryMember(lib, (uint16)memberId);
+	return m ? m->data : nullptr;
+}
+
+byte *QuonEngine::memberAddrOffset(QUONLib *lib, uint32 reference) const {
+	const QUONMemberEntry *m = loadedDirectoryMember(lib, (uint16)(reference >> 16));
+	uint32 offset = reference & 0xFFFF;
+	// A reference points inside its member.
+	if (!m || !m->data || (offset >= m->size && offset != 0))
+		return nullptr;
+	return m->data + offset;
+}
+
+uint32 QuonEngine::memberSize(QUONLib *lib, int16 memberId) const {
+	const QUONMemberEntry *m = loadedDirectoryMember(lib, (uint16)memberId);
+	return m ? m->size : 0;
+}
+
+byte *QuonEngine::groupAddr(QUONLib *lib, int16 groupId) const {
+	if (!lib)
+		return nullptr;
+	QUONGroupEntry *group = groupEntry(lib, (uint16)groupId);
+	return group ? group->directory : nullptr;
+}
+
+Common::Rect QuonEngine::memberToRect(const byte *member) {
+	int16 x = (int16)READ_UINT16(member), y = (int16)READ_UINT16(member + 2);
+	int16 w = (int16)READ_UINT16(member + 4), h = (int16)READ_UINT16(member + 6);
+	return Common::Rect(x, y, x + w, y + h);
+}
+
+} // End of namespace Quon

@@ -1,0 +1,515 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "common/endian.h"
+#include "common/file.h"
+
+#include "fixtures/qnb_writer.h"
+#include "fixtures/quon_fixture.h"
+#include "quon/quon.h"
+#include "quon/xplib/xplib.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+
+namespace {
+
+// What the test callbacks saw.
+struct CallbackLog {
+	int typeLoads = 0;
+	int typeFrees = 0;
+	int memberLoads = 0;
+	int groupLoads = 0;
+	int groupFrees = 0;
+	int stray = 0;
+};
+CallbackLog g_log;
+
+// Type 1: the member's first field is a reference.
+void resolveFirstField() {
+	g_log.typeLoads++;
+	Quon::g_engine->resolveIt(Quon::g_engine->_curMember->data);
+}
+void countTypeLoad() {
+	g_log.typeLoads++;
+}
+void countTypeFree() {
+	g_log.typeFrees++;
+}
+void countMemberLoad() {
+	g_log.memberLoads++;
+}
+void countGroupLoad() {
+	g_log.groupLoads++;
+}
+void countGroupFree() {
+	g_log.groupFrees++;
+}
+void stray() {
+	g_log.stray++;
+}
+// CD-i type load: unpack the member from the read window.
+void unpackCDi() {
+	g_log.typeLoads++;
+	QUONMemberEntry &m = *Quon::g_engine->_curMember;
+	m.data = Quon::g_engine->decompressCDi(nullptr, m.size, m.flags);
+}
+void freeCDi() {
+	g_log.typeFrees++;
+	Quon::g_engine->_xp->freeMem(Quon::g_engine->_curMember->data);
+	Quon::g_engine->_curMember->data = nullptr;
+}
+
+QUONCallback g_typeLoad[4] = { countTypeLoad, resolveFirstField, unpackCDi, nullptr };
+QUONCallback g_typeFree[4] = { countTypeFree, countTypeFree, freeCDi, nullptr };
+QUONCallback g_memberLoad[2] = { nullptr, countMemberLoad };
+QUONCallback g_memberFree[2] = { nullptr, nullptr };
+QUONCallback g_groupLoad[2] = { nullptr, countGroupLoad };
+QUONCallback g_groupFree[2] = { nullptr, countGroupFree };
+
+QUONCallbacks callbacks() {
+	QUONCallbacks c;
+	c.typeLoad = g_typeLoad;
+	c.typeFree = g_typeFree;
+	c.memberLoad = g_memberLoad;
+	c.memberFree = g_memberFree;
+	c.groupLoad = g_groupLoad;
+	c.groupFree = g_groupFree;
+	c.typeTableSize = 4;
+	c.memberTableSize = 2;
+	c.groupTableSize = 2;
+	c.groupSlotCount = 2;
+	return c;
+}
+
+Bytes reference(uint group, uint member, uint offset, uint32 pad = 8) {
+	Bytes b;
+	putBE32(b, (group << 24) | (member << 16) | offset);
+	while (b.size() < pad)
+		b.push_back((byte)b.size());
+	return b;
+}
+
+Bytes pattern(uint32 size, byte seed) {
+	Bytes b(size);
+	for (uint32 i = 0; i < size; i++)
+		b[i] = (byte)(seed + i * 7 + (i / 13));
+	return b;
+}
+
+class QuonLibrary : public ::testing::Test {
+protected:
+	QuonRig rig{ kEditionFestrelPC };
+	QuonEngine &engine = rig.engine();
+	QUONCallbacks table = callbacks();
+	QUONLib *lib = nullptr;
+
+	void SetUp() override {
+		g_log = CallbackLog();
+		rig.startPlatform();
+		ASSERT_TRUE(engine.allocResourceIndex());
+	}
+	void TearDown() override { engine.closeQUONLib(&lib); }
+	void open(const Bytes &archive, const char *name = "test.qnb") {
+		ASSERT_TRUE(rig.host().writeGameFile(name, archive.data(), archive.size()));
+		ASSERT_TRUE(engine.openQUONLib(&lib, &table, name));
+	}
+};
+
+TEST_F(QuonLibrary, GroupWithReferencesBetweenMembers) {
+	QnbWriter w;
+	w.group(1, 1);
+	for (int i = 0; i < 8; i++) {
+		if (i == 3)
+			w.member(reference(0, 7, 4), 1); // refers ahead to member 7
+		else if (i == 5)
+			w.member(reference(0, 1, 2), 1, QnbWriter::kStored); // back to member 1
+		else
+			w.member(pattern(40 + i, (byte)i), 0, 0, 1);
+	}
+	open(w.write());
+	ASSERT_TRUE(engine.getQUONGroup(lib, 0x0000, 1));
+	EXPECT_EQ(g_log.groupLoads, 1);
+	EXPECT_EQ(g_log.typeLoads, 8);
+	byte *m3 = engine.memberAddr(lib, 3), *m5 = engine.memberAddr(lib, 5), *m7 = engine.memberAddr(lib, 7);
+	ASSERT_TRUE(m3 && m5 && m7);
+	EXPECT_EQ(engine.getResolvedPtr(m3, 0), m7 + 4);
+	EXPECT_EQ(engine.getResolvedPtr(m5, 0), engine.memberAddr(lib, 1) + 2);
+	EXPECT_EQ(engine._pendingCount, 0);
+	EXPECT_EQ(memcmp(engine.memberAddr(lib, 6), pattern(46, 6).data(), 46), 0);
+	EXPECT_EQ(engine.memberSize(lib, 6), 46u);
+
+	// Loaded again: the same data, no new read, but the member's load callback runs again.
+	int memberLoads = g_log.memberLoads;
+	EXPECT_EQ(engine.getQUONMember(lib, 6), engine.memberAddr(lib, 6));
+	EXPECT_EQ(g_log.memberLoads, memberLoads + 1);
+	EXPECT_EQ(g_log.typeLoads, 8);
+
+	engine.freeQUONGroup(lib, 0x0000, 1);
+	EXPECT_EQ(g_log.groupFrees, 1);
+	EXPECT_EQ(engine.memberAddr(lib, 6), nullptr);
+	EXPECT_EQ(engine.groupAddr(lib, 0), nullptr);
+	// Handles into the freed members name nothing any more.
+	Bytes field(4);
+	WRITE_UINT32(field.data(), 0x80000000u);
+	EXPECT_EQ(engine.getResolvedPtr(field.data(), 0), nullptr);
+}
+
+TEST_F(QuonLibrary, MissingMemberWarnsAndResolvesToNull) {
+	QnbWriter w;
+	w.group().member(pattern(8, 1));
+	w.group().member(pattern(8, 1)).member(pattern(8, 2)).member(reference(2, 3, 0), 1);
+	w.group().member(pattern(8, 3));
+	open(w.write());
+	Testing::WarningLog log("QuonEngine::resolvePendingFixups()");
+	ASSERT_TRUE(engine.getQUONGroup(lib, 0x0100, 1));
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].contains("The member 0x0203 is not loaded")) << log.messages[0].c_str();
+	EXPECT_EQ(engine.getResolvedPtr(engine.memberAddr(lib, 0x0102), 0), nullptr);
+}
+
+TEST_F(QuonLibrary, NullAndUnresolvedFields) {
+	QnbWriter w;
+	Bytes nullRef(8, 0xFF);
+	w.group().member(reference(0, 1, 0)).member(nullRef, 1);
+	open(w.write());
+	// A single member load outside a group resolves at its end.
+	byte *m1 = engine.getQUONMember(lib, 1);
+	ASSERT_NE(m1, nullptr);
+	EXPECT_EQ(READ_UINT32(m1), 0u);
+	EXPECT_EQ(engine.getResolvedPtr(m1, 0), nullptr);
+	// A value with bit 31 that was never a handle, and a reference field never resolved.
+	byte fake[4];
+	WRITE_UINT32(fake, 0x80001234u);
+	EXPECT_EQ(engine.getResolvedPtr(fake, 0), nullptr);
+	byte *m0 = engine.getQUONMember(lib, 0);
+	EXPECT_EQ(engine.getResolvedPtr(m0, 0), nullptr);
+	// setResolvedPtr: a pointer becomes a handle, null becomes 0; equal pointers get two entries.
+	byte slot[8];
+	uint32 before = engine._resolvedPtrs.size();
+	engine.setResolvedPtr(slot, 0, m0);
+	engine.setResolvedPtr(slot, 4, m0);
+	EXPECT_EQ(engine._resolvedPtrs.size(), before + 2);
+	EXPECT_EQ(engine.getResolvedPtr(slot, 4), m0);
+	engine.setResolvedPtr(slot, 0, nullptr);
+	EXPECT_EQ(READ_UINT32(slot), 0u);
+	EXPECT_EQ(engine.memberAddrOffset(lib, 0x00010000), m1);
+	EXPECT_EQ(engine.memberAddrOffset(lib, 0x00010008), nullptr); // past the member
+	EXPECT_EQ(engine.memberAddrOffset(lib, 0x01000000), nullptr); // no such group
+}
+
+TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
+	QnbWriter w;
+	Bytes refs;
+	for (int i = 0; i < 1002; i++)
+		putBE32(refs, 0x00010000);
+	w.group().member(refs).member(pattern(8, 9), 1);
+	open(w.write());
+	// Member 0 resolves all its fields to member 1, loaded after it.
+	static QUONCallback all[1] = { [] { Quon::g_engine->resolveAllRefs(); } };
+	table.typeLoad = all;
+	table.typeTableSize = 1;
+	QUONLib *other = nullptr;
+	ASSERT_TRUE(engine.openQUONLib(&other, &table, "test.qnb"));
+	Testing::WarningLog log("QuonEngine::resolveIt()");
+	ASSERT_TRUE(engine.getQUONGroup(other, 0, 1));
+	EXPECT_EQ(log.messages.size(), 2u);
+	byte *m0 = engine.memberAddr(other, 0);
+	EXPECT_EQ(engine.getResolvedPtr(m0, 0), engine.memberAddr(other, 1));
+	EXPECT_EQ(engine.getResolvedPtr(m0, 999 * 4), engine.memberAddr(other, 1));
+	EXPECT_EQ(READ_UINT32(m0 + 1001 * 4), 0u);
+	engine.closeQUONLib(&other);
+}
+
+TEST_F(QuonLibrary, CountBytesOfZeroMean256) {
+	QnbWriter w;
+	for (int g = 0; g < 256; g++)
+		w.group().member(Bytes(1, (byte)g), 0, QnbWriter::kStored);
+	w.setGroupCountByte(0);
+	Common::Array<QnbMember> &members = w.lastGroup().members;
+	for (int i = 1; i < 256; i++)
+		members.push_back(members[0]);
+	open(w.write());
+	EXPECT_EQ(lib->groupCount, 0);
+	EXPECT_EQ(lib->groups.size(), 256u);
+	ASSERT_TRUE(engine.getQUONGroup(lib, (int16)0xFF00, 1));
+	EXPECT_EQ(g_log.typeLoads, 256);
+	EXPECT_NE(engine.memberAddr(lib, (int16)0xFFFF), nullptr);
+}
+
+TEST_F(QuonLibrary, ReferenceCountedOpenAndClose) {
+	QnbWriter w;
+	w.group().member(pattern(10, 0));
+	open(w.write());
+	QUONLib *first = lib;
+	ASSERT_TRUE(engine.openQUONLib(&lib, &table, "test.qnb"));
+	EXPECT_EQ(lib, first);
+	EXPECT_EQ(lib->refCount, 1);
+	EXPECT_TRUE(engine.closeQUONLib(&lib));
+	EXPECT_EQ(lib, first);
+	EXPECT_TRUE(engine.closeQUONLib(&lib));
+	EXPECT_EQ(lib, nullptr);
+	EXPECT_TRUE(engine.closeQUONLib(&lib));
+	EXPECT_EQ(engine.getQUONMember(nullptr, 0), nullptr);
+	EXPECT_FALSE(engine.getQUONGroup(nullptr, 0, 1));
+}
+
+TEST_F(QuonLibrary, ReadsContinueWithoutSeeking) {
+	QnbWriter w;
+	w.group().member(pattern(100, 1), 0, QnbWriter::kStored).member(pattern(50, 2), 0, QnbWriter::kStored);
+	open(w.write());
+	ASSERT_NE(engine.getQUONMember(lib, 0), nullptr);
+	const QUONMemberEntry &m1 = lib->groups[0].members[1];
+	// The first member ends where the second begins: its read continues there.
+	EXPECT_EQ(engine._cachedFile, lib->file);
+	EXPECT_EQ(engine._cachedFilePos, m1.offset);
+	ASSERT_NE(engine.getQUONMember(lib, 1), nullptr);
+	EXPECT_EQ(engine._cachedFilePos, m1.offset + 50);
+}
+
+TEST_F(QuonLibrary, CallbackIndicesOutsideTheirTables) {
+	QnbWriter w;
+	w.group(9, 9).member(pattern(4, 0), 200, 0, 7, 7);
+	open(w.write());
+	Testing::WarningLog log;
+	ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1));
+	engine.freeQUONGroup(lib, 0, 1);
+	EXPECT_EQ(g_log.stray, 0);
+	EXPECT_GE(log.messages.size(), 4u);
+}
+
+TEST(QuonMemberRect, FromFourFields) {
+	byte member[8];
+	WRITE_UINT16(member, 10);
+	WRITE_UINT16(member + 2, 20);
+	WRITE_UINT16(member + 4, 30);
+	WRITE_UINT16(member + 6, 40);
+	EXPECT_EQ(QuonEngine::memberToRect(member), Common::Rect(10, 20, 40, 60));
+}
+
+// --- Unpacking ---
+
+struct DecodeCase {
+	const char *label;
+	Bytes stream;
+	uint32 size;
+	Bytes pc;    // expected output; empty: the PC decoder is not asked
+	Bytes cdi;   // expected output on CD-i; empty: a warning is expected
+};
+
+Bytes fill(uint32 n, byte v) {
+	return Bytes(n, v);
+}
+
+Bytes pairs(uint32 n, byte a, byte b) {
+	Bytes out;
+	for (uint32 i = 0; i < n; i++)
+		out.push_back(i & 1 ? b : a);
+	return out;
+}
+
+TEST_F(QuonLibrary, DecoderExamples) {
+	Bytes thirty(30, 0);
+	Bytes thirtyStream(1, 0x01);
+	for (int i = 0; i < 30; i++)
+		thirtyStream.push_back((byte)(i + 1));
+	thirtyStream.push_back(0xE0);
+	Bytes thirtyOut;
+	for (int i = 0; i < 30; i++)
+		thirtyOut.push_back((byte)(i + 1));
+	const DecodeCase cases[] = {
+		{ "literal and repeat", Bytes({ 0x1E, 0x41, 0x5F, 0x01, 0xE0 }), 5, fill(5, 0x41), fill(5, 0x41) },
+		{ "fill", Bytes({ 0xC0, 0x00, 0x12, 0x34, 0xE0 }), 128, fill(128, 0x34), pairs(128, 0x12, 0x34) },
+		{ "end opcode too early is skipped", Bytes({ 0x3E, 0x07, 0xE0, 0x3E, 0x08, 0xE0 }), 2, Bytes({ 7, 8 }), Bytes({ 7, 8 }) },
+		{ "0x3F", Bytes({ 0x3F, 0x09, 0x3E, 0x05, 0xE0 }), 2, Bytes(), Bytes({ 9, 5 }) },
+		{ "odd short literal", thirtyStream, 30, thirtyOut, Bytes() },
+		{ "distance 0", Bytes({ 0x3E, 0x01, 0x5F, 0x00, 0xE0 }), 5, Bytes(), Bytes() },
+		{ "long operand 1", Bytes({ 0x21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+		                             25, 26, 27, 28, 29, 30, 0x9F, 0x01, 0xE0 }),
+		  34, Bytes(), Bytes() },
+	};
+	Bytes pcOut;
+	for (const DecodeCase &c : cases) {
+		if (!c.pc.empty()) {
+			Bytes out(c.size, 0);
+			engine.decompress(out.data(), c.size, c.stream.data(), c.stream.size());
+			EXPECT_EQ(out, c.pc) << c.label;
+		}
+		// The CD-i decoder on a resident window.
+		QUONGroupEntry group;
+		group.flags = QUONGroupEntry::kFlagResident;
+		engine._curGroup = &group;
+		engine._readCursor = c.stream.data();
+		engine._readEnd = c.stream.data() + c.stream.size();
+		engine._readAvail = c.stream.size();
+		Testing::WarningLog log("QuonEngine::decompressCDi()");
+		byte *out = engine.decompressCDi(nullptr, c.size, 0);
+		Bytes got(out, c.size);
+		engine._xp->freeMem(out);
+		if (c.cdi.empty()) {
+			ASSERT_EQ(log.messages.size(), 1u) << c.label;
+			EXPECT_TRUE(log.messages[0].contains("the data does not fit the buffers")) << c.label;
+		} else {
+			EXPECT_EQ(got, c.cdi) << c.label;
+			EXPECT_TRUE(log.messages.empty()) << c.label;
+		}
+		engine._curGroup = nullptr;
+	}
+}
+
+TEST_F(QuonLibrary, PackerRoundTrip) {
+	Bytes data = pattern(300, 3);
+	data.push_back(Bytes(5000, 0x44));
+	data.push_back(pattern(7, 1));
+	Bytes packed = QnbWriter::pack(data);
+	EXPECT_LT(packed.size(), data.size() / 4);
+	Bytes out(data.size(), 0);
+	engine.decompress(out.data(), out.size(), packed.data(), packed.size());
+	EXPECT_EQ(out, data);
+}
+
+TEST_F(QuonLibrary, PcDecoderStaysInsideItsBuffers) {
+	struct Case {
+		const char *label;
+		Bytes stream;
+		uint32 size;
+	};
+	const Case cases[] = {
+		{ "literal past the output", Bytes({ 0x20, 1, 2, 3 }), 2 },
+		{ "literal past the input", Bytes({ 0x20, 1, 2 }), 31 },
+		{ "reference before the output", Bytes({ 0x5F, 0x05, 0xE0 }), 4 },
+		{ "fill past the output", Bytes({ 0xC0, 0x10, 0, 1 }), 16 },
+		{ "no end", Bytes({ 0x3E, 0x01 }), 4 },
+	};
+	for (const Case &c : cases) {
+		Bytes out(c.size + 16, 0xEE);
+		Testing::WarningLog log("QuonEngine::decompress()");
+		engine.decompress(out.data(), c.size, c.stream.data(), c.stream.size());
+		for (uint32 i = c.size; i < out.size(); i++)
+			ASSERT_EQ(out[i], 0xEE) << c.label;
+		EXPECT_EQ(log.messages.size(), 1u) << c.label;
+	}
+}
+
+// --- CD-i ---
+
+class QuonLibraryCDi : public ::testing::Test {
+protected:
+	QuonRig rig{ kEditionFestrelCDi };
+	QuonEngine &engine = rig.engine();
+	QUONCallbacks table = callbacks();
+	QUONLib *lib = nullptr;
+
+	void SetUp() override {
+		g_log = CallbackLog();
+		rig.startPlatform(true);
+		engine._isCDi = true;
+		ASSERT_TRUE(engine.allocResourceIndex());
+	}
+	void TearDown() override { engine.closeQUONLib(&lib); }
+	void open(const Bytes &archive) {
+		Bytes disc = QnbWriter::cdi(archive);
+		ASSERT_TRUE(rig.host().writeGameFile("zq10.qnb", disc.data(), disc.size()));
+		ASSERT_TRUE(engine.openQUONLib(&lib, &table, "zq10.qnb"));
+	}
+};
+
+TEST_F(QuonLibraryCDi, LogicalOffsetsSkipTheSectorHeaders) {
+	Bytes logical = pattern(3 * 2324, 5);
+	Bytes disc = rawSectors(logical);
+	ASSERT_TRUE(rig.host().writeGameFile("raw.bin", disc.data(), disc.size()));
+	Common::File *file = engine._xp->openFile("raw.bin", 1);
+	struct Case {
+		uint32 offset, length;
+	};
+	const Case cases[] = { { 2324, 1 }, { 2323, 1 }, { 2320, 10 }, { 0, 3 * 2324 }, { 4000, 0 } };
+	for (const Case &c : cases) {
+		Bytes got(c.length + 1, 0);
+		ASSERT_TRUE(engine.libRead(file, c.offset, got.data(), c.length)) << c.offset;
+		EXPECT_EQ(memcmp(got.data(), &logical[c.offset], c.length), 0) << c.offset;
+	}
+	EXPECT_EQ(disc[2352 + 24], logical[2324]);
+	engine._xp->closeFile(file);
+}
+
+TEST_F(QuonLibraryCDi, StoredMemberAcrossBlocks) {
+	// Member 1 (5000 bytes, stored) starts 100 bytes before the end of the first block.
+	QnbWriter w;
+	uint32 headerAndDirs = 16 + 16 + 2 * 16;
+	w.group().member(pattern(2224 - headerAndDirs, 1), 2, QnbWriter::kStored).member(pattern(5000, 2), 2, QnbWriter::kStored);
+	open(w.write());
+	byte *m0 = engine.getQUONMemberCDi(lib, 0);
+	ASSERT_NE(m0, nullptr);
+	EXPECT_EQ(m0, engine.memberAddr(lib, 0));
+	EXPECT_EQ(lib->groups[0].members[1].offset, 2224u);
+	byte *m1 = engine.getQUONMemberCDi(lib, 1);
+	ASSERT_NE(m1, nullptr);
+	EXPECT_EQ(memcmp(m1, pattern(5000, 2).data(), 5000), 0);
+	// 100, 2324, 2324 and 252 bytes: the last block read is the fourth.
+	EXPECT_EQ(engine._bufferStart, 3u * 2324);
+}
+
+TEST_F(QuonLibraryCDi, ResidentGroupsAndPackedMembers) {
+	QnbWriter w;
+	w.group(1, 1).member(pattern(50, 1), 2).member(Bytes(600, 3), 2).member(pattern(9, 4), 2, QnbWriter::kStored);
+	open(w.write());
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 0));
+	EXPECT_TRUE(lib->groups[0].flags & QUONGroupEntry::kFlagResident);
+	EXPECT_EQ(engine.memberAddr(lib, 1), nullptr);
+	byte *m1 = engine.getQUONMemberCDi(lib, 1);
+	ASSERT_NE(m1, nullptr);
+	EXPECT_EQ(memcmp(m1, Bytes(600, 3).data(), 600), 0);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	EXPECT_EQ(memcmp(engine.memberAddr(lib, 2), pattern(9, 4).data(), 9), 0);
+	// Freeing the resident data keeps the members; closing frees each group twice.
+	engine.freeQUONGroup(lib, 0, 0);
+	EXPECT_FALSE(lib->groups[0].flags & QUONGroupEntry::kFlagResident);
+	EXPECT_NE(engine.memberAddr(lib, 1), nullptr);
+	int frees = g_log.groupFrees;
+	engine.closeQUONLib(&lib);
+	EXPECT_EQ(g_log.groupFrees, frees + 2);
+	EXPECT_EQ(g_log.typeFrees, 3);
+}
+
+TEST_F(QuonLibraryCDi, MemberOutsideTheResidentData) {
+	QnbWriter w;
+	w.group().member(pattern(20, 1), 2);
+	open(w.write());
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 0));
+	lib->groups[0].members[0].offset += 1000;
+	Testing::WarningLog log("QuonEngine::getQUONMemberCDi()");
+	EXPECT_EQ(engine.getQUONMemberCDi(lib, 0), nullptr);
+	EXPECT_EQ(log.messages.size(), 1u);
+}
+
+TEST_F(QuonLibraryCDi, FunctionReferences) {
+	QUONCallback functions[2] = { countGroupFree, stray };
+	table.groupFree = functions;
+	table.groupSlotCount = 2;
+	QnbWriter w;
+	w.group().member(pattern(4, 0), 2, QnbWriter::kStored);
+	open(w.write());
+	ASSERT_NE(engine.getQUONMemberCDi(lib, 0), nullptr);
+	struct Case {
+		uint32 value;
+		bool resolved;
+	};
+	const Case cases[] = { { 0, true }, { 1, true }, { 2, false }, { 0xFFFFFFFF, false } };
+	for (const Case &c : cases) {
+		byte field[4];
+		WRITE_BE_UINT32(field, c.value);
+		Testing::WarningLog log("QuonEngine::resolveFunction()");
+		engine.resolveFunction(field);
+		uint32 v = READ_UINT32(field);
+		if (c.resolved) {
+			ASSERT_TRUE(v & 0x80000000) << c.value;
+			EXPECT_EQ(engine._resolvedFunctions[v & 0x7FFFFFFF], functions[c.value]);
+		} else {
+			EXPECT_EQ(v, 0u) << c.value;
+		}
+		EXPECT_EQ(log.messages.size(), c.value == 2 ? 1u : 0u) << c.value;
+	}
+}
+
+} // End of anonymous namespace

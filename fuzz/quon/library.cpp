@@ -1,0 +1,140 @@
+// The resource library reader and both member decoders: the first byte chooses a PC archive,
+// the same archive in raw CD-i sectors (members loaded from disc, then from resident groups),
+// or a packed stream for the PC or the CD-i decoder alone.
+
+#include "fuzz.h"
+
+#include "common/ptr.h"
+#include "testing/testing.h"
+
+#include "fixtures/qnb_writer.h"
+#include "fixtures/quon_fixture.h"
+#include "quon/quon.h"
+#include "quon/xplib/xplib.h"
+
+using namespace QuonFixtures;
+typedef QuonFixtures::Bytes QBytes;
+
+namespace {
+
+enum Target {
+	kArchivePC = 0,
+	kArchiveCDi = 1,
+	kStreamPC = 2,
+	kStreamCDi = 3,
+	kTargetCount = 4
+};
+
+void resolveRefs() {
+	Quon::g_engine->resolveAllRefs();
+}
+
+void unpackCDi() {
+	Quon::QUONMemberEntry &m = *Quon::g_engine->_curMember;
+	m.data = Quon::g_engine->decompressCDi(nullptr, m.size, m.flags);
+}
+
+void freeCDi() {
+	Quon::g_engine->_xp->freeMem(Quon::g_engine->_curMember->data);
+	Quon::g_engine->_curMember->data = nullptr;
+}
+
+Quon::QUONCallback g_pcLoad[2] = { nullptr, resolveRefs };
+Quon::QUONCallback g_cdiLoad[2] = { unpackCDi, unpackCDi };
+Quon::QUONCallback g_cdiFree[2] = { freeCDi, freeCDi };
+
+QnbWriter sample() {
+	QnbWriter w;
+	QBytes ref;
+	putBE32(ref, 0x00010002);
+	putBE32(ref, 0xFFFFFFFF);
+	w.group().member(ref, 1).member(QBytes(300, 7)).member(QBytes(20, 3), 0, QnbWriter::kStored);
+	w.group().member(QBytes(40, 1)).packedStream(QBytes({ 0x1E, 0x41, 0x5F, 0x01, 0xE0 }), 5);
+	return w;
+}
+
+// Sizes come from the archive, and the reader allocates what they ask for (failing only when
+// memory runs out): groups whose sizes or offsets lie beyond the input are left alone.
+bool plausible(Quon::QuonEngine &engine, Quon::QUONLib *lib, uint g, uint32 inputSize) {
+	Quon::QUONGroupEntry &group = lib->groups[g];
+	if (group.packedSize > inputSize)
+		return false;
+	engine._curLib = lib;
+	engine._curGroup = &group;
+	if (!engine.loadGroupDirectory())
+		return false;
+	for (const Quon::QUONMemberEntry &m : group.members) {
+		if (m.size > (1u << 20) || m.offset < group.dataStart() || m.offset - group.dataStart() > group.packedSize)
+			return false;
+	}
+	return true;
+}
+
+void loadAll(Quon::QuonEngine &engine, Quon::QUONLib *lib, bool cdi, uint32 inputSize) {
+	for (uint g = 0; g < lib->groups.size() && g < 8; g++) {
+		if (!plausible(engine, lib, g, inputSize))
+			continue;
+		int16 id = (int16)(g << 8);
+		if (cdi) {
+			engine.getQUONGroupCDi(lib, id, 1);
+			engine.freeQUONGroup(lib, id, 1);
+			engine.getQUONGroupCDi(lib, id, 0);
+			engine.getQUONMemberCDi(lib, (int16)(id + 1));
+		} else {
+			engine.getQUONGroup(lib, id, 1);
+		}
+		engine.freeQUONGroup(lib, id, 1);
+		engine.freeQUONGroup(lib, id, 0);
+	}
+}
+
+} // End of anonymous namespace
+
+void Fuzz::writeSeeds(Seeds &seeds) {
+	QBytes pc = sample().write();
+	seeds.add("archive-pc", chosen(kArchivePC, pc));
+	seeds.add("archive-cdi", chosen(kArchiveCDi, pc));
+	seeds.add("stream-pc", chosen(kStreamPC, QnbWriter::pack(QBytes(100, 9))));
+	seeds.add("stream-cdi", chosen(kStreamCDi, QBytes({ 0xC0, 0x00, 0x12, 0x34, 0x3E, 1, 0x5F, 1, 0xE0 })));
+}
+
+void Fuzz::fuzzOne(const byte *data, size_t size) {
+	const Choice c = choose(data, size);
+	const int target = c.value % kTargetCount;
+	const QBytes input(c.rest, c.restSize);
+	QuonRig rig(target == kArchiveCDi ? Quon::kEditionFestrelCDi : Quon::kEditionFestrelPC);
+	Quon::QuonEngine &engine = rig.engine();
+	engine._isCDi = target == kArchiveCDi || target == kStreamCDi;
+	engine.allocResourceIndex();
+
+	if (target == kStreamPC || target == kStreamCDi) {
+		QBytes out(4096, 0);
+		if (target == kStreamPC) {
+			engine.decompress(out.data(), out.size(), input.data(), input.size());
+		} else {
+			Quon::QUONGroupEntry group;
+			group.flags = Quon::QUONGroupEntry::kFlagResident;
+			engine._curGroup = &group;
+			engine._readCursor = input.data();
+			engine._readEnd = input.data() + input.size();
+			engine._readAvail = input.size();
+			engine.decompressCDi(out.data(), out.size(), 0);
+			engine._curGroup = nullptr;
+		}
+		keep(out[0] + out[4095]);
+		return;
+	}
+
+	QBytes file = target == kArchiveCDi ? QnbWriter::cdi(input) : input;
+	if (!rig.host().writeGameFile("fuzz.qnb", file.data(), file.size()))
+		return;
+	Quon::QUONCallbacks callbacks;
+	callbacks.typeLoad = target == kArchiveCDi ? g_cdiLoad : g_pcLoad;
+	callbacks.typeFree = target == kArchiveCDi ? g_cdiFree : nullptr;
+	callbacks.typeTableSize = 2;
+	Quon::QUONLib *lib = nullptr;
+	if (!engine.openQUONLib(&lib, &callbacks, "fuzz.qnb"))
+		return;
+	loadAll(engine, lib, target == kArchiveCDi, input.size());
+	engine.closeQUONLib(&lib);
+}
