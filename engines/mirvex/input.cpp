@@ -96,7 +96,7 @@ bool MirvexEngine::waitForInput() {
 
 bool MirvexEngine::waitForMessageInput() {
 	// Buttons still held from what opened the message must be let go first.
-	while (_eventMan && !shouldQuit()) {
+	while (_eventMan && !shouldQuit() && (_eventMan->getButtonState() & 3)) {
 		Common::Event event;
 		while (_eventMan->pollEvent(event)) {
 			if (isQuitEvent(event)) {
@@ -106,8 +106,6 @@ bool MirvexEngine::waitForMessageInput() {
 			if (event.type == Common::EVENT_SCREEN_CHANGED && _renderer)
 				_renderer->computeScreenViewport();
 		}
-		if (!(_eventMan->getButtonState() & 3))
-			break;
 		_system->updateScreen();
 		_system->delayMillis(10);
 	}

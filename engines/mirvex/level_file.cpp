@@ -14,6 +14,7 @@ namespace {
 
 const uint16 kLevelFileVersion = 1;
 const uint16 kMaxThings = 1024;
+const uint32 kFeatureBytes = kFeatureGrid * kFeatureGrid * kFeatureSlots * 5;
 
 } // End of anonymous namespace
 
@@ -21,17 +22,20 @@ bool readLevel(Common::ReadStream &in, LevelMap &map) {
 	map.clear();
 	if (in.read(map.walls, sizeof(map.walls)) != sizeof(map.walls))
 		return false;
+	Common::Array<byte> bytes;
+	bytes.resize(kFeatureBytes);
+	if (in.read(bytes.data(), kFeatureBytes) != kFeatureBytes)
+		return false;
+	const byte *b = bytes.data();
 	for (auto &column : map.features) {
 		for (auto &cell : column) {
 			for (WallFeature &f : cell) {
-				byte b[5];
-				if (in.read(b, 5) != 5)
-					return false;
 				f.type = b[0];
 				f.closed = b[1];
 				f.destLevel = b[2];
 				f.destX = b[3];
 				f.destY = b[4];
+				b += 5;
 			}
 		}
 	}
@@ -70,14 +74,17 @@ bool readLevel(Common::ReadStream &in, LevelMap &map) {
 
 void writeLevel(Common::WriteStream &out, const LevelMap &map) {
 	out.write(map.walls, sizeof(map.walls));
+	Common::Array<byte> bytes;
+	bytes.reserve(kFeatureBytes);
 	for (const auto &column : map.features) {
 		for (const auto &cell : column) {
 			for (const WallFeature &f : cell) {
 				const byte b[5] = { f.type, f.closed, f.destLevel, f.destX, f.destY };
-				out.write(b, 5);
+				bytes.insert(bytes.end(), b, b + 5);
 			}
 		}
 	}
+	out.write(bytes.data(), bytes.size());
 	out.write(map.robots, sizeof(map.robots));
 	out.write(map.food, sizeof(map.food));
 	out.writeByte(map.startX);

@@ -65,6 +65,8 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	power[0] = power[1] = power[2] = 0;
 	memset(_visited, 0, sizeof(_visited));
 	memset(_sin, 0, sizeof(_sin));
+	memset(_palette, 0, sizeof(_palette));
+	memcpy(_palette, kEGAPalette, sizeof(kEGAPalette));
 	memset(_cos, 0, sizeof(_cos));
 	updateDOSPowerBars();
 	battleInit();
@@ -263,15 +265,12 @@ void MirvexEngine::createRenderer() {
 		initGraphics(_canvasWidth, _canvasHeight, formats);
 		_renderer.reset(new SoftwareRenderer(_canvasWidth, _canvasHeight));
 	}
-	_renderer->setPalette(kEGAPalette, 0, 16);
 }
 
 Common::Error MirvexEngine::run() {
 	initTrig();
 	createRenderer();
-	if (!isMacRenderMode())
-		_renderer->setPalette(kEGAPalette, 0, 16);
-	_hasLevels = loadLevelFile();
+	_renderer->setPalette(_palette, 0, 256);
 	updateViewportLayout();
 
 	const int slot = ConfMan.hasKey("save_slot") ? ConfMan.getInt("save_slot") : -1;

@@ -263,6 +263,9 @@ public:
 	LevelMap _levels[kLevelCount];   // every level as last left
 	byte _visited[kLevelCount][kMapSize][kMapSize];
 
+	// The engine's palette, handed to the renderer when it is made (the EGA colours in 0 to 15).
+	byte _palette[256 * 3];
+
 	// --- Tables ---
 	int32 _sin[256], _cos[256];
 

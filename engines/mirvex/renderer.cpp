@@ -150,6 +150,8 @@ void Renderer::drawRect(const Common::Rect &r, uint32 colour) {
 }
 
 void Renderer::fillRect(const Common::Rect &r, uint32 colour) {
+	if (r.isEmpty())
+		return;
 	const uint32 argb = resolveColour(colour);
 	for (int y = r.top; y < r.bottom; y++)
 		span(r.left, r.right - 1, y, argb);

@@ -45,14 +45,18 @@ void SoftwareRenderer::drawSurface(const Graphics::Surface &surface, int x, int 
 			byte a, r, g, b;
 			surface.format.colorToARGB(src[col], a, r, g, b);
 			uint32 &dst = _canvas[(uint)(cy * _canvasW + cx)];
+			if (_xor) {
+				// Unblended, so that drawing it again takes it away.
+				dst ^= packRGB(r, g, b) & 0xFFFFFF;
+				continue;
+			}
 			if (a != 255) {
 				const uint32 inv = 255 - a;
 				r = (byte)((r * a + ((dst >> 16) & 0xFF) * inv + 127) / 255);
 				g = (byte)((g * a + ((dst >> 8) & 0xFF) * inv + 127) / 255);
 				b = (byte)((b * a + (dst & 0xFF) * inv + 127) / 255);
 			}
-			const uint32 argb = packRGB(r, g, b);
-			dst = _xor ? (dst ^ (argb & 0xFFFFFF)) : argb;
+			dst = packRGB(r, g, b);
 		}
 	}
 }

@@ -68,8 +68,7 @@ void MirvexEngine::startNewGame() {
 		l.clear();
 	// A new game starts with nothing seen: the automap must not show the last game's cells.
 	memset(_visited, 0, sizeof(_visited));
-	if (_hasLevels)
-		loadLevelFile();
+	_hasLevels = loadLevelFile();
 	power[0] = power[1] = power[2] = 256;
 	coreState[0] = coreState[1] = 0;
 	corePower[0] = corePower[1] = 2;
