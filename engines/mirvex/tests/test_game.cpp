@@ -625,6 +625,9 @@ TEST_F(RunFixture, KeysAndActions) {
 TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	MapBuilder maps;
 	maps.level(1).door(2, 2, kSlotXPlus, true).thing(20, true, 7, 0x345, 0x678).moved(33, 4, 5, 6).level(3).wall(9, 9, 3);
+	// One host at a time: the save is made, then loaded into fresh games.
+	Common::Array<byte> saved;
+	{
 	MirvexRig rig(kEditionDOS, maps);
 	MirvexEngine &e = rig.engine();
 	e.startNewGame();
@@ -638,18 +641,20 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	e._player.depth = 1234;
 	e._visited[0][1][1] = 1;
 	e._visited[7][31][31] = 1;
-	Common::MemoryWriteStreamDynamic first(DisposeAfterUse::YES);
-	ASSERT_EQ(e.saveGameStream(&first).getCode(), Common::kNoError);
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+	saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
 
 	// Truncated anywhere: refused, the game untouched.
-	const uint32 size = (uint32)first.size();
+	const uint32 size = saved.size();
 	const uint32 cuts[] = { 0, 3, 6, 40, 200, size / 2, size - 8192 - 4, size - 1 };
 	for (uint32 cut : cuts) {
 		MirvexRig other(kEditionDOS, maps);
 		other.engine().startNewGame();
 		other.engine().power[2] = 99;
 		other.take();
-		Common::MemoryReadStream in(first.getData(), cut);
+		Common::MemoryReadStream in(saved.data(), cut);
 		EXPECT_EQ(other.engine().loadGameStream(&in).getCode(), Common::kReadingFailed) << cut;
 		EXPECT_EQ(other.engine().power[2], 99);
 		EXPECT_TRUE(other.take().empty()) << cut;
@@ -657,8 +662,8 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 
 	// Loaded into a fresh game: the state comes back, a non-zero visited byte reads as 1, the
 	// layout is redone and the panel openers are reset.
-	Common::Array<byte> bytes(first.getData(), first.size());
-	const uint32 visitedAt = first.size() - 4 - 8 * 32 * 32;
+	Common::Array<byte> bytes = saved;
+	const uint32 visitedAt = size - 4 - 8 * 32 * 32;
 	bytes[visitedAt + 5] = 7;
 	MirvexRig other(kEditionDOS, maps);
 	MirvexEngine &f = other.engine();
@@ -679,12 +684,10 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	EXPECT_EQ(f.map().features[2][2][kSlotXPlus].closed, 0);
 
 	// Saved again it gives the same bytes as the first save (with the visited byte normalised).
-	bytes[visitedAt + 5] = 1;
 	Common::MemoryWriteStreamDynamic second(DisposeAfterUse::YES);
 	ASSERT_EQ(f.saveGameStream(&second).getCode(), Common::kNoError);
-	bytes[visitedAt + 5] = first.getData()[visitedAt + 5];
-	ASSERT_EQ(second.size(), first.size());
-	Common::Array<byte> expected(first.getData(), first.size());
+	ASSERT_EQ(second.size(), (int64)size);
+	Common::Array<byte> expected = saved;
 	expected[visitedAt + 5] = 1;
 	EXPECT_EQ(memcmp(second.getData(), expected.data(), expected.size()), 0);
 }
