@@ -6,115 +6,13 @@
 #include "graphics/surface.h"
 #include "testing/testing.h"
 
+#include "fixtures/renderer_scenes.h"
 #include "mirvex/renderer_software.h"
 
 using namespace Mirvex;
+using namespace MirvexFixtures;
 
 namespace {
-
-const int kW = 48, kH = 32;
-
-// The EGA colours the game keeps in 0 to 15 and a few more.
-void setTestPalette(Renderer &r) {
-	const byte colours[] = { 0, 0, 0, 0, 0, 0xAA, 0, 0xAA, 0, 0, 0xAA, 0xAA, 0xAA, 0, 0 };
-	r.setPalette(colours, 0, 5);
-	const byte white[] = { 255, 255, 255 };
-	r.setPalette(white, 15, 1);
-	r.setPalette(white, 255, 1);
-}
-
-Backends::RGBFrame frameOf(const SoftwareRenderer &r) {
-	Backends::RGBFrame f;
-	f.width = r.canvasWidth();
-	f.height = r.canvasHeight();
-	for (uint32 c : r.canvas())
-		f.pixels.push_back(c & 0xFFFFFF);
-	f.palette.resize(768);
-	return f;
-}
-
-// A 4 x 4 surface: opaque red, half-transparent green, value 0 (leaves the canvas) and opaque blue.
-Graphics::Surface *quadrantSurface() {
-	Graphics::Surface *s = new Graphics::Surface();
-	const Graphics::PixelFormat f = renderColorFormat();
-	s->create(4, 4, f);
-	for (int y = 0; y < 4; y++) {
-		uint32 *p = (uint32 *)s->getBasePtr(0, y);
-		for (int x = 0; x < 4; x++) {
-			const int q = (y / 2) * 2 + x / 2;
-			p[x] = q == 0 ? f.ARGBToColor(255, 255, 0, 0) : q == 1 ? f.ARGBToColor(128, 0, 255, 0) : q == 2 ? 0 : f.ARGBToColor(255, 0, 0, 255);
-		}
-	}
-	return s;
-}
-
-struct Scene {
-	const char *name;
-	void (*draw)(Renderer &r);
-};
-
-const Scene kScenes[] = {
-	{ "fill_rects", [](Renderer &r) {
-		  r.fillRect(Common::Rect(2, 2, 10, 6), 4);                   // right and bottom edges left out
-		  r.fillRect(Common::Rect(12, 2, 20, 12), packRGB(10, 200, 30));
-		  r.fillRect(Common::Rect(40, 20, 60, 40), 1);                // clipped
-		  r.fillRect(Common::Rect(5, 20, 5, 30), 15);                 // empty
-	  } },
-	{ "palette_at_draw_time", [](Renderer &r) {
-		  r.fillRect(Common::Rect(0, 0, 10, 10), 3);
-		  const byte yellow[] = { 255, 255, 0 };
-		  r.setPalette(yellow, 3, 1);
-		  r.fillRect(Common::Rect(10, 0, 20, 10), 3);
-		  r.fillRect(Common::Rect(20, 0, 30, 10), 0x103);             // an index: the low byte
-		  r.fillRect(Common::Rect(30, 0, 40, 10), 0x01000003);        // packed, almost black
-	  } },
-	{ "dither", [](Renderer &r) {
-		  r.fillDitherRect(Common::Rect(1, 1, 11, 9), 1, 15);
-		  r.fillDitherRect(Common::Rect(14, 2, 23, 7), 4, 2);
-	  } },
-	{ "lines_rects_pixels", [](Renderer &r) {
-		  r.drawLine(0, 0, 20, 9, 15);
-		  r.drawLine(30, 25, 30, 5, 4);
-		  r.drawLine(-5, 31, 60, 20, 2);
-		  r.drawRect(Common::Rect(34, 2, 44, 10), 3);
-		  r.setPixel(46, 30, 15);
-		  r.setPixel(-1, 5, 15);
-		  r.setPixel(48, 5, 15);
-		  r.setPixel(5, 32, 15);
-	  } },
-	{ "ellipses", [](Renderer &r) {
-		  r.drawEllipse(12, 12, 10, 6, 15);
-		  r.fillEllipse(34, 16, 8, 12, 4);
-		  r.drawEllipse(34, 16, 3, 0, 15);
-		  r.fillEllipse(46, 2, 5, 5, 2);
-	  } },
-	{ "text_alignments", [](Renderer &r) {
-		  const Graphics::Font *font = FontMan.getFontByUsage(1);
-		  r.drawLine(24, 0, 24, 31, 1);
-		  r.drawString(font, "Ab", 24, 1, 15, 0);
-		  r.drawString(font, "Ab", 24, 11, 15, kAlignCentre);
-		  r.drawString(font, "Ab", 24, 21, 15, kAlignRight);
-		  r.drawString(nullptr, "Ab", 0, 0, 4, 0);
-	  } },
-	{ "surface_alpha", [](Renderer &r) {
-		  r.fillRect(Common::Rect(0, 0, kW, kH), 3);
-		  Common::ScopedPtr<Graphics::Surface> s(quadrantSurface());
-		  r.drawSurface(*s, 2, 2);
-		  r.drawSurface(*s, 45, 29);
-		  Graphics::Surface other;
-		  other.create(4, 4, Graphics::PixelFormat::createFormatRGB565());
-		  r.drawSurface(other, 10, 10); // another pixel size: not drawn
-		  other.free();
-		  s->free();
-	  } },
-	{ "xor", [](Renderer &r) {
-		  r.fillRect(Common::Rect(0, 0, 24, kH), 4);
-		  r.setXorMode(true);
-		  r.fillRect(Common::Rect(16, 8, 32, 24), 15);
-		  r.drawLine(0, 0, 47, 31, 2);
-		  r.setXorMode(false);
-	  } },
-};
 
 TEST(MirvexSoftwareRenderer, ScenesMatchTheirGoldenFrames) {
 	Testing::TestHost host;
