@@ -28,6 +28,10 @@ void initGraphics(int width, int height, const Common::List<Graphics::PixelForma
 	initGraphics(width, height, &formats.front());
 }
 
+bool initGraphics3d(int width, int height) {
+	return g_system && width > 0 && height > 0 && g_system->initOpenGLScreen(width, height);
+}
+
 void initGraphicsModes(const Common::Array<Common::Point> &modes) {
 	Backends::BaseSystem *base = dynamic_cast<Backends::BaseSystem *>(g_system);
 	if (base)

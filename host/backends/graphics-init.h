@@ -15,6 +15,9 @@ void initGraphics(int width, int height, const Graphics::PixelFormat *format = n
 // Opens the screen in the first format of the list that the system supports (in the list's
 // order); when none is supported, in the system's substitute for the first one.
 void initGraphics(int width, int height, const Common::List<Graphics::PixelFormat> &formats);
+// Opens the game screen as an OpenGL 3-D screen (see OSystem::initOpenGLScreen); false without
+// OpenGL or without a system.
+bool initGraphics3d(int width, int height);
 // Announces the screen sizes (x = width, y = height) the engine will use, before initGraphics.
 // The back ends keep the list; they need not prepare anything for it.
 void initGraphicsModes(const Common::Array<Common::Point> &modes);

@@ -115,6 +115,15 @@ public:
 	virtual void logMessage(int kind, const char *message);
 	virtual void displayMessageOnOSD(const Common::U32String &msg) { (void)msg; }
 
+	// --- OpenGL 3-D screen ---
+	// Opens the game screen as an OpenGL context drawing width x height pixels and makes it
+	// OpenGL::currentContext(); updateScreen then shows what was drawn. False (and the screen as
+	// it was) when the system has no OpenGL.
+	virtual bool initOpenGLScreen(int width, int height) {
+		(void)width, (void)height;
+		return false;
+	}
+
 	// --- Tool windows (Dear ImGui) ---
 	// The host owns the immediate-mode context. While a set with any callback is installed, it
 	// calls init once (with the new context current), render on every presented frame between

@@ -1,4 +1,6 @@
 #include "backends/headless/headless-system.h"
+
+#include "graphics/opengl/context.h"
 #include "backends/headless/recording.h"
 #include "backends/backends.h"
 #include "common/savefile.h"
@@ -51,6 +53,9 @@ HeadlessSystem::HeadlessSystem(const Common::String &saveFolder)
 HeadlessSystem::~HeadlessSystem() {
 	if (g_system == this)
 		g_system = nullptr;
+	if (_glContext && OpenGL::currentContext() == _glContext.get())
+		OpenGL::setCurrentContext(nullptr);
+	_glContext.reset();
 	// The event manager first (its sources call back into this system), the mixer last.
 	delete _events;
 	_events = nullptr;
@@ -71,7 +76,29 @@ void HeadlessSystem::setSaveFileManager(Common::SaveFileManager *manager) {
 	_saveFileManager = manager;
 }
 
+bool HeadlessSystem::initOpenGLScreen(int width, int height) {
+	if (OpenGL::currentContext() == _glContext.get())
+		OpenGL::setCurrentContext(nullptr);
+	_glContext.reset();
+	_glContext.reset(OpenGL::createHeadlessContext(width, height));
+	if (!_glContext)
+		return false;
+	const Graphics::PixelFormat argb = Graphics::PixelFormat::createFormatARGB32();
+	initSize((uint)width, (uint)height, &argb);
+	OpenGL::setCurrentContext(_glContext.get());
+	return true;
+}
+
 void HeadlessSystem::updateScreen() {
+	if (_glContext && OpenGL::currentContext() == _glContext.get() && _glContext->readPixels(_glPixels)) {
+		const int w = _glContext->width(), h = _glContext->height();
+		_glRows.resize((uint)(w * h));
+		for (uint i = 0; i < _glRows.size(); i++) {
+			const byte *p = &_glPixels[i * 4];
+			_glRows[i] = _screenFormat.ARGBToColor(255, p[0], p[1], p[2]);
+		}
+		copyRectToScreen(_glRows.data(), w * 4, 0, 0, w, h);
+	}
 	presentFrame();
 	// The tool windows have no renderer here: their frame is built and left undrawn.
 	if (_imGuiHost)

@@ -11,6 +11,9 @@ class DefaultTimerManager;
 namespace Audio {
 class MixerImpl;
 }
+namespace OpenGL {
+class Context;
+}
 
 namespace Backends {
 
@@ -48,6 +51,8 @@ public:
 	~HeadlessSystem() override;
 
 	void updateScreen() override;
+	// A headless OpenGL context (Mesa without a window); each updateScreen reads its frame back.
+	bool initOpenGLScreen(int width, int height) override;
 	// Moves the mouse and queues the mouse-move event that a real pointer would produce.
 	void warpMouse(int x, int y) override;
 
@@ -134,6 +139,9 @@ private:
 	bool _keepSamples;
 	Common::Array<int16> _samples;
 	Common::Array<byte> _mixBuffer;
+	Common::ScopedPtr<OpenGL::Context> _glContext;
+	Common::Array<byte> _glPixels;
+	Common::Array<uint32> _glRows;
 };
 
 } // End of namespace Backends

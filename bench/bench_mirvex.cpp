@@ -1,0 +1,39 @@
+// One 640x480 frame of the software renderer as the main loop and the HUD draw it (clear, filled
+// and dithered panels, lines, an ellipse, a line of text), beside a plain copy of its pixels.
+#include "bench.h"
+
+#include "graphics/fontman.h"
+
+#include "mirvex/renderer_software.h"
+
+namespace {
+
+const int kW = 640, kH = 480;
+
+void BM_SoftwareFrame640x480(benchmark::State &state) {
+	Mirvex::SoftwareRenderer r(kW, kH);
+	const byte grey[] = { 0xAA, 0xAA, 0xAA, 0x55, 0x55, 0xFF };
+	r.setPalette(grey, 7, 2);
+	const Graphics::Font *font = FontMan.getFontByUsage(1);
+	for (auto _ : state) {
+		r.clear(15);
+		r.fillRect(Common::Rect(0, 0, 100, 480), 7);
+		r.fillDitherRect(Common::Rect(4, 8, 94, 168), 0, 8);
+		for (int i = 0; i < 64; i++)
+			r.drawLine(100 + i * 8, 0, 640 - i * 8, 479, (uint32)i);
+		r.fillEllipse(49, 442, 45, 32, 8);
+		r.drawString(font, "Level 1", 49, 300, 0, Mirvex::kAlignCentre);
+		benchmark::DoNotOptimize(r.canvas().data());
+		benchmark::ClobberMemory();
+	}
+	state.SetItemsProcessed((int64_t)state.iterations() * kW * kH);
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
+}
+BENCHMARK(BM_SoftwareFrame640x480);
+
+void BM_PlainCopy640x480_32bit(benchmark::State &state) {
+	Bench::copyBytes(state, (size_t)kW * kH * 4);
+}
+BENCHMARK(BM_PlainCopy640x480_32bit);
+
+} // End of anonymous namespace

@@ -1,0 +1,441 @@
+#include "mirvex/mirvex.h"
+
+#include "common/config-manager.h"
+#include "common/events.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "backends/graphics-init.h"
+#include "graphics/framelimiter.h"
+
+#include "mirvex/renderer_opengl.h"
+#include "mirvex/renderer_software.h"
+
+#include <math.h>
+#include <string.h>
+
+namespace Mirvex {
+
+namespace {
+
+// The standard 16-colour EGA palette.
+const byte kEGAPalette[16 * 3] = {
+	0x00, 0x00, 0x00, 0x00, 0x00, 0xAA, 0x00, 0xAA, 0x00, 0x00, 0xAA, 0xAA,
+	0xAA, 0x00, 0x00, 0xAA, 0x00, 0xAA, 0xAA, 0x55, 0x00, 0xAA, 0xAA, 0xAA,
+	0x55, 0x55, 0x55, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0x55, 0xFF, 0xFF,
+	0xFF, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0xFF, 0xFF, 0xFF
+};
+
+const int kCanvasWidth = 640;
+const int kCanvasHeight = 480;
+
+} // End of anonymous namespace
+
+MirvexEngine *mirvexEngine() {
+	return static_cast<MirvexEngine *>(g_engine);
+}
+
+void LevelMap::clear() {
+	memset(walls, 0, sizeof(walls));
+	for (auto &column : features)
+		for (auto &cell : column)
+			for (WallFeature &f : cell)
+				f = WallFeature();
+	memset(robots, 0, sizeof(robots));
+	memset(food, 0, sizeof(food));
+	things.clear();
+	moved.clear();
+	startX = startY = startHeading = 0;
+	openAirlocks = 0;
+}
+
+MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
+	: Engine(syst), _canvasWidth(kCanvasWidth), _canvasHeight(kCanvasHeight), _menuBarHeight(0),
+	  _renderMode(Common::kRenderDefault), _mouseCapture(false), _mouseLook(false), _muteCollisionSound(false),
+	  _animationRunning(false), level(1), gameMode(kModeMaze), coreIndex(0), weapons(0), armor(0), orbit(0),
+	  unlocked(0), action0(0), action1(0), _forklift(0), _carriedType(0), _targetInSights(0), _crosshair(1),
+	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true),
+	  panelResult(0), _panelDoor(0), elevatorFloor(0), airlockWall(-1), slideNumber(0), airlockBreach(false),
+	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new Sound()), _random("mirvex"),
+	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false) {
+	g_engine = this;
+	_renderMode = Common::configuredRenderMode();
+	memset(_heldMove, 0, sizeof(_heldMove));
+	coreState[0] = coreState[1] = 0;
+	corePower[0] = corePower[1] = corePower[2] = 0;
+	power[0] = power[1] = power[2] = 0;
+	memset(_visited, 0, sizeof(_visited));
+	memset(_sin, 0, sizeof(_sin));
+	memset(_palette, 0, sizeof(_palette));
+	memcpy(_palette, kEGAPalette, sizeof(kEGAPalette));
+	memset(_cos, 0, sizeof(_cos));
+	updateDOSPowerBars();
+	battleInit();
+	battleSet();
+}
+
+MirvexEngine::~MirvexEngine() {
+	deleteAnimation();
+	if (g_engine == this)
+		g_engine = nullptr;
+}
+
+bool MirvexEngine::hasFeature(EngineFeature f) const {
+	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime || f == kSupportsSavingDuringRuntime;
+}
+
+bool MirvexEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return !_animationRunning;
+}
+
+bool MirvexEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return !_animationRunning;
+}
+
+Common::Platform MirvexEngine::getPlatform() const {
+	return _desc ? _desc->desc.platform : Common::kPlatformDOS;
+}
+
+bool MirvexEngine::isMacRenderMode() const {
+	return _renderMode == Common::kRenderMacintosh || _renderMode == Common::kRenderMacintoshBW;
+}
+
+bool MirvexEngine::isMacColorMode() const {
+	return _renderMode == Common::kRenderMacintosh && !_color256.empty();
+}
+
+void MirvexEngine::noteCall(const Common::String &call) {
+	if (_callLog)
+		_callLog->push_back(call);
+}
+
+void MirvexEngine::initTrig() {
+	for (int a = 0; a < 256; a++) {
+		const double t = a * 2.0 * M_PI / 256.0;
+		_sin[a] = (int32)lround(128.0 * sin(t));
+		_cos[a] = (int32)lround(128.0 * cos(t));
+	}
+}
+
+// --- Hooks ---
+
+void MirvexEngine::updateDOSPowerBars() {
+	noteCall("updateDOSPowerBars");
+}
+
+void MirvexEngine::updateViewportLayout() {
+	noteCall("updateViewportLayout");
+	// Until the HUD lays the screen out, the 3-D view is the canvas below the menu bar.
+	_viewRect = Common::Rect(0, (int16)_menuBarHeight, (int16)_canvasWidth, (int16)_canvasHeight);
+	_clipRect = _viewRect;
+	_viewCenter = Common::Point((int16)((_viewRect.left + _viewRect.right) / 2), (int16)((_viewRect.top + _viewRect.bottom) / 2));
+}
+
+void MirvexEngine::battleInit() {
+	noteCall("battleInit");
+}
+
+void MirvexEngine::battleSet() {
+	noteCall("battleSet");
+}
+
+void MirvexEngine::deleteAnimation() {
+	noteCall("deleteAnimation");
+}
+
+void MirvexEngine::terminateGame(bool breach) {
+	noteCall(Common::String::format("terminateGame %d", breach ? 1 : 0));
+}
+
+int MirvexEngine::playIntro() {
+	noteCall("playIntro");
+	return 0;
+}
+
+void MirvexEngine::drawCorridor() {
+	noteCall("drawCorridor");
+}
+
+void MirvexEngine::drawForkliftOverlay() {
+	noteCall("drawForkliftOverlay");
+}
+
+void MirvexEngine::drawDashboardStep1() {
+	noteCall("drawDashboardStep1");
+}
+
+void MirvexEngine::drawCrosshair() {
+	noteCall("drawCrosshair");
+	_targetInSights = 0;
+}
+
+void MirvexEngine::checkCentre() {
+	noteCall("checkCentre");
+}
+
+void MirvexEngine::markVisited() {
+	noteCall("markVisited");
+	if (level >= 1 && level <= kLevelCount && _player.cellX >= 0 && _player.cellX < kMapSize && _player.cellY >= 0 && _player.cellY < kMapSize)
+		_visited[level - 1][_player.cellX][_player.cellY] = 1;
+}
+
+void MirvexEngine::drawAutomap() {
+	noteCall("drawAutomap");
+}
+
+void MirvexEngine::changeAutomapZoom(bool in) {
+	noteCall(Common::String::format("changeAutomapZoom %d", in ? 1 : 0));
+}
+
+void MirvexEngine::renderBattle() {
+	noteCall("renderBattle");
+}
+
+void MirvexEngine::battleThink() {
+	noteCall("battleThink");
+}
+
+void MirvexEngine::battleCommand(int32 x, int32 y) {
+	noteCall(Common::String::format("battleCommand %d %d", x, y));
+}
+
+void MirvexEngine::battleShoot() {
+	noteCall("battleShoot");
+}
+
+bool MirvexEngine::loadAnimation(const Common::String &name) {
+	noteCall("loadAnimation " + name);
+	return false;
+}
+
+void MirvexEngine::playAnimation() {
+	noteCall("playAnimation");
+}
+
+void MirvexEngine::drawMacMenuBar() {
+	noteCall("drawMacMenuBar");
+}
+
+bool MirvexEngine::processMacMenuEvent(const Common::Event &event) {
+	(void)event;
+	noteCall("processMacMenuEvent");
+	return false;
+}
+
+void MirvexEngine::syncMacMenuChecks() {
+	noteCall("syncMacMenuChecks");
+}
+
+void MirvexEngine::playTunnelAirlockEffect() {
+	noteCall("playTunnelAirlockEffect");
+}
+
+void MirvexEngine::doShootCircles(int x, int y) {
+	noteCall(Common::String::format("doShootCircles %d %d", x, y));
+}
+
+void MirvexEngine::doBurnHole(int x, int y, int size) {
+	noteCall(Common::String::format("doBurnHole %d %d %d", x, y, size));
+}
+
+void MirvexEngine::meGetShot() {
+	noteCall("meGetShot");
+}
+
+void MirvexEngine::teleportPlayer() {
+	noteCall("teleportPlayer");
+}
+
+// --- Main loop ---
+
+void MirvexEngine::createRenderer() {
+	if (_renderer)
+		return;
+	const Common::String wanted = ConfMan.hasKey("renderer") ? ConfMan.get("renderer") : Common::String();
+	if (wanted.equalsIgnoreCase("opengl")) {
+		_renderer.reset(createOpenGLRenderer(_canvasWidth, _canvasHeight));
+		if (!_renderer)
+			warning("Mirvex: no OpenGL renderer; drawing in software");
+	}
+	if (!_renderer) {
+		Common::List<Graphics::PixelFormat> formats;
+		formats.push_back(renderColorFormat());
+		formats.push_back(Graphics::PixelFormat::createFormatARGB32());
+		initGraphics(_canvasWidth, _canvasHeight, formats);
+		_renderer.reset(new SoftwareRenderer(_canvasWidth, _canvasHeight));
+	}
+}
+
+Common::Error MirvexEngine::run() {
+	initTrig();
+	createRenderer();
+	_renderer->setPalette(_palette, 0, 256);
+	updateViewportLayout();
+
+	const int slot = ConfMan.hasKey("save_slot") ? ConfMan.getInt("save_slot") : -1;
+	bool loaded = false;
+	if (slot >= 0)
+		loaded = loadGameState(slot).getCode() == Common::kNoError;
+	if (!loaded) {
+		playIntro();
+		if (shouldQuit())
+			return Common::kNoError;
+		startNewGame();
+	}
+	updateMouseCapture(true);
+
+	Graphics::FrameLimiter limiter(_system, 60, false);
+	_lastBattleThink = _system->getMillis();
+	while (!shouldQuit()) {
+		limiter.startFrame();
+		Common::Event event;
+		while (_eventMan && _eventMan->pollEvent(event)) {
+			if (isQuitEvent(event))
+				break;
+			handleEvent(event);
+		}
+		if (shouldQuit())
+			break;
+		if (gameMode == kModeBattle) {
+			const uint32 now = _system->getMillis();
+			if (now - _lastBattleThink > 124) {
+				battleThink();
+				_lastBattleThink = now;
+			}
+			if (_heldMove[kMoveForward])
+				_battleDY += 16;
+			if (_heldMove[kMoveBack])
+				_battleDY -= 16;
+			if (_heldMove[kMoveStrafeLeft])
+				_battleDX -= 16;
+			if (_heldMove[kMoveStrafeRight])
+				_battleDX += 16;
+			if (_battleDX || _battleDY) {
+				battleCommand(_player.x + _battleDX, _player.y + _battleDY);
+				_battleDX = _battleDY = 0;
+			}
+			if (_heldMove[kMoveTurnLeft])
+				turnPlayer(-4);
+			if (_heldMove[kMoveTurnRight])
+				turnPlayer(4);
+			if (_shootPending && gameMode == kModeBattle)
+				battleShoot();
+		}
+		_shootPending = false;
+		drawFrame();
+		limiter.delayBeforeSwap();
+	}
+	return Common::kNoError;
+}
+
+bool MirvexEngine::isQuitEvent(const Common::Event &event) const {
+	return event.type == Common::EVENT_QUIT || event.type == Common::EVENT_RETURN_TO_LAUNCHER;
+}
+
+void MirvexEngine::handleScreenChange() {
+	if (!updateScreenSize() && _renderer)
+		_renderer->computeScreenViewport();
+}
+
+void MirvexEngine::handleEvent(const Common::Event &event) {
+	switch (event.type) {
+	case Common::EVENT_SCREEN_CHANGED:
+		handleScreenChange();
+		break;
+	case Common::EVENT_KEYDOWN:
+		switch (event.kbd.keycode) {
+		case Common::KEYCODE_TAB:
+			_automap = !_automap;
+			break;
+		case Common::KEYCODE_UP:
+			_heldMove[kMoveForward] = true;
+			if (gameMode == kModeMaze)
+				stepPlayer(1);
+			break;
+		case Common::KEYCODE_DOWN:
+			_heldMove[kMoveBack] = true;
+			if (gameMode == kModeMaze)
+				stepPlayer(-1);
+			break;
+		case Common::KEYCODE_LEFT:
+			_heldMove[kMoveTurnLeft] = true;
+			if (gameMode == kModeMaze)
+				turnPlayer(-64);
+			break;
+		case Common::KEYCODE_RIGHT:
+			_heldMove[kMoveTurnRight] = true;
+			if (gameMode == kModeMaze)
+				turnPlayer(64);
+			break;
+		default:
+			break;
+		}
+		break;
+	case Common::EVENT_KEYUP:
+		switch (event.kbd.keycode) {
+		case Common::KEYCODE_UP:
+			_heldMove[kMoveForward] = false;
+			break;
+		case Common::KEYCODE_DOWN:
+			_heldMove[kMoveBack] = false;
+			break;
+		case Common::KEYCODE_LEFT:
+			_heldMove[kMoveTurnLeft] = false;
+			break;
+		case Common::KEYCODE_RIGHT:
+			_heldMove[kMoveTurnRight] = false;
+			break;
+		default:
+			break;
+		}
+		break;
+	case Common::EVENT_CUSTOM_ENGINE_ACTION_START:
+		switch (event.customType) {
+		case kActionMapIn:
+		case kActionMapOut:
+			if (_automap)
+				changeAutomapZoom(event.customType == kActionMapIn);
+			break;
+		case kActionDash:
+			_sound->play(13, false);
+			_dashboard = !_dashboard;
+			break;
+		case kActionRotateLeft:
+			turnPlayer(gameMode == kModeMaze ? -64 : -4);
+			break;
+		case kActionFire:
+			_shootPending = true;
+			break;
+		default:
+			break;
+		}
+		break;
+	default:
+		break;
+	}
+}
+
+void MirvexEngine::drawFrame() {
+	if (gameMode == kModeMaze) {
+		_renderer->clear(corePower[coreIndex & 1] < 1 ? 0 : 15);
+		drawCorridor();
+		drawForkliftOverlay();
+		drawDashboardStep1();
+		drawCrosshair();
+		checkCentre();
+		markVisited();
+	} else {
+		renderBattle();
+		drawForkliftOverlay();
+		drawDashboardStep1();
+		drawCrosshair();
+	}
+	if (_automap && gameMode == kModeMaze)
+		drawAutomap();
+	if (isMacRenderMode())
+		drawMacMenuBar();
+	_renderer->copyToScreen();
+}
+
+} // End of namespace Mirvex

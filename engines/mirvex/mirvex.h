@@ -1,0 +1,298 @@
+#ifndef MIRVEX_MIRVEX_H
+#define MIRVEX_MIRVEX_H
+
+// The engine object of the first-person maze game: the world of the current level, the player,
+// the main loop, input helpers and saved games. The HUD, panels, battle, intro and endings are
+// reached through the hooks below; until they exist each of them only notes its call.
+
+#include "common/array.h"
+#include "common/platform.h"
+#include "common/ptr.h"
+#include "common/random.h"
+#include "common/rect.h"
+#include "common/rendermode.h"
+#include "common/str-array.h"
+#include "engines/engine.h"
+
+#include "mirvex/detection.h"
+#include "mirvex/renderer.h"
+#include "mirvex/sound.h"
+
+namespace Common {
+struct Event;
+}
+
+namespace Mirvex {
+
+// Feature types of the wall-feature records.
+enum FeatureType {
+	kFeatureDoor = 2,
+	kFeatureStairsUp = 5,
+	kFeatureStairsDown = 6,
+	kFeatureElevator = 9,
+	kFeatureTunnel = 10,
+	kFeatureAirlock = 11
+};
+
+// The slots of a cell's wall features.
+enum FeatureSlot {
+	kSlotYPlus = 0,
+	kSlotXPlus = 1,
+	kSlotXMinus = 2,
+	kSlotYMinus = 3,
+	kSlotCell = 4
+};
+
+// Bits of the wall bytes.
+enum WallBits {
+	kWallYMinus = 1,
+	kWallXMinus = 2
+};
+
+enum GameMode {
+	kModeBattle = 1,
+	kModeMaze = 2
+};
+
+const int kMapSize = 32;
+const int kFeatureGrid = 31;
+const int kFeatureSlots = 5;
+const int kLevelCount = 8;
+const byte kPlayerMark = 101;
+
+// A wall feature: the type, then whether it is closed (doors, airlocks), then three bytes of its
+// destination (level, cell x, cell y) where it leads somewhere.
+struct WallFeature {
+	byte type = 0;
+	byte closed = 0;
+	byte destLevel = 0;
+	byte destX = 0;
+	byte destY = 0;
+};
+
+// The position record of the player and of each object.
+struct Locate {
+	uint8 heading = 0;
+	uint8 viewAngle = 0;
+	int8 pitch = 0;
+	int32 x = 0; // 1/256 of a cell
+	int32 y = 0;
+	int32 cellX = 0;
+	int32 cellY = 0;
+	int32 boundRight = 0, boundLeft = 0, boundBottom = 0, boundTop = 0;
+	int32 jawAngle = 0, jawStep = 0, health = 0, kind = 0;
+	int32 depth = 0;
+};
+
+struct Thing {
+	int32 type = 0;
+	bool alive = false;
+	Locate loc;
+};
+
+// An object carried off its level: its type (33 a cryogenic chamber), where it went and its cell.
+struct MovedObject {
+	byte type = 0;
+	byte level = 0;
+	byte x = 0;
+	byte y = 0;
+};
+
+// Everything of one level that play changes and a saved game keeps.
+struct LevelMap {
+	byte walls[kMapSize][kMapSize];
+	WallFeature features[kFeatureGrid][kFeatureGrid][kFeatureSlots];
+	byte robots[kMapSize][kMapSize];
+	byte food[kMapSize][kMapSize];
+	Common::Array<Thing> things;
+	Common::Array<MovedObject> moved;
+	byte startX = 0, startY = 0, startHeading = 0;
+	int32 openAirlocks = 0;
+
+	LevelMap() { clear(); }
+	void clear();
+};
+
+// The world angle that an object with stored heading a faces.
+inline uint8 objWorldAng(uint8 a) {
+	return (uint8)(a + 32);
+}
+
+// The custom engine actions of the key map.
+enum MirvexAction {
+	kActionNone = 0,
+	kActionFire = 1,
+	kActionMapIn = 2,
+	kActionMapOut = 3,
+	kActionDash = 4,
+	kActionRotateLeft = 5,
+	kActionEscape = 15
+};
+
+// The held-movement flags of the main loop.
+enum HeldMove {
+	kMoveForward = 0,
+	kMoveBack = 1,
+	kMoveTurnLeft = 2,
+	kMoveTurnRight = 3,
+	kMoveStrafeLeft = 4,
+	kMoveStrafeRight = 5,
+	kMoveCount = 6
+};
+
+// The level file: "MVXM", a big-endian 16-bit version (1), a byte with the number of levels, then
+// each level as a big-endian 32-bit size and the level block (see LevelMap and readLevel).
+extern const char *const kLevelFileName;
+
+class MirvexEngine : public Engine {
+public:
+	MirvexEngine(OSystem *syst, const MirvexGameDescription *desc);
+	~MirvexEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
+	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+
+	// --- Queries ---
+	Common::Platform getPlatform() const;
+	bool isMacRenderMode() const;
+	bool isMacColorMode() const;
+	bool isSoundEnabled() const { return _soundEnabled; }
+
+	// --- Input helpers ---
+	bool checkSkipRequested();
+	bool checkClickRequested();
+	bool waitForInput();
+	bool waitForMessageInput();
+	Common::Point eventMouseToLogical(const Common::Point &p) const;
+	void warpMouseLogical(int x, int y);
+	void updateMouseCapture(bool recenter);
+	bool updateScreenSize();
+	Common::Point getAimPoint() const;
+
+	// --- World ---
+	void initTrig();
+	void setPower(int32 delta0, int32 delta1, int32 delta2);
+	bool setDoorState(int x, int y, int side, int closed);
+	void startNewGame();
+	void loadMap(int newLevel);
+	// Reads the level file into the stored levels; false (and the levels unchanged) when it is
+	// missing or malformed.
+	bool loadLevelFile();
+	// One step of the player in the direction it faces (dir 1) or backwards (-1), against the
+	// wall bits; what stands in the way opens its panel.
+	void stepPlayer(int dir);
+	void turnPlayer(int delta);
+	LevelMap &map() { return _map; }
+
+	// --- Hooks into the HUD, panels, battle and sequences ---
+	virtual void updateDOSPowerBars();
+	virtual void updateViewportLayout();
+	virtual void battleInit();
+	virtual void battleSet();
+	virtual void deleteAnimation();
+	virtual void terminateGame(bool breach);
+	virtual int playIntro();
+	virtual void drawCorridor();
+	virtual void drawForkliftOverlay();
+	virtual void drawDashboardStep1();
+	virtual void drawCrosshair();
+	virtual void checkCentre();
+	virtual void markVisited();
+	virtual void drawAutomap();
+	virtual void changeAutomapZoom(bool in);
+	virtual void renderBattle();
+	virtual void battleThink();
+	virtual void battleCommand(int32 x, int32 y);
+	virtual void battleShoot();
+	virtual bool loadAnimation(const Common::String &name);
+	virtual void playAnimation();
+	virtual void drawMacMenuBar();
+	virtual bool processMacMenuEvent(const Common::Event &event);
+	virtual void syncMacMenuChecks();
+	virtual void playTunnelAirlockEffect();
+	virtual void doShootCircles(int x, int y);
+	virtual void doBurnHole(int x, int y, int size);
+	virtual void meGetShot();
+	virtual void teleportPlayer();
+
+	// --- Services ---
+	Renderer *renderer() { return _renderer.get(); }
+	void setRenderer(Renderer *r) { _renderer.reset(r); }
+	Sound *sound() { return _sound.get(); }
+	void setSound(Sound *s) { _sound.reset(s); }
+	Common::RandomSource &random() { return _random; }
+	// While set, every hook call is appended to it by name (with its arguments).
+	void setCallLog(Common::StringArray *log) { _callLog = log; }
+
+	// --- Screen and input state ---
+	int32 _canvasWidth, _canvasHeight;
+	int32 _menuBarHeight;
+	Common::RenderMode _renderMode;
+	Common::Array<uint16> _color256; // entries of seven values
+	bool _mouseCapture, _mouseLook;
+	bool _heldMove[kMoveCount];
+	bool _muteCollisionSound;
+	Common::Rect _viewRect, _clipRect;
+	Common::Point _viewCenter;
+	bool _animationRunning;
+
+	// --- Game state ---
+	int32 level, gameMode, coreIndex;
+	int32 coreState[2];
+	int32 corePower[3];
+	int32 power[3];
+	int32 weapons, armor, orbit, unlocked;
+	int32 action0, action1;
+	int32 _forklift, _carriedType;
+	byte _targetInSights;
+	byte _crosshair, _manualTargetting, _dashboard, _automap;
+	float _automapZoom;
+	bool _soundEnabled;
+	Locate _player;
+
+	// --- Panel openers ---
+	int32 panelResult, _panelDoor, elevatorFloor, airlockWall, slideNumber;
+	bool airlockBreach, teleDoorOpen, teleportUsed;
+
+	// --- Map ---
+	LevelMap _map;                   // the current level
+	LevelMap _levels[kLevelCount];   // every level as last left
+	byte _visited[kLevelCount][kMapSize][kMapSize];
+
+	// The engine's palette, handed to the renderer when it is made (the EGA colours in 0 to 15).
+	byte _palette[256 * 3];
+
+	// --- Tables ---
+	int32 _sin[256], _cos[256];
+
+protected:
+	void noteCall(const Common::String &call);
+	// One frame of the main loop: input, simulation, drawing.
+	void handleEvent(const Common::Event &event);
+	void drawFrame();
+	void createRenderer();
+	// What a polled event means to the wait helpers.
+	bool isQuitEvent(const Common::Event &event) const;
+	void handleScreenChange();
+
+	const MirvexGameDescription *_desc;
+	Common::ScopedPtr<Renderer> _renderer;
+	Common::ScopedPtr<Sound> _sound;
+	Common::RandomSource _random;
+	Common::StringArray *_callLog;
+	uint32 _lastBattleThink;
+	int32 _battleDX, _battleDY;
+	bool _shootPending;
+	bool _hasLevels;
+};
+
+// The engine that runs (the host's g_engine, as the engine class).
+MirvexEngine *mirvexEngine();
+
+} // End of namespace Mirvex
+
+#endif

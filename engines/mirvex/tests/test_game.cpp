@@ -1,0 +1,695 @@
+#include <gtest/gtest.h>
+
+#include "common/action.h"
+#include "common/config-manager.h"
+#include "common/events.h"
+#include "common/keymap.h"
+#include "common/memstream.h"
+#include "engines/plugin.h"
+#include "graphics/cursorman.h"
+#include "testing/testing.h"
+
+#include "fixtures/mirvex_fixtures.h"
+
+using namespace Mirvex;
+using namespace MirvexFixtures;
+
+namespace {
+
+TEST(MirvexPlugin, LoadsDetectsBothEditionsAndMapsItsKeys) {
+	Common::String message;
+	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/mirvex.so", &message);
+	ASSERT_TRUE(plugin) << message.c_str();
+	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "mirvex");
+	ASSERT_TRUE(plugin->getDetection());
+	EXPECT_STREQ(plugin->getDetection()->getName(), "mirvex");
+	delete plugin;
+
+	const struct {
+		MirvexEdition edition;
+		Common::Platform platform;
+	} editions[] = { { kEditionDOS, Common::kPlatformDOS }, { kEditionMac, Common::kPlatformMacintosh } };
+	for (const auto &c : editions) {
+		Testing::TestHost host;
+		ASSERT_TRUE(MapBuilder().writeGame(host, c.edition));
+		const DetectedGames found = MirvexMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(found.size(), 1u) << c.edition;
+		EXPECT_EQ(found[0].gameId, "mirvex");
+		EXPECT_EQ(found[0].platform, c.platform);
+	}
+	Testing::TestHost empty;
+	ASSERT_TRUE(empty.writeGameFile(kLevelFileName, "x"));
+	EXPECT_TRUE(MirvexMetaEngineDetection().detectGames(empty.gameDir()).empty());
+
+	MirvexMetaEngine meta;
+	Common::KeymapArray maps = meta.initKeymaps("mirvex");
+	ASSERT_EQ(maps.size(), 1u);
+	const Common::Keymap::ActionArray &keys = maps[0]->getActions();
+	const struct {
+		const char *id;
+		int code;
+		const char *label;
+		const char *input;
+	} expected[] = {
+		{ "ESCAPE", 15, "Menu / Skip intro", "ESCAPE" }, { "FIRE", kActionFire, "Fire weapon", "SPACE" },
+		{ "MAPIN", kActionMapIn, nullptr, "=" }, { "MAPOUT", kActionMapOut, nullptr, "-" },
+		{ "DASH", kActionDash, nullptr, "d" }, { "ROTL", kActionRotateLeft, nullptr, "q" },
+	};
+	ASSERT_EQ(keys.size(), sizeof(expected) / sizeof(expected[0]));
+	for (uint i = 0; i < keys.size(); i++) {
+		EXPECT_STREQ(keys[i]->id, expected[i].id);
+		EXPECT_EQ(keys[i]->event.type, Common::EVENT_CUSTOM_ENGINE_ACTION_START);
+		EXPECT_EQ(keys[i]->event.customType, (uint)expected[i].code);
+		if (expected[i].label) {
+			EXPECT_EQ(Common::String(keys[i]->description.encode()), expected[i].label);
+		}
+		EXPECT_EQ(keys[i]->getDefaultInputMapping(), Common::StringArray({ expected[i].input }));
+	}
+	for (Common::Keymap *m : maps)
+		delete m;
+}
+
+TEST(MirvexPlugin, KeysReachTheEngineAsActions) {
+	MirvexRig rig;
+	rig.host().events().addKey(0, Common::KEYCODE_q, 'q');
+	rig.host().events().addKey(0, Common::KEYCODE_ESCAPE, 27);
+	Common::Event e;
+	Common::Array<int> seen;
+	for (int i = 0; i < 20 && seen.size() < 2; i++) {
+		while (rig.engine()._eventMan->pollEvent(e)) {
+			if (e.type == Common::EVENT_CUSTOM_ENGINE_ACTION_START)
+				seen.push_back((int)e.customType);
+		}
+		g_system->delayMillis(10);
+	}
+	EXPECT_EQ(seen, Common::Array<int>({ kActionRotateLeft, kActionEscape }));
+}
+
+TEST(MirvexEngineObject, ConstructorDutiesAndTrigTable) {
+	MirvexRig rig;
+	MirvexEngine &e = rig.engine();
+	EXPECT_EQ(e._dashboard, 1);
+	EXPECT_EQ(e._crosshair, 1);
+	EXPECT_EQ(e._automap, 0);
+	EXPECT_EQ(e._manualTargetting, 0);
+	EXPECT_FLOAT_EQ(e._automapZoom, 1.0f);
+	EXPECT_TRUE(e.isSoundEnabled());
+	EXPECT_EQ(e.airlockWall, -1);
+	for (int l = 0; l < kLevelCount; l++)
+		for (int x = 0; x < kMapSize; x++)
+			for (int y = 0; y < kMapSize; y++)
+				ASSERT_EQ(e._visited[l][x][y], 0);
+	const byte ega[] = { 0, 0, 0, 0, 0, 0xAA, 0, 0, 0, 0, 0, 0, 0xAA, 0, 0 };
+	EXPECT_EQ(memcmp(e._palette, ega, 3 * 2), 0);
+	EXPECT_EQ(memcmp(e._palette + 4 * 3, ega + 4 * 3, 3), 0);
+	EXPECT_EQ(e._palette[7 * 3], 0xAA);
+	EXPECT_EQ(e._palette[15 * 3 + 2], 0xFF);
+	EXPECT_FALSE(e.isMacRenderMode());
+
+	const struct {
+		int a;
+		int32 sin, cos;
+	} trig[] = { { 0, 0, 128 }, { 32, 91, 91 }, { 64, 128, 0 }, { 128, 0, -128 }, { 192, -128, 0 }, { 16, 49, 118 } };
+	for (const auto &t : trig) {
+		EXPECT_EQ(e._sin[t.a], t.sin) << t.a;
+		EXPECT_EQ(e._cos[t.a], t.cos) << t.a;
+	}
+	const struct {
+		uint8 in, out;
+	} angles[] = { { 0, 32 }, { 200, 232 }, { 224, 0 }, { 255, 31 } };
+	for (const auto &a : angles)
+		EXPECT_EQ(objWorldAng(a.in), a.out);
+}
+
+TEST(MirvexEngineObject, RenderModesAndPlatform) {
+	const struct {
+		const char *mode;
+		MirvexEdition edition;
+		bool mac;
+	} cases[] = { { nullptr, kEditionDOS, false }, { "macintosh", kEditionMac, true }, { "macintoshbw", kEditionMac, true },
+	              { "default", kEditionMac, false }, { "nonsense", kEditionDOS, false } };
+	for (const auto &c : cases) {
+		Testing::TestHost host;
+		if (c.mode)
+			ConfMan.set("render_mode", c.mode, host.target());
+		ASSERT_TRUE(MapBuilder().writeGame(host, c.edition));
+		MirvexMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, &mirvexGameDescription(c.edition)->desc));
+		MirvexEngine &e = *static_cast<MirvexEngine *>(engine.get());
+		EXPECT_EQ(e.isMacRenderMode(), c.mac) << (c.mode ? c.mode : "none");
+		EXPECT_FALSE(e.isMacColorMode());
+		EXPECT_EQ(e.getPlatform(), c.edition == kEditionMac ? Common::kPlatformMacintosh : Common::kPlatformDOS);
+	}
+}
+
+// --- World operations ---
+
+TEST(MirvexWorld, SetPowerFloorsAtZeroAndKillsOnce) {
+	const struct {
+		int32 start[3];
+		int32 delta[3];
+		int32 after[3];
+		bool dies;
+	} cases[] = {
+		{ { 256, 256, 256 }, { -10, 0, 5 }, { 246, 256, 261 }, false },
+		{ { 5, 256, 3 }, { -10, -1, -4 }, { 0, 255, 0 }, false },
+		{ { 256, 10, 256 }, { 0, -10, 0 }, { 256, 0, 256 }, true },
+		{ { 256, 10, 256 }, { 0, -300, 0 }, { 256, 0, 256 }, true },
+		{ { 256, 0, 256 }, { 0, 0, 0 }, { 256, 0, 256 }, true },
+	};
+	for (const auto &c : cases) {
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		memcpy(e.power, c.start, sizeof(e.power));
+		e.setPower(c.delta[0], c.delta[1], c.delta[2]);
+		EXPECT_EQ(Common::Array<int32>(e.power, 3), Common::Array<int32>(c.after, 3));
+		Common::StringArray expected({ "updateDOSPowerBars" });
+		if (c.dies)
+			expected.push_back("terminateGame 0");
+		EXPECT_EQ(rig.take(), expected);
+	}
+}
+
+TEST(MirvexWorld, SetDoorState) {
+	MapBuilder maps;
+	maps.door(3, 3, kSlotXPlus, true).door(5, 5, kSlotYMinus, true, kFeatureAirlock).door(30, 4, kSlotXPlus, true)
+		.feature(7, 7, kSlotYPlus, kFeatureStairsUp, false);
+	const struct {
+		int x, y, side, closed;
+		bool result;
+		const char *sounds;
+		int airlocks;        // open-airlock count afterwards
+		int nx, ny, nside;   // the neighbour's mirrored feature (-1: none)
+	} cases[] = {
+		{ 3, 3, kSlotXPlus, 0, true, "sound 25", 0, 4, 3, kSlotXMinus },
+		{ 3, 3, kSlotXPlus, 1, true, "", 0, 4, 3, kSlotXMinus },
+		{ 5, 5, kSlotYMinus, 0, true, "", 1, 5, 4, kSlotYPlus },
+		{ 5, 5, kSlotYMinus, 1, true, "", 0, 5, 4, kSlotYPlus },
+		{ 30, 4, kSlotXPlus, 0, true, "sound 25", 0, -1, -1, -1 },
+		{ 7, 7, kSlotYPlus, 0, false, "", 0, -1, -1, -1 },
+		{ 3, 3, kSlotCell, 0, false, "", 0, -1, -1, -1 },
+		{ -1, 3, 0, 0, false, "", 0, -1, -1, -1 },
+		{ 31, 3, 0, 0, false, "", 0, -1, -1, -1 },
+		{ 3, 3, 4, 0, false, "", 0, -1, -1, -1 },
+	};
+	for (const auto &c : cases) {
+		MirvexRig rig(kEditionDOS, maps);
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		const LevelMap before = e.map();
+		rig.take();
+		EXPECT_EQ(e.setDoorState(c.x, c.y, c.side, c.closed), c.result) << c.x << "," << c.y;
+		EXPECT_EQ(only(rig.take(), { "sound" }), c.sounds[0] ? Common::StringArray({ c.sounds }) : Common::StringArray());
+		EXPECT_EQ(e.map().openAirlocks, c.airlocks);
+		if (!c.result) {
+			EXPECT_EQ(memcmp(&before.features, &e.map().features, sizeof(before.features)), 0);
+			continue;
+		}
+		EXPECT_EQ(e.map().features[c.x][c.y][c.side].closed, c.closed);
+		if (c.nx >= 0) {
+			EXPECT_EQ(e.map().features[c.nx][c.ny][c.nside].closed, c.closed);
+		}
+	}
+
+	// The airlock count follows changes only and never drops below 0.
+	MirvexRig rig(kEditionDOS, maps);
+	MirvexEngine &e = rig.engine();
+	e.startNewGame();
+	const int steps[][2] = { { 0, 1 }, { 0, 1 }, { 1, 0 }, { 1, 0 } };
+	for (const auto &s : steps) {
+		e.setDoorState(5, 5, kSlotYMinus, s[0]);
+		EXPECT_EQ(e.map().openAirlocks, s[1]);
+	}
+	e.map().openAirlocks = 0;
+	e.map().features[5][5][kSlotYMinus].closed = 0;
+	e.setDoorState(5, 5, kSlotYMinus, 1);
+	EXPECT_EQ(e.map().openAirlocks, 0);
+}
+
+TEST(MirvexWorld, StartNewGameResetsStateAndClearsTheVisitedCells) {
+	MapBuilder maps;
+	maps.level(1).start(4, 6, 64).wall(2, 2, 3).robot(9, 9, 3).food(8, 8, 2).thing(5, true, 0, 0x905, 0x905);
+	MirvexRig rig(kEditionDOS, maps);
+	MirvexEngine &e = rig.engine();
+	e.power[0] = 3;
+	e.power[1] = 1;
+	e._visited[2][5][5] = 1;
+	e._map.walls[20][20] = 3;
+	e._map.robots[21][21] = 7;
+	e.panelResult = 2;
+	e._panelDoor = 1;
+	e.elevatorFloor = 4;
+	e.airlockWall = 2;
+	e.airlockBreach = e.teleDoorOpen = e.teleportUsed = true;
+	e.startNewGame();
+	EXPECT_EQ(rig.take(), Common::StringArray({ "updateDOSPowerBars", "updateViewportLayout", "battleInit", "battleSet",
+	                                            "deleteAnimation", "loadMap 1" }));
+	EXPECT_EQ(Common::Array<int32>(e.power, 3), Common::Array<int32>({ 256, 256, 256 }));
+	EXPECT_EQ(e._visited[2][5][5], 0);
+	EXPECT_EQ(e.map().walls[20][20], 0);
+	EXPECT_EQ(e.map().walls[2][2], 3);
+	EXPECT_EQ(e.map().robots[21][21], 0);
+	EXPECT_EQ(e.map().robots[9][9], 3);
+	EXPECT_EQ(e.map().robots[4][6], kPlayerMark);
+	EXPECT_EQ(e.map().food[8][8], 2);
+	ASSERT_EQ(e.map().things.size(), 1u);
+	EXPECT_EQ(e.map().things[0].loc.cellX, 9);
+	EXPECT_EQ(e.level, 1);
+	EXPECT_EQ(e.gameMode, kModeMaze);
+	EXPECT_EQ(e._player.cellX, 4);
+	EXPECT_EQ(e._player.heading, 64);
+	EXPECT_EQ(e.panelResult, 0);
+	EXPECT_EQ(e._panelDoor, 0);
+	EXPECT_EQ(e.elevatorFloor, 0);
+	EXPECT_EQ(e.airlockWall, -1);
+	EXPECT_FALSE(e.airlockBreach || e.teleDoorOpen || e.teleportUsed);
+}
+
+TEST(MirvexWorld, StepsAgainstWallsAndAsksClosedDoors) {
+	MapBuilder maps;
+	maps.box(0, 0, 3, 3).wall(2, 1, kWallXMinus).door(1, 2, kSlotYPlus, true).wall(1, 3, kWallYMinus).start(1, 1, 0);
+	const struct {
+		uint8 heading;
+		int dir;
+		int x, y;
+		const char *panel;
+	} cases[] = {
+		{ 64, 1, 1, 1, nullptr },    // x + 1: the wall of (2, 1)
+		{ 192, 1, 0, 1, nullptr },   // x - 1
+		{ 128, 1, 1, 0, nullptr },   // y - 1
+		{ 128, -1, 1, 2, nullptr },  // backwards: y + 1
+		{ 0, 1, 1, 2, nullptr },
+		{ 20, 1, 1, 2, nullptr },    // still the y + 1 quadrant
+	};
+	for (const auto &c : cases) {
+		MirvexRig rig(kEditionDOS, maps);
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		e._player.heading = c.heading;
+		e.stepPlayer(c.dir);
+		EXPECT_EQ(e._player.cellX, c.x) << (int)c.heading;
+		EXPECT_EQ(e._player.cellY, c.y) << (int)c.heading;
+		EXPECT_EQ(e.map().robots[c.x][c.y], kPlayerMark);
+	}
+	// From (1, 2) the closed door ahead opens its panel; the stand-in panel leaves it shut.
+	MirvexRig rig(kEditionDOS, maps);
+	MirvexEngine &e = rig.engine();
+	e.startNewGame();
+	e.stepPlayer(1);
+	rig.take();
+	e.stepPlayer(1);
+	EXPECT_EQ(rig.take(), Common::StringArray({ "loadAnimation door" }));
+	EXPECT_EQ(e._player.cellY, 2);
+}
+
+// --- Input helpers ---
+
+enum Helper { kSkip, kClick, kWaitInput, kWaitMessage };
+
+TEST(MirvexInput, WaitAndPollHelpers) {
+	struct Case {
+		Helper helper;
+		const char *what;
+		void (*queue)(ScriptedEvents &ev);
+		bool result;
+		bool quits;
+	};
+	const Case cases[] = {
+		{ kSkip, "nothing", [](ScriptedEvents &) {}, false, false },
+		{ kSkip, "a key", [](ScriptedEvents &ev) { ev.key(Common::KEYCODE_a); }, false, false },
+		{ kSkip, "escape action", [](ScriptedEvents &ev) { ev.key(Common::KEYCODE_a).action(kActionEscape); }, true, false },
+		{ kSkip, "fire action", [](ScriptedEvents &ev) { ev.action(kActionFire); }, false, false },
+		{ kSkip, "a click", [](ScriptedEvents &ev) { ev.button(false, false); }, false, false },
+		{ kSkip, "quit", [](ScriptedEvents &ev) { ev.quit(); }, true, true },
+		{ kSkip, "launcher", [](ScriptedEvents &ev) { ev.returnToLauncher(); }, true, true },
+		{ kClick, "left click", [](ScriptedEvents &ev) { ev.button(false, false); }, true, false },
+		{ kClick, "right click", [](ScriptedEvents &ev) { ev.button(true, false); }, true, false },
+		{ kClick, "fire action", [](ScriptedEvents &ev) { ev.action(kActionFire); }, true, false },
+		{ kClick, "button up", [](ScriptedEvents &ev) { ev.button(false, true); }, false, false },
+		{ kClick, "a key", [](ScriptedEvents &ev) { ev.key(Common::KEYCODE_a); }, false, false },
+		{ kWaitInput, "escape action", [](ScriptedEvents &ev) { ev.move(3, 3).action(kActionEscape); }, true, false },
+		{ kWaitInput, "other action", [](ScriptedEvents &ev) { ev.action(kActionDash); }, false, false },
+		{ kWaitInput, "a key", [](ScriptedEvents &ev) { ev.key(Common::KEYCODE_a); }, false, false },
+		{ kWaitInput, "left click", [](ScriptedEvents &ev) { ev.button(false, false); }, false, false },
+		{ kWaitInput, "quit", [](ScriptedEvents &ev) { ev.quit(); }, false, true },
+		{ kWaitMessage, "a key", [](ScriptedEvents &ev) { ev.at(100).key(Common::KEYCODE_a); }, true, false },
+		{ kWaitMessage, "right click", [](ScriptedEvents &ev) { ev.at(100).button(true, false); }, true, false },
+		{ kWaitMessage, "an action", [](ScriptedEvents &ev) { ev.at(100).action(kActionDash); }, true, false },
+		{ kWaitMessage, "a key queued before", [](ScriptedEvents &ev) { ev.key(Common::KEYCODE_a); }, false, true },
+		{ kWaitMessage, "a mouse move", [](ScriptedEvents &ev) { ev.at(100).move(4, 4); }, false, true },
+		{ kWaitMessage, "quit", [](ScriptedEvents &ev) { ev.at(100).quit(); }, false, true },
+		{ kWaitMessage, "launcher", [](ScriptedEvents &ev) { ev.at(100).returnToLauncher(); }, false, true },
+	};
+	for (const Case &c : cases) {
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		e._heldMove[kMoveForward] = true;
+		ScriptedEvents ev = rig.events();
+		c.queue(ev);
+		if (c.helper == kWaitInput || c.helper == kWaitMessage)
+			rig.host().events().addQuit(5000); // ends a wait that would hang
+		bool r = false;
+		switch (c.helper) {
+		case kSkip: r = e.checkSkipRequested(); break;
+		case kClick: r = e.checkClickRequested(); break;
+		case kWaitInput: r = e.waitForInput(); break;
+		case kWaitMessage: r = e.waitForMessageInput(); break;
+		}
+		EXPECT_EQ(r, c.result) << c.helper << " " << c.what;
+		EXPECT_EQ(Engine::shouldQuit(), c.quits) << c.helper << " " << c.what;
+		if (c.result || c.helper != kWaitMessage) {
+			EXPECT_LT(g_system->getMillis(), 5000u) << c.helper << " " << c.what;
+		}
+		if (c.helper == kWaitInput) {
+			EXPECT_FALSE(e._heldMove[kMoveForward]);
+		}
+	}
+}
+
+TEST(MirvexInput, ScreenChangeRecomputesTheViewport) {
+	for (Helper h : { kSkip, kClick, kWaitInput, kWaitMessage }) {
+		MirvexRig rig;
+		rig.host().events().addQuit(5000);
+		// Events queued before a message wait are dropped by it, so these come later.
+		rig.events().at(h == kWaitMessage ? 100 : 0).screenChanged().action(kActionEscape);
+		switch (h) {
+		case kSkip: EXPECT_TRUE(rig.engine().checkSkipRequested()); break;
+		case kClick: EXPECT_TRUE(rig.engine().checkClickRequested()); break;
+		case kWaitInput: EXPECT_TRUE(rig.engine().waitForInput()); break;
+		case kWaitMessage: EXPECT_TRUE(rig.engine().waitForMessageInput()); break;
+		}
+		EXPECT_EQ(rig.renderer().viewportComputations, 1) << h;
+	}
+}
+
+TEST(MirvexInput, MessageWaitLetsHeldButtonsGoAndPurgesFirst) {
+	MirvexRig rig;
+	MirvexEngine &e = rig.engine();
+	// A button held from what opened the message; keys typed before it is let go are dropped.
+	rig.events().button(false, false);
+	Common::Event ev;
+	ASSERT_TRUE(e._eventMan->pollEvent(ev));
+	ASSERT_TRUE(e._eventMan->getButtonState() & 1);
+	rig.host().events().addKey(100, Common::KEYCODE_a, 'a');
+	Backends::ScriptEvent up;
+	up.atMillis = 300;
+	up.type = Common::EVENT_LBUTTONUP;
+	rig.host().events().add(up);
+	rig.host().events().addClick(600, 5, 5, true);
+	EXPECT_TRUE(e.waitForMessageInput());
+	EXPECT_GE(g_system->getMillis(), 600u);
+	EXPECT_GT(rig.host().frameCount(), 10u);
+}
+
+TEST(MirvexInput, MouseCaptureAndLetterboxedMapping) {
+	const struct {
+		bool capture, panel, recenter, mac;
+		bool locked, visible, warped;
+	} cases[] = {
+		{ true, false, true, false, true, false, true },
+		{ true, false, false, false, true, false, false },
+		{ true, true, true, false, false, true, false },
+		{ false, false, true, false, false, true, false },
+		{ false, false, true, true, false, true, false },
+	};
+	for (const auto &c : cases) {
+		Testing::TestHost *hostPtr;
+		MirvexRig rig(c.mac ? kEditionMac : kEditionDOS, MapBuilder(), c.mac ? "macintosh" : nullptr);
+		hostPtr = &rig.host();
+		MirvexEngine &e = rig.engine();
+		e.updateViewportLayout();
+		rig.renderer().setViewport(Common::Rect(80, 0, 720, 480)); // a 800 x 480 window
+		e._mouseCapture = c.capture;
+		e._animationRunning = c.panel;
+		CursorMan.showMouse(!c.visible);
+		rig.events().move(1, 1);
+		e.updateMouseCapture(c.recenter);
+		EXPECT_EQ(hostPtr->system().isMouseLocked(), c.locked);
+		EXPECT_EQ(CursorMan.isVisible(), c.visible);
+		Common::Event ev;
+		bool sawMove = false;
+		while (e._eventMan->pollEvent(ev))
+			sawMove |= ev.type == Common::EVENT_MOUSEMOVE;
+		if (c.warped) {
+			EXPECT_EQ(hostPtr->system().mousePos(), Common::Point(80 + 320, 240));
+			EXPECT_FALSE(sawMove) << "pending mouse events are purged";
+		} else {
+			EXPECT_TRUE(sawMove);
+		}
+	}
+
+	MirvexRig rig;
+	MirvexEngine &e = rig.engine();
+	rig.renderer().setViewport(Common::Rect(80, 0, 720, 480));
+	const struct {
+		int wx, wy, cx, cy;
+	} map[] = { { 80, 0, 0, 0 }, { 400, 240, 320, 240 }, { 0, 0, 0, 0 }, { 719, 479, 639, 479 }, { 900, 600, 639, 479 } };
+	for (const auto &m : map)
+		EXPECT_EQ(e.eventMouseToLogical(Common::Point(m.wx, m.wy)), Common::Point(m.cx, m.cy)) << m.wx;
+	e.warpMouseLogical(100, 50);
+	EXPECT_EQ(rig.host().system().mousePos(), Common::Point(180, 50));
+	rig.renderer().setViewport(Common::Rect(0, 0, 1280, 960)); // scaled by 2
+	e.warpMouseLogical(100, 50);
+	EXPECT_EQ(rig.host().system().mousePos(), Common::Point(200, 100));
+	EXPECT_EQ(e.eventMouseToLogical(Common::Point(201, 101)), Common::Point(100, 50));
+}
+
+TEST(MirvexInput, ScreenSizeFollowsTheWindowInTheMacintoshLooks) {
+	const struct {
+		const char *mode;
+		Common::Rect viewport;
+		bool changed;
+		int w, h;
+	} cases[] = {
+		{ "macintosh", Common::Rect(0, 0, 800, 600), true, 800, 600 },
+		{ "macintosh", Common::Rect(0, 0, 640, 480), false, 640, 480 },
+		{ "macintoshbw", Common::Rect(10, 0, 522, 342), true, 512, 342 },
+		{ "macintosh", Common::Rect(), false, 640, 480 },
+		{ "default", Common::Rect(0, 0, 800, 600), false, 640, 480 },
+	};
+	for (const auto &c : cases) {
+		MirvexRig rig(kEditionMac, MapBuilder(), c.mode);
+		MirvexEngine &e = rig.engine();
+		rig.renderer().setViewport(c.viewport);
+		rig.take();
+		EXPECT_EQ(e.updateScreenSize(), c.changed) << c.mode << " " << c.viewport.width();
+		EXPECT_EQ(e._canvasWidth, c.w);
+		EXPECT_EQ(e._canvasHeight, c.h);
+		EXPECT_EQ(rig.renderer().canvasWidth(), c.w);
+		EXPECT_EQ(only(rig.take(), { "updateViewportLayout" }).size(), c.changed ? 1u : 0u);
+	}
+}
+
+// --- The main loop ---
+
+Common::StringArray frameCalls(const Common::StringArray &log) {
+	return only(log, { "clear", "draw", "checkCentre", "markVisited", "renderBattle", "copyToScreen" });
+}
+
+// A rig whose engine runs a started game with the given state changes after its first frame.
+class RunFixture : public ::testing::Test {
+protected:
+	void runWith(void (*setUp)(MirvexEngine &e), uint32 frames) {
+		_setUp = setUp;
+		rig.host().system().setFrameHook(&RunFixture::hook, this);
+		rig.run(frames);
+		rig.host().system().setFrameHook(nullptr, nullptr);
+	}
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		RunFixture *f = static_cast<RunFixture *>(refCon);
+		f->frames++;
+		if (f->frames == 1 && f->_setUp) {
+			f->_setUp(f->rig.engine());
+			f->rig.calls.clear();
+		}
+		if (f->frames == f->quitAt)
+			f->rig.engine().quitGame();
+	}
+
+	MirvexRig rig;
+	uint32 frames = 0;
+	uint32 quitAt = 0;
+
+private:
+	void (*_setUp)(MirvexEngine &e) = nullptr;
+};
+
+TEST_F(RunFixture, NewGameStartsAfterTheIntroAndQuitEndsRunWithCodeZero) {
+	rig.host().events().addQuit(500);
+	const Common::Error result = rig.run(1000);
+	EXPECT_EQ(result.getCode(), Common::kNoError);
+	const Common::StringArray start = only(rig.calls, { "playIntro", "loadMap", "updateViewportLayout" });
+	ASSERT_GE(start.size(), 3u);
+	EXPECT_EQ(start[0], "updateViewportLayout");
+	EXPECT_EQ(start[1], "playIntro");
+	EXPECT_EQ(start.back(), "loadMap 1");
+	EXPECT_EQ(rig.host().framesAtQuitRequest(), 0u) << "the quit event ended run, not the harness";
+}
+
+TEST_F(RunFixture, MazeFrames) {
+	const struct {
+		int32 power;
+		byte automap;
+		const char *clear;
+	} cases[] = { { 0, 0, "clear 0" }, { 1, 0, "clear 15" }, { 2, 1, "clear 15" } };
+	static int32 power;
+	static byte automap;
+	for (const auto &c : cases) {
+		power = c.power;
+		automap = c.automap;
+		frames = 0;
+		rig.calls.clear();
+		quitAt = 3;
+		Engine::resetQuitState();
+		runWith([](MirvexEngine &e) {
+			e.corePower[e.coreIndex] = power;
+			e._automap = automap;
+		}, 10);
+		const Common::StringArray got = frameCalls(rig.calls);
+		Common::StringArray expected({ c.clear, "drawCorridor", "drawForkliftOverlay", "drawDashboardStep1",
+		                               "drawCrosshair", "checkCentre", "markVisited" });
+		if (c.automap)
+			expected.push_back("drawAutomap");
+		expected.push_back("copyToScreen");
+		ASSERT_GE(got.size(), expected.size());
+		EXPECT_EQ(Common::StringArray(got.begin(), got.begin() + expected.size()), expected) << c.power;
+	}
+}
+
+TEST_F(RunFixture, BattleFramesThinkAfterMoreThan124ms) {
+	quitAt = 40;
+	runWith([](MirvexEngine &e) { e.gameMode = kModeBattle; }, 100);
+	const Common::StringArray got = frameCalls(rig.calls);
+	ASSERT_GE(got.size(), 5u);
+	EXPECT_EQ(Common::StringArray(got.begin(), got.begin() + 5),
+	          Common::StringArray({ "renderBattle", "drawForkliftOverlay", "drawDashboardStep1", "drawCrosshair", "copyToScreen" }));
+	EXPECT_TRUE(only(rig.calls, { "drawAutomap", "markVisited", "clear" }).empty());
+	// About 39 frames of 16-17 ms: a think every 8 frames (more than 124 ms apart).
+	const uint thinks = only(rig.calls, { "battleThink" }).size();
+	EXPECT_GE(thinks, 4u);
+	EXPECT_LE(thinks, 5u);
+}
+
+TEST_F(RunFixture, BattleCommandsAccumulateAndShoot) {
+	quitAt = 4;
+	runWith([](MirvexEngine &e) {
+		e.gameMode = kModeBattle;
+		e._player.x = 1000;
+		e._player.y = 2000;
+		e._heldMove[kMoveForward] = true;
+		e._heldMove[kMoveStrafeLeft] = true;
+		Common::Event shoot;
+		shoot.type = Common::EVENT_CUSTOM_ENGINE_ACTION_START;
+		shoot.customType = kActionFire;
+		static_cast<Backends::HeadlessSystem *>(g_system)->queueEvent(shoot);
+	}, 100);
+	const Common::StringArray got = only(rig.calls, { "battleCommand", "battleShoot" });
+	ASSERT_GE(got.size(), 3u);
+	EXPECT_EQ(got[0], "battleCommand 984 2016");
+	EXPECT_EQ(got[1], "battleShoot");
+	EXPECT_EQ(got[2], "battleCommand 984 2016");
+	EXPECT_EQ(only(rig.calls, { "battleShoot" }).size(), 1u);
+}
+
+TEST_F(RunFixture, KeysAndActions) {
+	quitAt = 6;
+	runWith([](MirvexEngine &) {
+		Backends::HeadlessSystem *sys = static_cast<Backends::HeadlessSystem *>(g_system);
+		auto action = [sys](int code) {
+			Common::Event e;
+			e.type = Common::EVENT_CUSTOM_ENGINE_ACTION_START;
+			e.customType = code;
+			sys->queueEvent(e);
+		};
+		Common::Event tab;
+		tab.type = Common::EVENT_KEYDOWN;
+		tab.kbd.keycode = Common::KEYCODE_TAB;
+		action(kActionMapIn); // automap off: ignored
+		sys->queueEvent(tab);
+		action(kActionMapIn);
+		action(kActionMapOut);
+		action(kActionDash);
+		sys->queueEvent(tab);
+		action(kActionMapOut); // off again
+		action(kActionRotateLeft);
+	}, 100);
+	EXPECT_EQ(only(rig.calls, { "changeAutomapZoom", "sound" }),
+	          Common::StringArray({ "changeAutomapZoom 1", "changeAutomapZoom 0", "sound 13" }));
+	EXPECT_EQ(rig.engine()._automap, 0);
+	EXPECT_EQ(rig.engine()._dashboard, 0);
+	EXPECT_EQ(rig.engine()._player.heading, (uint8)(0 - 64));
+}
+
+// --- Saved games ---
+
+TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
+	MapBuilder maps;
+	maps.level(1).door(2, 2, kSlotXPlus, true).thing(20, true, 7, 0x345, 0x678).moved(33, 4, 5, 6).level(3).wall(9, 9, 3);
+	// One host at a time: the save is made, then loaded into fresh games.
+	Common::Array<byte> saved;
+	{
+	MirvexRig rig(kEditionDOS, maps);
+	MirvexEngine &e = rig.engine();
+	e.startNewGame();
+	e.setDoorState(2, 2, kSlotXPlus, 0);
+	e.power[0] = 17;
+	e.weapons = 2;
+	e.corePower[1] = 1;
+	e._automap = 1;
+	e._player.viewAngle = 99;
+	e._player.pitch = -5;
+	e._player.depth = 1234;
+	e._visited[0][1][1] = 1;
+	e._visited[7][31][31] = 1;
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+	saved = Common::Array<byte>(out.getData(), (uint32)out.size());
+	}
+
+	// Truncated anywhere: refused, the game untouched.
+	const uint32 size = saved.size();
+	const uint32 cuts[] = { 0, 3, 6, 40, 200, size / 2, size - 8192 - 4, size - 1 };
+	for (uint32 cut : cuts) {
+		MirvexRig other(kEditionDOS, maps);
+		other.engine().startNewGame();
+		other.engine().power[2] = 99;
+		other.take();
+		Common::MemoryReadStream in(saved.data(), cut);
+		EXPECT_EQ(other.engine().loadGameStream(&in).getCode(), Common::kReadingFailed) << cut;
+		EXPECT_EQ(other.engine().power[2], 99);
+		EXPECT_TRUE(other.take().empty()) << cut;
+	}
+
+	// Loaded into a fresh game: the state comes back, a non-zero visited byte reads as 1, the
+	// layout is redone and the panel openers are reset.
+	Common::Array<byte> bytes = saved;
+	const uint32 visitedAt = size - 4 - 8 * 32 * 32;
+	bytes[visitedAt + 5] = 7;
+	MirvexRig other(kEditionDOS, maps);
+	MirvexEngine &f = other.engine();
+	f.startNewGame();
+	f.panelResult = 2;
+	f.airlockWall = 1;
+	f.teleportUsed = true;
+	other.take();
+	Common::MemoryReadStream in(bytes.data(), bytes.size());
+	ASSERT_EQ(f.loadGameStream(&in).getCode(), Common::kNoError);
+	EXPECT_EQ(other.take(), Common::StringArray({ "deleteAnimation", "updateViewportLayout" }));
+	EXPECT_EQ(f.panelResult, 0);
+	EXPECT_EQ(f.airlockWall, -1);
+	EXPECT_FALSE(f.teleportUsed);
+	EXPECT_EQ(f._visited[0][0][5], 1);
+	EXPECT_EQ(f.power[0], 17);
+	EXPECT_EQ(f._player.pitch, -5);
+	EXPECT_EQ(f.map().features[2][2][kSlotXPlus].closed, 0);
+
+	// Saved again it gives the same bytes as the first save (with the visited byte normalised).
+	Common::MemoryWriteStreamDynamic second(DisposeAfterUse::YES);
+	ASSERT_EQ(f.saveGameStream(&second).getCode(), Common::kNoError);
+	ASSERT_EQ(second.size(), (int64)size);
+	Common::Array<byte> expected = saved;
+	expected[visitedAt + 5] = 1;
+	EXPECT_EQ(memcmp(second.getData(), expected.data(), expected.size()), 0);
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "common/ptr.h"
+#include "graphics/fontman.h"
+#include "graphics/managed_surface.h"
+#include "graphics/surface.h"
+#include "testing/testing.h"
+
+#include "fixtures/renderer_scenes.h"
+#include "mirvex/renderer_software.h"
+
+using namespace Mirvex;
+using namespace MirvexFixtures;
+
+namespace {
+
+TEST(MirvexSoftwareRenderer, ScenesMatchTheirGoldenFrames) {
+	Testing::TestHost host;
+	for (const Scene &s : kScenes) {
+		SoftwareRenderer r(kW, kH);
+		setTestPalette(r);
+		r.clear(0);
+		s.draw(r);
+		EXPECT_TRUE(Testing::compareToGolden(frameOf(r), Common::String("engines/mirvex/tests/golden/") + s.name + ".png")) << s.name;
+	}
+}
+
+TEST(MirvexSoftwareRenderer, EdgesAndExclusiveOrTwiceRestores) {
+	SoftwareRenderer r(kW, kH);
+	setTestPalette(r);
+	r.clear(1);
+	r.fillRect(Common::Rect(2, 3, 6, 8), 4);
+	const uint32 red = 0xFFAA0000, blue = 0xFF0000AA;
+	EXPECT_EQ(r.canvas()[3 * kW + 2], red);
+	EXPECT_EQ(r.canvas()[3 * kW + 5], red);
+	EXPECT_EQ(r.canvas()[3 * kW + 6], blue) << "right edge excluded";
+	EXPECT_EQ(r.canvas()[8 * kW + 2], blue) << "bottom edge excluded";
+	r.drawLine(10, 10, 13, 12, 15);
+	EXPECT_EQ(r.canvas()[10 * kW + 10], 0xFFFFFFFFu);
+	EXPECT_EQ(r.canvas()[12 * kW + 13], 0xFFFFFFFFu) << "both ends";
+
+	const Common::Array<uint32> before = r.canvas();
+	const Graphics::Font *font = FontMan.getFontByUsage(1);
+	Common::ScopedPtr<Graphics::Surface> s(quadrantSurface());
+	for (int pass = 0; pass < 2; pass++) {
+		r.setXorMode(true);
+		r.drawLine(0, 0, 47, 31, 2);
+		r.drawRect(Common::Rect(3, 3, 20, 20), 15);
+		r.fillRect(Common::Rect(5, 5, 30, 12), packRGB(1, 2, 3));
+		r.fillDitherRect(Common::Rect(20, 20, 40, 30), 3, 4);
+		r.drawEllipse(24, 16, 9, 5, 15);
+		r.fillEllipse(10, 24, 4, 3, 2);
+		r.drawString(font, "Xy", 30, 2, 15, kAlignCentre);
+		r.drawSurface(*s, 40, 1);
+		r.setPixel(47, 31, 15);
+		r.setXorMode(false);
+		if (pass == 0) {
+			EXPECT_NE(r.canvas(), before);
+		}
+	}
+	s->free();
+	EXPECT_EQ(r.canvas(), before);
+}
+
+TEST(MirvexSoftwareRenderer, PaletteScreenshotAndThreeDCalls) {
+	SoftwareRenderer r(4, 3);
+	byte many[300 * 3];
+	for (int i = 0; i < 300 * 3; i++)
+		many[i] = (byte)(i / 3);
+	r.setPalette(many, 250, 300); // stops at 255
+	EXPECT_EQ(r.palette()[255 * 3], 5);
+	EXPECT_EQ(r.palette()[249 * 3], 0);
+	r.setPalette(many, 256, 1);
+	r.setPalette(many, -1, 2);
+	EXPECT_EQ(r.palette()[0], 0);
+
+	r.clear(packRGB(9, 8, 7));
+	r.setPixel(0, 0, packRGB(1, 2, 3));
+	r.setPixel(3, 2, packRGB(4, 5, 6));
+	Common::ScopedPtr<Graphics::ManagedSurface> shot(r.getScreenshot());
+	ASSERT_TRUE(shot);
+	EXPECT_EQ(shot->rawSurface().w, 4);
+	EXPECT_EQ(shot->rawSurface().h, 3);
+	EXPECT_EQ(shot->rawSurface().format, renderColorFormat());
+	byte a, cr, cg, cb;
+	const Graphics::PixelFormat f = renderColorFormat();
+	f.colorToARGB(*(const uint32 *)shot->rawSurface().getBasePtr(0, 0), a, cr, cg, cb);
+	EXPECT_EQ(Common::Array<byte>({ a, cr, cg, cb }), Common::Array<byte>({ 255, 1, 2, 3 })) << "top row first";
+	f.colorToARGB(*(const uint32 *)shot->rawSurface().getBasePtr(3, 2), a, cr, cg, cb);
+	EXPECT_EQ(Common::Array<byte>({ cr, cg, cb }), Common::Array<byte>({ 4, 5, 6 }));
+	r.setPixel(0, 0, 0);
+	f.colorToARGB(*(const uint32 *)shot->rawSurface().getBasePtr(0, 0), a, cr, cg, cb);
+	EXPECT_EQ(cr, 1) << "a copy";
+
+	r.begin3D(1, 2, 3, 64, -4, Common::Rect(0, 0, 4, 3));
+	const int32 xs[] = { 0, 1, 2 }, ys[] = { 0, 0, 1 }, zs[] = { 5, 5, 5 };
+	r.draw3DPolygon(xs, ys, zs, 2, 15);
+	r.draw3DPolygon(xs, ys, zs, 3, 15);
+	const int32 quad[4][3] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 } };
+	r.draw3DQuad(quad, 4);
+	r.setWireframe(true, -1);
+	r.end3D();
+	Common::StringArray names;
+	for (const Call3D &c : r.calls3D())
+		names.push_back(c.name);
+	EXPECT_EQ(names, Common::StringArray({ "begin3D", "draw3DPolygon", "draw3DPolygon", "setWireframe", "end3D" }));
+	EXPECT_EQ(r.calls3D()[2].args.size(), 13u);
+	EXPECT_EQ(r.calls3D()[3].args[1], -1);
+}
+
+TEST(MirvexColours, PackingAndWindowMapping) {
+	EXPECT_EQ(packRGB(255, 255, 255), 0xFFFFFFFFu);
+	EXPECT_EQ(packRGB(0x12, 0x34, 0x56), 0xFF123456u);
+	EXPECT_EQ(packMacColor(0xFFFF, 0x8000, 0x00FF), 0xFFFF8000u);
+	EXPECT_EQ(Renderer::black(), 0u);
+	EXPECT_EQ(Renderer::white(), 255u);
+	EXPECT_EQ(renderColorFormat(), Graphics::PixelFormat::createFormatRGBA32());
+
+	const struct {
+		Common::Rect viewport;
+		int px, py, w, h;
+		int cx, cy;
+	} cases[] = {
+		{ Common::Rect(80, 0, 720, 480), 400, 240, 640, 480, 320, 240 },
+		{ Common::Rect(80, 0, 720, 480), 10, -20, 640, 480, 0, 0 },          // clamped
+		{ Common::Rect(80, 0, 720, 480), 800, 900, 640, 480, 639, 479 },
+		{ Common::Rect(0, 0, 1280, 960), 641, 481, 640, 480, 320, 240 },      // scaled
+		{ Common::Rect(0, 60, 800, 660), 400, 60, 320, 200, 160, 0 },
+		{ Common::Rect(), 33, 44, 640, 480, 33, 44 },                         // empty viewport
+		{ Common::Rect(0, 0, 640, 480), 33, 44, 0, 480, 33, 44 },             // size not positive
+		{ Common::Rect(0, 0, 640, 480), 33, 44, 640, -1, 33, 44 },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(windowToCanvas(c.viewport, Common::Point(c.px, c.py), c.w, c.h), Common::Point(c.cx, c.cy)) << c.px << "," << c.py;
+
+	EXPECT_EQ(fitViewport(800, 480, 640, 480, true), Common::Rect(80, 0, 720, 480));
+	EXPECT_EQ(fitViewport(640, 600, 640, 480, true), Common::Rect(0, 60, 640, 540));
+	EXPECT_EQ(fitViewport(800, 480, 640, 480, false), Common::Rect(0, 0, 800, 480));
+}
+
+} // End of anonymous namespace
