@@ -199,10 +199,7 @@ struct SchedulerRig {
 	explicit SchedulerRig(int version = 4, uint32 features = kFeatureAdLib) : started(version, features, songs()) {}
 	static VoskFixture songs() {
 		VoskFixture f;
-		for (int id = 302; id <= 316; id++)
-			f.resource(id, shortSong());
-		f.resource(1275, shortSong());
-		return f;
+		return addCueSongs(f);
 	}
 	FixtureEngine &e() { return started.e(); }
 	Testing::TestHost &host() { return started.rig.host(); }
