@@ -9,6 +9,7 @@
 #include "common/debug.h"
 #include "common/events.h"
 #include "common/keymapper.h"
+#include "gui/debugger.h"
 #include "engines/engine.h"
 #include "engines/metaengine.h"
 #include "engines/plugin.h"
@@ -342,6 +343,14 @@ Common::String findMediaLibrary(const Common::String &text) {
 Common::String programCommand(const Common::String &path) {
 	const Common::String runner = TAVRINO_TEST_PROGRAM_RUNNER;
 	return runner.empty() ? path : runner + " " + path;
+}
+
+ConsoleReply typeConsoleLine(GUI::Debugger &console, const char *line) {
+	console.clearTranscript();
+	ConsoleReply r;
+	r.staysOpen = console.executeCommand(line);
+	r.printed = console.getTranscript();
+	return r;
 }
 
 } // End of namespace Testing

@@ -25,6 +25,9 @@
 
 class Engine;
 class MetaEngine;
+namespace GUI {
+class Debugger;
+}
 struct ADGameDescription;
 
 namespace Testing {
@@ -201,6 +204,14 @@ Common::String findMediaLibrary(const Common::String &text);
 
 // The whole contents of a file (a program's captured output, say); empty when it cannot be read.
 Common::String readTextFile(const Common::String &path);
+
+// One line typed into an engine's debug console: whether the console stays open and what it
+// printed in answer.
+struct ConsoleReply {
+	bool staysOpen;
+	Common::String printed;
+};
+ConsoleReply typeConsoleLine(GUI::Debugger &console, const char *line);
 
 } // End of namespace Testing
 

@@ -21,9 +21,7 @@ using namespace Quorvaine;
 namespace {
 
 Common::String run(GUI::Debugger &console, const char *line) {
-	console.clearTranscript();
-	console.executeCommand(line);
-	return console.getTranscript();
+	return Testing::typeConsoleLine(console, line).printed;
 }
 
 Common::String indent(uint depth, const Common::String &text) {

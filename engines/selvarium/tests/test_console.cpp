@@ -14,17 +14,10 @@ using namespace SelvariumTest;
 
 namespace {
 
-struct Reply {
-	bool staysOpen;
-	Common::String printed;
-};
+using Reply = Testing::ConsoleReply;
 
 Reply type(GUI::Debugger &console, const char *line) {
-	console.clearTranscript();
-	Reply r;
-	r.staysOpen = console.executeCommand(line);
-	r.printed = console.getTranscript();
-	return r;
+	return Testing::typeConsoleLine(console, line);
 }
 
 // A game of two flat warps that declares one variable.
