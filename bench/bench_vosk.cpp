@@ -11,11 +11,12 @@ namespace {
 
 void BM_VoskDemoFrame(benchmark::State &state) {
 	Bench::floorIs(state, "BM_Copy320x200x4");
-	Bench::playDemoFrames(state, [](Testing::TestHost &host) -> Engine * {
+	Bench::playDemo(state, Bench::DemoFrame, [](Testing::TestHost &host) -> Engine * {
 		Common::String events;
 		if (!VoskFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))
 			return nullptr;
-		Vosk::VoskMetaEngine meta;
+		// The engine keeps a pointer to its meta engine for as long as it runs.
+		static Vosk::VoskMetaEngine meta;
 		return host.createEngine(meta, &Vosk::voskGameDescription(Vosk::kEditionCD)->desc);
 	});
 }
