@@ -19,16 +19,6 @@ Common::String normalise(const Common::String &name) {
 	return (name.size() % 2 == 0) ? name + " " : name;
 }
 
-int hexDigit(char c) {
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
 } // End of anonymous namespace
 
 bool QuonEngine::initVRam(int16 size) {
@@ -155,13 +145,13 @@ bool QuonEngine::nvLoad(byte *dest, const Common::String &name, uint16 size) {
 		return false;
 	}
 	for (uint i = 0; i < text.size(); i++) {
-		if (hexDigit(text[i]) < 0) {
+		if (Common::hexDigitValue(text[i]) < 0) {
 			warning("QuonEngine::nvLoad(): Invalid data for \"%s\"", name.c_str());
 			return false;
 		}
 	}
 	for (uint16 i = 0; i < size; i++)
-		dest[i] = (byte)((hexDigit(text[2 * i]) << 4) | hexDigit(text[2 * i + 1]));
+		dest[i] = (byte)((Common::hexDigitValue(text[2 * i]) << 4) | Common::hexDigitValue(text[2 * i + 1]));
 	return true;
 }
 

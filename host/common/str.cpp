@@ -224,6 +224,15 @@ bool isAlnum(int c) { return isAlpha(c) || isDigit(c); }
 bool isPunct(int c) { return c > 32 && c < 127 && !isAlnum(c); }
 bool isPrint(int c) { return c >= 32 && c < 127; }
 bool isXDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int hexDigitValue(int c) {
+	if (isDigit(c))
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
 bool isCntrl(int c) { return (c >= 0 && c < 32) || c == 127; }
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 

@@ -222,6 +222,8 @@ bool isLower(int c);
 bool isPunct(int c);
 bool isPrint(int c);
 bool isXDigit(int c);
+// The value of a hexadecimal digit (either case), or -1 when c is none.
+int hexDigitValue(int c);
 bool isCntrl(int c);
 bool isBlank(int c);
 

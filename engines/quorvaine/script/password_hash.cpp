@@ -142,22 +142,12 @@ Common::String toHex(const byte *data, uint32 size) {
 	return s;
 }
 
-int hexValue(char c) {
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
 bool fromHex(const Common::String &text, Common::Array<byte> &out) {
 	out.clear();
 	if (text.empty() || text.size() % 2)
 		return false;
 	for (uint32 i = 0; i < text.size(); i += 2) {
-		const int hi = hexValue(text[i]), lo = hexValue(text[i + 1]);
+		const int hi = Common::hexDigitValue(text[i]), lo = Common::hexDigitValue(text[i + 1]);
 		if (hi < 0 || lo < 0)
 			return false;
 		out.push_back((byte)(hi * 16 + lo));
