@@ -807,6 +807,16 @@ public:
 	// One of the two scrolls: the picture moves by 8 columns a step while the hero walks.
 	void part5And6Scroll(bool right);
 
+	// Game parts 0 to 2 and 7 to 9.
+
+	// Game parts 10 to 16.
+
+	// Game parts 17 to 26.
+
+	// Game parts 27 to 32.
+
+	// Game parts 33 to 68.
+
 	// --- Fields ---
 	const VoskGameDescription *_gameDescription;
 	Common::RandomSource _rnd;

@@ -12,6 +12,16 @@ extern const int32 PART_04_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_05_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_06_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
+// Game parts 0 to 2 and 7 to 9.
+
+// Game parts 10 to 16.
+
+// Game parts 17 to 26.
+
+// Game parts 27 to 32.
+
+// Game parts 33 to 68.
+
 } // End of namespace Vosk
 
 #endif

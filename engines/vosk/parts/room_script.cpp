@@ -22,6 +22,16 @@ const RoomScript kRoomScripts[] = {
 	{ 4, &VoskEngine::part4, nullptr },
 	{ 5, &VoskEngine::part5, nullptr },
 	{ 6, &VoskEngine::part6, nullptr },
+	// Game parts 0 to 2 and 7 to 9.
+
+	// Game parts 10 to 16.
+
+	// Game parts 17 to 26.
+
+	// Game parts 27 to 32.
+
+	// Game parts 33 to 68.
+
 };
 
 } // End of anonymous namespace
