@@ -1,10 +1,13 @@
 #include "audio/fmopl.h"
-#include "audio/softsynth/opl/nuked.h"
+#include "audio/softsynth/opl/emulators.h"
 #include "common/system.h"
 
 namespace OPL {
 
+// The first that can do a type is the one given for it by default.
 static const Config::EmulatorDescription g_emulators[] = {
+	{ "fast", "OPL3 emulator computing the sounding operators only", Config::kFastDriver,
+	  Config::kFlagOpl2 | Config::kFlagDualOpl2 | Config::kFlagOpl3 },
 	{ "nuked", "Cycle-exact OPL3 emulator", Config::kNukedDriver,
 	  Config::kFlagOpl2 | Config::kFlagDualOpl2 | Config::kFlagOpl3 },
 	{ nullptr, nullptr, 0, 0 }
@@ -30,16 +33,25 @@ Config::DriverId Config::parse(const Common::String &name) {
 	return -1;
 }
 
-Config::DriverId Config::detect(OplType type) {
-	uint32 flag;
+namespace {
+
+uint32 flagFor(Config::OplType type) {
 	switch (type) {
-	case kOpl2: flag = kFlagOpl2; break;
-	case kDualOpl2: flag = kFlagDualOpl2; break;
-	case kOpl3: flag = kFlagOpl3; break;
-	default: return -1;
+	case Config::kOpl2: return Config::kFlagOpl2;
+	case Config::kDualOpl2: return Config::kFlagDualOpl2;
+	case Config::kOpl3: return Config::kFlagOpl3;
+	default: return 0;
 	}
+}
+
+} // End of anonymous namespace
+
+Config::DriverId Config::detect(OplType type) {
+	const uint32 flag = flagFor(type);
+	if (!flag || !isLibraryOPLAvailable())
+		return -1;
 	for (const EmulatorDescription *d = g_emulators; d->name; ++d)
-		if ((d->flags & flag) && (d->id != kNukedDriver || isNukedOPLAvailable()))
+		if (d->flags & flag)
 			return d->id;
 	return -1;
 }
@@ -49,9 +61,10 @@ OPL *Config::create(OplType type) {
 }
 
 OPL *Config::create(DriverId driver, OplType type) {
-	if (driver != kNukedDriver || detect(type) < 0)
+	const EmulatorDescription *d = findDriver(driver);
+	if (!d || !(d->flags & flagFor(type)) || detect(type) < 0)
 		return nullptr;
-	return createNukedOPL(type);
+	return createLibraryOPL(driver, type);
 }
 
 void OPL::start(TimerCallback *callback, int timerFrequency) {

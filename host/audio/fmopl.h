@@ -26,9 +26,11 @@ public:
 		kFlagOpl3 = 1 << 2
 	};
 	typedef int8 DriverId;
-	// The host's only emulator (a cycle-exact OPL3 core); it emulates all three types. It is a
-	// stereo emulator: engines that mix their own channel panning can test for this id.
+	// The host's emulators; each emulates all three types. The cycle-exact OPL3 core is a stereo
+	// emulator: engines that mix their own channel panning can test for its id.
 	static constexpr DriverId kNukedDriver = 1;
+	// The default: an OPL3 core that computes only the operators that sound.
+	static constexpr DriverId kFastDriver = 2;
 
 	struct EmulatorDescription {
 		const char *name;

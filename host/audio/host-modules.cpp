@@ -3,7 +3,7 @@
 
 #include "audio/decoders/flac.h"
 #include "audio/decoders/mp3.h"
-#include "audio/softsynth/opl/nuked.h"
+#include "audio/softsynth/opl/emulators.h"
 #include "audio/softsynth/softsynth.h"
 #include "common/host-module.h"
 #include "common/stream.h"
@@ -93,15 +93,15 @@ MidiDriver *createGeneralMidiSynth() {
 
 namespace OPL {
 
-bool isNukedOPLAvailable() {
+bool isLibraryOPLAvailable() {
 	return Common::isHostModuleAvailable("adplug");
 }
 
-OPL *createNukedOPL(Config::OplType type) {
-	typedef OPL *(*Create)(Config::OplType);
-	static const Create create = Common::findHostModuleFunction<Create>("adplug", "tavrinoCreateNukedOPL");
+OPL *createLibraryOPL(Config::DriverId driver, Config::OplType type) {
+	typedef OPL *(*Create)(Config::DriverId, Config::OplType);
+	static const Create create = Common::findHostModuleFunction<Create>("adplug", "tavrinoCreateLibraryOPL");
 	if (create)
-		return create(type);
+		return create(driver, type);
 	reportMissing("The OPL emulator");
 	return nullptr;
 }

@@ -26,6 +26,12 @@ int peak(const std::vector<int16> &buf, int offset, int stride) {
 	return p;
 }
 
+const OPL::Config::DriverId kDrivers[] = {OPL::Config::kFastDriver, OPL::Config::kNukedDriver};
+
+OPL::EmulatedOPL *createEmulated(OPL::Config::DriverId driver, OPL::Config::OplType type) {
+	return dynamic_cast<OPL::EmulatedOPL *>(OPL::Config::create(driver, type));
+}
+
 struct Counter {
 	int calls = 0;
 	OPL::OPL *opl = nullptr;
@@ -50,10 +56,11 @@ TEST(OPL, TypesProduceSoundWhereWritten) {
 		{OPL::Config::kDualOpl2, true, 0, true, false},
 		{OPL::Config::kDualOpl2, true, 0x100, false, true},
 	};
+	for (OPL::Config::DriverId driver : kDrivers)
 	for (const Case &c : cases) {
-		SCOPED_TRACE(testing::Message() << "type " << c.type << " bank " << c.bank);
-		ASSERT_GE(OPL::Config::detect(c.type), 0);
-		OPL::EmulatedOPL *opl = dynamic_cast<OPL::EmulatedOPL *>(OPL::Config::create(c.type));
+		SCOPED_TRACE(testing::Message() << "driver " << (int)driver << " type " << c.type << " bank " << c.bank);
+		ASSERT_EQ(OPL::Config::detect(c.type), OPL::Config::kFastDriver);
+		OPL::EmulatedOPL *opl = createEmulated(driver, c.type);
 		ASSERT_NE(opl, nullptr);
 		ASSERT_TRUE(opl->init());
 		EXPECT_EQ(opl->isStereo(), c.stereo);
@@ -77,9 +84,10 @@ TEST(OPL, TypesProduceSoundWhereWritten) {
 // sound as before: a note again, and a note whose slow attack stays inaudible for a while.
 TEST(OPL, FallsSilentAndWakesOnTheNextWrite) {
 	TAVRINO_REQUIRE_HOST_MODULE("adplug");
+	for (OPL::Config::DriverId driver : kDrivers)
 	for (OPL::Config::OplType type : {OPL::Config::kOpl2, OPL::Config::kOpl3, OPL::Config::kDualOpl2}) {
-		SCOPED_TRACE(testing::Message() << "type " << type);
-		Common::ScopedPtr<OPL::EmulatedOPL> opl(dynamic_cast<OPL::EmulatedOPL *>(OPL::Config::create(type)));
+		SCOPED_TRACE(testing::Message() << "driver " << (int)driver << " type " << type);
+		Common::ScopedPtr<OPL::EmulatedOPL> opl(createEmulated(driver, type));
 		ASSERT_TRUE(opl && opl->init());
 		const int ch = opl->isStereo() ? 2 : 1;
 		std::vector<int16> buf(opl->getRate() / 2 * ch);
@@ -111,6 +119,30 @@ TEST(OPL, FallsSilentAndWakesOnTheNextWrite) {
 		}
 		EXPECT_GT(first, 0) << "the attack takes longer than half a second, and then sounds";
 	}
+}
+
+// Both cores play a note alike: the same pitch (zero crossings of its wave) at about the same
+// loudness.
+TEST(OPL, BothEmulatorsPlayTheSameNote) {
+	TAVRINO_REQUIRE_HOST_MODULE("adplug");
+	struct Heard {
+		int crossings, loudest;
+	};
+	Heard heard[2];
+	for (int i = 0; i < 2; i++) {
+		Common::ScopedPtr<OPL::EmulatedOPL> opl(createEmulated(kDrivers[i], OPL::Config::kOpl2));
+		ASSERT_TRUE(opl && opl->init());
+		playTone(opl.get(), 0);
+		std::vector<int16> buf(opl->getRate() / 2);
+		opl->readBuffer(buf.data(), (int)buf.size());
+		heard[i].crossings = 0;
+		for (size_t k = 1; k < buf.size(); k++)
+			heard[i].crossings += (buf[k - 1] < 0) != (buf[k] < 0);
+		heard[i].loudest = peak(buf, 0, 1);
+	}
+	EXPECT_GT(heard[1].crossings, 100);
+	EXPECT_NEAR(heard[0].crossings, heard[1].crossings, heard[1].crossings / 100);
+	EXPECT_NEAR(heard[0].loudest, heard[1].loudest, heard[1].loudest / 5);
 }
 
 TEST(OPL, TimerCallbackRunsAtItsRate) {
@@ -157,6 +189,8 @@ TEST(OPL, PortsAndStatus) {
 	EXPECT_EQ(opl->readPort(0x389), 0xFF);
 	delete opl;
 	EXPECT_EQ(OPL::Config::parse("nuked"), OPL::Config::kNukedDriver);
+	EXPECT_EQ(OPL::Config::parse("fast"), OPL::Config::kFastDriver);
+	EXPECT_EQ(OPL::Config::parse("auto"), OPL::Config::kFastDriver);
 	EXPECT_EQ(OPL::Config::parse("nothing"), -1);
 	EXPECT_EQ(OPL::Config::create((OPL::Config::DriverId)7, OPL::Config::kOpl2), nullptr);
 }

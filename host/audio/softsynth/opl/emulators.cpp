@@ -1,21 +1,25 @@
-#include "audio/softsynth/opl/nuked.h"
+#include "audio/softsynth/opl/emulators.h"
 #include "common/host-module.h"
 
 #include "common/ptr.h"
 
-// The library's own C emulator core, under the chip class it wraps it in.
+// The library's own emulator cores, under the chip classes it wraps them in.
 extern "C" {
 #include <adplug/nukedopl.h>
 }
+#include <adplug/woodyopl.h>
 #include <string.h>
 
 namespace OPL {
 namespace {
 
-// One emulated chip. It is clocked only while it can sound: once every operator is keyed off at
-// full attenuation, the output has settled at zero and no register write waits, its output is
+// Each chip below is clocked only while it can sound: once every operator is keyed off at full
+// attenuation, the output has settled at zero and no register write waits, its output is
 // silence and costs nothing until the next write.
-struct Chip {
+
+// The cycle-exact core: every operator of the chip is computed at the chip's own rate, whether
+// it sounds or not.
+struct NukedChip {
 	opl3_chip state;
 	bool silent;
 
@@ -54,10 +58,46 @@ private:
 	}
 };
 
-class NukedOPL : public EmulatedOPL {
+// The operator core: it renders at the output rate and computes only the operators that sound,
+// so a chip playing one note costs a small part of what the cycle-exact one does.
+struct FastChip {
+	OPLChipClass state;
+	bool silent;
+
+	void reset(int rate) {
+		memset((void *)&state, 0, sizeof(state));
+		state.adlib_init((Bit32u)rate, 2, 2);
+		silent = false;
+	}
+	void write(int reg, int val) {
+		state.adlib_write((Bitu)(reg & 0x1FF), (Bit8u)val);
+		silent = false;
+	}
+	// numFrames stereo frames.
+	void generate(int16 *buffer, int numFrames) {
+		if (silent) {
+			memset(buffer, 0, (size_t)numFrames * 4);
+			return;
+		}
+		state.adlib_getsample(buffer, (Bits)numFrames);
+		silent = settled();
+	}
+
+private:
+	// Writes take effect at once; an operator that is off adds nothing to the output.
+	bool settled() const {
+		for (const op_type &op : state.op)
+			if (op.op_state != OF_TYPE_OFF)
+				return false;
+		return true;
+	}
+};
+
+template<class Chip, Config::DriverId kDriver>
+class LibraryOPL : public EmulatedOPL {
 public:
-	explicit NukedOPL(Config::OplType type) : _type(type), _address{0, 0}, _status{0, 0}, _timerCtrl{0, 0} {}
-	~NukedOPL() override { stop(); }
+	explicit LibraryOPL(Config::OplType type) : _type(type), _address{0, 0}, _status{0, 0}, _timerCtrl{0, 0} {}
+	~LibraryOPL() override { stop(); }
 
 	bool init() override {
 		Common::StackLock lock(_mutex);
@@ -122,7 +162,7 @@ public:
 	}
 
 	bool isStereo() const override { return _type != Config::kOpl2; }
-	Config::DriverId getDriverId() const override { return Config::kNukedDriver; }
+	Config::DriverId getDriverId() const override { return kDriver; }
 	Config::OplType getType() const override { return _type; }
 
 protected:
@@ -190,6 +230,10 @@ private:
 
 } // End of namespace OPL
 
-TAVRINO_MODULE_ENTRY OPL::OPL *tavrinoCreateNukedOPL(OPL::Config::OplType type) {
-	return new OPL::NukedOPL(type);
+TAVRINO_MODULE_ENTRY OPL::OPL *tavrinoCreateLibraryOPL(OPL::Config::DriverId driver, OPL::Config::OplType type) {
+	if (driver == OPL::Config::kNukedDriver)
+		return new OPL::LibraryOPL<OPL::NukedChip, OPL::Config::kNukedDriver>(type);
+	if (driver == OPL::Config::kFastDriver)
+		return new OPL::LibraryOPL<OPL::FastChip, OPL::Config::kFastDriver>(type);
+	return nullptr;
 }
