@@ -71,14 +71,19 @@ public:
 	uint32 getPixel(int x, int y) const { return _inner.getPixel(x, y); }
 	// Writes one pixel (clipped) and reports it dirty, unless an area already reported covers it.
 	void setPixel(int x, int y, uint32 color) {
-		if ((uint)x >= (uint)w || (uint)y >= (uint)h)
+		// The inner surface's fields, not the reference fields (one load each instead of two),
+		// and every test made before the store, which may alias any of them.
+		const Surface &s = _inner;
+		if ((uint)x >= (uint)s.w || (uint)y >= (uint)s.h)
 			return;
-		byte *p = (byte *)_inner.pixels + (ptrdiff_t)y * pitch;
-		if (format.bytesPerPixel == 1)
+		const bool reported = _reportedDirty.contains(x, y);
+		byte *p = (byte *)s.pixels + (ptrdiff_t)y * s.pitch;
+		const int bpp = s.format.bytesPerPixel;
+		if (bpp == 1)
 			p[x] = (byte)color;
 		else
-			writePixelValue(p + (ptrdiff_t)x * format.bytesPerPixel, format.bytesPerPixel, color);
-		if (!_reportedDirty.contains(x, y))
+			writePixelValue(p + (ptrdiff_t)x * bpp, bpp, color);
+		if (!reported)
 			addDirtyRect(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
 	}
 
