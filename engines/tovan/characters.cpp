@@ -350,6 +350,21 @@ void Character::update() {
 		chooseDirection();
 }
 
+namespace {
+
+// The sprite's width x height pixels from the avail bytes at src; those past its end are 0.
+void fillFramePixels(Sprite &sprite, const byte *src, uint32 avail) {
+	const uint32 n = (uint32)sprite.width * sprite.height;
+	sprite.pixels.resize(n);
+	const uint32 have = MIN(n, avail);
+	if (have)
+		memcpy(sprite.pixels.data(), src, have);
+	if (n > have)
+		memset(sprite.pixels.data() + have, 0, n - have);
+}
+
+} // End of anonymous namespace
+
 bool Character::fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) const {
 	if (!object)
 		return false;
@@ -366,10 +381,7 @@ bool Character::fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) cons
 	uint16 w = READ_LE_UINT16(d + 6), h = READ_LE_UINT16(d + 8);
 	frame.sprite.width = w;
 	frame.sprite.height = h;
-	frame.sprite.pixels.resize((uint32)w * h);
-	uint32 avail = blob->size() - (r + 10);
-	for (uint32 i = 0; i < (uint32)w * h; ++i)
-		frame.sprite.pixels[i] = i < avail ? d[10 + i] : 0;
+	fillFramePixels(frame.sprite, d + 10, blob->size() - (r + 10));
 	return true;
 }
 
@@ -389,10 +401,7 @@ Common::ScopedPtr<AnimFrame> Character::getCurrentPortrait(bool second, uint16 r
 	uint16 w = READ_LE_UINT16(d + 6), h = READ_LE_UINT16(d + 8);
 	f->sprite.width = w;
 	f->sprite.height = h;
-	f->sprite.pixels.resize((uint32)w * h);
-	uint32 avail = blob->size() - (r + 10);
-	for (uint32 i = 0; i < (uint32)w * h; ++i)
-		f->sprite.pixels[i] = i < avail ? d[10 + i] : 0;
+	fillFramePixels(f->sprite, d + 10, blob->size() - (r + 10));
 	return f;
 }
 

@@ -60,34 +60,6 @@ public:
 		_bottom = MAX(_bottom, y);
 	}
 
-	// Writes the pixels of one row of an 8-bit surface straight into it, through the row's
-	// colours; the columns it wrote are marked when it goes.
-	class Row {
-	public:
-		Row(PixelWriter &out, int y)
-			: _out(out), _y(y), _dst((byte *)out._surface.getBasePtr(0, y)), _colours(out.rowColours(y)),
-			  _left(INT_MAX), _right(INT_MIN) {}
-		~Row() {
-			if (_left <= _right)
-				_out.mark(_left, _right, _y);
-		}
-		// Column x, which lies on the surface.
-		void put(int x, byte p) {
-			if (_colours && p < 64)
-				p = _colours[p];
-			_dst[x] = p;
-			_left = MIN(_left, x);
-			_right = MAX(_right, x);
-		}
-
-	private:
-		PixelWriter &_out;
-		const int _y;
-		byte *const _dst;
-		const byte *const _colours;
-		int _left, _right;
-	};
-
 	// Columns left..right of row y were written directly.
 	void mark(int left, int right, int y) {
 		_left = MIN(_left, left);
@@ -102,6 +74,21 @@ private:
 	const int _bpp;
 	int _left, _top, _right, _bottom;
 };
+
+// n pixels of src over dst, where 0 is transparent and colours below 64 go through colours (when
+// given). Without branches on the pixels: a transparent pixel writes back what was there.
+void keyedRun(byte *dst, const byte *src, int n, const byte *colours) {
+	if (!colours) {
+		for (int k = 0; k < n; k++)
+			dst[k] = src[k] ? src[k] : dst[k];
+		return;
+	}
+	for (int k = 0; k < n; k++) {
+		const byte p = src[k];
+		const byte c = p < 64 ? colours[p] : p;
+		dst[k] = p ? c : dst[k];
+	}
+}
 
 } // End of anonymous namespace
 
@@ -132,12 +119,40 @@ void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 			}
 			const int depthEnd = depthRow ? MIN(x1, (int)depth->w) : x1;
 			const byte *row = sprite.pixels + j * w;
-			PixelWriter::Row dst(out, ty);
-			for (int tx = x0; tx < depthEnd; tx++) {
-				const byte p = row[mirror ? x + w - 1 - tx : tx - x];
-				if (p && !(depthRow && depthRow[tx] >= threshold))
-					dst.put(tx, p);
+			// A pixel shows where it is not transparent and lies in front of the depth map.
+			auto shows = [&](int tx) {
+				return row[mirror ? x + w - 1 - tx : tx - x] && !(depthRow && depthRow[tx] >= threshold);
+			};
+			// The span from the first to the last pixel shown, marked once.
+			int first = x0, last = depthEnd - 1;
+			while (first < depthEnd && !shows(first))
+				++first;
+			if (first == depthEnd)
+				continue;
+			while (!shows(last))
+				--last;
+			byte *dst = (byte *)surface.getBasePtr(0, ty);
+			const byte *colours = out.rowColours(ty);
+			if (!mirror && !colours) {
+				// Without branches on the pixels: a hidden one writes back what was there.
+				const byte *src = row + (first - x);
+				const int n = last - first + 1;
+				if (depthRow) {
+					byte *d = dst + first;
+					const byte *z = depthRow + first;
+					for (int k = 0; k < n; k++)
+						d[k] = src[k] && z[k] < threshold ? src[k] : d[k];
+				} else {
+					keyedRun(dst + first, src, n, nullptr);
+				}
+			} else {
+				for (int tx = first; tx <= last; tx++)
+					if (shows(tx)) {
+						const byte p = row[mirror ? x + w - 1 - tx : tx - x];
+						dst[tx] = colours && p < 64 ? colours[p] : p;
+					}
 			}
+			out.mark(first, last, ty);
 		}
 		return;
 	}
@@ -322,6 +337,7 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 	const int x0 = MAX<int>(rect.left, 0), x1 = MIN<int>(rect.right, surface.w);
 	const int y0 = MAX<int>(rect.top, 0), y1 = MIN<int>(rect.bottom, surface.h);
 	PixelWriter out(&ctx, surface);
+	Common::Array<byte> pattern;
 	for (int y = y0; y < y1 && x0 < x1; y++) {
 		const byte *row = texture.pixels + ((y - rect.top) % th) * tw;
 		int i = (x0 - rect.left) % tw;
@@ -331,10 +347,29 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 					out.store(x, y, row[i]);
 			continue;
 		}
-		PixelWriter::Row dst(out, y);
-		for (int x = x0; x < x1; x++, i = i + 1 == tw ? 0 : i + 1)
-			if (row[i])
-				dst.put(x, row[i]);
+		// The row's pixels laid out once (the texture row repeated from column i), then drawn in
+		// one run; the span written is marked once, from its first and last opaque pixels.
+		const int span = x1 - x0;
+		pattern.resize((uint32)span);
+		byte *pat = pattern.data();
+		// One whole period first (the texture row from column i, then its start), then doubled.
+		const int head = MIN(tw - i, span), period = MIN(tw, span);
+		memcpy(pat, row + i, head);
+		memcpy(pat + head, row, period - head);
+		for (int filled = period; filled < span;) {
+			const int n = MIN(filled, span - filled);
+			memcpy(pat + filled, pat, n);
+			filled += n;
+		}
+		int first = 0, last = span - 1;
+		while (first < span && !pat[first])
+			++first;
+		if (first == span)
+			continue;
+		while (!pat[last])
+			--last;
+		keyedRun((byte *)surface.getBasePtr(x0, y), pat, span, out.rowColours(y));
+		out.mark(x0 + first, x0 + last, y);
 	}
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/view_fixtures.h"
+#include "graphics/screen.h"
 #include "testing/testing.h"
 #include "tovan/view1_draw.h"
 
@@ -64,6 +65,60 @@ TEST(ViewDraw, PlainBlitMirrorTransparencyAndClipping) {
 	Scene s(3, 2);
 	blitSprite(s.ctx, s.surface, -1, 1, view(spr), false, false, 0, false);
 	EXPECT_EQ(Common::String("...\n2.."), surfaceText(s.surface));
+}
+
+// Sprites against the rule, pixel by pixel, on a depth map that varies by column: a pixel shows
+// where it is not transparent and (with the depth test) the map is below the threshold; one
+// dirty area covers exactly the pixels shown.
+TEST(ViewDraw, SpriteRowsShowTheirPixelsAndReportWhatTheyWrote) {
+	const TextSprite spr({".12.3", "4..5.", "....."});
+	const struct Case {
+		const char *name;
+		int x, y;
+		bool mirror, depthTest;
+	} cases[] = {
+		{"plain", 2, 1, false, false},
+		{"mirrored", 2, 1, true, false},
+		{"behind the map on the left", 1, 0, false, true},
+		{"mirrored behind the map", 1, 0, true, true},
+		{"cut at the left and the bottom", -2, 2, false, false},
+		{"cut at the right", 7, 1, true, false},
+		{"all hidden", 0, 0, false, true},
+	};
+	for (const Case &c : cases) {
+		Graphics::Screen surf(10, 4);
+		surf.clear(7);
+		surf.clearDirtyRects();
+		Graphics::ManagedSurface depth;
+		makeSurface(depth, 10, 4, 0);
+		for (int x = 0; x < 3; x++)
+			depth.fillRect(Common::Rect((int16)x, 0, (int16)(x + 1), 4), 9); // hides at threshold 9
+		BlitContext ctx;
+		ctx.depthMap = &depth;
+		const bool allHidden = !strcmp(c.name, "all hidden");
+		blitSprite(ctx, surf, c.x, c.y, view(spr), c.mirror, c.depthTest, allHidden ? 0 : 9, false);
+		Common::Rect written;
+		for (int y = 0; y < surf.h; y++)
+			for (int x = 0; x < surf.w; x++) {
+				byte want = 7;
+				const int i = x - c.x, j = y - c.y;
+				if (i >= 0 && i < spr.width && j >= 0 && j < spr.height) {
+					const byte p = spr.pixels[j * spr.width + (c.mirror ? spr.width - 1 - i : i)];
+					if (p && !(c.depthTest && (allHidden || x < 3))) {
+						want = p;
+						written.extend(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
+					}
+				}
+				EXPECT_EQ(want, (byte)surf.getPixel(x, y)) << c.name << " at " << x << "," << y;
+			}
+		const Graphics::DirtyRectList &dirty = surf.getDirtyRects();
+		if (written.isEmpty()) {
+			EXPECT_TRUE(dirty.empty()) << c.name;
+			continue;
+		}
+		ASSERT_EQ(1u, dirty.size()) << c.name;
+		EXPECT_EQ(written, dirty.rects()[0]) << c.name;
+	}
 }
 
 TEST(ViewDraw, PlanarColourRemap) {
@@ -218,6 +273,50 @@ TEST(ViewDraw, FramesTexturesAndDarkening) {
 	makeSurface(surf, 5, 4);
 	tileTexture(ctx, surf, Common::Rect(1, 1, 4, 4), view(tex));
 	EXPECT_EQ(Common::String(".....\n.121.\n.343.\n.121."), surfaceText(surf));
+}
+
+// Tiling against the rule, pixel by pixel: the texture's pixel ((x - left) mod w, (y - top) mod h)
+// where it is not transparent, and one dirty area that covers exactly the pixels written.
+TEST(ViewDraw, TiledTextureFollowsTheRuleAndReportsWhatItWrote) {
+	const TextSprite tex({".12", "3.4", "..."});
+	const struct Case {
+		const char *name;
+		Common::Rect rect;
+	} cases[] = {
+		{"many periods on the surface", Common::Rect(1, 0, 13, 4)},
+		{"a corner off the surface: the tiles keep their phase", Common::Rect(-4, -2, 11, 3)},
+		{"one transparent column", Common::Rect(3, 0, 4, 4)},
+		{"one opaque column, narrower than a period", Common::Rect(4, 1, 5, 3)},
+		{"only the transparent row", Common::Rect(0, 2, 14, 3)},
+		{"beyond the surface", Common::Rect(10, 1, 40, 9)},
+	};
+	for (const Case &c : cases) {
+		Graphics::Screen surf(14, 4);
+		surf.clear(5);
+		surf.clearDirtyRects();
+		BlitContext ctx;
+		tileTexture(ctx, surf, c.rect, view(tex));
+		Common::Rect written;
+		for (int y = 0; y < surf.h; y++)
+			for (int x = 0; x < surf.w; x++) {
+				byte want = 5;
+				if (c.rect.contains(x, y)) {
+					const byte t = tex.pixels[((y - c.rect.top) % tex.height) * tex.width + (x - c.rect.left) % tex.width];
+					if (t) {
+						want = t;
+						written.extend(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
+					}
+				}
+				EXPECT_EQ(want, (byte)surf.getPixel(x, y)) << c.name << " at " << x << "," << y;
+			}
+		const Graphics::DirtyRectList &dirty = surf.getDirtyRects();
+		if (written.isEmpty()) {
+			EXPECT_TRUE(dirty.empty()) << c.name;
+			continue;
+		}
+		ASSERT_EQ(1u, dirty.size()) << c.name;
+		EXPECT_EQ(written, dirty.rects()[0]) << c.name;
+	}
 }
 
 TEST(ViewDraw, PlanarBoxAndLines) {
