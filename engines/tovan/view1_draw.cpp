@@ -337,6 +337,9 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 	const int x0 = MAX<int>(rect.left, 0), x1 = MIN<int>(rect.right, surface.w);
 	const int y0 = MAX<int>(rect.top, 0), y1 = MIN<int>(rect.bottom, surface.h);
 	PixelWriter out(&ctx, surface);
+	// Narrow spans (the frames' edges) are laid out pixel by pixel on the stack.
+	const int kSmall = 32;
+	byte small[kSmall];
 	Common::Array<byte> pattern;
 	for (int y = y0; y < y1 && x0 < x1; y++) {
 		const byte *row = texture.pixels + ((y - rect.top) % th) * tw;
@@ -350,16 +353,22 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 		// The row's pixels laid out once (the texture row repeated from column i), then drawn in
 		// one run; the span written is marked once, from its first and last opaque pixels.
 		const int span = x1 - x0;
-		pattern.resize((uint32)span);
-		byte *pat = pattern.data();
-		// One whole period first (the texture row from column i, then its start), then doubled.
-		const int head = MIN(tw - i, span), period = MIN(tw, span);
-		memcpy(pat, row + i, head);
-		memcpy(pat + head, row, period - head);
-		for (int filled = period; filled < span;) {
-			const int n = MIN(filled, span - filled);
-			memcpy(pat + filled, pat, n);
-			filled += n;
+		byte *pat = small;
+		if (span <= kSmall) {
+			for (int k = 0, t = i; k < span; k++, t = t + 1 == tw ? 0 : t + 1)
+				pat[k] = row[t];
+		} else {
+			pattern.resize((uint32)span);
+			pat = pattern.data();
+			// One whole period first (the texture row from column i, then its start), then doubled.
+			const int head = MIN(tw - i, span), period = MIN(tw, span);
+			memcpy(pat, row + i, head);
+			memcpy(pat + head, row, period - head);
+			for (int filled = period; filled < span;) {
+				const int n = MIN(filled, span - filled);
+				memcpy(pat + filled, pat, n);
+				filled += n;
+			}
 		}
 		int first = 0, last = span - 1;
 		while (first < span && !pat[first])
