@@ -29,6 +29,27 @@ struct Scene {
 	}
 };
 
+// Checks every pixel of the surface against drawn(x, y) (the value drawn there, or -1 where the
+// background must show) and its dirty list against one area covering exactly the drawn pixels.
+template<class Drawn>
+void expectDrawnAndReported(const Graphics::Screen &surf, byte background, const char *what, Drawn drawn) {
+	Common::Rect written;
+	for (int y = 0; y < surf.h; y++)
+		for (int x = 0; x < surf.w; x++) {
+			const int v = drawn(x, y);
+			if (v >= 0)
+				written.extend(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
+			EXPECT_EQ(v >= 0 ? (byte)v : background, (byte)surf.getPixel(x, y)) << what << " at " << x << "," << y;
+		}
+	const Graphics::DirtyRectList &dirty = surf.getDirtyRects();
+	if (written.isEmpty()) {
+		EXPECT_TRUE(dirty.empty()) << what;
+		return;
+	}
+	ASSERT_EQ(1u, dirty.size()) << what;
+	EXPECT_EQ(written, dirty.rects()[0]) << what;
+}
+
 } // End of anonymous namespace
 
 TEST(ViewDraw, PlainBlitMirrorTransparencyAndClipping) {
@@ -97,27 +118,13 @@ TEST(ViewDraw, SpriteRowsShowTheirPixelsAndReportWhatTheyWrote) {
 		ctx.depthMap = &depth;
 		const bool allHidden = !strcmp(c.name, "all hidden");
 		blitSprite(ctx, surf, c.x, c.y, view(spr), c.mirror, c.depthTest, allHidden ? 0 : 9, false);
-		Common::Rect written;
-		for (int y = 0; y < surf.h; y++)
-			for (int x = 0; x < surf.w; x++) {
-				byte want = 7;
-				const int i = x - c.x, j = y - c.y;
-				if (i >= 0 && i < spr.width && j >= 0 && j < spr.height) {
-					const byte p = spr.pixels[j * spr.width + (c.mirror ? spr.width - 1 - i : i)];
-					if (p && !(c.depthTest && (allHidden || x < 3))) {
-						want = p;
-						written.extend(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
-					}
-				}
-				EXPECT_EQ(want, (byte)surf.getPixel(x, y)) << c.name << " at " << x << "," << y;
-			}
-		const Graphics::DirtyRectList &dirty = surf.getDirtyRects();
-		if (written.isEmpty()) {
-			EXPECT_TRUE(dirty.empty()) << c.name;
-			continue;
-		}
-		ASSERT_EQ(1u, dirty.size()) << c.name;
-		EXPECT_EQ(written, dirty.rects()[0]) << c.name;
+		expectDrawnAndReported(surf, 7, c.name, [&](int x, int y) {
+			const int i = x - c.x, j = y - c.y;
+			if (i < 0 || i >= spr.width || j < 0 || j >= spr.height)
+				return -1;
+			const byte p = spr.pixels[j * spr.width + (c.mirror ? spr.width - 1 - i : i)];
+			return p && !(c.depthTest && (allHidden || x < 3)) ? (int)p : -1;
+		});
 	}
 }
 
@@ -284,6 +291,8 @@ TEST(ViewDraw, TiledTextureFollowsTheRuleAndReportsWhatItWrote) {
 		Common::Rect rect;
 	} cases[] = {
 		{"many periods on the surface", Common::Rect(1, 0, 13, 4)},
+		{"a wide row starting inside a tile", Common::Rect(-5, 0, 40, 4)},
+		{"a wide row starting on a tile", Common::Rect(0, 1, 39, 3)},
 		{"a corner off the surface: the tiles keep their phase", Common::Rect(-4, -2, 11, 3)},
 		{"one transparent column", Common::Rect(3, 0, 4, 4)},
 		{"one opaque column, narrower than a period", Common::Rect(4, 1, 5, 3)},
@@ -291,31 +300,17 @@ TEST(ViewDraw, TiledTextureFollowsTheRuleAndReportsWhatItWrote) {
 		{"beyond the surface", Common::Rect(10, 1, 40, 9)},
 	};
 	for (const Case &c : cases) {
-		Graphics::Screen surf(14, 4);
+		Graphics::Screen surf(40, 4);
 		surf.clear(5);
 		surf.clearDirtyRects();
 		BlitContext ctx;
 		tileTexture(ctx, surf, c.rect, view(tex));
-		Common::Rect written;
-		for (int y = 0; y < surf.h; y++)
-			for (int x = 0; x < surf.w; x++) {
-				byte want = 5;
-				if (c.rect.contains(x, y)) {
-					const byte t = tex.pixels[((y - c.rect.top) % tex.height) * tex.width + (x - c.rect.left) % tex.width];
-					if (t) {
-						want = t;
-						written.extend(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
-					}
-				}
-				EXPECT_EQ(want, (byte)surf.getPixel(x, y)) << c.name << " at " << x << "," << y;
-			}
-		const Graphics::DirtyRectList &dirty = surf.getDirtyRects();
-		if (written.isEmpty()) {
-			EXPECT_TRUE(dirty.empty()) << c.name;
-			continue;
-		}
-		ASSERT_EQ(1u, dirty.size()) << c.name;
-		EXPECT_EQ(written, dirty.rects()[0]) << c.name;
+		expectDrawnAndReported(surf, 5, c.name, [&](int x, int y) {
+			if (!c.rect.contains(x, y))
+				return -1;
+			const byte t = tex.pixels[((y - c.rect.top) % tex.height) * tex.width + (x - c.rect.left) % tex.width];
+			return t ? (int)t : -1;
+		});
 	}
 }
 
