@@ -16,6 +16,7 @@
 
 #include "common/rect.h"
 
+#include "quon/av.h"
 #include "quon/records.h"
 #include "quon/resource.h"
 #include "quon/sprite.h"
@@ -76,6 +77,46 @@ public:
 
 	// Drops the MPEG player, if there is one, from the stream player.
 	void termMpeg();
+
+	// --- PC animations ---
+	static constexpr uint32 kDefaultAVBufferSize = 1024000;
+	// Opens an animation file and reads its stream table; null when it is not one.
+	RTFResource *openRTF(const Common::String &fileName);
+	void closeRTF(RTFResource *resource);
+	// Starts reading stream n into the ring buffer; false when there is no such stream.
+	bool playRTF(RTFResource *resource, int16 stream, byte *buffer, uint32 size);
+	bool fillRTFBuffer();
+	void flushRTFSoundQueue();
+	// One step of the reader: false once the stream has ended; *out gets the packet whose
+	// time has come, or null.
+	bool maintainRTF(bool soundDone, RTFPacket **out);
+	bool isRTFPlaying() const;
+	bool killRTF(uint32 *filePos = nullptr);
+	bool readPacket();
+	void preProcessPacket(RTFPacket *packet);
+	void queuePacket(RTFPacket *packet);
+	RTFPacket *deQueuePacket();
+	RTFPacket *allocPacket(uint32 size);
+	void freePacket(RTFPacket *packet);
+	void resetPlaybackState();
+
+	// Plays a stream to its end; false when it did not start or a button or a quit stopped it.
+	bool playAV(RTFResource *resource, int16 stream, int16 width, int16 height, int16 x, int16 y);
+	bool prepareAV(RTFResource *resource, int16 stream, int16 width, int16 height, int16 x, int16 y);
+	bool maintainAV(bool soundDone);
+	void stopAV();
+	void setAVBufferSize(uint32 bytes);
+	// Only the sound and the trigger marks of a stream.
+	bool startAnimation(RTFResource *resource, int16 stream);
+	bool maintainAudioPlay(bool soundDone);
+	void stopAnimation();
+	bool initAV(RTFResource *resource, int16 stream, int16 width, int16 height, int16 x, int16 y);
+	void cleanUpAV();
+	bool initAnim(RTFResource *resource, int16 stream);
+	void cleanUpAnim();
+	void processPacket(RTFPacket *packet);
+	void processRL7(RTFPacket *packet);
+	void processPLTE(RTFPacket *packet);
 
 	// --- Resource libraries ---
 	// Opens an archive into *lib, or adds a reference when *lib is open already. The engine
@@ -271,6 +312,22 @@ public:
 	QUONMemberEntry *_curMember;
 	int16 _pendingCount;
 
+	// The animation file the game plays from, the stream reader and the player.
+	RTFResource *_avFile;
+	RTFReaderState _rtf;
+	byte *_avRing;
+	uint32 _avNextBufferSize;
+	int16 _avSkipLevel;
+	byte *_avPalette1;
+	byte *_avPalette0;
+	uint32 _avSavedInactivity;
+	uint32 _avSavedSaver;
+	int16 _avSkipAccount;
+	int16 _avX, _avY;
+	XPPicDesc _avPics[2];
+	int16 _animSavedInactivity;
+	byte *_animBuffer;
+
 	// Record store.
 	int32 _vramCount;
 	int32 _vramUsed;
@@ -279,6 +336,13 @@ public:
 	int32 _vramStatus;
 
 private:
+	void freeAllPackets();
+	RTFPacket *nextSoundPacket(const RTFPacket *packet) const;
+	void sendSound(RTFPacket *packet);
+	// readPacket; the end mark ends the reading.
+	void readOnePacket();
+	// The frame-skipping rule for frames that may be dropped.
+	bool frameDue(const RTFPacket &packet);
 	void runCallback(QUONCallback *table, uint32 tableSize, uint index);
 	void swapWords(const uint32 *offsets, int count);
 	// Bytes from pointer to the end of the loaded member that holds it (0: none does).
@@ -302,6 +366,8 @@ private:
 	void forgetResolvedPtrs(const byte *data, uint32 size);
 
 	Common::Array<Common::ScopedPtr<QUONLib>> _openLibs;
+	Common::Array<Common::ScopedPtr<RTFResource>> _rtfResources;
+	Common::Array<Common::ScopedPtr<RTFPacket>> _rtfPackets;
 };
 
 // The one engine object; plain-function callbacks reach the engine through it.
