@@ -22,7 +22,7 @@ const uint32 kAnimFallback = 40960;
 const uint16 kPaletteEntries = 128;
 const int16 kSkipLevels = 4;
 
-bool isPicture(uint32 type) {
+bool isPictureType(uint32 type) {
 	return type == kAVFrame || type == kAVFrameTransparent || type == kAVKeyFrame || type == kAVKeyFrameTransparent ||
 	       type == kAVBackground;
 }
@@ -223,7 +223,7 @@ void QuonEngine::processPacket(RTFPacket *packet) {
 	}
 	if (packet->type == kAVPalette || packet->type == kAVPaletteFront || packet->type == kAVPaletteBack)
 		processPLTE(packet);
-	else if (isPicture(packet->type))
+	else if (isPictureType(packet->type))
 		processRL7(packet);
 	else if (packet->type == kAVTrigger)
 		_xp->postEvent(kXPEventTrigger, 0, nullptr);

@@ -162,6 +162,47 @@ public:
 	void swapFirstFourWords();
 	void swapSpriteHeader();
 	void freeSpriteCleanUp();
+	// CD-i type callbacks: they unpack the current member from the read window first.
+	void initDefault();
+	void initPtr();
+	void initPic();
+	void initCMap();
+	void initCycl();
+	void initSoundMap();
+	void initViewPort();
+	void initViewPortList();
+	void termDefault();
+	void termPic();
+	void termCycl();
+	void termCyclRot();
+	void stopCycle();
+	// The pixels of a picture (archive order) mirrored from a loaded source picture.
+	void mirrorHorizontal(const byte *source, byte *picture);
+	void mirrorVertical(const byte *source, byte *picture);
+	// Fills the two CD-i callback records: [0] for the main library, [1] for the second.
+	void initCallbacksCDi();
+	// CD-i layer services the callbacks use.
+	typedef void (*AddRectHook)(byte *viewPort, uint16 value, byte *data);
+	void setViewPortAddHook(byte *viewPort, int offset, AddRectHook hook);
+	void addRectNoSaveBack(byte *viewPort, uint16 value, byte *data);
+	void termViewPortList();
+	void termSoundMap();
+	void waitSoundMap();
+	void initVPGroup();
+	void termVPGroup();
+
+	static constexpr int kCdiMainTypes = 32;
+	static constexpr int kCdiSecondTypes = 31;
+	// The tables of one CD-i callback record (the game replaces some entries).
+	struct CdiCallbackTables {
+		QUONCallback typeLoad[kCdiMainTypes] = {};
+		QUONCallback typeFree[kCdiMainTypes] = {};
+		QUONCallback memberLoad[1] = {};
+		QUONCallback memberFree[1] = {};
+		QUONCallback groupLoad[2] = {};
+		QUONCallback groupFree[2] = {};
+	};
+
 	// The PC tables the game fills and points _pcCallbacks at.
 	static QUONCallback _defaultTypeLoadCallbacks[kDefaultTableSize];
 	static QUONCallback _defaultTypeFreeCallbacks[kDefaultTableSize];
@@ -312,6 +353,16 @@ public:
 	QUONMemberEntry *_curMember;
 	int16 _pendingCount;
 
+	// CD-i callback records, colour cycling, view ports and fading.
+	CdiCallbackTables _cdiTables[2];
+	QUONCallbacks _cdiCallbacks[2];
+	byte *_cycleSet;
+	uint16 _cycleFlags;
+	byte *_viewPortList;
+	byte *_viewPortEntries;
+	uint16 _fadeState; // the first word of the CD-i fade state
+	Common::Array<AddRectHook> _addRectHooks;
+
 	// The animation file the game plays from, the stream reader and the player.
 	RTFResource *_avFile;
 	RTFReaderState _rtf;
@@ -336,6 +387,9 @@ public:
 	int32 _vramStatus;
 
 private:
+	// Whether a whole picture header lies in a loaded member from there.
+	bool isPicture(const byte *member) const;
+	const byte *mirrorSourcePixels(const byte *source, const byte *picture) const;
 	void freeAllPackets();
 	RTFPacket *nextSoundPacket(const RTFPacket *packet) const;
 	void sendSound(RTFPacket *packet);
@@ -390,6 +444,29 @@ void swapFirstTwoWordsCb();
 void swapFirstFourWordsCb();
 void swapSpriteHeaderCb();
 void freeSpriteCleanUpCb();
+
+// The CD-i per-type callbacks and the CD-i layer's view-port and sound-map callbacks.
+void initDefaultCb();
+void initDefaultWordsCb();
+void initDefaultLongsCb();
+void initDefaultTwoWordsCb();
+void initDefaultFourWordsCb();
+void initPtrCb();
+void initPicCb();
+void initCMapCb();
+void initCyclCb();
+void initSoundMapCb();
+void initViewPortCb();
+void initViewPortListCb();
+void termDefaultCb();
+void termPicCb();
+void termCyclCb();
+void termCyclRotCb();
+void termViewPortListCb();
+void termSoundMapCb();
+void initVPGroupCb();
+void termVPGroupCb();
+void addRectNoSaveBackCb(byte *viewPort, uint16 value, byte *data);
 
 } // End of namespace Quon
 
