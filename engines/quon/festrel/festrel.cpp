@@ -73,6 +73,7 @@ void FestrelEngine::quonMain() {
 	if (_isCDi)
 		return;
 	setUpScreen();
+	allocResourceIndex();
 	openQUONLib(&_mainLib, &_pcCallbacks, assetPath(kMainLibrary));
 	_avFile = openRTF(assetPath(kAnimationFile));
 	initVRam(kStoreSize);
@@ -81,6 +82,7 @@ void FestrelEngine::quonMain() {
 	closeRTF(_avFile);
 	_avFile = nullptr;
 	closeQUONLib(&_mainLib);
+	freeResourceIndex();
 }
 
 void FestrelEngine::playOpening() {
