@@ -15,7 +15,6 @@ namespace Quon {
 
 namespace {
 
-const uint32 kPixelField = 18;
 const byte kFlagShared = 0x20;
 const byte kFlagMirrorX = 0x40;
 const byte kFlagMirrorY = 0x80;
@@ -30,7 +29,7 @@ int16 beWord(const byte *p, uint32 offset) {
 
 // Width x height of a picture header in archive order; negative sizes count as empty.
 uint32 pixelCount(const byte *picture) {
-	int32 w = beWord(picture, 10), h = beWord(picture, 12);
+	int32 w = beWord(picture, QuonEngine::kPictureWidth), h = beWord(picture, QuonEngine::kPictureHeight);
 	return w > 0 && h > 0 ? (uint32)(w * h) : 0;
 }
 
@@ -85,28 +84,28 @@ void QuonEngine::initPic() {
 	uint32 count = pixelCount(p);
 	if (!(f & kFlagShared)) {
 		byte *pixels = _xp->allocMem(count);
-		setResolvedPtr(p, kPixelField, pixels);
+		setResolvedPtr(p, QuonEngine::kPicturePixels, pixels);
 		if (_cdiCompositor)
 			_cdiCompositor->registerBuffer(pixels, count);
 	} else if (!(f & (kFlagMirrorX | kFlagMirrorY))) {
-		uint16 id = READ_BE_UINT16(p + kPixelField);
-		uint16 offset = READ_BE_UINT16(p + kPixelField + 2);
+		uint16 id = READ_BE_UINT16(p + QuonEngine::kPicturePixels);
+		uint16 offset = READ_BE_UINT16(p + QuonEngine::kPicturePixels + 2);
 		byte *source = memberAddr(_curLib, (int16)id);
-		byte *sourcePixels = isPicture(source) ? getResolvedPtr(source, kPixelField) : nullptr;
+		byte *sourcePixels = isPicture(source) ? getResolvedPtr(source, QuonEngine::kPicturePixels) : nullptr;
 		if (!sourcePixels) {
 			warning("QuonEngine::initPic(): the picture sharing the pixels is not loaded");
 			m.data = nullptr;
 			return;
 		}
-		setResolvedPtr(p, kPixelField, sourcePixels + offset);
+		setResolvedPtr(p, QuonEngine::kPicturePixels, sourcePixels + offset);
 	} else {
-		byte *source = memberAddrOffset(_curLib, READ_BE_UINT32(p + kPixelField));
+		byte *source = memberAddrOffset(_curLib, READ_BE_UINT32(p + QuonEngine::kPicturePixels));
 		if (!isPicture(source)) {
 			warning("QuonEngine::initPic(): the source of the mirrored picture is not loaded");
 			m.data = nullptr;
 			return;
 		}
-		setResolvedPtr(p, kPixelField, _xp->allocMem(count));
+		setResolvedPtr(p, QuonEngine::kPicturePixels, _xp->allocMem(count));
 		if (f & kFlagMirrorX)
 			mirrorHorizontal(source, p);
 		else
@@ -119,8 +118,8 @@ void QuonEngine::initPic() {
 // The source is a loaded picture (host order), the picture still in archive order. A source with
 // fewer pixels than the picture gives none, rather than reads behind its own.
 const byte *QuonEngine::mirrorSourcePixels(const byte *source, const byte *picture) const {
-	const byte *pixels = getResolvedPtr(source, kPixelField);
-	int32 sw = (int16)READ_UINT16(source + 10), sh = (int16)READ_UINT16(source + 12);
+	const byte *pixels = getResolvedPtr(source, QuonEngine::kPicturePixels);
+	int32 sw = (int16)READ_UINT16(source + kPictureWidth), sh = (int16)READ_UINT16(source + kPictureHeight);
 	uint32 count = pixelCount(picture);
 	// Pixels behind a header are bounded by their member too.
 	uint32 inMember = pixels ? loadedBytesFrom(pixels) : 0;
@@ -136,11 +135,11 @@ bool QuonEngine::isPicture(const byte *member) const {
 }
 
 void QuonEngine::mirrorHorizontal(const byte *source, byte *picture) {
-	int16 w = beWord(picture, 10), h = beWord(picture, 12);
+	int16 w = beWord(picture, QuonEngine::kPictureWidth), h = beWord(picture, QuonEngine::kPictureHeight);
 	if (!(READ_UINT16(source) & kFlagKeepOffsets))
-		WRITE_BE_UINT16(picture + 6, (uint16)(-(int16)READ_UINT16(source + 6) - w));
+		WRITE_BE_UINT16(picture + kPictureX, (uint16)(-(int16)READ_UINT16(source + kPictureX) - w));
 	const byte *from = mirrorSourcePixels(source, picture);
-	byte *to = getResolvedPtr(picture, kPixelField);
+	byte *to = getResolvedPtr(picture, QuonEngine::kPicturePixels);
 	if (!from || !to)
 		return;
 	for (int32 row = 0; row < h; row++)
@@ -149,11 +148,11 @@ void QuonEngine::mirrorHorizontal(const byte *source, byte *picture) {
 }
 
 void QuonEngine::mirrorVertical(const byte *source, byte *picture) {
-	int16 w = beWord(picture, 10), h = beWord(picture, 12);
+	int16 w = beWord(picture, QuonEngine::kPictureWidth), h = beWord(picture, QuonEngine::kPictureHeight);
 	if (!(READ_UINT16(source) & kFlagKeepOffsets))
-		WRITE_BE_UINT16(picture + 8, (uint16)(-(int16)READ_UINT16(source + 8) - h));
+		WRITE_BE_UINT16(picture + kPictureY, (uint16)(-(int16)READ_UINT16(source + kPictureY) - h));
 	const byte *from = mirrorSourcePixels(source, picture);
-	byte *to = getResolvedPtr(picture, kPixelField);
+	byte *to = getResolvedPtr(picture, QuonEngine::kPicturePixels);
 	if (!from || !to || w <= 0)
 		return;
 	for (int32 row = 0; row < h; row++)
@@ -165,11 +164,11 @@ void QuonEngine::termPic() {
 	if (m.data && m.size >= kPictureHeaderSize) {
 		uint16 flags = READ_UINT16(m.data);
 		if ((flags & kPictureOwnPixels) && !(flags & kFlagShared)) {
-			byte *pixels = getResolvedPtr(m.data, kPixelField);
+			byte *pixels = getResolvedPtr(m.data, QuonEngine::kPicturePixels);
 			if (pixels) {
 				if (_cdiCompositor)
 					_cdiCompositor->unregisterBuffer(pixels);
-				int32 w = (int16)READ_UINT16(m.data + 10), h = (int16)READ_UINT16(m.data + 12);
+				int32 w = (int16)READ_UINT16(m.data + kPictureWidth), h = (int16)READ_UINT16(m.data + kPictureHeight);
 				forgetResolvedPtrs(pixels, w > 0 && h > 0 ? (uint32)(w * h) : 0);
 				_xp->freeMem(pixels);
 			}

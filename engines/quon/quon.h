@@ -152,6 +152,12 @@ public:
 	// --- Per-type callbacks (they work on _curMember) ---
 	static constexpr int kDefaultTableSize = 25;
 	static constexpr uint32 kPictureHeaderSize = 24;
+	// Fields of a picture resource.
+	static constexpr int kPictureX = 6;
+	static constexpr int kPictureY = 8;
+	static constexpr int kPictureWidth = 10;
+	static constexpr int kPictureHeight = 12;
+	static constexpr int kPicturePixels = 18;
 	static constexpr uint16 kPictureOwnPixels = 0x0010; // the pixels are not behind the header
 	void swapAllWords();
 	void swapAllLongs();
