@@ -14,9 +14,6 @@ namespace {
 const int kPictureFlags = 0;
 const int kPictureX = 6;
 const int kPictureY = 8;
-const int kPictureWidth = 10;
-const int kPictureHeight = 12;
-const int kPicturePixels = 18;
 const uint16 kPictureRle = 0x0100;
 const uint16 kPictureTransparent = 0x0002;
 

@@ -43,8 +43,11 @@ QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	  _pointerHeld(false), _mpegClipsPresent(false), _bufferLib(nullptr), _bufferStart(0xFFFFFFFF),
 	  _readCursor(nullptr), _readEnd(nullptr), _readAvail(0), _mainLib(nullptr), _pendingCapacity(1000),
 	  _pendingFixups(nullptr), _cachedFile(nullptr), _cachedFilePos(0xFFFFFFFF), _curLib(nullptr), _curGroup(nullptr),
-	  _loadDepth(0), _curDirectory(nullptr), _curMember(nullptr), _pendingCount(0), _vramCount(0), _vramUsed(0),
-	  _vramBlock(nullptr), _vramCapacity(0), _vramStatus(0) {
+	  _loadDepth(0), _curDirectory(nullptr), _curMember(nullptr), _pendingCount(0),
+	  _cycleSet(nullptr), _cycleFlags(0), _viewPortList(nullptr), _viewPortEntries(nullptr), _fadeState(0),
+	  _avFile(nullptr), _avRing(nullptr), _avNextBufferSize(kDefaultAVBufferSize), _avSkipLevel(0),
+	  _avPalette1(nullptr), _avPalette0(nullptr), _avSavedInactivity(0), _avSavedSaver(0), _avSkipAccount(0), _avX(0),
+	  _avY(0), _animSavedInactivity(0), _animBuffer(nullptr), _vramCount(0), _vramUsed(0), _vramBlock(nullptr), _vramCapacity(0), _vramStatus(0) {
 	memset(_sectorBuffer, 0, sizeof(_sectorBuffer));
 	_displaySpecs[0] = { 0, 384, 240 };
 	_displaySpecs[1] = { 1, 320, 200 };
@@ -60,6 +63,11 @@ QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 
 QuonEngine::~QuonEngine() {
 	termMpeg();
+	// An animation the game left playing, and its files.
+	cleanUpAV();
+	cleanUpAnim();
+	while (!_rtfResources.empty())
+		closeRTF(_rtfResources.back().get());
 	// Libraries the game left open go before the platform layer that holds their files.
 	while (!_openLibs.empty()) {
 		QUONLib *lib = _openLibs.back().get();

@@ -16,6 +16,7 @@
 
 #include "common/rect.h"
 
+#include "quon/av.h"
 #include "quon/records.h"
 #include "quon/resource.h"
 #include "quon/sprite.h"
@@ -77,6 +78,46 @@ public:
 	// Drops the MPEG player, if there is one, from the stream player.
 	void termMpeg();
 
+	// --- PC animations ---
+	static constexpr uint32 kDefaultAVBufferSize = 1024000;
+	// Opens an animation file and reads its stream table; null when it is not one.
+	RTFResource *openRTF(const Common::String &fileName);
+	void closeRTF(RTFResource *resource);
+	// Starts reading stream n into the ring buffer; false when there is no such stream.
+	bool playRTF(RTFResource *resource, int16 stream, byte *buffer, uint32 size);
+	bool fillRTFBuffer();
+	void flushRTFSoundQueue();
+	// One step of the reader: false once the stream has ended; *out gets the packet whose
+	// time has come, or null.
+	bool maintainRTF(bool soundDone, RTFPacket **out);
+	bool isRTFPlaying() const;
+	bool killRTF(uint32 *filePos = nullptr);
+	bool readPacket();
+	void preProcessPacket(RTFPacket *packet);
+	void queuePacket(RTFPacket *packet);
+	RTFPacket *deQueuePacket();
+	RTFPacket *allocPacket(uint32 size);
+	void freePacket(RTFPacket *packet);
+	void resetPlaybackState();
+
+	// Plays a stream to its end; false when it did not start or a button or a quit stopped it.
+	bool playAV(RTFResource *resource, int16 stream, int16 width, int16 height, int16 x, int16 y);
+	bool prepareAV(RTFResource *resource, int16 stream, int16 width, int16 height, int16 x, int16 y);
+	bool maintainAV(bool soundDone);
+	void stopAV();
+	void setAVBufferSize(uint32 bytes);
+	// Only the sound and the trigger marks of a stream.
+	bool startAnimation(RTFResource *resource, int16 stream);
+	bool maintainAudioPlay(bool soundDone);
+	void stopAnimation();
+	bool initAV(RTFResource *resource, int16 stream, int16 width, int16 height, int16 x, int16 y);
+	void cleanUpAV();
+	bool initAnim(RTFResource *resource, int16 stream);
+	void cleanUpAnim();
+	void processPacket(RTFPacket *packet);
+	void processRL7(RTFPacket *packet);
+	void processPLTE(RTFPacket *packet);
+
 	// --- Resource libraries ---
 	// Opens an archive into *lib, or adds a reference when *lib is open already. The engine
 	// owns the library; *lib names it until the matching close.
@@ -111,6 +152,12 @@ public:
 	// --- Per-type callbacks (they work on _curMember) ---
 	static constexpr int kDefaultTableSize = 25;
 	static constexpr uint32 kPictureHeaderSize = 24;
+	// Fields of a picture resource.
+	static constexpr int kPictureX = 6;
+	static constexpr int kPictureY = 8;
+	static constexpr int kPictureWidth = 10;
+	static constexpr int kPictureHeight = 12;
+	static constexpr int kPicturePixels = 18;
 	static constexpr uint16 kPictureOwnPixels = 0x0010; // the pixels are not behind the header
 	void swapAllWords();
 	void swapAllLongs();
@@ -121,6 +168,47 @@ public:
 	void swapFirstFourWords();
 	void swapSpriteHeader();
 	void freeSpriteCleanUp();
+	// CD-i type callbacks: they unpack the current member from the read window first.
+	void initDefault();
+	void initPtr();
+	void initPic();
+	void initCMap();
+	void initCycl();
+	void initSoundMap();
+	void initViewPort();
+	void initViewPortList();
+	void termDefault();
+	void termPic();
+	void termCycl();
+	void termCyclRot();
+	void stopCycle();
+	// The pixels of a picture (archive order) mirrored from a loaded source picture.
+	void mirrorHorizontal(const byte *source, byte *picture);
+	void mirrorVertical(const byte *source, byte *picture);
+	// Fills the two CD-i callback records: [0] for the main library, [1] for the second.
+	void initCallbacksCDi();
+	// CD-i layer services the callbacks use.
+	typedef void (*AddRectHook)(byte *viewPort, uint16 value, byte *data);
+	void setViewPortAddHook(byte *viewPort, int offset, AddRectHook hook);
+	void addRectNoSaveBack(byte *viewPort, uint16 value, byte *data);
+	void termViewPortList();
+	void termSoundMap();
+	void waitSoundMap();
+	void initVPGroup();
+	void termVPGroup();
+
+	static constexpr int kCdiMainTypes = 32;
+	static constexpr int kCdiSecondTypes = 31;
+	// The tables of one CD-i callback record (the game replaces some entries).
+	struct CdiCallbackTables {
+		QUONCallback typeLoad[kCdiMainTypes] = {};
+		QUONCallback typeFree[kCdiMainTypes] = {};
+		QUONCallback memberLoad[1] = {};
+		QUONCallback memberFree[1] = {};
+		QUONCallback groupLoad[2] = {};
+		QUONCallback groupFree[2] = {};
+	};
+
 	// The PC tables the game fills and points _pcCallbacks at.
 	static QUONCallback _defaultTypeLoadCallbacks[kDefaultTableSize];
 	static QUONCallback _defaultTypeFreeCallbacks[kDefaultTableSize];
@@ -271,6 +359,32 @@ public:
 	QUONMemberEntry *_curMember;
 	int16 _pendingCount;
 
+	// CD-i callback records, colour cycling, view ports and fading.
+	CdiCallbackTables _cdiTables[2];
+	QUONCallbacks _cdiCallbacks[2];
+	byte *_cycleSet;
+	uint16 _cycleFlags;
+	byte *_viewPortList;
+	byte *_viewPortEntries;
+	uint16 _fadeState; // the first word of the CD-i fade state
+	Common::Array<AddRectHook> _addRectHooks;
+
+	// The animation file the game plays from, the stream reader and the player.
+	RTFResource *_avFile;
+	RTFReaderState _rtf;
+	byte *_avRing;
+	uint32 _avNextBufferSize;
+	int16 _avSkipLevel;
+	byte *_avPalette1;
+	byte *_avPalette0;
+	uint32 _avSavedInactivity;
+	uint32 _avSavedSaver;
+	int16 _avSkipAccount;
+	int16 _avX, _avY;
+	XPPicDesc _avPics[2];
+	int16 _animSavedInactivity;
+	byte *_animBuffer;
+
 	// Record store.
 	int32 _vramCount;
 	int32 _vramUsed;
@@ -279,6 +393,16 @@ public:
 	int32 _vramStatus;
 
 private:
+	// Whether a whole picture header lies in a loaded member from there.
+	bool isPicture(const byte *member) const;
+	const byte *mirrorSourcePixels(const byte *source, const byte *picture) const;
+	void freeAllPackets();
+	RTFPacket *nextSoundPacket(const RTFPacket *packet) const;
+	void sendSound(RTFPacket *packet);
+	// readPacket; the end mark ends the reading.
+	void readOnePacket();
+	// The frame-skipping rule for frames that may be dropped.
+	bool frameDue(const RTFPacket &packet);
 	void runCallback(QUONCallback *table, uint32 tableSize, uint index);
 	void swapWords(const uint32 *offsets, int count);
 	// Bytes from pointer to the end of the loaded member that holds it (0: none does).
@@ -302,6 +426,8 @@ private:
 	void forgetResolvedPtrs(const byte *data, uint32 size);
 
 	Common::Array<Common::ScopedPtr<QUONLib>> _openLibs;
+	Common::Array<Common::ScopedPtr<RTFResource>> _rtfResources;
+	Common::Array<Common::ScopedPtr<RTFPacket>> _rtfPackets;
 };
 
 // The one engine object; plain-function callbacks reach the engine through it.
@@ -324,6 +450,29 @@ void swapFirstTwoWordsCb();
 void swapFirstFourWordsCb();
 void swapSpriteHeaderCb();
 void freeSpriteCleanUpCb();
+
+// The CD-i per-type callbacks and the CD-i layer's view-port and sound-map callbacks.
+void initDefaultCb();
+void initDefaultWordsCb();
+void initDefaultLongsCb();
+void initDefaultTwoWordsCb();
+void initDefaultFourWordsCb();
+void initPtrCb();
+void initPicCb();
+void initCMapCb();
+void initCyclCb();
+void initSoundMapCb();
+void initViewPortCb();
+void initViewPortListCb();
+void termDefaultCb();
+void termPicCb();
+void termCyclCb();
+void termCyclRotCb();
+void termViewPortListCb();
+void termSoundMapCb();
+void initVPGroupCb();
+void termVPGroupCb();
+void addRectNoSaveBackCb(byte *viewPort, uint16 value, byte *data);
 
 } // End of namespace Quon
 

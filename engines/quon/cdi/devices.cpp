@@ -69,6 +69,14 @@ void CdiCompositor::unregisterBuffer(byte *buffer) {
 	}
 }
 
+uint32 CdiCompositor::busAddress(const byte *buffer) const {
+	for (const Region &r : _regions) {
+		if (r.buffer == buffer)
+			return r.address;
+	}
+	return 0;
+}
+
 CdiStreamPlayer::CdiStreamPlayer(CdiCompositor *compositor, CdiAudio *audio, CdiSignalCallback signal)
 	: _compositor(compositor), _audio(audio), _signal(signal), _mpegSink(nullptr) {
 }

@@ -34,6 +34,8 @@ public:
 	uint32 registerBuffer(byte *buffer, uint32 length);
 	// Forgets a buffer; one never registered is ignored.
 	void unregisterBuffer(byte *buffer);
+	// The bus address of a registered buffer, or 0.
+	uint32 busAddress(const byte *buffer) const;
 
 private:
 	struct Region {

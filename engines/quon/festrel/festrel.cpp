@@ -1,5 +1,7 @@
 #include "quon/festrel/festrel.h"
 
+#include "quon/xplib/xplib.h"
+
 namespace Festrel {
 
 namespace {
@@ -7,7 +9,14 @@ namespace {
 FestrelEngine::MainScript g_mainScript = nullptr;
 void *g_mainScriptRefCon = nullptr;
 
+const int16 kGameWidth = 384;
+const int16 kGameHeight = 240;
+const int16 kStoreSize = 1500;
+
 } // End of anonymous namespace
+
+const char *const FestrelEngine::kMainLibrary = "festrel.qnb";
+const char *const FestrelEngine::kAnimationFile = "festrel.av";
 
 FestrelEngine::FestrelEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Quon::QuonEngine(syst, gameDesc), _mainRan(false) {
@@ -45,10 +54,44 @@ void FestrelEngine::initCallbacks() {
 	_pcCallbacks.groupTableSize = kDefaultTableSize;
 }
 
+bool FestrelEngine::setUpScreen() {
+	const Quon::DisplaySpecs &spec = _displaySpecs[_extendedViewport ? 0 : 1];
+	int16 mode = -1;
+	if (!_xp->setDisplaySpec(mode, spec))
+		return false;
+	_xp->setCoordSpec((kGameWidth - spec.width) / 2, (kGameHeight - spec.height) / 2, spec.width, spec.height);
+	return true;
+}
+
 void FestrelEngine::quonMain() {
 	_mainRan = true;
-	if (g_mainScript)
+	if (g_mainScript) {
 		g_mainScript(*this, g_mainScriptRefCon);
+		return;
+	}
+	// The CD-i booths come with the CD-i player's display.
+	if (_isCDi)
+		return;
+	setUpScreen();
+	allocResourceIndex();
+	openQUONLib(&_mainLib, &_pcCallbacks, assetPath(kMainLibrary));
+	_avFile = openRTF(assetPath(kAnimationFile));
+	initVRam(kStoreSize);
+	playOpening();
+	freeVRam();
+	closeRTF(_avFile);
+	_avFile = nullptr;
+	closeQUONLib(&_mainLib);
+	freeResourceIndex();
+}
+
+void FestrelEngine::playOpening() {
+	const Quon::DisplaySpecs &spec = _displaySpecs[_extendedViewport ? 0 : 1];
+	if (_avFile)
+		playAV(_avFile, 0, spec.width, spec.height, (kGameWidth - spec.width) / 2, (kGameHeight - spec.height) / 2);
+	uint32 value;
+	while (!shouldQuit())
+		_xp->getEvent(Quon::kXPEventNone, value, nullptr);
 }
 
 } // End of namespace Festrel

@@ -4,6 +4,8 @@
 
 #include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
+#include "graphics/pixelformat.h"
+#include "quon/cdi/devices.h"
 #include "quon/quon.h"
 
 using namespace Quon;
@@ -20,11 +22,11 @@ Bytes words(std::initializer_list<uint16> values) {
 
 // A picture: flags, 4 spare bytes, x, y, width, height, 4 spare bytes, the pixel field, a word,
 // then the pixels.
-Bytes picture(uint16 flags, int16 x, int16 y, uint16 w, uint16 h) {
+Bytes picture(uint16 flags, int16 x, int16 y, uint16 w, uint16 h, uint32 pixelField = 0xFFFFFFFF, bool pixels = true) {
 	Bytes out = words({ flags, 0x1111, 0x2222, (uint16)x, (uint16)y, w, h, 0x3333, 0x4444 });
-	putBE32(out, 0xFFFFFFFF);
+	putBE32(out, pixelField);
 	putBE16(out, 0xBEEF);
-	for (uint i = 0; i < (uint)w * h; i++)
+	for (uint i = 0; pixels && i < (uint)w * h; i++)
 		out.push_back((byte)(i + 1));
 	return out;
 }
@@ -121,6 +123,323 @@ TEST_F(QuonCallbacks, PictureWithItsOwnPixelsKeepsItsField) {
 	ASSERT_NE(p, nullptr);
 	EXPECT_EQ(READ_UINT16(p), 0x0010);
 	EXPECT_EQ(READ_BE_UINT32(p + 18), 0xFFFFFFFFu);
+}
+
+// --- CD-i ---
+
+class QuonCallbacksCDi : public ::testing::Test {
+protected:
+	QuonRig rig{ kEditionFestrelCDi };
+	QuonEngine &engine = rig.engine();
+	QUONLib *lib = nullptr;
+	CdiCompositor *compositor = nullptr;
+
+	void SetUp() override {
+		rig.startPlatform(true);
+		engine._isCDi = true;
+		compositor = new CdiCompositor(Graphics::PixelFormat(4, 8, 8, 8, 8, 16, 8, 0, 24));
+		engine._cdiCompositor.reset(compositor);
+		ASSERT_TRUE(engine.allocResourceIndex());
+		engine.initCallbacksCDi();
+	}
+	void TearDown() override { engine.closeQUONLib(&lib); }
+	void open(const QnbWriter &w, int record = 0) {
+		Bytes disc = QnbWriter::cdi(w.write());
+		ASSERT_TRUE(rig.host().writeGameFile("zq10.qnb", disc.data(), disc.size()));
+		ASSERT_TRUE(engine.openQUONLib(&lib, &engine._cdiCallbacks[record], "zq10.qnb"));
+	}
+	byte *member(int id) { return engine.memberAddr(lib, (int16)id); }
+	int16 field(int id, int offset) { return (int16)READ_UINT16(member(id) + offset); }
+	Bytes pixelsOf(int id, uint count) {
+		const byte *p = engine.getResolvedPtr(member(id), 18);
+		return p ? Bytes(p, count) : Bytes();
+	}
+};
+
+TEST_F(QuonCallbacksCDi, TablesOfBothRecords) {
+	struct Case {
+		int record, type;
+		QUONCallback load, unload;
+	};
+	const Case cases[] = {
+		{ 0, 2, initDefaultWordsCb, termDefaultCb },     { 0, 8, initPicCb, termPicCb },
+		{ 0, 10, initCMapCb, termDefaultCb },            { 0, 11, initCyclCb, termCyclCb },
+		{ 0, 12, initDefaultTwoWordsCb, termCyclRotCb }, { 0, 14, initDefaultFourWordsCb, termDefaultCb },
+		{ 0, 15, initViewPortCb, termDefaultCb },        { 0, 16, initViewPortListCb, termViewPortListCb },
+		{ 0, 19, initSoundMapCb, termSoundMapCb },       { 0, 25, initDefaultWordsCb, termDefaultCb },
+		{ 0, 26, initDefaultTwoWordsCb, termDefaultCb }, { 0, 29, initDefaultWordsCb, termDefaultCb },
+		{ 0, 31, initDefaultWordsCb, termDefaultCb },    { 0, 4, initDefaultCb, termDefaultCb },
+		{ 1, 4, initDefaultLongsCb, termDefaultCb },     { 1, 6, initPtrCb, termDefaultCb },
+		{ 1, 8, initPicCb, termPicCb },                  { 1, 15, initDefaultCb, termDefaultCb },
+		{ 1, 16, initDefaultCb, termDefaultCb },         { 1, 19, initSoundMapCb, termSoundMapCb },
+		{ 1, 30, initDefaultCb, termDefaultCb },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(engine._cdiCallbacks[c.record].typeLoad[c.type], c.load) << c.record << " " << c.type;
+		EXPECT_EQ(engine._cdiCallbacks[c.record].typeFree[c.type], c.unload) << c.record << " " << c.type;
+	}
+	const struct {
+		uint32 types, groups;
+		QUONCallback groupLoad, groupFree;
+	} records[] = { { 32, 2, initVPGroupCb, termVPGroupCb }, { 31, 1, nullptr, nullptr } };
+	for (int r = 0; r < 2; r++) {
+		const QUONCallbacks &c = engine._cdiCallbacks[r];
+		EXPECT_EQ(c.typeTableSize, records[r].types);
+		EXPECT_EQ(c.groupSlotCount, records[r].groups);
+		EXPECT_EQ(c.groupTableSize, records[r].groups);
+		EXPECT_EQ(c.memberTableSize, 1u);
+		EXPECT_EQ(c.memberLoad[0], nullptr);
+		EXPECT_EQ(c.groupLoad[0], nullptr);
+		EXPECT_EQ(c.groupLoad[records[r].groups - 1], r == 0 ? records[r].groupLoad : nullptr);
+		EXPECT_EQ(c.groupFree[records[r].groups - 1], r == 0 ? records[r].groupFree : nullptr);
+	}
+}
+
+TEST_F(QuonCallbacksCDi, PicturesWithOwnSharedAndMirroredPixels) {
+	QnbWriter w;
+	w.group()
+		.member(picture(0x0000, 10, 5, 4, 2), 8)                     // 0: pixels 1..8 behind the header
+		.member(picture(0x0050, 0, 0, 3, 3, 0, false), 8)            // 1: own pixels (0x40 without 0x20)
+		.member(picture(0x0030, 0, 0, 2, 1, 0x00000002, false), 8)   // 2: member 0's pixels from 2
+		.member(picture(0x0070, 1, 1, 4, 2, 0x00000000, false), 8)   // 3: member 0 left to right
+		.member(picture(0x00B0, 1, 1, 4, 2, 0x00000000, false), 8)   // 4: top to bottom
+		.member(picture(0x00F0, 1, 1, 4, 2, 0x00000000, false), 8);  // 5: both bits: left to right
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	EXPECT_EQ(pixelsOf(0, 8), Bytes({ 1, 2, 3, 4, 5, 6, 7, 8 }));
+	EXPECT_EQ(field(1, 0), 0x0050);
+	byte *own = engine.getResolvedPtr(member(1), 18);
+	ASSERT_NE(own, nullptr);
+	EXPECT_GE(compositor->busAddress(own), 4096u);
+	EXPECT_EQ(engine.getResolvedPtr(member(2), 18), engine.getResolvedPtr(member(0), 18) + 2);
+
+	const struct {
+		int id;
+		int16 x, y;
+		Bytes pixels;
+	} mirrored[] = {
+		{ 3, -14, 1, Bytes({ 4, 3, 2, 1, 8, 7, 6, 5 }) },
+		{ 4, 1, -7, Bytes({ 5, 6, 7, 8, 1, 2, 3, 4 }) },
+		{ 5, -14, 1, Bytes({ 4, 3, 2, 1, 8, 7, 6, 5 }) },
+	};
+	Common::Array<byte *> mirroredPixels;
+	for (const auto &c : mirrored) {
+		EXPECT_EQ(field(c.id, 0), 0x0010) << c.id; // from now on one with own pixels
+		EXPECT_EQ(field(c.id, 6), c.x) << c.id;
+		EXPECT_EQ(field(c.id, 8), c.y) << c.id;
+		EXPECT_EQ(pixelsOf(c.id, 8), c.pixels) << c.id;
+		mirroredPixels.push_back(engine.getResolvedPtr(member(c.id), 18));
+		EXPECT_EQ(compositor->busAddress(mirroredPixels.back()), 0u) << c.id;
+	}
+	// Freeing releases own and mirrored pixels and unregisters the own ones (ASan sees leaks).
+	engine.freeQUONGroup(lib, 0, 1);
+	EXPECT_EQ(compositor->busAddress(own), 0u);
+	EXPECT_EQ(member(1), nullptr);
+}
+
+TEST_F(QuonCallbacksCDi, MirrorKeepsTheSourceOffsetsOnRequest) {
+	const struct {
+		uint16 sourceFlags;
+		bool horizontal;
+		int16 x, y;
+	} cases[] = {
+		{ 0x0000, true, -30, 7 },
+		{ 0x0004, true, 3, 7 },
+		{ 0x0000, false, 3, -5 - 4 },
+		{ 0x0004, false, 3, 7 },
+	};
+	for (const auto &c : cases) {
+		// The source in host order, 20 x 4; the picture in archive order.
+		Bytes source(24 + 80, 9);
+		WRITE_UINT16(&source[0], c.sourceFlags);
+		WRITE_UINT16(&source[6], 10);
+		WRITE_UINT16(&source[8], 5);
+		WRITE_UINT16(&source[10], 20);
+		WRITE_UINT16(&source[12], 4);
+		engine.setResolvedPtr(source.data(), 18, source.data() + 24);
+		Bytes pic = picture(0x0070, 3, 7, 20, 4, 0, false);
+		Bytes pixels(80, 0);
+		engine.setResolvedPtr(pic.data(), 18, pixels.data());
+		if (c.horizontal)
+			engine.mirrorHorizontal(source.data(), pic.data());
+		else
+			engine.mirrorVertical(source.data(), pic.data());
+		EXPECT_EQ((int16)READ_BE_UINT16(&pic[6]), c.x) << c.sourceFlags << c.horizontal;
+		EXPECT_EQ((int16)READ_BE_UINT16(&pic[8]), c.y) << c.sourceFlags << c.horizontal;
+		EXPECT_EQ(pixels[79], 9);
+	}
+}
+
+TEST_F(QuonCallbacksCDi, PictureWithoutItsSourceLoadsAsNothing) {
+	const struct {
+		uint16 flags;
+		const char *warning;
+	} cases[] = {
+		{ 0x0030, "the picture sharing the pixels is not loaded" },
+		{ 0x0070, "the source of the mirrored picture is not loaded" },
+	};
+	for (const auto &c : cases) {
+		QnbWriter w;
+		w.group().member(picture(c.flags, 0, 0, 2, 2, 0x01000000, false), 8); // group 1 is not loaded
+		w.group().member(picture(0, 0, 0, 2, 2), 8);
+		open(w);
+		Testing::WarningLog log("QuonEngine::initPic()");
+		EXPECT_EQ(engine.getQUONMemberCDi(lib, 0), nullptr) << c.flags;
+		ASSERT_EQ(log.messages.size(), 1u) << c.flags;
+		EXPECT_TRUE(log.messages[0].contains(c.warning)) << c.flags;
+		engine.closeQUONLib(&lib);
+	}
+	// A source smaller than the mirrored picture gives it no pixels of the source's neighbours.
+	QnbWriter w;
+	w.group().member(picture(0, 0, 0, 2, 2), 8).member(picture(0x0070, 0, 0, 8, 8, 0, false), 8);
+	open(w);
+	Testing::WarningLog log("QuonEngine::initPic()");
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	EXPECT_EQ(pixelsOf(1, 64), Bytes(64, 0));
+	EXPECT_EQ(log.messages.size(), 1u);
+}
+
+TEST_F(QuonCallbacksCDi, TablesAndRecordsComeIntoHostOrder) {
+	Bytes cmap = words({ 0xAAAA, 10, 12 });
+	cmap.push_back(Bytes(9, 0x40));
+	Bytes big(70000, 0x12);
+	big[1] = 0x34;
+	QnbWriter w;
+	w.group()
+		.member(words({ 0x0102, 0x0304, 0x0506 }), 2)
+		.member(cmap, 10)
+		.member(words({ 0x0A0B, 0x0C0D, 0x0E0F }), 12)
+		.member(words({ 1, 2, 3, 4, 5 }), 14)
+		.member(big, 2)
+		.member(words({ 0x1234, 0x5678 }), 7);
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	// Converted fields read in host order; the others keep the archive's bytes.
+	const struct {
+		int id, offset;
+		uint16 value;
+		bool converted;
+	} cases[] = {
+		{ 0, 0, 0x0102, true }, { 0, 4, 0x0506, true },                          // every word
+		{ 1, 2, 10, true }, { 1, 4, 12, true }, { 1, 6, 0x4040, false },         // first and last entry
+		{ 2, 2, 0x0C0D, true }, { 2, 4, 0x0E0F, false },                         // two leading words
+		{ 3, 6, 4, true }, { 3, 8, 5, false },                                   // four
+		{ 4, 0, 0x1234, false }, // 35,000 words: more than the 16-bit count, left as stored
+		{ 5, 0, 0x1234, false }, // no conversion for other types
+	};
+	for (const auto &c : cases) {
+		const byte *p = member(c.id) + c.offset;
+		EXPECT_EQ(c.converted ? READ_UINT16(p) : READ_BE_UINT16(p), c.value) << c.id << "@" << c.offset;
+	}
+}
+
+TEST_F(QuonCallbacksCDi, SecondLibraryLongsAndReferences) {
+	Bytes longs;
+	putBE32(longs, 0x01020304);
+	putBE32(longs, 0xA0B0C0D0);
+	Bytes refs;
+	putBE32(refs, 0x00000000); // member 0
+	putBE32(refs, 0xFFFFFFFF); // none
+	putBE32(refs, 0x00020000); // member 2, read after this one
+	QnbWriter w;
+	w.group().member(longs, 4).member(refs, 6).member(words({ 7 }), 9);
+	open(w, 1);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	EXPECT_EQ(READ_UINT32(member(0)), 0x01020304u);
+	EXPECT_EQ(READ_UINT32(member(0) + 4), 0xA0B0C0D0u);
+	EXPECT_EQ(engine.getResolvedPtr(member(1), 0), member(0));
+	EXPECT_EQ(READ_UINT32(member(1) + 4), 0u);
+	EXPECT_EQ(engine.getResolvedPtr(member(1), 8), member(2));
+}
+
+TEST_F(QuonCallbacksCDi, SoundMapsCountTheirGroups) {
+	QnbWriter w;
+	w.group().member(Bytes(8 + 1280, 0x80), 19).member(Bytes(8 + 200, 0x80), 19).member(Bytes(5, 1), 19);
+	open(w);
+	Testing::WarningLog log("QuonEngine::initSoundMap()");
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	EXPECT_EQ(READ_UINT16(member(0) + 2), 10);
+	EXPECT_EQ(READ_UINT32(member(0) + 4), 1280u);
+	EXPECT_EQ(READ_UINT16(member(1) + 2), 1);
+	EXPECT_EQ(READ_UINT32(member(1) + 4), 200u);
+	EXPECT_EQ(log.messages.size(), 1u); // the one shorter than its header
+	engine.freeQUONGroup(lib, 0, 1);
+	EXPECT_EQ(member(0), nullptr);
+}
+
+TEST_F(QuonCallbacksCDi, FreeingCyclesStopsOrClearsTheActiveSet) {
+	Bytes set = words({ 1, 1, 0, 0 });
+	putBE32(set, 0x00010000); // slot 0: member 1
+	putBE32(set, 0x00020000); // slot 1: member 2
+	putBE32(set, 0xFFFFFFFF);
+	putBE32(set, 0xFFFFFFFF);
+	Bytes spec = words({ 20, 30 });
+	spec.push_back(6);
+	spec.push_back(0);
+	QnbWriter w;
+	w.group().member(set, 11).member(spec, 12).member(spec, 12);
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	byte *active = member(0);
+	ASSERT_EQ(engine.getResolvedPtr(active, 12), member(2));
+	EXPECT_EQ(READ_UINT16(member(1) + 2), 30);
+	engine._cycleSet = active;
+	engine._cycleFlags = 1;
+	engine._cycleNode.flags = 0;
+
+	ASSERT_TRUE(engine.freeQUONMember(lib, 2));
+	EXPECT_EQ(READ_UINT16(active + 2), 0);
+	EXPECT_EQ(READ_UINT32(active + 12), 0u);
+	EXPECT_EQ(READ_UINT16(active + 0), 1); // slot 0 untouched
+	EXPECT_EQ(engine.getResolvedPtr(active, 8), member(1));
+	EXPECT_EQ(engine._cycleSet, active);
+
+	ASSERT_TRUE(engine.freeQUONMember(lib, 0));
+	EXPECT_EQ(engine._cycleSet, nullptr);
+	EXPECT_EQ(engine._cycleFlags & 1, 0);
+	EXPECT_TRUE(engine._cycleNode.flags & IntNode::kFlagDisabled);
+}
+
+TEST_F(QuonCallbacksCDi, ViewPortsAndTheirList) {
+	auto viewPort = [](uint32 lastFunction) {
+		Bytes vp(142, 0);
+		for (uint32 offset : { 2, 32, 36, 40, 44, 48, 52, 56, 60, 122, 126, 130, 134 })
+			WRITE_BE_UINT32(&vp[offset], 0xFFFFFFFF);
+		WRITE_BE_UINT32(&vp[138], lastFunction);
+		WRITE_BE_UINT32(&vp[2], 0x00020000); // the list
+		return vp;
+	};
+	Bytes list = words({ 2, 0 });
+	putBE32(list, 0xFFFFFFFF);
+	putBE32(list, 0x00000000);
+	putBE32(list, 0x00010000);
+	QnbWriter w;
+	w.group().member(viewPort(0xFFFFFFFF), 15).member(viewPort(1), 15).member(list, 16);
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	// Both function references 0: the hook of the mode without save-back.
+	uint32 hook = READ_UINT32(member(0) + 134);
+	ASSERT_TRUE(hook & 0x80000000);
+	ASSERT_LT(hook & 0x7FFFFFFF, engine._addRectHooks.size());
+	EXPECT_EQ(engine._addRectHooks[hook & 0x7FFFFFFF], &addRectNoSaveBackCb);
+	EXPECT_EQ(READ_UINT32(member(1) + 134), 0u);
+	EXPECT_TRUE(READ_UINT32(member(1) + 138) & 0x80000000);
+	EXPECT_EQ(engine.getResolvedPtr(member(0), 2), member(2));
+
+	EXPECT_EQ(engine._viewPortList, member(2));
+	EXPECT_EQ(engine._viewPortEntries, member(2) + 8);
+	EXPECT_EQ(engine.getResolvedPtr(member(2), 8), member(0));
+	EXPECT_EQ(engine.getResolvedPtr(member(2), 12), member(1));
+	EXPECT_EQ(READ_UINT32(member(2) + 4), 0u);
+
+	engine._fadeNode.flags = engine._cycleNode.flags = 0;
+	engine._fadeState = 3;
+	ASSERT_TRUE(engine.freeQUONMember(lib, 2));
+	EXPECT_EQ(engine._viewPortList, nullptr);
+	EXPECT_EQ(engine._viewPortEntries, nullptr);
+	EXPECT_EQ(engine._fadeState, 0);
+	EXPECT_TRUE(engine._fadeNode.flags & IntNode::kFlagDisabled);
+	EXPECT_TRUE(engine._cycleNode.flags & IntNode::kFlagDisabled);
 }
 
 } // End of anonymous namespace

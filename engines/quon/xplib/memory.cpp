@@ -14,7 +14,7 @@ byte *XpLib::allocMem(uint32 size) {
 }
 
 byte *XpLib::tryAllocMem(uint32 size) {
-	byte *block = (byte *)calloc(size ? size : 1, 1);
+	byte *block = size <= _tryAllocLimit ? (byte *)calloc(size ? size : 1, 1) : nullptr;
 	if (!block)
 		warning("XpLib::tryAllocMem(): Couldn't allocate memory, returning nullptr");
 	return block;

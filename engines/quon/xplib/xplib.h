@@ -61,6 +61,8 @@ public:
 	byte *allocMem(uint32 size);
 	// A zero-filled block, or null with a warning.
 	byte *tryAllocMem(uint32 size);
+	// tryAllocMem refuses blocks larger than this, as it does when memory runs short.
+	void setTryAllocLimit(uint32 bytes) { _tryAllocLimit = bytes; }
 	// Releases a block of either allocator; null is allowed.
 	void freeMem(void *block);
 
@@ -308,6 +310,7 @@ private:
 
 	QuonEngine *_engine;
 	bool _initialized;
+	uint32 _tryAllocLimit = 0xFFFFFFFF;
 
 	byte *_vgaFramebuffer;
 	byte *_rowDirtyFlags;
