@@ -46,7 +46,7 @@ struct PartsRig {
 	Testing::TestHost &host() { return rig.host(); }
 	// Runs the entry routine of `code` until a quit `after` ms from now, then makes the engine
 	// ready for more: the room stays loaded, the code is `code` again.
-	void enter(int16 code, uint32 after = 3000) {
+	void enter(int16 code, uint32 after = 1) {
 		host().events().addQuit(host().millis() + after);
 		e._currentPart = code;
 		e.runRoomScript(code / 10, false);
@@ -222,7 +222,7 @@ TEST(VoskPart0, EntriesAndWalkIns) {
 	for (const Case &c : cases) {
 		PartsRig r(c.version, c.features);
 		r.e._gameState.musicNum = 0;
-		r.enter(c.code, 8000);
+		r.enter(c.code);
 		const WalkData &w = r.e._walkData[r.e._walkDataLastIndex - 1 >= 0 ? r.e._walkDataLastIndex - 1 : 0];
 		EXPECT_EQ(w.x, c.x) << c.code << " v" << c.version;
 		EXPECT_EQ(w.y, c.y) << c.code << " v" << c.version;
