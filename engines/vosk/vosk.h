@@ -755,9 +755,9 @@ public:
 	void placeVosk(int x, int y, int facing, int frame);
 	// The standard walk-in: from (x0, y0) along a path to (x1, y1), waited for.
 	void walkVoskIn(int x0, int y0, int facing, int x1, int y1);
-	// The standard end of an entry routine: no fade after a load, the whole palette for 255,
-	// else the room's colours.
-	void fadeOutLeavingPart();
+	// The standard end of an entry routine: no fade after a load, the whole palette for 255
+	// (unless the part keeps the panels even then), else the room's colours.
+	void fadeOutLeavingPart(bool wholePaletteOnQuit = true);
 	// The standard loop of a part: runPartLoop while the room code lies in first..last.
 	void runPartLoopWhile(int first, int last);
 	// Decodes frame n of the frame table at `table` (words counted from `base`) onto the screen.
@@ -890,6 +890,8 @@ public:
 	void walkVoskFromHere(int x0, int y0, int x1, int y1, bool standAtEnd);
 	// The same path, the walk left to the caller.
 	void startWalkFromHere(int x0, int y0, int x1, int y1, bool standAtEnd);
+	// The hero drawn at (x, y) from behind, stepping through a door (a step of dxPos, dyPos).
+	void stepVoskThroughDoor(int x, int y, int dxPos, int dyPos);
 
 	// Game parts 10 to 16.
 

@@ -53,8 +53,7 @@ void VoskEngine::part7() {
 	runPartLoopWhile(70, 72);
 	leavePartLoop();
 	// The panels stay in view whatever comes next, even at the end of the game.
-	if (!_gameLoaded)
-		fadeOut(624);
+	fadeOutLeavingPart(false);
 }
 
 void VoskEngine::part7DrawDoorState(int door) {
@@ -200,20 +199,12 @@ void VoskEngine::part7ExecuteAction(int action) {
 		walkVoskFromHere(77, 114, 46, 111, false);
 		_currentPart = 80;
 		break;
-	case 112: {
+	case 112:
 		if (!_objectsState[27])
 			break;
-		WalkData &r = _walkData[0];
-		r.setPos(156, 113, 1, 1);
-		r.setDefaultScale();
-		r.dxPos = 4;
-		r.movedDown = 0;
-		r.dyPos = 3;
-		_walkDataCurrentIndex = 0;
-		moveVosk(1, 1);
+		stepVoskThroughDoor(156, 113, 4, 3);
 		_currentPart = 90;
 		break;
-	}
 	default:
 		partUnhandledAction("part7ExecuteAction", action, partWarnsOnUnhandledAction(7));
 		break;

@@ -57,8 +57,7 @@ void VoskEngine::part8() {
 	}
 	runPartLoopWhile(80, 80);
 	leavePartLoop();
-	if (!_gameLoaded)
-		fadeOut(624);
+	fadeOutLeavingPart(false);
 }
 
 void VoskEngine::part8ApplyObjectState(int object) {

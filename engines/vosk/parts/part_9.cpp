@@ -47,8 +47,7 @@ void VoskEngine::part9() {
 	runPartLoopWhile(90, 90);
 	leavePartLoop();
 	_updateRoomBackground = nullptr;
-	if (!_gameLoaded)
-		fadeOut(624);
+	fadeOutLeavingPart(false);
 }
 
 void VoskEngine::part9SecretaryLeaves() {
@@ -290,20 +289,12 @@ void VoskEngine::part9ExecuteAction(int action) {
 	case 115:
 		part9OpenCloset(true);
 		break;
-	case 116: {
+	case 116:
 		if (!_objectsState[27])
 			break;
-		WalkData &r = _walkData[0];
-		r.setPos(207, 106, 1, 1);
-		r.setDefaultScale();
-		r.dxPos = 1;
-		r.movedDown = 0;
-		r.dyPos = 2;
-		_walkDataCurrentIndex = 0;
-		moveVosk(1, 1);
+		stepVoskThroughDoor(207, 106, 1, 2);
 		_currentPart = 72;
 		break;
-	}
 	default:
 		partUnhandledAction("part9ExecuteAction", action, partWarnsOnUnhandledAction(9));
 		break;

@@ -154,10 +154,21 @@ void VoskEngine::drawClimbingVosk(int x, int y, int step, int facing, int frame,
 	moveVosk(facing, frame);
 }
 
-void VoskEngine::fadeOutLeavingPart() {
+void VoskEngine::fadeOutLeavingPart(bool wholePaletteOnQuit) {
 	if (_gameLoaded)
 		return;
-	fadeOut(_currentPart == 255 ? 768 : 624);
+	fadeOut(_currentPart == 255 && wholePaletteOnQuit ? 768 : 624);
+}
+
+void VoskEngine::stepVoskThroughDoor(int x, int y, int dxPos, int dyPos) {
+	WalkData &r = _walkData[0];
+	r.setPos(x, y, 1, 1);
+	r.setDefaultScale();
+	r.dxPos = dxPos;
+	r.movedDown = 0;
+	r.dyPos = dyPos;
+	_walkDataCurrentIndex = 0;
+	moveVosk(1, 1);
 }
 
 void VoskEngine::runPartLoopWhile(int first, int last) {

@@ -230,6 +230,9 @@ TEST(VoskPart0, EntriesAndWalkIns) {
 		EXPECT_EQ(r.e._objectsState[14], c.remark) << c.code << " v" << c.version;
 		// The closet has been opened for him to step out.
 		EXPECT_EQ(r.e._objectsState[10], c.code == 1 ? 1 : 0);
+		// The quit during the walk-in let it end, then faded the whole palette.
+		for (byte v : r.host().palette())
+			ASSERT_EQ(v, 0) << c.code << " v" << c.version;
 	}
 }
 
