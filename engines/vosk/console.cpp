@@ -133,17 +133,7 @@ bool VoskEngine::debugCanExecuteAction(int code) const {
 	if (code <= 100 || !_executeActionSlots[1])
 		return true;
 	// These parts warn about an action code they do not list and go on.
-	static const int kWarningParts[] = { 1, 2, 7, 8, 9, 10, 11, 34, 35 };
-	for (int part : kWarningParts) {
-		if (getPart() == part)
-			return true;
-	}
-	return partHandlesAction(code);
-}
-
-bool VoskEngine::partHandlesAction(int code) const {
-	(void)code;
-	return false;
+	return partWarnsOnUnhandledAction(getPart()) || partHandlesAction(code);
 }
 
 void VoskEngine::debugExecuteAction(int code) {

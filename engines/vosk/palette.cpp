@@ -27,7 +27,9 @@ const uint8 PAL_48_1[48] = {
 
 const int kFadeStepMillis = 16;
 
+// A component above the 6-bit range is taken as the brightest, not wrapped.
 inline uint8 to8Bit(uint8 v) {
+	v = MIN<uint8>(v, 63);
 	return (uint8)((v << 2) | (v >> 4));
 }
 

@@ -363,8 +363,8 @@ public:
 	// a part that warns about codes it does not list, or partHandlesAction.
 	bool debugCanExecuteAction(int code) const;
 	void debugExecuteAction(int code);
-	// Whether the running part's action handler lists the code (none is known here; a part
-	// that can tell overrides this).
+	// Whether the action handler of the running part's room script lists the code (false for a
+	// part whose codes are not known).
 	virtual bool partHandlesAction(int code) const;
 
 	// The dispatcher.
@@ -755,9 +755,9 @@ public:
 	void placeVosk(int x, int y, int facing, int frame);
 	// The standard walk-in: from (x0, y0) along a path to (x1, y1), waited for.
 	void walkVoskIn(int x0, int y0, int facing, int x1, int y1);
-	// The standard end of an entry routine: no fade after a load, the whole palette for 255,
-	// else the room's colours.
-	void fadeOutLeavingPart();
+	// The standard end of an entry routine: no fade after a load, the whole palette for 255
+	// (unless the part keeps the panels even then), else the room's colours.
+	void fadeOutLeavingPart(bool wholePaletteOnQuit = true);
 	// The standard loop of a part: runPartLoop while the room code lies in first..last.
 	void runPartLoopWhile(int first, int last);
 	// Decodes frame n of the frame table at `table` (words counted from `base`) onto the screen.
@@ -808,6 +808,90 @@ public:
 	void part5And6Scroll(bool right);
 
 	// Game parts 0 to 2 and 7 to 9.
+	// Game part 0: the starting room.
+	void part0();
+	void part0ExecuteAction(int action);
+	void part0ApplyObjectState(int object);
+	void part0EntryAnimation();
+	void part0WalkInFromCloset();
+	void part0EnterFromBelow();
+	// Game part 1: the room of three scenes.
+	void part1();
+	void part1ExecuteAction(int action);
+	void part1CloseWindow();
+	void part1PigeonsCutscene();
+	void part1Explosion();
+	void part1DrawVosk();
+	void part1DrawRoof();
+	void part1DrawVosksEyes(int frame);
+	void part1DrawPigeons(int frame);
+	// Game part 2: the trunk and the dynamite.
+	void part2();
+	void part2ExecuteAction(int action);
+	void part2ApplyObjectState(int object);
+	void part2SearchTrunk();
+	void part2Search();
+	void part2SearchRefused();
+	void part2PullAtWall(int base, int frameSize, int w, int h, int screenOffset, int sound);
+	void part2LightUpDynamite();
+	void part2WalkWhileFuseBurns(int x0, int y0, int x1, int y1);
+	void part2UpdateFuse();
+	void part2DrawFuseSpark(int frame);
+	// Game part 7: the hall with two doors.
+	void part7();
+	void part7ExecuteAction(int action);
+	void part7DrawDoorState(int door);
+	void part7OpenCloseDoor(int door, bool open);
+	void part7DrawScaledVosk(int step, int facing, int frame, int dyPos);
+	void part7EnterFromOutside();
+	void part7ExitToOutside();
+	// Parts 7 and 8: a door swung open or shut (two pictures) and its state byte set; when it
+	// already is as asked the hero says so and false is answered.
+	bool part7And8SwingDoor(uint8 &state, bool open, int screenOffset, int base, int step, int w, int h);
+	// Game part 8: the dean's office.
+	void part8();
+	void part8LoadRoom();
+	void part8ExecuteAction(int action);
+	void part8ApplyObjectState(int object);
+	void part8DrawDoor(bool open);
+	void part8DrawDean();
+	void part8DrawDeanTalkingFrame(int frame);
+	void part8UpdateDeanDialogue(int phase);
+	void part8DrawSecretaryTalkingFrame(int frame);
+	void part8UpdateSecretaryDialogue(int phase);
+	void part8TakeNewspaper();
+	void part8TakeBook();
+	void part8TalkToDean();
+	void part8HandleDeanDialogue();
+	void part8GiveBottleToDean();
+	void part8LeaveOffice();
+	void part8DeanDrinksBottle();
+	void part8DeanPassesOut();
+	void part8HandleIntercomDialogue();
+	void part8DeanCallsSecretary();
+	// Game part 9: the secretary's office, and the scene of her leaving.
+	void part9();
+	void part9SecretaryLeaves();
+	void part9ExecuteAction(int action);
+	void part9ApplyObjectState(int object);
+	void part9DrawSecretaryFrame(int frame, bool alsoRoom);
+	void part9AnimateDoor(bool open);
+	void part9DrawOpenClosetFrame(int frame);
+	void part9OpenCloset(bool open);
+	void part9TakeCostumeFromCloset();
+	void part9OpenFileCabinet();
+	void part9DrawSecretaryTalkingFrame(int frame);
+	void part9UpdateSecretaryDialogue(int phase);
+	void part9UpdateBackground();
+	void part9TalkToSecretary();
+	// Shared by the parts above: the hero drawn on one step of a climb at (x, y), scaled to
+	// 3 * step + 23 rows; and a walk from where he stands to (x1, y1), waited for.
+	void drawClimbingVosk(int x, int y, int step, int facing, int frame, int dyPos);
+	void walkVoskFromHere(int x0, int y0, int x1, int y1, bool standAtEnd);
+	// The same path, the walk left to the caller.
+	void startWalkFromHere(int x0, int y0, int x1, int y1, bool standAtEnd);
+	// The hero drawn at (x, y) from behind, stepping through a door (a step of dxPos, dyPos).
+	void stepVoskThroughDoor(int x, int y, int dxPos, int dyPos);
 
 	// Game parts 10 to 16.
 

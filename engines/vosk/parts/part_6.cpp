@@ -180,9 +180,10 @@ void VoskEngine::part6TalkToPhotographer() {
 }
 
 void VoskEngine::part6HandlePhotographerDialogue() {
-	// The conversation itself (dialogue data 233, resumed under number 1, with
-	// part6UpdatePhotographerDialogue as its talk callback) runs here once the engine holds
-	// conversations; until then the photographer's opening lines are all he says.
+	loadDialogueData(233);
+	_updateDialogue = &VoskEngine::part6UpdatePhotographerDialogue;
+	handleDialogue(kPhotographerX, kPhotographerY, kPhotographerR, kPhotographerG, kPhotographerB, true, 1);
+	_updateDialogue = nullptr;
 }
 
 void VoskEngine::part6UpdatePhotographerDialogue(int phase) {

@@ -13,6 +13,12 @@ extern const int32 PART_05_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_06_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 0 to 2 and 7 to 9.
+extern const int32 PART_00_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_01_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_02_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_07_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_08_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_09_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 10 to 16.
 

@@ -12,17 +12,38 @@ namespace Vosk {
 
 namespace {
 
+// The action codes that a part's handler lists: pairs of first and last code, ended by 0.
+typedef int16 ActionCodes[];
+
 struct RoomScript {
 	int8 gamePart;
 	VoskEngine::PartRoutine routine;
 	VoskEngine::PartRoutine floppyRoutine; // version 3; null: the routine serves every edition
+	const int16 *actions;                  // the codes the routine's handler lists; null: none known
+	const int16 *floppyActions;            // the same for the floppy routine
 };
 
+const ActionCodes kPart0Actions = { 101, 118, 0 };
+const ActionCodes kPart1Actions = { 101, 108, 0 };
+const ActionCodes kPart2Actions = { 101, 121, 0 };
+const ActionCodes kPart4Actions = { 101, 106, 0 };
+const ActionCodes kPart5Actions = { 101, 105, 0 };
+const ActionCodes kPart6Actions = { 101, 108, 0 };
+const ActionCodes kPart7Actions = { 101, 112, 0 };
+const ActionCodes kPart8Actions = { 101, 105, 107, 114, 0 };
+const ActionCodes kPart9Actions = { 101, 110, 112, 116, 0 };
+
 const RoomScript kRoomScripts[] = {
-	{ 4, &VoskEngine::part4, nullptr },
-	{ 5, &VoskEngine::part5, nullptr },
-	{ 6, &VoskEngine::part6, nullptr },
+	{ 4, &VoskEngine::part4, nullptr, kPart4Actions, nullptr },
+	{ 5, &VoskEngine::part5, nullptr, kPart5Actions, nullptr },
+	{ 6, &VoskEngine::part6, nullptr, kPart6Actions, nullptr },
 	// Game parts 0 to 2 and 7 to 9.
+	{ 0, &VoskEngine::part0, nullptr, kPart0Actions, nullptr },
+	{ 1, &VoskEngine::part1, nullptr, kPart1Actions, nullptr },
+	{ 2, &VoskEngine::part2, nullptr, kPart2Actions, nullptr },
+	{ 7, &VoskEngine::part7, nullptr, kPart7Actions, nullptr },
+	{ 8, &VoskEngine::part8, nullptr, kPart8Actions, nullptr },
+	{ 9, &VoskEngine::part9, nullptr, kPart9Actions, nullptr },
 
 	// Game parts 10 to 16.
 
@@ -48,6 +69,23 @@ void VoskEngine::runRoomScript(int gamePart, bool floppy) {
 		}
 	}
 	error("partMain() Unhandled part %d", _currentPart);
+}
+
+bool VoskEngine::partHandlesAction(int code) const {
+	const int gamePart = getPart();
+	const bool floppy = _gameVersion == 3;
+	for (const RoomScript &s : kRoomScripts) {
+		if (s.gamePart != gamePart)
+			continue;
+		// The floppy family answers for itself where there is one.
+		const int16 *codes = floppy && s.floppyRoutine ? s.floppyActions : s.actions;
+		for (int i = 0; codes && codes[i]; i += 2) {
+			if (code >= codes[i] && code <= codes[i + 1])
+				return true;
+		}
+		return false;
+	}
+	return false;
 }
 
 bool VoskEngine::partWarnsOnUnhandledAction(int gamePart) {
@@ -86,10 +124,51 @@ void VoskEngine::walkVoskIn(int x0, int y0, int facing, int x1, int y1) {
 	waitForVoskMove(nullptr, false, false, -1);
 }
 
-void VoskEngine::fadeOutLeavingPart() {
+void VoskEngine::startWalkFromHere(int x0, int y0, int x1, int y1, bool standAtEnd) {
+	// The path starts from the record on which the hero stands.
+	retreatWalkDataLastIndex();
+	buildWalkPath(x0, y0, x1, y1);
+	_walkDataCurrentIndex = 1;
+	if (standAtEnd)
+		_walkData[_walkDataLastIndex].frame = 0;
+	_gameState.heroWalking = true;
+}
+
+void VoskEngine::walkVoskFromHere(int x0, int y0, int x1, int y1, bool standAtEnd) {
+	startWalkFromHere(x0, y0, x1, y1, standAtEnd);
+	waitForVoskMove(nullptr, false, false, -1);
+}
+
+void VoskEngine::drawClimbingVosk(int x, int y, int step, int facing, int frame, int dyPos) {
+	WalkData &r = _walkData[0];
+	r.setPos(x, y, facing, frame);
+	r.clipStartX = 1;
+	r.clipWidth = 30;
+	r.scaledHeight = 3 * step + 23;
+	r.movedRight = 1;
+	r.dxPos = 0;
+	r.movedDown = 1;
+	r.dyPos = dyPos;
+	r.scale = 50;
+	_walkDataCurrentIndex = 0;
+	moveVosk(facing, frame);
+}
+
+void VoskEngine::fadeOutLeavingPart(bool wholePaletteOnQuit) {
 	if (_gameLoaded)
 		return;
-	fadeOut(_currentPart == 255 ? 768 : 624);
+	fadeOut(_currentPart == 255 && wholePaletteOnQuit ? 768 : 624);
+}
+
+void VoskEngine::stepVoskThroughDoor(int x, int y, int dxPos, int dyPos) {
+	WalkData &r = _walkData[0];
+	r.setPos(x, y, 1, 1);
+	r.setDefaultScale();
+	r.dxPos = dxPos;
+	r.movedDown = 0;
+	r.dyPos = dyPos;
+	_walkDataCurrentIndex = 0;
+	moveVosk(1, 1);
 }
 
 void VoskEngine::runPartLoopWhile(int first, int last) {

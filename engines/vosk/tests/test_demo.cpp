@@ -31,14 +31,30 @@ TEST(VoskDemo, TheTourPlaysThroughTheStreetTheMapAndBack) {
 	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), demoFixture());
 	FixtureEngine &e = rig.engine();
 	e.realRoomScripts = true;
+	// Three minutes of game time: only the last frame is kept.
+	rig.host().system().setKeepAllFrames(false);
 	ASSERT_TRUE(rig.host().loadEventScript(demoEvents()));
 	ASSERT_EQ(rig.run(100000).getCode(), Common::kNoError);
 	EXPECT_EQ(rig.host().framesAtQuitRequest(), 0u); // the script's own quit ended it
 	Common::Array<int16> rooms;
 	for (const RoomScriptCall &c : e.roomScripts)
 		rooms.push_back(c.code);
-	// Part 6, the scroll into part 5, the bus to the map, back to part 5 and the scroll on.
-	EXPECT_EQ(rooms, Common::Array<int16>({ 61, 51, 40, 50, 60 }));
+	// Part 6, the scroll into part 5, the bus to the map, back to part 5 and the scroll on; back
+	// to part 5 and the map, home (part 0), out on the roof (part 1), into the attic (part 2),
+	// the explosion (part 1), the attic again, through the closet into part 0 and down to the map.
+	EXPECT_EQ(rooms, Common::Array<int16>({ 61, 51, 40, 50, 60, 51, 40, 0, 10, 20, 12, 23, 1, 40 }));
+	// The hatch passed, the trunk searched three times, the wall blown open.
+	EXPECT_EQ(e._objectsState[15], 1);
+	EXPECT_EQ(e._objectsState[22], 1);
+	EXPECT_EQ(e._objectsState[18], 1);
+	EXPECT_EQ(e._objectsState[11], 1);
+	EXPECT_EQ(e._objectsState[23], 0); // the dynamite went off
+	// The saw stayed, the crowbar went for it, the dynamite into the wall.
+	EXPECT_TRUE(e._inventoryInfo[35 + 10] != 0);
+	EXPECT_FALSE(e._inventoryInfo[35 + 9] != 0);
+	EXPECT_FALSE(e._inventoryInfo[35 + 11] != 0);
+	// The photographer's conversation: its one question asked.
+	EXPECT_EQ(e._gameState.activeDialogue, 0);
 	// The newspaper picked up; the photographer, his tripod and his camera came while the hero
 	// was away.
 	for (int k = 60; k <= 63; k++)
@@ -55,9 +71,10 @@ TEST(VoskDemo, TheTourPlaysThroughTheStreetTheMapAndBack) {
 	for (const Testing::PlayedSound &s : rig.host().playedSounds())
 		effects += s.type == Audio::Mixer::kSFXSoundType;
 	EXPECT_GT(effects, 0);
-	// The quit faded the whole palette.
-	for (byte v : rig.host().palette())
-		ASSERT_EQ(v, 0);
+	// The quit came on the map, which fades only the room's colours.
+	const Common::Array<byte> pal = rig.host().palette();
+	for (int i = 0; i < 208 * 3; i++)
+		ASSERT_EQ(pal[i], 0) << i;
 }
 
 TEST(VoskDemo, ASavedGameComesBackWithoutTheWalkInAndGoesOn) {

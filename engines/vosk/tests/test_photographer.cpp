@@ -120,7 +120,14 @@ TEST(VoskPhotographer, Part6Actions) {
 		if (c.gift)
 			giveInventory(e, c.gift);
 		const uint before = r.rig.host().playedSounds().size();
+		// The conversation that follows the talk: the player picks its one question.
+		if (c.action == 103)
+			r.rig.host().events().addClick(r.rig.host().millis() + 3000, 100, 145);
 		e.part6ExecuteAction(c.action);
+		if (c.action == 103) {
+			EXPECT_EQ(e._gameState.dialogueData[0], 0); // the question was asked
+			EXPECT_EQ(e._updateDialogue, nullptr);
+		}
 		// Let a line that was only started run to its end.
 		r.rig.host().events().addQuit(r.rig.host().millis() + 5000);
 		e.waitForEndOfVoskDialogue(false, false);
