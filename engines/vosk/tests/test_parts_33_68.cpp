@@ -1,0 +1,419 @@
+// Game parts 33 (the library), 34 and 35 (the park), 36, 37, 50 (before the maze) and 68 (the
+// cemetery gate) on their room pack.
+
+#include <gtest/gtest.h>
+
+#include "testing/testing.h"
+
+#include "common/memstream.h"
+
+#include "fixtures/fixture_engine.h"
+#include "fixtures/room_art.h"
+#include "fixtures/room_pack.h"
+#include "fixtures/room_pack_33_68.h"
+#include "vosk/vosk.h"
+
+#include <string.h>
+
+using namespace Vosk;
+using namespace VoskFixtures;
+
+namespace {
+
+// An engine gone through start-up on the room pack, playing its own room scripts.
+struct PartsRig {
+	explicit PartsRig(int version = 4, uint32 features = kFeatureSpeech)
+	    : rig(VoskFixture::description(version, features), roomPack33To68(version)), e(rig.engine()) {
+		e.realRoomScripts = true;
+		e.startUp();
+		e._gameState.enableLight = 1;
+	}
+	// Runs the entry routine of `code` until a quit `millis` later, then makes the engine ready
+	// for more: the room stays loaded and the code is `code` again.
+	void enter(int16 code, uint32 millis = 6000) {
+		quitIn(millis);
+		e._currentPart = code;
+		e.runRoomScript(code / 10, false);
+		resume(code);
+	}
+	void quitIn(uint32 millis) { rig.host().events().addQuit(rig.host().millis() + millis); }
+	void resume(int16 code) {
+		Engine::resetQuitState();
+		e._quitRequested = false;
+		e._currentPart = code;
+		memset(&e._input, 0, sizeof(e._input));
+	}
+	// Runs an action of the running part and lets a line that was only started end.
+	void act(void (VoskEngine::*handler)(int), int action) {
+		(e.*handler)(action);
+		const int16 code = e._currentPart;
+		quitIn(5000);
+		e.waitForEndOfVoskDialogue(false, false);
+		resume(code);
+	}
+	bool hasObject(int object) const {
+		for (int i = 0; i < e._inventoryInfo[73]; i++)
+			if (e._inventoryInfo[i] == object)
+				return true;
+		return false;
+	}
+	uint played() { return rig.host().playedSounds().size(); }
+	// The speech ids among first..last spoken since `from` sounds were played.
+	Common::Array<int> speechSince(uint from, int first, int last) {
+		Common::Array<int> ids;
+		const Common::Array<Testing::PlayedSound> &sounds = rig.host().playedSounds();
+		for (uint i = from; i < sounds.size(); i++)
+			if (sounds[i].type == Audio::Mixer::kSpeechSoundType)
+				for (int id = first; id <= last; id++)
+					if ((uint32)sounds[i].streamRate == partSpeechRate(id))
+						ids.push_back(id);
+		return ids;
+	}
+	// Whether sound effect n has been played since `from`.
+	bool soundSince(uint from, int n) {
+		const Common::Array<Testing::PlayedSound> &sounds = rig.host().playedSounds();
+		for (uint i = from; i < sounds.size(); i++)
+			if (sounds[i].type == Audio::Mixer::kSFXSoundType && (uint32)sounds[i].streamRate == partSoundRate(n))
+				return true;
+		return false;
+	}
+	// Clicks the first choice of a conversation: a few clicks from now on, which skip the
+	// lines before the choices and pick once they are shown.
+	void pickFirstChoice(uint32 over = 4000) {
+		for (uint32 t = 300; t <= over; t += 350)
+			rig.host().events().addClick(rig.host().millis() + t, 50, 134 + 11 + 3);
+	}
+	VoskRig rig;
+	FixtureEngine &e;
+};
+
+// Saves the game, lets `change` alter the engine, and loads the game back.
+template<typename F>
+void saveAndLoad(FixtureEngine &e, F change) {
+	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+	ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
+	change();
+	Common::MemoryReadStream in(saved.getData(), saved.size());
+	ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+	ASSERT_TRUE(e._gameLoaded);
+}
+
+void give(FixtureEngine &e, int object) {
+	e.addObjectToInventory(object, 35 + object);
+}
+
+// --- Game part 33 ---
+
+TEST(VoskPart33, Actions) {
+	struct Case {
+		int action;
+		uint8 byte4, byte74;
+		Common::Array<int> speech;
+		int16 code;
+		bool books; // the books are gained
+	};
+	const Case cases[] = {
+		{ 101, 0, 0, { 396 }, 330, false }, { 102, 0, 0, { 397 }, 330, false }, { 103, 0, 0, { 398 }, 330, false },
+		{ 104, 0, 0, { 399 }, 330, false }, { 105, 0, 0, { 400 }, 330, false }, { 106, 0, 0, { 401 }, 330, false },
+		{ 107, 0, 0, { 402 }, 330, false }, { 108, 0, 0, { 403 }, 330, false }, { 110, 0, 0, { 404 }, 330, false },
+		{ 112, 0, 0, { 407 }, 330, false }, { 113, 0, 0, {}, 241, false },
+		{ 109, 0, 0, { 396 }, 330, false },       // not yet allowed
+		{ 109, 1, 1, { 413 }, 330, false },       // taken already
+		{ 109, 1, 0, { 405, 406 }, 330, true },
+	};
+	PartsRig r;
+	r.enter(330, 3000);
+	for (const Case &c : cases) {
+		r.resume(330);
+		r.e._objectsState[4] = c.byte4;
+		r.e._objectsState[74] = c.byte74;
+		const uint before = r.played();
+		r.act(&VoskEngine::part33ExecuteAction, c.action);
+		EXPECT_EQ(r.speechSince(before, 396, 449), c.speech) << c.action;
+		EXPECT_EQ(r.e._currentPart, c.code) << c.action;
+		EXPECT_EQ(r.hasObject(31), c.books) << c.action;
+		EXPECT_EQ(r.e._objectsState[74], c.books ? 1 : c.byte74) << c.action;
+	}
+	r.resume(330);
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part33ExecuteAction(116); }, "part33ExecuteAction unhandled action 116"));
+}
+
+TEST(VoskPart33, ThePhotoBuysTheProjectAndPembrookIsGoneOnceTheHeroHasLeft) {
+	PartsRig r;
+	r.enter(330, 3000);
+	const int head = 98 * 320 + 45;
+	EXPECT_EQ(r.e._roomImage[head], kSkin);
+	give(r.e, 19);
+	const uint before = r.played();
+	r.act(&VoskEngine::part33ExecuteAction, 114);
+	EXPECT_EQ(r.speechSince(before, 396, 449), Common::Array<int>({ 414, 415, 416, 417, 418, 419, 420, 421, 422 }));
+	EXPECT_FALSE(r.hasObject(19));
+	EXPECT_TRUE(r.hasObject(35));
+	EXPECT_EQ(r.e._objectsState[75], 1);
+	// Talking to him now: the fixed lines of the extra texts, and the room's texts again after.
+	const uint talk = r.played();
+	r.act(&VoskEngine::part33ExecuteAction, 111);
+	EXPECT_EQ(r.speechSince(talk, 396, 449), Common::Array<int>({ 447, 448, 449 }));
+	EXPECT_STREQ(r.e._globalDialogueTexts[201], "The library, line 201.");
+	// He is still there while the hero is; leaving the library sends him away.
+	r.enter(330, 3000);
+	EXPECT_EQ(r.e._objectsState[75], 2);
+	r.enter(330, 3000);
+	EXPECT_EQ(r.e._roomObjectAreasTable[kPart33PembrookArea].object, 0);
+	EXPECT_EQ(r.e._roomImage[head], kTrunk);
+	EXPECT_NE(r.e._screenVGA[head], kSkin); // the background draws no head
+}
+
+TEST(VoskPart33, TheNoteAndTheConversation) {
+	PartsRig r(1);
+	r.enter(330, 3000);
+	give(r.e, 32);
+	const uint before = r.played();
+	r.act(&VoskEngine::part33ExecuteAction, 115);
+	EXPECT_EQ(r.speechSince(before, 396, 449), Common::Array<int>({ 408, 409, 410 }));
+	EXPECT_FALSE(r.hasObject(32));
+	EXPECT_EQ(r.e._objectsState[76], 1);
+	EXPECT_EQ(r.e._progressCounter, 1);
+	// Talking before the photo opens the conversation: the first choice is asked and answered.
+	const uint talk = r.played();
+	r.pickFirstChoice();
+	r.act(&VoskEngine::part33ExecuteAction, 111);
+	EXPECT_EQ(r.speechSince(talk, 491, 491), Common::Array<int>({ 491 }));
+	EXPECT_EQ(r.e._gameState.activeDialogue, 0);
+}
+
+TEST(VoskPart33, AConversationSavedWithPembrookReopensWithoutTheWalkIn) {
+	PartsRig r;
+	r.enter(330, 3000);
+	r.e.placeVosk(150, 130, 4, 0);
+	// Saved while the conversation was open.
+	r.e.loadDialogueData(251);
+	r.e._gameState.activeDialogue = 1;
+	r.e._gameState.dialogueChoiceStart = r.e._gameState.dialogueChoiceCount = 1;
+	saveAndLoad(r.e, [&] { r.e._currentPart = 241; });
+	r.e._gameState.activeDialogue = 0;
+	const uint before = r.played();
+	r.pickFirstChoice();
+	r.quitIn(6000);
+	r.e.runRoomScript(33, false);
+	EXPECT_EQ(r.speechSince(before, 491, 491), Common::Array<int>({ 491 }));
+	EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].x, 150);
+}
+
+TEST(VoskPart33, TheWalkInClimbsTheStairsAndWalksOnExceptInVersion3) {
+	for (int version : { 3, 4 }) {
+		PartsRig r(version, version == 3 ? kFeatureAdLib : kFeatureSpeech);
+		r.enter(330, 3000);
+		if (version == 3) {
+			EXPECT_EQ(r.e._walkDataLastIndex, 1);
+			EXPECT_EQ(r.e._walkData[0].x, 207);
+			EXPECT_EQ(r.e._walkData[0].y, 143);
+			EXPECT_EQ(r.e._walkData[0].frame, 0);
+			EXPECT_EQ(r.e._walkData[0].scaledHeight, 50);
+		} else {
+			EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].x, 187);
+			EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].y, 138);
+		}
+	}
+}
+
+TEST(VoskPart33, Code331PlaysPembrookLeavingWithoutThePartLoop) {
+	PartsRig r;
+	r.e._executeActionSlots[1] = nullptr;
+	r.e._updateRoomBackground = nullptr;
+	r.quitIn(20000);
+	r.e._currentPart = 331;
+	const uint before = r.played();
+	r.e.runRoomScript(33, false);
+	EXPECT_EQ(r.e._currentPart, 331);
+	EXPECT_EQ(r.e._executeActionSlots[1], nullptr);
+	EXPECT_EQ(r.e._updateRoomBackground, nullptr);
+	EXPECT_EQ(r.speechSince(before, 396, 449), Common::Array<int>({ 411, 412 }));
+	// His last frame is on the screen, at the end of his way out.
+	EXPECT_EQ(r.e._screenVGA[80 * 320 + 245], kCoat);
+}
+
+// --- Game part 50 ---
+
+TEST(VoskPart50, EntriesWalkTheHeroInFromTheDoorOrTheHill) {
+	struct Case {
+		int16 code;
+		int version;
+		uint32 features;
+		int x, y, facing;
+		bool doorSound;
+		int music;
+	};
+	const Case cases[] = {
+		{ 500, 4, kFeatureSpeech, 222, 102, 0, false, 4 }, // the CD editions: music 4
+		{ 500, 3, kFeatureAdLib, 222, 102, 0, true, 7 },   // the floppy edition: the door sound
+		{ 500, 2, kFeatureAdLib, 222, 102, 0, false, 7 },
+		{ 501, 4, kFeatureSpeech, 84, 111, 2, false, 4 },
+		{ 501, 3, kFeatureAdLib, 84, 111, 2, false, 0 },
+	};
+	for (const Case &c : cases) {
+		PartsRig r(c.version, c.features);
+		r.e._gameState.musicNum = 0;
+		const uint before = r.played();
+		r.enter(c.code, 4000);
+		const WalkData &last = r.e._walkData[r.e._walkDataLastIndex - 1];
+		EXPECT_EQ(last.x, c.x) << c.code << " v" << c.version;
+		EXPECT_EQ(last.y, c.y) << c.code << " v" << c.version;
+		if (c.facing) {
+			EXPECT_EQ(last.facing, c.facing) << c.code;
+		}
+		EXPECT_EQ(last.frame, 0);
+		EXPECT_EQ(r.soundSince(before, 68), c.doorSound) << c.code << " v" << c.version;
+		EXPECT_EQ(r.e._gameState.musicNum, c.music) << c.code << " v" << c.version;
+		EXPECT_EQ(r.e._gameState.enableLight, 2);
+		// The door is open only while the path through it is built.
+		EXPECT_EQ(r.e._roomObjectAreasTable[2].area, 0);
+	}
+}
+
+TEST(VoskPart50, TheNightDarkensTheRoomAndTheHeroOnEveryEntry) {
+	PartsRig r;
+	r.enter(501, 3000);
+	const Bytes loaded = roomPackPalette();
+	for (int i = 3; i < 192 * 3; i++)
+		ASSERT_EQ(r.e._paletteBuffer[i], loaded[i] > 5 ? loaded[i] - 5 : 0) << i;
+	for (int i = 0; i < 48; i++)
+		ASSERT_EQ(r.e._paletteBuffer[192 * 3 + i], r.e._voskPalette[i] > 5 ? r.e._voskPalette[i] - 5 : 0) << i;
+	r.enter(501, 3000);
+	EXPECT_EQ(r.e._paletteBuffer[3 * kGrass], loaded[3 * kGrass] > 5 ? loaded[3 * kGrass] - 5 : 0);
+}
+
+TEST(VoskPart50, Actions) {
+	struct Case {
+		int action;
+		Common::Array<int> speech;
+		int16 code;
+		uint8 byte71, byte90;
+	};
+	const Case cases[] = {
+		{ 101, {}, 663, 1, 1 }, // into the maze
+		{ 102, { 1083 }, 501, 0, 1 },
+		{ 103, {}, 700, 0, 0 },
+	};
+	PartsRig r;
+	r.enter(501, 3000);
+	for (const Case &c : cases) {
+		r.resume(501);
+		r.e._objectsState[71] = 0;
+		r.e._objectsState[90] = 1;
+		// The hero stands before the door, where the interpreter leaves him.
+		r.e.placeVosk(222, 102, 2, 0);
+		const uint before = r.played();
+		r.act(&VoskEngine::part50ExecuteAction, c.action);
+		EXPECT_EQ(r.speechSince(before, 1083, 1083), c.speech) << c.action;
+		EXPECT_EQ(r.e._currentPart, c.code) << c.action;
+		EXPECT_EQ(r.e._objectsState[71], c.byte71) << c.action;
+		EXPECT_EQ(r.e._objectsState[90], c.byte90) << c.action;
+		if (c.action == 101) {
+			const WalkData &last = r.e._walkData[r.e._walkDataLastIndex - 1];
+			EXPECT_EQ(last.x, 264);
+			EXPECT_EQ(last.y, 89);
+		}
+	}
+	r.resume(501);
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part50ExecuteAction(104); }, "part50ExecuteAction unhandled action 104"));
+}
+
+TEST(VoskPart50, ALoadedGameSkipsTheWalkIn) {
+	PartsRig r;
+	r.enter(501, 3000);
+	r.e.placeVosk(150, 80, 3, 0);
+	saveAndLoad(r.e, [&] { r.e._currentPart = 40; });
+	r.quitIn(2000);
+	r.e.runRoomScript(50, false);
+	EXPECT_FALSE(r.e._gameLoaded);
+	EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].x, 150);
+	EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].y, 80);
+	// Darkened once only, from the palette loaded afresh.
+	EXPECT_EQ(r.e._paletteBuffer[3 * kGrass], roomPackPalette()[3 * kGrass] - 5);
+}
+
+// --- Game parts 36 and 37 ---
+
+TEST(VoskPart36And37, Actions) {
+	struct Case {
+		int part;
+		int action;
+		uint8 state; // the part's state byte before (88 or 89)
+		Common::Array<int> speech;
+		int16 code;
+		int gained;
+	};
+	const Case cases[] = {
+		{ 36, 101, 0, { 655 }, 360, 0 }, { 36, 103, 0, { 656 }, 360, 0 }, { 36, 104, 0, { 657 }, 360, 0 },
+		{ 36, 105, 0, { 658 }, 360, 0 }, { 36, 106, 0, { 661 }, 360, 0 }, { 36, 107, 0, { 659 }, 360, 0 },
+		{ 36, 108, 0, { 660 }, 360, 0 }, { 36, 109, 0, {}, 242, 0 },      { 36, 102, 0, {}, 360, 30 },
+		{ 37, 101, 0, {}, 212, 0 },      { 37, 103, 0, { 664 }, 370, 0 }, { 37, 104, 0, { 665 }, 370, 0 },
+		{ 37, 105, 0, { 667 }, 370, 0 }, { 37, 106, 0, { 666 }, 370, 0 }, { 37, 102, 0, { 662 }, 370, 32 },
+		{ 37, 102, 1, { 663 }, 370, 0 }, // the bin is empty
+	};
+	PartsRig r36, r37;
+	r36.enter(360, 3000);
+	r37.enter(370, 3000);
+	for (const Case &c : cases) {
+		PartsRig &r = c.part == 36 ? r36 : r37;
+		const int16 room = (int16)(c.part * 10);
+		r.resume(room);
+		r.e._objectsState[c.part == 36 ? 88 : 89] = c.state;
+		const uint before = r.played();
+		r.act(c.part == 36 ? &VoskEngine::part36ExecuteAction : &VoskEngine::part37ExecuteAction, c.action);
+		EXPECT_EQ(r.speechSince(before, 655, 667), c.speech) << c.part << " " << c.action;
+		EXPECT_EQ(r.e._currentPart, c.code) << c.part << " " << c.action;
+		if (c.gained) {
+			EXPECT_TRUE(r.hasObject(c.gained)) << c.part << " " << c.action;
+			EXPECT_EQ(r.e._objectsState[c.part == 36 ? 88 : 89], 1);
+		}
+	}
+	PartsRig &r = r36;
+	r.resume(360);
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part36ExecuteAction(110); }, "part36ExecuteAction unhandled action 110"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part37ExecuteAction(107); }, "part37ExecuteAction unhandled action 107"));
+}
+
+TEST(VoskPart36And37, WalkInsEndAtTheirPointsHalfTheHeroShowingAtTheEdge) {
+	struct Case {
+		int16 code;
+		int x;
+		uint8 clipStartX;
+		int16 clipWidth;
+	};
+	const Case cases[] = { { 360, 259, 1, 15 }, { 370, 60, 16, 15 } };
+	for (const Case &c : cases) {
+		PartsRig r;
+		r.enter(c.code, 3000);
+		EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].x, c.x) << c.code;
+		EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].y, 143) << c.code;
+		EXPECT_EQ(r.e._walkData[0].clipStartX, c.clipStartX) << c.code;
+		EXPECT_EQ(r.e._walkData[0].clipWidth, c.clipWidth) << c.code;
+	}
+}
+
+TEST(VoskPart36And37, ThePenAndThePaperStayTakenAndCountInVersion1) {
+	for (int version : { 1, 4 }) {
+		PartsRig r(version);
+		r.enter(360, 3000);
+		const int pen = 98 * 320 + 71;
+		const uint8 withPen = r.e._roomImage[pen];
+		for (int a : { 6, 7 })
+			EXPECT_EQ(r.e._roomObjectAreasTable[a].object, kPart36Pen) << a;
+		r.e.part36ExecuteAction(102);
+		EXPECT_EQ(r.e._progressCounter, version == 1 ? 1 : 0);
+		EXPECT_NE(r.e._roomImage[pen], withPen); // the desk without the pen
+		// Every later entry shows the desk without it, and areas 6 and 7 name the desk.
+		r.enter(360, 3000);
+		EXPECT_EQ(r.e._roomImage[pen], kTrunk);
+		for (int a : { 6, 7 })
+			EXPECT_EQ(r.e._roomObjectAreasTable[a].object, kPart36Desk) << a;
+		r.e._currentPart = 370;
+		r.enter(370, 3000);
+		r.e.part37ExecuteAction(102);
+		EXPECT_EQ(r.e._progressCounter, version == 1 ? 2 : 0);
+	}
+}
+
+} // End of anonymous namespace
