@@ -190,8 +190,10 @@ TEST(VoskPart33, AConversationSavedWithPembrookReopensWithoutTheWalkIn) {
 	r.e.loadDialogueData(251);
 	r.e._gameState.activeDialogue = 1;
 	r.e._gameState.dialogueChoiceStart = r.e._gameState.dialogueChoiceCount = 1;
-	saveAndLoad(r.e, [&] { r.e._currentPart = 241; });
-	r.e._gameState.activeDialogue = 0;
+	saveAndLoad(r.e, [&] {
+		r.e._currentPart = 241;
+		r.e._gameState.activeDialogue = 0;
+	});
 	const uint before = r.played();
 	r.pickFirstChoice();
 	r.quitIn(6000);
