@@ -46,10 +46,7 @@ struct PartsRig {
 	// Runs an action of the running part and lets a line that was only started end.
 	void act(void (VoskEngine::*handler)(int), int action) {
 		(e.*handler)(action);
-		const int16 code = e._currentPart;
-		quitIn(5000);
 		e.waitForEndOfVoskDialogue(false, false);
-		resume(code);
 	}
 	bool hasObject(int object) const {
 		for (int i = 0; i < e._inventoryInfo[73]; i++)
@@ -235,6 +232,245 @@ TEST(VoskPart33, Code331PlaysPembrookLeavingWithoutThePartLoop) {
 	EXPECT_EQ(r.e._screenVGA[80 * 320 + 245], kCoat);
 }
 
+// --- Game parts 34 and 35 ---
+
+TEST(VoskPart34And35, Actions) {
+	struct Case {
+		int part;
+		int action;
+		bool resinCarried;
+		Common::Array<int> speech;
+		int16 code;
+		bool resinGained;
+	};
+	const Case cases[] = {
+		{ 34, 101, false, { 562 }, 340, false }, { 34, 104, false, { 564 }, 340, false },
+		{ 34, 106, false, { 565 }, 340, false }, { 34, 107, false, { 566 }, 340, false },
+		{ 34, 103, true, { 567 }, 340, false },  { 34, 103, false, {}, 340, true },
+		{ 35, 103, false, { 612 }, 350, false }, { 35, 104, false, { 613 }, 350, false },
+		{ 35, 105, false, { 614 }, 350, false }, { 35, 102, true, { 615 }, 350, false },
+		{ 35, 102, false, {}, 350, true },
+	};
+	// One engine at a time: the host's quit state is shared.
+	for (int part : { 34, 35 }) {
+		PartsRig r;
+		const int16 room = (int16)(part * 10);
+		r.enter(room, part == 34 ? 1000 : 3000);
+		for (const Case &c : cases) {
+			if (c.part != part)
+				continue;
+			r.resume(room);
+			if (c.resinCarried && !r.hasObject(27))
+				give(r.e, 27);
+			if (!c.resinCarried && r.hasObject(27))
+				r.e.removeObjectFromInventory(62);
+			const uint before = r.played();
+			r.act(part == 34 ? &VoskEngine::part34ExecuteAction : &VoskEngine::part35ExecuteAction, c.action);
+			EXPECT_EQ(r.speechSince(before, 560, 620), c.speech) << c.part << " " << c.action;
+			EXPECT_EQ(r.e._currentPart, c.code) << c.part << " " << c.action;
+			if (c.resinGained) {
+				EXPECT_TRUE(r.hasObject(27)) << c.part;
+			}
+		}
+		// An action that the park does not list only warns.
+		Testing::WarningLog warnings;
+		(part == 34 ? r.e.part34ExecuteAction(110) : r.e.part35ExecuteAction(108));
+		ASSERT_EQ(warnings.messages.size(), 1u);
+		EXPECT_TRUE(warnings.messages[0].contains(part == 34 ? "part34ExecuteAction unhandled action 110" :
+		                                                       "part35ExecuteAction unhandled action 108"));
+	}
+}
+
+TEST(VoskPart34And35, LookingAtTheSpotNamesTheResinFromThenOn) {
+	struct Case {
+		int part;
+		int action;
+		int record;
+		uint8 before, after;
+		int speech;
+	};
+	const Case cases[] = { { 34, 102, 4, 2, 3, 563 }, { 35, 101, 7, 1, 2, 611 } };
+	for (const Case &c : cases) {
+		PartsRig r;
+		const int16 code = (int16)(c.part * 10);
+		r.enter(code, 3000);
+		EXPECT_EQ(r.e._roomObjectAreasTable[c.record].object, c.before) << c.part;
+		const uint played = r.played();
+		r.act(c.part == 34 ? &VoskEngine::part34ExecuteAction : &VoskEngine::part35ExecuteAction, c.action);
+		EXPECT_EQ(r.speechSince(played, 560, 620), Common::Array<int>({ c.speech })) << c.part;
+		EXPECT_EQ(r.e._objectsState[82], 1);
+		EXPECT_EQ(r.e._roomObjectAreasTable[c.record].object, c.after) << c.part;
+		r.enter(code, 3000); // the room loaded again
+		EXPECT_EQ(r.e._roomObjectAreasTable[c.record].object, c.after) << c.part;
+	}
+}
+
+TEST(VoskPart34And35, TheOldLadySitsInTheParkOnlyAfterTheMeetingAndUntilTheExchange) {
+	struct Case {
+		uint8 byte73, byte80;
+		bool present;
+	};
+	const Case cases[] = { { 0, 0, false }, { 1, 0, true }, { 1, 1, false } };
+	for (const Case &c : cases) {
+		PartsRig r;
+		r.e._objectsState[73] = c.byte73;
+		r.e._objectsState[80] = c.byte80;
+		r.enter(340, 6000);
+		const int lady = 100 * 320 + 120;
+		EXPECT_EQ(r.e._roomImage[lady] == kCoat, c.present) << (int)c.byte73 << (int)c.byte80;
+		EXPECT_EQ(r.e._roomObjectAreasTable[5].object, c.present ? kPart34OldLady : 0);
+		// Part 35 keeps her in the piece of part 34 that its scroll shows.
+		r.enter(350, 3000);
+		EXPECT_EQ(r.e._animData[100 * 160 + 120] == kCoat, c.present);
+	}
+}
+
+TEST(VoskPart34And35, TheScrollsHandTheHeroOverWithoutFades) {
+	PartsRig r;
+	r.enter(340, 1000);
+	r.e._walkCurrentFrame = 0;
+	r.e.part34ExecuteAction(109);
+	EXPECT_EQ(r.e._currentPart, 351);
+	WalkData hero = r.e._walkData[0];
+	// 14 steps from x 240 (6 + 8 + 8 + 9 + 5 + 10 + 9 + 6 + 6 + 8 + 8 + 9 + 5 + 10), 160
+	// columns further left in part 35.
+	EXPECT_EQ(hero.x, 187);
+	EXPECT_EQ(hero.y, 124);
+	EXPECT_EQ(hero.facing, 2);
+	EXPECT_EQ(hero.frame, 0);
+	// Part 35 takes him on there: no walk-in, no fade-in.
+	r.resume(351);
+	r.e._walkDataLastIndex = 1;
+	r.enter(351, 1000);
+	EXPECT_EQ(r.e._walkData[0].x, 187);
+	EXPECT_EQ(r.e._walkData[0].y, 124);
+	r.e._walkCurrentFrame = 0;
+	r.e._walkData[0].x = 23;
+	r.e.part35ExecuteAction(107);
+	EXPECT_EQ(r.e._currentPart, 340);
+	hero = r.e._walkData[0];
+	EXPECT_EQ(hero.x, 183 - 6 - 8 - 8 - 9);
+	EXPECT_EQ(hero.facing, 4);
+	EXPECT_EQ(hero.frame, 0);
+	EXPECT_EQ(hero.y, 124);
+}
+
+TEST(VoskPart34And35, LeavingPart35FadesByWhereTheHeroGoes) {
+	struct Case {
+		ScreenPoint click; // (-1: none, the player quits)
+		int16 code;
+		bool roomFaded, panelsFaded;
+	};
+	const Case cases[] = {
+		{ { 310, 30 }, 40, true, false },   // the way to the map
+		{ { 5, 120 }, 340, false, false },  // the scroll to part 34
+		{ { -1, -1 }, 255, true, true },
+	};
+	for (const Case &c : cases) {
+		PartsRig r;
+		r.e.setInventoryPanelColors();
+		r.e.setVerbPanelColors();
+		if (c.click.x >= 0)
+			r.rig.host().events().addClick(r.rig.host().millis() + 2500, c.click.x, c.click.y);
+		r.quitIn(15000);
+		r.e._currentPart = 350;
+		r.e.runRoomScript(35, false);
+		EXPECT_EQ(r.e._currentPart, c.code);
+		const Common::Array<byte> pal = r.rig.host().palette();
+		bool room = false, panels = false;
+		for (int i = 3; i < 208 * 3; i++)
+			room |= pal[i] != 0;
+		for (int i = 208 * 3; i < 768; i++)
+			panels |= pal[i] != 0;
+		EXPECT_EQ(!room, c.roomFaded) << c.code;
+		EXPECT_EQ(!panels, c.panelsFaded) << c.code;
+		if (c.code == 40) {
+			// The walk-in came from the map's corner and the walk-out went back to it.
+			EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].x, 319);
+			EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].y, 33);
+		}
+	}
+}
+
+TEST(VoskPart34, TalkingToTheOldLadyRunsTheConversationOnlyTheFirstTime) {
+	PartsRig r;
+	r.e._objectsState[73] = 1;
+	r.enter(340, 1000);
+	const uint first = r.played();
+	r.pickFirstChoice(6000);
+	r.act(&VoskEngine::part34ExecuteAction, 105);
+	EXPECT_EQ(r.speechSince(first, 584, 587), Common::Array<int>({ 584, 585, 586, 587 }));
+	EXPECT_EQ(r.speechSince(first, 631, 631), Common::Array<int>({ 631 })); // the answer to the choice
+	EXPECT_EQ(r.e._objectsState[81], 1);
+	EXPECT_EQ(r.e._part34OldLadyIdleFrame, 4);
+	for (int w = 12; w <= 20; w++)
+		EXPECT_EQ(r.e._roomDataOffsets[w], 0) << w;
+	const uint second = r.played();
+	r.act(&VoskEngine::part34ExecuteAction, 105);
+	EXPECT_EQ(r.speechSince(second, 584, 631), Common::Array<int>({ 584, 587 }));
+	// The panels stayed in view: the verb panel's row was never cleared.
+	bool panel = false;
+	for (int x = 0; x < 320; x++)
+		panel |= r.e._screenVGA[160 * 320 + x] != 0;
+	EXPECT_TRUE(panel);
+}
+
+TEST(VoskPart34, TheLizardIsRefusedUntilItHasChangedThenMirelaComes) {
+	for (uint8 changed : { 0, 1 }) {
+		PartsRig r;
+		r.e._objectsState[73] = 1;
+		r.e._objectsState[1] = changed;
+		r.enter(340, 1000);
+		give(r.e, 24);
+		const uint before = r.played();
+		if (changed)
+			r.pickFirstChoice(40000);
+		r.act(&VoskEngine::part34ExecuteAction, 108);
+		if (!changed) {
+			EXPECT_EQ(r.speechSince(before, 560, 620), Common::Array<int>({ 568, 569, 570 }));
+			EXPECT_TRUE(r.hasObject(24));
+			EXPECT_EQ(r.e._objectsState[80], 0);
+			continue;
+		}
+		EXPECT_EQ(r.speechSince(before, 560, 605), Common::Array<int>({ 568, 571, 572, 573, 574, 575, 576, 577, 578, 579,
+		                                                              580, 600, 601, 602, 603, 604 }));
+		EXPECT_FALSE(r.hasObject(24));
+		EXPECT_TRUE(r.hasObject(26));
+		EXPECT_EQ(r.e._objectsState[80], 1);
+		// The park without her.
+		EXPECT_EQ(r.e._roomObjectAreasTable[5].object, 0);
+		EXPECT_NE(r.e._roomImage[100 * 320 + 120], kCoat);
+	}
+}
+
+TEST(VoskPart34, AGameSavedDuringMirelasConversationReopensWithHerThere) {
+	PartsRig r;
+	r.e._objectsState[80] = 1;
+	r.enter(340, 1000);
+	r.e._roomDataOffsets[12] = -131; // Mirela's conversation words, as the scene writes them
+	r.e._roomDataOffsets[13] = 7;
+	r.e._roomDataOffsets[14] = 1120;
+	r.e._roomDataOffsets[15] = 16;
+	r.e._roomDataOffsets[16] = 30;
+	r.e._roomDataOffsets[17] = 60;
+	r.e._roomDataOffsets[18] = 2852;
+	r.e._roomDataOffsets[19] = 2866;
+	r.e._roomDataOffsets[20] = 16;
+	r.e.loadDialogueData(986);
+	r.e.placeVosk(200, 124, 4, 0);
+	r.e._gameState.activeDialogue = 2;
+	r.e._gameState.dialogueChoiceStart = r.e._gameState.dialogueChoiceCount = 1;
+	saveAndLoad(r.e, [&] { r.e._gameState.activeDialogue = 0; });
+	const uint before = r.played();
+	r.pickFirstChoice(8000);
+	r.quitIn(15000);
+	r.e.runRoomScript(34, false);
+	// No opening lines: the choice is asked and answered, then the hero's two last lines.
+	EXPECT_EQ(r.speechSince(before, 600, 604), Common::Array<int>({ 603, 604 }));
+	EXPECT_EQ(r.speechSince(before, 651, 651), Common::Array<int>({ 651 }));
+	EXPECT_EQ(r.e._screenVGA[100 * 320 + 248], kHair); // Mirela walked off at the end
+}
+
 // --- Game part 50 ---
 
 TEST(VoskPart50, EntriesWalkTheHeroInFromTheDoorOrTheHill) {
@@ -354,25 +590,28 @@ TEST(VoskPart36And37, Actions) {
 		{ 37, 105, 0, { 667 }, 370, 0 }, { 37, 106, 0, { 666 }, 370, 0 }, { 37, 102, 0, { 662 }, 370, 32 },
 		{ 37, 102, 1, { 663 }, 370, 0 }, // the bin is empty
 	};
-	PartsRig r36, r37;
-	r36.enter(360, 3000);
-	r37.enter(370, 3000);
-	for (const Case &c : cases) {
-		PartsRig &r = c.part == 36 ? r36 : r37;
-		const int16 room = (int16)(c.part * 10);
-		r.resume(room);
-		r.e._objectsState[c.part == 36 ? 88 : 89] = c.state;
-		const uint before = r.played();
-		r.act(c.part == 36 ? &VoskEngine::part36ExecuteAction : &VoskEngine::part37ExecuteAction, c.action);
-		EXPECT_EQ(r.speechSince(before, 655, 667), c.speech) << c.part << " " << c.action;
-		EXPECT_EQ(r.e._currentPart, c.code) << c.part << " " << c.action;
-		if (c.gained) {
-			EXPECT_TRUE(r.hasObject(c.gained)) << c.part << " " << c.action;
-			EXPECT_EQ(r.e._objectsState[c.part == 36 ? 88 : 89], 1);
+	// One engine at a time: the host's quit state is shared.
+	for (int part : { 36, 37 }) {
+		PartsRig r;
+		const int16 room = (int16)(part * 10);
+		r.enter(room, 3000);
+		for (const Case &c : cases) {
+			if (c.part != part)
+				continue;
+			r.resume(room);
+			r.e._objectsState[part == 36 ? 88 : 89] = c.state;
+			const uint before = r.played();
+			r.act(part == 36 ? &VoskEngine::part36ExecuteAction : &VoskEngine::part37ExecuteAction, c.action);
+			EXPECT_EQ(r.speechSince(before, 655, 667), c.speech) << c.part << " " << c.action;
+			EXPECT_EQ(r.e._currentPart, c.code) << c.part << " " << c.action;
+			if (c.gained) {
+				EXPECT_TRUE(r.hasObject(c.gained)) << c.part << " " << c.action;
+				EXPECT_EQ(r.e._objectsState[part == 36 ? 88 : 89], 1);
+			}
 		}
 	}
-	PartsRig &r = r36;
-	r.resume(360);
+	PartsRig r;
+	r.enter(360, 3000);
 	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part36ExecuteAction(110); }, "part36ExecuteAction unhandled action 110"));
 	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part37ExecuteAction(107); }, "part37ExecuteAction unhandled action 107"));
 }
