@@ -657,4 +657,205 @@ TEST(VoskPart36And37, ThePenAndThePaperStayTakenAndCountInVersion1) {
 	}
 }
 
+// --- Game part 68 ---
+
+// The gate's walk-to point and its walk mode with verb 1 in the action data.
+ScreenPoint gateWalkTo(const FixtureEngine &e, int *walkMode) {
+	const int at = e._roomDataOffsets[kObjectWalkToOffset] + 2 * kPart68Gate;
+	const int v = e._roomActionsTable[at] | e._roomActionsTable[at + 1] << 8;
+	*walkMode = e._roomActionsTable[e._roomDataOffsets[kObjectVerbsOffset] + 20 * kPart68Gate + 3];
+	return { v % 320, v / 320 };
+}
+
+TEST(VoskPart68, TheUndertakerClosesTheGroundBehindHimUntilHeHasGone) {
+	for (uint8 byte92 : { 0, 1 }) {
+		PartsRig r;
+		r.e._objectsState[92] = byte92;
+		r.enter(680, 3000);
+		const bool there = byte92 == 0;
+		EXPECT_EQ(r.e._roomObjectAreasTable[kPart68BehindArea1].area, there ? 0 : 3);
+		EXPECT_EQ(r.e._roomObjectAreasTable[kPart68BehindArea2].area, there ? 0 : 4);
+		EXPECT_EQ(r.e._roomObjectAreasTable[5].object, there ? kPart68Undertaker : 0);
+		EXPECT_EQ(r.e._roomImage[100 * 320 + 275] == kCoat, there);
+		EXPECT_EQ(r.e._part68KazimVisible, there);
+		int walkMode;
+		const ScreenPoint gate = gateWalkTo(r.e, &walkMode);
+		EXPECT_EQ(gate.x, there ? 253 : 193);
+		EXPECT_EQ(gate.y, there ? 134 : 115);
+		EXPECT_EQ(walkMode, there ? 1 : 3);
+		EXPECT_EQ(r.e._gameState.enableLight, 2);
+	}
+}
+
+TEST(VoskPart68, EntriesFromBothSidesAndFromTheCemetery) {
+	struct Case {
+		int16 code;
+		uint8 byte90;
+		int x, y;
+	};
+	const Case cases[] = { { 680, 0, 259, 143 }, { 680, 1, 60, 143 }, { 681, 0, 253, 138 } };
+	for (const Case &c : cases) {
+		PartsRig r;
+		r.e._objectsState[92] = 1;
+		r.e._objectsState[90] = c.byte90;
+		r.enter(c.code, 3000);
+		EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].x, c.x) << c.code << " " << (int)c.byte90;
+		EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].y, c.y) << c.code << " " << (int)c.byte90;
+	}
+}
+
+TEST(VoskPart68, Actions) {
+	struct Case {
+		int action;
+		uint8 byte92;
+		Common::Array<int> speech;
+		int16 code;
+		uint8 byte90;
+	};
+	const Case cases[] = {
+		{ 101, 0, {}, 700, 1 },           { 109, 0, {}, 700, 0 },       { 103, 0, { 1007 }, 680, 2 },
+		{ 105, 0, { 1018 }, 680, 2 },     { 106, 1, {}, 710, 2 }, // through the gate once he has gone
+	};
+	PartsRig r;
+	r.enter(680, 3000);
+	for (const Case &c : cases) {
+		r.resume(680);
+		r.e._objectsState[90] = 2;
+		r.e._objectsState[92] = c.byte92;
+		const uint before = r.played();
+		r.act(&VoskEngine::part68ExecuteAction, c.action);
+		EXPECT_EQ(r.speechSince(before, 1000, 1090), c.speech) << c.action;
+		EXPECT_EQ(r.e._currentPart, c.code) << c.action;
+		EXPECT_EQ(r.e._objectsState[90], c.byte90) << c.action;
+	}
+	for (int code : { 107, 110 }) {
+		r.resume(680);
+		EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part68ExecuteAction(code); },
+		                                      Common::String::format("part68ExecuteAction unhandled action %d", code).c_str()));
+	}
+}
+
+TEST(VoskPart68, TheVaseOnlyOnceTheRecordsHaveBeenGiven) {
+	PartsRig r;
+	r.enter(680, 3000);
+	r.e.placeVosk(175, 130, 1, 0);
+	const int vase = 96 * 320 + 183;
+	EXPECT_EQ(r.e._roomImage[vase], kWater);
+	uint before = r.played();
+	r.act(&VoskEngine::part68ExecuteAction, 102);
+	EXPECT_EQ(r.speechSince(before, 1000, 1090),
+	          Common::Array<int>({ 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017 }));
+	EXPECT_FALSE(r.hasObject(34));
+	EXPECT_EQ(r.e._objectsState[91], 0);
+	// The records, not carried: the scene plays and nothing leaves the inventory.
+	give(r.e, 1);
+	before = r.played();
+	r.act(&VoskEngine::part68ExecuteAction, 108);
+	EXPECT_EQ(r.speechSince(before, 1000, 1090),
+	          Common::Array<int>({ 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027 }));
+	EXPECT_TRUE(r.hasObject(1));
+	EXPECT_EQ(r.e._objectsState[93], 1);
+	r.act(&VoskEngine::part68ExecuteAction, 102);
+	EXPECT_TRUE(r.hasObject(34));
+	EXPECT_EQ(r.e._objectsState[91], 1);
+	EXPECT_EQ(r.e._roomObjectAreasTable[6].object, 0);
+	EXPECT_EQ(r.e._roomImage[vase], kBrick);
+}
+
+TEST(VoskPart68, GivingTheRecordsTakesThemFromTheInventory) {
+	PartsRig r;
+	r.enter(680, 3000);
+	give(r.e, 5);
+	r.act(&VoskEngine::part68ExecuteAction, 108);
+	EXPECT_FALSE(r.hasObject(5));
+	EXPECT_EQ(r.e._inventoryInfo[40], 0);
+	EXPECT_EQ(r.e._objectsState[93], 1);
+}
+
+TEST(VoskPart68, TheConversationThatEndsWithCode100SendsTheUndertakerAway) {
+	PartsRig r;
+	r.enter(680, 3000);
+	r.e.placeVosk(193, 118, 1, 0);
+	r.e._updateRoomBackground = &VoskEngine::part68UpdateBackground; // as in the room's loop
+	uint before = r.played();
+	r.pickFirstChoice(8000);
+	// At the gate: the hero asks to go in, and the conversation opens.
+	r.act(&VoskEngine::part68ExecuteAction, 106);
+	EXPECT_EQ(r.speechSince(before, 1000, 1090),
+	          Common::Array<int>({ 1028, 1029, 1051, 1052, 1053, 1054, 1079, 1080, 1081, 1082 }));
+	EXPECT_EQ(r.e._objectsState[94], 1);
+	EXPECT_EQ(r.e._part68LastChoiceCode, 100);
+	EXPECT_EQ(r.e._objectsState[92], 1);
+	EXPECT_EQ(r.e._roomObjectAreasTable[5].object, 0);
+	EXPECT_EQ(r.e._gameState.activeDialogue, 0);
+	EXPECT_EQ(r.e._updateDialogue, nullptr);
+	EXPECT_EQ(r.e._updateRoomBackground, &VoskEngine::part68UpdateBackground);
+	// The gate leads into the cemetery now.
+	r.act(&VoskEngine::part68ExecuteAction, 106);
+	EXPECT_EQ(r.e._currentPart, 710);
+}
+
+TEST(VoskPart68, QuittingDuringTheConversationLeavesTheUndertakerThere) {
+	PartsRig r;
+	r.e._objectsState[94] = 1;
+	r.enter(680, 3000);
+	r.e._updateRoomBackground = &VoskEngine::part68UpdateBackground; // as in the room's loop
+	const uint before = r.played();
+	r.quitIn(3000);
+	r.e.part68ExecuteAction(104);
+	EXPECT_EQ(r.speechSince(before, 1000, 1090), Common::Array<int>({ 1030, 1055, 1056, 1057, 1058 }));
+	EXPECT_EQ(r.e._objectsState[92], 0);
+	EXPECT_EQ(r.e._updateDialogue, nullptr);
+	EXPECT_EQ(r.e._updateRoomBackground, &VoskEngine::part68UpdateBackground);
+}
+
+TEST(VoskPart68, TheNamesOfferedRotate) {
+	PartsRig r;
+	r.enter(680, 3000);
+	r.e._part68ChoiceCounter = 13;
+	r.e.part68ChooseRandomNames(10);
+	const uint8 *d = r.e._gameState.dialogueData;
+	EXPECT_EQ(Common::Array<int>({ d[33], d[39], d[45], d[51], d[57] }), Common::Array<int>({ 13, 14, 15, 1, 2 }));
+	r.e._objectsState[104] = 1;
+	r.e._part68ChoiceCounter = 1;
+	r.e.part68ChooseRandomNames(10);
+	EXPECT_EQ(Common::Array<int>({ d[33], d[39], d[45], d[51], d[56], d[57], d[58], d[59] }),
+	          Common::Array<int>({ 1, 2, 3, 4, 0, 20, 55, 100 }));
+	r.e._gameState.dialogueData[6] = r.e._gameState.dialogueData[12] = 1;
+	r.e.part68ChooseRandomNames(20);
+	r.e.part68ChooseRandomNames(30);
+	EXPECT_EQ(d[6], 0);
+	EXPECT_EQ(d[12], 0);
+}
+
+TEST(VoskPart68, TheAmbientSoundOfTheEditions) {
+	for (int version : { 3, 4 }) {
+		PartsRig r(version, version == 3 ? kFeatureAdLib : kFeatureSpeech);
+		r.enter(680, 3000);
+		r.e.stopSound();
+		const uint before = r.played();
+		r.e.part68PlayAmbientSound();
+		EXPECT_EQ(r.soundSince(before, 41), version != 3);
+		EXPECT_EQ(r.soundSince(before, 69) || r.soundSince(before, 70), version == 3);
+	}
+}
+
+TEST(VoskPart68, AConversationSavedAtTheGateReopensAfterTheLoad) {
+	PartsRig r;
+	r.enter(680, 3000);
+	r.e.placeVosk(193, 118, 1, 0);
+	r.e.loadDialogueData(1110);
+	r.e._gameState.activeDialogue = 1;
+	r.e._gameState.dialogueChoiceStart = r.e._gameState.dialogueChoiceCount = 1;
+	saveAndLoad(r.e, [&] { r.e._gameState.activeDialogue = 0; });
+	const uint before = r.played();
+	r.pickFirstChoice(6000);
+	r.quitIn(15000);
+	r.e.runRoomScript(68, false);
+	// No opening lines: straight to the choices, whose first sends him away.
+	EXPECT_EQ(r.speechSince(before, 1000, 1090), Common::Array<int>({ 1079, 1080, 1081, 1082 }));
+	EXPECT_EQ(r.e._objectsState[92], 1);
+	EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].x, 193);
+}
+
 } // End of anonymous namespace
