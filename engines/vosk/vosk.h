@@ -817,6 +817,10 @@ public:
 	// Game parts 27 to 32.
 
 	// Game parts 33 to 68.
+	// The work layer of a scroll (the room mask): the room image moved `shift` columns left
+	// (right: the view moves right) or right, and the piece of the neighbouring room kept at the
+	// start of the animation buffer (rows of pieceWidth) entering from the other side.
+	void composeScrollLayer(bool right, int shift, int pieceWidth);
 	// The end of a standard walk: the path from (x0, y0) to (x1, y1), its last record standing,
 	// followed to its end (the background routine, when given, running on every frame).
 	void walkVoskAlongPath(int x0, int y0, int x1, int y1, BackgroundCallback background = nullptr);
@@ -853,6 +857,8 @@ public:
 	void part33DrawPembrookFrame();
 	void part33DrawPembrookDesk(int picture);
 	void part33DrawBooks(int picture);
+	// One step up or down the stairs at his height on that step.
+	void part33StepOnStairs(uint8 facing, int height);
 	void part33WalkIn();
 	void part33WalkOut();
 	void part33PembrookWalksOut();
@@ -880,6 +886,7 @@ public:
 	void part34WaitForVoskDialogue();
 	void part34WaitForLadyDialogue();
 	void part34WaitForMirelaDialogue();
+	void part34WaitForSpeaker(DialogueCallback talk, int x, int y, int r, int g, int b);
 	void part34QueueReplyText(int reply, int count, int speech, int &text);
 	// The old lady's frames (and the hero's, for Mirela's scene) played one after another.
 	void part34PlayLadyFrames(const Common::Array<int> &frames, int delay);

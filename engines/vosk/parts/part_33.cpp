@@ -281,12 +281,7 @@ void VoskEngine::part33WalkIn() {
 	for (int i = 0; i < 10; i++) {
 		if (_gameVersion == 3 && i == 9)
 			_walkCurrentFrame = 0;
-		WalkData &r = _walkData[0];
-		r.setPos(207, 143, 1, _walkCurrentFrame);
-		WalkData::setNextFrame(1, _walkCurrentFrame);
-		setWalkScaleFields(r, 1, 30, 3 * i + 23, 1, 0, 1, 3, 50);
-		moveVosk(r.facing, r.frame);
-		waitForTimer(15);
+		part33StepOnStairs(1, 3 * i + 23);
 	}
 	_walkDataLastIndex = 1;
 	_walkDataCurrentIndex = 1;
@@ -296,17 +291,20 @@ void VoskEngine::part33WalkIn() {
 	walkVoskAlongPath(207, 143, 187, 138);
 }
 
+void VoskEngine::part33StepOnStairs(uint8 facing, int height) {
+	WalkData &r = _walkData[0];
+	r.setPos(207, 143, facing, _walkCurrentFrame);
+	WalkData::setNextFrame(facing, _walkCurrentFrame);
+	setWalkScaleFields(r, 1, 30, height, 1, 0, 1, 3, 50);
+	moveVosk(r.facing, r.frame);
+	waitForTimer(15);
+}
+
 void VoskEngine::part33WalkOut() {
 	_walkDataCurrentIndex = 0;
 	_walkCurrentFrame = 0;
-	for (int n = 9; n >= 0; n--) {
-		WalkData &r = _walkData[0];
-		r.setPos(207, 143, 3, _walkCurrentFrame);
-		WalkData::setNextFrame(3, _walkCurrentFrame);
-		setWalkScaleFields(r, 1, 30, 3 * n + 23, 1, 0, 1, 3, 50);
-		moveVosk(r.facing, r.frame);
-		waitForTimer(15);
-	}
+	for (int n = 9; n >= 0; n--)
+		part33StepOnStairs(3, 3 * n + 23);
 	_currentPart = 241;
 }
 

@@ -225,22 +225,21 @@ void VoskEngine::part34WaitForVoskDialogue() {
 	_updateRoomBackground = background;
 }
 
-void VoskEngine::part34WaitForLadyDialogue() {
+void VoskEngine::part34WaitForSpeaker(DialogueCallback talk, int x, int y, int r, int g, int b) {
 	const BackgroundCallback background = _updateRoomBackground;
 	_updateRoomBackground = &VoskEngine::part34And35UpdateAmbientSound;
-	_updateDialogue = &VoskEngine::part34UpdateLadyDialogue;
-	waitForEndOfCutsceneDialogue(kLadyX, kLadyY, kLadyR, kLadyG, kLadyB);
+	_updateDialogue = talk;
+	waitForEndOfCutsceneDialogue(x, y, r, g, b);
 	_updateDialogue = nullptr;
 	_updateRoomBackground = background;
 }
 
+void VoskEngine::part34WaitForLadyDialogue() {
+	part34WaitForSpeaker(&VoskEngine::part34UpdateLadyDialogue, kLadyX, kLadyY, kLadyR, kLadyG, kLadyB);
+}
+
 void VoskEngine::part34WaitForMirelaDialogue() {
-	const BackgroundCallback background = _updateRoomBackground;
-	_updateRoomBackground = &VoskEngine::part34And35UpdateAmbientSound;
-	_updateDialogue = &VoskEngine::part34UpdateMirelaDialogue;
-	waitForEndOfCutsceneDialogue(kMirelaX, kMirelaY, kMirelaR, kMirelaG, kMirelaB);
-	_updateDialogue = nullptr;
-	_updateRoomBackground = background;
+	part34WaitForSpeaker(&VoskEngine::part34UpdateMirelaDialogue, kMirelaX, kMirelaY, kMirelaR, kMirelaG, kMirelaB);
 }
 
 void VoskEngine::part34QueueReplyText(int reply, int count, int speech, int &text) {
@@ -455,19 +454,7 @@ void VoskEngine::part34And35Scroll(bool right) {
 	for (int i = 1; i <= 20;) {
 		if (compareGameTick(1, 16)) {
 			const int shift = 8 * i;
-			// The work layer: this half moved by the shift, the other half's piece entering.
-			for (int row = 0; row < kRoomHeight; row++) {
-				uint8 *dst = _roomMask + row * kScreenWidth;
-				const uint8 *room = _roomImage + row * kScreenWidth;
-				const uint8 *piece = _animData + row * kPieceWidth;
-				if (right) {
-					memcpy(dst, room + shift, kScreenWidth - shift);
-					memcpy(dst + kScreenWidth - shift, piece, shift);
-				} else {
-					memcpy(dst + shift, room, kScreenWidth - shift);
-					memcpy(dst, piece + kPieceWidth - shift, shift);
-				}
-			}
+			composeScrollLayer(right, shift, kPieceWidth);
 			if (i <= walkingSteps) {
 				x += (right ? 1 : -1) * kScrollWalkSteps[MIN<int>(_walkCurrentFrame, 8)];
 				WalkData::setNextFrame(facing, _walkCurrentFrame);

@@ -132,6 +132,21 @@ void VoskEngine::copyAnimToRoom(int roomOffset, int animOffset, int w, int h) {
 	copyArea(_roomImage, roomOffset, kScreenWidth, _animData + animOffset, w, w, h, false);
 }
 
+void VoskEngine::composeScrollLayer(bool right, int shift, int pieceWidth) {
+	for (int row = 0; row < kRoomHeight; row++) {
+		uint8 *dst = _roomMask + row * kScreenWidth;
+		const uint8 *room = _roomImage + row * kScreenWidth;
+		const uint8 *piece = _animData + row * pieceWidth;
+		if (right) {
+			memcpy(dst, room + shift, kScreenWidth - shift);
+			memcpy(dst + kScreenWidth - shift, piece, shift);
+		} else {
+			memcpy(dst + shift, room, kScreenWidth - shift);
+			memcpy(dst, piece + pieceWidth - shift, shift);
+		}
+	}
+}
+
 void VoskEngine::walkVoskAlongPath(int x0, int y0, int x1, int y1, BackgroundCallback background) {
 	buildWalkPath(x0, y0, x1, y1);
 	_walkData[_walkDataLastIndex].frame = 0;
