@@ -95,6 +95,18 @@ void saveAndLoad(FixtureEngine &e, F change) {
 	ASSERT_TRUE(e._gameLoaded);
 }
 
+// Saves the game while conversation `id` (dialogue resource `resource`, its words already in the
+// room data offsets) is open at its first level, closes it, and loads the game back.
+void saveInConversation(FixtureEngine &e, int resource, uint8 id) {
+	e.loadDialogueData(resource);
+	e._gameState.activeDialogue = id;
+	e._gameState.dialogueChoiceStart = e._gameState.dialogueChoiceCount = 1;
+	saveAndLoad(e, [&] {
+		e._currentPart = 40;
+		e._gameState.activeDialogue = 0;
+	});
+}
+
 void give(FixtureEngine &e, int object) {
 	e.addObjectToInventory(object, 35 + object);
 }
@@ -183,14 +195,7 @@ TEST(VoskPart33, AConversationSavedWithPembrookReopensWithoutTheWalkIn) {
 	PartsRig r;
 	r.enter(330, 3000);
 	r.e.placeVosk(150, 130, 4, 0);
-	// Saved while the conversation was open.
-	r.e.loadDialogueData(251);
-	r.e._gameState.activeDialogue = 1;
-	r.e._gameState.dialogueChoiceStart = r.e._gameState.dialogueChoiceCount = 1;
-	saveAndLoad(r.e, [&] {
-		r.e._currentPart = 241;
-		r.e._gameState.activeDialogue = 0;
-	});
+	saveInConversation(r.e, 251, 1);
 	const uint before = r.played();
 	r.pickFirstChoice();
 	r.quitIn(6000);
@@ -456,11 +461,8 @@ TEST(VoskPart34, AGameSavedDuringMirelasConversationReopensWithHerThere) {
 	r.e._roomDataOffsets[18] = 2852;
 	r.e._roomDataOffsets[19] = 2866;
 	r.e._roomDataOffsets[20] = 16;
-	r.e.loadDialogueData(986);
 	r.e.placeVosk(200, 124, 4, 0);
-	r.e._gameState.activeDialogue = 2;
-	r.e._gameState.dialogueChoiceStart = r.e._gameState.dialogueChoiceCount = 1;
-	saveAndLoad(r.e, [&] { r.e._gameState.activeDialogue = 0; });
+	saveInConversation(r.e, 986, 2);
 	const uint before = r.played();
 	r.pickFirstChoice(8000);
 	r.quitIn(15000);
@@ -469,6 +471,33 @@ TEST(VoskPart34, AGameSavedDuringMirelasConversationReopensWithHerThere) {
 	EXPECT_EQ(r.speechSince(before, 600, 604), Common::Array<int>({ 603, 604 }));
 	EXPECT_EQ(r.speechSince(before, 651, 651), Common::Array<int>({ 651 }));
 	EXPECT_EQ(r.e._screenVGA[100 * 320 + 248], kHair); // Mirela walked off at the end
+}
+
+// --- Every exit, as the player clicks it ---
+
+TEST(VoskParts33To68, APlayerReachesEveryExit) {
+	struct Case {
+		int16 code;
+		ScreenPoint click;
+		int16 next;
+		uint8 byte92; // part 68: the undertaker gone
+	};
+	const Case cases[] = {
+		{ 330, { 207, 135 }, 241, 0 }, { 340, { 310, 120 }, 351, 0 }, { 350, { 310, 30 }, 40, 0 },
+		{ 351, { 5, 120 }, 340, 0 },   { 360, { 310, 130 }, 242, 0 }, { 370, { 4, 130 }, 212, 0 },
+		{ 501, { 265, 80 }, 663, 0 },  { 501, { 215, 110 }, 700, 0 }, { 680, { 3, 135 }, 700, 1 },
+		{ 680, { 316, 135 }, 700, 1 }, { 680, { 210, 80 }, 710, 1 },
+	};
+	for (const Case &c : cases) {
+		PartsRig r;
+		r.e._objectsState[92] = c.byte92;
+		r.e.placeVosk(150, 124, 2, 0);
+		r.rig.host().events().addClick(r.rig.host().millis() + 3500, c.click.x, c.click.y);
+		r.quitIn(20000);
+		r.e._currentPart = c.code;
+		r.e.runRoomScript(c.code / 10, false);
+		EXPECT_EQ(r.e._currentPart, c.next) << c.code << " " << c.click.x << "," << c.click.y;
+	}
 }
 
 // --- Game part 50 ---
@@ -844,10 +873,7 @@ TEST(VoskPart68, AConversationSavedAtTheGateReopensAfterTheLoad) {
 	PartsRig r;
 	r.enter(680, 3000);
 	r.e.placeVosk(193, 118, 1, 0);
-	r.e.loadDialogueData(1110);
-	r.e._gameState.activeDialogue = 1;
-	r.e._gameState.dialogueChoiceStart = r.e._gameState.dialogueChoiceCount = 1;
-	saveAndLoad(r.e, [&] { r.e._gameState.activeDialogue = 0; });
+	saveInConversation(r.e, 1110, 1);
 	const uint before = r.played();
 	r.pickFirstChoice(6000);
 	r.quitIn(15000);
