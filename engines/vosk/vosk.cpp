@@ -212,6 +212,13 @@ void VoskEngine::restart() {
 	_soundTable.clear();
 	_progressCounter = 0;
 	_gameTicks = 0;
+
+	// Game parts 33 to 68.
+	_part34OldLadyIdleFrame = 1;
+	_part68ChoiceCounter = 1;
+	_part68LastChoiceCode = 0;
+	_part68KazimVisible = false;
+	_ambientAnimState = 0;
 }
 
 bool VoskEngine::hasFeature(EngineFeature f) const {

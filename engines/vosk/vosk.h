@@ -760,8 +760,9 @@ public:
 	void fadeOutLeavingPart(bool wholePaletteOnQuit = true);
 	// The standard loop of a part: runPartLoop while the room code lies in first..last.
 	void runPartLoopWhile(int first, int last);
-	// Decodes frame n of the frame table at `table` (words counted from `base`) onto the screen.
-	void decodeAnimTableFrame(int table, int base, int n);
+	// Decodes frame n of the frame table at `table` (words counted from `base`) onto the screen;
+	// keepText keeps the pixels of the dialogue text colours.
+	void decodeAnimTableFrame(int table, int base, int n, bool keepText = false);
 	// Draws `count` pictures of w x h onto the screen, from animOffset on by `step` bytes, one on
 	// each frame of tick phase 0, the background routine running on every frame.
 	void playAnimRects(int screenOffset, int animOffset, int step, int w, int h, int count,
@@ -900,6 +901,142 @@ public:
 	// Game parts 27 to 32.
 
 	// Game parts 33 to 68.
+	// The work layer of a scroll (the room mask): the room image moved `shift` columns left
+	// (right: the view moves right) or right, and the piece of the neighbouring room kept at the
+	// start of the animation buffer (rows of pieceWidth) entering from the other side.
+	void composeScrollLayer(bool right, int shift, int pieceWidth);
+	// The end of a standard walk: the path from (x0, y0) to (x1, y1), its last record standing,
+	// followed to its end (the background routine, when given, running on every frame).
+	void walkVoskAlongPath(int x0, int y0, int x1, int y1, BackgroundCallback background = nullptr);
+	// Builds the path from (x0, y0) to (x1, y1) with the area under (ax, ay) opened as walk area
+	// `area` for the time of the build (closed again afterwards).
+	void buildWalkPathThrough(int ax, int ay, uint8 area, int x0, int y0, int x1, int y1);
+	// Copies conversation replies reply..reply + count - 1 (numbered from 1) into the dialogue
+	// text rows from `text` on; false, with nothing copied, when they do not fit.
+	bool copyDialogueReplies(int reply, int count, int text);
+	// Decodes run-length frame n of the frame table at base + table onto a 320-wide buffer (the
+	// screen or the room image layer), keeping the pixels of the dialogue text colours.
+	void drawAnimTableFrame(uint8 *dst, int base, int table, int n);
+	// Sets the eight scaling fields of a walk record.
+	static void setWalkScaleFields(WalkData &r, int clipStartX, int clipWidth, int scaledHeight, int movedRight,
+	                               int dxPos, int movedDown, int dyPos, int scale);
+	// The area record under a point of the room.
+	RoomAreaRecord &roomAreaAt(int x, int y) { return roomArea(_roomMask[y * kScreenWidth + x]); }
+	// Game part 33: the library and Pembrook.
+	void part33();
+	void part33ExecuteAction(int action);
+	void part33ApplyObjectState(int object);
+	void part33UpdateBackground();
+	void part33TakeAstronomyBooks();
+	void part33TalkToPembrook();
+	void part33ShowPhotoToPembrook();
+	void part33GiveNoteToPembrook();
+	void part33SayPembrook(const Common::Array<DialogueText> &lines);
+	void part33HandlePembrookDialogue();
+	void part33UpdatePembrookBodyDialogue(int phase);
+	void part33UpdatePembrookHeadDialogue(int phase);
+	void part33UpdatePembrookHeadDialogueWithStanding(int phase);
+	void part33DrawPembrookBodyFrame(int frame);
+	void part33DrawPembrookHeadFrame(int head);
+	void part33DrawPembrookFrame();
+	void part33DrawPembrookDesk(int picture);
+	void part33DrawBooks(int picture);
+	// One step up or down the stairs at his height on that step.
+	void part33StepOnStairs(uint8 facing, int height);
+	void part33WalkIn();
+	void part33WalkOut();
+	void part33PembrookWalksOut();
+	void part33LoadRoom();
+	void part33LoadAnimation();
+	void part33LoadExtraTexts();
+	// Game part 34: the old lady and Mirela; with the routines it shares with part 35.
+	void part34();
+	void part34ExecuteAction(int action);
+	void part34ApplyObjectState(int object);
+	void part34UpdateBackground();
+	void part34TakeResin();
+	void part34TalkToOldLady();
+	void part34OldLadyConversation();
+	void part34GiveLizardToOldLady();
+	void part34MirelaConversation();
+	void part34LoadMirelaScene(bool setNow);
+	void part34DrawMirelaWalkingIn(bool withWaits);
+	void part34ReloadParkAfterMirela();
+	void part34ScrollRight();
+	void part34OldLadyIdleAnimationFrame(int frame);
+	void part34DrawMirelaFrame(int frame);
+	void part34UpdateLadyDialogue(int phase);
+	void part34UpdateMirelaDialogue(int phase);
+	void part34WaitForVoskDialogue();
+	void part34WaitForLadyDialogue();
+	void part34WaitForMirelaDialogue();
+	void part34WaitForSpeaker(DialogueCallback talk, int x, int y, int r, int g, int b);
+	void part34QueueReplyText(int reply, int count, int speech, int &text);
+	// The old lady's frames (and the hero's, for Mirela's scene) played one after another.
+	void part34PlayLadyFrames(const Common::Array<int> &frames, int delay);
+	void part34PlayMirelaFrames(int first, int last, int delay);
+	// Says the lines queued from text 250 on at a speaker's place and waits for them.
+	void part34SayQueued(int lines, int x, int y, int r, int g, int b);
+	void part34SetConversationOffsets(const int32 *words);
+	void part34And35DrawOldLadyFrame(uint8 *dst, int frame);
+	void part34And35PickUpAnimation(int screenOffset, int base);
+	void part34And35UpdateAmbientSound();
+	// The scroll between parts 34 and 35: the picture moves by 8 columns a step.
+	void part34And35Scroll(bool right);
+	// Game parts 35, 36 and 37: the resin, the pen and the paper bin.
+	void part35();
+	void part35ExecuteAction(int action);
+	void part35ApplyObjectState(int object);
+	void part35TakeResin();
+	void part35ScrollLeft();
+	void part35ExitToMap();
+	void part36();
+	void part36ExecuteAction(int action);
+	void part36ApplyObjectState(int object);
+	void part36TakePen();
+	void part36DrawPen(int state);
+	void part36WalkIn();
+	void part37();
+	void part37ExecuteAction(int action);
+	void part37ApplyObjectState(int object);
+	void part37LookAtPaperBinTakePaper();
+	void part37WalkIn();
+	// Game part 50: before the maze.
+	void part50();
+	void part50ExecuteAction(int action);
+	void part50EnterMaze();
+	void part50EnterFromDoor();
+	void part50EnterFromHill();
+	void part50UpdateBackground();
+	// Game part 68: the undertaker at the cemetery gate.
+	void part68();
+	void part68ExecuteAction(int action);
+	void part68ApplyObjectState(int object);
+	void part68LoadRoom();
+	void part68DrawUndertaker(int frame);
+	void part68DrawAmbient(int frame);
+	void part68DrawVase(int state);
+	void part68DrawPose(int frame);
+	void part68DrawHandOver(int frame);
+	void part68UpdateOwlsEyes();
+	void part68PlayAmbientSound();
+	void part68UpdateBackground();
+	void part68UpdateBackgroundTalk();
+	void part68SayKazimReplies(int phase);
+	void part68SayKazim(const Common::Array<DialogueText> &lines);
+	void part68SayKazimReplies(const int *replies, const int *speech, int count);
+	void part68EnterFromRight();
+	void part68EnterFromLeft();
+	void part68EnterFromCemetery();
+	void part68EnterAlong(int x0, int y0, int facing, const int *scale, int x1, int y1);
+	void part68TakeVase();
+	void part68GiveRecordsToKazim();
+	void part68ChooseRandomNames(int code);
+	void part68KazimLeaves();
+	void part68Conversation();
+	void part68TalkToKazim();
+	void part68EnterCemetery();
+	void part68SetGateWalkTo(int x, int y, int walkMode);
 
 	// --- Fields ---
 	const VoskGameDescription *_gameDescription;
@@ -1074,6 +1211,13 @@ public:
 	int16 _previousPart;
 	int16 _partBeforeMaze;
 	int16 _part79ReturnPart;
+
+	// Room-script fields of game parts 33 to 68, reset by restart().
+	uint8 _part34OldLadyIdleFrame;
+	uint8 _part68ChoiceCounter;
+	uint8 _part68LastChoiceCode;
+	bool _part68KazimVisible;
+	uint8 _ambientAnimState;
 };
 
 } // End of namespace Vosk

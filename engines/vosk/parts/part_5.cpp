@@ -187,19 +187,7 @@ void VoskEngine::part5And6Scroll(bool right) {
 	for (int i = 1; i <= 28;) {
 		if (compareGameTick(1, 16)) {
 			const int shift = 8 * i;
-			// The work layer: this room's picture moved by the shift, the other's piece entering.
-			for (int row = 0; row < kRoomHeight; row++) {
-				uint8 *dst = _roomMask + row * kScreenWidth;
-				const uint8 *room = _roomImage + row * kScreenWidth;
-				const uint8 *piece = _animData + row * kPieceWidth;
-				if (right) {
-					memcpy(dst, room + shift, kScreenWidth - shift);
-					memcpy(dst + kScreenWidth - shift, piece, shift);
-				} else {
-					memcpy(dst + shift, room, kScreenWidth - shift);
-					memcpy(dst, piece + kPieceWidth - shift, shift);
-				}
-			}
+			composeScrollLayer(right, shift, kPieceWidth);
 			if (i <= 14) {
 				x += (right ? 1 : -1) * kScrollWalkSteps[MIN<int>(_walkCurrentFrame, 8)];
 				if (x < 205)

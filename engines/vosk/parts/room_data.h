@@ -27,6 +27,13 @@ extern const int32 PART_09_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 // Game parts 27 to 32.
 
 // Game parts 33 to 68.
+extern const int32 PART_33_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_34_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_35_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_36_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_37_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_50_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_68_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 } // End of namespace Vosk
 

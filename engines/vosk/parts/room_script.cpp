@@ -52,6 +52,13 @@ const RoomScript kRoomScripts[] = {
 	// Game parts 27 to 32.
 
 	// Game parts 33 to 68.
+	{ 33, &VoskEngine::part33, nullptr },
+	{ 34, &VoskEngine::part34, nullptr },
+	{ 35, &VoskEngine::part35, nullptr },
+	{ 36, &VoskEngine::part36, nullptr },
+	{ 37, &VoskEngine::part37, nullptr },
+	{ 50, &VoskEngine::part50, nullptr },
+	{ 68, &VoskEngine::part68, nullptr },
 
 };
 
@@ -117,11 +124,7 @@ void VoskEngine::walkVoskIn(int x0, int y0, int facing, int x1, int y1) {
 	_walkData[0].setPos(x0, y0, facing, 0);
 	_walkData[0].setDefaultScale();
 	_walkDataLastIndex = 0;
-	buildWalkPath(x0, y0, x1, y1);
-	_walkData[_walkDataLastIndex].frame = 0;
-	_walkDataCurrentIndex = 1;
-	_gameState.heroWalking = true;
-	waitForVoskMove(nullptr, false, false, -1);
+	walkVoskAlongPath(x0, y0, x1, y1);
 }
 
 void VoskEngine::startWalkFromHere(int x0, int y0, int x1, int y1, bool standAtEnd) {
@@ -176,14 +179,14 @@ void VoskEngine::runPartLoopWhile(int first, int last) {
 		runPartLoop();
 }
 
-void VoskEngine::decodeAnimTableFrame(int table, int base, int n) {
+void VoskEngine::decodeAnimTableFrame(int table, int base, int n, bool keepText) {
 	const int at = table + 2 * n;
 	if (table < 0 || at + 2 > kAnimDataSize)
 		error("decodeAnimTableFrame() frame %d of the table at %d lies outside the animation buffer", n, table);
 	const int start = base + READ_LE_UINT16(_animData + at);
 	if (base < 0 || start >= kAnimDataSize)
 		error("decodeAnimTableFrame() frame %d of the table at %d points outside the animation buffer", n, table);
-	decodeAnimFrame(_animData + start, kAnimDataSize - start, _screenVGA, kScreenWidth * kScreenHeight, false);
+	decodeAnimFrame(_animData + start, kAnimDataSize - start, _screenVGA, kScreenWidth * kScreenHeight, keepText);
 }
 
 void VoskEngine::playAnimRects(int screenOffset, int animOffset, int step, int w, int h, int count,
@@ -206,6 +209,68 @@ void VoskEngine::copyAnimToRoom(int roomOffset, int animOffset, int w, int h) {
 	    animOffset + w * h > kAnimDataSize)
 		error("copyAnimToRoom() block %dx%d at %d from %d lies outside its buffers", w, h, roomOffset, animOffset);
 	copyArea(_roomImage, roomOffset, kScreenWidth, _animData + animOffset, w, w, h, false);
+}
+
+void VoskEngine::composeScrollLayer(bool right, int shift, int pieceWidth) {
+	for (int row = 0; row < kRoomHeight; row++) {
+		uint8 *dst = _roomMask + row * kScreenWidth;
+		const uint8 *room = _roomImage + row * kScreenWidth;
+		const uint8 *piece = _animData + row * pieceWidth;
+		if (right) {
+			memcpy(dst, room + shift, kScreenWidth - shift);
+			memcpy(dst + kScreenWidth - shift, piece, shift);
+		} else {
+			memcpy(dst + shift, room, kScreenWidth - shift);
+			memcpy(dst, piece + pieceWidth - shift, shift);
+		}
+	}
+}
+
+void VoskEngine::walkVoskAlongPath(int x0, int y0, int x1, int y1, BackgroundCallback background) {
+	buildWalkPath(x0, y0, x1, y1);
+	_walkData[_walkDataLastIndex].frame = 0;
+	_walkDataCurrentIndex = 1;
+	_gameState.heroWalking = true;
+	waitForVoskMove(background, false, false, -1);
+}
+
+void VoskEngine::buildWalkPathThrough(int ax, int ay, uint8 area, int x0, int y0, int x1, int y1) {
+	RoomAreaRecord &opening = roomAreaAt(ax, ay);
+	opening.area = area;
+	buildWalkPath(x0, y0, x1, y1);
+	opening.area = 0;
+}
+
+bool VoskEngine::copyDialogueReplies(int reply, int count, int text) {
+	if (reply < 1 || count < 0 || reply - 1 + count > kDialogueReplyCount || text < 0 ||
+	    text + count > kGlobalDialogueTextCount) {
+		warning("copyDialogueReplies() replies %d to %d do not fit the rows from %d", reply, reply + count - 1, text);
+		return false;
+	}
+	for (int i = 0; i < count; i++) {
+		char *row = _globalDialogueTexts[text + i];
+		memcpy(row, _dialogueReplies[reply - 1 + i], kGlobalDialogueTextWidth - 1);
+		row[kGlobalDialogueTextWidth - 1] = 0;
+	}
+	return true;
+}
+
+void VoskEngine::drawAnimTableFrame(uint8 *dst, int base, int table, int n) {
+	const uint8 *src = getAnimFrame(base, table, n);
+	const int dstSize = dst == _screenVGA ? kScreenWidth * kScreenHeight : kRoomSize;
+	decodeAnimFrame(src, kAnimDataSize - (int)(src - _animData), dst, dstSize, true);
+}
+
+void VoskEngine::setWalkScaleFields(WalkData &r, int clipStartX, int clipWidth, int scaledHeight, int movedRight,
+                                    int dxPos, int movedDown, int dyPos, int scale) {
+	r.clipStartX = (uint8)clipStartX;
+	r.clipWidth = (int16)clipWidth;
+	r.scaledHeight = (int16)scaledHeight;
+	r.movedRight = (uint8)movedRight;
+	r.dxPos = (int16)dxPos;
+	r.movedDown = (uint8)movedDown;
+	r.dyPos = (int16)dyPos;
+	r.scale = (uint8)scale;
 }
 
 } // End of namespace Vosk
