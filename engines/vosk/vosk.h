@@ -814,6 +814,43 @@ public:
 	// Game parts 17 to 26.
 
 	// Game parts 27 to 32.
+	// Shared walks: the hero placed at (x0, y0) with the default scale but for its first two
+	// fields, then walked to (x1, y1) along a simple path or one through the walk areas; a path
+	// from (x0, y0) appended to the current one; and the wait for a path just built.
+	void walkVoskFrom(int x0, int y0, int facing, int clipStartX, int clipWidth, int x1, int y1, bool simple);
+	void walkVoskAlong(int x0, int y0, int x1, int y1, bool simple);
+	void waitForVoskWalk();
+	// The default verb of room object `object` in the action data.
+	uint8 &roomObjectDefaultVerb(int object);
+	// The area record that the room mask selects at (x, y).
+	RoomAreaRecord &roomAreaUnder(int x, int y);
+	// Game part 27: the lockers.
+	void part27();
+	void part27ExecuteAction(int action);
+	void part27ExamineLockers(int seenSpeech, int firstSpeech);
+	// The areas and the default verb that the locker's and the row's states give.
+	void part27ApplyLockerAreas(int object, int doorArea, int rowArea);
+	void part27ApplyObjectState(int object);
+	void part27DrawClosedLocker();
+	void part27DrawOpenLocker();
+	void part27DrawLockerFrame(int frame);
+	void part27DrawReachingFrames();
+	void part27OpenDorrinLocker();
+	void part27CloseLocker();
+	void part27OpenLocker();
+	void part27UseFlaskOnLocker();
+	void part27EnterFromLeft();
+	void part27EnterFromLibrary();
+	void part27Floppy();
+	void part27FloppyExecuteAction(int action);
+	void part27FloppyApplyObjectState(int object);
+	void part27FloppyDrawLockerFrame(int frame);
+	void part27FloppyOpenDorrinLocker();
+	void part27FloppyCloseDorrinLocker();
+	void part27FloppyReachIntoLocker();
+	void part27FloppyTakeBottle();
+	void part27FloppyUseFlaskOnLocker();
+	void part27FloppyEnterFromLeft();
 
 	// Game parts 33 to 68.
 

@@ -19,6 +19,8 @@ extern const int32 PART_06_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 // Game parts 17 to 26.
 
 // Game parts 27 to 32.
+extern const int32 PART_27_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_27_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 33 to 68.
 

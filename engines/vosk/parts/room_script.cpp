@@ -29,6 +29,7 @@ const RoomScript kRoomScripts[] = {
 	// Game parts 17 to 26.
 
 	// Game parts 27 to 32.
+	{ 27, &VoskEngine::part27, &VoskEngine::part27Floppy },
 
 	// Game parts 33 to 68.
 

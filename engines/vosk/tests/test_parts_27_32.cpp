@@ -1,0 +1,304 @@
+// Game parts 27 (the lockers), 28 (Aveline's desk), 31 (the upper landing) and 32 (the
+// astronomy laboratory) on the room pack.
+
+#include <gtest/gtest.h>
+
+#include "testing/testing.h"
+
+#include "common/memstream.h"
+
+#include "fixtures/fixture_engine.h"
+#include "fixtures/room_pack.h"
+#include "fixtures/room_pack_27_32.h"
+#include "vosk/vosk.h"
+
+#include <string.h>
+
+using namespace Vosk;
+using namespace VoskFixtures;
+
+namespace {
+
+// The fixtures of the floppy edition and of the others, built once.
+const VoskFixture &partsFixture(int version) {
+	static VoskFixture fixtures[2];
+	static bool built[2] = { false, false };
+	const int k = version == 3 ? 1 : 0;
+	if (!built[k]) {
+		fixtures[k].startupResources(version, roomPackTexts());
+		addRoomPack(fixtures[k]);
+		addRoomPack27To32(fixtures[k], version == 3);
+		built[k] = true;
+	}
+	return fixtures[k];
+}
+
+// An engine gone through start-up on the room pack, playing its own room scripts; version 3 is
+// the floppy edition.
+struct PartsRig {
+	explicit PartsRig(int version = 4)
+	    : rig(VoskFixture::description(version, version == 3 ? kFeatureAdLib : kFeatureSpeech), partsFixture(version)),
+	      e(rig.engine()) {
+		e.realRoomScripts = true;
+		e.startUp();
+		e._gameState.enableLight = 1;
+	}
+	// Runs the entry routine of `code` until the quit at quitAt (host time from now), then makes
+	// the engine ready for more: the room stays loaded, the code is `code` again.
+	void enter(int16 code, uint32 quitAfter = 6000) {
+		rig.host().events().addQuit(rig.host().millis() + quitAfter);
+		e._currentPart = code;
+		e.runRoomScript(code / 10, e._gameVersion == 3);
+		resume(code);
+	}
+	void resume(int16 code) {
+		rig.host().events().clear();
+		Engine::resetQuitState();
+		e._quitRequested = false;
+		e._currentPart = code;
+		memset(&e._input, 0, sizeof(e._input));
+	}
+	// Runs an action and lets a line that was only started run to its end; answers the speech
+	// ids of the lines spoken meanwhile.
+	Common::Array<int> act(void (VoskEngine::*handler)(int), int action) {
+		const uint before = rig.host().playedSounds().size();
+		(e.*handler)(action);
+		const int16 left = e._currentPart;
+		rig.host().events().addQuit(rig.host().millis() + 5000);
+		e.waitForEndOfVoskDialogue(false, false);
+		resume(left);
+		return speechSince(before);
+	}
+	Common::Array<int> speechSince(uint from) {
+		Common::Array<int> ids;
+		const Common::Array<Testing::PlayedSound> &played = rig.host().playedSounds();
+		for (uint i = from; i < played.size(); i++)
+			if (played[i].type == Audio::Mixer::kSpeechSoundType)
+				for (int id = 800; id <= 1300; id++)
+					if (parts27To32SpeechKnown(id) && (uint32)played[i].streamRate == parts27To32SpeechRate(id))
+						ids.push_back(id);
+		return ids;
+	}
+	bool hasObject(int object) const {
+		for (int i = 0; i < e._inventoryInfo[73]; i++)
+			if (e._inventoryInfo[i] == object)
+				return true;
+		return false;
+	}
+	uint8 objectAt(ScreenPoint p) const { return e._roomObjectAreasTable[e._roomMask[p.y * 320 + p.x]].object; }
+	VoskRig rig;
+	FixtureEngine &e;
+};
+
+// --- Game part 27 ---
+
+TEST(VoskLockers, Actions) {
+	struct Case {
+		int action;
+		uint8 knows, open, examined, bottleUsed; // bytes 5, 84, 85, 42
+		bool bottle, flask;                      // carried before
+		Common::Array<int> speech;
+		int globalText;                          // the global answer's text, 0: none
+		int16 code;
+		uint8 knowsAfter, openAfter, examinedAfter, flaskIn; // bytes 5, 84, 85, 107
+		bool bottleAfter, flaskAfter;
+	};
+	const Case cases[] = {
+		{ 101, 0, 0, 0, 0, false, false, {}, 0, 211, 0, 0, 0, 0, false, false },
+		{ 113, 0, 0, 0, 0, false, false, {}, 0, 150, 0, 0, 0, 0, false, false },
+		{ 102, 0, 0, 0, 0, false, false, { 1173 }, 0, 270, 0, 0, 1, 0, false, false },
+		{ 102, 0, 0, 1, 0, false, false, { 1162 }, 0, 270, 0, 0, 1, 0, false, false },
+		{ 103, 0, 0, 0, 0, false, false, { 1163 }, 0, 270, 0, 0, 0, 0, false, false },
+		{ 104, 0, 0, 0, 0, false, false, { 1164 }, 0, 270, 0, 0, 0, 0, false, false },
+		{ 105, 0, 0, 0, 0, false, false, { 1165 }, 0, 270, 0, 0, 0, 0, false, false },
+		{ 109, 0, 0, 0, 0, false, false, { 1172 }, 0, 270, 0, 0, 0, 0, false, false },
+		{ 111, 0, 0, 0, 0, false, false, { 1174 }, 0, 270, 0, 0, 0, 0, false, false },
+		{ 112, 0, 0, 0, 0, false, false, { 1176 }, 0, 270, 0, 0, 0, 0, false, false },
+		// Dorrin's locker: locked until the hero knows how; the first opening is explained.
+		{ 106, 0, 0, 1, 0, false, false, { 1166 }, 0, 270, 0, 0, 1, 0, false, false },
+		{ 106, 1, 0, 1, 0, false, false, { 1169 }, 0, 270, 2, 1, 1, 0, false, false },
+		{ 106, 2, 0, 1, 0, false, false, {}, 0, 270, 2, 1, 1, 0, false, false },
+		{ 106, 2, 1, 1, 0, false, false, {}, 19, 270, 2, 1, 1, 0, false, false },
+		{ 107, 2, 1, 1, 0, false, false, {}, 0, 270, 2, 0, 1, 0, false, false },
+		{ 107, 2, 0, 1, 0, false, false, {}, 23, 270, 2, 0, 1, 0, false, false },
+		// The bottle, once, and not when it has been used up; the flask goes in.
+		{ 108, 2, 1, 1, 0, false, false, { 1167 }, 0, 270, 2, 1, 1, 0, true, false },
+		{ 108, 2, 1, 1, 0, true, false, { 1168 }, 0, 270, 2, 1, 1, 0, true, false },
+		{ 108, 2, 1, 1, 2, false, false, { 1168 }, 0, 270, 2, 1, 1, 0, false, false },
+		{ 110, 2, 1, 1, 0, false, true, { 1170, 1171 }, 0, 270, 2, 1, 1, 1, false, false },
+	};
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(270);
+	for (const Case &c : cases) {
+		r.resume(270);
+		e._objectsState[5] = c.knows;
+		e._objectsState[84] = c.open;
+		e._objectsState[85] = c.examined;
+		e._objectsState[42] = c.bottleUsed;
+		e._objectsState[107] = 0;
+		e.removeInventoryEntry(58);
+		e.removeInventoryEntry(55);
+		e.part27ApplyObjectState(255);
+		if (c.bottle)
+			e.addObjectToInventory(23, 58);
+		if (c.flask)
+			e.addObjectToInventory(20, 55);
+		e._dialogueTextsTable[0].num = 0;
+		const Common::Array<int> speech = r.act(&VoskEngine::part27ExecuteAction, c.action);
+		const Common::String what = Common::String::format("action %d, bytes %d %d", c.action, c.knows, c.open);
+		EXPECT_EQ(speech, c.speech) << what.c_str();
+		if (c.globalText) {
+			EXPECT_EQ(e._dialogueTextsTable[0].num, c.globalText) << what.c_str();
+		}
+		EXPECT_EQ(e._currentPart, c.code) << what.c_str();
+		EXPECT_EQ(e._objectsState[5], c.knowsAfter) << what.c_str();
+		EXPECT_EQ(e._objectsState[84], c.openAfter) << what.c_str();
+		EXPECT_EQ(e._objectsState[85], c.examinedAfter) << what.c_str();
+		EXPECT_EQ(e._objectsState[107], c.flaskIn) << what.c_str();
+		EXPECT_EQ(r.hasObject(23), c.bottleAfter) << what.c_str();
+		EXPECT_EQ(r.hasObject(20), c.flaskAfter) << what.c_str();
+	}
+}
+
+TEST(VoskLockers, TheLockerBecomesAnObjectOnceTheRowIsExaminedAndShowsItsDoor) {
+	struct Edition {
+		int version;
+		ScreenPoint locker, row;
+		int doorRoom; // the room layer's byte of the door picture's top left
+		uint8 defaultVerbByte;
+	};
+	const Edition editions[] = { { 4, kPart27LockerSpot, kPart27RowSpot, 68 * 320 + 56, 3 },
+		                         { 3, kPart27FloppyLockerSpot, kPart27FloppyRowSpot, 60 * 320 + 197, 3 } };
+	for (const Edition &ed : editions) {
+		PartsRig r(ed.version);
+		FixtureEngine &e = r.e;
+		e._objectsState[5] = 2;
+		r.enter(270);
+		EXPECT_EQ(r.objectAt(ed.locker), kPart27Lockers) << ed.version;
+		EXPECT_EQ(r.objectAt(ed.row), kPart27Lockers) << ed.version;
+		const auto handler = ed.version == 3 ? &VoskEngine::part27FloppyExecuteAction : &VoskEngine::part27ExecuteAction;
+		r.act(handler, 102);
+		EXPECT_EQ(r.objectAt(ed.locker), kPart27Locker) << ed.version;
+		EXPECT_EQ(r.objectAt(ed.row), kPart27Locker) << ed.version;
+		EXPECT_EQ(e._roomActionsTable[ed.defaultVerbByte], 6) << ed.version;
+		const uint8 closedPixel = e._roomImage[ed.doorRoom + 10 * 320 + 5];
+		r.act(handler, 106);
+		EXPECT_EQ(e._objectsState[84], 1) << ed.version;
+		EXPECT_EQ(r.objectAt(ed.locker), kPart27OpenLocker) << ed.version;
+		EXPECT_EQ(e._roomActionsTable[ed.defaultVerbByte], 7) << ed.version;
+		// The open door is laid into the room, and the last frame on the screen shows it open.
+		EXPECT_NE(e._roomImage[ed.doorRoom + 10 * 320 + 5], closedPixel) << ed.version;
+		EXPECT_EQ(e._screenVGA[ed.doorRoom + 10 * 320 + 5], e._roomImage[ed.doorRoom + 10 * 320 + 5]) << ed.version;
+		r.act(handler, 107);
+		EXPECT_EQ(r.objectAt(ed.locker), kPart27Locker) << ed.version;
+		EXPECT_EQ(e._roomImage[ed.doorRoom + 10 * 320 + 5], closedPixel) << ed.version;
+	}
+}
+
+TEST(VoskLockers, FloppyActions) {
+	struct Case {
+		int action;
+		uint8 knows, open;
+		int globalText;
+		int16 code;
+		uint8 knowsAfter, openAfter;
+		bool bottleAfter;
+	};
+	const Case cases[] = {
+		{ 101, 0, 0, 0, 211, 0, 0, false },
+		{ 106, 0, 0, 0, 270, 0, 0, false }, // not known: the hero only says so
+		{ 106, 1, 0, 0, 270, 1, 1, false }, // the floppy edition keeps byte 5 as it is
+		{ 106, 1, 1, 19, 270, 1, 1, false },
+		{ 107, 1, 1, 0, 270, 1, 0, false },
+		{ 107, 1, 0, 23, 270, 1, 0, false },
+		{ 108, 1, 1, 0, 270, 1, 1, true },
+	};
+	PartsRig r(3);
+	FixtureEngine &e = r.e;
+	r.enter(270);
+	for (const Case &c : cases) {
+		r.resume(270);
+		e._objectsState[5] = c.knows;
+		e._objectsState[84] = c.open;
+		e.removeInventoryEntry(58);
+		e.part27FloppyApplyObjectState(255);
+		e._dialogueTextsTable[0].num = 0;
+		r.act(&VoskEngine::part27FloppyExecuteAction, c.action);
+		if (c.globalText) {
+			EXPECT_EQ(e._dialogueTextsTable[0].num, c.globalText) << c.action;
+		}
+		EXPECT_EQ(e._currentPart, c.code) << c.action;
+		EXPECT_EQ(e._objectsState[5], c.knowsAfter) << c.action;
+		EXPECT_EQ(e._objectsState[84], c.openAfter) << c.action;
+		EXPECT_EQ(r.hasObject(23), c.bottleAfter) << c.action;
+	}
+}
+
+TEST(VoskLockers, UnlistedActionsAreFatal) {
+	PartsRig r;
+	r.enter(270);
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part27ExecuteAction(114); }, "part27ExecuteAction unhandled action 114"));
+}
+
+TEST(VoskLockers, UnlistedFloppyActionsAreFatal) {
+	PartsRig f(3);
+	f.enter(270);
+	// The library's codes do not exist in the floppy edition.
+	EXPECT_TRUE(Testing::expectFatalError([&] { f.e.part27FloppyExecuteAction(113); },
+	                                      "part27FloppyExecuteAction unhandled action 113"));
+}
+
+TEST(VoskLockers, WalkInsAndExits) {
+	struct Case {
+		int version;
+		int16 code;
+		int x, y;
+		ScreenPoint exit;
+		int16 left;
+	};
+	const Case cases[] = {
+		{ 4, 270, 30, 132, kPart27LibrarySpot, 150 },
+		{ 4, 271, 140, 134, kPart27CorridorSpot, 211 },
+		{ 3, 270, 30, 134, kPart27CorridorSpot, 211 },
+	};
+	for (const Case &c : cases) {
+		PartsRig r(c.version);
+		FixtureEngine &e = r.e;
+		e._gameState.musicNum = 0;
+		r.rig.host().events().addClick(r.rig.host().millis() + 3000, c.exit.x, c.exit.y);
+		r.rig.host().events().addQuit(r.rig.host().millis() + 20000);
+		e._currentPart = c.code;
+		e.runRoomScript(27, c.version == 3);
+		EXPECT_EQ(e._currentPart, c.left) << c.code;
+		// Where the walk-in ended the walk to the exit began.
+		EXPECT_EQ(e._walkData[0].x, c.x) << c.code;
+		EXPECT_EQ(e._walkData[0].y, c.y) << c.code;
+		EXPECT_EQ(e._gameState.musicNum, c.version == 3 ? 0 : 2) << c.code;
+	}
+}
+
+TEST(VoskLockers, ASavedGameComesBackWithTheLockerOpenAndNoWalkIn) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	e._objectsState[5] = 2;
+	e._objectsState[85] = 1;
+	r.enter(271);
+	r.act(&VoskEngine::part27ExecuteAction, 106);
+	e.placeVosk(200, 130, 4, 0);
+	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+	ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
+	e._currentPart = 40;
+	e._objectsState[84] = 0;
+	Common::MemoryReadStream in(saved.getData(), saved.size());
+	ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+	ASSERT_TRUE(e._gameLoaded);
+	r.rig.host().events().addQuit(r.rig.host().millis() + 3000);
+	e.runRoomScript(27, false);
+	EXPECT_FALSE(e._gameLoaded);
+	EXPECT_EQ(e._walkData[0].x, 200); // no walk-in from the library
+	EXPECT_EQ(e._objectsState[84], 1);
+	EXPECT_EQ(r.objectAt(kPart27LockerSpot), kPart27OpenLocker);
+}
+
+} // End of anonymous namespace
