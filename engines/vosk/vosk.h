@@ -540,6 +540,8 @@ public:
 
 	// The inventory.
 	void addObjectToInventory(int object, int position);
+	// addObjectToInventory without its sound; false when the object could not be added.
+	bool placeObjectInInventory(int object, int position);
 	void removeObjectFromInventory(int position);
 	void removeInventoryEntry(int position);
 	void packInventory();
@@ -851,6 +853,36 @@ public:
 	void part27FloppyTakeBottle();
 	void part27FloppyUseFlaskOnLocker();
 	void part27FloppyEnterFromLeft();
+	// Game part 28: Aveline's desk, the folder and the grades.
+	void part28();
+	// The loop of both editions, and what leaving the part does to the folder's state.
+	void part28RunLoop();
+	void part28ExecuteAction(int action);
+	void part28ApplyObjectState(int object);
+	void part28UpdateBackground();
+	void part28UpdateAvelineDialogue(int phase);
+	void part28TalkToAveline();
+	void part28TakeFolder();
+	void part28EnterFromRight();
+	void part28EnterAndCheckGrades();
+	// The room shown again for the grades and the hero walked in from the right edge at y.
+	void part28ShowRoomForGrades(void (VoskEngine::*applyObjectState)(int), int y, int x1, int y1);
+	void part28DrawAveline();
+	void part28DrawAvelineTalkingFrame(int frame);
+	// A frame of Aveline drawn behind the hero and the text, also into the room layer.
+	void part28DrawAvelineFrameAt(int screenOffset, int animOffset, int w, int h, bool refreshTextUnder);
+	void part28DrawFolder(int picture);
+	void part28Floppy();
+	void part28FloppyExecuteAction(int action);
+	void part28FloppyApplyObjectState(int object);
+	void part28FloppyUpdateBackground();
+	void part28FloppyUpdateAvelineDialogue(int phase);
+	void part28FloppyTalkToAveline();
+	void part28FloppyTakeFolder();
+	void part28FloppyEnterFromRight();
+	void part28FloppyEnterAndCheckGrades();
+	void part28FloppyDrawAveline();
+	void part28FloppyDrawAvelineFrame(int frame);
 
 	// Game parts 33 to 68.
 

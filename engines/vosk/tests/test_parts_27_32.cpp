@@ -85,6 +85,16 @@ struct PartsRig {
 				return true;
 		return false;
 	}
+	// Where the hero stands after a walk.
+	const WalkData &hero() const { return e._walkData[e._walkDataLastIndex - 1]; }
+	// Runs the entry routine of `code` with a click at `click` after clickAfter ms, until the
+	// code leaves the part or the quit after quitAfter ms.
+	void play(int16 code, ScreenPoint click, uint32 clickAfter, uint32 quitAfter) {
+		rig.host().events().addClick(rig.host().millis() + clickAfter, click.x, click.y);
+		rig.host().events().addQuit(rig.host().millis() + quitAfter);
+		e._currentPart = code;
+		e.runRoomScript(code / 10, e._gameVersion == 3);
+	}
 	uint8 objectAt(ScreenPoint p) const { return e._roomObjectAreasTable[e._roomMask[p.y * 320 + p.x]].object; }
 	VoskRig rig;
 	FixtureEngine &e;
@@ -299,6 +309,166 @@ TEST(VoskLockers, ASavedGameComesBackWithTheLockerOpenAndNoWalkIn) {
 	EXPECT_EQ(e._walkData[0].x, 200); // no walk-in from the library
 	EXPECT_EQ(e._objectsState[84], 1);
 	EXPECT_EQ(r.objectAt(kPart27LockerSpot), kPart27OpenLocker);
+}
+
+// --- Game part 28 ---
+
+const ScreenPoint kPart28DoorSpot = { 310, 130 };
+
+TEST(VoskAveline, Actions) {
+	struct Case {
+		int action;
+		uint8 grades, byte3; // bytes 111 and 3
+		Common::Array<int> speech;
+		int16 code;
+	};
+	const Case cases[] = {
+		{ 101, 0, 0, {}, 230 },
+		{ 102, 0, 0, { 1226 }, 280 },
+		{ 103, 0, 0, { 1227 }, 280 },
+		{ 104, 0, 0, { 1228 }, 280 },
+		{ 105, 0, 0, { 1229 }, 280 },
+		{ 106, 0, 0, { 1230, 1231 }, 280 },
+		{ 106, 1, 0, { 1253 }, 280 },
+		{ 107, 0, 0, { 1256 }, 280 },
+		{ 110, 0, 0, { 1248, 1249 }, 280 },
+		{ 111, 0, 0, { 1246 }, 280 },
+		{ 111, 0, 1, { 1247 }, 280 },
+		{ 112, 0, 0, { 1254 }, 280 },
+		{ 113, 0, 0, { 1255 }, 280 },
+	};
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(280);
+	for (const Case &c : cases) {
+		r.resume(280);
+		e._objectsState[111] = c.grades;
+		e._objectsState[3] = c.byte3;
+		EXPECT_EQ(r.act(&VoskEngine::part28ExecuteAction, c.action), c.speech) << c.action;
+		EXPECT_EQ(e._currentPart, c.code) << c.action;
+	}
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part28ExecuteAction(114); }, "part28ExecuteAction unhandled action 114"));
+}
+
+TEST(VoskAveline, TheFolderTakenThisVisitAndOnAnEarlierOne) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(280);
+	EXPECT_EQ(r.hero().x, 289); // the walk-in from the right
+	EXPECT_EQ(r.hero().y, 142);
+	// Aveline is spoken to from (213, 131) whatever the room's data says.
+	EXPECT_EQ(e._roomActionsTable[86] | e._roomActionsTable[87] << 8, 131 * 320 + 213);
+	const uint8 folderPixel = e._roomImage[108 * 320 + 112];
+	EXPECT_EQ(r.act(&VoskEngine::part28ExecuteAction, 109), Common::Array<int>({ 1250 }));
+	EXPECT_TRUE(r.hasObject(22));
+	EXPECT_EQ(e._objectsState[87], 1);
+	EXPECT_EQ(e._roomObjectAreasTable[7].object, 0);
+	EXPECT_NE(e._roomImage[108 * 320 + 112], folderPixel);
+	EXPECT_EQ(r.act(&VoskEngine::part28ExecuteAction, 108), Common::Array<int>({ 1232, 1233 }));
+	// Leaving makes it a folder taken on an earlier visit, and Aveline says more about it.
+	r.play(280, kPart28DoorSpot, 3000, 20000);
+	EXPECT_EQ(e._currentPart, 230);
+	EXPECT_EQ(e._objectsState[87], 2);
+	r.enter(280);
+	EXPECT_EQ(e._roomObjectAreasTable[7].object, 0);
+	EXPECT_EQ(r.act(&VoskEngine::part28ExecuteAction, 108), Common::Array<int>({ 1241, 1242, 1243 }));
+}
+
+TEST(VoskAveline, AfterTheGradesTheTalkEndsWithTheHeroWalkingAway) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	e._objectsState[111] = 1;
+	r.enter(280);
+	e._updateRoomBackground = &VoskEngine::part28UpdateBackground;
+	EXPECT_EQ(r.act(&VoskEngine::part28ExecuteAction, 108),
+	          Common::Array<int>({ 1241, 1235, 1236, 1237, 1238, 1239, 1240, 1244 }));
+	EXPECT_EQ(r.hero().x, 160);
+	EXPECT_EQ(r.hero().y, 140);
+	EXPECT_EQ(r.hero().facing, 3);
+	EXPECT_TRUE(e._updateRoomBackground == &VoskEngine::part28UpdateBackground); // given back
+	EXPECT_TRUE(e._updateDialogue == nullptr);
+}
+
+TEST(VoskAveline, TheGradesScene) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	e._objectsState[111] = 1;
+	const uint before = r.rig.host().playedSounds().size();
+	r.rig.host().events().addQuit(r.rig.host().millis() + 30000);
+	e._currentPart = 281;
+	e.runRoomScript(28, false);
+	EXPECT_EQ(r.speechSince(before), Common::Array<int>({ 1234, 1251, 1245, 1252 }));
+	EXPECT_EQ(r.hero().x, 214);
+	EXPECT_EQ(r.hero().y, 140);
+}
+
+TEST(VoskAveline, TheIdleCycle) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(280);
+	// Off phase 56 nothing moves.
+	e._gameState.roomState = 3;
+	e._gameTicks = 8;
+	e.part28UpdateBackground();
+	EXPECT_EQ(e._gameState.roomState, 3);
+	// 3 to 6 and back to 1; from 1 and 2 she blinks or starts writing.
+	e._gameTicks = 56;
+	for (int expected : { 4, 5, 6, 1 }) {
+		const int shown = e._gameState.roomState;
+		e.part28UpdateBackground();
+		EXPECT_EQ(e._gameState.roomState, expected);
+		EXPECT_EQ(e._roomImage[(85 + 10) * 320 + 174 + 15], e._animData[1320 * (shown - 1) + 10 * 30 + 15]);
+	}
+	bool wrote = false;
+	for (int i = 0; i < 200; i++) {
+		const int f = e._gameState.roomState;
+		e.part28UpdateBackground();
+		const int next = e._gameState.roomState;
+		if (f == 1 || f == 2) {
+			EXPECT_TRUE(next == 3 || next == 3 - f) << f << " " << next;
+			wrote |= next == 3;
+		}
+	}
+	EXPECT_TRUE(wrote);
+}
+
+TEST(VoskAveline, FloppyEdition) {
+	PartsRig r(3);
+	FixtureEngine &e = r.e;
+	r.enter(280);
+	EXPECT_EQ(r.hero().x, 289);
+	EXPECT_EQ(r.hero().y, 134);
+	struct Case {
+		int action;
+		uint8 open, byte3; // bytes 86 and 3
+		int text;   // the first line said, 0: none
+		int16 code;
+	};
+	const Case cases[] = {
+		{ 101, 0, 0, 201, 280 }, { 103, 0, 0, 228, 280 }, { 103, 1, 0, 19, 280 }, { 104, 0, 0, 23, 280 },
+		{ 104, 1, 0, 0, 280 },   { 109, 0, 0, 205, 280 }, { 111, 0, 0, 226, 280 }, { 111, 0, 1, 227, 280 },
+		{ 110, 0, 0, 0, 230 },
+	};
+	for (const Case &c : cases) {
+		r.resume(280);
+		e._objectsState[86] = c.open;
+		e._objectsState[3] = c.byte3;
+		e._dialogueTextsTable[0].num = 0;
+		r.act(&VoskEngine::part28FloppyExecuteAction, c.action);
+		EXPECT_EQ(e._dialogueTextsTable[0].num, c.text) << c.action;
+		EXPECT_EQ(e._currentPart, c.code) << c.action;
+	}
+	// The folder comes without the inventory's sound; it cannot be clicked afterwards.
+	r.resume(280);
+	const uint before = r.rig.host().playedSounds().size();
+	r.act(&VoskEngine::part28FloppyExecuteAction, 105);
+	EXPECT_TRUE(r.hasObject(22));
+	EXPECT_EQ(e._objectsState[87], 1);
+	EXPECT_EQ(e._roomObjectAreasTable[6].object, 0);
+	for (uint i = before; i < r.rig.host().playedSounds().size(); i++)
+		EXPECT_NE(r.rig.host().playedSounds()[i].type, (int)Audio::Mixer::kSFXSoundType);
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part28FloppyExecuteAction(112); },
+	                                      "part28FloppyExecuteAction unhandled action 112"));
 }
 
 } // End of anonymous namespace
