@@ -822,6 +822,16 @@ public:
 	void walkVoskFrom(int x0, int y0, int facing, int clipStartX, int clipWidth, int x1, int y1, bool simple);
 	void walkVoskAlong(int x0, int y0, int x1, int y1, bool simple);
 	void waitForVoskWalk();
+	// The same without setting the last record's frame.
+	void waitForVoskPath();
+	// The facing of records 1 to _walkDataLastIndex of the path just built.
+	void setWalkFacings(int facing);
+	// Ten steps on a stair at (x, y), the hero shrinking from 50 to 23 rows going down or
+	// growing coming up, each drawn and followed by a wait of 15.
+	void stepVoskOnStairs(int x, int y, int facing, bool down, int dyPos);
+	// A frame of a figure drawn behind the hero and the text, also into the room layer, with the
+	// cursor hidden meanwhile; refreshTextUnder: a text shown over it is erased to the new frame.
+	void drawFigureFrame(int screenOffset, int animOffset, int w, int h, bool refreshTextUnder);
 	// The default verb of room object `object` in the action data.
 	uint8 &roomObjectDefaultVerb(int object);
 	// The area record that the room mask selects at (x, y).
@@ -869,8 +879,6 @@ public:
 	void part28ShowRoomForGrades(void (VoskEngine::*applyObjectState)(int), int y, int x1, int y1);
 	void part28DrawAveline();
 	void part28DrawAvelineTalkingFrame(int frame);
-	// A frame of Aveline drawn behind the hero and the text, also into the room layer.
-	void part28DrawAvelineFrameAt(int screenOffset, int animOffset, int w, int h, bool refreshTextUnder);
 	void part28DrawFolder(int picture);
 	void part28Floppy();
 	void part28FloppyExecuteAction(int action);
@@ -883,6 +891,41 @@ public:
 	void part28FloppyEnterAndCheckGrades();
 	void part28FloppyDrawAveline();
 	void part28FloppyDrawAvelineFrame(int frame);
+	// Game part 31: the upper landing, the locked door and Rimwald.
+	void part31();
+	void part31ExecuteAction(int action);
+	void part31ApplyObjectState(int object);
+	void part31UpdateBackground();
+	void part31SetRimwaldFrame(int frame);
+	void part31DrawRimwaldFrame(int frame);
+	void part31EnterAstronomyLab();
+	void part31OpenDoor();
+	void part31UseKeysWithDoor();
+	// Door frames in turn, each but the last two followed by `delay`, the last but one by
+	// lastDelay (0: none); a sound before the last frame.
+	void part31DrawDoorSequence(const uint8 *frames, int count, int delay, int lastDelay, int soundId,
+	                            void (VoskEngine::*drawFrame)(int));
+	void part31DrawDoorFrame(int frame);
+	void part31GoDownstairs();
+	void part31EnterFromLeft();
+	void part31EnterFromAstronomyLab();
+	void part31EnterFromDownstairs();
+	// Up the stairs at (x, y), then a walk to (x1, y1) over the stair's area opened meanwhile.
+	void part31ClimbAndWalkIn(int x, int y, int x1, int y1);
+	void part31EnterFromRight();
+	void part31DrawOpenDoor();
+	void part31Floppy();
+	void part31FloppyExecuteAction(int action);
+	void part31FloppyApplyObjectState(int object);
+	void part31FloppyEnterAstronomyLab();
+	void part31FloppyOpenDoor();
+	void part31FloppyUseKeysWithDoor();
+	void part31FloppyGoDownstairs();
+	void part31FloppyEnterFromLeft();
+	void part31FloppyEnterFromAstronomyLab();
+	void part31FloppyEnterFromDownstairs();
+	void part31FloppyEnterFromRight();
+	void part31FloppyDrawDoorFrame(int frame);
 
 	// Game parts 33 to 68.
 

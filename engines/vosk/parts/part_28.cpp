@@ -162,21 +162,8 @@ void VoskEngine::part28UpdateBackground() {
 	_gameState.roomState = f;
 }
 
-void VoskEngine::part28DrawAvelineFrameAt(int screenOffset, int animOffset, int w, int h, bool refreshTextUnder) {
-	_cursorVisible = false;
-	drawAnimRect(screenOffset, animOffset, w, h, true, kAnimBlendBehindHeroAndText);
-	// The text shown over her is erased from a copy of the room: it must show her new frame.
-	if (refreshTextUnder && _gameState.dialogueRunning) {
-		const int size = MIN<int>(_dialogueDirtyRectSize, kRoomSize - _dialogueDirtyRectOffset);
-		if (size > 0)
-			memcpy(_screenTextLayer + kRoomSize / 2, _roomImage + _dialogueDirtyRectOffset, size);
-	}
-	if (_cursorWanted)
-		_cursorVisible = true;
-}
-
 void VoskEngine::part28DrawAvelineTalkingFrame(int frame) {
-	part28DrawAvelineFrameAt(kAvelineScreen, 1320 * (frame - 1), 30, 44, true);
+	drawFigureFrame(kAvelineScreen, 1320 * (frame - 1), 30, 44, true);
 }
 
 void VoskEngine::part28UpdateAvelineDialogue(int phase) {
@@ -369,7 +356,7 @@ void VoskEngine::part28FloppyDrawAveline() {
 }
 
 void VoskEngine::part28FloppyDrawAvelineFrame(int frame) {
-	part28DrawAvelineFrameAt(kFloppyAvelineScreen, 672 * (frame - 1), 16, 42, false);
+	drawFigureFrame(kFloppyAvelineScreen, 672 * (frame - 1), 16, 42, false);
 }
 
 void VoskEngine::part28FloppyUpdateBackground() {

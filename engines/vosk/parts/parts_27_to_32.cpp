@@ -4,6 +4,8 @@
 #include "vosk/vosk.h"
 #include "common/textconsole.h"
 
+#include <string.h>
+
 namespace Vosk {
 
 void VoskEngine::walkVoskFrom(int x0, int y0, int facing, int clipStartX, int clipWidth, int x1, int y1, bool simple) {
@@ -25,9 +27,47 @@ void VoskEngine::walkVoskAlong(int x0, int y0, int x1, int y1, bool simple) {
 
 void VoskEngine::waitForVoskWalk() {
 	_walkData[_walkDataLastIndex].frame = 0;
+	waitForVoskPath();
+}
+
+void VoskEngine::waitForVoskPath() {
 	_walkDataCurrentIndex = 1;
 	_gameState.heroWalking = true;
 	waitForVoskMove(nullptr, false, false, -1);
+}
+
+void VoskEngine::setWalkFacings(int facing) {
+	for (int i = 1; i <= _walkDataLastIndex && i < kWalkDataCount; i++)
+		_walkData[i].facing = facing;
+}
+
+void VoskEngine::stepVoskOnStairs(int x, int y, int facing, bool down, int dyPos) {
+	for (int k = 0; k < 10; k++) {
+		const int i = down ? 9 - k : k;
+		if (i == 9)
+			_walkCurrentFrame = 0;
+		WalkData &r = _walkData[0];
+		r.setPos(x, y, facing, _walkCurrentFrame);
+		WalkData::setNextFrame(facing, _walkCurrentFrame);
+		r.setDefaultScale();
+		r.dyPos = dyPos;
+		r.scaledHeight = 23 + 3 * i;
+		moveVosk(facing, r.frame);
+		waitForTimer(15);
+	}
+}
+
+void VoskEngine::drawFigureFrame(int screenOffset, int animOffset, int w, int h, bool refreshTextUnder) {
+	_cursorVisible = false;
+	drawAnimRect(screenOffset, animOffset, w, h, true, kAnimBlendBehindHeroAndText);
+	// A text shown over the figure is erased from a copy of the room: it must show the new frame.
+	if (refreshTextUnder && _gameState.dialogueRunning) {
+		const int size = MIN<int>(_dialogueDirtyRectSize, kRoomSize - _dialogueDirtyRectOffset);
+		if (size > 0)
+			memcpy(_screenTextLayer + kRoomSize / 2, _roomImage + _dialogueDirtyRectOffset, size);
+	}
+	if (_cursorWanted)
+		_cursorVisible = true;
 }
 
 uint8 &VoskEngine::roomObjectDefaultVerb(int object) {

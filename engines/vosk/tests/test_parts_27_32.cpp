@@ -471,4 +471,225 @@ TEST(VoskAveline, FloppyEdition) {
 	                                      "part28FloppyExecuteAction unhandled action 112"));
 }
 
+// --- Game part 31 ---
+
+TEST(VoskLanding, Actions) {
+	struct Case {
+		int action;
+		uint8 unlocked; // byte 72
+		Common::Array<int> speech;
+		int globalText;
+		int16 code;
+		uint8 unlockedAfter;
+	};
+	const Case cases[] = {
+		{ 101, 0, {}, 0, 251, 0 },
+		{ 108, 0, {}, 0, 240, 0 },
+		{ 102, 0, {}, 0, 310, 0 }, // locked: nothing at all
+		{ 103, 0, { 882 }, 0, 310, 0 },
+		{ 103, 1, {}, 19, 310, 1 },
+		{ 104, 0, {}, 23, 310, 0 },
+		{ 104, 1, { 885 }, 0, 310, 1 },
+		{ 105, 0, { 881 }, 0, 310, 0 },
+		{ 107, 0, { 883 }, 0, 310, 0 },
+		{ 109, 0, { 884 }, 0, 310, 0 },
+		{ 110, 0, {}, 0, 310, 1 },
+		{ 110, 1, {}, 19, 310, 1 },
+		{ 111, 0, { 886 }, 0, 310, 0 },
+		{ 112, 0, { 887, 888 }, 0, 310, 0 },
+		{ 113, 0, { 889, 890, 891 }, 0, 310, 0 },
+		{ 114, 0, { 892, 893 }, 0, 310, 0 },
+		{ 115, 0, { 895 }, 0, 310, 0 },
+		{ 116, 0, { 894 }, 0, 310, 0 },
+	};
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(310);
+	for (const Case &c : cases) {
+		r.resume(310);
+		e._objectsState[72] = c.unlocked;
+		e.part31ApplyObjectState(255);
+		e._dialogueTextsTable[0].num = 0;
+		const WalkData before = r.hero();
+		EXPECT_EQ(r.act(&VoskEngine::part31ExecuteAction, c.action), c.speech) << c.action;
+		if (c.globalText) {
+			EXPECT_EQ(e._dialogueTextsTable[0].num, c.globalText) << c.action;
+		}
+		EXPECT_EQ(e._currentPart, c.code) << c.action;
+		EXPECT_EQ(e._objectsState[72], c.unlockedAfter) << c.action;
+		if (c.action == 102) {
+			EXPECT_EQ(r.hero().x, before.x);
+			EXPECT_EQ(r.hero().y, before.y);
+		}
+	}
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part31ExecuteAction(117); }, "part31ExecuteAction unhandled action 117"));
+}
+
+TEST(VoskLanding, TheKeysOpenTheDoorToTheLaboratory) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(310);
+	const uint8 closedPixel = e._roomImage[(63 + 20) * 320 + 96 + 13];
+	EXPECT_EQ(e._roomActionsTable[74], 6);
+	const uint before = r.rig.host().playedSounds().size();
+	r.act(&VoskEngine::part31ExecuteAction, 103); // it rattles
+	EXPECT_EQ(e._objectsState[72], 0);
+	r.act(&VoskEngine::part31ExecuteAction, 110);
+	EXPECT_EQ(e._objectsState[72], 1);
+	EXPECT_EQ(e._roomActionsTable[74], 7);
+	EXPECT_NE(e._roomImage[(63 + 20) * 320 + 96 + 13], closedPixel);
+	int effects = 0;
+	for (uint i = before; i < r.rig.host().playedSounds().size(); i++)
+		effects += r.rig.host().playedSounds()[i].type == Audio::Mixer::kSFXSoundType;
+	EXPECT_EQ(effects, 2); // the rattle and the lock
+	// Through the door and up the stairs behind it.
+	e.placeVosk(102, 120, 1, 0);
+	r.act(&VoskEngine::part31ExecuteAction, 102);
+	EXPECT_EQ(e._currentPart, 320);
+	EXPECT_EQ(r.hero().x, 47);
+	EXPECT_EQ(r.hero().y, 63);
+	EXPECT_EQ(r.hero().facing, 4);
+	EXPECT_EQ(e._roomObjectAreasTable[11].area, 2);
+	EXPECT_EQ(e._roomObjectAreasTable[12].area, 2);
+}
+
+TEST(VoskLanding, DownTheStairs) {
+	for (int version : { 4, 3 }) {
+		PartsRig r(version);
+		FixtureEngine &e = r.e;
+		r.enter(310);
+		const int x = version == 3 ? 190 : 166;
+		e.placeVosk(x, version == 3 ? 113 : 120, 1, 0);
+		r.act(version == 3 ? &VoskEngine::part31FloppyExecuteAction : &VoskEngine::part31ExecuteAction, 106);
+		EXPECT_EQ(e._currentPart, 301) << version;
+		// The last step down: the hero 23 rows high, at the top of the steps.
+		EXPECT_EQ(e._walkData[0].x, x) << version;
+		EXPECT_EQ(e._walkData[0].scaledHeight, 23) << version;
+		EXPECT_EQ(e._walkData[0].dyPos, 3) << version;
+	}
+}
+
+TEST(VoskLanding, WalkIns) {
+	struct Case {
+		int version;
+		int16 code;
+		int x, y;
+	};
+	const Case cases[] = {
+		{ 4, 310, 30, 137 }, { 4, 311, 102, 125 }, { 4, 312, 140, 123 }, { 4, 313, 289, 138 },
+		{ 3, 310, 30, 134 }, { 3, 311, 127, 118 }, { 3, 312, 190, 125 }, { 3, 313, 289, 134 },
+	};
+	for (const Case &c : cases) {
+		PartsRig r(c.version);
+		FixtureEngine &e = r.e;
+		r.rig.host().events().addQuit(r.rig.host().millis() + 200); // during the walk-in
+		e._currentPart = c.code;
+		e.runRoomScript(31, c.version == 3);
+		EXPECT_EQ(r.hero().x, c.x) << c.version << " " << c.code;
+		EXPECT_EQ(r.hero().y, c.y) << c.version << " " << c.code;
+		// The stairs and the door are walked over only on the way in.
+		for (int a : { 10, 11, 12 })
+			EXPECT_EQ(e._roomObjectAreasTable[a].area, 0) << c.code << " " << a;
+		EXPECT_EQ(e._currentPart, 255);
+		// Quitting during the walk-in fades the whole palette.
+		const Common::Array<byte> pal = r.rig.host().palette();
+		for (int i = 0; i < 768; i++)
+			ASSERT_EQ(pal[i], 0) << c.code << " " << i;
+	}
+}
+
+TEST(VoskLanding, RimwaldWatchesTheHero) {
+	struct Case {
+		int x, facing;
+		bool walking;
+		int ticks;
+		uint8 frame, frameAfter;
+	};
+	const Case cases[] = {
+		// On the left half, facing right: he looks at the hero.
+		{ 100, 2, true, 8, 4, 3 },
+		{ 100, 2, false, 8, 5, 3 },
+		{ 100, 2, true, 8, 1, 2 },
+		{ 100, 2, true, 8, 3, 2 },
+		{ 100, 2, true, 8, 2, 2 },
+		// Standing still facing elsewhere: he turns back to his book.
+		{ 100, 3, false, 8, 1, 3 },
+		{ 100, 3, false, 8, 2, 3 },
+		{ 100, 3, false, 8, 3, 4 },
+		{ 100, 4, true, 8, 3, 3 },
+		// In the middle every fourth frame, beyond x 250 every other frame.
+		{ 200, 3, false, 32, 2, 1 },
+		{ 200, 3, false, 0, 1, 2 },
+		{ 200, 3, false, 16, 1, 1 },
+		{ 300, 3, false, 16, 1, 2 },
+		{ 300, 3, false, 48, 2, 1 },
+		{ 300, 3, false, 8, 1, 1 },
+	};
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(313);
+	for (const Case &c : cases) {
+		e._gameState.heroWalking = c.walking;
+		e._walkDataCurrentIndex = e._walkDataLastIndex = 2;
+		e._walkData[1].x = c.x;
+		e._walkData[1].facing = c.facing;
+		e._gameTicks = c.ticks;
+		e._gameState.roomState = c.frame;
+		e.part31UpdateBackground();
+		EXPECT_EQ(e._gameState.roomState, c.frameAfter) << c.x << " " << c.facing << " " << (int)c.frame;
+		if (c.frameAfter != c.frame) {
+			EXPECT_EQ(e._roomImage[(88 + 8) * 320 + 288 + 12], e._animData[12559 + 1333 * c.frameAfter + 8 * 31 + 12]);
+		}
+	}
+	// Now and then he yawns, for 21 frames.
+	e._gameState.heroWalking = false;
+	e._walkData[1].x = 100;
+	e._walkData[1].facing = 3;
+	e._gameState.roomState = 4;
+	int calls = 0;
+	while (e._gameState.roomState == 4 && calls < 2000) {
+		e.part31UpdateBackground();
+		calls++;
+	}
+	ASSERT_EQ(e._gameState.roomState, 5);
+	int yawn = 0;
+	while (e._gameState.roomState == 5 && yawn < 100) {
+		e.part31UpdateBackground();
+		yawn++;
+	}
+	EXPECT_EQ(yawn, 21);
+	EXPECT_EQ(e._gameState.roomState, 4);
+}
+
+TEST(VoskLanding, FloppyEdition) {
+	struct Case {
+		int action;
+		uint8 unlocked;
+		int text;
+		int16 code;
+		uint8 unlockedAfter;
+	};
+	const Case cases[] = {
+		{ 101, 0, 0, 251, 0 }, { 108, 0, 0, 200, 0 }, { 103, 0, 202, 310, 0 }, { 103, 1, 19, 310, 1 },
+		{ 104, 0, 23, 310, 0 }, { 110, 0, 0, 310, 1 }, { 102, 0, 0, 310, 0 }, { 102, 1, 0, 320, 1 },
+	};
+	PartsRig r(3);
+	FixtureEngine &e = r.e;
+	r.enter(310);
+	for (const Case &c : cases) {
+		r.resume(310);
+		e._objectsState[72] = c.unlocked;
+		e.part31FloppyApplyObjectState(255);
+		e.placeVosk(127, 113, 1, 0);
+		e._dialogueTextsTable[0].num = 0;
+		r.act(&VoskEngine::part31FloppyExecuteAction, c.action);
+		EXPECT_EQ(e._dialogueTextsTable[0].num, c.text) << c.action;
+		EXPECT_EQ(e._currentPart, c.code) << c.action;
+		EXPECT_EQ(e._objectsState[72], c.unlockedAfter) << c.action;
+		EXPECT_EQ(e._roomActionsTable[30], c.unlockedAfter ? 7 : 6) << c.action;
+	}
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part31FloppyExecuteAction(111); },
+	                                      "part31FloppyExecuteAction unhandled action 111"));
+}
+
 } // End of anonymous namespace
