@@ -926,6 +926,48 @@ public:
 	void part31FloppyEnterFromDownstairs();
 	void part31FloppyEnterFromRight();
 	void part31FloppyDrawDoorFrame(int frame);
+	// Game part 32: the astronomy laboratory and the telescope.
+	void part32();
+	void part32ExecuteAction(int action);
+	void part32WalkIn();
+	void part32WalkToControls();
+	void part32UseControls();
+	void part32Controls();
+	int part32ControlKeyAtCursor() const;
+	void part32SelectDeclination();
+	void part32SelectAscension();
+	// The loop of the selected field (1 declination, 2 ascension) until the panel closes; a
+	// field selected from within it becomes the field the loop serves.
+	void part32RunField(int field);
+	// A key pressed with a field selected; false when a digit is refused.
+	bool part32DeclinationKey(int key);
+	bool part32AscensionKey(int key);
+	void part32EnterCoordinates();
+	int part32AnimateDeclination();
+	int part32AnimateAscension();
+	void part32ControlsIdle(int colour);
+	void part32ExitControls();
+	void part32PlayClickSound();
+	void part32CopyControlColor(int to, int from);
+	void part32DrawDigit(int position, int digitIndex, int key);
+	void part32EraseDigit(int position, int digitIndex);
+	void part32Scene();
+	void part32LoadTowerScene();
+	void part32LoadGirlScene();
+	// Decodes onto the screen the run-length frame whose 16-bit word lies at wordAt of a
+	// 46080-byte buffer, the frame's data at the word's value plus base.
+	void part32DecodeFrameAt(const uint8 *buffer, int wordAt, int base, bool keepText);
+	void part32DrawTowerConversationFrame(int frame);
+	void part32UpdateSpeakerADialogue(int phase);
+	void part32UpdateSpeakerBDialogue(int phase);
+	void part32SaySpeakerA(const Common::Array<DialogueText> &lines);
+	void part32SaySpeakerB(const Common::Array<DialogueText> &lines);
+	void part32SceneTowerConversation();
+	// The tower's view in frame `frame`, with one line said over it.
+	void part32SceneTowerView(int frame, const DialogueText &line);
+	void part32SceneTowerEmpty();
+	void part32SceneNothing();
+	void part32SceneGirl();
 
 	// Game parts 33 to 68.
 
@@ -1096,6 +1138,18 @@ public:
 
 	// Room-script fields that restart resets.
 	bool _part7EntranceSeen;
+
+	// Game part 32: the telescope's control panel (not saved).
+	uint8 _telescopeDigitGlyphs[420] = {};
+	uint8 _telescopeDeclination[2] = {};
+	uint8 _telescopeAscension[3] = {};
+	int32 _telescopeDeclinationPos = 0;
+	int32 _telescopeAscensionPos = 0;
+	int32 _telescopeDeclinationRow = 0;
+	int32 _telescopeBlinkState = 0;
+	int32 _telescopeScene = 0;
+	bool _telescopeDone = false;
+	int32 _telescopeField = 0; // the field whose loop runs: 0 none, 1 declination, 2 ascension
 
 	// The code the dispatcher ran before the current one, and the last code outside the maze
 	// (the stand-ins' placeholder rooms leave for them).

@@ -25,6 +25,7 @@ extern const int32 PART_28_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_28_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_31_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_31_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_32_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 33 to 68.
 

@@ -32,6 +32,7 @@ const RoomScript kRoomScripts[] = {
 	{ 27, &VoskEngine::part27, &VoskEngine::part27Floppy },
 	{ 28, &VoskEngine::part28, &VoskEngine::part28Floppy },
 	{ 31, &VoskEngine::part31, &VoskEngine::part31Floppy },
+	{ 32, &VoskEngine::part32, nullptr },
 
 	// Game parts 33 to 68.
 

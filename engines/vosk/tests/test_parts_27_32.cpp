@@ -692,4 +692,168 @@ TEST(VoskLanding, FloppyEdition) {
 	                                      "part31FloppyExecuteAction unhandled action 111"));
 }
 
+// --- Game part 32 ---
+
+TEST(VoskTelescope, TheDigitsTypedAndTheValuesTheyGive) {
+	struct Case {
+		bool ascension;
+		Common::Array<int> keys;
+		int value;
+	};
+	const Case cases[] = {
+		{ false, {}, 0 },
+		{ false, { 7 }, 7 }, // one digit is the units
+		{ false, { 7, 4 }, 74 },
+		{ false, { 6, 10, 8 }, 68 }, // a further digit overwrites the units
+		{ false, { 9, 5 }, 9 },      // beyond 90: refused
+		{ false, { 9, 10 }, 90 },
+		{ false, { 9, 10, 3 }, 90 },
+		{ false, { 6, 10, 11, 11 }, 0 }, // the second erase moves back first
+		{ false, { 6, 10, 11, 3 }, 63 },
+		{ true, {}, 0 },
+		{ true, { 2, 10 }, 20 }, // right-aligned
+		{ true, { 10, 9, 10 }, 90 },
+		{ true, { 9 }, 0 },        // a hundreds digit above 3: refused
+		{ true, { 3, 7 }, 3 },     // after 3 the tens go up to 6
+		{ true, { 3, 6, 1 }, 36 }, // and after 36 only 0 follows
+		{ true, { 3, 6, 10 }, 360 },
+		{ true, { 2, 10, 7 }, 207 },
+		{ true, { 1, 2, 3, 4 }, 124 },
+		{ true, { 3, 6, 10, 11, 11, 5 }, 35 },
+	};
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(320);
+	for (const Case &c : cases) {
+		memset(e._telescopeDeclination, 255, 2);
+		memset(e._telescopeAscension, 255, 3);
+		e._telescopeDeclinationPos = e._telescopeAscensionPos = 0;
+		for (int k : c.keys)
+			c.ascension ? e.part32AscensionKey(k) : e.part32DeclinationKey(k);
+		const int value = c.ascension ? e.part32AnimateAscension() : e.part32AnimateDeclination();
+		EXPECT_EQ(value, c.value) << (c.ascension ? "ascension " : "declination ") << c.keys.size();
+	}
+	// The chart's lines: 74 climbs to row 91, 207 moves to column 98 and leaves row 91 alone.
+	memset(e._telescopeDeclination, 255, 2);
+	memset(e._telescopeAscension, 255, 3);
+	e._telescopeDeclinationPos = e._telescopeAscensionPos = 0;
+	for (int k : { 7, 4 })
+		e.part32DeclinationKey(k);
+	for (int k : { 2, 10, 7 })
+		e.part32AscensionKey(k);
+	e.part32AnimateDeclination();
+	e.part32AnimateAscension();
+	EXPECT_EQ(e._telescopeDeclinationRow, 91);
+	for (int x = 35; x < 147; x++) {
+		ASSERT_EQ(e._screenVGA[91 * 320 + x], 14) << x;
+	}
+	EXPECT_EQ(e._screenVGA[92 * 320 + 60], 0);
+	for (int y = 85; y <= 117; y++) {
+		if (y != 91) {
+			EXPECT_EQ(e._screenVGA[y * 320 + 98], 14) << y;
+			EXPECT_EQ(e._screenVGA[y * 320 + 97], 0) << y;
+		}
+	}
+}
+
+// Uses the telescope (action 103) with clicks on the panel's keys; answers the lines spoken.
+Common::Array<int> usePanel(PartsRig &r, const Common::Array<int> &keys) {
+	const uint32 t0 = r.rig.host().millis();
+	for (uint i = 0; i < keys.size(); i++) {
+		const ScreenPoint p = part32KeySpot(keys[i]);
+		r.rig.host().events().addClick(t0 + 1500 + 250 * i, p.x, p.y);
+	}
+	r.rig.host().events().addQuit(t0 + 120000);
+	return r.act(&VoskEngine::part32ExecuteAction, 103);
+}
+
+TEST(VoskTelescope, TheTowerTheGirlAndNothing) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(320);
+	EXPECT_EQ(r.hero().x, 40); // the walk-in
+	EXPECT_EQ(r.hero().y, 143);
+	const Common::Array<int> tower = { 12, 7, 4, 13, 2, 10, 7, 14 };
+	// Before the tower's people are there, and after the talk, it stands empty.
+	EXPECT_EQ(usePanel(r, tower), Common::Array<int>({ 853 }));
+	EXPECT_EQ(e._objectsState[78], 0);
+	e._objectsState[4] = 2;
+	r.resume(320);
+	EXPECT_EQ(usePanel(r, tower), Common::Array<int>({ 835, 836, 837, 838, 839, 840, 841, 842, 843, 844, 845, 846,
+	                                                    847, 848, 849, 850, 851, 831 }));
+	EXPECT_EQ(e._objectsState[78], 1);
+	r.resume(320);
+	EXPECT_EQ(usePanel(r, tower), Common::Array<int>({ 853 }));
+	// The girl: the hero's reply is longer the first time.
+	const Common::Array<int> girl = { 12, 6, 10, 13, 10, 9, 10, 14 };
+	r.resume(320);
+	EXPECT_EQ(usePanel(r, girl), Common::Array<int>({ 832, 833 }));
+	EXPECT_EQ(e._objectsState[79], 1);
+	r.resume(320);
+	EXPECT_EQ(usePanel(r, girl), Common::Array<int>({ 834 }));
+	// Nothing typed: nothing to see.
+	r.resume(320);
+	EXPECT_EQ(usePanel(r, { 14 }), Common::Array<int>({ 852 }));
+	EXPECT_EQ(e._currentPart, 320);
+	EXPECT_EQ(r.objectAt(kPart32TelescopeSpot), 2); // the room's mask is back
+}
+
+TEST(VoskTelescope, LeavingThePanelKeepsTheRoomAsItWas) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(320);
+	e.fadeIn(768); // the room in its colours again after the quit that ended the entry
+	const Common::Array<byte> screen(e._screenVGA, 320 * 200);
+	const Common::Array<byte> palette(e._currentPalette, 768);
+	const uint8 byte78 = e._objectsState[78], byte79 = e._objectsState[79];
+	// Digits typed into the declination, then the panel left.
+	EXPECT_EQ(usePanel(r, { 12, 7, 4, 15 }), Common::Array<int>());
+	EXPECT_EQ(e._telescopeScene, 0);
+	EXPECT_EQ(e._objectsState[78], byte78);
+	EXPECT_EQ(e._objectsState[79], byte79);
+	EXPECT_EQ(e._currentPart, 320);
+	EXPECT_EQ(Common::Array<byte>(e._screenVGA, 320 * 200), screen);
+	EXPECT_EQ(Common::Array<byte>(e._currentPalette, 768), palette);
+	EXPECT_EQ(Common::Array<byte>(e._paletteBuffer, 768), palette);
+	// A quit with a field selected closes the panel too; the room comes back and the code stays
+	// as the quit set it.
+	r.resume(320);
+	const uint32 t0 = r.rig.host().millis();
+	r.rig.host().events().addClick(t0 + 1500, part32KeySpot(12).x, part32KeySpot(12).y);
+	r.rig.host().events().addQuit(t0 + 2500);
+	e.part32ExecuteAction(103);
+	EXPECT_EQ(e._currentPart, 255);
+	EXPECT_EQ(e._telescopeScene, 0);
+	EXPECT_EQ(r.objectAt(kPart32TelescopeSpot), 2);
+}
+
+TEST(VoskTelescope, ActionsAndTheWalkToTheControls) {
+	struct Case {
+		int action;
+		Common::Array<int> speech;
+		int16 code;
+	};
+	const Case cases[] = { { 101, {}, 311 }, { 102, { 828 }, 320 }, { 104, { 829 }, 320 }, { 105, { 830 }, 320 } };
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(320);
+	for (const Case &c : cases) {
+		r.resume(320);
+		EXPECT_EQ(r.act(&VoskEngine::part32ExecuteAction, c.action), c.speech) << c.action;
+		EXPECT_EQ(e._currentPart, c.code) << c.action;
+	}
+	// Action 106 walks the hero to the controls first.
+	r.resume(320);
+	usePanel(r, { 15 });
+	EXPECT_EQ(r.hero().x, 40);
+	r.resume(320);
+	const uint32 t0 = r.rig.host().millis();
+	const ScreenPoint leave = part32KeySpot(15);
+	r.rig.host().events().addClick(t0 + 6000, leave.x, leave.y);
+	r.act(&VoskEngine::part32ExecuteAction, 106);
+	EXPECT_EQ(r.hero().x, 117);
+	EXPECT_EQ(r.hero().y, 122);
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part32ExecuteAction(107); }, "part32ExecuteAction unhandled action 107"));
+}
+
 } // End of anonymous namespace
