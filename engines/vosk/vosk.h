@@ -829,6 +829,12 @@ public:
 	// Ten steps on a stair at (x, y), the hero shrinking from 50 to 23 rows going down or
 	// growing coming up, each drawn and followed by a wait of 15.
 	void stepVoskOnStairs(int x, int y, int facing, bool down, int dyPos);
+	// Up the stairs at (x, y), then a walk to (x1, y1) over the stair's area, given walk area
+	// `area` while the path is built.
+	void climbStairsAndWalkIn(int x, int y, int dyPos, int area, int x1, int y1, bool simple);
+	// Decodes onto the screen the run-length frame whose 16-bit word lies at wordAt of a buffer,
+	// the frame's data at the word's value plus base.
+	void decodeFrameByWord(const uint8 *buffer, int bufferSize, int wordAt, int base, bool keepText);
 	// A frame of a figure drawn behind the hero and the text, also into the room layer, with the
 	// cursor hidden meanwhile; refreshTextUnder: a text shown over it is erased to the new frame.
 	void drawFigureFrame(int screenOffset, int animOffset, int w, int h, bool refreshTextUnder);
@@ -910,8 +916,6 @@ public:
 	void part31EnterFromLeft();
 	void part31EnterFromAstronomyLab();
 	void part31EnterFromDownstairs();
-	// Up the stairs at (x, y), then a walk to (x1, y1) over the stair's area opened meanwhile.
-	void part31ClimbAndWalkIn(int x, int y, int x1, int y1);
 	void part31EnterFromRight();
 	void part31DrawOpenDoor();
 	void part31Floppy();
@@ -954,9 +958,6 @@ public:
 	void part32Scene();
 	void part32LoadTowerScene();
 	void part32LoadGirlScene();
-	// Decodes onto the screen the run-length frame whose 16-bit word lies at wordAt of a
-	// 46080-byte buffer, the frame's data at the word's value plus base.
-	void part32DecodeFrameAt(const uint8 *buffer, int wordAt, int base, bool keepText);
 	void part32DrawTowerConversationFrame(int frame);
 	void part32UpdateSpeakerADialogue(int phase);
 	void part32UpdateSpeakerBDialogue(int phase);

@@ -230,23 +230,7 @@ void VoskEngine::part31EnterFromAstronomyLab() {
 }
 
 void VoskEngine::part31EnterFromDownstairs() {
-	part31ClimbAndWalkIn(166, 113, 140, 123);
-}
-
-void VoskEngine::part31ClimbAndWalkIn(int x, int y, int x1, int y1) {
-	_walkDataCurrentIndex = 0;
-	_walkCurrentFrame = 1;
-	_walkToObjectFacing = 3;
-	stepVoskOnStairs(x, y, 3, false, 3);
-	_walkDataLastIndex = 1;
-	_walkDataCurrentIndex = 1;
-	RoomAreaRecord &stairs = roomAreaUnder(x, y);
-	stairs.area = 2;
-	// The path starts from the last step on the stairs.
-	retreatWalkDataLastIndex();
-	buildWalkPath(x, y, x1, y1);
-	stairs.area = 0;
-	waitForVoskWalk();
+	climbStairsAndWalkIn(166, 113, 3, 2, 140, 123, false);
 }
 
 void VoskEngine::part31EnterFromRight() {
@@ -450,7 +434,7 @@ void VoskEngine::part31FloppyEnterFromAstronomyLab() {
 }
 
 void VoskEngine::part31FloppyEnterFromDownstairs() {
-	part31ClimbAndWalkIn(190, 107, 190, 125);
+	climbStairsAndWalkIn(190, 107, 3, 2, 190, 125, false);
 }
 
 void VoskEngine::part31FloppyEnterFromRight() {

@@ -6,8 +6,6 @@
 
 #include "vosk/parts/room_data.h"
 
-#include "common/endian.h"
-#include "common/textconsole.h"
 
 #include <string.h>
 
@@ -446,17 +444,8 @@ void VoskEngine::part32LoadGirlScene() {
 	loadData(1160, _roomMask, kRoomSize);
 }
 
-void VoskEngine::part32DecodeFrameAt(const uint8 *buffer, int wordAt, int base, bool keepText) {
-	if (wordAt < 0 || wordAt + 2 > kRoomSize)
-		error("part32DecodeFrameAt() a frame's word at %d lies outside its buffer", wordAt);
-	const int start = READ_LE_UINT16(buffer + wordAt) + base;
-	if (start >= kRoomSize)
-		error("part32DecodeFrameAt() the frame of the word at %d begins outside its buffer", wordAt);
-	decodeAnimFrame(buffer + start, kRoomSize - start, _screenVGA, kScreenWidth * kScreenHeight, keepText);
-}
-
 void VoskEngine::part32DrawTowerConversationFrame(int frame) {
-	part32DecodeFrameAt(_roomImage, kTowerFrameTable + 2 * frame, 0, true);
+	decodeFrameByWord(_roomImage, kRoomSize, kTowerFrameTable + 2 * frame, 0, true);
 }
 
 void VoskEngine::part32UpdateSpeakerADialogue(int phase) {
@@ -523,7 +512,7 @@ void VoskEngine::part32SceneGirl() {
 	fadeIn(768);
 	for (uint8 k : kGirlFrames) {
 		// The girl's frames are counted from 9 bytes on.
-		part32DecodeFrameAt(_roomMask, 2 * k - 2, 9, false);
+		decodeFrameByWord(_roomMask, kRoomSize, 2 * k - 2, 9, false);
 		waitForTimer(50);
 	}
 	playRoomSound(32, 32);

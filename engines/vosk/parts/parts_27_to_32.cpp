@@ -2,6 +2,7 @@
 // or take him across a room, and the room's tables that their object states patch.
 
 #include "vosk/vosk.h"
+#include "common/endian.h"
 #include "common/textconsole.h"
 
 #include <string.h>
@@ -55,6 +56,34 @@ void VoskEngine::stepVoskOnStairs(int x, int y, int facing, bool down, int dyPos
 		moveVosk(facing, r.frame);
 		waitForTimer(15);
 	}
+}
+
+void VoskEngine::climbStairsAndWalkIn(int x, int y, int dyPos, int area, int x1, int y1, bool simple) {
+	_walkDataCurrentIndex = 0;
+	_walkCurrentFrame = 1;
+	_walkToObjectFacing = 3;
+	stepVoskOnStairs(x, y, 3, false, dyPos);
+	_walkDataLastIndex = 1;
+	_walkDataCurrentIndex = 1;
+	RoomAreaRecord &stairs = roomAreaUnder(x, y);
+	stairs.area = area;
+	// The path starts from the last step on the stairs.
+	retreatWalkDataLastIndex();
+	if (simple)
+		buildWalkPathSimple(x, y, x1, y1);
+	else
+		buildWalkPath(x, y, x1, y1);
+	stairs.area = 0;
+	waitForVoskWalk();
+}
+
+void VoskEngine::decodeFrameByWord(const uint8 *buffer, int bufferSize, int wordAt, int base, bool keepText) {
+	if (wordAt < 0 || wordAt + 2 > bufferSize)
+		error("decodeFrameByWord() a frame's word at %d lies outside its buffer", wordAt);
+	const int start = READ_LE_UINT16(buffer + wordAt) + base;
+	if (start < 0 || start >= bufferSize)
+		error("decodeFrameByWord() the frame of the word at %d begins outside its buffer", wordAt);
+	decodeAnimFrame(buffer + start, bufferSize - start, _screenVGA, kScreenWidth * kScreenHeight, keepText);
 }
 
 void VoskEngine::drawFigureFrame(int screenOffset, int animOffset, int w, int h, bool refreshTextUnder) {
