@@ -897,6 +897,47 @@ public:
 	void part28FloppyEnterAndCheckGrades();
 	void part28FloppyDrawAveline();
 	void part28FloppyDrawAvelineFrame(int frame);
+	// Game part 30: the stairway and the meeting with Mirela.
+	void part30();
+	// The room, its action data and the handler of either edition, drawn with the panels' colours.
+	void part30LoadRoom(const int32 *offsets, ActionCallback handler);
+	void part30ExecuteAction(int action);
+	// The actions of both editions (the floppy one without speech and with its own stairs).
+	void part30Actions(int action, bool floppy);
+	void part30ApplyObjectState(int object);
+	void part30GoUpstairs();
+	void part30GoDownstairs();
+	void part30WalkInFromLeft();
+	void part30WalkInFromUpstairs();
+	void part30WalkInFromOutside();
+	void part30WalkInFromRight();
+	void part30MirelaCutscene();
+	void part30MirelaAndVoskBumpIntoEachOther();
+	void part30VoskCrossesArms();
+	void part30MirelaLeaves();
+	void part30SetMirelaFrame(int frame);
+	void part30UpdateMirelaDialogue(int phase);
+	void part30HandleMirelaDialogue();
+	// The hero's record placed for the scene's picture (not drawn).
+	void part30PlaceVoskForScene(int x, int y, int facing);
+	// The panels back and the meeting done.
+	void part30EndMirelaCutscene();
+	void part30Floppy();
+	void part30FloppyExecuteAction(int action);
+	void part30FloppyApplyObjectState(int object);
+	void part30FloppyGoUpstairs();
+	void part30FloppyGoDownstairs();
+	void part30FloppyWalkInFromLeft();
+	void part30FloppyWalkInFromUpstairs();
+	void part30FloppyWalkInFromOutside();
+	void part30FloppyWalkInFromRight();
+	void part30FloppyMirelaCutscene();
+	void part30FloppyMirelaAndVoskBumpIntoEachOther();
+	void part30FloppyVoskCrossesArms();
+	void part30FloppyMirelaLeaves();
+	void part30FloppyDrawCutsceneFrame(int frame, bool keepText);
+	void part30FloppyUpdateMirelaDialogue(int phase);
+	void part30FloppyHandleMirelaDialogue();
 	// Game part 31: the upper landing, the locked door and Rimwald.
 	void part31();
 	void part31ExecuteAction(int action);

@@ -23,6 +23,8 @@ extern const int32 PART_27_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_27_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_28_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_28_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_30_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_30_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_31_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_31_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_32_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];

@@ -579,22 +579,27 @@ TEST(VoskLanding, WalkIns) {
 		{ 4, 310, 30, 137 }, { 4, 311, 102, 125 }, { 4, 312, 140, 123 }, { 4, 313, 289, 138 },
 		{ 3, 310, 30, 134 }, { 3, 311, 127, 118 }, { 3, 312, 190, 125 }, { 3, 313, 289, 134 },
 	};
-	for (const Case &c : cases) {
-		PartsRig r(c.version);
-		FixtureEngine &e = r.e;
-		r.rig.host().events().addQuit(r.rig.host().millis() + 200); // during the walk-in
-		e._currentPart = c.code;
-		e.runRoomScript(31, c.version == 3);
-		EXPECT_EQ(r.hero().x, c.x) << c.version << " " << c.code;
-		EXPECT_EQ(r.hero().y, c.y) << c.version << " " << c.code;
-		// The stairs and the door are walked over only on the way in.
-		for (int a : { 10, 11, 12 })
-			EXPECT_EQ(e._roomObjectAreasTable[a].area, 0) << c.code << " " << a;
-		EXPECT_EQ(e._currentPart, 255);
-		// Quitting during the walk-in fades the whole palette.
-		const Common::Array<byte> pal = r.rig.host().palette();
-		for (int i = 0; i < 768; i++)
-			ASSERT_EQ(pal[i], 0) << c.code << " " << i;
+	for (int version : { 4, 3 }) {
+		PartsRig r(version);
+		for (const Case &c : cases) {
+			if (c.version != version)
+				continue;
+			FixtureEngine &e = r.e;
+			r.resume(c.code);
+			r.rig.host().events().addQuit(r.rig.host().millis() + 200); // during the walk-in
+			e._currentPart = c.code;
+			e.runRoomScript(31, c.version == 3);
+			EXPECT_EQ(r.hero().x, c.x) << c.version << " " << c.code;
+			EXPECT_EQ(r.hero().y, c.y) << c.version << " " << c.code;
+			// The stairs and the door are walked over only on the way in.
+			for (int a : { 10, 11, 12 })
+				EXPECT_EQ(e._roomObjectAreasTable[a].area, 0) << c.code << " " << a;
+			EXPECT_EQ(e._currentPart, 255);
+			// Quitting during the walk-in fades the whole palette.
+			const Common::Array<byte> pal = r.rig.host().palette();
+			for (int i = 0; i < 768; i++)
+				ASSERT_EQ(pal[i], 0) << c.code << " " << i;
+		}
 	}
 }
 
@@ -854,6 +859,93 @@ TEST(VoskTelescope, ActionsAndTheWalkToTheControls) {
 	EXPECT_EQ(r.hero().x, 117);
 	EXPECT_EQ(r.hero().y, 122);
 	EXPECT_TRUE(Testing::expectFatalError([&] { e.part32ExecuteAction(107); }, "part32ExecuteAction unhandled action 107"));
+}
+
+// --- Game part 30 ---
+
+TEST(VoskStairway, WalkInsStairsAndExits) {
+	struct Case {
+		int version;
+		int16 code;
+		int x, y;
+		int action; // then this action (0: none)
+		int16 left;
+	};
+	const Case cases[] = {
+		{ 4, 300, 30, 138, 101, 231 }, { 4, 301, 128, 123, 106, 210 }, { 4, 302, 128, 123, 102, 312 },
+		{ 4, 303, 289, 138, 104, 171 }, { 3, 300, 30, 134, 104, 151 }, { 3, 301, 124, 125, 102, 312 },
+		{ 3, 302, 189, 125, 0, 302 },   { 3, 303, 289, 134, 0, 303 },
+	};
+	for (int version : { 4, 3 }) {
+		PartsRig r(version);
+		for (const Case &c : cases) {
+			if (c.version != version)
+				continue;
+			FixtureEngine &e = r.e;
+			e._objectsState[73] = 1; // Mirela has been met
+			e._objectsState[111] = 0;
+			r.enter(c.code);
+			EXPECT_EQ(r.hero().x, c.x) << c.version << " " << c.code;
+			EXPECT_EQ(r.hero().y, c.y) << c.version << " " << c.code;
+			for (int a : { 10, 11, 12 })
+				EXPECT_EQ(e._roomObjectAreasTable[a].area, 0) << c.code << " " << a;
+			if (!c.action)
+				continue;
+			const ScreenPoint start = c.version == 3 ? ScreenPoint{ c.action == 102 ? 124 : 189, 120 }
+			                                         : ScreenPoint{ c.action == 102 ? 99 : 158, 119 };
+			if (c.action == 102 || c.action == 104)
+				e.placeVosk(start.x, start.y, 1, 0);
+			r.act(c.version == 3 ? &VoskEngine::part30FloppyExecuteAction : &VoskEngine::part30ExecuteAction, c.action);
+			EXPECT_EQ(e._currentPart, c.left) << c.version << " " << c.code;
+			if (c.action == 104) {
+				EXPECT_EQ(e._walkData[0].scaledHeight, 23); // the last step down
+			}
+		}
+	}
+}
+
+TEST(VoskStairway, LateInTheGameTheStepsDownLeadElsewhere) {
+	for (int version : { 4, 3 }) {
+		PartsRig r(version);
+		FixtureEngine &e = r.e;
+		e._objectsState[73] = 1;
+		e._objectsState[111] = 1;
+		r.enter(300);
+		e.placeVosk(version == 3 ? 189 : 158, version == 3 ? 120 : 119, 1, 0);
+		r.act(version == 3 ? &VoskEngine::part30FloppyExecuteAction : &VoskEngine::part30ExecuteAction, 104);
+		EXPECT_EQ(e._currentPart, version == 3 ? 151 : 771) << version;
+	}
+}
+
+TEST(VoskStairway, Actions) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	e._objectsState[73] = 1;
+	r.enter(300);
+	for (int action : { 103, 105 }) {
+		r.resume(300);
+		r.act(&VoskEngine::part30ExecuteAction, action);
+		EXPECT_EQ(e._dialogueTextsTable[0].num, action == 103 ? 201 : 202);
+		EXPECT_EQ(e._dialogueTextsTable[0].speech, action == 103 ? 450 : 451);
+	}
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part30ExecuteAction(107); }, "part30ExecuteAction unhandled action 107"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part30FloppyExecuteAction(107); },
+	                                      "part30FloppyExecuteAction unhandled action 107"));
+}
+
+TEST(VoskStairway, TheFirstEntryRunsTheMeetingWhateverTheCode) {
+	// The room's conversation words place the state block at -90: the conversation refuses the
+	// data, after the collision and the first lines.
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	e._currentPart = 302;
+	r.rig.host().events().addQuit(r.rig.host().millis() + 60000);
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.runRoomScript(30, false); }, "Dialogue resource 34"));
+	EXPECT_EQ(e._objectsState[73], 0);
+	EXPECT_EQ(e._walkData[0].x, 172); // placed for the scene, not climbed in
+	EXPECT_EQ(e._walkData[0].y, 134);
+	EXPECT_EQ(e._dialogueTextsTable[0].num, 206); // Mirela's first line
+	EXPECT_EQ(e._dialogueTextsTable[0].speech, 455);
 }
 
 } // End of anonymous namespace
