@@ -861,6 +861,29 @@ TEST(VoskTelescope, ActionsAndTheWalkToTheControls) {
 	EXPECT_TRUE(Testing::expectFatalError([&] { e.part32ExecuteAction(107); }, "part32ExecuteAction unhandled action 107"));
 }
 
+TEST(VoskLanding, ASavedGameComesBackWithTheDoorOpen) {
+	PartsRig r;
+	FixtureEngine &e = r.e;
+	r.enter(313);
+	r.act(&VoskEngine::part31ExecuteAction, 110);
+	const uint8 openPixel = e._roomImage[(63 + 20) * 320 + 96 + 13];
+	e.placeVosk(250, 130, 4, 0);
+	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+	ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
+	e._currentPart = 240;
+	e._objectsState[72] = 0;
+	Common::MemoryReadStream in(saved.getData(), saved.size());
+	ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+	ASSERT_TRUE(e._gameLoaded);
+	EXPECT_EQ(e._currentPart, 313);
+	r.rig.host().events().addQuit(r.rig.host().millis() + 2000);
+	e.runRoomScript(31, false);
+	EXPECT_EQ(r.hero().x, 250); // no walk-in from the right
+	EXPECT_EQ(e._objectsState[72], 1);
+	EXPECT_EQ(e._roomActionsTable[74], 7);
+	EXPECT_EQ(e._roomImage[(63 + 20) * 320 + 96 + 13], openPixel);
+}
+
 // --- Game part 30 ---
 
 TEST(VoskStairway, WalkInsStairsAndExits) {
