@@ -45,7 +45,7 @@ struct PartsRig {
 	}
 	// Runs the entry routine of `code` until the quit at quitAt (host time from now), then makes
 	// the engine ready for more: the room stays loaded, the code is `code` again.
-	void enter(int16 code, uint32 quitAfter = 6000) {
+	void enter(int16 code, uint32 quitAfter = 500) {
 		rig.host().events().addQuit(rig.host().millis() + quitAfter);
 		e._currentPart = code;
 		e.runRoomScript(code / 10, e._gameVersion == 3);
@@ -84,6 +84,19 @@ struct PartsRig {
 			if (e._inventoryInfo[i] == object)
 				return true;
 		return false;
+	}
+	// Saves the game, then goes elsewhere with a state byte cleared, and loads the save back:
+	// the engine is ready to enter the saved room.
+	void saveAndLoad(int16 elsewhere, int stateByte) {
+		Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+		ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
+		const int16 code = e._currentPart;
+		e._currentPart = elsewhere;
+		e._objectsState[stateByte] = 0;
+		Common::MemoryReadStream in(saved.getData(), saved.size());
+		ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+		ASSERT_TRUE(e._gameLoaded);
+		ASSERT_EQ(e._currentPart, code);
 	}
 	// Where the hero stands after a walk.
 	const WalkData &hero() const { return e._walkData[e._walkDataLastIndex - 1]; }
@@ -296,13 +309,7 @@ TEST(VoskLockers, ASavedGameComesBackWithTheLockerOpenAndNoWalkIn) {
 	r.enter(271);
 	r.act(&VoskEngine::part27ExecuteAction, 106);
 	e.placeVosk(200, 130, 4, 0);
-	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
-	ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
-	e._currentPart = 40;
-	e._objectsState[84] = 0;
-	Common::MemoryReadStream in(saved.getData(), saved.size());
-	ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
-	ASSERT_TRUE(e._gameLoaded);
+	r.saveAndLoad(40, 84);
 	r.rig.host().events().addQuit(r.rig.host().millis() + 3000);
 	e.runRoomScript(27, false);
 	EXPECT_FALSE(e._gameLoaded);
@@ -868,14 +875,7 @@ TEST(VoskLanding, ASavedGameComesBackWithTheDoorOpen) {
 	r.act(&VoskEngine::part31ExecuteAction, 110);
 	const uint8 openPixel = e._roomImage[(63 + 20) * 320 + 96 + 13];
 	e.placeVosk(250, 130, 4, 0);
-	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
-	ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
-	e._currentPart = 240;
-	e._objectsState[72] = 0;
-	Common::MemoryReadStream in(saved.getData(), saved.size());
-	ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
-	ASSERT_TRUE(e._gameLoaded);
-	EXPECT_EQ(e._currentPart, 313);
+	r.saveAndLoad(240, 72);
 	r.rig.host().events().addQuit(r.rig.host().millis() + 2000);
 	e.runRoomScript(31, false);
 	EXPECT_EQ(r.hero().x, 250); // no walk-in from the right
