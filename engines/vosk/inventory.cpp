@@ -29,8 +29,13 @@ uint8 &VoskEngine::inventoryCount() {
 
 void VoskEngine::addObjectToInventory(int object, int position) {
 	debugC(9, kDebugVosk, "addObjectToInventory %d %d", object, position);
+	if (placeObjectInInventory(object, position))
+		playSound(51, 1);
+}
+
+bool VoskEngine::placeObjectInInventory(int object, int position) {
 	if (inventoryCount() >= kSlotCount || position < kSlotCount || position >= kSlotCount * 2)
-		return;
+		return false;
 	inventoryCount()++;
 	_inventoryInfo[inventoryCount() - 1] = (uint8)object;
 	_inventoryInfo[position] = inventoryCount();
@@ -41,7 +46,7 @@ void VoskEngine::addObjectToInventory(int object, int position) {
 		inventoryFirstVisible() = kInventoryOffsetTable[(inventoryCount() - 1) / 7];
 	}
 	drawInventory(inventoryFirstVisible(), 0);
-	playSound(51, 1);
+	return true;
 }
 
 void VoskEngine::removeInventoryEntry(int position) {

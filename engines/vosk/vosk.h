@@ -540,6 +540,8 @@ public:
 
 	// The inventory.
 	void addObjectToInventory(int object, int position);
+	// addObjectToInventory without its sound; false when the object could not be added.
+	bool placeObjectInInventory(int object, int position);
 	void removeObjectFromInventory(int position);
 	void removeInventoryEntry(int position);
 	void packInventory();
@@ -899,6 +901,200 @@ public:
 	// Game parts 17 to 26.
 
 	// Game parts 27 to 32.
+	// Shared walks: the hero placed at (x0, y0) with the default scale but for its first two
+	// fields, then walked to (x1, y1) along a simple path or one through the walk areas; a path
+	// from (x0, y0) appended to the current one; and the wait for a path just built.
+	void walkVoskFrom(int x0, int y0, int facing, int clipStartX, int clipWidth, int x1, int y1, bool simple);
+	void walkVoskAlong(int x0, int y0, int x1, int y1, bool simple);
+	void waitForVoskWalk();
+	// The same without setting the last record's frame.
+	void waitForVoskPath();
+	// The facing of records 1 to _walkDataLastIndex of the path just built.
+	void setWalkFacings(int facing);
+	// Ten steps on a stair at (x, y), the hero shrinking from 50 to 23 rows going down or
+	// growing coming up, each drawn and followed by a wait of 15.
+	void stepVoskOnStairs(int x, int y, int facing, bool down, int dyPos);
+	// Up the stairs at (x, y), then a walk to (x1, y1) over the stair's area, given walk area
+	// `area` while the path is built.
+	void climbStairsAndWalkIn(int x, int y, int dyPos, int area, int x1, int y1, bool simple);
+	// Decodes onto the screen the run-length frame whose 16-bit word lies at wordAt of a buffer,
+	// the frame's data at the word's value plus base.
+	void decodeFrameByWord(const uint8 *buffer, int bufferSize, int wordAt, int base, bool keepText);
+	// A frame of a figure drawn behind the hero and the text, also into the room layer, with the
+	// cursor hidden meanwhile; refreshTextUnder: a text shown over it is erased to the new frame.
+	void drawFigureFrame(int screenOffset, int animOffset, int w, int h, bool refreshTextUnder);
+	// The default verb of room object `object` in the action data.
+	uint8 &roomObjectDefaultVerb(int object);
+	// The area record that the room mask selects at (x, y).
+	RoomAreaRecord &roomAreaUnder(int x, int y);
+	// Game part 27: the lockers.
+	void part27();
+	void part27ExecuteAction(int action);
+	void part27ExamineLockers(int seenSpeech, int firstSpeech);
+	// The areas and the default verb that the locker's and the row's states give.
+	void part27ApplyLockerAreas(int object, int doorArea, int rowArea);
+	void part27ApplyObjectState(int object);
+	void part27DrawClosedLocker();
+	void part27DrawOpenLocker();
+	void part27DrawLockerFrame(int frame);
+	void part27DrawReachingFrames();
+	void part27OpenDorrinLocker();
+	void part27CloseLocker();
+	void part27OpenLocker();
+	void part27UseFlaskOnLocker();
+	void part27EnterFromLeft();
+	void part27EnterFromLibrary();
+	void part27Floppy();
+	void part27FloppyExecuteAction(int action);
+	void part27FloppyApplyObjectState(int object);
+	void part27FloppyDrawLockerFrame(int frame);
+	void part27FloppyOpenDorrinLocker();
+	void part27FloppyCloseDorrinLocker();
+	void part27FloppyReachIntoLocker();
+	void part27FloppyTakeBottle();
+	void part27FloppyUseFlaskOnLocker();
+	void part27FloppyEnterFromLeft();
+	// Game part 28: Aveline's desk, the folder and the grades.
+	void part28();
+	// The loop of both editions, and what leaving the part does to the folder's state.
+	void part28RunLoop();
+	void part28ExecuteAction(int action);
+	void part28ApplyObjectState(int object);
+	void part28UpdateBackground();
+	void part28UpdateAvelineDialogue(int phase);
+	void part28TalkToAveline();
+	void part28TakeFolder();
+	void part28EnterFromRight();
+	void part28EnterAndCheckGrades();
+	// The room shown again for the grades and the hero walked in from the right edge at y.
+	void part28ShowRoomForGrades(void (VoskEngine::*applyObjectState)(int), int y, int x1, int y1);
+	void part28DrawAveline();
+	void part28DrawAvelineTalkingFrame(int frame);
+	void part28DrawFolder(int picture);
+	void part28Floppy();
+	void part28FloppyExecuteAction(int action);
+	void part28FloppyApplyObjectState(int object);
+	void part28FloppyUpdateBackground();
+	void part28FloppyUpdateAvelineDialogue(int phase);
+	void part28FloppyTalkToAveline();
+	void part28FloppyTakeFolder();
+	void part28FloppyEnterFromRight();
+	void part28FloppyEnterAndCheckGrades();
+	void part28FloppyDrawAveline();
+	void part28FloppyDrawAvelineFrame(int frame);
+	// Game part 30: the stairway and the meeting with Mirela.
+	void part30();
+	// The room, its action data and the handler of either edition, drawn with the panels' colours.
+	void part30LoadRoom(const int32 *offsets, ActionCallback handler);
+	void part30ExecuteAction(int action);
+	// The actions of both editions (the floppy one without speech and with its own stairs).
+	void part30Actions(int action, bool floppy);
+	void part30ApplyObjectState(int object);
+	void part30GoUpstairs();
+	void part30GoDownstairs();
+	void part30WalkInFromLeft();
+	void part30WalkInFromUpstairs();
+	void part30WalkInFromOutside();
+	void part30WalkInFromRight();
+	void part30MirelaCutscene();
+	void part30MirelaAndVoskBumpIntoEachOther();
+	void part30VoskCrossesArms();
+	void part30MirelaLeaves();
+	void part30SetMirelaFrame(int frame);
+	void part30UpdateMirelaDialogue(int phase);
+	void part30HandleMirelaDialogue();
+	// The hero's record placed for the scene's picture (not drawn).
+	void part30PlaceVoskForScene(int x, int y, int facing);
+	// The panels back and the meeting done.
+	void part30EndMirelaCutscene();
+	void part30Floppy();
+	void part30FloppyExecuteAction(int action);
+	void part30FloppyApplyObjectState(int object);
+	void part30FloppyGoUpstairs();
+	void part30FloppyGoDownstairs();
+	void part30FloppyWalkInFromLeft();
+	void part30FloppyWalkInFromUpstairs();
+	void part30FloppyWalkInFromOutside();
+	void part30FloppyWalkInFromRight();
+	void part30FloppyMirelaCutscene();
+	void part30FloppyMirelaAndVoskBumpIntoEachOther();
+	void part30FloppyVoskCrossesArms();
+	void part30FloppyMirelaLeaves();
+	void part30FloppyDrawCutsceneFrame(int frame, bool keepText);
+	void part30FloppyUpdateMirelaDialogue(int phase);
+	void part30FloppyHandleMirelaDialogue();
+	// Game part 31: the upper landing, the locked door and Rimwald.
+	void part31();
+	void part31ExecuteAction(int action);
+	void part31ApplyObjectState(int object);
+	void part31UpdateBackground();
+	void part31SetRimwaldFrame(int frame);
+	void part31DrawRimwaldFrame(int frame);
+	void part31EnterAstronomyLab();
+	void part31OpenDoor();
+	void part31UseKeysWithDoor();
+	// Door frames in turn, each but the last two followed by `delay`, the last but one by
+	// lastDelay (0: none); a sound before the last frame.
+	void part31DrawDoorSequence(const uint8 *frames, int count, int delay, int lastDelay, int soundId,
+	                            void (VoskEngine::*drawFrame)(int));
+	void part31DrawDoorFrame(int frame);
+	void part31GoDownstairs();
+	void part31EnterFromLeft();
+	void part31EnterFromAstronomyLab();
+	void part31EnterFromDownstairs();
+	void part31EnterFromRight();
+	void part31DrawOpenDoor();
+	void part31Floppy();
+	void part31FloppyExecuteAction(int action);
+	void part31FloppyApplyObjectState(int object);
+	void part31FloppyEnterAstronomyLab();
+	void part31FloppyOpenDoor();
+	void part31FloppyUseKeysWithDoor();
+	void part31FloppyGoDownstairs();
+	void part31FloppyEnterFromLeft();
+	void part31FloppyEnterFromAstronomyLab();
+	void part31FloppyEnterFromDownstairs();
+	void part31FloppyEnterFromRight();
+	void part31FloppyDrawDoorFrame(int frame);
+	// Game part 32: the astronomy laboratory and the telescope.
+	void part32();
+	void part32ExecuteAction(int action);
+	void part32WalkIn();
+	void part32WalkToControls();
+	void part32UseControls();
+	void part32Controls();
+	int part32ControlKeyAtCursor() const;
+	void part32SelectDeclination();
+	void part32SelectAscension();
+	// The loop of the selected field (1 declination, 2 ascension) until the panel closes; a
+	// field selected from within it becomes the field the loop serves.
+	void part32RunField(int field);
+	// A key pressed with a field selected; false when a digit is refused.
+	bool part32DeclinationKey(int key);
+	bool part32AscensionKey(int key);
+	void part32EnterCoordinates();
+	int part32AnimateDeclination();
+	int part32AnimateAscension();
+	void part32ControlsIdle(int colour);
+	void part32ExitControls();
+	void part32PlayClickSound();
+	void part32CopyControlColor(int to, int from);
+	void part32DrawDigit(int position, int digitIndex, int key);
+	void part32EraseDigit(int position, int digitIndex);
+	void part32Scene();
+	void part32LoadTowerScene();
+	void part32LoadGirlScene();
+	void part32DrawTowerConversationFrame(int frame);
+	void part32UpdateSpeakerADialogue(int phase);
+	void part32UpdateSpeakerBDialogue(int phase);
+	void part32SaySpeakerA(const Common::Array<DialogueText> &lines);
+	void part32SaySpeakerB(const Common::Array<DialogueText> &lines);
+	void part32SceneTowerConversation();
+	// The tower's view in frame `frame`, with one line said over it.
+	void part32SceneTowerView(int frame, const DialogueText &line);
+	void part32SceneTowerEmpty();
+	void part32SceneNothing();
+	void part32SceneGirl();
 
 	// Game parts 33 to 68.
 	// The work layer of a scroll (the room mask): the room image moved `shift` columns left
@@ -1205,6 +1401,18 @@ public:
 
 	// Room-script fields that restart resets.
 	bool _part7EntranceSeen;
+
+	// Game part 32: the telescope's control panel (not saved).
+	uint8 _telescopeDigitGlyphs[420] = {};
+	uint8 _telescopeDeclination[2] = {};
+	uint8 _telescopeAscension[3] = {};
+	int32 _telescopeDeclinationPos = 0;
+	int32 _telescopeAscensionPos = 0;
+	int32 _telescopeDeclinationRow = 0;
+	int32 _telescopeBlinkState = 0;
+	int32 _telescopeScene = 0;
+	bool _telescopeDone = false;
+	int32 _telescopeField = 0; // the field whose loop runs: 0 none, 1 declination, 2 ascension
 
 	// The code the dispatcher ran before the current one, and the last code outside the maze
 	// (the stand-ins' placeholder rooms leave for them).

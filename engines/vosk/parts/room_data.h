@@ -25,6 +25,15 @@ extern const int32 PART_09_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 // Game parts 17 to 26.
 
 // Game parts 27 to 32.
+extern const int32 PART_27_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_27_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_28_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_28_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_30_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_30_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_31_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_31_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_32_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 33 to 68.
 extern const int32 PART_33_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];

@@ -50,6 +50,11 @@ const RoomScript kRoomScripts[] = {
 	// Game parts 17 to 26.
 
 	// Game parts 27 to 32.
+	{ 27, &VoskEngine::part27, &VoskEngine::part27Floppy },
+	{ 28, &VoskEngine::part28, &VoskEngine::part28Floppy },
+	{ 30, &VoskEngine::part30, &VoskEngine::part30Floppy },
+	{ 31, &VoskEngine::part31, &VoskEngine::part31Floppy },
+	{ 32, &VoskEngine::part32, nullptr },
 
 	// Game parts 33 to 68.
 	{ 33, &VoskEngine::part33, nullptr },
