@@ -32,6 +32,21 @@ const ActionCodes kPart6Actions = { 101, 108, 0 };
 const ActionCodes kPart7Actions = { 101, 112, 0 };
 const ActionCodes kPart8Actions = { 101, 105, 107, 114, 0 };
 const ActionCodes kPart9Actions = { 101, 110, 112, 116, 0 };
+const ActionCodes kPart27Actions = { 101, 113, 0 };
+const ActionCodes kPart27FloppyActions = { 101, 110, 0 };
+const ActionCodes kPart28Actions = { 101, 113, 0 };
+const ActionCodes kPart28FloppyActions = { 101, 111, 0 };
+const ActionCodes kPart30Actions = { 101, 106, 0 };
+const ActionCodes kPart31Actions = { 101, 116, 0 };
+const ActionCodes kPart31FloppyActions = { 101, 110, 0 };
+const ActionCodes kPart32Actions = { 101, 106, 0 };
+const ActionCodes kPart33Actions = { 101, 115, 0 };
+const ActionCodes kPart34Actions = { 101, 109, 0 };
+const ActionCodes kPart35Actions = { 101, 107, 0 };
+const ActionCodes kPart36Actions = { 101, 109, 0 };
+const ActionCodes kPart37Actions = { 101, 106, 0 };
+const ActionCodes kPart50Actions = { 101, 103, 0 };
+const ActionCodes kPart68Actions = { 101, 106, 108, 109, 0 };
 
 const RoomScript kRoomScripts[] = {
 	{ 4, &VoskEngine::part4, nullptr, kPart4Actions, nullptr },
@@ -50,20 +65,20 @@ const RoomScript kRoomScripts[] = {
 	// Game parts 17 to 26.
 
 	// Game parts 27 to 32.
-	{ 27, &VoskEngine::part27, &VoskEngine::part27Floppy },
-	{ 28, &VoskEngine::part28, &VoskEngine::part28Floppy },
-	{ 30, &VoskEngine::part30, &VoskEngine::part30Floppy },
-	{ 31, &VoskEngine::part31, &VoskEngine::part31Floppy },
-	{ 32, &VoskEngine::part32, nullptr },
+	{ 27, &VoskEngine::part27, &VoskEngine::part27Floppy, kPart27Actions, kPart27FloppyActions },
+	{ 28, &VoskEngine::part28, &VoskEngine::part28Floppy, kPart28Actions, kPart28FloppyActions },
+	{ 30, &VoskEngine::part30, &VoskEngine::part30Floppy, kPart30Actions, kPart30Actions },
+	{ 31, &VoskEngine::part31, &VoskEngine::part31Floppy, kPart31Actions, kPart31FloppyActions },
+	{ 32, &VoskEngine::part32, nullptr, kPart32Actions, nullptr },
 
 	// Game parts 33 to 68.
-	{ 33, &VoskEngine::part33, nullptr },
-	{ 34, &VoskEngine::part34, nullptr },
-	{ 35, &VoskEngine::part35, nullptr },
-	{ 36, &VoskEngine::part36, nullptr },
-	{ 37, &VoskEngine::part37, nullptr },
-	{ 50, &VoskEngine::part50, nullptr },
-	{ 68, &VoskEngine::part68, nullptr },
+	{ 33, &VoskEngine::part33, nullptr, kPart33Actions, nullptr },
+	{ 34, &VoskEngine::part34, nullptr, kPart34Actions, nullptr },
+	{ 35, &VoskEngine::part35, nullptr, kPart35Actions, nullptr },
+	{ 36, &VoskEngine::part36, nullptr, kPart36Actions, nullptr },
+	{ 37, &VoskEngine::part37, nullptr, kPart37Actions, nullptr },
+	{ 50, &VoskEngine::part50, nullptr, kPart50Actions, nullptr },
+	{ 68, &VoskEngine::part68, nullptr, kPart68Actions, nullptr },
 
 };
 
