@@ -212,6 +212,10 @@ void VoskEngine::restart() {
 	_soundTable.clear();
 	_progressCounter = 0;
 	_gameTicks = 0;
+	// Game parts 14 and 16.
+	_mosaicHoverKind = 0;
+	_mosaicHoverKindShown = 255;
+	_part16TalkFrameSet = 0;
 }
 
 bool VoskEngine::hasFeature(EngineFeature f) const {

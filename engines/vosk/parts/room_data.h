@@ -15,6 +15,14 @@ extern const int32 PART_06_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 // Game parts 0 to 2 and 7 to 9.
 
 // Game parts 10 to 16.
+extern const int32 PART_10_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_11_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_12_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_13_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_14_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_15_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_15_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_16_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 17 to 26.
 

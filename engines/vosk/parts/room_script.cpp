@@ -25,6 +25,13 @@ const RoomScript kRoomScripts[] = {
 	// Game parts 0 to 2 and 7 to 9.
 
 	// Game parts 10 to 16.
+	{ 10, &VoskEngine::part10, nullptr },
+	{ 11, &VoskEngine::part11, nullptr },
+	{ 12, &VoskEngine::part12, nullptr },
+	{ 13, &VoskEngine::part13, nullptr },
+	{ 14, &VoskEngine::part14, nullptr },
+	{ 15, &VoskEngine::part15, &VoskEngine::part15Floppy },
+	{ 16, &VoskEngine::part16, nullptr },
 
 	// Game parts 17 to 26.
 
