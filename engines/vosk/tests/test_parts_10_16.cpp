@@ -408,14 +408,15 @@ TEST(VoskPart12, KnockingOpensTheConversationAndTheDoorClosesAfterIt) {
 }
 
 TEST(VoskPart12, TheExorcismRunsOnceAndALoadSkipsIt) {
-	Rig r;
-	r.e._currentPart = 122;
-	r.e.partMainDispatch(122);
-	EXPECT_EQ(r.e._currentPart, 40);
-	EXPECT_EQ(r.e._objectsState[45], 1);
-	for (int i = 0; i < 768; i++)
-		ASSERT_EQ(r.host().palette()[i], 0) << i;
-
+	{
+		Rig r;
+		r.e._currentPart = 122;
+		r.e.partMainDispatch(122);
+		EXPECT_EQ(r.e._currentPart, 40);
+		EXPECT_EQ(r.e._objectsState[45], 1);
+		for (int i = 0; i < 768; i++)
+			ASSERT_EQ(r.host().palette()[i], 0) << i;
+	}
 	Rig loaded;
 	loaded.e._gameLoaded = true;
 	loaded.enter(122, 3000);
@@ -431,6 +432,46 @@ TEST(VoskPart12, ComingOutOfTheChurchLaterGoesStraightToTheMap) {
 	r.enter(121, 10000);
 	EXPECT_EQ(r.left, 40);
 	EXPECT_EQ(r.spokenSince(from), Common::Array<int>({ 799, 800 }));
+}
+
+// --- Conversations open when the game was saved ---
+
+TEST(VoskParts12And15, AConversationOpenAtSaveTimeIsReopenedAfterTheLoad) {
+	struct Case {
+		int16 code;
+		int dialogue;
+	};
+	const Case cases[] = { { 120, 212 }, { 150, 164 } };
+	for (const Case &c : cases) {
+		Rig r;
+		r.e._objectsState[44] = 1;
+		r.enter(c.code, 6000);
+		// Saved while the conversation is open (its state loaded, its first level shown).
+		r.e.loadDialogueData(c.dialogue);
+		r.e._gameState.activeDialogue = 1;
+		r.e._gameState.dialogueChoiceStart = r.e._gameState.dialogueChoiceCount = 1;
+		r.e.placeVosk(60, 110, 2, 0);
+		Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+		ASSERT_EQ(r.e.saveGameStream(&saved).getCode(), Common::kNoError);
+		r.e._gameState.activeDialogue = 0;
+		Common::MemoryReadStream in(saved.getData(), saved.size());
+		ASSERT_EQ(r.e.loadGameStream(&in).getCode(), Common::kNoError);
+		const uint from = r.mark();
+		r.e._dialogueEnded = false;
+		// The player asks the one question, which ends the conversation.
+		r.host().events().addClick(r.host().millis() + 1500, 40, 145);
+		r.enter(r.e._currentPart, 6000);
+		EXPECT_TRUE(r.e._dialogueEnded) << c.code;
+		EXPECT_EQ(r.e._gameState.activeDialogue, 0) << c.code;
+		if (c.code == 120) {
+			// Back at the church door without the waits; it closes after the conversation.
+			EXPECT_EQ(r.effectCount(from, 13), 1);
+			EXPECT_EQ(r.effectCount(from, 14), 1);
+			EXPECT_EQ(r.roomAt(kPart12DoorSpot), frameColor(kDoorFrames, 1));
+		} else {
+			EXPECT_EQ(r.e._walkData[0].x, 60); // no walk-in
+		}
+	}
 }
 
 // --- Part 13 ---
@@ -705,17 +746,19 @@ TEST(VoskPart15, TheFloppyFamily) {
 		EXPECT_EQ(r.left, c.code) << c.action;
 	}
 	// The hand-overs without a conversation.
-	Rig r(3, kFeatureAdLib);
-	r.e._objectsState[37] = 1;
-	r.e._objectsState[47] = 1;
-	r.enter(150, 6000);
-	r.give(35);
-	r.act(&VoskEngine::part15FloppyExecuteAction, 108);
-	EXPECT_FALSE(r.has(35));
-	EXPECT_EQ(r.e._objectsState[46], 1);
-	EXPECT_EQ(r.left, 780);
-	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part15FloppyExecuteAction(110); },
-	                                      "part15FloppyExecuteAction unhandled action 110"));
+	{
+		Rig r(3, kFeatureAdLib);
+		r.e._objectsState[37] = 1;
+		r.e._objectsState[47] = 1;
+		r.enter(150, 6000);
+		r.give(35);
+		r.act(&VoskEngine::part15FloppyExecuteAction, 108);
+		EXPECT_FALSE(r.has(35));
+		EXPECT_EQ(r.e._objectsState[46], 1);
+		EXPECT_EQ(r.left, 780);
+		EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part15FloppyExecuteAction(110); },
+		                                      "part15FloppyExecuteAction unhandled action 110"));
+	}
 	// Code 151 exists only in the floppy edition.
 	Rig cd;
 	EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.partMainDispatch(151); }, "partMain() Unhandled part 151"));
