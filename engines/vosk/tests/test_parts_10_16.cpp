@@ -719,8 +719,17 @@ TEST(VoskPart15, ActionsEntryAndTheConversation) {
 	EXPECT_EQ(r.e._walkData[r.e._walkDataLastIndex - 1].x, 34); // the walk-in
 	EXPECT_EQ(r.e._gameState.enableLight, 2);
 	EXPECT_EQ(r.e._roomObjectAreasTable[2].area, 0);             // the door closed again
-	r.host().events().addClick(r.host().millis() + 2000, 40, 145);
+	// The cuckoo is out: it finishes and goes back in before Fennel talks.
+	r.e._objectsState[48] = 0;
+	r.e._objectsState[49] = 1;
+	r.e._gameState.partCounters[3] = 1;
+	r.e._gameState.roomState2 = 2;
+	r.e._gameState.partCounters[4] = 0;
+	r.host().events().addClick(r.host().millis() + 6000, 40, 145);
 	r.act(&VoskEngine::part15ExecuteAction, 107);
+	EXPECT_EQ(r.e._gameState.partCounters[3], 0);
+	EXPECT_EQ(r.e._gameState.partCounters[4], 16);
+	EXPECT_EQ(r.e._objectsState[48], 1);
 	EXPECT_EQ(r.e._gameState.dialogueData[0], 1); // Fennel's conversation was loaded and ended
 	EXPECT_TRUE(r.e._dialogueEnded);
 	EXPECT_EQ(r.left, 150);
