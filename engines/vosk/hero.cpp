@@ -135,14 +135,7 @@ void VoskEngine::handleRoomVoskWalk() {
 bool VoskEngine::waitForVoskMove(void (VoskEngine::*callback)(), bool allowSkip, bool skipNow, int facing) {
 	_gameTicks = 0;
 	while (true) {
-		if (compareGameTick(1, 16)) {
-			if (_walkDataCurrentIndex > _walkDataLastIndex) {
-				_gameState.heroWalking = false;
-				_walkDataLastIndex = _walkDataCurrentIndex;
-			}
-			if (_gameState.heroWalking)
-				drawNextWalkStep(facing);
-		}
+		walkStepOnTick(facing);
 		if (callback)
 			(this->*callback)();
 		if (allowSkip && (skipNow || (_input.escape && !_quitRequested))) {
@@ -158,6 +151,17 @@ bool VoskEngine::waitForVoskMove(void (VoskEngine::*callback)(), bool allowSkip,
 		if (!_gameState.heroWalking)
 			return false;
 	}
+}
+
+void VoskEngine::walkStepOnTick(int facing) {
+	if (!compareGameTick(1, 16))
+		return;
+	if (_walkDataCurrentIndex > _walkDataLastIndex) {
+		_gameState.heroWalking = false;
+		_walkDataLastIndex = _walkDataCurrentIndex;
+	}
+	if (_gameState.heroWalking)
+		drawNextWalkStep(facing);
 }
 
 void VoskEngine::drawNextWalkStep(int facing) {

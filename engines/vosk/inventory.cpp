@@ -34,18 +34,22 @@ void VoskEngine::addObjectToInventory(int object, int position) {
 }
 
 bool VoskEngine::placeObjectInInventory(int object, int position) {
+	const uint8 first = inventoryFirstVisible();
+	if (!addInventoryEntry(object, position))
+		return false;
+	if (_gameVersion == 3)
+		inventoryFirstVisible() = inventoryCount() > 8 ? inventoryCount() - 7 : first;
+	drawInventory(inventoryFirstVisible(), 0);
+	return true;
+}
+
+bool VoskEngine::addInventoryEntry(int object, int position) {
 	if (inventoryCount() >= kSlotCount || position < kSlotCount || position >= kSlotCount * 2)
 		return false;
 	inventoryCount()++;
 	_inventoryInfo[inventoryCount() - 1] = (uint8)object;
 	_inventoryInfo[position] = inventoryCount();
-	if (_gameVersion == 3) {
-		if (inventoryCount() > 8)
-			inventoryFirstVisible() = inventoryCount() - 7;
-	} else {
-		inventoryFirstVisible() = kInventoryOffsetTable[(inventoryCount() - 1) / 7];
-	}
-	drawInventory(inventoryFirstVisible(), 0);
+	inventoryFirstVisible() = kInventoryOffsetTable[(inventoryCount() - 1) / 7];
 	return true;
 }
 

@@ -219,6 +219,11 @@ void VoskEngine::restart() {
 	_part68LastChoiceCode = 0;
 	_part68KazimVisible = false;
 	_ambientAnimState = 0;
+
+	// Game parts 14 and 16.
+	_mosaicHoverKind = 0;
+	_mosaicHoverKindShown = 255;
+	_part16TalkFrameSet = 0;
 }
 
 bool VoskEngine::hasFeature(EngineFeature f) const {

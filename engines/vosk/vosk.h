@@ -544,6 +544,9 @@ public:
 	bool placeObjectInInventory(int object, int position);
 	void removeObjectFromInventory(int position);
 	void removeInventoryEntry(int position);
+	// Adds an object to the next slot without redrawing or a sound, the page holding it made
+	// the first shown; false when there is no room or the position is no object's.
+	bool addInventoryEntry(int object, int position);
 	void packInventory();
 	int getObjectFromInventory(int x) const;
 	void drawInventory(int first, int mode);
@@ -807,8 +810,26 @@ public:
 	// Palette cycling and street sounds of both rooms.
 	void part5And6CyclePalette();
 	void part5And6PlayStreetSound();
-	// One of the two scrolls: the picture moves by 8 columns a step while the hero walks.
-	void part5And6Scroll(bool right);
+	// A scroll between two rooms side by side (parts 5 and 6, parts 10 and 11): the picture
+	// moves by 8 columns a step while the hero walks, the other room's picture (or the piece of
+	// it that scrolls into view) entering from the animation buffer (rows of pieceWidth bytes).
+	struct RoomScroll {
+		const char *name;   // the routine named by its fatal errors
+		bool right;         // the hero walks right, the picture moves left
+		int heightsId;      // the hero's y for every x from minX on, one byte each
+		int maskId;         // the foreground mask over the hero (0: none)
+		int pieceWidth;
+		int steps;          // steps of 8 columns
+		int walkSteps;      // the steps the hero walks
+		int startX;         // the hero's x at the start; minX the least x he may reach
+		int minX;
+		int heroLeft;       // his picture's first column, left of x
+		int endDx;          // added to x for the other room's coordinates at the end
+		int16 endCode;
+		bool resetTicks;    // the tick counter starts at 8
+		BackgroundCallback background; // null: none
+	};
+	void scrollRooms(const RoomScroll &scroll);
 
 	// Game parts 0 to 2 and 7 to 9.
 	// Game part 0: the starting room.
@@ -897,6 +918,172 @@ public:
 	void stepVoskThroughDoor(int x, int y, int dxPos, int dyPos);
 
 	// Game parts 10 to 16.
+	// Shared by the room scripts of these parts: the eight scale fields of a step record; one
+	// step drawn by hand on _walkData[0] (standing, or with the next walk frame), then a wait;
+	// `count` such steps in place with the height changing by heightStep from firstHeight, the
+	// first or the last standing; and a walk along a path, waited for (fromCurrent: the hero
+	// starts from where he stands; standAtEnd: the last record is standing).
+	struct StepScale {
+		uint8 clipStartX;
+		int16 clipWidth;
+		int16 scaledHeight;
+		uint8 movedRight;
+		int16 dxPos;
+		uint8 movedDown;
+		int16 dyPos;
+		uint8 scale;
+		void applyTo(WalkData &r) const;
+	};
+	void stepVosk(int x, int y, int facing, const StepScale &scale, bool standing, int waitUnits);
+	void stepVoskInPlace(int x, int y, int facing, StepScale scale, int heightStep, int count, bool standFirst,
+	                     int waitUnits);
+	void walkVoskPath(int x0, int y0, int x1, int y1, bool fromCurrent, bool standAtEnd);
+	// The same path made ready without waiting for it.
+	void setUpVoskPath(int x0, int y0, int x1, int y1, bool fromCurrent, bool standAtEnd);
+	// The walk area of the area record under (x, y), and setting it.
+	uint8 &walkAreaUnder(int x, int y);
+	// The walk step of a scripted walk on the walk phases (the facing taken from the records
+	// for -1): the hero stops once the path has been drawn.
+	void walkStepOnTick(int facing);
+	// Frame n of the frame table at `table` (words counted from `base`) decoded into a 320-wide
+	// buffer of dstSize bytes.
+	void decodeTableFrameTo(uint8 *dst, int dstSize, int table, int base, int n, bool keepText);
+	// Game parts 10 and 11: the two scrolling rooms outside the hall.
+	void part10();
+	void part10ExecuteAction(int action);
+	void part10TakeHamburger();
+	void part10ScrollLeft();
+	void part10And11DrawObjectState(int object);
+	// The animations both rooms load after the other's picture.
+	void part10And11LoadAnimations();
+	void part11();
+	void part11ExecuteAction(int action);
+	void part11ApplyObjectState(int object);
+	void part11TakeSlug();
+	void part11TakeBottle();
+	void part11UseButterflyNetWithHole();
+	// The three pictures at the hole from animOffset on.
+	void part11DrawHoleFrames(int animOffset);
+	void part11ScrollRight();
+	// Game part 12: the church square, the priest and the exorcism.
+	void part12();
+	void part12ExecuteAction(int action);
+	void part12ApplyObjectState(int object);
+	void part12UpdateBackground();
+	void part12UpdatePriestDialogue(int phase);
+	void part12HandlePriestDialogue();
+	void part12GoToPath();
+	void part12TryEnterChurch();
+	void part12UseResinWithStone();
+	void part12EnterChurch();
+	void part12ExorcismCutscene();
+	void part12EnterFromPath();
+	void part12EnterFromChurch();
+	void part12DisablePathBehindChurch();
+	void part12PaintOverLizard();
+	void part12DrawIdlePriest();
+	void part12DrawEntrance();
+	void part12DrawPriestTalkingFrame(int frame);
+	// Frame n of the door table onto the screen (keeping the text), or onto the screen and the
+	// room layer.
+	void part12DrawDoorFrame(int n, bool toRoom);
+	// A frame of one of the lizard's tables onto the screen.
+	void part12DrawLizardFrame(bool tableA, int n);
+	// The scripted walks with the lizard: the walk step each frame, `last` lizard frames of
+	// table A or B on the (2, 32) phases while the lizard is there.
+	void part12WalkWithLizard(bool tableA, int last);
+	// Game part 13: inside the church.
+	void part13();
+	void part13ExecuteAction(int action);
+	void part13ApplyObjectState(int object);
+	void part13GoToPlatform();
+	void part13ExitChurch();
+	void part13EnterFromRight();
+	void part13EnterFromBelow();
+	// Game part 14: the church mosaic puzzle, the candles and the way to the maze.
+	void part14();
+	void part14ExecuteAction(int action);
+	void part14ApplyObjectState(int object);
+	void part14LoadRoom();
+	void part14LoadAnimation();
+	void part14GoToChurchBell();
+	void part14LookAtPuzzle();
+	void part14ShowPuzzle();
+	void part14LoadChurchMosaicData();
+	uint8 mosaicSentenceColor(int index) const;
+	void part14PushStone(int screenOffset, int width, int lastRow, int pictureOffset);
+	void part14GoBackToChurch();
+	void part14EnterMaze();
+	void part14UseMatchesOnCandles();
+	void part14UpdateCandleFlicker();
+	void part14CandleFlicker(int state);
+	void part14BrotherReveal(int first, int last);
+	void part14DrawEntrance();
+	void part14EnterFromChurch();
+	void part14EnterFromChurchBell();
+	void part14EnterFromMaze();
+	// Colours 192-207 darkened by 5 (0 where the room's value is below 6), or restored.
+	void part14DarkenHeroColors(bool darken);
+	// The hover sentence of the mosaic for a kind (1 nothing, 2 a stone, 3 the way back).
+	void part14DrawMosaicSentence(int kind, int colorIndex);
+	// Game part 15: Fennel's room, the cuckoo clock and the floppy variant.
+	void part15();
+	void part15ExecuteAction(int action);
+	void part15ApplyObjectState(int object);
+	void part15WalkIn();
+	void part15LeaveRoom();
+	void part15TalkToFennel();
+	void part15HandleFennelDialogue();
+	void part15UpdateFennelDialogue(int phase);
+	void part15GiveProjectToFennel();
+	void part15GiveMoneyToFennel();
+	// The two hand-overs of the CD family: the project (true) or the money.
+	void part15GiveToFennel(bool project);
+	void part15UpdateBackground();
+	void part15AnimateFennelIdle();
+	void part15UpdateCuckooClock();
+	void part15WaitForCuckooClock();
+	void part15DrawCuckooFrame(int frame);
+	void part15DrawVoskAndFennelScene(int frame);
+	void part15DrawFennelTalking(int frame);
+	void part15DrawFennelIdleFrame(int frame);
+	void part15Floppy();
+	void part15FloppyExecuteAction(int action);
+	void part15FloppyApplyObjectState(int object);
+	void part15FloppyEnterFromStreet();
+	void part15FloppyEnterFromStairs();
+	void part15FloppyLeaveToStreet();
+	void part15FloppyGoUpstairs();
+	void part15FloppyGiveProjectToFennel();
+	void part15FloppyGiveMoneyToFennel();
+	void part15FloppyGiveToFennel(bool project);
+	void part15FloppyHandOver();
+	void part15FloppyUpdateBackground();
+	void part15FloppyDrawFigure(int kind, int frame);
+	// The walks of both families through a door: a straight path from (x0, y0) to (x1, y1) over
+	// the area under (areaX, areaY), which is walkable while the path is built (and stays so
+	// with keepArea); fromCurrent: the hero starts from where he stands.
+	void part15WalkThroughDoor(int x0, int y0, int x1, int y1, int areaX, int areaY, bool fromCurrent, bool keepArea);
+	// Fennel's lines: in the CD family with his talking face, in the floppy one at his place.
+	void part15FennelSays(const Common::Array<DialogueText> &lines);
+	// The end of a hand-over that Fennel accepted: the state byte set, and the closing lines
+	// (the last of the two objects sends the game on to 780).
+	void part15EndHandOver(bool project);
+	// Game part 16: the flask room and the photo cutscene.
+	void part16();
+	void part16ExecuteAction(int action);
+	void part16ApplyObjectState(int object);
+	void part16LoadRoom();
+	void part16LoadAnimation();
+	void part16EnterScene();
+	void part16TakeFlask();
+	void part16PhotoCutscene();
+	void part16DisplayPhoto();
+	void part16DrawTalkingFrame(int frame);
+	void part16UpdateYsoldePembrookDialogue(int phase);
+	void part16UpdateYsoldeDialogue(int phase);
+	// Frames first to last of the scene table, each followed by a wait.
+	void part16PlaySceneFrames(int first, int last, int waitUnits);
 
 	// Game parts 17 to 26.
 
@@ -1413,6 +1600,12 @@ public:
 	int32 _telescopeScene = 0;
 	bool _telescopeDone = false;
 	int32 _telescopeField = 0; // the field whose loop runs: 0 none, 1 declination, 2 ascension
+
+	// Game parts 14 and 16: what the cursor is over in the mosaic and the kind whose sentence
+	// is shown; which of Pembrook's talking frames part 16 uses.
+	int32 _mosaicHoverKind;
+	int32 _mosaicHoverKindShown;
+	int32 _part16TalkFrameSet;
 
 	// The code the dispatcher ran before the current one, and the last code outside the maze
 	// (the stand-ins' placeholder rooms leave for them).

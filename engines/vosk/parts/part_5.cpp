@@ -174,45 +174,50 @@ void VoskEngine::part5UpdateBackground() {
 }
 
 void VoskEngine::part5ScrollRight() {
-	part5And6Scroll(true);
+	static const RoomScroll kScroll = { "part5ScrollRight", true, 235, 236, kPieceWidth, 28, 14, 220, 205, 15, -224, 60, true,
+	                                  &VoskEngine::part5UpdateBackground };
+	scrollRooms(kScroll);
 }
 
-void VoskEngine::part5And6Scroll(bool right) {
-	const Common::Array<uint8> heights = loadResource(right ? 235 : 231);
-	const Common::Array<uint8> mask = loadResource(right ? 236 : 232);
-	const uint8 *frames = _voskFrames[right ? 1 : 3];
-	_gameTicks = 8;
-	int x = right ? 220 : 323;
+void VoskEngine::scrollRooms(const RoomScroll &s) {
+	const Common::Array<uint8> heights = loadResource(s.heightsId);
+	Common::Array<uint8> mask;
+	if (s.maskId)
+		mask = loadResource(s.maskId);
+	const uint8 *frames = _voskFrames[s.right ? 1 : 3];
+	if (s.resetTicks)
+		_gameTicks = 8;
+	int x = s.startX;
 	int y = 0;
-	for (int i = 1; i <= 28;) {
+	for (int i = 1; i <= s.steps;) {
 		if (compareGameTick(1, 16)) {
 			const int shift = 8 * i;
-			composeScrollLayer(right, shift, kPieceWidth);
-			if (i <= 14) {
-				x += (right ? 1 : -1) * kScrollWalkSteps[MIN<int>(_walkCurrentFrame, 8)];
-				if (x < 205)
-					error("%s: assertion failed: xPos >= 205", right ? "part5ScrollRight" : "part6ScrollLeft");
-				if (x - 205 >= (int)heights.size())
-					error("%s: x %d lies beyond the height table", right ? "part5ScrollRight" : "part6ScrollLeft", x);
-				y = heights[x - 205];
-				WalkData::setNextFrame(right ? 2 : 4, _walkCurrentFrame);
+			composeScrollLayer(s.right, shift, s.pieceWidth);
+			if (i <= s.walkSteps) {
+				x += (s.right ? 1 : -1) * kScrollWalkSteps[MIN<int>(_walkCurrentFrame, 8)];
+				if (x < s.minX)
+					error("%s: assertion failed: xPos >= %d", s.name, s.minX);
+				if (x - s.minX >= (int)heights.size())
+					error("%s: x %d lies beyond the height table", s.name, x);
+				y = heights[x - s.minX];
+				WalkData::setNextFrame(s.right ? 2 : 4, _walkCurrentFrame);
 			} else {
 				_walkCurrentFrame = 0;
 			}
 			// The hero's picture, hidden where the foreground mask says so.
 			const uint8 *picture = frames + 1500 * MIN<int>(_walkCurrentFrame, 8);
-			const int screenLeft = right ? x - 15 - shift : x - 15 - kPieceWidth + shift;
+			const int screenLeft = x - s.heroLeft - (s.right ? shift : s.pieceWidth - shift);
 			for (int row = 0; row < 50; row++) {
 				const int py = y - 49 + row;
 				if (py < 0 || py >= kRoomHeight)
 					continue;
 				for (int col = 0; col < 30; col++) {
 					const uint8 p = picture[row * 30 + col];
-					const int sx = screenLeft + col, px = x - 15 + col;
+					const int sx = screenLeft + col, px = x - s.heroLeft + col;
 					if (p == 0 || sx < 0 || sx >= kScreenWidth)
 						continue;
 					const int mx = px - kScrollMaskX, my = py - kScrollMaskY;
-					if (mx >= 0 && mx < kScrollMaskWidth && my >= 0 && my < kScrollMaskHeight) {
+					if (!mask.empty() && mx >= 0 && mx < kScrollMaskWidth && my >= 0 && my < kScrollMaskHeight) {
 						const uint m = my * kScrollMaskWidth + mx;
 						if (m < mask.size() && mask[m] == 1)
 							continue;
@@ -223,20 +228,13 @@ void VoskEngine::part5And6Scroll(bool right) {
 			copyLayerToScreen(_roomMaskSurface);
 			i++;
 		}
-		if (right)
-			part5UpdateBackground();
-		else
-			part6UpdateBackground();
+		if (s.background)
+			(this->*s.background)();
 		waitForTimer(-1, true);
 	}
-	if (right) {
-		_walkData[0].setPos(x - 224, y, 2, 0);
-		_currentPart = 60;
-	} else {
-		_walkData[0].setPos(x, y, 4, 0);
-		_currentPart = 51;
-	}
+	_walkData[0].setPos(x + s.endDx, y, s.right ? 2 : 4, 0);
 	_walkData[0].setDefaultScale();
+	_currentPart = s.endCode;
 }
 
 void VoskEngine::part5And6DrawPaperFrame(int frame) {

@@ -235,7 +235,9 @@ void VoskEngine::part6GiveRocketToPhotographer() {
 }
 
 void VoskEngine::part6ScrollLeft() {
-	part5And6Scroll(false);
+	static const RoomScroll kScroll = { "part6ScrollLeft", false, 231, 232, 224, 28, 14, 323, 205, 15, 0, 51, true,
+	                                  &VoskEngine::part6UpdateBackground };
+	scrollRooms(kScroll);
 }
 
 void VoskEngine::part6DrawBackgroundOverPhotographer() {

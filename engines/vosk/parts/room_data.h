@@ -21,6 +21,14 @@ extern const int32 PART_08_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_09_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 10 to 16.
+extern const int32 PART_10_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_11_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_12_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_13_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_14_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_15_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_15_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_16_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 17 to 26.
 

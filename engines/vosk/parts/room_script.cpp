@@ -61,6 +61,13 @@ const RoomScript kRoomScripts[] = {
 	{ 9, &VoskEngine::part9, nullptr, kPart9Actions, nullptr },
 
 	// Game parts 10 to 16.
+	{ 10, &VoskEngine::part10, nullptr },
+	{ 11, &VoskEngine::part11, nullptr },
+	{ 12, &VoskEngine::part12, nullptr },
+	{ 13, &VoskEngine::part13, nullptr },
+	{ 14, &VoskEngine::part14, nullptr },
+	{ 15, &VoskEngine::part15, &VoskEngine::part15Floppy },
+	{ 16, &VoskEngine::part16, nullptr },
 
 	// Game parts 17 to 26.
 
