@@ -32,6 +32,14 @@ const ActionCodes kPart6Actions = { 101, 108, 0 };
 const ActionCodes kPart7Actions = { 101, 112, 0 };
 const ActionCodes kPart8Actions = { 101, 105, 107, 114, 0 };
 const ActionCodes kPart9Actions = { 101, 110, 112, 116, 0 };
+const ActionCodes kPart10Actions = { 101, 109, 0 };
+const ActionCodes kPart11Actions = { 101, 114, 0 };
+const ActionCodes kPart12Actions = { 101, 108, 0 };
+const ActionCodes kPart13Actions = { 101, 105, 0 };
+const ActionCodes kPart14Actions = { 101, 108, 0 };
+const ActionCodes kPart15Actions = { 101, 116, 0 };
+const ActionCodes kPart15FloppyActions = { 101, 109, 0 };
+const ActionCodes kPart16Actions = { 101, 103, 0 };
 const ActionCodes kPart27Actions = { 101, 113, 0 };
 const ActionCodes kPart27FloppyActions = { 101, 110, 0 };
 const ActionCodes kPart28Actions = { 101, 113, 0 };
@@ -61,13 +69,13 @@ const RoomScript kRoomScripts[] = {
 	{ 9, &VoskEngine::part9, nullptr, kPart9Actions, nullptr },
 
 	// Game parts 10 to 16.
-	{ 10, &VoskEngine::part10, nullptr },
-	{ 11, &VoskEngine::part11, nullptr },
-	{ 12, &VoskEngine::part12, nullptr },
-	{ 13, &VoskEngine::part13, nullptr },
-	{ 14, &VoskEngine::part14, nullptr },
-	{ 15, &VoskEngine::part15, &VoskEngine::part15Floppy },
-	{ 16, &VoskEngine::part16, nullptr },
+	{ 10, &VoskEngine::part10, nullptr, kPart10Actions, nullptr },
+	{ 11, &VoskEngine::part11, nullptr, kPart11Actions, nullptr },
+	{ 12, &VoskEngine::part12, nullptr, kPart12Actions, nullptr },
+	{ 13, &VoskEngine::part13, nullptr, kPart13Actions, nullptr },
+	{ 14, &VoskEngine::part14, nullptr, kPart14Actions, nullptr },
+	{ 15, &VoskEngine::part15, &VoskEngine::part15Floppy, kPart15Actions, kPart15FloppyActions },
+	{ 16, &VoskEngine::part16, nullptr, kPart16Actions, nullptr },
 
 	// Game parts 17 to 26.
 

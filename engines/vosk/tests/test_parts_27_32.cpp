@@ -957,13 +957,15 @@ TEST(VoskStairway, Actions) {
 }
 
 TEST(VoskStairway, TheFirstEntryRunsTheMeetingWhateverTheCode) {
-	// The room's conversation words place the state block at -90: the conversation refuses the
-	// data, after the collision and the first lines.
+	// The room's conversation words place the state block at -90 (a block shorter than the
+	// usual one): the conversation opens after the collision and the first lines, and a quit
+	// while it waits for a question ends the scene.
 	PartsRig r;
 	FixtureEngine &e = r.e;
 	e._currentPart = 302;
-	r.rig.host().events().addQuit(r.rig.host().millis() + 60000);
-	EXPECT_TRUE(Testing::expectFatalError([&] { e.runRoomScript(30, false); }, "Dialogue resource 34"));
+	r.rig.host().events().addQuit(r.rig.host().millis() + 30000);
+	e.runRoomScript(30, false);
+	EXPECT_TRUE(e._quitRequested);
 	EXPECT_EQ(e._objectsState[73], 0);
 	EXPECT_EQ(e._walkData[0].x, 172); // placed for the scene, not climbed in
 	EXPECT_EQ(e._walkData[0].y, 134);
