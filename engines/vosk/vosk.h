@@ -812,6 +812,164 @@ public:
 	// Game parts 10 to 16.
 
 	// Game parts 17 to 26.
+	// The corridor rooms' shared pieces (parts/corridor.h, parts/part_corridor.cpp).
+	struct CorridorWalk;
+	struct CorridorDoorFrame;
+	struct CorridorDoor;
+	struct CorridorRoom;
+	struct PartAction;
+	// Runs the row of `action` (the hero says its lines with voskSay); an action that no row
+	// lists is the fatal "<handler> unhandled action %d".
+	void runPartAction(const PartAction *rows, uint count, int action, const char *handler);
+	void runCorridorRoom(const CorridorRoom &room);
+	// The walk of `w`, waited for with `waiter` (null: waitForVoskMove, no callback, not skippable).
+	void corridorWalk(const CorridorWalk &w, PartRoutine waiter = nullptr);
+	void corridorOpenDoor(const CorridorDoor &door);
+	void corridorCloseDoor(const CorridorDoor &door);
+	// The door's block into the room image and its default verb, by its state byte.
+	void corridorDrawDoorState(const CorridorDoor &door);
+	void corridorDrawDoorBlock(const CorridorDoor &door, bool open);
+	// Walks through the open door and answers true (the caller sets the next code when
+	// setCode is false); nothing happens and false while it is closed.
+	bool corridorWalkThroughDoor(const CorridorDoor &door, bool setCode, PartRoutine waiter = nullptr);
+	void corridorWalkOutOfDoor(const CorridorDoor &door, PartRoutine waiter = nullptr);
+	// A frame drawn onto the screen behind the hero and the texts and into the room image, the
+	// cursor hidden meanwhile.
+	void corridorDrawBehindHero(int screenOffset, int animOffset, int w, int h);
+	// Game part 18: the men's room.
+	void part18();
+	void part18LoadRoom();
+	void part18LoadAnimation();
+	void part18SetUpRoom();
+	void part18ExecuteAction(int action);
+	void part18UseSlugOnGrating();
+	void part18UseBottleOnTap();
+	void part18ApplyObjectState(int object);
+	void part18WalkIn();
+	// Game part 19: the ladies' room and the slug scene.
+	void part19();
+	void part19ExecuteAction(int action);
+	void part19LookAtSink();
+	void part19UsePapyrusOnDryer();
+	void part19SlugCutscene();
+	void part19UpdateWomenDialogue(int phase);
+	void part19UpdateBackground();
+	void part19ApplyObjectState(int object);
+	void part19WalkIn();
+	void part19EnterAndLeave();
+	void part19DrawTalkingFrame(int n);
+	// Game part 20 (version 3): a stretch of corridor.
+	void part20Floppy();
+	void part20FloppyExecuteAction(int action);
+	void part20FloppyEnterFromLeft();
+	void part20FloppyEnterFromRight();
+	// Game part 22: the church bell room.
+	void part22();
+	void part22ExecuteAction(int action);
+	void part22Enter();
+	void part22Leave();
+	void part22LookAtBell();
+	void part22ScrollStep(int n);
+	void part22VoskStep(int facing, int step);
+	void part22ApplyObjectState(int object);
+	// Game part 23: the ladies' room door and Brannt.
+	void part23();
+	void part23ExecuteAction(int action);
+	void part23ApplyObjectState(int object);
+	void part23WalkFromLeft();
+	void part23WalkFromRight();
+	void part23WalkFromDoor();
+	void part23EnterLadiesRoom();
+	void part23OpenDoor();
+	void part23CloseDoor();
+	void part23UpdateBackground();
+	void part23DrawDoor(int k);
+	void part23DrawBrannt();
+	void part23DrawBranntFrame(int k);
+	void part23Floppy();
+	void part23FloppyExecuteAction(int action);
+	void part23FloppyApplyObjectState(int object);
+	void part23FloppyEnterFromLeft();
+	void part23FloppyEnterFromRight();
+	void part23FloppyEnterFromLadiesRoom();
+	void part23FloppyEnterLadiesRoom();
+	void part23FloppyOpenDoor();
+	void part23FloppyCloseDoor();
+	// The door slams when the women have sent the hero out.
+	void part23SlamDoorIfSentOut(const CorridorDoor &door, int lineSpeech);
+	// Game part 24: the chemistry classroom door, the way to the library, Tillie and Corwen.
+	void part24();
+	void part24ExecuteAction(int action);
+	void part24ApplyObjectState(int object);
+	void part24EnterChemistryClass();
+	void part24GoToLibrary();
+	void part24EnterFromLeft();
+	void part24EnterFromRight();
+	void part24EnterFromChemistryClass();
+	void part24OpenDoor();
+	void part24CloseDoor();
+	void part24UpdateBackground();
+	void part24DrawTillieTalkingFrame(int k);
+	void part24DrawCorwenTalkingFrame(int k);
+	void part24DrawClosedDoor();
+	void part24DrawOpenDoor();
+	void part24Floppy();
+	void part24FloppyExecuteAction(int action);
+	void part24FloppyApplyObjectState(int object);
+	void part24FloppyEnterChemistryClass();
+	void part24FloppyEnterFromLeft();
+	void part24FloppyEnterFromRight();
+	void part24FloppyEnterFromChemistryClass();
+	void part24FloppyOpenDoor();
+	void part24FloppyCloseDoor();
+	// Game part 25: the men's room door.
+	void part25();
+	void part25ExecuteAction(int action);
+	// Action 102: one of three remarks.
+	void part25TalkToSomeone();
+	void part25ApplyObjectState(int object);
+	void part25EnterFromLeft();
+	void part25EnterFromRight();
+	void part25EnterFromMensToilet();
+	void part25EnterMensToilet();
+	void part25OpenDoor();
+	void part25CloseDoor();
+	void part25DrawClosedDoor();
+	void part25DrawOpenDoor();
+	void part25Floppy();
+	void part25FloppyExecuteAction(int action);
+	void part25FloppyApplyObjectState(int object);
+	void part25FloppyEnterFromLeft();
+	void part25FloppyEnterFromRight();
+	void part25FloppyEnterFromMensToilet();
+	void part25FloppyEnterMensToilet();
+	void part25FloppyOpenDoor();
+	void part25FloppyCloseDoor();
+	// Game part 26: the laboratory door and Miss Trevane.
+	void part26();
+	void part26ExecuteAction(int action);
+	void part26ApplyObjectState(int object);
+	void part26OpenDoor();
+	void part26CloseDoor();
+	void part26EnterLab();
+	void part26EnterFromRight();
+	void part26EnterFromLaboratory();
+	void part26UpdateBackground();
+	void part26DrawMissTrevaneFrame(int k);
+	void part26DrawClosedDoor();
+	void part26DrawOpenDoor();
+	void part26Floppy();
+	void part26FloppyExecuteAction(int action);
+	// Action 105 of the floppy family: one of three remarks.
+	void part26FloppyTalkToMissTrevane();
+	void part26FloppyApplyObjectState(int object);
+	void part26FloppyOpenDoor();
+	void part26FloppyCloseDoor();
+	void part26FloppyEnterLab();
+	void part26FloppyEnterFromRight();
+	void part26FloppyEnterFromLaboratory();
+	// Back from the laboratory straight from the photo scene: the hero's lines, then the panels.
+	void part26ReturnFromPhotoScene(bool floppy);
 
 	// Game parts 27 to 32.
 
@@ -990,6 +1148,9 @@ public:
 	int16 _previousPart;
 	int16 _partBeforeMaze;
 	int16 _part79ReturnPart;
+
+	// Game parts 18 and 19: which of the two women the talk callback animates.
+	int32 _part19SpeakingWoman = 0;
 };
 
 } // End of namespace Vosk

@@ -27,6 +27,12 @@ const RoomScript kRoomScripts[] = {
 	// Game parts 10 to 16.
 
 	// Game parts 17 to 26.
+	{ 20, nullptr, &VoskEngine::part20Floppy },
+	{ 22, &VoskEngine::part22, nullptr },
+	{ 23, &VoskEngine::part23, &VoskEngine::part23Floppy },
+	{ 24, &VoskEngine::part24, &VoskEngine::part24Floppy },
+	{ 25, &VoskEngine::part25, &VoskEngine::part25Floppy },
+	{ 26, &VoskEngine::part26, &VoskEngine::part26Floppy },
 
 	// Game parts 27 to 32.
 

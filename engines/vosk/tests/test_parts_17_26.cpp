@@ -1,0 +1,456 @@
+// Game parts 17 to 26 on their room pack: the school corridor with its doors, the bell room.
+
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+
+#include "testing/testing.h"
+
+#include "fixtures/fixture_engine.h"
+#include "fixtures/room_pack_17_26.h"
+#include "vosk/vosk.h"
+
+#include <string.h>
+
+using namespace Vosk;
+using namespace VoskFixtures;
+
+namespace {
+
+typedef void (VoskEngine::*Handler)(int);
+
+uint32 featuresOf(int version) {
+	return version == 3 ? kFeatureAdLib : kFeatureSpeech;
+}
+
+// The pack of an edition, written once for all the tests.
+const VoskFixture &pack(int version) {
+	static const VoskFixture cd = roomPack17To26(4), floppy = roomPack17To26(3);
+	return version == 3 ? floppy : cd;
+}
+
+// An engine gone through start-up on the pack, playing its own room scripts.
+struct Rig {
+	explicit Rig(int version = 4)
+	    : rig(VoskFixture::description(version, featuresOf(version)), pack(version)), e(rig.engine()) {
+		e.realRoomScripts = true;
+		e.startUp();
+		e._gameState.enableLight = 1;
+	}
+	// Runs the entry routine of `code` until a quit `after` ms of the host clock from now, then
+	// makes the engine ready for more: the room stays loaded, the code is `code` again.
+	void enter(int16 code, uint32 after = 0) {
+		rig.host().events().addQuit(rig.host().millis() + after);
+		e._currentPart = code;
+		e.runRoomScript(code / 10, e._gameVersion == 3);
+		resume(code);
+	}
+	void resume(int16 code) {
+		Engine::resetQuitState();
+		e._quitRequested = false;
+		e._currentPart = code;
+		memset(&e._input, 0, sizeof(e._input));
+	}
+	// Lets a line that was only started run to its end.
+	void finishLines() {
+		const int16 code = e._currentPart;
+		rig.host().events().addQuit(rig.host().millis() + 5000);
+		e.waitForEndOfVoskDialogue(false, false);
+		resume(code);
+	}
+	uint sounds() { return rig.host().playedSounds().size(); }
+	// The rates of the sounds of one type played since `from`.
+	Common::Array<uint32> ratesSince(uint from, int type) {
+		Common::Array<uint32> rates;
+		const Common::Array<Testing::PlayedSound> &played = rig.host().playedSounds();
+		for (uint i = from; i < played.size(); i++)
+			if (played[i].type == type)
+				rates.push_back((uint32)played[i].streamRate);
+		return rates;
+	}
+	Common::Array<uint32> speechSince(uint from) { return ratesSince(from, Audio::Mixer::kSpeechSoundType); }
+	Common::Array<uint32> effectsSince(uint from) { return ratesSince(from, Audio::Mixer::kSFXSoundType); }
+	uint8 room(int x, int y) const { return e._roomImage[y * 320 + x]; }
+	uint8 screen(int x, int y) const { return e._screenVGA[y * 320 + x]; }
+	RoomAreaRecord &areaAt(int x, int y) { return e._roomObjectAreasTable[e._roomMask[y * 320 + x]]; }
+	VoskRig rig;
+	FixtureEngine &e;
+};
+
+Common::Array<uint32> speech(const Common::Array<int> &ids) {
+	Common::Array<uint32> rates;
+	for (int id : ids)
+		rates.push_back(speechRate17To26(id));
+	return rates;
+}
+
+Common::Array<uint32> effects(const Common::Array<int> &ids) {
+	Common::Array<uint32> rates;
+	for (int id : ids)
+		rates.push_back(effectRate17To26(id));
+	return rates;
+}
+
+// The doors of the corridor rooms, CD and floppy families.
+struct DoorCase {
+	const char *name;
+	int version;
+	int16 enterCode;    // a side entry
+	int16 doorCode;     // the entry out of the door
+	Handler execute;
+	int openAction, closeAction, throughAction;
+	uint8 stateByte;
+	int verbByte;
+	int blockX, blockY;  // a pixel of the door's block in the room image
+	int frameX, frameY;  // a pixel of the door's frames on the screen
+	int lastOpenFrame, lastCloseFrame;
+	int doorwayX, doorwayY;
+	uint8 doorwayArea;
+	int16 nextCode;
+	int outX, outY;      // where the hero stands after coming out of the door
+};
+
+const DoorCase kDoors[] = {
+	{ "23 CD", 4, 230, 232, &VoskEngine::part23ExecuteAction, 107, 108, 105, 66, 4, 228, 75, 222, 76, 3, 1,
+	  233, 120, 1, 190, 233, 137 },
+	{ "23 floppy", 3, 230, 232, &VoskEngine::part23FloppyExecuteAction, 107, 108, 105, 66, 31, 171, 59, 168, 60, 3, 1,
+	  181, 114, 2, 190, 181, 125 },
+	{ "24 CD", 4, 240, 242, &VoskEngine::part24ExecuteAction, 104, 105, 102, 67, 2, 66, 72, 65, 73, 2, 4,
+	  68, 116, 1, 360, 78, 130 },
+	{ "24 floppy", 3, 240, 242, &VoskEngine::part24FloppyExecuteAction, 104, 105, 102, 67, 30, 170, 59, 168, 60, 3, 1,
+	  181, 114, 2, 360, 181, 125 },
+	{ "25 CD", 4, 250, 252, &VoskEngine::part25ExecuteAction, 107, 108, 105, 68, 31, 129, 70, 122, 69, 2, 4,
+	  130, 107, 1, 180, 135, 125 },
+	{ "25 floppy", 3, 250, 252, &VoskEngine::part25FloppyExecuteAction, 107, 108, 105, 68, 31, 170, 59, 169, 59, 3, 1,
+	  181, 114, 2, 180, 181, 125 },
+	{ "26 CD", 4, 260, 261, &VoskEngine::part26ExecuteAction, 103, 104, 107, 69, 30, 31, 63, 31, 63, 2, 4,
+	  0, 115, 1, 160, 70, 127 },
+	{ "26 floppy", 3, 260, 261, &VoskEngine::part26FloppyExecuteAction, 103, 104, 107, 69, 2, 19, 68, 20, 68, 3, 1,
+	  0, 128, 1, 160, 45, 132 },
+};
+
+TEST(VoskCorridor, DoorsOpenCloseAndLeadThrough) {
+	for (const DoorCase &c : kDoors) {
+		SCOPED_TRACE(c.name);
+		Rig r(c.version);
+		FixtureEngine &e = r.e;
+		r.enter(c.enterCode);
+		EXPECT_EQ(e._objectsState[c.stateByte], 0);
+		EXPECT_EQ(e._roomActionsTable[c.verbByte], 6);
+		EXPECT_EQ(r.room(c.blockX, c.blockY), kClosedDoorColor);
+		// Through the closed door: nothing happens.
+		(e.*c.execute)(c.throughAction);
+		EXPECT_EQ(e._currentPart, c.enterCode);
+		// Closing the closed door is a remark only.
+		uint before = r.sounds();
+		(e.*c.execute)(c.closeAction);
+		EXPECT_TRUE(r.effectsSince(before).empty());
+		EXPECT_EQ(e._objectsState[c.stateByte], 0);
+		r.finishLines();
+
+		before = r.sounds();
+		(e.*c.execute)(c.openAction);
+		EXPECT_EQ(e._objectsState[c.stateByte], 1);
+		EXPECT_EQ(e._roomActionsTable[c.verbByte], 7);
+		EXPECT_EQ(r.room(c.blockX, c.blockY), kOpenDoorColor);
+		EXPECT_EQ(r.screen(c.frameX, c.frameY), kDoorFrameColor + c.lastOpenFrame);
+		EXPECT_EQ(r.effectsSince(before), effects({ 13 }));
+		// Opening it again changes nothing.
+		before = r.sounds();
+		(e.*c.execute)(c.openAction);
+		EXPECT_TRUE(r.effectsSince(before).empty());
+		EXPECT_EQ(e._objectsState[c.stateByte], 1);
+		r.finishLines();
+
+		before = r.sounds();
+		(e.*c.execute)(c.closeAction);
+		EXPECT_EQ(e._objectsState[c.stateByte], 0);
+		EXPECT_EQ(e._roomActionsTable[c.verbByte], 6);
+		EXPECT_EQ(r.room(c.blockX, c.blockY), kClosedDoorColor);
+		EXPECT_EQ(r.screen(c.frameX, c.frameY), kDoorFrameColor + c.lastCloseFrame);
+		EXPECT_EQ(r.effectsSince(before), effects({ 14 }));
+
+		(e.*c.execute)(c.openAction);
+		(e.*c.execute)(c.throughAction);
+		EXPECT_EQ(e._currentPart, c.nextCode);
+		EXPECT_EQ(r.areaAt(c.doorwayX, c.doorwayY).area, c.doorwayArea);
+	}
+}
+
+TEST(VoskCorridor, ComingOutOfADoorAndTheDoorLeftOpen) {
+	for (const DoorCase &c : kDoors) {
+		SCOPED_TRACE(c.name);
+		Rig r(c.version);
+		FixtureEngine &e = r.e;
+		e._objectsState[c.stateByte] = 1;
+		e._objectsState[59] = 1; // the women have left the ladies' room
+		r.enter(c.doorCode);
+		const WalkData &last = e._walkData[e._walkDataCurrentIndex - 1];
+		EXPECT_EQ(last.x, c.outX);
+		EXPECT_EQ(last.y, c.outY);
+		EXPECT_EQ(last.frame, 0);
+		EXPECT_EQ(r.areaAt(c.doorwayX, c.doorwayY).area, 0);
+		// The door stays open, drawn open and opened by default.
+		EXPECT_EQ(e._objectsState[c.stateByte], 1);
+		EXPECT_EQ(r.room(c.blockX, c.blockY), kOpenDoorColor);
+		EXPECT_EQ(e._roomActionsTable[c.verbByte], 7);
+	}
+}
+
+TEST(VoskCorridor, TheLadiesRoomDoorSlamsWhenTheWomenSendTheHeroOut) {
+	const struct {
+		int version;
+		int blockX, blockY;
+		Common::Array<int> lines;
+	} cases[] = { { 4, 228, 75, { 1221 } }, { 3, 171, 59, {} } };
+	for (const auto &c : cases) {
+		Rig r(c.version);
+		FixtureEngine &e = r.e;
+		e._objectsState[66] = 1;
+		const uint before = r.sounds();
+		r.enter(232, 6000);
+		EXPECT_EQ(e._objectsState[66], 0) << c.version;
+		EXPECT_EQ(r.room(c.blockX, c.blockY), kClosedDoorColor) << c.version;
+		EXPECT_EQ(r.effectsSince(before), effects({ 14 })) << c.version;
+		EXPECT_EQ(r.speechSince(before), speech(c.lines)) << c.version;
+	}
+}
+
+TEST(VoskCorridor, Actions) {
+	struct Case {
+		int action;
+		Common::Array<int> lines;
+		int16 code; // the code left (0: the code entered)
+	};
+	struct Room {
+		int version;
+		int16 code;
+		Handler execute;
+		Common::Array<Case> cases;
+	};
+	const Room rooms[] = {
+		{ 4, 230, &VoskEngine::part23ExecuteAction,
+		  { { 101, {}, 280 }, { 102, { 1217 }, 0 }, { 106, { 1220 }, 0 }, { 109, {}, 300 }, { 110, { 1218, 1219 }, 0 },
+		    { 111, { 1222 }, 0 }, { 112, { 1223, 1224 }, 0 }, { 113, { 1225 }, 0 } } },
+		{ 3, 230, &VoskEngine::part23FloppyExecuteAction, { { 101, {}, 280 }, { 103, {}, 0 }, { 109, {}, 300 } } },
+		{ 4, 240, &VoskEngine::part24ExecuteAction,
+		  { { 101, {}, 313 }, { 103, { 1257 }, 0 }, { 106, { 1258 }, 0 }, { 107, {}, 330 }, { 108, { 1259 }, 0 },
+		    { 109, { 1260, 1261 }, 0 }, { 110, { 1262 }, 0 }, { 111, { 1263, 1264 }, 0 }, { 112, { 1265 }, 0 } } },
+		{ 3, 240, &VoskEngine::part24FloppyExecuteAction, { { 101, {}, 201 }, { 107, {}, 330 } } },
+		{ 4, 250, &VoskEngine::part25ExecuteAction,
+		  { { 101, {}, 260 }, { 103, { 1271 }, 0 }, { 104, {}, 0 }, { 106, { 1272 }, 0 }, { 109, {}, 310 } } },
+		{ 3, 250, &VoskEngine::part25FloppyExecuteAction, { { 101, {}, 260 }, { 104, {}, 0 }, { 109, {}, 310 } } },
+		{ 4, 260, &VoskEngine::part26ExecuteAction,
+		  { { 101, { 1279 }, 0 }, { 102, { 1280 }, 0 }, { 105, { 1290 }, 0 }, { 106, {}, 250 }, { 108, { 1284, 1285 }, 0 },
+		    { 109, { 1286 }, 0 }, { 110, { 1287, 1288 }, 0 }, { 111, { 1289 }, 0 } } },
+		{ 3, 260, &VoskEngine::part26FloppyExecuteAction, { { 101, {}, 0 }, { 105, {}, 0 }, { 106, {}, 250 } } },
+		{ 3, 200, &VoskEngine::part20FloppyExecuteAction, { { 101, {}, 313 }, { 104, {}, 0 }, { 106, {}, 240 } } },
+	};
+	// One room entered per part and edition; its actions run one after the other in it.
+	for (const Room &room : rooms) {
+		Rig r(room.version);
+		r.enter(room.code);
+		for (const Case &c : room.cases) {
+			const uint before = r.sounds();
+			(r.e.*room.execute)(c.action);
+			EXPECT_EQ(r.e._currentPart, c.code ? c.code : room.code) << room.code << " " << c.action;
+			r.finishLines();
+			// The floppy edition has no speech: its lines are shown only.
+			EXPECT_EQ(r.speechSince(before), speech(c.lines)) << room.code << " " << c.action;
+			EXPECT_EQ(r.e._gameState.dialogueRunning, false);
+			r.e._currentPart = room.code;
+		}
+	}
+}
+
+TEST(VoskCorridor, UnlistedActionsAreFatal) {
+	{
+	Rig cd(4);
+	cd.enter(230);
+	EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part23ExecuteAction(103); }, "part23ExecuteAction unhandled action 103"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part24ExecuteAction(113); }, "part24ExecuteAction unhandled action 113"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part26ExecuteAction(112); }, "part26ExecuteAction unhandled action 112"));
+	}
+	Rig floppy(3); // one host at a time
+	floppy.enter(200);
+	EXPECT_TRUE(Testing::expectFatalError([&] { floppy.e.part20FloppyExecuteAction(107); },
+	                                      "part20FloppyExecuteAction unhandled action 107"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { floppy.e.part24FloppyExecuteAction(108); },
+	                                      "part24FloppyExecuteAction unhandled action 108"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { floppy.e.part25FloppyExecuteAction(110); },
+	                                      "part25FloppyExecuteAction unhandled action 110"));
+}
+
+TEST(VoskCorridor, SideWalkIns) {
+	const struct {
+		int version;
+		int16 code;
+		int x, y;
+	} cases[] = {
+		{ 4, 230, 100, 140 }, { 4, 231, 289, 134 }, { 3, 230, 30, 134 }, { 3, 231, 289, 134 },
+		{ 4, 240, 30, 140 },  { 4, 241, 260, 123 }, { 3, 240, 30, 134 }, { 3, 241, 289, 134 },
+		{ 4, 250, 60, 135 },  { 4, 251, 289, 142 }, { 3, 250, 30, 134 }, { 3, 251, 289, 134 },
+		{ 4, 260, 269, 140 }, { 3, 260, 289, 134 }, { 3, 200, 30, 134 }, { 3, 201, 289, 134 },
+	};
+	for (const auto &c : cases) {
+		Rig r(c.version);
+		r.enter(c.code);
+		const WalkData &last = r.e._walkData[r.e._walkDataCurrentIndex - 1];
+		EXPECT_EQ(last.x, c.x) << c.code << " v" << c.version;
+		EXPECT_EQ(last.y, c.y) << c.code << " v" << c.version;
+	}
+}
+
+TEST(VoskCorridor, TillieAndCorwenTakeTurns) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(240);
+	e._gameTicks = 24;
+	e._gameState.roomFlag = false;
+	e._gameState.roomState = 5;
+	e._gameState.partCounters[4] = 5;
+	e.part24UpdateBackground();
+	// The turn changes: Corwen's frame 2 first, then Corwen speaks.
+	EXPECT_TRUE(e._gameState.roomFlag);
+	EXPECT_EQ(e._gameState.roomState, 0);
+	EXPECT_GE(e._gameState.partCounters[4], 10);
+	EXPECT_LE(e._gameState.partCounters[4], 99);
+	const uint8 corwen = r.screen(183, 100);
+	EXPECT_GE(corwen, kCorwenColor + 1);
+	EXPECT_LE(corwen, kCorwenColor + 6);
+	EXPECT_EQ(r.room(183, 100), corwen);
+	// Within the turn the counter grows; off the phases 24 and 56 nothing happens.
+	e.part24UpdateBackground();
+	EXPECT_EQ(e._gameState.roomState, 1);
+	e._gameTicks = 16;
+	e.part24UpdateBackground();
+	EXPECT_EQ(e._gameState.roomState, 1);
+}
+
+TEST(VoskCorridor, MissTrevaneBlinksAndGestures) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(260);
+	e._gameTicks = 56;
+	// The blink lasts one update, then she rests on frame 2.
+	e._gameState.roomState = 1;
+	e.part26UpdateBackground();
+	EXPECT_EQ(e._gameState.roomState, 2);
+	EXPECT_EQ(r.screen(180, 110), kTrevaneColor + 2);
+	// The gesture: frames 3, 4, 5, 6, 5, 4, 3, 2, then back to the rest.
+	e._gameState.roomState = 3;
+	Common::Array<int> frames;
+	for (int i = 0; i < 9; i++) {
+		e.part26UpdateBackground();
+		frames.push_back(r.screen(180, 110) - kTrevaneColor);
+	}
+	EXPECT_EQ(frames, Common::Array<int>({ 3, 4, 5, 6, 5, 4, 3, 2, 2 }));
+	EXPECT_EQ(e._gameState.roomState, 2);
+}
+
+TEST(VoskCorridor, BackFromTheLaboratoryAfterThePhotoScene) {
+	const struct {
+		int version;
+		uint8 byte65;
+		Common::Array<int> lines;
+		Common::Array<int> sounds;
+		uint8 byte65After;
+	} cases[] = {
+		{ 4, 3, { 1281, 1282, 1283 }, { 51 }, 4 },
+		{ 3, 3, {}, {}, 4 },
+		{ 4, 2, {}, {}, 2 },
+	};
+	for (const auto &c : cases) {
+		Rig r(c.version);
+		r.e._objectsState[69] = 1;
+		r.e._objectsState[65] = c.byte65;
+		const uint before = r.sounds();
+		r.enter(261, 8000);
+		EXPECT_EQ(r.e._objectsState[65], c.byte65After);
+		EXPECT_EQ(r.speechSince(before), speech(c.lines));
+		EXPECT_EQ(r.effectsSince(before), effects(c.sounds));
+	}
+}
+
+TEST(VoskCorridor, ASavedGameComesBackWithItsDoorOpenAndNoWalkIn) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(250);
+	e.part25ExecuteAction(107);
+	e.placeVosk(200, 130, 3, 0);
+	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+	ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
+	e._objectsState[68] = 0;
+	Common::MemoryReadStream in(saved.getData(), saved.size());
+	ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+	ASSERT_TRUE(e._gameLoaded);
+	r.rig.host().events().addQuit(r.rig.host().millis() + 2000);
+	e.runRoomScript(25, false);
+	EXPECT_EQ(e._objectsState[68], 1);
+	EXPECT_EQ(r.room(129, 70), kOpenDoorColor);
+	EXPECT_EQ(e._roomActionsTable[31], 7);
+	EXPECT_EQ(e._walkData[0].x, 200); // where he stood, not at a side
+	// Through the door into the men's room.
+	r.resume(250);
+	e.part25ExecuteAction(105);
+	EXPECT_EQ(e._currentPart, 180);
+}
+
+TEST(VoskBellRoom, TheWayUpScrollsAndTheHeroRises) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(220);
+	// Position 16: the whole room; the hero stands at (150, 123) after the short walk.
+	EXPECT_EQ(r.screen(10, 10), e._roomImage[10 * 320 + 10]);
+	const WalkData &last = e._walkData[e._walkDataCurrentIndex - 1];
+	EXPECT_EQ(last.x, 150);
+	EXPECT_EQ(last.y, 123);
+	EXPECT_EQ(e._gameState.musicNum, 3);
+}
+
+TEST(VoskBellRoom, ScrollPositions) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(220);
+	for (int n : { 0, 8, 16 }) {
+		e.part22ScrollStep(n);
+		const int top = 8 * (n + 2);
+		// The room's last `top` rows over the lower picture.
+		EXPECT_EQ(memcmp(e._screenVGA, e._roomImage + (144 - top) * 320, top * 320), 0) << n;
+		if (n < 16) {
+			EXPECT_EQ(memcmp(e._screenVGA + top * 320, e._animData, (144 - top) * 320), 0) << n;
+		}
+	}
+}
+
+TEST(VoskBellRoom, TheBellAndTheWayDown) {
+	const struct {
+		uint8 byte78;
+		bool carried;
+		Common::Array<int> lines;
+		bool gained;
+	} cases[] = { { 0, false, { 854 }, false }, { 1, true, { 854 }, false }, { 1, false, { 855, 856, 857 }, true } };
+	for (const auto &c : cases) {
+		Rig r(4);
+		FixtureEngine &e = r.e;
+		e._objectsState[78] = c.byte78;
+		r.enter(220);
+		if (c.carried)
+			e.addObjectToInventory(29, 64);
+		const uint before = r.sounds();
+		e.part22ExecuteAction(101);
+		r.finishLines();
+		EXPECT_EQ(r.speechSince(before), speech(c.lines));
+		EXPECT_EQ(e._objectsState[105], c.gained ? 1 : 0);
+		EXPECT_EQ(e._inventoryInfo[64] != 0, c.gained || c.carried);
+	}
+	Rig r(4);
+	r.enter(220);
+	r.e.part22ExecuteAction(102);
+	EXPECT_EQ(r.e._currentPart, 141);
+	// The way down ends at scroll position 0: 16 room rows over the lower picture.
+	EXPECT_EQ(memcmp(r.e._screenVGA + 16 * 320, r.e._animData, 128 * 320), 0);
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part22ExecuteAction(103); }, "part22ExecuteAction unhandled action 103"));
+}
+
+} // End of anonymous namespace
