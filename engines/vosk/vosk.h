@@ -427,7 +427,9 @@ public:
 	const uint8 *getAnimFrame(int base, int table, int frame) const;
 	// Decodes one run-length frame into a 320-wide buffer of dstSize bytes; false, with the
 	// runs decoded so far written, when the frame ends early or would run past the buffer.
-	bool decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int dstSize, bool keepText);
+	// With zeroTransparent the pixels of colour 0 leave the buffer as it is.
+	bool decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int dstSize, bool keepText,
+	                     bool zeroTransparent = false);
 	void scrollPalette(int first, int last);
 	static void darkenPalette(uint8 *palette, int first, int last, int amount);
 	void setupDefaultPalette();

@@ -27,6 +27,8 @@ const RoomScript kRoomScripts[] = {
 	// Game parts 10 to 16.
 
 	// Game parts 17 to 26.
+	{ 18, &VoskEngine::part18, nullptr },
+	{ 19, &VoskEngine::part19, nullptr },
 	{ 20, nullptr, &VoskEngine::part20Floppy },
 	{ 22, &VoskEngine::part22, nullptr },
 	{ 23, &VoskEngine::part23, &VoskEngine::part23Floppy },

@@ -33,6 +33,7 @@ const VoskFixture &pack(int version) {
 struct Rig {
 	explicit Rig(int version = 4)
 	    : rig(VoskFixture::description(version, featuresOf(version)), pack(version)), e(rig.engine()) {
+		rig.host().system().setKeepAllFrames(false); // the scenes run long; only the last frame is looked at
 		e.realRoomScripts = true;
 		e.startUp();
 		e._gameState.enableLight = 1;
@@ -265,11 +266,11 @@ TEST(VoskCorridor, Actions) {
 
 TEST(VoskCorridor, UnlistedActionsAreFatal) {
 	{
-	Rig cd(4);
-	cd.enter(230);
-	EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part23ExecuteAction(103); }, "part23ExecuteAction unhandled action 103"));
-	EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part24ExecuteAction(113); }, "part24ExecuteAction unhandled action 113"));
-	EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part26ExecuteAction(112); }, "part26ExecuteAction unhandled action 112"));
+		Rig cd(4);
+		cd.enter(230);
+		EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part23ExecuteAction(103); }, "part23ExecuteAction unhandled action 103"));
+		EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part24ExecuteAction(113); }, "part24ExecuteAction unhandled action 113"));
+		EXPECT_TRUE(Testing::expectFatalError([&] { cd.e.part26ExecuteAction(112); }, "part26ExecuteAction unhandled action 112"));
 	}
 	Rig floppy(3); // one host at a time
 	floppy.enter(200);
@@ -451,6 +452,172 @@ TEST(VoskBellRoom, TheBellAndTheWayDown) {
 	// The way down ends at scroll position 0: 16 room rows over the lower picture.
 	EXPECT_EQ(memcmp(r.e._screenVGA + 16 * 320, r.e._animData, 128 * 320), 0);
 	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part22ExecuteAction(103); }, "part22ExecuteAction unhandled action 103"));
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+bool carries(FixtureEngine &e, int object) {
+	for (int i = 0; i < e._inventoryInfo[73]; i++)
+		if (e._inventoryInfo[i] == object)
+			return true;
+	return false;
+}
+
+TEST(VoskWashrooms, Actions) {
+	struct Case {
+		int16 room;
+		int action;
+		uint8 bottle; // state byte 0
+		Common::Array<int> lines;
+		int16 code;   // 0: the room's
+		Common::Array<int> sounds;
+	};
+	const Case cases[] = {
+		{ 180, 101, 0, { 896 }, 0, {} },
+		{ 180, 102, 0, { 897 }, 0, {} },
+		{ 180, 103, 0, { 899 }, 0, {} },
+		{ 180, 104, 0, { 900 }, 0, {} },
+		{ 180, 105, 0, { 901 }, 0, {} },
+		{ 180, 106, 0, { 902 }, 0, {} },
+		{ 180, 107, 0, { 903 }, 0, {} },
+		{ 180, 108, 0, { 904 }, 0, {} },
+		{ 180, 110, 0, {}, 252, {} },
+		{ 180, 111, 0, { 905 }, 0, {} },
+		{ 180, 111, 2, { 906 }, 0, {} },
+		{ 180, 111, 1, { 907 }, 0, { 47 } },
+		{ 190, 101, 0, { 909 }, 0, {} },
+		{ 190, 102, 0, { 910 }, 0, {} },
+		{ 190, 103, 0, { 911 }, 0, {} },
+		{ 190, 104, 0, { 912 }, 0, {} },
+		{ 190, 105, 0, { 913 }, 0, {} },
+		{ 190, 106, 0, {}, 232, {} },
+		{ 190, 108, 0, { 916 }, 0, {} },
+	};
+	for (int16 room : { 180, 190 }) {
+		Rig r(4);
+		FixtureEngine &e = r.e;
+		e._objectsState[59] = 1; // after the slug scene: the ladies' room is a room like any other
+		r.enter(room);
+		for (const Case &c : cases) {
+			if (c.room != room)
+				continue;
+			r.resume(room);
+			e._objectsState[0] = c.bottle;
+			const uint before = r.sounds();
+			if (c.room == 180)
+				e.part18ExecuteAction(c.action);
+			else
+				e.part19ExecuteAction(c.action);
+			EXPECT_EQ(e._currentPart, c.code ? c.code : c.room) << c.room << " " << c.action;
+			r.finishLines();
+			EXPECT_EQ(r.speechSince(before), speech(c.lines)) << c.room << " " << c.action;
+			EXPECT_EQ(r.effectsSince(before), effects(c.sounds)) << c.room << " " << c.action;
+			if (c.action == 111 && c.bottle == 1) {
+				EXPECT_EQ(e._objectsState[0], 2);
+				EXPECT_EQ(r.screen(250, 95), kTapFullColor);
+			}
+		}
+	}
+	Rig r(4);
+	r.enter(180);
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part18ExecuteAction(112); }, "part18ExecuteAction unhandled action 112"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.e.part19ExecuteAction(110); }, "part19ExecuteAction unhandled action 110"));
+}
+
+TEST(VoskWashrooms, TheSinkAndTheDryerGiveOnlyOnce) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	e._objectsState[59] = 1;
+	r.enter(190);
+	uint before = r.sounds();
+	e.part19ExecuteAction(107);
+	EXPECT_EQ(r.speechSince(before), speech({ 914, 915 }));
+	EXPECT_TRUE(carries(e, 12));
+	EXPECT_EQ(e._objectsState[58], 1);
+	EXPECT_EQ(r.screen(240, 100), kSinkSecondColor);
+	before = r.sounds();
+	e.part19ExecuteAction(107);
+	r.finishLines();
+	EXPECT_EQ(r.speechSince(before), speech({ 919 }));
+
+	before = r.sounds();
+	e.part19ExecuteAction(109);
+	EXPECT_EQ(e._objectsState[2], 1);
+	EXPECT_EQ(r.screen(101, 60), kDryerColor + 6);
+	EXPECT_EQ(r.speechSince(before), speech({ 917 }));
+	before = r.sounds();
+	e.part19ExecuteAction(109);
+	r.finishLines();
+	EXPECT_EQ(r.speechSince(before), speech({ 918 }));
+}
+
+TEST(VoskWashrooms, BeforeTheSlugSceneTheWomenSendTheHeroOut) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	const uint before = r.sounds();
+	r.rig.host().events().addQuit(r.rig.host().millis() + 60000);
+	e._currentPart = 190;
+	e.part19();
+	EXPECT_EQ(e._currentPart, 232);
+	EXPECT_EQ(r.speechSince(before), speech({ 927 }));
+	EXPECT_EQ(e._walkData[e._walkDataCurrentIndex - 1].x, 319);
+	// The women are part of the room's picture; their frame 46 was shown.
+	EXPECT_EQ(r.room(kWomenFrameX, kWomenFrameY), kWomenColor + 1);
+	EXPECT_EQ(r.screen(kWomenFrameX, kWomenFrameY), kWomenColor + 46);
+}
+
+TEST(VoskWashrooms, TheSlugScenePlaysFromTheMensRoomAndRebuildsIt) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(180);
+	e.addObjectToInventory(18, 53);
+	e._gameState.talkSpeed = 2;
+	Common::Array<uint8> before(e._screenVGA, e._screenVGA + kRoomSize);
+	const uint sounds = r.sounds();
+	r.rig.host().events().addQuit(r.rig.host().millis() + 120000);
+	e.part18ExecuteAction(109);
+	EXPECT_EQ(e._currentPart, 180);
+	EXPECT_EQ(e._objectsState[59], 1);
+	EXPECT_FALSE(carries(e, 18));
+	EXPECT_EQ(e._gameState.talkSpeed, 2);
+	EXPECT_EQ(r.speechSince(sounds), speech({ 920, 921, 922, 923, 924, 925, 926, 908 }));
+	EXPECT_EQ(r.effectsSince(sounds), effects({ 46, 46, 46, 63 }));
+	r.finishLines();
+	// The men's room is on the screen as the player left it, the hero at the grating.
+	int differ = 0;
+	for (int y = 0; y < kRoomHeight; y++)
+		for (int x = 0; x < 320; x++) {
+			const bool grating = x >= 40 && x < 71 && y >= 93 && y < 141;
+			const uint8 p = e._screenVGA[y * 320 + x];
+			if (grating)
+				differ += p != kGratingSecondColor;
+			else
+				differ += p != before[y * 320 + x];
+		}
+	EXPECT_EQ(differ, 0);
+	// and the men's room is loaded again, its mask in place of the saved picture.
+	EXPECT_EQ(e._roomMask[120 * 320 + 160], 1);
+	EXPECT_EQ(e._executeActionSlots[1], &VoskEngine::part18ExecuteAction);
+	EXPECT_EQ(e._inventoryInfo[72], 1);
+}
+
+TEST(VoskWashrooms, QuittingDuringTheSlugSceneKeepsTheQuit) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(180);
+	e.addObjectToInventory(18, 53);
+	// A quit during the hero's frames at the grating, before the scene sets its code, and
+	// one during the scene.
+	for (uint32 after : { 0, 800 }) {
+		r.resume(180);
+		e._objectsState[59] = 0;
+		r.rig.host().events().addQuit(r.rig.host().millis() + after);
+		e.part18ExecuteAction(109);
+		EXPECT_EQ(e._currentPart, 255) << after;
+		EXPECT_EQ(e._objectsState[59], 1) << after;
+	}
 }
 
 } // End of anonymous namespace
