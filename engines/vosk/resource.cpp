@@ -308,7 +308,8 @@ void VoskEngine::loadDialogueData(int id) {
 	const int repliesCount = _roomDataOffsets[kDlgRepliesSize];
 
 	const int dialogueDataSize = questionsOffset + 205;
-	if (questionsOffset < 0 || dialogueDataSize > (int)sizeof(_gameState.dialogueData))
+	// The offset may be negative: the state block is shorter than 205 bytes then.
+	if (dialogueDataSize < 0 || dialogueDataSize > (int)sizeof(_gameState.dialogueData))
 		error("Dialogue resource %d: a state block of %d bytes does not fit the game state", id, dialogueDataSize);
 	if (questionsCount < 0 || questionsCount > MAX_DIALOGUE_QUESTIONS || repliesCount < 0 ||
 	    repliesCount > MAX_DIALOGUE_REPLIES)

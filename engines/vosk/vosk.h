@@ -838,6 +838,38 @@ public:
 	// A frame drawn onto the screen behind the hero and the texts and into the room image, the
 	// cursor hidden meanwhile.
 	void corridorDrawBehindHero(int screenOffset, int animOffset, int w, int h);
+	// Game part 17: the college front, Dorrin and Tobble, and the winding path.
+	void part17();
+	void part17ExecuteAction(int action);
+	void part17ApplyObjectState(int object);
+	void part17UpdateBackground();
+	void part17WalkIn(bool skip);
+	void part17LeaveThroughPath(bool skip);
+	void part17WalkFromMap(bool skip);
+	void part17WalkFromCollege();
+	void part17TalkToDorrinAndTobble();
+	void part17DorrinDialogueAndTail();
+	void part17HandleDorrinDialogue();
+	void part17UpdateTobbleDialogue(int phase);
+	void part17UpdateDorrinDialogue(int phase);
+	void part17SwapFolders();
+	void part17SetYScaleRamp();
+	void part17ClearEntryAreas();
+	void part17DisableArea(int area);
+	void part17ChangePathZIndex(int frontY);
+	void part17PaintFirstFrameOfDorrinAndTobble();
+	void part17DorrinToTobbleAnimFrame(int n);
+	void part17TobbleTalkingAnimFrame(int n);
+	void part17DorrinToVosk(int n);
+	// Actions 101 and 105: the walks of this part (game part 77 walks them with skip set).
+	void part17WalkInToCollege();
+	void part17LeaveForTheMap();
+	// Dorrin's head at the animation offset onto the screen, keeping the screen's text colours
+	// (or colours 0 and 240), and into the room image.
+	void part17DrawDorrinHead(int animOffset, bool keepBlack);
+	// After the talk and the swap: the hero walks from Dorrin to (143, 123).
+	void part17WalkAwayFromDorrin();
+	void part17BuildPathThroughArea(int x, int y, int x0, int y0, int x1, int y1);
 	// Game part 18: the men's room.
 	void part18();
 	void part18LoadRoom();
@@ -1153,6 +1185,8 @@ public:
 
 	// Game parts 18 and 19: which of the two women the talk callback animates.
 	int32 _part19SpeakingWoman = 0;
+	// Game part 17: 1 while Dorrin is turned to the hero, 0 while he faces Tobble.
+	int32 _part17DorrinFacesVosk = 0;
 };
 
 } // End of namespace Vosk

@@ -27,6 +27,7 @@ const RoomScript kRoomScripts[] = {
 	// Game parts 10 to 16.
 
 	// Game parts 17 to 26.
+	{ 17, &VoskEngine::part17, nullptr },
 	{ 18, &VoskEngine::part18, nullptr },
 	{ 19, &VoskEngine::part19, nullptr },
 	{ 20, nullptr, &VoskEngine::part20Floppy },

@@ -43,7 +43,7 @@ struct Rig {
 	void enter(int16 code, uint32 after = 0) {
 		rig.host().events().addQuit(rig.host().millis() + after);
 		e._currentPart = code;
-		e.runRoomScript(code / 10, e._gameVersion == 3);
+		e.partMainDispatch(code);
 		resume(code);
 	}
 	void resume(int16 code) {
@@ -618,6 +618,234 @@ TEST(VoskWashrooms, QuittingDuringTheSlugSceneKeepsTheQuit) {
 		EXPECT_EQ(e._currentPart, 255) << after;
 		EXPECT_EQ(e._objectsState[59], 1) << after;
 	}
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+const WalkData &heroAt(FixtureEngine &e) {
+	return e._walkData[e._walkDataCurrentIndex - 1];
+}
+
+TEST(VoskCollegeFront, FromTheMapDownThePath) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(170);
+	EXPECT_EQ(heroAt(e).x, 45);
+	EXPECT_EQ(heroAt(e).y, 95);
+	EXPECT_EQ(e._gameState.musicNum, 1);
+	for (int rec : { 5, 10, 11, 13, 16, 17, 26, 28 })
+		EXPECT_EQ(e._roomObjectAreasTable[rec].area, 0) << rec;
+	for (int rec : { 23, 26, 27, 32 })
+		EXPECT_EQ(e._roomObjectAreasTable[rec].frontY, 0) << rec;
+	for (int y = 17; y <= 135; y++)
+		EXPECT_EQ(e._roomScaleRows[1][y], 50) << y;
+	// First visit: nobody there; leaving makes them come.
+	EXPECT_FALSE(e._gameState.roomFlag);
+	EXPECT_EQ(e._roomObjectAreasTable[14].object, 0);
+	EXPECT_EQ(e._objectsState[54], 1);
+}
+
+TEST(VoskCollegeFront, SkippingOneLegOfThePathSkipsAll) {
+	uint32 took[2];
+	for (int skip = 0; skip < 2; skip++) {
+		Rig r(4);
+		FixtureEngine &e = r.e;
+		const uint32 start = r.rig.host().millis();
+		if (skip)
+			r.rig.host().events().addKey(start + 300, Common::KEYCODE_ESCAPE);
+		r.rig.host().events().addQuit(start + 60000);
+		e._currentPart = 170;
+		e._objectsState[55] = 1; // nobody to talk to, so the room can be left at once
+		e._objectsState[56] = 1;
+		// Leave as soon as the walk-in is over.
+		e.setUpRoom = nullptr;
+		e.part17WalkFromMap(false);
+		took[skip] = r.rig.host().millis() - start;
+		EXPECT_EQ(heroAt(e).x, 45) << skip;
+		EXPECT_EQ(heroAt(e).y, 95) << skip;
+	}
+	EXPECT_LT(took[1], 1000u);
+	EXPECT_GT(took[0], 3 * took[1]);
+}
+
+TEST(VoskCollegeFront, TheWaysOut) {
+	const struct {
+		int version;
+		int action;
+		int16 code;
+		int x, y;
+	} cases[] = { { 4, 105, 40, 21, 17 }, { 4, 101, 302, 274, 68 }, { 3, 101, 150, 274, 68 } };
+	for (const auto &c : cases) {
+		Rig r(c.version);
+		FixtureEngine &e = r.e;
+		r.enter(170);
+		e.part17ExecuteAction(c.action);
+		EXPECT_EQ(e._currentPart, c.code) << c.action;
+		EXPECT_EQ(heroAt(e).x, c.x) << c.action;
+		EXPECT_EQ(heroAt(e).y, c.y) << c.action;
+	}
+}
+
+TEST(VoskCollegeFront, OutOfTheBuilding) {
+	for (int version : { 4, 3 }) {
+		Rig r(version);
+		FixtureEngine &e = r.e;
+		r.enter(171);
+		EXPECT_EQ(heroAt(e).x, 205) << version;
+		EXPECT_EQ(heroAt(e).y, 124) << version;
+		EXPECT_EQ(e._roomObjectAreasTable[40].area, 0) << version;
+		EXPECT_EQ(e._roomObjectAreasTable[41].area, 0) << version;
+	}
+}
+
+TEST(VoskCollegeFront, TheStateOfTheVisits) {
+	const struct {
+		uint8 b54, b55, b56;
+		bool present;
+		uint8 standArea;
+		uint8 dorrinObject;
+		uint8 after54, after56;
+	} cases[] = {
+		{ 0, 0, 0, false, 5, 0, 1, 0 },
+		{ 1, 0, 0, true, 0, 2, 1, 0 },
+		{ 1, 1, 0, true, 0, 2, 1, 1 },
+		{ 1, 1, 1, false, 6, 0, 1, 1 },
+	};
+	for (const auto &c : cases) {
+		Rig r(4);
+		FixtureEngine &e = r.e;
+		e._objectsState[54] = c.b54;
+		e._objectsState[55] = c.b55;
+		e._objectsState[56] = c.b56;
+		e._gameState.partCounters[4] = 3;
+		r.enter(171);
+		EXPECT_EQ(e._gameState.roomFlag, c.present);
+		EXPECT_EQ(e._roomObjectAreasTable[18].area, c.standArea);
+		EXPECT_EQ(e._roomObjectAreasTable[14].object, c.dorrinObject);
+		EXPECT_EQ(e._roomActionsTable[2698] == 0, c.b55 == 1);
+		if (c.present) {
+			EXPECT_EQ(e._gameState.partCounters[4], 1); // the talk starts over on every visit
+			EXPECT_EQ(r.room(124, 80), kCollegeRestColor);
+		}
+		EXPECT_EQ(e._objectsState[54], c.after54);
+		EXPECT_EQ(e._objectsState[56], c.after56);
+	}
+}
+
+TEST(VoskCollegeFront, ActionsAndTheFolders) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	e._objectsState[54] = 1;
+	r.enter(170);
+	const struct {
+		int action;
+		Common::Array<int> lines;
+	} says[] = { { 102, { 648 } }, { 104, { 646 } } };
+	for (const auto &c : says) {
+		const uint before = r.sounds();
+		e.part17ExecuteAction(c.action);
+		r.finishLines();
+		EXPECT_EQ(r.speechSince(before), speech(c.lines)) << c.action;
+	}
+	uint before = r.sounds();
+	r.rig.host().events().addQuit(r.rig.host().millis() + 30000);
+	e.part17ExecuteAction(106);
+	r.resume(170);
+	r.finishLines();
+	EXPECT_EQ(e._objectsState[55], 1);
+	EXPECT_EQ(e._objectsState[3], 1);
+	EXPECT_EQ(e._roomActionsTable[2698], 0);
+	EXPECT_EQ(r.effectsSince(before), effects({ 24 }));
+	EXPECT_EQ(r.speechSince(before), speech({ 647 }));
+	EXPECT_EQ(r.screen(124, 40), kFolderColor); // clear of the hero and of Dorrin's head
+	EXPECT_EQ(heroAt(e).x, 143);
+	EXPECT_EQ(heroAt(e).y, 123);
+	// A second time he only says so.
+	before = r.sounds();
+	e.part17ExecuteAction(106);
+	r.finishLines();
+	EXPECT_TRUE(r.effectsSince(before).empty());
+	EXPECT_EQ(r.speechSince(before), speech({ 649 }));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.part17ExecuteAction(107); }, "part17ExecuteAction unhandled action 107"));
+}
+
+TEST(VoskCollegeFront, TalkingOpensWithTheLinesOfTheStage) {
+	const struct {
+		int stage;
+		Common::Array<int> lines;
+	} cases[] = { { 1, { 633, 634, 635 } }, { 2, { 636, 637 } }, { 3, { 638, 639, 640 } } };
+	for (const auto &c : cases) {
+		Rig r(4);
+		FixtureEngine &e = r.e;
+		e._objectsState[54] = 1;
+		r.enter(170);
+		e._gameState.partCounters[4] = c.stage;
+		const uint before = r.sounds();
+		// The conversation waits for a choice; the quit ends the talk there.
+		r.rig.host().events().addQuit(r.rig.host().millis() + 30000);
+		e.part17ExecuteAction(103);
+		Common::Array<uint32> said = r.speechSince(before);
+		ASSERT_EQ(said.size(), c.lines.size() + 1) << c.stage;
+		said.pop_back();
+		EXPECT_EQ(said, speech(c.lines)) << c.stage;
+		const uint32 last = r.speechSince(before).back();
+		EXPECT_TRUE(last >= speechRate17To26(644) && last <= speechRate17To26(641)) << c.stage; // one of 641-644
+		EXPECT_EQ(e._gameState.partCounters[4], c.stage); // no walk and no line after the quit
+		EXPECT_EQ(e._part17DorrinFacesVosk, 1);
+	}
+}
+
+TEST(VoskCollegeFront, TobbleAndDorrinChat) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	e._objectsState[54] = 1;
+	r.enter(170);
+	e._gameTicks = 32 + 3 - 3; // a phase that compareGameTick(3, 32) takes
+	for (int s : { 0, 16 }) {
+		e._gameState.roomState = (uint8)s;
+		e._gameTicks = 0;
+		while (!e.compareGameTick(3, 32))
+			e._gameTicks += 1;
+		e.part17UpdateBackground();
+		const uint8 tobble = r.screen(150, 45), dorrin = r.screen(132, 38);
+		if (s == 0) {
+			EXPECT_EQ(dorrin, kDorrinToTobbleColor);
+			EXPECT_GE(tobble, kTobbleColor);
+			EXPECT_LE(tobble, kTobbleColor + 6);
+		} else {
+			EXPECT_EQ(tobble, kTobbleColor);
+			EXPECT_GE(dorrin, kDorrinToTobbleColor);
+			EXPECT_LE(dorrin, kDorrinToTobbleColor + 6);
+		}
+		EXPECT_EQ(e._gameState.roomState, s + 1);
+	}
+	e._gameState.roomState = 31;
+	e.part17UpdateBackground();
+	EXPECT_EQ(e._gameState.roomState, 0);
+	// A line being shown pauses the chat.
+	e._gameState.dialogueRunning = true;
+	e.part17UpdateBackground();
+	EXPECT_EQ(e._gameState.roomState, 0);
+	e._gameState.dialogueRunning = false;
+}
+
+TEST(VoskCollegeFront, AGameSavedHereClearsThePathMarksWithoutTheWalkIn) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(170);
+	e.placeVosk(150, 120, 3, 0);
+	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+	ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
+	Common::MemoryReadStream in(saved.getData(), saved.size());
+	ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+	ASSERT_TRUE(e._gameLoaded);
+	r.rig.host().events().addQuit(r.rig.host().millis() + 1000);
+	e.runRoomScript(17, false);
+	for (int rec : { 23, 26, 27, 32 })
+		EXPECT_EQ(e._roomObjectAreasTable[rec].frontY, 0) << rec;
+	EXPECT_EQ(e._walkData[0].x, 150);
 }
 
 } // End of anonymous namespace
