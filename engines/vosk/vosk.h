@@ -897,6 +897,60 @@ public:
 	void part20FloppyExecuteAction(int action);
 	void part20FloppyEnterFromLeft();
 	void part20FloppyEnterFromRight();
+	// Game part 21: the physics corridor, Ysolde, the note and the sandwiches.
+	void part21();
+	void part21ExecuteAction(int action);
+	void part21LeaveLeft();
+	void part21LeaveRight();
+	void part21EnterPhysicsClass();
+	void part21OpenPhysicsDoor();
+	void part21ClosePhysicsDoor();
+	void part21TalkToYsolde();
+	void part21HandleYsoldeDialogue();
+	void part21UseNoteWithSandwiches();
+	void part21YsoldeTakesNote();
+	void part21ApplyObjectState(int object);
+	void part21EnterFromLeft();
+	void part21EnterFromRight();
+	void part21EnterFromPhysicsClass();
+	void part21WaitForVoskWalkWithAnimation();
+	void part21UpdateBackground();
+	void part21DrawYsoldeFrameComposited(int n);
+	void part21SetYsoldeBackgroundFrame(int n);
+	void part21DrawYsolde();
+	void part21DrawClosedDoor();
+	void part21DrawOpenDoor();
+	void part21UpdateYsoldeCompositedDialogue(int phase);
+	void part21UpdateYsoldeBackgroundDialogue(int phase);
+	void part21UpdateYsoldeNoteDialogue(int phase);
+	void part21Floppy();
+	void part21FloppyExecuteAction(int action);
+	void part21FloppyLeaveLeft();
+	void part21FloppyLeaveRight();
+	void part21FloppyEnterPhysicsClass();
+	void part21FloppyOpenPhysicsDoor();
+	void part21FloppyClosePhysicsDoor();
+	void part21FloppyTalkToYsolde();
+	void part21FloppyHandleYsoldeDialogue();
+	void part21FloppyUseNoteWithSandwiches();
+	void part21FloppyYsoldeTakesNote();
+	void part21FloppyApplyObjectState(int object);
+	void part21FloppyEnterFromLeft();
+	void part21FloppyEnterFromRight();
+	void part21FloppyEnterFromPhysicsClass();
+	void part21FloppyUpdateBackground();
+	void part21FloppyDrawYsoldeFrameComposited(int n);
+	void part21FloppyUpdateYsoldeDialogue(int phase);
+	void part21FloppyUpdateYsoldeNoteDialogue(int phase);
+	void part21FloppyDrawYsoldeHead(int n);
+	void part21FloppyDrawYsoldeNoteHead(int n);
+	// Pieces both families share: Ysolde's idle cycle drawn with the family's frames, a way out
+	// (her scene first when the note lies there), the lines of her scene, and its end.
+	void part21IdleCycle(void (VoskEngine::*drawFrame)(int));
+	void part21Leave(bool floppy, bool left);
+	void part21SayNoteLines(const int *where, const Common::Array<DialogueText> &lines, DialogueCallback talk,
+	                        BackgroundCallback background);
+	void part21FinishNoteScene(bool floppy);
 	// Game part 22: the church bell room.
 	void part22();
 	void part22ExecuteAction(int action);
@@ -1187,6 +1241,9 @@ public:
 	int32 _part19SpeakingWoman = 0;
 	// Game part 17: 1 while Dorrin is turned to the hero, 0 while he faces Tobble.
 	int32 _part17DorrinFacesVosk = 0;
+	// Game part 21: while set, the background draws the hero's talking frames at the sandwiches.
+	bool _part21VoskTalkFrames = false;
+	bool _part21FloppyVoskTalkFrames = false;
 };
 
 } // End of namespace Vosk

@@ -71,6 +71,8 @@ struct VoskEngine::CorridorRoom {
 	// The walk-ins of the codes from firstCode on; a code beyond them takes the last.
 	PartRoutine walkIns[3];
 	uint8 walkInCount;
+	bool panelColors;         // the verb and inventory panel colours set after the room is shown
+	PartRoutine resumeDialogue; // the conversation reopened after a load (resume number 1), or null
 };
 
 // A row of a room's action table: a routine to run, or a room code to set, or lines to say.

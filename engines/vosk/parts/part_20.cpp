@@ -17,7 +17,7 @@ typedef VoskEngine V;
 const V::CorridorRoom kFloppyRoom = {
 	1, { 1279, 1278, 1281, 1280, 1277 }, { 0 }, 1276, PART_20_FLOPPY_ROOM_DATA_OFFSETS, 0, 319,
 	&V::part20FloppyExecuteAction, nullptr, nullptr, false, false, 200, 201,
-	{ &V::part20FloppyEnterFromLeft, &V::part20FloppyEnterFromRight }, 2
+	{ &V::part20FloppyEnterFromLeft, &V::part20FloppyEnterFromRight }, 2, false, nullptr
 };
 
 const V::PartAction kFloppyActions[] = {

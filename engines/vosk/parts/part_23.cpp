@@ -33,12 +33,12 @@ const V::CorridorDoor kFloppyDoor = {
 const V::CorridorRoom kRoom = {
 	2, { 85, 84, 87, 86, 83 }, { 79, 80, 81, 82, 0 }, 78, PART_23_ROOM_DATA_OFFSETS, 15, 319,
 	&V::part23ExecuteAction, &V::part23UpdateBackground, &V::part23ApplyObjectState, false, false, 230, 232,
-	{ &V::part23WalkFromLeft, &V::part23WalkFromRight, &V::part23WalkFromDoor }, 3
+	{ &V::part23WalkFromLeft, &V::part23WalkFromRight, &V::part23WalkFromDoor }, 3, false, nullptr
 };
 const V::CorridorRoom kFloppyRoom = {
 	1, { 85, 84, 87, 86, 83 }, { 1257, 1258, 0 }, 78, PART_23_FLOPPY_ROOM_DATA_OFFSETS, 0, 319,
 	&V::part23FloppyExecuteAction, nullptr, &V::part23FloppyApplyObjectState, false, false, 230, 232,
-	{ &V::part23FloppyEnterFromLeft, &V::part23FloppyEnterFromRight, &V::part23FloppyEnterFromLadiesRoom }, 3
+	{ &V::part23FloppyEnterFromLeft, &V::part23FloppyEnterFromRight, &V::part23FloppyEnterFromLadiesRoom }, 3, false, nullptr
 };
 
 const V::PartAction kActions[] = {

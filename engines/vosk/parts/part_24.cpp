@@ -35,12 +35,12 @@ const V::CorridorDoor kFloppyDoor = {
 const V::CorridorRoom kRoom = {
 	2, { 66, 65, 68, 67, 64 }, { 60, 61, 62, 63, 0 }, 59, PART_24_ROOM_DATA_OFFSETS, 0, 319,
 	&V::part24ExecuteAction, &V::part24UpdateBackground, &V::part24ApplyObjectState, true, false, 240, 242,
-	{ &V::part24EnterFromLeft, &V::part24EnterFromRight, &V::part24EnterFromChemistryClass }, 3
+	{ &V::part24EnterFromLeft, &V::part24EnterFromRight, &V::part24EnterFromChemistryClass }, 3, false, nullptr
 };
 const V::CorridorRoom kFloppyRoom = {
 	1, { 66, 65, 68, 67, 64 }, { 1269, 1270, 0 }, 59, PART_24_FLOPPY_ROOM_DATA_OFFSETS, 0, 319,
 	&V::part24FloppyExecuteAction, nullptr, &V::part24FloppyApplyObjectState, false, false, 240, 242,
-	{ &V::part24FloppyEnterFromLeft, &V::part24FloppyEnterFromRight, &V::part24FloppyEnterFromChemistryClass }, 3
+	{ &V::part24FloppyEnterFromLeft, &V::part24FloppyEnterFromRight, &V::part24FloppyEnterFromChemistryClass }, 3, false, nullptr
 };
 
 // In this family the routine named for closing opens the door, and the other closes it.

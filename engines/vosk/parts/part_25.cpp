@@ -32,12 +32,12 @@ const V::CorridorDoor kFloppyDoor = {
 const V::CorridorRoom kRoom = {
 	2, { 56, 55, 58, 57, 54 }, { 52, 53, 0 }, 51, PART_25_ROOM_DATA_OFFSETS, 0, 319,
 	&V::part25ExecuteAction, nullptr, &V::part25ApplyObjectState, true, false, 250, 252,
-	{ &V::part25EnterFromLeft, &V::part25EnterFromRight, &V::part25EnterFromMensToilet }, 3
+	{ &V::part25EnterFromLeft, &V::part25EnterFromRight, &V::part25EnterFromMensToilet }, 3, false, nullptr
 };
 const V::CorridorRoom kFloppyRoom = {
 	1, { 56, 55, 58, 57, 54 }, { 1250, 1251, 0 }, 51, PART_25_FLOPPY_ROOM_DATA_OFFSETS, 0, 319,
 	&V::part25FloppyExecuteAction, nullptr, &V::part25FloppyApplyObjectState, false, false, 250, 252,
-	{ &V::part25FloppyEnterFromLeft, &V::part25FloppyEnterFromRight, &V::part25FloppyEnterFromMensToilet }, 3
+	{ &V::part25FloppyEnterFromLeft, &V::part25FloppyEnterFromRight, &V::part25FloppyEnterFromMensToilet }, 3, false, nullptr
 };
 
 const V::PartAction kActions[] = {

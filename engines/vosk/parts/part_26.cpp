@@ -34,12 +34,12 @@ const V::CorridorDoor kFloppyDoor = {
 const V::CorridorRoom kRoom = {
 	1, { 48, 47, 50, 49, 46 }, { 43, 44, 45, 0 }, 42, PART_26_ROOM_DATA_OFFSETS, 14, 319,
 	&V::part26ExecuteAction, &V::part26UpdateBackground, &V::part26ApplyObjectState, true, true, 260, 261,
-	{ &V::part26EnterFromRight, &V::part26EnterFromLaboratory }, 2
+	{ &V::part26EnterFromRight, &V::part26EnterFromLaboratory }, 2, false, nullptr
 };
 const V::CorridorRoom kFloppyRoom = {
 	1, { 48, 47, 50, 49, 46 }, { 1267, 1268, 0 }, 42, PART_26_FLOPPY_ROOM_DATA_OFFSETS, 24, 319,
 	&V::part26FloppyExecuteAction, nullptr, &V::part26FloppyApplyObjectState, false, false, 260, 261,
-	{ &V::part26FloppyEnterFromRight, &V::part26FloppyEnterFromLaboratory }, 2
+	{ &V::part26FloppyEnterFromRight, &V::part26FloppyEnterFromLaboratory }, 2, false, nullptr
 };
 
 const V::PartAction kActions[] = {

@@ -28,6 +28,10 @@ void VoskEngine::runCorridorRoom(const CorridorRoom &r) {
 		(this->*r.applyObjectState)(255);
 	if (!r.freshOnly)
 		copyLayerToScreen(_roomImageSurface);
+	if (r.panelColors) {
+		setVerbPanelColors();
+		setInventoryPanelColors();
+	}
 	if (!restoreRoomAfterLoad(true, true)) {
 		if (r.freshOnly)
 			copyLayerToScreen(_roomImageSurface);
@@ -42,6 +46,11 @@ void VoskEngine::runCorridorRoom(const CorridorRoom &r) {
 	}
 	if (!r.freshOnly)
 		enterPartLoop();
+	if (r.resumeDialogue && takeResumeDialogue(1)) {
+		(this->*r.resumeDialogue)();
+		(this->*r.applyObjectState)(255);
+		finishResumedDialogue();
+	}
 	runPartLoopWhile(r.firstCode, r.lastCode);
 	leavePartLoop();
 	fadeOutLeavingPart();

@@ -31,6 +31,7 @@ const RoomScript kRoomScripts[] = {
 	{ 18, &VoskEngine::part18, nullptr },
 	{ 19, &VoskEngine::part19, nullptr },
 	{ 20, nullptr, &VoskEngine::part20Floppy },
+	{ 21, &VoskEngine::part21, &VoskEngine::part21Floppy },
 	{ 22, &VoskEngine::part22, nullptr },
 	{ 23, &VoskEngine::part23, &VoskEngine::part23Floppy },
 	{ 24, &VoskEngine::part24, &VoskEngine::part24Floppy },

@@ -112,6 +112,10 @@ struct DoorCase {
 };
 
 const DoorCase kDoors[] = {
+	{ "21 CD", 4, 210, 212, &VoskEngine::part21ExecuteAction, 107, 108, 113, 64, 4, 142, 69, 143, 70, 3, 1,
+	  119, 108, 1, 370, 175, 130 },
+	{ "21 floppy", 3, 210, 212, &VoskEngine::part21FloppyExecuteAction, 107, 108, 113, 64, 32, 170, 58, 165, 59, 3, 1,
+	  181, 114, 2, 370, 181, 125 },
 	{ "23 CD", 4, 230, 232, &VoskEngine::part23ExecuteAction, 107, 108, 105, 66, 4, 228, 75, 222, 76, 3, 1,
 	  233, 120, 1, 190, 233, 137 },
 	{ "23 floppy", 3, 230, 232, &VoskEngine::part23FloppyExecuteAction, 107, 108, 105, 66, 31, 171, 59, 168, 60, 3, 1,
@@ -246,6 +250,10 @@ TEST(VoskCorridor, Actions) {
 		    { 109, { 1286 }, 0 }, { 110, { 1287, 1288 }, 0 }, { 111, { 1289 }, 0 } } },
 		{ 3, 260, &VoskEngine::part26FloppyExecuteAction, { { 101, {}, 0 }, { 105, {}, 0 }, { 106, {}, 250 } } },
 		{ 3, 200, &VoskEngine::part20FloppyExecuteAction, { { 101, {}, 313 }, { 104, {}, 0 }, { 106, {}, 240 } } },
+		{ 4, 210, &VoskEngine::part21ExecuteAction,
+		  { { 101, {}, 303 }, { 103, { 1177 }, 0 }, { 104, { 1178 }, 0 }, { 105, { 1179 }, 0 }, { 106, { 1180 }, 0 },
+		    { 109, { 1181 }, 0 }, { 110, {}, 270 }, { 111, { 1196 }, 0 }, { 112, { 1195 }, 0 }, { 113, {}, 0 } } },
+		{ 3, 210, &VoskEngine::part21FloppyExecuteAction, { { 101, {}, 303 }, { 110, {}, 270 }, { 113, {}, 0 } } },
 	};
 	// One room entered per part and edition; its actions run one after the other in it.
 	for (const Room &room : rooms) {
@@ -292,6 +300,7 @@ TEST(VoskCorridor, SideWalkIns) {
 		{ 4, 240, 30, 140 },  { 4, 241, 260, 123 }, { 3, 240, 30, 134 }, { 3, 241, 289, 134 },
 		{ 4, 250, 60, 135 },  { 4, 251, 289, 142 }, { 3, 250, 30, 134 }, { 3, 251, 289, 134 },
 		{ 4, 260, 269, 140 }, { 3, 260, 289, 134 }, { 3, 200, 30, 134 }, { 3, 201, 289, 134 },
+		{ 4, 210, 32, 137 },  { 4, 211, 239, 133 }, { 3, 210, 30, 134 }, { 3, 211, 289, 134 },
 	};
 	for (const auto &c : cases) {
 		Rig r(c.version);
@@ -846,6 +855,117 @@ TEST(VoskCollegeFront, AGameSavedHereClearsThePathMarksWithoutTheWalkIn) {
 	for (int rec : { 23, 26, 27, 32 })
 		EXPECT_EQ(e._roomObjectAreasTable[rec].frontY, 0) << rec;
 	EXPECT_EQ(e._walkData[0].x, 150);
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+TEST(VoskPhysicsCorridor, TheNoteWithTheSandwiches) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(210);
+	e.addObjectToInventory(30, 65);
+	e.addObjectToInventory(21, 56);
+	const uint before = r.sounds();
+	r.rig.host().events().addQuit(r.rig.host().millis() + 30000);
+	e.part21ExecuteAction(111);
+	r.resume(210);
+	r.finishLines();
+	EXPECT_EQ(r.speechSince(before), speech({ 1184, 1185, 1186 }));
+	EXPECT_EQ(r.effectsSince(before), effects({ 63 }));
+	EXPECT_EQ(e._objectsState[65], 1);
+	EXPECT_FALSE(carries(e, 21));
+	EXPECT_TRUE(carries(e, 30));
+	EXPECT_EQ(r.screen(30, 110), kSandwichHeroColor + 6);
+	// She is still there, and still idles.
+	EXPECT_EQ(e._roomObjectAreasTable[9].object, 2);
+	e._gameState.roomState = 1;
+	e._gameTicks = 56;
+	e.part21UpdateBackground();
+	EXPECT_EQ(r.screen(60, 100), kYsoldeColor + 1);
+	EXPECT_EQ(e._gameState.roomState, 2);
+}
+
+TEST(VoskPhysicsCorridor, YsoldeTakesTheNoteOnTheWayOut) {
+	const struct {
+		int version;
+		int action;
+		int16 code;
+		Common::Array<int> lines;
+	} cases[] = {
+		{ 4, 101, 303, { 1187, 1188, 1189, 1190, 1191, 1192, 1193, 1194 } },
+		{ 4, 110, 270, { 1187, 1188, 1189, 1190, 1191, 1192, 1193, 1194 } },
+		{ 4, 113, 370, { 1187, 1188, 1189, 1190, 1191, 1192, 1193, 1194 } },
+		{ 3, 113, 370, {} },
+		{ 3, 101, 303, {} },
+	};
+	for (const auto &c : cases) {
+		Rig r(c.version);
+		FixtureEngine &e = r.e;
+		e._objectsState[65] = 1;
+		e._objectsState[64] = 1; // the classroom door stands open
+		r.enter(210);
+		const uint before = r.sounds();
+		r.rig.host().events().addQuit(r.rig.host().millis() + 60000);
+		(e.*(c.version == 3 ? &VoskEngine::part21FloppyExecuteAction : &VoskEngine::part21ExecuteAction))(c.action);
+		EXPECT_EQ(e._currentPart, c.code) << c.version << " " << c.action;
+		EXPECT_EQ(r.speechSince(before), speech(c.lines)) << c.version << " " << c.action;
+		EXPECT_EQ(e._objectsState[65], 2) << c.version << " " << c.action;
+		EXPECT_EQ(e._objectsState[110], 1) << c.version << " " << c.action;
+		const int first = c.version == 3 ? 5 : 9;
+		EXPECT_EQ(e._roomObjectAreasTable[first].object, 0);
+		EXPECT_EQ(e._roomObjectAreasTable[first + 1].object, 0);
+		if (c.version == 3 && c.action == 113) {
+			EXPECT_EQ(r.screen(175, 70), kClosedDoorColor); // he went in behind the closed door
+		}
+	}
+}
+
+TEST(VoskPhysicsCorridor, OnceSheHasLeftNothingIsLeftOfHer) {
+	for (uint8 b : { 2, 4 }) {
+		Rig r(4);
+		FixtureEngine &e = r.e;
+		e._objectsState[65] = b;
+		r.enter(211);
+		EXPECT_EQ(e._roomObjectAreasTable[9].object, 0);
+		EXPECT_EQ(e._roomObjectAreasTable[10].object, 0);
+		const uint8 state = e._gameState.roomState;
+		e._gameTicks = 56;
+		e.part21UpdateBackground();
+		EXPECT_EQ(e._gameState.roomState, state);
+	}
+}
+
+TEST(VoskPhysicsCorridor, TheIdleCycle) {
+	Rig r(4);
+	FixtureEngine &e = r.e;
+	r.enter(210);
+	e._gameState.partCounters[4] = 0;
+	e._gameState.roomState = 3;
+	Common::Array<int> frames;
+	for (int i = 0; i < 6; i++) {
+		e._gameTicks = 56;
+		e.part21UpdateBackground();
+		frames.push_back(r.screen(60, 100) - kYsoldeColor);
+	}
+	EXPECT_EQ(frames, Common::Array<int>({ 3, 4, 5, 4, 5, 1 }));
+	EXPECT_EQ(e._gameState.partCounters[4], 0);
+}
+
+TEST(VoskPhysicsCorridor, TheFloppyNoteIsPutDownSilently) {
+	Rig r(3);
+	FixtureEngine &e = r.e;
+	r.enter(210);
+	e.addObjectToInventory(30, 65);
+	e.addObjectToInventory(21, 56);
+	const uint before = r.sounds();
+	r.rig.host().events().addQuit(r.rig.host().millis() + 30000);
+	e.part21FloppyExecuteAction(111);
+	EXPECT_TRUE(r.effectsSince(before).empty());
+	EXPECT_EQ(e._objectsState[65], 1);
+	EXPECT_FALSE(carries(e, 21));
+	EXPECT_EQ(r.screen(120, 90), kFloppySandwichHeroColor + 1); // the last of the frames 1, 2, 6, 1
 }
 
 } // End of anonymous namespace
