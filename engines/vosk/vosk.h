@@ -828,6 +828,7 @@ public:
 	void corridorWalk(const CorridorWalk &w, PartRoutine waiter = nullptr);
 	void corridorOpenDoor(const CorridorDoor &door);
 	void corridorCloseDoor(const CorridorDoor &door);
+	void corridorMoveDoor(const CorridorDoor &door, bool open);
 	// The door's block into the room image and its default verb, by its state byte.
 	void corridorDrawDoorState(const CorridorDoor &door);
 	void corridorDrawDoorBlock(const CorridorDoor &door, bool open);
@@ -870,6 +871,12 @@ public:
 	// After the talk and the swap: the hero walks from Dorrin to (143, 123).
 	void part17WalkAwayFromDorrin();
 	void part17BuildPathThroughArea(int x, int y, int x0, int y0, int x1, int y1);
+	// A leg of the path from a placed step: from (x, y) to (toX, toY) while the area under (x, y)
+	// is walk area 4; answers whether it (or a leg before it, `skipped`) was skipped.
+	bool part17WalkPlacedLeg(int x, int y, int facing, const int16 *scale, int toX, int toY,
+	                         BackgroundCallback callback, bool skipped);
+	// Game parts 18 and 19: action k (0 to 2) of the three lines spoken from the stalls.
+	bool part18And19SayFromStall(int k, int text, int speech);
 	// Game part 18: the men's room.
 	void part18();
 	void part18LoadRoom();

@@ -37,7 +37,7 @@ const int kHeadOffset = 36 * kScreenWidth + 130, kHeadW = 11, kHeadH = 9;
 
 // The scale fields of a placed step: clipStartX, clipWidth, scaledHeight, movedRight, dxPos,
 // movedDown, dyPos, scale.
-void setScaleFields(WalkData &r, const int16 (&f)[8]) {
+void setScaleFields(WalkData &r, const int16 *f) {
 	r.clipStartX = (uint8)f[0];
 	r.clipWidth = f[1];
 	r.scaledHeight = f[2];
@@ -324,6 +324,17 @@ void VoskEngine::part17BuildPathThroughArea(int x, int y, int x0, int y0, int x1
 	r.area = 0;
 }
 
+bool VoskEngine::part17WalkPlacedLeg(int x, int y, int facing, const int16 *scale, int toX, int toY,
+                                     BackgroundCallback callback, bool skipped) {
+	_walkData[0].setPos(x, y, facing, 0);
+	setScaleFields(_walkData[0], scale);
+	_walkDataLastIndex = 0;
+	part17BuildPathThroughArea(65, 115, x, y, toX, toY);
+	_walkDataCurrentIndex = 1;
+	_gameState.heroWalking = true;
+	return waitForVoskMove(callback, true, skipped, -1) || skipped;
+}
+
 void VoskEngine::part17LeaveThroughPath(bool skip) {
 	const BackgroundCallback callback = skip ? nullptr : &VoskEngine::part17UpdateBackground;
 	static const struct {
@@ -352,28 +363,17 @@ void VoskEngine::part17LeaveThroughPath(bool skip) {
 	skipped = waitForVoskMove(callback, true, skipped, skip ? 1 : -1) || skipped;
 
 	part17SetYScaleRamp();
-	_walkData[0].setPos(65, 115, 1, 0);
 	static const int16 kScale[8] = { 1, 14, 23, 1, 0, 1, 0, 23 };
-	setScaleFields(_walkData[0], kScale);
-	_walkDataLastIndex = 0;
-	part17BuildPathThroughArea(65, 115, 65, 115, 21, 17);
-	_walkDataCurrentIndex = 1;
-	_gameState.heroWalking = true;
-	waitForVoskMove(callback, true, skipped, -1);
+	part17WalkPlacedLeg(65, 115, 1, kScale, 21, 17, callback, skipped);
 	_currentPart = 40;
 }
 
 void VoskEngine::part17WalkFromMap(bool skip) {
 	const BackgroundCallback callback = skip ? nullptr : &VoskEngine::part17UpdateBackground;
 	part17SetYScaleRamp();
-	_walkData[0].setPos(21, 17, 3, 0);
 	static const int16 kScale[8] = { 1, 4, 6, 1, 0, 1, 0, 6 };
-	setScaleFields(_walkData[0], kScale);
-	_walkDataLastIndex = 0;
-	part17BuildPathThroughArea(65, 115, 21, 17, 65, 115);
-	_walkDataCurrentIndex = 1;
-	_gameState.heroWalking = true;
-	bool skipped = waitForVoskMove(callback, true, false, -1);
+	// The area under (65, 115), where the path ends, is walk area 4 meanwhile.
+	bool skipped = part17WalkPlacedLeg(21, 17, 3, kScale, 65, 115, callback, false);
 
 	for (int y = 17; y <= 135; y++)
 		_roomScaleRows[1][y] = 50;

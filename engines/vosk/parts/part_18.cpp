@@ -69,22 +69,21 @@ void VoskEngine::part18() {
 	fadeOutLeavingPart();
 }
 
+bool VoskEngine::part18And19SayFromStall(int k, int text, int speech) {
+	static const int kStalls[3][5] = { { 99, 54, 43, 63, 0 }, { 132, 55, 63, 42, 0 }, { 167, 56, 0, 42, 42 } };
+	if (k < 0 || k > 2)
+		return false;
+	const int *w = kStalls[k];
+	cutsceneSay(w[0], w[1], w[2], w[3], w[4], text, 1, speech);
+	return true;
+}
+
 void VoskEngine::part18ExecuteAction(int action) {
-	// The three lines of the others in the room.
-	switch (action) {
-	case 103:
-		cutsceneSay(99, 54, 43, 63, 0, 205, 1, 899);
+	static const int kStallLines[3][2] = { { 205, 899 }, { 206, 900 }, { 207, 901 } };
+	const int k = action - 103;
+	if (k >= 0 && k <= 2 && part18And19SayFromStall(k, kStallLines[k][0], kStallLines[k][1]))
 		return;
-	case 104:
-		cutsceneSay(132, 55, 63, 42, 0, 206, 1, 900);
-		return;
-	case 105:
-		cutsceneSay(167, 56, 0, 42, 42, 207, 1, 901);
-		return;
-	default:
-		runPartAction(kActions, ARRAYSIZE(kActions), action, "part18ExecuteAction");
-		break;
-	}
+	runPartAction(kActions, ARRAYSIZE(kActions), action, "part18ExecuteAction");
 }
 
 void VoskEngine::part18ApplyObjectState(int object) {

@@ -87,20 +87,11 @@ void VoskEngine::part19() {
 }
 
 void VoskEngine::part19ExecuteAction(int action) {
-	switch (action) {
-	case 102:
-		cutsceneSay(99, 54, 43, 63, 0, 202, 1, 910);
+	static const int kStallLines[3][2] = { { 202, 910 }, { 203, 911 }, { 204, 912 } };
+	const int k = action - 102;
+	if (k >= 0 && k <= 2 && part18And19SayFromStall(k, kStallLines[k][0], kStallLines[k][1]))
 		return;
-	case 103:
-		cutsceneSay(132, 55, 63, 42, 0, 203, 1, 911);
-		return;
-	case 104:
-		cutsceneSay(167, 56, 0, 42, 42, 204, 1, 912);
-		return;
-	default:
-		runPartAction(kActions, ARRAYSIZE(kActions), action, "part19ExecuteAction");
-		break;
-	}
+	runPartAction(kActions, ARRAYSIZE(kActions), action, "part19ExecuteAction");
 }
 
 void VoskEngine::part19ApplyObjectState(int object) {

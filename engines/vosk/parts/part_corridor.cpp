@@ -120,22 +120,21 @@ void playDoorFrames(VoskEngine &e, const VoskEngine::CorridorDoor &d, const Vosk
 } // End of anonymous namespace
 
 void VoskEngine::corridorOpenDoor(const CorridorDoor &d) {
-	if (_objectsState[d.stateByte] == 1) {
-		partMainExecuteAction(11);
-		return;
-	}
-	playDoorFrames(*this, d, d.opening);
-	_objectsState[d.stateByte] = 1;
-	(this->*d.applyObjectState)(1);
+	corridorMoveDoor(d, true);
 }
 
 void VoskEngine::corridorCloseDoor(const CorridorDoor &d) {
-	if (_objectsState[d.stateByte] == 0) {
-		partMainExecuteAction(14);
+	corridorMoveDoor(d, false);
+}
+
+void VoskEngine::corridorMoveDoor(const CorridorDoor &d, bool open) {
+	// Opening an open door or closing a closed one is only a remark.
+	if (_objectsState[d.stateByte] == (open ? 1 : 0)) {
+		partMainExecuteAction(open ? 11 : 14);
 		return;
 	}
-	playDoorFrames(*this, d, d.closing);
-	_objectsState[d.stateByte] = 0;
+	playDoorFrames(*this, d, open ? d.opening : d.closing);
+	_objectsState[d.stateByte] = open ? 1 : 0;
 	(this->*d.applyObjectState)(1);
 }
 
