@@ -25,8 +25,12 @@ uint32 featuresOf(int version) {
 
 // The pack of an edition, written once for all the tests.
 const VoskFixture &pack(int version) {
-	static const VoskFixture cd = roomPack17To26(4), floppy = roomPack17To26(3);
-	return version == 3 ? floppy : cd;
+	if (version == 3) {
+		static const VoskFixture floppy = roomPack17To26(3);
+		return floppy;
+	}
+	static const VoskFixture cd = roomPack17To26(4);
+	return cd;
 }
 
 // An engine gone through start-up on the pack, playing its own room scripts.
