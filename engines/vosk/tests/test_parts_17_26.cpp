@@ -973,3 +973,33 @@ TEST(VoskPhysicsCorridor, TheFloppyNoteIsPutDownSilently) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// A game saved while the conversation of the room was open: the entry reopens it.
+TEST(VoskConversationsResumed, DorrinAndYsolde) {
+	for (int16 code : { 170, 210 }) {
+		Rig r(4);
+		FixtureEngine &e = r.e;
+		e._objectsState[54] = 1;
+		r.enter(code);
+		e._gameState.activeDialogue = 1;
+		e._gameState.dialogueChoiceStart = e._gameState.dialogueChoiceCount = 1;
+		Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+		ASSERT_EQ(e.saveGameStream(&saved).getCode(), Common::kNoError);
+		Common::MemoryReadStream in(saved.getData(), saved.size());
+		ASSERT_EQ(e.loadGameStream(&in).getCode(), Common::kNoError);
+		// The conversation waits for a choice until the quit.
+		r.rig.host().events().addQuit(r.rig.host().millis() + 2000);
+		e.runRoomScript(code / 10, false);
+		EXPECT_EQ(e._resumeDialogueId, 0) << code; // taken up by the entry
+		EXPECT_EQ(e._gameState.activeDialogue, 1) << code;
+		if (code == 170) {
+			// Dorrin is turned to the hero for it.
+			EXPECT_EQ(e._part17DorrinFacesVosk, 1);
+			EXPECT_EQ(r.screen(132, 38), kDorrinToVoskColor);
+		}
+	}
+}
+
+} // End of anonymous namespace
