@@ -126,7 +126,8 @@ const uint8 *VoskEngine::getAnimFrame(int base, int table, int frame) const {
 	return _animData + base + v - 1;
 }
 
-bool VoskEngine::decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int dstSize, bool keepText) {
+bool VoskEngine::decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int dstSize, bool keepText,
+                                 bool zeroTransparent) {
 	if (srcSize < 4)
 		return false;
 	const int y0 = READ_LE_UINT16(src);
@@ -151,6 +152,8 @@ bool VoskEngine::decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int 
 			for (int i = 0; i < count; i++) {
 				const uint8 c = fill ? src[in] : src[in + i];
 				uint8 &d = dst[pos + i];
+				if (zeroTransparent && c == 0)
+					continue;
 				if (!keepText || (d != _dialogueTextColors[0] && d != _dialogueTextColors[1]))
 					d = c;
 			}

@@ -427,7 +427,9 @@ public:
 	const uint8 *getAnimFrame(int base, int table, int frame) const;
 	// Decodes one run-length frame into a 320-wide buffer of dstSize bytes; false, with the
 	// runs decoded so far written, when the frame ends early or would run past the buffer.
-	bool decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int dstSize, bool keepText);
+	// With zeroTransparent the pixels of colour 0 leave the buffer as it is.
+	bool decodeAnimFrame(const uint8 *src, int srcSize, uint8 *dst, int dstSize, bool keepText,
+	                     bool zeroTransparent = false);
 	void scrollPalette(int first, int last);
 	static void darkenPalette(uint8 *palette, int first, int last, int amount);
 	void setupDefaultPalette();
@@ -1086,6 +1088,257 @@ public:
 	void part16PlaySceneFrames(int first, int last, int waitUnits);
 
 	// Game parts 17 to 26.
+	// The corridor rooms' shared pieces (parts/corridor.h, parts/part_corridor.cpp).
+	struct CorridorWalk;
+	struct CorridorDoorFrame;
+	struct CorridorDoor;
+	struct CorridorRoom;
+	struct PartAction;
+	// Runs the row of `action` (the hero says its lines with voskSay); an action that no row
+	// lists is the fatal "<handler> unhandled action %d".
+	void runPartAction(const PartAction *rows, uint count, int action, const char *handler);
+	void runCorridorRoom(const CorridorRoom &room);
+	// The walk of `w`, waited for with `waiter` (null: waitForVoskMove, no callback, not skippable).
+	void corridorWalk(const CorridorWalk &w, PartRoutine waiter = nullptr);
+	void corridorOpenDoor(const CorridorDoor &door);
+	void corridorCloseDoor(const CorridorDoor &door);
+	void corridorMoveDoor(const CorridorDoor &door, bool open);
+	// The door's block into the room image and its default verb, by its state byte.
+	void corridorDrawDoorState(const CorridorDoor &door);
+	void corridorDrawDoorBlock(const CorridorDoor &door, bool open);
+	// Walks through the open door and answers true (the caller sets the next code when
+	// setCode is false); nothing happens and false while it is closed.
+	bool corridorWalkThroughDoor(const CorridorDoor &door, bool setCode, PartRoutine waiter = nullptr);
+	void corridorWalkOutOfDoor(const CorridorDoor &door, PartRoutine waiter = nullptr);
+	// A frame drawn onto the screen behind the hero and the texts and into the room image, the
+	// cursor hidden meanwhile.
+	void corridorDrawBehindHero(int screenOffset, int animOffset, int w, int h);
+	// Game part 17: the college front, Dorrin and Tobble, and the winding path.
+	void part17();
+	void part17ExecuteAction(int action);
+	void part17ApplyObjectState(int object);
+	void part17UpdateBackground();
+	void part17WalkIn(bool skip);
+	void part17LeaveThroughPath(bool skip);
+	void part17WalkFromMap(bool skip);
+	void part17WalkFromCollege();
+	void part17TalkToDorrinAndTobble();
+	void part17DorrinDialogueAndTail();
+	void part17HandleDorrinDialogue();
+	void part17UpdateTobbleDialogue(int phase);
+	void part17UpdateDorrinDialogue(int phase);
+	void part17SwapFolders();
+	void part17SetYScaleRamp();
+	void part17ClearEntryAreas();
+	void part17DisableArea(int area);
+	void part17ChangePathZIndex(int frontY);
+	void part17PaintFirstFrameOfDorrinAndTobble();
+	void part17DorrinToTobbleAnimFrame(int n);
+	void part17TobbleTalkingAnimFrame(int n);
+	void part17DorrinToVosk(int n);
+	// Actions 101 and 105: the walks of this part (game part 77 walks them with skip set).
+	void part17WalkInToCollege();
+	void part17LeaveForTheMap();
+	// Dorrin's head at the animation offset onto the screen, keeping the screen's text colours
+	// (or colours 0 and 240), and into the room image.
+	void part17DrawDorrinHead(int animOffset, bool keepBlack);
+	// After the talk and the swap: the hero walks from Dorrin to (143, 123).
+	void part17WalkAwayFromDorrin();
+	void part17BuildPathThroughArea(int x, int y, int x0, int y0, int x1, int y1);
+	// A leg of the path from a placed step: from (x, y) to (toX, toY) while the area under (x, y)
+	// is walk area 4; answers whether it (or a leg before it, `skipped`) was skipped.
+	bool part17WalkPlacedLeg(int x, int y, int facing, const int16 *scale, int toX, int toY,
+	                         BackgroundCallback callback, bool skipped);
+	// Game parts 18 and 19: action k (0 to 2) of the three lines spoken from the stalls.
+	bool part18And19SayFromStall(int k, int text, int speech);
+	// Game part 18: the men's room.
+	void part18();
+	void part18LoadRoom();
+	void part18LoadAnimation();
+	void part18SetUpRoom();
+	void part18ExecuteAction(int action);
+	void part18UseSlugOnGrating();
+	void part18UseBottleOnTap();
+	void part18ApplyObjectState(int object);
+	void part18WalkIn();
+	// Game part 19: the ladies' room and the slug scene.
+	void part19();
+	void part19ExecuteAction(int action);
+	void part19LookAtSink();
+	void part19UsePapyrusOnDryer();
+	void part19SlugCutscene();
+	void part19UpdateWomenDialogue(int phase);
+	void part19UpdateBackground();
+	void part19ApplyObjectState(int object);
+	void part19WalkIn();
+	void part19EnterAndLeave();
+	void part19DrawTalkingFrame(int n);
+	// Game part 20 (version 3): a stretch of corridor.
+	void part20Floppy();
+	void part20FloppyExecuteAction(int action);
+	void part20FloppyEnterFromLeft();
+	void part20FloppyEnterFromRight();
+	// Game part 21: the physics corridor, Ysolde, the note and the sandwiches.
+	void part21();
+	void part21ExecuteAction(int action);
+	void part21LeaveLeft();
+	void part21LeaveRight();
+	void part21EnterPhysicsClass();
+	void part21OpenPhysicsDoor();
+	void part21ClosePhysicsDoor();
+	void part21TalkToYsolde();
+	void part21HandleYsoldeDialogue();
+	void part21UseNoteWithSandwiches();
+	void part21YsoldeTakesNote();
+	void part21ApplyObjectState(int object);
+	void part21EnterFromLeft();
+	void part21EnterFromRight();
+	void part21EnterFromPhysicsClass();
+	void part21WaitForVoskWalkWithAnimation();
+	void part21UpdateBackground();
+	void part21DrawYsoldeFrameComposited(int n);
+	void part21SetYsoldeBackgroundFrame(int n);
+	void part21DrawYsolde();
+	void part21DrawClosedDoor();
+	void part21DrawOpenDoor();
+	void part21UpdateYsoldeCompositedDialogue(int phase);
+	void part21UpdateYsoldeBackgroundDialogue(int phase);
+	void part21UpdateYsoldeNoteDialogue(int phase);
+	void part21Floppy();
+	void part21FloppyExecuteAction(int action);
+	void part21FloppyLeaveLeft();
+	void part21FloppyLeaveRight();
+	void part21FloppyEnterPhysicsClass();
+	void part21FloppyOpenPhysicsDoor();
+	void part21FloppyClosePhysicsDoor();
+	void part21FloppyTalkToYsolde();
+	void part21FloppyHandleYsoldeDialogue();
+	void part21FloppyUseNoteWithSandwiches();
+	void part21FloppyYsoldeTakesNote();
+	void part21FloppyApplyObjectState(int object);
+	void part21FloppyEnterFromLeft();
+	void part21FloppyEnterFromRight();
+	void part21FloppyEnterFromPhysicsClass();
+	void part21FloppyUpdateBackground();
+	void part21FloppyDrawYsoldeFrameComposited(int n);
+	void part21FloppyUpdateYsoldeDialogue(int phase);
+	void part21FloppyUpdateYsoldeNoteDialogue(int phase);
+	void part21FloppyDrawYsoldeHead(int n);
+	void part21FloppyDrawYsoldeNoteHead(int n);
+	// Pieces both families share: Ysolde's idle cycle drawn with the family's frames, a way out
+	// (her scene first when the note lies there), the lines of her scene, and its end.
+	void part21IdleCycle(void (VoskEngine::*drawFrame)(int));
+	void part21Leave(bool floppy, bool left);
+	void part21SayNoteLines(const int *where, const Common::Array<DialogueText> &lines, DialogueCallback talk,
+	                        BackgroundCallback background);
+	void part21FinishNoteScene(bool floppy);
+	// Game part 22: the church bell room.
+	void part22();
+	void part22ExecuteAction(int action);
+	void part22Enter();
+	void part22Leave();
+	void part22LookAtBell();
+	void part22ScrollStep(int n);
+	void part22VoskStep(int facing, int step);
+	void part22ApplyObjectState(int object);
+	// Game part 23: the ladies' room door and Brannt.
+	void part23();
+	void part23ExecuteAction(int action);
+	void part23ApplyObjectState(int object);
+	void part23WalkFromLeft();
+	void part23WalkFromRight();
+	void part23WalkFromDoor();
+	void part23EnterLadiesRoom();
+	void part23OpenDoor();
+	void part23CloseDoor();
+	void part23UpdateBackground();
+	void part23DrawDoor(int k);
+	void part23DrawBrannt();
+	void part23DrawBranntFrame(int k);
+	void part23Floppy();
+	void part23FloppyExecuteAction(int action);
+	void part23FloppyApplyObjectState(int object);
+	void part23FloppyEnterFromLeft();
+	void part23FloppyEnterFromRight();
+	void part23FloppyEnterFromLadiesRoom();
+	void part23FloppyEnterLadiesRoom();
+	void part23FloppyOpenDoor();
+	void part23FloppyCloseDoor();
+	// The door slams when the women have sent the hero out.
+	void part23SlamDoorIfSentOut(const CorridorDoor &door, int lineSpeech);
+	// Game part 24: the chemistry classroom door, the way to the library, Tillie and Corwen.
+	void part24();
+	void part24ExecuteAction(int action);
+	void part24ApplyObjectState(int object);
+	void part24EnterChemistryClass();
+	void part24GoToLibrary();
+	void part24EnterFromLeft();
+	void part24EnterFromRight();
+	void part24EnterFromChemistryClass();
+	void part24OpenDoor();
+	void part24CloseDoor();
+	void part24UpdateBackground();
+	void part24DrawTillieTalkingFrame(int k);
+	void part24DrawCorwenTalkingFrame(int k);
+	void part24DrawClosedDoor();
+	void part24DrawOpenDoor();
+	void part24Floppy();
+	void part24FloppyExecuteAction(int action);
+	void part24FloppyApplyObjectState(int object);
+	void part24FloppyEnterChemistryClass();
+	void part24FloppyEnterFromLeft();
+	void part24FloppyEnterFromRight();
+	void part24FloppyEnterFromChemistryClass();
+	void part24FloppyOpenDoor();
+	void part24FloppyCloseDoor();
+	// Game part 25: the men's room door.
+	void part25();
+	void part25ExecuteAction(int action);
+	// Action 102: one of three remarks.
+	void part25TalkToSomeone();
+	void part25ApplyObjectState(int object);
+	void part25EnterFromLeft();
+	void part25EnterFromRight();
+	void part25EnterFromMensToilet();
+	void part25EnterMensToilet();
+	void part25OpenDoor();
+	void part25CloseDoor();
+	void part25DrawClosedDoor();
+	void part25DrawOpenDoor();
+	void part25Floppy();
+	void part25FloppyExecuteAction(int action);
+	void part25FloppyApplyObjectState(int object);
+	void part25FloppyEnterFromLeft();
+	void part25FloppyEnterFromRight();
+	void part25FloppyEnterFromMensToilet();
+	void part25FloppyEnterMensToilet();
+	void part25FloppyOpenDoor();
+	void part25FloppyCloseDoor();
+	// Game part 26: the laboratory door and Miss Trevane.
+	void part26();
+	void part26ExecuteAction(int action);
+	void part26ApplyObjectState(int object);
+	void part26OpenDoor();
+	void part26CloseDoor();
+	void part26EnterLab();
+	void part26EnterFromRight();
+	void part26EnterFromLaboratory();
+	void part26UpdateBackground();
+	void part26DrawMissTrevaneFrame(int k);
+	void part26DrawClosedDoor();
+	void part26DrawOpenDoor();
+	void part26Floppy();
+	void part26FloppyExecuteAction(int action);
+	// Action 105 of the floppy family: one of three remarks.
+	void part26FloppyTalkToMissTrevane();
+	void part26FloppyApplyObjectState(int object);
+	void part26FloppyOpenDoor();
+	void part26FloppyCloseDoor();
+	void part26FloppyEnterLab();
+	void part26FloppyEnterFromRight();
+	void part26FloppyEnterFromLaboratory();
+	// Back from the laboratory straight from the photo scene: the hero's lines, then the panels.
+	void part26ReturnFromPhotoScene(bool floppy);
 
 	// Game parts 27 to 32.
 	// Shared walks: the hero placed at (x0, y0) with the default scale but for its first two
@@ -1619,6 +1872,14 @@ public:
 	uint8 _part68LastChoiceCode;
 	bool _part68KazimVisible;
 	uint8 _ambientAnimState;
+
+	// Game parts 18 and 19: which of the two women the talk callback animates.
+	int32 _part19SpeakingWoman = 0;
+	// Game part 17: 1 while Dorrin is turned to the hero, 0 while he faces Tobble.
+	int32 _part17DorrinFacesVosk = 0;
+	// Game part 21: while set, the background draws the hero's talking frames at the sandwiches.
+	bool _part21VoskTalkFrames = false;
+	bool _part21FloppyVoskTalkFrames = false;
 };
 
 } // End of namespace Vosk

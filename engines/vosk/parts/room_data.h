@@ -31,6 +31,21 @@ extern const int32 PART_15_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 extern const int32 PART_16_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 17 to 26.
+extern const int32 PART_17_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_18_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_19_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_20_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_21_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_21_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_22_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_23_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_23_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_24_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_24_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_25_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_25_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_26_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
+extern const int32 PART_26_FLOPPY_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];
 
 // Game parts 27 to 32.
 extern const int32 PART_27_ROOM_DATA_OFFSETS[kRoomDataOffsetsCount];

@@ -78,6 +78,16 @@ const RoomScript kRoomScripts[] = {
 	{ 16, &VoskEngine::part16, nullptr, kPart16Actions, nullptr },
 
 	// Game parts 17 to 26.
+	{ 17, &VoskEngine::part17, nullptr },
+	{ 18, &VoskEngine::part18, nullptr },
+	{ 19, &VoskEngine::part19, nullptr },
+	{ 20, nullptr, &VoskEngine::part20Floppy },
+	{ 21, &VoskEngine::part21, &VoskEngine::part21Floppy },
+	{ 22, &VoskEngine::part22, nullptr },
+	{ 23, &VoskEngine::part23, &VoskEngine::part23Floppy },
+	{ 24, &VoskEngine::part24, &VoskEngine::part24Floppy },
+	{ 25, &VoskEngine::part25, &VoskEngine::part25Floppy },
+	{ 26, &VoskEngine::part26, &VoskEngine::part26Floppy },
 
 	// Game parts 27 to 32.
 	{ 27, &VoskEngine::part27, &VoskEngine::part27Floppy, kPart27Actions, kPart27FloppyActions },
