@@ -40,6 +40,21 @@ const ActionCodes kPart14Actions = { 101, 108, 0 };
 const ActionCodes kPart15Actions = { 101, 116, 0 };
 const ActionCodes kPart15FloppyActions = { 101, 109, 0 };
 const ActionCodes kPart16Actions = { 101, 103, 0 };
+const ActionCodes kPart17Actions = { 101, 106, 0 };
+const ActionCodes kPart18Actions = { 101, 111, 0 };
+const ActionCodes kPart19Actions = { 101, 109, 0 };
+const ActionCodes kPart20FloppyActions = { 101, 106, 0 };
+const ActionCodes kPart21Actions = { 101, 113, 0 };
+const ActionCodes kPart21FloppyActions = { 101, 113, 0 };
+const ActionCodes kPart22Actions = { 101, 102, 0 };
+const ActionCodes kPart23Actions = { 101, 102, 105, 113, 0 };
+const ActionCodes kPart23FloppyActions = { 101, 109, 0 };
+const ActionCodes kPart24Actions = { 101, 112, 0 };
+const ActionCodes kPart24FloppyActions = { 101, 107, 0 };
+const ActionCodes kPart25Actions = { 101, 109, 0 };
+const ActionCodes kPart25FloppyActions = { 101, 109, 0 };
+const ActionCodes kPart26Actions = { 101, 111, 0 };
+const ActionCodes kPart26FloppyActions = { 101, 107, 0 };
 const ActionCodes kPart27Actions = { 101, 113, 0 };
 const ActionCodes kPart27FloppyActions = { 101, 110, 0 };
 const ActionCodes kPart28Actions = { 101, 113, 0 };
@@ -78,16 +93,16 @@ const RoomScript kRoomScripts[] = {
 	{ 16, &VoskEngine::part16, nullptr, kPart16Actions, nullptr },
 
 	// Game parts 17 to 26.
-	{ 17, &VoskEngine::part17, nullptr },
-	{ 18, &VoskEngine::part18, nullptr },
-	{ 19, &VoskEngine::part19, nullptr },
-	{ 20, nullptr, &VoskEngine::part20Floppy },
-	{ 21, &VoskEngine::part21, &VoskEngine::part21Floppy },
-	{ 22, &VoskEngine::part22, nullptr },
-	{ 23, &VoskEngine::part23, &VoskEngine::part23Floppy },
-	{ 24, &VoskEngine::part24, &VoskEngine::part24Floppy },
-	{ 25, &VoskEngine::part25, &VoskEngine::part25Floppy },
-	{ 26, &VoskEngine::part26, &VoskEngine::part26Floppy },
+	{ 17, &VoskEngine::part17, nullptr, kPart17Actions, nullptr },
+	{ 18, &VoskEngine::part18, nullptr, kPart18Actions, nullptr },
+	{ 19, &VoskEngine::part19, nullptr, kPart19Actions, nullptr },
+	{ 20, nullptr, &VoskEngine::part20Floppy, nullptr, kPart20FloppyActions },
+	{ 21, &VoskEngine::part21, &VoskEngine::part21Floppy, kPart21Actions, kPart21FloppyActions },
+	{ 22, &VoskEngine::part22, nullptr, kPart22Actions, nullptr },
+	{ 23, &VoskEngine::part23, &VoskEngine::part23Floppy, kPart23Actions, kPart23FloppyActions },
+	{ 24, &VoskEngine::part24, &VoskEngine::part24Floppy, kPart24Actions, kPart24FloppyActions },
+	{ 25, &VoskEngine::part25, &VoskEngine::part25Floppy, kPart25Actions, kPart25FloppyActions },
+	{ 26, &VoskEngine::part26, &VoskEngine::part26Floppy, kPart26Actions, kPart26FloppyActions },
 
 	// Game parts 27 to 32.
 	{ 27, &VoskEngine::part27, &VoskEngine::part27Floppy, kPart27Actions, kPart27FloppyActions },
