@@ -8,7 +8,10 @@
 #include "audio/mixer.h"
 #include "common/events.h"
 #include "common/timer.h"
+#include "graphics/opengl/context.h"
+#include "graphics/opengl/functions.h"
 #include "gui/debugger.h"
+#include "testing/mesa-leaks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 using Backends::SdlSystem;
 
@@ -261,6 +265,65 @@ TEST_F(SdlTest, FramesArePresentedAndGrabbed) {
 	ASSERT_TRUE(g_system->grabScreenRGB(rgb, w, h));
 	EXPECT_EQ(640, w);
 	EXPECT_EQ(255, rgb[1]);
+}
+
+// The OpenGL screen in a window: SDL's offscreen driver (or the one the environment names, such as
+// x11 under xvfb-run) with Mesa; skipped where no OpenGL context can be made.
+TEST(SdlOpenGLScreen, DrawsIntoThePresentedFrameAndSurvivesANewWindow) {
+	const char *driver = getenv("SDL_VIDEODRIVER");
+	const Common::String before = driver ? driver : "";
+	if (!driver || !strcmp(driver, "dummy"))
+		setenv("SDL_VIDEODRIVER", "offscreen", 1);
+	setenv("SDL_AUDIODRIVER", "no-such-driver", 0);
+	SdlSystem *sys = new SdlSystem();
+	if (!sys->ok()) {
+		delete sys;
+		GTEST_SKIP() << "SDL does not start here";
+	}
+	Backends::installSystem(sys);
+	initGraphics(320, 200);
+	const bool opened = initGraphics3d(16, 8);
+	if (before.empty())
+		unsetenv("SDL_VIDEODRIVER");
+	else
+		setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+	if (!opened) {
+		Backends::uninstallSystem(true);
+		GTEST_SKIP() << "no OpenGL context in an SDL window here";
+	}
+	Testing::keepOpenGLDriversLoaded();
+	OpenGL::Context *ctx = OpenGL::currentContext();
+	ASSERT_TRUE(ctx);
+	EXPECT_EQ(16, ctx->width());
+	EXPECT_EQ(16, g_system->getWidth());
+	EXPECT_TRUE(SDL_GetWindowFlags(sys->window()) & SDL_WINDOW_OPENGL);
+	EXPECT_TRUE(ctx->pipelines() & OpenGL::kPipelineFixedFunction) << "a compatibility context";
+	// Drawn, presented (SDL's renderer draws with its own context), drawn again: each frame
+	// shows what the game's context drew.
+	const OpenGL::Functions &f = OpenGL::gl();
+	const float colours[2][3] = { { 1, 0, 0 }, { 0, 0, 1 } };
+	const uint32 expected[2] = { 0xFF0000, 0x0000FF };
+	for (int i = 0; i < 2; i++) {
+		f.ClearColor(colours[i][0], colours[i][1], colours[i][2], 1);
+		f.Clear(OpenGL::GL_COLOR_BUFFER_BIT);
+		f.Enable(OpenGL::GL_SCISSOR_TEST);
+		f.Scissor(0, 4, 8, 4); // the top-left quarter
+		f.ClearColor(0, 1, 0, 1);
+		f.Clear(OpenGL::GL_COLOR_BUFFER_BIT);
+		f.Disable(OpenGL::GL_SCISSOR_TEST);
+		g_system->updateScreen();
+		EXPECT_EQ(0x00FF00u, sys->lastFrame().pixel(0, 0)) << i;
+		EXPECT_EQ(expected[i], sys->lastFrame().pixel(15, 7)) << i;
+	}
+	// A second screen replaces the first.
+	ASSERT_TRUE(initGraphics3d(8, 4));
+	EXPECT_NE(nullptr, OpenGL::currentContext());
+	OpenGL::gl().ClearColor(1, 1, 1, 1);
+	OpenGL::gl().Clear(OpenGL::GL_COLOR_BUFFER_BIT);
+	g_system->updateScreen();
+	EXPECT_EQ(0xFFFFFFu, sys->lastFrame().pixel(7, 3));
+	Backends::uninstallSystem(true);
+	EXPECT_EQ(nullptr, OpenGL::currentContext());
 }
 
 class PokeConsole : public GUI::Debugger {
