@@ -53,7 +53,7 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	  _renderMode(Common::kRenderDefault), _mouseCapture(false), _mouseLook(false), _muteCollisionSound(false),
 	  _animationRunning(false), level(1), gameMode(kModeMaze), coreIndex(0), weapons(0), armor(0), orbit(0),
 	  unlocked(0), action0(0), action1(0), _forklift(0), _carriedType(0), _targetInSights(0), _crosshair(1),
-	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true),
+	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true), projectileActive(false),
 	  panelResult(0), _panelDoor(0), elevatorFloor(0), airlockWall(-1), slideNumber(0), airlockBreach(false),
 	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new Sound()), _random("mirvex"),
 	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false) {

@@ -59,6 +59,18 @@ const int kFeatureGrid = 31;
 const int kFeatureSlots = 5;
 const int kLevelCount = 8;
 const byte kPlayerMark = 101;
+// The destination level of an airlock that leads out onto the planet's surface.
+const byte kSurfaceLevel = 9;
+
+// A battle position: the low 16 bits of v as a signed value.
+inline int32 battleNormalizeCoord(int32 v) {
+	return (int32)(int16)(uint16)((uint32)v & 0xFFFF);
+}
+// The same position on the field that repeats every 32768 units: 0 to 32767.
+inline int32 wrapBattleCoord(int32 v) {
+	const int32 n = battleNormalizeCoord(v);
+	return n < 0 ? n + 32768 : n;
+}
 
 // A wall feature: the type, then whether it is closed (doors, airlocks), then three bytes of its
 // destination (level, cell x, cell y) where it leads somewhere.
@@ -186,6 +198,11 @@ public:
 	// wall bits; what stands in the way opens its panel.
 	void stepPlayer(int dir);
 	void turnPlayer(int delta);
+	// The world code after an airlock's panel let the player through `f`: out onto the surface
+	// (battle mode) when the airlock leads there, with armour or the forklift and the ship on the
+	// planet; death without them. False for an airlock that leads elsewhere.
+	bool passAirlock(const WallFeature &f);
+	void normalizeBattlePlayerPosition();
 	LevelMap &map() { return _map; }
 
 	// --- Hooks into the HUD, panels, battle and sequences ---
@@ -253,6 +270,8 @@ public:
 	float _automapZoom;
 	bool _soundEnabled;
 	Locate _player;
+	Locate battleProjectile;
+	bool projectileActive;
 
 	// --- Panel openers ---
 	int32 panelResult, _panelDoor, elevatorFloor, airlockWall, slideNumber;

@@ -127,6 +127,30 @@ bool MirvexEngine::loadLevelFile() {
 	return true;
 }
 
+bool MirvexEngine::passAirlock(const WallFeature &f) {
+	if (f.type != kFeatureAirlock || f.destLevel != kSurfaceLevel)
+		return false;
+	if (orbit != 0 || (armor <= 0 && _forklift <= 0)) {
+		terminateGame(false);
+		return true;
+	}
+	playTunnelAirlockEffect();
+	gameMode = kModeBattle;
+	projectileActive = false;
+	battleProjectile = Locate();
+	_player.x = f.destX * 256;
+	_player.y = f.destY * 256;
+	normalizeBattlePlayerPosition();
+	return true;
+}
+
+void MirvexEngine::normalizeBattlePlayerPosition() {
+	_player.x = battleNormalizeCoord(_player.x);
+	_player.y = battleNormalizeCoord(_player.y);
+	_player.cellX = wrapBattleCoord(_player.x) / 256;
+	_player.cellY = wrapBattleCoord(_player.y) / 256;
+}
+
 void MirvexEngine::turnPlayer(int delta) {
 	_player.heading = (uint8)(_player.heading + delta);
 	_player.viewAngle = (uint8)(_player.viewAngle + delta);
@@ -182,6 +206,8 @@ void MirvexEngine::stepPlayer(int dir) {
 			if (!panelResult)
 				return;
 			setDoorState(x, y, side, 0);
+			if (f.type == kFeatureAirlock && passAirlock(f))
+				return;
 			wall = false;
 		}
 	}
