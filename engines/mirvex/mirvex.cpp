@@ -153,10 +153,6 @@ int MirvexEngine::playIntro() {
 	return 0;
 }
 
-void MirvexEngine::drawCorridor() {
-	noteCall("drawCorridor");
-}
-
 void MirvexEngine::drawForkliftOverlay() {
 	noteCall("drawForkliftOverlay");
 }

@@ -198,6 +198,12 @@ public:
 	// wall bits; what stands in the way opens its panel.
 	void stepPlayer(int dir);
 	void turnPlayer(int delta);
+	// Whether a wall closes side `side` of cell (x, y) (also at the map's edge).
+	bool hasWall(int x, int y, int side) const;
+	// The wall feature on a side of a cell; null outside the feature grid.
+	const WallFeature *featureAt(int x, int y, int side) const;
+	// The side the player faces after turning `quarterTurns` quarter turns to the right.
+	int facingSide(int quarterTurns) const;
 	// The world code after an airlock's panel let the player through `f`: out onto the surface
 	// (battle mode) when the airlock leads there, with armour or the forklift and the ship on the
 	// planet; death without them. False for an airlock that leads elsewhere.

@@ -157,33 +157,14 @@ void MirvexEngine::turnPlayer(int delta) {
 }
 
 void MirvexEngine::stepPlayer(int dir) {
-	// The side of the cell the step goes through: heading 0 faces y + 1, 64 faces x + 1.
-	static const int kSideOfQuadrant[4] = { kSlotYPlus, kSlotXPlus, kSlotYMinus, kSlotXMinus };
-	int quadrant = ((_player.heading + 32) >> 6) & 3;
-	if (dir < 0)
-		quadrant = (quadrant + 2) & 3;
-	const int side = kSideOfQuadrant[quadrant];
-	const int x = _player.cellX, y = _player.cellY;
 	static const int dx[4] = { 0, 1, -1, 0 };
 	static const int dy[4] = { 1, 0, 0, -1 };
+	const int side = facingSide(dir < 0 ? 2 : 0);
+	const int x = _player.cellX, y = _player.cellY;
 	const int nx = x + dx[side], ny = y + dy[side];
 	if (nx < 0 || ny < 0 || nx >= kMapSize || ny >= kMapSize)
 		return;
-	bool wall;
-	switch (side) {
-	case kSlotYMinus:
-		wall = (_map.walls[x][y] & kWallYMinus) != 0;
-		break;
-	case kSlotYPlus:
-		wall = (_map.walls[nx][ny] & kWallYMinus) != 0;
-		break;
-	case kSlotXMinus:
-		wall = (_map.walls[x][y] & kWallXMinus) != 0;
-		break;
-	default:
-		wall = (_map.walls[nx][ny] & kWallXMinus) != 0;
-		break;
-	}
+	bool wall = hasWall(x, y, side);
 	if (x < kFeatureGrid && y < kFeatureGrid) {
 		const WallFeature &f = _map.features[x][y][side];
 		if ((f.type == kFeatureDoor || f.type == kFeatureAirlock) && f.closed) {

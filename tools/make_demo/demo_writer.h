@@ -18,5 +18,6 @@ extern const DemoWriter kTovanDemos[];
 extern const DemoWriter kSelvariumDemos[];
 extern const DemoWriter kVoskDemos[];
 extern const DemoWriter kZubDemos[];
+extern const DemoWriter kMirvexDemos[];
 
 #endif

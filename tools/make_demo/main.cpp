@@ -34,6 +34,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_ZUB
 		kZubDemos,
 #endif
+#if TAVRINO_DEMO_MIRVEX
+		kMirvexDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

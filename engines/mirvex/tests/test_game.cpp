@@ -532,7 +532,9 @@ TEST(MirvexInput, ScreenSizeFollowsTheWindowInTheMacintoshLooks) {
 // --- The main loop ---
 
 Common::StringArray frameCalls(const Common::StringArray &log) {
-	return only(log, { "clear", "draw", "checkCentre", "markVisited", "renderBattle", "copyToScreen" });
+	// The frame's own steps: the corridor's drawing inside them does not count.
+	return only(log, { "clear", "drawCorridor", "drawForklift", "drawDashboard", "drawCrosshair", "drawAutomap",
+	                   "drawMacMenuBar", "checkCentre", "markVisited", "renderBattle", "copyToScreen" });
 }
 
 // A rig whose engine runs a started game with the given state changes after its first frame.
