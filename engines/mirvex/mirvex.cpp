@@ -263,8 +263,16 @@ void MirvexEngine::createRenderer() {
 	}
 }
 
+void MirvexEngine::openMacResources() {
+	if (getPlatform() != Common::kPlatformMacintosh)
+		return;
+	_mainResources.open(Common::Path(kMacResourceFileName));
+	_colorResources.open(Common::Path(kMacColorResourceFileName));
+}
+
 Common::Error MirvexEngine::run() {
 	initTrig();
+	openMacResources();
 	createRenderer();
 	_renderer->setPalette(_palette, 0, 256);
 	updateViewportLayout();

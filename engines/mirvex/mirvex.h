@@ -6,6 +6,7 @@
 // reached through the hooks below; until they exist each of them only notes its call.
 
 #include "common/array.h"
+#include "common/macresman.h"
 #include "common/platform.h"
 #include "common/ptr.h"
 #include "common/random.h"
@@ -13,6 +14,7 @@
 #include "common/rendermode.h"
 #include "common/str-array.h"
 #include "engines/engine.h"
+#include "graphics/surface.h"
 
 #include "mirvex/detection.h"
 #include "mirvex/renderer.h"
@@ -125,6 +127,17 @@ struct LevelMap {
 	void clear();
 };
 
+// A picture surface owned by whoever holds it (its pixels are freed with it).
+typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> PictSurface;
+
+// The rectangle from (left, top) with right and bottom raised to left and top when smaller, so it
+// is never inverted (possibly empty).
+Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom);
+
+// The file names of the Macintosh edition's main resource file and colour resource file.
+extern const char *const kMacResourceFileName;
+extern const char *const kMacColorResourceFileName;
+
 // The world angle that an object with stored heading a faces.
 inline uint8 objWorldAng(uint8 a) {
 	return (uint8)(a + 32);
@@ -210,6 +223,19 @@ public:
 	bool passAirlock(const WallFeature &f);
 	void normalizeBattlePlayerPosition();
 	LevelMap &map() { return _map; }
+
+	// --- Picture surfaces and line clipping ---
+	// The 'PICT' resource `id` (colour resource file first, then the main one) as an opaque
+	// surface in the renderer's pixel format; null when it is missing or does not decode.
+	PictSurface loadPictSurface(int id);
+	void drawPictAt(const Graphics::Surface *surface, int x, int y);
+	// Cuts the segment to the part inside rect (right and bottom exclusive); false when none is.
+	bool clipLineToRect(int &x1, int &y1, int &x2, int &y2, const Common::Rect &rect) const;
+	// The Macintosh edition's resource files: run opens them on that edition (either may stay
+	// closed when its file is missing).
+	void openMacResources();
+	Common::MacResManager &mainResources() { return _mainResources; }
+	Common::MacResManager &colorResources() { return _colorResources; }
 
 	// --- Hooks into the HUD, panels, battle and sequences ---
 	virtual void updateDOSPowerBars();
@@ -305,6 +331,7 @@ protected:
 	void handleScreenChange();
 
 	const MirvexGameDescription *_desc;
+	Common::MacResManager _mainResources, _colorResources;
 	Common::ScopedPtr<Renderer> _renderer;
 	Common::ScopedPtr<Sound> _sound;
 	Common::RandomSource _random;
