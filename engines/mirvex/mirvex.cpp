@@ -51,7 +51,7 @@ void LevelMap::clear() {
 MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	: Engine(syst), _canvasWidth(kCanvasWidth), _canvasHeight(kCanvasHeight), _menuBarHeight(0),
 	  _renderMode(Common::kRenderDefault), _mouseCapture(false), _mouseLook(false), _muteCollisionSound(false),
-	  _animationRunning(false), level(1), gameMode(kModeMaze), coreIndex(0), weapons(0), armor(0), orbit(0),
+	  _layoutU(0), _layoutV(0), _powerColumnWidth(0), _levelPitch(0), _powerPictureId(0), _animationRunning(false), level(1), gameMode(kModeMaze), coreIndex(0), weapons(0), armor(0), orbit(0),
 	  unlocked(0), action0(0), action1(0), _forklift(0), _carriedType(0), _targetInSights(0), _crosshair(1),
 	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true), projectileActive(false),
 	  panelResult(0), _panelDoor(0), elevatorFloor(0), airlockWall(-1), slideNumber(0), airlockBreach(false),
@@ -119,19 +119,6 @@ void MirvexEngine::initTrig() {
 }
 
 // --- Hooks ---
-
-void MirvexEngine::updateDOSPowerBars() {
-	noteCall("updateDOSPowerBars");
-}
-
-void MirvexEngine::updateViewportLayout() {
-	noteCall("updateViewportLayout");
-	// Until the HUD lays the screen out, the 3-D view is the canvas below the menu bar.
-	_viewRect = Common::Rect(0, (int16)_menuBarHeight, (int16)_canvasWidth, (int16)_canvasHeight);
-	_clipRect = _viewRect;
-	_viewCenter = Common::Point((int16)((_viewRect.left + _viewRect.right) / 2), (int16)((_viewRect.top + _viewRect.bottom) / 2));
-}
-
 void MirvexEngine::battleInit() {
 	noteCall("battleInit");
 }
@@ -157,10 +144,6 @@ void MirvexEngine::drawForkliftOverlay() {
 	noteCall("drawForkliftOverlay");
 }
 
-void MirvexEngine::drawDashboardStep1() {
-	noteCall("drawDashboardStep1");
-}
-
 void MirvexEngine::drawCrosshair() {
 	noteCall("drawCrosshair");
 	_targetInSights = 0;
@@ -174,6 +157,10 @@ void MirvexEngine::markVisited() {
 	noteCall("markVisited");
 	if (level >= 1 && level <= kLevelCount && _player.cellX >= 0 && _player.cellX < kMapSize && _player.cellY >= 0 && _player.cellY < kMapSize)
 		_visited[level - 1][_player.cellX][_player.cellY] = 1;
+}
+
+void MirvexEngine::drawMiniMap(uint32 colour) {
+	noteCall(Common::String::format("drawMiniMap %u", colour));
 }
 
 void MirvexEngine::drawAutomap() {

@@ -134,6 +134,9 @@ typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> PictSurfa
 // is never inverted (possibly empty).
 Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom);
 
+// The bit length of v (1 -> 1, 2..3 -> 2, 256 -> 9); 0 for v <= 0.
+int qlog(int32 v);
+
 // The file names of the Macintosh edition's main resource file and colour resource file.
 extern const char *const kMacResourceFileName;
 extern const char *const kMacColorResourceFileName;
@@ -237,6 +240,13 @@ public:
 	Common::MacResManager &mainResources() { return _mainResources; }
 	Common::MacResManager &colorResources() { return _colorResources; }
 
+	// --- Viewport layout and dashboard ---
+	void drawDashboardMac();
+	void drawMacNoArmorPanel();
+	void drawDOSBarGraph(int x, int y, int levels);
+	// The bounds of the 'WIND' resource id, or def when it is missing or short.
+	Common::Rect loadMacWindowBounds(int id, const Common::Rect &def);
+
 	// --- Hooks into the HUD, panels, battle and sequences ---
 	virtual void updateDOSPowerBars();
 	virtual void updateViewportLayout();
@@ -252,6 +262,7 @@ public:
 	virtual void checkCentre();
 	virtual void markVisited();
 	virtual void drawAutomap();
+	virtual void drawMiniMap(uint32 colour);
 	virtual void changeAutomapZoom(bool in);
 	virtual void renderBattle();
 	virtual void battleThink();
@@ -287,6 +298,13 @@ public:
 	bool _muteCollisionSound;
 	Common::Rect _viewRect, _clipRect;
 	Common::Point _viewCenter;
+	// The layout of the screen (see updateViewportLayout).
+	int32 _layoutU, _layoutV;
+	Common::Rect _dashboardRect, _compassRect, _miniMapRect, _powerRect;
+	int32 _powerColumnWidth, _levelPitch;
+	int32 _dosPowerLevels[3];
+	PictSurface _powerPicture, _noArmorPanel, _compassPicture;
+	int32 _powerPictureId;
 	bool _animationRunning;
 
 	// --- Game state ---
