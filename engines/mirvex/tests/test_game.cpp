@@ -480,7 +480,7 @@ TEST(MirvexInput, MouseCaptureAndLetterboxedMapping) {
 		while (e._eventMan->pollEvent(ev))
 			sawMove |= ev.type == Common::EVENT_MOUSEMOVE;
 		if (c.warped) {
-			EXPECT_EQ(hostPtr->system().mousePos(), Common::Point(80 + 320, 240));
+			EXPECT_EQ(hostPtr->system().mousePos(), Common::Point(80 + e._viewCenter.x, e._viewCenter.y)) << "the view centre";
 			EXPECT_FALSE(sawMove) << "pending mouse events are purged";
 		} else {
 			EXPECT_TRUE(sawMove);
