@@ -17,6 +17,7 @@
 #include "graphics/surface.h"
 
 #include "mirvex/detection.h"
+#include "mirvex/panel.h"
 #include "mirvex/renderer.h"
 #include "mirvex/sound.h"
 
@@ -240,6 +241,15 @@ public:
 	Common::MacResManager &mainResources() { return _mainResources; }
 	Common::MacResManager &colorResources() { return _colorResources; }
 
+	// --- Close-up panel file ---
+	// Chooses the lift panel's load from the object type code and loads "lift"; false for a code
+	// it has no load for.
+	bool loadLiftAnimation(char ch);
+	Common::ScopedPtr<Image> loadImage(Common::SeekableReadStreamEndian &stream);
+	Common::Rect readRect(Common::SeekableReadStreamEndian &stream);
+	// Fills length bytes of buffer from (count, value) pairs of the stream, stopping when full.
+	void unpackBytes(Common::ReadStream &stream, byte *buffer, uint32 length);
+
 	// --- Viewport layout and dashboard ---
 	void drawDashboardMac();
 	void drawMacNoArmorPanel();
@@ -322,6 +332,20 @@ public:
 	Locate _player;
 	Locate battleProjectile;
 	bool projectileActive;
+
+	// --- The loaded close-up panel ---
+	Common::String animationName;
+	Common::Array<int16> animationColors;
+	byte topPattern[8], bottomPattern[8];
+	int16 patternSplit;
+	bool hasBackground;
+	Common::Rect backgroundBounds, backgroundRect;
+	Common::ScopedPtr<Image> backgroundMask, backgroundImage;
+	PictSurface backgroundCache;
+	uint64 backgroundCacheKey;
+	Common::Array<Common::ScopedPtr<Sprite>> animPictures;
+	Common::Array<Common::ScopedPtr<ComplexSprite>> animSprites;
+	int32 liftVariant;
 
 	// --- Panel openers ---
 	int32 panelResult, _panelDoor, elevatorFloor, airlockWall, slideNumber;

@@ -27,7 +27,7 @@ PictSurface MirvexEngine::loadPictSurface(int id) {
 		warning("loadPictSurface(%d): PICT resource not found", id);
 		return PictSurface();
 	}
-	Image::PICTDecoder decoder;
+	::Image::PICTDecoder decoder;
 	if (!decoder.loadStream(*res) || !decoder.getSurface())
 		return PictSurface();
 	const Graphics::Surface &src = *decoder.getSurface();
