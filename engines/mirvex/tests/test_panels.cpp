@@ -149,11 +149,7 @@ TEST(MirvexPanelFile, DamagedFilesAreRefused) {
 		for (const PanelImage *bad : { &overClaim, &pastTheEnd })
 			damaged.push_back(PanelWriter(mac).picture(*bad, PanelImage::filled(16, 8, 0xFF), Common::Rect()).bytes());
 		for (size_t i = 0; i < damaged.size(); i++) {
-			FILE *f = fopen((rig.host().gameDir() + "/broken.pic").c_str(), "wb");
-			ASSERT_TRUE(f);
-			if (!damaged[i].empty())
-				fwrite(damaged[i].data(), 1, damaged[i].size(), f);
-			fclose(f);
+			ASSERT_TRUE(writeFile(rig.host().gameDir() + "/broken.pic", damaged[i].data(), damaged[i].size()));
 			Testing::WarningLog log;
 			EXPECT_FALSE(e.loadAnimation("broken")) << i;
 			EXPECT_EQ(log.messages, Common::StringArray({ "The animation file broken is damaged" })) << i;
