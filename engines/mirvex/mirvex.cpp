@@ -54,13 +54,16 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	  _layoutU(0), _layoutV(0), _powerColumnWidth(0), _levelPitch(0), _powerPictureId(0), _animationRunning(false), level(1), gameMode(kModeMaze), coreIndex(0), weapons(0), armor(0), orbit(0),
 	  unlocked(0), action0(0), action1(0), _forklift(0), _carriedType(0), _targetInSights(0), _crosshair(1),
 	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true), projectileActive(false),
-	  patternSplit(0), hasBackground(false), backgroundCacheKey(0), liftVariant(0), panelResult(0), _panelDoor(0), elevatorFloor(0), airlockWall(-1), slideNumber(0), airlockBreach(false),
+	  patternSplit(0), hasBackground(false), backgroundCacheKey(0), liftVariant(0), exitArmed(false), exitInside(false), lastAnimationTick(0), lastAnimationClick(0), liftRaised(false),
+	  patternCacheValid(false), patternCacheMode(0), patternCacheSplit(0), patternCacheTop(0), patternCacheBottom(0), panelResult(0), _panelDoor(0), elevatorFloor(0), airlockWall(-1), slideNumber(0), airlockBreach(false),
 	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new Sound()), _random("mirvex"),
 	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false) {
 	g_engine = this;
 	_renderMode = Common::configuredRenderMode();
 	memset(_heldMove, 0, sizeof(_heldMove));
 	memset(topPattern, 0, sizeof(topPattern));
+	memset(patternCacheTopBits, 0, sizeof(patternCacheTopBits));
+	memset(patternCacheBottomBits, 0, sizeof(patternCacheBottomBits));
 	memset(bottomPattern, 0, sizeof(bottomPattern));
 	coreState[0] = coreState[1] = 0;
 	corePower[0] = corePower[1] = corePower[2] = 0;
@@ -183,10 +186,6 @@ void MirvexEngine::battleCommand(int32 x, int32 y) {
 
 void MirvexEngine::battleShoot() {
 	noteCall("battleShoot");
-}
-
-void MirvexEngine::playAnimation() {
-	noteCall("playAnimation");
 }
 
 void MirvexEngine::drawMacMenuBar() {

@@ -135,6 +135,13 @@ typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> PictSurfa
 // is never inverted (possibly empty).
 Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom);
 
+// The colour of a QuickDraw colour constant (33 black, 69 yellow, 137 magenta, 205 red,
+// 273 cyan, 341 green, 409 blue; any other white) as an opaque render colour.
+uint32 macSysColorToARGB(int constant);
+// Waits ms milliseconds with the screen kept up to date: mouse moves are dropped, other events
+// pushed back afterwards in their order; a quit request ends the wait at once.
+void responsiveAnimationDelay(OSystem *system, uint32 ms);
+
 // The bit length of v (1 -> 1, 2..3 -> 2, 256 -> 9); 0 for v <= 0.
 int qlog(int32 v);
 
@@ -250,6 +257,24 @@ public:
 	// Fills length bytes of buffer from (count, value) pairs of the stream, stopping when full.
 	void unpackBytes(Common::ReadStream &stream, byte *buffer, uint32 length);
 
+	// --- Close-up panel loop, drawing and hit test ---
+	void updateAnimation();
+	void handleAnimationClick(int item);
+	int whichSprite(const Common::Point &point);
+	void drawAnimation();
+	void drawComplexSprite(int index, int ox, int oy);
+	void drawAnimationImage(const Image *image, const Image *mask, int x, int y, uint32 paper, PictSurface &cache, uint64 &cacheKey);
+	void drawAnimationExitButton(int ox, int oy);
+	uint32 resolveAnimColor(int code) const;
+	// The panel's top-left corner on the canvas.
+	Common::Point panelOrigin() const;
+	// Panel sprite `item` (1-based) shows frame `frame` (1-based) / is shown; out of range: nothing.
+	void setObjectState(int item, int frame);
+	void setObjectOnOff(int item, bool on);
+	// A clicked sprite's own action, and the panel's click handler by name.
+	virtual void dolSprite(int index);
+	virtual void panelHandler(const char *handler, int item);
+
 	// --- Viewport layout and dashboard ---
 	void drawDashboardMac();
 	void drawMacNoArmorPanel();
@@ -346,6 +371,16 @@ public:
 	Common::Array<Common::ScopedPtr<Sprite>> animPictures;
 	Common::Array<Common::ScopedPtr<ComplexSprite>> animSprites;
 	int32 liftVariant;
+	bool exitArmed, exitInside;
+	Common::Rect exitBarRect, exitButtonRect, lastHitBox;
+	uint32 lastAnimationTick, lastAnimationClick;
+	bool liftRaised;
+	PictSurface patternSurface;
+	bool patternCacheValid;
+	int patternCacheMode;
+	int16 patternCacheSplit;
+	uint32 patternCacheTop, patternCacheBottom;
+	byte patternCacheTopBits[8], patternCacheBottomBits[8];
 
 	// --- Panel openers ---
 	int32 panelResult, _panelDoor, elevatorFloor, airlockWall, slideNumber;
@@ -371,6 +406,16 @@ protected:
 	// What a polled event means to the wait helpers.
 	bool isQuitEvent(const Common::Event &event) const;
 	void handleScreenChange();
+	void preparePanel();
+	// One event of the panel loop; true when the panel must be redrawn.
+	bool handlePanelEvent(const Common::Event &event);
+	int panelColourMode() const;
+	bool currentReactorPowered() const;
+	// Entry `entry` of the Macintosh colour table, its first or second RGB (white when missing).
+	uint32 macColorEntry(int entry, bool second) const;
+	// The picture of the frame a panel sprite shows; null when hidden or out of range.
+	const Sprite *framePicture(const ComplexSprite &s, const ComplexSprite::SubObject *&frame) const;
+	static uint32 toPixel(const Graphics::PixelFormat &f, uint32 argb);
 
 	const MirvexGameDescription *_desc;
 	Common::MacResManager _mainResources, _colorResources;
