@@ -1,9 +1,14 @@
 // One 640x480 frame of the software renderer as the main loop and the HUD draw it (clear, filled
-// and dithered panels, lines, an ellipse, a line of text), beside a plain copy of its pixels.
+// and dithered panels, lines, an ellipse, a line of text), and a frame of the demo game (input,
+// corridor view, presentation), beside a plain copy of its pixels.
 #include "bench.h"
+#include "demo_frames.h"
 
 #include "graphics/fontman.h"
 
+#include "fixtures/demo_game.h"
+#include "mirvex/detection.h"
+#include "mirvex/metaengine.h"
 #include "mirvex/renderer_software.h"
 
 namespace {
@@ -30,6 +35,19 @@ void BM_SoftwareFrame640x480(benchmark::State &state) {
 	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
 }
 BENCHMARK(BM_SoftwareFrame640x480);
+
+void BM_MirvexDemoFrame(benchmark::State &state) {
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
+	Bench::playDemo(state, Bench::DemoFrame, [](Testing::TestHost &host) -> Engine * {
+		Common::String events;
+		if (!MirvexFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))
+			return nullptr;
+		// The engine keeps a pointer to its meta engine for as long as it runs.
+		static Mirvex::MirvexMetaEngine meta;
+		return host.createEngine(meta, &Mirvex::mirvexGameDescription(Mirvex::kEditionDOS)->desc);
+	});
+}
+BENCHMARK(BM_MirvexDemoFrame)->UseManualTime();
 
 void BM_PlainCopy640x480_32bit(benchmark::State &state) {
 	Bench::copyBytes(state, (size_t)kW * kH * 4);

@@ -51,15 +51,20 @@ void LevelMap::clear() {
 MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	: Engine(syst), _canvasWidth(kCanvasWidth), _canvasHeight(kCanvasHeight), _menuBarHeight(0),
 	  _renderMode(Common::kRenderDefault), _mouseCapture(false), _mouseLook(false), _muteCollisionSound(false),
-	  _animationRunning(false), level(1), gameMode(kModeMaze), coreIndex(0), weapons(0), armor(0), orbit(0),
+	  _layoutU(0), _layoutV(0), _powerColumnWidth(0), _levelPitch(0), _powerPictureId(0), _animationRunning(false), level(1), gameMode(kModeMaze), coreIndex(0), weapons(0), armor(0), orbit(0),
 	  unlocked(0), action0(0), action1(0), _forklift(0), _carriedType(0), _targetInSights(0), _crosshair(1),
-	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true),
-	  panelResult(0), _panelDoor(0), elevatorFloor(0), airlockWall(-1), slideNumber(0), airlockBreach(false),
+	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true), projectileActive(false),
+	  patternSplit(0), hasBackground(false), backgroundCacheKey(0), liftVariant(0), exitArmed(false), exitInside(false), lastAnimationTick(0), lastAnimationClick(0), liftRaised(false),
+	  patternCacheValid(false), patternCacheMode(0), patternCacheSplit(0), patternCacheTop(0), patternCacheBottom(0), panelResult(0), _panelDoor(0), elevatorFloor(0), airlockWall(-1), slideNumber(0), airlockBreach(false),
 	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new Sound()), _random("mirvex"),
 	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false) {
 	g_engine = this;
 	_renderMode = Common::configuredRenderMode();
 	memset(_heldMove, 0, sizeof(_heldMove));
+	memset(topPattern, 0, sizeof(topPattern));
+	memset(patternCacheTopBits, 0, sizeof(patternCacheTopBits));
+	memset(patternCacheBottomBits, 0, sizeof(patternCacheBottomBits));
+	memset(bottomPattern, 0, sizeof(bottomPattern));
 	coreState[0] = coreState[1] = 0;
 	corePower[0] = corePower[1] = corePower[2] = 0;
 	power[0] = power[1] = power[2] = 0;
@@ -119,29 +124,12 @@ void MirvexEngine::initTrig() {
 }
 
 // --- Hooks ---
-
-void MirvexEngine::updateDOSPowerBars() {
-	noteCall("updateDOSPowerBars");
-}
-
-void MirvexEngine::updateViewportLayout() {
-	noteCall("updateViewportLayout");
-	// Until the HUD lays the screen out, the 3-D view is the canvas below the menu bar.
-	_viewRect = Common::Rect(0, (int16)_menuBarHeight, (int16)_canvasWidth, (int16)_canvasHeight);
-	_clipRect = _viewRect;
-	_viewCenter = Common::Point((int16)((_viewRect.left + _viewRect.right) / 2), (int16)((_viewRect.top + _viewRect.bottom) / 2));
-}
-
 void MirvexEngine::battleInit() {
 	noteCall("battleInit");
 }
 
 void MirvexEngine::battleSet() {
 	noteCall("battleSet");
-}
-
-void MirvexEngine::deleteAnimation() {
-	noteCall("deleteAnimation");
 }
 
 void MirvexEngine::terminateGame(bool breach) {
@@ -153,16 +141,8 @@ int MirvexEngine::playIntro() {
 	return 0;
 }
 
-void MirvexEngine::drawCorridor() {
-	noteCall("drawCorridor");
-}
-
 void MirvexEngine::drawForkliftOverlay() {
 	noteCall("drawForkliftOverlay");
-}
-
-void MirvexEngine::drawDashboardStep1() {
-	noteCall("drawDashboardStep1");
 }
 
 void MirvexEngine::drawCrosshair() {
@@ -178,6 +158,10 @@ void MirvexEngine::markVisited() {
 	noteCall("markVisited");
 	if (level >= 1 && level <= kLevelCount && _player.cellX >= 0 && _player.cellX < kMapSize && _player.cellY >= 0 && _player.cellY < kMapSize)
 		_visited[level - 1][_player.cellX][_player.cellY] = 1;
+}
+
+void MirvexEngine::drawMiniMap(uint32 colour) {
+	noteCall(Common::String::format("drawMiniMap %u", colour));
 }
 
 void MirvexEngine::drawAutomap() {
@@ -202,15 +186,6 @@ void MirvexEngine::battleCommand(int32 x, int32 y) {
 
 void MirvexEngine::battleShoot() {
 	noteCall("battleShoot");
-}
-
-bool MirvexEngine::loadAnimation(const Common::String &name) {
-	noteCall("loadAnimation " + name);
-	return false;
-}
-
-void MirvexEngine::playAnimation() {
-	noteCall("playAnimation");
 }
 
 void MirvexEngine::drawMacMenuBar() {
@@ -267,8 +242,16 @@ void MirvexEngine::createRenderer() {
 	}
 }
 
+void MirvexEngine::openMacResources() {
+	if (getPlatform() != Common::kPlatformMacintosh)
+		return;
+	_mainResources.open(Common::Path(kMacResourceFileName));
+	_colorResources.open(Common::Path(kMacColorResourceFileName));
+}
+
 Common::Error MirvexEngine::run() {
 	initTrig();
+	openMacResources();
 	createRenderer();
 	_renderer->setPalette(_palette, 0, 256);
 	updateViewportLayout();

@@ -6,6 +6,7 @@
 // reached through the hooks below; until they exist each of them only notes its call.
 
 #include "common/array.h"
+#include "common/macresman.h"
 #include "common/platform.h"
 #include "common/ptr.h"
 #include "common/random.h"
@@ -13,8 +14,10 @@
 #include "common/rendermode.h"
 #include "common/str-array.h"
 #include "engines/engine.h"
+#include "graphics/surface.h"
 
 #include "mirvex/detection.h"
+#include "mirvex/panel.h"
 #include "mirvex/renderer.h"
 #include "mirvex/sound.h"
 
@@ -59,6 +62,18 @@ const int kFeatureGrid = 31;
 const int kFeatureSlots = 5;
 const int kLevelCount = 8;
 const byte kPlayerMark = 101;
+// The destination level of an airlock that leads out onto the planet's surface.
+const byte kSurfaceLevel = 9;
+
+// A battle position: the low 16 bits of v as a signed value.
+inline int32 battleNormalizeCoord(int32 v) {
+	return (int32)(int16)(uint16)((uint32)v & 0xFFFF);
+}
+// The same position on the field that repeats every 32768 units: 0 to 32767.
+inline int32 wrapBattleCoord(int32 v) {
+	const int32 n = battleNormalizeCoord(v);
+	return n < 0 ? n + 32768 : n;
+}
 
 // A wall feature: the type, then whether it is closed (doors, airlocks), then three bytes of its
 // destination (level, cell x, cell y) where it leads somewhere.
@@ -112,6 +127,27 @@ struct LevelMap {
 	LevelMap() { clear(); }
 	void clear();
 };
+
+// A picture surface owned by whoever holds it (its pixels are freed with it).
+typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> PictSurface;
+
+// The rectangle from (left, top) with right and bottom raised to left and top when smaller, so it
+// is never inverted (possibly empty).
+Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom);
+
+// The colour of a QuickDraw colour constant (33 black, 69 yellow, 137 magenta, 205 red,
+// 273 cyan, 341 green, 409 blue; any other white) as an opaque render colour.
+uint32 macSysColorToARGB(int constant);
+// Waits ms milliseconds with the screen kept up to date: mouse moves are dropped, other events
+// pushed back afterwards in their order; a quit request ends the wait at once.
+void responsiveAnimationDelay(OSystem *system, uint32 ms);
+
+// The bit length of v (1 -> 1, 2..3 -> 2, 256 -> 9); 0 for v <= 0.
+int qlog(int32 v);
+
+// The file names of the Macintosh edition's main resource file and colour resource file.
+extern const char *const kMacResourceFileName;
+extern const char *const kMacColorResourceFileName;
 
 // The world angle that an object with stored heading a faces.
 inline uint8 objWorldAng(uint8 a) {
@@ -186,7 +222,65 @@ public:
 	// wall bits; what stands in the way opens its panel.
 	void stepPlayer(int dir);
 	void turnPlayer(int delta);
+	// Whether a wall closes side `side` of cell (x, y) (also at the map's edge).
+	bool hasWall(int x, int y, int side) const;
+	// The wall feature on a side of a cell; null outside the feature grid.
+	const WallFeature *featureAt(int x, int y, int side) const;
+	// The side the player faces after turning `quarterTurns` quarter turns to the right.
+	int facingSide(int quarterTurns) const;
+	// The world code after an airlock's panel let the player through `f`: out onto the surface
+	// (battle mode) when the airlock leads there, with armour or the forklift and the ship on the
+	// planet; death without them. False for an airlock that leads elsewhere.
+	bool passAirlock(const WallFeature &f);
+	void normalizeBattlePlayerPosition();
 	LevelMap &map() { return _map; }
+
+	// --- Picture surfaces and line clipping ---
+	// The 'PICT' resource `id` (colour resource file first, then the main one) as an opaque
+	// surface in the renderer's pixel format; null when it is missing or does not decode.
+	PictSurface loadPictSurface(int id);
+	void drawPictAt(const Graphics::Surface *surface, int x, int y);
+	// Cuts the segment to the part inside rect (right and bottom exclusive); false when none is.
+	bool clipLineToRect(int &x1, int &y1, int &x2, int &y2, const Common::Rect &rect) const;
+	// The Macintosh edition's resource files: run opens them on that edition (either may stay
+	// closed when its file is missing).
+	void openMacResources();
+	Common::MacResManager &mainResources() { return _mainResources; }
+	Common::MacResManager &colorResources() { return _colorResources; }
+
+	// --- Close-up panel file ---
+	// Chooses the lift panel's load from the object type code and loads "lift"; false for a code
+	// it has no load for.
+	bool loadLiftAnimation(char ch);
+	Common::ScopedPtr<Image> loadImage(Common::SeekableReadStreamEndian &stream);
+	Common::Rect readRect(Common::SeekableReadStreamEndian &stream);
+	// Fills length bytes of buffer from (count, value) pairs of the stream, stopping when full.
+	void unpackBytes(Common::ReadStream &stream, byte *buffer, uint32 length);
+
+	// --- Close-up panel loop, drawing and hit test ---
+	void updateAnimation();
+	void handleAnimationClick(int item);
+	int whichSprite(const Common::Point &point);
+	void drawAnimation();
+	void drawComplexSprite(int index, int ox, int oy);
+	void drawAnimationImage(const Image *image, const Image *mask, int x, int y, uint32 paper, PictSurface &cache, uint64 &cacheKey);
+	void drawAnimationExitButton(int ox, int oy);
+	uint32 resolveAnimColor(int code) const;
+	// The panel's top-left corner on the canvas.
+	Common::Point panelOrigin() const;
+	// Panel sprite `item` (1-based) shows frame `frame` (1-based) / is shown; out of range: nothing.
+	void setObjectState(int item, int frame);
+	void setObjectOnOff(int item, bool on);
+	// A clicked sprite's own action, and the panel's click handler by name.
+	virtual void dolSprite(int index);
+	virtual void panelHandler(const char *handler, int item);
+
+	// --- Viewport layout and dashboard ---
+	void drawDashboardMac();
+	void drawMacNoArmorPanel();
+	void drawDOSBarGraph(int x, int y, int levels);
+	// The bounds of the 'WIND' resource id, or def when it is missing or short.
+	Common::Rect loadMacWindowBounds(int id, const Common::Rect &def);
 
 	// --- Hooks into the HUD, panels, battle and sequences ---
 	virtual void updateDOSPowerBars();
@@ -203,6 +297,7 @@ public:
 	virtual void checkCentre();
 	virtual void markVisited();
 	virtual void drawAutomap();
+	virtual void drawMiniMap(uint32 colour);
 	virtual void changeAutomapZoom(bool in);
 	virtual void renderBattle();
 	virtual void battleThink();
@@ -238,6 +333,13 @@ public:
 	bool _muteCollisionSound;
 	Common::Rect _viewRect, _clipRect;
 	Common::Point _viewCenter;
+	// The layout of the screen (see updateViewportLayout).
+	int32 _layoutU, _layoutV;
+	Common::Rect _dashboardRect, _compassRect, _miniMapRect, _powerRect;
+	int32 _powerColumnWidth, _levelPitch;
+	int32 _dosPowerLevels[3];
+	PictSurface _powerPicture, _noArmorPanel, _compassPicture;
+	int32 _powerPictureId;
 	bool _animationRunning;
 
 	// --- Game state ---
@@ -253,6 +355,32 @@ public:
 	float _automapZoom;
 	bool _soundEnabled;
 	Locate _player;
+	Locate battleProjectile;
+	bool projectileActive;
+
+	// --- The loaded close-up panel ---
+	Common::String animationName;
+	Common::Array<int16> animationColors;
+	byte topPattern[8], bottomPattern[8];
+	int16 patternSplit;
+	bool hasBackground;
+	Common::Rect backgroundBounds, backgroundRect;
+	Common::ScopedPtr<Image> backgroundMask, backgroundImage;
+	PictSurface backgroundCache;
+	uint64 backgroundCacheKey;
+	Common::Array<Common::ScopedPtr<Sprite>> animPictures;
+	Common::Array<Common::ScopedPtr<ComplexSprite>> animSprites;
+	int32 liftVariant;
+	bool exitArmed, exitInside;
+	Common::Rect exitBarRect, exitButtonRect, lastHitBox;
+	uint32 lastAnimationTick, lastAnimationClick;
+	bool liftRaised;
+	PictSurface patternSurface;
+	bool patternCacheValid;
+	int patternCacheMode;
+	int16 patternCacheSplit;
+	uint32 patternCacheTop, patternCacheBottom;
+	byte patternCacheTopBits[8], patternCacheBottomBits[8];
 
 	// --- Panel openers ---
 	int32 panelResult, _panelDoor, elevatorFloor, airlockWall, slideNumber;
@@ -278,8 +406,19 @@ protected:
 	// What a polled event means to the wait helpers.
 	bool isQuitEvent(const Common::Event &event) const;
 	void handleScreenChange();
+	void preparePanel();
+	// One event of the panel loop; true when the panel must be redrawn.
+	bool handlePanelEvent(const Common::Event &event);
+	int panelColourMode() const;
+	bool currentReactorPowered() const;
+	// Entry `entry` of the Macintosh colour table, its first or second RGB (white when missing).
+	uint32 macColorEntry(int entry, bool second) const;
+	// The picture of the frame a panel sprite shows; null when hidden or out of range.
+	const Sprite *framePicture(const ComplexSprite &s, const ComplexSprite::SubObject *&frame) const;
+	static uint32 toPixel(const Graphics::PixelFormat &f, uint32 argb);
 
 	const MirvexGameDescription *_desc;
+	Common::MacResManager _mainResources, _colorResources;
 	Common::ScopedPtr<Renderer> _renderer;
 	Common::ScopedPtr<Sound> _sound;
 	Common::RandomSource _random;

@@ -89,17 +89,21 @@ void SoftwareRenderer::copyToScreen() {
 	const Graphics::PixelFormat screen = g_system->getScreenFormat();
 	const Common::Rect &v = _screenViewport;
 	if (screen.bytesPerPixel == 4 && !v.isEmpty() && v.right <= g_system->getWidth() && v.bottom <= g_system->getHeight()) {
-		// Nearest canvas pixel for every screen pixel of the viewport.
-		_screenRow.resize((uint)v.width());
-		for (int y = v.top; y < v.bottom; y++) {
-			const int cy = (y - v.top) * _canvasH / v.height();
-			const uint32 *src = &_canvas[(uint)(cy * _canvasW)];
-			for (int x = 0; x < v.width(); x++) {
-				const uint32 c = src[x * _canvasW / v.width()];
-				_screenRow[(uint)x] = screen.ARGBToColor(255, (byte)(c >> 16), (byte)(c >> 8), (byte)c);
+		// Nearest canvas pixel for every screen pixel of the viewport, into the screen's format.
+		const int w = v.width(), h = v.height();
+		const bool sameSize = w == _canvasW && h == _canvasH;
+		const uint32 alpha = screen.aLoss < 8 ? (0xFFu >> screen.aLoss) << screen.aShift : 0;
+		_screenRow.resize((uint)(w * h));
+		uint32 *dst = _screenRow.data();
+		for (int y = 0; y < h; y++) {
+			const uint32 *src = &_canvas[(uint)((sameSize ? y : y * _canvasH / h) * _canvasW)];
+			for (int x = 0; x < w; x++) {
+				const uint32 c = src[sameSize ? x : x * _canvasW / w];
+				*dst++ = alpha | ((((c >> 16) & 0xFF) >> screen.rLoss) << screen.rShift) |
+				         ((((c >> 8) & 0xFF) >> screen.gLoss) << screen.gShift) | (((c & 0xFF) >> screen.bLoss) << screen.bShift);
 			}
-			g_system->copyRectToScreen(_screenRow.data(), v.width() * 4, v.left, y, v.width(), 1);
 		}
+		g_system->copyRectToScreen(_screenRow.data(), w * 4, v.left, v.top, w, h);
 	}
 	g_system->updateScreen();
 }

@@ -127,39 +127,44 @@ bool MirvexEngine::loadLevelFile() {
 	return true;
 }
 
+bool MirvexEngine::passAirlock(const WallFeature &f) {
+	if (f.type != kFeatureAirlock || f.destLevel != kSurfaceLevel)
+		return false;
+	if (orbit != 0 || (armor <= 0 && _forklift <= 0)) {
+		terminateGame(false);
+		return true;
+	}
+	playTunnelAirlockEffect();
+	gameMode = kModeBattle;
+	projectileActive = false;
+	battleProjectile = Locate();
+	_player.x = f.destX * 256;
+	_player.y = f.destY * 256;
+	normalizeBattlePlayerPosition();
+	return true;
+}
+
+void MirvexEngine::normalizeBattlePlayerPosition() {
+	_player.x = battleNormalizeCoord(_player.x);
+	_player.y = battleNormalizeCoord(_player.y);
+	_player.cellX = wrapBattleCoord(_player.x) / 256;
+	_player.cellY = wrapBattleCoord(_player.y) / 256;
+}
+
 void MirvexEngine::turnPlayer(int delta) {
 	_player.heading = (uint8)(_player.heading + delta);
 	_player.viewAngle = (uint8)(_player.viewAngle + delta);
 }
 
 void MirvexEngine::stepPlayer(int dir) {
-	// The side of the cell the step goes through: heading 0 faces y + 1, 64 faces x + 1.
-	static const int kSideOfQuadrant[4] = { kSlotYPlus, kSlotXPlus, kSlotYMinus, kSlotXMinus };
-	int quadrant = ((_player.heading + 32) >> 6) & 3;
-	if (dir < 0)
-		quadrant = (quadrant + 2) & 3;
-	const int side = kSideOfQuadrant[quadrant];
-	const int x = _player.cellX, y = _player.cellY;
 	static const int dx[4] = { 0, 1, -1, 0 };
 	static const int dy[4] = { 1, 0, 0, -1 };
+	const int side = facingSide(dir < 0 ? 2 : 0);
+	const int x = _player.cellX, y = _player.cellY;
 	const int nx = x + dx[side], ny = y + dy[side];
 	if (nx < 0 || ny < 0 || nx >= kMapSize || ny >= kMapSize)
 		return;
-	bool wall;
-	switch (side) {
-	case kSlotYMinus:
-		wall = (_map.walls[x][y] & kWallYMinus) != 0;
-		break;
-	case kSlotYPlus:
-		wall = (_map.walls[nx][ny] & kWallYMinus) != 0;
-		break;
-	case kSlotXMinus:
-		wall = (_map.walls[x][y] & kWallXMinus) != 0;
-		break;
-	default:
-		wall = (_map.walls[nx][ny] & kWallXMinus) != 0;
-		break;
-	}
+	bool wall = hasWall(x, y, side);
 	if (x < kFeatureGrid && y < kFeatureGrid) {
 		const WallFeature &f = _map.features[x][y][side];
 		if ((f.type == kFeatureDoor || f.type == kFeatureAirlock) && f.closed) {
@@ -182,6 +187,8 @@ void MirvexEngine::stepPlayer(int dir) {
 			if (!panelResult)
 				return;
 			setDoorState(x, y, side, 0);
+			if (f.type == kFeatureAirlock && passAirlock(f))
+				return;
 			wall = false;
 		}
 	}

@@ -19,5 +19,6 @@ extern const DemoWriter kSelvariumDemos[];
 extern const DemoWriter kVoskDemos[];
 extern const DemoWriter kZubDemos[];
 extern const DemoWriter kQuonDemos[];
+extern const DemoWriter kMirvexDemos[];
 
 #endif

@@ -37,6 +37,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_QUON
 		kQuonDemos,
 #endif
+#if TAVRINO_DEMO_MIRVEX
+		kMirvexDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

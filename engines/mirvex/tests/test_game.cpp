@@ -302,6 +302,55 @@ TEST(MirvexWorld, StepsAgainstWallsAndAsksClosedDoors) {
 	EXPECT_EQ(e._player.cellY, 2);
 }
 
+TEST(MirvexWorld, AnAirlockToTheSurfaceEntersBattle) {
+	WallFeature out;
+	out.type = kFeatureAirlock;
+	out.destLevel = kSurfaceLevel;
+	out.destX = 200; // 51200: past 32767, so the battle position wraps to -14336
+	out.destY = 3;
+	WallFeature inside = out;
+	inside.destLevel = 4;
+	const struct {
+		const WallFeature *f;
+		int armor, forklift, orbit;
+		bool handled;
+		int mode;
+		const char *call; // the hook it calls
+	} cases[] = {
+		{ &out, 1, 0, 0, true, kModeBattle, "playTunnelAirlockEffect" },
+		{ &out, 0, 1, 0, true, kModeBattle, "playTunnelAirlockEffect" }, // on the forklift
+		{ &out, 0, 0, 0, true, kModeMaze, "terminateGame 0" },           // no armour
+		{ &out, 3, 0, 1, true, kModeMaze, "terminateGame 0" },           // the ship in orbit
+		{ &inside, 1, 0, 0, false, kModeMaze, nullptr },                 // leads to a level
+	};
+	for (const auto &c : cases) {
+		MirvexRig rig;
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		e.armor = c.armor;
+		e._forklift = c.forklift;
+		e.orbit = c.orbit;
+		e.projectileActive = true;
+		e.battleProjectile.x = 77;
+		rig.take();
+		EXPECT_EQ(e.passAirlock(*c.f), c.handled);
+		EXPECT_EQ(e.gameMode, c.mode);
+		const Common::StringArray calls = only(rig.take(), { "playTunnel", "terminateGame" });
+		EXPECT_EQ(calls, c.call ? Common::StringArray({ c.call }) : Common::StringArray());
+		if (c.mode == kModeBattle) {
+			EXPECT_FALSE(e.projectileActive);
+			EXPECT_EQ(e.battleProjectile.x, 0);
+			EXPECT_EQ(e._player.x, 51200 - 65536);
+			EXPECT_EQ(e._player.y, 768);
+			EXPECT_EQ(e._player.cellX, (51200 - 32768) / 256);
+			EXPECT_EQ(e._player.cellY, 3);
+		}
+	}
+	// The wrap of battle positions.
+	EXPECT_EQ(battleNormalizeCoord(32768), -32768);
+	EXPECT_EQ(wrapBattleCoord(-1), 32767);
+}
+
 // --- Input helpers ---
 
 enum Helper { kSkip, kClick, kWaitInput, kWaitMessage };
@@ -431,7 +480,7 @@ TEST(MirvexInput, MouseCaptureAndLetterboxedMapping) {
 		while (e._eventMan->pollEvent(ev))
 			sawMove |= ev.type == Common::EVENT_MOUSEMOVE;
 		if (c.warped) {
-			EXPECT_EQ(hostPtr->system().mousePos(), Common::Point(80 + 320, 240));
+			EXPECT_EQ(hostPtr->system().mousePos(), Common::Point(80 + e._viewCenter.x, e._viewCenter.y)) << "the view centre";
 			EXPECT_FALSE(sawMove) << "pending mouse events are purged";
 		} else {
 			EXPECT_TRUE(sawMove);
@@ -483,7 +532,9 @@ TEST(MirvexInput, ScreenSizeFollowsTheWindowInTheMacintoshLooks) {
 // --- The main loop ---
 
 Common::StringArray frameCalls(const Common::StringArray &log) {
-	return only(log, { "clear", "draw", "checkCentre", "markVisited", "renderBattle", "copyToScreen" });
+	// The frame's own steps: the corridor's drawing inside them does not count.
+	return only(log, { "clear", "drawCorridor", "drawForklift", "drawDashboard", "drawCrosshair", "drawAutomap",
+	                   "drawMacMenuBar", "checkCentre", "markVisited", "renderBattle", "copyToScreen" });
 }
 
 // A rig whose engine runs a started game with the given state changes after its first frame.

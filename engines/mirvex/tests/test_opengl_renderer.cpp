@@ -14,10 +14,7 @@
 using namespace Mirvex;
 using namespace MirvexFixtures;
 
-// Mesa keeps allocations of its own for the life of the process.
-extern "C" const char *__lsan_default_suppressions() {
-	return "leak:libEGL\nleak:libGLX\nleak:libgallium\nleak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libEGL_mesa\nleak:libdrm\n";
-}
+#include "testing/mesa-leaks.h"
 
 namespace {
 
@@ -216,6 +213,7 @@ TEST_F(GLFixture, WithoutShadersTheFixedFunctionBackEndIsChosen) {
 }
 
 TEST(MirvexRendererChoice, SoftwareUnlessOpenGLIsAskedFor) {
+	Common::Array<uint32> softwareFrame;
 	for (const char *wanted : { (const char *)nullptr, "opengl" }) {
 		Testing::TestHost host;
 		if (wanted)
@@ -233,9 +231,17 @@ TEST(MirvexRendererChoice, SoftwareUnlessOpenGLIsAskedFor) {
 		}
 		EXPECT_EQ(gl, wanted != nullptr);
 		EXPECT_EQ(dynamic_cast<SoftwareRenderer *>(e.renderer()) != nullptr, !wanted);
-		// A new game has a powered reactor: the frame is cleared to colour 15.
-		EXPECT_EQ(host.lastFrame().pixel(600, 400), 0xFFFFFFu) << (wanted ? wanted : "default");
+		// The first maze frame (corridor and its caption) is the same on both back ends.
 		EXPECT_EQ(host.lastFrame().width, 640);
+		if (!wanted) {
+			softwareFrame = host.lastFrame().pixels;
+			continue;
+		}
+		ASSERT_EQ(host.lastFrame().pixels.size(), softwareFrame.size());
+		uint differ = 0;
+		for (uint i = 0; i < softwareFrame.size(); i++)
+			differ += host.lastFrame().pixels[i] != softwareFrame[i];
+		EXPECT_EQ(differ, 0u);
 	}
 }
 

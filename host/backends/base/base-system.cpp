@@ -2,6 +2,7 @@
 #include "common/textconsole.h"
 
 #include "graphics/surface.h"
+#include "graphics/opengl/context.h"
 
 namespace Backends {
 
@@ -498,6 +499,19 @@ void BaseSystem::composeFrame(RGBFrame &frame) const {
 	if (_overlayVisible)
 		blendOverlay(frame);
 	drawCursor(frame, clut);
+}
+
+bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
+	if (!context.readPixels(_glPixels))
+		return false;
+	const int w = context.width(), h = context.height();
+	_glRows.resize((uint)(w * h));
+	for (uint i = 0; i < _glRows.size(); i++) {
+		const byte *p = &_glPixels[i * 4];
+		_glRows[i] = _screenFormat.ARGBToColor(255, p[0], p[1], p[2]);
+	}
+	copyRectToScreen(_glRows.data(), w * 4, 0, 0, w, h);
+	return true;
 }
 
 void BaseSystem::presentFrame() {

@@ -9,6 +9,7 @@
 #include "backends/base/imgui-host.h"
 
 namespace Graphics { struct Surface; }
+namespace OpenGL { class Context; }
 
 namespace Backends {
 
@@ -144,6 +145,9 @@ protected:
 	// what changed since the last call is converted: the screen rows written since, the rows the
 	// cursor left or covers anew; a palette change, shake or the overlay convert everything.
 	void presentFrame();
+	// Copies what the game's OpenGL context drew onto the screen (for presentFrame); false when
+	// it cannot be read back.
+	bool copyOpenGLFrame(OpenGL::Context &context);
 
 	mutable Common::Mutex _mutex;
 
@@ -186,6 +190,9 @@ protected:
 	Common::ScopedPtr<ImGuiHost> _imGuiHost;
 
 private:
+	// The read-back pixels of copyOpenGLFrame, kept between frames.
+	Common::Array<byte> _glPixels;
+	Common::Array<uint32> _glRows;
 	// Screen rows [y0, y1) were written.
 	void markRows(int y0, int y1);
 	void markAll() { _allDirty = true; }

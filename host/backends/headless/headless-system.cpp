@@ -90,15 +90,8 @@ bool HeadlessSystem::initOpenGLScreen(int width, int height) {
 }
 
 void HeadlessSystem::updateScreen() {
-	if (_glContext && OpenGL::currentContext() == _glContext.get() && _glContext->readPixels(_glPixels)) {
-		const int w = _glContext->width(), h = _glContext->height();
-		_glRows.resize((uint)(w * h));
-		for (uint i = 0; i < _glRows.size(); i++) {
-			const byte *p = &_glPixels[i * 4];
-			_glRows[i] = _screenFormat.ARGBToColor(255, p[0], p[1], p[2]);
-		}
-		copyRectToScreen(_glRows.data(), w * 4, 0, 0, w, h);
-	}
+	if (_glContext && OpenGL::currentContext() == _glContext.get())
+		copyOpenGLFrame(*_glContext);
 	presentFrame();
 	// The tool windows have no renderer here: their frame is built and left undrawn.
 	if (_imGuiHost)

@@ -140,8 +140,6 @@ private:
 	Common::Array<int16> _samples;
 	Common::Array<byte> _mixBuffer;
 	Common::ScopedPtr<OpenGL::Context> _glContext;
-	Common::Array<byte> _glPixels;
-	Common::Array<uint32> _glRows;
 };
 
 } // End of namespace Backends

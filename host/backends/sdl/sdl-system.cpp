@@ -7,6 +7,7 @@
 #include "common/textconsole.h"
 #include "common/timer-default.h"
 #include "graphics/font.h"
+#include "graphics/opengl/context.h"
 #include "graphics/fontman.h"
 #include "graphics/surface.h"
 #include "gui/debugger.h"
@@ -33,6 +34,48 @@ public:
 
 private:
 	SdlSystem *_system;
+};
+
+// The game's OpenGL screen: a compatibility context of the window that draws into a frame buffer
+// of the game's size. It holds a reference on SDL's OpenGL library, which SDL would otherwise
+// unload with the last OpenGL window when the window is made anew.
+class SdlGLContext : public OpenGL::Context {
+public:
+	~SdlGLContext() override {
+		if (OpenGL::currentContext() == this)
+			OpenGL::setCurrentContext(nullptr);
+		if (_gl)
+			SDL_GL_DeleteContext(_gl);
+		if (_library)
+			SDL_GL_UnloadLibrary();
+	}
+	bool open(SDL_Window *window, int w, int h) {
+		_library = SDL_GL_LoadLibrary(nullptr) == 0;
+		if (!_library)
+			return false;
+		// Whatever the tool windows asked for last, the game gets the default (compatibility)
+		// profile, so both pipelines are there.
+		SDL_GL_ResetAttributes();
+		_gl = SDL_GL_CreateContext(window);
+		SDL_GL_ResetAttributes();
+		if (!_gl || SDL_GL_MakeCurrent(window, _gl) != 0)
+			return false;
+		OpenGL::setCurrentContext(this);
+		const bool ok = createFrameBuffer(w, h);
+		if (ok)
+			detectPipelines();
+		OpenGL::setCurrentContext(nullptr);
+		return ok;
+	}
+	void *getProcAddress(const char *name) override { return SDL_GL_GetProcAddress(name); }
+	void makeCurrent(SDL_Window *window) {
+		if (window && SDL_GL_GetCurrentContext() != _gl)
+			SDL_GL_MakeCurrent(window, _gl);
+	}
+
+private:
+	SDL_GLContext _gl = nullptr;
+	bool _library = false;
 };
 
 namespace {
@@ -119,7 +162,7 @@ SdlSystem::SdlSystem(const Common::String &saveFolder)
 	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _dstX(0),
 	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f), _events(nullptr), _timers(nullptr), _mixerImpl(nullptr),
 	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
-	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false) {
+	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false), _glWindow(false) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
 		warning("SDL could not start: %s", SDL_GetError());
 		return;
@@ -153,6 +196,7 @@ SdlSystem::~SdlSystem() {
 		_presenter->detachWindow();
 	_presenter = nullptr;
 	_imGuiHost.reset();
+	_glScreen.reset();
 	if (_sdlTimer)
 		SDL_RemoveTimer(_sdlTimer);
 	closeAudio();
@@ -256,13 +300,13 @@ void SdlSystem::createWindow(bool openGL) {
 		scale = 2;
 	}
 	Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-	if (openGL)
+	if (openGL || _glWindow)
 		flags |= SDL_WINDOW_OPENGL;
 	_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
 	                           (int)_screenH * scale, flags);
 	if (!openGL)
 		_presenterFailed = false;
-	if (!_window && openGL) {
+	if (!_window && (flags & SDL_WINDOW_OPENGL)) {
 		warning("No OpenGL window (%s); the tool windows are not drawn", SDL_GetError());
 		_window = SDL_CreateWindow("tavrino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)_screenW * scale,
 		                           (int)_screenH * scale, flags & ~(Uint32)SDL_WINDOW_OPENGL);
@@ -276,6 +320,38 @@ void SdlSystem::createWindow(bool openGL) {
 	SDL_StartTextInput();
 	if (!openGL || !_presenter || !_presenter->attachWindow(_window))
 		createRenderer();
+	restoreGameContext();
+}
+
+void SdlSystem::restoreGameContext() {
+	if (_glScreen && OpenGL::currentContext() == _glScreen.get())
+		_glScreen->makeCurrent(_window);
+}
+
+bool SdlSystem::initOpenGLScreen(int width, int height) {
+	if (OpenGL::currentContext() == _glScreen.get())
+		OpenGL::setCurrentContext(nullptr);
+	_glScreen.reset();
+	const Graphics::PixelFormat argb = Graphics::PixelFormat::createFormatARGB32();
+	initSize((uint)width, (uint)height, &argb);
+	// The context needs an OpenGL window: a plain one is made anew as one (with the tool
+	// windows' layer on it again when it was there).
+	_glWindow = true;
+	if (_window && !(SDL_GetWindowFlags(_window) & SDL_WINDOW_OPENGL)) {
+		const bool layer = _presenter && _presenter->isAttached();
+		destroyWindow();
+		createWindow(layer);
+		computeDestRect();
+	}
+	Common::ScopedPtr<SdlGLContext> context(new SdlGLContext());
+	if (!_window || !(SDL_GetWindowFlags(_window) & SDL_WINDOW_OPENGL) || !context->open(_window, width, height)) {
+		warning("No OpenGL context for the game screen (%s)", SDL_GetError());
+		_glWindow = false;
+		return false;
+	}
+	_glScreen.reset(context.release());
+	OpenGL::setCurrentContext(_glScreen.get());
+	return true;
 }
 
 void SdlSystem::createRenderer() {
@@ -366,6 +442,7 @@ void SdlSystem::initSize(uint width, uint height, const Graphics::PixelFormat *f
 	if (!_texture && _renderer)
 		createScreenTexture();
 	computeDestRect();
+	restoreGameContext();
 }
 
 void SdlSystem::computeDestRect() {
@@ -412,6 +489,7 @@ void SdlSystem::present() {
 	if (_presenter && _presenter->isAttached()) {
 		computeDestRect();
 		_presenter->present(_lastFrame, _dstX, _dstY, _dstW, _dstH);
+		restoreGameContext();
 		return;
 	}
 	if (!_renderer || !_texture)
@@ -435,9 +513,14 @@ void SdlSystem::present() {
 	SDL_Rect dst = { _dstX, _dstY, _dstW, _dstH };
 	SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
 	SDL_RenderPresent(_renderer);
+	restoreGameContext();
 }
 
 void SdlSystem::updateScreen() {
+	if (_glScreen && OpenGL::currentContext() == _glScreen.get()) {
+		_glScreen->makeCurrent(_window);
+		copyOpenGLFrame(*_glScreen);
+	}
 	presentFrame();
 	// Without its window the layer still builds its frame (undrawn); the first frame with
 	// something to draw makes the window an OpenGL window the layer draws into.

@@ -2,6 +2,7 @@
 #define BACKENDS_SDL_SDL_SYSTEM_H
 
 #include "backends/base/base-system.h"
+#include "common/ptr.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -22,6 +23,7 @@ class Debugger;
 namespace Backends {
 
 class SdlEventSource;
+class SdlGLContext;
 
 // The tool-window layer of the SDL system: it draws the game frame and the windows with OpenGL
 // into the window, which the system then opens as an OpenGL window.
@@ -52,6 +54,9 @@ public:
 // every 10 ms. quit() closes everything and ends the process with exit code 0.
 // The debugger console is shown over the game screen while it is open (typed lines go to the
 // debugger; it closes when a command says so).
+// initOpenGLScreen makes the window an OpenGL window with a context of its own for the game, which
+// draws into a frame buffer of the game screen's size; each updateScreen reads that back and
+// presents it like any other frame, so scaling, the console and the tool windows stay as they are.
 class SdlSystem : public BaseSystem {
 public:
 	// Starts SDL's video; false from ok() when that failed (the object is then unusable).
@@ -71,6 +76,7 @@ public:
 	void setClipboardText(const Common::U32String &text) override;
 	void initSize(uint width, uint height, const Graphics::PixelFormat *format = nullptr) override;
 	void updateScreen() override;
+	bool initOpenGLScreen(int width, int height) override;
 	void warpMouse(int x, int y) override;
 	bool lockMouse(bool lock) override;
 
@@ -95,6 +101,9 @@ private:
 	void createRenderer();
 	void createScreenTexture();
 	void destroyWindow();
+	// Makes the game's OpenGL context current again after SDL's renderer or the tool windows
+	// drew with their own.
+	void restoreGameContext();
 	void present();
 	void drawConsole(GUI::Debugger *debugger, const Common::String &line);
 	bool windowToGame(int wx, int wy, int &gx, int &gy) const;
@@ -125,6 +134,10 @@ private:
 	SdlImGuiPresenter *_presenter;
 	// The layer could not draw into an OpenGL window: it is not tried again for this window.
 	bool _presenterFailed;
+	// The game's OpenGL screen (null for a 2-D game); while the game has one (_glWindow) the
+	// window is made as an OpenGL window.
+	Common::ScopedPtr<SdlGLContext> _glScreen;
+	bool _glWindow;
 };
 
 } // End of namespace Backends

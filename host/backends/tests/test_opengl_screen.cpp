@@ -7,10 +7,7 @@
 
 using namespace OpenGL;
 
-// Mesa keeps allocations of its own for the life of the process.
-extern "C" const char *__lsan_default_suppressions() {
-	return "leak:libEGL\nleak:libGLX\nleak:libgallium\nleak:libLLVM\nleak:swrast_dri\nleak:libglapi\nleak:libEGL_mesa\nleak:libdrm\n";
-}
+#include "testing/mesa-leaks.h"
 
 namespace {
 

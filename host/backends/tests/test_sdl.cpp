@@ -8,14 +8,23 @@
 #include "audio/mixer.h"
 #include "common/events.h"
 #include "common/timer.h"
+#include "graphics/opengl/context.h"
+#include "graphics/opengl/functions.h"
 #include "gui/debugger.h"
+#include "testing/mesa-leaks.h"
+#include "testing/testing.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#ifdef TAVRINO_HAVE_IMGUI
+#include <imgui.h>
+#endif
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 using Backends::SdlSystem;
 
@@ -262,6 +271,120 @@ TEST_F(SdlTest, FramesArePresentedAndGrabbed) {
 	EXPECT_EQ(640, w);
 	EXPECT_EQ(255, rgb[1]);
 }
+
+// An SDL system for the OpenGL screen in a window, on SDL's offscreen driver (or the one the
+// environment names, such as x11 under xvfb-run) with Mesa, its screen opened as a w x h OpenGL
+// screen; null (nothing installed) where no OpenGL context can be made in an SDL window.
+SdlSystem *startOpenGLScreen(int w, int h) {
+	const char *driver = getenv("SDL_VIDEODRIVER");
+	const Common::String before = driver ? driver : "";
+	if (!driver || !strcmp(driver, "dummy"))
+		setenv("SDL_VIDEODRIVER", "offscreen", 1);
+	setenv("SDL_AUDIODRIVER", "no-such-driver", 0);
+	SdlSystem *sys = new SdlSystem();
+	bool opened = false;
+	if (sys->ok()) {
+		Backends::installSystem(sys);
+		initGraphics(320, 200);
+		opened = initGraphics3d(w, h);
+		if (!opened)
+			Backends::uninstallSystem(true);
+	} else {
+		delete sys;
+	}
+	if (before.empty())
+		unsetenv("SDL_VIDEODRIVER");
+	else
+		setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+	if (!opened)
+		return nullptr;
+	Testing::keepOpenGLDriversLoaded();
+	return sys;
+}
+
+// Clears the OpenGL screen to a colour with its top-left quarter green and presents it.
+void drawQuarters(int w, int h, float r, float g, float b) {
+	const OpenGL::Functions &f = OpenGL::gl();
+	f.ClearColor(r, g, b, 1);
+	f.Clear(OpenGL::GL_COLOR_BUFFER_BIT);
+	f.Enable(OpenGL::GL_SCISSOR_TEST);
+	f.Scissor(0, h / 2, w / 2, h / 2); // window row 0 is the bottom one
+	f.ClearColor(0, 1, 0, 1);
+	f.Clear(OpenGL::GL_COLOR_BUFFER_BIT);
+	f.Disable(OpenGL::GL_SCISSOR_TEST);
+	g_system->updateScreen();
+}
+
+TEST(SdlOpenGLScreen, DrawsIntoThePresentedFrame) {
+	SdlSystem *sys = startOpenGLScreen(16, 8);
+	if (!sys)
+		GTEST_SKIP() << "no OpenGL context in an SDL window here";
+	OpenGL::Context *ctx = OpenGL::currentContext();
+	ASSERT_TRUE(ctx);
+	EXPECT_EQ(16, ctx->width());
+	EXPECT_EQ(16, g_system->getWidth());
+	EXPECT_TRUE(SDL_GetWindowFlags(sys->window()) & SDL_WINDOW_OPENGL);
+	EXPECT_TRUE(ctx->pipelines() & OpenGL::kPipelineFixedFunction) << "a compatibility context";
+	// Drawn, presented (SDL's renderer draws with its own context), drawn again: each frame
+	// shows what the game's context drew.
+	const float colours[2][3] = { { 1, 0, 0 }, { 0, 0, 1 } };
+	const uint32 expected[2] = { 0xFF0000, 0x0000FF };
+	for (int i = 0; i < 2; i++) {
+		drawQuarters(16, 8, colours[i][0], colours[i][1], colours[i][2]);
+		EXPECT_EQ(0x00FF00u, sys->lastFrame().pixel(0, 0)) << i;
+		EXPECT_EQ(0x00FF00u, sys->lastFrame().pixel(7, 3)) << i;
+		EXPECT_EQ(expected[i], sys->lastFrame().pixel(8, 0)) << i;
+		EXPECT_EQ(expected[i], sys->lastFrame().pixel(15, 7)) << i;
+	}
+	// A second screen replaces the first.
+	ASSERT_TRUE(initGraphics3d(8, 4));
+	EXPECT_NE(nullptr, OpenGL::currentContext());
+	OpenGL::gl().ClearColor(1, 1, 1, 1);
+	OpenGL::gl().Clear(OpenGL::GL_COLOR_BUFFER_BIT);
+	g_system->updateScreen();
+	EXPECT_EQ(0xFFFFFFu, sys->lastFrame().pixel(7, 3));
+	Backends::uninstallSystem(true);
+	EXPECT_EQ(nullptr, OpenGL::currentContext());
+}
+
+#ifdef TAVRINO_HAVE_IMGUI
+int g_toolFrames = 0;
+void drawToolWindow() {
+	++g_toolFrames;
+	ImGui::SetNextWindowPos(ImVec2(0, 0));
+	ImGui::SetNextWindowSize(ImVec2(100, 80));
+	ImGui::Begin("Tool");
+	ImGui::Text("tool window");
+	ImGui::End();
+}
+
+// The tool windows make the window anew and draw into it with a context of their own: the game's
+// OpenGL screen goes on showing what it draws, with them and after they are gone.
+TEST(SdlOpenGLScreen, ToolWindowsShareTheWindow) {
+	TAVRINO_REQUIRE_HOST_MODULE("sdl_imgui");
+	SdlSystem *sys = startOpenGLScreen(64, 32);
+	if (!sys)
+		GTEST_SKIP() << "no OpenGL context in an SDL window here";
+	Testing::WarningLog log;
+	OSystem::ImGuiCallbacks cb;
+	cb.render = &drawToolWindow;
+	g_toolFrames = 0;
+	g_system->setImGuiCallbacks(cb);
+	const float colours[3][3] = { { 1, 0, 0 }, { 0, 0, 1 }, { 1, 1, 1 } };
+	const uint32 expected[3] = { 0xFF0000, 0x0000FF, 0xFFFFFF };
+	for (int i = 0; i < 3; i++) {
+		if (i == 2)
+			g_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
+		drawQuarters(64, 32, colours[i][0], colours[i][1], colours[i][2]);
+		EXPECT_EQ(0x00FF00u, sys->lastFrame().pixel(0, 0)) << i;
+		EXPECT_EQ(expected[i], sys->lastFrame().pixel(63, 31)) << i;
+		EXPECT_TRUE(SDL_GetWindowFlags(sys->window()) & SDL_WINDOW_OPENGL) << i;
+	}
+	EXPECT_GE(g_toolFrames, 2);
+	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	Backends::uninstallSystem(true);
+}
+#endif
 
 class PokeConsole : public GUI::Debugger {
 public:

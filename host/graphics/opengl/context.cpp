@@ -96,6 +96,30 @@ void Context::detectPipelines() {
 		_pipelines |= kPipelineShaders;
 }
 
+bool Context::createFrameBuffer(int w, int h) {
+	const Functions &f = g_functions;
+	if (!f.GetString || !f.hasFramebuffers())
+		return false;
+	_width = w;
+	_height = h;
+	GLuint fb = 0, colour = 0, depth = 0;
+	f.GenFramebuffers(1, &fb);
+	_frameBuffer = fb;
+	f.BindFramebuffer(GL_FRAMEBUFFER, fb);
+	f.GenRenderbuffers(1, &colour);
+	f.BindRenderbuffer(GL_RENDERBUFFER, colour);
+	f.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+	f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+	f.GenRenderbuffers(1, &depth);
+	f.BindRenderbuffer(GL_RENDERBUFFER, depth);
+	f.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+	f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+	if (f.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+		return false;
+	f.Viewport(0, 0, w, h);
+	return true;
+}
+
 bool Context::readPixels(Common::Array<byte> &rgba) {
 	const Functions &f = g_functions;
 	if (!f.ReadPixels || _width <= 0 || _height <= 0)

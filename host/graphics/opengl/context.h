@@ -40,6 +40,10 @@ protected:
 	Context() : _pipelines(0), _pipelineMask(~0), _width(0), _height(0), _frameBuffer(0) {}
 	// Finds out which pipelines the current context supports.
 	void detectPipelines();
+	// Makes the w x h frame buffer (colour and depth) the current context draws into; false when
+	// the context has no frame-buffer objects or the buffer is incomplete. The buffers go with
+	// the context.
+	bool createFrameBuffer(int w, int h);
 
 	int _pipelines;
 	int _pipelineMask;

@@ -36,7 +36,6 @@ private:
 	void *_lib = nullptr;
 	EGLDisplay _display = nullptr;
 	EGLContext _context = nullptr;
-	GLuint _colour = 0, _depth = 0;
 	void *(*_getProcAddress)(const char *) = nullptr;
 	EGLBoolean (*_makeCurrent)(EGLDisplay, void *, void *, EGLContext) = nullptr;
 	EGLBoolean (*_destroyContext)(EGLDisplay, EGLContext) = nullptr;
@@ -73,30 +72,10 @@ bool EglContext::open(int w, int h) {
 		return false;
 
 	setCurrentContext(this);
-	const Functions &f = gl();
-	if (!f.GetString || !f.hasFramebuffers()) {
+	if (!createFrameBuffer(w, h)) {
 		setCurrentContext(nullptr);
 		return false;
 	}
-	_width = w;
-	_height = h;
-	GLuint fb = 0;
-	f.GenFramebuffers(1, &fb);
-	_frameBuffer = fb;
-	f.BindFramebuffer(GL_FRAMEBUFFER, fb);
-	f.GenRenderbuffers(1, &_colour);
-	f.BindRenderbuffer(GL_RENDERBUFFER, _colour);
-	f.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-	f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colour);
-	f.GenRenderbuffers(1, &_depth);
-	f.BindRenderbuffer(GL_RENDERBUFFER, _depth);
-	f.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-	f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
-	if (f.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-		setCurrentContext(nullptr);
-		return false;
-	}
-	f.Viewport(0, 0, w, h);
 	detectPipelines();
 	setCurrentContext(nullptr);
 	return true;

@@ -1,0 +1,289 @@
+// The close-up panel loop: opening and closing, events, clicks, self-animation, colours, drawing
+// and the hit test.
+
+#include <gtest/gtest.h>
+
+#include "common/events.h"
+#include "common/keyboard.h"
+#include "testing/testing.h"
+
+#include "fixtures/mirvex_fixtures.h"
+#include "fixtures/panel_writer.h"
+#include "fixtures/renderer_scenes.h"
+
+using namespace Mirvex;
+using namespace MirvexFixtures;
+
+namespace {
+
+// Pictures: 0 a 16 x 8 block, solid mask; 1 the same with the mask's left half clear; 2 a block
+// without mask data. Sprites: 1 at (40, 30) showing 0; 2 at (48, 30) showing 1, over sprite 1's
+// right half; 3 type 0 with three frames at (200, 100); 4 the same but locked; 5 hidden by a frame
+// index out of range.
+PanelWriter loopPanel(bool mac) {
+	PanelWriter w(mac);
+	PanelImage halfMask = PanelImage::filled(16, 8, 0x00);
+	for (size_t i = 1; i < halfMask.data.size(); i += 2)
+		halfMask.data[i] = 0xFF;
+	PanelImage noMask;
+	w.picture(PanelImage::filled(16, 8, 0xF0), PanelImage::filled(16, 8, 0xFF), Common::Rect(0, 0, 16, 8))
+	    .picture(PanelImage::filled(16, 8, 0x0F), halfMask, Common::Rect(0, 0, 16, 8))
+	    .picture(PanelImage::filled(8, 8, 0xAA), noMask, Common::Rect(0, 0, 8, 8));
+	PanelSpriteSpec a, b, c, d, e;
+	a.frame(0).at(40, 30);
+	a.type = 1;
+	b.frame(1).at(48, 30);
+	b.type = 1;
+	c.frame(2).frame(2, 1, 0).frame(2, 2, 0).at(200, 100);
+	d = c;
+	d.locked = 1;
+	e.frame(7).at(300, 10);
+	e.type = 1;
+	w.sprite(a).sprite(b).sprite(c).sprite(d).sprite(e);
+	return w;
+}
+
+class PanelLoop : public ::testing::Test {
+protected:
+	void open(const char *name, MirvexEdition edition = kEditionDOS, const char *look = nullptr) {
+		_rig.reset(); // one host at a time
+		_rig.reset(new MirvexRig(edition, MapBuilder(), look));
+		ASSERT_TRUE(loopPanel(edition == kEditionMac).write(rig().host().gameDir(), Common::String(name) + ".pic"));
+		e().updateViewportLayout();
+		ASSERT_TRUE(e().loadAnimation(name));
+		rig().take();
+	}
+	MirvexRig &rig() { return *_rig; }
+	MirvexEngine &e() { return _rig->engine(); }
+	// A canvas point of the panel.
+	Common::Point at(int x, int y) { return Common::Point((int16)(e().panelOrigin().x + x), (int16)(e().panelOrigin().y + y)); }
+
+	Common::ScopedPtr<MirvexRig> _rig;
+};
+
+TEST_F(PanelLoop, OriginIsAMultipleOfEight) {
+	open("desk");
+	const struct {
+		Common::Rect view;
+		int ox, oy;
+	} cases[] = {
+		{ Common::Rect(100, 0, 640, 480), 160, 108 }, // 100 + 62, down to 160
+		{ Common::Rect(96, 20, 640, 472), 160, 114 },
+		{ Common::Rect(0, 0, 300, 200), -56, -32 }, // toward zero
+	};
+	for (const auto &c : cases) {
+		e()._viewRect = c.view;
+		EXPECT_EQ(e().panelOrigin(), Common::Point(c.ox, c.oy));
+	}
+}
+
+TEST_F(PanelLoop, ColourCodes) {
+	open("desk");
+	// Entry n: first RGB (n, 0, 0), second (0, n, 0), as 16-bit channels.
+	e()._color256.resize(145 * 7);
+	for (int n = 0; n < 145; n++) {
+		e()._color256[n * 7] = (uint16)(n << 8);
+		e()._color256[n * 7 + 4] = (uint16)(n << 8);
+	}
+	const struct {
+		int code, level, power;
+		uint32 colour;
+	} cases[] = {
+		{ 0, 8, 2, packRGB(0, 6, 0) },   // no level colour at level 8
+		{ 0, 3, 2, packRGB(10, 0, 0) },  // level 3, powered: entry 10's first colour
+		{ 0, 3, 0, packRGB(0, 6, 0) },   // unpowered
+		{ 145, 1, 2, 0xFFFFFFFFu },
+		{ -30, 1, 2, 0xFFFFFFFFu },
+		{ -205, 1, 2, 0xFFFF0000u },
+		{ -33, 1, 2, 0xFF000000u },
+		{ -409, 1, 2, 0xFF0000FFu },
+		{ 5, 1, 2, packRGB(0, 5, 0) },
+	};
+	for (const auto &c : cases) {
+		e().level = c.level;
+		e().corePower[e().coreIndex] = c.power;
+		EXPECT_EQ(e().resolveAnimColor(c.code), c.colour) << c.code << " at level " << c.level;
+	}
+}
+
+TEST_F(PanelLoop, HitTestLaterSpritesWinAndClearMaskPixelsPass) {
+	open("desk");
+	const struct {
+		int x, y;
+		int item;
+	} cases[] = {
+		{ 42, 31, 1 },   // only sprite 1
+		{ 50, 31, 1 },   // sprite 2's clear mask half: passed to sprite 1
+		{ 58, 31, 2 },   // sprite 2's solid half, over sprite 1
+		{ 62, 37, 2 },   // beyond sprite 1
+		{ 64, 31, 0 },   // past both
+		{ 201, 101, 4 }, // no mask data: the box decides (4 lies over 3)
+		{ 301, 11, 0 },  // sprite 5's frame is out of range
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(e().whichSprite(at(c.x, c.y)), c.item) << c.x << "," << c.y;
+	}
+	EXPECT_EQ(e().whichSprite(at(58, 31)), 2);
+	EXPECT_EQ(e().lastHitBox, Common::Rect(at(48, 30).x, at(48, 30).y, at(64, 38).x, at(64, 38).y));
+	e().setObjectOnOff(1, false);
+	EXPECT_EQ(e().whichSprite(at(42, 31)), 0) << "a hidden sprite is not hit";
+}
+
+TEST_F(PanelLoop, SelfAnimationAndTheClickDebounce) {
+	open("desk");
+	Testing::TestHost &host = rig().host();
+	host.system().advanceTime(1000);
+	const int expected[] = { 1, 2, 0, 1 };
+	for (int step : expected) {
+		e().updateAnimation();
+		EXPECT_EQ(e().animSprites[2]->current, step);
+		EXPECT_EQ(e().animSprites[3]->current, 0) << "locked";
+		EXPECT_EQ(e().animSprites[0]->current, 0) << "one frame";
+		host.system().advanceTime(49);
+		e().updateAnimation();
+		EXPECT_EQ(e().animSprites[2]->current, step) << "not yet";
+		host.system().advanceTime(1);
+	}
+	// Clicks 249 ms apart are one click; 250 ms apart two.
+	rig().take();
+	e().handleAnimationClick(3);
+	host.system().advanceTime(249);
+	e().handleAnimationClick(4);
+	host.system().advanceTime(1);
+	e().handleAnimationClick(5);
+	EXPECT_EQ(only(rig().take(), { "dolSprite", "handle" }),
+	          Common::StringArray({ "dolSprite 2", "handleDeskClick 3", "dolSprite 4", "handleDeskClick 5" }));
+}
+
+TEST_F(PanelLoop, AClickRunsTheHandlerAndEscapeCloses) {
+	open("desk");
+	rig().host().system().advanceTime(1000);
+	const Common::Point p = at(58, 31);
+	rig().events().button(false, false, p.x, p.y).button(false, true, p.x, p.y).at(1100).action(kActionEscape);
+	e().playAnimation();
+	EXPECT_EQ(only(rig().calls, { "dolSprite", "handle", "deleteAnimation" }),
+	          Common::StringArray({ "dolSprite 1", "handleDeskClick 2", "deleteAnimation" }));
+	EXPECT_FALSE(e()._animationRunning);
+	EXPECT_TRUE(e().animSprites.empty()) << "freed at the end";
+	EXPECT_TRUE(e()._muteCollisionSound);
+	EXPECT_TRUE(e().lastHitBox.isEmpty());
+}
+
+TEST_F(PanelLoop, WaysOut) {
+	const struct {
+		const char *panel;
+		int keycode; // 0: the right button
+		bool closes;
+	} cases[] = {
+		{ "desk", 0, true },
+		{ "desk", Common::KEYCODE_RETURN, true },
+		{ "reactor", Common::KEYCODE_RETURN, false },   // item 12 instead
+		{ "security", Common::KEYCODE_KP_ENTER, false },
+		{ "desk", Common::KEYCODE_a, false },
+	};
+	for (const auto &c : cases) {
+		open(c.panel);
+		rig().host().system().advanceTime(1000);
+		if (c.keycode)
+			rig().events().key(c.keycode);
+		else
+			rig().events().button(true, false, 10, 10);
+		// The quit of the host ends the loop whatever happened before.
+		rig().events().at(1100).quit();
+		e().playAnimation();
+		const Common::StringArray clicks = only(rig().calls, { "handleKeypadClick" });
+		if (!c.closes && c.keycode != Common::KEYCODE_a) {
+			EXPECT_EQ(clicks, Common::StringArray({ "handleKeypadClick 12" })) << c.panel;
+		}
+		EXPECT_EQ(rig().host().system().getMillis() < 1100, c.closes) << c.panel << " " << c.keycode;
+	}
+}
+
+TEST_F(PanelLoop, TheExitButton) {
+	// Press on EXIT, leave, release: still open; press, leave, come back, release: closed.
+	for (bool comeBack : { false, true }) {
+		open("desk", kEditionMac, "macintoshbw");
+		e().drawAnimation(); // lays out the strip
+		const Common::Rect b = e().exitButtonRect;
+		ASSERT_FALSE(b.isEmpty());
+		const Common::Point in((int16)(b.left + 2), (int16)(b.top + 2)), out((int16)(b.left - 30), (int16)(b.top + 2));
+		rig().host().system().advanceTime(1000);
+		// After the first drawing of the loop, which lays the strip out again.
+		ScriptedEvents ev = rig().events();
+		ev.at(1010).button(false, false, in.x, in.y).move(out.x, out.y);
+		if (comeBack)
+			ev.move(in.x, in.y);
+		ev.button(false, true, comeBack ? in.x : out.x, in.y);
+		// A press in the strip beside the button reaches no sprite and does nothing.
+		ev.button(false, false, out.x, out.y).button(false, true, out.x, out.y);
+		ev.at(1100).quit();
+		e().playAnimation();
+		EXPECT_EQ(rig().host().system().getMillis() < 1100, comeBack);
+		EXPECT_TRUE(only(rig().calls, { "dolSprite" }).empty());
+	}
+	// The DOS look has no strip.
+	open("desk");
+	e().drawAnimation();
+	EXPECT_TRUE(e().exitButtonRect.isEmpty());
+}
+
+TEST_F(PanelLoop, LiftAndForklift) {
+	open("lift");
+	e().liftVariant = 1;
+	e()._forklift = 1;
+	rig().host().system().advanceTime(1000);
+	rig().events().at(1100).quit();
+	e().playAnimation();
+	EXPECT_FALSE(e().liftRaised) << "not carrying: the fork is down";
+	EXPECT_EQ(e().animSprites.size(), 0u);
+	// Loaded again: item 8 while the fork is down does not move it; the result follows the fork.
+	ASSERT_TRUE(e().loadAnimation("lift"));
+	e().liftRaised = false;
+	e()._forklift = 2;
+	rig().host().system().advanceTime(1000);
+	e().handleAnimationClick(8);
+	EXPECT_FALSE(e().liftRaised);
+	EXPECT_EQ(e().panelResult, 1) << "the fork is down while a load is carried";
+	rig().host().system().advanceTime(1000);
+	rig().sound().played.clear();
+	e().handleAnimationClick(9);
+	EXPECT_TRUE(e().liftRaised);
+	EXPECT_EQ(e().panelResult, 0);
+	EXPECT_EQ(rig().sound().played, Common::Array<int>({ 22 }));
+
+	open("forklift");
+	e()._animationRunning = true;
+	rig().host().system().advanceTime(1000);
+	e().handleAnimationClick(1);
+	EXPECT_EQ(e().panelResult, 1);
+	EXPECT_FALSE(e()._animationRunning);
+}
+
+TEST(MirvexPanelDelay, DefersEventsAndPushesThemBack) {
+	MirvexRig rig;
+	rig.events().move(3, 3).key(Common::KEYCODE_x).button(false, false, 5, 5);
+	const uint32 start = rig.host().system().getMillis();
+	responsiveAnimationDelay(&rig.host().system(), 20);
+	EXPECT_GE(rig.host().system().getMillis() - start, 20u);
+	Common::Event ev;
+	Common::Array<int> types;
+	while (rig.engine()._eventMan->pollEvent(ev))
+		types.push_back(ev.type);
+	EXPECT_EQ(types, Common::Array<int>({ Common::EVENT_KEYDOWN, Common::EVENT_LBUTTONDOWN }));
+	// A quit ends the wait at once.
+	rig.events().quit();
+	const uint32 before = rig.host().system().getMillis();
+	responsiveAnimationDelay(&rig.host().system(), 500);
+	EXPECT_LT(rig.host().system().getMillis() - before, 500u);
+}
+
+// The DOS look of a panel: white ink on black, the pattern, the pictures through their masks.
+TEST_F(PanelLoop, DosDrawingGoldenFrame) {
+	open("desk");
+	SoftwareRenderer *r = new SoftwareRenderer(e()._canvasWidth, e()._canvasHeight);
+	e().setRenderer(r);
+	e().drawAnimation();
+	EXPECT_TRUE(Testing::compareToGolden(frameOf(*r), "engines/mirvex/tests/golden/panel_dos.png"));
+}
+
+} // End of anonymous namespace
