@@ -136,6 +136,38 @@ public:
 	int32 gcPtn(int32 path, int32 hotX, int32 hotY, int32 width, int32 height, int32 mode, const byte *pattern);
 	int32 gcBlnk(int32 path, int32 rate);
 
+	// Field execution and rendering.
+	// Executes one field's tables and latches its display state; the video signal to deliver, or 0.
+	int32 latchField();
+	// Renders the last latched field, cursor included, into the screen surface.
+	void runField();
+	// Copies the screen surface to the host screen and updates it.
+	void present();
+	void executeFct(int plane, FieldTable *fct);
+	void executeIca(int plane, uint32 instruction);
+	bool runDcaRow(int plane);
+	void setRegister(int plane, byte reg, uint32 value);
+	uint32 rl7RowLength(uint32 address) const;
+	void decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent);
+	static uint32 dyuvToRgb(byte y, byte u, byte v);
+	static int32 dyuvLimit(int32 value);
+	static int32 clampColor(int32 value);
+	void setExternalVideo(const Graphics::Surface *surface, int32 x, int32 y, int32 sourceX, int32 sourceY, int32 width, int32 height);
+	bool externalPixel(int32 x, int32 y, uint32 *colour) const;
+	void drawCursor();
+	int32 ptPos(int32 path, int32 x, int32 y);
+	int32 ptOrg(int32 path, int32 x, int32 y);
+
+	int32 rowCount() const { return _rowCount; }
+	int32 topRow() const { return _topRow; }
+	const RowState &row(int y) const { return _rows[y]; }
+	uint32 colourRegister(int index) const { return _live.colours[index & 0xFF]; }
+	uint32 latchedColour(int index) const { return _latched.colours[index & 0xFF]; }
+	int32 pointerX() const { return _pointerX; }
+	int32 pointerY() const { return _pointerY; }
+	int32 pointerOriginX() const { return _pointerOriginX; }
+	int32 pointerOriginY() const { return _pointerOriginY; }
+
 	const CursorState &cursor() const { return _cursor; }
 	bool signalArmed() const { return _signalArmed; }
 	int32 videoSignal() const { return _videoSignal; }
@@ -166,7 +198,34 @@ private:
 	int32 _videoSignal;
 	bool _warnedUnregistered;
 	CursorState _cursor;
+	ExternalVideo _externalVideo;
 	CdiPointer *_pointer;
+	int32 _pointerX, _pointerY, _pointerOriginX, _pointerOriginY;
+
+	// The display registers as the field's tables leave them.
+	struct Registers {
+		Registers();
+		uint32 colours[256];
+		uint32 codingMethod;
+		uint32 transparency;
+		uint32 planeOrder;
+		uint32 transparent[2];
+		uint32 mask[2];
+		uint32 dyuvStart[2];
+		uint32 backdrop;
+		uint32 icf[2];
+	};
+	Registers _live, _latched;
+	CursorState _latchedCursor;
+	uint32 _clutBank[2];
+	uint32 _displayParams[2];
+	uint32 _videoStart[2];
+	int32 _currentLct[2];
+	int32 _currentRow[2];
+	RowState _rows[kCdiScreenHeight];
+	int32 _rowCount;
+	int32 _topRow;
+	bool _interruptPending;
 };
 
 } // End of namespace Quon
