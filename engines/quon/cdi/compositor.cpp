@@ -34,6 +34,12 @@ uint32 nibble(uint32 value, int plane) {
 	return (value >> (plane * 8)) & 15;
 }
 
+// Positions of the cursor and pointer calls are 16-bit signed values.
+void storePosition(int32 &toX, int32 &toY, int32 x, int32 y) {
+	toX = (int16)x;
+	toY = (int16)y;
+}
+
 } // End of anonymous namespace
 
 CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeOrder(0), backdrop(0) {
@@ -367,16 +373,14 @@ int32 CdiCompositor::dcExec(int32 path, int32 fctA, int32 fctB) {
 int32 CdiCompositor::gcOrg(int32 path, int32 x, int32 y) {
 	if (!checkVideoPath(path))
 		return -1;
-	_cursor.originX = (int16)x;
-	_cursor.originY = (int16)y;
+	storePosition(_cursor.originX, _cursor.originY, x, y);
 	return 0;
 }
 
 int32 CdiCompositor::gcPos(int32 path, int32 x, int32 y) {
 	if (!checkVideoPath(path))
 		return -1;
-	_cursor.x = (int16)x;
-	_cursor.y = (int16)y;
+	storePosition(_cursor.x, _cursor.y, x, y);
 	return 0;
 }
 
@@ -404,8 +408,7 @@ int32 CdiCompositor::gcCol(int32 path, uint32 colour) {
 int32 CdiCompositor::gcPtn(int32 path, int32 hotX, int32 hotY, int32, int32, int32, const byte *pattern) {
 	if (!checkVideoPath(path))
 		return -1;
-	_cursor.hotX = (int16)hotX;
-	_cursor.hotY = (int16)hotY;
+	storePosition(_cursor.hotX, _cursor.hotY, hotX, hotY);
 	for (int i = 0; i < 16; i++)
 		_cursor.pattern[i] = READ_BE_UINT16(pattern + 2 * i);
 	return 0;
@@ -793,16 +796,14 @@ void CdiCompositor::present() {
 int32 CdiCompositor::ptPos(int32 path, int32 x, int32 y) {
 	if (!checkPointerPath(path))
 		return -1;
-	_pointerX = (int16)x;
-	_pointerY = (int16)y;
+	storePosition(_pointerX, _pointerY, x, y);
 	return 0;
 }
 
 int32 CdiCompositor::ptOrg(int32 path, int32 x, int32 y) {
 	if (!checkPointerPath(path))
 		return -1;
-	_pointerOriginX = (int16)x;
-	_pointerOriginY = (int16)y;
+	storePosition(_pointerOriginX, _pointerOriginY, x, y);
 	return 0;
 }
 
