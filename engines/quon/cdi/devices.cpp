@@ -4,13 +4,6 @@
 
 namespace Quon {
 
-namespace {
-
-const uint32 kFirstBusAddress = 4096;
-const uint32 kBusGranule = 256;
-
-} // End of anonymous namespace
-
 bool isSectorSync(const byte *bytes) {
 	if (bytes[0] != 0 || bytes[11] != 0)
 		return false;
@@ -19,62 +12,6 @@ bool isSectorSync(const byte *bytes) {
 			return false;
 	}
 	return true;
-}
-
-CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format) : _format(format), _pointer(nullptr) {
-}
-
-uint32 CdiCompositor::roundedLength(uint32 length) {
-	uint32 rounded = (length + kBusGranule - 1) & ~(kBusGranule - 1);
-	return rounded ? rounded : kBusGranule;
-}
-
-uint32 CdiCompositor::findFreeRange(uint32 length, const Region *skip) const {
-	uint32 candidate = kFirstBusAddress;
-	bool moved = true;
-	// Move past every region the candidate range overlaps until none does.
-	while (moved) {
-		moved = false;
-		for (const Region &r : _regions) {
-			if (&r == skip)
-				continue;
-			if (candidate < r.address + r.length && r.address < candidate + length) {
-				candidate = r.address + r.length;
-				moved = true;
-			}
-		}
-	}
-	return candidate;
-}
-
-uint32 CdiCompositor::registerBuffer(byte *buffer, uint32 length) {
-	uint32 rounded = roundedLength(length);
-	for (Region &r : _regions) {
-		if (r.buffer == buffer) {
-			r.length = rounded;
-			return r.address;
-		}
-	}
-	Region region = { buffer, findFreeRange(rounded, nullptr), rounded };
-	_regions.push_back(region);
-	return region.address;
-}
-
-void CdiCompositor::unregisterBuffer(byte *buffer) {
-	for (uint i = 0; i < _regions.size(); i++) {
-		if (_regions[i].buffer == buffer) {
-			_regions.remove_at(i);
-			return;
-		}
-	}
-}
-
-uint32 CdiCompositor::busAddress(const byte *buffer) const {
-	for (const Region &r : _regions) {
-		if (r.buffer == buffer)
-			return r.address;
-	}
-	return 0;
 }
 
 CdiStreamPlayer::CdiStreamPlayer(CdiCompositor *compositor, CdiAudio *audio, CdiSignalCallback signal)

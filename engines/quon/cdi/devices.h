@@ -8,6 +8,7 @@
 #include "common/array.h"
 #include "common/types.h"
 #include "graphics/pixelformat.h"
+#include "quon/cdi/compositor.h"
 
 namespace Audio {
 class Mixer;
@@ -17,40 +18,6 @@ class SeekableReadStream;
 }
 
 namespace Quon {
-
-class CdiPointer;
-
-// The emulated CD-i display.
-class CdiCompositor {
-public:
-	explicit CdiCompositor(const Graphics::PixelFormat &format);
-
-	const Graphics::PixelFormat &format() const { return _format; }
-	void setPointer(CdiPointer *pointer) { _pointer = pointer; }
-	CdiPointer *pointer() const { return _pointer; }
-
-	// Gives a host buffer a bus address: the first free range from 4096, lengths rounded up to
-	// a multiple of 256. A buffer registered before keeps its address and gets the new length.
-	uint32 registerBuffer(byte *buffer, uint32 length);
-	// Forgets a buffer; one never registered is ignored.
-	void unregisterBuffer(byte *buffer);
-	// The bus address of a registered buffer, or 0.
-	uint32 busAddress(const byte *buffer) const;
-
-private:
-	struct Region {
-		byte *buffer;
-		uint32 address;
-		uint32 length; // rounded up
-	};
-	static uint32 roundedLength(uint32 length);
-	// The lowest address from 4096 where length bytes fit between the regions except skip.
-	uint32 findFreeRange(uint32 length, const Region *skip) const;
-
-	Graphics::PixelFormat _format;
-	CdiPointer *_pointer;
-	Common::Array<Region> _regions;
-};
 
 // The emulated CD-i pointing device.
 class CdiPointer {

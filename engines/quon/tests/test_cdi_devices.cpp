@@ -10,24 +10,6 @@ using namespace QuonFixtures;
 
 namespace {
 
-TEST(QuonCompositor, BusAddressesFromTheFirstFreeRange) {
-	CdiCompositor compositor((Graphics::PixelFormat()));
-	byte a[1], b[1], c[1], d[1];
-	EXPECT_EQ(compositor.registerBuffer(a, 100), 4096u);   // 256 bytes
-	EXPECT_EQ(compositor.registerBuffer(b, 256), 4352u);   // exactly 256
-	EXPECT_EQ(compositor.registerBuffer(c, 257), 4608u);   // 512 bytes
-	EXPECT_EQ(compositor.registerBuffer(d, 1), 5120u);
-	// Registered again: the same address, only the length changes.
-	EXPECT_EQ(compositor.registerBuffer(a, 200), 4096u);
-	compositor.unregisterBuffer(c);
-	compositor.unregisterBuffer(c); // never registered now: ignored
-	byte e[1], f[1];
-	EXPECT_EQ(compositor.registerBuffer(e, 300), 4608u);   // the freed 512 bytes
-	EXPECT_EQ(compositor.registerBuffer(f, 1), 5376u);     // behind the last one
-	compositor.unregisterBuffer(a);
-	EXPECT_EQ(compositor.registerBuffer(a, 600), 5632u);   // the freed 256 bytes are too small
-}
-
 TEST(QuonStreamPlayer, RtfFileCheck) {
 	struct Case {
 		const char *label;

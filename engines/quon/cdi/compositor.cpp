@@ -1,0 +1,810 @@
+#include "quon/cdi/compositor.h"
+
+#include "common/endian.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+
+namespace Quon {
+
+namespace {
+
+const uint32 kFirstBusAddress = 0x1000;
+const uint32 kBusEnd = 0x400000;
+const uint32 kBusGranule = 256;
+const int32 kLctColumns = 8;
+
+uint32 rounded(uint32 length) {
+	return (uint32)(((uint64)length + kBusGranule - 1) & ~(uint64)(kBusGranule - 1));
+}
+
+const int kWidth = kCdiScreenWidth;
+const int32 kWalkSteps = 640;
+const uint32 kBlack = 0x101010;
+const uint32 kColourMask = 0xFCFCFC;
+
+const byte kDyuvDelta[16] = { 0, 1, 4, 9, 16, 27, 44, 79, 128, 177, 212, 229, 240, 247, 252, 255 };
+
+const uint32 kSixteenColours[16] = {
+	0x000000, 0x00007B, 0x007B00, 0x007B7B, 0x7B0000, 0x7B007B, 0x7B7B00, 0x7B7B7B,
+	0x000000, 0x0000F9, 0x00F900, 0x00F9F9, 0xF90000, 0xF900F9, 0xF9F900, 0xF9F9F9
+};
+
+// Plane A's part of a register is bits 0-3, plane B's bits 8-11.
+uint32 nibble(uint32 value, int plane) {
+	return (value >> (plane * 8)) & 15;
+}
+
+// Positions of the cursor and pointer calls are 16-bit signed values.
+void storePosition(int32 &toX, int32 &toY, int32 x, int32 y) {
+	toX = (int16)x;
+	toY = (int16)y;
+}
+
+} // End of anonymous namespace
+
+CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeOrder(0), backdrop(0) {
+	for (uint32 &c : colours)
+		c = 0;
+	for (int p = 0; p < 2; p++) {
+		transparent[p] = 0;
+		mask[p] = 0;
+		dyuvStart[p] = 0;
+		icf[p] = 0;
+	}
+}
+
+CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
+	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _displayRunning(false),
+	  _signalArmed(false), _videoSignal(0), _warnedUnregistered(false), _pointer(nullptr), _pointerX(0),
+	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _rowCount(0), _topRow(0), _interruptPending(false) {
+	for (int p = 0; p < 2; p++) {
+		_clutBank[p] = 0;
+		_displayParams[p] = 0;
+		_videoStart[p] = 0;
+		_currentLct[p] = -1;
+		_currentRow[p] = 0;
+	}
+	if (_format.bytesPerPixel != 4)
+		error("CdiCompositor::CdiCompositor(): A 32-bit output format is required");
+	_execFct[0] = _execFct[1] = 0;
+	_screen.create(kCdiScreenWidth, kCdiScreenHeight, _format);
+	_screen.fillRect(Common::Rect(kCdiScreenWidth, kCdiScreenHeight), _format.RGBToColor(0, 0, 0));
+}
+
+CdiCompositor::~CdiCompositor() {
+	_screen.free();
+}
+
+int32 CdiCompositor::openPath(const Common::String &name) {
+	if (name == "/video") {
+		_videoOpen = true;
+		return kCdiVideoPath;
+	}
+	if (name == "/pointer") {
+		_pointerOpen = true;
+		return kCdiPointerPath;
+	}
+	return fail(kCdiErrBadArgument);
+}
+
+int32 CdiCompositor::closePath(int32 path) {
+	if (path == kCdiVideoPath && _videoOpen) {
+		_videoOpen = false;
+		_displayRunning = false;
+		return 0;
+	}
+	if (path == kCdiPointerPath && _pointerOpen) {
+		_pointerOpen = false;
+		return 0;
+	}
+	return fail(kCdiErrBadPath);
+}
+
+bool CdiCompositor::checkVideoPath(int32 path) {
+	if (path == kCdiVideoPath && _videoOpen)
+		return true;
+	_errno = kCdiErrBadPath;
+	return false;
+}
+
+bool CdiCompositor::checkPointerPath(int32 path) {
+	if (path == kCdiPointerPath && _pointerOpen)
+		return true;
+	_errno = kCdiErrBadPath;
+	return false;
+}
+
+CdiCompositor::FieldTable *CdiCompositor::getFct(int32 id) {
+	if (id < 1 || (uint32)id > _fcts.size() || !_fcts[id - 1].inUse)
+		return nullptr;
+	return &_fcts[id - 1];
+}
+
+CdiCompositor::LineTable *CdiCompositor::getLct(int32 id) {
+	if (id < 1 || (uint32)id > _lcts.size() || !_lcts[id - 1].inUse)
+		return nullptr;
+	return &_lcts[id - 1];
+}
+
+bool CdiCompositor::findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const {
+	uint64 candidate = kFirstBusAddress;
+	bool moved = true;
+	// Move past every range the candidate overlaps until a whole pass moves nothing.
+	while (moved) {
+		moved = false;
+		for (const BusBuffer &b : _buffers) {
+			if (&b == skip)
+				continue;
+			uint64 end = (uint64)b.address + rounded(b.length);
+			if (candidate < end && b.address < candidate + size) {
+				candidate = end;
+				moved = true;
+			}
+		}
+	}
+	if (candidate + size > kBusEnd)
+		return false;
+	address = (uint32)candidate;
+	return true;
+}
+
+uint32 CdiCompositor::registerBuffer(byte *host, uint32 length) {
+	uint32 size = rounded(length);
+	for (BusBuffer &b : _buffers) {
+		if (b.host != host)
+			continue;
+		// A growth must still fit where the buffer lies.
+		if (size > rounded(b.length)) {
+			bool fits = (uint64)b.address + size <= kBusEnd;
+			for (const BusBuffer &o : _buffers) {
+				if (&o != &b && o.address < (uint64)b.address + size && b.address < (uint64)o.address + rounded(o.length))
+					fits = false;
+			}
+			if (!fits) {
+				warning("CdiCompositor::registerBuffer(): The buffer cannot grow to %u bytes at 0x%06X", length, b.address);
+				return 0;
+			}
+		}
+		b.length = length;
+		return b.address;
+	}
+	uint32 address = 0;
+	if (!findFreeRange(size, nullptr, address)) {
+		warning("CdiCompositor::registerBuffer(): The bus address space is full");
+		return 0;
+	}
+	BusBuffer entry = { host, length, address };
+	_buffers.push_back(entry);
+	return address;
+}
+
+void CdiCompositor::unregisterBuffer(byte *host) {
+	for (uint i = 0; i < _buffers.size(); i++) {
+		if (_buffers[i].host == host) {
+			_buffers.remove_at(i);
+			return;
+		}
+	}
+}
+
+uint32 CdiCompositor::busAddress(const byte *pointer) const {
+	for (const BusBuffer &b : _buffers) {
+		if (pointer >= b.host && pointer < b.host + b.length)
+			return b.address + (uint32)(pointer - b.host);
+	}
+	warning("CdiCompositor::busAddress(): The buffer is not registered");
+	return 0;
+}
+
+const CdiCompositor::BusBuffer *CdiCompositor::bufferAt(uint32 addr) const {
+	for (const BusBuffer &b : _buffers) {
+		if (addr >= b.address && addr - b.address < b.length)
+			return &b;
+	}
+	return nullptr;
+}
+
+byte *CdiCompositor::hostPointer(uint32 addr, uint32 length) const {
+	const BusBuffer *b = bufferAt(addr);
+	if (!b || length > b->length - (addr - b->address))
+		return nullptr;
+	return b->host + (addr - b->address);
+}
+
+byte *CdiCompositor::hostSpan(uint32 addr, uint32 *avail) const {
+	const BusBuffer *b = bufferAt(addr);
+	if (!b) {
+		*avail = 0;
+		return nullptr;
+	}
+	*avail = b->length - (addr - b->address);
+	return b->host + (addr - b->address);
+}
+
+void CdiCompositor::warnUnregisteredAddress(uint32 addr) {
+	if (_warnedUnregistered)
+		return;
+	_warnedUnregistered = true;
+	warning("CdiCompositor::warnUnregisteredAddress(): The video start address 0x%06X does not name a registered buffer", addr);
+}
+
+int32 CdiCompositor::rowOfLine(const LineTable &lct, int32 line) {
+	int32 row = (line & 0xFFFF) / 2;
+	return row < lct.rowCount ? row : -1;
+}
+
+int32 CdiCompositor::createTable(int32 path, int32 plane, int32 flags) {
+	if (!checkVideoPath(path))
+		return -1;
+	if (plane < 0 || plane > 1 || (flags & 0xFFFF) != 0)
+		return fail(kCdiErrBadArgument);
+	return 0;
+}
+
+int32 CdiCompositor::dcCrfct(int32 path, int32 plane, int32 length, int32 flags) {
+	if (createTable(path, plane, flags) < 0)
+		return -1;
+	FieldTable table;
+	table.inUse = true;
+	table.instructions.resize(length & 0xFFFF);
+	for (uint32 &word : table.instructions)
+		word = kCdiNoOperation;
+	_fcts.push_back(table);
+	return (int32)_fcts.size();
+}
+
+int32 CdiCompositor::dcCrlct(int32 path, int32 plane, int32 lines, int32 flags) {
+	if (createTable(path, plane, flags) < 0)
+		return -1;
+	LineTable table;
+	table.inUse = true;
+	table.rowCount = ((lines & 0xFFFF) + 1) / 2;
+	table.instructions.resize(table.rowCount * kLctColumns);
+	for (uint32 &word : table.instructions)
+		word = kCdiNoOperation;
+	_lcts.push_back(table);
+	return (int32)_lcts.size();
+}
+
+int32 CdiCompositor::dcIntl(int32 path, int32) {
+	return checkVideoPath(path) ? 0 : -1;
+}
+
+int32 CdiCompositor::dcSetcmp(int32 path, int32) {
+	return checkVideoPath(path) ? 0 : -1;
+}
+
+int32 CdiCompositor::dcFlnk(int32 path, int32 fct, int32 lct, int32 line) {
+	if (!checkVideoPath(path))
+		return -1;
+	FieldTable *f = getFct(fct & 0xFFFF);
+	LineTable *l = getLct(lct & 0xFFFF);
+	int32 row = l ? rowOfLine(*l, line) : -1;
+	if (!f || row < 0)
+		return fail(kCdiErrBadArgument);
+	f->linkedLct = lct & 0xFFFF;
+	f->linkedRow = row;
+	return 0;
+}
+
+int32 CdiCompositor::dcLlnk(int32 path, int32 lct, int32 line, int32 targetLct, int32 targetLine) {
+	if (!checkVideoPath(path))
+		return -1;
+	LineTable *l = getLct(lct & 0xFFFF);
+	LineTable *t = getLct(targetLct & 0xFFFF);
+	int32 row = l ? rowOfLine(*l, line) : -1;
+	int32 targetRow = t ? rowOfLine(*t, targetLine) : -1;
+	if (row < 0 || targetRow < 0)
+		return fail(kCdiErrBadArgument);
+	l->instructions[row * kLctColumns + 7] = 0x30000000u | (uint32)(targetLct & 0xFF) << 16 | (uint32)targetRow;
+	return 0;
+}
+
+int32 CdiCompositor::dcWrli(int32 path, int32 lct, int32 line, int32 column, uint32 instruction) {
+	if (!checkVideoPath(path))
+		return -1;
+	LineTable *l = getLct(lct & 0xFFFF);
+	int32 row = l ? rowOfLine(*l, line) : -1;
+	column &= 0xFFFF;
+	if (row < 0 || column >= kLctColumns)
+		return fail(kCdiErrBadArgument);
+	l->instructions[row * kLctColumns + column] = instruction;
+	return 0;
+}
+
+int32 CdiCompositor::dcPwrlct(int32 path, int32 lct, int32 row, int32 column, int32 rowCount, int32 columnCount, const byte *data) {
+	if (!checkVideoPath(path))
+		return -1;
+	LineTable *l = getLct(lct & 0xFFFF);
+	row &= 0xFFFF;
+	column &= 0xFFFF;
+	rowCount &= 0xFFFF;
+	columnCount &= 0xFFFF;
+	if (!l || row + rowCount > l->rowCount || column + columnCount > kLctColumns)
+		return fail(kCdiErrBadArgument);
+	for (int32 r = 0; r < rowCount; r++) {
+		for (int32 c = 0; c < columnCount; c++, data += 4)
+			l->instructions[(row + r) * kLctColumns + column + c] = READ_BE_UINT32(data);
+	}
+	return 0;
+}
+
+int32 CdiCompositor::dcWrfi(int32 path, int32 fct, int32 index, uint32 instruction) {
+	if (!checkVideoPath(path))
+		return -1;
+	FieldTable *f = getFct(fct & 0xFFFF);
+	index &= 0xFFFF;
+	if (!f || (uint32)index >= f->instructions.size())
+		return fail(kCdiErrBadArgument);
+	f->instructions[index] = instruction;
+	return 0;
+}
+
+int32 CdiCompositor::dcWrfct(int32 path, int32 fct, int32 start, int32 count, const byte *data) {
+	if (!checkVideoPath(path))
+		return -1;
+	FieldTable *f = getFct(fct & 0xFFFF);
+	start &= 0xFFFF;
+	count &= 0xFFFF;
+	if (!f || (uint32)(start + count) > f->instructions.size())
+		return fail(kCdiErrBadArgument);
+	for (int32 i = 0; i < count; i++)
+		f->instructions[start + i] = READ_BE_UINT32(data + 4 * i);
+	return 0;
+}
+
+int32 CdiCompositor::dcSsig(int32 path, int32 signal, int32) {
+	if (!checkVideoPath(path))
+		return -1;
+	_videoSignal = signal & 0xFFFF;
+	_signalArmed = true;
+	return 0;
+}
+
+int32 CdiCompositor::dcExec(int32 path, int32 fctA, int32 fctB) {
+	if (!checkVideoPath(path))
+		return -1;
+	_execFct[0] = fctA & 0xFFFF;
+	_execFct[1] = fctB & 0xFFFF;
+	_displayRunning = true;
+	return 0;
+}
+
+int32 CdiCompositor::gcOrg(int32 path, int32 x, int32 y) {
+	if (!checkVideoPath(path))
+		return -1;
+	storePosition(_cursor.originX, _cursor.originY, x, y);
+	return 0;
+}
+
+int32 CdiCompositor::gcPos(int32 path, int32 x, int32 y) {
+	if (!checkVideoPath(path))
+		return -1;
+	storePosition(_cursor.x, _cursor.y, x, y);
+	return 0;
+}
+
+int32 CdiCompositor::gcShow(int32 path) {
+	if (!checkVideoPath(path))
+		return -1;
+	_cursor.visible = 1;
+	return 0;
+}
+
+int32 CdiCompositor::gcHide(int32 path) {
+	if (!checkVideoPath(path))
+		return -1;
+	_cursor.visible = 0;
+	return 0;
+}
+
+int32 CdiCompositor::gcCol(int32 path, uint32 colour) {
+	if (!checkVideoPath(path))
+		return -1;
+	_cursor.colour = (colour >> 31 & 1) << 3 | (colour >> 23 & 1) << 2 | (colour >> 15 & 1) << 1 | (colour >> 7 & 1);
+	return 0;
+}
+
+int32 CdiCompositor::gcPtn(int32 path, int32 hotX, int32 hotY, int32, int32, int32, const byte *pattern) {
+	if (!checkVideoPath(path))
+		return -1;
+	storePosition(_cursor.hotX, _cursor.hotY, hotX, hotY);
+	for (int i = 0; i < 16; i++)
+		_cursor.pattern[i] = READ_BE_UINT16(pattern + 2 * i);
+	return 0;
+}
+
+int32 CdiCompositor::gcBlnk(int32 path, int32) {
+	return checkVideoPath(path) ? 0 : -1;
+}
+
+int32 CdiCompositor::latchField() {
+	_interruptPending = false;
+	_rowCount = 0;
+	_topRow = 0;
+	if (_displayRunning) {
+		for (int p = 0; p < 2; p++) {
+			_currentLct[p] = -1;
+			_currentRow[p] = 0;
+			_videoStart[p] = 0;
+			FieldTable *fct = getFct(_execFct[p]);
+			if (fct)
+				executeFct(p, fct);
+		}
+		bool started = false;
+		for (int32 t = 0; t < kWalkSteps && _rowCount < kCdiScreenHeight; t++) {
+			runDcaRow(1);
+			bool linked = runDcaRow(0);
+			if (!started) {
+				if (linked) {
+					_topRow = t;
+					started = true;
+				}
+				continue;
+			}
+			RowState &row = _rows[_rowCount++];
+			row.codingMethod = _live.codingMethod;
+			row.transparency = _live.transparency;
+			row.startA = _videoStart[0];
+			row.startB = _videoStart[1];
+			row.fileTypeA = _displayParams[0] & 3;
+			row.fileTypeB = _displayParams[1] & 3;
+			for (int p = 0; p < 2; p++) {
+				if (!_videoStart[p])
+					continue;
+				uint32 coding = nibble(_live.codingMethod, p);
+				uint32 fileType = _displayParams[p] & 3;
+				if ((coding == 3 && fileType <= 1) || coding == 5)
+					_videoStart[p] += kWidth;
+				else if (coding == 3 && fileType == 2)
+					_videoStart[p] += rl7RowLength(_videoStart[p]);
+			}
+		}
+	}
+	_latched = _live;
+	_latchedCursor = _cursor;
+	if (_interruptPending && _signalArmed) {
+		_signalArmed = false;
+		return _videoSignal;
+	}
+	return 0;
+}
+
+void CdiCompositor::executeFct(int plane, FieldTable *fct) {
+	for (uint32 instruction : fct->instructions)
+		executeIca(plane, instruction);
+	_currentLct[plane] = fct->linkedLct;
+	_currentRow[plane] = fct->linkedRow;
+	_videoStart[plane] = 0;
+}
+
+void CdiCompositor::executeIca(int plane, uint32 instruction) {
+	byte op = instruction >> 24;
+	if (op >= 0x78 && op <= 0x7F)
+		_displayParams[plane] = instruction & 0x1F;
+	else if (op >= 0x80)
+		setRegister(plane, op, instruction & 0xFFFFFF);
+}
+
+bool CdiCompositor::runDcaRow(int plane) {
+	LineTable *lct = getLct(_currentLct[plane]);
+	if (!lct || _currentRow[plane] < 0 || _currentRow[plane] >= lct->rowCount)
+		return false;
+	const uint32 *words = &lct->instructions[_currentRow[plane] * kLctColumns];
+	_currentRow[plane]++;
+	for (int c = 0; c < kLctColumns; c++) {
+		uint32 instruction = words[c];
+		byte op = instruction >> 24;
+		if (op >= 0x30 && op <= 0x3F) {
+			_currentLct[plane] = (instruction >> 16) & 0xFF;
+			_currentRow[plane] = instruction & 0xFFFF;
+			return true;
+		}
+		if (op >= 0x40 && op <= 0x4F)
+			_videoStart[plane] = instruction & 0x3FFFFF;
+		else if (op >= 0x60 && op <= 0x6F)
+			_interruptPending = true;
+		else
+			executeIca(plane, instruction);
+	}
+	return false;
+}
+
+void CdiCompositor::setRegister(int plane, byte reg, uint32 value) {
+	const bool a = plane == 0;
+	if (reg >= 0x80 && reg <= 0xBF) {
+		_live.colours[(_clutBank[plane] * 64 + reg - 0x80) & 0xFF] = value & kColourMask;
+		return;
+	}
+	switch (reg) {
+	case 0xC0: if (a) _live.codingMethod = value; break;
+	case 0xC1: if (a) _live.transparency = value; break;
+	case 0xC2: if (a) _live.planeOrder = value & 7; break;
+	case 0xC3: _clutBank[plane] = a ? (value & 3) : (value & 1) + 2; break;
+	case 0xC4: if (a) _live.transparent[0] = value & kColourMask; break;
+	case 0xC6: if (!a) _live.transparent[1] = value & kColourMask; break;
+	case 0xC7: if (a) _live.mask[0] = value & kColourMask; break;
+	case 0xC9: if (!a) _live.mask[1] = value & kColourMask; break;
+	case 0xCA: if (a) _live.dyuvStart[0] = value; break;
+	case 0xCB: if (!a) _live.dyuvStart[1] = value; break;
+	case 0xD8: if (a) _live.backdrop = value; break;
+	case 0xDB: if (a) _live.icf[0] = value & 0x3F; break;
+	case 0xDC: if (!a) _live.icf[1] = value & 0x3F; break;
+	default: break;
+	}
+}
+
+uint32 CdiCompositor::rl7RowLength(uint32 address) const {
+	uint32 avail = 0;
+	const byte *bytes = hostSpan(address, &avail);
+	if (!bytes)
+		return 0;
+	uint32 pos = 0;
+	int32 pixels = 0;
+	while (pixels < kWidth && pos < avail) {
+		byte b = bytes[pos++];
+		if (!(b & 0x80)) {
+			pixels++;
+			continue;
+		}
+		if (pos >= avail)
+			return 0;
+		byte length = bytes[pos++];
+		pixels = length == 0 ? kWidth : pixels + length;
+	}
+	return pixels >= kWidth ? pos : 0;
+}
+
+void CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
+	const uint32 coding = nibble(row.codingMethod, plane);
+	const uint32 control = nibble(row.transparency, plane);
+	const uint32 address = plane ? row.startB : row.startA;
+	const uint32 fileType = plane ? row.fileTypeB : row.fileTypeA;
+	const bool bitmap = (coding == 3 && fileType <= 1) || coding == 5;
+	const bool runLength = coding == 3 && fileType == 2;
+
+	if (coding == 0 || address == 0) {
+		for (int x = 0; x < kWidth; x++) {
+			colours[x] = kBlack;
+			transparent[x] = control == 0;
+		}
+		return;
+	}
+	const byte *bytes = nullptr;
+	uint32 avail = 0;
+	if (bitmap) {
+		bytes = hostPointer(address, kWidth);
+		avail = kWidth;
+	} else if (runLength) {
+		bytes = hostSpan(address, &avail);
+	}
+	if (!bytes) {
+		if (bitmap || runLength)
+			warnUnregisteredAddress(address);
+		for (int x = 0; x < kWidth; x++) {
+			colours[x] = kBlack;
+			transparent[x] = true;
+		}
+		return;
+	}
+
+	if (coding == 5) {
+		const uint32 start = _latched.dyuvStart[plane];
+		byte y = start >> 16, u = start >> 8, v = start;
+		byte b0 = bytes[0], b1 = bytes[1];
+		u += kDyuvDelta[b0 >> 4];
+		v += kDyuvDelta[b1 >> 4];
+		for (int k = 0; k < kWidth / 2; k++) {
+			byte y0 = y + kDyuvDelta[b0 & 15];
+			y = y0 + kDyuvDelta[b1 & 15];
+			byte u1 = u, v1 = v;
+			if (k < kWidth / 2 - 1) {
+				b0 = bytes[2 * k + 2];
+				b1 = bytes[2 * k + 3];
+				u1 = u + kDyuvDelta[b0 >> 4];
+				v1 = v + kDyuvDelta[b1 >> 4];
+			}
+			colours[2 * k] = dyuvToRgb(y0, u, v);
+			colours[2 * k + 1] = dyuvToRgb(y, (byte)(((int)u + u1) / 2), (byte)(((int)v + v1) / 2));
+			u = u1;
+			v = v1;
+		}
+		for (int x = 0; x < kWidth; x++)
+			transparent[x] = control == 0;
+		return;
+	}
+
+	// Colour lookup: indices first, then their colours and the colour key.
+	byte indices[kWidth];
+	int count = 0;
+	if (runLength) {
+		uint32 pos = 0;
+		while (count < kWidth && pos < avail) {
+			byte b = bytes[pos++];
+			if (!(b & 0x80)) {
+				indices[count++] = b;
+				continue;
+			}
+			if (pos >= avail)
+				break;
+			int length = bytes[pos++];
+			int end = length == 0 || count + length > kWidth ? kWidth : count + length;
+			while (count < end)
+				indices[count++] = b & 0x7F;
+		}
+	} else {
+		for (; count < kWidth; count++)
+			indices[count] = bytes[count];
+	}
+	const uint32 bank = plane ? 0x80 : 0;
+	const uint32 condition = control & 7;
+	const bool invert = (control & 8) != 0;
+	const uint32 key = _latched.transparent[plane];
+	const uint32 care = ~_latched.mask[plane] & kColourMask;
+	for (int x = 0; x < kWidth; x++) {
+		if (x >= count) {
+			colours[x] = kBlack;
+			transparent[x] = true;
+			continue;
+		}
+		uint32 colour = _latched.colours[(indices[x] & 0x7F) | bank];
+		colours[x] = colour;
+		bool hidden;
+		if (condition == 0)
+			hidden = !invert;
+		else if (condition == 1)
+			hidden = ((colour ^ key) & care) == 0 ? !invert : invert;
+		else
+			hidden = false;
+		transparent[x] = hidden;
+	}
+}
+
+int32 CdiCompositor::dyuvLimit(int32 value) {
+	if (value < 256)
+		return 0;
+	if (value >= 512)
+		return 255;
+	return value - 256;
+}
+
+int32 CdiCompositor::clampColor(int32 value) {
+	return value < 0 ? 0 : (value > 255 ? 255 : value);
+}
+
+uint32 CdiCompositor::dyuvToRgb(byte y, byte u, byte v) {
+	const int32 luma = y + 256;
+	const int32 cu = u - 128, cv = v - 128;
+	int32 r = dyuvLimit(luma + ((cv * 351) >> 8));
+	int32 g = dyuvLimit(luma + ((cu * -86 + cv * -179) >> 8));
+	int32 b = dyuvLimit(luma + ((cu * 444) >> 8));
+	return (uint32)(r & 0xFE) << 16 | (uint32)(g & 0xFE) << 8 | (uint32)(b & 0xFE);
+}
+
+void CdiCompositor::setExternalVideo(const Graphics::Surface *surface, int32 x, int32 y, int32 sourceX, int32 sourceY, int32 width, int32 height) {
+	_externalVideo.surface = surface;
+	_externalVideo.x = x;
+	_externalVideo.y = y;
+	_externalVideo.sourceX = sourceX;
+	_externalVideo.sourceY = sourceY;
+	_externalVideo.width = width;
+	_externalVideo.height = height;
+}
+
+bool CdiCompositor::externalPixel(int32 x, int32 y, uint32 *colour) const {
+	const ExternalVideo &e = _externalVideo;
+	if (!e.surface)
+		return false;
+	int32 visibleW = e.surface->w - e.sourceX;
+	if (e.width > 0 && e.width < visibleW)
+		visibleW = e.width;
+	int32 visibleH = e.surface->h - e.sourceY;
+	if (e.height > 0 && e.height < visibleH)
+		visibleH = e.height;
+	int32 sx = x - e.x;
+	int32 sy = y + _topRow + 1 - e.y;
+	if (sx < 0 || sy < 0 || sx >= visibleW || sy >= visibleH)
+		return false;
+	sx += e.sourceX;
+	sy += e.sourceY;
+	if (sx < 0 || sy < 0 || sx >= e.surface->w || sy >= e.surface->h)
+		return false;
+	uint32 pixel = e.surface->getPixel(sx, sy);
+	if (e.surface->format == _format) {
+		*colour = pixel;
+	} else {
+		byte r, g, b;
+		e.surface->format.colorToRGB(pixel, r, g, b);
+		*colour = _format.RGBToColor(r, g, b);
+	}
+	return true;
+}
+
+void CdiCompositor::runField() {
+	const bool external = (_latched.codingMethod & (1u << 18)) != 0;
+	const uint32 backdropRgb = kSixteenColours[external ? 0 : (_latched.backdrop & 15)];
+	const uint32 backdrop = _format.RGBToColor(backdropRgb >> 16, backdropRgb >> 8 & 0xFF, backdropRgb & 0xFF);
+	const bool frontB = (_latched.planeOrder & 1) != 0;
+	const int32 fA = _latched.icf[0], fB = _latched.icf[1];
+	uint32 colours[2][kWidth];
+	bool hidden[2][kWidth];
+	for (int y = 0; y < kCdiScreenHeight; y++) {
+		uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+		if (y >= _rowCount) {
+			for (int x = 0; x < kWidth; x++)
+				out[x] = backdrop;
+			continue;
+		}
+		const RowState &row = _rows[y];
+		decodePlane(0, row, colours[0], hidden[0]);
+		decodePlane(1, row, colours[1], hidden[1]);
+		const bool overlay = (row.transparency & (1u << 23)) != 0;
+		for (int x = 0; x < kWidth; x++) {
+			if (hidden[0][x] && hidden[1][x]) {
+				uint32 pixel;
+				out[x] = external && externalPixel(x, y, &pixel) ? pixel : backdrop;
+				continue;
+			}
+			uint32 a = colours[0][x], b = colours[1][x];
+			if (hidden[0][x])
+				a = kBlack;
+			else if (!frontB && overlay)
+				b = kBlack;
+			if (hidden[1][x])
+				b = kBlack;
+			else if (frontB && overlay)
+				a = kBlack;
+			byte rgb[3];
+			for (int c = 0; c < 3; c++) {
+				int shift = 16 - 8 * c;
+				int32 ac = (a >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
+				int32 m = clampColor((((ac - 16) * fA) >> 6) + (((bc - 16) * fB) >> 6) + 16);
+				rgb[c] = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
+			}
+			out[x] = _format.RGBToColor(rgb[0], rgb[1], rgb[2]);
+		}
+	}
+	drawCursor();
+}
+
+void CdiCompositor::drawCursor() {
+	const CursorState &c = _latchedCursor;
+	if (!c.visible)
+		return;
+	const uint32 rgb = kSixteenColours[c.colour & 15];
+	const uint32 colour = _format.RGBToColor(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
+	const int32 top = ((c.y + c.originY - c.hotY) >> 1) - _topRow;
+	const int32 left = (c.x + c.originX - c.hotX) >> 1;
+	for (int i = 0; i < 16; i++) {
+		int32 y = top + i;
+		if (y < 0 || y >= kCdiScreenHeight)
+			continue;
+		uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+		for (int j = 0; j < 16; j++) {
+			int32 x = left + j;
+			if (x >= 0 && x < kWidth && (c.pattern[i] >> (15 - j) & 1))
+				out[x] = colour;
+		}
+	}
+}
+
+void CdiCompositor::present() {
+	g_system->copyRectToScreen(_screen.getPixels(), _screen.pitch, 0, 0, kCdiScreenWidth, kCdiScreenHeight);
+	g_system->updateScreen();
+}
+
+int32 CdiCompositor::ptPos(int32 path, int32 x, int32 y) {
+	if (!checkPointerPath(path))
+		return -1;
+	storePosition(_pointerX, _pointerY, x, y);
+	return 0;
+}
+
+int32 CdiCompositor::ptOrg(int32 path, int32 x, int32 y) {
+	if (!checkPointerPath(path))
+		return -1;
+	storePosition(_pointerOriginX, _pointerOriginY, x, y);
+	return 0;
+}
+
+} // End of namespace Quon

@@ -1,0 +1,233 @@
+#ifndef QUON_CDI_COMPOSITOR_H
+#define QUON_CDI_COMPOSITOR_H
+
+// The emulated CD-i video decoder and the driver behind the display-control and graphics-cursor
+// calls: an emulated bus address space into which host buffers are mapped, the "/video" and
+// "/pointer" paths, the field and line control tables, the cursor registers and the one error
+// number of the whole emulated player.
+
+#include "common/array.h"
+#include "common/str.h"
+#include "common/types.h"
+#include "graphics/pixelformat.h"
+#include "graphics/surface.h"
+
+namespace Quon {
+
+class CdiPointer;
+
+// Error numbers of the emulated player.
+enum {
+	kCdiErrNoSlot = 200,
+	kCdiErrBadPath = 201,
+	kCdiErrBadArgument = 203,
+	kCdiErrPlaying = 214,
+	kCdiErrNoFile = 216,
+	kCdiErrNoPicture = 704,
+	kCdiErrNothingToAbort = 0x060A
+};
+
+const int32 kCdiVideoPath = 3;
+const int32 kCdiPointerPath = 5;
+const int kCdiScreenWidth = 384;
+const int kCdiScreenHeight = 240;
+const uint32 kCdiNoOperation = 0x10000000;
+
+class CdiCompositor {
+public:
+	struct FieldTable {
+		FieldTable() : inUse(false), linkedLct(0), linkedRow(0) {}
+		bool inUse;
+		Common::Array<uint32> instructions;
+		int32 linkedLct;
+		int32 linkedRow;
+	};
+	struct LineTable {
+		LineTable() : inUse(false), rowCount(0) {}
+		bool inUse;
+		int32 rowCount;
+		Common::Array<uint32> instructions; // row r, column c is word r * 8 + c
+	};
+	struct BusBuffer {
+		byte *host;
+		uint32 length; // as registered
+		uint32 address;
+	};
+	struct RowState {
+		RowState() : startA(0), startB(0), fileTypeA(0), fileTypeB(0), codingMethod(0), transparency(0) {}
+		uint32 startA, startB;
+		uint32 fileTypeA, fileTypeB;
+		uint32 codingMethod;
+		uint32 transparency;
+	};
+	struct CursorState {
+		CursorState() : visible(0), colour(0), hotX(0), hotY(0), x(0), y(0), originX(0), originY(0) {
+			for (int i = 0; i < 16; i++)
+				pattern[i] = 0;
+		}
+		int32 visible;
+		uint32 colour;
+		uint16 pattern[16];
+		int32 hotX, hotY;
+		int32 x, y;
+		int32 originX, originY;
+	};
+	struct ExternalVideo {
+		ExternalVideo() : surface(nullptr), x(0), y(0), sourceX(0), sourceY(0), width(0), height(0) {}
+		const Graphics::Surface *surface;
+		int32 x, y, sourceX, sourceY, width, height;
+	};
+
+	explicit CdiCompositor(const Graphics::PixelFormat &format);
+	~CdiCompositor();
+	CdiCompositor(const CdiCompositor &) = delete;
+	CdiCompositor &operator=(const CdiCompositor &) = delete;
+
+	const Graphics::PixelFormat &format() const { return _format; }
+	const Graphics::Surface &screen() const { return _screen; }
+	void setPointer(CdiPointer *pointer) { _pointer = pointer; }
+	CdiPointer *pointer() const { return _pointer; }
+	void setErrno(int32 code) { _errno = code; }
+	int32 getErrno() const { return _errno; }
+
+	// Paths: "/video" is path 3, "/pointer" path 5.
+	int32 openPath(const Common::String &name);
+	int32 closePath(int32 path);
+	bool checkVideoPath(int32 path);
+	bool checkPointerPath(int32 path);
+	bool displayRunning() const { return _displayRunning; }
+	FieldTable *getFct(int32 id);
+	LineTable *getLct(int32 id);
+
+	// Bus memory. A buffer gets the lowest free range from 4096 whose length rounded up to a
+	// multiple of 256 meets no other; 0 when the 4 MiB space is full. Registering a buffer again
+	// keeps its address; a growth that would meet another range or leave the space is refused
+	// (0, the old length stays).
+	uint32 registerBuffer(byte *host, uint32 length);
+	void unregisterBuffer(byte *host);
+	// The bus address of any byte of a registered buffer; 0 with a warning otherwise.
+	uint32 busAddress(const byte *pointer) const;
+	// The host byte at addr when addr .. addr + length - 1 lies in one registered buffer.
+	byte *hostPointer(uint32 addr, uint32 length) const;
+	// The host byte at addr and, in avail, the bytes from there to the end of its buffer.
+	byte *hostSpan(uint32 addr, uint32 *avail) const;
+	void warnUnregisteredAddress(uint32 addr);
+
+	// Display control.
+	int32 dcCrfct(int32 path, int32 plane, int32 length, int32 flags);
+	int32 dcCrlct(int32 path, int32 plane, int32 lines, int32 flags);
+	int32 dcIntl(int32 path, int32 mode);
+	int32 dcSetcmp(int32 path, int32 mode);
+	int32 dcFlnk(int32 path, int32 fct, int32 lct, int32 line);
+	int32 dcLlnk(int32 path, int32 lct, int32 line, int32 targetLct, int32 targetLine);
+	int32 dcWrli(int32 path, int32 lct, int32 line, int32 column, uint32 instruction);
+	int32 dcPwrlct(int32 path, int32 lct, int32 row, int32 column, int32 rowCount, int32 columnCount, const byte *data);
+	int32 dcWrfi(int32 path, int32 fct, int32 index, uint32 instruction);
+	int32 dcWrfct(int32 path, int32 fct, int32 start, int32 count, const byte *data);
+	int32 dcSsig(int32 path, int32 signal, int32 value);
+	int32 dcExec(int32 path, int32 fctA, int32 fctB);
+
+	// Graphics cursor (half-pixel units).
+	int32 gcOrg(int32 path, int32 x, int32 y);
+	int32 gcPos(int32 path, int32 x, int32 y);
+	int32 gcShow(int32 path);
+	int32 gcHide(int32 path);
+	int32 gcCol(int32 path, uint32 colour);
+	int32 gcPtn(int32 path, int32 hotX, int32 hotY, int32 width, int32 height, int32 mode, const byte *pattern);
+	int32 gcBlnk(int32 path, int32 rate);
+
+	// Field execution and rendering.
+	// Executes one field's tables and latches its display state; the video signal to deliver, or 0.
+	int32 latchField();
+	// Renders the last latched field, cursor included, into the screen surface.
+	void runField();
+	// Copies the screen surface to the host screen and updates it.
+	void present();
+	void executeFct(int plane, FieldTable *fct);
+	void executeIca(int plane, uint32 instruction);
+	bool runDcaRow(int plane);
+	void setRegister(int plane, byte reg, uint32 value);
+	uint32 rl7RowLength(uint32 address) const;
+	void decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent);
+	static uint32 dyuvToRgb(byte y, byte u, byte v);
+	static int32 dyuvLimit(int32 value);
+	static int32 clampColor(int32 value);
+	void setExternalVideo(const Graphics::Surface *surface, int32 x, int32 y, int32 sourceX, int32 sourceY, int32 width, int32 height);
+	bool externalPixel(int32 x, int32 y, uint32 *colour) const;
+	void drawCursor();
+	int32 ptPos(int32 path, int32 x, int32 y);
+	int32 ptOrg(int32 path, int32 x, int32 y);
+
+	int32 rowCount() const { return _rowCount; }
+	int32 topRow() const { return _topRow; }
+	const RowState &row(int y) const { return _rows[y]; }
+	uint32 colourRegister(int index) const { return _live.colours[index & 0xFF]; }
+	uint32 latchedColour(int index) const { return _latched.colours[index & 0xFF]; }
+	int32 pointerX() const { return _pointerX; }
+	int32 pointerY() const { return _pointerY; }
+	int32 pointerOriginX() const { return _pointerOriginX; }
+	int32 pointerOriginY() const { return _pointerOriginY; }
+
+	const CursorState &cursor() const { return _cursor; }
+	bool signalArmed() const { return _signalArmed; }
+	int32 videoSignal() const { return _videoSignal; }
+	int32 execFctA() const { return _execFct[0]; }
+	int32 execFctB() const { return _execFct[1]; }
+
+private:
+	// A line's row of an LCT, or -1 when out of range.
+	static int32 rowOfLine(const LineTable &lct, int32 line);
+	int32 fail(int32 code) {
+		_errno = code;
+		return -1;
+	}
+	int32 createTable(int32 path, int32 plane, int32 flags);
+	bool findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const;
+	const BusBuffer *bufferAt(uint32 addr) const;
+
+	Graphics::PixelFormat _format;
+	Graphics::Surface _screen;
+	int32 _errno;
+	bool _videoOpen, _pointerOpen;
+	Common::Array<FieldTable> _fcts;
+	Common::Array<LineTable> _lcts;
+	Common::Array<BusBuffer> _buffers;
+	bool _displayRunning;
+	int32 _execFct[2];
+	bool _signalArmed;
+	int32 _videoSignal;
+	bool _warnedUnregistered;
+	CursorState _cursor;
+	ExternalVideo _externalVideo;
+	CdiPointer *_pointer;
+	int32 _pointerX, _pointerY, _pointerOriginX, _pointerOriginY;
+
+	// The display registers as the field's tables leave them.
+	struct Registers {
+		Registers();
+		uint32 colours[256];
+		uint32 codingMethod;
+		uint32 transparency;
+		uint32 planeOrder;
+		uint32 transparent[2];
+		uint32 mask[2];
+		uint32 dyuvStart[2];
+		uint32 backdrop;
+		uint32 icf[2];
+	};
+	Registers _live, _latched;
+	CursorState _latchedCursor;
+	uint32 _clutBank[2];
+	uint32 _displayParams[2];
+	uint32 _videoStart[2];
+	int32 _currentLct[2];
+	int32 _currentRow[2];
+	RowState _rows[kCdiScreenHeight];
+	int32 _rowCount;
+	int32 _topRow;
+	bool _interruptPending;
+};
+
+} // End of namespace Quon
+
+#endif

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "common/array.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "fixtures/cdi_display.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+
+namespace {
+
+const uint32 kCodingA3 = 0xC0000003;  // plane A colour lookup, plane B off
+const uint32 kOpaqueA = 0xC1000008;   // plane A: condition 0 inverted
+const uint32 kFullFactors[] = { 0xDB00003F, 0xDC00003F };
+
+TEST(QuonCompositorField, IdleDisplayShowsTheBackdropButLatchesColours) {
+	CdiDisplay d;
+	d.field(0, { 0xD800000C, 0x80123456 }); // backdrop 12 (bright red), colour 0
+	d.frame();
+	EXPECT_EQ(d.c.latchedColour(0), 0x103454u);
+	d.c.closePath(3);
+	d.c.openPath("/video");
+	d.c.setRegister(0, 0x81, 0xFFFFFF); // as a table written between fields would
+	EXPECT_EQ(d.frame(), 0);
+	EXPECT_EQ(d.c.rowCount(), 0);
+	EXPECT_EQ(d.c.latchedColour(1), 0xFCFCFCu);
+	EXPECT_EQ(d.pixel(0, 0), 0xF90000u);
+	EXPECT_EQ(d.pixel(383, 239), 0xF90000u);
+}
+
+TEST(QuonCompositorField, RegistersByPlaneAndBank) {
+	CdiCompositor c(kCdiBgra);
+	struct Step {
+		int plane;
+		byte reg;
+		uint32 value;
+		int colour;       // colour register to read, or -1
+		uint32 expected;
+	};
+	const Step steps[] = {
+		{ 0, 0xC3, 3, -1, 0 },
+		{ 0, 0x85, 0xFFFFFF, 197, 0xFCFCFC },   // bank 3: 3 * 64 + 5
+		{ 1, 0xC3, 0, -1, 0 },                  // plane B: bank 2
+		{ 1, 0x81, 0x030303, 129, 0 },
+		{ 1, 0x82, 0x7F7F7F, 130, 0x7C7C7C },
+		{ 1, 0xC3, 5, -1, 0 },                  // bank 3
+		{ 1, 0x80, 0x112233, 192, 0x102030 },
+	};
+	for (const Step &s : steps) {
+		c.setRegister(s.plane, s.reg, s.value);
+		if (s.colour >= 0) {
+			EXPECT_EQ(c.colourRegister(s.colour), s.expected) << std::hex << (int)s.reg;
+		}
+	}
+	// Plane B cannot set plane A's coding method.
+	CdiDisplay d;
+	d.field(1, { 0xC0000003 });
+	d.frame();
+	EXPECT_EQ(d.c.row(0).codingMethod, 0u);
+}
+
+TEST(QuonCompositorField, LineWalkLinksAndInterrupts) {
+	CdiDisplay d;
+	// Row 2: a colour in column 0, a link in column 3 to row 5, a colour in column 4 never runs.
+	d.line(0, 2, 0, 0x81111111);
+	d.line(0, 2, 3, 0x30000000 | (uint32)d.lct[0] << 16 | 5);
+	d.line(0, 2, 4, 0x82222222);
+	d.line(0, 5, 0, 0xC1000008);
+	d.line(0, 6, 1, 0x60000000);
+	EXPECT_EQ(d.c.dcSsig(3, 0x108, 0), 0);
+	EXPECT_EQ(d.frame(), 0x108);
+	EXPECT_EQ(d.c.colourRegister(1), 0x101010u);
+	EXPECT_EQ(d.c.colourRegister(2), 0u);
+	EXPECT_EQ(d.c.row(2).transparency, 0u);
+	EXPECT_EQ(d.c.row(3).transparency, 8u); // the step after row 2 ran row 5
+	EXPECT_EQ(d.c.topRow(), 0);
+	EXPECT_EQ(d.c.rowCount(), 240);
+	EXPECT_EQ(d.frame(), 0); // the signal must be armed again
+}
+
+TEST(QuonCompositorField, RunLengthRowLengths) {
+	CdiCompositor c(kCdiBgra);
+	Common::Array<byte> fill = { 0x85, 0x00 };
+	Common::Array<byte> singles(384, 3);
+	Common::Array<byte> cut(10, 3);
+	Common::Array<byte> runs = { 0x81, 200, 0x82, 200 };  // the second run is cut at 384
+	Common::Array<byte> noLength = { 0x01, 0x85 };
+	struct Case {
+		const char *label;
+		Common::Array<byte> *bytes;
+		uint32 length;
+	};
+	Case cases[] = {
+		{ "one run to the end", &fill, 2 },
+		{ "384 single pixels", &singles, 384 },
+		{ "cut short", &cut, 0 },
+		{ "runs past the row", &runs, 4 },
+		{ "run without its length", &noLength, 0 },
+	};
+	for (const Case &k : cases) {
+		uint32 address = c.registerBuffer(k.bytes->data(), k.bytes->size());
+		EXPECT_EQ(c.rl7RowLength(address), k.length) << k.label;
+		c.unregisterBuffer(k.bytes->data());
+	}
+	EXPECT_EQ(c.rl7RowLength(0x1000), 0u);
+}
+
+TEST(QuonCompositorField, PixelEdgeCases) {
+	// Plane A alone: colour 0x808080 at full factor mixes to 128; DYUV Y 235 gives 234;
+	// the run-length row 0x85 0x00 fills the row with colour 5; too short a row is transparent.
+	Common::Array<byte> zeros(384 * 2, 0);
+	Common::Array<byte> runLength = { 0x85, 0x00 };
+	Common::Array<byte> shortRow = { 0x05, 0x05 };
+	struct Case {
+		const char *label;
+		uint32 coding, display, dyuv;
+		Common::Array<byte> *data;
+		uint32 left, right;
+	};
+	Case cases[] = {
+		{ "mixing", 0xC0000003, 0x78000000, 0, &zeros, 0x808080, 0x808080 },
+		{ "dyuv y 235", 0xC0000005, 0x78000000, 0xEB8080, &zeros, 0xEBEBEB, 0xEBEBEB },
+		{ "dyuv y 16", 0xC0000005, 0x78000000, 0x108080, &zeros, 0, 0 },
+		{ "run to the end", 0xC0000003, 0x78000002, 0, &runLength, 0x494949, 0x494949 },
+		{ "short run-length row", 0xC0000003, 0x78000002, 0, &shortRow, 0x494949, 0x00F9F9 },
+	};
+	for (const Case &k : cases) {
+		CdiDisplay d;
+		uint32 address = d.c.registerBuffer(k.data->data(), k.data->size());
+		d.field(0, { k.coding, k.display, kOpaqueA, 0xCA000000 | k.dyuv, kFullFactors[0], kFullFactors[1],
+		             0x80808080, 0x85525252, 0xD800000B });
+		d.line(0, 0, 0, 0x40000000 | address);
+		d.frame();
+		if (k.coding == 0xC0000005) {
+			uint32 colours[384];
+			bool hidden[384];
+			d.c.decodePlane(0, d.c.row(0), colours, hidden);
+			uint32 level = (k.dyuv >> 16) & 0xFE;
+			EXPECT_EQ(colours[0], level * 0x010101u) << k.label;
+			EXPECT_EQ(colours[383], level * 0x010101u) << k.label;
+			EXPECT_FALSE(hidden[10]) << k.label;
+			// Mixed: (((c - 16) * 63) >> 6) + 16, then scaled by 298 / 256.
+			uint32 m = ((level - 16) * 63 >> 6) + 16;
+			uint32 out = MIN<uint32>(((m - 16) * 298 + 128) >> 8, 255);
+			EXPECT_EQ(d.pixel(0, 0), out * 0x010101u) << k.label;
+			continue;
+		}
+		// Colour 0 is 0x808080 (mixes to 128), colour 5 is 0x505050 (mixes to 73).
+		EXPECT_EQ(d.pixel(0, 0), k.left) << k.label;
+		EXPECT_EQ(d.pixel(383, 0), k.right) << k.label;
+	}
+}
+
+TEST(QuonCompositorField, UnregisteredStartAddressWarnsOnceAndHidesThePlane) {
+	CdiDisplay d;
+	d.field(0, { kCodingA3, 0x78000000, kOpaqueA, kFullFactors[0], 0x80808080, 0xD8000009 });
+	d.line(0, 0, 0, 0x40003000);
+	Testing::WarningLog log("CdiCompositor::warnUnregisteredAddress()");
+	d.frame();
+	d.frame();
+	EXPECT_EQ(log.messages.size(), 1u);
+	EXPECT_EQ(d.pixel(5, 0), 0x0000F9u); // backdrop 9
+}
+
+TEST(QuonCompositorField, ExternalVideoBehindThePlanes) {
+	CdiDisplay d;
+	Graphics::Surface video;
+	video.create(20, 10, Graphics::PixelFormat(4, 8, 8, 8, 8, 24, 16, 8, 0)); // another order
+	video.fillRect(Common::Rect(20, 10), video.format.RGBToColor(0x20, 0x40, 0x60));
+	d.c.setExternalVideo(&video, 100, 51, 5, 0, 0, 0); // display y counts walk steps: row 50
+	d.field(0, { 0xC0040000, 0xD800000F });
+	d.frame();
+	EXPECT_EQ(d.pixel(100, 50), 0x204060u);
+	EXPECT_EQ(d.pixel(114, 59), 0x204060u);
+	EXPECT_EQ(d.pixel(115, 50), 0u); // past the visible 15 columns: table entry 0, not white
+	EXPECT_EQ(d.pixel(100, 49), 0u);
+	d.c.setExternalVideo(nullptr, 0, 0, 0, 0, 0, 0);
+	d.frame();
+	EXPECT_EQ(d.pixel(100, 50), 0u);
+	video.free();
+}
+
+TEST(QuonCompositorField, CursorAtItsHotSpot) {
+	CdiDisplay d;
+	byte pattern[32] = {};
+	pattern[0] = 0x80;  // top-left pixel
+	pattern[30] = 0x00;
+	pattern[31] = 0x01; // bottom-right pixel
+	d.c.gcPtn(3, -20, -20, 16, 16, 0, pattern);
+	d.c.gcCol(3, 0xFFFFFFFF);
+	d.c.gcShow(3);
+	d.frame();
+	EXPECT_EQ(d.pixel(10, 10), 0xF9F9F9u);
+	EXPECT_EQ(d.pixel(25, 25), 0xF9F9F9u);
+	EXPECT_EQ(d.pixel(11, 10), 0u);
+	// Partly off screen: only what is on it is drawn.
+	d.c.gcPos(3, -40, 460);
+	d.frame();
+	EXPECT_EQ(d.pixel(0, 239), 0u);
+	EXPECT_EQ(d.pixel(5, 239), 0u);
+	d.c.gcHide(3);
+	d.frame();
+	EXPECT_EQ(d.pixel(10, 10), 0u);
+}
+
+TEST(QuonCompositorField, GoldenFrameOfTwoPlanes) {
+	// Plane A: a bitmap of four colour bands. Plane B: run-length rows, a 100-pixel bar of colour
+	// 1 and the key colour to the end. The upper half mixes the planes, the lower half lays plane
+	// B over plane A; a cursor on top.
+	Common::Array<byte> bands(384 * 240);
+	for (uint i = 0; i < bands.size(); i++)
+		bands[i] = (i % 384) / 96;
+	Common::Array<byte> bars;
+	for (int y = 0; y < 240; y++) {
+		const byte row[] = { 0x80, (byte)(20 + y), 0x81, 100, 0x80, 0x00 };
+		for (byte v : row)
+			bars.push_back(v);
+	}
+	CdiDisplay d;
+	uint32 a = d.c.registerBuffer(bands.data(), bands.size());
+	uint32 b = d.c.registerBuffer(bars.data(), bars.size());
+	d.field(0, { 0xC0000303, 0x78000000, 0xC1000108, 0xDB000030, 0x80204080, 0x8140A040, 0x82C06020,
+	             0x83E0E0E0, 0xC6000000 });
+	d.field(1, { 0x78000002, 0xDC00003F, 0xC3000000, 0x80000000, 0x81F02000 });
+	d.line(0, 0, 0, 0x40000000 | a);
+	d.line(1, 0, 0, 0x40000000 | b);
+	d.line(0, 120, 0, 0xC1800108); // overlay from here on
+	d.line(0, 120, 1, 0xC2000001); // plane B in front
+	byte pattern[32];
+	for (int i = 0; i < 16; i++) {
+		pattern[2 * i] = 0xFF << (i / 2);
+		pattern[2 * i + 1] = 0;
+	}
+	d.c.gcPtn(3, 0, 0, 16, 16, 0, pattern);
+	d.c.gcPos(3, 600, 300);
+	d.c.gcCol(3, 0x00FFFF00);
+	d.c.gcShow(3);
+	d.frame();
+	EXPECT_TRUE(Testing::compareToGolden(d.picture(), Testing::sourcePath("engines/quon/tests/golden/cdi_planes.png")));
+}
+
+TEST(QuonCompositorField, PresentCopiesTheScreen) {
+	Testing::TestHost host;
+	g_system->initSize(384, 240, &kCdiBgra);
+	CdiDisplay d;
+	d.field(0, { 0xD800000A });
+	d.frame();
+	d.c.present();
+	EXPECT_EQ(host.lastFrame().width, 384);
+	EXPECT_EQ(host.lastFrame().pixel(200, 100), 0x00F900u);
+}
+
+TEST(QuonCompositorField, PointerPositionAndOrigin) {
+	CdiCompositor c(kCdiBgra);
+	EXPECT_EQ(c.ptPos(5, 1, 2), -1);
+	EXPECT_EQ(c.getErrno(), kCdiErrBadPath);
+	c.openPath("/pointer");
+	EXPECT_EQ(c.ptPos(5, 0x18000, 40), 0);
+	EXPECT_EQ(c.ptOrg(5, -6, 8), 0);
+	EXPECT_EQ(c.pointerX(), -32768);
+	EXPECT_EQ(c.pointerY(), 40);
+	EXPECT_EQ(c.pointerOriginX(), -6);
+	EXPECT_EQ(c.pointerOriginY(), 8);
+}
+
+} // End of anonymous namespace
