@@ -59,6 +59,37 @@ public:
 	Common::U32String str(unsigned int n) const;
 	Common::String strRaw(unsigned int n) const;
 
+	// String and number functions of the BASIC. Positions are 1-based. A start below 1 counts
+	// as 1; a negative count or length gives the empty string.
+	int16 asc(const Common::U32String &s) const;
+	Common::U32String chr(uint16 code) const;
+	int16 castInt(const Common::String &s) const;
+	Common::U32String midStr(const Common::U32String &s, int16 start, int16 count) const;
+	Common::String midStr(const Common::String &s, int16 start, int16 count) const;
+	Common::U32String leftStr(const Common::U32String &s, int16 n) const;
+	Common::String leftStr(const Common::String &s, int16 n) const;
+	Common::U32String rightStr(const Common::U32String &s, int16 n) const;
+	Common::String rightStr(const Common::String &s, int16 n) const;
+	// MID$ assignment: never changes the length of s; a start below 1 writes nothing.
+	void midStrSet(Common::U32String &s, int16 start, int16 count, const Common::U32String &t) const;
+	void midStrSet(Common::String &s, int16 start, int16 count, const Common::String &t) const;
+	// 0 when t is not found at or after start; an empty t is found at start.
+	int16 instr(int16 start, const Common::U32String &s, const Common::U32String &t) const;
+	int16 instr(int16 start, const Common::String &s, const Common::String &t) const;
+	// Upper-cases the ASCII letters.
+	Common::U32String ucase(const Common::U32String &s) const;
+	Common::U32String space(int16 n) const;
+	void swapInt(int16 &a, int16 &b) const;
+	void swapStr(Common::U32String &a, Common::U32String &b) const;
+	void stringCopy(Common::U32String &dst, const Common::U32String &src) const { dst = src; }
+	Common::String encodeInt(uint16 v) const;
+	uint16 decodeInt(const Common::String &s) const;
+	int16 rndInt(int16 n) const;
+	bool maybe() const;
+	int32 mem(int16 n) const { return n == -1 ? 0x2000000 : 0; }
+	bool incrAndCheck(int16 &counter, int16 limit, int16 step) const;
+	void blockMove(const void *src, void *dst, uint16 length) const;
+
 	const Common::Array<DravBasicDatum> &dataTable() const { return data; }
 	const Common::Array<DravBasicDatum> &stringTable() const { return strings; }
 	uint32 getReadPointer() const { return readPointer; }
