@@ -5,6 +5,8 @@
 // file (resource 'SCOT' 1).
 
 #include "common/array.h"
+#include "common/hashmap.h"
+#include "common/str-array.h"
 #include "common/str.h"
 
 namespace Drav {
@@ -90,6 +92,13 @@ public:
 	bool incrAndCheck(int16 &counter, int16 limit, int16 step) const;
 	void blockMove(const void *src, void *dst, uint16 length) const;
 
+	// INDEX$ tables: numbered lists of byte strings; texts are kept as Mac OS Roman.
+	void indexClear(int16 table);
+	void indexSet(const Common::U32String &text, int16 table, int16 entry);
+	void indexRawSet(const Common::String &bytes, int16 table, int16 entry);
+	Common::U32String index(int16 table, int16 entry) const;
+	Common::String indexRaw(int16 table, int16 entry) const;
+
 	const Common::Array<DravBasicDatum> &dataTable() const { return data; }
 	const Common::Array<DravBasicDatum> &stringTable() const { return strings; }
 	uint32 getReadPointer() const { return readPointer; }
@@ -98,7 +107,12 @@ private:
 	// The next entry when it is of the kind; a warning naming the routine otherwise.
 	const DravBasicDatum *readData(DravBasicDatum::Kind kind, const char *routine);
 
+	void storeIndex(const char *routine, const Common::String &bytes, int16 table, int16 entry);
+	// The entry, or null with a warning naming the routine.
+	const Common::String *findIndex(const char *routine, int16 table, int16 entry) const;
+
 	Common::Array<DravBasicDatum> data;
+	Common::HashMap<int, Common::StringArray> indexTables;
 	uint32 readPointer;
 	Common::Array<DravBasicDatum> strings;
 };
