@@ -1,0 +1,122 @@
+#ifndef DRAV_BASIC_H
+#define DRAV_BASIC_H
+
+// The BASIC run-time that serves the game's routines the DATA and string tables of the program
+// file (resource 'SCOT' 1).
+
+#include "common/array.h"
+#include "common/hashmap.h"
+#include "common/str-array.h"
+#include "common/str.h"
+
+namespace Drav {
+
+// A decimal real as the program file stores it; kept, never computed with.
+struct DravBasicBCD {
+	DravBasicBCD(uint16 leading_ = 0, uint64 digits_ = 0, uint8 digitBits_ = 0)
+		: leading(leading_), digits(digits_), digitBits(digitBits_) {}
+	uint16 leading;
+	uint64 digits;   // packed decimal digits, most significant first
+	uint8 digitBits; // 0, 16, 32 or 48
+};
+
+// One entry of the DATA or the string table.
+class DravBasicDatum {
+public:
+	enum Kind {
+		kNull = 0,
+		kInt = 1,
+		kDblInt = 2,
+		kBcd = 4,
+		kStr = 8
+	};
+
+	DravBasicDatum() : kind(kNull), offset(0), intValue(0) {}
+
+	static DravBasicDatum newNull(uint32 offset);
+	static DravBasicDatum newInt(uint32 offset, int16 value);
+	static DravBasicDatum newDblInt(uint32 offset, int32 value);
+	static DravBasicDatum newBcd(uint32 offset, const DravBasicBCD &value);
+	static DravBasicDatum newStr(uint32 offset, const Common::U32String &value);
+
+	Kind kind;
+	uint32 offset;     // byte position in its table
+	int32 intValue;    // int and double int
+	DravBasicBCD bcd;
+	Common::U32String text;
+};
+
+class DravBasic {
+public:
+	DravBasic();
+
+	// Fills both tables from the bytes of resource 'SCOT' 1; the READ pointer goes to 0.
+	void loadTables(const byte *data, uint32 size);
+
+	int16 readDataInt();
+	int32 readDataDblInt();
+	Common::U32String readDataStr();
+	void restore(unsigned long n) { readPointer = (uint32)n; }
+
+	Common::U32String str(unsigned int n) const;
+	Common::String strRaw(unsigned int n) const;
+
+	// String and number functions of the BASIC. Positions are 1-based. A start below 1 counts
+	// as 1; a negative count or length gives the empty string.
+	int16 asc(const Common::U32String &s) const;
+	Common::U32String chr(uint16 code) const;
+	int16 castInt(const Common::String &s) const;
+	Common::U32String midStr(const Common::U32String &s, int16 start, int16 count) const;
+	Common::String midStr(const Common::String &s, int16 start, int16 count) const;
+	Common::U32String leftStr(const Common::U32String &s, int16 n) const;
+	Common::String leftStr(const Common::String &s, int16 n) const;
+	Common::U32String rightStr(const Common::U32String &s, int16 n) const;
+	Common::String rightStr(const Common::String &s, int16 n) const;
+	// MID$ assignment: never changes the length of s; a start below 1 writes nothing.
+	void midStrSet(Common::U32String &s, int16 start, int16 count, const Common::U32String &t) const;
+	void midStrSet(Common::String &s, int16 start, int16 count, const Common::String &t) const;
+	// 0 when t is not found at or after start; an empty t is found at start.
+	int16 instr(int16 start, const Common::U32String &s, const Common::U32String &t) const;
+	int16 instr(int16 start, const Common::String &s, const Common::String &t) const;
+	// Upper-cases the ASCII letters.
+	Common::U32String ucase(const Common::U32String &s) const;
+	Common::U32String space(int16 n) const;
+	void swapInt(int16 &a, int16 &b) const;
+	void swapStr(Common::U32String &a, Common::U32String &b) const;
+	void stringCopy(Common::U32String &dst, const Common::U32String &src) const { dst = src; }
+	Common::String encodeInt(uint16 v) const;
+	uint16 decodeInt(const Common::String &s) const;
+	int16 rndInt(int16 n) const;
+	bool maybe() const;
+	int32 mem(int16 n) const { return n == -1 ? 0x2000000 : 0; }
+	bool incrAndCheck(int16 &counter, int16 limit, int16 step) const;
+	void blockMove(const void *src, void *dst, uint16 length) const;
+
+	// INDEX$ tables: numbered lists of byte strings; texts are kept as Mac OS Roman.
+	void indexClear(int16 table);
+	void indexSet(const Common::U32String &text, int16 table, int16 entry);
+	void indexRawSet(const Common::String &bytes, int16 table, int16 entry);
+	Common::U32String index(int16 table, int16 entry) const;
+	Common::String indexRaw(int16 table, int16 entry) const;
+
+	const Common::Array<DravBasicDatum> &dataTable() const { return data; }
+	const Common::Array<DravBasicDatum> &stringTable() const { return strings; }
+	uint32 getReadPointer() const { return readPointer; }
+
+private:
+	// The next entry when it is of the kind; a warning naming the routine otherwise.
+	const DravBasicDatum *readData(DravBasicDatum::Kind kind, const char *routine);
+
+	void storeIndex(const char *routine, const Common::String &bytes, int16 table, int16 entry);
+	// The entry, or null with a warning naming the routine.
+	const Common::String *findIndex(const char *routine, int16 table, int16 entry) const;
+
+	Common::Array<DravBasicDatum> data;
+	Common::HashMap<int, Common::StringArray> indexTables;
+	uint32 readPointer;
+	Common::Array<DravBasicDatum> strings;
+};
+
+} // End of namespace Drav
+
+#endif
