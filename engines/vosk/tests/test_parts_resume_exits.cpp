@@ -1,0 +1,178 @@
+// Checks that cross the game parts: a conversation open when the game was saved is taken up
+// again by the room's entry after the load, and every exit of the rooms leads where it should.
+
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+#include "testing/testing.h"
+
+#include "fixtures/fixture_engine.h"
+#include "fixtures/music_writer.h"
+#include "fixtures/room_pack.h"
+#include "fixtures/room_pack_0_9.h"
+#include "fixtures/room_pack_10_16.h"
+#include "fixtures/room_pack_17_26.h"
+#include "fixtures/room_pack_27_32.h"
+#include "vosk/vosk.h"
+
+#include <string.h>
+
+using namespace Vosk;
+using namespace VoskFixtures;
+
+namespace {
+
+// The room packs, as the tests of each range of parts write them; built once per edition.
+enum Pack { kPack0To9, kPack10To16, kPack17To26, kPack27To32, kPackCount };
+
+const VoskFixture &packOf(Pack pack, int version) {
+	static Common::ScopedPtr<VoskFixture> cache[kPackCount][2];
+	const int k = version == 3 ? 1 : 0;
+	Common::ScopedPtr<VoskFixture> &f = cache[pack][k];
+	if (!f) {
+		switch (pack) {
+		case kPack0To9:
+			f.reset(new VoskFixture());
+			f->startupResources(version, roomPack0To9Texts(roomPackTexts()));
+			addRoomPack0To9(*f);
+			addRoomPack0To9Sounds(*f);
+			addCueSongs(*f);
+			break;
+		case kPack10To16:
+			f.reset(new VoskFixture());
+			f->startupResources(version, roomPack1016Texts());
+			addRoomPack1016(*f, version == 3);
+			break;
+		case kPack17To26:
+			f.reset(new VoskFixture(roomPack17To26(version)));
+			break;
+		default:
+			f.reset(new VoskFixture());
+			f->startupResources(version, roomPackTexts());
+			addRoomPack(*f);
+			addRoomPack27To32(*f, version == 3);
+			break;
+		}
+	}
+	return *f;
+}
+
+// An engine gone through start-up on a pack, playing its own room scripts; version 3 is the
+// floppy edition.
+struct Rig {
+	Rig(Pack pack, int version)
+	    : rig(VoskFixture::description(version, version == 3 ? kFeatureAdLib : kFeatureSpeech), packOf(pack, version)),
+	      e(rig.engine()) {
+		rig.host().system().setKeepAllFrames(false);
+		e.realRoomScripts = true;
+		if (pack == kPack10To16)
+			e.recordedOnlyParts.push_back(33);
+		e.startUp();
+		e._gameState.enableLight = 1;
+		e.partMainSetExecuteAction(0, &VoskEngine::partMainExecuteAction);
+	}
+	Testing::TestHost &host() { return rig.host(); }
+	void quitIn(uint32 millis) { host().events().addQuit(host().millis() + millis); }
+	// Runs the entry routine of `code` until a quit `millis` later, then makes the engine ready
+	// for more: the room stays loaded and the code is `code` again.
+	void enter(int16 code, uint32 millis) {
+		quitIn(millis);
+		e._currentPart = code;
+		e.runRoomScript(code / 10, e._gameVersion == 3);
+		resume(code);
+	}
+	void resume(int16 code) {
+		host().events().clear();
+		Engine::resetQuitState();
+		e._quitRequested = false;
+		e._currentPart = code;
+		memset(&e._input, 0, sizeof(e._input));
+	}
+	uint soundCount() { return host().playedSounds().size(); }
+	// The speech played since `from` sounds whose rate `rate` gives, among `ids`.
+	Common::Array<int> speechSince(uint from, uint32 (*rate)(int), const Common::Array<int> &ids) {
+		Common::Array<int> got;
+		const Common::Array<Testing::PlayedSound> &played = host().playedSounds();
+		for (uint i = from; i < played.size(); i++)
+			if (played[i].type == Audio::Mixer::kSpeechSoundType)
+				for (int id : ids)
+					if ((uint32)played[i].streamRate == rate(id))
+						got.push_back(id);
+		return got;
+	}
+	VoskRig rig;
+	FixtureEngine &e;
+};
+
+// --- Conversations taken up after a load ---
+
+// The secretary's office and the stairway's meeting with Mirela (both editions): a game saved
+// while the conversation asks for a choice comes back with the same conversation, no walk-in
+// and none of the scene's opening lines.
+TEST(VoskConversationsResumed, SecretaryAndMirela) {
+	struct Case {
+		Pack pack;
+		int version;
+		int16 code;
+		int conversation;
+		ScreenPoint at;      // where the conversation speaks
+		byte r, g, b;        // in which colour
+		bool picks;          // the player picks the first question after the load
+		int heroX, heroY;    // the hero after the load
+	};
+	const Case cases[] = {
+		{ kPack0To9, 4, 90, kSecretaryConversation, { 63, 59 }, 0, 90, 65, true, 150, 124 },
+		{ kPack27To32, 4, 300, 34, { 201, 85 }, 63, 0, 38, false, 172, 134 },
+		{ kPack27To32, 3, 300, 34, { 219, 69 }, 63, 40, 31, false, 190, 119 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "part " << c.code / 10 << " v" << c.version);
+		// One host at a time: the saving engine goes before the loading one is made.
+		Common::Array<byte> game;
+		{
+			Rig r(c.pack, c.version);
+			FixtureEngine &e = r.e;
+			e._objectsState[73] = 1; // no meeting on the way in: the test opens the conversation itself
+			r.enter(c.code, 1);
+			e._objectsState[73] = 0;
+			// The scene that leads into the conversation: the hero where it puts him.
+			e.placeVosk(c.heroX, c.heroY, 2, 0);
+			r.quitIn(1500);
+			e.loadDialogueData(c.conversation);
+			e.handleDialogue(c.at.x, c.at.y, c.r, c.g, c.b, c.code == 90, 1);
+			ASSERT_EQ(e._gameState.activeDialogue, 1);
+			r.resume(c.code); // the quit only stopped the test's run
+			Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+			ASSERT_EQ(e.saveGameStream(&out).getCode(), Common::kNoError);
+			game = Common::Array<byte>(out.getData(), out.size());
+		}
+
+		Rig loaded(c.pack, c.version);
+		FixtureEngine &l = loaded.e;
+		Common::MemoryReadStream in(game.data(), game.size());
+		ASSERT_EQ(l.loadGameStream(&in).getCode(), Common::kNoError);
+		ASSERT_EQ(l._currentPart, c.code);
+		l._dialogueTextsTable[0].num = 0;
+		const uint lines = loaded.soundCount();
+		if (c.picks)
+			loaded.host().events().addClick(loaded.host().millis() + 2000, 100, 145);
+		loaded.quitIn(c.picks ? 9000 : 2000);
+		l.runRoomScript(c.code / 10, c.version == 3);
+		EXPECT_EQ(l._resumeDialogueId, 0); // taken up by the entry
+		EXPECT_FALSE(l._gameLoaded);
+		EXPECT_EQ(l._walkData[0].x, c.heroX);
+		EXPECT_EQ(l._walkData[0].y, c.heroY);
+		if (c.picks) {
+			EXPECT_EQ(loaded.speechSince(lines, part0To9SpeechRate, { kSecretaryQuestionSpeech, kSecretaryReplySpeech }),
+			          Common::Array<int>({ kSecretaryQuestionSpeech, kSecretaryReplySpeech }));
+			EXPECT_EQ(l._gameState.dialogueData[0], 0); // the question was asked
+		} else {
+			// Still waiting for the choice: Mirela not yet met, none of her opening lines.
+			EXPECT_EQ(l._gameState.activeDialogue, 1);
+			EXPECT_EQ(l._objectsState[73], 0);
+			EXPECT_EQ(l._dialogueTextsTable[0].num, 0);
+		}
+	}
+}
+
+} // End of anonymous namespace
