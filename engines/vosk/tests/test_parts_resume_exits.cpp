@@ -175,4 +175,78 @@ TEST(VoskConversationsResumed, SecretaryAndMirela) {
 	}
 }
 
+// --- Every exit, as its action takes the hero out ---
+
+typedef void (VoskEngine::*Handler)(int);
+
+// Per room: the entry code, the exit's action and the state bytes it needs, the room code it
+// leaves for; the floppy edition's own families where the room has them.
+TEST(VoskParts0To32, EveryExitLeadsToItsRoom) {
+	struct Case {
+		Pack pack;
+		int version;
+		int16 code;
+		Handler handler;
+		int action;
+		Common::Array<std::pair<int, int>> before; // state bytes set before the entry
+		int16 next;
+	};
+	const Case cases[] = {
+		{ kPack0To9, 4, 10, &VoskEngine::part1ExecuteAction, 102, {}, 20 },
+		{ kPack0To9, 4, 20, &VoskEngine::part2ExecuteAction, 118, {}, 11 },
+		{ kPack0To9, 4, 20, &VoskEngine::part2ExecuteAction, 119, {}, 1 },
+		{ kPack27To32, 4, 40, &VoskEngine::part4ExecuteAction, 101, {}, 120 },
+		{ kPack27To32, 4, 40, &VoskEngine::part4ExecuteAction, 102, {}, 0 },
+		{ kPack27To32, 4, 40, &VoskEngine::part4ExecuteAction, 103, {}, 350 },
+		{ kPack27To32, 4, 40, &VoskEngine::part4ExecuteAction, 104, {}, 100 },
+		{ kPack27To32, 4, 40, &VoskEngine::part4ExecuteAction, 105, {}, 170 },
+		{ kPack27To32, 4, 40, &VoskEngine::part4ExecuteAction, 105, { { 111, 1 } }, 770 },
+		{ kPack27To32, 4, 40, &VoskEngine::part4ExecuteAction, 106, {}, 50 },
+		{ kPack27To32, 4, 50, &VoskEngine::part5ExecuteAction, 105, {}, 40 },
+		{ kPack0To9, 4, 70, &VoskEngine::part7ExecuteAction, 110, {}, 101 },
+		{ kPack0To9, 4, 70, &VoskEngine::part7ExecuteAction, 111, { { 26, 1 } }, 80 },
+		{ kPack0To9, 4, 70, &VoskEngine::part7ExecuteAction, 112, { { 27, 1 } }, 90 },
+		{ kPack0To9, 4, 80, &VoskEngine::part8ExecuteAction, 101, { { 26, 1 } }, 71 },
+		{ kPack0To9, 4, 90, &VoskEngine::part9ExecuteAction, 116, { { 27, 1 } }, 72 },
+		{ kPack10To16, 4, 100, &VoskEngine::part10ExecuteAction, 102, {}, 70 },
+		{ kPack10To16, 4, 100, &VoskEngine::part10ExecuteAction, 109, {}, 40 },
+		{ kPack10To16, 4, 120, &VoskEngine::part12ExecuteAction, 101, {}, 40 },
+		{ kPack10To16, 4, 120, &VoskEngine::part12ExecuteAction, 108, {}, 130 },
+		{ kPack10To16, 4, 130, &VoskEngine::part13ExecuteAction, 104, {}, 121 },
+		{ kPack10To16, 4, 130, &VoskEngine::part13ExecuteAction, 105, {}, 140 },
+		{ kPack10To16, 4, 140, &VoskEngine::part14ExecuteAction, 101, {}, 220 },
+		{ kPack10To16, 4, 140, &VoskEngine::part14ExecuteAction, 105, {}, 131 },
+		{ kPack10To16, 4, 140, &VoskEngine::part14ExecuteAction, 106, {}, 670 },
+		{ kPack10To16, 4, 150, &VoskEngine::part15ExecuteAction, 101, {}, 271 },
+		{ kPack10To16, 3, 150, &VoskEngine::part15FloppyExecuteAction, 105, {}, 171 },
+		{ kPack10To16, 3, 150, &VoskEngine::part15FloppyExecuteAction, 105, { { 111, 1 } }, 771 },
+		{ kPack10To16, 3, 150, &VoskEngine::part15FloppyExecuteAction, 107, {}, 302 },
+		{ kPack10To16, 4, 160, &VoskEngine::part16ExecuteAction, 103, {}, 261 },
+		{ kPack27To32, 4, 270, &VoskEngine::part27ExecuteAction, 101, {}, 211 },
+		{ kPack27To32, 4, 270, &VoskEngine::part27ExecuteAction, 113, {}, 150 },
+		{ kPack27To32, 3, 270, &VoskEngine::part27FloppyExecuteAction, 101, {}, 211 },
+		{ kPack27To32, 4, 280, &VoskEngine::part28ExecuteAction, 101, {}, 230 },
+		{ kPack27To32, 3, 280, &VoskEngine::part28FloppyExecuteAction, 110, {}, 230 },
+		{ kPack27To32, 4, 310, &VoskEngine::part31ExecuteAction, 101, {}, 251 },
+		{ kPack27To32, 4, 310, &VoskEngine::part31ExecuteAction, 106, {}, 301 },
+		{ kPack27To32, 4, 310, &VoskEngine::part31ExecuteAction, 108, {}, 240 },
+		{ kPack27To32, 3, 310, &VoskEngine::part31FloppyExecuteAction, 101, {}, 251 },
+		{ kPack27To32, 3, 310, &VoskEngine::part31FloppyExecuteAction, 106, {}, 301 },
+		{ kPack27To32, 3, 310, &VoskEngine::part31FloppyExecuteAction, 108, {}, 200 },
+		{ kPack27To32, 4, 320, &VoskEngine::part32ExecuteAction, 101, {}, 311 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "room " << c.code << " v" << c.version << " action " << c.action);
+		Rig r(c.pack, c.version);
+		FixtureEngine &e = r.e;
+		for (const auto &b : c.before)
+			e._objectsState[b.first] = b.second;
+		r.enter(c.code, 3000);
+		r.quitIn(20000); // bounds a walk that would never end
+		(e.*c.handler)(c.action);
+		EXPECT_EQ(e._currentPart, c.next);
+		EXPECT_FALSE(e._quitRequested); // left by the exit, not stopped by the test's quit
+	}
+}
+
 } // End of anonymous namespace
