@@ -175,7 +175,7 @@ TEST(VoskConversationsResumed, SecretaryAndMirela) {
 	}
 }
 
-// --- Every exit, as its action takes the hero out ---
+// --- Every exit, as its action takes the hero out (the corridor doors have their own test) ---
 
 typedef void (VoskEngine::*Handler)(int);
 
@@ -192,6 +192,9 @@ TEST(VoskParts0To32, EveryExitLeadsToItsRoom) {
 		int16 next;
 	};
 	const Case cases[] = {
+		{ kPack0To9, 4, 0, &VoskEngine::part0ExecuteAction, 104, { { 13, 1 } }, 10 },
+		{ kPack0To9, 4, 0, &VoskEngine::part0ExecuteAction, 114, {}, 24 },
+		{ kPack0To9, 4, 0, &VoskEngine::part0ExecuteAction, 117, {}, 40 },
 		{ kPack0To9, 4, 10, &VoskEngine::part1ExecuteAction, 102, {}, 20 },
 		{ kPack0To9, 4, 20, &VoskEngine::part2ExecuteAction, 118, {}, 11 },
 		{ kPack0To9, 4, 20, &VoskEngine::part2ExecuteAction, 119, {}, 1 },
@@ -222,11 +225,38 @@ TEST(VoskParts0To32, EveryExitLeadsToItsRoom) {
 		{ kPack10To16, 3, 150, &VoskEngine::part15FloppyExecuteAction, 105, { { 111, 1 } }, 771 },
 		{ kPack10To16, 3, 150, &VoskEngine::part15FloppyExecuteAction, 107, {}, 302 },
 		{ kPack10To16, 4, 160, &VoskEngine::part16ExecuteAction, 103, {}, 261 },
+		{ kPack17To26, 4, 170, &VoskEngine::part17ExecuteAction, 105, { { 54, 1 } }, 40 },
+		{ kPack17To26, 4, 180, &VoskEngine::part18ExecuteAction, 110, {}, 252 },
+		{ kPack17To26, 4, 190, &VoskEngine::part19ExecuteAction, 106, {}, 232 },
+		{ kPack17To26, 3, 200, &VoskEngine::part20FloppyExecuteAction, 101, {}, 313 },
+		{ kPack17To26, 3, 200, &VoskEngine::part20FloppyExecuteAction, 106, {}, 240 },
+		{ kPack17To26, 4, 210, &VoskEngine::part21ExecuteAction, 101, {}, 303 },
+		{ kPack17To26, 4, 210, &VoskEngine::part21ExecuteAction, 110, {}, 270 },
+		{ kPack17To26, 3, 210, &VoskEngine::part21FloppyExecuteAction, 101, {}, 303 },
+		{ kPack17To26, 3, 210, &VoskEngine::part21FloppyExecuteAction, 110, {}, 270 },
+		{ kPack17To26, 4, 220, &VoskEngine::part22ExecuteAction, 102, {}, 141 },
+		{ kPack17To26, 4, 230, &VoskEngine::part23ExecuteAction, 101, {}, 280 },
+		{ kPack17To26, 4, 230, &VoskEngine::part23ExecuteAction, 109, {}, 300 },
+		{ kPack17To26, 3, 230, &VoskEngine::part23FloppyExecuteAction, 101, {}, 280 },
+		{ kPack17To26, 3, 230, &VoskEngine::part23FloppyExecuteAction, 109, {}, 300 },
+		{ kPack17To26, 4, 240, &VoskEngine::part24ExecuteAction, 101, {}, 313 },
+		{ kPack17To26, 4, 240, &VoskEngine::part24ExecuteAction, 107, {}, 330 },
+		{ kPack17To26, 3, 240, &VoskEngine::part24FloppyExecuteAction, 101, {}, 201 },
+		{ kPack17To26, 3, 240, &VoskEngine::part24FloppyExecuteAction, 107, {}, 330 },
+		{ kPack17To26, 4, 250, &VoskEngine::part25ExecuteAction, 101, {}, 260 },
+		{ kPack17To26, 4, 250, &VoskEngine::part25ExecuteAction, 109, {}, 310 },
+		{ kPack17To26, 3, 250, &VoskEngine::part25FloppyExecuteAction, 101, {}, 260 },
+		{ kPack17To26, 3, 250, &VoskEngine::part25FloppyExecuteAction, 109, {}, 310 },
+		{ kPack17To26, 4, 260, &VoskEngine::part26ExecuteAction, 106, {}, 250 },
+		{ kPack17To26, 3, 260, &VoskEngine::part26FloppyExecuteAction, 106, {}, 250 },
 		{ kPack27To32, 4, 270, &VoskEngine::part27ExecuteAction, 101, {}, 211 },
 		{ kPack27To32, 4, 270, &VoskEngine::part27ExecuteAction, 113, {}, 150 },
 		{ kPack27To32, 3, 270, &VoskEngine::part27FloppyExecuteAction, 101, {}, 211 },
 		{ kPack27To32, 4, 280, &VoskEngine::part28ExecuteAction, 101, {}, 230 },
 		{ kPack27To32, 3, 280, &VoskEngine::part28FloppyExecuteAction, 110, {}, 230 },
+		{ kPack27To32, 4, 300, &VoskEngine::part30ExecuteAction, 101, { { 73, 1 } }, 231 },
+		{ kPack27To32, 4, 300, &VoskEngine::part30ExecuteAction, 106, { { 73, 1 } }, 210 },
+		{ kPack27To32, 3, 300, &VoskEngine::part30FloppyExecuteAction, 104, { { 73, 1 } }, 151 },
 		{ kPack27To32, 4, 310, &VoskEngine::part31ExecuteAction, 101, {}, 251 },
 		{ kPack27To32, 4, 310, &VoskEngine::part31ExecuteAction, 106, {}, 301 },
 		{ kPack27To32, 4, 310, &VoskEngine::part31ExecuteAction, 108, {}, 240 },
