@@ -279,4 +279,39 @@ TEST(VoskParts0To32, EveryExitLeadsToItsRoom) {
 	}
 }
 
+// The same through the room loop: the player clicks the way out with the entry's verb and the
+// room's action data leads to its exit.
+TEST(VoskParts0To32, APlayerClicksTheWayOut) {
+	struct Case {
+		Pack pack;
+		int16 code;
+		ScreenPoint click;
+		Common::Array<std::pair<int, int>> before; // state bytes set before the entry
+		int16 next;
+	};
+	const Case cases[] = {
+		{ kPack0To9, 71, kPart7StairsSpot, {}, 101 },
+		{ kPack0To9, 71, kPart7Door1Spot, { { 26, 1 } }, 80 },
+		{ kPack0To9, 71, kPart7Door2Spot, { { 27, 1 } }, 90 },
+		{ kPack0To9, 80, kPart8DoorSpot, { { 26, 1 } }, 71 },
+		{ kPack0To9, 90, kPart9DoorSpot, { { 27, 1 } }, 72 },
+		{ kPack10To16, 120, kPart12DoorSpot, { { 44, 1 }, { 45, 1 } }, 130 }, // after the exorcism
+		{ kPack10To16, 140, kPart14EntranceSpot, { { 50, 1 } }, 670 }, // the mosaic solved
+		{ kPack27To32, 270, kPart27CorridorSpot, {}, 211 },
+		{ kPack27To32, 270, kPart27LibrarySpot, {}, 150 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "room " << c.code << " at " << c.click.x << "," << c.click.y);
+		Rig r(c.pack, 4);
+		FixtureEngine &e = r.e;
+		for (const auto &b : c.before)
+			e._objectsState[b.first] = b.second;
+		r.host().events().addClick(r.host().millis() + 3500, c.click.x, c.click.y);
+		r.quitIn(20000);
+		e._currentPart = c.code;
+		e.runRoomScript(c.code / 10, false);
+		EXPECT_EQ(e._currentPart, c.next);
+	}
+}
+
 } // End of anonymous namespace
