@@ -290,6 +290,9 @@ TEST(VoskParts0To32, APlayerClicksTheWayOut) {
 		int16 next;
 	};
 	const Case cases[] = {
+		{ kPack0To9, 0, kPart0OpeningSpot, { { 13, 1 } }, 10 }, // the hatch open: onto the roof
+		{ kPack0To9, 0, kPart0HoleSpot, {}, 40 },
+		{ kPack0To9, 10, kPart1WindowSpot, {}, 20 },
 		{ kPack0To9, 71, kPart7StairsSpot, {}, 101 },
 		{ kPack0To9, 71, kPart7Door1Spot, { { 26, 1 } }, 80 },
 		{ kPack0To9, 71, kPart7Door2Spot, { { 27, 1 } }, 90 },
