@@ -41,8 +41,13 @@ TEST(VoskDemo, TheTourPlaysThroughTheStreetTheMapAndBack) {
 		rooms.push_back(c.code);
 	// Part 6, the scroll into part 5, the bus to the map, back to part 5 and the scroll on; back
 	// to part 5 and the map, home (part 0), out on the roof (part 1), into the attic (part 2),
-	// the explosion (part 1), the attic again, through the closet into part 0 and down to the map.
-	EXPECT_EQ(rooms, Common::Array<int16>({ 61, 51, 40, 50, 60, 51, 40, 0, 10, 20, 12, 23, 1, 40 }));
+	// the explosion (part 1), the attic again, through the closet into part 0 and down to the map;
+	// below the college hall (part 10), up into the hall (part 7), the dean's office (part 8), the
+	// hall again and the secretary's office (part 9).
+	EXPECT_EQ(rooms, Common::Array<int16>({ 61, 51, 40, 50, 60, 51, 40, 0, 10, 20, 12, 23, 1, 40, 100, 70, 80, 71, 90 }));
+	// Both doors of the hall opened.
+	EXPECT_EQ(e._objectsState[26], 1);
+	EXPECT_EQ(e._objectsState[27], 1);
 	// The hatch passed, the trunk searched three times, the wall blown open.
 	EXPECT_EQ(e._objectsState[15], 1);
 	EXPECT_EQ(e._objectsState[22], 1);
@@ -53,7 +58,7 @@ TEST(VoskDemo, TheTourPlaysThroughTheStreetTheMapAndBack) {
 	EXPECT_TRUE(e._inventoryInfo[35 + 10] != 0);
 	EXPECT_FALSE(e._inventoryInfo[35 + 9] != 0);
 	EXPECT_FALSE(e._inventoryInfo[35 + 11] != 0);
-	// The photographer's conversation: its one question asked.
+	// The photographer's and the secretary's conversations: their one question asked.
 	EXPECT_EQ(e._gameState.activeDialogue, 0);
 	// The newspaper picked up; the photographer, his tripod and his camera came while the hero
 	// was away.
@@ -71,7 +76,7 @@ TEST(VoskDemo, TheTourPlaysThroughTheStreetTheMapAndBack) {
 	for (const Testing::PlayedSound &s : rig.host().playedSounds())
 		effects += s.type == Audio::Mixer::kSFXSoundType;
 	EXPECT_GT(effects, 0);
-	// The quit came on the map, which fades only the room's colours.
+	// The quit came in the secretary's office, which fades only the room's colours.
 	const Common::Array<byte> pal = rig.host().palette();
 	for (int i = 0; i < 208 * 3; i++)
 		ASSERT_EQ(pal[i], 0) << i;
