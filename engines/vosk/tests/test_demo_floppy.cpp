@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/fmopl.h"
 #include "testing/recording_opl.h"
 #include "testing/testing.h"
 
@@ -56,6 +57,9 @@ TEST(VoskDemoFloppy, TheTourPlaysTheStreetAndTheMapWithMusic) {
 }
 
 TEST(VoskDemoFloppy, TheWrittenGameIsFoundAsTheFloppyEditionAndPlaysTheSameTwice) {
+	// The engine's own music driver needs an FM emulator, which a build may lack.
+	if (OPL::Config::detect(OPL::Config::kOpl2) < 0)
+		GTEST_SKIP() << "no FM emulator in this build";
 	{
 		Testing::TestHost host;
 		Common::String events;
