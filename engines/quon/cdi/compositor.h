@@ -29,6 +29,11 @@ enum {
 
 const int32 kCdiVideoPath = 3;
 const int32 kCdiPointerPath = 5;
+const int32 kCdiAudioPath = 4;
+const int32 kCdiMpegVideoPath = 6;
+const int32 kCdiMpegAudioPath = 7;
+// Disc files have path numbers from here on.
+const int32 kCdiFirstFilePath = 8;
 const int kCdiScreenWidth = 384;
 const int kCdiScreenHeight = 240;
 const uint32 kCdiNoOperation = 0x10000000;

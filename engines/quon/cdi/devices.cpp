@@ -14,6 +14,63 @@ bool isSectorSync(const byte *bytes) {
 	return true;
 }
 
+CdiPointer::CdiPointer()
+	: _buttons(0), _latched(0), _hostX(0), _hostY(0), _hostKnown(false), _hostMoved(false), _captured(false),
+	  _steeringAllowed(false), _padKeys(0), _padButton(false), _padSteered(false), _lastStepTime(0),
+	  _stepRemainder(0) {
+}
+
+void CdiPointer::setSteeringAllowed(bool allowed) {
+	_steeringAllowed = allowed;
+	if (!allowed)
+		_captured = false;
+}
+
+void CdiPointer::setHostPointer(int32 x, int32 y) {
+	if (_hostKnown && x == _hostX && y == _hostY)
+		return;
+	_hostX = x;
+	_hostY = y;
+	_hostKnown = true;
+	// The move that echoes our own warp to the capture point is no movement.
+	if (!(_captured && x == kCaptureX && y == kCaptureY))
+		_hostMoved = true;
+}
+
+void CdiPointer::setButtons(uint32 buttons) {
+	_latched |= buttons & ~_buttons;
+	_buttons = buttons;
+}
+
+void CdiPointer::setPadKey(int32 key, bool down) {
+	if (down)
+		_padKeys |= (uint32)key;
+	else
+		_padKeys &= ~(uint32)key;
+}
+
+void CdiPointer::setPadButton(bool down) {
+	if (down && !_padButton)
+		_latched |= 1;
+	_padButton = down;
+}
+
+uint16 CdiPointer::getButtons() {
+	uint16 result = (uint16)(_buttons | _latched | (_padButton ? 1 : 0));
+	_latched = 0;
+	return result;
+}
+
+void CdiPointer::releaseAll() {
+	_buttons = 0;
+	_latched = 0;
+	_padKeys = 0;
+	_padButton = false;
+	_padSteered = false;
+	_lastStepTime = 0;
+	_stepRemainder = 0;
+}
+
 CdiStreamPlayer::CdiStreamPlayer(CdiCompositor *compositor, CdiAudio *audio, CdiSignalCallback signal)
 	: _compositor(compositor), _audio(audio), _signal(signal), _mpegSink(nullptr) {
 }
