@@ -112,6 +112,17 @@ public:
 	// Host buttons up and the pointer device released.
 	void releaseInput();
 
+	// --- CD-i controller input ---
+	// Where the pointer and the controllers' origins are set before each read, in half pixels.
+	static constexpr int32 kControllerOriginX = 384;
+	static constexpr int32 kControllerOriginY = 240;
+	bool initInput();
+	// Reads controller code & 3 (the game passes 8 for controller 0).
+	bool readController(int16 code, ControllerRecord *record);
+	// Movement, direction and buttons since the last read; false (record zeroed) for a
+	// controller that is not open.
+	bool readControllerPointer(int16 index, ControllerRecord *record);
+
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;
 	// Opens an animation file and reads its stream table; null when it is not one.

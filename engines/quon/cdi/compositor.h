@@ -162,6 +162,8 @@ public:
 	void drawCursor();
 	int32 ptPos(int32 path, int32 x, int32 y);
 	int32 ptOrg(int32 path, int32 x, int32 y);
+	// Pointer position less origin plus twice the pointer device's movement, in half pixels.
+	int32 ptCoord(int32 path, uint32 *buttons, int32 *x, int32 *y);
 
 	int32 rowCount() const { return _rowCount; }
 	int32 topRow() const { return _topRow; }

@@ -37,11 +37,27 @@ public:
 	void setPadButton(bool down);
 	// Buttons held or pressed since the last call (escape counts as button 1).
 	uint16 getButtons();
+	// Movement since the last read, in screen pixels. With the cursor shown it follows the
+	// host mouse (cx, cy: where the cursor is) or the arrow keys at 240 pixels a second; with
+	// it hidden and steering allowed the host mouse is held at the capture point and its
+	// motion counts, each arrow key adding 12 pixels; otherwise nothing moves.
+	void getDelta(bool cursorShown, int32 cx, int32 cy, int32 *dx, int32 *dy);
 	// Releases buttons and keys; the host position stays.
 	void releaseAll();
 
 	uint32 padKeys() const { return _padKeys; }
 	bool hostMoved() const { return _hostMoved; }
+	bool captured() const { return _captured; }
+
+	// Arrow-key speeds.
+	static const int32 kPadPixelsPerSecond = 240;
+	static const int32 kPadSteerStep = 12;
+	// Longest and first timed arrow-key steps, in milliseconds.
+	static const uint32 kMaxStepMillis = 100;
+	static const uint32 kFirstStepMillis = 16;
+
+private:
+	void warpToCapture();
 
 private:
 	uint32 _buttons;

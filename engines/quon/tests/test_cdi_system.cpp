@@ -39,6 +39,18 @@ void startFieldInterrupt(QuonEngine &engine) {
 	engine._cdiCompositor->dcSsig(kCdiVideoPath, engine._videoSignal, 0);
 }
 
+// Host input for the next heartbeat.
+void hostEvent(Testing::TestHost &host, int type, int keycode = 0, int x = 0, int y = 0) {
+	Backends::ScriptEvent e;
+	e.atMillis = host.millis();
+	e.type = type;
+	e.keycode = keycode;
+	e.x = x;
+	e.y = y;
+	e.hasMouse = type >= Common::EVENT_MOUSEMOVE;
+	host.events().add(e);
+}
+
 TEST(QuonCDiSignals, SlotsCodesAndWarnings) {
 	inCDiGame([](QuonEngine &engine, Testing::TestHost &) {
 		for (int s = 0; s < 16; s++)
@@ -219,16 +231,7 @@ TEST(QuonCDiHeartbeat, FieldsDueOnTheClock) {
 
 TEST(QuonCDiHeartbeat, HostEventsFeedThePointer) {
 	inCDiGame([](QuonEngine &engine, Testing::TestHost &host) {
-		auto event = [&](int type, int keycode = 0, int x = 0, int y = 0) {
-			Backends::ScriptEvent e;
-			e.atMillis = host.millis();
-			e.type = type;
-			e.keycode = keycode;
-			e.x = x;
-			e.y = y;
-			e.hasMouse = type >= Common::EVENT_MOUSEMOVE;
-			host.events().add(e);
-		};
+		auto event = [&](int type, int keycode = 0, int x = 0, int y = 0) { hostEvent(host, type, keycode, x, y); };
 		CdiPointer &pointer = *engine._cdiPointer;
 		event(Common::EVENT_KEYDOWN, Common::KEYCODE_UP);
 		event(Common::EVENT_KEYDOWN, Common::KEYCODE_RIGHT);
@@ -298,6 +301,163 @@ TEST(QuonCDiSystem, DeviceNamesAndPaths) {
 		EXPECT_EQ(compositor.getErrno(), kCdiErrBadPath);
 		EXPECT_EQ(engine.scAtten(4, 0x10101010), 0);
 		EXPECT_EQ(engine._cdiAudio->attenuation(), 0x10101010u);
+	});
+}
+
+Common::Point hostMouse() {
+	return static_cast<Backends::BaseSystem *>(g_system)->mousePos();
+}
+
+// The controller inputs as the game starts them, with the cursor at (x, y) and shown or not.
+void startInput(QuonEngine &engine, bool cursorShown, int x = 100, int y = 50) {
+	CdiCompositor &c = *engine._cdiCompositor;
+	c.openPath("/video");
+	c.gcPos(kCdiVideoPath, 2 * x, 2 * y);
+	if (cursorShown)
+		c.gcShow(kCdiVideoPath);
+	else
+		c.gcHide(kCdiVideoPath);
+	ASSERT_TRUE(engine.initInput());
+	ASSERT_EQ(engine._controllerCount, 1);
+}
+
+TEST(QuonCDiInput, ButtonsLatchAndRelease) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &host) {
+		startInput(engine, true);
+		ControllerRecord r;
+		auto button1 = [&]() {
+			EXPECT_TRUE(engine.readController(8, &r));
+			return r.button1;
+		};
+		// A click between two reads counts as down once.
+		hostEvent(host, Common::EVENT_LBUTTONDOWN, 0, 100, 50);
+		hostEvent(host, Common::EVENT_LBUTTONUP, 0, 100, 50);
+		engine.pumpSignals();
+		EXPECT_EQ(button1(), 5);
+		EXPECT_EQ(button1(), 2);
+		EXPECT_EQ(button1(), 0);
+		// Escape held, then let go.
+		hostEvent(host, Common::EVENT_KEYDOWN, Common::KEYCODE_ESCAPE);
+		engine.pumpSignals();
+		EXPECT_EQ(button1(), 5);
+		EXPECT_EQ(button1(), 4);
+		EXPECT_EQ(button1(), 4);
+		hostEvent(host, Common::EVENT_KEYUP, Common::KEYCODE_ESCAPE);
+		engine.pumpSignals();
+		EXPECT_EQ(button1(), 2);
+		// The right button is button 2.
+		hostEvent(host, Common::EVENT_RBUTTONDOWN, 0, 100, 50);
+		engine.pumpSignals();
+		EXPECT_TRUE(engine.readController(0, &r)); // 0 and 8 read the same controller
+		EXPECT_EQ(r.button2, 5);
+		EXPECT_EQ(r.button1, 0);
+		EXPECT_EQ(r.spare[0] | r.spare[1], 0);
+
+		r.dx = 5;
+		EXPECT_FALSE(engine.readController(9, &r));
+		EXPECT_EQ(r.dx, 0);
+		EXPECT_EQ(r.direction, 0);
+		EXPECT_EQ(r.button2, 0);
+	});
+}
+
+TEST(QuonCDiInput, CursorFollowsTheHostMouseWithDirections) {
+	struct Case {
+		int dx, dy;
+		int16 flags, direction;
+	} const cases[] = {
+		{ 10, 0, 1, 2 }, { 6, 2, 1, 2 }, { 3, 2, 5, 3 }, { 1, 3, 4, 4 }, { -4, -4, 10, 7 },
+		{ -3, 1, 2, 6 }, { 0, -5, 8, 0 }, { 0, 0, 0, -1 },
+	};
+	inCDiGame([&](QuonEngine &engine, Testing::TestHost &host) {
+		startInput(engine, true);
+		for (const Case &c : cases) {
+			hostEvent(host, Common::EVENT_MOUSEMOVE, 0, 100 + c.dx, 50 + c.dy);
+			engine.pumpSignals();
+			ControllerRecord r;
+			ASSERT_TRUE(engine.readController(8, &r));
+			EXPECT_EQ(r.dx, c.dx);
+			EXPECT_EQ(r.dy, c.dy);
+			EXPECT_EQ(r.directionBits, c.flags) << c.dx << "," << c.dy;
+			EXPECT_EQ(r.direction, c.direction) << c.dx << "," << c.dy;
+		}
+		// Once the game has moved the cursor there, nothing is left to move.
+		engine._cdiCompositor->gcPos(kCdiVideoPath, 2 * 100, 2 * 50);
+		ControllerRecord r;
+		engine.readController(8, &r);
+		EXPECT_EQ(r.dx, 0);
+		EXPECT_EQ(r.direction, -1);
+	});
+}
+
+TEST(QuonCDiInput, ArrowKeysMoveAShownCursorByTime) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &host) {
+		startInput(engine, true);
+		hostEvent(host, Common::EVENT_KEYDOWN, Common::KEYCODE_RIGHT);
+		engine.pumpSignals();
+		ControllerRecord r;
+		struct Step {
+			uint32 after;
+			int16 dx;
+		} const steps[] = { { 0, 3 }, { 50, 12 }, { 50, 12 }, { 1000, 24 } };
+		for (const Step &s : steps) {
+			host.advanceTime(s.after);
+			engine.readController(8, &r);
+			EXPECT_EQ(r.dx, s.dx) << s.after;
+			EXPECT_EQ(r.dy, 0);
+		}
+	});
+}
+
+TEST(QuonCDiInput, SteeringCapturesTheHostMouse) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &host) {
+		hostEvent(host, Common::EVENT_MOUSEMOVE, 0, 50, 60);
+		engine.pumpSignals();
+		startInput(engine, false);
+		CdiPointer &pointer = *engine._cdiPointer;
+		ControllerRecord r;
+
+		// Not allowed: neither mouse nor arrows move, buttons still count.
+		hostEvent(host, Common::EVENT_MOUSEMOVE, 0, 70, 60);
+		hostEvent(host, Common::EVENT_KEYDOWN, Common::KEYCODE_UP);
+		hostEvent(host, Common::EVENT_LBUTTONDOWN, 0, 70, 60);
+		engine.pumpSignals();
+		engine.readController(8, &r);
+		EXPECT_EQ(r.dx | r.dy, 0);
+		EXPECT_EQ(r.button1, 5);
+		EXPECT_FALSE(pointer.captured());
+		hostEvent(host, Common::EVENT_KEYUP, Common::KEYCODE_UP);
+		engine.pumpSignals();
+
+		pointer.setSteeringAllowed(true);
+		engine.readController(8, &r);
+		EXPECT_EQ(r.dx | r.dy, 0); // the capture itself is no movement
+		EXPECT_TRUE(pointer.captured());
+		EXPECT_EQ(hostMouse(), Common::Point(192, 120));
+		engine.pumpSignals(); // the warp's own move
+		engine.readController(8, &r);
+		EXPECT_EQ(r.dx | r.dy, 0);
+
+		hostEvent(host, Common::EVENT_MOUSEMOVE, 0, 200, 110);
+		engine.pumpSignals();
+		engine.readController(8, &r);
+		EXPECT_EQ(r.dx, 8);
+		EXPECT_EQ(r.dy, -10);
+		EXPECT_EQ(hostMouse(), Common::Point(192, 120));
+		engine.pumpSignals();
+		engine.readController(8, &r);
+		EXPECT_EQ(r.dx | r.dy, 0);
+
+		// Each arrow held adds 12 pixels per read.
+		hostEvent(host, Common::EVENT_KEYDOWN, Common::KEYCODE_LEFT);
+		hostEvent(host, Common::EVENT_KEYDOWN, Common::KEYCODE_DOWN);
+		engine.pumpSignals();
+		engine.readController(8, &r);
+		EXPECT_EQ(r.dx, -12);
+		EXPECT_EQ(r.dy, 12);
+
+		pointer.setSteeringAllowed(false);
+		EXPECT_FALSE(pointer.captured());
 	});
 }
 
