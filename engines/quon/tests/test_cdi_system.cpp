@@ -172,6 +172,31 @@ TEST(QuonCDiInterrupts, NodesRunByTheirFlagsAndCountdowns) {
 	});
 }
 
+bool g_armedByNestedField;
+void fieldInsideField() {
+	QuonEngine &engine = *Quon::g_engine;
+	engine.dispatchSignal(engine._videoSignal);
+	g_armedByNestedField = engine._cdiCompositor->signalArmed();
+}
+
+TEST(QuonCDiInterrupts, FieldArrivingDuringTheFieldInterruptIsRearmedNotQueued) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &) {
+		startFieldInterrupt(engine);
+		IntNode node;
+		node.callback = fieldInsideField;
+		node.flags = IntNode::kFlagEveryField;
+		engine.addIntNode(&node);
+		g_armedByNestedField = false;
+		int32 code = engine._cdiCompositor->latchField();
+		ASSERT_EQ(code, engine._videoSignal);
+		EXPECT_FALSE(engine._cdiCompositor->signalArmed());
+		engine.dispatchSignal(code);
+		EXPECT_TRUE(g_armedByNestedField);
+		EXPECT_EQ(engine._intState.fieldCount, 1);
+		engine.deleteIntNode(&node);
+	});
+}
+
 TEST(QuonCDiInterrupts, PendingFlipCompletesAfterTheInterval) {
 	inCDiGame([](QuonEngine &engine, Testing::TestHost &) {
 		struct Case {
@@ -458,6 +483,25 @@ TEST(QuonCDiInput, SteeringCapturesTheHostMouse) {
 
 		pointer.setSteeringAllowed(false);
 		EXPECT_FALSE(pointer.captured());
+	});
+}
+
+TEST(QuonCDiInput, CaptureEchoIsNoMovement) {
+	inCDiGame([](QuonEngine &, Testing::TestHost &) {
+		// Captured before any host position was known: the first position seen is the
+		// warp's echo at the capture point.
+		CdiPointer pointer;
+		pointer.setSteeringAllowed(true);
+		int32 dx, dy;
+		pointer.getDelta(false, 0, 0, &dx, &dy);
+		ASSERT_TRUE(pointer.captured());
+		pointer.setHostPointer(CdiPointer::kCaptureX, CdiPointer::kCaptureY);
+		EXPECT_FALSE(pointer.hostMoved());
+		pointer.setHostPointer(CdiPointer::kCaptureX + 1, CdiPointer::kCaptureY);
+		EXPECT_TRUE(pointer.hostMoved());
+		pointer.getDelta(false, 0, 0, &dx, &dy);
+		EXPECT_EQ(dx, 1);
+		EXPECT_EQ(dy, 0);
 	});
 }
 
