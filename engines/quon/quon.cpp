@@ -29,10 +29,6 @@ void doCycleIntCb() {
 	// The CD-i colour cycling runs here once the CD-i layer provides it.
 }
 
-void dispatchSignalCb(int32 signal) {
-	(void)signal;
-}
-
 void dsFmvInterceptCb(int32 value) {
 	(void)value;
 }
@@ -40,7 +36,8 @@ void dsFmvInterceptCb(int32 value) {
 QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _gameDescription(gameDesc), _rnd("Quon"), _extendedViewport(false), _isDemo(false),
 	  _isCDi(false), _palMode(false), _curIntState(&_intState), _intList(nullptr), _controllerCount(0),
-	  _pointerHeld(false), _mpegClipsPresent(false), _bufferLib(nullptr), _bufferStart(0xFFFFFFFF),
+	  _hostButtons(0), _videoSignal(0), _fieldClockStart(0), _fieldsRun(0), _clockStarted(false), _heartbeatDepth(0),
+	  _flipPending(false), _mpegClipsPresent(false), _bufferLib(nullptr), _bufferStart(0xFFFFFFFF),
 	  _readCursor(nullptr), _readEnd(nullptr), _readAvail(0), _mainLib(nullptr), _pendingCapacity(1000),
 	  _pendingFixups(nullptr), _cachedFile(nullptr), _cachedFilePos(0xFFFFFFFF), _curLib(nullptr), _curGroup(nullptr),
 	  _loadDepth(0), _curDirectory(nullptr), _curMember(nullptr), _pendingCount(0),
@@ -117,9 +114,7 @@ bool QuonEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 
 void QuonEngine::pauseEngineIntern(bool pause) {
 	Engine::pauseEngineIntern(pause);
-	_pointerHeld = false;
-	if (_cdiPointer)
-		_cdiPointer->releaseAll();
+	releaseInput();
 }
 
 Common::Error QuonEngine::run() {

@@ -78,6 +78,51 @@ public:
 	// Drops the MPEG player, if there is one, from the stream player.
 	void termMpeg();
 
+	// --- CD-i system layer: signals, interrupts, waits and the heartbeat ---
+	typedef void (*SignalHandler)(int32 argument);
+	static constexpr int kSignalSlots = 16;
+	static constexpr int kMaxDeferredSignals = 8;
+	// A heartbeat runs at most this many fields; later ones are dropped.
+	static constexpr int32 kMaxFieldsPerHeartbeat = 6;
+	// Host mouse buttons in _hostButtons.
+	enum { kHostLeftButton = 1, kHostRightButton = 2 };
+
+	bool initInterrupts();
+	void addIntNode(IntNode *node);
+	void deleteIntNode(IntNode *node);
+	// Code of the first free slot (0x100 + 4 x slot), or 0 when all are taken.
+	int32 addSignal(SignalHandler handler, int32 argument);
+	void removeSignal(int32 code);
+	// Runs the slot's handler, or counts the run when the handler is running already.
+	void dispatchSignal(int32 code);
+	// The per-field interrupt.
+	void videoSig();
+	// One heartbeat: host events, the fields due, one render.
+	void pumpSignals();
+	void waitFrame(int32 n);
+	void waitMilliseconds(uint32 ms);
+	void osSleep(int32 n);
+	Common::String csdDevname(int32 type, int32 index) const;
+	Common::String csdDevparam(const Common::String &name) const;
+	Common::String csdDevnameMem(int32 ch, int32 index) const;
+	int32 osOpen(const Common::String &name, int32 mode);
+	int32 osClose(int32 path);
+	int32 osLseek(int32 path, int32 offset, int32 mode);
+	int32 scAtten(int32 path, uint32 value);
+	// Host buttons up and the pointer device released.
+	void releaseInput();
+
+	// --- CD-i controller input ---
+	// Where the pointer and the controllers' origins are set before each read, in half pixels.
+	static constexpr int32 kControllerOriginX = 384;
+	static constexpr int32 kControllerOriginY = 240;
+	bool initInput();
+	// Reads controller code & 3 (the game passes 8 for controller 0).
+	bool readController(int16 code, ControllerRecord *record);
+	// Movement, direction and buttons since the last read; false (record zeroed) for a
+	// controller that is not open.
+	bool readControllerPointer(int16 index, ControllerRecord *record);
+
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;
 	// Opens an animation file and reads its stream table; null when it is not one.
@@ -318,7 +363,22 @@ public:
 
 	ControllerData _controllers[4];
 	int16 _controllerCount;
-	bool _pointerHeld;
+	uint32 _hostButtons;
+
+	struct SignalSlot {
+		SignalHandler handler = nullptr;
+		int32 argument = 0;
+		bool busy = false;
+		byte deferred = 0; // runs still owed
+	};
+	SignalSlot _signals[kSignalSlots];
+	int32 _videoSignal;
+	uint32 _fieldClockStart;
+	uint32 _fieldsRun;
+	bool _clockStarted;
+	int32 _heartbeatDepth;
+	// A page flip waits for the flip interval to run out.
+	bool _flipPending;
 
 	Common::ScopedPtr<CdiStreamPlayer> _cdiStreamPlayer;
 	Common::ScopedPtr<CdiMpegPlayer> _cdiMpegPlayer;
@@ -437,6 +497,7 @@ extern QuonEngine *g_engine;
 void doFadeIntCb();
 void doCycleIntCb();
 void dispatchSignalCb(int32 signal);
+void videoSigCb(int32 ignored);
 void dsFmvInterceptCb(int32 value);
 
 // The PC per-type callbacks.

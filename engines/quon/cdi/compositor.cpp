@@ -1,4 +1,5 @@
 #include "quon/cdi/compositor.h"
+#include "quon/cdi/devices.h"
 
 #include "common/endian.h"
 #include "common/system.h"
@@ -804,6 +805,22 @@ int32 CdiCompositor::ptOrg(int32 path, int32 x, int32 y) {
 	if (!checkPointerPath(path))
 		return -1;
 	storePosition(_pointerOriginX, _pointerOriginY, x, y);
+	return 0;
+}
+
+int32 CdiCompositor::ptCoord(int32 path, uint32 *buttons, int32 *x, int32 *y) {
+	if (!checkPointerPath(path))
+		return -1;
+	int32 dx = 0, dy = 0;
+	*buttons = 0;
+	if (_pointer) {
+		int32 cx = (_cursor.x + _cursor.originX) >> 1;
+		int32 cy = ((_cursor.y + _cursor.originY) >> 1) - _topRow;
+		_pointer->getDelta(_cursor.visible != 0, cx, cy, &dx, &dy);
+		*buttons = _pointer->getButtons();
+	}
+	*x = (int16)(_pointerX - _pointerOriginX + 2 * dx);
+	*y = (int16)(_pointerY - _pointerOriginY + 2 * dy);
 	return 0;
 }
 

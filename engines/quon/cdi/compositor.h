@@ -29,6 +29,11 @@ enum {
 
 const int32 kCdiVideoPath = 3;
 const int32 kCdiPointerPath = 5;
+const int32 kCdiAudioPath = 4;
+const int32 kCdiMpegVideoPath = 6;
+const int32 kCdiMpegAudioPath = 7;
+// Disc files have path numbers from here on.
+const int32 kCdiFirstFilePath = 8;
 const int kCdiScreenWidth = 384;
 const int kCdiScreenHeight = 240;
 const uint32 kCdiNoOperation = 0x10000000;
@@ -157,6 +162,8 @@ public:
 	void drawCursor();
 	int32 ptPos(int32 path, int32 x, int32 y);
 	int32 ptOrg(int32 path, int32 x, int32 y);
+	// Pointer position less origin plus twice the pointer device's movement, in half pixels.
+	int32 ptCoord(int32 path, uint32 *buttons, int32 *x, int32 *y);
 
 	int32 rowCount() const { return _rowCount; }
 	int32 topRow() const { return _topRow; }

@@ -19,26 +19,72 @@ class SeekableReadStream;
 
 namespace Quon {
 
-// The emulated CD-i pointing device.
+// The emulated CD-i pointing device: host mouse, arrow keys and escape as the heartbeat
+// delivers them.
 class CdiPointer {
 public:
-	CdiPointer() : _buttons(0) {}
-	void releaseAll() { _buttons = 0; }
-	void press(uint button) { _buttons |= 1u << button; }
-	uint buttons() const { return _buttons; }
+	// Bits of the pad keys.
+	enum { kPadLeft = 1, kPadRight = 2, kPadUp = 4, kPadDown = 8 };
+	// Where the host mouse is held while it steers.
+	static const int32 kCaptureX = 192;
+	static const int32 kCaptureY = 120;
+
+	CdiPointer();
+	void setSteeringAllowed(bool allowed);
+	void setHostPointer(int32 x, int32 y);
+	void setButtons(uint32 buttons);
+	void setPadKey(int32 key, bool down);
+	void setPadButton(bool down);
+	// Buttons held or pressed since the last call (escape counts as button 1).
+	uint16 getButtons();
+	// Movement since the last read, in screen pixels. With the cursor shown it follows the
+	// host mouse (cx, cy: where the cursor is) or the arrow keys at 240 pixels a second; with
+	// it hidden and steering allowed the host mouse is held at the capture point and its
+	// motion counts, each arrow key adding 12 pixels; otherwise nothing moves.
+	void getDelta(bool cursorShown, int32 cx, int32 cy, int32 *dx, int32 *dy);
+	// Releases buttons and keys; the host position stays.
+	void releaseAll();
+
+	uint32 padKeys() const { return _padKeys; }
+	bool hostMoved() const { return _hostMoved; }
+	bool captured() const { return _captured; }
+
+	// Arrow-key speeds.
+	static const int32 kPadPixelsPerSecond = 240;
+	static const int32 kPadSteerStep = 12;
+	// Longest and first timed arrow-key steps, in milliseconds.
+	static const uint32 kMaxStepMillis = 100;
+	static const uint32 kFirstStepMillis = 16;
 
 private:
-	uint _buttons;
+	void warpToCapture();
+
+private:
+	uint32 _buttons;
+	uint32 _latched;
+	int32 _hostX, _hostY;
+	bool _hostKnown;
+	bool _hostMoved;
+	bool _captured;
+	bool _steeringAllowed;
+	uint32 _padKeys;
+	bool _padButton;
+	bool _padSteered;
+	uint32 _lastStepTime;
+	int32 _stepRemainder;
 };
 
 // The emulated CD-i audio device.
 class CdiAudio {
 public:
-	explicit CdiAudio(Audio::Mixer *mixer) : _mixer(mixer) {}
+	explicit CdiAudio(Audio::Mixer *mixer) : _mixer(mixer), _attenuation(0) {}
 	Audio::Mixer *mixer() const { return _mixer; }
+	void setAttenuation(uint32 value) { _attenuation = value; }
+	uint32 attenuation() const { return _attenuation; }
 
 private:
 	Audio::Mixer *_mixer;
+	uint32 _attenuation;
 };
 
 // The consumer of MPEG sectors of a stream play.

@@ -220,12 +220,13 @@ TEST(QuonStartUp, PauseReleasesTheCDiPointer) {
 	QuonRig rig(kEditionFestrelCDi);
 	writeCDiSet(rig.host());
 	rig.run([](Festrel::FestrelEngine &engine) {
-		engine._pointerHeld = true;
-		engine._cdiPointer->press(0);
-		engine._cdiPointer->press(1);
+		engine._hostButtons = 3;
+		engine._cdiPointer->setButtons(3);
+		engine._cdiPointer->setPadKey(CdiPointer::kPadUp, true);
 		engine.pauseEngineIntern(true);
-		EXPECT_FALSE(engine._pointerHeld);
-		EXPECT_EQ(engine._cdiPointer->buttons(), 0u);
+		EXPECT_EQ(engine._hostButtons, 0u);
+		EXPECT_EQ(engine._cdiPointer->getButtons(), 0u);
+		EXPECT_EQ(engine._cdiPointer->padKeys(), 0u);
 		engine.pauseEngineIntern(false);
 	});
 }
