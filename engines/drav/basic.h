@@ -6,6 +6,10 @@
 
 #include "common/array.h"
 #include "common/hashmap.h"
+#include "common/memstream.h"
+#include "common/path.h"
+#include "common/ptr.h"
+#include "common/savefile.h"
 #include "common/str-array.h"
 #include "common/str.h"
 
@@ -99,6 +103,31 @@ public:
 	Common::U32String index(int16 table, int16 entry) const;
 	Common::String indexRaw(int16 table, int16 entry) const;
 
+	// Numbered runtime files. Files written go to the host's save files as MacBinary files with
+	// the DEF OPEN type and creator; files read come from the save files (unwrapped when
+	// MacBinary) or else from the game's data files. A number is open for reading or writing,
+	// never both; using a number that is not open in the needed direction is a fatal error.
+	void defOpen(const Common::String &typeCreator);
+	void openR(int16 fileNo, const Common::U32String &name, unsigned long recordLength, int16 volume);
+	void openW(int16 fileNo, const Common::U32String &name, unsigned long recordLength, int16 volume);
+	// Writes a file open for output; a number that is not open is ignored.
+	void close(int16 fileNo);
+	void record(int16 fileNo, int16 recordNo, int16 offset);
+	// Up to n bytes; fewer at the end of the file.
+	Common::Array<byte> readFile(int16 fileNo, unsigned long n);
+	uint32 readFile(int16 fileNo, uint8 *buffer, unsigned long n);
+	int16 readFileInt(int16 fileNo);
+	int32 readFileDblInt(int16 fileNo);
+	Common::String readFileStr(int16 fileNo, int16 n);
+	void writeFileStr(int16 fileNo, const Common::String &bytes);
+	void writeFileInt(int16 fileNo, int16 v);
+	void writeFileDblInt(int16 fileNo, int32 v);
+	Common::U32String files(int16 kind, const Common::U32String &prompt, const Common::U32String &types, int16 &volume);
+	void finderInfo(int16 &volume, Common::U32String &name, unsigned long &typeCreator, uint16 flags);
+	void bufferFlush(const Common::U32String &name);
+	uint32 defOpenType() const { return fileType; }
+	uint32 defOpenCreator() const { return fileCreator; }
+
 	const Common::Array<DravBasicDatum> &dataTable() const { return data; }
 	const Common::Array<DravBasicDatum> &stringTable() const { return strings; }
 	uint32 getReadPointer() const { return readPointer; }
@@ -111,7 +140,21 @@ private:
 	// The entry, or null with a warning naming the routine.
 	const Common::String *findIndex(const char *routine, int16 table, int16 entry) const;
 
+	struct RuntimeFile {
+		Common::Path path;
+		Common::ScopedPtr<Common::SeekableReadStream> input;
+		Common::ScopedPtr<Common::MemoryWriteStreamDynamic> buffer;
+		Common::ScopedPtr<Common::OutSaveFile> output;
+		uint32 recordLength = 0;
+	};
+	// The file open for input (or output) under the number; a fatal error naming the routine
+	// when there is none.
+	Common::SeekableReadStream &inputFile(const char *routine, int16 fileNo);
+	Common::MemoryWriteStreamDynamic &outputFile(const char *routine, int16 fileNo);
+
 	Common::Array<DravBasicDatum> data;
+	Common::HashMap<int, RuntimeFile> runtimeFiles;
+	uint32 fileType = 0, fileCreator = 0;
 	Common::HashMap<int, Common::StringArray> indexTables;
 	uint32 readPointer;
 	Common::Array<DravBasicDatum> strings;

@@ -3,21 +3,125 @@
 
 // The game object: every routine of the game's program is one of its methods.
 
+#include "common/array.h"
+#include "common/ptr.h"
+#include "common/rect.h"
 #include "common/str.h"
+#include "graphics/mactoolbox/cursor.h"
 
+#include "drav/basic.h"
 #include "drav/drav.h"
 
 namespace Drav {
 
+// The geometry of a puzzle's grid of cells, as its record stores it (15 words in this order).
+struct GridInfo {
+	int16 columns = 0;
+	int16 rows = 0;
+	int16 textDx = 0;     // letter offset from the cell's left edge
+	int16 textDy = 0;     // letter baseline offset from the cell's top edge
+	int16 originX = 0;    // where getGridFromMouse counts columns from
+	int16 originY = 0;
+	int16 cellWidth = 0;  // step from one column to the next
+	int16 cellHeight = 0;
+	int16 firstTop = 0;   // top y of the first and the last row of boxes
+	int16 lastTop = 0;
+	int16 firstLeft = 0;  // left x of the first and the last column of boxes
+	int16 lastLeft = 0;
+	int16 boxHeight = 0;
+	int16 boxWidth = 0;
+	int16 textSize = 8;   // of the grid letters, in font 251
+};
+
 class DravGame {
 public:
+	// Bounds of the puzzles file's tables.
+	enum {
+		kMaxPuzzles = 100,   // entries of the position table; the last one ends record 99
+		kMaxChapters = 100,
+		kMaxPages = 100,
+		kMaxZoomPresets = 31,
+		kMaxModules = 31,
+		kMaxStoryLines = 1300,
+		kDemoChapters = 80,
+		kPatterns = 81,
+		kCursors = 42,
+		kMetapuzzleParts = 12,
+		kSunMapCells = 81,
+		kGridWords = 41
+	};
+
 	DravGame(DravVersion version, const Common::String &startFile);
 
 	void run();
 
+	// Readers of puzzleData at puzzleReadPos. A read past the end of the data is a fatal error.
+	int16 puzzlesReadByte();
+	int16 puzzlesReadShort();
+	int32 puzzlesReadLong();
+	Common::String puzzlesReadString();
+	GridInfo puzzlesReadGridInfo();
+
+	// Unpacks the header of the puzzles file held in puzzleData; story lines go to indexed
+	// string table 0. Tables larger than their bounds are a fatal error.
+	void readPuzzlesHeader();
+	// Loads the record of currentPuzzle from runtime file 1 into puzzleData.
+	void fetchPuzzleData();
+	void clearGridInfo();
+	// The cell under the last event's point; not clamped.
+	void getGridFromMouse(int16 &column, int16 &row) const;
+	void clampToGrid(int16 &column, int16 &row) const;
+
 	DravVersion version;
 	// The game file the launcher asked to open; empty for a new game.
 	Common::String startFile;
+	Common::ScopedPtr<DravBasic> basic;
+
+	// The last event's point in the game window's coordinates (the event pump keeps it).
+	Common::Point eventWhere;
+
+	// Puzzles file: the data being read (the header at start-up, later the current record).
+	Common::Array<byte> puzzleData;
+	int32 puzzleReadPos = 0;
+	byte puzzleStringLength = 0;
+	int16 currentPuzzle = 0;
+	GridInfo gridInfo;
+	int16 gridWords[kGridWords] = {};
+
+	// Header of the puzzles file; tables numbered from 1 keep entry 0 unused.
+	int32 puzzlePositions[kMaxPuzzles + 1] = {};   // 1-based file positions of the records
+	byte demoChapterVisible[kDemoChapters + 1] = {};
+	byte patterns[kPatterns][8] = {};
+	Graphics::MacToolbox::Cursor cursors[kCursors + 1];
+	int16 bitValues[16] = {};
+	byte sunMapTarget[kSunMapCells + 1] = {};
+	int16 metapuzzleRects[kMetapuzzleParts + 1][4] = {}; // top, left, bottom, right
+	int16 chapterCount = 0;
+	int16 chapterModule[kMaxChapters + 1] = {};
+	int16 chapterZoomPreset[kMaxChapters + 1] = {};
+	int16 chapterUnlocks[kMaxChapters + 1] = {};
+	Common::U32String chapterTitles[kMaxChapters + 1];
+	int16 zoomPresetCount = 0;
+	int16 zoomPresets[kMaxZoomPresets + 1][6] = {};
+	int16 pageCount = 0;
+	int16 pageChapter[kMaxPages + 1] = {};
+	int16 pageFirstLine[kMaxPages + 1] = {};
+	int16 pageLastLine[kMaxPages + 1] = {};
+	int16 pageLines[kMaxPages + 1] = {};
+	Common::U32String pageSuffix[kMaxPages + 1];
+	int16 moduleCount = 0;
+	int16 moduleFirstLine[kMaxModules + 1] = {};
+	int16 moduleLastLine[kMaxModules + 1] = {};
+	int16 storyLineCount = 0;  // lines with a style
+	int16 textLineCount = 0;   // all lines of table 0
+	int16 lineFace[kMaxStoryLines + 1] = {};
+	int16 lineBreak[kMaxStoryLines + 1] = {};
+
+private:
+	// The next n bytes of puzzleData; a fatal error naming the routine when they are not there.
+	const byte *puzzlesTake(const char *routine, uint32 n);
+	// A count word of the header, refused above its bound.
+	int16 puzzlesReadCount(const char *table, int16 bound);
 };
 
 } // End of namespace Drav
