@@ -99,10 +99,15 @@ Common::String ScriptExecutor::identifyHelperOpcode(uint8 value, uint16 word) {
 // --- Streams ---
 
 void ScriptExecutor::releaseObjectStream() {
-	if (_script && !isSceneStream(_script))
-		delete _script;
-	if (!isSceneStream(_script))
+	if (_objectScript && _script == _objectScript.get())
 		_script = nullptr;
+	_objectScript.reset();
+}
+
+void ScriptExecutor::runObjectStream(Common::MemoryReadStream *stream) {
+	releaseObjectStream();
+	_objectScript.reset(stream);
+	_script = stream;
 }
 
 void ScriptExecutor::setCurrentSceneScriptAt(uint32 pos) {
@@ -575,8 +580,7 @@ bool ScriptExecutor::loadNextScript() {
 			break;
 		GameObject *obj = GameObjects::getObjectByIndex(_objectCursor);
 		if (obj && isRelevantObject(obj) && !obj->script.empty()) {
-			releaseObjectStream();
-			_script = obj->getScriptStream();
+			runObjectStream(obj->getScriptStream());
 			_executingObjectId = obj->index;
 			_scriptEnd = obj->script.size();
 			clampScriptEndToStream();
@@ -852,8 +856,7 @@ void ScriptExecutor::restoreScriptExecutionAfterLoad(bool midExecution, uint16 o
 			_executingObjectId = objectId;
 			return;
 		}
-		releaseObjectStream();
-		_script = obj->getScriptStream();
+		runObjectStream(obj->getScriptStream());
 		clampScriptEndToStream();
 		uint32 e = effectiveScriptEnd();
 		_script->seek(pos < e ? pos : e);

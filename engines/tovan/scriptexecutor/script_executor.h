@@ -11,6 +11,7 @@
 // small numbers; the first one of a pass wins, ends the pass and never stops the engine.
 
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str-array.h"
 #include "common/str.h"
@@ -95,8 +96,16 @@ public:
 	void finishSceneEntryRepeatPass(bool abandonCaller);
 	void runSceneScriptPass(bool sceneInit, bool repeatRun);
 
-	void setScript(Common::MemoryReadStream *script) { _script = script; }
+	// Runs a stream the caller keeps (the scene's script, or none); an object's stream the
+	// executor held is freed.
+	void setScript(Common::MemoryReadStream *script) {
+		releaseObjectStream();
+		_script = script;
+	}
+	// Frees the object's stream the executor runs, if it runs one (the scene's stays current).
 	void releaseObjectStream();
+	// Runs an object's script stream, which the executor then owns.
+	void runObjectStream(Common::MemoryReadStream *stream);
 	void setCurrentSceneScriptAt(uint32 pos);
 	void rewind();
 	uint32 effectiveScriptEnd() const;
@@ -361,7 +370,8 @@ public:
 	const OpcodeEntry *_opcodeTable;
 	uint32 _opcodeTableSize;
 	uint32 _state;
-	Common::MemoryReadStream *_script;
+	Common::MemoryReadStream *_script; // the stream running: the scene's or _objectScript
+	Common::ScopedPtr<Common::MemoryReadStream> _objectScript;
 	bool _sceneInitRun;
 	bool _repeatRun;
 	bool _initPassDone;

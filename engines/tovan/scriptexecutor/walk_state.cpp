@@ -130,8 +130,7 @@ void ScriptExecutor::restoreOpenInventoryScriptContext() {
 		GameObject *obj = GameObjects::getObjectByIndex(_savedObjectId);
 		if (!obj || obj->script.empty())
 			return;
-		releaseObjectStream();
-		_script = obj->getScriptStream();
+		runObjectStream(obj->getScriptStream());
 		_executingObjectId = _savedObjectId;
 		_objectCursor = _savedObjectId;
 		_objectIterationStarted = 1;

@@ -55,6 +55,24 @@ TEST_P(BothGenerations, PassRunsSceneScriptThenObjectScriptsInIdOrder) {
 	EXPECT_EQ(1, w.se()._objectCursor);
 }
 
+TEST_P(BothGenerations, AnObjectsStreamIsFreedWhenTheSceneTakesOver) {
+	// A scene change sets the scene's stream (or none) while an object's script runs: the
+	// object's stream the executor made goes with it (LeakSanitizer reports it otherwise).
+	ScriptWorld w(GetParam());
+	ScriptWriter obj(v2());
+	obj.emit(0x24, obj.ops().var(10).lit(1));
+	GameObject *o = w.addObject(3, 1, Common::Point(0, 0), obj.bytes());
+	for (Common::MemoryReadStream *next : { (Common::MemoryReadStream *)nullptr, Tovan::Scenes::instance().sceneScript.get() }) {
+		w.se().runObjectStream(o->getScriptStream());
+		ASSERT_NE(nullptr, w.se()._script);
+		w.se().setScript(next);
+		EXPECT_EQ(next, w.se()._script);
+	}
+	w.se().runObjectStream(o->getScriptStream());
+	w.se().releaseObjectStream();
+	EXPECT_EQ(nullptr, w.se()._script);
+}
+
 TEST_P(BothGenerations, FrameWaitBlocksAndTheViewTickResumesBehindIt) {
 	ScriptWorld w(GetParam());
 	ScriptWriter obj(v2());
