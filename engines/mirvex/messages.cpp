@@ -285,17 +285,8 @@ void MirvexEngine::inform(const Common::String &text, bool hold) {
 
 bool MirvexEngine::waitForTypingSound() {
 	while (_sound && _sound->isPlaying() && !shouldQuit()) {
-		Common::Event event;
-		while (_eventMan && _eventMan->pollEvent(event)) {
-			if (isQuitEvent(event)) {
-				quitGame();
-				return false;
-			}
-			if (event.type == Common::EVENT_SCREEN_CHANGED && _renderer)
-				_renderer->computeScreenViewport();
-		}
-		_system->updateScreen();
-		_system->delayMillis(10);
+		if (!idleWait())
+			return false;
 	}
 	return !shouldQuit();
 }

@@ -429,6 +429,9 @@ protected:
 	// Entry `entry` of the Macintosh colour table, its first or second RGB (white when missing).
 	uint32 macColorEntry(int entry, bool second) const;
 	// The picture of the frame a panel sprite shows; null when hidden or out of range.
+	// One round of a wait: drains the events (a quit or return-to-launcher request quits: false;
+	// a screen change recomputes the viewport), updates the screen and sleeps 10 ms.
+	bool idleWait();
 	// Waits while the typing sound plays; false when the engine is quitting.
 	bool waitForTypingSound();
 	void closeTextPage(MessageBackground &background);
