@@ -94,20 +94,26 @@ bool MirvexEngine::waitForInput() {
 	}
 }
 
+bool MirvexEngine::idleWait() {
+	Common::Event event;
+	while (_eventMan && _eventMan->pollEvent(event)) {
+		if (isQuitEvent(event)) {
+			quitGame();
+			return false;
+		}
+		if (event.type == Common::EVENT_SCREEN_CHANGED && _renderer)
+			_renderer->computeScreenViewport();
+	}
+	_system->updateScreen();
+	_system->delayMillis(10);
+	return true;
+}
+
 bool MirvexEngine::waitForMessageInput() {
 	// Buttons still held from what opened the message must be let go first.
 	while (_eventMan && !shouldQuit() && (_eventMan->getButtonState() & 3)) {
-		Common::Event event;
-		while (_eventMan->pollEvent(event)) {
-			if (isQuitEvent(event)) {
-				quitGame();
-				return false;
-			}
-			if (event.type == Common::EVENT_SCREEN_CHANGED && _renderer)
-				_renderer->computeScreenViewport();
-		}
-		_system->updateScreen();
-		_system->delayMillis(10);
+		if (!idleWait())
+			return false;
 	}
 	if (!_eventMan || shouldQuit()) {
 		quitGame();

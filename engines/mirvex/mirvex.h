@@ -14,9 +14,11 @@
 #include "common/rendermode.h"
 #include "common/str-array.h"
 #include "engines/engine.h"
+#include "graphics/font.h"
 #include "graphics/surface.h"
 
 #include "mirvex/detection.h"
+#include "mirvex/messages.h"
 #include "mirvex/panel.h"
 #include "mirvex/renderer.h"
 #include "mirvex/sound.h"
@@ -282,6 +284,19 @@ public:
 	// The bounds of the 'WIND' resource id, or def when it is missing or short.
 	Common::Rect loadMacWindowBounds(int id, const Common::Rect &def);
 
+	// --- Messages, popups and text pages ---
+	// One line; with hold the player dismisses it and the screen is restored.
+	void inform(const Common::String &text, bool hold);
+	// A box of centred lines round the view centre; hold as for inform.
+	void printMessage(const Common::StringArray &lines, bool hold);
+	// The DOS message box frame: white, outlined twice in black.
+	void makeMessageRect(Common::Rect &rect);
+	// Text page `entry` of the text file: mode 0 plain, 1 centred lines (Macintosh look), 2 typed
+	// line by line with a typing sound.
+	void doText(int entry, int mode);
+	// The DOS look's font.
+	const Graphics::Font *dosFont();
+
 	// --- Hooks into the HUD, panels, battle and sequences ---
 	virtual void updateDOSPowerBars();
 	virtual void updateViewportLayout();
@@ -414,6 +429,15 @@ protected:
 	// Entry `entry` of the Macintosh colour table, its first or second RGB (white when missing).
 	uint32 macColorEntry(int entry, bool second) const;
 	// The picture of the frame a panel sprite shows; null when hidden or out of range.
+	// One round of a wait: drains the events (a quit or return-to-launcher request quits: false;
+	// a screen change recomputes the viewport), updates the screen and sleeps 10 ms.
+	bool idleWait();
+	// Waits while the typing sound plays; false when the engine is quitting.
+	bool waitForTypingSound();
+	void closeTextPage(MessageBackground &background);
+	void showDosTextPage(const Common::StringArray &lines, int mode, MessageBackground &background);
+	// The key of the text file's scrambling: the "text_key" setting, else kDefaultTextKey.
+	byte textKey() const;
 	const Sprite *framePicture(const ComplexSprite &s, const ComplexSprite::SubObject *&frame) const;
 	static uint32 toPixel(const Graphics::PixelFormat &f, uint32 argb);
 
@@ -421,6 +445,7 @@ protected:
 	Common::MacResManager _mainResources, _colorResources;
 	Common::ScopedPtr<Renderer> _renderer;
 	Common::ScopedPtr<Sound> _sound;
+	Common::ScopedPtr<Graphics::Font> _dosFont;
 	Common::RandomSource _random;
 	Common::StringArray *_callLog;
 	uint32 _lastBattleThink;

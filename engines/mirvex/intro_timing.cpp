@@ -1,0 +1,67 @@
+#include "mirvex/intro_timing.h"
+
+#include <assert.h>
+
+#include "common/system.h"
+
+#include "mirvex/renderer.h"
+
+namespace Mirvex {
+
+IntroTiming::IntroTiming(uint32 start, uint32 duration) : nextStepTime(start), stepDuration(duration) {
+	assert(stepDuration > 0);
+}
+
+uint32 IntroTiming::stepsDue(uint32 now) const {
+	const uint32 late = now - nextStepTime;
+	if ((int32)late < 0)
+		return 0;
+	return late / stepDuration + 1;
+}
+
+uint32 IntroTiming::timeToNextStep(uint32 now) const {
+	const uint32 wait = nextStepTime - now;
+	return (int32)wait > 0 ? wait : 0;
+}
+
+IntroAnimation::IntroAnimation(OSystem *system, Renderer *renderer, uint32 stepDuration)
+	: _system(system), _renderer(renderer), _timing(system->getMillis(), stepDuration), _limiter(system, 60, false),
+	  _pendingSteps(0), _dirty(false) {
+}
+
+void IntroAnimation::nextStep() {
+	if (_pendingSteps == 0) {
+		present();
+		waitForNextStep();
+		_limiter.startFrame();
+		_pendingSteps = (int32)_timing.stepsDue(_system->getMillis());
+	}
+	_pendingSteps--;
+	_timing.advance();
+	_dirty = true;
+}
+
+void IntroAnimation::present() {
+	if (!_dirty)
+		return;
+	_limiter.delayBeforeSwap();
+	if (_renderer)
+		_renderer->copyToScreen();
+	_dirty = false;
+}
+
+void IntroAnimation::waitForNextStep() {
+	for (;;) {
+		const uint32 t = _timing.timeToNextStep(_system->getMillis());
+		if (t == 0)
+			return;
+		_system->delayMillis(t);
+	}
+}
+
+void IntroAnimation::finish() {
+	present();
+	waitForNextStep();
+}
+
+} // End of namespace Mirvex

@@ -1,0 +1,105 @@
+// The step timer of the intro and ending sequences on the host's fake clock.
+
+#include <gtest/gtest.h>
+
+#include "testing/testing.h"
+
+#include "fixtures/mirvex_fixtures.h"
+#include "mirvex/intro_timing.h"
+
+using namespace Mirvex;
+using namespace MirvexFixtures;
+
+namespace {
+
+TEST(MirvexIntroTiming, StepsDueAndWaitAcrossTheClockWrap) {
+	struct Case {
+		uint32 next, duration, now;
+		uint32 due, wait;
+	} cases[] = {
+	    {1000, 16, 999, 0, 1},         // just before
+	    {1000, 16, 1000, 1, 0},        // at the step time: one due
+	    {1000, 16, 1015, 1, 0},
+	    {1000, 16, 1016, 2, 0},
+	    {1000, 16, 1040, 3, 0},        // 40 ms late
+	    {1000, 33, 990, 0, 10},
+	    {0xFFFFFFF8u, 16, 0xFFFFFFF0u, 0, 8},  // before the wrap
+	    {0xFFFFFFF8u, 16, 0x00000010u, 2, 0},  // the clock wrapped: 24 ms late
+	    {0x00000008u, 16, 0xFFFFFFF8u, 0, 16}, // the step lies past the wrap
+	};
+	for (const Case &c : cases) {
+		IntroTiming t(c.next, c.duration);
+		EXPECT_EQ(c.due, t.stepsDue(c.now)) << c.next << " at " << c.now;
+		EXPECT_EQ(c.wait, t.timeToNextStep(c.now)) << c.next << " at " << c.now;
+	}
+	IntroTiming t(0xFFFFFFF8u, 16);
+	t.advance();
+	EXPECT_EQ(8u, t.nextStepTime);
+}
+
+// An animation on the fake clock: frames shown are the renderer's screen copies, sleeps the clock's moves.
+class MirvexIntroClock : public ::testing::Test {
+protected:
+	MirvexIntroClock() : _renderer(320, 200, nullptr) {}
+	// One call, with whether it showed a frame and how long it slept.
+	void expectStep(IntroAnimation &a, bool shows, uint32 sleeps, const char *what) {
+		const int copies = _renderer.screenCopies;
+		const uint32 before = _host.millis();
+		a.nextStep();
+		EXPECT_EQ(shows ? 1 : 0, _renderer.screenCopies - copies) << what;
+		EXPECT_EQ(sleeps, _host.millis() - before) << what;
+	}
+	Testing::TestHost _host;
+	RecordingRenderer _renderer;
+};
+
+TEST_F(MirvexIntroClock, FirstStepAtOnceLateFramesDrawSeveralSteps) {
+	_host.advanceTime(500);
+	IntroAnimation a(&_host.system(), &_renderer, 16);
+	_host.advanceTime(10); // within the first step's 16 ms
+	expectStep(a, false, 0, "first step: nothing drawn yet, due at once");
+	EXPECT_EQ(0, a.pendingSteps());
+	EXPECT_EQ(516u, a.timing().nextStepTime);
+
+	_host.advanceTime(46); // now 556: 40 ms past the step at 516
+	expectStep(a, true, 0, "late: shown, three steps due");
+	EXPECT_EQ(2, a.pendingSteps());
+	expectStep(a, false, 0, "second of the three");
+	expectStep(a, false, 0, "third of the three");
+	// The next step is due at 564, but the frame began at 556: the 60-a-second limiter holds the
+	// frame to 573, past the step time, so there is no further sleep.
+	expectStep(a, true, 17, "on time again");
+	EXPECT_EQ(0, a.pendingSteps());
+}
+
+TEST_F(MirvexIntroClock, FinishShowsTheLastStepAndWaitsForTheSchedule) {
+	IntroAnimation a(&_host.system(), &_renderer, 16);
+	const uint32 start = _host.millis();
+	for (int i = 0; i < 5; i++)
+		a.nextStep();
+	const int copies = _renderer.screenCopies;
+	a.finish();
+	EXPECT_EQ(copies + 1, _renderer.screenCopies);
+	EXPECT_GE(_host.millis(), start + 5 * 16);
+	EXPECT_EQ(start + 5 * 16, a.timing().nextStepTime);
+	// Nothing new drawn: a second finish shows nothing.
+	a.finish();
+	EXPECT_EQ(copies + 1, _renderer.screenCopies);
+}
+
+TEST_F(MirvexIntroClock, AFixedNumberOfStepsLastsStepsTimesTheDuration) {
+	// With 8 ms steps about two fall into a shown frame of the 60-a-second limiter, and 100 steps take
+	// about 800 ms whatever the frame rate.
+	IntroAnimation a(&_host.system(), &_renderer, 8);
+	const uint32 start = _host.millis();
+	for (int i = 0; i < 100; i++)
+		a.nextStep();
+	a.finish();
+	// The last frame may hold the end for the limiter's slot (17 ms).
+	EXPECT_GE(_host.millis(), start + 800);
+	EXPECT_LE(_host.millis(), start + 800 + 17);
+	EXPECT_LE(_renderer.screenCopies, 800 / 17 + 1);
+	EXPECT_GE(_renderer.screenCopies, 40);
+}
+
+} // namespace
