@@ -93,7 +93,7 @@ protected:
 	MirvexRig _rig;
 };
 
-TEST_F(MirvexMessages, DosBoxOfOneAndOfFourLines) {
+TEST_F(MirvexMessages, TheDosMessageBoxOfOneAndOfFourLines) {
 	const int cx = e()._viewCenter.x, cy = e()._viewCenter.y, u = e()._layoutU, v = e()._layoutV;
 	ASSERT_EQ(24, u);
 	ASSERT_EQ(18, v);
