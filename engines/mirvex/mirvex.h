@@ -329,6 +329,14 @@ public:
 	virtual void meGetShot();
 	virtual void teleportPlayer();
 
+	// --- Mini map, visited cells, automap, crosshair and forklift overlay ---
+
+	// --- Close-up panel actions and the door, airlock, elevator and teleporter panels ---
+
+	// --- Outdoor battle world, simulation and rendering ---
+
+	// --- Intro, planet and star-field sequences, text ticker ---
+
 	// --- Services ---
 	Renderer *renderer() { return _renderer.get(); }
 	void setRenderer(Renderer *r) { _renderer.reset(r); }
@@ -440,6 +448,14 @@ protected:
 	byte textKey() const;
 	const Sprite *framePicture(const ComplexSprite &s, const ComplexSprite::SubObject *&frame) const;
 	static uint32 toPixel(const Graphics::PixelFormat &f, uint32 argb);
+
+	// Mini map and overlays:
+
+	// Panel actions:
+
+	// Outdoor battle:
+
+	// Sequences:
 
 	const MirvexGameDescription *_desc;
 	Common::MacResManager _mainResources, _colorResources;
