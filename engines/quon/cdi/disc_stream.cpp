@@ -510,6 +510,14 @@ int32 QuonEngine::dsPlay(DsBufferSet **sets, int32 records) {
 			tables[kind][i] = nullptr;
 	}
 	_dsMpegChannel = -1;
+	// No channel keeps the buffers of an earlier play in progress.
+	for (DsChannel &channel : _dsChannels) {
+		for (int kind = 0; kind < 3; kind++) {
+			channel.current[kind] = nullptr;
+			channel.buffer[kind] = nullptr;
+			channel.nextBuffer[kind] = nullptr;
+		}
+	}
 	if (!_dsCurrentFile) {
 		_cdiCompositor->setErrno(kCdiErrBadPath);
 		return -1;

@@ -255,6 +255,38 @@ TEST(QuonDiscStream, PlayCallbacksComeInOrder) {
 	});
 }
 
+TEST(QuonDiscStream, ANewPlayForgetsTheBuffersOfTheLast) {
+	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
+		DiscStream ds(e, host);
+		RtfMap map;
+		map.items[0] = 1;
+		map.lists[0] = { 0, 1 };
+		map.labels.push_back({ 2, 1, { 0, 0, 0 } });
+		RtfWriter w = streamFile(map);
+		w.sectors(10, RtfWriter::kData, 1);
+		ds.open(w);
+		const uint32 label = kRecord0;
+		{
+			Buffers video(e, 'V', 1, 2324);
+			DsBufferSet set;
+			e.dsBufferSetInit(&set, video.buffers, nullptr, nullptr);
+			DsBufferSet *sets[1] = { &set };
+			ASSERT_EQ(e.dsSeek(&ds.file, 1, &label), 0);
+			ASSERT_EQ(e.dsPlay(sets, 1), 0);
+			ASSERT_EQ(e.dsAbort(), 0);
+			pumpFor(e, host, 20);
+		} // the game frees its buffers
+		g_log.clear();
+		ASSERT_EQ(e.dsSeek(&ds.file, 1, &label), 0);
+		ASSERT_EQ(e.dsPlay(nullptr, 1), 0);
+		Testing::WarningLog log("QuonEngine::dsVideoSignalHandler()");
+		e.dsVideoSignalHandler(0);
+		EXPECT_TRUE(g_log.empty()) << g_log[0];
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_NE(strstr(log.messages[0].c_str(), "The channel 0 has no video buffer in progress"), nullptr);
+	});
+}
+
 TEST(QuonDiscStream, RecordEndsAndEarlyEndOfFile) {
 	struct Case {
 		const char *label;
