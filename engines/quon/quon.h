@@ -123,6 +123,114 @@ public:
 	// controller that is not open.
 	bool readControllerPointer(int16 index, ControllerRecord *record);
 
+	// --- CD-i disc stream system ---
+	// Callbacks of the game: a reason (0xFB......) and the play status word, or the seek's block.
+	typedef void (*DsCallback)(uint32 reason, uint32 status);
+	typedef void (*DsSeekCallback)(uint32 reason, DsStatBlock *block);
+	typedef void (*DsDiscErrorCallback)();
+	static constexpr int kDsChannels = 4;
+	static constexpr int kDsRecordMaps = 32;
+	// Callback reasons; the callbacks get them with 0xFB010000 added.
+	static constexpr uint32 kDsReasonVideo = 0xFB030000;
+	static constexpr uint32 kDsReasonAudio = 0xFB050000;
+	static constexpr uint32 kDsReasonData = 0xFB090000;
+	static constexpr uint32 kDsReasonRecord = 0xFB110000;
+	static constexpr uint32 kDsReasonTrigger = 0xFB210000;
+	static constexpr uint32 kDsReasonSeek = 0xFB410000;
+	static constexpr uint32 kDsReasonAbort = 0xFB810000;
+	// Play flags.
+	enum {
+		kDsLastRecordOnly = 0x001, // the record callback runs only when the last record ends
+		kDsChannelZero = 0x100,    // channel 0 is always selected
+		kDsBufferSizes = 0x400     // each buffer's own size decides how many sectors it takes
+	};
+
+	int32 dsInit(int32 videoCount, int32 audioCount, int32 dataCount);
+	int32 dsTerm();
+	int32 dsPreinit();
+	int32 dsPostinit();
+	void dsPreterm();
+	void dsPostterm();
+	int32 dsAllocSignal(SignalHandler handler, int32 argument) { return addSignal(handler, argument); }
+	void dsFreeSignal(int32 code) { removeSignal(code); }
+	// Opens a real-time file and reads its data record (at most sectors x 2048 bytes) into
+	// dataRecord; the path number, or -1.
+	int32 dsOpen(DsFile *file, const Common::String &name, int32 ignored, byte *dataRecord, uint32 sectors);
+	int32 dsClose(DsFile *file);
+	// Reads channel 0's data sectors from sector up to the first end of record; pumps meanwhile.
+	int32 dsReadDataRecord(int32 path, uint32 sector, byte *buffer, uint32 sectors);
+	int16 dsReadDataStatus() const { return _dsReadStatus; }
+	int32 dsLoadRtrMap(DsFile *file, int32 record, byte *buffer, uint32 sectors);
+	int32 dsPreloadRtrMap(DsFile *file, int32 record, byte *buffer, uint32 sectors);
+	int32 dsReadRtrMap(DsFile *file, int32 record, byte *buffer, uint32 sectors, bool preload);
+	int32 dsDumpRtrMap(DsFile *file, int32 record);
+	int32 dsAudioDisable(uint32 label);
+	void dsBufferInit(DsBuffer *buffer, DsBuffer *next, byte *memory, uint32 size, DsBufferDone callback, uint32 value);
+	void dsBufferSetInit(DsBufferSet *set, DsBuffer *video, DsBuffer *audio, DsBuffer *data);
+	// The bytes of buffer-full n (from 0) of a kind (1 video, 2 audio, 3 data) from the label on.
+	int32 dsBufferSize(DsFile *file, uint32 label, int32 kind, int32 n, DsDecoder *decoderOut);
+	int32 dsNextBufferSize(DsDecoder *decoder);
+	// The label's entry in its record's map, or null.
+	const byte *dsFindLabel(DsFile *file, uint32 label);
+	int32 dsSetupChannel(DsFile *file, uint32 label, DsChannel *channel);
+	int32 dsDecodeInit(const byte *map, uint32 mapSize, const byte *entry, DsDecoder *decoder, int32 kind);
+	int32 dsDecodeNext(const byte *list, int16 skip, DsDecoder *decoder);
+	int32 dsDecodeSize(DsDecoder *decoder);
+	int32 dsSeek(DsFile *file, int32 count, const uint32 *labels);
+	int32 dsPlay(DsBufferSet **sets, int32 records);
+	int32 dsAbort();
+	void dsVideoSignalHandler(int32 channel);
+	void dsAudioSignalHandler(int32 channel);
+	void dsDataSignalHandler(int32 channel);
+	void dsPcbSignalHandler(int32 code);
+	void dsSeekSignalHandler(int32 code);
+	void dsReadDataSignalHandler(int32 code);
+	void dsDefaultDiscError() {}
+	static void dsCallback(uint32 reason, DsBufferDone callback, DsBuffer *buffer);
+	static void dsCallback(uint32 reason, DsCallback callback, uint32 status);
+	static void dsCallback(uint32 reason, DsSeekCallback callback, DsStatBlock *block);
+	// The MPEG layer's part of a play.
+	int32 dsFmvInit();
+	void dsFmvTerm();
+	int32 dsFmvPlay();
+	void dsFmvAbort();
+
+	int16 _dsInitialized = 0;
+	DsPcb _dsPcb;
+	DsPcl *_dsVideoTable[32] = {};
+	DsPcl *_dsAudioTable[16] = {};
+	DsPcl *_dsDataTable[32] = {};
+	uint32 _dsPlayFlags = 0;
+	int16 _dsPlaying = 0;
+	bool _dsPal = false;
+	DsCallback _dsRecordCb = nullptr;
+	DsCallback _dsTriggerCb = nullptr;
+	DsCallback _dsAbortCb = nullptr;
+	DsCallback _dsErrorCb = nullptr;
+	DsSeekCallback _dsSeekCb = nullptr;
+	DsDiscErrorCallback _dsDiscErrorCb = nullptr;
+	int32 _dsRecordsLeft = 0;
+	int32 _dsChannelCount = 0;
+	DsFile *_dsCurrentFile = nullptr;
+	int32 _dsVideoCodes[4] = {};
+	int32 _dsAudioCodes[4] = {};
+	int32 _dsDataCodes[4] = {};
+	int32 _dsPcbCode = 0;
+	int32 _dsSeekCode = 0;
+	int32 _dsReadCode = 0;
+	DsChannel _dsChannels[kDsChannels];
+	DsStatBlock _dsSeekStatus;
+	DsPcl _dsReadPcl;
+	DsPcb _dsReadPcb;
+	DsPcl *_dsReadTable[32] = {};
+	int16 _dsReadStatus = 0;
+	SignalHandler _dsSignalForwarder = nullptr;
+	int16 _dsMpegActive = 0;
+	int32 _dsMpegChannel = -1;
+	int32 _dsMpegVideoPath = -1;
+	int32 _dsMpegAudioPath = -1;
+	// --- End of disc stream system ---
+
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;
 	// Opens an animation file and reads its stream table; null when it is not one.
@@ -386,9 +494,6 @@ public:
 	Common::ScopedPtr<CdiPointer> _cdiPointer;
 	bool _mpegClipsPresent;
 
-	DsPcb _dsPcb;
-	DsChannel _dsChannels[4];
-	DsStatBlock _seekStatus;
 	AlarmEntry _alarms[4];
 	SoundmapDesc _soundmapDesc;
 	FhAudioSlot _audioSlots[2][10];
@@ -499,6 +604,14 @@ void doCycleIntCb();
 void dispatchSignalCb(int32 signal);
 void videoSigCb(int32 ignored);
 void dsFmvInterceptCb(int32 value);
+// Trampolines of the disc stream system's signals.
+void dsVideoSignalHandlerCb(int32 channel);
+void dsAudioSignalHandlerCb(int32 channel);
+void dsDataSignalHandlerCb(int32 channel);
+void dsPcbSignalHandlerCb(int32 code);
+void dsSeekSignalHandlerCb(int32 code);
+void dsReadDataSignalHandlerCb(int32 code);
+void dsDefaultDiscErrorCb();
 
 // The PC per-type callbacks.
 void noOpCb();

@@ -84,39 +84,43 @@ struct ControllerRecord {
 
 // Completion status of an asynchronous stream, seek or sound operation.
 struct DsStatBlock {
-	int16 status = 0;   // bit 0: completed
-	int16 signal = 0;   // 0: none
+	uint16 status = 0;  // bit 0: completed
+	uint16 signal = 0;  // 0: none
 };
 
-// One entry of a play control list.
+// One entry of a play control list: a buffer that takes the sectors of one channel.
 struct DsPcl {
-	byte control = 0;   // bit 0: buffer full
+	byte flags = 0;     // bit 0: buffer full
 	byte spare = 0;
-	byte subMode = 0;
+	byte subMode = 0;   // of the last sector stored
 	byte coding = 0;
-	int16 signal = 0;
+	uint16 signal = 0;  // raised when the buffer becomes full (0: none)
 	DsPcl *next = nullptr;
 	byte *buffer = nullptr;
-	uint32 bufferSectors = 0;
+	uint32 sectors = 0; // capacity in sectors
 	uint32 spare2 = 0;
 	int16 spare3 = 0;
-	uint32 bytesStored = 0;
+	uint32 stored = 0;  // bytes stored so far
 };
 
 // The play control block of one stream play.
 struct DsPcb {
-	int16 status = 0;
-	int16 signal = 0;
-	uint32 playArg = 0;
+	enum {
+		kStatusEnded = 0x100,
+		kStatusFailed = 0x8000
+	};
+	uint16 status = 0;  // low byte: sub-mode of the last sector taken
+	uint16 signal = 0;  // raised at record ends, triggers and the end; the error code after a failure
+	int32 records = 0;  // records still to play
 	uint32 channels = 0;
-	uint16 audioChannels = 0;
-	DsPcl **videoList = nullptr;
-	DsPcl **audioList = nullptr;
-	DsPcl **dataList = nullptr;
+	uint16 audioChannels = 0; // audio channels played straight to the loudspeaker
+	DsPcl **videoList = nullptr; // 32 entries
+	DsPcl **audioList = nullptr; // 16 entries
+	DsPcl **dataList = nullptr;  // 32 entries
 };
 
 struct DsBuffer;
-typedef void (*DsBufferDone)(uint32 value, DsBuffer *buffer);
+typedef void (*DsBufferDone)(uint32 reason, DsBuffer *buffer);
 
 // A caller-supplied stream buffer.
 struct DsBuffer {
@@ -126,7 +130,8 @@ struct DsBuffer {
 	uint32 size = 0;
 	DsBufferDone done = nullptr;
 	uint32 user = 0;
-	byte flags[2] = { 0, 0 };
+	byte status = 0;    // the list entry's flags when the buffer was completed
+	byte coding = 0;
 };
 
 // Three buffer chains played together: video, audio and data.
@@ -139,9 +144,10 @@ struct DsBufferSet {
 struct DsDecoder {
 	uint32 tag = 0;
 	const byte *cursor = nullptr;
+	const byte *end = nullptr; // the end of the map the list lies in
 	byte kind = 0;     // 1 video, 2 audio, 3 data
-	byte literal = 0;
-	byte whole = 0;
+	byte literal = 0;  // 1: the current run is literal
+	byte mpeg = 0;     // every item is one sector
 	int16 runLeft = 0;
 	int16 listLeft = 0;
 };
@@ -151,10 +157,10 @@ struct DsChannel {
 	uint32 tag = 0;
 	int16 number = 0;
 	const byte *label = nullptr;
-	DsPcl pcls[3][3];
-	uint32 current[3] = { 0, 0, 0 };
-	uint32 firstBuffer[3] = { 0, 0, 0 };
-	uint32 nextBuffer[3] = { 0, 0, 0 };
+	DsPcl pcls[3][3];   // [kind][entry]: video, audio, data
+	DsPcl *current[3] = { nullptr, nullptr, nullptr };
+	DsBuffer *buffer[3] = { nullptr, nullptr, nullptr };
+	DsBuffer *nextBuffer[3] = { nullptr, nullptr, nullptr };
 	DsDecoder decoders[3];
 };
 
@@ -164,6 +170,9 @@ struct DsFile {
 	int16 path = 0;
 	byte *dataRecord = nullptr;
 	byte *maps[32] = {};
+	// Bytes read into the data record and into each loaded map.
+	uint32 dataRecordSize = 0;
+	uint32 mapSizes[32] = {};
 };
 
 // A CD-i sound map descriptor as the audio device keeps it.

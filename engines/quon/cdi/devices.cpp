@@ -1,6 +1,5 @@
 #include "quon/cdi/devices.h"
 
-#include "common/stream.h"
 #include "common/system.h"
 
 namespace Quon {
@@ -145,36 +144,6 @@ void CdiPointer::releaseAll() {
 	_padSteered = false;
 	_lastStepTime = 0;
 	_stepRemainder = 0;
-}
-
-CdiStreamPlayer::CdiStreamPlayer(CdiCompositor *compositor, CdiAudio *audio, CdiSignalCallback signal)
-	: _compositor(compositor), _audio(audio), _signal(signal), _mpegSink(nullptr) {
-}
-
-bool CdiStreamPlayer::checkRtfFile(Common::SeekableReadStream &file, int32 expected, byte *fileNumber) {
-	int64 size = file.size();
-	if (size <= 0 || size % kRawSectorSize != 0)
-		return false;
-	byte sector[kSectorHeaderSize + 6];
-	if (!file.seek(0) || file.read(sector, sizeof(sector)) != sizeof(sector))
-		return false;
-	if (!isSectorSync(sector) || sector[15] != 2)
-		return false;
-	const byte *sub = sector + 16;
-	for (int i = 0; i < 4; i++) {
-		if (sub[i] != sub[i + 4])
-			return false;
-	}
-	if (sub[0] != 1 || sub[2] != 9)
-		return false;
-	const byte *user = sector + kSectorHeaderSize;
-	if (user[0] != 'R' || user[1] != 'T' || user[2] != 'F' || user[3] != 'H')
-		return false;
-	if (expected >= 0 && (int32)(((uint32)user[4] << 8) | user[5]) != expected)
-		return false;
-	if (fileNumber)
-		*fileNumber = sub[0];
-	return true;
 }
 
 CdiMpegPlayer::CdiMpegPlayer(CdiCompositor *compositor, const Graphics::PixelFormat &format, CdiFmvCallback callback)

@@ -5,13 +5,19 @@
 // emulation behind them (display control tables, audio decoding, stream play, MPEG video) comes
 // with the CD-i layer; until then the devices keep only the state the core relies on.
 
+#include "audio/mixer.h"
 #include "common/array.h"
+#include "common/file.h"
+#include "common/ptr.h"
+#include "common/str.h"
 #include "common/types.h"
 #include "graphics/pixelformat.h"
 #include "quon/cdi/compositor.h"
+#include "quon/records.h"
 
 namespace Audio {
 class Mixer;
+class QueuingAudioStream;
 }
 namespace Common {
 class SeekableReadStream;
@@ -82,23 +88,80 @@ public:
 	void setAttenuation(uint32 value) { _attenuation = value; }
 	uint32 attenuation() const { return _attenuation; }
 
+	// --- Disc audio, as the stream player hands it over ---
+	// Forgets the decoder history; a play with loudspeaker channels starts with it.
+	void resetDecoder();
+	// Plays one audio sector's 2304 bytes of sound groups of the given coding after those before.
+	void playDiscSector(byte coding, const byte *data);
+	// Ends disc audio; the next sector starts it afresh.
+	void stopDisc();
+
 private:
 	Audio::Mixer *_mixer;
 	uint32 _attenuation;
+	// Until the audio device decodes sound groups, disc audio plays as silence of the
+	// sectors' length.
+	Audio::QueuingAudioStream *_discStream = nullptr;
+	Audio::SoundHandle _discHandle;
+	// --- End of disc audio ---
 };
 
-// The consumer of MPEG sectors of a stream play.
+// --- Stream player ---
+
+// The consumer of the MPEG sectors of a stream play.
 class DsMpegSink {
 public:
 	virtual ~DsMpegSink() {}
+	// Whether the channel list entry belongs to the MPEG decoder.
+	virtual bool ownsPcl(const DsPcl *pcl) const = 0;
+	// Whether it takes sectors ahead of play now.
+	virtual bool wantsSectors() const = 0;
+	// One sector's user data, in play order.
+	virtual void playSector(const byte *data, uint32 length) = 0;
+	// One sector time of its own channel has passed in play order.
+	virtual void driveSector() = 0;
+	// The play has no more sectors.
+	virtual void endOfSectors() = 0;
 };
 
 typedef void (*CdiSignalCallback)(int32 signal);
 
-// The raw-sector stream player.
+// The disc drive and file manager of the player: raw-sector real-time files opened as paths
+// 8 to 23 and played at 75 sectors a second, each sector routed by its subheader to the
+// loudspeaker, the MPEG sink or the buffers of the play's channel lists.
 class CdiStreamPlayer {
 public:
+	static constexpr int kFiles = 16;
+	static constexpr int32 kFirstPath = 8;
+	static constexpr uint32 kSectorsPerSecond = 75;
+	// Lateness a heartbeat makes up for, at most.
+	static constexpr int32 kMaxSectorsPerAdvance = 20;
+	// How far, and how fast, MPEG sectors are read ahead of play.
+	static constexpr uint32 kMpegAheadSectors = 112;
+	static constexpr uint32 kMpegAheadPerAdvance = 16;
+	static constexpr int kMaxPending = 8;
+	// Bytes of the seek offsets per sector.
+	static constexpr uint32 kSeekUnit = 2048;
+	// Play errors in the control block.
+	static constexpr uint16 kErrAborted = 0x060A;
+	static constexpr uint16 kErrReadFailed = 0x06FE;
+	static constexpr uint16 kErrBufferFull = 0x06FF;
+	// Sub-mode bits.
+	enum {
+		kEndOfRecord = 0x01,
+		kVideo = 0x02,
+		kAudio = 0x04,
+		kData = 0x08,
+		kTrigger = 0x10,
+		kEndOfFile = 0x80
+	};
+	// User bytes of the sector kinds.
+	static constexpr uint32 kVideoBytes = 2324;
+	static constexpr uint32 kAudioBytes = 2304;
+	static constexpr uint32 kDataBytes = 2048;
+
 	CdiStreamPlayer(CdiCompositor *compositor, CdiAudio *audio, CdiSignalCallback signal);
+	~CdiStreamPlayer();
 
 	void setMpegSink(DsMpegSink *sink) { _mpegSink = sink; }
 	DsMpegSink *mpegSink() const { return _mpegSink; }
@@ -112,12 +175,68 @@ public:
 	// null, receives the sector's file number.
 	static bool checkRtfFile(Common::SeekableReadStream &file, int32 expected, byte *fileNumber);
 
+	// A path number, or -1 with the error number set.
+	int32 openPath(const Common::String &name);
+	int32 closePath(int32 path);
+	// Only absolute seeks; offsets count 2048 bytes a sector. Returns the offset.
+	int32 seekPath(int32 path, int32 offset, int32 mode);
+	int32 ssPlay(int32 path, DsPcb *pcb);
+	int32 ssSeek(int32 path, int32 offset, DsStatBlock *status);
+	int32 ssAbort(int32 path);
+	// Runs the player up to the host time now (milliseconds).
+	void advance(uint32 now);
+
+	bool playing() const { return _playing; }
+	// The sector the next play of the path starts at, or -1 for an unknown path.
+	int32 position(int32 path) const;
+	uint32 currentSector() const { return _currentSector; }
+
 private:
+	struct StreamFile {
+		Common::ScopedPtr<Common::File> file;
+		uint32 sectors = 0;
+		uint32 position = 0;
+		byte number = 0;
+	};
+	// A short list of signals a sector raises.
+	struct SignalList {
+		int32 codes[4];
+		int count = 0;
+		void add(int32 code);
+	};
+
+	int findFile(int32 path) const;
+	bool readSector(int file, uint32 sector, byte *buffer);
+	void queuePending(int32 code);
+	void deliverPending();
+	void stopPlay();
+	void failPlay(uint16 error, SignalList &signals);
+	void processSector(SignalList &signals);
+	bool transferSector(byte channel, byte subMode, byte coding, const byte *data, SignalList &signals);
+	bool mpegSectorSize(const byte *sector, uint32 *length) const;
+	void feedMpegAhead();
+	// The channel table, its size and the user bytes of a typed sector's kind.
+	DsPcl **channelTable(byte subMode, int *limit, uint32 *length) const;
+
 	CdiCompositor *_compositor;
 	CdiAudio *_audio;
 	CdiSignalCallback _signal;
 	DsMpegSink *_mpegSink;
+	StreamFile _files[kFiles];
+	DsPcb *_pcb;
+	bool _playing;
+	int _playFile;
+	uint32 _currentSector;
+	uint32 _playStart;
+	uint32 _clock;
+	uint32 _sectorsDone;
+	uint32 _feedPosition;
+	bool _feedEnded;
+	int32 _pending[kMaxPending];
+	int _pendingCount;
 };
+
+// --- End of stream player ---
 
 typedef void (*CdiFmvCallback)(int32 value);
 
@@ -125,6 +244,15 @@ typedef void (*CdiFmvCallback)(int32 value);
 class CdiMpegPlayer : public DsMpegSink {
 public:
 	CdiMpegPlayer(CdiCompositor *compositor, const Graphics::PixelFormat &format, CdiFmvCallback callback);
+	// The decoder comes with the MPEG layer; until then the player takes no channel.
+	bool ownsPcl(const DsPcl *pcl) const override {
+		(void)pcl;
+		return false;
+	}
+	bool wantsSectors() const override { return false; }
+	void playSector(const byte *data, uint32 length) override { (void)data; (void)length; }
+	void driveSector() override {}
+	void endOfSectors() override {}
 	// Whether the host can decode MPEG video; this build has no decoder for it.
 	static bool isAvailable() { return false; }
 	CdiCompositor *compositor() const { return _compositor; }

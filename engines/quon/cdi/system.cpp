@@ -217,6 +217,8 @@ void QuonEngine::pumpSignals() {
 		}
 	}
 
+	_cdiStreamPlayer->advance(_system->getMillis());
+
 	uint32 now = _system->getMillis();
 	if (!_clockStarted) {
 		_fieldClockStart = now;
@@ -308,9 +310,7 @@ int32 QuonEngine::osOpen(const Common::String &name, int32 mode) {
 		return kCdiAudioPath;
 	if (name.hasPrefix("/"))
 		return _cdiCompositor->openPath(name);
-	// Disc files are opened by the stream player, which has no paths of its own yet.
-	_cdiCompositor->setErrno(kCdiErrBadPath);
-	return -1;
+	return _cdiStreamPlayer->openPath(name);
 }
 
 int32 QuonEngine::osClose(int32 path) {
@@ -318,17 +318,16 @@ int32 QuonEngine::osClose(int32 path) {
 		return 0;
 	if (path < kCdiFirstFilePath)
 		return _cdiCompositor->closePath(path);
-	_cdiCompositor->setErrno(kCdiErrBadPath);
-	return -1;
+	return _cdiStreamPlayer->closePath(path);
 }
 
 int32 QuonEngine::osLseek(int32 path, int32 offset, int32 mode) {
-	(void)path;
-	(void)offset;
-	(void)mode;
-	// Only disc files seek; the stream player's paths come with it.
-	_cdiCompositor->setErrno(kCdiErrBadPath);
-	return -1;
+	// Only disc files seek.
+	if (path < kCdiFirstFilePath) {
+		_cdiCompositor->setErrno(kCdiErrBadPath);
+		return -1;
+	}
+	return _cdiStreamPlayer->seekPath(path, offset, mode);
 }
 
 int32 QuonEngine::scAtten(int32 path, uint32 value) {

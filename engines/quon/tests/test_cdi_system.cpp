@@ -7,6 +7,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/cdi_display.h"
+#include "fixtures/cdi_game.h"
 #include "fixtures/quon_fixture.h"
 #include "quon/cdi/devices.h"
 #include "quon/quon.h"
@@ -15,19 +16,6 @@ using namespace Quon;
 using namespace QuonFixtures;
 
 namespace {
-
-// Runs body inside the CD-i edition's main, with the engine's devices in place.
-void inCDiGame(const std::function<void(QuonEngine &engine, Testing::TestHost &host)> &body) {
-	QuonRig rig(kEditionFestrelCDi);
-	writeCDiSet(rig.host());
-	Testing::TestHost &host = rig.host();
-	bool ran = false;
-	rig.run([&](Festrel::FestrelEngine &engine) {
-		ran = true;
-		body(engine, host);
-	});
-	EXPECT_TRUE(ran);
-}
 
 // Display tables whose first row raises the armed signal, with videoSig taking it, as the
 // display start-up leaves them.
