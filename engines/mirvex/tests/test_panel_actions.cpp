@@ -105,6 +105,7 @@ TEST(MirvexPanelActions, OwnActionsOfSwitchesDoorsAndDrawers) {
 		ASSERT_TRUE(r.open("teleshow", actionPanel(false, 2, { { 1, 4 } })));
 		ComplexSprite &s = *r.e().animSprites[0];
 		s.type = c.type;
+		s.frozen = 1;
 		s.locked = c.locked;
 		s.current = c.current;
 		r.watch({ 1 });
@@ -122,6 +123,7 @@ TEST(MirvexPanelActions, OwnActionsOfSwitchesDoorsAndDrawers) {
 	ASSERT_TRUE(r.open("teleshow", actionPanel(false, 4, { { 1, 4 }, { 2, 2 }, { 3, 4 } })));
 	MirvexEngine &e = r.e();
 	e.animSprites[0]->type = 1;
+	e.animSprites[0]->frozen = 1;
 	e.animSprites[0]->key = 7;
 	e.animSprites[1]->lock = 7;
 	e.animSprites[2]->lock = 7;
@@ -138,7 +140,7 @@ protected:
 		ASSERT_TRUE(r.open("teleshow", actionPanel(false, 5, { { 1, 3 }, { 4, 2 }, { 5, 2 } })));
 		MirvexEngine &e = r.e();
 		for (int i : { 0, 1, 2 })
-			e.animSprites[i]->frozen = 0;
+			e.animSprites[i]->type = 0;
 		e.animSprites[0]->link = e.animSprites[1]->link = 3;
 		for (int i : { 3, 4 }) {
 			e.animSprites[i]->lock = 5;
