@@ -55,7 +55,7 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	  unlocked(0), action0(0), action1(0), _forklift(0), _carriedType(0), _targetInSights(0), _crosshair(1),
 	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true), projectileActive(false),
 	  patternSplit(0), hasBackground(false), backgroundCacheKey(0), liftVariant(0), exitArmed(false), exitInside(false), lastAnimationTick(0), lastAnimationClick(0), liftRaised(false),
-	  patternCacheValid(false), patternCacheMode(0), patternCacheSplit(0), patternCacheTop(0), patternCacheBottom(0), panelResult(0), _panelDoor(0), elevatorFloor(0), airlockWall(-1), slideNumber(0), airlockBreach(false),
+	  patternCacheValid(false), patternCacheMode(0), patternCacheSplit(0), patternCacheTop(0), patternCacheBottom(0), panelResult(0), _panelDoor(0), elevatorFloor(0), slideNumber(0), airlockBreach(false),
 	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new Sound()), _random("mirvex"),
 	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false) {
 	g_engine = this;
@@ -65,6 +65,7 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	memset(patternCacheTopBits, 0, sizeof(patternCacheTopBits));
 	memset(patternCacheBottomBits, 0, sizeof(patternCacheBottomBits));
 	memset(bottomPattern, 0, sizeof(bottomPattern));
+	airlockWall[0] = airlockWall[1] = airlockWall[2] = -1;
 	coreState[0] = coreState[1] = 0;
 	corePower[0] = corePower[1] = corePower[2] = 0;
 	power[0] = power[1] = power[2] = 0;
@@ -220,6 +221,14 @@ void MirvexEngine::meGetShot() {
 
 void MirvexEngine::teleportPlayer() {
 	noteCall("teleportPlayer");
+}
+
+void MirvexEngine::gameOver(bool planetDestroyed) {
+	noteCall(Common::String::format("gameOver %d", planetDestroyed ? 1 : 0));
+}
+
+void MirvexEngine::takeOff() {
+	noteCall("takeOff");
 }
 
 // --- Main loop ---

@@ -273,9 +273,8 @@ public:
 	// Panel sprite `item` (1-based) shows frame `frame` (1-based) / is shown; out of range: nothing.
 	void setObjectState(int item, int frame);
 	void setObjectOnOff(int item, bool on);
-	// A clicked sprite's own action, and the panel's click handler by name.
-	virtual void dolSprite(int index);
-	virtual void panelHandler(const char *handler, int item);
+	// A clicked sprite's own action (list index `index`), run before the panel's handler.
+	void dolSprite(int index);
 
 	// --- Viewport layout and dashboard ---
 	void drawDashboardMac();
@@ -328,10 +327,35 @@ public:
 	virtual void doBurnHole(int x, int y, int size);
 	virtual void meGetShot();
 	virtual void teleportPlayer();
+	// The ending of a won game (false: the planet spared) and the ship's take-off.
+	virtual void gameOver(bool planetDestroyed);
+	virtual void takeOff();
 
 	// --- Mini map, visited cells, automap, crosshair and forklift overlay ---
 
 	// --- Close-up panel actions and the door, airlock, elevator and teleporter panels ---
+	// The frame panel sprite `item` shows (1-based); 0 outside the list.
+	int objectState(int item) const;
+	// Drags the sprite of list index `index` (and its link group) until the left button is let go;
+	// a key dragged over its lock toggles the lock once per entry.
+	void moveObject(int index);
+	// The click handlers by panel type; `item` is the 1-based sprite clicked.
+	void handleDeskClick(int item);
+	void handleVanityClick(int item);
+	void handleSlidesClick(int item);
+	void handleTeleshowClick(int item);
+	void handleKeypadClick(int item);
+	void handleSuitClick(int item);
+	void handleControlsClick(int item);
+	void handleDoorClick(int item);
+	void handleAirlockClick(int item);
+	void handleElevatorClick(int item);
+	void handleTeleportClick(int item);
+	// The teleport flash over the panel area: four white and four black frames of 60 ms.
+	void flashTeleportBooth();
+	// The world's door and airlock openers: runs the panel of the closed door or the airlock on
+	// side `side` of cell (x, y); true when the player may pass (the airlock's breach kills).
+	bool openPassagePanel(int x, int y, int side);
 
 	// --- Outdoor battle world, simulation and rendering ---
 
@@ -406,7 +430,9 @@ public:
 	byte patternCacheTopBits[8], patternCacheBottomBits[8];
 
 	// --- Panel openers ---
-	int32 panelResult, _panelDoor, elevatorFloor, airlockWall, slideNumber;
+	int32 panelResult, _panelDoor, elevatorFloor, slideNumber;
+	// The airlock wall being operated: cell x, cell y, side; -1 each when none.
+	int32 airlockWall[3];
 	bool airlockBreach, teleDoorOpen, teleportUsed;
 
 	// --- Map ---
@@ -452,6 +478,22 @@ protected:
 	// Mini map and overlays:
 
 	// Panel actions:
+	// Redraws and presents the panel; with ms, then waits ms keeping events (one animation step).
+	void showPanelStep(uint32 ms = 0);
+	// Sprites `a` and `b` (b 0: none) show frames from `from` to `to`, one step of ms each.
+	void runPanelFrames(int a, int b, int from, int to, uint32 ms);
+	// The lock sprite under panel point p for the key of the dragged sprite; -1 for none.
+	int lockUnder(const Common::Point &p, int dragged, int16 key) const;
+	void handleSlideShow(int item, int slides, int firstPage);
+	// The controls' sprites 2 and 5 show the current reactor's power.
+	void showControlsPower();
+	void stepSuitRack(int32 &value, int rack, int display);
+	void teleport();
+	// Whether the wall in airlockWall is valid, and then its feature.
+	WallFeature *airlockFeature();
+	// Opens or closes the door sprites `a` and `b` (b 0: none) of frame count n, the Macintosh
+	// edition's panels starting a frame further in.
+	void movePanelDoor(int a, int b, int n, bool open, uint32 ms);
 
 	// Outdoor battle:
 

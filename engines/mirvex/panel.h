@@ -74,6 +74,12 @@ bool readPanelFile(Common::SeekableReadStreamEndian &in, bool mac, PanelFile &ou
 // when out is full. Data that run out leave the rest of out 0.
 void unpackPanelRuns(const byte *packed, uint32 packedSize, byte *out, uint32 outSize);
 
+// The mask's pixel at (row, col) of its picture, read as the hit test reads it (the pixel's bits
+// from `align`, both planes): 1 set, 0 clear, -1 outside the mask's data.
+int maskPixelAt(const Image &mask, int row, int col);
+// The byte index of that pixel in the mask's data.
+int64 maskIndexAt(const Image &mask, int row, int col);
+
 // The frame count of panel sprite n (1-based) of sprites, at least 1; 1 outside the list.
 int getAnimationStateCount(const Common::Array<Common::ScopedPtr<ComplexSprite>> &sprites, int n);
 

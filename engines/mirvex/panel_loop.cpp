@@ -104,9 +104,8 @@ uint32 MirvexEngine::resolveAnimColor(int code) const {
 void MirvexEngine::setObjectState(int item, int frame) {
 	if (item < 1 || item > (int)animSprites.size())
 		return;
-	ComplexSprite &s = *animSprites[item - 1];
-	if (frame >= 1 && frame <= (int)s.frames.size())
-		s.current = (int16)(frame - 1);
+	// Stored as given: drawing and the hit test pass over a frame the sprite does not have.
+	animSprites[item - 1]->current = (int16)(frame - 1);
 }
 
 void MirvexEngine::setObjectOnOff(int item, bool on) {
@@ -117,12 +116,7 @@ void MirvexEngine::setObjectOnOff(int item, bool on) {
 void MirvexEngine::preparePanel() {
 	const Common::String &n = animationName;
 	if (n == "controls") {
-		static const int kStates[3][2] = { { 1, 1 }, { 1, 2 }, { 2, 1 } };
-		const int p = corePower[coreIndex & 1];
-		if (p >= 0 && p <= 2) {
-			setObjectState(2, kStates[p][0]);
-			setObjectState(5, kStates[p][1]);
-		}
+		showControlsPower();
 	} else if (n == "desk") {
 		if (action0 != 10) {
 			setObjectOnOff(23, false);
@@ -339,20 +333,33 @@ void MirvexEngine::handleAnimationClick(int item) {
 	if (item > 0)
 		dolSprite(item - 1);
 	const Common::String &n = animationName;
+	typedef void (MirvexEngine::*Handler)(int);
 	static const struct {
 		const char *panel;
-		const char *handler;
+		const char *name;
+		Handler handler;
 	} kHandlers[] = {
-		{ "desk", "handleDeskClick" },         { "vanity", "handleVanityClick" },       { "slides", "handleSlidesClick" },
-		{ "teleshow", "handleTeleshowClick" }, { "reactor", "handleKeypadClick" },      { "security", "handleKeypadClick" },
-		{ "suit", "handleSuitClick" },         { "door", "handleDoorClick" },           { "bulkhead", "handleDoorClick" },
-		{ "airlock", "handleAirlockClick" },   { "elev", "handleElevatorClick" },       { "elevator", "handleElevatorClick" },
-		{ "elevator2", "handleElevatorClick" }, { "tele", "handleTeleportClick" },      { "teleporter2", "handleTeleportClick" },
-		{ "controls", "handleControlsClick" },
+		{ "desk", "handleDeskClick", &MirvexEngine::handleDeskClick },
+		{ "vanity", "handleVanityClick", &MirvexEngine::handleVanityClick },
+		{ "slides", "handleSlidesClick", &MirvexEngine::handleSlidesClick },
+		{ "teleshow", "handleTeleshowClick", &MirvexEngine::handleTeleshowClick },
+		{ "reactor", "handleKeypadClick", &MirvexEngine::handleKeypadClick },
+		{ "security", "handleKeypadClick", &MirvexEngine::handleKeypadClick },
+		{ "suit", "handleSuitClick", &MirvexEngine::handleSuitClick },
+		{ "door", "handleDoorClick", &MirvexEngine::handleDoorClick },
+		{ "bulkhead", "handleDoorClick", &MirvexEngine::handleDoorClick },
+		{ "airlock", "handleAirlockClick", &MirvexEngine::handleAirlockClick },
+		{ "elev", "handleElevatorClick", &MirvexEngine::handleElevatorClick },
+		{ "elevator", "handleElevatorClick", &MirvexEngine::handleElevatorClick },
+		{ "elevator2", "handleElevatorClick", &MirvexEngine::handleElevatorClick },
+		{ "tele", "handleTeleportClick", &MirvexEngine::handleTeleportClick },
+		{ "teleporter2", "handleTeleportClick", &MirvexEngine::handleTeleportClick },
+		{ "controls", "handleControlsClick", &MirvexEngine::handleControlsClick },
 	};
 	for (const auto &h : kHandlers)
 		if (n == h.panel) {
-			panelHandler(h.handler, item);
+			noteCall(Common::String::format("%s %d", h.name, item));
+			(this->*h.handler)(item);
 			return;
 		}
 	if (n == "forklift") {
@@ -376,14 +383,6 @@ void MirvexEngine::handleAnimationClick(int item) {
 		}
 		panelResult = liftRaised != (_forklift == 2) ? 1 : 0;
 	}
-}
-
-void MirvexEngine::dolSprite(int index) {
-	noteCall(Common::String::format("dolSprite %d", index));
-}
-
-void MirvexEngine::panelHandler(const char *handler, int item) {
-	noteCall(Common::String::format("%s %d", handler, item));
 }
 
 int MirvexEngine::panelColourMode() const {
@@ -534,6 +533,26 @@ void MirvexEngine::drawAnimationExitButton(int ox, int oy) {
 	exitButtonRect.translate((int16)ox, (int16)(oy + kPanelHeight));
 }
 
+int64 maskIndexAt(const Image &mask, int row, int col) {
+	const int b = (mask.align + col) * mask.bits;
+	return (int64)mask.rowBytes * row + b / 8;
+}
+
+int maskPixelAt(const Image &mask, int row, int col) {
+	const int64 index = maskIndexAt(mask, row, col);
+	const int64 max = (int64)mask.rowBytes * mask.height;
+	if (index < 0 || index >= max || index >= (int64)mask.data.size())
+		return -1;
+	const int b = (mask.align + col) * mask.bits;
+	byte v = mask.data[(size_t)index];
+	if (mask.planes == 2 && (size_t)(index + max) < mask.data.size())
+		v |= mask.data[(size_t)(index + max)];
+	const int bits = MAX<int>(1, mask.bits);
+	const int shift = 8 - (b % 8) - bits;
+	const uint32 pixel = shift >= 0 ? (uint32)(v >> shift) & ((1u << bits) - 1) : (uint32)v & (0xFFu >> (b % 8));
+	return pixel != 0 ? 1 : 0;
+}
+
 int MirvexEngine::whichSprite(const Common::Point &point) {
 	const Common::Point o = panelOrigin();
 	const int rx = point.x - o.x, ry = point.y - o.y;
@@ -554,18 +573,11 @@ int MirvexEngine::whichSprite(const Common::Point &point) {
 			debug(1, "  Sprite %d: no mask data, using bbox", i + 1);
 		} else {
 			const int row = ry - box.top, col = rx - box.left;
-			const int b = (mask->align + col) * mask->bits;
-			const int64 index = (int64)mask->rowBytes * row + b / 8;
-			const int64 max = (int64)mask->rowBytes * mask->height;
-			if (index < 0 || index >= max || index >= (int64)mask->data.size()) {
-				debug(1, "  Sprite %d: mask index %d out of bounds (max %d)", i + 1, (int)index, (int)max);
+			const int pixel = maskPixelAt(*mask, row, col);
+			if (pixel < 0) {
+				debug(1, "  Sprite %d: mask index %d out of bounds (max %d)", i + 1, (int)maskIndexAt(*mask, row, col),
+				      (int)((int64)mask->rowBytes * mask->height));
 			} else {
-				byte v = mask->data[(size_t)index];
-				if (mask->planes == 2 && (size_t)(index + max) < mask->data.size())
-					v |= mask->data[(size_t)(index + max)];
-				const int bits = MAX<int>(1, mask->bits);
-				const int shift = 8 - (b % 8) - bits;
-				const uint32 pixel = shift >= 0 ? (uint32)(v >> shift) & ((1u << bits) - 1) : (uint32)v & (0xFFu >> (b % 8));
 				hit = pixel != 0;
 				if (!hit)
 					debug(1, "  Sprite %d (type=%d frz=%d): bbox hit but mask transparent at row=%d col=%d bits=%d align=%d", i + 1, s.type,

@@ -128,7 +128,7 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 
 	deleteAnimation();
 	panelResult = _panelDoor = elevatorFloor = 0;
-	airlockWall = -1;
+	airlockWall[0] = airlockWall[1] = airlockWall[2] = -1;
 	airlockBreach = teleDoorOpen = teleportUsed = false;
 	updateViewportLayout();
 	return Common::Error(Common::kNoError);

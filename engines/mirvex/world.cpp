@@ -79,7 +79,7 @@ void MirvexEngine::startNewGame() {
 	_forklift = _carriedType = 0;
 	gameMode = kModeMaze;
 	panelResult = _panelDoor = elevatorFloor = slideNumber = 0;
-	airlockWall = -1;
+	airlockWall[0] = airlockWall[1] = airlockWall[2] = -1;
 	airlockBreach = teleDoorOpen = teleportUsed = false;
 	updateDOSPowerBars();
 	updateViewportLayout();
@@ -167,24 +167,9 @@ void MirvexEngine::stepPlayer(int dir) {
 	bool wall = hasWall(x, y, side);
 	if (x < kFeatureGrid && y < kFeatureGrid) {
 		const WallFeature &f = _map.features[x][y][side];
-		if ((f.type == kFeatureDoor || f.type == kFeatureAirlock) && f.closed) {
-			// A closed door: its panel decides whether the player passes.
-			panelResult = 0;
-			_panelDoor = 0;
-			if (f.type == kFeatureAirlock) {
-				airlockWall = side;
-				airlockBreach = false;
-			}
-			if (loadAnimation(f.type == kFeatureDoor ? "door" : "airlock"))
-				playAnimation();
-			if (f.type == kFeatureAirlock) {
-				airlockWall = -1;
-				if (airlockBreach) {
-					terminateGame(true);
-					return;
-				}
-			}
-			if (!panelResult)
+		// A closed door or any airlock: its panel decides whether the player passes.
+		if ((f.type == kFeatureDoor && f.closed) || f.type == kFeatureAirlock) {
+			if (!openPassagePanel(x, y, side))
 				return;
 			setDoorState(x, y, side, 0);
 			if (f.type == kFeatureAirlock && passAirlock(f))

@@ -94,7 +94,7 @@ TEST(MirvexEngineObject, ConstructorDutiesAndTrigTable) {
 	EXPECT_EQ(e._manualTargetting, 0);
 	EXPECT_FLOAT_EQ(e._automapZoom, 1.0f);
 	EXPECT_TRUE(e.isSoundEnabled());
-	EXPECT_EQ(e.airlockWall, -1);
+	EXPECT_EQ(Common::Array<int32>(e.airlockWall, 3), Common::Array<int32>({ -1, -1, -1 }));
 	for (int l = 0; l < kLevelCount; l++)
 		for (int x = 0; x < kMapSize; x++)
 			for (int y = 0; y < kMapSize; y++)
@@ -239,7 +239,7 @@ TEST(MirvexWorld, StartNewGameResetsStateAndClearsTheVisitedCells) {
 	e.panelResult = 2;
 	e._panelDoor = 1;
 	e.elevatorFloor = 4;
-	e.airlockWall = 2;
+	e.airlockWall[2] = 2;
 	e.airlockBreach = e.teleDoorOpen = e.teleportUsed = true;
 	e.startNewGame();
 	EXPECT_EQ(rig.take(), Common::StringArray({ "updateDOSPowerBars", "updateViewportLayout", "battleInit", "battleSet",
@@ -261,7 +261,7 @@ TEST(MirvexWorld, StartNewGameResetsStateAndClearsTheVisitedCells) {
 	EXPECT_EQ(e.panelResult, 0);
 	EXPECT_EQ(e._panelDoor, 0);
 	EXPECT_EQ(e.elevatorFloor, 0);
-	EXPECT_EQ(e.airlockWall, -1);
+	EXPECT_EQ(Common::Array<int32>(e.airlockWall, 3), Common::Array<int32>({ -1, -1, -1 }));
 	EXPECT_FALSE(e.airlockBreach || e.teleDoorOpen || e.teleportUsed);
 }
 
@@ -720,14 +720,14 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	MirvexEngine &f = other.engine();
 	f.startNewGame();
 	f.panelResult = 2;
-	f.airlockWall = 1;
+	f.airlockWall[0] = 1;
 	f.teleportUsed = true;
 	other.take();
 	Common::MemoryReadStream in(bytes.data(), bytes.size());
 	ASSERT_EQ(f.loadGameStream(&in).getCode(), Common::kNoError);
 	EXPECT_EQ(other.take(), Common::StringArray({ "deleteAnimation", "updateViewportLayout" }));
 	EXPECT_EQ(f.panelResult, 0);
-	EXPECT_EQ(f.airlockWall, -1);
+	EXPECT_EQ(Common::Array<int32>(f.airlockWall, 3), Common::Array<int32>({ -1, -1, -1 }));
 	EXPECT_FALSE(f.teleportUsed);
 	EXPECT_EQ(f._visited[0][0][5], 1);
 	EXPECT_EQ(f.power[0], 17);

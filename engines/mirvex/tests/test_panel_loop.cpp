@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "common/events.h"
 #include "common/keyboard.h"
 #include "testing/testing.h"
@@ -144,7 +146,9 @@ TEST_F(PanelLoop, SelfAnimationAndTheClickDebounce) {
 		EXPECT_EQ(e().animSprites[2]->current, step) << "not yet";
 		host.system().advanceTime(1);
 	}
-	// Clicks 249 ms apart are one click; 250 ms apart two.
+	// Clicks 249 ms apart are one click; 250 ms apart two. The sprites clicked are dragged until
+	// the button is let go.
+	rig().events().button(false, true).button(false, true);
 	rig().take();
 	e().handleAnimationClick(3);
 	host.system().advanceTime(249);
@@ -177,8 +181,8 @@ TEST_F(PanelLoop, WaysOut) {
 	} cases[] = {
 		{ "desk", 0, true },
 		{ "desk", Common::KEYCODE_RETURN, true },
-		{ "reactor", Common::KEYCODE_RETURN, false },   // item 12 instead
-		{ "security", Common::KEYCODE_KP_ENTER, false },
+		{ "reactor", Common::KEYCODE_RETURN, true },    // item 12 instead, whose action closes
+		{ "security", Common::KEYCODE_KP_ENTER, true },
 		{ "desk", Common::KEYCODE_a, false },
 	};
 	for (const auto &c : cases) {
@@ -188,14 +192,15 @@ TEST_F(PanelLoop, WaysOut) {
 			rig().events().key(c.keycode);
 		else
 			rig().events().button(true, false, 10, 10);
-		// The quit of the host ends the loop whatever happened before.
-		rig().events().at(1100).quit();
+		// The quit of the host ends the loop whatever happened before (the security keypad closes
+		// after its 200 ms flash).
+		rig().events().at(1500).quit();
 		e().playAnimation();
 		const Common::StringArray clicks = only(rig().calls, { "handleKeypadClick" });
-		if (!c.closes && c.keycode != Common::KEYCODE_a) {
+		if (strcmp(c.panel, "desk") != 0) {
 			EXPECT_EQ(clicks, Common::StringArray({ "handleKeypadClick 12" })) << c.panel;
 		}
-		EXPECT_EQ(rig().host().system().getMillis() < 1100, c.closes) << c.panel << " " << c.keycode;
+		EXPECT_EQ(rig().host().system().getMillis() < 1500, c.closes) << c.panel << " " << c.keycode;
 	}
 }
 
@@ -254,6 +259,7 @@ TEST_F(PanelLoop, LiftAndForklift) {
 	open("forklift");
 	e()._animationRunning = true;
 	rig().host().system().advanceTime(1000);
+	rig().events().button(false, true); // the release that ends the drag of sprite 1
 	e().handleAnimationClick(1);
 	EXPECT_EQ(e().panelResult, 1);
 	EXPECT_FALSE(e()._animationRunning);
