@@ -336,6 +336,31 @@ public:
 	// --- Outdoor battle world, simulation and rendering ---
 
 	// --- Intro, planet and star-field sequences, text ticker ---
+	// Each sequence returns 1 when the player skipped (a quit, a return to the launcher or the
+	// "Menu / Skip intro" action, asked once a step), else 0; XOR drawing is off on every way out.
+	// The ship lifts off: the huge globe turns, shrinks and the stars come out.
+	int leavePlanet();
+	// leavePlanet over the whole canvas with its sound, the pointer hidden.
+	void takeOff();
+	// The globe turns, flashes, smears and bursts into a growing shell.
+	int explodePlanet();
+	// The flight through the stars, then the jump to warp. Only rect's width and height count:
+	// the centre is half of them from the canvas origin. With clickMode non-zero the flight
+	// lasts until a click (and cannot be skipped); the warp can always be skipped.
+	int makeStars(const Common::Rect &rect, int clickMode);
+	// The spiralling black hole, in palette entry 128's changing colour.
+	int makeBlackHole();
+	// The dot globe grows while the stars fall away.
+	int makePlanet();
+	// The star field of the game world's event, over the whole canvas.
+	void fullOfStars();
+	// A one-line news ticker across the middle of a black screen; slow halves the speed (and
+	// picks another beep in the Macintosh looks).
+	int timeSquare(const Common::String &text, const Graphics::Font *font, bool slow);
+	// The story text; font is the Macintosh story font or null for the DOS text and font.
+	int scrollInfo(const Graphics::Font *font);
+	// Picture resource `id` centred on the canvas and shown; false when missing or undecodable.
+	bool drawPict(int id);
 
 	// --- Services ---
 	Renderer *renderer() { return _renderer.get(); }
@@ -456,6 +481,8 @@ protected:
 	// Outdoor battle:
 
 	// Sequences:
+	// Clears the frame to black and shows it.
+	void showBlack();
 
 	const MirvexGameDescription *_desc;
 	Common::MacResManager _mainResources, _colorResources;
