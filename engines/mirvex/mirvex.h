@@ -361,6 +361,9 @@ public:
 	int scrollInfo(const Graphics::Font *font);
 	// Picture resource `id` centred on the canvas and shown; false when missing or undecodable.
 	bool drawPict(int id);
+	// The Macintosh system font (id 0, 12 point, plain) of the window manager; null while there
+	// is none, and the callers fall back to the DOS font.
+	const Graphics::Font *macSystemFont();
 
 	// --- Services ---
 	Renderer *renderer() { return _renderer.get(); }
@@ -483,6 +486,8 @@ protected:
 	// Sequences:
 	// Clears the frame to black and shows it.
 	void showBlack();
+	// Waits in 10 ms sleeps while a sound plays; false when the player skipped meanwhile.
+	bool waitWhileSoundPlays();
 
 	const MirvexGameDescription *_desc;
 	Common::MacResManager _mainResources, _colorResources;
