@@ -241,6 +241,8 @@ public:
 	// The 'PICT' resource `id` (colour resource file first, then the main one) as an opaque
 	// surface in the renderer's pixel format; null when it is missing or does not decode.
 	PictSurface loadPictSurface(int id);
+	// The 'PICT' resource `id` as loadPictSurface finds it; null when missing. The caller owns it.
+	Common::SeekableReadStream *findPictResource(int id);
 	void drawPictAt(const Graphics::Surface *surface, int x, int y);
 	// Cuts the segment to the part inside rect (right and bottom exclusive); false when none is.
 	bool clipLineToRect(int &x1, int &y1, int &x2, int &y2, const Common::Rect &rect) const;
@@ -364,6 +366,9 @@ public:
 	// The Macintosh system font (id 0, 12 point, plain) of the window manager; null while there
 	// is none, and the callers fall back to the DOS font.
 	const Graphics::Font *macSystemFont();
+	// The Macintosh story font ('NFNT', else 'FONT' 24332 of the main resource file); null when
+	// missing or broken.
+	Common::ScopedPtr<Graphics::Font> loadStoryFont();
 
 	// --- Services ---
 	Renderer *renderer() { return _renderer.get(); }
@@ -488,6 +493,11 @@ protected:
 	void showBlack();
 	// Waits in 10 ms sleeps while a sound plays; false when the player skipped meanwhile.
 	bool waitWhileSoundPlays();
+	// The Macintosh edition's intro.
+	void playMacIntro();
+	// Whole-screen white and black in turns of `phase` ms, at 60 frames a second, while
+	// going(elapsed) holds and the engine is not quitting.
+	void crashFlash(uint32 phase, bool (*going)(MirvexEngine &e, uint32 elapsed));
 
 	const MirvexGameDescription *_desc;
 	Common::MacResManager _mainResources, _colorResources;
