@@ -24,14 +24,6 @@ namespace {
 
 const uint32 kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
 
-Common::Array<int> soundsOf(const Common::StringArray &log) {
-	Common::Array<int> ids;
-	for (const Common::String &l : log)
-		if (l.hasPrefix("sound "))
-			ids.push_back(atoi(l.c_str() + 6));
-	return ids;
-}
-
 // The crash flash as runs of shown frames: white or black and how many frames each.
 struct FlashRun {
 	bool white;

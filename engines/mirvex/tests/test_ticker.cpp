@@ -69,11 +69,7 @@ TEST(MirvexTicker, SpeedsFlashesAndSoundsPerLook) {
 		EXPECT_GE(s.millis() - start, expected) << c.what;
 		// The phases' ends may each wait for a slot of the frame limiter.
 		EXPECT_LE(s.millis() - start, expected + 50) << c.what;
-		Common::Array<int> sounds;
-		for (const Common::String &l : log)
-			if (l.hasPrefix("sound"))
-				sounds.push_back(atoi(l.c_str() + 6));
-		EXPECT_EQ(c.sounds, sounds) << c.what;
+		EXPECT_EQ(c.sounds, soundsOf(log)) << c.what;
 		EXPECT_EQ(c.edition == kEditionMac ? 1 : 0, countCalls(log, "sound 32 loop")) << c.what;
 		EXPECT_EQ(2, countCalls(log, "setXorMode")) << c.what;
 		EXPECT_FALSE(s.engine().renderer()->xorMode()) << c.what;
