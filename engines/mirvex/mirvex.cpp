@@ -137,11 +137,6 @@ void MirvexEngine::terminateGame(bool breach) {
 	noteCall(Common::String::format("terminateGame %d", breach ? 1 : 0));
 }
 
-int MirvexEngine::playIntro() {
-	noteCall("playIntro");
-	return 0;
-}
-
 void MirvexEngine::drawForkliftOverlay() {
 	noteCall("drawForkliftOverlay");
 }

@@ -241,6 +241,8 @@ public:
 	// The 'PICT' resource `id` (colour resource file first, then the main one) as an opaque
 	// surface in the renderer's pixel format; null when it is missing or does not decode.
 	PictSurface loadPictSurface(int id);
+	// The 'PICT' resource `id` as loadPictSurface finds it; null when missing. The caller owns it.
+	Common::SeekableReadStream *findPictResource(int id);
 	void drawPictAt(const Graphics::Surface *surface, int x, int y);
 	// Cuts the segment to the part inside rect (right and bottom exclusive); false when none is.
 	bool clipLineToRect(int &x1, int &y1, int &x2, int &y2, const Common::Rect &rect) const;
@@ -360,6 +362,37 @@ public:
 	// --- Outdoor battle world, simulation and rendering ---
 
 	// --- Intro, planet and star-field sequences, text ticker ---
+	// Each sequence returns 1 when the player skipped (a quit, a return to the launcher or the
+	// "Menu / Skip intro" action, asked once a step), else 0; XOR drawing is off on every way out.
+	// The ship lifts off: the huge globe turns, shrinks and the stars come out.
+	int leavePlanet();
+	// leavePlanet over the whole canvas with its sound, the pointer hidden.
+	void takeOff();
+	// The globe turns, flashes, smears and bursts into a growing shell.
+	int explodePlanet();
+	// The flight through the stars, then the jump to warp. Only rect's width and height count:
+	// the centre is half of them from the canvas origin. With clickMode non-zero the flight
+	// lasts until a click (and cannot be skipped); the warp can always be skipped.
+	int makeStars(const Common::Rect &rect, int clickMode);
+	// The spiralling black hole, in palette entry 128's changing colour.
+	int makeBlackHole();
+	// The dot globe grows while the stars fall away.
+	int makePlanet();
+	// The star field of the game world's event, over the whole canvas.
+	void fullOfStars();
+	// A one-line news ticker across the middle of a black screen; slow halves the speed (and
+	// picks another beep in the Macintosh looks).
+	int timeSquare(const Common::String &text, const Graphics::Font *font, bool slow);
+	// The story text; font is the Macintosh story font or null for the DOS text and font.
+	int scrollInfo(const Graphics::Font *font);
+	// Picture resource `id` centred on the canvas and shown; false when missing or undecodable.
+	bool drawPict(int id);
+	// The Macintosh system font (id 0, 12 point, plain) of the window manager; null while there
+	// is none, and the callers fall back to the DOS font.
+	const Graphics::Font *macSystemFont();
+	// The Macintosh story font ('NFNT', else 'FONT' 24332 of the main resource file); null when
+	// missing or broken.
+	Common::ScopedPtr<Graphics::Font> loadStoryFont();
 
 	// --- Services ---
 	Renderer *renderer() { return _renderer.get(); }
@@ -498,6 +531,15 @@ protected:
 	// Outdoor battle:
 
 	// Sequences:
+	// Clears the frame to black and shows it.
+	void showBlack();
+	// Waits in 10 ms sleeps while a sound plays; false when the player skipped meanwhile.
+	bool waitWhileSoundPlays();
+	// The Macintosh edition's intro.
+	void playMacIntro();
+	// Whole-screen white and black in turns of `phase` ms, at 60 frames a second, while
+	// going(elapsed) holds and the engine is not quitting.
+	void crashFlash(uint32 phase, bool (*going)(MirvexEngine &e, uint32 elapsed));
 
 	const MirvexGameDescription *_desc;
 	Common::MacResManager _mainResources, _colorResources;

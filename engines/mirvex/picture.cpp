@@ -16,13 +16,18 @@ Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom) {
 	return Common::Rect((int16)left, (int16)top, (int16)MAX(right, left), (int16)MAX(bottom, top));
 }
 
-PictSurface MirvexEngine::loadPictSurface(int id) {
+Common::SeekableReadStream *MirvexEngine::findPictResource(int id) {
 	const uint32 kPict = MKTAG('P', 'I', 'C', 'T');
-	Common::ScopedPtr<Common::SeekableReadStream> res;
+	Common::SeekableReadStream *res = nullptr;
 	if (_colorResources.isOpen() && _colorResources.hasResFork())
-		res.reset(_colorResources.getResource(kPict, (uint16)id));
+		res = _colorResources.getResource(kPict, (uint16)id);
 	if (!res && _mainResources.isOpen() && (_mainResources.isMacFile() || _mainResources.hasResFork()))
-		res.reset(_mainResources.getResource(kPict, (uint16)id));
+		res = _mainResources.getResource(kPict, (uint16)id);
+	return res;
+}
+
+PictSurface MirvexEngine::loadPictSurface(int id) {
+	Common::ScopedPtr<Common::SeekableReadStream> res(findPictResource(id));
 	if (!res) {
 		warning("loadPictSurface(%d): PICT resource not found", id);
 		return PictSurface();

@@ -538,8 +538,10 @@ Common::StringArray frameCalls(const Common::StringArray &log) {
 }
 
 // A rig whose engine runs a started game with the given state changes after its first frame.
+// The intro is skipped at once (its crash flash still plays); frames count from the game's first.
 class RunFixture : public ::testing::Test {
 protected:
+	RunFixture() { rig.events().action(kActionEscape); }
 	void runWith(void (*setUp)(MirvexEngine &e), uint32 frames) {
 		_setUp = setUp;
 		rig.host().system().setFrameHook(&RunFixture::hook, this);
@@ -548,6 +550,11 @@ protected:
 	}
 	static void hook(Backends::HeadlessSystem &, void *refCon) {
 		RunFixture *f = static_cast<RunFixture *>(refCon);
+		if (!f->started) {
+			f->started = !only(f->rig.calls, { "loadMap" }).empty();
+			if (!f->started)
+				return;
+		}
 		f->frames++;
 		if (f->frames == 1 && f->_setUp) {
 			f->_setUp(f->rig.engine());
@@ -560,6 +567,7 @@ protected:
 	MirvexRig rig;
 	uint32 frames = 0;
 	uint32 quitAt = 0;
+	bool started = false;
 
 private:
 	void (*_setUp)(MirvexEngine &e) = nullptr;
@@ -589,7 +597,10 @@ TEST_F(RunFixture, MazeFrames) {
 		power = c.power;
 		automap = c.automap;
 		frames = 0;
+		started = false;
 		rig.calls.clear();
+		if (&c != cases)
+			rig.events().action(kActionEscape);
 		quitAt = 3;
 		Engine::resetQuitState();
 		runWith([](MirvexEngine &e) {
