@@ -222,10 +222,6 @@ void MirvexEngine::gameOver(bool planetDestroyed) {
 	noteCall(Common::String::format("gameOver %d", planetDestroyed ? 1 : 0));
 }
 
-void MirvexEngine::takeOff() {
-	noteCall("takeOff");
-}
-
 // --- Main loop ---
 
 void MirvexEngine::createRenderer() {

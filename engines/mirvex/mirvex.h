@@ -331,7 +331,6 @@ public:
 	virtual void teleportPlayer();
 	// The ending of a won game (false: the planet spared) and the ship's take-off.
 	virtual void gameOver(bool planetDestroyed);
-	virtual void takeOff();
 
 	// --- Mini map, visited cells, automap, crosshair and forklift overlay ---
 

@@ -160,6 +160,7 @@ int MirvexEngine::leavePlanet() {
 }
 
 void MirvexEngine::takeOff() {
+	noteCall("takeOff");
 	FullCanvasLayout layout(*this);
 	debugC(1, kDebugSequences, "takeOff()");
 	const bool pointerShown = CursorMan.isVisible();

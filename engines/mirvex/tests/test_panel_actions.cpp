@@ -406,12 +406,20 @@ TEST(MirvexPanelActions, TheAccelerator) {
 		r.watch({ 4 });
 		r.click(4);
 		EXPECT_EQ(only(r.rig().take(), { "takeOff", "gameOver" }), c.call ? Common::StringArray({ c.call }) : Common::StringArray());
-		EXPECT_EQ(r.takeSounds(), c.fails ? Common::Array<int>({ 17 }) : Common::Array<int>());
+		// The lift-off plays its own sound (26 on DOS) and presents its frames with the lever
+		// still at 3; the lever's run follows them.
+		const bool liftOff = c.call && Common::String(c.call) == "takeOff";
+		EXPECT_EQ(r.takeSounds(), c.fails ? Common::Array<int>({ 17 }) : liftOff ? Common::Array<int>({ 26 }) : Common::Array<int>());
 		EXPECT_EQ(e.orbit, c.orbitAfter);
 		EXPECT_EQ(e._animationRunning, !c.closes);
-		EXPECT_EQ(r.steps, c.closes ? Common::StringArray() : words("6,5,4,3,2,1"));
+		uint first = 0;
+		while (liftOff && first < r.steps.size() && r.steps[first] == "3")
+			first++;
+		const Common::StringArray steps(r.steps.begin() + first, r.steps.end());
+		EXPECT_EQ(steps, c.closes ? Common::StringArray() : words("6,5,4,3,2,1"));
 		if (!c.closes) {
-			EXPECT_EQ(r.stepTimes[1] - r.stepTimes[0], 20u);
+			ASSERT_GE(r.stepTimes.size(), first + 2);
+			EXPECT_EQ(r.stepTimes[first + 1] - r.stepTimes[first], 20u);
 		}
 	}
 }
