@@ -4,7 +4,14 @@
 #include "common/memstream.h"
 #include "common/system.h"
 
+#include "backends/graphics-init.h"
+#include "graphics/opengl/context.h"
+
 #include "fixtures/mirvex_fixtures.h"
+#include "fixtures/renderer_scenes.h"
+#include "mirvex/renderer_opengl.h"
+
+#include "testing/mesa-leaks.h"
 
 using namespace Mirvex;
 using namespace MirvexFixtures;
@@ -607,6 +614,67 @@ TEST(MirvexBattleRender, TheDrawListHoldsAHundred) {
 	// Past the hundredth the objects are drawn all the same: the ground, 90 pyramids of four faces,
 	// 16 tanks of 20 and the entrance's six.
 	EXPECT_EQ(only(f.rig.take(), { "draw3DPolygon" }).size(), 1u + 90 * 4 + 16 * 20 + 6);
+}
+
+// A battle scene in software: the backdrop of a frame with the horizon raised by the pitch, the
+// sun in the mountain line and the sky's bands (the 3-D stage is the OpenGL back ends').
+TEST(MirvexBattleRender, BackdropGoldenFrame) {
+	BattleField f;
+	MirvexEngine &e = f.e;
+	SoftwareRenderer *r = new SoftwareRenderer(e._canvasWidth, e._canvasHeight);
+	e.setRenderer(r);
+	r->clear(0);
+	f.place(-4000, -12000, 20);
+	e._player.pitch = 8;
+	e.renderBattle();
+	EXPECT_TRUE(Testing::compareToGolden(frameOf(*r), "engines/mirvex/tests/golden/battle_backdrop.png"));
+}
+
+// The same scene on each OpenGL pipeline: a tank 1000 ahead drawn where its bounds say (the shot
+// finds what the player sees), over the sky and the ground plane.
+TEST(MirvexBattleRender, OpenGLDrawsWhereTheBoundsAre) {
+	const struct {
+		const char *name;
+		int mask;
+	} pipelines[] = {
+		{ "fixed-function", OpenGL::kPipelineFixedFunction },
+		{ "shaders", OpenGL::kPipelineShaders | OpenGL::kPipelineFixedFunction },
+	};
+	BattleField f;
+	MirvexEngine &e = f.e;
+	if (!initGraphics3d(e._canvasWidth, e._canvasHeight) || !OpenGL::currentContext())
+		GTEST_SKIP() << "no headless OpenGL here";
+	for (const auto &p : pipelines) {
+		OpenGL::currentContext()->limitPipelines(p.mask);
+		OpenGLRenderer *gl = OpenGLRenderer::create(*OpenGL::currentContext(), e._canvasWidth, e._canvasHeight);
+		ASSERT_TRUE(gl) << p.name;
+		e.setRenderer(gl);
+		gl->clear(0);
+		Locate &t = f.tank(0, -3000, -12000, 0); // faces 32: seen from the side and above
+		t.jawAngle = 0;
+		t.jawStep = 4;
+		e.renderBattle();
+		gl->copyToScreen();
+		const Backends::RGBFrame &frame = f.rig.host().lastFrame();
+		int inside = 0, outside = 0;
+		for (int y = 0; y < frame.height; y++)
+			for (int x = 0; x < frame.width; x++) {
+				const uint32 c = frame.pixel(x, y);
+				if (c != 0x8B6914 && c != 0x707070 && c != 0x505050 && c != 0xCC0000)
+					continue;
+				const bool in = x >= t.boundLeft - 1 && x <= t.boundRight + 1 && y >= t.boundTop - 1 && y <= t.boundBottom + 1;
+				inside += in;
+				outside += !in;
+			}
+		EXPECT_GT(inside, 200) << p.name;
+		EXPECT_EQ(outside, 0) << p.name;
+		EXPECT_EQ(frame.pixel(370, 2), 0x000000u) << p.name << " the top band";
+		EXPECT_EQ(frame.pixel(120, 236), 0x0000F0u) << p.name << " the band above the horizon";
+		EXPECT_EQ(frame.pixel(370, 470), 0x404040u) << p.name << " the ground";
+		EXPECT_EQ(frame.pixel(50, 240), 0x000000u) << p.name << " nothing beside the view";
+	}
+	OpenGL::currentContext()->limitPipelines(~0);
+	Testing::keepOpenGLDriversLoaded();
 }
 
 // --- Saved games ---
