@@ -349,19 +349,21 @@ TEST(MirvexBattleThink, OverlappingTanksSeparate) {
 
 // --- The player's shot ---
 
+// What the last frame found of an object: its screen bounds and depth.
+void set(Locate &l, int left, int right, int top, int bottom, int32 depth, int32 kind) {
+	l.boundLeft = left;
+	l.boundRight = right;
+	l.boundTop = top;
+	l.boundBottom = bottom;
+	l.depth = depth;
+	l.kind = kind;
+}
+
 TEST(MirvexBattleShoot, TheNearestObjectUnderTheAimIsHit) {
 	BattleField f;
 	MirvexEngine &e = f.e;
 	e.weapons = 1;
 	Locate a, b, c;
-	auto set = [](Locate &l, int left, int right, int top, int bottom, int32 depth, int32 kind) {
-		l.boundLeft = left;
-		l.boundRight = right;
-		l.boundTop = top;
-		l.boundBottom = bottom;
-		l.depth = depth;
-		l.kind = kind;
-	};
 	const struct {
 		const char *what;
 		int32 depthA, depthB;
@@ -417,11 +419,7 @@ TEST(MirvexBattleShoot, ATankOfHealth15SurvivesOneHitAtFullPower) {
 	e.weapons = 1;
 	Locate &t = e.battleTanks[2];
 	t.health = 15;
-	t.boundLeft = 300;
-	t.boundRight = 400;
-	t.boundTop = 200;
-	t.boundBottom = 300;
-	t.depth = 1000;
+	set(t, 300, 400, 200, 300, 1000, 3);
 	e.battleDrawList[0] = &t;
 	e.battleDrawCount = 1;
 	e.respawnAlongY = false;
@@ -437,10 +435,7 @@ TEST(MirvexBattleShoot, ATankOfHealth15SurvivesOneHitAtFullPower) {
 	EXPECT_EQ(f.sounds(), Common::Array<int>({ 4, 9 }));
 	// The next one comes back along y.
 	t.health = 0;
-	t.boundLeft = 300;
-	t.boundRight = 400;
-	t.boundTop = 200;
-	t.boundBottom = 300;
+	set(t, 300, 400, 200, 300, 1000, 3);
 	e.battleShoot();
 	EXPECT_EQ(t.x, battleNormalizeCoord(e._player.x + 16000));
 	EXPECT_FALSE(e.respawnAlongY);
