@@ -125,14 +125,6 @@ void MirvexEngine::initTrig() {
 }
 
 // --- Hooks ---
-void MirvexEngine::battleInit() {
-	noteCall("battleInit");
-}
-
-void MirvexEngine::battleSet() {
-	noteCall("battleSet");
-}
-
 void MirvexEngine::terminateGame(bool breach) {
 	noteCall(Common::String::format("terminateGame %d", breach ? 1 : 0));
 }
@@ -166,22 +158,6 @@ void MirvexEngine::drawAutomap() {
 
 void MirvexEngine::changeAutomapZoom(bool in) {
 	noteCall(Common::String::format("changeAutomapZoom %d", in ? 1 : 0));
-}
-
-void MirvexEngine::renderBattle() {
-	noteCall("renderBattle");
-}
-
-void MirvexEngine::battleThink() {
-	noteCall("battleThink");
-}
-
-void MirvexEngine::battleCommand(int32 x, int32 y) {
-	noteCall(Common::String::format("battleCommand %d %d", x, y));
-}
-
-void MirvexEngine::battleShoot() {
-	noteCall("battleShoot");
 }
 
 void MirvexEngine::drawMacMenuBar() {

@@ -13,6 +13,7 @@
 #include "common/rect.h"
 #include "common/rendermode.h"
 #include "common/str-array.h"
+#include "common/stream.h"
 #include "engines/engine.h"
 #include "graphics/font.h"
 #include "graphics/surface.h"
@@ -359,6 +360,53 @@ public:
 	bool openPassagePanel(int x, int y, int side);
 
 	// --- Outdoor battle world, simulation and rendering ---
+	// Tries to move the enemies' projectile to (x, y) and resolves what it hits there.
+	void battleProjCommand(int32 x, int32 y);
+	// Leaves battle mode into level `newLevel` at fine position (x, y); the heading is kept.
+	void enterMirvexFromBattle(int newLevel, int32 x, int32 y);
+	// The number of right shifts that bring v to 0 (its bit length); 0 for v <= 0.
+	static int battlePowerLevel(int32 v);
+	void battleBackdrop();
+	void battleDrawPyramids();
+	void battleDrawTanks();
+	// The horizon row of the view for a pitch (limited to +-63.5).
+	static int32 battleHorizonY(const Common::Rect &view, int pitch);
+	// The screen point of a world point for a camera at (camX, camY, 0) with angle and pitch
+	// (sinA, cosA: the table values at the angle); false when it is not in front of the viewer.
+	static bool battleProjectPoint(const Common::Rect &view, int angle, int pitch, int32 sinA, int32 cosA, int32 camX,
+	                               int32 camY, int32 x, int32 y, int32 z, int32 &outX, int32 &outY);
+	// Empty (inverted) screen bounds: the view's rectangle turned inside out.
+	static void battleResetBounds(const Common::Rect &view, Locate &object);
+	// Widens the object's screen bounds by the part drawn at (x, y) with its heading.
+	void battleAccumulateBounds(const Common::Rect &view, const PrismPartDef &part, Locate &object, int32 x, int32 y,
+	                            uint8 heading, int32 zOffset, int angle, int pitch, int32 sinA, int32 cosA, int32 camX, int32 camY);
+	void draw3DBattlePrism(const PrismPartDef &part, int32 x, int32 y, uint8 heading, int32 zOffset);
+	// The size of the battle state in a saved game, and its writer and reader (the reader refuses
+	// values the game never makes and changes nothing then).
+	static const uint32 kBattleStateSize;
+	void writeBattleState(Common::WriteStream &out) const;
+	bool readBattleState(Common::ReadStream &in);
+
+	enum BattleKind {
+		kBattleKindPyramid = 2,
+		kBattleKindTank = 3
+	};
+	static const int kBattleTankCount = 16;
+	static const int kBattleSectorPyramids = 15;
+	static const int kBattlePyramidCount = 4 * 4 * kBattleSectorPyramids;
+	static const int kBattleDrawListSize = 100;
+	Locate battleTanks[kBattleTankCount];
+	// Pyramid k of sector column i, row j: 60 i + 15 j + k.
+	Locate battlePyramids[kBattlePyramidCount];
+	Locate battleEntrance, battleShip;
+	int32 projectileLife = 0;
+	int32 separationIndex = 0;
+	bool respawnAlongY = false;
+	int32 horizonProfile[256] = {};
+	int32 mountainStep = 1;
+	// The objects drawn in the last frame, in drawing order.
+	Locate *battleDrawList[kBattleDrawListSize] = {};
+	int32 battleDrawCount = 0;
 
 	// --- Intro, planet and star-field sequences, text ticker ---
 	// Each sequence returns 1 when the player skipped (a quit, a return to the launcher or the
@@ -528,6 +576,20 @@ protected:
 	void movePanelDoor(int a, int b, int n, bool open, uint32 ms);
 
 	// Outdoor battle:
+	// A tank that must leave its place is put at random positions until one lies 2000 or more
+	// ahead of the player in x or in y (a bounded number of tries).
+	void battleRelocateTank(Locate &tank);
+	// Whether (x, y) lies in a zone of the ship (only while it is on the planet) or the entrance.
+	bool battleInBuildings(int32 x, int32 y) const;
+	// Whether (x, y) lies in a tank's zone: that tank's index, else -1.
+	int battleTankAt(int32 x, int32 y) const;
+	// Whether the field position of (x, y) lies on a pyramid of its sector.
+	bool battleOnPyramid(int32 x, int32 y) const;
+	void battleAddToDrawList(Locate &object);
+	// Bounds and drawing of one object made of parts; `depthOnly`: the door face is written to the
+	// depth buffer alone after it and the door are drawn without depth writes.
+	void battleDrawBuilding(Locate &object, const PrismPartDef *const *bounds, int boundCount, const PrismPartDef *const *plain,
+	                        int plainCount, const PrismPartDef &doorFace, const PrismPartDef &door);
 
 	// Sequences:
 	// Clears the frame to black and shows it.

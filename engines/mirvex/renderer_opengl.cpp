@@ -327,22 +327,22 @@ void OpenGLRenderer::begin3D(int32 x, int32 y, int32 z, uint8 angle, int8 pitch,
 	f.Enable(GL_DEPTH_TEST);
 	f.DepthFunc(GL_LEQUAL);
 
-	// Perspective of 60 degrees vertically over the view's aspect.
-	const float aspect = view.height() > 0 ? (float)view.width() / view.height() : 1.0f;
+	// Perspective with a focal length of 256 canvas pixels whatever the size of the view, so that
+	// what is drawn lands where the game projects it (its hit rectangles, its horizon).
 	const float nearPlane = 1.0f, farPlane = 65536.0f;
-	const float t = 1.0f / tanf((float)M_PI / 6.0f);
+	const float focal = 256.0f;
 	float proj[16];
 	memset(proj, 0, sizeof(proj));
-	proj[0] = t / aspect;
-	proj[5] = t;
+	proj[0] = view.width() > 0 ? 2.0f * focal / view.width() : 1.0f;
+	proj[5] = view.height() > 0 ? 2.0f * focal / view.height() : 1.0f;
 	proj[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
 	proj[11] = -1.0f;
 	proj[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
 
-	// The camera looks along the angle in the ground plane (0 towards +y, 64 towards +x), tilted
-	// by the pitch, with +z up.
+	// The camera looks along the angle in the ground plane as the game's tables count it (0
+	// towards +x, 64 towards +y), a positive pitch tilting it down, with +z up.
 	const float a = angle * 2.0f * (float)M_PI / 256.0f, p = pitch * 2.0f * (float)M_PI / 256.0f;
-	const float fx = sinf(a) * cosf(p), fy = cosf(a) * cosf(p), fz = sinf(p);
+	const float fx = cosf(a) * cosf(p), fy = sinf(a) * cosf(p), fz = -sinf(p);
 	// side = forward x up(0, 0, 1), then up' = side x forward.
 	float sx = fy, sy = -fx, sz = 0;
 	const float sl = sqrtf(sx * sx + sy * sy);

@@ -49,7 +49,80 @@ bool inRange(int32 v, int32 lo, int32 hi) {
 	return v >= lo && v <= hi;
 }
 
+const uint32 kLocateSize = 3 + 13 * 4;
+
 } // End of anonymous namespace
+
+// The battle state: the tanks, the entrance, the ship and the projectile, whether it flies and its
+// life, the separation index, the horizon profile and the pyramids.
+const uint32 MirvexEngine::kBattleStateSize = (kBattleTankCount + 3 + kBattlePyramidCount) * kLocateSize + 1 + 4 + 4 + 256 * 4;
+
+void MirvexEngine::writeBattleState(Common::WriteStream &out) const {
+	for (const Locate &t : battleTanks)
+		writeLocate(out, t);
+	writeLocate(out, battleEntrance);
+	writeLocate(out, battleShip);
+	writeLocate(out, battleProjectile);
+	out.writeByte(projectileActive ? 1 : 0);
+	out.writeSint32BE(projectileLife);
+	out.writeSint32BE(separationIndex);
+	for (int32 h : horizonProfile)
+		out.writeSint32BE(h);
+	for (const Locate &p : battlePyramids)
+		writeLocate(out, p);
+}
+
+bool MirvexEngine::readBattleState(Common::ReadStream &in) {
+	Locate tanks[kBattleTankCount], entrance, ship, projectile;
+	Common::Array<Locate> pyramids;
+	pyramids.resize(kBattlePyramidCount);
+	int32 profile[256];
+	for (Locate &t : tanks)
+		readLocate(in, t);
+	readLocate(in, entrance);
+	readLocate(in, ship);
+	readLocate(in, projectile);
+	const byte active = in.readByte();
+	const int32 life = in.readSint32BE();
+	const int32 separation = in.readSint32BE();
+	for (int32 &h : profile)
+		h = in.readSint32BE();
+	for (Locate &p : pyramids)
+		readLocate(in, p);
+	if (in.eos() || in.err())
+		return false;
+	// Only what the game itself makes: 16-bit positions, pyramids on the field, a tank index, the
+	// mountains' heights, jaws that swing and health a shot can take from.
+	auto position = [](const Locate &l) { return battleNormalizeCoord(l.x) == l.x && battleNormalizeCoord(l.y) == l.y; };
+	for (const Locate &t : tanks) {
+		if (!position(t) || !inRange(t.jawAngle, -64, 64) || !inRange(t.jawStep, -64, 64) || !inRange(t.health, -64, 65535))
+			return false;
+	}
+	if (!position(entrance) || !position(ship) || !position(projectile) || !inRange(separation, 0, kBattleTankCount - 1) ||
+	    !inRange(life, -1, 10))
+		return false;
+	for (int32 h : profile) {
+		if (!inRange(h, 10, 41))
+			return false;
+	}
+	for (const Locate &p : pyramids) {
+		if (!inRange(p.x, 0, 32767) || !inRange(p.y, 0, 32767))
+			return false;
+	}
+	for (int i = 0; i < kBattleTankCount; i++)
+		battleTanks[i] = tanks[i];
+	battleEntrance = entrance;
+	battleShip = ship;
+	battleProjectile = projectile;
+	projectileActive = active != 0;
+	projectileLife = life;
+	separationIndex = separation;
+	memcpy(horizonProfile, profile, sizeof(profile));
+	for (int i = 0; i < kBattlePyramidCount; i++)
+		battlePyramids[i] = pyramids[i];
+	battleDrawCount = 0;
+	return true;
+}
 
 Common::Error MirvexEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
 	(void)isAutosave;
@@ -69,8 +142,8 @@ Common::Error MirvexEngine::saveGameStream(Common::WriteStream *stream, bool isA
 		out.writeSint32BE(l.openAirlocks);
 	}
 	out.write(_visited, sizeof(_visited));
-	// The battle state: nothing kept yet.
-	out.writeUint32BE(0);
+	out.writeUint32BE(kBattleStateSize);
+	writeBattleState(out);
 	return out.err() ? Common::Error(Common::kWritingFailed) : Common::Error(Common::kNoError);
 }
 
@@ -102,9 +175,21 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	const uint32 battleSize = in.readUint32BE();
 	if (in.eos() || in.err() || visitedRead != visited.size() || battleSize > in.size() - in.pos())
 		return Common::Error(Common::kReadingFailed, "truncated");
-	in.skip(battleSize);
-	if (!inRange(state[0], 1, kLevelCount) || !inRange(player.cellX, 0, kMapSize - 1) || !inRange(player.cellY, 0, kMapSize - 1))
+	Common::Array<byte> battle;
+	battle.resize(battleSize);
+	if (battleSize && in.read(battle.data(), battleSize) != battleSize)
+		return Common::Error(Common::kReadingFailed, "truncated");
+	// Outside, the player's cell is that of the battle field (0 to 127), made from the position.
+	const bool outside = state[1] == kModeBattle;
+	const int32 cells = outside ? 32768 / 256 : kMapSize;
+	if (!inRange(state[0], 1, kLevelCount) || !inRange(player.cellX, 0, cells - 1) || !inRange(player.cellY, 0, cells - 1))
 		return Common::Error(Common::kReadingFailed, "position out of range");
+	// An empty battle block (an older save) leaves the battle world as it is.
+	if (battleSize) {
+		Common::MemoryReadStream battleIn(battle.data(), battleSize);
+		if (battleSize != kBattleStateSize || !readBattleState(battleIn))
+			return Common::Error(Common::kReadingFailed, "damaged battle state");
+	}
 
 	Common::Array<int32 *> fields = stateFields(*this);
 	for (uint i = 0; i < fields.size(); i++)
@@ -130,6 +215,8 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	panelResult = _panelDoor = elevatorFloor = 0;
 	airlockWall[0] = airlockWall[1] = airlockWall[2] = -1;
 	airlockBreach = teleDoorOpen = teleportUsed = false;
+	if (outside)
+		normalizeBattlePlayerPosition();
 	updateViewportLayout();
 	return Common::Error(Common::kNoError);
 }

@@ -135,6 +135,10 @@ bool MirvexEngine::passAirlock(const WallFeature &f) {
 		return true;
 	}
 	playTunnelAirlockEffect();
+	// The player leaves the level: its cell is free again.
+	if (_player.cellX >= 0 && _player.cellX < kMapSize && _player.cellY >= 0 && _player.cellY < kMapSize &&
+	    _map.robots[_player.cellX][_player.cellY] == kPlayerMark)
+		_map.robots[_player.cellX][_player.cellY] = 0;
 	gameMode = kModeBattle;
 	projectileActive = false;
 	battleProjectile = Locate();

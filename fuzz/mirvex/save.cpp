@@ -26,6 +26,14 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	rig.engine().saveGameStream(&out);
 	seeds.add("save", Common::Array<byte>(out.getData(), (uint32)out.size()));
+	// Out on the battle field, far from the origin.
+	rig.engine().gameMode = Mirvex::kModeBattle;
+	rig.engine()._player.x = -20000;
+	rig.engine()._player.y = 30000;
+	rig.engine().normalizeBattlePlayerPosition();
+	Common::MemoryWriteStreamDynamic battle(DisposeAfterUse::YES);
+	rig.engine().saveGameStream(&battle);
+	seeds.add("battle", Common::Array<byte>(battle.getData(), (uint32)battle.size()));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {

@@ -710,7 +710,7 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 
 	// Truncated anywhere: refused, the game untouched.
 	const uint32 size = saved.size();
-	const uint32 cuts[] = { 0, 3, 6, 40, 200, size / 2, size - 8192 - 4, size - 1 };
+	const uint32 cuts[] = { 0, 3, 6, 40, 200, size / 2, size - MirvexEngine::kBattleStateSize - 8192 - 4, size - MirvexEngine::kBattleStateSize - 1, size - 1 };
 	for (uint32 cut : cuts) {
 		MirvexRig other(kEditionDOS, maps);
 		other.engine().startNewGame();
@@ -725,7 +725,7 @@ TEST(MirvexSave, RoundTripTruncationAndLoadDuties) {
 	// Loaded into a fresh game: the state comes back, a non-zero visited byte reads as 1, the
 	// layout is redone and the panel openers are reset.
 	Common::Array<byte> bytes = saved;
-	const uint32 visitedAt = size - 4 - 8 * 32 * 32;
+	const uint32 visitedAt = size - MirvexEngine::kBattleStateSize - 4 - 8 * 32 * 32;
 	bytes[visitedAt + 5] = 7;
 	MirvexRig other(kEditionDOS, maps);
 	MirvexEngine &f = other.engine();

@@ -99,9 +99,9 @@ TEST_F(GLFixture, ScreenshotIsTheViewportTopRowFirst) {
 	}
 }
 
-// A square facing the camera at distance d, half size h, in colour c.
+// A square facing the camera (angle 0 looks along +x) at distance d, half size h, in colour c.
 void square(Renderer &r, int32 d, int32 h, uint32 c) {
-	const int32 q[4][3] = { { -h, d, -h }, { h, d, -h }, { h, d, h }, { -h, d, h } };
+	const int32 q[4][3] = { { d, -h, -h }, { d, h, -h }, { d, h, h }, { d, -h, h } };
 	r.draw3DQuad(q, c);
 }
 
@@ -113,36 +113,36 @@ TEST_F(GLFixture, ThreeDDepthMasksAndWireframe) {
 		const char *what;
 		void (*draw)(Renderer &r);
 		uint32 centre;   // 0xRRGGBB at the view's centre
-		uint32 edgeMid;  // at the middle of the near square's left edge (x 14 .. 17), or 1: any
+		uint32 edgeMid;  // at the middle of the near square's left edge (about x 11), or 1: any
 	} cases[] = {
-		{ "near quad", [](Renderer &r) { square(r, 100, 20, kRed); }, 0xFF0000, 1 },
-		{ "farther one hidden", [](Renderer &r) { square(r, 100, 20, kRed); square(r, 200, 80, kGreen); }, 0xFF0000, 1 },
+		{ "near quad", [](Renderer &r) { square(r, 400, 20, kRed); }, 0xFF0000, 1 },
+		{ "farther one hidden", [](Renderer &r) { square(r, 400, 20, kRed); square(r, 800, 80, kGreen); }, 0xFF0000, 1 },
 		{ "shown without the depth test", [](Renderer &r) {
-			  square(r, 100, 20, kRed);
+			  square(r, 400, 20, kRed);
 			  r.setDepthState(false, false);
-			  square(r, 200, 80, kGreen);
+			  square(r, 800, 80, kGreen);
 		  }, 0x00FF00, 1 },
 		{ "without depth writes", [](Renderer &r) {
 			  r.setDepthState(true, false);
-			  square(r, 100, 20, kRed);
-			  square(r, 200, 80, kGreen);
+			  square(r, 400, 20, kRed);
+			  square(r, 800, 80, kGreen);
 		  }, 0x00FF00, 1 },
 		{ "colour mask off", [](Renderer &r) {
 			  r.setColorMask(false);
-			  square(r, 100, 20, kRed);
+			  square(r, 400, 20, kRed);
 			  r.setColorMask(true);
-			  square(r, 200, 80, kGreen); // hidden by the invisible near square
+			  square(r, 800, 80, kGreen); // hidden by the invisible near square
 		  }, 0x0000AA, 1 },
 		{ "wireframe with fill", [](Renderer &r) {
 			  r.setWireframe(true, kBlue);
-			  square(r, 100, 20, kRed);
+			  square(r, 400, 20, kRed);
 		  }, 0x0000FF, 1 },
 		{ "wireframe without fill", [](Renderer &r) {
 			  r.setWireframe(true, -1);
-			  square(r, 100, 20, kRed);
+			  square(r, 400, 20, kRed);
 		  }, 0x0000AA, 1 },
 		{ "fewer than 3 vertices", [](Renderer &r) {
-			  const int32 xs[] = { -50, 50 }, ys[] = { 100, 100 }, zs[] = { 0, 0 };
+			  const int32 xs[] = { 400, 400 }, ys[] = { -50, 50 }, zs[] = { 0, 0 };
 			  r.draw3DPolygon(xs, ys, zs, 2, kRed);
 		  }, 0x0000AA, 1 },
 	};
@@ -176,7 +176,7 @@ TEST_F(GLFixture, ThreeDDepthMasksAndWireframe) {
 			gl->clear(1);
 			gl->begin3D(0, 0, 0, 0, 0, view);
 			gl->setWireframe(true, fill);
-			square(*gl, 100, 20, kRed);
+			square(*gl, 400, 20, kRed);
 			gl->end3D();
 			gl->copyToScreen();
 			int red = 0;
