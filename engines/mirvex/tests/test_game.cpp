@@ -649,7 +649,18 @@ TEST_F(RunFixture, BattleCommandsAccumulateAndShoot) {
 	ASSERT_GE(got.size(), 3u);
 	EXPECT_EQ(got[0], "battleCommand 984 2016");
 	EXPECT_EQ(got[1], "battleShoot");
-	EXPECT_EQ(got[2], "battleCommand 984 2016");
+	// A think between the two commands moves the player by the first one; the second command
+	// starts from there.
+	const Common::StringArray thinkAndCommands = only(rig.calls, { "battleCommand", "battleThink" });
+	uint commands = 0;
+	bool thought = false;
+	for (const Common::String &call : thinkAndCommands) {
+		if (call == "battleThink" && commands == 1)
+			thought = true;
+		else if (call.hasPrefix("battleCommand"))
+			commands++;
+	}
+	EXPECT_EQ(got[2], thought ? "battleCommand 968 2032" : "battleCommand 984 2016");
 	EXPECT_EQ(only(rig.calls, { "battleShoot" }).size(), 1u);
 }
 
