@@ -330,6 +330,40 @@ public:
 	virtual void teleportPlayer();
 
 	// --- Mini map, visited cells, automap, crosshair and forklift overlay ---
+	// A marker centred on (x, y): a circle, or a square clipped inside `clip` (null: the mini-map
+	// rectangle); nothing unless the centre lies inside the clip.
+	void drawMiniMapMarker(int x, int y, int size, uint32 colour, bool circle, const Common::Rect *clip);
+	// Whether the robot grid / an egg of the food grid marks cell (x, y); false off the map.
+	bool hasRobotAt(int x, int y) const;
+	bool hasFoodAt(int x, int y) const;
+	// The passable feature on side `slot` of cell (x, y), else 0.
+	int automapWallFeature(int x, int y, int slot) const;
+	// A wall of the automap, doubled to two pixels, and one with its door, passage or stairs mark.
+	void automapDrawWall(const Common::Rect &clip, int x1, int y1, int x2, int y2, uint32 colour);
+	void automapDrawWallWithFeature(const Common::Rect &clip, int x1, int y1, int x2, int y2, int feature, int cell,
+	                                uint32 colour);
+	// The automap of an area of w x h pixels: the cell size at zoom 1 (no map unless above 7),
+	// the cell size at `zoom`, and how many cells round the player's it looks at.
+	struct AutomapGrid {
+		int baseCell, cell, radius;
+	};
+	static AutomapGrid automapGrid(int w, int h, float zoom);
+	// Corner (dx, dy) of the grid, in cells from the player's cell, on the screen (heading up).
+	void automapCellCorner(int dx, int dy, int ox, int oy, int cell, int32 sn, int32 cs, int cx, int cy, int &outX,
+	                       int &outY) const;
+	void drawAutomapCryoMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapTeleportMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapForkliftMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapQueenMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapDroneMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapRobotMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapObjectMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapSnoopMarker(int x, int y, int size, int hx, int hy, uint32 colour, const Common::Rect &clip);
+	// The five forklift load icons ('ICON' 1 to 5); tried once.
+	void loadForkliftIcons();
+	// The load icons EMPTY, BOX, CRYO, TELEPORT, REACTOR (null when missing).
+	PictSurface _forkliftIcons[5];
+	bool _forkliftIconsLoaded = false;
 
 	// --- Close-up panel actions and the door, airlock, elevator and teleporter panels ---
 
@@ -450,6 +484,12 @@ protected:
 	static uint32 toPixel(const Graphics::PixelFormat &f, uint32 argb);
 
 	// Mini map and overlays:
+	// The segment cut to `rect` and drawn, if anything of it is left.
+	void drawClippedLine(const Common::Rect &rect, int x1, int y1, int x2, int y2, uint32 colour);
+	// A closed polygon of n points, each side cut to `rect`.
+	void drawClippedPolygon(const Common::Rect &rect, const int (*points)[2], int n, uint32 colour);
+	// What the forklift carries, as an index into its load icons and labels.
+	int forkliftLoadIndex() const;
 
 	// Panel actions:
 
