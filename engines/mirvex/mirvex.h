@@ -488,6 +488,9 @@ protected:
 	void drawClippedLine(const Common::Rect &rect, int x1, int y1, int x2, int y2, uint32 colour);
 	// A closed polygon of n points, each side cut to `rect`.
 	void drawClippedPolygon(const Common::Rect &rect, const int (*points)[2], int n, uint32 colour);
+	// Resource `type` `id` of the colour resource file, else of the main one; null when neither
+	// has it. The caller owns the stream.
+	Common::SeekableReadStream *findMacResource(uint32 type, int id);
 	// What the forklift carries, as an index into its load icons and labels.
 	int forkliftLoadIndex() const;
 

@@ -43,11 +43,7 @@ void MirvexEngine::loadForkliftIcons() {
 	const uint32 black = toPixel(format, packRGB(0, 0, 0));
 	for (int i = 0; i < kIconCount; i++) {
 		_forkliftIcons[i].reset();
-		Common::ScopedPtr<Common::SeekableReadStream> res;
-		if (_colorResources.isOpen() && _colorResources.hasResFork())
-			res.reset(_colorResources.getResource(kIcon, (uint16)(i + 1)));
-		if (!res && _mainResources.isOpen() && (_mainResources.isMacFile() || _mainResources.hasResFork()))
-			res.reset(_mainResources.getResource(kIcon, (uint16)(i + 1)));
+		Common::ScopedPtr<Common::SeekableReadStream> res(findMacResource(kIcon, i + 1));
 		byte bits[kIconBytes];
 		if (!res || res->size() < kIconBytes || res->read(bits, kIconBytes) != (uint32)kIconBytes)
 			continue;

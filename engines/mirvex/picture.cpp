@@ -17,12 +17,7 @@ Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom) {
 }
 
 PictSurface MirvexEngine::loadPictSurface(int id) {
-	const uint32 kPict = MKTAG('P', 'I', 'C', 'T');
-	Common::ScopedPtr<Common::SeekableReadStream> res;
-	if (_colorResources.isOpen() && _colorResources.hasResFork())
-		res.reset(_colorResources.getResource(kPict, (uint16)id));
-	if (!res && _mainResources.isOpen() && (_mainResources.isMacFile() || _mainResources.hasResFork()))
-		res.reset(_mainResources.getResource(kPict, (uint16)id));
+	Common::ScopedPtr<Common::SeekableReadStream> res(findMacResource(MKTAG('P', 'I', 'C', 'T'), id));
 	if (!res) {
 		warning("loadPictSurface(%d): PICT resource not found", id);
 		return PictSurface();
@@ -60,6 +55,15 @@ PictSurface MirvexEngine::loadPictSurface(int id) {
 	}
 	warning("loadPictSurface(%d): %dx%d invert1bit=%d", id, src.w, src.h, invert1bit ? 1 : 0);
 	return out;
+}
+
+Common::SeekableReadStream *MirvexEngine::findMacResource(uint32 type, int id) {
+	Common::SeekableReadStream *res = nullptr;
+	if (_colorResources.isOpen() && _colorResources.hasResFork())
+		res = _colorResources.getResource(type, (uint16)id);
+	if (!res && _mainResources.isOpen() && (_mainResources.isMacFile() || _mainResources.hasResFork()))
+		res = _mainResources.getResource(type, (uint16)id);
+	return res;
 }
 
 void MirvexEngine::drawPictAt(const Graphics::Surface *surface, int x, int y) {
