@@ -48,6 +48,7 @@ TEST(MirvexDemo, WalksTheCorridorsToTheAirlock) {
 		{ kDemoDoorMillis, 5, 4, 64, 0x0532b7b0 },    // before the closed door
 		{ kDemoCornerMillis, 1, 8, 0, 0x05da3135 },   // at the corner
 		{ kDemoAirlockMillis, 8, 8, 64, 0xc0ce40b0 }, // before the airlock
+		{ kDemoQuitMillis - 200, 8, 8, 64, 0xbf280bf9 }, // the automap of the walk
 	};
 	Testing::TestHost host;
 	host.system().setKeepAllFrames(false);
