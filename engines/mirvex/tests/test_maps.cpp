@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdio.h>
 #include <string.h>
 
@@ -39,6 +40,13 @@ public:
 	MirvexEngine &engine() { return rig.engine(); }
 	MirvexRig rig;
 };
+
+Common::StringArray lineList(std::initializer_list<std::array<int, 4>> ends, uint32 colour = 0) {
+	Common::StringArray out;
+	for (const auto &e : ends)
+		out.push_back(Common::String::format("drawLine %d %d %d %d %u", e[0], e[1], e[2], e[3], colour));
+	return out;
+}
 
 // --- Visited cells ---
 
@@ -220,6 +228,39 @@ TEST(MirvexMiniMap, MarkersStayInsideTheirClip) {
 	EXPECT_EQ(f.rig.calls, Common::StringArray({ "drawRect 3 368 6 373 5" }));
 }
 
+// The Mac looks: circles round the compass's centre (48, 408), cells of 64 pixels drawn 32 apart,
+// the frame cut to (22, 382, 74, 434). At view angle 32 the neighbour toward x + 1 lies at
+// (70, 385), toward x - 1 at (26, 431).
+TEST(MirvexMiniMap, MacLookCirclesRoundTheCompassCentre) {
+	MapBuilder maps;
+	maps.robot(6, 5, 1).food(5, 5, 2).robot(4, 5, 1).thing(1, true, 0, 0, 0).thing(8, true, 0, 0, 0);
+	MapFixture f(maps, 5, 5, 32, "macintoshbw");
+	MirvexEngine &e = f.engine();
+	e._menuBarHeight = 20;
+	e.updateViewportLayout();
+	SoftwareRenderer *r = new SoftwareRenderer(e._canvasWidth, e._canvasHeight);
+	e.setRenderer(r);
+	r->clear(packRGB(255, 255, 255));
+	e.drawMiniMap(packRGB(0, 0, 0));
+	const Backends::RGBFrame frame = frameOf(*r);
+	const struct {
+		int x, y;
+		uint32 rgb;
+		const char *what;
+	} pixels[] = {
+		{ 48, 405, 0x000000, "the egg's circle of 3" }, { 48, 408, 0xFFFFFF, "inside it" },
+		{ 70, 380, 0x000000, "the robot's circle of 5" }, { 70, 385, 0xFFFFFF, "inside it" },
+		{ 26, 426, 0x000000, "the robot toward x - 1, at (26, 431)" }, { 26, 431, 0xFFFFFF, "inside it" },
+	};
+	for (const auto &p : pixels)
+		EXPECT_EQ(frame.pixel(p.x, p.y), p.rgb) << p.what;
+	int marks = 0;
+	for (int y = 0; y < frame.height; y++)
+		for (int x = 0; x < frame.width; x++)
+			marks += frame.pixel(x, y) == 0 && (x < 22 || x >= 74 || y < 382 || y >= 434);
+	EXPECT_GT(marks, 0) << "a circle whose centre is inside is not cut";
+}
+
 // --- Automap ---
 
 TEST(MirvexAutomap, ZoomStepsAndLimits) {
@@ -321,6 +362,47 @@ TEST(MirvexAutomap, FarRobotsAreHiddenOtherObjectsShown) {
 	EXPECT_TRUE(has(rects, "drawRect 318 218 323 223 0")) << "an egg a cell away";
 	EXPECT_FALSE(has(rects, "drawRect 278 98 283 103 0")) << "an egg 7 cells away";
 	EXPECT_EQ(rects.size(), 3u) << "the background, its outline and one egg";
+}
+
+// A snoop is drawn where it stands in its cell, with a stroke along its heading: 96 faces
+// x - 1, down the screen here.
+TEST(MirvexAutomap, TheSnoopStandsWhereItIsAndShowsItsHeading) {
+	MapBuilder maps;
+	maps.robot(7, 5, 1).thing(20, true, 96, 7 * 256 + 192, 5 * 256 + 64);
+	MapFixture f(maps, 5, 5, 0);
+	MirvexEngine &e = f.engine();
+	e._visited[0][7][5] = 1;
+	e.drawAutomap();
+	EXPECT_EQ(only(f.rig.calls, { "drawLine" }), lineList({ { 325, 192, 328, 195 }, { 328, 195, 325, 198 }, { 325, 198, 322, 195 },
+	                                                         { 322, 195, 325, 192 }, { 325, 195, 325, 199 } }));
+}
+
+TEST(MirvexAutomap, MarkersNeedTheirCentreInsideTheClip) {
+	MapFixture f(MapBuilder(), 5, 5, 0);
+	MirvexEngine &e = f.engine();
+	const Common::Rect clip(0, 0, 100, 100);
+	typedef void (MirvexEngine::*Marker)(int, int, int, uint32, const Common::Rect &);
+	const Marker markers[] = { &MirvexEngine::drawAutomapCryoMarker,  &MirvexEngine::drawAutomapTeleportMarker,
+		                       &MirvexEngine::drawAutomapForkliftMarker, &MirvexEngine::drawAutomapQueenMarker,
+		                       &MirvexEngine::drawAutomapDroneMarker, &MirvexEngine::drawAutomapRobotMarker,
+		                       &MirvexEngine::drawAutomapObjectMarker };
+	for (Marker m : markers) {
+		for (const std::array<int, 2> &p : { std::array<int, 2>{ -1, 50 }, { 100, 50 }, { 50, 100 }, { 50, -1 } })
+			(e.*m)(p[0], p[1], 4, 0, clip);
+	}
+	e.drawAutomapSnoopMarker(100, 50, 4, 3, 3, 0, clip);
+	EXPECT_EQ(f.rig.take(), Common::StringArray());
+
+	// Lines are cut at the clip; the object's square too; the cryogenic chamber's disc only
+	// when it fits.
+	e.drawAutomapRobotMarker(0, 99, 3, 0, clip);
+	EXPECT_EQ(f.rig.take(), lineList({ { 0, 99, 3, 99 }, { 0, 96, 0, 99 } }));
+	e.drawAutomapObjectMarker(99, 0, 2, 0, clip);
+	EXPECT_EQ(f.rig.take(), Common::StringArray({ "fillRect 97 0 100 3 0" }));
+	e.drawAutomapCryoMarker(1, 50, 5, 0, clip);
+	EXPECT_FALSE(only(f.rig.take(), { "span" }).empty()) << "a disc of 1 at x 1 fits";
+	e.drawAutomapCryoMarker(0, 50, 5, 0, clip);
+	EXPECT_TRUE(only(f.rig.take(), { "span" }).empty());
 }
 
 TEST(MirvexAutomap, WallsAreTwoPixelsWideWithMarksForPassagesAndStairs) {
