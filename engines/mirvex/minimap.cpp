@@ -36,10 +36,25 @@ bool isPassableFeature(int type) {
 	       type == kFeatureTunnel || type == kFeatureAirlock;
 }
 
+// Screen positions this far out are off every screen; nothing is placed further.
+const int64 kFarOff = 1 << 20;
+
 // The heading-up transform of a map point (X, Y) relative to the player.
-void headingUp(int X, int Y, int32 sn, int32 cs, int cx, int cy, int &outX, int &outY) {
-	outX = cx + ((X * sn - Y * cs) >> 8);
-	outY = cy - ((Y * sn + X * cs) >> 8);
+void headingUp(int64 X, int64 Y, int32 sn, int32 cs, int cx, int cy, int &outX, int &outY) {
+	outX = (int)CLIP<int64>(cx + ((X * sn - Y * cs) >> 8), -kFarOff, kFarOff);
+	outY = (int)CLIP<int64>(cy - ((Y * sn + X * cs) >> 8), -kFarOff, kFarOff);
+}
+
+// How far a fine position (1/256 cell) lies past the start of cell `cellPos`. Saved games and
+// level files give fine positions that may disagree with their cells: kept within kFarOff, which
+// is off every screen, so the maps' arithmetic cannot overflow.
+int64 fineOffset(int32 fine, int cellPos) {
+	return CLIP<int64>((int64)fine - 256 * (int64)cellPos, -kFarOff, kFarOff);
+}
+
+// The player's place inside its cell, 0 to 255.
+int inCell(int32 fine, int cellPos) {
+	return (int)CLIP<int64>(fineOffset(fine, cellPos), 0, 255);
 }
 
 // The length of (nx, ny), truncated (single precision, as the marks are placed by it).
@@ -107,21 +122,21 @@ void MirvexEngine::drawMiniMap(uint32 colour) {
 	Common::Rect clip = _miniMapRect;
 	clip.grow(-1);
 	const bool circle = isMacRenderMode();
-	const int fx = _player.x, fy = _player.y;
+	const int inX = inCell(_player.x, px), inY = inCell(_player.y, py);
 	int s, ox, oy, cx, cy;
 	if (!circle) {
 		const int w = _dashboardRect.width();
 		s = (w >> 1) + ((w >> 1) >> 1);
 		if (s & 1)
 			s--;
-		ox = ((256 * px - fx) * s) >> 8;
-		oy = ((256 * py - fy) * s) >> 8;
+		ox = (-inX * s) >> 8;
+		oy = (-inY * s) >> 8;
 		cx = (_miniMapRect.left + _miniMapRect.right) / 2;
 		cy = (_miniMapRect.top + _miniMapRect.bottom) / 2;
 	} else {
 		s = 64;
-		ox = (256 * px - fx) >> 2;
-		oy = (256 * py - fy) >> 2;
+		ox = -inX >> 2;
+		oy = -inY >> 2;
 		cx = _compassRect.left + 35;
 		cy = _compassRect.top + 35;
 	}
@@ -376,8 +391,9 @@ void MirvexEngine::drawAutomap() {
 	if (grid.baseCell <= 7)
 		return;
 	const int baseCell = grid.baseCell, cell = grid.cell, radius = grid.radius;
-	const int px = _player.cellX, py = _player.cellY, fx = _player.x, fy = _player.y;
-	const int ox = ((256 * px - fx) * cell) >> 8, oy = ((256 * py - fy) * cell) >> 8;
+	const int px = _player.cellX, py = _player.cellY;
+	const int inX = inCell(_player.x, px), inY = inCell(_player.y, py);
+	const int ox = (-inX * cell) >> 8, oy = (-inY * cell) >> 8;
 	const int cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
 	const int32 sn = _sin[_player.viewAngle], cs = _cos[_player.viewAngle];
 
@@ -432,8 +448,8 @@ void MirvexEngine::drawAutomap() {
 					case kThingSnoop: {
 						// Drawn where it stands inside its cell, with a stroke along its heading.
 						int sx, sy;
-						headingUp(ox + (((t.loc.x - 256 * px) * cell) >> 8), oy + (((t.loc.y - 256 * py) * cell) >> 8), sn, cs, cx, cy,
-						          sx, sy);
+						headingUp(ox + ((fineOffset(t.loc.x, px) * (int64)cell) >> 8), oy + ((fineOffset(t.loc.y, py) * (int64)cell) >> 8),
+						          sn, cs, cx, cy, sx, sy);
 						const uint8 b = objWorldAng(t.loc.heading);
 						const int l = MAX(4 * snoopSize / 3, 2);
 						const int hx = (((_cos[b] * sn - _sin[b] * cs) >> 8) * l) / 64;

@@ -377,6 +377,28 @@ TEST(MirvexAutomap, TheSnoopStandsWhereItIsAndShowsItsHeading) {
 	                                                         { 322, 195, 325, 192 }, { 325, 195, 325, 199 } }));
 }
 
+// Fine positions come from saved games and the level file and may disagree with their cells:
+// the player is then drawn at its cell's edge, a snoop far off its cell nowhere.
+TEST(MirvexAutomap, FinePositionsOutsideTheirCellsAreSafe) {
+	MapBuilder maps;
+	maps.wall(5, 5, kWallYMinus | kWallXMinus).robot(6, 5, 1).thing(20, true, 0, INT32_MIN, INT32_MAX).robot(5, 6, 2);
+	maps.thing(20, true, 0, INT32_MAX, 6 * 256 + 10);
+	MapFixture f(maps, 5, 5, 40);
+	MirvexEngine &e = f.engine();
+	e._visited[0][5][5] = e._visited[0][6][5] = e._visited[0][5][6] = 1;
+	Common::StringArray drawn[2];
+	const int32 xs[2] = { 5 * 256 + 255, INT32_MAX }, ys[2] = { 5 * 256, INT32_MIN };
+	for (int i = 0; i < 2; i++) {
+		e._player.x = xs[i];
+		e._player.y = ys[i];
+		e.drawMiniMap(0);
+		e.drawAutomap();
+		drawn[i] = f.rig.take();
+	}
+	EXPECT_EQ(drawn[1], drawn[0]);
+	EXPECT_EQ(only(drawn[0], { "drawLine" }).size(), 4u + 2u) << "the mini map's grid and the two slanted walls; no snoop";
+}
+
 TEST(MirvexAutomap, MarkersNeedTheirCentreInsideTheClip) {
 	MapFixture f(MapBuilder(), 5, 5, 0);
 	MirvexEngine &e = f.engine();
