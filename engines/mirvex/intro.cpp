@@ -122,7 +122,7 @@ int MirvexEngine::scrollInfo(const Graphics::Font *font) {
 }
 
 bool MirvexEngine::drawPict(int id) {
-	Common::ScopedPtr<Common::SeekableReadStream> res(findPictResource(id));
+	Common::ScopedPtr<Common::SeekableReadStream> res(findMacResource(MKTAG('P', 'I', 'C', 'T'), id));
 	if (!res) {
 		debugC(1, kDebugSequences, "drawPict: PICT %d not found", id);
 		return false;

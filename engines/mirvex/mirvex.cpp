@@ -129,37 +129,6 @@ void MirvexEngine::terminateGame(bool breach) {
 	noteCall(Common::String::format("terminateGame %d", breach ? 1 : 0));
 }
 
-void MirvexEngine::drawForkliftOverlay() {
-	noteCall("drawForkliftOverlay");
-}
-
-void MirvexEngine::drawCrosshair() {
-	noteCall("drawCrosshair");
-	_targetInSights = 0;
-}
-
-void MirvexEngine::checkCentre() {
-	noteCall("checkCentre");
-}
-
-void MirvexEngine::markVisited() {
-	noteCall("markVisited");
-	if (level >= 1 && level <= kLevelCount && _player.cellX >= 0 && _player.cellX < kMapSize && _player.cellY >= 0 && _player.cellY < kMapSize)
-		_visited[level - 1][_player.cellX][_player.cellY] = 1;
-}
-
-void MirvexEngine::drawMiniMap(uint32 colour) {
-	noteCall(Common::String::format("drawMiniMap %u", colour));
-}
-
-void MirvexEngine::drawAutomap() {
-	noteCall("drawAutomap");
-}
-
-void MirvexEngine::changeAutomapZoom(bool in) {
-	noteCall(Common::String::format("changeAutomapZoom %d", in ? 1 : 0));
-}
-
 void MirvexEngine::drawMacMenuBar() {
 	noteCall("drawMacMenuBar");
 }

@@ -242,8 +242,6 @@ public:
 	// The 'PICT' resource `id` (colour resource file first, then the main one) as an opaque
 	// surface in the renderer's pixel format; null when it is missing or does not decode.
 	PictSurface loadPictSurface(int id);
-	// The 'PICT' resource `id` as loadPictSurface finds it; null when missing. The caller owns it.
-	Common::SeekableReadStream *findPictResource(int id);
 	void drawPictAt(const Graphics::Surface *surface, int x, int y);
 	// Cuts the segment to the part inside rect (right and bottom exclusive); false when none is.
 	bool clipLineToRect(int &x1, int &y1, int &x2, int &y2, const Common::Rect &rect) const;
@@ -334,6 +332,40 @@ public:
 	virtual void gameOver(bool planetDestroyed);
 
 	// --- Mini map, visited cells, automap, crosshair and forklift overlay ---
+	// A marker centred on (x, y): a circle, or a square clipped inside `clip` (null: the mini-map
+	// rectangle); nothing unless the centre lies inside the clip.
+	void drawMiniMapMarker(int x, int y, int size, uint32 colour, bool circle, const Common::Rect *clip);
+	// Whether the robot grid / an egg of the food grid marks cell (x, y); false off the map.
+	bool hasRobotAt(int x, int y) const;
+	bool hasFoodAt(int x, int y) const;
+	// The passable feature on side `slot` of cell (x, y), else 0.
+	int automapWallFeature(int x, int y, int slot) const;
+	// A wall of the automap, doubled to two pixels, and one with its door, passage or stairs mark.
+	void automapDrawWall(const Common::Rect &clip, int x1, int y1, int x2, int y2, uint32 colour);
+	void automapDrawWallWithFeature(const Common::Rect &clip, int x1, int y1, int x2, int y2, int feature, int cell,
+	                                uint32 colour);
+	// The automap of an area of w x h pixels: the cell size at zoom 1 (no map unless above 7),
+	// the cell size at `zoom`, and how many cells round the player's it looks at.
+	struct AutomapGrid {
+		int baseCell, cell, radius;
+	};
+	static AutomapGrid automapGrid(int w, int h, float zoom);
+	// Corner (dx, dy) of the grid, in cells from the player's cell, on the screen (heading up).
+	void automapCellCorner(int dx, int dy, int ox, int oy, int cell, int32 sn, int32 cs, int cx, int cy, int &outX,
+	                       int &outY) const;
+	void drawAutomapCryoMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapTeleportMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapForkliftMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapQueenMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapDroneMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapRobotMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapObjectMarker(int x, int y, int size, uint32 colour, const Common::Rect &clip);
+	void drawAutomapSnoopMarker(int x, int y, int size, int hx, int hy, uint32 colour, const Common::Rect &clip);
+	// The five forklift load icons ('ICON' 1 to 5); tried once.
+	void loadForkliftIcons();
+	// The load icons EMPTY, BOX, CRYO, TELEPORT, REACTOR (null when missing).
+	PictSurface _forkliftIcons[5];
+	bool _forkliftIconsLoaded = false;
 
 	// --- Close-up panel actions and the door, airlock, elevator and teleporter panels ---
 	// The frame panel sprite `item` shows (1-based); 0 outside the list.
@@ -556,6 +588,15 @@ protected:
 	static uint32 toPixel(const Graphics::PixelFormat &f, uint32 argb);
 
 	// Mini map and overlays:
+	// The segment cut to `rect` and drawn, if anything of it is left.
+	void drawClippedLine(const Common::Rect &rect, int x1, int y1, int x2, int y2, uint32 colour);
+	// A closed polygon of n points, each side cut to `rect`.
+	void drawClippedPolygon(const Common::Rect &rect, const int (*points)[2], int n, uint32 colour);
+	// Resource `type` `id` of the colour resource file, else of the main one; null when neither
+	// has it. The caller owns the stream.
+	Common::SeekableReadStream *findMacResource(uint32 type, int id);
+	// What the forklift carries, as an index into its load icons and labels.
+	int forkliftLoadIndex() const;
 
 	// Panel actions:
 	// Redraws and presents the panel; with ms, then waits ms keeping events (one animation step).

@@ -16,18 +16,8 @@ Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom) {
 	return Common::Rect((int16)left, (int16)top, (int16)MAX(right, left), (int16)MAX(bottom, top));
 }
 
-Common::SeekableReadStream *MirvexEngine::findPictResource(int id) {
-	const uint32 kPict = MKTAG('P', 'I', 'C', 'T');
-	Common::SeekableReadStream *res = nullptr;
-	if (_colorResources.isOpen() && _colorResources.hasResFork())
-		res = _colorResources.getResource(kPict, (uint16)id);
-	if (!res && _mainResources.isOpen() && (_mainResources.isMacFile() || _mainResources.hasResFork()))
-		res = _mainResources.getResource(kPict, (uint16)id);
-	return res;
-}
-
 PictSurface MirvexEngine::loadPictSurface(int id) {
-	Common::ScopedPtr<Common::SeekableReadStream> res(findPictResource(id));
+	Common::ScopedPtr<Common::SeekableReadStream> res(findMacResource(MKTAG('P', 'I', 'C', 'T'), id));
 	if (!res) {
 		warning("loadPictSurface(%d): PICT resource not found", id);
 		return PictSurface();
@@ -65,6 +55,15 @@ PictSurface MirvexEngine::loadPictSurface(int id) {
 	}
 	warning("loadPictSurface(%d): %dx%d invert1bit=%d", id, src.w, src.h, invert1bit ? 1 : 0);
 	return out;
+}
+
+Common::SeekableReadStream *MirvexEngine::findMacResource(uint32 type, int id) {
+	Common::SeekableReadStream *res = nullptr;
+	if (_colorResources.isOpen() && _colorResources.hasResFork())
+		res = _colorResources.getResource(type, (uint16)id);
+	if (!res && _mainResources.isOpen() && (_mainResources.isMacFile() || _mainResources.hasResFork()))
+		res = _mainResources.getResource(type, (uint16)id);
+	return res;
 }
 
 void MirvexEngine::drawPictAt(const Graphics::Surface *surface, int x, int y) {

@@ -44,10 +44,11 @@ struct Walk {
 
 TEST(MirvexDemo, WalksTheCorridorsToTheAirlock) {
 	const Stop stops[] = {
-		{ kDemoIntroMillis + 400, 1, 1, 0, 0x34ab04de },              // the start, facing up the west corridor
-		{ kDemoDoorMillis, 5, 4, 64, 0x8f149b65 },    // before the closed door
-		{ kDemoCornerMillis, 1, 8, 0, 0x9fad0486 },   // at the corner
-		{ kDemoAirlockMillis, 8, 8, 64, 0xfef70565 }, // before the airlock
+		{ kDemoIntroMillis + 400, 1, 1, 0, 0x71ca2210 },              // the start, facing up the west corridor
+		{ kDemoDoorMillis, 5, 4, 64, 0x0532b7b0 },    // before the closed door
+		{ kDemoCornerMillis, 1, 8, 0, 0x05da3135 },   // at the corner
+		{ kDemoAirlockMillis, 8, 8, 64, 0xc0ce40b0 }, // before the airlock
+		{ kDemoQuitMillis - 200, 8, 8, 64, 0xbf280bf9 }, // the automap of the walk
 	};
 	Testing::TestHost host;
 	host.system().setKeepAllFrames(false);
