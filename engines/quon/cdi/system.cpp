@@ -218,6 +218,9 @@ void QuonEngine::pumpSignals() {
 	}
 
 	uint32 now = _system->getMillis();
+	pumpAlarms(now);
+	_cdiAudio->pump(now);
+
 	if (!_clockStarted) {
 		_fieldClockStart = now;
 		_fieldsRun = 0;
