@@ -595,7 +595,6 @@ void termCyclCb();
 void termCyclRotCb();
 void termViewPortListCb();
 void termSoundMapCb();
-void fhaAlarmCb(int32 code);
 void initVPGroupCb();
 void termVPGroupCb();
 void addRectNoSaveBackCb(byte *viewPort, uint16 value, byte *data);

@@ -35,6 +35,7 @@ bool slotBusy(const FhAudioSlot &slot) {
 
 } // End of anonymous namespace
 
+// The block mixer's alarm signal.
 void fhaAlarmCb(int32 code) {
 	if (g_engine)
 		g_engine->fhaAlarm(code);

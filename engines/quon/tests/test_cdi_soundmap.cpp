@@ -224,6 +224,8 @@ TEST(QuonCDiSoundMap, ResourcesPlayInPlaceUntilDone) {
 		EXPECT_LE(took, 160u);
 		EXPECT_EQ(engine._soundMapPlaying, 0);
 		EXPECT_EQ(engine.soundMapStatus(), 0);
+		// The host heard it: the mono samples of 1 come out on both sides, so doubled.
+		EXPECT_EQ(host.system().peakSample(), 2);
 
 		// Aborted, and refused: both read done at once.
 		ASSERT_EQ(engine.playSoundMap(resource), 1);
