@@ -280,15 +280,6 @@ void QuonEngine::termViewPortList() {
 	termDefault();
 }
 
-void QuonEngine::waitSoundMap() {
-	// No sound map plays until the CD-i audio device plays them.
-}
-
-void QuonEngine::termSoundMap() {
-	waitSoundMap();
-	termDefault();
-}
-
 void QuonEngine::initVPGroup() {
 	// The display control tables of the view ports are programmed by the CD-i display, which
 	// takes them from _viewPortList and the bus addresses of their pages.

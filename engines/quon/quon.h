@@ -231,6 +231,72 @@ public:
 	int32 _dsMpegAudioPath = -1;
 	// --- End of disc stream system ---
 
+	// --- CD-i sound maps, alarms and the block mixer ---
+	static constexpr int kAlarmCount = 4;
+	static constexpr int kMixerSlots = 10;
+	// One mixing step writes 6 stereo sound groups.
+	static constexpr uint32 kMixerStepBytes = 768;
+	static constexpr uint32 kMixerMonoStepBytes = 384;
+	static constexpr uint32 kSectorAudioBytes = 2304;
+	static constexpr uint32 kSectorGroups = 18;
+	bool createSoundMap();
+	// Plays a sound-map resource (coding, group count, size, then the groups) in place.
+	int16 playSoundMap(byte *resource);
+	// 1 while the output playSoundMap started still plays; runs one heartbeat.
+	int16 soundMapStatus();
+	int16 waitSoundMap();
+	int16 abortSoundMap();
+	// The free callback of sound-map resources: waits for the output first.
+	void termSoundMap();
+	void termAudio();
+	// Repeats a signal every interval: ticks of 10 ms, or with bit 31 set 256ths of a second.
+	int32 almCycle(int32 signal, uint32 interval);
+	// Id 0 deletes every alarm.
+	int32 almDelete(int32 id);
+	void pumpAlarms(uint32 now);
+	// The block mixer plays the sound map as an endless ring of sectors into which each alarm
+	// step copies the next 768 bytes of the blocks queued on its two channels.
+	int16 fhAudioInit(byte *ring, int32 sectors, uint32 interval);
+	int16 fhAudioTerm();
+	int16 fhAudioLevel(int16 level);
+	int16 fhAudioStart(uint32 mask);
+	int16 fhAudioStop(uint32 mask);
+	int16 fhAudioStatus(uint32 mask);
+	// Queues a block of whole sectors on channel 1 (mask bit 0) and/or 2 (bit 1); its id, or 0
+	// when a channel's queue is full.
+	uint32 fhAudioFeed(byte *data, int32 sectors, FhAudioDone callback, int32 argument, uint32 mask);
+	static void fhaChannelInit(FhAudioSlot *slots, int16 *insertIndex, int16 *readIndex);
+	int16 fhaBlockInsert(byte *data, int32 sectors, FhAudioDone callback, int32 argument, uint32 id,
+	                     FhAudioSlot *slots, int16 *insertIndex);
+	void fhaAlarm(int32 code);
+	void fhaAudioInsert();
+	static void fhaMixStereoToStereo(const byte *a, const byte *b, byte *out, int groups);
+	// Interleaves two mono inputs into stereo groups: b plays left, a right.
+	static void fhaMixMonoToStereo(const byte *a, const byte *b, byte *out, int pairs);
+
+	int32 _soundMapId = 0;
+	SoundmapDesc *_soundMap = nullptr; // the audio device's descriptor
+	DsStatBlock _soundMapStatus = { 1, 0 };
+	int16 _soundMapPlaying = 0;
+	int32 _lastAlarmId = 0;
+	// The block mixer (its channels are _audioSlots; _soundmapDesc keeps the sound map's own
+	// descriptor while the mixer points it at the ring).
+	byte _fhaSilence[kMixerStepBytes] = {};
+	int16 _fhaInsert[2] = { 0, 0 };
+	int16 _fhaRead[2] = { 0, 0 };
+	uint32 _fhaNextBlockId = 0;
+	uint32 _fhaRunning = 0;
+	uint16 _fhaLastStatus = 0;
+	byte *_fhaWrite = nullptr;
+	byte *_fhaPlay = nullptr;
+	byte *_fhaRingStart = nullptr;
+	byte *_fhaRingEnd = nullptr;
+	int16 _fhaMonoSources = 0;
+	int32 _fhaSignal = 0;
+	int32 _fhaAlarmId = -1;
+	int16 _fhaActive = 0;
+	DsStatBlock _fhaStatus;
+
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;
 	// Opens an animation file and reads its stream table; null when it is not one.
@@ -345,8 +411,6 @@ public:
 	void setViewPortAddHook(byte *viewPort, int offset, AddRectHook hook);
 	void addRectNoSaveBack(byte *viewPort, uint16 value, byte *data);
 	void termViewPortList();
-	void termSoundMap();
-	void waitSoundMap();
 	void initVPGroup();
 	void termVPGroup();
 

@@ -177,24 +177,28 @@ struct DsFile {
 
 // A CD-i sound map descriptor as the audio device keeps it.
 struct SoundmapDesc {
-	int16 mapWords[5] = { 0, 0, 0, 0, 0 };
-	byte *data = nullptr;
-	uint32 size = 0;
-	byte *data2 = nullptr;
-	int16 soundGroups = 0;
-	int16 spare = 0;
+	uint16 id = 0;
+	uint16 loopStart = 0;    // group numbers, the end included
+	uint16 loopEnd = 0;
+	uint16 loopCount = 0;    // 0: no loop
+	uint16 loopsLeft = 0;
+	byte *data = nullptr;    // the first sound group
+	uint32 size = 0;         // bytes
+	byte *current = nullptr; // the first group of the run queued last
+	uint16 groupCount = 0;
+	uint16 currentGroup = 0;
 	byte coding = 0;
 };
 
-typedef void (*FhAudioDone)(int32 arg);
+typedef void (*FhAudioDone)(int32 argument);
 
 // One queued block of one mixer channel.
 struct FhAudioSlot {
-	byte *data = nullptr;
-	int16 units = 0;     // 0: the slot is free
-	uint32 sequence = 0;
-	FhAudioDone done = nullptr;
-	uint32 doneArg = 0;
+	byte *data = nullptr;    // the next bytes to take
+	int16 stepsLeft = 0;     // 0: the slot is free
+	uint32 blockId = 0;
+	FhAudioDone callback = nullptr;
+	int32 argument = 0;
 };
 
 // One timed alarm.

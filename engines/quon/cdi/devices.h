@@ -10,6 +10,7 @@
 #include "common/file.h"
 #include "common/ptr.h"
 #include "common/str.h"
+#include "quon/records.h"
 #include "common/types.h"
 #include "graphics/pixelformat.h"
 #include "quon/cdi/compositor.h"
@@ -80,30 +81,97 @@ private:
 	int32 _stepRemainder;
 };
 
-// The emulated CD-i audio device.
+// The emulated CD-i audio device: it decodes ADPCM sound groups into 16-bit stereo PCM at
+// 37,800 frames a second and plays disc audio and the one sound map on the host mixer. The
+// sound map is paced by pump(), which the heartbeat calls with the host clock.
 class CdiAudio {
 public:
-	explicit CdiAudio(Audio::Mixer *mixer) : _mixer(mixer), _attenuation(0) {}
-	Audio::Mixer *mixer() const { return _mixer; }
-	void setAttenuation(uint32 value) { _attenuation = value; }
-	uint32 attenuation() const { return _attenuation; }
+	static const int kOutputRate = 37800;
+	static const uint32 kGroupSize = 128;
+	static const uint32 kSectorGroups = 18;
+	static const uint32 kSectorAudioSize = kGroupSize * kSectorGroups; // 2304
+	static const int32 kMaxFrames = 8064; // 18 mono groups at 18.9 kHz
+	static const uint32 kLeadInMillis = 120;
+	// A looping feed more than this many frames behind the clock starts its clock again.
+	static const uint64 kMaxFeedLag = 7560;
 
-	// --- Disc audio, as the stream player hands it over ---
-	// Forgets the decoder history; a play with loudspeaker channels starts with it.
+	explicit CdiAudio(Audio::Mixer *mixer);
+	~CdiAudio();
+	CdiAudio(const CdiAudio &) = delete;
+	CdiAudio &operator=(const CdiAudio &) = delete;
+
+	Audio::Mixer *mixer() const { return _mixer; }
+
 	void resetDecoder();
-	// Plays one audio sector's 2304 bytes of sound groups of the given coding after those before.
+	static bool isSupportedCoding(byte coding);
+	// One sample: the 4-bit input sits in the top of x; history[0] is the last sample.
+	static int16 decodeSample(byte param, int16 x, int16 *history);
+	static int16 clampSample(float value);
+	// The 28 samples of sound unit `unit` of a group; data is the unit's first sample byte.
+	void decodeUnit(int channel, byte param, const byte *data, int shift, int16 *out);
+	// Decodes up to 18 groups into stereo frames (left, right) with the attenuation applied;
+	// returns the frame count, or -1 (nothing written) for a coding or count it cannot take.
+	int32 decodeGroups(byte coding, const byte *groups, int32 groupCount, int16 *out);
+
+	void playStream(Audio::QueuingAudioStream *stream, Audio::SoundHandle *handle);
+	static void queueSilence(Audio::QueuingAudioStream *stream, uint32 milliseconds);
+
+	// Disc audio: one sector's 18 sound groups, appended to the endless disc stream.
 	void playDiscSector(byte coding, const byte *data);
-	// Ends disc audio; the next sector starts it afresh.
 	void stopDisc();
+	bool discPlaying() const { return _discStream != nullptr; }
+
+	// The attenuation word: left-to-left, left-to-right, right-to-right, right-to-left from the
+	// top byte down, each in dB (45 and up: silence).
+	void setAttenuation(uint32 value);
+	uint32 attenuation() const { return _attenuationWord; }
+	byte attenuationLevel(int index) const { return _attenuation[index]; }
+
+	// The one sound map (id 1).
+	int32 smCreat(byte coding, int32 groups, byte **dataOut);
+	SoundmapDesc *smInfo(int32 id);
+	int32 smOut(int32 id, DsStatBlock *statBlock, uint32 now);
+	int32 smOff();
+	int32 smClose(int32 id);
+	int32 sdLoop(int32 id, uint16 loopStart, uint16 loopEnd, uint16 loopCount);
+	bool mapActive() const { return _mapActive; }
+
+	// Feeds a looping sound map as fast as it plays and notices the end of an output.
+	void pump(uint32 now);
 
 private:
+	bool queueMapRun();
+	void startMapClock(uint32 now);
+	void finishMapStream();
+	void completeMap();
+	void stopMap();
+	// Queues runs while the clock has caught up with what is queued.
+	void feedMap(uint32 now);
+
 	Audio::Mixer *_mixer;
-	uint32 _attenuation;
-	// Until the audio device decodes sound groups, disc audio plays as silence of the
-	// sectors' length.
-	Audio::QueuingAudioStream *_discStream = nullptr;
+	uint32 _attenuationWord;
+	byte _attenuation[4];
+	int16 _history[2][2];
+	Audio::QueuingAudioStream *_discStream; // owned by the mixer once started
 	Audio::SoundHandle _discHandle;
-	// --- End of disc audio ---
+	Common::ScopedPtr<SoundmapDesc> _map;
+	Common::Array<byte> _mapBuffer;
+	DsStatBlock *_statBlock;
+	Audio::QueuingAudioStream *_mapStream;
+	Audio::SoundHandle _mapHandle;
+	bool _mapActive;
+	bool _allQueued;
+	bool _looping;
+	byte *_mapData;
+	uint32 _mapGroups;
+	uint32 _nextGroup;
+	uint32 _loopStart, _loopEnd;
+	byte _mapCoding;
+	uint32 _clockStart;
+	uint64 _framesQueued;
+	// Decoder work space: two channels of 18 groups' samples, and the PCM of one run.
+	Common::Array<int16> _work[2];
+	Common::Array<int16> _pcm;
 };
 
 // --- Stream player ---

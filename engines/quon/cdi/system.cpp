@@ -220,6 +220,9 @@ void QuonEngine::pumpSignals() {
 	_cdiStreamPlayer->advance(_system->getMillis());
 
 	uint32 now = _system->getMillis();
+	pumpAlarms(now);
+	_cdiAudio->pump(now);
+
 	if (!_clockStarted) {
 		_fieldClockStart = now;
 		_fieldsRun = 0;
