@@ -132,10 +132,6 @@ void MirvexEngine::battleSet() {
 	noteCall("battleSet");
 }
 
-void MirvexEngine::terminateGame(bool breach) {
-	noteCall(Common::String::format("terminateGame %d", breach ? 1 : 0));
-}
-
 int MirvexEngine::playIntro() {
 	noteCall("playIntro");
 	return 0;
@@ -253,6 +249,8 @@ Common::Error MirvexEngine::run() {
 	initTrig();
 	openMacResources();
 	createRenderer();
+	if (isMacRenderMode())
+		createMacWindowManager();
 	_renderer->setPalette(_palette, 0, 256);
 	updateViewportLayout();
 

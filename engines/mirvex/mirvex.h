@@ -15,6 +15,7 @@
 #include "common/str-array.h"
 #include "engines/engine.h"
 #include "graphics/font.h"
+#include "graphics/macgui/macwindowmanager.h"
 #include "graphics/surface.h"
 
 #include "mirvex/detection.h"
@@ -303,7 +304,7 @@ public:
 	virtual void battleInit();
 	virtual void battleSet();
 	virtual void deleteAnimation();
-	virtual void terminateGame(bool breach);
+	virtual void terminateGame(bool blowup);
 	virtual int playIntro();
 	virtual void drawCorridor();
 	virtual void drawForkliftOverlay();
@@ -336,6 +337,30 @@ public:
 	// --- Outdoor battle world, simulation and rendering ---
 
 	// --- Intro, planet and star-field sequences, text ticker ---
+
+	// --- Death, endings and Macintosh dialogs ---
+	void gameOver(bool kill);
+	// Plays the ending; the host is asked to quit the application at its close.
+	void gameOver(bool kill, int savedCryos);
+	// Moved cryogenic chambers (type 33) whose destination is level 1.
+	int countSavedCryos() const;
+	void runMacAbout();
+	// 1 save first, 2 go on without saving, 0 cancel.
+	int runMacSaveQuery();
+	// 0 "New Game", 1 "Load Game", 2 "Quit"; -1 after Escape; -2 without a dialog or after a
+	// quit request.
+	int runMacEndgameDialog(const Common::String &text);
+	// Makes the Macintosh window manager and the screen surface it draws into (canvas size,
+	// render colours), as the Macintosh render modes have them.
+	void createMacWindowManager();
+	Graphics::MacWindowManager *macWindowManager() { return _wm.get(); }
+	Graphics::ManagedSurface *macScreen() { return _macScreen.get(); }
+	// Until the intro's sequences are merged in: the star field, the planet's explosion, the
+	// ticker and a centred picture (stand-ins in sequence_standins.cpp that only note the call).
+	int explodePlanet();
+	int makeStars(const Common::Rect &rect, int clickMode);
+	int timeSquare(const Common::String &text, const Graphics::Font *font, bool slow);
+	bool drawPict(int id);
 
 	// --- Services ---
 	Renderer *renderer() { return _renderer.get(); }
@@ -456,6 +481,25 @@ protected:
 	// Outdoor battle:
 
 	// Sequences:
+
+	// Death, endings and dialogs:
+	struct FullScreenState {
+		Common::Rect view, clip;
+		Common::Point centre;
+	};
+	// Saves the view and clip rectangles and the view centre and sets them to the whole canvas.
+	FullScreenState enterFullScreen();
+	void leaveFullScreen(const FullScreenState &saved);
+	// Clears the frame to the colour, presents it and holds it holdMs.
+	void showFrame(uint32 colour, uint32 holdMs = 0);
+	// White and black frames of 50 ms while the sound plays, else framesWithoutSound of them.
+	void flash(bool whiteFirst, int framesWithoutSound);
+	void endFlash();
+	void closeOpenMacMenu();
+	const Graphics::Font *macSystemFont();
+	int runMacDialog(const Common::U32String labels[3], const Common::U32String &message);
+	Common::ScopedPtr<Graphics::MacWindowManager> _wm;
+	Common::ScopedPtr<Graphics::ManagedSurface> _macScreen;
 
 	const MirvexGameDescription *_desc;
 	Common::MacResManager _mainResources, _colorResources;
