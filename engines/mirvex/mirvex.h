@@ -355,6 +355,9 @@ public:
 	void createMacWindowManager();
 	Graphics::MacWindowManager *macWindowManager() { return _wm.get(); }
 	Graphics::ManagedSurface *macScreen() { return _macScreen.get(); }
+	// The black-and-white look's panel without armour, drawn with the window manager's
+	// primitives; false (nothing done) without a window manager.
+	bool buildMacNoArmorPanel(int w, int h);
 	// Until the intro's sequences are merged in: the star field, the planet's explosion, the
 	// ticker and a centred picture (stand-ins in sequence_standins.cpp that only note the call).
 	int explodePlanet();
