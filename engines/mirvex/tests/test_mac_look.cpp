@@ -6,6 +6,7 @@
 #include "mirvex/renderer_software.h"
 
 #include "fixtures/mirvex_fixtures.h"
+#include "fixtures/panel_writer.h"
 
 using namespace Mirvex;
 using namespace MirvexFixtures;
@@ -114,4 +115,49 @@ TEST(MirvexMacLook, NoArmorPanelFromPrimitives) {
 	EXPECT_EQ(black, p.getPixel(8, 8));
 	EXPECT_EQ(black, p.getPixel(30, 0)) << "the top edge";
 
+}
+
+namespace {
+
+// A desk panel of one 16 x 8 sprite at (40, 30).
+bool writeDesk(MirvexRig &rig) {
+	PanelWriter w(true);
+	w.picture(PanelImage::filled(16, 8, 0xF0), PanelImage::filled(16, 8, 0xFF), Common::Rect(0, 0, 16, 8));
+	PanelSpriteSpec a;
+	a.frame(0).at(40, 30);
+	a.type = 1;
+	w.sprite(a);
+	return w.write(rig.host().gameDir(), "desk.pic");
+}
+
+} // namespace
+
+// While the menu bar is active the panel takes no clicks, and Escape closes the bar's open menu
+// instead of the panel; with the bar idle the same click reaches the panel.
+TEST(MirvexMacLook, PanelLoopAndTheMenuBar) {
+	for (const bool active : { true, false }) {
+		MirvexRig rig(kEditionMac, MapBuilder(), "macintosh");
+		MirvexEngine &e = rig.engine();
+		e.createMacWindowManager();
+		Graphics::MacMenu *menu = e.macWindowManager()->addMenu();
+		menu->addMenuItem("File");
+		menu->addSubMenuItem(0, "New", 1);
+		ASSERT_TRUE(writeDesk(rig));
+		e.updateViewportLayout();
+		ASSERT_TRUE(e.loadAnimation("desk"));
+		if (active) {
+			Common::Event press(Common::EVENT_LBUTTONDOWN);
+			press.mouse = Common::Point(10, 5);
+			ASSERT_TRUE(menu->processEvent(press));
+		}
+		rig.take();
+		rig.host().system().advanceTime(1000);
+		const Common::Point p((int16)(e.panelOrigin().x + 45), (int16)(e.panelOrigin().y + 31));
+		rig.events().button(false, false, p.x, p.y).button(false, true, p.x, p.y).action(kActionEscape).at(1200).quit();
+		e.playAnimation();
+		const Common::StringArray calls = only(rig.take(), { "dolSprite" });
+		EXPECT_EQ(active ? Common::StringArray() : Common::StringArray({ "dolSprite 0" }), calls) << active;
+		EXPECT_FALSE(menu->hasOpenMenu());
+		EXPECT_FALSE(e._animationRunning);
+	}
 }
