@@ -180,6 +180,16 @@ struct MacRig {
 	MacRig() { e.createMacWindowManager(); }
 };
 
+// The player's answer to a dialog: a click on button (0 to 2), Escape (-1) or a quit request (-2).
+void answer(MirvexRig &rig, const Common::U32String labels[3], const Common::U32String &message, int button) {
+	if (button >= 0)
+		click(rig, dialogButton(rig.engine(), labels, message, button));
+	else if (button == -1)
+		rig.events().key(Common::KEYCODE_ESCAPE);
+	else
+		rig.events().quit();
+}
+
 } // namespace
 
 TEST(MirvexEndings, MacEndgameDialog) {
@@ -190,12 +200,7 @@ TEST(MirvexEndings, MacEndgameDialog) {
 	for (const auto &c : cases) {
 		MacRig m;
 		const uint32 cursors = CursorMan.getCursorCount();
-		if (c.button >= 0)
-			click(m.rig, dialogButton(m.e, kEndLabels, Common::U32String("Gone."), c.button));
-		else if (c.button == -1)
-			m.rig.events().key(Common::KEYCODE_ESCAPE);
-		else
-			m.rig.events().quit();
+		answer(m.rig, kEndLabels, Common::U32String("Gone."), c.button);
 		EXPECT_EQ(c.result, m.e.runMacEndgameDialog("Gone.")) << c.button;
 		EXPECT_EQ(cursors, CursorMan.getCursorCount()) << "the arrow is popped";
 		// Black everywhere: the saved area is put back as it was.
@@ -226,12 +231,7 @@ TEST(MirvexEndings, MacSaveQuery) {
 	} cases[] = { { 0, 1 }, { 1, 2 }, { 2, 0 }, { -1, 0 }, { -2, 0 } };
 	for (const auto &c : cases) {
 		MacRig m;
-		if (c.button >= 0)
-			click(m.rig, dialogButton(m.e, kSaveLabels, Common::U32String("Save this game?"), c.button));
-		else if (c.button == -1)
-			m.rig.events().key(Common::KEYCODE_ESCAPE);
-		else
-			m.rig.events().quit();
+		answer(m.rig, kSaveLabels, Common::U32String("Save this game?"), c.button);
 		EXPECT_EQ(c.result, m.e.runMacSaveQuery()) << c.button;
 	}
 	// Outside the Macintosh looks, or without the window manager: 2 without showing anything.
