@@ -232,8 +232,8 @@ void MirvexEngine::drawDashboardMac() {
 void MirvexEngine::drawMacNoArmorPanel() {
 	const Common::Rect &p = _powerRect;
 	const int w = p.width(), h = p.height();
-	if (!_noArmorPanel || _noArmorPanel->w != w || _noArmorPanel->h != h) {
-		// A bevelled panel in the manner of the Macintosh: white ground, a patterned inner field,
+	if ((!_noArmorPanel || _noArmorPanel->w != w || _noArmorPanel->h != h) && !buildMacNoArmorPanel(w, h)) {
+		// Without the window manager: a bevelled panel in the manner of the Macintosh: white ground, a patterned inner field,
 		// the top and left bevels in one pattern, the bottom and right ones in another, black
 		// outlines.
 		const Graphics::PixelFormat f = _renderer->getPixelFormat();

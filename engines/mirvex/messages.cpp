@@ -9,6 +9,7 @@
 #include "graphics/bitmapfont.h"
 #include "graphics/cursorman.h"
 #include "graphics/fontman.h"
+#include "graphics/macgui/macwindowmanager.h"
 #include "graphics/managed_surface.h"
 
 #include "mirvex/mirvex.h"
@@ -155,12 +156,16 @@ Common::Rect clampRectInto(const Common::Rect &r, const Common::Rect &bounds) {
 	return c;
 }
 
-bool drawMacTextPopup(Renderer *renderer, int screenWidth, int screenHeight, int centerX, int centerY,
-                      const Common::StringArray &lines, bool centred, bool macColor, int visibleLines,
+bool drawMacTextPopup(Graphics::MacWindowManager *wm, Renderer *renderer, int screenWidth, int screenHeight, int centerX,
+                      int centerY, const Common::StringArray &lines, bool centred, bool macColor, int visibleLines,
                       Common::Rect *outRect, bool measureOnly, MacTextPopupStyle style) {
 	if (!renderer || lines.empty())
 		return false;
-	const Graphics::Font *font = popupFont();
+	const Graphics::Font *font = nullptr;
+	if (wm && wm->getFontManager())
+		font = wm->getFontManager()->getFont(Graphics::MacFont(Graphics::MacFont::kSystemFontId, 12, 0));
+	if (!font)
+		font = popupFont();
 	if (!font)
 		return false;
 	int widest = 0;
@@ -175,7 +180,37 @@ bool drawMacTextPopup(Renderer *renderer, int screenWidth, int screenHeight, int
 		const int w = widest + 16, h = ((int)lines.size() + 1) * 18 + 4;
 		box = Common::Rect((int16)(centerX - w / 2), (int16)(centerY - h / 2), (int16)(centerX - w / 2 + w), (int16)(centerY - h / 2 + h));
 	}
-	box = clampRectInto(box, Common::Rect(8, 24, (int16)(screenWidth - 8), (int16)(screenHeight - 8)));
+	const Common::Rect bounds(8, 24, (int16)(screenWidth - 8), (int16)(screenHeight - 8));
+	const int shown = visibleLines >= 0 && visibleLines < (int)lines.size() ? visibleLines : (int)lines.size();
+	const Graphics::MacWindowBorder *border = wm ? wm->getBorder(Graphics::MacWindowManager::kDialogBorder) : nullptr;
+	const uint32 active = Graphics::MacWindowBorder::kWindowBorderActive;
+	if (border && border->hasBorder(active) && border->hasOffsets()) {
+		const Graphics::MacWindowBorder::Offsets &o = border->getOffset();
+		const int outerW = MAX(border->getMinWidth(active), o.left + box.width() + o.right);
+		const int outerH = MAX(border->getMinHeight(active), o.top + box.height() + o.bottom);
+		Common::Rect outer((int16)(box.left - o.left), (int16)(box.top - o.top), (int16)(box.left - o.left + outerW),
+		                   (int16)(box.top - o.top + outerH));
+		outer = clampRectInto(outer, bounds);
+		if (outRect)
+			*outRect = outer;
+		if (measureOnly)
+			return true;
+		Graphics::ManagedSurface s((int16)outerW, (int16)outerH, wm->getPixelFormat());
+		s.clear(s.format.ARGBToColor(0, 0, 0, 0));
+		Common::Rect inner((int16)o.left, (int16)o.top, (int16)(outerW - o.right), (int16)(outerH - o.bottom));
+		inner.clip(s.getBounds());
+		if (!inner.isEmpty())
+			s.fillRect(inner, wm->white());
+		border->blitBorderInto(s, active, wm->black(), wm->white());
+		const int y0 = firstLineTop(inner, fontHeight, style);
+		for (int k = 0; k < shown; k++)
+			font->drawString(&s, lines[k], inner.left + 8, y0 + k * step, MAX(1, inner.width() - 16), wm->black(),
+			                 centred ? Graphics::kTextAlignCenter : Graphics::kTextAlignLeft);
+		renderer->drawSurface(s, outer.left, outer.top);
+		renderer->copyToScreen();
+		return true;
+	}
+	box = clampRectInto(box, bounds);
 	if (outRect)
 		*outRect = box;
 	if (measureOnly)
@@ -194,7 +229,6 @@ bool drawMacTextPopup(Renderer *renderer, int screenWidth, int screenHeight, int
 	if (!inner.isEmpty())
 		renderer->drawRect(inner, black);
 
-	const int shown = visibleLines >= 0 && visibleLines < (int)lines.size() ? visibleLines : (int)lines.size();
 	const int y0 = firstLineTop(box, fontHeight, style);
 	const int centreX = (box.left + 8 + box.right - 8) / 2;
 	for (int k = 0; k < shown; k++) {
@@ -235,7 +269,7 @@ void MirvexEngine::printMessage(const Common::StringArray &lines, bool hold) {
 		background = captureMessageBackground(_renderer.get(), _canvasWidth, _canvasHeight);
 	bool drawn = false;
 	if (isMacRenderMode())
-		drawn = drawMacTextPopup(_renderer.get(), _canvasWidth, _canvasHeight, _viewCenter.x, _viewCenter.y, lines, true,
+		drawn = drawMacTextPopup(_wm.get(), _renderer.get(), _canvasWidth, _canvasHeight, _viewCenter.x, _viewCenter.y, lines, true,
 		                         isMacColorMode(), -1, nullptr, false, kMacTextPopupFitted);
 	if (!drawn) {
 		const int n = (int)lines.size(), cx = _viewCenter.x, cy = _viewCenter.y;
@@ -264,7 +298,7 @@ void MirvexEngine::inform(const Common::String &text, bool hold) {
 			background = captureMessageBackground(_renderer.get(), _canvasWidth, _canvasHeight);
 		Common::StringArray one;
 		one.push_back(text);
-		if (drawMacTextPopup(_renderer.get(), _canvasWidth, _canvasHeight, _viewCenter.x, _viewCenter.y, one, true,
+		if (drawMacTextPopup(_wm.get(), _renderer.get(), _canvasWidth, _canvasHeight, _viewCenter.x, _viewCenter.y, one, true,
 		                     isMacColorMode(), -1, nullptr, false, kMacTextPopupFixed)) {
 			if (hold) {
 				waitForMessageInput();
@@ -339,7 +373,7 @@ void MirvexEngine::doText(int entry, int mode) {
 		const bool centred = mode == 1;
 		Common::Rect popup;
 		const auto popupWith = [&](int visible, bool measure) {
-			return drawMacTextPopup(_renderer.get(), _canvasWidth, _canvasHeight, _viewCenter.x, _viewCenter.y, lines, centred,
+			return drawMacTextPopup(_wm.get(), _renderer.get(), _canvasWidth, _canvasHeight, _viewCenter.x, _viewCenter.y, lines, centred,
 			                        isMacColorMode(), visible, &popup, measure, kMacTextPopupFitted);
 		};
 		if (popupWith(-1, true)) {

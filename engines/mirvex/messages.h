@@ -21,6 +21,7 @@ class SeekableReadStream;
 }
 
 namespace Graphics {
+class MacWindowManager;
 class ManagedSurface;
 }
 
@@ -68,11 +69,13 @@ void restoreMessageBackground(Renderer *renderer, MessageBackground &background)
 void animateMacZoom(Renderer *renderer, OSystem *system, const Common::Rect &from, const Common::Rect &to);
 // The rectangle moved into `bounds`: right, then left, then down, then up.
 Common::Rect clampRectInto(const Common::Rect &r, const Common::Rect &bounds);
-// The Macintosh-style text popup, in the host's GUI font (usage 2, else 3). visibleLines from 0 to
-// lines.size() - 1 limits the lines drawn (the box is always sized for all). With measureOnly
-// only outRect is set. False when there is no renderer, no line or no font.
-bool drawMacTextPopup(Renderer *renderer, int screenWidth, int screenHeight, int centerX, int centerY,
-                      const Common::StringArray &lines, bool centred, bool macColor, int visibleLines,
+// The Macintosh-style text popup: with a window manager in its system font at 12 points inside its
+// dialog border, otherwise (or without that font) a plain box in the host's GUI font (usage 2,
+// else 3). visibleLines from 0 to lines.size() - 1 limits the lines drawn (the box is always
+// sized for all). With measureOnly only outRect is set (the bordered window's outer rectangle).
+// False when there is no renderer, no line or no font.
+bool drawMacTextPopup(Graphics::MacWindowManager *wm, Renderer *renderer, int screenWidth, int screenHeight, int centerX,
+                      int centerY, const Common::StringArray &lines, bool centred, bool macColor, int visibleLines,
                       Common::Rect *outRect, bool measureOnly, MacTextPopupStyle style);
 
 } // End of namespace Mirvex

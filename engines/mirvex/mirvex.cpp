@@ -125,9 +125,6 @@ void MirvexEngine::initTrig() {
 }
 
 // --- Hooks ---
-void MirvexEngine::terminateGame(bool breach) {
-	noteCall(Common::String::format("terminateGame %d", breach ? 1 : 0));
-}
 
 void MirvexEngine::drawMacMenuBar() {
 	noteCall("drawMacMenuBar");
@@ -163,10 +160,6 @@ void MirvexEngine::teleportPlayer() {
 	noteCall("teleportPlayer");
 }
 
-void MirvexEngine::gameOver(bool planetDestroyed) {
-	noteCall(Common::String::format("gameOver %d", planetDestroyed ? 1 : 0));
-}
-
 // --- Main loop ---
 
 void MirvexEngine::createRenderer() {
@@ -198,6 +191,8 @@ Common::Error MirvexEngine::run() {
 	initTrig();
 	openMacResources();
 	createRenderer();
+	if (isMacRenderMode())
+		createMacWindowManager();
 	_renderer->setPalette(_palette, 0, 256);
 	updateViewportLayout();
 

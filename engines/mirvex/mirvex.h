@@ -16,6 +16,7 @@
 #include "common/stream.h"
 #include "engines/engine.h"
 #include "graphics/font.h"
+#include "graphics/macgui/macwindowmanager.h"
 #include "graphics/surface.h"
 
 #include "mirvex/detection.h"
@@ -303,7 +304,7 @@ public:
 	virtual void battleInit();
 	virtual void battleSet();
 	virtual void deleteAnimation();
-	virtual void terminateGame(bool breach);
+	virtual void terminateGame(bool blowup);
 	virtual int playIntro();
 	virtual void drawCorridor();
 	virtual void drawForkliftOverlay();
@@ -328,8 +329,6 @@ public:
 	virtual void doBurnHole(int x, int y, int size);
 	virtual void meGetShot();
 	virtual void teleportPlayer();
-	// The ending of a won game (false: the planet spared) and the ship's take-off.
-	virtual void gameOver(bool planetDestroyed);
 
 	// --- Mini map, visited cells, automap, crosshair and forklift overlay ---
 	// A marker centred on (x, y): a circle, or a square clipped inside `clip` (null: the mini-map
@@ -466,12 +465,33 @@ public:
 	int scrollInfo(const Graphics::Font *font);
 	// Picture resource `id` centred on the canvas and shown; false when missing or undecodable.
 	bool drawPict(int id);
-	// The Macintosh system font (id 0, 12 point, plain) of the window manager; null while there
-	// is none, and the callers fall back to the DOS font.
+	// The Macintosh system font (id 0, 12 point, plain) of the window manager; null without one
+	// (outside the Macintosh looks), and the callers fall back to the DOS font.
 	const Graphics::Font *macSystemFont();
 	// The Macintosh story font ('NFNT', else 'FONT' 24332 of the main resource file); null when
 	// missing or broken.
 	Common::ScopedPtr<Graphics::Font> loadStoryFont();
+
+	// --- Death, endings and Macintosh dialogs ---
+	void gameOver(bool kill);
+	// Plays the ending; the host is asked to quit the application at its close.
+	void gameOver(bool kill, int savedCryos);
+	// Moved cryogenic chambers (type 33) whose destination is level 1.
+	int countSavedCryos() const;
+	void runMacAbout();
+	// 1 save first, 2 go on without saving, 0 cancel.
+	int runMacSaveQuery();
+	// 0 "New Game", 1 "Load Game", 2 "Quit"; -1 after Escape; -2 without a dialog or after a
+	// quit request.
+	int runMacEndgameDialog(const Common::String &text);
+	// Makes the Macintosh window manager and the screen surface it draws into (canvas size,
+	// render colours), as the Macintosh render modes have them.
+	void createMacWindowManager();
+	Graphics::MacWindowManager *macWindowManager() { return _wm.get(); }
+	Graphics::ManagedSurface *macScreen() { return _macScreen.get(); }
+	// The black-and-white look's panel without armour, drawn with the window manager's
+	// primitives; false (nothing done) without a window manager.
+	bool buildMacNoArmorPanel(int w, int h);
 
 	// --- Services ---
 	Renderer *renderer() { return _renderer.get(); }
@@ -642,6 +662,24 @@ protected:
 	// Whole-screen white and black in turns of `phase` ms, at 60 frames a second, while
 	// going(elapsed) holds and the engine is not quitting.
 	void crashFlash(uint32 phase, bool (*going)(MirvexEngine &e, uint32 elapsed));
+
+	// Death, endings and dialogs:
+	struct FullScreenState {
+		Common::Rect view, clip;
+		Common::Point centre;
+	};
+	// Saves the view and clip rectangles and the view centre and sets them to the whole canvas.
+	FullScreenState enterFullScreen();
+	void leaveFullScreen(const FullScreenState &saved);
+	// Clears the frame to the colour, presents it and holds it holdMs.
+	void showFrame(uint32 colour, uint32 holdMs = 0);
+	// White and black frames of 50 ms while the sound plays, else framesWithoutSound of them.
+	void flash(bool whiteFirst, int framesWithoutSound);
+	void endFlash();
+	void closeOpenMacMenu();
+	int runMacDialog(const Common::U32String labels[3], const Common::U32String &message);
+	Common::ScopedPtr<Graphics::MacWindowManager> _wm;
+	Common::ScopedPtr<Graphics::ManagedSurface> _macScreen;
 
 	const MirvexGameDescription *_desc;
 	Common::MacResManager _mainResources, _colorResources;

@@ -178,11 +178,19 @@ void MirvexEngine::playAnimation() {
 		_renderer->setSquarePixelViewport(true);
 	_system->lockMouse(false);
 	warpMouseLogical(_viewCenter.x, _viewCenter.y);
-	CursorMan.setDefaultArrowCursor(true);
+	const bool macArrow = mac && _wm;
+	if (macArrow) {
+		const Graphics::PixelFormat af = Graphics::MacWindowManager::getArrowCursorFormat();
+		CursorMan.replaceCursor(_wm->getArrowCursor(), Graphics::MacWindowManager::kArrowSize,
+		                        Graphics::MacWindowManager::kArrowSize, Graphics::MacWindowManager::kArrowHotspot,
+		                        Graphics::MacWindowManager::kArrowHotspot, 0, false, &af, nullptr, 65536, 65536);
+	} else {
+		CursorMan.setDefaultArrowCursor(true);
+	}
 	CursorMan.showMouse(true);
 	_system->updateScreen();
-	warning("Mirvex animation cursor: %s uses %s at center=(%d,%d)", animationName.c_str(), "default arrow cursor", _viewCenter.x,
-	        _viewCenter.y);
+	warning("Mirvex animation cursor: %s uses %s at center=(%d,%d)", animationName.c_str(),
+	        macArrow ? "Macintosh arrow cursor" : "default arrow cursor", _viewCenter.x, _viewCenter.y);
 	preparePanel();
 
 	uint32 lastDraw = 0;
@@ -194,7 +202,7 @@ void MirvexEngine::playAnimation() {
 			redraw = true;
 		}
 		Common::Event ev;
-		while (_animationRunning && _eventMan->pollEvent(ev)) {
+		while (_animationRunning && !shouldQuit() && _eventMan->pollEvent(ev)) {
 			if (isQuitEvent(ev)) {
 				_animationRunning = false;
 				break;
@@ -226,6 +234,7 @@ void MirvexEngine::playAnimation() {
 	if (!mac)
 		_renderer->setSquarePixelViewport(false);
 	_animationRunning = false;
+	closeOpenMacMenu();
 	CursorMan.popAllCursors();
 	updateMouseCapture(true);
 	syncMacMenuChecks();
@@ -236,6 +245,17 @@ void MirvexEngine::playAnimation() {
 }
 
 bool MirvexEngine::handlePanelEvent(const Common::Event &ev) {
+	Graphics::MacMenu *menu = _wm ? _wm->getMenu() : nullptr;
+	if (menu && ev.type != Common::EVENT_SCREEN_CHANGED) {
+		if (menu->isActive() && ev.type == Common::EVENT_CUSTOM_ENGINE_ACTION_START && ev.customType == kActionEscape) {
+			menu->closeMenu();
+			return true;
+		}
+		if (processMacMenuEvent(ev))
+			return true;
+		if (menu->isActive())
+			return false;
+	}
 	switch (ev.type) {
 	case Common::EVENT_SCREEN_CHANGED:
 		_renderer->computeScreenViewport();
@@ -507,7 +527,9 @@ void MirvexEngine::drawAnimationImage(const Image *image, const Image *mask, int
 void MirvexEngine::drawAnimationExitButton(int ox, int oy) {
 	if (!isMacRenderMode() || !_renderer)
 		return;
-	const Graphics::Font *font = FontMan.getFontByUsage(Graphics::FontManager::kGUIFont);
+	const Graphics::Font *font = macSystemFont();
+	if (!font)
+		font = FontMan.getFontByUsage(Graphics::FontManager::kGUIFont);
 	if (!font)
 		return;
 	const Graphics::PixelFormat f = _renderer->getPixelFormat();

@@ -175,6 +175,7 @@ void MirvexEngine::takeOff() {
 }
 
 int MirvexEngine::explodePlanet() {
+	noteCall("explodePlanet");
 	const bool mac = getPlatform() == Common::kPlatformMacintosh;
 	PlanetAnimation planet(_canvasWidth, _canvasHeight, _sin, _cos, _random);
 	_sound->play(11, false);

@@ -28,6 +28,7 @@ struct MovingStar {
 } // End of anonymous namespace
 
 int MirvexEngine::makeStars(const Common::Rect &rect, int clickMode) {
+	noteCall(Common::String::format("makeStars %d %d %d", rect.width(), rect.height(), clickMode));
 	const int kDepths = 512;
 	int32 depth[kDepths];
 	buildDepthTable(depth, kDepths, 16384);

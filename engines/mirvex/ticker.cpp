@@ -27,12 +27,6 @@ void fillRows(Renderer &r, int w, int top, int bottom, uint32 colour) {
 
 } // End of anonymous namespace
 
-const Graphics::Font *MirvexEngine::macSystemFont() {
-	// The system font comes from the Macintosh window manager's font manager; there is none yet,
-	// so the callers take their own fallback.
-	return nullptr;
-}
-
 bool MirvexEngine::waitWhileSoundPlays() {
 	while (_sound->isPlaying() && !shouldQuit()) {
 		if (checkSkipRequested())
@@ -43,6 +37,7 @@ bool MirvexEngine::waitWhileSoundPlays() {
 }
 
 int MirvexEngine::timeSquare(const Common::String &text, const Graphics::Font *font, bool slow) {
+	noteCall(Common::String::format("timeSquare %s %d %d", text.c_str(), font ? 1 : 0, slow ? 1 : 0));
 	Renderer &r = *_renderer;
 	const bool mac = isMacRenderMode();
 	const bool mono = mac && !isMacColorMode();

@@ -153,7 +153,10 @@ TEST(MirvexPassagePanels, WalkingThroughAnAirlock) {
 		                           : words({ "loadAnimation airlock", "deleteAnimation", "deleteAnimation" }));
 		EXPECT_EQ(e._player.cellX, otherOpen ? 2 : 3);
 		EXPECT_EQ(Common::Array<int32>(e.airlockWall, 3), Common::Array<int32>({ -1, -1, -1 }));
-		EXPECT_LT(r.rig().host().system().getMillis(), t + 3000) << "the panel closed by itself";
+		// The panel closed by itself; after a breach the death screen waits for its answer (the quit).
+		if (!otherOpen) {
+			EXPECT_LT(r.rig().host().system().getMillis(), t + 3000) << "the panel closed by itself";
+		}
 	}
 }
 

@@ -160,13 +160,14 @@ TEST(MirvexWorld, SetPowerFloorsAtZeroAndKillsOnce) {
 	for (const auto &c : cases) {
 		MirvexRig rig;
 		MirvexEngine &e = rig.engine();
+		rig.events().quit(); // the player's answer on the death screen
 		memcpy(e.power, c.start, sizeof(e.power));
 		e.setPower(c.delta[0], c.delta[1], c.delta[2]);
 		EXPECT_EQ(Common::Array<int32>(e.power, 3), Common::Array<int32>(c.after, 3));
 		Common::StringArray expected({ "updateDOSPowerBars" });
 		if (c.dies)
 			expected.push_back("terminateGame 0");
-		EXPECT_EQ(rig.take(), expected);
+		EXPECT_EQ(only(rig.take(), { "updateDOSPowerBars", "terminateGame" }), expected);
 	}
 }
 
@@ -332,6 +333,7 @@ TEST(MirvexWorld, AnAirlockToTheSurfaceEntersBattle) {
 		e.orbit = c.orbit;
 		e.projectileActive = true;
 		e.battleProjectile.x = 77;
+		rig.events().quit(); // the player's answer on the death screen
 		rig.take();
 		EXPECT_EQ(e.passAirlock(*c.f), c.handled);
 		EXPECT_EQ(e.gameMode, c.mode);

@@ -226,16 +226,16 @@ TEST_F(MirvexMessages, MissingFileOutOfRangeEntryAndTheKeySetting) {
 TEST_F(MirvexMessages, MacPopupBoxClampAndVisibleLines) {
 	Common::StringArray lines = { "one", "two" };
 	Common::Rect box;
-	ASSERT_TRUE(drawMacTextPopup(&_rig.renderer(), 640, 480, 300, 200, lines, true, true, -1, &box, true, kMacTextPopupFitted));
+	ASSERT_TRUE(drawMacTextPopup(nullptr, &_rig.renderer(), 640, 480, 300, 200, lines, true, true, -1, &box, true, kMacTextPopupFitted));
 	EXPECT_EQ(3 * 18 + 4, box.height());
 	EXPECT_TRUE(drawn().empty()) << "measuring draws nothing";
 
 	// visibleLines 0: the box at its full size, no line.
-	ASSERT_TRUE(drawMacTextPopup(&_rig.renderer(), 640, 480, 300, 200, lines, true, true, 0, &box, false, kMacTextPopupFitted));
+	ASSERT_TRUE(drawMacTextPopup(nullptr, &_rig.renderer(), 640, 480, 300, 200, lines, true, true, 0, &box, false, kMacTextPopupFitted));
 	Common::StringArray calls = drawn();
 	EXPECT_EQ(4u, calls.size());
 	EXPECT_EQ(rect("fillRect", box.left, box.top, box.right, box.bottom, packRGB(255, 255, 255)), calls[1]);
-	ASSERT_TRUE(drawMacTextPopup(&_rig.renderer(), 640, 480, 300, 200, lines, true, false, 1, &box, false, kMacTextPopupFitted));
+	ASSERT_TRUE(drawMacTextPopup(nullptr, &_rig.renderer(), 640, 480, 300, 200, lines, true, false, 1, &box, false, kMacTextPopupFitted));
 	EXPECT_EQ(1u, only(drawn(), { "drawString" }).size());
 
 	// Wider and taller than the bounds (8, 24)-(632, 472): flush right and bottom.
@@ -243,15 +243,15 @@ TEST_F(MirvexMessages, MacPopupBoxClampAndVisibleLines) {
 	while (wide.size() < 200)
 		wide += "W";
 	Common::StringArray tall(40, "x");
-	ASSERT_TRUE(drawMacTextPopup(&_rig.renderer(), 640, 480, 320, 240, { wide }, true, true, -1, &box, true, kMacTextPopupFitted));
+	ASSERT_TRUE(drawMacTextPopup(nullptr, &_rig.renderer(), 640, 480, 320, 240, { wide }, true, true, -1, &box, true, kMacTextPopupFitted));
 	EXPECT_EQ(632, box.right);
-	ASSERT_TRUE(drawMacTextPopup(&_rig.renderer(), 640, 480, 320, 240, tall, true, true, -1, &box, true, kMacTextPopupFitted));
+	ASSERT_TRUE(drawMacTextPopup(nullptr, &_rig.renderer(), 640, 480, 320, 240, tall, true, true, -1, &box, true, kMacTextPopupFitted));
 	EXPECT_EQ(472, box.bottom);
-	ASSERT_TRUE(drawMacTextPopup(&_rig.renderer(), 640, 480, 0, 0, lines, true, true, -1, &box, true, kMacTextPopupFixed));
+	ASSERT_TRUE(drawMacTextPopup(nullptr, &_rig.renderer(), 640, 480, 0, 0, lines, true, true, -1, &box, true, kMacTextPopupFixed));
 	EXPECT_EQ(Common::Rect(56, 60, 426, 132), box);
 
-	EXPECT_FALSE(drawMacTextPopup(nullptr, 640, 480, 0, 0, lines, true, true, -1, &box, false, kMacTextPopupFitted));
-	EXPECT_FALSE(drawMacTextPopup(&_rig.renderer(), 640, 480, 0, 0, {}, true, true, -1, &box, false, kMacTextPopupFitted));
+	EXPECT_FALSE(drawMacTextPopup(nullptr, nullptr, 640, 480, 0, 0, lines, true, true, -1, &box, false, kMacTextPopupFitted));
+	EXPECT_FALSE(drawMacTextPopup(nullptr, &_rig.renderer(), 640, 480, 0, 0, {}, true, true, -1, &box, false, kMacTextPopupFitted));
 }
 
 TEST_F(MirvexMessages, ZoomFramesAndEmptyRectangles) {
