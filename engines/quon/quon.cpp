@@ -21,14 +21,6 @@ namespace Quon {
 
 QuonEngine *g_engine = nullptr;
 
-void doFadeIntCb() {
-	// The colour fade of the CD-i display runs here once the CD-i layer provides it.
-}
-
-void doCycleIntCb() {
-	// The CD-i colour cycling runs here once the CD-i layer provides it.
-}
-
 void dsFmvInterceptCb(int32 value) {
 	(void)value;
 }
