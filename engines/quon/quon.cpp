@@ -65,6 +65,10 @@ QuonEngine::~QuonEngine() {
 	}
 	freeResourceIndex();
 	freeVRam();
+	for (byte *&save : _cursorSave) {
+		freePic(save);
+		save = nullptr;
+	}
 	_cdiStreamPlayer.reset();
 	_cdiAudio.reset();
 	_cdiCompositor.reset();

@@ -155,9 +155,12 @@ bool QuonEngine::initColor() {
 		for (int n = 0; n < 64; n++)
 			_colorTable[colorWord(bank * 64 + n)] = colorRegister(n, kBlack);
 	}
-	_colorLow = 0;
-	_colorHigh = 255;
-	uploadChangedColors();
+	byte words[kColorTableWords * 4];
+	for (int i = 0; i < kColorTableWords; i++)
+		WRITE_BE_UINT32(words + 4 * i, _colorTable[i]);
+	_cdiCompositor->dcWrfct(_videoPath, _fctA, kColorTableInstruction, kColorTableWords, words);
+	_colorLow = 256;
+	_colorHigh = 0;
 	return true;
 }
 

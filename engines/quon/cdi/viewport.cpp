@@ -96,11 +96,11 @@ void narrow(Rect &r, const Rect &window) {
 	r.h = MAX<int32>(0, MIN<int32>(r.h, window.y + window.h - r.y));
 }
 
-// Reads run-length rows up to the end of their data; past it every read is the end of a row.
+// Reads run-length rows, up to the end of their data when it is known (end not null).
 struct RowReader {
 	const byte *p, *end;
-	bool exhausted() const { return p >= end; }
-	byte next() { return p < end ? *p++ : 0x80; }
+	bool exhausted() const { return end && p >= end; }
+	byte next() { return exhausted() ? 0 : *p++; }
 	// Skips to the length-0 run that ends the row.
 	void skipRow() {
 		while (!exhausted()) {
@@ -108,6 +108,10 @@ struct RowReader {
 			if ((b & 0x80) && next() == 0)
 				return;
 		}
+	}
+	void skipRows(int32 rows) {
+		for (int32 r = 0; r < rows && !exhausted(); r++)
+			skipRow();
 	}
 };
 
@@ -148,11 +152,10 @@ void QuonEngine::restoreFillRectCb(byte *viewPort) {
 }
 
 const byte *QuonEngine::pictureDataEnd(const byte *picture, const byte *pixels) const {
-	// Pixels inside a loaded member end with it; others were allocated width x height bytes.
+	// Pixels inside a loaded member end with it; of others the end is not known.
+	(void)picture;
 	uint32 inMember = loadedBytesFrom(pixels);
-	if (inMember)
-		return pixels + inMember;
-	return pixels + (uint32)READ_BE_UINT16(picture + kPictureWidth) * READ_BE_UINT16(picture + kPictureHeight);
+	return inMember ? pixels + inMember : nullptr;
 }
 
 byte *QuonEngine::currentPage(byte *p) const {
@@ -271,6 +274,8 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 			if (!out)
 				return;
 			for (int32 col = 0;;) {
+				if (in.exhausted())
+					return;
 				byte b = in.next();
 				if (!(b & 0x80)) {
 					if (col >= w) {
@@ -296,7 +301,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		return;
 	}
 
-	in.p += XpLib::rleDataSize(in.p, (uint32)(in.end - in.p), (uint16)skipY);
+	in.skipRows(skipY);
 	for (int32 r = 0; r < h && !in.exhausted(); r++) {
 		byte *out = destRow(r);
 		if (!out)
@@ -305,7 +310,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		int32 carried = 0;
 		byte carriedColour = 0;
 		bool rowDone = false;
-		for (int32 left = skipX; left > 0;) {
+		for (int32 left = skipX; left > 0 && !in.exhausted();) {
 			byte b = in.next();
 			if (!(b & 0x80)) {
 				left--;
@@ -329,7 +334,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 			continue;
 		int32 col = MIN(carried, w);
 		writer.fill(out, carriedColour, col);
-		while (col < w) {
+		while (col < w && !in.exhausted()) {
 			byte b = in.next();
 			if (!(b & 0x80)) {
 				writer.put(out + col++, b);
@@ -394,7 +399,7 @@ uint16 QuonEngine::readPix(byte *picture, int16 x, int16 y) {
 	if (dx < 0 || dy < 0 || dy >= r.h)
 		return 0xFFFF;
 	RowReader in = { pixels, pictureDataEnd(page, pixels) };
-	in.p += XpLib::rleDataSize(in.p, (uint32)(in.end - in.p), (uint16)dy);
+	in.skipRows(dy);
 	for (int32 col = 0; !in.exhausted();) {
 		byte b = in.next();
 		if (!(b & 0x80)) {
