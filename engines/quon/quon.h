@@ -313,8 +313,8 @@ public:
 	static void restoreFillRectCb(byte *viewPort);
 	// A view port's current page, or the picture itself.
 	byte *currentPage(byte *picture) const;
-	// Where the pixel data of a picture ends.
-	const byte *pictureDataEnd(const byte *picture, const byte *pixels) const;
+	// Where the pixel data of a picture ends, or null when that is not known.
+	const byte *pictureDataEnd(const byte *pixels) const;
 	void setUpPage(byte *viewPort, bool fill);
 	// View port i of the group, or null.
 	byte *viewPortAt(int i) const;

@@ -15,10 +15,6 @@ const int kCursorSize = 16;
 const int32 kHiddenPosition = -100;
 const int32 kCursorBlink = 112;
 
-int16 beShort(const byte *p, int offset) {
-	return (int16)READ_BE_UINT16(p + offset);
-}
-
 } // End of anonymous namespace
 
 bool QuonEngine::initCursor() {
@@ -47,10 +43,10 @@ void QuonEngine::termCursor() {
 void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
 	if (!picture || !viewPort)
 		return;
-	int16 width = beShort(picture, kPictureWidth), height = beShort(picture, kPictureHeight);
+	int16 width = READ_BE_INT16(picture + kPictureWidth), height = READ_BE_INT16(picture + kPictureHeight);
 	if (mode == 1) {
 		const byte *page = getResolvedPtr(viewPort, 32);
-		int16 pageX = page ? beShort(page, kPictureX) : 0, pageY = page ? beShort(page, kPictureY) : 0;
+		int16 pageX = page ? READ_BE_INT16(page + kPictureX) : 0, pageY = page ? READ_BE_INT16(page + kPictureY) : 0;
 		_cursorOffsetX = (int16)-pageX;
 		_cursorOffsetY = (int16)((_cdiPal ? 21 : 1) - pageY);
 		// Pixels outside the picture count as clear, so a small picture reads nothing behind it.
@@ -64,7 +60,7 @@ void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
 			}
 			WRITE_BE_UINT16(pattern + 2 * row, bits);
 		}
-		int32 hotX = -2 * beShort(picture, kPictureX), hotY = -2 * beShort(picture, kPictureY);
+		int32 hotX = -2 * READ_BE_INT16(picture + kPictureX), hotY = -2 * READ_BE_INT16(picture + kPictureY);
 		if (_cdiCompositor->gcPtn(_videoPath, hotX, hotY, 32, 32, 0, pattern) < 0)
 			return;
 		cursorPos(_cursorX, _cursorY);

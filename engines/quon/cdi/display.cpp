@@ -44,10 +44,6 @@ uint32 colorRegister(int i, uint32 rgb) {
 	return (uint32)(0x80 + i % 64) << 24 | (rgb & 0xFFFFFF);
 }
 
-int16 beShort(const byte *p) {
-	return (int16)READ_BE_UINT16(p);
-}
-
 } // End of anonymous namespace
 
 void doFadeIntCb() {
@@ -297,7 +293,7 @@ void QuonEngine::startFade(byte *fade) {
 	}
 
 	byte *work = _viewPortList ? getResolvedPtr(_viewPortList, 4) : nullptr;
-	int16 entries = _viewPortList ? beShort(_viewPortList + 2) : 0;
+	int16 entries = _viewPortList ? READ_BE_INT16(_viewPortList + 2) : 0;
 	if (!work || last >= entries) {
 		// Steps into a table that is not there would land in foreign memory.
 		warning("QuonEngine::startFade(): The fade work table has no entry for the color %u", last);
@@ -339,7 +335,7 @@ void QuonEngine::doFadeInt() {
 			value[c] = (uint16)(READ_BE_UINT16(entry + 2 * c) + READ_BE_UINT16(entry + 6 + 2 * c));
 			WRITE_BE_UINT16(entry + 2 * c, value[c]);
 		}
-		int16 index = beShort(entry + kFadeEntryIndex);
+		int16 index = READ_BE_INT16(entry + kFadeEntryIndex);
 		if (index > 255)
 			return;
 		if (index < 0) {
@@ -413,10 +409,10 @@ void QuonEngine::doCycleInt() {
 			_colorChanged |= 1;
 			byte *work = _viewPortList ? getResolvedPtr(_viewPortList, 4) : nullptr;
 			if ((_fadeState & kFadeRunning) && work) {
-				int16 entries = beShort(_viewPortList + 2);
+				int16 entries = READ_BE_INT16(_viewPortList + 2);
 				for (int16 e = 0; e < entries; e++) {
 					byte *p = work + kFadeEntrySize * e + kFadeEntryIndex;
-					int16 index = beShort(p);
+					int16 index = READ_BE_INT16(p);
 					if (index < (int16)first || index > (int16)last)
 						continue;
 					if (direction == 0)

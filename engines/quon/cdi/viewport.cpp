@@ -60,10 +60,6 @@ const uint32 kStartInstruction = 0x40000000;
 const uint32 kInterruptInstruction = 0x60000000;
 const int kPlaneLine = 384;
 
-int16 getShort(const byte *p, int offset) {
-	return (int16)READ_BE_UINT16(p + offset);
-}
-
 void putShort(byte *p, int offset, int32 value) {
 	WRITE_BE_UINT16(p + offset, (uint16)value);
 }
@@ -73,11 +69,11 @@ struct Rect {
 };
 
 Rect readRect(const byte *p) {
-	return { getShort(p, 0), getShort(p, 2), getShort(p, 4), getShort(p, 6) };
+	return { READ_BE_INT16(p + 0), READ_BE_INT16(p + 2), READ_BE_INT16(p + 4), READ_BE_INT16(p + 6) };
 }
 
 Rect pictureRect(const byte *picture) {
-	return { getShort(picture, QuonEngine::kPictureX), getShort(picture, QuonEngine::kPictureY),
+	return { READ_BE_INT16(picture + QuonEngine::kPictureX), READ_BE_INT16(picture + QuonEngine::kPictureY),
 	         READ_BE_UINT16(picture + QuonEngine::kPictureWidth), READ_BE_UINT16(picture + QuonEngine::kPictureHeight) };
 }
 
@@ -151,9 +147,8 @@ void QuonEngine::restoreFillRectCb(byte *viewPort) {
 	g_engine->restoreFillRect(viewPort);
 }
 
-const byte *QuonEngine::pictureDataEnd(const byte *picture, const byte *pixels) const {
+const byte *QuonEngine::pictureDataEnd(const byte *pixels) const {
 	// Pixels inside a loaded member end with it; of others the end is not known.
-	(void)picture;
 	uint32 inMember = loadedBytesFrom(pixels);
 	return inMember ? pixels + inMember : nullptr;
 }
@@ -223,7 +218,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		} else if (page >= kMaxPages) {
 			warning("QuonEngine::drawPic(): The save rectangle list of page %u is full or missing", page);
 		} else {
-			int16 count = getShort(destination, kVpSaveCounts + 2 * page);
+			int16 count = READ_BE_INT16(destination + kVpSaveCounts + 2 * page);
 			if (count != -1) {
 				byte *list = getResolvedPtr(destination, kVpSaveLists + 4 * page);
 				if (!list || count < 0 || count >= kMaxSaveRects) {
@@ -267,7 +262,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		return;
 	}
 
-	RowReader in = { srcPixels, pictureDataEnd(src, srcPixels) };
+	RowReader in = { srcPixels, pictureDataEnd(srcPixels) };
 	if (!clipped) {
 		for (int32 r = 0; r < h && !in.exhausted(); r++) {
 			byte *out = destRow(r);
@@ -398,7 +393,7 @@ uint16 QuonEngine::readPix(byte *picture, int16 x, int16 y) {
 	// Rows at or below the picture's height are outside it: the walk stops at its last row.
 	if (dx < 0 || dy < 0 || dy >= r.h)
 		return 0xFFFF;
-	RowReader in = { pixels, pictureDataEnd(page, pixels) };
+	RowReader in = { pixels, pictureDataEnd(pixels) };
 	in.skipRows(dy);
 	for (int32 col = 0; !in.exhausted();) {
 		byte b = in.next();
@@ -504,7 +499,7 @@ void QuonEngine::setUpViewPort(byte *viewPort, byte *back, const byte *clip, Vie
 		warning("QuonEngine::setUpViewPort(): The view port has no page");
 		return;
 	}
-	Rect window = { getShort(viewPort, kVpX) + getShort(page, kPictureX), getShort(viewPort, kVpY) + getShort(page, kPictureY),
+	Rect window = { READ_BE_INT16(viewPort + kVpX) + READ_BE_INT16(page + kPictureX), READ_BE_INT16(viewPort + kVpY) + READ_BE_INT16(page + kPictureY),
 	                READ_BE_UINT16(viewPort + kVpWidth), READ_BE_UINT16(viewPort + kVpHeight) };
 	if (back)
 		narrow(window, pictureRect(back));
@@ -653,7 +648,7 @@ void QuonEngine::advancePage(byte *viewPort) {
 
 void QuonEngine::writeStartInstruction(byte *viewPort) {
 	int plane = (READ_BE_UINT16(viewPort) & kVpPlaneB) ? 1 : 0;
-	_cdiCompositor->dcWrli(_videoPath, _hiddenLct[plane], getShort(viewPort, kVpY) * 2, 0, READ_BE_UINT32(viewPort + kVpStart));
+	_cdiCompositor->dcWrli(_videoPath, _hiddenLct[plane], READ_BE_INT16(viewPort + kVpY) * 2, 0, READ_BE_UINT32(viewPort + kVpStart));
 }
 
 uint32 QuonEngine::displayedStart(byte *viewPort) const {
@@ -677,7 +672,7 @@ void QuonEngine::flipPage() {
 			int16 recording = _recordRects;
 			_recordRects = 0;
 			for (int field = kPictureX; field <= kPictureHeight; field += 2)
-				putShort(save, field, getShort(_cursorPicture, field));
+				putShort(save, field, READ_BE_INT16(_cursorPicture + field));
 			drawPic(_cursorViewPort, save, (int16)-_cursorX, (int16)-_cursorY);
 			_cursorSavedX[current] = _cursorX;
 			_cursorSavedY[current] = _cursorY;
@@ -776,7 +771,7 @@ void QuonEngine::initVPGroup() {
 		WRITE_BE_UINT32(vp + kVpStart, displayedStart(vp));
 		int plane = (READ_BE_UINT16(vp) & kVpPlaneB) ? 1 : 0;
 		for (int l = 0; l < 2; l++)
-			c.dcPwrlct(_videoPath, _displayLct[plane][l], getShort(vp, kVpY), 0, 1, 8, vp + kVpStart);
+			c.dcPwrlct(_videoPath, _displayLct[plane][l], READ_BE_INT16(vp + kVpY), 0, 1, 8, vp + kVpStart);
 	}
 	c.dcWrfct(_videoPath, _fctA, 0, 16, _viewPortList + kGroupFctA);
 	c.dcWrfct(_videoPath, _fctB, 0, 16, _viewPortList + kGroupFctB);
