@@ -251,19 +251,6 @@ void QuonEngine::initViewPortList() {
 		resolveIt(m.data + 4);
 }
 
-void QuonEngine::setViewPortAddHook(byte *viewPort, int offset, AddRectHook hook) {
-	if (!hook) {
-		WRITE_UINT32(viewPort + offset, 0);
-		return;
-	}
-	uint index = 0;
-	while (index < _addRectHooks.size() && _addRectHooks[index] != hook)
-		index++;
-	if (index == _addRectHooks.size())
-		_addRectHooks.push_back(hook);
-	WRITE_UINT32(viewPort + offset, 0x80000000 + index);
-}
-
 void QuonEngine::addRectNoSaveBack(byte *viewPort, uint16 value, byte *data) {
 	(void)viewPort;
 	(void)value;
@@ -278,11 +265,6 @@ void QuonEngine::termViewPortList() {
 	_viewPortList = nullptr;
 	_viewPortEntries = nullptr;
 	termDefault();
-}
-
-void QuonEngine::initVPGroup() {
-	// The display control tables of the view ports are programmed by the CD-i display, which
-	// takes them from _viewPortList and the bus addresses of their pages.
 }
 
 void QuonEngine::termVPGroup() {

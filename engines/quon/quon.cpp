@@ -21,14 +21,6 @@ namespace Quon {
 
 QuonEngine *g_engine = nullptr;
 
-void doFadeIntCb() {
-	// The colour fade of the CD-i display runs here once the CD-i layer provides it.
-}
-
-void doCycleIntCb() {
-	// The CD-i colour cycling runs here once the CD-i layer provides it.
-}
-
 void dsFmvInterceptCb(int32 value) {
 	(void)value;
 }
@@ -73,6 +65,10 @@ QuonEngine::~QuonEngine() {
 	}
 	freeResourceIndex();
 	freeVRam();
+	for (byte *&save : _cursorSave) {
+		freePic(save);
+		save = nullptr;
+	}
 	_cdiStreamPlayer.reset();
 	_cdiAudio.reset();
 	_cdiCompositor.reset();

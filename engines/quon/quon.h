@@ -414,6 +414,119 @@ public:
 	void initVPGroup();
 	void termVPGroup();
 
+	// --- CD-i display: start-up, colour tables, fades, colour cycles, cursor, view ports ---
+	typedef void (*ViewPortHook)(byte *viewPort);
+	static constexpr int kColorTableWords = 260;
+	// Where the colour table starts in plane A's field program.
+	static constexpr int32 kColorTableInstruction = 20;
+	// A saved cursor background position that means "none".
+	static constexpr int16 kNoSavedCursor = -32000;
+
+	// The CD-i start-up: display, interrupts, colours, input.
+	bool initQUON();
+	bool initGraphicsCDi();
+	bool openVPath();
+	bool setCompMode(int16 *pal, int32 *result);
+	bool initColor();
+	void showBumper();
+	void setICF(int16 factorA, int16 factorB);
+	void setPlaneTransparency(int16 mix, int16 keyA, int16 keyB);
+	void fadeICF(int16 fromA, int16 toA, int16 fromB, int16 toB, int16 steps);
+	// Swaps the hidden and shown display LCTs of plane A (bit 0) and plane B (bit 1).
+	void setLCT(int16 planes);
+	void setPackedColor(uint16 index, uint32 rgb);
+	uint32 getPackedColor(uint16 index);
+	void changeColorsImm();
+	void startFade(byte *fade);
+	void doFadeInt();
+	void startCycleCDi(byte *cycleSet, int16 mode);
+	void doCycleInt();
+	// Writes the changed colour range into plane A's field program and empties the range.
+	void uploadChangedColors();
+
+	bool initCursor();
+	void termCursor();
+	void setUpCursor(byte *picture, byte *viewPort, int16 mode);
+	bool cursorColor(int32 colour, int32 rate);
+	bool cursorPos(int16 x, int16 y);
+	bool hideCursor();
+	bool showCursor();
+
+	static bool isViewPort(const byte *p) { return p && (p[0] & 0x80); }
+	void drawPic(byte *source, byte *destination, int16 x, int16 y);
+	void fillPic(byte *picture, byte colour);
+	uint16 readPix(byte *picture, int16 x, int16 y);
+	void quickBox(byte *picture, int16 width, int16 height);
+	bool clipRectCDi(byte *picture, int16 *rect);
+	void restoreBack(byte *rects, uint16 count, byte *back, byte *page);
+	void replaceBack(byte *rects, uint16 count, uint16 colour, byte *page);
+	void setUpViewPort(byte *viewPort, byte *back, const byte *clip, ViewPortHook setUpHook, AddRectHook addHook,
+	                   ViewPortHook restoreHook);
+	void setUpNoSaveBack(byte *viewPort);
+	void setUpSaveRect(byte *viewPort);
+	void setUpFillRect(byte *viewPort);
+	void restoreNoSaveBack(byte *viewPort);
+	void restoreSaveRect(byte *viewPort);
+	void restoreFillRect(byte *viewPort);
+	ViewPortHook getViewPortHook(byte *viewPort, int offset);
+	AddRectHook getViewPortAddHook(byte *viewPort, int offset);
+	void setViewPortHook(byte *viewPort, int offset, ViewPortHook hook);
+	static void setFlip(byte *viewPort);
+	void flipPage();
+	void waitFlip();
+	byte *allocPic(int16 width, int16 height, int16 flags);
+	void freePic(byte *picture);
+	// The restore-mode hooks as the game hands them to view ports.
+	static void setUpNoSaveBackCb(byte *viewPort);
+	static void setUpSaveRectCb(byte *viewPort);
+	static void setUpFillRectCb(byte *viewPort);
+	static void restoreNoSaveBackCb(byte *viewPort);
+	static void restoreSaveRectCb(byte *viewPort);
+	static void restoreFillRectCb(byte *viewPort);
+	// A view port's current page, or the picture itself.
+	byte *currentPage(byte *picture) const;
+	// Where the pixel data of a picture ends, or null when that is not known.
+	const byte *pictureDataEnd(const byte *pixels) const;
+	void setUpPage(byte *viewPort, bool fill);
+	// View port i of the group, or null.
+	byte *viewPortAt(int i) const;
+	void advancePage(byte *viewPort);
+	void writeStartInstruction(byte *viewPort);
+	// The start instruction of the displayed page's pixels.
+	uint32 displayedStart(byte *viewPort) const;
+
+	int32 _videoPath = 3; // the path "/video" opens as, until openVPath keeps its own
+	int32 _audioPath = -1;
+	int16 _cdiPal = 0;
+	int16 _headerLines = 0, _linkLine = 0, _displayLines = 0;
+	int32 _fctA = -1, _fctB = -1;
+	int32 _headerLct[2] = { -1, -1 };
+	int32 _displayLct[2][2] = { { -1, -1 }, { -1, -1 } }; // per plane: 1 and 2
+	int32 _hiddenLct[2] = { -1, -1 }, _shownLct[2] = { -1, -1 };
+	int16 _recordRects = 0;
+	uint32 _colorTable[kColorTableWords] = {};
+	int16 _colorLow = 256, _colorHigh = 0;
+	byte _colorChanged = 0;
+	byte _deferNextFlip = 0;
+	byte _deferredLct = 0;
+	int16 _fadeFirst = 0, _fadeLast = 0;
+	uint16 _fadeStepsLeft = 0;
+	byte *_cycleRecord[4] = {};
+	int16 _cycleCountdown[4] = {};
+
+	int16 _cursorX = 0, _cursorY = 0, _cursorOffsetX = 0, _cursorOffsetY = 0;
+	int16 _cursorMode = 0, _cursorVisible = 0;
+	int16 _cursorSavedX[3] = { kNoSavedCursor, kNoSavedCursor, kNoSavedCursor };
+	int16 _cursorSavedY[3] = {};
+	byte *_cursorViewPort = nullptr;
+	byte *_cursorPicture = nullptr;
+	byte *_cursorSave[3] = {};
+
+	// Four big-endian 16-bit values (x, y, width, height), or null.
+	const byte *_clipRect = nullptr;
+	Common::Array<ViewPortHook> _viewPortHooks;
+	// --- end of the CD-i display ---
+
 	static constexpr int kCdiMainTypes = 32;
 	static constexpr int kCdiSecondTypes = 31;
 	// The tables of one CD-i callback record (the game replaces some entries).

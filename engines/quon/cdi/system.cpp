@@ -10,6 +10,7 @@
 #include "quon/cdi/compositor.h"
 #include "quon/cdi/devices.h"
 #include "quon/quon.h"
+#include "quon/xplib/xplib.h"
 
 namespace Quon {
 
@@ -53,6 +54,17 @@ void videoSigCb(int32 ignored) {
 	(void)ignored;
 	if (g_engine)
 		g_engine->videoSig();
+}
+
+bool QuonEngine::initQUON() {
+	initGraphicsCDi();
+	showBumper();
+	createSoundMap();
+	initInterrupts();
+	initColor();
+	initInput();
+	_xp->randomize();
+	return true;
 }
 
 bool QuonEngine::initInterrupts() {
@@ -119,7 +131,7 @@ void QuonEngine::dispatchSignal(int32 code) {
 	if (s.busy) {
 		if (code == _videoSignal) {
 			// A field that arrives while the field interrupt runs is not queued.
-			_cdiCompositor->dcSsig(kCdiVideoPath, code, 0);
+			_cdiCompositor->dcSsig(_videoPath, code, 0);
 		} else if (s.deferred < kMaxDeferredSignals) {
 			s.deferred++;
 		} else {
@@ -150,6 +162,13 @@ void QuonEngine::videoSig() {
 		state.countdown = state.countdownReload;
 	}
 
+	// A flip deferred with its colours: the line tables swap and the colours go up together.
+	if (_deferredLct != 0) {
+		setLCT(_deferredLct);
+		_deferredLct = 0;
+		_colorChanged |= 1;
+	}
+
 	// Nodes appended by a callback are reached in the same pass.
 	for (IntNode *node = _intList; node; node = node->next) {
 		if (node->flags & IntNode::kFlagDisabled)
@@ -166,10 +185,15 @@ void QuonEngine::videoSig() {
 			warning("QuonEngine::videoSig(): The interrupt node has no function");
 	}
 
+	if (_colorChanged & 1) {
+		_colorChanged &= ~1;
+		uploadChangedColors();
+	}
+
 	state.ticks += state.tickStep;
 	state.count += state.countStep;
 	state.fieldCount++;
-	_cdiCompositor->dcSsig(kCdiVideoPath, _videoSignal, 0);
+	_cdiCompositor->dcSsig(_videoPath, _videoSignal, 0);
 }
 
 void QuonEngine::releaseInput() {
