@@ -189,11 +189,6 @@ public:
 	static void dsCallback(uint32 reason, DsBufferDone callback, DsBuffer *buffer);
 	static void dsCallback(uint32 reason, DsCallback callback, uint32 status);
 	static void dsCallback(uint32 reason, DsSeekCallback callback, DsStatBlock *block);
-	// The MPEG layer's part of a play.
-	int32 dsFmvInit();
-	void dsFmvTerm();
-	int32 dsFmvPlay();
-	void dsFmvAbort();
 
 	int16 _dsInitialized = 0;
 	DsPcb _dsPcb;
@@ -230,6 +225,81 @@ public:
 	int32 _dsMpegVideoPath = -1;
 	int32 _dsMpegAudioPath = -1;
 	// --- End of disc stream system ---
+
+	// --- CD-i MPEG full-motion video ---
+	// FMV status bits.
+	enum {
+		kFmvVideoFinished = 0x01,
+		kFmvVideoStopped = 0x02,
+		kFmvVideoPlaying = 0x04,
+		kFmvAudioFinished = 0x08,
+		kFmvAudioStopped = 0x10,
+		kFmvAudioPlaying = 0x20
+	};
+	// Callback reasons of the video and audio events; the callbacks get them with 0xFB010000 added.
+	static constexpr uint32 kFmvReasonVideo = 0xFB020000;
+	static constexpr uint32 kFmvReasonAudio = 0xFB040000;
+
+	// The MPEG device calls: -1 with the error number set when the path is not the device's.
+	bool checkMpegVideo(int32 path);
+	bool checkMpegAudio(int32 path);
+	int32 mvCreate(int32 path, int32 mode);
+	int32 mvClose(int32 path, int32 channel);
+	int32 mvRelease(int32 path);
+	int32 mvOff(int32 path);
+	int32 mvAbort(int32 path);
+	int32 mvHide(int32 path);
+	int32 mvShow(int32 path, int32 ignored);
+	int32 mvBorcol(int32 path, int32 channel, int32 r, int32 g, int32 b);
+	int32 mvSelstrm(int32 path, int32 channel, int32 stream, int32 a, int32 b, int32 c);
+	int32 mvOrg(int32 path, int32 channel, int32 x, int32 y, int32 ignored);
+	int32 mvPos(int32 path, int32 channel, int32 x, int32 y, int32 ignored);
+	int32 mvImgsize(int32 path, int32 channel, int32 w, int32 h, int32 ignored);
+	int32 mvWindow(int32 path, int32 channel, int32 x, int32 y, int32 w, int32 h, int32 ignored);
+	int32 mvTrigger(int32 path, int32 mask);
+	int32 mvStatus(int32 path, byte *out);
+	int32 mvCdplay(int32 path, int32 channel, int32 flags, int32 stream, const DsPcl *list, DsStatBlock *status,
+	               int32 mode, int32 ignored);
+	int32 maCreate(int32 path, int32 mode);
+	int32 maClose(int32 path, int32 channel);
+	int32 maRelease(int32 path);
+	int32 maAbort(int32 path);
+	int32 maCntrl(int32 path, int32 channel, uint32 attenuation, int32 x);
+	int32 maTrigger(int32 path, int32 mask);
+	int32 maCdplay(int32 path, int32 channel, int32 stream, const DsPcl *list, DsStatBlock *status, int32 syncPath,
+	               int32 ignored);
+
+	// The full-motion-video layer of the disc stream system.
+	int32 dsFmvInit();
+	int32 dsFmvTerm();
+	int32 dsFmvPlay();
+	void dsFmvAbort();
+	// The disc play of the MPEG channel has ended: the devices stop once the video has shown
+	// what it was given.
+	void dsFmvPlayEnded();
+	void dsFmvVideoAbort();
+	void dsFmvAudioAbort();
+	int32 dsFmvSetVideoTriggers(uint32 mask);
+	int32 dsFmvSetAudioTriggers(uint32 mask);
+	void dsFmvIntercept(int32 code);
+	void dsFmvVideoSignalHandler(int32 events);
+	void dsFmvAudioSignalHandler(int32 events);
+
+	// FMV playing is _dsMpegActive, the MPEG channel _dsMpegChannel, the device paths
+	// _dsMpegVideoPath and _dsMpegAudioPath; the signal intercept is _dsSignalForwarder and the
+	// 625-line flag _dsPal.
+	uint32 _fmvStatus = 0;
+	int32 _fmvVideoMap = -1;
+	int32 _fmvAudioMap = -1;
+	DsCallback _fmvVideoCb = nullptr;
+	DsCallback _fmvAudioCb = nullptr;
+	int16 _fmvFirstPictureShown = 0;
+	uint32 _fmvVideoTriggerMask = 0;
+	uint32 _fmvAudioTriggerMask = 0;
+	DsStatBlock _fmvVideoStatus;
+	DsStatBlock _fmvAudioStatus;
+	bool _fmvAbortAtEnd = false;
+	// --- End of CD-i MPEG full-motion video ---
 
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;

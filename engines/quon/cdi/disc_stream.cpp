@@ -720,7 +720,7 @@ void QuonEngine::dsPcbSignalHandler(int32 code) {
 		_dsPlaying = 0;
 	}
 	if (!_dsPlaying && _dsMpegActive)
-		dsFmvAbort();
+		dsFmvPlayEnded();
 }
 
 void QuonEngine::dsSeekSignalHandler(int32 code) {
