@@ -310,26 +310,15 @@ bool externalRgb(const CdiCompositor &c, int x, int y, int &r, int &g, int &b) {
 	return true;
 }
 
-void expectPicture(const CdiCompositor &c, int i) {
-	int r, g, b, er, eg, eb;
-	mpegPictureRgb(i, er, eg, eb);
-	ASSERT_TRUE(externalRgb(c, 100, 120, r, g, b));
-	EXPECT_NEAR(r, er, 12) << "picture " << i;
-	EXPECT_NEAR(g, eg, 12) << "picture " << i;
-	EXPECT_NEAR(b, eb, 12) << "picture " << i;
-}
+// The clip (two 352 x 240 pictures and their sound from sector 2 of a real-time file) played
+// through the disc stream system, the video callback logging.
+struct ClipPlay {
+	DsFile file;
+	Bytes record = Bytes(2048), mapMemory = Bytes(2048), videoMemory = Bytes(2324), audioMemory = Bytes(2304);
+	DsBuffer videoBuffer, audioBuffer;
+	DsBufferSet set;
 
-} // End of anonymous namespace
-
-TEST(QuonMpegClip, PlaysAsExternalVideoWithSound) {
-	if (!canEncodeMpeg() || !CdiMpegPlayer::isAvailable())
-		GTEST_SKIP() << "no MPEG encoder or decoder";
-	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
-		ASSERT_NE(e._cdiMpegPlayer, nullptr);
-		CdiMpegPlayer &player = *e._cdiMpegPlayer;
-		const CdiCompositor &screen = *e._cdiCompositor;
-
-		// The clip: two 352 x 240 pictures and their sound from sector 2 of a real-time file.
+	void start(QuonEngine &e, Testing::TestHost &host) {
 		Bytes video = encodeMpegVideo(2, 352, 240);
 		ASSERT_GT(video.size(), 20000u);
 		std::vector<MpegSector> sectors = mpegSectors(video, silentMpegAudio(40));
@@ -349,19 +338,39 @@ TEST(QuonMpegClip, PlaysAsExternalVideoWithSound) {
 		EXPECT_EQ(e._dsMpegAudioPath, kCdiMpegAudioPath);
 		e._fmvVideoCb = logFmv;
 		ASSERT_EQ(e.dsFmvSetVideoTriggers(0x40), 0);
-		DsFile file;
-		Bytes record(2048), mapMemory(2048), videoMemory(2324), audioMemory(2304);
 		ASSERT_EQ(e.dsOpen(&file, "clip.rtf", 0, record.data(), 1), 8);
 		ASSERT_EQ(e.dsLoadRtrMap(&file, 0x100000, mapMemory.data(), 1), 0);
-		DsBuffer videoBuffer, audioBuffer;
 		e.dsBufferInit(&videoBuffer, nullptr, videoMemory.data(), videoMemory.size(), nullptr, 0);
 		e.dsBufferInit(&audioBuffer, nullptr, audioMemory.data(), audioMemory.size(), nullptr, 0);
-		DsBufferSet set;
 		e.dsBufferSetInit(&set, &videoBuffer, &audioBuffer, nullptr);
 		DsBufferSet *sets[1] = { &set };
 		const uint32 label = 0x100000;
 		ASSERT_EQ(e.dsSeek(&file, 1, &label), 0);
 		ASSERT_EQ(e.dsPlay(sets, 1), 0);
+	}
+};
+
+void expectPicture(const CdiCompositor &c, int i) {
+	int r, g, b, er, eg, eb;
+	mpegPictureRgb(i, er, eg, eb);
+	ASSERT_TRUE(externalRgb(c, 100, 120, r, g, b));
+	EXPECT_NEAR(r, er, 12) << "picture " << i;
+	EXPECT_NEAR(g, eg, 12) << "picture " << i;
+	EXPECT_NEAR(b, eb, 12) << "picture " << i;
+}
+
+} // End of anonymous namespace
+
+TEST(QuonMpegClip, PlaysAsExternalVideoWithSound) {
+	if (!canEncodeMpeg() || !CdiMpegPlayer::isAvailable())
+		GTEST_SKIP() << "no MPEG encoder or decoder";
+	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
+		ASSERT_NE(e._cdiMpegPlayer, nullptr);
+		CdiMpegPlayer &player = *e._cdiMpegPlayer;
+		const CdiCompositor &screen = *e._cdiCompositor;
+
+		ClipPlay clip;
+		clip.start(e, host);
 		EXPECT_EQ(e._dsMpegActive, 1);
 		EXPECT_TRUE(player.playing());
 		EXPECT_FALSE(player.visible()) << "hidden until its first picture";
@@ -429,9 +438,28 @@ TEST(QuonMpegClip, PlaysAsExternalVideoWithSound) {
 		EXPECT_EQ(e._cdiCompositor->getErrno(), 203);
 		EXPECT_EQ(e.mvHide(kCdiMpegAudioPath), -1);
 		EXPECT_EQ(e._cdiCompositor->getErrno(), 201);
-		EXPECT_EQ(e.dsClose(&file), 0);
+		EXPECT_EQ(e.dsClose(&clip.file), 0);
 		EXPECT_EQ(e.dsTerm(), 0);
 		EXPECT_EQ(e._dsMpegVideoPath, -1);
+	});
+}
+
+TEST(QuonMpegClip, AnAbortStopsTheVideoAtOnce) {
+	if (!canEncodeMpeg() || !CdiMpegPlayer::isAvailable())
+		GTEST_SKIP() << "no MPEG encoder or decoder";
+	inCDiGame([](QuonEngine &e, Testing::TestHost &host) {
+		ClipPlay clip;
+		clip.start(e, host);
+		pumpFor(e, host, 100);
+		ASSERT_TRUE(e._cdiMpegPlayer->playing());
+		ASSERT_EQ(e.dsAbort(), 0);
+		pumpFor(e, host, 20);
+		EXPECT_EQ(e._dsPlaying, 0);
+		EXPECT_EQ(e._dsMpegActive, 0);
+		EXPECT_FALSE(e._cdiMpegPlayer->playing());
+		EXPECT_EQ(e._cdiMpegPlayer->currentFrame(), nullptr) << "no picture came";
+		EXPECT_TRUE(g_fmvLog.empty());
+		EXPECT_EQ(e.dsClose(&clip.file), 0);
 	});
 }
 
