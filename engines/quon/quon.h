@@ -301,6 +301,69 @@ public:
 	bool _fmvAbortAtEnd = false;
 	// --- End of CD-i MPEG full-motion video ---
 
+	// --- CD-i disc animation player ---
+	static constexpr int kRlaPictureBuffers = 7;
+	static constexpr uint32 kRlaPaletteSize = 2048;
+	static constexpr uint32 kRlaDemoPictureSize = 62748;
+	// Returns 0, or -1 after a warning.
+	int32 initRla(const Common::String &name, uint16 first, int32 label, int16 streams, const uint32 *pictureLabels,
+	              const uint16 *pictureNumbers, int16 mode);
+	// Plays from the label until the stream ends or a press stops it; the interrupted flag.
+	int16 doRla(uint32 startLabel, ControllerRecord *record);
+	int32 termRla();
+	void rlNext(uint32 reason, DsBuffer *buffer);
+	void demoRlNext(uint32 reason, DsBuffer *buffer);
+	void clutNext(uint32 reason, DsBuffer *buffer);
+	void rlDone(uint32 reason, uint32 value);
+	// Unregisters and frees the player's own picture memory (but the held one when keepHeld).
+	void releaseRlaMemory(bool keepHeld);
+
+	DsBuffer _rlaPalettes[2];
+	DsBuffer _rlaPictures[kRlaPictureBuffers];
+	int16 _rlaMode = 0;
+	int16 _rlaHeldInUse = 0;
+	int16 _rlaLastDemoPlane = 0;
+	int16 _rlaInterrupted = 0;
+	int16 _rlaDemoCount = 0;
+	int16 _rlaHeldShown = 0;
+	int16 _rlaFirstShown = 0;
+	uint16 _rlaHeldCount = 0;
+	uint16 _rlaNextHeld = 0;
+	int32 _rlaPictureCount = 0;
+	// [0] the last plane-A picture, [1] to [3] held pictures 0 to 2.
+	DsBuffer *_rlaReceived[4] = {};
+	DsBuffer *_rlaFirstPalette = nullptr;
+	DsBuffer *_rlaSecondPalette = nullptr;
+	byte *_rlaHeldMemory = nullptr;
+	byte *_rlaDemoMemory[2] = {};
+	// The picture headers doRla draws the final pictures through.
+	byte _rlaFinalHeader[24] = {};
+	byte _rlaSecondHeader[24] = {};
+	// Set by the game to stop a running animation.
+	int16 _streamStopRequest = 0;
+	// --- End of CD-i disc animation player ---
+
+	// --- Display services the disc animation player uses: stand-ins until the display start-up,
+	// colour tables and view ports land (then this block and cdi/display_standin.cpp go) ---
+	static constexpr int kColorTableWords = 260;
+	static constexpr int32 kColorTableInstruction = 20;
+	void setICF(int16 factorA, int16 factorB);
+	void setPlaneTransparency(int16 mix, int16 keyA, int16 keyB);
+	void setPackedColor(uint16 index, uint32 rgb);
+	uint32 getPackedColor(uint16 index);
+	void changeColorsImm();
+	void drawPic(byte *source, byte *destination, int16 x, int16 y);
+	void fillPic(byte *picture, byte colour);
+	byte *viewPortAt(int i) const;
+	int32 _videoPath = 3;
+	int32 _fctA = -1, _fctB = -1;
+	int32 _displayLct[2][2] = { { -1, -1 }, { -1, -1 } };
+	int32 _hiddenLct[2] = { -1, -1 }, _shownLct[2] = { -1, -1 };
+	uint32 _colorTable[kColorTableWords] = {};
+	int16 _colorLow = 256, _colorHigh = 0;
+	byte _colorChanged = 0;
+	// --- End of the display stand-ins ---
+
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;
 	// Opens an animation file and reads its stream table; null when it is not one.
@@ -674,6 +737,11 @@ void doCycleIntCb();
 void dispatchSignalCb(int32 signal);
 void videoSigCb(int32 ignored);
 void dsFmvInterceptCb(int32 value);
+// Trampolines of the disc animation player.
+void rlNextCb(uint32 reason, DsBuffer *buffer);
+void demoRlNextCb(uint32 reason, DsBuffer *buffer);
+void clutNextCb(uint32 reason, DsBuffer *buffer);
+void rlDoneCb(uint32 reason, uint32 value);
 // Trampolines of the disc stream system's signals.
 void dsVideoSignalHandlerCb(int32 channel);
 void dsAudioSignalHandlerCb(int32 channel);
