@@ -21,10 +21,6 @@ namespace Quon {
 
 QuonEngine *g_engine = nullptr;
 
-void dsFmvInterceptCb(int32 value) {
-	(void)value;
-}
-
 QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: Engine(syst), _gameDescription(gameDesc), _rnd("Quon"), _extendedViewport(false), _isDemo(false),
 	  _isCDi(false), _palMode(false), _curIntState(&_intState), _intList(nullptr), _controllerCount(0),

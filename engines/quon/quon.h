@@ -189,11 +189,6 @@ public:
 	static void dsCallback(uint32 reason, DsBufferDone callback, DsBuffer *buffer);
 	static void dsCallback(uint32 reason, DsCallback callback, uint32 status);
 	static void dsCallback(uint32 reason, DsSeekCallback callback, DsStatBlock *block);
-	// The MPEG layer's part of a play.
-	int32 dsFmvInit();
-	void dsFmvTerm();
-	int32 dsFmvPlay();
-	void dsFmvAbort();
 
 	int16 _dsInitialized = 0;
 	DsPcb _dsPcb;
@@ -296,6 +291,124 @@ public:
 	int32 _fhaAlarmId = -1;
 	int16 _fhaActive = 0;
 	DsStatBlock _fhaStatus;
+
+	// --- CD-i MPEG full-motion video ---
+	// FMV status bits.
+	enum {
+		kFmvVideoFinished = 0x01,
+		kFmvVideoStopped = 0x02,
+		kFmvVideoPlaying = 0x04,
+		kFmvAudioFinished = 0x08,
+		kFmvAudioStopped = 0x10,
+		kFmvAudioPlaying = 0x20
+	};
+	// Callback reasons of the video and audio events; the callbacks get them with 0xFB010000 added.
+	static constexpr uint32 kFmvReasonVideo = 0xFB020000;
+	static constexpr uint32 kFmvReasonAudio = 0xFB040000;
+
+	// The MPEG device calls: -1 with the error number set when the path is not the device's.
+	bool checkMpegVideo(int32 path);
+	bool checkMpegAudio(int32 path);
+	int32 mvCreate(int32 path, int32 mode);
+	int32 mvClose(int32 path, int32 channel);
+	int32 mvRelease(int32 path);
+	int32 mvOff(int32 path);
+	int32 mvAbort(int32 path);
+	int32 mvHide(int32 path);
+	int32 mvShow(int32 path, int32 ignored);
+	int32 mvBorcol(int32 path, int32 channel, int32 r, int32 g, int32 b);
+	int32 mvSelstrm(int32 path, int32 channel, int32 stream, int32 a, int32 b, int32 c);
+	int32 mvOrg(int32 path, int32 channel, int32 x, int32 y, int32 ignored);
+	int32 mvPos(int32 path, int32 channel, int32 x, int32 y, int32 ignored);
+	int32 mvImgsize(int32 path, int32 channel, int32 w, int32 h, int32 ignored);
+	int32 mvWindow(int32 path, int32 channel, int32 x, int32 y, int32 w, int32 h, int32 ignored);
+	int32 mvTrigger(int32 path, int32 mask);
+	int32 mvStatus(int32 path, byte *out);
+	int32 mvCdplay(int32 path, int32 channel, int32 flags, int32 stream, const DsPcl *list, DsStatBlock *status,
+	               int32 mode, int32 ignored);
+	int32 maCreate(int32 path, int32 mode);
+	int32 maClose(int32 path, int32 channel);
+	int32 maRelease(int32 path);
+	int32 maAbort(int32 path);
+	int32 maCntrl(int32 path, int32 channel, uint32 attenuation, int32 x);
+	int32 maTrigger(int32 path, int32 mask);
+	int32 maCdplay(int32 path, int32 channel, int32 stream, const DsPcl *list, DsStatBlock *status, int32 syncPath,
+	               int32 ignored);
+
+	// The full-motion-video layer of the disc stream system.
+	int32 dsFmvInit();
+	int32 dsFmvTerm();
+	int32 dsFmvPlay();
+	void dsFmvAbort();
+	// The disc play of the MPEG channel has ended: the devices stop once the video has shown
+	// what it was given.
+	void dsFmvPlayEnded();
+	void dsFmvVideoAbort();
+	void dsFmvAudioAbort();
+	int32 dsFmvSetVideoTriggers(uint32 mask);
+	int32 dsFmvSetAudioTriggers(uint32 mask);
+	void dsFmvIntercept(int32 code);
+	void dsFmvVideoSignalHandler(int32 events);
+	void dsFmvAudioSignalHandler(int32 events);
+
+	// FMV playing is _dsMpegActive, the MPEG channel _dsMpegChannel, the device paths
+	// _dsMpegVideoPath and _dsMpegAudioPath; the signal intercept is _dsSignalForwarder and the
+	// 625-line flag _dsPal.
+	uint32 _fmvStatus = 0;
+	int32 _fmvVideoMap = -1;
+	int32 _fmvAudioMap = -1;
+	DsCallback _fmvVideoCb = nullptr;
+	DsCallback _fmvAudioCb = nullptr;
+	int16 _fmvFirstPictureShown = 0;
+	uint32 _fmvVideoTriggerMask = 0;
+	uint32 _fmvAudioTriggerMask = 0;
+	DsStatBlock _fmvVideoStatus;
+	DsStatBlock _fmvAudioStatus;
+	bool _fmvAbortAtEnd = false;
+	// --- End of CD-i MPEG full-motion video ---
+
+	// --- CD-i disc animation player ---
+	static constexpr int kRlaPictureBuffers = 7;
+	static constexpr uint32 kRlaPaletteSize = 2048;
+	static constexpr uint32 kRlaDemoPictureSize = 62748;
+	// Returns 0, or -1 after a warning.
+	int32 initRla(const Common::String &name, uint16 first, int32 label, int16 streams, const uint32 *pictureLabels,
+	              const uint16 *pictureNumbers, int16 mode);
+	// Plays from the label until the stream ends or a press stops it; the interrupted flag.
+	int16 doRla(uint32 startLabel, ControllerRecord *record);
+	int32 termRla();
+	void rlNext(uint32 reason, DsBuffer *buffer);
+	void demoRlNext(uint32 reason, DsBuffer *buffer);
+	void clutNext(uint32 reason, DsBuffer *buffer);
+	void rlDone(uint32 reason, uint32 value);
+	// Unregisters and frees the player's own picture memory (but the held one when keepHeld).
+	void releaseRlaMemory(bool keepHeld);
+
+	DsBuffer _rlaPalettes[2];
+	DsBuffer _rlaPictures[kRlaPictureBuffers];
+	int16 _rlaMode = 0;
+	int16 _rlaHeldInUse = 0;
+	int16 _rlaLastDemoPlane = 0;
+	int16 _rlaInterrupted = 0;
+	int16 _rlaDemoCount = 0;
+	int16 _rlaHeldShown = 0;
+	int16 _rlaFirstShown = 0;
+	uint16 _rlaHeldCount = 0;
+	uint16 _rlaNextHeld = 0;
+	int32 _rlaPictureCount = 0;
+	// [0] the last plane-A picture, [1] to [3] held pictures 0 to 2.
+	DsBuffer *_rlaReceived[4] = {};
+	DsBuffer *_rlaFirstPalette = nullptr;
+	DsBuffer *_rlaSecondPalette = nullptr;
+	byte *_rlaHeldMemory = nullptr;
+	byte *_rlaDemoMemory[2] = {};
+	// The picture headers doRla draws the final pictures through.
+	byte _rlaFinalHeader[24] = {};
+	byte _rlaSecondHeader[24] = {};
+	// Set by the game to stop a running animation.
+	int16 _streamStopRequest = 0;
+	// --- End of CD-i disc animation player ---
+
 
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;
@@ -781,6 +894,11 @@ void doCycleIntCb();
 void dispatchSignalCb(int32 signal);
 void videoSigCb(int32 ignored);
 void dsFmvInterceptCb(int32 value);
+// Trampolines of the disc animation player.
+void rlNextCb(uint32 reason, DsBuffer *buffer);
+void demoRlNextCb(uint32 reason, DsBuffer *buffer);
+void clutNextCb(uint32 reason, DsBuffer *buffer);
+void rlDoneCb(uint32 reason, uint32 value);
 // Trampolines of the disc stream system's signals.
 void dsVideoSignalHandlerCb(int32 channel);
 void dsAudioSignalHandlerCb(int32 channel);

@@ -146,8 +146,4 @@ void CdiPointer::releaseAll() {
 	_stepRemainder = 0;
 }
 
-CdiMpegPlayer::CdiMpegPlayer(CdiCompositor *compositor, const Graphics::PixelFormat &format, CdiFmvCallback callback)
-	: _compositor(compositor), _format(format), _callback(callback) {
-}
-
 } // End of namespace Quon

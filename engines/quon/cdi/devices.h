@@ -13,11 +13,16 @@
 #include "quon/records.h"
 #include "common/types.h"
 #include "graphics/pixelformat.h"
+#include "graphics/surface.h"
+#include "common/stream.h"
+#include "video/mpegps_decoder.h"
+#include "audio/decoders/mp3.h"
 #include "quon/cdi/compositor.h"
 #include "quon/records.h"
 
 namespace Audio {
 class Mixer;
+class PacketizedAudioStream;
 class QueuingAudioStream;
 }
 namespace Common {
@@ -306,32 +311,195 @@ private:
 
 // --- End of stream player ---
 
+// --- MPEG full-motion video ---
+
 typedef void (*CdiFmvCallback)(int32 value);
 
-// The MPEG video consumer.
+// The rebuilt program stream of one play: the bytes written so far, of which the oldest may
+// have been dropped. Positions count from the start of the play.
+class CdiMpegStore {
+public:
+	// How much of what lies behind the reader stays, and how much must be droppable at once.
+	static constexpr uint32 kKeepBehind = 65536;
+	static constexpr uint32 kTrimStep = 0xFFFFF;
+
+	void append(const byte *bytes, uint32 n);
+	uint32 available(uint32 position) const { return position < _end ? _end - position : 0; }
+	bool copy(uint32 position, byte *out, uint32 n) const;
+	void discardBefore(uint32 position);
+	void clear();
+
+	uint32 base() const { return _base; }
+	uint32 end() const { return _end; }
+	uint32 readPosition() const { return _readPosition; }
+	void setReadPosition(uint32 position) { _readPosition = position; }
+	bool starved() const { return _starved; }
+	void setStarved() { _starved = true; }
+	bool complete() const { return _complete; }
+	void setComplete() { _complete = true; }
+
+private:
+	Common::Array<byte> _bytes;
+	uint32 _base = 0;
+	uint32 _end = 0;
+	uint32 _readPosition = 0;
+	bool _starved = false;
+	bool _complete = false;
+};
+
+// A reader of the store for the host decoder (which owns it); the store stays the player's.
+class CdiMpegStream : public Common::SeekableReadStream {
+public:
+	explicit CdiMpegStream(CdiMpegStore *store);
+	uint32 read(void *dataPtr, uint32 dataSize) override;
+	bool eos() const override { return _eos; }
+	void clearErr() override { _eos = false; }
+	int64 pos() const override { return _store->readPosition(); }
+	int64 size() const override { return _store->end(); }
+	bool seek(int64 offset, int whence = SEEK_SET) override;
+
+private:
+	CdiMpegStore *_store;
+	bool _eos;
+};
+
+// The MPEG decoder board: video and audio sectors of a play come in through the sink, the
+// video is rebuilt into a program stream for the host decoder, whose pictures go to the
+// compositor as external video; the audio packets play on the host mixer.
 class CdiMpegPlayer : public DsMpegSink {
 public:
+	// Event and class bits of the player's signals.
+	enum {
+		kEventPicture = 0x02,
+		kEventEndOfVideo = 0x40,
+		kClassBits = 0xF800
+	};
+	static constexpr int kMaxSignals = 16;
+	// Pre-roll: bytes stored before the decoder is loaded, bytes ahead and times before it starts.
+	static constexpr uint32 kLoadBytes = 18591;
+	static constexpr uint32 kAheadBytes = 55775;
+	static constexpr uint32 kMinPreroll = 374;
+	static constexpr uint32 kMaxPreroll = 1000;
+	static constexpr uint32 kCheckBytes = 4648;
+	static constexpr int kMaxPicturesPerAdvance = 8;
+	static constexpr uint32 kMaxDecodeMillis = 11;
+	static constexpr uint32 kMuted = 0x80808080;
+
 	CdiMpegPlayer(CdiCompositor *compositor, const Graphics::PixelFormat &format, CdiFmvCallback callback);
-	// The decoder comes with the MPEG layer; until then the player takes no channel.
-	bool ownsPcl(const DsPcl *pcl) const override {
-		(void)pcl;
-		return false;
-	}
-	bool wantsSectors() const override { return false; }
-	void playSector(const byte *data, uint32 length) override { (void)data; (void)length; }
-	void driveSector() override {}
-	void endOfSectors() override {}
-	// Whether the host can decode MPEG video; this build has no decoder for it.
-	static bool isAvailable() { return false; }
+	~CdiMpegPlayer() override;
+
+	// Whether the host can decode MPEG video at all.
+	static bool isAvailable();
+
+	bool ownsPcl(const DsPcl *pcl) const override;
+	bool wantsSectors() const override { return _playing; }
+	void playSector(const byte *data, uint32 length) override;
+	void driveSector() override;
+	void endOfSectors() override;
+
+	int32 videoCreate(int32 mode);
+	int32 videoClose(int32 channel);
+	int32 videoRelease();
+	int32 videoOff();
+	int32 videoAbort();
+	int32 videoHide();
+	int32 videoShow();
+	int32 videoBorder(int32 r, int32 g, int32 b);
+	int32 videoSelectStream(int32 stream);
+	int32 videoOrigin(int32 x, int32 y);
+	int32 videoPosition(int32 x, int32 y);
+	int32 videoWindow(int32 x, int32 y, int32 w, int32 h);
+	int32 videoTrigger(int32 mask);
+	// 32 bytes; words 5 and 6 (host order) get twice the picture's width and height.
+	int32 videoStatus(byte *out);
+	// Mode -2 waits for audioPlay, -1 plays at once.
+	int32 videoPlay(const DsPcl *list, int32 mode);
+	int32 audioCreate(int32 mode);
+	int32 audioClose(int32 channel);
+	int32 audioRelease();
+	int32 audioAbort();
+	int32 audioControl(uint32 attenuation, int32 ignored);
+	int32 audioTrigger(int32 mask);
+	int32 audioPlay(const DsPcl *list, bool withVideo);
+	// Runs decoding up to the host time now (milliseconds) and delivers the signals due.
+	void advance(uint32 now);
+
 	CdiCompositor *compositor() const { return _compositor; }
 	const Graphics::PixelFormat &format() const { return _format; }
 	CdiFmvCallback callback() const { return _callback; }
+	bool playing() const { return _playing; }
+	bool visible() const { return _visible; }
+	bool decoderStarted() const { return _decoderStarted; }
+	bool audioStarted() const { return _audioStarted; }
+	byte volume() const { return _volume; }
+	const CdiMpegStore &store() const { return _store; }
+	const Graphics::Surface *currentFrame() const { return _currentFrame; }
+	const Graphics::Surface &heldFrame() const { return _heldFrame; }
+	Audio::SoundHandle soundHandle() const { return _soundHandle; }
+	bool clockStarted() const { return _clockStarted; }
+	// A play whose video has not yet come to its end (a clip that cannot be decoded has).
+	bool showing() const { return _playing && !_endReported; }
 
 private:
+	void queueSector(const byte *data, uint32 length);
+	void queueVideo(const byte *payload, uint32 n);
+	void queueAudio(const byte *payload, uint32 n);
+	void writePacket(const byte *bytes, uint32 n);
+	void loadDecoder();
+	bool firstPacketIsSequence();
+	void startDecoder();
+	void decodePictures();
+	// The video has come to its end, or will show nothing.
+	void reportEnd();
+	void startAudio();
+	void pauseAudio(bool paused);
+	void applyVolume();
+	void deleteAudio();
+	void deleteDecoder();
+	void queueSignal(int32 code);
+	void publish();
+	void beginPlay();
+	void endPlay();
+	void freeHeldFrame();
+
 	CdiCompositor *_compositor;
 	Graphics::PixelFormat _format;
 	CdiFmvCallback _callback;
+	CdiMpegStore _store;
+	Common::ScopedPtr<Video::MPEGPSDecoder> _decoder;
+	Common::ScopedPtr<Audio::PacketizedAudioStream> _audio;
+	Audio::SoundHandle _soundHandle;
+	bool _audioStarted = false;
+	Common::Array<byte> _videoBytes;
+	bool _inPicture = false;
+	bool _packHeaderWritten = false;
+	const Graphics::Surface *_currentFrame = nullptr;
+	Graphics::Surface _heldFrame;
+	int32 _videoChannel = 0;
+	int32 _audioChannel = 0;
+	const DsPcl *_videoList = nullptr;
+	const DsPcl *_audioList = nullptr;
+	bool _videoArmed = false;
+	bool _visible = false;
+	int32 _originX = 0, _originY = 0;
+	int32 _positionX = 0, _positionY = 0;
+	int32 _windowX = 0, _windowY = 0, _windowW = 0, _windowH = 0;
+	uint32 _trigger = 0;
+	byte _volume = 255;
+	bool _playing = false;
+	bool _clockStarted = false;
+	bool _loadFailed = false;
+	bool _decoderLoaded = false;
+	bool _decoderStarted = false;
+	bool _starving = false;
+	bool _endReported = false;
+	bool _starvationWarned = false;
+	uint32 _playStart = 0;
+	int32 _signals[kMaxSignals] = {};
+	int _signalCount = 0;
 };
+
+// --- End of MPEG full-motion video ---
 
 // Layout of a raw CD sector.
 const uint32 kRawSectorSize = 2352;

@@ -719,8 +719,13 @@ void QuonEngine::dsPcbSignalHandler(int32 code) {
 		}
 		_dsPlaying = 0;
 	}
-	if (!_dsPlaying && _dsMpegActive)
-		dsFmvAbort();
+	// An abort or an error stops the video at once; at the end of the data it runs out first.
+	if (!_dsPlaying && _dsMpegActive) {
+		if (s & DsPcb::kStatusFailed)
+			dsFmvAbort();
+		else
+			dsFmvPlayEnded();
+	}
 }
 
 void QuonEngine::dsSeekSignalHandler(int32 code) {

@@ -242,6 +242,9 @@ void QuonEngine::pumpSignals() {
 	}
 
 	_cdiStreamPlayer->advance(_system->getMillis());
+	// Only the outermost heartbeat moves MPEG play on.
+	if (_heartbeatDepth == 1 && _cdiMpegPlayer)
+		_cdiMpegPlayer->advance(_system->getMillis());
 
 	uint32 now = _system->getMillis();
 	pumpAlarms(now);

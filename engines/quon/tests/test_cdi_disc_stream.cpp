@@ -195,9 +195,14 @@ TEST(QuonDiscStream, LabelsAndSeeks) {
 		EXPECT_EQ(g_log, (std::vector<std::string>{ "FB410000 seek 1" }));
 		EXPECT_EQ(e._cdiStreamPlayer->position(8), 40);
 
-		// Two MPEG channels in one play fail it, one is taken (the MPEG paths open).
-		e._dsMpegVideoPath = kCdiMpegVideoPath;
-		e._dsMpegAudioPath = kCdiMpegAudioPath;
+		// Two MPEG channels in one play fail it, one is taken (the MPEG paths are open when the
+		// host decodes MPEG video).
+		if (!e._cdiMpegPlayer) {
+			EXPECT_EQ(e.dsClose(&ds.file), 0);
+			return;
+		}
+		EXPECT_EQ(e._dsMpegVideoPath, kCdiMpegVideoPath);
+		EXPECT_EQ(e._dsMpegAudioPath, kCdiMpegAudioPath);
 		Buffers video(e, 'V', 1, 2324);
 		DsBufferSet set;
 		e.dsBufferSetInit(&set, video.buffers, nullptr, nullptr);

@@ -154,10 +154,11 @@ TEST(QuonStartUp, CDiScreenPrefersBGRA) {
 	Graphics::PixelFormat f = rig.engine()._cdiCompositor->format();
 	EXPECT_EQ(f, Graphics::PixelFormat(4, 8, 8, 8, 8, 8, 16, 24, 0));
 	EXPECT_EQ(rig.engine()._cdiCompositor->pointer(), rig.engine()._cdiPointer.get());
-	// No host MPEG decoder in this build: no player and no sink.
+	// The clips are there: the MPEG player exists, as the stream player's sink, when the host
+	// can decode MPEG video.
 	EXPECT_TRUE(rig.engine()._mpegClipsPresent);
-	EXPECT_EQ(rig.engine()._cdiMpegPlayer.get(), nullptr);
-	EXPECT_EQ(rig.engine()._cdiStreamPlayer->mpegSink(), nullptr);
+	EXPECT_EQ(rig.engine()._cdiMpegPlayer != nullptr, Quon::CdiMpegPlayer::isAvailable());
+	EXPECT_EQ(rig.engine()._cdiStreamPlayer->mpegSink(), rig.engine()._cdiMpegPlayer.get());
 }
 
 TEST(QuonStartUp, PalModeFromItsOption) {
