@@ -231,6 +231,21 @@ public:
 	int32 _dsMpegAudioPath = -1;
 	// --- End of disc stream system ---
 
+	// --- Booth game: engine flags of the disc services ---
+	// A disc file could not be read; a running disc animation or clip is to stop.
+	int16 _discError = 0;
+	int16 _streamAbort = 0;
+	// Stand-ins of the CD-i colour table and display controls (the CD-i display replaces
+	// this sub-block and cdi/display_standin.cpp).
+	void setPackedColor(uint16 index, uint32 rgb);
+	uint32 getPackedColor(uint16 index);
+	void setICF(int16 factorA, int16 factorB);
+	bool cursorColor(int32 colour, int32 rate);
+	uint32 _colorTable[256] = {};
+	byte _colorChanged = 0;
+	int16 _icfFactors[2] = { 63, 63 };
+	// --- End of booth game flags ---
+
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;
 	// Opens an animation file and reads its stream table; null when it is not one.
