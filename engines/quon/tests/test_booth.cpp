@@ -1,0 +1,523 @@
+// The booth game's shell: the barker, the PC start-up on a synthetic booths library, the booth
+// colours and help blinking in both flavours, and the CD-i booth services.
+
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "common/endian.h"
+#include "common/config-manager.h"
+#include "gui/dialogs.h"
+
+#include "fixtures/booth_level.h"
+#include "fixtures/cdi_game.h"
+#include "fixtures/quon_fixture.h"
+#include "fixtures/rtf_writer.h"
+#include "quon/cdi/compositor.h"
+#include "quon/festrel/festrel.h"
+#include "quon/xplib/xplib.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+using Festrel::FestrelEngine;
+
+namespace {
+
+// A booth game whose shows return scripted ids and record what they were given.
+class ScriptedBooths : public FestrelEngine {
+public:
+	using FestrelEngine::FestrelEngine;
+	Common::Array<int16> script, given;
+	int16 show(int16 previousId) {
+		given.push_back(previousId);
+		int16 next = script[0];
+		script.remove_at(0);
+		return next;
+	}
+};
+
+TEST(QuonBoothBarker, RegistrationKeepsToTheTable) {
+	QuonRig rig(kEditionFestrelPC);
+	FestrelEngine &e = rig.festrel();
+	Festrel::BarkerTable *table = e.createBarker(2, 17);
+	ASSERT_TRUE(table);
+	EXPECT_EQ(table->count, 16);
+	for (int16 id : { 1, 18, -3 }) {
+		EXPECT_FALSE(e.registerSideShow(table, &FestrelEngine::mainEntrance, id)) << id;
+		EXPECT_EQ(e._errorCode, FestrelEngine::kErrorBadShowId);
+		EXPECT_TRUE(e.checkError());
+	}
+	for (const FestrelEngine::SideShow &s : table->entries)
+		EXPECT_EQ(s, nullptr);
+	EXPECT_TRUE(e.registerSideShow(table, &FestrelEngine::zimmGame, 10));
+	EXPECT_EQ(e._errorCode, 0);
+	EXPECT_EQ(table->entries[8], &FestrelEngine::zimmGame);
+	e.freeBarker(table);
+	e.freeBarker(nullptr);
+}
+
+TEST(QuonBoothBarker, FollowsTheIdsTheShowsReturn) {
+	Testing::TestHost host;
+	ScriptedBooths e(&host.system(), quonGameDescription(kEditionFestrelPC));
+	Festrel::BarkerTable *table = e.createBarker(2, 17);
+	for (int16 id = 3; id <= 16; id++)
+		e.registerSideShow(table, static_cast<FestrelEngine::SideShow>(&ScriptedBooths::show), id);
+	// Entrance -> Zimm's booth -> its game -> the letter -> the booth -> entrance -> the end.
+	e.script = { 3, 10, 16, 3, 9, 0 };
+	EXPECT_EQ(e.barker(table, 9), 0);
+	const int16 given[] = { 0, 9, 3, 10, 16, 3 };
+	ASSERT_EQ(e.given.size(), 6u);
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(e.given[i], given[i]) << i;
+	e.freeBarker(table);
+}
+
+TEST(QuonBoothBarker, GamesAndTheLetterLeadBackToTheirBooth) {
+	QuonRig rig(kEditionFestrelPC);
+	FestrelEngine &e = rig.festrel();
+	const struct {
+		FestrelEngine::SideShow show;
+		int16 previous, next;
+	} cases[] = {
+		{ &FestrelEngine::zimmGame, 3, 3 },     { &FestrelEngine::praxGame, 4, 4 },
+		{ &FestrelEngine::quiblyGame, 5, 5 },   { &FestrelEngine::nuzzGame, 6, 6 },
+		{ &FestrelEngine::tolverGame, 7, 7 },   { &FestrelEngine::rimbexGame, 8, 8 },
+		{ &FestrelEngine::winALetter, 10, 3 },  { &FestrelEngine::winALetter, 15, 8 },
+		{ &FestrelEngine::winALetter, 9, 9 },   { &FestrelEngine::winALetter, 16, 9 },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ((e.*c.show)(c.previous), c.next) << c.previous;
+}
+
+// The PC start-up on the synthetic library: the title stays on screen while the barker's
+// entrance waits for the player, and everything is closed afterwards.
+TEST(QuonBoothStartUp, PCStartUpAndTearDown) {
+	const uint32 kQuitAt = 3000;
+	const struct Case {
+		bool extended;
+		const char *spoilt;
+		const char *warning; // null: none
+		bool barkerRuns;
+	} cases[] = {
+		{ false, nullptr, nullptr, true },
+		{ true, "zq_cr.av", nullptr, true }, // the 384 x 240 mode reads zq_og.av
+	};
+	for (const Case &c : cases) {
+		const Common::String label = Common::String::format("%d %s", c.extended, c.spoilt ? c.spoilt : "-");
+		QuonRig rig(kEditionFestrelPC);
+		BoothGamePC game;
+		game.spoilt = c.spoilt;
+		game.write(rig.host());
+		ASSERT_TRUE(rig.host().loadEventScript(Common::String::format("%u quit\n", kQuitAt)));
+		rig.host().system().setKeepAllFrames(false);
+		ConfMan.setBool("extended_viewport", c.extended);
+		Testing::WarningLog log("FestrelEngine::");
+		FestrelEngine &e = rig.festrel();
+		EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError) << label.c_str();
+		if (c.warning) {
+			ASSERT_EQ(log.messages.size(), 1u) << label.c_str();
+			EXPECT_NE(strstr(log.messages[0].c_str(), c.warning), nullptr) << log.messages[0].c_str();
+		} else {
+			EXPECT_TRUE(log.messages.empty()) << label.c_str();
+		}
+		EXPECT_EQ(rig.host().millis() >= kQuitAt, c.barkerRuns) << label.c_str();
+		if (c.barkerRuns) {
+			// Title picture colour 77 through the title colours on layer 0.
+			const int w = c.extended ? 384 : 320, h = c.extended ? 240 : 200;
+			EXPECT_EQ(rig.host().lastFrame().pixel(w / 2, h / 2), (uint32)(77 << 16 | 178 << 8 | 9)) << label.c_str();
+			EXPECT_EQ(e._displayMode, c.extended ? 0 : 1);
+			EXPECT_EQ(e._screenX, c.extended ? 0 : 32);
+			EXPECT_EQ(e._screenY, c.extended ? 0 : 20);
+			EXPECT_EQ(e._lettersWon, 0);
+		}
+		EXPECT_EQ(e._mainLib, nullptr) << label.c_str();
+		EXPECT_EQ(e._avFile, nullptr) << label.c_str();
+		EXPECT_EQ(e._vramBlock, nullptr) << label.c_str();
+	}
+}
+
+// Colour ranges as the load callback leaves them: host-order words.
+struct LoadedRange {
+	Bytes bytes;
+	LoadedRange(uint16 first, const Common::Array<uint32> &rgb) : bytes(colourRange(first, rgb)) {
+		for (uint i = 0; i + 1 < bytes.size(); i += 2)
+			WRITE_UINT16(&bytes[i], READ_BE_UINT16(&bytes[i]));
+	}
+	byte *get() { return bytes.data(); }
+};
+
+Common::Array<uint32> colours(uint n, uint32 base) {
+	Common::Array<uint32> out;
+	for (uint i = 0; i < n; i++)
+		out.push_back(base + i);
+	return out;
+}
+
+// A booth with hot-spot ranges 0-3 and four door ranges, on a PC palette of known colours.
+struct BoothColours {
+	LoadedRange spots[4] = { { 10, colours(2, 0x100000) }, { 20, colours(2, 0x200000) },
+		                     { 30, colours(12, 0x300000) }, { 50, colours(1, 0x500000) } };
+	LoadedRange doors[4] = { { 60, colours(3, 0x600000) }, { 70, colours(1, 0x700000) },
+		                     { 80, colours(1, 0x800000) }, { 90, colours(1, 0x900000) } };
+	void attach(FestrelEngine &e, int16 booth) {
+		e._currentBooth = booth;
+		e._colorSetCount = 4;
+		for (int i = 0; i < 4; i++) {
+			e._hotSpotColorSets[i] = spots[i].get();
+			e._doorColorSets[i] = doors[i].get();
+		}
+	}
+};
+
+uint32 pcEntry(XpLib &xp, int i) {
+	const byte *p = xp.palette() + 3 * i;
+	return (uint32)p[0] << 16 | p[1] << 8 | p[2];
+}
+
+TEST(QuonBoothColours, PCHighlightAndRestore) {
+	QuonRig rig(kEditionFestrelPC);
+	XpLib &xp = rig.startPlatform();
+	FestrelEngine &e = rig.festrel();
+	byte grey[255 * 3];
+	for (int i = 0; i < 255 * 3; i++)
+		grey[i] = (byte)(i / 3 + 1);
+	xp.setPalette(255, 1, grey);
+	BoothColours b;
+	b.attach(e, 3);
+	{
+		Testing::WarningLog log("FestrelEngine::");
+		e.loadColors();
+		ASSERT_EQ(log.messages.size(), 1u) << "the 12-colour range is cut to its save area";
+		EXPECT_NE(strstr(log.messages[0].c_str(), "loadColors(): The palette has more colors"), nullptr);
+	}
+	e.setColors(3);
+	EXPECT_EQ(pcEntry(xp, 60), 0x600000u);
+	EXPECT_EQ(pcEntry(xp, 62), 0x600002u);
+	EXPECT_EQ(pcEntry(xp, 90), 0x900000u);
+	e.restoreColors(3);
+	EXPECT_EQ(pcEntry(xp, 60), 0x3C3C3Cu);
+	EXPECT_EQ(pcEntry(xp, 90), 0x5A5A5Au);
+
+	e.setColors(2);
+	EXPECT_EQ(pcEntry(xp, 41), 0x30000Bu);
+	{
+		Testing::WarningLog log("FestrelEngine::");
+		e.restoreColors(2);
+		EXPECT_EQ(log.messages.size(), 1u);
+	}
+	EXPECT_EQ(pcEntry(xp, 39), 0x272727u);
+	EXPECT_EQ(pcEntry(xp, 40), 0x300000u + 10) << "beyond the save area the highlight stays";
+
+	// Groups that pick nothing, and mode 0 on PC, leave the palette alone.
+	e.setColors(4);
+	EXPECT_EQ(pcEntry(xp, 50), 0x500000u);
+	e.restoreColors(4);
+	const byte before = xp.palette()[3 * 10];
+	e.blastColors(e._hotSpotColorSets, 0, 0);
+	e.restoreColors(8);
+	e._currentBooth = FestrelEngine::kMainEntrance;
+	e.setColors(3);
+	e.setColors(4);
+	EXPECT_EQ(xp.palette()[3 * 10], before);
+	EXPECT_EQ(pcEntry(xp, 60), 0x3C3C3Cu);
+}
+
+TEST(QuonBoothColours, CDiHighlightAndRestoreUseTheUpperHalf) {
+	QuonRig rig(kEditionFestrelCDi);
+	FestrelEngine &e = rig.festrel();
+	e._isCDi = true;
+	for (uint16 i = 0; i < 256; i++)
+		e.setPackedColor(i, 0x010101u * i);
+	BoothColours b;
+	b.attach(e, 3);
+	LoadedRange help(100, colours(2, 0xAA0000)), spare(0, colours(1, 0));
+	{
+		Testing::WarningLog log("FestrelEngine::");
+		e.loadColors();
+		EXPECT_EQ(log.messages.size(), 1u);
+	}
+	e._colorChanged = 0;
+	e.setColors(3);
+	EXPECT_EQ(e.getPackedColor(60 + 128), 0x600000u);
+	EXPECT_EQ(e.getPackedColor(60), 0x3C3C3Cu);
+	EXPECT_EQ(e._colorChanged, 1);
+	e.restoreColors(3);
+	EXPECT_EQ(e.getPackedColor(60 + 128), 0xBCBCBCu);
+
+	// At the entrance the help hot spot (group 8) is written without the offset.
+	b.attach(e, FestrelEngine::kMainEntrance);
+	e._colorSetCount = 7;
+	for (int i = 4; i < 6; i++)
+		e._hotSpotColorSets[i] = spare.get();
+	e._hotSpotColorSets[6] = help.get();
+	e.loadColors();
+	e.setColors(8);
+	EXPECT_EQ(e.getPackedColor(100), 0xAA0000u);
+	EXPECT_EQ(e.getPackedColor(101), 0xAA0001u);
+	EXPECT_EQ(e.getPackedColor(228), 0xE4E4E4u);
+	e.restoreColors(8);
+	EXPECT_EQ(e.getPackedColor(100), 0x646464u);
+	e.setColors(6); // entrance group 6 is hot-spot range 4
+	EXPECT_EQ(e.getPackedColor(128), 0u);
+
+	const byte values[8] = { 0, 0x11, 0x22, 0x33, 0, 0x44, 0x55, 0x66 };
+	byte aligned[8];
+	for (int i = 0; i < 2; i++)
+		WRITE_UINT32(aligned + 4 * i, READ_BE_UINT32(values + 4 * i));
+	Testing::WarningLog log("FestrelEngine::");
+	e.setHelpColors(aligned, 5, 2, 1, false);
+	EXPECT_EQ(e.getPackedColor(5), 0x112233u);
+	EXPECT_EQ(e.getPackedColor(6), 0x060606u);
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_NE(strstr(log.messages[0].c_str(), "too many colors"), nullptr);
+}
+
+TEST(QuonBoothColours, HelpBlinkSteps) {
+	QuonRig rig(kEditionFestrelPC);
+	XpLib &xp = rig.startPlatform();
+	FestrelEngine &e = rig.festrel();
+	BoothColours b;
+	b.attach(e, 3);
+	e.loadColors();
+	e._hotSpotRects[0] = Common::Rect(0, 0, 10, 10);
+	e._cursorX = 5;
+	e._cursorY = 5; // on the left arrow
+	e._helpStep = 0;
+	const struct {
+		int16 door, arrows, phase;
+		bool timer;
+	} steps[] = { { 1, 0, 1, true }, { 0, 0, 0, true }, { 0, 1, 1, true }, { 0, 0, 0, false }, { 0, 0, 0, false } };
+	for (int s = 0; s < 5; s++) {
+		e.boothHelpBlink();
+		EXPECT_EQ(e._helpStep, s + 1);
+		EXPECT_EQ(e._blinkDoor, steps[s].door) << s;
+		EXPECT_EQ(e._blinkArrows, steps[s].arrows) << s;
+		EXPECT_EQ(e._blinkPhase, steps[s].phase) << s;
+		EXPECT_EQ(e._blinkTimer != 0, steps[s].timer) << s;
+		if (s == 0) {
+			EXPECT_EQ(pcEntry(xp, 60), 0x600000u);
+		} else if (s == 1) {
+			EXPECT_NE(pcEntry(xp, 60), 0x600000u);
+		}
+	}
+	// The arrow under the cursor kept its highlight, the other one lost it.
+	EXPECT_EQ(pcEntry(xp, 10), 0x100000u);
+	EXPECT_NE(pcEntry(xp, 20), 0x200000u);
+
+	e._currentBooth = FestrelEngine::kMainEntrance;
+	e._helpStep = 0;
+	const int16 *flags[] = { &e._blinkArrows, &e._blinkTour, &e._blinkReset, &e._blinkExit };
+	for (int s = 1; s <= 8; s++) {
+		e.mainEntranceHelpBlink();
+		for (int f = 0; f < 4; f++)
+			EXPECT_EQ(*flags[f], (s + 1) / 2 - 1 == f && s % 2 == 1) << s << " " << f;
+	}
+	EXPECT_EQ(e._blinkTimer, 0u);
+}
+
+TEST(QuonBoothServices, SoundLengthsClampAndFade) {
+	QuonRig rig(kEditionFestrelPC);
+	XpLib &xp = rig.startPlatform();
+	FestrelEngine &e = rig.festrel();
+	const struct {
+		byte coding;
+		uint16 groups;
+		bool pal;
+		int16 reload;
+		int32 frames;
+		bool warns;
+	} cases[] = {
+		{ 16, 675, true, 1, 100, false }, { 16, 675, true, 0, 100, true }, { 0, 10, false, 2, 1, false },
+		{ 17, 675, false, 3, 20, false }, { 99, 1, true, 1, 1, false },
+	};
+	for (const auto &c : cases) {
+		byte member[8] = { 0, c.coding, 0, 0, 0, 0, 0, 0 };
+		WRITE_UINT16(member + 2, c.groups);
+		e._palMode = c.pal;
+		e._curIntState->countdownReload = c.reload;
+		Testing::WarningLog log("FestrelEngine::");
+		EXPECT_EQ(e.soundMapFrames(member), c.frames) << (int)c.coding << " " << c.groups;
+		EXPECT_EQ(log.messages.size(), c.warns ? 1u : 0u);
+	}
+	{
+		Testing::WarningLog log("FestrelEngine::");
+		EXPECT_EQ(e.soundMapFrames(nullptr), 1);
+		EXPECT_EQ(log.messages.size(), 1u);
+	}
+
+	const struct {
+		int16 x, y, cx, cy;
+	} clamps[] = { { -5, 300, 0, 239 }, { 384, 0, 383, 0 }, { 200, 100, 200, 100 }, { 383, 239, 383, 239 } };
+	for (const auto &c : clamps) {
+		int16 x = c.x, y = c.y;
+		FestrelEngine::clampCursor(&x, &y);
+		EXPECT_EQ(x, c.cx);
+		EXPECT_EQ(y, c.cy);
+	}
+
+	byte white[255 * 3];
+	memset(white, 200, sizeof(white));
+	xp.setPalette(255, 1, white);
+	e.fadeToBlack(1);
+	for (int i = 1; i < 256; i++) {
+		if (i != 128) {
+			EXPECT_EQ(pcEntry(xp, i), 0u) << i;
+		}
+	}
+}
+
+// A CD-i booth game running with its disc stream layer, the screen-saver node in the list.
+void inBoothCDi(const std::function<void(FestrelEngine &, Testing::TestHost &)> &body) {
+	inCDiGame([&](QuonEngine &engine, Testing::TestHost &host) { body(static_cast<FestrelEngine &>(engine), host); });
+}
+
+TEST(QuonBoothCDi, ScreenSaverDimsAndInputWakes) {
+	inBoothCDi([](FestrelEngine &e, Testing::TestHost &host) {
+		e.initInterrupts();
+		e.initInput();
+		e._screenSaverLimit = 5;
+		e._cursorColor = 0x00FF00;
+		e.addIntNode(&e._screenSaverNode);
+		auto fields = [&](int n) {
+			for (int i = 0; i < n; i++)
+				e.videoSig();
+		};
+		// Busy screens stop the count, unless a disc error is being handled.
+		e._helpPlaying = 1;
+		fields(10);
+		EXPECT_EQ(e._idleFieldCount, 0u);
+		e._discError = 1;
+		fields(2);
+		EXPECT_EQ(e._idleFieldCount, 2u);
+		e._discError = 0;
+		e._helpPlaying = 0;
+		fields(2);
+		EXPECT_EQ(e._screenSaverOn, 0);
+		fields(1);
+		EXPECT_EQ(e._screenSaverOn, 1);
+		EXPECT_EQ(e._icfFactors[0], 10);
+		EXPECT_EQ(e._icfFactors[1], 10);
+		EXPECT_EQ(e._cdiCompositor->cursor().colour, 0u);
+
+		// A read without movement or a new press does not wake it.
+		ControllerRecord rec;
+		e.ccReadController(8, &rec);
+		EXPECT_EQ(rec.direction, -1);
+		EXPECT_EQ(e._screenSaverOn, 1);
+		host.events().addClick(host.millis() + 1, 100, 100);
+		pumpFor(e, host, 20);
+		e.ccReadController(8, &rec);
+		EXPECT_EQ(e._screenSaverOn, 0);
+		EXPECT_EQ(e._idleFieldCount, 0u);
+		EXPECT_EQ(e._icfFactors[0], 63);
+		e.deleteIntNode(&e._screenSaverNode);
+	});
+}
+
+TEST(QuonBoothCDi, DiscReadErrorQuitsOnce) {
+	inBoothCDi([](FestrelEngine &e, Testing::TestHost &) {
+		g_gui.clearRecords();
+		e.discReadError();
+		EXPECT_TRUE(e.shouldQuit());
+		EXPECT_EQ(e._streamAbort, 1);
+		EXPECT_EQ(e._discError, 0);
+		e.discReadError();
+		ASSERT_EQ(g_gui.getErrorLog().size(), 1u);
+		EXPECT_NE(strstr(g_gui.getErrorLog()[0].encode().c_str(), "could not be read"), nullptr);
+	});
+}
+
+void noteRecord(uint32, uint32) {
+}
+
+TEST(QuonBoothCDi, RealTimeFilesOpenAndClose) {
+	inBoothCDi([](FestrelEngine &e, Testing::TestHost &host) {
+		const uint16 kFile = 0x0021;
+		auto write = [&](const char *name, int records) {
+			RtfMap map;
+			Bytes mapBytes = recordMap(map);
+			std::vector<RtfRecord> table;
+			for (int r = 0; r < records; r++)
+				table.push_back({ (uint32)(1 + r), (uint32)(1 + r), (uint16)mapBytes.size(), 1 });
+			RtfWriter w;
+			w.header(dataRecord(kFile, table));
+			for (int r = 0; r < records; r++)
+				w.data(mapBytes);
+			host.writeGameFile(name, w.bytes().data(), w.bytes().size());
+		};
+		write("one.rtf", 1);
+		write("two.rtf", 2);
+		Bytes open(2048), first(2048), second(2048);
+		DsFile file;
+		DsBufferSet set;
+		{
+			Testing::WarningLog log("FestrelEngine::");
+			EXPECT_FALSE(e.openRtf(&file, "one.rtf", kFile, open.data(), first.data(), nullptr, &set));
+			ASSERT_EQ(log.messages.size(), 1u);
+			EXPECT_NE(strstr(log.messages[0].c_str(), "not initialized"), nullptr);
+		}
+		ASSERT_EQ(e.dsInit(2, 1, 1), 0);
+		const struct {
+			const char *name;
+			bool second;
+			bool ok;
+			const char *warning;
+		} cases[] = {
+			{ "one.rtf", false, true, nullptr },
+			{ "two.rtf", true, true, nullptr },
+			{ "none.rtf", false, false, "The file none.rtf could not be opened" },
+		};
+		for (const auto &c : cases) {
+			DsFile f;
+			Testing::WarningLog log("FestrelEngine::");
+			EXPECT_EQ(e.openRtf(&f, c.name, kFile, open.data(), first.data(), c.second ? second.data() : nullptr, &set), c.ok)
+				<< c.name;
+			if (c.warning) {
+				ASSERT_FALSE(log.messages.empty()) << c.name;
+				EXPECT_NE(strstr(log.messages.back().c_str(), c.warning), nullptr) << log.messages.back().c_str();
+				EXPECT_NE(f.tag, kTagFile);
+			} else {
+				EXPECT_EQ(f.tag, kTagFile);
+				EXPECT_EQ(f.maps[0], first.data());
+				EXPECT_EQ(f.maps[1], c.second ? second.data() : nullptr);
+				EXPECT_EQ(set.tag, kTagBufferSet);
+			}
+			e.closeRtf(&f);
+			EXPECT_NE(f.tag, kTagFile);
+		}
+		DsFile never;
+		e.closeRtf(&never);
+
+		byte *a = nullptr, *b = nullptr;
+		ASSERT_TRUE(e.openHelpRtf(&file, "one.rtf", kFile, &a, &b, &set, noteRecord));
+		EXPECT_TRUE(a && b);
+		EXPECT_EQ(file.maps[0], b);
+		EXPECT_EQ(e._dsRecordCb, noteRecord);
+		EXPECT_EQ(e._dsAbortCb, noteRecord);
+		EXPECT_EQ(e._dsErrorCb, noteRecord);
+		EXPECT_EQ(e._dsTriggerCb, nullptr);
+		e.closeHelpRtf(&file, kFile, &a, &b);
+		EXPECT_EQ(a, nullptr);
+		EXPECT_EQ(b, nullptr);
+		EXPECT_EQ(e._dsRecordCb, nullptr);
+		EXPECT_NE(file.tag, kTagFile);
+		EXPECT_FALSE(e.openHelpRtf(&file, "none.rtf", kFile, &a, &b, &set, noteRecord));
+		EXPECT_EQ(a, nullptr);
+		EXPECT_EQ(b, nullptr);
+		e.dsTerm();
+	});
+}
+
+TEST(QuonBoothCDi, ViewPortPagePicture) {
+	QuonRig rig(kEditionFestrelCDi);
+	FestrelEngine &e = rig.festrel();
+	byte viewPort[48] = {};
+	byte pages[2][4];
+	e.setResolvedPtr(viewPort, 40, pages[0]);
+	e.setResolvedPtr(viewPort, 44, pages[1]);
+	EXPECT_EQ(e.viewPortPagePic(viewPort), pages[0]);
+	WRITE_BE_UINT16(viewPort + 10, 1);
+	EXPECT_EQ(e.viewPortPagePic(viewPort), pages[1]);
+}
+
+} // End of anonymous namespace
