@@ -361,16 +361,6 @@ int16 FestrelEngine::waitForQuit() {
 	return 0;
 }
 
-// The entrance and the booths are replaced by their screens; until then each keeps the screen
-// until the player quits, which ends the game.
-int16 FestrelEngine::zimmsBooth(int16) { return waitForQuit(); }
-int16 FestrelEngine::praxsBooth(int16) { return waitForQuit(); }
-int16 FestrelEngine::quiblysBooth(int16) { return waitForQuit(); }
-int16 FestrelEngine::nuzzsBooth(int16) { return waitForQuit(); }
-int16 FestrelEngine::tolversBooth(int16) { return waitForQuit(); }
-int16 FestrelEngine::rimbexsBooth(int16) { return waitForQuit(); }
-int16 FestrelEngine::mainEntrance(int16) { return waitForQuit(); }
-
 // The mini-games are not written yet: each goes straight back to its booth.
 int16 FestrelEngine::zimmGame(int16) { return boothOf(kZimmGame); }
 int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }

@@ -117,6 +117,28 @@ public:
 	void fadeToBlack(int16 steps);
 	static void clampCursor(int16 *x, int16 *y);
 
+	// --- Entrance and booths ---
+	// Cycle sets the tour starts in turn (-1: none).
+	static const int16 kTourCycleMembers[14];
+	bool loadBooth(int16 id);
+	void unloadBooth();
+	// The hot spot chosen, or -1 (not opened, or the host asked to quit).
+	int16 openBooth(int16 id);
+	void closeBooth();
+	void displayBooth(int16 behind);
+	bool playAVOverBooth(int16 anim);
+	void playBoothAV();
+	void startCycle(const byte *cycleSet);
+	void playTour();
+	void tourPaletteCycleStep();
+	int16 boothEventLoop();
+	bool handleButtonPress(int16 hotSpot);
+	void hoverHotSpot();
+	bool hotSpotActive(int16 hotSpot) const;
+	void finishPlayingHelp(int16 hotSpot);
+	void resetInactivityState();
+	void flushInput();
+
 	// --- CD-i services of the booth game ---
 	void screenSaverInt();
 	void discReadError();
@@ -224,6 +246,17 @@ public:
 	static Quon::QUONCallback _nuzzTypeLoadCallbacks[27], _nuzzTypeFreeCallbacks[27];
 
 private:
+	// One side show of the entrance or a booth: the screen, then the next id.
+	int16 boothShow(int16 id, int16 previousId);
+	// The letters group of the entrance now.
+	int16 lettersGroup() const;
+	// One step of the blinking on the blink timer.
+	void blinkTimerStep();
+	// The exit animation, or the goodbye picture when a click broke it off; true (leave).
+	bool leaveByExit();
+	// Deletes the games' progress, plays the reset animation and takes the entrance back to
+	// no letters; _hotSpot -1 when the entrance cannot be reloaded.
+	void resetGame();
 	bool startUpCDi();
 	bool startUpPC();
 	void tearDown(BarkerTable *table);

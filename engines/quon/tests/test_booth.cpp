@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/endian.h"
+#include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "gui/dialogs.h"
 
@@ -89,8 +90,8 @@ TEST(QuonBoothBarker, GamesAndTheLetterLeadBackToTheirBooth) {
 		EXPECT_EQ((e.*c.show)(c.previous), c.next) << c.previous;
 }
 
-// The PC start-up on the synthetic library: the title stays on screen while the barker's
-// entrance waits for the player, and everything is closed afterwards.
+// The PC start-up on the synthetic library: title, then the entrance waits for the player;
+// everything is closed afterwards.
 TEST(QuonBoothStartUp, PCStartUpAndTearDown) {
 	const uint32 kQuitAt = 3000;
 	const struct Case {
@@ -122,9 +123,10 @@ TEST(QuonBoothStartUp, PCStartUpAndTearDown) {
 		}
 		EXPECT_EQ(rig.host().millis() >= kQuitAt, c.barkerRuns) << label.c_str();
 		if (c.barkerRuns) {
-			// Title picture colour 77 through the title colours on layer 0.
+			// The entrance picture (colour 88 through the entrance colours) waits for the player.
 			const int w = c.extended ? 384 : 320, h = c.extended ? 240 : 200;
-			EXPECT_EQ(rig.host().lastFrame().pixel(w / 2, h / 2), (uint32)(77 << 16 | 178 << 8 | 9)) << label.c_str();
+			EXPECT_EQ(rig.host().lastFrame().pixel(w / 2, h / 2), (uint32)(88 << 16 | 167 << 8 | 9)) << label.c_str();
+			EXPECT_EQ(e._currentBooth, FestrelEngine::kMainEntrance);
 			EXPECT_EQ(e._displayMode, c.extended ? 0 : 1);
 			EXPECT_EQ(e._screenX, c.extended ? 0 : 32);
 			EXPECT_EQ(e._screenY, c.extended ? 0 : 20);
@@ -134,6 +136,52 @@ TEST(QuonBoothStartUp, PCStartUpAndTearDown) {
 		EXPECT_EQ(e._avFile, nullptr) << label.c_str();
 		EXPECT_EQ(e._vramBlock, nullptr) << label.c_str();
 	}
+}
+
+// Screens seen while the game runs: the screen id and the show before it, as they change.
+struct ScreenTrace {
+	FestrelEngine *engine;
+	struct Screen {
+		int16 first, second;
+	};
+	Common::Array<Screen> screens;
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		ScreenTrace *t = (ScreenTrace *)refCon;
+		const Screen now = { t->engine->_currentBooth, t->engine->_previousShow };
+		if (now.first && (t->screens.empty() || t->screens.back().first != now.first ||
+		                  t->screens.back().second != now.second))
+			t->screens.push_back(now);
+	}
+};
+
+// Scripted mouse events walk from the entrance to Zimm's booth, through its door (the game
+// comes back to the booth), back to the entrance and out by the exit.
+TEST(QuonBoothStartUp, PCWalkThroughTheBooths) {
+	QuonRig rig(kEditionFestrelPC);
+	BoothGamePC game;
+	game.write(rig.host());
+	const Common::String script = Common::String::format(
+		"1000 move %d %d\n1100 click %d %d\n1600 move %d %d\n1700 click %d %d\n2200 move %d %d\n2300 click %d %d\n"
+		"2800 move %d %d\n2900 click %d %d\n9000 quit\n",
+		kEntranceRight.x, kEntranceRight.y, kEntranceRight.x, kEntranceRight.y, kBoothDoor.x, kBoothDoor.y,
+		kBoothDoor.x, kBoothDoor.y, kBoothLeft.x, kBoothLeft.y, kBoothLeft.x, kBoothLeft.y, kEntranceExit.x,
+		kEntranceExit.y, kEntranceExit.x, kEntranceExit.y);
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	ConfMan.setBool("extended_viewport", true);
+	ScreenTrace trace;
+	trace.engine = &rig.festrel();
+	rig.host().system().setFrameHook(&ScreenTrace::hook, &trace);
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_LT(rig.host().millis(), 9000u) << "the exit ended the game";
+	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 10 }, { 9, 3 } };
+	ASSERT_EQ(trace.screens.size(), 4u);
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(trace.screens[i].first, expected[i][0]) << i;
+		EXPECT_EQ(trace.screens[i].second, expected[i][1]) << i;
+	}
+	EXPECT_EQ(rig.festrel()._loadedGroups, 0);
 }
 
 // Colour ranges as the load callback leaves them: host-order words.
