@@ -235,6 +235,8 @@ public:
 	// A disc file could not be read; a running disc animation or clip is to stop.
 	int16 _discError = 0;
 	int16 _streamAbort = 0;
+	// Bytes of the loaded member from pointer to its end (0: no loaded member holds it).
+	uint32 memberBytes(const byte *pointer) const { return loadedBytesFrom(pointer); }
 	// Stand-ins of the CD-i colour table and display controls (the CD-i display replaces
 	// this sub-block and cdi/display_standin.cpp).
 	void setPackedColor(uint16 index, uint32 rgb);

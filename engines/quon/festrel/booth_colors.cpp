@@ -22,6 +22,9 @@ int16 rangeCount(const byte *range) {
 	return (int16)READ_UINT16(range + 2);
 }
 
+const uint32 kRangeHead = 4;
+const uint32 kRangeColour = 6;
+
 byte rangeComponent(const byte *range, int colour, int component) {
 	return (byte)READ_UINT16(range + 4 + 6 * colour + 2 * component);
 }
@@ -89,9 +92,10 @@ int FestrelEngine::pickColorGroup(int16 group, ColorGroup *out) const {
 
 void FestrelEngine::blastColors(byte *const *ranges, int16 index, int16 mode) {
 	const byte *range = ranges[index];
-	if (!range)
+	const int16 n = colorsHeld(range);
+	if (n < 0)
 		return;
-	const int16 first = rangeFirst(range), n = rangeCount(range);
+	const int16 first = rangeFirst(range);
 	Common::Array<byte> triplets;
 	for (int16 j = 0; j < n; j++) {
 		if (_isCDi) {
@@ -133,10 +137,21 @@ void FestrelEngine::setColors(int16 group) {
 	}
 }
 
+int16 FestrelEngine::colorsHeld(const byte *range) const {
+	const uint32 bytes = range ? memberBytes(range) : 0;
+	if (bytes < kRangeHead)
+		return -1;
+	const int16 n = rangeCount(range);
+	if (n < 0)
+		return 0;
+	const uint32 held = (bytes - kRangeHead) / kRangeColour;
+	return (uint32)n > held ? (int16)held : n;
+}
+
 // The count of a range that its save area holds: longer ranges are cut, with a warning, in
 // both flavours (the save areas are fixed).
-static int16 savedCount(const byte *range, int limit, const char *routine) {
-	int16 n = rangeCount(range);
+int16 FestrelEngine::savedCount(const byte *range, int limit, const char *routine) const {
+	int16 n = colorsHeld(range);
 	if (n > limit) {
 		warning("FestrelEngine::%s(): The palette has more colors than the saved colors hold", routine);
 		n = (int16)limit;
@@ -145,7 +160,7 @@ static int16 savedCount(const byte *range, int limit, const char *routine) {
 }
 
 void FestrelEngine::restoreRange(byte *range, int limit, const byte *savedRgb, const uint32 *savedPacked, int16 offset) {
-	if (!range)
+	if (colorsHeld(range) < 0)
 		return;
 	const int16 first = rangeFirst(range), n = savedCount(range, limit, "restoreColors");
 	if (_isCDi) {
@@ -157,7 +172,7 @@ void FestrelEngine::restoreRange(byte *range, int limit, const byte *savedRgb, c
 }
 
 void FestrelEngine::saveRange(byte *range, int limit, byte *savedRgb, uint32 *savedPacked, int16 offset) {
-	if (!range)
+	if (colorsHeld(range) < 0)
 		return;
 	const int16 first = rangeFirst(range), n = savedCount(range, limit, "loadColors");
 	if (_isCDi) {
@@ -197,7 +212,7 @@ void FestrelEngine::loadColors() {
 }
 
 void FestrelEngine::shiftColorMap(byte *member, int16 amount) {
-	if (!member) {
+	if (!member || memberBytes(member) < 6) {
 		warning("FestrelEngine::shiftColorMap(): The color map is missing");
 		return;
 	}
@@ -275,7 +290,7 @@ void FestrelEngine::boothHelpBlink() {
 }
 
 int32 FestrelEngine::soundMapFrames(const byte *member) {
-	if (!member) {
+	if (!member || memberBytes(member) < 4) {
 		warning("FestrelEngine::soundMapFrames(): The sound member is not loaded");
 		return 1;
 	}

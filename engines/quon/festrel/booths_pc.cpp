@@ -64,6 +64,10 @@ int16 FestrelEngine::tolversBooth(int16 previousId) { return boothShow(7, previo
 int16 FestrelEngine::rimbexsBooth(int16 previousId) { return boothShow(8, previousId); }
 int16 FestrelEngine::mainEntrance(int16 previousId) { return boothShow(kMainEntrance, previousId); }
 
+int16 FestrelEngine::wordOf(const byte *member) const {
+	return member && memberBytes(member) >= 2 ? (int16)READ_UINT16(member) : 0;
+}
+
 int16 FestrelEngine::lettersGroup() const {
 	return (int16)(_memberBase + kLettersGroup + 256 * _lettersWon);
 }
@@ -135,7 +139,7 @@ int16 FestrelEngine::openBooth(int16 id) {
 	const int rects = entrance ? 0x10 : 13;
 	for (int i = 0; i < _hotSpotCount; i++) {
 		const byte *r = member(rects + i);
-		_hotSpotRects[i] = r ? memberToRect(r) : Common::Rect();
+		_hotSpotRects[i] = r && memberBytes(r) >= 8 ? memberToRect(r) : Common::Rect();
 	}
 	_boothColors = member(entrance ? 0x18 : 18);
 	const byte *picture = entrance ? memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1)))
@@ -145,16 +149,15 @@ int16 FestrelEngine::openBooth(int16 id) {
 		_helpOffPicture = member(0x48);
 	}
 	// A library without the screen's picture cannot show it.
-	if (!picture)
+	if (!picture || memberBytes(picture) < kPictureHeaderSize)
 		return -1;
 	quonPict2Pict(&_boothPicture, picture);
 	displayBooth(0);
 	loadColors();
 	_xp->setCursorColor(255, 255, 255);
 	if (_firstOpen) {
-		const byte *x = memberAddr(_mainLib, (int16)(_memberBase + 1)), *y = memberAddr(_mainLib, (int16)(_memberBase + 2));
-		_cursorX = x ? (int16)READ_UINT16(x) : 0;
-		_cursorY = y ? (int16)READ_UINT16(y) : 0;
+		_cursorX = wordOf(memberAddr(_mainLib, (int16)(_memberBase + 1)));
+		_cursorY = wordOf(memberAddr(_mainLib, (int16)(_memberBase + 2)));
 		_firstOpen = 0;
 	}
 	_xp->setCursorPos(_cursorX, _cursorY);
@@ -475,7 +478,12 @@ void FestrelEngine::resetGame() {
 			_hotSpot = -1;
 			return;
 		}
-		quonPict2Pict(&_boothPicture, memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1))));
+		const byte *picture = memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1)));
+		if (!picture || memberBytes(picture) < kPictureHeaderSize) {
+			_hotSpot = -1;
+			return;
+		}
+		quonPict2Pict(&_boothPicture, picture);
 	}
 	displayBooth(0);
 	_lettersWon = 0;

@@ -198,7 +198,7 @@ void FestrelEngine::gameMain() {
 			warning("FestrelEngine::quonMain(): The booths library could not be opened");
 		else
 			started = _isCDi ? startUpCDi() : startUpPC();
-		if (started && !getQUONGroup(_mainLib, _memberBase, 1)) {
+		if (started && (!getQUONGroup(_mainLib, _memberBase, 1) || !cursorPictureHeld())) {
 			warning("FestrelEngine::quonMain(): The cursor group could not be loaded");
 			started = false;
 		}
@@ -307,6 +307,16 @@ void FestrelEngine::tearDown(BarkerTable *table) {
 	}
 	freeVRam();
 	freeResourceIndex();
+}
+
+bool FestrelEngine::cursorPictureHeld() const {
+	if (_isCDi)
+		return true;
+	const byte *picture = memberAddr(_mainLib, _memberBase);
+	if (!picture || memberBytes(picture) < kPictureHeaderSize)
+		return false;
+	const byte *pixels = getResolvedPtr(picture, kPicturePixels);
+	return pixels && memberBytes(pixels) >= 256;
 }
 
 BarkerTable *FestrelEngine::createBarker(int16 firstId, int16 lastId) {

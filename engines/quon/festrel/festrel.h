@@ -248,6 +248,8 @@ public:
 private:
 	// One side show of the entrance or a booth: the screen, then the next id.
 	int16 boothShow(int16 id, int16 previousId);
+	// The 16-bit value of a loaded word member (0 without one).
+	int16 wordOf(const byte *member) const;
 	// The letters group of the entrance now.
 	int16 lettersGroup() const;
 	// One step of the blinking on the blink timer.
@@ -257,6 +259,8 @@ private:
 	// Deletes the games' progress, plays the reset animation and takes the entrance back to
 	// no letters; _hotSpot -1 when the entrance cannot be reloaded.
 	void resetGame();
+	// The PC cursor group's member 0 is a picture with 16 x 16 pixels.
+	bool cursorPictureHeld() const;
 	bool startUpCDi();
 	bool startUpPC();
 	void tearDown(BarkerTable *table);
@@ -269,6 +273,10 @@ private:
 	// The hot-spot and door colour ranges and the save area that a colour group uses.
 	struct ColorGroup;
 	int pickColorGroup(int16 group, ColorGroup *out) const;
+	// The colours a loaded colour range holds (its count, cut to its member's bytes), or -1
+	// when there is no range.
+	int16 colorsHeld(const byte *range) const;
+	int16 savedCount(const byte *range, int limit, const char *routine) const;
 	void restoreRange(byte *range, int limit, const byte *savedRgb, const uint32 *savedPacked, int16 offset);
 	void saveRange(byte *range, int limit, byte *savedRgb, uint32 *savedPacked, int16 offset);
 	void blinkOn(int16 *flag, const int16 *groups, int count);

@@ -12,6 +12,7 @@
 
 #include "fixtures/booth_level.h"
 #include "fixtures/cdi_game.h"
+#include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/rtf_writer.h"
 #include "quon/cdi/compositor.h"
@@ -184,14 +185,24 @@ TEST(QuonBoothStartUp, PCWalkThroughTheBooths) {
 	EXPECT_EQ(rig.festrel()._loadedGroups, 0);
 }
 
-// Colour ranges as the load callback leaves them: host-order words.
-struct LoadedRange {
-	Bytes bytes;
-	LoadedRange(uint16 first, const Common::Array<uint32> &rgb) : bytes(colourRange(first, rgb)) {
-		for (uint i = 0; i + 1 < bytes.size(); i += 2)
-			WRITE_UINT16(&bytes[i], READ_BE_UINT16(&bytes[i]));
+// Members loaded from a library the test writes, as the PC load callbacks leave them.
+struct TestLibrary {
+	FestrelEngine &e;
+	QUONLib *lib = nullptr;
+	TestLibrary(QuonRig &rig, const Common::Array<Bytes> &members, byte type) : e(rig.festrel()) {
+		static int files = 0;
+		const Common::String name = Common::String::format("members%d.qnb", files++);
+		QnbWriter w;
+		w.group();
+		for (const Bytes &m : members)
+			w.member(m, type);
+		const Bytes archive = w.write();
+		EXPECT_TRUE(rig.host().writeGameFile(name, archive.data(), archive.size()));
+		EXPECT_TRUE(e.openQUONLib(&lib, &e._pcCallbacks, name));
+		EXPECT_TRUE(e.getQUONGroup(lib, 0, 1));
 	}
-	byte *get() { return bytes.data(); }
+	~TestLibrary() { e.closeQUONLib(&lib); }
+	byte *operator[](int i) { return e.memberAddr(lib, (int16)i); }
 };
 
 Common::Array<uint32> colours(uint n, uint32 base) {
@@ -201,18 +212,32 @@ Common::Array<uint32> colours(uint n, uint32 base) {
 	return out;
 }
 
-// A booth with hot-spot ranges 0-3 and four door ranges, on a PC palette of known colours.
+// A range whose count claims more colours than its member holds.
+Bytes overclaimingRange(uint16 first, uint16 claimed, uint held) {
+	Bytes out = colourRange(first, colours(held, 0x400000));
+	WRITE_BE_UINT16(&out[2], claimed);
+	return out;
+}
+
+// A booth with hot-spot ranges 0-3 and four door ranges; members 8 and 9 are the entrance's
+// help range and a spare one, member 10 claims 50 colours and holds 2.
 struct BoothColours {
-	LoadedRange spots[4] = { { 10, colours(2, 0x100000) }, { 20, colours(2, 0x200000) },
-		                     { 30, colours(12, 0x300000) }, { 50, colours(1, 0x500000) } };
-	LoadedRange doors[4] = { { 60, colours(3, 0x600000) }, { 70, colours(1, 0x700000) },
-		                     { 80, colours(1, 0x800000) }, { 90, colours(1, 0x900000) } };
+	TestLibrary members;
+	explicit BoothColours(QuonRig &rig)
+		: members(rig,
+		          { colourRange(10, colours(2, 0x100000)), colourRange(20, colours(2, 0x200000)),
+		            colourRange(30, colours(12, 0x300000)), colourRange(50, colours(1, 0x500000)),
+		            colourRange(60, colours(3, 0x600000)), colourRange(70, colours(1, 0x700000)),
+		            colourRange(80, colours(1, 0x800000)), colourRange(90, colours(1, 0x900000)),
+		            colourRange(100, colours(2, 0xAA0000)), colourRange(0, colours(1, 0)),
+		            overclaimingRange(140, 50, 2) },
+		          2) {}
 	void attach(FestrelEngine &e, int16 booth) {
 		e._currentBooth = booth;
 		e._colorSetCount = 4;
 		for (int i = 0; i < 4; i++) {
-			e._hotSpotColorSets[i] = spots[i].get();
-			e._doorColorSets[i] = doors[i].get();
+			e._hotSpotColorSets[i] = members[i];
+			e._doorColorSets[i] = members[4 + i];
 		}
 	}
 };
@@ -230,7 +255,7 @@ TEST(QuonBoothColours, PCHighlightAndRestore) {
 	for (int i = 0; i < 255 * 3; i++)
 		grey[i] = (byte)(i / 3 + 1);
 	xp.setPalette(255, 1, grey);
-	BoothColours b;
+	BoothColours b(rig);
 	b.attach(e, 3);
 	{
 		Testing::WarningLog log("FestrelEngine::");
@@ -268,17 +293,24 @@ TEST(QuonBoothColours, PCHighlightAndRestore) {
 	e.setColors(4);
 	EXPECT_EQ(xp.palette()[3 * 10], before);
 	EXPECT_EQ(pcEntry(xp, 60), 0x3C3C3Cu);
+
+	// A count beyond the member's colours reads only the colours there.
+	e._currentBooth = 3;
+	e._hotSpotColorSets[1] = b.members[10];
+	e.setColors(1);
+	EXPECT_EQ(pcEntry(xp, 141), 0x400001u);
+	EXPECT_EQ(pcEntry(xp, 142), 0x8E8E8Eu);
 }
 
 TEST(QuonBoothColours, CDiHighlightAndRestoreUseTheUpperHalf) {
 	QuonRig rig(kEditionFestrelCDi);
+	rig.startPlatform();
 	FestrelEngine &e = rig.festrel();
+	BoothColours b(rig);
 	e._isCDi = true;
 	for (uint16 i = 0; i < 256; i++)
 		e.setPackedColor(i, 0x010101u * i);
-	BoothColours b;
 	b.attach(e, 3);
-	LoadedRange help(100, colours(2, 0xAA0000)), spare(0, colours(1, 0));
 	{
 		Testing::WarningLog log("FestrelEngine::");
 		e.loadColors();
@@ -296,8 +328,8 @@ TEST(QuonBoothColours, CDiHighlightAndRestoreUseTheUpperHalf) {
 	b.attach(e, FestrelEngine::kMainEntrance);
 	e._colorSetCount = 7;
 	for (int i = 4; i < 6; i++)
-		e._hotSpotColorSets[i] = spare.get();
-	e._hotSpotColorSets[6] = help.get();
+		e._hotSpotColorSets[i] = b.members[9];
+	e._hotSpotColorSets[6] = b.members[8];
 	e.loadColors();
 	e.setColors(8);
 	EXPECT_EQ(e.getPackedColor(100), 0xAA0000u);
@@ -318,13 +350,14 @@ TEST(QuonBoothColours, CDiHighlightAndRestoreUseTheUpperHalf) {
 	EXPECT_EQ(e.getPackedColor(6), 0x060606u);
 	ASSERT_EQ(log.messages.size(), 1u);
 	EXPECT_NE(strstr(log.messages[0].c_str(), "too many colors"), nullptr);
+	e._isCDi = false; // the members go as they came
 }
 
 TEST(QuonBoothColours, HelpBlinkSteps) {
 	QuonRig rig(kEditionFestrelPC);
 	XpLib &xp = rig.startPlatform();
 	FestrelEngine &e = rig.festrel();
-	BoothColours b;
+	BoothColours b(rig);
 	b.attach(e, 3);
 	e.loadColors();
 	e._hotSpotRects[0] = Common::Rect(0, 0, 10, 10);
@@ -378,8 +411,15 @@ TEST(QuonBoothServices, SoundLengthsClampAndFade) {
 		{ 16, 675, true, 1, 100, false }, { 16, 675, true, 0, 100, true }, { 0, 10, false, 2, 1, false },
 		{ 17, 675, false, 3, 20, false }, { 99, 1, true, 1, 1, false },
 	};
-	for (const auto &c : cases) {
-		byte member[8] = { 0, c.coding, 0, 0, 0, 0, 0, 0 };
+	Common::Array<Bytes> sounds;
+	for (const auto &c : cases)
+		sounds.push_back(Bytes({ 0, c.coding, 0, 0, 0, 0, 0, 0 }));
+	sounds.push_back(Bytes({ 0, 16, 1 }));
+	TestLibrary library(rig, sounds, 0);
+	for (uint i = 0; i < ARRAYSIZE(cases); i++) {
+		const auto &c = cases[i];
+		// The count as the sound-map load callback leaves it: in host order.
+		byte *member = library[i];
 		WRITE_UINT16(member + 2, c.groups);
 		e._palMode = c.pal;
 		e._curIntState->countdownReload = c.reload;
@@ -387,10 +427,10 @@ TEST(QuonBoothServices, SoundLengthsClampAndFade) {
 		EXPECT_EQ(e.soundMapFrames(member), c.frames) << (int)c.coding << " " << c.groups;
 		EXPECT_EQ(log.messages.size(), c.warns ? 1u : 0u);
 	}
-	{
+	for (byte *member : { (byte *)nullptr, library[ARRAYSIZE(cases)] }) {
 		Testing::WarningLog log("FestrelEngine::");
-		EXPECT_EQ(e.soundMapFrames(nullptr), 1);
-		EXPECT_EQ(log.messages.size(), 1u);
+		EXPECT_EQ(e.soundMapFrames(member), 1);
+		EXPECT_EQ(log.messages.size(), 1u) << "a member too short to hold its count counts as missing";
 	}
 
 	const struct {
