@@ -141,15 +141,15 @@ int16 FestrelEngine::openBooth(int16 id) {
 		const byte *r = member(rects + i);
 		_hotSpotRects[i] = r && memberBytes(r) >= 8 ? memberToRect(r) : Common::Rect();
 	}
-	_boothColors = member(entrance ? 0x18 : 18);
-	const byte *picture = entrance ? memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1)))
-	                               : member(_displayMode == 0 ? 19 : 20);
+	_boothColors = heldColorMap(member(entrance ? 0x18 : 18));
+	const byte *picture = heldPicture(entrance ? memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1)))
+	                                           : member(_displayMode == 0 ? 19 : 20));
 	if (entrance) {
-		_helpOnPicture = member(0x47);
-		_helpOffPicture = member(0x48);
+		_helpOnPicture = heldPicture(member(0x47));
+		_helpOffPicture = heldPicture(member(0x48));
 	}
 	// A library without the screen's picture cannot show it.
-	if (!picture || memberBytes(picture) < kPictureHeaderSize)
+	if (!picture)
 		return -1;
 	quonPict2Pict(&_boothPicture, picture);
 	displayBooth(0);
@@ -448,10 +448,10 @@ bool FestrelEngine::leaveByExit() {
 	fadeToBlack(1);
 	_xp->setTransparency(false);
 	const int16 goodbye = (int16)(_memberBase + kGoodbyeGroup);
-	displayPic(getQUONMember(_mainLib, (int16)(goodbye + (_displayMode == 0 ? 1 : 2))), (int16)_screenX,
+	displayPic(heldPicture(getQUONMember(_mainLib, (int16)(goodbye + (_displayMode == 0 ? 1 : 2)))), (int16)_screenX,
 	           (int16)_screenY, 0);
 	_xp->updateDisplay();
-	displayColors(getQUONMember(_mainLib, goodbye), 0, 0);
+	displayColors(heldColorMap(getQUONMember(_mainLib, goodbye)), 0, 0);
 	_xp->updateDisplay();
 	const uint32 timer = _xp->startTimer(5000);
 	uint32 value = 0;
@@ -478,8 +478,8 @@ void FestrelEngine::resetGame() {
 			_hotSpot = -1;
 			return;
 		}
-		const byte *picture = memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1)));
-		if (!picture || memberBytes(picture) < kPictureHeaderSize) {
+		const byte *picture = heldPicture(memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1))));
+		if (!picture) {
 			_hotSpot = -1;
 			return;
 		}

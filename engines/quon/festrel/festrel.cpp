@@ -1,5 +1,6 @@
 #include "quon/festrel/festrel.h"
 
+#include "common/endian.h"
 #include "common/textconsole.h"
 
 #include "quon/xplib/xplib.h"
@@ -268,8 +269,8 @@ bool FestrelEngine::startUpPC() {
 	if (!_isDemo)
 		playAV(_avFile, 0, w, h, x, y);
 	getQUONGroup(_mainLib, group, 1);
-	const byte *picture = memberAddr(_mainLib, (int16)(group + (_displayMode == 0 ? 2 : 1)));
-	const byte *colours = memberAddr(_mainLib, group);
+	const byte *picture = heldPicture(memberAddr(_mainLib, (int16)(group + (_displayMode == 0 ? 2 : 1))));
+	const byte *colours = heldColorMap(memberAddr(_mainLib, group));
 	_xp->setTransparency(false);
 	displayColors(colours, 0, 0);
 	displayPic(picture, x, y, 0);
@@ -309,14 +310,33 @@ void FestrelEngine::tearDown(BarkerTable *table) {
 	freeResourceIndex();
 }
 
+byte *FestrelEngine::heldPicture(byte *member) const {
+	if (!member || memberBytes(member) < kPictureHeaderSize)
+		return nullptr;
+	const byte *pixels = getResolvedPtr(member, kPicturePixels);
+	if (!pixels)
+		return nullptr;
+	// Run-length rows are decoded within their member; plain pixels must all be there.
+	if (READ_UINT16(member) & 0x0100)
+		return member;
+	const uint32 size = (uint32)READ_UINT16(member + kPictureWidth) * READ_UINT16(member + kPictureHeight);
+	return memberBytes(pixels) >= size ? member : nullptr;
+}
+
+byte *FestrelEngine::heldColorMap(byte *member) const {
+	if (!member || memberBytes(member) < 6)
+		return nullptr;
+	const int16 last = (int16)READ_UINT16(member + 4);
+	const uint32 entries = last < 0 ? 0 : (uint32)MIN<int16>(last, 255) + 1;
+	return memberBytes(member) >= 6 + 3 * entries ? member : nullptr;
+}
+
 bool FestrelEngine::cursorPictureHeld() const {
 	if (_isCDi)
 		return true;
-	const byte *picture = memberAddr(_mainLib, _memberBase);
-	if (!picture || memberBytes(picture) < kPictureHeaderSize)
-		return false;
-	const byte *pixels = getResolvedPtr(picture, kPicturePixels);
-	return pixels && memberBytes(pixels) >= 256;
+	const byte *picture = heldPicture(memberAddr(_mainLib, _memberBase));
+	return picture && READ_UINT16(picture + kPictureWidth) == 16 && READ_UINT16(picture + kPictureHeight) == 16 &&
+	       !(READ_UINT16(picture) & 0x0100);
 }
 
 BarkerTable *FestrelEngine::createBarker(int16 firstId, int16 lastId) {
@@ -393,9 +413,9 @@ int16 FestrelEngine::displayDemoPict(int16 previousId) {
 	waitEvent(kXPEventTimer);
 	_xp->stopCycle();
 	_xp->setTransparency(false);
-	displayPic(getQUONMember(_mainLib, (int16)(kDemoPictureColors + (_displayMode == 0 ? 1 : 2))), (int16)_screenX,
-	           (int16)_screenY, 0);
-	displayColors(getQUONMember(_mainLib, kDemoPictureColors), 0, 0);
+	displayPic(heldPicture(getQUONMember(_mainLib, (int16)(kDemoPictureColors + (_displayMode == 0 ? 1 : 2)))),
+	           (int16)_screenX, (int16)_screenY, 0);
+	displayColors(heldColorMap(getQUONMember(_mainLib, kDemoPictureColors)), 0, 0);
 	_xp->updateDisplay();
 	waitEvent(kXPEventButtonDown);
 	return previousId;
@@ -404,9 +424,10 @@ int16 FestrelEngine::displayDemoPict(int16 previousId) {
 int16 FestrelEngine::endDemo(int16) {
 	_xp->hideCursor();
 	_xp->setTransparency(false);
-	displayPic(getQUONMember(_mainLib, (int16)(kEntrancePictures + 256 * _lettersWon + (_displayMode == 0 ? 0 : 1))),
+	displayPic(heldPicture(getQUONMember(_mainLib,
+	                                     (int16)(kEntrancePictures + 256 * _lettersWon + (_displayMode == 0 ? 0 : 1)))),
 	           (int16)_screenX, (int16)_screenY, 0);
-	displayColors(getQUONMember(_mainLib, kEntranceColors), 0, 0);
+	displayColors(heldColorMap(getQUONMember(_mainLib, kEntranceColors)), 0, 0);
 	_xp->updateDisplay();
 	fadeToBlack(32);
 	return 0;

@@ -259,6 +259,10 @@ private:
 	// Deletes the games' progress, plays the reset animation and takes the entrance back to
 	// no letters; _hotSpot -1 when the entrance cannot be reloaded.
 	void resetGame();
+	// A loaded picture member whose header and pixels are all there, else null.
+	byte *heldPicture(byte *member) const;
+	// A loaded colour map that holds the entries up to its last one, else null.
+	byte *heldColorMap(byte *member) const;
 	// The PC cursor group's member 0 is a picture with 16 x 16 pixels.
 	bool cursorPictureHeld() const;
 	bool startUpCDi();

@@ -103,12 +103,14 @@ TEST(QuonBoothStartUp, PCStartUpAndTearDown) {
 	} cases[] = {
 		{ false, nullptr, nullptr, true },
 		{ true, "zq_cr.av", nullptr, true }, // the 384 x 240 mode reads zq_og.av
+		{ false, nullptr, "The cursor group could not be loaded", false },
 	};
 	for (const Case &c : cases) {
 		const Common::String label = Common::String::format("%d %s", c.extended, c.spoilt ? c.spoilt : "-");
 		QuonRig rig(kEditionFestrelPC);
 		BoothGamePC game;
 		game.spoilt = c.spoilt;
+		game.brokenCursor = c.warning != nullptr;
 		game.write(rig.host());
 		ASSERT_TRUE(rig.host().loadEventScript(Common::String::format("%u quit\n", kQuitAt)));
 		rig.host().system().setKeepAllFrames(false);
@@ -139,50 +141,132 @@ TEST(QuonBoothStartUp, PCStartUpAndTearDown) {
 	}
 }
 
-// Screens seen while the game runs: the screen id and the show before it, as they change.
-struct ScreenTrace {
+// What the game shows while it runs: the screen id and the show before it as they change, and
+// a few moments seen on the way.
+struct Watch {
 	FestrelEngine *engine;
 	struct Screen {
 		int16 first, second;
 	};
 	Common::Array<Screen> screens;
-	static void hook(Backends::HeadlessSystem &, void *refCon) {
-		ScreenTrace *t = (ScreenTrace *)refCon;
-		const Screen now = { t->engine->_currentBooth, t->engine->_previousShow };
-		if (now.first && (t->screens.empty() || t->screens.back().first != now.first ||
-		                  t->screens.back().second != now.second))
-			t->screens.push_back(now);
+	bool helpSeen = false;
+	bool goodbyeSeen = false;
+	// The games' records: made once the store exists, looked at from 2000 ms on.
+	bool recordsMade = false;
+	int zimm = -1, zimmGlobal = -1;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		Watch *w = (Watch *)refCon;
+		FestrelEngine &e = *w->engine;
+		const Screen now = { e._currentBooth, e._previousShow };
+		if (now.first && (w->screens.empty() || w->screens.back().first != now.first ||
+		                  w->screens.back().second != now.second))
+			w->screens.push_back(now);
+		w->helpSeen |= e._helpPlaying != 0;
+		w->goodbyeSeen |= system.lastFrame().pixel(192, 120) == (uint32)(55 << 16 | 200 << 8 | 9);
+		if (e._vramBlock && !w->recordsMade) {
+			const byte data[4] = { 1, 2, 3, 4 };
+			w->recordsMade = e.vSave(data, 4, "Zimm") && e.vSave(data, 4, "ZimmGlobal");
+		}
+		if (e._vramBlock && system.getMillis() >= 2000) {
+			byte out[4];
+			w->zimm = e.vLoad(out, "Zimm");
+			w->zimmGlobal = e.vLoad(out, "ZimmGlobal");
+		}
 	}
 };
+
+// Runs the PC game at 384 x 240 on the synthetic library under an event script.
+void runWalk(QuonRig &rig, const Common::String &script, Watch &watch, const BoothGamePC &game = BoothGamePC()) {
+	game.write(rig.host());
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	ConfMan.setBool("extended_viewport", true);
+	watch.engine = &rig.festrel();
+	rig.host().system().setFrameHook(&Watch::hook, &watch);
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+}
+
+// A move to a hot spot at ms and a click on it 50 ms later.
+Common::String clickOn(uint32 ms, const HotSpotPoint &p) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 50, p.x, p.y);
+}
 
 // Scripted mouse events walk from the entrance to Zimm's booth, through its door (the game
 // comes back to the booth), back to the entrance and out by the exit.
 TEST(QuonBoothStartUp, PCWalkThroughTheBooths) {
 	QuonRig rig(kEditionFestrelPC);
-	BoothGamePC game;
-	game.write(rig.host());
-	const Common::String script = Common::String::format(
-		"1000 move %d %d\n1100 click %d %d\n1600 move %d %d\n1700 click %d %d\n2200 move %d %d\n2300 click %d %d\n"
-		"2800 move %d %d\n2900 click %d %d\n9000 quit\n",
-		kEntranceRight.x, kEntranceRight.y, kEntranceRight.x, kEntranceRight.y, kBoothDoor.x, kBoothDoor.y,
-		kBoothDoor.x, kBoothDoor.y, kBoothLeft.x, kBoothLeft.y, kBoothLeft.x, kBoothLeft.y, kEntranceExit.x,
-		kEntranceExit.y, kEntranceExit.x, kEntranceExit.y);
-	ASSERT_TRUE(rig.host().loadEventScript(script));
-	rig.host().system().setKeepAllFrames(false);
-	ConfMan.setBool("extended_viewport", true);
-	ScreenTrace trace;
-	trace.engine = &rig.festrel();
-	rig.host().system().setFrameHook(&ScreenTrace::hook, &trace);
-	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
-	rig.host().system().setFrameHook(nullptr, nullptr);
+	Watch watch;
+	runWalk(rig, clickOn(1000, kEntranceRight) + clickOn(1600, kBoothDoor) + clickOn(2200, kBoothLeft) +
+	                 clickOn(2800, kEntranceExit) + "9000 quit\n",
+	        watch);
 	EXPECT_LT(rig.host().millis(), 9000u) << "the exit ended the game";
 	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 10 }, { 9, 3 } };
-	ASSERT_EQ(trace.screens.size(), 4u);
+	ASSERT_EQ(watch.screens.size(), 4u);
 	for (int i = 0; i < 4; i++) {
-		EXPECT_EQ(trace.screens[i].first, expected[i][0]) << i;
-		EXPECT_EQ(trace.screens[i].second, expected[i][1]) << i;
+		EXPECT_EQ(watch.screens[i].first, expected[i][0]) << i;
+		EXPECT_EQ(watch.screens[i].second, expected[i][1]) << i;
 	}
 	EXPECT_EQ(rig.festrel()._loadedGroups, 0);
+	// Each screen started the cursor where the last one left it.
+	EXPECT_EQ(rig.festrel()._cursorX, kEntranceExit.x);
+	EXPECT_EQ(rig.festrel()._cursorY, kEntranceExit.y);
+}
+
+TEST(QuonBoothStartUp, PCEntranceClicks) {
+	const struct Case {
+		const char *name;
+		Common::String script;
+		uint32 endFrom, endBefore;
+		bool help, goodbye;
+	} cases[] = {
+		// Empty space resets the inactivity state and stays.
+		{ "empty", clickOn(1000, { 200, 60 }) + "2000 quit\n", 2000, 3000, false, false },
+		// A second click on help while its animation plays only stops it.
+		{ "help", clickOn(1000, kEntranceHelp) + clickOn(1500, kEntranceHelp) + "2500 quit\n", 2500, 3500, true, false },
+		// The exit broken off by a click shows the goodbye picture for five seconds, then fades.
+		{ "exit", clickOn(1000, kEntranceExit) + "1100 click 10 10\n20000 quit\n", 6000, 9000, false, true },
+		// The reset deletes the games' records (none kept) and stays.
+		{ "reset", clickOn(1000, kEntranceReset) + "2500 quit\n", 2500, 3500, false, false },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelPC);
+		Watch watch;
+		runWalk(rig, c.script, watch);
+		const FestrelEngine &e = rig.festrel();
+		EXPECT_GE(rig.host().millis(), c.endFrom) << c.name;
+		EXPECT_LT(rig.host().millis(), c.endBefore) << c.name;
+		EXPECT_EQ(watch.screens.size(), 1u) << c.name;
+		EXPECT_EQ(watch.helpSeen, c.help) << c.name;
+		EXPECT_EQ(e._helpPlaying, 0) << c.name;
+		EXPECT_EQ(watch.goodbyeSeen, c.goodbye) << c.name;
+		EXPECT_EQ(e._idleAnimAllowed, 0) << c.name;
+		const bool reset = strcmp(c.name, "reset") == 0;
+		EXPECT_TRUE(watch.recordsMade) << c.name;
+		EXPECT_EQ(watch.zimm, reset ? 0 : 1) << c.name;
+		EXPECT_EQ(watch.zimmGlobal, 1) << c.name;
+	}
+}
+
+// In the demo, Zimm's door shows the demo picture and comes back to the booth after a click;
+// the exit leaves at once through the end of the demo.
+TEST(QuonBoothStartUp, PCDemoDoorAndEnd) {
+	QuonRig rig(kEditionFestrelPC);
+	rig.description().flags |= kDemoFlag;
+	Watch watch;
+	runWalk(rig, clickOn(1000, kEntranceRight) + clickOn(1500, kBoothDoor) + "4500 click 10 10\n" +
+	                 clickOn(5000, kBoothLeft) + clickOn(5500, kEntranceExit) + "20000 quit\n",
+	        watch);
+	EXPECT_LT(rig.host().millis(), 9000u);
+	EXPECT_GE(rig.host().millis(), 5550u);
+	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 17 }, { 9, 3 } };
+	ASSERT_EQ(watch.screens.size(), 4u);
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(watch.screens[i].first, expected[i][0]) << i;
+		EXPECT_EQ(watch.screens[i].second, expected[i][1]) << i;
+	}
+	EXPECT_EQ(rig.host().lastFrame().pixel(192, 120), 0u) << "faded out";
 }
 
 // Members loaded from a library the test writes, as the PC load callbacks leave them.
