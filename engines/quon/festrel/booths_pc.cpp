@@ -122,10 +122,7 @@ void FestrelEngine::unloadBooth() {
 	_loadedGroups = 0;
 }
 
-int16 FestrelEngine::openBooth(int16 id) {
-	_currentBooth = id;
-	if (!loadBooth(id))
-		return -1;
+const byte *FestrelEngine::takeBoothMembers(int16 id) {
 	const bool entrance = id == kMainEntrance;
 	_hotSpotCount = entrance ? 8 : 5;
 	_colorSetCount = entrance ? 7 : 4;
@@ -148,6 +145,14 @@ int16 FestrelEngine::openBooth(int16 id) {
 		_helpOnPicture = heldPicture(member(0x47));
 		_helpOffPicture = heldPicture(member(0x48));
 	}
+	return picture;
+}
+
+int16 FestrelEngine::openBooth(int16 id) {
+	_currentBooth = id;
+	if (!loadBooth(id))
+		return -1;
+	const byte *picture = takeBoothMembers(id);
 	// A library without the screen's picture cannot show it.
 	if (!picture)
 		return -1;
@@ -162,7 +167,7 @@ int16 FestrelEngine::openBooth(int16 id) {
 	}
 	_xp->setCursorPos(_cursorX, _cursorY);
 	flushInput();
-	if (_isDemo && entrance) {
+	if (_isDemo && id == kMainEntrance) {
 		_attractBlink = 1;
 		_blinkTimer = _xp->startTimer(kBlinkMillis);
 	}
@@ -204,8 +209,14 @@ void FestrelEngine::playBoothAV() {
 }
 
 void FestrelEngine::startCycle(const byte *cycleSet) {
-	if (!cycleSet)
+	// Four slot types and four references, and a whole cycle spec behind every rotation.
+	if (!cycleSet || memberBytes(cycleSet) < 24)
 		return;
+	for (int slot = 0; slot < 4; slot++) {
+		const byte *spec = READ_UINT16(cycleSet + 2 * slot) == 1 ? getResolvedPtr(cycleSet, 8 + 4 * slot) : nullptr;
+		if (spec && memberBytes(spec) < 6)
+			return;
+	}
 	XPCycleState states[4];
 	quonCycleToXPCycle(cycleSet, states);
 	_xp->startCycle(states);

@@ -138,6 +138,10 @@ public:
 	void finishPlayingHelp(int16 hotSpot);
 	void resetInactivityState();
 	void flushInput();
+	// Takes the loaded screen's members into the booth state; its picture, or null.
+	const byte *takeBoothMembers(int16 id);
+	// The 16-bit value of a loaded word member (0 without one).
+	int16 wordOf(const byte *member) const;
 
 	// --- CD-i services of the booth game ---
 	void screenSaverInt();
@@ -248,8 +252,6 @@ public:
 private:
 	// One side show of the entrance or a booth: the screen, then the next id.
 	int16 boothShow(int16 id, int16 previousId);
-	// The 16-bit value of a loaded word member (0 without one).
-	int16 wordOf(const byte *member) const;
 	// The letters group of the entrance now.
 	int16 lettersGroup() const;
 	// One step of the blinking on the blink timer.
