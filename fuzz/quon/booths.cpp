@@ -5,6 +5,7 @@
 // tour's cycles stepped through and the screen closed.
 
 #include "fuzz.h"
+#include "plausible.h"
 
 #include "testing/testing.h"
 
@@ -35,6 +36,13 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (!e.openQUONLib(&e._mainLib, &e._pcCallbacks, "booths.qnb"))
 		return;
 	const int16 id = (c.value & 1) ? Festrel::FestrelEngine::kMainEntrance : (int16)(3 + (c.value >> 2) % 6);
+	// The cursor group, the screen's group and the letters group.
+	for (uint g : { 0u, id == Festrel::FestrelEngine::kMainEntrance ? 7u : (uint)(id - 2), 8u }) {
+		if (!plausibleGroup(e, e._mainLib, g, input.size())) {
+			e.closeQUONLib(&e._mainLib);
+			return;
+		}
+	}
 	e._currentBooth = id;
 	e.getQUONGroup(e._mainLib, 0, 1);
 	e._firstOpen = 1;

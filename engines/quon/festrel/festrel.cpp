@@ -386,8 +386,12 @@ bool FestrelEngine::waitEvent(int16 type) {
 
 int16 FestrelEngine::waitForQuit() {
 	uint32 value;
-	while (!shouldQuit())
-		_xp->getEvent(kXPEventNone, value, nullptr);
+	while (!shouldQuit()) {
+		if (_isCDi)
+			pumpSignals();
+		else
+			_xp->getEvent(kXPEventNone, value, nullptr);
+	}
 	return 0;
 }
 

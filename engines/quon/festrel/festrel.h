@@ -270,7 +270,7 @@ private:
 	bool startUpCDi();
 	bool startUpPC();
 	void tearDown(BarkerTable *table);
-	// A show the next issue replaces: it keeps the screen until the player quits.
+	// The CD-i screens until the CD-i booths arrive: the heartbeat runs until the player quits.
 	int16 waitForQuit();
 	// The next show after a mini-game: its booth.
 	static int16 boothOf(int16 gameId) { return gameId - kGameOffset; }

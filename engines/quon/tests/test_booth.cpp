@@ -538,6 +538,51 @@ TEST(QuonBoothServices, SoundLengthsClampAndFade) {
 	}
 }
 
+// The CD-i start-up on synthetic libraries: the barker runs from the entrance with the screen
+// saver in the interrupt list, and the tear-down closes the disc stream layer and both libraries.
+TEST(QuonBoothStartUp, CDiStartUpAndTearDown) {
+	for (bool list : { true, false }) {
+		QuonRig rig(kEditionFestrelCDi);
+		writeBoothsCDi(rig.host(), list);
+		ASSERT_TRUE(rig.host().loadEventScript("2000 quit\n"));
+		Testing::WarningLog log("FestrelEngine::");
+		FestrelEngine &e = rig.festrel();
+		struct Probe {
+			FestrelEngine *e;
+			bool saverListed = false;
+			static void hook(Backends::HeadlessSystem &, void *refCon) {
+				Probe *p = (Probe *)refCon;
+				for (IntNode *n = p->e->_intList; n; n = n->next)
+					p->saverListed |= n == &p->e->_screenSaverNode;
+			}
+		} probe;
+		probe.e = &e;
+		rig.host().system().setFrameHook(&Probe::hook, &probe);
+		rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+		rig.host().system().setFrameHook(nullptr, nullptr);
+		EXPECT_EQ(rig.host().millis() >= 2000, list);
+		if (list) {
+			EXPECT_TRUE(log.messages.empty());
+			EXPECT_EQ(e._memberBase, 256);
+			EXPECT_EQ(e._showTitle, 1);
+			EXPECT_EQ(e._screenSaverLimit, 1800 * 60);
+			EXPECT_EQ(e._rimbexRightAnims[0], 0x20C90000u);
+			EXPECT_EQ(e._rimbexWrongAnims[2], 0x20CE0000u);
+			EXPECT_EQ(e._fmvAvailable, 0);
+		} else {
+			ASSERT_EQ(log.messages.size(), 1u);
+			EXPECT_NE(strstr(log.messages[0].c_str(), "The view ports could not be loaded"), nullptr);
+		}
+		EXPECT_EQ(probe.saverListed, list);
+		for (IntNode *n = e._intList; n; n = n->next)
+			EXPECT_NE(n, &e._screenSaverNode);
+		EXPECT_EQ(e._dsInitialized, 0);
+		EXPECT_EQ(e._mainLib, nullptr);
+		EXPECT_EQ(e._gamesLib, nullptr);
+		EXPECT_EQ(e._vramBlock, nullptr);
+	}
+}
+
 // A CD-i booth game running with its disc stream layer, the screen-saver node in the list.
 void inBoothCDi(const std::function<void(FestrelEngine &, Testing::TestHost &)> &body) {
 	inCDiGame([&](QuonEngine &engine, Testing::TestHost &host) { body(static_cast<FestrelEngine &>(engine), host); });
