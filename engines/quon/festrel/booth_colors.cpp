@@ -257,36 +257,31 @@ void FestrelEngine::blinkOff(int16 *flag, const int16 *groups, int count) {
 	}
 }
 
+void FestrelEngine::helpBlinkStep(const BlinkStage *stages, int count) {
+	const int16 step = ++_helpStep;
+	if (step < 1 || step > 2 * count)
+		return;
+	const BlinkStage &stage = stages[(step - 1) / 2];
+	if (step % 2) {
+		blinkOn(stage.flag, stage.groups, stage.count);
+		return;
+	}
+	blinkOff(stage.flag, stage.groups, stage.count);
+	if (step == 2 * count)
+		_blinkTimer = 0;
+}
+
 void FestrelEngine::mainEntranceHelpBlink() {
 	static const int16 arrows[] = { 0, 1 }, tour[] = { 7 }, reset[] = { 6 }, exitSpot[] = { 5 };
-	switch (++_helpStep) {
-	case 1: blinkOn(&_blinkArrows, arrows, 2); break;
-	case 2: blinkOff(&_blinkArrows, arrows, 2); break;
-	case 3: blinkOn(&_blinkTour, tour, 1); break;
-	case 4: blinkOff(&_blinkTour, tour, 1); break;
-	case 5: blinkOn(&_blinkReset, reset, 1); break;
-	case 6: blinkOff(&_blinkReset, reset, 1); break;
-	case 7: blinkOn(&_blinkExit, exitSpot, 1); break;
-	case 8:
-		blinkOff(&_blinkExit, exitSpot, 1);
-		_blinkTimer = 0;
-		break;
-	default: break;
-	}
+	const BlinkStage stages[] = { { &_blinkArrows, arrows, 2 }, { &_blinkTour, tour, 1 }, { &_blinkReset, reset, 1 },
+		                          { &_blinkExit, exitSpot, 1 } };
+	helpBlinkStep(stages, 4);
 }
 
 void FestrelEngine::boothHelpBlink() {
 	static const int16 arrows[] = { 0, 1 }, door[] = { 3 };
-	switch (++_helpStep) {
-	case 1: blinkOn(&_blinkDoor, door, 1); break;
-	case 2: blinkOff(&_blinkDoor, door, 1); break;
-	case 3: blinkOn(&_blinkArrows, arrows, 2); break;
-	case 4:
-		blinkOff(&_blinkArrows, arrows, 2);
-		_blinkTimer = 0;
-		break;
-	default: break;
-	}
+	const BlinkStage stages[] = { { &_blinkDoor, door, 1 }, { &_blinkArrows, arrows, 2 } };
+	helpBlinkStep(stages, 2);
 }
 
 int32 FestrelEngine::soundMapFrames(const byte *member) {

@@ -70,18 +70,17 @@ BarkerTable::BarkerTable(int16 first, int16 last)
 FestrelEngine::FestrelEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	: QuonEngine(syst, gameDesc), _mainRan(false) {
 	initCallbacks();
-	_boothNode.callback = boothIntCb;
-	_boothNode.reload = 1;
-	_boothNode.flags = IntNode::kFlagEveryField;
-	_nuzzNode.callback = nuzzIntCb;
-	_nuzzNode.reload = 3;
-	_nuzzNode.flags = IntNode::kFlagEveryField;
-	_screenSaverNode.callback = screenSaverIntCb;
-	_screenSaverNode.reload = 60;
-	_screenSaverNode.flags = IntNode::kFlagEveryField;
-	_zimmNode.callback = zimmIntCb;
-	_zimmNode.reload = 3;
-	_zimmNode.flags = IntNode::kFlagEveryField;
+	const struct {
+		IntNode *node;
+		IntNodeCallback callback;
+		int16 reload;
+	} nodes[] = { { &_boothNode, boothIntCb, 1 }, { &_nuzzNode, nuzzIntCb, 3 },
+		          { &_screenSaverNode, screenSaverIntCb, 60 }, { &_zimmNode, zimmIntCb, 3 } };
+	for (const auto &n : nodes) {
+		n.node->callback = n.callback;
+		n.node->reload = n.reload;
+		n.node->flags = IntNode::kFlagEveryField;
+	}
 }
 
 void FestrelEngine::setMainScript(MainScript script, void *refCon) {

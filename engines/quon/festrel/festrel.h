@@ -285,6 +285,14 @@ private:
 	int16 savedCount(const byte *range, int limit, const char *routine) const;
 	void restoreRange(byte *range, int limit, const byte *savedRgb, const uint32 *savedPacked, int16 offset);
 	void saveRange(byte *range, int limit, byte *savedRgb, uint32 *savedPacked, int16 offset);
+	// One stage of a help blink: the flag and the colour groups it blinks.
+	struct BlinkStage {
+		int16 *flag;
+		const int16 *groups;
+		int count;
+	};
+	// Odd steps switch stage (step - 1) / 2 on, even ones off; the last one ends the timer.
+	void helpBlinkStep(const BlinkStage *stages, int count);
 	void blinkOn(int16 *flag, const int16 *groups, int count);
 	void blinkOff(int16 *flag, const int16 *groups, int count);
 
