@@ -16,7 +16,7 @@ const PlainGameDescriptor kGames[] = {
 };
 
 const ADGameDescription kDescriptions[] = {
-	{ "festrel", "", AD_ENTRY2s("festrel.qnb", nullptr, AD_NO_SIZE, "festrel.av", nullptr, AD_NO_SIZE), Common::EN_ANY,
+	{ "festrel", "", AD_ENTRY2s("booths.qnb", nullptr, AD_NO_SIZE, "zq_og.av", nullptr, AD_NO_SIZE), Common::EN_ANY,
 	  Common::kPlatformWindows, ADGF_NO_FLAGS, GUIO1(GAMEOPTION_EXTENDED_VIEWPORT) },
 	{ "festrel", "", AD_ENTRY2s("zq10.qnb", nullptr, AD_NO_SIZE, "zq20.qnb", nullptr, AD_NO_SIZE), Common::EN_ANY,
 	  Common::kPlatformCDi, ADGF_NO_FLAGS, GUIO1(GAMEOPTION_TV_STANDARD_PAL) },

@@ -410,6 +410,14 @@ public:
 	// --- End of CD-i disc animation player ---
 
 
+	// --- Booth game: engine flags of the disc services ---
+	// A disc file could not be read; a running disc animation or clip is to stop.
+	int16 _discError = 0;
+	int16 _streamAbort = 0;
+	// Bytes of the loaded member from pointer to its end (0: no loaded member holds it).
+	uint32 memberBytes(const byte *pointer) const { return loadedBytesFrom(pointer); }
+	// --- End of booth game flags ---
+
 	// --- PC animations ---
 	static constexpr uint32 kDefaultAVBufferSize = 1024000;
 	// Opens an animation file and reads its stream table; null when it is not one.

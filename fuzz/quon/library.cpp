@@ -4,6 +4,7 @@
 // sound maps, view ports), or a packed stream for the PC or the CD-i decoder alone.
 
 #include "fuzz.h"
+#include "plausible.h"
 
 #include "common/ptr.h"
 #include "testing/testing.h"
@@ -99,26 +100,9 @@ QnbWriter cdiSample() {
 	return w;
 }
 
-// Sizes come from the archive, and the reader allocates what they ask for (failing only when
-// memory runs out): groups whose sizes or offsets lie beyond the input are left alone.
-bool plausible(Quon::QuonEngine &engine, Quon::QUONLib *lib, uint g, uint32 inputSize) {
-	Quon::QUONGroupEntry &group = lib->groups[g];
-	if (group.packedSize > inputSize)
-		return false;
-	engine._curLib = lib;
-	engine._curGroup = &group;
-	if (!engine.loadGroupDirectory())
-		return false;
-	for (const Quon::QUONMemberEntry &m : group.members) {
-		if (m.size > (1u << 20) || m.offset < group.dataStart() || m.offset - group.dataStart() > group.packedSize)
-			return false;
-	}
-	return true;
-}
-
 void loadAll(Quon::QuonEngine &engine, Quon::QUONLib *lib, bool cdi, uint32 inputSize) {
 	for (uint g = 0; g < lib->groups.size() && g < 8; g++) {
-		if (!plausible(engine, lib, g, inputSize))
+		if (!plausibleGroup(engine, lib, g, inputSize))
 			continue;
 		int16 id = (int16)(g << 8);
 		if (cdi) {

@@ -1,26 +1,86 @@
 #include "quon/festrel/festrel.h"
 
+#include "common/endian.h"
+#include "common/textconsole.h"
+
 #include "quon/xplib/xplib.h"
 
 namespace Festrel {
+
+using namespace Quon;
 
 namespace {
 
 FestrelEngine::MainScript g_mainScript = nullptr;
 void *g_mainScriptRefCon = nullptr;
 
-const int16 kGameWidth = 384;
-const int16 kGameHeight = 240;
-const int16 kStoreSize = 1500;
+const int16 kFrameWidth = 384;
+const int16 kFrameHeight = 240;
+const uint32 kMemoryProbe = 1048576;
+const int16 kDemoTitleGroup = 0x0E;
+const int16 kTitleGroup = 0x17;
+const int16 kDemoPictureColors = 0x1000;
+const int16 kEntranceColors = 0x0718;
+const int16 kEntrancePictures = 0x0800;
+// Thirty minutes, in seconds.
+const int16 kScreenSaverSeconds = 1800;
+
+FestrelEngine *festrel() {
+	return static_cast<FestrelEngine *>(Quon::g_engine);
+}
+
+// Fills a type table with noOpCb, then the slots the PC booths and games share.
+void fillCommonTypeLoad(QUONCallback *table, int size, bool words) {
+	for (int i = 0; i < size; i++)
+		table[i] = noOpCb;
+	if (words)
+		table[2] = swapAllWordsCb;
+	table[8] = swapSpriteHeaderCb;
+	table[10] = swapPicHeaderCb;
+	table[11] = swapAndResolvePicDescCb;
+	table[12] = swapFirstTwoWordsCb;
+}
+
+void fillTypeFree(QUONCallback *table, int size) {
+	for (int i = 0; i < size; i++)
+		table[i] = noOpCb;
+	table[8] = freeSpriteCleanUpCb;
+}
 
 } // End of anonymous namespace
 
-const char *const FestrelEngine::kMainLibrary = "festrel.qnb";
-const char *const FestrelEngine::kAnimationFile = "festrel.av";
+QUONCallback FestrelEngine::_praxTypeLoadCallbacks[28], FestrelEngine::_praxTypeFreeCallbacks[28];
+QUONCallback FestrelEngine::_tolverTypeLoadCallbacks[28], FestrelEngine::_tolverTypeFreeCallbacks[28];
+QUONCallback FestrelEngine::_zimmTypeLoadCallbacks[27], FestrelEngine::_zimmTypeFreeCallbacks[27];
+QUONCallback FestrelEngine::_quiblyTypeLoadCallbacks[28], FestrelEngine::_quiblyTypeFreeCallbacks[28];
+QUONCallback FestrelEngine::_rimbexTypeLoadCallbacks[26], FestrelEngine::_rimbexTypeFreeCallbacks[26];
+QUONCallback FestrelEngine::_nuzzTypeLoadCallbacks[27], FestrelEngine::_nuzzTypeFreeCallbacks[27];
+
+void resolveAllRefsCb() {
+	Quon::g_engine->resolveAllRefs();
+}
+
+BarkerTable::BarkerTable(int16 first, int16 last)
+	: count((int16)(last - first + 1)), firstId(first), lastId(last) {
+	entries.resize(count > 0 ? count : 0);
+	for (uint i = 0; i < entries.size(); i++)
+		entries[i] = nullptr;
+}
 
 FestrelEngine::FestrelEngine(OSystem *syst, const ADGameDescription *gameDesc)
-	: Quon::QuonEngine(syst, gameDesc), _mainRan(false) {
+	: QuonEngine(syst, gameDesc), _mainRan(false) {
 	initCallbacks();
+	const struct {
+		IntNode *node;
+		IntNodeCallback callback;
+		int16 reload;
+	} nodes[] = { { &_boothNode, boothIntCb, 1 }, { &_nuzzNode, nuzzIntCb, 3 },
+		          { &_screenSaverNode, screenSaverIntCb, 60 }, { &_zimmNode, zimmIntCb, 3 } };
+	for (const auto &n : nodes) {
+		n.node->callback = n.callback;
+		n.node->reload = n.reload;
+		n.node->flags = IntNode::kFlagEveryField;
+	}
 }
 
 void FestrelEngine::setMainScript(MainScript script, void *refCon) {
@@ -29,17 +89,12 @@ void FestrelEngine::setMainScript(MainScript script, void *refCon) {
 }
 
 void FestrelEngine::initCallbacks() {
-	using namespace Quon;
 	QUONCallback *tables[] = { _defaultTypeLoadCallbacks, _defaultTypeFreeCallbacks, _defaultMemberLoadCallbacks,
 		                       _defaultMemberFreeCallbacks, _defaultGroupLoadCallbacks, _defaultGroupFreeCallbacks };
 	for (QUONCallback *table : tables)
 		for (int i = 0; i < kDefaultTableSize; i++)
 			table[i] = noOpCb;
-	_defaultTypeLoadCallbacks[2] = swapAllWordsCb;
-	_defaultTypeLoadCallbacks[8] = swapSpriteHeaderCb;
-	_defaultTypeLoadCallbacks[10] = swapPicHeaderCb;
-	_defaultTypeLoadCallbacks[11] = swapAndResolvePicDescCb;
-	_defaultTypeLoadCallbacks[12] = swapFirstTwoWordsCb;
+	fillCommonTypeLoad(_defaultTypeLoadCallbacks, kDefaultTableSize, true);
 	_defaultTypeLoadCallbacks[14] = swapFirstFourWordsCb;
 	_defaultTypeFreeCallbacks[8] = freeSpriteCleanUpCb;
 	_pcCallbacks.typeLoad = _defaultTypeLoadCallbacks;
@@ -52,14 +107,55 @@ void FestrelEngine::initCallbacks() {
 	_pcCallbacks.typeTableSize = kDefaultTableSize;
 	_pcCallbacks.memberTableSize = kDefaultTableSize;
 	_pcCallbacks.groupTableSize = kDefaultTableSize;
+
+	// The games' own swap callbacks (slots from 25 on) arrive with the games.
+	struct GameTables {
+		QUONCallback *load;
+		QUONCallback *free;
+		int size;
+		bool words;
+		bool fourWords;
+		bool refs;
+	};
+	const GameTables games[kGames] = {
+		{ _praxTypeLoadCallbacks, _praxTypeFreeCallbacks, 28, true, true, true },
+		{ _tolverTypeLoadCallbacks, _tolverTypeFreeCallbacks, 28, true, true, true },
+		{ _zimmTypeLoadCallbacks, _zimmTypeFreeCallbacks, 27, true, true, true },
+		{ _quiblyTypeLoadCallbacks, _quiblyTypeFreeCallbacks, 28, false, false, false },
+		{ _rimbexTypeLoadCallbacks, _rimbexTypeFreeCallbacks, 26, true, false, true },
+		{ _nuzzTypeLoadCallbacks, _nuzzTypeFreeCallbacks, 27, true, true, false },
+	};
+	for (int g = 0; g < kGames; g++) {
+		const GameTables &t = games[g];
+		fillCommonTypeLoad(t.load, t.size, t.words);
+		if (t.fourWords)
+			t.load[14] = swapFirstFourWordsCb;
+		if (t.refs)
+			t.load[6] = resolveAllRefsCb;
+		fillTypeFree(t.free, t.size);
+		QUONCallbacks &c = _games[g].callbacks;
+		c = _pcCallbacks;
+		c.typeLoad = t.load;
+		c.typeFree = t.free;
+		c.typeTableSize = t.size;
+	}
+	// The quiz show's tables hold 32-bit words; the basket game's have no picture descriptors.
+	_rimbexTypeLoadCallbacks[4] = swapAllLongsCb;
+	_nuzzTypeLoadCallbacks[11] = noOpCb;
+	_nuzzTypeLoadCallbacks[12] = noOpCb;
 }
 
 bool FestrelEngine::setUpScreen() {
-	const Quon::DisplaySpecs &spec = _displaySpecs[_extendedViewport ? 0 : 1];
+	const DisplaySpecs &spec = _displaySpecs[_extendedViewport ? 0 : 1];
 	int16 mode = -1;
 	if (!_xp->setDisplaySpec(mode, spec))
 		return false;
-	_xp->setCoordSpec((kGameWidth - spec.width) / 2, (kGameHeight - spec.height) / 2, spec.width, spec.height);
+	_displayMode = mode;
+	_screenWidth = spec.width;
+	_screenHeight = spec.height;
+	_screenX = (kFrameWidth - _screenWidth) / 2;
+	_screenY = (kFrameHeight - _screenHeight) / 2;
+	_xp->setCoordSpec((int16)_screenX, (int16)_screenY, (int16)_screenWidth, (int16)_screenHeight);
 	return true;
 }
 
@@ -69,29 +165,293 @@ void FestrelEngine::quonMain() {
 		g_mainScript(*this, g_mainScriptRefCon);
 		return;
 	}
-	// The CD-i booths come with the CD-i player's display.
-	if (_isCDi)
-		return;
-	setUpScreen();
-	allocResourceIndex();
-	openQUONLib(&_mainLib, &_pcCallbacks, assetPath(kMainLibrary));
-	_avFile = openRTF(assetPath(kAnimationFile));
-	initVRam(kStoreSize);
-	playOpening();
+	gameMain();
+}
+
+void FestrelEngine::gameMain() {
+	_memberBase = _isCDi ? 256 : 0;
+	if (_isCDi) {
+		if (!initQUON())
+			return;
+	} else {
+		byte *probe = _xp->tryAllocMem(kMemoryProbe);
+		if (!probe)
+			return;
+		_xp->freeMem(probe);
+		_xp->randomize();
+	}
+
+	BarkerTable *table = nullptr;
+	bool started = false;
+	if (allocResourceIndex()) {
+		if (_isCDi) {
+			initCallbacksCDi();
+			const uint32 right[3] = { 0x20C90000, 0x20CA0000, 0x20CB0000 };
+			const uint32 wrong[3] = { 0x20CC0000, 0x20CD0000, 0x20CE0000 };
+			for (int i = 0; i < 3; i++) {
+				_rimbexRightAnims[i] = right[i];
+				_rimbexWrongAnims[i] = wrong[i];
+			}
+		}
+		if (!openQUONLib(&_mainLib, _isCDi ? &_cdiCallbacks[0] : &_pcCallbacks,
+		                 _isCDi ? Common::String("zq10.qnb") : assetPath("booths.qnb")))
+			warning("FestrelEngine::quonMain(): The booths library could not be opened");
+		else
+			started = _isCDi ? startUpCDi() : startUpPC();
+		if (started && (!getQUONGroup(_mainLib, _memberBase, 1) || !cursorPictureHeld())) {
+			warning("FestrelEngine::quonMain(): The cursor group could not be loaded");
+			started = false;
+		}
+		if (started) {
+			if (!_isCDi)
+				setCursorPict(memberAddr(_mainLib, _memberBase));
+			else
+				_cursorColor = -1;
+			if ((_isCDi ? initCRS(kStoreSize) : initVRam(kStoreSize)) &&
+			    (table = createBarker(2, _isDemo ? 19 : 17)) != nullptr) {
+				const SideShow shows[] = { &FestrelEngine::zimmsBooth,  &FestrelEngine::praxsBooth,
+					                       &FestrelEngine::quiblysBooth, &FestrelEngine::nuzzsBooth,
+					                       &FestrelEngine::tolversBooth, &FestrelEngine::rimbexsBooth,
+					                       &FestrelEngine::mainEntrance, &FestrelEngine::zimmGame,
+					                       &FestrelEngine::praxGame,     &FestrelEngine::quiblyGame,
+					                       &FestrelEngine::nuzzGame,     &FestrelEngine::tolverGame,
+					                       &FestrelEngine::rimbexGame,   &FestrelEngine::winALetter,
+					                       &FestrelEngine::displayDemoPict, &FestrelEngine::endDemo };
+				const int16 last = _isDemo ? kEndDemo : kWinALetter;
+				for (int16 id = kZimmsBooth; id <= last; id++)
+					registerSideShow(table, shows[id - kZimmsBooth], id);
+				_lettersWon = 0;
+				if (_isCDi) {
+					_showTitle = 1;
+					_screenSaverLimit = kScreenSaverSeconds * (_palMode ? 50 : 60);
+					addIntNode(&_screenSaverNode);
+				} else {
+					_xp->setScreenSaverTimer(kScreenSaverSeconds);
+				}
+				if (!checkError())
+					barker(table, kMainEntrance);
+			}
+		}
+	}
+	tearDown(table);
+}
+
+bool FestrelEngine::startUpCDi() {
+	if (!getQUONGroup(_mainLib, 0, 1) || !_viewPortList) {
+		warning("FestrelEngine::quonMain(): The view ports could not be loaded");
+		return false;
+	}
+	if (dsInit(2, 1, 1) == -1)
+		warning("FestrelEngine::quonMain(): The disc stream could not be initialized");
+	else
+		_fmvAvailable = _dsMpegVideoPath >= 0 && _dsMpegAudioPath >= 0;
+	if (!openQUONLib(&_gamesLib, &_cdiCallbacks[1], "zq20.qnb")) {
+		warning("FestrelEngine::quonMain(): The file zq20.qnb could not be opened");
+		return false;
+	}
+	_dsDiscErrorCb = discReadErrorCb;
+	_curIntState->ticks = 0;
+	_curIntState->tickStep = -1;
+	_curIntState->count = 0;
+	_curIntState->countStep = -1;
+	return true;
+}
+
+bool FestrelEngine::startUpPC() {
+	if (!setUpScreen())
+		return false;
+	_avFile = openRTF(assetPath(_displayMode == 0 ? "zq_og.av" : "zq_cr.av"));
+	if (!_avFile)
+		return false;
+	const int16 w = (int16)_screenWidth, h = (int16)_screenHeight, x = (int16)_screenX, y = (int16)_screenY;
+	const int16 group = (int16)((_isDemo ? kDemoTitleGroup : kTitleGroup) << 8);
+	if (!_isDemo)
+		playAV(_avFile, 0, w, h, x, y);
+	getQUONGroup(_mainLib, group, 1);
+	const byte *picture = heldPicture(memberAddr(_mainLib, (int16)(group + (_displayMode == 0 ? 2 : 1))));
+	const byte *colours = heldColorMap(memberAddr(_mainLib, group));
+	_xp->setTransparency(false);
+	displayColors(colours, 0, 0);
+	displayPic(picture, x, y, 0);
+	_xp->updateDisplay();
+	displayColors(colours, 1, 1);
+	displayPic(picture, x, y, 1);
+	playAV(_avFile, _isDemo ? 0 : 2, w, h, x, y);
+	freeQUONGroup(_mainLib, group, 1);
+	return true;
+}
+
+void FestrelEngine::tearDown(BarkerTable *table) {
+	if (_isCDi) {
+		deleteIntNode(&_screenSaverNode);
+		deleteIntNode(&_fadeNode);
+		deleteIntNode(&_cycleNode);
+	}
+	freeBarker(table);
+	if (_isCDi) {
+		if (_rlaFile.tag == kTagFile)
+			dsClose(&_rlaFile);
+		if (_dsInitialized)
+			dsTerm();
+		termMpeg();
+		closeQUONLib(&_gamesLib);
+		closeQUONLib(&_mainLib);
+	} else {
+		if (_mainLib)
+			freeQUONGroup(_mainLib, _memberBase, 1);
+		closeQUONLib(&_mainLib);
+		if (_avFile) {
+			closeRTF(_avFile);
+			_avFile = nullptr;
+		}
+	}
 	freeVRam();
-	closeRTF(_avFile);
-	_avFile = nullptr;
-	closeQUONLib(&_mainLib);
 	freeResourceIndex();
 }
 
-void FestrelEngine::playOpening() {
-	const Quon::DisplaySpecs &spec = _displaySpecs[_extendedViewport ? 0 : 1];
-	if (_avFile)
-		playAV(_avFile, 0, spec.width, spec.height, (kGameWidth - spec.width) / 2, (kGameHeight - spec.height) / 2);
+byte *FestrelEngine::heldPicture(byte *member) const {
+	if (!member || memberBytes(member) < kPictureHeaderSize)
+		return nullptr;
+	const byte *pixels = getResolvedPtr(member, kPicturePixels);
+	if (!pixels)
+		return nullptr;
+	// Run-length rows are decoded within their member; plain pixels must all be there.
+	if (READ_UINT16(member) & 0x0100)
+		return member;
+	const uint32 size = (uint32)READ_UINT16(member + kPictureWidth) * READ_UINT16(member + kPictureHeight);
+	return memberBytes(pixels) >= size ? member : nullptr;
+}
+
+byte *FestrelEngine::heldColorMap(byte *member) const {
+	if (!member || memberBytes(member) < 6)
+		return nullptr;
+	const int16 last = (int16)READ_UINT16(member + 4);
+	const uint32 entries = last < 0 ? 0 : (uint32)MIN<int16>(last, 255) + 1;
+	return memberBytes(member) >= 6 + 3 * entries ? member : nullptr;
+}
+
+bool FestrelEngine::cursorPictureHeld() const {
+	if (_isCDi)
+		return true;
+	const byte *picture = heldPicture(memberAddr(_mainLib, _memberBase));
+	return picture && READ_UINT16(picture + kPictureWidth) == 16 && READ_UINT16(picture + kPictureHeight) == 16 &&
+	       !(READ_UINT16(picture) & 0x0100);
+}
+
+BarkerTable *FestrelEngine::createBarker(int16 firstId, int16 lastId) {
+	_barkerTables.push_back(Common::ScopedPtr<BarkerTable>(new BarkerTable(firstId, lastId)));
+	_errorCode = kErrorNone;
+	return _barkerTables.back().get();
+}
+
+void FestrelEngine::freeBarker(BarkerTable *table) {
+	for (uint i = 0; i < _barkerTables.size(); i++) {
+		if (_barkerTables[i].get() == table) {
+			_barkerTables.remove_at(i);
+			return;
+		}
+	}
+}
+
+bool FestrelEngine::registerSideShow(BarkerTable *table, SideShow show, int16 id) {
+	if (id < table->firstId || id > table->lastId) {
+		_errorCode = kErrorBadShowId;
+		return false;
+	}
+	table->entries[id - table->firstId] = show;
+	_errorCode = kErrorNone;
+	return true;
+}
+
+int16 FestrelEngine::barker(BarkerTable *table, int16 startId) {
+	int16 previous = 0, current = startId;
+	for (;;) {
+		const int16 next = (this->*(table->entries[current - table->firstId]))(previous);
+		if (next == 0)
+			return 0;
+		previous = current;
+		current = next;
+	}
+}
+
+bool FestrelEngine::waitEvent(int16 type) {
 	uint32 value;
-	while (!shouldQuit())
-		_xp->getEvent(Quon::kXPEventNone, value, nullptr);
+	while (!shouldQuit()) {
+		if (_xp->getEvent(type, value, nullptr))
+			return true;
+	}
+	return false;
+}
+
+int16 FestrelEngine::waitForQuit() {
+	uint32 value;
+	while (!shouldQuit()) {
+		if (_isCDi)
+			pumpSignals();
+		else
+			_xp->getEvent(kXPEventNone, value, nullptr);
+	}
+	return 0;
+}
+
+// The mini-games are not written yet: each goes straight back to its booth.
+int16 FestrelEngine::zimmGame(int16) { return boothOf(kZimmGame); }
+int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }
+int16 FestrelEngine::quiblyGame(int16) { return boothOf(kZimmGame + 2); }
+int16 FestrelEngine::nuzzGame(int16) { return boothOf(kZimmGame + 3); }
+int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
+int16 FestrelEngine::rimbexGame(int16) { return boothOf(kRimbexGame); }
+
+// The award itself comes with the letter prize; the way back is the booth of the game.
+int16 FestrelEngine::winALetter(int16 previousId) {
+	if (previousId >= kZimmGame && previousId <= kRimbexGame)
+		return boothOf(previousId);
+	return kMainEntrance;
+}
+
+int16 FestrelEngine::displayDemoPict(int16 previousId) {
+	uint32 value;
+	while (_xp->getEvent(kXPEventButtonDown, value, nullptr))
+		;
+	waitEvent(kXPEventTimer);
+	_xp->stopCycle();
+	_xp->setTransparency(false);
+	displayPic(heldPicture(getQUONMember(_mainLib, (int16)(kDemoPictureColors + (_displayMode == 0 ? 1 : 2)))),
+	           (int16)_screenX, (int16)_screenY, 0);
+	displayColors(heldColorMap(getQUONMember(_mainLib, kDemoPictureColors)), 0, 0);
+	_xp->updateDisplay();
+	waitEvent(kXPEventButtonDown);
+	return previousId;
+}
+
+int16 FestrelEngine::endDemo(int16) {
+	_xp->hideCursor();
+	_xp->setTransparency(false);
+	displayPic(heldPicture(getQUONMember(_mainLib,
+	                                     (int16)(kEntrancePictures + 256 * _lettersWon + (_displayMode == 0 ? 0 : 1)))),
+	           (int16)_screenX, (int16)_screenY, 0);
+	displayColors(heldColorMap(getQUONMember(_mainLib, kEntranceColors)), 0, 0);
+	_xp->updateDisplay();
+	fadeToBlack(32);
+	return 0;
+}
+
+// The per-field work of the booths and of the two games with interrupts arrives with them.
+void boothIntCb() {
+}
+
+void zimmIntCb() {
+}
+
+void nuzzIntCb() {
+}
+
+void screenSaverIntCb() {
+	festrel()->screenSaverInt();
+}
+
+void discReadErrorCb() {
+	festrel()->discReadError();
 }
 
 } // End of namespace Festrel

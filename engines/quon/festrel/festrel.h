@@ -1,40 +1,312 @@
 #ifndef QUON_FESTREL_FESTREL_H
 #define QUON_FESTREL_FESTREL_H
 
-// The booth game's engine class. The booths themselves are not written yet: its main runs the
-// scenario installed with setMainScript (tests drive the engine through it), and without one,
-// on PC, opens the game's library and animation file and plays the opening animation in place
-// of the booths, then keeps its last picture until the player quits.
+// The booth game's engine class: its start-up, the barker that walks from side show to side
+// show, the colour and CD-i services the booths and mini-games share, and the state of the
+// entrance, the booths and the mini-games.
+
+#include "common/ptr.h"
+#include "common/rect.h"
 
 #include "quon/quon.h"
+#include "quon/xplib/picture.h"
 
 namespace Festrel {
+
+class FestrelEngine;
+
+// The side shows by id. A show takes the id of the show before it and returns the next id;
+// 0 ends the game.
+class BarkerTable {
+public:
+	typedef int16 (FestrelEngine::*SideShow)(int16 previousId);
+
+	BarkerTable(int16 firstId, int16 lastId);
+
+	Common::Array<SideShow> entries; // entry of id n at n - firstId; empty when unregistered
+	int16 count;
+	int16 firstId;
+	int16 lastId;
+};
 
 class FestrelEngine : public Quon::QuonEngine {
 public:
 	typedef void (*MainScript)(FestrelEngine &engine, void *refCon);
+	typedef BarkerTable::SideShow SideShow;
+
+	// Show ids.
+	enum {
+		kZimmsBooth = 3,
+		kRimbexsBooth = 8,
+		kMainEntrance = 9,
+		kZimmGame = 10,
+		kRimbexGame = 15,
+		kWinALetter = 16,
+		kDemoPicture = 17,
+		kEndDemo = 18,
+		kGameOffset = 7 // game id = booth id + 7
+	};
+	// Engine error codes of the barker.
+	enum {
+		kErrorNone = 0,
+		kErrorNoMemory = 1,
+		kErrorBadShowId = 5
+	};
+	static constexpr int kHotSpots = 8;
+	static constexpr int kHotSpotColorSets = 11;
+	static constexpr int kColorRanges = 7;
+	static constexpr int kDoorRanges = 4;
+	static constexpr int kRangeColors = 10;
+	static constexpr int kDoorColors = 3;
+	static constexpr int16 kStoreSize = 1500;
 
 	FestrelEngine(OSystem *syst, const ADGameDescription *gameDesc);
+	// Runs the scenario installed with setMainScript, or else the game.
 	void quonMain() override;
 	void initCallbacks() override;
+	// The game's main routine: start-up, the barker from the main entrance, tear-down.
+	void gameMain();
 
-	// The scenario the next FestrelEngine's main runs (null: none, main returns at once).
+	// The scenario the next FestrelEngine's main runs in place of the game (tests drive the
+	// engine through it; null: the game runs).
 	static void setMainScript(MainScript script, void *refCon);
-	// The screen mode of the viewport setting and game coordinates over 384 x 240 around it.
+	// The screen mode of the viewport setting and game coordinates over 384 x 240 around it;
+	// fills _displayMode and the game area.
 	bool setUpScreen();
-	// The game's main library and animation file.
-	static const char *const kMainLibrary;
-	static const char *const kAnimationFile;
 
 	// True once quonMain started.
 	bool mainRan() const { return _mainRan; }
 
-private:
-	// The stand-in for the booths: stream 0 of the animation file over the whole screen.
-	void playOpening();
+	// --- Barker ---
+	BarkerTable *createBarker(int16 firstId, int16 lastId);
+	void freeBarker(BarkerTable *table);
+	bool registerSideShow(BarkerTable *table, SideShow show, int16 id);
+	int16 barker(BarkerTable *table, int16 startId);
+	bool checkError() const { return _errorCode != 0; }
 
+	// --- Side shows ---
+	int16 zimmsBooth(int16 previousId);
+	int16 praxsBooth(int16 previousId);
+	int16 quiblysBooth(int16 previousId);
+	int16 nuzzsBooth(int16 previousId);
+	int16 tolversBooth(int16 previousId);
+	int16 rimbexsBooth(int16 previousId);
+	int16 mainEntrance(int16 previousId);
+	int16 zimmGame(int16 previousId);
+	int16 praxGame(int16 previousId);
+	int16 quiblyGame(int16 previousId);
+	int16 nuzzGame(int16 previousId);
+	int16 tolverGame(int16 previousId);
+	int16 rimbexGame(int16 previousId);
+	int16 winALetter(int16 previousId);
+	int16 displayDemoPict(int16 previousId);
+	int16 endDemo(int16 previousId);
+
+	// --- Booth colours and shared services ---
+	// Bytes of sound data a second, by the index the sound's coding selects.
+	static const int32 kSoundMapRates[6];
+	void blastColors(byte *const *ranges, int16 index, int16 mode);
+	void setColors(int16 group);
+	void restoreColors(int16 group);
+	void loadColors();
+	void shiftColorMap(byte *member, int16 amount);
+	void setHelpColors(const void *values, int16 first, int16 count, int16 limit, bool flag);
+	void mainEntranceHelpBlink();
+	void boothHelpBlink();
+	int32 soundMapFrames(const byte *member);
+	void fadeToBlack(int16 steps);
+	static void clampCursor(int16 *x, int16 *y);
+
+	// --- Entrance and booths ---
+	// Cycle sets the tour starts in turn (-1: none).
+	static const int16 kTourCycleMembers[14];
+	bool loadBooth(int16 id);
+	void unloadBooth();
+	// The hot spot chosen, or -1 (not opened, or the host asked to quit).
+	int16 openBooth(int16 id);
+	void closeBooth();
+	void displayBooth(int16 behind);
+	bool playAVOverBooth(int16 anim);
+	void playBoothAV();
+	void startCycle(const byte *cycleSet);
+	void playTour();
+	void tourPaletteCycleStep();
+	int16 boothEventLoop();
+	bool handleButtonPress(int16 hotSpot);
+	void hoverHotSpot();
+	bool hotSpotActive(int16 hotSpot) const;
+	void finishPlayingHelp(int16 hotSpot);
+	void resetInactivityState();
+	void flushInput();
+	// Takes the loaded screen's members into the booth state; its picture, or null.
+	const byte *takeBoothMembers(int16 id);
+	// The 16-bit value of a loaded word member (0 without one).
+	int16 wordOf(const byte *member) const;
+
+	// --- CD-i services of the booth game ---
+	void screenSaverInt();
+	void discReadError();
+	bool ccReadController(int16 port, Quon::ControllerRecord *record);
+	byte *viewPortPagePic(byte *viewPort);
+	void setDsCallbacks(DsCallback callback);
+	bool openRtf(Quon::DsFile *file, const Common::String &name, uint16 fileNumber, byte *openBuffer, byte *firstMap,
+	             byte *secondMap, Quon::DsBufferSet *set);
+	void closeRtf(Quon::DsFile *file);
+	bool openHelpRtf(Quon::DsFile *file, const Common::String &name, uint16 fileNumber, byte **bufferA, byte **bufferB,
+	                 Quon::DsBufferSet *set, DsCallback callback);
+	void closeHelpRtf(Quon::DsFile *file, uint16 fileNumber, byte **bufferA, byte **bufferB);
+
+	// --- Booth and entrance state ---
+	int16 _lettersWon = 0;
+	byte _letterToggle = 0;
+	int32 _displayMode = 0;
+	int32 _screenX = 0, _screenY = 0, _screenWidth = 0, _screenHeight = 0;
+	int16 _loadedGroups = 0;
+	int16 _memberBase = 0;
+	int16 _currentBooth = 0;
+	int16 _hotSpotCount = 0;
+	int16 _colorSetCount = 0;
+	byte *_boothCycleSet = nullptr;
+	byte *_doorColorSets[kDoorRanges] = {};
+	Common::Rect _hotSpotRects[kHotSpots];
+	byte *_hotSpotColorSets[kHotSpotColorSets] = {};
+	byte _savedColors[kColorRanges][kRangeColors * 3] = {};
+	byte _savedDoorColors[kDoorRanges][kDoorColors * 3] = {};
+	byte *_boothColors = nullptr;
+	Quon::XPPicDesc _boothPicture;
+	byte _firstOpen = 1;
+	byte *_helpOnPicture = nullptr;
+	byte *_helpOffPicture = nullptr;
+	byte _leftShowAnims[3] = { 3, 2, 4 };
+	byte _rightShowAnims[3] = { 1, 0, 5 };
+	int16 _cursorX = 0, _cursorY = 0;
+	int16 _hotSpot = -1;
+	uint32 _blinkTimer = 0;
+	int16 _blinkPhase = 0;
+	int16 _blinkArrows = 0, _blinkTour = 0, _blinkReset = 0, _blinkExit = 0, _attractBlink = 0, _blinkDoor = 0;
+	int16 _helpStep = 0;
+	int16 _helpPlaying = 0;
+	int16 _idleAnimPlaying = 0;
+	int16 _idleAnimAllowed = 1;
+	int16 _demoWins[6] = {};
+
+	// --- CD-i booth state ---
+	int16 _awardRunning = 0;
+	int32 _screenSaverLimit = 0;
+	Quon::IntNode _screenSaverNode;
+	int16 _previousShow = 0;
+	int16 _pressedHotSpot = 0;
+	byte *_boothFade = nullptr;
+	byte *_boothOverlay = nullptr;
+	byte *_boothPictCDi = nullptr;
+	uint32 _savedPackedColors[kColorRanges][kRangeColors] = {};
+	uint32 _savedDoorPackedColors[kDoorRanges][kDoorColors] = {};
+	int16 _blinkFields = 0;
+	int16 _idleFields = 0;
+	int16 _attractFields = 0;
+	int16 _buttonDown = 0;
+	int16 _cursorMoves = 1;
+	int16 _onHotSpot = 0;
+	int16 _idleRlaCount = 0;
+	int16 _attractPhase = 0;
+	int16 _idleRlaPlaying = 0;
+	int16 _entranceUsed = 0;
+	int16 _tourPlaying = 0;
+	int16 _showTitle = 0;
+	int16 _fmvAvailable = 0;
+	int16 _screenSaverOn = 0;
+	int32 _cursorColor = 0;
+	uint32 _idleFieldCount = 0;
+	uint32 _rlaRecords[3] = {};
+	int16 _rlaCounts[3] = {};
+	Quon::ControllerRecord _controller;
+	Quon::IntNode _boothNode;
+
+	// --- Per-game areas: Prax, Tolver, Zimm, Quibly, Rimbex, Nuzz ---
+	enum { kPrax, kTolver, kZimm, kQuibly, kRimbex, kNuzz, kGames };
+	struct GameArea {
+		Quon::QUONLib *lib = nullptr;
+		Quon::QUONCallbacks callbacks;
+	};
+	GameArea _games[kGames];
+	Quon::IntNode _zimmNode;
+	Quon::IntNode _nuzzNode;
+	// The labels of the quiz show's answer animations: right and wrong answers.
+	uint32 _rimbexRightAnims[3] = { 0, 1, 2 };
+	uint32 _rimbexWrongAnims[3] = { 0, 1, 2 };
+
+	// The engine's error code (barker, record store, archive).
+	int32 _errorCode = 0;
+	// The booths library, and on the CD-i the mini-game library.
+	Quon::QUONLib *_boothsLib = nullptr;
+	Quon::QUONLib *_gamesLib = nullptr;
+
+	// The per-game type tables (load, free) and their sizes.
+	static Quon::QUONCallback _praxTypeLoadCallbacks[28], _praxTypeFreeCallbacks[28];
+	static Quon::QUONCallback _tolverTypeLoadCallbacks[28], _tolverTypeFreeCallbacks[28];
+	static Quon::QUONCallback _zimmTypeLoadCallbacks[27], _zimmTypeFreeCallbacks[27];
+	static Quon::QUONCallback _quiblyTypeLoadCallbacks[28], _quiblyTypeFreeCallbacks[28];
+	static Quon::QUONCallback _rimbexTypeLoadCallbacks[26], _rimbexTypeFreeCallbacks[26];
+	static Quon::QUONCallback _nuzzTypeLoadCallbacks[27], _nuzzTypeFreeCallbacks[27];
+
+private:
+	// One side show of the entrance or a booth: the screen, then the next id.
+	int16 boothShow(int16 id, int16 previousId);
+	// The letters group of the entrance now.
+	int16 lettersGroup() const;
+	// One step of the blinking on the blink timer.
+	void blinkTimerStep();
+	// The exit animation, or the goodbye picture when a click broke it off; true (leave).
+	bool leaveByExit();
+	// Deletes the games' progress, plays the reset animation and takes the entrance back to
+	// no letters; _hotSpot -1 when the entrance cannot be reloaded.
+	void resetGame();
+	// A loaded picture member whose header and pixels are all there, else null.
+	byte *heldPicture(byte *member) const;
+	// A loaded colour map that holds the entries up to its last one, else null.
+	byte *heldColorMap(byte *member) const;
+	// The PC cursor group's member 0 is a picture with 16 x 16 pixels.
+	bool cursorPictureHeld() const;
+	bool startUpCDi();
+	bool startUpPC();
+	void tearDown(BarkerTable *table);
+	// The CD-i screens until the CD-i booths arrive: the heartbeat runs until the player quits.
+	int16 waitForQuit();
+	// The next show after a mini-game: its booth.
+	static int16 boothOf(int16 gameId) { return gameId - kGameOffset; }
+	// Waits for an event of a type (false when the host asked to quit first).
+	bool waitEvent(int16 type);
+	// The hot-spot and door colour ranges and the save area that a colour group uses.
+	struct ColorGroup;
+	int pickColorGroup(int16 group, ColorGroup *out) const;
+	// The colours a loaded colour range holds (its count, cut to its member's bytes), or -1
+	// when there is no range.
+	int16 colorsHeld(const byte *range) const;
+	int16 savedCount(const byte *range, int limit, const char *routine) const;
+	void restoreRange(byte *range, int limit, const byte *savedRgb, const uint32 *savedPacked, int16 offset);
+	void saveRange(byte *range, int limit, byte *savedRgb, uint32 *savedPacked, int16 offset);
+	// One stage of a help blink: the flag and the colour groups it blinks.
+	struct BlinkStage {
+		int16 *flag;
+		const int16 *groups;
+		int count;
+	};
+	// Odd steps switch stage (step - 1) / 2 on, even ones off; the last one ends the timer.
+	void helpBlinkStep(const BlinkStage *stages, int count);
+	void blinkOn(int16 *flag, const int16 *groups, int count);
+	void blinkOff(int16 *flag, const int16 *groups, int count);
+
+	Common::Array<Common::ScopedPtr<BarkerTable>> _barkerTables;
 	bool _mainRan;
 };
+
+// Trampolines of the booth game.
+void screenSaverIntCb();
+void discReadErrorCb();
+void boothIntCb();
+void zimmIntCb();
+void nuzzIntCb();
+void resolveAllRefsCb();
 
 } // End of namespace Festrel
 

@@ -1,5 +1,6 @@
 // The demo game: written by its fixture, found by the detection and played headless through the
-// engine's start-up from its own event script, with golden frames at three moments of the opening.
+// engine's start-up from its own event script, with golden frames at two moments of the opening
+// and of the entrance that follows it.
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST(QuonDemo, OpeningPlaysThroughTheStartUpAndStays) {
 	host.system().setFrameHook(nullptr, nullptr);
 	EXPECT_GE(host.millis(), kDemoQuitMillis);
 
-	// The frames of the animation reached the screen (one a tenth), and the last one stayed.
+	// The frames of the animation reached the screen (one a tenth), then the entrance stayed.
 	EXPECT_GE(moments.distinct, (uint32)kDemoFrames * 9 / 10);
 	const char *const golden[Moments::kCount] = { "demo-1s.png", "demo-3s.png", "demo-held.png" };
 	for (int i = 0; i < Moments::kCount; i++) {

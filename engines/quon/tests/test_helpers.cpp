@@ -4,6 +4,7 @@
 
 #include "common/endian.h"
 
+#include "fixtures/booth_level.h"
 #include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
 #include "quon/quon.h"
@@ -13,22 +14,6 @@ using namespace Quon;
 using namespace QuonFixtures;
 
 namespace {
-
-// A picture member (type 8): flags, x, y, width, height, pixels behind the 24-byte header.
-Bytes pictureMember(uint16 flags, int16 x, int16 y, uint16 w, uint16 h, const Bytes &pixels) {
-	Bytes out;
-	putBE16(out, flags);
-	putBE32(out, 0);
-	putBE16(out, (uint16)x);
-	putBE16(out, (uint16)y);
-	putBE16(out, w);
-	putBE16(out, h);
-	putBE32(out, 0);
-	putBE32(out, 0xFFFFFFFF);
-	putBE16(out, 0);
-	out.push_back(pixels);
-	return out;
-}
 
 // A colour map member (type 10) for entries first..last, entry k grey k.
 Bytes colourMap(uint16 first, uint16 last) {
@@ -73,8 +58,8 @@ TEST_F(QuonHelpers, LibraryPicturesReachTheScreen) {
 	}
 	QnbWriter w;
 	w.group()
-		.member(pictureMember(0, 5, -3, 16, 8, plain), 8)
-		.member(pictureMember(0x0102, 40, 40, 8, 8, rows), 8)
+		.member(boothPicture(5, -3, 16, 8, plain), 8)
+		.member(boothPicture(40, 40, 8, 8, rows, 0x0102), 8)
 		.member(colourMap(0, 255), 10);
 	open(w);
 	ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1));
@@ -193,7 +178,7 @@ TEST_F(QuonHelpers, CursorFromAPictureResource) {
 	pixels[0] = 9;
 	pixels[255] = 0x80;
 	QnbWriter w;
-	w.group().member(pictureMember(0, 0, 0, 16, 16, pixels), 8);
+	w.group().member(boothPicture(0, 0, 16, 16, pixels), 8);
 	open(w);
 	engine.setCursorPict(engine.getQUONMember(lib, 0));
 	EXPECT_EQ(xp.cursorImage()[0], 0x80);

@@ -58,8 +58,8 @@ TEST(QuonPlugin, DetectsTheSyntheticSets) {
 		if (c.cdi) {
 			writeCDiSet(host);
 		} else {
-			host.writeGameFile("festrel.qnb", "library");
-			host.writeGameFile("festrel.av", "animation");
+			host.writeGameFile("booths.qnb", "library");
+			host.writeGameFile("zq_og.av", "animation");
 		}
 		QuonMetaEngineDetection detection;
 		DetectedGames found = detection.detectGames(host.gameDir());
