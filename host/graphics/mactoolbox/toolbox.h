@@ -244,7 +244,6 @@ public:
 	// ends the one playing. The completion routine is not supported and must be null.
 	void StartSound(const SWSynthRec &rec, int32 numBytes, SoundCompletionProc completion);
 	bool SoundDone() const;
-	void StopSound();
 
 private:
 	Toolbox(const Toolbox &) = delete;
@@ -268,6 +267,7 @@ private:
 	int itemAt(int index, const Common::Point &pt) const;
 	void saveUnderList(const Common::Rect &r);
 	void restoreUnderList();
+	void StopSound();
 
 	struct SoundChannel {
 		Audio::SoundHandle handle;
