@@ -1,0 +1,208 @@
+// The Toolbox's event queue, ticks and the passes of the host's screen and event handling.
+
+#include "graphics/mactoolbox/toolbox.h"
+
+#include "common/events.h"
+#include "common/system.h"
+
+namespace Graphics {
+namespace MacToolbox {
+
+namespace {
+
+// The Mac's queue keeps its newest events when it overflows; so does ours.
+const uint32 kQueueSize = 64;
+
+bool inMask(int32 mask, uint16 kind) {
+	return kind < 32 && (((uint32)mask >> kind) & 1) != 0;
+}
+
+uint16 modifiersOfKeyFlags(uint8 flags) {
+	uint16 m = 0;
+	if (flags & Common::KBD_META)
+		m |= cmdKey;
+	if (flags & Common::KBD_SHIFT)
+		m |= shiftKey;
+	if (flags & Common::KBD_CAPS)
+		m |= alphaLock;
+	if (flags & Common::KBD_ALT)
+		m |= optionKey;
+	if (flags & Common::KBD_CTRL)
+		m |= controlKey;
+	return m;
+}
+
+// The character a key gives on the Mac: the host's, with the Mac codes of the arrow and enter
+// keys.
+byte macCharOfKey(const Common::KeyState &kbd) {
+	switch (kbd.keycode) {
+	case Common::KEYCODE_LEFT: return 28;
+	case Common::KEYCODE_RIGHT: return 29;
+	case Common::KEYCODE_UP: return 30;
+	case Common::KEYCODE_DOWN: return 31;
+	case Common::KEYCODE_KP_ENTER: return 3;
+	default: break;
+	}
+	if (kbd.ascii < 0x80)
+		return (byte)kbd.ascii;
+	// Other characters as the Mac's character set has them ('?' when it lacks one).
+	Common::U32String u;
+	u += (uint32)kbd.ascii;
+	Common::String mac = u.encode(Common::kMacRoman);
+	return mac.empty() ? 0 : (byte)mac[0];
+}
+
+} // End of anonymous namespace
+
+uint32 Toolbox::TickCount() const {
+	return (uint32)((uint64)g_system->getMillis() * 60 / 1000);
+}
+
+Common::Point Toolbox::mousePos() const {
+	Common::EventManager *em = g_system->getEventManager();
+	return em ? em->getMousePos() : Common::Point();
+}
+
+uint16 Toolbox::currentModifiers() const {
+	return (uint16)((_buttonDown ? 0 : btnState) | _keyModifiers);
+}
+
+bool Toolbox::hostQuitPending() const {
+	Common::EventManager *em = g_system->getEventManager();
+	return em && em->shouldQuit();
+}
+
+void Toolbox::queueEvent(const EventRecord &event) {
+	if (_queue.size() >= kQueueSize)
+		_queue.remove_at(0);
+	_queue.push_back(event);
+}
+
+void Toolbox::serveHostEvents() {
+	Common::EventManager *em = g_system->getEventManager();
+	if (!em)
+		return;
+	if (!em->shouldQuit())
+		_quitQueued = false;
+	Common::Event ev;
+	while (em->pollEvent(ev)) {
+		EventRecord rec;
+		rec.when = TickCount();
+		rec.where = em->getMousePos();
+		switch (ev.type) {
+		case Common::EVENT_LBUTTONDOWN:
+		case Common::EVENT_LBUTTONUP:
+			_buttonDown = ev.type == Common::EVENT_LBUTTONDOWN;
+			_keyModifiers = modifiersOfKeyFlags((uint8)em->getModifierState());
+			rec.what = _buttonDown ? mouseDown : mouseUp;
+			rec.where = ev.mouse;
+			rec.modifiers = currentModifiers();
+			queueEvent(rec);
+			break;
+		case Common::EVENT_KEYDOWN:
+			_keyModifiers = modifiersOfKeyFlags(ev.kbd.flags);
+			rec.what = ev.kbdRepeat ? autoKey : keyDown;
+			rec.message = macCharOfKey(ev.kbd) | ((uint32)(ev.kbd.keycode & 0xFF) << 8);
+			rec.modifiers = currentModifiers();
+			queueEvent(rec);
+			break;
+		case Common::EVENT_KEYUP:
+			// Key-up events are not posted (as the Mac's system event mask has it).
+			_keyModifiers = modifiersOfKeyFlags(ev.kbd.flags);
+			break;
+		case Common::EVENT_FOCUS_LOST:
+			_buttonDown = false;
+			break;
+		case Common::EVENT_SCREEN_CHANGED:
+			// The screen was made anew: the window's content has to be drawn again.
+			_gameWindow.updatePending = true;
+			break;
+		case Common::EVENT_QUIT:
+		case Common::EVENT_RETURN_TO_LAUNCHER:
+			// The event manager hands out a pending quit again after every drain; the game gets
+			// one quit event per request of the host.
+			if (!_quitQueued) {
+				_quitQueued = true;
+				rec.what = ev.type == Common::EVENT_QUIT ? kHostQuitEvt : kHostReturnToLauncherEvt;
+				rec.modifiers = currentModifiers();
+				queueEvent(rec);
+			}
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+bool Toolbox::GetNextEvent(int32 mask, EventRecord &event) {
+	serveHostEvents();
+	for (uint32 i = 0; i < _queue.size(); ++i) {
+		if (inMask(mask, _queue[i].what)) {
+			event = _queue[i];
+			_queue.remove_at(i);
+			return true;
+		}
+	}
+	if (_gameWindow.updatePending && inMask(mask, updateEvt)) {
+		event = EventRecord();
+		event.what = updateEvt;
+		event.window = &_gameWindow;
+		event.when = TickCount();
+		event.where = mousePos();
+		event.modifiers = currentModifiers();
+		return true;
+	}
+	event = EventRecord();
+	event.what = nullEvent;
+	event.when = TickCount();
+	event.where = mousePos();
+	event.modifiers = currentModifiers();
+	return false;
+}
+
+void Toolbox::FlushEvents(int32 whichMask, int32 stopMask) {
+	serveHostEvents();
+	for (uint32 i = 0; i < _queue.size();) {
+		if (inMask(stopMask, _queue[i].what))
+			break;
+		if (inMask(whichMask, _queue[i].what))
+			_queue.remove_at(i);
+		else
+			++i;
+	}
+}
+
+void Toolbox::BeginUpdate(WindowRecord *window) {
+	if (window)
+		window->updatePending = false;
+}
+
+void Toolbox::EndUpdate(WindowRecord *window) {
+	(void)window;
+}
+
+void Toolbox::hostPass() {
+	if (_presentProc)
+		_presentProc(_presentRefCon);
+	else
+		g_system->updateScreen();
+	// Up to the next tick, so that a pass lasts at most a tick and waits measured in passes keep
+	// the pace of the Mac's.
+	uint32 now = g_system->getMillis();
+	uint64 nextTick = (uint64)TickCount() + 1;
+	uint64 nextMs = (nextTick * 1000 + 59) / 60;
+	g_system->delayMillis(nextMs > now ? (uint)(nextMs - now) : 1);
+	serveHostEvents();
+}
+
+void Toolbox::Delay(uint32 ticks, uint32 *finalTicks) {
+	uint32 end = TickCount() + ticks;
+	do {
+		hostPass();
+	} while ((int32)(TickCount() - end) < 0);
+	if (finalTicks)
+		*finalTicks = TickCount();
+}
+
+} // End of namespace MacToolbox
+} // End of namespace Graphics
