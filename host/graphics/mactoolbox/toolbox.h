@@ -141,6 +141,7 @@ public:
 	// manager reads; ':' separates folders) and makes it the current resource file: its id, or -1.
 	// GetResource searches the current file and then the files opened before it, newest first.
 	int16 OpenResFile(const Common::Path &path);
+	int16 OpenResFile(const Common::Path &path, Common::Archive &archive);
 	void UseResFile(int16 fileId);
 	int16 CurResFile() const { return _curResFile; }
 	Handle GetResource(uint32 type, int16 id);
@@ -284,6 +285,7 @@ private:
 	struct TextStyle;
 
 	ResFile *findResFile(int16 fileId);
+	int16 addResFile(Common::ScopedPtr<Common::MacResManager> &res, bool opened);
 	Common::SeekableReadStream *openResource(uint32 type, int16 id, int16 *fileId);
 	void dropCached(const void *data);
 

@@ -21,7 +21,18 @@ const int kIconSize = 32;
 
 int16 Toolbox::OpenResFile(const Common::Path &path) {
 	Common::ScopedPtr<Common::MacResManager> res(new Common::MacResManager());
-	if (!res->open(path) || !res->hasResFork())
+	const bool opened = res->open(path);
+	return addResFile(res, opened);
+}
+
+int16 Toolbox::OpenResFile(const Common::Path &path, Common::Archive &archive) {
+	Common::ScopedPtr<Common::MacResManager> res(new Common::MacResManager());
+	const bool opened = res->open(path, archive);
+	return addResFile(res, opened);
+}
+
+int16 Toolbox::addResFile(Common::ScopedPtr<Common::MacResManager> &res, bool opened) {
+	if (!opened || !res->hasResFork())
 		return -1;
 	ResFile f;
 	f.id = _nextResFile++;
