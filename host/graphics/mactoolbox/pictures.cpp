@@ -97,14 +97,14 @@ private:
 struct Toolbox::FrameMap {
 	Common::Rect frame, dst;
 	int16 x(int v) const {
-		if (frame.width() <= 0)
+		if (spanX(frame) <= 0)
 			return (int16)(v - frame.left + dst.left);
-		return (int16)(dst.left + (int64)(v - frame.left) * dst.width() / frame.width());
+		return (int16)(dst.left + (int64)(v - frame.left) * spanX(dst) / spanX(frame));
 	}
 	int16 y(int v) const {
-		if (frame.height() <= 0)
+		if (spanY(frame) <= 0)
 			return (int16)(v - frame.top + dst.top);
-		return (int16)(dst.top + (int64)(v - frame.top) * dst.height() / frame.height());
+		return (int16)(dst.top + (int64)(v - frame.top) * spanY(dst) / spanY(frame));
 	}
 	Common::Point point(const Common::Point &p) const { return Common::Point(x(p.x), y(p.y)); }
 	Common::Rect rect(const Common::Rect &r) const {
@@ -154,20 +154,14 @@ PicHandle Toolbox::OpenPicture(const Common::Rect &frame) {
 	_picture->picFrame = frame;
 	Common::Array<byte> &d = _picture->data;
 	d.resize(10);
-	WRITE_BE_UINT16(d.data() + 2, (uint16)frame.top);
-	WRITE_BE_UINT16(d.data() + 4, (uint16)frame.left);
-	WRITE_BE_UINT16(d.data() + 6, (uint16)frame.bottom);
-	WRITE_BE_UINT16(d.data() + 8, (uint16)frame.right);
+	writePictRect(d.data() + 2, frame);
 	const byte version[2] = { 0x02, 0xFF };
 	recordOp(kOpVersion, version, 2);
 	byte header[24] = {};
 	WRITE_BE_UINT16(header, 0xFFFE);
 	WRITE_BE_UINT32(header + 4, 0x00480000);
 	WRITE_BE_UINT32(header + 8, 0x00480000);
-	WRITE_BE_UINT16(header + 12, (uint16)frame.top);
-	WRITE_BE_UINT16(header + 14, (uint16)frame.left);
-	WRITE_BE_UINT16(header + 16, (uint16)frame.bottom);
-	WRITE_BE_UINT16(header + 18, (uint16)frame.right);
+	writePictRect(header + 12, frame);
 	recordOp(kOpHeader, header, sizeof(header));
 	return _picture;
 }
@@ -192,10 +186,7 @@ void Toolbox::recordOp(uint16 op, const byte *args, uint32 size) {
 
 void Toolbox::recordRect(uint16 op, const Common::Rect &r) {
 	byte args[8];
-	WRITE_BE_UINT16(args, (uint16)r.top);
-	WRITE_BE_UINT16(args + 2, (uint16)r.left);
-	WRITE_BE_UINT16(args + 4, (uint16)r.bottom);
-	WRITE_BE_UINT16(args + 6, (uint16)r.right);
+	writePictRect(args, r);
 	recordOp(op, args, sizeof(args));
 }
 
@@ -583,7 +574,7 @@ bool Toolbox::playBits(PictReader &r, uint16 op, const FrameMap &map, int16 picM
 		}
 		r.skip(size - 10u);
 	}
-	const int w = bounds.width(), h = bounds.height();
+	const int w = spanX(bounds), h = spanY(bounds);
 	if (!r.ok() || w <= 0 || h <= 0 || (int64)w * pixelSize > (int64)rowBytes * 8 ||
 	    (int64)w * h > kMaxBitsPixels) {
 		warning("Toolbox::DrawPicture: bad bit image");

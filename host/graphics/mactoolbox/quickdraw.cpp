@@ -5,6 +5,7 @@
 #include "common/endian.h"
 #include "common/textconsole.h"
 #include "graphics/managed_surface.h"
+#include "graphics/primitives.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,7 +52,7 @@ BitMap::BitMap(ManagedSurface *s) : surface(s) {
 bool pixelInShape(int shape, const Common::Rect &r, int ovalW, int ovalH, int x, int y) {
 	if (!r.contains((int16)x, (int16)y))
 		return false;
-	const int w = r.width(), h = r.height();
+	const int w = spanX(r), h = spanY(r);
 	if (shape == kShapeOval || shape == kShapeArc)
 		return inEllipse(r.left, r.top, w, h, x, y);
 	if (shape != kShapeRoundRect)
@@ -153,10 +154,7 @@ void Toolbox::ClipRect(const Common::Rect &r) {
 	if (recording()) {
 		byte rgn[10];
 		WRITE_BE_UINT16(rgn, 10);
-		WRITE_BE_UINT16(rgn + 2, (uint16)r.top);
-		WRITE_BE_UINT16(rgn + 4, (uint16)r.left);
-		WRITE_BE_UINT16(rgn + 6, (uint16)r.bottom);
-		WRITE_BE_UINT16(rgn + 8, (uint16)r.right);
+		writePictRect(rgn + 2, r);
 		recordOp(kOpClip, rgn, sizeof(rgn));
 	}
 }
@@ -235,10 +233,8 @@ void Toolbox::LineTo(int16 h, int16 v) {
 	if (recording()) {
 		recordPenState();
 		byte args[8];
-		WRITE_BE_UINT16(args, (uint16)from.y);
-		WRITE_BE_UINT16(args + 2, (uint16)from.x);
-		WRITE_BE_UINT16(args + 4, (uint16)to.y);
-		WRITE_BE_UINT16(args + 6, (uint16)to.x);
+		writePictPoint(args, from);
+		writePictPoint(args + 4, to);
 		recordOp(kOpLine, args, sizeof(args));
 		return;
 	}
@@ -262,26 +258,17 @@ void Toolbox::lineMask(Mask &mask, Common::Point from, Common::Point to) const {
 	mask.init(intersect(box, portClip()));
 	if (mask.bounds.isEmpty())
 		return;
-	int x = from.x, y = from.y;
-	const int dx = ABS(to.x - from.x), dy = -ABS(to.y - from.y);
-	const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
-	int err = dx + dy;
-	for (;;) {
-		for (int py = MAX(y, (int)mask.bounds.top); py < MIN(y + ph, (int)mask.bounds.bottom); py++)
-			for (int px = MAX(x, (int)mask.bounds.left); px < MIN(x + pw, (int)mask.bounds.right); px++)
-				mask.set(px, py);
-		if (x == to.x && y == to.y)
-			break;
-		int e2 = 2 * err;
-		if (e2 >= dy) {
-			err += dy;
-			x += sx;
-		}
-		if (e2 <= dx) {
-			err += dx;
-			y += sy;
-		}
-	}
+	struct Stamp {
+		Mask *mask;
+		int pw, ph;
+	} stamp = { &mask, pw, ph };
+	drawLine(from.x, from.y, to.x, to.y, 0, [](int x, int y, uint32, void *data) {
+		const Stamp &st = *(const Stamp *)data;
+		const Common::Rect &b = st.mask->bounds;
+		for (int py = MAX(y, (int)b.top); py < MIN(y + st.ph, (int)b.bottom); py++)
+			for (int px = MAX(x, (int)b.left); px < MIN(x + st.pw, (int)b.right); px++)
+				st.mask->set(px, py);
+	}, &stamp);
 }
 
 void Toolbox::drawMask(const Mask &mask, const Pattern &pat, int mode) {
@@ -426,10 +413,7 @@ void Toolbox::FrameArc(const Common::Rect &r, int16 startAngle, int16 arcAngle) 
 	if (recording()) {
 		recordPenState();
 		byte args[12];
-		WRITE_BE_UINT16(args, (uint16)r.top);
-		WRITE_BE_UINT16(args + 2, (uint16)r.left);
-		WRITE_BE_UINT16(args + 4, (uint16)r.bottom);
-		WRITE_BE_UINT16(args + 6, (uint16)r.right);
+		writePictRect(args, r);
 		WRITE_BE_UINT16(args + 8, (uint16)startAngle);
 		WRITE_BE_UINT16(args + 10, (uint16)arcAngle);
 		recordOp(kOpFrameArc, args, sizeof(args));
@@ -449,7 +433,7 @@ void Toolbox::FrameArc(const Common::Rect &r, int16 startAngle, int16 arcAngle) 
 		// Angles run clockwise from the top, in the rectangle's proportions (45 degrees points
 		// at its corner).
 		const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
-		const double rx = r.width() / 2.0, ry = r.height() / 2.0;
+		const double rx = spanX(r) / 2.0, ry = spanY(r) / 2.0;
 		for (int y = m.bounds.top; y < m.bounds.bottom; y++) {
 			for (int x = m.bounds.left; x < m.bounds.right; x++) {
 				if (!m.get(x, y))
@@ -506,14 +490,9 @@ void Toolbox::polyOp(int verb, const PolyHandle &poly, const Pattern *fillPat) {
 		const uint32 n = MIN<uint32>(pts.size(), (0x7FFF - 10) / 4);
 		Common::Array<byte> args(10 + 4 * n);
 		WRITE_BE_UINT16(args.data(), (uint16)args.size());
-		WRITE_BE_UINT16(args.data() + 2, (uint16)poly->polyBBox.top);
-		WRITE_BE_UINT16(args.data() + 4, (uint16)poly->polyBBox.left);
-		WRITE_BE_UINT16(args.data() + 6, (uint16)poly->polyBBox.bottom);
-		WRITE_BE_UINT16(args.data() + 8, (uint16)poly->polyBBox.right);
-		for (uint32 i = 0; i < n; i++) {
-			WRITE_BE_UINT16(args.data() + 10 + 4 * i, (uint16)pts[i].y);
-			WRITE_BE_UINT16(args.data() + 12 + 4 * i, (uint16)pts[i].x);
-		}
+		writePictRect(args.data() + 2, poly->polyBBox);
+		for (uint32 i = 0; i < n; i++)
+			writePictPoint(args.data() + 10 + 4 * i, pts[i]);
 		recordOp((uint16)(kOpFramePoly + verb), args.data(), args.size());
 		return;
 	}
@@ -613,7 +592,7 @@ void Toolbox::copyBitsImpl(const BitMap &src, const BitMap &dst, const Common::R
 		const byte *row = (const byte *)src.surface->getBasePtr(inSrc.left - src.bounds.left, y - src.bounds.top);
 		memcpy(pixels.data() + (uint32)((y - inSrc.top) * iw), row, (size_t)iw);
 	}
-	const int sw = srcRect.width(), sh = srcRect.height();
+	const int sw = spanX(srcRect), sh = spanY(srcRect);
 	// The target area in the target surface's pixels, clipped to the port when it is the port's.
 	Common::Rect clip = intersect(dstRect, dst.bounds);
 	if (intoPort) {
@@ -623,7 +602,7 @@ void Toolbox::copyBitsImpl(const BitMap &src, const BitMap &dst, const Common::R
 	}
 	if (clip.isEmpty())
 		return;
-	const int dw = dstRect.width(), dh = dstRect.height();
+	const int dw = spanX(dstRect), dh = spanY(dstRect);
 	for (int y = clip.top; y < clip.bottom; y++) {
 		const int sy = srcRect.top + (int)((int64)(y - dstRect.top) * sh / dh);
 		if (sy < inSrc.top || sy >= inSrc.bottom)

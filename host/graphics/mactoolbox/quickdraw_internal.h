@@ -3,12 +3,18 @@
 
 // What the Toolbox's drawing, picture and text files share.
 
+#include "common/endian.h"
 #include "graphics/mactoolbox/toolbox.h"
 
 namespace Graphics {
 namespace MacToolbox {
 
-// A set of local pixels inside a rectangle, one byte a pixel.
+// A rectangle's width and height without the 16-bit overflow of spans above 32767.
+inline int spanX(const Common::Rect &r) { return (int)r.right - (int)r.left; }
+inline int spanY(const Common::Rect &r) { return (int)r.bottom - (int)r.top; }
+
+// A set of local pixels inside a rectangle, one byte a pixel. Callers give rectangles already
+// clipped to a bitmap, so that the set stays as small as the bitmap.
 struct Toolbox::Mask {
 	Common::Rect bounds;
 	Common::Array<byte> bits;
@@ -16,17 +22,17 @@ struct Toolbox::Mask {
 	void init(const Common::Rect &r) {
 		bounds = r.isEmpty() ? Common::Rect() : r;
 		bits.clear();
-		bits.resize((uint32)bounds.width() * (uint32)bounds.height(), 0);
+		bits.resize((uint32)spanX(bounds) * (uint32)spanY(bounds), 0);
 	}
 	bool contains(int x, int y) const {
 		return x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom;
 	}
 	bool get(int x, int y) const {
-		return contains(x, y) && bits[(uint32)((y - bounds.top) * bounds.width() + (x - bounds.left))] != 0;
+		return contains(x, y) && bits[(uint32)((y - bounds.top) * spanX(bounds) + (x - bounds.left))] != 0;
 	}
 	void set(int x, int y, bool on = true) {
 		if (contains(x, y))
-			bits[(uint32)((y - bounds.top) * bounds.width() + (x - bounds.left))] = on ? 1 : 0;
+			bits[(uint32)((y - bounds.top) * spanX(bounds) + (x - bounds.left))] = on ? 1 : 0;
 	}
 };
 
@@ -143,6 +149,18 @@ inline void applyPixelMode(byte &px, byte src, int mode) {
 			px = kQDWhite;
 		break;
 	}
+}
+
+// A rectangle (top, left, bottom, right) and a point (vertical first) as pictures store them.
+inline void writePictRect(byte *p, const Common::Rect &r) {
+	WRITE_BE_UINT16(p, (uint16)r.top);
+	WRITE_BE_UINT16(p + 2, (uint16)r.left);
+	WRITE_BE_UINT16(p + 4, (uint16)r.bottom);
+	WRITE_BE_UINT16(p + 6, (uint16)r.right);
+}
+inline void writePictPoint(byte *p, const Common::Point &pt) {
+	WRITE_BE_UINT16(p, (uint16)pt.y);
+	WRITE_BE_UINT16(p + 2, (uint16)pt.x);
 }
 
 // Whether a local pixel lies in a shape (rect, round rect or oval) over r.

@@ -29,8 +29,6 @@ const uint32 kTypeNFNT = 0x4E464E54; // 'NFNT'
 const uint32 kTypeFONT = 0x464F4E54; // 'FONT'
 const uint32 kFondHeaderSize = 52;
 const int kDefaultSize = 12;
-// Text masks larger than this many pixels are not drawn.
-const uint32 kMaxTextPixels = 8 * 1024 * 1024;
 
 const Pattern kInk = { { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } };
 const Pattern kPaper = {};
@@ -181,9 +179,17 @@ void Toolbox::renderText(const Common::String &text, Mask &ink, Mask &paper, int
 	const int margin = scaled(st.font->getMaxCharWidth(), st.size, st.native) + 2;
 	const int height = scaled(st.font->getFontHeight(), st.size, st.native) + 2;
 	const Common::Point pen = _port->pnLoc;
-	Common::Rect box((int16)(pen.x - margin), (int16)(pen.y - st.ascent - 1),
-	                 (int16)CLIP(pen.x + total + margin, -32767, 32767), (int16)(pen.y - st.ascent - 1 + height + 1));
-	if ((uint64)box.width() * (uint64)MAX<int>(box.height(), 0) > kMaxTextPixels || box.isEmpty())
+	Common::Rect box((int16)CLIP(pen.x - margin, -32767, 32767), (int16)CLIP(pen.y - st.ascent - 1, -32767, 32767),
+	                 (int16)CLIP(pen.x + total + margin, -32767, 32767),
+	                 (int16)CLIP(pen.y - st.ascent + height, -32767, 32767));
+	// Only what can reach the port (and the pixels next to it, for the outlines) is made.
+	Common::Rect reach = portClip();
+	reach.left = (int16)MAX(reach.left - 2, -32767);
+	reach.top = (int16)MAX(reach.top - 2, -32767);
+	reach.right = (int16)MIN(reach.right + 2, 32767);
+	reach.bottom = (int16)MIN(reach.bottom + 2, 32767);
+	box = box.findIntersectingRect(reach);
+	if (box.isEmpty())
 		return;
 	Mask glyphs;
 	glyphs.init(box);
@@ -241,7 +247,8 @@ void Toolbox::renderText(const Common::String &text, Mask &ink, Mask &paper, int
 		ink.bits = glyphs.bits;
 	}
 	// Paper: the line's box from the pen to its advance, where there is no ink.
-	paper.init(Common::Rect(pen.x, (int16)top, (int16)CLIP(pen.x + total, -32767, 32767), (int16)(pen.y + st.descent)));
+	paper.init(Common::Rect(pen.x, (int16)CLIP(top, -32767, 32767), (int16)CLIP(pen.x + total, -32767, 32767),
+	                        (int16)CLIP(pen.y + st.descent, -32767, 32767)).findIntersectingRect(box));
 	for (int y = paper.bounds.top; y < paper.bounds.bottom; y++)
 		for (int px = paper.bounds.left; px < paper.bounds.right; px++)
 			paper.set(px, y, !ink.get(px, y));
@@ -254,8 +261,7 @@ void Toolbox::DrawString(const Common::String &text) {
 		recordTextState();
 		const uint32 n = MIN<uint32>(text.size(), 255);
 		Common::Array<byte> args(5 + n);
-		WRITE_BE_UINT16(args.data(), (uint16)_port->pnLoc.y);
-		WRITE_BE_UINT16(args.data() + 2, (uint16)_port->pnLoc.x);
+		writePictPoint(args.data(), _port->pnLoc);
 		args[4] = (byte)n;
 		memcpy(args.data() + 5, text.c_str(), n);
 		recordOp(kOpLongText, args.data(), args.size());

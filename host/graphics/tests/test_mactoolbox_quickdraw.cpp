@@ -333,3 +333,28 @@ TEST(MacToolboxQuickDraw, ColourPixels) {
 	EXPECT_EQ(0xFFFF, got.blue);
 	c.tb.SetCPixel(-1, 300, black);
 }
+
+// Rectangles spanning more than 32767 pixels draw what falls on the screen, allocating no more
+// than the screen.
+TEST(MacToolboxQuickDraw, HugeRectangles) {
+	const Rect huge = R(-32000, -32000, 32000, 32000);
+	ToolboxCanvas c;
+	c.tb.PaintOval(huge);
+	EXPECT_EQ(kQDBlack, c.at(0, 0)) << "the screen lies near the oval's centre";
+	EXPECT_EQ(kQDBlack, c.at(47, 31));
+	c.tb.PenSize(3, 3);
+	c.tb.FrameRect(huge);
+	EXPECT_EQ(kQDBlack, c.at(10, 10)) << "the frame lies far outside";
+	c.tb.EraseRect(huge);
+	EXPECT_EQ(kQDWhite, c.at(47, 31));
+	Graphics::ManagedSurface src(2, 2);
+	src.clear(kQDBlack);
+	c.tb.CopyBits(BitMap(&src), c.port.portBits, R(-30000, -30000, 30000, 30000), R(0, 0, 4, 4), srcCopy, nullptr);
+	EXPECT_EQ(kQDWhite, c.at(1, 1)) << "the scaled copy takes its pixels from far outside the source";
+	c.tb.CopyBits(BitMap(&src), c.port.portBits, Rect(2, 2), huge, srcCopy, nullptr);
+	EXPECT_EQ(kQDBlack, c.at(1, 1)) << "the source's pixel (1, 1) covers the middle of the target";
+	c.tb.MoveTo(-32000, 20);
+	c.tb.DrawString("far away");
+	c.tb.MoveTo(10, 32000);
+	c.tb.DrawString("far away");
+}
