@@ -29,6 +29,8 @@ const uint32 kTypeNFNT = 0x4E464E54; // 'NFNT'
 const uint32 kTypeFONT = 0x464F4E54; // 'FONT'
 const uint32 kFondHeaderSize = 52;
 const int kDefaultSize = 12;
+// Fonts whose widest glyph or height exceed this are not drawn.
+const int kMaxCell = 1024;
 
 const Pattern kInk = { { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } };
 const Pattern kPaper = {};
@@ -196,7 +198,7 @@ void Toolbox::renderText(const Common::String &text, Mask &ink, Mask &paper, int
 
 	// Each glyph at the font's own size, then scaled into place.
 	const int cellW = st.font->getMaxCharWidth() * 3 + 2, cellH = st.font->getFontHeight();
-	if (cellW <= 0 || cellH <= 0)
+	if (cellW <= 0 || cellH <= 0 || cellW > kMaxCell || cellH > kMaxCell)
 		return;
 	ManagedSurface cell((int16)cellW, (int16)cellH);
 	const int cellOrigin = st.font->getMaxCharWidth() + 1;
@@ -208,12 +210,14 @@ void Toolbox::renderText(const Common::String &text, Mask &ink, Mask &paper, int
 		st.font->drawChar(&cell.rawSurface(), c, cellOrigin, 0, 1);
 		const int sw = scaled(cellW, st.size, st.native), sh = scaled(cellH, st.size, st.native);
 		const int sOrigin = scaled(cellOrigin, st.size, st.native);
-		for (int sy = 0; sy < sh; sy++) {
+		// Only the scaled cell's part inside the box.
+		const int left = x - sOrigin;
+		for (int sy = MAX(0, box.top - top); sy < MIN(sh, box.bottom - top); sy++) {
 			const int cy = sy * cellH / MAX(sh, 1);
-			for (int sx = 0; sx < sw; sx++) {
+			for (int sx = MAX(0, box.left - left); sx < MIN(sw, box.right - left); sx++) {
 				const int cx = sx * cellW / MAX(sw, 1);
 				if (*(const byte *)cell.getBasePtr(cx, cy))
-					glyphs.set(x - sOrigin + sx, top + sy);
+					glyphs.set(left + sx, top + sy);
 			}
 		}
 		x += st.advance(c);
