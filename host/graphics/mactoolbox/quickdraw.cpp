@@ -166,13 +166,6 @@ void Toolbox::GlobalToLocal(Common::Point &pt) const {
 	}
 }
 
-void Toolbox::LocalToGlobal(Common::Point &pt) const {
-	if (_port) {
-		pt.x -= _port->portBits.bounds.left;
-		pt.y -= _port->portBits.bounds.top;
-	}
-}
-
 Common::Rect Toolbox::portClip() const {
 	if (!_port || !_port->portBits.surface || _port->portBits.surface->format.bytesPerPixel != 1)
 		return Common::Rect();
@@ -207,16 +200,6 @@ void Toolbox::PenPat(const Pattern &pat) {
 void Toolbox::MoveTo(int16 h, int16 v) {
 	if (_port)
 		_port->pnLoc = Common::Point(h, v);
-}
-
-void Toolbox::Move(int16 dh, int16 dv) {
-	if (_port)
-		MoveTo(_port->pnLoc.x + dh, _port->pnLoc.y + dv);
-}
-
-void Toolbox::Line(int16 dh, int16 dv) {
-	if (_port)
-		LineTo(_port->pnLoc.x + dh, _port->pnLoc.y + dv);
 }
 
 void Toolbox::LineTo(int16 h, int16 v) {

@@ -282,10 +282,6 @@ void Toolbox::DrawString(const Common::String &text) {
 	_port->pnLoc.x += advance;
 }
 
-void Toolbox::DrawChar(byte c) {
-	DrawString(Common::String((const char *)&c, 1));
-}
-
 int16 Toolbox::StringWidth(const Common::String &text) {
 	TextStyle st;
 	return textWidth(text, st);

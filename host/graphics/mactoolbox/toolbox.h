@@ -172,7 +172,6 @@ public:
 	void MovePortTo(int16 left, int16 top);
 	void ClipRect(const Common::Rect &r);
 	void GlobalToLocal(Common::Point &pt) const;
-	void LocalToGlobal(Common::Point &pt) const;
 
 	// Pen and lines.
 	void PenNormal();
@@ -180,9 +179,7 @@ public:
 	void PenMode(int16 mode);
 	void PenPat(const Pattern &pat);
 	void MoveTo(int16 h, int16 v);
-	void Move(int16 dh, int16 dv);
 	void LineTo(int16 h, int16 v);
-	void Line(int16 dh, int16 dv);
 
 	// Rectangle arithmetic.
 	static void SetRect(Common::Rect &r, int16 left, int16 top, int16 right, int16 bottom);
@@ -248,7 +245,6 @@ public:
 	void TextFace(int16 face);
 	void TextMode(int16 mode);
 	void DrawString(const Common::String &text);
-	void DrawChar(byte c);
 	int16 StringWidth(const Common::String &text);
 
 	// --- Menus, events and time, cursors, files and dialogs, sound ---
