@@ -99,7 +99,6 @@ struct GrafPort {
 	int16 txFace = 0;
 	int16 txMode = srcOr;
 	int16 txSize = 0;        // 0: the family's 12 points
-	Common::Point ovalSize;  // last corner oval (for pictures)
 };
 
 // A polygon: the points of its MoveTo and LineTo calls, in local coordinates.
@@ -321,8 +320,6 @@ private:
 	Common::Array<FontFamily> _families;
 	PolyHandle _polygon;           // being recorded
 	PicHandle _picture;            // being recorded
-	Common::Point _picPen;         // the pen the recording last wrote
-	bool _picStateWritten = false;
 
 	// Menu, event, cursor, file and sound state:
 };
