@@ -16,19 +16,30 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 	int th = MAX(1, (int)((int64)h * tw / w));
 	PixelFormat f = PixelFormat::createFormatRGB565();
 	thumb->create((int16)tw, (int16)th, f);
+	// Each thumbnail column averages source columns [x0, x1); the bounds are the same for
+	// every row, so they are worked out once.
+	Common::Array<int> columns((uint32)tw * 2);
+	for (int x = 0; x < tw; x++) {
+		const int x0 = (int)((int64)x * w / tw);
+		columns[2 * x] = x0;
+		columns[2 * x + 1] = MAX(x0 + 1, (int)((int64)(x + 1) * w / tw));
+	}
+	const int *bounds = columns.data();
+	const size_t stride = (size_t)w * 3;
 	for (int y = 0; y < th; y++) {
-		int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
+		const int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
 		for (int x = 0; x < tw; x++) {
-			int x0 = (int)((int64)x * w / tw), x1 = MAX(x0 + 1, (int)((int64)(x + 1) * w / tw));
-			uint32 sr = 0, sg = 0, sb = 0, n = 0;
-			for (int yy = y0; yy < y1; yy++)
-				for (int xx = x0; xx < x1; xx++) {
-					const byte *p = rgb + ((size_t)yy * w + xx) * 3;
+			const int x0 = bounds[2 * x], x1 = bounds[2 * x + 1];
+			uint32 sr = 0, sg = 0, sb = 0;
+			for (int yy = y0; yy < y1; yy++) {
+				const byte *p = rgb + (size_t)yy * stride + (size_t)x0 * 3;
+				for (int xx = x0; xx < x1; xx++, p += 3) {
 					sr += p[0];
 					sg += p[1];
 					sb += p[2];
-					n++;
 				}
+			}
+			const uint32 n = (uint32)(x1 - x0) * (uint32)(y1 - y0);
 			thumb->setPixel(x, y, f.RGBToColor((uint8)((sr + n / 2) / n), (uint8)((sg + n / 2) / n), (uint8)((sb + n / 2) / n)));
 		}
 	}
