@@ -25,19 +25,26 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 		columns[2 * x + 1] = MAX(x0 + 1, (int)((int64)(x + 1) * w / tw));
 	}
 	const int *bounds = columns.data();
-	const size_t stride = (size_t)w * 3;
+	// Per thumbnail row, the source rows are first summed column by column (a straight loop
+	// over bytes), then each box adds its columns' sums.
+	const uint32 rowBytes = (uint32)w * 3;
+	Common::Array<uint32> sums(rowBytes);
+	uint32 *sum = sums.data();
 	for (int y = 0; y < th; y++) {
 		const int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
+		memset(sum, 0, rowBytes * sizeof(uint32));
+		for (int yy = y0; yy < y1; yy++) {
+			const byte *p = rgb + (size_t)yy * rowBytes;
+			for (uint32 i = 0; i < rowBytes; i++)
+				sum[i] += p[i];
+		}
 		for (int x = 0; x < tw; x++) {
 			const int x0 = bounds[2 * x], x1 = bounds[2 * x + 1];
 			uint32 sr = 0, sg = 0, sb = 0;
-			for (int yy = y0; yy < y1; yy++) {
-				const byte *p = rgb + (size_t)yy * stride + (size_t)x0 * 3;
-				for (int xx = x0; xx < x1; xx++, p += 3) {
-					sr += p[0];
-					sg += p[1];
-					sb += p[2];
-				}
+			for (const uint32 *c = sum + (size_t)x0 * 3, *end = sum + (size_t)x1 * 3; c < end; c += 3) {
+				sr += c[0];
+				sg += c[1];
+				sb += c[2];
 			}
 			const uint32 n = (uint32)(x1 - x0) * (uint32)(y1 - y0);
 			thumb->setPixel(x, y, f.RGBToColor((uint8)((sr + n / 2) / n), (uint8)((sg + n / 2) / n), (uint8)((sb + n / 2) / n)));
