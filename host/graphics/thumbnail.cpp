@@ -149,12 +149,15 @@ bool saveThumbnail(Common::WriteStream &out, const Surface &thumb) {
 	hdr[21] = f.aShift;
 	if (out.write(hdr, kThumbnailHeaderSize) != kThumbnailHeaderSize)
 		return false;
+	// Each pixel is stored big-endian, whatever the surface's byte order.
 	Common::Array<byte> row((uint32)thumb.w * bpp);
 	for (int y = 0; y < thumb.h; y++) {
-		for (int x = 0; x < thumb.w; x++) {
-			uint32 v = thumb.getPixel(x, y);
+		const byte *src = (const byte *)thumb.getBasePtr(0, y);
+		byte *dst = row.data();
+		for (int x = 0; x < thumb.w; x++, src += bpp) {
+			const uint32 v = readPixelValue(src, bpp);
 			for (int i = 0; i < bpp; i++)
-				row[x * bpp + i] = (byte)(v >> (8 * (bpp - 1 - i)));
+				*dst++ = (byte)(v >> (8 * (bpp - 1 - i)));
 		}
 		if (out.write(row.data(), row.size()) != row.size())
 			return false;
@@ -209,11 +212,13 @@ bool loadThumbnail(Common::SeekableReadStream &in, Surface *&thumb, bool skip) {
 			in.clearErr();
 			return false;
 		}
-		for (int x = 0; x < hdr.w; x++) {
+		const byte *src = row.data();
+		byte *dst = (byte *)s->getBasePtr(0, y);
+		for (int x = 0; x < hdr.w; x++, dst += bpp) {
 			uint32 v = 0;
 			for (int i = 0; i < bpp; i++)
-				v = (v << 8) | row[x * bpp + i];
-			s->setPixel(x, y, v);
+				v = (v << 8) | *src++;
+			writePixelValue(dst, bpp, v);
 		}
 	}
 	thumb = s;
