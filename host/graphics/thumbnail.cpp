@@ -30,7 +30,9 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 	const uint32 rowBytes = (uint32)w * 3;
 	Common::Array<uint32> sums(rowBytes);
 	uint32 *sum = sums.data();
-	for (int y = 0; y < th; y++) {
+	// Only the rows the surface holds are written (a very tall, narrow picture asks for more).
+	const int rows = thumb->pixels ? MIN<int>(th, thumb->h) : 0;
+	for (int y = 0; y < rows; y++) {
 		const int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
 		memset(sum, 0, rowBytes * sizeof(uint32));
 		for (int yy = y0; yy < y1; yy++) {
@@ -38,7 +40,8 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 			for (uint32 i = 0; i < rowBytes; i++)
 				sum[i] += p[i];
 		}
-		for (int x = 0; x < tw; x++) {
+		byte *out = (byte *)thumb->getBasePtr(0, y);
+		for (int x = 0; x < tw; x++, out += 2) {
 			const int x0 = bounds[2 * x], x1 = bounds[2 * x + 1];
 			uint32 sr = 0, sg = 0, sb = 0;
 			for (const uint32 *c = sum + (size_t)x0 * 3, *end = sum + (size_t)x1 * 3; c < end; c += 3) {
@@ -47,7 +50,7 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 				sb += c[2];
 			}
 			const uint32 n = (uint32)(x1 - x0) * (uint32)(y1 - y0);
-			thumb->setPixel(x, y, f.RGBToColor((uint8)((sr + n / 2) / n), (uint8)((sg + n / 2) / n), (uint8)((sb + n / 2) / n)));
+			writePixelValue(out, 2, f.RGBToColor((uint8)((sr + n / 2) / n), (uint8)((sg + n / 2) / n), (uint8)((sb + n / 2) / n)));
 		}
 	}
 	return true;
