@@ -32,6 +32,8 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 	uint32 *sum = sums.data();
 	// Only the rows the surface holds are written (a very tall, narrow picture asks for more).
 	const int rows = thumb->pixels ? MIN<int>(th, thumb->h) : 0;
+	uint32 lastN = 0;
+	int shift = -1;
 	for (int y = 0; y < rows; y++) {
 		const int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
 		memset(sum, 0, rowBytes * sizeof(uint32));
@@ -50,7 +52,22 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 				sb += c[2];
 			}
 			const uint32 n = (uint32)(x1 - x0) * (uint32)(y1 - y0);
-			writePixelValue(out, 2, f.RGBToColor((uint8)((sr + n / 2) / n), (uint8)((sg + n / 2) / n), (uint8)((sb + n / 2) / n)));
+			if (n != lastN) {
+				lastN = n;
+				shift = 0;
+				while ((1u << shift) < n)
+					shift++;
+				if ((1u << shift) != n)
+					shift = -1;
+			}
+			// The rounded mean; a box of a power of two pixels (the usual halving) shifts.
+			sr += n / 2;
+			sg += n / 2;
+			sb += n / 2;
+			if (shift >= 0)
+				writePixelValue(out, 2, f.RGBToColor((uint8)(sr >> shift), (uint8)(sg >> shift), (uint8)(sb >> shift)));
+			else
+				writePixelValue(out, 2, f.RGBToColor((uint8)(sr / n), (uint8)(sg / n), (uint8)(sb / n)));
 		}
 	}
 	return true;
