@@ -31,25 +31,33 @@ void decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface 
 			stream.skip(len - kept);
 		if (y >= dest.h)
 			continue;
+		// Pixels land left to right from x 0; those at or past `limit` are counted but not
+		// written. A literal span (the bytes up to the next 0xF0) is copied at once.
 		byte *row = rowPtr(dest, y);
+		const int limit = MIN<int>(width, dest.w);
 		int x = 0;
 		int owed = width;
 		uint k = 0;
 		while (owed > 0 && k < got) {
-			const byte b = buffer[k++];
-			if (b != 0xF0) {
-				if (x < dest.w)
-					row[x] = b;
-				x++;
-				owed--;
+			if (buffer[k] != 0xF0) {
+				const uint avail = MIN<uint>(got - k, (uint)owed);
+				const byte *next = (const byte *)memchr(buffer + k, 0xF0, avail);
+				const uint n = next ? (uint)(next - (buffer + k)) : avail;
+				if (x < limit)
+					memcpy(row + x, buffer + k, MIN<uint>(n, (uint)(limit - x)));
+				x += (int)n;
+				owed -= (int)n;
+				k += n;
 				continue;
 			}
-			if (k + 2 > got)
+			if (k + 3 > got)
 				break;
-			const byte n = buffer[k++];
-			const byte v = buffer[k++];
-			for (int i = 0; i < n && x < width && x < dest.w; i++)
-				row[x++] = v;
+			const byte n = buffer[k + 1];
+			const byte v = buffer[k + 2];
+			k += 3;
+			if (x < limit)
+				memset(row + x, v, MIN<int>(n, limit - x));
+			x += n;
 			owed -= n;
 		}
 	}

@@ -107,7 +107,26 @@ void View1::logText(const Common::String &line) {
 		log.erase(log.begin(), log.begin() + (log.size() - kTextLogLimit));
 }
 
+namespace {
+
+// Holds the configuration's enhancement 256 for one frame's drawing (every sprite and panel
+// asks for it); the value before is restored at the end, so nested frames each read their own.
+class FrameEnhancement256 {
+public:
+	explicit FrameEnhancement256(int8 &memo) : _memo(memo), _before(memo) {
+		_memo = g_engine->enhancementEnabled(256) ? 1 : 0;
+	}
+	~FrameEnhancement256() { _memo = _before; }
+
+private:
+	int8 &_memo;
+	const int8 _before;
+};
+
+} // End of anonymous namespace
+
 void View1::drawSceneFrame(bool update) {
+	const FrameEnhancement256 enhancement256(_frameEnhancement256);
 	if (_palettePending && _fadeLevel < 0) {
 		setViewPaletteSafely(g_engine->_palette);
 		_palettePending = 0;
@@ -146,7 +165,7 @@ void View1::drawSceneFrame(bool update) {
 	if (_panelState == kPanelSaveLoad)
 		drawOriginalSaveLoadPanel(surface);
 
-	if (g_engine->enhancementEnabled(256))
+	if (enhancement256Enabled())
 		drawHoverTips(surface, mouse);
 
 	if (hasPersistentActionBar())

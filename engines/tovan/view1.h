@@ -311,6 +311,11 @@ private:
 	void copyScreenToDisplay();
 	int renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
 	               Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing);
+
+	// While a frame is drawn: whether enhancement 256 (the persistent verb bar, hover tips) is on, read
+	// from the configuration once at the frame's start (-1: no frame being drawn, ask it).
+	int8 _frameEnhancement256 = -1;
+	bool enhancement256Enabled() const;
 };
 
 } // End of namespace Tovan

@@ -337,6 +337,18 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 	const int x0 = MAX<int>(rect.left, 0), x1 = MIN<int>(rect.right, surface.w);
 	const int y0 = MAX<int>(rect.top, 0), y1 = MIN<int>(rect.bottom, surface.h);
 	PixelWriter out(&ctx, surface);
+	if (surface.format.bytesPerPixel == 1 && x1 - x0 == 1) {
+		// One column (the frames' bevels): a pixel a row.
+		const byte *column = texture.pixels + (x0 - rect.left) % tw;
+		for (int y = y0, ty = (y0 - rect.top) % th; y < y1; y++, ty = ty + 1 == th ? 0 : ty + 1) {
+			const byte p = column[ty * tw];
+			if (!p)
+				continue;
+			keyedRun((byte *)surface.getBasePtr(x0, y), &p, 1, out.rowColours(y));
+			out.mark(x0, x0, y);
+		}
+		return;
+	}
 	// Narrow spans (the frames' edges) are laid out pixel by pixel on the stack.
 	const int kSmall = 32;
 	byte small[kSmall];

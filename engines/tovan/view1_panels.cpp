@@ -627,8 +627,12 @@ void View1::handleOriginalSaveLoadClick(const Common::Point &p) {
 
 // --- Verb bar and menus ---
 
+bool View1::enhancement256Enabled() const {
+	return _frameEnhancement256 >= 0 ? _frameEnhancement256 != 0 : g_engine->enhancementEnabled(256);
+}
+
 bool View1::hasPersistentActionBar() const {
-	return g_engine->enhancementEnabled(256) || g_engine->hasNativeHudAssets();
+	return enhancement256Enabled() || g_engine->hasNativeHudAssets();
 }
 
 void View1::ensureActionBar() {

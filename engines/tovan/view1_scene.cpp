@@ -38,8 +38,11 @@ bool readFrameRecord(const Common::Array<byte> &blob, uint32 offset, int16 &ox, 
 void View1::sortObjectListByY() {
 	_sortedObjectCount = 0;
 	const uint32 scene = Scenes::instance().currentScene;
-	for (uint16 id = 1; id <= 512; id++) {
-		const GameObject *o = GameObjects::instance().getObjectByIndex(id);
+	// Object id is at place id - 1 of the table (see GameObjects::getObjectByIndex).
+	const Common::Array<GameObject *> &objects = GameObjects::instance().objects;
+	const uint16 last = (uint16)MIN<uint32>(512, objects.size());
+	for (uint16 id = 1; id <= last; id++) {
+		const GameObject *o = objects[id - 1];
 		if (o && o->dataOffset && (int16)o->sceneIndex >= 0 && (uint32)(int16)o->sceneIndex == scene)
 			_sortedObjectIds[++_sortedObjectCount] = id;
 	}

@@ -16,20 +16,58 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 	int th = MAX(1, (int)((int64)h * tw / w));
 	PixelFormat f = PixelFormat::createFormatRGB565();
 	thumb->create((int16)tw, (int16)th, f);
-	for (int y = 0; y < th; y++) {
-		int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
-		for (int x = 0; x < tw; x++) {
-			int x0 = (int)((int64)x * w / tw), x1 = MAX(x0 + 1, (int)((int64)(x + 1) * w / tw));
-			uint32 sr = 0, sg = 0, sb = 0, n = 0;
-			for (int yy = y0; yy < y1; yy++)
-				for (int xx = x0; xx < x1; xx++) {
-					const byte *p = rgb + ((size_t)yy * w + xx) * 3;
-					sr += p[0];
-					sg += p[1];
-					sb += p[2];
-					n++;
-				}
-			thumb->setPixel(x, y, f.RGBToColor((uint8)((sr + n / 2) / n), (uint8)((sg + n / 2) / n), (uint8)((sb + n / 2) / n)));
+	// Each thumbnail column averages source columns [x0, x1); the bounds are the same for
+	// every row, so they are worked out once.
+	Common::Array<int> columns((uint32)tw * 2);
+	for (int x = 0; x < tw; x++) {
+		const int x0 = (int)((int64)x * w / tw);
+		columns[2 * x] = x0;
+		columns[2 * x + 1] = MAX(x0 + 1, (int)((int64)(x + 1) * w / tw));
+	}
+	const int *bounds = columns.data();
+	// Per thumbnail row, the source rows are first summed column by column (a straight loop
+	// over bytes), then each box adds its columns' sums.
+	const uint32 rowBytes = (uint32)w * 3;
+	Common::Array<uint32> sums(rowBytes);
+	uint32 *sum = sums.data();
+	// Only the rows the surface holds are written (a very tall, narrow picture asks for more).
+	const int rows = thumb->pixels ? MIN<int>(th, thumb->h) : 0;
+	uint32 lastN = 0;
+	int shift = -1;
+	for (int y = 0; y < rows; y++) {
+		const int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
+		memset(sum, 0, rowBytes * sizeof(uint32));
+		for (int yy = y0; yy < y1; yy++) {
+			const byte *p = rgb + (size_t)yy * rowBytes;
+			for (uint32 i = 0; i < rowBytes; i++)
+				sum[i] += p[i];
+		}
+		byte *out = (byte *)thumb->getBasePtr(0, y);
+		for (int x = 0; x < tw; x++, out += 2) {
+			const int x0 = bounds[2 * x], x1 = bounds[2 * x + 1];
+			uint32 sr = 0, sg = 0, sb = 0;
+			for (const uint32 *c = sum + (size_t)x0 * 3, *end = sum + (size_t)x1 * 3; c < end; c += 3) {
+				sr += c[0];
+				sg += c[1];
+				sb += c[2];
+			}
+			const uint32 n = (uint32)(x1 - x0) * (uint32)(y1 - y0);
+			if (n != lastN) {
+				lastN = n;
+				shift = 0;
+				while ((1u << shift) < n)
+					shift++;
+				if ((1u << shift) != n)
+					shift = -1;
+			}
+			// The rounded mean; a box of a power of two pixels (the usual halving) shifts.
+			sr += n / 2;
+			sg += n / 2;
+			sb += n / 2;
+			if (shift >= 0)
+				writePixelValue(out, 2, f.RGBToColor((uint8)(sr >> shift), (uint8)(sg >> shift), (uint8)(sb >> shift)));
+			else
+				writePixelValue(out, 2, f.RGBToColor((uint8)(sr / n), (uint8)(sg / n), (uint8)(sb / n)));
 		}
 	}
 	return true;
@@ -131,12 +169,15 @@ bool saveThumbnail(Common::WriteStream &out, const Surface &thumb) {
 	hdr[21] = f.aShift;
 	if (out.write(hdr, kThumbnailHeaderSize) != kThumbnailHeaderSize)
 		return false;
+	// Each pixel is stored big-endian, whatever the surface's byte order.
 	Common::Array<byte> row((uint32)thumb.w * bpp);
 	for (int y = 0; y < thumb.h; y++) {
-		for (int x = 0; x < thumb.w; x++) {
-			uint32 v = thumb.getPixel(x, y);
+		const byte *src = (const byte *)thumb.getBasePtr(0, y);
+		byte *dst = row.data();
+		for (int x = 0; x < thumb.w; x++, src += bpp) {
+			const uint32 v = readPixelValue(src, bpp);
 			for (int i = 0; i < bpp; i++)
-				row[x * bpp + i] = (byte)(v >> (8 * (bpp - 1 - i)));
+				*dst++ = (byte)(v >> (8 * (bpp - 1 - i)));
 		}
 		if (out.write(row.data(), row.size()) != row.size())
 			return false;
@@ -191,11 +232,13 @@ bool loadThumbnail(Common::SeekableReadStream &in, Surface *&thumb, bool skip) {
 			in.clearErr();
 			return false;
 		}
-		for (int x = 0; x < hdr.w; x++) {
+		const byte *src = row.data();
+		byte *dst = (byte *)s->getBasePtr(0, y);
+		for (int x = 0; x < hdr.w; x++, dst += bpp) {
 			uint32 v = 0;
 			for (int i = 0; i < bpp; i++)
-				v = (v << 8) | row[x * bpp + i];
-			s->setPixel(x, y, v);
+				v = (v << 8) | *src++;
+			writePixelValue(dst, bpp, v);
 		}
 	}
 	thumb = s;

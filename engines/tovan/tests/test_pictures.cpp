@@ -44,6 +44,9 @@ TEST_F(TovanPictures, RunLengthRows) {
 		{ "runs of 200 and 120 fill the row", { 0xF0, 200, 7, 0xF0, 120, 9 }, Bytes(200, 7), 200, Bytes(120, 9) },
 		{ "a colour 0xF0 is written as a run of one", { 4, 0xF0, 1, 0xF0, 5 }, { 4, 0xF0, 5 }, 3, Bytes(5, 0) },
 		{ "a run at x 315 is cut at the edge and counts whole", { 0xF0, 255, 1, 0xF0, 60, 1, 0xF0, 10, 2, 8 }, Bytes(5, 1), 315, Bytes(5, 2) },
+		{ "literals at x 317 are cut at the edge", { 0xF0, 255, 1, 0xF0, 62, 1, 3, 4, 5, 6, 7 }, Bytes(5, 1), 317, { 3, 4, 5 } },
+		{ "a 0xF0 without its count and colour ends the row", { 1, 2, 0xF0, 9 }, { 1, 2, 0, 0 }, 2, Bytes(5, 0) },
+		{ "literals between runs", { 6, 0xF0, 2, 8, 6, 6, 0xF0, 1, 9 }, { 6, 8, 8, 6, 6, 9, 0 }, 7, Bytes(5, 0) },
 	};
 	for (const Case &c : cases) {
 		std::vector<Bytes> rows(200, Bytes{ 0xF0, 0xFF, 0, 0xF0, 65, 0 });
@@ -75,6 +78,19 @@ TEST_F(TovanPictures, RunLengthRowsLongerThanTheBufferStayInBounds) {
 	const Common::ScopedPtr<Graphics::ManagedSurface> pic = engine.readRLEImage(0, s);
 	EXPECT_EQ(rowPixels(*pic, 0, 320), Bytes(320, 5));
 	EXPECT_EQ(rowPixels(*pic, 1, 255), Bytes(255, 6));
+}
+
+TEST_F(TovanPictures, RunLengthRowsIntoANarrowerSurfaceKeepTheirLeftPart) {
+	// Rows of 6 pixels into a surface 4 wide: literals and runs are cut at its edge, and each
+	// row still ends after its 6 pixels.
+	const Bytes file = rowsOf({ { 1, 2, 3, 4, 5, 6 }, { 7, 0xF0, 5, 8 }, { 0xF0, 3, 9, 0xF0, 9, 4 } });
+	Common::MemoryReadStream s(file.data(), (uint32)file.size());
+	Graphics::ManagedSurface dest(4, 3, Graphics::PixelFormat::createFormatCLUT8());
+	dest.clear(0);
+	decodeRLERows(s, dest, 6, 3, 1024);
+	EXPECT_EQ(rowPixels(dest, 0, 4), (Bytes{ 1, 2, 3, 4 }));
+	EXPECT_EQ(rowPixels(dest, 1, 4), (Bytes{ 7, 8, 8, 8 }));
+	EXPECT_EQ(rowPixels(dest, 2, 4), (Bytes{ 9, 9, 9, 4 }));
 }
 
 TEST_F(TovanPictures, MegaPicRows) {

@@ -358,3 +358,20 @@ TEST(ViewActionBar, NativeHudSoundAndMusicSwitches) {
 	EXPECT_EQ(0, se._soundEnabled);
 	EXPECT_FALSE(e.isSamplePlaying()) << "switching sound off stops the sample";
 }
+
+TEST(ViewActionBar, EachFrameReadsTheBarSettingAnew) {
+	// A frame reads the setting once for all it draws; between frames the view asks again.
+	ViewWorld w(1, 7);
+	View1 &v = w.makeView();
+	v.drawSceneFrame(false);
+	EXPECT_FALSE(v.hasPersistentActionBar());
+	EXPECT_FALSE(v._actionBar);
+	ConfMan.setInt("enhancements", 7 | 256);
+	EXPECT_TRUE(v.hasPersistentActionBar());
+	EXPECT_TRUE(v.blitContext().barPersistent);
+	v.drawSceneFrame(true);
+	EXPECT_TRUE(v._actionBar);
+	ConfMan.setInt("enhancements", 7);
+	EXPECT_FALSE(v.hasPersistentActionBar());
+	EXPECT_FALSE(v.blitContext().barPersistent);
+}

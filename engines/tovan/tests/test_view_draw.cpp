@@ -296,6 +296,8 @@ TEST(ViewDraw, TiledTextureFollowsTheRuleAndReportsWhatItWrote) {
 		{"a corner off the surface: the tiles keep their phase", Common::Rect(-4, -2, 11, 3)},
 		{"one transparent column", Common::Rect(3, 0, 4, 4)},
 		{"one opaque column, narrower than a period", Common::Rect(4, 1, 5, 3)},
+		{"one column from above the surface, taller than a period", Common::Rect(2, -2, 3, 4)},
+		{"one column left on the surface by clipping keeps its phase", Common::Rect(-2, -1, 1, 4)},
 		{"only the transparent row", Common::Rect(0, 2, 14, 3)},
 		{"beyond the surface", Common::Rect(10, 1, 40, 9)},
 	};

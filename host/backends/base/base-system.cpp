@@ -99,11 +99,13 @@ uint32 RGBFrame::pixel(int x, int y) const {
 Common::Array<byte> RGBFrame::toRGB24() const {
 	const uint32 n = MIN<uint32>(pixels.size(), (uint32)(MAX(width, 0) * MAX(height, 0)));
 	Common::Array<byte> rgb(n * 3);
-	for (uint32 i = 0; i < n; ++i) {
-		const uint32 c = pixels[i];
-		rgb[i * 3] = (byte)(c >> 16);
-		rgb[i * 3 + 1] = (byte)(c >> 8);
-		rgb[i * 3 + 2] = (byte)c;
+	const uint32 *src = pixels.data();
+	byte *dst = rgb.data();
+	for (uint32 i = 0; i < n; ++i, dst += 3) {
+		const uint32 c = src[i];
+		dst[0] = (byte)(c >> 16);
+		dst[1] = (byte)(c >> 8);
+		dst[2] = (byte)c;
 	}
 	return rgb;
 }

@@ -154,6 +154,43 @@ TEST(Thumbnail, CreatedFromTheScreenAndFromPalettePictures) {
 	EXPECT_FALSE(Graphics::createThumbnail(nullptr, px.data(), 640, 480, pal));
 }
 
+TEST(Thumbnail, EachPixelIsTheRoundedMeanOfItsBox) {
+	// Widths that do not divide by the thumbnail's (boxes of 3 and 4 columns; one column,
+	// some repeated, when narrower), and heights giving boxes of several rows.
+	byte pal[768];
+	for (int i = 0; i < 256; i++) {
+		pal[3 * i] = (byte)i;
+		pal[3 * i + 1] = (byte)(255 - i);
+		pal[3 * i + 2] = (byte)(i * 7);
+	}
+	const int sizes[][2] = {{500, 7}, {100, 33}, {161, 3}};
+	for (const auto &size : sizes) {
+		const int w = size[0], h = size[1];
+		Common::Array<byte> px((uint32)(w * h));
+		for (int i = 0; i < w * h; i++)
+			px[i] = (byte)(i * 37 + i / w * 11);
+		Surface t;
+		ASSERT_TRUE(Graphics::createThumbnail(&t, px.data(), w, h, pal));
+		const int tw = t.w, th = t.h;
+		ASSERT_EQ(tw, 160);
+		ASSERT_EQ(th, MAX(1, h * 160 / w));
+		for (int y = 0; y < th; y++)
+			for (int x = 0; x < tw; x++) {
+				const int x0 = x * w / tw, x1 = MAX(x0 + 1, (x + 1) * w / tw);
+				const int y0 = y * h / th, y1 = MAX(y0 + 1, (y + 1) * h / th);
+				uint32 sum[3] = {0, 0, 0}, n = 0;
+				for (int yy = y0; yy < y1; yy++)
+					for (int xx = x0; xx < x1; xx++, n++)
+						for (int c = 0; c < 3; c++)
+							sum[c] += pal[3 * px[yy * w + xx] + c];
+				ASSERT_EQ(t.getPixel(x, y), t.format.RGBToColor((uint8)((sum[0] + n / 2) / n), (uint8)((sum[1] + n / 2) / n),
+				                                                (uint8)((sum[2] + n / 2) / n)))
+				    << w << "x" << h << " at " << x << "," << y;
+			}
+		t.free();
+	}
+}
+
 TEST(Png, WriteReadRoundTripPaletteAndTrueColour) {
 	// 8-bit with a palette.
 	Surface clut = makePattern(13, 7, PixelFormat::createFormatCLUT8());
