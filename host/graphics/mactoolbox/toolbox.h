@@ -6,20 +6,16 @@
 // dialogs and sound. Calls keep the Toolbox's names and meanings. Coordinates are pixels, y
 // downwards; rectangles are (top, left, bottom, right) and points (x, y).
 
-#include "common/types.h"
+#include "audio/mixer.h"
 #include "common/array.h"
+#include "common/macresman.h"
 #include "common/path.h"
 #include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
-#include "common/macresman.h"
+#include "common/types.h"
 #include "graphics/fonts/macfont.h"
 #include "graphics/mactoolbox/cursor.h"
-// Menus, events, files and sound:
-#include "audio/mixer.h"
-#include "common/array.h"
-#include "common/ptr.h"
-#include "common/str.h"
 
 namespace Graphics {
 
