@@ -128,6 +128,8 @@ public:
 	uint32 defOpenType() const { return fileType; }
 	uint32 defOpenCreator() const { return fileCreator; }
 
+	// --- Graphics, menu, window and sound statements ---
+
 	const Common::Array<DravBasicDatum> &dataTable() const { return data; }
 	const Common::Array<DravBasicDatum> &stringTable() const { return strings; }
 	uint32 getReadPointer() const { return readPointer; }

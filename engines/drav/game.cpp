@@ -3,7 +3,7 @@
 namespace Drav {
 
 DravGame::DravGame(DravVersion version_, const Common::String &startFile_)
-	: version(version_), startFile(startFile_) {
+	: version(version_), startFileName(startFile_) {
 }
 
 void DravGame::run() {

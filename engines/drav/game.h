@@ -7,7 +7,9 @@
 #include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
+#include "graphics/managed_surface.h"
 #include "graphics/mactoolbox/cursor.h"
+#include "graphics/mactoolbox/toolbox.h"
 
 #include "drav/basic.h"
 #include "drav/drav.h"
@@ -72,10 +74,69 @@ public:
 	void getGridFromMouse(int16 &column, int16 &row) const;
 	void clampToGrid(int16 &column, int16 &row) const;
 
+	// --- Start-up, main loop, event pump and menu dispatch ---
+
+	// --- Drawing, timing and modal routines; story pages and chapter menus ---
+
+	// --- Game file, puzzle dispatch and chapter status ---
+
+	// --- Shell state ---
 	DravVersion version;
-	// The game file the launcher asked to open; empty for a new game.
-	Common::String startFile;
+	Common::U32String puzzlesFileName;
+	bool isDemo = false;
+	int32 cardsWinScore = 0;
+	// The edition's bases of the groups of strings its routines take from the string table.
+	const int32 *stringBases = nullptr;
+	// The host Toolbox and the BASIC run-time over it, alive while the game runs.
+	Common::ScopedPtr<Graphics::MacToolbox::Toolbox> toolbox;
 	Common::ScopedPtr<DravBasic> basic;
+	// The game file the launcher asked to open; empty for a new game.
+	Common::String startFileName;
+	// The drawing ports of the story, of modal boxes, of the menu-bar strip and of the high
+	// priestess puzzles, pointing into portRecords.
+	Graphics::MacToolbox::GrafPort *storyPort = nullptr, *modalPort = nullptr, *menuBarPort = nullptr,
+	                               *thothPort = nullptr;
+	Common::SharedPtr<Common::Array<byte>> aboutIcon;
+	Graphics::MacToolbox::EventRecord event;
+	// The 512 x 342 game area on the host screen.
+	int16 areaLeft = 0, areaTop = 0;
+	int16 screenWidth = 0, screenHeight = 0;
+	Graphics::MacToolbox::SFReply sfReply;
+	bool soundOn = false;
+	bool bordered = false;
+	int32 freeMemory = 0;
+	Common::U32String saveDialogName;
+	int16 saveDialogVolume = 0;
+	Common::U32String openDialogName;
+	int16 openDialogVolume = 0;
+	bool cursorVisible = false;
+	int16 eventTaken = 0;
+	// The zone whose cursor is shown; 10 matches none and has the cursor chosen afresh.
+	int16 zoneCursor = 0;
+	int16 keyChar = 0;
+	uint16 stateBits = 0;
+	int16 pointerZone = 0;
+	int16 menuChapter = 0;
+	bool menusLocked = false;
+	bool hidePlayfieldOnMenu = false;
+	int16 menuId = 0;
+	uint16 menuItem = 0;
+	int16 optionPicked = 0;
+	int16 defaultVolume = 0;
+	Common::U32String puzzlesFilePath;
+	int16 puzzlesFileVolume = 0;
+	int16 startVolume = 0;
+	int16 puzzlesResFile = 0;
+	// The whole story screen, GET/PUT bitmaps of the puzzles and the 512 x 342 work bitmaps.
+	Common::SharedPtr<Graphics::ManagedSurface> storyBackup;
+	Common::SharedPtr<Graphics::ManagedSurface> bitmaps[128];
+	Common::SharedPtr<Graphics::ManagedSurface> puzzleBitmaps[3]; // [0] is the page strip
+	Common::SharedPtr<Graphics::ManagedSurface> rowBitmap, cornerBitmap, modalBackup;
+	// Story, modal, menu bar, high priestess.
+	Graphics::MacToolbox::GrafPort portRecords[4];
+	Common::Rect puzzleButtonRect;
+	Common::Array<Common::SharedPtr<Graphics::MacToolbox::Picture>> pictures;
+	Common::Rect clipRect;
 
 	// The last event's point in the game window's coordinates (the event pump keeps it).
 	Common::Point eventWhere;
