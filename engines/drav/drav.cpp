@@ -6,6 +6,7 @@
 #include "common/punycode.h"
 #include "common/translation.h"
 #include "engines/util.h"
+#include "graphics/macgui/macwindowmanager.h"
 #include "graphics/pixelformat.h"
 #include "gui/saveload.h"
 
@@ -44,6 +45,8 @@ DravEngine::~DravEngine() {
 Common::Error DravEngine::run() {
 	initGraphics(512, 342);
 	screen.create(512, 342, Graphics::PixelFormat::createFormatCLUT8());
+	wm.reset(new Graphics::MacWindowManager());
+	wm->setScreen(&screen);
 
 	version = dravVersionOf(gameDescription->desc.extra);
 	startFile.clear();
