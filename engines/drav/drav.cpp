@@ -34,6 +34,8 @@ DravVersion dravVersionOf(const char *edition) {
 DravEngine::DravEngine(OSystem *system, const DRAVGameDescription *gameDescription_)
 	: Engine(system), gameDescription(gameDescription_), randomSource("Drav"), version(kDravV20) {
 	g_engine = this;
+	wm.reset(new Graphics::MacWindowManager());
+	wm->setScreen(&screen);
 }
 
 DravEngine::~DravEngine() {
@@ -45,8 +47,6 @@ DravEngine::~DravEngine() {
 Common::Error DravEngine::run() {
 	initGraphics(512, 342);
 	screen.create(512, 342, Graphics::PixelFormat::createFormatCLUT8());
-	wm.reset(new Graphics::MacWindowManager());
-	wm->setScreen(&screen);
 
 	version = dravVersionOf(gameDescription->desc.extra);
 	startFile.clear();

@@ -130,7 +130,8 @@ TEST_F(DravBasicProgram, LoadProgramFillsTablesOrWarnsAndKeepsThem) {
 // The program's fonts reach the Toolbox either all at once or as one injected family record.
 TEST_F(DravBasicProgram, FontsOfTheProgramFile) {
 	ProgramFile f = program();
-	f.withFont = true;
+	f.fonts.push_back({ 32012, 4 });
+	f.families.push_back({ 250, 32012 });
 	put("Program", f);
 	for (bool inject : { false, true }) {
 		Toolbox toolbox;
@@ -140,13 +141,13 @@ TEST_F(DravBasicProgram, FontsOfTheProgramFile) {
 		toolbox.TextSize(12);
 		const int16 hostWidth = toolbox.StringWidth("AB");
 		if (inject) {
-			const DravFixtures::Bytes fond = f.fond();
+			const DravFixtures::Bytes fond = ProgramFile::fond(250, 32012);
 			basic.injectFOND(fond.data(), (uint32)fond.size(), "Drav");
 		} else {
 			basic.loadFonts();
 		}
-		EXPECT_EQ(7, toolbox.StringWidth("AB")) << "inject " << inject;
-		EXPECT_NE(hostWidth, 7) << "the family was not there before";
+		EXPECT_EQ(5, toolbox.StringWidth("AB")) << "inject " << inject;
+		EXPECT_NE(hostWidth, 5) << "the family was not there before";
 	}
 }
 
