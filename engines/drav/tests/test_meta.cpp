@@ -193,8 +193,7 @@ void writeProgram(Testing::TestHost &host, DravEdition edition) {
 	if (edition == kEditionFull)
 		f.fullEditionFonts(false);
 	const char *name = edition == kEditionFull ? "The Drav's Gambol" : "Drav's DEMO";
-	const DravFixtures::Bytes b = f.write(name);
-	ASSERT_TRUE(host.writeGameFile(name, b.data(), (uint32)b.size()));
+	ASSERT_TRUE(f.writeTo(host, name));
 }
 
 // The run sets up the 512 x 342 screen and hands the game the edition and the file of the

@@ -28,8 +28,7 @@ protected:
 		ASSERT_TRUE(engine);
 	}
 	void put(const char *name, const ProgramFile &file) {
-		const DravFixtures::Bytes b = file.write(name);
-		ASSERT_TRUE(host().writeGameFile(name, b.data(), (uint32)b.size()));
+		ASSERT_TRUE(file.writeTo(host(), name));
 	}
 	static ProgramFile program() {
 		ProgramFile f;
