@@ -113,9 +113,6 @@ DravBasicBCD readBcd(Bytes &in) {
 
 } // End of anonymous namespace
 
-DravBasic::DravBasic() : readPointer(0) {
-}
-
 void DravBasic::loadTables(const byte *bytes, uint32 size) {
 	data.clear();
 	readPointer = 0;

@@ -13,6 +13,17 @@
 #include "common/str-array.h"
 #include "common/str.h"
 
+namespace Graphics {
+class MacMenu;
+class MacWindow;
+class MacWindowManager;
+class ManagedSurface;
+namespace MacToolbox {
+class Toolbox;
+struct GrafPort;
+}
+}
+
 namespace Drav {
 
 // A decimal real as the program file stores it; kept, never computed with.
@@ -53,6 +64,23 @@ public:
 class DravBasic {
 public:
 	DravBasic();
+	// --- Program file, window, menu bar and fonts ---
+	// The run-time of a game on the Toolbox: a borderless 512 x 342 background window of the
+	// window manager that the Toolbox draws into, the manager's menu bar (made when it has none)
+	// and a drawing port, made current. The Toolbox presents its frames through the manager.
+	DravBasic(Graphics::MacToolbox::Toolbox *toolbox, Graphics::MacWindowManager *wm);
+	~DravBasic();
+
+	// Opens the program file (a Macintosh resource file) and fills both tables from its 'SCOT' 1.
+	void loadProgram(const Common::Path &path);
+	int16 getFileId() const { return resFileId; }
+	void loadFonts();
+	void injectFOND(const uint8 *data, uint32 length, const Common::String &name);
+	void setMenuFont(uint16 font, uint16 size);
+	Graphics::MacWindow *getWindow() const { return window; }
+	Graphics::MacMenu *getMenuBar() const { return menuBar; }
+	Graphics::MacToolbox::GrafPort *getPort() const { return port.get(); }
+	// --- end of program file, window, menu bar and fonts ---
 
 	// Fills both tables from the bytes of resource 'SCOT' 1; the READ pointer goes to 0.
 	void loadTables(const byte *data, uint32 size);
@@ -153,6 +181,16 @@ private:
 	// when there is none.
 	Common::SeekableReadStream &inputFile(const char *routine, int16 fileNo);
 	Common::MemoryWriteStreamDynamic &outputFile(const char *routine, int16 fileNo);
+
+	// Program file, window, menu bar and fonts.
+	static void present(void *refCon);
+	Graphics::MacToolbox::Toolbox *toolbox = nullptr;
+	Graphics::MacWindowManager *wm = nullptr;
+	int16 resFileId = -1;
+	Graphics::MacWindow *window = nullptr;
+	Graphics::MacMenu *menuBar = nullptr;
+	Common::ScopedPtr<Graphics::ManagedSurface> windowSurface, menuSurface;
+	Common::ScopedPtr<Graphics::MacToolbox::GrafPort> port;
 
 	Common::Array<DravBasicDatum> data;
 	Common::HashMap<int, RuntimeFile> runtimeFiles;

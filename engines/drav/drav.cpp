@@ -6,6 +6,7 @@
 #include "common/punycode.h"
 #include "common/translation.h"
 #include "engines/util.h"
+#include "graphics/macgui/macwindowmanager.h"
 #include "graphics/pixelformat.h"
 #include "gui/saveload.h"
 
@@ -33,6 +34,8 @@ DravVersion dravVersionOf(const char *edition) {
 DravEngine::DravEngine(OSystem *system, const DRAVGameDescription *gameDescription_)
 	: Engine(system), gameDescription(gameDescription_), randomSource("Drav"), version(kDravV20) {
 	g_engine = this;
+	wm.reset(new Graphics::MacWindowManager());
+	wm->setScreen(&screen);
 }
 
 DravEngine::~DravEngine() {

@@ -6,7 +6,12 @@
 #include "common/random.h"
 #include "common/serializer.h"
 #include "engines/engine.h"
+#include "common/ptr.h"
 #include "graphics/managed_surface.h"
+
+namespace Graphics {
+class MacWindowManager;
+}
 
 #include "drav/detection.h"
 
@@ -47,11 +52,14 @@ public:
 	const Common::String &getStartFile() const { return startFile; }
 
 	Graphics::ManagedSurface &getScreen() { return screen; }
+	// The Mac desktop on the screen, alive while the game runs.
+	Graphics::MacWindowManager *getWindowManager() const { return wm.get(); }
 
 private:
 	const DRAVGameDescription *gameDescription;
 	Common::RandomSource randomSource;
 	Graphics::ManagedSurface screen;
+	Common::ScopedPtr<Graphics::MacWindowManager> wm;
 	DravVersion version;
 	Common::String startFile;
 };

@@ -75,6 +75,19 @@ public:
 	void clampToGrid(int16 &column, int16 &row) const;
 
 	// --- Start-up, main loop, event pump and menu dispatch ---
+	// The edition's constants: puzzles file, card game score, demo flag and string bases.
+	void chooseEdition();
+	// The game's five font families, from the plug-in's images (v1.1 and the demo) or from the
+	// program file's own 'FOND' resources; the menu bar's font is family 255.
+	void installFonts();
+	void toggleMouseCursor(bool show);
+	void drawPuzzleButton(const Common::U32String &label);
+	int16 getVolRefNum();
+	int16 setVolRefNum(int16 v);
+	// The main loop.
+	void dravRun();
+	// The Finder family resource that holds the Chicago family of the edition.
+	int16 chicagoFamilyResource = 0;
 
 	// --- Drawing, timing and modal routines; story pages and chapter menus ---
 

@@ -13,6 +13,7 @@
 #include "drav/detection.h"
 #include "drav/drav.h"
 #include "drav/metaengine.h"
+#include "fixtures/program_writer.h"
 
 using namespace Drav;
 
@@ -186,6 +187,15 @@ TEST(DravEngine, EditionStrings) {
 		EXPECT_EQ(c.version, dravVersionOf(c.text)) << (c.text ? c.text : "(null)");
 }
 
+// A program file the game starts on: the full edition's with its five font families.
+void writeProgram(Testing::TestHost &host, DravEdition edition) {
+	DravFixtures::ProgramFile f;
+	if (edition == kEditionFull)
+		f.fullEditionFonts(false);
+	const char *name = edition == kEditionFull ? "The Drav's Gambol" : "Drav's DEMO";
+	ASSERT_TRUE(f.writeTo(host, name));
+}
+
 // The run sets up the 512 x 342 screen and hands the game the edition and the file of the
 // launcher's "save_slot".
 TEST(DravEngine, RunPicksEditionAndStartFile) {
@@ -203,6 +213,7 @@ TEST(DravEngine, RunPicksEditionAndStartFile) {
 	for (const auto &c : cases) {
 		Testing::TestHost host("drav-mac");
 		writeSave("drav-mac-Third.003");
+		writeProgram(host, c.edition);
 		if (c.slot != -2)
 			ConfMan.setInt("save_slot", c.slot);
 		DravMetaEngine meta;
