@@ -12,6 +12,7 @@
 #include "common/savefile.h"
 #include "common/str-array.h"
 #include "common/str.h"
+#include "graphics/mactoolbox/toolbox.h"
 
 namespace Graphics {
 class MacMenu;
@@ -25,6 +26,9 @@ struct GrafPort;
 }
 
 namespace Drav {
+
+// The window kinds of the WINDOW statement (the program's numbers).
+enum DravBasicWindowType : int16 {};
 
 // A decimal real as the program file stores it; kept, never computed with.
 struct DravBasicBCD {
@@ -157,6 +161,60 @@ public:
 	uint32 defOpenCreator() const { return fileCreator; }
 
 	// --- Graphics, menu, window and sound statements ---
+
+	// The Toolbox the statements draw, build menus and play through; not owned.
+	void setToolbox(Graphics::MacToolbox::Toolbox *tb) { toolbox = tb; }
+
+	// GET: the rectangle (x1, y1)-(x2, y2) of the current port into the bitmap. Without keepSize
+	// (or without a bitmap) the bitmap is made anew at the rectangle's size; with it the copy is
+	// scaled into the bitmap as it is.
+	void get(int16 x1, int16 y1, int16 x2, int16 y2, Common::SharedPtr<Graphics::ManagedSurface> &bitmap,
+	         bool keepSize);
+	// PUT: the whole bitmap into the rectangle of the current port, scaled to it; at a point,
+	// into a rectangle of the bitmap's own size.
+	void put(int16 x1, int16 y1, int16 x2, int16 y2, Common::SharedPtr<Graphics::ManagedSurface> &bitmap,
+	         Graphics::MacToolbox::SourceMode mode);
+	void put(int16 x, int16 y, Common::SharedPtr<Graphics::ManagedSurface> &bitmap,
+	         Graphics::MacToolbox::SourceMode mode);
+	// PICTURE: the picture at its own size, its top left corner at (x, y).
+	void picture(int16 x, int16 y, Common::SharedPtr<Graphics::MacToolbox::Picture> &pic);
+	void picture(int16 x1, int16 y1, int16 x2, int16 y2, Common::SharedPtr<Graphics::MacToolbox::Picture> &pic);
+	// TEXT: font, size, face and transfer mode of the current port.
+	void text(uint16 font, uint16 size, uint16 face, Graphics::MacToolbox::SourceMode mode);
+	// MENU: with an empty text sets the state of an item (0 disabled, 1 enabled, 2 checked,
+	// above: marked with the state's low byte); with a text sets items from itemNo on, one per
+	// piece between ';' and carriage returns. Item 0 is the menu itself: its title, or the whole
+	// menu's state. The menu bar is not redrawn.
+	void menu(uint16 menuNo, uint16 itemNo, uint16 state, const Common::U32String &text);
+	// SOUND: one square-wave tone; a frequency of 0 is a rest. The voice is not used.
+	void sound(int16 frequency, int32 milliseconds, int16 volume, int16 voice);
+	// The tone SOUND plays.
+	static Graphics::MacToolbox::Tone soundTone(int16 frequency, int32 milliseconds, int16 volume);
+	// 1 while a tone started by SOUND still plays, else 0.
+	int16 soundBusy() const;
+	void window(int16 id, const Common::String &title, int16 x1, int16 y1, int16 x2, int16 y2,
+	            DravBasicWindowType type);
+	void coordinateWindow();
+
+	// Routines of the program that have no effect in this system.
+	void unk_4();
+	void unk_8();
+	void unk_11(int16 arg);
+	void unk_20();
+	void unk_44(int16 arg);
+	void unk_130(int16 arg);
+	void unk_158();
+	void unk_331(uint16 arg1, int16 arg2);
+
+private:
+	// The texts of the pieces of a MENU text, prefixed for the state.
+	static Common::Array<Common::U32String> menuPieces(uint16 state, const Common::U32String &text);
+	void setMenuItemState(const Graphics::MacToolbox::MenuHandle &m, uint16 menuNo, uint16 itemNo, uint16 state);
+
+	Graphics::MacToolbox::Toolbox *toolbox = nullptr;
+
+public:
+	// --- End of graphics, menu, window and sound statements ---
 
 	const Common::Array<DravBasicDatum> &dataTable() const { return data; }
 	const Common::Array<DravBasicDatum> &stringTable() const { return strings; }
