@@ -162,7 +162,8 @@ public:
 
 	// --- Graphics, menu, window and sound statements ---
 
-	// The Toolbox the statements draw, build menus and play through; not owned.
+	// The Toolbox the statements draw, build menus and play through (a run-time made without a
+	// window manager has none until it is given one); not owned.
 	void setToolbox(Graphics::MacToolbox::Toolbox *tb) { toolbox = tb; }
 
 	// GET: the rectangle (x1, y1)-(x2, y2) of the current port into the bitmap. Without keepSize
@@ -210,8 +211,6 @@ private:
 	// The texts of the pieces of a MENU text, prefixed for the state.
 	static Common::Array<Common::U32String> menuPieces(uint16 state, const Common::U32String &text);
 	void setMenuItemState(const Graphics::MacToolbox::MenuHandle &m, uint16 menuNo, uint16 itemNo, uint16 state);
-
-	Graphics::MacToolbox::Toolbox *toolbox = nullptr;
 
 public:
 	// --- End of graphics, menu, window and sound statements ---
