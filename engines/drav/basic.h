@@ -81,7 +81,7 @@ public:
 	void loadFonts();
 	void injectFOND(const uint8 *data, uint32 length, const Common::String &name);
 	void setMenuFont(uint16 font, uint16 size);
-	Graphics::MacWindow *getWindow() const { return window; }
+	Graphics::MacWindow *getWindow() const { return macWindow; }
 	Graphics::MacMenu *getMenuBar() const { return menuBar; }
 	Graphics::MacToolbox::GrafPort *getPort() const { return port.get(); }
 	// --- end of program file, window, menu bar and fonts ---
@@ -244,7 +244,7 @@ private:
 	Graphics::MacToolbox::Toolbox *toolbox = nullptr;
 	Graphics::MacWindowManager *wm = nullptr;
 	int16 resFileId = -1;
-	Graphics::MacWindow *window = nullptr;
+	Graphics::MacWindow *macWindow = nullptr;
 	Graphics::MacMenu *menuBar = nullptr;
 	Common::ScopedPtr<Graphics::ManagedSurface> windowSurface, menuSurface;
 	Common::ScopedPtr<Graphics::MacToolbox::GrafPort> port;

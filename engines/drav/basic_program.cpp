@@ -23,13 +23,13 @@ DravBasic::DravBasic() : readPointer(0) {
 
 DravBasic::DravBasic(Graphics::MacToolbox::Toolbox *toolbox_, Graphics::MacWindowManager *wm_)
 	: toolbox(toolbox_), wm(wm_), readPointer(0) {
-	window = wm->addWindow(false, false, false);
-	window->disableBorder();
-	window->resize(512, 342);
-	windowSurface.reset(new Graphics::ManagedSurface(*window->getSurface()));
+	macWindow = wm->addWindow(false, false, false);
+	macWindow->disableBorder();
+	macWindow->resize(512, 342);
+	windowSurface.reset(new Graphics::ManagedSurface(*macWindow->getSurface()));
 	toolbox->setScreenSurface(windowSurface.get());
-	window->setSurface(windowSurface.get());
-	wm->setBackgroundWindow(window);
+	macWindow->setSurface(windowSurface.get());
+	wm->setBackgroundWindow(macWindow);
 
 	menuBar = wm->getMenu();
 	if (menuBar) {
@@ -61,7 +61,7 @@ DravBasic::~DravBasic() {
 		if (toolbox->getMenuSurface() == menuSurface.get())
 			toolbox->setMenuSurface(nullptr);
 	}
-	wm->removeWindow(window);
+	wm->removeWindow(macWindow);
 	if (toolbox->getScreenSurface() == windowSurface.get())
 		toolbox->setScreenSurface(nullptr);
 	toolbox->setPresenter(nullptr, nullptr);
