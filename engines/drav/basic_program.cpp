@@ -52,7 +52,9 @@ DravBasic::DravBasic(Graphics::MacToolbox::Toolbox *toolbox_, Graphics::MacWindo
 }
 
 DravBasic::~DravBasic() {
-	if (!toolbox)
+	// A run-time made without a window manager (and perhaps given a Toolbox later) made nothing
+	// of the Toolbox's.
+	if (!toolbox || !wm)
 		return;
 	// The menu bar stays with the window manager: it goes back to its own surface, so that it
 	// never shows the one freed here.
