@@ -1,0 +1,34 @@
+#ifndef DRAV_SHELL_STANDINS_H
+#define DRAV_SHELL_STANDINS_H
+
+// Stand-ins for shell routines of the game object that the drawing and story routines call
+// while those routines are being written: the cursor switch and the tone of the game object,
+// the waits of the event pump and the redraw mark of the host menu bar. Each does what the
+// routine it stands for does, as far as the drawing routines rely on it.
+
+#include "common/types.h"
+
+namespace Drav {
+
+class DravGame;
+
+namespace ShellStandins {
+
+// ShowCursor when showing a hidden cursor, HideCursor when hiding a shown one.
+void toggleMouseCursor(DravGame &game, bool show);
+// The tone is not played: the sound statement is not there yet.
+void playTone(DravGame &game, int16 frequency, int16 milliseconds, bool wait);
+// Until the button is up, then a press, then up again; a host quit ends the wait.
+void waitForClick(DravGame &game);
+// Until a null event comes with the button up.
+void waitQueueQuiet(DravGame &game);
+// Entry card of the card game's table of card numbers: the card itself until the card game
+// keeps its table.
+int16 cardNumber(DravGame &game, int16 card);
+// Marks the host menu bar for redrawing (the game object has no menu bar yet).
+void menuOverlayDirty(DravGame &game);
+
+} // End of namespace ShellStandins
+} // End of namespace Drav
+
+#endif
