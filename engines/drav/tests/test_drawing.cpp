@@ -275,3 +275,71 @@ TEST_F(DravModal, ButtonPresses) {
 TEST_F(DravModal, QuitEndsTheBox) {
 	EXPECT_EQ(0, choose("500 quit\n"));
 }
+
+// Card styles by the pixels at the middle of the slot, on its top edge and in its corner.
+TEST_F(DravDrawing, TarotCardStyles) {
+	const struct {
+		int16 style;
+		const char *centreEdgeCorner;
+	} cases[] = {
+		{ 0, ".#." },   // frames only: pattern 0 three wide, then pattern 2 one wide
+		{ 1, "##." },
+		{ 2, "##." },
+		{ 3, "##." },
+		{ 9, "..." },
+	};
+	for (const auto &c : cases) {
+		shell->fill(kQDWhite);
+		game().cellRects[1] = Common::Rect(10, 10, 50, 40);
+		game().toolbox->PenSize(4, 4);
+		game().drawTarotCard(1, 0, c.style);
+		const std::string got = shell->rows(Common::Rect(30, 25, 31, 26))[0] + shell->rows(Common::Rect(30, 10, 31, 11))[0] +
+		                        shell->rows(Common::Rect(10, 10, 11, 11))[0];
+		EXPECT_EQ(c.centreEdgeCorner, got) << "style " << c.style;
+		EXPECT_EQ(Common::Point(1, 1), game().storyPort->pnSize) << "style " << c.style;
+	}
+	// Style 3 inverts: twice leaves the slot as it was.
+	shell->fill(kQDWhite);
+	game().drawTarotCard(1, 0, 3);
+	game().drawTarotCard(1, 0, 3);
+	EXPECT_EQ(0, shell->blackIn(Common::Rect(0, 0, 512, 342)));
+}
+
+// The reveal: the chapter's check mark becomes a plain enabled item ending in " ~ ", the
+// drawing keeps to the reward area and takes its 37 x 8 + 36 x 2 ticks at least.
+TEST_F(DravDrawing, BeholdOpensTheChapterItem) {
+	MenuHandle menu = game().toolbox->NewMenu(4, Common::U32String("\xa1"));
+	game().toolbox->AppendMenu(menu, Common::U32String("(Tower"));
+	game().toolbox->CheckItem(menu, 1, true);
+	game().chapterTitles[17] = Common::U32String("Tower");
+	game().puzzleFlags[17] = 6;
+	game().cursorVisible = true;
+
+	const uint32 t0 = game().toolbox->TickCount();
+	game().showBehold(17, 1, Common::U32String("Solved"));
+	EXPECT_GE(game().toolbox->TickCount() - t0, 37u * 8 + 36 * 2);
+	EXPECT_EQ(5, game().puzzleFlags[17]);
+	EXPECT_EQ(Common::U32String("Tower ~ "), menu->list[1].text);
+	EXPECT_TRUE(menu->list[1].enabled);
+	EXPECT_EQ(0, menu->list[1].mark);
+	EXPECT_TRUE(game().cursorVisible);
+	// Nothing outside the widest box (left 41 - 67, right 481 + 67 at most, top 20 on).
+	EXPECT_EQ(0, shell->blackIn(Common::Rect(0, 0, 512, 20)));
+	EXPECT_EQ(kQDWhite, shell->at(261, 100));
+}
+
+// Without buttons the box asks for a click in the strip and waits for it.
+TEST_F(DravModal, BoxWithoutButtonsWaitsForAClick) {
+	game().messageLines[0] = Common::U32String("");
+	game().messageLines[1] = Common::U32String("");
+	shell->fill(kQDBlack);
+	EXPECT_TRUE(host().loadEventScript(Common::String::format("%u click 10 300\n", host().millis() + 300)));
+	game().showChoiceModal(255, 1, 0, false, true);
+	EXPECT_EQ(0, game().modalChoice);
+	ASSERT_FALSE(shown.empty());
+	// Two empty lines: w 15, h 23, box left 230 .. right 282, top 137 .. bottom 205; the
+	// inverse box is grey inside.
+	EXPECT_EQ("##.", shownRow(228, 231, 171));
+	EXPECT_EQ(".#.#.#.#", shownRow(242, 250, 171));
+	EXPECT_EQ(kQDBlack, shell->at(240, 171));
+}
