@@ -387,8 +387,8 @@ void DravGame::showBehold(int16 chapter, int16 style, const Common::U32String &c
 	if (chapter > 0 && chapter <= kMaxChapters) {
 		if (puzzleFlags[chapter] & 2)
 			puzzleFlags[chapter] = (int16)((puzzleFlags[chapter] & ~2) | 1);
-		const int16 menuNo = (int16)((chapter - 1) / 16 + 3);
-		const int16 item = (int16)(chapter - 16 * ((chapter - 1) / 16));
+		int16 menuNo, item;
+		chapterItem(chapter, menuNo, item);
 		MenuHandle menu = toolbox->GetMHandle(menuNo);
 		if (menu) {
 			toolbox->SetItem(menu, item, chapterTitles[chapter] + Common::U32String(" ~ "));

@@ -104,6 +104,26 @@ public:
 	void delay(int16 ticks);
 	void delayFromMarker(int16 ticks);
 
+	// Story pages and chapter menus.
+	void storyRenderPage();
+	void menuSetup();
+	void storyUnlockChapter();
+	// Asks the main loop for the puzzle of the current chapter.
+	void sub_128_21c8();
+	// Removes the five chapter menus.
+	void sub_128_3744();
+
+	int16 storyNextPage = 0;
+	int16 storyRenderedPage = 0;
+	int16 currentChapter = 0;
+	int16 storyTextTop = 0;
+	int16 storyCarryOver = 0;
+	int16 puzzleButtonShown = 0;
+	int16 storyFlags = 0;
+	int16 metapuzzleStage = 0;
+	int16 pageVisible[kMaxPages + 1] = {};
+	int16 puzzleCompletionStatus[kMaxChapters + 1] = {};
+
 	uint32 tickMarker = 0;
 	// kind, pattern, pen mode, fixed pattern, direction, size; step y, step x; top, left,
 	// bottom, right; step count.
@@ -225,6 +245,9 @@ private:
 	void setWatchCursors(int16 first, int16 last, int16 ticks);
 	void copyScreen(Graphics::MacToolbox::GrafPort *port, bool save, Common::SharedPtr<Graphics::ManagedSurface> &bitmap);
 	int16 takeModalEvent(int32 mask);
+	void textStyle(int16 font, int16 mode);
+	// The menu and item of a chapter.
+	static void chapterItem(int16 chapter, int16 &menu, int16 &item);
 
 	// The next n bytes of puzzleData; a fatal error naming the routine when they are not there.
 	const byte *puzzlesTake(const char *routine, uint32 n);
