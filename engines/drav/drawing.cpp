@@ -222,7 +222,7 @@ void DravGame::menuLoadingMessage(int16 percent) {
 	toolbox->Delay(0);
 }
 
-void DravGame::copyScreen(GrafPort *port, bool save, Common::SharedPtr<Graphics::ManagedSurface> &bitmap) {
+void DravGame::keepScreen(GrafPort *port, bool save, Common::SharedPtr<Graphics::ManagedSurface> &bitmap) {
 	const Common::Rect whole = rectOf(0, 0, 342, 512);
 	if (save) {
 		if (!bitmap || bitmap->w != whole.width() || bitmap->h != whole.height())
@@ -262,7 +262,7 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 	ShellStandins::toggleMouseCursor(*this, true);
 	if (beep)
 		ShellStandins::playTone(*this, 25, 100, false);
-	copyScreen(modalPort, true, modalBackup);
+	keepScreen(modalPort, true, modalBackup);
 
 	toolbox->TextFont((int16)font);
 	toolbox->TextSize(12);
@@ -379,7 +379,7 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 			ShellStandins::waitQueueQuiet(*this);
 	}
 
-	copyScreen(modalPort, false, modalBackup);
+	keepScreen(modalPort, false, modalBackup);
 	toolbox->SetPort(storyPort);
 }
 

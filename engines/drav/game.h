@@ -243,7 +243,8 @@ private:
 	void waitTicks(uint32 start, int16 ticks);
 	void showStripMessage(const Common::U32String &text, int16 baseline);
 	void setWatchCursors(int16 first, int16 last, int16 ticks);
-	void copyScreen(Graphics::MacToolbox::GrafPort *port, bool save, Common::SharedPtr<Graphics::ManagedSurface> &bitmap);
+	// Saves the whole screen of the port into the bitmap, or puts it back.
+	void keepScreen(Graphics::MacToolbox::GrafPort *port, bool save, Common::SharedPtr<Graphics::ManagedSurface> &bitmap);
 	int16 takeModalEvent(int32 mask);
 	void textStyle(int16 font, int16 mode);
 	// The menu and item of a chapter.

@@ -135,7 +135,7 @@ void DravGame::menuSetup() {
 		toolbox->MoveTo(65, (int16)(45 + 15 * i));
 		toolbox->DrawString(basic->indexRaw(0, i));
 	}
-	copyScreen(toolbox->GetPort(), true, storyBackup);
+	keepScreen(toolbox->GetPort(), true, storyBackup);
 
 	storyRenderedPage = 1;
 	storyRenderPage();
