@@ -90,6 +90,64 @@ public:
 	int16 chicagoFamilyResource = 0;
 
 	// --- Drawing, timing and modal routines; story pages and chapter menus ---
+	enum {
+		kCellRects = 64,
+		kMessageLines = 13,
+		kZoomWords = 13
+	};
+	// Paints with pattern n in a pen mode, the pen normal before and after.
+	void fillRect(int16 pattern, Graphics::MacToolbox::PatternMode mode, int16 top, int16 left, int16 bottom, int16 right);
+	// Fills with pattern n; the pen is left alone.
+	void fillRect(int16 top, int16 left, int16 bottom, int16 right, int16 pattern);
+	void drawTarotCard(int16 slot, int16 card, int16 style);
+	// The text centred on x 256, on baseline y.
+	void drawTextCenter(const Common::U32String &text, int16 y);
+	void zoomRect(int16 top1, int16 left1, int16 bottom1, int16 right1, int16 top2, int16 left2, int16 bottom2,
+	              int16 right2, int16 pattern, Graphics::MacToolbox::PatternMode mode, int16 steps);
+	void screenZap(int16 kind, int16 pattern, int16 penMode, int16 fixedPattern, int16 direction, int16 size);
+	void storyDrawZoom();
+	void flashRect(int16 top, int16 left, int16 bottom, int16 right, int16 periodMs);
+	void showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool beep, bool inverse);
+	void showBehold(int16 chapter, int16 style, const Common::U32String &caption);
+	void menuClickMessage();
+	void menuLoadingMessage(int16 percent);
+	void cursorWatch();
+	void cursorExplodingWatch();
+	void cursorExplodingWatchShort();
+	void delay(int16 ticks);
+	void delayFromMarker(int16 ticks);
+
+	// Story pages and chapter menus.
+	void storyRenderPage();
+	void menuSetup();
+	void storyUnlockChapter();
+	// Asks the main loop for the puzzle of the current chapter.
+	void sub_128_21c8();
+	// Removes the five chapter menus.
+	void sub_128_3744();
+
+	int16 storyNextPage = 0;
+	int16 storyRenderedPage = 0;
+	int16 currentChapter = 0;
+	int16 storyTextTop = 0;
+	int16 storyCarryOver = 0;
+	int16 puzzleButtonShown = 0;
+	int16 storyFlags = 0;
+	int16 metapuzzleStage = 0;
+	int16 pageVisible[kMaxPages + 1] = {};
+	int16 puzzleCompletionStatus[kMaxChapters + 1] = {};
+
+	uint32 tickMarker = 0;
+	// kind, pattern, pen mode, fixed pattern, direction, size; step y, step x; top, left,
+	// bottom, right; step count.
+	int16 zoomParams[kZoomWords] = {};
+	Common::U32String messageLines[kMessageLines];
+	int16 modalChoice = 0;
+	int16 modalKey = 0;
+	Graphics::MacToolbox::PicHandle rewardPicture;
+	Common::Rect cellRects[kCellRects + 1];
+	int16 puzzleFlags[kMaxChapters + 1] = {};
+
 
 	// --- Game file, puzzle dispatch and chapter status ---
 
@@ -192,6 +250,19 @@ public:
 	int16 lineBreak[kMaxStoryLines + 1] = {};
 
 private:
+	// Drawing helpers.
+	void drawTextAt(const Common::U32String &text, int16 centre, int16 y);
+	Graphics::MacToolbox::Pattern pattern(int16 n) const;
+	void waitTicks(uint32 start, int16 ticks);
+	void showStripMessage(const Common::U32String &text, int16 baseline);
+	void setWatchCursors(int16 first, int16 last, int16 ticks);
+	// Saves the whole screen of the port into the bitmap, or puts it back.
+	void keepScreen(Graphics::MacToolbox::GrafPort *port, bool save, Common::SharedPtr<Graphics::ManagedSurface> &bitmap);
+	int16 takeModalEvent(int32 mask);
+	void textStyle(int16 font, int16 mode);
+	// The menu and item of a chapter.
+	static void chapterItem(int16 chapter, int16 &menu, int16 &item);
+
 	// The next n bytes of puzzleData; a fatal error naming the routine when they are not there.
 	const byte *puzzlesTake(const char *routine, uint32 n);
 	// A count word of the header, refused above its bound.

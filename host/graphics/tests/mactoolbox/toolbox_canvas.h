@@ -13,6 +13,20 @@ namespace ToolboxTest {
 
 using namespace Graphics::MacToolbox;
 
+// The rows of an area of a surface: '#' black, '.' white, '?' any other value.
+inline std::vector<std::string> surfaceRows(const Graphics::ManagedSurface &surface, const Common::Rect &r) {
+	std::vector<std::string> out;
+	for (int y = r.top; y < r.bottom; y++) {
+		std::string s;
+		for (int x = r.left; x < r.right; x++) {
+			const byte v = *(const byte *)surface.getBasePtr(x, y);
+			s += v == kQDBlack ? '#' : v == kQDWhite ? '.' : '?';
+		}
+		out.push_back(s);
+	}
+	return out;
+}
+
 struct ToolboxCanvas {
 	Graphics::ManagedSurface screen;
 	Toolbox tb;
@@ -28,19 +42,7 @@ struct ToolboxCanvas {
 		const byte *p = (const byte *)screen.getPixels();
 		return std::vector<byte>(p, p + screen.w * screen.h);
 	}
-	// The rows of an area: '#' black, '.' white, '?' any other value.
-	std::vector<std::string> rows(const Common::Rect &r) const {
-		std::vector<std::string> out;
-		for (int y = r.top; y < r.bottom; y++) {
-			std::string s;
-			for (int x = r.left; x < r.right; x++) {
-				const byte v = at(x, y);
-				s += v == kQDBlack ? '#' : v == kQDWhite ? '.' : '?';
-			}
-			out.push_back(s);
-		}
-		return out;
-	}
+	std::vector<std::string> rows(const Common::Rect &r) const { return surfaceRows(screen, r); }
 	// Fills the screen with a mixed background, so that every mode has something to act on.
 	void stripes() {
 		for (int y = 0; y < screen.h; y++)
