@@ -259,9 +259,9 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 	toolbox->SetPort(modalPort);
 	zoneCursor = 10;
 	toolbox->InitCursor();
-	ShellStandins::toggleMouseCursor(*this, true);
+	toggleMouseCursor(true);
 	if (beep)
-		ShellStandins::playTone(*this, 25, 100, false);
+		playTone(25, 100, false);
 	keepScreen(modalPort, true, modalBackup);
 
 	toolbox->TextFont((int16)font);
@@ -397,7 +397,7 @@ void DravGame::showBehold(int16 chapter, int16 style, const Common::U32String &c
 		}
 	}
 
-	ShellStandins::toggleMouseCursor(*this, false);
+	toggleMouseCursor(false);
 	if (rewardPicture) {
 		Common::Rect dst = rewardPicture->picFrame;
 		Toolbox::OffsetRect(dst, (int16)-dst.left, (int16)(20 - dst.top));
@@ -449,7 +449,7 @@ void DravGame::showBehold(int16 chapter, int16 style, const Common::U32String &c
 		delayFromMarker(2);
 	}
 
-	ShellStandins::toggleMouseCursor(*this, true);
+	toggleMouseCursor(true);
 	toolbox->PenNormal();
 }
 

@@ -81,6 +81,8 @@ public:
 	// program file's own 'FOND' resources; the menu bar's font is family 255.
 	void installFonts();
 	void toggleMouseCursor(bool show);
+	// With sound on, a square-wave tone at volume 20; with wait, until it has ended.
+	void playTone(int16 frequency, int16 milliseconds, bool wait);
 	void drawPuzzleButton(const Common::U32String &label);
 	int16 getVolRefNum();
 	int16 setVolRefNum(int16 v);

@@ -148,6 +148,16 @@ void DravGame::toggleMouseCursor(bool show) {
 	cursorVisible = show;
 }
 
+void DravGame::playTone(int16 frequency, int16 milliseconds, bool wait) {
+	if (!soundOn)
+		return;
+	basic->sound(frequency, milliseconds, 20, 0);
+	if (wait) {
+		while (basic->soundBusy())
+			toolbox->Delay(0);
+	}
+}
+
 void DravGame::drawPuzzleButton(const Common::U32String &label) {
 	toolbox->PenNormal();
 	puzzleButtonRect = Common::Rect(108, 295, 132, 311);

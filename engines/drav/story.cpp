@@ -63,7 +63,7 @@ void DravGame::storyRenderPage() {
 		titleX = 112;
 	} else {
 		const int16 status = puzzleCompletionStatus[c];
-		ShellStandins::drawPuzzleButton(*this, Common::U32String(status == 99 ? "~" : status > 99 ? "*" : "?"));
+		drawPuzzleButton(Common::U32String(status == 99 ? "~" : status > 99 ? "*" : "?"));
 		puzzleButtonShown = 1;
 		titleX = 138;
 	}
@@ -115,7 +115,7 @@ void DravGame::menuSetup() {
 	int16 chapter = 0;
 	for (int16 m = 3; m <= 7; m++) {
 		const byte glyph = (byte)(m + 125);
-		ShellStandins::menu(*this, m, 0, 1,
+		basic->menu(m, 0, 1,
 		                    Common::U32String("-") + Common::U32String(Common::String((const char *)&glyph, 1), Common::kMacRoman) +
 		                        Common::U32String("-"));
 		for (int16 k = 1; k <= 16; k++) {
@@ -123,7 +123,7 @@ void DravGame::menuSetup() {
 			Common::U32String text = chapterTitles[chapter] + Common::U32String(puzzleCompletionStatus[chapter] == 99 ? " ~ " : " ");
 			if (chapter == 1)
 				text = Common::U32String("/M") + text;
-			ShellStandins::menu(*this, m, k, (int16)(puzzleFlags[chapter] & 3), text);
+			basic->menu(m, k, (int16)(puzzleFlags[chapter] & 3), text);
 		}
 	}
 
@@ -146,8 +146,8 @@ void DravGame::menuSetup() {
 		cursorExplodingWatch();
 
 	ShellStandins::menuToggleSound(*this);
-	ShellStandins::menu(*this, 2, 7, metapuzzleStage != 0 ? 1 : 0, Common::U32String());
-	ShellStandins::menu(*this, 1, 4, puzzleCompletionStatus[85] > 99 ? 1 : 0, Common::U32String());
+	basic->menu(2, 7, metapuzzleStage != 0 ? 1 : 0, Common::U32String());
+	basic->menu(1, 4, puzzleCompletionStatus[85] > 99 ? 1 : 0, Common::U32String());
 }
 
 void DravGame::storyUnlockChapter() {
@@ -177,7 +177,7 @@ void DravGame::storyUnlockChapter() {
 	puzzleFlags[t] = (int16)(puzzleFlags[t] | (mark + 4));
 	int16 menuNo, item;
 	chapterItem(t, menuNo, item);
-	ShellStandins::menu(*this, menuNo, item, mark, Common::U32String());
+	basic->menu(menuNo, item, mark, Common::U32String());
 }
 
 void DravGame::sub_128_21c8() {

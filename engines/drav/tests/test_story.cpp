@@ -20,6 +20,7 @@ protected:
 		shell.reset(new ShellScreen());
 		DravGame &g = shell->game;
 		g.basic.reset(new DravBasic());
+		g.basic->setToolbox(g.toolbox.get());
 		for (int i = 1; i <= 40; i++) {
 			g.basic->indexSet(Common::U32String(Common::String::format("L%d", i)), 0, (int16)i);
 			g.lineBreak[i] = 1;
@@ -39,8 +40,12 @@ protected:
 		g.chapterUnlocks[1] = 2;
 		g.chapterUnlocks[2] = 3;
 		g.puzzleFlags[1] = 5;
-		for (int16 m = 3; m <= 7; m++)
-			g.toolbox->NewMenu(m, Common::U32String("-"));
+		// The chapter menus as the menu set-up leaves them: 16 items each.
+		for (int16 m = 3; m <= 7; m++) {
+			MenuHandle menu = g.toolbox->NewMenu(m, Common::U32String("-"));
+			for (int16 k = 1; k <= 16; k++)
+				g.toolbox->SetItem(menu, k, Common::U32String("-"));
+		}
 	}
 	void TearDown() override {
 		shell.reset();
@@ -201,7 +206,8 @@ TEST_F(DravStory, MenuSetup) {
 		EXPECT_EQ('M', item(3, 1).cmdChar);
 		EXPECT_TRUE(item(3, 1).enabled);
 		EXPECT_EQ(Common::U32String("Two ~ "), item(3, 2).text);
-		EXPECT_EQ(checkMark, item(3, 2).mark);
+		// The MENU statement marks a titled item of state 2 with the square-root check.
+		EXPECT_EQ(0xC3, item(3, 2).mark);
 		EXPECT_FALSE(item(3, 3).enabled);
 		EXPECT_EQ(16, game().toolbox->CountMItems(game().toolbox->GetMHandle(7)));
 		EXPECT_EQ(1, game().storyRenderedPage);
