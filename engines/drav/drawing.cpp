@@ -303,7 +303,7 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 
 	if (!buttons) {
 		menuClickMessage();
-		ShellStandins::waitForClick(*this);
+		waitForClick();
 		toolbox->DrawMenuBar();
 	} else {
 		static const int16 lefts[3][3] = { { 226 }, { 191, 261 }, { 156, 226, 296 } };
@@ -328,7 +328,7 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 			toolbox->PenNormal();
 		}
 
-		ShellStandins::waitQueueQuiet(*this);
+		sub_128_61ec();
 		modalChoice = 0;
 		bool quit = false;
 		while (!modalChoice && !quit) {
@@ -366,7 +366,7 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 						modalChoice = 0;
 				}
 				if (!quit)
-					ShellStandins::waitQueueQuiet(*this);
+					sub_128_61ec();
 			} else if (kind == keyDown) {
 				modalKey = (int16)(event.message & 0xFF);
 				if (modalKey == 13)
@@ -376,7 +376,7 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 			}
 		}
 		if (!quit)
-			ShellStandins::waitQueueQuiet(*this);
+			sub_128_61ec();
 	}
 
 	keepScreen(modalPort, false, modalBackup);

@@ -86,8 +86,53 @@ public:
 	void drawPuzzleButton(const Common::U32String &label);
 	int16 getVolRefNum();
 	int16 setVolRefNum(int16 v);
-	// The main loop.
+	// The main loop: start-up, then event passes and the requests of the state word until it
+	// is exactly 32.
 	void dravRun();
+	// One pass of the event pump: menu clicks and command keys become menu choices, other keys
+	// are kept in keyChar, update and disk events are served, host quit requests go to Quit.
+	// The event's point is left in local coordinates.
+	void getNextEvent(long mask);
+	void setStateBits(uint16 bits) { stateBits |= bits; }
+	void clearStateBits(uint16 bits) { stateBits &= (uint16)~bits; }
+	void onClickMenu();
+	void onMenuKey();
+	void onMenuSelect();
+	// Keeps the key of the event.
+	void sub_128_5f9e();
+	void onUpdateEvent();
+	void onDiskEvent();
+	void waitForMouseUp();
+	void waitForClick();
+	// Until a null event comes with the button up; then no key is kept.
+	void sub_128_61ec();
+	// Until an event other than a null event comes, or the button is up.
+	void sub_128_6244();
+	// Mode 0 saves the whole screen of the current port into the bitmap, 1 puts it back.
+	void copyScreen(int16 mode, Common::SharedPtr<Graphics::ManagedSurface> &bitmap);
+	// The zone of the story screen under the event's point: -1 previous page, 1 next page, 0 none.
+	int16 zoneAt(const Common::Point &pt) const;
+	// Pointing at the lower left corner of chapter 16's page starts its puzzle.
+	bool inChapter16Corner(const Common::Point &pt) const;
+	void setZoneCursor(int16 zone);
+	// Grey menu-bar strip.
+	void sub_128_1ef8();
+	// Arrow cursor hidden, screen zapped.
+	void sub_128_1f1e();
+	// Redraw of the story screen.
+	void sub_128_1f44();
+	// The border around the game area on a larger host screen.
+	void sub_128_5fea();
+	// Mouse down on the story screen, page step, puzzle button press.
+	void sub_128_1f76();
+	void sub_128_20d0();
+	void sub_128_2078();
+	// Shows the chapter menuChapter, or starts its puzzle.
+	void menuChapterSelect();
+	void thothHidePlayfield();
+	void thothShowPlayfield();
+	int16 puzzleActive = 0;
+	Common::String puzzleContext;
 	// The Finder family resource that holds the Chicago family of the edition.
 	int16 chicagoFamilyResource = 0;
 

@@ -7,60 +7,93 @@ namespace ShellStandins {
 
 using namespace Graphics::MacToolbox;
 
-namespace {
-
-// Takes one event, its point made local; false when a host quit request came.
-bool take(DravGame &game) {
-	game.toolbox->GetNextEvent(everyEvent, game.event);
-	if (game.event.what == kHostQuitEvt || game.event.what == kHostReturnToLauncherEvt)
-		return false;
-	game.eventWhere = game.event.where;
-	game.toolbox->GlobalToLocal(game.eventWhere);
-	if (game.event.what == nullEvent)
-		game.toolbox->Delay(0);
-	return true;
-}
-
-bool waitForMouseUp(DravGame &game) {
-	do {
-		if (!take(game))
-			return false;
-	} while (!(game.event.modifiers & btnState));
-	return true;
-}
-
-} // End of anonymous namespace
-
-void waitForClick(DravGame &game) {
-	if (!waitForMouseUp(game))
-		return;
-	do {
-		if (!take(game))
-			return;
-	} while (game.event.what != mouseDown);
-	waitForMouseUp(game);
-}
-
-void waitQueueQuiet(DravGame &game) {
-	do {
-		if (!take(game))
-			return;
-	} while (game.event.what != nullEvent || !(game.event.modifiers & btnState));
-	game.keyChar = 0;
-}
-
 int16 cardNumber(DravGame &, int16 card) {
 	return card;
-}
-
-void setStateBits(DravGame &game, uint16 bits) {
-	game.stateBits |= bits;
 }
 
 void menuToggleSound(DravGame &) {
 }
 
 void menuOverlayDirty(DravGame &) {
+}
+
+void sub_129_068(DravGame &game) {
+	Graphics::MacToolbox::GrafPort *port = game.toolbox->GetPort();
+	game.storyPort = game.modalPort = game.menuBarPort = game.thothPort = port;
+	game.screenWidth = 512;
+	game.screenHeight = 342;
+	game.zoneCursor = 10;
+	game.stateBits = 8;
+}
+
+void menuNewGame(DravGame &game) {
+	game.setStateBits(8);
+}
+
+void menuOpenGame(DravGame &game) {
+	game.setStateBits(16);
+}
+
+void menuSaveGame(DravGame &game) {
+	game.setStateBits(4);
+}
+
+void menuSaveGameAs(DravGame &game) {
+	game.setStateBits(4);
+}
+
+void menuPrintStory(DravGame &game) {
+	game.setStateBits(1024);
+}
+
+void menuQuit(DravGame &game) {
+	game.setStateBits(32);
+}
+
+void saveGame(DravGame &game) {
+	game.clearStateBits(4);
+}
+
+void newGame(DravGame &game) {
+	game.clearStateBits(8);
+}
+
+void openGame(DravGame &game) {
+	game.clearStateBits(16);
+}
+
+void printStory(DravGame &game) {
+	game.clearStateBits(1024);
+}
+
+void clearAutosave(DravGame &) {
+}
+
+void puzzleRun(DravGame &game) {
+	game.clearStateBits(128);
+}
+
+void metapuzzleRun(DravGame &game) {
+	game.clearStateBits(256);
+}
+
+void menuAbout(DravGame &) {
+}
+
+void menuDemoAbout(DravGame &) {
+}
+
+void menuDemoInstructions(DravGame &) {
+}
+
+void menuPrologue(DravGame &) {
+}
+
+void menuFinale(DravGame &) {
+}
+
+void metapuzzleComplete(DravGame &game) {
+	game.clearStateBits(2048);
 }
 
 } // End of namespace ShellStandins

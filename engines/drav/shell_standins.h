@@ -1,9 +1,10 @@
 #ifndef DRAV_SHELL_STANDINS_H
 #define DRAV_SHELL_STANDINS_H
 
-// Stand-ins for shell routines of the game object that are not written yet: the waits of the
-// event pump, the card table, the state word, the Sound item and the redraw mark of the host
-// menu bar. Each does what the routine it stands for does, as far as its callers rely on it.
+// Stand-ins for routines of the game object that are not written yet: the card table, the
+// Sound item, the redraw mark of the host menu bar, the start-up routine, the game file, the
+// puzzle dispatch and the about box, cinematics and end of game. Each does what the routine
+// it stands for does, as far as its callers rely on it.
 
 #include "common/str.h"
 #include "common/types.h"
@@ -14,19 +15,41 @@ class DravGame;
 
 namespace ShellStandins {
 
-// Until the button is up, then a press, then up again; a host quit ends the wait.
-void waitForClick(DravGame &game);
-// Until a null event comes with the button up.
-void waitQueueQuiet(DravGame &game);
 // Entry card of the card game's table of card numbers: the card itself until the card game
 // keeps its table.
 int16 cardNumber(DravGame &game, int16 card);
-// ORs bits into the main loop's state word.
-void setStateBits(DravGame &game, uint16 bits);
 // Brings the Sound item up to date: nothing until the item is there.
 void menuToggleSound(DravGame &game);
 // Marks the host menu bar for redrawing (the game object has no menu bar yet).
 void menuOverlayDirty(DravGame &game);
+
+// The start-up routine of the game program: a new game is asked for (bit 8).
+void sub_129_068(DravGame &game);
+// Game file routines: the File menu's items ask for their requests (New bit 8, Open bit 16,
+// Save and Save As bit 4, Print Story bit 1024, Quit bit 32); the requests are served by
+// clearing their bits; the autosave flag is not kept yet.
+void menuNewGame(DravGame &game);
+void menuOpenGame(DravGame &game);
+void menuSaveGame(DravGame &game);
+void menuSaveGameAs(DravGame &game);
+void menuPrintStory(DravGame &game);
+void menuQuit(DravGame &game);
+void saveGame(DravGame &game);
+void newGame(DravGame &game);
+void openGame(DravGame &game);
+void printStory(DravGame &game);
+void clearAutosave(DravGame &game);
+// Puzzle dispatch and the metapuzzle: the request is cleared.
+void puzzleRun(DravGame &game);
+void metapuzzleRun(DravGame &game);
+// About box, cinematics, end of game and demo screens: nothing is shown; the end of the game
+// clears its request.
+void menuAbout(DravGame &game);
+void menuDemoAbout(DravGame &game);
+void menuDemoInstructions(DravGame &game);
+void menuPrologue(DravGame &game);
+void menuFinale(DravGame &game);
+void metapuzzleComplete(DravGame &game);
 
 } // End of namespace ShellStandins
 } // End of namespace Drav

@@ -141,7 +141,7 @@ void DravGame::menuSetup() {
 	storyRenderPage();
 
 	if (storyFlags & 1)
-		ShellStandins::setStateBits(*this, currentPuzzle < 1 || currentPuzzle > 80 ? 256 : 128);
+		setStateBits(currentPuzzle < 1 || currentPuzzle > 80 ? 256 : 128);
 	else
 		cursorExplodingWatch();
 
@@ -181,7 +181,7 @@ void DravGame::storyUnlockChapter() {
 }
 
 void DravGame::sub_128_21c8() {
-	ShellStandins::setStateBits(*this, currentChapter == 1 && metapuzzleStage > 0 ? 256 : 128);
+	setStateBits(currentChapter == 1 && metapuzzleStage > 0 ? 256 : 128);
 }
 
 void DravGame::sub_128_3744() {

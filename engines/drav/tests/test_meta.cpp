@@ -219,6 +219,8 @@ TEST(DravEngine, RunPicksEditionAndStartFile) {
 		DravMetaEngine meta;
 		Common::ScopedPtr<Engine> engine(host.createEngine(meta, &dravGameDescription(c.edition)->desc));
 		ASSERT_TRUE(engine);
+		// The game's main loop ends on the host's quit request.
+		host.quitAfterFrame(10);
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 10).getCode());
 		DravEngine *drav = static_cast<DravEngine *>(engine.get());
 		EXPECT_EQ(c.startFile, drav->getStartFile()) << c.slot;

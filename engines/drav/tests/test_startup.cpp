@@ -87,6 +87,7 @@ TEST_F(DravStartup, RunFindsTheProgramFile) {
 	ProgramFile demo = program(); // no fonts: a full edition could not start on it
 	put("Drav's DEMO", demo);
 	{
+		host().quitAfterFrame(1);
 		DravGame game(kDravV20, "");
 		game.run();
 		EXPECT_FALSE(game.basic);
@@ -106,6 +107,7 @@ TEST_F(DravStartup, RunFindsThePunycodeName) {
 	ProgramFile full = program();
 	full.fullEditionFonts(false);
 	put("xn--The Drav's Gambol-306j", full);
+	host().quitAfterFrame(1);
 	DravGame game(kDravV20, "");
 	game.run();
 	EXPECT_EQ(700, game.cardsWinScore);

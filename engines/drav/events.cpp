@@ -1,0 +1,258 @@
+// The event pump of the game, its waits and the menu dispatch.
+
+#include "common/debug.h"
+
+#include "drav/detection.h"
+#include "drav/game.h"
+#include "drav/shell_standins.h"
+
+namespace Drav {
+
+using namespace Graphics::MacToolbox;
+
+void DravGame::getNextEvent(long mask) {
+	if (event.what == nullEvent)
+		toolbox->Delay(0);
+	toolbox->GetNextEvent((int32)mask, event);
+	if (event.what == mouseDown && event.where.y <= 19)
+		onClickMenu();
+	toolbox->GlobalToLocal(event.where);
+	eventWhere = event.where;
+	switch (event.what) {
+	case keyDown:
+		if (event.modifiers & (cmdKey | controlKey))
+			onMenuKey();
+		else
+			sub_128_5f9e();
+		break;
+	case autoKey:
+		if (!(event.modifiers & (cmdKey | controlKey)))
+			sub_128_5f9e();
+		break;
+	case updateEvt:
+		onUpdateEvent();
+		break;
+	case diskEvt:
+		onDiskEvent();
+		break;
+	case kHostQuitEvt:
+	case kHostReturnToLauncherEvt:
+		ShellStandins::menuQuit(*this);
+		break;
+	default:
+		break;
+	}
+}
+
+void DravGame::onClickMenu() {
+	if (menusLocked)
+		return;
+	event.what = nullEvent;
+	if (hidePlayfieldOnMenu)
+		thothHidePlayfield();
+	const int32 choice = toolbox->MenuSelect(event.where);
+	menuId = (int16)((uint32)choice >> 16);
+	menuItem = (uint16)(choice & 0xFFFF);
+	if (choice > 65535) {
+		onMenuSelect();
+		toolbox->HiliteMenu(0);
+	}
+	if (hidePlayfieldOnMenu)
+		thothShowPlayfield();
+	sub_128_61ec();
+}
+
+void DravGame::onMenuKey() {
+	if (menusLocked)
+		return;
+	const int32 choice = toolbox->MenuKey((uint16)(event.message & 0xFF));
+	toolbox->Delay(0);
+	menuId = (int16)((uint32)choice >> 16);
+	menuItem = (uint16)(choice & 0xFFFF);
+	if (choice > 65535) {
+		if (hidePlayfieldOnMenu)
+			thothHidePlayfield();
+		onMenuSelect();
+		if (hidePlayfieldOnMenu)
+			thothShowPlayfield();
+		toolbox->HiliteMenu(0);
+	}
+	sub_128_61ec();
+}
+
+void DravGame::onMenuSelect() {
+	stateBits = 0;
+	debugC(5, kDebugTables, "DravGame::onMenuSelect: menu %d, item %d", menuId, menuItem);
+	switch (menuId) {
+	case 1:
+		if (menuItem == 2)
+			isDemo ? ShellStandins::menuDemoAbout(*this) : ShellStandins::menuAbout(*this);
+		else if (menuItem == 3)
+			ShellStandins::menuPrologue(*this);
+		else if (menuItem == 4)
+			ShellStandins::menuFinale(*this);
+		return;
+	case 2:
+		switch (menuItem) {
+		case 1:
+			isDemo ? ShellStandins::menuDemoInstructions(*this) : ShellStandins::menuNewGame(*this);
+			break;
+		case 2:
+			ShellStandins::menuOpenGame(*this);
+			break;
+		case 3:
+			isDemo ? ShellStandins::menuQuit(*this) : ShellStandins::menuSaveGame(*this);
+			break;
+		case 4:
+			ShellStandins::menuSaveGameAs(*this);
+			break;
+		case 6:
+			soundOn = !soundOn;
+			ShellStandins::menuToggleSound(*this);
+			break;
+		case 7:
+			ShellStandins::menuPrintStory(*this);
+			break;
+		case 9:
+			ShellStandins::menuQuit(*this);
+			break;
+		default:
+			break;
+		}
+		return;
+	case 8:
+		if (menuItem == 1)
+			setStateBits(1);
+		else if (menuItem == 3 && puzzleActive == 1)
+			setStateBits(2);
+		return;
+	default:
+		break;
+	}
+	if (menuId < 3 || menuId > 7)
+		return;
+
+	// Chapter selection.
+	optionPicked = 0;
+	menuChapter = (int16)(menuItem + 16 * menuId - 48);
+	if ((menuChapter == 1 && event.what == keyDown) || (event.modifiers & optionKey)) {
+		optionPicked = 1;
+	} else {
+		EventRecord key;
+		do {
+			toolbox->GetNextEvent(1 << keyDown, key);
+			toolbox->GlobalToLocal(key.where);
+			if (key.what == keyDown && (key.modifiers & optionKey))
+				optionPicked = 1;
+		} while (key.what != nullEvent);
+	}
+	const bool puzzle = storyFlags & 1;
+	if (!puzzle && !optionPicked) {
+		if (menuChapter != currentChapter)
+			setStateBits(64);
+	} else if (!puzzle) {
+		setStateBits(64);
+		if (menuChapter != currentChapter) {
+			setStateBits(1);
+			storyFlags = (int16)(storyFlags | 4);
+		}
+	} else if (!optionPicked) {
+		setStateBits(64 | 1);
+	}
+}
+
+void DravGame::sub_128_5f9e() {
+	keyChar = (int16)(event.message & 0xFF);
+}
+
+void DravGame::onUpdateEvent() {
+	toolbox->BeginUpdate(event.window);
+	toolbox->EndUpdate(event.window);
+	setStateBits((uint16)(512 | (storyFlags & 1)));
+}
+
+void DravGame::onDiskEvent() {
+	if (event.message >> 16)
+		basic->unk_11((int16)(event.message & 0xFFFF));
+}
+
+namespace {
+
+// A quit request of the host ends every wait: the main loop sees it next.
+bool quitRequested(const EventRecord &e) {
+	return e.what == kHostQuitEvt || e.what == kHostReturnToLauncherEvt;
+}
+
+} // End of anonymous namespace
+
+void DravGame::waitForMouseUp() {
+	do {
+		toolbox->GetNextEvent(everyEvent, event);
+		toolbox->GlobalToLocal(event.where);
+		eventWhere = event.where;
+		eventTaken = 1;
+		if (quitRequested(event)) {
+			ShellStandins::menuQuit(*this);
+			return;
+		}
+		if (event.what == nullEvent)
+			toolbox->Delay(0);
+	} while (!(event.modifiers & btnState));
+}
+
+void DravGame::waitForClick() {
+	waitForMouseUp();
+	if (stateBits & 32)
+		return;
+	do {
+		toolbox->GetNextEvent(everyEvent, event);
+		toolbox->GlobalToLocal(event.where);
+		eventWhere = event.where;
+		eventTaken = 1;
+		if (quitRequested(event)) {
+			ShellStandins::menuQuit(*this);
+			return;
+		}
+		if (event.what == nullEvent)
+			toolbox->Delay(0);
+	} while (event.what != mouseDown);
+	waitForMouseUp();
+}
+
+void DravGame::sub_128_61ec() {
+	do {
+		toolbox->GetNextEvent(everyEvent, event);
+		if (event.what == updateEvt)
+			onUpdateEvent();
+		else if (event.what == diskEvt)
+			onDiskEvent();
+		else if (quitRequested(event))
+			ShellStandins::menuQuit(*this);
+		else if (event.what == nullEvent)
+			toolbox->Delay(0);
+	} while ((event.what != nullEvent || !(event.modifiers & btnState)) && !(stateBits & 32));
+	keyChar = 0;
+}
+
+void DravGame::sub_128_6244() {
+	do {
+		toolbox->GetNextEvent(everyEvent, event);
+		if (event.what == updateEvt) {
+			toolbox->BeginUpdate(event.window);
+			toolbox->EndUpdate(event.window);
+		} else if (event.what == diskEvt) {
+			onDiskEvent();
+		}
+		toolbox->Delay(0);
+	} while (event.what == nullEvent && !(event.modifiers & btnState));
+}
+
+void DravGame::copyScreen(int16 mode, Common::SharedPtr<Graphics::ManagedSurface> &bitmap) {
+	debugC(5, kDebugGraphics, "DravGame::copyScreen: put %d, bmp %p", mode, (void *)bitmap.get());
+	if (mode == 0)
+		basic->get(0, 0, 512, 342, bitmap, false);
+	else if (mode == 1)
+		basic->put(0, 0, bitmap, srcCopy);
+}
+
+} // End of namespace Drav
