@@ -1,6 +1,7 @@
 // The event pump of the game, its waits and the menu dispatch.
 
 #include "common/debug.h"
+#include "common/endian.h"
 
 #include "drav/detection.h"
 #include "drav/game.h"
@@ -253,6 +254,41 @@ void DravGame::copyScreen(int16 mode, Common::SharedPtr<Graphics::ManagedSurface
 		basic->get(0, 0, 512, 342, bitmap, false);
 	else if (mode == 1)
 		basic->put(0, 0, bitmap, srcCopy);
+}
+
+void DravGame::openSaveFileDialog(const Common::U32String &prompt, const Common::U32String &defaultName) {
+	saveDialogName.clear();
+	saveDialogVolume = 0;
+	copyScreen(0, modalBackup);
+	event.where = Common::Point((int16)(areaLeft + 104), (int16)(areaTop + 61));
+	sfReply = SFReply();
+	toolbox->SFPutFile(event.where, prompt.encode(Common::kMacRoman), defaultName.encode(Common::kMacRoman), nullptr,
+	                   sfReply);
+	sub_128_6244();
+	copyScreen(1, modalBackup);
+	if (sfReply.good) {
+		saveDialogName = Common::U32String(sfReply.fName, Common::kMacRoman);
+		saveDialogVolume = sfReply.vRefNum;
+	}
+}
+
+void DravGame::sub_128_1e4(const Common::String &type) {
+	openDialogName.clear();
+	openDialogVolume = 0;
+	copyScreen(0, modalBackup);
+	event.where = Common::Point((int16)(areaLeft + 83), (int16)(areaTop + 61));
+	byte code[4] = { ' ', ' ', ' ', ' ' };
+	for (uint i = 0; i < 4 && i < type.size(); i++)
+		code[i] = (byte)type[i];
+	const uint32 typeList[1] = { READ_BE_UINT32(code) };
+	sfReply = SFReply();
+	toolbox->SFGetFile(event.where, Common::String(), nullptr, 1, typeList, nullptr, sfReply);
+	sub_128_6244();
+	copyScreen(1, modalBackup);
+	if (sfReply.good) {
+		openDialogName = Common::U32String(sfReply.fName, Common::kMacRoman);
+		openDialogVolume = sfReply.vRefNum;
+	}
 }
 
 } // End of namespace Drav

@@ -110,6 +110,10 @@ public:
 	void sub_128_6244();
 	// Mode 0 saves the whole screen of the current port into the bitmap, 1 puts it back.
 	void copyScreen(int16 mode, Common::SharedPtr<Graphics::ManagedSurface> &bitmap);
+	// The Toolbox's save dialog; saveDialogName stays empty when it is cancelled.
+	void openSaveFileDialog(const Common::U32String &prompt, const Common::U32String &defaultName);
+	// The Toolbox's open dialog for files of one type; openDialogName stays empty when cancelled.
+	void sub_128_1e4(const Common::String &type);
 	// The zone of the story screen under the event's point: -1 previous page, 1 next page, 0 none.
 	int16 zoneAt(const Common::Point &pt) const;
 	// Pointing at the lower left corner of chapter 16's page starts its puzzle.

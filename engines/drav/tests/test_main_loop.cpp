@@ -170,3 +170,32 @@ TEST_F(DravMainLoop, RunsUntilQuit) {
 	EXPECT_TRUE(game().storyBackup);
 	EXPECT_EQ(Common::Rect(0, 20, 512, 342), game().clipRect);
 }
+
+namespace {
+
+Common::String answer;
+Common::String answerOfDialog(bool, const Common::String &, const Common::String &) {
+	return answer;
+}
+
+} // End of anonymous namespace
+
+// The file dialogs keep the chosen name; a cancelled one leaves it empty, also after an earlier
+// choice.
+TEST_F(DravMainLoop, FileDialogs) {
+	game().modalBackup.reset(new Graphics::ManagedSurface());
+	game().toolbox->setFileNameCallback(answerOfDialog);
+	answer = "drav-mac-First.001";
+	game().openSaveFileDialog(Common::U32String("Save as:"), Common::U32String("Game"));
+	EXPECT_EQ(Common::U32String("drav-mac-First.001"), game().saveDialogName);
+	answer.clear();
+	game().openSaveFileDialog(Common::U32String("Save as:"), Common::U32String("Game"));
+	EXPECT_TRUE(game().saveDialogName.empty());
+
+	answer = "drav-mac-Second.002";
+	game().sub_128_1e4("DRAV");
+	EXPECT_EQ(Common::U32String("drav-mac-Second.002"), game().openDialogName);
+	answer.clear();
+	game().sub_128_1e4("DRAV");
+	EXPECT_TRUE(game().openDialogName.empty());
+}
