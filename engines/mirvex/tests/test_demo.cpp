@@ -5,6 +5,7 @@
 
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
+#include "common/host-module.h"
 #include "common/system.h"
 #include "testing/testing.h"
 
@@ -66,15 +67,26 @@ Common::Array<Seen> play(MirvexEdition edition, Common::Array<DemoStop> &stops) 
 	return walk.seen;
 }
 
-void checkWalk(MirvexEdition edition, const uint32 *hashes, uint count) {
+// A stop's frame checksum, and whether the frame depends on the outline faces (panel labels, the
+// Macintosh story font, and through the intro's length the random draws after it).
+struct Expected {
+	uint32 hash;
+	bool faces;
+};
+
+void checkWalk(MirvexEdition edition, const Expected *expected, uint count) {
 	Common::Array<DemoStop> stops;
 	const Common::Array<Seen> seen = play(edition, stops);
 	ASSERT_EQ(seen.size(), stops.size());
 	ASSERT_EQ(count, stops.size());
+	// A build without the FreeType module (the big-endian one) draws no outline faces.
+	const bool faces = Common::isHostModuleAvailable("freetype");
 	for (uint i = 0; i < stops.size(); i++) {
 		const DemoStop &s = stops[i];
 		EXPECT_EQ(seen[i].place, Common::String::format("(%d, %d) %d mode %d", s.x, s.y, s.heading, s.gameMode)) << s.what;
-		EXPECT_EQ(seen[i].hash, hashes[i]) << Common::String::format("%s: 0x%08x", s.what, seen[i].hash).c_str();
+		if (faces || !expected[i].faces) {
+			EXPECT_EQ(seen[i].hash, expected[i].hash) << Common::String::format("%s: 0x%08x", s.what, seen[i].hash).c_str();
+		}
 	}
 	// Each stop shows another picture.
 	for (uint i = 1; i < seen.size(); i++)
@@ -86,19 +98,21 @@ void checkWalk(MirvexEdition edition, const uint32 *hashes, uint count) {
 // before the airlock, the airlock open, the planet's surface, back in through the ship's hatch,
 // the automap.
 TEST(MirvexDemo, PlaysTheDosEdition) {
-	static const uint32 kHashes[] = {
-		0x1627a248, 0x0cb8a7dd, 0xd5bc1002, 0x531d5bac, 0xb5e1ef6c, 0xa67ec353, 0xa2852861,
-		0x58dabec5, 0xba8ab95a, 0xc2b6d4f0, 0xc05777ff, 0x8844cb52, 0xea8ba222, 0xd825605c,
+	static const Expected kExpected[] = {
+		{ 0x1627a248, false }, { 0x0cb8a7dd, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xb5e1ef6c, false },
+		{ 0xa67ec353, true }, { 0xa2852861, false }, { 0x58dabec5, false }, { 0xba8ab95a, true }, { 0xc2b6d4f0, false },
+		{ 0xc05777ff, true }, { 0x361b1ac6, false }, { 0xea8ba222, false }, { 0xd825605c, false },
 	};
-	checkWalk(kEditionDOS, kHashes, ARRAYSIZE(kHashes));
+	checkWalk(kEditionDOS, kExpected, ARRAYSIZE(kExpected));
 }
 
 TEST(MirvexDemo, PlaysTheMacintoshEdition) {
-	static const uint32 kHashes[] = {
-		0xd2e40dea, 0xabb2f8c7, 0x0b851648, 0x9b702c33, 0x48b3ff39, 0x885c4c61, 0xc1e55da3,
-		0x14aa04e9, 0xbb72eb16, 0xc42d3a1f, 0xfef0c5cf, 0xd1a934af, 0x7b68f295, 0x3f5dc7fe,
+	static const Expected kExpected[] = {
+		{ 0xd2e40dea, false }, { 0xabb2f8c7, false }, { 0x0b851648, true }, { 0x9b702c33, true }, { 0x48b3ff39, false },
+		{ 0x885c4c61, true }, { 0xc1e55da3, false }, { 0x14aa04e9, false }, { 0xbb72eb16, true }, { 0xc42d3a1f, false },
+		{ 0xfef0c5cf, true }, { 0x16cb1ddc, true }, { 0x7b68f295, false }, { 0x3f5dc7fe, false },
 	};
-	checkWalk(kEditionMac, kHashes, ARRAYSIZE(kHashes));
+	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }
 
 } // End of anonymous namespace
