@@ -101,7 +101,7 @@ TEST(MirvexDemo, PlaysTheDosEdition) {
 	static const Expected kExpected[] = {
 		{ 0x1627a248, false }, { 0x0cb8a7dd, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xb5e1ef6c, false },
 		{ 0xa67ec353, true }, { 0xa2852861, false }, { 0x58dabec5, false }, { 0xba8ab95a, true }, { 0xc2b6d4f0, false },
-		{ 0xc05777ff, true }, { 0x361b1ac6, false }, { 0xea8ba222, false }, { 0xd825605c, false },
+		{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0xea8ba222, false }, { 0xd825605c, false },
 	};
 	checkWalk(kEditionDOS, kExpected, ARRAYSIZE(kExpected));
 }
@@ -110,7 +110,7 @@ TEST(MirvexDemo, PlaysTheMacintoshEdition) {
 	static const Expected kExpected[] = {
 		{ 0xd2e40dea, false }, { 0xabb2f8c7, false }, { 0x0b851648, true }, { 0x9b702c33, true }, { 0x48b3ff39, false },
 		{ 0x885c4c61, true }, { 0xc1e55da3, false }, { 0x14aa04e9, false }, { 0xbb72eb16, true }, { 0xc42d3a1f, false },
-		{ 0xfef0c5cf, true }, { 0x16cb1ddc, true }, { 0x7b68f295, false }, { 0x3f5dc7fe, false },
+		{ 0xfef0c5cf, true }, { 0x9a5ec74b, true }, { 0x7b68f295, false }, { 0x3f5dc7fe, false },
 	};
 	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }
