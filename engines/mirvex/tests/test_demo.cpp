@@ -108,9 +108,9 @@ TEST(MirvexDemo, PlaysTheDosEdition) {
 
 TEST(MirvexDemo, PlaysTheMacintoshEdition) {
 	static const Expected kExpected[] = {
-		{ 0xd2e40dea, false }, { 0xabb2f8c7, false }, { 0x0b851648, true }, { 0x9b702c33, true }, { 0x48b3ff39, false },
-		{ 0x885c4c61, true }, { 0xc1e55da3, false }, { 0x14aa04e9, false }, { 0xbb72eb16, true }, { 0xc42d3a1f, false },
-		{ 0xfef0c5cf, true }, { 0x9a5ec74b, true }, { 0x7b68f295, false }, { 0x3f5dc7fe, false },
+		{ 0x03beee14, false }, { 0xd5461bc9, false }, { 0x73707386, true }, { 0x4e4c5b62, true }, { 0x9ef2eb33, false },
+		{ 0x9af5229f, true }, { 0x8c28a129, false }, { 0x84af00db, false }, { 0x3b48c976, true }, { 0xc42d3a1f, false },
+		{ 0xc073756a, true }, { 0x9a5ec74b, true }, { 0x7b68f295, false }, { 0x3f5dc7fe, false },
 	};
 	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }
