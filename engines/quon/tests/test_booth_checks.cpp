@@ -1,5 +1,5 @@
-// The PC booth colours with door ranges longer than their save areas: the save and the restore
-// keep to the three saved colours of each door range.
+// The booth colours with door ranges longer than their save areas, in both flavours: the save
+// and the restore keep to the three saved colours of each door range.
 
 #include <string.h>
 
@@ -27,12 +27,16 @@ Bytes doorRange(uint16 first, uint n, uint32 base) {
 	return colourRange(first, rgb);
 }
 
-uint32 paletteEntry(XpLib &xp, int i) {
+// The colour that entry i of the range shows: the PC palette, or the upper half of the CD-i
+// colour table where the booth's highlights go.
+uint32 shownEntry(FestrelEngine &e, XpLib &xp, bool cdi, int i) {
+	if (cdi)
+		return e.getPackedColor((uint16)(i + 128));
 	const byte *p = xp.palette() + 3 * i;
 	return (uint32)p[0] << 16 | p[1] << 8 | p[2];
 }
 
-TEST(QuonBoothColours, PCDoorRangesAreCutToTheirSaveAreas) {
+TEST(QuonBoothColours, DoorRangesAreCutToTheirSaveAreas) {
 	struct Case {
 		const char *label;
 		uint lengths[FestrelEngine::kDoorRanges]; // 0: no range
@@ -42,52 +46,62 @@ TEST(QuonBoothColours, PCDoorRangesAreCutToTheirSaveAreas) {
 		{ "one long range", { 5, 0, 0, 0 }, 1 },
 		{ "every range long", { 4, 6, 9, 4 }, 4 },
 	};
-	for (const Case &c : cases) {
-		QuonRig rig(kEditionFestrelPC);
-		XpLib &xp = rig.startPlatform();
-		FestrelEngine &e = rig.festrel();
-		byte grey[255 * 3];
-		for (int i = 0; i < 255 * 3; i++)
-			grey[i] = (byte)(i / 3 + 1);
-		xp.setPalette(255, 1, grey); // entry k holds k in each component
+	for (bool cdi : { false, true }) {
+		for (const Case &c : cases) {
+			QuonRig rig(cdi ? kEditionFestrelCDi : kEditionFestrelPC);
+			XpLib &xp = rig.startPlatform();
+			FestrelEngine &e = rig.festrel();
+			byte grey[255 * 3];
+			for (int i = 0; i < 255 * 3; i++)
+				grey[i] = (byte)(i / 3 + 1);
+			xp.setPalette(255, 1, grey); // entry k holds k in each component
 
-		const Common::String name = Common::String::format("doors-%s.qnb", c.label);
-		QnbWriter w;
-		w.group();
-		for (int d = 0; d < FestrelEngine::kDoorRanges; d++)
-			w.member(doorRange((uint16)(60 + 10 * d), MAX(c.lengths[d], 1u), 0x100000u * (d + 1)), 2);
-		const Bytes archive = w.write();
-		ASSERT_TRUE(rig.host().writeGameFile(name, archive.data(), archive.size()));
-		QUONLib *lib = nullptr;
-		ASSERT_TRUE(e.openQUONLib(&lib, &e._pcCallbacks, name));
-		ASSERT_TRUE(e.getQUONGroup(lib, 0, 1));
+			const Common::String name = Common::String::format("doors-%s.qnb", c.label);
+			QnbWriter w;
+			w.group();
+			for (int d = 0; d < FestrelEngine::kDoorRanges; d++)
+				w.member(doorRange((uint16)(60 + 10 * d), MAX(c.lengths[d], 1u), 0x100000u * (d + 1)), 2);
+			const Bytes archive = w.write();
+			ASSERT_TRUE(rig.host().writeGameFile(name, archive.data(), archive.size()));
+			QUONLib *lib = nullptr;
+			ASSERT_TRUE(e.openQUONLib(&lib, &e._pcCallbacks, name));
+			ASSERT_TRUE(e.getQUONGroup(lib, 0, 1));
 
-		e._currentBooth = 3;
-		e._colorSetCount = 0;
-		for (int d = 0; d < FestrelEngine::kDoorRanges; d++)
-			e._doorColorSets[d] = c.lengths[d] ? e.memberAddr(lib, (int16)d) : nullptr;
-		for (const char *routine : { "loadColors", "restoreColors" }) {
-			Testing::WarningLog log("FestrelEngine::");
-			if (!strcmp(routine, "loadColors")) {
-				e.loadColors();
-				e.setColors(3); // the door lit
-			} else {
-				e.restoreColors(3);
+			// The members are loaded as on PC; the CD-i flavour only changes where the colours go.
+			e._isCDi = cdi;
+			if (cdi) {
+				for (uint16 i = 0; i < 256; i++)
+					e.setPackedColor(i, 0x010101u * (i >= 128 ? i - 128 : i));
 			}
-			ASSERT_EQ(log.messages.size(), (size_t)c.warnings) << c.label << " " << routine;
-			for (const Common::String &m : log.messages)
-				EXPECT_NE(strstr(m.c_str(), "The palette has more colors than the saved colors hold"), nullptr) << m.c_str();
-		}
-		// The three saved colours come back; the rest of a long range stays lit.
-		for (int d = 0; d < FestrelEngine::kDoorRanges; d++) {
-			for (uint j = 0; j < c.lengths[d]; j++) {
-				const int entry = 60 + 10 * d + (int)j;
-				const uint32 expected = j < (uint)FestrelEngine::kDoorColors ? (uint32)entry * 0x010101u
-				                                                             : 0x100000u * (d + 1) + j;
-				EXPECT_EQ(paletteEntry(xp, entry), expected) << c.label << " door " << d << " colour " << j;
+			e._currentBooth = 3;
+			e._colorSetCount = 0;
+			for (int d = 0; d < FestrelEngine::kDoorRanges; d++)
+				e._doorColorSets[d] = c.lengths[d] ? e.memberAddr(lib, (int16)d) : nullptr;
+			for (const char *routine : { "loadColors", "restoreColors" }) {
+				Testing::WarningLog log("FestrelEngine::");
+				if (!strcmp(routine, "loadColors")) {
+					e.loadColors();
+					e.setColors(3); // the door lit
+				} else {
+					e.restoreColors(3);
+				}
+				ASSERT_EQ(log.messages.size(), (size_t)c.warnings) << c.label << " " << routine << (cdi ? " CD-i" : " PC");
+				for (const Common::String &m : log.messages)
+					EXPECT_NE(strstr(m.c_str(), "The palette has more colors than the saved colors hold"), nullptr) << m.c_str();
 			}
+			// The three saved colours come back; the rest of a long range stays lit.
+			for (int d = 0; d < FestrelEngine::kDoorRanges; d++) {
+				for (uint j = 0; j < c.lengths[d]; j++) {
+					const int entry = 60 + 10 * d + (int)j;
+					const uint32 expected = j < (uint)FestrelEngine::kDoorColors ? (uint32)entry * 0x010101u
+					                                                             : 0x100000u * (d + 1) + j;
+					EXPECT_EQ(shownEntry(e, xp, cdi, entry), expected)
+					    << c.label << (cdi ? " CD-i" : " PC") << " door " << d << " colour " << j;
+				}
+			}
+			e._isCDi = false; // the members go as they came
+			e.closeQUONLib(&lib);
 		}
-		e.closeQUONLib(&lib);
 	}
 }
 
