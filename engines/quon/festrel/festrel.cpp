@@ -436,9 +436,7 @@ int16 FestrelEngine::endDemo(int16) {
 	return 0;
 }
 
-// The per-field work of the booths and of the two games with interrupts arrives with them.
-void boothIntCb() {
-}
+// The per-field work of the two games with interrupts arrives with them.
 
 void zimmIntCb() {
 }
