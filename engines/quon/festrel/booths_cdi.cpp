@@ -92,6 +92,15 @@ void FestrelEngine::restoreHovered() {
 		restoreColors(_hotSpot);
 }
 
+void FestrelEngine::showGroups(bool on, const int16 *groups, int count) {
+	for (int k = 0; k < count; k++) {
+		if (on)
+			setColors(groups[k]);
+		else
+			restoreColors(groups[k]);
+	}
+}
+
 void FestrelEngine::boothInt() {
 	ccReadController(8, &_controller);
 	if (_cursorMoves) {
@@ -121,12 +130,7 @@ void FestrelEngine::boothInt() {
 			for (const BoothBlinkGroup &g : kBoothBlinkOrder) {
 				if (!(this->*g.flag))
 					continue;
-				for (int k = 0; k < g.count; k++) {
-					if (_blinkPhase)
-						setColors(g.groups[k]);
-					else
-						restoreColors(g.groups[k]);
-				}
+				showGroups(_blinkPhase, g.groups, g.count);
 				break;
 			}
 			_curIntState->ticks = _blinkFields;
@@ -139,14 +143,8 @@ void FestrelEngine::boothInt() {
 				_curIntState->countStep = -1;
 			}
 			_attractPhase = !_attractPhase;
-			const int groups = _currentBooth == kMainEntrance ? 2 : 1;
 			const int16 attract[2] = { kHelpGroup, kEntranceHelpGroup };
-			for (int k = 0; k < groups; k++) {
-				if (_attractPhase)
-					setColors(attract[k]);
-				else
-					restoreColors(attract[k]);
-			}
+			showGroups(_attractPhase, attract, _currentBooth == kMainEntrance ? 2 : 1);
 			_curIntState->ticks = _blinkFields;
 		}
 	}

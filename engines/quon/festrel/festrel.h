@@ -319,6 +319,8 @@ private:
 	static const BoothBlinkGroup kBoothBlinkOrder[5];
 	// The hover scan passes a hot spot over while it blinks or its help plays.
 	bool hoverPassedOver(int16 hotSpot) const;
+	// Sets (on) or restores the colour groups.
+	void showGroups(bool on, const int16 *groups, int count);
 	// Restores the hovered hot spot unless it is the help while it plays or blinks.
 	void restoreHovered();
 

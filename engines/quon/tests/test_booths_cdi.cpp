@@ -44,24 +44,28 @@ Bytes cycleLibrary() {
 	return QnbWriter::cdi(w.write());
 }
 
-void inCycleLibrary(const std::function<void(FestrelEngine &, QUONLib *)> &body) {
+// Runs body in the CD-i edition with the library open as the booths library and one group loaded.
+void inCDiLibrary(const Bytes &disc, int16 group, const std::function<void(FestrelEngine &, QUONLib *)> &body) {
 	QuonRig rig(kEditionFestrelCDi);
 	writeCDiSet(rig.host());
-	const Bytes disc = cycleLibrary();
-	ASSERT_TRUE(rig.host().writeGameFile("cycles.qnb", disc.data(), disc.size()));
+	ASSERT_TRUE(rig.host().writeGameFile("zq10.qnb", disc.data(), disc.size()));
 	bool ran = false;
 	rig.run([&](FestrelEngine &e) {
 		ran = true;
-		QUONLib *lib = nullptr;
 		ASSERT_TRUE(e.allocResourceIndex());
 		e.initCallbacksCDi();
-		ASSERT_TRUE(e.openQUONLib(&lib, &e._cdiCallbacks[0], "cycles.qnb"));
-		ASSERT_TRUE(e.getQUONGroup(lib, 0, 1));
-		body(e, lib);
-		e.closeQUONLib(&lib);
+		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, group, 1));
+		body(e, e._mainLib);
+		e.stopCycle();
+		e.closeQUONLib(&e._mainLib);
 		e.freeResourceIndex();
 	});
 	EXPECT_TRUE(ran);
+}
+
+void inCycleLibrary(const std::function<void(FestrelEngine &, QUONLib *)> &body) {
+	inCDiLibrary(cycleLibrary(), 0, body);
 }
 
 TEST(QuonCDiBooths, CycleSpecsShiftOnlyRotations) {
@@ -104,23 +108,13 @@ TEST(QuonCDiBooths, CycleSetCopyKeepsTheArchiveSet) {
 // The tour's trigger steps start the entrance's cycle sets in turn: steps 1 to 14 by the tour
 // table, 15 the video's set or the first one, 16 the first one; none after.
 TEST(QuonCDiBooths, TourTriggersStartTheEntranceCycles) {
-	QuonRig rig(kEditionFestrelCDi);
-	writeCDiSet(rig.host());
 	QnbWriter w;
 	for (int g = 0; g <= 8; g++) {
 		w.group();
 		for (int m = 0; m < (g == 8 ? 0x46 : 1); m++)
 			w.member(words({ 0, 0, 0, 0 }, { kNull, kNull, kNull, kNull }), 11);
 	}
-	const Bytes disc = QnbWriter::cdi(w.write());
-	ASSERT_TRUE(rig.host().writeGameFile("zq10.qnb", disc.data(), disc.size()));
-	bool ran = false;
-	rig.run([&](FestrelEngine &e) {
-		ran = true;
-		ASSERT_TRUE(e.allocResourceIndex());
-		e.initCallbacksCDi();
-		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
-		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x0800, 1));
+	inCDiLibrary(QnbWriter::cdi(w.write()), 0x0800, [](FestrelEngine &e, QUONLib *) {
 		e._memberBase = 256;
 		const int16 expected[2][17] = {
 			{ 0x00, 0x19, 0x1E, 0x20, 0x25, 0x2A, 0x2F, 0x31, 0x31, 0x36, 0x3B, 0x3F, 0x43, 0x43, 0x00, 0x00, 0x00 },
@@ -135,11 +129,7 @@ TEST(QuonCDiBooths, TourTriggersStartTheEntranceCycles) {
 				    << "video " << fmv << ", step " << step + 1;
 			}
 		}
-		e.stopCycle();
-		e.closeQUONLib(&e._mainLib);
-		e.freeResourceIndex();
 	});
-	EXPECT_TRUE(ran);
 }
 
 // A screen of four hot spots side by side, none blinking, the timer not yet run out.
