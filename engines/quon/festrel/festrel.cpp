@@ -291,6 +291,9 @@ void FestrelEngine::tearDown(BarkerTable *table) {
 	if (_isCDi) {
 		if (_rlaFile.tag == kTagFile)
 			dsClose(&_rlaFile);
+		releaseRlaMemory(false);
+		termCursor();
+		termAudio();
 		if (_dsInitialized)
 			dsTerm();
 		termMpeg();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless-system.h"
 #include "common/endian.h"
 
+#include "fixtures/booth_level.h"
 #include "fixtures/cdi_game.h"
 #include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
@@ -130,6 +132,31 @@ TEST(QuonCDiBooths, TourTriggersStartTheEntranceCycles) {
 			}
 		}
 	});
+}
+
+// The CD-i tear-down closes the start-up's sound map and takes the cursor down.
+TEST(QuonCDiBooths, TearDownEndsAudioAndCursor) {
+	QuonRig rig(kEditionFestrelCDi);
+	writeBoothsCDi(rig.host());
+	ASSERT_TRUE(rig.host().loadEventScript("1000 quit\n"));
+	struct Probe {
+		FestrelEngine *e;
+		bool made = false;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Probe *p = (Probe *)refCon;
+			if (!p->made && p->e->_gamesLib) {
+				p->made = p->e->_soundMap != nullptr; // made by the display start-up
+				p->e->_cursorMode = 1;
+			}
+		}
+	} probe;
+	probe.e = &rig.festrel();
+	rig.host().system().setFrameHook(&Probe::hook, &probe);
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	ASSERT_TRUE(probe.made);
+	EXPECT_EQ(rig.festrel()._soundMap, nullptr);
+	EXPECT_EQ(rig.festrel()._cursorMode, 0);
 }
 
 // A screen of four hot spots side by side, none blinking, the timer not yet run out.
