@@ -291,6 +291,9 @@ void FestrelEngine::tearDown(BarkerTable *table) {
 	if (_isCDi) {
 		if (_rlaFile.tag == kTagFile)
 			dsClose(&_rlaFile);
+		releaseRlaMemory(false);
+		termCursor();
+		termAudio();
 		if (_dsInitialized)
 			dsTerm();
 		termMpeg();
@@ -436,9 +439,7 @@ int16 FestrelEngine::endDemo(int16) {
 	return 0;
 }
 
-// The per-field work of the booths and of the two games with interrupts arrives with them.
-void boothIntCb() {
-}
+// The per-field work of the two games with interrupts arrives with them.
 
 void zimmIntCb() {
 }
