@@ -13,7 +13,7 @@ namespace {
 const int kViewDepth = 7;
 // EGA palette indices.
 const uint32 kCeilingColour = 1, kFloorColour = 8, kSideColour = 7, kFrontColour = 3, kEdgeColour = 0,
-             kDoorColour = 6, kAirlockColour = 4, kTextColour = 15;
+             kDoorColour = 6, kAirlockColour = 4, kObjectColour = 2, kTextColour = 15;
 
 const int kStepX[4] = { 0, 1, -1, 0 };
 const int kStepY[4] = { 1, 0, 0, -1 };
@@ -71,6 +71,8 @@ void MirvexEngine::drawCorridor() {
 			return kDoorColour;
 		if (f && f->closed && f->type == kFeatureAirlock)
 			return kAirlockColour;
+		if (f && f->type == kFeaturePanelObject)
+			return kObjectColour;
 		return plain;
 	};
 	_renderer->fillRect(Common::Rect(v.left, v.top, v.right, (int16)cy), kCeilingColour);
@@ -123,6 +125,13 @@ void MirvexEngine::drawCorridor() {
 				const Common::Rect d((int16)(cx - w), (int16)(farR.bottom - h), (int16)(cx + w), farR.bottom);
 				_renderer->fillRect(d, door);
 				_renderer->drawRect(Common::Rect(d.left, d.top, (int16)(d.right - 1), (int16)(d.bottom - 1)), kEdgeColour);
+				// An object against the wall is named on it.
+				if (f && f->type == kFeaturePanelObject && f->destLevel < kObjectPanelCount) {
+					Common::String label = kObjectPanelNames[f->destLevel];
+					label.toUppercase();
+					_renderer->drawString(FontMan.getFontByUsage(Graphics::FontManager::kBigGUIFont), label, cx,
+					                      (d.top + d.bottom) / 2 - 8, kTextColour, 3);
+				}
 			}
 			break;
 		}

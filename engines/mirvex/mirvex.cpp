@@ -56,7 +56,7 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	  _manualTargetting(0), _dashboard(1), _automap(0), _automapZoom(1.0f), _soundEnabled(true), projectileActive(false),
 	  patternSplit(0), hasBackground(false), backgroundCacheKey(0), liftVariant(0), exitArmed(false), exitInside(false), lastAnimationTick(0), lastAnimationClick(0), liftRaised(false),
 	  patternCacheValid(false), patternCacheMode(0), patternCacheSplit(0), patternCacheTop(0), patternCacheBottom(0), panelResult(0), _panelDoor(0), elevatorFloor(0), slideNumber(0), airlockBreach(false),
-	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new Sound()), _random("mirvex"),
+	  teleDoorOpen(false), teleportUsed(false), _desc(desc), _sound(new SpeakerSound(syst, &_soundEnabled)), _random("mirvex"),
 	  _callLog(nullptr), _lastBattleThink(0), _battleDX(0), _battleDY(0), _shootPending(false), _hasLevels(false) {
 	g_engine = this;
 	_renderMode = Common::configuredRenderMode();
@@ -226,14 +226,13 @@ Common::Error MirvexEngine::run() {
 				battleThink();
 				_lastBattleThink = now;
 			}
-			if (_heldMove[kMoveForward])
-				_battleDY += 16;
-			if (_heldMove[kMoveBack])
-				_battleDY -= 16;
-			if (_heldMove[kMoveStrafeLeft])
-				_battleDX -= 16;
-			if (_heldMove[kMoveStrafeRight])
-				_battleDX += 16;
+			// Steps of 16 along the heading (0 toward y + 1, 64 toward x + 1) and across it.
+			const int32 ahead[2] = { _sin[_player.heading] / 8, _cos[_player.heading] / 8 };
+			const int32 leftward[2] = { -ahead[1], ahead[0] };
+			const int sign[4] = { _heldMove[kMoveForward] ? 1 : 0, _heldMove[kMoveBack] ? -1 : 0,
+			                      _heldMove[kMoveStrafeLeft] ? 1 : 0, _heldMove[kMoveStrafeRight] ? -1 : 0 };
+			_battleDX += (sign[0] + sign[1]) * ahead[0] + (sign[2] + sign[3]) * leftward[0];
+			_battleDY += (sign[0] + sign[1]) * ahead[1] + (sign[2] + sign[3]) * leftward[1];
 			if (_battleDX || _battleDY) {
 				battleCommand(_player.x + _battleDX, _player.y + _battleDY);
 				_battleDX = _battleDY = 0;

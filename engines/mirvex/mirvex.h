@@ -38,7 +38,11 @@ enum FeatureType {
 	kFeatureStairsDown = 6,
 	kFeatureElevator = 9,
 	kFeatureTunnel = 10,
-	kFeatureAirlock = 11
+	kFeatureAirlock = 11,
+	// An object of the station with a close-up panel (a desk, a keypad, the suit rack...) standing
+	// against this wall of its cell; the three bytes after the type are its panel (an index into
+	// kObjectPanelNames) and its two action values.
+	kFeaturePanelObject = 12
 };
 
 // The slots of a cell's wall features.
@@ -157,6 +161,10 @@ extern const char *const kMacColorResourceFileName;
 inline uint8 objWorldAng(uint8 a) {
 	return (uint8)(a + 32);
 }
+
+// The panels that object features name, by their panel byte.
+extern const char *const kObjectPanelNames[];
+extern const int kObjectPanelCount;
 
 // The custom engine actions of the key map.
 enum MirvexAction {
@@ -389,6 +397,12 @@ public:
 	// The world's door and airlock openers: runs the panel of the closed door or the airlock on
 	// side `side` of cell (x, y); true when the player may pass (the airlock's breach kills).
 	bool openPassagePanel(int x, int y, int side);
+
+	// --- Objects with close-up panels ---
+	// The panel of the object feature f, when it names one: action values copied from it, slide 1,
+	// the suit rack showing the armour and weapons (and only while the current reactor has power).
+	// False when no panel was shown.
+	bool openObjectPanel(const WallFeature &f);
 
 	// --- Outdoor battle world, simulation and rendering ---
 	// Tries to move the enemies' projectile to (x, y) and resolves what it hits there.

@@ -3,6 +3,12 @@
 
 // The game's sound player: one sound at a time by its number.
 
+#include "audio/mixer.h"
+#include "common/array.h"
+#include "common/types.h"
+
+class OSystem;
+
 namespace Mirvex {
 
 class Sound {
@@ -12,6 +18,35 @@ public:
 	virtual void play(int id, bool loop);
 	virtual void stop();
 	virtual bool isPlaying();
+};
+
+// The PC-speaker tunes of the sounds, played through the host mixer as square waves. A sound
+// plays for its tune's length of the host clock (a looping one until stopped); ids without a
+// tune play nothing.
+class SpeakerSound : public Sound {
+public:
+	// enabled: the game's sound switch, read at each play.
+	SpeakerSound(OSystem *system, const bool *enabled);
+	~SpeakerSound() override;
+	void play(int id, bool loop) override;
+	void stop() override;
+	bool isPlaying() override;
+
+	struct Note {
+		uint16 hz; // 0: a rest
+		uint16 ms;
+	};
+	// The tune of sound id; empty when it has none.
+	static Common::Array<Note> tune(int id);
+	// The tune as signed 8-bit mono samples at `rate`.
+	static Common::Array<int8> samples(const Common::Array<Note> &notes, int rate);
+
+private:
+	OSystem *_system;
+	const bool *_enabled;
+	Audio::SoundHandle _handle;
+	bool _started = false, _loop = false;
+	uint32 _startedAt = 0, _length = 0;
 };
 
 } // End of namespace Mirvex

@@ -171,6 +171,10 @@ void MirvexEngine::stepPlayer(int dir) {
 	bool wall = hasWall(x, y, side);
 	if (x < kFeatureGrid && y < kFeatureGrid) {
 		const WallFeature &f = _map.features[x][y][side];
+		if (f.type == kFeaturePanelObject) {
+			openObjectPanel(f);
+			return;
+		}
 		// A closed door or any airlock: its panel decides whether the player passes.
 		if ((f.type == kFeatureDoor && f.closed) || f.type == kFeatureAirlock) {
 			if (!openPassagePanel(x, y, side))

@@ -84,7 +84,7 @@ void QuonEngine::swapSpriteHeader() {
 	QUONMemberEntry *m = _curMember;
 	if (!m || !m->data || m->size < kPictureHeaderSize)
 		return;
-	if (!(READ_UINT16(m->data) & kPictureOwnPixels))
+	if (!(pictureWord(m->data, 0) & kPictureOwnPixels))
 		setResolvedPtr(m->data, 18, m->data + kPictureHeaderSize);
 }
 

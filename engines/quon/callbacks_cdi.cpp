@@ -119,7 +119,7 @@ void QuonEngine::initPic() {
 // fewer pixels than the picture gives none, rather than reads behind its own.
 const byte *QuonEngine::mirrorSourcePixels(const byte *source, const byte *picture) const {
 	const byte *pixels = getResolvedPtr(source, QuonEngine::kPicturePixels);
-	int32 sw = (int16)READ_UINT16(source + kPictureWidth), sh = (int16)READ_UINT16(source + kPictureHeight);
+	int32 sw = pictureShort(source, kPictureWidth), sh = pictureShort(source, kPictureHeight);
 	uint32 count = pixelCount(picture);
 	// Pixels behind a header are bounded by their member too.
 	uint32 inMember = pixels ? loadedBytesFrom(pixels) : 0;
@@ -136,8 +136,8 @@ bool QuonEngine::isPicture(const byte *member) const {
 
 void QuonEngine::mirrorHorizontal(const byte *source, byte *picture) {
 	int16 w = beWord(picture, QuonEngine::kPictureWidth), h = beWord(picture, QuonEngine::kPictureHeight);
-	if (!(READ_UINT16(source) & kFlagKeepOffsets))
-		WRITE_BE_UINT16(picture + kPictureX, (uint16)(-(int16)READ_UINT16(source + kPictureX) - w));
+	if (!(pictureWord(source, 0) & kFlagKeepOffsets))
+		WRITE_BE_UINT16(picture + kPictureX, (uint16)(-pictureShort(source, kPictureX) - w));
 	const byte *from = mirrorSourcePixels(source, picture);
 	byte *to = getResolvedPtr(picture, QuonEngine::kPicturePixels);
 	if (!from || !to)
@@ -149,8 +149,8 @@ void QuonEngine::mirrorHorizontal(const byte *source, byte *picture) {
 
 void QuonEngine::mirrorVertical(const byte *source, byte *picture) {
 	int16 w = beWord(picture, QuonEngine::kPictureWidth), h = beWord(picture, QuonEngine::kPictureHeight);
-	if (!(READ_UINT16(source) & kFlagKeepOffsets))
-		WRITE_BE_UINT16(picture + kPictureY, (uint16)(-(int16)READ_UINT16(source + kPictureY) - h));
+	if (!(pictureWord(source, 0) & kFlagKeepOffsets))
+		WRITE_BE_UINT16(picture + kPictureY, (uint16)(-pictureShort(source, kPictureY) - h));
 	const byte *from = mirrorSourcePixels(source, picture);
 	byte *to = getResolvedPtr(picture, QuonEngine::kPicturePixels);
 	if (!from || !to || w <= 0)
@@ -162,13 +162,13 @@ void QuonEngine::mirrorVertical(const byte *source, byte *picture) {
 void QuonEngine::termPic() {
 	QUONMemberEntry &m = *_curMember;
 	if (m.data && m.size >= kPictureHeaderSize) {
-		uint16 flags = READ_UINT16(m.data);
+		uint16 flags = pictureWord(m.data, 0);
 		if ((flags & kPictureOwnPixels) && !(flags & kFlagShared)) {
 			byte *pixels = getResolvedPtr(m.data, QuonEngine::kPicturePixels);
 			if (pixels) {
 				if (_cdiCompositor)
 					_cdiCompositor->unregisterBuffer(pixels);
-				int32 w = (int16)READ_UINT16(m.data + kPictureWidth), h = (int16)READ_UINT16(m.data + kPictureHeight);
+				int32 w = pictureShort(m.data, kPictureWidth), h = pictureShort(m.data, kPictureHeight);
 				forgetResolvedPtrs(pixels, w > 0 && h > 0 ? (uint32)(w * h) : 0);
 				_xp->freeMem(pixels);
 			}

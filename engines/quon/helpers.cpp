@@ -40,9 +40,9 @@ uint32 QuonEngine::loadedBytesFrom(const byte *pointer) const {
 void QuonEngine::quonPict2Pict(XPPicDesc *desc, const byte *picture) {
 	*desc = XPPicDesc();
 	desc->pixels = getResolvedPtr(picture, kPicturePixels);
-	desc->width = field16(picture, kPictureWidth);
-	desc->height = field16(picture, kPictureHeight);
-	uint16 flags = READ_UINT16(picture + kPictureFlags);
+	desc->width = pictureShort(picture, kPictureWidth);
+	desc->height = pictureShort(picture, kPictureHeight);
+	uint16 flags = pictureWord(picture, kPictureFlags);
 	if (flags & kPictureRle)
 		desc->flags |= XPPicDesc::kFlagRle;
 	if (flags & kPictureTransparent)
@@ -57,7 +57,7 @@ void QuonEngine::displayPic(const byte *picture, int16 x, int16 y, int16 layer) 
 		return;
 	XPPicDesc desc;
 	quonPict2Pict(&desc, picture);
-	_xp->displayPic(desc, (int16)(field16(picture, kPictureX) + x), (int16)(field16(picture, kPictureY) + y), layer);
+	_xp->displayPic(desc, (int16)(pictureShort(picture, kPictureX) + x), (int16)(pictureShort(picture, kPictureY) + y), layer);
 }
 
 void QuonEngine::displayColors(const byte *colourMap, int16 layer, int16 half) {
@@ -84,7 +84,7 @@ void QuonEngine::displayColors(const byte *colourMap, int16 layer, int16 half) {
 }
 
 byte QuonEngine::getPixel(const byte *picture, int16 y, int16 x) const {
-	return getResolvedPtr(picture, kPicturePixels)[y * field16(picture, kPictureWidth) + x];
+	return getResolvedPtr(picture, kPicturePixels)[y * pictureShort(picture, kPictureWidth) + x];
 }
 
 void QuonEngine::quonCycleToXPCycle(const byte *cycleSet, XPCycleState *states) const {

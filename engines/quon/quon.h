@@ -7,6 +7,7 @@
 // it and supplies quonMain (the whole game) and initCallbacks (its resource callback tables).
 
 #include "common/array.h"
+#include "common/endian.h"
 #include "common/error.h"
 #include "common/ptr.h"
 #include "common/random.h"
@@ -499,6 +500,12 @@ public:
 	static constexpr int kPictureHeight = 12;
 	static constexpr int kPicturePixels = 18;
 	static constexpr uint16 kPictureOwnPixels = 0x0010; // the pixels are not behind the header
+	// A loaded picture's header words are in host order on both editions: its load callback turns
+	// them from the archive's big-endian order, and allocPic and the animation player write them so.
+	// View ports and the other CD-i display records keep the archive's big-endian words.
+	static uint16 pictureWord(const byte *picture, int offset) { return READ_UINT16(picture + offset); }
+	static int16 pictureShort(const byte *picture, int offset) { return (int16)READ_UINT16(picture + offset); }
+	static void setPictureWord(byte *picture, int offset, uint16 value) { WRITE_UINT16(picture + offset, value); }
 	void swapAllWords();
 	void swapAllLongs();
 	void swapPicHeader();

@@ -3,5 +3,6 @@
 
 const DemoWriter kMirvexDemos[] = {
 	{ "mirvex", &MirvexFixtures::writeDemoGame, nullptr },
+	{ "mirvex-mac", &MirvexFixtures::writeMacDemoGame, &MirvexFixtures::macDemoSettings },
 	{ nullptr, nullptr, nullptr }
 };

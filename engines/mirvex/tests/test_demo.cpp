@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless-system.h"
+#include "common/config-manager.h"
+#include "common/host-module.h"
 #include "common/system.h"
 #include "testing/testing.h"
 
@@ -17,64 +19,100 @@ using namespace MirvexFixtures;
 
 namespace {
 
-struct Stop {
-	uint32 at;
-	int x, y;
-	uint8 heading;
+struct Seen {
+	Common::String place;
 	uint32 hash;
 };
 
 struct Walk {
-	const Stop *stops;
-	uint count;
-	uint next = 0;
-	Common::Array<Common::String> seen;
-	Common::Array<uint32> hashes;
+	Common::Array<DemoStop> stops;
+	Common::Array<Seen> seen;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		Walk *w = (Walk *)refCon;
-		if (w->next >= w->count || system.getMillis() < w->stops[w->next].at)
+		if (w->seen.size() >= w->stops.size() || system.getMillis() < w->stops[w->seen.size()].at)
 			return;
-		const Locate &p = mirvexEngine()->_player;
-		w->seen.push_back(Common::String::format("(%d, %d) %d", p.cellX, p.cellY, p.heading));
-		w->hashes.push_back(Testing::frameHash(system.lastFrame()));
-		w->next++;
+		const MirvexEngine &e = *mirvexEngine();
+		const Locate &p = e._player;
+		w->seen.push_back({ Common::String::format("(%d, %d) %d mode %d", p.cellX, p.cellY, p.heading, e.gameMode),
+		                    Testing::frameHash(system.lastFrame()) });
 	}
 };
 
-TEST(MirvexDemo, WalksTheCorridorsToTheAirlock) {
-	const Stop stops[] = {
-		{ kDemoIntroMillis + 400, 1, 1, 0, 0x71ca2210 },              // the start, facing up the west corridor
-		{ kDemoDoorMillis, 5, 4, 64, 0x0532b7b0 },    // before the closed door
-		{ kDemoCornerMillis, 1, 8, 0, 0x05da3135 },   // at the corner
-		{ kDemoAirlockMillis, 8, 8, 64, 0xc0ce40b0 }, // before the airlock
-		{ kDemoQuitMillis - 200, 8, 8, 64, 0xbf280bf9 }, // the automap of the walk
-	};
+// Plays the edition's demo; the places and frames seen at its stops.
+Common::Array<Seen> play(MirvexEdition edition, Common::Array<DemoStop> &stops) {
 	Testing::TestHost host;
 	host.system().setKeepAllFrames(false);
 	Common::String events;
-	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
-	ASSERT_TRUE(host.loadEventScript(events));
+	EXPECT_TRUE(edition == kEditionMac ? writeMacDemoGame(host.gameDir(), events) : writeDemoGame(host.gameDir(), events));
+	EXPECT_TRUE(host.loadEventScript(events));
+	if (edition == kEditionMac)
+		ConfMan.set("render_mode", "macintosh");
 	const DetectedGames found = MirvexMetaEngineDetection().detectGames(host.gameDir());
-	ASSERT_EQ(1u, found.size());
+	EXPECT_EQ(1u, found.size());
+	if (found.size() != 1)
+		return Common::Array<Seen>();
 	MirvexMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
-	ASSERT_TRUE(engine);
+	EXPECT_TRUE(engine);
+	if (!engine)
+		return Common::Array<Seen>();
 	Walk walk;
-	walk.stops = stops;
-	walk.count = ARRAYSIZE(stops);
+	walk.stops = stops = demoStops(edition);
 	host.system().setFrameHook(&Walk::hook, &walk);
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 200000).getCode());
 	host.system().setFrameHook(nullptr, nullptr);
 	EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the script's quit ended the game";
-	ASSERT_EQ(walk.seen.size(), ARRAYSIZE(stops));
-	for (uint i = 0; i < ARRAYSIZE(stops); i++) {
-		EXPECT_EQ(walk.seen[i], Common::String::format("(%d, %d) %d", stops[i].x, stops[i].y, stops[i].heading)) << i;
-		EXPECT_EQ(walk.hashes[i], stops[i].hash) << Common::String::format("stop %u: 0x%08x", i, walk.hashes[i]).c_str();
+	EXPECT_GE(host.system().getMillis(), demoQuitMillis(edition));
+	return walk.seen;
+}
+
+// A stop's frame checksum, and whether the frame depends on the outline faces (panel labels, the
+// Macintosh story font, and through the intro's length the random draws after it).
+struct Expected {
+	uint32 hash;
+	bool faces;
+};
+
+void checkWalk(MirvexEdition edition, const Expected *expected, uint count) {
+	Common::Array<DemoStop> stops;
+	const Common::Array<Seen> seen = play(edition, stops);
+	ASSERT_EQ(seen.size(), stops.size());
+	ASSERT_EQ(count, stops.size());
+	// A build without the FreeType module (the big-endian one) draws no outline faces.
+	const bool faces = Common::isHostModuleAvailable("freetype");
+	for (uint i = 0; i < stops.size(); i++) {
+		const DemoStop &s = stops[i];
+		EXPECT_EQ(seen[i].place, Common::String::format("(%d, %d) %d mode %d", s.x, s.y, s.heading, s.gameMode)) << s.what;
+		if (faces || !expected[i].faces) {
+			EXPECT_EQ(seen[i].hash, expected[i].hash) << Common::String::format("%s: 0x%08x", s.what, seen[i].hash).c_str();
+		}
 	}
-	// Each place shows another view.
-	for (uint i = 1; i < walk.hashes.size(); i++)
-		EXPECT_NE(walk.hashes[i], walk.hashes[i - 1]);
+	// Each stop shows another picture.
+	for (uint i = 1; i < seen.size(); i++)
+		EXPECT_NE(seen[i].hash, seen[i - 1].hash) << stops[i].what;
+}
+
+// The stops, in the order of the script: the start, before the desk, the desk, the station log,
+// before the door, the door open, through it, the security lock after ENTER, the suit locker,
+// before the airlock, the airlock open, the planet's surface, back in through the ship's hatch,
+// the automap.
+TEST(MirvexDemo, PlaysTheDosEdition) {
+	static const Expected kExpected[] = {
+		{ 0x1627a248, false }, { 0x0cb8a7dd, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xb5e1ef6c, false },
+		{ 0xa67ec353, true }, { 0xa2852861, false }, { 0x58dabec5, false }, { 0xba8ab95a, true }, { 0xc2b6d4f0, false },
+		{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0xea8ba222, false }, { 0xd825605c, false },
+	};
+	checkWalk(kEditionDOS, kExpected, ARRAYSIZE(kExpected));
+}
+
+TEST(MirvexDemo, PlaysTheMacintoshEdition) {
+	static const Expected kExpected[] = {
+		{ 0x03beee14, false }, { 0xd5461bc9, false }, { 0x73707386, true }, { 0x4e4c5b62, true }, { 0x9ef2eb33, false },
+		{ 0x9af5229f, true }, { 0x8c28a129, false }, { 0x84af00db, false }, { 0x3b48c976, true }, { 0xc42d3a1f, false },
+		{ 0xc073756a, true }, { 0x9a5ec74b, true }, { 0x7b68f295, false }, { 0x3f5dc7fe, false },
+	};
+	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }
 
 } // End of anonymous namespace

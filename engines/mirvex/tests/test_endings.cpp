@@ -304,11 +304,14 @@ TEST(MirvexEndings, GameOver) {
 	{
 		MirvexRig rig;
 		MirvexEngine &e = rig.engine();
-		// A key skips the star flight, the next one dismisses "THE END".
+		// The skip action cuts each of the two star flights short (the text page is missing here),
+		// a key dismisses "THE END".
 		const uint32 t = rig.host().millis();
-		rig.events().at(t + 2000).key(Common::KEYCODE_SPACE).at(t + 4000).key(Common::KEYCODE_SPACE);
+		rig.events().at(t + 1000).action(kActionEscape).at(t + 2000).action(kActionEscape);
+		rig.events().at(t + 5000).key(Common::KEYCODE_SPACE);
 		rig.take();
 		e.gameOver(false, 0);
+		EXPECT_GE(rig.host().millis(), t + 5000);
 		EXPECT_LT(rig.host().millis(), t + 6000);
 		const Common::StringArray log = rig.take();
 		EXPECT_EQ(0, countOf(log, "explodePlanet"));

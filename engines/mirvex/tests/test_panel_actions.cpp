@@ -225,6 +225,15 @@ TEST_F(MirvexPanelDrag, AKeyTogglesALockOncePerEntry) {
 	EXPECT_EQ(e.animSprites[3]->current, 2);
 }
 
+// The input a death or an ending waits for: the skip action now and then (the star flights and
+// the planet's end), then a key for the death screen's quit or "THE END".
+void scriptTheEnd(PanelRig &r) {
+	const uint32 t = r.rig().host().millis();
+	for (uint32 ms = 1000; ms <= 4000; ms += 1000)
+		r.rig().events().at(t + ms).action(kActionEscape);
+	r.rig().events().at(t + 8000).key(Common::KEYCODE_q);
+}
+
 TEST(MirvexPanelActions, DeskAndVanityPages) {
 	const struct {
 		const char *panel;
@@ -252,10 +261,13 @@ TEST(MirvexPanelActions, DeskAndVanityPages) {
 		r.e().action1 = 40;
 		r.e().setObjectState(7, c.frame7);
 		PageLog log;
+		if (c.dies)
+			scriptTheEnd(r);
 		r.click(c.item);
 		EXPECT_EQ(log.pages(), c.pages) << c.panel << " " << c.item;
 		EXPECT_EQ(only(r.rig().take(), { "terminateGame" }).size(), c.dies ? 1u : 0u);
-		EXPECT_TRUE(r.e()._animationRunning);
+		// The death screen closes the panel.
+		EXPECT_EQ(r.e()._animationRunning, !c.dies);
 	}
 }
 
@@ -404,16 +416,23 @@ TEST(MirvexPanelActions, TheAccelerator) {
 		e.orbit = c.orbit;
 		e.setObjectState(4, 3);
 		r.watch({ 4 });
+		if (c.closes)
+			scriptTheEnd(r);
 		r.click(4);
 		EXPECT_EQ(only(r.rig().take(), { "takeOff", "gameOver" }), c.call ? Common::StringArray({ c.call }) : Common::StringArray());
 		// The lift-off plays its own sound (26 on DOS) and presents its frames with the lever
 		// still at 3; the lever's run follows them.
 		const bool liftOff = c.call && Common::String(c.call) == "takeOff";
-		EXPECT_EQ(r.takeSounds(), c.fails ? Common::Array<int>({ 17 }) : liftOff ? Common::Array<int>({ 26 }) : Common::Array<int>());
+		// The ending's star flights play 29 each and its last flash 9 (DOS).
+		EXPECT_EQ(r.takeSounds(), c.fails    ? Common::Array<int>({ 17 })
+		                          : liftOff  ? Common::Array<int>({ 26 })
+		                          : c.closes ? Common::Array<int>({ 29, 29, 9 })
+		                                     : Common::Array<int>());
 		EXPECT_EQ(e.orbit, c.orbitAfter);
 		EXPECT_EQ(e._animationRunning, !c.closes);
 		uint first = 0;
-		while (liftOff && first < r.steps.size() && r.steps[first] == "3")
+		// The ending's frames leave the lever at 3 too, and it does not run afterwards.
+		while ((liftOff || c.closes) && first < r.steps.size() && r.steps[first] == "3")
 			first++;
 		const Common::StringArray steps(r.steps.begin() + first, r.steps.end());
 		EXPECT_EQ(steps, c.closes ? Common::StringArray() : words("6,5,4,3,2,1"));
@@ -451,6 +470,7 @@ TEST(MirvexPanelActions, ThePowerSwitchAndTheOtherControls) {
 		PanelRig r;
 		ASSERT_TRUE(r.open("controls", actionPanel(false, 7)));
 		r.e().orbit = orbit;
+		scriptTheEnd(r);
 		r.click(6);
 		EXPECT_FALSE(r.e()._animationRunning);
 		EXPECT_EQ(only(r.rig().take(), { "terminateGame", "gameOver" }),

@@ -43,10 +43,10 @@ void QuonEngine::termCursor() {
 void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
 	if (!picture || !viewPort)
 		return;
-	int16 width = READ_BE_INT16(picture + kPictureWidth), height = READ_BE_INT16(picture + kPictureHeight);
+	int16 width = pictureShort(picture, kPictureWidth), height = pictureShort(picture, kPictureHeight);
 	if (mode == 1) {
 		const byte *page = getResolvedPtr(viewPort, 32);
-		int16 pageX = page ? READ_BE_INT16(page + kPictureX) : 0, pageY = page ? READ_BE_INT16(page + kPictureY) : 0;
+		int16 pageX = page ? pictureShort(page, kPictureX) : 0, pageY = page ? pictureShort(page, kPictureY) : 0;
 		_cursorOffsetX = (int16)-pageX;
 		_cursorOffsetY = (int16)((_cdiPal ? 21 : 1) - pageY);
 		// Pixels outside the picture count as clear, so a small picture reads nothing behind it.
@@ -60,7 +60,7 @@ void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
 			}
 			WRITE_BE_UINT16(pattern + 2 * row, bits);
 		}
-		int32 hotX = -2 * READ_BE_INT16(picture + kPictureX), hotY = -2 * READ_BE_INT16(picture + kPictureY);
+		int32 hotX = -2 * pictureShort(picture, kPictureX), hotY = -2 * pictureShort(picture, kPictureY);
 		if (_cdiCompositor->gcPtn(_videoPath, hotX, hotY, 32, 32, 0, pattern) < 0)
 			return;
 		cursorPos(_cursorX, _cursorY);
@@ -85,7 +85,7 @@ void QuonEngine::setUpCursor(byte *picture, byte *viewPort, int16 mode) {
 	}
 	_cursorViewPort = viewPort;
 	_cursorPicture = picture;
-	WRITE_BE_UINT16(picture, READ_BE_UINT16(picture) | 1);
+	setPictureWord(picture, 0, pictureWord(picture, 0) | 1);
 	_cursorMode = 2;
 }
 

@@ -143,7 +143,7 @@ int32 QuonEngine::initRla(const Common::String &name, uint16 first, int32 label,
 			warning("QuonEngine::initRla(): The view port %d has no page to work in", i);
 			return -1;
 		}
-		sizes[i] = (uint32)READ_BE_UINT16(page + kPicWidth) * READ_BE_UINT16(page + kPicHeight);
+		sizes[i] = (uint32)pictureWord(page, kPicWidth) * pictureWord(page, kPicHeight);
 	}
 	byte *areaA = areas[0], *areaB = areas[1];
 	uint32 sizeA = sizes[0], sizeB = sizes[1];
@@ -322,13 +322,13 @@ int16 QuonEngine::doRla(uint32 startLabel, ControllerRecord *record) {
 	// A final-picture header over a received picture's memory.
 	auto header = [this](byte *h, const DsBuffer *picture) {
 		memset(h, 0, 24);
-		WRITE_BE_UINT16(h, 0x0104);
+		setPictureWord(h, 0, 0x0104);
 		h[2] = 255;
 		h[3] = 255;
 		h[4] = 0;
 		h[5] = 8;
-		WRITE_BE_UINT16(h + kPicWidth, kCdiScreenWidth);
-		WRITE_BE_UINT16(h + kPicHeight, kCdiScreenHeight);
+		setPictureWord(h, kPicWidth, kCdiScreenWidth);
+		setPictureWord(h, kPicHeight, kCdiScreenHeight);
 		setResolvedPtr(h, kPicPixels, picture ? picture->data : nullptr);
 	};
 

@@ -73,8 +73,8 @@ Rect readRect(const byte *p) {
 }
 
 Rect pictureRect(const byte *picture) {
-	return { READ_BE_INT16(picture + QuonEngine::kPictureX), READ_BE_INT16(picture + QuonEngine::kPictureY),
-	         READ_BE_UINT16(picture + QuonEngine::kPictureWidth), READ_BE_UINT16(picture + QuonEngine::kPictureHeight) };
+	return { QuonEngine::pictureShort(picture, QuonEngine::kPictureX), QuonEngine::pictureShort(picture, QuonEngine::kPictureY),
+	         QuonEngine::pictureWord(picture, QuonEngine::kPictureWidth), QuonEngine::pictureWord(picture, QuonEngine::kPictureHeight) };
 }
 
 // Moves the left and top edges of r in to those of window and cuts it at the far edges; sizes
@@ -169,7 +169,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		warning("QuonEngine::drawPic(): The picture has no pixels");
 		return;
 	}
-	const uint16 flags = READ_BE_UINT16(src);
+	const uint16 flags = pictureWord(src, 0);
 	const Rect s = pictureRect(src), d = pictureRect(dst);
 	int32 px = x + s.x - d.x, py = y + s.y - d.y, w = s.w, h = s.h;
 	PixelWriter writer = { src[3] != 255, (flags & kPicTransparent) != 0, src[3], src[4] };
@@ -357,7 +357,7 @@ void QuonEngine::fillPic(byte *picture, byte colour) {
 		return;
 	}
 	const Rect r = pictureRect(page);
-	if (READ_BE_UINT16(page) & kPicRunLength) {
+	if (pictureWord(page, 0) & kPicRunLength) {
 		if (r.h == 0) {
 			warning("QuonEngine::fillPic(): The picture has no rows");
 			return;
@@ -382,7 +382,7 @@ uint16 QuonEngine::readPix(byte *picture, int16 x, int16 y) {
 		return 0;
 	const Rect r = pictureRect(page);
 	int32 dx = x - r.x, dy = y - r.y;
-	if (!(READ_BE_UINT16(page) & kPicRunLength)) {
+	if (!(pictureWord(page, 0) & kPicRunLength)) {
 		int32 index = dy * r.w + dx;
 		if (index < 0 || index >= r.w * r.h) {
 			warning("QuonEngine::readPix(): The position (%d, %d) is outside of the picture", x, y);
@@ -480,7 +480,7 @@ void QuonEngine::replaceBack(byte *rects, uint16 count, uint16 colour, byte *pag
 		_drawInfo.x = _drawInfo.y = 0;
 		byte *p = currentPage(page);
 		if (p)
-			quickBox(page, (int16)READ_BE_UINT16(p + kPictureWidth), (int16)READ_BE_UINT16(p + kPictureHeight));
+			quickBox(page, pictureShort(p, kPictureWidth), pictureShort(p, kPictureHeight));
 	} else if (rects) {
 		for (int32 i = count - 1; i >= 0; i--) {
 			const Rect r = readRect(rects + 8 * i);
@@ -499,7 +499,7 @@ void QuonEngine::setUpViewPort(byte *viewPort, byte *back, const byte *clip, Vie
 		warning("QuonEngine::setUpViewPort(): The view port has no page");
 		return;
 	}
-	Rect window = { READ_BE_INT16(viewPort + kVpX) + READ_BE_INT16(page + kPictureX), READ_BE_INT16(viewPort + kVpY) + READ_BE_INT16(page + kPictureY),
+	Rect window = { READ_BE_INT16(viewPort + kVpX) + pictureShort(page, kPictureX), READ_BE_INT16(viewPort + kVpY) + pictureShort(page, kPictureY),
 	                READ_BE_UINT16(viewPort + kVpWidth), READ_BE_UINT16(viewPort + kVpHeight) };
 	if (back)
 		narrow(window, pictureRect(back));
@@ -522,7 +522,7 @@ void QuonEngine::setUpPage(byte *viewPort, bool fill) {
 	byte *page = getResolvedPtr(viewPort, kVpPage);
 	byte *back = getResolvedPtr(viewPort, kVpBack);
 	if (back && page) {
-		putShort(back, 0, READ_BE_UINT16(back) | kPicClip);
+		setPictureWord(back, 0, pictureWord(back, 0) | kPicClip);
 		const byte *saved = _clipRect;
 		_clipRect = viewPort + kVpClip;
 		drawPic(back, page, 0, 0);
@@ -672,7 +672,7 @@ void QuonEngine::flipPage() {
 			int16 recording = _recordRects;
 			_recordRects = 0;
 			for (int field = kPictureX; field <= kPictureHeight; field += 2)
-				putShort(save, field, READ_BE_INT16(_cursorPicture + field));
+				setPictureWord(save, field, pictureWord(_cursorPicture, field));
 			drawPic(_cursorViewPort, save, (int16)-_cursorX, (int16)-_cursorY);
 			_cursorSavedX[current] = _cursorX;
 			_cursorSavedY[current] = _cursorY;
@@ -783,13 +783,13 @@ void QuonEngine::initVPGroup() {
 byte *QuonEngine::allocPic(int16 width, int16 height, int16 flags) {
 	uint32 count = width > 0 && height > 0 ? (uint32)width * (uint32)height : 0;
 	byte *picture = _xp->allocMem(count + kPictureHeaderSize);
-	putShort(picture, 0, flags);
+	setPictureWord(picture, 0, (uint16)flags);
 	picture[2] = 255;
 	picture[3] = 255;
 	picture[4] = 0;
 	picture[5] = 8;
-	putShort(picture, kPictureWidth, width);
-	putShort(picture, kPictureHeight, height);
+	setPictureWord(picture, kPictureWidth, (uint16)width);
+	setPictureWord(picture, kPictureHeight, (uint16)height);
 	setResolvedPtr(picture, kPicturePixels, picture + kPictureHeaderSize);
 	return picture;
 }
@@ -797,7 +797,7 @@ byte *QuonEngine::allocPic(int16 width, int16 height, int16 flags) {
 void QuonEngine::freePic(byte *picture) {
 	if (!picture)
 		return;
-	forgetResolvedPtrs(picture, kPictureHeaderSize + (uint32)READ_BE_UINT16(picture + kPictureWidth) * READ_BE_UINT16(picture + kPictureHeight));
+	forgetResolvedPtrs(picture, kPictureHeaderSize + (uint32)pictureWord(picture, kPictureWidth) * pictureWord(picture, kPictureHeight));
 	_xp->freeMem(picture);
 }
 

@@ -19,6 +19,8 @@ const int16 kGoodbyeGroup = 0x1800;
 const int16 kLettersBit = 0x40;
 const int16 kBlinkMillis = 500;
 const int16 kInactivitySeconds = 30;
+// The CD-i colour-cycle sets of the entrance.
+const int16 kEntranceCycleSets[] = { 0x0719, 0x0720, 0x072A, 0x0731, 0x0736, 0x073F, 0x0745 };
 const char *const kGameRecords[] = { "PraxBC", "TolverBE", "Zimm", "Quibly", "RimbexBF", "Nuzz" };
 
 } // End of anonymous namespace
@@ -83,8 +85,10 @@ bool FestrelEngine::loadBooth(int16 id) {
 				warning("FestrelEngine::loadBooth(): The group %d of the booth could not be loaded", group);
 			return false;
 		}
-		if (_isCDi)
+		if (_isCDi) {
+			shiftCycleSpecs(memberAddr(_mainLib, group), 128);
 			shiftColorMap(memberAddr(_mainLib, (int16)(group + 18)), 128);
+		}
 		_loadedGroups |= bit;
 		return true;
 	}
@@ -103,8 +107,11 @@ bool FestrelEngine::loadBooth(int16 id) {
 			freeQUONGroup(_mainLib, entrance, 1);
 			return false;
 		}
-		if (_isCDi)
+		if (_isCDi) {
 			shiftColorMap(memberAddr(_mainLib, (int16)(_memberBase + kEntranceGroup + 0x18)), 128);
+			for (int16 set : kEntranceCycleSets)
+				shiftCycleSpecs(memberAddr(_mainLib, (int16)(_memberBase + set)), 128);
+		}
 		_loadedGroups |= kLettersBit;
 	}
 	return true;

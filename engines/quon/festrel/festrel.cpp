@@ -291,6 +291,9 @@ void FestrelEngine::tearDown(BarkerTable *table) {
 	if (_isCDi) {
 		if (_rlaFile.tag == kTagFile)
 			dsClose(&_rlaFile);
+		releaseRlaMemory(false);
+		termCursor();
+		termAudio();
 		if (_dsInitialized)
 			dsTerm();
 		termMpeg();
@@ -316,9 +319,9 @@ byte *FestrelEngine::heldPicture(byte *member) const {
 	if (!pixels)
 		return nullptr;
 	// Run-length rows are decoded within their member; plain pixels must all be there.
-	if (READ_UINT16(member) & 0x0100)
+	if (pictureWord(member, 0) & 0x0100)
 		return member;
-	const uint32 size = (uint32)READ_UINT16(member + kPictureWidth) * READ_UINT16(member + kPictureHeight);
+	const uint32 size = (uint32)pictureWord(member, kPictureWidth) * pictureWord(member, kPictureHeight);
 	return memberBytes(pixels) >= size ? member : nullptr;
 }
 
@@ -334,8 +337,8 @@ bool FestrelEngine::cursorPictureHeld() const {
 	if (_isCDi)
 		return true;
 	const byte *picture = heldPicture(memberAddr(_mainLib, _memberBase));
-	return picture && READ_UINT16(picture + kPictureWidth) == 16 && READ_UINT16(picture + kPictureHeight) == 16 &&
-	       !(READ_UINT16(picture) & 0x0100);
+	return picture && pictureWord(picture, kPictureWidth) == 16 && pictureWord(picture, kPictureHeight) == 16 &&
+	       !(pictureWord(picture, 0) & 0x0100);
 }
 
 BarkerTable *FestrelEngine::createBarker(int16 firstId, int16 lastId) {
@@ -436,9 +439,7 @@ int16 FestrelEngine::endDemo(int16) {
 	return 0;
 }
 
-// The per-field work of the booths and of the two games with interrupts arrives with them.
-void boothIntCb() {
-}
+// The per-field work of the two games with interrupts arrives with them.
 
 void zimmIntCb() {
 }

@@ -156,6 +156,20 @@ public:
 	                 Quon::DsBufferSet *set, DsCallback callback);
 	void closeHelpRtf(Quon::DsFile *file, uint16 fileNumber, byte **bufferA, byte **bufferB);
 
+	// --- CD-i booths ---
+	static constexpr int kCycleSpecBytes = 6;
+	// The run of _boothNode: once per video field while a screen is open.
+	void boothInt();
+	// One trigger step of the tour: the next colour cycle of the entrance.
+	void castleTrigger();
+	// Moves the palette entries of a cycle set's rotations by the amount.
+	void shiftCycleSpecs(byte *set, int16 amount);
+	// _boothCycleSet into _cycleSetCopy and _cycleSpecCopy.
+	void copyCycleSpecs();
+	byte _cycleSetCopy[24] = {};
+	byte _cycleSpecCopy[4][kCycleSpecBytes] = {};
+	// --- End of CD-i booths ---
+
 	// --- Booth and entrance state ---
 	int16 _lettersWon = 0;
 	byte _letterToggle = 0;
@@ -296,6 +310,20 @@ private:
 	void blinkOn(int16 *flag, const int16 *groups, int count);
 	void blinkOff(int16 *flag, const int16 *groups, int count);
 
+	// CD-i booths: a blinking group in the order the booth interrupt blinks them.
+	struct BoothBlinkGroup {
+		int16 FestrelEngine::*flag;
+		int16 groups[2];
+		int count;
+	};
+	static const BoothBlinkGroup kBoothBlinkOrder[5];
+	// The hover scan passes a hot spot over while it blinks or its help plays.
+	bool hoverPassedOver(int16 hotSpot) const;
+	// Sets (on) or restores the colour groups.
+	void showGroups(bool on, const int16 *groups, int count);
+	// Restores the hovered hot spot unless it is the help while it plays or blinks.
+	void restoreHovered();
+
 	Common::Array<Common::ScopedPtr<BarkerTable>> _barkerTables;
 	bool _mainRan;
 };
@@ -304,6 +332,9 @@ private:
 void screenSaverIntCb();
 void discReadErrorCb();
 void boothIntCb();
+void castleTriggerCb(uint32, uint32);
+void mainEntranceHelpBlinkCb(uint32, uint32);
+void boothHelpBlinkCb(uint32, uint32);
 void zimmIntCb();
 void nuzzIntCb();
 void resolveAllRefsCb();

@@ -7,6 +7,7 @@
 #include "graphics/pixelformat.h"
 #include "quon/cdi/devices.h"
 #include "quon/quon.h"
+#include "testing/testing.h"
 
 using namespace Quon;
 using namespace QuonFixtures;
@@ -440,6 +441,54 @@ TEST_F(QuonCallbacksCDi, ViewPortsAndTheirList) {
 	EXPECT_EQ(engine._fadeState, 0);
 	EXPECT_TRUE(engine._fadeNode.flags & IntNode::kFlagDisabled);
 	EXPECT_TRUE(engine._cycleNode.flags & IntNode::kFlagDisabled);
+}
+
+// Pictures read from the archive are drawn, filled and shown as a cursor with the header their
+// load callback left, also where the host's byte order is not the archive's.
+TEST_F(QuonCallbacksCDi, LoadedPicturesAreDrawnWithTheirLoadedHeader) {
+	Bytes viewPort(142, 0);
+	WRITE_BE_UINT16(&viewPort[0], 0x8000);
+	WRITE_BE_UINT16(&viewPort[6], 1);
+	for (uint32 offset : { 2, 36, 44, 48, 52, 56, 60, 122, 126, 130, 134, 138 })
+		WRITE_BE_UINT32(&viewPort[offset], 0xFFFFFFFF);
+	WRITE_BE_UINT32(&viewPort[32], 0x00000000); // page 0 is member 0
+	WRITE_BE_UINT32(&viewPort[40], 0x00000000);
+	WRITE_BE_UINT16(&viewPort[74], 32);
+	WRITE_BE_UINT16(&viewPort[76], 8);
+	Bytes page = picture(0x0010, 0, 0, 32, 8, 0, false), small = picture(0x0000, 3, 2, 4, 2);
+	Bytes runLength = picture(0x0100, 0, 0, 32, 3, 0, false);
+	runLength.push_back(words({ 0x8700, 0x8700, 0x8700 }));
+	for (Bytes *p : { &page, &small, &runLength })
+		(*p)[3] = 255; // no colour mapping
+	QnbWriter w;
+	w.group()
+		.member(page, 8)         // 0: a 32 x 8 page with its own pixels
+		.member(small, 8)        // 1: pixels 1..8 behind the header
+		.member(viewPort, 15)    // 2: a view port over page 0
+		.member(runLength, 8);   // 3: three coded rows
+	open(w);
+	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+	Testing::WarningLog log("QuonEngine::");
+	const byte *pixels = engine.getResolvedPtr(member(0), 18);
+	ASSERT_NE(pixels, nullptr);
+
+	engine.fillPic(member(0), 5);
+	EXPECT_EQ(Bytes(pixels, 32 * 8), Bytes(32 * 8, 5));
+
+	engine.drawPic(member(1), member(2), 0, 0);
+	EXPECT_EQ(Bytes(pixels + 2 * 32, 8), Bytes({ 5, 5, 5, 1, 2, 3, 4, 5 }));
+	EXPECT_EQ(Bytes(pixels + 3 * 32, 8), Bytes({ 5, 5, 5, 5, 6, 7, 8, 5 }));
+	EXPECT_EQ(engine.readPix(member(2), 4, 3), 6);
+
+	engine.fillPic(member(3), 2);
+	EXPECT_EQ(Bytes(engine.getResolvedPtr(member(3), 18), 6), Bytes({ 0x82, 0, 0x82, 0, 0x82, 0 }));
+	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+
+	// A 4 x 2 picture fits the software cursor; its clip flag is set in the loaded header.
+	engine.setUpCursor(member(1), member(2), 2);
+	EXPECT_EQ(engine._cursorMode, 2);
+	EXPECT_EQ(field(1, 0), 0x0001);
+	engine.termCursor();
 }
 
 } // End of anonymous namespace

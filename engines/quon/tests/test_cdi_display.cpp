@@ -341,7 +341,7 @@ TEST(QuonCDiCursor, SoftwareCursorSetUp) {
 			if (k.installed) {
 				EXPECT_NE(engine._cursorSave[1], nullptr);
 				EXPECT_EQ(engine._cursorSave[2], nullptr);
-				EXPECT_EQ(READ_BE_UINT16(arrow) & 1, 1);
+				EXPECT_EQ(QuonEngine::pictureWord(arrow, 0) & 1, 1);
 				// Hiding in software mode leaves the graphics cursor alone.
 				engine._cdiCompositor->gcShow(engine._videoPath);
 				EXPECT_TRUE(engine.hideCursor());

@@ -106,10 +106,10 @@ TEST(QuonCDiPictures, SaveRectanglesOfAPage) {
 
 		// Pictures that record nothing, and a view port that hands rectangles to its hook.
 		WRITE_BE_UINT16(vp + 64, 0);
-		WRITE_BE_UINT16(box, 0x0800);
+		QuonEngine::setPictureWord(box, 0, 0x0800);
 		engine.drawPic(box, vp, 10, 20);
 		EXPECT_EQ(READ_BE_UINT16(vp + 64), 0);
-		WRITE_BE_UINT16(box, 0);
+		QuonEngine::setPictureWord(box, 0, 0);
 		engine.drawPic(box, page, 10, 20);
 		EXPECT_EQ(READ_BE_UINT16(vp + 64), 0);
 		g_addRectCalls = 0;
@@ -285,7 +285,7 @@ TEST(QuonCDiViewPorts, SoftwareCursorIsDrawnAtTheFlipAndRemovedAfter) {
 		CdiPictures pics(engine);
 		byte *page0 = pics.page(32, 32, 0), *page1 = pics.page(32, 32, 0);
 		for (byte *p : { page0, page1 })
-			WRITE_BE_UINT16(p, kClip);
+			QuonEngine::setPictureWord(p, 0, kClip);
 		byte *vp = pics.viewPort({ page0, page1 }, 0x21, 0, 32, 32);
 		pics.group({ vp }, kPlaneAProgram, kPlaneBProgram);
 		engine.initVPGroup();

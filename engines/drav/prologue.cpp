@@ -1,0 +1,288 @@
+#include "drav/prologue.h"
+
+#include "common/endian.h"
+#include "common/textconsole.h"
+#include "graphics/pixelformat.h"
+
+#include "drav/basic.h"
+
+namespace Drav {
+
+using namespace Graphics::MacToolbox;
+
+namespace {
+
+// A rectangle given top, left, bottom, right.
+Common::Rect tlbr(int top, int left, int bottom, int right) {
+	return Common::Rect((int16)left, (int16)top, (int16)right, (int16)bottom);
+}
+
+const byte kPatternBytes[DravPrologue::kPatterns][8] = {
+	{ 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 },
+	{ 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 },
+	{ 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF },
+	{ 0x01, 0x07, 0x0E, 0x0C, 0x7C, 0x70, 0xC0, 0xC0 },
+	{ 0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00 }
+};
+
+const char *const kProgramNames[] = { "Prologue - Finale", "Prologue-Finale", "Prologue & Finale" };
+
+} // End of anonymous namespace
+
+DravPrologue::DravPrologue(DravVersion version_, const int *constants_)
+	: version(version_), constants(constants_) {
+	for (auto &d : rainDrops)
+		d = RainDrop{ 0, 0, 0, 0 };
+	for (auto &s : spans)
+		s = Span{ 0, 0, 0 };
+	for (auto &r : scanlineOrder)
+		r = 0;
+}
+
+DravPrologue::~DravPrologue() {
+}
+
+Graphics::ManagedSurface *DravPrologue::hostSurface() const {
+	if (hostScreen)
+		return hostScreen;
+	return g_engine ? &g_engine->getScreen() : nullptr;
+}
+
+void DravPrologue::loadFont(int16 fileId, int16 resId, int16 family, const char *name) {
+	const Handle h = toolbox->GetResource(MKTAG('F', 'O', 'N', 'D'), resId);
+	if (!h || h->size() < 4) {
+		warning("DravPrologue::run: no 'FOND' %d", resId);
+		return;
+	}
+	Common::Array<byte> bytes(*h);
+	WRITE_BE_UINT16(&bytes[2], (uint16)family);
+	toolbox->_injectFOND(fileId, bytes.data(), bytes.size(), name);
+}
+
+void DravPrologue::run(bool finale, const Common::SharedPtr<Graphics::ManagedSurface> &screen) {
+	toolbox.reset(new Toolbox());
+	toolbox->setScreenSurface(hostSurface());
+	basic.reset(new DravBasic());
+
+	const char *found = nullptr;
+	for (const char *name : kProgramNames) {
+		FInfo info;
+		if (toolbox->GetFInfo(name, 0, info) == noErr) {
+			found = name;
+			break;
+		}
+	}
+	if (!found)
+		error("DravGame::run: Prologue - Finale program not found");
+	const int16 fileId = prologueLoadProgram(*basic, *toolbox, Common::Path(found, ':'));
+
+	loadFont(fileId, 250, 240, "Drav Prologue");
+	loadFont(fileId, 251, 241, "Small Prologue");
+
+	setup(finale, screen);
+
+	basic.reset();
+	toolbox.reset();
+}
+
+void DravPrologue::setup(bool finale, const Common::SharedPtr<Graphics::ManagedSurface> &screen) {
+	mode = finale ? 2 : 1;
+	toolbox->ClearMenuBar();
+	toolbox->HideCursor();
+	toolbox->UseResFile(toolbox->CurResFile());
+	// The pages are cleared through the current port; the run-time's own port is that port.
+	if (!toolbox->GetPort())
+		toolbox->OpenPort(&screenPortRecord);
+
+	const Graphics::PixelFormat clut8 = Graphics::PixelFormat::createFormatCLUT8();
+	for (int i = 0; i < kBitmaps - 1; i++)
+		bitmaps[i].reset(new Graphics::ManagedSurface(kPageWidth, kPageHeight, clut8));
+	for (auto &p : pages)
+		p.reset(new Graphics::ManagedSurface(kPageWidth, kPageHeight, clut8));
+	bitmaps[kBitmaps - 1].reset(new Graphics::ManagedSurface(kPageWidth, kPageHeight, clut8));
+	workPage = pages[11];
+	for (int i = 0; i < kPatterns; i++)
+		memcpy(patterns[i].pat, kPatternBytes[i], 8);
+
+	for (int i = 0; i < kPages; i++) {
+		setPortBitsToPage((int16)i);
+		fillRect(0, 0, kPageHeight, kPageWidth, 0);
+	}
+
+	setupWindow();
+	if (aborted)
+		return;
+
+	if (screen && screenBits.surface)
+		screenBits.surface->copyFrom(*screen);
+
+	if (mode == 1)
+		prologueRun();
+	else if (mode == 2)
+		finaleRun();
+	toolbox->ShowCursor();
+}
+
+void DravPrologue::setupWindow() {
+	const Graphics::ManagedSurface *host = hostSurface();
+	screenWidth = host ? (int16)host->w : (int16)kPageWidth;
+	screenHeight = host ? (int16)host->h : (int16)kPageHeight;
+	originX = (int16)((screenWidth - kPageWidth) / 2);
+	originY = (int16)((screenHeight - kPageHeight) / 2);
+
+	screenPortRecord = GrafPort();
+	screenPort = &screenPortRecord;
+	toolbox->OpenPort(screenPort);
+	windowPortRecord = GrafPort();
+	windowPort = &windowPortRecord;
+	toolbox->OpenPort(windowPort);
+
+	if (screenWidth != kPageWidth || screenHeight != kPageHeight) {
+		toolbox->SetPort(screenPort);
+		toolbox->FillRect(tlbr(20, 0, screenHeight, screenWidth), patterns[2]);
+		toolbox->PenPat(patterns[1]);
+		toolbox->FrameRect(Common::Rect(originX - 2, originY - 2, originX + 514, originY + 344));
+		toolbox->PenNormal();
+	}
+
+	toolbox->SetPort(windowPort);
+	toolbox->PortSize(kPageWidth, kPageHeight);
+	toolbox->MovePortTo(originX, originY);
+	toolbox->ClipRect(Common::Rect(0, 0, kPageWidth, kPageHeight));
+
+	if (screenHeight == kPageHeight)
+		toolbox->FillRect(Common::Rect(0, 20, kPageWidth, kPageHeight), patterns[1]);
+	else
+		toolbox->FillRect(Common::Rect(0, 0, kPageWidth, kPageHeight), patterns[1]);
+
+	screenBits = windowPort->portBits;
+	screenRect = tlbr(-originY, -originX, originY + kPageHeight, originX + kPageWidth);
+
+	waitForMouseUp();
+}
+
+void DravPrologue::setPortBitsToPage(int16 page) {
+	currentPage = pages[page];
+	toolbox->SetPortBits(BitMap(currentPage.get()));
+}
+
+void DravPrologue::copyRect(const BitMap &from, const BitMap &to, const Common::Rect &r) {
+	toolbox->CopyBits(from, to, r, r, srcCopy, nullptr);
+}
+
+void DravPrologue::copyScreenToPage(int16 page) {
+	currentPage = pages[page];
+	copyRect(screenBits, BitMap(currentPage.get()), screenRect);
+}
+
+void DravPrologue::blitPageToScreen(int16 page) {
+	currentPage = pages[page];
+	copyRect(BitMap(currentPage.get()), screenBits, screenRect);
+}
+
+void DravPrologue::delay(int16 ticks) {
+	toolbox->Delay(ticks < 0 ? 0 : (uint32)ticks);
+}
+
+void DravPrologue::delayFromMarker(int16 ticks) {
+	const int64 wait = (int64)tickMarker + ticks - (int64)toolbox->TickCount() + 1;
+	toolbox->Delay(wait > 0 ? (uint32)wait : 0);
+}
+
+void DravPrologue::fillRect(int16 top, int16 left, int16 bottom, int16 right, int16 pattern) {
+	toolbox->FillRect(tlbr(top, left, bottom, right), patterns[pattern]);
+}
+
+void DravPrologue::drawStringAt(const Common::U32String &text, int16 x, int16 y) {
+	toolbox->MoveTo(x, y);
+	toolbox->DrawString(text.encode(Common::kMacRoman));
+}
+
+void DravPrologue::drawText(const Common::U32String &text, int16 x, int16 y) {
+	drawStringAt(text, x, y);
+}
+
+void DravPrologue::drawTextRight(const Common::U32String &text, int16 x, int16 y) {
+	drawStringAt(text, (int16)(x - toolbox->StringWidth(text.encode(Common::kMacRoman))), y);
+}
+
+void DravPrologue::drawTextCenter(const Common::U32String &text, int16 x, int16 y) {
+	drawStringAt(text, (int16)(x - toolbox->StringWidth(text.encode(Common::kMacRoman)) / 2), y);
+}
+
+void DravPrologue::clickStyle() {
+	toolbox->TextFont(241);
+	toolbox->TextSize(9);
+	toolbox->TextFace(0);
+	toolbox->TextMode(srcXor);
+}
+
+void DravPrologue::drawClickMessage() {
+	clickStyle();
+	drawText(basic->str((unsigned int)constants[18]), 5, 337);
+}
+
+void DravPrologue::drawClickMessageRightAlign() {
+	clickStyle();
+	drawTextRight(basic->str((unsigned int)constants[18] + 1), 507, 340);
+}
+
+void DravPrologue::takeEvent() {
+	toolbox->GetNextEvent(everyEvent, event);
+}
+
+void DravPrologue::waitForMouseUp() {
+	for (;;) {
+		takeEvent();
+		switch (event.what) {
+		case updateEvt:
+			onUpdateEvent();
+			break;
+		case diskEvt:
+			onDiskEvent();
+			break;
+		case kHostQuitEvt:
+		case kHostReturnToLauncherEvt:
+			aborted = true;
+			return;
+		case nullEvent:
+			if (event.modifiers & btnState)
+				return;
+			toolbox->Delay(0);
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+void DravPrologue::waitForClick() {
+	waitForMouseUp();
+	for (;;) {
+		takeEvent();
+		switch (event.what) {
+		case mouseDown:
+			waitForMouseUp();
+			return;
+		case kHostQuitEvt:
+		case kHostReturnToLauncherEvt:
+			aborted = true;
+			return;
+		case nullEvent:
+			toolbox->Delay(0);
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+void DravPrologue::onUpdateEvent() {
+	toolbox->BeginUpdate(&window);
+	toolbox->EndUpdate(&window);
+}
+
+void DravPrologue::onDiskEvent() {
+}
+
+} // End of namespace Drav

@@ -1,0 +1,71 @@
+// The PC-speaker sounds: the tunes as square waves, how long a sound plays on the host clock,
+// the sound switch, and what reaches the host mixer.
+
+#include <gtest/gtest.h>
+
+#include "backends/headless/headless-system.h"
+#include "testing/testing.h"
+
+#include "mirvex/sound.h"
+
+using namespace Mirvex;
+
+namespace {
+
+TEST(MirvexSpeakerSound, TunesAreSquareWavesOfTheirLength) {
+	// 1000 Hz at 8000 samples a second: periods of 8 samples, 4 high and 4 low; a rest is silent.
+	const Common::Array<SpeakerSound::Note> notes({ { 1000, 2 }, { 0, 1 } });
+	const Common::Array<int8> s = SpeakerSound::samples(notes, 8000);
+	ASSERT_EQ(s.size(), 24u);
+	for (uint i = 0; i < 16; i++)
+		EXPECT_EQ(s[i] > 0, i % 8 < 4) << i;
+	for (uint i = 16; i < 24; i++)
+		EXPECT_EQ(s[i], 0) << i;
+	EXPECT_TRUE(SpeakerSound::tune(25).size() > 0) << "a door opening has a tune";
+	EXPECT_TRUE(SpeakerSound::tune(999).empty());
+}
+
+TEST(MirvexSpeakerSound, PlaysForItsTuneOnTheHostClock) {
+	const struct {
+		int id;
+		bool loop, enabled;
+		uint32 after;  // ms after the start
+		bool playing;
+	} cases[] = {
+		{ 25, false, true, 0, true },    // the door's tune lasts 210 ms
+		{ 25, false, true, 209, true },
+		{ 25, false, true, 210, false },
+		{ 25, true, true, 5000, true },  // looping: until stopped
+		{ 25, false, false, 0, false },  // sound switched off
+		{ 999, false, true, 0, false },  // no tune
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "id " << c.id << " loop " << c.loop << " after " << c.after);
+		Testing::TestHost host;
+		host.system().setKeepSamples(true);
+		bool enabled = c.enabled;
+		SpeakerSound sound(&host.system(), &enabled);
+		sound.play(c.id, c.loop);
+		host.system().advanceTime(c.after);
+		EXPECT_EQ(sound.isPlaying(), c.playing);
+		EXPECT_EQ(host.playedSounds().size(), c.enabled && c.id != 999 ? 1u : 0u);
+		sound.stop();
+		EXPECT_FALSE(sound.isPlaying());
+	}
+}
+
+TEST(MirvexSpeakerSound, TheMixerPlaysTheTuneAndANewSoundReplacesIt) {
+	Testing::TestHost host;
+	host.system().setKeepSamples(true);
+	bool enabled = true;
+	SpeakerSound sound(&host.system(), &enabled);
+	sound.play(9, false);
+	host.system().advanceTime(100);
+	EXPECT_GT(host.system().peakSample(), 0) << "the crash is heard";
+	sound.play(13, false);
+	EXPECT_TRUE(sound.isPlaying());
+	host.system().advanceTime(25);
+	EXPECT_FALSE(sound.isPlaying()) << "the key's click is short; the crash it replaced does not go on";
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,298 @@
+// The CD-i booths: the cycle sets of a screen (shifted to the upper half of the colour table when
+// loaded, copied for the door click) and the booth interrupt's hover, blinking and presses.
+
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "backends/headless/headless-system.h"
+#include "common/endian.h"
+
+#include "fixtures/booth_level.h"
+#include "fixtures/cdi_game.h"
+#include "fixtures/qnb_writer.h"
+#include "fixtures/quon_fixture.h"
+#include "quon/festrel/festrel.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+using Festrel::FestrelEngine;
+
+namespace {
+
+Bytes words(std::initializer_list<uint16> values, std::initializer_list<uint32> longs = {}) {
+	Bytes out;
+	for (uint16 v : values) {
+		out.push_back(v >> 8);
+		out.push_back(v & 0xFF);
+	}
+	for (uint32 v : longs) {
+		for (int s = 24; s >= 0; s -= 8)
+			out.push_back((v >> s) & 0xFF);
+	}
+	return out;
+}
+
+// Group 0 of a CD-i library: a cycle set (rotation, colour script, rotation cut short, empty
+// slot) and the records it references.
+const uint32 kNull = 0xFFFFFFFF;
+Bytes cycleLibrary() {
+	QnbWriter w;
+	w.group();
+	w.member(words({ 1, 2, 1, 0 }, { 0x00010000, 0x00020000, 0x00030000, kNull }), 11);
+	w.member(Bytes({ 0, 10, 0, 20, 3, 1 }), 12); // rotation of entries 10 to 20
+	w.member(Bytes({ 0, 5, 2, 0x11, 0x22, 0x33 }), 0); // colour script record
+	w.member(Bytes({ 0, 30 }), 0);                      // a rotation of two bytes only
+	return QnbWriter::cdi(w.write());
+}
+
+// Runs body in the CD-i edition with the library open as the booths library and one group loaded.
+void inCDiLibrary(const Bytes &disc, int16 group, const std::function<void(FestrelEngine &, QUONLib *)> &body) {
+	QuonRig rig(kEditionFestrelCDi);
+	writeCDiSet(rig.host());
+	ASSERT_TRUE(rig.host().writeGameFile("zq10.qnb", disc.data(), disc.size()));
+	bool ran = false;
+	rig.run([&](FestrelEngine &e) {
+		ran = true;
+		ASSERT_TRUE(e.allocResourceIndex());
+		e.initCallbacksCDi();
+		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, group, 1));
+		body(e, e._mainLib);
+		e.stopCycle();
+		e.closeQUONLib(&e._mainLib);
+		e.freeResourceIndex();
+	});
+	EXPECT_TRUE(ran);
+}
+
+void inCycleLibrary(const std::function<void(FestrelEngine &, QUONLib *)> &body) {
+	inCDiLibrary(cycleLibrary(), 0, body);
+}
+
+TEST(QuonCDiBooths, CycleSpecsShiftOnlyRotations) {
+	inCycleLibrary([](FestrelEngine &e, QUONLib *lib) {
+		byte *set = e.memberAddr(lib, 0);
+		const byte *rotation = e.memberAddr(lib, 1), *script = e.memberAddr(lib, 2), *cut = e.memberAddr(lib, 3);
+		ASSERT_NE(set, nullptr);
+		e.shiftCycleSpecs(set, 128);
+		EXPECT_EQ(READ_UINT16(rotation), 138);
+		EXPECT_EQ(READ_UINT16(rotation + 2), 148);
+		EXPECT_EQ(rotation[4], 3) << "delay and direction stay";
+		EXPECT_EQ(rotation[5], 1);
+		EXPECT_EQ(READ_BE_UINT16(script), 5) << "a colour script is not moved";
+		EXPECT_EQ(READ_BE_UINT16(cut), 30) << "a record cut short is left alone";
+
+		Testing::WarningLog log("FestrelEngine::");
+		e.shiftCycleSpecs(nullptr, 128);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_NE(strstr(log.messages[0].c_str(), "shiftCycleSpecs(): The cycle set is missing"), nullptr);
+	});
+}
+
+TEST(QuonCDiBooths, CycleSetCopyKeepsTheArchiveSet) {
+	inCycleLibrary([](FestrelEngine &e, QUONLib *lib) {
+		e._boothCycleSet = e.memberAddr(lib, 0);
+		e.copyCycleSpecs();
+		const uint16 types[4] = { 1, 2, 1, 0 };
+		for (int i = 0; i < 4; i++) {
+			EXPECT_EQ(READ_UINT16(e._cycleSetCopy + 2 * i), types[i]) << i;
+			EXPECT_EQ(e.getResolvedPtr(e._cycleSetCopy, 8 + 4 * i), e._cycleSpecCopy[i]) << i;
+		}
+		EXPECT_EQ(READ_UINT16(e._cycleSpecCopy[0] + 2), 20);
+		EXPECT_EQ(memcmp(e._cycleSpecCopy[1], e.memberAddr(lib, 2), 6), 0);
+		const byte zero[6] = {};
+		EXPECT_EQ(memcmp(e._cycleSpecCopy[2], zero, 6), 0) << "the cut record is not read past its end";
+		EXPECT_EQ(memcmp(e._cycleSpecCopy[3], zero, 6), 0);
+	});
+}
+
+// The tour's trigger steps start the entrance's cycle sets in turn: steps 1 to 14 by the tour
+// table, 15 the video's set or the first one, 16 the first one; none after.
+TEST(QuonCDiBooths, TourTriggersStartTheEntranceCycles) {
+	QnbWriter w;
+	for (int g = 0; g <= 8; g++) {
+		w.group();
+		for (int m = 0; m < (g == 8 ? 0x46 : 1); m++)
+			w.member(words({ 0, 0, 0, 0 }, { kNull, kNull, kNull, kNull }), 11);
+	}
+	inCDiLibrary(QnbWriter::cdi(w.write()), 0x0800, [](FestrelEngine &e, QUONLib *) {
+		e._memberBase = 256;
+		const int16 expected[2][17] = {
+			{ 0x00, 0x19, 0x1E, 0x20, 0x25, 0x2A, 0x2F, 0x31, 0x31, 0x36, 0x3B, 0x3F, 0x43, 0x43, 0x00, 0x00, 0x00 },
+			{ 0x00, 0x19, 0x1E, 0x20, 0x25, 0x2A, 0x2F, 0x31, 0x31, 0x36, 0x3B, 0x3F, 0x43, 0x43, 0x45, 0x00, 0x00 },
+		};
+		for (int fmv = 0; fmv < 2; fmv++) {
+			e._fmvAvailable = (int16)fmv;
+			e._helpStep = 0;
+			for (int step = 0; step < 17; step++) {
+				e.castleTrigger();
+				EXPECT_EQ(e._cycleSet, e.memberAddr(e._mainLib, (int16)(0x0800 + expected[fmv][step])))
+				    << "video " << fmv << ", step " << step + 1;
+			}
+		}
+	});
+}
+
+// The CD-i tear-down closes the start-up's sound map and takes the cursor down.
+TEST(QuonCDiBooths, TearDownEndsAudioAndCursor) {
+	QuonRig rig(kEditionFestrelCDi);
+	writeBoothsCDi(rig.host());
+	ASSERT_TRUE(rig.host().loadEventScript("1000 quit\n"));
+	struct Probe {
+		FestrelEngine *e;
+		bool made = false;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Probe *p = (Probe *)refCon;
+			if (!p->made && p->e->_gamesLib) {
+				p->made = p->e->_soundMap != nullptr; // made by the display start-up
+				p->e->_cursorMode = 1;
+			}
+		}
+	} probe;
+	probe.e = &rig.festrel();
+	rig.host().system().setFrameHook(&Probe::hook, &probe);
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	ASSERT_TRUE(probe.made);
+	EXPECT_EQ(rig.festrel()._soundMap, nullptr);
+	EXPECT_EQ(rig.festrel()._cursorMode, 0);
+}
+
+// A screen of four hot spots side by side, none blinking, the timer not yet run out.
+void setUpScreen(FestrelEngine &e, int16 screen) {
+	e._currentBooth = screen;
+	e._hotSpotCount = 4;
+	for (int i = 0; i < 4; i++)
+		e._hotSpotRects[i] = Common::Rect(i * 50, 0, i * 50 + 40, 40);
+	e._blinkFields = 25;
+	e._attractFields = 1500;
+	e._curIntState->ticks = 100;
+	e._hotSpot = -1;
+	e._onHotSpot = 0;
+	e._cursorMoves = 1;
+}
+
+TEST(QuonCDiBooths, BoothInterruptHover) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &) {
+		FestrelEngine &e = static_cast<FestrelEngine &>(engine);
+		ASSERT_TRUE(e.initQUON());
+		struct Case {
+			const char *what;
+			int16 x;
+			int16 FestrelEngine::*busy; // set while the field runs
+			int16 before;               // hot spot hovered before, or -1
+			int16 hotSpot, onHotSpot;
+		} cases[] = {
+			{ "over hot spot 1", 60, nullptr, -1, 1, 1 },
+			{ "from 0 to 1", 60, nullptr, 0, 1, 1 },
+			{ "arrows blink: passed over", 60, &FestrelEngine::_blinkArrows, -1, -1, 0 },
+			{ "help plays: passed over", 110, &FestrelEngine::_helpPlaying, -1, -1, 0 },
+			{ "door blinks: passed over", 160, &FestrelEngine::_blinkDoor, -1, -1, 0 },
+			{ "help plays, still over it", 110, &FestrelEngine::_helpPlaying, 2, 2, 1 },
+			{ "left for empty space", 45, nullptr, 1, 1, 0 },
+		};
+		for (const Case &c : cases) {
+			setUpScreen(e, 3);
+			if (c.before >= 0) {
+				e._hotSpot = c.before;
+				e._onHotSpot = 1;
+			}
+			if (c.busy)
+				e.*c.busy = 1;
+			e._cursorX = c.x;
+			e._cursorY = 20;
+			e.boothInt();
+			EXPECT_EQ(e._hotSpot, c.hotSpot) << c.what;
+			EXPECT_EQ(e._onHotSpot, c.onHotSpot) << c.what;
+			if (c.busy)
+				e.*c.busy = 0;
+		}
+		e._blinkArrows = e._blinkDoor = 0;
+	});
+}
+
+TEST(QuonCDiBooths, BoothInterruptBlinksAndAttracts) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &) {
+		FestrelEngine &e = static_cast<FestrelEngine &>(engine);
+		ASSERT_TRUE(e.initQUON());
+		setUpScreen(e, FestrelEngine::kMainEntrance);
+		e._cursorX = 300;
+		e._cursorY = 200;
+		e._blinkTour = 1;
+		e.boothInt();
+		EXPECT_EQ(e._blinkPhase, 0) << "the timer has not run out";
+		e._curIntState->ticks = 0;
+		e.boothInt();
+		EXPECT_EQ(e._blinkPhase, 1);
+		EXPECT_EQ(e._curIntState->ticks, 25);
+		EXPECT_EQ(e._attractBlink, 0) << "the blink restarted the timer";
+		e._blinkTour = 0;
+
+		// The attract blink: not while help plays; then it starts the idle countdown once.
+		e._curIntState->ticks = 0;
+		e._helpPlaying = 1;
+		e.boothInt();
+		EXPECT_EQ(e._attractBlink, 0);
+		e._helpPlaying = 0;
+		e.boothInt();
+		EXPECT_EQ(e._attractBlink, 1);
+		EXPECT_EQ(e._attractPhase, 1);
+		EXPECT_EQ(e._curIntState->count, 1500);
+		EXPECT_EQ(e._curIntState->countStep, -1);
+		EXPECT_EQ(e._curIntState->ticks, 25);
+		e._curIntState->count = 700;
+		e._curIntState->ticks = 0;
+		e.boothInt();
+		EXPECT_EQ(e._attractPhase, 0);
+		EXPECT_EQ(e._curIntState->count, 700) << "the countdown is started only once";
+
+		// Without moving cursor the field only reads the controller.
+		e._cursorMoves = 0;
+		e._attractBlink = 0;
+		e._curIntState->ticks = 0;
+		e.boothInt();
+		EXPECT_EQ(e._attractBlink, 0);
+	});
+}
+
+TEST(QuonCDiBooths, BoothInterruptTakesPresses) {
+	inCDiGame([](QuonEngine &engine, Testing::TestHost &host) {
+		FestrelEngine &e = static_cast<FestrelEngine &>(engine);
+		ASSERT_TRUE(e.initQUON());
+		struct Case {
+			const char *what;
+			int16 x;
+			int16 helpPlaying;
+			int16 buttonDown, pressed;
+		} cases[] = {
+			{ "on the door", 160, 0, 1, 3 },
+			{ "on empty space", 45, 0, 1, -7 },
+			{ "on help while it plays", 110, 1, 0, 2 },
+		};
+		for (const Case &c : cases) {
+			setUpScreen(e, 3);
+			e._hotSpot = 2; // help was hovered when it started
+			e._onHotSpot = 1;
+			e._helpPlaying = c.helpPlaying;
+			e._buttonDown = 0;
+			e._pressedHotSpot = -7;
+			e._cursorX = c.x;
+			e._cursorY = 20;
+			e.boothInt();
+			// The press is read with the cursor held, so the click's own move does not count.
+			e._cursorMoves = 0;
+			host.events().addClick(host.millis() + 1, 100, 100);
+			pumpFor(e, host, 20);
+			e.boothInt();
+			EXPECT_EQ(e._buttonDown, c.buttonDown) << c.what;
+			EXPECT_EQ(e._pressedHotSpot, c.pressed) << c.what;
+			pumpFor(e, host, 100);
+			e.boothInt();
+			e.boothInt();
+		}
+		e._helpPlaying = 0;
+	});
+}
+
+} // End of anonymous namespace
