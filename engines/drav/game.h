@@ -105,6 +105,16 @@ public:
 	void openGame();
 	void newGame();
 
+	// The running puzzle's status and packed progress (entry currentPuzzle of table 2): loaded
+	// into puzzleState and puzzleContext, a status of 100 as 101, and stored back.
+	void puzzleLoadContext();
+	void puzzleSaveContext();
+	// Rows of 16 bytes in hexadecimal on the tables' debug channel when it is on.
+	static void debugHexDump(const Common::String &bytes);
+
+	int16 puzzleState = 0;
+	Common::String puzzleContext;
+
 	Common::U32String gameFileName;
 	int16 gameFileVolume = 0;
 	bool autoSaving = false;
@@ -136,7 +146,6 @@ public:
 	void standinInitCursor();
 	void standinRemoveChapterMenus();
 	void standinMenuSetup();
-	void standinPuzzleSaveContext();
 
 
 	// --- Shell state ---

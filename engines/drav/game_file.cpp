@@ -144,7 +144,7 @@ void DravGame::saveGame() {
 	if (gameFileName.empty())
 		return;
 	if (storyFlags & 1)
-		standinPuzzleSaveContext();
+		puzzleSaveContext();
 	if (!autoSaving)
 		standinCursorWatch();
 
@@ -186,8 +186,7 @@ void DravGame::autoSaveGame() {
 	autoSaving = false;
 }
 
-// Bytes as rows of 16 hexadecimal pairs on the puzzles' debug channel.
-static void debugHexDump(const Common::String &bytes) {
+void DravGame::debugHexDump(const Common::String &bytes) {
 	if (!DebugMan.isDebugChannelEnabled(kDebugTables))
 		return;
 	for (uint32 row = 0; row < bytes.size(); row += 16) {

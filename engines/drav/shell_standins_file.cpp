@@ -60,8 +60,4 @@ void DravGame::standinMenuSetup() {
 	fileStandins.log.push_back(Common::U32String("menuSetup"));
 }
 
-void DravGame::standinPuzzleSaveContext() {
-	fileStandins.log.push_back(Common::U32String("puzzleSaveContext"));
-}
-
 } // End of namespace Drav

@@ -58,6 +58,9 @@ protected:
 		}
 		for (int i = 1; i <= 81; i++)
 			game.sunMapTileIds[i] = f.sunMapTileIds[i - 1];
+		// The running puzzle's working copy, which a save stores first.
+		game.puzzleLoadContext();
+		game.puzzleState = game.puzzleCompletionStatus[f.currentPuzzle];
 	}
 
 	void expectState(const GameFile &f) {
@@ -110,6 +113,7 @@ TEST_F(DravGameFile, SaveAndOpenRoundTripByteForByte) {
 		game.openGame();
 		expectState(f);
 		EXPECT_EQ(Common::U32String("drav-mac-Mine.007"), game.gameFileName);
+		game.puzzleLoadContext(); // as the resumed puzzle does
 		game.saveGame();
 		EXPECT_EQ(written, dataFork("drav-mac-Mine.007"));
 	}
@@ -287,4 +291,45 @@ TEST_F(DravGameFile, NewFullGame) {
 	EXPECT_EQ(0, game.storyFlags);
 	EXPECT_TRUE(game.gameFileName.empty());
 	EXPECT_EQ("menuSetup", log().back());
+}
+
+// The running puzzle's status and progress: 100 loads as 101, other statuses as they are; a
+// save while a puzzle runs stores its context first; a puzzle number outside the tables (a
+// changed game file) loads nothing and stores nothing.
+TEST_F(DravGameFile, PuzzleContextAndSavingFromAPuzzle) {
+	const struct {
+		int16 stored, loaded;
+	} cases[] = { { 0, 0 }, { 42, 42 }, { 99, 99 }, { 100, 101 }, { 101, 101 } };
+	for (const auto &c : cases) {
+		game.currentPuzzle = 7;
+		game.puzzleCompletionStatus[7] = c.stored;
+		game.basic->indexRawSet(Common::String("\x01\x02", 2), 2, 7);
+		game.puzzleLoadContext();
+		EXPECT_EQ(c.loaded, game.puzzleState) << c.stored;
+		EXPECT_EQ(Common::String("\x01\x02", 2), game.puzzleContext);
+	}
+
+	loadState(GameFile());
+	game.currentPuzzle = 7;
+	game.storyFlags = 1;
+	game.puzzleState = 3;
+	game.puzzleContext = "progress";
+	game.gameFileName = Common::U32String("drav-mac-Mine.007");
+	game.saveGame();
+	GameFile expected;
+	expected.currentPuzzle = 7;
+	expected.storyFlags = 1;
+	expected.completionStatus[6] = 3;
+	expected.progress[6] = "progress";
+	EXPECT_EQ(expected.bytes(), dataFork("drav-mac-Mine.007"));
+
+	for (int16 puzzle : { 0, -3, 101, 30000 }) {
+		game.currentPuzzle = puzzle;
+		game.puzzleState = 5;
+		game.puzzleContext = "x";
+		game.puzzleSaveContext();
+		game.puzzleLoadContext();
+		EXPECT_EQ(0, game.puzzleState) << puzzle;
+		EXPECT_TRUE(game.puzzleContext.empty()) << puzzle;
+	}
 }
