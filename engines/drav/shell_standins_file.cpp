@@ -6,38 +6,33 @@
 
 namespace Drav {
 
+// The next scripted entry, or the default when the script has none left.
+template<class T>
+static T takeNext(Common::Array<T> &script, const T &none) {
+	if (script.empty())
+		return none;
+	T v = script.front();
+	script.remove_at(0);
+	return v;
+}
+
 void DravGame::standinShowChoiceModal(const Common::U32String &message, const Common::U32String &buttons, bool beep) {
-	FileStandins &s = fileStandins;
-	s.log.push_back(Common::U32String("choice: ") + message + Common::U32String(" [") + buttons +
-	                Common::U32String(beep ? "] beep" : "]"));
-	modalChoice = 0;
-	if (!s.choices.empty()) {
-		modalChoice = s.choices.front();
-		s.choices.remove_at(0);
-	}
+	fileStandins.log.push_back(Common::U32String("choice: ") + message + Common::U32String(" [") + buttons +
+	                           Common::U32String(beep ? "] beep" : "]"));
+	modalChoice = takeNext(fileStandins.choices, (int16)0);
 }
 
 void DravGame::standinSaveDialog(const Common::U32String &prompt, const Common::U32String &defaultName) {
-	FileStandins &s = fileStandins;
-	s.log.push_back(Common::U32String("save dialog: ") + prompt + Common::U32String(" [") + defaultName +
-	                Common::U32String("]"));
-	saveDialogName.clear();
+	fileStandins.log.push_back(Common::U32String("save dialog: ") + prompt + Common::U32String(" [") + defaultName +
+	                           Common::U32String("]"));
+	saveDialogName = takeNext(fileStandins.dialogNames, Common::U32String());
 	saveDialogVolume = 0;
-	if (!s.dialogNames.empty()) {
-		saveDialogName = s.dialogNames.front();
-		s.dialogNames.remove_at(0);
-	}
 }
 
 void DravGame::standinOpenDialog() {
-	FileStandins &s = fileStandins;
-	s.log.push_back(Common::U32String("open dialog: DRAV"));
-	openDialogName.clear();
+	fileStandins.log.push_back(Common::U32String("open dialog: DRAV"));
+	openDialogName = takeNext(fileStandins.dialogNames, Common::U32String());
 	openDialogVolume = 0;
-	if (!s.dialogNames.empty()) {
-		openDialogName = s.dialogNames.front();
-		s.dialogNames.remove_at(0);
-	}
 }
 
 void DravGame::standinCursorWatch() {

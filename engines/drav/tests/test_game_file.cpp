@@ -333,3 +333,26 @@ TEST_F(DravGameFile, PuzzleContextAndSavingFromAPuzzle) {
 		EXPECT_TRUE(game.puzzleContext.empty()) << puzzle;
 	}
 }
+
+// A new demo game shows the pages of the chapters the demo lists; a page naming a chapter beyond
+// the demo's list stays hidden.
+TEST_F(DravGameFile, NewDemoGame) {
+	DravGame demo(kDravDemo, "");
+	demo.basic.reset(new DravBasic());
+	demo.isDemo = true;
+	demo.demoChapterVisible[1] = 1;
+	demo.demoChapterVisible[3] = 1;
+	const int16 chapters[] = { 1, 1, 2, 3, 4, 90, -2 };
+	demo.pageCount = ARRAYSIZE(chapters);
+	for (int p = 1; p <= demo.pageCount; p++)
+		demo.pageChapter[p] = chapters[p - 1];
+	demo.chapterUnlocks[3] = 1;
+	demo.pageVisible[8] = 1; // beyond the pages: kept
+	demo.newGame();
+	const int16 visible[] = { 1, 1, 0, 1, 0, 0, 0, 1 };
+	for (int p = 1; p <= 8; p++)
+		EXPECT_EQ(visible[p - 1], demo.pageVisible[p]) << p;
+	const int16 flags[] = { 5, 0, 6, 0 };
+	for (int c = 1; c <= 4; c++)
+		EXPECT_EQ(flags[c - 1], demo.puzzleFlags[c]) << c;
+}
