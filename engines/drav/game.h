@@ -201,6 +201,74 @@ public:
 
 
 	// --- Game file, puzzle dispatch and chapter status ---
+	enum {
+		kSunMapTiles = 81,
+		kTitleLength = 17
+	};
+	// The title every game file begins with.
+	static const char kGameFileTitle[kTitleLength + 1];
+
+	// File menu: they ask the player and set state bits for the main loop.
+	void menuNewGame();
+	void menuOpenGame();
+	void menuSaveGame();
+	void menuSaveGameAs();
+	void menuQuit();
+	void menuPrintStory();
+	void printStory();
+	// Asks whether to save; the answer stays in modalChoice (3: cancelled).
+	void savePrompt();
+	void saveGameAs();
+	// Checks the file picked in the open dialog; one with another title is refused with a
+	// message and forgotten.
+	void writeSaveFile();
+	void saveGame();
+	void autoSaveGame();
+	void openGame();
+	void newGame();
+
+	// The running puzzle's status and packed progress (entry currentPuzzle of table 2): loaded
+	// into puzzleState and puzzleContext, a status of 100 as 101, and stored back.
+	void puzzleLoadContext();
+	void puzzleSaveContext();
+	// Rows of 16 bytes in hexadecimal on the tables' debug channel when it is on.
+	static void debugHexDump(const Common::String &bytes);
+
+	int16 puzzleState = 0;
+	Common::String puzzleContext;
+
+	Common::U32String gameFileName;
+	int16 gameFileVolume = 0;
+	bool autoSaving = false;
+	bool fileError = false;
+
+	// The story's progress that the game files keep; tables numbered from 1.
+	int16 storyNextPage = 0;
+	int16 storyFlags = 0;
+	int16 metapuzzleStage = 0;
+	int16 puzzleFlags[kMaxChapters + 1] = {};
+	int16 puzzleCompletionStatus[kMaxChapters + 1] = {};
+	int16 pageVisible[kMaxPages + 1] = {};
+	int16 sunMapTileIds[kSunMapTiles + 1] = {};
+	int16 modalChoice = 0;
+
+	// What stands in for routines of the main loop, the modal boxes and the story pages until
+	// they exist: choice boxes and file dialogs answer from these lists (a choice box with none
+	// left answers 0, a dialog with none left is cancelled) and every call is logged.
+	struct FileStandins {
+		Common::Array<int16> choices;
+		Common::Array<Common::U32String> dialogNames;
+		Common::Array<Common::U32String> log;
+	} fileStandins;
+	void standinShowChoiceModal(const Common::U32String &message, const Common::U32String &buttons, bool beep);
+	void standinSaveDialog(const Common::U32String &prompt, const Common::U32String &defaultName);
+	void standinOpenDialog();
+	void standinCursorWatch();
+	void standinCursorExplodingWatchShort();
+	void standinInitCursor();
+	void standinRemoveChapterMenus();
+	void standinMenuSetup();
+
 
 	// --- Shell state ---
 	DravVersion version;

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/ptr.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "drav/detection.h"
+#include "drav/drav.h"
+#include "drav/game.h"
+#include "drav/metaengine.h"
+#include "fixtures/game_file_writer.h"
+
+using namespace Drav;
+using DravFixtures::GameFile;
+using Testing::expectFatalError;
+
+namespace {
+
+// A game object with its run-time, inside an engine whose target is "mygame".
+class DravGameFile : public ::testing::Test {
+protected:
+	DravGameFile() : host("mygame"), engine(host.createEngine(meta, &dravGameDescription(kEditionFull)->desc)),
+	                 game(kDravV20, "") {
+		game.basic.reset(new DravBasic());
+	}
+
+	// The data fork of a game file, as the run-time reads it back.
+	std::vector<byte> dataFork(const char *name) {
+		game.basic->openR(9, Common::U32String(name), 1024, 0);
+		const Common::Array<byte> b = game.basic->readFile(9, 100000);
+		game.basic->close(9);
+		return std::vector<byte>(b.begin(), b.end());
+	}
+
+	// Puts bytes as a plain save file, which the run-time reads as they are.
+	void putFile(const char *name, const std::vector<byte> &bytes) {
+		Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving(name, false));
+		ASSERT_TRUE(out);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+	}
+
+	void loadState(const GameFile &f) {
+		game.storyNextPage = f.storyNextPage;
+		game.currentPuzzle = f.currentPuzzle;
+		game.storyFlags = f.storyFlags;
+		game.metapuzzleStage = f.metapuzzleStage;
+		for (int i = 1; i <= 100; i++) {
+			game.puzzleFlags[i] = f.puzzleFlags[i - 1];
+			game.puzzleCompletionStatus[i] = f.completionStatus[i - 1];
+			game.pageVisible[i] = f.pageVisible[i - 1];
+			game.basic->indexRawSet(Common::String(f.progress[i - 1].data(), f.progress[i - 1].size()), 2, (int16)i);
+		}
+		for (int i = 1; i <= 81; i++)
+			game.sunMapTileIds[i] = f.sunMapTileIds[i - 1];
+		// The running puzzle's working copy, which a save stores first.
+		game.puzzleLoadContext();
+		game.puzzleState = game.puzzleCompletionStatus[f.currentPuzzle];
+	}
+
+	void expectState(const GameFile &f) {
+		EXPECT_EQ(f.storyNextPage, game.storyNextPage);
+		EXPECT_EQ(f.currentPuzzle, game.currentPuzzle);
+		EXPECT_EQ(f.storyFlags, game.storyFlags);
+		EXPECT_EQ(f.metapuzzleStage, game.metapuzzleStage);
+		for (int i = 1; i <= 100; i++) {
+			EXPECT_EQ(f.puzzleFlags[i - 1], game.puzzleFlags[i]) << i;
+			EXPECT_EQ(f.completionStatus[i - 1], game.puzzleCompletionStatus[i]) << i;
+			EXPECT_EQ(f.pageVisible[i - 1], game.pageVisible[i]) << i;
+			const Common::String p = game.basic->indexRaw(2, (int16)i);
+			EXPECT_EQ(f.progress[i - 1], std::string(p.c_str(), p.size())) << i;
+		}
+		for (int i = 1; i <= 81; i++)
+			EXPECT_EQ(f.sunMapTileIds[i - 1], game.sunMapTileIds[i]) << i;
+	}
+
+	std::vector<std::string> log() const {
+		std::vector<std::string> v;
+		for (const Common::U32String &s : game.fileStandins.log)
+			v.push_back(s.encode().c_str());
+		return v;
+	}
+
+	Testing::TestHost host;
+	DravMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+	DravGame game;
+};
+
+} // End of anonymous namespace
+
+// Save writes exactly the layout (987 bytes when no puzzle has progress); Open reads every field
+// back into its place, and a second save of what was read is the same file.
+TEST_F(DravGameFile, SaveAndOpenRoundTripByteForByte) {
+	GameFile empty;
+	empty.storyNextPage = 1;
+	GameFile twelve = empty;
+	twelve.progress[6] = std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 12);
+	for (const GameFile &f : { empty, twelve, GameFile::varied() }) {
+		loadState(f);
+		game.gameFileName = Common::U32String("drav-mac-Mine.007");
+		game.saveGame();
+		const std::vector<byte> written = dataFork("drav-mac-Mine.007");
+		EXPECT_EQ(f.bytes(), written);
+
+		loadState(GameFile());
+		game.openDialogName = Common::U32String("drav-mac-Mine.007");
+		game.openGame();
+		expectState(f);
+		EXPECT_EQ(Common::U32String("drav-mac-Mine.007"), game.gameFileName);
+		game.puzzleLoadContext(); // as the resumed puzzle does
+		game.saveGame();
+		EXPECT_EQ(written, dataFork("drav-mac-Mine.007"));
+	}
+	EXPECT_EQ(987u, empty.bytes().size());
+	EXPECT_EQ(999u, twelve.bytes().size());
+}
+
+// Only the title decides the check: a file with another title (the last letter changed, or too
+// short to hold it) gets the message with one button and a beep and is forgotten; a good file
+// stays picked, even when it ends early.
+TEST_F(DravGameFile, CheckOfThePickedFile) {
+	std::vector<byte> good = GameFile::varied().bytes();
+	std::vector<byte> lastLetter = good;
+	lastLetter[16] = 'm';
+	const struct {
+		const char *what;
+		std::vector<byte> bytes;
+		bool kept;
+	} cases[] = {
+		{ "good", good, true },
+		{ "ends early", std::vector<byte>(good.begin(), good.begin() + 40), true },
+		{ "last letter", lastLetter, false },
+		{ "short", std::vector<byte>(good.begin(), good.begin() + 5), false },
+	};
+	for (const auto &c : cases) {
+		putFile("drav-mac-Picked.003", c.bytes);
+		game.fileStandins.log.clear();
+		game.openDialogName = Common::U32String("drav-mac-Picked.003");
+		game.writeSaveFile();
+		EXPECT_FALSE(game.fileError) << c.what;
+		if (c.kept) {
+			EXPECT_EQ(Common::U32String("drav-mac-Picked.003"), game.openDialogName) << c.what;
+			EXPECT_TRUE(log().empty()) << c.what;
+		} else {
+			EXPECT_TRUE(game.openDialogName.empty()) << c.what;
+			EXPECT_EQ(std::vector<std::string>{ "choice: The file 'drav-mac-Picked.003' cannot be opened. [Okay] beep" },
+			          log())
+			    << c.what;
+		}
+	}
+}
+
+// Open from the menu: a refused file leaves the game as it was and asks nothing more; a good one
+// asks the save question and then requests the open. The reader itself refuses a bad title.
+TEST_F(DravGameFile, OpenFromTheMenu) {
+	std::vector<byte> bad = GameFile::varied().bytes();
+	bad[0] = 't';
+	putFile("drav-mac-Bad.001", bad);
+	putFile("drav-mac-Good.002", GameFile::varied().bytes());
+
+	game.fileStandins.dialogNames.push_back(Common::U32String("drav-mac-Bad.001"));
+	game.menuOpenGame();
+	EXPECT_EQ(0, game.stateBits);
+	EXPECT_EQ(2u, game.fileStandins.log.size()); // the dialog and the message
+
+	game.storyFlags = 1; // a puzzle runs
+	game.fileStandins.dialogNames.push_back(Common::U32String("drav-mac-Good.002"));
+	game.fileStandins.choices.push_back(2); // No
+	game.menuOpenGame();
+	EXPECT_EQ(16 + 1, game.stateBits);
+	EXPECT_EQ(Common::U32String("drav-mac-Good.002"), game.openDialogName);
+
+	game.openDialogName = Common::U32String("drav-mac-Bad.001");
+	EXPECT_TRUE(expectFatalError([&] { game.openGame(); }, "DravGame::openGame: invalid save file"));
+}
+
+// The save question: Cancel, No, and Yes with the name dialog left empty change nothing (Cancel
+// and the empty dialog count as cancelled); Yes with a name saves under it.
+TEST_F(DravGameFile, SaveQuestionBeforeNewGame) {
+	const struct {
+		int16 button;
+		const char *name; // given in the save dialog, or null
+		uint16 stateBits;
+		const char *fileName;
+	} cases[] = {
+		{ 3, nullptr, 0, "Old" },
+		{ 2, nullptr, 8, "Old" },
+		{ 1, "", 0, "Old" },
+		{ 1, "drav-mac-New.004", 8 + 4, "drav-mac-New.004" },
+	};
+	for (const auto &c : cases) {
+		game.stateBits = 0;
+		game.gameFileName = Common::U32String("Old");
+		game.fileStandins.log.clear();
+		game.fileStandins.choices.push_back(c.button);
+		if (c.name)
+			game.fileStandins.dialogNames.push_back(Common::U32String(c.name));
+		game.menuNewGame();
+		EXPECT_EQ(c.stateBits, game.stateBits) << c.button;
+		EXPECT_EQ(Common::U32String(c.fileName), game.gameFileName) << c.button;
+		EXPECT_EQ("choice: Do you wish to save this game? [Yes|No|Cancel]", log().at(0));
+		if (c.button == 1) { // the name was cleared, so the dialog asks for a first name
+			EXPECT_EQ("save dialog: Name of game? []", log().at(1));
+		}
+	}
+
+	// Nothing is asked while the start-up routine runs or in the demo.
+	game.stateBits = 0;
+	game.storyFlags = 666;
+	game.modalChoice = 0;
+	game.fileStandins.log.clear();
+	game.menuQuit();
+	EXPECT_EQ(32, game.stateBits);
+	EXPECT_TRUE(log().empty());
+}
+
+// Save As asks for a new name with the current one as default; Print Story assigns its state.
+TEST_F(DravGameFile, SaveAsAndPrintStory) {
+	game.gameFileName = Common::U32String("drav-mac-Old.001");
+	game.fileStandins.dialogNames.push_back(Common::U32String("drav-mac-Other.002"));
+	game.menuSaveGameAs();
+	EXPECT_EQ(4, game.stateBits);
+	EXPECT_EQ("save dialog: New Name? [drav-mac-Old.001]", log().at(0));
+	EXPECT_EQ(Common::U32String("drav-mac-Other.002"), game.gameFileName);
+
+	for (int16 flags : { 0, 1 }) {
+		game.storyFlags = flags;
+		game.stateBits = 4 + 64;
+		game.menuPrintStory();
+		EXPECT_EQ(1024 + flags, game.stateBits);
+	}
+	game.printStory();
+	EXPECT_EQ(0, game.stateBits);
+}
+
+// The autosave goes under the target's name in slot 0 and keeps the current game's name; a save
+// of an unnamed game whose name dialog is cancelled writes nothing.
+TEST_F(DravGameFile, AutosaveAndUnnamedSave) {
+	loadState(GameFile::varied());
+	game.gameFileName = Common::U32String("drav-mac-Mine.007");
+	game.autoSaveGame();
+	EXPECT_EQ(Common::U32String("drav-mac-Mine.007"), game.gameFileName);
+	EXPECT_FALSE(game.autoSaving);
+	EXPECT_EQ(GameFile::varied().bytes(), dataFork("mygame-Autosave.000"));
+	EXPECT_FALSE(g_system->getSavefileManager()->listSavefiles("drav-mac-Mine.007").size());
+
+	game.gameFileName.clear();
+	game.stateBits = 4;
+	game.saveGame();
+	EXPECT_EQ(0, game.stateBits);
+	EXPECT_TRUE(game.gameFileName.empty());
+	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("*").size());
+}
+
+// A new full game shows the pages of the six masks and opens the chapters whose first page is
+// shown (6 with a puzzle to solve, 5 without); the sun map is a shuffle of 1 to 81.
+TEST_F(DravGameFile, NewFullGame) {
+	for (int j = 0; j < 16; j++)
+		game.bitValues[j] = (int16)(1 << j);
+	// Pages 1 to 96 in chapters of three pages; chapter c unlocks another unless c is even.
+	game.pageCount = 96;
+	for (int p = 1; p <= 96; p++)
+		game.pageChapter[p] = (int16)((p - 1) / 3 + 1);
+	for (int c = 1; c <= 32; c++)
+		game.chapterUnlocks[c] = (int16)(c % 2);
+	loadState(GameFile::varied());
+	game.gameFileName = Common::U32String("Old");
+	game.newGame();
+
+	const std::vector<int> shown = { 1,  2,  9,  34, 35, 36, 37, 51, 52, 53, 54, 55, 56, 57,
+		                             69, 71, 78, 80, 81, 82, 83, 85, 86, 87, 88, 89, 90 };
+	for (int p = 1; p <= 96; p++)
+		EXPECT_EQ(std::count(shown.begin(), shown.end(), p) ? 1 : 0, game.pageVisible[p]) << p;
+	for (int c = 1; c <= 100; c++) {
+		const bool open = c <= 32 && game.pageVisible[3 * c - 2];
+		EXPECT_EQ(open ? (c % 2 ? 6 : 5) : 0, game.puzzleFlags[c]) << c;
+		EXPECT_EQ(0, game.puzzleCompletionStatus[c]);
+		EXPECT_TRUE(game.basic->indexRaw(2, (int16)c).empty());
+	}
+	std::vector<int16> tiles(game.sunMapTileIds + 1, game.sunMapTileIds + 82);
+	std::sort(tiles.begin(), tiles.end());
+	for (int i = 0; i < 81; i++)
+		EXPECT_EQ(i + 1, tiles[i]);
+	EXPECT_EQ(1, game.storyNextPage);
+	EXPECT_EQ(0, game.storyFlags);
+	EXPECT_TRUE(game.gameFileName.empty());
+	EXPECT_EQ("menuSetup", log().back());
+}
+
+// The running puzzle's status and progress: 100 loads as 101, other statuses as they are; a
+// save while a puzzle runs stores its context first; a puzzle number outside the tables (a
+// changed game file) loads nothing and stores nothing.
+TEST_F(DravGameFile, PuzzleContextAndSavingFromAPuzzle) {
+	const struct {
+		int16 stored, loaded;
+	} cases[] = { { 0, 0 }, { 42, 42 }, { 99, 99 }, { 100, 101 }, { 101, 101 } };
+	for (const auto &c : cases) {
+		game.currentPuzzle = 7;
+		game.puzzleCompletionStatus[7] = c.stored;
+		game.basic->indexRawSet(Common::String("\x01\x02", 2), 2, 7);
+		game.puzzleLoadContext();
+		EXPECT_EQ(c.loaded, game.puzzleState) << c.stored;
+		EXPECT_EQ(Common::String("\x01\x02", 2), game.puzzleContext);
+	}
+
+	loadState(GameFile());
+	game.currentPuzzle = 7;
+	game.storyFlags = 1;
+	game.puzzleState = 3;
+	game.puzzleContext = "progress";
+	game.gameFileName = Common::U32String("drav-mac-Mine.007");
+	game.saveGame();
+	GameFile expected;
+	expected.currentPuzzle = 7;
+	expected.storyFlags = 1;
+	expected.completionStatus[6] = 3;
+	expected.progress[6] = "progress";
+	EXPECT_EQ(expected.bytes(), dataFork("drav-mac-Mine.007"));
+
+	for (int16 puzzle : { 0, -3, 101, 30000 }) {
+		game.currentPuzzle = puzzle;
+		game.puzzleState = 5;
+		game.puzzleContext = "x";
+		game.puzzleSaveContext();
+		game.puzzleLoadContext();
+		EXPECT_EQ(0, game.puzzleState) << puzzle;
+		EXPECT_TRUE(game.puzzleContext.empty()) << puzzle;
+	}
+}
+
+// A new demo game shows the pages of the chapters the demo lists; a page naming a chapter beyond
+// the demo's list stays hidden.
+TEST_F(DravGameFile, NewDemoGame) {
+	DravGame demo(kDravDemo, "");
+	demo.basic.reset(new DravBasic());
+	demo.isDemo = true;
+	demo.demoChapterVisible[1] = 1;
+	demo.demoChapterVisible[3] = 1;
+	const int16 chapters[] = { 1, 1, 2, 3, 4, 90, -2 };
+	demo.pageCount = ARRAYSIZE(chapters);
+	for (int p = 1; p <= demo.pageCount; p++)
+		demo.pageChapter[p] = chapters[p - 1];
+	demo.chapterUnlocks[3] = 1;
+	demo.pageVisible[8] = 1; // beyond the pages: kept
+	demo.newGame();
+	const int16 visible[] = { 1, 1, 0, 1, 0, 0, 0, 1 };
+	for (int p = 1; p <= 8; p++)
+		EXPECT_EQ(visible[p - 1], demo.pageVisible[p]) << p;
+	const int16 flags[] = { 5, 0, 6, 0 };
+	for (int c = 1; c <= 4; c++)
+		EXPECT_EQ(flags[c - 1], demo.puzzleFlags[c]) << c;
+}
