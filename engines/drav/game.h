@@ -235,22 +235,15 @@ public:
 	static void debugHexDump(const Common::String &bytes);
 
 	int16 puzzleState = 0;
-	Common::String puzzleContext;
 
 	Common::U32String gameFileName;
 	int16 gameFileVolume = 0;
 	bool autoSaving = false;
 	bool fileError = false;
 
-	// The story's progress that the game files keep; tables numbered from 1.
-	int16 storyNextPage = 0;
-	int16 storyFlags = 0;
-	int16 metapuzzleStage = 0;
-	int16 puzzleFlags[kMaxChapters + 1] = {};
-	int16 puzzleCompletionStatus[kMaxChapters + 1] = {};
-	int16 pageVisible[kMaxPages + 1] = {};
+	// Of the story's progress that the game files keep (the pages, flags, status and visibility
+	// tables are the story's, with puzzleContext and modalChoice): the sun map's tiles.
 	int16 sunMapTileIds[kSunMapTiles + 1] = {};
-	int16 modalChoice = 0;
 
 	// What stands in for routines of the main loop, the modal boxes and the story pages until
 	// they exist: choice boxes and file dialogs answer from these lists (a choice box with none
