@@ -96,12 +96,13 @@ void checkWalk(MirvexEdition edition, const Expected *expected, uint count) {
 // The stops, in the order of the script: the start, before the desk, the desk, the station log,
 // before the door, the door open, through it, the security lock after ENTER, the suit locker,
 // before the airlock, the airlock open, the planet's surface, back in through the ship's hatch,
-// the automap.
+// the automap, the death screen after stepping out again without the suit, the new game's start.
 TEST(MirvexDemo, PlaysTheDosEdition) {
 	static const Expected kExpected[] = {
 		{ 0x1627a248, false }, { 0x0cb8a7dd, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xb5e1ef6c, false },
 		{ 0xa67ec353, true }, { 0xa2852861, false }, { 0x58dabec5, false }, { 0xba8ab95a, true }, { 0xc2b6d4f0, false },
 		{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0xea8ba222, false }, { 0xd825605c, false },
+		{ 0x067c2418, false }, { 0xa35c2dab, false },
 	};
 	checkWalk(kEditionDOS, kExpected, ARRAYSIZE(kExpected));
 }
@@ -111,6 +112,7 @@ TEST(MirvexDemo, PlaysTheMacintoshEdition) {
 		{ 0x03beee14, false }, { 0xd5461bc9, false }, { 0x73707386, true }, { 0x4e4c5b62, true }, { 0x9ef2eb33, false },
 		{ 0x9af5229f, true }, { 0x8c28a129, false }, { 0x84af00db, false }, { 0x3b48c976, true }, { 0xc42d3a1f, false },
 		{ 0xc073756a, true }, { 0x9a5ec74b, true }, { 0x7b68f295, false }, { 0x3f5dc7fe, false },
+		{ 0x65380f55, false }, { 0xb5fa1594, false },
 	};
 	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }
