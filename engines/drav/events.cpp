@@ -186,18 +186,24 @@ bool quitRequested(const EventRecord &e) {
 
 } // End of anonymous namespace
 
+bool DravGame::takeWaitEvent() {
+	toolbox->GetNextEvent(everyEvent, event);
+	toolbox->GlobalToLocal(event.where);
+	eventWhere = event.where;
+	eventTaken = 1;
+	if (quitRequested(event)) {
+		ShellStandins::menuQuit(*this);
+		return false;
+	}
+	if (event.what == nullEvent)
+		toolbox->Delay(0);
+	return true;
+}
+
 void DravGame::waitForMouseUp() {
 	do {
-		toolbox->GetNextEvent(everyEvent, event);
-		toolbox->GlobalToLocal(event.where);
-		eventWhere = event.where;
-		eventTaken = 1;
-		if (quitRequested(event)) {
-			ShellStandins::menuQuit(*this);
+		if (!takeWaitEvent())
 			return;
-		}
-		if (event.what == nullEvent)
-			toolbox->Delay(0);
 	} while (!(event.modifiers & btnState));
 }
 
@@ -206,16 +212,8 @@ void DravGame::waitForClick() {
 	if (stateBits & 32)
 		return;
 	do {
-		toolbox->GetNextEvent(everyEvent, event);
-		toolbox->GlobalToLocal(event.where);
-		eventWhere = event.where;
-		eventTaken = 1;
-		if (quitRequested(event)) {
-			ShellStandins::menuQuit(*this);
+		if (!takeWaitEvent())
 			return;
-		}
-		if (event.what == nullEvent)
-			toolbox->Delay(0);
 	} while (event.what != mouseDown);
 	waitForMouseUp();
 }

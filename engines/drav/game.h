@@ -102,6 +102,8 @@ public:
 	void sub_128_5f9e();
 	void onUpdateEvent();
 	void onDiskEvent();
+	// One event of a wait, its point made local; false after a quit request (passed on to Quit).
+	bool takeWaitEvent();
 	void waitForMouseUp();
 	void waitForClick();
 	// Until a null event comes with the button up; then no key is kept.
