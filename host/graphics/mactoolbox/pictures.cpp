@@ -575,7 +575,8 @@ bool Toolbox::playBits(PictReader &r, uint16 op, const FrameMap &map, int16 picM
 		r.skip(size - 10u);
 	}
 	const int w = spanX(bounds), h = spanY(bounds);
-	if (!r.ok() || w <= 0 || h <= 0 || (int64)w * pixelSize > (int64)rowBytes * 8 ||
+	// A surface's sides are 16-bit: a wider or taller image cannot be held (nor drawn).
+	if (!r.ok() || w <= 0 || h <= 0 || w > 0x7FFF || h > 0x7FFF || (int64)w * pixelSize > (int64)rowBytes * 8 ||
 	    (int64)w * h > kMaxBitsPixels) {
 		warning("Toolbox::DrawPicture: bad bit image");
 		return false;

@@ -167,6 +167,11 @@ TEST(MacToolboxPictures, DamagedPicturesStopWithAWarning) {
 	badVersion[11] = 0x12;
 	PictWriter huge(R(0, 0, 2, 16));
 	huge.op(0x0090).word(0x3FFE).rect(R(0, 0, 30000, 30000)).rect(R(0, 0, 1, 1)).rect(R(0, 0, 1, 1)).word(0);
+	// One row of 40000 pixels: few enough, but wider than a surface can be.
+	PictWriter wide(R(0, 0, 2, 16));
+	wide.op(0x0090).word(5000).rect(R(0, -20000, 1, 20000)).rect(R(0, 0, 1, 1)).rect(R(0, 0, 1, 1)).word(0);
+	for (int i = 0; i < 5000; i++)
+		wide.u8(0xAA);
 	PictWriter unknown(R(0, 0, 2, 16));
 	unknown.op(0x0031).rect(R(0, 0, 1, 2)).op(0x0012).word(0);
 	PictWriter badPoly(R(0, 0, 2, 16));
@@ -185,6 +190,7 @@ TEST(MacToolboxPictures, DamagedPicturesStopWithAWarning) {
 		{ "no end", noEnd, "without its end opcode", true },
 		{ "unknown version", badVersion, "unknown picture version", false },
 		{ "huge bit image", huge.finish(), "bad bit image", false },
+		{ "bit image wider than a surface", wide.finish(), "bad bit image", false },
 		{ "pixel pattern", unknown.finish(), "pixel patterns", true },
 		{ "bad polygon", badPoly.finish(), "bad polygon", false },
 		{ "bad packed row", badRow.finish(), "bad packed row", false },
