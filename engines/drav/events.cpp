@@ -38,7 +38,7 @@ void DravGame::getNextEvent(long mask) {
 		break;
 	case kHostQuitEvt:
 	case kHostReturnToLauncherEvt:
-		ShellStandins::menuQuit(*this);
+		menuQuit();
 		break;
 	default:
 		break;
@@ -96,26 +96,26 @@ void DravGame::onMenuSelect() {
 	case 2:
 		switch (menuItem) {
 		case 1:
-			isDemo ? ShellStandins::menuDemoInstructions(*this) : ShellStandins::menuNewGame(*this);
+			isDemo ? ShellStandins::menuDemoInstructions(*this) : menuNewGame();
 			break;
 		case 2:
-			ShellStandins::menuOpenGame(*this);
+			menuOpenGame();
 			break;
 		case 3:
-			isDemo ? ShellStandins::menuQuit(*this) : ShellStandins::menuSaveGame(*this);
+			isDemo ? menuQuit() : menuSaveGame();
 			break;
 		case 4:
-			ShellStandins::menuSaveGameAs(*this);
+			menuSaveGameAs();
 			break;
 		case 6:
 			soundOn = !soundOn;
 			ShellStandins::menuToggleSound(*this);
 			break;
 		case 7:
-			ShellStandins::menuPrintStory(*this);
+			menuPrintStory();
 			break;
 		case 9:
-			ShellStandins::menuQuit(*this);
+			menuQuit();
 			break;
 		default:
 			break;
@@ -192,7 +192,7 @@ bool DravGame::takeWaitEvent() {
 	eventWhere = event.where;
 	eventTaken = 1;
 	if (quitRequested(event)) {
-		ShellStandins::menuQuit(*this);
+		menuQuit();
 		return false;
 	}
 	if (event.what == nullEvent)
@@ -226,7 +226,7 @@ void DravGame::sub_128_61ec() {
 		else if (event.what == diskEvt)
 			onDiskEvent();
 		else if (quitRequested(event))
-			ShellStandins::menuQuit(*this);
+			menuQuit();
 		else if (event.what == nullEvent)
 			toolbox->Delay(0);
 	} while ((event.what != nullEvent || !(event.modifiers & btnState)) && !(stateBits & 32));

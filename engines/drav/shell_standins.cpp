@@ -26,30 +26,6 @@ void sub_129_068(DravGame &game) {
 	game.stateBits = 8;
 }
 
-void menuNewGame(DravGame &game) {
-	game.setStateBits(8);
-}
-
-void menuOpenGame(DravGame &game) {
-	game.setStateBits(16);
-}
-
-void menuSaveGame(DravGame &game) {
-	game.setStateBits(4);
-}
-
-void menuSaveGameAs(DravGame &game) {
-	game.setStateBits(4);
-}
-
-void menuPrintStory(DravGame &game) {
-	game.setStateBits(1024);
-}
-
-void menuQuit(DravGame &game) {
-	game.setStateBits(32);
-}
-
 void saveGame(DravGame &game) {
 	game.clearStateBits(4);
 }

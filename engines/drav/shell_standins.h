@@ -25,15 +25,9 @@ void menuOverlayDirty(DravGame &game);
 
 // The start-up routine of the game program: a new game is asked for (bit 8).
 void sub_129_068(DravGame &game);
-// Game file routines: the File menu's items ask for their requests (New bit 8, Open bit 16,
-// Save and Save As bit 4, Print Story bit 1024, Quit bit 32); the requests are served by
-// clearing their bits; the autosave flag is not kept yet.
-void menuNewGame(DravGame &game);
-void menuOpenGame(DravGame &game);
-void menuSaveGame(DravGame &game);
-void menuSaveGameAs(DravGame &game);
-void menuPrintStory(DravGame &game);
-void menuQuit(DravGame &game);
+// Game file routines the main loop serves its requests with (the File menu's own handlers are
+// the game object's): each request is served by clearing its bit; the autosave flag is not kept
+// yet.
 void saveGame(DravGame &game);
 void newGame(DravGame &game);
 void openGame(DravGame &game);
