@@ -265,6 +265,54 @@ public:
 	void standinMenuSetup();
 
 
+	// --- Start-up routine of the game program ---
+
+	// --- About box, cinematics, end of game and demo screens ---
+
+	// --- Puzzle dispatch ---
+
+	// --- Puzzle modules: the entries the dispatch calls ---
+	void jumbleRun();        // modules 1 to 4 and 11
+	void wordSearchRun();    // 5
+	void jigsawRun();        // 6
+	void polyominoRun();     // 7
+	void revealRun();        // 8
+	void sentenceRun();      // 9
+	void mazeRun();          // 10
+	void sunMapRun();        // 12
+	void cardsRun();         // 13
+	void highPriestessRun(); // 14
+	void deathRun();         // 15
+	void shipsRun();         // 16
+	void humbugRun();        // 17
+	void justiceRun();       // 18
+	void hermitRun();        // 19
+	// The key stages of the high priestess's quest, and part 86 of the metapuzzle.
+	void thothKey2nd();
+	void thothKey3rd();
+	void thothKeyLast();
+	void straightPathRun();
+	// Set by a module when it is solved; ends its loop and selects its success routine.
+	bool puzzleSolved = false;
+	// The key boxes of the key stages, entries 1 to 7: top, left, bottom, right.
+	int16 thothKeyBoxes[8][4] = {};
+	// The hermit's stage, 1 to 6.
+	int16 hermitStage = 0;
+
+	// --- Services of the puzzle modules of the next share (stand-ins) ---
+
+	// --- Card game ---
+
+	// --- Chase, humbug and hermit puzzles ---
+
+	// --- Jigsaw and justice puzzles ---
+
+	// --- Word puzzles ---
+
+	// --- Maze ---
+
+	// --- Final metapuzzle and its secret code ---
+
 	// --- Shell state ---
 	DravVersion version;
 	Common::U32String puzzlesFileName;

@@ -1,0 +1,12 @@
+#include "common/textconsole.h"
+
+#include "drav/game.h"
+
+namespace Drav {
+
+// Not written yet: the puzzle returns at once, its progress unchanged.
+void DravGame::jigsawRun() {
+	warning("jigsawRun: this puzzle is not written yet");
+}
+
+} // End of namespace Drav
