@@ -56,7 +56,8 @@ void DravGame::drawTarotCard(int16 slot, int16 card, int16 style) {
 		toolbox->PenSize(1, 1);
 		toolbox->PenPat(pattern(2));
 		toolbox->FrameRoundRect(r, 15, 15);
-		const int32 face = 84 + ShellStandins::cardNumber(*this, card);
+		// The face of the card at that deck position (position 22 holds the face-down pile).
+		const int32 face = card >= 0 && card < kCardsDeck ? 84 + cardsDeck[card] : -1;
 		if (face >= 0 && face < (int32)pictures.size() && pictures[face]) {
 			const PicHandle &pic = pictures[face];
 			Common::Rect dst = pic->picFrame;

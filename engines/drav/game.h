@@ -302,6 +302,57 @@ public:
 	// --- Services of the puzzle modules of the next share (stand-ins) ---
 
 	// --- Card game ---
+	enum {
+		kCardsDeck = 23,    // cards 0 to 21 and the face-down pile
+		kCardsProgress = 50 // bytes of the packed progress
+	};
+	// The run of one visit, from the stored progress to the exit.
+	void cardsReset();
+	void sub_139_50e();
+	void cardsShuffleDeck();
+	// Clears the table and the hands before a deal.
+	void sub_139_17fc();
+	void cardsDrawTable();
+	void cardsDrawScores();
+	void cardsStoreState();
+	// The player has won the match.
+	void sub_139_1d3e();
+	// A press on the table: the player's turn, the opponent's and the showdown.
+	void cardsOnClick();
+	// Kind and top card of the hand of side cardsSide (entry 37 + cardsSide of table 1).
+	void sub_139_19da();
+	void sub_139_191c();
+	// The opponent's choice of a middle card and its decision to yield.
+	void sub_139_a22();
+	void cardsOpponentYields();
+	void cardsRevealHands();
+	// The letter of the card at a deck position.
+	Common::U32String cardsLetter(int16 position) const;
+	// How many letters of combination n (1 to 8) the hand holds.
+	int16 cardsMatches(int16 combination, const Common::U32String &hand) const;
+	// A progress string of a new match: three zero words and a freshly mixed deck.
+	Common::String cardsFreshProgress() const;
+	// The stored scores, the deal flag and the deck; a deck that is not the 22 cards once each
+	// is replaced by a fresh one, to be shuffled and dealt anew.
+	void cardsUnpack(const Common::String &progress);
+	// Scores 1 (player) and 2 (opponent), kinds and top cards of the hands, in gridWords.
+	int16 &cardsScore(int16 side) { return gridWords[4 + side]; }
+	int16 &cardsKind(int16 side) { return gridWords[side]; }
+	int16 &cardsTop(int16 side) { return gridWords[2 + side]; }
+	int16 cardsDeck[kCardsDeck] = {};
+	int16 cardsHandDealt = 0;
+	int16 cardsSide = 0;
+	int16 cardsDelta = 0;
+	int16 cardsDealAgain = 0;
+	int16 cardsChoice = 0;
+	Common::Rect cardsButton;
+	int16 cardsPlayerChoice = 0;
+	Common::U32String cardsPlayerPair, cardsOpponentPair;
+	int16 cardsBestKind = 0;
+	int16 cardsBestTop = 0;
+	int16 cardsYield = 0;
+	// Lines 1 to 4 of the last result box.
+	Common::U32String cardsResultLines[5];
 
 	// --- Chase, humbug and hermit puzzles ---
 

@@ -7,10 +7,6 @@ namespace ShellStandins {
 
 using namespace Graphics::MacToolbox;
 
-int16 cardNumber(DravGame &, int16 card) {
-	return card;
-}
-
 void menuToggleSound(DravGame &) {
 }
 

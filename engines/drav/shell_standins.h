@@ -1,9 +1,9 @@
 #ifndef DRAV_SHELL_STANDINS_H
 #define DRAV_SHELL_STANDINS_H
 
-// Stand-ins for routines of the game object that are not written yet: the card table, the
-// Sound item, the redraw mark of the host menu bar, the start-up routine, the game file, the
-// puzzle dispatch and the about box, cinematics and end of game. Each does what the routine
+// Stand-ins for routines of the game object that are not written yet: the Sound item, the
+// redraw mark of the host menu bar, the start-up routine, the game file, the puzzle dispatch
+// and the about box, cinematics and end of game. Each does what the routine
 // it stands for does, as far as its callers rely on it.
 
 #include "common/str.h"
@@ -15,9 +15,6 @@ class DravGame;
 
 namespace ShellStandins {
 
-// Entry card of the card game's table of card numbers: the card itself until the card game
-// keeps its table.
-int16 cardNumber(DravGame &game, int16 card);
 // Brings the Sound item up to date: nothing until the item is there.
 void menuToggleSound(DravGame &game);
 // Marks the host menu bar for redrawing (the game object has no menu bar yet).
