@@ -324,8 +324,9 @@ public:
 		// The entries run, in order.
 		Common::Array<Common::String> entered;
 	} nextShare;
-	// Plays one module as nextShare says; true when it was solved.
-	bool playNextShareModule(const char *entry);
+	// Plays one module as nextShare says; true when it was solved, after the module's success
+	// routine when it has the common one.
+	bool playNextShareModule(const char *entry, bool successRoutine = true);
 
 	// --- Card game ---
 

@@ -8,7 +8,7 @@ namespace Drav {
 // Puzzle modules of the next share and part 86 of the metapuzzle: until they are written, each
 // plays as nextShare says and leaves its status and progress as the module would.
 
-bool DravGame::playNextShareModule(const char *entry) {
+bool DravGame::playNextShareModule(const char *entry, bool successRoutine) {
 	debugC(5, kDebugTables, "%s: stand-in play", entry);
 	nextShare.entered.push_back(entry);
 	puzzleActive = 1;
@@ -28,49 +28,25 @@ bool DravGame::playNextShareModule(const char *entry) {
 		return false;
 	if (nextShare.stage)
 		puzzleState = nextShare.stage;
-	if (!nextShare.solves)
+	if (!nextShare.solves) {
 		setStateBits(1);
-	return nextShare.solves;
+		return false;
+	}
+	// The success routine: a first solution is status 100, a later one keeps its count.
+	if (successRoutine && puzzleState < 100)
+		puzzleState = 100;
+	return true;
 }
 
-namespace {
-
-// The success routine of a module: a first solution is status 100, a later one keeps its count.
-void solved(int16 &state) {
-	if (state < 100)
-		state = 100;
-}
-
-} // End of anonymous namespace
-
-void DravGame::wordSearchRun() {
-	if (playNextShareModule("wordSearchRun"))
-		solved(puzzleState);
-}
-
-void DravGame::polyominoRun() {
-	if (playNextShareModule("polyominoRun"))
-		solved(puzzleState);
-}
-
-void DravGame::revealRun() {
-	if (playNextShareModule("revealRun"))
-		solved(puzzleState);
-}
-
-void DravGame::sentenceRun() {
-	if (playNextShareModule("sentenceRun"))
-		solved(puzzleState);
-}
-
-void DravGame::shipsRun() {
-	if (playNextShareModule("shipsRun"))
-		solved(puzzleState);
-}
+void DravGame::wordSearchRun() { playNextShareModule("wordSearchRun"); }
+void DravGame::polyominoRun() { playNextShareModule("polyominoRun"); }
+void DravGame::revealRun() { playNextShareModule("revealRun"); }
+void DravGame::sentenceRun() { playNextShareModule("sentenceRun"); }
+void DravGame::shipsRun() { playNextShareModule("shipsRun"); }
 
 // A solved sun map hands over to the metapuzzle.
 void DravGame::sunMapRun() {
-	if (!playNextShareModule("sunMapRun"))
+	if (!playNextShareModule("sunMapRun", false))
 		return;
 	currentPuzzle = 0;
 	puzzleState = 100;
@@ -87,13 +63,12 @@ void DravGame::highPriestessRun() {
 	}
 	if (puzzleState == 0)
 		puzzleState = 1;
-	if (playNextShareModule("highPriestessRun"))
-		solved(puzzleState);
+	playNextShareModule("highPriestessRun");
 }
 
 // A complete path returns with the state word clear.
 void DravGame::straightPathRun() {
-	if (playNextShareModule("straightPathRun"))
+	if (playNextShareModule("straightPathRun", false))
 		stateBits = 0;
 }
 

@@ -59,13 +59,8 @@ class DravPuzzleDispatch : public ::testing::Test {
 protected:
 	DravPuzzleDispatch() : host("mygame"), engine(host.createEngine(meta, &dravGameDescription(kEditionFull)->desc)) {
 		shell.reset(new ShellScreen());
+		shell->addRunTime(40);
 		DravGame &g = shell->game;
-		g.basic.reset(new DravBasic());
-		g.basic->setToolbox(g.toolbox.get());
-		for (int i = 1; i <= 40; i++) {
-			g.basic->indexSet(Common::U32String(Common::String::format("L%d", i)), 0, (int16)i);
-			g.lineBreak[i] = 1;
-		}
 		const int16 pages[] = { 0, 1, 2, 3, 4, 65, 66, 66, 67, 68, 69, 70 };
 		g.pageCount = 11;
 		for (int p = 1; p <= g.pageCount; p++) {
@@ -84,11 +79,7 @@ protected:
 		g.puzzleFlags[1] = g.puzzleFlags[2] = g.puzzleFlags[65] = 6;
 		g.moduleFirstLine[5] = 3;
 		g.moduleLastLine[5] = 4;
-		for (int16 m = 3; m <= 7; m++) {
-			MenuHandle menu = g.toolbox->NewMenu(m, Common::U32String("-"));
-			for (int16 k = 1; k <= 16; k++)
-				g.toolbox->SetItem(menu, k, Common::U32String("-"));
-		}
+		shell->addChapterMenus();
 		g.toolbox->AppendMenu(g.toolbox->NewMenu(2, Common::U32String("File")), Common::U32String("Instructions"));
 		shell->setPattern(3, 0xFF, 0xFF);
 		shell->setPattern(49, 0xFF, 0xFF);
