@@ -50,11 +50,12 @@ std::vector<SavedPuzzle> savedPuzzles(const Common::Array<byte> &bytes) {
 	return v;
 }
 
-// A story inside an engine whose target is "mygame": chapter 1 (no puzzle) page 1; chapter 2
-// (module 5, unlocking 3) page 2; chapter 3 (module 16, unlocking 4) page 3, hidden; chapter 4
-// page 4, hidden; chapter 65 (module 7) page 5 opens chapters 66 (pages 6 and 7) to 69 (pages 8
-// to 10); chapter 70 page 11, hidden. Chapter menus of 16 items, menu 2 with one item;
-// instruction lines "L1".."L40" in table 0; patterns 1, 3, 49 and 71 black, 2 grey.
+// A story inside an engine whose target is "mygame", the game named "drav-mac-Mine.007":
+// chapter 1 (no puzzle) page 1; chapter 2 (module 5, unlocking 3) page 2; chapter 3 (unlocking
+// 4) page 3, hidden; chapter 4 page 4, hidden; chapter 65 (module 7) page 5 opens chapters 66
+// (pages 6 and 7) to 69 (pages 8 to 10); chapter 70 page 11, hidden. Chapter menus of 16 items,
+// menu 2 with one item; instruction lines "L1".."L40" in table 0; patterns 1, 3, 49 and 71
+// black, 2 grey; zoom preset 1 the growing rectangle in black.
 class DravPuzzleDispatch : public ::testing::Test {
 protected:
 	DravPuzzleDispatch() : host("mygame"), engine(host.createEngine(meta, &dravGameDescription(kEditionFull)->desc)) {
@@ -73,7 +74,6 @@ protected:
 			g.chapterTitles[c] = Common::U32String(Common::String::format("Chapter %d", c));
 		g.chapterModule[2] = 5;
 		g.chapterUnlocks[2] = 3;
-		g.chapterModule[3] = 16;
 		g.chapterUnlocks[3] = 4;
 		g.chapterModule[65] = 7;
 		g.puzzleFlags[1] = g.puzzleFlags[2] = g.puzzleFlags[65] = 6;
@@ -84,14 +84,11 @@ protected:
 		shell->setPattern(3, 0xFF, 0xFF);
 		shell->setPattern(49, 0xFF, 0xFF);
 		shell->setPattern(71, 0xFF, 0xFF);
-		// Preset 1: the growing rectangle in black.
 		g.zoomPresetCount = 1;
 		g.zoomPresets[1][1] = 1;
 		g.gameFileName = Common::U32String("drav-mac-Mine.007");
 		showPage(2);
 	}
-	~DravPuzzleDispatch() override { shell.reset(); }
-
 	DravGame &game() { return shell->game; }
 	void showPage(int16 p) {
 		game().storyNextPage = p;
