@@ -270,6 +270,17 @@ public:
 	// --- About box, cinematics, end of game and demo screens ---
 
 	// --- Puzzle dispatch ---
+	// Runs the puzzle of currentChapter: prepares it, calls its module, stores what the module
+	// leaves, opens what a solved chapter unlocks and autosaves, then brings the story back
+	// unless the state word asks the main loop for something else.
+	void puzzleRun();
+	// The zoom shown before a chapter's puzzle.
+	void sub_128_41d8();
+	// Menu 8: the puzzle's title, the way back and the instruction lines of its module.
+	void puzzleSetupMenu();
+	// The entry of a puzzle module; null for a number that has no module.
+	typedef void (DravGame::*ModuleEntry)();
+	static ModuleEntry moduleEntry(int16 module);
 
 	// --- Puzzle modules: the entries the dispatch calls ---
 	void jumbleRun();        // modules 1 to 4 and 11
@@ -300,6 +311,22 @@ public:
 	int16 hermitStage = 0;
 
 	// --- Services of the puzzle modules of the next share (stand-ins) ---
+	// How a play of those modules (and of part 86) goes until they are written. The play
+	// makes the requests in turn, as the menus and keys would (4 saves with the progress packed,
+	// 2 restarts, 1 leaves, the others stay for the main loop); unless it was left, it then
+	// reaches the status in stage (when not 0) and is solved, or the player leaves.
+	struct NextShareStandin {
+		Common::Array<uint16> requests;
+		int16 stage = 0;
+		bool solves = false;
+		// The packed progress the module leaves in puzzleContext.
+		Common::String progress;
+		// The entries run, in order.
+		Common::Array<Common::String> entered;
+	} nextShare;
+	// Plays one module as nextShare says; true when it was solved, after the module's success
+	// routine when it has the common one.
+	bool playNextShareModule(const char *entry, bool successRoutine = true);
 
 	// --- Card game ---
 	enum {

@@ -75,7 +75,7 @@ void DravGame::dravRun() {
 		if (stateBits & 512)
 			sub_128_1f44();
 		if (stateBits & 128)
-			ShellStandins::puzzleRun(*this);
+			puzzleRun();
 		if (stateBits & 256)
 			ShellStandins::metapuzzleRun(*this);
 		if (stateBits & 1024)

@@ -41,10 +41,6 @@ void printStory(DravGame &game) {
 void clearAutosave(DravGame &) {
 }
 
-void puzzleRun(DravGame &game) {
-	game.clearStateBits(128);
-}
-
 void metapuzzleRun(DravGame &game) {
 	game.clearStateBits(256);
 }
@@ -66,6 +62,13 @@ void menuFinale(DravGame &) {
 
 void metapuzzleComplete(DravGame &game) {
 	game.clearStateBits(2048);
+}
+
+void demoPuzzleComplete(DravGame &game) {
+	if (!game.stringBases)
+		return;
+	for (int16 k = 0; k <= 4; k++)
+		game.messageLines[k] = game.basic->str(game.stringBases[20] + k);
 }
 
 } // End of namespace ShellStandins

@@ -2,8 +2,8 @@
 #define DRAV_SHELL_STANDINS_H
 
 // Stand-ins for routines of the game object that are not written yet: the Sound item, the
-// redraw mark of the host menu bar, the start-up routine, the game file, the puzzle dispatch
-// and the about box, cinematics and end of game. Each does what the routine
+// redraw mark of the host menu bar, the start-up routine, the game file, the metapuzzle and
+// the about box, cinematics and end of game. Each does what the routine
 // it stands for does, as far as its callers rely on it.
 
 #include "common/str.h"
@@ -30,8 +30,7 @@ void newGame(DravGame &game);
 void openGame(DravGame &game);
 void printStory(DravGame &game);
 void clearAutosave(DravGame &game);
-// Puzzle dispatch and the metapuzzle: the request is cleared.
-void puzzleRun(DravGame &game);
+// The metapuzzle: the request is cleared.
 void metapuzzleRun(DravGame &game);
 // About box, cinematics, end of game and demo screens: nothing is shown; the end of the game
 // clears its request.
@@ -41,6 +40,9 @@ void menuDemoInstructions(DravGame &game);
 void menuPrologue(DravGame &game);
 void menuFinale(DravGame &game);
 void metapuzzleComplete(DravGame &game);
+// The demo's message after a solved puzzle: its texts are put in the message lines, no box is
+// shown.
+void demoPuzzleComplete(DravGame &game);
 
 } // End of namespace ShellStandins
 } // End of namespace Drav

@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/endian.h"
+#include "common/ptr.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "drav/detection.h"
+#include "drav/drav.h"
+#include "drav/game.h"
+#include "drav/metaengine.h"
+#include "fixtures/scot_writer.h"
+#include "fixtures/shell_screen.h"
+
+using namespace Drav;
+using namespace Graphics::MacToolbox;
+using DravFixtures::ShellScreen;
+
+namespace {
+
+const char kAutosave[] = "mygame-Autosave.000";
+
+// One puzzle record of a game file as it was written.
+struct SavedPuzzle {
+	int16 flags, status, visible;
+	std::string progress;
+};
+
+// The puzzle records of a game file's data fork (title, four words, then the records).
+std::vector<SavedPuzzle> savedPuzzles(const Common::Array<byte> &bytes) {
+	std::vector<SavedPuzzle> v(1);
+	uint32 pos = 17 + 8;
+	for (int i = 1; i <= 100 && pos + 8 <= bytes.size(); i++) {
+		SavedPuzzle p;
+		p.flags = (int16)READ_BE_UINT16(&bytes[pos]);
+		p.status = (int16)READ_BE_UINT16(&bytes[pos + 2]);
+		p.visible = (int16)READ_BE_UINT16(&bytes[pos + 4]);
+		const uint16 n = READ_BE_UINT16(&bytes[pos + 6]);
+		pos += 8;
+		if (pos + n > bytes.size())
+			break;
+		p.progress.assign((const char *)&bytes[pos], n);
+		pos += n;
+		v.push_back(p);
+	}
+	return v;
+}
+
+// A story inside an engine whose target is "mygame", the game named "drav-mac-Mine.007":
+// chapter 1 (no puzzle) page 1; chapter 2 (module 5, unlocking 3) page 2; chapter 3 (unlocking
+// 4) page 3, hidden; chapter 4 page 4, hidden; chapter 65 (module 7) page 5 opens chapters 66
+// (pages 6 and 7) to 69 (pages 8 to 10); chapter 70 page 11, hidden. Chapter menus of 16 items,
+// menu 2 with one item; instruction lines "L1".."L40" in table 0; patterns 1, 3, 49 and 71
+// black, 2 grey; zoom preset 1 the growing rectangle in black.
+class DravPuzzleDispatch : public ::testing::Test {
+protected:
+	DravPuzzleDispatch() : host("mygame"), engine(host.createEngine(meta, &dravGameDescription(kEditionFull)->desc)) {
+		shell.reset(new ShellScreen());
+		shell->addRunTime(40);
+		DravGame &g = shell->game;
+		const int16 pages[] = { 0, 1, 2, 3, 4, 65, 66, 66, 67, 68, 69, 70 };
+		g.pageCount = 11;
+		for (int p = 1; p <= g.pageCount; p++) {
+			g.pageChapter[p] = pages[p];
+			g.pageFirstLine[p] = g.pageLastLine[p] = (int16)p;
+			g.pageLines[p] = 1;
+			g.pageVisible[p] = p <= 2 || p == 5;
+		}
+		for (int c = 1; c <= 100; c++)
+			g.chapterTitles[c] = Common::U32String(Common::String::format("Chapter %d", c));
+		g.chapterModule[2] = 5;
+		g.chapterUnlocks[2] = 3;
+		g.chapterUnlocks[3] = 4;
+		g.chapterModule[65] = 7;
+		g.puzzleFlags[1] = g.puzzleFlags[2] = g.puzzleFlags[65] = 6;
+		g.moduleFirstLine[5] = 3;
+		g.moduleLastLine[5] = 4;
+		shell->addChapterMenus();
+		g.toolbox->AppendMenu(g.toolbox->NewMenu(2, Common::U32String("File")), Common::U32String("Instructions"));
+		shell->setPattern(3, 0xFF, 0xFF);
+		shell->setPattern(49, 0xFF, 0xFF);
+		shell->setPattern(71, 0xFF, 0xFF);
+		g.zoomPresetCount = 1;
+		g.zoomPresets[1][1] = 1;
+		g.gameFileName = Common::U32String("drav-mac-Mine.007");
+		showPage(2);
+	}
+	DravGame &game() { return shell->game; }
+	void showPage(int16 p) {
+		game().storyNextPage = p;
+		game().storyRenderPage();
+	}
+	const MenuEntry &item(int16 menu, int16 i) { return game().toolbox->GetMHandle(menu)->list[i]; }
+	bool saved(const char *name) { return g_system->getSavefileManager()->listSavefiles(name).size() == 1; }
+	std::vector<SavedPuzzle> savedFile(const char *name) {
+		game().basic->openR(9, Common::U32String(name), 1024, 0);
+		const Common::Array<byte> b = game().basic->readFile(9, 100000);
+		game().basic->close(9);
+		return savedPuzzles(b);
+	}
+	// Runs the puzzle of the chapter whose page is on screen, its module playing as set.
+	void play(const Common::Array<uint16> &requests, int16 stage, bool solves, const char *progress = "") {
+		game().nextShare.requests = requests;
+		game().nextShare.stage = stage;
+		game().nextShare.solves = solves;
+		game().nextShare.progress = progress;
+		game().puzzleRun();
+	}
+	Common::String progressOf(int16 puzzle) { return game().basic->indexRaw(2, puzzle); }
+
+	Testing::TestHost host;
+	DravMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+	Common::ScopedPtr<ShellScreen> shell;
+};
+
+} // End of anonymous namespace
+
+// Every module number reaches its entry; others have none, and a chapter with one of those
+// only warns: the story comes back with the status and progress as they were.
+TEST_F(DravPuzzleDispatch, ModulesAndUnknownModule) {
+	const DravGame::ModuleEntry entries[] = {
+		nullptr,
+		&DravGame::jumbleRun, &DravGame::jumbleRun, &DravGame::jumbleRun, &DravGame::jumbleRun,
+		&DravGame::wordSearchRun, &DravGame::jigsawRun, &DravGame::polyominoRun, &DravGame::revealRun,
+		&DravGame::sentenceRun, &DravGame::mazeRun, &DravGame::jumbleRun, &DravGame::sunMapRun,
+		&DravGame::cardsRun, &DravGame::highPriestessRun, &DravGame::deathRun, &DravGame::shipsRun,
+		&DravGame::humbugRun, &DravGame::justiceRun, &DravGame::hermitRun,
+		nullptr,
+	};
+	for (int m = 0; m < (int)ARRAYSIZE(entries); m++)
+		EXPECT_TRUE(DravGame::moduleEntry((int16)m) == entries[m]) << m;
+	EXPECT_TRUE(DravGame::moduleEntry(-1) == nullptr);
+
+	game().chapterModule[2] = 20;
+	game().puzzleCompletionStatus[2] = 7;
+	game().basic->indexRawSet("\x01\x02", 2, 2);
+	game().storyRenderedPage = 0;
+	Testing::WarningLog warnings;
+	game().puzzleRun();
+	EXPECT_EQ(Common::StringArray({ "puzzleRun: broke out of switch" }), warnings.messages);
+	EXPECT_EQ(7, game().puzzleCompletionStatus[2]);
+	EXPECT_EQ(Common::String("\x01\x02"), progressOf(2));
+	EXPECT_EQ(2, game().storyRenderedPage);
+	EXPECT_EQ(0, game().storyFlags & 1);
+	EXPECT_FALSE(game().toolbox->GetMHandle(8));
+	EXPECT_FALSE(saved(kAutosave));
+}
+
+// Solved for the first time: the progress is kept, the chapter's item loses its check mark, the
+// chapter it unlocks opens (with the zoom of a new page) and the autosave holds all of it. Played
+// again, the puzzle starts at 101 and ends there: nothing opens, nothing is saved.
+TEST_F(DravPuzzleDispatch, SolvedOnceThenPlayedAgain) {
+	game().toolbox->CheckItem(game().toolbox->GetMHandle(3), 2, true);
+	game().basic->indexSet(Common::U32String("scratch"), 1, 1);
+	play({}, 0, true, "PROG");
+	EXPECT_EQ(Common::Array<Common::String>({ "wordSearchRun" }), game().nextShare.entered);
+	EXPECT_EQ(100, game().puzzleCompletionStatus[2]);
+	EXPECT_EQ(Common::String("PROG"), progressOf(2));
+	EXPECT_EQ(5, game().puzzleFlags[2]);
+	EXPECT_EQ(0, item(3, 2).mark);
+	EXPECT_TRUE(item(3, 2).enabled);
+	EXPECT_EQ(6, game().puzzleFlags[3]);
+	EXPECT_EQ(checkMark, item(3, 3).mark);
+	EXPECT_EQ(1, game().pageVisible[3]);
+	EXPECT_EQ(3, game().storyRenderedPage);
+	EXPECT_EQ(3, game().currentChapter);
+	EXPECT_EQ(0, game().storyFlags); // the puzzle is over and the new page's zoom was shown
+	EXPECT_EQ(0, game().puzzleActive);
+	EXPECT_TRUE(game().basic->indexRaw(1, 1).empty());
+	EXPECT_FALSE(game().toolbox->GetMHandle(8));
+	ASSERT_TRUE(saved(kAutosave));
+	const std::vector<SavedPuzzle> file = savedFile(kAutosave);
+	ASSERT_EQ(101u, file.size());
+	EXPECT_EQ(100, file[2].status);
+	EXPECT_EQ(5, file[2].flags);
+	EXPECT_EQ("PROG", file[2].progress);
+	EXPECT_EQ(1, file[3].visible);
+	EXPECT_EQ(6, file[3].flags);
+	EXPECT_FALSE(saved("drav-mac-Mine.007"));
+
+	g_system->getSavefileManager()->removeSavefile(kAutosave);
+	game().toolbox->CheckItem(game().toolbox->GetMHandle(3), 2, true);
+	showPage(2);
+	play({}, 0, true, "PROG2");
+	EXPECT_EQ(101, game().puzzleCompletionStatus[2]);
+	EXPECT_EQ(Common::String("PROG2"), progressOf(2));
+	EXPECT_EQ(checkMark, item(3, 2).mark);
+	EXPECT_EQ(2, game().storyRenderedPage);
+	EXPECT_FALSE(saved(kAutosave));
+}
+
+// A puzzle left at 99 (solved, its key stage still open) opens the next chapter and autosaves;
+// played again it starts at 99, not as a solved puzzle.
+TEST_F(DravPuzzleDispatch, KeyStageStillOpen) {
+	play({}, 99, false);
+	EXPECT_EQ(99, game().puzzleCompletionStatus[2]);
+	EXPECT_EQ(1, game().pageVisible[3]);
+	EXPECT_EQ(3, game().storyRenderedPage);
+	EXPECT_EQ(6, game().puzzleFlags[2]); // still to finish: the item keeps its mark
+	ASSERT_TRUE(saved(kAutosave));
+	EXPECT_EQ(99, savedFile(kAutosave)[2].status);
+
+	showPage(2);
+	play({}, 0, false);
+	EXPECT_EQ(99, game().puzzleCompletionStatus[2]);
+}
+
+// Chapter 65 solved opens chapters 66 to 69 together and shows the first page of chapter 66.
+TEST_F(DravPuzzleDispatch, ChapterOpeningFour) {
+	for (int16 j = 1; j <= 6; j++)
+		game().toolbox->DisableItem(game().toolbox->GetMHandle(7), j);
+	showPage(5);
+	play({}, 0, true);
+	EXPECT_EQ(Common::Array<Common::String>({ "polyominoRun" }), game().nextShare.entered);
+	EXPECT_EQ(100, game().puzzleCompletionStatus[65]);
+	EXPECT_EQ(5, game().puzzleFlags[65]);
+	for (int16 c = 66; c <= 69; c++)
+		EXPECT_EQ(5, game().puzzleFlags[c]) << c;
+	EXPECT_EQ(0, game().puzzleFlags[70]);
+	for (int16 j = 1; j <= 6; j++)
+		EXPECT_EQ(j <= 5, item(7, j).enabled) << j;
+	for (int p = 6; p <= 11; p++)
+		EXPECT_EQ(p <= 10, game().pageVisible[p] == 1) << p;
+	EXPECT_EQ(6, game().storyRenderedPage);
+	EXPECT_EQ(66, game().currentChapter);
+	EXPECT_EQ(5, savedFile(kAutosave)[66].flags);
+}
+
+// What the state word holds after the puzzle decides what comes back: a quit leaves the screen
+// and the puzzle menu as they are; a new game, an open or a chapter choice get the story screen
+// back but no page, and only the chapter choice ends the puzzle's mark.
+TEST_F(DravPuzzleDispatch, RequestsLeftForTheMainLoop) {
+	const struct {
+		uint16 request;
+		bool restored, rendered;
+		int16 puzzleMark;
+	} cases[] = {
+		{ 1, true, true, 0 },
+		{ 32 | 1, false, false, 1 },
+		{ 8 | 1, true, false, 1 },
+		{ 16 | 1, true, false, 1 },
+		{ 64 | 1, true, false, 0 },
+	};
+	game().chapterZoomPreset[2] = 1;
+	for (const auto &c : cases) {
+		shell->fill(kQDWhite);
+		showPage(2);
+		game().storyFlags = 0;
+		game().storyRenderedPage = 0;
+		play({ c.request }, 0, true);
+		EXPECT_EQ(c.request, game().stateBits) << c.request;
+		EXPECT_EQ(0, game().puzzleCompletionStatus[2]) << c.request; // left before it was solved
+		const int area = shell->blackIn(Common::Rect(0, 100, 40, 140));
+		EXPECT_EQ(c.restored ? 0 : 40 * 40, area) << c.request;
+		EXPECT_EQ(c.restored, !game().toolbox->GetMHandle(8)) << c.request;
+		EXPECT_EQ(c.rendered ? 2 : 0, game().storyRenderedPage) << c.request;
+		EXPECT_EQ(c.puzzleMark, game().storyFlags & 1) << c.request;
+	}
+}
+
+// A save asked for during the play stores the progress packed so far with the game.
+TEST_F(DravPuzzleDispatch, SaveDuringThePlay) {
+	play({ 4, 1 }, 5, false, "HALF");
+	ASSERT_TRUE(saved("drav-mac-Mine.007"));
+	const std::vector<SavedPuzzle> file = savedFile("drav-mac-Mine.007");
+	EXPECT_EQ("HALF", file[2].progress);
+	EXPECT_EQ(0, file[2].status);
+	EXPECT_EQ(0, game().puzzleCompletionStatus[2]); // left before the stage was reached
+	EXPECT_FALSE(saved(kAutosave));
+}
+
+// The solved sun map hands over to the metapuzzle at once: nothing of the chapter is stored
+// and the puzzle's screen stays.
+TEST_F(DravPuzzleDispatch, SunMapHandsOverToTheMetapuzzle) {
+	game().chapterModule[2] = 12;
+	game().puzzleCompletionStatus[2] = 3;
+	play({}, 0, true, "MAP");
+	EXPECT_EQ(256, game().stateBits);
+	EXPECT_EQ(1, game().metapuzzleStage);
+	EXPECT_EQ(0, game().currentPuzzle);
+	EXPECT_EQ(3, game().puzzleCompletionStatus[2]);
+	EXPECT_TRUE(progressOf(2).empty());
+	EXPECT_EQ(1, game().storyFlags & 1);
+	EXPECT_TRUE(game().toolbox->GetMHandle(8));
+	EXPECT_FALSE(saved(kAutosave));
+}
+
+// In the demo a solved puzzle is stored as new, its progress emptied; the story goes on with
+// the next visible page of another chapter (page 1 when there is none), and the closing message
+// follows. A puzzle left unsolved keeps what it reached. The Instructions item is on again.
+TEST_F(DravPuzzleDispatch, DemoPuzzlesCanBeSolvedAgain) {
+	static const int32 bases[21] = {};
+	DravFixtures::ScotWriter scot;
+	scot.end();
+	for (int k = 0; k <= 4; k++)
+		scot.tableStr(Common::String::format("Closing %d", k).c_str());
+	game().basic->loadTables(scot.bytes().data(), (uint32)scot.bytes().size());
+	game().isDemo = true;
+	game().stringBases = bases;
+	const struct {
+		bool solves;
+		bool page3Visible, page5Visible;
+		int16 status, page;
+		const char *progress;
+	} cases[] = {
+		{ true, true, true, 0, 3, "" },
+		{ true, false, true, 0, 5, "" },
+		{ true, false, false, 0, 1, "" },
+		{ false, true, true, 6, 2, "D" },
+	};
+	for (const auto &c : cases) {
+		const int n = (int)(&c - cases);
+		game().puzzleCompletionStatus[2] = 0;
+		game().pageVisible[3] = c.page3Visible;
+		game().pageVisible[5] = c.page5Visible;
+		for (Common::U32String &line : game().messageLines)
+			line.clear();
+		showPage(2);
+		game().toolbox->GetMHandle(2)->list[1].enabled = true;
+		play({}, c.solves ? 0 : 6, c.solves, "D");
+		EXPECT_EQ(c.status, game().puzzleCompletionStatus[2]) << n;
+		EXPECT_EQ(Common::String(c.progress), progressOf(2)) << n;
+		EXPECT_EQ(c.page, game().storyRenderedPage) << n;
+		EXPECT_EQ(c.solves ? Common::U32String("Closing 0") : Common::U32String(), game().messageLines[0]) << n;
+		EXPECT_TRUE(item(2, 1).enabled) << n;
+		EXPECT_EQ(0, game().pageVisible[4]) << n;
+	}
+	EXPECT_FALSE(saved(kAutosave));
+}
+
+// Menu 8: the title, the way back (by puzzle), a dividing line and the module's lines with two
+// blanks; the card game's eighth line tells the edition's winning score.
+TEST_F(DravPuzzleDispatch, PuzzleMenu) {
+	game().cardsWinScore = 150;
+	game().chapterModule[7] = 13;
+	game().moduleFirstLine[13] = 10;
+	game().moduleLastLine[13] = 18;
+	game().chapterModule[52] = game().chapterModule[53] = 14;
+	game().moduleFirstLine[14] = 5;
+	game().moduleLastLine[14] = 4;
+	game().chapterModule[85] = 5;
+	const struct {
+		int16 puzzle;
+		const char *back;
+		std::vector<std::string> lines;
+	} cases[] = {
+		{ 2, "Return to Scroll  ", { "L3  ", "L4  " } },
+		{ 52, "Run for your life@  ", {} },
+		{ 53, "Run for your life@  ", {} },
+		{ 85, "Return to Map  ", { "L3  ", "L4  " } },
+		{ 7, "Return to Scroll  ", { "L10  ", "L11  ", "L12  ", "L13  ", "L14  ", "L15  ", "L16  ",
+		                             "\xE2\x80\xA2 The first player to earn over 150 points wins the game.  ", "L18  " } },
+	};
+	for (const auto &c : cases) {
+		game().currentPuzzle = c.puzzle;
+		game().puzzleSetupMenu();
+		MenuHandle m = game().toolbox->GetMHandle(8);
+		ASSERT_TRUE(m) << c.puzzle;
+		EXPECT_EQ(Common::String::format("Chapter %d", c.puzzle), m->list[0].text.encode()) << c.puzzle;
+		ASSERT_EQ(c.lines.empty() ? 2u : 3 + c.lines.size(), m->list.size()) << c.puzzle;
+		EXPECT_EQ(c.back, std::string(m->list[1].text.encode().c_str())) << c.puzzle;
+		EXPECT_EQ('R', m->list[1].cmdChar) << c.puzzle;
+		EXPECT_TRUE(m->list[1].enabled) << c.puzzle;
+		if (c.lines.empty())
+			continue;
+		EXPECT_FALSE(m->list[2].enabled) << c.puzzle;
+		EXPECT_EQ("-", std::string(m->list[2].text.encode().c_str())) << c.puzzle;
+		for (uint32 i = 0; i < c.lines.size(); i++) {
+			EXPECT_EQ(c.lines[i], std::string(m->list[3 + i].text.encode().c_str())) << c.puzzle << " " << i;
+			EXPECT_TRUE(m->list[3 + i].enabled) << c.puzzle << " " << i;
+		}
+	}
+}
+
+// The zoom before a puzzle: the chapter's preset, or for some chapters and statuses the growing
+// rectangle from the button in a pattern of their own; chapter 52 late in the quest, while the
+// metapuzzle is on, has none.
+TEST_F(DravPuzzleDispatch, ZoomBeforeThePuzzle) {
+	// Preset 2: the frames from the middle, pattern 1, pen mode 9.
+	game().zoomPresetCount = 2;
+	const int16 preset[6] = { 1, 1, 9, 1, 0, 0 };
+	memcpy(game().zoomPresets[2], preset, sizeof(preset));
+	const struct {
+		int16 chapter, status, metapuzzleStage;
+		bool zoom;
+		int16 kind, pattern, penMode;
+	} cases[] = {
+		{ 52, 1, 0, true, 1, 1, 9 },    { 52, 2, 0, true, 0, 2, 10 },   { 52, 3, 0, true, 0, 3, 0 },
+		{ 52, 40, 0, true, 0, 71, 0 },  { 52, 4, 1, false, 1, 1, 9 },   { 52, 2, 1, true, 0, 2, 10 },
+		{ 23, 99, 0, true, 0, 2, 10 },  { 23, 100, 0, true, 1, 1, 9 },  { 63, 99, 0, true, 0, 3, 0 },
+		{ 72, 99, 0, true, 0, 71, 0 },  { 72, 101, 0, true, 1, 49, 9 }, { 9, 99, 0, true, 1, 1, 9 },
+	};
+	for (const auto &c : cases) {
+		shell->fill(kQDWhite);
+		game().currentPuzzle = c.chapter;
+		game().chapterZoomPreset[c.chapter] = 2;
+		game().puzzleCompletionStatus[c.chapter] = c.status;
+		game().metapuzzleStage = c.metapuzzleStage;
+		game().sub_128_41d8();
+		EXPECT_EQ(c.kind, game().zoomParams[0]) << c.chapter << " " << c.status;
+		EXPECT_EQ(c.pattern, game().zoomParams[1]) << c.chapter << " " << c.status;
+		EXPECT_EQ(c.penMode, game().zoomParams[2]) << c.chapter << " " << c.status;
+		EXPECT_EQ(c.zoom, shell->blackIn(Common::Rect(0, 20, 512, 342)) > 0) << c.chapter << " " << c.status;
+	}
+}
+
+// The modules of the next share as the dispatch and the metapuzzle see them: a solution is 100
+// unless the puzzle was solved before, a stage reached is kept, leaving sets state 1; the high
+// priestess starts at stage 1 and in the demo is solved for anyone who has begun; part 86
+// returns with the state word clear.
+TEST_F(DravPuzzleDispatch, NextShareModules) {
+	const struct {
+		DravGame::ModuleEntry entry;
+		bool demo;
+		int16 before, stage;
+		bool solves;
+		int16 after;
+		uint16 bits;
+	} cases[] = {
+		{ &DravGame::wordSearchRun, false, 0, 0, true, 100, 0 },
+		{ &DravGame::polyominoRun, false, 101, 0, true, 101, 0 },
+		{ &DravGame::revealRun, false, 0, 4, false, 4, 1 },
+		{ &DravGame::sentenceRun, false, 3, 0, false, 3, 1 },
+		{ &DravGame::shipsRun, false, 99, 0, true, 100, 0 },
+		{ &DravGame::highPriestessRun, false, 0, 0, false, 1, 1 },
+		{ &DravGame::highPriestessRun, false, 2, 3, false, 3, 1 },
+		{ &DravGame::highPriestessRun, true, 2, 3, false, 100, 0 },
+		{ &DravGame::highPriestessRun, true, 0, 0, false, 1, 1 },
+		{ &DravGame::straightPathRun, false, 0, 0, true, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		game().isDemo = c.demo;
+		game().puzzleState = c.before;
+		game().nextShare.requests = { 2 };
+		game().nextShare.stage = c.stage;
+		game().nextShare.solves = c.solves;
+		game().nextShare.progress = "P";
+		game().puzzleContext.clear();
+		game().stateBits = 0;
+		(game().*c.entry)();
+		const int n = (int)(&c - cases);
+		EXPECT_EQ(c.after, game().puzzleState) << n;
+		EXPECT_EQ(c.bits, game().stateBits) << n;
+	}
+	// Part 86 keeps the path in its progress.
+	EXPECT_EQ(Common::String("P"), game().puzzleContext);
+}
