@@ -1,56 +1,40 @@
 #include <gtest/gtest.h>
 
-#include "common/keyboard.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "testing/testing.h"
 
 #include "drav/game.h"
-#include "fixtures/shell_screen.h"
+#include "fixtures/puzzle_session.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
-using DravFixtures::ShellScreen;
+using DravFixtures::PuzzleSession;
 
 namespace {
 
 const Common::Rect kButton(108, 295, 132, 311);
 
-// The chase over a story page that shows its puzzle button, inside a running puzzle, with the
-// puzzle menu's leave item on Command-L and the File menu's save on Command-S.
+// The chase over a story page that shows its puzzle button.
 class DravChase : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		HostFixture::SetUp();
-		shell.reset(new ShellScreen());
-		DravGame &g = shell->game;
-		g.basic.reset(new DravBasic());
-		g.basic->setToolbox(g.toolbox.get());
-		g.storyFlags = 1;
-		g.currentPuzzle = 3;
-		g.toolbox->AppendMenu(g.toolbox->NewMenu(2, Common::U32String("File")), Common::U32String("New;Open;Save/S"));
-		g.toolbox->AppendMenu(g.toolbox->NewMenu(8, Common::U32String("Puzzle")), Common::U32String("Leave/L"));
-		g.drawPuzzleButton(Common::U32String("A"));
-		buttonBefore = shell->rows(kButton);
-		start = host().millis();
+		session.reset(new PuzzleSession(host()));
+		game().currentPuzzle = 3;
+		game().drawPuzzleButton(Common::U32String("A"));
+		buttonBefore = session->shell->rows(kButton);
 	}
 	void TearDown() override {
-		shell.reset();
+		session.reset();
 		HostFixture::TearDown();
 	}
-	DravGame &game() { return shell->game; }
+	DravGame &game() { return session->game(); }
+	void at(uint32 ms, const char *line) { session->at(ms, line); }
+	void commandKey(uint32 ms, char c) { session->commandKey(ms, c); }
 
-	// Events at times after the start of the test, in milliseconds.
-	void at(uint32 ms, const char *line) {
-		ASSERT_TRUE(host().loadEventScript(Common::String::format("%u %s\n", start + ms, line)));
-	}
-	void commandKey(uint32 ms, char c) {
-		host().events().addKey(start + ms, Common::KEYCODE_a + (c - 'a'), (uint16)c, Common::KBD_META);
-	}
-
-	Common::ScopedPtr<ShellScreen> shell;
+	Common::ScopedPtr<PuzzleSession> session;
 	std::vector<std::string> buttonBefore;
-	uint32 start = 0;
 };
 
 } // End of anonymous namespace
@@ -89,7 +73,7 @@ TEST_F(DravChase, CaughtByTheEye) {
 	EXPECT_EQ(Common::Rect(398, 86, 422, 102), game().deathEyeRect);
 	EXPECT_EQ(7, game().puzzleState);
 	EXPECT_FALSE(game().deathWhiteEyeShown);
-	EXPECT_EQ(buttonBefore, shell->rows(kButton));
+	EXPECT_EQ(buttonBefore, session->shell->rows(kButton));
 	// The eye was taken from the button inverted.
 	ASSERT_TRUE(game().puzzleBitmaps[0]);
 	EXPECT_EQ(24, game().puzzleBitmaps[0]->w);
@@ -121,10 +105,8 @@ TEST_F(DravChase, EscapeThroughTheMenuBar) {
 		                         { 1750, "lup 150 300" } }, false, 0 },
 	};
 	for (const auto &c : cases) {
-		host().events().clear();
-		game().toolbox->FlushEvents(everyEvent, 0);
-		start = host().millis();
-		shell->fill(kQDWhite);
+		session->restartScript();
+		session->shell->fill(kQDWhite);
 		game().drawPuzzleButton(Common::U32String("A"));
 		game().puzzleState = c.status;
 		at(0, "move 300 200");
@@ -137,7 +119,7 @@ TEST_F(DravChase, EscapeThroughTheMenuBar) {
 		EXPECT_EQ(c.after, game().puzzleState) << c.name;
 		// The white eye is gone again: the button is what the page showed.
 		EXPECT_FALSE(game().deathWhiteEyeShown) << c.name;
-		EXPECT_EQ(buttonBefore, shell->rows(kButton)) << c.name;
+		EXPECT_EQ(buttonBefore, session->shell->rows(kButton)) << c.name;
 		// A solved run leaves before the player's leave request.
 		EXPECT_EQ(c.solved ? 0 : 1, game().stateBits & 1) << c.name;
 	}
