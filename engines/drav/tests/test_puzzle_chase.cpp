@@ -9,31 +9,23 @@
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
-using DravFixtures::PuzzleSession;
+using DravFixtures::PuzzleTest;
 
 namespace {
 
 const Common::Rect kButton(108, 295, 132, 311);
 
 // The chase over a story page that shows its puzzle button.
-class DravChase : public Testing::HostFixture {
+class DravChase : public PuzzleTest {
 protected:
 	void SetUp() override {
-		HostFixture::SetUp();
-		session.reset(new PuzzleSession(host()));
+		PuzzleTest::SetUp();
 		game().currentPuzzle = 3;
 		game().drawPuzzleButton(Common::U32String("A"));
 		buttonBefore = session->shell->rows(kButton);
 	}
-	void TearDown() override {
-		session.reset();
-		HostFixture::TearDown();
-	}
-	DravGame &game() { return session->game(); }
 	void at(uint32 ms, const char *line) { session->at(ms, line); }
 	void commandKey(uint32 ms, char c) { session->commandKey(ms, c); }
-
-	Common::ScopedPtr<PuzzleSession> session;
 	std::vector<std::string> buttonBefore;
 };
 

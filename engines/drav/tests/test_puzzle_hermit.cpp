@@ -6,29 +6,21 @@
 #include "fixtures/puzzle_session.h"
 
 using namespace Drav;
-using DravFixtures::PuzzleSession;
+using DravFixtures::PuzzleTest;
 
 namespace {
 
 // Edition 2.0: the hermit's texts start at string 362.
 const int kTexts = 362;
 
-class DravHermit : public Testing::HostFixture {
+class DravHermit : public PuzzleTest {
 protected:
 	void SetUp() override {
-		HostFixture::SetUp();
-		session.reset(new PuzzleSession(host()));
+		PuzzleTest::SetUp();
 		session->loadStrings({});
 		game().currentPuzzle = 72;
 		game().puzzleContext = "ctx";
 	}
-	void TearDown() override {
-		session.reset();
-		HostFixture::TearDown();
-	}
-	DravGame &game() { return session->game(); }
-
-	Common::ScopedPtr<PuzzleSession> session;
 };
 
 } // End of anonymous namespace

@@ -11,7 +11,7 @@
 using namespace Drav;
 using namespace Graphics::MacToolbox;
 using DravFixtures::HumbugTrail;
-using DravFixtures::PuzzleSession;
+using DravFixtures::PuzzleTest;
 using DravFixtures::QuestRecord;
 
 namespace {
@@ -19,21 +19,15 @@ namespace {
 // Edition 2.0: the humbug's texts start at string 336.
 const int kTexts = 336;
 
-class DravHumbug : public Testing::HostFixture {
+class DravHumbug : public PuzzleTest {
 protected:
 	void SetUp() override {
-		HostFixture::SetUp();
-		session.reset(new PuzzleSession(host()));
+		PuzzleTest::SetUp();
 		session->loadStrings({ { kTexts + 6, "Key" }, { kTexts + 7, "Leave/L" } });
 		session->openPuzzles({ { 23, HumbugTrail::record() }, { 52, QuestRecord::record() } });
 		game().currentPuzzle = 23;
 		game().puzzleContext = "ctx";
 	}
-	void TearDown() override {
-		session.reset();
-		HostFixture::TearDown();
-	}
-	DravGame &game() { return session->game(); }
 
 	void moveTo(uint32 ms, const Common::Point &p) {
 		session->at(ms, Common::String::format("move %d %d", p.x, p.y).c_str());
@@ -60,8 +54,6 @@ protected:
 	}
 	Common::U32String menuTitle() { return game().toolbox->GetMHandle(8)->list[0].text; }
 	Common::U32String menuItem(int i) { return game().toolbox->GetMHandle(8)->list[i].text; }
-
-	Common::ScopedPtr<PuzzleSession> session;
 };
 
 } // End of anonymous namespace
