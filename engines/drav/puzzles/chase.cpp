@@ -2,8 +2,6 @@
 // area; leading the pointer up into the menu bar and coming straight down onto the button, then
 // pressing it within 45 ticks, solves the puzzle.
 
-#include "common/textconsole.h"
-
 #include "drav/game.h"
 
 namespace Drav {
