@@ -382,6 +382,31 @@ public:
 	Common::U32String cardsResultLines[5];
 
 	// --- Chase, humbug and hermit puzzles ---
+	enum {
+		kHumbugTrailPoints = 2626
+	};
+	// The chasing eye.
+	void deathMoveBlackEye();
+	void deathDrawWhiteEye();
+	void deathCaught();
+	void deathDrawZoom();
+	void deathServeState();
+	// The black eye, 24 x 16.
+	Common::Rect deathEyeRect;
+	// The puzzle button shows the white eye and puzzleBitmaps[2] holds what it covers.
+	bool deathWhiteEyeShown = false;
+
+	// The humbug's trail.
+	void humbugPlayTrail();
+	void humbugMoveMouse();
+	void humbugSuccess();
+	void humbugShowThoth();
+	void humbugSetupMenu();
+	// Points 1 to 2626 of the trail, entry 0 unused.
+	Common::Point humbugTrail[kHumbugTrailPoints + 1];
+	int16 humbugPos = 0;
+	// The pointer at the figure's last move forward.
+	Common::Point humbugLastMouse;
 
 	// --- Jigsaw and justice puzzles ---
 
