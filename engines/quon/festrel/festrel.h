@@ -326,6 +326,24 @@ private:
 
 	Common::Array<Common::ScopedPtr<BarkerTable>> _barkerTables;
 	bool _mainRan;
+
+public:
+	// --- Prax ---
+
+	// --- Tolver ---
+
+	// --- Help screens ---
+
+	// --- Zimm ---
+
+	// --- Nuzz ---
+
+	// --- Quibly ---
+
+	// --- Rimbex ---
+
+	// --- Letter prize ---
+
 };
 
 // Trampolines of the booth game.
