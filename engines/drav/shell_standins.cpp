@@ -7,9 +7,6 @@ namespace ShellStandins {
 
 using namespace Graphics::MacToolbox;
 
-void menuToggleSound(DravGame &) {
-}
-
 void menuOverlayDirty(DravGame &) {
 }
 
@@ -47,25 +44,6 @@ void puzzleRun(DravGame &game) {
 
 void metapuzzleRun(DravGame &game) {
 	game.clearStateBits(256);
-}
-
-void menuAbout(DravGame &) {
-}
-
-void menuDemoAbout(DravGame &) {
-}
-
-void menuDemoInstructions(DravGame &) {
-}
-
-void menuPrologue(DravGame &) {
-}
-
-void menuFinale(DravGame &) {
-}
-
-void metapuzzleComplete(DravGame &game) {
-	game.clearStateBits(2048);
 }
 
 } // End of namespace ShellStandins
