@@ -6,7 +6,6 @@
 
 #include "drav/detection.h"
 #include "drav/game.h"
-#include "drav/shell_standins.h"
 
 namespace Drav {
 
@@ -203,7 +202,7 @@ void DravGame::puzzleRun() {
 	}
 	sub_128_61ec();
 	if (demoSolved)
-		ShellStandins::demoPuzzleComplete(*this);
+		demoPuzzleComplete();
 }
 
 void DravGame::puzzleSetupMenu() {

@@ -257,13 +257,7 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 	if (lastLine + buttons >= kMessageLines)
 		lastLine = (int16)(kMessageLines - 1 - buttons);
 
-	toolbox->SetPort(modalPort);
-	zoneCursor = 10;
-	toolbox->InitCursor();
-	toggleMouseCursor(true);
-	if (beep)
-		playTone(25, 100, false);
-	keepScreen(modalPort, true, modalBackup);
+	enterModal(beep);
 
 	toolbox->TextFont((int16)font);
 	toolbox->TextSize(12);
@@ -284,28 +278,13 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 	w = (int16)(w / 2 + 15);
 	h = (int16)(h / 2);
 
-	Common::Rect box = rectOf((int16)(160 - h), (int16)(245 - w), (int16)(182 + h), (int16)(267 + w));
-	toolbox->PenNormal();
-	toolbox->PenPat(pattern(0));
-	toolbox->FrameRect(box);
-	Toolbox::InsetRect(box, 1, 1);
-	toolbox->PenSize(5, 5);
-	toolbox->PenPat(pattern(2));
-	toolbox->FrameRect(box);
-	Toolbox::InsetRect(box, 5, 5);
-	toolbox->PenPat(pattern(1));
-	toolbox->FrameRect(box);
-	Toolbox::InsetRect(box, 5, 5);
-	toolbox->FillRect(box, pattern(inverse ? 2 : 0));
-	toolbox->PenNormal();
+	frameModalBox(rectOf((int16)(160 - h), (int16)(245 - w), (int16)(182 + h), (int16)(267 + w)), inverse ? 2 : 0);
 
 	for (int i = 0; i <= lastLine; i++)
 		drawTextCenter(messageLines[i], (int16)(190 - h + 17 * i));
 
 	if (!buttons) {
-		menuClickMessage();
-		waitForClick();
-		toolbox->DrawMenuBar();
+		waitModalClick();
 	} else {
 		static const int16 lefts[3][3] = { { 226 }, { 191, 261 }, { 156, 226, 296 } };
 		Common::Rect rects[3];
@@ -380,6 +359,42 @@ void DravGame::showChoiceModal(uint16 font, int16 lastLine, int16 buttons, bool 
 			sub_128_61ec();
 	}
 
+	leaveModal();
+}
+
+void DravGame::enterModal(bool beep) {
+	toolbox->SetPort(modalPort);
+	zoneCursor = 10;
+	toolbox->InitCursor();
+	toggleMouseCursor(true);
+	if (beep)
+		playTone(25, 100, false);
+	keepScreen(modalPort, true, modalBackup);
+}
+
+void DravGame::frameModalBox(Common::Rect box, int16 insidePattern) {
+	toolbox->PenNormal();
+	toolbox->PenPat(pattern(0));
+	toolbox->FrameRect(box);
+	Toolbox::InsetRect(box, 1, 1);
+	toolbox->PenSize(5, 5);
+	toolbox->PenPat(pattern(2));
+	toolbox->FrameRect(box);
+	Toolbox::InsetRect(box, 5, 5);
+	toolbox->PenPat(pattern(1));
+	toolbox->FrameRect(box);
+	Toolbox::InsetRect(box, 5, 5);
+	toolbox->FillRect(box, pattern(insidePattern));
+	toolbox->PenNormal();
+}
+
+void DravGame::waitModalClick() {
+	menuClickMessage();
+	waitForClick();
+	toolbox->DrawMenuBar();
+}
+
+void DravGame::leaveModal() {
 	keepScreen(modalPort, false, modalBackup);
 	toolbox->SetPort(storyPort);
 }

@@ -5,7 +5,6 @@
 
 #include "drav/detection.h"
 #include "drav/game.h"
-#include "drav/shell_standins.h"
 
 namespace Drav {
 
@@ -87,16 +86,16 @@ void DravGame::onMenuSelect() {
 	switch (menuId) {
 	case 1:
 		if (menuItem == 2)
-			isDemo ? ShellStandins::menuDemoAbout(*this) : ShellStandins::menuAbout(*this);
+			isDemo ? menuDemoAbout() : menuAbout();
 		else if (menuItem == 3)
-			ShellStandins::menuPrologue(*this);
+			menuPrologue();
 		else if (menuItem == 4)
-			ShellStandins::menuFinale(*this);
+			menuFinale();
 		return;
 	case 2:
 		switch (menuItem) {
 		case 1:
-			isDemo ? ShellStandins::menuDemoInstructions(*this) : menuNewGame();
+			isDemo ? menuDemoInstructions() : menuNewGame();
 			break;
 		case 2:
 			menuOpenGame();
@@ -109,7 +108,7 @@ void DravGame::onMenuSelect() {
 			break;
 		case 6:
 			soundOn = !soundOn;
-			ShellStandins::menuToggleSound(*this);
+			menuToggleSound();
 			break;
 		case 7:
 			menuPrintStory();

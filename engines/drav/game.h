@@ -268,6 +268,22 @@ public:
 	// --- Start-up routine of the game program ---
 
 	// --- About box, cinematics, end of game and demo screens ---
+	// The state of the game in a box with the about icon; waits for a click.
+	void menuAbout();
+	// The lines of the about box into messageLines; their count.
+	int16 aboutLines();
+	// The Sound item's mark follows soundOn.
+	void menuToggleSound();
+	// The prologue or the finale, the story screen and the menus left as they were.
+	void menuPrologue();
+	void menuFinale();
+	// The end of the game after the metapuzzle: the story closes, the finale is shown, chapter
+	// 1 is asked for.
+	void metapuzzleComplete();
+	// Demo edition: the message after a solved puzzle, the about and the instruction screens.
+	void demoPuzzleComplete();
+	void menuDemoAbout();
+	void menuDemoInstructions();
 
 	// --- Puzzle dispatch ---
 	// Runs the puzzle of currentChapter: prepares it, calls its module, stores what the module
@@ -524,6 +540,14 @@ private:
 	// Saves the whole screen of the port into the bitmap, or puts it back.
 	void keepScreen(Graphics::MacToolbox::GrafPort *port, bool save, Common::SharedPtr<Graphics::ManagedSurface> &bitmap);
 	int16 takeModalEvent(int32 mask);
+	// The start of a modal box: modal port, arrow cursor shown, optional beep, screen kept.
+	void enterModal(bool beep);
+	// The modal box's frame (pattern 0, then grey and black bands of 5) and its inside.
+	void frameModalBox(Common::Rect box, int16 insidePattern);
+	// A box without buttons: "Click Mouse to Continue", then a click.
+	void waitModalClick();
+	// The end of a modal box: the screen back, the story port current.
+	void leaveModal();
 	void textStyle(int16 font, int16 mode);
 	// The menu and item of a chapter.
 	static void chapterItem(int16 chapter, int16 &menu, int16 &item);

@@ -69,7 +69,7 @@ void DravGame::dravRun() {
 		if (stateBits & 16)
 			ShellStandins::openGame(*this);
 		if (stateBits & 2048)
-			ShellStandins::metapuzzleComplete(*this);
+			metapuzzleComplete();
 		if (stateBits & 64)
 			menuChapterSelect();
 		if (stateBits & 512)

@@ -7,9 +7,6 @@ namespace ShellStandins {
 
 using namespace Graphics::MacToolbox;
 
-void menuToggleSound(DravGame &) {
-}
-
 void menuOverlayDirty(DravGame &) {
 }
 
@@ -43,32 +40,6 @@ void clearAutosave(DravGame &) {
 
 void metapuzzleRun(DravGame &game) {
 	game.clearStateBits(256);
-}
-
-void menuAbout(DravGame &) {
-}
-
-void menuDemoAbout(DravGame &) {
-}
-
-void menuDemoInstructions(DravGame &) {
-}
-
-void menuPrologue(DravGame &) {
-}
-
-void menuFinale(DravGame &) {
-}
-
-void metapuzzleComplete(DravGame &game) {
-	game.clearStateBits(2048);
-}
-
-void demoPuzzleComplete(DravGame &game) {
-	if (!game.stringBases)
-		return;
-	for (int16 k = 0; k <= 4; k++)
-		game.messageLines[k] = game.basic->str(game.stringBases[20] + k);
 }
 
 } // End of namespace ShellStandins

@@ -1,10 +1,9 @@
 #ifndef DRAV_SHELL_STANDINS_H
 #define DRAV_SHELL_STANDINS_H
 
-// Stand-ins for routines of the game object that are not written yet: the Sound item, the
-// redraw mark of the host menu bar, the start-up routine, the game file, the metapuzzle and
-// the about box, cinematics and end of game. Each does what the routine
-// it stands for does, as far as its callers rely on it.
+// Stand-ins for routines of the game object that are not written yet: the redraw mark of the
+// host menu bar, the start-up routine, the game file and the metapuzzle.
+// Each does what the routine it stands for does, as far as its callers rely on it.
 
 #include "common/str.h"
 #include "common/types.h"
@@ -15,8 +14,6 @@ class DravGame;
 
 namespace ShellStandins {
 
-// Brings the Sound item up to date: nothing until the item is there.
-void menuToggleSound(DravGame &game);
 // Marks the host menu bar for redrawing (the game object has no menu bar yet).
 void menuOverlayDirty(DravGame &game);
 
@@ -32,17 +29,6 @@ void printStory(DravGame &game);
 void clearAutosave(DravGame &game);
 // The metapuzzle: the request is cleared.
 void metapuzzleRun(DravGame &game);
-// About box, cinematics, end of game and demo screens: nothing is shown; the end of the game
-// clears its request.
-void menuAbout(DravGame &game);
-void menuDemoAbout(DravGame &game);
-void menuDemoInstructions(DravGame &game);
-void menuPrologue(DravGame &game);
-void menuFinale(DravGame &game);
-void metapuzzleComplete(DravGame &game);
-// The demo's message after a solved puzzle: its texts are put in the message lines, no box is
-// shown.
-void demoPuzzleComplete(DravGame &game);
 
 } // End of namespace ShellStandins
 } // End of namespace Drav

@@ -5,7 +5,6 @@
 
 #include "drav/detection.h"
 #include "drav/game.h"
-#include "drav/shell_standins.h"
 
 namespace Drav {
 
@@ -145,7 +144,7 @@ void DravGame::menuSetup() {
 	else
 		cursorExplodingWatch();
 
-	ShellStandins::menuToggleSound(*this);
+	menuToggleSound();
 	basic->menu(2, 7, metapuzzleStage != 0 ? 1 : 0, Common::U32String());
 	basic->menu(1, 4, puzzleCompletionStatus[85] > 99 ? 1 : 0, Common::U32String());
 }
