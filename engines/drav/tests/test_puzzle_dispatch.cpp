@@ -322,6 +322,10 @@ TEST_F(DravPuzzleDispatch, DemoPuzzlesCanBeSolvedAgain) {
 			line.clear();
 		showPage(2);
 		game().toolbox->GetMHandle(2)->list[1].enabled = true;
+		// The closing message of a solved puzzle waits for a click.
+		if (c.solves) {
+			ASSERT_TRUE(host.loadEventScript(Common::String::format("%u click 10 300\n", host.millis() + 500)));
+		}
 		play({}, c.solves ? 0 : 6, c.solves, "D");
 		EXPECT_EQ(c.status, game().puzzleCompletionStatus[2]) << n;
 		EXPECT_EQ(Common::String(c.progress), progressOf(2)) << n;
