@@ -417,6 +417,13 @@ private:
 	bool jumbleMetapuzzleStyle() const { return currentPuzzle >= 81 && currentPuzzle <= 84; }
 	// Sets the style of the hint line; the width of jumbleHint in it.
 	int16 jumbleHintWidth(int16 mode);
+	struct JumbleHintLine {
+		int16 top, left, bottom, right, pattern, mode;
+		int16 boxTop, boxLeft, boxBottom, boxRight;
+		int16 penX, penY;
+	};
+	static const JumbleHintLine kJumbleHintLines[4];
+	void jumbleDrawHintLine(const JumbleHintLine &line);
 
 public:
 

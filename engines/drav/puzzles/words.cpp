@@ -152,6 +152,27 @@ int16 DravGame::jumbleHintWidth(int16 mode) {
 	return toolbox->StringWidth(jumbleHint.encode(Common::kMacRoman));
 }
 
+// The hint lines that differ only in their places: what is always filled (pattern -1: the shade
+// pattern), the text mode, the box behind the text (grown by half the text's width each side;
+// none when its top is 0) and the pen's start before half the text's width is taken off.
+const DravGame::JumbleHintLine DravGame::kJumbleHintLines[4] = {
+	{ 292, 100, 313, 495, 0, srcOr, 0, 0, 0, 0, 295, 307 },     // any other puzzle
+	{ 300, 140, 342, 390, -1, srcBic, 304, 256, 324, 276, 266, 318 }, // 20
+	{ 305, 132, 342, 382, -1, srcBic, 316, 246, 336, 266, 256, 330 }, // 60
+	{ 293, 32, 310, 350, 2, srcBic, 0, 0, 0, 0, 196, 305 },      // 53
+};
+
+void DravGame::jumbleDrawHintLine(const JumbleHintLine &l) {
+	fillRect(l.top, l.left, l.bottom, l.right, l.pattern < 0 ? jumbleShadePattern : l.pattern);
+	if (jumbleHint.empty())
+		return;
+	const int16 h = (int16)(jumbleHintWidth(l.mode) / 2);
+	if (l.boxTop)
+		fillRect(l.boxTop, (int16)(l.boxLeft - h), l.boxBottom, (int16)(l.boxRight + h), 2);
+	toolbox->MoveTo((int16)(l.penX - h), l.penY);
+	toolbox->DrawString(jumbleHint.encode(Common::kMacRoman));
+}
+
 void DravGame::jumbleDrawHint() {
 	switch (currentPuzzle) {
 	case 20:
@@ -167,43 +188,21 @@ void DravGame::jumbleDrawHint() {
 		jumbleDrawHintMetapuzzle();
 		return;
 	default:
-		break;
-	}
-	fillRect(292, 100, 313, 495, 0);
-	if (jumbleHint.empty())
+		jumbleDrawHintLine(kJumbleHintLines[0]);
 		return;
-	const int16 h = (int16)(jumbleHintWidth(srcOr) / 2);
-	toolbox->MoveTo((int16)(295 - h), 307);
-	toolbox->DrawString(jumbleHint.encode(Common::kMacRoman));
+	}
 }
 
 void DravGame::jumbleDrawHintBlacksmith() {
-	fillRect(300, 140, 342, 390, jumbleShadePattern);
-	if (jumbleHint.empty())
-		return;
-	const int16 h = (int16)(jumbleHintWidth(srcBic) / 2);
-	fillRect(304, (int16)(256 - h), 324, (int16)(276 + h), 2);
-	toolbox->MoveTo((int16)(266 - h), 318);
-	toolbox->DrawString(jumbleHint.encode(Common::kMacRoman));
+	jumbleDrawHintLine(kJumbleHintLines[1]);
 }
 
 void DravGame::jumbleDrawHintBoat() {
-	fillRect(305, 132, 342, 382, jumbleShadePattern);
-	if (jumbleHint.empty())
-		return;
-	const int16 h = (int16)(jumbleHintWidth(srcBic) / 2);
-	fillRect(316, (int16)(246 - h), 336, (int16)(266 + h), 2);
-	toolbox->MoveTo((int16)(256 - h), 330);
-	toolbox->DrawString(jumbleHint.encode(Common::kMacRoman));
+	jumbleDrawHintLine(kJumbleHintLines[2]);
 }
 
 void DravGame::jumbleDrawHintSentry() {
-	fillRect(293, 32, 310, 350, 2);
-	if (jumbleHint.empty())
-		return;
-	const int16 h = (int16)(jumbleHintWidth(srcBic) / 2);
-	toolbox->MoveTo((int16)(196 - h), 305);
-	toolbox->DrawString(jumbleHint.encode(Common::kMacRoman));
+	jumbleDrawHintLine(kJumbleHintLines[3]);
 }
 
 void DravGame::jumbleDrawHintMetapuzzle() {

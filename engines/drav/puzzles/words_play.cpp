@@ -291,8 +291,7 @@ void DravGame::sub_130_20d2() {
 	debugC(5, kDebugTables, "sub_130_20d2");
 	if (!jumbleCursorOnLetter())
 		return;
-	jumbleCell = (int16)ABS(jumbleLetterCell[jumbleCursor]);
-	jumbleSelectSquare();
+	sub_130_1c1a();
 	jumblePoint = jumbleGetGridPos();
 	sub_130_2178();
 }

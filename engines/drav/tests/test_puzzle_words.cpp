@@ -144,14 +144,6 @@ JumbleWord word(const std::string &w, std::vector<int16> cells, const std::strin
 	return JumbleWord{ w, cells, hint };
 }
 
-JumbleSubpuzzle subpuzzle(int16 kind, JumbleBoard board, std::vector<JumbleWord> words) {
-	JumbleSubpuzzle s;
-	s.kind = kind;
-	s.board = board;
-	s.words = words;
-	return s;
-}
-
 const JumbleBoard kRow = { 4, 1 };
 const JumbleBoard kSquare = { 5, 5 };
 // The nine cells of a 3 x 3 square in the middle of kSquare, row by row: 13 is its centre.
@@ -163,7 +155,7 @@ const std::vector<int16> kSquareCells = { 7, 8, 9, 12, 13, 14, 17, 18, 19 };
 // letters of one word; the last exchange solves the puzzle, whose progress is then empty.
 TEST_F(DravWords, RearrangeByExchanges) {
 	const JumbleBoard board = { 3, 2 };
-	useRecord({ subpuzzle(1, board, { word("CAT", { 1, 2, 3 }, "Pet"), word("DOG", { 4, 5, 6 }, "Barks") }) });
+	useRecord({ jumbleSubpuzzle(1, board, { word("CAT", { 1, 2, 3 }, "Pet"), word("DOG", { 4, 5, 6 }, "Barks") }) });
 	clickCell(board, 1); // A selected
 	clickCell(board, 1); // and let go
 	clickCell(board, 5); // D of the other word
@@ -181,8 +173,8 @@ TEST_F(DravWords, RearrangeByExchanges) {
 // A fresh record of two sub-puzzles, left during the second, keeps the second's letters; the next
 // visit shows the first solved, restores the second and plays only that.
 TEST_F(DravWords, LeaveAndReenterRestoresProgress) {
-	const std::vector<JumbleSubpuzzle> record = { subpuzzle(1, kRow, { word("AB", { 1, 2 }), word("CD", { 3, 4 }) }),
-	                                              subpuzzle(3, kRow, { word("HIT", { 1, 2, 3 }) }) };
+	const std::vector<JumbleSubpuzzle> record = { jumbleSubpuzzle(1, kRow, { word("AB", { 1, 2 }), word("CD", { 3, 4 }) }),
+	                                              jumbleSubpuzzle(3, kRow, { word("HIT", { 1, 2, 3 }) }) };
 	useRecord(record);
 	// Two-letter words always come scrambled as their letters swapped: BA DC.
 	clickCell(kRow, 1);
@@ -205,7 +197,7 @@ TEST_F(DravWords, LeaveAndReenterRestoresProgress) {
 // Saving during the play packs the progress into the game's tables and the game file, and the play
 // goes on.
 TEST_F(DravWords, SaveDuringPlay) {
-	useRecord({ subpuzzle(3, kRow, { word("OK", { 1, 2 }) }) });
+	useRecord({ jumbleSubpuzzle(3, kRow, { word("OK", { 1, 2 }) }) });
 	game().gameFileName = Common::U32String("drav-mac-Words.001");
 	type("o");
 	command('s');
@@ -223,7 +215,7 @@ TEST_F(DravWords, SaveDuringPlay) {
 // and in the enciphered clue, which the progress keeps after the letters; the cursor stays.
 TEST_F(DravWords, SubstitutionExchangesLetterPairs) {
 	// SEE enciphered with S as Q and E as S; its clue BEE enciphered as BSS.
-	useRecord({ subpuzzle(2, kRow, { word("SEE", { 1, 2, 3 }, "BEE") }) });
+	useRecord({ jumbleSubpuzzle(2, kRow, { word("SEE", { 1, 2, 3 }, "BEE") }) });
 	type("q"); // already under the cursor: nothing
 	type("s");
 	leave();
@@ -243,7 +235,7 @@ TEST_F(DravWords, SubstitutionExchangesLetterPairs) {
 
 // A fresh substitution enciphers the word and its clue with one substitution without fixed letters.
 TEST_F(DravWords, SubstitutionEnciphersFreshWord) {
-	useRecord({ subpuzzle(2, kRow, { word("A-Z", { 1, 2, 3 }, "za!") }) });
+	useRecord({ jumbleSubpuzzle(2, kRow, { word("A-Z", { 1, 2, 3 }, "za!") }) });
 	leave();
 	run(0, "");
 	const Common::String packed = game().puzzleContext;
@@ -259,7 +251,7 @@ TEST_F(DravWords, SubstitutionEnciphersFreshWord) {
 // Fill-in: the cursor starts on the first blank, Return and typing wrap to letter 1, Backspace on
 // letter 1 goes to the last, a blank empties a cell and other keys are ignored.
 TEST_F(DravWords, FillInCursorAndKeys) {
-	useRecord({ subpuzzle(3, kRow, { word("ABC", { 1, 2, 3 }) }) });
+	useRecord({ jumbleSubpuzzle(3, kRow, { word("ABC", { 1, 2, 3 }) }) });
 	const struct {
 		const char *context;
 		std::vector<int> keys;
@@ -287,34 +279,34 @@ TEST_F(DravWords, FillInCursorAndKeys) {
 	expectProgress(100, "");
 }
 
-// Word square with a fixed centre: the centre letter cannot be taken, and the square read by
-// columns solves it too.
-TEST_F(DravWords, WordSquareFixedCentre) {
-	useRecord({ subpuzzle(4, kSquare, { word("ABCDEFGHI", kSquareCells) }) });
-	clickCell(kSquare, 13); // the fixed centre flashes
-	clickCell(kSquare, 18);
-	clickCell(kSquare, 19, kSettle);
-	finish();
-	run(1, "ADGBEHCIF");
-	EXPECT_EQ(Common::U32String("ADGBEHCFI"), game().jumbleLetters);
-	expectProgress(100, "");
-}
-
-// Word square: the arrangement with the first two pairs and the last two pairs exchanged solves it.
-TEST_F(DravWords, WordSquarePairsSwapped) {
-	useRecord({ subpuzzle(5, kSquare, { word("ABCDEFGHI", kSquareCells) }) });
-	clickCell(kSquare, 18);
-	clickCell(kSquare, 19, kSettle);
-	finish();
-	run(1, "CDABEHIGF");
-	EXPECT_EQ(Common::U32String("CDABEHIFG"), game().jumbleLetters);
-	expectProgress(100, "");
+// Word squares: the square read by columns (kind 4) or with its first two and last two pairs
+// exchanged (kind 5) solves it too; kind 4's fixed centre cannot be taken (it flashes).
+TEST_F(DravWords, WordSquaresAlternativeAnswers) {
+	const struct {
+		int16 kind;
+		const char *context;
+		std::vector<int16> clicks;
+		const char *solved;
+	} cases[] = {
+		{ 4, "ADGBEHCIF", { 13, 18, 19 }, "ADGBEHCFI" },
+		{ 5, "CDABEHIGF", { 18, 19 }, "CDABEHIFG" },
+	};
+	for (const auto &c : cases) {
+		useRecord({ jumbleSubpuzzle(c.kind, kSquare, { word("ABCDEFGHI", kSquareCells) }) });
+		nextVisit();
+		for (size_t i = 0; i < c.clicks.size(); i++)
+			clickCell(kSquare, c.clicks[i], i + 1 < c.clicks.size() ? kStep : kSettle);
+		finish();
+		run(1, c.context);
+		EXPECT_EQ(Common::U32String(c.solved), game().jumbleLetters) << c.kind;
+		expectProgress(100, "");
+	}
 }
 
 // A fresh word square with a fixed centre keeps the fifth letter and scrambles the four before and
 // the four after it apart, no letter left in its place.
 TEST_F(DravWords, WordSquareFreshScramble) {
-	useRecord({ subpuzzle(4, kSquare, { word("ABCDEFGHI", kSquareCells) }) });
+	useRecord({ jumbleSubpuzzle(4, kSquare, { word("ABCDEFGHI", kSquareCells) }) });
 	leave();
 	run(0, "");
 	const Common::String p = game().puzzleContext;
@@ -330,10 +322,10 @@ TEST_F(DravWords, WordSquareFreshScramble) {
 }
 
 // Hidden message: the board's cell values above 16 show their cursors under the mouse; clicks on
-// the board change nothing; the message is typed.
+// the board change nothing; the message is typed, left half way and finished on the next visit.
 TEST_F(DravWords, HiddenMessageTypedUnderCursors) {
 	const JumbleBoard board = { 4, 2 };
-	JumbleSubpuzzle s = subpuzzle(6, board, { word("SOS", { 2, 3, 4 }) });
+	JumbleSubpuzzle s = jumbleSubpuzzle(6, board, { word("SOS", { 2, 3, 4 }) });
 	s.cellValues = { 20, 0, 0, 0, 0, 0, 0, 30 };
 	useRecord({ s });
 	move(board.centre(1));
@@ -341,19 +333,25 @@ TEST_F(DravWords, HiddenMessageTypedUnderCursors) {
 	move(board.centre(8));
 	clickCell(board, 2);  // a letter cell
 	clickCell(board, 1);  // a picture cell: the error tone
-	type("sos", kSettle);
-	finish();
+	type("s");
+	leave();
 	run(0, "");
-	EXPECT_EQ(Common::U32String("SOS"), game().jumbleLetters);
-	expectProgress(100, "");
+	expectProgress(1, "S  ");
 	const std::vector<int16> want = { 0, 20, 0, 30 };
 	ASSERT_GE(cursorsShown.size(), want.size());
 	EXPECT_TRUE(std::equal(want.begin(), want.end(), cursorsShown.begin()));
+
+	nextVisit();
+	type("os", kSettle);
+	finish();
+	run(1, "S  ");
+	EXPECT_EQ(Common::U32String("SOS"), game().jumbleLetters);
+	expectProgress(100, "");
 }
 
 // A click outside the board is silent on the menu-bar strip and plays the error tone elsewhere.
 TEST_F(DravWords, ClicksOutsideTheBoard) {
-	useRecord({ subpuzzle(1, kRow, { word("AB", { 1, 2 }) }) });
+	useRecord({ jumbleSubpuzzle(1, kRow, { word("AB", { 1, 2 }) }) });
 	game().soundOn = true;
 	click(Common::Point(300, 20));
 	click(Common::Point(300, 200));
@@ -366,7 +364,7 @@ TEST_F(DravWords, ClicksOutsideTheBoard) {
 // Metapuzzle parts 81 to 84 solved: no success, the status one above the sub-puzzles, the letters
 // kept; part 85 ends on the press during its blinking final cells, or on a press alone without any.
 TEST_F(DravWords, MetapuzzleParts) {
-	JumbleSubpuzzle part = subpuzzle(3, kRow, { word("AB", { 1, 2 }) });
+	JumbleSubpuzzle part = jumbleSubpuzzle(3, kRow, { word("AB", { 1, 2 }) });
 	usePuzzles({ { 81, jumbleRecord({ part }) } });
 	game().currentPuzzle = 81;
 	type("ab", kSettle);
@@ -388,7 +386,7 @@ TEST_F(DravWords, MetapuzzleParts) {
 
 // A puzzle solved before racks every sub-puzzle solved, waits for the click and stays solved.
 TEST_F(DravWords, SolvedBeforeStaysSolved) {
-	JumbleSubpuzzle s = subpuzzle(1, kRow, { word("AB", { 1, 2 }) });
+	JumbleSubpuzzle s = jumbleSubpuzzle(1, kRow, { word("AB", { 1, 2 }) });
 	s.finalCells = { 3 };
 	useRecord({ s, s });
 	finish();
@@ -444,13 +442,13 @@ TEST_F(DravWords, DamagedRecordsAndProgress) {
 		{ kRow, { 1, 2 }, 3, "read past the end" },
 	};
 	for (const auto &c : cases) {
-		std::vector<byte> record = jumbleRecord({ subpuzzle(3, c.board, { word("AB", c.cells) }) });
+		std::vector<byte> record = jumbleRecord({ jumbleSubpuzzle(3, c.board, { word("AB", c.cells) }) });
 		record.resize(record.size() - c.cut);
 		usePuzzles({ { kPuzzle, record } });
 		EXPECT_TRUE(Testing::expectFatalError([&] { run(0, ""); }, c.message)) << c.message;
 	}
 
-	useRecord({ subpuzzle(3, kRow, { word("ABC", { 1, 2, 3 }) }) });
+	useRecord({ jumbleSubpuzzle(3, kRow, { word("ABC", { 1, 2, 3 }) }) });
 	nextVisit();
 	type("z");
 	leave();
@@ -462,7 +460,7 @@ TEST_F(DravWords, DamagedRecordsAndProgress) {
 // marked letter's cell a second frame inside it.
 TEST_F(DravWords, BoardShadingAndMarks) {
 	const JumbleBoard board = { 4, 2 };
-	JumbleSubpuzzle s = subpuzzle(3, board, { word("ABCD", { 5, -6, 7, 8 }) });
+	JumbleSubpuzzle s = jumbleSubpuzzle(3, board, { word("ABCD", { 5, -6, 7, 8 }) });
 	s.withPatterns = true;
 	s.framePattern = 1;
 	s.cellPattern = 0;
