@@ -130,7 +130,7 @@ protected:
 			g.stateBits |= 32 | 1;
 		}
 	}
-	static const int kMaxPasses = 3000;
+	static constexpr int kMaxPasses = 3000;
 
 	DravMetaEngine meta;
 	Common::ScopedPtr<Engine> engine;
@@ -384,15 +384,24 @@ TEST_F(DravWords, MetapuzzleParts) {
 	}
 }
 
-// A puzzle solved before racks every sub-puzzle solved, waits for the click and stays solved.
+// A puzzle solved before racks every sub-puzzle solved, waits for the click and stays solved; a
+// quit while its final cell blinks ends the wait too.
 TEST_F(DravWords, SolvedBeforeStaysSolved) {
 	JumbleSubpuzzle s = jumbleSubpuzzle(1, kRow, { word("AB", { 1, 2 }) });
 	s.finalCells = { 3 };
 	useRecord({ s, s });
-	finish();
-	run(101, "");
-	EXPECT_EQ(Common::U32String("AB"), game().jumbleLetters);
-	expectProgress(101, "");
+	for (bool quit : { false, true }) {
+		nextVisit();
+		if (quit)
+			ASSERT_TRUE(host().events().parse(Common::String::format("%u quit\n", at)));
+		else
+			finish();
+		run(101, "");
+		EXPECT_EQ(Common::U32String("AB"), game().jumbleLetters);
+		expectProgress(101, "");
+		EXPECT_EQ(quit ? 32 | 1 : 0, game().stateBits & (32 | 1)) << quit;
+		EXPECT_LT(passes, (int)kMaxPasses) << quit;
+	}
 }
 
 // Scrambles and substitutions leave no letter in its place; a word of two letters is swapped, one
