@@ -144,7 +144,7 @@ public:
 
 	// --- Drawing, timing and modal routines; story pages and chapter menus ---
 	enum {
-		kCellRects = 64,
+		kCellRects = 1024, // a word puzzle's board of 32 x 32
 		kMessageLines = 13,
 		kZoomWords = 13
 	};
@@ -427,6 +427,124 @@ public:
 	// --- Jigsaw and justice puzzles ---
 
 	// --- Word puzzles ---
+	enum {
+		kJumbleGrid = 32,     // columns and rows 1 to 31
+		kJumblePermutation = 26,
+		kJumbleHintTable = 1  // indexed string table of the words' hints
+	};
+	// Packs the progress into puzzleState and puzzleContext.
+	void jumbleStoreState();
+	// Packs the progress and writes the game file; the play goes on.
+	void jumbleSave();
+	// Column and row of the cell of the letter at jumbleCursor.
+	Common::Point jumbleGetGridPos() const;
+	// Draws cell jumbleCell empty: background and frame (inner frame for a marked letter).
+	void sub_130_1c6c();
+	void jumbleDrawLetter();
+	// The letter in the greyed style of metapuzzle parts 81 to 84.
+	void sub_130_1e76();
+	void sub_130_1e5c();
+	// The hint line of the current puzzle, with jumbleHint on it.
+	void jumbleDrawHint();
+	void jumbleDrawHintBlacksmith();
+	void jumbleDrawHintBoat();
+	void jumbleDrawHintSentry();
+	void jumbleDrawHintMetapuzzle();
+	// No selection; the hint of word 1.
+	void sub_130_1426();
+	// The hint of the word of the cell at jumblePoint.
+	void sub_130_2178();
+	// A derangement of 1 to n into jumblePermutation.
+	void jumbleShuffle(int16 n);
+	// The word scrambled; the word enciphered with a new letter substitution.
+	Common::U32String sub_130_25d8(const Common::U32String &word);
+	Common::U32String sub_130_2790(const Common::U32String &word);
+
+	// The plays of the kinds and what they share.
+	void jumbleRunRearrange();
+	void jumbleRunSubstitution();
+	void sub_130_1004();
+	void jumbleRunWordSquare();
+	void jumbleRunHiddenMessage();
+	void jumbleOnClick();
+	void jumbleOnKey();
+	void sub_130_172c();
+	void sub_130_19ac();
+	void jumbleClickFixedSquare();
+	void sub_130_1a16();
+	void sub_130_201a();
+	void sub_130_20aa();
+	void sub_130_20d2();
+	void sub_130_1c1a();
+	void jumbleSelectSquare();
+	void jumbleNextPosition();
+	void jumblePreviousPosition();
+
+	int16 jumbleSubpuzzleCount = 0;
+	int16 jumbleSubpuzzle = 0;
+	int16 jumbleKind = 0;
+	int16 jumbleFramePattern = 0, jumbleCellPattern = 0, jumbleShadePattern = 0;
+	int16 jumbleTextMode = 1;
+	Common::U32String jumbleLetters;
+	Common::U32String jumbleAnswer;
+	// The other arrangement that solves a word square.
+	Common::U32String jumbleAltAnswer;
+	int16 jumbleLength = 0;
+	// Cell of letter k (from 1), negative for a marked letter.
+	Common::Array<int16> jumbleLetterCell;
+	// Per column and row: the word and the letter position of the cell's letter (kind 6: the
+	// board's value in cells without a letter).
+	int16 jumbleCellWord[kJumbleGrid][kJumbleGrid] = {};
+	int16 jumbleCellLetter[kJumbleGrid][kJumbleGrid] = {};
+	Common::Array<int16> jumbleFinalCells;
+	// Cells laid out for the current sub-puzzle.
+	int16 jumbleCellCount = 0;
+	Common::Point jumblePoint; // column, row
+	int16 jumbleCursor = 0;
+	int16 jumbleCell = 0;
+	Common::U32String jumbleLetter;
+	Common::U32String jumbleHint;
+	int16 jumbleHintWord = 0;
+	int16 jumbleEqualsPos = 0;
+	int16 jumblePermutation[kJumblePermutation + 1] = {};
+	int16 jumbleSelection = 0;
+	int16 jumbleSelectionLetter = 0;
+	// The metapuzzle's word of its Option hint; the final cells of part 85 count passes in it.
+	int16 metapuzzleRegion = 0;
+
+private:
+	// Lays the cells of the sub-puzzle out from gridInfo.
+	void jumbleLayOutCells();
+	// Reads a letter or final cell number; one off the board is a fatal error.
+	int16 jumbleReadCell(bool signedMark);
+	bool jumbleOnBoard(int16 cell) const;
+	// Word number at a column and row; 0 off the grid.
+	int16 jumbleWordAt(const Common::Point &p) const;
+	// Letter k of jumbleLetters (a blank past its end).
+	Common::U32String jumbleLetterAt(int16 k) const;
+	static void jumbleSetChar(Common::U32String &s, uint32 pos, uint32 c);
+	// Redraws the cell of letter k with its letter and its own mark.
+	void jumbleRedrawLetter(int16 k);
+	void jumbleRackSubpuzzle(int16 s);
+	void jumbleSuccess();
+	void jumbleWaitOnFinalCells();
+	bool jumbleSolvedNow() const;
+	void jumblePlay();
+	// Whether the letter at jumbleCursor is marked; whether the cursor is on a letter.
+	bool jumbleMarked() const;
+	bool jumbleCursorOnLetter() const { return jumbleCursor >= 1 && jumbleCursor <= jumbleLength; }
+	bool jumbleMetapuzzleStyle() const { return currentPuzzle >= 81 && currentPuzzle <= 84; }
+	// Sets the style of the hint line; the width of jumbleHint in it.
+	int16 jumbleHintWidth(int16 mode);
+	struct JumbleHintLine {
+		int16 top, left, bottom, right, pattern, mode;
+		int16 boxTop, boxLeft, boxBottom, boxRight;
+		int16 penX, penY;
+	};
+	static const JumbleHintLine kJumbleHintLines[4];
+	void jumbleDrawHintLine(const JumbleHintLine &line);
+
+public:
 
 	// --- Maze ---
 
