@@ -374,6 +374,11 @@ public:
 	// false for a side outside 1 to 4.
 	bool mazeAddWall(int16 side);
 	bool mazeDrawWall(int16 side);
+	// Pen normal, size 5 x 5, in a pattern: the pen of walls and doors.
+	void mazeWallPen(int16 pat);
+	// The inner part of a side of mazeDoorCell in a pattern; a warning naming the routine for a
+	// side outside 1 to 4.
+	void mazeDrawDoorSide(int16 side, int16 pat, const char *routine);
 	void mazeSetupMenu();
 	void sub_136_3a70();
 

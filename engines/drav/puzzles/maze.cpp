@@ -102,9 +102,7 @@ void DravGame::mazeSetUp() {
 	// The box of cell n - 1 gives the corner: the area ends one column before the last.
 	fillRect((int16)(cellRects[1].top + 3), (int16)(cellRects[1].left + 3), (int16)(cellRects[n - 1].bottom - 3),
 	         (int16)(cellRects[n - 1].right - 3), 2);
-	toolbox->PenNormal();
-	toolbox->PenSize(5, 5);
-	toolbox->PenPat(pattern(mazeWallPattern()));
+	mazeWallPen(mazeWallPattern());
 	mazeMessagePattern = mazeWallPattern();
 
 	mazeCurrentCell = 0;
@@ -219,18 +217,11 @@ void DravGame::mazeFlashWall() {
 }
 
 void DravGame::mazeMovePlayer() {
-	const struct {
-		int16 side, pat;
-	} doors[2] = { { mazeDoorShutSide, 2 }, { mazeDoorOpenSide, mazeWallPattern() } };
-	for (const auto &d : doors) {
-		if (d.side == 0)
-			continue;
-		toolbox->PenNormal();
-		toolbox->PenPat(pattern(d.pat));
-		toolbox->PenSize(5, 5);
-		if (!mazeDrawWall(d.side))
-			warning("mazeMovePlayer: breaking out of switch");
-	}
+	// The sides a script changed for the cell just left are put back.
+	if (mazeDoorShutSide != 0)
+		mazeDrawDoorSide(mazeDoorShutSide, 2, "mazeMovePlayer");
+	if (mazeDoorOpenSide != 0)
+		mazeDrawDoorSide(mazeDoorOpenSide, mazeWallPattern(), "mazeMovePlayer");
 	do {
 		mazeDoorShutSide = mazeDoorOpenSide = mazeDoorCell = 0;
 		toolbox->InvertOval(mazePlayerOval);
@@ -276,6 +267,18 @@ bool DravGame::mazeAddWall(int16 side) {
 	if (mazeCellValid(mazeCurrentCell))
 		mazeCellMask[mazeCurrentCell] |= (uint16)(wallBit(side) << 8);
 	return true;
+}
+
+void DravGame::mazeWallPen(int16 pat) {
+	toolbox->PenNormal();
+	toolbox->PenPat(pattern(pat));
+	toolbox->PenSize(5, 5);
+}
+
+void DravGame::mazeDrawDoorSide(int16 side, int16 pat, const char *routine) {
+	mazeWallPen(pat);
+	if (!mazeDrawWall(side))
+		warning("%s: breaking out of switch", routine);
 }
 
 bool DravGame::mazeDrawWall(int16 side) {

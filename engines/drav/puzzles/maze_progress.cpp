@@ -111,18 +111,11 @@ void DravGame::mazeLoadState() {
 		mazeDoorShutSide = mazeDoorOpenSide = mazeDoorCell = 0;
 	}
 
-	const struct {
-		int16 side, pat;
-	} doors[2] = { { mazeDoorShutSide, mazeWallPattern() }, { mazeDoorOpenSide, 2 } };
-	for (const auto &d : doors) {
-		if (d.side <= 0)
-			continue;
-		toolbox->PenNormal();
-		toolbox->PenPat(pattern(d.pat));
-		toolbox->PenSize(5, 5);
-		if (!mazeDrawWall(d.side))
-			warning("mazeLoadState: breaking out of switch");
-	}
+	// The doors as the scripts left them.
+	if (mazeDoorShutSide > 0)
+		mazeDrawDoorSide(mazeDoorShutSide, mazeWallPattern(), "mazeLoadState");
+	if (mazeDoorOpenSide > 0)
+		mazeDrawDoorSide(mazeDoorOpenSide, 2, "mazeLoadState");
 
 	mazeReadPos = 13;
 	for (int16 k = 1; k <= mazeEntryCount(); k++) {
@@ -151,9 +144,7 @@ void DravGame::mazeLoadState() {
 		}
 	}
 
-	toolbox->PenNormal();
-	toolbox->PenPat(pattern(mazeWallPattern()));
-	toolbox->PenSize(5, 5);
+	mazeWallPen(mazeWallPattern());
 	mazeCurrentCell = 0;
 	mazeMaskBit = 0;
 	mazeMaskWord = (uint16)mazeProgressWord(mazeReadPos);

@@ -14,6 +14,10 @@ using namespace Graphics::MacToolbox;
 namespace {
 
 const Common::Rect kMessageBand(0, 310, 512, 342);
+// A failing condition sends the script back to the entry's first failure mark; a script that
+// keeps failing so would never end. An entry of 255 bytes holds at most 51 operations, so a
+// pass that runs this many has gone round hundreds of times.
+const int kMaxOperationsPerPass = 32767;
 
 } // End of anonymous namespace
 
@@ -45,7 +49,11 @@ void DravGame::mazeHotspot() {
 		warning("mazeHotspot: the script marks are missing");
 		mazeScriptPos = 0;
 	}
-	while (mazeScriptPos > 0) {
+	for (int ops = 0; mazeScriptPos > 0; ops++) {
+		if (ops == kMaxOperationsPerPass) {
+			warning("mazeHotspot: the script at (%d, %d) does not end", mazePlayerColumn, mazePlayerRow);
+			break;
+		}
 		const int16 at = basic->instr(mazeScriptPos, mazeScript, startMark);
 		mazeScriptPos = at;
 		if (at == 0)
@@ -218,9 +226,7 @@ void DravGame::sub_136_1650() {
 void DravGame::mazeHiddenDoorOpen() {
 	mazeDoorCell = mazeCurrentCell;
 	mazeDoorOpenSide = mazeArgWord(1);
-	toolbox->PenNormal();
-	toolbox->PenPat(pattern(2));
-	toolbox->PenSize(5, 5);
+	mazeWallPen(2);
 	if (!mazeDrawWall(mazeDoorOpenSide))
 		warning("mazeHiddenDoorOpen: broke out of switch statement");
 }
@@ -228,9 +234,7 @@ void DravGame::mazeHiddenDoorOpen() {
 void DravGame::mazeHiddenDoorShut() {
 	mazeDoorCell = mazeCurrentCell;
 	mazeDoorShutSide = mazeArgWord(1);
-	toolbox->PenNormal();
-	toolbox->PenPat(pattern(mazeWallPattern()));
-	toolbox->PenSize(5, 5);
+	mazeWallPen(mazeWallPattern());
 	if (!mazeDrawWall(mazeDoorShutSide))
 		warning("mazeHiddenDoorShut: broke out of switch statement");
 }

@@ -282,7 +282,8 @@ TEST_F(DravMaze, MovesStayInsideTheCellTables) {
 }
 
 // The parser: the stop mark ends a script, letters name the operation of their last position,
-// unknown letters are passed over, and a start mark without an end mark ends the script.
+// unknown letters are passed over, a start mark without an end mark ends the script, and so
+// does a script that would go round for ever.
 TEST_F(DravMaze, ScriptParsing) {
 	MazeRecord r(4, 4);
 	const std::string on5 = mazeOp(12, mazeWords({ 5 })), on6 = mazeOp(12, mazeWords({ 6 }), true);
@@ -295,6 +296,8 @@ TEST_F(DravMaze, ScriptParsing) {
 		{ mazeOpLetter('U', "x") + on6, false, true, false },
 		{ mazeOpLetter('V', "") + on6, false, true, true },
 		{ "<<L" + mazeWords({ 5 }), false, false, false },
+		// A condition that keeps failing back to an earlier failure mark: the pass still ends.
+		{ "##" + mazeOp(12, mazeWords({ 5 })) + mazeOp(6, "I" + mazeWords({ 2 })), true, false, false },
 	};
 	for (const auto &c : cases) {
 		runScript(r, c.script);
