@@ -655,6 +655,10 @@ TEST_F(DravMaze, ProgressRoundTrip) {
 	const Common::String progress = g.puzzleContext;
 	// 12 + 6 + 2 + 8 (two letters) + one mask word.
 	EXPECT_EQ(30u, progress.size());
+	// Bits: cell 4 bottom, 7 right (revealed), 8 left, 9 top, the hot spots of 13 (on), 16 (on)
+	// and 20; the wall drawn at set-up has none.
+	EXPECT_EQ(0x32, (byte)progress[29]);
+	EXPECT_EQ(0x00, (byte)progress[28]);
 
 	EXPECT_EQ(7, (byte)progress[5]);
 	const std::vector<uint16> masks(g.mazeCellMask, g.mazeCellMask + 21);
@@ -778,8 +782,9 @@ TEST_F(DravMaze, LeaveAndResume) {
 	EXPECT_EQ(4, game().mazePlayerColumn);
 
 	game().puzzleContext = Common::String(mazeWords({ 25, 1, 0, 0, 0, 0, 0, 0 }).c_str(), 16);
-	game().puzzleState = 0;
+	game().puzzleState = 103;
 	game().mazeRun();
 	EXPECT_TRUE(game().puzzleSolved);
-	EXPECT_EQ(100, game().puzzleState);
+	EXPECT_EQ(103, game().puzzleState) << "a replayed maze keeps its status";
+	EXPECT_TRUE(game().puzzleContext.empty());
 }
