@@ -547,6 +547,157 @@ private:
 public:
 
 	// --- Maze ---
+	enum {
+		kMazeTable = 32,      // columns and rows 1 to 31 of the cell tables
+		kMazeCells = 512,     // cells 1 to 511 of the masks and letters
+		kMazeItems = 128,     // items 1 to 127
+		kMazeCandidates = 255,
+		kMazeSolvedColumn = 25
+	};
+	// Cell mask bits: the walls of the sides left, top, right, bottom (side s is bit s - 1),
+	// the same drawn at set-up (<< 4) and drawn since (<< 8), and the switched-on hot spot.
+	enum {
+		kMazeWallLeft = 0x1,
+		kMazeSetupWalls = 0xF0,
+		kMazeDrawnWalls = 0xF00,
+		kMazeHotspotOn = 0x1000
+	};
+
+	// The record's parameters, kept in the board words.
+	int16 &mazeStartColumn() { return gridWords[15]; }
+	int16 &mazeStartRow() { return gridWords[16]; }
+	int16 &mazeWallPattern() { return gridWords[17]; }
+	int16 &mazePictureX() { return gridWords[18]; }
+	int16 &mazePictureY() { return gridWords[19]; }
+	int16 &mazePictureId() { return gridWords[20]; }
+	int16 &mazeRevealWalls() { return gridWords[21]; }
+	int16 &mazeClearEachMove() { return gridWords[22]; }
+	int16 &mazeEntryCount() { return gridWords[23]; }
+	int16 mazeCells() const { return (int16)(gridInfo.columns * gridInfo.rows); }
+	// The maze string k of the program's string table, raw and as text.
+	Common::String mazeString(int16 k) const;
+	Common::U32String mazeText(int16 k) const;
+	// The box of a cell; an empty rectangle outside the table of boxes.
+	Common::Rect mazeBox(int16 cell) const;
+	static bool mazeCellValid(int16 cell) { return cell >= 0 && cell < kMazeCells; }
+	static bool mazeInTable(int16 column, int16 row) {
+		return column >= 1 && column < kMazeTable && row >= 1 && row < kMazeTable;
+	}
+	static bool mazeItemValid(int16 item) { return item >= 1 && item < kMazeItems; }
+
+	// Board, walls, movement and run loop. mazeReadRecord reads the record in puzzleData into
+	// the grid, the parameters, the boxes, table 1 and the cell tables; a record whose grid or
+	// entries do not fit the tables is a fatal error.
+	void mazeReadRecord();
+	// The record in puzzleData read and drawn, the progress in puzzleContext restored or the hot
+	// spots switched on afresh, the menu built and the hot spot of the player's cell run.
+	void mazeSetUp();
+	// Plays until the player leaves (state bit 1) or reaches column 25, serving save requests.
+	void mazePlay();
+	void mazeOnClick();
+	void mazeFlashWall();
+	void mazeMovePlayer();
+	void sub_136_ade();
+	void mazeDrawPlayer();
+	void mazeAddWallLeft();
+	void mazeAddWallTop();
+	void mazeAddWallRight();
+	void mazeAddWallBottom();
+	void mazeDrawWallLeft();
+	void mazeDrawWallTop();
+	void mazeDrawWallRight();
+	void mazeDrawWallBottom();
+	// The whole wall of a side of mazeCurrentCell, or the inner part of a side of mazeDoorCell;
+	// false for a side outside 1 to 4.
+	bool mazeAddWall(int16 side);
+	bool mazeDrawWall(int16 side);
+	// Pen normal, size 5 x 5, in a pattern: the pen of walls and doors.
+	void mazeWallPen(int16 pat);
+	// The inner part of a side of mazeDoorCell in a pattern; a warning naming the routine for a
+	// side outside 1 to 4.
+	void mazeDrawDoorSide(int16 side, int16 pat, const char *routine);
+	void mazeSetupMenu();
+	void sub_136_3a70();
+
+	// Hot-spot scripts.
+	void mazeHotspot();
+	void mazeRunOperation(int16 op);
+	void sub_136_2582(const Common::String &entry);
+	void sub_136_1806(const Common::String &entry);
+	void mazeSwitchOnRandom(const Common::String &entry);
+	// The word at a 1-based position of the operation's argument (missing bytes read as 0).
+	int16 mazeArgWord(int16 pos) const;
+	void mazePrintMessage();
+	void mazePickUpItem();
+	void mazeUseItem();
+	void mazeDrawLetter();
+	void sub_136_137c();
+	void sub_136_163c();
+	void sub_136_1650();
+	void mazeHiddenDoorOpen();
+	void mazeHiddenDoorShut();
+	void mazeSetTrigger();
+	void mazeClearTrigger();
+	void mazeDelay();
+	void mazeWaitForMouseUp();
+	void mazeClearText();
+
+	// Tones and animated effects.
+	void mazeLoadTone(int16 pos);
+	void mazePlayTone();
+	void mazeMovementTrail();
+	void mazeWanderingWinds();
+	void mazePickUpTone();
+	void mazeFireDemon();
+	void sub_136_19d2();
+	void mazeNoisySprite();
+	void mazeYeetObject();
+	void mazeThornsGetScroll();
+	// Inverts shape 1 (the box) or 2 (its oval) of a cell; other shapes draw nothing.
+	void mazeInvertShape(int16 shape, int16 cell);
+
+	// Progress packing.
+	void mazeStoreState();
+	void mazeLoadState();
+	void sub_136_3408();
+	void sub_136_342a();
+	void sub_136_3a30();
+	int16 mazeProgressWord(int16 pos) const;
+
+	int16 mazeCellNumber[kMazeTable][kMazeTable] = {}; // [column][row]
+	uint16 mazeCellMask[kMazeCells] = {};
+	int16 mazeHotspotEntry[kMazeTable][kMazeTable] = {};
+	int16 mazeCellLetter[kMazeCells] = {};
+	int16 mazeItemCount[kMazeItems] = {};
+	Common::Rect mazePlayerOval; // also in gridWords[24] to [27]
+	int16 mazePlayerColumn = 0, mazePlayerRow = 0;
+	int16 mazeCurrentCell = 0;
+	int16 mazePrevCell = 0;
+	int16 mazeMoveDirection = 0;
+	int16 mazeDoorOpenSide = 0, mazeDoorShutSide = 0, mazeDoorCell = 0;
+	int16 mazeCellBefore = 0;
+	int16 mazeMessagePattern = 0;
+	Graphics::MacToolbox::PicHandle mazePicture;
+	// Scripts.
+	Common::String mazeScript;
+	Common::String mazeOpLetters;
+	int16 mazeScriptPos = 0;
+	int16 mazeScriptEnd = 0;
+	Common::String mazeOpArgument;
+	Common::U32String mazeLastMessage;
+	bool mazeClearMessage = false;
+	int16 mazeCandidates[kMazeCandidates + 1] = {};
+	// The letter, cell and mode that the last letter operation drew.
+	int16 mazeLetterCode = 0, mazeLetterCell = 0, mazeLetterMode = 0;
+	// Tones and effects.
+	int16 mazeTonePitch = 0, mazeToneStep = 0, mazeToneDuration = 0;
+	Common::Rect mazeAnimRect, mazeAnimEnd;
+	float mazeTrailRect[4] = {}, mazeTrailStep[4] = {}; // top, left, bottom, right
+	int16 mazeEffectCell = 0, mazeEffectTarget = 0, mazeEffectShape = 0;
+	// Progress.
+	uint16 mazeMaskWord = 0;
+	int16 mazeMaskBit = 0;
+	int16 mazeReadPos = 0;
 
 	// --- Final metapuzzle and its secret code ---
 
