@@ -2,8 +2,7 @@
 #define DRAV_SHELL_STANDINS_H
 
 // Stand-ins for routines of the game object that are not written yet: the card table, the
-// Sound item, the redraw mark of the host menu bar, the start-up routine, the game file, the
-// puzzle dispatch and the about box, cinematics and end of game. Each does what the routine
+// Sound item, the puzzle dispatch and the about box, cinematics and end of game. Each does what the routine
 // it stands for does, as far as its callers rely on it.
 
 #include "common/str.h"
@@ -20,19 +19,6 @@ namespace ShellStandins {
 int16 cardNumber(DravGame &game, int16 card);
 // Brings the Sound item up to date: nothing until the item is there.
 void menuToggleSound(DravGame &game);
-// Marks the host menu bar for redrawing (the game object has no menu bar yet).
-void menuOverlayDirty(DravGame &game);
-
-// The start-up routine of the game program: a new game is asked for (bit 8).
-void sub_129_068(DravGame &game);
-// Game file routines the main loop serves its requests with (the File menu's own handlers are
-// the game object's): each request is served by clearing its bit; the autosave flag is not kept
-// yet.
-void saveGame(DravGame &game);
-void newGame(DravGame &game);
-void openGame(DravGame &game);
-void printStory(DravGame &game);
-void clearAutosave(DravGame &game);
 // Puzzle dispatch and the metapuzzle: the request is cleared.
 void puzzleRun(DravGame &game);
 void metapuzzleRun(DravGame &game);
