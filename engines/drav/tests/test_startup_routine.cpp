@@ -107,11 +107,12 @@ std::vector<int> span(int from, int to) {
 } // End of anonymous namespace
 
 // The start-up lays out the 512 x 342 game area at (0, 0), slides the title band to the DATA
-// table's 22 positions and back off the bottom corners, draws the second title picture, loads
+// table's 22 positions, puts the bottom corners back, draws the second title picture, loads
 // the pictures and the header, takes at least the 44 ticks of the band and 200 ticks of loading,
 // builds the Apple and File menus and asks for a new game.
 TEST_F(DravStartupRoutine, TitleLoadingAndMenus) {
 	DravGame &g = start(StartupGame());
+	g.toolbox->NewMenu(9, Common::U32String("Old")); // the menu bar starts empty
 	const uint32 startTicks = g.toolbox->TickCount();
 	g.sub_129_068();
 
@@ -129,18 +130,21 @@ TEST_F(DravStartupRoutine, TitleLoadingAndMenus) {
 	EXPECT_EQ(g.toolbox->getMenuSurface(), g.menuBarPort->portBits.surface);
 	EXPECT_GE(g.toolbox->TickCount() - startTicks, 244u);
 
-	// The band (rows 89 to 179) was put at 100, 105 ... 205, each time 91 rows; the bottom
-	// corners came back white; every DATA position was read, and only those.
-	EXPECT_EQ(span(89, 295), blackRows(3));
-	EXPECT_EQ(span(89, 295), blackRows(300));
+	// The band (rows 89 to 179) was put at 100, 108 ... 268, each time 91 rows down to the
+	// screen's bottom; the 7 x 7 corners came back white; every DATA position was read, and only
+	// those.
+	EXPECT_EQ(span(89, 334), blackRows(6));
+	EXPECT_EQ(span(89, 341), blackRows(7));
+	EXPECT_EQ(span(89, 341), blackRows(504));
+	EXPECT_EQ(span(89, 334), blackRows(505));
 	EXPECT_EQ(StartupGame::kAfterBand, g.basic->readDataInt());
 	// Picture 85 at (57, 41), above the band.
 	std::vector<int> withBlock = span(41, 50);
-	for (int y : span(89, 295))
+	for (int y : span(89, 341))
 		withBlock.push_back(y);
 	EXPECT_EQ(withBlock, blackRows(57));
 	EXPECT_EQ(withBlock, blackRows(76));
-	EXPECT_EQ(span(89, 295), blackRows(77));
+	EXPECT_EQ(span(89, 341), blackRows(77));
 
 	// Pictures, icon and header.
 	ASSERT_GE(g.pictures.size(), 86u);
@@ -169,6 +173,7 @@ TEST_F(DravStartupRoutine, TitleLoadingAndMenus) {
 	                                      "Print Story", "-", "/QQuit" }),
 	          menuTexts(2));
 	EXPECT_TRUE(menuTexts(3).empty());
+	EXPECT_TRUE(menuTexts(9).empty());
 }
 
 // The game area is centred on the host screen; on a larger screen it is bordered, and the
