@@ -202,6 +202,26 @@ TEST_F(DravStartupRoutine, LayoutOnTheHostScreen) {
 	}
 }
 
+// The loading messages drawn into the menu bar's strip reach the host screen, over the game's
+// window: what the strip shows after the start-up is what the player sees.
+TEST_F(DravStartupRoutine, StripShowsOverTheGameWindow) {
+	DravGame &g = start(StartupGame());
+	g.sub_129_068();
+	g.toolbox->Delay(0);
+	Graphics::ManagedSurface *strip = g.toolbox->getMenuSurface();
+	Graphics::ManagedSurface *screen = Drav::g_engine->getWindowManager()->getScreen();
+	ASSERT_TRUE(strip && screen);
+	int differing = 0, inked = 0;
+	for (int y = 0; y < 20; y++)
+		for (int x = 0; x < 512; x++) {
+			const byte v = *(const byte *)strip->getBasePtr(x, y);
+			differing += v != *(const byte *)screen->getBasePtr(x, y);
+			inked += v == kQDBlack;
+		}
+	EXPECT_EQ(0, differing);
+	EXPECT_LT(0, inked);
+}
+
 // In the demo the Apple menu has the about item and a separator, and menu 2 is the
 // demonstration's.
 TEST_F(DravStartupRoutine, DemoMenus) {
