@@ -82,9 +82,9 @@ void DravGame::sub_129_068() {
 	memset(patterns[2], 0xFF, sizeof(patterns[2]));
 
 	// The game area is centred on the host screen.
-	Graphics::MacWindowManager *wm = g_engine ? g_engine->getWindowManager() : nullptr;
-	screenWidth = (int16)(wm ? wm->getWidth() : 512);
-	screenHeight = (int16)(wm ? wm->getHeight() : 342);
+	const Graphics::MacWindowManager *wm = g_engine->getWindowManager();
+	screenWidth = (int16)wm->getWidth();
+	screenHeight = (int16)wm->getHeight();
 	areaLeft = (int16)((screenWidth - 512) / 2);
 	areaTop = (int16)((screenHeight - 342) / 2);
 	bordered = areaLeft != 0 || areaTop != 0;
