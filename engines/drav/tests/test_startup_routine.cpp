@@ -9,6 +9,7 @@
 #include "engines/util.h"
 #include "graphics/macgui/macwindowmanager.h"
 #include "graphics/pixelformat.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
@@ -298,6 +299,43 @@ TEST_F(DravStartupRoutine, NewGameOnTheSyntheticFolder) {
 	EXPECT_EQ("!\xE2\x88\x9A/MAB ", chapters[1]); // open and checked: a puzzle to solve
 	EXPECT_EQ("(BA ", chapters[2]);
 	EXPECT_EQ(17u, menuTexts(7).size());
+}
+
+// Save As and Open through the File menu's command keys and the host's chooser: the new game is
+// saved as a 987-byte file, a page turned after it is undone by opening the file, and the game
+// read back saves the same bytes.
+TEST_F(DravStartupRoutine, SaveAsAndOpenThroughTheFileMenu) {
+	DravGame &g = start(StartupGame());
+	GUI::SaveLoadChooser::setScriptedChoice(7, Common::U32String("Mine"));
+	const uint32 t = host().millis();
+	Backends::EventScript &ev = host().events();
+	ev.addKey(t + 6000, 'a', 'a', Common::KBD_META); // Save As
+	ev.addClick(t + 7000, 300, 300);                  // the next page
+	ev.addKey(t + 8000, 'o', 'o', Common::KBD_META); // Open
+	ev.addClick(t + 9000, 256, 182);                  // "No": do not save first
+	ev.addQuit(t + 10000);
+	ev.addClick(t + 11000, 256, 182);
+	{
+		Testing::WarningLog quiet;
+		g.dravRun();
+	}
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	EXPECT_EQ(32, g.stateBits);
+	EXPECT_EQ(0u, host().events().pending());
+	EXPECT_EQ(Common::U32String("testgame-Mine.007"), g.gameFileName);
+	EXPECT_EQ(1, g.storyNextPage);
+	EXPECT_EQ(1, g.storyRenderedPage);
+
+	auto dataFork = [&]() {
+		g.basic->openR(9, Common::U32String("testgame-Mine.007"), 1024, 0);
+		const Common::Array<byte> b = g.basic->readFile(9, 100000);
+		g.basic->close(9);
+		return std::vector<byte>(b.begin(), b.end());
+	};
+	const std::vector<byte> saved = dataFork();
+	EXPECT_EQ(987u, saved.size());
+	g.saveGame();
+	EXPECT_EQ(saved, dataFork());
 }
 
 // A quit asked for while the game starts up ends the game once the start-up is done, without a
