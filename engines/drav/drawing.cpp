@@ -210,7 +210,7 @@ void DravGame::showStripMessage(const Common::U32String &text, int16 baseline) {
 	toolbox->TextFace(0);
 	toolbox->TextMode(srcOr);
 	drawTextAt(text, (int16)(screenWidth / 2), baseline);
-	ShellStandins::menuOverlayDirty(*this);
+	markMenuBarDirty();
 	toolbox->SetPort(storyPort);
 }
 

@@ -247,25 +247,19 @@ public:
 	// tables are the story's, with puzzleContext and modalChoice): the sun map's tiles.
 	int16 sunMapTileIds[kSunMapTiles + 1] = {};
 
-	// What stands in for routines of the main loop, the modal boxes and the story pages until
-	// they exist: choice boxes and file dialogs answer from these lists (a choice box with none
-	// left answers 0, a dialog with none left is cancelled) and every call is logged.
-	struct FileStandins {
-		Common::Array<int16> choices;
-		Common::Array<Common::U32String> dialogNames;
-		Common::Array<Common::U32String> log;
-	} fileStandins;
-	void standinShowChoiceModal(const Common::U32String &message, const Common::U32String &buttons, bool beep);
-	void standinSaveDialog(const Common::U32String &prompt, const Common::U32String &defaultName);
-	void standinOpenDialog();
-	void standinCursorWatch();
-	void standinCursorExplodingWatchShort();
-	void standinInitCursor();
-	void standinRemoveChapterMenus();
-	void standinMenuSetup();
 
 
 	// --- Start-up routine of the game program ---
+	// Lays out the screen and the ports, plays the title band, loads the pictures, the puzzles
+	// file's header and the menus, and leaves the main loop its first request: 16 to open the
+	// launcher's game file, else 8 for a new game.
+	void sub_129_068();
+	// Learns whether the puzzles file is there; one that cannot be opened is a fatal error.
+	void sub_129_004();
+	// Marks the host menu bar's strip as drawn anew (nothing without a menu bar).
+	void markMenuBarDirty();
+	// Picture 172, the metapuzzle's wheel.
+	Graphics::MacToolbox::PicHandle metapuzzleWheelPicture;
 
 	// --- About box, cinematics, end of game and demo screens ---
 	// The state of the game in a box with the about icon; waits for a click.

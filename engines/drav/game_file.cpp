@@ -40,7 +40,7 @@ void DravGame::menuNewGame() {
 }
 
 void DravGame::menuOpenGame() {
-	standinOpenDialog();
+	sub_128_1e4("DRAV");
 	if (openDialogName.empty())
 		return;
 	writeSaveFile();
@@ -50,7 +50,7 @@ void DravGame::menuOpenGame() {
 	if (modalChoice == 3)
 		return;
 	stateBits |= withPuzzleLeave(storyFlags, kStateOpen);
-	standinCursorWatch();
+	cursorWatch();
 }
 
 void DravGame::menuSaveGame() {
@@ -84,7 +84,11 @@ void DravGame::savePrompt() {
 	modalChoice = 0;
 	const Common::U32String kept = gameFileName;
 	gameFileName.clear();
-	standinShowChoiceModal(Common::U32String("Do you wish to save this game?"), Common::U32String("Yes|No|Cancel"), false);
+	messageLines[0] = Common::U32String("Do you wish to save this game?");
+	messageLines[1] = Common::U32String("Yes");
+	messageLines[2] = Common::U32String("No");
+	messageLines[3] = Common::U32String("Cancel");
+	showChoiceModal(255, 0, 3, false, true);
 	if (modalChoice != 1) {
 		gameFileName = kept;
 		return;
@@ -100,9 +104,9 @@ void DravGame::savePrompt() {
 
 void DravGame::saveGameAs() {
 	if (gameFileName.empty())
-		standinSaveDialog(Common::U32String("Name of game?"), Common::U32String());
+		openSaveFileDialog(Common::U32String("Name of game?"), Common::U32String());
 	else
-		standinSaveDialog(Common::U32String("New Name?"), gameFileName);
+		openSaveFileDialog(Common::U32String("New Name?"), gameFileName);
 	if (saveDialogName.empty())
 		return;
 	gameFileName = saveDialogName;
@@ -128,9 +132,10 @@ void DravGame::writeSaveFile() {
 	basic->close(kGameFileNo);
 	if (!fileError)
 		return;
-	standinShowChoiceModal(Common::U32String(Common::String::format("The file '%s' cannot be opened.",
-	                                                                openDialogName.encode().c_str())),
-	                       Common::U32String("Okay"), true);
+	messageLines[0] = Common::U32String(Common::String::format("The file '%s' cannot be opened.", openDialogName.encode().c_str()),
+	                                    Common::kUtf8);
+	messageLines[1] = Common::U32String("Okay");
+	showChoiceModal(255, 0, 1, true, true);
 	openDialogName.clear();
 	fileError = false;
 }
@@ -146,7 +151,7 @@ void DravGame::saveGame() {
 	if (storyFlags & 1)
 		puzzleSaveContext();
 	if (!autoSaving)
-		standinCursorWatch();
+		cursorWatch();
 
 	fileError = false;
 	basic->defOpen("DRAVgf87");
@@ -171,8 +176,8 @@ void DravGame::saveGame() {
 	if (stateBits != 0)
 		return;
 	if (!autoSaving)
-		standinCursorExplodingWatchShort();
-	standinInitCursor();
+		cursorExplodingWatchShort();
+	toolbox->InitCursor();
 }
 
 void DravGame::autoSaveGame() {
@@ -199,8 +204,8 @@ void DravGame::debugHexDump(const Common::String &bytes) {
 
 void DravGame::openGame() {
 	stateBits &= (uint16)~kStateOpen;
-	standinCursorWatch();
-	standinRemoveChapterMenus();
+	cursorWatch();
+	sub_128_3744();
 	gameFileName = openDialogName;
 	gameFileVolume = openDialogVolume;
 	fileError = false;
@@ -231,13 +236,13 @@ void DravGame::openGame() {
 	}
 	debugCN(5, kDebugTables, "\n");
 	basic->close(kGameFileNo);
-	standinMenuSetup();
+	menuSetup();
 }
 
 void DravGame::newGame() {
 	stateBits &= (uint16)~kStateNewGame;
-	standinCursorWatch();
-	standinRemoveChapterMenus();
+	cursorWatch();
+	sub_128_3744();
 	gameFileName.clear();
 	gameFileVolume = 0;
 
@@ -279,7 +284,7 @@ void DravGame::newGame() {
 	currentPuzzle = 0;
 	metapuzzleStage = 0;
 	zoneCursor = 0;
-	standinMenuSetup();
+	menuSetup();
 }
 
 } // End of namespace Drav

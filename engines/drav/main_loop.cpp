@@ -25,7 +25,7 @@ void DravGame::dravRun() {
 	metapuzzleStage = 0;
 	menusLocked = false;
 	hidePlayfieldOnMenu = false;
-	ShellStandins::clearAutosave(*this);
+	autoSaving = false;
 	memset(patterns, 0, sizeof(patterns));
 
 	storyBackup = workBitmap();
@@ -42,7 +42,7 @@ void DravGame::dravRun() {
 
 	clipRect = Common::Rect(0, 20, 512, 342);
 	basic->unk_44(0);
-	ShellStandins::sub_129_068(*this);
+	sub_129_068();
 
 	while (stateBits != 32) {
 		do {
@@ -63,11 +63,11 @@ void DravGame::dravRun() {
 		if (stateBits & 1)
 			clearStateBits(1);
 		if (stateBits & 4)
-			ShellStandins::saveGame(*this);
+			saveGame();
 		if (stateBits & 8)
-			ShellStandins::newGame(*this);
+			newGame();
 		if (stateBits & 16)
-			ShellStandins::openGame(*this);
+			openGame();
 		if (stateBits & 2048)
 			metapuzzleComplete();
 		if (stateBits & 64)
@@ -79,14 +79,14 @@ void DravGame::dravRun() {
 		if (stateBits & 256)
 			ShellStandins::metapuzzleRun(*this);
 		if (stateBits & 1024)
-			ShellStandins::printStory(*this);
+			printStory();
 	}
 
 	sub_128_1f1e();
 	basic->unk_158();
 	basic->unk_4();
 	sub_128_1ef8();
-	ShellStandins::menuOverlayDirty(*this);
+	markMenuBarDirty();
 }
 
 int16 DravGame::zoneAt(const Common::Point &pt) const {
@@ -146,7 +146,7 @@ void DravGame::sub_128_5fea() {
 	toolbox->PenPat(pattern(2));
 	toolbox->FrameRect(Common::Rect((int16)(areaLeft - 1), (int16)(areaTop + 19), (int16)(areaLeft + 513), (int16)(areaTop + 343)));
 	toolbox->PenNormal();
-	ShellStandins::menuOverlayDirty(*this);
+	markMenuBarDirty();
 	toolbox->SetPort(storyPort);
 }
 
@@ -227,7 +227,7 @@ void DravGame::thothShowPlayfield() {
 		if (gridInfo.columns < 1)
 			gridInfo.columns = 1;
 		puzzleContext = basic->encodeInt((uint16)gridInfo.columns);
-		ShellStandins::saveGame(*this);
+		saveGame();
 	}
 	if (!(stateBits & 1)) {
 		waitForMouseUp();

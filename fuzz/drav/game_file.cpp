@@ -10,6 +10,7 @@
 
 #include "drav/game.h"
 #include "fixtures/game_file_writer.h"
+#include "fixtures/shell_screen.h"
 
 using DravFixtures::GameFile;
 
@@ -30,8 +31,12 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		out->write(data, size);
 		out->finalize();
 	}
-	Drav::DravGame game(Drav::kDravV20, "");
+	DravFixtures::ShellScreen shell;
+	Drav::DravGame &game = shell.game;
 	game.basic.reset(new Drav::DravBasic());
+	game.basic->setToolbox(game.toolbox.get());
+	// A refused file's message is answered with the Return key.
+	host.events().addKey(host.millis() + 100, 13);
 	game.openDialogName = Common::U32String("drav-mac-Fuzz.001");
 	game.writeSaveFile();
 	if (game.openDialogName.empty())

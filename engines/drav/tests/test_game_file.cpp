@@ -7,6 +7,7 @@
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
@@ -14,19 +15,63 @@
 #include "drav/game.h"
 #include "drav/metaengine.h"
 #include "fixtures/game_file_writer.h"
+#include "fixtures/shell_screen.h"
 
 using namespace Drav;
 using DravFixtures::GameFile;
+using DravFixtures::ShellScreen;
 using Testing::expectFatalError;
 
 namespace {
 
-// A game object with its run-time, inside an engine whose target is "mygame".
+// What the game's file dialogs asked the host's chooser: "save" or "open", the prompt and,
+// for a save, the default name.
+std::vector<std::string> dialogsAsked;
+
+Common::String askChooser(bool save, const Common::String &defaultName, const Common::String &prompt) {
+	dialogsAsked.push_back(save ? "save: " + std::string(prompt.c_str()) + " [" + defaultName.c_str() + "]"
+	                            : "open: " + std::string(prompt.c_str()));
+	return getFileNameFromModal(save, defaultName, prompt);
+}
+
+// Gives a choice box a few ticks to come up, and the box's button to be clicked.
+enum { kAnswerAfterMs = 100 };
+
+// A game object on a test screen with its run-time, inside an engine whose target is "mygame";
+// its file dialogs go to the host's chooser, whose answers the tests script.
 class DravGameFile : public ::testing::Test {
 protected:
 	DravGameFile() : host("mygame"), engine(host.createEngine(meta, &dravGameDescription(kEditionFull)->desc)),
-	                 game(kDravV20, "") {
+	                 shell(new ShellScreen()), game(shell->game) {
 		game.basic.reset(new DravBasic());
+		game.basic->setToolbox(game.toolbox.get());
+		game.toolbox->setFileNameCallback(askChooser);
+		GUI::SaveLoadChooser::setScriptedChoice(-1);
+		dialogsAsked.clear();
+	}
+	~DravGameFile() override {
+		GUI::SaveLoadChooser::setScriptedChoice(-1);
+	}
+
+	// Answers the next choice box of one message line: a click on button b (1 to buttons).
+	void clickButton(int b, int buttons) {
+		static const int16 lefts[3][3] = { { 226 }, { 191, 261 }, { 156, 226, 296 } };
+		host.events().addClick(host.millis() + kAnswerAfterMs, lefts[buttons - 1][b - 1] + 30, 182);
+	}
+	// Answers it with the Return key, which picks the first button.
+	void pressReturn() {
+		host.events().addKey(host.millis() + kAnswerAfterMs, 13);
+	}
+	// The choice box shown since the last call: its message and button texts ("" for none).
+	std::string boxShown() {
+		std::string s = game.messageLines[0].encode().c_str();
+		for (int i = 1; i <= 3 && !game.messageLines[i].empty(); i++)
+			s += std::string(i == 1 ? " [" : "|") + game.messageLines[i].encode().c_str();
+		if (!game.messageLines[1].empty())
+			s += "]";
+		for (Common::U32String &line : game.messageLines)
+			line.clear();
+		return s;
 	}
 
 	// The data fork of a game file, as the run-time reads it back.
@@ -79,17 +124,11 @@ protected:
 			EXPECT_EQ(f.sunMapTileIds[i - 1], game.sunMapTileIds[i]) << i;
 	}
 
-	std::vector<std::string> log() const {
-		std::vector<std::string> v;
-		for (const Common::U32String &s : game.fileStandins.log)
-			v.push_back(s.encode().c_str());
-		return v;
-	}
-
 	Testing::TestHost host;
 	DravMetaEngine meta;
 	Common::ScopedPtr<Engine> engine;
-	DravGame game;
+	Common::ScopedPtr<ShellScreen> shell;
+	DravGame &game;
 };
 
 } // End of anonymous namespace
@@ -101,21 +140,25 @@ TEST_F(DravGameFile, SaveAndOpenRoundTripByteForByte) {
 	empty.storyNextPage = 1;
 	GameFile twelve = empty;
 	twelve.progress[6] = std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b", 12);
-	for (const GameFile &f : { empty, twelve, GameFile::varied() }) {
+	// The page drawn after the open takes up a pending zoom (story flag 8), so the varied file
+	// keeps to flags that stay.
+	GameFile varied = GameFile::varied();
+	varied.storyFlags = 5;
+	for (const GameFile &f : { empty, twelve, varied }) {
 		loadState(f);
-		game.gameFileName = Common::U32String("drav-mac-Mine.007");
+		game.gameFileName = Common::U32String("mygame-Mine.007");
 		game.saveGame();
-		const std::vector<byte> written = dataFork("drav-mac-Mine.007");
+		const std::vector<byte> written = dataFork("mygame-Mine.007");
 		EXPECT_EQ(f.bytes(), written);
 
 		loadState(GameFile());
-		game.openDialogName = Common::U32String("drav-mac-Mine.007");
+		game.openDialogName = Common::U32String("mygame-Mine.007");
 		game.openGame();
 		expectState(f);
-		EXPECT_EQ(Common::U32String("drav-mac-Mine.007"), game.gameFileName);
+		EXPECT_EQ(Common::U32String("mygame-Mine.007"), game.gameFileName);
 		game.puzzleLoadContext(); // as the resumed puzzle does
 		game.saveGame();
-		EXPECT_EQ(written, dataFork("drav-mac-Mine.007"));
+		EXPECT_EQ(written, dataFork("mygame-Mine.007"));
 	}
 	EXPECT_EQ(987u, empty.bytes().size());
 	EXPECT_EQ(999u, twelve.bytes().size());
@@ -138,96 +181,120 @@ TEST_F(DravGameFile, CheckOfThePickedFile) {
 		{ "last letter", lastLetter, false },
 		{ "short", std::vector<byte>(good.begin(), good.begin() + 5), false },
 	};
+	game.soundOn = true;
 	for (const auto &c : cases) {
-		putFile("drav-mac-Picked.003", c.bytes);
-		game.fileStandins.log.clear();
-		game.openDialogName = Common::U32String("drav-mac-Picked.003");
+		putFile("mygame-Picked.003", c.bytes);
+		const size_t sounds = host.playedSounds().size();
+		if (!c.kept)
+			pressReturn();
+		game.openDialogName = Common::U32String("mygame-Picked.003");
 		game.writeSaveFile();
 		EXPECT_FALSE(game.fileError) << c.what;
+		EXPECT_EQ(0u, host.events().pending()) << c.what;
 		if (c.kept) {
-			EXPECT_EQ(Common::U32String("drav-mac-Picked.003"), game.openDialogName) << c.what;
-			EXPECT_TRUE(log().empty()) << c.what;
+			EXPECT_EQ(Common::U32String("mygame-Picked.003"), game.openDialogName) << c.what;
+			EXPECT_EQ("", boxShown()) << c.what;
+			EXPECT_EQ(sounds, host.playedSounds().size()) << c.what;
 		} else {
 			EXPECT_TRUE(game.openDialogName.empty()) << c.what;
-			EXPECT_EQ(std::vector<std::string>{ "choice: The file 'drav-mac-Picked.003' cannot be opened. [Okay] beep" },
-			          log())
-			    << c.what;
+			EXPECT_EQ("The file 'mygame-Picked.003' cannot be opened. [Okay]", boxShown()) << c.what;
+			EXPECT_EQ(sounds + 1, host.playedSounds().size()) << c.what; // the beep
 		}
 	}
 }
 
-// Open from the menu: a refused file leaves the game as it was and asks nothing more; a good one
-// asks the save question and then requests the open. The reader itself refuses a bad title.
+// Open from the menu: the open dialog asks the chooser for a game file; a refused file leaves
+// the game as it was and asks nothing more; a good one asks the save question and then requests
+// the open. The reader itself refuses a bad title.
 TEST_F(DravGameFile, OpenFromTheMenu) {
 	std::vector<byte> bad = GameFile::varied().bytes();
 	bad[0] = 't';
-	putFile("drav-mac-Bad.001", bad);
-	putFile("drav-mac-Good.002", GameFile::varied().bytes());
+	putFile("mygame-Bad.001", bad);
+	putFile("mygame-Good.002", GameFile::varied().bytes());
 
-	game.fileStandins.dialogNames.push_back(Common::U32String("drav-mac-Bad.001"));
+	GUI::SaveLoadChooser::setScriptedChoice(1);
+	clickButton(1, 1); // Okay
 	game.menuOpenGame();
 	EXPECT_EQ(0, game.stateBits);
-	EXPECT_EQ(2u, game.fileStandins.log.size()); // the dialog and the message
+	EXPECT_EQ(std::vector<std::string>{ "open: " }, dialogsAsked);
+	EXPECT_EQ("The file 'mygame-Bad.001' cannot be opened. [Okay]", boxShown());
 
 	game.storyFlags = 1; // a puzzle runs
-	game.fileStandins.dialogNames.push_back(Common::U32String("drav-mac-Good.002"));
-	game.fileStandins.choices.push_back(2); // No
+	GUI::SaveLoadChooser::setScriptedChoice(2);
+	clickButton(2, 3); // No
 	game.menuOpenGame();
 	EXPECT_EQ(16 + 1, game.stateBits);
-	EXPECT_EQ(Common::U32String("drav-mac-Good.002"), game.openDialogName);
+	EXPECT_EQ(Common::U32String("mygame-Good.002"), game.openDialogName);
+	EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown());
+	EXPECT_EQ(0u, host.events().pending());
 
-	game.openDialogName = Common::U32String("drav-mac-Bad.001");
+	// A cancelled dialog opens nothing and asks nothing.
+	game.stateBits = 0;
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	game.menuOpenGame();
+	EXPECT_EQ(0, game.stateBits);
+	EXPECT_EQ("", boxShown());
+
+	game.openDialogName = Common::U32String("mygame-Bad.001");
 	EXPECT_TRUE(expectFatalError([&] { game.openGame(); }, "DravGame::openGame: invalid save file"));
 }
 
 // The save question: Cancel, No, and Yes with the name dialog left empty change nothing (Cancel
-// and the empty dialog count as cancelled); Yes with a name saves under it.
+// and the empty dialog count as cancelled); Yes with a name saves under it. After Yes the
+// dialog asks for a first name, the current one being cleared.
 TEST_F(DravGameFile, SaveQuestionBeforeNewGame) {
 	const struct {
-		int16 button;
-		const char *name; // given in the save dialog, or null
+		int button;
+		int slot; // chosen in the save dialog, -1 cancelled
 		uint16 stateBits;
 		const char *fileName;
 	} cases[] = {
-		{ 3, nullptr, 0, "Old" },
-		{ 2, nullptr, 8, "Old" },
-		{ 1, "", 0, "Old" },
-		{ 1, "drav-mac-New.004", 8 + 4, "drav-mac-New.004" },
+		{ 3, -1, 0, "Old" },
+		{ 2, -1, 8, "Old" },
+		{ 1, -1, 0, "Old" },
+		{ 1, 4, 8 + 4, "mygame-New.004" },
 	};
 	for (const auto &c : cases) {
 		game.stateBits = 0;
 		game.gameFileName = Common::U32String("Old");
-		game.fileStandins.log.clear();
-		game.fileStandins.choices.push_back(c.button);
-		if (c.name)
-			game.fileStandins.dialogNames.push_back(Common::U32String(c.name));
+		dialogsAsked.clear();
+		GUI::SaveLoadChooser::setScriptedChoice(c.slot, Common::U32String("New"));
+		clickButton(c.button, 3);
 		game.menuNewGame();
 		EXPECT_EQ(c.stateBits, game.stateBits) << c.button;
 		EXPECT_EQ(Common::U32String(c.fileName), game.gameFileName) << c.button;
-		EXPECT_EQ("choice: Do you wish to save this game? [Yes|No|Cancel]", log().at(0));
-		if (c.button == 1) { // the name was cleared, so the dialog asks for a first name
-			EXPECT_EQ("save dialog: Name of game? []", log().at(1));
-		}
+		EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown()) << c.button;
+		EXPECT_EQ(c.button == 1 ? std::vector<std::string>{ "save: Name of game? []" } : std::vector<std::string>(),
+		          dialogsAsked)
+		    << c.button;
+		EXPECT_EQ(0u, host.events().pending()) << c.button;
 	}
+
+	// The Return key picks Yes.
+	game.gameFileName = Common::U32String("Old");
+	GUI::SaveLoadChooser::setScriptedChoice(5, Common::U32String("Key"));
+	pressReturn();
+	game.menuNewGame();
+	EXPECT_EQ(Common::U32String("mygame-Key.005"), game.gameFileName);
+	EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown());
 
 	// Nothing is asked while the start-up routine runs or in the demo.
 	game.stateBits = 0;
 	game.storyFlags = 666;
 	game.modalChoice = 0;
-	game.fileStandins.log.clear();
 	game.menuQuit();
 	EXPECT_EQ(32, game.stateBits);
-	EXPECT_TRUE(log().empty());
+	EXPECT_EQ("", boxShown());
 }
 
 // Save As asks for a new name with the current one as default; Print Story assigns its state.
 TEST_F(DravGameFile, SaveAsAndPrintStory) {
-	game.gameFileName = Common::U32String("drav-mac-Old.001");
-	game.fileStandins.dialogNames.push_back(Common::U32String("drav-mac-Other.002"));
+	game.gameFileName = Common::U32String("mygame-Old.001");
+	GUI::SaveLoadChooser::setScriptedChoice(2, Common::U32String("Other"));
 	game.menuSaveGameAs();
 	EXPECT_EQ(4, game.stateBits);
-	EXPECT_EQ("save dialog: New Name? [drav-mac-Old.001]", log().at(0));
-	EXPECT_EQ(Common::U32String("drav-mac-Other.002"), game.gameFileName);
+	EXPECT_EQ(std::vector<std::string>{ "save: New Name? [mygame-Old.001]" }, dialogsAsked);
+	EXPECT_EQ(Common::U32String("mygame-Other.002"), game.gameFileName);
 
 	for (int16 flags : { 0, 1 }) {
 		game.storyFlags = flags;
@@ -243,12 +310,12 @@ TEST_F(DravGameFile, SaveAsAndPrintStory) {
 // of an unnamed game whose name dialog is cancelled writes nothing.
 TEST_F(DravGameFile, AutosaveAndUnnamedSave) {
 	loadState(GameFile::varied());
-	game.gameFileName = Common::U32String("drav-mac-Mine.007");
+	game.gameFileName = Common::U32String("mygame-Mine.007");
 	game.autoSaveGame();
-	EXPECT_EQ(Common::U32String("drav-mac-Mine.007"), game.gameFileName);
+	EXPECT_EQ(Common::U32String("mygame-Mine.007"), game.gameFileName);
 	EXPECT_FALSE(game.autoSaving);
 	EXPECT_EQ(GameFile::varied().bytes(), dataFork("mygame-Autosave.000"));
-	EXPECT_FALSE(g_system->getSavefileManager()->listSavefiles("drav-mac-Mine.007").size());
+	EXPECT_FALSE(g_system->getSavefileManager()->listSavefiles("mygame-Mine.007").size());
 
 	game.gameFileName.clear();
 	game.stateBits = 4;
@@ -271,6 +338,7 @@ TEST_F(DravGameFile, NewFullGame) {
 		game.chapterUnlocks[c] = (int16)(c % 2);
 	loadState(GameFile::varied());
 	game.gameFileName = Common::U32String("Old");
+	game.basic->menu(5, 1, 1, Common::U32String("a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p;q;r;s;t"));
 	game.newGame();
 
 	const std::vector<int> shown = { 1,  2,  9,  34, 35, 36, 37, 51, 52, 53, 54, 55, 56, 57,
@@ -290,7 +358,10 @@ TEST_F(DravGameFile, NewFullGame) {
 	EXPECT_EQ(1, game.storyNextPage);
 	EXPECT_EQ(0, game.storyFlags);
 	EXPECT_TRUE(game.gameFileName.empty());
-	EXPECT_EQ("menuSetup", log().back());
+	// The chapter menus were made anew: an old menu's extra items are gone.
+	ASSERT_TRUE(game.toolbox->GetMHandle(5));
+	EXPECT_EQ(16, game.toolbox->CountMItems(game.toolbox->GetMHandle(5)));
+	EXPECT_EQ(1, game.storyRenderedPage);
 }
 
 // The running puzzle's status and progress: 100 loads as 101, other statuses as they are; a
@@ -314,14 +385,14 @@ TEST_F(DravGameFile, PuzzleContextAndSavingFromAPuzzle) {
 	game.storyFlags = 1;
 	game.puzzleState = 3;
 	game.puzzleContext = "progress";
-	game.gameFileName = Common::U32String("drav-mac-Mine.007");
+	game.gameFileName = Common::U32String("mygame-Mine.007");
 	game.saveGame();
 	GameFile expected;
 	expected.currentPuzzle = 7;
 	expected.storyFlags = 1;
 	expected.completionStatus[6] = 3;
 	expected.progress[6] = "progress";
-	EXPECT_EQ(expected.bytes(), dataFork("drav-mac-Mine.007"));
+	EXPECT_EQ(expected.bytes(), dataFork("mygame-Mine.007"));
 
 	for (int16 puzzle : { 0, -3, 101, 30000 }) {
 		game.currentPuzzle = puzzle;
@@ -337,8 +408,7 @@ TEST_F(DravGameFile, PuzzleContextAndSavingFromAPuzzle) {
 // A new demo game shows the pages of the chapters the demo lists; a page naming a chapter beyond
 // the demo's list stays hidden.
 TEST_F(DravGameFile, NewDemoGame) {
-	DravGame demo(kDravDemo, "");
-	demo.basic.reset(new DravBasic());
+	DravGame &demo = game;
 	demo.isDemo = true;
 	demo.demoChapterVisible[1] = 1;
 	demo.demoChapterVisible[3] = 1;

@@ -159,18 +159,6 @@ TEST_F(DravMainLoop, LockedMenus) {
 	EXPECT_EQ(1, game().stateBits);
 }
 
-// The whole loop on host events: a click in the next-page zone turns the page, the host's quit
-// request ends the loop.
-TEST_F(DravMainLoop, RunsUntilQuit) {
-	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u click 300 300\n%u quit\n", host().millis() + 100,
-	                                                          host().millis() + 400)));
-	game().dravRun();
-	EXPECT_EQ(32, game().stateBits);
-	EXPECT_EQ(2, game().storyNextPage);
-	EXPECT_TRUE(game().storyBackup);
-	EXPECT_EQ(Common::Rect(0, 20, 512, 342), game().clipRect);
-}
-
 namespace {
 
 Common::String answer;

@@ -14,6 +14,7 @@
 #include "drav/drav.h"
 #include "drav/metaengine.h"
 #include "fixtures/program_writer.h"
+#include "fixtures/startup_game.h"
 
 using namespace Drav;
 
@@ -187,13 +188,11 @@ TEST(DravEngine, EditionStrings) {
 		EXPECT_EQ(c.version, dravVersionOf(c.text)) << (c.text ? c.text : "(null)");
 }
 
-// A program file the game starts on: the full edition's with its five font families.
+// The program and puzzles files the game starts on.
 void writeProgram(Testing::TestHost &host, DravEdition edition) {
-	DravFixtures::ProgramFile f;
-	if (edition == kEditionFull)
-		f.fullEditionFonts(false);
-	const char *name = edition == kEditionFull ? "The Drav's Gambol" : "Drav's DEMO";
-	ASSERT_TRUE(f.writeTo(host, name));
+	DravFixtures::StartupGame folder;
+	folder.demo = edition == kEditionDemo;
+	ASSERT_TRUE(folder.writeTo(host));
 }
 
 // The run sets up the 512 x 342 screen and hands the game the edition and the file of the
@@ -213,6 +212,7 @@ TEST(DravEngine, RunPicksEditionAndStartFile) {
 	for (const auto &c : cases) {
 		Testing::TestHost host("drav-mac");
 		writeSave("drav-mac-Third.003");
+		writeSave("drav-mac-game.005");
 		writeProgram(host, c.edition);
 		if (c.slot != -2)
 			ConfMan.setInt("save_slot", c.slot);

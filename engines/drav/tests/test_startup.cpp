@@ -11,6 +11,7 @@
 #include "drav/metaengine.h"
 #include "fixtures/program_writer.h"
 #include "fixtures/scot_writer.h"
+#include "fixtures/startup_game.h"
 
 using namespace Drav;
 using DravFixtures::ProgramFile;
@@ -30,9 +31,13 @@ protected:
 	void put(const char *name, const ProgramFile &file) {
 		ASSERT_TRUE(file.writeTo(host(), name));
 	}
+	void putPuzzles() {
+		const DravFixtures::Bytes b = DravFixtures::StartupGame().puzzlesFile();
+		ASSERT_TRUE(host().writeGameFile("Drav's Puzzles", b.data(), (uint32)b.size()));
+	}
 	static ProgramFile program() {
 		ProgramFile f;
-		f.scot = ScotWriter().intEntry(1).end().tableStr("s").bytes();
+		f.scot = DravFixtures::StartupGame::scot();
 		return f;
 	}
 	// The game's Toolbox and run-time on a program file, as run sets them up.
@@ -86,6 +91,7 @@ TEST_F(DravStartup, RunFindsTheProgramFile) {
 	put("The Drav's Gambol", full);
 	ProgramFile demo = program(); // no fonts: a full edition could not start on it
 	put("Drav's DEMO", demo);
+	putPuzzles();
 	{
 		host().quitAfterFrame(1);
 		DravGame game(kDravV20, "");
@@ -107,6 +113,7 @@ TEST_F(DravStartup, RunFindsThePunycodeName) {
 	ProgramFile full = program();
 	full.fullEditionFonts(false);
 	put("xn--The Drav's Gambol-306j", full);
+	putPuzzles();
 	host().quitAfterFrame(1);
 	DravGame game(kDravV20, "");
 	game.run();

@@ -82,8 +82,12 @@ void MacWindowManager::draw(bool forceRedraw) {
 	for (const Common::ScopedPtr<MacWindow> &w : _windows)
 		if (w.get() != _background)
 			w->draw(*_screen);
-	if (_menu)
+	if (_menu) {
+		// The windows were drawn again, over the bar's strip too: the bar goes back on top.
+		if (!_windows.empty())
+			_menu->setOverlayDirty(true);
 		_menu->draw(_screen, forceRedraw);
+	}
 }
 
 bool MacWindowManager::processEvent(const Common::Event &event) {

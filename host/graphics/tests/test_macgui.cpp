@@ -233,6 +233,15 @@ TEST(MacGuiWindowManager, Windows) {
 	EXPECT_EQ(d.wm.black(), d.screen.getPixel(4, 12)) << "the front window's border";
 	EXPECT_EQ(d.wm.white(), d.screen.getPixel(12, 12)) << "its own white surface";
 
+	// The menu bar stays on top of the windows however often they are drawn again.
+	MacMenu *bar = d.wm.addMenu();
+	bar->addMenuItem("File");
+	for (int pass = 0; pass < 2; pass++) {
+		d.wm.draw();
+		EXPECT_EQ(d.wm.black(), d.screen.getPixel(30, 19)) << "the line under the bar, pass " << pass;
+		EXPECT_EQ(kRGBA.RGBToColor(10, 20, 30), d.screen.getPixel(30, 25)) << pass;
+	}
+
 	d.wm.removeWindow(back);
 	EXPECT_EQ(nullptr, d.wm.getBackgroundWindow());
 	EXPECT_EQ(1, d.wm.getWindowCount());
