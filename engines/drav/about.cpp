@@ -5,7 +5,6 @@
 
 #include "drav/game.h"
 #include "drav/prologue.h"
-#include "drav/shell_standins.h"
 
 namespace Drav {
 
@@ -152,7 +151,7 @@ void DravGame::metapuzzleComplete() {
 		fillRect(0, 0, 20, 512, 71);
 		toolbox->SetPort(storyPort);
 	}
-	ShellStandins::menuOverlayDirty(*this);
+	markMenuBarDirty();
 
 	autoSaveGame();
 

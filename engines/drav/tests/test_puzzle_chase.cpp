@@ -123,9 +123,10 @@ TEST_F(DravChase, SaveKeepsTheChaseRunning) {
 	game().gameFileName = Common::U32String("drav-mac-Chase.003");
 	at(0, "move 300 200");
 	commandKey(900, 's');
-	at(1000, "move 120 10");
-	at(1500, "move 120 300");
-	at(1600, "ldown 120 300");
+	// The chase goes on once the save's watch cursor has run.
+	at(1600, "move 120 10");
+	at(2100, "move 120 300");
+	at(2200, "ldown 120 300");
 	game().deathRun();
 	EXPECT_EQ(100, game().puzzleState);
 	Common::ScopedPtr<Common::InSaveFile> saved(g_system->getSavefileManager()->openForLoading("drav-mac-Chase.003"));

@@ -759,8 +759,9 @@ TEST_F(DravMaze, HoldingTheButtonSolvesTheCorridor) {
 	EXPECT_TRUE(game().puzzleContext.empty());
 }
 
-// Leaving through a quit request packs the progress; the next visit resumes where the player
-// stood, and a resumed maze standing in column 25 ends at once with its success.
+// Leaving through a quit request (the save question answered No) packs the progress; the next
+// visit resumes where the player stood, and a resumed maze standing in column 25 ends at once
+// with its success.
 TEST_F(DravMaze, LeaveAndResume) {
 	MazeRecord r(25, 2);
 	r.left = 20;
@@ -768,7 +769,8 @@ TEST_F(DravMaze, LeaveAndResume) {
 	const Common::Point to = r.centre(4, 1);
 	const uint32 t = host().millis();
 	ASSERT_TRUE(host().loadEventScript(
-		Common::String::format("%u ldown %d %d\n%u lup %d %d\n%u quit\n", t + 50, to.x, to.y, t + 400, to.x, to.y, t + 600)));
+		Common::String::format("%u ldown %d %d\n%u lup %d %d\n%u quit\n%u click 256 182\n", t + 50, to.x, to.y, t + 400, to.x,
+	                       to.y, t + 600, t + 900)));
 	game().mazeRun();
 	EXPECT_TRUE(game().stateBits & 1);
 	EXPECT_FALSE(game().puzzleSolved);

@@ -393,7 +393,8 @@ TEST_F(DravWords, SolvedBeforeStaysSolved) {
 	for (bool quit : { false, true }) {
 		nextVisit();
 		if (quit)
-			ASSERT_TRUE(host().events().parse(Common::String::format("%u quit\n", at)));
+			// The quit asks whether to save: No.
+			ASSERT_TRUE(host().events().parse(Common::String::format("%u quit\n%u click 256 182\n", at, at + 300)));
 		else
 			finish();
 		run(101, "");
