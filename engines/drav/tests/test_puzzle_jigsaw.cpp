@@ -48,8 +48,8 @@ protected:
 
 	// One visit from a stored status and progress. steps, ';' apart and 400 ms apart from 500 ms
 	// on: "p c r" a click in a cell, "d c1 r1 c2 r2" a drag from one cell to another, "x X Y" a
-	// click at a point, "k c" a command key. A solved visit gets a click for its prompt after
-	// them, any other the Leave key.
+	// click at a point, "k c" a command key, "h c r" a press held in a cell, "q" the host's quit
+	// request. A solved visit gets a click for its prompt after them, any other the Leave key.
 	void visit(int16 status, const std::string &progress, const std::string &steps, bool solves) {
 		session->restartScript();
 		session->shell->fill(kQDWhite);
@@ -83,6 +83,13 @@ protected:
 				char c;
 				w >> c;
 				session->commandKey(ms, c);
+			} else if (what == "h") {
+				int c, r;
+				w >> c >> r;
+				const Common::Point a = JigsawRecord::middle(c, r);
+				session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
+			} else if (what == "q") {
+				session->at(ms, "quit");
 			}
 			ms += 400;
 		}
@@ -214,7 +221,9 @@ TEST_F(DravJigsaw, RefusedRecords) {
 			record.grid[(size_t)c.word] = c.value;
 		load(record);
 		const uint32 start = session->host.millis();
+		Testing::WarningLog warnings("jigsawRun");
 		visit(5, "kept", "", false);
+		EXPECT_EQ(1u, warnings.messages.size());
 		EXPECT_LT(session->host.millis() - start, 1000u);
 		EXPECT_EQ(5, game().puzzleCompletionStatus[kPuzzle]);
 		EXPECT_EQ("kept", stored());
@@ -236,8 +245,25 @@ TEST_F(DravJigsaw, DamagedProgress) {
 	for (const std::string &progress : cases) {
 		SCOPED_TRACE(testing::PrintToString(progress));
 		load(JigsawRecord(3, 2, { 2, 1, 3, 4, 5, 6 }));
+		Testing::WarningLog warnings("jigsawRun");
 		visit(4, progress, "", false);
+		EXPECT_EQ(Common::StringArray({ "jigsawRun: the stored arrangement does not fit the puzzle, starting from the picture" }),
+		          warnings.messages);
 		EXPECT_EQ(record, shown());
 		EXPECT_EQ(jigsawProgress(record), stored());
+	}
+}
+
+// The host's quit request is served while a block is spanned or follows the mouse: the visit
+// ends without a drop and the main loop is asked to quit.
+TEST_F(DravJigsaw, QuitWhileMoving) {
+	for (const char *steps : { "h 1 1;q", "p 1 1;q" }) {
+		SCOPED_TRACE(steps);
+		load(JigsawRecord(3, 2, { 2, 1, 3, 4, 5, 6 }));
+		visit(0, "", steps, false);
+		EXPECT_EQ(32 | 1, game().stateBits);
+		EXPECT_EQ(std::vector<int16>({ 2, 1, 3, 4, 5, 6 }), shown());
+		EXPECT_EQ(jigsawProgress({ 2, 1, 3, 4, 5, 6 }), stored());
+		EXPECT_FALSE(game().menusLocked);
 	}
 }
