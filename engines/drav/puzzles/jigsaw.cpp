@@ -31,6 +31,30 @@ int forCount(const DravBasic &basic, int16 first, int16 last, int16 step, int ca
 	return n;
 }
 
+// One pass of the event pump that takes only the kind of mouse event, or a quit request of the
+// host; the cell of the point, clamped to the grid. False once the game is to quit.
+bool takeCell(DravGame &g, EventKind kind, int16 &column, int16 &row) {
+	g.getNextEvent((1 << kind) | kQuitEvents);
+	if (g.stateBits & 32)
+		return false;
+	g.getGridFromMouse(column, row);
+	g.clampToGrid(column, row);
+	return true;
+}
+
+// The frame around a block of cells (first and last column, first and last row), shown for a
+// moment: in the pen's exclusive-or mode the second framing erases it.
+Common::Rect flashBlockFrame(DravGame &g, const int16 *block) {
+	const Common::Rect &first = g.cellRects[g.jigsawCellNumber[block[0]][block[2]]];
+	const Common::Rect &last = g.cellRects[g.jigsawCellNumber[block[1]][block[3]]];
+	const Common::Rect frame(first.left, first.top, last.right, last.bottom);
+	g.toolbox->FrameRect(frame);
+	g.delay(2);
+	g.toolbox->FrameRect(frame);
+	g.delay(1);
+	return frame;
+}
+
 } // End of anonymous namespace
 
 void DravGame::jigsawRun() {
@@ -184,32 +208,20 @@ void DravGame::jigsawOnClick() {
 
 void DravGame::jigsawDragSelect(int16 &column, int16 &row) {
 	do {
-		getNextEvent((1 << mouseUp) | kQuitEvents);
-		if (stateBits & 32)
+		if (!takeCell(*this, mouseUp, column, row))
 			return;
-		getGridFromMouse(column, row);
-		clampToGrid(column, row);
 		jigsawSource[0] = MIN(column, jigsawAnchor[0]);
 		jigsawSource[1] = MAX(column, jigsawAnchor[0]);
 		jigsawSource[2] = MIN(row, jigsawAnchor[1]);
 		jigsawSource[3] = MAX(row, jigsawAnchor[1]);
-		const Common::Rect &first = cellRects[jigsawCellNumber[jigsawSource[0]][jigsawSource[2]]];
-		const Common::Rect &last = cellRects[jigsawCellNumber[jigsawSource[1]][jigsawSource[3]]];
-		jigsawSelectionFrame = Common::Rect(first.left, first.top, last.right, last.bottom);
-		toolbox->FrameRect(jigsawSelectionFrame);
-		delay(2);
-		toolbox->FrameRect(jigsawSelectionFrame);
-		delay(1);
+		jigsawSelectionFrame = flashBlockFrame(*this, jigsawSource);
 	} while (event.what != mouseUp);
 }
 
 void DravGame::jigsawMoveSelected(int16 &column, int16 &row) {
 	do {
-		getNextEvent((1 << mouseDown) | kQuitEvents);
-		if (stateBits & 32)
+		if (!takeCell(*this, mouseDown, column, row))
 			return;
-		getGridFromMouse(column, row);
-		clampToGrid(column, row);
 		// The release corner of the block follows the mouse; the block stays inside the grid.
 		const int16 at[2] = { column, row };
 		const int16 bound[2] = { gridInfo.columns, gridInfo.rows };
@@ -232,13 +244,7 @@ void DravGame::jigsawMoveSelected(int16 &column, int16 &row) {
 				last = bound[axis];
 			}
 		}
-		const Common::Rect &first = cellRects[jigsawCellNumber[jigsawTarget[0]][jigsawTarget[2]]];
-		const Common::Rect &last = cellRects[jigsawCellNumber[jigsawTarget[1]][jigsawTarget[3]]];
-		jigsawMoveFrame = Common::Rect(first.left, first.top, last.right, last.bottom);
-		toolbox->FrameRect(jigsawMoveFrame);
-		delay(2);
-		toolbox->FrameRect(jigsawMoveFrame);
-		delay(1);
+		jigsawMoveFrame = flashBlockFrame(*this, jigsawTarget);
 	} while (event.what != mouseDown || event.where.y < 21);
 }
 

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/path.h"
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "drav/game.h"
 #include "fixtures/jigsaw_records.h"
 #include "fixtures/puzzle_session.h"
+#include "fixtures/puzzle_visit.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
@@ -29,6 +30,7 @@ class DravJigsaw : public PuzzleTest {
 protected:
 	void SetUp() override {
 		PuzzleTest::SetUp();
+		player.reset(new DravFixtures::PuzzleVisit(*session, kPuzzle));
 		game().toolbox->AppendMenu(game().toolbox->GetMHandle(8), Common::U32String("(-;Undo/Z"));
 		game().currentPuzzle = kPuzzle;
 		game().gameFileName = Common::U32String("drav-mac-Jigsaw.003");
@@ -45,71 +47,38 @@ protected:
 		ASSERT_GE(game().toolbox->OpenResFile(Common::Path(name)), 0);
 	}
 	int loads = 0;
+	Common::ScopedPtr<DravFixtures::PuzzleVisit> player;
 
-	// One visit from a stored status and progress. steps, ';' apart and 400 ms apart from 500 ms
-	// on: "p c r" a click in a cell, "d c1 r1 c2 r2" a drag from one cell to another, "x X Y" a
-	// click at a point, "k c" a command key, "h c r" a press held in a cell, "q" the host's quit
-	// request. A solved visit gets a click for its prompt after them, any other the Leave key.
+	// One visit from a stored status and progress, steps 400 ms apart from 500 ms on (see
+	// PuzzleVisit), and here also "p c r" a click in a cell, "d c1 r1 c2 r2" a drag from one cell
+	// to another, "h c r" a press held in a cell. A solved visit gets a click for its prompt
+	// after them, any other the Leave key.
 	void visit(int16 status, const std::string &progress, const std::string &steps, bool solves) {
-		session->restartScript();
-		session->shell->fill(kQDWhite);
-		game().puzzleCompletionStatus[kPuzzle] = status;
-		game().basic->indexRawSet(Common::String(progress.data(), progress.size()), 2, kPuzzle);
-		uint32 ms = 500;
-		std::istringstream in(steps);
-		std::string step;
-		while (std::getline(in, step, ';')) {
-			std::istringstream w(step);
-			std::string what;
-			w >> what;
-			if (what == "p" || what == "d") {
-				int c, r;
-				w >> c >> r;
-				const Common::Point a = JigsawRecord::middle(c, r);
-				if (what == "p") {
-					click(ms, a);
-				} else {
-					w >> c >> r;
-					const Common::Point b = JigsawRecord::middle(c, r);
-					session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
-					session->at(ms + 150, Common::String::format("move %d %d", b.x, b.y).c_str());
-					session->at(ms + 300, Common::String::format("lup %d %d", b.x, b.y).c_str());
-				}
-			} else if (what == "x") {
-				int x, y;
-				w >> x >> y;
-				click(ms, Common::Point((int16)x, (int16)y));
-			} else if (what == "k") {
-				char c;
-				w >> c;
-				session->commandKey(ms, c);
-			} else if (what == "h") {
-				int c, r;
-				w >> c >> r;
-				const Common::Point a = JigsawRecord::middle(c, r);
+		player->begin(status, progress);
+		const uint32 end = player->script(steps, 500, 400, [&](const std::string &verb, std::istream &w, uint32 ms) {
+			int c, r;
+			w >> c >> r;
+			const Common::Point a = JigsawRecord::middle(c, r);
+			if (verb == "p") {
+				player->click(ms, a);
+			} else if (verb == "h") {
 				session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
-			} else if (what == "q") {
-				session->at(ms, "quit");
+			} else if (verb == "d") {
+				w >> c >> r;
+				const Common::Point b = JigsawRecord::middle(c, r);
+				session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
+				session->at(ms + 150, Common::String::format("move %d %d", b.x, b.y).c_str());
+				session->at(ms + 300, Common::String::format("lup %d %d", b.x, b.y).c_str());
 			}
-			ms += 400;
-		}
+		});
 		if (solves)
-			click(ms + 1000, Common::Point(500, 330));
+			player->click(end + 1000, Common::Point(500, 330));
 		else
-			session->commandKey(ms + 200, 'l');
-		game().puzzleLoadContext();
-		game().jigsawRun();
-		game().puzzleSaveContext();
+			session->commandKey(end + 200, 'l');
+		player->run(&DravGame::jigsawRun);
 	}
+	std::string stored() const { return player->stored(); }
 
-	void click(uint32 ms, const Common::Point &p) {
-		session->at(ms, Common::String::format("click %d %d", p.x, p.y).c_str());
-	}
-
-	std::string stored() const {
-		const Common::String p = session->shell->game.basic->indexRaw(2, kPuzzle);
-		return std::string(p.c_str(), p.size());
-	}
 	// The pieces shown in cells 1 to 6.
 	std::vector<int16> shown() const {
 		std::vector<int16> pieces;

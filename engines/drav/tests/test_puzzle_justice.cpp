@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "fixtures/humbug_records.h"
 #include "fixtures/justice_records.h"
 #include "fixtures/puzzle_session.h"
+#include "fixtures/puzzle_visit.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
@@ -40,6 +40,7 @@ class DravJustice : public PuzzleTest {
 protected:
 	void SetUp() override {
 		PuzzleTest::SetUp();
+		player.reset(new DravFixtures::PuzzleVisit(*session, kPuzzle));
 		engine.reset(session->host.createEngine(meta, &dravGameDescription(kEditionFull)->desc));
 		ASSERT_TRUE(engine);
 		session->loadStrings({ { kTexts + 1, "Key" }, { kTexts + 2, "Leave/L" }, { kDemoTexts + 2, "Leave/L" } });
@@ -48,6 +49,7 @@ protected:
 		game().gameFileName = Common::U32String("drav-mac-Justice.004");
 	}
 	void TearDown() override {
+		player.reset();
 		session.reset();
 		engine.reset();
 		PuzzleTest::TearDown();
@@ -59,58 +61,29 @@ protected:
 			session->shell->setPattern(n, 0xFF, 0xFF);
 	}
 
-	// One visit from a stored status and progress. steps, ';' apart and 400 ms apart from
-	// 1500 ms on: "b k" a click on block k, "x X Y" a click at a point, "k c" a command key. Then
-	// the Leave key, or with keyStage presses in the four edge strips.
+	// One visit from a stored status and progress, steps 400 ms apart from 1500 ms on (see
+	// PuzzleVisit), and here also "b k" a click on block k. Then the Leave key, or with keyStage
+	// presses in the four edge strips.
 	void visit(int16 status, const std::string &stored, const std::string &steps, bool keyStage = false) {
-		session->restartScript();
-		session->shell->fill(kQDWhite);
-		game().puzzleCompletionStatus[kPuzzle] = status;
-		game().basic->indexRawSet(Common::String(stored.data(), stored.size()), 2, kPuzzle);
-		uint32 ms = 1500;
-		std::istringstream in(steps);
-		std::string step;
-		while (std::getline(in, step, ';')) {
-			std::istringstream w(step);
-			std::string what;
-			w >> what;
-			if (what == "b") {
-				int k;
-				w >> k;
-				click(ms, JusticeRecord::middle(k));
-			} else if (what == "x") {
-				int x, y;
-				w >> x >> y;
-				click(ms, Common::Point((int16)x, (int16)y));
-			} else if (what == "k") {
-				char c;
-				w >> c;
-				session->commandKey(ms, c);
-			}
-			ms += 400;
-		}
+		player->begin(status, stored);
+		uint32 ms = player->script(steps, 1500, 400, [&](const std::string &, std::istream &w, uint32 at) {
+			int k;
+			w >> k;
+			player->click(at, JusticeRecord::middle(k));
+		});
 		if (keyStage) {
 			ms += 12000;
 			for (const Common::Point &p : { Common::Point(7, 100), Common::Point(505, 100), Common::Point(256, 27),
 			                                Common::Point(256, 334) }) {
-				click(ms, p);
+				player->click(ms, p);
 				ms += 300;
 			}
 		} else {
 			session->commandKey(ms + 200, 'l');
 		}
-		game().puzzleLoadContext();
-		game().justiceRun();
-		game().puzzleSaveContext();
+		player->run(&DravGame::justiceRun);
 	}
-
-	void click(uint32 ms, const Common::Point &p) {
-		session->at(ms, Common::String::format("click %d %d", p.x, p.y).c_str());
-	}
-	std::string stored() const {
-		const Common::String p = session->shell->game.basic->indexRaw(2, kPuzzle);
-		return std::string(p.c_str(), p.size());
-	}
+	std::string stored() const { return player->stored(); }
 	// Blocks 1 to 25 on the screen ('1' raised, '0' gone) and in the game. A raised block is
 	// white inside its black frame, or the other way round once pressed; a gone one all black.
 	std::string shown() const {
@@ -141,6 +114,7 @@ protected:
 
 	DravMetaEngine meta;
 	Common::ScopedPtr<Engine> engine;
+	Common::ScopedPtr<DravFixtures::PuzzleVisit> player;
 };
 
 } // End of anonymous namespace
