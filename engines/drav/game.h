@@ -419,6 +419,53 @@ public:
 	Common::Point humbugLastMouse;
 
 	// --- Jigsaw and justice puzzles ---
+	enum {
+		kJigsawMaxPieces = kCellRects, // one cell rectangle a piece
+		kJigsawGridSide = 32,
+		kJigsawPicture = 84,           // slot of pictures the picture is loaded into
+		kJusticeBlocks = 25
+	};
+	// The jigsaw.
+	void jigsawOnClick();
+	void jigsawDragSelect(int16 &column, int16 &row);
+	void jigsawMoveSelected(int16 &column, int16 &row);
+	void jigsawDropSelected();
+	void jigsawCancelSelect();
+	void jigsawCheckIfSolved();
+	void jigsawStoreState();
+	void jigsawSuccess();
+	// Reads the record at the read position into gridInfo, jigsawPieceCount and jigsawPieceAt.
+	// False, with a warning, for a grid whose boxes are not its columns x rows cells within the
+	// tables, or for pieces that are not each of 1 to N once.
+	bool jigsawReadRecord(int16 &picture);
+	// Takes the arrangement of the packed progress when it is N words holding each piece once;
+	// false, the arrangement unchanged, otherwise.
+	bool jigsawUnpack(const Common::String &progress);
+	int16 jigsawPieceCount = 0;
+	// Cells 1 to N, then the drop's working buffer.
+	int16 jigsawPieceAt[3 * kJigsawMaxPieces + 1] = {};
+	int16 jigsawCellNumber[kJigsawGridSide + 1][kJigsawGridSide + 1] = {};
+	Common::SharedPtr<Graphics::ManagedSurface> jigsawPieceImages[kJigsawMaxPieces + 1];
+	// Column and row.
+	int16 jigsawAnchor[2] = {};
+	// First column, last column, first row, last row.
+	int16 jigsawSource[4] = {};
+	int16 jigsawTarget[4] = {};
+	Common::Rect jigsawSelectionFrame, jigsawMoveFrame;
+
+	// The justice puzzle's block grid.
+	void justiceSetup();
+	void justiceOnClick();
+	void justiceDrawBlock(int16 k);
+	void justiceRemoveBlock(int16 k);
+	void justiceStoreState();
+	void justiceResetGrid();
+	void justiceZoom();
+	// The blocks an action switches, in order, and the block it first raises for good (0: none).
+	// Numbers outside 1 to 25 and a count beyond the action's bytes are left out with a warning.
+	void justiceParseAction(const Common::String &action, int16 &raise, Common::Array<int16> &blocks) const;
+	int16 justiceBlockOn[kJusticeBlocks + 1] = {};
+	int16 justiceCentreFresh = 0;
 
 	// --- Word puzzles ---
 	enum {

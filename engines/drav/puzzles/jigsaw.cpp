@@ -1,12 +1,332 @@
+// The jigsaw: a picture cut into a grid of pieces that stand in the wrong cells. The player
+// spans a block of cells with a drag, the block follows the mouse as a frame and the next press
+// drops it; the pieces it covers there move into the cells it left. The last move can be undone
+// from the puzzle menu.
+
+#include "common/debug.h"
 #include "common/textconsole.h"
 
 #include "drav/game.h"
 
 namespace Drav {
 
-// Not written yet: the puzzle returns at once, its progress unchanged.
+using namespace Graphics::MacToolbox;
+
+namespace {
+
+// Item 3 of the puzzle menu undoes the last move.
+const uint16 kUndoItem = 3;
+// A host quit request ends the drag and the move too, which otherwise take only the button.
+const int32 kQuitEvents = (1 << kHostQuitEvt) | (1 << kHostReturnToLauncherEvt);
+
+// How often a BASIC FOR loop from first to last by step runs its body (at least once); cap + 1
+// for more than cap.
+int forCount(const DravBasic &basic, int16 first, int16 last, int16 step, int cap) {
+	int n = 0;
+	int16 v = first;
+	do {
+		if (++n > cap)
+			break;
+	} while (basic.incrAndCheck(v, last, step));
+	return n;
+}
+
+// One pass of the event pump that takes only the kind of mouse event, or a quit request of the
+// host; the cell of the point, clamped to the grid. False once the game is to quit.
+bool takeCell(DravGame &g, EventKind kind, int16 &column, int16 &row) {
+	g.getNextEvent((1 << kind) | kQuitEvents);
+	if (g.stateBits & 32)
+		return false;
+	g.getGridFromMouse(column, row);
+	g.clampToGrid(column, row);
+	return true;
+}
+
+// The frame around a block of cells (first and last column, first and last row), shown for a
+// moment: in the pen's exclusive-or mode the second framing erases it.
+Common::Rect flashBlockFrame(DravGame &g, const int16 *block) {
+	const Common::Rect &first = g.cellRects[g.jigsawCellNumber[block[0]][block[2]]];
+	const Common::Rect &last = g.cellRects[g.jigsawCellNumber[block[1]][block[3]]];
+	const Common::Rect frame(first.left, first.top, last.right, last.bottom);
+	g.toolbox->FrameRect(frame);
+	g.delay(2);
+	g.toolbox->FrameRect(frame);
+	g.delay(1);
+	return frame;
+}
+
+} // End of anonymous namespace
+
 void DravGame::jigsawRun() {
-	warning("jigsawRun: this puzzle is not written yet");
+	puzzleActive = 1;
+	fetchPuzzleData();
+	int16 pictureId = 0;
+	if (!jigsawReadRecord(pictureId))
+		return;
+	const int16 n = jigsawPieceCount;
+
+	if (pictures.size() <= (uint)kJigsawPicture)
+		pictures.resize(kJigsawPicture + 1);
+	pictures[kJigsawPicture] = toolbox->GetPicture(pictureId);
+	basic->picture(0, 20, pictures[kJigsawPicture]);
+	toolbox->ReleaseResource(pictures[kJigsawPicture]);
+	pictures[kJigsawPicture].reset();
+
+	// The image in cell k is piece jigsawPieceAt[k].
+	int16 k = 0;
+	int16 y = gridInfo.firstTop;
+	do {
+		int16 x = gridInfo.firstLeft;
+		do {
+			k++;
+			cellRects[k] = Common::Rect((int16)(x + 1), (int16)(y + 1), (int16)(x + gridInfo.boxWidth),
+			                            (int16)(y + gridInfo.boxHeight));
+			const Common::Rect &r = cellRects[k];
+			basic->get(r.left, r.top, r.right, r.bottom, jigsawPieceImages[jigsawPieceAt[k]], false);
+		} while (basic->incrAndCheck(x, gridInfo.lastLeft, gridInfo.cellWidth));
+	} while (basic->incrAndCheck(y, gridInfo.lastTop, gridInfo.cellHeight));
+
+	k = 0;
+	for (int16 r = 1; r <= gridInfo.rows; r++)
+		for (int16 c = 1; c <= gridInfo.columns; c++)
+			jigsawCellNumber[c][r] = ++k;
+
+	if (!puzzleContext.empty()) {
+		if (jigsawUnpack(puzzleContext)) {
+			for (k = 1; k <= n; k++)
+				basic->put(cellRects[k].left, cellRects[k].top, jigsawPieceImages[jigsawPieceAt[k]], srcCopy);
+		} else {
+			warning("jigsawRun: the stored arrangement does not fit the puzzle, starting from the picture");
+		}
+	}
+
+	stateBits = 0;
+	basic->menu(8, kUndoItem, 0, Common::U32String());
+	toolbox->InitCursor();
+	jigsawCheckIfSolved();
+	while (!(stateBits & 1) && !puzzleSolved) {
+		while (stateBits == 0 && !puzzleSolved) {
+			getNextEvent(everyEvent);
+			if (event.what == mouseDown)
+				jigsawOnClick();
+		}
+		if (stateBits == 2)
+			jigsawCancelSelect();
+		if (stateBits & 4) {
+			jigsawStoreState();
+			saveGame();
+		}
+	}
+	if (puzzleSolved)
+		jigsawSuccess();
+	jigsawStoreState();
+}
+
+bool DravGame::jigsawReadRecord(int16 &picture) {
+	picture = puzzlesReadShort();
+	gridInfo = puzzlesReadGridInfo();
+	const GridInfo &g = gridInfo;
+	if (g.columns < 1 || g.rows < 1 || g.columns > kJigsawGridSide || g.rows > kJigsawGridSide ||
+	    g.columns * g.rows > kJigsawMaxPieces) {
+		warning("jigsawRun: a grid of %d x %d cells does not fit the puzzle", g.columns, g.rows);
+		return false;
+	}
+	const int16 n = (int16)(g.columns * g.rows);
+	const int laid = forCount(*basic, g.firstTop, g.lastTop, g.cellHeight, kJigsawMaxPieces) *
+	                 forCount(*basic, g.firstLeft, g.lastLeft, g.cellWidth, kJigsawMaxPieces);
+	if (laid != n) {
+		warning("jigsawRun: the boxes of the grid lay out %d cells for %d pieces", laid, n);
+		return false;
+	}
+	bool seen[kJigsawMaxPieces + 1] = {};
+	int16 pieces[kJigsawMaxPieces + 1] = {};
+	for (int16 k = 1; k <= n; k++) {
+		const int16 p = puzzlesReadByte();
+		if (p < 1 || p > n || seen[p]) {
+			warning("jigsawRun: cell %d holds piece %d, which is not one of 1 to %d once", k, p, n);
+			return false;
+		}
+		seen[p] = true;
+		pieces[k] = p;
+	}
+	jigsawPieceCount = n;
+	for (int16 k = 1; k <= n; k++)
+		jigsawPieceAt[k] = pieces[k];
+	return true;
+}
+
+bool DravGame::jigsawUnpack(const Common::String &progress) {
+	const int16 n = jigsawPieceCount;
+	if (n < 1 || n > kJigsawMaxPieces || progress.size() != (uint)(2 * n))
+		return false;
+	bool seen[kJigsawMaxPieces + 1] = {};
+	int16 pieces[kJigsawMaxPieces + 1] = {};
+	for (int16 k = 1; k <= n; k++) {
+		const int16 p = (int16)basic->decodeInt(basic->midStr(progress, (int16)(2 * k - 1), 2));
+		if (p < 1 || p > n || seen[p])
+			return false;
+		seen[p] = true;
+		pieces[k] = p;
+	}
+	for (int16 k = 1; k <= n; k++)
+		jigsawPieceAt[k] = pieces[k];
+	return true;
+}
+
+void DravGame::jigsawOnClick() {
+	int16 column, row;
+	getGridFromMouse(column, row);
+	if (column < 1 || column > gridInfo.columns || row < 1 || row > gridInfo.rows)
+		return;
+
+	menusLocked = true;
+	basic->menu(8, kUndoItem, 0, Common::U32String());
+	toolbox->PenNormal();
+	toolbox->PenSize(3, 3);
+	toolbox->PenMode(patXor);
+	jigsawAnchor[0] = column;
+	jigsawAnchor[1] = row;
+
+	jigsawDragSelect(column, row);
+	if (!(stateBits & 32)) {
+		// The frame stays shown while the block moves.
+		toolbox->FrameRect(jigsawSelectionFrame);
+		jigsawAnchor[0] = (int16)(jigsawAnchor[0] - column);
+		jigsawAnchor[1] = (int16)(jigsawAnchor[1] - row);
+		jigsawMoveSelected(column, row);
+		toolbox->FrameRect(jigsawSelectionFrame);
+	}
+	// A quit request leaves the arrangement as it was.
+	if (!(stateBits & 32)) {
+		jigsawDropSelected();
+		jigsawCheckIfSolved();
+		waitForMouseUp();
+	}
+	basic->menu(8, kUndoItem, 1, Common::U32String());
+	menusLocked = false;
+}
+
+void DravGame::jigsawDragSelect(int16 &column, int16 &row) {
+	do {
+		if (!takeCell(*this, mouseUp, column, row))
+			return;
+		jigsawSource[0] = MIN(column, jigsawAnchor[0]);
+		jigsawSource[1] = MAX(column, jigsawAnchor[0]);
+		jigsawSource[2] = MIN(row, jigsawAnchor[1]);
+		jigsawSource[3] = MAX(row, jigsawAnchor[1]);
+		jigsawSelectionFrame = flashBlockFrame(*this, jigsawSource);
+	} while (event.what != mouseUp);
+}
+
+void DravGame::jigsawMoveSelected(int16 &column, int16 &row) {
+	do {
+		if (!takeCell(*this, mouseDown, column, row))
+			return;
+		// The release corner of the block follows the mouse; the block stays inside the grid.
+		const int16 at[2] = { column, row };
+		const int16 bound[2] = { gridInfo.columns, gridInfo.rows };
+		for (int axis = 0; axis < 2; axis++) {
+			const int16 d = jigsawAnchor[axis];
+			int16 &first = jigsawTarget[2 * axis], &last = jigsawTarget[2 * axis + 1];
+			first = d < 0 ? (int16)(at[axis] + d) : at[axis];
+			last = d < 0 ? at[axis] : (int16)(at[axis] + d);
+			const int16 span = (int16)ABS(d);
+			if (first < 1) {
+				first = 1;
+				last = (int16)(span + 1);
+			}
+		}
+		for (int axis = 0; axis < 2; axis++) {
+			const int16 span = (int16)ABS(jigsawAnchor[axis]);
+			int16 &first = jigsawTarget[2 * axis], &last = jigsawTarget[2 * axis + 1];
+			if (last > bound[axis]) {
+				first = (int16)(bound[axis] - span);
+				last = bound[axis];
+			}
+		}
+		jigsawMoveFrame = flashBlockFrame(*this, jigsawTarget);
+	} while (event.what != mouseDown || event.where.y < 21);
+}
+
+void DravGame::jigsawDropSelected() {
+	const int16 n = jigsawPieceCount;
+	// Cell i of a block, counted from 0 row by row.
+	const auto column = [](const int16 *block, int16 i) { return (int16)(block[0] + i % (block[1] - block[0] + 1)); };
+	const auto row = [](const int16 *block, int16 i) { return (int16)(block[2] + i / (block[1] - block[0] + 1)); };
+	const auto cell = [&](const int16 *block, int16 i) { return jigsawCellNumber[column(block, i)][row(block, i)]; };
+	const auto show = [&](int16 k) { basic->put(cellRects[k].left, cellRects[k].top, jigsawPieceImages[jigsawPieceAt[k]], srcCopy); };
+	const int16 size = (int16)((jigsawSource[1] - jigsawSource[0] + 1) * (jigsawSource[3] - jigsawSource[2] + 1));
+
+	// The moving pieces go to the buffer, their cells are emptied.
+	int16 i = n;
+	for (int16 b = 0; b < size; b++) {
+		const int16 k = cell(jigsawSource, b);
+		jigsawPieceAt[++i] = jigsawPieceAt[k];
+		debug(8, "(%d, %d) [src]: %d -> buffer 1", column(jigsawSource, b), row(jigsawSource, b), jigsawPieceAt[k]);
+		jigsawPieceAt[k] = 0;
+	}
+	// They fill the target block; the pieces standing there go to the buffer after them.
+	int16 j = i;
+	i = n;
+	for (int16 b = 0; b < size; b++) {
+		const int16 k = cell(jigsawTarget, b);
+		if (jigsawPieceAt[k] != 0) {
+			jigsawPieceAt[++j] = jigsawPieceAt[k];
+			debug(8, "(%d, %d) [dest]: %d -> buffer 2", column(jigsawTarget, b), row(jigsawTarget, b), jigsawPieceAt[k]);
+		}
+		jigsawPieceAt[k] = jigsawPieceAt[++i];
+		debug(8, "(%d, %d) [dest]: %d <- buffer 1", column(jigsawTarget, b), row(jigsawTarget, b), jigsawPieceAt[k]);
+		show(k);
+	}
+	// The displaced pieces fill the cells the block left, in reading order.
+	j = (int16)(n + size);
+	for (int16 b = 0; b < size; b++) {
+		const int16 k = cell(jigsawSource, b);
+		if (jigsawPieceAt[k] != 0)
+			continue;
+		jigsawPieceAt[k] = jigsawPieceAt[++j];
+		debug(8, "(%d, %d) [src]: %d <- buffer 2", column(jigsawSource, b), row(jigsawSource, b), jigsawPieceAt[k]);
+		show(k);
+	}
+}
+
+void DravGame::jigsawCancelSelect() {
+	stateBits = 0;
+	for (int w = 0; w < 4; w++)
+		basic->swapInt(jigsawSource[w], jigsawTarget[w]);
+	jigsawDropSelected();
+}
+
+void DravGame::jigsawCheckIfSolved() {
+	puzzleSolved = true;
+	for (int16 k = 1; k <= jigsawPieceCount; k++) {
+		if (jigsawPieceAt[k] != k) {
+			puzzleSolved = false;
+			break;
+		}
+	}
+	if (puzzleSolved)
+		stateBits = 1;
+}
+
+void DravGame::jigsawStoreState() {
+	puzzleContext.clear();
+	for (int16 k = 1; k <= jigsawPieceCount; k++)
+		puzzleContext += basic->encodeInt((uint16)jigsawPieceAt[k]);
+}
+
+void DravGame::jigsawSuccess() {
+	if (puzzleState < 100) {
+		puzzleState = 100;
+		for (int pass = 0; pass < 2; pass++) {
+			for (int16 k = 1; k <= jigsawPieceCount; k++) {
+				toolbox->InvertRect(cellRects[k]);
+				delay(1);
+			}
+		}
+	}
+	menuClickMessage();
+	waitForClick();
 }
 
 } // End of namespace Drav
