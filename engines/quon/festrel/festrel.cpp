@@ -343,8 +343,8 @@ byte *FestrelEngine::heldColorMap(byte *member) const {
 	if (_isCDi) {
 		// A fade of the colours first to last (cut at 255), one target colour for all of them
 		// with option 4, else one each.
-		const uint16 first = MIN<uint16>(READ_BE_UINT16(member + 2), 255);
-		const uint16 last = MIN<uint16>(READ_BE_UINT16(member + 4), 255);
+		const uint16 first = MIN<uint16>(READ_UINT16(member + 2), 255);
+		const uint16 last = MIN<uint16>(READ_UINT16(member + 4), 255);
 		const uint32 targets = (member[1] & 4) || last < first ? 1 : (uint32)(last - first) + 1;
 		return memberBytes(member) >= 6 + 3 * targets ? member : nullptr;
 	}

@@ -8,6 +8,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/endian.h"
 
+#include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/cdi_game.h"
 #include "fixtures/qnb_writer.h"
@@ -293,6 +294,131 @@ TEST(QuonCDiBooths, BoothInterruptTakesPresses) {
 		}
 		e._helpPlaying = 0;
 	});
+}
+
+// The pixel at (x, y) of the page a view port displays, or -1 without one.
+int displayedPixel(FestrelEngine &e, int viewPort, int x, int y) {
+	byte *vp = e.viewPortAt(viewPort);
+	if (!vp)
+		return -1;
+	const uint16 shown = READ_BE_UINT16(vp + 10);
+	const byte *page = shown < 3 ? e.getResolvedPtr(vp, 40 + 4 * shown) : nullptr;
+	const byte *pixels = page ? e.getResolvedPtr(page, 18) : nullptr;
+	return pixels ? pixels[y * FestrelEngine::pictureWord(page, 10) + x] : -1;
+}
+
+// What the CD-i game shows while it runs, screen by screen.
+struct CDiWatch {
+	FestrelEngine *e = nullptr;
+	struct Screen {
+		int16 booth, previous;
+		int overlay, behind;  // view ports 0 and 1 at (100, 100) once the screen is up
+		int overlayMark;      // view port 0 where the overlay picture lies
+		bool dissolved;       // the old screen's colours were copied to the overlay's half
+		int16 cursorX, cursorY;
+	};
+	Common::Array<Screen> screens;
+	bool bumperHeld = false;
+	bool titleHeld = false;
+	bool doorCycled = false;
+	int doorFirst = -1; // the first entry of the rotation the door cycled
+
+	bool looping() const {
+		for (IntNode *n = e->_intList; n; n = n->next) {
+			if (n == &e->_boothNode)
+				return true;
+		}
+		return false;
+	}
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		CDiWatch *w = (CDiWatch *)refCon;
+		FestrelEngine &e = *w->e;
+		w->bumperHeld |= e._rlaMode == 1 && e._rlaHeldCount == 1 && e._rlaPictureCount >= 1;
+		w->titleHeld |= e._rlaMode == 2 && e._rlaHeldCount == 3;
+		if (e._cycleSet == e._cycleSetCopy && !w->doorCycled) {
+			w->doorCycled = true;
+			w->doorFirst = READ_UINT16(e._cycleSpecCopy[0]);
+		}
+		if (!e._currentBooth)
+			return;
+		if (w->screens.empty() || w->screens.back().booth != e._currentBooth ||
+		    w->screens.back().previous != e._previousShow)
+			w->screens.push_back({ e._currentBooth, e._previousShow, -1, -1, -1, false, 0, 0 });
+		Screen &s = w->screens.back();
+		if (!w->looping()) {
+			s.dissolved |= e.getPackedColor(50) == e.getPackedColor(178);
+			return;
+		}
+		if (s.behind == -1) {
+			s.overlay = displayedPixel(e, 0, 100, 100);
+			s.behind = displayedPixel(e, 1, 100, 100);
+			s.overlayMark = displayedPixel(e, 0, 12, 12);
+		}
+		s.cursorX = e._cursorX;
+		s.cursorY = e._cursorY;
+	}
+};
+
+// A host mouse move to the point at ms and a click there 100 ms later.
+Common::String cdiClickOn(uint32 ms, const HotSpotPoint &p) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 100, p.x, p.y);
+}
+
+// The CD-i game from start-up: the bumper and the title, the entrance on the two view ports,
+// the cursor following the host mouse to the right arrow, Zimm's booth dissolving in, its door
+// cycling a copy of the booth's colours into the game, which comes back to the booth without a
+// dissolve, and the left arrow back to the entrance.
+TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi game;
+	game.write(rig.host());
+	ASSERT_TRUE(rig.host().loadEventScript(cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothDoor) +
+	                                       cdiClickOn(4600, kCDiBoothLeft) + "5200 quit\n"));
+	rig.host().system().setKeepAllFrames(false);
+	CDiWatch watch;
+	watch.e = &rig.festrel();
+	rig.host().system().setFrameHook(&CDiWatch::hook, &watch);
+	Testing::WarningLog log("FestrelEngine::");
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	EXPECT_TRUE(watch.bumperHeld);
+	EXPECT_TRUE(watch.titleHeld);
+
+	// The entrance's picture behind comes from the title; -1: not looked at.
+	const struct {
+		int16 booth, previous;
+		int behind, overlayMark;
+		int dissolved;
+		HotSpotPoint cursor; // where the screen's last click was
+	} expected[] = {
+		{ 9, 0, -1, game.entranceOverlayColour, -1, kCDiEntranceRight },
+		{ 3, 9, game.boothColour, 0, 1, kCDiBoothDoor },
+		{ 3, 10, game.boothColour, 0, 0, kCDiBoothLeft },
+		{ 9, 3, game.entranceColour, game.entranceOverlayColour, 1, kCDiBoothLeft },
+	};
+	ASSERT_EQ(watch.screens.size(), ARRAYSIZE(expected));
+	for (uint i = 0; i < ARRAYSIZE(expected); i++) {
+		const CDiWatch::Screen &s = watch.screens[i];
+		EXPECT_EQ(s.booth, expected[i].booth) << i;
+		EXPECT_EQ(s.previous, expected[i].previous) << i;
+		EXPECT_EQ(s.overlay, 0) << i;
+		if (expected[i].behind >= 0) {
+			EXPECT_EQ(s.behind, expected[i].behind) << i;
+		}
+		EXPECT_EQ(s.overlayMark, expected[i].overlayMark) << i;
+		if (expected[i].dissolved >= 0) {
+			EXPECT_EQ(s.dissolved, expected[i].dissolved == 1) << i;
+		}
+		EXPECT_EQ(s.cursorX, expected[i].cursor.x) << i;
+		EXPECT_EQ(s.cursorY, expected[i].cursor.y) << i;
+	}
+	// The door cycled the copy of the booth's set, whose rotation had been moved up by 128.
+	const FestrelEngine &e = rig.festrel();
+	EXPECT_TRUE(watch.doorCycled);
+	EXPECT_EQ(watch.doorFirst, BoothGameCDi::kDoorCycleFirst + 128);
+	EXPECT_EQ(e._loadedGroups, 0);
+	EXPECT_EQ(e._mainLib, nullptr);
 }
 
 } // End of anonymous namespace
