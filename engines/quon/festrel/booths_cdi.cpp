@@ -209,10 +209,16 @@ void FestrelEngine::prepareRla(const char *name, uint16 first, uint32 mapLabel, 
 		_rlaRecords[i] = i < streams ? labels[i] : 0;
 		_rlaCounts[i] = i < streams ? numbers[i] : 0;
 	}
-	initRla(name, first, (int32)mapLabel, streams, _rlaRecords, _rlaCounts, mode);
+	// Without the disc stream system no file can be read (its reads would wait for ever).
+	_rlaPrepared = _dsInitialized && initRla(name, first, (int32)mapLabel, streams, _rlaRecords, _rlaCounts, mode) == 0;
 }
 
 int16 FestrelEngine::playRla(uint32 start, ControllerRecord *record, DsCallback trigger) {
+	// An animation that could not be opened counts as broken off; there is no file of it to
+	// close (the player's file may by now name another file's path).
+	if (!_rlaPrepared)
+		return 1;
+	_rlaPrepared = false;
 	if (trigger)
 		_dsTriggerCb = trigger;
 	const int16 broken = doRla(start, record);

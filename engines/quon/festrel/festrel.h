@@ -348,8 +348,10 @@ private:
 	// Plays the prepared animation from the label with the trigger callback installed, then
 	// closes it; whether a press broke it off.
 	int16 playRla(uint32 start, Quon::ControllerRecord *record, DsCallback trigger = nullptr);
-	// Colour 0 green, then the flip of view port 0 (and view port 1 with both).
+	// The flip of view port 0 (and view port 1 with both).
 	void flipViewPortsCDi(bool both);
+	// The last prepareRla opened its animation.
+	bool _rlaPrepared = false;
 	// The booth interrupt paused (the view ports are drawn by the caller) or running.
 	void pauseBoothInt(bool paused);
 	// Restores the colour groups unless the pressed hot spot is that group.

@@ -160,6 +160,26 @@ TEST(QuonCDiBooths, TearDownEndsAudioAndCursor) {
 	EXPECT_EQ(rig.festrel()._cursorMode, 0);
 }
 
+// A colour map read from the archive fades in with the range its load left, also where the
+// host's byte order is not the archive's, and moves up to the other half when shifted.
+TEST(QuonCDiBooths, LoadedColourMapsFadeTheirRange) {
+	QnbWriter w;
+	w.group().member(Bytes({ 0, 0, 0, 5, 0, 6, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66 }), 10);
+	inCDiLibrary(QnbWriter::cdi(w.write()), 0, [](FestrelEngine &e, QUONLib *lib) {
+		byte *map = e.memberAddr(lib, 0);
+		Testing::WarningLog log("QuonEngine::startFade()");
+		e.startFade(map);
+		EXPECT_EQ(e.getPackedColor(5), 0x112233u);
+		EXPECT_EQ(e.getPackedColor(6), 0x445566u);
+		e._colorChanged = 0; // as after the next field's upload
+		e.shiftColorMap(map, 128);
+		e.startFade(map);
+		EXPECT_EQ(e.getPackedColor(133), 0x112233u);
+		EXPECT_EQ(e.getPackedColor(134), 0x445566u);
+		EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	});
+}
+
 // A screen of four hot spots side by side, none blinking, the timer not yet run out.
 void setUpScreen(FestrelEngine &e, int16 screen) {
 	e._currentBooth = screen;
@@ -419,6 +439,88 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 	EXPECT_EQ(watch.doorFirst, BoothGameCDi::kDoorCycleFirst + 128);
 	EXPECT_EQ(e._loadedGroups, 0);
 	EXPECT_EQ(e._mainLib, nullptr);
+}
+
+// A screen whose fade, overlay or picture is missing is not opened: the game ends.
+TEST(QuonCDiBooths, EntranceWithoutItsOverlayEndsTheGame) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi game;
+	game.noEntranceOverlay = true;
+	game.write(rig.host());
+	ASSERT_TRUE(rig.host().loadEventScript("5000 quit\n"));
+	Testing::WarningLog log("FestrelEngine::");
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	EXPECT_LT(rig.host().millis(), 5000u);
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_NE(strstr(log.messages[0].c_str(), "openBooth(): The resources of the booth are missing"), nullptr);
+	EXPECT_EQ(rig.festrel()._loadedGroups, 0);
+	EXPECT_EQ(rig.festrel()._mainLib, nullptr);
+}
+
+// The entrance of a CD-i game opened by hand: display, view ports, record store, no disc stream
+// (so the entrance's animations do not play).
+void atCDiEntrance(const BoothGameCDi &game, int16 letters, const std::function<void(FestrelEngine &)> &body) {
+	QuonRig rig(kEditionFestrelCDi);
+	game.write(rig.host());
+	bool ran = false;
+	rig.run([&](FestrelEngine &e) {
+		e._memberBase = 256;
+		ASSERT_TRUE(e.initQUON());
+		ASSERT_TRUE(e.allocResourceIndex());
+		e.initCallbacksCDi();
+		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+		ASSERT_TRUE(e.initCRS(FestrelEngine::kStoreSize));
+		e._curIntState->tickStep = -1;
+		e._curIntState->countStep = -1;
+		e._lettersWon = letters;
+		e._currentBooth = FestrelEngine::kMainEntrance;
+		ASSERT_TRUE(e.loadBooth(FestrelEngine::kMainEntrance));
+		e._boothPictCDi = e.takeBoothMembers(FestrelEngine::kMainEntrance);
+		ASSERT_NE(e._boothPictCDi, nullptr);
+		ran = true;
+		body(e);
+		e.unloadBooth();
+		e.freeVRam();
+		e.closeQUONLib(&e._mainLib);
+		e.freeResourceIndex();
+	});
+	EXPECT_TRUE(ran);
+}
+
+// The reset takes the entrance back to no letters: the games' records go, the picture of the
+// no-letters group is drawn behind; when that group cannot be loaded the freed picture of the
+// letter is not drawn again.
+TEST(QuonCDiBooths, ResetTakesTheEntranceBackToNoLetters) {
+	for (bool broken : { false, true }) {
+		BoothGameCDi game;
+		game.brokenNoLetters = broken;
+		atCDiEntrance(game, 1, [&](FestrelEngine &e) {
+			const byte data[2] = { 1, 2 };
+			ASSERT_TRUE(e.vSave(data, 2, "Zimm"));
+			ASSERT_TRUE(e.vSave(data, 2, "ZimmGlobal"));
+			Testing::WarningLog log("FestrelEngine::");
+			e._pressedHotSpot = 6;
+			EXPECT_FALSE(e.handleButtonPressCDi()) << broken;
+			byte out[2];
+			EXPECT_FALSE(e.vLoad(out, "Zimm")) << broken;
+			EXPECT_TRUE(e.vLoad(out, "ZimmGlobal")) << broken;
+			EXPECT_EQ(e._lettersWon, 0) << broken;
+			EXPECT_EQ(e._entranceUsed, 1) << broken;
+			EXPECT_EQ(e._boothNode.flags & IntNode::kFlagDisabled, 0) << broken;
+			const int behind = displayedPixel(e, 1, 100, 100);
+			if (broken) {
+				ASSERT_EQ(log.messages.size(), 1u);
+				EXPECT_NE(strstr(log.messages[0].c_str(), "The group of the letter could not be loaded"), nullptr);
+				EXPECT_EQ(e._boothPictCDi, nullptr);
+				EXPECT_NE(behind, game.oneLetterColour);
+			} else {
+				EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+				EXPECT_EQ(e._boothPictCDi, e.memberAddr(e._mainLib, 0x0900));
+				EXPECT_EQ(behind, game.entranceColour);
+			}
+		});
+	}
 }
 
 } // End of anonymous namespace
