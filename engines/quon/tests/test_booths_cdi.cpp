@@ -338,8 +338,10 @@ struct CDiWatch {
 		int16 cursorX, cursorY;
 	};
 	Common::Array<Screen> screens;
-	bool bumperHeld = false;
-	bool titleHeld = false;
+	// The most held pictures seen arriving, by the player's mode.
+	int heldSeen[5] = { -1, -1, -1, -1, -1 };
+	// View port 1 once the loop ran again after a character animation.
+	int behindAfterCharacter = -1;
 	bool doorCycled = false;
 	int doorFirst = -1; // the first entry of the rotation the door cycled
 
@@ -353,8 +355,8 @@ struct CDiWatch {
 	static void hook(Backends::HeadlessSystem &, void *refCon) {
 		CDiWatch *w = (CDiWatch *)refCon;
 		FestrelEngine &e = *w->e;
-		w->bumperHeld |= e._rlaMode == 1 && e._rlaHeldCount == 1 && e._rlaPictureCount >= 1;
-		w->titleHeld |= e._rlaMode == 2 && e._rlaHeldCount == 3;
+		if (e._rlaFile.tag == kTagFile && e._rlaMode >= 0 && e._rlaMode <= 4)
+			w->heldSeen[e._rlaMode] = MAX<int>(w->heldSeen[e._rlaMode], e._rlaHeldCount);
 		if (e._cycleSet == e._cycleSetCopy && !w->doorCycled) {
 			w->doorCycled = true;
 			w->doorFirst = READ_UINT16(e._cycleSpecCopy[0]);
@@ -376,6 +378,8 @@ struct CDiWatch {
 		}
 		s.cursorX = e._cursorX;
 		s.cursorY = e._cursorY;
+		if (e._currentBooth != FestrelEngine::kMainEntrance && w->heldSeen[0] >= 1)
+			w->behindAfterCharacter = displayedPixel(e, 1, 100, 100);
 	}
 };
 
@@ -402,8 +406,8 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
 	rig.host().system().setFrameHook(nullptr, nullptr);
 	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
-	EXPECT_TRUE(watch.bumperHeld);
-	EXPECT_TRUE(watch.titleHeld);
+	EXPECT_EQ(watch.heldSeen[1], 1) << "the bumper's held picture";
+	EXPECT_EQ(watch.heldSeen[2], 3) << "the title's held pictures";
 
 	// The entrance's picture behind comes from the title; -1: not looked at.
 	const struct {
@@ -439,6 +443,42 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 	EXPECT_EQ(watch.doorFirst, BoothGameCDi::kDoorCycleFirst + 128);
 	EXPECT_EQ(e._loadedGroups, 0);
 	EXPECT_EQ(e._mainLib, nullptr);
+}
+
+// The exit's animation played to its end ends the game; the character of a booth plays its
+// animation and the booth comes back on both view ports.
+TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
+	const struct Case {
+		const char *name;
+		Common::String script;
+		int mode, held;  // the animation and its held pictures
+		uint screens;
+	} cases[] = {
+		{ "exit", cdiClickOn(1500, kCDiEntranceExit) + "6000 quit\n", 4, 3, 1 },
+		{ "character", cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothCharacter) + "3500 quit\n", 0, 1, 2 },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelCDi);
+		BoothGameCDi game;
+		game.write(rig.host());
+		ASSERT_TRUE(rig.host().loadEventScript(c.script));
+		rig.host().system().setKeepAllFrames(false);
+		CDiWatch watch;
+		watch.e = &rig.festrel();
+		rig.host().system().setFrameHook(&CDiWatch::hook, &watch);
+		Testing::WarningLog log("FestrelEngine::");
+		rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+		rig.host().system().setFrameHook(nullptr, nullptr);
+		EXPECT_TRUE(log.messages.empty()) << c.name;
+		EXPECT_EQ(watch.heldSeen[c.mode], c.held) << c.name;
+		EXPECT_EQ(watch.screens.size(), c.screens) << c.name;
+		if (!strcmp(c.name, "exit")) {
+			EXPECT_LT(rig.host().millis(), 6000u) << "the exit ended the game";
+		} else {
+			EXPECT_EQ(watch.behindAfterCharacter, game.boothColour);
+			EXPECT_GE(rig.host().millis(), 3500u);
+		}
+	}
 }
 
 // A screen whose fade, overlay or picture is missing is not opened: the game ends.
