@@ -388,24 +388,32 @@ Common::String cdiClickOn(uint32 ms, const HotSpotPoint &p) {
 	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 100, p.x, p.y);
 }
 
+// Runs the CD-i game under an event script, watched; the booth game's warnings.
+Common::StringArray playCDi(QuonRig &rig, const Common::String &script, CDiWatch &watch,
+                            const BoothGameCDi &game = BoothGameCDi()) {
+	game.write(rig.host());
+	EXPECT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	watch.e = &rig.festrel();
+	rig.host().system().setFrameHook(&CDiWatch::hook, &watch);
+	Testing::WarningLog log("FestrelEngine::");
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	return log.messages;
+}
+
 // The CD-i game from start-up: the bumper and the title, the entrance on the two view ports,
 // the cursor following the host mouse to the right arrow, Zimm's booth dissolving in, its door
 // cycling a copy of the booth's colours into the game, which comes back to the booth without a
 // dissolve, and the left arrow back to the entrance.
 TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 	QuonRig rig(kEditionFestrelCDi);
-	BoothGameCDi game;
-	game.write(rig.host());
-	ASSERT_TRUE(rig.host().loadEventScript(cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothDoor) +
-	                                       cdiClickOn(4600, kCDiBoothLeft) + "5200 quit\n"));
-	rig.host().system().setKeepAllFrames(false);
+	const BoothGameCDi game;
 	CDiWatch watch;
-	watch.e = &rig.festrel();
-	rig.host().system().setFrameHook(&CDiWatch::hook, &watch);
-	Testing::WarningLog log("FestrelEngine::");
-	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
-	rig.host().system().setFrameHook(nullptr, nullptr);
-	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	const Common::StringArray warnings = playCDi(rig, cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothDoor) +
+	                                                      cdiClickOn(4600, kCDiBoothLeft) + "5200 quit\n",
+	                                             watch, game);
+	EXPECT_TRUE(warnings.empty()) << warnings[0].c_str();
 	EXPECT_EQ(watch.heldSeen[1], 1) << "the bumper's held picture";
 	EXPECT_EQ(watch.heldSeen[2], 3) << "the title's held pictures";
 
@@ -459,17 +467,9 @@ TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 	};
 	for (const Case &c : cases) {
 		QuonRig rig(kEditionFestrelCDi);
-		BoothGameCDi game;
-		game.write(rig.host());
-		ASSERT_TRUE(rig.host().loadEventScript(c.script));
-		rig.host().system().setKeepAllFrames(false);
+		const BoothGameCDi game;
 		CDiWatch watch;
-		watch.e = &rig.festrel();
-		rig.host().system().setFrameHook(&CDiWatch::hook, &watch);
-		Testing::WarningLog log("FestrelEngine::");
-		rig.run([](FestrelEngine &engine) { engine.gameMain(); });
-		rig.host().system().setFrameHook(nullptr, nullptr);
-		EXPECT_TRUE(log.messages.empty()) << c.name;
+		EXPECT_TRUE(playCDi(rig, c.script, watch, game).empty()) << c.name;
 		EXPECT_EQ(watch.heldSeen[c.mode], c.held) << c.name;
 		EXPECT_EQ(watch.screens.size(), c.screens) << c.name;
 		if (!strcmp(c.name, "exit")) {
@@ -486,13 +486,11 @@ TEST(QuonCDiBooths, EntranceWithoutItsOverlayEndsTheGame) {
 	QuonRig rig(kEditionFestrelCDi);
 	BoothGameCDi game;
 	game.noEntranceOverlay = true;
-	game.write(rig.host());
-	ASSERT_TRUE(rig.host().loadEventScript("5000 quit\n"));
-	Testing::WarningLog log("FestrelEngine::");
-	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	CDiWatch watch;
+	const Common::StringArray warnings = playCDi(rig, "5000 quit\n", watch, game);
 	EXPECT_LT(rig.host().millis(), 5000u);
-	ASSERT_EQ(log.messages.size(), 1u);
-	EXPECT_NE(strstr(log.messages[0].c_str(), "openBooth(): The resources of the booth are missing"), nullptr);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(strstr(warnings[0].c_str(), "openBooth(): The resources of the booth are missing"), nullptr);
 	EXPECT_EQ(rig.festrel()._loadedGroups, 0);
 	EXPECT_EQ(rig.festrel()._mainLib, nullptr);
 }
