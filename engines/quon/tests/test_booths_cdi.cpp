@@ -340,6 +340,8 @@ struct CDiWatch {
 	Common::Array<Screen> screens;
 	// The most held pictures seen arriving, by the player's mode.
 	int heldSeen[5] = { -1, -1, -1, -1, -1 };
+	// The most pictures a help animation showed.
+	int helpPictures = -1;
 	// View port 1 once the loop ran again after a character animation.
 	int behindAfterCharacter = -1;
 	bool doorCycled = false;
@@ -357,6 +359,8 @@ struct CDiWatch {
 		FestrelEngine &e = *w->e;
 		if (e._rlaFile.tag == kTagFile && e._rlaMode >= 0 && e._rlaMode <= 4)
 			w->heldSeen[e._rlaMode] = MAX<int>(w->heldSeen[e._rlaMode], e._rlaHeldCount);
+		if (e._rlaFile.tag == kTagFile && e._helpPlaying)
+			w->helpPictures = MAX<int>(w->helpPictures, e._rlaPictureCount);
 		if (e._cycleSet == e._cycleSetCopy && !w->doorCycled) {
 			w->doorCycled = true;
 			w->doorFirst = READ_UINT16(e._cycleSpecCopy[0]);
@@ -453,16 +457,18 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 	EXPECT_EQ(e._mainLib, nullptr);
 }
 
-// The exit's animation played to its end ends the game; the character of a booth plays its
+// The exit's animation played to its end ends the game; the entrance's help plays to its end
+// (the click that started it does not break it off); the character of a booth plays its
 // animation and the booth comes back on both view ports.
 TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 	const struct Case {
 		const char *name;
 		Common::String script;
-		int mode, held;  // the animation and its held pictures
+		int mode, held;  // the animation and its held pictures (-1: not looked at)
 		uint screens;
 	} cases[] = {
 		{ "exit", cdiClickOn(1500, kCDiEntranceExit) + "6000 quit\n", 4, 3, 1 },
+		{ "help", cdiClickOn(1500, kCDiEntranceHelp) + "3000 quit\n", 0, -1, 1 },
 		{ "character", cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothCharacter) + "3500 quit\n", 0, 1, 2 },
 	};
 	for (const Case &c : cases) {
@@ -470,10 +476,16 @@ TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 		const BoothGameCDi game;
 		CDiWatch watch;
 		EXPECT_TRUE(playCDi(rig, c.script, watch, game).empty()) << c.name;
-		EXPECT_EQ(watch.heldSeen[c.mode], c.held) << c.name;
+		if (c.held >= 0) {
+			EXPECT_EQ(watch.heldSeen[c.mode], c.held) << c.name;
+		}
 		EXPECT_EQ(watch.screens.size(), c.screens) << c.name;
 		if (!strcmp(c.name, "exit")) {
 			EXPECT_LT(rig.host().millis(), 6000u) << "the exit ended the game";
+		} else if (!strcmp(c.name, "help")) {
+			// Broken off by the click that started it, it would end at its first picture.
+			EXPECT_GE(watch.helpPictures, 3) << "the help's record played on";
+			EXPECT_EQ(rig.festrel()._entranceUsed, 1);
 		} else {
 			EXPECT_EQ(watch.behindAfterCharacter, game.boothColour);
 			EXPECT_GE(rig.host().millis(), 3500u);
