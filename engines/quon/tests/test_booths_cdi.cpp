@@ -342,6 +342,8 @@ struct CDiWatch {
 	int heldSeen[5] = { -1, -1, -1, -1, -1 };
 	// The most pictures a help animation showed.
 	int helpPictures = -1;
+	// The member id of the last colour-cycle set that ran during the tour.
+	int tourCycle = -1;
 	// View port 1 once the loop ran again after a character animation.
 	int behindAfterCharacter = -1;
 	bool doorCycled = false;
@@ -361,6 +363,10 @@ struct CDiWatch {
 			w->heldSeen[e._rlaMode] = MAX<int>(w->heldSeen[e._rlaMode], e._rlaHeldCount);
 		if (e._rlaFile.tag == kTagFile && e._helpPlaying)
 			w->helpPictures = MAX<int>(w->helpPictures, e._rlaPictureCount);
+		for (int16 m = 0x0800; e._tourPlaying && e._cycleSet && m <= 0x0846; m++) {
+			if (e._cycleSet == e.memberAddr(e._mainLib, m))
+				w->tourCycle = m;
+		}
 		if (e._cycleSet == e._cycleSetCopy && !w->doorCycled) {
 			w->doorCycled = true;
 			w->doorFirst = READ_UINT16(e._cycleSpecCopy[0]);
@@ -458,7 +464,8 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 }
 
 // The exit's animation played to its end ends the game; the entrance's help plays to its end
-// (the click that started it does not break it off); the character of a booth plays its
+// (the click that started it does not break it off); the tour's triggers step its colour
+// cycles; the character of a booth plays its
 // animation and the booth comes back on both view ports.
 TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 	const struct Case {
@@ -469,6 +476,7 @@ TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 	} cases[] = {
 		{ "exit", cdiClickOn(1500, kCDiEntranceExit) + "6000 quit\n", 4, 3, 1 },
 		{ "help", cdiClickOn(1500, kCDiEntranceHelp) + "3000 quit\n", 0, -1, 1 },
+		{ "tour", cdiClickOn(1500, kCDiEntranceTour) + "4000 quit\n", 3, -1, 1 },
 		{ "character", cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothCharacter) + "3500 quit\n", 0, 1, 2 },
 	};
 	for (const Case &c : cases) {
@@ -482,6 +490,16 @@ TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 		EXPECT_EQ(watch.screens.size(), c.screens) << c.name;
 		if (!strcmp(c.name, "exit")) {
 			EXPECT_LT(rig.host().millis(), 6000u) << "the exit ended the game";
+		} else if (!strcmp(c.name, "tour")) {
+			// Each picture's trigger started the next cycle set of the tour; the tour ended.
+			const FestrelEngine &e = rig.festrel();
+			EXPECT_EQ(e._helpStep, 4);
+			// The frames see the third set run at least (the fourth may end with the record).
+			EXPECT_TRUE(watch.tourCycle == 256 + FestrelEngine::kTourCycleMembers[2] ||
+			            watch.tourCycle == 256 + FestrelEngine::kTourCycleMembers[3])
+			    << watch.tourCycle;
+			EXPECT_EQ(e._tourPlaying, 0);
+			EXPECT_EQ(e._cycleSet, nullptr);
 		} else if (!strcmp(c.name, "help")) {
 			// Broken off by the click that started it, it would end at its first picture.
 			EXPECT_GE(watch.helpPictures, 3) << "the help's record played on";
