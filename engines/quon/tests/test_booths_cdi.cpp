@@ -346,6 +346,8 @@ struct CDiWatch {
 	int tourCycle = -1;
 	// View port 1 once the loop ran again after a character animation.
 	int behindAfterCharacter = -1;
+	// View port 0 at the overlay and beside it once the entrance's loop ran again after an action.
+	int overlayAfterAction = -1, besideAfterAction = -1;
 	bool doorCycled = false;
 	int doorFirst = -1; // the first entry of the rotation the door cycled
 
@@ -390,6 +392,10 @@ struct CDiWatch {
 		s.cursorY = e._cursorY;
 		if (e._currentBooth != FestrelEngine::kMainEntrance && w->heldSeen[0] >= 1)
 			w->behindAfterCharacter = displayedPixel(e, 1, 100, 100);
+		if (e._currentBooth == FestrelEngine::kMainEntrance && e._entranceUsed) {
+			w->overlayAfterAction = displayedPixel(e, 0, 12, 12);
+			w->besideAfterAction = displayedPixel(e, 0, 100, 100);
+		}
 	}
 };
 
@@ -465,7 +471,7 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 
 // The exit's animation played to its end ends the game; the entrance's help plays to its end
 // (the click that started it does not break it off); the tour's triggers step its colour
-// cycles; the character of a booth plays its
+// cycles; a show gives the overlay back; the character of a booth plays its
 // animation and the booth comes back on both view ports.
 TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 	const struct Case {
@@ -477,6 +483,7 @@ TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 		{ "exit", cdiClickOn(1500, kCDiEntranceExit) + "6000 quit\n", 4, 3, 1 },
 		{ "help", cdiClickOn(1500, kCDiEntranceHelp) + "3000 quit\n", 0, -1, 1 },
 		{ "tour", cdiClickOn(1500, kCDiEntranceTour) + "4000 quit\n", 3, -1, 1 },
+		{ "show", cdiClickOn(1500, kCDiEntranceLeftShow) + "3000 quit\n", 0, -1, 1 },
 		{ "character", cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothCharacter) + "3500 quit\n", 0, 1, 2 },
 	};
 	for (const Case &c : cases) {
@@ -500,6 +507,11 @@ TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 			    << watch.tourCycle;
 			EXPECT_EQ(e._tourPlaying, 0);
 			EXPECT_EQ(e._cycleSet, nullptr);
+		} else if (!strcmp(c.name, "show")) {
+			// The show's last picture made way for the overlay again, the cursor moves again.
+			EXPECT_EQ(watch.overlayAfterAction, game.entranceOverlayColour);
+			EXPECT_EQ(watch.besideAfterAction, 0);
+			EXPECT_EQ(rig.festrel()._cursorMoves, 1);
 		} else if (!strcmp(c.name, "help")) {
 			// Broken off by the click that started it, it would end at its first picture.
 			EXPECT_GE(watch.helpPictures, 3) << "the help's record played on";
