@@ -342,6 +342,8 @@ struct CDiWatch {
 	int heldSeen[5] = { -1, -1, -1, -1, -1 };
 	// The most pictures a help animation showed.
 	int helpPictures = -1;
+	// The door blinked while a help played.
+	bool doorBlinkedInHelp = false;
 	// The member id of the last colour-cycle set that ran during the tour.
 	int tourCycle = -1;
 	// View port 1 once the loop ran again after a character animation.
@@ -365,6 +367,7 @@ struct CDiWatch {
 			w->heldSeen[e._rlaMode] = MAX<int>(w->heldSeen[e._rlaMode], e._rlaHeldCount);
 		if (e._rlaFile.tag == kTagFile && e._helpPlaying)
 			w->helpPictures = MAX<int>(w->helpPictures, e._rlaPictureCount);
+		w->doorBlinkedInHelp |= e._helpPlaying && e._blinkDoor;
 		for (int16 m = 0x0800; e._tourPlaying && e._cycleSet && m <= 0x0846; m++) {
 			if (e._cycleSet == e.memberAddr(e._mainLib, m))
 				w->tourCycle = m;
@@ -471,9 +474,9 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 
 // The exit's animation played to its end ends the game; the entrance's help plays to its end
 // (the click that started it does not break it off); the tour's triggers step its colour
-// cycles; a show gives the overlay back; the character of a booth plays its
+// cycles; a show gives the overlay back; a booth's help blinks on its triggers; the character of a booth plays its
 // animation and the booth comes back on both view ports.
-TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
+TEST(QuonCDiBooths, EntranceAndBoothAnimations) {
 	const struct Case {
 		const char *name;
 		Common::String script;
@@ -484,6 +487,7 @@ TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 		{ "help", cdiClickOn(1500, kCDiEntranceHelp) + "3000 quit\n", 0, -1, 1 },
 		{ "tour", cdiClickOn(1500, kCDiEntranceTour) + "4000 quit\n", 3, -1, 1 },
 		{ "show", cdiClickOn(1500, kCDiEntranceLeftShow) + "3000 quit\n", 0, -1, 1 },
+		{ "booth help", cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothHelp) + "3500 quit\n", 0, -1, 2 },
 		{ "character", cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothCharacter) + "3500 quit\n", 0, 1, 2 },
 	};
 	for (const Case &c : cases) {
@@ -512,6 +516,14 @@ TEST(QuonCDiBooths, ExitAndCharacterAnimations) {
 			EXPECT_EQ(watch.overlayAfterAction, game.entranceOverlayColour);
 			EXPECT_EQ(watch.besideAfterAction, 0);
 			EXPECT_EQ(rig.festrel()._cursorMoves, 1);
+		} else if (!strcmp(c.name, "booth help")) {
+			// Its three triggers blinked the door on and off and the arrows on; its end stopped
+			// the arrows' blinking.
+			const FestrelEngine &e = rig.festrel();
+			EXPECT_EQ(e._helpStep, 3);
+			EXPECT_TRUE(watch.doorBlinkedInHelp);
+			EXPECT_EQ(e._blinkArrows, 0);
+			EXPECT_EQ(e._helpPlaying, 0);
 		} else if (!strcmp(c.name, "help")) {
 			// Broken off by the click that started it, it would end at its first picture.
 			EXPECT_GE(watch.helpPictures, 3) << "the help's record played on";
