@@ -265,7 +265,8 @@ void QuonEngine::startFade(byte *fade) {
 	_fadeNode.flags |= IntNode::kFlagDisabled;
 
 	byte steps = fade[0], options = fade[1];
-	uint16 first = READ_BE_UINT16(fade + 2), last = READ_BE_UINT16(fade + 4);
+	// The colour range is in host order, as the colour-map load callback leaves it.
+	uint16 first = READ_UINT16(fade + 2), last = READ_UINT16(fade + 4);
 	if (first > 255 || last > 255) {
 		warning("QuonEngine::startFade(): The color range %u to %u is out of range", first, last);
 		first = MIN<uint16>(first, 255);

@@ -17,7 +17,6 @@ namespace {
 
 const int16 kDimmed = 10;
 const int16 kFullBright = 63;
-const int32 kCursorBlink = 0x8070;
 const int kViewPortPageWord = 10;
 const int kViewPortPages = 40;
 const uint32 kHelpBlock = 2048;

@@ -217,7 +217,7 @@ void FestrelEngine::shiftColorMap(byte *member, int16 amount) {
 		return;
 	}
 	for (int word = 1; word <= 2; word++)
-		WRITE_BE_UINT16(member + 2 * word, (uint16)(READ_BE_UINT16(member + 2 * word) + amount));
+		WRITE_UINT16(member + 2 * word, (uint16)(READ_UINT16(member + 2 * word) + amount));
 }
 
 void FestrelEngine::setHelpColors(const void *values, int16 first, int16 count, int16 limit, bool flag) {

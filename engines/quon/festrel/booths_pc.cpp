@@ -21,18 +21,15 @@ const int16 kBlinkMillis = 500;
 const int16 kInactivitySeconds = 30;
 // The CD-i colour-cycle sets of the entrance.
 const int16 kEntranceCycleSets[] = { 0x0719, 0x0720, 0x072A, 0x0731, 0x0736, 0x073F, 0x0745 };
-const char *const kGameRecords[] = { "PraxBC", "TolverBE", "Zimm", "Quibly", "RimbexBF", "Nuzz" };
 
 } // End of anonymous namespace
+
+const char *const FestrelEngine::kGameRecords[6] = { "PraxBC", "TolverBE", "Zimm", "Quibly", "RimbexBF", "Nuzz" };
 
 const int16 FestrelEngine::kTourCycleMembers[14] = { 0x0700, 0x0719, 0x071E, 0x0720, 0x0725, 0x072A, 0x072F,
 	                                                 0x0731, -1,     0x0736, 0x073B, 0x073F, 0x0743, -1 };
 
 int16 FestrelEngine::boothShow(int16 id, int16 previousId) {
-	if (_isCDi) {
-		// The CD-i screens come with the CD-i booths.
-		return waitForQuit();
-	}
 	_previousShow = previousId;
 	const int16 r = openBooth(id);
 	closeBooth();
@@ -129,7 +126,7 @@ void FestrelEngine::unloadBooth() {
 	_loadedGroups = 0;
 }
 
-const byte *FestrelEngine::takeBoothMembers(int16 id) {
+byte *FestrelEngine::takeBoothMembers(int16 id) {
 	const bool entrance = id == kMainEntrance;
 	_hotSpotCount = entrance ? 8 : 5;
 	_colorSetCount = entrance ? 7 : 4;
@@ -146,9 +143,12 @@ const byte *FestrelEngine::takeBoothMembers(int16 id) {
 		_hotSpotRects[i] = r && memberBytes(r) >= 8 ? memberToRect(r) : Common::Rect();
 	}
 	_boothColors = heldColorMap(member(entrance ? 0x18 : 18));
-	const byte *picture = heldPicture(entrance ? memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1)))
-	                                           : member(_displayMode == 0 ? 19 : 20));
-	if (entrance) {
+	byte *picture = heldPicture(entrance ? memberAddr(_mainLib, (int16)(lettersGroup() + (_displayMode == 0 ? 0 : 1)))
+	                                     : member(_displayMode == 0 ? 19 : 20));
+	if (_isCDi) {
+		_boothFade = heldColorMap(member(entrance ? 0x47 : 20));
+		_boothOverlay = heldPicture(member(entrance ? 0x48 : 21));
+	} else if (entrance) {
 		_helpOnPicture = heldPicture(member(0x47));
 		_helpOffPicture = heldPicture(member(0x48));
 	}
@@ -156,21 +156,53 @@ const byte *FestrelEngine::takeBoothMembers(int16 id) {
 }
 
 int16 FestrelEngine::openBooth(int16 id) {
+	const int16 rate = _palMode ? 50 : 60;
+	if (_isCDi) {
+		_blinkFields = (int16)(rate / 2);
+		_idleFields = (int16)(rate * 30);
+		_attractFields = (int16)(rate * 30);
+	}
 	_currentBooth = id;
 	if (!loadBooth(id))
 		return -1;
-	const byte *picture = takeBoothMembers(id);
-	// A library without the screen's picture cannot show it.
-	if (!picture)
-		return -1;
-	quonPict2Pict(&_boothPicture, picture);
-	displayBooth(0);
-	loadColors();
-	_xp->setCursorColor(255, 255, 255);
+	byte *picture = takeBoothMembers(id);
+	if (_isCDi) {
+		_onHotSpot = 0;
+		if (!_boothCycleSet || !_boothColors || !picture || !_boothFade || !_boothOverlay) {
+			warning("FestrelEngine::openBooth(): The resources of the booth are missing");
+			return -1;
+		}
+		_boothPictCDi = picture;
+		displayBoothCDi();
+		loadColors();
+		copyCycleSpecs();
+	} else {
+		// A library without the screen's picture cannot show it.
+		if (!picture)
+			return -1;
+		quonPict2Pict(&_boothPicture, picture);
+		displayBooth(0);
+		loadColors();
+		_xp->setCursorColor(255, 255, 255);
+	}
 	if (_firstOpen) {
 		_cursorX = wordOf(memberAddr(_mainLib, (int16)(_memberBase + 1)));
 		_cursorY = wordOf(memberAddr(_mainLib, (int16)(_memberBase + 2)));
 		_firstOpen = 0;
+	}
+	if (_isCDi) {
+		cursorPos(_cursorX, _cursorY);
+		ccReadController(8, &_controller);
+		ccReadController(8, &_controller);
+		_curIntState->ticks = rate * 30;
+		addIntNode(&_boothNode);
+		_cursorColor = -1;
+		cursorColor(-1, kCursorBlink);
+		showCursor();
+		boothEventLoopCDi();
+		if (_idleRlaCount == 0)
+			_idleRlaCount = 1;
+		return shouldQuit() ? -1 : _pressedHotSpot;
 	}
 	_xp->setCursorPos(_cursorX, _cursorY);
 	flushInput();

@@ -24,6 +24,10 @@ const int16 kEntranceColors = 0x0718;
 const int16 kEntrancePictures = 0x0800;
 // Thirty minutes, in seconds.
 const int16 kScreenSaverSeconds = 1800;
+// The start-up bumper: its file's first record, its held picture and the picture it shows after.
+const uint16 kBumperRecord = 47518;
+const uint32 kBumperLabel = 0xB99E0000;
+const uint16 kBumperHeldAfter = 47;
 
 FestrelEngine *festrel() {
 	return static_cast<FestrelEngine *>(Quon::g_engine);
@@ -203,10 +207,13 @@ void FestrelEngine::gameMain() {
 			started = false;
 		}
 		if (started) {
-			if (!_isCDi)
+			if (!_isCDi) {
 				setCursorPict(memberAddr(_mainLib, _memberBase));
-			else
+			} else {
+				setUpCursor(heldPicture(memberAddr(_mainLib, _memberBase)), viewPortAt(0), 1);
 				_cursorColor = -1;
+				cursorColor(-1, kCursorBlink);
+			}
 			if ((_isCDi ? initCRS(kStoreSize) : initVRam(kStoreSize)) &&
 			    (table = createBarker(2, _isDemo ? 19 : 17)) != nullptr) {
 				const SideShow shows[] = { &FestrelEngine::zimmsBooth,  &FestrelEngine::praxsBooth,
@@ -241,10 +248,15 @@ bool FestrelEngine::startUpCDi() {
 		warning("FestrelEngine::quonMain(): The view ports could not be loaded");
 		return false;
 	}
+	setUpViewPortsCDi();
 	if (dsInit(2, 1, 1) == -1)
 		warning("FestrelEngine::quonMain(): The disc stream could not be initialized");
 	else
 		_fmvAvailable = _dsMpegVideoPath >= 0 && _dsMpegAudioPath >= 0;
+	const uint32 bumperLabels[1] = { kBumperLabel };
+	const uint16 bumperNumbers[1] = { kBumperHeldAfter };
+	prepareRla("bumper.rtf", kBumperRecord, 0, 1, 1, bumperLabels, bumperNumbers);
+	playRla(kBumperLabel, nullptr);
 	if (!openQUONLib(&_gamesLib, &_cdiCallbacks[1], "zq20.qnb")) {
 		warning("FestrelEngine::quonMain(): The file zq20.qnb could not be opened");
 		return false;
@@ -328,6 +340,14 @@ byte *FestrelEngine::heldPicture(byte *member) const {
 byte *FestrelEngine::heldColorMap(byte *member) const {
 	if (!member || memberBytes(member) < 6)
 		return nullptr;
+	if (_isCDi) {
+		// A fade of the colours first to last (cut at 255), one target colour for all of them
+		// with option 4, else one each.
+		const uint16 first = MIN<uint16>(READ_UINT16(member + 2), 255);
+		const uint16 last = MIN<uint16>(READ_UINT16(member + 4), 255);
+		const uint32 targets = (member[1] & 4) || last < first ? 1 : (uint32)(last - first) + 1;
+		return memberBytes(member) >= 6 + 3 * targets ? member : nullptr;
+	}
 	const int16 last = (int16)READ_UINT16(member + 4);
 	const uint32 entries = last < 0 ? 0 : (uint32)MIN<int16>(last, 255) + 1;
 	return memberBytes(member) >= 6 + 3 * entries ? member : nullptr;
@@ -384,17 +404,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 			return true;
 	}
 	return false;
-}
-
-int16 FestrelEngine::waitForQuit() {
-	uint32 value;
-	while (!shouldQuit()) {
-		if (_isCDi)
-			pumpSignals();
-		else
-			_xp->getEvent(kXPEventNone, value, nullptr);
-	}
-	return 0;
 }
 
 // The mini-games are not written yet: each goes straight back to its booth.

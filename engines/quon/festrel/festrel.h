@@ -120,6 +120,8 @@ public:
 	// --- Entrance and booths ---
 	// Cycle sets the tour starts in turn (-1: none).
 	static const int16 kTourCycleMembers[14];
+	// The games' progress records that the entrance's reset deletes.
+	static const char *const kGameRecords[6];
 	bool loadBooth(int16 id);
 	void unloadBooth();
 	// The hot spot chosen, or -1 (not opened, or the host asked to quit).
@@ -139,11 +141,13 @@ public:
 	void resetInactivityState();
 	void flushInput();
 	// Takes the loaded screen's members into the booth state; its picture, or null.
-	const byte *takeBoothMembers(int16 id);
+	byte *takeBoothMembers(int16 id);
 	// The 16-bit value of a loaded word member (0 without one).
 	int16 wordOf(const byte *member) const;
 
 	// --- CD-i services of the booth game ---
+	// The blink rate the cursor colour is set with.
+	static constexpr int32 kCursorBlink = 0x8070;
 	void screenSaverInt();
 	void discReadError();
 	bool ccReadController(int16 port, Quon::ControllerRecord *record);
@@ -166,6 +170,21 @@ public:
 	void shiftCycleSpecs(byte *set, int16 amount);
 	// _boothCycleSet into _cycleSetCopy and _cycleSpecCopy.
 	void copyCycleSpecs();
+	// Puts the screen just loaded on the two view ports (the title first after the start-up,
+	// a cross-dissolve between screens).
+	void displayBoothCDi();
+	// Runs the screen until a click leaves it or the host asks to quit.
+	void boothEventLoopCDi();
+	// Handles a click on _pressedHotSpot; true: leave the screen.
+	bool handleButtonPressCDi();
+	// The booth's character animation.
+	void doCharacterRla();
+	// The disc animation file and first record of a booth (3 to 8), or null.
+	struct BoothFile {
+		const char *name;
+		uint16 first;
+	};
+	static const BoothFile kBoothFiles[6];
 	byte _cycleSetCopy[24] = {};
 	byte _cycleSpecCopy[4][kCycleSpecBytes] = {};
 	// --- End of CD-i booths ---
@@ -232,7 +251,7 @@ public:
 	int32 _cursorColor = 0;
 	uint32 _idleFieldCount = 0;
 	uint32 _rlaRecords[3] = {};
-	int16 _rlaCounts[3] = {};
+	uint16 _rlaCounts[3] = {};
 	Quon::ControllerRecord _controller;
 	Quon::IntNode _boothNode;
 
@@ -284,8 +303,6 @@ private:
 	bool startUpCDi();
 	bool startUpPC();
 	void tearDown(BarkerTable *table);
-	// The CD-i screens until the CD-i booths arrive: the heartbeat runs until the player quits.
-	int16 waitForQuit();
 	// The next show after a mini-game: its booth.
 	static int16 boothOf(int16 gameId) { return gameId - kGameOffset; }
 	// Waits for an event of a type (false when the host asked to quit first).
@@ -323,6 +340,28 @@ private:
 	void showGroups(bool on, const int16 *groups, int count);
 	// Restores the hovered hot spot unless it is the help while it plays or blinks.
 	void restoreHovered();
+	// The CD-i start-up's view ports (both pages of each filled with 0, then set up).
+	void setUpViewPortsCDi();
+	// Opens a disc animation with the held-picture streams given (labels, picture numbers).
+	void prepareRla(const char *name, uint16 first, uint32 mapLabel, int16 mode, int16 streams = 0,
+	                const uint32 *labels = nullptr, const uint16 *numbers = nullptr);
+	// Plays the prepared animation from the label with the trigger callback installed, then
+	// closes it; whether a press broke it off.
+	int16 playRla(uint32 start, Quon::ControllerRecord *record, DsCallback trigger = nullptr);
+	// The flip of view port 0 (and view port 1 with both).
+	void flipViewPortsCDi(bool both);
+	// The last prepareRla opened its animation.
+	bool _rlaPrepared = false;
+	// The booth interrupt paused (the view ports are drawn by the caller) or running.
+	void pauseBoothInt(bool paused);
+	// Restores the colour groups unless the pressed hot spot is that group.
+	void restoreUnlessPressed(const int16 *groups, int count);
+	bool handleEntrancePressCDi();
+	bool handleBoothPressCDi();
+	// The entrance's overlay back into view port 0 after a full-screen animation.
+	void redrawOverlayCDi();
+	// The plane fade from the overlay to the picture behind it, in steps fields.
+	void dissolveToPictureCDi(int16 steps);
 
 	Common::Array<Common::ScopedPtr<BarkerTable>> _barkerTables;
 	bool _mainRan;

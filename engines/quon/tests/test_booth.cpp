@@ -10,6 +10,7 @@
 #include "common/config-manager.h"
 #include "gui/dialogs.h"
 
+#include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/cdi_game.h"
 #include "fixtures/qnb_writer.h"
@@ -570,7 +571,7 @@ TEST(QuonBoothStartUp, CDiStartUpAndTearDown) {
 		if (list) {
 			EXPECT_TRUE(log.messages.empty());
 			EXPECT_EQ(e._memberBase, 256);
-			EXPECT_EQ(e._showTitle, 1);
+			EXPECT_EQ(e._showTitle, 0) << "the entrance's first display played the title";
 			EXPECT_EQ(e._screenSaverLimit, 1800 * 60);
 			EXPECT_EQ(e._rimbexRightAnims[0], 0x20C90000u);
 			EXPECT_EQ(e._rimbexWrongAnims[2], 0x20CE0000u);

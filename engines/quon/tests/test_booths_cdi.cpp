@@ -8,6 +8,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/endian.h"
 
+#include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/cdi_game.h"
 #include "fixtures/qnb_writer.h"
@@ -159,6 +160,26 @@ TEST(QuonCDiBooths, TearDownEndsAudioAndCursor) {
 	EXPECT_EQ(rig.festrel()._cursorMode, 0);
 }
 
+// A colour map read from the archive fades in with the range its load left, also where the
+// host's byte order is not the archive's, and moves up to the other half when shifted.
+TEST(QuonCDiBooths, LoadedColourMapsFadeTheirRange) {
+	QnbWriter w;
+	w.group().member(Bytes({ 0, 0, 0, 5, 0, 6, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66 }), 10);
+	inCDiLibrary(QnbWriter::cdi(w.write()), 0, [](FestrelEngine &e, QUONLib *lib) {
+		byte *map = e.memberAddr(lib, 0);
+		Testing::WarningLog log("QuonEngine::startFade()");
+		e.startFade(map);
+		EXPECT_EQ(e.getPackedColor(5), 0x112233u);
+		EXPECT_EQ(e.getPackedColor(6), 0x445566u);
+		e._colorChanged = 0; // as after the next field's upload
+		e.shiftColorMap(map, 128);
+		e.startFade(map);
+		EXPECT_EQ(e.getPackedColor(133), 0x112233u);
+		EXPECT_EQ(e.getPackedColor(134), 0x445566u);
+		EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+	});
+}
+
 // A screen of four hot spots side by side, none blinking, the timer not yet run out.
 void setUpScreen(FestrelEngine &e, int16 screen) {
 	e._currentBooth = screen;
@@ -293,6 +314,305 @@ TEST(QuonCDiBooths, BoothInterruptTakesPresses) {
 		}
 		e._helpPlaying = 0;
 	});
+}
+
+// The pixel at (x, y) of the page a view port displays, or -1 without one.
+int displayedPixel(FestrelEngine &e, int viewPort, int x, int y) {
+	byte *vp = e.viewPortAt(viewPort);
+	if (!vp)
+		return -1;
+	const uint16 shown = READ_BE_UINT16(vp + 10);
+	const byte *page = shown < 3 ? e.getResolvedPtr(vp, 40 + 4 * shown) : nullptr;
+	const byte *pixels = page ? e.getResolvedPtr(page, 18) : nullptr;
+	return pixels ? pixels[y * FestrelEngine::pictureWord(page, 10) + x] : -1;
+}
+
+// What the CD-i game shows while it runs, screen by screen.
+struct CDiWatch {
+	FestrelEngine *e = nullptr;
+	struct Screen {
+		int16 booth, previous;
+		int overlay, behind;  // view ports 0 and 1 at (100, 100) once the screen is up
+		int overlayMark;      // view port 0 where the overlay picture lies
+		bool dissolved;       // the old screen's colours were copied to the overlay's half
+		int16 cursorX, cursorY;
+	};
+	Common::Array<Screen> screens;
+	// The most held pictures seen arriving, by the player's mode.
+	int heldSeen[5] = { -1, -1, -1, -1, -1 };
+	// The most pictures a help animation showed.
+	int helpPictures = -1;
+	// The door blinked while a help played.
+	bool doorBlinkedInHelp = false;
+	// The member id of the last colour-cycle set that ran during the tour.
+	int tourCycle = -1;
+	// View port 1 once the loop ran again after a character animation.
+	int behindAfterCharacter = -1;
+	// View port 0 at the overlay and beside it once the entrance's loop ran again after an action.
+	int overlayAfterAction = -1, besideAfterAction = -1;
+	bool doorCycled = false;
+	int doorFirst = -1; // the first entry of the rotation the door cycled
+
+	bool looping() const {
+		for (IntNode *n = e->_intList; n; n = n->next) {
+			if (n == &e->_boothNode)
+				return true;
+		}
+		return false;
+	}
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		CDiWatch *w = (CDiWatch *)refCon;
+		FestrelEngine &e = *w->e;
+		if (e._rlaFile.tag == kTagFile && e._rlaMode >= 0 && e._rlaMode <= 4)
+			w->heldSeen[e._rlaMode] = MAX<int>(w->heldSeen[e._rlaMode], e._rlaHeldCount);
+		if (e._rlaFile.tag == kTagFile && e._helpPlaying)
+			w->helpPictures = MAX<int>(w->helpPictures, e._rlaPictureCount);
+		w->doorBlinkedInHelp |= e._helpPlaying && e._blinkDoor;
+		for (int16 m = 0x0800; e._tourPlaying && e._cycleSet && m <= 0x0846; m++) {
+			if (e._cycleSet == e.memberAddr(e._mainLib, m))
+				w->tourCycle = m;
+		}
+		if (e._cycleSet == e._cycleSetCopy && !w->doorCycled) {
+			w->doorCycled = true;
+			w->doorFirst = READ_UINT16(e._cycleSpecCopy[0]);
+		}
+		if (!e._currentBooth)
+			return;
+		if (w->screens.empty() || w->screens.back().booth != e._currentBooth ||
+		    w->screens.back().previous != e._previousShow)
+			w->screens.push_back({ e._currentBooth, e._previousShow, -1, -1, -1, false, 0, 0 });
+		Screen &s = w->screens.back();
+		if (!w->looping()) {
+			s.dissolved |= e.getPackedColor(50) == e.getPackedColor(178);
+			return;
+		}
+		if (s.behind == -1) {
+			s.overlay = displayedPixel(e, 0, 100, 100);
+			s.behind = displayedPixel(e, 1, 100, 100);
+			s.overlayMark = displayedPixel(e, 0, 12, 12);
+		}
+		s.cursorX = e._cursorX;
+		s.cursorY = e._cursorY;
+		if (e._currentBooth != FestrelEngine::kMainEntrance && w->heldSeen[0] >= 1)
+			w->behindAfterCharacter = displayedPixel(e, 1, 100, 100);
+		if (e._currentBooth == FestrelEngine::kMainEntrance && e._entranceUsed) {
+			w->overlayAfterAction = displayedPixel(e, 0, 12, 12);
+			w->besideAfterAction = displayedPixel(e, 0, 100, 100);
+		}
+	}
+};
+
+// A host mouse move to the point at ms and a click there 100 ms later.
+Common::String cdiClickOn(uint32 ms, const HotSpotPoint &p) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 100, p.x, p.y);
+}
+
+// Runs the CD-i game under an event script, watched; the booth game's warnings.
+Common::StringArray playCDi(QuonRig &rig, const Common::String &script, CDiWatch &watch,
+                            const BoothGameCDi &game = BoothGameCDi()) {
+	game.write(rig.host());
+	EXPECT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	watch.e = &rig.festrel();
+	rig.host().system().setFrameHook(&CDiWatch::hook, &watch);
+	Testing::WarningLog log("FestrelEngine::");
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	return log.messages;
+}
+
+// The CD-i game from start-up: the bumper and the title, the entrance on the two view ports,
+// the cursor following the host mouse to the right arrow, Zimm's booth dissolving in, its door
+// cycling a copy of the booth's colours into the game, which comes back to the booth without a
+// dissolve, and the left arrow back to the entrance.
+TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
+	QuonRig rig(kEditionFestrelCDi);
+	const BoothGameCDi game;
+	CDiWatch watch;
+	const Common::StringArray warnings = playCDi(rig, cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothDoor) +
+	                                                      cdiClickOn(4600, kCDiBoothLeft) + "5200 quit\n",
+	                                             watch, game);
+	EXPECT_TRUE(warnings.empty()) << warnings[0].c_str();
+	EXPECT_EQ(watch.heldSeen[1], 1) << "the bumper's held picture";
+	EXPECT_EQ(watch.heldSeen[2], 3) << "the title's held pictures";
+
+	// The entrance's picture behind comes from the title; -1: not looked at.
+	const struct {
+		int16 booth, previous;
+		int behind, overlayMark;
+		int dissolved;
+		HotSpotPoint cursor; // where the screen's last click was
+	} expected[] = {
+		{ 9, 0, -1, game.entranceOverlayColour, -1, kCDiEntranceRight },
+		{ 3, 9, game.boothColour, 0, 1, kCDiBoothDoor },
+		{ 3, 10, game.boothColour, 0, 0, kCDiBoothLeft },
+		{ 9, 3, game.entranceColour, game.entranceOverlayColour, 1, kCDiBoothLeft },
+	};
+	ASSERT_EQ(watch.screens.size(), ARRAYSIZE(expected));
+	for (uint i = 0; i < ARRAYSIZE(expected); i++) {
+		const CDiWatch::Screen &s = watch.screens[i];
+		EXPECT_EQ(s.booth, expected[i].booth) << i;
+		EXPECT_EQ(s.previous, expected[i].previous) << i;
+		EXPECT_EQ(s.overlay, 0) << i;
+		if (expected[i].behind >= 0) {
+			EXPECT_EQ(s.behind, expected[i].behind) << i;
+		}
+		EXPECT_EQ(s.overlayMark, expected[i].overlayMark) << i;
+		if (expected[i].dissolved >= 0) {
+			EXPECT_EQ(s.dissolved, expected[i].dissolved == 1) << i;
+		}
+		EXPECT_EQ(s.cursorX, expected[i].cursor.x) << i;
+		EXPECT_EQ(s.cursorY, expected[i].cursor.y) << i;
+	}
+	// The door cycled the copy of the booth's set, whose rotation had been moved up by 128.
+	const FestrelEngine &e = rig.festrel();
+	EXPECT_TRUE(watch.doorCycled);
+	EXPECT_EQ(watch.doorFirst, BoothGameCDi::kDoorCycleFirst + 128);
+	EXPECT_EQ(e._loadedGroups, 0);
+	EXPECT_EQ(e._mainLib, nullptr);
+}
+
+// The exit's animation played to its end ends the game; the entrance's help plays to its end
+// (the click that started it does not break it off); the tour's triggers step its colour
+// cycles; a show gives the overlay back; a booth's help blinks on its triggers; the character of a booth plays its
+// animation and the booth comes back on both view ports.
+TEST(QuonCDiBooths, EntranceAndBoothAnimations) {
+	const struct Case {
+		const char *name;
+		Common::String script;
+		int mode, held;  // the animation and its held pictures (-1: not looked at)
+		uint screens;
+	} cases[] = {
+		{ "exit", cdiClickOn(1500, kCDiEntranceExit) + "6000 quit\n", 4, 3, 1 },
+		{ "help", cdiClickOn(1500, kCDiEntranceHelp) + "3000 quit\n", 0, -1, 1 },
+		{ "tour", cdiClickOn(1500, kCDiEntranceTour) + "4000 quit\n", 3, -1, 1 },
+		{ "show", cdiClickOn(1500, kCDiEntranceLeftShow) + "3000 quit\n", 0, -1, 1 },
+		{ "booth help", cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothHelp) + "3500 quit\n", 0, -1, 2 },
+		{ "character", cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothCharacter) + "3500 quit\n", 0, 1, 2 },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelCDi);
+		const BoothGameCDi game;
+		CDiWatch watch;
+		EXPECT_TRUE(playCDi(rig, c.script, watch, game).empty()) << c.name;
+		if (c.held >= 0) {
+			EXPECT_EQ(watch.heldSeen[c.mode], c.held) << c.name;
+		}
+		EXPECT_EQ(watch.screens.size(), c.screens) << c.name;
+		if (!strcmp(c.name, "exit")) {
+			EXPECT_LT(rig.host().millis(), 6000u) << "the exit ended the game";
+		} else if (!strcmp(c.name, "tour")) {
+			// Each picture's trigger started the next cycle set of the tour; the tour ended.
+			const FestrelEngine &e = rig.festrel();
+			EXPECT_EQ(e._helpStep, 4);
+			// The frames see the third set run at least (the fourth may end with the record).
+			EXPECT_TRUE(watch.tourCycle == 256 + FestrelEngine::kTourCycleMembers[2] ||
+			            watch.tourCycle == 256 + FestrelEngine::kTourCycleMembers[3])
+			    << watch.tourCycle;
+			EXPECT_EQ(e._tourPlaying, 0);
+			EXPECT_EQ(e._cycleSet, nullptr);
+		} else if (!strcmp(c.name, "show")) {
+			// The show's last picture made way for the overlay again, the cursor moves again.
+			EXPECT_EQ(watch.overlayAfterAction, game.entranceOverlayColour);
+			EXPECT_EQ(watch.besideAfterAction, 0);
+			EXPECT_EQ(rig.festrel()._cursorMoves, 1);
+		} else if (!strcmp(c.name, "booth help")) {
+			// Its three triggers blinked the door on and off and the arrows on; its end stopped
+			// the arrows' blinking.
+			const FestrelEngine &e = rig.festrel();
+			EXPECT_EQ(e._helpStep, 3);
+			EXPECT_TRUE(watch.doorBlinkedInHelp);
+			EXPECT_EQ(e._blinkArrows, 0);
+			EXPECT_EQ(e._helpPlaying, 0);
+		} else if (!strcmp(c.name, "help")) {
+			// Broken off by the click that started it, it would end at its first picture.
+			EXPECT_GE(watch.helpPictures, 3) << "the help's record played on";
+			EXPECT_EQ(rig.festrel()._entranceUsed, 1);
+		} else {
+			EXPECT_EQ(watch.behindAfterCharacter, game.boothColour);
+			EXPECT_GE(rig.host().millis(), 3500u);
+		}
+	}
+}
+
+// A screen whose fade, overlay or picture is missing is not opened: the game ends.
+TEST(QuonCDiBooths, EntranceWithoutItsOverlayEndsTheGame) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi game;
+	game.noEntranceOverlay = true;
+	CDiWatch watch;
+	const Common::StringArray warnings = playCDi(rig, "5000 quit\n", watch, game);
+	EXPECT_LT(rig.host().millis(), 5000u);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(strstr(warnings[0].c_str(), "openBooth(): The resources of the booth are missing"), nullptr);
+	EXPECT_EQ(rig.festrel()._loadedGroups, 0);
+	EXPECT_EQ(rig.festrel()._mainLib, nullptr);
+}
+
+// The entrance of a CD-i game opened by hand: display, view ports, record store, no disc stream
+// (so the entrance's animations do not play).
+void atCDiEntrance(const BoothGameCDi &game, int16 letters, const std::function<void(FestrelEngine &)> &body) {
+	QuonRig rig(kEditionFestrelCDi);
+	game.write(rig.host());
+	bool ran = false;
+	rig.run([&](FestrelEngine &e) {
+		e._memberBase = 256;
+		ASSERT_TRUE(e.initQUON());
+		ASSERT_TRUE(e.allocResourceIndex());
+		e.initCallbacksCDi();
+		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+		ASSERT_TRUE(e.initCRS(FestrelEngine::kStoreSize));
+		e._curIntState->tickStep = -1;
+		e._curIntState->countStep = -1;
+		e._lettersWon = letters;
+		e._currentBooth = FestrelEngine::kMainEntrance;
+		ASSERT_TRUE(e.loadBooth(FestrelEngine::kMainEntrance));
+		e._boothPictCDi = e.takeBoothMembers(FestrelEngine::kMainEntrance);
+		ASSERT_NE(e._boothPictCDi, nullptr);
+		ran = true;
+		body(e);
+		e.unloadBooth();
+		e.freeVRam();
+		e.closeQUONLib(&e._mainLib);
+		e.freeResourceIndex();
+	});
+	EXPECT_TRUE(ran);
+}
+
+// The reset takes the entrance back to no letters: the games' records go, the picture of the
+// no-letters group is drawn behind; when that group cannot be loaded the freed picture of the
+// letter is not drawn again.
+TEST(QuonCDiBooths, ResetTakesTheEntranceBackToNoLetters) {
+	for (bool broken : { false, true }) {
+		BoothGameCDi game;
+		game.brokenNoLetters = broken;
+		atCDiEntrance(game, 1, [&](FestrelEngine &e) {
+			const byte data[2] = { 1, 2 };
+			ASSERT_TRUE(e.vSave(data, 2, "Zimm"));
+			ASSERT_TRUE(e.vSave(data, 2, "ZimmGlobal"));
+			Testing::WarningLog log("FestrelEngine::");
+			e._pressedHotSpot = 6;
+			EXPECT_FALSE(e.handleButtonPressCDi()) << broken;
+			byte out[2];
+			EXPECT_FALSE(e.vLoad(out, "Zimm")) << broken;
+			EXPECT_TRUE(e.vLoad(out, "ZimmGlobal")) << broken;
+			EXPECT_EQ(e._lettersWon, 0) << broken;
+			EXPECT_EQ(e._entranceUsed, 1) << broken;
+			EXPECT_EQ(e._boothNode.flags & IntNode::kFlagDisabled, 0) << broken;
+			const int behind = displayedPixel(e, 1, 100, 100);
+			if (broken) {
+				ASSERT_EQ(log.messages.size(), 1u);
+				EXPECT_NE(strstr(log.messages[0].c_str(), "The group of the letter could not be loaded"), nullptr);
+				EXPECT_EQ(e._boothPictCDi, nullptr);
+				EXPECT_NE(behind, game.oneLetterColour);
+			} else {
+				EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+				EXPECT_EQ(e._boothPictCDi, e.memberAddr(e._mainLib, 0x0900));
+				EXPECT_EQ(behind, game.entranceColour);
+			}
+		});
+	}
 }
 
 } // End of anonymous namespace
