@@ -169,7 +169,9 @@ TEST_F(DravPrologueTest, TextPlacementAndClickPrompt) {
 	DravPrologue p(kDravV20, kConstants);
 	writeProgram("Prologue - Finale");
 	ready(p, screen);
-	const int16 fileId = prologueLoadProgram(*p.basic, *p.toolbox, Common::Path("Prologue - Finale", ':'));
+	p.basic->setToolbox(p.toolbox.get());
+	p.basic->loadProgram(Common::Path("Prologue - Finale", ':'));
+	const int16 fileId = p.basic->getFileId();
 	ASSERT_GT(fileId, 0);
 	// Family 400 of the file, installed as 241 the way run does.
 	Handle fond = p.toolbox->GetResource(MKTAG('F', 'O', 'N', 'D'), 251);
