@@ -220,9 +220,10 @@ void DravPrologue::finalePulse(const Common::Point &p, bool down) {
 			Toolbox::InsetRect(r, -1, -1);
 			toolbox->InvertOval(r);
 		}
+		// The same rings again, from the outside in, so that the frame leaves the screen as it was.
 		for (int16 j = 0; j < n; j++) {
-			Toolbox::InsetRect(r, 1, 1);
 			toolbox->InvertOval(r);
+			Toolbox::InsetRect(r, 1, 1);
 		}
 		delayFromMarker(1);
 	}

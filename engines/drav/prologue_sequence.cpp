@@ -375,9 +375,15 @@ void DravPrologue::prologueRun() {
 		blitPageToScreen(c);
 		delayFromMarker(10);
 	};
+	// A quit request is taken while the rings wait for the press as well, so that it ends them.
+	const int32 pressOrQuit = (1 << mouseDown) | (1 << kHostQuitEvt) | (1 << kHostReturnToLauncherEvt);
 	do {
 		ringFrame();
-	} while (!toolbox->GetNextEvent(1 << mouseDown, event));
+	} while (!toolbox->GetNextEvent(pressOrQuit, event));
+	if (event.what != mouseDown) {
+		aborted = true;
+		return;
+	}
 	for (;;) {
 		ringFrame();
 		toolbox->GetNextEvent(everyEvent, event);
