@@ -263,26 +263,20 @@ void DravPrologue::finaleRun() {
 	toolbox->ClosePoly();
 
 	loadPicture(31);
-	intoPage(4);
-	drawPicture(31, 0, 0);
+	pictureOnPage(4, 31, 0, 0);
 	releasePicture(31);
 	for (int16 n = 20; n <= 30; n++)
 		loadPicture(n);
 	for (int16 page = 6; page <= 9; page++)
 		fillPage(page, 0);
-	intoPage(6);
-	drawPicture(25, 0, 3);
-	intoPage(7);
-	drawPicture(25, 0, 3);
-	intoPage(8);
-	drawPicture(26, 0, 0);
-	intoPage(9);
-	drawPicture(27, 96, 76);
+	pictureOnPage(6, 25, 0, 3);
+	pictureOnPage(7, 25, 0, 3);
+	pictureOnPage(8, 26, 0, 0);
+	pictureOnPage(9, 27, 96, 76);
 	for (int16 n = 25; n <= 27; n++)
 		releasePicture(n);
 	loadPicture(19);
-	intoPage(5);
-	drawPicture(19, 0, 180);
+	pictureOnPage(5, 19, 0, 180);
 	drawPicture(24, 0, 0);
 	releasePicture(19);
 	releasePicture(24);
@@ -373,8 +367,7 @@ void DravPrologue::finaleRun() {
 	// The figures rise.
 	scanlineBlitPageToScreen(4, 0, kPageWidth, 3);
 	copyScreenToPage(5);
-	intoPage(5);
-	drawPicture(37, 408, 258);
+	pictureOnPage(5, 37, 408, 258);
 	backToScreen();
 	delay(60);
 	scanlineBlitPageToScreen(5, 0, kPageWidth, 0);
@@ -387,8 +380,7 @@ void DravPrologue::finaleRun() {
 		copyPage(page, 5);
 	static const int16 kFigures[5][2] = { { 6, 143 }, { 26, 126 }, { 46, 106 }, { 69, 78 }, { 115, 40 } };
 	for (int16 k = 0; k < 5; k++) {
-		intoPage((int16)(6 + k));
-		drawPicture((int16)(32 + k), kFigures[k][0], kFigures[k][1]);
+		pictureOnPage((int16)(6 + k), (int16)(32 + k), kFigures[k][0], kFigures[k][1]);
 	}
 	for (int16 n = 32; n <= 35; n++)
 		releasePicture(n);
@@ -406,8 +398,7 @@ void DravPrologue::finaleRun() {
 	drawQuote(1, 500, 210, true, true, true);
 	marker();
 	copyPage(5, 4);
-	intoPage(5);
-	drawPicture(36, 115, 40);
+	pictureOnPage(5, 36, 115, 40);
 	drawPicture(39, 401, 258);
 	drawPicture(40, 138, 36);
 	fillPage(6, 0);
@@ -415,11 +406,9 @@ void DravPrologue::finaleRun() {
 	fillPage(7, 0);
 	drawPicture(42, 280, 25);
 	copyPage(8, 5);
-	intoPage(8);
-	drawPicture(43, 399, 192);
+	pictureOnPage(8, 43, 399, 192);
 	copyPage(9, 4);
-	intoPage(9);
-	drawPicture(43, 399, 192);
+	pictureOnPage(9, 43, 399, 192);
 	fillPage(10, 2);
 	drawPicture(43, 399, 192);
 	releasePicture(36);
@@ -550,8 +539,7 @@ bool DravPrologue::finaleScenesToLetters() {
 	for (int16 n = 50; n <= 56; n++) {
 		loadPicture(n);
 		if (n == 55) {
-			intoPage(5);
-			drawPicture(55, 0, 0);
+			pictureOnPage(5, 55, 0, 0);
 			releasePicture(55);
 			backToScreen();
 		}
@@ -649,8 +637,7 @@ bool DravPrologue::finaleScenesToLetters() {
 	toolbox->PenPat(patterns[1]);
 	toolbox->PaintRect(Common::Rect(0, 223, 512, 342));
 	copyPage(11, 4);
-	intoPage(11);
-	drawPicture(56, 181, 10);
+	pictureOnPage(11, 56, 181, 10);
 	backToScreen();
 	delayFromMarker(30);
 	toolbox->PenNormal();
@@ -744,14 +731,11 @@ bool DravPrologue::finaleScenesToLetters() {
 	scanlineBlitPageToScreen(11, 0, kPageWidth, 1);
 
 	copyPage(5, 11);
-	intoPage(5);
-	drawPicture(75, 22, 222);
+	pictureOnPage(5, 75, 22, 222);
 	copyPage(6, 5);
 	copyPage(7, 5);
-	intoPage(6);
-	drawPicture(76, 16, 84);
-	intoPage(7);
-	drawPicture(76, 16, 84);
+	pictureOnPage(6, 76, 16, 84);
+	pictureOnPage(7, 76, 16, 84);
 	drawPicture(82, 2, 80);
 	backToScreen();
 	delay(30);
@@ -770,8 +754,7 @@ bool DravPrologue::finaleScenesToLetters() {
 	static const int16 kLids[5][3] = { { 77, 21, 85 }, { 78, 28, 87 }, { 79, 28, 87 }, { 80, 29, 88 }, { 81, 29, 88 } };
 	for (int16 k = 0; k < 5; k++) {
 		copyPage((int16)(6 + k), 5);
-		intoPage((int16)(6 + k));
-		drawPicture(kLids[k][0], kLids[k][1], kLids[k][2]);
+		pictureOnPage((int16)(6 + k), kLids[k][0], kLids[k][1], kLids[k][2]);
 	}
 	for (int16 i = 1; i <= kLetters; i++) {
 		LetterPoint &l = letterPoints[i];
@@ -866,8 +849,7 @@ void DravPrologue::finaleScenesToEnd() {
 	drawPicture(89, 390, 12);
 	static const int16 kPlaces[5][3] = { { 83, 15, 104 }, { 84, 17, 138 }, { 85, 19, 169 }, { 86, 17, 205 }, { 87, 15, 243 } };
 	for (int16 k = 0; k < 5; k++) {
-		intoPage((int16)(5 + k));
-		drawPicture(kPlaces[k][0], kPlaces[k][1], kPlaces[k][2]);
+		pictureOnPage((int16)(5 + k), kPlaces[k][0], kPlaces[k][1], kPlaces[k][2]);
 	}
 	backToScreen();
 	delayFromMarker(150);
@@ -900,8 +882,7 @@ void DravPrologue::finaleScenesToEnd() {
 	drawQuote(28, 420, 45, true, true, true);
 	marker();
 	copyPage(5, 4);
-	intoPage(5);
-	drawPicture(91, 369, 11);
+	pictureOnPage(5, 91, 369, 11);
 	textStyle(240, 12, srcXor);
 	drawQuote(29, 420, 45, true, false, true);
 	workPage->copyFrom(*pages[4]);
@@ -912,12 +893,10 @@ void DravPrologue::finaleScenesToEnd() {
 	}
 	for (int16 page = 6; page <= 8; page++)
 		pages[page]->copyFrom(*workPage);
-	intoPage(6);
-	drawPicture(91, 369, 11);
+	pictureOnPage(6, 91, 369, 11);
 	textStyle(240, 12, srcXor);
 	drawQuote(30, 420, 45, true, false, true);
-	intoPage(7);
-	drawPicture(90, 385, 15);
+	pictureOnPage(7, 90, 385, 15);
 	textStyle(240, 12, srcXor);
 	drawQuote(31, 420, 45, false, true, true);
 	intoPage(8);
@@ -961,8 +940,7 @@ void DravPrologue::finaleScenesToEnd() {
 	copyPage(8, 7);
 	copyPage(9, 8);
 	invertWindow();
-	intoPage(9);
-	drawPicture(58, 93, 34);
+	pictureOnPage(9, 58, 93, 34);
 	drawPicture(59, 435, 181);
 	backToScreen();
 	delayFromMarker(90);
@@ -1029,16 +1007,14 @@ void DravPrologue::finaleScenesToEnd() {
 
 	// The closing pages.
 	copyScreenToPage(0);
-	intoPage(0);
-	drawPicture(60, 437, 186);
+	pictureOnPage(0, 60, 437, 186);
 	textStyle(240, 12, srcOr);
 	drawText(finaleString(38), 210, 97);
 	drawText(finaleString(39), 210, 114);
 	drawClickMessageRightAlign();
 	backToScreen();
 	blitPageToScreen(0);
-	intoPage(0);
-	drawPicture(61, 440, 179);
+	pictureOnPage(0, 61, 440, 179);
 	fillRect(0, 200, 165, 512, 0);
 	textStyle(240, 12, srcOr);
 	drawText(finaleString(40), 210, 63);
@@ -1052,12 +1028,15 @@ void DravPrologue::finaleScenesToEnd() {
 	if (aborted)
 		return;
 
-	blitPageToScreen(0);
-	copyScreenToPage(0);
-	intoPage(0);
-	drawPicture(62, 452, 179);
-	fillRect(0, 200, 165, 512, 0);
-	textStyle(240, 12, srcOr);
+	// The next closing page is drawn over the one shown.
+	auto nextPage = [this](int16 pic, int16 x, int16 y, int16 whiteBottom) {
+		blitPageToScreen(0);
+		copyScreenToPage(0);
+		pictureOnPage(0, pic, x, y);
+		fillRect(0, 200, whiteBottom, 512, 0);
+		textStyle(240, 12, srcOr);
+	};
+	nextPage(62, 452, 179, 165);
 	drawText(finaleString(46), 210, 92);
 	drawText(finaleString(47), 210, 109);
 	drawText(finaleString(48), 210, 126);
@@ -1066,13 +1045,8 @@ void DravPrologue::finaleScenesToEnd() {
 	if (aborted)
 		return;
 
-	blitPageToScreen(0);
-	copyScreenToPage(0);
-	intoPage(0);
-	drawPicture(63, 446, 180);
-	fillRect(0, 200, 150, 512, 0);
+	nextPage(63, 446, 180, 150);
 	fillRect(300, 300, 342, 512, 2);
-	textStyle(240, 12, srcOr);
 	drawQuote(49, 388, 177, true, true, false);
 	backToScreen();
 	waitForClick();

@@ -95,6 +95,8 @@ public:
 	void releasePicture(int16 n);
 	void drawPicture(int16 n, int16 x, int16 y);
 	void intoPage(int16 page);
+	// Draws into the page and leaves it the drawing target.
+	void pictureOnPage(int16 page, int16 n, int16 x, int16 y);
 	void backToScreen();
 	void copyPage(int16 to, int16 from);
 	void fillPage(int16 page, int16 pattern);

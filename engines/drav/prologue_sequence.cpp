@@ -43,6 +43,11 @@ void DravPrologue::intoPage(int16 page) {
 	setPortBitsToPage(page);
 }
 
+void DravPrologue::pictureOnPage(int16 page, int16 n, int16 x, int16 y) {
+	intoPage(page);
+	drawPicture(n, x, y);
+}
+
 void DravPrologue::backToScreen() {
 	toolbox->SetPortBits(screenBits);
 }
@@ -180,13 +185,11 @@ void DravPrologue::prologueRun() {
 		copyPage(page, 7);
 
 	prologueBufferNextPicture();
-	intoPage(0);
-	drawPicture(6, 0, 0);
+	pictureOnPage(0, 6, 0, 0);
 	releasePicture(6);
 	prologueBufferNextPicture();
 	copyPage(1, 0);
-	intoPage(1);
-	drawPicture(7, 162, 60);
+	pictureOnPage(1, 7, 162, 60);
 	releasePicture(7);
 	prologueBufferNextPicture();
 	fillPage(2, 2);
@@ -195,15 +198,13 @@ void DravPrologue::prologueRun() {
 
 	for (int16 k = 9; k <= 11; k++) {
 		prologueBufferNextPicture();
-		intoPage((int16)(k - 6));
-		drawPicture(k, 0, 0);
+		pictureOnPage((int16)(k - 6), k, 0, 0);
 		drawPicture((int16)(k - 6), k == 9 ? 0 : 129, 150);
 		releasePicture(k);
 		releasePicture((int16)(k - 6));
 	}
 	prologueBufferNextPicture();
-	intoPage(6);
-	drawPicture(12, 0, 0);
+	pictureOnPage(6, 12, 0, 0);
 	releasePicture(12);
 	for (int16 k = 13; k <= 18; k++)
 		prologueBufferNextPicture();
@@ -341,8 +342,7 @@ void DravPrologue::prologueRun() {
 	intoPage(6);
 	prologueRenderNextText();
 	releasePicture(17);
-	intoPage(7);
-	drawPicture(18, -20, -30);
+	pictureOnPage(7, 18, -20, -30);
 	prologueRenderNextText();
 	releasePicture(18);
 	copyPage(8, 7);
