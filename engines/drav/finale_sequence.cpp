@@ -98,22 +98,29 @@ void DravPrologue::finaleCardRotate() {
 	outline(cardTo);
 }
 
-// The treasure figure: fourteen groups of spans from the DATA, each drawn with shrinking ghost
-// copies in xor and then settled in place. A group longer than spans holds keeps its first
-// spans; the rest are read past so that the DATA after it stays in step.
+// One group of the treasure figure from the DATA: its count and its spans. A group longer than
+// spans holds keeps its first spans; the rest are read past, so that the DATA after it stays in
+// step. Answers the spans kept.
+int16 DravPrologue::finaleReadTreasureGroup() {
+	const int16 n = basic->readDataInt();
+	const int16 kept = treasureGroupSize(n);
+	for (int16 i = 1; i <= n; i++) {
+		Span s;
+		s.x1 = basic->readDataInt();
+		s.x2 = basic->readDataInt();
+		s.y = basic->readDataInt();
+		if (i <= kept)
+			spans[i] = s;
+	}
+	return kept;
+}
+
+// The treasure figure: fourteen groups of spans, each drawn with shrinking ghost copies in xor
+// and then settled in place.
 void DravPrologue::finaleTreasure() {
 	basic->restore(76);
 	for (int16 g = 0; g < kTreasureGroups; g++) {
-		const int16 n = basic->readDataInt();
-		const int16 kept = treasureGroupSize(n);
-		for (int16 i = 1; i <= n; i++) {
-			Span s;
-			s.x1 = basic->readDataInt();
-			s.x2 = basic->readDataInt();
-			s.y = basic->readDataInt();
-			if (i <= kept)
-				spans[i] = s;
-		}
+		const int16 kept = finaleReadTreasureGroup();
 		toolbox->PenMode(patXor);
 		for (const int16 offset : { 20, 10, 20, 5, 10, 5 })
 			drawTreasurePhaseIn(offset, kept);

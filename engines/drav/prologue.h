@@ -85,8 +85,9 @@ public:
 	void finaleDrawDravUhOh();
 	void finaleDrawWind(int16 i);
 	void finaleCardRotate();
-	// The treasure figure from the DATA of the finale.
+	// The treasure figure from the DATA of the finale, and the reader of one of its groups.
 	void finaleTreasure();
+	int16 finaleReadTreasureGroup();
 	// The most spans a treasure group keeps: the entries 1 to kRecords - 1 of spans.
 	static int16 treasureGroupSize(int16 count);
 	// Helpers of the sequences.
