@@ -219,7 +219,8 @@ TEST_F(DravPrologueSequencesPlay, QuitAtAWaitEndsTheFinale) {
 	}
 }
 
-// On a larger host screen the prologue blackens the menu strip across the whole screen.
+// On a larger host screen the prologue blackens the menu strip across the whole screen (seen
+// at its first wait, where a quit ends it).
 TEST_F(DravPrologueSequences, PrologueMenuStripOnALargerScreen) {
 	writeProgram(DravFixtures::standardPrologueContent());
 	Graphics::ManagedSurface screen(640, 480);
@@ -227,6 +228,8 @@ TEST_F(DravPrologueSequences, PrologueMenuStripOnALargerScreen) {
 	p.setHostScreen(&screen);
 	ScriptedPlayer player(host(), screen, 1);
 	p.run(false, Common::SharedPtr<Graphics::ManagedSurface>());
+	EXPECT_TRUE(p.aborted);
+	EXPECT_LE(host().frameCount(), player.quitFrame + 2);
 	for (int y : { 0, 19 })
 		for (int x : { 0, 320, 639 })
 			EXPECT_EQ(kQDBlack, pixel(screen, x, y)) << x << ", " << y;
