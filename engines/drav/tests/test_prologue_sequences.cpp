@@ -212,11 +212,16 @@ TEST_F(DravPrologueSequencesPlay, QuitAtAWaitEndsThePrologue) {
 	}
 }
 
+// The finale's first and last waits, and one of the talking scenes in between.
 TEST_F(DravPrologueSequencesPlay, QuitAtAWaitEndsTheFinale) {
 	for (int quitAt : { 1, 9 }) {
 		SCOPED_TRACE(quitAt);
 		expectQuitEnds(play(true, quitAt), quitAt);
 	}
+}
+
+TEST_F(DravPrologueSequencesPlay, QuitAtAMiddleWaitEndsTheFinale) {
+	expectQuitEnds(play(true, 5), 5);
 }
 
 // On a larger host screen the prologue blackens the menu strip across the whole screen (seen
