@@ -63,6 +63,7 @@ void DravPrologue::run(bool finale, const Common::SharedPtr<Graphics::ManagedSur
 	toolbox.reset(new Toolbox());
 	toolbox->setScreenSurface(hostSurface());
 	basic.reset(new DravBasic());
+	basic->setToolbox(toolbox.get());
 
 	const char *found = nullptr;
 	for (const char *name : kProgramNames) {
@@ -74,7 +75,8 @@ void DravPrologue::run(bool finale, const Common::SharedPtr<Graphics::ManagedSur
 	}
 	if (!found)
 		error("DravGame::run: Prologue - Finale program not found");
-	const int16 fileId = prologueLoadProgram(*basic, *toolbox, Common::Path(found, ':'));
+	basic->loadProgram(Common::Path(found, ':'));
+	const int16 fileId = basic->getFileId();
 
 	loadFont(fileId, 250, 240, "Drav Prologue");
 	loadFont(fileId, 251, 241, "Small Prologue");

@@ -70,9 +70,60 @@ public:
 	// Lines drawn between two pauses of drawTreasurePhaseIn.
 	static int16 treasurePace(int16 count);
 
-	// The sequences.
+	// --- The prologue and finale sequences ---
 	void prologueRun();
+	void prologueBufferNextPicture();
+	void prologueDrawLoadingMsg();
+	void drawRain();
+	void drawRainDrop();
+	void drawRainRecycle(int16 ticks);
+	void prologueRenderNextText();
+
 	void finaleRun();
+	void finaleDrawLoadingMsg();
+	void finaleStartText();
+	void finaleDrawDravUhOh();
+	void finaleDrawWind(int16 i);
+	void finaleCardRotate();
+	// The treasure figure from the DATA of the finale, and the reader of one of its groups.
+	void finaleTreasure();
+	int16 finaleReadTreasureGroup();
+	// The most spans a treasure group keeps: the entries 1 to kRecords - 1 of spans.
+	static int16 treasureGroupSize(int16 count);
+	// Helpers of the sequences.
+	void marker();
+	void loadPicture(int16 n);
+	void releasePicture(int16 n);
+	void drawPicture(int16 n, int16 x, int16 y);
+	void intoPage(int16 page);
+	// Draws into the page and leaves it the drawing target.
+	void pictureOnPage(int16 page, int16 n, int16 x, int16 y);
+	void backToScreen();
+	void copyPage(int16 to, int16 from);
+	void fillPage(int16 page, int16 pattern);
+	void copyPageRect(int16 page, const Common::Rect &r);
+	void invertWindow();
+	void textStyle(int16 font, int16 size, int16 mode);
+	void markMenuBarDirty();
+	void menuStripOnHostScreen();
+	// The sequence's text number n (from the edition's first finale string on).
+	Common::U32String finaleString(int16 n) const;
+	void drawQuote(int16 n, int16 x, int16 y, bool open, bool close, bool right);
+	void finaleWind();
+	void finaleCardFlurry();
+	void finaleRise(int16 left, int16 right, int16 base, int16 mask, int16 image);
+	void finaleRectZoom(int16 page, const Common::Rect &from, int16 steps);
+	void finalePulse(const Common::Point &p, bool down);
+	void finaleCredits();
+	// The later scenes of the finale; the first answers false when the finale ended early.
+	bool finaleScenesToLetters();
+	void finaleScenesToEnd();
+	// The finale's letters: where each is put and where it flies to; entries from 1.
+	struct LetterPoint {
+		int16 x, y, targetX, targetY;
+	};
+	LetterPoint letterPoints[15] = {};
+	// --- end of the prologue and finale sequences ---
 
 	DravVersion version;
 	const int *constants;
@@ -118,10 +169,6 @@ private:
 	void drawStringAt(const Common::U32String &text, int16 x, int16 y);
 	void clickStyle();
 };
-
-// The stand-in of the run-time's program loader until it lands: opens the file and fills the
-// run-time's tables from its 'SCOT' 1; answers the resource file id.
-int16 prologueLoadProgram(DravBasic &basic, Graphics::MacToolbox::Toolbox &toolbox, const Common::Path &path);
 
 } // End of namespace Drav
 

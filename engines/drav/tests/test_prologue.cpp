@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless-system.h"
 #include "common/ptr.h"
 #include "testing/testing.h"
 
@@ -56,7 +57,11 @@ protected:
 		p.toolbox.reset(new Toolbox());
 		p.toolbox->setScreenSurface(&screen);
 		p.basic.reset(new DravBasic());
+		p.basic->setToolbox(p.toolbox.get());
+		// Stopped before the sequence plays, as a quit during the window set-up stops it.
+		p.aborted = true;
 		p.setup(false, Common::SharedPtr<Graphics::ManagedSurface>());
+		p.aborted = false;
 	}
 
 	DravMetaEngine meta;
@@ -72,10 +77,12 @@ TEST(DravPrologue, FindsTheProgramUnderAnyOfItsNames) {
 		ASSERT_TRUE(engine);
 		const std::vector<byte> bytes = programBytes(name);
 		ASSERT_TRUE(host.writeGameFile(name, bytes.data(), (uint32)bytes.size()));
+		host.quitAfterFrame(0);
 		Graphics::ManagedSurface screen(512, 342);
 		DravPrologue p(kDravV20, kConstants);
 		p.setHostScreen(&screen);
 		p.run(false, Common::SharedPtr<Graphics::ManagedSurface>());
+		EXPECT_TRUE(p.aborted) << "the program was loaded and the player set up";
 		EXPECT_FALSE(p.toolbox);
 		EXPECT_FALSE(p.basic);
 		EXPECT_EQ(1, p.mode);
@@ -143,12 +150,27 @@ TEST_F(DravPrologueTest, SavedScreenIsTheFirstImage) {
 	Common::SharedPtr<Graphics::ManagedSurface> saved(new Graphics::ManagedSurface(512, 342));
 	fill(*saved, 7);
 	Graphics::ManagedSurface screen(512, 342);
+	// The window as the first frame shows it, before the finale draws over it.
+	struct FirstFrame {
+		const Graphics::ManagedSurface *screen;
+		int top = -1, corner = -1;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			FirstFrame *f = (FirstFrame *)refCon;
+			if (f->top < 0) {
+				f->top = pixel(*f->screen, 0, 20);
+				f->corner = pixel(*f->screen, 511, 341);
+			}
+		}
+	} first{ &screen };
+	host().system().setFrameHook(FirstFrame::hook, &first);
+	host().events().addQuit(3000); // once the first frames are out
 	DravPrologue p(kDravV20, kConstants);
 	p.setHostScreen(&screen);
 	p.run(true, saved);
+	host().system().setFrameHook(nullptr, nullptr);
 	EXPECT_EQ(2, p.mode);
-	EXPECT_EQ(7, pixel(screen, 0, 0));
-	EXPECT_EQ(7, pixel(screen, 511, 341));
+	EXPECT_EQ(7, first.top);
+	EXPECT_EQ(7, first.corner);
 }
 
 TEST_F(DravPrologueTest, QuitDuringTheWindowSetUpStopsIt) {
@@ -169,7 +191,9 @@ TEST_F(DravPrologueTest, TextPlacementAndClickPrompt) {
 	DravPrologue p(kDravV20, kConstants);
 	writeProgram("Prologue - Finale");
 	ready(p, screen);
-	const int16 fileId = prologueLoadProgram(*p.basic, *p.toolbox, Common::Path("Prologue - Finale", ':'));
+	p.basic->setToolbox(p.toolbox.get());
+	p.basic->loadProgram(Common::Path("Prologue - Finale", ':'));
+	const int16 fileId = p.basic->getFileId();
 	ASSERT_GT(fileId, 0);
 	// Family 400 of the file, installed as 241 the way run does.
 	Handle fond = p.toolbox->GetResource(MKTAG('F', 'O', 'N', 'D'), 251);

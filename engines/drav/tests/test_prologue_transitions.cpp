@@ -30,7 +30,10 @@ protected:
 		p.toolbox.reset(new Toolbox());
 		p.toolbox->setScreenSurface(&screen);
 		p.basic.reset(new DravBasic());
+		// Stopped before the sequence plays, as a quit during the window set-up stops it.
+		p.aborted = true;
 		p.setup(false, Common::SharedPtr<Graphics::ManagedSurface>());
+		p.aborted = false;
 		stripes(screen);
 		for (int y = 0; y < 342; y++)
 			for (int x = 0; x < 512; x++)
