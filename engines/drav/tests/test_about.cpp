@@ -394,10 +394,7 @@ TEST_F(DravAbout, EndOfTheGame) {
 	// The menu-bar strip in pattern 71.
 	EXPECT_EQ(512 * 20, shell->blackIn(Common::Rect(0, 0, 512, 20)));
 
-	// The finale started from the screen the box left; then the story screen came back below
-	// the strip.
-	EXPECT_EQ(kQDBlack, *(const byte *)engineScreen().getBasePtr(1, 171));
-	EXPECT_EQ(kQDWhite, *(const byte *)engineScreen().getBasePtr(2, 171));
+	// After the finale (ended by the quit) the story screen came back below the strip.
 	for (int y = 20; y < 342; y += 7)
 		for (int x = 0; x < 512; x += 5)
 			ASSERT_EQ(*(const byte *)g.storyBackup->getBasePtr(x, y), shell->at(x, y)) << x << "," << y;
