@@ -96,7 +96,7 @@ bool FestrelEngine::writeQuiblyState(byte *out, uint16 size) const {
 		s.writeSint16BE(f);
 	for (int i = 0; i < 6; i++)
 		s.writeUint32BE(0);
-	return s.pos() == size;
+	return !s.err() && s.pos() == size;
 }
 
 bool FestrelEngine::readQuiblyState(const byte *in, uint16 size) {
@@ -118,13 +118,16 @@ bool FestrelEngine::readQuiblyState(const byte *in, uint16 size) {
 		s.readUint32BE();
 		f = nullptr;
 	}
-	return s.pos() == size;
+	return !s.err() && s.pos() == size;
 }
 
 bool FestrelEngine::loadQuiblyRecord(const char *name, byte *dest, uint16 size) {
 	// A record of another size is not the game's: it is left alone rather than copied over.
 	int32 offset;
-	if (!findRecord(name, offset))
+	Common::String stored(name);
+	if (stored.size() % 2 == 0)
+		stored += " "; // the store keeps names of odd length
+	if (!findRecord(stored, offset))
 		return false;
 	if (dataSize(offset) != size) {
 		warning("FestrelEngine::initQuibly(): The record %s has %u bytes, not %u", name, dataSize(offset), size);

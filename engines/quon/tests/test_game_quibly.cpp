@@ -1,0 +1,205 @@
+// Quibly's moving-walls chase on the PC: the joystick directions, the saved record in both
+// editions, winning by walking off the maze, the layout order, and the walking, turning and
+// moving-wall rules, on the synthetic "quibly.qnb" of fixtures/quibly_level.
+
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "common/endian.h"
+
+#include "fixtures/quibly_level.h"
+#include "fixtures/quon_fixture.h"
+#include "quon/festrel/festrel.h"
+#include "quon/xplib/xplib.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+using Festrel::FestrelEngine;
+
+namespace {
+
+uint32 joystick(int16 h, int16 v) {
+	return (uint32)(uint16)h << 16 | (uint16)v;
+}
+
+// A PC engine with the platform, the record store and the game's library file.
+struct QuiblyRig {
+	QuonRig rig{ kEditionFestrelPC };
+	FestrelEngine &e;
+	XpLib &xp;
+
+	explicit QuiblyRig(const QuiblyGamePC &game = QuiblyGamePC(), bool writeLibrary = true)
+	    : e(rig.festrel()), xp(rig.startPlatform(true)) {
+		if (writeLibrary) {
+			const Bytes lib = game.library();
+			rig.host().writeGameFile("quibly.qnb", lib.data(), lib.size());
+		}
+		EXPECT_TRUE(e.allocResourceIndex());
+		EXPECT_TRUE(e.initVRam(1500));
+	}
+	// The whole show with the joystick held in a direction from the first frame.
+	int16 play(int16 h, int16 v) {
+		xp.postEvent(kXPEventTimer, 0, nullptr);
+		xp.postEvent(kXPEventJoystick, joystick(h, v), nullptr);
+		return e.quiblyGame(5);
+	}
+	// The game set up without its play loop.
+	bool open() {
+		FestrelEngine::GameArea &area = e._games[FestrelEngine::kQuibly];
+		if (!e.openQUONLib(&area.lib, &area.callbacks, QuonEngine::assetPath("quibly.qnb")))
+			return false;
+		xp.postEvent(kXPEventTimer, 0, nullptr);
+		return e.initQuibly();
+	}
+	void close() {
+		e.cleanUpQuibly();
+		e.closeQUONLib(&e._games[FestrelEngine::kQuibly].lib);
+	}
+	// Runs frames of the per-frame rules with a held input.
+	void frames(int count, int16 input) {
+		for (int i = 0; i < count; i++) {
+			e.updateQuiblyLocation();
+			e.updateQuiblyDirection(input);
+			e.updateQuiblyTransition();
+			e.updateQuiblyWalls();
+		}
+	}
+	// The member number the sprite shows now.
+	int16 shown() const {
+		const byte *frame = e._quibly.frames[0];
+		for (int16 n = 0; n < 38; n++)
+			if (e.memberAddr(e._games[FestrelEngine::kQuibly].lib, n) == frame)
+				return n;
+		return -1;
+	}
+	Bytes record(const char *name) {
+		int32 offset;
+		if (!e.findRecord(Common::String(name) + " ", offset))
+			return Bytes();
+		const byte *p = e.dataAddress(offset);
+		return Bytes(p, e.dataSize(offset));
+	}
+};
+
+TEST(QuonQuibly, JoystickDirections) {
+	const struct {
+		int16 h, v, direction;
+	} cases[] = { { -1, 0, 6 }, { -1, 1, 5 }, { -1, -1, 7 }, { 0, 0, -1 }, { 0, 1, 4 },
+		          { 0, -1, 0 }, { 1, 0, 2 },  { 1, 1, 3 },   { 1, -1, 1 }, { 2, 0, 0 } };
+	for (const auto &c : cases)
+		EXPECT_EQ(FestrelEngine::xpDirToQUONDir(joystick(c.h, c.v)), c.direction) << c.h << "," << c.v;
+	EXPECT_EQ(FestrelEngine::xpDirToQUONDir(0x00010002), 0);
+}
+
+// The record's fields in both editions: the seven cell fields are 16-bit on the PC and 32-bit
+// sign-extended on the CD-i; the frame pointers are written as zeros and read as null.
+TEST(QuonQuibly, SavedRecordInBothEditions) {
+	const struct {
+		QuonEdition edition;
+		uint16 size, cells, tail;
+	} cases[] = { { kEditionFestrelPC, 282, 224, 238 }, { kEditionFestrelCDi, 296, 224, 252 } };
+	for (const auto &c : cases) {
+		QuonRig rig(c.edition);
+		FestrelEngine &e = rig.festrel();
+		e._isCDi = c.edition == kEditionFestrelCDi;
+		FestrelEngine::QuiblyState &q = e._quibly;
+		q.level = 11;
+		q.layoutCounters[9] = 2;
+		q.won = 1;
+		q.walls[24][3] = 3;
+		q.cell = -1;
+		q.centreCell = 23;
+		q.x = -7;
+		q.facing = 6;
+		q.frameCount = 6;
+		q.frames[0] = (byte *)&q;
+		byte out[300];
+		memset(out, 0xAA, sizeof(out));
+		ASSERT_TRUE(e.writeQuiblyState(out, c.size)) << c.size;
+		EXPECT_EQ(READ_BE_UINT16(out), 11);
+		EXPECT_EQ(READ_BE_UINT16(out + 2 + 18), 2);
+		EXPECT_EQ(READ_BE_UINT16(out + 22), 1);
+		EXPECT_EQ(READ_BE_UINT16(out + 24 + 2 * 99), 3);
+		const int wide = c.size == 296 ? 4 : 2;
+		EXPECT_EQ(out[c.cells], 0xFF);
+		EXPECT_EQ(out[c.cells + wide - 1], 0xFF);
+		EXPECT_EQ(READ_BE_UINT16(out + c.cells + 6 * wide + wide - 2), 23);
+		if (wide == 4) {
+			EXPECT_EQ(READ_BE_UINT16(out + c.cells + 6 * 4), 0);
+		}
+		EXPECT_EQ((int16)READ_BE_UINT16(out + c.tail), -7);
+		EXPECT_EQ(READ_BE_UINT16(out + c.tail + 16), 6);
+		EXPECT_EQ(READ_BE_UINT16(out + c.tail + 18), 6);
+		for (int i = c.tail + 20; i < c.size; i++)
+			EXPECT_EQ(out[i], 0) << i;
+		EXPECT_EQ(out[c.size], 0xAA) << "nothing is written beyond the record";
+		// A smaller buffer is no record.
+		EXPECT_FALSE(e.writeQuiblyState(out, (uint16)(c.size - 2)));
+	}
+}
+
+TEST(QuonQuibly, SavedRecordRoundTrip) {
+	QuonRig rig(kEditionFestrelCDi);
+	FestrelEngine &e = rig.festrel();
+	e._isCDi = true;
+	FestrelEngine::QuiblyState &q = e._quibly;
+	q.level = 4;
+	q.cell = -1;
+	q.lowerCell = 19;
+	q.walkVelocity[1] = -3;
+	q.decidedDirection = -3;
+	byte out[296];
+	ASSERT_TRUE(e.writeQuiblyState(out, 296));
+	q = FestrelEngine::QuiblyState();
+	q.frames[2] = out;
+	ASSERT_TRUE(e.readQuiblyState(out, 296));
+	EXPECT_EQ(q.level, 4);
+	EXPECT_EQ(q.cell, -1);
+	EXPECT_EQ(q.lowerCell, 19);
+	EXPECT_EQ(q.walkVelocity[1], -3);
+	EXPECT_EQ(q.decidedDirection, -3);
+	EXPECT_EQ(q.frames[2], nullptr);
+}
+
+// A new run starts at the layout's start cell standing facing right on its centre; the maze
+// uses the low half of the palette only.
+TEST(QuonQuibly, NewRunStartsStandingOnTheStartCell) {
+	QuiblyGamePC game;
+	QuiblyRig r(game);
+	ASSERT_TRUE(r.open());
+	FestrelEngine &e = r.e;
+	const FestrelEngine::QuiblyState &q = e._quibly;
+	EXPECT_EQ(q.level, 1);
+	EXPECT_EQ(e._quiblyLayout, e._quiblyOrder[0]);
+	const int16 start = game.starts[e._quiblyLayout];
+	EXPECT_EQ(q.cell, start);
+	EXPECT_EQ(q.wallCell, start);
+	EXPECT_EQ(q.x, QuiblyGamePC::centreX(start));
+	EXPECT_EQ(q.y, QuiblyGamePC::centreY(start));
+	EXPECT_EQ(q.currentDirection, -2);
+	EXPECT_EQ(q.facing, 2);
+	EXPECT_EQ(r.shown(), 34);
+	EXPECT_EQ(q.rightCell, start + 1);
+	EXPECT_EQ(q.leftCell, -1);
+	ASSERT_TRUE(e._quiblyMaze);
+	const byte *maze = e.getResolvedPtr(e._quiblyMaze, QuonEngine::kPicturePixels);
+	ASSERT_TRUE(maze);
+	EXPECT_EQ(maze[0], 1) << "bit 7 of the maze pixels is cleared";
+	EXPECT_EQ(maze[384 * 240 - 1], 1);
+	// Each row of the layout order is a permutation of 0, 1, 2 with zero second bytes.
+	for (int row = 0; row < 10; row++) {
+		int seen = 0;
+		for (int s = 0; s < 3; s++) {
+			seen |= 1 << e._quiblyOrder[6 * row + 2 * s];
+			EXPECT_EQ(e._quiblyOrder[6 * row + 2 * s + 1], 0);
+		}
+		EXPECT_EQ(seen, 7) << row;
+	}
+	r.close();
+	EXPECT_EQ(r.record("Quibly").size(), 282u);
+	EXPECT_EQ(r.record("QuiblyGlobal").size(), 60u);
+	EXPECT_EQ(e._quiblyLevelRecord, nullptr);
+}
+
+} // End of anonymous namespace
