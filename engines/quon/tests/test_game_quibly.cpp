@@ -29,12 +29,10 @@ struct QuiblyRig {
 	FestrelEngine &e;
 	XpLib &xp;
 
-	explicit QuiblyRig(const QuiblyGamePC &game = QuiblyGamePC(), bool writeLibrary = true)
+	explicit QuiblyRig(const QuiblyGamePC &game = QuiblyGamePC())
 	    : e(rig.festrel()), xp(rig.startPlatform(true)) {
-		if (writeLibrary) {
-			const Bytes lib = game.library();
-			rig.host().writeGameFile("quibly.qnb", lib.data(), lib.size());
-		}
+		const Bytes lib = game.library();
+		rig.host().writeGameFile("quibly.qnb", lib.data(), lib.size());
 		EXPECT_TRUE(e.allocResourceIndex());
 		EXPECT_TRUE(e.initVRam(1500));
 	}
@@ -200,6 +198,161 @@ TEST(QuonQuibly, NewRunStartsStandingOnTheStartCell) {
 	EXPECT_EQ(r.record("Quibly").size(), 282u);
 	EXPECT_EQ(r.record("QuiblyGlobal").size(), 60u);
 	EXPECT_EQ(e._quiblyLevelRecord, nullptr);
+}
+
+// Walking off the maze at any side wins: the show returns 16, the record holds the next level
+// and won = 1, and the walk-off goes on until Quibly is more than half his size off the screen.
+TEST(QuonQuibly, WalkingOffAnySideWins) {
+	const struct {
+		const char *name;
+		int16 start, h, v;
+		int16 walkX, walkY;
+	} cases[] = {
+		{ "left", 10, -1, 0, -3, 0 },
+		{ "right", 14, 1, 0, 3, 0 },
+		{ "top", 2, 0, -1, 0, -3 },
+		{ "bottom", 22, 0, 1, 0, 3 },
+	};
+	for (const auto &c : cases) {
+		QuiblyGamePC game;
+		for (int16 &s : game.starts)
+			s = c.start;
+		QuiblyRig r(game);
+		EXPECT_EQ(r.play(c.h, c.v), 16) << c.name;
+		const FestrelEngine::QuiblyState &q = r.e._quibly;
+		EXPECT_EQ(q.walkVelocity[0], c.walkX) << c.name;
+		EXPECT_EQ(q.walkVelocity[1], c.walkY) << c.name;
+		// Half of Quibly's 8 x 8 picture beyond the 384 x 240 screen.
+		EXPECT_TRUE(q.x <= -4 || q.x >= 388 || q.y <= -4 || q.y >= 244) << c.name << " " << q.x << "," << q.y;
+		EXPECT_TRUE(q.x > -7 && q.x < 391 && q.y > -7 && q.y < 247) << c.name << " " << q.x << "," << q.y;
+		const Bytes record = r.record("Quibly");
+		ASSERT_EQ(record.size(), 282u) << c.name;
+		EXPECT_EQ(READ_BE_UINT16(record.data()), 2) << c.name;
+		EXPECT_EQ(READ_BE_UINT16(record.data() + 2), 1) << c.name << ": level 1's layout counter";
+		EXPECT_EQ(READ_BE_UINT16(record.data() + 22), 1) << c.name;
+		EXPECT_EQ(r.e._games[FestrelEngine::kQuibly].lib, nullptr) << c.name;
+	}
+}
+
+// A won level is followed by the next one set up fresh; after level 12 comes level 10, whose
+// layout row and counter also serve levels 11 and 12.
+TEST(QuonQuibly, NextLevelAfterAWin) {
+	const struct {
+		int16 level, next, counterRow;
+	} cases[] = { { 1, 2, 0 }, { 9, 10, 8 }, { 10, 11, 9 }, { 11, 12, 9 }, { 12, 10, 9 } };
+	for (const auto &c : cases) {
+		QuiblyGamePC game;
+		game.starts[0] = game.starts[1] = game.starts[2] = 10;
+		QuiblyRig r(game);
+		FestrelEngine &e = r.e;
+		// A record of the level just won (won = 1, the level already advanced to c.level).
+		e._quibly.level = c.level;
+		e._quibly.won = 1;
+		e._quibly.layoutCounters[c.counterRow] = 2;
+		byte record[282];
+		ASSERT_TRUE(e.writeQuiblyState(record, 282));
+		ASSERT_TRUE(e.vSave(record, 282, "Quibly"));
+		e._quibly = FestrelEngine::QuiblyState();
+		EXPECT_EQ(r.play(-1, 0), 16) << c.level;
+		EXPECT_EQ(e._quiblyCappedLevel, MIN<int16>(c.level, 10)) << c.level;
+		EXPECT_EQ(e._quiblyLayout, e._quiblyOrder[6 * c.counterRow + 4]) << c.level << ": counter 2's slot";
+		EXPECT_EQ(e._quibly.level, c.next) << c.level;
+		EXPECT_EQ(e._quibly.layoutCounters[c.counterRow], 0) << c.level << ": the counter wraps at 3";
+	}
+}
+
+// Three wins of level 1 in a run (the entrance's reset deleting "Quibly" between them) show its
+// three layouts once each, in the order of the layout row.
+TEST(QuonQuibly, LayoutsComeInTheOrderOfTheRow) {
+	QuiblyGamePC game;
+	QuiblyRig r(game);
+	FestrelEngine &e = r.e;
+	Common::Array<int16> layouts;
+	for (int visit = 0; visit < 3; visit++) {
+		ASSERT_TRUE(r.open());
+		layouts.push_back(e._quiblyLayout);
+		EXPECT_EQ(e._quibly.cell, game.starts[e._quiblyLayout]);
+		r.close();
+		ASSERT_TRUE(e.vDelete("Quibly"));
+		// The walk-off and the won level.
+		e._quibly.layoutCounters[0] = (int16)((visit + 1) % 3);
+	}
+	const Bytes order = r.record("QuiblyGlobal");
+	ASSERT_EQ(order.size(), 60u);
+	for (int s = 0; s < 3; s++)
+		EXPECT_EQ(layouts[s], order[2 * s]) << s;
+}
+
+// Leaving a level unfinished saves won = 0; the next visit resumes on the centre of the last
+// centre cell with the saved direction, facing and velocity, and the walls of the level record.
+TEST(QuonQuibly, ResumeAnUnfinishedLevel) {
+	QuiblyGamePC game;
+	for (auto &layout : game.walls)
+		layout[7][1] = 2;
+	QuiblyRig r(game);
+	FestrelEngine &e = r.e;
+	ASSERT_TRUE(r.open());
+	FestrelEngine::QuiblyState &q = e._quibly;
+	q.centreCell = 7;
+	q.wallCell = 6;
+	q.x = 200;
+	q.y = 77;
+	q.walkVelocity[0] = 3;
+	q.currentDirection = q.decidedDirection = 6;
+	q.facing = 6;
+	q.walls[7][1] = 0;
+	r.close();
+	q = FestrelEngine::QuiblyState();
+	ASSERT_TRUE(r.open());
+	EXPECT_EQ(q.won, 0);
+	EXPECT_EQ(q.x, QuiblyGamePC::centreX(7));
+	EXPECT_EQ(q.y, QuiblyGamePC::centreY(7));
+	EXPECT_EQ(q.cell, 6);
+	EXPECT_EQ(q.rightCell, 7);
+	EXPECT_EQ(q.walkVelocity[0], 3);
+	EXPECT_EQ(q.currentDirection, 6);
+	EXPECT_EQ(q.facing, 6);
+	EXPECT_EQ(r.shown(), 35) << "standing facing left";
+	EXPECT_EQ(q.walls[7][1], 2) << "the walls come from the level record";
+	r.close();
+}
+
+TEST(QuonQuibly, ShowEndsWithoutAWin) {
+	// A missing level group: a warning, the state still saved, back to the booth.
+	{
+		QuiblyGamePC game;
+		game.levels = 0;
+		QuiblyRig r(game);
+		Testing::WarningLog log("FestrelEngine::");
+		EXPECT_EQ(r.play(-1, 0), 5);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_NE(strstr(log.messages[0].c_str(), "The level group could not be loaded"), nullptr);
+		EXPECT_EQ(r.record("Quibly").size(), 282u);
+		EXPECT_EQ(r.record("QuiblyGlobal").size(), 60u);
+	}
+	// A record of another size is not read over the state.
+	{
+		QuiblyGamePC game;
+		QuiblyRig r(game);
+		byte big[400] = { 0, 7 };
+		ASSERT_TRUE(r.e.vSave(big, 400, "Quibly"));
+		Testing::WarningLog log("FestrelEngine::");
+		ASSERT_TRUE(r.open());
+		EXPECT_EQ(r.e._quibly.level, 1);
+		EXPECT_EQ(log.messages.size(), 1u);
+		r.close();
+	}
+	// A quit during play ends the show with 0 and saves the level unfinished.
+	{
+		QuiblyGamePC game;
+		QuiblyRig r(game);
+		r.rig.host().quitAfterFrame(5);
+		EXPECT_EQ(r.play(0, 0), 0);
+		const Bytes record = r.record("Quibly");
+		ASSERT_EQ(record.size(), 282u);
+		EXPECT_EQ(READ_BE_UINT16(record.data()), 1);
+		EXPECT_EQ(READ_BE_UINT16(record.data() + 22), 0);
+	}
 }
 
 } // End of anonymous namespace
