@@ -355,4 +355,214 @@ TEST(QuonQuibly, ShowEndsWithoutAWin) {
 	}
 }
 
+// A game standing on the centre of cell 12, with walls of cell 12 given by the case.
+struct CentreGame {
+	QuiblyGamePC game;
+	Common::ScopedPtr<QuiblyRig> r;
+	explicit CentreGame(const int16 (&walls)[4] = { 0, 0, 0, 0 }) {
+		for (int l = 0; l < 3; l++) {
+			game.starts[l] = 12;
+			for (int s = 0; s < 4; s++)
+				game.walls[l][12][s] = walls[s];
+		}
+		r.reset(new QuiblyRig(game));
+		EXPECT_TRUE(r->open());
+	}
+	~CentreGame() { r->close(); }
+};
+
+// Input at a cell centre: a walking direction is taken at once unless a solid wall is on its
+// side, a diagonal after four frames, resolved to its preferred side unless only the other one
+// is open; a blocking wall at the centre gives no velocity.
+TEST(QuonQuibly, InputAtACellCentre) {
+	const struct {
+		const char *name;
+		int16 walls[4];
+		int16 input, framesToTake, direction, vx, vy;
+	} cases[] = {
+		{ "right", { 0, 0, 0, 0 }, 2, 1, 2, 3, 0 },
+		{ "left into a rising wall", { 0, 0, 0, 3 }, 6, 1, 6, 0, 0 },
+		{ "left against a solid wall", { 0, 0, 0, 2 }, 6, 4, 6, 0, 0 },
+		{ "up-right, both open", { 0, 0, 0, 0 }, 1, 4, 0, 0, -3 },
+		{ "up-right, up solid", { 2, 0, 0, 0 }, 1, 4, 2, 3, 0 },
+		{ "up-right, up rising, right solid", { 3, 2, 0, 0 }, 1, 4, 0, 0, 0 },
+		{ "down-left, down solid", { 0, 0, 2, 0 }, 5, 4, 6, -3, 0 },
+		{ "up-left, left open", { 0, 0, 0, 0 }, 7, 4, 6, -3, 0 },
+	};
+	for (const auto &c : cases) {
+		CentreGame g(c.walls);
+		FestrelEngine &e = g.r->e;
+		for (int f = 1; f < c.framesToTake; f++) {
+			e.updateQuiblyDirection(c.input);
+			EXPECT_EQ(e._quiblyConfirmed, -1) << c.name << " frame " << f;
+			EXPECT_EQ(e._quibly.decidedDirection, -2) << c.name << ": standing facing right";
+		}
+		e.updateQuiblyDirection(c.input);
+		EXPECT_EQ(e._quiblyConfirmed, c.input) << c.name;
+		EXPECT_EQ(e._quibly.decidedDirection, c.direction) << c.name;
+		EXPECT_EQ(e._quibly.decidedVelocity[0], c.vx) << c.name;
+		EXPECT_EQ(e._quibly.decidedVelocity[1], c.vy) << c.name;
+		EXPECT_EQ(e._quiblyDecided, 1) << c.name;
+	}
+}
+
+// Off a cell's centre line a direction across it first walks Quibly back onto the line,
+// unless a solid wall is on that side.
+TEST(QuonQuibly, BackOntoTheCentreLine) {
+	const struct {
+		const char *name;
+		int16 wallUp, dx, dy, input, direction, vx, vy;
+	} cases[] = {
+		{ "up, right of the line", 0, 6, 0, 0, 6, -3, 0 },
+		{ "up, left of the line", 0, -6, 0, 0, 2, 3, 0 },
+		{ "up, solid wall", 2, 6, 0, 0, 0, 0, 0 },
+		{ "left, below the line", 0, 0, 6, 6, 0, 0, -3 },
+		{ "right, above the line", 0, 0, -3, 2, 4, 0, 3 },
+	};
+	for (const auto &c : cases) {
+		CentreGame g({ c.wallUp, 0, 0, 0 });
+		FestrelEngine &e = g.r->e;
+		e._quibly.x = (int16)(QuiblyGamePC::centreX(12) + c.dx);
+		e._quibly.y = (int16)(QuiblyGamePC::centreY(12) + c.dy);
+		for (int f = 0; f < 4; f++)
+			e.updateQuiblyDirection(c.input);
+		EXPECT_EQ(e._quibly.decidedDirection, c.direction) << c.name;
+		EXPECT_EQ(e._quibly.decidedVelocity[0], c.vx) << c.name;
+		EXPECT_EQ(e._quibly.decidedVelocity[1], c.vy) << c.name;
+	}
+}
+
+// Turns show their turning pictures (member n - 1 for picture n) and then the walking or
+// standing pictures; Quibly does not move meanwhile.
+TEST(QuonQuibly, TurningPictures) {
+	const struct {
+		const char *name;
+		int16 from, to;
+		int16 shown[3];
+		int16 facing;
+	} cases[] = {
+		{ "down to up", 4, 0, { 25, 27, 12 }, 2 },
+		{ "up to down", 0, 4, { 26, 24, 18 }, 2 },
+		{ "stop walking left", 6, -3, { 29, 35, -1 }, 6 },
+		{ "stop walking right", 2, -2, { 28, 34, -1 }, 2 },
+		{ "start walking left", -2, 6, { 29, 6, -1 }, 6 },
+		{ "up to right", 0, 2, { 30, 0, -1 }, 2 },
+		{ "left to right", 6, 2, { 25, 0, -1 }, 2 },
+	};
+	for (const auto &c : cases) {
+		CentreGame g;
+		FestrelEngine &e = g.r->e;
+		FestrelEngine::QuiblyState &q = e._quibly;
+		q.currentDirection = c.from;
+		q.facing = c.from == 6 ? 6 : 2;
+		q.decidedDirection = c.to;
+		q.decidedVelocity[0] = c.to == 6 ? -3 : (c.to == 2 ? 3 : 0);
+		q.decidedVelocity[1] = c.to == 0 ? -3 : (c.to == 4 ? 3 : 0);
+		e._quiblyDecided = 1;
+		const int16 x = q.x, y = q.y;
+		int frames = 0;
+		for (int16 want : c.shown) {
+			if (want < 0)
+				break;
+			e.updateQuiblyTransition();
+			frames++;
+			EXPECT_EQ(g.r->shown(), want) << c.name << " frame " << frames;
+		}
+		EXPECT_EQ(e._quiblyTransition, 0) << c.name;
+		EXPECT_EQ(q.currentDirection, c.to) << c.name;
+		EXPECT_EQ(q.facing, c.facing) << c.name;
+		EXPECT_EQ(q.walkVelocity[0], q.decidedVelocity[0]) << c.name;
+		EXPECT_EQ(q.walkVelocity[1], q.decidedVelocity[1]) << c.name;
+		const Common::Point at = QuonEngine::getSSpriteLoc(&e._quiblySprite);
+		EXPECT_EQ(at.x - x, frames > 0 ? q.walkVelocity[0] : 0) << c.name << ": only the last frame moves";
+		EXPECT_EQ(at.y - y, frames > 0 ? q.walkVelocity[1] : 0) << c.name;
+	}
+}
+
+// Holding a direction toward a solid wall leaves Quibly in place facing it, with the
+// standing-against-a-wall sound.
+TEST(QuonQuibly, HoldingAgainstASolidWall) {
+	CentreGame g({ 0, 0, 0, 2 });
+	FestrelEngine &e = g.r->e;
+	g.r->frames(8, 6);
+	EXPECT_EQ(e._quibly.x, QuiblyGamePC::centreX(12));
+	EXPECT_EQ(e._quibly.currentDirection, 6);
+	EXPECT_EQ(e._quibly.facing, 6);
+	EXPECT_GE(g.r->shown(), 6);
+	EXPECT_LE(g.r->shown(), 11);
+	EXPECT_EQ(e._quiblySoundMode, 2);
+	// Letting go stops him facing left, with no walking sound.
+	g.r->frames(8, -1);
+	EXPECT_EQ(e._quibly.currentDirection, -3);
+	EXPECT_EQ(g.r->shown(), 35);
+	EXPECT_EQ(e._quiblySoundMode, 0);
+}
+
+// Walking from cell 12 into cell 13: the new cell's state-1 wall sinks and its state-3 wall
+// rises, the old cell's state-1 wall rises, the state-1 wall they share stays; the animation
+// takes six frames and then the wall cell follows Quibly.
+TEST(QuonQuibly, MovingWallsFollowQuibly) {
+	QuiblyGamePC game;
+	for (int l = 0; l < 3; l++) {
+		game.starts[l] = 12;
+		game.walls[l][12][1] = game.walls[l][13][3] = 1;
+		game.walls[l][13][0] = 1;
+		game.walls[l][13][2] = 3;
+		game.walls[l][12][2] = 1;
+	}
+	QuiblyRig r(game);
+	ASSERT_TRUE(r.open());
+	FestrelEngine &e = r.e;
+	int frames = 0;
+	while (!e._quiblyAnimating && frames < 40) {
+		r.frames(1, 2);
+		frames++;
+	}
+	ASSERT_EQ(e._quiblyAnimating, 1);
+	EXPECT_EQ(e._quibly.cell, 13);
+	EXPECT_EQ(e._quibly.centreCell, 13);
+	EXPECT_EQ(e._quiblySinking, 1);
+	EXPECT_EQ(e._quiblyRising, 2);
+	EXPECT_EQ(e._quiblyWallSound, 10) << "walls rising and sinking";
+	for (int f = 2; f <= 5; f++) {
+		r.frames(1, 2);
+		EXPECT_EQ(e._quiblyStep, f);
+		EXPECT_EQ(e._quibly.wallCell, 12) << f;
+	}
+	r.frames(1, 2);
+	EXPECT_EQ(e._quiblyAnimating, 0);
+	EXPECT_EQ(e._quiblyStep, 5);
+	EXPECT_EQ(e._quibly.wallCell, e._quibly.cell);
+	r.close();
+}
+
+// The wall sounds of single walls and of several.
+TEST(QuonQuibly, WallSoundIds) {
+	const struct {
+		const char *name;
+		int16 newWalls[4], oldWalls[4];
+		int16 id;
+	} cases[] = {
+		{ "new left or right sinking", { 0, 1, 0, 0 }, { 0, 0, 0, 0 }, 1 },
+		{ "new top or bottom rising", { 3, 0, 0, 0 }, { 0, 0, 0, 0 }, 8 },
+		{ "old top or bottom rising", { 0, 0, 0, 0 }, { 0, 0, 1, 0 }, 6 },
+		{ "old left or right sinking", { 0, 0, 0, 0 }, { 3, 0, 0, 0 }, 7 },
+		{ "several sinking", { 1, 0, 1, 0 }, { 0, 0, 0, 0 }, 9 },
+		{ "several rising", { 3, 0, 3, 0 }, { 0, 0, 0, 0 }, 10 },
+	};
+	for (const auto &c : cases) {
+		CentreGame g;
+		FestrelEngine &e = g.r->e;
+		FestrelEngine::QuiblyState &q = e._quibly;
+		for (int s = 0; s < 4; s++) {
+			q.walls[12][s] = c.newWalls[s];
+			q.walls[11][s] = c.oldWalls[s];
+		}
+		q.wallCell = 11;
+		e.updateQuiblyWalls();
+		EXPECT_EQ(e._quiblyAnimating, 1) << c.name;
+		EXPECT_EQ(e._quiblyWallSound, c.id) << c.name;
+	}
+}
+
 } // End of anonymous namespace
