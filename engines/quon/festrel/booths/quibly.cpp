@@ -663,21 +663,14 @@ void FestrelEngine::updateQuiblyTransition() {
 			animateTransition(35);
 			break;
 		case 0:
-			if (_quiblyFrom == 4) {
-				animateTransition(28);
-				_quiblyFrom = 0;
-				ended = false;
-			} else {
-				setQuiblySpriteDirection(12);
-			}
-			break;
 		case 4:
-			if (_quiblyFrom == 0) {
-				animateTransition(25);
-				_quiblyFrom = 4;
+			// A half turn shows a second turning picture before the walking pictures.
+			if (_quiblyFrom == 4 - t) {
+				animateTransition(t == 0 ? 28 : 25);
+				_quiblyFrom = t;
 				ended = false;
 			} else {
-				setQuiblySpriteDirection(18);
+				setQuiblySpriteDirection(t == 0 ? 12 : 18);
 			}
 			break;
 		case 2:
