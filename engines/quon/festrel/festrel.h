@@ -7,6 +7,7 @@
 
 #include "common/ptr.h"
 #include "common/rect.h"
+#include "common/stream.h"
 
 #include "quon/quon.h"
 #include "quon/xplib/picture.h"
@@ -378,6 +379,91 @@ public:
 	// --- Nuzz ---
 
 	// --- Quibly ---
+	struct QuiblyRect {
+		int16 left = 0, right = 0, top = 0, bottom = 0;
+	};
+	struct QuiblyState {
+		int16 level = 0;
+		int16 layoutCounters[10] = {};
+		int16 won = 0;
+		int16 walls[25][4] = {};
+		int16 cell = 0, wallCell = 0;
+		int16 leftCell = 0, rightCell = 0, upperCell = 0, lowerCell = 0;
+		int16 centreCell = 0;
+		int16 x = 0, y = 0;
+		int16 walkVelocity[2] = {};
+		int16 decidedVelocity[2] = {};
+		int16 decidedDirection = 0, currentDirection = 0, facing = 0;
+		int16 frameCount = 0;
+		byte *frames[6] = {};
+	};
+	static constexpr uint16 kQuiblyRecordPC = 282;
+	static constexpr uint16 kQuiblyRecordCDi = 296;
+	static constexpr uint16 kQuiblyGlobalSize = 60;
+	static int16 xpDirToQUONDir(uint32 value);
+	static int16 readQuiblyField(Common::ReadStream &stream, bool wide);
+	static void writeQuiblyField(Common::WriteStream &stream, int16 value, bool wide);
+	// The saved record of the state (record size bytes) and back; false when the size is not met.
+	bool writeQuiblyState(byte *out, uint16 size) const;
+	bool readQuiblyState(const byte *in, uint16 size);
+	int16 quiblyLevelWord(int16 offset) const;
+	// Loads a record of exactly size bytes; false when there is none of that size.
+	bool loadQuiblyRecord(const char *name, byte *dest, uint16 size);
+	bool initQuibly();
+	int16 playQuibly();
+	void cleanUpQuibly();
+	bool initQuiblyLevel();
+	bool resumeQuiblyLevel();
+	bool initQuiblyLevelAssets();
+	void initQuiblyLevelGraphics();
+	void cleanUpQuiblyLevelGraphics();
+	bool loadQuiblyBaseAssets();
+	void cleanUpQuiblyBaseAssets();
+	void updateQuiblyLocation();
+	void setQuiblyNeighbours(int16 cell);
+	void clearPictMSb(byte *picture);
+	void displayPicClipHack(const byte *picture, int16 x, int16 y, const int16 rect[4], int16 layer);
+	int16 helpQuibly();
+	void updateQuiblyDirection(int16 input);
+	void decideDirection();
+	void updateQuiblyTransition();
+	void animateTransition(int16 n);
+	void setQuiblySpriteDirection(int16 firstMember);
+	void updateQuiblyWalls();
+	void animateWalls();
+	void drawMovingWalls(int16 cell, int16 side, int16 horizontalFrame, int16 verticalFrame);
+	void drawAllMovingWalls();
+	void setQuiblySound(int16 mode);
+	void updateQuiblySound();
+	void playWallSound();
+	void playSoundMapQuibly(int16 member);
+	static void swapQuiblyWordArray();
+	static void swapQuiblyHelpEntry();
+	// Whether the side of a cell is shared with a state-1 wall of the other cell.
+	bool quiblySharedSinker(int16 cell, int16 side, int16 other) const;
+	// The cell next to a cell on a side, or -1 at the maze's edge.
+	static int16 quiblyNeighbour(int16 cell, int16 side);
+
+	QuiblyState _quibly;
+	byte _quiblyOrder[kQuiblyGlobalSize] = {};
+	int16 _quiblyBaseId = 0;
+	Quon::SSprite _quiblySprite;
+	byte *_quiblyBase = nullptr;
+	byte *_quiblyMaze = nullptr;
+	byte *_quiblyVerticalWalls[4] = {};
+	byte *_quiblyHorizontalWalls[5] = {};
+	byte *_quiblyLevelRecord = nullptr;
+	int16 _quiblyLevelGroup = 0, _quiblyLayout = 0, _quiblyCappedLevel = 0;
+	QuiblyRect _quiblyCells[25];
+	int16 _quiblyCentres[25][2] = {};
+	int16 _quiblyFirstHelp = 1;
+	Quon::XPPicDesc _quiblyScratch;
+	uint32 _quiblyScratchSize = 0;
+	int16 _quiblyTransition = 0, _quiblyFrom = 0, _quiblyTo = 0;
+	int16 _quiblyPending[2] = {};
+	int16 _quiblyDecided = 0, _quiblyConfirmed = -1, _quiblyRepeat = 0, _quiblyLastInput = 0;
+	int16 _quiblyAnimating = 0, _quiblyStep = 0, _quiblySinking = 0, _quiblyRising = 0;
+	int16 _quiblySoundMode = 0, _quiblyWallSound = 0;
 
 	// --- Rimbex ---
 
