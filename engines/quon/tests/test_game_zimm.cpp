@@ -1,0 +1,200 @@
+// Zimm's gift-shuffle game on the PC, entered through the booth's door on a synthetic booth
+// game, and its rules on a loaded level.
+
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "backends/headless/headless-system.h"
+#include "common/config-manager.h"
+#include "common/endian.h"
+
+#include "fixtures/booth_level.h"
+#include "fixtures/quon_fixture.h"
+#include "fixtures/zimm_level.h"
+#include "quon/festrel/festrel.h"
+#include "quon/xplib/xplib.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+using Festrel::FestrelEngine;
+
+namespace {
+
+typedef FestrelEngine::ZimmState ZimmState;
+
+// The size of a stored record, or -1.
+int recordSize(FestrelEngine &e, const char *name) {
+	Common::String stored(name);
+	if (stored.size() % 2 == 0)
+		stored += " ";
+	int32 offset;
+	return e._vramBlock && e.findRecord(stored, offset) ? e.dataSize(offset) : -1;
+}
+
+// What the game shows while it runs: the screens as they change, the board at each entry into
+// the game, and the records as last seen.
+struct ZimmWatch {
+	FestrelEngine *engine = nullptr;
+	struct Screen {
+		int16 booth, previous;
+	};
+	Common::Array<Screen> screens;
+	Common::Array<ZimmState> entries;
+	bool inGame = false;
+	int zimmSize = -1, globalSize = -1;
+	byte zimm[ZimmState::kRecordSize] = {};
+	int16 global[30] = {};
+
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		ZimmWatch *w = (ZimmWatch *)refCon;
+		FestrelEngine &e = *w->engine;
+		const Screen now = { e._currentBooth, e._previousShow };
+		if (now.booth && (w->screens.empty() || w->screens.back().booth != now.booth ||
+		                  w->screens.back().previous != now.previous))
+			w->screens.push_back(now);
+		const bool inGame = e._zimmLevelRecord != nullptr;
+		if (inGame && !w->inGame)
+			w->entries.push_back(e._zimmState);
+		w->inGame = inGame;
+		w->zimmSize = recordSize(e, "Zimm");
+		w->globalSize = recordSize(e, "ZimmGlobal");
+		byte buffer[FestrelEngine::kStoreSize];
+		if (w->zimmSize == (int)ZimmState::kRecordSize && e.vLoad(buffer, "Zimm"))
+			memcpy(w->zimm, buffer, sizeof(w->zimm));
+		if (w->globalSize == (int)sizeof(w->global) && e.vLoad(buffer, "ZimmGlobal"))
+			memcpy(w->global, buffer, sizeof(w->global));
+	}
+	// A word of the "Zimm" record at a byte offset.
+	int16 zimmWord(int offset) const { return (int16)READ_BE_UINT16(zimm + offset); }
+};
+
+// A move to a point at ms and a click on it 50 ms later.
+Common::String clickAt(uint32 ms, const HotSpotPoint &p) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 50, p.x, p.y);
+}
+
+// Clicks on slots in turn, 200 ms apart from ms on.
+Common::String clickSlots(uint32 ms, const ZimmGamePC &zimm, const Common::Array<int> &slots) {
+	Common::String out;
+	for (uint i = 0; i < slots.size(); i++)
+		out += clickAt(ms + 200 * i, zimm.centre(slots[i]));
+	return out;
+}
+
+// Pairs of clicks that find both pairs of four gifts whatever the deal.
+const Common::Array<int> kAllPairs = { 0, 1, 2, 3, 0, 2, 1, 3, 0, 3, 1, 2 };
+
+// Opening the door of Zimm's booth (the game starts once the booth's two-second timer ran).
+Common::String toTheDoor() {
+	return clickAt(1000, kEntranceRight) + clickAt(1600, kBoothDoor);
+}
+
+void runZimm(QuonRig &rig, const Common::String &script, ZimmWatch &watch, const ZimmGamePC &zimm = ZimmGamePC()) {
+	BoothGamePC().write(rig.host());
+	zimm.write(rig.host());
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	ConfMan.setBool("extended_viewport", true);
+	watch.engine = &rig.festrel();
+	rig.host().system().setFrameHook(&ZimmWatch::hook, &watch);
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+}
+
+// Byte offsets in the "Zimm" record.
+enum { kRecLevel = 0, kRecCounters = 2, kRecNewLevel = 22, kRecPictures = 24, kRecRemoved = 72, kRecRemaining = 120,
+	   kRecFirstActive = 122, kRecFirstPick = 126 };
+
+TEST(QuonZimmPC, WonThroughTheDoorAndTheLetterLeadsBack) {
+	QuonRig rig(kEditionFestrelPC);
+	ZimmWatch watch;
+	const ZimmGamePC zimm;
+	runZimm(rig, toTheDoor() + clickSlots(4200, zimm, kAllPairs) + "9000 quit\n", watch, zimm);
+	// Entrance, the booth, its game won (the letter show leads back to the booth).
+	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 16 } };
+	ASSERT_EQ(watch.screens.size(), 3u);
+	for (int i = 0; i < 3; i++) {
+		EXPECT_EQ(watch.screens[i].booth, expected[i][0]) << i;
+		EXPECT_EQ(watch.screens[i].previous, expected[i][1]) << i;
+	}
+	ASSERT_EQ(watch.entries.size(), 1u);
+	// A first visit deals level 1 with the first variant of its order: each picture twice.
+	const ZimmState &dealt = watch.entries[0];
+	EXPECT_EQ(dealt.level, 1);
+	EXPECT_EQ(dealt.variantCounters[0], 0);
+	EXPECT_EQ(dealt.remaining, 4);
+	const int16 first = (int16)((watch.global[0] + 2) << 8 | 2);
+	int seen[2] = {};
+	for (int i = 0; i < 4; i++) {
+		ASSERT_GE(dealt.giftPictures[i], first) << i;
+		ASSERT_LE(dealt.giftPictures[i], first + 1) << i;
+		seen[dealt.giftPictures[i] - first]++;
+	}
+	EXPECT_EQ(seen[0], 2);
+	EXPECT_EQ(seen[1], 2);
+	for (int i = 4; i < 24; i++)
+		EXPECT_EQ(dealt.giftPictures[i], 0) << i;
+
+	// The records: 134 and 60 bytes; the next visit deals level 2.
+	EXPECT_EQ(watch.zimmSize, 134);
+	EXPECT_EQ(watch.globalSize, 60);
+	EXPECT_EQ(watch.zimmWord(kRecLevel), 2);
+	EXPECT_EQ(watch.zimmWord(kRecNewLevel), 1);
+	EXPECT_EQ(watch.zimmWord(kRecRemaining), 0);
+	EXPECT_EQ(watch.zimmWord(kRecCounters), 0);
+	EXPECT_EQ(watch.zimmWord(kRecCounters + 2), -1);
+	for (int i = 0; i < 4; i++)
+		EXPECT_EQ(watch.zimmWord(kRecRemoved + 2 * i), 1) << i;
+	for (int row = 0; row < 10; row++) {
+		int mask = 0;
+		for (int k = 0; k < 3; k++)
+			mask |= 1 << watch.global[row * 3 + k];
+		EXPECT_EQ(mask, 7) << "row " << row << " is an order of the three variants";
+	}
+}
+
+// Leaving by the button with a gift picked, then coming back, shows the same board with the
+// same pick; a quit during play ends the show (and the game) and still writes the records.
+TEST(QuonZimmPC, LeaveResumesAndQuitEnds) {
+	const ZimmGamePC zimm;
+	const struct Case {
+		const char *name;
+		Common::String script;
+		size_t entries;
+		bool quitEarly;
+	} cases[] = {
+		{ "leave and come back",
+		  toTheDoor() + clickSlots(4200, zimm, { 0 }) + clickAt(4600, ZimmGamePC::kLeave) +
+		      clickAt(5400, kBoothDoor) + "9000 quit\n",
+		  2, false },
+		{ "quit during play", toTheDoor() + clickSlots(4200, zimm, { 0 }) + "4800 quit\n", 1, true },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelPC);
+		ZimmWatch watch;
+		runZimm(rig, c.script, watch, zimm);
+		if (c.quitEarly) {
+			EXPECT_LT(rig.host().millis(), 6000u) << c.name;
+		}
+		ASSERT_EQ(watch.entries.size(), c.entries) << c.name;
+		EXPECT_EQ(watch.zimmSize, 134) << c.name;
+		EXPECT_EQ(watch.zimmWord(kRecNewLevel), 0) << c.name;
+		EXPECT_EQ(watch.zimmWord(kRecRemaining), 4) << c.name;
+		EXPECT_EQ(watch.zimmWord(kRecFirstActive), 1) << c.name;
+		EXPECT_EQ(watch.zimmWord(kRecFirstPick), 0) << c.name;
+		for (int i = 0; i < 4; i++)
+			EXPECT_EQ(watch.zimmWord(kRecPictures + 2 * i), watch.entries[0].giftPictures[i]) << c.name << i;
+		if (c.entries == 2) {
+			const ZimmState &back = watch.entries[1];
+			EXPECT_EQ(back.firstPickActive, 1) << c.name;
+			EXPECT_EQ(back.firstPick, 0) << c.name;
+			EXPECT_EQ(memcmp(back.giftPictures, watch.entries[0].giftPictures, sizeof(back.giftPictures)), 0)
+				<< c.name;
+			EXPECT_EQ(watch.screens[2].booth, 3) << c.name;
+			EXPECT_EQ(watch.screens[2].previous, 10) << c.name;
+		}
+	}
+}
+
+} // End of anonymous namespace
