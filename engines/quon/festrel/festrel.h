@@ -422,6 +422,8 @@ public:
 	void waitSoundMapZimm();
 	void swapZimmWordArray();
 	void swapZimmWords();
+	// Puts the two load callbacks into the game's type table.
+	static void setUpZimmCallbacks();
 	// The level record's word at a PC byte offset.
 	int16 zimmWord(int offset) const;
 	// A gift, highlight or background picture of the level with its plain pixels, else null.

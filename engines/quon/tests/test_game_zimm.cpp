@@ -198,3 +198,137 @@ TEST(QuonZimmPC, LeaveResumesAndQuitEnds) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// The game's archive opened on a started platform, level 1 with its variant order set.
+struct ZimmBench {
+	QuonRig rig{ kEditionFestrelPC };
+	XpLib &xp;
+	FestrelEngine &e;
+	explicit ZimmBench(const ZimmGamePC &zimm) : xp(rig.startPlatform(true)), e(rig.festrel()) {
+		zimm.write(rig.host());
+		FestrelEngine::setUpZimmCallbacks();
+		FestrelEngine::GameArea &area = e._games[FestrelEngine::kZimm];
+		EXPECT_TRUE(e.openQUONLib(&area.lib, &area.callbacks, "zimm.qnb"));
+		e._zimmState.level = 1;
+		for (int16 &v : e._zimmState.variantCounters)
+			v = -1;
+		const int16 order[3] = { 2, 0, 1 };
+		for (auto &row : e._zimmVariantOrder)
+			memcpy(row, order, sizeof(order));
+	}
+	~ZimmBench() {
+		e.unloadZimmResources();
+		if (e._zimmWork.pixels)
+			xp.freeMem(e._zimmWork.pixels);
+		e._zimmWork.pixels = nullptr;
+		e.closeQUONLib(&e._games[FestrelEngine::kZimm].lib);
+	}
+	// A fresh board (the display waits for a timer, as after the booth).
+	bool deal() {
+		xp.startTimer(1);
+		return e.initZimmLevel();
+	}
+};
+
+// Each start of a level plays the next variant of its row, then the row again.
+TEST(QuonZimmRules, VariantsFollowTheOrderAndIntervalsAreRaised) {
+	ZimmGamePC zimm;
+	zimm.interval = 10;
+	ZimmBench b(zimm);
+	const int16 expected[] = { 2, 0, 1, 2 };
+	for (int visit = 0; visit < 4; visit++) {
+		ASSERT_TRUE(b.deal()) << visit;
+		EXPECT_EQ(b.e._zimmState.variantCounters[0], visit % 3) << visit;
+		EXPECT_EQ(b.e._zimmVariantGroup, (expected[visit] + 2) << 8) << visit;
+		b.e.unloadZimmResources();
+		b.xp.freeMem(b.e._zimmWork.pixels);
+		b.e._zimmWork.pixels = nullptr;
+	}
+	ASSERT_TRUE(b.deal());
+	// Intervals below 30 ticks run at 30 (500 ms).
+	for (int k = 0; k < 11; k++)
+		EXPECT_EQ(b.e.zimmWord(110 + 2 * k), 30) << k;
+	EXPECT_NE(b.e._zimmShuffleTimer, 0u);
+}
+
+// Overlapping gifts with transparent left columns: the later slot is found first, and its
+// clear pixels let the click through to the gift beneath.
+TEST(QuonZimmRules, HitTestOfOverlappingGifts) {
+	ZimmGamePC zimm;
+	zimm.slots = { { 60, 20 }, { 70, 20 }, { 250, 20 }, { 300, 20 } };
+	zimm.clearColumns = 5;
+	ZimmBench b(zimm);
+	ASSERT_TRUE(b.deal());
+	const struct {
+		int16 x, y;
+		bool slot1Removed;
+		int16 slot;
+	} cases[] = {
+		{ 76, 30, false, 1 },  // slot 1 covers slot 0
+		{ 72, 30, false, 0 },  // slot 1 clear there, slot 0 beneath
+		{ 62, 30, false, -1 }, // slot 0's own clear column
+		{ 89, 39, false, 1 },  // last pixel of slot 1
+		{ 90, 30, false, -1 }, // beyond it
+		{ 80, 40, false, -1 },
+		{ 76, 30, true, 0 },   // a removed gift is not hit
+		{ 300, 20, false, -1 },
+		{ 305, 20, false, 3 },
+	};
+	for (const auto &c : cases) {
+		b.e._zimmState.removed[1] = c.slot1Removed;
+		EXPECT_EQ(b.e.findGift(c.x, c.y), c.slot) << c.x << "," << c.y;
+	}
+}
+
+// Whatever the random draws, a shuffle exchanges the pictures of two movable gifts that are
+// not a pair; picked and removed gifts stay.
+TEST(QuonZimmRules, ShuffleMovesTwoDifferentMovableGifts) {
+	ZimmGamePC zimm;
+	zimm.slots = { { 20, 20 }, { 60, 20 }, { 100, 20 }, { 140, 20 }, { 180, 20 }, { 220, 20 } };
+	ZimmBench b(zimm);
+	ASSERT_TRUE(b.deal());
+	ZimmState &s = b.e._zimmState;
+	const struct {
+		const char *name;
+		int16 firstActive, secondActive, removedSlot;
+	} cases[] = {
+		{ "no picks", 0, 0, -1 },
+		{ "first pick", 1, 0, -1 },
+		{ "two picks", 1, 1, -1 },
+		{ "a pair taken off", 0, 0, 4 },
+	};
+	for (const auto &c : cases) {
+		for (uint32 seed = 1; seed <= 60; seed++) {
+			const int16 pictures[6] = { 0x202, 0x202, 0x203, 0x203, 0x204, 0x204 };
+			memcpy(s.giftPictures, pictures, sizeof(pictures));
+			for (int i = 0; i < 6; i++)
+				s.removed[i] = c.removedSlot >= 0 && (i == c.removedSlot || i == c.removedSlot + 1);
+			s.remaining = c.removedSlot >= 0 ? 4 : 6;
+			s.firstPickActive = c.firstActive;
+			s.secondPickActive = c.secondActive;
+			s.firstPick = c.firstActive ? 0 : -1;
+			s.secondPick = c.secondActive ? 2 : -1;
+			b.e._rnd.setSeed(seed);
+			b.e.giftSwap();
+			int changed = 0;
+			for (int i = 0; i < 6; i++) {
+				if (s.giftPictures[i] == pictures[i])
+					continue;
+				changed++;
+				EXPECT_FALSE(s.removed[i]) << c.name << " seed " << seed;
+				EXPECT_FALSE(c.firstActive && i == 0) << c.name << " seed " << seed;
+				EXPECT_FALSE(c.secondActive && i == 2) << c.name << " seed " << seed;
+			}
+			EXPECT_EQ(changed, 2) << c.name << " seed " << seed;
+		}
+	}
+	// With one pair left nothing moves.
+	s.remaining = 2;
+	const int16 before = s.giftPictures[0];
+	b.e.giftSwap();
+	EXPECT_EQ(s.giftPictures[0], before);
+}
+
+} // End of anonymous namespace

@@ -130,9 +130,13 @@ bool FestrelEngine::inZimmHotSpot(int16 spot, int16 x, int16 y) const {
 	return pointInRect(&r, x, y);
 }
 
-int16 FestrelEngine::zimmGame(int16) {
+void FestrelEngine::setUpZimmCallbacks() {
 	_zimmTypeLoadCallbacks[25] = swapZimmWordArrayCb;
 	_zimmTypeLoadCallbacks[26] = swapZimmWordsCb;
+}
+
+int16 FestrelEngine::zimmGame(int16) {
+	setUpZimmCallbacks();
 	int16 previousTimeOut = 0;
 	if (!_isCDi) {
 		if (!openQUONLib(&_games[kZimm].lib, &_games[kZimm].callbacks, assetPath("zimm.qnb")))
