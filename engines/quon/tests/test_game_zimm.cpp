@@ -332,3 +332,51 @@ TEST(QuonZimmRules, ShuffleMovesTwoDifferentMovableGifts) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+uint32 entry(XpLib &xp, int i) {
+	const byte *p = xp.palette() + 3 * i;
+	return (uint32)p[0] << 16 | p[1] << 8 | p[2];
+}
+
+// The buttons light under the pointer (edges included) with the colours saved at the start;
+// a range longer than the save area lights only its first five colours.
+TEST(QuonZimmRules, ButtonsLightUnderThePointer) {
+	const struct {
+		const char *name;
+		uint16 ranges[8];
+		int16 x, y;
+		int litHelp, litLeave; // colours lit from 128 and from the leave range's first
+	} cases[] = {
+		{ "help", { 1, 3, 4, 6, 7, 9, 10, 12 }, 25, 215, 3, 0 },
+		{ "help's corner", { 1, 3, 4, 6, 7, 9, 10, 12 }, 10, 200, 3, 0 },
+		{ "beside help", { 1, 3, 4, 6, 7, 9, 10, 12 }, 41, 215, 0, 0 },
+		{ "leave", { 1, 3, 4, 6, 7, 9, 10, 12 }, 370, 230, 0, 3 },
+		{ "long help range", { 1, 8, 9, 16, 20, 22, 23, 25 }, 25, 215, 5, 0 },
+	};
+	for (const auto &c : cases) {
+		ZimmGamePC zimm;
+		memcpy(zimm.ranges, c.ranges, sizeof(zimm.ranges));
+		ZimmBench b(zimm);
+		ASSERT_TRUE(b.deal()) << c.name;
+		uint32 before[64];
+		for (int i = 0; i < 64; i++)
+			before[i] = entry(b.xp, 128 + i);
+		b.e.zimmUpdateHotSpots(c.x, c.y);
+		const struct {
+			int first, lit, count, litCount;
+		} spots[] = { { c.ranges[0], c.ranges[2], c.ranges[1] - c.ranges[0] + 1, c.litHelp },
+			          { c.ranges[4], c.ranges[6], c.ranges[5] - c.ranges[4] + 1, c.litLeave } };
+		for (const auto &s : spots)
+			for (int i = 0; i < s.count; i++)
+				EXPECT_EQ(entry(b.xp, 128 + s.first + i), i < s.litCount ? before[s.lit + i] : before[s.first + i])
+					<< c.name << " colour " << s.first + i;
+		// Moving away puts the normal colours back.
+		b.e.zimmUpdateHotSpots(200, 200);
+		for (int i = 0; i < 64; i++)
+			EXPECT_EQ(entry(b.xp, 128 + i), before[i]) << c.name << " colour " << i;
+	}
+}
+
+} // End of anonymous namespace

@@ -138,6 +138,9 @@ void FestrelEngine::setUpZimmCallbacks() {
 int16 FestrelEngine::zimmGame(int16) {
 	setUpZimmCallbacks();
 	int16 previousTimeOut = 0;
+	// The CD-i edition's game is not written yet: its door leads back to the booth.
+	if (_isCDi)
+		return kZimmsBooth;
 	if (!_isCDi) {
 		if (!openQUONLib(&_games[kZimm].lib, &_games[kZimm].callbacks, assetPath("zimm.qnb")))
 			return _zimmNextShow;
