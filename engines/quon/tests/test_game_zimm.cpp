@@ -380,3 +380,48 @@ TEST(QuonZimmRules, ButtonsLightUnderThePointer) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// The picks as the foreground layer shows them: a picked gift wears the highlight, a put-back
+// or a mismatch shows the gifts again, a match takes them off.
+TEST(QuonZimmRules, PicksRedrawTheirGifts) {
+	const struct {
+		const char *name;
+		bool samePicture; // the second click: the first gift's twin, or another picture
+		bool putBack;     // the second click on the first gift itself
+	} cases[] = {
+		{ "put back", false, true },
+		{ "mismatch", false, false },
+		{ "match", true, false },
+	};
+	for (const auto &c : cases) {
+		const ZimmGamePC zimm;
+		ZimmBench b(zimm);
+		ASSERT_TRUE(b.deal()) << c.name;
+		const XPPicDesc &layer = b.xp.surface(0).picture;
+		auto at = [&](const HotSpotPoint &p) { return layer.pixels[p.y * layer.width + p.x]; };
+		const ZimmState &s = b.e._zimmState;
+		int second = 1;
+		while (second == 0 || (s.giftPictures[second] == s.giftPictures[0]) != c.samePicture)
+			second++;
+		if (c.putBack)
+			second = 0;
+		const byte gift0 = at(zimm.centre(0)), giftN = at(zimm.centre(second)), empty = at({ 200, 100 });
+		ASSERT_NE(gift0, empty) << c.name;
+		ASSERT_TRUE(b.e.handleGiftSelect((int16)zimm.centre(0).x, (int16)zimm.centre(0).y)) << c.name;
+		EXPECT_NE(at(zimm.centre(0)), gift0) << c.name << ": the highlight is drawn";
+		EXPECT_EQ(s.firstPick, 0) << c.name;
+		ASSERT_TRUE(b.e.handleGiftSelect((int16)zimm.centre(second).x, (int16)zimm.centre(second).y)) << c.name;
+		b.e.resolveZimmSelection();
+		EXPECT_EQ(s.firstPickActive + s.secondPickActive, 0) << c.name;
+		EXPECT_EQ(s.firstPick, -1) << c.name;
+		const bool gone = c.samePicture;
+		EXPECT_EQ(at(zimm.centre(0)), gone ? empty : gift0) << c.name;
+		EXPECT_EQ(at(zimm.centre(second)), gone ? empty : giftN) << c.name;
+		EXPECT_EQ(s.remaining, gone ? 2 : 4) << c.name;
+		EXPECT_EQ(b.e._zimmShuffleTimer == 0, gone) << c.name << ": no shuffle with one pair left";
+	}
+}
+
+} // End of anonymous namespace
