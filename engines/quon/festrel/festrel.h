@@ -430,6 +430,10 @@ public:
 	byte *zimmPicture(int16 member) const;
 	// Whether a point lies in hot spot 0 or 1 (edges included).
 	bool inZimmHotSpot(int16 spot, int16 x, int16 y) const;
+	// The lit or the normal colours of hot spot 0 or 1.
+	void putZimmColors(int16 spot, bool lit);
+	// Kills a running timer and clears its id; whether one ran.
+	bool killZimmTimer(uint32 *id);
 	// Starts the level's colour cycle.
 	void startZimmCycle();
 	// Takes the records' values into range: a state that no game could have left deals afresh.

@@ -539,11 +539,16 @@ void FestrelEngine::checkZimmLevelComplete() {
 	startZimmShuffleTimer();
 }
 
+bool FestrelEngine::killZimmTimer(uint32 *id) {
+	if (!*id)
+		return false;
+	_xp->killTimer(*id);
+	*id = 0;
+	return true;
+}
+
 void FestrelEngine::startZimmShuffleTimer() {
-	if (_zimmShuffleTimer) {
-		_xp->killTimer(_zimmShuffleTimer);
-		_zimmShuffleTimer = 0;
-	}
+	killZimmTimer(&_zimmShuffleTimer);
 	if (_zimmState.remaining > 2)
 		_zimmShuffleTimer = _xp->startTimer((int16)ticksToMs(zimmWord(kShuffleIntervals + 2 * _zimmShuffleIndex)));
 }
@@ -593,19 +598,13 @@ void FestrelEngine::zimmHandleActionButton(int16 x, int16 y) {
 		_zimmHelpPlaying = 0;
 		stopped = true;
 		stopAnimation();
-		if (_zimmBlinkTimers[1]) {
-			_xp->killTimer(_zimmBlinkTimers[1]);
-			_zimmBlinkTimers[1] = 0;
-		}
+		killZimmTimer(&_zimmBlinkTimers[1]);
 		zimmUpdateHotSpots(_zimmPointerX, _zimmPointerY);
 	}
 	if (inZimmHotSpot(0, x, y)) {
 		handled = true;
-		if (_zimmBlinkTimers[0]) {
-			_xp->killTimer(_zimmBlinkTimers[0]);
-			_zimmBlinkTimers[0] = 0;
+		if (killZimmTimer(&_zimmBlinkTimers[0]))
 			setZimmColors(0);
-		}
 		if (!_zimmHelpPlaying && !stopped) {
 			_zimmHelpPlaying = startAnimation(_avFile, kHelpAnimation) ? 1 : 0;
 			_zimmHelpTriggers = 0;
@@ -619,11 +618,8 @@ void FestrelEngine::zimmHandleActionButton(int16 x, int16 y) {
 	if (handleGiftSelect(x, y))
 		handled = true;
 	if (handled) {
-		if (_zimmBlinkTimers[0]) {
-			_xp->killTimer(_zimmBlinkTimers[0]);
-			_zimmBlinkTimers[0] = 0;
+		if (killZimmTimer(&_zimmBlinkTimers[0]))
 			restoreZimmColors(0);
-		}
 		_xp->setInactivityTimer(kInactivitySeconds);
 	}
 }
@@ -651,22 +647,21 @@ void FestrelEngine::zimmToggleBlinking(int16 *state, int16 spot) {
 		setZimmColors(spot);
 }
 
-void FestrelEngine::setZimmColors(int16 spot) {
+void FestrelEngine::putZimmColors(int16 spot, bool lit) {
 	if (spot != 0 && spot != 1)
 		return;
 	const int16 first = _zimmRanges[spot * 2][0];
 	const int16 count = (int16)CLIP(_zimmRanges[spot * 2][1] - first + 1, 0, kRangeColours);
 	if (count > 0)
-		_xp->setPalette(count, first, _zimmSavedColors[spot * 2 + 1]);
+		_xp->setPalette(count, first, _zimmSavedColors[spot * 2 + (lit ? 1 : 0)]);
+}
+
+void FestrelEngine::setZimmColors(int16 spot) {
+	putZimmColors(spot, true);
 }
 
 void FestrelEngine::restoreZimmColors(int16 spot) {
-	if (spot != 0 && spot != 1)
-		return;
-	const int16 first = _zimmRanges[spot * 2][0];
-	const int16 count = (int16)CLIP(_zimmRanges[spot * 2][1] - first + 1, 0, kRangeColours);
-	if (count > 0)
-		_xp->setPalette(count, first, _zimmSavedColors[spot * 2]);
+	putZimmColors(spot, false);
 }
 
 void FestrelEngine::playSoundMapZimm(int16 sound) {
@@ -762,9 +757,7 @@ void FestrelEngine::handleEvent(int16 type, uint32 value) {
 			_zimmBlinkStates[1] = 0;
 			zimmToggleBlinking(&_zimmBlinkStates[1], 1);
 		} else if (_zimmHelpTriggers == 2) {
-			if (_zimmBlinkTimers[1])
-				_xp->killTimer(_zimmBlinkTimers[1]);
-			_zimmBlinkTimers[1] = 0;
+			killZimmTimer(&_zimmBlinkTimers[1]);
 			restoreZimmColors(1);
 		}
 		break;
