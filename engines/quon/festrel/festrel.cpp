@@ -410,7 +410,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 }
 
 // The mini-games are not written yet: each goes straight back to its booth.
-int16 FestrelEngine::zimmGame(int16) { return boothOf(kZimmGame); }
 int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }
 int16 FestrelEngine::nuzzGame(int16) { return boothOf(kZimmGame + 3); }
 int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }

@@ -375,6 +375,92 @@ public:
 	// --- Help screens ---
 
 	// --- Zimm ---
+	// The gift-shuffle game's progress: the live board and, on the CD-i, the copy a prepared
+	// shuffle is drawn from.
+	struct ZimmState {
+		static constexpr int kSlots = 24;
+		static constexpr int kLevels = 10;
+		static constexpr uint32 kRecordSize = 0x86;
+		int16 level = 0;
+		int16 variantCounters[kLevels] = {};
+		int16 newLevel = 0;
+		int16 giftPictures[kSlots] = {};
+		int16 removed[kSlots] = {};
+		int16 remaining = 0;
+		int16 firstPickActive = 0;
+		int16 secondPickActive = 0;
+		int16 firstPick = 0;
+		int16 secondPick = 0;
+		int16 firstPickPicture = 0;
+		int16 secondPickPicture = 0;
+		// The "Zimm" record: every field as a big-endian word, in order.
+		void write(byte *record) const;
+		void read(const byte *record);
+	};
+	bool initZimm();
+	void cleanUpZimm();
+	bool loadZimmResources();
+	void unloadZimmResources();
+	bool initZimmLevel();
+	bool resumeZimmLevel();
+	bool initZimmDisplay();
+	void playZimm();
+	void handleEvent(int16 type, uint32 value);
+	void drawZimmGifts();
+	void drawGift(int16 slot);
+	int16 findGift(int16 x, int16 y);
+	bool handleGiftSelect(int16 x, int16 y);
+	void resolveZimmSelection();
+	void checkZimmLevelComplete();
+	void giftSwap();
+	void startZimmShuffleTimer();
+	void zimmHandleActionButton(int16 x, int16 y);
+	void zimmUpdateHotSpots(int16 x, int16 y);
+	void zimmToggleBlinking(int16 *state, int16 spot);
+	void setZimmColors(int16 spot);
+	void restoreZimmColors(int16 spot);
+	void playSoundMapZimm(int16 sound);
+	void waitSoundMapZimm();
+	void swapZimmWordArray();
+	void swapZimmWords();
+	// Puts the two load callbacks into the game's type table.
+	static void setUpZimmCallbacks();
+	// The level record's word at a PC byte offset.
+	int16 zimmWord(int offset) const;
+	// A gift, highlight or background picture of the level with its plain pixels, else null.
+	byte *zimmPicture(int16 member) const;
+	// Whether a point lies in hot spot 0 or 1 (edges included).
+	bool inZimmHotSpot(int16 spot, int16 x, int16 y) const;
+	// The lit or the normal colours of hot spot 0 or 1.
+	void putZimmColors(int16 spot, bool lit);
+	// Kills a running timer and clears its id; whether one ran.
+	bool killZimmTimer(uint32 *id);
+	// Starts the level's colour cycle.
+	void startZimmCycle();
+	// Takes the records' values into range: a state that no game could have left deals afresh.
+	bool zimmStateSound() const;
+
+	int16 _zimmVariantOrder[ZimmState::kLevels][3] = {};
+	ZimmState _zimmState;
+	ZimmState _zimmShown;
+	byte *_zimmLevelRecord = nullptr;
+	byte *_zimmVariantRecord = nullptr;
+	byte *_zimmBackground = nullptr;
+	int16 _zimmLevelGroup = 0;
+	int16 _zimmVariantGroup = 0;
+	int16 _zimmShuffleIndex = 0;
+	int16 _zimmRanges[4][2] = {};
+	byte _zimmSavedColors[4][15] = {};
+	int16 _zimmNextShow = 0;
+	int16 _zimmLeave = 0;
+	int16 _zimmPointerX = 0, _zimmPointerY = 0;
+	int16 _zimmPendingSounds = 0;
+	int16 _zimmHelpPlaying = 0;
+	int16 _zimmHelpTriggers = 0;
+	uint32 _zimmBlinkTimers[2] = {};
+	uint32 _zimmShuffleTimer = 0;
+	int16 _zimmBlinkStates[2] = {};
+	Quon::XPPicDesc _zimmWork;
 
 	// --- Nuzz ---
 
@@ -479,6 +565,8 @@ void castleTriggerCb(uint32, uint32);
 void mainEntranceHelpBlinkCb(uint32, uint32);
 void boothHelpBlinkCb(uint32, uint32);
 void zimmIntCb();
+void swapZimmWordArrayCb();
+void swapZimmWordsCb();
 void nuzzIntCb();
 void resolveAllRefsCb();
 

@@ -16,6 +16,7 @@
 #include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/rtf_writer.h"
+#include "fixtures/zimm_level.h"
 #include "quon/cdi/compositor.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/xplib.h"
@@ -88,8 +89,7 @@ TEST(QuonBoothBarker, GamesAndTheLetterLeadBackToTheirBooth) {
 		FestrelEngine::SideShow show;
 		int16 previous, next;
 	} cases[] = {
-		{ &FestrelEngine::zimmGame, 3, 3 },     { &FestrelEngine::praxGame, 4, 4 },
-		{ &FestrelEngine::nuzzGame, 6, 6 },
+		{ &FestrelEngine::praxGame, 4, 4 },       { &FestrelEngine::nuzzGame, 6, 6 },
 		{ &FestrelEngine::tolverGame, 7, 7 },   { &FestrelEngine::rimbexGame, 8, 8 },
 		{ &FestrelEngine::winALetter, 10, 3 },  { &FestrelEngine::winALetter, 15, 8 },
 		{ &FestrelEngine::winALetter, 9, 9 },   { &FestrelEngine::winALetter, 16, 9 },
@@ -176,7 +176,7 @@ struct Watch {
 			w->recordsMade = e.vSave(data, 4, "Zimm") && e.vSave(data, 4, "ZimmGlobal");
 		}
 		if (e._vramBlock && system.getMillis() >= 2000) {
-			byte out[4];
+			byte out[FestrelEngine::kStoreSize]; // as large as any record
 			w->zimm = e.vLoad(out, "Zimm");
 			w->zimmGlobal = e.vLoad(out, "ZimmGlobal");
 		}
@@ -200,13 +200,14 @@ Common::String clickOn(uint32 ms, const HotSpotPoint &p) {
 	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 50, p.x, p.y);
 }
 
-// Scripted mouse events walk from the entrance to Zimm's booth, through its door (the game
-// comes back to the booth), back to the entrance and out by the exit.
+// Scripted mouse events walk from the entrance to Zimm's booth, through its door (its game's
+// leave button comes back to the booth), back to the entrance and out by the exit.
 TEST(QuonBoothStartUp, PCWalkThroughTheBooths) {
 	QuonRig rig(kEditionFestrelPC);
 	Watch watch;
-	runWalk(rig, clickOn(1000, kEntranceRight) + clickOn(1600, kBoothDoor) + clickOn(2200, kBoothLeft) +
-	                 clickOn(2800, kEntranceExit) + "9000 quit\n",
+	ZimmGamePC().write(rig.host());
+	runWalk(rig, clickOn(1000, kEntranceRight) + clickOn(1600, kBoothDoor) + clickOn(4000, ZimmGamePC::kLeave) +
+	                 clickOn(4600, kBoothLeft) + clickOn(5200, kEntranceExit) + "9000 quit\n",
 	        watch);
 	EXPECT_LT(rig.host().millis(), 9000u) << "the exit ended the game";
 	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 10 }, { 9, 3 } };
