@@ -147,6 +147,8 @@ void FestrelEngine::initCallbacks() {
 	_rimbexTypeLoadCallbacks[4] = swapAllLongsCb;
 	_nuzzTypeLoadCallbacks[11] = noOpCb;
 	_nuzzTypeLoadCallbacks[12] = noOpCb;
+	_nuzzTypeLoadCallbacks[25] = swapNuzzFirstWordCb;
+	_nuzzTypeLoadCallbacks[26] = swapNuzzAllWordsCb;
 }
 
 bool FestrelEngine::setUpScreen() {
@@ -410,7 +412,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 int16 FestrelEngine::zimmGame(int16) { return boothOf(kZimmGame); }
 int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }
 int16 FestrelEngine::quiblyGame(int16) { return boothOf(kZimmGame + 2); }
-int16 FestrelEngine::nuzzGame(int16) { return boothOf(kZimmGame + 3); }
 int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
 int16 FestrelEngine::rimbexGame(int16) { return boothOf(kRimbexGame); }
 
