@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 
 #include "fixtures/nuzz_level.h"
@@ -143,6 +144,158 @@ TEST(QuonGameNuzz, PlaysTheSavedBoard) {
 		EXPECT_EQ(r.firstActive + r.secondActive, 0) << c.label;
 		EXPECT_EQ(run.e._games[FestrelEngine::kNuzz].lib, nullptr) << c.label;
 	}
+}
+
+// Fresh boards: the first of a run deals voice set 0's first two voices in pairs, the next
+// fresh board (after a won level) the next voice set; the voice orders are permutations kept
+// in "NuzzGlobal".
+TEST(QuonGameNuzz, FreshBoardsDealPairsFromTheVoiceOrders) {
+	NuzzRun run;
+	EXPECT_EQ(run.play("500 quit\n"), 0);
+	NuzzRecord r = run.record();
+	EXPECT_EQ(r.level, 1);
+	EXPECT_EQ(r.voiceSetCounter, 0);
+	EXPECT_EQ(r.newLevel, 0);
+	EXPECT_EQ(r.remaining, 4);
+	EXPECT_EQ(r.nextVoice[0], 2);
+	int16 orders[10][16];
+	ASSERT_TRUE(run.e.vLoad((byte *)orders, "NuzzGlobal"));
+	for (int s = 0; s < 10; s++) {
+		int seen = 0;
+		for (int k = 0; k < 16; k++)
+			seen |= 1 << orders[s][k];
+		EXPECT_EQ(seen, 0xFFFF) << "voice set " << s;
+	}
+	const int16 expected[2] = { orders[0][0], orders[0][1] };
+	for (int16 v : expected) {
+		int count = 0;
+		for (int k = 0; k < 4; k++)
+			count += r.voices[k] == v;
+		EXPECT_EQ(count, 2) << v;
+	}
+	for (int k = 4; k < 24; k++)
+		EXPECT_EQ(r.voices[k], 16) << k;
+
+	// A won level asks for a fresh board: voice set 1, level 2.
+	r.newLevel = 1;
+	r.level = 2;
+	run.save(r);
+	EXPECT_EQ(run.play("500 quit\n"), 0);
+	const NuzzRecord next = run.record();
+	EXPECT_EQ(next.voiceSetCounter, 1);
+	EXPECT_EQ(next.nextVoice[1], 2);
+	EXPECT_EQ(next.nextVoice[0], 2);
+	int16 again[10][16];
+	ASSERT_TRUE(run.e.vLoad((byte *)again, "NuzzGlobal"));
+	EXPECT_EQ(memcmp(again, orders, sizeof(orders)), 0);
+	for (int k = 0; k < 4; k++)
+		EXPECT_TRUE(next.voices[k] == orders[1][0] || next.voices[k] == orders[1][1]) << k;
+}
+
+// The hit test: inside the closed picture's area, on a pixel that is not 0, of a basket still
+// on the board.
+TEST(QuonGameNuzz, FindBasketEdges) {
+	NuzzRun run;
+	NuzzRecord board = savedBoard();
+	board.removed[1] = board.removed[2] = 1;
+	board.remaining = 2;
+	run.save(board);
+	EXPECT_EQ(run.play("300 quit\n"), 0);
+	// The quit left the level unloaded: load it again to ask the hit test.
+	FestrelEngine &e = run.e;
+	ASSERT_TRUE(e.openQUONLib(&e._games[FestrelEngine::kNuzz].lib, &e._games[FestrelEngine::kNuzz].callbacks,
+	                          "nuzz.qnb"));
+	ASSERT_TRUE(e.loadNuzzLevel());
+	const int x0 = NuzzGame::basketX(0), y0 = NuzzGame::basketY(0), x3 = NuzzGame::basketX(3), y3 = NuzzGame::basketY(3);
+	const struct {
+		int x, y;
+		int16 slot;
+	} cases[] = {
+		{ x0, y0, -1 },           // the transparent corner
+		{ x0 + 1, y0, 0 },        { x0, y0 + 1, 0 },
+		{ x0 + 31, y0 + 31, 0 },  // last column and row
+		{ x0 + 32, y0 + 5, -1 },  { x0 + 5, y0 + 32, -1 }, { x0 - 1, y0 + 5, -1 },
+		{ NuzzGame::basketX(1) + 5, NuzzGame::basketY(1) + 5, -1 }, // taken off
+		{ x3 + 10, y3 + 10, 3 },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(e.findBasket((int16)c.x, (int16)c.y), c.slot) << c.x << "," << c.y;
+	e.cleanUpNuzz();
+	e.closeQUONLib(&e._games[FestrelEngine::kNuzz].lib);
+}
+
+uint32 paletteEntry(XpLib &xp, int i) {
+	const byte *p = xp.palette() + 3 * i;
+	return (uint32)p[0] << 16 | p[1] << 8 | p[2];
+}
+
+// The help and leave buttons light under the pointer; an inactivity time-out blinks the help
+// button with the level's period until a basket is clicked.
+TEST(QuonGameNuzz, ButtonsLightAndTheHelpButtonBlinks) {
+	NuzzRun run;
+	run.save(savedBoard());
+	XpLib &xp = *run.e._xp;
+	const uint32 helpNormal = paletteEntry(xp, 0), unused = helpNormal;
+	(void)unused;
+	struct Seen {
+		XpLib *xp;
+		FestrelEngine *e;
+		Common::Array<uint32> help, leave;
+		Common::Array<uint32> times;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			Seen *s = (Seen *)refCon;
+			if (!s->e->_nuzzLevel)
+				return;
+			s->help.push_back(paletteEntry(*s->xp, 128 + NuzzGame::kHelpNormal));
+			s->leave.push_back(paletteEntry(*s->xp, 128 + NuzzGame::kLeaveNormal));
+			s->times.push_back(system.getMillis());
+		}
+	} seen{ &xp, &run.e, {}, {}, {} };
+	run.rig.host().system().setFrameHook(&Seen::hook, &seen);
+	// Colour map entry k is (k, 255 - k, 9): the normal and lit colours of both buttons.
+	auto colour = [](int k) { return (uint32)(k << 16 | (255 - k) << 8 | 9); };
+	const uint32 helpOff = colour(128 + NuzzGame::kHelpNormal), helpLit = colour(128 + NuzzGame::kHelpLit);
+	const uint32 leaveOff = colour(128 + NuzzGame::kLeaveNormal), leaveLit = colour(128 + NuzzGame::kLeaveLit);
+	const Common::String script = "200 move 315 35\n"    // on help
+	                              "400 move 200 200\n"   // off
+	                              "600 move 315 190\n"   // on leave
+	                              "800 move 200 200\n"
+	                              "40000 quit\n";
+	EXPECT_EQ(run.play(script), 0);
+	run.rig.host().system().setFrameHook(nullptr, nullptr);
+	ASSERT_FALSE(seen.times.empty());
+	auto at = [&](const Common::Array<uint32> &values, uint32 ms) {
+		uint32 v = 0;
+		for (uint i = 0; i < seen.times.size() && seen.times[i] <= ms; i++)
+			v = values[i];
+		return v;
+	};
+	EXPECT_EQ(at(seen.help, 150), helpOff);
+	EXPECT_EQ(at(seen.help, 350), helpLit);
+	EXPECT_EQ(at(seen.help, 550), helpOff);
+	EXPECT_EQ(at(seen.leave, 750), leaveLit);
+	EXPECT_EQ(at(seen.leave, 950), leaveOff);
+	// Thirty seconds after the last handled click the help button blinks every half second.
+	int changes = 0;
+	for (uint i = 1; i < seen.times.size(); i++)
+		if (seen.times[i] > 30000 && seen.help[i] != seen.help[i - 1])
+			changes++;
+	EXPECT_GE(changes, 10);
+	EXPECT_EQ(at(seen.leave, 39000), leaveOff);
+}
+
+// A level that cannot be loaded ends the start: the stored next show comes back and both
+// records are still written.
+TEST(QuonGameNuzz, FailedLevelStillSavesTheRecords) {
+	NuzzGame game;
+	game.levels = 0; // the level's group holds a word, not a level record
+	NuzzRun run(game);
+	EXPECT_EQ(run.play("2000 quit\n"), 0);
+	EXPECT_LT(run.rig.host().millis(), 2000u);
+	byte out[320];
+	EXPECT_TRUE(run.e.vLoad(out, "Nuzz"));
+	EXPECT_TRUE(run.e.vLoad(out, "NuzzGlobal"));
+	EXPECT_EQ(run.e._games[FestrelEngine::kNuzz].lib, nullptr);
 }
 
 } // End of anonymous namespace

@@ -42,7 +42,8 @@ enum {
 	kLevelSoundOpened = 152,
 	kLevelSoundFirstClosed = 154,
 	kLevelSoundSecondClosed = 156,
-	kLevelSoundMatched = 158
+	kLevelSoundMatched = 158,
+	kLevelRecordBytes = 160
 };
 
 FestrelEngine *engine() {
@@ -181,8 +182,11 @@ bool FestrelEngine::loadNuzzLevel() {
 		return false;
 	_nuzzLevelGroup = group;
 	_nuzzLevel = memberAddr(lib, group);
-	if (!_nuzzLevel)
+	// Every word of the level record is read: a shorter member is no level.
+	if (!_nuzzLevel || memberSize(lib, group) < kLevelRecordBytes) {
+		_nuzzLevel = nullptr;
 		return false;
+	}
 	_nuzzClosedPic = memberAddr(lib, nuzzWord(kLevelClosedPic));
 	_nuzzOpenPic = memberAddr(lib, nuzzWord(kLevelOpenPic));
 	_nuzzWaitPic = memberAddr(lib, nuzzWord(kLevelWaitPic));
