@@ -8,6 +8,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 
+#include "fixtures/booth_level.h"
 #include "fixtures/nuzz_level.h"
 #include "fixtures/quon_fixture.h"
 #include "quon/festrel/festrel.h"
@@ -296,6 +297,55 @@ TEST(QuonGameNuzz, FailedLevelStillSavesTheRecords) {
 	EXPECT_TRUE(run.e.vLoad(out, "Nuzz"));
 	EXPECT_TRUE(run.e.vLoad(out, "NuzzGlobal"));
 	EXPECT_EQ(run.e._games[FestrelEngine::kNuzz].lib, nullptr);
+}
+
+// The whole walk: from the entrance to Nuzz's booth, through its door into the game on a
+// saved board, won by four clicks; the letter leads back to the booth.
+TEST(QuonGameNuzz, PCWalkFromTheBoothDoorToTheLetter) {
+	QuonRig rig(kEditionFestrelPC);
+	BoothGamePC booths;
+	booths.rightArrows = true;
+	booths.write(rig.host());
+	NuzzGame().write(rig.host());
+	struct Watch {
+		FestrelEngine *e;
+		bool saved;
+		Common::Array<int16> booths, previous;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Watch *w = (Watch *)refCon;
+			FestrelEngine &e = *w->e;
+			if (e._vramBlock && !w->saved) {
+				const Bytes b = savedBoard().bytes();
+				w->saved = e.vSave(b.data(), (uint16)b.size(), "Nuzz");
+			}
+			if (e._currentBooth && (w->booths.empty() || w->booths.back() != e._currentBooth ||
+			                        w->previous.back() != e._previousShow)) {
+				w->booths.push_back(e._currentBooth);
+				w->previous.push_back(e._previousShow);
+			}
+		}
+	} watch{ &rig.festrel(), false, {}, {} };
+	auto click = [](uint32 ms, const HotSpotPoint &p) {
+		return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 50, p.x, p.y);
+	};
+	const Common::String script = click(1000, kEntranceRight) + click(1600, kBoothRight) + click(2200, kBoothRight) +
+	                              click(2800, kBoothRight) + click(3400, kBoothDoor) + clickBasket(6500, 0) +
+	                              clickBasket(7000, 3) + clickBasket(7700, 1) + clickBasket(8200, 2) + "12000 quit\n";
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	ConfMan.setBool("extended_viewport", true);
+	rig.host().system().setFrameHook(&Watch::hook, &watch);
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_TRUE(watch.saved);
+	ASSERT_FALSE(watch.booths.empty());
+	// Nuzz's booth after the game (13) and the letter (16).
+	EXPECT_EQ(watch.booths.back(), 6);
+	EXPECT_EQ(watch.previous.back(), FestrelEngine::kWinALetter);
+	bool fromGame = false;
+	for (uint i = 0; i < watch.booths.size(); i++)
+		fromGame |= watch.booths[i] == 6 && watch.previous[i] == 5;
+	EXPECT_TRUE(fromGame) << "the walk came to Nuzz's booth from the one before";
 }
 
 } // End of anonymous namespace
