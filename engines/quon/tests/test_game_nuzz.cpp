@@ -8,6 +8,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 
+#include "fixtures/av_writer.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/nuzz_level.h"
 #include "fixtures/quon_fixture.h"
@@ -283,6 +284,95 @@ TEST(QuonGameNuzz, ButtonsLightAndTheHelpButtonBlinks) {
 			changes++;
 	EXPECT_GE(changes, 10);
 	EXPECT_EQ(at(seen.leave, 39000), leaveOff);
+}
+
+// Colours of the frames presented while the game runs, with their times.
+struct FrameLog {
+	FestrelEngine *e;
+	struct Point {
+		int x, y;
+	};
+	Common::Array<Point> points;
+	Common::Array<uint32> times;
+	Common::Array<Common::Array<uint32>> pixels, entries;
+	Common::Array<int> paletteEntries;
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		FrameLog *f = (FrameLog *)refCon;
+		if (!f->e->_nuzzLevel)
+			return;
+		f->times.push_back(system.getMillis());
+		Common::Array<uint32> px, en;
+		for (const Point &p : f->points)
+			px.push_back(system.lastFrame().pixel(p.x, p.y));
+		for (int i : f->paletteEntries)
+			en.push_back(paletteEntry(*f->e->_xp, i));
+		f->pixels.push_back(px);
+		f->entries.push_back(en);
+	}
+	// Whether value was seen in column c of a series in frames from ms to before until.
+	bool seen(const Common::Array<Common::Array<uint32>> &series, int c, uint32 value, uint32 from, uint32 until) const {
+		for (uint i = 0; i < times.size(); i++)
+			if (times[i] >= from && times[i] < until && series[i][c] == value)
+				return true;
+		return false;
+	}
+};
+
+uint32 mapColour(int k) {
+	return (uint32)(k << 16 | (255 - k) << 8 | 9);
+}
+
+// A second basket clicked while the first voice plays shows the wait picture until that voice
+// ends, then opens; the pair is judged before the next click.
+TEST(QuonGameNuzz, WaitPictureWhileTheFirstVoicePlays) {
+	NuzzGame game;
+	game.voiceBytes = 22050; // a second
+	NuzzRun run(game);
+	run.save(savedBoard());
+	FrameLog log{ &run.e, {}, {}, {}, {}, {} };
+	const int x = NuzzGame::basketX(1), y = NuzzGame::basketY(1);
+	log.points = { { x + 5, y + 5 }, { x + 20, y + 20 } };
+	run.rig.host().system().setFrameHook(&FrameLog::hook, &log);
+	EXPECT_EQ(run.play(clickBasket(200, 0) + clickBasket(400, 1) + "6000 quit\n"), 0);
+	run.rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_TRUE(log.seen(log.pixels, 0, mapColour(NuzzGame::kWait), 400, 1200)) << "the wait picture while voice 0 plays";
+	EXPECT_FALSE(log.seen(log.pixels, 1, mapColour(NuzzGame::kOpen), 0, 1200)) << "basket 1 opens after the voice";
+	EXPECT_TRUE(log.seen(log.pixels, 1, mapColour(NuzzGame::kOpen), 1200, 2400)) << "then it opens";
+	const NuzzRecord r = run.record();
+	EXPECT_EQ(r.remaining, 4);
+	EXPECT_EQ(r.first, -1);
+	EXPECT_EQ(r.second, -1);
+}
+
+// The help button starts the help animation; its first trigger mark blinks the leave button,
+// the second stops that.
+TEST(QuonGameNuzz, HelpTriggersBlinkTheLeaveButton) {
+	NuzzRun run;
+	run.save(savedBoard());
+	AvWriter av;
+	for (int s = 0; s < 30; s++) {
+		av.stream();
+		if (s == 29)
+			av.sound(2205 * 2).trigger().sound(22050 * 2).trigger().sound(22050);
+		else
+			av.sound(2205);
+	}
+	const Bytes file = av.write();
+	run.rig.host().writeGameFile("help.av", file.data(), file.size());
+	run.e._avFile = run.e.openRTF("help.av");
+	ASSERT_TRUE(run.e._avFile);
+	FrameLog log{ &run.e, {}, {}, {}, {}, {} };
+	log.paletteEntries = { 128 + NuzzGame::kLeaveNormal };
+	run.rig.host().system().setFrameHook(&FrameLog::hook, &log);
+	EXPECT_EQ(run.play(clickAt(200, 315, 35) + "8000 quit\n"), 0);
+	run.rig.host().system().setFrameHook(nullptr, nullptr);
+	const uint32 off = mapColour(128 + NuzzGame::kLeaveNormal), lit = mapColour(128 + NuzzGame::kLeaveLit);
+	EXPECT_FALSE(log.seen(log.entries, 0, lit, 0, 300)) << "not before the first mark";
+	EXPECT_TRUE(log.seen(log.entries, 0, lit, 300, 1000)) << "lit after the first mark";
+	EXPECT_TRUE(log.seen(log.entries, 0, off, 1000, 2400)) << "blinking";
+	EXPECT_FALSE(log.seen(log.entries, 0, lit, 2800, 8000)) << "stopped by the second mark";
+	run.e.closeRTF(run.e._avFile);
+	run.e._avFile = nullptr;
 }
 
 // A level that cannot be loaded ends the start: the stored next show comes back and both
