@@ -148,6 +148,20 @@ TEST(QuonGameNuzz, PlaysTheSavedBoard) {
 	}
 }
 
+// Leaving keeps the board: the next visit resumes it and its last pair wins the level.
+TEST(QuonGameNuzz, ReentryResumesTheBoard) {
+	NuzzRun run;
+	run.save(savedBoard());
+	EXPECT_EQ(run.play(clickBasket(200, 0) + clickBasket(700, 3) + clickAt(1400, 315, 195) + "9000 quit\n"), 6);
+	const uint32 back = run.rig.host().millis() + 200;
+	EXPECT_EQ(run.play(clickBasket(back, 1) + clickBasket(back + 500, 2) + Common::String::format("%u quit\n", back + 9000)),
+	          16);
+	const NuzzRecord r = run.record();
+	EXPECT_EQ(r.level, 2);
+	EXPECT_EQ(r.newLevel, 1);
+	EXPECT_EQ(r.remaining, 0);
+}
+
 // Fresh boards: the first of a run deals voice set 0's first two voices in pairs, the next
 // fresh board (after a won level) the next voice set; the voice orders are permutations kept
 // in "NuzzGlobal".
