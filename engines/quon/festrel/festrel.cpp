@@ -150,6 +150,8 @@ void FestrelEngine::initCallbacks() {
 	// Quibly: help entries and level records.
 	_quiblyTypeLoadCallbacks[26] = swapQuiblyHelpEntry;
 	_quiblyTypeLoadCallbacks[27] = swapQuiblyWordArray;
+	_nuzzTypeLoadCallbacks[25] = swapNuzzFirstWordCb;
+	_nuzzTypeLoadCallbacks[26] = swapNuzzAllWordsCb;
 }
 
 bool FestrelEngine::setUpScreen() {
@@ -411,7 +413,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 
 // The mini-games are not written yet: each goes straight back to its booth.
 int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }
-int16 FestrelEngine::nuzzGame(int16) { return boothOf(kZimmGame + 3); }
 int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
 int16 FestrelEngine::rimbexGame(int16) { return boothOf(kRimbexGame); }
 

@@ -463,6 +463,90 @@ public:
 	Quon::XPPicDesc _zimmWork;
 
 	// --- Nuzz ---
+	// The basket game's progress, saved as the "Nuzz" record (78 big-endian words).
+	struct NuzzState {
+		int16 level = 0;
+		int16 voiceSetCounter = 0;
+		int16 nextVoice[10] = {};
+		int16 voiceSetOrder[10] = {};
+		int16 newLevel = 0;
+		int16 basketVoices[24] = {};
+		int16 removed[24] = {};
+		int16 remaining = 0;
+		int16 firstPickActive = 0;
+		int16 secondPickActive = 0;
+		int16 firstPick = 0;
+		int16 secondPick = 0;
+		int16 firstPickVoice = 0;
+		int16 secondPickVoice = 0;
+	};
+	static constexpr int kNuzzStateBytes = 156;
+	static constexpr int kNuzzGlobalBytes = 320;
+	static constexpr int kNuzzSlots = 24;
+	static constexpr int kNuzzSavedColors = 5;
+	static void writeNuzzState(const NuzzState &state, byte *out);
+	static void readNuzzState(const byte *in, NuzzState &state);
+	bool initNuzz();
+	void cleanUpNuzz();
+	bool loadNuzzBgPic();
+	void unloadNuzzBgPic();
+	bool loadNuzzLevel();
+	void unloadNuzzResources();
+	bool initNuzzLevel();
+	bool resumeNuzzLevel();
+	void drawNuzzLevel();
+	void playNuzz();
+	void handleNuzzEvent(int16 type, uint32 value);
+	void drawBasket(int16 slot, const byte *picture);
+	void drawAllBaskets();
+	int16 findBasket(int16 x, int16 y);
+	bool handleBasketSelect(int16 x, int16 y);
+	void resolveNuzzSelection();
+	void handleNuzzMatch();
+	void nuzzHandleActionButton(int16 x, int16 y);
+	void nuzzUpdateHotSpots(int16 x, int16 y);
+	void nuzzToggleBlinking(int16 spot, int16 *state);
+	void setNuzzColors(int16 spot);
+	void restoreNuzzColors(int16 spot);
+	void playSoundMapNuzz(int16 sound);
+	void waitSoundMapNuzz();
+	void stopSoundNuzz();
+	void swapNuzzFirstWord();
+	void swapNuzzAllWords();
+	// A word of the loaded level record (0 without one).
+	int16 nuzzWord(int offset) const;
+	int16 nuzzBasketCount() const;
+	// The picture a slot shows now: open while picked, else closed.
+	const byte *nuzzSlotPicture(int16 slot) const;
+	bool insideNuzzSpot(int16 spot, int16 x, int16 y) const;
+	// Palette ranges: normal 0, lit 0, normal 1, lit 1 (first, last).
+	int16 nuzzRangeFirst(int range) const { return _nuzzRanges[range][0]; }
+	int16 nuzzRangeCount(int range) const;
+	void setNuzzRange(int16 spot, int lit);
+	int16 _nuzzVoiceOrders[10][16] = {};
+	NuzzState _nuzz;
+	int16 _nuzzVoiceSet = 0;
+	byte *_nuzzLevel = nullptr;
+	byte *_nuzzBackground = nullptr;
+	byte *_nuzzClosedPic = nullptr;
+	byte *_nuzzOpenPic = nullptr;
+	byte *_nuzzWaitPic = nullptr;
+	int16 _nuzzLevelGroup = 0;
+	int16 _nuzzBgGroup = 0;
+	int16 _nuzzBasketWidth = 0, _nuzzBasketHeight = 0;
+	int16 _nuzzRanges[4][2] = {};
+	byte _nuzzSavedColors[4][kNuzzSavedColors * 3] = {};
+	int16 _nuzzNextShow = 0;
+	int16 _nuzzLeave = 0;
+	int16 _nuzzPointerX = 0, _nuzzPointerY = 0;
+	int16 _nuzzPendingSounds = 0;
+	int16 _nuzzVoicePlaying = 0;
+	int16 _nuzzHelpPlaying = 0;
+	int16 _nuzzHelpTriggers = 0;
+	uint32 _nuzzBlinkTimers[2] = {};
+	int16 _nuzzBlinkStates[2] = {};
+	byte *_nuzzWorkBuffer = nullptr;
+	Quon::XPPicDesc _nuzzWorkPic;
 
 	// --- Quibly ---
 	struct QuiblyRect {
@@ -568,6 +652,8 @@ void zimmIntCb();
 void swapZimmWordArrayCb();
 void swapZimmWordsCb();
 void nuzzIntCb();
+void swapNuzzFirstWordCb();
+void swapNuzzAllWordsCb();
 void resolveAllRefsCb();
 
 } // End of namespace Festrel
