@@ -145,6 +145,7 @@ void FestrelEngine::initCallbacks() {
 	}
 	// The quiz show's tables hold 32-bit words; the basket game's have no picture descriptors.
 	_rimbexTypeLoadCallbacks[4] = swapAllLongsCb;
+	_rimbexTypeLoadCallbacks[25] = swapRimbexHelpEntryCb;
 	_nuzzTypeLoadCallbacks[11] = noOpCb;
 	_nuzzTypeLoadCallbacks[12] = noOpCb;
 }
@@ -412,7 +413,6 @@ int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }
 int16 FestrelEngine::quiblyGame(int16) { return boothOf(kZimmGame + 2); }
 int16 FestrelEngine::nuzzGame(int16) { return boothOf(kZimmGame + 3); }
 int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
-int16 FestrelEngine::rimbexGame(int16) { return boothOf(kRimbexGame); }
 
 // The award itself comes with the letter prize; the way back is the booth of the game.
 int16 FestrelEngine::winALetter(int16 previousId) {
