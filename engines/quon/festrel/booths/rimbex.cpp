@@ -119,8 +119,12 @@ byte *FestrelEngine::rimbexListEntry(const byte *list, int16 count, int index) c
 }
 
 bool FestrelEngine::loadRimbexRecord(byte *dest, uint16 size, const char *name) {
+	// The store keeps names padded to an odd length.
+	Common::String stored(name);
+	if (stored.size() % 2 == 0)
+		stored += ' ';
 	int32 offset;
-	if (!findRecord(name, offset))
+	if (!findRecord(stored, offset))
 		return false;
 	if (dataSize(offset) != size) {
 		warning("FestrelEngine::initRimbex(): The record %s has %u bytes, not %u", name, dataSize(offset), size);
@@ -766,8 +770,8 @@ void FestrelEngine::maintainIdleSound(int16 chunkEnded) {
 	int16 c = (int16)(_rimbexIdleFrame + _rimbexIdleQueued);
 	while (_rimbexIdleQueued < kRimbexIdleChunks && chunk > 0) {
 		_rimbexIdleQueued++;
-		if (c >= _rimbexIdleFrameCount)
-			c = (int16)(c - _rimbexIdleFrameCount);
+		// The chunks queued can run more than once round the loop.
+		c = (int16)(c % _rimbexIdleFrameCount);
 		_xp->playSound(_rimbexIdleSound.data + chunk * c, chunk, kIdleRate);
 		c++;
 	}

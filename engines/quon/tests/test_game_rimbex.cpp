@@ -1,0 +1,291 @@
+// The quiz show on a synthetic PC library: the question rotation kept in the records over the
+// visits, the score lights, the reshuffle of a finished pass, the colour shift of the answer
+// pictures, the answer clicks and the animation queue, and a whole game won by clicks.
+
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "common/endian.h"
+
+#include "fixtures/quon_fixture.h"
+#include "fixtures/rimbex_level.h"
+#include "quon/festrel/festrel.h"
+#include "quon/xplib/xplib.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+using Festrel::FestrelEngine;
+
+namespace {
+
+// The engine on the platform with the record store, the quiz show's files written.
+struct RimbexRig {
+	QuonRig rig{ kEditionFestrelPC };
+	XpLib *xp = nullptr;
+	FestrelEngine *e = nullptr;
+
+	explicit RimbexRig(const RimbexLevel &level = RimbexLevel()) {
+		level.write(rig.host());
+		xp = &rig.startPlatform();
+		e = &rig.festrel();
+		EXPECT_TRUE(e->initVRam(FestrelEngine::kStoreSize));
+		EXPECT_TRUE(e->allocResourceIndex());
+	}
+	// The booth's timer that the game waits for, then the game's start.
+	bool enter() {
+		xp->startTimer(1);
+		return e->initRimbex();
+	}
+	// A record's bytes, empty when there is none.
+	Bytes record(const char *name) const {
+		Common::String stored(name);
+		if (stored.size() % 2 == 0)
+			stored += ' ';
+		int32 offset;
+		if (!e->findRecord(stored, offset))
+			return Bytes();
+		const byte *p = e->dataAddress(offset);
+		return Bytes(p, e->dataSize(offset));
+	}
+	uint32 paletteEntry(int i) const {
+		const byte *p = xp->palette() + 3 * i;
+		return (uint32)p[0] << 16 | p[1] << 8 | p[2];
+	}
+	// Which score lights show their lit colour.
+	int16 litMask() const {
+		int16 mask = 0;
+		for (int n = 0; n < 6; n++)
+			if (paletteEntry(RimbexLevel::kLightFirst + 2 * n) == RimbexLevel::litColour(n))
+				mask |= (int16)(1 << n);
+		return mask;
+	}
+	int16 orderEntry(int index) const { return (int8)e->_rimbexOrder[index]; }
+};
+
+bool isPermutation(const byte *values, int count) {
+	Common::Array<int> seen(count, 0);
+	for (int i = 0; i < count; i++) {
+		if ((values[i] & 0x7F) >= count || seen[values[i] & 0x7F]++)
+			return false;
+	}
+	return true;
+}
+
+TEST(QuonRimbexRotation, FirstVisitThenLeavingAndComingBack) {
+	RimbexRig r;
+	FestrelEngine &e = *r.e;
+	ASSERT_TRUE(r.enter());
+	// No records: a shuffled pass from its first entry, the question's first showing.
+	EXPECT_TRUE(isPermutation(e._rimbexOrder, 60));
+	EXPECT_EQ(e._rimbexQuestionIndex, 0);
+	const int16 q = r.orderEntry(0);
+	EXPECT_EQ(e._rimbexQuestion, q);
+	EXPECT_EQ(e._rimbexCounters[q], 1);
+	EXPECT_EQ(e._rimbexArrangement, (int8)e._rimbexArrangements[3 * q + 1]);
+	for (int j = 0; j < 60; j++) {
+		EXPECT_TRUE(isPermutation(e._rimbexArrangements + 3 * j, 3)) << "question " << j << " keeps its own entries";
+	}
+	const int16 arrangement = e._rimbexArrangement;
+	Bytes order(e._rimbexOrder, e._rimbexOrder + 60);
+	e.cleanUpRimbex();
+
+	// Left unanswered: index 0 is stored as -1 and the counter is stepped back.
+	const Bytes score = r.record("RimbexBF"), saved = r.record("RimbexBFStatic");
+	ASSERT_EQ(score.size(), 2u);
+	EXPECT_EQ((int16)READ_UINT16(score.data()), 0);
+	ASSERT_EQ(saved.size(), 302u);
+	EXPECT_EQ(READ_BE_UINT16(saved.data()), 0xFFFF);
+	EXPECT_EQ(memcmp(saved.data() + 2, order.data(), 60), 0);
+	EXPECT_EQ(saved[62 + q], 0);
+
+	// The next visit asks the same question in the same arrangement.
+	ASSERT_TRUE(r.enter());
+	EXPECT_EQ(e._rimbexQuestionIndex, 0);
+	EXPECT_EQ(e._rimbexQuestion, q);
+	EXPECT_EQ(e._rimbexArrangement, arrangement);
+	EXPECT_EQ(memcmp(e._rimbexOrder, order.data(), 60), 0) << "the stored pass is not shuffled again";
+
+	// A counter stepped back from 0 is stored as 255 and shows arrangement entry 0 next.
+	e._rimbexCounters[q] = 0;
+	e.cleanUpRimbex();
+	EXPECT_EQ(r.record("RimbexBFStatic")[62 + q], 255);
+	ASSERT_TRUE(r.enter());
+	EXPECT_EQ(e._rimbexCounters[q], 0);
+	EXPECT_EQ(e._rimbexArrangement, (int8)e._rimbexArrangements[3 * q]);
+	e.cleanUpRimbex();
+}
+
+TEST(QuonRimbexRotation, AnsweredQuestionsAreSkippedAndAFinishedPassIsReshuffled) {
+	RimbexRig r;
+	FestrelEngine &e = *r.e;
+	ASSERT_TRUE(r.enter());
+	// Answered right: skipped for the rest of the pass.
+	e._rimbexOrder[1] |= 0x80;
+	e._rimbexOrder[2] |= 0x80;
+	ASSERT_TRUE(e.setupNextQuestion(false));
+	EXPECT_EQ(e._rimbexQuestionIndex, 3);
+	// Every entry answered: the bits are cleared, the pass reshuffled, its first entry asked.
+	for (int i = 0; i < 60; i++)
+		e._rimbexOrder[i] |= 0x80;
+	const Bytes before(e._rimbexOrder, e._rimbexOrder + 60);
+	ASSERT_TRUE(e.setupNextQuestion(false));
+	EXPECT_EQ(e._rimbexQuestionIndex, 0);
+	EXPECT_EQ(e._rimbexQuestion, r.orderEntry(0));
+	for (int i = 0; i < 60; i++)
+		EXPECT_FALSE(e._rimbexOrder[i] & 0x80) << i;
+	EXPECT_TRUE(isPermutation(e._rimbexOrder, 60));
+	EXPECT_NE(memcmp(e._rimbexOrder, before.data(), 60), 0);
+	for (const uint32 *list : { e._rimbexRightAnims, e._rimbexWrongAnims }) {
+		byte values[3] = { (byte)list[0], (byte)list[1], (byte)list[2] };
+		EXPECT_TRUE(isPermutation(values, 3));
+	}
+	// Leaving after the sixth right answer starts the next letter from 0.
+	e._rimbexScore = 6;
+	e.cleanUpRimbex();
+	EXPECT_EQ((int16)READ_UINT16(r.record("RimbexBF").data()), 0);
+}
+
+TEST(QuonRimbexRotation, DamagedTablesAreRefused) {
+	const struct {
+		int table; // 0 order, 1 arrangement, 2 layout
+		byte value;
+		const char *warning;
+	} cases[] = {
+		{ 0, 0x7F, "The question number 127 is out of range" },
+		{ 1, 5, "The arrangement 5 is out of range" },
+		{ 2, 3, "The answer slot 3 is out of range" },
+	};
+	for (const auto &c : cases) {
+		RimbexRig r;
+		FestrelEngine &e = *r.e;
+		ASSERT_TRUE(r.enter());
+		const int q = 0;
+		for (int i = 0; i < 60; i++)
+			e._rimbexOrder[i] = (byte)i;
+		e._rimbexQuestionIndex = -1;
+		e._rimbexCounters[q] = 2; // shown next with counter 0
+		if (c.table == 0)
+			e._rimbexOrder[0] = c.value;
+		else if (c.table == 1)
+			e._rimbexArrangements[3 * q] = c.value;
+		else
+			for (int k = 0; k < 9; k++)
+				e._rimbexLayouts[k] = c.value;
+		Testing::WarningLog log("FestrelEngine::");
+		EXPECT_FALSE(e.setupNextQuestion(false)) << c.warning;
+		ASSERT_EQ(log.messages.size(), 1u) << c.warning;
+		EXPECT_NE(strstr(log.messages[0].c_str(), c.warning), nullptr) << log.messages[0].c_str();
+		e.cleanUpRimbex();
+	}
+}
+
+TEST(QuonRimbexLights, SavedScoresAndMasks) {
+	const struct {
+		int16 saved; // -100: no record
+		bool warned;
+		int16 lit;
+	} scores[] = { { -100, false, 0 }, { 3, false, 0x07 }, { 6, false, 0x3F }, { 7, true, 0 }, { -1, true, 0 } };
+	for (const auto &c : scores) {
+		RimbexRig r;
+		FestrelEngine &e = *r.e;
+		if (c.saved != -100)
+			e.vSave((const byte *)&c.saved, 2, "RimbexBF");
+		Testing::WarningLog log("FestrelEngine::");
+		ASSERT_TRUE(r.enter()) << c.saved;
+		EXPECT_EQ(log.messages.size(), c.warned ? 1u : 0u) << c.saved;
+		if (c.warned) {
+			EXPECT_NE(strstr(log.messages[0].c_str(), "out of range"), nullptr);
+		}
+		EXPECT_EQ(e._rimbexScore, c.warned || c.saved == -100 ? 0 : c.saved);
+		EXPECT_EQ(r.litMask(), c.lit) << c.saved;
+		e.cleanUpRimbex();
+	}
+	RimbexRig r;
+	ASSERT_TRUE(r.enter());
+	for (int16 mask : { 0x3F, 0x00, 0x05, 0x20 }) {
+		r.e->setScoreLights(mask);
+		EXPECT_EQ(r.litMask(), mask);
+	}
+	r.e->cleanUpRimbex();
+}
+
+TEST(QuonRimbexPictures, AdjustColorsShiftsRunCodesButNotColourZeroOrLengths) {
+	RimbexRig r;
+	// Two lines: a run of colour 0, a run of 3, a literal 4, a literal 0, the line-ending run of 2;
+	// then a line-ending run of colour 0. The byte after the last line is not part of the picture.
+	const byte rows[] = { 0x80, 5, 0x83, 2, 0x04, 0x00, 0x82, 0, 0x80, 0, 0x05 };
+	const byte shifted[] = { 0x80, 5, 0x86, 2, 0x07, 0x00, 0x85, 0, 0x80, 0, 0x05 };
+	byte picture[24] = {};
+	Bytes pixels(rows, rows + sizeof(rows));
+	WRITE_UINT16(picture + 12, 2);
+	r.e->setResolvedPtr(picture, 18, pixels.data());
+	r.e->adjustColors(picture, 3);
+	EXPECT_EQ(memcmp(pixels.data(), shifted, sizeof(shifted)), 0);
+	r.e->adjustColors(picture, -3);
+	EXPECT_EQ(memcmp(pixels.data(), rows, sizeof(rows)), 0);
+}
+
+TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {
+	for (const char *spoilt : { "rimbexcr.av", "rimbexau.av" }) {
+		RimbexLevel level;
+		level.spoilt = spoilt;
+		RimbexRig r(level);
+		r.xp->startTimer(1);
+		EXPECT_EQ(r.e->rimbexGame(8), 8) << spoilt;
+		EXPECT_TRUE(r.record("RimbexBF").empty()) << spoilt;
+		EXPECT_TRUE(r.record("RimbexBFStatic").empty()) << spoilt;
+		EXPECT_EQ(r.e->_games[FestrelEngine::kRimbex].lib, nullptr);
+	}
+	// A stored record of another size is not read over the buffer.
+	RimbexRig r;
+	const byte big[4] = { 0, 3, 0, 3 };
+	r.e->vSave(big, 4, "RimbexBF");
+	Testing::WarningLog log("FestrelEngine::");
+	ASSERT_TRUE(r.enter());
+	EXPECT_EQ(r.e->_rimbexScore, 0);
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_NE(strstr(log.messages[0].c_str(), "RimbexBF has 4 bytes"), nullptr);
+	r.e->cleanUpRimbex();
+}
+
+TEST(QuonRimbexButtons, RecordsInHostOrderAndColourCountsCut) {
+	RimbexLevel level;
+	level.buttonColors = 9;
+	RimbexRig r(level);
+	FestrelEngine &e = *r.e;
+	Testing::WarningLog log("FestrelEngine::");
+	ASSERT_TRUE(r.enter());
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_NE(strstr(log.messages[0].c_str(), "The button has 9 colors"), nullptr);
+	ASSERT_EQ(e._rimbexButtonCount, 6);
+	for (int kind = 0; kind < 6; kind++) {
+		const byte *b = e.rimbexListEntry(e._rimbexButtons, e._rimbexButtonCount, kind);
+		ASSERT_TRUE(b);
+		EXPECT_EQ(READ_UINT32(b), (uint32)kind);
+		EXPECT_EQ((int16)READ_UINT16(b + 14), 200 + 8 * kind);
+		EXPECT_EQ((int16)READ_UINT16(b + 16), kind == 0 ? 7 : 2);
+	}
+	EXPECT_EQ(FestrelEngine::rimbexKind(e._rimbexHelpButton), 1);
+	EXPECT_EQ(FestrelEngine::rimbexKind(e._rimbexRepeatButton), 2);
+	// Hit test: edges excluded.
+	const int16 x = RimbexLevel::kSlotX, y = RimbexLevel::kSlotY;
+	EXPECT_EQ(e.rimbexButtonAt(x, y + 5), nullptr);
+	EXPECT_EQ(e.rimbexButtonAt(x + RimbexLevel::kButtonW, y + 5), nullptr);
+	EXPECT_EQ(e.rimbexButtonAt(x + 5, y + RimbexLevel::kButtonH), nullptr);
+	EXPECT_EQ(FestrelEngine::rimbexKind(e.rimbexButtonAt(x + 1, y + 1)), 3);
+	// Highlighting swaps the button's colours and its flag.
+	byte *exitButton = e.rimbexListEntry(e._rimbexButtons, e._rimbexButtonCount, 0);
+	const uint32 normal = r.paletteEntry(200);
+	e.highlightObject(exitButton, 1);
+	EXPECT_EQ(r.paletteEntry(200), 0xF0000Fu);
+	EXPECT_EQ(r.paletteEntry(206), 0xF0060Fu);
+	EXPECT_EQ(READ_UINT16(exitButton + 12) & 1, 1);
+	e.highlightObject(exitButton, 0);
+	EXPECT_EQ(r.paletteEntry(200), normal);
+	EXPECT_EQ(READ_UINT16(exitButton + 12) & 1, 0);
+	e.highlightObject(nullptr, 1);
+	e.cleanUpRimbex();
+}
+
+} // End of anonymous namespace
