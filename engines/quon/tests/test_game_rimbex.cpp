@@ -27,7 +27,7 @@ struct RimbexRig {
 
 	explicit RimbexRig(const RimbexLevel &level = RimbexLevel()) {
 		level.write(rig.host());
-		xp = &rig.startPlatform();
+		xp = &rig.startPlatform(true);
 		e = &rig.festrel();
 		EXPECT_TRUE(e->initVRam(FestrelEngine::kStoreSize));
 		EXPECT_TRUE(e->allocResourceIndex());
@@ -227,7 +227,7 @@ TEST(QuonRimbexPictures, AdjustColorsShiftsRunCodesButNotColourZeroOrLengths) {
 }
 
 TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {
-	for (const char *spoilt : { "rimbexcr.av", "rimbexau.av" }) {
+	for (const char *spoilt : { "rimbexog.av", "rimbexau.av" }) {
 		RimbexLevel level;
 		level.spoilt = spoilt;
 		RimbexRig r(level);
@@ -286,6 +286,69 @@ TEST(QuonRimbexButtons, RecordsInHostOrderAndColourCountsCut) {
 	EXPECT_EQ(READ_UINT16(exitButton + 12) & 1, 0);
 	e.highlightObject(nullptr, 1);
 	e.cleanUpRimbex();
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// A stored pass in which every question is next shown with arrangement 0, whose right answer
+// stands in slot 0.
+void storeKnownPass(FestrelEngine &e) {
+	byte buffer[FestrelEngine::kRimbexStaticSize] = {};
+	WRITE_BE_UINT16(buffer, 0xFFFF);
+	for (int q = 0; q < 60; q++) {
+		buffer[2 + q] = (byte)q;
+		buffer[62 + q] = 2;
+		for (int k = 0; k < 3; k++)
+			buffer[122 + 3 * q + k] = (byte)k;
+	}
+	e.vSave(buffer, sizeof(buffer), "RimbexBFStatic");
+}
+
+Common::String clickAt(uint32 ms, int kind) {
+	const int x = RimbexLevel::centreX(kind), y = RimbexLevel::centreY(kind);
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, x, y, ms + 100, x, y);
+}
+
+TEST(QuonRimbexPlay, WonLeftAndQuitByScriptedClicks) {
+	enum { kExit = 0, kSlot0 = 3, kSlot1 = 4 };
+	const struct Case {
+		const char *label;
+		Common::Array<int> clicks; // one every 4 seconds from 3 s on
+		int16 result;
+		int16 score;      // the stored score
+		int answered;     // questions marked answered in the pass
+		int16 index;      // the stored question index
+	} cases[] = {
+		{ "six right answers", { kSlot0, kSlot0, kSlot0, kSlot0, kSlot0, kSlot0 }, 16, 0, 6, 5 },
+		{ "wrong, right, exit", { kSlot1, kSlot0, kExit }, 8, 1, 1, 1 },
+		{ "quit", {}, 0, 0, 0, -1 },
+	};
+	for (const Case &c : cases) {
+		RimbexRig r;
+		FestrelEngine &e = *r.e;
+		storeKnownPass(e);
+		Common::String script;
+		uint32 ms = 3000;
+		for (int kind : c.clicks) {
+			script += clickAt(ms, kind);
+			ms += 4000;
+		}
+		script += Common::String::format("%u quit\n", ms + 20000);
+		ASSERT_TRUE(r.rig.host().loadEventScript(script)) << c.label;
+		r.xp->startTimer(1);
+		EXPECT_EQ(e.rimbexGame(8), c.result) << c.label << " type " << e._rimbexAnimType << " state " << e._rimbexAnimState << " queue " << e._rimbexQueueLength << " idle " << e._rimbexIdleQueued << " frame " << e._rimbexIdleFrame;
+		const Bytes score = r.record("RimbexBF"), saved = r.record("RimbexBFStatic");
+		ASSERT_EQ(score.size(), 2u) << c.label;
+		ASSERT_EQ(saved.size(), 302u) << c.label;
+		EXPECT_EQ((int16)READ_UINT16(score.data()), c.score) << c.label;
+		EXPECT_EQ((int16)READ_BE_UINT16(saved.data()), c.index) << c.label;
+		int answered = 0;
+		for (int i = 0; i < 60; i++)
+			answered += saved[2 + i] >> 7;
+		EXPECT_EQ(answered, c.answered) << c.label;
+	}
 }
 
 } // End of anonymous namespace

@@ -712,7 +712,9 @@ bool FestrelEngine::maintainAnim(int16 kind) {
 			_rimbexAnimState = 2;
 		break;
 	case 2:
-		if (kind != 0 && _rimbexIdleFrameCount - _rimbexIdleQueued == _rimbexIdleFrame) {
+		// The queued chunks run exactly to the end of an idle loop (with fewer frames than
+		// chunks queued, through more than one loop).
+		if (kind != 0 && (_rimbexIdleFrame + _rimbexIdleQueued) % _rimbexIdleFrameCount == 0) {
 			flushRTFSoundQueue();
 			_rimbexAnimState = 3;
 		}
