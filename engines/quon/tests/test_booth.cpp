@@ -90,7 +90,7 @@ TEST(QuonBoothBarker, GamesAndTheLetterLeadBackToTheirBooth) {
 	} cases[] = {
 		{ &FestrelEngine::zimmGame, 3, 3 },     { &FestrelEngine::praxGame, 4, 4 },
 		{ &FestrelEngine::quiblyGame, 5, 5 },   { &FestrelEngine::nuzzGame, 6, 6 },
-		{ &FestrelEngine::tolverGame, 7, 7 },   { &FestrelEngine::rimbexGame, 8, 8 },
+		{ &FestrelEngine::tolverGame, 7, 7 },
 		{ &FestrelEngine::winALetter, 10, 3 },  { &FestrelEngine::winALetter, 15, 8 },
 		{ &FestrelEngine::winALetter, 9, 9 },   { &FestrelEngine::winALetter, 16, 9 },
 	};

@@ -352,3 +352,61 @@ TEST(QuonRimbexPlay, WonLeftAndQuitByScriptedClicks) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+TEST(QuonRimbexPlay, ClicksByAnimationAndQueue) {
+	enum { kExit = 0, kHelp = 1, kRepeat = 2, kSlot0 = 3, kSlot1 = 4 };
+	const struct Case {
+		int16 playing;               // the animation type running
+		Common::Array<int16> queued; // types already queued
+		int16 score;
+		int kind;                    // button under the cursor
+		int16 done, result;
+		Common::Array<int16> after;  // the queue afterwards
+		int16 typeAfter;
+	} cases[] = {
+		{ 4, {}, 0, kExit, 0, 0, {}, 4 },                    // reactions ignore every click
+		{ 6, {}, 0, kSlot0, 0, 0, {}, 6 },                   // so do score speeches
+		{ 1, { 3 }, 0, kSlot0, 0, 0, { 3 }, 1 },             // while queued only the exit counts
+		{ 1, { 3 }, 0, kExit, 1, 8, { 3 }, 1 },
+		{ 1, {}, 0, kHelp, 0, 0, { 2 }, 1 },
+		{ 2, {}, 0, kHelp, 0, 0, {}, 1 },                    // help during help only stops it
+		{ 3, {}, 0, kRepeat, 0, 0, {}, 1 },                  // repeat during the reading likewise
+		{ 3, {}, 0, kSlot1, 0, 0, { 5, 3 }, 1 },             // a click cuts the reading and answers
+		{ 1, {}, 2, kSlot0, 0, 0, { 4, 6, 3 }, 1 },
+		{ 1, {}, 5, kSlot0, 1, 16, { 4, 6, 6 }, 1 },         // the sixth: reaction and two speeches
+	};
+	for (const Case &c : cases) {
+		RimbexRig r;
+		FestrelEngine &e = *r.e;
+		storeKnownPass(e);
+		ASSERT_TRUE(r.enter());
+		e._rimbexScore = c.score;
+		for (int16 t : c.queued)
+			e.queueAnim(t, 0);
+		e._rimbexAnimType = c.playing;
+		e._rimbexHovered = e.rimbexListEntry(e._rimbexButtons, e._rimbexButtonCount, c.kind);
+		int16 result = 0;
+		const Common::String label = Common::String::format("playing %d, kind %d, score %d", c.playing, c.kind, c.score);
+		EXPECT_EQ(e.handleActionButton(&result), c.done) << label.c_str();
+		EXPECT_EQ(result, c.result) << label.c_str();
+		EXPECT_EQ(e._rimbexAnimType, c.typeAfter) << label.c_str();
+		ASSERT_EQ(e._rimbexQueueLength, (int16)c.after.size()) << label.c_str();
+		for (uint i = 0; i < c.after.size(); i++)
+			EXPECT_EQ(e._rimbexQueue[i].type, c.after[i]) << label.c_str() << " entry " << i;
+		if (c.after.size() == 3 && c.after[2] == 6) {
+			// The score speech of the sixth answer shows the old score's lights, then the win's.
+			EXPECT_EQ(e._rimbexQueue[1].index, 6);
+			EXPECT_EQ(e._rimbexQueue[1].lights, e._rimbexLightTable[5]);
+			EXPECT_EQ(e._rimbexQueue[2].index, 0);
+			EXPECT_EQ(e._rimbexQueue[2].lights, e._rimbexLightTable[6]);
+			// A fourth entry does not fit.
+			e.queueAnim(2, 0);
+			EXPECT_EQ(e._rimbexQueueLength, 3);
+		}
+		e.cleanUpRimbex();
+	}
+}
+
+} // End of anonymous namespace
