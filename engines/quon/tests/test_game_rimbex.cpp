@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/config-manager.h"
 #include "common/endian.h"
+#include "backends/headless/headless-system.h"
 
+#include "fixtures/booth_level.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/rimbex_level.h"
 #include "quon/festrel/festrel.h"
@@ -407,6 +410,53 @@ TEST(QuonRimbexPlay, ClicksByAnimationAndQueue) {
 		}
 		e.cleanUpRimbex();
 	}
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// The screens the barker shows as they change, and whether the quiz show got its tables.
+struct ShowWatch {
+	FestrelEngine *engine = nullptr;
+	Common::Array<std::pair<int16, int16>> screens;
+	bool gameRan = false;
+
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		ShowWatch *w = (ShowWatch *)refCon;
+		FestrelEngine &e = *w->engine;
+		const std::pair<int16, int16> now(e._currentBooth, e._previousShow);
+		if (now.first && (w->screens.empty() || w->screens.back() != now))
+			w->screens.push_back(now);
+		w->gameRan |= e._rimbexTablesLoaded;
+	}
+};
+
+// From the entrance to Rimbex's booth, through its door into the quiz show, out by the game's
+// exit button back to the booth.
+TEST(QuonRimbexPlay, EnteredThroughTheBoothDoorAndLeftByTheExit) {
+	QuonRig rig(kEditionFestrelPC);
+	BoothGamePC().write(rig.host());
+	RimbexLevel().write(rig.host());
+	const int x = RimbexLevel::centreX(0), y = RimbexLevel::centreY(0);
+	const Common::String script =
+	    Common::String::format("1000 move %d %d\n1050 click %d %d\n1600 move %d %d\n1650 click %d %d\n"
+	                           "6000 move %d %d\n6100 click %d %d\n9000 quit\n",
+	                           kEntranceLeft.x, kEntranceLeft.y, kEntranceLeft.x, kEntranceLeft.y, kBoothDoor.x,
+	                           kBoothDoor.y, kBoothDoor.x, kBoothDoor.y, x, y, x, y);
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	ConfMan.setBool("extended_viewport", true);
+	ShowWatch watch;
+	watch.engine = &rig.festrel();
+	rig.host().system().setFrameHook(&ShowWatch::hook, &watch);
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_TRUE(watch.gameRan);
+	const std::pair<int16, int16> expected[] = { { 9, 0 }, { 8, 9 }, { 8, 15 } };
+	ASSERT_EQ(watch.screens.size(), 3u);
+	for (int i = 0; i < 3; i++)
+		EXPECT_EQ(watch.screens[i], expected[i]) << i;
 }
 
 } // End of anonymous namespace
