@@ -460,3 +460,62 @@ TEST(QuonRimbexPlay, EnteredThroughTheBoothDoorAndLeftByTheExit) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// What the quiz screen shows over time: the answer button lit (-1 none) and the score lights as
+// they change, and how often the help button's highlight turned over.
+struct CueWatch {
+	RimbexRig *rig = nullptr;
+	Common::Array<int> litButtons;
+	Common::Array<int16> masks;
+	int helpTurns = 0;
+	int lastHelp = 0;
+
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		CueWatch *w = (CueWatch *)refCon;
+		FestrelEngine &e = *w->rig->e;
+		if (!e._rimbexTablesLoaded || !e._rimbexHelpButton)
+			return;
+		// The answer buttons lit in turn (the moments between two of them left out).
+		for (int kind = 3; kind < 6; kind++) {
+			const int slot = kind - 3;
+			if ((READ_UINT16(e.rimbexListEntry(e._rimbexButtons, e._rimbexButtonCount, kind) + 12) & 1) &&
+			    (w->litButtons.empty() || w->litButtons.back() != slot))
+				w->litButtons.push_back(slot);
+		}
+		const int16 mask = w->rig->litMask();
+		if (w->masks.empty() || w->masks.back() != mask)
+			w->masks.push_back(mask);
+		const int help = READ_UINT16(e._rimbexHelpButton + 12) & 1;
+		w->helpTurns += help != w->lastHelp;
+		w->lastHelp = help;
+	}
+};
+
+// The reading lights the answer buttons in turn; a right answer's score speech steps the lights
+// through the old score's sequence; thirty seconds without input make the help button blink.
+TEST(QuonRimbexPlay, ReadingCuesScoreLightsAndInactivityBlink) {
+	RimbexRig r;
+	FestrelEngine &e = *r.e;
+	storeKnownPass(e);
+	ASSERT_TRUE(r.rig.host().loadEventScript(clickAt(5000, 3) + "45000 quit\n"));
+	CueWatch watch;
+	watch.rig = &r;
+	r.rig.host().system().setFrameHook(&CueWatch::hook, &watch);
+	r.xp->startTimer(1);
+	EXPECT_EQ(e.rimbexGame(8), 0);
+	r.rig.host().system().setFrameHook(nullptr, nullptr);
+	// Slots 0, 1, 2 in turn, the next question's reading again.
+	ASSERT_EQ(watch.litButtons.size(), 6u);
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(watch.litButtons[i], i % 3) << i;
+	// Score 0 -> 1: 0x01, 0x00, 0x01, 0x00, 0x01 (changes only), ending on one light.
+	const int16 masks[] = { 0x00, 0x01, 0x00, 0x01, 0x00, 0x01 };
+	ASSERT_EQ(watch.masks.size(), 6u);
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(watch.masks[i], masks[i]) << i;
+	EXPECT_GE(watch.helpTurns, 4) << "blinks every 500 ms 30 s after the last animation";
+}
+
+} // End of anonymous namespace
