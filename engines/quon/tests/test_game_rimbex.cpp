@@ -519,3 +519,29 @@ TEST(QuonRimbexPlay, ReadingCuesScoreLightsAndInactivityBlink) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// An animation that cannot start leaves the game idle, and the next queued one starts from there.
+TEST(QuonRimbexPlay, AFailedStartStaysIdleForTheNextAnimation) {
+	RimbexRig r;
+	FestrelEngine &e = *r.e;
+	ASSERT_TRUE(r.enter());
+	e.setAnimType(1);
+	e._avFile = nullptr; // the booth animation file of the help speech is not open
+	e.queueAnim(2, 0);
+	e.queueAnim(3, 0);
+	ASSERT_TRUE(e.maintainAnim(0));
+	EXPECT_EQ(e._rimbexAnimType, 1);
+	EXPECT_EQ(e._rimbexAnimState, 0);
+	EXPECT_EQ(e._rimbexQueueLength, 1);
+	EXPECT_EQ(e._rimbexIdleQueued, FestrelEngine::kRimbexIdleChunks) << "the idle loop goes on";
+	ASSERT_TRUE(e.maintainAnim(0));
+	EXPECT_EQ(e._rimbexAnimType, 3);
+	EXPECT_EQ(e._rimbexAnimState, 1);
+	EXPECT_EQ(e._rimbexQueueLength, 0);
+	e.stopAnimation();
+	e.cleanUpRimbex();
+}
+
+} // End of anonymous namespace
