@@ -145,6 +145,7 @@ void FestrelEngine::initCallbacks() {
 	}
 	// The quiz show's tables hold 32-bit words; the basket game's have no picture descriptors.
 	_rimbexTypeLoadCallbacks[4] = swapAllLongsCb;
+	_rimbexTypeLoadCallbacks[25] = swapRimbexHelpEntryCb;
 	_nuzzTypeLoadCallbacks[11] = noOpCb;
 	_nuzzTypeLoadCallbacks[12] = noOpCb;
 	// Quibly: help entries and level records.
@@ -414,7 +415,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 // The mini-games are not written yet: each goes straight back to its booth.
 int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }
 int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
-int16 FestrelEngine::rimbexGame(int16) { return boothOf(kRimbexGame); }
 
 // The award itself comes with the letter prize; the way back is the booth of the game.
 int16 FestrelEngine::winALetter(int16 previousId) {

@@ -11,6 +11,7 @@
 
 #include "quon/quon.h"
 #include "quon/xplib/picture.h"
+#include "quon/xplib/xplib.h"
 
 namespace Festrel {
 
@@ -636,6 +637,86 @@ public:
 	int16 _quiblySoundMode = 0, _quiblyWallSound = 0;
 
 	// --- Rimbex ---
+	// One entry of the quiz show's animation queue.
+	struct RimbexAnim {
+		RimbexAnim() : type(0), index(0), setUp(0), lights(nullptr) {}
+		int16 type;
+		int16 index;
+		int16 setUp;          // type 3: set up the next question before reading it
+		const int16 *lights;  // type 6: the light sequence shown while it plays
+	};
+	// A sound member: its data and size.
+	struct RimbexSound {
+		byte *data = nullptr;
+		uint32 size = 0;
+	};
+	static constexpr int kRimbexQuestions = 60;
+	static constexpr int kRimbexButtonSize = 74;
+	static constexpr uint16 kRimbexStaticSize = 302;
+	static constexpr int kRimbexIdleChunks = 10;
+	bool initRimbex();
+	void cleanUpRimbex();
+	int16 playRimbex();
+	bool setupNextQuestion(bool setColours);
+	void shuffleRimbexQuestions();
+	void shuffleRimbexPermutations();
+	void setScoreLights(int16 mask);
+	void highlightObject(byte *record, int16 on);
+	void adjustColors(byte *picture, int8 offset);
+	void getRimbexSoundInfo(Quon::QUONLib *lib, int16 member, RimbexSound *info);
+	void swapRimbexHelpEntry();
+	int16 handleActionButton(int16 *result);
+	void queueAnim(int16 type, int16 value);
+	bool startNextAnim(int16 *fullMotion);
+	bool maintainAnim(int16 kind);
+	void maintainIdleSound(int16 chunkEnded);
+	void setAnimType(int16 type);
+	// The entries of a loaded reference list before its 0 entry, within its member.
+	int16 rimbexListLength(int16 member) const;
+	// Entry index of a reference list of count entries, or null.
+	byte *rimbexListEntry(const byte *list, int16 count, int index) const;
+	// Loads a record of exactly size bytes; a record of another size counts as missing.
+	bool loadRimbexRecord(byte *dest, uint16 size, const char *name);
+	// The on/off highlight a button shows when it is not blinking.
+	void restoreHoverHighlight(byte *record);
+	// The first button of the list under the point, edges excluded.
+	byte *rimbexButtonAt(int16 x, int16 y) const;
+	static int16 rimbexKind(const byte *record);
+
+	Quon::RTFResource *_rimbexReactions = nullptr, *_rimbexSpeech = nullptr;
+	byte *_rimbexColorMap = nullptr, *_rimbexBackdrop = nullptr, *_rimbexBackdropColors = nullptr;
+	byte *_rimbexIdleFrames = nullptr;
+	int16 _rimbexIdleFrame = 0, _rimbexIdleFrameCount = 0;
+	int16 _rimbexAnimType = 0, _rimbexAnimState = 0, _rimbexQueueLength = 0, _rimbexIdleQueued = 0;
+	byte *_rimbexButtons = nullptr, *_rimbexHelpPointers = nullptr, *_rimbexScoreLights = nullptr;
+	int16 _rimbexButtonCount = 0, _rimbexHelpCount = 0, _rimbexLightCount = 0, _rimbexChosenCount = 0;
+	const int16 *_rimbexLightPos = nullptr;
+	byte *_rimbexChosenPics = nullptr, *_rimbexChosenCycles = nullptr;
+	Quon::XPCycleState _rimbexAnswerCycles[4];
+	byte *_rimbexOrder = nullptr, *_rimbexCounters = nullptr, *_rimbexArrangements = nullptr;
+	byte *_rimbexLayouts = nullptr, *_rimbexPositions = nullptr;
+	int16 _rimbexSavedScore = 0, _rimbexScore = 0, _rimbexQuestionIndex = 0;
+	uint32 _rimbexBlinkTimer = 0;
+	RimbexSound _rimbexIdleSound;
+	byte _rimbexOrderCopy[kRimbexQuestions] = {}, _rimbexCounterCopy[kRimbexQuestions] = {};
+	byte _rimbexArrangementCopy[3 * kRimbexQuestions] = {};
+	byte _rimbexStatic[kRimbexStaticSize] = {};
+	byte *_rimbexHovered = nullptr, *_rimbexHelpButton = nullptr, *_rimbexRepeatButton = nullptr;
+	byte *_rimbexBlinking = nullptr;
+	int16 _rimbexCueCount = 0, _rimbexQuestion = 0, _rimbexArrangement = 0;
+	Quon::XPCycleState _rimbexRunningCycle[4];
+	RimbexAnim _rimbexQueue[3];
+	int16 _rimbexRightCounter = 0, _rimbexWrongCounter = 0;
+	int16 _rimbexFullMotion = 0, _rimbexSpeechStarted = 0;
+	// The tables loaded with group 0, which the clean-up needs.
+	bool _rimbexTablesLoaded = false;
+	const int16 _rimbexLights[6][5] = { { 0x01, 0x00, 0x01, 0x00, 0x01 }, { 0x03, 0x01, 0x03, 0x01, 0x03 },
+		                                { 0x07, 0x03, 0x07, 0x03, 0x07 }, { 0x0F, 0x07, 0x0F, 0x07, 0x0F },
+		                                { 0x1F, 0x0F, 0x1F, 0x0F, 0x1F }, { 0x3F, 0x1F, 0x3F, 0x1F, 0x3F } };
+	const int16 _rimbexWinLights[25] = { 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x09,
+		                                 0x12, 0x24, 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x3F };
+	const int16 *const _rimbexLightTable[7] = { _rimbexLights[0], _rimbexLights[1], _rimbexLights[2], _rimbexLights[3],
+		                                        _rimbexLights[4], _rimbexLights[5], _rimbexWinLights };
 
 	// --- Letter prize ---
 
@@ -655,6 +736,7 @@ void nuzzIntCb();
 void swapNuzzFirstWordCb();
 void swapNuzzAllWordsCb();
 void resolveAllRefsCb();
+void swapRimbexHelpEntryCb();
 
 } // End of namespace Festrel
 

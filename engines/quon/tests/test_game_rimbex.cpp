@@ -1,0 +1,547 @@
+// The quiz show on a synthetic PC library: the question rotation kept in the records over the
+// visits, the score lights, the reshuffle of a finished pass, the colour shift of the answer
+// pictures, the answer clicks and the animation queue, and a whole game won by clicks.
+
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include "common/config-manager.h"
+#include "common/endian.h"
+#include "backends/headless/headless-system.h"
+
+#include "fixtures/booth_level.h"
+#include "fixtures/quon_fixture.h"
+#include "fixtures/rimbex_level.h"
+#include "quon/festrel/festrel.h"
+#include "quon/xplib/xplib.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+using Festrel::FestrelEngine;
+
+namespace {
+
+// The engine on the platform with the record store, the quiz show's files written.
+struct RimbexRig {
+	QuonRig rig{ kEditionFestrelPC };
+	XpLib *xp = nullptr;
+	FestrelEngine *e = nullptr;
+
+	explicit RimbexRig(const RimbexLevel &level = RimbexLevel()) {
+		level.write(rig.host());
+		xp = &rig.startPlatform(true);
+		e = &rig.festrel();
+		EXPECT_TRUE(e->initVRam(FestrelEngine::kStoreSize));
+		EXPECT_TRUE(e->allocResourceIndex());
+	}
+	// The booth's timer that the game waits for, then the game's start.
+	bool enter() {
+		xp->startTimer(1);
+		return e->initRimbex();
+	}
+	// A record's bytes, empty when there is none.
+	Bytes record(const char *name) const {
+		Common::String stored(name);
+		if (stored.size() % 2 == 0)
+			stored += ' ';
+		int32 offset;
+		if (!e->findRecord(stored, offset))
+			return Bytes();
+		const byte *p = e->dataAddress(offset);
+		return Bytes(p, e->dataSize(offset));
+	}
+	uint32 paletteEntry(int i) const {
+		const byte *p = xp->palette() + 3 * i;
+		return (uint32)p[0] << 16 | p[1] << 8 | p[2];
+	}
+	// Which score lights show their lit colour.
+	int16 litMask() const {
+		int16 mask = 0;
+		for (int n = 0; n < 6; n++)
+			if (paletteEntry(RimbexLevel::kLightFirst + 2 * n) == RimbexLevel::litColour(n))
+				mask |= (int16)(1 << n);
+		return mask;
+	}
+	int16 orderEntry(int index) const { return (int8)e->_rimbexOrder[index]; }
+};
+
+bool isPermutation(const byte *values, int count) {
+	Common::Array<int> seen(count, 0);
+	for (int i = 0; i < count; i++) {
+		if ((values[i] & 0x7F) >= count || seen[values[i] & 0x7F]++)
+			return false;
+	}
+	return true;
+}
+
+TEST(QuonRimbexRotation, FirstVisitThenLeavingAndComingBack) {
+	RimbexRig r;
+	FestrelEngine &e = *r.e;
+	ASSERT_TRUE(r.enter());
+	// No records: a shuffled pass from its first entry, the question's first showing.
+	EXPECT_TRUE(isPermutation(e._rimbexOrder, 60));
+	EXPECT_EQ(e._rimbexQuestionIndex, 0);
+	const int16 q = r.orderEntry(0);
+	EXPECT_EQ(e._rimbexQuestion, q);
+	EXPECT_EQ(e._rimbexCounters[q], 1);
+	EXPECT_EQ(e._rimbexArrangement, (int8)e._rimbexArrangements[3 * q + 1]);
+	for (int j = 0; j < 60; j++) {
+		EXPECT_TRUE(isPermutation(e._rimbexArrangements + 3 * j, 3)) << "question " << j << " keeps its own entries";
+	}
+	const int16 arrangement = e._rimbexArrangement;
+	Bytes order(e._rimbexOrder, e._rimbexOrder + 60);
+	e.cleanUpRimbex();
+
+	// Left unanswered: index 0 is stored as -1 and the counter is stepped back.
+	const Bytes score = r.record("RimbexBF"), saved = r.record("RimbexBFStatic");
+	ASSERT_EQ(score.size(), 2u);
+	EXPECT_EQ((int16)READ_UINT16(score.data()), 0);
+	ASSERT_EQ(saved.size(), 302u);
+	EXPECT_EQ(READ_BE_UINT16(saved.data()), 0xFFFF);
+	EXPECT_EQ(memcmp(saved.data() + 2, order.data(), 60), 0);
+	EXPECT_EQ(saved[62 + q], 0);
+
+	// The next visit asks the same question in the same arrangement.
+	ASSERT_TRUE(r.enter());
+	EXPECT_EQ(e._rimbexQuestionIndex, 0);
+	EXPECT_EQ(e._rimbexQuestion, q);
+	EXPECT_EQ(e._rimbexArrangement, arrangement);
+	EXPECT_EQ(memcmp(e._rimbexOrder, order.data(), 60), 0) << "the stored pass is not shuffled again";
+
+	// A counter stepped back from 0 is stored as 255 and shows arrangement entry 0 next.
+	e._rimbexCounters[q] = 0;
+	e.cleanUpRimbex();
+	EXPECT_EQ(r.record("RimbexBFStatic")[62 + q], 255);
+	ASSERT_TRUE(r.enter());
+	EXPECT_EQ(e._rimbexCounters[q], 0);
+	EXPECT_EQ(e._rimbexArrangement, (int8)e._rimbexArrangements[3 * q]);
+	e.cleanUpRimbex();
+}
+
+TEST(QuonRimbexRotation, AnsweredQuestionsAreSkippedAndAFinishedPassIsReshuffled) {
+	RimbexRig r;
+	FestrelEngine &e = *r.e;
+	ASSERT_TRUE(r.enter());
+	// Answered right: skipped for the rest of the pass.
+	e._rimbexOrder[1] |= 0x80;
+	e._rimbexOrder[2] |= 0x80;
+	ASSERT_TRUE(e.setupNextQuestion(false));
+	EXPECT_EQ(e._rimbexQuestionIndex, 3);
+	// Every entry answered: the bits are cleared, the pass reshuffled, its first entry asked.
+	for (int i = 0; i < 60; i++)
+		e._rimbexOrder[i] |= 0x80;
+	const Bytes before(e._rimbexOrder, e._rimbexOrder + 60);
+	ASSERT_TRUE(e.setupNextQuestion(false));
+	EXPECT_EQ(e._rimbexQuestionIndex, 0);
+	EXPECT_EQ(e._rimbexQuestion, r.orderEntry(0));
+	for (int i = 0; i < 60; i++)
+		EXPECT_FALSE(e._rimbexOrder[i] & 0x80) << i;
+	EXPECT_TRUE(isPermutation(e._rimbexOrder, 60));
+	EXPECT_NE(memcmp(e._rimbexOrder, before.data(), 60), 0);
+	for (const uint32 *list : { e._rimbexRightAnims, e._rimbexWrongAnims }) {
+		byte values[3] = { (byte)list[0], (byte)list[1], (byte)list[2] };
+		EXPECT_TRUE(isPermutation(values, 3));
+	}
+	// Leaving after the sixth right answer starts the next letter from 0.
+	e._rimbexScore = 6;
+	e.cleanUpRimbex();
+	EXPECT_EQ((int16)READ_UINT16(r.record("RimbexBF").data()), 0);
+}
+
+TEST(QuonRimbexRotation, DamagedTablesAreRefused) {
+	const struct {
+		int table; // 0 order, 1 arrangement, 2 layout
+		byte value;
+		const char *warning;
+	} cases[] = {
+		{ 0, 0x7F, "The question number 127 is out of range" },
+		{ 1, 5, "The arrangement 5 is out of range" },
+		{ 2, 3, "The answer slot 3 is out of range" },
+	};
+	for (const auto &c : cases) {
+		RimbexRig r;
+		FestrelEngine &e = *r.e;
+		ASSERT_TRUE(r.enter());
+		const int q = 0;
+		for (int i = 0; i < 60; i++)
+			e._rimbexOrder[i] = (byte)i;
+		e._rimbexQuestionIndex = -1;
+		e._rimbexCounters[q] = 2; // shown next with counter 0
+		if (c.table == 0)
+			e._rimbexOrder[0] = c.value;
+		else if (c.table == 1)
+			e._rimbexArrangements[3 * q] = c.value;
+		else
+			for (int k = 0; k < 9; k++)
+				e._rimbexLayouts[k] = c.value;
+		Testing::WarningLog log("FestrelEngine::");
+		EXPECT_FALSE(e.setupNextQuestion(false)) << c.warning;
+		ASSERT_EQ(log.messages.size(), 1u) << c.warning;
+		EXPECT_NE(strstr(log.messages[0].c_str(), c.warning), nullptr) << log.messages[0].c_str();
+		e.cleanUpRimbex();
+	}
+}
+
+TEST(QuonRimbexLights, SavedScoresAndMasks) {
+	const struct {
+		int16 saved; // -100: no record
+		bool warned;
+		int16 lit;
+	} scores[] = { { -100, false, 0 }, { 3, false, 0x07 }, { 6, false, 0x3F }, { 7, true, 0 }, { -1, true, 0 } };
+	for (const auto &c : scores) {
+		RimbexRig r;
+		FestrelEngine &e = *r.e;
+		if (c.saved != -100)
+			e.vSave((const byte *)&c.saved, 2, "RimbexBF");
+		Testing::WarningLog log("FestrelEngine::");
+		ASSERT_TRUE(r.enter()) << c.saved;
+		EXPECT_EQ(log.messages.size(), c.warned ? 1u : 0u) << c.saved;
+		if (c.warned) {
+			EXPECT_NE(strstr(log.messages[0].c_str(), "out of range"), nullptr);
+		}
+		EXPECT_EQ(e._rimbexScore, c.warned || c.saved == -100 ? 0 : c.saved);
+		EXPECT_EQ(r.litMask(), c.lit) << c.saved;
+		e.cleanUpRimbex();
+	}
+	RimbexRig r;
+	ASSERT_TRUE(r.enter());
+	for (int16 mask : { 0x3F, 0x00, 0x05, 0x20 }) {
+		r.e->setScoreLights(mask);
+		EXPECT_EQ(r.litMask(), mask);
+	}
+	r.e->cleanUpRimbex();
+}
+
+TEST(QuonRimbexPictures, AdjustColorsShiftsRunCodesButNotColourZeroOrLengths) {
+	RimbexRig r;
+	// Two lines: a run of colour 0, a run of 3, a literal 4, a literal 0, the line-ending run of 2;
+	// then a line-ending run of colour 0. The byte after the last line is not part of the picture.
+	const byte rows[] = { 0x80, 5, 0x83, 2, 0x04, 0x00, 0x82, 0, 0x80, 0, 0x05 };
+	const byte shifted[] = { 0x80, 5, 0x86, 2, 0x07, 0x00, 0x85, 0, 0x80, 0, 0x05 };
+	byte picture[24] = {};
+	Bytes pixels(rows, rows + sizeof(rows));
+	WRITE_UINT16(picture + 12, 2);
+	r.e->setResolvedPtr(picture, 18, pixels.data());
+	r.e->adjustColors(picture, 3);
+	EXPECT_EQ(memcmp(pixels.data(), shifted, sizeof(shifted)), 0);
+	r.e->adjustColors(picture, -3);
+	EXPECT_EQ(memcmp(pixels.data(), rows, sizeof(rows)), 0);
+}
+
+TEST(QuonRimbexStart, FailedStartsLeaveTheRecordsAlone) {
+	for (const char *spoilt : { "rimbexog.av", "rimbexau.av" }) {
+		RimbexLevel level;
+		level.spoilt = spoilt;
+		RimbexRig r(level);
+		r.xp->startTimer(1);
+		EXPECT_EQ(r.e->rimbexGame(8), 8) << spoilt;
+		EXPECT_TRUE(r.record("RimbexBF").empty()) << spoilt;
+		EXPECT_TRUE(r.record("RimbexBFStatic").empty()) << spoilt;
+		EXPECT_EQ(r.e->_games[FestrelEngine::kRimbex].lib, nullptr);
+	}
+	// A stored record of another size is not read over the buffer.
+	RimbexRig r;
+	const byte big[4] = { 0, 3, 0, 3 };
+	r.e->vSave(big, 4, "RimbexBF");
+	Testing::WarningLog log("FestrelEngine::");
+	ASSERT_TRUE(r.enter());
+	EXPECT_EQ(r.e->_rimbexScore, 0);
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_NE(strstr(log.messages[0].c_str(), "RimbexBF has 4 bytes"), nullptr);
+	r.e->cleanUpRimbex();
+}
+
+TEST(QuonRimbexButtons, RecordsInHostOrderAndColourCountsCut) {
+	RimbexLevel level;
+	level.buttonColors = 9;
+	RimbexRig r(level);
+	FestrelEngine &e = *r.e;
+	Testing::WarningLog log("FestrelEngine::");
+	ASSERT_TRUE(r.enter());
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_NE(strstr(log.messages[0].c_str(), "The button has 9 colors"), nullptr);
+	ASSERT_EQ(e._rimbexButtonCount, 6);
+	for (int kind = 0; kind < 6; kind++) {
+		const byte *b = e.rimbexListEntry(e._rimbexButtons, e._rimbexButtonCount, kind);
+		ASSERT_TRUE(b);
+		EXPECT_EQ(READ_UINT32(b), (uint32)kind);
+		EXPECT_EQ((int16)READ_UINT16(b + 14), 200 + 8 * kind);
+		EXPECT_EQ((int16)READ_UINT16(b + 16), kind == 0 ? 7 : 2);
+	}
+	EXPECT_EQ(FestrelEngine::rimbexKind(e._rimbexHelpButton), 1);
+	EXPECT_EQ(FestrelEngine::rimbexKind(e._rimbexRepeatButton), 2);
+	// Hit test: edges excluded.
+	const int16 x = RimbexLevel::kSlotX, y = RimbexLevel::kSlotY;
+	EXPECT_EQ(e.rimbexButtonAt(x, y + 5), nullptr);
+	EXPECT_EQ(e.rimbexButtonAt(x + RimbexLevel::kButtonW, y + 5), nullptr);
+	EXPECT_EQ(e.rimbexButtonAt(x + 5, y + RimbexLevel::kButtonH), nullptr);
+	EXPECT_EQ(FestrelEngine::rimbexKind(e.rimbexButtonAt(x + 1, y + 1)), 3);
+	// Highlighting swaps the button's colours and its flag.
+	byte *exitButton = e.rimbexListEntry(e._rimbexButtons, e._rimbexButtonCount, 0);
+	const uint32 normal = r.paletteEntry(200);
+	e.highlightObject(exitButton, 1);
+	EXPECT_EQ(r.paletteEntry(200), 0xF0000Fu);
+	EXPECT_EQ(r.paletteEntry(206), 0xF0060Fu);
+	EXPECT_EQ(READ_UINT16(exitButton + 12) & 1, 1);
+	e.highlightObject(exitButton, 0);
+	EXPECT_EQ(r.paletteEntry(200), normal);
+	EXPECT_EQ(READ_UINT16(exitButton + 12) & 1, 0);
+	e.highlightObject(nullptr, 1);
+	e.cleanUpRimbex();
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// A stored pass in which every question is next shown with arrangement 0, whose right answer
+// stands in slot 0.
+void storeKnownPass(FestrelEngine &e) {
+	byte buffer[FestrelEngine::kRimbexStaticSize] = {};
+	WRITE_BE_UINT16(buffer, 0xFFFF);
+	for (int q = 0; q < 60; q++) {
+		buffer[2 + q] = (byte)q;
+		buffer[62 + q] = 2;
+		for (int k = 0; k < 3; k++)
+			buffer[122 + 3 * q + k] = (byte)k;
+	}
+	e.vSave(buffer, sizeof(buffer), "RimbexBFStatic");
+}
+
+Common::String clickAt(uint32 ms, int kind) {
+	const int x = RimbexLevel::centreX(kind), y = RimbexLevel::centreY(kind);
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, x, y, ms + 100, x, y);
+}
+
+TEST(QuonRimbexPlay, WonLeftAndQuitByScriptedClicks) {
+	enum { kExit = 0, kSlot0 = 3, kSlot1 = 4 };
+	const struct Case {
+		const char *label;
+		Common::Array<int> clicks; // one every 4 seconds from 3 s on
+		int16 result;
+		int16 score;      // the stored score
+		int answered;     // questions marked answered in the pass
+		int16 index;      // the stored question index
+	} cases[] = {
+		{ "six right answers", { kSlot0, kSlot0, kSlot0, kSlot0, kSlot0, kSlot0 }, 16, 0, 6, 5 },
+		{ "wrong, right, exit", { kSlot1, kSlot0, kExit }, 8, 1, 1, 1 },
+		{ "quit", {}, 0, 0, 0, -1 },
+	};
+	for (const Case &c : cases) {
+		RimbexRig r;
+		FestrelEngine &e = *r.e;
+		storeKnownPass(e);
+		Common::String script;
+		uint32 ms = 3000;
+		for (int kind : c.clicks) {
+			script += clickAt(ms, kind);
+			ms += 4000;
+		}
+		script += Common::String::format("%u quit\n", ms + 20000);
+		ASSERT_TRUE(r.rig.host().loadEventScript(script)) << c.label;
+		r.xp->startTimer(1);
+		EXPECT_EQ(e.rimbexGame(8), c.result) << c.label << " type " << e._rimbexAnimType << " state " << e._rimbexAnimState << " queue " << e._rimbexQueueLength << " idle " << e._rimbexIdleQueued << " frame " << e._rimbexIdleFrame;
+		const Bytes score = r.record("RimbexBF"), saved = r.record("RimbexBFStatic");
+		ASSERT_EQ(score.size(), 2u) << c.label;
+		ASSERT_EQ(saved.size(), 302u) << c.label;
+		EXPECT_EQ((int16)READ_UINT16(score.data()), c.score) << c.label;
+		EXPECT_EQ((int16)READ_BE_UINT16(saved.data()), c.index) << c.label;
+		int answered = 0;
+		for (int i = 0; i < 60; i++)
+			answered += saved[2 + i] >> 7;
+		EXPECT_EQ(answered, c.answered) << c.label;
+	}
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+TEST(QuonRimbexPlay, ClicksByAnimationAndQueue) {
+	enum { kExit = 0, kHelp = 1, kRepeat = 2, kSlot0 = 3, kSlot1 = 4 };
+	const struct Case {
+		int16 playing;               // the animation type running
+		Common::Array<int16> queued; // types already queued
+		int16 score;
+		int kind;                    // button under the cursor
+		int16 done, result;
+		Common::Array<int16> after;  // the queue afterwards
+		int16 typeAfter;
+	} cases[] = {
+		{ 4, {}, 0, kExit, 0, 0, {}, 4 },                    // reactions ignore every click
+		{ 6, {}, 0, kSlot0, 0, 0, {}, 6 },                   // so do score speeches
+		{ 1, { 3 }, 0, kSlot0, 0, 0, { 3 }, 1 },             // while queued only the exit counts
+		{ 1, { 3 }, 0, kExit, 1, 8, { 3 }, 1 },
+		{ 1, {}, 0, kHelp, 0, 0, { 2 }, 1 },
+		{ 2, {}, 0, kHelp, 0, 0, {}, 1 },                    // help during help only stops it
+		{ 3, {}, 0, kRepeat, 0, 0, {}, 1 },                  // repeat during the reading likewise
+		{ 3, {}, 0, kSlot1, 0, 0, { 5, 3 }, 1 },             // a click cuts the reading and answers
+		{ 1, {}, 2, kSlot0, 0, 0, { 4, 6, 3 }, 1 },
+		{ 1, {}, 5, kSlot0, 1, 16, { 4, 6, 6 }, 1 },         // the sixth: reaction and two speeches
+	};
+	for (const Case &c : cases) {
+		RimbexRig r;
+		FestrelEngine &e = *r.e;
+		storeKnownPass(e);
+		ASSERT_TRUE(r.enter());
+		e._rimbexScore = c.score;
+		for (int16 t : c.queued)
+			e.queueAnim(t, 0);
+		e._rimbexAnimType = c.playing;
+		e._rimbexHovered = e.rimbexListEntry(e._rimbexButtons, e._rimbexButtonCount, c.kind);
+		int16 result = 0;
+		const Common::String label = Common::String::format("playing %d, kind %d, score %d", c.playing, c.kind, c.score);
+		EXPECT_EQ(e.handleActionButton(&result), c.done) << label.c_str();
+		EXPECT_EQ(result, c.result) << label.c_str();
+		EXPECT_EQ(e._rimbexAnimType, c.typeAfter) << label.c_str();
+		ASSERT_EQ(e._rimbexQueueLength, (int16)c.after.size()) << label.c_str();
+		for (uint i = 0; i < c.after.size(); i++)
+			EXPECT_EQ(e._rimbexQueue[i].type, c.after[i]) << label.c_str() << " entry " << i;
+		if (c.after.size() == 3 && c.after[2] == 6) {
+			// The score speech of the sixth answer shows the old score's lights, then the win's.
+			EXPECT_EQ(e._rimbexQueue[1].index, 6);
+			EXPECT_EQ(e._rimbexQueue[1].lights, e._rimbexLightTable[5]);
+			EXPECT_EQ(e._rimbexQueue[2].index, 0);
+			EXPECT_EQ(e._rimbexQueue[2].lights, e._rimbexLightTable[6]);
+			// A fourth entry does not fit.
+			e.queueAnim(2, 0);
+			EXPECT_EQ(e._rimbexQueueLength, 3);
+		}
+		e.cleanUpRimbex();
+	}
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// The screens the barker shows as they change, and whether the quiz show got its tables.
+struct ShowWatch {
+	FestrelEngine *engine = nullptr;
+	Common::Array<std::pair<int16, int16>> screens;
+	bool gameRan = false;
+
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		ShowWatch *w = (ShowWatch *)refCon;
+		FestrelEngine &e = *w->engine;
+		const std::pair<int16, int16> now(e._currentBooth, e._previousShow);
+		if (now.first && (w->screens.empty() || w->screens.back() != now))
+			w->screens.push_back(now);
+		w->gameRan |= e._rimbexTablesLoaded;
+	}
+};
+
+// From the entrance to Rimbex's booth, through its door into the quiz show, out by the game's
+// exit button back to the booth.
+TEST(QuonRimbexPlay, EnteredThroughTheBoothDoorAndLeftByTheExit) {
+	QuonRig rig(kEditionFestrelPC);
+	BoothGamePC().write(rig.host());
+	RimbexLevel().write(rig.host());
+	const int x = RimbexLevel::centreX(0), y = RimbexLevel::centreY(0);
+	const Common::String script =
+	    Common::String::format("1000 move %d %d\n1050 click %d %d\n1600 move %d %d\n1650 click %d %d\n"
+	                           "6000 move %d %d\n6100 click %d %d\n9000 quit\n",
+	                           kEntranceLeft.x, kEntranceLeft.y, kEntranceLeft.x, kEntranceLeft.y, kBoothDoor.x,
+	                           kBoothDoor.y, kBoothDoor.x, kBoothDoor.y, x, y, x, y);
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	ConfMan.setBool("extended_viewport", true);
+	ShowWatch watch;
+	watch.engine = &rig.festrel();
+	rig.host().system().setFrameHook(&ShowWatch::hook, &watch);
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_TRUE(watch.gameRan);
+	const std::pair<int16, int16> expected[] = { { 9, 0 }, { 8, 9 }, { 8, 15 } };
+	ASSERT_EQ(watch.screens.size(), 3u);
+	for (int i = 0; i < 3; i++)
+		EXPECT_EQ(watch.screens[i], expected[i]) << i;
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// What the quiz screen shows over time: the answer button lit (-1 none) and the score lights as
+// they change, and how often the help button's highlight turned over.
+struct CueWatch {
+	RimbexRig *rig = nullptr;
+	Common::Array<int> litButtons;
+	Common::Array<int16> masks;
+	int helpTurns = 0;
+	int lastHelp = 0;
+
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		CueWatch *w = (CueWatch *)refCon;
+		FestrelEngine &e = *w->rig->e;
+		if (!e._rimbexTablesLoaded || !e._rimbexHelpButton)
+			return;
+		// The answer buttons lit in turn (the moments between two of them left out).
+		for (int kind = 3; kind < 6; kind++) {
+			const int slot = kind - 3;
+			if ((READ_UINT16(e.rimbexListEntry(e._rimbexButtons, e._rimbexButtonCount, kind) + 12) & 1) &&
+			    (w->litButtons.empty() || w->litButtons.back() != slot))
+				w->litButtons.push_back(slot);
+		}
+		const int16 mask = w->rig->litMask();
+		if (w->masks.empty() || w->masks.back() != mask)
+			w->masks.push_back(mask);
+		const int help = READ_UINT16(e._rimbexHelpButton + 12) & 1;
+		w->helpTurns += help != w->lastHelp;
+		w->lastHelp = help;
+	}
+};
+
+// The reading lights the answer buttons in turn; a right answer's score speech steps the lights
+// through the old score's sequence; thirty seconds without input make the help button blink.
+TEST(QuonRimbexPlay, ReadingCuesScoreLightsAndInactivityBlink) {
+	RimbexRig r;
+	FestrelEngine &e = *r.e;
+	storeKnownPass(e);
+	ASSERT_TRUE(r.rig.host().loadEventScript(clickAt(5000, 3) + "45000 quit\n"));
+	CueWatch watch;
+	watch.rig = &r;
+	r.rig.host().system().setFrameHook(&CueWatch::hook, &watch);
+	r.xp->startTimer(1);
+	EXPECT_EQ(e.rimbexGame(8), 0);
+	r.rig.host().system().setFrameHook(nullptr, nullptr);
+	// Slots 0, 1, 2 in turn, the next question's reading again.
+	ASSERT_EQ(watch.litButtons.size(), 6u);
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(watch.litButtons[i], i % 3) << i;
+	// Score 0 -> 1: 0x01, 0x00, 0x01, 0x00, 0x01 (changes only), ending on one light.
+	const int16 masks[] = { 0x00, 0x01, 0x00, 0x01, 0x00, 0x01 };
+	ASSERT_EQ(watch.masks.size(), 6u);
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(watch.masks[i], masks[i]) << i;
+	EXPECT_GE(watch.helpTurns, 4) << "blinks every 500 ms 30 s after the last animation";
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// An animation that cannot start leaves the game idle, and the next queued one starts from there.
+TEST(QuonRimbexPlay, AFailedStartStaysIdleForTheNextAnimation) {
+	RimbexRig r;
+	FestrelEngine &e = *r.e;
+	ASSERT_TRUE(r.enter());
+	e.setAnimType(1);
+	e._avFile = nullptr; // the booth animation file of the help speech is not open
+	e.queueAnim(2, 0);
+	e.queueAnim(3, 0);
+	ASSERT_TRUE(e.maintainAnim(0));
+	EXPECT_EQ(e._rimbexAnimType, 1);
+	EXPECT_EQ(e._rimbexAnimState, 0);
+	EXPECT_EQ(e._rimbexQueueLength, 1);
+	EXPECT_EQ(e._rimbexIdleQueued, FestrelEngine::kRimbexIdleChunks) << "the idle loop goes on";
+	ASSERT_TRUE(e.maintainAnim(0));
+	EXPECT_EQ(e._rimbexAnimType, 3);
+	EXPECT_EQ(e._rimbexAnimState, 1);
+	EXPECT_EQ(e._rimbexQueueLength, 0);
+	e.stopAnimation();
+	e.cleanUpRimbex();
+}
+
+} // End of anonymous namespace
