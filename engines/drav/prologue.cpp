@@ -229,8 +229,12 @@ void DravPrologue::drawClickMessageRightAlign() {
 	drawTextRight(basic->str((unsigned int)constants[18] + 1), 507, 340);
 }
 
+// A quit the host asked for ends the next wait even when its event was taken by a step that
+// does not wait.
 void DravPrologue::takeEvent() {
 	toolbox->GetNextEvent(everyEvent, event);
+	if (event.what == nullEvent && Engine::shouldQuit())
+		event.what = kHostQuitEvt;
 }
 
 void DravPrologue::waitForMouseUp() {
