@@ -150,7 +150,8 @@ TEST_F(DravMetapuzzle, PartsFromTheMap) {
 			click(ms, Common::Point(400, 200));
 			ms += 1000;
 		}
-		key(ms, "32");
+		// After the autosave's cursor.
+		key(ms + 3000, "32");
 		game().metapuzzleRun();
 
 		const char *n = c.name;
@@ -178,8 +179,8 @@ TEST_F(DravMetapuzzle, ResumesInsideAPart) {
 	game().currentPuzzle = 88;
 	stored(88, 0, "RSTUVWX-");
 	type(300, "i");
-	click(800, Common::Point(400, 200));
-	key(2000, "32");
+	click(2000, Common::Point(400, 200));
+	key(6000, "32");
 	game().metapuzzleRun();
 	EXPECT_EQ("RSTUVWX-Y", progress(88));
 	EXPECT_EQ(0, game().currentPuzzle);
@@ -316,7 +317,7 @@ TEST_F(DravMetapuzzle, SecretCodes) {
 		{ "Return with a code", 91, "", "a\r", false, "", 0, 1 },
 		{ "Return on an empty code", 91, "", "\r", false, "", 0, 1 },
 		{ "restart from the menu", 89, "", "ab!c", false, "C", 1, 0 },
-		{ "resumed, the filler not counted", 89, "AB C", "d", false, "AB CD", 4, 0 },
+		{ "resumed, the separator not counted", 89, "AB-C", "d", false, "AB-CD", 4, 0 },
 		{ "resumed solved", 91, "AB", "", true, "AB", 2, 0 },
 		{ "letters beyond the Mac's ASCII", 90, "\x8E", "a", true, "\x8E\x8E", 2, 0 },
 		{ "other keys ignored", 89, "", "1a.", false, "A", 1, 0 },
@@ -337,8 +338,9 @@ TEST_F(DravMetapuzzle, SecretCodes) {
 				key(ms, (std::string("'") + k + "'").c_str());
 			ms += 200;
 		}
+		// The strip opens with two zooms; the click comes once the code is drawn.
 		if (c.solves)
-			click(ms + 300, Common::Point(400, 100));
+			click(ms + 1500, Common::Point(400, 100));
 		else
 			session->commandKey(ms + 300, 'l');
 		game().metapuzzleSecretCode();
