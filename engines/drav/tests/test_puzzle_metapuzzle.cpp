@@ -117,7 +117,7 @@ TEST_F(DravMetapuzzle, PartsFromTheMap) {
 		{ "word part solved", 1, false, 81, 1, "", "ab", 0, true, 2, "AB" },
 		{ "straight path through its stand-in", 6, false, 86, 0, "", "", 0, false, 0, "path" },
 		{ "secret code left with a letter", 8, false, 88, 0, "", "b", 'r', false, 0, "R" },
-		{ "secret code resumed and solved", 8, false, 88, 0, "R", "b", 0, true, 0, "RR" },
+		{ "secret code resumed and left", 8, false, 88, 0, "R", "c", 'r', false, 0, "RS" },
 		{ "the wheel", 12, false, 92, 7, "w", "", 0, true, 7, "w" },
 		{ "overlapping regions", 2, true, 86, 0, "", "", 0, false, 0, "path" },
 		{ "outside every region", 0, false, 0, 0, "", "", 0, false, 0, "" },
@@ -146,9 +146,12 @@ TEST_F(DravMetapuzzle, PartsFromTheMap) {
 			session->commandKey(ms, c.command);
 			ms += 300;
 		}
+		// The finished part's click (a second one for a wait that starts on a button already up);
+		// on the map, outside every region.
 		if (c.clickAfter) {
 			click(ms, Common::Point(400, 200));
-			ms += 1000;
+			click(ms + 1000, Common::Point(400, 200));
+			ms += 2000;
 		}
 		// After the autosave's cursor.
 		key(ms + 3000, "32");
