@@ -3,7 +3,6 @@
 #include "common/str.h"
 
 #include "drav/game.h"
-#include "drav/shell_standins.h"
 
 namespace Drav {
 

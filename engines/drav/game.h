@@ -741,6 +741,35 @@ public:
 	int16 mazeReadPos = 0;
 
 	// --- Final metapuzzle and its secret code ---
+	// The map of 81 tiles under its 12 regions; each region runs its part, puzzle 81 to 92. Option
+	// flashes the regions, Shift names the chapter of the tile under the mouse.
+	void metapuzzleRun();
+	void metapuzzleOnClick();
+	// Runs the part currentPuzzle and brings the map back unless the state word asks for more.
+	void sub_138_21e();
+	void metapuzzleSetupMenu();
+	void metapuzzleOnOption();
+	void metapuzzleOnShift();
+	void metapuzzleWheel();
+	// Metapuzzle string k of the program's string table.
+	Common::U32String metapuzzleString(int16 k) const;
+	int16 metapuzzleHoverChapter = 0;
+	// The tile highlighted under Shift on the map, the code strip in a secret code.
+	int16 *secretCodeBox() { return gridWords; }
+
+	// Parts 88 to 91: the typed letters go through the part's alphabet.
+	void metapuzzleSecretCode();
+	void metapuzzleSecretCodeDrawText();
+	// Draws the code in the strip.
+	void sub_138_9c4();
+	// The refusal tone; the code is wiped when a letter was typed.
+	void sub_138_a06();
+	void metapuzzleSecretCodeReset();
+	// The code is solved: the click prompt, the strip flashing until the click.
+	void sub_138_a90();
+	Common::U32String secretCodeAnswer, secretCodeAlphabet, secretCodeText;
+	int16 secretCodeCount = 0;
+	int16 secretCodeBreak = 0;
 
 	// --- Shell state ---
 	DravVersion version;

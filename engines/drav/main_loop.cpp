@@ -4,7 +4,6 @@
 #include "graphics/pixelformat.h"
 
 #include "drav/game.h"
-#include "drav/shell_standins.h"
 
 namespace Drav {
 
@@ -77,7 +76,7 @@ void DravGame::dravRun() {
 		if (stateBits & 128)
 			puzzleRun();
 		if (stateBits & 256)
-			ShellStandins::metapuzzleRun(*this);
+			metapuzzleRun();
 		if (stateBits & 1024)
 			printStory();
 	}
