@@ -147,6 +147,7 @@ void FestrelEngine::initCallbacks() {
 	_rimbexTypeLoadCallbacks[4] = swapAllLongsCb;
 	_nuzzTypeLoadCallbacks[11] = noOpCb;
 	_nuzzTypeLoadCallbacks[12] = noOpCb;
+	fillPraxCallbacks();
 }
 
 bool FestrelEngine::setUpScreen() {
@@ -408,7 +409,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 
 // The mini-games are not written yet: each goes straight back to its booth.
 int16 FestrelEngine::zimmGame(int16) { return boothOf(kZimmGame); }
-int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }
 int16 FestrelEngine::quiblyGame(int16) { return boothOf(kZimmGame + 2); }
 int16 FestrelEngine::nuzzGame(int16) { return boothOf(kZimmGame + 3); }
 int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
