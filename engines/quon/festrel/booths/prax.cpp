@@ -323,10 +323,10 @@ void FestrelEngine::cleanUpPrax() {
 bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 	QUONLib *lib = _games[kPrax].lib;
 	const int16 levelGroup = (int16)(2 * level + 1), sceneGroup = (int16)(2 * scene + 2);
-	if (!getQUONGroup(lib, levelGroup, 1))
+	if (!getQUONGroup(lib, (int16)(levelGroup << 8), 1))
 		return false;
-	if (!getQUONGroup(lib, sceneGroup, 1)) {
-		freeQUONGroup(lib, levelGroup, 1);
+	if (!getQUONGroup(lib, (int16)(sceneGroup << 8), 1)) {
+		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
 		return false;
 	}
 	byte *desc = memberAddr(lib, (int16)(levelGroup << 8));
@@ -338,8 +338,8 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 	_praxCycle = memberAddr(lib, (int16)(sceneGroup << 8 | 10));
 	if (!desc || memberSize(lib, (int16)(levelGroup << 8)) < 14) {
 		warning("FestrelEngine::initPraxLevel(): The level descriptor of level %d is missing", level);
-		freeQUONGroup(lib, sceneGroup, 1);
-		freeQUONGroup(lib, levelGroup, 1);
+		freeQUONGroup(lib, (int16)(sceneGroup << 8), 1);
+		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
 		return false;
 	}
 	_praxLevelDesc = desc;
@@ -402,8 +402,8 @@ void FestrelEngine::termPraxLevel(int16 level, int16 scene) {
 	_praxBalloons.clear();
 	_praxRows.clear();
 	if (lib) {
-		freeQUONGroup(lib, (int16)(2 * scene + 2), 1);
-		freeQUONGroup(lib, (int16)(2 * level + 1), 1);
+		freeQUONGroup(lib, (int16)((2 * scene + 2) << 8), 1);
+		freeQUONGroup(lib, (int16)((2 * level + 1) << 8), 1);
 	}
 	_praxLevelDesc = nullptr;
 	_praxThresholds = _praxPaths = _praxColors = _praxBalloonAnims = _praxCycle = nullptr;
