@@ -417,8 +417,8 @@ public:
 	void swapPraxAnimEntry();
 	void swapPraxAnimDesc();
 	void swapPraxLevelDesc();
-	// Puts the three load callbacks into the game's type table.
-	static void fillPraxCallbacks();
+	// Puts the three load callbacks into the game's PC type table and the CD-i game archive's.
+	void fillPraxCallbacks();
 	// The next pose of an entity by the pose rules (complete: after the win).
 	static int16 praxPoseRule(int16 mode, int16 input, bool wrapped, int32 x, bool complete);
 	// The box of a hit rectangle member placed at the entity.

@@ -298,22 +298,39 @@ TEST(QuonPrax, StartFailures) {
 	const struct Case {
 		const char *name;
 		int descriptorBytes;
-		bool written;
-		int16 result;
+		int extraKinds, extraLanes;
 	} cases[] = {
-		{ "short level descriptor", 6, true, 4 },
+		{ "short level descriptor", 6, 0, 0 },
+		{ "more kinds than the animation table holds", 14, 1, 0 },
+		{ "more lanes than the tables hold", 14, 0, 1 },
 	};
 	for (const Case &c : cases) {
 		PraxArchive a;
 		a.level.descriptorBytes = c.descriptorBytes;
+		a.extraKinds = c.extraKinds;
+		a.extraLanes = c.extraLanes;
 		PraxRig r(a);
 		r.chosen();
 		Testing::WarningLog log("FestrelEngine::");
-		EXPECT_EQ(r.e.praxGame(0), c.result) << c.name;
+		EXPECT_EQ(r.e.praxGame(0), 4) << c.name;
 		EXPECT_FALSE(log.messages.empty()) << c.name;
 		EXPECT_EQ(r.record()[0], -1) << "nothing is saved without a level";
 		EXPECT_EQ(r.e._games[FestrelEngine::kPrax].lib, nullptr) << c.name;
 	}
+}
+
+// Without the CD-i game archive the show goes back to the booth and touches nothing.
+TEST(QuonPrax, CDiWithoutTheGameArchive) {
+	QuonRig rig(kEditionFestrelCDi);
+	rig.startPlatform();
+	FestrelEngine &e = rig.festrel();
+	e._isCDi = true;
+	Testing::WarningLog log("FestrelEngine::");
+	EXPECT_EQ(e.praxGame(0), 4);
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_NE(strstr(log.messages[0].c_str(), "The minigame library is not open"), nullptr);
+	EXPECT_EQ(e._praxLevelDesc, nullptr);
+	EXPECT_EQ(e._games[FestrelEngine::kPrax].lib, nullptr);
 }
 
 } // End of anonymous namespace

@@ -153,6 +153,10 @@ void FestrelEngine::fillPraxCallbacks() {
 	_praxTypeLoadCallbacks[25] = swapPraxAnimEntryCb;
 	_praxTypeLoadCallbacks[26] = swapPraxAnimDescCb;
 	_praxTypeLoadCallbacks[27] = swapPraxLevelDescCb;
+	// The CD-i game archive numbers the same members one type lower.
+	_cdiTables[1].typeLoad[24] = swapPraxAnimEntryCb;
+	_cdiTables[1].typeLoad[25] = swapPraxAnimDescCb;
+	_cdiTables[1].typeLoad[26] = swapPraxLevelDescCb;
 }
 
 // --- The side show ---
@@ -338,6 +342,17 @@ bool FestrelEngine::initPraxLevel(int16 level, int16 scene) {
 	_praxCycle = memberAddr(lib, (int16)(sceneGroup << 8 | 10));
 	if (!desc || memberSize(lib, (int16)(levelGroup << 8)) < 14) {
 		warning("FestrelEngine::initPraxLevel(): The level descriptor of level %d is missing", level);
+		freeQUONGroup(lib, (int16)(sceneGroup << 8), 1);
+		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
+		return false;
+	}
+	// The lanes and kinds of the descriptor index the level's tables: they must hold them.
+	const uint16 laneCount = READ_UINT16(desc + 4), kindCount = READ_UINT16(desc + 12);
+	if (memberSize(lib, (int16)(levelGroup << 8 | 1)) < 2u * laneCount ||
+	    memberSize(lib, (int16)(levelGroup << 8 | 50)) < 4u * laneCount ||
+	    memberSize(lib, (int16)(sceneGroup << 8 | 9)) < 4u * kindCount) {
+		warning("FestrelEngine::initPraxLevel(): The tables of level %d do not hold its %u lanes and %u kinds", level,
+		        laneCount, kindCount);
 		freeQUONGroup(lib, (int16)(sceneGroup << 8), 1);
 		freeQUONGroup(lib, (int16)(levelGroup << 8), 1);
 		return false;
@@ -794,13 +809,14 @@ void FestrelEngine::updatePraxSound() {
 	bool loopTaken = false;
 	if (_praxLoop) {
 		_praxCurrent = _praxLoop;
-	} else if (_praxPending) {
-		_praxCurrent = _praxPending;
-		_praxLoop = _praxPendingLoop;
-		loopTaken = _praxPendingLoop != nullptr;
-		_praxPending = _praxPendingLoop = nullptr;
 	} else {
-		_praxCurrent = nullptr;
+		_praxCurrent = _praxPending;
+		if (_praxPending) {
+			_praxLoop = _praxPendingLoop;
+			loopTaken = _praxPendingLoop != nullptr;
+			_praxPending = nullptr;
+			_praxPendingLoop = nullptr;
+		}
 	}
 	if (_praxCurrent && _praxCurrent->data) {
 		_xp->playSound(_praxCurrent->data, _praxCurrent->size, 22050);
