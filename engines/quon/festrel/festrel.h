@@ -432,6 +432,8 @@ public:
 	byte *praxFramePicture(const PraxEntityState &entity) const;
 	int16 praxFrameDuration(const PraxEntityState &entity) const;
 	void praxToHelpPose();
+	// The member a load callback works on (CD-i: unpacked first), or null with a warning.
+	Quon::QUONMemberEntry *praxLoadedMember(const char *routine);
 	// Launches a balloon and sets the countdown to the next launch.
 	void praxLaunch();
 

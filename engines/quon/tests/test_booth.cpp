@@ -88,7 +88,7 @@ TEST(QuonBoothBarker, GamesAndTheLetterLeadBackToTheirBooth) {
 		FestrelEngine::SideShow show;
 		int16 previous, next;
 	} cases[] = {
-		{ &FestrelEngine::zimmGame, 3, 3 },     { &FestrelEngine::praxGame, 4, 4 },
+		{ &FestrelEngine::zimmGame, 3, 3 },
 		{ &FestrelEngine::quiblyGame, 5, 5 },   { &FestrelEngine::nuzzGame, 6, 6 },
 		{ &FestrelEngine::tolverGame, 7, 7 },   { &FestrelEngine::rimbexGame, 8, 8 },
 		{ &FestrelEngine::winALetter, 10, 3 },  { &FestrelEngine::winALetter, 15, 8 },

@@ -29,6 +29,11 @@ struct PraxRig {
 	}
 	// The booth's two-second timer has run, as when the player chose the game.
 	void chosen() { xp.postEvent(kXPEventTimer, 0, nullptr); }
+	// The game set up, as praxGame does before its loop.
+	bool start() {
+		chosen();
+		return e.initPrax();
+	}
 	void hold(int16 direction) { xp.postEvent(kXPEventJoystick, (uint32)(uint16)direction << 16, nullptr); }
 	bool saveRecord(int16 popped, int16 level, int16 scene) {
 		const int16 r[3] = { popped, level, scene };
@@ -83,8 +88,7 @@ TEST(QuonPrax, AnimModes) {
 	PraxArchive a;
 	a.level.kinds = 2;
 	PraxRig r(a);
-	r.chosen();
-	ASSERT_TRUE(r.e.initPrax());
+	ASSERT_TRUE(r.start());
 	PraxEntityState &b = *r.e._praxEntities[1];
 	EXPECT_EQ(b.mode, 11);
 	EXPECT_NE(b.animation, nullptr);
@@ -123,8 +127,7 @@ TEST(QuonPrax, LaunchLanes) {
 		PraxArchive a;
 		a.level.exclusion = c.exclusion;
 		PraxRig r(a);
-		r.chosen();
-		ASSERT_TRUE(r.e.initPrax());
+		ASSERT_TRUE(r.start());
 		r.e._prax.x = c.praxX;
 		bool seen[2] = { false, false };
 		Testing::WarningLog log("FestrelEngine::");
@@ -145,8 +148,7 @@ TEST(QuonPrax, SixBalloonsInTheAir) {
 	PraxArchive a;
 	a.level.total = 8;
 	PraxRig r(a);
-	r.chosen();
-	ASSERT_TRUE(r.e.initPrax());
+	ASSERT_TRUE(r.start());
 	for (int i = 0; i < 6; i++)
 		EXPECT_TRUE(r.e.spawnBalloon()) << i;
 	EXPECT_FALSE(r.e.spawnBalloon());
@@ -190,8 +192,7 @@ TEST(QuonPrax, LaunchDelays) {
 		a.level.delayBase = c.base;
 		a.level.delayRange = c.range;
 		PraxRig r(a);
-		r.chosen();
-		ASSERT_TRUE(r.e.initPrax());
+		ASSERT_TRUE(r.start());
 		for (int i = 0; i < 30; i++) {
 			const int16 d = r.e.calcBalloonSpawnDelay();
 			EXPECT_GE(d, c.low) << c.base << " " << c.range;
@@ -204,8 +205,7 @@ TEST(QuonPrax, LaunchDelays) {
 // The walk sound loops without a gap, a turn waits for a pop, standing cuts the sound.
 TEST(QuonPrax, PCSoundSlots) {
 	PraxRig r;
-	r.chosen();
-	ASSERT_TRUE(r.e.initPrax());
+	ASSERT_TRUE(r.start());
 	FestrelEngine &e = r.e;
 	PraxEntityState &p = e._prax;
 	r.xp.stopSound();
@@ -278,8 +278,7 @@ TEST(QuonPrax, PCQuitKeepsTheProgress) {
 	PraxRig r;
 	ASSERT_TRUE(r.saveRecord(1, 2, 3));
 	// The first balloon of the list is gone and counts.
-	r.chosen();
-	ASSERT_TRUE(r.e.initPrax());
+	ASSERT_TRUE(r.start());
 	EXPECT_EQ(r.e._praxPopped, 1);
 	EXPECT_EQ(r.e._praxEntities[1]->mode, 10);
 	EXPECT_EQ(r.e._praxEntities[2]->mode, 11);

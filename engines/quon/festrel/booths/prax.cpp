@@ -74,14 +74,21 @@ int16 FestrelEngine::praxFrameDuration(const PraxEntityState &e) const {
 
 // --- Load callbacks ---
 
-void FestrelEngine::swapPraxAnimEntry() {
+Quon::QUONMemberEntry *FestrelEngine::praxLoadedMember(const char *routine) {
 	if (_isCDi)
 		initDefault();
 	QUONMemberEntry *m = _curMember;
 	if (!m || !m->data) {
-		warning("FestrelEngine::swapPraxAnimEntry(): The member could not be loaded");
-		return;
+		warning("FestrelEngine::%s(): The member could not be loaded", routine);
+		return nullptr;
 	}
+	return m;
+}
+
+void FestrelEngine::swapPraxAnimEntry() {
+	QUONMemberEntry *m = praxLoadedMember("swapPraxAnimEntry");
+	if (!m)
+		return;
 	bool ended = false;
 	uint32 off = 0;
 	for (; off + kAnimEntry <= m->size; off += kAnimEntry) {
@@ -103,13 +110,9 @@ void FestrelEngine::swapPraxAnimEntry() {
 }
 
 void FestrelEngine::swapPraxAnimDesc() {
-	if (_isCDi)
-		initDefault();
-	QUONMemberEntry *m = _curMember;
-	if (!m || !m->data) {
-		warning("FestrelEngine::swapPraxAnimDesc(): The member could not be loaded");
+	QUONMemberEntry *m = praxLoadedMember("swapPraxAnimDesc");
+	if (!m)
 		return;
-	}
 	for (uint32 off = 0; off + kHelpObjectSize <= m->size; off += kHelpObjectSize) {
 		byte *r = m->data + off;
 		WRITE_UINT32(r + 0, READ_BE_UINT32(r + 0));
@@ -130,13 +133,9 @@ void FestrelEngine::swapPraxAnimDesc() {
 }
 
 void FestrelEngine::swapPraxLevelDesc() {
-	if (_isCDi)
-		initDefault();
-	QUONMemberEntry *m = _curMember;
-	if (!m || !m->data) {
-		warning("FestrelEngine::swapPraxLevelDesc(): The member could not be loaded");
+	QUONMemberEntry *m = praxLoadedMember("swapPraxLevelDesc");
+	if (!m)
 		return;
-	}
 	for (uint32 off = 0; off + 2 <= m->size && off < 14; off += 2)
 		WRITE_UINT16(m->data + off, READ_BE_UINT16(m->data + off));
 }
@@ -516,7 +515,9 @@ int16 FestrelEngine::playPrax() {
 			e->input = input;
 			e->flags &= ~kPraxWrapped;
 			if (--e->frameCountdown <= 0) {
-				e->frameIndex++;
+				// A list that is only its end entry stays on it.
+				if (e->animation && READ_UINT32(e->animation + e->frameIndex * kAnimEntry) != 0)
+					e->frameIndex++;
 				if (e->animation && READ_UINT32(e->animation + e->frameIndex * kAnimEntry) == 0) {
 					e->frameIndex = 0;
 					e->flags |= kPraxWrapped;
