@@ -318,6 +318,31 @@ TEST(QuonPrax, StartFailures) {
 	}
 }
 
+// Prax, a flying balloon and its overlay on the PC screen; the balloon covers Prax.
+TEST(QuonPrax, PCSceneDrawing) {
+	PraxArchive a;
+	a.level.exclusion = 0; // Prax starts in lane 0: the balloon flies in lane 1
+	a.level.paths[1] = PraxArchive::standing(170, 30, 10);
+	PraxRig r(a);
+	ASSERT_TRUE(r.start());
+	ASSERT_TRUE(r.e.spawnBalloon());
+	r.e.renderPraxScene();
+	r.xp.updateDisplay();
+	// Scene colour k is (k, 255 - k, 2).
+	auto colour = [](uint32 k) { return k << 16 | (255 - k) << 8 | 2; };
+	const struct {
+		int x, y;
+		uint32 k;
+	} points[] = {
+		{ 160, 22, 5 }, { 179, 41, 5 }, { 165, 25, 5 }, // Prax at (160, 22), 20 x 20
+		{ 170, 30, 6 }, { 179, 39, 6 },                 // the balloon over him
+		{ 180, 55, 7 }, { 183, 58, 7 },                 // its overlay at (+10, +25)
+	};
+	for (const auto &p : points)
+		EXPECT_EQ(r.rig.host().lastFrame().pixel(p.x, p.y), colour(p.k)) << p.x << "," << p.y;
+	r.e.cleanUpPrax();
+}
+
 // Without the CD-i game archive the show goes back to the booth and touches nothing.
 TEST(QuonPrax, CDiWithoutTheGameArchive) {
 	QuonRig rig(kEditionFestrelCDi);
