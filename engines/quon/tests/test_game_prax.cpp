@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/prax_level.h"
+#include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/events.h"
@@ -355,6 +356,46 @@ TEST(QuonPrax, CDiWithoutTheGameArchive) {
 	EXPECT_NE(strstr(log.messages[0].c_str(), "The minigame library is not open"), nullptr);
 	EXPECT_EQ(e._praxLevelDesc, nullptr);
 	EXPECT_EQ(e._games[FestrelEngine::kPrax].lib, nullptr);
+}
+
+// The CD-i game archive: the loaders sit one type lower, group 0's members from PC member 6 on
+// one number lower; the level loads from it and launches as on the PC.
+TEST(QuonPrax, CDiArchiveLoads) {
+	QuonRig rig(kEditionFestrelCDi);
+	writeCDiSet(rig.host());
+	const Bytes zq20 = QnbWriter::cdi(PraxArchive().library(true));
+	rig.host().writeGameFile("zq20.qnb", zq20.data(), zq20.size());
+	bool ran = false;
+	rig.run([&](FestrelEngine &e) {
+		ran = true;
+		ASSERT_TRUE(e.allocResourceIndex());
+		e.initCallbacksCDi();
+		e.fillPraxCallbacks();
+		ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
+		QUONLib *lib = e._games[FestrelEngine::kPrax].lib = e._gamesLib;
+		ASSERT_TRUE(e.getQUONGroup(lib, 0, 1));
+		// Prax's mode-0 frames (PC member 40, CD-i 39): durations in host order, the end entry 0.
+		const byte *anim = e.memberAddr(lib, e.praxMember(40));
+		ASSERT_NE(anim, nullptr);
+		EXPECT_EQ(e.praxMember(40), 39);
+		EXPECT_EQ(e.praxMember(4), 4);
+		EXPECT_EQ(READ_UINT16(anim + 4), 1);
+		EXPECT_NE(e.getResolvedPtr(anim, 0), nullptr);
+		EXPECT_EQ(READ_UINT32(anim + 12), 0u);
+		ASSERT_TRUE(e.initPraxLevel(0, 0));
+		const uint16 expected[7] = { 1, 0, 2, 1, 0xFFFF, 2, 1 };
+		for (int i = 0; i < 7; i++)
+			EXPECT_EQ(READ_UINT16(e._praxLevelDesc + 2 * i), expected[i]) << i;
+		ASSERT_EQ(e._praxEntities.size(), 4u);
+		EXPECT_NE(e._praxEntities[1]->animation, nullptr);
+		EXPECT_TRUE(e.spawnBalloon());
+		EXPECT_EQ(e._praxEntities[1]->y, 25 * 256);
+		e.termPraxLevel(0, 0);
+		e.freeQUONGroup(lib, 0, 1);
+		e.closeQUONLib(&e._gamesLib);
+		e.freeResourceIndex();
+	});
+	EXPECT_TRUE(ran);
 }
 
 } // End of anonymous namespace
