@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/booth_cdi.h"
 #include "fixtures/prax_level.h"
 #include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
@@ -396,6 +397,47 @@ TEST(QuonPrax, CDiArchiveLoads) {
 		e.freeResourceIndex();
 	});
 	EXPECT_TRUE(ran);
+}
+
+// The CD-i flavour on the CD-i display: a held right arrow steers Prax through both balloons
+// and off the screen (16, the next level stored); a host quit during play ends the show with 0
+// and the level's progress is stored.
+TEST(QuonPrax, CDiGameOnTheDisplay) {
+	const struct Case {
+		const char *script;
+		int16 result;
+		int16 record[3];
+	} cases[] = {
+		{ "300 keydown 275\n9000 keyup 275\n9500 quit\n", 16, { 0, 1, 1 } },
+		{ "1500 quit\n", 0, { 0, 0, 0 } },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelCDi);
+		BoothGameCDi().write(rig.host());
+		const Bytes zq20 = QnbWriter::cdi(PraxArchive().library(true));
+		rig.host().writeGameFile("zq20.qnb", zq20.data(), zq20.size());
+		ASSERT_TRUE(rig.host().loadEventScript(c.script));
+		rig.host().system().setKeepAllFrames(false);
+		int16 result = -1;
+		int16 record[3] = { -1, -1, -1 };
+		rig.run([&](FestrelEngine &e) {
+			ASSERT_TRUE(e.allocResourceIndex());
+			ASSERT_TRUE(e.initQUON());
+			e.initCallbacksCDi();
+			e.fillPraxCallbacks();
+			ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+			ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
+			result = e.praxGame(0);
+			EXPECT_TRUE(e.vLoad((byte *)record, "PraxBC"));
+			EXPECT_EQ(e._games[FestrelEngine::kPrax].lib, nullptr);
+			EXPECT_NE(e._gamesLib, nullptr) << "the game archive stays open for the other games";
+		});
+		EXPECT_EQ(result, c.result) << c.script;
+		for (int i = 0; i < 3; i++)
+			EXPECT_EQ(record[i], c.record[i]) << c.script << " " << i;
+	}
 }
 
 } // End of anonymous namespace
