@@ -153,6 +153,7 @@ void FestrelEngine::initCallbacks() {
 	_quiblyTypeLoadCallbacks[27] = swapQuiblyWordArray;
 	_nuzzTypeLoadCallbacks[25] = swapNuzzFirstWordCb;
 	_nuzzTypeLoadCallbacks[26] = swapNuzzAllWordsCb;
+	fillPraxCallbacks();
 }
 
 bool FestrelEngine::setUpScreen() {
@@ -196,6 +197,7 @@ void FestrelEngine::gameMain() {
 	if (allocResourceIndex()) {
 		if (_isCDi) {
 			initCallbacksCDi();
+			fillPraxCallbacks();
 			const uint32 right[3] = { 0x20C90000, 0x20CA0000, 0x20CB0000 };
 			const uint32 wrong[3] = { 0x20CC0000, 0x20CD0000, 0x20CE0000 };
 			for (int i = 0; i < 3; i++) {
@@ -413,7 +415,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 }
 
 // The mini-games are not written yet: each goes straight back to its booth.
-int16 FestrelEngine::praxGame(int16) { return boothOf(kZimmGame + 1); }
 int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
 
 // The award itself comes with the letter prize; the way back is the booth of the game.

@@ -11,11 +11,38 @@
 
 #include "quon/quon.h"
 #include "quon/xplib/picture.h"
-#include "quon/xplib/xplib.h"
+#include "quon/xplib/xplib.h" // the balloon game's palette cycles
 
 namespace Festrel {
 
 class FestrelEngine;
+
+// --- Prax ---
+// A mini-game's reference to one sound member.
+struct SoundInfo {
+	byte *data = nullptr;
+	uint32 size = 0;     // PC: bytes
+	byte priority = 0;
+	byte sequence = 0;
+	int32 frames = 0;    // CD-i: length in game frames
+	int32 countdown = 0; // CD-i: frames left while it is the current sound
+};
+
+// Prax himself or one balloon; positions in 1/256 pixels.
+struct PraxEntityState {
+	uint16 flags = 0;
+	int16 frameCountdown = 0;
+	int16 mode = 0;
+	int16 frameIndex = 0;
+	byte *animation = nullptr;
+	int16 input = 0;
+	int32 x = 0, y = 0;
+	int32 previousX = 0, previousY = 0;
+	int16 speed = 0;
+	byte *path = nullptr;
+	int16 pathStep = 0;
+};
+// --- End of Prax ---
 
 // The side shows by id. A show takes the id of the show before it and returns the next id;
 // 0 ends the game.
@@ -370,6 +397,92 @@ private:
 
 public:
 	// --- Prax ---
+	enum {
+		kPraxActive = 1,
+		kPraxWrapped = 4
+	};
+	bool initPrax();
+	void cleanUpPrax();
+	bool initPraxLevel(int16 level, int16 scene);
+	void termPraxLevel(int16 level, int16 scene);
+	int16 playPrax();
+	bool spawnBalloon();
+	int16 calcBalloonSpawnDelay();
+	int16 selectBalloonRow();
+	void setPraxAnimMode(PraxEntityState *entity, int16 mode);
+	void renderPraxScene();
+	void getPraxSoundInfo(Quon::QUONLib *lib, int16 member, SoundInfo *info);
+	void playPraxSound(SoundInfo *first, SoundInfo *loop);
+	void maintainPraxSound();
+	void updatePraxSound();
+	void swapPraxAnimEntry();
+	void swapPraxAnimDesc();
+	void swapPraxLevelDesc();
+	// Puts the three load callbacks into the game's PC type table and the CD-i game archive's.
+	void fillPraxCallbacks();
+	// The next pose of an entity by the pose rules (complete: after the win).
+	static int16 praxPoseRule(int16 mode, int16 input, bool wrapped, int32 x, bool complete);
+	// The box of a hit rectangle member placed at the entity.
+	static Common::Rect praxBox(const PraxEntityState &entity, const byte *rect);
+	// The member number in this edition's archive of a group-0 member of the PC archive.
+	int16 praxMember(int16 pcMember) const;
+	byte *praxRef(const byte *base, int offset) const;
+	int16 praxKinds() const;
+	int16 praxTotal() const;
+	int16 praxLaneOf(int16 x) const;
+	byte *praxFramePicture(const PraxEntityState &entity) const;
+	int16 praxFrameDuration(const PraxEntityState &entity) const;
+	void praxToHelpPose();
+	// The member a load callback works on (CD-i: unpacked first), or null with a warning.
+	Quon::QUONMemberEntry *praxLoadedMember(const char *routine);
+	// Launches a balloon and sets the countdown to the next launch.
+	void praxLaunch();
+
+	byte *_praxRects[4] = {};
+	byte *_praxBackdrop = nullptr;
+	byte *_praxOverlay = nullptr;
+	byte *_praxAnims[10] = {};
+	byte *_praxHelpObjects = nullptr;
+	byte *_praxHelpSequence = nullptr;
+	bool _praxGroupLoaded = false;
+	byte *_praxLevelDesc = nullptr;
+	byte *_praxThresholds = nullptr;
+	byte *_praxPaths = nullptr;
+	byte *_praxColors = nullptr;
+	uint32 _praxColorsSize = 0;
+	byte *_praxCycle = nullptr;
+	byte *_praxBalloonAnims = nullptr;
+	// Entry 0 is Prax, then the balloons, then null.
+	Common::Array<PraxEntityState *> _praxEntities;
+	Common::Array<PraxEntityState> _praxBalloons;
+	// Per lane a cursor byte and a permutation of the path numbers.
+	Common::Array<byte> _praxRows;
+	SoundInfo _praxWalkRight, _praxWalkLeft, _praxTurn, _praxPop;
+	SoundInfo *_praxCurrent = nullptr, *_praxLoop = nullptr, *_praxPending = nullptr, *_praxPendingLoop = nullptr;
+	PraxEntityState _prax;
+	// Pops of the unfinished level, level and scene as stored in "PraxBC".
+	int16 _praxSaved[3] = {};
+	int16 _praxPopped = 0;
+	int16 _praxSpawnCountdown = 0;
+	int16 _praxSearchStart = 0;
+	// Help screen state.
+	int16 _praxFlashObject = 0;
+	int16 _praxHoverObject = 0;
+	uint32 _praxFlashTimer = 0;
+	int16 _praxHelpStep = -1;
+	int16 _praxShowHelp = 1;
+	int16 _praxHelpOpen = 0;
+	Quon::DsFile _praxHelpFile;
+	Quon::DsBufferSet _praxHelpSet;
+	byte *_praxHelpBuffers[2] = {};
+	int16 _praxFlashPeriod = 0;
+	int16 _praxFlashCounter = 0;
+	int32 _praxIdleLimit = 0;
+	int32 _praxIdleCount = 0;
+	Quon::ControllerRecord _praxController;
+	Quon::XPCycleState _praxCycles[4];
+	// The help screen (0: leave the game, 1: play) and its help stream's signal callback.
+	int16 helpPrax();
 
 	// --- Tolver ---
 
@@ -737,6 +850,12 @@ void swapNuzzFirstWordCb();
 void swapNuzzAllWordsCb();
 void resolveAllRefsCb();
 void swapRimbexHelpEntryCb();
+// --- Prax ---
+void swapPraxAnimEntryCb();
+void swapPraxAnimDescCb();
+void swapPraxLevelDescCb();
+void flashPraxHelpObjectCb(uint32 reason, uint32 status);
+// --- End of Prax ---
 
 } // End of namespace Festrel
 
