@@ -428,6 +428,9 @@ public:
 	void tolverHitTests();
 	// True when the level is won and the fly-off starts.
 	bool tolverWinTest();
+	// One frame of play after the input was read (input: the vertical controller value);
+	// true once the car has flown off.
+	bool tolverPlayStep(int32 input, bool &intro, bool &complete);
 	void playTolverSound(TolverSound *first, TolverSound *loop);
 	void updateTolverSound();
 	// The "TolverBE" record at clean-up: catches, level and scene of the next visit.
