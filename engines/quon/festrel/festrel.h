@@ -411,6 +411,9 @@ public:
 	void freeTolverEntities();
 	bool spawnSatellite();
 	bool spawnAsteroid();
+	// Launches the next idle entity of a mode from the search start along its lane's next path.
+	bool launchTolverEntity(int16 mode, int16 &search, int16 lane, Common::Array<byte> &sequences, int16 paths,
+	                        const Common::Array<Common::Array<const byte *>> &table);
 	int16 getRandomSatelliteWait();
 	int16 getRandomAsteroidWait();
 	int16 getRandomAsteroidRow();
