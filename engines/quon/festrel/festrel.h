@@ -485,6 +485,95 @@ public:
 	int16 helpPrax();
 
 	// --- Tolver ---
+	// The car, one satellite or one asteroid. Positions, speeds and accelerations carry 8
+	// fraction bits.
+	struct TolverEntityState {
+		enum { kActive = 1, kWrapped = 4 };
+		enum { kCarFlying = 0, kCarCatching = 1, kCarHit = 2, kSatellite = 3, kCaught = 4, kAsteroid = 5 };
+		uint16 flags = 0;
+		int16 frameCountdown = 0;
+		int16 mode = 0;
+		int16 kind = 0;
+		int16 frameIndex = 0;
+		const byte *animation = nullptr; // 6-byte entries: duration, picture reference
+		int32 input = 0;
+		int32 x = 0, y = 0;
+		int32 previousX = 0, previousY = 0;
+		int32 xSpeed = 0, ySpeed = 0;
+		int32 xAccel = 0, yAccel = 0;
+		const byte *path = nullptr; // count, then x and y per point (host-order words)
+		int16 pathStep = 0;
+		bool active() const { return flags & kActive; }
+	};
+	// A sound of the game with the priority it plays at.
+	struct TolverSound {
+		const byte *data = nullptr;
+		uint32 size = 0;
+		byte priority = 0;
+		byte sequence = 0;
+	};
+	// The level descriptor's words, by index.
+	enum {
+		kTolverSatellites, kTolverSatDelay, kTolverSatRange, kTolverSatLanes, kTolverSatPaths,
+		kTolverSatExclusion, kTolverSatKinds, kTolverAstDelay, kTolverAstRange, kTolverAstLanes,
+		kTolverAstPaths, kTolverAsteroids, kTolverLevelWords
+	};
+	static constexpr int kTolverMaxSatellites = 6;
+	int16 tolverLevelWord(int index) const;
+	// Builds the entity list, lane sequences and kinds for the loaded level tables.
+	bool setUpTolverEntities();
+	void freeTolverEntities();
+	bool spawnSatellite();
+	bool spawnAsteroid();
+	// Launches the next idle entity of a mode from the search start along its lane's next path.
+	bool launchTolverEntity(int16 mode, int16 &search, int16 lane, Common::Array<byte> &sequences, int16 paths,
+	                        const Common::Array<Common::Array<const byte *>> &table);
+	int16 getRandomSatelliteWait();
+	int16 getRandomAsteroidWait();
+	int16 getRandomAsteroidRow();
+	int16 getAsteroidRow();
+	bool confirmAsteroidHitTest();
+	void setTolverAnimMode(TolverEntityState *entity, int16 mode);
+	void setSatelliteAnimMode(TolverEntityState *entity, int16 mode, int16 kind);
+	void setAsteroidAnimMode(TolverEntityState *entity, int16 mode, int16 kind);
+	// The car's climbing speed during the intro by its height; false once the intro is over.
+	bool tolverIntroStep();
+	void animateTolverEntities();
+	// Moves every active entity; true when the car has flown off after the win.
+	bool moveTolverEntities(bool intro, bool complete);
+	// The frame's hit tests of the car against satellites and asteroids.
+	void tolverHitTests();
+	// True when the level is won and the fly-off starts.
+	bool tolverWinTest();
+	// One frame of play after the input was read (input: the vertical controller value);
+	// true once the car has flown off.
+	bool tolverPlayStep(int32 input, bool &intro, bool &complete);
+	void playTolverSound(TolverSound *first, TolverSound *loop);
+	void updateTolverSound();
+	// The "TolverBE" record at clean-up: catches, level and scene of the next visit.
+	void saveTolverRecord();
+	void loadTolverRecord();
+	TolverEntityState *tolverCar() const { return _tolverEntities.empty() ? nullptr : _tolverEntities[_tolverCarIndex].get(); }
+	int16 _tolverLevelWords[kTolverLevelWords] = {};
+	bool _tolverLevelLoaded = false;
+	Common::Array<uint16> _tolverSatThresholds, _tolverAstThresholds;
+	// Per lane, per path: the point list.
+	Common::Array<Common::Array<const byte *>> _tolverSatPaths, _tolverAstPaths;
+	Common::Array<const byte *> _tolverSatAnims, _tolverAstAnims;
+	const byte *_tolverCarAnims[3] = {};
+	Common::Array<Common::ScopedPtr<TolverEntityState>> _tolverEntities;
+	int16 _tolverFirstAsteroid = 0, _tolverCarIndex = 0, _tolverEntityCount = 0;
+	Common::Array<byte> _tolverSatSequences, _tolverAstSequences;
+	int16 _tolverSatCountdown = 0, _tolverAstCountdown = 0;
+	int16 _tolverSatSearch = 0, _tolverAstSearch = 0, _tolverReturnSearch = 0;
+	int16 _tolverCaught = 0;
+	int16 _tolverSaved[3] = {}; // caught, level, scene
+	TolverSound _tolverHitSound, _tolverClimbSound, _tolverFallSound, _tolverStartSound, _tolverWinSound;
+	Common::Array<TolverSound> _tolverCatchSounds;
+	TolverSound *_tolverCurrent = nullptr, *_tolverLoop = nullptr, *_tolverPending = nullptr, *_tolverPendingLoop = nullptr;
+	// Hit boxes (x, y, width, height) of the car and by kind.
+	Common::Rect _tolverCarBox;
+	Common::Array<Common::Rect> _tolverSatBoxes, _tolverAstBoxes;
 
 	// --- Help screens ---
 
