@@ -197,24 +197,21 @@ protected:
 	// For a pixel outside the pending area: true when it shares an edge with it and was added.
 	bool growPendingDirty(int x, int y) {
 		Common::Rect &d = _pendingDirty;
-		if ((uint)(x - d.left) < (uint)(d.right - d.left)) {
-			if (y == d.bottom) {
-				d.bottom++;
-				return true;
-			}
-			if (y == d.top - 1) {
-				d.top--;
-				return true;
-			}
-		} else if ((uint)(y - d.top) < (uint)(d.bottom - d.top)) {
-			if (x == d.right) {
-				d.right++;
-				return true;
-			}
-			if (x == d.left - 1) {
-				d.left--;
-				return true;
-			}
+		if ((uint)(x - d.left) < (uint)(d.right - d.left))
+			return growSpan(y, d.top, d.bottom);
+		if ((uint)(y - d.top) < (uint)(d.bottom - d.top))
+			return growSpan(x, d.left, d.right);
+		return false;
+	}
+	// Widens [lo, hi) by one to take v when v lies just beside it.
+	static bool growSpan(int v, int16 &lo, int16 &hi) {
+		if (v == hi) {
+			hi++;
+			return true;
+		}
+		if (v == lo - 1) {
+			lo--;
+			return true;
 		}
 		return false;
 	}
