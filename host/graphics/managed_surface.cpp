@@ -95,7 +95,7 @@ void ManagedSurface::addDirtyRect(const Common::Rect &r) {
 }
 
 void ManagedSurface::notePixelDirty(int x, int y) {
-	if (_reportedDirty.contains(x, y))
+	if (growPendingDirty(x, y))
 		return;
 	const Common::Rect pixel((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1));
 	if (!_keepsDirtyList) {

@@ -75,21 +75,19 @@ public:
 	// list is read; every other surface is told of each pixel at once.
 	void setPixel(int x, int y, uint32 color) {
 		// The inner surface's fields, not the reference fields (one load each instead of two),
-		// and the bookkeeping done before the store, which may alias any of them.
+		// and the areas tested before the store, which may alias any of them.
 		const Surface &s = _inner;
 		if ((uint)x >= (uint)s.w || (uint)y >= (uint)s.h)
 			return;
-		const Common::Rect &d = _pendingDirty;
-		if ((uint)(x - d.left) >= (uint)(d.right - d.left) || (uint)(y - d.top) >= (uint)(d.bottom - d.top)) {
-			if (!growPendingDirty(x, y))
-				notePixelDirty(x, y);
-		}
+		const bool covered = _pendingDirty.contains(x, y) || _reportedDirty.contains(x, y);
 		byte *p = (byte *)s.pixels + (ptrdiff_t)y * s.pitch;
 		const int bpp = s.format.bytesPerPixel;
 		if (bpp == 1)
 			p[x] = (byte)color;
 		else
 			writePixelValue(p + (ptrdiff_t)x * bpp, bpp, color);
+		if (!covered)
+			notePixelDirty(x, y);
 	}
 
 	// Deep copy of the whole source: this surface takes its size, format (and, for a managed
@@ -215,7 +213,8 @@ protected:
 		}
 		return false;
 	}
-	// A pixel outside the pending area: reported, or the start of a new pending area.
+	// A pixel outside both areas: added to the pending area beside it, reported, or the start of
+	// a new pending area.
 	void notePixelDirty(int x, int y);
 
 private:
