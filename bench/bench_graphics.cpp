@@ -166,6 +166,28 @@ void BM_DirectWritesBox200x50(benchmark::State &state) {
 }
 BENCHMARK(BM_DirectWritesBox200x50);
 
+// The same box written one pixel at a time with its bounds test, in a loop the compiler keeps
+// scalar (the floor above becomes vector stores): what a per-pixel write costs at the least.
+void BM_PixelByPixelWritesBox200x50(benchmark::State &state) {
+	Graphics::Screen screen(320, 200);
+	const Graphics::Surface &s = screen.rawSurface();
+	Bench::floorIs(state, "BM_DirectWritesBox200x50");
+	for (auto _ : state) {
+		for (int y = 0; y < 50; y++)
+			for (int x = 0; x < 200; x++) {
+				const int px = 60 + x, py = 70 + y;
+				if ((uint)px >= (uint)s.w || (uint)py >= (uint)s.h)
+					continue;
+				byte *p = (byte *)s.pixels + (ptrdiff_t)py * s.pitch + px;
+				*p = (byte)(x ^ y);
+				benchmark::DoNotOptimize(p);
+			}
+		benchmark::ClobberMemory();
+	}
+	state.SetItemsProcessed((int64_t)state.iterations() * 200 * 50);
+}
+BENCHMARK(BM_PixelByPixelWritesBox200x50);
+
 // Scattered single pixels: 8 times as many must cost 8 times as much.
 void scatteredPixels(benchmark::State &state, int count) {
 	Graphics::Screen screen(640, 480);

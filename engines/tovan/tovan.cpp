@@ -138,6 +138,7 @@ Common::Error TovanEngine::run() {
 	callbacks.init = &onImGuiInit;
 	callbacks.render = &onImGuiRender;
 	callbacks.cleanup = &onImGuiCleanup;
+	callbacks.shown = &onImGuiShown;
 	g_system->setImGuiCallbacks(callbacks);
 #endif
 	runGame();

@@ -133,6 +133,9 @@ public:
 		void (*init)() = nullptr;
 		void (*render)() = nullptr;
 		void (*cleanup)() = nullptr;
+		// Optional: false while the engine shows no tool window. Then the host builds no frame
+		// (render is not called) and the windows take no input; null means always shown.
+		bool (*shown)() = nullptr;
 		bool empty() const { return !init && !render && !cleanup; }
 	};
 	virtual void setImGuiCallbacks(const ImGuiCallbacks &callbacks) { (void)callbacks; }

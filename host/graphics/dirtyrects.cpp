@@ -21,19 +21,29 @@ Common::Rect DirtyRectList::add(const Common::Rect &rIn) {
 	if (!_rects.empty() && _rects.back().contains(rIn))
 		return _rects.back();
 	Common::Rect r = rIn;
-	// Every merge takes one rectangle out of the list, so the scans cost at most the list's
-	// length per rectangle ever added.
-	for (uint32 i = 0; i < _rects.size();) {
-		if (_rects[i].contains(r))
-			return _rects[i];
-		if (touches(_rects[i], r)) {
-			r.extend(_rects[i]);
-			_rects[i] = _rects.back();
-			_rects.pop_back();
-			i = 0;
-			continue;
+	// One pass takes every listed rectangle r touches into r, keeping the others in order. The
+	// listed rectangles touch none of each other, so only a pass that grew r can have made it
+	// touch one it passed by: then the (shorter) list is passed again.
+	for (bool grew = true; grew;) {
+		grew = false;
+		uint32 kept = 0;
+		const uint32 n = _rects.size();
+		for (uint32 i = 0; i < n; ++i) {
+			const Common::Rect o = _rects[i];
+			if (!touches(o, r)) {
+				if (kept != i)
+					_rects[kept] = o;
+				++kept;
+				continue;
+			}
+			if (kept == i && o.contains(r))
+				return o; // (nothing taken out so far)
+			if (!r.contains(o))
+				grew = true;
+			r.extend(o);
 		}
-		++i;
+		if (kept != n)
+			_rects.resize(kept);
 	}
 	if (_rects.size() >= kMaxRects) {
 		for (const Common::Rect &o : _rects)

@@ -6,7 +6,7 @@ namespace Graphics {
 
 ManagedSurface::ManagedSurface()
 	: w(_inner.w), h(_inner.h), pitch(_inner.pitch), format(_inner.format), _owned(false), _owner(nullptr),
-	  _transparentColorSet(false), _transparentColor(0), _paletteSet(false) {
+	  _keepsDirtyList(false), _transparentColorSet(false), _transparentColor(0), _paletteSet(false) {
 	memset(_palette, 0, sizeof(_palette));
 }
 
@@ -92,6 +92,20 @@ void ManagedSurface::addDirtyRect(const Common::Rect &r) {
 		o.translate(_offsetFromOwner.x, _offsetFromOwner.y);
 		_owner->addDirtyRect(o);
 	}
+}
+
+void ManagedSurface::notePixelDirty(int x, int y) {
+	if (growPendingDirty(x, y))
+		return;
+	const Common::Rect pixel((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1));
+	if (!_keepsDirtyList) {
+		addDirtyRect(pixel);
+		return;
+	}
+	// Reporting the pending area may grow the area known to be listed over this pixel.
+	reportPendingDirty();
+	if (!_reportedDirty.contains(x, y))
+		_pendingDirty = pixel;
 }
 
 void ManagedSurface::setSurface(const Surface &surf) {

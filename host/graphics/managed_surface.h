@@ -70,21 +70,24 @@ public:
 	const void *getBasePtr(int x, int y) const { return _inner.getBasePtr(x, y); }
 	uint32 getPixel(int x, int y) const { return _inner.getPixel(x, y); }
 	// Writes one pixel (clipped) and reports it dirty, unless an area already reported covers it.
+	// A surface that keeps a dirty list (setKeepsDirtyList) gathers pixels that touch one another
+	// into one pending area, which reaches the list before any other area does and whenever the
+	// list is read; every other surface is told of each pixel at once.
 	void setPixel(int x, int y, uint32 color) {
 		// The inner surface's fields, not the reference fields (one load each instead of two),
-		// and every test made before the store, which may alias any of them.
+		// and the areas tested before the store, which may alias any of them.
 		const Surface &s = _inner;
 		if ((uint)x >= (uint)s.w || (uint)y >= (uint)s.h)
 			return;
-		const bool reported = _reportedDirty.contains(x, y);
+		const bool covered = _pendingDirty.contains(x, y) || _reportedDirty.contains(x, y);
 		byte *p = (byte *)s.pixels + (ptrdiff_t)y * s.pitch;
 		const int bpp = s.format.bytesPerPixel;
 		if (bpp == 1)
 			p[x] = (byte)color;
 		else
 			writePixelValue(p + (ptrdiff_t)x * bpp, bpp, color);
-		if (!reported)
-			addDirtyRect(Common::Rect((int16)x, (int16)y, (int16)(x + 1), (int16)(y + 1)));
+		if (!covered)
+			notePixelDirty(x, y);
 	}
 
 	// Deep copy of the whole source: this surface takes its size, format (and, for a managed
@@ -169,6 +172,7 @@ protected:
 	bool _owned;
 	ManagedSurface *_owner;
 	Common::Point _offsetFromOwner;
+	bool _keepsDirtyList;
 	bool _transparentColorSet;
 	uint32 _transparentColor;
 	bool _paletteSet;
@@ -176,7 +180,42 @@ protected:
 	// An area known to be in this surface's dirty list, which setPixel need not report again. A
 	// surface that keeps a list sets it from addDirtyRect and empties it when the list is cleared;
 	// it stays empty otherwise.
-	Common::Rect _reportedDirty;
+	mutable Common::Rect _reportedDirty;
+	// Pixels written by setPixel and not yet reported (only on a surface that keeps a list): the
+	// bounding box of pixels each of which overlaps or shares an edge with the box of those
+	// before it, so reporting the box at once lists the same areas as reporting each pixel.
+	mutable Common::Rect _pendingDirty;
+
+	// Called by a surface that keeps a dirty list. Such a surface overrides reportPendingDirty
+	// and calls it before it adds to, reads or clears its list.
+	void setKeepsDirtyList() { _keepsDirtyList = true; }
+	// Moves the pending area into the list (and empties it); sets _reportedDirty.
+	virtual void reportPendingDirty() const {}
+
+	// For a pixel outside the pending area: true when it shares an edge with it and was added.
+	bool growPendingDirty(int x, int y) {
+		Common::Rect &d = _pendingDirty;
+		if ((uint)(x - d.left) < (uint)(d.right - d.left))
+			return growSpan(y, d.top, d.bottom);
+		if ((uint)(y - d.top) < (uint)(d.bottom - d.top))
+			return growSpan(x, d.left, d.right);
+		return false;
+	}
+	// Widens [lo, hi) by one to take v when v lies just beside it.
+	static bool growSpan(int v, int16 &lo, int16 &hi) {
+		if (v == hi) {
+			hi++;
+			return true;
+		}
+		if (v == lo - 1) {
+			lo--;
+			return true;
+		}
+		return false;
+	}
+	// A pixel outside both areas: added to the pending area beside it, reported, or the start of
+	// a new pending area.
+	void notePixelDirty(int x, int y);
 
 private:
 	void blitInternal(const Surface &src, const Common::Rect &srcRect, const Common::Rect &destRect, bool transparent,

@@ -4,22 +4,34 @@
 namespace Graphics {
 
 Screen::Screen() : ManagedSurface() {
+	setKeepsDirtyList();
 	if (g_system)
 		create(g_system->getWidth(), g_system->getHeight(), g_system->getScreenFormat());
 	clearDirtyRects();
 }
 
 Screen::Screen(int16 width, int16 height) : ManagedSurface() {
+	setKeepsDirtyList();
 	create(width, height);
 	clearDirtyRects();
 }
 
 Screen::Screen(int16 width, int16 height, const PixelFormat &pixelFormat) : ManagedSurface() {
+	setKeepsDirtyList();
 	create(width, height, pixelFormat);
 	clearDirtyRects();
 }
 
+void Screen::reportPendingDirty() const {
+	// Already inside the screen when its pixels were drawn.
+	if (!_pendingDirty.isEmpty()) {
+		_reportedDirty = _dirtyRects.add(_pendingDirty);
+		_pendingDirty = Common::Rect();
+	}
+}
+
 void Screen::addDirtyRect(const Common::Rect &r) {
+	reportPendingDirty();
 	Common::Rect c = r;
 	c.clip(getBounds());
 	_reportedDirty = _dirtyRects.add(c);
@@ -34,6 +46,7 @@ void Screen::updateScreen(const Common::Rect &r) {
 }
 
 void Screen::update() {
+	reportPendingDirty();
 	for (const Common::Rect &r : _dirtyRects)
 		updateScreen(r);
 	clearDirtyRects();

@@ -21,12 +21,16 @@ public:
 	void clearDirtyRects() override {
 		_dirtyRects.clear();
 		_reportedDirty = Common::Rect();
+		_pendingDirty = Common::Rect();
 	}
 	// Clipped to the screen, then merged into the dirty list.
 	void addDirtyRect(const Common::Rect &r) override;
 	void makeAllDirty() { addDirtyRect(getBounds()); }
-	bool isDirty() const { return !_dirtyRects.empty(); }
-	const DirtyRectList &getDirtyRects() const { return _dirtyRects; }
+	bool isDirty() const { return !_pendingDirty.isEmpty() || !_dirtyRects.empty(); }
+	const DirtyRectList &getDirtyRects() const {
+		reportPendingDirty();
+		return _dirtyRects;
+	}
 
 	// Copies every dirty area to g_system (copyRectToScreen), clears the list and calls
 	// g_system->updateScreen() (even with nothing dirty, so the cursor still moves).
@@ -40,8 +44,11 @@ public:
 	// Sets all 256 entries to black.
 	void clearPalette();
 
+protected:
+	void reportPendingDirty() const override;
+
 private:
-	DirtyRectList _dirtyRects;
+	mutable DirtyRectList _dirtyRects;
 };
 
 } // End of namespace Graphics

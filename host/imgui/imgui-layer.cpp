@@ -170,23 +170,37 @@ ImDrawData *ImGuiCore::endFrame() {
 	return ImGui::GetDrawData();
 }
 
+void ImGuiCore::skipFrame() {
+	if (!_context)
+		return;
+	ImGui::SetCurrentContext(_context);
+	ImGuiIO &io = ImGui::GetIO();
+	io.WantCaptureMouse = false;
+	io.WantCaptureKeyboard = false;
+	io.WantTextInput = false;
+}
+
 bool ImGuiCore::takeEvent(const Common::Event &event) {
 	if (!_context)
 		return false;
 	ImGui::SetCurrentContext(_context);
 	ImGuiIO &io = ImGui::GetIO();
 	const bool mouseOff = (io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0;
+	// Without windows shown no frame runs: the pointer and the keys held are still followed,
+	// but nothing that only a frame would consume (wheel, typed characters) piles up, and the
+	// game gets every event.
+	const bool shown = showsWindows();
 	if (Common::isMouseEvent(event)) {
 		io.MousePos = ImVec2((float)event.mouse.x, (float)event.mouse.y);
 		bool down;
 		const int b = mouseButton(event.type, down);
 		if (b >= 0)
 			io.MouseDown[b] = down;
-		if (event.type == Common::EVENT_WHEELUP)
+		if (shown && event.type == Common::EVENT_WHEELUP)
 			io.MouseWheel += 1.0f;
-		else if (event.type == Common::EVENT_WHEELDOWN)
+		else if (shown && event.type == Common::EVENT_WHEELDOWN)
 			io.MouseWheel -= 1.0f;
-		return !mouseOff && io.WantCaptureMouse;
+		return shown && !mouseOff && io.WantCaptureMouse;
 	}
 	if (event.type == Common::EVENT_KEYDOWN || event.type == Common::EVENT_KEYUP) {
 		const bool down = event.type == Common::EVENT_KEYDOWN;
@@ -195,9 +209,9 @@ bool ImGuiCore::takeEvent(const Common::Event &event) {
 		io.KeyCtrl = (event.kbd.flags & Common::KBD_CTRL) != 0;
 		io.KeyShift = (event.kbd.flags & Common::KBD_SHIFT) != 0;
 		io.KeyAlt = (event.kbd.flags & Common::KBD_ALT) != 0;
-		if (down && event.kbd.ascii >= 32 && event.kbd.ascii != 127 && !io.KeyCtrl)
+		if (shown && down && event.kbd.ascii >= 32 && event.kbd.ascii != 127 && !io.KeyCtrl)
 			io.AddInputCharacter(event.kbd.ascii);
-		return io.WantCaptureKeyboard;
+		return shown && io.WantCaptureKeyboard;
 	}
 	return false;
 }
@@ -236,6 +250,10 @@ void HeadlessImGuiLayer::renderFrame() {
 	if (!_core.hasContext())
 		return;
 	_textures.clear();
+	if (!_core.showsWindows()) {
+		_core.skipFrame();
+		return;
+	}
 	_core.newFrame((float)_system.getWidth(), (float)_system.getHeight(), _system.getMillis());
 	(void)_core.endFrame();
 }

@@ -44,10 +44,14 @@ public:
 	// calls its init (the first set creates the context before).
 	void setCallbacks(const OSystem::ImGuiCallbacks &callbacks);
 	bool hasContext() const { return _context != nullptr; }
+	// A context whose engine shows a tool window now (see ImGuiCallbacks::shown).
+	bool showsWindows() const { return _context && (!_callbacks.shown || _callbacks.shown()); }
 	// Frame: the display size in pixels and the host clock for the frame time.
 	void newFrame(float displayW, float displayH, uint32 millis);
 	// The render callback and ImGui::Render; the draw data (null without a context).
 	ImDrawData *endFrame();
+	// In place of a frame while no window is shown: nothing wants the mouse or the keys.
+	void skipFrame();
 	// Points ImGui's clipboard at the host system's (the back ends may have replaced it).
 	void installClipboard();
 	// Feeds a host event into ImGui's input state; true when the windows keep it.

@@ -63,6 +63,11 @@ public:
 		// Drawn in present(); without the window the frame is built undrawn.
 		if (!_core.hasContext())
 			return;
+		if (!_core.showsWindows()) {
+			_core.skipFrame();
+			_wantsWindow = false;
+			return;
+		}
 		_core.newFrame((float)_system.getWidth(), (float)_system.getHeight(), _system.getMillis());
 		const ImDrawData *data = _core.endFrame();
 		_wantsWindow = data && data->TotalVtxCount > 0;

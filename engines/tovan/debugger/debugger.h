@@ -16,6 +16,8 @@ namespace Tovan {
 
 void onImGuiInit();
 void onImGuiRender();
+// True while the tool windows are switched on (the ImGui debug channel).
+bool onImGuiShown();
 void onImGuiCleanup();
 
 // The game view's overlays.

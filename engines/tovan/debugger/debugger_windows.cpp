@@ -641,6 +641,10 @@ void onImGuiInit() {
 void onImGuiCleanup() {
 }
 
+bool onImGuiShown() {
+	return DebugMan.isDebugChannelEnabled(kDebugImGui, true);
+}
+
 void onImGuiRender() {
 	ImGuiIO &io = ImGui::GetIO();
 	const ImGuiConfigFlags mouseFlags = ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;

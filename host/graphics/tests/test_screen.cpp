@@ -24,6 +24,9 @@ TEST(DirtyRects, MergeTouchingAndOverlappingKeepSeparateOnes) {
 		{"containing", {Common::Rect(2, 2, 4, 4), Common::Rect(6, 6, 7, 7), Common::Rect(0, 0, 10, 10)}, {Common::Rect(0, 0, 10, 10)}},
 		// The third joins the first two, whose union then covers nothing else.
 		{"chain", {Common::Rect(0, 0, 2, 2), Common::Rect(8, 0, 10, 2), Common::Rect(1, 0, 9, 1)}, {Common::Rect(0, 0, 10, 2)}},
+		// The union with the second reaches up to the first, which the new one does not touch.
+		{"grown over one passed by", {Common::Rect(1, 0, 2, 3), Common::Rect(4, 3, 6, 5), Common::Rect(0, 4, 5, 5)},
+		 {Common::Rect(0, 0, 6, 5)}},
 		{"empty ignored", {Common::Rect(3, 3, 3, 8)}, {}},
 	};
 	for (const Case &c : cases) {
@@ -94,20 +97,31 @@ TEST(Screen, PixelsDrawnOneByOneReachTheSystemAsTheAreasTheyCover) {
 		const char *name;
 		Common::Array<Common::Point> pixels;
 		Common::Array<Common::Rect> expected;
+		Common::Rect filledBefore; // filled before the pixels are drawn (colour 9 too)
+		Common::Rect filledAfter;
 	} cases[] = {
-		{"box by rows", boxPixels(Common::Rect(10, 5, 30, 9), false), {Common::Rect(10, 5, 30, 9)}},
-		{"box by columns", boxPixels(Common::Rect(10, 5, 30, 9), true), {Common::Rect(10, 5, 30, 9)}},
-		{"apart", {Common::Point(1, 1), Common::Point(50, 30)}, {Common::Rect(1, 1, 2, 2), Common::Rect(50, 30, 51, 31)}},
-		{"corner only", {Common::Point(1, 1), Common::Point(2, 2)}, {Common::Rect(1, 1, 2, 2), Common::Rect(2, 2, 3, 3)}},
-		{"back beside an earlier run", rowThenBack, {Common::Rect(0, 0, 11, 1), Common::Rect(40, 20, 41, 21)}},
+		{"box by rows", boxPixels(Common::Rect(10, 5, 30, 9), false), {Common::Rect(10, 5, 30, 9)}, {}, {}},
+		{"box by columns", boxPixels(Common::Rect(10, 5, 30, 9), true), {Common::Rect(10, 5, 30, 9)}, {}, {}},
+		{"apart", {Common::Point(1, 1), Common::Point(50, 30)}, {Common::Rect(1, 1, 2, 2), Common::Rect(50, 30, 51, 31)}, {}, {}},
+		{"corner only", {Common::Point(1, 1), Common::Point(2, 2)}, {Common::Rect(1, 1, 2, 2), Common::Rect(2, 2, 3, 3)}, {}, {}},
+		{"back beside an earlier run", rowThenBack, {Common::Rect(0, 0, 11, 1), Common::Rect(40, 20, 41, 21)}, {}, {}},
+		{"a pixel joining two runs", {Common::Point(0, 0), Common::Point(2, 0), Common::Point(1, 0)}, {Common::Rect(0, 0, 3, 1)}, {}, {}},
 		{"off the screen", {Common::Point(-1, 0), Common::Point(64, 0), Common::Point(5, 40), Common::Point(5, 5)},
-		 {Common::Rect(5, 5, 6, 6)}},
+		 {Common::Rect(5, 5, 6, 6)}, {}, {}},
+		{"inside and beside an area drawn before", {Common::Point(5, 5), Common::Point(10, 5), Common::Point(10, 6)},
+		 {Common::Rect(0, 0, 11, 10)}, Common::Rect(0, 0, 10, 10), {}},
+		{"a row then an area beside it", boxPixels(Common::Rect(20, 3, 30, 4), false), {Common::Rect(20, 3, 30, 9)},
+		 Common::Rect(), Common::Rect(20, 4, 30, 9)},
+		{"a column then an area apart", boxPixels(Common::Rect(3, 3, 4, 8), true),
+		 {Common::Rect(3, 3, 4, 8), Common::Rect(5, 3, 9, 8)}, Common::Rect(), Common::Rect(5, 3, 9, 8)},
 	};
 	for (const Case &c : cases) {
 		FakeSystem sys(64, 40);
 		Graphics::Screen screen;
+		screen.fillRect(c.filledBefore, 9);
 		for (const Common::Point &p : c.pixels)
 			screen.setPixel(p.x, p.y, 9);
+		screen.fillRect(c.filledAfter, 9);
 		EXPECT_TRUE(screen.isDirty()) << c.name;
 		screen.update();
 		ASSERT_EQ(sys._copies.size(), c.expected.size()) << c.name;

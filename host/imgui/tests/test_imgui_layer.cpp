@@ -85,6 +85,7 @@ struct Calls {
 	bool contextAtInit = false;
 	bool showWindow = false;
 	bool noMouse = false;
+	bool shown = true;
 	void *texture = nullptr;
 	Graphics::Surface *surface = nullptr;
 	const byte *palette = nullptr;
@@ -115,6 +116,10 @@ void onRender() {
 		g_calls.texture = g_system->getImGuiTexture(*g_calls.surface, g_calls.palette, 2);
 }
 
+bool onShown() {
+	return g_calls.shown;
+}
+
 void onCleanup() {
 	++g_calls.cleanup;
 }
@@ -130,11 +135,12 @@ protected:
 		host().system().setImGuiCallbacks(OSystem::ImGuiCallbacks());
 		HostFixture::TearDown();
 	}
-	void install() {
+	void install(bool (*shown)() = nullptr) {
 		OSystem::ImGuiCallbacks cb;
 		cb.init = &onInit;
 		cb.render = &onRender;
 		cb.cleanup = &onCleanup;
+		cb.shown = shown;
 		host().system().setImGuiCallbacks(cb);
 	}
 	// Delivers one event through the system's event source; true when the game got it.
@@ -217,6 +223,49 @@ TEST_F(ImGuiLayerTest, MouseOverAWindowStaysWithTheWindowUnlessNoMouseIsSet) {
 	EXPECT_TRUE(gameGets(Common::EVENT_MOUSEMOVE, 20, 20));
 	host().system().updateScreen();
 	EXPECT_TRUE(gameGets(Common::EVENT_LBUTTONDOWN, 20, 20)) << "with NoMouse the game gets every mouse event";
+}
+
+TEST_F(ImGuiLayerTest, WhileNoWindowIsShownNoFrameIsBuiltAndTheGameGetsEveryEvent) {
+	g_calls.showWindow = true;
+	byte pixels[1] = { 0 };
+	byte palette[6] = { 0 };
+	Graphics::Surface s = clut8(pixels, 1, 1, 1);
+	g_calls.surface = &s;
+	g_calls.palette = palette;
+	install(&onShown);
+	auto *layer = dynamic_cast<Backends::HeadlessImGuiLayer *>(host().system().imGuiHost());
+	ASSERT_NE(nullptr, layer);
+	(void)gameGets(Common::EVENT_MOUSEMOVE, 20, 20);
+	host().system().updateScreen();
+	host().system().updateScreen();
+	EXPECT_EQ(2, g_calls.render);
+	EXPECT_FALSE(gameGets(Common::EVENT_LBUTTONDOWN, 20, 20)) << "the shown window takes the click";
+
+	// Hidden: the window's last frame no longer decides, and no frame is built.
+	g_calls.shown = false;
+	EXPECT_TRUE(gameGets(Common::EVENT_LBUTTONUP, 20, 20));
+	host().system().updateScreen();
+	host().system().updateScreen();
+	EXPECT_EQ(2, g_calls.render);
+	EXPECT_TRUE(layer->textures().empty()) << "the last frame's texture is released";
+	EXPECT_TRUE(gameGets(Common::EVENT_LBUTTONDOWN, 20, 20));
+	EXPECT_TRUE(gameGets(Common::EVENT_LBUTTONUP, 20, 20));
+	Common::Event key(Common::EVENT_KEYDOWN);
+	key.kbd = Common::KeyState(Common::KEYCODE_a, 'a');
+	host().system().queueEvent(key);
+	Common::Event out;
+	bool gotKey = false;
+	while (host().system().getEventManager()->pollEvent(out))
+		gotKey = gotKey || out.type == Common::EVENT_KEYDOWN;
+	EXPECT_TRUE(gotKey);
+	EXPECT_EQ(0, ImGui::GetIO().InputQueueCharacters.Size) << "typed characters do not pile up unseen";
+
+	// Shown again: frames resume and the window takes the mouse once a frame has run.
+	g_calls.shown = true;
+	host().system().updateScreen();
+	host().system().updateScreen();
+	EXPECT_EQ(4, g_calls.render);
+	EXPECT_FALSE(gameGets(Common::EVENT_LBUTTONDOWN, 20, 20));
 }
 
 // The layer library and a layer without a window need no media library: SDL2 and OpenGL come
