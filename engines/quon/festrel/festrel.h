@@ -505,13 +505,6 @@ public:
 		int16 pathStep = 0;
 		bool active() const { return flags & kActive; }
 	};
-	// A sound of the game with the priority it plays at.
-	struct TolverSound {
-		const byte *data = nullptr;
-		uint32 size = 0;
-		byte priority = 0;
-		byte sequence = 0;
-	};
 	// The level descriptor's words, by index.
 	enum {
 		kTolverSatellites, kTolverSatDelay, kTolverSatRange, kTolverSatLanes, kTolverSatPaths,
@@ -548,7 +541,7 @@ public:
 	// One frame of play after the input was read (input: the vertical controller value);
 	// true once the car has flown off.
 	bool tolverPlayStep(int32 input, bool &intro, bool &complete);
-	void playTolverSound(TolverSound *first, TolverSound *loop);
+	void playTolverSound(SoundInfo *first, SoundInfo *loop);
 	void updateTolverSound();
 	// The "TolverBE" record at clean-up: catches, level and scene of the next visit.
 	void saveTolverRecord();
@@ -568,9 +561,9 @@ public:
 	int16 _tolverSatSearch = 0, _tolverAstSearch = 0, _tolverReturnSearch = 0;
 	int16 _tolverCaught = 0;
 	int16 _tolverSaved[3] = {}; // caught, level, scene
-	TolverSound _tolverHitSound, _tolverClimbSound, _tolverFallSound, _tolverStartSound, _tolverWinSound;
-	Common::Array<TolverSound> _tolverCatchSounds;
-	TolverSound *_tolverCurrent = nullptr, *_tolverLoop = nullptr, *_tolverPending = nullptr, *_tolverPendingLoop = nullptr;
+	SoundInfo _tolverHitSound, _tolverClimbSound, _tolverFallSound, _tolverStartSound, _tolverWinSound;
+	Common::Array<SoundInfo> _tolverCatchSounds;
+	SoundInfo *_tolverCurrent = nullptr, *_tolverLoop = nullptr, *_tolverPending = nullptr, *_tolverPendingLoop = nullptr;
 	// Hit boxes (x, y, width, height) of the car and by kind.
 	Common::Rect _tolverCarBox;
 	Common::Array<Common::Rect> _tolverSatBoxes, _tolverAstBoxes;
@@ -847,11 +840,6 @@ public:
 		int16 setUp;          // type 3: set up the next question before reading it
 		const int16 *lights;  // type 6: the light sequence shown while it plays
 	};
-	// A sound member: its data and size.
-	struct RimbexSound {
-		byte *data = nullptr;
-		uint32 size = 0;
-	};
 	static constexpr int kRimbexQuestions = 60;
 	static constexpr int kRimbexButtonSize = 74;
 	static constexpr uint16 kRimbexStaticSize = 302;
@@ -865,7 +853,7 @@ public:
 	void setScoreLights(int16 mask);
 	void highlightObject(byte *record, int16 on);
 	void adjustColors(byte *picture, int8 offset);
-	void getRimbexSoundInfo(Quon::QUONLib *lib, int16 member, RimbexSound *info);
+	void getRimbexSoundInfo(Quon::QUONLib *lib, int16 member, SoundInfo *info);
 	void swapRimbexHelpEntry();
 	int16 handleActionButton(int16 *result);
 	void queueAnim(int16 type, int16 value);
@@ -899,7 +887,7 @@ public:
 	byte *_rimbexLayouts = nullptr, *_rimbexPositions = nullptr;
 	int16 _rimbexSavedScore = 0, _rimbexScore = 0, _rimbexQuestionIndex = 0;
 	uint32 _rimbexBlinkTimer = 0;
-	RimbexSound _rimbexIdleSound;
+	SoundInfo _rimbexIdleSound;
 	byte _rimbexOrderCopy[kRimbexQuestions] = {}, _rimbexCounterCopy[kRimbexQuestions] = {};
 	byte _rimbexArrangementCopy[3 * kRimbexQuestions] = {};
 	byte _rimbexStatic[kRimbexStaticSize] = {};

@@ -289,11 +289,11 @@ TEST(QuonTolverRules, PlayedToTheFlyOff) {
 TEST(QuonTolverRules, SoundPriorities) {
 	TolverBench b;
 	FestrelEngine &e = b.e;
-	FestrelEngine::TolverSound *const hit = &e._tolverHitSound, *const climb = &e._tolverClimbSound,
+	Festrel::SoundInfo *const hit = &e._tolverHitSound, *const climb = &e._tolverClimbSound,
 	                                  *const fall = &e._tolverFallSound, *const start = &e._tolverStartSound;
 	const struct {
 		const char *name;
-		FestrelEngine::TolverSound *current, *pending, *request, *wantCurrent, *wantPending;
+		Festrel::SoundInfo *current, *pending, *request, *wantCurrent, *wantPending;
 	} cases[] = {
 		{ "nothing plays: the request starts", nullptr, nullptr, climb, climb, nullptr },
 		{ "a flight sound cuts a flight sound", climb, nullptr, fall, fall, nullptr },

@@ -430,7 +430,7 @@ void FestrelEngine::adjustColors(byte *picture, int8 offset) {
 	}
 }
 
-void FestrelEngine::getRimbexSoundInfo(QUONLib *lib, int16 member, RimbexSound *info) {
+void FestrelEngine::getRimbexSoundInfo(QUONLib *lib, int16 member, SoundInfo *info) {
 	info->data = memberAddr(lib, member);
 	info->size = memberSize(lib, member);
 }

@@ -416,7 +416,7 @@ bool FestrelEngine::tolverPlayStep(int32 input, bool &intro, bool &complete) {
 	return flownOff;
 }
 
-void FestrelEngine::playTolverSound(TolverSound *first, TolverSound *loop) {
+void FestrelEngine::playTolverSound(SoundInfo *first, SoundInfo *loop) {
 	if (first && _tolverPending && first->priority < _tolverPending->priority)
 		return;
 	_tolverPending = first;
