@@ -771,6 +771,26 @@ public:
 	int16 secretCodeCount = 0;
 	int16 secretCodeBreak = 0;
 
+	// --- Toolbox services of the puzzles ---
+
+	// --- Word search ---
+
+	// --- Reveal ---
+
+	// --- Polyomino ---
+
+	// --- Thoth keys, the thoth record, hermit stages and the last key ---
+
+	// --- High priestess and the enchantments ---
+
+	// --- Sentence ---
+
+	// --- Straight path ---
+
+	// --- Sun map ---
+
+	// --- Ships ---
+
 	// --- Shell state ---
 	DravVersion version;
 	Common::U32String puzzlesFileName;

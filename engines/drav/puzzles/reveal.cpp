@@ -1,0 +1,8 @@
+#include "drav/game.h"
+
+namespace Drav {
+
+// Not written yet: plays as the test stand-in (nextShare) says.
+void DravGame::revealRun() { playNextShareModule("revealRun"); }
+
+} // End of namespace Drav
