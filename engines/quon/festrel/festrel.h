@@ -569,6 +569,8 @@ public:
 	Common::Array<Common::Rect> _tolverSatBoxes, _tolverAstBoxes;
 
 	// --- Help screens ---
+	// The Tolver game's help screen (0: leave the game, 1: play, -1: the host asked to quit).
+	int16 helpTolver();
 
 	// --- Zimm ---
 	// The gift-shuffle game's progress: the live board and, on the CD-i, the copy a prepared
