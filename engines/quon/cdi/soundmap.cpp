@@ -61,11 +61,27 @@ int16 QuonEngine::playSoundMap(byte *resource) {
 		warning("QuonEngine::playSoundMap(): The sound map is not available");
 		return 0;
 	}
+	uint32 size = READ_UINT32(resource + kResourceSize);
+	uint32 groups = READ_UINT16(resource + kResourceGroups);
+	// A loaded member bounds what the output may read: a header that claims more (a member
+	// that is no sound map) is cut to the groups the member holds.
+	const uint32 held = memberBytes(resource);
+	if (held) {
+		if (held < kResourceHeader) {
+			warning("QuonEngine::playSoundMap(): The member is too short for a sound map");
+			return 0;
+		}
+		if (size > held - kResourceHeader || groups > size / CdiAudio::kGroupSize) {
+			warning("QuonEngine::playSoundMap(): The sound map claims more than its member holds");
+			size = MIN<uint32>(size, held - kResourceHeader);
+			groups = MIN<uint32>(groups, size / CdiAudio::kGroupSize);
+		}
+	}
 	_soundMapStatus.status = 0;
 	_soundMapStatus.signal = 0;
 	_soundMap->data = resource + kResourceHeader;
-	_soundMap->size = READ_UINT32(resource + kResourceSize);
-	_soundMap->groupCount = READ_UINT16(resource + kResourceGroups);
+	_soundMap->size = size;
+	_soundMap->groupCount = (uint16)groups;
 	_soundMap->coding = resource[kResourceCoding];
 	if (_cdiAudio->smOut(_soundMapId, &_soundMapStatus, _system->getMillis()) == -1) {
 		_soundMapStatus.status = 1;

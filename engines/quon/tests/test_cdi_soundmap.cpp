@@ -249,6 +249,39 @@ TEST(QuonCDiSoundMap, ResourcesPlayInPlaceUntilDone) {
 	}, true, &members, &lib);
 }
 
+// A member whose header claims more groups than it holds (a data member in a sound slot)
+// plays only what it holds.
+TEST(QuonCDiSoundMap, HeaderClaimingMoreThanTheMemberHoldsIsCut) {
+	QUONLib *lib = nullptr;
+	QnbWriter members = soundMembers(2);
+	inCDiAudio([&](QuonEngine &engine, Testing::TestHost &host) {
+		ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
+		byte *resource = engine.memberAddr(lib, 0);
+		ASSERT_NE(resource, nullptr);
+		struct Case {
+			const char *label;
+			uint16 groups;
+			uint32 size;
+		} const cases[] = {
+			{ "group count and size past the member", 1000, 128000 },
+			{ "group count past the size", 1000, 2 * 128 },
+			{ "size past the member", 2, 128000 },
+		};
+		for (const Case &c : cases) {
+			WRITE_UINT16(resource + 2, c.groups);
+			WRITE_UINT32(resource + 4, c.size);
+			Testing::WarningLog log("QuonEngine::playSoundMap()");
+			ASSERT_EQ(engine.playSoundMap(resource), 1) << c.label;
+			EXPECT_TRUE(hasWarning(log, "The sound map claims more than its member holds")) << c.label;
+			EXPECT_EQ(engine._soundMap->groupCount, 2) << c.label;
+			EXPECT_EQ(engine._soundMap->size, 2u * 128) << c.label;
+			const uint32 start = host.millis();
+			EXPECT_EQ(engine.waitSoundMap(), 1);
+			EXPECT_LE(host.millis() - start, 40u) << c.label;
+		}
+	}, true, &members, &lib);
+}
+
 TEST(QuonCDiSoundMap, TermAudioClosesEverything) {
 	inCDiAudio([](QuonEngine &engine, Testing::TestHost &) {
 		std::vector<byte> ring(2 * 2304);
