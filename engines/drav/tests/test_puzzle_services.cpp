@@ -241,3 +241,47 @@ TEST_F(DravPuzzleServices, CentredTextInThePuzzleFonts) {
 	}
 	tb.TextFace(0);
 }
+
+// Around a menu choice the high priestess's playfield is hidden under the reward picture and
+// shown again; a save asked for in between stores the enchantment count (at least 1) as the
+// progress; a choice that leaves the puzzle leaves the screen as the menu left it.
+TEST_F(DravPuzzleServices, PlayfieldHiddenAroundAMenuChoice) {
+	const struct {
+		uint16 request;
+		int16 count;
+		const char *context; // the two bytes of the progress afterwards (null: unchanged)
+		bool restored;
+	} cases[] = {
+		{ 4, 0, "\x00\x01", true },
+		{ 4, 0x0203, "\x02\x03", true },
+		{ 0, 9, nullptr, true },
+		{ 1, 9, nullptr, false },
+	};
+	Toolbox &tb = *game().toolbox;
+	game().rewardPicture = tb.OpenPicture(Common::Rect(0, 0, 40, 30));
+	tb.PaintRect(Common::Rect(0, 0, 40, 30));
+	tb.ClosePicture();
+	game().currentPuzzle = 52;
+	game().gameFileName = Common::U32String("drav-mac-Priestess.001");
+	// The session's progress table holds only the chapters played so far.
+	Testing::WarningLog quiet;
+	for (const auto &c : cases) {
+		session->shell->fill(kQDWhite);
+		game().fillRect(100, 100, 150, 200, 1);
+		const std::vector<byte> playfield = session->shell->pixels();
+		game().puzzleContext = "old";
+		game().gridInfo.columns = c.count;
+		game().thothHidePlayfield();
+		EXPECT_EQ(40 * 30, session->shell->blackIn(Common::Rect(0, 20, 40, 50))) << c.request;
+		EXPECT_EQ(0, session->shell->blackIn(Common::Rect(0, 0, 40, 20))) << c.request;
+		game().stateBits = c.request;
+		game().thothShowPlayfield();
+		const std::string context = c.context ? std::string(c.context, 2) : std::string("old");
+		EXPECT_EQ(context, std::string(game().puzzleContext.c_str(), game().puzzleContext.size())) << c.request;
+		if (c.request == 4) {
+			EXPECT_EQ(0, game().stateBits & 4) << "the save request is served";
+			EXPECT_EQ(game().puzzleContext, game().basic->indexRaw(2, 52));
+		}
+		EXPECT_EQ(c.restored, session->shell->pixels() == playfield) << c.request;
+	}
+}
