@@ -19,6 +19,21 @@ Rect R(int16 top, int16 left, int16 bottom, int16 right) {
 	return r;
 }
 
+// A polygon through the points, recorded from a MoveTo to the first and LineTo the others.
+PolyHandle polygonOf(Toolbox &tb, std::initializer_list<Point> points) {
+	PolyHandle p = tb.OpenPoly();
+	bool first = true;
+	for (const Point &pt : points) {
+		if (first)
+			tb.MoveTo(pt.x, pt.y);
+		else
+			tb.LineTo(pt.x, pt.y);
+		first = false;
+	}
+	tb.ClosePoly();
+	return p;
+}
+
 } // End of anonymous namespace
 
 TEST(MacToolboxQuickDraw, RectangleArithmetic) {
@@ -87,14 +102,8 @@ TEST(MacToolboxQuickDraw, ExclusiveOrTwiceRestores) {
 	PolyHandle poly, tri;
 	// A triangle recorded once, with edges of every slope.
 	auto triangle = [&tri](Toolbox &tb) -> const PolyHandle & {
-		if (!tri) {
-			tri = tb.OpenPoly();
-			tb.MoveTo(5, 1);
-			tb.LineTo(44, 20);
-			tb.LineTo(2, 29);
-			tb.LineTo(5, 1);
-			tb.ClosePoly();
-		}
+		if (!tri)
+			tri = polygonOf(tb, { { 5, 1 }, { 44, 20 }, { 2, 29 }, { 5, 1 } });
 		return tri;
 	};
 	const struct {
@@ -204,25 +213,8 @@ TEST(MacToolboxQuickDraw, PenModesInEveryForm) {
 		{ "painted round rect", [](Toolbox &tb) { tb.PaintRoundRect(R(0, 0, 6, 16), 4, 4); } },
 		{ "painted oval", [](Toolbox &tb) { tb.PaintOval(R(0, 0, 5, 16)); } },
 		{ "framed round rect", [](Toolbox &tb) { tb.FrameRoundRect(R(2, 0, 8, 16), 4, 4); } },
-		{ "framed polygon", [](Toolbox &tb) {
-			PolyHandle p = tb.OpenPoly();
-			tb.MoveTo(0, 2);
-			tb.LineTo(16, 2);
-			tb.LineTo(16, 6);
-			tb.LineTo(0, 6);
-			tb.LineTo(0, 2);
-			tb.ClosePoly();
-			tb.FramePoly(p);
-		} },
-		{ "painted polygon", [](Toolbox &tb) {
-			PolyHandle p = tb.OpenPoly();
-			tb.MoveTo(0, 2);
-			tb.LineTo(16, 2);
-			tb.LineTo(8, 8);
-			tb.LineTo(0, 2);
-			tb.ClosePoly();
-			tb.PaintPoly(p);
-		} },
+		{ "framed polygon", [](Toolbox &tb) { tb.FramePoly(polygonOf(tb, { { 0, 2 }, { 16, 2 }, { 16, 6 }, { 0, 6 }, { 0, 2 } })); } },
+		{ "painted polygon", [](Toolbox &tb) { tb.PaintPoly(polygonOf(tb, { { 0, 2 }, { 16, 2 }, { 8, 8 }, { 0, 2 } })); } },
 	};
 	for (const auto &f : forms) {
 		for (const auto &m : modes) {
