@@ -88,6 +88,47 @@ TEST(MacToolboxPictures, RecordedPictureReplaysOffset) {
 	EXPECT_EQ(expected, scaled.rows(R(0, 0, 8, 8)));
 }
 
+// Every form of a polygon in a picture, under each pattern mode of the pen, replays at an offset
+// as drawn directly there.
+TEST(MacToolboxPictures, PolygonsInEveryFormReplayOffset) {
+	const auto draw = [](Toolbox &tb, int16 dx, int16 dy) {
+		const auto poly = [&](int16 x, int16 y) {
+			PolyHandle p = tb.OpenPoly();
+			tb.MoveTo(x + dx, y + dy);
+			tb.LineTo(x + 12 + dx, y + 3 + dy);
+			tb.LineTo(x + 4 + dx, y + 14 + dy);
+			tb.LineTo(x + dx, y + dy);
+			tb.ClosePoly();
+			return p;
+		};
+		const int16 modes[] = { patCopy, patOr, patXor, patBic };
+		for (int i = 0; i < 4; i++) {
+			tb.PenNormal();
+			tb.PenPat(kGrey);
+			tb.PenMode(modes[i]);
+			tb.PaintPoly(poly((int16)(2 + 8 * i), 1));
+			tb.PenSize(2, 1);
+			tb.FramePoly(poly((int16)(4 + 8 * i), 12));
+		}
+		tb.PenNormal();
+		tb.FillPoly(poly(2, 24), pattern(0x88, 0x22));
+		tb.ErasePoly(poly(10, 22));
+		tb.InvertPoly(poly(16, 20));
+	};
+	ToolboxCanvas recorded(80, 64), direct(80, 64);
+	recorded.stripes();
+	direct.stripes();
+	const std::vector<byte> before = recorded.pixels();
+	PicHandle pic = recorded.tb.OpenPicture(R(0, 0, 40, 48));
+	draw(recorded.tb, 0, 0);
+	recorded.tb.ClosePicture();
+	EXPECT_EQ(before, recorded.pixels());
+	recorded.tb.DrawPicture(pic, R(8, 16, 48, 64));
+	draw(direct.tb, 16, 8);
+	EXPECT_EQ(direct.pixels(), recorded.pixels());
+	EXPECT_NE(before, recorded.pixels());
+}
+
 // Bit images of the forms a picture holds, packed and unpacked, drawn at their target.
 TEST(MacToolboxPictures, BitImages) {
 	PixelRows eight(2, std::vector<byte>(16));

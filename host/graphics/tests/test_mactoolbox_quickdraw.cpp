@@ -19,6 +19,21 @@ Rect R(int16 top, int16 left, int16 bottom, int16 right) {
 	return r;
 }
 
+// A polygon through the points, recorded from a MoveTo to the first and LineTo the others.
+PolyHandle polygonOf(Toolbox &tb, std::initializer_list<Point> points) {
+	PolyHandle p = tb.OpenPoly();
+	bool first = true;
+	for (const Point &pt : points) {
+		if (first)
+			tb.MoveTo(pt.x, pt.y);
+		else
+			tb.LineTo(pt.x, pt.y);
+		first = false;
+	}
+	tb.ClosePoly();
+	return p;
+}
+
 } // End of anonymous namespace
 
 TEST(MacToolboxQuickDraw, RectangleArithmetic) {
@@ -84,7 +99,13 @@ TEST(MacToolboxQuickDraw, LinesWithThePen) {
 
 // Drawing something twice in exclusive or (or inverting it twice) restores the screen.
 TEST(MacToolboxQuickDraw, ExclusiveOrTwiceRestores) {
-	PolyHandle poly;
+	PolyHandle poly, tri;
+	// A triangle recorded once, with edges of every slope.
+	auto triangle = [&tri](Toolbox &tb) -> const PolyHandle & {
+		if (!tri)
+			tri = polygonOf(tb, { { 5, 1 }, { 44, 20 }, { 2, 29 }, { 5, 1 } });
+		return tri;
+	};
 	const struct {
 		const char *name;
 		std::function<void(Toolbox &)> draw;
@@ -97,6 +118,8 @@ TEST(MacToolboxQuickDraw, ExclusiveOrTwiceRestores) {
 		{ "inverted rect", [](Toolbox &tb) { tb.InvertRect(R(5, 5, 25, 45)); } },
 		{ "inverted oval", [](Toolbox &tb) { tb.InvertOval(R(0, 0, 31, 47)); } },
 		{ "inverted round rect", [](Toolbox &tb) { tb.InvertRoundRect(R(2, 2, 30, 40), 15, 15); } },
+		{ "painted polygon", [&triangle](Toolbox &tb) { tb.PenMode(patXor); tb.PenPat(kGrey); tb.PaintPoly(triangle(tb)); } },
+		{ "framed polygon", [&triangle](Toolbox &tb) { tb.PenMode(patXor); tb.PenSize(2, 3); tb.FramePoly(triangle(tb)); } },
 		{ "inverted polygon", [&poly](Toolbox &tb) {
 			if (!poly) {
 				poly = tb.OpenPoly();
@@ -172,6 +195,37 @@ TEST(MacToolboxQuickDraw, PenModes) {
 	EXPECT_EQ(Point(1, 1), c.port.pnSize);
 	EXPECT_EQ(patCopy, c.port.pnMode);
 	EXPECT_EQ(0xFF, c.port.pnPat.pat[3]);
+}
+
+// The four pattern modes act alike in every form the pen draws: lines, frames, painted shapes
+// and polygons. Each form covers row 2 from x 0 to 15; the probe is x 6..9 over "##..".
+TEST(MacToolboxQuickDraw, PenModesInEveryForm) {
+	const struct {
+		int16 mode;
+		const char *row;
+	} modes[] = { { patCopy, "#.#." }, { patOr, "###." }, { patXor, ".##." }, { patBic, ".#.." } };
+	const struct {
+		const char *name;
+		std::function<void(Toolbox &)> draw;
+	} forms[] = {
+		{ "line", [](Toolbox &tb) { tb.MoveTo(0, 2); tb.LineTo(15, 2); } },
+		{ "framed rect", [](Toolbox &tb) { tb.FrameRect(R(2, 0, 6, 16)); } },
+		{ "painted round rect", [](Toolbox &tb) { tb.PaintRoundRect(R(0, 0, 6, 16), 4, 4); } },
+		{ "painted oval", [](Toolbox &tb) { tb.PaintOval(R(0, 0, 5, 16)); } },
+		{ "framed round rect", [](Toolbox &tb) { tb.FrameRoundRect(R(2, 0, 8, 16), 4, 4); } },
+		{ "framed polygon", [](Toolbox &tb) { tb.FramePoly(polygonOf(tb, { { 0, 2 }, { 16, 2 }, { 16, 6 }, { 0, 6 }, { 0, 2 } })); } },
+		{ "painted polygon", [](Toolbox &tb) { tb.PaintPoly(polygonOf(tb, { { 0, 2 }, { 16, 2 }, { 8, 8 }, { 0, 2 } })); } },
+	};
+	for (const auto &f : forms) {
+		for (const auto &m : modes) {
+			ToolboxCanvas c;
+			c.tb.FillRect(R(0, 0, 8, 8), kBlack);
+			c.tb.PenPat(pattern(0xAA, 0xAA));
+			c.tb.PenMode(m.mode);
+			f.draw(c.tb);
+			EXPECT_EQ(std::string(m.row), c.rows(R(2, 6, 3, 10))[0]) << f.name << ", mode " << m.mode;
+		}
+	}
 }
 
 // Frames lie inside their shapes; fills copy the pattern, erase whitens, round corners are cut.
