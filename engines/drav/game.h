@@ -787,7 +787,14 @@ public:
 	enum {
 		kSentenceButtons = 450 // each button at least a pixel wide in the row of 450
 	};
+	// Reads the record at the read position into the buttons, table 1, the goal and the title;
+	// false, with a warning, for a count of buttons the row cannot hold.
+	bool sentenceReadRecord(int16 &picture);
+	// The buttons' flags and the sentence from packed progress; empty progress is a fresh start.
+	void sentenceUnpack(const Common::String &context);
 	void sentenceOnClick();
+	// The operation of button i on the sentence; false for a kind the puzzle does not have.
+	bool sentenceApply(int16 i);
 	void sentenceAddLeft(int16 i);
 	void sentenceAddRight(int16 i);
 	void sentenceAddLeftRight(int16 i);
@@ -809,7 +816,7 @@ public:
 	// Buttons 1 to buttonCount.
 	int16 buttonActive[kSentenceButtons + 1] = {};
 	int16 buttonKind[kSentenceButtons + 1] = {};
-	Common::U32String sentenceText, sentenceGoal;
+	Common::U32String sentenceText, sentenceGoal, sentenceTitle;
 	Common::Rect sentenceBand, sentenceBox;
 	int16 sentenceBoxWidth = 0;
 	int16 sentenceFailed = 0;
@@ -828,6 +835,9 @@ public:
 	// Lays out the cell boxes from gridInfo; false, with a warning, when they do not fit the
 	// table of cell rectangles.
 	bool straightPathLayOutCells();
+	// Reads the record at the read position: the grid, the boxes, the path's cells, texts (table
+	// 1) and whole text; false, with a warning, for a grid or a step the tables cannot hold.
+	bool straightPathReadRecord();
 	// [column][row]: the step number of a path cell (0 off the path) and the letter drawn in it.
 	int16 straightPathGrid[kPathGrid][kPathGrid] = {};
 	int16 straightPathLetters[kPathGrid][kPathGrid] = {};

@@ -33,52 +33,25 @@ void DravGame::sentenceRun() {
 	sentenceBand = Common::Rect(0, kBandTop, 512, kBandBottom);
 	const int32 e = stringBases[7];
 
-	PicHandle backdrop = toolbox->GetPicture(puzzlesReadShort());
-	const int16 n = puzzlesReadShort();
-	if (n < 1 || n > kSentenceButtons) {
-		// No buttons would divide the row by zero; more than its pixels would leave buttons
-		// of no width.
-		warning("sentenceRun: %d buttons do not fit the row", n);
-		toolbox->ReleaseResource(backdrop);
+	int16 pictureId = 0;
+	if (!sentenceReadRecord(pictureId))
 		return;
-	}
-	buttonCount = n;
-	basic->indexRawSet(puzzlesReadString(), kSentenceTable, 0);
-	sentenceGoal = Common::U32String(puzzlesReadString(), Common::kMacRoman);
-	const Common::U32String title(puzzlesReadString(), Common::kMacRoman);
-	basic->menu(8, 7, 1, basic->str(e + kMenuBefore) + title + basic->str(e + kMenuAfter));
+	const int16 n = buttonCount;
+	basic->menu(8, 7, 1, basic->str(e + kMenuBefore) + sentenceTitle + basic->str(e + kMenuAfter));
 
-	buttonPitch = (int16)(kButtonRow / n);
-	buttonsLeft = (int16)(256 - n * buttonPitch / 2);
-	for (int16 i = 1; i <= n; i++) {
-		buttonActive[i] = 0;
-		buttonKind[i] = puzzlesReadByte();
-		basic->indexRawSet(puzzlesReadString(), kSentenceTable, i);
-		basic->indexRawSet(puzzlesReadString(), kSentenceTable, (int16)(n + i));
-		const int16 left = (int16)(buttonsLeft + (i - 1) * buttonPitch);
-		cellRects[i] = Common::Rect(left, kButtonTop, (int16)(left + buttonPitch), kButtonBottom);
-	}
-
+	PicHandle backdrop = toolbox->GetPicture(pictureId);
 	basic->picture(0, 20, backdrop);
 	toolbox->ReleaseResource(backdrop);
 	backdrop.reset();
 	fillRect(sentenceBand.top, sentenceBand.left, sentenceBand.bottom, sentenceBand.right, 2);
 	sentenceBoxWidth = 0;
 
-	const Common::String &context = puzzleContext;
-	for (int16 j = 1; j <= n; j++)
-		buttonActive[j] = context.empty() ? 1 : basic->castInt(basic->midStr(context, j, 1));
+	sentenceUnpack(puzzleContext);
 	for (int16 j = 1; j <= n; j++) {
 		if (buttonActive[j] != 1)
 			continue;
 		playTone((int16)(basic->rndInt(1000) + 25), 40, true);
 		sentenceDrawButton(j);
-	}
-	if (context.empty()) {
-		sentenceText = basic->index(kSentenceTable, 0);
-	} else {
-		const int16 length = (int16)basic->decodeInt(basic->midStr(context, (int16)(n + 1), 2));
-		sentenceText = Common::U32String(basic->midStr(context, (int16)(n + 3), length), Common::kMacRoman);
 	}
 	sentenceDrawBuffer();
 	stateBits = 0;
@@ -105,6 +78,44 @@ void DravGame::sentenceRun() {
 	sentenceStoreState();
 }
 
+bool DravGame::sentenceReadRecord(int16 &picture) {
+	picture = puzzlesReadShort();
+	const int16 n = puzzlesReadShort();
+	if (n < 1 || n > kSentenceButtons) {
+		// No buttons would divide the row by zero; more than its pixels would leave buttons
+		// of no width.
+		warning("sentenceRun: %d buttons do not fit the row", n);
+		return false;
+	}
+	buttonCount = n;
+	basic->indexRawSet(puzzlesReadString(), kSentenceTable, 0);
+	sentenceGoal = Common::U32String(puzzlesReadString(), Common::kMacRoman);
+	sentenceTitle = Common::U32String(puzzlesReadString(), Common::kMacRoman);
+	buttonPitch = (int16)(kButtonRow / n);
+	buttonsLeft = (int16)(256 - n * buttonPitch / 2);
+	for (int16 i = 1; i <= n; i++) {
+		buttonActive[i] = 0;
+		buttonKind[i] = puzzlesReadByte();
+		basic->indexRawSet(puzzlesReadString(), kSentenceTable, i);
+		basic->indexRawSet(puzzlesReadString(), kSentenceTable, (int16)(n + i));
+		const int16 left = (int16)(buttonsLeft + (i - 1) * buttonPitch);
+		cellRects[i] = Common::Rect(left, kButtonTop, (int16)(left + buttonPitch), kButtonBottom);
+	}
+	return true;
+}
+
+void DravGame::sentenceUnpack(const Common::String &context) {
+	const int16 n = buttonCount;
+	for (int16 j = 1; j <= n; j++)
+		buttonActive[j] = context.empty() ? 1 : basic->castInt(basic->midStr(context, j, 1));
+	if (context.empty()) {
+		sentenceText = basic->index(kSentenceTable, 0);
+	} else {
+		const int16 length = (int16)basic->decodeInt(basic->midStr(context, (int16)(n + 1), 2));
+		sentenceText = Common::U32String(basic->midStr(context, (int16)(n + 3), length), Common::kMacRoman);
+	}
+}
+
 void DravGame::sentenceOnClick() {
 	sentenceFailed = 0;
 	const Common::Point p = event.where;
@@ -116,26 +127,8 @@ void DravGame::sentenceOnClick() {
 
 	buttonActive[i] = 0;
 	toolbox->FillOval(cellRects[i], pattern(2));
-	switch (buttonKind[i]) {
-	case 1:
-		sentenceAddLeft(i);
-		break;
-	case 2:
-		sentenceAddRight(i);
-		break;
-	case 3:
-		sentenceAddLeftRight(i);
-		break;
-	case 4:
-		sentenceReplace(i);
-		break;
-	case 5:
-		sentenceReverse();
-		break;
-	default:
+	if (!sentenceApply(i))
 		warning("sentenceOnClick: breaking out of switch");
-		break;
-	}
 	sentenceDrawBuffer();
 	waitForMouseUp();
 
@@ -158,6 +151,28 @@ void DravGame::sentenceOnClick() {
 		sentenceUndo();
 }
 
+bool DravGame::sentenceApply(int16 i) {
+	switch (buttonKind[i]) {
+	case 1:
+		sentenceAddLeft(i);
+		return true;
+	case 2:
+		sentenceAddRight(i);
+		return true;
+	case 3:
+		sentenceAddLeftRight(i);
+		return true;
+	case 4:
+		sentenceReplace(i);
+		return true;
+	case 5:
+		sentenceReverse();
+		return true;
+	default:
+		return false;
+	}
+}
+
 void DravGame::sentenceAddLeft(int16 i) {
 	sentenceText = basic->index(kSentenceTable, i) + sentenceText;
 }
@@ -172,22 +187,22 @@ void DravGame::sentenceAddLeftRight(int16 i) {
 }
 
 void DravGame::sentenceReplace(int16 i) {
-	const Common::U32String a = basic->index(kSentenceTable, i);
-	const Common::U32String b = basic->index(kSentenceTable, (int16)(buttonCount + i));
+	const std::u32string a = basic->index(kSentenceTable, i).str();
+	const std::u32string b = basic->index(kSentenceTable, (int16)(buttonCount + i)).str();
 	replaceLength = (int16)a.size();
 	// An empty text is found everywhere: there is nothing to replace.
 	if (a.empty())
 		return;
-	int16 from = 1;
-	for (;;) {
-		replacePos = basic->instr(from, sentenceText, a);
-		if (replacePos == 0)
+	std::u32string s = sentenceText.str();
+	for (size_t from = 0;;) {
+		const size_t at = s.find(a, from);
+		if (at == std::u32string::npos)
 			break;
-		const int16 length = (int16)sentenceText.size();
-		sentenceText = basic->leftStr(sentenceText, (int16)(replacePos - 1)) + b +
-		               basic->rightStr(sentenceText, (int16)(length - replacePos - replaceLength + 1));
-		from = (int16)(replacePos + b.size());
+		replacePos = (int16)MIN<size_t>(at + 1, 32767);
+		s.replace(at, a.size(), b);
+		from = at + b.size();
 	}
+	sentenceText = Common::U32String(s);
 }
 
 void DravGame::sentenceReverse() {

@@ -42,11 +42,10 @@ bool DravGame::straightPathLayOutCells() {
 	return true;
 }
 
-void DravGame::straightPathRun() {
-	fetchPuzzleData();
+bool DravGame::straightPathReadRecord() {
 	gridInfo = puzzlesReadGridInfo();
 	if (!straightPathLayOutCells())
-		return;
+		return false;
 	const GridInfo &g = gridInfo;
 	for (int16 r = 1; r <= g.rows; r++)
 		for (int16 c = 1; c <= g.columns; c++)
@@ -59,14 +58,21 @@ void DravGame::straightPathRun() {
 		const int16 r = puzzlesReadByte();
 		if (c < 1 || c > g.columns || r < 1 || r > g.rows) {
 			warning("straightPathRun: step %d at column %d, row %d is off the grid", k, c, r);
-			return;
+			return false;
 		}
 		basic->indexRawSet(puzzlesReadString(), kPathTable, k);
 		straightPathGrid[c][r] = k;
 		straightPathLetters[c][r] = basic->asc(basic->index(kPathTable, k));
 		pathText += basic->indexRaw(kPathTable, k);
 	}
+	return true;
+}
 
+void DravGame::straightPathRun() {
+	fetchPuzzleData();
+	if (!straightPathReadRecord())
+		return;
+	const GridInfo &g = gridInfo;
 	basic->text(251, (uint16)g.textSize, 0, srcOr);
 	for (int16 r = 1; r <= g.rows; r++) {
 		const int16 top = (int16)(g.firstTop + g.cellHeight * (r - 1));
