@@ -124,8 +124,9 @@ protected:
 
 // Each kind of button changes the sentence once: text on the left, on the right, on both sides,
 // every occurrence replaced (also where the new text holds the old one, which is not searched
-// again), the whole reversed (Mac Roman letters too); a kind the puzzle has not only warns. The
-// button is used up either way; the sentence reached is packed with the buttons' flags.
+// again, however long the sentence grows), the whole reversed (Mac Roman letters too); a kind
+// the puzzle has not only warns. The button is used up either way; the sentence reached is
+// packed with the buttons' flags.
 TEST_F(DravSentence, Operations) {
 	const struct {
 		const char *name;
@@ -143,6 +144,8 @@ TEST_F(DravSentence, Operations) {
 		{ "replace by a text that holds it", "AXA", { 4, "A", "AA" }, "AAXAA" },
 		{ "replace by the same text", "CAT", { 4, "CAT", "CAT" }, "CAT" },
 		{ "replace an empty text", "CAT", { 4, "", "Y" }, "CAT" },
+		{ "replace into a sentence past 32767 letters", std::string(255, 'A'), { 4, "A", std::string(200, 'A') },
+		  std::string(51000, 'A') },
 		{ "reverse", "CAT", { 5, "", "" }, "TAC" },
 		{ "reverse Mac Roman letters", "CAF\x8E\xA7", { 5, "", "" }, "\xA7\x8E" "FAC" },
 	};
