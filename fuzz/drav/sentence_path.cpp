@@ -5,6 +5,7 @@
 // bytes.
 
 #include "fuzz.h"
+#include "record_input.h"
 
 #include <cstdlib>
 
@@ -12,45 +13,31 @@
 #include "fixtures/sentence_records.h"
 #include "fixtures/straight_path_records.h"
 
-using DravFixtures::PathStep;
 using DravFixtures::SentenceRecord;
 using DravFixtures::StraightPathRecord;
-
-namespace {
-
-std::vector<byte> seed(const std::vector<byte> &record, const std::string &progress) {
-	std::vector<byte> out(1, (byte)progress.size());
-	out.insert(out.end(), record.begin(), record.end());
-	out.insert(out.end(), progress.begin(), progress.end());
-	return out;
-}
-
-} // End of anonymous namespace
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	const SentenceRecord sentence{ 0, "AXA", "GOAL", "T", { { 1, "<", "" }, { 2, ">", "" }, { 3, "(", ")" },
 	                                                       { 4, "A", "AA" }, { 5, "", "" } } };
-	seeds.add("sentence", seed(sentence.bytes(), ""));
-	seeds.add("sentence-resumed", seed(sentence.bytes(), DravFixtures::sentenceProgress("01010", "AAXAA>")));
-	seeds.add("path", seed(StraightPathRecord(4, 3, { { 1, 1, "TH" }, { 2, 2, "E" }, { 3, 2, " END" } }).bytes(), ""));
+	seeds.add("sentence", DravFuzz::recordInput(sentence.bytes(), ""));
+	seeds.add("sentence-resumed", DravFuzz::recordInput(sentence.bytes(), DravFixtures::sentenceProgress("01010", "AAXAA>")));
+	seeds.add("path", DravFuzz::recordInput(StraightPathRecord(4, 3, { { 1, 1, "TH" }, { 2, 2, "E" }, { 3, 2, " END" } }).bytes(), ""));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
-	if (!size)
+	DravFuzz::RecordInput input;
+	if (!input.split(data, size))
 		return;
-	const size_t progressLength = MIN<size_t>(data[0], size - 1);
-	const size_t recordEnd = size - progressLength;
 	Drav::DravGame game(Drav::kDravV20, "");
 	game.basic.reset(new Drav::DravBasic());
 	uint32 sum = 0;
 
-	game.puzzleData = Common::Array<byte>(data + 1, data + recordEnd);
+	game.puzzleData = input.record;
 	int16 picture = 0;
 	if (game.sentenceReadRecord(picture)) {
-		game.sentenceUnpack(Common::String((const char *)data + recordEnd, progressLength));
-		for (int16 i = 1; i <= game.buttonCount && game.sentenceText.size() < 2000; i++) {
+		game.sentenceUnpack(input.progress);
+		for (int16 i = 1; i <= game.buttonCount && game.sentenceText.size() < 2000; i++)
 			game.sentenceApply(i);
-		}
 		game.sentenceStoreState();
 		const Common::String packed = game.puzzleContext;
 		game.sentenceUnpack(packed);
