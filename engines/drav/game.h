@@ -784,8 +784,67 @@ public:
 	// --- High priestess and the enchantments ---
 
 	// --- Sentence ---
+	enum {
+		kSentenceButtons = 450 // each button at least a pixel wide in the row of 450
+	};
+	// Reads the record at the read position into the buttons, table 1, the goal and the title;
+	// false, with a warning, for a count of buttons the row cannot hold.
+	bool sentenceReadRecord(int16 &picture);
+	// The buttons' flags and the sentence from packed progress; empty progress is a fresh start.
+	void sentenceUnpack(const Common::String &context);
+	void sentenceOnClick();
+	// The operation of button i on the sentence; false for a kind the puzzle does not have.
+	bool sentenceApply(int16 i);
+	void sentenceAddLeft(int16 i);
+	void sentenceAddRight(int16 i);
+	void sentenceAddLeftRight(int16 i);
+	// Every occurrence of text A of button i by its text B; the search goes on after each
+	// inserted text, so a B that holds A is not searched again.
+	void sentenceReplace(int16 i);
+	void sentenceReverse();
+	// Starts over: every button back, the start sentence, the box as narrow as the sentence.
+	void sentenceUndo();
+	void sentenceDrawButton(int16 i);
+	void sentenceDrawBuffer();
+	// The buttons' flags, MKI$ of the sentence's length and the sentence; empty while the
+	// used-up message waits.
+	void sentenceStoreState();
+	void sentenceSuccess();
+	int16 buttonCount = 0;
+	int16 buttonPitch = 0;
+	int16 buttonsLeft = 0;
+	// Buttons 1 to buttonCount.
+	int16 buttonActive[kSentenceButtons + 1] = {};
+	int16 buttonKind[kSentenceButtons + 1] = {};
+	Common::U32String sentenceText, sentenceGoal, sentenceTitle;
+	Common::Rect sentenceBand, sentenceBox;
+	int16 sentenceBoxWidth = 0;
+	int16 sentenceFailed = 0;
+	int16 replacePos = 0, replaceLength = 0, packedLength = 0;
 
 	// --- Straight path ---
+	enum {
+		kPathGrid = 32 // columns and rows 1 to 31
+	};
+	void straightPathOnClick();
+	// The flicker of a failed attempt, then a fresh one: no cell clicked, the line empty.
+	void straightPathReset();
+	void straightPathDrawText();
+	void straightPathClearText();
+	void straightPathSuccess();
+	// Lays out the cell boxes from gridInfo; false, with a warning, when they do not fit the
+	// table of cell rectangles.
+	bool straightPathLayOutCells();
+	// Reads the record at the read position: the grid, the boxes, the path's cells, texts (table
+	// 1) and whole text; false, with a warning, for a grid or a step the tables cannot hold.
+	bool straightPathReadRecord();
+	// [column][row]: the step number of a path cell (0 off the path) and the letter drawn in it.
+	int16 straightPathGrid[kPathGrid][kPathGrid] = {};
+	int16 straightPathLetters[kPathGrid][kPathGrid] = {};
+	int16 pathLength = 0;
+	Common::String pathText;
+	// The cell shown inverted as the last click; 0 none.
+	int16 pathMark = 0;
 
 	// --- Sun map ---
 

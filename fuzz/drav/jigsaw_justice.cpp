@@ -3,6 +3,7 @@
 // the bytes between them are the record.
 
 #include "fuzz.h"
+#include "record_input.h"
 
 #include "drav/game.h"
 #include "fixtures/jigsaw_records.h"
@@ -11,39 +12,27 @@
 using DravFixtures::JigsawRecord;
 using DravFixtures::JusticeRecord;
 
-namespace {
-
-std::vector<byte> seed(const std::vector<byte> &record, const std::string &progress) {
-	std::vector<byte> out(1, (byte)progress.size());
-	out.insert(out.end(), record.begin(), record.end());
-	out.insert(out.end(), progress.begin(), progress.end());
-	return out;
-}
-
-} // End of anonymous namespace
-
 void Fuzz::writeSeeds(Seeds &seeds) {
 	const JigsawRecord jigsaw(3, 2, { 2, 1, 3, 4, 5, 6 });
-	seeds.add("jigsaw", seed(jigsaw.bytes(), DravFixtures::jigsawProgress({ 1, 2, 3, 6, 5, 4 })));
-	seeds.add("jigsaw-fresh", seed(JigsawRecord(4, 4, std::vector<uint8>{ 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }).bytes(), ""));
+	seeds.add("jigsaw", DravFuzz::recordInput(jigsaw.bytes(), DravFixtures::jigsawProgress({ 1, 2, 3, 6, 5, 4 })));
+	seeds.add("jigsaw-fresh", DravFuzz::recordInput(JigsawRecord(4, 4, std::vector<uint8>{ 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }).bytes(), ""));
 	JusticeRecord justice = JusticeRecord::twoPresses();
 	justice.actions[4] = JusticeRecord::switches({ 0, 26, 3 }, 7);
-	seeds.add("justice", seed(justice.bytes(), ""));
+	seeds.add("justice", DravFuzz::recordInput(justice.bytes(), ""));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
-	if (!size)
+	DravFuzz::RecordInput input;
+	if (!input.split(data, size))
 		return;
-	const size_t progressLength = MIN<size_t>(data[0], size - 1);
-	const size_t recordEnd = size - progressLength;
 	Drav::DravGame game(Drav::kDravV20, "");
 	game.basic.reset(new Drav::DravBasic());
 	uint32 sum = 0;
 
-	game.puzzleData = Common::Array<byte>(data + 1, data + recordEnd);
+	game.puzzleData = input.record;
 	int16 picture = 0;
 	if (game.jigsawReadRecord(picture)) {
-		game.jigsawUnpack(Common::String((const char *)data + recordEnd, progressLength));
+		game.jigsawUnpack(input.progress);
 		for (int16 k = 1; k <= game.jigsawPieceCount; k++)
 			sum += (uint32)game.jigsawPieceAt[k] * (uint32)k;
 	}

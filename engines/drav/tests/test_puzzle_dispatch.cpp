@@ -415,8 +415,7 @@ TEST_F(DravPuzzleDispatch, ZoomBeforeThePuzzle) {
 
 // The modules of the next share as the dispatch and the metapuzzle see them: a solution is 100
 // unless the puzzle was solved before, a stage reached is kept, leaving sets state 1; the high
-// priestess starts at stage 1 and in the demo is solved for anyone who has begun; part 86
-// returns with the state word clear.
+// priestess starts at stage 1 and in the demo is solved for anyone who has begun.
 TEST_F(DravPuzzleDispatch, NextShareModules) {
 	const struct {
 		DravGame::ModuleEntry entry;
@@ -429,13 +428,11 @@ TEST_F(DravPuzzleDispatch, NextShareModules) {
 		{ &DravGame::wordSearchRun, false, 0, 0, true, 100, 0 },
 		{ &DravGame::polyominoRun, false, 101, 0, true, 101, 0 },
 		{ &DravGame::revealRun, false, 0, 4, false, 4, 1 },
-		{ &DravGame::sentenceRun, false, 3, 0, false, 3, 1 },
 		{ &DravGame::shipsRun, false, 99, 0, true, 100, 0 },
 		{ &DravGame::highPriestessRun, false, 0, 0, false, 1, 1 },
 		{ &DravGame::highPriestessRun, false, 2, 3, false, 3, 1 },
 		{ &DravGame::highPriestessRun, true, 2, 3, false, 100, 0 },
 		{ &DravGame::highPriestessRun, true, 0, 0, false, 1, 1 },
-		{ &DravGame::straightPathRun, false, 0, 0, true, 0, 0 },
 	};
 	for (const auto &c : cases) {
 		game().isDemo = c.demo;
@@ -451,6 +448,6 @@ TEST_F(DravPuzzleDispatch, NextShareModules) {
 		EXPECT_EQ(c.after, game().puzzleState) << n;
 		EXPECT_EQ(c.bits, game().stateBits) << n;
 	}
-	// Part 86 keeps the path in its progress.
+	// The last play keeps its progress.
 	EXPECT_EQ(Common::String("P"), game().puzzleContext);
 }

@@ -12,6 +12,7 @@
 #include "drav/metaengine.h"
 #include "fixtures/metapuzzle_records.h"
 #include "fixtures/puzzle_session.h"
+#include "fixtures/straight_path_records.h"
 #include "fixtures/words_records.h"
 
 using namespace Drav;
@@ -30,7 +31,8 @@ const std::map<int, std::string> kCodes = {
 };
 
 // A puzzle session on the metapuzzle's map, opened before (stage 666), with its strings; the
-// word parts 81 and 85 have one sub-puzzle "AB" on a row of cells.
+// word parts 81 and 85 have one sub-puzzle "AB" on a row of cells, the straight path of part 86
+// the steps "pa" and "th" in the first two cells of its top row.
 class DravMetapuzzle : public PuzzleTest {
 protected:
 	void SetUp() override {
@@ -40,7 +42,8 @@ protected:
 		base = game().stringBases[9];
 		session->loadStrings(metapuzzleStrings(base, kCodes));
 		JumbleSubpuzzle part = jumbleSubpuzzle(3, { 4, 1 }, { JumbleWord{ "AB", { 1, 2 }, "" } });
-		session->openPuzzles({ { 81, jumbleRecord({ part }) }, { 85, jumbleRecord({ part }) } });
+		const StraightPathRecord path(3, 2, { { 1, 1, "pa" }, { 2, 1, "th" } });
+		session->openPuzzles({ { 81, jumbleRecord({ part }) }, { 85, jumbleRecord({ part }) }, { 86, path.bytes() } });
 		layMetapuzzleMap(game());
 		game().moduleFirstLine[24] = 1; // the map's menu without instruction lines
 		game().metapuzzleStage = 666;
@@ -109,18 +112,19 @@ TEST_F(DravMetapuzzle, PartsFromTheMap) {
 		int16 status;      // its status before
 		std::string before;
 		std::string keys;  // typed in the part
+		bool path;         // the straight path's two cells clicked in the part
 		char command;      // the part's menu key afterwards, 0 none
 		bool clickAfter;   // a click on the finished part
 		int16 after;
 		std::string progress;
 	} cases[] = {
-		{ "word part solved", 1, false, 81, 1, "", "ab", 0, true, 2, "AB" },
-		{ "straight path through its stand-in", 6, false, 86, 0, "", "", 0, false, 0, "path" },
-		{ "secret code left with a letter", 8, false, 88, 0, "", "b", 'r', false, 0, "R" },
-		{ "secret code resumed and left", 8, false, 88, 0, "R", "c", 'r', false, 0, "RS" },
-		{ "the wheel", 12, false, 92, 7, "w", "", 0, true, 7, "w" },
-		{ "overlapping regions", 2, true, 86, 0, "", "", 0, false, 0, "path" },
-		{ "outside every region", 0, false, 0, 0, "", "", 0, false, 0, "" },
+		{ "word part solved", 1, false, 81, 1, "", "ab", false, 0, true, 2, "AB" },
+		{ "straight path solved", 6, false, 86, 0, "", "", true, 0, true, 2, "path" },
+		{ "secret code left with a letter", 8, false, 88, 0, "", "b", false, 'r', false, 0, "R" },
+		{ "secret code resumed and left", 8, false, 88, 0, "R", "c", false, 'r', false, 0, "RS" },
+		{ "the wheel", 12, false, 92, 7, "w", "", false, 0, true, 7, "w" },
+		{ "overlapping regions", 2, true, 86, 1, "pa", "", true, 0, true, 2, "path" },
+		{ "outside every region", 0, false, 0, 0, "", "", false, 0, false, 0, "" },
 	};
 	for (const auto &c : cases) {
 		session->restartScript();
@@ -128,9 +132,6 @@ TEST_F(DravMetapuzzle, PartsFromTheMap) {
 		if (c.overlap)
 			for (int j = 0; j < 4; j++)
 				game().metapuzzleRects[6][j] = game().metapuzzleRects[2][j];
-		game().nextShare = DravGame::NextShareStandin();
-		game().nextShare.solves = true;
-		game().nextShare.progress = "path";
 		game().currentPuzzle = 0;
 		game().storyFlags = 0;
 		for (int16 p = 81; p <= 92; p++)
@@ -142,6 +143,13 @@ TEST_F(DravMetapuzzle, PartsFromTheMap) {
 		uint32 ms = 1000;
 		type(ms, c.keys);
 		ms += 150 * (uint32)c.keys.size() + 1500;
+		if (c.path) {
+			// A stored "pa" has the first step done.
+			if (c.before.empty())
+				click(ms, StraightPathRecord::middle(1, 1));
+			click(ms + 400, StraightPathRecord::middle(2, 1));
+			ms += 1000;
+		}
 		if (c.command) {
 			session->commandKey(ms, c.command);
 			ms += 300;
@@ -163,8 +171,6 @@ TEST_F(DravMetapuzzle, PartsFromTheMap) {
 		EXPECT_EQ(0, game().currentPuzzle) << n;
 		EXPECT_EQ(0, game().storyFlags & 1) << n;
 		EXPECT_FALSE(game().toolbox->GetMHandle(8)) << n;
-		const bool stub = !game().nextShare.entered.empty();
-		EXPECT_EQ(c.part == 86, stub) << n;
 		if (c.part) {
 			EXPECT_EQ(c.after, game().puzzleCompletionStatus[c.part]) << n;
 			EXPECT_EQ(c.progress, progress(c.part)) << n;
