@@ -332,6 +332,7 @@ TEST_F(DravHighPriestess, DemoAndReplay) {
 		EXPECT_EQ((size_t)c.first, firstBoxes.size());
 		EXPECT_EQ(c.after, game().puzzleCompletionStatus[kChapter]);
 		EXPECT_EQ(c.status == 100, game().puzzleData.empty());
+		EXPECT_EQ(0, game().stateBits & 1);
 	}
 	// The short finale waits for no click and shows no figure: more than two seconds less.
 	EXPECT_LT(took[3] + 2000, took[2]);
