@@ -20,6 +20,26 @@ const Common::Rect kWholeScreen(0, 0, 512, 342);
 const Common::Point kPileCentre(260, 162);
 const int16 kCorner = 20;
 
+// Runs a key stage; solved, the chain goes on at status next, else the run ends here.
+bool playKey(DravGame &g, void (DravGame::*key)(), int16 next) {
+	(g.*key)();
+	if (!g.puzzleSolved) {
+		g.sub_140_3412();
+		return false;
+	}
+	g.puzzleState = next;
+	return true;
+}
+
+// The key just solved completes the lesson of another chapter that waits on it (status 99): its
+// menu item shows the title with thoth text k.
+void completeLesson(DravGame &g, int16 chapter, uint16 menu, uint16 item, int16 k) {
+	if (g.puzzleCompletionStatus[chapter] != 99)
+		return;
+	g.puzzleCompletionStatus[chapter] = 100;
+	g.basic->menu(menu, item, 1, g.chapterTitles[chapter] + g.thothText(k));
+}
+
 } // End of anonymous namespace
 
 void DravGame::highPriestessRun() {
@@ -43,54 +63,26 @@ void DravGame::highPriestessRun() {
 		puzzleState = 100;
 		return;
 	}
-	if (puzzleState == 1) {
-		thothKey1st();
-		if (!puzzleSolved) {
-			sub_140_3412();
-			return;
-		}
-		puzzleState = 2;
-	}
+	if (puzzleState == 1 && !playKey(*this, &DravGame::thothKey1st, 2))
+		return;
 	toolbox->SetCursor(cursors[16]);
 	thothSetupMenu();
 	if (puzzleState == 2) {
-		thothKey2nd();
-		if (!puzzleSolved) {
-			sub_140_3412();
+		if (!playKey(*this, &DravGame::thothKey2nd, 3))
 			return;
-		}
-		puzzleState = 3;
-		// The humbug's lesson of this key is done with it.
-		if (puzzleCompletionStatus[23] == 99) {
-			puzzleCompletionStatus[23] = 100;
-			basic->menu(4, 7, 1, chapterTitles[23] + thothText(0));
-		}
+		completeLesson(*this, 23, 4, 7, 0);
 	}
 	if (puzzleState == 3) {
-		thothKey3rd();
-		if (!puzzleSolved) {
-			sub_140_3412();
+		if (!playKey(*this, &DravGame::thothKey3rd, 4))
 			return;
-		}
-		puzzleState = 4;
-		if (puzzleCompletionStatus[63] == 99) {
-			puzzleCompletionStatus[63] = 100;
-			basic->menu(6, 15, 1, chapterTitles[63] + thothText(1));
-		}
+		completeLesson(*this, 63, 6, 15, 1);
 	}
 	if (puzzleState == 4) {
 		hermitStage = 6;
-		thothKeyLast();
-		if (!puzzleSolved) {
-			sub_140_3412();
+		if (!playKey(*this, &DravGame::thothKeyLast, 100))
 			return;
-		}
-		puzzleState = 100;
 		puzzleFlags[81] = (int16)(puzzleFlags[81] | 5);
-		if (puzzleCompletionStatus[72] == 99) {
-			puzzleCompletionStatus[72] = 100;
-			basic->menu(7, 8, 1, chapterTitles[72] + thothText(2));
-		}
+		completeLesson(*this, 72, 7, 8, 2);
 	}
 	if (puzzleState < 5)
 		return;
