@@ -319,6 +319,14 @@ public:
 	int16 thothKeyBoxes[8][4] = {};
 	// The hermit's stage, 1 to 6.
 	int16 hermitStage = 0;
+	// Stand-ins of the key stages' own services until they are written (thoth_stubs.cpp).
+	void thothKey1st();
+	void thothAdjustPuzzleData();
+	void thothSetupMenu();
+	Common::Rect thothRandomSquare();
+	Common::Rect thothRandomHRect();
+	Common::Rect thothRandomVRect();
+	Common::U32String thothText(int16 k) const;
 
 	// --- Services of the puzzle modules of the next share (stand-ins) ---
 	// How a play of those modules (and of part 86) goes until they are written. The play
@@ -782,6 +790,36 @@ public:
 	// --- Thoth keys, the thoth record, hermit stages and the last key ---
 
 	// --- High priestess and the enchantments ---
+	enum {
+		kEnchantments = 99,     // boxes of a first entry, pairs of the thoth record
+		kDemoEnchantments = 33,
+		kEnchantmentSide = 40
+	};
+	// The chain of stages: the enchantments, the four keys, the finale.
+	void thoth99Enchantments();
+	void thothDrawEnchantment();
+	void thothMoveEnchantment();
+	// A press of the button, tested against the top box.
+	void sub_140_c4c();
+	void thothScrambleScreen();
+	// The puzzle menu's counts of the boxes left.
+	void sub_140_e3c();
+	// The success effect of the enchantments, ending in the rain.
+	void sub_140_f84();
+	// The full-screen port, then the rain.
+	void sub_140_3296();
+	void sub_140_32ac();
+	// The end of a run: pen normal, the arrow unless cursor 16 is carried.
+	void sub_140_3412();
+	// The port that covers the menu-bar strip too.
+	void thothSelectFullScreen();
+	// The boxes left; the shell packs it into the progress when a save is asked for.
+	int16 &enchantmentCount() { return gridInfo.columns; }
+	int16 enchantmentCycle = 0;
+	int16 currentEnchantment = 0;
+	int16 flashCounter = 0;
+	int16 scrambleCount = 0;
+	int16 topMoveLock = 0;
 
 	// --- Sentence ---
 	enum {

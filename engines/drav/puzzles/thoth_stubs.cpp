@@ -6,6 +6,11 @@
 //  - thothKey3rd: four boxes likewise (entries 0 to 3); a press in each of the four edge strips
 //    of the game area solves it.
 //  - thothKeyLast: every press completes the stage in hermitStage.
+//  - thothKey1st: solved once the pointer reaches the small box in the middle (255 to 270 across,
+//    162 to 172 down) while cursor 16 is carried (its reward box shown, the key menu written,
+//    the cursor given up); without it the player is sent out of the puzzle.
+//  - thothAdjustPuzzleData loads chapter 52's record and thothSetupMenu writes the key menu, the
+//    random rectangles are those the keys flicker with, thothText(k) is the quest's text k.
 
 #include "drav/game.h"
 
@@ -111,6 +116,57 @@ void DravGame::thothKeyLast() {
 		}
 		hermitStage++;
 	}
+}
+
+void DravGame::thothKey1st() {
+	puzzleSolved = false;
+	const Common::Rect box(255, 162, 271, 173);
+	do {
+		getNextEvent(everyEvent);
+		if (stateBits & 1)
+			return;
+	} while (!Toolbox::PtInRect(event.where, box));
+	if (!(storyFlags & 2)) {
+		stateBits = 1;
+		return;
+	}
+	showBehold(0, 0, thothText(21));
+	thothSetupMenu();
+	storyFlags = (int16)(storyFlags & ~2);
+	zoneCursor = 10;
+	puzzleSolved = true;
+}
+
+void DravGame::thothAdjustPuzzleData() {
+	const int16 running = currentPuzzle;
+	currentPuzzle = kQuestChapter;
+	fetchPuzzleData();
+	currentPuzzle = running;
+	puzzleReadPos = 0;
+}
+
+void DravGame::thothSetupMenu() {
+	for (int16 k = 0; k <= 7; k++)
+		basic->menu(8, (uint16)k, k == 2 ? 0 : 1, thothText((int16)(25 + k)));
+}
+
+Common::Rect DravGame::thothRandomSquare() {
+	const int16 left = basic->rndInt(412), top = (int16)(basic->rndInt(222) + 20);
+	return Common::Rect(left, top, (int16)(left + 100), (int16)(top + 100));
+}
+
+Common::Rect DravGame::thothRandomHRect() {
+	const int16 top = (int16)(basic->rndInt(222) + 20);
+	return Common::Rect(0, top, 512, (int16)(top + basic->rndInt(100)));
+}
+
+Common::Rect DravGame::thothRandomVRect() {
+	const int16 left = basic->rndInt(412);
+	return Common::Rect(left, 20, (int16)(left + basic->rndInt(100)), 342);
+}
+
+Common::U32String DravGame::thothText(int16 k) const {
+	return basic->str((unsigned int)(stringBases[11] + k));
 }
 
 } // End of namespace Drav

@@ -414,8 +414,8 @@ TEST_F(DravPuzzleDispatch, ZoomBeforeThePuzzle) {
 }
 
 // The modules of the next share as the dispatch and the metapuzzle see them: a solution is 100
-// unless the puzzle was solved before, a stage reached is kept, leaving sets state 1; the high
-// priestess starts at stage 1 and in the demo is solved for anyone who has begun.
+// unless the puzzle was solved before, a stage reached is kept, leaving sets state 1. (The
+// modules written already play for real: their own tests.)
 TEST_F(DravPuzzleDispatch, NextShareModules) {
 	const struct {
 		DravGame::ModuleEntry entry;
@@ -429,10 +429,6 @@ TEST_F(DravPuzzleDispatch, NextShareModules) {
 		{ &DravGame::polyominoRun, false, 101, 0, true, 101, 0 },
 		{ &DravGame::revealRun, false, 0, 4, false, 4, 1 },
 		{ &DravGame::shipsRun, false, 99, 0, true, 100, 0 },
-		{ &DravGame::highPriestessRun, false, 0, 0, false, 1, 1 },
-		{ &DravGame::highPriestessRun, false, 2, 3, false, 3, 1 },
-		{ &DravGame::highPriestessRun, true, 2, 3, false, 100, 0 },
-		{ &DravGame::highPriestessRun, true, 0, 0, false, 1, 1 },
 	};
 	for (const auto &c : cases) {
 		game().isDemo = c.demo;
