@@ -829,6 +829,9 @@ public:
 	Common::U32String shipsString(int16 k) const;
 	// The button's picture in srcCopy over what was under it: the button is gone.
 	void shipsRemoveButton();
+	// Six jumps of the button by the current step; the catch margin follows it.
+	void shipsJump();
+	void shipsSetCatchRect();
 	// The button grown by 10 pixels on every side: the mouse in it makes the button flee.
 	Common::Rect shipsCatchRect;
 	Common::SharedPtr<Graphics::ManagedSurface> shipsImage, shipsBackground;

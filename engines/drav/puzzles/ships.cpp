@@ -26,6 +26,20 @@ void DravGame::shipsRemoveButton() {
 	basic->put(puzzleButtonRect.left, puzzleButtonRect.top, shipsBackground, srcCopy);
 }
 
+void DravGame::shipsSetCatchRect() {
+	shipsCatchRect = puzzleButtonRect;
+	shipsCatchRect.grow(kMargin);
+}
+
+void DravGame::shipsJump() {
+	for (int i = 0; i < 6; i++) {
+		shipsRemoveButton();
+		puzzleButtonRect.translate(shipsDx, shipsDy);
+		sub_128_5a6c();
+	}
+	shipsSetCatchRect();
+}
+
 void DravGame::shipsRun() {
 	puzzleActive = 1;
 	fillRect(kButtonTop, kButtonLeft, kButtonBottom, kButtonRight, 0);
@@ -37,13 +51,7 @@ void DravGame::shipsRun() {
 
 	shipsDx = (int16)(basic->rndInt(5) + 5);
 	shipsDy = (int16)(basic->rndInt(5) - 10);
-	for (int i = 0; i < 6; i++) {
-		shipsRemoveButton();
-		puzzleButtonRect.translate(shipsDx, shipsDy);
-		sub_128_5a6c();
-	}
-	shipsCatchRect = puzzleButtonRect;
-	shipsCatchRect.grow(kMargin);
+	shipsJump();
 	puzzleSolved = false;
 	keyChar = 0;
 
@@ -102,13 +110,7 @@ void DravGame::sub_128_55ac() {
 		shipsDy = -10;
 	if (puzzleButtonRect.right > 420)
 		shipsDx = -10;
-	for (int i = 0; i < 6; i++) {
-		shipsRemoveButton();
-		puzzleButtonRect.translate(shipsDx, shipsDy);
-		sub_128_5a6c();
-	}
-	shipsCatchRect = puzzleButtonRect;
-	shipsCatchRect.grow(kMargin);
+	shipsJump();
 }
 
 void DravGame::sub_128_57a2() {
@@ -148,8 +150,7 @@ void DravGame::sub_128_57a2() {
 			puzzleSolved = true;
 	}
 	keyChar = 0;
-	shipsCatchRect = puzzleButtonRect;
-	shipsCatchRect.grow(kMargin);
+	shipsSetCatchRect();
 }
 
 void DravGame::sub_128_5a6c() {

@@ -50,22 +50,7 @@ protected:
 	void visit(const std::vector<int16> &tiles, const std::string &steps, bool solves) {
 		player->begin(0, "");
 		SunMapBoard::lay(game(), tiles);
-		const uint32 end = player->script(steps, 500, 400, [&](const std::string &verb, std::istream &w, uint32 ms) {
-			int c, r;
-			w >> c >> r;
-			const Common::Point a = SunMapBoard::middle(c, r);
-			if (verb == "p") {
-				player->click(ms, a);
-			} else if (verb == "h") {
-				session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
-			} else if (verb == "d") {
-				w >> c >> r;
-				const Common::Point b = SunMapBoard::middle(c, r);
-				session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
-				session->at(ms + 150, Common::String::format("move %d %d", b.x, b.y).c_str());
-				session->at(ms + 300, Common::String::format("lup %d %d", b.x, b.y).c_str());
-			}
-		});
+		const uint32 end = player->script(steps, 500, 400, player->cellSteps(SunMapBoard::middle));
 		if (!solves)
 			session->commandKey(end + 200, 'l');
 		game().puzzleLoadContext();
