@@ -56,6 +56,29 @@ void place(const int16 extent[2], int16 column, int16 row, int16 columns, int16 
 	}
 }
 
+void dragSelect(DravGame &g, const int16 anchor[2], int16 &column, int16 &row, int16 *block, Common::Rect &frame,
+                CellNumber cellOf) {
+	do {
+		if (!takeCell(g, mouseUp, column, row))
+			return;
+		block[0] = MIN(column, anchor[0]);
+		block[1] = MAX(column, anchor[0]);
+		block[2] = MIN(row, anchor[1]);
+		block[3] = MAX(row, anchor[1]);
+		frame = flashFrame(g, block, cellOf);
+	} while (g.event.what != mouseUp);
+}
+
+void carry(DravGame &g, const int16 extent[2], int16 &column, int16 &row, int16 columns, int16 rows, int16 *target,
+           Common::Rect &frame, CellNumber cellOf, int16 lowestY) {
+	do {
+		if (!takeCell(g, mouseDown, column, row))
+			return;
+		place(extent, column, row, columns, rows, target);
+		frame = flashFrame(g, target, cellOf);
+	} while (g.event.what != mouseDown || g.event.where.y < lowestY);
+}
+
 void drop(DravGame &g, int16 *cells, int16 *buffer, int16 base, const int16 *source, const int16 *target,
           CellNumber cellOf, void (*show)(DravGame &g, int16 cell)) {
 	// Cell i of a block, counted from 0 row by row.

@@ -27,6 +27,18 @@ typedef int16 (*CellNumber)(const DravGame &g, int16 column, int16 row);
 // for a moment: in the pen's exclusive-or mode the second framing erases it.
 Common::Rect flashFrame(DravGame &g, const int16 *block, CellNumber cellOf);
 
+// The drag that spans a block from the anchor cell (column, row): until the button is up, the
+// block from the anchor to the cell under the mouse, its outline flashed into frame. Returns
+// with the released cell, or at once on a quit request.
+void dragSelect(DravGame &g, const int16 anchor[2], int16 &column, int16 &row, int16 *block, Common::Rect &frame,
+                CellNumber cellOf);
+
+// The carry of a block: until a press at lowestY or below, the target placed at the cell under
+// the mouse and its outline flashed into frame. Returns with the pressed cell, or at once on a
+// quit request.
+void carry(DravGame &g, const int16 extent[2], int16 &column, int16 &row, int16 columns, int16 rows, int16 *target,
+           Common::Rect &frame, CellNumber cellOf, int16 lowestY);
+
 // Moves the contents of the source block onto the target block (both of one size); what
 // stood in the target cells fills the cells the block left, in reading order. cells is indexed
 // by cell number; the buffer is used from base + 1 on, for twice the block's size. Every cell

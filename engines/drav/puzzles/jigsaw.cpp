@@ -187,25 +187,14 @@ void DravGame::jigsawOnClick() {
 }
 
 void DravGame::jigsawDragSelect(int16 &column, int16 &row) {
-	do {
-		if (!BoardBlocks::takeCell(*this, mouseUp, column, row))
-			return;
-		jigsawSource[0] = MIN(column, jigsawAnchor[0]);
-		jigsawSource[1] = MAX(column, jigsawAnchor[0]);
-		jigsawSource[2] = MIN(row, jigsawAnchor[1]);
-		jigsawSource[3] = MAX(row, jigsawAnchor[1]);
-		jigsawSelectionFrame = BoardBlocks::flashFrame(*this, jigsawSource, cellOf);
-	} while (event.what != mouseUp);
+	BoardBlocks::dragSelect(*this, jigsawAnchor, column, row, jigsawSource, jigsawSelectionFrame, cellOf);
 }
 
+// The release corner of the block follows the mouse; the block stays inside the grid. A press in
+// the menu bar's strip does not drop it.
 void DravGame::jigsawMoveSelected(int16 &column, int16 &row) {
-	do {
-		if (!BoardBlocks::takeCell(*this, mouseDown, column, row))
-			return;
-		// The release corner of the block follows the mouse; the block stays inside the grid.
-		BoardBlocks::place(jigsawAnchor, column, row, gridInfo.columns, gridInfo.rows, jigsawTarget);
-		jigsawMoveFrame = BoardBlocks::flashFrame(*this, jigsawTarget, cellOf);
-	} while (event.what != mouseDown || event.where.y < 21);
+	BoardBlocks::carry(*this, jigsawAnchor, column, row, gridInfo.columns, gridInfo.rows, jigsawTarget, jigsawMoveFrame,
+	                   cellOf, 21);
 }
 
 void DravGame::jigsawDropSelected() {

@@ -169,24 +169,13 @@ void DravGame::sunMapOnClick() {
 }
 
 void DravGame::sunMapDragSelect(int16 &column, int16 &row) {
-	do {
-		if (!BoardBlocks::takeCell(*this, mouseUp, column, row))
-			return;
-		sunMapSource[0] = MIN(column, sunMapAnchor[0]);
-		sunMapSource[1] = MAX(column, sunMapAnchor[0]);
-		sunMapSource[2] = MIN(row, sunMapAnchor[1]);
-		sunMapSource[3] = MAX(row, sunMapAnchor[1]);
-		sunMapSourceFrame = BoardBlocks::flashFrame(*this, sunMapSource, cellOf);
-	} while (event.what != mouseUp);
+	BoardBlocks::dragSelect(*this, sunMapAnchor, column, row, sunMapSource, sunMapSourceFrame, cellOf);
 }
 
+// Any press drops the block.
 void DravGame::sunMapMoveSelected(int16 &column, int16 &row) {
-	do {
-		if (!BoardBlocks::takeCell(*this, mouseDown, column, row))
-			return;
-		BoardBlocks::place(sunMapAnchor, column, row, kSunMapSide, kSunMapSide, sunMapDest);
-		sunMapDestFrame = BoardBlocks::flashFrame(*this, sunMapDest, cellOf);
-	} while (event.what != mouseDown);
+	BoardBlocks::carry(*this, sunMapAnchor, column, row, kSunMapSide, kSunMapSide, sunMapDest, sunMapDestFrame, cellOf,
+	                   INT16_MIN);
 }
 
 void DravGame::sunMapDropSelected() {
