@@ -885,8 +885,58 @@ public:
 	int16 pathMark = 0;
 
 	// --- Sun map ---
+	enum {
+		kSunMapSide = 9,
+		kSunMapBlank = 82,    // picture of a tile whose chapter is not earned
+		kSunMapFaceDown = 83, // picture of a tile earned since the map was last shown
+		kSunMapFaceDownFlag = 8
+	};
+	void sunMapOnClick();
+	void sunMapDragSelect(int16 &column, int16 &row);
+	void sunMapMoveSelected(int16 &column, int16 &row);
+	void sunMapDropSelected();
+	void sunMapUndoMove();
+	void sunMapCheckIfSolved();
+	void sunMapRevealPiece(int16 &column, int16 &row);
+	// A tile order of a damaged game file is mended: tiles out of range or there twice give
+	// their cells to the missing tiles, in order.
+	void sunMapMendTiles();
+	// The flag word of a tile's chapter; 0 for a chapter outside the tables.
+	int16 sunMapChapterFlags(int16 tile) const;
+	void sunMapDrawCell(int16 cell);
+	// The picture shown for each tile.
+	int16 sunMapFaces[kSunMapTiles + 1] = {};
+	int16 sunMapCellNumber[kSunMapSide + 1][kSunMapSide + 1] = {}; // [column][row]
+	// The pressed cell (column, row); after the selection, the pressed minus the released cell.
+	int16 sunMapAnchor[2] = {};
+	// First column, last column, first row, last row.
+	int16 sunMapSource[4] = {};
+	int16 sunMapDest[4] = {};
+	Common::Rect sunMapSourceFrame, sunMapDestFrame, sunMapRevealFrame;
+	// The tiles of a move, from entry 82 on.
+	int16 sunMapMoveList[3 * kSunMapTiles + 1] = {};
+
 
 	// --- Ships ---
+	// The flee, the key move and the drawing of the button.
+	void sub_128_55ac();
+	void sub_128_57a2();
+	void sub_128_5a6c();
+	// Program string k of the puzzle's texts.
+	Common::U32String shipsString(int16 k) const;
+	// The button's picture in srcCopy over what was under it: the button is gone.
+	void shipsRemoveButton();
+	// Six jumps of the button by the current step; the catch margin follows it.
+	void shipsJump();
+	void shipsSetCatchRect();
+	// The button grown by 10 pixels on every side: the mouse in it makes the button flee.
+	Common::Rect shipsCatchRect;
+	Common::SharedPtr<Graphics::ManagedSurface> shipsImage, shipsBackground;
+	int16 shipsDx = 0, shipsDy = 0;
+	int16 shipsLastMouseX = 0, shipsLastMouseY = 0;
+	Common::U32String shipsKeyText;
+	Common::Rect shipsRingRect;
+
 
 	// --- Shell state ---
 	DravVersion version;

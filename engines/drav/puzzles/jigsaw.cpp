@@ -7,6 +7,7 @@
 #include "common/textconsole.h"
 
 #include "drav/game.h"
+#include "drav/puzzles/board_blocks.h"
 
 namespace Drav {
 
@@ -16,9 +17,6 @@ namespace {
 
 // Item 3 of the puzzle menu undoes the last move.
 const uint16 kUndoItem = 3;
-// A host quit request ends the drag and the move too, which otherwise take only the button.
-const int32 kQuitEvents = (1 << kHostQuitEvt) | (1 << kHostReturnToLauncherEvt);
-
 // How often a BASIC FOR loop from first to last by step runs its body (at least once); cap + 1
 // for more than cap.
 int forCount(const DravBasic &basic, int16 first, int16 last, int16 step, int cap) {
@@ -31,28 +29,10 @@ int forCount(const DravBasic &basic, int16 first, int16 last, int16 step, int ca
 	return n;
 }
 
-// One pass of the event pump that takes only the kind of mouse event, or a quit request of the
-// host; the cell of the point, clamped to the grid. False once the game is to quit.
-bool takeCell(DravGame &g, EventKind kind, int16 &column, int16 &row) {
-	g.getNextEvent((1 << kind) | kQuitEvents);
-	if (g.stateBits & 32)
-		return false;
-	g.getGridFromMouse(column, row);
-	g.clampToGrid(column, row);
-	return true;
-}
+int16 cellOf(const DravGame &g, int16 column, int16 row) { return g.jigsawCellNumber[column][row]; }
 
-// The frame around a block of cells (first and last column, first and last row), shown for a
-// moment: in the pen's exclusive-or mode the second framing erases it.
-Common::Rect flashBlockFrame(DravGame &g, const int16 *block) {
-	const Common::Rect &first = g.cellRects[g.jigsawCellNumber[block[0]][block[2]]];
-	const Common::Rect &last = g.cellRects[g.jigsawCellNumber[block[1]][block[3]]];
-	const Common::Rect frame(first.left, first.top, last.right, last.bottom);
-	g.toolbox->FrameRect(frame);
-	g.delay(2);
-	g.toolbox->FrameRect(frame);
-	g.delay(1);
-	return frame;
+void showPiece(DravGame &g, int16 k) {
+	g.basic->put(g.cellRects[k].left, g.cellRects[k].top, g.jigsawPieceImages[g.jigsawPieceAt[k]], srcCopy);
 }
 
 } // End of anonymous namespace
@@ -207,93 +187,24 @@ void DravGame::jigsawOnClick() {
 }
 
 void DravGame::jigsawDragSelect(int16 &column, int16 &row) {
-	do {
-		if (!takeCell(*this, mouseUp, column, row))
-			return;
-		jigsawSource[0] = MIN(column, jigsawAnchor[0]);
-		jigsawSource[1] = MAX(column, jigsawAnchor[0]);
-		jigsawSource[2] = MIN(row, jigsawAnchor[1]);
-		jigsawSource[3] = MAX(row, jigsawAnchor[1]);
-		jigsawSelectionFrame = flashBlockFrame(*this, jigsawSource);
-	} while (event.what != mouseUp);
+	BoardBlocks::dragSelect(*this, jigsawAnchor, column, row, jigsawSource, jigsawSelectionFrame, cellOf);
 }
 
+// The release corner of the block follows the mouse; the block stays inside the grid. A press in
+// the menu bar's strip does not drop it.
 void DravGame::jigsawMoveSelected(int16 &column, int16 &row) {
-	do {
-		if (!takeCell(*this, mouseDown, column, row))
-			return;
-		// The release corner of the block follows the mouse; the block stays inside the grid.
-		const int16 at[2] = { column, row };
-		const int16 bound[2] = { gridInfo.columns, gridInfo.rows };
-		for (int axis = 0; axis < 2; axis++) {
-			const int16 d = jigsawAnchor[axis];
-			int16 &first = jigsawTarget[2 * axis], &last = jigsawTarget[2 * axis + 1];
-			first = d < 0 ? (int16)(at[axis] + d) : at[axis];
-			last = d < 0 ? at[axis] : (int16)(at[axis] + d);
-			const int16 span = (int16)ABS(d);
-			if (first < 1) {
-				first = 1;
-				last = (int16)(span + 1);
-			}
-		}
-		for (int axis = 0; axis < 2; axis++) {
-			const int16 span = (int16)ABS(jigsawAnchor[axis]);
-			int16 &first = jigsawTarget[2 * axis], &last = jigsawTarget[2 * axis + 1];
-			if (last > bound[axis]) {
-				first = (int16)(bound[axis] - span);
-				last = bound[axis];
-			}
-		}
-		jigsawMoveFrame = flashBlockFrame(*this, jigsawTarget);
-	} while (event.what != mouseDown || event.where.y < 21);
+	BoardBlocks::carry(*this, jigsawAnchor, column, row, gridInfo.columns, gridInfo.rows, jigsawTarget, jigsawMoveFrame,
+	                   cellOf, 21);
 }
 
 void DravGame::jigsawDropSelected() {
-	const int16 n = jigsawPieceCount;
-	// Cell i of a block, counted from 0 row by row.
-	const auto column = [](const int16 *block, int16 i) { return (int16)(block[0] + i % (block[1] - block[0] + 1)); };
-	const auto row = [](const int16 *block, int16 i) { return (int16)(block[2] + i / (block[1] - block[0] + 1)); };
-	const auto cell = [&](const int16 *block, int16 i) { return jigsawCellNumber[column(block, i)][row(block, i)]; };
-	const auto show = [&](int16 k) { basic->put(cellRects[k].left, cellRects[k].top, jigsawPieceImages[jigsawPieceAt[k]], srcCopy); };
-	const int16 size = (int16)((jigsawSource[1] - jigsawSource[0] + 1) * (jigsawSource[3] - jigsawSource[2] + 1));
-
-	// The moving pieces go to the buffer, their cells are emptied.
-	int16 i = n;
-	for (int16 b = 0; b < size; b++) {
-		const int16 k = cell(jigsawSource, b);
-		jigsawPieceAt[++i] = jigsawPieceAt[k];
-		debug(8, "(%d, %d) [src]: %d -> buffer 1", column(jigsawSource, b), row(jigsawSource, b), jigsawPieceAt[k]);
-		jigsawPieceAt[k] = 0;
-	}
-	// They fill the target block; the pieces standing there go to the buffer after them.
-	int16 j = i;
-	i = n;
-	for (int16 b = 0; b < size; b++) {
-		const int16 k = cell(jigsawTarget, b);
-		if (jigsawPieceAt[k] != 0) {
-			jigsawPieceAt[++j] = jigsawPieceAt[k];
-			debug(8, "(%d, %d) [dest]: %d -> buffer 2", column(jigsawTarget, b), row(jigsawTarget, b), jigsawPieceAt[k]);
-		}
-		jigsawPieceAt[k] = jigsawPieceAt[++i];
-		debug(8, "(%d, %d) [dest]: %d <- buffer 1", column(jigsawTarget, b), row(jigsawTarget, b), jigsawPieceAt[k]);
-		show(k);
-	}
-	// The displaced pieces fill the cells the block left, in reading order.
-	j = (int16)(n + size);
-	for (int16 b = 0; b < size; b++) {
-		const int16 k = cell(jigsawSource, b);
-		if (jigsawPieceAt[k] != 0)
-			continue;
-		jigsawPieceAt[k] = jigsawPieceAt[++j];
-		debug(8, "(%d, %d) [src]: %d <- buffer 2", column(jigsawSource, b), row(jigsawSource, b), jigsawPieceAt[k]);
-		show(k);
-	}
+	BoardBlocks::drop(*this, jigsawPieceAt, jigsawPieceAt, jigsawPieceCount, jigsawSource, jigsawTarget, cellOf,
+	                  showPiece);
 }
 
 void DravGame::jigsawCancelSelect() {
 	stateBits = 0;
-	for (int w = 0; w < 4; w++)
-		basic->swapInt(jigsawSource[w], jigsawTarget[w]);
+	BoardBlocks::swap(*this, jigsawSource, jigsawTarget);
 	jigsawDropSelected();
 }
 

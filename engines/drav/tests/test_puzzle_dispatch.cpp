@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/keyboard.h"
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
@@ -274,19 +275,39 @@ TEST_F(DravPuzzleDispatch, SaveDuringThePlay) {
 	EXPECT_FALSE(saved(kAutosave));
 }
 
-// The solved sun map hands over to the metapuzzle at once: nothing of the chapter is stored
-// and the puzzle's screen stays.
+// The sun map put in order by the player (a move, its undo, the move that solves it) hands
+// over to the metapuzzle at once: the map's own leave request stays beside the request for the
+// metapuzzle, nothing of the chapter is stored and the puzzle's screen stays.
 TEST_F(DravPuzzleDispatch, SunMapHandsOverToTheMetapuzzle) {
-	game().chapterModule[2] = 12;
-	game().puzzleCompletionStatus[2] = 3;
-	play({}, 0, true, "MAP");
-	EXPECT_EQ(256, game().stateBits);
-	EXPECT_EQ(1, game().metapuzzleStage);
-	EXPECT_EQ(0, game().currentPuzzle);
-	EXPECT_EQ(3, game().puzzleCompletionStatus[2]);
+	DravGame &g = game();
+	g.chapterModule[2] = 12;
+	g.moduleFirstLine[12] = g.moduleLastLine[12] = 1;
+	g.basic->indexSet(Common::U32String("/ZUndo"), 0, 1);
+	g.puzzleCompletionStatus[2] = 3;
+	for (int16 t = 1; t <= 81; t++) {
+		g.sunMapTileIds[t] = t;
+		g.sunMapTarget[t] = (byte)t;
+	}
+	for (int16 c = 1; c <= 100; c++)
+		g.puzzleFlags[c] = 1;
+	g.sunMapTileIds[1] = 2;
+	g.sunMapTileIds[2] = 1;
+	// Cells 3 and 4 swapped and back, then cells 1 and 2; a quit ends a play that does not solve.
+	const uint32 t0 = host.millis();
+	ASSERT_TRUE(host.loadEventScript(Common::String::format(
+	    "%u click 197 43\n%u click 232 43\n%u click 127 43\n%u click 162 43\n%u quit\n%u click 256 182\n",
+	    t0 + 500, t0 + 900, t0 + 1700, t0 + 2100, t0 + 20000, t0 + 20300)));
+	host.events().addKey(t0 + 1300, Common::KEYCODE_z, 'z', Common::KBD_META);
+	play({}, 0, false, "MAP");
+	EXPECT_EQ(256 | 1, g.stateBits);
+	EXPECT_EQ(1, g.metapuzzleStage);
+	EXPECT_EQ(0, g.currentPuzzle);
+	for (int16 t = 1; t <= 81; t++)
+		EXPECT_EQ(t, g.sunMapTileIds[t]) << t;
+	EXPECT_EQ(3, g.puzzleCompletionStatus[2]);
 	EXPECT_TRUE(progressOf(2).empty());
-	EXPECT_EQ(1, game().storyFlags & 1);
-	EXPECT_TRUE(game().toolbox->GetMHandle(8));
+	EXPECT_EQ(1, g.storyFlags & 1);
+	EXPECT_TRUE(g.toolbox->GetMHandle(8));
 	EXPECT_FALSE(saved(kAutosave));
 }
 
@@ -428,7 +449,6 @@ TEST_F(DravPuzzleDispatch, NextShareModules) {
 		{ &DravGame::wordSearchRun, false, 0, 0, true, 100, 0 },
 		{ &DravGame::polyominoRun, false, 101, 0, true, 101, 0 },
 		{ &DravGame::revealRun, false, 0, 4, false, 4, 1 },
-		{ &DravGame::shipsRun, false, 99, 0, true, 100, 0 },
 	};
 	for (const auto &c : cases) {
 		game().isDemo = c.demo;

@@ -55,22 +55,7 @@ protected:
 	// after them, any other the Leave key.
 	void visit(int16 status, const std::string &progress, const std::string &steps, bool solves) {
 		player->begin(status, progress);
-		const uint32 end = player->script(steps, 500, 400, [&](const std::string &verb, std::istream &w, uint32 ms) {
-			int c, r;
-			w >> c >> r;
-			const Common::Point a = JigsawRecord::middle(c, r);
-			if (verb == "p") {
-				player->click(ms, a);
-			} else if (verb == "h") {
-				session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
-			} else if (verb == "d") {
-				w >> c >> r;
-				const Common::Point b = JigsawRecord::middle(c, r);
-				session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
-				session->at(ms + 150, Common::String::format("move %d %d", b.x, b.y).c_str());
-				session->at(ms + 300, Common::String::format("lup %d %d", b.x, b.y).c_str());
-			}
-		});
+		const uint32 end = player->script(steps, 500, 400, player->cellSteps(JigsawRecord::middle));
 		if (solves)
 			player->click(end + 1000, Common::Point(500, 330));
 		else
