@@ -804,6 +804,9 @@ public:
 	Common::Rect thothRandomHRect();
 	Common::Rect thothRandomVRect();
 	void thothSetupMenu();
+	// The end of a pass of keys 2 and 3: the next event, a press handed to the key's handler,
+	// the key solved at its fourth step, a save request served.
+	void thothKeyEvent(void (DravGame::*onPress)());
 	bool thothLeaving() const { return (stateBits & 1) != 0; }
 	bool buttonDown() const { return !(event.modifiers & Graphics::MacToolbox::btnState); }
 

@@ -51,6 +51,16 @@ void DravGame::thothKeySection(int32 offset) {
 	puzzleReadPos = thothRecordPos + offset;
 }
 
+void DravGame::thothKeyEvent(void (DravGame::*onPress)()) {
+	getNextEvent(everyEvent);
+	if (event.what == mouseDown && !thothLeaving())
+		(this->*onPress)();
+	if (keyStep == 4)
+		puzzleSolved = true;
+	if (stateBits == 4)
+		saveGame();
+}
+
 Common::Rect DravGame::thothRandomSquare() {
 	const int16 left = basic->rndInt(412), top = (int16)(basic->rndInt(222) + 20);
 	return Common::Rect(left, top, (int16)(left + 100), (int16)(top + 100));
@@ -150,13 +160,7 @@ void DravGame::thothKey2nd() {
 		}
 		if (currentPuzzle != kThothChapter)
 			toolbox->FillRect(targetRect(thothKeyBoxes[keyStep + 1]), pattern(1));
-		getNextEvent(everyEvent);
-		if (event.what == mouseDown && !thothLeaving())
-			sub_140_15fc();
-		if (keyStep == 4)
-			puzzleSolved = true;
-		if (stateBits == 4)
-			saveGame();
+		thothKeyEvent(&DravGame::sub_140_15fc);
 	}
 }
 
@@ -228,13 +232,7 @@ void DravGame::thothKey3rd() {
 				flickerPhase = 1;
 			toolbox->FillRect(cellRects[keyStep], pattern(patternCycle[flickerPhase]));
 		}
-		getNextEvent(everyEvent);
-		if (event.what == mouseDown && !thothLeaving())
-			thothKey3rdOnClick();
-		if (keyStep == 4)
-			puzzleSolved = true;
-		if (stateBits == 4)
-			saveGame();
+		thothKeyEvent(&DravGame::thothKey3rdOnClick);
 	}
 }
 

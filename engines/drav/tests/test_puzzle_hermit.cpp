@@ -111,6 +111,13 @@ protected:
 			}
 		}
 	}
+	template<size_t N>
+	void playAll(const StageCase (&cases)[N]) {
+		for (const StageCase &c : cases) {
+			SCOPED_TRACE(c.name);
+			play(c);
+		}
+	}
 	Common::U32String menuItem(int i) { return game().toolbox->GetMHandle(8)->list[(uint)i].text; }
 	static Common::U32String text(int n) { return Common::U32String(Common::String::format("S%d", n)); }
 
@@ -122,10 +129,11 @@ protected:
 
 // The chapter's status keeps the stage reached and turns the key's end into the chapter's result,
 // in a lesson left on the way or ended. Each stage is traced in turn; stages 1 to 4 end with the
-// grid flashing, 4 also with the tunnel, which leaves the index at 0 where stage 5 begins; stage 5 shows the reveal box and sets up the
-// high priestess's sequence as stage 6, or, with the high priestess's puzzle solved, ends the
-// lesson after the click prompt, as it ends at once in the demonstration; stage 6 ends after a
-// click. Left before the end, the screen shows the grid as it was drawn.
+// grid flashing, 4 also with the tunnel, which leaves the index at 0 where stage 5 begins; stage
+// 5 shows the reveal box and sets up the high priestess's sequence as stage 6, or, with the high
+// priestess's puzzle solved, ends the lesson after the click prompt, as it ends at once in the
+// demonstration; stage 6 ends after a click. Left before the end, the screen shows the grid as it
+// was drawn.
 TEST_F(DravHermit, LeftOnTheWay) {
 	const StageCase cases[] = {
 		{ "first visit left in stage 3", 0, 0, false, 2, 3, 3, false },
@@ -136,10 +144,7 @@ TEST_F(DravHermit, LeftOnTheWay) {
 		{ "replay of a fresh solve", 100, 0, false, 0, 101, 1, false },
 		{ "status of no stage", 50, 0, false, 1, 2, 2, false },
 	};
-	for (const StageCase &c : cases) {
-		SCOPED_TRACE(c.name);
-		play(c);
-	}
+	playAll(cases);
 }
 
 TEST_F(DravHermit, LessonEnds) {
@@ -149,10 +154,7 @@ TEST_F(DravHermit, LessonEnds) {
 		{ "replay finished", 102, 5, false, 4, 101, 5, true },
 		{ "demonstration ends at stage 5", 4, 0, true, 2, 100, 5, true },
 	};
-	for (const StageCase &c : cases) {
-		SCOPED_TRACE(c.name);
-		play(c);
-	}
+	playAll(cases);
 }
 
 // A stage's trace: a cell out of order, also one crossed diagonally, or a release before the
