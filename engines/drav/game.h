@@ -319,14 +319,6 @@ public:
 	int16 thothKeyBoxes[8][4] = {};
 	// The hermit's stage, 1 to 6.
 	int16 hermitStage = 0;
-	// Stand-ins of the key stages' own services until they are written (thoth_stubs.cpp).
-	void thothKey1st();
-	void thothAdjustPuzzleData();
-	void thothSetupMenu();
-	Common::Rect thothRandomSquare();
-	Common::Rect thothRandomHRect();
-	Common::Rect thothRandomVRect();
-	Common::U32String thothText(int16 k) const;
 
 	// --- Services of the puzzle modules of the next share (stand-ins) ---
 	// How a play of those modules (and of part 86) goes until they are written. The play
@@ -788,6 +780,71 @@ public:
 	// --- Polyomino ---
 
 	// --- Thoth keys, the thoth record, hermit stages and the last key ---
+	enum {
+		kThothChapter = 52,
+		kThothTargets = 7,
+		kLastKeyColumns = 20,
+		kLastKeyRows = 14,
+		kLastKeyCells = kLastKeyColumns * kLastKeyRows,
+		kLastKeySequence = 206, // entries 0 to 205
+		kLastKeyStages = 6
+	};
+	// Thoth text k of the program's string table.
+	Common::U32String thothText(int16 k) const;
+	// Loads the thoth record into thothRecord; thothKeySection makes it the current record at
+	// one of its sections, loading it first outside the high priestess's chapter.
+	void thothAdjustPuzzleData();
+	void thothKeySection(int32 offset);
+	void thothKey1st();
+	void sub_140_15fc();
+	void thothKey3rdOnClick();
+	void sub_140_205e();
+	void sub_140_1f68();
+	Common::Rect thothRandomSquare();
+	Common::Rect thothRandomHRect();
+	Common::Rect thothRandomVRect();
+	void thothSetupMenu();
+	// The end of a pass of keys 2 and 3: the next event, a press handed to the key's handler,
+	// the key solved at its fourth step, a save request served.
+	void thothKeyEvent(void (DravGame::*onPress)());
+	bool thothLeaving() const { return (stateBits & 1) != 0; }
+	bool buttonDown() const { return !(event.modifiers & Graphics::MacToolbox::btnState); }
+
+	// The last key and the hermit's stages; hermitStage is the stage played.
+	// False, with a warning, for data the grid cannot hold: stage ranges outside 0 to 205, cell
+	// numbers outside 1 to 280, drawing orders off the grid, a geometry other than 280 cells.
+	bool thothKeyLastSetup();
+	void thothKeyLastOnClick();
+	void thothBadSelect();
+	void hermitNextStage();
+	void hermitScreenFlash();
+	void hermitScreenZoom();
+	void hermitScreenBehold();
+	void sub_140_2968();
+	void sub_140_2978();
+	// The number of the cell at column c (0 to 19), row r (0 to 13), from 1.
+	static int16 lastKeyCell(int16 c, int16 r) { return (int16)(kLastKeyColumns * r + c + 1); }
+	// Whether a stage's range lies within the sequence and names cells of the grid only.
+	bool sequenceInGrid(int16 stage) const;
+	// Cells outside 1 to 280 are not drawn.
+	void lastKeyFillCell(int16 cell, int16 pat);
+	// Restores the grid as the set-up drew it.
+	void lastKeyRestoreGrid();
+
+	Common::Array<byte> thothRecord;
+	int32 thothRecordPos = 0;
+	// Key 3: pattern of side s (0 left, 1 right, 2 top, 3 bottom) at step k; the hint cycle.
+	int16 thothSidePatterns[4][4] = {};
+	int16 patternCycle[17] = {};
+	int16 keyStep = 0, keyHit = 0, flickerPhase = 0, dragSide = 0, pressValid = 0;
+	int16 zoomPattern = 0, zoomMode = 0;
+	Common::Rect scratchRect;
+	int16 columnOrder[kLastKeyColumns] = {};
+	int16 rowOrder[kLastKeyRows] = {};
+	int16 cellSequence[kLastKeySequence] = {};
+	int16 stageStart[kLastKeyStages + 1] = {}, stageEnd[kLastKeyStages + 1] = {};
+	int16 sequenceIndex = 0, sequencePattern = 0;
+	int16 cellUnderMouse = 0, lastCell = -1;
 
 	// --- High priestess and the enchantments ---
 	enum {

@@ -4,15 +4,18 @@
 #include "common/system.h"
 #include "testing/testing.h"
 
+#include "drav/detection.h"
 #include "drav/game.h"
+#include "drav/metaengine.h"
 #include "fixtures/humbug_records.h"
 #include "fixtures/puzzle_session.h"
+#include "fixtures/thoth_records.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
 using DravFixtures::HumbugTrail;
 using DravFixtures::PuzzleTest;
-using DravFixtures::QuestRecord;
+using DravFixtures::ThothRecord;
 
 namespace {
 
@@ -23,8 +26,11 @@ class DravHumbug : public PuzzleTest {
 protected:
 	void SetUp() override {
 		PuzzleTest::SetUp();
+		// The keys' flicker draws on the engine's random source.
+		engine.reset(host().createEngine(meta, &dravGameDescription(kEditionFull)->desc));
+		ASSERT_TRUE(engine);
 		session->loadStrings({ { kTexts + 6, "Key" }, { kTexts + 7, "Leave/L" } });
-		session->openPuzzles({ { 23, HumbugTrail::record() }, { 52, QuestRecord::record() } });
+		session->openPuzzles({ { 23, HumbugTrail::record() }, { 52, ThothRecord::record() } });
 		game().currentPuzzle = 23;
 		game().puzzleContext = "ctx";
 	}
@@ -46,7 +52,7 @@ protected:
 	// Presses on key boxes, 100 ms apart.
 	uint32 pressBoxes(uint32 ms, std::initializer_list<int> boxes) {
 		for (int k : boxes) {
-			const Common::Point m = QuestRecord::middle(k);
+			const Common::Point m = ThothRecord::middle(k);
 			session->at(ms, Common::String::format("click %d %d", m.x, m.y).c_str());
 			ms += 100;
 		}
@@ -54,6 +60,9 @@ protected:
 	}
 	Common::U32String menuTitle() { return game().toolbox->GetMHandle(8)->list[0].text; }
 	Common::U32String menuItem(int i) { return game().toolbox->GetMHandle(8)->list[i].text; }
+
+	DravMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
 };
 
 } // End of anonymous namespace
@@ -103,7 +112,7 @@ TEST_F(DravHumbug, LedToTheEnd) {
 		EXPECT_EQ(1, game().toolbox->CountMItems(game().toolbox->GetMHandle(8)));
 		// Key boxes 1 to 4 are taken from the quest's record, framed and filled grey.
 		for (int k = 1; k <= 7; k++) {
-			const Common::Rect r = QuestRecord::box(k);
+			const Common::Rect r = ThothRecord::target(k);
 			EXPECT_EQ(r, Common::Rect(game().thothKeyBoxes[k][1], game().thothKeyBoxes[k][0], game().thothKeyBoxes[k][3],
 			                          game().thothKeyBoxes[k][2])) << k;
 			if (k > 4)

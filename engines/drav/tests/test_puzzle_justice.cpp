@@ -10,16 +10,16 @@
 #include "drav/drav.h"
 #include "drav/game.h"
 #include "drav/metaengine.h"
-#include "fixtures/humbug_records.h"
 #include "fixtures/justice_records.h"
 #include "fixtures/puzzle_session.h"
+#include "fixtures/thoth_records.h"
 #include "fixtures/puzzle_visit.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
 using DravFixtures::JusticeRecord;
 using DravFixtures::PuzzleTest;
-using DravFixtures::QuestRecord;
+using DravFixtures::ThothRecord;
 
 namespace {
 
@@ -56,14 +56,14 @@ protected:
 	}
 
 	void load(const JusticeRecord &record) {
-		session->openPuzzles({ { kPuzzle, record.bytes() }, { 52, QuestRecord::record() } });
+		session->openPuzzles({ { kPuzzle, record.bytes() }, { 52, ThothRecord::record() } });
 		for (int n = 3; n < DravGame::kPatterns; n++)
 			session->shell->setPattern(n, 0xFF, 0xFF);
 	}
 
 	// One visit from a stored status and progress, steps 400 ms apart from 1500 ms on (see
 	// PuzzleVisit), and here also "b k" a click on block k. Then the Leave key, or with keyStage
-	// presses in the four edge strips.
+	// the four edges dragged across in the key's order.
 	void visit(int16 status, const std::string &stored, const std::string &steps, bool keyStage = false) {
 		player->begin(status, stored);
 		uint32 ms = player->script(steps, 1500, 400, [&](const std::string &, std::istream &w, uint32 at) {
@@ -73,11 +73,8 @@ protected:
 		});
 		if (keyStage) {
 			ms += 12000;
-			for (const Common::Point &p : { Common::Point(7, 100), Common::Point(505, 100), Common::Point(256, 27),
-			                                Common::Point(256, 334) }) {
-				player->click(ms, p);
-				ms += 300;
-			}
+			for (int side = 0; side < 4; side++)
+				ms = DravFixtures::dragEdge(*session, ms, side) + 300;
 		} else {
 			session->commandKey(ms + 200, 'l');
 		}
