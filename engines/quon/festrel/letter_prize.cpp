@@ -226,7 +226,8 @@ bool FestrelEngine::startLetterPlay(uint32 label, DsBufferSet *set) {
 
 bool FestrelEngine::pumpLetterPlay(int16 mode, int16 *cutShort) {
 	ControllerRecord controller;
-	while (_dsPlaying && !_discError) {
+	// A clip plays on after its last sector was read, until its video has shown what it got.
+	while ((_dsPlaying || (mode == kLetterPlayClip && _dsMpegActive)) && !_discError) {
 		if (mode != kLetterPlayPlain && readController(8, &controller) && ((controller.button1 | controller.button2) & 1)) {
 			// Only once the first picture or the clip's first video event has come.
 			const bool shown = mode == kLetterPlayLetter ? _letterPictureCount != 0 : _letterVideoEvents != 0;
@@ -443,6 +444,7 @@ bool FestrelEngine::letterFmvPlayClip(int16 clip, DsBuffer *video, DsBuffer *aud
 		return true;
 	if (!pumpLetterPlay(kLetterPlayClip, cutShort))
 		return false;
+
 	if (_discError) {
 		_discError = 0;
 		dsAbort();
