@@ -384,6 +384,12 @@ public:
 	void rlDone(uint32 reason, uint32 value);
 	// Unregisters and frees the player's own picture memory (but the held one when keepHeld).
 	void releaseRlaMemory(bool keepHeld);
+	// Turns the 128 colours at the start of a palette buffer (colour 0 forced to green) into
+	// 130 colour instructions for banks firstBank and firstBank + 1, written from byte 1024.
+	static void makePaletteInstructions(byte *palette, uint32 firstBank);
+	// Loads a palette buffer's 130 instructions into plane A's field table from instruction on,
+	// and into the colour-table copy.
+	void loadPaletteInstructions(const byte *palette, int32 instruction);
 
 	DsBuffer _rlaPalettes[2];
 	DsBuffer _rlaPictures[kRlaPictureBuffers];

@@ -103,14 +103,7 @@ struct RlaScreen {
 		write(plane, kFileTypeColumn, kBitmapFile);
 	}
 	// Writes a received palette into plane A's field program and the colour table.
-	void apply(const DsBuffer *palette, int32 instruction) {
-		const byte *words = palette->data + kPaletteInstructions;
-		e._cdiCompositor->dcWrfct(e._videoPath, e._fctA, instruction, kPaletteWords, words);
-		const int32 first = instruction - QuonEngine::kColorTableInstruction;
-		for (uint32 i = 0; i < kPaletteWords && first + (int32)i < QuonEngine::kColorTableWords; i++)
-			e._colorTable[first + i] = READ_BE_UINT32(words + 4 * i);
-		e._colorChanged = 1;
-	}
+	void apply(const DsBuffer *palette, int32 instruction) { e.loadPaletteInstructions(palette->data, instruction); }
 };
 
 } // End of anonymous namespace
@@ -564,7 +557,10 @@ void QuonEngine::clutNext(uint32 reason, DsBuffer *buffer) {
 		_rlaSecondPalette = buffer;
 	else
 		_rlaFirstPalette = buffer;
-	byte *p = buffer->data;
+	makePaletteInstructions(buffer->data, firstBank);
+}
+
+void QuonEngine::makePaletteInstructions(byte *p, uint32 firstBank) {
 	p[0] = 0;
 	p[1] = 255;
 	p[2] = 0;
@@ -577,6 +573,15 @@ void QuonEngine::clutNext(uint32 reason, DsBuffer *buffer) {
 			WRITE_BE_UINT32(out, 0x80000000 | (j << 24) | ((uint32)rgb[0] << 16) | ((uint32)rgb[1] << 8) | rgb[2]);
 		}
 	}
+}
+
+void QuonEngine::loadPaletteInstructions(const byte *palette, int32 instruction) {
+	const byte *words = palette + kPaletteInstructions;
+	_cdiCompositor->dcWrfct(_videoPath, _fctA, instruction, kPaletteWords, words);
+	const int32 first = instruction - kColorTableInstruction;
+	for (uint32 i = 0; i < kPaletteWords && first + (int32)i < kColorTableWords; i++)
+		_colorTable[first + i] = READ_BE_UINT32(words + 4 * i);
+	_colorChanged = 1;
 }
 
 void QuonEngine::rlDone(uint32 reason, uint32 value) {

@@ -417,13 +417,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 // The mini-games are not written yet: each goes straight back to its booth.
 int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
 
-// The award itself comes with the letter prize; the way back is the booth of the game.
-int16 FestrelEngine::winALetter(int16 previousId) {
-	if (previousId >= kZimmGame && previousId <= kRimbexGame)
-		return boothOf(previousId);
-	return kMainEntrance;
-}
-
 int16 FestrelEngine::displayDemoPict(int16 previousId) {
 	uint32 value;
 	while (_xp->getEvent(kXPEventButtonDown, value, nullptr))

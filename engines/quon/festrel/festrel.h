@@ -911,6 +911,64 @@ public:
 		                                        _rimbexLights[4], _rimbexLights[5], _rimbexWinLights };
 
 	// --- Letter prize ---
+	static constexpr int kLetterClips = 30;
+	static constexpr uint32 kLetterBlock = 2048;
+	// The full-motion award: lead-in, the letter on both planes, then a clip; true when all
+	// three played and none was cut short.
+	bool letterFmv(int16 firstEnding, int16 skipLetter);
+	bool letterFmvPlayLeadIn(int16 clip, Quon::DsBuffer *picture, Quon::DsBuffer *palette, Quon::DsBufferSet *set);
+	bool letterFmvPlayLetter(int16 firstEnding, int16 skipLetter, int16 clip, Quon::DsBuffer *leadInPicture,
+	                         Quon::DsBuffer *leadInPalette, Quon::DsBuffer *pictures, Quon::DsBuffer *palettes,
+	                         Quon::DsBufferSet *set, int16 *cutShort);
+	bool letterFmvPlayClip(int16 clip, Quon::DsBuffer *video, Quon::DsBuffer *audio, Quon::DsBufferSet *set,
+	                       int16 *cutShort);
+	void letterFmvTerm(int16 keepShown);
+	void letterFmvClear();
+	// The clip the next full-motion award plays; the stored record moves on to the one after.
+	int16 letterFmvClip();
+	void letterFmvAnim(uint32 reason, Quon::DsBuffer *buffer);
+	void letterFmvClut(uint32 reason, Quon::DsBuffer *buffer);
+	void letterFmvVideo(uint32 reason, uint32 events);
+	// Loads a record map of the award file into a buffer of the length its record table gives.
+	bool loadLetterMap(uint32 mapLabel);
+	// Seeks and plays one label into the set; false when either fails.
+	bool startLetterPlay(uint32 label, Quon::DsBufferSet *set);
+	// Pumps while the play runs and no disc error is flagged. In the letter animation a press
+	// after its first picture, in a clip one after its first video event aborts the play and
+	// sets cutShort; a clip clears the planes once its video has come. False on a quit (the
+	// play aborted).
+	enum { kLetterPlayPlain, kLetterPlayLetter, kLetterPlayClip };
+	bool pumpLetterPlay(int16 mode, int16 *cutShort);
+	// A block of the award: allocated, and registered with the compositor when shown.
+	struct LetterBlock {
+		Common::Array<byte> bytes;
+		bool registered = false;
+	};
+	byte *allocLetterBlock(LetterBlock &block, uint32 size, bool shown);
+	void freeLetterBlock(LetterBlock &block);
+	// The colour-cycle sets of the award's lead-in pictures.
+	void fillLetterCycleSets();
+
+	Quon::DsFile _letterFile;
+	LetterBlock _letterDataRecord, _letterMap, _letterLeadInPicture, _letterLeadInPalette;
+	LetterBlock _letterPalettes[2], _letterFirstPicture, _letterAnimPictures[3];
+	LetterBlock _letterClipVideo[2], _letterClipAudio[2];
+	int32 _letterAnimSizes[3] = {};
+	// The palette buffer each animation picture buffer belongs to.
+	Quon::DsBuffer *_letterPaletteOf[3] = {};
+	int16 _letterPhase = 0;
+	const int16 *_letterSwitchPoints = nullptr;
+	Quon::DsBuffer *_letterPlaneBPictures[2] = {};
+	Quon::DsBuffer *_letterPlaneBPalettes[2] = {};
+	byte *_letterCycleSetsUsed[2] = {};
+	const byte *_letterShownA = nullptr, *_letterShownB = nullptr;
+	uint16 _letterPictureCount = 0;
+	int32 _letterVideoEvents = 0;
+	byte _letterClip = 0xFF;
+	byte _letterCycleSets[2][24] = {};
+	byte _letterRotations[7][6] = {};
+	bool _letterCyclesFilled = false;
+	// --- End of letter prize ---
 
 };
 
@@ -929,6 +987,11 @@ void swapNuzzFirstWordCb();
 void swapNuzzAllWordsCb();
 void resolveAllRefsCb();
 void swapRimbexHelpEntryCb();
+// --- Letter prize ---
+void letterFmvAnimCb(uint32 reason, Quon::DsBuffer *buffer);
+void letterFmvClutCb(uint32 reason, Quon::DsBuffer *buffer);
+void letterFmvVideoCb(uint32 reason, uint32 events);
+// --- End of letter prize ---
 // --- Prax ---
 void swapPraxAnimEntryCb();
 void swapPraxAnimDescCb();
