@@ -1,0 +1,55 @@
+// A polyomino record with its packed progress. The first byte is the length of the progress,
+// which ends the input; the bytes between them are the record.
+
+#include "fuzz.h"
+
+#include "drav/game.h"
+#include "fixtures/jigsaw_records.h"
+#include "fixtures/polyomino_records.h"
+#include "fixtures/puzzles_writer.h"
+
+using DravFixtures::PolyominoRecord;
+
+namespace {
+
+std::vector<byte> seed(const std::vector<byte> &record, const std::string &progress) {
+	std::vector<byte> out(1, (byte)progress.size());
+	out.insert(out.end(), record.begin(), record.end());
+	out.insert(out.end(), progress.begin(), progress.end());
+	return out;
+}
+
+} // End of anonymous namespace
+
+void Fuzz::writeSeeds(Seeds &seeds) {
+	seeds.add("polyomino", seed(PolyominoRecord().bytes(), DravFixtures::jigsawProgress({ 1, 1, 2, 1, 4, 2 })));
+	PolyominoRecord labelled;
+	labelled.pieces[1].labels = { 5, 15, 'A', 25, 15, 'B' };
+	seeds.add("polyomino-labels", seed(labelled.bytes(), ""));
+}
+
+void Fuzz::fuzzOne(const byte *data, size_t size) {
+	if (!size)
+		return;
+	const size_t progressLength = MIN<size_t>(data[0], size - 1);
+	const size_t recordEnd = size - progressLength;
+	Drav::DravGame game(Drav::kDravV20, "");
+	game.basic.reset(new Drav::DravBasic());
+	for (int i = 0; i < 16; i++)
+		game.bitValues[i] = DravFixtures::PuzzlesFile::bitValue(i);
+	uint32 sum = 0;
+
+	game.puzzleData = Common::Array<byte>(data + 1, data + recordEnd);
+	Common::U32String title;
+	Common::Array<Drav::DravGame::PolyominoOutline> outlines;
+	if (game.polyominoReadRecord(title, outlines)) {
+		game.polyominoUnpack(Common::String((const char *)data + recordEnd, progressLength));
+		game.polyominoCheckIfSolved();
+		sum += game.puzzleSolved;
+		for (int16 p = 1; p <= game.polyominoPieceCount; p++) {
+			sum += (uint32)(game.polyominoPieces[p].column * 64 + game.polyominoPieces[p].row);
+			sum += outlines[p].points.size() + outlines[p].labels.size();
+		}
+	}
+	Fuzz::keep(sum);
+}
