@@ -801,6 +801,9 @@ public:
 	void polyominoMove(int16 column, int16 row);
 	void polyominoCancelMove();
 	void polyominoReset();
+	// Every piece placed in order, at its start place or where it stands, without a ghost to
+	// remove; then the frame.
+	void polyominoLayOut(bool startPlaces);
 	void polyominoDrawFrame();
 	void polyominoCheckIfSolved();
 	void polyominoSuccess();

@@ -115,13 +115,7 @@ void DravGame::polyominoRun() {
 	toolbox->PenNormal();
 
 	screenZap(1, polyominoBackgroundPattern, 0, 1, 1, 1);
-	polyominoEraseGhostOnMove = 0;
-	for (int16 p = 1; p <= polyominoPieceCount; p++) {
-		polyominoCurrentPiece = p;
-		polyominoMove(polyominoPieces[p].column, polyominoPieces[p].row);
-	}
-	polyominoEraseGhostOnMove = 1;
-	polyominoDrawFrame();
+	polyominoLayOut(false);
 	polyominoCheckIfSolved();
 
 	stateBits = 0;
@@ -400,14 +394,19 @@ void DravGame::polyominoReset() {
 		for (int16 c = 1; c <= gridInfo.columns + 1; c++)
 			polyominoGrid[c][r] = 0;
 	fillRect(20, 0, 342, 512, polyominoBackgroundPattern);
+	polyominoLayOut(true);
+	stateBits = 0;
+}
+
+void DravGame::polyominoLayOut(bool startPlaces) {
 	polyominoEraseGhostOnMove = 0;
 	for (int16 p = 1; p <= polyominoPieceCount; p++) {
 		polyominoCurrentPiece = p;
-		polyominoMove(polyominoPieces[p].startColumn, polyominoPieces[p].startRow);
+		const PolyominoPiece &piece = polyominoPieces[p];
+		polyominoMove(startPlaces ? piece.startColumn : piece.column, startPlaces ? piece.startRow : piece.row);
 	}
 	polyominoEraseGhostOnMove = 1;
 	polyominoDrawFrame();
-	stateBits = 0;
 }
 
 void DravGame::polyominoDrawFrame() {

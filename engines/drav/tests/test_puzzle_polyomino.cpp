@@ -58,10 +58,7 @@ protected:
 				player->click(ms, a);
 			} else if (verb == "d") {
 				w >> c >> r;
-				const Common::Point b = PolyominoRecord::middle(c, r);
-				session->at(ms, Common::String::format("ldown %d %d", a.x, a.y).c_str());
-				session->at(ms + 150, Common::String::format("move %d %d", b.x, b.y).c_str());
-				session->at(ms + 300, Common::String::format("lup %d %d", b.x, b.y).c_str());
+				player->drag(ms, a, PolyominoRecord::middle(c, r));
 			}
 		});
 		if (solves)
