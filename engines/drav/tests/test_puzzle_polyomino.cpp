@@ -160,8 +160,11 @@ TEST_F(DravPolyomino, DragBounds) {
 }
 
 // A click on a fixed piece flickers its ghost ten times: exclusive-or drawing done an even number
-// of times leaves the frame as it was.
+// of times leaves the frame as it was, its label included.
 TEST_F(DravPolyomino, FixedPieceFlickerLeavesTheScreen) {
+	PolyominoRecord record;
+	record.pieces[0].labels = { 4, 16, 'A' };
+	load(record);
 	visit(0, "", "", false);
 	const std::vector<byte> untouched = session->shell->pixels();
 	visit(0, "", "p 1 1;p 1 1", false);
