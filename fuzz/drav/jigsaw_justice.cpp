@@ -7,28 +7,20 @@
 #include "drav/game.h"
 #include "fixtures/jigsaw_records.h"
 #include "fixtures/justice_records.h"
+#include "fixtures/puzzles_writer.h"
 
 using DravFixtures::JigsawRecord;
 using DravFixtures::JusticeRecord;
 
-namespace {
-
-std::vector<byte> seed(const std::vector<byte> &record, const std::string &progress) {
-	std::vector<byte> out(1, (byte)progress.size());
-	out.insert(out.end(), record.begin(), record.end());
-	out.insert(out.end(), progress.begin(), progress.end());
-	return out;
-}
-
-} // End of anonymous namespace
+using DravFixtures::recordWithProgress;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	const JigsawRecord jigsaw(3, 2, { 2, 1, 3, 4, 5, 6 });
-	seeds.add("jigsaw", seed(jigsaw.bytes(), DravFixtures::jigsawProgress({ 1, 2, 3, 6, 5, 4 })));
-	seeds.add("jigsaw-fresh", seed(JigsawRecord(4, 4, std::vector<uint8>{ 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }).bytes(), ""));
+	seeds.add("jigsaw", recordWithProgress(jigsaw.bytes(), DravFixtures::jigsawProgress({ 1, 2, 3, 6, 5, 4 })));
+	seeds.add("jigsaw-fresh", recordWithProgress(JigsawRecord(4, 4, std::vector<uint8>{ 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }).bytes(), ""));
 	JusticeRecord justice = JusticeRecord::twoPresses();
 	justice.actions[4] = JusticeRecord::switches({ 0, 26, 3 }, 7);
-	seeds.add("justice", seed(justice.bytes(), ""));
+	seeds.add("justice", recordWithProgress(justice.bytes(), ""));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {

@@ -10,22 +10,13 @@
 
 using DravFixtures::PolyominoRecord;
 
-namespace {
-
-std::vector<byte> seed(const std::vector<byte> &record, const std::string &progress) {
-	std::vector<byte> out(1, (byte)progress.size());
-	out.insert(out.end(), record.begin(), record.end());
-	out.insert(out.end(), progress.begin(), progress.end());
-	return out;
-}
-
-} // End of anonymous namespace
+using DravFixtures::recordWithProgress;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	seeds.add("polyomino", seed(PolyominoRecord().bytes(), DravFixtures::jigsawProgress({ 1, 1, 2, 1, 4, 2 })));
+	seeds.add("polyomino", recordWithProgress(PolyominoRecord().bytes(), DravFixtures::jigsawProgress({ 1, 1, 2, 1, 4, 2 })));
 	PolyominoRecord labelled;
 	labelled.pieces[1].labels = { 5, 15, 'A', 25, 15, 'B' };
-	seeds.add("polyomino-labels", seed(labelled.bytes(), ""));
+	seeds.add("polyomino-labels", recordWithProgress(labelled.bytes(), ""));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
