@@ -778,6 +778,62 @@ public:
 	// --- Reveal ---
 
 	// --- Polyomino ---
+	enum {
+		kPolyominoColumns = 48, // room of the grid tables: columns 0 to 47, rows 0 to 31
+		kPolyominoRows = 32,
+		kPolyominoMaxPieces = 64
+	};
+	// A piece of the record: shape, width, height, column, row (where its first cell stands),
+	// start column, start row.
+	struct PolyominoPiece {
+		int16 shape = 0, width = 0, height = 0, column = 0, row = 0, startColumn = 0, startRow = 0;
+	};
+	// The drawing of a piece as its record gives it: outline points (x, y) and labels (x, y,
+	// character code), in pixels from the top-left corner of its first cell.
+	struct PolyominoOutline {
+		Common::Array<Common::Point> points;
+		Common::Array<int16> labels;
+		int16 fillPattern = 0;
+		int16 labelTextMode = 0;
+	};
+	void polyominoOnClick();
+	void polyominoOnClickFixed();
+	void polyominoMove(int16 column, int16 row);
+	void polyominoCancelMove();
+	void polyominoReset();
+	// Every piece placed in order, at its start place or where it stands, without a ghost to
+	// remove; then the frame.
+	void polyominoLayOut(bool startPlaces);
+	void polyominoDrawFrame();
+	void polyominoCheckIfSolved();
+	void polyominoSuccess();
+	void polyominoStoreState();
+	// Reads the record at the read position into gridInfo, the pieces, their outlines and the
+	// target. False, with a warning, for a grid, a piece or a target that does not fit the tables.
+	bool polyominoReadRecord(Common::U32String &title, Common::Array<PolyominoOutline> &outlines);
+	// Takes the places of the packed progress when it holds a column and a row inside the grid
+	// for every piece; false, the places unchanged, otherwise.
+	bool polyominoUnpack(const Common::String &progress);
+	// Calls f(column, row, bit) for each cell of the 4 x 4 block of the current piece at a place.
+	template<typename F> void polyominoWalk(int16 column, int16 row, F f);
+	// The top-left corner of the box of a cell.
+	Common::Point polyominoCellCorner(int16 column, int16 row) const;
+	void polyominoDraw(int16 picture, int16 x, int16 y);
+	int16 polyominoCellNumbers[kPolyominoColumns][kPolyominoRows] = {};
+	int16 polyominoGrid[kPolyominoColumns][kPolyominoRows] = {};
+	Common::Array<PolyominoPiece> polyominoPieces; // from 1
+	// Ghost, solid and erase image of each piece (from 1).
+	Common::Array<Graphics::MacToolbox::PicHandle> polyominoPictures[3];
+	Common::Array<byte> polyominoTargetCells;
+	int16 polyominoCurrentPiece = 0;
+	int16 polyominoDrawX = 0, polyominoDrawY = 0, polyominoGhostX = 0, polyominoGhostY = 0;
+	int16 polyominoGrabColumn = 0, polyominoGrabRow = 0;
+	int16 polyominoEraseGhostOnMove = 0;
+	int16 polyominoBackgroundPattern = 0;
+	int16 polyominoPieceCount = 0, polyominoFixedPieceCount = 0;
+	Common::Rect polyominoFrameRect;
+	int16 polyominoTargetFirstRow = 0, polyominoTargetLastRow = 0;
+	int16 polyominoTargetFirstColumn = 0, polyominoTargetLastColumn = 0;
 
 	// --- Thoth keys, the thoth record, hermit stages and the last key ---
 	enum {

@@ -14,12 +14,16 @@
 #include "drav/drav.h"
 #include "drav/game.h"
 #include "drav/metaengine.h"
+#include "fixtures/jigsaw_records.h"
+#include "fixtures/polyomino_records.h"
+#include "fixtures/puzzles_writer.h"
 #include "fixtures/scot_writer.h"
 #include "fixtures/shell_screen.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
 using DravFixtures::ShellScreen;
+using DravFixtures::jigsawProgress;
 
 namespace {
 
@@ -216,8 +220,24 @@ TEST_F(DravPuzzleDispatch, ChapterOpeningFour) {
 	for (int16 j = 1; j <= 6; j++)
 		game().toolbox->DisableItem(game().toolbox->GetMHandle(7), j);
 	showPage(5);
-	play({}, 0, true);
-	EXPECT_EQ(Common::Array<Common::String>({ "polyominoRun" }), game().nextShare.entered);
+	// The chapter's polyomino, its pieces already where the record wants them: solved at the
+	// first event, its prompt answered by a click.
+	DravFixtures::PolyominoRecord record;
+	record.targetCells = { 1, 0, 0, 3, 2, 2, 0, 0 };
+	const std::vector<byte> bytes = record.bytes();
+	ASSERT_TRUE(host.writeGameFile("Drav's Puzzles", bytes.data(), (uint32)bytes.size()));
+	game().basic->openR(1, Common::U32String("Drav's Puzzles"), 1000, 0);
+	game().chooseEdition();
+	for (int i = 0; i < 16; i++)
+		game().bitValues[i] = DravFixtures::PuzzlesFile::bitValue(i);
+	game().puzzlePositions[65] = 1;
+	game().puzzlePositions[66] = (int32)(1 + bytes.size());
+	// The first event the puzzle serves may be the first click already.
+	const uint32 now = host.millis();
+	ASSERT_TRUE(host.loadEventScript(Common::String::format("%u click 500 330\n%u click 500 330\n", now + 3000, now + 6000)));
+	play({}, 0, false);
+	EXPECT_TRUE(game().nextShare.entered.empty());
+	EXPECT_EQ(jigsawProgress({ 1, 1, 1, 2, 4, 1 }), std::string(progressOf(65).c_str(), progressOf(65).size()));
 	EXPECT_EQ(100, game().puzzleCompletionStatus[65]);
 	EXPECT_EQ(5, game().puzzleFlags[65]);
 	for (int16 c = 66; c <= 69; c++)
@@ -447,7 +467,6 @@ TEST_F(DravPuzzleDispatch, NextShareModules) {
 		uint16 bits;
 	} cases[] = {
 		{ &DravGame::wordSearchRun, false, 0, 0, true, 100, 0 },
-		{ &DravGame::polyominoRun, false, 101, 0, true, 101, 0 },
 		{ &DravGame::revealRun, false, 0, 4, false, 4, 1 },
 	};
 	for (const auto &c : cases) {
