@@ -823,6 +823,8 @@ public:
 	// Per button from 1: the polygon it toggles; polygons from 1.
 	Common::Array<int16> buttonPolygon;
 	Common::Array<Graphics::MacToolbox::PolyHandle> revealPolygons;
+	// Per button from 1: shown pressed.
+	Common::Array<int16> revealInverted;
 	// The bits of the polygons shown, and of polygons 1 to K.
 	uint16 revealState = 0, revealGoal = 0;
 	int16 revealButton = 0;

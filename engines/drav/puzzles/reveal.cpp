@@ -55,6 +55,7 @@ void DravGame::revealRun() {
 
 	revealGoal = 0;
 	revealPolygons = Common::Array<PolyHandle>((uint)b + 1);
+	revealInverted = Common::Array<int16>((uint)b + 1, 0);
 	for (int16 p = 1; p <= b; p++) {
 		revealLoadCount = puzzlesReadShort();
 		revealPolygons[p] = toolbox->OpenPoly();
@@ -92,7 +93,13 @@ void DravGame::revealRun() {
 		                                                         : Common::String();
 		toolbox->MoveTo((int16)(left + revealPitch / 2 - toolbox->StringWidth(label) / 2), 295);
 		toolbox->DrawString(label);
-		if (revealState & (uint16)bitValues[buttonPolygon[i] - 1])
+		// A polygon shown is restored through the first of its buttons only: a second would
+		// paint it away again.
+		const uint16 bit = (uint16)bitValues[buttonPolygon[i] - 1];
+		bool first = true;
+		for (int16 j = 1; j < i; j++)
+			first = first && buttonPolygon[j] != buttonPolygon[i];
+		if ((revealState & bit) && first)
 			revealSelectButton();
 	}
 
@@ -135,6 +142,7 @@ void DravGame::revealOnClick() {
 }
 
 void DravGame::revealInvertButton(int16 button) {
+	revealInverted[button] = (int16)!revealInverted[button];
 	toolbox->InvertRoundRect(cellRects[button], kButtonCorner, kButtonCorner);
 }
 
@@ -148,8 +156,9 @@ void DravGame::revealSelectButton() {
 
 void DravGame::revealReset() {
 	fillRect(kPicture[0], kPicture[1], kPicture[2], kPicture[3], 0);
+	// Every button shown pressed comes back, also one whose polygon another button took away.
 	for (int16 i = 1; i <= revealButtonCount; i++)
-		if (revealState & (uint16)bitValues[buttonPolygon[i] - 1])
+		if (revealInverted[i])
 			revealInvertButton(i);
 	revealState = 0;
 	stateBits = 0;
