@@ -156,7 +156,10 @@ TEST_F(DravReveal, NextVisitsAndSaving) {
 	const std::string saved = stored();
 	EXPECT_EQ(word(0x2), saved);
 
-	visit(0, saved, "", false);
+	// Left unsolved, the status it came with stays and the state word says leave.
+	visit(4, saved, "", false);
+	EXPECT_EQ(4, game().puzzleCompletionStatus[kPuzzle]);
+	EXPECT_EQ(1, game().stateBits);
 	EXPECT_EQ(std::vector<bool>({ false, true, false }), shown());
 	EXPECT_EQ(std::vector<bool>({ false, true, false, false }), inverted());
 	// A polygon of two buttons comes back through the first.

@@ -207,7 +207,10 @@ TEST_F(DravWordSearch, NextVisitsAndSaving) {
 	const std::string saved = player->stored();
 	EXPECT_EQ(wordSearchProgress("1000", { 0x0007 }), saved);
 
-	visit(0, saved, "", false);
+	// Left unsolved, the status it came with stays and the state word says leave.
+	visit(4, saved, "", false);
+	EXPECT_EQ(4, game().puzzleCompletionStatus[kPuzzle]);
+	EXPECT_EQ(1, game().stateBits);
 	EXPECT_EQ(greyed(fresh, { { 1, 1 }, { 2, 1 }, { 3, 1 } }), cells());
 	EXPECT_EQ("Still 3 words", footer());
 	EXPECT_EQ(saved, stored());
