@@ -17,6 +17,7 @@ namespace {
 // Entry of the edition table that holds the base of the word search's texts.
 const int kWordSearchStrings = 3;
 const int16 kSeparatorText = 2;
+const int16 kMaxWords = 16383;
 // A host quit request ends a drag too, which otherwise takes no event.
 const int32 kQuitEvents = (1 << kHostQuitEvt) | (1 << kHostReturnToLauncherEvt);
 
@@ -82,6 +83,11 @@ void DravGame::wordSearchRun() {
 			wordSearchMarks[c][r] = wordSearchLetters[c][r] = 0;
 	wordCount = MAX<int16>(puzzlesReadShort(), 0);
 	const int16 w = wordCount;
+	// Both forms of every word are entries of table 1, numbered up to 2 W.
+	if (w > kMaxWords) {
+		warning("wordSearchRun: %d words do not fit the puzzle", w);
+		return;
+	}
 
 	if (puzzleContext.empty())
 		puzzleContext = Common::String(basic->space(w).encode(Common::kMacRoman));

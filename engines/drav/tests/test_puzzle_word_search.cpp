@@ -318,15 +318,17 @@ TEST_F(DravWordSearch, RefusedRecords) {
 		const char *name;
 		int word;
 		int16 value;
+		size_t words;
 	} cases[] = {
-		{ "32 columns", 0, 32 },
-		{ "no rows", 1, 0 },
-		{ "the boxes lay out a fourth row", 9, WordSearchRecord::kTop + 3 * WordSearchRecord::kCell },
-		{ "a step of 0 between columns", 6, 0 },
+		{ "32 columns", 0, 32, 4 },
+		{ "no rows", 1, 0, 4 },
+		{ "the boxes lay out a fourth row", 9, WordSearchRecord::kTop + 3 * WordSearchRecord::kCell, 4 },
+		{ "a step of 0 between columns", 6, 0, 4 },
+		{ "more words than table 1 can number twice", 0, 4, 16384 },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
-		WordSearchRecord record(kRows, kWords);
+		WordSearchRecord record(kRows, std::vector<std::string>(c.words, "A"));
 		record.grid[(size_t)c.word] = c.value;
 		load(record);
 		Testing::WarningLog warnings("wordSearchRun");
