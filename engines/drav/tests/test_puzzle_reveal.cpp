@@ -6,16 +6,12 @@
 #include "common/ptr.h"
 #include "testing/testing.h"
 
-#include "drav/detection.h"
 #include "drav/game.h"
-#include "drav/metaengine.h"
-#include "fixtures/puzzle_session.h"
-#include "fixtures/puzzle_visit.h"
+#include "fixtures/puzzle_engine_test.h"
 #include "fixtures/reveal_records.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
-using DravFixtures::PuzzleTest;
 using DravFixtures::RevealRecord;
 
 namespace {
@@ -30,25 +26,15 @@ std::string word(uint16 v) {
 // A reveal of four buttons A to D as the dispatch runs it: buttons 1 to 3 toggle polygons 1 to
 // 3, button 4 polygon 1 again; the goal is polygons 1 and 2, painted black. The puzzle menu's
 // item 3 (command Z) clears the picture.
-class DravReveal : public PuzzleTest {
+class DravReveal : public DravFixtures::PuzzleEngineTest {
 protected:
 	void SetUp() override {
 		PuzzleTest::SetUp();
-		// The engine gives the run-time its random source.
-		engine.reset(host().createEngine(meta, &dravGameDescription(kEditionFull)->desc));
-		ASSERT_TRUE(engine);
-		player.reset(new DravFixtures::PuzzleVisit(*session, kPuzzle));
+		startVisits(kPuzzle);
 		game().toolbox->AppendMenu(game().toolbox->GetMHandle(8), Common::U32String("(-;Clear/Z"));
 		session->loadStrings({ { kBase, "Reveal the " }, { kBase + 1, "!" } });
-		game().currentPuzzle = kPuzzle;
 		game().gameFileName = Common::U32String("drav-mac-Reveal.002");
 		load(RevealRecord({ 1, 2, 3, 1 }, "ABCD"));
-	}
-	void TearDown() override {
-		player.reset();
-		session.reset();
-		engine.reset();
-		PuzzleTest::TearDown();
 	}
 	void load(const RevealRecord &record) { session->openPuzzles({ { kPuzzle, record.bytes() } }); }
 
@@ -69,7 +55,6 @@ protected:
 			session->commandKey(end, 'l');
 		player->run(&DravGame::revealRun);
 	}
-	std::string stored() const { return player->stored(); }
 	// Polygons 1 to 3 shown, buttons 1 to 4 inverted.
 	std::vector<bool> shown() const {
 		std::vector<bool> v;
@@ -89,9 +74,6 @@ protected:
 		return v;
 	}
 
-	DravMetaEngine meta;
-	Common::ScopedPtr<Engine> engine;
-	Common::ScopedPtr<DravFixtures::PuzzleVisit> player;
 };
 
 } // End of anonymous namespace

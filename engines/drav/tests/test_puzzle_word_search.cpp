@@ -7,17 +7,13 @@
 #include "common/ptr.h"
 #include "testing/testing.h"
 
-#include "drav/detection.h"
 #include "drav/game.h"
-#include "drav/metaengine.h"
-#include "fixtures/puzzle_session.h"
-#include "fixtures/puzzle_visit.h"
+#include "fixtures/puzzle_engine_test.h"
 #include "fixtures/puzzles_writer.h"
 #include "fixtures/word_search_records.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
-using DravFixtures::PuzzleTest;
 using DravFixtures::WordSearchRecord;
 using DravFixtures::wordSearchProgress;
 
@@ -39,18 +35,14 @@ struct Cell {
 // A word search of 4 x 3 cells as the dispatch runs it. Texts 2 to 14 of the word search: the
 // separator "-" and the footer's and menu's pieces; pattern 1, the pen that greys, is the grey
 // of alternate pixels (set where x + y is even).
-class DravWordSearch : public PuzzleTest {
+class DravWordSearch : public DravFixtures::PuzzleEngineTest {
 protected:
 	void SetUp() override {
 		PuzzleTest::SetUp();
-		// The engine gives the run-time its random source.
-		engine.reset(host().createEngine(meta, &dravGameDescription(kEditionFull)->desc));
-		ASSERT_TRUE(engine);
-		player.reset(new DravFixtures::PuzzleVisit(*session, kPuzzle));
+		startVisits(kPuzzle);
 		session->loadStrings({ { kBase + 2, "-" }, { kBase + 3, "Still" }, { kBase + 4, " words" },
 		                       { kBase + 5, "Find" }, { kBase + 6, " words" }, { kBase + 7, "Drag over a word" },
 		                       { kBase + 12, "All found" }, { kBase + 13, " found;" }, { kBase + 14, " left" } });
-		game().currentPuzzle = kPuzzle;
 		game().gameFileName = Common::U32String("drav-mac-Search.004");
 		load(WordSearchRecord(kRows, kWords));
 	}
@@ -85,7 +77,6 @@ protected:
 			session->at(ms + step * (uint32)i, Common::String::format("move %d %d", path[i].x, path[i].y).c_str());
 		session->at(ms + step * (uint32)path.size(), Common::String::format("lup %d %d", path.back().x, path.back().y).c_str());
 	}
-	std::string stored() const { return player->stored(); }
 
 	// The pixels of every cell, row by row.
 	std::vector<std::vector<std::string>> cells() const {
@@ -116,16 +107,7 @@ protected:
 	}
 	std::string footer() { return game().wordSearchScratch.encode().c_str(); }
 
-	void TearDown() override {
-		player.reset();
-		session.reset();
-		engine.reset();
-		PuzzleTest::TearDown();
-	}
 
-	DravMetaEngine meta;
-	Common::ScopedPtr<Engine> engine;
-	Common::ScopedPtr<DravFixtures::PuzzleVisit> player;
 };
 
 } // End of anonymous namespace
