@@ -129,13 +129,7 @@ TEST_F(DravReveal, NextVisitsAndSaving) {
 	visit(0, "", "b 2;k s;b 3", false);
 	EXPECT_EQ(word(0x6), stored());
 
-	game().openDialogName = game().gameFileName;
-	game().currentPuzzle = 0;
-	game().basic->indexRawSet("", 2, kPuzzle);
-	game().openGame();
-	EXPECT_EQ(kPuzzle, game().currentPuzzle);
-	EXPECT_EQ(1, game().storyFlags & 1);
-	const std::string saved = stored();
+	const std::string saved = reopenSaved();
 	EXPECT_EQ(word(0x2), saved);
 
 	// Left unsolved, the status it came with stays and the state word says leave.

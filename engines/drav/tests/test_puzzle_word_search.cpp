@@ -180,13 +180,7 @@ TEST_F(DravWordSearch, NextVisitsAndSaving) {
 	EXPECT_EQ("SO found; 2 left", footer());
 
 	// The save held the progress of its moment.
-	game().openDialogName = game().gameFileName;
-	game().currentPuzzle = 0;
-	game().basic->indexRawSet("", 2, kPuzzle);
-	game().openGame();
-	EXPECT_EQ(kPuzzle, game().currentPuzzle);
-	EXPECT_EQ(1, game().storyFlags & 1);
-	const std::string saved = player->stored();
+	const std::string saved = reopenSaved();
 	EXPECT_EQ(wordSearchProgress("1000", { 0x0007 }), saved);
 
 	// Left unsolved, the status it came with stays and the state word says leave.
