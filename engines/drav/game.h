@@ -774,8 +774,61 @@ public:
 	// --- Toolbox services of the puzzles ---
 
 	// --- Word search ---
+	enum {
+		kWordSearchGrid = 32,      // columns and rows 1 to 31
+		kWordSearchSelection = 100 // cells of one drag
+	};
+	void wordSearchOnClick();
+	void wordSearchBadSelect();
+	void wordSearchDrawFooter();
+	void wordSearchStoreState();
+	void wordSearchSuccess();
+	// Lays the cells out from gridInfo into cellRects; false, with a warning, for a grid whose
+	// boxes are not its columns x rows cells within the tables.
+	bool wordSearchLayOutCells();
+	// Marks the cells that the masks of packed progress grey (from the byte after the W flags).
+	void wordSearchUnpackMasks(const Common::String &progress);
+	int16 wordSearchCellNumber(int16 column, int16 row) const { return (int16)(column + gridInfo.columns * (row - 1)); }
+	// Word-search text k of the program's string table.
+	Common::U32String wordSearchText(int16 k) const;
+	// Per column and row from 1: 1 for a greyed cell; the letter code of the cell.
+	int16 wordSearchMarks[kWordSearchGrid][kWordSearchGrid] = {};
+	int16 wordSearchLetters[kWordSearchGrid][kWordSearchGrid] = {};
+	int16 wordCount = 0, wordsFound = 0;
+	// Words from 1: 1 when found.
+	Common::Array<int16> wordFound;
+	int16 selection[kWordSearchSelection + 1] = {};
+	int16 selCount = 0, selColumn = -1, selRow = -1, selStep = 0;
+	// The word matched, 0 none, 666 not a straight run.
+	int16 selMatch = 0;
+	// The letters of the drag, Mac Roman.
+	Common::String selLetters;
+	// The footer line to draw.
+	Common::U32String wordSearchScratch, footerText, menuText;
+	int16 maskCount = 0;
+	Common::Array<uint16> masks;
 
 	// --- Reveal ---
+	enum {
+		kRevealPolygons = 16 // one bit of the state word each
+	};
+	void revealOnClick();
+	void revealSelectButton();
+	void revealReset();
+	void revealSuccess();
+	// The rounded rectangle of button i.
+	void revealInvertButton(int16 button);
+	int16 revealButtonCount = 0, revealGoalCount = 0, revealPattern = 0;
+	int16 revealPitch = 0, revealLeft = 0;
+	// Per button from 1: the polygon it toggles; polygons from 1.
+	Common::Array<int16> buttonPolygon;
+	Common::Array<Graphics::MacToolbox::PolyHandle> revealPolygons;
+	// Per button from 1: shown pressed.
+	Common::Array<int16> revealInverted;
+	// The bits of the polygons shown, and of polygons 1 to K.
+	uint16 revealState = 0, revealGoal = 0;
+	int16 revealButton = 0;
+	int16 revealLoadCount = 0;
 
 	// --- Polyomino ---
 	enum {

@@ -19,11 +19,14 @@
 #include "fixtures/puzzles_writer.h"
 #include "fixtures/scot_writer.h"
 #include "fixtures/shell_screen.h"
+#include "fixtures/word_search_records.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
 using DravFixtures::ShellScreen;
 using DravFixtures::jigsawProgress;
+using DravFixtures::WordSearchRecord;
+using DravFixtures::wordSearchProgress;
 
 namespace {
 
@@ -56,10 +59,11 @@ std::vector<SavedPuzzle> savedPuzzles(const Common::Array<byte> &bytes) {
 }
 
 // A story inside an engine whose target is "mygame", the game named "drav-mac-Mine.007":
-// chapter 1 (no puzzle) page 1; chapter 2 (module 5, unlocking 3) page 2; chapter 3 (unlocking
+// chapter 1 (no puzzle) page 1; chapter 2 (module 5, unlocking 3) page 2, a word search of the
+// letters A and B to find in a puzzles file of its own; chapter 3 (unlocking
 // 4) page 3, hidden; chapter 4 page 4, hidden; chapter 65 (module 7) page 5 opens chapters 66
 // (pages 6 and 7) to 69 (pages 8 to 10); chapter 70 page 11, hidden. Chapter menus of 16 items,
-// menu 2 with one item; instruction lines "L1".."L40" in table 0; patterns 1, 3, 49 and 71
+// menu 2 with New, Open and Save (command keys N, O, S), chapter 3's item with command key K; instruction lines "L1".."L40" in table 0; patterns 1, 3, 49 and 71
 // black, 2 grey; zoom preset 1 the growing rectangle in black.
 class DravPuzzleDispatch : public ::testing::Test {
 protected:
@@ -67,6 +71,7 @@ protected:
 		shell.reset(new ShellScreen());
 		shell->addRunTime(40);
 		DravGame &g = shell->game;
+		g.chooseEdition();
 		const int16 pages[] = { 0, 1, 2, 3, 4, 65, 66, 66, 67, 68, 69, 70 };
 		g.pageCount = 11;
 		for (int p = 1; p <= g.pageCount; p++) {
@@ -85,7 +90,16 @@ protected:
 		g.moduleFirstLine[5] = 3;
 		g.moduleLastLine[5] = 4;
 		shell->addChapterMenus();
-		g.toolbox->AppendMenu(g.toolbox->NewMenu(2, Common::U32String("File")), Common::U32String("Instructions"));
+		g.toolbox->GetMHandle(3)->list[3].cmdChar = 'K';
+		g.toolbox->AppendMenu(g.toolbox->NewMenu(2, Common::U32String("File")), Common::U32String("New/N;Open/O;Save/S"));
+		// The puzzles file holds chapter 2's record alone, from its first byte.
+		const std::vector<byte> record = WordSearchRecord({ "AB" }, { "A", "B" }).bytes();
+		EXPECT_TRUE(host.writeGameFile("Drav's Puzzles", record.data(), (uint32)record.size()));
+		g.basic->openR(1, Common::U32String("Drav's Puzzles"), 1000, 0);
+		g.puzzlePositions[2] = 1;
+		g.puzzlePositions[3] = (int32)record.size() + 1;
+		for (int i = 0; i < 16; i++)
+			g.bitValues[i] = (int16)(1 << i);
 		shell->setPattern(3, 0xFF, 0xFF);
 		shell->setPattern(49, 0xFF, 0xFF);
 		shell->setPattern(71, 0xFF, 0xFF);
@@ -114,6 +128,47 @@ protected:
 		game().nextShare.solves = solves;
 		game().nextShare.progress = progress;
 		game().puzzleRun();
+	}
+	// Runs the word search of chapter 2 on scripted events 400 ms apart: "a" and "b" drag over a
+	// letter, "click" answers the end display, "back" is the puzzle menu's way back, "save",
+	// "new" and "chapter" (chapter 3) the menus' command keys, "quit" the host's quit request; the save
+	// question is answered No.
+	void playWordSearch(const std::vector<std::string> &steps) {
+		uint32 ms = host.millis() + 500;
+		const auto at = [&](uint32 t, const Common::String &line) {
+			EXPECT_TRUE(host.loadEventScript(Common::String::format("%u %s\n", t, line.c_str())));
+		};
+		const auto key = [&](char c) { host.events().addKey(ms, Common::KEYCODE_a + (c - 'a'), (uint16)c, Common::KBD_META); };
+		for (const std::string &step : steps) {
+			if (step == "a" || step == "b") {
+				const Common::Point p = WordSearchRecord::middle(step == "a" ? 1 : 2, 1);
+				at(ms, Common::String::format("ldown %d %d", p.x, p.y));
+				at(ms + 100, Common::String::format("lup %d %d", p.x, p.y));
+			} else if (step == "click") {
+				at(ms, "click 500 330");
+			} else if (step == "back") {
+				key('r');
+			} else if (step == "save" || step == "new" || step == "chapter") {
+				key(step[0] == 'c' ? 'k' : step[0]);
+			} else {
+				ASSERT_EQ("quit", step);
+				at(ms, "quit");
+			}
+			if (step == "new" || step == "quit") {
+				at(ms + 300, "click 256 182");
+				at(ms + 600, "click 256 182");
+			}
+			ms += 1000;
+		}
+		game().puzzleRun();
+	}
+	// The packed progress of chapter 2 with the words found.
+	static std::string found(bool a, bool b) {
+		return wordSearchProgress(std::string(1, a ? '1' : '0') + (b ? '1' : '0'), { (uint16)(a | b << 1) });
+	}
+	std::string progressBytes(int16 puzzle) {
+		const Common::String p = progressOf(puzzle);
+		return std::string(p.c_str(), p.size());
 	}
 	Common::String progressOf(int16 puzzle) { return game().basic->indexRaw(2, puzzle); }
 
@@ -162,10 +217,10 @@ TEST_F(DravPuzzleDispatch, ModulesAndUnknownModule) {
 TEST_F(DravPuzzleDispatch, SolvedOnceThenPlayedAgain) {
 	game().toolbox->CheckItem(game().toolbox->GetMHandle(3), 2, true);
 	game().basic->indexSet(Common::U32String("scratch"), 1, 1);
-	play({}, 0, true, "PROG");
-	EXPECT_EQ(Common::Array<Common::String>({ "wordSearchRun" }), game().nextShare.entered);
+	playWordSearch({ "a", "b", "click" });
+	EXPECT_TRUE(game().puzzleSolved);
 	EXPECT_EQ(100, game().puzzleCompletionStatus[2]);
-	EXPECT_EQ(Common::String("PROG"), progressOf(2));
+	EXPECT_EQ(found(true, true), progressBytes(2));
 	EXPECT_EQ(5, game().puzzleFlags[2]);
 	EXPECT_EQ(0, item(3, 2).mark);
 	EXPECT_TRUE(item(3, 2).enabled);
@@ -183,7 +238,7 @@ TEST_F(DravPuzzleDispatch, SolvedOnceThenPlayedAgain) {
 	ASSERT_EQ(101u, file.size());
 	EXPECT_EQ(100, file[2].status);
 	EXPECT_EQ(5, file[2].flags);
-	EXPECT_EQ("PROG", file[2].progress);
+	EXPECT_EQ(found(true, true), file[2].progress);
 	EXPECT_EQ(1, file[3].visible);
 	EXPECT_EQ(6, file[3].flags);
 	EXPECT_FALSE(saved("drav-mac-Mine.007"));
@@ -191,9 +246,10 @@ TEST_F(DravPuzzleDispatch, SolvedOnceThenPlayedAgain) {
 	g_system->getSavefileManager()->removeSavefile(kAutosave);
 	game().toolbox->CheckItem(game().toolbox->GetMHandle(3), 2, true);
 	showPage(2);
-	play({}, 0, true, "PROG2");
+	playWordSearch({ "click" });
+	EXPECT_TRUE(game().puzzleSolved);
 	EXPECT_EQ(101, game().puzzleCompletionStatus[2]);
-	EXPECT_EQ(Common::String("PROG2"), progressOf(2));
+	EXPECT_EQ(found(true, true), progressBytes(2));
 	EXPECT_EQ(checkMark, item(3, 2).mark);
 	EXPECT_EQ(2, game().storyRenderedPage);
 	EXPECT_FALSE(saved(kAutosave));
@@ -202,7 +258,8 @@ TEST_F(DravPuzzleDispatch, SolvedOnceThenPlayedAgain) {
 // A puzzle left at 99 (solved, its key stage still open) opens the next chapter and autosaves;
 // played again it starts at 99, not as a solved puzzle.
 TEST_F(DravPuzzleDispatch, KeyStageStillOpen) {
-	play({}, 99, false);
+	game().puzzleCompletionStatus[2] = 99;
+	playWordSearch({ "back" });
 	EXPECT_EQ(99, game().puzzleCompletionStatus[2]);
 	EXPECT_EQ(1, game().pageVisible[3]);
 	EXPECT_EQ(3, game().storyRenderedPage);
@@ -211,8 +268,9 @@ TEST_F(DravPuzzleDispatch, KeyStageStillOpen) {
 	EXPECT_EQ(99, savedFile(kAutosave)[2].status);
 
 	showPage(2);
-	play({}, 0, false);
+	playWordSearch({ "a", "back" });
 	EXPECT_EQ(99, game().puzzleCompletionStatus[2]);
+	EXPECT_EQ(found(true, false), progressBytes(2));
 }
 
 // Chapter 65 solved opens chapters 66 to 69 together and shows the first page of chapter 66.
@@ -258,14 +316,15 @@ TEST_F(DravPuzzleDispatch, ChapterOpeningFour) {
 TEST_F(DravPuzzleDispatch, RequestsLeftForTheMainLoop) {
 	const struct {
 		uint16 request;
+		const char *step;
 		bool restored, rendered;
 		int16 puzzleMark;
 	} cases[] = {
-		{ 1, true, true, 0 },
-		{ 32 | 1, false, false, 1 },
-		{ 8 | 1, true, false, 1 },
-		{ 16 | 1, true, false, 1 },
-		{ 64 | 1, true, false, 0 },
+		{ 1, "back", true, true, 0 },
+		{ 32 | 1, "quit", false, false, 1 },
+		{ 8 | 1, "new", true, false, 1 },
+		{ 16 | 1, nullptr, true, false, 1 },
+		{ 64 | 1, "chapter", true, false, 0 },
 	};
 	game().chapterZoomPreset[2] = 1;
 	for (const auto &c : cases) {
@@ -273,7 +332,16 @@ TEST_F(DravPuzzleDispatch, RequestsLeftForTheMainLoop) {
 		showPage(2);
 		game().storyFlags = 0;
 		game().storyRenderedPage = 0;
-		play({ c.request }, 0, true);
+		game().basic->indexRawSet("", 2, 2);
+		game().puzzleCompletionStatus[2] = 0;
+		// The open request still comes from the stand-in of a module, here module 7's.
+		if (c.request == (16 | 1)) {
+			game().chapterModule[2] = 7;
+			play({ c.request }, 0, true);
+			game().chapterModule[2] = 5;
+		} else {
+			playWordSearch({ c.step, "a", "b", "click" });
+		}
 		EXPECT_EQ(c.request, game().stateBits) << c.request;
 		EXPECT_EQ(0, game().puzzleCompletionStatus[2]) << c.request; // left before it was solved
 		const int area = shell->blackIn(Common::Rect(0, 100, 40, 140));
@@ -286,10 +354,10 @@ TEST_F(DravPuzzleDispatch, RequestsLeftForTheMainLoop) {
 
 // A save asked for during the play stores the progress packed so far with the game.
 TEST_F(DravPuzzleDispatch, SaveDuringThePlay) {
-	play({ 4, 1 }, 5, false, "HALF");
+	playWordSearch({ "a", "save", "back" });
 	ASSERT_TRUE(saved("drav-mac-Mine.007"));
 	const std::vector<SavedPuzzle> file = savedFile("drav-mac-Mine.007");
-	EXPECT_EQ("HALF", file[2].progress);
+	EXPECT_EQ(found(true, false), file[2].progress);
 	EXPECT_EQ(0, file[2].status);
 	EXPECT_EQ(0, game().puzzleCompletionStatus[2]); // left before the stage was reached
 	EXPECT_FALSE(saved(kAutosave));
@@ -352,11 +420,12 @@ TEST_F(DravPuzzleDispatch, DemoPuzzlesCanBeSolvedAgain) {
 		{ true, true, true, 0, 3, "" },
 		{ true, false, true, 0, 5, "" },
 		{ true, false, false, 0, 1, "" },
-		{ false, true, true, 6, 2, "D" },
+		{ false, true, true, 6, 2, nullptr }, // nothing found since
 	};
 	for (const auto &c : cases) {
 		const int n = (int)(&c - cases);
-		game().puzzleCompletionStatus[2] = 0;
+		game().puzzleCompletionStatus[2] = c.solves ? 0 : 6;
+		game().basic->indexRawSet("D", 2, 2);
 		game().pageVisible[3] = c.page3Visible;
 		game().pageVisible[5] = c.page5Visible;
 		for (Common::U32String &line : game().messageLines)
@@ -364,12 +433,12 @@ TEST_F(DravPuzzleDispatch, DemoPuzzlesCanBeSolvedAgain) {
 		showPage(2);
 		game().toolbox->GetMHandle(2)->list[1].enabled = true;
 		// The closing message of a solved puzzle waits for a click.
-		if (c.solves) {
-			ASSERT_TRUE(host.loadEventScript(Common::String::format("%u click 10 300\n", host.millis() + 500)));
-		}
-		play({}, c.solves ? 0 : 6, c.solves, "D");
+		if (c.solves)
+			playWordSearch({ "a", "b", "click", "click" });
+		else
+			playWordSearch({ "back" });
 		EXPECT_EQ(c.status, game().puzzleCompletionStatus[2]) << n;
-		EXPECT_EQ(Common::String(c.progress), progressOf(2)) << n;
+		EXPECT_EQ(c.progress ? std::string(c.progress) : found(false, false), progressBytes(2)) << n;
 		EXPECT_EQ(c.page, game().storyRenderedPage) << n;
 		EXPECT_EQ(c.solves ? Common::U32String("Closing 0") : Common::U32String(), game().messageLines[0]) << n;
 		EXPECT_TRUE(item(2, 1).enabled) << n;
@@ -454,35 +523,3 @@ TEST_F(DravPuzzleDispatch, ZoomBeforeThePuzzle) {
 	}
 }
 
-// The modules of the next share as the dispatch and the metapuzzle see them: a solution is 100
-// unless the puzzle was solved before, a stage reached is kept, leaving sets state 1. (The
-// modules written already play for real: their own tests.)
-TEST_F(DravPuzzleDispatch, NextShareModules) {
-	const struct {
-		DravGame::ModuleEntry entry;
-		bool demo;
-		int16 before, stage;
-		bool solves;
-		int16 after;
-		uint16 bits;
-	} cases[] = {
-		{ &DravGame::wordSearchRun, false, 0, 0, true, 100, 0 },
-		{ &DravGame::revealRun, false, 0, 4, false, 4, 1 },
-	};
-	for (const auto &c : cases) {
-		game().isDemo = c.demo;
-		game().puzzleState = c.before;
-		game().nextShare.requests = { 2 };
-		game().nextShare.stage = c.stage;
-		game().nextShare.solves = c.solves;
-		game().nextShare.progress = "P";
-		game().puzzleContext.clear();
-		game().stateBits = 0;
-		(game().*c.entry)();
-		const int n = (int)(&c - cases);
-		EXPECT_EQ(c.after, game().puzzleState) << n;
-		EXPECT_EQ(c.bits, game().stateBits) << n;
-	}
-	// The last play keeps its progress.
-	EXPECT_EQ(Common::String("P"), game().puzzleContext);
-}
