@@ -588,6 +588,19 @@ public:
 	void swapTolverHelpEntry();
 	void swapTolverThresholds();
 	void fillTolverCallbacks();
+	// The scene a mini-game starts on (used by the balloon game too): PC both planes, the
+	// colours, cycles and frame rate; CD-i the view ports, the fade and the first flip.
+	struct GameScene {
+		byte *backdrop, *colors;
+		uint32 colorsSize;
+		byte *cycle;
+		Quon::XPCycleState *cycles;
+		int16 frameRate;
+	};
+	// Draws the moving objects over the backdrop; gives the CD-i inactivity limit (0 on the PC).
+	int32 showGameScene(const GameScene &scene, void (FestrelEngine::*draw)());
+	// The CD-i sound slots of the balloon and asteroid games, once per game frame.
+	void maintainSoundSlots(SoundInfo *&current, SoundInfo *&loop, SoundInfo *&pending, SoundInfo *&pendingLoop);
 	bool _tolverGroupLoaded = false;
 	byte *_tolverBackdrop = nullptr;
 	byte *_tolverHelpObjects = nullptr, *_tolverHelpSequence = nullptr;

@@ -693,46 +693,52 @@ bool FestrelEngine::initTolver() {
 		_tolverCaught++;
 	}
 
+	const GameScene scene = { _tolverBackdrop, _tolverColors, _tolverColorsSize, _tolverCycle, _tolverCycles, 12 };
+	_tolverIdleLimit = showGameScene(scene, &FestrelEngine::drawFlyingObjects);
+	_tolverIdleCount = 0;
+	return true;
+}
+
+int32 FestrelEngine::showGameScene(const GameScene &scene, void (FestrelEngine::*draw)()) {
 	if (_isCDi) {
 		const int16 reload = _curIntState->countdownReload ? _curIntState->countdownReload : 1;
-		_tolverIdleLimit = ((_palMode ? 50 * 256 : 60 * 256) / reload) * 30;
-		_tolverIdleCount = 0;
 		byte *vp0 = viewPortAt(0), *vp1 = viewPortAt(1);
 		if (vp1)
-			setUpViewPort(vp1, _tolverBackdrop, nullptr, setUpSaveRectCb, nullptr, restoreSaveRectCb);
+			setUpViewPort(vp1, scene.backdrop, nullptr, setUpSaveRectCb, nullptr, restoreSaveRectCb);
 		if (vp0)
 			setUpViewPort(vp0, nullptr, nullptr, setUpFillRectCb, nullptr, restoreFillRectCb);
 		QuonEngine::stopCycle();
-		if (_tolverColors && _tolverColorsSize >= 9) {
-			_tolverColors[6] = 0;
-			_tolverColors[7] = 255;
-			_tolverColors[8] = 0;
-			startFade(_tolverColors);
+		if (scene.colors && scene.colorsSize >= 9) {
+			scene.colors[6] = 0;
+			scene.colors[7] = 255;
+			scene.colors[8] = 0;
+			startFade(scene.colors);
 		}
-		drawFlyingObjects();
+		(this->*draw)();
 		setFlip(vp1);
 		setFlip(vp0);
 		flipPage();
 		waitFlip();
-		if (_tolverCycle)
-			startCycleCDi(_tolverCycle, 0);
-	} else {
-		waitEvent(kXPEventTimer);
-		_xp->stopCycle();
-		_xp->setTransparency(false);
-		displayColors(_tolverColors, 1, 0);
-		displayPic(_tolverBackdrop, (int16)_screenX, (int16)_screenY, 0);
-		_xp->updateDisplay();
-		_xp->setTransparency(true);
-		displayColors(_tolverColors, 0, 0);
-		displayColors(_tolverColors, 1, 1);
-		displayPic(_tolverBackdrop, (int16)_screenX, (int16)_screenY, 1);
-		drawFlyingObjects();
-		_xp->updateDisplay();
-		_xp->startCycle(_tolverCycles);
-		_xp->setFrameRate(12);
+		if (scene.cycle)
+			startCycleCDi(scene.cycle, 0);
+		// Thirty seconds of game frames, in 256ths of a frame.
+		return ((_palMode ? 50 * 256 : 60 * 256) / reload) * 30;
 	}
-	return true;
+	waitEvent(kXPEventTimer);
+	_xp->stopCycle();
+	_xp->setTransparency(false);
+	displayColors(scene.colors, 1, 0);
+	displayPic(scene.backdrop, (int16)_screenX, (int16)_screenY, 0);
+	_xp->updateDisplay();
+	_xp->setTransparency(true);
+	displayColors(scene.colors, 0, 0);
+	displayColors(scene.colors, 1, 1);
+	displayPic(scene.backdrop, (int16)_screenX, (int16)_screenY, 1);
+	(this->*draw)();
+	_xp->updateDisplay();
+	_xp->startCycle(scene.cycles);
+	_xp->setFrameRate(scene.frameRate);
+	return 0;
 }
 
 void FestrelEngine::cleanUpTolver() {
@@ -1028,18 +1034,23 @@ void FestrelEngine::getTolverSoundInfo(QUONLib *lib, int16 member, SoundInfo *in
 }
 
 void FestrelEngine::maintainTolverSound() {
-	if (_tolverCurrent && --_tolverCurrent->countdown <= 0)
-		_tolverCurrent = nullptr;
+	maintainSoundSlots(_tolverCurrent, _tolverLoop, _tolverPending, _tolverPendingLoop);
+}
+
+void FestrelEngine::maintainSoundSlots(SoundInfo *&current, SoundInfo *&loop, SoundInfo *&pending,
+                                       SoundInfo *&pendingLoop) {
+	if (current && --current->countdown <= 0)
+		current = nullptr;
 	SoundInfo *next = nullptr;
-	if (!_tolverCurrent && _tolverLoop) {
-		next = _tolverLoop;
-	} else if (!_tolverCurrent && _tolverPending) {
-		next = _tolverPending;
-		_tolverLoop = _tolverPendingLoop;
-		_tolverPending = _tolverPendingLoop = nullptr;
+	if (!current && loop) {
+		next = loop;
+	} else if (!current && pending) {
+		next = pending;
+		loop = pendingLoop;
+		pending = pendingLoop = nullptr;
 	}
 	if (next) {
-		_tolverCurrent = next;
+		current = next;
 		next->countdown = next->frames;
 		if (next->data)
 			playSoundMap(next->data);
