@@ -527,6 +527,52 @@ TEST(QuonTolverGame, StartFailures) {
 	}
 }
 
+// Level data is read only as far as its members hold: a path claiming more points than its
+// member holds is cut to them, an animation without its end entry ends at its last entry.
+TEST(QuonTolverGame, LevelDataIsBoundedByItsMembers) {
+	const struct Case {
+		const char *name;
+		int satClaim;
+		bool animsEnded;
+		int16 points;     // the satellite path's count after the set-up
+		int16 animFrames; // entries of the car's animation before its end
+		bool warned;
+	} cases[] = {
+		{ "whole level", -1, true, 80, 2, false },
+		{ "path claiming more points", 5000, true, 80, 2, true },
+		{ "path claiming fewer points", 3, true, 3, 2, false },
+		{ "animations without an end", -1, false, 80, 1, true },
+	};
+	for (const Case &c : cases) {
+		TolverArchive a;
+		a.satClaim = c.satClaim;
+		a.animsEnded = c.animsEnded;
+		TolverPC r(a);
+		r.chosen();
+		Testing::WarningLog log("FestrelEngine::");
+		ASSERT_TRUE(r.e.initTolver()) << c.name;
+		EXPECT_EQ(!log.messages.empty(), c.warned) << c.name;
+		ASSERT_EQ(r.e._tolverSatPaths.size(), 1u);
+		EXPECT_EQ((int16)READ_UINT16(r.e._tolverSatPaths[0][0]), c.points) << c.name;
+		const byte *anim = r.e._tolverCarAnims[0];
+		ASSERT_NE(anim, nullptr) << c.name;
+		int16 frames = 0;
+		while (READ_UINT32(anim + 6 * frames) != 0)
+			frames++;
+		EXPECT_EQ(frames, c.animFrames) << c.name;
+		// A satellite flies its points and no further.
+		ASSERT_TRUE(r.e.spawnSatellite());
+		Entity &sat = *r.e._tolverEntities[0];
+		int steps = 1;
+		while (sat.active() && steps < 200) {
+			r.e.moveTolverEntities(false, false);
+			steps += sat.active();
+		}
+		EXPECT_EQ(steps, c.points) << c.name;
+		r.e.cleanUpTolver();
+	}
+}
+
 // Boxes stand at the entity's position plus the rectangle's and its picture's offsets.
 TEST(QuonTolverGame, HitBoxesFollowThePictureOffsets) {
 	const struct Case {

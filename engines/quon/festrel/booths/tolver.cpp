@@ -529,6 +529,27 @@ int16 memberId(int16 group, int16 member) {
 	return (int16)(group << 8 | member);
 }
 
+// The bytes from p to the end of the loaded member that holds it (0: none does).
+uint32 bytesHeld(const QUONLib *lib, const byte *p) {
+	for (const QUONGroupEntry &g : lib->groups)
+		for (const QUONMemberEntry &m : g.members)
+			if (m.data && p >= m.data && p < m.data + m.size)
+				return (uint32)(m.data + m.size - p);
+	return 0;
+}
+
+// An animation whose end entry lies inside its member, else null: the players walk to it.
+const byte *heldAnim(const QUONLib *lib, const byte *anim) {
+	if (!anim)
+		return nullptr;
+	const uint32 held = bytesHeld(lib, anim);
+	for (uint32 off = 0; off + kAnimEntry <= held; off += kAnimEntry)
+		if (READ_UINT32(anim + off) == 0)
+			return anim;
+	warning("FestrelEngine::initTolverLevel(): An animation runs past its member");
+	return nullptr;
+}
+
 // The help stream's signals move the help screen on; they do nothing while it is not shown.
 void tolverHelpSignalCb(uint32, uint32) {
 }
@@ -548,12 +569,21 @@ void FestrelEngine::swapTolverFrameArray() {
 	QUONMemberEntry *m = praxLoadedMember("swapTolverFrameArray");
 	if (!m)
 		return;
-	for (uint32 off = 0; off + kAnimEntry <= m->size; off += kAnimEntry) {
+	bool ended = false;
+	uint32 off = 0;
+	for (; off + kAnimEntry <= m->size; off += kAnimEntry) {
 		WRITE_UINT16(m->data + off + 4, READ_BE_UINT16(m->data + off + 4));
-		if (READ_BE_UINT32(m->data + off) == 0)
+		if (READ_BE_UINT32(m->data + off) == 0) {
 			WRITE_UINT32(m->data + off, 0);
-		else
+			ended = true;
+		} else {
 			resolveIt(m->data + off);
+		}
+	}
+	// The players walk a list to its 0 reference: a list without one ends at its last entry.
+	if (!ended && off >= kAnimEntry) {
+		warning("FestrelEngine::swapTolverFrameArray(): The animation has no end entry");
+		WRITE_UINT32(m->data + off - kAnimEntry, 0);
 	}
 }
 
@@ -644,7 +674,7 @@ bool FestrelEngine::initTolver() {
 	auto member = [&](int16 pc) { return memberAddr(lib, memberId(group, tolverMember(pc))); };
 	_tolverBackdrop = member((_isCDi || _displayMode == 0) ? kBackdrop : kBackdropSmall);
 	for (int i = 0; i < 3; i++)
-		_tolverCarAnims[i] = member((int16)(kCarAnims + i));
+		_tolverCarAnims[i] = heldAnim(lib, member((int16)(kCarAnims + i)));
 	_tolverCarBox = Common::Rect();
 	const byte *rect = member(kCarRect);
 	if (rect && memberSize(lib, memberId(group, tolverMember(kCarRect))) >= 8)
@@ -824,14 +854,29 @@ bool FestrelEngine::readTolverTables(int16 levelGroup, int16 sceneGroup) {
 		t.out->clear();
 		for (const byte *laneTable : lanes) {
 			Common::Array<const byte *> paths;
-			if (!readRefs(*this, laneTable, 4u * (uint32)MAX<int16>(t.paths, 0), t.paths, paths))
+			if (!readRefs(*this, laneTable, laneTable ? bytesHeld(lib, laneTable) : 0, t.paths, paths))
 				return false;
+			for (const byte *points : paths) {
+				// A point list is flown to its count: the count must not pass the member's end.
+				const uint32 held = points ? bytesHeld(lib, points) : 0;
+				if (held < 2)
+					return false;
+				const int16 count = (int16)READ_UINT16(points);
+				if (count < 0 || (uint32)count > (held - 2) / 4) {
+					warning("FestrelEngine::initTolverLevel(): A path claims %d points and holds %u", count,
+					        (held - 2) / 4);
+					WRITE_UINT16(const_cast<byte *>(points), (uint16)((held - 2) / 4));
+				}
+			}
 			t.out->push_back(paths);
 		}
 	}
 	if (!readRefs(*this, addr(sceneGroup, kSatAnimTable), size(sceneGroup, kSatAnimTable), kinds, _tolverSatAnims) ||
 	    !readRefs(*this, addr(sceneGroup, kAstAnimTable), size(sceneGroup, kAstAnimTable), rocks, _tolverAstAnims))
 		return false;
+	for (auto *anims : { &_tolverSatAnims, &_tolverAstAnims })
+		for (const byte *&a : *anims)
+			a = heldAnim(lib, a);
 	const struct {
 		int16 member, count;
 		Common::Array<Common::Rect> *out;
@@ -842,7 +887,7 @@ bool FestrelEngine::readTolverTables(int16 levelGroup, int16 sceneGroup) {
 			return false;
 		t.out->clear();
 		for (const byte *r : rects)
-			t.out->push_back(r ? Common::Rect((int16)READ_UINT16(r), (int16)READ_UINT16(r + 2),
+			t.out->push_back(r && bytesHeld(lib, r) >= 8 ? Common::Rect((int16)READ_UINT16(r), (int16)READ_UINT16(r + 2),
 			                                  (int16)(READ_UINT16(r) + READ_UINT16(r + 4)),
 			                                  (int16)(READ_UINT16(r + 2) + READ_UINT16(r + 6)))
 			                   : Common::Rect());
