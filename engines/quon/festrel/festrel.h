@@ -599,6 +599,9 @@ public:
 	};
 	// Draws the moving objects over the backdrop; gives the CD-i inactivity limit (0 on the PC).
 	int32 showGameScene(const GameScene &scene, void (FestrelEngine::*draw)());
+	// The load of an animation frame list of the balloon and asteroid games: durations to host
+	// order, references resolved, an end entry where the list has none.
+	void swapFrameList(const char *routine);
 	// The CD-i sound slots of the balloon and asteroid games, once per game frame.
 	void maintainSoundSlots(SoundInfo *&current, SoundInfo *&loop, SoundInfo *&pending, SoundInfo *&pendingLoop);
 	bool _tolverGroupLoaded = false;

@@ -86,27 +86,7 @@ Quon::QUONMemberEntry *FestrelEngine::praxLoadedMember(const char *routine) {
 }
 
 void FestrelEngine::swapPraxAnimEntry() {
-	QUONMemberEntry *m = praxLoadedMember("swapPraxAnimEntry");
-	if (!m)
-		return;
-	bool ended = false;
-	uint32 off = 0;
-	for (; off + kAnimEntry <= m->size; off += kAnimEntry) {
-		WRITE_UINT16(m->data + off + 4, READ_BE_UINT16(m->data + off + 4));
-		// 0 ends the list (it is no reference to the archive's first member).
-		const uint32 reference = READ_BE_UINT32(m->data + off);
-		if (reference == 0 || reference == 0xFFFFFFFF) {
-			WRITE_UINT32(m->data + off, 0);
-			ended = true;
-		} else {
-			resolveIt(m->data + off);
-		}
-	}
-	// The players walk a list to its 0 reference: a list without one ends at its last entry.
-	if (!ended && off >= kAnimEntry) {
-		warning("FestrelEngine::swapPraxAnimEntry(): The animation has no end entry");
-		WRITE_UINT32(m->data + off - kAnimEntry, 0);
-	}
+	swapFrameList("swapPraxAnimEntry");
 }
 
 void FestrelEngine::swapPraxAnimDesc() {

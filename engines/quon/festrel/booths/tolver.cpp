@@ -566,14 +566,20 @@ byte *FestrelEngine::tolverPicture(const TolverEntityState &e) const {
 }
 
 void FestrelEngine::swapTolverFrameArray() {
-	QUONMemberEntry *m = praxLoadedMember("swapTolverFrameArray");
+	swapFrameList("swapTolverFrameArray");
+}
+
+void FestrelEngine::swapFrameList(const char *routine) {
+	QUONMemberEntry *m = praxLoadedMember(routine);
 	if (!m)
 		return;
 	bool ended = false;
 	uint32 off = 0;
 	for (; off + kAnimEntry <= m->size; off += kAnimEntry) {
 		WRITE_UINT16(m->data + off + 4, READ_BE_UINT16(m->data + off + 4));
-		if (READ_BE_UINT32(m->data + off) == 0) {
+		// 0 ends the list (it is no reference to the archive's first member).
+		const uint32 reference = READ_BE_UINT32(m->data + off);
+		if (reference == 0 || reference == 0xFFFFFFFF) {
 			WRITE_UINT32(m->data + off, 0);
 			ended = true;
 		} else {
@@ -582,7 +588,7 @@ void FestrelEngine::swapTolverFrameArray() {
 	}
 	// The players walk a list to its 0 reference: a list without one ends at its last entry.
 	if (!ended && off >= kAnimEntry) {
-		warning("FestrelEngine::swapTolverFrameArray(): The animation has no end entry");
+		warning("FestrelEngine::%s(): The animation has no end entry", routine);
 		WRITE_UINT32(m->data + off - kAnimEntry, 0);
 	}
 }
