@@ -1,5 +1,5 @@
-// Zimm's gift-shuffle game on the PC, entered through the booth's door on a synthetic booth
-// game, and its rules on a loaded level.
+// Zimm's gift-shuffle game in both editions, entered through the booth's door on a synthetic
+// booth game, and its rules on a loaded level.
 
 #include <string.h>
 
@@ -9,6 +9,7 @@
 #include "common/config-manager.h"
 #include "common/endian.h"
 
+#include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/zimm_level.h"
@@ -193,6 +194,96 @@ TEST(QuonZimmPC, LeaveResumesAndQuitEnds) {
 				<< c.name;
 			EXPECT_EQ(watch.screens[2].booth, 3) << c.name;
 			EXPECT_EQ(watch.screens[2].previous, 10) << c.name;
+		}
+	}
+}
+
+// The CD-i edition: the same level in the booths archive, played by host mouse events that the
+// pointer device turns into controller moves and presses.
+Common::String cdiClickAt(uint32 ms, const HotSpotPoint &p) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 100, p.x, p.y);
+}
+
+Common::String cdiClickSlots(uint32 ms, const ZimmGamePC &zimm, const Common::Array<int> &slots) {
+	Common::String out;
+	for (uint i = 0; i < slots.size(); i++)
+		out += cdiClickAt(ms + 300 * i, zimm.centre(slots[i]));
+	return out;
+}
+
+// The entrance's right arrow, then the door of Zimm's booth; the game runs from about 3 s on.
+Common::String toTheDoorCDi() {
+	return cdiClickAt(1500, kCDiEntranceRight) + cdiClickAt(2200, kCDiBoothDoor);
+}
+
+Common::StringArray runZimmCDi(QuonRig &rig, const Common::String &script, ZimmWatch &watch,
+                               const ZimmGameCDi &zimm = ZimmGameCDi()) {
+	zimm.write(rig.host());
+	EXPECT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	watch.engine = &rig.festrel();
+	rig.host().system().setFrameHook(&ZimmWatch::hook, &watch);
+	Testing::WarningLog log("FestrelEngine::");
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	return log.messages;
+}
+
+// Won through the door (16: the letter leads back to the booth), left with a pick and resumed
+// on the next visit (where a quit ends it), or ended by a quit during play (0 ends the show); the records hold the
+// progress as big-endian words whatever the host's order.
+TEST(QuonZimmCDi, WonLeftAndQuitThroughTheDoor) {
+	const ZimmGameCDi zimm;
+	const struct Case {
+		const char *name;
+		Common::String script;
+		Common::Array<ZimmWatch::Screen> screens;
+		size_t entries;
+		int16 level, newLevel, remaining, firstActive, nextShow;
+	} cases[] = {
+		{ "won", toTheDoorCDi() + cdiClickSlots(5000, zimm, kAllPairs) + "11000 quit\n",
+		  { { 9, 0 }, { 3, 9 }, { 3, 16 } }, 1, 2, 1, 0, 0, 16 },
+		{ "left and back",
+		  toTheDoorCDi() + cdiClickSlots(5000, zimm, { 0 }) + cdiClickAt(5600, ZimmGamePC::kLeave) +
+		      cdiClickAt(7500, kCDiBoothDoor) + "11000 quit\n",
+		  { { 9, 0 }, { 3, 9 }, { 3, 10 } }, 2, 1, 0, 4, 1, 0 },
+		{ "quit", toTheDoorCDi() + cdiClickSlots(5000, zimm, { 0 }) + "5800 quit\n", { { 9, 0 }, { 3, 9 } }, 1, 0, 0, 0,
+		  0, 0 },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelCDi);
+		ZimmWatch watch;
+		const Common::StringArray warnings = runZimmCDi(rig, c.script, watch, zimm);
+		EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings[0].c_str();
+		ASSERT_EQ(watch.screens.size(), c.screens.size()) << c.name;
+		for (uint i = 0; i < c.screens.size(); i++) {
+			EXPECT_EQ(watch.screens[i].booth, c.screens[i].booth) << c.name << i;
+			EXPECT_EQ(watch.screens[i].previous, c.screens[i].previous) << c.name << i;
+		}
+		ASSERT_EQ(watch.entries.size(), c.entries) << c.name;
+		EXPECT_EQ(rig.festrel()._zimmNextShow, c.nextShow) << c.name;
+		if (c.screens.size() == 2) {
+			// No frame follows the quit: the store is gone with the engine's tear-down.
+			EXPECT_LT(rig.host().millis(), 7000u) << c.name;
+			continue;
+		}
+		EXPECT_EQ(watch.zimmSize, 134) << c.name;
+		EXPECT_EQ(watch.globalSize, 60) << c.name;
+		EXPECT_EQ(watch.zimmWord(kRecLevel), c.level) << c.name;
+		EXPECT_EQ(watch.zimmWord(kRecNewLevel), c.newLevel) << c.name;
+		EXPECT_EQ(watch.zimmWord(kRecRemaining), c.remaining) << c.name;
+		EXPECT_EQ(watch.zimmWord(kRecFirstActive), c.firstActive) << c.name;
+		// The dealt board came from the level's variant groups in the booths archive.
+		const int16 first = (int16)((ZimmGameCDi::kFirstGroup + 1 + watch.global[0]) << 8 | 2);
+		for (int i = 0; i < 4; i++) {
+			EXPECT_GE(watch.entries[0].giftPictures[i], first) << c.name << i;
+			EXPECT_LE(watch.entries[0].giftPictures[i], first + 1) << c.name << i;
+		}
+		if (c.entries == 2) {
+			const ZimmState &back = watch.entries[1];
+			EXPECT_EQ(back.firstPickActive, 1) << c.name;
+			EXPECT_EQ(back.firstPick, 0) << c.name;
+			EXPECT_EQ(memcmp(back.giftPictures, watch.entries[0].giftPictures, sizeof(back.giftPictures)), 0) << c.name;
 		}
 	}
 }
