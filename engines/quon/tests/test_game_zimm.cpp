@@ -13,6 +13,7 @@
 #include "fixtures/booth_level.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/zimm_level.h"
+#include "quon/cdi/devices.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/xplib.h"
 
@@ -229,63 +230,164 @@ Common::StringArray runZimmCDi(QuonRig &rig, const Common::String &script, ZimmW
 	return log.messages;
 }
 
-// Won through the door (16: the letter leads back to the booth), left with a pick and resumed
-// on the next visit (where a quit ends it), or ended by a quit during play (0 ends the show); the records hold the
-// progress as big-endian words whatever the host's order.
-TEST(QuonZimmCDi, WonLeftAndQuitThroughTheDoor) {
+// Won through the door by clicks on every pair (16: the letter leads back to the booth); the
+// records hold the progress as big-endian words whatever the host's order.
+TEST(QuonZimmCDi, WonThroughTheDoor) {
+	const ZimmGameCDi zimm;
+	QuonRig rig(kEditionFestrelCDi);
+	ZimmWatch watch;
+	const Common::StringArray warnings =
+	    runZimmCDi(rig, toTheDoorCDi() + cdiClickSlots(5000, zimm, kAllPairs) + "9200 quit\n", watch, zimm);
+	EXPECT_TRUE(warnings.empty()) << warnings[0].c_str();
+	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 16 } };
+	ASSERT_EQ(watch.screens.size(), 3u);
+	for (int i = 0; i < 3; i++) {
+		EXPECT_EQ(watch.screens[i].booth, expected[i][0]) << i;
+		EXPECT_EQ(watch.screens[i].previous, expected[i][1]) << i;
+	}
+	ASSERT_EQ(watch.entries.size(), 1u);
+	// The board was dealt from the level's variant groups in the booths archive.
+	const int16 first = (int16)((ZimmGameCDi::kFirstGroup + 1 + watch.global[0]) << 8 | 2);
+	for (int i = 0; i < 4; i++) {
+		EXPECT_GE(watch.entries[0].giftPictures[i], first) << i;
+		EXPECT_LE(watch.entries[0].giftPictures[i], first + 1) << i;
+	}
+	EXPECT_EQ(watch.zimmSize, 134);
+	EXPECT_EQ(watch.globalSize, 60);
+	EXPECT_EQ(watch.zimmWord(kRecLevel), 2);
+	EXPECT_EQ(watch.zimmWord(kRecNewLevel), 1);
+	EXPECT_EQ(watch.zimmWord(kRecRemaining), 0);
+	for (int i = 0; i < 4; i++)
+		EXPECT_EQ(watch.zimmWord(kRecRemoved + 2 * i), 1) << i;
+}
+
+// The CD-i booth game's archives open, with the disc stream, for running the game directly.
+void inZimmCDi(const ZimmGameCDi &zimm, const Common::String &script,
+               const std::function<void(FestrelEngine &)> &body) {
+	QuonRig rig(kEditionFestrelCDi);
+	zimm.write(rig.host());
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	bool ran = false;
+	rig.run([&](FestrelEngine &e) {
+		ASSERT_TRUE(e.allocResourceIndex());
+		ASSERT_TRUE(e.initQUON());
+		e.initCallbacksCDi();
+		ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+		ASSERT_NE(e.dsInit(2, 1, 1), -1);
+		// The pointer follows the host mouse while the cursor shows.
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x100, 1));
+		e.setUpCursor(e.memberAddr(e._mainLib, 0x100), e.viewPortAt(0), 1);
+		ran = true;
+		body(e);
+	});
+	EXPECT_TRUE(ran);
+}
+
+// The "Zimm" record as the store holds it.
+ZimmState storedZimm(FestrelEngine &e) {
+	byte record[FestrelEngine::kStoreSize] = {};
+	EXPECT_TRUE(e.vLoad(record, "Zimm"));
+	ZimmState s;
+	s.read(record);
+	return s;
+}
+
+// Left by the button with a gift picked (3, the booth) and entered again: the same board with
+// the same pick; a quit during play ends the show with 0 and still writes the records.
+TEST(QuonZimmCDi, LeaveResumesAndQuitEnds) {
 	const ZimmGameCDi zimm;
 	const struct Case {
 		const char *name;
 		Common::String script;
-		Common::Array<ZimmWatch::Screen> screens;
-		size_t entries;
-		int16 level, newLevel, remaining, firstActive, nextShow;
+		int16 results[2];
 	} cases[] = {
-		{ "won", toTheDoorCDi() + cdiClickSlots(5000, zimm, kAllPairs) + "11000 quit\n",
-		  { { 9, 0 }, { 3, 9 }, { 3, 16 } }, 1, 2, 1, 0, 0, 16 },
-		{ "left and back",
-		  toTheDoorCDi() + cdiClickSlots(5000, zimm, { 0 }) + cdiClickAt(5600, ZimmGamePC::kLeave) +
-		      cdiClickAt(7500, kCDiBoothDoor) + "11000 quit\n",
-		  { { 9, 0 }, { 3, 9 }, { 3, 10 } }, 2, 1, 0, 4, 1, 0 },
-		{ "quit", toTheDoorCDi() + cdiClickSlots(5000, zimm, { 0 }) + "5800 quit\n", { { 9, 0 }, { 3, 9 } }, 1, 0, 0, 0,
-		  0, 0 },
+		{ "leave and come back",
+		  cdiClickAt(800, zimm.centre(0)) + cdiClickAt(1400, ZimmGamePC::kLeave) + "3000 quit\n", { 3, 0 } },
+		{ "quit during play", cdiClickAt(800, zimm.centre(0)) + "1400 quit\n", { 0, -1 } },
 	};
 	for (const Case &c : cases) {
-		QuonRig rig(kEditionFestrelCDi);
-		ZimmWatch watch;
-		const Common::StringArray warnings = runZimmCDi(rig, c.script, watch, zimm);
-		EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings[0].c_str();
-		ASSERT_EQ(watch.screens.size(), c.screens.size()) << c.name;
-		for (uint i = 0; i < c.screens.size(); i++) {
-			EXPECT_EQ(watch.screens[i].booth, c.screens[i].booth) << c.name << i;
-			EXPECT_EQ(watch.screens[i].previous, c.screens[i].previous) << c.name << i;
-		}
-		ASSERT_EQ(watch.entries.size(), c.entries) << c.name;
-		EXPECT_EQ(rig.festrel()._zimmNextShow, c.nextShow) << c.name;
-		if (c.screens.size() == 2) {
-			// No frame follows the quit: the store is gone with the engine's tear-down.
-			EXPECT_LT(rig.host().millis(), 7000u) << c.name;
-			continue;
-		}
-		EXPECT_EQ(watch.zimmSize, 134) << c.name;
-		EXPECT_EQ(watch.globalSize, 60) << c.name;
-		EXPECT_EQ(watch.zimmWord(kRecLevel), c.level) << c.name;
-		EXPECT_EQ(watch.zimmWord(kRecNewLevel), c.newLevel) << c.name;
-		EXPECT_EQ(watch.zimmWord(kRecRemaining), c.remaining) << c.name;
-		EXPECT_EQ(watch.zimmWord(kRecFirstActive), c.firstActive) << c.name;
-		// The dealt board came from the level's variant groups in the booths archive.
-		const int16 first = (int16)((ZimmGameCDi::kFirstGroup + 1 + watch.global[0]) << 8 | 2);
-		for (int i = 0; i < 4; i++) {
-			EXPECT_GE(watch.entries[0].giftPictures[i], first) << c.name << i;
-			EXPECT_LE(watch.entries[0].giftPictures[i], first + 1) << c.name << i;
-		}
-		if (c.entries == 2) {
-			const ZimmState &back = watch.entries[1];
-			EXPECT_EQ(back.firstPickActive, 1) << c.name;
-			EXPECT_EQ(back.firstPick, 0) << c.name;
-			EXPECT_EQ(memcmp(back.giftPictures, watch.entries[0].giftPictures, sizeof(back.giftPictures)), 0) << c.name;
-		}
+		inZimmCDi(zimm, c.script, [&](FestrelEngine &e) {
+			Testing::WarningLog log("FestrelEngine::");
+			ZimmState boards[2];
+			for (int visit = 0; visit < 2 && c.results[visit] >= 0; visit++) {
+				EXPECT_EQ(e.zimmGame(0), c.results[visit]) << c.name << visit;
+				boards[visit] = storedZimm(e);
+				EXPECT_EQ(e._zimmLevelRecord, nullptr) << c.name;
+			}
+			EXPECT_TRUE(log.messages.empty()) << c.name << ": " << log.messages[0].c_str();
+			for (const ZimmState &s : boards) {
+				if (!s.level)
+					continue;
+				EXPECT_EQ(s.level, 1) << c.name;
+				EXPECT_EQ(s.newLevel, 0) << c.name;
+				EXPECT_EQ(s.remaining, 4) << c.name;
+				EXPECT_EQ(s.firstPickActive, 1) << c.name;
+				EXPECT_EQ(s.firstPick, 0) << c.name;
+				EXPECT_EQ(memcmp(s.giftPictures, boards[0].giftPictures, sizeof(s.giftPictures)), 0) << c.name;
+			}
+			int16 order[30];
+			byte global[FestrelEngine::kStoreSize];
+			ASSERT_TRUE(e.vLoad(global, "ZimmGlobal")) << c.name;
+			memcpy(order, global, sizeof(order));
+			EXPECT_EQ(boards[0].giftPictures[0] >> 8, ZimmGameCDi::kFirstGroup + 1 + order[0]) << c.name;
+		});
 	}
+}
+
+// Loading the level turns its times from ticks into fields at the display's rate: only the
+// intervals in use (N / 2 - 1 of them), the blink period and the time behind the leave button's
+// colours; the shuffle interval then counts down in fields.
+TEST(QuonZimmCDi, TimesBecomeFieldsAtTheDisplayRate) {
+	ZimmGameCDi zimm;
+	zimm.interval = 30;
+	const struct Case {
+		bool pal;
+		int16 firstInterval, blink, time;
+	} cases[] = { { true, 25, 16, 50 }, { false, 30, 20, 60 } };
+	for (const Case &c : cases) {
+		inZimmCDi(zimm, "", [&](FestrelEngine &e) {
+			e._palMode = c.pal;
+			e._zimmState.level = 1;
+			e._zimmState.variantCounters[0] = 0;
+			for (auto &row : e._zimmVariantOrder)
+				row[0] = 0, row[1] = 1, row[2] = 2;
+			ASSERT_TRUE(e.loadZimmResources());
+			const byte *record = e._zimmLevelRecord;
+			EXPECT_EQ((int16)READ_UINT16(record + 108), c.firstInterval) << c.pal;
+			EXPECT_EQ((int16)READ_UINT16(record + 110), 30) << c.pal << " an interval not in use";
+			EXPECT_EQ((int16)READ_UINT16(record + 146), c.blink) << c.pal;
+			EXPECT_EQ((int16)READ_UINT16(record + 164), c.time) << c.pal;
+			e._zimmShuffleIndex = 0;
+			e.startZimmShuffleTimer();
+			EXPECT_EQ(e._curIntState->count, c.firstInterval) << c.pal;
+			e.unloadZimmResources();
+		});
+	}
+}
+
+// Each press the controller reports is queued with the pointer's position until ten wait;
+// later ones are lost. The queue is taken oldest first.
+TEST(QuonZimmCDi, AtMostTenPressesWait) {
+	inZimmCDi(ZimmGameCDi(), "", [&](FestrelEngine &e) {
+		ASSERT_NE(e._cdiPointer.get(), nullptr);
+		e._zimmPointerX = 100;
+		e._zimmPointerY = 50;
+		for (int press = 0; press < 12; press++) {
+			e._cdiPointer->setButtons(1);
+			e.updateZimmCursor();
+			e._cdiPointer->setButtons(0);
+			e.updateZimmCursor();
+			EXPECT_EQ(e._zimmQueueCount, MIN(press + 1, 10)) << press;
+		}
+		EXPECT_EQ(e._zimmQueueWrite, 0);
+		for (const auto &p : e._zimmQueue) {
+			EXPECT_EQ(p.x, e._zimmPointerX);
+			EXPECT_EQ(p.y, e._zimmPointerY);
+		}
+	});
 }
 
 } // End of anonymous namespace
