@@ -390,6 +390,71 @@ TEST(QuonZimmCDi, AtMostTenPressesWait) {
 	});
 }
 
+// A shuffle is prepared in the hidden page over N + 1 idle passes and shown when the interval
+// has run out, which restarts it; a pick of one of its two gifts cancels it, a pick of another
+// gift keeps it.
+TEST(QuonZimmCDi, PreparedShuffleShowsWhenDueOrIsCancelledByAPick) {
+	ZimmGameCDi zimm;
+	zimm.interval = 60;
+	const struct Case {
+		const char *name;
+		int pick; // -1: none; 0: slot A; 1: a slot that does not move
+		bool swapped;
+	} cases[] = { { "shown when due", -1, true }, { "pick of a moving gift", 0, false }, { "pick of another", 1, true } };
+	for (const Case &c : cases) {
+		inZimmCDi(zimm, "", [&](FestrelEngine &e) {
+			e._palMode = false;
+			Testing::WarningLog log("FestrelEngine::");
+			ASSERT_TRUE(e.initZimm()) << c.name;
+			// The interval counts down in fields (the fade has taken one).
+			EXPECT_GE(e._curIntState->count, 55) << c.name;
+			const ZimmState dealt = e._zimmState;
+			for (int pass = 0; pass < 6; pass++)
+				e.giftSwap();
+			ASSERT_EQ(e._zimmSwapping, 1) << c.name;
+			EXPECT_EQ(e._zimmSwapStep, 5) << c.name;
+			const int16 a = e._zimmSwapA, b = e._zimmSwapB;
+			EXPECT_NE(dealt.giftPictures[a], dealt.giftPictures[b]) << c.name;
+			EXPECT_EQ(e._zimmShown.giftPictures[a], dealt.giftPictures[b]) << c.name;
+			EXPECT_EQ(memcmp(e._zimmState.giftPictures, dealt.giftPictures, sizeof(dealt.giftPictures)), 0) << c.name;
+			if (c.pick >= 0) {
+				int16 slot = a;
+				for (int16 i = 0; c.pick == 1 && i < 4; i++)
+					if (i != a && i != b)
+						slot = i;
+				const HotSpotPoint p = zimm.centre(slot);
+				e._zimmClickX = (int16)p.x;
+				e._zimmClickY = (int16)p.y;
+				e.handleGiftSelectCDi();
+				EXPECT_EQ(e._zimmState.firstPick, slot) << c.name;
+				EXPECT_EQ(e._zimmSwapping, c.swapped ? 1 : 0) << c.name;
+			}
+			if (c.swapped) {
+				// Not yet due: the prepared page waits; then it is shown.
+				e.giftSwap();
+				EXPECT_EQ(e._zimmSwapping, 1) << c.name;
+				e._curIntState->count = 0;
+				e.giftSwap();
+				EXPECT_EQ(e._zimmSwapping, 0) << c.name;
+				EXPECT_EQ(e._zimmState.giftPictures[a], dealt.giftPictures[b]) << c.name;
+				EXPECT_EQ(e._zimmState.giftPictures[b], dealt.giftPictures[a]) << c.name;
+				EXPECT_GE(e._curIntState->count, 55) << c.name << ": the interval restarts";
+			} else {
+				// The board stays; the next shuffle starts from the beginning without the pick.
+				EXPECT_EQ(memcmp(e._zimmShown.giftPictures, dealt.giftPictures, sizeof(dealt.giftPictures)), 0)
+					<< c.name;
+				e.giftSwap();
+				EXPECT_EQ(e._zimmSwapping, 1) << c.name;
+				EXPECT_EQ(e._zimmSwapStep, 0) << c.name;
+				EXPECT_NE(e._zimmSwapA, a) << c.name;
+				EXPECT_NE(e._zimmSwapB, a) << c.name;
+			}
+			EXPECT_TRUE(log.messages.empty()) << c.name << ": " << log.messages[0].c_str();
+			e.cleanUpZimm();
+		});
+	}
+}
+
 } // End of anonymous namespace
 
 namespace {
