@@ -262,12 +262,20 @@ TEST(QuonZimmCDi, WonThroughTheDoor) {
 }
 
 // The CD-i booth game's archives open, with the disc stream, for running the game directly.
+typedef std::function<void()> FrameWatch;
+
+void watchFrame(Backends::HeadlessSystem &, void *refCon) {
+	(*(FrameWatch *)refCon)();
+}
+
 void inZimmCDi(const ZimmGameCDi &zimm, const Common::String &script,
-               const std::function<void(FestrelEngine &)> &body) {
+               const std::function<void(FestrelEngine &)> &body, FrameWatch watch = FrameWatch()) {
 	QuonRig rig(kEditionFestrelCDi);
 	zimm.write(rig.host());
 	ASSERT_TRUE(rig.host().loadEventScript(script));
 	rig.host().system().setKeepAllFrames(false);
+	if (watch)
+		rig.host().system().setFrameHook(watchFrame, &watch);
 	bool ran = false;
 	rig.run([&](FestrelEngine &e) {
 		ASSERT_TRUE(e.allocResourceIndex());
@@ -283,6 +291,7 @@ void inZimmCDi(const ZimmGameCDi &zimm, const Common::String &script,
 		ran = true;
 		body(e);
 	});
+	rig.host().system().setFrameHook(nullptr, nullptr);
 	EXPECT_TRUE(ran);
 }
 
@@ -452,6 +461,50 @@ TEST(QuonZimmCDi, PreparedShuffleShowsWhenDueOrIsCancelledByAPick) {
 			EXPECT_TRUE(log.messages.empty()) << c.name << ": " << log.messages[0].c_str();
 			e.cleanUpZimm();
 		});
+	}
+}
+
+// The help button starts "zimm.rtf" at its first record and lights; its first trigger mark
+// lights and blinks the leave button, the second stops that; the end of the stream ends the
+// help. Without the disc stream the game runs: the help ends on the next pass.
+TEST(QuonZimmCDi, HelpStreamAndItsTriggers) {
+	const struct Case {
+		bool stream;
+		int16 triggers;
+		const char *warning;
+	} cases[] = { { true, 2, nullptr }, { false, 0, "FestrelEngine::initZimmRtf(): The real-time file of the game could not be opened" } };
+	for (const Case &c : cases) {
+		const ZimmGameCDi zimm;
+		FestrelEngine *engine = nullptr;
+		int playingFrames = 0, leaveBlinkFrames = 0;
+		const FrameWatch watch = [&]() {
+			if (!engine || !engine->_zimmLevelRecord)
+				return;
+			playingFrames += engine->_zimmHelpPlaying;
+			leaveBlinkFrames += engine->_zimmBlinking[1];
+		};
+		inZimmCDi(
+		    zimm, cdiClickAt(800, ZimmGamePC::kHelp) + cdiClickAt(4000, ZimmGamePC::kLeave) + "5000 quit\n",
+		    [&](FestrelEngine &e) {
+			    Testing::WarningLog log("FestrelEngine::");
+			    engine = &e;
+			    if (!c.stream)
+				    e.dsTerm();
+			    EXPECT_EQ(e.zimmGame(0), 3) << c.stream;
+			    engine = nullptr;
+			    EXPECT_EQ(e._zimmHelpTriggers, c.triggers) << c.stream;
+			    EXPECT_EQ(e._zimmHelpPlaying, 0) << c.stream;
+			    EXPECT_EQ(e._dsTriggerCb, nullptr) << c.stream;
+			    if (c.warning) {
+				    ASSERT_FALSE(log.messages.empty());
+				    EXPECT_STREQ(log.messages.back().c_str(), c.warning);
+			    } else {
+				    EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+			    }
+		    },
+		    watch);
+		EXPECT_EQ(playingFrames > 0, c.stream) << c.stream;
+		EXPECT_EQ(leaveBlinkFrames > 0, c.stream) << c.stream;
 	}
 }
 
