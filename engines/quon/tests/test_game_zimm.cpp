@@ -71,16 +71,18 @@ struct ZimmWatch {
 	int16 zimmWord(int offset) const { return (int16)READ_BE_UINT16(zimm + offset); }
 };
 
-// A move to a point at ms and a click on it 50 ms later.
-Common::String clickAt(uint32 ms, const HotSpotPoint &p) {
-	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 50, p.x, p.y);
+// A move to a point at ms and a click on it later (the CD-i pointer is read once a field, so
+// its clicks wait longer).
+Common::String clickAt(uint32 ms, const HotSpotPoint &p, uint32 after = 50) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + after, p.x, p.y);
 }
 
-// Clicks on slots in turn, 200 ms apart from ms on.
-Common::String clickSlots(uint32 ms, const ZimmGamePC &zimm, const Common::Array<int> &slots) {
+// Clicks on slots in turn, gap ms apart from ms on.
+Common::String clickSlots(uint32 ms, const ZimmGamePC &zimm, const Common::Array<int> &slots, uint32 gap = 200,
+                          uint32 after = 50) {
 	Common::String out;
 	for (uint i = 0; i < slots.size(); i++)
-		out += clickAt(ms + 200 * i, zimm.centre(slots[i]));
+		out += clickAt(ms + gap * i, zimm.centre(slots[i]), after);
 	return out;
 }
 
@@ -202,14 +204,11 @@ TEST(QuonZimmPC, LeaveResumesAndQuitEnds) {
 // The CD-i edition: the same level in the booths archive, played by host mouse events that the
 // pointer device turns into controller moves and presses.
 Common::String cdiClickAt(uint32 ms, const HotSpotPoint &p) {
-	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 100, p.x, p.y);
+	return clickAt(ms, p, 100);
 }
 
 Common::String cdiClickSlots(uint32 ms, const ZimmGamePC &zimm, const Common::Array<int> &slots) {
-	Common::String out;
-	for (uint i = 0; i < slots.size(); i++)
-		out += cdiClickAt(ms + 300 * i, zimm.centre(slots[i]));
-	return out;
+	return clickSlots(ms, zimm, slots, 300, 100);
 }
 
 // The entrance's right arrow, then the door of Zimm's booth; the game runs from about 3 s on.

@@ -19,11 +19,11 @@ namespace Festrel {
 using namespace Quon;
 using namespace ZimmLayout;
 
-namespace {
-
-FestrelEngine *zimmEngine() {
+FestrelEngine *ZimmLayout::zimmEngine() {
 	return static_cast<FestrelEngine *>(Quon::g_engine);
 }
+
+namespace {
 
 constexpr int kIntervals = 11;
 constexpr int16 kMinInterval = 30;

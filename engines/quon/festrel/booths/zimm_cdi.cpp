@@ -18,10 +18,6 @@ using namespace ZimmLayout;
 
 namespace {
 
-FestrelEngine *zimmCDiEngine() {
-	return static_cast<FestrelEngine *>(Quon::g_engine);
-}
-
 constexpr uint16 kHelpFileNumber = 0xBBAF;
 constexpr uint32 kHelpStart = 0xBBAF0001;
 constexpr int16 kStartX = 192, kStartY = 120;
@@ -34,11 +30,11 @@ constexpr int kHelpSpot = 130, kLeaveSpot = 148;
 } // End of anonymous namespace
 
 void zimmIntCb() {
-	zimmCDiEngine()->zimmInt();
+	zimmEngine()->zimmInt();
 }
 
 void zimmHandleTriggerCb(uint32, uint32) {
-	zimmCDiEngine()->zimmHandleTrigger();
+	zimmEngine()->zimmHandleTrigger();
 }
 
 Common::Rect FestrelEngine::zimmHotSpot(int offset) const {

@@ -4,7 +4,13 @@
 // The level record of the gift-shuffle game, shared by its two flavours.
 
 namespace Festrel {
+
+class FestrelEngine;
+
 namespace ZimmLayout {
+
+// The engine the game's plain-function callbacks run on.
+FestrelEngine *zimmEngine();
 
 // Byte offsets of the PC level record.
 enum {
