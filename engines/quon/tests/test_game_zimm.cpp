@@ -106,6 +106,16 @@ void runZimm(QuonRig &rig, const Common::String &script, ZimmWatch &watch, const
 	rig.host().system().setFrameHook(nullptr, nullptr);
 }
 
+// Entrance, the booth, its game won (the letter show leads back to the booth).
+void expectWonAndBackInTheBooth(const ZimmWatch &watch) {
+	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 16 } };
+	ASSERT_EQ(watch.screens.size(), 3u);
+	for (int i = 0; i < 3; i++) {
+		EXPECT_EQ(watch.screens[i].booth, expected[i][0]) << i;
+		EXPECT_EQ(watch.screens[i].previous, expected[i][1]) << i;
+	}
+}
+
 // Byte offsets in the "Zimm" record.
 enum { kRecLevel = 0, kRecCounters = 2, kRecNewLevel = 22, kRecPictures = 24, kRecRemoved = 72, kRecRemaining = 120,
 	   kRecFirstActive = 122, kRecFirstPick = 126 };
@@ -115,13 +125,7 @@ TEST(QuonZimmPC, WonThroughTheDoorAndTheLetterLeadsBack) {
 	ZimmWatch watch;
 	const ZimmGamePC zimm;
 	runZimm(rig, toTheDoor() + clickSlots(4200, zimm, kAllPairs) + "9000 quit\n", watch, zimm);
-	// Entrance, the booth, its game won (the letter show leads back to the booth).
-	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 16 } };
-	ASSERT_EQ(watch.screens.size(), 3u);
-	for (int i = 0; i < 3; i++) {
-		EXPECT_EQ(watch.screens[i].booth, expected[i][0]) << i;
-		EXPECT_EQ(watch.screens[i].previous, expected[i][1]) << i;
-	}
+	expectWonAndBackInTheBooth(watch);
 	ASSERT_EQ(watch.entries.size(), 1u);
 	// A first visit deals level 1 with the first variant of its order: each picture twice.
 	const ZimmState &dealt = watch.entries[0];
@@ -238,12 +242,7 @@ TEST(QuonZimmCDi, WonThroughTheDoor) {
 	const Common::StringArray warnings =
 	    runZimmCDi(rig, toTheDoorCDi() + cdiClickSlots(5000, zimm, kAllPairs) + "9200 quit\n", watch, zimm);
 	EXPECT_TRUE(warnings.empty()) << warnings[0].c_str();
-	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 16 } };
-	ASSERT_EQ(watch.screens.size(), 3u);
-	for (int i = 0; i < 3; i++) {
-		EXPECT_EQ(watch.screens[i].booth, expected[i][0]) << i;
-		EXPECT_EQ(watch.screens[i].previous, expected[i][1]) << i;
-	}
+	expectWonAndBackInTheBooth(watch);
 	ASSERT_EQ(watch.entries.size(), 1u);
 	// The board was dealt from the level's variant groups in the booths archive.
 	const int16 first = (int16)((ZimmGameCDi::kFirstGroup + 1 + watch.global[0]) << 8 | 2);
