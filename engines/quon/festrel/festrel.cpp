@@ -446,9 +446,6 @@ int16 FestrelEngine::endDemo(int16) {
 
 // The per-field work of the two games with interrupts arrives with them.
 
-void zimmIntCb() {
-}
-
 void nuzzIntCb() {
 }
 

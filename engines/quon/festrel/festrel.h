@@ -649,6 +649,8 @@ public:
 		void read(const byte *record);
 	};
 	bool initZimm();
+	// Reads the records and starts or resumes the level.
+	bool startZimmBoard();
 	void cleanUpZimm();
 	bool loadZimmResources();
 	void unloadZimmResources();
@@ -712,6 +714,54 @@ public:
 	uint32 _zimmShuffleTimer = 0;
 	int16 _zimmBlinkStates[2] = {};
 	Quon::XPPicDesc _zimmWork;
+
+	// CD-i flavour of the gift-shuffle game.
+	static constexpr int kZimmQueue = 10;
+	static constexpr int kZimmHelpBlock = 2048;
+	void initZimmRtf();
+	void initZimmDisplayCDi();
+	void giftSwapCDi();
+	void playZimmCDi();
+	void zimmInt();
+	void updateZimmCursor();
+	void zimmHandleTimers();
+	void zimmHandleTrigger();
+	void zimmUpdateHotSpotsCDi();
+	void zimmHandleActionButtonCDi();
+	void handleGiftSelectCDi();
+	void resolveZimmSelectionCDi();
+	void checkZimmLevelCompleteCDi();
+	void drawZimmHighlight(byte *page, int16 slot);
+	void redrawZimmGift(int16 slot);
+	Common::Rect zimmHotSpot(int offset) const;
+	// The level record's byte offset in this edition for a PC offset.
+	int zimmOffset(int pcOffset) const;
+	// Two movable slots of different gifts to swap; false when none can move.
+	bool chooseZimmSwap(int16 *slotA, int16 *slotB);
+	// Drops a prepared shuffle (and restarts the display copy from the live board).
+	void cancelZimmSwap();
+	// Ends the help stream that plays, if any, and takes back the trigger callback.
+	void abortZimmHelp();
+	// The member of the game's archive (on the CD-i the booths archive), or null.
+	byte *zimmMember(int16 member) const;
+	int16 _zimmThirdSecond = 0, _zimmIdleFields = 0;
+	int16 _zimmRedrawStep = 0;
+	int16 _zimmSwapStep = 0, _zimmSwapping = 0, _zimmSwapA = 0, _zimmSwapB = 0;
+	int16 _zimmBlinking[2] = {};
+	int16 _zimmBlinkPhase = 0;
+	int16 _zimmMatchPending = 0;
+	uint32 _zimmSavedPacked[4][5] = {};
+	int16 _zimmClickX = 0, _zimmClickY = 0;
+	struct ZimmPress {
+		int16 x, y;
+	};
+	ZimmPress _zimmQueue[kZimmQueue] = {};
+	int16 _zimmQueueRead = 0, _zimmQueueWrite = 0, _zimmQueueCount = 0;
+	int16 _zimmReady = 1;
+	int16 _zimmHelpOpen = 0;
+	Quon::DsFile _zimmHelpFile;
+	Quon::DsBufferSet _zimmHelpSet;
+	byte _zimmHelpBuffers[2][kZimmHelpBlock] = {};
 
 	// --- Nuzz ---
 	// The basket game's progress, saved as the "Nuzz" record (78 big-endian words).
@@ -1033,6 +1083,7 @@ void castleTriggerCb(uint32, uint32);
 void mainEntranceHelpBlinkCb(uint32, uint32);
 void boothHelpBlinkCb(uint32, uint32);
 void zimmIntCb();
+void zimmHandleTriggerCb(uint32, uint32);
 void swapZimmWordArrayCb();
 void swapZimmWordsCb();
 void nuzzIntCb();

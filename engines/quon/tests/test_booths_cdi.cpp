@@ -13,6 +13,7 @@
 #include "fixtures/cdi_game.h"
 #include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
+#include "fixtures/zimm_level.h"
 #include "quon/festrel/festrel.h"
 
 using namespace Quon;
@@ -423,15 +424,19 @@ Common::StringArray playCDi(QuonRig &rig, const Common::String &script, CDiWatch
 
 // The CD-i game from start-up: the bumper and the title, the entrance on the two view ports,
 // the cursor following the host mouse to the right arrow, Zimm's booth dissolving in, its door
-// cycling a copy of the booth's colours into the game, which comes back to the booth without a
-// dissolve, and the left arrow back to the entrance.
+// cycling a copy of the booth's colours into the game, whose leave button comes back to the
+// booth without a dissolve, and the left arrow back to the entrance.
 TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 	QuonRig rig(kEditionFestrelCDi);
-	const BoothGameCDi game;
+	const ZimmGameCDi zimm;
+	BoothGameCDi game;
+	game.moreGroups = [&zimm](QnbWriter &lib) { zimm.addGroups(lib); };
+	rig.host().writeGameFile("zimm.rtf", zimm.helpFile().data(), zimm.helpFile().size());
 	CDiWatch watch;
-	const Common::StringArray warnings = playCDi(rig, cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothDoor) +
-	                                                      cdiClickOn(4600, kCDiBoothLeft) + "5200 quit\n",
-	                                             watch, game);
+	const Common::StringArray warnings =
+	    playCDi(rig, cdiClickOn(1500, kCDiEntranceRight) + cdiClickOn(2200, kCDiBoothDoor) +
+	                     cdiClickOn(4600, ZimmGamePC::kLeave) + cdiClickOn(5600, kCDiBoothLeft) + "6200 quit\n",
+	            watch, game);
 	EXPECT_TRUE(warnings.empty()) << warnings[0].c_str();
 	EXPECT_EQ(watch.heldSeen[1], 1) << "the bumper's held picture";
 	EXPECT_EQ(watch.heldSeen[2], 3) << "the title's held pictures";

@@ -1,5 +1,5 @@
-// Zimm's gift-shuffle game on the PC, entered through the booth's door on a synthetic booth
-// game, and its rules on a loaded level.
+// Zimm's gift-shuffle game in both editions, entered through the booth's door on a synthetic
+// booth game, and its rules on a loaded level.
 
 #include <string.h>
 
@@ -9,9 +9,11 @@
 #include "common/config-manager.h"
 #include "common/endian.h"
 
+#include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/zimm_level.h"
+#include "quon/cdi/devices.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/xplib.h"
 
@@ -69,16 +71,18 @@ struct ZimmWatch {
 	int16 zimmWord(int offset) const { return (int16)READ_BE_UINT16(zimm + offset); }
 };
 
-// A move to a point at ms and a click on it 50 ms later.
-Common::String clickAt(uint32 ms, const HotSpotPoint &p) {
-	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 50, p.x, p.y);
+// A move to a point at ms and a click on it later (the CD-i pointer is read once a field, so
+// its clicks wait longer).
+Common::String clickAt(uint32 ms, const HotSpotPoint &p, uint32 after = 50) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + after, p.x, p.y);
 }
 
-// Clicks on slots in turn, 200 ms apart from ms on.
-Common::String clickSlots(uint32 ms, const ZimmGamePC &zimm, const Common::Array<int> &slots) {
+// Clicks on slots in turn, gap ms apart from ms on.
+Common::String clickSlots(uint32 ms, const ZimmGamePC &zimm, const Common::Array<int> &slots, uint32 gap = 200,
+                          uint32 after = 50) {
 	Common::String out;
 	for (uint i = 0; i < slots.size(); i++)
-		out += clickAt(ms + 200 * i, zimm.centre(slots[i]));
+		out += clickAt(ms + gap * i, zimm.centre(slots[i]), after);
 	return out;
 }
 
@@ -102,6 +106,16 @@ void runZimm(QuonRig &rig, const Common::String &script, ZimmWatch &watch, const
 	rig.host().system().setFrameHook(nullptr, nullptr);
 }
 
+// Entrance, the booth, its game won (the letter show leads back to the booth).
+void expectWonAndBackInTheBooth(const ZimmWatch &watch) {
+	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 16 } };
+	ASSERT_EQ(watch.screens.size(), 3u);
+	for (int i = 0; i < 3; i++) {
+		EXPECT_EQ(watch.screens[i].booth, expected[i][0]) << i;
+		EXPECT_EQ(watch.screens[i].previous, expected[i][1]) << i;
+	}
+}
+
 // Byte offsets in the "Zimm" record.
 enum { kRecLevel = 0, kRecCounters = 2, kRecNewLevel = 22, kRecPictures = 24, kRecRemoved = 72, kRecRemaining = 120,
 	   kRecFirstActive = 122, kRecFirstPick = 126 };
@@ -111,13 +125,7 @@ TEST(QuonZimmPC, WonThroughTheDoorAndTheLetterLeadsBack) {
 	ZimmWatch watch;
 	const ZimmGamePC zimm;
 	runZimm(rig, toTheDoor() + clickSlots(4200, zimm, kAllPairs) + "9000 quit\n", watch, zimm);
-	// Entrance, the booth, its game won (the letter show leads back to the booth).
-	const int16 expected[][2] = { { 9, 0 }, { 3, 9 }, { 3, 16 } };
-	ASSERT_EQ(watch.screens.size(), 3u);
-	for (int i = 0; i < 3; i++) {
-		EXPECT_EQ(watch.screens[i].booth, expected[i][0]) << i;
-		EXPECT_EQ(watch.screens[i].previous, expected[i][1]) << i;
-	}
+	expectWonAndBackInTheBooth(watch);
 	ASSERT_EQ(watch.entries.size(), 1u);
 	// A first visit deals level 1 with the first variant of its order: each picture twice.
 	const ZimmState &dealt = watch.entries[0];
@@ -194,6 +202,307 @@ TEST(QuonZimmPC, LeaveResumesAndQuitEnds) {
 			EXPECT_EQ(watch.screens[2].booth, 3) << c.name;
 			EXPECT_EQ(watch.screens[2].previous, 10) << c.name;
 		}
+	}
+}
+
+// The CD-i edition: the same level in the booths archive, played by host mouse events that the
+// pointer device turns into controller moves and presses.
+Common::String cdiClickAt(uint32 ms, const HotSpotPoint &p) {
+	return clickAt(ms, p, 100);
+}
+
+Common::String cdiClickSlots(uint32 ms, const ZimmGamePC &zimm, const Common::Array<int> &slots) {
+	return clickSlots(ms, zimm, slots, 300, 100);
+}
+
+// The entrance's right arrow, then the door of Zimm's booth; the game runs from about 3 s on.
+Common::String toTheDoorCDi() {
+	return cdiClickAt(1500, kCDiEntranceRight) + cdiClickAt(2200, kCDiBoothDoor);
+}
+
+Common::StringArray runZimmCDi(QuonRig &rig, const Common::String &script, ZimmWatch &watch,
+                               const ZimmGameCDi &zimm = ZimmGameCDi()) {
+	zimm.write(rig.host());
+	EXPECT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	watch.engine = &rig.festrel();
+	rig.host().system().setFrameHook(&ZimmWatch::hook, &watch);
+	Testing::WarningLog log("FestrelEngine::");
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	return log.messages;
+}
+
+// Won through the door by clicks on every pair (16: the letter leads back to the booth); the
+// records hold the progress as big-endian words whatever the host's order.
+TEST(QuonZimmCDi, WonThroughTheDoor) {
+	const ZimmGameCDi zimm;
+	QuonRig rig(kEditionFestrelCDi);
+	ZimmWatch watch;
+	const Common::StringArray warnings =
+	    runZimmCDi(rig, toTheDoorCDi() + cdiClickSlots(5000, zimm, kAllPairs) + "9200 quit\n", watch, zimm);
+	EXPECT_TRUE(warnings.empty()) << warnings[0].c_str();
+	expectWonAndBackInTheBooth(watch);
+	ASSERT_EQ(watch.entries.size(), 1u);
+	// The board was dealt from the level's variant groups in the booths archive.
+	const int16 first = (int16)((ZimmGameCDi::kFirstGroup + 1 + watch.global[0]) << 8 | 2);
+	for (int i = 0; i < 4; i++) {
+		EXPECT_GE(watch.entries[0].giftPictures[i], first) << i;
+		EXPECT_LE(watch.entries[0].giftPictures[i], first + 1) << i;
+	}
+	EXPECT_EQ(watch.zimmSize, 134);
+	EXPECT_EQ(watch.globalSize, 60);
+	EXPECT_EQ(watch.zimmWord(kRecLevel), 2);
+	EXPECT_EQ(watch.zimmWord(kRecNewLevel), 1);
+	EXPECT_EQ(watch.zimmWord(kRecRemaining), 0);
+	for (int i = 0; i < 4; i++)
+		EXPECT_EQ(watch.zimmWord(kRecRemoved + 2 * i), 1) << i;
+}
+
+// The CD-i booth game's archives open, with the disc stream, for running the game directly.
+typedef std::function<void()> FrameWatch;
+
+void watchFrame(Backends::HeadlessSystem &, void *refCon) {
+	(*(FrameWatch *)refCon)();
+}
+
+void inZimmCDi(const ZimmGameCDi &zimm, const Common::String &script,
+               const std::function<void(FestrelEngine &)> &body, FrameWatch watch = FrameWatch()) {
+	QuonRig rig(kEditionFestrelCDi);
+	zimm.write(rig.host());
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	if (watch)
+		rig.host().system().setFrameHook(watchFrame, &watch);
+	bool ran = false;
+	rig.run([&](FestrelEngine &e) {
+		ASSERT_TRUE(e.allocResourceIndex());
+		ASSERT_TRUE(e.initQUON());
+		e.initCallbacksCDi();
+		ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+		ASSERT_NE(e.dsInit(2, 1, 1), -1);
+		// The pointer follows the host mouse while the cursor shows.
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x100, 1));
+		e.setUpCursor(e.memberAddr(e._mainLib, 0x100), e.viewPortAt(0), 1);
+		ran = true;
+		body(e);
+	});
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_TRUE(ran);
+}
+
+// The "Zimm" record as the store holds it.
+ZimmState storedZimm(FestrelEngine &e) {
+	byte record[FestrelEngine::kStoreSize] = {};
+	EXPECT_TRUE(e.vLoad(record, "Zimm"));
+	ZimmState s;
+	s.read(record);
+	return s;
+}
+
+// Left by the button with a gift picked (3, the booth) and entered again: the same board with
+// the same pick; a quit during play ends the show with 0 and still writes the records.
+TEST(QuonZimmCDi, LeaveResumesAndQuitEnds) {
+	const ZimmGameCDi zimm;
+	const struct Case {
+		const char *name;
+		Common::String script;
+		int16 results[2];
+	} cases[] = {
+		{ "leave and come back",
+		  cdiClickAt(800, zimm.centre(0)) + cdiClickAt(1400, ZimmGamePC::kLeave) + "3000 quit\n", { 3, 0 } },
+		{ "quit during play", cdiClickAt(800, zimm.centre(0)) + "1400 quit\n", { 0, -1 } },
+	};
+	for (const Case &c : cases) {
+		inZimmCDi(zimm, c.script, [&](FestrelEngine &e) {
+			Testing::WarningLog log("FestrelEngine::");
+			ZimmState boards[2];
+			for (int visit = 0; visit < 2 && c.results[visit] >= 0; visit++) {
+				EXPECT_EQ(e.zimmGame(0), c.results[visit]) << c.name << visit;
+				boards[visit] = storedZimm(e);
+				EXPECT_EQ(e._zimmLevelRecord, nullptr) << c.name;
+			}
+			EXPECT_TRUE(log.messages.empty()) << c.name << ": " << log.messages[0].c_str();
+			for (const ZimmState &s : boards) {
+				if (!s.level)
+					continue;
+				EXPECT_EQ(s.level, 1) << c.name;
+				EXPECT_EQ(s.newLevel, 0) << c.name;
+				EXPECT_EQ(s.remaining, 4) << c.name;
+				EXPECT_EQ(s.firstPickActive, 1) << c.name;
+				EXPECT_EQ(s.firstPick, 0) << c.name;
+				EXPECT_EQ(memcmp(s.giftPictures, boards[0].giftPictures, sizeof(s.giftPictures)), 0) << c.name;
+			}
+			int16 order[30];
+			byte global[FestrelEngine::kStoreSize];
+			ASSERT_TRUE(e.vLoad(global, "ZimmGlobal")) << c.name;
+			memcpy(order, global, sizeof(order));
+			EXPECT_EQ(boards[0].giftPictures[0] >> 8, ZimmGameCDi::kFirstGroup + 1 + order[0]) << c.name;
+		});
+	}
+}
+
+// Loading the level turns its times from ticks into fields at the display's rate: only the
+// intervals in use (N / 2 - 1 of them), the blink period and the time behind the leave button's
+// colours; the shuffle interval then counts down in fields.
+TEST(QuonZimmCDi, TimesBecomeFieldsAtTheDisplayRate) {
+	ZimmGameCDi zimm;
+	zimm.interval = 30;
+	const struct Case {
+		bool pal;
+		int16 firstInterval, blink, time;
+	} cases[] = { { true, 25, 16, 50 }, { false, 30, 20, 60 } };
+	for (const Case &c : cases) {
+		inZimmCDi(zimm, "", [&](FestrelEngine &e) {
+			e._palMode = c.pal;
+			e._zimmState.level = 1;
+			e._zimmState.variantCounters[0] = 0;
+			for (auto &row : e._zimmVariantOrder)
+				row[0] = 0, row[1] = 1, row[2] = 2;
+			ASSERT_TRUE(e.loadZimmResources());
+			const byte *record = e._zimmLevelRecord;
+			EXPECT_EQ((int16)READ_UINT16(record + 108), c.firstInterval) << c.pal;
+			EXPECT_EQ((int16)READ_UINT16(record + 110), 30) << c.pal << " an interval not in use";
+			EXPECT_EQ((int16)READ_UINT16(record + 146), c.blink) << c.pal;
+			EXPECT_EQ((int16)READ_UINT16(record + 164), c.time) << c.pal;
+			e._zimmShuffleIndex = 0;
+			e.startZimmShuffleTimer();
+			EXPECT_EQ(e._curIntState->count, c.firstInterval) << c.pal;
+			e.unloadZimmResources();
+		});
+	}
+}
+
+// Each press the controller reports is queued with the pointer's position until ten wait;
+// later ones are lost. The queue is taken oldest first.
+TEST(QuonZimmCDi, AtMostTenPressesWait) {
+	inZimmCDi(ZimmGameCDi(), "", [&](FestrelEngine &e) {
+		ASSERT_NE(e._cdiPointer.get(), nullptr);
+		e._zimmPointerX = 100;
+		e._zimmPointerY = 50;
+		for (int press = 0; press < 12; press++) {
+			e._cdiPointer->setButtons(1);
+			e.updateZimmCursor();
+			e._cdiPointer->setButtons(0);
+			e.updateZimmCursor();
+			EXPECT_EQ(e._zimmQueueCount, MIN(press + 1, 10)) << press;
+		}
+		EXPECT_EQ(e._zimmQueueWrite, 0);
+		for (const auto &p : e._zimmQueue) {
+			EXPECT_EQ(p.x, e._zimmPointerX);
+			EXPECT_EQ(p.y, e._zimmPointerY);
+		}
+	});
+}
+
+// A shuffle is prepared in the hidden page over N + 1 idle passes and shown when the interval
+// has run out, which restarts it; a pick of one of its two gifts cancels it, a pick of another
+// gift keeps it.
+TEST(QuonZimmCDi, PreparedShuffleShowsWhenDueOrIsCancelledByAPick) {
+	ZimmGameCDi zimm;
+	zimm.interval = 60;
+	const struct Case {
+		const char *name;
+		int pick; // -1: none; 0: slot A; 1: a slot that does not move
+		bool swapped;
+	} cases[] = { { "shown when due", -1, true }, { "pick of a moving gift", 0, false }, { "pick of another", 1, true } };
+	for (const Case &c : cases) {
+		inZimmCDi(zimm, "", [&](FestrelEngine &e) {
+			e._palMode = false;
+			Testing::WarningLog log("FestrelEngine::");
+			ASSERT_TRUE(e.initZimm()) << c.name;
+			// The interval counts down in fields (the fade has taken one).
+			EXPECT_GE(e._curIntState->count, 55) << c.name;
+			const ZimmState dealt = e._zimmState;
+			for (int pass = 0; pass < 6; pass++)
+				e.giftSwap();
+			ASSERT_EQ(e._zimmSwapping, 1) << c.name;
+			EXPECT_EQ(e._zimmSwapStep, 5) << c.name;
+			const int16 a = e._zimmSwapA, b = e._zimmSwapB;
+			EXPECT_NE(dealt.giftPictures[a], dealt.giftPictures[b]) << c.name;
+			EXPECT_EQ(e._zimmShown.giftPictures[a], dealt.giftPictures[b]) << c.name;
+			EXPECT_EQ(memcmp(e._zimmState.giftPictures, dealt.giftPictures, sizeof(dealt.giftPictures)), 0) << c.name;
+			if (c.pick >= 0) {
+				int16 slot = a;
+				for (int16 i = 0; c.pick == 1 && i < 4; i++)
+					if (i != a && i != b)
+						slot = i;
+				const HotSpotPoint p = zimm.centre(slot);
+				e._zimmClickX = (int16)p.x;
+				e._zimmClickY = (int16)p.y;
+				e.handleGiftSelectCDi();
+				EXPECT_EQ(e._zimmState.firstPick, slot) << c.name;
+				EXPECT_EQ(e._zimmSwapping, c.swapped ? 1 : 0) << c.name;
+			}
+			if (c.swapped) {
+				// Not yet due: the prepared page waits; then it is shown.
+				e.giftSwap();
+				EXPECT_EQ(e._zimmSwapping, 1) << c.name;
+				e._curIntState->count = 0;
+				e.giftSwap();
+				EXPECT_EQ(e._zimmSwapping, 0) << c.name;
+				EXPECT_EQ(e._zimmState.giftPictures[a], dealt.giftPictures[b]) << c.name;
+				EXPECT_EQ(e._zimmState.giftPictures[b], dealt.giftPictures[a]) << c.name;
+				EXPECT_GE(e._curIntState->count, 55) << c.name << ": the interval restarts";
+			} else {
+				// The board stays; the next shuffle starts from the beginning without the pick.
+				EXPECT_EQ(memcmp(e._zimmShown.giftPictures, dealt.giftPictures, sizeof(dealt.giftPictures)), 0)
+					<< c.name;
+				e.giftSwap();
+				EXPECT_EQ(e._zimmSwapping, 1) << c.name;
+				EXPECT_EQ(e._zimmSwapStep, 0) << c.name;
+				EXPECT_NE(e._zimmSwapA, a) << c.name;
+				EXPECT_NE(e._zimmSwapB, a) << c.name;
+			}
+			EXPECT_TRUE(log.messages.empty()) << c.name << ": " << log.messages[0].c_str();
+			e.cleanUpZimm();
+		});
+	}
+}
+
+// The help button starts "zimm.rtf" at its first record and lights; its first trigger mark
+// lights and blinks the leave button, the second stops that; the end of the stream ends the
+// help. Without the disc stream the game runs: the help ends on the next pass.
+TEST(QuonZimmCDi, HelpStreamAndItsTriggers) {
+	const struct Case {
+		bool stream;
+		int16 triggers;
+		const char *warning;
+	} cases[] = { { true, 2, nullptr }, { false, 0, "FestrelEngine::initZimmRtf(): The real-time file of the game could not be opened" } };
+	for (const Case &c : cases) {
+		const ZimmGameCDi zimm;
+		FestrelEngine *engine = nullptr;
+		int playingFrames = 0, leaveBlinkFrames = 0;
+		const FrameWatch watch = [&]() {
+			if (!engine || !engine->_zimmLevelRecord)
+				return;
+			playingFrames += engine->_zimmHelpPlaying;
+			leaveBlinkFrames += engine->_zimmBlinking[1];
+		};
+		inZimmCDi(
+		    zimm, cdiClickAt(800, ZimmGamePC::kHelp) + cdiClickAt(4000, ZimmGamePC::kLeave) + "5000 quit\n",
+		    [&](FestrelEngine &e) {
+			    Testing::WarningLog log("FestrelEngine::");
+			    engine = &e;
+			    if (!c.stream)
+				    e.dsTerm();
+			    EXPECT_EQ(e.zimmGame(0), 3) << c.stream;
+			    engine = nullptr;
+			    EXPECT_EQ(e._zimmHelpTriggers, c.triggers) << c.stream;
+			    EXPECT_EQ(e._zimmHelpPlaying, 0) << c.stream;
+			    EXPECT_EQ(e._dsTriggerCb, nullptr) << c.stream;
+			    if (c.warning) {
+				    ASSERT_FALSE(log.messages.empty());
+				    EXPECT_STREQ(log.messages.back().c_str(), c.warning);
+			    } else {
+				    EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+			    }
+		    },
+		    watch);
+		EXPECT_EQ(playingFrames > 0, c.stream) << c.stream;
+		EXPECT_EQ(leaveBlinkFrames > 0, c.stream) << c.stream;
 	}
 }
 

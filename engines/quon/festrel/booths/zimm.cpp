@@ -9,6 +9,7 @@
 #include "common/textconsole.h"
 #include "common/util.h"
 
+#include "quon/festrel/booths/zimm_layout.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/events.h"
 #include "quon/xplib/xplib.h"
@@ -16,46 +17,22 @@
 namespace Festrel {
 
 using namespace Quon;
+using namespace ZimmLayout;
 
-namespace {
-
-FestrelEngine *zimmEngine() {
+FestrelEngine *ZimmLayout::zimmEngine() {
 	return static_cast<FestrelEngine *>(Quon::g_engine);
 }
 
-// Byte offsets of the PC level record.
-enum {
-	kSlotCount = 0,
-	kBackground = 2,
-	kBackgroundWide = 4,
-	kHighlight = 6,
-	kHighlightX = 8,
-	kHighlightY = 10,
-	kColorCycle = 12,
-	kSlotX = 14,
-	kSlotY = 62,
-	kShuffleIntervals = 110,
-	kHotSpot0 = 132,
-	kRanges0 = 140,
-	kBlinkPeriod = 148,
-	kHotSpot1 = 150,
-	kRanges1 = 158,
-	kSoundFirst = 168,
-	kSoundPutBack = 170,
-	kSoundSecond = 172,
-	kSoundMatched = 174,
-	kSoundNotMatched = 176,
-	kLevelRecordSize = 178
-};
+namespace {
 
 constexpr int kIntervals = 11;
 constexpr int16 kMinInterval = 30;
 constexpr int16 kPCBase = 0x100;
+constexpr int16 kCDiBase = 0x1800;
 constexpr int16 kInactivitySeconds = 30;
 constexpr int16 kDimmedSeconds = 1800;
 constexpr int16 kHelpAnimation = 26;
 constexpr int16 kSoundRate = 22050;
-constexpr int kRangeColours = 5;
 constexpr uint16 kGlobalSize = sizeof(int16) * 30;
 
 uint32 ticksToMs(int16 ticks) {
@@ -114,12 +91,20 @@ void FestrelEngine::ZimmState::read(const byte *record) {
 	assert(in.pos() == 0x86);
 }
 
+int FestrelEngine::zimmOffset(int pcOffset) const {
+	return _isCDi && pcOffset >= kHighlight ? pcOffset - 2 : pcOffset;
+}
+
 int16 FestrelEngine::zimmWord(int offset) const {
-	return (int16)READ_UINT16(_zimmLevelRecord + offset);
+	return (int16)READ_UINT16(_zimmLevelRecord + zimmOffset(offset));
+}
+
+byte *FestrelEngine::zimmMember(int16 member) const {
+	return memberAddr(_isCDi ? _mainLib : _games[kZimm].lib, member);
 }
 
 byte *FestrelEngine::zimmPicture(int16 member) const {
-	byte *picture = heldPicture(memberAddr(_games[kZimm].lib, member));
+	byte *picture = heldPicture(zimmMember(member));
 	// The hit tests and the work picture read plain rows.
 	return picture && !(pictureWord(picture, 0) & 0x0100) ? picture : nullptr;
 }
@@ -138,9 +123,6 @@ void FestrelEngine::setUpZimmCallbacks() {
 int16 FestrelEngine::zimmGame(int16) {
 	setUpZimmCallbacks();
 	int16 previousTimeOut = 0;
-	// The CD-i edition's game is not written yet: its door leads back to the booth.
-	if (_isCDi)
-		return kZimmsBooth;
 	if (!_isCDi) {
 		if (!openQUONLib(&_games[kZimm].lib, &_games[kZimm].callbacks, assetPath("zimm.qnb")))
 			return _zimmNextShow;
@@ -148,8 +130,12 @@ int16 FestrelEngine::zimmGame(int16) {
 	} else {
 		_zimmNextShow = kZimmsBooth;
 	}
-	if (initZimm())
-		playZimm();
+	if (initZimm()) {
+		if (_isCDi)
+			playZimmCDi();
+		else
+			playZimm();
+	}
 	cleanUpZimm();
 	if (!_isCDi) {
 		_xp->setInactivityTimer(previousTimeOut);
@@ -171,6 +157,20 @@ bool FestrelEngine::zimmStateSound() const {
 bool FestrelEngine::initZimm() {
 	_xp->randomize();
 	_zimmPendingSounds = 0;
+	if (_isCDi) {
+		// A page flip may follow the one before after a single field.
+		_curIntState->countdownReload = 1;
+		const int16 rate = _palMode ? 50 : 60;
+		_zimmThirdSecond = (int16)(rate * 334 / 1000);
+		_zimmIdleFields = (int16)(rate * 30);
+	}
+	const bool started = startZimmBoard();
+	if (_isCDi)
+		initZimmRtf();
+	return started;
+}
+
+bool FestrelEngine::startZimmBoard() {
 	// Records are read through a buffer as large as the store, whatever they hold.
 	byte record[kStoreSize] = {};
 	bool orderSound = vLoad(record, "ZimmGlobal");
@@ -211,6 +211,12 @@ bool FestrelEngine::initZimm() {
 }
 
 void FestrelEngine::cleanUpZimm() {
+	if (_isCDi) {
+		abortZimmHelp();
+		if (_zimmHelpOpen)
+			closeRtf(&_zimmHelpFile);
+		_zimmHelpOpen = 0;
+	}
 	unloadZimmResources();
 	if (_zimmWork.pixels) {
 		_xp->freeMem(_zimmWork.pixels);
@@ -229,9 +235,10 @@ void FestrelEngine::cleanUpZimm() {
 }
 
 bool FestrelEngine::loadZimmResources() {
-	QUONLib *lib = _games[kZimm].lib;
+	QUONLib *lib = _isCDi ? _mainLib : _games[kZimm].lib;
 	const int16 level = _zimmState.level;
-	_zimmLevelGroup = (int16)((level - 1) * 0x400 + kPCBase);
+	const int16 base = _isCDi ? kCDiBase : kPCBase;
+	_zimmLevelGroup = (int16)((level - 1) * 0x400 + base);
 	if (!getQUONGroup(lib, _zimmLevelGroup, 1)) {
 		warning("FestrelEngine::loadZimmResources(): The gift group %d could not be loaded", _zimmLevelGroup);
 		_zimmLevelGroup = 0;
@@ -239,18 +246,31 @@ bool FestrelEngine::loadZimmResources() {
 	}
 	byte *record = memberAddr(lib, _zimmLevelGroup);
 	// A record shorter than its layout, or with more slots than the board has, is refused.
-	if (!record || memberBytes(record) < kLevelRecordSize || (int16)READ_UINT16(record) < 2 ||
+	if (!record || memberBytes(record) < (uint32)(_isCDi ? kCDiLevelRecordSize : kLevelRecordSize) || (int16)READ_UINT16(record) < 2 ||
 	    (int16)READ_UINT16(record) > ZimmState::kSlots || (READ_UINT16(record) & 1)) {
 		warning("FestrelEngine::loadZimmResources(): The gift group %d could not be loaded", _zimmLevelGroup);
 		return false;
 	}
 	_zimmLevelRecord = record;
-	for (int k = 0; k < kIntervals; k++)
-		if (zimmWord(kShuffleIntervals + 2 * k) < kMinInterval)
-			WRITE_UINT16(record + kShuffleIntervals + 2 * k, (uint16)kMinInterval);
-	_zimmBackground = memberAddr(lib, zimmWord(_displayMode == 0 ? kBackground : kBackgroundWide));
+	if (_isCDi) {
+		// Ticks become video fields: the intervals in use, the blink period and one more time.
+		const int16 rate = _palMode ? 50 : 60;
+		Common::Array<int> times;
+		for (int k = 0; k < READ_UINT16(record) / 2 - 1; k++)
+			times.push_back(kShuffleIntervals + 2 * k);
+		times.push_back(kBlinkPeriod);
+		times.push_back(kConvertedTime);
+		for (int t : times)
+			WRITE_UINT16(record + zimmOffset(t), (uint16)(int16)(zimmWord(t) * rate / 60));
+	} else {
+		for (int k = 0; k < kIntervals; k++)
+			if (zimmWord(kShuffleIntervals + 2 * k) < kMinInterval)
+				WRITE_UINT16(record + kShuffleIntervals + 2 * k, (uint16)kMinInterval);
+	}
+	_zimmBackground =
+	    memberAddr(lib, zimmWord(_isCDi || _displayMode == 0 ? kBackground : kBackgroundWide));
 	const int16 variant = _zimmVariantOrder[level - 1][_zimmState.variantCounters[level - 1]];
-	_zimmVariantGroup = (int16)(((level - 1) * 4 + variant + 1) * 0x100 + kPCBase);
+	_zimmVariantGroup = (int16)(((level - 1) * 4 + variant + 1) * 0x100 + base);
 	if (!getQUONGroup(lib, _zimmVariantGroup, 1)) {
 		warning("FestrelEngine::loadZimmResources(): The variant group %d could not be loaded", _zimmVariantGroup);
 		_zimmVariantGroup = 0;
@@ -266,9 +286,16 @@ bool FestrelEngine::loadZimmResources() {
 }
 
 void FestrelEngine::unloadZimmResources() {
-	_xp->stopCycle();
-	_xp->hideCursor();
 	QUONLib *lib = _games[kZimm].lib;
+	if (_isCDi) {
+		QuonEngine::stopCycle();
+		QuonEngine::hideCursor();
+		deleteIntNode(&_zimmNode);
+		lib = _mainLib;
+	} else {
+		_xp->stopCycle();
+		_xp->hideCursor();
+	}
 	if (_zimmVariantGroup)
 		freeQUONGroup(lib, _zimmVariantGroup, 1);
 	if (_zimmLevelGroup)
@@ -297,10 +324,14 @@ bool FestrelEngine::initZimmLevel() {
 			r = (int16)((r + 1) % n);
 		s.giftPictures[r] = (int16)(first + k / 2);
 	}
-	if (!initZimmDisplay())
+	if (_isCDi)
+		initZimmDisplayCDi();
+	else if (!initZimmDisplay())
 		return false;
 	_zimmShuffleIndex = 0;
 	startZimmShuffleTimer();
+	if (_isCDi)
+		_curIntState->countStep = -1;
 	return true;
 }
 
@@ -316,18 +347,22 @@ bool FestrelEngine::resumeZimmLevel() {
 		s.secondPickActive = 0, s.secondPick = -1;
 	if (s.remaining < 0 || s.remaining > n)
 		s.remaining = n;
-	if (!initZimmDisplay())
+	if (_isCDi)
+		initZimmDisplayCDi();
+	else if (!initZimmDisplay())
 		return false;
 	if (s.remaining > 2) {
-		_zimmShuffleIndex = (int16)((n - s.remaining) / 2);
+		_zimmShuffleIndex = (int16)MIN<int>((n - s.remaining) / 2, kIntervals - 1);
 		startZimmShuffleTimer();
 	}
+	if (_isCDi)
+		_curIntState->countStep = -1;
 	return true;
 }
 
 void FestrelEngine::startZimmCycle() {
 	XPCycleState states[4];
-	const byte *cycle = memberAddr(_games[kZimm].lib, zimmWord(kColorCycle));
+	const byte *cycle = zimmMember(zimmWord(kColorCycle));
 	if (!cycle)
 		return;
 	quonCycleToXPCycle(cycle, states);
@@ -384,8 +419,17 @@ bool FestrelEngine::initZimmDisplay() {
 
 void FestrelEngine::drawZimmGifts() {
 	const ZimmState &s = _zimmState;
-	_xp->fillDisplay(0, 0);
 	const int16 n = zimmWord(kSlotCount);
+	if (_isCDi) {
+		byte *gifts = viewPortAt(0);
+		for (int16 k = 0; k < n; k++) {
+			byte *picture = s.removed[k] ? nullptr : zimmMember(s.giftPictures[k]);
+			if (picture && gifts)
+				drawPic(picture, gifts, zimmWord(kSlotX + 2 * k), zimmWord(kSlotY + 2 * k));
+		}
+		return;
+	}
+	_xp->fillDisplay(0, 0);
 	for (int16 k = 0; k < n; k++)
 		if (!s.removed[k])
 			displayPic(zimmPicture(s.giftPictures[k]), zimmWord(kSlotX + 2 * k), zimmWord(kSlotY + 2 * k), 0);
@@ -548,15 +592,19 @@ bool FestrelEngine::killZimmTimer(uint32 *id) {
 }
 
 void FestrelEngine::startZimmShuffleTimer() {
+	if (_isCDi) {
+		_curIntState->count = zimmWord(kShuffleIntervals + 2 * _zimmShuffleIndex);
+		return;
+	}
 	killZimmTimer(&_zimmShuffleTimer);
 	if (_zimmState.remaining > 2)
 		_zimmShuffleTimer = _xp->startTimer((int16)ticksToMs(zimmWord(kShuffleIntervals + 2 * _zimmShuffleIndex)));
 }
 
-void FestrelEngine::giftSwap() {
+bool FestrelEngine::chooseZimmSwap(int16 *slotAOut, int16 *slotBOut) {
 	ZimmState &s = _zimmState;
 	if (s.remaining <= 2)
-		return;
+		return false;
 	const int16 n = s.secondPickActive ? (int16)(s.remaining - 2)
 	                                   : s.firstPickActive ? (int16)(s.remaining - 1) : s.remaining;
 	const int16 a = _xp->getRandom((uint16)n);
@@ -579,12 +627,26 @@ void FestrelEngine::giftSwap() {
 		c++;
 	}
 	if (slotA < 0 || slotB < 0)
-		return;
+		return false;
 	if (s.giftPictures[slotA] == s.giftPictures[slotB]) {
 		do
 			slotB = (int16)((slotB + 1) % slots);
 		while (!movable(slotB) || slotB == slotA);
 	}
+	*slotAOut = slotA;
+	*slotBOut = slotB;
+	return true;
+}
+
+void FestrelEngine::giftSwap() {
+	if (_isCDi) {
+		giftSwapCDi();
+		return;
+	}
+	ZimmState &s = _zimmState;
+	int16 slotA = -1, slotB = -1;
+	if (!chooseZimmSwap(&slotA, &slotB))
+		return;
 	const int16 moved = s.giftPictures[slotA];
 	s.giftPictures[slotA] = s.giftPictures[slotB];
 	s.giftPictures[slotB] = moved;
@@ -651,7 +713,17 @@ void FestrelEngine::putZimmColors(int16 spot, bool lit) {
 	if (spot != 0 && spot != 1)
 		return;
 	const int16 first = _zimmRanges[spot * 2][0];
-	const int16 count = (int16)CLIP(_zimmRanges[spot * 2][1] - first + 1, 0, kRangeColours);
+	const int16 length = (int16)(_zimmRanges[spot * 2][1] - first + 1);
+	const int16 count = (int16)CLIP<int16>(length, 0, kRangeColours);
+	if (_isCDi) {
+		if (length > kRangeColours)
+			warning("FestrelEngine::%s(): The color range is longer than the saved colors",
+			        lit ? "setZimmColors" : "restoreZimmColors");
+		for (int16 i = 0; i < count; i++)
+			setPackedColor((uint16)(first + i), _zimmSavedPacked[spot * 2 + (lit ? 1 : 0)][i]);
+		_colorChanged |= 1;
+		return;
+	}
 	if (count > 0)
 		_xp->setPalette(count, first, _zimmSavedColors[spot * 2 + (lit ? 1 : 0)]);
 }
@@ -665,6 +737,12 @@ void FestrelEngine::restoreZimmColors(int16 spot) {
 }
 
 void FestrelEngine::playSoundMapZimm(int16 sound) {
+	if (_isCDi) {
+		byte *map = zimmMember(sound);
+		if (map)
+			playSoundMap(map);
+		return;
+	}
 	QUONLib *lib = _games[kZimm].lib;
 	const byte *data = getQUONMember(lib, sound);
 	if (data && _xp->playSound(data, memberSize(lib, sound), kSoundRate))
@@ -672,6 +750,10 @@ void FestrelEngine::playSoundMapZimm(int16 sound) {
 }
 
 void FestrelEngine::waitSoundMapZimm() {
+	if (_isCDi) {
+		waitSoundMap();
+		return;
+	}
 	if (_zimmPendingSounds != 0 && waitEvent(kXPEventSoundDone))
 		_zimmPendingSounds--;
 }
