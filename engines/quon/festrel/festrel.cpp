@@ -456,9 +456,6 @@ int16 FestrelEngine::endDemo(int16) {
 void zimmIntCb() {
 }
 
-void nuzzIntCb() {
-}
-
 void screenSaverIntCb() {
 	festrel()->screenSaverInt();
 }
