@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless-system.h"
@@ -453,3 +455,122 @@ TEST(QuonGameNuzz, PCWalkFromTheBoothDoorToTheLetter) {
 }
 
 } // End of anonymous namespace
+
+// --- The disc edition ---
+
+namespace {
+
+// A CD-i run of the game outside the barker: the start-up's display, cursor, disc stream and
+// record store, then nuzzGame on the booths archive.
+struct NuzzCDiRun {
+	QuonRig rig{ kEditionFestrelCDi };
+	NuzzRecord saved = savedBoard();
+	bool save = true;
+	// Filled once the game has returned.
+	int16 result = -1;
+	bool haveRecord = false;
+	NuzzRecord record;
+	bool globalKept = false; // "NuzzGlobal" holds the voice orders in host order
+	bool nodeLeft = true;
+
+	explicit NuzzCDiRun(const NuzzGame &game = NuzzGame()) {
+		game.writeCDi(rig.host());
+	}
+	void play(const Common::String &script, const std::function<void(FestrelEngine &)> &after = nullptr) {
+		ASSERT_TRUE(rig.host().loadEventScript(script));
+		rig.host().system().setKeepAllFrames(false);
+		rig.run([&](FestrelEngine &e) {
+			ASSERT_TRUE(e.allocResourceIndex());
+			ASSERT_TRUE(e.initQUON());
+			e.initCallbacksCDi();
+			ASSERT_TRUE(e.initCRS(FestrelEngine::kStoreSize));
+			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x100, 1));
+			e.setUpCursor(e.memberAddr(e._mainLib, 0x100), e.viewPortAt(0), 1);
+			ASSERT_EQ(e.dsInit(2, 1, 1), 0);
+			if (save) {
+				const Bytes b = saved.bytes();
+				ASSERT_TRUE(e.vSave(b.data(), (uint16)b.size(), "Nuzz"));
+			}
+			result = e.nuzzGame(6);
+			byte out[FestrelEngine::kNuzzStateBytes] = {};
+			haveRecord = e.vLoad(out, "Nuzz");
+			record = NuzzRecord::parse(out);
+			byte global[FestrelEngine::kNuzzGlobalBytes] = {};
+			globalKept = e.vLoad(global, "NuzzGlobal") && !memcmp(global, e._nuzzVoiceOrders, sizeof(global));
+			nodeLeft = false;
+			for (IntNode *n = e._intList; n; n = n->next)
+				nodeLeft |= n == &e._nuzzNode;
+			if (after)
+				after(e);
+			e.dsTerm();
+		});
+	}
+};
+
+// The host mouse moved to basket k's centre, and a click there 100 ms later.
+Common::String cdiClickBasket(uint32 ms, int k) {
+	const int x = NuzzGame::basketX(k) + 16, y = NuzzGame::basketY(k) + 16;
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, x, y, ms + 100, x, y);
+}
+
+Common::String cdiClickAt(uint32 ms, int x, int y) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, x, y, ms + 100, x, y);
+}
+
+} // End of anonymous namespace
+
+TEST(QuonGameNuzz, CDiVoiceLabels) {
+	const struct {
+		int set, voice;
+		uint32 label;
+	} cases[] = {
+		{ 0, 0, 0xBC290001 }, { 0, 15, 0xBC290010 }, { 1, 3, 0xBC290014 },
+		{ 1, 4, 0xBC290016 }, // 0xBC290015 is left out
+		{ 9, 15, 0xBC2900A7 }, { 10, 0, 0 }, { 0, -1, 0 },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(FestrelEngine::nuzzVoiceLabel(c.set * 16 + c.voice), c.label) << c.set << " " << c.voice;
+}
+
+// The saved board (voices 0 1 1 0) played with the host mouse: the pairs won, left by the
+// leave button, broken off by a quit, and a put-back followed by a pair that does not match.
+TEST(QuonGameNuzz, CDiBoardPlayedByTheHostMouse) {
+	const int leaveX = (NuzzGame::kLeaveLeft + NuzzGame::kLeaveRight) / 2;
+	const int leaveY = (NuzzGame::kLeaveTop + NuzzGame::kLeaveBottom) / 2;
+	const struct Case {
+		const char *what;
+		Common::String script;
+		int16 result;
+		int16 level, newLevel, remaining, first, firstActive;
+		int16 removed[4];
+	} cases[] = {
+		{ "won", cdiClickBasket(500, 0) + cdiClickBasket(1200, 3) + cdiClickBasket(2200, 1) + cdiClickBasket(2900, 2) + "6000 quit\n",
+		  16, 2, 1, 0, -1, 0, { 1, 1, 1, 1 } },
+		{ "one pair, then the leave button", cdiClickBasket(500, 0) + cdiClickBasket(1200, 3) + cdiClickAt(2200, leaveX, leaveY) + "6000 quit\n",
+		  6, 1, 0, 2, -1, 0, { 1, 0, 0, 1 } },
+		{ "quit with a basket open", cdiClickBasket(500, 1) + "1500 quit\n", 0, 1, 0, 4, 1, 1, { 0, 0, 0, 0 } },
+		{ "put back, then no match", cdiClickBasket(500, 0) + cdiClickBasket(1200, 0) + cdiClickBasket(1900, 0) +
+		  cdiClickBasket(2600, 1) + "4000 quit\n", 0, 1, 0, 4, -1, 0, { 0, 0, 0, 0 } },
+	};
+	for (const Case &c : cases) {
+		NuzzCDiRun run;
+		Testing::WarningLog log("FestrelEngine::");
+		run.play(c.script);
+		EXPECT_TRUE(log.messages.empty()) << c.what << ": " << log.messages[0].c_str();
+		EXPECT_EQ(run.result, c.result) << c.what;
+		ASSERT_TRUE(run.haveRecord) << c.what;
+		EXPECT_TRUE(run.globalKept) << c.what;
+		EXPECT_FALSE(run.nodeLeft) << c.what;
+		const NuzzRecord &r = run.record;
+		EXPECT_EQ(r.level, c.level) << c.what;
+		EXPECT_EQ(r.newLevel, c.newLevel) << c.what;
+		EXPECT_EQ(r.remaining, c.remaining) << c.what;
+		EXPECT_EQ(r.first, c.first) << c.what;
+		EXPECT_EQ(r.firstActive, c.firstActive) << c.what;
+		EXPECT_EQ(r.secondActive, 0) << c.what;
+		for (int k = 0; k < 4; k++)
+			EXPECT_EQ(r.removed[k], c.removed[k]) << c.what << " " << k;
+	}
+}
