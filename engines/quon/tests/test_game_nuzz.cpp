@@ -466,6 +466,7 @@ struct NuzzCDiRun {
 	QuonRig rig{ kEditionFestrelCDi };
 	NuzzRecord saved = savedBoard();
 	bool save = true;
+	bool discStream = true;
 	// Filled once the game has returned.
 	int16 result = -1;
 	bool haveRecord = false;
@@ -488,7 +489,9 @@ struct NuzzCDiRun {
 			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
 			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x100, 1));
 			e.setUpCursor(e.memberAddr(e._mainLib, 0x100), e.viewPortAt(0), 1);
-			ASSERT_EQ(e.dsInit(2, 1, 1), 0);
+			if (discStream) {
+				ASSERT_EQ(e.dsInit(2, 1, 1), 0);
+			}
 			if (save) {
 				const Bytes b = saved.bytes();
 				ASSERT_TRUE(e.vSave(b.data(), (uint16)b.size(), "Nuzz"));
@@ -504,7 +507,8 @@ struct NuzzCDiRun {
 				nodeLeft |= n == &e._nuzzNode;
 			if (after)
 				after(e);
-			e.dsTerm();
+			if (discStream)
+				e.dsTerm();
 		});
 	}
 };
@@ -546,13 +550,13 @@ TEST(QuonGameNuzz, CDiBoardPlayedByTheHostMouse) {
 		int16 level, newLevel, remaining, first, firstActive;
 		int16 removed[4];
 	} cases[] = {
-		{ "won", cdiClickBasket(500, 0) + cdiClickBasket(1200, 3) + cdiClickBasket(2200, 1) + cdiClickBasket(2900, 2) + "6000 quit\n",
+		{ "won", cdiClickBasket(500, 0) + cdiClickBasket(1300, 3) + cdiClickBasket(2300, 1) + cdiClickBasket(3100, 2) + "6000 quit\n",
 		  16, 2, 1, 0, -1, 0, { 1, 1, 1, 1 } },
-		{ "one pair, then the leave button", cdiClickBasket(500, 0) + cdiClickBasket(1200, 3) + cdiClickAt(2200, leaveX, leaveY) + "6000 quit\n",
+		{ "one pair, then the leave button", cdiClickBasket(500, 0) + cdiClickBasket(1300, 3) + cdiClickAt(2300, leaveX, leaveY) + "6000 quit\n",
 		  6, 1, 0, 2, -1, 0, { 1, 0, 0, 1 } },
 		{ "quit with a basket open", cdiClickBasket(500, 1) + "1500 quit\n", 0, 1, 0, 4, 1, 1, { 0, 0, 0, 0 } },
-		{ "put back, then no match", cdiClickBasket(500, 0) + cdiClickBasket(1200, 0) + cdiClickBasket(1900, 0) +
-		  cdiClickBasket(2600, 1) + "4000 quit\n", 0, 1, 0, 4, -1, 0, { 0, 0, 0, 0 } },
+		{ "put back, then no match", cdiClickBasket(500, 0) + cdiClickBasket(1300, 0) + cdiClickBasket(2100, 0) +
+		  cdiClickBasket(2900, 1) + "5000 quit\n", 0, 1, 0, 4, -1, 0, { 0, 0, 0, 0 } },
 	};
 	for (const Case &c : cases) {
 		NuzzCDiRun run;
@@ -573,4 +577,106 @@ TEST(QuonGameNuzz, CDiBoardPlayedByTheHostMouse) {
 		for (int k = 0; k < 4; k++)
 			EXPECT_EQ(r.removed[k], c.removed[k]) << c.what << " " << k;
 	}
+}
+
+namespace {
+
+// The pixel of view port 0's shown page (or of the page it draws into) at a basket's point.
+int basketPixel(FestrelEngine &e, bool shown, int k, int offset) {
+	byte *vp = e.viewPortAt(0);
+	byte *page = !vp ? nullptr : shown ? e.viewPortPagePic(vp) : e.currentPage(vp);
+	const byte *pixels = page ? e.getResolvedPtr(page, FestrelEngine::kPicturePixels) : nullptr;
+	if (!pixels)
+		return -1;
+	const int x = NuzzGame::basketX(k) + offset, y = NuzzGame::basketY(k) + offset;
+	return pixels[y * FestrelEngine::pictureWord(page, FestrelEngine::kPictureWidth) + x];
+}
+
+// What the shown page of view port 0 held at some frame, basket by basket.
+struct NuzzCDiWatch {
+	FestrelEngine *e = nullptr;
+	bool lidSeen[4] = {}, waitSeen[4] = {};
+	int mostTriggers = 0;
+	bool leaveBlinked = false, helpPlayed = false;
+
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		NuzzCDiWatch &w = *(NuzzCDiWatch *)refCon;
+		FestrelEngine &e = *w.e;
+		if (!e._nuzzLevel)
+			return;
+		for (int k = 0; k < 4; k++) {
+			w.lidSeen[k] |= basketPixel(e, true, k, NuzzGame::kLidOffset + 2) == NuzzGame::kLid;
+			w.waitSeen[k] |= basketPixel(e, true, k, 4 + 2) == NuzzGame::kWait;
+		}
+		w.mostTriggers = MAX<int>(w.mostTriggers, e._nuzzHelpTriggers);
+		w.leaveBlinked |= e._nuzzBlinkTimers[1] != 0;
+		w.helpPlayed |= e._nuzzHelpPlaying != 0;
+	}
+};
+
+} // End of anonymous namespace
+
+// The board on view port 0: an open basket shows its lid on the shown page only, a second
+// basket picked while the first voice plays shows the wait picture until that voice has ended;
+// a pair that does not match closes on the shown page, a matched pair leaves both pages. The
+// help plays its record, whose trigger marks blink the leave button, and ends with it.
+TEST(QuonGameNuzz, CDiBasketsOnTheTwoPages) {
+	const int helpX = (NuzzGame::kHelpLeft + NuzzGame::kHelpRight) / 2;
+	const int helpY = (NuzzGame::kHelpTop + NuzzGame::kHelpBottom) / 2;
+	const int closed = NuzzGame::kClosed;
+	const struct Case {
+		const char *what;
+		Common::String script;
+		bool lid[4], wait[4];
+		int shown[4], hidden[4]; // at the baskets' middle once the game has returned
+		bool help;
+	} cases[] = {
+		{ "no match, the second picked during the first voice", cdiClickBasket(500, 0) + cdiClickBasket(750, 1) + "3000 quit\n",
+		  { true, true, false, false }, { false, true, false, false }, { closed, closed, closed, closed },
+		  { closed, closed, closed, closed }, false },
+		{ "a match", cdiClickBasket(500, 0) + cdiClickBasket(1300, 3) + "3000 quit\n", { true, false, false, true },
+		  { false, false, false, false }, { 0, closed, closed, 0 }, { 0, closed, closed, 0 }, false },
+		{ "the help", cdiClickAt(500, helpX, helpY) + "3000 quit\n", {}, {}, { closed, closed, closed, closed },
+		  { closed, closed, closed, closed }, true },
+	};
+	for (const Case &c : cases) {
+		NuzzCDiRun run;
+		NuzzCDiWatch watch;
+		watch.e = &run.rig.festrel();
+		run.rig.host().system().setFrameHook(&NuzzCDiWatch::hook, &watch);
+		int shown[4] = {}, hidden[4] = {};
+		bool helpOver = false;
+		run.play(c.script, [&](FestrelEngine &e) {
+			for (int k = 0; k < 4; k++) {
+				shown[k] = basketPixel(e, true, k, 16);
+				hidden[k] = basketPixel(e, false, k, 16);
+			}
+			helpOver = !e._nuzzHelpPlaying && !e._nuzzBlinkTimers[1];
+		});
+		run.rig.host().system().setFrameHook(nullptr, nullptr);
+		for (int k = 0; k < 4; k++) {
+			EXPECT_EQ(watch.lidSeen[k], c.lid[k]) << c.what << " " << k;
+			EXPECT_EQ(watch.waitSeen[k], c.wait[k]) << c.what << " " << k;
+			EXPECT_EQ(shown[k], c.shown[k]) << c.what << " " << k;
+			EXPECT_EQ(hidden[k], c.hidden[k]) << c.what << " " << k;
+		}
+		EXPECT_EQ(watch.helpPlayed, c.help) << c.what;
+		EXPECT_EQ(watch.mostTriggers, c.help ? 2 : 0) << c.what;
+		EXPECT_EQ(watch.leaveBlinked, c.help) << c.what;
+		EXPECT_TRUE(helpOver) << c.what;
+	}
+}
+
+// Without the disc stream system "nuzz.rtf" cannot be opened: the game warns and is played
+// without voices.
+TEST(QuonGameNuzz, CDiWithoutTheRealTimeFile) {
+	NuzzCDiRun run;
+	run.discStream = false;
+	Testing::WarningLog log("FestrelEngine::");
+	run.play(cdiClickBasket(500, 0) + cdiClickBasket(1000, 3) + cdiClickBasket(1500, 1) + cdiClickBasket(2000, 2) +
+	         "5000 quit\n");
+	EXPECT_EQ(run.result, 16);
+	ASSERT_EQ(log.messages.size(), 2u);
+	EXPECT_STREQ(log.messages[0].c_str(), "FestrelEngine::openRtf(): The disc stream is not initialized");
+	EXPECT_STREQ(log.messages[1].c_str(), "FestrelEngine::loadNuzzBgPic(): The real-time file could not be opened");
 }
