@@ -8,48 +8,20 @@
 #include "common/memstream.h"
 #include "common/textconsole.h"
 
+#include "quon/festrel/booths/nuzz_level.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/xplib.h"
 
 namespace Festrel {
 
 using namespace Quon;
+using namespace Festrel::Nuzz;
 
 namespace {
 
-const int16 kNuzzsBooth = 6;
 const int16 kVoiceSets = 10;
 const int16 kVoices = 16;
 const int16 kNoVoice = 16;
-
-// Offsets of the level record.
-enum {
-	kLevelBaskets = 0,
-	kLevelClosedPic = 2,
-	kLevelOpenPic = 4,
-	kLevelWaitPic = 6,
-	kLevelWaitX = 10,
-	kLevelWaitY = 12,
-	kLevelBasketX = 18,
-	kLevelBasketY = 66,
-	kLevelColors = 114,
-	kLevelHelpSpot = 116,
-	kLevelHelpNormal = 124,
-	kLevelHelpLit = 128,
-	kLevelBlinkPeriod = 132,
-	kLevelLeaveSpot = 134,
-	kLevelLeaveNormal = 142,
-	kLevelLeaveLit = 146,
-	kLevelSoundOpened = 152,
-	kLevelSoundFirstClosed = 154,
-	kLevelSoundSecondClosed = 156,
-	kLevelSoundMatched = 158,
-	kLevelRecordBytes = 160
-};
-
-FestrelEngine *engine() {
-	return static_cast<FestrelEngine *>(Quon::g_engine);
-}
 
 // The state's words in record order.
 template<typename State, typename Visit>

@@ -4,16 +4,17 @@
 #include "common/endian.h"
 #include "common/textconsole.h"
 
+#include "quon/festrel/booths/nuzz_level.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/xplib.h"
 
 namespace Festrel {
 
 using namespace Quon;
+using namespace Festrel::Nuzz;
 
 namespace {
 
-const int16 kNuzzsBooth = 6;
 const uint16 kNuzzFileNumber = 0xBC29;
 const uint32 kNuzzHelpLabel = 0xBC2A0001;
 const int16 kCursorStartX = 192, kCursorStartY = 120;
@@ -21,26 +22,8 @@ const int32 kCursorColour = (int32)0xFF0000FF;
 const uint32 kBackdropGreen = 0x00FF00;
 const uint16 kFadeHeld = 2;
 
-// Offsets of the level record the disc edition reads on its own.
-enum {
-	kLevelLidPic = 8,
-	kLevelWaitX = 10,
-	kLevelWaitY = 12,
-	kLevelLidX = 14,
-	kLevelLidY = 16,
-	kLevelBasketX = 18,
-	kLevelBasketY = 66,
-	kLevelBlinkPeriod = 132,
-	kLevelTime = 150,
-	kLevelSounds = 152
-};
-
 // The sounds of the level record, in its order.
 enum { kSoundOpened, kSoundFirstClosed, kSoundSecondClosed, kSoundMatched };
-
-FestrelEngine *engine() {
-	return static_cast<FestrelEngine *>(Quon::g_engine);
-}
 
 } // End of anonymous namespace
 
@@ -71,7 +54,7 @@ void FestrelEngine::loadNuzzLevelTimesCDi() {
 		WRITE_UINT16(_nuzzLevel + offset, (uint16)(int16)(nuzzWord(offset) * rate / 60));
 	_nuzzLidPic = memberAddr(_games[kNuzz].lib, nuzzWord(kLevelLidPic));
 	for (int i = 0; i < 4; i++)
-		_nuzzSoundFrames[i] = getNuzzSoundFrames(_games[kNuzz].lib, nuzzWord(kLevelSounds + 2 * i));
+		_nuzzSoundFrames[i] = getNuzzSoundFrames(_games[kNuzz].lib, nuzzWord(kLevelSoundOpened + 2 * i));
 }
 
 int16 FestrelEngine::getNuzzSoundFrames(QUONLib *archive, int16 member) {
@@ -99,7 +82,7 @@ void FestrelEngine::drawNuzzLevelCDi() {
 	drawAllBaskets();
 	QuonEngine::stopCycle();
 
-	startFade(memberAddr(_games[kNuzz].lib, nuzzWord(114)));
+	startFade(memberAddr(_games[kNuzz].lib, nuzzWord(kLevelColors)));
 	_fadeState &= ~kFadeHeld;
 	while ((_fadeState & 1 || _colorChanged) && !shouldQuit())
 		pumpSignals();
@@ -323,7 +306,7 @@ void FestrelEngine::restoreNuzzArea(int16 x, int16 y, int16 width, int16 height)
 }
 
 void FestrelEngine::playNuzzSoundCDi(int sound) {
-	playSoundMap(memberAddr(_games[kNuzz].lib, nuzzWord(kLevelSounds + 2 * sound)));
+	playSoundMap(memberAddr(_games[kNuzz].lib, nuzzWord(kLevelSoundOpened + 2 * sound)));
 	waitFrame(_nuzzSoundFrames[sound] + 5);
 }
 
@@ -402,7 +385,7 @@ void FestrelEngine::resolveNuzzSelectionCDi() {
 
 void FestrelEngine::handleNuzzMatchCDi(bool last) {
 	byte *vp0 = viewPortAt(0);
-	playSoundMap(memberAddr(_games[kNuzz].lib, nuzzWord(kLevelSounds + 2 * kSoundMatched)));
+	playSoundMap(memberAddr(_games[kNuzz].lib, nuzzWord(kLevelSoundOpened + 2 * kSoundMatched)));
 	if (!vp0)
 		return;
 	if (last) {
