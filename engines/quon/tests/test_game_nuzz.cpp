@@ -596,7 +596,7 @@ int basketPixel(FestrelEngine &e, bool shown, int k, int offset) {
 struct NuzzCDiWatch {
 	FestrelEngine *e = nullptr;
 	bool lidSeen[4] = {}, waitSeen[4] = {};
-	int mostTriggers = 0;
+	int mostTriggers = 0, mostQueued = 0;
 	bool leaveBlinked = false, helpPlayed = false;
 
 	static void hook(Backends::HeadlessSystem &, void *refCon) {
@@ -609,6 +609,7 @@ struct NuzzCDiWatch {
 			w.waitSeen[k] |= basketPixel(e, true, k, 4 + 2) == NuzzGame::kWait;
 		}
 		w.mostTriggers = MAX<int>(w.mostTriggers, e._nuzzHelpTriggers);
+		w.mostQueued = MAX<int>(w.mostQueued, e._nuzzClickCount);
 		w.leaveBlinked |= e._nuzzBlinkTimers[1] != 0;
 		w.helpPlayed |= e._nuzzHelpPlaying != 0;
 	}
@@ -679,4 +680,27 @@ TEST(QuonGameNuzz, CDiWithoutTheRealTimeFile) {
 	ASSERT_EQ(log.messages.size(), 2u);
 	EXPECT_STREQ(log.messages[0].c_str(), "FestrelEngine::openRtf(): The disc stream is not initialized");
 	EXPECT_STREQ(log.messages[1].c_str(), "FestrelEngine::loadNuzzBgPic(): The real-time file could not be opened");
+}
+
+// Eleven presses on basket 2 while a pair that does not match waits for its second voice (the
+// voices last 1.2 s here): ten
+// are queued and taken one by one once the pair has closed (open, put back, ...), so basket 2
+// ends closed; the eleventh would have left it open.
+TEST(QuonGameNuzz, CDiPressesBeyondTenAreDropped) {
+	NuzzGame game;
+	game.voicePictures = 30; // 1.2 s
+	NuzzCDiRun run(game);
+	NuzzCDiWatch watch;
+	watch.e = &run.rig.festrel();
+	run.rig.host().system().setFrameHook(&NuzzCDiWatch::hook, &watch);
+	const int x = NuzzGame::basketX(2) + 16, y = NuzzGame::basketY(2) + 16;
+	Common::String script = cdiClickBasket(500, 0) + cdiClickBasket(2200, 1) + Common::String::format("2400 move %d %d\n", x, y);
+	for (int i = 0; i < 11; i++)
+		script += Common::String::format("%d click %d %d\n", 2500 + 90 * i, x, y);
+	run.play(script + "8000 quit\n");
+	run.rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_EQ(watch.mostQueued, 10);
+	EXPECT_EQ(run.record.first, -1);
+	EXPECT_EQ(run.record.firstActive, 0);
+	EXPECT_TRUE(watch.lidSeen[2]);
 }
