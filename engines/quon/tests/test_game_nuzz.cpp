@@ -11,6 +11,7 @@
 #include "common/config-manager.h"
 
 #include "fixtures/av_writer.h"
+#include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/nuzz_level.h"
 #include "fixtures/quon_fixture.h"
@@ -703,4 +704,47 @@ TEST(QuonGameNuzz, CDiPressesBeyondTenAreDropped) {
 	EXPECT_EQ(run.record.first, -1);
 	EXPECT_EQ(run.record.firstActive, 0);
 	EXPECT_TRUE(watch.lidSeen[2]);
+}
+
+// The whole CD-i game: from the entrance along the booths' right arrows to Nuzz's booth, its
+// door into the game, the board won by the host mouse, the letter, and back to Nuzz's booth.
+// The voices are short here.
+TEST(QuonGameNuzz, CDiWalkFromTheBoothDoorToTheLetter) {
+	QuonRig rig(kEditionFestrelCDi);
+	NuzzGame game;
+	game.voicePictures = 2;
+	game.writeCDi(rig.host());
+	auto click = [](uint32 ms, const HotSpotPoint &p) { return cdiClickAt(ms, p.x, p.y); };
+	Common::String script = click(1500, kCDiEntranceRight) + click(2200, kCDiBoothRight) + click(2900, kCDiBoothRight) +
+	                        click(3600, kCDiBoothRight) + click(4300, kCDiBoothDoor);
+	// The fresh board's layout is the deal's: every pairing of the four baskets in turn wins it.
+	const int pairs[6][2] = { { 0, 1 }, { 2, 3 }, { 0, 2 }, { 1, 3 }, { 0, 3 }, { 1, 2 } };
+	for (int i = 0; i < 6; i++)
+		script += cdiClickBasket(6000 + 800 * i, pairs[i][0]) + cdiClickBasket(6400 + 800 * i, pairs[i][1]);
+	script += "11500 quit\n";
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	struct Walk {
+		FestrelEngine *e;
+		Common::Array<int16> booths;
+		int16 mostRemoved = 0;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Walk &w = *(Walk *)refCon;
+			if (w.e->_currentBooth && (w.booths.empty() || w.booths.back() != w.e->_currentBooth))
+				w.booths.push_back(w.e->_currentBooth);
+			int16 removed = 0;
+			for (int k = 0; k < 4; k++)
+				removed = (int16)(removed + w.e->_nuzz.removed[k]);
+			w.mostRemoved = MAX(w.mostRemoved, removed);
+		}
+	} walk = { &rig.festrel(), {}, 0 };
+	rig.host().system().setFrameHook(&Walk::hook, &walk);
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	const int16 expected[] = { 9, 3, 4, 5, 6 };
+	ASSERT_GE(walk.booths.size(), ARRAYSIZE(expected));
+	for (uint i = 0; i < ARRAYSIZE(expected); i++)
+		EXPECT_EQ(walk.booths[i], expected[i]) << i;
+	EXPECT_EQ(walk.booths.back(), 6) << "back at Nuzz's booth";
+	EXPECT_EQ(walk.mostRemoved, 4);
 }
