@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -726,12 +727,14 @@ TEST(QuonGameNuzz, CDiWalkFromTheBoothDoorToTheLetter) {
 	rig.host().system().setKeepAllFrames(false);
 	struct Walk {
 		FestrelEngine *e;
-		Common::Array<int16> booths;
+		// The screens shown: booth and the show before it.
+		Common::Array<std::pair<int16, int16>> screens;
 		int16 mostRemoved = 0;
 		static void hook(Backends::HeadlessSystem &, void *refCon) {
 			Walk &w = *(Walk *)refCon;
-			if (w.e->_currentBooth && (w.booths.empty() || w.booths.back() != w.e->_currentBooth))
-				w.booths.push_back(w.e->_currentBooth);
+			const std::pair<int16, int16> now(w.e->_currentBooth, w.e->_previousShow);
+			if (now.first && (w.screens.empty() || w.screens.back() != now))
+				w.screens.push_back(now);
 			int16 removed = 0;
 			for (int k = 0; k < 4; k++)
 				removed = (int16)(removed + w.e->_nuzz.removed[k]);
@@ -741,10 +744,12 @@ TEST(QuonGameNuzz, CDiWalkFromTheBoothDoorToTheLetter) {
 	rig.host().system().setFrameHook(&Walk::hook, &walk);
 	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
 	rig.host().system().setFrameHook(nullptr, nullptr);
-	const int16 expected[] = { 9, 3, 4, 5, 6 };
-	ASSERT_GE(walk.booths.size(), ARRAYSIZE(expected));
-	for (uint i = 0; i < ARRAYSIZE(expected); i++)
-		EXPECT_EQ(walk.booths[i], expected[i]) << i;
-	EXPECT_EQ(walk.booths.back(), 6) << "back at Nuzz's booth";
+	// Nuzz's booth comes back after the letter (show 16).
+	const std::pair<int16, int16> expected[] = { { 9, 0 }, { 3, 9 }, { 4, 3 }, { 5, 4 }, { 6, 5 }, { 6, 16 } };
+	ASSERT_EQ(walk.screens.size(), ARRAYSIZE(expected));
+	for (uint i = 0; i < ARRAYSIZE(expected); i++) {
+		EXPECT_EQ(walk.screens[i].first, expected[i].first) << i;
+		EXPECT_EQ(walk.screens[i].second, expected[i].second) << i;
+	}
 	EXPECT_EQ(walk.mostRemoved, 4);
 }
