@@ -444,11 +444,6 @@ int16 FestrelEngine::endDemo(int16) {
 	return 0;
 }
 
-// The per-field work of the two games with interrupts arrives with them.
-
-void nuzzIntCb() {
-}
-
 void screenSaverIntCb() {
 	festrel()->screenSaverInt();
 }

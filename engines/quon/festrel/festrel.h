@@ -824,6 +824,8 @@ public:
 	int16 nuzzRangeFirst(int range) const { return _nuzzRanges[range][0]; }
 	int16 nuzzRangeCount(int range) const;
 	void setNuzzRange(int16 spot, int lit);
+	// The four colour ranges of the level and their colours now.
+	void saveNuzzRanges();
 	int16 _nuzzVoiceOrders[10][16] = {};
 	NuzzState _nuzz;
 	int16 _nuzzVoiceSet = 0;
@@ -848,6 +850,58 @@ public:
 	int16 _nuzzBlinkStates[2] = {};
 	byte *_nuzzWorkBuffer = nullptr;
 	Quon::XPPicDesc _nuzzWorkPic;
+	// The disc edition: voices and help from "nuzz.rtf", the pointer and presses from the
+	// per-field interrupt.
+	static constexpr int kNuzzClicks = 10;
+	static constexpr int kNuzzVoiceLabels = 160;
+	// The label of voice k (voice set x 16 + voice) in "nuzz.rtf", or 0 outside the table.
+	static uint32 nuzzVoiceLabel(int k);
+	void playNuzzRtf(uint32 label);
+	void stopNuzzRtf();
+	void nuzzInt();
+	void updateNuzzCursor();
+	void nuzzHandleTimers();
+	void nuzzTrigger();
+	void nuzzHandleActionButtonCDi();
+	void handleBasketSelectCDi(int16 x, int16 y);
+	int16 getNuzzSoundFrames(Quon::QUONLib *archive, int16 member);
+	void initNuzzCDi();
+	void loadNuzzLevelTimesCDi();
+	void drawNuzzLevelCDi();
+	void setNuzzRangeCDi(int16 spot, int lit, const char *caller);
+	// The colours of a range that are saved and written (five at most, with a warning).
+	int nuzzRangeCountCDi(int range, const char *caller) const;
+	void playNuzzCDi();
+	void resolveNuzzSelectionCDi();
+	void handleNuzzMatchCDi(bool last);
+	void flipNuzzViewPorts();
+	// Copies the hidden page's closed baskets back over an area of the shown page.
+	void restoreNuzzArea(int16 x, int16 y, int16 width, int16 height);
+	// Draws a picture onto the shown page at a slot's position moved by the level's offset.
+	void drawOnNuzzSlot(const byte *picture, int16 slot, int xOffset, int yOffset);
+	void restoreNuzzSlot(const byte *picture, int16 slot, int xOffset, int yOffset);
+	// Plays a sound map of the booths archive and waits for its length and five fields more.
+	void playNuzzSoundCDi(int sound);
+	void playNuzzVoiceCDi(int16 voice);
+	void stopNuzzBlinkingCDi(int16 spot);
+	void endNuzzHelpCDi();
+	bool nuzzStreamPlays() const { return !_nuzzStreamFailed && _dsPlaying; }
+	int16 _nuzzFieldsPer30s = 1800;
+	byte *_nuzzLidPic = nullptr;
+	int16 _nuzzSoundFrames[4] = {};
+	byte _nuzzClipRect[8] = {};
+	uint32 _nuzzPackedColors[4][kNuzzSavedColors] = {};
+	int16 _nuzzStreamFailed = 0;
+	Quon::DsFile _nuzzRtf;
+	Quon::DsBufferSet _nuzzBufferSet;
+	byte _nuzzRtfBuffers[3][2048] = {};
+	struct NuzzClick {
+		int16 x = 0, y = 0, button = 0;
+	};
+	NuzzClick _nuzzClicks[kNuzzClicks];
+	int16 _nuzzClickRead = 0, _nuzzClickWrite = 0, _nuzzClickCount = 0;
+	int16 _nuzzReady = 0;
+	Quon::ControllerRecord _nuzzController;
 
 	// --- Quibly ---
 	struct QuiblyRect {
@@ -1087,6 +1141,7 @@ void zimmHandleTriggerCb(uint32, uint32);
 void swapZimmWordArrayCb();
 void swapZimmWordsCb();
 void nuzzIntCb();
+void nuzzTriggerCb(uint32 reason, uint32 status);
 void swapNuzzFirstWordCb();
 void swapNuzzAllWordsCb();
 void resolveAllRefsCb();

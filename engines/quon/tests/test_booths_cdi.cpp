@@ -430,7 +430,7 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 	QuonRig rig(kEditionFestrelCDi);
 	const ZimmGameCDi zimm;
 	BoothGameCDi game;
-	game.moreGroups = [&zimm](QnbWriter &lib) { zimm.addGroups(lib); };
+	game.moreGroups = [&zimm](QnbWriter &lib, int) { zimm.addGroups(lib); };
 	rig.host().writeGameFile("zimm.rtf", zimm.helpFile().data(), zimm.helpFile().size());
 	CDiWatch watch;
 	const Common::StringArray warnings =

@@ -3,12 +3,16 @@
 
 #include <string.h>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 
 #include "fixtures/av_writer.h"
+#include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/nuzz_level.h"
 #include "fixtures/quon_fixture.h"
@@ -453,3 +457,299 @@ TEST(QuonGameNuzz, PCWalkFromTheBoothDoorToTheLetter) {
 }
 
 } // End of anonymous namespace
+
+// --- The disc edition ---
+
+namespace {
+
+// A CD-i run of the game outside the barker: the start-up's display, cursor, disc stream and
+// record store, then nuzzGame on the booths archive.
+struct NuzzCDiRun {
+	QuonRig rig{ kEditionFestrelCDi };
+	NuzzRecord saved = savedBoard();
+	bool save = true;
+	bool discStream = true;
+	// Filled once the game has returned.
+	int16 result = -1;
+	bool haveRecord = false;
+	NuzzRecord record;
+	bool globalKept = false; // "NuzzGlobal" holds the voice orders in host order
+	bool nodeLeft = true;
+
+	explicit NuzzCDiRun(const NuzzGame &game = NuzzGame()) {
+		game.writeCDi(rig.host());
+	}
+	void play(const Common::String &script, const std::function<void(FestrelEngine &)> &after = nullptr) {
+		ASSERT_TRUE(rig.host().loadEventScript(script));
+		rig.host().system().setKeepAllFrames(false);
+		rig.run([&](FestrelEngine &e) {
+			ASSERT_TRUE(e.allocResourceIndex());
+			ASSERT_TRUE(e.initQUON());
+			e.initCallbacksCDi();
+			ASSERT_TRUE(e.initCRS(FestrelEngine::kStoreSize));
+			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x100, 1));
+			e.setUpCursor(e.memberAddr(e._mainLib, 0x100), e.viewPortAt(0), 1);
+			if (discStream) {
+				ASSERT_EQ(e.dsInit(2, 1, 1), 0);
+			}
+			if (save) {
+				const Bytes b = saved.bytes();
+				ASSERT_TRUE(e.vSave(b.data(), (uint16)b.size(), "Nuzz"));
+			}
+			result = e.nuzzGame(6);
+			byte out[FestrelEngine::kNuzzStateBytes] = {};
+			haveRecord = e.vLoad(out, "Nuzz");
+			record = NuzzRecord::parse(out);
+			byte global[FestrelEngine::kNuzzGlobalBytes] = {};
+			globalKept = e.vLoad(global, "NuzzGlobal") && !memcmp(global, e._nuzzVoiceOrders, sizeof(global));
+			nodeLeft = false;
+			for (IntNode *n = e._intList; n; n = n->next)
+				nodeLeft |= n == &e._nuzzNode;
+			if (after)
+				after(e);
+			if (discStream)
+				e.dsTerm();
+		});
+	}
+};
+
+// The host mouse moved to basket k's centre, and a click there 100 ms later.
+Common::String cdiClickBasket(uint32 ms, int k) {
+	const int x = NuzzGame::basketX(k) + 16, y = NuzzGame::basketY(k) + 16;
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, x, y, ms + 100, x, y);
+}
+
+Common::String cdiClickAt(uint32 ms, int x, int y) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, x, y, ms + 100, x, y);
+}
+
+} // End of anonymous namespace
+
+TEST(QuonGameNuzz, CDiVoiceLabels) {
+	const struct {
+		int set, voice;
+		uint32 label;
+	} cases[] = {
+		{ 0, 0, 0xBC290001 }, { 0, 15, 0xBC290010 }, { 1, 3, 0xBC290014 },
+		{ 1, 4, 0xBC290016 }, // 0xBC290015 is left out
+		{ 9, 15, 0xBC2900A7 }, { 10, 0, 0 }, { 0, -1, 0 },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(FestrelEngine::nuzzVoiceLabel(c.set * 16 + c.voice), c.label) << c.set << " " << c.voice;
+}
+
+// The saved board (voices 0 1 1 0) played with the host mouse: the pairs won, left by the
+// leave button, broken off by a quit, and a put-back followed by a pair that does not match.
+TEST(QuonGameNuzz, CDiBoardPlayedByTheHostMouse) {
+	const int leaveX = (NuzzGame::kLeaveLeft + NuzzGame::kLeaveRight) / 2;
+	const int leaveY = (NuzzGame::kLeaveTop + NuzzGame::kLeaveBottom) / 2;
+	const struct Case {
+		const char *what;
+		Common::String script;
+		int16 result;
+		int16 level, newLevel, remaining, first, firstActive;
+		int16 removed[4];
+	} cases[] = {
+		{ "won", cdiClickBasket(500, 0) + cdiClickBasket(1300, 3) + cdiClickBasket(2300, 1) + cdiClickBasket(3100, 2) + "6000 quit\n",
+		  16, 2, 1, 0, -1, 0, { 1, 1, 1, 1 } },
+		{ "one pair, then the leave button", cdiClickBasket(500, 0) + cdiClickBasket(1300, 3) + cdiClickAt(2300, leaveX, leaveY) + "6000 quit\n",
+		  6, 1, 0, 2, -1, 0, { 1, 0, 0, 1 } },
+		{ "quit with a basket open", cdiClickBasket(500, 1) + "1500 quit\n", 0, 1, 0, 4, 1, 1, { 0, 0, 0, 0 } },
+		{ "put back, then no match", cdiClickBasket(500, 0) + cdiClickBasket(1300, 0) + cdiClickBasket(2100, 0) +
+		  cdiClickBasket(2900, 1) + "5000 quit\n", 0, 1, 0, 4, -1, 0, { 0, 0, 0, 0 } },
+	};
+	for (const Case &c : cases) {
+		NuzzCDiRun run;
+		Testing::WarningLog log("FestrelEngine::");
+		run.play(c.script);
+		EXPECT_TRUE(log.messages.empty()) << c.what << ": " << log.messages[0].c_str();
+		EXPECT_EQ(run.result, c.result) << c.what;
+		ASSERT_TRUE(run.haveRecord) << c.what;
+		EXPECT_TRUE(run.globalKept) << c.what;
+		EXPECT_FALSE(run.nodeLeft) << c.what;
+		const NuzzRecord &r = run.record;
+		EXPECT_EQ(r.level, c.level) << c.what;
+		EXPECT_EQ(r.newLevel, c.newLevel) << c.what;
+		EXPECT_EQ(r.remaining, c.remaining) << c.what;
+		EXPECT_EQ(r.first, c.first) << c.what;
+		EXPECT_EQ(r.firstActive, c.firstActive) << c.what;
+		EXPECT_EQ(r.secondActive, 0) << c.what;
+		for (int k = 0; k < 4; k++)
+			EXPECT_EQ(r.removed[k], c.removed[k]) << c.what << " " << k;
+	}
+}
+
+namespace {
+
+// The pixel of view port 0's shown page (or of the page it draws into) at a basket's point.
+int basketPixel(FestrelEngine &e, bool shown, int k, int offset) {
+	byte *vp = e.viewPortAt(0);
+	byte *page = !vp ? nullptr : shown ? e.viewPortPagePic(vp) : e.currentPage(vp);
+	const byte *pixels = page ? e.getResolvedPtr(page, FestrelEngine::kPicturePixels) : nullptr;
+	if (!pixels)
+		return -1;
+	const int x = NuzzGame::basketX(k) + offset, y = NuzzGame::basketY(k) + offset;
+	return pixels[y * FestrelEngine::pictureWord(page, FestrelEngine::kPictureWidth) + x];
+}
+
+// What the shown page of view port 0 held at some frame, basket by basket.
+struct NuzzCDiWatch {
+	FestrelEngine *e = nullptr;
+	bool lidSeen[4] = {}, waitSeen[4] = {};
+	int mostTriggers = 0, mostQueued = 0;
+	bool leaveBlinked = false, helpPlayed = false;
+
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		NuzzCDiWatch &w = *(NuzzCDiWatch *)refCon;
+		FestrelEngine &e = *w.e;
+		if (!e._nuzzLevel)
+			return;
+		for (int k = 0; k < 4; k++) {
+			w.lidSeen[k] |= basketPixel(e, true, k, NuzzGame::kLidOffset + 2) == NuzzGame::kLid;
+			w.waitSeen[k] |= basketPixel(e, true, k, 4 + 2) == NuzzGame::kWait;
+		}
+		w.mostTriggers = MAX<int>(w.mostTriggers, e._nuzzHelpTriggers);
+		w.mostQueued = MAX<int>(w.mostQueued, e._nuzzClickCount);
+		w.leaveBlinked |= e._nuzzBlinkTimers[1] != 0;
+		w.helpPlayed |= e._nuzzHelpPlaying != 0;
+	}
+};
+
+} // End of anonymous namespace
+
+// The board on view port 0: an open basket shows its lid on the shown page only, a second
+// basket picked while the first voice plays shows the wait picture until that voice has ended;
+// a pair that does not match closes on the shown page, a matched pair leaves both pages. The
+// help plays its record, whose trigger marks blink the leave button, and ends with it.
+TEST(QuonGameNuzz, CDiBasketsOnTheTwoPages) {
+	const int helpX = (NuzzGame::kHelpLeft + NuzzGame::kHelpRight) / 2;
+	const int helpY = (NuzzGame::kHelpTop + NuzzGame::kHelpBottom) / 2;
+	const int closed = NuzzGame::kClosed;
+	const struct Case {
+		const char *what;
+		Common::String script;
+		bool lid[4], wait[4];
+		int shown[4], hidden[4]; // at the baskets' middle once the game has returned
+		bool help;
+	} cases[] = {
+		{ "no match, the second picked during the first voice", cdiClickBasket(500, 0) + cdiClickBasket(750, 1) + "3000 quit\n",
+		  { true, true, false, false }, { false, true, false, false }, { closed, closed, closed, closed },
+		  { closed, closed, closed, closed }, false },
+		{ "a match", cdiClickBasket(500, 0) + cdiClickBasket(1300, 3) + "3000 quit\n", { true, false, false, true },
+		  { false, false, false, false }, { 0, closed, closed, 0 }, { 0, closed, closed, 0 }, false },
+		{ "the help", cdiClickAt(500, helpX, helpY) + "3000 quit\n", {}, {}, { closed, closed, closed, closed },
+		  { closed, closed, closed, closed }, true },
+	};
+	for (const Case &c : cases) {
+		NuzzCDiRun run;
+		NuzzCDiWatch watch;
+		watch.e = &run.rig.festrel();
+		run.rig.host().system().setFrameHook(&NuzzCDiWatch::hook, &watch);
+		int shown[4] = {}, hidden[4] = {};
+		bool helpOver = false;
+		run.play(c.script, [&](FestrelEngine &e) {
+			for (int k = 0; k < 4; k++) {
+				shown[k] = basketPixel(e, true, k, 16);
+				hidden[k] = basketPixel(e, false, k, 16);
+			}
+			helpOver = !e._nuzzHelpPlaying && !e._nuzzBlinkTimers[1];
+		});
+		run.rig.host().system().setFrameHook(nullptr, nullptr);
+		for (int k = 0; k < 4; k++) {
+			EXPECT_EQ(watch.lidSeen[k], c.lid[k]) << c.what << " " << k;
+			EXPECT_EQ(watch.waitSeen[k], c.wait[k]) << c.what << " " << k;
+			EXPECT_EQ(shown[k], c.shown[k]) << c.what << " " << k;
+			EXPECT_EQ(hidden[k], c.hidden[k]) << c.what << " " << k;
+		}
+		EXPECT_EQ(watch.helpPlayed, c.help) << c.what;
+		EXPECT_EQ(watch.mostTriggers, c.help ? 2 : 0) << c.what;
+		EXPECT_EQ(watch.leaveBlinked, c.help) << c.what;
+		EXPECT_TRUE(helpOver) << c.what;
+	}
+}
+
+// Without the disc stream system "nuzz.rtf" cannot be opened: the game warns and is played
+// without voices.
+TEST(QuonGameNuzz, CDiWithoutTheRealTimeFile) {
+	NuzzCDiRun run;
+	run.discStream = false;
+	Testing::WarningLog log("FestrelEngine::");
+	run.play(cdiClickBasket(500, 0) + cdiClickBasket(1000, 3) + cdiClickBasket(1500, 1) + cdiClickBasket(2000, 2) +
+	         "5000 quit\n");
+	EXPECT_EQ(run.result, 16);
+	ASSERT_EQ(log.messages.size(), 2u);
+	EXPECT_STREQ(log.messages[0].c_str(), "FestrelEngine::openRtf(): The disc stream is not initialized");
+	EXPECT_STREQ(log.messages[1].c_str(), "FestrelEngine::loadNuzzBgPic(): The real-time file could not be opened");
+}
+
+// Eleven presses on basket 2 while a pair that does not match waits for its second voice (the
+// voices last 1.2 s here): ten
+// are queued and taken one by one once the pair has closed (open, put back, ...), so basket 2
+// ends closed; the eleventh would have left it open.
+TEST(QuonGameNuzz, CDiPressesBeyondTenAreDropped) {
+	NuzzGame game;
+	game.voicePictures = 30; // 1.2 s
+	NuzzCDiRun run(game);
+	NuzzCDiWatch watch;
+	watch.e = &run.rig.festrel();
+	run.rig.host().system().setFrameHook(&NuzzCDiWatch::hook, &watch);
+	const int x = NuzzGame::basketX(2) + 16, y = NuzzGame::basketY(2) + 16;
+	Common::String script = cdiClickBasket(500, 0) + cdiClickBasket(2200, 1) + Common::String::format("2400 move %d %d\n", x, y);
+	for (int i = 0; i < 11; i++)
+		script += Common::String::format("%d click %d %d\n", 2500 + 90 * i, x, y);
+	run.play(script + "8000 quit\n");
+	run.rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_EQ(watch.mostQueued, 10);
+	EXPECT_EQ(run.record.first, -1);
+	EXPECT_EQ(run.record.firstActive, 0);
+	EXPECT_TRUE(watch.lidSeen[2]);
+}
+
+// The whole CD-i game: from the entrance along the booths' right arrows to Nuzz's booth, its
+// door into the game, the board won by the host mouse, the letter, and back to Nuzz's booth.
+// The voices are short here.
+TEST(QuonGameNuzz, CDiWalkFromTheBoothDoorToTheLetter) {
+	QuonRig rig(kEditionFestrelCDi);
+	NuzzGame game;
+	game.voicePictures = 2;
+	game.writeCDi(rig.host());
+	auto click = [](uint32 ms, const HotSpotPoint &p) { return cdiClickAt(ms, p.x, p.y); };
+	Common::String script = click(1500, kCDiEntranceRight) + click(2200, kCDiBoothRight) + click(2900, kCDiBoothRight) +
+	                        click(3600, kCDiBoothRight) + click(4300, kCDiBoothDoor);
+	// The fresh board's layout is the deal's: every pairing of the four baskets in turn wins it.
+	const int pairs[6][2] = { { 0, 1 }, { 2, 3 }, { 0, 2 }, { 1, 3 }, { 0, 3 }, { 1, 2 } };
+	for (int i = 0; i < 6; i++)
+		script += cdiClickBasket(6000 + 800 * i, pairs[i][0]) + cdiClickBasket(6400 + 800 * i, pairs[i][1]);
+	script += "11500 quit\n";
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	struct Walk {
+		FestrelEngine *e;
+		// The screens shown: booth and the show before it.
+		Common::Array<std::pair<int16, int16>> screens;
+		int16 mostRemoved = 0;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Walk &w = *(Walk *)refCon;
+			const std::pair<int16, int16> now(w.e->_currentBooth, w.e->_previousShow);
+			if (now.first && (w.screens.empty() || w.screens.back() != now))
+				w.screens.push_back(now);
+			int16 removed = 0;
+			for (int k = 0; k < 4; k++)
+				removed = (int16)(removed + w.e->_nuzz.removed[k]);
+			w.mostRemoved = MAX(w.mostRemoved, removed);
+		}
+	} walk = { &rig.festrel(), {}, 0 };
+	rig.host().system().setFrameHook(&Walk::hook, &walk);
+	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	// Nuzz's booth comes back after the letter (show 16).
+	const std::pair<int16, int16> expected[] = { { 9, 0 }, { 3, 9 }, { 4, 3 }, { 5, 4 }, { 6, 5 }, { 6, 16 } };
+	ASSERT_EQ(walk.screens.size(), ARRAYSIZE(expected));
+	for (uint i = 0; i < ARRAYSIZE(expected); i++) {
+		EXPECT_EQ(walk.screens[i].first, expected[i].first) << i;
+		EXPECT_EQ(walk.screens[i].second, expected[i].second) << i;
+	}
+	EXPECT_EQ(walk.mostRemoved, 4);
+}

@@ -6,49 +6,22 @@
 
 #include "common/endian.h"
 #include "common/memstream.h"
+#include "common/textconsole.h"
 
+#include "quon/festrel/booths/nuzz_level.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/xplib.h"
 
 namespace Festrel {
 
 using namespace Quon;
+using namespace Festrel::Nuzz;
 
 namespace {
 
-const int16 kNuzzsBooth = 6;
 const int16 kVoiceSets = 10;
 const int16 kVoices = 16;
 const int16 kNoVoice = 16;
-
-// Offsets of the level record.
-enum {
-	kLevelBaskets = 0,
-	kLevelClosedPic = 2,
-	kLevelOpenPic = 4,
-	kLevelWaitPic = 6,
-	kLevelWaitX = 10,
-	kLevelWaitY = 12,
-	kLevelBasketX = 18,
-	kLevelBasketY = 66,
-	kLevelColors = 114,
-	kLevelHelpSpot = 116,
-	kLevelHelpNormal = 124,
-	kLevelHelpLit = 128,
-	kLevelBlinkPeriod = 132,
-	kLevelLeaveSpot = 134,
-	kLevelLeaveNormal = 142,
-	kLevelLeaveLit = 146,
-	kLevelSoundOpened = 152,
-	kLevelSoundFirstClosed = 154,
-	kLevelSoundSecondClosed = 156,
-	kLevelSoundMatched = 158,
-	kLevelRecordBytes = 160
-};
-
-FestrelEngine *engine() {
-	return static_cast<FestrelEngine *>(Quon::g_engine);
-}
 
 // The state's words in record order.
 template<typename State, typename Visit>
@@ -104,10 +77,16 @@ void FestrelEngine::readNuzzState(const byte *in, NuzzState &state) {
 }
 
 int16 FestrelEngine::nuzzGame(int16) {
-	// The disc edition of the game is not there yet: the booth opens again.
-	if (_isCDi)
-		return kNuzzsBooth;
 	GameArea &area = _games[kNuzz];
+	if (_isCDi) {
+		// The disc edition keeps the game's members in the booths archive.
+		area.lib = _mainLib;
+		if (initNuzz())
+			playNuzz();
+		cleanUpNuzz();
+		area.lib = nullptr;
+		return _nuzzNextShow;
+	}
 	if (!openQUONLib(&area.lib, &area.callbacks, assetPath("nuzz.qnb")))
 		return _nuzzNextShow;
 	const int16 inactivity = _xp->setInactivityTimer(30);
@@ -120,7 +99,10 @@ int16 FestrelEngine::nuzzGame(int16) {
 }
 
 bool FestrelEngine::initNuzz() {
-	_nuzzPendingSounds = 0;
+	if (_isCDi)
+		initNuzzCDi();
+	else
+		_nuzzPendingSounds = 0;
 	if (!loadNuzzBgPic())
 		return false;
 	if (!vLoad((byte *)_nuzzVoiceOrders, "NuzzGlobal")) {
@@ -149,6 +131,19 @@ bool FestrelEngine::initNuzz() {
 }
 
 bool FestrelEngine::loadNuzzBgPic() {
+	if (_isCDi) {
+		if (!getQUONGroup(_games[kNuzz].lib, 0x4D00, 1))
+			return false;
+		_nuzzBgGroup = 0x4D00;
+		_nuzzBackground = memberAddr(_games[kNuzz].lib, 0x4D01);
+		_nuzzStreamFailed = 0;
+		if (!openRtf(&_nuzzRtf, "nuzz.rtf", 0xBC29, _nuzzRtfBuffers[0], _nuzzRtfBuffers[1], _nuzzRtfBuffers[2],
+		             &_nuzzBufferSet)) {
+			warning("FestrelEngine::loadNuzzBgPic(): The real-time file could not be opened");
+			_nuzzStreamFailed = 1;
+		}
+		return true;
+	}
 	if (_displayMode != 0 && _displayMode != 1)
 		return false;
 	const int16 group = (int16)(_displayMode == 0 ? 0x100 : 0x200);
@@ -160,6 +155,8 @@ bool FestrelEngine::loadNuzzBgPic() {
 }
 
 void FestrelEngine::unloadNuzzBgPic() {
+	if (_isCDi)
+		closeRtf(&_nuzzRtf);
 	if (_nuzzBgGroup)
 		freeQUONGroup(_games[kNuzz].lib, _nuzzBgGroup, 1);
 	_nuzzBgGroup = 0;
@@ -177,7 +174,7 @@ int16 FestrelEngine::nuzzWord(int offset) const {
 
 bool FestrelEngine::loadNuzzLevel() {
 	QUONLib *lib = _games[kNuzz].lib;
-	const int16 group = (int16)(0x300 + (_nuzz.level - 1) * 0x100);
+	const int16 group = (int16)((_isCDi ? 0x4E00 : 0x300) + (_nuzz.level - 1) * 0x100);
 	if (!getQUONGroup(lib, group, 1))
 		return false;
 	_nuzzLevelGroup = group;
@@ -187,9 +184,18 @@ bool FestrelEngine::loadNuzzLevel() {
 		_nuzzLevel = nullptr;
 		return false;
 	}
+	if (_isCDi)
+		loadNuzzLevelTimesCDi();
 	_nuzzClosedPic = memberAddr(lib, nuzzWord(kLevelClosedPic));
 	_nuzzOpenPic = memberAddr(lib, nuzzWord(kLevelOpenPic));
 	_nuzzWaitPic = memberAddr(lib, nuzzWord(kLevelWaitPic));
+	if (_isCDi) {
+		if (!_nuzzClosedPic || !_nuzzOpenPic)
+			return false;
+		_nuzzBasketWidth = pictureShort(_nuzzClosedPic, kPictureWidth);
+		_nuzzBasketHeight = pictureShort(_nuzzClosedPic, kPictureHeight);
+		return true;
+	}
 	uint32 largest = 0;
 	for (const byte *pic : { _nuzzClosedPic, _nuzzOpenPic, _nuzzWaitPic }) {
 		if (pic)
@@ -207,12 +213,19 @@ bool FestrelEngine::loadNuzzLevel() {
 
 void FestrelEngine::unloadNuzzResources() {
 	QUONLib *lib = _games[kNuzz].lib;
-	_xp->hideCursor();
-	freeQUONGroup(lib, (int16)(0xD00 + _nuzzVoiceSet * 0x100), 1);
+	if (_isCDi) {
+		QuonEngine::hideCursor();
+		if (!_nuzzLevel)
+			warning("FestrelEngine::unloadNuzzResources(): No level is loaded");
+		deleteIntNode(&_nuzzNode);
+	} else {
+		_xp->hideCursor();
+		freeQUONGroup(lib, (int16)(0xD00 + _nuzzVoiceSet * 0x100), 1);
+	}
 	if (_nuzzLevelGroup)
 		freeQUONGroup(lib, _nuzzLevelGroup, 1);
 	_nuzzLevelGroup = 0;
-	_nuzzLevel = _nuzzClosedPic = _nuzzOpenPic = _nuzzWaitPic = nullptr;
+	_nuzzLevel = _nuzzClosedPic = _nuzzOpenPic = _nuzzWaitPic = _nuzzLidPic = nullptr;
 }
 
 bool FestrelEngine::initNuzzLevel() {
@@ -264,6 +277,13 @@ void FestrelEngine::drawNuzzLevel() {
 	_nuzzLeave = 0;
 	_nuzzPointerX = 192;
 	_nuzzPointerY = 120;
+	if (_isCDi) {
+		drawNuzzLevelCDi();
+		saveNuzzRanges();
+		_curIntState->ticks = _nuzzFieldsPer30s;
+		_curIntState->tickStep = -1;
+		return;
+	}
 
 	waitEvent(kXPEventTimer);
 	_xp->stopCycle();
@@ -280,11 +300,20 @@ void FestrelEngine::drawNuzzLevel() {
 	_xp->setCursorPos(192, 120);
 	_xp->setCursorColor(0, 0, 255);
 	_xp->showCursor();
+	saveNuzzRanges();
+}
 
+void FestrelEngine::saveNuzzRanges() {
 	const int offsets[4] = { kLevelHelpNormal, kLevelHelpLit, kLevelLeaveNormal, kLevelLeaveLit };
 	for (int r = 0; r < 4; r++) {
 		_nuzzRanges[r][0] = (int16)(nuzzWord(offsets[r]) + 128);
 		_nuzzRanges[r][1] = (int16)(nuzzWord(offsets[r] + 2) + 128);
+		if (_isCDi) {
+			const int count = nuzzRangeCountCDi(r, "drawNuzzLevel");
+			for (int i = 0; i < count; i++)
+				_nuzzPackedColors[r][i] = getPackedColor((uint16)(_nuzzRanges[r][0] + i));
+			continue;
+		}
 		const int16 count = nuzzRangeCount(r);
 		if (count > 0)
 			_xp->getPalette(_nuzzRanges[r][0], count, _nuzzSavedColors[r]);
@@ -304,10 +333,16 @@ const byte *FestrelEngine::nuzzSlotPicture(int16 slot) const {
 }
 
 void FestrelEngine::drawAllBaskets() {
-	_xp->fillDisplay(0, 0);
+	if (!_isCDi)
+		_xp->fillDisplay(0, 0);
 	for (int16 k = 0; k < nuzzBasketCount(); k++) {
 		if (_nuzz.removed[k])
 			continue;
+		if (_isCDi) {
+			drawPic(const_cast<byte *>(nuzzSlotPicture(k)), viewPortAt(0), nuzzWord(kLevelBasketX + 2 * k),
+			        nuzzWord(kLevelBasketY + 2 * k));
+			continue;
+		}
 		displayPic(nuzzSlotPicture(k), nuzzWord(kLevelBasketX + 2 * k), nuzzWord(kLevelBasketY + 2 * k), 0);
 	}
 }
@@ -354,7 +389,9 @@ int16 FestrelEngine::findBasket(int16 x, int16 y) {
 		// The open picture may be smaller than the closed one the area is measured by.
 		if (!pic || x - bx >= pictureShort(pic, kPictureWidth) || y - by >= pictureShort(pic, kPictureHeight))
 			continue;
-		if (getPixel(pic, (int16)(y - by), (int16)(x - bx)) != 0)
+		const uint16 pixel = _isCDi ? readPix(const_cast<byte *>(pic), (int16)(x - bx), (int16)(y - by))
+		                            : getPixel(pic, (int16)(y - by), (int16)(x - bx));
+		if (pixel != 0)
 			return i;
 	}
 	return -1;
@@ -408,6 +445,10 @@ bool FestrelEngine::handleBasketSelect(int16 x, int16 y) {
 }
 
 void FestrelEngine::resolveNuzzSelection() {
+	if (_isCDi) {
+		resolveNuzzSelectionCDi();
+		return;
+	}
 	if (_nuzz.firstPickVoice == _nuzz.secondPickVoice) {
 		_nuzz.removed[_nuzz.firstPick] = _nuzz.removed[_nuzz.secondPick] = 1;
 		handleNuzzMatch();
@@ -430,11 +471,21 @@ void FestrelEngine::resolveNuzzSelection() {
 }
 
 void FestrelEngine::handleNuzzMatch() {
-	playSoundMapNuzz(nuzzWord(kLevelSoundMatched));
-	if (_nuzz.remaining == 2) {
+	const bool last = _nuzz.remaining == 2;
+	if (last) {
 		_nuzzLeave = 1;
 		_nuzz.newLevel = 1;
 		_nuzz.level = (int16)MIN<int>(_nuzz.level + 1, 10);
+	}
+	if (_isCDi) {
+		handleNuzzMatchCDi(last);
+		_nuzz.firstPick = _nuzz.secondPick = -1;
+		_nuzz.remaining = (int16)(_nuzz.remaining - 2);
+		_nuzzReady = 1;
+		return;
+	}
+	playSoundMapNuzz(nuzzWord(kLevelSoundMatched));
+	if (last) {
 		_xp->fillDisplay(0, 0);
 	} else {
 		drawBasket(_nuzz.firstPick, _nuzzOpenPic);
@@ -497,7 +548,7 @@ void FestrelEngine::nuzzHandleActionButton(int16 x, int16 y) {
 void FestrelEngine::nuzzUpdateHotSpots(int16 x, int16 y) {
 	if (!_nuzzBlinkTimers[0]) {
 		if (insideNuzzSpot(0, x, y)) {
-			if (!_nuzzHelpPlaying)
+			if (!_nuzzHelpPlaying || _isCDi)
 				setNuzzColors(0);
 		} else if (!_nuzzHelpPlaying) {
 			restoreNuzzColors(0);
@@ -529,11 +580,17 @@ void FestrelEngine::setNuzzRange(int16 spot, int lit) {
 }
 
 void FestrelEngine::setNuzzColors(int16 spot) {
-	setNuzzRange(spot, 1);
+	if (_isCDi)
+		setNuzzRangeCDi(spot, 1, "setNuzzColors");
+	else
+		setNuzzRange(spot, 1);
 }
 
 void FestrelEngine::restoreNuzzColors(int16 spot) {
-	setNuzzRange(spot, 0);
+	if (_isCDi)
+		setNuzzRangeCDi(spot, 0, "restoreNuzzColors");
+	else
+		setNuzzRange(spot, 0);
 }
 
 void FestrelEngine::playSoundMapNuzz(int16 sound) {
@@ -562,6 +619,10 @@ void FestrelEngine::stopSoundNuzz() {
 }
 
 void FestrelEngine::playNuzz() {
+	if (_isCDi) {
+		playNuzzCDi();
+		return;
+	}
 	_nuzzNextShow = kWinALetter;
 	while (!shouldQuit() && !_nuzzLeave) {
 		uint32 value = 0;
@@ -636,12 +697,16 @@ void FestrelEngine::handleNuzzEvent(int16 type, uint32 value) {
 void FestrelEngine::cleanUpNuzz() {
 	_xp->freeMem(_nuzzWorkBuffer);
 	_nuzzWorkBuffer = nullptr;
-	vSave((const byte *)_nuzzVoiceOrders, kNuzzGlobalBytes, "NuzzGlobal");
+	if (!vSave((const byte *)_nuzzVoiceOrders, kNuzzGlobalBytes, "NuzzGlobal") && _isCDi)
+		warning("FestrelEngine::cleanUpNuzz(): The Nuzz global state could not be saved");
 	byte record[kNuzzStateBytes];
 	writeNuzzState(_nuzz, record);
-	vSave(record, kNuzzStateBytes, "Nuzz");
+	if (!vSave(record, kNuzzStateBytes, "Nuzz") && _isCDi)
+		warning("FestrelEngine::cleanUpNuzz(): The Nuzz state could not be saved");
 	unloadNuzzResources();
 	unloadNuzzBgPic();
+	if (_isCDi)
+		return;
 	_xp->stopCycle();
 	_xp->fillDisplay(0, 0);
 	_xp->updateDisplay();
