@@ -154,6 +154,7 @@ void FestrelEngine::initCallbacks() {
 	_nuzzTypeLoadCallbacks[25] = swapNuzzFirstWordCb;
 	_nuzzTypeLoadCallbacks[26] = swapNuzzAllWordsCb;
 	fillPraxCallbacks();
+	fillTolverCallbacks();
 }
 
 bool FestrelEngine::setUpScreen() {
@@ -198,6 +199,7 @@ void FestrelEngine::gameMain() {
 		if (_isCDi) {
 			initCallbacksCDi();
 			fillPraxCallbacks();
+			fillTolverCallbacks();
 			const uint32 right[3] = { 0x20C90000, 0x20CA0000, 0x20CB0000 };
 			const uint32 wrong[3] = { 0x20CC0000, 0x20CD0000, 0x20CE0000 };
 			for (int i = 0; i < 3; i++) {
@@ -414,8 +416,6 @@ bool FestrelEngine::waitEvent(int16 type) {
 	return false;
 }
 
-// The mini-games are not written yet: each goes straight back to its booth.
-int16 FestrelEngine::tolverGame(int16) { return boothOf(kZimmGame + 4); }
 
 // The award itself comes with the letter prize; the way back is the booth of the game.
 int16 FestrelEngine::winALetter(int16 previousId) {

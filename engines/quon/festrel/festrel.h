@@ -495,7 +495,7 @@ public:
 		int16 mode = 0;
 		int16 kind = 0;
 		int16 frameIndex = 0;
-		const byte *animation = nullptr; // 6-byte entries: duration, picture reference
+		const byte *animation = nullptr; // 6-byte entries: picture reference, duration
 		int32 input = 0;
 		int32 x = 0, y = 0;
 		int32 previousX = 0, previousY = 0;
@@ -567,6 +567,56 @@ public:
 	// Hit boxes (x, y, width, height) of the car and by kind.
 	Common::Rect _tolverCarBox;
 	Common::Array<Common::Rect> _tolverSatBoxes, _tolverAstBoxes;
+	// The side show and its set-up and clean-up; the level and scene groups of a level.
+	bool initTolver();
+	void cleanUpTolver();
+	bool initTolverLevel(int16 level, int16 scene);
+	void termTolverLevel(int16 level, int16 scene);
+	int16 playTolver();
+	void drawFlyingObjects();
+	void getTolverSoundInfo(Quon::QUONLib *lib, int16 member, SoundInfo *info, byte priority);
+	void maintainTolverSound();
+	// A game-group member by its PC number (the CD-i archive numbers those from 16 on one lower).
+	int16 tolverMember(int16 pcMember) const;
+	// The current picture of an entity's animation, or null.
+	byte *tolverPicture(const TolverEntityState &e) const;
+	// Reads the loaded level and scene members into the tables above; false when they do not
+	// hold what the descriptor counts.
+	bool readTolverTables(int16 levelGroup, int16 sceneGroup);
+	// Load callbacks of the animation frame lists, help objects and level descriptor.
+	void swapTolverFrameArray();
+	void swapTolverHelpEntry();
+	void swapTolverThresholds();
+	void fillTolverCallbacks();
+	// The scene a mini-game starts on (used by the balloon game too): PC both planes, the
+	// colours, cycles and frame rate; CD-i the view ports, the fade and the first flip.
+	struct GameScene {
+		byte *backdrop, *colors;
+		uint32 colorsSize;
+		byte *cycle;
+		Quon::XPCycleState *cycles;
+		int16 frameRate;
+	};
+	// Draws the moving objects over the backdrop; gives the CD-i inactivity limit (0 on the PC).
+	int32 showGameScene(const GameScene &scene, void (FestrelEngine::*draw)());
+	// The CD-i sound slots of the balloon and asteroid games, once per game frame.
+	void maintainSoundSlots(SoundInfo *&current, SoundInfo *&loop, SoundInfo *&pending, SoundInfo *&pendingLoop);
+	bool _tolverGroupLoaded = false;
+	byte *_tolverBackdrop = nullptr;
+	byte *_tolverHelpObjects = nullptr, *_tolverHelpSequence = nullptr;
+	byte *_tolverLevelDesc = nullptr;
+	byte *_tolverColors = nullptr, *_tolverCycle = nullptr;
+	uint32 _tolverColorsSize = 0;
+	byte _tolverSoundSequence = 0;
+	int16 _tolverShowHelp = 1;
+	int16 _tolverHelpOpen = 0;
+	Quon::DsFile _tolverHelpFile;
+	Quon::DsBufferSet _tolverHelpSet;
+	byte *_tolverHelpBuffers[2] = {};
+	int16 _tolverFlashPeriod = 0, _tolverFlashCounter = 0;
+	int32 _tolverIdleLimit = 0, _tolverIdleCount = 0;
+	Quon::ControllerRecord _tolverController;
+	Quon::XPCycleState _tolverCycles[4];
 
 	// --- Help screens ---
 	// The Tolver game's help screen (0: leave the game, 1: play, -1: the host asked to quit).

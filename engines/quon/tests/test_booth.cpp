@@ -89,7 +89,6 @@ TEST(QuonBoothBarker, GamesAndTheLetterLeadBackToTheirBooth) {
 		FestrelEngine::SideShow show;
 		int16 previous, next;
 	} cases[] = {
-		{ &FestrelEngine::tolverGame, 7, 7 },
 		{ &FestrelEngine::winALetter, 10, 3 },  { &FestrelEngine::winALetter, 15, 8 },
 		{ &FestrelEngine::winALetter, 9, 9 },   { &FestrelEngine::winALetter, 16, 9 },
 	};

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless-system.h"
+#include "common/config-manager.h"
 #include "common/endian.h"
 
+#include "fixtures/booth_cdi.h"
+#include "fixtures/booth_level.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/tolver_level.h"
 #include "quon/festrel/festrel.h"
+#include "quon/xplib/events.h"
 #include "quon/xplib/xplib.h"
 
 using namespace Quon;
@@ -350,3 +355,357 @@ TEST(QuonTolverRules, ProgressRecord) {
 }
 
 } // End of anonymous namespace
+
+// --- The game on synthetic archives ---
+
+namespace {
+
+// A PC engine with its platform, record store and the archive written.
+struct TolverPC {
+	QuonRig rig{ kEditionFestrelPC };
+	XpLib &xp;
+	FestrelEngine &e;
+	explicit TolverPC(const TolverArchive &archive = TolverArchive()) : xp(rig.startPlatform(true)), e(rig.festrel()) {
+		EXPECT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+		archive.writePC(rig.host());
+	}
+	// The booth's timer that the game waits for, as when the player chose it.
+	void chosen() { xp.postEvent(kXPEventTimer, 0, nullptr); }
+	bool save(const int16 r[3]) {
+		byte bytes[6];
+		for (int i = 0; i < 3; i++)
+			WRITE_UINT16(bytes + 2 * i, (uint16)r[i]);
+		return e.vSave(bytes, 6, "TolverBE");
+	}
+};
+
+// The stored record of an engine, or -1s.
+Common::Array<int16> tolverRecord(FestrelEngine &e) {
+	byte bytes[16];
+	Common::Array<int16> out(3, -1);
+	if (e.vLoad(bytes, "TolverBE"))
+		for (int i = 0; i < 3; i++)
+			out[i] = (int16)READ_UINT16(bytes + 2 * i);
+	return out;
+}
+
+Common::String clickAt(uint32 ms, const HotSpotPoint &p) {
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 50, p.x, p.y);
+}
+
+} // End of anonymous namespace
+
+// From the entrance to Tolver's booth, through its door into the game: the mouse pushed up
+// steers the car to the top, where both satellites stand; the car flies off, the letter's
+// show leads back to the booth; the next level and scene are stored.
+TEST(QuonTolverGame, PCEnteredThroughTheBoothDoorAndWon) {
+	QuonRig rig(kEditionFestrelPC);
+	BoothGamePC booths;
+	booths.rightArrows = true;
+	booths.write(rig.host());
+	TolverArchive().writePC(rig.host());
+	struct Watch {
+		FestrelEngine *e;
+		bool played = false, backFromLetter = false;
+		Common::Array<int16> record;
+		static void hook(Backends::HeadlessSystem &, void *refCon) {
+			Watch *w = (Watch *)refCon;
+			FestrelEngine &e = *w->e;
+			w->played |= e._tolverLevelDesc != nullptr;
+			if (!w->backFromLetter && e._currentBooth == 7 && e._previousShow == FestrelEngine::kWinALetter) {
+				w->backFromLetter = true;
+				w->record = tolverRecord(e);
+			}
+		}
+	} watch{ &rig.festrel(), false, false, {} };
+	Common::String script = clickAt(1000, kEntranceRight);
+	for (int i = 0; i < 4; i++)
+		script += clickAt(1600 + 600 * i, kBoothRight);
+	script += clickAt(4000, kBoothDoor) + "7000 move 160 20\n14000 quit\n";
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	ConfMan.setBool("extended_viewport", true);
+	rig.host().system().setFrameHook(&Watch::hook, &watch);
+	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
+	rig.host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_TRUE(watch.played);
+	ASSERT_TRUE(watch.backFromLetter);
+	ASSERT_EQ(watch.record.size(), 3u);
+	EXPECT_EQ(watch.record[0], 0);
+	EXPECT_EQ(watch.record[1], 1);
+	EXPECT_EQ(watch.record[2], 1);
+}
+
+// The show from the saved record: won by the controller pushed up (16, the next level and
+// scene stored; level 9 stays, scene 9 wraps), or ended by a host quit (0, the catches kept).
+// Catches restored beyond the level's satellites count only those there are; a record with a
+// level out of the ten starts afresh.
+TEST(QuonTolverGame, PCShowsFromTheRecord) {
+	const struct Case {
+		const char *name;
+		int16 saved[3]; // caught, level, scene; caught -1: no record
+		const char *script;
+		int16 result;
+		int16 after[3];
+	} cases[] = {
+		{ "first visit", { -1, 0, 0 }, "20000 quit\n", 16, { 0, 1, 1 } },
+		{ "one caught before", { 1, 0, 0 }, "20000 quit\n", 16, { 0, 1, 1 } },
+		{ "scene 9 wraps", { 0, 4, 9 }, "20000 quit\n", 16, { 0, 5, 0 } },
+		{ "level 9 stays", { 0, 9, 3 }, "20000 quit\n", 16, { 0, 9, 4 } },
+		{ "more caught than there are", { 7, 2, 2 }, "20000 quit\n", 16, { 0, 3, 3 } },
+		{ "level out of range", { 1, 12, 0 }, "20000 quit\n", 16, { 0, 1, 1 } },
+		{ "quit during play", { 1, 2, 3 }, "600 quit\n", 0, { 1, 2, 3 } },
+	};
+	for (const Case &c : cases) {
+		TolverPC r;
+		if (c.saved[0] >= 0) {
+			ASSERT_TRUE(r.save(c.saved));
+		}
+		r.chosen();
+		r.xp.postEvent(kXPEventJoystick, 0xFFFF, nullptr); // up
+		ASSERT_TRUE(r.rig.host().loadEventScript(c.script));
+		EXPECT_EQ(r.e.tolverGame(7), c.result) << c.name;
+		EXPECT_LT(r.rig.host().millis(), 20000u) << c.name;
+		const Common::Array<int16> after = tolverRecord(r.e);
+		for (int i = 0; i < 3; i++)
+			EXPECT_EQ(after[i], c.after[i]) << c.name << " " << i;
+		EXPECT_EQ(r.e._games[FestrelEngine::kTolver].lib, nullptr) << c.name;
+		EXPECT_TRUE(r.e._tolverEntities.empty()) << c.name;
+		EXPECT_EQ(r.e._tolverLevelDesc, nullptr) << c.name;
+	}
+}
+
+// The catches of an unfinished visit come back as the first satellites of the list, caught.
+TEST(QuonTolverGame, ReEntryRestoresTheCatches) {
+	TolverArchive a;
+	a.satellites = 4;
+	TolverPC r(a);
+	const int16 saved[3] = { 3, 5, 6 };
+	ASSERT_TRUE(r.save(saved));
+	r.chosen();
+	ASSERT_TRUE(r.e.initTolver());
+	EXPECT_EQ(r.e._tolverCaught, 3);
+	for (int i = 0; i < 4; i++)
+		EXPECT_EQ(r.e._tolverEntities[i]->mode, i < 3 ? Entity::kCaught : Entity::kSatellite) << i;
+	r.e.cleanUpTolver();
+	const Common::Array<int16> after = tolverRecord(r.e);
+	EXPECT_EQ(after[0], 3);
+	EXPECT_EQ(after[1], 5);
+	EXPECT_EQ(after[2], 6);
+}
+
+// A game that cannot start goes back to the booth, saves nothing and closes its archive.
+TEST(QuonTolverGame, StartFailures) {
+	const struct Case {
+		const char *name;
+		int16 kinds;
+		int descriptorBytes;
+		int16 extraLanes;
+	} cases[] = {
+		{ "no satellite kinds", 0, 24, 0 },
+		{ "short level descriptor", 1, 10, 0 },
+		{ "more lanes than the tables hold", 1, 24, 1 },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelPC);
+		XpLib &xp = rig.startPlatform(true);
+		FestrelEngine &e = rig.festrel();
+		ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+		TolverArchive a;
+		a.satKinds = c.kinds;
+		a.descriptorBytes = c.descriptorBytes;
+		a.extraLanes = c.extraLanes;
+		a.writePC(rig.host());
+		xp.postEvent(kXPEventTimer, 0, nullptr);
+		ASSERT_TRUE(rig.host().loadEventScript("5000 quit\n"));
+		Testing::WarningLog log("FestrelEngine::");
+		EXPECT_EQ(e.tolverGame(7), 7) << c.name;
+		EXPECT_FALSE(log.messages.empty()) << c.name;
+		EXPECT_EQ(tolverRecord(e)[0], -1) << c.name;
+		EXPECT_EQ(e._games[FestrelEngine::kTolver].lib, nullptr) << c.name;
+		EXPECT_EQ(e._tolverLevelDesc, nullptr) << c.name;
+	}
+}
+
+// Level data is read only as far as its members hold: a path claiming more points than its
+// member holds is cut to them, an animation without its end entry ends at its last entry.
+TEST(QuonTolverGame, LevelDataIsBoundedByItsMembers) {
+	const struct Case {
+		const char *name;
+		int satClaim;
+		bool animsEnded;
+		int16 points;     // the satellite path's count after the set-up
+		int16 animFrames; // entries of the car's animation before its end
+		bool warned;
+	} cases[] = {
+		{ "whole level", -1, true, 80, 2, false },
+		{ "path claiming more points", 5000, true, 80, 2, true },
+		{ "path claiming fewer points", 3, true, 3, 2, false },
+		{ "animations without an end", -1, false, 80, 1, true },
+	};
+	for (const Case &c : cases) {
+		TolverArchive a;
+		a.satClaim = c.satClaim;
+		a.animsEnded = c.animsEnded;
+		TolverPC r(a);
+		r.chosen();
+		Testing::WarningLog log("FestrelEngine::");
+		ASSERT_TRUE(r.e.initTolver()) << c.name;
+		EXPECT_EQ(!log.messages.empty(), c.warned) << c.name;
+		ASSERT_EQ(r.e._tolverSatPaths.size(), 1u);
+		EXPECT_EQ((int16)READ_UINT16(r.e._tolverSatPaths[0][0]), c.points) << c.name;
+		const byte *anim = r.e._tolverCarAnims[0];
+		ASSERT_NE(anim, nullptr) << c.name;
+		int16 frames = 0;
+		while (READ_UINT32(anim + 6 * frames) != 0)
+			frames++;
+		EXPECT_EQ(frames, c.animFrames) << c.name;
+		// A satellite flies its points and no further.
+		ASSERT_TRUE(r.e.spawnSatellite());
+		Entity &sat = *r.e._tolverEntities[0];
+		int steps = 1;
+		while (sat.active() && steps < 200) {
+			r.e.moveTolverEntities(false, false);
+			steps += sat.active();
+		}
+		EXPECT_EQ(steps, c.points) << c.name;
+		r.e.cleanUpTolver();
+	}
+}
+
+// Boxes stand at the entity's position plus the rectangle's and its picture's offsets.
+TEST(QuonTolverGame, HitBoxesFollowThePictureOffsets) {
+	const struct Case {
+		int16 pictureY;
+		int32 carY;
+		bool caught;
+	} cases[] = {
+		{ 0, 0x2600, true },   // satellite 40..48 against the car 38..54
+		{ 20, 0x2600, false }, // 60..68
+		{ 20, 0x3400, true },  // the car at 52..68
+		{ -20, 0x2600, false }, // 20..28
+	};
+	for (const Case &c : cases) {
+		TolverArchive a;
+		a.satPictureY = c.pictureY;
+		TolverPC r(a);
+		r.chosen();
+		ASSERT_TRUE(r.e.initTolver());
+		ASSERT_TRUE(r.e.spawnSatellite());
+		r.e.tolverCar()->y = c.carY;
+		r.e.tolverHitTests();
+		EXPECT_EQ(r.e._tolverCaught, c.caught ? 1 : 0) << c.pictureY << " " << c.carY;
+		r.e.cleanUpTolver();
+	}
+}
+
+// The PC scene: the backdrop's plane under the car and a flying satellite.
+TEST(QuonTolverGame, PCDrawsTheFlyingObjects) {
+	TolverArchive a;
+	a.satPoint = { 100, 80 };
+	TolverPC r(a);
+	r.chosen();
+	ASSERT_TRUE(r.e.initTolver());
+	ASSERT_TRUE(r.e.spawnSatellite());
+	r.e.tolverCar()->y = 0x6400; // 100.0
+	r.e.drawFlyingObjects();
+	r.xp.updateDisplay();
+	// Scene colour k of scene group 2 is (k, 255 - k, 2).
+	auto colour = [](uint32 k) { return k << 16 | (255 - k) << 8 | 2; };
+	const struct {
+		int x, y;
+		uint32 k;
+	} points[] = { { 64, 100, 5 }, { 79, 115, 5 }, { 100, 80, 6 }, { 107, 87, 6 } };
+	for (const auto &p : points)
+		EXPECT_EQ(r.rig.host().lastFrame().pixel(p.x, p.y), colour(p.k)) << p.x << "," << p.y;
+	r.e.cleanUpTolver();
+}
+
+// The CD-i game archive: the loaders sit two types higher, the game group's members from PC
+// member 16 on one number lower; the level words and frame durations arrive in host order.
+TEST(QuonTolverGame, CDiArchiveLoads) {
+	QuonRig rig(kEditionFestrelCDi);
+	writeCDiSet(rig.host());
+	TolverArchive().writeCDi(rig.host());
+	bool ran = false;
+	rig.run([&](FestrelEngine &e) {
+		ran = true;
+		ASSERT_TRUE(e.allocResourceIndex());
+		e.initCallbacksCDi();
+		e.fillTolverCallbacks();
+		ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
+		QUONLib *lib = e._games[FestrelEngine::kTolver].lib = e._gamesLib;
+		ASSERT_TRUE(e.getQUONGroup(lib, 21 << 8, 1));
+		EXPECT_EQ(e.tolverMember(16), 15);
+		EXPECT_EQ(e.tolverMember(0), 0);
+		const byte *anim = e.memberAddr(lib, (int16)(21 << 8 | e.tolverMember(16)));
+		ASSERT_NE(anim, nullptr);
+		EXPECT_EQ(READ_UINT16(anim + 4), 1);
+		EXPECT_NE(e.getResolvedPtr(anim, 0), nullptr);
+		EXPECT_EQ(READ_UINT32(anim + 12), 0u);
+		ASSERT_TRUE(e.initTolverLevel(0, 0));
+		const int16 expected[12] = { 2, 1, 0, 1, 1, -1, 1, 1000, 0, 1, 1, 1 };
+		for (int i = 0; i < 12; i++)
+			EXPECT_EQ(e._tolverLevelWords[i], expected[i]) << i;
+		EXPECT_EQ(e._tolverEntities.size(), 4u);
+		EXPECT_EQ(e._tolverCatchSounds.size(), 1u);
+		EXPECT_GT(e._tolverCatchSounds[0].frames, 0);
+		EXPECT_TRUE(e.spawnSatellite());
+		EXPECT_EQ(e._tolverEntities[0]->y, 40 * 256);
+		e.termTolverLevel(0, 0);
+		e.freeQUONGroup(lib, 21 << 8, 1);
+		e.closeQUONLib(&e._gamesLib);
+		e.freeResourceIndex();
+	});
+	EXPECT_TRUE(ran);
+}
+
+// The CD-i flavour on the CD-i display: the up arrow steers the car to the satellites (16,
+// the next level stored), from a record of an earlier visit as well; a host quit during play
+// ends the show with 0 and keeps the level's catches.
+TEST(QuonTolverGame, CDiGameOnTheDisplay) {
+	const struct Case {
+		const char *script;
+		int16 saved[3]; // caught -1: no record
+		int16 result;
+		int16 record[3];
+	} cases[] = {
+		{ "300 keydown 273\n9000 keyup 273\n12000 quit\n", { -1, 0, 0 }, 16, { 0, 1, 1 } },
+		{ "300 keydown 273\n9000 keyup 273\n12000 quit\n", { 1, 9, 9 }, 16, { 0, 9, 0 } },
+		{ "1500 quit\n", { 1, 3, 4 }, 0, { 1, 3, 4 } },
+	};
+	for (const Case &c : cases) {
+		QuonRig rig(kEditionFestrelCDi);
+		BoothGameCDi().write(rig.host());
+		TolverArchive().writeCDi(rig.host());
+		ASSERT_TRUE(rig.host().loadEventScript(c.script));
+		rig.host().system().setKeepAllFrames(false);
+		int16 result = -1;
+		Common::Array<int16> record;
+		rig.run([&](FestrelEngine &e) {
+			ASSERT_TRUE(e.allocResourceIndex());
+			ASSERT_TRUE(e.initQUON());
+			e.initCallbacksCDi();
+			e.fillPraxCallbacks();
+			e.fillTolverCallbacks();
+			ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+			if (c.saved[0] >= 0) {
+				byte bytes[6];
+				for (int i = 0; i < 3; i++)
+					WRITE_UINT16(bytes + 2 * i, (uint16)c.saved[i]);
+				ASSERT_TRUE(e.vSave(bytes, 6, "TolverBE"));
+			}
+			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+			ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
+			result = e.tolverGame(7);
+			record = tolverRecord(e);
+			EXPECT_EQ(e._games[FestrelEngine::kTolver].lib, nullptr);
+			EXPECT_NE(e._gamesLib, nullptr) << "the game archive stays open for the other games";
+		});
+		EXPECT_EQ(result, c.result) << c.script;
+		ASSERT_EQ(record.size(), 3u);
+		for (int i = 0; i < 3; i++)
+			EXPECT_EQ(record[i], c.record[i]) << c.script << " " << i;
+	}
+}

@@ -242,45 +242,9 @@ bool FestrelEngine::initPrax() {
 		_praxPopped++;
 	}
 
-	if (_isCDi) {
-		const int16 reload = _curIntState->countdownReload ? _curIntState->countdownReload : 1;
-		_praxIdleLimit = ((_palMode ? 50 * 256 : 60 * 256) / reload) * 30;
-		_praxIdleCount = 0;
-		byte *vp0 = viewPortAt(0), *vp1 = viewPortAt(1);
-		if (vp1)
-			setUpViewPort(vp1, _praxBackdrop, nullptr, setUpSaveRectCb, nullptr, restoreSaveRectCb);
-		if (vp0)
-			setUpViewPort(vp0, nullptr, nullptr, setUpFillRectCb, nullptr, restoreFillRectCb);
-		QuonEngine::stopCycle();
-		if (_praxColors && _praxColorsSize >= 9) {
-			_praxColors[6] = 0;
-			_praxColors[7] = 255;
-			_praxColors[8] = 0;
-			startFade(_praxColors);
-		}
-		renderPraxScene();
-		setFlip(vp1);
-		setFlip(vp0);
-		flipPage();
-		waitFlip();
-		if (_praxCycle)
-			startCycleCDi(_praxCycle, 0);
-	} else {
-		waitEvent(kXPEventTimer);
-		_xp->stopCycle();
-		_xp->setTransparency(false);
-		displayColors(_praxColors, 1, 0);
-		displayPic(_praxBackdrop, (int16)_screenX, (int16)_screenY, 0);
-		_xp->updateDisplay();
-		_xp->setTransparency(true);
-		displayColors(_praxColors, 0, 0);
-		displayColors(_praxColors, 1, 1);
-		displayPic(_praxBackdrop, (int16)_screenX, (int16)_screenY, 1);
-		renderPraxScene();
-		_xp->updateDisplay();
-		_xp->startCycle(_praxCycles);
-		_xp->setFrameRate(15);
-	}
+	const GameScene scene = { _praxBackdrop, _praxColors, _praxColorsSize, _praxCycle, _praxCycles, 15 };
+	_praxIdleLimit = showGameScene(scene, &FestrelEngine::renderPraxScene);
+	_praxIdleCount = 0;
 	return true;
 }
 
@@ -829,22 +793,7 @@ void FestrelEngine::updatePraxSound() {
 }
 
 void FestrelEngine::maintainPraxSound() {
-	if (_praxCurrent && --_praxCurrent->countdown <= 0)
-		_praxCurrent = nullptr;
-	if (!_praxCurrent && _praxLoop) {
-		_praxCurrent = _praxLoop;
-		_praxCurrent->countdown = _praxCurrent->frames;
-		if (_praxCurrent->data)
-			playSoundMap(_praxCurrent->data);
-	}
-	if (!_praxCurrent && _praxPending) {
-		_praxCurrent = _praxPending;
-		_praxLoop = _praxPendingLoop;
-		_praxCurrent->countdown = _praxCurrent->frames;
-		if (_praxCurrent->data)
-			playSoundMap(_praxCurrent->data);
-		_praxPending = _praxPendingLoop = nullptr;
-	}
+	maintainSoundSlots(_praxCurrent, _praxLoop, _praxPending, _praxPendingLoop);
 }
 
 } // End of namespace Festrel

@@ -10,7 +10,9 @@
 #include "common/textconsole.h"
 #include "common/util.h"
 
+#include "quon/cdi/devices.h"
 #include "quon/festrel/festrel.h"
+#include "quon/resource.h"
 #include "quon/xplib/xplib.h"
 
 namespace Festrel {
@@ -31,12 +33,13 @@ constexpr int16 kSoundRate = 22050;
 constexpr int kAnimEntry = 6;
 constexpr uint16 kRecordSize = 6;
 
+// Animation entries: a picture reference (0 ends the list), then the duration in frames.
 int16 animDuration(const byte *anim, int16 index) {
-	return anim ? (int16)READ_UINT16(anim + index * kAnimEntry) : 0;
+	return anim ? (int16)READ_UINT16(anim + index * kAnimEntry + 4) : 0;
 }
 
 uint32 animPicture(const byte *anim, int16 index) {
-	return anim ? READ_UINT32(anim + index * kAnimEntry + 2) : 0;
+	return anim ? READ_UINT32(anim + index * kAnimEntry) : 0;
 }
 
 // The lane of a y position: the first threshold above it, or the lane count.
@@ -336,8 +339,13 @@ bool FestrelEngine::moveTolverEntities(bool intro, bool complete) {
 
 namespace {
 
-Common::Rect boxOf(const Entity &e, const Common::Rect &hit) {
-	const int16 x = (int16)(e.x >> 8), y = (int16)(e.y >> 8);
+// The hit rectangle at the entity's position and its current picture's offsets.
+Common::Rect boxOf(const Entity &e, const Common::Rect &hit, const byte *picture) {
+	int16 x = (int16)(e.x >> 8), y = (int16)(e.y >> 8);
+	if (picture) {
+		x = (int16)(x + QuonEngine::pictureShort(picture, QuonEngine::kPictureX));
+		y = (int16)(y + QuonEngine::pictureShort(picture, QuonEngine::kPictureY));
+	}
 	return Common::Rect((int16)(x + hit.left), (int16)(y + hit.top), (int16)(x + hit.right), (int16)(y + hit.bottom));
 }
 
@@ -350,13 +358,13 @@ const Common::Rect &boxByKind(const Common::Array<Common::Rect> &boxes, int16 ki
 
 void FestrelEngine::tolverHitTests() {
 	Entity *car = tolverCar();
-	const Common::Rect carBox = boxOf(*car, _tolverCarBox);
+	const Common::Rect carBox = boxOf(*car, _tolverCarBox, tolverPicture(*car));
 	for (int16 i = 0; i < _tolverCarIndex; i++) {
 		Entity *e = _tolverEntities[i].get();
 		if (!e->active())
 			continue;
 		if (e->mode == Entity::kSatellite && car->mode == Entity::kCarFlying) {
-			if (!boxOf(*e, boxByKind(_tolverSatBoxes, e->kind)).intersects(carBox))
+			if (!boxOf(*e, boxByKind(_tolverSatBoxes, e->kind), tolverPicture(*e)).intersects(carBox))
 				continue;
 			setTolverAnimMode(car, Entity::kCarCatching);
 			setSatelliteAnimMode(e, Entity::kCaught, 0);
@@ -365,7 +373,7 @@ void FestrelEngine::tolverHitTests() {
 			if ((uint)e->kind < _tolverCatchSounds.size())
 				playTolverSound(&_tolverCatchSounds[e->kind], nullptr);
 		} else if (e->mode == Entity::kAsteroid && car->mode <= Entity::kCarCatching) {
-			if (!boxOf(*e, boxByKind(_tolverAstBoxes, e->kind)).intersects(carBox))
+			if (!boxOf(*e, boxByKind(_tolverAstBoxes, e->kind), tolverPicture(*e)).intersects(carBox))
 				continue;
 			setTolverAnimMode(car, Entity::kCarHit);
 			if (confirmAsteroidHitTest())
@@ -397,7 +405,8 @@ bool FestrelEngine::tolverPlayStep(int32 input, bool &intro, bool &complete) {
 	if (intro) {
 		intro = input == 0 && tolverIntroStep();
 	} else if (!complete) {
-		car->yAccel = input * 0x300;
+		// The PC controller gives -1, 0 or +1, the CD-i pointer its motion.
+		car->yAccel = _isCDi ? (input / 4) * 0x100 : input * 0x300;
 		// A countdown that a wait of 0 took below zero is due as well.
 		if (--_tolverSatCountdown <= 0)
 			_tolverSatCountdown = spawnSatellite() ? getRandomSatelliteWait() : 1;
@@ -406,7 +415,7 @@ bool FestrelEngine::tolverPlayStep(int32 input, bool &intro, bool &complete) {
 	}
 	for (const auto &p : _tolverEntities)
 		if (p->active())
-			p->input = input;
+			p->input = _isCDi ? _tolverController.direction : input;
 	animateTolverEntities();
 	const bool flownOff = moveTolverEntities(intro, complete);
 	if (!complete) {
@@ -422,24 +431,32 @@ void FestrelEngine::playTolverSound(SoundInfo *first, SoundInfo *loop) {
 	_tolverPending = first;
 	_tolverPendingLoop = loop;
 	if (!_tolverCurrent || !first || _tolverCurrent->priority <= first->priority) {
-		_xp->stopSound();
 		_tolverLoop = _tolverCurrent = nullptr;
-		if (_tolverPending)
-			updateTolverSound();
+		if (!_isCDi) {
+			_xp->stopSound();
+			if (_tolverPending)
+				updateTolverSound();
+		}
 	}
 }
 
 void FestrelEngine::updateTolverSound() {
 	// The pending sound takes over; else the loop plays on.
+	bool loopTaken = false;
 	if (_tolverPending) {
 		_tolverCurrent = _tolverPending;
 		_tolverLoop = _tolverPendingLoop;
+		loopTaken = _tolverLoop != nullptr;
 		_tolverPending = _tolverPendingLoop = nullptr;
 	} else {
 		_tolverCurrent = _tolverLoop;
 	}
-	if (_tolverCurrent && _tolverCurrent->data)
+	if (_tolverCurrent && _tolverCurrent->data) {
 		_xp->playSound(_tolverCurrent->data, _tolverCurrent->size, kSoundRate);
+		// Two spare copies keep a taken-over loop going without a gap.
+		for (int i = 0; loopTaken && _tolverLoop->data && i < 2; i++)
+			_xp->playSound(_tolverLoop->data, _tolverLoop->size, kSoundRate);
+	}
 }
 
 void FestrelEngine::saveTolverRecord() {
@@ -465,6 +482,624 @@ void FestrelEngine::loadTolverRecord() {
 		return;
 	for (int i = 0; i < 3; i++)
 		_tolverSaved[i] = (int16)READ_UINT16(record + 2 * i);
+}
+
+
+// --- The game's archive ---
+
+namespace {
+
+// Game-group members by their PC number.
+enum {
+	kBackdrop = 0,
+	kBackdropSmall = 1,
+	kCarAnims = 16,
+	kCarRect = 19,
+	kFallSound = 20,
+	kClimbSound = 21,
+	kHitSound = 22,
+	kStartSound = 23,
+	kWinSound = 24,
+	kHelpObjects = 31,
+	kHelpSequence = 32
+};
+
+// Level and scene members.
+enum {
+	kLevelDesc = 0,
+	kSatThresholds = 1,
+	kAstThresholds = 2,
+	kSatPathTable = 39,
+	kAstPathTable = 60,
+	kSceneColors = 0,
+	kSceneCycle = 1,
+	kSatAnimTable = 18,
+	kSatRectTable = 25,
+	kCatchSounds = 26,
+	kAstAnimTable = 38,
+	kAstRectTable = 42
+};
+
+constexpr int16 kBoothShow = 7;
+constexpr int kHelpRecord = 74;
+constexpr int kLevelBytes = 24;
+constexpr uint16 kHelpFileNumber = 0xBBAC;
+
+int16 memberId(int16 group, int16 member) {
+	return (int16)(group << 8 | member);
+}
+
+// The bytes from p to the end of the loaded member that holds it (0: none does).
+uint32 bytesHeld(const QUONLib *lib, const byte *p) {
+	for (const QUONGroupEntry &g : lib->groups)
+		for (const QUONMemberEntry &m : g.members)
+			if (m.data && p >= m.data && p < m.data + m.size)
+				return (uint32)(m.data + m.size - p);
+	return 0;
+}
+
+// An animation whose end entry lies inside its member, else null: the players walk to it.
+const byte *heldAnim(const QUONLib *lib, const byte *anim) {
+	if (!anim)
+		return nullptr;
+	const uint32 held = bytesHeld(lib, anim);
+	for (uint32 off = 0; off + kAnimEntry <= held; off += kAnimEntry)
+		if (READ_UINT32(anim + off) == 0)
+			return anim;
+	warning("FestrelEngine::initTolverLevel(): An animation runs past its member");
+	return nullptr;
+}
+
+// The help stream's signals move the help screen on; they do nothing while it is not shown.
+void tolverHelpSignalCb(uint32, uint32) {
+}
+
+} // End of anonymous namespace
+
+int16 FestrelEngine::tolverMember(int16 pcMember) const {
+	return (int16)(_isCDi && pcMember >= 16 ? pcMember - 1 : pcMember);
+}
+
+byte *FestrelEngine::tolverPicture(const TolverEntityState &e) const {
+	return e.animation && animPicture(e.animation, e.frameIndex) ? getResolvedPtr(e.animation, e.frameIndex * kAnimEntry)
+	                                                             : nullptr;
+}
+
+void FestrelEngine::swapTolverFrameArray() {
+	QUONMemberEntry *m = praxLoadedMember("swapTolverFrameArray");
+	if (!m)
+		return;
+	bool ended = false;
+	uint32 off = 0;
+	for (; off + kAnimEntry <= m->size; off += kAnimEntry) {
+		WRITE_UINT16(m->data + off + 4, READ_BE_UINT16(m->data + off + 4));
+		if (READ_BE_UINT32(m->data + off) == 0) {
+			WRITE_UINT32(m->data + off, 0);
+			ended = true;
+		} else {
+			resolveIt(m->data + off);
+		}
+	}
+	// The players walk a list to its 0 reference: a list without one ends at its last entry.
+	if (!ended && off >= kAnimEntry) {
+		warning("FestrelEngine::swapTolverFrameArray(): The animation has no end entry");
+		WRITE_UINT32(m->data + off - kAnimEntry, 0);
+	}
+}
+
+void FestrelEngine::swapTolverHelpEntry() {
+	QUONMemberEntry *m = praxLoadedMember("swapTolverHelpEntry");
+	if (!m)
+		return;
+	for (uint32 off = 0; off + kHelpRecord <= m->size; off += kHelpRecord) {
+		byte *r = m->data + off;
+		WRITE_UINT32(r + 0, READ_BE_UINT32(r + 0));
+		WRITE_UINT32(r + 8, READ_BE_UINT32(r + 8));
+		for (int w = 12; w <= 16; w += 2)
+			WRITE_UINT16(r + w, READ_BE_UINT16(r + w));
+		if (!_isCDi) {
+			int16 count = (int16)READ_UINT16(r + 16);
+			if (count < 0 || count > 7) {
+				warning("FestrelEngine::swapTolverHelpEntry(): The colour count %d is cut to 7", count);
+				count = count < 0 ? 0 : 7;
+			}
+			unpackColors(count, r + 18);
+			unpackColors(count, r + 46);
+		}
+		resolveIt(r + 4);
+	}
+}
+
+void FestrelEngine::swapTolverThresholds() {
+	QUONMemberEntry *m = praxLoadedMember("swapTolverThresholds");
+	if (!m)
+		return;
+	for (uint32 off = 0; off + 2 <= m->size && off < (uint32)kLevelBytes; off += 2)
+		WRITE_UINT16(m->data + off, READ_BE_UINT16(m->data + off));
+}
+
+static FestrelEngine *tolverEngine() {
+	return static_cast<FestrelEngine *>(Quon::g_engine);
+}
+
+void swapTolverFrameArrayCb() { tolverEngine()->swapTolverFrameArray(); }
+void swapTolverHelpEntryCb() { tolverEngine()->swapTolverHelpEntry(); }
+void swapTolverThresholdsCb() { tolverEngine()->swapTolverThresholds(); }
+
+void FestrelEngine::fillTolverCallbacks() {
+	_tolverTypeLoadCallbacks[25] = swapTolverFrameArrayCb;
+	_tolverTypeLoadCallbacks[26] = swapTolverHelpEntryCb;
+	_tolverTypeLoadCallbacks[27] = swapTolverThresholdsCb;
+	_cdiTables[1].typeLoad[27] = swapTolverFrameArrayCb;
+	_cdiTables[1].typeLoad[28] = swapTolverHelpEntryCb;
+	_cdiTables[1].typeLoad[29] = swapTolverThresholdsCb;
+}
+
+// --- The side show ---
+
+int16 FestrelEngine::tolverGame(int16) {
+	if (_isCDi && !_gamesLib) {
+		warning("FestrelEngine::tolverGame(): The minigame library is not open");
+		return kBoothShow;
+	}
+	int16 previousTimeOut = 0;
+	if (!_isCDi)
+		previousTimeOut = _xp->setInactivityTimer(30);
+	int16 result = kBoothShow;
+	if (initTolver()) {
+		if (_isCDi && _cdiPointer)
+			_cdiPointer->setSteeringAllowed(true);
+		result = playTolver();
+		if (_isCDi && _cdiPointer)
+			_cdiPointer->setSteeringAllowed(false);
+	}
+	cleanUpTolver();
+	if (!_isCDi)
+		_xp->setInactivityTimer(previousTimeOut);
+	return result;
+}
+
+bool FestrelEngine::initTolver() {
+	QUONLib *&lib = _games[kTolver].lib;
+	const int16 group = _isCDi ? 21 : 0;
+	if (_isCDi) {
+		_curIntState->countdownReload = _palMode ? 4 : 5;
+		lib = _gamesLib;
+	} else if (!openQUONLib(&lib, &_games[kTolver].callbacks, assetPath("tolver.qnb"))) {
+		return false;
+	}
+	if (!lib || !getQUONGroup(lib, memberId(group, 0), 1))
+		return false;
+	_tolverGroupLoaded = true;
+	auto member = [&](int16 pc) { return memberAddr(lib, memberId(group, tolverMember(pc))); };
+	_tolverBackdrop = member((_isCDi || _displayMode == 0) ? kBackdrop : kBackdropSmall);
+	for (int i = 0; i < 3; i++)
+		_tolverCarAnims[i] = heldAnim(lib, member((int16)(kCarAnims + i)));
+	_tolverCarBox = Common::Rect();
+	const byte *rect = member(kCarRect);
+	if (rect && memberSize(lib, memberId(group, tolverMember(kCarRect))) >= 8)
+		_tolverCarBox = Common::Rect((int16)READ_UINT16(rect), (int16)READ_UINT16(rect + 2),
+		                             (int16)(READ_UINT16(rect) + READ_UINT16(rect + 4)),
+		                             (int16)(READ_UINT16(rect + 2) + READ_UINT16(rect + 6)));
+	_tolverHelpObjects = member(kHelpObjects);
+	_tolverHelpSequence = member(kHelpSequence);
+
+	if (_isCDi) {
+		_tolverHelpOpen = 0;
+		if (_dsInitialized && openHelpRtf(&_tolverHelpFile, "tolver.rtf", kHelpFileNumber, &_tolverHelpBuffers[0],
+		                                  &_tolverHelpBuffers[1], &_tolverHelpSet, tolverHelpSignalCb))
+			_tolverHelpOpen = 1;
+		_tolverFlashPeriod = _palMode ? 25 : 30;
+		_tolverFlashCounter = 0;
+	}
+
+	_tolverSoundSequence = 0;
+	const struct {
+		int16 member;
+		SoundInfo *info;
+		byte priority;
+	} sounds[] = { { kHitSound, &_tolverHitSound, 6 },
+		           { kClimbSound, &_tolverClimbSound, 0 },
+		           { kFallSound, &_tolverFallSound, 0 },
+		           { kStartSound, &_tolverStartSound, 3 },
+		           { kWinSound, &_tolverWinSound, 3 } };
+	for (const auto &snd : sounds)
+		getTolverSoundInfo(lib, memberId(group, tolverMember(snd.member)), snd.info, snd.priority);
+	_tolverCurrent = _tolverLoop = _tolverPending = _tolverPendingLoop = nullptr;
+
+	loadTolverRecord();
+	// A record from elsewhere with a level or scene out of the game's ten starts afresh.
+	if (_tolverSaved[1] < 0 || _tolverSaved[1] > 9 || _tolverSaved[2] < 0 || _tolverSaved[2] > 9) {
+		warning("FestrelEngine::initTolver(): The saved level %d and scene %d are not valid", _tolverSaved[1],
+		        _tolverSaved[2]);
+		_tolverSaved[0] = _tolverSaved[1] = _tolverSaved[2] = 0;
+	}
+	if (!initTolverLevel(_tolverSaved[1], _tolverSaved[2]))
+		return false;
+	// The catches of the earlier visit: the first satellites of the list, never more than there are.
+	_tolverCaught = 0;
+	while (_tolverCaught < _tolverSaved[0] && _tolverCaught < _tolverFirstAsteroid) {
+		setSatelliteAnimMode(_tolverEntities[_tolverCaught].get(), Entity::kCaught, 0);
+		_tolverCaught++;
+	}
+
+	const GameScene scene = { _tolverBackdrop, _tolverColors, _tolverColorsSize, _tolverCycle, _tolverCycles, 12 };
+	_tolverIdleLimit = showGameScene(scene, &FestrelEngine::drawFlyingObjects);
+	_tolverIdleCount = 0;
+	return true;
+}
+
+int32 FestrelEngine::showGameScene(const GameScene &scene, void (FestrelEngine::*draw)()) {
+	if (_isCDi) {
+		const int16 reload = _curIntState->countdownReload ? _curIntState->countdownReload : 1;
+		byte *vp0 = viewPortAt(0), *vp1 = viewPortAt(1);
+		if (vp1)
+			setUpViewPort(vp1, scene.backdrop, nullptr, setUpSaveRectCb, nullptr, restoreSaveRectCb);
+		if (vp0)
+			setUpViewPort(vp0, nullptr, nullptr, setUpFillRectCb, nullptr, restoreFillRectCb);
+		QuonEngine::stopCycle();
+		if (scene.colors && scene.colorsSize >= 9) {
+			scene.colors[6] = 0;
+			scene.colors[7] = 255;
+			scene.colors[8] = 0;
+			startFade(scene.colors);
+		}
+		(this->*draw)();
+		setFlip(vp1);
+		setFlip(vp0);
+		flipPage();
+		waitFlip();
+		if (scene.cycle)
+			startCycleCDi(scene.cycle, 0);
+		// Thirty seconds of game frames, in 256ths of a frame.
+		return ((_palMode ? 50 * 256 : 60 * 256) / reload) * 30;
+	}
+	waitEvent(kXPEventTimer);
+	_xp->stopCycle();
+	_xp->setTransparency(false);
+	displayColors(scene.colors, 1, 0);
+	displayPic(scene.backdrop, (int16)_screenX, (int16)_screenY, 0);
+	_xp->updateDisplay();
+	_xp->setTransparency(true);
+	displayColors(scene.colors, 0, 0);
+	displayColors(scene.colors, 1, 1);
+	displayPic(scene.backdrop, (int16)_screenX, (int16)_screenY, 1);
+	(this->*draw)();
+	_xp->updateDisplay();
+	_xp->startCycle(scene.cycles);
+	_xp->setFrameRate(scene.frameRate);
+	return 0;
+}
+
+void FestrelEngine::cleanUpTolver() {
+	QUONLib *&lib = _games[kTolver].lib;
+	const int16 level = _tolverSaved[1], scene = _tolverSaved[2];
+	const bool loaded = _tolverLevelDesc != nullptr;
+	if (loaded)
+		saveTolverRecord();
+	if (_isCDi)
+		QuonEngine::stopCycle();
+	else
+		_xp->stopCycle();
+	if (loaded)
+		termTolverLevel(level, scene);
+	if (_isCDi && _tolverHelpOpen) {
+		closeHelpRtf(&_tolverHelpFile, kHelpFileNumber, &_tolverHelpBuffers[0], &_tolverHelpBuffers[1]);
+		_tolverHelpOpen = 0;
+	}
+	if (lib && _tolverGroupLoaded)
+		freeQUONGroup(lib, memberId(_isCDi ? 21 : 0, 0), 1);
+	_tolverGroupLoaded = false;
+	_tolverBackdrop = _tolverHelpObjects = _tolverHelpSequence = nullptr;
+	for (auto &a : _tolverCarAnims)
+		a = nullptr;
+	_tolverCarBox = Common::Rect();
+	_tolverCurrent = _tolverLoop = _tolverPending = _tolverPendingLoop = nullptr;
+	if (_isCDi) {
+		lib = nullptr;
+	} else {
+		if (lib)
+			closeQUONLib(&lib);
+		_xp->setFrameRate(0);
+		_xp->fillDisplay(0, 0);
+		_xp->updateDisplay();
+	}
+}
+
+namespace {
+
+// The references of a table member, each resolved; false when the member holds fewer.
+bool readRefs(const QuonEngine &e, const byte *table, uint32 size, int16 count, Common::Array<const byte *> &out) {
+	out.clear();
+	if (count < 0 || !table || size < 4u * (uint32)count)
+		return false;
+	for (int16 i = 0; i < count; i++)
+		out.push_back(e.getResolvedPtr(table, 4 * i));
+	return true;
+}
+
+// Host-order words of a member; false when it holds fewer.
+bool readWords(const byte *data, uint32 size, int16 count, Common::Array<uint16> &out) {
+	out.clear();
+	if (count < 0 || !data || size < 2u * (uint32)count)
+		return false;
+	for (int16 i = 0; i < count; i++)
+		out.push_back(READ_UINT16(data + 2 * i));
+	return true;
+}
+
+} // End of anonymous namespace
+
+bool FestrelEngine::readTolverTables(int16 levelGroup, int16 sceneGroup) {
+	QUONLib *lib = _games[kTolver].lib;
+	auto addr = [&](int16 g, int16 m) { return memberAddr(lib, memberId(g, m)); };
+	auto size = [&](int16 g, int16 m) { return memberSize(lib, memberId(g, m)); };
+	const int16 satLanes = tolverLevelWord(kTolverSatLanes), astLanes = tolverLevelWord(kTolverAstLanes);
+	const int16 satPaths = tolverLevelWord(kTolverSatPaths), astPaths = tolverLevelWord(kTolverAstPaths);
+	const int16 kinds = tolverLevelWord(kTolverSatKinds);
+	const int16 rocks = MAX<int16>(tolverLevelWord(kTolverAsteroids), 1);
+	if (!readWords(addr(levelGroup, kSatThresholds), size(levelGroup, kSatThresholds), satLanes, _tolverSatThresholds) ||
+	    !readWords(addr(levelGroup, kAstThresholds), size(levelGroup, kAstThresholds), astLanes, _tolverAstThresholds))
+		return false;
+	// Per lane a table of one point list per path.
+	const struct {
+		int16 member, lanes, paths;
+		Common::Array<Common::Array<const byte *>> *out;
+	} pathTables[] = { { kSatPathTable, satLanes, satPaths, &_tolverSatPaths },
+		               { kAstPathTable, astLanes, astPaths, &_tolverAstPaths } };
+	for (const auto &t : pathTables) {
+		Common::Array<const byte *> lanes;
+		if (!readRefs(*this, addr(levelGroup, t.member), size(levelGroup, t.member), t.lanes, lanes))
+			return false;
+		t.out->clear();
+		for (const byte *laneTable : lanes) {
+			Common::Array<const byte *> paths;
+			if (!readRefs(*this, laneTable, laneTable ? bytesHeld(lib, laneTable) : 0, t.paths, paths))
+				return false;
+			for (const byte *points : paths) {
+				// A point list is flown to its count: the count must not pass the member's end.
+				const uint32 held = points ? bytesHeld(lib, points) : 0;
+				if (held < 2)
+					return false;
+				const int16 count = (int16)READ_UINT16(points);
+				if (count < 0 || (uint32)count > (held - 2) / 4) {
+					warning("FestrelEngine::initTolverLevel(): A path claims %d points and holds %u", count,
+					        (held - 2) / 4);
+					WRITE_UINT16(const_cast<byte *>(points), (uint16)((held - 2) / 4));
+				}
+			}
+			t.out->push_back(paths);
+		}
+	}
+	if (!readRefs(*this, addr(sceneGroup, kSatAnimTable), size(sceneGroup, kSatAnimTable), kinds, _tolverSatAnims) ||
+	    !readRefs(*this, addr(sceneGroup, kAstAnimTable), size(sceneGroup, kAstAnimTable), rocks, _tolverAstAnims))
+		return false;
+	for (auto *anims : { &_tolverSatAnims, &_tolverAstAnims })
+		for (const byte *&a : *anims)
+			a = heldAnim(lib, a);
+	const struct {
+		int16 member, count;
+		Common::Array<Common::Rect> *out;
+	} boxTables[] = { { kSatRectTable, kinds, &_tolverSatBoxes }, { kAstRectTable, rocks, &_tolverAstBoxes } };
+	for (const auto &t : boxTables) {
+		Common::Array<const byte *> rects;
+		if (!readRefs(*this, addr(sceneGroup, t.member), size(sceneGroup, t.member), t.count, rects))
+			return false;
+		t.out->clear();
+		for (const byte *r : rects)
+			t.out->push_back(r && bytesHeld(lib, r) >= 8 ? Common::Rect((int16)READ_UINT16(r), (int16)READ_UINT16(r + 2),
+			                                  (int16)(READ_UINT16(r) + READ_UINT16(r + 4)),
+			                                  (int16)(READ_UINT16(r + 2) + READ_UINT16(r + 6)))
+			                   : Common::Rect());
+	}
+	return true;
+}
+
+bool FestrelEngine::initTolverLevel(int16 level, int16 scene) {
+	QUONLib *lib = _games[kTolver].lib;
+	const int16 base = _isCDi ? 22 : 1;
+	const int16 levelGroup = (int16)(2 * level + base), sceneGroup = (int16)(2 * scene + base + 1);
+	if (!getQUONGroup(lib, memberId(levelGroup, 0), 1))
+		return false;
+	if (!getQUONGroup(lib, memberId(sceneGroup, 0), 1)) {
+		freeQUONGroup(lib, memberId(levelGroup, 0), 1);
+		return false;
+	}
+	_tolverLevelDesc = memberAddr(lib, memberId(levelGroup, kLevelDesc));
+	_tolverColors = memberAddr(lib, memberId(sceneGroup, kSceneColors));
+	_tolverColorsSize = memberSize(lib, memberId(sceneGroup, kSceneColors));
+	_tolverCycle = memberAddr(lib, memberId(sceneGroup, kSceneCycle));
+	if (!_isCDi && _tolverCycle)
+		quonCycleToXPCycle(_tolverCycle, _tolverCycles);
+	for (int16 &w : _tolverLevelWords)
+		w = 0;
+	if (_tolverLevelDesc && memberSize(lib, memberId(levelGroup, kLevelDesc)) >= (uint32)kLevelBytes)
+		for (int i = 0; i < kTolverLevelWords; i++)
+			_tolverLevelWords[i] = (int16)READ_UINT16(_tolverLevelDesc + 2 * i);
+	if (!_tolverLevelDesc || _tolverLevelWords[kTolverSatKinds] < 1) {
+		warning("FestrelEngine::initTolverLevel(): The number of object types is not valid");
+		termTolverLevel(level, scene);
+		return false;
+	}
+	// The lanes, paths and kinds of the descriptor index the level's tables: they must hold them.
+	if (!readTolverTables(levelGroup, sceneGroup)) {
+		warning("FestrelEngine::initTolverLevel(): The tables of level %d and scene %d do not hold what the level counts",
+		        level, scene);
+		termTolverLevel(level, scene);
+		return false;
+	}
+	if (!setUpTolverEntities()) {
+		termTolverLevel(level, scene);
+		return false;
+	}
+	const int16 kinds = tolverLevelWord(kTolverSatKinds);
+	_tolverCatchSounds.clear();
+	_tolverCatchSounds.resize((uint)kinds);
+	for (int16 k = 0; k < kinds; k++)
+		getTolverSoundInfo(lib, memberId(sceneGroup, (int16)(kCatchSounds + k)), &_tolverCatchSounds[k], 6);
+	return true;
+}
+
+void FestrelEngine::termTolverLevel(int16 level, int16 scene) {
+	QUONLib *lib = _games[kTolver].lib;
+	freeTolverEntities();
+	const int16 base = _isCDi ? 22 : 1;
+	if (lib) {
+		freeQUONGroup(lib, memberId((int16)(2 * scene + base + 1), 0), 1);
+		freeQUONGroup(lib, memberId((int16)(2 * level + base), 0), 1);
+	}
+	_tolverLevelDesc = _tolverColors = _tolverCycle = nullptr;
+	_tolverColorsSize = 0;
+	_tolverSatThresholds.clear();
+	_tolverAstThresholds.clear();
+	_tolverSatPaths.clear();
+	_tolverAstPaths.clear();
+	_tolverSatAnims.clear();
+	_tolverAstAnims.clear();
+	_tolverSatBoxes.clear();
+	_tolverAstBoxes.clear();
+}
+
+// --- The game loop ---
+
+int16 FestrelEngine::playTolver() {
+	int16 result = 0;
+	int32 input = 0;
+	bool intro = true, first = true, complete = false, leave = false;
+	if (_isCDi) {
+		ccReadController(0, &_tolverController);
+		ccReadController(0, &_tolverController);
+	} else {
+		if (_tolverShowHelp && helpTolver() == 0)
+			return kBoothShow;
+		_xp->setInactivityTimer(30);
+		_xp->enableController();
+	}
+	while (!shouldQuit()) {
+		if (_isCDi) {
+			const ControllerRecord &c = _tolverController;
+			ccReadController(0, &_tolverController);
+			if (c.direction != -1 || (c.button1 & 4) || (c.button2 & 4))
+				_tolverIdleCount = 0;
+			_tolverIdleCount += 256;
+			if (_tolverShowHelp || _tolverIdleCount >= _tolverIdleLimit || (c.button1 & 1) || (c.button2 & 1)) {
+				if (_tolverCaught < tolverLevelWord(kTolverSatellites) && helpTolver() == 0) {
+					result = kBoothShow;
+					leave = true;
+				}
+				_tolverIdleCount = 0;
+			}
+			input = c.dy;
+			if (!leave)
+				maintainTolverSound();
+		} else {
+			uint32 value = 0;
+			byte *data = nullptr;
+			while (!shouldQuit()) {
+				if (input != 0)
+					_xp->setInactivityTimer(30);
+				const int16 type = _xp->getEvent(0, value, &data);
+				if (!type)
+					break;
+				if (type == kXPEventButtonDown || type == kXPEventInactivity) {
+					if (!complete && helpTolver() == 0) {
+						result = kBoothShow;
+						leave = true;
+					}
+				} else if (type == kXPEventJoystick) {
+					input = (int16)(value & 0xFFFF);
+				} else if (type == kXPEventSoundDone) {
+					updateTolverSound();
+				}
+			}
+		}
+		if (leave)
+			break;
+
+		drawFlyingObjects();
+		if (_isCDi) {
+			setFlip(viewPortAt(0));
+			flipPage();
+		} else {
+			_xp->updateDisplay();
+		}
+		if (intro && first)
+			playTolverSound(&_tolverStartSound, _isCDi ? nullptr : &_tolverClimbSound);
+		first = false;
+		const bool wasComplete = complete;
+		leave = tolverPlayStep(input, intro, complete);
+		if (complete && !wasComplete)
+			result = kWinALetter;
+		if (_isCDi)
+			waitFlip();
+	}
+	if (!complete)
+		playTolverSound(nullptr, nullptr);
+	if (_isCDi) {
+		while ((_tolverCurrent || _tolverPending) && !shouldQuit()) {
+			waitFrame(1);
+			maintainTolverSound();
+		}
+		abortSoundMap();
+	} else {
+		_xp->stopSound();
+		_xp->disableController();
+	}
+	return result;
+}
+
+void FestrelEngine::drawFlyingObjects() {
+	byte *target = _isCDi ? viewPortAt(0) : nullptr;
+	if (!_isCDi)
+		_xp->fillDisplay(0, 0);
+	// The list holds the satellites, then the asteroids, then the car: the car is drawn on top.
+	for (const auto &p : _tolverEntities) {
+		if (!p->active())
+			continue;
+		byte *picture = tolverPicture(*p);
+		const int16 x = (int16)(p->x >> 8), y = (int16)(p->y >> 8);
+		if (!_isCDi)
+			displayPic(picture, x, y, 0);
+		else if (picture && target)
+			drawPic(picture, target, x, y);
+	}
+}
+
+// --- Sound ---
+
+void FestrelEngine::getTolverSoundInfo(QUONLib *lib, int16 member, SoundInfo *info, byte priority) {
+	*info = SoundInfo();
+	info->data = memberAddr(lib, member);
+	info->priority = priority;
+	info->sequence = _tolverSoundSequence++;
+	if (_isCDi)
+		info->frames = info->data ? soundMapFrames(info->data) : 0;
+	else
+		info->size = memberSize(lib, member);
+}
+
+void FestrelEngine::maintainTolverSound() {
+	maintainSoundSlots(_tolverCurrent, _tolverLoop, _tolverPending, _tolverPendingLoop);
+}
+
+void FestrelEngine::maintainSoundSlots(SoundInfo *&current, SoundInfo *&loop, SoundInfo *&pending,
+                                       SoundInfo *&pendingLoop) {
+	if (current && --current->countdown <= 0)
+		current = nullptr;
+	SoundInfo *next = nullptr;
+	if (!current && loop) {
+		next = loop;
+	} else if (!current && pending) {
+		next = pending;
+		loop = pendingLoop;
+		pending = pendingLoop = nullptr;
+	}
+	if (next) {
+		current = next;
+		next->countdown = next->frames;
+		if (next->data)
+			playSoundMap(next->data);
+	}
 }
 
 } // End of namespace Festrel
