@@ -5,7 +5,10 @@
 
 #include <string.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
 
 #include "fixtures/booth_cdi.h"
 #include "fixtures/help_level.h"
@@ -301,6 +304,176 @@ TEST(QuonHelpScreenPC, EmptyTableAndTooManyColours) {
 		EXPECT_TRUE(r.lit(1));
 		// Colours 7 on are not the object's.
 		EXPECT_EQ(r.colour(1, 7)[0], (byte)(0xA0 + 3 * 17));
+	}
+}
+
+// --- The CD-i help screens ---
+
+// Runs body on a CD-i engine with the game started from its archive and the help objects from
+// "help.qnb" (read by the game's CD-i loaders), while the host script plays.
+void inHelpCDi(Game game, const HelpLevel &level, const Common::String &script,
+               const std::function<void(FestrelEngine &, byte *table)> &body) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi().write(rig.host());
+	if (game == HelpLevel::kPrax) {
+		const Bytes zq20 = QnbWriter::cdi(PraxArchive().library(true));
+		rig.host().writeGameFile("zq20.qnb", zq20.data(), zq20.size());
+	} else {
+		TolverArchive().writeCDi(rig.host());
+	}
+	level.write(rig.host(), game, true);
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	rig.run([&](FestrelEngine &e) {
+		ASSERT_TRUE(e.allocResourceIndex());
+		ASSERT_TRUE(e.initQUON());
+		e.initCallbacksCDi();
+		e.fillPraxCallbacks();
+		e.fillTolverCallbacks();
+		ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+		ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
+		const bool prax = game == HelpLevel::kPrax;
+		ASSERT_TRUE(prax ? e.initPrax() : e.initTolver());
+		QUONLib *lib = nullptr;
+		ASSERT_TRUE(e.openQUONLib(&lib, &e._cdiCallbacks[1], "help.qnb"));
+		ASSERT_TRUE(e.getQUONGroup(lib, 0, 1));
+		byte *table = e.memberAddr(lib, HelpLevel::tableMember(level.objects.size()));
+		(prax ? e._praxHelpObjects : e._tolverHelpObjects) = table;
+		(prax ? e._praxHelpSequence : e._tolverHelpSequence) =
+		    e.memberAddr(lib, HelpLevel::sequenceMember(level.objects.size()));
+		body(e, table);
+		(prax ? e._praxHelpObjects : e._tolverHelpObjects) = nullptr;
+		(prax ? e._praxHelpSequence : e._tolverHelpSequence) = nullptr;
+		if (prax)
+			e.cleanUpPrax();
+		else
+			e.cleanUpTolver();
+		e.freeQUONGroup(lib, 0, 1);
+		e.closeQUONLib(&lib);
+	});
+}
+
+int16 helpCDi(FestrelEngine &e, Game game) {
+	return game == HelpLevel::kPrax ? e.helpPrax() : e.helpTolver();
+}
+
+byte *hoveredCDi(FestrelEngine &e, Game game) {
+	return game == HelpLevel::kPrax ? e._praxHoverObject : e._tolverHoverObject;
+}
+
+// The start cursor stands 10 pixels inside the first object's lower right corner; the first
+// pass of the loop hovers it. A quit ends the screen with 0 in both games.
+TEST(QuonHelpScreenCDi, StartCursorAndQuit) {
+	for (Game game : kGames) {
+		inHelpCDi(game, HelpLevel(), "300 quit\n", [&](FestrelEngine &e, byte *table) {
+			EXPECT_EQ(helpCDi(e, game), 0) << game;
+			EXPECT_EQ(e._cursorX, 20 + 40 - 10) << game;
+			EXPECT_EQ(e._cursorY, 30 + 20 - 10) << game;
+			EXPECT_EQ(hoveredCDi(e, game), e.getResolvedPtr(table, 0)) << game;
+			EXPECT_EQ(e._cursorColor, game == HelpLevel::kPrax ? -256 : -65536);
+		});
+	}
+}
+
+// A click chooses the hovered object: leave 0, play 1 (and the show-help flag is cleared); a
+// first object of 10 x 10 puts the start cursor on its top left corner, which is on it on the
+// CD-i.
+TEST(QuonHelpScreenCDi, ChoicesAndTheTopLeftEdge) {
+	const struct Case {
+		uint32 kind;
+		int16 result;
+	} cases[] = { { 0, 0 }, { 1, 1 } };
+	for (Game game : kGames) {
+		for (const Case &c : cases) {
+			HelpLevel level;
+			level.objects[0] = HelpLevel::object(c.kind, 60, 70, 10, 10, 200, 2, 0x10);
+			inHelpCDi(game, level, "400 click 60 70\n2000 quit\n", [&](FestrelEngine &e, byte *table) {
+				EXPECT_EQ(helpCDi(e, game), c.result) << game << " " << c.kind;
+				EXPECT_EQ(hoveredCDi(e, game), e.getResolvedPtr(table, 0)) << game << " " << c.kind;
+				const int16 showHelp = game == HelpLevel::kPrax ? e._praxShowHelp : e._tolverShowHelp;
+				EXPECT_EQ(showHelp, c.result ? 0 : 1) << game << " " << c.kind;
+				EXPECT_FALSE(READ_UINT32(e.getResolvedPtr(table, 0) + 8) & 1) << "shown normal on leaving";
+			});
+		}
+	}
+}
+
+// The trigger signals of the help stream step the flashing: a record end (0xFB110000, which
+// has bit 0x100000) flashes the next sequence object at even steps and ends the flashing at
+// odd ones; a signal without the bit, or a play whose record count has run out, ends the
+// sequence (step -1).
+TEST(QuonHelpScreenCDi, StreamSignalsStepTheFlashing) {
+	const struct Step {
+		uint32 reason;
+		int32 recordsLeft;
+		int16 step;
+		int flashing; // sequence entry; -1: none
+	} steps[] = {
+		{ Quon::QuonEngine::kDsReasonRecord, 4, 1, 0 },
+		{ Quon::QuonEngine::kDsReasonRecord, 3, 2, -1 },
+		{ Quon::QuonEngine::kDsReasonRecord, 2, 3, 1 },
+		{ Quon::QuonEngine::kDsReasonRecord, 1, 4, -1 },
+		{ Quon::QuonEngine::kDsReasonRecord, 1, 4, -1 }, // nothing from step 4 on
+		{ Quon::QuonEngine::kDsReasonRecord, 0, -1, -1 },
+	};
+	for (Game game : kGames) {
+		inHelpCDi(game, HelpLevel(), "", [&](FestrelEngine &e, byte *table) {
+			const bool prax = game == HelpLevel::kPrax;
+			const HelpLevel level;
+			void (*signal)(uint32, uint32) = prax ? Festrel::flashPraxHelpObjectCb : Festrel::advanceHelpAnimationCb;
+			int16 &step = prax ? e._praxHelpStep : e._tolverHelpStep;
+			byte *&flashing = prax ? e._praxFlashObject : e._tolverFlashObject;
+			step = 0;
+			for (const Step &s : steps) {
+				e._dsPcb.records = s.recordsLeft;
+				signal(s.reason, 0);
+				EXPECT_EQ(step, s.step) << game << " " << s.recordsLeft;
+				byte *expected = s.flashing < 0 ? nullptr : e.getResolvedPtr(table, 4 * level.sequence[s.flashing]);
+				EXPECT_EQ(flashing, expected) << game << " " << s.step;
+				if (expected) {
+					EXPECT_TRUE(READ_UINT32(expected + 8) & 1);
+				}
+			}
+			// An abort signal in the middle of a sequence ends it and the flashing.
+			step = 0;
+			e._dsPcb.records = 4;
+			signal(Quon::QuonEngine::kDsReasonRecord, 0);
+			signal(Quon::QuonEngine::kDsReasonAbort, 0);
+			EXPECT_EQ(step, -1) << game;
+			EXPECT_EQ(flashing, nullptr) << game;
+			EXPECT_FALSE(READ_UINT32(e.getResolvedPtr(table, 4 * level.sequence[0]) + 8) & 1) << game;
+		});
+	}
+}
+
+// No help objects: a warning and 0; more than 7 colours: a warning and only 7 are read.
+TEST(QuonHelpScreenCDi, EmptyTableAndTooManyColours) {
+	for (Game game : kGames) {
+		HelpLevel none;
+		none.objects.resize(0);
+		none.sequence.clear();
+		inHelpCDi(game, none, "", [&](FestrelEngine &e, byte *) {
+			Testing::WarningLog log("FestrelEngine::help");
+			EXPECT_EQ(helpCDi(e, game), 0);
+			ASSERT_EQ(log.messages.size(), 1u);
+			EXPECT_NE(strstr(log.messages[0].c_str(),
+			                 game == HelpLevel::kPrax ? "helpPraxCDi(): The help object table is empty"
+			                                          : "helpTolverCDi(): The help objects are missing"),
+			          nullptr);
+		});
+		HelpLevel many;
+		many.objects[1].count = 9;
+		inHelpCDi(game, many, "300 quit\n", [&](FestrelEngine &e, byte *table) {
+			// The next record starts right behind the seven normal colours.
+			byte *next = e.getResolvedPtr(table, 8);
+			Testing::WarningLog log("FestrelEngine::help");
+			EXPECT_EQ(helpCDi(e, game), 0);
+			ASSERT_FALSE(log.messages.empty());
+			EXPECT_NE(strstr(log.messages[0].c_str(), "The help object has too many colors"), nullptr);
+			EXPECT_EQ(READ_UINT32(next), 2u) << "nothing written past the seven colours";
+		});
 	}
 }
 
