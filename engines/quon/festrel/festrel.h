@@ -655,6 +655,7 @@ public:
 	// The colour count of an object, cut to the 7 colours its save areas hold.
 	int16 helpColorCount(const HelpGame &g, const byte *object, bool warn) const;
 	void drawHelpScene(const HelpGame &g);
+	byte *helpStart(const HelpGame &g, int16 &x, int16 &y);
 	// The Tolver help state the asteroid game does not keep itself.
 	byte *_tolverHoverObject = nullptr;
 	byte *_tolverFlashObject = nullptr;

@@ -187,6 +187,24 @@ void FestrelEngine::closeTolverHelpRtf() {
 	_tolverHelpOpen = 0;
 }
 
+// The first help object, and the start cursor 10 pixels inside its picture's lower right
+// corner; null (with a warning) when the table is empty.
+byte *FestrelEngine::helpStart(const HelpGame &g, int16 &x, int16 &y) {
+	byte *first = helpTableEntry(g.table, 0);
+	if (!first) {
+		const char *name = _isCDi ? g.cdiName : g.pcName;
+		warning(g.prax ? "FestrelEngine::%s(): The help object table is empty"
+		               : "FestrelEngine::%s(): The help objects are missing",
+		        name);
+		return nullptr;
+	}
+	if (const byte *picture = getResolvedPtr(first, 4)) {
+		x = (int16)((int16)pictureWord(picture, 6) + (int16)pictureWord(picture, 10) - 10);
+		y = (int16)((int16)pictureWord(picture, 8) + (int16)pictureWord(picture, 12) - 10);
+	}
+	return first;
+}
+
 // --- The PC help screen ---
 
 int16 FestrelEngine::helpPrax() {
@@ -204,19 +222,11 @@ int16 FestrelEngine::helpTolver() {
 }
 
 int16 FestrelEngine::runHelpScreenPC(HelpGame &g) {
-	byte *first = helpTableEntry(g.table, 0);
-	if (!first) {
-		warning(g.prax ? "FestrelEngine::helpPrax(): The help object table is empty"
-		               : "FestrelEngine::helpTolver(): The help objects are missing");
-		return 0;
-	}
-	const HelpLayout &l = layoutOf(g);
-	const byte *firstPicture = getResolvedPtr(first, 4);
 	int16 startX = 0, startY = 0;
-	if (firstPicture) {
-		startX = (int16)((int16)pictureWord(firstPicture, 6) + (int16)pictureWord(firstPicture, 10) - 10);
-		startY = (int16)((int16)pictureWord(firstPicture, 8) + (int16)pictureWord(firstPicture, 12) - 10);
-	}
+	byte *first = helpStart(g, startX, startY);
+	if (!first)
+		return 0;
+	const HelpLayout &l = layoutOf(g);
 	byte *spoken = nullptr;
 	int16 result = -1;
 	bool playing = false, stopped = false, soundDone = false;
@@ -363,20 +373,11 @@ int16 FestrelEngine::helpTolverCDi() {
 }
 
 int16 FestrelEngine::runHelpScreenCDi(HelpGame &g) {
-	byte *first = helpTableEntry(g.table, 0);
-	if (!first) {
-		warning(g.prax ? "FestrelEngine::helpPraxCDi(): The help object table is empty"
-		               : "FestrelEngine::helpTolverCDi(): The help objects are missing");
+	int16 startX = 0, startY = 0;
+	if (!helpStart(g, startX, startY))
 		return 0;
-	}
 	const HelpLayout &l = layoutOf(g);
 	byte *vp0 = viewPortAt(0);
-	const byte *firstPicture = getResolvedPtr(first, 4);
-	int16 startX = 0, startY = 0;
-	if (firstPicture) {
-		startX = (int16)((int16)pictureWord(firstPicture, 6) + (int16)pictureWord(firstPicture, 10) - 10);
-		startY = (int16)((int16)pictureWord(firstPicture, 8) + (int16)pictureWord(firstPicture, 12) - 10);
-	}
 	byte *spoken = nullptr;
 	auto flip = [&]() {
 		setFlip(vp0);
