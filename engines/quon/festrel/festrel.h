@@ -481,7 +481,7 @@ public:
 	int32 _praxIdleCount = 0;
 	Quon::ControllerRecord _praxController;
 	Quon::XPCycleState _praxCycles[4];
-	// The help screen (0: leave the game, 1: play) and its help stream's signal callback.
+	// The help screen (0: leave the game, 1: play, -1: the host asked to quit on the PC).
 	int16 helpPrax();
 
 	// --- Tolver ---
