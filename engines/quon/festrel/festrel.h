@@ -466,8 +466,8 @@ public:
 	int16 _praxSpawnCountdown = 0;
 	int16 _praxSearchStart = 0;
 	// Help screen state.
-	int16 _praxFlashObject = 0;
-	int16 _praxHoverObject = 0;
+	byte *_praxFlashObject = nullptr;
+	byte *_praxHoverObject = nullptr;
 	uint32 _praxFlashTimer = 0;
 	int16 _praxHelpStep = -1;
 	int16 _praxShowHelp = 1;
@@ -481,7 +481,7 @@ public:
 	int32 _praxIdleCount = 0;
 	Quon::ControllerRecord _praxController;
 	Quon::XPCycleState _praxCycles[4];
-	// The help screen (0: leave the game, 1: play) and its help stream's signal callback.
+	// The help screen (0: leave the game, 1: play, -1: the host asked to quit on the PC).
 	int16 helpPrax();
 
 	// --- Tolver ---
@@ -624,6 +624,46 @@ public:
 	// --- Help screens ---
 	// The Tolver game's help screen (0: leave the game, 1: play, -1: the host asked to quit).
 	int16 helpTolver();
+	// The CD-i help screens: 0 (leave, no help objects, or a quit) or 1 (play).
+	int16 helpPraxCDi();
+	int16 helpTolverCDi();
+	// Shows a help object (null: nothing) in its highlight or its normal colours.
+	void hilitePraxHelpObject(byte *object, int16 on);
+	void hiliteTolverHelpObject(byte *object, int16 on);
+	// One step of the flash sequence that goes with the spoken help.
+	void helpAnimStep(bool trigger);
+	void advanceHelpAnimation(bool trigger);
+	void closeTolverHelpRtf();
+	// What the help screens of the two games differ in, and where each keeps its help state.
+	struct HelpGame {
+		bool prax;
+		const char *pcName, *cdiName;
+		byte *table, *sequence;
+		byte *&hovered, *&flashing;
+		uint32 &flashTimer;
+		int16 &step, &showHelp, &streamOpen, &flashPeriod, &flashCounter;
+		Quon::DsFile *file;
+		Quon::DsBufferSet *set;
+	};
+	HelpGame praxHelpGame();
+	HelpGame tolverHelpGame();
+	int16 runHelpScreenPC(HelpGame &g);
+	int16 runHelpScreenCDi(HelpGame &g);
+	void hiliteHelpObject(const HelpGame &g, byte *object, bool on);
+	void stepHelpFlash(HelpGame &g, bool trigger);
+	// Entry i of a help table (ends at the first null reference), or null.
+	byte *helpTableEntry(const byte *table, int i) const;
+	// The first object of the table whose picture holds the point (open: edges excluded).
+	byte *helpObjectAt(const HelpGame &g, int16 x, int16 y, bool open) const;
+	// The colour count of an object, cut to the 7 colours its save areas hold.
+	int16 helpColorCount(const HelpGame &g, const byte *object, bool warn) const;
+	void drawHelpScene(const HelpGame &g);
+	byte *helpStart(const HelpGame &g, int16 &x, int16 &y);
+	// The Tolver help state the asteroid game does not keep itself.
+	byte *_tolverHoverObject = nullptr;
+	byte *_tolverFlashObject = nullptr;
+	uint32 _tolverFlashTimer = 0;
+	int16 _tolverHelpStep = -1;
 
 	// --- Zimm ---
 	// The gift-shuffle game's progress: the live board and, on the CD-i, the copy a prepared
@@ -1156,6 +1196,7 @@ void swapPraxAnimEntryCb();
 void swapPraxAnimDescCb();
 void swapPraxLevelDescCb();
 void flashPraxHelpObjectCb(uint32 reason, uint32 status);
+void advanceHelpAnimationCb(uint32 reason, uint32 status);
 // --- End of Prax ---
 
 } // End of namespace Festrel

@@ -28,6 +28,8 @@ struct PraxRig {
 	explicit PraxRig(const PraxArchive &archive = PraxArchive()) : xp(rig.startPlatform(true)), e(rig.festrel()) {
 		EXPECT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
 		archive.writePC(rig.host());
+		// The archive's help table is empty: the help screen would leave the game.
+		e._praxShowHelp = 0;
 	}
 	// The booth's two-second timer has run, as when the player chose the game.
 	void chosen() { xp.postEvent(kXPEventTimer, 0, nullptr); }
@@ -429,6 +431,7 @@ TEST(QuonPrax, CDiGameOnTheDisplay) {
 			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
 			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
 			ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
+			e._praxShowHelp = 0; // no help objects in the archive
 			result = e.praxGame(0);
 			EXPECT_TRUE(e.vLoad((byte *)record, "PraxBC"));
 			EXPECT_EQ(e._games[FestrelEngine::kPrax].lib, nullptr);

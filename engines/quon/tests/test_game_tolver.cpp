@@ -368,6 +368,8 @@ struct TolverPC {
 	explicit TolverPC(const TolverArchive &archive = TolverArchive()) : xp(rig.startPlatform(true)), e(rig.festrel()) {
 		EXPECT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
 		archive.writePC(rig.host());
+		// The archive's help table is empty: the help screen would leave the game.
+		e._tolverShowHelp = 0;
 	}
 	// The booth's timer that the game waits for, as when the player chose it.
 	void chosen() { xp.postEvent(kXPEventTimer, 0, nullptr); }
@@ -426,6 +428,7 @@ TEST(QuonTolverGame, PCEnteredThroughTheBoothDoorAndWon) {
 	rig.host().system().setKeepAllFrames(false);
 	ConfMan.setBool("extended_viewport", true);
 	rig.host().system().setFrameHook(&Watch::hook, &watch);
+	rig.festrel()._tolverShowHelp = 0; // no help objects in the archive
 	EXPECT_EQ(rig.run([](FestrelEngine &engine) { engine.gameMain(); }).getCode(), Common::kNoError);
 	rig.host().system().setFrameHook(nullptr, nullptr);
 	EXPECT_TRUE(watch.played);
@@ -698,6 +701,7 @@ TEST(QuonTolverGame, CDiGameOnTheDisplay) {
 			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
 			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
 			ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
+			e._tolverShowHelp = 0; // no help objects in the archive
 			result = e.tolverGame(7);
 			record = tolverRecord(e);
 			EXPECT_EQ(e._games[FestrelEngine::kTolver].lib, nullptr);

@@ -550,10 +550,6 @@ const byte *heldAnim(const QUONLib *lib, const byte *anim) {
 	return nullptr;
 }
 
-// The help stream's signals move the help screen on; they do nothing while it is not shown.
-void tolverHelpSignalCb(uint32, uint32) {
-}
-
 } // End of anonymous namespace
 
 int16 FestrelEngine::tolverMember(int16 pcMember) const {
@@ -693,7 +689,7 @@ bool FestrelEngine::initTolver() {
 	if (_isCDi) {
 		_tolverHelpOpen = 0;
 		if (_dsInitialized && openHelpRtf(&_tolverHelpFile, "tolver.rtf", kHelpFileNumber, &_tolverHelpBuffers[0],
-		                                  &_tolverHelpBuffers[1], &_tolverHelpSet, tolverHelpSignalCb))
+		                                  &_tolverHelpBuffers[1], &_tolverHelpSet, advanceHelpAnimationCb))
 			_tolverHelpOpen = 1;
 		_tolverFlashPeriod = _palMode ? 25 : 30;
 		_tolverFlashCounter = 0;
@@ -789,14 +785,13 @@ void FestrelEngine::cleanUpTolver() {
 		_xp->stopCycle();
 	if (loaded)
 		termTolverLevel(level, scene);
-	if (_isCDi && _tolverHelpOpen) {
-		closeHelpRtf(&_tolverHelpFile, kHelpFileNumber, &_tolverHelpBuffers[0], &_tolverHelpBuffers[1]);
-		_tolverHelpOpen = 0;
-	}
+	if (_isCDi)
+		closeTolverHelpRtf();
 	if (lib && _tolverGroupLoaded)
 		freeQUONGroup(lib, memberId(_isCDi ? 21 : 0, 0), 1);
 	_tolverGroupLoaded = false;
 	_tolverBackdrop = _tolverHelpObjects = _tolverHelpSequence = nullptr;
+	_tolverHoverObject = _tolverFlashObject = nullptr;
 	for (auto &a : _tolverCarAnims)
 		a = nullptr;
 	_tolverCarBox = Common::Rect();
