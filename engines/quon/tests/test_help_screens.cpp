@@ -373,6 +373,12 @@ TEST(QuonHelpScreenCDi, StartCursorAndQuit) {
 			EXPECT_EQ(e._cursorY, 30 + 20 - 10) << game;
 			EXPECT_EQ(hoveredCDi(e, game), e.getResolvedPtr(table, 0)) << game;
 			EXPECT_EQ(e._cursorColor, game == HelpLevel::kPrax ? -256 : -65536);
+			// A lit object shows its own highlight colours (pad, red, green, blue).
+			if (game == HelpLevel::kPrax) {
+				e.hilitePraxHelpObject(e.getResolvedPtr(table, 0), 1);
+				EXPECT_EQ(e.getPackedColor(200), 0x00101112u);
+				EXPECT_EQ(e.getPackedColor(201), 0x00131415u);
+			}
 		});
 	}
 }

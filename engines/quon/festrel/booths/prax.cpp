@@ -107,6 +107,10 @@ void FestrelEngine::swapPraxAnimDesc() {
 			}
 			unpackColors(count, r + 16);
 			unpackColors(count, r + 44);
+		} else {
+			// The highlight colours are packed words, read in host order when lit.
+			for (uint32 c = 0; c < 7; c++)
+				WRITE_UINT32(r + 16 + 4 * c, READ_BE_UINT32(r + 16 + 4 * c));
 		}
 		resolveIt(r + 4);
 	}
