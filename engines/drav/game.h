@@ -320,24 +320,6 @@ public:
 	// The hermit's stage, 1 to 6.
 	int16 hermitStage = 0;
 
-	// --- Services of the puzzle modules of the next share (stand-ins) ---
-	// How a play of those modules (and of part 86) goes until they are written. The play
-	// makes the requests in turn, as the menus and keys would (4 saves with the progress packed,
-	// 2 restarts, 1 leaves, the others stay for the main loop); unless it was left, it then
-	// reaches the status in stage (when not 0) and is solved, or the player leaves.
-	struct NextShareStandin {
-		Common::Array<uint16> requests;
-		int16 stage = 0;
-		bool solves = false;
-		// The packed progress the module leaves in puzzleContext.
-		Common::String progress;
-		// The entries run, in order.
-		Common::Array<Common::String> entered;
-	} nextShare;
-	// Plays one module as nextShare says; true when it was solved, after the module's success
-	// routine when it has the common one.
-	bool playNextShareModule(const char *entry, bool successRoutine = true);
-
 	// --- Card game ---
 	enum {
 		kCardsDeck = 23,    // cards 0 to 21 and the face-down pile

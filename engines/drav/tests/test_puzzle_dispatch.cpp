@@ -8,12 +8,14 @@
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
 #include "drav/drav.h"
 #include "drav/game.h"
 #include "drav/metaengine.h"
+#include "fixtures/game_file_writer.h"
 #include "fixtures/jigsaw_records.h"
 #include "fixtures/polyomino_records.h"
 #include "fixtures/puzzles_writer.h"
@@ -121,18 +123,11 @@ protected:
 		game().basic->close(9);
 		return savedPuzzles(b);
 	}
-	// Runs the puzzle of the chapter whose page is on screen, its module playing as set.
-	void play(const Common::Array<uint16> &requests, int16 stage, bool solves, const char *progress = "") {
-		game().nextShare.requests = requests;
-		game().nextShare.stage = stage;
-		game().nextShare.solves = solves;
-		game().nextShare.progress = progress;
-		game().puzzleRun();
-	}
 	// Runs the word search of chapter 2 on scripted events 400 ms apart: "a" and "b" drag over a
 	// letter, "click" answers the end display, "back" is the puzzle menu's way back, "save",
-	// "new" and "chapter" (chapter 3) the menus' command keys, "quit" the host's quit request; the save
-	// question is answered No.
+	// "new", "open" and "chapter" (chapter 3) the menus' command keys, "quit" the host's quit
+	// request; the save question is answered No. After the open dialog the game takes one event
+	// of its own (the click that closed the dialog), so the open gets one click more.
 	void playWordSearch(const std::vector<std::string> &steps) {
 		uint32 ms = host.millis() + 500;
 		const auto at = [&](uint32 t, const Common::String &line) {
@@ -148,16 +143,18 @@ protected:
 				at(ms, "click 500 330");
 			} else if (step == "back") {
 				key('r');
-			} else if (step == "save" || step == "new" || step == "chapter") {
+			} else if (step == "save" || step == "new" || step == "open" || step == "chapter") {
 				key(step[0] == 'c' ? 'k' : step[0]);
 			} else {
 				ASSERT_EQ("quit", step);
 				at(ms, "quit");
 			}
-			if (step == "new" || step == "quit") {
+			if (step == "new" || step == "open" || step == "quit") {
 				at(ms + 300, "click 256 182");
 				at(ms + 600, "click 256 182");
 			}
+			if (step == "open")
+				at(ms + 900, "click 256 182");
 			ms += 1000;
 		}
 		game().puzzleRun();
@@ -293,8 +290,7 @@ TEST_F(DravPuzzleDispatch, ChapterOpeningFour) {
 	// The first event the puzzle serves may be the first click already.
 	const uint32 now = host.millis();
 	ASSERT_TRUE(host.loadEventScript(Common::String::format("%u click 500 330\n%u click 500 330\n", now + 3000, now + 6000)));
-	play({}, 0, false);
-	EXPECT_TRUE(game().nextShare.entered.empty());
+	game().puzzleRun();
 	EXPECT_EQ(jigsawProgress({ 1, 1, 1, 2, 4, 1 }), std::string(progressOf(65).c_str(), progressOf(65).size()));
 	EXPECT_EQ(100, game().puzzleCompletionStatus[65]);
 	EXPECT_EQ(5, game().puzzleFlags[65]);
@@ -323,10 +319,20 @@ TEST_F(DravPuzzleDispatch, RequestsLeftForTheMainLoop) {
 		{ 1, "back", true, true, 0 },
 		{ 32 | 1, "quit", false, false, 1 },
 		{ 8 | 1, "new", true, false, 1 },
-		{ 16 | 1, nullptr, true, false, 1 },
+		{ 16 | 1, "open", true, false, 1 },
 		{ 64 | 1, "chapter", true, false, 0 },
 	};
 	game().chapterZoomPreset[2] = 1;
+	// The open dialog picks a sound game file of slot 3.
+	const std::vector<byte> other = DravFixtures::GameFile::varied().bytes();
+	{
+		Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving("mygame-Other.003", false));
+		ASSERT_TRUE(out);
+		out->write(other.data(), other.size());
+		out->finalize();
+	}
+	game().toolbox->setFileNameCallback(getFileNameFromModal);
+	GUI::SaveLoadChooser::setScriptedChoice(3);
 	for (const auto &c : cases) {
 		shell->fill(kQDWhite);
 		showPage(2);
@@ -334,14 +340,7 @@ TEST_F(DravPuzzleDispatch, RequestsLeftForTheMainLoop) {
 		game().storyRenderedPage = 0;
 		game().basic->indexRawSet("", 2, 2);
 		game().puzzleCompletionStatus[2] = 0;
-		// The open request still comes from the stand-in of a module, here module 7's.
-		if (c.request == (16 | 1)) {
-			game().chapterModule[2] = 7;
-			play({ c.request }, 0, true);
-			game().chapterModule[2] = 5;
-		} else {
-			playWordSearch({ c.step, "a", "b", "click" });
-		}
+		playWordSearch({ c.step, "a", "b", "click" });
 		EXPECT_EQ(c.request, game().stateBits) << c.request;
 		EXPECT_EQ(0, game().puzzleCompletionStatus[2]) << c.request; // left before it was solved
 		const int area = shell->blackIn(Common::Rect(0, 100, 40, 140));
@@ -350,6 +349,8 @@ TEST_F(DravPuzzleDispatch, RequestsLeftForTheMainLoop) {
 		EXPECT_EQ(c.rendered ? 2 : 0, game().storyRenderedPage) << c.request;
 		EXPECT_EQ(c.puzzleMark, game().storyFlags & 1) << c.request;
 	}
+	EXPECT_EQ(Common::U32String("mygame-Other.003"), game().openDialogName);
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
 }
 
 // A save asked for during the play stores the progress packed so far with the game.
@@ -386,7 +387,7 @@ TEST_F(DravPuzzleDispatch, SunMapHandsOverToTheMetapuzzle) {
 	    "%u click 197 43\n%u click 232 43\n%u click 127 43\n%u click 162 43\n%u quit\n%u click 256 182\n",
 	    t0 + 500, t0 + 900, t0 + 1700, t0 + 2100, t0 + 20000, t0 + 20300)));
 	host.events().addKey(t0 + 1300, Common::KEYCODE_z, 'z', Common::KBD_META);
-	play({}, 0, false, "MAP");
+	g.puzzleRun();
 	EXPECT_EQ(256 | 1, g.stateBits);
 	EXPECT_EQ(1, g.metapuzzleStage);
 	EXPECT_EQ(0, g.currentPuzzle);

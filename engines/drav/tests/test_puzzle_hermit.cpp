@@ -47,14 +47,11 @@ protected:
 	}
 	// The cells of a stage's sequence.
 	static std::vector<int> stageCells(int stage) {
+		if (stage == 6)
+			return ThothRecord::sequence();
 		std::vector<int> cells;
-		if (stage == 6) {
-			for (int i = 0; i < ThothRecord::kSequence; i++)
-				cells.push_back(ThothRecord::sequenceCell(i));
-		} else {
-			for (int k = 0; k < 3; k++)
-				cells.push_back(HermitRecord::stageCell(stage, k));
-		}
+		for (int k = 0; k < 3; k++)
+			cells.push_back(HermitRecord::stageCell(stage, k));
 		return cells;
 	}
 	struct StageCase {

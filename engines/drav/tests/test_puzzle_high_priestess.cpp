@@ -13,10 +13,12 @@
 #include "fixtures/high_priestess_records.h"
 #include "fixtures/puzzle_session.h"
 #include "fixtures/puzzle_visit.h"
+#include "fixtures/thoth_records.h"
 
 using namespace Drav;
 using namespace Graphics::MacToolbox;
 using DravFixtures::PuzzleTest;
+using DravFixtures::LastKeyGrid;
 using DravFixtures::ThothRecord;
 using DravFixtures::enchantmentsLeft;
 
@@ -44,7 +46,7 @@ protected:
 		engine.reset(host().createEngine(meta, &dravGameDescription(kEditionFull)->desc));
 		ASSERT_TRUE(engine);
 		session->loadStrings({ { kTexts + 12, "Leave/L" }, { kTexts + 15, "Leave/L" }, { kTexts + 26, "Leave/L" } });
-		session->openPuzzles({ { kChapter, record.bytes() } });
+		session->openPuzzles({ { kChapter, ThothRecord::record() } });
 		session->shell->addChapterMenus();
 		game().toolbox->AppendMenu(game().toolbox->GetMHandle(8), Common::U32String("-;-;-;-;-;-;-"));
 		for (int c : { 23, 63, 72 })
@@ -83,47 +85,34 @@ protected:
 	uint32 now() { return host().millis(); }
 
 	void click(uint32 at, const Common::Point &p) { host().events().addClick(at, p.x, p.y); }
-	void line(uint32 at, const char *verb, const Common::Point &p) {
-		session->at(at - session->start, Common::String::format("%s %d %d", verb, p.x, p.y).c_str());
-	}
-	// A press at from, moves in ten steps to to, the release there.
-	void drag(uint32 at, const Common::Point &from, const Common::Point &to) {
-		line(at, "ldown", from);
-		for (int i = 1; i <= 10; i++)
-			line(at + 60 * i, "move",
-			     Common::Point((int16)(from.x + (to.x - from.x) * i / 10), (int16)(from.y + (to.y - from.y) * i / 10)));
-		line(at + 700, "lup", to);
-	}
 	void doThen(uint32 at) {
 		if (then == kSaveAndLeave)
 			session->commandKey(at - session->start, 's');
 		session->commandKey(at + 1500 - session->start, 'l');
 	}
 
-	// The moves that pass key k, from at on.
+	// The moves that pass key k, from at on: the line of key 1 led into its box, targets 1 to 4
+	// of key 2 pressed in turn, the edges of key 3 dragged across in order (left, right, top,
+	// bottom) and the record's fifty cells of the last key traced in one drag.
 	void playKey(int16 k, uint32 at) {
+		uint32 ms = at - session->start;
 		switch (k) {
 		case 1:
 			host().events().addMove(at, 262, 167);
 			break;
 		case 2:
 			for (int t = 1; t <= 4; t++)
-				click(at + 150 * (uint32)t, record.targetMiddle(t));
+				click(at + 1500 * (uint32)(t - 1), ThothRecord::middle(t));
 			break;
 		case 3:
-			drag(at, Common::Point(5, 180), Common::Point(505, 180));
-			drag(at + 1200, Common::Point(505, 180), Common::Point(5, 180));
-			drag(at + 2400, Common::Point(256, 30), Common::Point(256, 335));
-			drag(at + 3600, Common::Point(256, 335), Common::Point(256, 25));
+			for (int side = 0; side < 4; side++)
+				ms = DravFixtures::dragEdge(*session, ms, side) + 1500;
 			break;
-		case 4: {
-			const std::vector<int> cells = ThothRecord::path();
-			line(at, "ldown", ThothRecord::cellMiddle(cells[0]));
-			for (size_t i = 1; i < cells.size(); i++)
-				line(at + 40 * (uint32)i, "move", ThothRecord::cellMiddle(cells[i]));
-			line(at + 40 * (uint32)cells.size() + 100, "lup", ThothRecord::cellMiddle(cells.back()));
+		case 4:
+			// The grid is drawn first; a press before it is done goes to the wait for the button
+			// to be up.
+			DravFixtures::tracePath(*session, ms + 2000, LastKeyGrid::path(ThothRecord::sequence()));
 			break;
-		}
 		default:
 			break;
 		}
@@ -201,7 +190,6 @@ protected:
 	DravMetaEngine meta;
 	Common::ScopedPtr<Engine> engine;
 	Common::ScopedPtr<DravFixtures::PuzzleVisit> visitor;
-	ThothRecord record;
 
 	// What the player does.
 	int16 downTo = 0;
@@ -248,7 +236,7 @@ TEST_F(DravHighPriestess, ChainToTheFinale) {
 		EXPECT_NE(254, firstFont);
 		ASSERT_EQ((size_t)c.first, firstBoxes.size());
 		for (int k = 1; k <= c.first; k++)
-			EXPECT_EQ(record.box(k), firstBoxes[k - 1]) << k;
+			EXPECT_EQ(ThothRecord::enchantmentBox(k), firstBoxes[k - 1]) << k;
 		EXPECT_EQ(100, game().puzzleCompletionStatus[kChapter]);
 		EXPECT_EQ("", stored());
 		EXPECT_FALSE(game().hidePlayfieldOnMenu);
@@ -346,7 +334,7 @@ TEST_F(DravHighPriestess, StoredCountsBelowOne) {
 		visit(0, enchantmentsLeft(n));
 		EXPECT_EQ(std::vector<int16>({ 1 }), counts);
 		ASSERT_EQ(1u, firstBoxes.size());
-		EXPECT_EQ(record.box(1), firstBoxes[0]);
+		EXPECT_EQ(ThothRecord::enchantmentBox(1), firstBoxes[0]);
 		EXPECT_EQ(enchantmentsLeft(1), stored());
 		EXPECT_EQ(0, game().puzzleCompletionStatus[kChapter]);
 	}
@@ -370,7 +358,7 @@ TEST_F(DravHighPriestess, LeaveAndSave) {
 	EXPECT_EQ(254, firstFont);
 	ASSERT_EQ(99u, firstBoxes.size());
 	for (int k = 1; k <= 99; k++)
-		EXPECT_EQ(record.box(k), firstBoxes[k - 1]) << k;
+		EXPECT_EQ(ThothRecord::enchantmentBox(k), firstBoxes[k - 1]) << k;
 	EXPECT_EQ(enchantmentsLeft(97), stored());
 	EXPECT_EQ(0, game().puzzleCompletionStatus[kChapter]);
 	EXPECT_EQ(std::vector<int16>({ 99, 98, 97 }), counts);
