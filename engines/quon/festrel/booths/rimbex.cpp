@@ -90,8 +90,13 @@ int16 FestrelEngine::rimbexKind(const byte *record) {
 }
 
 int16 FestrelEngine::rimbexGame(int16) {
-	if (_isCDi) // the disc flavour of the show is not there yet: back to the booth
-		return kRimbexsBooth;
+	if (_isCDi) {
+		if (!initRimbex())
+			return kRimbexsBooth;
+		const int16 next = playRimbex();
+		cleanUpRimbex();
+		return next;
+	}
 	const int16 savedTimeout = _xp->setInactivityTimer(kInactivitySeconds);
 	if (!initRimbex()) {
 		cleanUpRimbex();
@@ -134,6 +139,8 @@ bool FestrelEngine::loadRimbexRecord(byte *dest, uint16 size, const char *name) 
 }
 
 bool FestrelEngine::initRimbex() {
+	if (_isCDi)
+		return initRimbexCDi();
 	GameArea &game = _games[kRimbex];
 	_rimbexTablesLoaded = false;
 	_rimbexReactions = openRTF(assetPath(_displayMode == 0 ? "rimbexog.av" : "rimbexcr.av"));
@@ -193,20 +200,7 @@ bool FestrelEngine::initRimbex() {
 	quonCycleToXPCycle(_rimbexChosenCycles, _rimbexAnswerCycles);
 	_rimbexRunningCycle[0] = XPCycleState();
 
-	_rimbexScore = loadRimbexRecord((byte *)&_rimbexSavedScore, 2, kScoreRecord) ? _rimbexSavedScore : 0;
-	if (loadRimbexRecord(_rimbexStatic, kRimbexStaticSize, kStaticRecord)) {
-		_rimbexQuestionIndex = (int16)READ_BE_UINT16(_rimbexStatic);
-		memcpy(_rimbexOrderCopy, _rimbexStatic + 2, kRimbexQuestions);
-		memcpy(_rimbexCounterCopy, _rimbexStatic + 62, kRimbexQuestions);
-		memcpy(_rimbexArrangementCopy, _rimbexStatic + 122, 3 * kRimbexQuestions);
-		memcpy(_rimbexOrder, _rimbexOrderCopy, kRimbexQuestions);
-		memcpy(_rimbexCounters, _rimbexCounterCopy, kRimbexQuestions);
-		memcpy(_rimbexArrangements, _rimbexArrangementCopy, 3 * kRimbexQuestions);
-	} else {
-		_rimbexQuestionIndex = -1;
-		shuffleRimbexQuestions();
-		shuffleRimbexPermutations();
-	}
+	loadRimbexProgress();
 
 	_rimbexBlinkTimer = 0;
 	getRimbexSoundInfo(game.lib, kIdleSound, &_rimbexIdleSound);
@@ -255,42 +249,46 @@ bool FestrelEngine::initRimbex() {
 		unpackColors(count, light + 8);
 	}
 
+	showRimbexScore();
+	return true;
+}
+
+void FestrelEngine::loadRimbexProgress() {
+	_rimbexScore = loadRimbexRecord((byte *)&_rimbexSavedScore, 2, kScoreRecord) ? _rimbexSavedScore : 0;
+	if (loadRimbexRecord(_rimbexStatic, kRimbexStaticSize, kStaticRecord)) {
+		_rimbexQuestionIndex = (int16)READ_BE_UINT16(_rimbexStatic);
+		memcpy(_rimbexOrderCopy, _rimbexStatic + 2, kRimbexQuestions);
+		memcpy(_rimbexCounterCopy, _rimbexStatic + 62, kRimbexQuestions);
+		memcpy(_rimbexArrangementCopy, _rimbexStatic + 122, 3 * kRimbexQuestions);
+		memcpy(_rimbexOrder, _rimbexOrderCopy, kRimbexQuestions);
+		memcpy(_rimbexCounters, _rimbexCounterCopy, kRimbexQuestions);
+		memcpy(_rimbexArrangements, _rimbexArrangementCopy, 3 * kRimbexQuestions);
+	} else {
+		_rimbexQuestionIndex = -1;
+		shuffleRimbexQuestions();
+		shuffleRimbexPermutations();
+	}
+}
+
+void FestrelEngine::showRimbexScore() {
 	if (_rimbexScore < 0 || _rimbexScore > kWinningScore) {
 		warning("FestrelEngine::initRimbex(): The saved score %d is out of range", _rimbexScore);
 		_rimbexScore = 0;
 	}
 	setScoreLights((int16)((1 << _rimbexScore) - 1));
-	return true;
 }
 
 void FestrelEngine::cleanUpRimbex() {
+	if (_isCDi) {
+		cleanUpRimbexCDi();
+		return;
+	}
 	GameArea &game = _games[kRimbex];
 	_xp->stopSound();
 	_xp->stopCycle();
 	// Without the tables of group 0 there is no progress to step back or keep.
 	if (_rimbexTablesLoaded) {
-		if (_rimbexScore >= kWinningScore) {
-			_rimbexScore = 0;
-		} else if (_rimbexQuestionIndex >= 0) {
-			// The question on screen comes back in the same arrangement next time.
-			if (_rimbexQuestionIndex < kRimbexQuestions) {
-				const byte entry = _rimbexOrder[_rimbexQuestionIndex];
-				if (!(entry & kAnswered) && entry < kRimbexQuestions)
-					_rimbexCounters[entry]--;
-			}
-			_rimbexQuestionIndex--;
-		}
-		_rimbexSavedScore = _rimbexScore;
-		memcpy(_rimbexOrderCopy, _rimbexOrder, kRimbexQuestions);
-		memcpy(_rimbexCounterCopy, _rimbexCounters, kRimbexQuestions);
-		memcpy(_rimbexArrangementCopy, _rimbexArrangements, 3 * kRimbexQuestions);
-		memset(_rimbexStatic, 0, sizeof(_rimbexStatic));
-		WRITE_BE_UINT16(_rimbexStatic, (uint16)_rimbexQuestionIndex);
-		memcpy(_rimbexStatic + 2, _rimbexOrderCopy, kRimbexQuestions);
-		memcpy(_rimbexStatic + 62, _rimbexCounterCopy, kRimbexQuestions);
-		memcpy(_rimbexStatic + 122, _rimbexArrangementCopy, 3 * kRimbexQuestions);
-		vSave((const byte *)&_rimbexSavedScore, 2, kScoreRecord);
-		vSave(_rimbexStatic, kRimbexStaticSize, kStaticRecord);
+		saveRimbexProgress();
 		freeQUONGroup(game.lib, 0, 1);
 	}
 	_rimbexTablesLoaded = false;
@@ -306,10 +304,35 @@ void FestrelEngine::cleanUpRimbex() {
 	_rimbexHovered = _rimbexBlinking = _rimbexHelpButton = _rimbexRepeatButton = nullptr;
 }
 
+void FestrelEngine::saveRimbexProgress() {
+	if (_rimbexScore >= kWinningScore) {
+		_rimbexScore = 0;
+	} else if (_rimbexQuestionIndex >= 0) {
+		// The question on screen comes back in the same arrangement next time.
+		if (_rimbexQuestionIndex < kRimbexQuestions) {
+			const byte entry = _rimbexOrder[_rimbexQuestionIndex];
+			if (!(entry & kAnswered) && entry < kRimbexQuestions)
+				_rimbexCounters[entry]--;
+		}
+		_rimbexQuestionIndex--;
+	}
+	_rimbexSavedScore = _rimbexScore;
+	memcpy(_rimbexOrderCopy, _rimbexOrder, kRimbexQuestions);
+	memcpy(_rimbexCounterCopy, _rimbexCounters, kRimbexQuestions);
+	memcpy(_rimbexArrangementCopy, _rimbexArrangements, 3 * kRimbexQuestions);
+	memset(_rimbexStatic, 0, sizeof(_rimbexStatic));
+	WRITE_BE_UINT16(_rimbexStatic, (uint16)_rimbexQuestionIndex);
+	memcpy(_rimbexStatic + 2, _rimbexOrderCopy, kRimbexQuestions);
+	memcpy(_rimbexStatic + 62, _rimbexCounterCopy, kRimbexQuestions);
+	memcpy(_rimbexStatic + 122, _rimbexArrangementCopy, 3 * kRimbexQuestions);
+	vSave((const byte *)&_rimbexSavedScore, 2, kScoreRecord);
+	vSave(_rimbexStatic, kRimbexStaticSize, kStaticRecord);
+}
+
 bool FestrelEngine::setupNextQuestion(bool setColours) {
-	(void)setColours;
 	GameArea &game = _games[kRimbex];
-	_xp->stopCycle();
+	if (!_isCDi)
+		_xp->stopCycle();
 	bool found = false;
 	for (int tries = 0; tries < kRimbexQuestions && !found; tries++) {
 		_rimbexQuestionIndex++;
@@ -340,7 +363,7 @@ bool FestrelEngine::setupNextQuestion(bool setColours) {
 		warning("FestrelEngine::setupNextQuestion(): The arrangement %d is out of range", _rimbexArrangement);
 		return false;
 	}
-	const int16 group = (int16)((q + 1) * 256);
+	const int16 group = (int16)(_isCDi ? 0x2B00 + q * 256 : (q + 1) * 256);
 	if (!getQUONGroup(game.lib, group, 1))
 		return false;
 	const byte *record = memberAddr(game.lib, (int16)(group | 4));
@@ -349,7 +372,11 @@ bool FestrelEngine::setupNextQuestion(bool setColours) {
 		freeQUONGroup(game.lib, group, 1);
 		return false;
 	}
-	displayPic(getResolvedPtr(record, 0), 50, 38, 1);
+	byte *board = _isCDi ? viewPortAt(1) : nullptr;
+	if (_isCDi)
+		drawPic(getResolvedPtr(record, 0), board, 50, 38);
+	else
+		displayPic(getResolvedPtr(record, 0), 50, 38, 1);
 	for (int j = 0; j < 3; j++) {
 		const int8 slot = (int8)_rimbexLayouts[3 * _rimbexArrangement + j];
 		if (slot < 0 || slot > 2) {
@@ -360,10 +387,31 @@ bool FestrelEngine::setupNextQuestion(bool setColours) {
 		const int16 x = (int16)READ_BE_UINT16(_rimbexPositions + 4 * slot);
 		const int16 y = (int16)READ_BE_UINT16(_rimbexPositions + 4 * slot + 2);
 		byte *answer = getResolvedPtr(record, 4 * (j + 1));
-		adjustColors(answer, (int8)((slot - j) * 3));
-		displayPic(answer, x, y, 1);
+		if (!_isCDi) {
+			adjustColors(answer, (int8)((slot - j) * 3));
+			displayPic(answer, x, y, 1);
+			continue;
+		}
+		// Answer j keeps its own colours; the button of the slot that shows it points at them.
+		drawPic(answer, board, x, y);
+		byte *button = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, slot + 3);
+		if (!button) {
+			warning("FestrelEngine::setupNextQuestion(): The button of the answer %d is missing", slot);
+			freeQUONGroup(game.lib, group, 1);
+			return false;
+		}
+		const uint16 first = (uint16)(132 + 3 * j);
+		if (setColours) {
+			for (int k = 0; k < 3; k++)
+				setPackedColor((uint16)(first + k), READ_UINT32(button + kButtonNormal + 4 * k));
+		}
+		WRITE_UINT16(button + kButtonFirst, first);
 	}
+	if (_isCDi && setColours)
+		_deferNextFlip = 1;
 	freeQUONGroup(game.lib, group, 1);
+	if (_isCDi)
+		setRimbexReading();
 	return true;
 }
 
@@ -392,11 +440,22 @@ void FestrelEngine::setScoreLights(int16 mask) {
 		const byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
 		if (!light)
 			continue;
-		const int16 first = (int16)READ_BE_UINT16(light), count = (int16)READ_BE_UINT16(light + 4);
+		const int16 first = (int16)READ_BE_UINT16(light);
+		int16 count = (int16)READ_BE_UINT16(light + 4);
 		const byte *colours = light + 8 + ((mask >> n & 1) ? 0 : 4 * count);
-		_xp->setPalette(count, (int16)(first + 128), colours);
+		if (!_isCDi) {
+			_xp->setPalette(count, (int16)(first + 128), colours);
+			continue;
+		}
+		if (count > 5) {
+			warning("FestrelEngine::setScoreLights(): The light color count %d is too large", count);
+			count = 5;
+		}
+		for (int16 i = 0; i < count; i++)
+			setPackedColor((uint16)(first + 128 + i), READ_BE_UINT32(colours + 4 * i) & 0xFFFFFF);
 	}
-	_xp->updateDisplay();
+	if (!_isCDi)
+		_xp->updateDisplay();
 }
 
 void FestrelEngine::highlightObject(byte *record, int16 on) {
@@ -406,7 +465,8 @@ void FestrelEngine::highlightObject(byte *record, int16 on) {
 	              native16(record, kButtonCount), kButtonColorLimit, true);
 	const uint16 flags = READ_UINT16(record + kButtonFlags);
 	WRITE_UINT16(record + kButtonFlags, (uint16)(on ? (flags | 1) : (flags & ~1)));
-	_xp->updateDisplay();
+	if (!_isCDi)
+		_xp->updateDisplay();
 }
 
 void FestrelEngine::adjustColors(byte *picture, int8 offset) {
@@ -448,6 +508,11 @@ void FestrelEngine::swapRimbexHelpEntry() {
 		WRITE_UINT32(r, READ_BE_UINT32(r));
 		for (int f = kButtonLeft; f <= kButtonCount; f += 2)
 			WRITE_UINT16(r + f, READ_BE_UINT16(r + f));
+		// The CD-i colour calls take packed colours in host order.
+		if (_isCDi && off + kButtonNormal <= m->size) {
+			for (int c = kButtonHighlight; c < kButtonNormal; c += 4)
+				WRITE_UINT32(r + c, READ_BE_UINT32(r + c));
+		}
 	}
 }
 
@@ -472,6 +537,8 @@ byte *FestrelEngine::rimbexButtonAt(int16 x, int16 y) const {
 }
 
 int16 FestrelEngine::playRimbex() {
+	if (_isCDi)
+		return playRimbexCDi();
 	int16 result = 0, done = 0;
 	setAnimType(kAnimIdle);
 	queueAnim(kAnimQuestion, 0);
