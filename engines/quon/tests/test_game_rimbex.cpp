@@ -688,4 +688,36 @@ TEST(QuonRimbexCDi, ScoreLights) {
 	EXPECT_EQ(run.storedScore(), 3);
 }
 
+// The CD-i booth game from start-up: the entrance's left arrow to Rimbex's booth, its door into
+// the quiz show, six right answers by the pointer (the rotation written as above), the letter
+// counted and the barker back at Rimbex's booth, where the quit ends the game.
+TEST(QuonRimbexCDi, WonThroughTheBoothDoor) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi game;
+	game.rimbexBooth = true;
+	game.write(rig.host());
+	RimbexLevel level;
+	level.oneArrangement = true;
+	level.writeCDi(rig.host());
+	Common::String script = Common::String::format("1500 move %d %d\n1600 click %d %d\n", kCDiEntranceLeft.x,
+	                                               kCDiEntranceLeft.y, kCDiEntranceLeft.x, kCDiEntranceLeft.y);
+	script += Common::String::format("2200 move %d %d\n2300 click %d %d\n", kCDiBoothDoor.x, kCDiBoothDoor.y,
+	                                 kCDiBoothDoor.x, kCDiBoothDoor.y);
+	for (int i = 0; i < 9; i++)
+		script += cdiClick(3300 + 600 * i, 3);
+	script += "9300 quit\n";
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	int16 letters = -1, booth = -1, stored = -1;
+	rig.run([&](FestrelEngine &e) {
+		e.gameMain();
+		letters = e._lettersWon;
+		booth = e._currentBooth;
+		stored = e._rimbexSavedScore;
+	});
+	EXPECT_EQ(letters, 1);
+	EXPECT_EQ(booth, 8);
+	EXPECT_EQ(stored, 0) << "the winning score is stored as 0";
+}
+
 } // End of anonymous namespace

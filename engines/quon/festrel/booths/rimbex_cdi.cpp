@@ -342,10 +342,12 @@ void FestrelEngine::openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uin
 		return;
 	}
 	const byte *record = areaA;
+	// The data record's own sizes count only within what was read of it.
 	const uint32 recordBytes = READ_BE_UINT32(record + 6);
+	const uint32 readBytes = MIN<uint32>(_rimbexDiscFile.dataRecordSize, sizeA);
 	const uint16 records = READ_BE_UINT16(record + 10);
 	const uint32 table = READ_BE_UINT32(record + 12);
-	if (recordBytes > sizeA) {
+	if (recordBytes > readBytes) {
 		warning("FestrelEngine::initRimbex(): The disc file could not be opened");
 		dsClose(&_rimbexDiscFile);
 		return;
