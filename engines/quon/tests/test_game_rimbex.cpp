@@ -720,4 +720,34 @@ TEST(QuonRimbexCDi, WonThroughTheBoothDoor) {
 	EXPECT_EQ(stored, 0) << "the winning score is stored as 0";
 }
 
+// The CD-i hit test takes a button's left and top edges and leaves its right and bottom ones
+// (left + width, top + height) to what lies beyond.
+TEST(QuonRimbexCDi, HitTestEdges) {
+	const int16 exitX = RimbexLevel::kTopX, exitY = RimbexLevel::kTopY;
+	const int16 slotX = RimbexLevel::kSlotX, slotY = RimbexLevel::kSlotY;
+	const struct Case {
+		int16 x, y;
+		int16 kind; // -1: none
+	} cases[] = {
+		{ exitX, exitY, 0 },           { (int16)(exitX + 29), (int16)(exitY + 19), 0 },
+		{ (int16)(exitX - 1), exitY, -1 }, { (int16)(exitX + 30), exitY, -1 },
+		{ exitX, (int16)(exitY + 20), -1 }, { slotX, slotY, 3 },
+		{ (int16)(slotX + RimbexLevel::kButtonW), slotY, -1 },
+		{ (int16)(slotX + RimbexLevel::kSlotStep), (int16)(slotY + RimbexLevel::kButtonH - 1), 4 },
+		{ slotX, (int16)(slotY + RimbexLevel::kButtonH), -1 },
+	};
+	Common::Array<int16> found;
+	RimbexCDiRun run("1000 quit\n", 0, [&](FestrelEngine &e) -> int16 {
+		if (!e.initRimbex())
+			return -1;
+		for (const Case &c : cases)
+			found.push_back(FestrelEngine::rimbexKind(e.rimbexButtonAtCDi(c.x, c.y)));
+		e.cleanUpRimbex();
+		return 8;
+	});
+	ASSERT_EQ(found.size(), ARRAYSIZE(cases));
+	for (uint i = 0; i < ARRAYSIZE(cases); i++)
+		EXPECT_EQ(found[i], cases[i].kind) << cases[i].x << "," << cases[i].y;
+}
+
 } // End of anonymous namespace
