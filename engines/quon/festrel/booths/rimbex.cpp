@@ -10,6 +10,7 @@
 #include "common/textconsole.h"
 #include "common/util.h"
 
+#include "quon/festrel/booths/rimbex_buttons.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/events.h"
 #include "quon/xplib/xplib.h"
@@ -17,6 +18,7 @@
 namespace Festrel {
 
 using namespace Quon;
+using namespace RimbexButtons;
 
 namespace {
 
@@ -41,43 +43,19 @@ enum {
 	kHelpList = 62
 };
 
-// Button record fields.
-const int kButtonKind = 0;
-const int kButtonLeft = 4;
-const int kButtonTop = 6;
-const int kButtonWidth = 8;
-const int kButtonHeight = 10;
-const int kButtonFlags = 12;
-const int kButtonFirst = 14;
-const int kButtonCount = 16;
-const int kButtonHighlight = 18;
-const int kButtonNormal = 46;
-const int16 kButtonColorLimit = 7;
-
-enum { kKindExit = 0, kKindHelp = 1, kKindRepeat = 2, kKindAnswer = 3 };
 
 // Animation types and states of the PC queue.
 enum { kAnimIdle = 1, kAnimHelp = 2, kAnimQuestion = 3, kAnimRight = 4, kAnimWrong = 5, kAnimScore = 6 };
 
-const int16 kWinningScore = 6;
 const int16 kHelpAnimation = 31;
 const int16 kFirstReading = 7;
 const int16 kIdleRate = 22050;
 const uint32 kAVBufferBytes = 307200;
 const int16 kBlinkMillis = 500;
 const int16 kInactivitySeconds = 30;
-const byte kAnswered = 0x80;
 
 const char *const kScoreRecord = "RimbexBF";
 const char *const kStaticRecord = "RimbexBFStatic";
-
-int16 native16(const byte *p, int offset) {
-	return (int16)READ_UINT16(p + offset);
-}
-
-bool isAnswer(int16 kind) {
-	return kind >= kKindAnswer && kind <= kKindAnswer + 2;
-}
 
 } // End of anonymous namespace
 
@@ -86,7 +64,7 @@ void swapRimbexHelpEntryCb() {
 }
 
 int16 FestrelEngine::rimbexKind(const byte *record) {
-	return record ? (int16)READ_UINT32(record + kButtonKind) : -1;
+	return record ? (int16)READ_UINT32(record + kKind) : -1;
 }
 
 int16 FestrelEngine::rimbexGame(int16) {
@@ -231,14 +209,14 @@ bool FestrelEngine::initRimbex() {
 			_rimbexHelpButton = record;
 		else if (kind == kKindRepeat)
 			_rimbexRepeatButton = record;
-		int16 count = native16(record, kButtonCount);
-		if (count < 0 || count > kButtonColorLimit) {
-			warning("FestrelEngine::initRimbex(): The button has %d colors, more than %d", count, kButtonColorLimit);
-			count = count < 0 ? 0 : kButtonColorLimit;
-			WRITE_UINT16(record + kButtonCount, (uint16)count);
+		int16 count = field(record, kCount);
+		if (count < 0 || count > kColorLimit) {
+			warning("FestrelEngine::initRimbex(): The button has %d colors, more than %d", count, kColorLimit);
+			count = count < 0 ? 0 : kColorLimit;
+			WRITE_UINT16(record + kCount, (uint16)count);
 		}
-		_xp->getPalette(native16(record, kButtonFirst), count, record + kButtonNormal);
-		unpackColors(count, record + kButtonHighlight);
+		_xp->getPalette(field(record, kFirst), count, record + kNormal);
+		unpackColors(count, record + kHighlight);
 	}
 	for (int16 n = 0; n < _rimbexLightCount && n < 6; n++) {
 		byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
@@ -403,9 +381,9 @@ bool FestrelEngine::setupNextQuestion(bool setColours) {
 		const uint16 first = (uint16)(132 + 3 * j);
 		if (setColours) {
 			for (int k = 0; k < 3; k++)
-				setPackedColor((uint16)(first + k), READ_UINT32(button + kButtonNormal + 4 * k));
+				setPackedColor((uint16)(first + k), READ_UINT32(button + kNormal + 4 * k));
 		}
-		WRITE_UINT16(button + kButtonFirst, first);
+		WRITE_UINT16(button + kFirst, first);
 	}
 	if (_isCDi && setColours)
 		_deferNextFlip = 1;
@@ -461,10 +439,10 @@ void FestrelEngine::setScoreLights(int16 mask) {
 void FestrelEngine::highlightObject(byte *record, int16 on) {
 	if (!record)
 		return;
-	setHelpColors(record + (on ? kButtonHighlight : kButtonNormal), native16(record, kButtonFirst),
-	              native16(record, kButtonCount), kButtonColorLimit, true);
-	const uint16 flags = READ_UINT16(record + kButtonFlags);
-	WRITE_UINT16(record + kButtonFlags, (uint16)(on ? (flags | 1) : (flags & ~1)));
+	setHelpColors(record + (on ? kHighlight : kNormal), field(record, kFirst),
+	              field(record, kCount), kColorLimit, true);
+	const uint16 flags = READ_UINT16(record + kFlags);
+	WRITE_UINT16(record + kFlags, (uint16)(on ? (flags | 1) : (flags & ~1)));
 	if (!_isCDi)
 		_xp->updateDisplay();
 }
@@ -475,7 +453,7 @@ void FestrelEngine::adjustColors(byte *picture, int8 offset) {
 	byte *p = getResolvedPtr(picture, kPicturePixels);
 	if (!p)
 		return;
-	const int16 height = native16(picture, kPictureHeight);
+	const int16 height = field(picture, kPictureHeight);
 	for (int16 lines = 0; lines < height;) {
 		const byte code = *p;
 		if (code & 0x7F)
@@ -503,14 +481,14 @@ void FestrelEngine::swapRimbexHelpEntry() {
 		warning("FestrelEngine::swapRimbexHelpEntry(): The member could not be loaded");
 		return;
 	}
-	for (uint32 off = 0; off + kButtonHighlight <= m->size; off += kRimbexButtonSize) {
+	for (uint32 off = 0; off + kHighlight <= m->size; off += kRimbexButtonSize) {
 		byte *r = m->data + off;
 		WRITE_UINT32(r, READ_BE_UINT32(r));
-		for (int f = kButtonLeft; f <= kButtonCount; f += 2)
+		for (int f = kLeft; f <= kCount; f += 2)
 			WRITE_UINT16(r + f, READ_BE_UINT16(r + f));
 		// The CD-i colour calls take packed colours in host order.
-		if (_isCDi && off + kButtonNormal <= m->size) {
-			for (int c = kButtonHighlight; c < kButtonNormal; c += 4)
+		if (_isCDi && off + kNormal <= m->size) {
+			for (int c = kHighlight; c < kNormal; c += 4)
 				WRITE_UINT32(r + c, READ_BE_UINT32(r + c));
 		}
 	}
@@ -529,8 +507,8 @@ byte *FestrelEngine::rimbexButtonAt(int16 x, int16 y) const {
 		byte *r = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (!r)
 			continue;
-		const int16 left = native16(r, kButtonLeft), top = native16(r, kButtonTop);
-		if (left < x && x < left + native16(r, kButtonWidth) && top < y && y < top + native16(r, kButtonHeight))
+		const int16 left = field(r, kLeft), top = field(r, kTop);
+		if (left < x && x < left + field(r, kWidth) && top < y && y < top + field(r, kHeight))
 			return r;
 	}
 	return nullptr;
@@ -556,7 +534,7 @@ int16 FestrelEngine::playRimbex() {
 		case kXPEventTimer:
 			if (value == _rimbexBlinkTimer && _rimbexBlinking) {
 				_rimbexBlinkTimer = _xp->startTimer(kBlinkMillis);
-				highlightObject(_rimbexBlinking, !(READ_UINT16(_rimbexBlinking + kButtonFlags) & 1));
+				highlightObject(_rimbexBlinking, !(READ_UINT16(_rimbexBlinking + kFlags) & 1));
 			}
 			break;
 		case kXPEventCursorMoved: {

@@ -7,11 +7,13 @@
 #include "common/util.h"
 
 #include "quon/cdi/compositor.h"
+#include "quon/festrel/booths/rimbex_buttons.h"
 #include "quon/festrel/festrel.h"
 
 namespace Festrel {
 
 using namespace Quon;
+using namespace RimbexButtons;
 
 namespace {
 
@@ -36,25 +38,12 @@ enum : int16 {
 	kHelpList = 0x2A2E
 };
 
-// Button record fields.
-const int kButtonLeft = 4;
-const int kButtonTop = 6;
-const int kButtonWidth = 8;
-const int kButtonHeight = 10;
-const int kButtonFlags = 12;
-const int kButtonFirst = 14;
-const int kButtonCount = 16;
-const int kButtonHighlight = 18;
-const int kButtonNormal = 46;
-const int16 kButtonColorLimit = 7;
-const int16 kLightColorLimit = 5;
-
-enum { kKindExit = 0, kKindHelp = 1, kKindRepeat = 2, kKindAnswer = 3 };
 enum { kSpeechNone = 0, kSpeechHelp = 1, kSpeechReading = 2, kSpeechReadingAgain = 3, kSpeechScore = 4 };
 
-const uint16 kHelpEntry = 142, kScoreEntry = 185, kWinningEntry = 191;
-const int16 kWinningScore = 6;
-const byte kAnswered = 0x80;
+// Label entries of record 0x20CF: the help speech, and the score speeches from score 0 (the
+// winning speech follows them at 191).
+const uint16 kHelpEntry = 142, kScoreEntry = 185;
+const int16 kLightColorLimit = 5;
 const uint16 kViewPortFlip = 0x0001, kViewPortSwitchLct = 0x0080;
 const int kViewPortDrawingPage = 8;
 const int kViewPortPages = 40;
@@ -96,16 +85,8 @@ uint32 discLabel(uint16 record, uint16 entry) {
 	return (uint32)record << 16 | entry;
 }
 
-int16 native16(const byte *p, int offset) {
-	return (int16)READ_UINT16(p + offset);
-}
-
-bool isAnswer(int16 kind) {
-	return kind >= kKindAnswer && kind <= kKindAnswer + 2;
-}
-
 bool isLit(const byte *record) {
-	return record && (READ_UINT16(record + kButtonFlags) & 1);
+	return record && (READ_UINT16(record + kFlags) & 1);
 }
 
 FestrelEngine *engine() {
@@ -227,19 +208,19 @@ bool FestrelEngine::initRimbexCDi() {
 		byte *record = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (!record)
 			continue;
-		int16 count = native16(record, kButtonCount);
-		if (count > kButtonColorLimit) {
+		int16 count = field(record, kCount);
+		if (count > kColorLimit) {
 			warning("FestrelEngine::initRimbex(): The button color count %d is too large", count);
-			count = kButtonColorLimit;
+			count = kColorLimit;
 		}
 		for (int16 c = 0; c < count; c++) {
-			const int16 t = (int16)(native16(record, kButtonFirst) + c - 128);
+			const int16 t = (int16)(field(record, kFirst) + c - 128);
 			if (t < 0 || t > 127 || memberBytes(_rimbexColorMap) < (uint32)(6 + 3 * t + 3)) {
 				warning("FestrelEngine::initRimbex(): The button color %d is outside the color map", t + 128);
 				continue;
 			}
 			const byte *rgb = _rimbexColorMap + 6 + 3 * t;
-			WRITE_UINT32(record + kButtonNormal + 4 * c, (uint32)rgb[0] << 16 | (uint32)rgb[1] << 8 | rgb[2]);
+			WRITE_UINT32(record + kNormal + 4 * c, (uint32)rgb[0] << 16 | (uint32)rgb[1] << 8 | rgb[2]);
 		}
 	}
 
@@ -447,8 +428,8 @@ byte *FestrelEngine::rimbexButtonAtCDi(int16 x, int16 y) const {
 		byte *r = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (!r)
 			continue;
-		const int16 left = native16(r, kButtonLeft), top = native16(r, kButtonTop);
-		if (left <= x && x < left + native16(r, kButtonWidth) && top <= y && y < top + native16(r, kButtonHeight))
+		const int16 left = field(r, kLeft), top = field(r, kTop);
+		if (left <= x && x < left + field(r, kWidth) && top <= y && y < top + field(r, kHeight))
 			return r;
 	}
 	return nullptr;
