@@ -324,20 +324,20 @@ void FestrelEngine::openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uin
 	}
 	const byte *record = areaA;
 	// The data record's own sizes count only within what was read of it.
-	const uint32 recordBytes = READ_BE_UINT32(record + 6);
 	const uint32 readBytes = MIN<uint32>(_rimbexDiscFile.dataRecordSize, sizeA);
-	const uint16 records = READ_BE_UINT16(record + 10);
-	const uint32 table = READ_BE_UINT32(record + 12);
+	const uint32 recordBytes = readBytes >= 16 ? READ_BE_UINT16(record + 6) : ~0u;
 	if (recordBytes > readBytes) {
 		warning("FestrelEngine::initRimbex(): The disc file could not be opened");
 		dsClose(&_rimbexDiscFile);
 		return;
 	}
+	const uint16 records = READ_BE_UINT16(record + 10);
+	const uint32 table = READ_BE_UINT32(record + 12);
 	areaA += recordBytes;
 	sizeA -= recordBytes;
 	for (uint16 n = 0; n < records; n++) {
 		const uint64 entry = (uint64)table + 20 * n;
-		const uint32 mapBytes = entry + 20 <= recordBytes ? READ_BE_UINT32(record + entry + 12) * kSector : ~0u;
+		const uint32 mapBytes = entry + 20 <= recordBytes ? READ_BE_UINT16(record + entry + 12) : ~0u;
 		if (mapBytes > sizeA ||
 		    dsPreloadRtrMap(&_rimbexDiscFile, (int32)discLabel(0x20C9, n), areaA, sizeA / kSector) == -1) {
 			warning("FestrelEngine::initRimbex(): The record map %d could not be loaded", n);
