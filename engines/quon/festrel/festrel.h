@@ -963,6 +963,11 @@ public:
 	const int16 *const _rimbexLightTable[7] = { _rimbexLights[0], _rimbexLights[1], _rimbexLights[2], _rimbexLights[3],
 		                                        _rimbexLights[4], _rimbexLights[5], _rimbexWinLights };
 	// The CD-i flavour.
+	static constexpr int kRimbexMembers = 14;
+	// Takes the addresses of the screen group's members (backdrop colours, idle list, colour
+	// map, backdrop, chosen pictures and cycles, score lights, the five tables, button and help
+	// lists) and the lengths of its lists; false with a warning when one is missing or short.
+	bool takeRimbexMembers(const int16 (&members)[kRimbexMembers]);
 	bool initRimbexCDi();
 	// Opens "rimbex.rtf" over area A (moved on past what it takes) and its buffers in area B.
 	void openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uint32 sizeB);

@@ -116,6 +116,35 @@ bool FestrelEngine::loadRimbexRecord(byte *dest, uint16 size, const char *name) 
 	return vLoad(dest, name);
 }
 
+bool FestrelEngine::takeRimbexMembers(const int16 (&members)[kRimbexMembers]) {
+	// Every member the game reads, at least as large as it is read (the PC cycle member is
+	// converted as four cycles).
+	byte **const addresses[kRimbexMembers] = { &_rimbexBackdropColors, &_rimbexIdleFrames, &_rimbexColorMap,
+		                                       &_rimbexBackdrop,       &_rimbexChosenPics, &_rimbexChosenCycles,
+		                                       &_rimbexScoreLights,    &_rimbexOrder,      &_rimbexCounters,
+		                                       &_rimbexArrangements,   &_rimbexLayouts,    &_rimbexPositions,
+		                                       &_rimbexButtons,        &_rimbexHelpPointers };
+	const uint32 bytes[kRimbexMembers] = { 6, 4, 6, kPictureHeaderSize, 12, (uint32)(_isCDi ? 4 : 24), 4,
+		                                   kRimbexQuestions, kRimbexQuestions, 3 * kRimbexQuestions, 9, 12, 4, 4 };
+	QUONLib *lib = _games[kRimbex].lib;
+	bool complete = true;
+	for (int i = 0; i < kRimbexMembers; i++) {
+		*addresses[i] = memberAddr(lib, members[i]);
+		if (!*addresses[i] || memberSize(lib, members[i]) < bytes[i]) {
+			warning("FestrelEngine::initRimbex(): The member %d is missing or too small", members[i]);
+			complete = false;
+		}
+	}
+	if (!complete)
+		return false;
+	_rimbexIdleFrameCount = rimbexListLength(members[1]);
+	_rimbexChosenCount = rimbexListLength(members[4]);
+	_rimbexLightCount = rimbexListLength(members[6]);
+	_rimbexButtonCount = rimbexListLength(members[12]);
+	_rimbexHelpCount = rimbexListLength(members[13]);
+	return true;
+}
+
 bool FestrelEngine::initRimbex() {
 	if (_isCDi)
 		return initRimbexCDi();
@@ -132,40 +161,12 @@ bool FestrelEngine::initRimbex() {
 	if (!getQUONGroup(game.lib, 0, 1))
 		return false;
 
-	// Every member the game reads, at least as large as it is read.
-	struct Need {
-		int16 member;
-		uint32 bytes;
-		byte **address;
-	};
-	const Need needs[] = {
-		{ kBackdropColors, 6, &_rimbexBackdropColors },
-		{ (int16)(_displayMode == 0 ? kIdleListOriginal : kIdleListCropped), 4, &_rimbexIdleFrames },
-		{ kColorMap, 6, &_rimbexColorMap },
-		{ (int16)(_displayMode == 0 ? kBackdropOriginal : kBackdropCropped), kPictureHeaderSize, &_rimbexBackdrop },
-		{ kChosenPictures, 12, &_rimbexChosenPics },
-		{ kChosenCycles, 24, &_rimbexChosenCycles },
-		{ kScoreLights, 4, &_rimbexScoreLights },
-		{ kOrder, kRimbexQuestions, &_rimbexOrder },
-		{ kCounters, kRimbexQuestions, &_rimbexCounters },
-		{ kArrangements, 3 * kRimbexQuestions, &_rimbexArrangements },
-		{ kLayouts, 9, &_rimbexLayouts },
-		{ kPositions, 12, &_rimbexPositions },
-		{ kButtonList, 4, &_rimbexButtons },
-		{ kHelpList, 4, &_rimbexHelpPointers },
-	};
-	for (const Need &n : needs) {
-		*n.address = memberAddr(game.lib, n.member);
-		if (!*n.address || memberSize(game.lib, n.member) < n.bytes) {
-			warning("FestrelEngine::initRimbex(): The member %d is missing or too small", n.member);
-			return false;
-		}
-	}
-	_rimbexIdleFrameCount = rimbexListLength(_displayMode == 0 ? kIdleListOriginal : kIdleListCropped);
-	_rimbexButtonCount = rimbexListLength(kButtonList);
-	_rimbexHelpCount = rimbexListLength(kHelpList);
-	_rimbexLightCount = rimbexListLength(kScoreLights);
-	_rimbexChosenCount = rimbexListLength(kChosenPictures);
+	const int16 members[kRimbexMembers] = { kBackdropColors, (int16)(_displayMode == 0 ? kIdleListOriginal : kIdleListCropped),
+		                                    kColorMap, (int16)(_displayMode == 0 ? kBackdropOriginal : kBackdropCropped),
+		                                    kChosenPictures, kChosenCycles, kScoreLights, kOrder, kCounters,
+		                                    kArrangements, kLayouts, kPositions, kButtonList, kHelpList };
+	if (!takeRimbexMembers(members))
+		return false;
 	if (_rimbexIdleFrameCount == 0) {
 		warning("FestrelEngine::initRimbex(): The idle loop has no frames");
 		return false;

@@ -150,38 +150,15 @@ bool FestrelEngine::initRimbexCDi() {
 		game.lib = nullptr;
 		return false;
 	}
-	struct Need {
-		int16 member;
-		uint32 bytes;
-		byte **address;
-	};
-	const Need needs[] = {
-		{ kBackdropColors, 6, &_rimbexBackdropColors }, { kIdleList, 4, &_rimbexIdleFrames },
-		{ kColorMap, 6, &_rimbexColorMap },             { kBackdrop, kPictureHeaderSize, &_rimbexBackdrop },
-		{ kChosenPictures, 12, &_rimbexChosenPics },     { kChosenCycles, 4, &_rimbexChosenCycles },
-		{ kScoreLights, 4, &_rimbexScoreLights },       { kOrder, kRimbexQuestions, &_rimbexOrder },
-		{ kCounters, kRimbexQuestions, &_rimbexCounters }, { kArrangements, 3 * kRimbexQuestions, &_rimbexArrangements },
-		{ kLayouts, 9, &_rimbexLayouts },               { kPositions, 12, &_rimbexPositions },
-		{ kButtonList, 4, &_rimbexButtons },            { kHelpList, 4, &_rimbexHelpPointers },
-	};
-	bool complete = true;
-	for (const Need &n : needs) {
-		*n.address = memberAddr(game.lib, n.member);
-		if (!*n.address || memberSize(game.lib, n.member) < n.bytes) {
-			warning("FestrelEngine::initRimbex(): The member %d is missing or too small", n.member);
-			complete = false;
-		}
-	}
-	if (!complete) {
+	const int16 members[kRimbexMembers] = { kBackdropColors, kIdleList,    kColorMap,  kBackdrop,     kChosenPictures,
+		                                    kChosenCycles,   kScoreLights, kOrder,     kCounters,     kArrangements,
+		                                    kLayouts,        kPositions,   kButtonList, kHelpList };
+	if (!takeRimbexMembers(members)) {
 		freeQUONGroup(game.lib, kGroup, 1);
 		game.lib = nullptr;
 		return false;
 	}
-	_rimbexIdleFrameCount = MIN<int16>(rimbexListLength(kIdleList), kRimbexIdleMax);
-	_rimbexButtonCount = rimbexListLength(kButtonList);
-	_rimbexHelpCount = rimbexListLength(kHelpList);
-	_rimbexLightCount = rimbexListLength(kScoreLights);
-	_rimbexChosenCount = rimbexListLength(kChosenPictures);
+	_rimbexIdleFrameCount = MIN<int16>(_rimbexIdleFrameCount, kRimbexIdleMax);
 	_rimbexTablesLoaded = true;
 	_rimbexIdleFrame = 0;
 	_rimbexLightPos = _rimbexLightEnd = nullptr;
