@@ -1106,6 +1106,73 @@ public:
 		                                 0x12, 0x24, 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x09, 0x12, 0x24, 0x3F };
 	const int16 *const _rimbexLightTable[7] = { _rimbexLights[0], _rimbexLights[1], _rimbexLights[2], _rimbexLights[3],
 		                                        _rimbexLights[4], _rimbexLights[5], _rimbexWinLights };
+	// The CD-i flavour.
+	static constexpr int kRimbexMembers = 14;
+	// Takes the addresses of the screen group's members (backdrop colours, idle list, colour
+	// map, backdrop, chosen pictures and cycles, score lights, the five tables, button and help
+	// lists) and the lengths of its lists; false with a warning when one is missing or short.
+	bool takeRimbexMembers(const int16 (&members)[kRimbexMembers]);
+	bool initRimbexCDi();
+	// Opens "rimbex.rtf" over area A (moved on past what it takes) and its buffers in area B.
+	void openRimbexDisc(byte *&areaA, uint32 &sizeA, byte *areaB, uint32 sizeB);
+	void fillRimbexCallbacks();
+	// The reading of the question on screen, due in half a second.
+	void setRimbexReading();
+	void cleanUpRimbexCDi();
+	// The saved records over the quiz tables (or a first shuffle), and the step-back and save.
+	void loadRimbexProgress();
+	void saveRimbexProgress();
+	// Checks the score and lights the lights of the score.
+	void showRimbexScore();
+	int16 playRimbexCDi();
+	void updateRimbexCursor();
+	void playAnswerRl(uint32 *labels, int16 count, int16 *index);
+	void playRimbexDiscAudio(uint32 label, int16 mode);
+	void stopRimbexDiscAudio();
+	void setHiliteNow(byte *record, int16 on);
+	void setHiliteFlip(byte *record, int16 on);
+	void installColorMap(const byte *colours);
+	void playRimbexSound(SoundInfo *sound, SoundInfo *loop);
+	void loopRimbexSound();
+	void maintainRimbexSound();
+	void feedRimbexSound(SoundInfo *sound);
+	void rimbexInt();
+	void playAudioData(uint32 reason, Quon::DsBuffer *buffer);
+	void answerRlNext(uint32 reason, Quon::DsBuffer *buffer);
+	void answerRlDone(uint32 reason, uint32 status);
+	void lightSeqNext(uint32 reason, uint32 status);
+	// The highlight a button shows when it does not blink: on while hovered, answers never.
+	int16 rimbexHoverHighlight(const byte *record) const;
+	// The first button of the list under the point, left and top edges included.
+	byte *rimbexButtonAtCDi(int16 x, int16 y) const;
+	// Points the first plane's line-control table at run-length pixels.
+	void showRimbexPicture(int32 lct, const byte *pixels);
+	byte *rimbexIdlePicture(int16 index) const;
+	static constexpr int kRimbexIdleMax = 14;
+	static constexpr uint16 kRimbexRecord = 0x20CF;
+
+	int16 _rimbexSpeechStep = -1, _rimbexCursorRequest = 0;
+	int32 _rimbexAnswerFrames = -1;
+	int16 _rimbexNextRight = 0, _rimbexNextWrong = 0;
+	uint32 _rimbexSpeechLabel = 0;
+	int16 _rimbexInputEnabled = 1;
+	int32 _rimbexSpeechCountdown = -1, _rimbexSpeechPlays = 0;
+	int32 _rimbexBlinkPeriod = 0, _rimbexBlinkCounter = 0;
+	int32 _rimbexInactivityLimit = 0, _rimbexInactivityCounter = 0;
+	int16 _rimbexHelpBlinking = 0;
+	SoundInfo *_rimbexSoundCurrent = nullptr, *_rimbexSoundLoop = nullptr;
+	SoundInfo *_rimbexSoundPending = nullptr, *_rimbexSoundPendingLoop = nullptr;
+	int16 _rimbexMixerRunning = 0, _rimbexSpeechMode = 0, _rimbexSpeechFed = -1, _rimbexDiscAvailable = 0;
+	Quon::DsFile _rimbexDiscFile;
+	Quon::DsBuffer _rimbexDiscBuffers[6];
+	Quon::DsBufferSet _rimbexBufferSet;
+	Quon::ControllerRecord _rimbexController;
+	int16 _rimbexCursorX = 0, _rimbexCursorY = 0;
+	Quon::IntNode _rimbexIdleNode;
+	const int16 *_rimbexLightEnd = nullptr;
+	byte *_rimbexFirstViewPort = nullptr, *_rimbexSecondViewPort = nullptr;
+	byte *_rimbexRegistered[kRimbexIdleMax] = {};
+	int16 _rimbexRate = 50;
 
 	// --- Letter prize ---
 	static constexpr int kLetterClips = 30;

@@ -4,12 +4,15 @@
 
 #include <string.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
 #include "common/endian.h"
 #include "backends/headless/headless-system.h"
 
+#include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/rimbex_level.h"
@@ -542,6 +545,209 @@ TEST(QuonRimbexPlay, AFailedStartStaysIdleForTheNextAnimation) {
 	EXPECT_EQ(e._rimbexQueueLength, 0);
 	e.stopAnimation();
 	e.cleanUpRimbex();
+}
+
+// --- The CD-i flavour ---
+
+// The CD-i booth game's libraries with the quiz show in the mini-game library, and the rotation
+// stored so that every question is asked in arrangement 0: the right answer is in slot 0.
+struct RimbexCDiRun {
+	QuonRig rig{ kEditionFestrelCDi };
+	Testing::WarningLog log{ "FestrelEngine::" };
+	int16 result = -1;
+	Bytes score, rotation;
+
+	typedef std::function<int16(FestrelEngine &)> Play;
+	// The show from its booth, or play in its place.
+	explicit RimbexCDiRun(const Common::String &script, int16 savedScore = 0, const Play &play = Play()) {
+		BoothGameCDi().write(rig.host());
+		RimbexLevel().writeCDi(rig.host());
+		EXPECT_TRUE(rig.host().loadEventScript(script));
+		rig.host().system().setKeepAllFrames(false);
+		rig.run([&](FestrelEngine &e) {
+			ASSERT_TRUE(e.allocResourceIndex());
+			ASSERT_TRUE(e.initQUON());
+			e.initCallbacksCDi();
+			e.fillRimbexCallbacks();
+			ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+			ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
+			// The cursor as the booth game sets it up; it follows the host mouse while shown.
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, e._memberBase, 1));
+			e.setUpCursor(e.memberAddr(e._mainLib, e._memberBase), e.viewPortAt(0), 1);
+			byte stored[FestrelEngine::kRimbexStaticSize] = {};
+			WRITE_BE_UINT16(stored, 0xFFFF);
+			for (int q = 0; q < 60; q++)
+				stored[2 + q] = (byte)q;
+			EXPECT_TRUE(e.vSave(stored, sizeof(stored), "RimbexBFStatic"));
+			EXPECT_TRUE(e.vSave((const byte *)&savedScore, 2, "RimbexBF"));
+			result = play ? play(e) : e.rimbexGame(15);
+			score = recordOf(e, "RimbexBF");
+			rotation = recordOf(e, "RimbexBFStatic");
+			EXPECT_EQ(e._games[FestrelEngine::kRimbex].lib, nullptr);
+			EXPECT_NE(e._gamesLib, nullptr) << "the mini-game library stays open";
+		});
+	}
+	static Bytes recordOf(FestrelEngine &e, const char *name) {
+		Common::String stored(name);
+		if (stored.size() % 2 == 0)
+			stored += ' ';
+		int32 offset;
+		if (!e.findRecord(stored, offset))
+			return Bytes();
+		const byte *p = e.dataAddress(offset);
+		return Bytes(p, e.dataSize(offset));
+	}
+	int16 storedScore() const {
+		int16 v = -1;
+		if (score.size() == 2)
+			memcpy(&v, score.data(), 2);
+		return v;
+	}
+	bool warned(const char *text) const {
+		for (const Common::String &m : log.messages)
+			if (strstr(m.c_str(), text))
+				return true;
+		return false;
+	}
+};
+
+// A click on a button (game coordinates), through the host mouse and the pointer device.
+Common::String cdiClick(uint32 ms, int kind) {
+	const int16 x = RimbexLevel::centreX(kind), y = RimbexLevel::centreY(kind);
+	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, x, y, ms + 100, x, y);
+}
+
+// Without the disc stream the answers' animations and speeches are passed over: each answer
+// gives the cursor and the clicks back when the next question's reading cannot start, so six
+// right answers win (16, the score stored as 0), a wrong one only moves on, the exit leaves (8)
+// and a quit ends the show with 0, the question on screen stepped back.
+TEST(QuonRimbexCDi, PlayedByThePointerWithoutTheDisc) {
+	Common::String six;
+	for (int i = 0; i < 6; i++)
+		six += cdiClick(600 + 1200 * i, 3);
+	const struct Case {
+		const char *name;
+		Common::String script;
+		int16 savedScore;
+		int16 result, score;
+		int16 index; // question index stored, big-endian
+		byte firstEntry; // order entry 0 as stored
+	} cases[] = {
+		{ "six right answers", six + "9000 quit\n", 0, 16, 0, 5, 0x80 },
+		{ "wrong, right, exit", cdiClick(600, 4) + cdiClick(1800, 3) + cdiClick(3000, 0) + "5000 quit\n", 2, 8, 3, 1, 0 },
+		{ "quit", Common::String("1500 quit\n"), 4, 0, 4, -1, 0 },
+	};
+	for (const Case &c : cases) {
+		RimbexCDiRun run(c.script, c.savedScore);
+		EXPECT_EQ(run.result, c.result) << c.name;
+		EXPECT_EQ(run.storedScore(), c.score) << c.name;
+		ASSERT_EQ(run.rotation.size(), 302u) << c.name;
+		EXPECT_EQ((int16)READ_BE_UINT16(run.rotation.data()), c.index) << c.name;
+		EXPECT_EQ(run.rotation[2], c.firstEntry) << c.name;
+		EXPECT_TRUE(run.warned("The disc stream is not available")) << c.name;
+	}
+}
+
+// The CD-i score lights: the saved score's lights at start, then setScoreLights(0x3F) lights all
+// six in their lit colours (read big-endian from the records) and 0 puts back the colours that
+// were there before the game.
+TEST(QuonRimbexCDi, ScoreLights) {
+	auto unlit = [](int n, int k) { return (uint32)(12 + 2 * n + k) << 16 | (uint32)(243 - 2 * n - k) << 8 | 2; };
+	int16 masks[3] = { -1, -1, -1 };
+	RimbexCDiRun run("3000 quit\n", 3, [&](FestrelEngine &e) -> int16 {
+		if (!e.initRimbex())
+			return -1;
+		auto shown = [&]() {
+			int16 mask = 0;
+			for (int n = 0; n < 6; n++) {
+				bool lit = true, off = true;
+				for (int k = 0; k < 2; k++) {
+					const uint32 c = e.getPackedColor((uint16)(RimbexLevel::kLightFirst + 2 * n + k));
+					lit = lit && c == RimbexLevel::litColour(n);
+					off = off && c == unlit(n, k);
+				}
+				EXPECT_TRUE(lit || off) << n;
+				mask |= (int16)(lit ? 1 << n : 0);
+			}
+			return mask;
+		};
+		masks[0] = shown();
+		e.setScoreLights(0x3F);
+		masks[1] = shown();
+		e.setScoreLights(0);
+		masks[2] = shown();
+		e.cleanUpRimbex();
+		return 8;
+	});
+	EXPECT_EQ(run.result, 8);
+	EXPECT_EQ(masks[0], 0x07);
+	EXPECT_EQ(masks[1], 0x3F);
+	EXPECT_EQ(masks[2], 0);
+	EXPECT_EQ(run.storedScore(), 3);
+}
+
+// The CD-i booth game from start-up: the entrance's left arrow to Rimbex's booth, its door into
+// the quiz show, six right answers by the pointer (the rotation written as above), the letter
+// counted and the barker back at Rimbex's booth, where the quit ends the game.
+TEST(QuonRimbexCDi, WonThroughTheBoothDoor) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi game;
+	game.rimbexBooth = true;
+	game.write(rig.host());
+	RimbexLevel level;
+	level.oneArrangement = true;
+	level.writeCDi(rig.host());
+	Common::String script = Common::String::format("1500 move %d %d\n1600 click %d %d\n", kCDiEntranceLeft.x,
+	                                               kCDiEntranceLeft.y, kCDiEntranceLeft.x, kCDiEntranceLeft.y);
+	script += Common::String::format("2200 move %d %d\n2300 click %d %d\n", kCDiBoothDoor.x, kCDiBoothDoor.y,
+	                                 kCDiBoothDoor.x, kCDiBoothDoor.y);
+	for (int i = 0; i < 9; i++)
+		script += cdiClick(3300 + 600 * i, 3);
+	script += "9300 quit\n";
+	ASSERT_TRUE(rig.host().loadEventScript(script));
+	rig.host().system().setKeepAllFrames(false);
+	int16 letters = -1, booth = -1, stored = -1;
+	rig.run([&](FestrelEngine &e) {
+		e.gameMain();
+		letters = e._lettersWon;
+		booth = e._currentBooth;
+		stored = e._rimbexSavedScore;
+	});
+	EXPECT_EQ(letters, 1);
+	EXPECT_EQ(booth, 8);
+	EXPECT_EQ(stored, 0) << "the winning score is stored as 0";
+}
+
+// The CD-i hit test takes a button's left and top edges and leaves its right and bottom ones
+// (left + width, top + height) to what lies beyond.
+TEST(QuonRimbexCDi, HitTestEdges) {
+	const int16 exitX = RimbexLevel::kTopX, exitY = RimbexLevel::kTopY;
+	const int16 slotX = RimbexLevel::kSlotX, slotY = RimbexLevel::kSlotY;
+	const struct Case {
+		int16 x, y;
+		int16 kind; // -1: none
+	} cases[] = {
+		{ exitX, exitY, 0 },           { (int16)(exitX + 29), (int16)(exitY + 19), 0 },
+		{ (int16)(exitX - 1), exitY, -1 }, { (int16)(exitX + 30), exitY, -1 },
+		{ exitX, (int16)(exitY + 20), -1 }, { slotX, slotY, 3 },
+		{ (int16)(slotX + RimbexLevel::kButtonW), slotY, -1 },
+		{ (int16)(slotX + RimbexLevel::kSlotStep), (int16)(slotY + RimbexLevel::kButtonH - 1), 4 },
+		{ slotX, (int16)(slotY + RimbexLevel::kButtonH), -1 },
+	};
+	Common::Array<int16> found;
+	RimbexCDiRun run("1000 quit\n", 0, [&](FestrelEngine &e) -> int16 {
+		if (!e.initRimbex())
+			return -1;
+		for (const Case &c : cases)
+			found.push_back(FestrelEngine::rimbexKind(e.rimbexButtonAtCDi(c.x, c.y)));
+		e.cleanUpRimbex();
+		return 8;
+	});
+	ASSERT_EQ(found.size(), ARRAYSIZE(cases));
+	for (uint i = 0; i < ARRAYSIZE(cases); i++)
+		EXPECT_EQ(found[i], cases[i].kind) << cases[i].x << "," << cases[i].y;
 }
 
 } // End of anonymous namespace

@@ -10,6 +10,7 @@
 #include "common/textconsole.h"
 #include "common/util.h"
 
+#include "quon/festrel/booths/rimbex_buttons.h"
 #include "quon/festrel/festrel.h"
 #include "quon/xplib/events.h"
 #include "quon/xplib/xplib.h"
@@ -17,6 +18,7 @@
 namespace Festrel {
 
 using namespace Quon;
+using namespace RimbexButtons;
 
 namespace {
 
@@ -41,43 +43,19 @@ enum {
 	kHelpList = 62
 };
 
-// Button record fields.
-const int kButtonKind = 0;
-const int kButtonLeft = 4;
-const int kButtonTop = 6;
-const int kButtonWidth = 8;
-const int kButtonHeight = 10;
-const int kButtonFlags = 12;
-const int kButtonFirst = 14;
-const int kButtonCount = 16;
-const int kButtonHighlight = 18;
-const int kButtonNormal = 46;
-const int16 kButtonColorLimit = 7;
-
-enum { kKindExit = 0, kKindHelp = 1, kKindRepeat = 2, kKindAnswer = 3 };
 
 // Animation types and states of the PC queue.
 enum { kAnimIdle = 1, kAnimHelp = 2, kAnimQuestion = 3, kAnimRight = 4, kAnimWrong = 5, kAnimScore = 6 };
 
-const int16 kWinningScore = 6;
 const int16 kHelpAnimation = 31;
 const int16 kFirstReading = 7;
 const int16 kIdleRate = 22050;
 const uint32 kAVBufferBytes = 307200;
 const int16 kBlinkMillis = 500;
 const int16 kInactivitySeconds = 30;
-const byte kAnswered = 0x80;
 
 const char *const kScoreRecord = "RimbexBF";
 const char *const kStaticRecord = "RimbexBFStatic";
-
-int16 native16(const byte *p, int offset) {
-	return (int16)READ_UINT16(p + offset);
-}
-
-bool isAnswer(int16 kind) {
-	return kind >= kKindAnswer && kind <= kKindAnswer + 2;
-}
 
 } // End of anonymous namespace
 
@@ -86,12 +64,17 @@ void swapRimbexHelpEntryCb() {
 }
 
 int16 FestrelEngine::rimbexKind(const byte *record) {
-	return record ? (int16)READ_UINT32(record + kButtonKind) : -1;
+	return record ? (int16)READ_UINT32(record + kKind) : -1;
 }
 
 int16 FestrelEngine::rimbexGame(int16) {
-	if (_isCDi) // the disc flavour of the show is not there yet: back to the booth
-		return kRimbexsBooth;
+	if (_isCDi) {
+		if (!initRimbex())
+			return kRimbexsBooth;
+		const int16 next = playRimbex();
+		cleanUpRimbex();
+		return next;
+	}
 	const int16 savedTimeout = _xp->setInactivityTimer(kInactivitySeconds);
 	if (!initRimbex()) {
 		cleanUpRimbex();
@@ -133,7 +116,38 @@ bool FestrelEngine::loadRimbexRecord(byte *dest, uint16 size, const char *name) 
 	return vLoad(dest, name);
 }
 
+bool FestrelEngine::takeRimbexMembers(const int16 (&members)[kRimbexMembers]) {
+	// Every member the game reads, at least as large as it is read (the PC cycle member is
+	// converted as four cycles).
+	byte **const addresses[kRimbexMembers] = { &_rimbexBackdropColors, &_rimbexIdleFrames, &_rimbexColorMap,
+		                                       &_rimbexBackdrop,       &_rimbexChosenPics, &_rimbexChosenCycles,
+		                                       &_rimbexScoreLights,    &_rimbexOrder,      &_rimbexCounters,
+		                                       &_rimbexArrangements,   &_rimbexLayouts,    &_rimbexPositions,
+		                                       &_rimbexButtons,        &_rimbexHelpPointers };
+	const uint32 bytes[kRimbexMembers] = { 6, 4, 6, kPictureHeaderSize, 12, (uint32)(_isCDi ? 4 : 24), 4,
+		                                   kRimbexQuestions, kRimbexQuestions, 3 * kRimbexQuestions, 9, 12, 4, 4 };
+	QUONLib *lib = _games[kRimbex].lib;
+	bool complete = true;
+	for (int i = 0; i < kRimbexMembers; i++) {
+		*addresses[i] = memberAddr(lib, members[i]);
+		if (!*addresses[i] || memberSize(lib, members[i]) < bytes[i]) {
+			warning("FestrelEngine::initRimbex(): The member %d is missing or too small", members[i]);
+			complete = false;
+		}
+	}
+	if (!complete)
+		return false;
+	_rimbexIdleFrameCount = rimbexListLength(members[1]);
+	_rimbexChosenCount = rimbexListLength(members[4]);
+	_rimbexLightCount = rimbexListLength(members[6]);
+	_rimbexButtonCount = rimbexListLength(members[12]);
+	_rimbexHelpCount = rimbexListLength(members[13]);
+	return true;
+}
+
 bool FestrelEngine::initRimbex() {
+	if (_isCDi)
+		return initRimbexCDi();
 	GameArea &game = _games[kRimbex];
 	_rimbexTablesLoaded = false;
 	_rimbexReactions = openRTF(assetPath(_displayMode == 0 ? "rimbexog.av" : "rimbexcr.av"));
@@ -147,40 +161,12 @@ bool FestrelEngine::initRimbex() {
 	if (!getQUONGroup(game.lib, 0, 1))
 		return false;
 
-	// Every member the game reads, at least as large as it is read.
-	struct Need {
-		int16 member;
-		uint32 bytes;
-		byte **address;
-	};
-	const Need needs[] = {
-		{ kBackdropColors, 6, &_rimbexBackdropColors },
-		{ (int16)(_displayMode == 0 ? kIdleListOriginal : kIdleListCropped), 4, &_rimbexIdleFrames },
-		{ kColorMap, 6, &_rimbexColorMap },
-		{ (int16)(_displayMode == 0 ? kBackdropOriginal : kBackdropCropped), kPictureHeaderSize, &_rimbexBackdrop },
-		{ kChosenPictures, 12, &_rimbexChosenPics },
-		{ kChosenCycles, 24, &_rimbexChosenCycles },
-		{ kScoreLights, 4, &_rimbexScoreLights },
-		{ kOrder, kRimbexQuestions, &_rimbexOrder },
-		{ kCounters, kRimbexQuestions, &_rimbexCounters },
-		{ kArrangements, 3 * kRimbexQuestions, &_rimbexArrangements },
-		{ kLayouts, 9, &_rimbexLayouts },
-		{ kPositions, 12, &_rimbexPositions },
-		{ kButtonList, 4, &_rimbexButtons },
-		{ kHelpList, 4, &_rimbexHelpPointers },
-	};
-	for (const Need &n : needs) {
-		*n.address = memberAddr(game.lib, n.member);
-		if (!*n.address || memberSize(game.lib, n.member) < n.bytes) {
-			warning("FestrelEngine::initRimbex(): The member %d is missing or too small", n.member);
-			return false;
-		}
-	}
-	_rimbexIdleFrameCount = rimbexListLength(_displayMode == 0 ? kIdleListOriginal : kIdleListCropped);
-	_rimbexButtonCount = rimbexListLength(kButtonList);
-	_rimbexHelpCount = rimbexListLength(kHelpList);
-	_rimbexLightCount = rimbexListLength(kScoreLights);
-	_rimbexChosenCount = rimbexListLength(kChosenPictures);
+	const int16 members[kRimbexMembers] = { kBackdropColors, (int16)(_displayMode == 0 ? kIdleListOriginal : kIdleListCropped),
+		                                    kColorMap, (int16)(_displayMode == 0 ? kBackdropOriginal : kBackdropCropped),
+		                                    kChosenPictures, kChosenCycles, kScoreLights, kOrder, kCounters,
+		                                    kArrangements, kLayouts, kPositions, kButtonList, kHelpList };
+	if (!takeRimbexMembers(members))
+		return false;
 	if (_rimbexIdleFrameCount == 0) {
 		warning("FestrelEngine::initRimbex(): The idle loop has no frames");
 		return false;
@@ -193,20 +179,7 @@ bool FestrelEngine::initRimbex() {
 	quonCycleToXPCycle(_rimbexChosenCycles, _rimbexAnswerCycles);
 	_rimbexRunningCycle[0] = XPCycleState();
 
-	_rimbexScore = loadRimbexRecord((byte *)&_rimbexSavedScore, 2, kScoreRecord) ? _rimbexSavedScore : 0;
-	if (loadRimbexRecord(_rimbexStatic, kRimbexStaticSize, kStaticRecord)) {
-		_rimbexQuestionIndex = (int16)READ_BE_UINT16(_rimbexStatic);
-		memcpy(_rimbexOrderCopy, _rimbexStatic + 2, kRimbexQuestions);
-		memcpy(_rimbexCounterCopy, _rimbexStatic + 62, kRimbexQuestions);
-		memcpy(_rimbexArrangementCopy, _rimbexStatic + 122, 3 * kRimbexQuestions);
-		memcpy(_rimbexOrder, _rimbexOrderCopy, kRimbexQuestions);
-		memcpy(_rimbexCounters, _rimbexCounterCopy, kRimbexQuestions);
-		memcpy(_rimbexArrangements, _rimbexArrangementCopy, 3 * kRimbexQuestions);
-	} else {
-		_rimbexQuestionIndex = -1;
-		shuffleRimbexQuestions();
-		shuffleRimbexPermutations();
-	}
+	loadRimbexProgress();
 
 	_rimbexBlinkTimer = 0;
 	getRimbexSoundInfo(game.lib, kIdleSound, &_rimbexIdleSound);
@@ -237,14 +210,14 @@ bool FestrelEngine::initRimbex() {
 			_rimbexHelpButton = record;
 		else if (kind == kKindRepeat)
 			_rimbexRepeatButton = record;
-		int16 count = native16(record, kButtonCount);
-		if (count < 0 || count > kButtonColorLimit) {
-			warning("FestrelEngine::initRimbex(): The button has %d colors, more than %d", count, kButtonColorLimit);
-			count = count < 0 ? 0 : kButtonColorLimit;
-			WRITE_UINT16(record + kButtonCount, (uint16)count);
+		int16 count = field(record, kCount);
+		if (count < 0 || count > kColorLimit) {
+			warning("FestrelEngine::initRimbex(): The button has %d colors, more than %d", count, kColorLimit);
+			count = count < 0 ? 0 : kColorLimit;
+			WRITE_UINT16(record + kCount, (uint16)count);
 		}
-		_xp->getPalette(native16(record, kButtonFirst), count, record + kButtonNormal);
-		unpackColors(count, record + kButtonHighlight);
+		_xp->getPalette(field(record, kFirst), count, record + kNormal);
+		unpackColors(count, record + kHighlight);
 	}
 	for (int16 n = 0; n < _rimbexLightCount && n < 6; n++) {
 		byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
@@ -255,42 +228,46 @@ bool FestrelEngine::initRimbex() {
 		unpackColors(count, light + 8);
 	}
 
+	showRimbexScore();
+	return true;
+}
+
+void FestrelEngine::loadRimbexProgress() {
+	_rimbexScore = loadRimbexRecord((byte *)&_rimbexSavedScore, 2, kScoreRecord) ? _rimbexSavedScore : 0;
+	if (loadRimbexRecord(_rimbexStatic, kRimbexStaticSize, kStaticRecord)) {
+		_rimbexQuestionIndex = (int16)READ_BE_UINT16(_rimbexStatic);
+		memcpy(_rimbexOrderCopy, _rimbexStatic + 2, kRimbexQuestions);
+		memcpy(_rimbexCounterCopy, _rimbexStatic + 62, kRimbexQuestions);
+		memcpy(_rimbexArrangementCopy, _rimbexStatic + 122, 3 * kRimbexQuestions);
+		memcpy(_rimbexOrder, _rimbexOrderCopy, kRimbexQuestions);
+		memcpy(_rimbexCounters, _rimbexCounterCopy, kRimbexQuestions);
+		memcpy(_rimbexArrangements, _rimbexArrangementCopy, 3 * kRimbexQuestions);
+	} else {
+		_rimbexQuestionIndex = -1;
+		shuffleRimbexQuestions();
+		shuffleRimbexPermutations();
+	}
+}
+
+void FestrelEngine::showRimbexScore() {
 	if (_rimbexScore < 0 || _rimbexScore > kWinningScore) {
 		warning("FestrelEngine::initRimbex(): The saved score %d is out of range", _rimbexScore);
 		_rimbexScore = 0;
 	}
 	setScoreLights((int16)((1 << _rimbexScore) - 1));
-	return true;
 }
 
 void FestrelEngine::cleanUpRimbex() {
+	if (_isCDi) {
+		cleanUpRimbexCDi();
+		return;
+	}
 	GameArea &game = _games[kRimbex];
 	_xp->stopSound();
 	_xp->stopCycle();
 	// Without the tables of group 0 there is no progress to step back or keep.
 	if (_rimbexTablesLoaded) {
-		if (_rimbexScore >= kWinningScore) {
-			_rimbexScore = 0;
-		} else if (_rimbexQuestionIndex >= 0) {
-			// The question on screen comes back in the same arrangement next time.
-			if (_rimbexQuestionIndex < kRimbexQuestions) {
-				const byte entry = _rimbexOrder[_rimbexQuestionIndex];
-				if (!(entry & kAnswered) && entry < kRimbexQuestions)
-					_rimbexCounters[entry]--;
-			}
-			_rimbexQuestionIndex--;
-		}
-		_rimbexSavedScore = _rimbexScore;
-		memcpy(_rimbexOrderCopy, _rimbexOrder, kRimbexQuestions);
-		memcpy(_rimbexCounterCopy, _rimbexCounters, kRimbexQuestions);
-		memcpy(_rimbexArrangementCopy, _rimbexArrangements, 3 * kRimbexQuestions);
-		memset(_rimbexStatic, 0, sizeof(_rimbexStatic));
-		WRITE_BE_UINT16(_rimbexStatic, (uint16)_rimbexQuestionIndex);
-		memcpy(_rimbexStatic + 2, _rimbexOrderCopy, kRimbexQuestions);
-		memcpy(_rimbexStatic + 62, _rimbexCounterCopy, kRimbexQuestions);
-		memcpy(_rimbexStatic + 122, _rimbexArrangementCopy, 3 * kRimbexQuestions);
-		vSave((const byte *)&_rimbexSavedScore, 2, kScoreRecord);
-		vSave(_rimbexStatic, kRimbexStaticSize, kStaticRecord);
+		saveRimbexProgress();
 		freeQUONGroup(game.lib, 0, 1);
 	}
 	_rimbexTablesLoaded = false;
@@ -306,10 +283,35 @@ void FestrelEngine::cleanUpRimbex() {
 	_rimbexHovered = _rimbexBlinking = _rimbexHelpButton = _rimbexRepeatButton = nullptr;
 }
 
+void FestrelEngine::saveRimbexProgress() {
+	if (_rimbexScore >= kWinningScore) {
+		_rimbexScore = 0;
+	} else if (_rimbexQuestionIndex >= 0) {
+		// The question on screen comes back in the same arrangement next time.
+		if (_rimbexQuestionIndex < kRimbexQuestions) {
+			const byte entry = _rimbexOrder[_rimbexQuestionIndex];
+			if (!(entry & kAnswered) && entry < kRimbexQuestions)
+				_rimbexCounters[entry]--;
+		}
+		_rimbexQuestionIndex--;
+	}
+	_rimbexSavedScore = _rimbexScore;
+	memcpy(_rimbexOrderCopy, _rimbexOrder, kRimbexQuestions);
+	memcpy(_rimbexCounterCopy, _rimbexCounters, kRimbexQuestions);
+	memcpy(_rimbexArrangementCopy, _rimbexArrangements, 3 * kRimbexQuestions);
+	memset(_rimbexStatic, 0, sizeof(_rimbexStatic));
+	WRITE_BE_UINT16(_rimbexStatic, (uint16)_rimbexQuestionIndex);
+	memcpy(_rimbexStatic + 2, _rimbexOrderCopy, kRimbexQuestions);
+	memcpy(_rimbexStatic + 62, _rimbexCounterCopy, kRimbexQuestions);
+	memcpy(_rimbexStatic + 122, _rimbexArrangementCopy, 3 * kRimbexQuestions);
+	vSave((const byte *)&_rimbexSavedScore, 2, kScoreRecord);
+	vSave(_rimbexStatic, kRimbexStaticSize, kStaticRecord);
+}
+
 bool FestrelEngine::setupNextQuestion(bool setColours) {
-	(void)setColours;
 	GameArea &game = _games[kRimbex];
-	_xp->stopCycle();
+	if (!_isCDi)
+		_xp->stopCycle();
 	bool found = false;
 	for (int tries = 0; tries < kRimbexQuestions && !found; tries++) {
 		_rimbexQuestionIndex++;
@@ -340,7 +342,7 @@ bool FestrelEngine::setupNextQuestion(bool setColours) {
 		warning("FestrelEngine::setupNextQuestion(): The arrangement %d is out of range", _rimbexArrangement);
 		return false;
 	}
-	const int16 group = (int16)((q + 1) * 256);
+	const int16 group = (int16)(_isCDi ? 0x2B00 + q * 256 : (q + 1) * 256);
 	if (!getQUONGroup(game.lib, group, 1))
 		return false;
 	const byte *record = memberAddr(game.lib, (int16)(group | 4));
@@ -349,7 +351,11 @@ bool FestrelEngine::setupNextQuestion(bool setColours) {
 		freeQUONGroup(game.lib, group, 1);
 		return false;
 	}
-	displayPic(getResolvedPtr(record, 0), 50, 38, 1);
+	byte *board = _isCDi ? viewPortAt(1) : nullptr;
+	if (_isCDi)
+		drawPic(getResolvedPtr(record, 0), board, 50, 38);
+	else
+		displayPic(getResolvedPtr(record, 0), 50, 38, 1);
 	for (int j = 0; j < 3; j++) {
 		const int8 slot = (int8)_rimbexLayouts[3 * _rimbexArrangement + j];
 		if (slot < 0 || slot > 2) {
@@ -360,10 +366,31 @@ bool FestrelEngine::setupNextQuestion(bool setColours) {
 		const int16 x = (int16)READ_BE_UINT16(_rimbexPositions + 4 * slot);
 		const int16 y = (int16)READ_BE_UINT16(_rimbexPositions + 4 * slot + 2);
 		byte *answer = getResolvedPtr(record, 4 * (j + 1));
-		adjustColors(answer, (int8)((slot - j) * 3));
-		displayPic(answer, x, y, 1);
+		if (!_isCDi) {
+			adjustColors(answer, (int8)((slot - j) * 3));
+			displayPic(answer, x, y, 1);
+			continue;
+		}
+		// Answer j keeps its own colours; the button of the slot that shows it points at them.
+		drawPic(answer, board, x, y);
+		byte *button = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, slot + 3);
+		if (!button) {
+			warning("FestrelEngine::setupNextQuestion(): The button of the answer %d is missing", slot);
+			freeQUONGroup(game.lib, group, 1);
+			return false;
+		}
+		const uint16 first = (uint16)(132 + 3 * j);
+		if (setColours) {
+			for (int k = 0; k < 3; k++)
+				setPackedColor((uint16)(first + k), READ_UINT32(button + kNormal + 4 * k));
+		}
+		WRITE_UINT16(button + kFirst, first);
 	}
+	if (_isCDi && setColours)
+		_deferNextFlip = 1;
 	freeQUONGroup(game.lib, group, 1);
+	if (_isCDi)
+		setRimbexReading();
 	return true;
 }
 
@@ -392,21 +419,33 @@ void FestrelEngine::setScoreLights(int16 mask) {
 		const byte *light = rimbexListEntry(_rimbexScoreLights, _rimbexLightCount, n);
 		if (!light)
 			continue;
-		const int16 first = (int16)READ_BE_UINT16(light), count = (int16)READ_BE_UINT16(light + 4);
+		const int16 first = (int16)READ_BE_UINT16(light);
+		int16 count = (int16)READ_BE_UINT16(light + 4);
 		const byte *colours = light + 8 + ((mask >> n & 1) ? 0 : 4 * count);
-		_xp->setPalette(count, (int16)(first + 128), colours);
+		if (!_isCDi) {
+			_xp->setPalette(count, (int16)(first + 128), colours);
+			continue;
+		}
+		if (count > 5) {
+			warning("FestrelEngine::setScoreLights(): The light color count %d is too large", count);
+			count = 5;
+		}
+		for (int16 i = 0; i < count; i++)
+			setPackedColor((uint16)(first + 128 + i), READ_BE_UINT32(colours + 4 * i) & 0xFFFFFF);
 	}
-	_xp->updateDisplay();
+	if (!_isCDi)
+		_xp->updateDisplay();
 }
 
 void FestrelEngine::highlightObject(byte *record, int16 on) {
 	if (!record)
 		return;
-	setHelpColors(record + (on ? kButtonHighlight : kButtonNormal), native16(record, kButtonFirst),
-	              native16(record, kButtonCount), kButtonColorLimit, true);
-	const uint16 flags = READ_UINT16(record + kButtonFlags);
-	WRITE_UINT16(record + kButtonFlags, (uint16)(on ? (flags | 1) : (flags & ~1)));
-	_xp->updateDisplay();
+	setHelpColors(record + (on ? kHighlight : kNormal), field(record, kFirst),
+	              field(record, kCount), kColorLimit, true);
+	const uint16 flags = READ_UINT16(record + kFlags);
+	WRITE_UINT16(record + kFlags, (uint16)(on ? (flags | 1) : (flags & ~1)));
+	if (!_isCDi)
+		_xp->updateDisplay();
 }
 
 void FestrelEngine::adjustColors(byte *picture, int8 offset) {
@@ -415,7 +454,7 @@ void FestrelEngine::adjustColors(byte *picture, int8 offset) {
 	byte *p = getResolvedPtr(picture, kPicturePixels);
 	if (!p)
 		return;
-	const int16 height = native16(picture, kPictureHeight);
+	const int16 height = field(picture, kPictureHeight);
 	for (int16 lines = 0; lines < height;) {
 		const byte code = *p;
 		if (code & 0x7F)
@@ -443,11 +482,16 @@ void FestrelEngine::swapRimbexHelpEntry() {
 		warning("FestrelEngine::swapRimbexHelpEntry(): The member could not be loaded");
 		return;
 	}
-	for (uint32 off = 0; off + kButtonHighlight <= m->size; off += kRimbexButtonSize) {
+	for (uint32 off = 0; off + kHighlight <= m->size; off += kRimbexButtonSize) {
 		byte *r = m->data + off;
 		WRITE_UINT32(r, READ_BE_UINT32(r));
-		for (int f = kButtonLeft; f <= kButtonCount; f += 2)
+		for (int f = kLeft; f <= kCount; f += 2)
 			WRITE_UINT16(r + f, READ_BE_UINT16(r + f));
+		// The CD-i colour calls take packed colours in host order.
+		if (_isCDi && off + kNormal <= m->size) {
+			for (int c = kHighlight; c < kNormal; c += 4)
+				WRITE_UINT32(r + c, READ_BE_UINT32(r + c));
+		}
 	}
 }
 
@@ -464,14 +508,16 @@ byte *FestrelEngine::rimbexButtonAt(int16 x, int16 y) const {
 		byte *r = rimbexListEntry(_rimbexButtons, _rimbexButtonCount, i);
 		if (!r)
 			continue;
-		const int16 left = native16(r, kButtonLeft), top = native16(r, kButtonTop);
-		if (left < x && x < left + native16(r, kButtonWidth) && top < y && y < top + native16(r, kButtonHeight))
+		const int16 left = field(r, kLeft), top = field(r, kTop);
+		if (left < x && x < left + field(r, kWidth) && top < y && y < top + field(r, kHeight))
 			return r;
 	}
 	return nullptr;
 }
 
 int16 FestrelEngine::playRimbex() {
+	if (_isCDi)
+		return playRimbexCDi();
 	int16 result = 0, done = 0;
 	setAnimType(kAnimIdle);
 	queueAnim(kAnimQuestion, 0);
@@ -489,7 +535,7 @@ int16 FestrelEngine::playRimbex() {
 		case kXPEventTimer:
 			if (value == _rimbexBlinkTimer && _rimbexBlinking) {
 				_rimbexBlinkTimer = _xp->startTimer(kBlinkMillis);
-				highlightObject(_rimbexBlinking, !(READ_UINT16(_rimbexBlinking + kButtonFlags) & 1));
+				highlightObject(_rimbexBlinking, !(READ_UINT16(_rimbexBlinking + kFlags) & 1));
 			}
 			break;
 		case kXPEventCursorMoved: {
