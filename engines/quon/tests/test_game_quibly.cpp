@@ -766,6 +766,8 @@ struct QuiblyCDi {
 			ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
 			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
 			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x100, 1));
+			e.setUpCursor(e.memberAddr(e._mainLib, 0x100), e.viewPortAt(0), 1);
 			e.dsInit(2, 1, 1);
 			ran = true;
 			body(e);
@@ -792,14 +794,17 @@ TEST(QuonQuiblyHelp, HitTestEdgesInBothFlavours) {
 		{ l, t, -1, 1 },                          { (int16)(r - 1), (int16)(b - 1), 1, 1 },
 		{ r, (int16)(t + 5), -1, -1 },            { (int16)(l + 5), b, -1, -1 },    { 0, 0, -1, -1 },
 	};
-	QuiblyRig pc;
-	ASSERT_TRUE(pc.open());
-	ASSERT_TRUE(pc.e.loadQuiblyHelpEntries());
-	for (const Case &c : cases) {
-		byte *found = pc.e.quiblyHelpObjectAt(c.x, c.y);
-		EXPECT_EQ(found, c.pc >= 0 ? pc.e._quiblyHelpEntries[c.pc] : nullptr) << "PC " << c.x << "," << c.y;
+	{
+		// One test host at a time.
+		QuiblyRig pc;
+		ASSERT_TRUE(pc.open());
+		ASSERT_TRUE(pc.e.loadQuiblyHelpEntries());
+		for (const Case &c : cases) {
+			byte *found = pc.e.quiblyHelpObjectAt(c.x, c.y);
+			EXPECT_EQ(found, c.pc >= 0 ? pc.e._quiblyHelpEntries[c.pc] : nullptr) << "PC " << c.x << "," << c.y;
+		}
+		pc.close();
 	}
-	pc.close();
 
 	QuiblyCDi cdi;
 	cdi.run("5000 quit\n", [&](FestrelEngine &e) {
@@ -857,6 +862,45 @@ TEST(QuonQuiblyHelp, CDiFlashesFollowTheRecords) {
 		EXPECT_FALSE(FestrelEngine::quiblyHelpLit(entries[1])) << "an abort leaves it unlit";
 		e.cleanUpQuibly();
 	});
+}
+
+
+// The chase on the CD-i display: the first help opens by itself with the cursor on the play
+// object; a click there and the left arrow held walk Quibly off the open left edge (16, the
+// next level stored in the 296-byte record); leaving through help, or a quit, goes back to the
+// booth (5) with the level unfinished.
+TEST(QuonQuiblyCDi, ChaseWonByThePointer) {
+	const int16 playX = (int16)(QuiblyGamePC::helpLeft(1) + QuiblyGamePC::kHelpWidth - 10);
+	const int16 playY = (int16)(QuiblyGamePC::kHelpY + QuiblyGamePC::kHelpHeight - 10);
+	const struct Case {
+		const char *name;
+		Common::String script;
+		int16 result, level, won;
+	} cases[] = {
+		{ "won", Common::String::format("1500 click %d %d\n1800 keydown 276\n12000 keyup 276\n12500 quit\n", playX, playY),
+		  16, 2, 1 },
+		{ "left through help", "1500 click 30 30\n12500 quit\n", 5, 1, 0 },
+		{ "quit", "1500 quit\n", 5, 1, 0 },
+	};
+	for (const Case &c : cases) {
+		QuiblyCDi cdi;
+		int16 result = -1;
+		Bytes record;
+		uint32 ended = 0;
+		cdi.run(c.script.c_str(), [&](FestrelEngine &e) {
+			result = e.quiblyGame(5);
+			ended = cdi.rig.host().millis();
+			int32 offset;
+			if (e.findRecord("Quibly ", offset))
+				record = Bytes(e.dataAddress(offset), e.dataSize(offset));
+			EXPECT_EQ(e._games[FestrelEngine::kQuibly].lib, nullptr) << c.name;
+		});
+		EXPECT_EQ(result, c.result) << c.name;
+		EXPECT_LT(ended, 12500u) << c.name << ": ended before the script's quit";
+		ASSERT_EQ(record.size(), 296u) << c.name;
+		EXPECT_EQ(READ_BE_UINT16(&record[0]), c.level) << c.name;
+		EXPECT_EQ(READ_BE_UINT16(&record[22]), c.won) << c.name;
+	}
 }
 
 } // End of anonymous namespace
