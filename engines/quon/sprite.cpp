@@ -121,8 +121,11 @@ void QuonEngine::drawSSprite(SSprite *s, int16 layer) {
 	if (!_isCDi) {
 		_xp->fillDisplay(0, 0);
 		displayPic(s->frames[s->frame], s->x, s->y, layer);
+	} else if (byte *viewPort = viewPortAt(layer)) {
+		// On CD-i the frame goes into view port `layer` through the CD-i display.
+		if (s->frames[s->frame])
+			drawPic(s->frames[s->frame], viewPort, s->x, s->y);
 	}
-	// On CD-i the frame goes into view port `layer` through the CD-i display.
 }
 
 void QuonEngine::animateSSprite(SSprite *s, int16 layer) {

@@ -201,6 +201,7 @@ void FestrelEngine::gameMain() {
 			fillPraxCallbacks();
 			fillTolverCallbacks();
 			fillRimbexCallbacks();
+			fillQuiblyCallbacks();
 			const uint32 right[3] = { 0x20C90000, 0x20CA0000, 0x20CB0000 };
 			const uint32 wrong[3] = { 0x20CC0000, 0x20CD0000, 0x20CE0000 };
 			for (int i = 0; i < 3; i++) {

@@ -1029,6 +1029,60 @@ public:
 	int16 _quiblyDecided = 0, _quiblyConfirmed = -1, _quiblyRepeat = 0, _quiblyLastInput = 0;
 	int16 _quiblyAnimating = 0, _quiblyStep = 0, _quiblySinking = 0, _quiblyRising = 0;
 	int16 _quiblySoundMode = 0, _quiblyWallSound = 0;
+	// Help screens and the CD-i flavour.
+	int16 helpQuiblyCDi();
+	int16 playQuiblyCDi();
+	void hiliteQuiblyHelpObject(byte *entry, int16 on);
+	void flashQuiblyHelpObject(uint32 reason, uint32 status);
+	void maintainQuiblySound();
+	int16 getQuiblySoundInfo(int16 member);
+	// Puts the help entries' loader into the CD-i booths archive's type table.
+	void fillQuiblyCallbacks();
+	// Brings Quibly to a standstill before help opens.
+	void stopQuiblyForHelp();
+	// The level's three help entries and their pictures; false (CD-i) when one is missing.
+	bool loadQuiblyHelpEntries();
+	void forgetQuiblyHelp();
+	static int16 quiblyHelpKind(const byte *entry);
+	static bool quiblyHelpLit(const byte *entry);
+	// The colours of an entry's range that its highlight and save areas hold.
+	int16 quiblyHelpColours(const byte *entry) const;
+	static Common::Rect quiblyHelpBox(const byte *picture);
+	// The first help object whose picture holds the point (edge rules of the flavour), or null.
+	byte *quiblyHelpObjectAt(int16 x, int16 y) const;
+	void placeQuiblyHelpCursor();
+	void hoverQuiblyHelp(byte *found);
+	void closeQuiblyHelp();
+	// PC: the help screen opened (false without its objects), one event of it, and closed.
+	struct QuiblyHelpPC {
+		uint32 blinkTimer = 0;
+		int16 result = 2;
+		bool animating = false;
+		bool soundDone = false;
+	};
+	bool openQuiblyHelp();
+	void quiblyHelpEvent(int16 type, uint32 value);
+	void killQuiblyBlinkTimer();
+	void closeQuiblyHelpPC();
+	QuiblyHelpPC _quiblyHelpPC;
+	// CD-i: the frame end of a game frame (view port 0 flipped).
+	void flipQuiblyFrame();
+	// CD-i: the maze on view port 1, the sprite's page on view port 0, the colours faded in.
+	void initQuiblyLevelGraphicsCDi(byte *colours);
+	byte *_quiblyHelpEntries[3] = {};
+	byte *_quiblyHelpPictures[3] = {};
+	byte *_quiblyHovered = nullptr, *_quiblyBlinking = nullptr, *_quiblyAnimObject = nullptr;
+	int16 _quiblyBlinkStep = -1, _quiblyBlinkCounter = 0;
+	Quon::DsFile _quiblyHelpFile;
+	Quon::DsBufferSet _quiblyHelpSet;
+	byte _quiblyHelpBuffers[2][2048] = {};
+	int16 _quiblyHelpOpen = 0;
+	Quon::ControllerRecord _quiblyController;
+	int16 _quiblyIdleLimit = 0;
+	int16 _quiblyWalkLengths[2] = {}, _quiblyWallLengths[10] = {};
+	int16 _quiblyWallCountdown = 0, _quiblyWalkCountdown = 0;
+	// The clip rectangle of a wall redrawn on the CD-i (x, y, width, height, big-endian).
+	byte _quiblyClip[8] = {};
 
 	// --- Rimbex ---
 	// One entry of the quiz show's animation queue.
@@ -1265,6 +1319,10 @@ void swapPraxLevelDescCb();
 void flashPraxHelpObjectCb(uint32 reason, uint32 status);
 void advanceHelpAnimationCb(uint32 reason, uint32 status);
 // --- End of Prax ---
+// --- Quibly ---
+void flashQuiblyHelpObjectCb(uint32 reason, uint32 status);
+void initQuiblyHelpEntryCb();
+// --- End of Quibly ---
 
 } // End of namespace Festrel
 

@@ -4,10 +4,15 @@
 
 #include <string.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "common/endian.h"
 
+#include "fixtures/av_writer.h"
+#include "fixtures/booth_cdi.h"
+#include "fixtures/qnb_writer.h"
 #include "fixtures/quibly_level.h"
 #include "fixtures/quon_fixture.h"
 #include "quon/festrel/festrel.h"
@@ -36,9 +41,12 @@ struct QuiblyRig {
 		EXPECT_TRUE(e.allocResourceIndex());
 		EXPECT_TRUE(e.initVRam(1500));
 	}
-	// The whole show with the joystick held in a direction from the first frame.
+	// The whole show with the joystick held in a direction from the first frame (the first help
+	// of a run left through its play object, where the cursor starts).
 	int16 play(int16 h, int16 v) {
 		xp.postEvent(kXPEventTimer, 0, nullptr);
+		if (e._quiblyFirstHelp)
+			xp.postEvent(kXPEventButtonDown, 0, nullptr);
 		xp.postEvent(kXPEventJoystick, joystick(h, v), nullptr);
 		return e.quiblyGame(5);
 	}
@@ -562,6 +570,336 @@ TEST(QuonQuibly, WallSoundIds) {
 		e.updateQuiblyWalls();
 		EXPECT_EQ(e._quiblyAnimating, 1) << c.name;
 		EXPECT_EQ(e._quiblyWallSound, c.id) << c.name;
+	}
+}
+
+
+// --- Help screens ---
+
+uint32 at(int16 x, int16 y) {
+	return (uint32)(uint16)x << 16 | (uint16)y;
+}
+
+uint32 paletteColour(const XpLib &xp, int16 index) {
+	byte rgb[3];
+	xp.getPalette(index, 1, rgb);
+	return (uint32)rgb[0] << 16 | (uint32)rgb[1] << 8 | rgb[2];
+}
+
+// The PC help's results by the clicks given: the cursor starts on the play object; the hit test
+// leaves out all four edges of a picture; a quit before a choice gives 2.
+TEST(QuonQuiblyHelp, PCResultsAndEdges) {
+	const int16 l = QuiblyGamePC::helpLeft(0), t = QuiblyGamePC::kHelpY;
+	const int16 r = (int16)(l + QuiblyGamePC::kHelpWidth), b = (int16)(t + QuiblyGamePC::kHelpHeight);
+	const struct Case {
+		const char *name;
+		bool moved;
+		int16 x, y;
+		int16 result;
+	} cases[] = {
+		{ "a click where the cursor starts", false, 0, 0, 1 },
+		{ "inside the leave object", true, (int16)(l + 1), (int16)(t + 1), 0 },
+		{ "its last pixel inside", true, (int16)(r - 1), (int16)(b - 1), 0 },
+		{ "its left edge", true, l, (int16)(t + 10), 2 },
+		{ "its right edge", true, r, (int16)(t + 10), 2 },
+		{ "its top edge", true, (int16)(l + 10), t, 2 },
+		{ "its bottom edge", true, (int16)(l + 10), b, 2 },
+		{ "the instructions object (no animation file)", true, (int16)(QuiblyGamePC::helpLeft(2) + 5), 30, 2 },
+	};
+	for (const Case &c : cases) {
+		QuiblyRig q;
+		ASSERT_TRUE(q.open());
+		ASSERT_TRUE(q.rig.host().loadEventScript("3000 quit\n"));
+		if (c.moved)
+			q.xp.postEvent(kXPEventCursorMoved, at(c.x, c.y), nullptr);
+		q.xp.postEvent(kXPEventButtonDown, 0, nullptr);
+		EXPECT_EQ(q.e.helpQuibly(), c.result) << c.name;
+		EXPECT_EQ(q.e._quiblyHovered, nullptr) << c.name;
+		q.close();
+	}
+}
+
+// Opening help stops Quibly, puts the cursor 10 pixels inside the bottom-right corner of the
+// second object's picture and lights the play object; the object under the cursor is lit and
+// the one it left goes back to its colours; closing puts every colour back.
+TEST(QuonQuiblyHelp, PCHoverAndHighlight) {
+	QuiblyRig q;
+	ASSERT_TRUE(q.open());
+	FestrelEngine &e = q.e;
+	e._quibly.currentDirection = 2;
+	e._quibly.walkVelocity[0] = 3;
+	uint32 normal[3];
+	for (int j = 0; j < 3; j++)
+		normal[j] = paletteColour(q.xp, (int16)(10 + 10 * j));
+	ASSERT_TRUE(e.openQuiblyHelp());
+	EXPECT_EQ(e._quibly.currentDirection, -2) << "standing facing right";
+	EXPECT_EQ(e._quibly.walkVelocity[0], 0);
+	EXPECT_EQ(q.xp.cursorX(), QuiblyGamePC::helpLeft(1) + QuiblyGamePC::kHelpWidth - 10);
+	EXPECT_EQ(q.xp.cursorY(), QuiblyGamePC::kHelpY + QuiblyGamePC::kHelpHeight - 10);
+	const struct Step {
+		const char *name;
+		int16 x, y;
+		int lit; // the lit object, -1 none
+	} steps[] = {
+		{ "at the start", -1, -1, 1 },
+		{ "onto the leave object", 30, 30, 0 },
+		{ "between the objects", 70, 30, -1 },
+		{ "onto the instructions", 150, 30, 2 },
+	};
+	for (const Step &s : steps) {
+		if (s.x >= 0)
+			e.quiblyHelpEvent(kXPEventCursorMoved, at(s.x, s.y));
+		for (int j = 0; j < 3; j++) {
+			const uint32 want = j == s.lit ? QuiblyGamePC::highlight(j, 0) : normal[j];
+			EXPECT_EQ(paletteColour(q.xp, (int16)(10 + 10 * j)), want) << s.name << " " << j;
+			EXPECT_EQ(FestrelEngine::quiblyHelpLit(e._quiblyHelpEntries[j]), j == s.lit) << s.name << " " << j;
+		}
+		if (s.lit >= 0) {
+			EXPECT_EQ(paletteColour(q.xp, (int16)(11 + 10 * s.lit)), QuiblyGamePC::highlight(s.lit, 1))
+			    << s.name << ": the second colour of the range";
+		}
+	}
+	e.closeQuiblyHelpPC();
+	for (int j = 0; j < 3; j++)
+		EXPECT_EQ(paletteColour(q.xp, (int16)(10 + 10 * j)), normal[j]) << j;
+	q.close();
+}
+
+// The instructions: a click starts the animation; its trigger marks make the second object
+// blink (on the blink timer), stop it, then the third; a click while it runs stops it without
+// starting it again, the next click starts it anew.
+TEST(QuonQuiblyHelp, PCSpeechDrivenByTriggers) {
+	QuiblyRig q;
+	AvWriter av;
+	// Stream 28 runs for many packets.
+	for (int s = 0; s < 30; s++) {
+		av.stream();
+		for (int k = 0; k < (s == 28 ? 80 : 1); k++)
+			av.sound(2205);
+	}
+	const Bytes file = av.write();
+	q.rig.host().writeGameFile("help.av", file.data(), file.size());
+	FestrelEngine &e = q.e;
+	e._avFile = e.openRTF("help.av");
+	ASSERT_TRUE(e._avFile);
+	ASSERT_TRUE(q.open());
+	ASSERT_TRUE(e.openQuiblyHelp());
+	byte **entries = e._quiblyHelpEntries;
+	e.quiblyHelpEvent(kXPEventCursorMoved, at(150, 30));
+	e.quiblyHelpEvent(kXPEventButtonDown, 0);
+	ASSERT_TRUE(e._quiblyHelpPC.animating);
+	EXPECT_EQ(e._quiblyHelpPC.result, 2);
+	EXPECT_EQ(e._quiblyBlinkStep, 0);
+	const struct Step {
+		const char *name;
+		int16 type;
+		int blinking; // -1 none
+		bool secondLit, thirdLit;
+	} steps[] = {
+		{ "first mark", kXPEventTrigger, 1, true, true },
+		{ "blink timer", kXPEventTimer, 1, false, true },
+		{ "blink timer again", kXPEventTimer, 1, true, true },
+		{ "second mark", kXPEventTrigger, -1, false, true },
+		{ "third mark", kXPEventTrigger, 2, false, true },
+		{ "fourth mark", kXPEventTrigger, -1, false, true },
+	};
+	for (const Step &s : steps) {
+		e.quiblyHelpEvent(s.type, s.type == kXPEventTimer ? e._quiblyHelpPC.blinkTimer : 0);
+		EXPECT_EQ(e._quiblyBlinking, s.blinking >= 0 ? entries[s.blinking] : nullptr) << s.name;
+		EXPECT_EQ(FestrelEngine::quiblyHelpLit(entries[1]), s.secondLit) << s.name;
+		EXPECT_EQ(FestrelEngine::quiblyHelpLit(entries[2]), s.thirdLit) << s.name;
+	}
+	e.quiblyHelpEvent(kXPEventTrigger, 0);
+	e.quiblyHelpEvent(kXPEventButtonDown, 0);
+	EXPECT_FALSE(e._quiblyHelpPC.animating) << "a click during the instructions stops them";
+	EXPECT_EQ(e._quiblyBlinking, nullptr);
+	EXPECT_EQ(e._quiblyHelpPC.blinkTimer, 0u);
+	EXPECT_TRUE(FestrelEngine::quiblyHelpLit(entries[2])) << "still hovered";
+	e.quiblyHelpEvent(kXPEventButtonDown, 0);
+	EXPECT_TRUE(e._quiblyHelpPC.animating) << "the next click starts them again";
+	e.closeQuiblyHelpPC();
+	q.close();
+	e.closeRTF(e._avFile);
+	e._avFile = nullptr;
+}
+
+// An object whose range has more colours than its entry holds lights only the 13 it has.
+TEST(QuonQuiblyHelp, ColourRangeCutToTheEntry) {
+	QuiblyGamePC game;
+	game.helpCounts[1] = 20;
+	QuiblyRig q(game);
+	ASSERT_TRUE(q.open());
+	const uint32 beyond = paletteColour(q.xp, 33);
+	Testing::WarningLog log("FestrelEngine::");
+	ASSERT_TRUE(q.e.openQuiblyHelp());
+	EXPECT_EQ(paletteColour(q.xp, 32), QuiblyGamePC::highlight(1, 12));
+	EXPECT_EQ(paletteColour(q.xp, 33), beyond);
+	ASSERT_FALSE(log.messages.empty());
+	EXPECT_NE(strstr(log.messages[0].c_str(), "The help object has 20 colors; 13 are used"), nullptr);
+	q.e.closeQuiblyHelpPC();
+	q.close();
+}
+
+// --- The CD-i flavour ---
+
+// The CD-i booth game with Quibly's groups in its booths archive, started as far as the game
+// needs, and the chase's groups loaded.
+struct QuiblyCDi {
+	QuonRig rig{ kEditionFestrelCDi };
+	QuiblyGamePC game;
+
+	explicit QuiblyCDi(const QuiblyGamePC &g = QuiblyGamePC()) : game(g) {
+		BoothGameCDi booths;
+		const QuiblyGamePC copy = game;
+		booths.moreGroups = [copy](QnbWriter &w, int) { copy.appendCDi(w); };
+		booths.write(rig.host());
+		rig.host().system().setKeepAllFrames(false);
+	}
+	void run(const char *script, const std::function<void(FestrelEngine &)> &body) {
+		ASSERT_TRUE(rig.host().loadEventScript(script));
+		bool ran = false;
+		rig.run([&](FestrelEngine &e) {
+			ASSERT_TRUE(e.allocResourceIndex());
+			ASSERT_TRUE(e.initQUON());
+			e.initCallbacksCDi();
+			e.fillQuiblyCallbacks();
+			ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
+			ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+			ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x100, 1));
+			e.setUpCursor(e.memberAddr(e._mainLib, 0x100), e.viewPortAt(0), 1);
+			e.dsInit(2, 1, 1);
+			ran = true;
+			body(e);
+		});
+		EXPECT_TRUE(ran);
+	}
+	static bool open(FestrelEngine &e) {
+		e._games[FestrelEngine::kQuibly].lib = e._mainLib;
+		e._quiblyBaseId = 0x4000;
+		return e.initQuibly();
+	}
+};
+
+// The help entries load from the booths archive in host order; the hit tests of the two
+// flavours differ on the edges: the PC leaves all four out, the CD-i takes the left and top in.
+TEST(QuonQuiblyHelp, HitTestEdgesInBothFlavours) {
+	const int16 l = QuiblyGamePC::helpLeft(1), t = QuiblyGamePC::kHelpY;
+	const int16 r = (int16)(l + QuiblyGamePC::kHelpWidth), b = (int16)(t + QuiblyGamePC::kHelpHeight);
+	const struct Case {
+		int16 x, y;
+		int pc, cdi; // the object found, -1 none
+	} cases[] = {
+		{ (int16)(l + 5), (int16)(t + 5), 1, 1 }, { l, (int16)(t + 5), -1, 1 },     { (int16)(l + 5), t, -1, 1 },
+		{ l, t, -1, 1 },                          { (int16)(r - 1), (int16)(b - 1), 1, 1 },
+		{ r, (int16)(t + 5), -1, -1 },            { (int16)(l + 5), b, -1, -1 },    { 0, 0, -1, -1 },
+	};
+	{
+		// One test host at a time.
+		QuiblyRig pc;
+		ASSERT_TRUE(pc.open());
+		ASSERT_TRUE(pc.e.loadQuiblyHelpEntries());
+		for (const Case &c : cases) {
+			byte *found = pc.e.quiblyHelpObjectAt(c.x, c.y);
+			EXPECT_EQ(found, c.pc >= 0 ? pc.e._quiblyHelpEntries[c.pc] : nullptr) << "PC " << c.x << "," << c.y;
+		}
+		pc.close();
+	}
+
+	QuiblyCDi cdi;
+	cdi.run("5000 quit\n", [&](FestrelEngine &e) {
+		ASSERT_TRUE(QuiblyCDi::open(e));
+		for (int j = 0; j < 3; j++) {
+			ASSERT_NE(e._quiblyHelpEntries[j], nullptr) << j;
+			EXPECT_EQ(FestrelEngine::quiblyHelpKind(e._quiblyHelpEntries[j]), (int16)j);
+			EXPECT_EQ(READ_UINT32(e._quiblyHelpEntries[j] + 14), QuiblyGamePC::highlight(j, 0)) << "packed, host order";
+		}
+		for (const Case &c : cases) {
+			byte *found = e.quiblyHelpObjectAt(c.x, c.y);
+			EXPECT_EQ(found, c.cdi >= 0 ? e._quiblyHelpEntries[c.cdi] : nullptr) << "CD-i " << c.x << "," << c.y;
+		}
+		e.cleanUpQuibly();
+	});
+}
+
+// The help stream's callback: the end of the first record makes the second object blink, the
+// second stops it, the third starts the third object and the fourth stops it; an abort ends the
+// sequence without lighting anything, and so does the end of the last record.
+TEST(QuonQuiblyHelp, CDiFlashesFollowTheRecords) {
+	QuiblyCDi cdi;
+	cdi.run("5000 quit\n", [&](FestrelEngine &e) {
+		ASSERT_TRUE(QuiblyCDi::open(e));
+		byte **entries = e._quiblyHelpEntries;
+		const uint32 ended = 0xFB110000, aborted = 0xFB810000;
+		const struct Step {
+			uint32 reason;
+			int32 left;
+			int blinking;
+			int16 step;
+		} steps[] = {
+			{ ended, 4, 1, 1 }, { ended, 3, -1, 2 }, { ended, 2, 2, 3 }, { ended, 1, -1, 4 }, { ended, 0, -1, -1 },
+		};
+		e._quiblyBlinkStep = 0;
+		for (const Step &s : steps) {
+			e._dsRecordsLeft = s.left;
+			Festrel::flashQuiblyHelpObjectCb(s.reason, 0);
+			EXPECT_EQ(e._quiblyBlinking, s.blinking >= 0 ? entries[s.blinking] : nullptr) << s.left;
+			EXPECT_EQ(e._quiblyBlinkStep, s.step) << s.left;
+			if (s.blinking >= 0) {
+				EXPECT_TRUE(FestrelEngine::quiblyHelpLit(entries[s.blinking]));
+				EXPECT_EQ(e.getPackedColor((uint16)(10 + 10 * s.blinking)), QuiblyGamePC::highlight(s.blinking, 0));
+			}
+		}
+		EXPECT_FALSE(FestrelEngine::quiblyHelpLit(entries[1]));
+		EXPECT_FALSE(FestrelEngine::quiblyHelpLit(entries[2]));
+		e._quiblyBlinkStep = 0;
+		e._dsRecordsLeft = 4;
+		Festrel::flashQuiblyHelpObjectCb(ended, 0);
+		ASSERT_EQ(e._quiblyBlinking, entries[1]);
+		Festrel::flashQuiblyHelpObjectCb(aborted, 0);
+		EXPECT_EQ(e._quiblyBlinking, nullptr);
+		EXPECT_EQ(e._quiblyBlinkStep, -1);
+		EXPECT_FALSE(FestrelEngine::quiblyHelpLit(entries[1])) << "an abort leaves it unlit";
+		e.cleanUpQuibly();
+	});
+}
+
+
+// The chase on the CD-i display: the first help opens by itself with the cursor on the play
+// object; a click there and the left arrow held walk Quibly off the open left edge (16, the
+// next level stored in the 296-byte record); leaving through help, or a quit, goes back to the
+// booth (5) with the level unfinished.
+TEST(QuonQuiblyCDi, ChaseWonByThePointer) {
+	const int16 playX = (int16)(QuiblyGamePC::helpLeft(1) + QuiblyGamePC::kHelpWidth - 10);
+	const int16 playY = (int16)(QuiblyGamePC::kHelpY + QuiblyGamePC::kHelpHeight - 10);
+	const struct Case {
+		const char *name;
+		Common::String script;
+		int16 result, level, won;
+	} cases[] = {
+		{ "won", Common::String::format("1500 click %d %d\n1800 keydown 276\n12000 keyup 276\n12500 quit\n", playX, playY),
+		  16, 2, 1 },
+		{ "left through help", "1500 click 30 30\n12500 quit\n", 5, 1, 0 },
+		{ "quit", "1500 quit\n", 5, 1, 0 },
+	};
+	for (const Case &c : cases) {
+		QuiblyCDi cdi;
+		int16 result = -1;
+		Bytes record;
+		uint32 ended = 0;
+		cdi.run(c.script.c_str(), [&](FestrelEngine &e) {
+			result = e.quiblyGame(5);
+			ended = cdi.rig.host().millis();
+			int32 offset;
+			if (e.findRecord("Quibly ", offset))
+				record = Bytes(e.dataAddress(offset), e.dataSize(offset));
+			EXPECT_EQ(e._games[FestrelEngine::kQuibly].lib, nullptr) << c.name;
+		});
+		EXPECT_EQ(result, c.result) << c.name;
+		EXPECT_LT(ended, 12500u) << c.name << ": ended before the script's quit";
+		ASSERT_EQ(record.size(), 296u) << c.name;
+		EXPECT_EQ(READ_BE_UINT16(&record[0]), c.level) << c.name;
+		EXPECT_EQ(READ_BE_UINT16(&record[22]), c.won) << c.name;
 	}
 }
 

@@ -7,6 +7,7 @@
 #include "common/memstream.h"
 #include "common/textconsole.h"
 
+#include "quon/cdi/devices.h"
 #include "quon/xplib/xplib.h"
 
 namespace Festrel {
@@ -151,10 +152,6 @@ void FestrelEngine::swapQuiblyWordArray() {
 	quibly()->swapAllWords();
 }
 
-void FestrelEngine::swapQuiblyHelpEntry() {
-	// The help entries are read by the help screens.
-}
-
 int16 FestrelEngine::quiblyNeighbour(int16 cell, int16 side) {
 	switch (side) {
 	case 0:
@@ -180,7 +177,19 @@ int16 FestrelEngine::quiblyGame(int16) {
 	GameArea &area = _games[kQuibly];
 	int16 previousTimeout = 0;
 	if (_isCDi) {
-		// The CD-i flavour of the chase is not built: back to the booth.
+		// The chase's members lie in the booths archive.
+		area.lib = _mainLib;
+		_quiblyBaseId = 0x4000;
+		if (area.lib && initQuibly()) {
+			if (_cdiPointer)
+				_cdiPointer->setSteeringAllowed(true);
+			result = playQuibly();
+			if (_cdiPointer)
+				_cdiPointer->setSteeringAllowed(false);
+		}
+		if (area.lib)
+			cleanUpQuibly();
+		area.lib = nullptr;
 		return result;
 	}
 	if (!openQUONLib(&area.lib, &area.callbacks, assetPath("quibly.qnb")))
@@ -197,6 +206,11 @@ int16 FestrelEngine::quiblyGame(int16) {
 
 bool FestrelEngine::initQuibly() {
 	_xp->randomize();
+	if (_isCDi) {
+		const int16 rate = _palMode ? 50 : 60;
+		_curIntState->countdownReload = (int16)(rate / 12);
+		_quiblyIdleLimit = (int16)(rate * 30);
+	}
 	_quiblyDecided = 0;
 	_quiblyTransition = 0;
 	_quiblyAnimating = 0;
@@ -249,10 +263,25 @@ bool FestrelEngine::loadQuiblyBaseAssets() {
 		return false;
 	}
 	_quiblyBase = memberAddr(lib, _quiblyBaseId);
+	if (!_isCDi)
+		return true;
+	_quiblyHelpOpen = openRtf(&_quiblyHelpFile, "quibly.rtf", 0xBBB3, _quiblyHelpBuffers[0], _quiblyHelpBuffers[1],
+	                          nullptr, &_quiblyHelpSet)
+	                      ? 1
+	                      : 0;
+	if (_quiblyHelpOpen)
+		setDsCallbacks(flashQuiblyHelpObjectCb);
+	else
+		warning("FestrelEngine::loadQuiblyBaseAssets(): The real-time file could not be opened");
 	return true;
 }
 
 void FestrelEngine::cleanUpQuiblyBaseAssets() {
+	if (_isCDi && _quiblyHelpOpen) {
+		setDsCallbacks(nullptr);
+		closeRtf(&_quiblyHelpFile);
+		_quiblyHelpOpen = 0;
+	}
 	freeQUONGroup(_games[kQuibly].lib, _quiblyBaseId, 1);
 	_quiblyBase = nullptr;
 }
@@ -277,6 +306,8 @@ bool FestrelEngine::initQuiblyLevelAssets() {
 				largest = MAX<uint32>(largest, (uint32)w * (uint32)h);
 		}
 	}
+	if (_isCDi && !loadQuiblyHelpEntries())
+		return false;
 	if (!_isCDi) {
 		if (_quiblyScratch.pixels)
 			_xp->freeMem(_quiblyScratch.pixels);
@@ -304,6 +335,12 @@ bool FestrelEngine::initQuiblyLevelAssets() {
 		r.bottom = (int16)(r.top + height - 1);
 		_quiblyCentres[c][0] = (int16)(r.left + (uint16)width / 2);
 		_quiblyCentres[c][1] = (int16)(r.top + (uint16)height / 2);
+	}
+	if (_isCDi) {
+		for (int i = 0; i < 10; i++)
+			_quiblyWallLengths[i] = getQuiblySoundInfo(quiblyLevelWord(kWallSoundOffsets[i]));
+		_quiblyWalkLengths[0] = getQuiblySoundInfo((int16)(_quiblyBaseId + 36));
+		_quiblyWalkLengths[1] = getQuiblySoundInfo((int16)(_quiblyBaseId + 37));
 	}
 	return true;
 }
@@ -351,6 +388,10 @@ void FestrelEngine::initQuiblyLevelGraphics() {
 	_quiblyMaze = memberAddr(lib, quiblyLevelWord((!_isCDi && _displayMode != 0) ? 4 : 2));
 	if (_quiblyMaze && memberBytes(_quiblyMaze) < kPictureHeaderSize)
 		_quiblyMaze = nullptr;
+	if (_isCDi) {
+		initQuiblyLevelGraphicsCDi(colours);
+		return;
+	}
 	clearPictMSb(_quiblyMaze);
 	waitEvent(kXPEventTimer);
 	_xp->stopCycle();
@@ -381,7 +422,11 @@ void FestrelEngine::initQuiblyLevelGraphics() {
 }
 
 void FestrelEngine::cleanUpQuiblyLevelGraphics() {
-	_xp->stopCycle();
+	if (_isCDi)
+		QuonEngine::stopCycle();
+	else
+		_xp->stopCycle();
+	forgetQuiblyHelp();
 	if (_quiblyLevelRecord)
 		freeQUONGroup(_games[kQuibly].lib, _quiblyLevelGroup, 1);
 	_quiblyLevelRecord = nullptr;
@@ -416,12 +461,9 @@ void FestrelEngine::cleanUpQuibly() {
 	}
 }
 
-int16 FestrelEngine::helpQuibly() {
-	// The help screens come later; the game goes straight on.
-	return 1;
-}
-
 int16 FestrelEngine::playQuibly() {
+	if (_isCDi)
+		return playQuiblyCDi();
 	int16 input = -1;
 	if (_quiblyFirstHelp && helpQuibly() == 0)
 		return 5;
@@ -492,8 +534,8 @@ void FestrelEngine::updateQuiblyLocation() {
 	} else {
 		warning("FestrelEngine::updateQuiblyLocation(): Error detecting direction to walk off screen");
 	}
-	const int32 screenLeft = _screenX, screenRight = _screenX + _screenWidth;
-	const int32 screenTop = _screenY, screenBottom = _screenY + _screenHeight;
+	const int32 screenLeft = _isCDi ? 0 : _screenX, screenRight = _isCDi ? 383 : _screenX + _screenWidth;
+	const int32 screenTop = _isCDi ? 0 : _screenY, screenBottom = _isCDi ? 239 : _screenY + _screenHeight;
 	int16 w = 0, h = 0;
 	if (_quiblyBase && memberBytes(_quiblyBase) >= kPictureHeaderSize) {
 		w = (int16)(pictureShort(_quiblyBase, kPictureWidth) / 2);
@@ -506,17 +548,25 @@ void FestrelEngine::updateQuiblyLocation() {
 			break;
 		setSSpriteVelocity(&_quiblySprite, q.walkVelocity[0], q.walkVelocity[1]);
 		animateSSprite(&_quiblySprite, 0);
-		_xp->updateDisplay();
-		uint32 value;
-		if (_xp->getEvent(kXPEventSoundDone, value, nullptr) == kXPEventSoundDone)
-			updateQuiblySound();
+		if (_isCDi) {
+			flipQuiblyFrame();
+			maintainQuiblySound();
+		} else {
+			_xp->updateDisplay();
+			uint32 value;
+			if (_xp->getEvent(kXPEventSoundDone, value, nullptr) == kXPEventSoundDone)
+				updateQuiblySound();
+		}
 		const Common::Point now = getSSpriteLoc(&_quiblySprite);
 		x = now.x;
 		y = now.y;
 	}
 	q.x = (int16)x;
 	q.y = (int16)y;
-	_xp->stopSound();
+	if (_isCDi)
+		abortSoundMap();
+	else
+		_xp->stopSound();
 	q.won = 1;
 	q.level = (int16)(q.level + 1);
 	if (q.level == 13)
@@ -565,6 +615,10 @@ void FestrelEngine::displayPicClipHack(const byte *picture, int16 x, int16 y, co
 // --- Movement, turning and moving walls ---
 
 void FestrelEngine::updateQuiblyDirection(int16 input) {
+	if (_isCDi) {
+		ccReadController(0, &_quiblyController);
+		input = _quiblyController.direction;
+	}
 	QuiblyState &q = _quibly;
 	const int16 c = q.cell;
 	const bool inMaze = c >= 0 && c < kCells;
@@ -601,6 +655,8 @@ void FestrelEngine::updateQuiblyDirection(int16 input) {
 	} else {
 		q.decidedDirection = d;
 		decideDirection();
+		if (_isCDi)
+			_curIntState->count = _quiblyIdleLimit;
 	}
 }
 
@@ -710,12 +766,17 @@ void FestrelEngine::updateQuiblyTransition() {
 	}
 	setSSpriteVelocity(&_quiblySprite, q.walkVelocity[0], q.walkVelocity[1]);
 	animateSSprite(&_quiblySprite, 0);
+	if (_isCDi && viewPortAt(0))
+		setFlip(viewPortAt(0));
 	int16 mode = 1;
 	if (q.currentDirection == -2 || q.currentDirection == -3)
 		mode = 0;
 	else if (q.walkVelocity[0] == 0 && q.walkVelocity[1] == 0 && !_quiblyTransition)
 		mode = 2;
-	setQuiblySound(mode);
+	if (_isCDi)
+		_quiblySoundMode = mode;
+	else
+		setQuiblySound(mode);
 }
 
 bool FestrelEngine::quiblySharedSinker(int16 cell, int16 side, int16 other) const {
@@ -794,8 +855,13 @@ void FestrelEngine::animateWalls() {
 			_quiblyWallSound = 9;
 		else if (_quiblyRising > 1 || (_quiblyRising == 1 && _quiblySinking > 0))
 			_quiblyWallSound = 10;
-		playWallSound();
+		if (!_isCDi)
+			playWallSound();
+	} else if (_isCDi) {
+		_quiblyWallSound = 0;
 	}
+	if (_isCDi && viewPortAt(1))
+		setFlip(viewPortAt(1));
 }
 
 void FestrelEngine::drawMovingWalls(int16 cell, int16 side, int16 h, int16 v) {
@@ -829,8 +895,23 @@ void FestrelEngine::drawMovingWalls(int16 cell, int16 side, int16 h, int16 v) {
 		rect[2] = pictureShort(sizer, kPictureWidth);
 		rect[3] = pictureShort(sizer, kPictureHeight);
 	}
+	const bool drawn = wall && memberBytes(wall) >= kPictureHeaderSize;
+	if (_isCDi) {
+		byte *vp1 = viewPortAt(1);
+		if (!vp1)
+			return;
+		for (int i = 0; i < 4; i++)
+			WRITE_BE_UINT16(_quiblyClip + 2 * i, (uint16)rect[i]);
+		_clipRect = _quiblyClip;
+		if (_quiblyMaze)
+			drawPic(_quiblyMaze, vp1, 0, 0);
+		_clipRect = nullptr;
+		if (drawn)
+			drawPic(const_cast<byte *>(wall), vp1, x, y);
+		return;
+	}
 	displayPicClipHack(_quiblyMaze, 0, 0, rect, 1);
-	if (wall && memberBytes(wall) >= kPictureHeaderSize)
+	if (drawn)
 		displayPic(wall, x, y, 1);
 }
 
@@ -858,6 +939,12 @@ void FestrelEngine::drawAllMovingWalls() {
 
 void FestrelEngine::playSoundMapQuibly(int16 member) {
 	QUONLib *lib = _games[kQuibly].lib;
+	if (_isCDi) {
+		byte *map = memberAddr(lib, member);
+		if (map)
+			playSoundMap(map);
+		return;
+	}
 	const byte *data = getQUONMember(lib, member);
 	if (data && memberSize(lib, member))
 		_xp->playSound(data, memberSize(lib, member), kQuiblySoundRate);
@@ -866,7 +953,8 @@ void FestrelEngine::playSoundMapQuibly(int16 member) {
 void FestrelEngine::playWallSound() {
 	if (_quiblyWallSound == 0)
 		return;
-	_xp->stopSound();
+	if (!_isCDi)
+		_xp->stopSound();
 	if (_quiblyWallSound >= 1 && _quiblyWallSound <= 10)
 		playSoundMapQuibly(quiblyLevelWord(kWallSoundOffsets[_quiblyWallSound - 1]));
 }
@@ -883,7 +971,7 @@ void FestrelEngine::updateQuiblySound() {
 		playSoundMapQuibly((int16)(_quiblyBaseId + 36));
 	else if (_quiblySoundMode == 2)
 		playSoundMapQuibly((int16)(_quiblyBaseId + 37));
-	else if (_quiblyWallSound == 0)
+	else if (_quiblyWallSound == 0 && !_isCDi)
 		_xp->stopSound();
 }
 
