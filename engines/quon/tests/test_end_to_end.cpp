@@ -4,6 +4,8 @@
 // frames at moments of each pinned by checksum, and the sound checked: the game's own sounds
 // queued while it is played, the award's fanfare mixed while it shows.
 
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless-system.h"
@@ -32,7 +34,7 @@ struct ShowWatch {
 	// Frames first shown at or after the moments.
 	Common::Array<uint32> at;
 	Common::Array<uint32> hashes;
-	// The most sounds the platform layer held queued while the balloon game ran.
+	// The most sounds the platform layer held queued while the balloon game ran, and when it ran.
 	int16 gameSounds = 0;
 	uint32 gameStart = 0, gameEnd = 0;
 
@@ -47,16 +49,21 @@ struct ShowWatch {
 			if (!w->gameStart)
 				w->gameStart = now;
 			w->gameEnd = now;
-			if (e._xp && now % 1000 < 20) printf("mode %d x %d at %u\n", e._xp->inputMode(), e._prax.x >> 8, now);
-			if (e._xp)
-				w->gameSounds = MAX(w->gameSounds, e._xp->queuedSounds());
+			w->gameSounds = MAX(w->gameSounds, e._xp->queuedSounds());
 		}
-		while (w->hashes.size() < w->at.size() && now >= w->at[w->hashes.size()]) {
-			system.writeScreenshot(Common::String::format("/tmp/qdemo-%u.png", w->hashes.size()));
+		while (w->hashes.size() < w->at.size() && now >= w->at[w->hashes.size()])
 			w->hashes.push_back(Testing::frameHash(system.lastFrame()));
-		}
 	}
 };
+
+// The loudest mixed sample between two moments of game time.
+int peakBetween(const Common::Array<int16> &samples, uint32 fromMs, uint32 toMs) {
+	const uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	int peak = 0;
+	for (uint32 i = fromMs * rate / 1000 * 2; i < toMs * rate / 1000 * 2 && i < samples.size(); i++)
+		peak = MAX(peak, abs((int)samples[i]));
+	return peak;
+}
 
 TEST(QuonEndToEnd, PCShowFromTheEntranceToTheLetter) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
@@ -68,23 +75,51 @@ TEST(QuonEndToEnd, PCShowFromTheEntranceToTheLetter) {
 	ASSERT_TRUE(host.loadEventScript(events));
 	const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
 	ASSERT_EQ(1u, found.size());
+	EXPECT_EQ(Common::kPlatformWindows, found[0].desc->platform);
 	QuonMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
 	ASSERT_TRUE(engine);
 	ShowWatch watch;
 	watch.engine = static_cast<FestrelEngine *>(engine.get());
-	watch.at = { 3000, 6500, 8000, 9500, 11000, 14000, 17000, 20000, 26000, 29500 };
+	// The opening, the entrance, the gift booth, the balloon booth, the game, the letter award,
+	// the balloon booth again.
+	watch.at = { 3000, 6500, 8000, 9500, 14000, 20000, 26000 };
 	host.system().setFrameHook(&ShowWatch::hook, &watch);
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
 	host.system().setFrameHook(nullptr, nullptr);
-	for (const ShowWatch::Screen &s : watch.screens)
-		printf("screen %d from %d at %u\n", s.booth, s.previous, s.atMillis);
-	for (uint32 h : watch.hashes)
-		printf("hash 0x%08X\n", h);
-	printf("game %u..%u sounds %d millis %u played %u\n", watch.gameStart, watch.gameEnd, watch.gameSounds, host.millis(), host.playedSounds().size());
+	EXPECT_GE(host.millis(), kDemoShowQuitMillis);
+
+	// Entrance, gift booth (from the entrance), balloon booth (from the gift booth), and the
+	// balloon booth again after the letter.
+	const int16 screens[][2] = { { 9, 0 }, { 3, 9 }, { 4, 3 }, { 4, FestrelEngine::kWinALetter } };
+	ASSERT_EQ(watch.screens.size(), ARRAYSIZE(screens));
+	for (uint i = 0; i < ARRAYSIZE(screens); i++) {
+		EXPECT_EQ(watch.screens[i].booth, screens[i][0]) << i;
+		EXPECT_EQ(watch.screens[i].previous, screens[i][1]) << i;
+	}
+	// The game was won before the script let go of the key, and the award played before the
+	// booth came back.
+	ASSERT_GT(watch.gameStart, watch.screens[2].atMillis);
+	EXPECT_LT(watch.gameEnd, kDemoWalkEndMillis);
+	EXPECT_GE(watch.screens[3].atMillis, watch.gameEnd + kLetterFrames * 100);
+	EXPECT_EQ(watch.engine->_lettersWon, 1);
+
+	const uint32 hashes[] = { 0x46B0EF45, 0x09CBE91A, 0xDAD7C51F, 0xACBDD72A, 0xC6956666, 0x331FD94B, 0x6666F7A7 };
+	ASSERT_EQ(watch.hashes.size(), ARRAYSIZE(hashes));
+	for (uint i = 0; i < ARRAYSIZE(hashes); i++)
+		EXPECT_EQ(watch.hashes[i], hashes[i]) << "the frame at " << watch.at[i] << " ms";
+
+	// The game queued its own sounds; the opening's tune and the award's fanfare were mixed,
+	// and the booths between them are quiet.
+	EXPECT_GT(watch.gameSounds, 0);
+	const Common::Array<int16> &mixed = host.system().samples();
+	EXPECT_GT(peakBetween(mixed, 500, 4500), 2000);
+	EXPECT_LT(peakBetween(mixed, 8000, 9500), 100);
+	EXPECT_GT(peakBetween(mixed, watch.gameEnd + 200, watch.gameEnd + 1200), 2000);
+	bool awardSound = false;
 	for (const Testing::PlayedSound &p : host.playedSounds())
-		printf("  sound at %u\n", p.atMillis);
-	host.system().writeScreenshot("/tmp/qdemo-last.png");
+		awardSound |= p.atMillis >= watch.gameEnd && p.atMillis < watch.screens[3].atMillis;
+	EXPECT_TRUE(awardSound);
 }
 
 } // End of anonymous namespace
