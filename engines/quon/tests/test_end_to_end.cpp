@@ -1,8 +1,8 @@
-// The demo show played from its own event script through detection and the engine's start-up:
-// the opening, the entrance, the gift booth, the balloon booth, its game won with the arrow key,
-// the letter award and the booth again. The screens are followed as the barker shows them, the
-// frames at moments of each pinned by checksum, and the sound checked: the game's own sounds
-// queued while it is played, the award's fanfare mixed while it shows.
+// The demo show of both editions played from its own event script through detection and the
+// engine's start-up: the opening, the entrance, the gift booth, the balloon booth, its game won
+// with the arrow key, the letter award and the booth again. The screens are followed as the
+// barker shows them, the frames at moments of each pinned by checksum, and the sound checked:
+// the game's own sounds queued and mixed while it is played, on the PC the award's fanfare.
 
 #include <stdlib.h>
 
@@ -49,7 +49,8 @@ struct ShowWatch {
 			if (!w->gameStart)
 				w->gameStart = now;
 			w->gameEnd = now;
-			w->gameSounds = MAX(w->gameSounds, e._xp->queuedSounds());
+			if (e._xp)
+				w->gameSounds = MAX(w->gameSounds, e._xp->queuedSounds());
 		}
 		while (w->hashes.size() < w->at.size() && now >= w->at[w->hashes.size()])
 			w->hashes.push_back(Testing::frameHash(system.lastFrame()));
@@ -65,61 +66,82 @@ int peakBetween(const Common::Array<int16> &samples, uint32 fromMs, uint32 toMs)
 	return peak;
 }
 
-TEST(QuonEndToEnd, PCShowFromTheEntranceToTheLetter) {
+// One edition's show: its writer, the moments its frames are pinned at and their checksums.
+struct Edition {
+	const char *name;
+	bool (*write)(const Common::String &gameDir, Common::String &eventScript);
+	Common::Platform platform;
+	Common::Array<uint32> at, hashes;
+};
+
+TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
-	Testing::TestHost host;
-	host.system().setKeepAllFrames(false);
-	host.system().setKeepSamples(true);
-	Common::String events;
-	ASSERT_TRUE(writeFairDemo(host.gameDir(), events));
-	ASSERT_TRUE(host.loadEventScript(events));
-	const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
-	ASSERT_EQ(1u, found.size());
-	EXPECT_EQ(Common::kPlatformWindows, found[0].desc->platform);
-	QuonMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
-	ASSERT_TRUE(engine);
-	ShowWatch watch;
-	watch.engine = static_cast<FestrelEngine *>(engine.get());
-	// The opening, the entrance, the gift booth, the balloon booth, the game, the letter award,
-	// the balloon booth again.
-	watch.at = { 3000, 6500, 8000, 9500, 14000, 20000, 26000 };
-	host.system().setFrameHook(&ShowWatch::hook, &watch);
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-	host.system().setFrameHook(nullptr, nullptr);
-	EXPECT_GE(host.millis(), kDemoShowQuitMillis);
+	const Edition editions[] = {
+		// The opening, the entrance, the gift booth, the balloon booth, the game, the letter
+		// award, the balloon booth again.
+		{ "PC", &writeFairDemo, Common::kPlatformWindows, { 3000, 6500, 8000, 9500, 14000, 20000, 26000 },
+		  { 0x46B0EF45, 0x09CBE91A, 0xDAD7C51F, 0xACBDD72A, 0xC6956666, 0x331FD94B, 0x6666F7A7 } },
+		// The entrance, the gift booth, the balloon booth, the game, the balloon booth again.
+		{ "CD-i", &writeFairDemoCDi, Common::kPlatformCDi, { 3000, 8000, 9500, 14000, 20000 },
+		  { 0x844D0205, 0x4BAB0BD2, 0x59B05535, 0xE745D444, 0x3A85DAE5 } },
+	};
+	for (const Edition &ed : editions) {
+		SCOPED_TRACE(ed.name);
+		Testing::TestHost host;
+		host.system().setKeepAllFrames(false);
+		host.system().setKeepSamples(true);
+		Common::String events;
+		ASSERT_TRUE(ed.write(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(1u, found.size());
+		EXPECT_EQ(ed.platform, found[0].desc->platform);
+		QuonMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+		ASSERT_TRUE(engine);
+		ShowWatch watch;
+		watch.engine = static_cast<FestrelEngine *>(engine.get());
+		watch.at = ed.at;
+		host.system().setFrameHook(&ShowWatch::hook, &watch);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		host.system().setFrameHook(nullptr, nullptr);
+		EXPECT_GE(host.millis(), kDemoShowQuitMillis);
 
-	// Entrance, gift booth (from the entrance), balloon booth (from the gift booth), and the
-	// balloon booth again after the letter.
-	const int16 screens[][2] = { { 9, 0 }, { 3, 9 }, { 4, 3 }, { 4, FestrelEngine::kWinALetter } };
-	ASSERT_EQ(watch.screens.size(), ARRAYSIZE(screens));
-	for (uint i = 0; i < ARRAYSIZE(screens); i++) {
-		EXPECT_EQ(watch.screens[i].booth, screens[i][0]) << i;
-		EXPECT_EQ(watch.screens[i].previous, screens[i][1]) << i;
+		// Entrance, gift booth (from the entrance), balloon booth (from the gift booth), and the
+		// balloon booth again after the letter.
+		const int16 screens[][2] = { { 9, 0 }, { 3, 9 }, { 4, 3 }, { 4, FestrelEngine::kWinALetter } };
+		ASSERT_EQ(watch.screens.size(), ARRAYSIZE(screens));
+		for (uint i = 0; i < ARRAYSIZE(screens); i++) {
+			EXPECT_EQ(watch.screens[i].booth, screens[i][0]) << i;
+			EXPECT_EQ(watch.screens[i].previous, screens[i][1]) << i;
+		}
+		// The game was won before the script let go of the key, and the award played before
+		// the booth came back.
+		ASSERT_GT(watch.gameStart, watch.screens[2].atMillis);
+		EXPECT_LT(watch.gameEnd, kDemoWalkEndMillis);
+		EXPECT_GE(watch.screens[3].atMillis, watch.gameEnd + (ed.platform == Common::kPlatformCDi ? 0 : kLetterFrames * 100));
+		EXPECT_EQ(watch.engine->_lettersWon, 1);
+
+		ASSERT_EQ(watch.hashes.size(), ed.at.size());
+		for (uint i = 0; i < ed.at.size(); i++)
+			EXPECT_EQ(watch.hashes[i], ed.hashes[i]) << "the frame at " << ed.at[i] << " ms";
+
+		const Common::Array<int16> &mixed = host.system().samples();
+		// The booths are quiet; the game's sounds were mixed while it ran.
+		EXPECT_LT(peakBetween(mixed, 8000, 9500), 100);
+		EXPECT_GT(peakBetween(mixed, watch.gameStart, watch.gameEnd), 2000);
+		if (ed.platform == Common::kPlatformCDi)
+			continue;
+		// On the PC the platform layer queued them; the opening's tune and the award's fanfare
+		// were mixed too.
+		EXPECT_GT(watch.gameSounds, 0);
+		EXPECT_GT(peakBetween(mixed, 500, 4500), 2000);
+		EXPECT_GT(peakBetween(mixed, watch.gameEnd + 200, watch.gameEnd + 1200), 2000);
+		bool awardSound = false;
+		for (const Testing::PlayedSound &p : host.playedSounds())
+			awardSound |= p.atMillis >= watch.gameEnd && p.atMillis < watch.screens[3].atMillis;
+		EXPECT_TRUE(awardSound);
 	}
-	// The game was won before the script let go of the key, and the award played before the
-	// booth came back.
-	ASSERT_GT(watch.gameStart, watch.screens[2].atMillis);
-	EXPECT_LT(watch.gameEnd, kDemoWalkEndMillis);
-	EXPECT_GE(watch.screens[3].atMillis, watch.gameEnd + kLetterFrames * 100);
-	EXPECT_EQ(watch.engine->_lettersWon, 1);
-
-	const uint32 hashes[] = { 0x46B0EF45, 0x09CBE91A, 0xDAD7C51F, 0xACBDD72A, 0xC6956666, 0x331FD94B, 0x6666F7A7 };
-	ASSERT_EQ(watch.hashes.size(), ARRAYSIZE(hashes));
-	for (uint i = 0; i < ARRAYSIZE(hashes); i++)
-		EXPECT_EQ(watch.hashes[i], hashes[i]) << "the frame at " << watch.at[i] << " ms";
-
-	// The game queued its own sounds; the opening's tune and the award's fanfare were mixed,
-	// and the booths between them are quiet.
-	EXPECT_GT(watch.gameSounds, 0);
-	const Common::Array<int16> &mixed = host.system().samples();
-	EXPECT_GT(peakBetween(mixed, 500, 4500), 2000);
-	EXPECT_LT(peakBetween(mixed, 8000, 9500), 100);
-	EXPECT_GT(peakBetween(mixed, watch.gameEnd + 200, watch.gameEnd + 1200), 2000);
-	bool awardSound = false;
-	for (const Testing::PlayedSound &p : host.playedSounds())
-		awardSound |= p.atMillis >= watch.gameEnd && p.atMillis < watch.screens[3].atMillis;
-	EXPECT_TRUE(awardSound);
 }
 
 } // End of anonymous namespace
