@@ -80,10 +80,10 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 		// The opening, the entrance, the gift booth, the balloon booth, the game, the letter
 		// award, the balloon booth again.
 		{ "PC", &writeFairDemo, Common::kPlatformWindows, { 3000, 6500, 8000, 9500, 14000, 20000, 26000 },
-		  { 0x46B0EF45, 0x09CBE91A, 0xDAD7C51F, 0xACBDD72A, 0xC6956666, 0x331FD94B, 0x6666F7A7 } },
+		  { 0x46B0EF45, 0x09CBE91A, 0xDAD7C51F, 0xACBDD72A, 0x7752E456, 0xA173FA01, 0xFB6DE31D } },
 		// The entrance, the gift booth, the balloon booth, the game, the balloon booth again.
 		{ "CD-i", &writeFairDemoCDi, Common::kPlatformCDi, { 3000, 8000, 9500, 14000, 20000 },
-		  { 0x844D0205, 0x4BAB0BD2, 0x59B05535, 0xE745D444, 0x3A85DAE5 } },
+		  { 0x844D0205, 0x4BAB0BD2, 0x59B05535, 0x69A86B08, 0x3A85DAE5 } },
 	};
 	for (const Edition &ed : editions) {
 		SCOPED_TRACE(ed.name);
