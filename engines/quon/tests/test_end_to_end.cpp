@@ -1,0 +1,147 @@
+// The demo show of both editions played from its own event script through detection and the
+// engine's start-up: the opening, the entrance, the gift booth, the balloon booth, its game won
+// with the arrow key, the letter award and the booth again. The screens are followed as the
+// barker shows them, the frames at moments of each pinned by checksum, and the sound checked:
+// the game's own sounds queued and mixed while it is played, on the PC the award's fanfare.
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "backends/headless/headless-system.h"
+#include "common/ptr.h"
+#include "testing/testing.h"
+
+#include "fixtures/demo_game.h"
+#include "quon/detection.h"
+#include "quon/festrel/festrel.h"
+#include "quon/metaengine.h"
+#include "quon/xplib/xplib.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+using Festrel::FestrelEngine;
+
+namespace {
+
+struct ShowWatch {
+	FestrelEngine *engine = nullptr;
+	struct Screen {
+		int16 booth, previous;
+		uint32 atMillis;
+	};
+	Common::Array<Screen> screens;
+	// Frames first shown at or after the moments.
+	Common::Array<uint32> at;
+	Common::Array<uint32> hashes;
+	// The most sounds the platform layer held queued while the balloon game ran, and when it ran.
+	int16 gameSounds = 0;
+	uint32 gameStart = 0, gameEnd = 0;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		ShowWatch *w = (ShowWatch *)refCon;
+		FestrelEngine &e = *w->engine;
+		const uint32 now = system.getMillis();
+		if (e._currentBooth && (w->screens.empty() || w->screens.back().booth != e._currentBooth ||
+		                        w->screens.back().previous != e._previousShow))
+			w->screens.push_back({ e._currentBooth, e._previousShow, now });
+		if (e._games[FestrelEngine::kPrax].lib) {
+			if (!w->gameStart)
+				w->gameStart = now;
+			w->gameEnd = now;
+			if (e._xp)
+				w->gameSounds = MAX(w->gameSounds, e._xp->queuedSounds());
+		}
+		while (w->hashes.size() < w->at.size() && now >= w->at[w->hashes.size()])
+			w->hashes.push_back(Testing::frameHash(system.lastFrame()));
+	}
+};
+
+// The loudest mixed sample between two moments of game time.
+int peakBetween(const Common::Array<int16> &samples, uint32 fromMs, uint32 toMs) {
+	const uint32 rate = Backends::HeadlessSystem::kOutputRate;
+	int peak = 0;
+	for (uint32 i = fromMs * rate / 1000 * 2; i < toMs * rate / 1000 * 2 && i < samples.size(); i++)
+		peak = MAX(peak, abs((int)samples[i]));
+	return peak;
+}
+
+// One edition's show: its writer, the moments its frames are pinned at and their checksums.
+struct Edition {
+	const char *name;
+	bool (*write)(const Common::String &gameDir, Common::String &eventScript);
+	Common::Platform platform;
+	Common::Array<uint32> at, hashes;
+};
+
+TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
+	const Edition editions[] = {
+		// The opening, the entrance, the gift booth, the balloon booth, the game, the letter
+		// award, the balloon booth again.
+		{ "PC", &writeFairDemo, Common::kPlatformWindows, { 3000, 6500, 8000, 9500, 14000, 20000, 26000 },
+		  { 0x46B0EF45, 0x09CBE91A, 0xDAD7C51F, 0xACBDD72A, 0x7752E456, 0xA173FA01, 0xFB6DE31D } },
+		// The entrance, the gift booth, the balloon booth, the game, the balloon booth again.
+		{ "CD-i", &writeFairDemoCDi, Common::kPlatformCDi, { 3000, 8000, 9500, 14000, 20000 },
+		  { 0x844D0205, 0x4BAB0BD2, 0x59B05535, 0x69A86B08, 0x3A85DAE5 } },
+	};
+	for (const Edition &ed : editions) {
+		SCOPED_TRACE(ed.name);
+		Testing::TestHost host;
+		host.system().setKeepAllFrames(false);
+		host.system().setKeepSamples(true);
+		Common::String events;
+		ASSERT_TRUE(ed.write(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(1u, found.size());
+		EXPECT_EQ(ed.platform, found[0].desc->platform);
+		QuonMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+		ASSERT_TRUE(engine);
+		ShowWatch watch;
+		watch.engine = static_cast<FestrelEngine *>(engine.get());
+		watch.at = ed.at;
+		host.system().setFrameHook(&ShowWatch::hook, &watch);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+		host.system().setFrameHook(nullptr, nullptr);
+		EXPECT_GE(host.millis(), kDemoShowQuitMillis);
+
+		// Entrance, gift booth (from the entrance), balloon booth (from the gift booth), and the
+		// balloon booth again after the letter.
+		const int16 screens[][2] = { { 9, 0 }, { 3, 9 }, { 4, 3 }, { 4, FestrelEngine::kWinALetter } };
+		ASSERT_EQ(watch.screens.size(), ARRAYSIZE(screens));
+		for (uint i = 0; i < ARRAYSIZE(screens); i++) {
+			EXPECT_EQ(watch.screens[i].booth, screens[i][0]) << i;
+			EXPECT_EQ(watch.screens[i].previous, screens[i][1]) << i;
+		}
+		// The game was won before the script let go of the key, and the award played before
+		// the booth came back.
+		ASSERT_GT(watch.gameStart, watch.screens[2].atMillis);
+		EXPECT_LT(watch.gameEnd, kDemoWalkEndMillis);
+		EXPECT_GE(watch.screens[3].atMillis, watch.gameEnd + (ed.platform == Common::kPlatformCDi ? 0 : kLetterFrames * 100));
+		EXPECT_EQ(watch.engine->_lettersWon, 1);
+
+		ASSERT_EQ(watch.hashes.size(), ed.at.size());
+		for (uint i = 0; i < ed.at.size(); i++)
+			EXPECT_EQ(watch.hashes[i], ed.hashes[i]) << "the frame at " << ed.at[i] << " ms";
+
+		const Common::Array<int16> &mixed = host.system().samples();
+		// The booths are quiet; the game's sounds were mixed while it ran.
+		EXPECT_LT(peakBetween(mixed, 8000, 9500), 100);
+		EXPECT_GT(peakBetween(mixed, watch.gameStart, watch.gameEnd), 2000);
+		if (ed.platform == Common::kPlatformCDi)
+			continue;
+		// On the PC the platform layer queued them; the opening's tune and the award's fanfare
+		// were mixed too.
+		EXPECT_GT(watch.gameSounds, 0);
+		EXPECT_GT(peakBetween(mixed, 500, 4500), 2000);
+		EXPECT_GT(peakBetween(mixed, watch.gameEnd + 200, watch.gameEnd + 1200), 2000);
+		bool awardSound = false;
+		for (const Testing::PlayedSound &p : host.playedSounds())
+			awardSound |= p.atMillis >= watch.gameEnd && p.atMillis < watch.screens[3].atMillis;
+		EXPECT_TRUE(awardSound);
+	}
+}
+
+} // End of anonymous namespace
