@@ -273,6 +273,19 @@ void QuonEngine::startFade(byte *fade) {
 		last = MIN<uint16>(last, 255);
 	}
 	const byte *target = fade + 6;
+	// A loaded map bounds the colours read from it: a range that claims more is cut.
+	const uint32 held = memberBytes(fade);
+	if (held && last >= first) {
+		const uint32 colours = held < 9 ? 0 : (options & kFadeOneColour) ? 256 : (held - 6) / 3;
+		if ((uint32)(last - first) >= colours) {
+			warning("QuonEngine::startFade(): The color map holds %u of the colors %u to %u", colours, first, last);
+			if (!colours) {
+				_cycleNode.flags = cycleFlags;
+				return;
+			}
+			last = (uint16)(first + colours - 1);
+		}
+	}
 
 	if (steps < 2) {
 		uint16 i = first;

@@ -181,6 +181,22 @@ TEST(QuonCDiBooths, LoadedColourMapsFadeTheirRange) {
 	});
 }
 
+// A map whose range claims more colours than its member holds takes only the colours held.
+TEST(QuonCDiBooths, ColourMapsClaimingMoreThanTheyHoldAreCut) {
+	QnbWriter w;
+	w.group().member(Bytes({ 0, 0, 0, 5, 0, 200, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66 }), 10);
+	inCDiLibrary(QnbWriter::cdi(w.write()), 0, [](FestrelEngine &e, QUONLib *lib) {
+		const uint32 beyond = e.getPackedColor(7);
+		Testing::WarningLog log("QuonEngine::startFade()");
+		e.startFade(e.memberAddr(lib, 0));
+		EXPECT_EQ(e.getPackedColor(5), 0x112233u);
+		EXPECT_EQ(e.getPackedColor(6), 0x445566u);
+		EXPECT_EQ(e.getPackedColor(7), beyond);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_NE(strstr(log.messages[0].c_str(), "holds 2 of the colors 5 to 200"), nullptr);
+	});
+}
+
 // A screen of four hot spots side by side, none blinking, the timer not yet run out.
 void setUpScreen(FestrelEngine &e, int16 screen) {
 	e._currentBooth = screen;
