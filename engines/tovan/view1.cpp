@@ -194,6 +194,8 @@ bool sameSurfaceBytes(const Graphics::ManagedSurface &a, const Graphics::Managed
 	    !b.getPixels())
 		return false;
 	const size_t rowBytes = (size_t)a.w * a.format.bytesPerPixel;
+	if (a.pitch == (int32)rowBytes && b.pitch == (int32)rowBytes)
+		return memcmp(a.getPixels(), b.getPixels(), rowBytes * a.h) == 0;
 	for (int y = 0; y < a.h; y++)
 		if (memcmp(a.getBasePtr(0, y), b.getBasePtr(0, y), rowBytes) != 0)
 			return false;
