@@ -94,6 +94,9 @@ public:
 
 	// --- Frame ---
 	void drawSceneFrame(bool update);
+	// Puts the background back wherever something was drawn since the last frame, or over the
+	// whole view when the background itself changed.
+	void restoreBackground(Graphics::ManagedSurface &surface);
 	void drawSceneUpdate();
 	void presentFrame();
 	void applyPaletteWithFade(const Graphics::Palette &palette, int level);
@@ -281,6 +284,9 @@ public:
 	Common::Array<uint16> _choiceLineCounts;
 	SpeechActData _speechAct;
 	Graphics::ManagedSurface _background;
+	// The background as the screen last received it whole; while it still matches, only the
+	// areas drawn over it are restored.
+	Graphics::ManagedSurface _shownBackground;
 	byte _sceneEntered;
 	byte _autoClick;
 	Common::Array<Character *> _characters;

@@ -114,6 +114,42 @@ Graphics::ManagedSurface UIElement::getSurface() const {
 
 // --- Events ---
 
+// --- ViewScreen ---
+
+ViewScreen::ViewScreen() : Graphics::Screen() {
+	_drawn.add(getBounds());
+}
+
+ViewScreen::ViewScreen(int16 width, int16 height) : Graphics::Screen(width, height) {
+	_drawn.add(getBounds());
+}
+
+void ViewScreen::addDirtyRect(const Common::Rect &r) {
+	Graphics::Screen::addDirtyRect(r);
+	Common::Rect c = r;
+	c.clip(getBounds());
+	_drawn.add(c);
+}
+
+void ViewScreen::clearDirtyRects() {
+	if (!_pendingDirty.isEmpty())
+		_drawn.add(_pendingDirty);
+	Graphics::Screen::clearDirtyRects();
+}
+
+void ViewScreen::reportPendingDirty() const {
+	if (!_pendingDirty.isEmpty())
+		_drawn.add(_pendingDirty);
+	Graphics::Screen::reportPendingDirty();
+}
+
+Graphics::DirtyRectList ViewScreen::takeDrawnAreas() {
+	reportPendingDirty();
+	Graphics::DirtyRectList taken = _drawn;
+	_drawn.clear();
+	return taken;
+}
+
 Events::Events() : UIElement("Root", nullptr) {
 	g_events = this;
 }
@@ -197,7 +233,7 @@ bool Events::gameFrameDue(uint16 speedMode, uint16 pending, uint16 ticksPerFrame
 }
 
 void Events::runGame() {
-	_screen.reset(new Graphics::Screen());
+	_screen.reset(new ViewScreen());
 	{
 		View1 view;
 		addView(&view);

@@ -24,6 +24,27 @@ namespace Tovan {
 
 class UIElement;
 
+// The game's screen. Beside the dirty list it presents (and empties) each frame, it keeps every
+// area drawn on it since the view last took them, across presents, so that the view can put
+// its background back only where something was drawn. At first the whole screen counts as drawn.
+class ViewScreen : public Graphics::Screen {
+public:
+	ViewScreen();
+	ViewScreen(int16 width, int16 height);
+
+	void addDirtyRect(const Common::Rect &r) override;
+	// Pixels drawn and not yet reported still count as drawn.
+	void clearDirtyRects() override;
+	// The areas drawn since the last call; empties the list.
+	Graphics::DirtyRectList takeDrawnAreas();
+
+protected:
+	void reportPendingDirty() const override;
+
+private:
+	mutable Graphics::DirtyRectList _drawn;
+};
+
 struct FocusMessage {
 	UIElement *_priorView = nullptr;
 	FocusMessage() {}

@@ -285,3 +285,66 @@ TEST(ViewFrame, DamagedDataStaysBounded) {
 	EXPECT_EQ(View1::kTextLogLimit, w.engine()._stringBoxLines.size());
 	EXPECT_TRUE(w.engine()._stringBoxLines.back().contains("TextBox text at"));
 }
+
+namespace {
+
+Common::Array<byte> screenBytes(const Graphics::Screen &s) {
+	Common::Array<byte> bytes;
+	bytes.resize((uint)(s.w * s.h));
+	for (int y = 0; y < s.h; y++)
+		memcpy(&bytes[(uint)(y * s.w)], s.getBasePtr(0, y), (size_t)s.w);
+	return bytes;
+}
+
+} // End of anonymous namespace
+
+// A frame that follows another puts the background back only where something was drawn; each
+// must still show exactly what a frame drawn over a cleared screen shows.
+TEST(ViewFrame, EachFrameShowsWhatAFrameOverAClearedScreenShows) {
+	ViewWorld w(1);
+	stripedBackground(w);
+	GameObject *o = w.addObject(2, 60, 120, block('a', 10, 10));
+	w.addObject(3, 250, 60, block('b', 6, 6));
+	View1 &v = w.makeView();
+	v._background.copyFrom(w.engine()._backgroundSurface);
+	Graphics::Screen &s = w.screen();
+
+	struct Case {
+		const char *name;
+		void (*change)(ViewWorld &, GameObject *);
+	} cases[] = {
+		{"nothing changed", [](ViewWorld &, GameObject *) {}},
+		{"the object moved", [](ViewWorld &, GameObject *obj) { obj->position = Common::Point(200, 150); }},
+		{"the object moved over the other one", [](ViewWorld &, GameObject *obj) { obj->position = Common::Point(252, 64); }},
+		{"a box drawn on the screen and presented",
+		 [](ViewWorld &world, GameObject *) {
+			 world.screen().fillRect(Common::Rect(5, 5, 40, 30), 3);
+			 world.screen().update();
+		 }},
+		{"pixels drawn one by one",
+		 [](ViewWorld &world, GameObject *) {
+			 for (int i = 0; i < 12; i++)
+				 world.screen().setPixel(100 + i * 7, 20 + i, 4);
+		 }},
+		{"the background changed in place",
+		 [](ViewWorld &world, GameObject *) {
+			 Graphics::ManagedSurface &bg = world.view()._background;
+			 for (int x = 90; x < 140; x++)
+				 *(byte *)bg.getBasePtr(x, 50) = 1;
+		 }},
+		{"the background replaced", [](ViewWorld &world, GameObject *) { TovanTest::makeSurface(world.view()._background, 320, 200, 9); }},
+		{"the object left the scene", [](ViewWorld &, GameObject *obj) { obj->sceneIndex = 2; }},
+	};
+	v.draw();
+	s.update();
+	for (const Case &k : cases) {
+		k.change(w, o);
+		v.draw();
+		const Common::Array<byte> drawn = screenBytes(s);
+		s.update();
+		s.fillRect(Common::Rect(0, 0, s.w, s.h), 0);
+		v.draw();
+		EXPECT_TRUE(drawn == screenBytes(s)) << k.name;
+		s.update();
+	}
+}

@@ -74,6 +74,33 @@ void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
 		dst[x] = clut[src[x]];
 }
 
+// The columns [first, end) from the first to the last byte at which two rows of n bytes differ
+// (empty when they are the same).
+void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
+	int l = 0;
+	for (; l + 8 <= n; l += 8) {
+		uint64 x, y;
+		memcpy(&x, a + l, 8);
+		memcpy(&y, b + l, 8);
+		if (x != y)
+			break;
+	}
+	while (l < n && a[l] == b[l])
+		++l;
+	int r = n;
+	for (; r - 8 >= l; r -= 8) {
+		uint64 x, y;
+		memcpy(&x, a + r - 8, 8);
+		memcpy(&y, b + r - 8, 8);
+		if (x != y)
+			break;
+	}
+	while (r > l && a[r - 1] == b[r - 1])
+		--r;
+	first = l;
+	end = r;
+}
+
 } // End of anonymous namespace
 
 void BasePaletteManager::setPalette(const byte *colors, uint start, uint num) {
@@ -213,6 +240,8 @@ void BaseSystem::initSize(uint width, uint height, const Graphics::PixelFormat *
 	_shakeX = _shakeY = 0;
 	_dirtyRows.clear();
 	_dirtyRows.resize(height, 0);
+	_rowSpans.clear();
+	_rowSpans.resize(height * 2, 0);
 	_anyDirty = false;
 	markAll();
 	_mouseX = CLIP<int>(_mouseX, 0, (int)width - 1);
@@ -544,10 +573,19 @@ void BaseSystem::presentFrame() {
 				continue;
 			byte *was = &_frameScreen[(size_t)y * rowBytes];
 			const byte *now = &_screen[(size_t)y * rowBytes];
-			if (memcmp(was, now, rowBytes) == 0)
+			if (memcmp(was, now, rowBytes) == 0) {
 				_dirtyRows[y] = 0;
-			else
+			} else if (_screenFormat.bytesPerPixel == 1) {
+				// Only the columns that changed need converting: the others show these bytes.
+				int first, end;
+				differingSpan(was, now, w, first, end);
+				memcpy(was + first, now + first, (size_t)(end - first));
+				_dirtyRows[y] = 2;
+				_rowSpans[2 * y] = (uint16)first;
+				_rowSpans[2 * y + 1] = (uint16)end;
+			} else {
 				memcpy(was, now, rowBytes);
+			}
 		}
 	}
 	// The rows the cursor covered show the screen again unless it stays as it was.
@@ -572,9 +610,15 @@ void BaseSystem::presentFrame() {
 				continue;
 			}
 			int end = y + 1;
-			while (end < h && _dirtyRows[end])
-				++end;
-			convertRows(_lastFrame, _frameClut, y, end);
+			if (_dirtyRows[y] == 2) {
+				const int first = _rowSpans[2 * y];
+				convertRow8(&_screen[(size_t)y * w + first], &_lastFrame.pixels[(uint32)y * w + first],
+				            _rowSpans[2 * y + 1] - first, _frameClut);
+			} else {
+				while (end < h && _dirtyRows[end] == 1)
+					++end;
+				convertRows(_lastFrame, _frameClut, y, end);
+			}
 			top = MIN(top, y);
 			bottom = end;
 			y = end;

@@ -204,8 +204,10 @@ private:
 	// Where the cursor covers the screen now (empty when it is hidden), clipped to the screen.
 	Common::Rect cursorRect() const;
 
-	// What the next presentFrame must convert again.
+	// What the next presentFrame must convert again: 0 nothing, 1 the whole row, 2 (an 8-bit
+	// screen's row found changed) only the columns [_rowSpans[2y], _rowSpans[2y + 1]).
 	Common::Array<byte> _dirtyRows;
+	Common::Array<uint16> _rowSpans;
 	// The screen's bytes as _lastFrame shows them (empty until a whole frame was converted): a
 	// row marked dirty that holds the same bytes again is not converted again.
 	Common::Array<byte> _frameScreen;

@@ -393,6 +393,22 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 		{ "a block", [](const byte *b, const byte *) { g_system->copyRectToScreen(b, 3, 2, 8, 3, 2); }, 8, 10 },
 		{ "a clipped block", [](const byte *b, const byte *) { g_system->copyRectToScreen(b, 3, 14, 10, 3, 2); }, 10, 12 },
 		{ "a fill", [](const byte *, const byte *) { g_system->fillScreen(Common::Rect(1, 2, 4, 3), 9); }, 2, 3 },
+		{ "two pixels apart in a row", [](const byte *b, const byte *) {
+			 g_system->copyRectToScreen(b, 1, 1, 4, 1, 1);
+			 g_system->copyRectToScreen(b + 1, 1, 13, 4, 1, 1);
+		 }, 4, 5 },
+		{ "a row's last pixel", [](const byte *b, const byte *) { g_system->copyRectToScreen(b + 2, 1, 15, 6, 1, 1); }, 6, 7 },
+		{ "a row written again with only its first pixel changed", [](const byte *b, const byte *) {
+			 byte row[16];
+			 for (int x = 0; x < 16; ++x)
+				 row[x] = (byte)(x * 13 + 7 * 7);
+			 row[0] = b[3];
+			 g_system->copyRectToScreen(row, 16, 0, 7, 16, 1);
+		 }, 7, 8 },
+		{ "rows apart, one changed between its ends", [](const byte *b, const byte *) {
+			 g_system->copyRectToScreen(b, 3, 6, 3, 3, 1);
+			 g_system->copyRectToScreen(b, 3, 9, 5, 3, 1);
+		 }, 3, 6 },
 		{ "the mouse moves", [](const byte *, const byte *) { g_system->warpMouse(9, 1); }, 1, 7 },
 		{ "the cursor hides", [](const byte *, const byte *) { g_system->showMouse(false); }, 1, 3 },
 		{ "the cursor shows", [](const byte *, const byte *) { g_system->showMouse(true); }, 1, 3 },
