@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/booth_cdi.h"
+#include "fixtures/door_walk.h"
 #include "fixtures/prax_level.h"
 #include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
@@ -441,6 +442,71 @@ TEST(QuonPrax, CDiGameOnTheDisplay) {
 		for (int i = 0; i < 3; i++)
 			EXPECT_EQ(record[i], c.record[i]) << c.script << " " << i;
 	}
+}
+
+// --- The game entered through its booth's door ---
+
+bool praxPlayed(FestrelEngine &e) {
+	return e._praxLevelDesc != nullptr;
+}
+
+// The walk of a won game: the letter counted, back in Prax's booth, the next level and scene
+// stored, and no warning.
+void expectWonThroughTheDoor(const DoorWalk &walk, int16 entrance, const Common::StringArray &warnings) {
+	EXPECT_TRUE(walk.played);
+	ASSERT_TRUE(walk.backFromLetter);
+	EXPECT_EQ(walk.lettersWon, 1);
+	// Level 1, scene 1, nothing popped yet.
+	EXPECT_EQ(walk.record[0], 0);
+	EXPECT_EQ(walk.record[1], 1);
+	EXPECT_EQ(walk.record[2], 1);
+	// The entrance, the booths on the way, the game's booth after the game and the letter.
+	const std::pair<int16, int16> expected[] = { { entrance, 0 }, { 3, entrance }, { 4, 3 }, { 4, FestrelEngine::kWinALetter } };
+	ASSERT_EQ(walk.screens.size(), ARRAYSIZE(expected));
+	for (uint i = 0; i < ARRAYSIZE(expected); i++) {
+		EXPECT_EQ(walk.screens[i].first, expected[i].first) << i;
+		EXPECT_EQ(walk.screens[i].second, expected[i].second) << i;
+	}
+	for (const Common::String &w : warnings)
+		ADD_FAILURE() << w.c_str();
+}
+
+// From the entrance along the right arrows to Prax's booth and through its door: the mouse
+// held to the right steers Prax through both balloons and off the screen; the letter is counted
+// and its show leads back to Prax's booth; the next level and scene are stored.
+TEST(QuonPrax, PCEnteredThroughTheBoothDoorAndWon) {
+	QuonRig rig(kEditionFestrelPC);
+	BoothGamePC booths;
+	booths.rightArrows = true;
+	booths.write(rig.host());
+	PraxArchive().writePC(rig.host());
+	rig.festrel()._praxShowHelp = 0; // no help objects in the archive
+	DoorWalk walk(rig, 4, praxPlayed, "PraxBC");
+	Common::String script = moveAndClick(1000, kEntranceRight, 50) + moveAndClick(1600, kBoothRight, 50) +
+	                        moveAndClick(2200, kBoothDoor, 50);
+	// The mouse pushed to the right again and again: each push steers for a tenth of a second.
+	for (uint32 ms = 5000; ms < 14000; ms += 50)
+		script += Common::String::format("%u move %d 120\n", ms, ms % 100 ? 370 : 380);
+	script += "20000 quit\n";
+	const Common::StringArray warnings = walk.run(script);
+	expectWonThroughTheDoor(walk, FestrelEngine::kMainEntrance, warnings);
+}
+
+// The same on the CD-i: the host mouse clicks the arrows and the door, the held right arrow
+// key steers Prax through the pointer's controller.
+TEST(QuonPrax, CDiEnteredThroughTheBoothDoorAndWon) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi booths;
+	booths.ringOfBooths = true;
+	booths.write(rig.host());
+	const Bytes zq20 = QnbWriter::cdi(PraxArchive().library(true));
+	rig.host().writeGameFile("zq20.qnb", zq20.data(), zq20.size());
+	rig.festrel()._praxShowHelp = 0; // no help objects in the archive
+	DoorWalk walk(rig, 4, praxPlayed, "PraxBC");
+	const Common::String script = moveAndClick(1500, kCDiEntranceRight, 100) + moveAndClick(2200, kCDiBoothRight, 100) +
+	                              moveAndClick(2900, kCDiBoothDoor, 100) + "5000 keydown 275\n14000 keyup 275\n18000 quit\n";
+	const Common::StringArray warnings = walk.run(script);
+	expectWonThroughTheDoor(walk, FestrelEngine::kMainEntrance, warnings);
 }
 
 } // End of anonymous namespace
