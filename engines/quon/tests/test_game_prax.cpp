@@ -450,30 +450,16 @@ bool praxPlayed(FestrelEngine &e) {
 	return e._praxLevelDesc != nullptr;
 }
 
-// The walk of a won game: the letter counted, back in Prax's booth, the next level and scene
-// stored, and no warning.
-void expectWonThroughTheDoor(const DoorWalk &walk, int16 entrance, const Common::StringArray &warnings) {
-	EXPECT_TRUE(walk.played);
-	ASSERT_TRUE(walk.backFromLetter);
-	EXPECT_EQ(walk.lettersWon, 1);
-	// Level 1, scene 1, nothing popped yet.
-	EXPECT_EQ(walk.record[0], 0);
-	EXPECT_EQ(walk.record[1], 1);
-	EXPECT_EQ(walk.record[2], 1);
-	// The entrance, the booths on the way, the game's booth after the game and the letter.
-	const std::pair<int16, int16> expected[] = { { entrance, 0 }, { 3, entrance }, { 4, 3 }, { 4, FestrelEngine::kWinALetter } };
-	ASSERT_EQ(walk.screens.size(), ARRAYSIZE(expected));
-	for (uint i = 0; i < ARRAYSIZE(expected); i++) {
-		EXPECT_EQ(walk.screens[i].first, expected[i].first) << i;
-		EXPECT_EQ(walk.screens[i].second, expected[i].second) << i;
-	}
-	for (const Common::String &w : warnings)
-		ADD_FAILURE() << w.c_str();
+// The walk of a won game: the letter counted, back in Prax's booth, level 1 and scene 1 stored
+// with nothing popped yet, and no warning.
+void expectWonThroughTheDoor(const DoorWalk &walk, const Common::StringArray &warnings) {
+	const int16 m = FestrelEngine::kMainEntrance;
+	walk.expectWon({ { m, 0 }, { 3, m }, { 4, 3 }, { 4, FestrelEngine::kWinALetter } }, { 0, 1, 1 }, warnings);
 }
 
 // From the entrance along the right arrows to Prax's booth and through its door: the mouse
-// held to the right steers Prax through both balloons and off the screen; the letter is counted
-// and its show leads back to Prax's booth; the next level and scene are stored.
+// pushed to the right steers Prax through both balloons and off the screen; the letter is
+// counted and its show leads back to Prax's booth; the next level and scene are stored.
 TEST(QuonPrax, PCEnteredThroughTheBoothDoorAndWon) {
 	QuonRig rig(kEditionFestrelPC);
 	BoothGamePC booths;
@@ -484,12 +470,12 @@ TEST(QuonPrax, PCEnteredThroughTheBoothDoorAndWon) {
 	DoorWalk walk(rig, 4, praxPlayed, "PraxBC");
 	Common::String script = moveAndClick(1000, kEntranceRight, 50) + moveAndClick(1600, kBoothRight, 50) +
 	                        moveAndClick(2200, kBoothDoor, 50);
-	// The mouse pushed to the right again and again: each push steers for a tenth of a second.
+	// Each push of the mouse steers for a tenth of a second, so it is pushed again and again.
 	for (uint32 ms = 5000; ms < 14000; ms += 50)
 		script += Common::String::format("%u move %d 120\n", ms, ms % 100 ? 370 : 380);
 	script += "20000 quit\n";
 	const Common::StringArray warnings = walk.run(script);
-	expectWonThroughTheDoor(walk, FestrelEngine::kMainEntrance, warnings);
+	expectWonThroughTheDoor(walk, warnings);
 }
 
 // The same on the CD-i: the host mouse clicks the arrows and the door, the held right arrow
@@ -506,7 +492,7 @@ TEST(QuonPrax, CDiEnteredThroughTheBoothDoorAndWon) {
 	const Common::String script = moveAndClick(1500, kCDiEntranceRight, 100) + moveAndClick(2200, kCDiBoothRight, 100) +
 	                              moveAndClick(2900, kCDiBoothDoor, 100) + "5000 keydown 275\n14000 keyup 275\n18000 quit\n";
 	const Common::StringArray warnings = walk.run(script);
-	expectWonThroughTheDoor(walk, FestrelEngine::kMainEntrance, warnings);
+	expectWonThroughTheDoor(walk, warnings);
 }
 
 } // End of anonymous namespace

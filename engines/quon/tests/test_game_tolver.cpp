@@ -456,20 +456,7 @@ TEST(QuonTolverGame, CDiEnteredThroughTheBoothDoorAndWon) {
 		script += moveAndClick(2200 + 700 * i, kCDiBoothRight, 100);
 	script += moveAndClick(5000, kCDiBoothDoor, 100) + "7000 keydown 273\n16000 keyup 273\n20000 quit\n";
 	const Common::StringArray warnings = walk.run(script);
-	EXPECT_TRUE(walk.played);
-	ASSERT_TRUE(walk.backFromLetter);
-	EXPECT_EQ(walk.lettersWon, 1);
-	EXPECT_EQ(walk.record[0], 0);
-	EXPECT_EQ(walk.record[1], 1);
-	EXPECT_EQ(walk.record[2], 1);
-	const std::pair<int16, int16> expected[] = { { 9, 0 }, { 3, 9 }, { 4, 3 }, { 5, 4 }, { 6, 5 }, { 7, 6 }, { 7, 16 } };
-	ASSERT_EQ(walk.screens.size(), ARRAYSIZE(expected));
-	for (uint i = 0; i < ARRAYSIZE(expected); i++) {
-		EXPECT_EQ(walk.screens[i].first, expected[i].first) << i;
-		EXPECT_EQ(walk.screens[i].second, expected[i].second) << i;
-	}
-	for (const Common::String &w : warnings)
-		ADD_FAILURE() << w.c_str();
+	walk.expectWon({ { 9, 0 }, { 3, 9 }, { 4, 3 }, { 5, 4 }, { 6, 5 }, { 7, 6 }, { 7, 16 } }, { 0, 1, 1 }, warnings);
 }
 
 // The show from the saved record: won by the controller pushed up (16, the next level and
