@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/booth_cdi.h"
+#include "fixtures/door_walk.h"
 #include "fixtures/prax_level.h"
 #include "fixtures/qnb_writer.h"
 #include "fixtures/quon_fixture.h"
@@ -441,6 +442,57 @@ TEST(QuonPrax, CDiGameOnTheDisplay) {
 		for (int i = 0; i < 3; i++)
 			EXPECT_EQ(record[i], c.record[i]) << c.script << " " << i;
 	}
+}
+
+// --- The game entered through its booth's door ---
+
+bool praxPlayed(FestrelEngine &e) {
+	return e._praxLevelDesc != nullptr;
+}
+
+// The walk of a won game: the letter counted, back in Prax's booth, level 1 and scene 1 stored
+// with nothing popped yet, and no warning.
+void expectWonThroughTheDoor(const DoorWalk &walk, const Common::StringArray &warnings) {
+	const int16 m = FestrelEngine::kMainEntrance;
+	walk.expectWon({ { m, 0 }, { 3, m }, { 4, 3 }, { 4, FestrelEngine::kWinALetter } }, { 0, 1, 1 }, warnings);
+}
+
+// From the entrance along the right arrows to Prax's booth and through its door: the mouse
+// pushed to the right steers Prax through both balloons and off the screen; the letter is
+// counted and its show leads back to Prax's booth; the next level and scene are stored.
+TEST(QuonPrax, PCEnteredThroughTheBoothDoorAndWon) {
+	QuonRig rig(kEditionFestrelPC);
+	BoothGamePC booths;
+	booths.rightArrows = true;
+	booths.write(rig.host());
+	PraxArchive().writePC(rig.host());
+	rig.festrel()._praxShowHelp = 0; // no help objects in the archive
+	DoorWalk walk(rig, 4, praxPlayed, "PraxBC");
+	Common::String script = moveAndClick(1000, kEntranceRight, 50) + moveAndClick(1600, kBoothRight, 50) +
+	                        moveAndClick(2200, kBoothDoor, 50);
+	// Each push of the mouse steers for a tenth of a second, so it is pushed again and again.
+	for (uint32 ms = 5000; ms < 14000; ms += 50)
+		script += Common::String::format("%u move %d 120\n", ms, ms % 100 ? 370 : 380);
+	script += "20000 quit\n";
+	const Common::StringArray warnings = walk.run(script);
+	expectWonThroughTheDoor(walk, warnings);
+}
+
+// The same on the CD-i: the host mouse clicks the arrows and the door, the held right arrow
+// key steers Prax through the pointer's controller.
+TEST(QuonPrax, CDiEnteredThroughTheBoothDoorAndWon) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi booths;
+	booths.ringOfBooths = true;
+	booths.write(rig.host());
+	const Bytes zq20 = QnbWriter::cdi(PraxArchive().library(true));
+	rig.host().writeGameFile("zq20.qnb", zq20.data(), zq20.size());
+	rig.festrel()._praxShowHelp = 0; // no help objects in the archive
+	DoorWalk walk(rig, 4, praxPlayed, "PraxBC");
+	const Common::String script = moveAndClick(1500, kCDiEntranceRight, 100) + moveAndClick(2200, kCDiBoothRight, 100) +
+	                              moveAndClick(2900, kCDiBoothDoor, 100) + "5000 keydown 275\n14000 keyup 275\n18000 quit\n";
+	const Common::StringArray warnings = walk.run(script);
+	expectWonThroughTheDoor(walk, warnings);
 }
 
 } // End of anonymous namespace

@@ -11,6 +11,7 @@
 
 #include "fixtures/booth_cdi.h"
 #include "fixtures/booth_level.h"
+#include "fixtures/door_walk.h"
 #include "fixtures/quon_fixture.h"
 #include "fixtures/tolver_level.h"
 #include "quon/festrel/festrel.h"
@@ -437,6 +438,25 @@ TEST(QuonTolverGame, PCEnteredThroughTheBoothDoorAndWon) {
 	EXPECT_EQ(watch.record[0], 0);
 	EXPECT_EQ(watch.record[1], 1);
 	EXPECT_EQ(watch.record[2], 1);
+}
+
+// The same on the CD-i: the host mouse clicks the entrance's and the booths' right arrows and
+// the door of Tolver's booth, the held up arrow key steers the car through the pointer's
+// controller; the letter is counted and its show leads back to Tolver's booth.
+TEST(QuonTolverGame, CDiEnteredThroughTheBoothDoorAndWon) {
+	QuonRig rig(kEditionFestrelCDi);
+	BoothGameCDi booths;
+	booths.ringOfBooths = true;
+	booths.write(rig.host());
+	TolverArchive().writeCDi(rig.host());
+	rig.festrel()._tolverShowHelp = 0; // no help objects in the archive
+	DoorWalk walk(rig, 7, [](FestrelEngine &e) { return e._tolverLevelDesc != nullptr; }, "TolverBE");
+	Common::String script = moveAndClick(1500, kCDiEntranceRight, 100);
+	for (uint32 i = 0; i < 4; i++)
+		script += moveAndClick(2200 + 700 * i, kCDiBoothRight, 100);
+	script += moveAndClick(5000, kCDiBoothDoor, 100) + "7000 keydown 273\n16000 keyup 273\n20000 quit\n";
+	const Common::StringArray warnings = walk.run(script);
+	walk.expectWon({ { 9, 0 }, { 3, 9 }, { 4, 3 }, { 5, 4 }, { 6, 5 }, { 7, 6 }, { 7, 16 } }, { 0, 1, 1 }, warnings);
 }
 
 // The show from the saved record: won by the controller pushed up (16, the next level and

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 
+#include "backends/headless/headless-system.h"
 #include "fixtures/booth_cdi.h"
 #include "fixtures/help_level.h"
 #include "fixtures/prax_level.h"
@@ -311,10 +312,25 @@ TEST(QuonHelpScreenPC, EmptyTableAndTooManyColours) {
 
 // Runs body on a CD-i engine with the game started from its archive and the help objects from
 // "help.qnb" (read by the game's CD-i loaders), while the host script plays.
+typedef std::function<void()> FrameWatch;
+
+void watchFrame(Backends::HeadlessSystem &, void *refCon) {
+	(*(FrameWatch *)refCon)();
+}
+
+// The game's help stream holds `records` records of speech (none: no stream file); watch runs
+// at every frame shown.
 void inHelpCDi(Game game, const HelpLevel &level, const Common::String &script,
-               const std::function<void(FestrelEngine &, byte *table)> &body) {
+               const std::function<void(FestrelEngine &, byte *table)> &body, int records = 0,
+               FrameWatch watch = FrameWatch()) {
 	QuonRig rig(kEditionFestrelCDi);
 	BoothGameCDi().write(rig.host());
+	if (records) {
+		const Bytes stream = HelpLevel::helpStream(game, records);
+		rig.host().writeGameFile(HelpLevel::helpStreamName(game), stream.data(), stream.size());
+	}
+	if (watch)
+		rig.host().system().setFrameHook(watchFrame, &watch);
 	if (game == HelpLevel::kPrax) {
 		const Bytes zq20 = QnbWriter::cdi(PraxArchive().library(true));
 		rig.host().writeGameFile("zq20.qnb", zq20.data(), zq20.size());
@@ -333,6 +349,12 @@ void inHelpCDi(Game game, const HelpLevel &level, const Common::String &script,
 		ASSERT_TRUE(e.initVRam(FestrelEngine::kStoreSize));
 		ASSERT_TRUE(e.openQUONLib(&e._mainLib, &e._cdiCallbacks[0], "zq10.qnb"));
 		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0, 1));
+		// The cursor follows the host pointer, as in the booths.
+		ASSERT_TRUE(e.getQUONGroup(e._mainLib, 0x100, 1));
+		e.setUpCursor(e.memberAddr(e._mainLib, 0x100), e.viewPortAt(0), 1);
+		if (records) {
+			ASSERT_EQ(e.dsInit(2, 1, 1), 0);
+		}
 		ASSERT_TRUE(e.openQUONLib(&e._gamesLib, &e._cdiCallbacks[1], "zq20.qnb"));
 		const bool prax = game == HelpLevel::kPrax;
 		ASSERT_TRUE(prax ? e.initPrax() : e.initTolver());
@@ -352,7 +374,10 @@ void inHelpCDi(Game game, const HelpLevel &level, const Common::String &script,
 			e.cleanUpTolver();
 		e.freeQUONGroup(lib, 0, 1);
 		e.closeQUONLib(&lib);
+		if (records)
+			e.dsTerm();
 	});
+	rig.host().system().setFrameHook(nullptr, nullptr);
 }
 
 int16 helpCDi(FestrelEngine &e, Game game) {
@@ -451,6 +476,130 @@ TEST(QuonHelpScreenCDi, StreamSignalsStepTheFlashing) {
 			EXPECT_EQ(flashing, nullptr) << game;
 			EXPECT_FALSE(READ_UINT32(e.getResolvedPtr(table, 4 * level.sequence[0]) + 8) & 1) << game;
 		});
+	}
+}
+
+// What the CD-i help screen shows at moments of the host clock.
+struct HelpMoment {
+	int hovered;  // object index; -1: none
+	int flashing; // object index; -1: none
+	uint32 lit;   // bit i: object i highlighted
+	int16 step;
+	bool speaking;
+};
+
+// Records the help state at the first frame shown at or after each of times (ms).
+struct HelpMoments {
+	Game game;
+	Common::Array<uint32> times;
+	Common::Array<HelpMoment> seen;
+	FestrelEngine *e = nullptr;
+	byte *table = nullptr;
+	int indexOf(const byte *object) const {
+		for (int i = 0; i < 3; i++)
+			if (object && object == e->getResolvedPtr(table, 4 * i))
+				return i;
+		return -1;
+	}
+	void frame() {
+		if (!table || seen.size() >= times.size() || g_system->getMillis() < times[seen.size()])
+			return;
+		const bool prax = game == HelpLevel::kPrax;
+		HelpMoment m;
+		m.hovered = indexOf(prax ? e->_praxHoverObject : e->_tolverHoverObject);
+		m.flashing = indexOf(prax ? e->_praxFlashObject : e->_tolverFlashObject);
+		m.lit = 0;
+		for (int i = 0; i < 3; i++)
+			m.lit |= (READ_UINT32(e->getResolvedPtr(table, 4 * i) + 8) & 1) << i;
+		m.step = prax ? e->_praxHelpStep : e->_tolverHelpStep;
+		m.speaking = e->_dsPlaying != 0;
+		seen.push_back(m);
+	}
+};
+
+// Plays script on the CD-i help screen with a help stream of five records, and records the
+// help state at the times.
+HelpMoments helpMomentsCDi(Game game, const Common::String &script, const Common::Array<uint32> &times) {
+	HelpMoments moments;
+	moments.game = game;
+	moments.times = times;
+	inHelpCDi(
+	    game, HelpLevel(), script,
+	    [&](FestrelEngine &e, byte *table) {
+		    moments.e = &e;
+		    moments.table = table;
+		    EXPECT_EQ(e._praxHelpOpen + e._tolverHelpOpen, 1) << "the help stream is open";
+		    helpCDi(e, game);
+		    moments.table = nullptr;
+	    },
+	    5, [&]() { moments.frame(); });
+	EXPECT_EQ(moments.seen.size(), times.size()) << game;
+	return moments;
+}
+
+// The host pointer moves the CD-i cursor: the object under it lights up, the one left goes
+// back to normal, and a point on no object hovers nothing.
+TEST(QuonHelpScreenCDi, HoverByTheHostPointer) {
+	for (Game game : kGames) {
+		const HelpMoments m = helpMomentsCDi(game, "400 move 120 40\n900 move 300 200\n1400 move 200 40\n2200 quit\n",
+		                                     { 300, 800, 1300, 1800 });
+		const struct {
+			int hovered;
+			uint32 lit;
+		} expected[] = { { 0, 1 }, { 1, 2 }, { -1, 0 }, { 2, 4 } };
+		for (uint i = 0; i < m.seen.size(); i++) {
+			EXPECT_EQ(m.seen[i].hovered, expected[i].hovered) << game << " " << i;
+			EXPECT_EQ(m.seen[i].lit, expected[i].lit) << game << " " << i;
+		}
+	}
+}
+
+// A click on the spoken object plays the help stream; every record it ends (its trigger
+// sectors end them) steps the flashing: the first and the second object of the help sequence
+// in turn, with a pause between them; the end of the last record ends the sequence. The spoken
+// object stays lit while the speech runs.
+TEST(QuonHelpScreenCDi, SpeechTriggersFlashTheSequence) {
+	const HelpLevel level;
+	const struct {
+		int16 step;
+		int flashing; // sequence entry; -1: none
+		bool speaking;
+	} expected[] = { { 0, -1, true }, { 1, 0, true }, { 2, -1, true }, { 3, 1, true }, { 4, -1, true }, { -1, -1, false } };
+	for (Game game : kGames) {
+		// Records end about every 200 ms from the click on.
+		const HelpMoments m = helpMomentsCDi(game, "400 move 200 40\n500 click 200 40\n2500 quit\n",
+		                                     { 630, 830, 1030, 1230, 1430, 1800 });
+		for (uint i = 0; i < m.seen.size(); i++) {
+			EXPECT_EQ(m.seen[i].step, expected[i].step) << game << " " << i;
+			EXPECT_EQ(m.seen[i].flashing, expected[i].flashing < 0 ? -1 : level.sequence[expected[i].flashing])
+			    << game << " " << i;
+			EXPECT_EQ(m.seen[i].speaking, expected[i].speaking) << game << " " << i;
+			if (expected[i].speaking) {
+				EXPECT_TRUE(m.seen[i].lit & 4) << game << " " << i;
+			}
+		}
+	}
+}
+
+// A click while the speech runs stops it and its flashing, on no object as on the spoken
+// object, which it does not start again.
+TEST(QuonHelpScreenCDi, ClickStopsTheSpeech) {
+	const HelpLevel level;
+	const char *const clicks[] = { "900 move 300 200\n1000 click 300 200\n", "1000 click 200 40\n" };
+	for (Game game : kGames) {
+		for (const char *click : clicks) {
+			const Common::String script = Common::String("400 move 200 40\n500 click 200 40\n") + click + "2500 quit\n";
+			const HelpMoments m = helpMomentsCDi(game, script, { 850, 1300, 1800 });
+			ASSERT_EQ(m.seen.size(), 3u);
+			EXPECT_EQ(m.seen[0].flashing, level.sequence[0]) << game << " " << click;
+			EXPECT_TRUE(m.seen[0].speaking) << game << " " << click;
+			for (int i = 1; i < 3; i++) {
+				EXPECT_FALSE(m.seen[i].speaking) << game << " " << click << i;
+				EXPECT_EQ(m.seen[i].step, -1) << game << " " << click << i;
+				EXPECT_EQ(m.seen[i].flashing, -1) << game << " " << click << i;
+				EXPECT_FALSE(m.seen[i].lit & (1u << level.sequence[0])) << game << " " << click << i;
+			}
+		}
 	}
 }
 
