@@ -122,6 +122,8 @@ TEST(DravEndToEnd, DemoGameFromTitleToQuit) {
 	EXPECT_TRUE(black(Moments::kMoved, 3, 1));
 	EXPECT_TRUE(black(Moments::kMoved, 4, 2));
 	EXPECT_FALSE(black(Moments::kMoved, 1, 2));
+	// The drop on the fixed piece was refused with a buzz.
+	EXPECT_GT(host.system().peakSample(), 1000);
 
 	// Solving opened chapter 2 and saved the game by itself; Save As wrote the named game; Open
 	// asked whether to save first (a box over the scroll), then showed the game's page again.
