@@ -1,0 +1,33 @@
+// A frame of the drav demo (the title's band sliding down, the story's pages, the shapes puzzle
+// put together and the page that follows; a frame a tick of the Toolbox's 60 a second), beside
+// the copy of a 32-bit frame of the game's 512 x 342 screen.
+#include "bench.h"
+#include "demo_frames.h"
+
+#include "drav/detection.h"
+#include "drav/metaengine.h"
+#include "fixtures/demo_game.h"
+
+namespace {
+
+Engine *startDemo(Testing::TestHost &host) {
+	Common::String events;
+	if (!DravFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))
+		return nullptr;
+	// The engine keeps a pointer to its meta engine for as long as it runs.
+	static Drav::DravMetaEngine meta;
+	return host.createEngine(meta, &Drav::dravGameDescription(Drav::kEditionFull)->desc);
+}
+
+void BM_DravDemoFrame(benchmark::State &state) {
+	Bench::floorIs(state, "BM_Copy512x342x4");
+	Bench::playDemo(state, Bench::DemoFrame, &startDemo);
+}
+BENCHMARK(BM_DravDemoFrame)->UseManualTime();
+
+void BM_Copy512x342x4(benchmark::State &state) {
+	Bench::copyBytes(state, 512 * 342 * 4);
+}
+BENCHMARK(BM_Copy512x342x4);
+
+} // End of anonymous namespace
