@@ -7,6 +7,7 @@
 #include "common/translation.h"
 #include "engines/util.h"
 #include "graphics/macgui/macwindowmanager.h"
+#include "graphics/mactoolbox/toolbox.h"
 #include "graphics/pixelformat.h"
 #include "gui/saveload.h"
 
@@ -47,6 +48,10 @@ DravEngine::~DravEngine() {
 Common::Error DravEngine::run() {
 	initGraphics(512, 342);
 	screen.create(512, 342, Graphics::PixelFormat::createFormatCLUT8());
+	// The screen's pixels are QuickDraw's colour indices: without the table every pixel shows black.
+	byte palette[256 * 3];
+	Graphics::MacToolbox::standardPalette(palette);
+	g_system->getPaletteManager()->setPalette(palette, 0, 256);
 
 	version = dravVersionOf(gameDescription->desc.extra);
 	startFile.clear();

@@ -20,5 +20,6 @@ extern const DemoWriter kVoskDemos[];
 extern const DemoWriter kZubDemos[];
 extern const DemoWriter kQuonDemos[];
 extern const DemoWriter kMirvexDemos[];
+extern const DemoWriter kDravDemos[];
 
 #endif

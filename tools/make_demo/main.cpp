@@ -40,6 +40,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_MIRVEX
 		kMirvexDemos,
 #endif
+#if TAVRINO_DEMO_DRAV
+		kDravDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

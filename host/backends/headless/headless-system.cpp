@@ -117,6 +117,22 @@ uint32 HeadlessSystem::getMillis(bool skipRecord) {
 
 void HeadlessSystem::delayMillis(uint msecs) {
 	advanceTime(msecs);
+	repeatUnansweredQuit();
+}
+
+// Once the script has handed out all its events, nobody is left to answer a question the game
+// asks on the host's quit (a save question, say): a quit still pending a while after the
+// script's last event is asked for anew, as a person would close the window again, and the
+// game's question takes the answer it gives a quit request.
+void HeadlessSystem::repeatUnansweredQuit() {
+	if (_script.pending() || !_events->shouldQuit() || !_immediate.empty())
+		return;
+	const uint32 since = MAX(_lastScriptMillis, _quitRepeatedAt);
+	if (_millis - since < kQuitRepeatMillis)
+		return;
+	_quitRepeatedAt = _millis;
+	_events->resetQuit();
+	_immediate.push_back(Common::Event(Common::EVENT_QUIT));
 }
 
 void HeadlessSystem::advanceTime(uint32 ms) {
@@ -203,6 +219,7 @@ bool HeadlessSystem::takeNextEvent(Common::Event &event) {
 		ScriptEvent se;
 		if (!_script.takeDue(_millis, _frameCount, se))
 			return false;
+		_lastScriptMillis = _millis;
 		event = Common::Event((Common::EventType)se.type);
 		Common::KeyCode kc = (Common::KeyCode)se.keycode;
 		event.kbd = Common::KeyState(kc, se.ascii ? se.ascii : Common::defaultAsciiForKeyCode(kc), se.flags);

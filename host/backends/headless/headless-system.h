@@ -45,6 +45,8 @@ public:
 	static const uint32 kDefaultRandomSeed = 20000101;
 
 	static const uint kOutputRate = 22050;
+	// How long a quit may stay unanswered after the script's last event before it is asked anew.
+	static const uint32 kQuitRepeatMillis = 5000;
 
 	// saveFolder: where the save-file manager keeps files (empty: the default save folder).
 	explicit HeadlessSystem(const Common::String &saveFolder = Common::String());
@@ -112,10 +114,13 @@ private:
 	// The next event for the game: events the tool windows keep are passed over.
 	bool takeEvent(Common::Event &event);
 	bool takeNextEvent(Common::Event &event);
+	void repeatUnansweredQuit();
 	void stepClock(uint32 ms);
 	void renderAudio(uint32 frames);
 
 	uint32 _millis;
+	// When the script last handed out an event, and when a quit request was last repeated.
+	uint32 _lastScriptMillis = 0, _quitRepeatedAt = 0;
 	uint64 _elapsedMs;
 	int64 _dateBase;
 	bool _quitRequested;

@@ -520,6 +520,40 @@ TEST_F(HeadlessTest, ScriptedEventsArriveAtTheirTime) {
 	EXPECT_EQ(0u, _sys->eventScript().pending());
 }
 
+// A quit the script ended with and that is still pending a while later (the game asked a
+// question nobody is left to answer) is asked for anew: the quit state is cleared and a fresh
+// quit event follows. While the script still has events, or before the while is up, nothing is
+// repeated.
+TEST_F(HeadlessTest, UnansweredQuitAfterTheScriptIsAskedAgain) {
+	initGraphics(320, 200);
+	ASSERT_TRUE(_sys->eventScript().parse("100 quit\n9000 key 97\n"));
+	Common::EventManager *em = g_system->getEventManager();
+	Common::Event ev;
+	auto drain = [&]() {
+		int quits = 0;
+		while (em->pollEvent(ev))
+			quits += ev.type == Common::EVENT_QUIT;
+		return quits;
+	};
+	g_system->delayMillis(100);
+	EXPECT_EQ(1, drain());
+	EXPECT_TRUE(em->shouldQuit());
+	g_system->delayMillis(HeadlessSystem::kQuitRepeatMillis + 1000);
+	EXPECT_TRUE(em->shouldQuit()) << "a key is still to come";
+	g_system->delayMillis(3000); // the key at 9000, the script's last event
+	drain();
+	g_system->delayMillis(HeadlessSystem::kQuitRepeatMillis - 100);
+	EXPECT_TRUE(em->shouldQuit());
+	drain();
+	g_system->delayMillis(100);
+	EXPECT_FALSE(em->shouldQuit()) << "the old request is withdrawn";
+	ASSERT_TRUE(em->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_QUIT, ev.type);
+	EXPECT_TRUE(em->shouldQuit());
+	g_system->delayMillis(100);
+	EXPECT_TRUE(em->shouldQuit()) << "asked once a while";
+}
+
 TEST_F(HeadlessTest, WarpMouseQueuesAMoveEvent) {
 	initGraphics(320, 200);
 	g_system->warpMouse(400, 120);

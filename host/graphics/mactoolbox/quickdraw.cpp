@@ -95,6 +95,15 @@ RGBColor standardColor(byte index) {
 	return c;
 }
 
+void standardPalette(byte rgb[256 * 3]) {
+	for (int i = 0; i < 256; i++) {
+		const RGBColor c = standardColor((byte)i);
+		rgb[3 * i] = (byte)(c.red >> 8);
+		rgb[3 * i + 1] = (byte)(c.green >> 8);
+		rgb[3 * i + 2] = (byte)(c.blue >> 8);
+	}
+}
+
 byte nearestStandardIndex(const RGBColor &c) {
 	byte best = kQDBlack;
 	uint64 bestDist = ~(uint64)0;

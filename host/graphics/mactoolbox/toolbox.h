@@ -87,6 +87,10 @@ struct RGBColor {
 	uint16 red = 0, green = 0, blue = 0;
 };
 
+// The 8-bit Macintosh colour table the screen's pixels index (0 white, 255 black), as 256 RGB
+// triples for the host's palette.
+void standardPalette(byte rgb[256 * 3]);
+
 // A drawing port. The Toolbox keeps a pointer to the current port; the caller owns the record.
 struct GrafPort {
 	BitMap portBits;

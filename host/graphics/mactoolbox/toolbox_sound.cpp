@@ -48,7 +48,8 @@ public:
 
 private:
 	void startTone() {
-		while (_tone < _tones.size() && (_tones[_tone].count <= 0 || _tones[_tone].duration <= 0))
+		// The count is an unsigned word: pitches under 24 Hz have counts above 32767.
+		while (_tone < _tones.size() && ((uint16)_tones[_tone].count == 0 || _tones[_tone].duration <= 0))
 			++_tone;
 		_phase = 0;
 		_left = _tone < _tones.size() ? (uint32)((uint64)_tones[_tone].duration * _rate / 60) : 0;

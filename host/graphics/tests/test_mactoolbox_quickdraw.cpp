@@ -412,3 +412,21 @@ TEST(MacToolboxQuickDraw, HugeRectangles) {
 	c.tb.MoveTo(10, 32000);
 	c.tb.DrawString("far away");
 }
+
+// The host palette of the screen: the pixel values QuickDraw writes show as the Macintosh's
+// 8-bit colour table (white 0 and black 255, the colour cube, the grey ramp).
+TEST(MacToolboxQuickDraw, StandardPaletteForTheHost) {
+	byte rgb[256 * 3];
+	Graphics::MacToolbox::standardPalette(rgb);
+	const struct {
+		int index;
+		uint32 colour;
+	} cases[] = {
+		{ kQDWhite, 0xFFFFFF }, { kQDBlack, 0x000000 }, { 35, 0xFF0000 }, { 185, 0x00FF00 }, { 210, 0x0000FF },
+		{ 7, 0xFFCCCC }, { 214, 0x000033 }, { 254, 0x111111 }, { 215, 0xEE0000 },
+	};
+	for (const auto &c : cases) {
+		const uint32 got = (uint32)(rgb[3 * c.index] << 16 | rgb[3 * c.index + 1] << 8 | rgb[3 * c.index + 2]);
+		EXPECT_EQ(c.colour, got) << c.index;
+	}
+}

@@ -28,6 +28,7 @@ TEST(MacToolboxSound, StartSoundPlaysTheTonesTheLengthNames) {
 	const Tone a440 = { 1780, 20, 30 };   // half a second
 	const Tone a880 = { 890, 255, 12 };   // a fifth
 	const Tone end = { 0, 0, 60 };
+	const Tone buzz = { (int16)39168, 20, 6 }; // 20 Hz, a count above 32767
 	const struct {
 		const char *name;
 		Common::Array<Tone> tones;
@@ -38,6 +39,7 @@ TEST(MacToolboxSound, StartSoundPlaysTheTonesTheLengthNames) {
 		{ "length 8 of two", { a440, a880 }, 8, 500 },
 		{ "two tones, length 14", { a440, a880 }, 14, 700 },
 		{ "a zero count ends them", { a880, end, a440 }, 20, 200 },
+		{ "a low pitch's count is unsigned", { buzz }, 8, 100 },
 		{ "length too short", { a440 }, 7, 0 },
 		{ "no tones", {}, 8, 0 },
 	};
