@@ -1,7 +1,7 @@
 // The demo show of both editions played from its own event script through detection and the
-// engine's start-up: the opening, the entrance, the gift booth, the balloon booth, its game won
-// with the arrow key, the letter award and the booth again. The screens are followed as the
-// barker shows them, the frames at moments of each pinned by checksum, and the sound checked:
+// engine's start-up: the opening, the entrance, the gift booth, the balloon booth, its help
+// screen left with a click on "play", its game won with the arrow key, the letter award and the
+// booth again. The screens are followed as the barker shows them, the frames at moments of each pinned by checksum, and the sound checked:
 // the game's own sounds queued and mixed while it is played, on the PC the award's fanfare.
 
 #include <stdlib.h>
@@ -77,13 +77,14 @@ struct Edition {
 TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
 	const Edition editions[] = {
-		// The opening, the entrance, the gift booth, the balloon booth, the game, the letter
-		// award, the balloon booth again.
-		{ "PC", &writeFairDemo, Common::kPlatformWindows, { 3000, 6500, 8000, 9500, 14000, 20000, 26000 },
-		  { 0x46B0EF45, 0x09CBE91A, 0xDAD7C51F, 0xACBDD72A, 0x7752E456, 0xA173FA01, 0xFB6DE31D } },
-		// The entrance, the gift booth, the balloon booth, the game, the balloon booth again.
-		{ "CD-i", &writeFairDemoCDi, Common::kPlatformCDi, { 3000, 8000, 9500, 14000, 20000 },
-		  { 0x844D0205, 0x4BAB0BD2, 0x59B05535, 0x69A86B08, 0x3A85DAE5 } },
+		// The opening, the entrance, the gift booth, the balloon booth, the game's help screen,
+		// the game, the letter award, the balloon booth again.
+		{ "PC", &writeFairDemo, Common::kPlatformWindows, { 3000, 6500, 8000, 9500, 13500, 16000, 20000, 26000 },
+		  { 0x46B0EF45, 0x09CBE91A, 0xDAD7C51F, 0xACBDD72A, 0x9BE7D347, 0x13F1B121, 0xC1CCA676, 0xFB6DE31D } },
+		// The entrance, the gift booth, the balloon booth, the game's help screen, the game, the
+		// balloon booth again.
+		{ "CD-i", &writeFairDemoCDi, Common::kPlatformCDi, { 3000, 8000, 9500, 13500, 16000, 20000 },
+		  { 0x844D0205, 0x4BAB0BD2, 0x59B05535, 0xAB14A379, 0x5B75116D, 0x3A85DAE5 } },
 	};
 	for (const Edition &ed : editions) {
 		SCOPED_TRACE(ed.name);
