@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "common/keyboard.h"
+#include "common/system.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
 #include "drav/game.h"
 #include "drav/metaengine.h"
 #include "fixtures/metapuzzle_records.h"
+#include "fixtures/prologue_program.h"
 #include "fixtures/puzzle_session.h"
+#include "fixtures/scot_writer.h"
 #include "fixtures/straight_path_records.h"
 #include "fixtures/words_records.h"
 
@@ -363,4 +366,44 @@ TEST_F(DravMetapuzzle, SecretCodes) {
 		EXPECT_EQ(c.tones, host().playedSounds().size() - tones) << n;
 		EXPECT_EQ(1, game().puzzleActive) << n;
 	}
+}
+
+// The road to the end from the map: the straight path of part 86 solved, then the final part 85,
+// whose solving ends the game; the end runs the closing animation and the finale and asks for
+// chapter 1 again.
+TEST_F(DravMetapuzzle, FromTheMapToTheEndAndChapterOne) {
+	for (int16 p = 81; p <= 92; p++)
+		stored(p, 0, "");
+	stored(85, 2, "AB");
+	{
+		ScotWriter w;
+		w.intEntry(1).end().tableStr("zero");
+		const std::vector<byte> bytes = writePrologueProgram(w.bytes(), "Prologue - Finale");
+		ASSERT_TRUE(host().writeGameFile("Prologue - Finale", bytes.data(), (uint32)bytes.size()));
+	}
+	game().storyFlags = 0;
+	game().gameFileName = Common::U32String("Scroll");
+	click(200, metapuzzleRegionCentre(6));
+	click(2500, StraightPathRecord::middle(1, 1));
+	click(2900, StraightPathRecord::middle(2, 1));
+	click(3500, Common::Point(400, 200));
+	click(4500, Common::Point(400, 200));
+	click(8500, metapuzzleRegionCentre(5));
+	session->at(10000, "ldown 400 200");
+	session->at(10200, "lup 400 200");
+	game().metapuzzleRun();
+	EXPECT_EQ(2, game().puzzleCompletionStatus[86]);
+	EXPECT_EQ("path", progress(86));
+	EXPECT_EQ(100, game().puzzleCompletionStatus[85]);
+	ASSERT_EQ(2049, game().stateBits);
+
+	// The closing message's "Okay", then a quit that ends the finale.
+	const uint32 now = g_system->getMillis() - session->start;
+	click(now + 10000, Common::Point(256, 225));
+	session->at(now + 30000, "quit");
+	game().stateBits = 2048;
+	game().metapuzzleComplete();
+	EXPECT_EQ(64, game().stateBits);
+	EXPECT_EQ(1, game().menuChapter);
+	EXPECT_FALSE(game().toolbox->GetMHandle(8));
 }
