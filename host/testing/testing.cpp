@@ -308,6 +308,14 @@ Common::String readTextFile(const Common::String &path) {
 	return text;
 }
 
+bool writeFile(const Common::String &path, const void *data, size_t size) {
+	FILE *f = fopen(path.c_str(), "wb");
+	if (!f)
+		return false;
+	const bool ok = fwrite(data, 1, size, f) == size;
+	return fclose(f) == 0 && ok;
+}
+
 WarningLog *WarningLog::_active = nullptr;
 
 WarningLog::WarningLog(const char *prefix) : _prefix(prefix ? prefix : "") {

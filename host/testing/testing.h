@@ -204,6 +204,13 @@ Common::String findMediaLibrary(const Common::String &text);
 
 // The whole contents of a file (a program's captured output, say); empty when it cannot be read.
 Common::String readTextFile(const Common::String &path);
+// Writes size bytes to the file at path (made or emptied); false when it cannot be written
+// whole. The second form writes a container of bytes as the file name in folder dir.
+bool writeFile(const Common::String &path, const void *data, size_t size);
+template<class Bytes>
+bool writeFile(const Common::String &dir, const char *name, const Bytes &bytes) {
+	return writeFile(dir + "/" + name, bytes.data(), bytes.size());
+}
 
 // One line typed into an engine's debug console: whether the console stays open and what it
 // printed in answer.
