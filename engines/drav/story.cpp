@@ -125,6 +125,9 @@ void DravGame::menuSetup() {
 			basic->menu(m, k, (int16)(puzzleFlags[chapter] & 3), text);
 		}
 	}
+	// The menus were removed from the bar before (New, Open) or never shown (start-up): the bar
+	// shows the ones just built.
+	toolbox->DrawMenuBar();
 
 	fillRect(30, 55, 50, 200, 0);
 	fillRect(47, 55, 287, 475, 0);

@@ -34,6 +34,25 @@ Common::String askChooser(bool save, const Common::String &defaultName, const Co
 	return getFileNameFromModal(save, defaultName, prompt);
 }
 
+// How two images of the given width differ: "" when alike, else the count of differing pixels
+// and the rectangle around them.
+std::string differences(const std::vector<byte> &a, const std::vector<byte> &b, int width) {
+	if (a.size() != b.size())
+		return "sizes differ";
+	int n = 0;
+	Common::Rect where;
+	for (size_t i = 0; i < a.size(); i++)
+		if (a[i] != b[i]) {
+			const int x = (int)(i % width), y = (int)(i / width);
+			where.extend(Common::Rect(x, y, x + 1, y + 1));
+			n++;
+		}
+	if (!n)
+		return "";
+	return std::to_string(n) + " pixels in (" + std::to_string(where.left) + ", " + std::to_string(where.top) + ") - (" +
+	       std::to_string(where.right) + ", " + std::to_string(where.bottom) + ")";
+}
+
 // Gives a choice box a few ticks to come up, and the box's button to be clicked.
 enum { kAnswerAfterMs = 100 };
 
@@ -237,6 +256,68 @@ TEST_F(DravGameFile, OpenFromTheMenu) {
 
 	game.openDialogName = Common::U32String("mygame-Bad.001");
 	EXPECT_TRUE(expectFatalError([&] { game.openGame(); }, "DravGame::openGame: invalid save file"));
+}
+
+// Open from the File menu, the save question answered, over a game on screen: the bar shows the
+// chapter menus again and the screen is the opened game's story as drawn on a fresh screen,
+// with nothing of the question box left on the scroll.
+TEST_F(DravGameFile, OpenShowsTheChapterMenusAndTheStoryAgain) {
+	Graphics::ManagedSurface bar(512, 20);
+	game.toolbox->setMenuSurface(&bar);
+	const auto barPixels = [&]() {
+		const byte *p = (const byte *)bar.getPixels();
+		return std::vector<byte>(p, p + bar.w * bar.h);
+	};
+	// Apple and File menus as the start-up leaves them, with the items the menu set-up changes.
+	game.basic->menu(1, 0, 1, Common::U32String("~;-;About;Show Prologue;Show Finale"));
+	game.basic->menu(2, 0, 1, Common::U32String("File;/NNew;/OOpen;/SSave;/ASave As;-;Sound;Print Story;-;/QQuit"));
+	// A story of two chapters: pages 1 and 2 in chapter 1, page 3 (four rows) in chapter 2.
+	for (int i = 1; i <= 40; i++) {
+		game.basic->indexSet(Common::U32String(Common::String::format("L%d", i)), 0, (int16)i);
+		game.lineBreak[i] = 1;
+	}
+	game.pageCount = 3;
+	const int16 rows[] = { 0, 15, 15, 4 };
+	for (int16 p = 1; p <= 3; p++) {
+		game.pageChapter[p] = p < 3 ? 1 : 2;
+		game.pageFirstLine[p] = (int16)(15 * (p - 1) + 1);
+		game.pageLastLine[p] = (int16)(15 * (p - 1) + rows[p]);
+		game.pageLines[p] = rows[p];
+	}
+	game.chapterTitles[1] = Common::U32String("One");
+	game.chapterTitles[2] = Common::U32String("Two");
+	GameFile saved;
+	saved.storyNextPage = 3;
+	saved.puzzleFlags[0] = saved.puzzleFlags[1] = 5;
+	saved.pageVisible[0] = saved.pageVisible[1] = saved.pageVisible[2] = 1;
+	putFile("mygame-Saved.002", saved.bytes());
+	shell->setPattern(1, 0xAA, 0x55); // the fade of a page left behind: grey, as the game has it
+
+	// The story and the bar as the game shows them after a new start on that state.
+	const auto show = [&]() {
+		shell->fill(Graphics::MacToolbox::kQDWhite);
+		loadState(saved);
+		game.menuSetup();
+		game.toolbox->DrawMenuBar();
+		return std::make_pair(shell->pixels(), barPixels());
+	};
+	const auto fresh = show();
+	ASSERT_GT(shell->blackIn(Common::Rect(60, 200, 470, 290)), 100); // the page's rows
+
+	// A game elsewhere in the story (page 1), then Open, answered No.
+	loadState(GameFile());
+	game.storyNextPage = 1;
+	game.menuSetup();
+	GUI::SaveLoadChooser::setScriptedChoice(2);
+	clickButton(2, 3);
+	game.menuOpenGame();
+	ASSERT_EQ(16, game.stateBits);
+	EXPECT_EQ("Do you wish to save this game? [Yes|No|Cancel]", boxShown());
+	game.openGame();
+
+	EXPECT_EQ("", differences(fresh.second, barPixels(), 512)) << "the bar";
+	EXPECT_EQ("", differences(fresh.first, shell->pixels(), 512)) << "the screen";
+	game.toolbox->setMenuSurface(nullptr);
 }
 
 // The save question: Cancel, No, and Yes with the name dialog left empty change nothing (Cancel
