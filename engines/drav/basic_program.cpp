@@ -74,6 +74,8 @@ DravBasic::~DravBasic() {
 void DravBasic::present(void *refCon) {
 	DravBasic *self = (DravBasic *)refCon;
 	self->wm->draw();
+	// The windows were drawn over a list that MenuSelect holds down: it goes back on top.
+	self->toolbox->drawPulledDownMenu();
 	Graphics::ManagedSurface *screen = self->wm->getScreen();
 	if (screen && screen->w > 0 && screen->h > 0)
 		g_system->copyRectToScreen(screen->getPixels(), screen->pitch, 0, 0, screen->w, screen->h);

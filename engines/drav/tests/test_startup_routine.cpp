@@ -7,6 +7,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/util.h"
+#include "graphics/fontman.h"
 #include "graphics/macgui/macwindowmanager.h"
 #include "graphics/pixelformat.h"
 #include "gui/saveload.h"
@@ -221,6 +222,59 @@ TEST_F(DravStartupRoutine, StripShowsOverTheGameWindow) {
 		}
 	EXPECT_EQ(0, differing);
 	EXPECT_LT(0, inked);
+}
+
+// The File menu held down shows its list on the host screen in every frame presented while the
+// button is held, with the item under the pointer inverted, over the game's window drawn anew;
+// released off the list it chooses nothing and the list is gone.
+TEST_F(DravStartupRoutine, FileMenuHeldDownShowsItsList) {
+	DravGame &g = start(StartupGame());
+	g.sub_129_068();
+	g.fillRect(20, 0, 342, 512, 0); // a white window, for the list to show on
+	g.toolbox->Delay(0);
+	const Graphics::Font *font = FontMan.getFontByUsage(Graphics::FontManager::kGUIFont);
+	ASSERT_TRUE(font);
+	// The bar's titles start at x 10, each 8 pixels of margin on either side of its text.
+	const int fileLeft = 10 + font->getStringWidth(Common::U32String("~")) + 16;
+	const Common::Point openItem(fileLeft + 20, 19 + 1 + 16 + 8);
+	struct Seen {
+		Graphics::ManagedSurface *screen;
+		int left;
+		Common::Point item;
+		bool held = false;
+		int frames = 0, framed = 0, inverted = 0;
+	} seen = { Drav::g_engine->getWindowManager()->getScreen(), fileLeft, openItem };
+	ASSERT_TRUE(seen.screen);
+	const uint32 t = host().millis();
+	Backends::EventScript &ev = host().events();
+	ev.parse(Common::String::format("%u ldown %d 10\n%u move %d %d\n%u lup 300 250\n", t + 100, fileLeft + 10,
+	                                t + 300, openItem.x, openItem.y, t + 1300));
+	host().system().setFrameHook([](Backends::HeadlessSystem &, void *refCon) {
+		Seen &s = *(Seen *)refCon;
+		if (!s.held)
+			return;
+		auto at = [&](int x, int y) { return *(const byte *)s.screen->getBasePtr(x, y); };
+		++s.frames;
+		s.framed += at(s.left, s.item.y) == kQDBlack && at(s.left, 100) == kQDBlack;
+		s.inverted += at(s.item.x + 30, s.item.y - 6) == kQDBlack;
+	}, &seen);
+	EventRecord e;
+	while (!g.toolbox->GetNextEvent(1 << mouseDown, e))
+		g.toolbox->Delay(0);
+	seen.held = true;
+	EXPECT_EQ(0, g.toolbox->MenuSelect(e.where));
+	seen.held = false;
+	host().system().setFrameHook(nullptr, nullptr);
+	EXPECT_GT(seen.frames, 30);
+	EXPECT_EQ(seen.frames, seen.framed);
+	EXPECT_GT(seen.inverted, 30);
+	g.toolbox->Delay(0);
+	const Graphics::ManagedSurface *window = g.toolbox->getScreenSurface();
+	int differing = 0;
+	for (int y = 20; y < 342; y++)
+		for (int x = 0; x < 512; x++)
+			differing += *(const byte *)seen.screen->getBasePtr(x, y) != *(const byte *)window->getBasePtr(x, y);
+	EXPECT_EQ(0, differing);
 }
 
 // In the demo the Apple menu has the about item and a separator, and menu 2 is the

@@ -425,6 +425,10 @@ public:
 	// pointer is highlighted. Answers menu x 65536 + item for an enabled item released on, else 0;
 	// the chosen menu's title stays highlighted until HiliteMenu(0).
 	int32 MenuSelect(const Common::Point &startPt);
+	// Draws the list that MenuSelect holds pulled down, its highlighted item with it, over the
+	// menu screen again; nothing while no list is down. For a presenter that composes the menu
+	// screen anew on every pass (the windows drawn over it): it calls this before showing it.
+	void drawPulledDownMenu();
 	// The enabled item whose command key is ch (either case), as MenuSelect answers.
 	int32 MenuKey(uint16 ch);
 	void HiliteMenu(int16 menuID);
@@ -571,6 +575,7 @@ private:
 
 	Common::Array<MenuHandle> _menuBar;
 	int16 _hilitedMenu = 0;
+	int _pulledDown = -1, _pulledDownItem = 0; // the list MenuSelect holds down (bar index), -1 none
 	ManagedSurface *_menuSurface = nullptr;
 	ManagedSurface *_menuScreen = nullptr;
 	Common::Rect _underRect;

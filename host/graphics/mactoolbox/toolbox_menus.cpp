@@ -396,6 +396,8 @@ int32 Toolbox::MenuSelect(const Common::Point &startPt) {
 				saveUnderList(Common::Rect(box.left, box.top, box.right + 1, box.bottom + 1));
 			}
 			drawList(open, 0);
+			_pulledDown = open;
+			_pulledDownItem = 0;
 		}
 		if (open >= 0) {
 			int item = itemAt(open, pt);
@@ -405,6 +407,7 @@ int32 Toolbox::MenuSelect(const Common::Point &startPt) {
 			if (item != hilited) {
 				hilited = item;
 				drawList(open, hilited);
+				_pulledDownItem = hilited;
 			}
 		}
 		if (!_buttonDown || hostQuitPending())
@@ -413,6 +416,7 @@ int32 Toolbox::MenuSelect(const Common::Point &startPt) {
 		pt = mousePos();
 	}
 	int32 result = 0;
+	_pulledDown = -1;
 	if (open >= 0) {
 		restoreUnderList();
 		if (hilited && !hostQuitPending()) {
@@ -423,6 +427,11 @@ int32 Toolbox::MenuSelect(const Common::Point &startPt) {
 		}
 	}
 	return result;
+}
+
+void Toolbox::drawPulledDownMenu() {
+	if (_pulledDown >= 0 && (uint32)_pulledDown < _menuBar.size())
+		drawList(_pulledDown, _pulledDownItem);
 }
 
 int32 Toolbox::MenuKey(uint16 ch) {

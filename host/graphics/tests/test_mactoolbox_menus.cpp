@@ -263,6 +263,48 @@ TEST(MacToolboxMenus, MenuSelectDrawsAndRestores) {
 			ASSERT_EQ(barBefore.getPixel(x, y), f.bar.getPixel(x, y)) << x << "," << y;
 }
 
+// A presenter that composes the screen anew on each pass (as a window manager draws its windows
+// over it) shows the list held down only by drawing it again on top; once MenuSelect returns
+// there is nothing to draw.
+TEST(MacToolboxMenus, APulledDownListIsDrawnAgainOverARecomposedScreen) {
+	Testing::TestHost host;
+	MenuFixture f;
+	Graphics::ManagedSurface window;
+	window.copyFrom(f.screen);
+	Common::Point newItem = f.item(1, 1);
+	ASSERT_TRUE(host.loadEventScript(moveScript({ f.title(1), newItem }, true)));
+	struct Seen {
+		MenuFixture *f;
+		Graphics::ManagedSurface *window;
+		Common::Point pt;
+		int listLeft;
+		int passes = 0, framed = 0, inverted = 0;
+	} seen = { &f, &window, newItem, f.title(1).x - 8 - MenuFixture::width("File") / 2 };
+	f.tb.setPresenter([](void *refCon) {
+		Seen &s = *(Seen *)refCon;
+		++s.passes;
+		s.f->screen.copyFrom(*s.window);
+		s.f->tb.drawPulledDownMenu();
+		// The list's left edge, below the title; the New row inverted once the pointer is on it.
+		if (s.f->screen.getPixel(s.listLeft, s.pt.y) == 255)
+			++s.framed;
+		if (s.f->screen.getPixel(s.pt.x + 30, s.pt.y - 6) == 255)
+			++s.inverted;
+	}, &seen);
+	EventRecord ev;
+	ASSERT_TRUE(f.tb.GetNextEvent(2, ev));
+	EXPECT_EQ((2 << 16) | 1, f.tb.MenuSelect(ev.where));
+	EXPECT_GT(seen.passes, 5);
+	EXPECT_EQ(seen.passes, seen.framed);
+	EXPECT_GT(seen.inverted, 0);
+
+	f.screen.copyFrom(window);
+	f.tb.drawPulledDownMenu();
+	for (int y = 0; y < f.screen.h; ++y)
+		for (int x = 0; x < f.screen.w; ++x)
+			ASSERT_EQ(window.getPixel(x, y), f.screen.getPixel(x, y)) << x << "," << y;
+}
+
 TEST(MacToolboxMenus, MenuSelectEndsOnAHostQuit) {
 	Testing::TestHost host;
 	MenuFixture f;
