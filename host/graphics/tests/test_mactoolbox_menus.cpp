@@ -221,88 +221,63 @@ TEST(MacToolboxMenus, MenuSelectTracksTheMouseWhileHeld) {
 }
 
 // The list is shown while the button is held and the screen under it comes back afterwards;
-// a chosen title stays inverted until HiliteMenu(0).
+// a chosen title stays inverted until HiliteMenu(0). Both with a presenter that only shows the
+// screen and with one that composes it anew on each pass (as a window manager draws its
+// windows over it) and then draws the list held down again on top; once MenuSelect returns
+// there is no list left to draw.
 TEST(MacToolboxMenus, MenuSelectDrawsAndRestores) {
-	Testing::TestHost host;
-	MenuFixture f;
-	Graphics::ManagedSurface screenBefore;
-	screenBefore.copyFrom(f.screen);
-	Graphics::ManagedSurface barBefore;
-	barBefore.copyFrom(f.bar);
-	EXPECT_EQ(255u, f.bar.getPixel(300, 19)) << "the bar's bottom line";
-	EXPECT_EQ(0u, f.bar.getPixel(300, 5));
+	for (bool recompose : { false, true }) {
+		Testing::TestHost host;
+		MenuFixture f;
+		Graphics::ManagedSurface screenBefore;
+		screenBefore.copyFrom(f.screen);
+		Graphics::ManagedSurface barBefore;
+		barBefore.copyFrom(f.bar);
+		EXPECT_EQ(255u, f.bar.getPixel(300, 19)) << "the bar's bottom line";
+		EXPECT_EQ(0u, f.bar.getPixel(300, 5));
 
-	Common::Point newItem = f.item(1, 1);
-	ASSERT_TRUE(host.loadEventScript(moveScript({ f.title(1), newItem }, true)));
-	struct Seen {
-		MenuFixture *f;
-		Common::Point pt;
-		int passes = 0, inverted = 0;
-	} seen = { &f, newItem };
-	f.tb.setPresenter([](void *refCon) {
-		Seen &s = *(Seen *)refCon;
-		++s.passes;
-		// The New row is highlighted (inverted) once the pointer is on it.
-		if (s.f->screen.getPixel(s.pt.x + 30, s.pt.y - 6) == 255)
-			++s.inverted;
-	}, &seen);
-	EventRecord ev;
-	ASSERT_TRUE(f.tb.GetNextEvent(2, ev));
-	EXPECT_EQ((2 << 16) | 1, f.tb.MenuSelect(ev.where));
-	EXPECT_GT(seen.passes, 5);
-	EXPECT_GT(seen.inverted, 0);
+		Common::Point newItem = f.item(1, 1);
+		ASSERT_TRUE(host.loadEventScript(moveScript({ f.title(1), newItem }, true)));
+		struct Seen {
+			MenuFixture *f;
+			Graphics::ManagedSurface *window;
+			Common::Point pt;
+			int listLeft;
+			int passes = 0, framed = 0, inverted = 0;
+		} seen = { &f, recompose ? &screenBefore : nullptr, newItem,
+			       f.title(1).x - 8 - MenuFixture::width("File") / 2 };
+		f.tb.setPresenter([](void *refCon) {
+			Seen &s = *(Seen *)refCon;
+			++s.passes;
+			if (s.window) {
+				s.f->screen.copyFrom(*s.window);
+				s.f->tb.drawPulledDownMenu();
+			}
+			// The list's left edge, below the title; the New row highlighted (inverted) once the
+			// pointer is on it.
+			if (s.f->screen.getPixel(s.listLeft, s.pt.y) == 255)
+				++s.framed;
+			if (s.f->screen.getPixel(s.pt.x + 30, s.pt.y - 6) == 255)
+				++s.inverted;
+		}, &seen);
+		EventRecord ev;
+		ASSERT_TRUE(f.tb.GetNextEvent(2, ev));
+		EXPECT_EQ((2 << 16) | 1, f.tb.MenuSelect(ev.where)) << recompose;
+		EXPECT_GT(seen.passes, 5) << recompose;
+		EXPECT_EQ(seen.passes, seen.framed) << recompose;
+		EXPECT_GT(seen.inverted, 0) << recompose;
 
-	for (int y = 0; y < f.screen.h; ++y)
-		for (int x = 0; x < f.screen.w; ++x)
-			ASSERT_EQ(screenBefore.getPixel(x, y), f.screen.getPixel(x, y)) << x << "," << y;
-	Common::Point t = f.title(1);
-	EXPECT_NE(barBefore.getPixel(t.x - 8, 2), f.bar.getPixel(t.x - 8, 2)) << "title inverted";
-	f.tb.HiliteMenu(0);
-	for (int y = 0; y < f.bar.h; ++y)
-		for (int x = 0; x < f.bar.w; ++x)
-			ASSERT_EQ(barBefore.getPixel(x, y), f.bar.getPixel(x, y)) << x << "," << y;
-}
-
-// A presenter that composes the screen anew on each pass (as a window manager draws its windows
-// over it) shows the list held down only by drawing it again on top; once MenuSelect returns
-// there is nothing to draw.
-TEST(MacToolboxMenus, APulledDownListIsDrawnAgainOverARecomposedScreen) {
-	Testing::TestHost host;
-	MenuFixture f;
-	Graphics::ManagedSurface window;
-	window.copyFrom(f.screen);
-	Common::Point newItem = f.item(1, 1);
-	ASSERT_TRUE(host.loadEventScript(moveScript({ f.title(1), newItem }, true)));
-	struct Seen {
-		MenuFixture *f;
-		Graphics::ManagedSurface *window;
-		Common::Point pt;
-		int listLeft;
-		int passes = 0, framed = 0, inverted = 0;
-	} seen = { &f, &window, newItem, f.title(1).x - 8 - MenuFixture::width("File") / 2 };
-	f.tb.setPresenter([](void *refCon) {
-		Seen &s = *(Seen *)refCon;
-		++s.passes;
-		s.f->screen.copyFrom(*s.window);
-		s.f->tb.drawPulledDownMenu();
-		// The list's left edge, below the title; the New row inverted once the pointer is on it.
-		if (s.f->screen.getPixel(s.listLeft, s.pt.y) == 255)
-			++s.framed;
-		if (s.f->screen.getPixel(s.pt.x + 30, s.pt.y - 6) == 255)
-			++s.inverted;
-	}, &seen);
-	EventRecord ev;
-	ASSERT_TRUE(f.tb.GetNextEvent(2, ev));
-	EXPECT_EQ((2 << 16) | 1, f.tb.MenuSelect(ev.where));
-	EXPECT_GT(seen.passes, 5);
-	EXPECT_EQ(seen.passes, seen.framed);
-	EXPECT_GT(seen.inverted, 0);
-
-	f.screen.copyFrom(window);
-	f.tb.drawPulledDownMenu();
-	for (int y = 0; y < f.screen.h; ++y)
-		for (int x = 0; x < f.screen.w; ++x)
-			ASSERT_EQ(window.getPixel(x, y), f.screen.getPixel(x, y)) << x << "," << y;
+		f.tb.drawPulledDownMenu();
+		for (int y = 0; y < f.screen.h; ++y)
+			for (int x = 0; x < f.screen.w; ++x)
+				ASSERT_EQ(screenBefore.getPixel(x, y), f.screen.getPixel(x, y)) << x << "," << y << " " << recompose;
+		Common::Point t = f.title(1);
+		EXPECT_NE(barBefore.getPixel(t.x - 8, 2), f.bar.getPixel(t.x - 8, 2)) << "title inverted";
+		f.tb.HiliteMenu(0);
+		for (int y = 0; y < f.bar.h; ++y)
+			for (int x = 0; x < f.bar.w; ++x)
+				ASSERT_EQ(barBefore.getPixel(x, y), f.bar.getPixel(x, y)) << x << "," << y;
+	}
 }
 
 TEST(MacToolboxMenus, MenuSelectEndsOnAHostQuit) {
