@@ -133,7 +133,10 @@ void DravGame::menuSetup() {
 	fillRect(47, 55, 287, 475, 0);
 	textStyle(250, srcOr);
 	storyTextTop = 45;
-	for (int16 i = 1; i <= 15; i++) {
+	// The first fifteen lines stand for page 1, which the page routine then leaves on the
+	// screen: lines past page 1's last belong to the pages after it and are not drawn.
+	const int16 lastLine = MIN<int16>(15, pageLastLine[1]);
+	for (int16 i = 1; i <= lastLine; i++) {
 		toolbox->MoveTo(65, (int16)(45 + 15 * i));
 		toolbox->DrawString(basic->indexRaw(0, i));
 	}

@@ -32,6 +32,7 @@ struct Options {
 	Common::String contactSheet, wavFile;
 	Common::String randomSeed;
 	int frames = -1;
+	int stopAt = -1;
 	int contactInterval = 2000;
 	int saveSlot = -1;
 	int debugLevel = -1;
@@ -45,8 +46,10 @@ void usage() {
 	       "  --engine NAME         run engine NAME (with --path: only look for its games)\n"
 	       "  --headless            run without window and sound card\n"
 	       "  --frames N            headless: stop after N frames\n"
+	       "  --stop-at MS          headless: stop once the game's clock passes MS milliseconds\n"
 	       "  --events FILE         headless: feed the event script FILE\n"
-	       "  --screenshot FILE     headless: write the last frame as PNG\n"
+	       "  --screenshot FILE     headless: write the last frame as PNG (after a stop: the\n"
+	       "                        frame shown when the run was stopped)\n"
 	       "  --contact-sheet FILE  headless: write a PNG of a frame every interval, labelled\n"
 	       "  --contact-interval MS headless: the contact sheet's interval (default 2000)\n"
 	       "  --wav FILE            headless: write the mixed sound of the run as a WAV file\n"
@@ -141,6 +144,8 @@ bool parseArgs(int argc, char **argv, Options &o, Common::String &err) {
 			}
 		} else if (a == "--frames")
 			ok = needInt(o.frames) && (o.frames >= 0 || (err = "--frames needs a number of 0 or more", false));
+		else if (a == "--stop-at")
+			ok = needInt(o.stopAt) && (o.stopAt >= 0 || (err = "--stop-at needs a number of milliseconds, 0 or more", false));
 		else if (a == "--save-slot")
 			ok = needInt(o.saveSlot);
 		else if (a == "-d")
@@ -206,12 +211,15 @@ DetectedGames detectAll(const Common::String &folder, const Common::String &only
 
 int g_frameLimit = -1;
 
-// Each frame: the contact sheet (when one is made) sees it, and the run stops at the limit.
+// Each frame: the contact sheet (when one is made) sees it, and the run stops at the limit
+// (keeping that frame for the screenshot, whatever the game draws while it ends).
 void frameHook(Backends::HeadlessSystem &system, void *refCon) {
 	if (refCon)
 		static_cast<Backends::ContactSheet *>(refCon)->offer(system.lastFrame(), system.getMillis());
-	if (g_frameLimit >= 0 && system.frameCount() >= (uint32)g_frameLimit)
+	if (g_frameLimit >= 0 && system.frameCount() >= (uint32)g_frameLimit) {
+		system.stop();
 		Engine::quitGame();
+	}
 }
 
 int runGame(const Options &o, const Choice &c) {
@@ -263,6 +271,8 @@ int runGame(const Options &o, const Choice &c) {
 			}
 		}
 		g_frameLimit = o.frames;
+		if (o.stopAt >= 0)
+			headless->setStopMillis((uint32)o.stopAt);
 		if (!o.contactSheet.empty())
 			sheet.reset(new Backends::ContactSheet((uint32)o.contactInterval));
 		headless->setFrameHook(frameHook, sheet.get());

@@ -106,7 +106,7 @@ TEST(DravEndToEnd, DemoGameFromTitleToQuit) {
 	EXPECT_EQ(0u, f[Moments::kTitle].pixel(345, 200));
 	EXPECT_EQ(0xFFFFFFu, f[Moments::kTitle].pixel(30, 150));
 	// The pages: lines of text in the scroll, a different text on each page.
-	const Common::Rect text(60, 150, 470, 290);
+	const Common::Rect text(60, 50, 470, 290);
 	for (int m : { Moments::kFirstPage, Moments::kSecondPage, Moments::kNextPage })
 		EXPECT_GT(blackIn(f[m], text), 800) << m;
 	EXPECT_FALSE(sameIn(f[Moments::kFirstPage], f[Moments::kSecondPage], text));

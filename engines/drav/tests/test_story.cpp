@@ -219,6 +219,25 @@ TEST_F(DravStory, MenuSetup) {
 		EXPECT_FALSE(game().toolbox->GetMHandle(m)) << m;
 }
 
+// The set-up draws the lines that stand for page 1, fifteen rows from baseline 60 at most, and
+// none of the pages after it: a first page of ten lines leaves rows 11 to 15 blank.
+TEST_F(DravStory, MenuSetupDrawsTheFirstPageOnly) {
+	const struct {
+		int16 lastLine, rows;
+	} cases[] = { { 10, 10 }, { 15, 15 }, { 20, 15 }, { 0, 0 } };
+	for (const auto &c : cases) {
+		shell->fill(kQDWhite);
+		game().storyNextPage = 1;
+		game().pageLastLine[1] = c.lastLine;
+		game().menuSetup();
+		for (int row = 1; row <= 15; row++) {
+			const int baseline = 45 + 15 * row;
+			const int black = shell->blackIn(Common::Rect(65, baseline - 12, 120, baseline + 3));
+			EXPECT_EQ(row <= c.rows, black > 0) << "page 1 ends at line " << c.lastLine << ", row " << row;
+		}
+	}
+}
+
 // The puzzle of the current chapter: the metapuzzle from chapter 1 once it is open.
 TEST_F(DravStory, PuzzleRequest) {
 	const struct {

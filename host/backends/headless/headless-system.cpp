@@ -135,9 +135,29 @@ void HeadlessSystem::repeatUnansweredQuit() {
 	_immediate.push_back(Common::Event(Common::EVENT_QUIT));
 }
 
+void HeadlessSystem::stop() {
+	if (_stopped)
+		return;
+	_stopped = true;
+	_stopFrame = _lastFrame;
+	_quitRepeatedAt = _millis;
+	_immediate.push_back(Common::Event(Common::EVENT_QUIT));
+}
+
+void HeadlessSystem::setStopMillis(uint32 ms) {
+	_stopArmed = true;
+	_stopMillis = ms;
+}
+
+void HeadlessSystem::stopBeforePassing(uint32 ms) {
+	if (_stopArmed && !_stopped && ms > 0 && (uint64)_millis + ms > _stopMillis)
+		stop();
+}
+
 void HeadlessSystem::advanceTime(uint32 ms) {
 	// A timer callback that waits would otherwise advance the clock from inside a step.
 	if (_advancing) {
+		stopBeforePassing(ms);
 		_millis += ms;
 		_elapsedMs += ms;
 		return;
@@ -154,6 +174,7 @@ void HeadlessSystem::advanceTime(uint32 ms) {
 }
 
 void HeadlessSystem::stepClock(uint32 ms) {
+	stopBeforePassing(ms);
 	_millis += ms;
 	_elapsedMs += ms;
 	_timers->handler(_millis);
@@ -239,7 +260,7 @@ bool HeadlessSystem::takeNextEvent(Common::Event &event) {
 }
 
 bool HeadlessSystem::writeScreenshot(const Common::String &path) {
-	return writeRGBFramePNG(_lastFrame, path);
+	return writeRGBFramePNG(stopFrame(), path);
 }
 
 HeadlessSystem *createHeadlessSystem(const Common::String &saveFolder) {

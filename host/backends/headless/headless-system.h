@@ -38,6 +38,9 @@ class HeadlessEventSource;
 // Tool windows: every updateScreen builds their frame without drawing it; mouse events they
 // want (see ImGuiHost::takeEvent) do not reach the game.
 // quit(): records the request (quitRequested()); it never ends the process.
+// Stopping: stop() (or the clock passing the time given to setStopMillis) keeps the frame shown
+// at that moment and asks the game to quit, as a person closing the window would; a game that
+// asks a question first still draws on, and the kept frame stays the one of the stop.
 class HeadlessSystem : public BaseSystem {
 public:
 	// Headless runs play the same way every time: the random seed their callers configure (in
@@ -81,7 +84,7 @@ public:
 	void setKeepAllFrames(bool keep) { _keepAllFrames = keep; }
 	const Common::Array<RGBFrame> &frames() const { return _allFrames; }
 	void clearFrames() { _allFrames.clear(); }
-	// Writes lastFrame() as a 24-bit PNG; false when there is no frame or the file fails.
+	// Writes stopFrame() as a 24-bit PNG; false when there is no frame or the file fails.
 	bool writeScreenshot(const Common::String &path);
 
 	// Called at the end of every updateScreen, after the frame was captured.
@@ -90,6 +93,16 @@ public:
 		_frameHook = hook;
 		_frameHookRefCon = refCon;
 	}
+
+	// --- Stopping ---
+	// Keeps the frame shown now as the stop frame and queues a quit event; later calls do nothing.
+	void stop();
+	// The run stops by itself once the clock moves past ms: the stop frame is the last one
+	// presented at or before ms.
+	void setStopMillis(uint32 ms);
+	bool stopped() const { return _stopped; }
+	// The frame kept by the stop; lastFrame() while the run was not stopped.
+	const RGBFrame &stopFrame() const { return _stopped ? _stopFrame : _lastFrame; }
 
 	// --- Timers and sound ---
 	Common::DefaultTimerManager *timerManager() { return _timers; }
@@ -116,11 +129,17 @@ private:
 	bool takeNextEvent(Common::Event &event);
 	void repeatUnansweredQuit();
 	void stepClock(uint32 ms);
+	// Called before the clock moves on by ms: stops the run when that passes the stop time.
+	void stopBeforePassing(uint32 ms);
 	void renderAudio(uint32 frames);
 
 	uint32 _millis;
-	// When the script last handed out an event, and when a quit request was last repeated.
+	// When the script last handed out an event, and when the system itself last asked for a
+	// quit (a stop, or a repeat of an unanswered request).
 	uint32 _lastScriptMillis = 0, _quitRepeatedAt = 0;
+	bool _stopArmed = false, _stopped = false;
+	uint32 _stopMillis = 0;
+	RGBFrame _stopFrame;
 	uint64 _elapsedMs;
 	int64 _dateBase;
 	bool _quitRequested;

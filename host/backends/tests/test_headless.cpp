@@ -10,6 +10,7 @@
 #include "common/endian.h"
 #include "common/memstream.h"
 #include "image/png.h"
+#include "testing/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -552,6 +553,82 @@ TEST_F(HeadlessTest, UnansweredQuitAfterTheScriptIsAskedAgain) {
 	EXPECT_TRUE(em->shouldQuit());
 	g_system->delayMillis(100);
 	EXPECT_TRUE(em->shouldQuit()) << "asked once a while";
+}
+
+// A run stopped at a game time keeps the frame shown at that time, though the game draws on
+// while it ends (a question on the quit), and is asked to quit as by a closed window: once at
+// the stop, and again only kQuitRepeatMillis later when the game's question took that quit.
+TEST_F(HeadlessTest, StopAtATimeKeepsTheFrameShownThen) {
+	struct Ticker {
+		static void proc(void *) {}
+	};
+	struct Case {
+		uint32 stopAt;
+		bool timer; // a timer installed: the clock steps by single milliseconds
+		int colour; // of the frame kept; 9 is the frame drawn after the stop
+	};
+	// Frames of colours 1, 2 and 3 are presented at 0, 100 and 200 ms, the question (9) at 300.
+	const Case cases[] = {
+		{ 0, false, 1 }, { 99, false, 1 }, { 150, false, 2 }, { 150, true, 2 },
+		{ 200, false, 3 }, { 200, true, 3 }, { 250, true, 3 }, { 5000, false, 9 },
+	};
+	for (const Case &c : cases) {
+		Backends::uninstallSystem(true);
+		_sys = Backends::createHeadlessSystem();
+		Backends::installSystem(_sys);
+		initGraphics(4, 2);
+		setRampPalette();
+		if (c.timer) {
+			ASSERT_TRUE(g_system->getTimerManager()->installTimerProc(&Ticker::proc, 1000000, nullptr, "tick"));
+		}
+		_sys->setStopMillis(c.stopAt);
+		for (int colour : { 1, 2, 3, 9 }) {
+			g_system->fillScreen((uint32)colour);
+			g_system->updateScreen();
+			g_system->delayMillis(100);
+		}
+		const bool stops = c.stopAt < 400;
+		EXPECT_EQ(stops, _sys->stopped()) << "stop at " << c.stopAt;
+		EXPECT_EQ(ramp(c.colour), _sys->stopFrame().pixel(3, 1)) << "stop at " << c.stopAt;
+		EXPECT_EQ(ramp(9), _sys->lastFrame().pixel(3, 1)) << "stop at " << c.stopAt;
+		Common::Event ev;
+		int quits = 0;
+		while (g_system->getEventManager()->pollEvent(ev))
+			quits += ev.type == Common::EVENT_QUIT;
+		EXPECT_EQ(stops ? 1 : 0, quits) << "stop at " << c.stopAt;
+		if (c.timer)
+			g_system->getTimerManager()->removeTimerProc(&Ticker::proc);
+	}
+
+	// The last case's system, not stopped: a stop now keeps the frame now, once.
+	Common::EventManager *em = g_system->getEventManager();
+	_sys->stop();
+	g_system->fillScreen(5);
+	g_system->updateScreen();
+	_sys->stop();
+	EXPECT_EQ(ramp(9), _sys->stopFrame().pixel(0, 0));
+	Common::Event ev;
+	ASSERT_TRUE(em->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_QUIT, ev.type);
+	EXPECT_FALSE(em->pollEvent(ev)) << "one quit for the stop";
+	g_system->delayMillis(HeadlessSystem::kQuitRepeatMillis - 100);
+	EXPECT_TRUE(em->shouldQuit()) << "the stop's quit is not withdrawn at once";
+	while (em->pollEvent(ev)) {
+	}
+	g_system->delayMillis(100);
+	EXPECT_FALSE(em->shouldQuit()) << "an unanswered stop is withdrawn";
+	ASSERT_TRUE(em->pollEvent(ev));
+	EXPECT_EQ(Common::EVENT_QUIT, ev.type) << "and asked again";
+
+	char dir[] = "/tmp/headlessstopXXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(dir));
+	const Common::String path = Common::String(dir) + "/shot.png";
+	ASSERT_TRUE(_sys->writeScreenshot(path));
+	RGBFrame shot;
+	ASSERT_TRUE(Testing::readRGBPng(path, shot));
+	remove(path.c_str());
+	rmdir(dir);
+	EXPECT_EQ(ramp(9), shot.pixel(0, 0)) << "the screenshot is the stop frame";
 }
 
 TEST_F(HeadlessTest, WarpMouseQueuesAMoveEvent) {

@@ -77,6 +77,7 @@ TEST(TavrinoProgram, BadInputGivesOneLineAndAFailureStatus) {
 		{ "--plugin-dir " TAVRINO_BAD_PLUGIN_DIR " --list-engines", "version 2, expected 1" },
 		{ "--plugin-dir " + host.rootDir() + "/missing --list-engines", "does not exist" },
 		{ "--headless --frames", "needs a number" },
+		{ "--headless --engine testrect --stop-at -5", "--stop-at needs a number of milliseconds" },
 		{ "--headless --engine testrect --contact-interval 0", "needs a number of milliseconds" },
 		{ "--headless --engine testrect --frames 5 --contact-sheet " + host.rootDir() + "/no/such/dir/s.png", "contact sheet" },
 		{ "--headless --engine testrect --frames 5 --wav " + host.rootDir() + "/no/such/dir/s.wav", "sound file" },
@@ -113,6 +114,29 @@ TEST(TavrinoProgram, HeadlessRunWritesTheScreenshotAfterTheClick) {
 	EXPECT_TRUE(Testing::compareToGolden(frame, "host/engines/tests/golden/testrect_frame120.png"));
 	EXPECT_EQ(frame.pixel(204, 50), TestRect::kRectRGB);
 	EXPECT_EQ(frame.pixel(TestRect::kStartX + 119, TestRect::kStartY), TestRect::kBackgroundRGB);
+}
+
+// A run stopped at a game time shows the frame of that time: the rectangle, one pixel further
+// every 16 ms from x 10 at 0 ms, stands where the last frame at or before that time put it.
+TEST(TavrinoProgram, HeadlessRunStoppedAtAGameTimeShowsThatTimesFrame) {
+	Testing::TestHost host;
+	const struct {
+		int stopAt, x;
+	} cases[] = { { 1000, TestRect::kStartX + 62 }, { 1008, TestRect::kStartX + 63 }, { 0, TestRect::kStartX } };
+	for (const auto &c : cases) {
+		const Common::String shot = host.rootDir() + "/stop.png";
+		RunResult r = runTavrino(host, Common::String::format("--headless --engine testrect --stop-at %d --screenshot ", c.stopAt) +
+		                                   shot + " --savepath " + host.saveDir());
+		ASSERT_EQ(r.status, 0) << r.err.c_str();
+		Backends::RGBFrame frame;
+		ASSERT_TRUE(Testing::readRGBPng(shot, frame));
+		EXPECT_EQ(frame.pixel(c.x, TestRect::kStartY), TestRect::kRectRGB) << "stop at " << c.stopAt;
+		EXPECT_EQ(frame.pixel(c.x + TestRect::kRectSize - 1, TestRect::kStartY), TestRect::kRectRGB) << "stop at " << c.stopAt;
+		EXPECT_EQ(frame.pixel(c.x + TestRect::kRectSize, TestRect::kStartY), TestRect::kBackgroundRGB) << "stop at " << c.stopAt;
+		if (c.x > 0) {
+			EXPECT_EQ(frame.pixel(c.x - 1, TestRect::kStartY), TestRect::kBackgroundRGB) << "stop at " << c.stopAt;
+		}
+	}
 }
 
 // A headless run leaves the contact sheet of its frames and the WAV of its mixed sound.
