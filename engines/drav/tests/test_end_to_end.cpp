@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -44,6 +45,7 @@ const Common::Point kCinemaClick(256, 171); // where the player clicks on in the
 const Common::Point kOkay(256, 225);        // the closing message's button
 const Common::Point kFinished(400, 200);    // a click on a finished puzzle
 const Common::Point kNo(256, 182);          // the save question's No
+const uint32 kDemoFirstPage = 7500;         // when the demo's script finds its first page shown
 
 int blackIn(const Backends::RGBFrame &f, const Common::Rect &r) {
 	int n = 0;
@@ -193,7 +195,6 @@ public:
 		const Moment m = _steps[_next].moment;
 		return Common::String::format("step %d (%s)", (int)_next + 1, m == kMoments ? "a wait" : kMomentNames[m]).c_str();
 	}
-	bool taken(Moment m) const { return _taken[m]; }
 	// The waits answered before the moment.
 	int waits(Moment m) const {
 		for (const Step &s : _steps)
@@ -229,10 +230,8 @@ public:
 		p->_sinceFrame = system.frameCount();
 		p->_pictures.clear();
 		p->_next++;
-		if (s.moment != kMoments) {
+		if (s.moment != kMoments)
 			p->_frames[s.moment] = f;
-			p->_taken[s.moment] = true;
-		}
 		if (s.act)
 			s.act();
 	}
@@ -265,12 +264,28 @@ private:
 	uint32 _since = 0, _sinceFrame = 0;
 	std::vector<std::pair<uint32, uint64>> _pictures; // frame number, picture: each change in the watch
 	Backends::RGBFrame _frames[kMoments];
-	bool _taken[kMoments] = {};
 };
 
-std::string dragLine(uint32 ms, const Common::Point &a, const Common::Point &b) {
-	return Common::String::format("%u ldown %d %d\n%u move %d %d\n%u lup %d %d\n", ms, a.x, a.y, ms + 150, b.x, b.y,
-	                              ms + 300, b.x, b.y).c_str();
+// The lines of an event script up to its first line starting with stop, each due by ms later.
+std::string shifted(const Common::String &script, const char *stop, uint32 by) {
+	std::string out;
+	size_t at = 0;
+	const std::string text(script.c_str());
+	while (at < text.size()) {
+		size_t end = text.find('\n', at);
+		if (end == std::string::npos)
+			end = text.size();
+		const std::string line = text.substr(at, end - at);
+		at = end + 1;
+		if (line.compare(0, strlen(stop), stop) == 0)
+			break;
+		if (line.empty() || line[0] == '#')
+			continue;
+		size_t digits = 0;
+		const unsigned long ms = std::stoul(line, &digits);
+		out += std::to_string(ms + by) + line.substr(digits) + "\n";
+	}
+	return out;
 }
 
 } // End of anonymous namespace
@@ -288,21 +303,16 @@ TEST(DravEndToEnd, DemoGameFromTheTitleToTheEnd) {
 	auto at = [&](uint32 ms) { return p.since() + ms; };
 	// The title, then the first page; the prologue from the Apple menu's third item.
 	p.after(3000, kTitle);
-	p.after(4500, kFirstPage, [&]() {
+	p.after(kDemoFirstPage - 3000, kFirstPage, [&]() {
 		p.script(Common::String::format("%u ldown 16 10\n%u move 30 60\n%u lup 30 60\n", at(200), at(400), at(600)).c_str());
 	});
 	// Its first frames over the story, its four waits, and the story back as it was.
 	p.add(kPrologue, [&](const Backends::RGBFrame &f) { return !sameIn(f, p.frame(kFirstPage), kText); });
 	p.afterWaits(kStoryBack, kCinemaClick, [&](const Backends::RGBFrame &f) { return sameButThePointerIn(f, p.frame(kFirstPage), kText); }, [&]() {
-		// The second page, the puzzle button, the shapes puzzle: a piece dropped on the fixed one
-		// (refused), two moves that solve it; the page the story goes on with.
-		std::string s = Common::String::format("%u click 400 200\n%u click %d %d\n", at(500), at(2500), kPuzzleButton.x,
-		                                       kPuzzleButton.y).c_str();
-		s += dragLine(at(5200), PolyominoRecord::middle(4, 1), PolyominoRecord::middle(1, 1));
-		s += dragLine(at(6500), PolyominoRecord::middle(1, 2), PolyominoRecord::middle(2, 1));
-		s += dragLine(at(8500), PolyominoRecord::middle(4, 1), PolyominoRecord::middle(4, 2));
-		s += Common::String::format("%u click 400 200\n", at(12500)).c_str();
-		p.script(s);
+		// The demo's own steps from its first page on, as the demo plays them: the second page,
+		// the puzzle button, the shapes puzzle (a piece dropped on the fixed one refused, two moves
+		// that solve it) and the page the story goes on with.
+		p.script(shifted(events, "# Leave", p.since() - kDemoFirstPage));
 		// Save (a new game: under the name asked for), then Open it, not saving first.
 		p.key('s', 's', 14500, Common::KBD_META);
 		p.key('o', 'o', 16500, Common::KBD_META);
@@ -426,6 +436,8 @@ TEST(DravEndToEnd, DemoGameFromTheTitleToTheEnd) {
 	EXPECT_GT(blackIn(f(kAsked), question), 2000);
 	// (left of the pointer)
 	EXPECT_TRUE(sameIn(f(kNextPage), f(kReopened), Common::Rect(60, 210, 390, 290)));
+	// TODO(merge): with the shell's Open mended the chapter menus stay in the bar; then this holds:
+	// EXPECT_TRUE(sameIn(f(kNextPage), f(kReopened), Common::Rect(0, 0, 512, 19)));
 
 	// The map shuffled as saved, then put in order, is the sun.
 	EXPECT_FALSE(showsTheSun(f(kMapShown), sun));
