@@ -308,7 +308,8 @@ TEST(DravEndToEnd, DemoGameFromTheTitleToTheEnd) {
 	});
 	// Its first frames over the story, its four waits, and the story back as it was.
 	p.add(kPrologue, [&](const Backends::RGBFrame &f) { return !sameIn(f, p.frame(kFirstPage), kText); });
-	p.afterWaits(kStoryBack, kCinemaClick, [&](const Backends::RGBFrame &f) { return sameButThePointerIn(f, p.frame(kFirstPage), kText); }, [&]() {
+	auto storyBack = [&](const Backends::RGBFrame &f) { return sameButThePointerIn(f, p.frame(kFirstPage), kText); };
+	p.afterWaits(kStoryBack, kCinemaClick, storyBack, [&]() {
 		// The demo's own steps from its first page on, as the demo plays them: the second page,
 		// the puzzle button, the shapes puzzle (a piece dropped on the fixed one refused, two moves
 		// that solve it) and the page the story goes on with.
@@ -373,8 +374,8 @@ TEST(DravEndToEnd, DemoGameFromTheTitleToTheEnd) {
 	// The end: the closing message, the finale's waits, the first chapter's page.
 	p.atWait(kClosing, kOkay);
 	p.atWait(kFinale, kCinemaClick);
-	p.afterWaits(kChapterOne, kCinemaClick, [&](const Backends::RGBFrame &f) { return sameIn(f, p.frame(kFirstPage), kFooter); },
-	      [&]() { host.events().addQuit(at(1000)); });
+	auto chapterOne = [&](const Backends::RGBFrame &f) { return sameIn(f, p.frame(kFirstPage), kFooter); };
+	p.afterWaits(kChapterOne, kCinemaClick, chapterOne, [&]() { host.events().addQuit(at(1000)); });
 
 	const DetectedGames found = Drav::DravMetaEngineDetection().detectGames(host.gameDir());
 	ASSERT_EQ(1u, found.size());
