@@ -1,6 +1,7 @@
 #include "drav/prologue.h"
 
 #include "common/endian.h"
+#include "common/system.h"
 #include "common/textconsole.h"
 #include "graphics/pixelformat.h"
 
@@ -26,6 +27,15 @@ const byte kPatternBytes[DravPrologue::kPatterns][8] = {
 };
 
 const char *const kProgramNames[] = { "Prologue - Finale", "Prologue-Finale", "Prologue & Finale" };
+
+// The sequences draw on the engine's screen, which the host shows only when it is handed over:
+// every pass of their waits hands it over.
+void presentEngineScreen(void *) {
+	Graphics::ManagedSurface &s = g_engine->getScreen();
+	if (s.w > 0 && s.h > 0)
+		g_system->copyRectToScreen(s.getPixels(), s.pitch, 0, 0, s.w, s.h);
+	g_system->updateScreen();
+}
 
 } // End of anonymous namespace
 
@@ -62,6 +72,8 @@ void DravPrologue::loadFont(int16 fileId, int16 resId, int16 family, const char 
 void DravPrologue::run(bool finale, const Common::SharedPtr<Graphics::ManagedSurface> &screen) {
 	toolbox.reset(new Toolbox());
 	toolbox->setScreenSurface(hostSurface());
+	if (!hostScreen && g_engine)
+		toolbox->setPresenter(presentEngineScreen, nullptr);
 	basic.reset(new DravBasic());
 	basic->setToolbox(toolbox.get());
 
