@@ -470,14 +470,11 @@ void View1::openOriginalSaveLoadPanel() {
 	for (int b = 0; b < 7; b++, bx += bW + 4)
 		_saveLoadButtonRects[b] = Common::Rect(bx, by, bx + bW, by + bH);
 
-	MetaEngine *meta = g_engine->getMetaEngine();
 	for (int k = 0; k < 30; k++) {
 		_saveSlotNames[k].clear();
-		if (!meta)
-			continue;
-		const SaveStateDescriptor d = meta->querySaveMetaInfos(g_engine->getTarget().c_str(), k);
-		if (d.getSaveSlot() != -1)
-			_saveSlotNames[k] = d.getDescription().encode(Common::kDos850);
+		Common::U32String description;
+		if (g_engine->readSaveSlotDescription(k, description))
+			_saveSlotNames[k] = description.encode(Common::kDos850);
 	}
 	_clickedButtonIndex = 0;
 	_saveLoadMode = 0;
