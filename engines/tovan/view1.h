@@ -326,13 +326,19 @@ private:
 	int8 _frameEnhancement256 = -1;
 	bool enhancement256Enabled() const;
 
+	// Kinds of memoised calls, the first part of their keys.
+	enum MemoKind { kMemoBox = 1, kMemoNinePatch, kMemoEdge, kMemoText, kMemoSavePanel };
+	// The start of a memo key: the call's kind, position and size.
+	static void addPlaceKey(DrawMemo::Key &key, MemoKind kind, const Common::Point &position, const Common::Point &size);
+	// Runs draw through the memo over the inside of a frame, (x + 1, y + 1) to (x + w, y + h).
+	template<class Draw>
+	void runInsideFrame(MemoKind kind, const Common::Point &position, const Common::Point &size, const BlitContext &ctx,
+	                    const FrameSprites &frame, Graphics::ManagedSurface &surface, Draw draw);
 	// The memo's key of the frame pictures and darkening the box and panel frames read.
 	void addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const;
 	// The memo's key of a line of text in a font; returns the height of its tallest glyph.
 	int addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphData *table, uint16 count,
 	               bool widestInFont) const;
-	// Kinds of memoised calls, the first part of their keys.
-	enum MemoKind { kMemoBox = 1, kMemoNinePatch, kMemoEdge, kMemoText, kMemoSavePanel };
 };
 
 } // End of namespace Tovan

@@ -36,6 +36,14 @@ void addPixelsKey(DrawMemo::Key &key, const PixelView &p) {
 
 } // End of anonymous namespace
 
+void View1::addPlaceKey(DrawMemo::Key &key, MemoKind kind, const Common::Point &position, const Common::Point &size) {
+	key.add(kind);
+	key.add(position.x);
+	key.add(position.y);
+	key.add(size.x);
+	key.add(size.y);
+}
+
 void View1::addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const {
 	addPixelsKey(key, frame.edge);
 	addPixelsKey(key, frame.dark);
@@ -141,6 +149,17 @@ const AnimFrame *View1::getUISprite(uint32 id) const {
 	}
 }
 
+template<class Draw>
+void View1::runInsideFrame(MemoKind kind, const Common::Point &position, const Common::Point &size,
+                           const BlitContext &ctx, const FrameSprites &frame, Graphics::ManagedSurface &surface,
+                           Draw draw) {
+	DrawMemo::Key key(_drawMemo);
+	addPlaceKey(key, kind, position, size);
+	addFrameKey(key, ctx, frame);
+	_drawMemo.run(surface, Common::Rect(position.x + 1, position.y + 1, position.x + size.x, position.y + size.y), key,
+	              draw);
+}
+
 void View1::drawBorderSide(const Common::Point &position, const Common::Point &size,
                            Graphics::ManagedSurface &surface) {
 	const BlitContext ctx = blitContext();
@@ -153,16 +172,8 @@ void View1::drawBorderSide(const Common::Point &position, const Common::Point &s
 		draw();
 		return;
 	}
-	DrawMemo::Key key(_drawMemo);
-	key.add(kMemoEdge);
-	key.add(position.x);
-	key.add(position.y);
-	key.add(size.x);
-	key.add(size.y);
-	addFrameKey(key, ctx, f);
 	// The texture covers (x + 1, y + 1) to (x + w, y + h).
-	_drawMemo.run(surface, Common::Rect(position.x + 1, position.y + 1, position.x + size.x, position.y + size.y), key,
-	              draw);
+	runInsideFrame(kMemoEdge, position, size, ctx, f, surface, draw);
 }
 
 void View1::drawHorizontalBorderHighlight(const Common::Point &start, int16 length, uint32 spriteId,
@@ -214,15 +225,7 @@ void View1::drawBorder(const Common::Point &position, const Common::Point &size,
 		draw();
 		return;
 	}
-	DrawMemo::Key key(_drawMemo);
-	key.add(kMemoBox);
-	key.add(position.x);
-	key.add(position.y);
-	key.add(size.x);
-	key.add(size.y);
-	addFrameKey(key, ctx, f);
-	_drawMemo.run(surface, Common::Rect(position.x + 1, position.y + 1, position.x + size.x, position.y + size.y), key,
-	              draw);
+	runInsideFrame(kMemoBox, position, size, ctx, f, surface, draw);
 }
 
 void View1::drawNinePatchBorder(const Common::Point &position, const Common::Point &size, const BorderStyle &style,
@@ -236,20 +239,15 @@ void View1::drawNinePatchBorder(const Common::Point &position, const Common::Poi
 		drawNinePatchFrame(ctx, surface, f, position.x, position.y, size.x, size.y, style, false, withEdge);
 		return 0;
 	};
-	// From 12 pixels on, the edges and the darkening stay inside the outer bevels, which cover
-	// (x, y) to (x + w, y + h) inclusive.
-	// Bevels alone cost about what putting them back does.
+	// Bevels alone cost about what putting them back does. From 12 pixels on, the edges and the
+	// darkening stay inside the outer bevels, which cover (x, y) to (x + w, y + h) inclusive.
 	if ((!darken && !withEdge) || size.x < 12 || size.y < 12 || position.x < 0 || position.y < 0 ||
 	    !samePixels(getSurface(), surface)) {
 		draw();
 		return;
 	}
 	DrawMemo::Key key(_drawMemo);
-	key.add(kMemoNinePatch);
-	key.add(position.x);
-	key.add(position.y);
-	key.add(size.x);
-	key.add(size.y);
+	addPlaceKey(key, kMemoNinePatch, position, size);
 	key.add((int32)style.outer);
 	key.add((int32)style.innerTopLeft);
 	key.add((int32)style.innerBottomRight);

@@ -9,18 +9,11 @@
 #include <vector>
 
 using namespace Tovan;
+using TovanTest::screenBytes;
 using TovanTest::TextSprite;
 using TovanTest::ViewWorld;
 
 namespace {
-
-Common::Array<byte> screenBytes(const Graphics::Screen &s) {
-	Common::Array<byte> bytes;
-	bytes.resize((uint)(s.w * s.h));
-	for (int y = 0; y < s.h; y++)
-		memcpy(&bytes[(uint)(y * s.w)], s.getBasePtr(0, y), (size_t)s.w);
-	return bytes;
-}
 
 void setSprite(Sprite &s, uint16 w, uint16 h, const Common::Array<byte> &pixels) {
 	s.width = w;
