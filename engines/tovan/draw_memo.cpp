@@ -1,5 +1,6 @@
 #include "tovan/draw_memo.h"
 
+#include <stdint.h>
 #include <string.h>
 
 namespace Tovan {
@@ -80,10 +81,14 @@ const DrawMemo::Call *DrawMemo::previous() const {
 	return _inFrame && _next < _calls.size() && _calls[_next].valid ? &_calls[_next] : nullptr;
 }
 
-int DrawMemo::match(Graphics::ManagedSurface &surface, const Common::Rect &area, Key &key, int &result) {
+int DrawMemo::match(Graphics::ManagedSurface &surface, int left, int top, int right, int bottom, Key &key,
+                    int &result) {
 	if (!key._used || surface.format.bytesPerPixel != 1 || !surface.getPixels())
 		return kNotMemoised;
-	Common::Rect a(area);
+	for (int v : {left, top, right, bottom})
+		if (v < INT16_MIN || v > INT16_MAX)
+			return kNotMemoised;
+	Common::Rect a((int16)left, (int16)top, (int16)right, (int16)bottom);
 	a.clip(Common::Rect(surface.w, surface.h));
 	if (a.isEmpty())
 		a = Common::Rect();

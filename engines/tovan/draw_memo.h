@@ -62,15 +62,16 @@ public:
 	void endFrame();
 	bool inFrame() const { return _inFrame; }
 
-	// Runs draw() over area of surface (the area clipped to the surface) unless the previous
-	// frame's call at this place had the same key and found the same pixels there; then its
-	// result is put back instead and the area reported. draw() returns a number, stored with
-	// the call and returned. The key must be made just before, for this call. Surfaces other
-	// than 8-bit ones are always drawn.
+	// Runs draw() over the area from (left, top) to (right, bottom) of surface (clipped to the
+	// surface) unless the previous frame's call at this place had the same key and found the
+	// same pixels there; then its result is put back instead and the area reported. draw()
+	// returns a number, stored with the call and returned. The key must be made just before, for
+	// this call. Surfaces other than 8-bit ones, and areas beyond 16-bit coordinates, are always
+	// drawn.
 	template<class Draw>
-	int run(Graphics::ManagedSurface &surface, const Common::Rect &area, Key &key, Draw draw) {
+	int run(Graphics::ManagedSurface &surface, int left, int top, int right, int bottom, Key &key, Draw draw) {
 		int result = 0;
-		const int call = match(surface, area, key, result);
+		const int call = match(surface, left, top, right, bottom, key, result);
 		if (call == kPutBack)
 			return result;
 		if (call == kNotMemoised)
@@ -100,7 +101,7 @@ private:
 
 	// kPutBack when the last frame's result was put back (result set), kNotMemoised, or the
 	// index of the call, prepared to take the new result.
-	int match(Graphics::ManagedSurface &surface, const Common::Rect &area, Key &key, int &result);
+	int match(Graphics::ManagedSurface &surface, int left, int top, int right, int bottom, Key &key, int &result);
 	void remember(const Graphics::ManagedSurface &surface, uint call, int result);
 	// The last frame's call that the next call is matched with, if it has a result.
 	const Call *previous() const;

@@ -553,10 +553,16 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 	key.add(_saveLoadButtonRects, sizeof(_saveLoadButtonRects));
 	key.add((int32)_saveLoadMode);
 	// The frames reach one pixel past the panel and its buttons, the lines' texts run to the right.
-	Common::Rect area(r.left, r.top, r.right + 1, r.bottom + 1);
+	int left = r.left, top = r.top, right = r.right + 1, bottom = r.bottom + 1;
+	auto extend = [&](int l, int t, int rr, int bb) {
+		left = MIN(left, l);
+		top = MIN(top, t);
+		right = MAX(right, rr);
+		bottom = MAX(bottom, bb);
+	};
 	for (int b = 1; b <= 7; b++) {
 		const Common::Rect &br = _saveLoadButtonRects[b - 1];
-		area.extend(Common::Rect(br.left, br.top, (int16)(br.left + bW + 1), (int16)(br.top + bH + 1)));
+		extend(br.left, br.top, br.left + bW + 1, br.top + bH + 1);
 		const Sprite *s = pictures[b];
 		if (!s) {
 			key.add(-1);
@@ -566,15 +572,15 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 		key.add(&at[b], sizeof(at[b]));
 		key.add(whole);
 		key.addPixels(s->width, s->height, whole ? s->pixels.data() : nullptr);
-		area.extend(Common::Rect(at[b].x, at[b].y, (int16)(at[b].x + s->width), (int16)(at[b].y + s->height)));
+		extend(at[b].x, at[b].y, at[b].x + s->width, at[b].y + s->height);
 	}
 	for (int i = 0; i < 10; i++) {
 		const int ty = y + 12 * i + 6;
 		const int height = addTextKey(key, texts[i], font, count, true);
-		area.extend(Common::Rect((int16)(x + 4), (int16)(y + 12 * i + 4), surface.w, (int16)MAX(ty + height, y + 12 * i + 17)));
+		extend(x + 4, y + 12 * i + 4, surface.w, MAX(ty + height, y + 12 * i + 17));
 	}
 	addFrameKey(key, blitContext(), frameSprites());
-	_drawMemo.run(surface, area, key, draw);
+	_drawMemo.run(surface, left, top, right, bottom, key, draw);
 }
 
 void View1::handleOriginalSaveLoadClick(const Common::Point &p) {

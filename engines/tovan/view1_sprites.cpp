@@ -156,8 +156,7 @@ void View1::runInsideFrame(MemoKind kind, const Common::Point &position, const C
 	DrawMemo::Key key(_drawMemo);
 	addPlaceKey(key, kind, position, size);
 	addFrameKey(key, ctx, frame);
-	_drawMemo.run(surface, Common::Rect(position.x + 1, position.y + 1, position.x + size.x, position.y + size.y), key,
-	              draw);
+	_drawMemo.run(surface, position.x + 1, position.y + 1, position.x + size.x, position.y + size.y, key, draw);
 }
 
 void View1::drawBorderSide(const Common::Point &position, const Common::Point &size,
@@ -254,8 +253,7 @@ void View1::drawNinePatchBorder(const Common::Point &position, const Common::Poi
 	key.add(darken);
 	key.add(withEdge);
 	addFrameKey(key, ctx, f);
-	_drawMemo.run(surface,
-	              Common::Rect(position.x, position.y, position.x + size.x + 1, position.y + size.y + 1), key, draw);
+	_drawMemo.run(surface, position.x, position.y, position.x + size.x + 1, position.y + size.y + 1, key, draw);
 }
 
 // --- Text ---
@@ -297,7 +295,7 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	key.add(y);
 	const int height = addTextKey(key, s, table, count, widestInFont);
 	// The line stays within its glyphs' height, from x to the surface's right.
-	const int end = _drawMemo.run(surface, Common::Rect(x, y, surface.w, y + height), key, draw);
+	const int end = _drawMemo.run(surface, x, y, surface.w, y + height, key, draw);
 	if (!drawn && warnMissing) {
 		const GlyphIndex font(table, count);
 		for (uint i = 0; i < s.size(); i++)

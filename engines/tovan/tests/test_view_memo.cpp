@@ -138,7 +138,7 @@ TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
 			DrawMemo::Key key(memo);
 			for (int32 p : pieces)
 				key.add(p);
-			const int r = memo.run(s, area, key, [&]() {
+			const int r = memo.run(s, area.left, area.top, area.right, area.bottom, key, [&]() {
 				++draws;
 				for (int y = area.top; y < area.bottom; y++)
 					for (int x = area.left; x < area.right; x++)
@@ -169,14 +169,26 @@ TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
 			s.setPixel(5, 2, 9);
 		EXPECT_EQ(c.putBack ? 41 : c.changeBelow ? 42 : 43, frame(c.first, firstArea)) << c.name;
 	}
-	// Outside a frame a call always draws.
-	Graphics::Screen s(8, 4);
-	DrawMemo memo;
-	int draws = 0;
-	for (int i = 0; i < 2; i++) {
-		DrawMemo::Key key(memo);
-		key.add(1);
-		memo.run(s, Common::Rect(0, 0, 2, 2), key, [&]() { return ++draws; });
+	// Outside a frame, and over an area past 16-bit coordinates (which a rectangle cannot hold),
+	// a call always draws.
+	const struct Always {
+		const char *name;
+		bool inFrame;
+		int right;
+	} always[] = {{"outside a frame", false, 2}, {"an area too wide", true, 40000}};
+	for (const Always &c : always) {
+		Graphics::Screen s(8, 4);
+		DrawMemo memo;
+		int draws = 0;
+		for (int i = 0; i < 2; i++) {
+			if (c.inFrame)
+				memo.beginFrame();
+			DrawMemo::Key key(memo);
+			key.add(1);
+			memo.run(s, 0, 0, c.right, 2, key, [&]() { return ++draws; });
+			if (c.inFrame)
+				memo.endFrame();
+		}
+		EXPECT_EQ(2, draws) << c.name;
 	}
-	EXPECT_EQ(2, draws);
 }
