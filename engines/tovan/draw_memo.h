@@ -20,8 +20,8 @@ namespace Tovan {
 
 class DrawMemo {
 public:
-	// The inputs of the next call, appended piece by piece. While they match the key the last
-	// frame's call at this place had, each piece is only compared with it.
+	// The inputs of the next call, appended a value at a time. While they match the key the last
+	// frame's call at this place had, each value is only compared with it.
 	class Key {
 	public:
 		explicit Key(DrawMemo &memo);
@@ -45,7 +45,7 @@ public:
 		friend class DrawMemo;
 		// Whether the key is the last frame's at this place.
 		bool same() const;
-		// Appends a piece that departs from the last frame's key (or comes without one).
+		// Appends a value that departs from the last frame's key (or comes without one).
 		void append(const void *data, uint32 size);
 
 		const byte *_last = nullptr; // the last frame's key at this place

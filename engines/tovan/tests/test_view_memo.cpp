@@ -114,7 +114,7 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
 	const struct Case {
 		const char *name;
-		std::vector<int32> first, second; // the key's pieces in the two frames
+		std::vector<int32> first, second; // the key's values in the two frames
 		Common::Rect secondArea;
 		bool changeBelow; // a pixel of the area changes between the frames
 		bool putBack;
@@ -122,7 +122,7 @@ TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
 		{"the same", {1, 2, 3}, {1, 2, 3}, Common::Rect(2, 1, 6, 3), false, true},
 		{"shorter: the start of the last key", {1, 2, 3}, {1, 2}, Common::Rect(2, 1, 6, 3), false, false},
 		{"longer", {1, 2}, {1, 2, 3}, Common::Rect(2, 1, 6, 3), false, false},
-		{"a piece differs", {1, 2, 3}, {1, 5, 3}, Common::Rect(2, 1, 6, 3), false, false},
+		{"a value differs", {1, 2, 3}, {1, 5, 3}, Common::Rect(2, 1, 6, 3), false, false},
 		{"another area", {1, 2, 3}, {1, 2, 3}, Common::Rect(2, 1, 7, 3), false, false},
 		{"a pixel below changed", {1, 2, 3}, {1, 2, 3}, Common::Rect(2, 1, 6, 3), true, false},
 	};
@@ -133,10 +133,10 @@ TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
 		int draws = 0;
 		// Adds one to each pixel of the area: drawn over itself, it would show one more. Returns a
 		// number of its own each time it draws.
-		auto frame = [&](const std::vector<int32> &pieces, const Common::Rect &area) {
+		auto frame = [&](const std::vector<int32> &values, const Common::Rect &area) {
 			memo.beginFrame();
 			DrawMemo::Key key(memo);
-			for (int32 p : pieces)
+			for (int32 p : values)
 				key.add(p);
 			const int r = memo.run(s, area.left, area.top, area.right, area.bottom, key, [&]() {
 				++draws;
