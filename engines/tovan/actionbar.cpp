@@ -253,15 +253,12 @@ void ActionBar::refreshSaveSlotNames() {
 	Common::StringArray &names = g_engine->_hudSaveSlotNames;
 	names.clear();
 	const SaveListLayout l = saveListLayout();
-	MetaEngine *meta = g_engine->getMetaEngine();
 	for (int i = 0; i < l.lines; i++) {
 		const int slot = saveListFirst() + i - 1;
 		Common::String name;
-		if (meta) {
-			const SaveStateDescriptor d = meta->querySaveMetaInfos(g_engine->getTarget().c_str(), slot);
-			if (d.getSaveSlot() != -1)
-				name = d.getDescription().encode(Common::kUtf8);
-		}
+		Common::U32String description;
+		if (g_engine->readSaveSlotDescription(slot, description))
+			name = description.encode(Common::kUtf8);
 		if (name.empty())
 			name = formatLabel("--- Platz %d ---", Common::String::format("%d", slot + 1));
 		names.push_back(name);

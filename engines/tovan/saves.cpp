@@ -8,6 +8,8 @@
 // that fails after it has begun to change the game puts back the state it saved just before.
 
 #include "common/memstream.h"
+#include "engines/metaengine.h"
+#include "engines/savecontainer.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -269,6 +271,19 @@ bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const
 } // End of anonymous namespace
 
 // --- Host entry points ---
+
+bool TovanEngine::readSaveSlotDescription(int slot, Common::U32String &description) const {
+	const MetaEngine *meta = getMetaEngine();
+	Common::SaveFileManager *saves = g_system ? g_system->getSavefileManager() : nullptr;
+	if (!meta || !saves)
+		return false;
+	Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(meta->getSavegameFile(slot, getTarget().c_str())));
+	ExtendedSavegameHeader header;
+	if (!in || !MetaEngine::readSavegameHeader(in.get(), &header, true))
+		return false;
+	description = Common::U32String(header.description, Common::kUtf8);
+	return true;
+}
 
 bool TovanEngine::canSaveAutosaveCurrently() {
 	return !_loadingSavedGame && !isV2() && View1::find() != nullptr;

@@ -88,6 +88,14 @@ const GlyphData *Text::glyphFor(char c, const GlyphData *table, uint16 count) co
 	return nullptr;
 }
 
+GlyphIndex::GlyphIndex(const GlyphData *table, uint16 count) {
+	for (const GlyphData *&g : _byCode)
+		g = nullptr;
+	// From the last to the first, so that the first glyph of a code is the one kept.
+	for (int i = (int)MIN<uint16>(count, Text::kFontSlots) - 1; i >= 0; i--)
+		_byCode[table[i].code] = &table[i];
+}
+
 bool Text::findGlyph(char c, GlyphData &out, const GlyphData *table, uint16 count) const {
 	const GlyphData *g = glyphFor(c, table, count);
 	if (g)
@@ -107,35 +115,46 @@ int Text::widestGlyph(const GlyphData *table, uint16 count) {
 	return widest;
 }
 
-int Text::measureString(const Common::String &s) const {
+namespace {
+
+// Width of s in the dialogue font's index (see Text::measureString).
+int measureDialogueString(const GlyphIndex &font, const Common::String &s) {
 	int widest = 0;
 	for (uint i = 0; i < s.size(); i++) {
-		const GlyphData *g = glyphFor(s[i], dialogueFont(), _dialogueGlyphCount);
+		const GlyphData *g = font[s[i]];
 		if (g)
 			widest = MAX(widest, (int)g->sprite.width);
 	}
 	int width = 0;
 	for (uint i = 0; i < s.size(); i++) {
-		const GlyphData *g = glyphFor(s[i], dialogueFont(), _dialogueGlyphCount);
+		const GlyphData *g = font[s[i]];
 		width += g ? g->sprite.width + 1 : widest;
 	}
 	return width;
 }
 
+} // End of anonymous namespace
+
+int Text::measureString(const Common::String &s) const {
+	return measureDialogueString(GlyphIndex(dialogueFont(), _dialogueGlyphCount), s);
+}
+
 int Text::measureString(const Common::String &s, const GlyphData *table, uint16 count) const {
 	const int substitute = widestGlyph(table, count);
+	const GlyphIndex font(table, count);
 	int width = 0;
 	for (uint i = 0; i < s.size(); i++) {
-		const GlyphData *g = glyphFor(s[i], table, count);
+		const GlyphData *g = font[s[i]];
 		width += g ? g->sprite.width + 1 : substitute;
 	}
 	return width;
 }
 
 int Text::measureStrings(const Common::Array<Common::String> &lines) const {
+	const GlyphIndex font(dialogueFont(), _dialogueGlyphCount);
 	int widest = -1;
 	for (uint i = 0; i < lines.size(); i++)
-		widest = MAX(widest, measureString(lines[i]));
+		widest = MAX(widest, measureDialogueString(font, lines[i]));
 	return widest;
 }
 

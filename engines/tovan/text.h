@@ -35,6 +35,17 @@ struct GlyphData {
 	uint32 readFromeFile(Common::File &file);
 };
 
+// The glyphs of a font by character code, for drawing or measuring many characters at once:
+// the first of the table's first count glyphs with a code wins, as in Text::glyphFor.
+class GlyphIndex {
+public:
+	GlyphIndex(const GlyphData *table, uint16 count);
+	const GlyphData *operator[](char c) const { return _byCode[(byte)c]; }
+
+private:
+	const GlyphData *_byCode[256];
+};
+
 class Text {
 public:
 	static const uint16 kFontSlots = 256;

@@ -434,6 +434,9 @@ public:
 	// Autosaves only when a save can really be made: first-generation data, a game view, and
 	// not while a saved game is being read.
 	bool canSaveAutosaveCurrently() override;
+	// The description stored in host slot `slot`, read from its header without decoding the
+	// thumbnail (the panels show only the names); false when the slot holds no readable save.
+	bool readSaveSlotDescription(int slot, Common::U32String &description) const;
 	// Set while a saved game is read: the scene change inside the load does not autosave.
 	bool _loadingSavedGame = false;
 	// The stream a load reads from, so that stored sizes can be bounded by the bytes left.

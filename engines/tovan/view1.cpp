@@ -125,8 +125,31 @@ private:
 
 } // End of anonymous namespace
 
+namespace {
+
+// Matches the frame's memoised drawing with the last frame's while it is drawn (a frame drawn
+// inside another continues the outer one's calls).
+class MemoFrame {
+public:
+	explicit MemoFrame(DrawMemo &memo) : _memo(memo), _outer(memo.inFrame()) {
+		if (!_outer)
+			_memo.beginFrame();
+	}
+	~MemoFrame() {
+		if (!_outer)
+			_memo.endFrame();
+	}
+
+private:
+	DrawMemo &_memo;
+	const bool _outer;
+};
+
+} // End of anonymous namespace
+
 void View1::drawSceneFrame(bool update) {
 	const FrameEnhancement256 enhancement256(_frameEnhancement256);
+	const MemoFrame memoFrame(_drawMemo);
 	if (_palettePending && _fadeLevel < 0) {
 		setViewPaletteSafely(g_engine->_palette);
 		_palettePending = 0;

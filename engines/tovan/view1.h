@@ -15,6 +15,7 @@
 #include "graphics/managed_surface.h"
 #include "graphics/palette.h"
 #include "tovan/animation.h"
+#include "tovan/draw_memo.h"
 #include "tovan/events/events.h"
 #include "tovan/scriptexecutor/script_executor.h"
 #include "tovan/text.h"
@@ -302,6 +303,8 @@ public:
 	int32 _panelCursorMode;
 	int16 _hoverArea, _hoverHotspot;
 	Common::Array<OverlayTextEntry> _overlayTexts;
+	// The boxes, frames and text lines of the last frame, put back where nothing changed.
+	DrawMemo _drawMemo;
 
 private:
 	void serveScriptWaits();
@@ -322,6 +325,20 @@ private:
 	// from the configuration once at the frame's start (-1: no frame being drawn, ask it).
 	int8 _frameEnhancement256 = -1;
 	bool enhancement256Enabled() const;
+
+	// Kinds of memoised calls, the first part of their keys.
+	enum MemoKind { kMemoBox = 1, kMemoNinePatch, kMemoEdge, kMemoText, kMemoSavePanel };
+	// The start of a memo key: the call's kind, position and size.
+	static void addPlaceKey(DrawMemo::Key &key, MemoKind kind, const Common::Point &position, const Common::Point &size);
+	// Runs draw through the memo over the inside of a frame, (x + 1, y + 1) to (x + w, y + h).
+	template<class Draw>
+	void runInsideFrame(MemoKind kind, const Common::Point &position, const Common::Point &size, const BlitContext &ctx,
+	                    const FrameSprites &frame, Graphics::ManagedSurface &surface, Draw draw);
+	// The memo's key of the frame pictures and darkening the box and panel frames read.
+	void addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const;
+	// The memo's key of a line of text in a font; returns the height of its tallest glyph.
+	int addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphData *table, uint16 count,
+	               bool widestInFont) const;
 };
 
 } // End of namespace Tovan

@@ -90,18 +90,12 @@ void keyedRun(byte *dst, const byte *src, int n, const byte *colours) {
 	}
 }
 
-} // End of anonymous namespace
-
-void storePixel(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, byte c) {
-	PixelWriter(&ctx, surface).store(x, y, c);
-}
-
-void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, const PixelView &sprite,
-                bool mirror, bool depthTest, byte threshold, bool clipToGame) {
+// blitSprite's pixels, gathered into out's area.
+void blitSpriteTo(PixelWriter &out, const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y,
+                  const PixelView &sprite, bool mirror, bool depthTest, byte threshold, bool clipToGame) {
 	if (sprite.empty())
 		return;
 	const int w = sprite.width, h = sprite.height;
-	PixelWriter out(&ctx, surface);
 	const Graphics::ManagedSurface *depth = ctx.depthMap;
 	if (surface.format.bytesPerPixel == 1 && (!depthTest || !depth || depth->format.bytesPerPixel == 1)) {
 		// An 8-bit surface (and depth map): whole rows at a time, clipped once.
@@ -175,6 +169,18 @@ void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 			out.store(tx, ty, p);
 		}
 	}
+}
+
+} // End of anonymous namespace
+
+void storePixel(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, byte c) {
+	PixelWriter(&ctx, surface).store(x, y, c);
+}
+
+void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, const PixelView &sprite,
+                bool mirror, bool depthTest, byte threshold, bool clipToGame) {
+	PixelWriter out(&ctx, surface);
+	blitSpriteTo(out, ctx, surface, x, y, sprite, mirror, depthTest, threshold, clipToGame);
 }
 
 void blitSpriteClipped(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y,
@@ -527,24 +533,21 @@ int drawTextLine(const BlitContext &ctx, Graphics::ManagedSurface &surface, int 
                  void (*missing)(byte c, void *refCon), void *refCon) {
 	if (count > Text::kFontSlots)
 		count = Text::kFontSlots;
-	auto find = [&](char c) -> const GlyphData * {
-		for (uint16 i = 0; i < count; i++)
-			if (table[i].code == (byte)c)
-				return &table[i];
-		return nullptr;
-	};
+	const GlyphIndex find(table, count);
 	int substitute = 1;
 	if (advance == kAdvanceWidestInFont) {
 		substitute = Text::widestGlyph(table, count);
 	} else {
 		for (uint32 i = 0; i < len; i++) {
-			const GlyphData *g = find(s[i]);
+			const GlyphData *g = find[s[i]];
 			if (g)
 				substitute = MAX(substitute, (int)g->sprite.width);
 		}
 	}
+	// The line's pixels are reported as one area.
+	PixelWriter out(&ctx, surface);
 	for (uint32 i = 0; i < len; i++) {
-		const GlyphData *g = find(s[i]);
+		const GlyphData *g = find[s[i]];
 		if (!g) {
 			if (missing)
 				missing((byte)s[i], refCon);
@@ -553,8 +556,8 @@ int drawTextLine(const BlitContext &ctx, Graphics::ManagedSurface &surface, int 
 		}
 		const Sprite &spr = g->sprite;
 		if (spr.pixels.size() >= (uint32)spr.width * spr.height)
-			blitSprite(ctx, surface, x, y, PixelView(spr.width, spr.height, spr.pixels.data()), false, false, 0,
-			           false);
+			blitSpriteTo(out, ctx, surface, x, y, PixelView(spr.width, spr.height, spr.pixels.data()), false, false, 0,
+			             false);
 		x += spr.width + 1;
 	}
 	return x;

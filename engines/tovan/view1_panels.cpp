@@ -470,14 +470,11 @@ void View1::openOriginalSaveLoadPanel() {
 	for (int b = 0; b < 7; b++, bx += bW + 4)
 		_saveLoadButtonRects[b] = Common::Rect(bx, by, bx + bW, by + bH);
 
-	MetaEngine *meta = g_engine->getMetaEngine();
 	for (int k = 0; k < 30; k++) {
 		_saveSlotNames[k].clear();
-		if (!meta)
-			continue;
-		const SaveStateDescriptor d = meta->querySaveMetaInfos(g_engine->getTarget().c_str(), k);
-		if (d.getSaveSlot() != -1)
-			_saveSlotNames[k] = d.getDescription().encode(Common::kDos850);
+		Common::U32String description;
+		if (g_engine->readSaveSlotDescription(k, description))
+			_saveSlotNames[k] = description.encode(Common::kDos850);
 	}
 	_clickedButtonIndex = 0;
 	_saveLoadMode = 0;
@@ -496,15 +493,13 @@ void View1::closeOriginalSaveLoadPanel() {
 void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 	const Common::Rect &r = _saveLoadPanelRect;
 	const int x = r.left, y = r.top, pW = r.width();
-	drawBorderSide(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()), surface);
-	drawNinePatchBorder(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()), kBorderRaised, false, false,
-	                    surface);
 	const int bW = _saveLoadButtonWidth, bH = _saveLoadButtonHeight;
+	// The buttons' pictures and where they stand, and the lines' texts.
+	const Sprite *pictures[8] = {};
+	Common::Point at[8];
 	for (int b = 1; b <= 7; b++) {
 		const Common::Rect &br = _saveLoadButtonRects[b - 1];
 		const bool pressed = _saveLoadMode == (uint32)b;
-		drawNinePatchBorder(Common::Point(br.left, br.top), Common::Point((int16)bW, (int16)bH),
-		                    pressed ? kBorderPressed : kBorderRaised, false, false, surface);
 		const Sprite *s = savePanelPicture(kSaveLoadButtonSprites[b]);
 		if (!s)
 			continue;
@@ -513,22 +508,79 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 			if (off)
 				s = off;
 		}
-		drawSprite((int16)(br.left + bW / 2 - s->width / 2 + (pressed ? 1 : 0)),
-		           (int16)(br.top + bH / 2 - s->height / 2 + (pressed ? 1 : 0)), *s, surface, false, false, 0, false);
+		pictures[b] = s;
+		at[b] = Common::Point((int16)(br.left + bW / 2 - s->width / 2 + (pressed ? 1 : 0)),
+		                      (int16)(br.top + bH / 2 - s->height / 2 + (pressed ? 1 : 0)));
+	}
+	Common::String texts[10];
+	for (int i = 0; i < 10; i++) {
+		const int k = 10 * _saveLoadPage + i;
+		texts[i] = "NONE";
+		if (k <= 29 && !_saveSlotNames[k].empty())
+			texts[i] = _saveSlotNames[k].asUppercase();
 	}
 	const Text &t = g_engine->_text;
 	const bool ui = t._interfaceGlyphCount != 0;
 	const GlyphData *font = ui ? t.interfaceFont() : t.dialogueFont();
 	const uint16 count = ui ? t._interfaceGlyphCount : t._dialogueGlyphCount;
-	for (int i = 0; i < 10; i++) {
-		drawNinePatchBorder(Common::Point((int16)(x + 4), (int16)(y + 12 * i + 4)), Common::Point((int16)(pW - 8), 12),
-		                    kBorderPressed, false, false, surface);
-		const int k = 10 * _saveLoadPage + i;
-		Common::String text = "NONE";
-		if (k <= 29 && !_saveSlotNames[k].empty())
-			text = _saveSlotNames[k].asUppercase();
-		renderStringWithFontTo((uint16)(x + 6), (uint16)(y + 12 * i + 6), text, font, count, surface);
+
+	auto draw = [&]() {
+		drawBorderSide(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()), surface);
+		drawNinePatchBorder(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()), kBorderRaised, false,
+		                    false, surface);
+		for (int b = 1; b <= 7; b++) {
+			const Common::Rect &br = _saveLoadButtonRects[b - 1];
+			const bool pressed = _saveLoadMode == (uint32)b;
+			drawNinePatchBorder(Common::Point(br.left, br.top), Common::Point((int16)bW, (int16)bH),
+			                    pressed ? kBorderPressed : kBorderRaised, false, false, surface);
+			if (pictures[b])
+				drawSprite(at[b].x, at[b].y, *pictures[b], surface, false, false, 0, false);
+		}
+		for (int i = 0; i < 10; i++) {
+			drawNinePatchBorder(Common::Point((int16)(x + 4), (int16)(y + 12 * i + 4)), Common::Point((int16)(pW - 8), 12),
+			                    kBorderPressed, false, false, surface);
+			renderStringWithFontTo((uint16)(x + 6), (uint16)(y + 12 * i + 6), texts[i], font, count, surface);
+		}
+		return 0;
+	};
+
+	// The whole panel as one call: its frames, buttons, pictures and lines, by all they read.
+	DrawMemo::Key key(_drawMemo);
+	key.add(kMemoSavePanel);
+	key.add(&r, sizeof(r));
+	key.add(bW);
+	key.add(bH);
+	key.add(_saveLoadButtonRects, sizeof(_saveLoadButtonRects));
+	key.add((int32)_saveLoadMode);
+	// The frames reach one pixel past the panel and its buttons, the lines' texts run to the right.
+	int left = r.left, top = r.top, right = r.right + 1, bottom = r.bottom + 1;
+	auto extend = [&](int l, int t, int rr, int bb) {
+		left = MIN(left, l);
+		top = MIN(top, t);
+		right = MAX(right, rr);
+		bottom = MAX(bottom, bb);
+	};
+	for (int b = 1; b <= 7; b++) {
+		const Common::Rect &br = _saveLoadButtonRects[b - 1];
+		extend(br.left, br.top, br.left + bW + 1, br.top + bH + 1);
+		const Sprite *s = pictures[b];
+		if (!s) {
+			key.add(-1);
+			continue;
+		}
+		const bool whole = s->pixels.size() >= (uint32)s->width * s->height;
+		key.add(&at[b], sizeof(at[b]));
+		key.add(whole);
+		key.addPixels(s->width, s->height, whole ? s->pixels.data() : nullptr);
+		extend(at[b].x, at[b].y, at[b].x + s->width, at[b].y + s->height);
 	}
+	for (int i = 0; i < 10; i++) {
+		const int ty = y + 12 * i + 6;
+		const int height = addTextKey(key, texts[i], font, count, true);
+		extend(x + 4, y + 12 * i + 4, surface.w, MAX(ty + height, y + 12 * i + 17));
+	}
+	addFrameKey(key, blitContext(), frameSprites());
+	_drawMemo.run(surface, left, top, right, bottom, key, draw);
 }
 
 void View1::handleOriginalSaveLoadClick(const Common::Point &p) {

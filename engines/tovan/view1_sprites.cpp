@@ -21,7 +21,40 @@ PixelView uiPicture(uint index) {
 	return index < images.size() ? pixelView(images[index].sprite) : PixelView();
 }
 
+// Whether two surfaces are the same pixels (a box darkens the view and frames the surface given).
+bool samePixels(const Graphics::ManagedSurface &a, const Graphics::ManagedSurface &b) {
+	return a.getPixels() == b.getPixels() && a.pitch == b.pitch && a.w == b.w && a.h == b.h &&
+	       a.format.bytesPerPixel == b.format.bytesPerPixel;
+}
+
+// Kinds of memoised calls, the first part of their keys.
+
+
+void addPixelsKey(DrawMemo::Key &key, const PixelView &p) {
+	key.addPixels(p.width, p.height, p.pixels);
+}
+
 } // End of anonymous namespace
+
+void View1::addPlaceKey(DrawMemo::Key &key, MemoKind kind, const Common::Point &position, const Common::Point &size) {
+	key.add(kind);
+	key.add(position.x);
+	key.add(position.y);
+	key.add(size.x);
+	key.add(size.y);
+}
+
+void View1::addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const {
+	addPixelsKey(key, frame.edge);
+	addPixelsKey(key, frame.dark);
+	addPixelsKey(key, frame.light);
+	key.add((int32)frame.darkeningSize);
+	key.add(frame.darkening, frame.darkening ? frame.darkeningSize : 0);
+	key.add(frame.gameWidth);
+	key.add(frame.gameHeight);
+	key.add((int32)ctx.planarColoursSize);
+	key.add(ctx.planarColours, ctx.planarColours ? ctx.planarColoursSize : 0);
+}
 
 BlitContext View1::blitContext() const {
 	TovanEngine *engine = g_engine;
@@ -116,9 +149,30 @@ const AnimFrame *View1::getUISprite(uint32 id) const {
 	}
 }
 
+template<class Draw>
+void View1::runInsideFrame(MemoKind kind, const Common::Point &position, const Common::Point &size,
+                           const BlitContext &ctx, const FrameSprites &frame, Graphics::ManagedSurface &surface,
+                           Draw draw) {
+	DrawMemo::Key key(_drawMemo);
+	addPlaceKey(key, kind, position, size);
+	addFrameKey(key, ctx, frame);
+	_drawMemo.run(surface, position.x + 1, position.y + 1, position.x + size.x, position.y + size.y, key, draw);
+}
+
 void View1::drawBorderSide(const Common::Point &position, const Common::Point &size,
                            Graphics::ManagedSurface &surface) {
-	drawEdgeTexture(blitContext(), surface, frameSprites(), position.x, position.y, size.x, size.y);
+	const BlitContext ctx = blitContext();
+	const FrameSprites f = frameSprites();
+	auto draw = [&]() {
+		drawEdgeTexture(ctx, surface, f, position.x, position.y, size.x, size.y);
+		return 0;
+	};
+	if (size.x < 1 || size.y < 1) {
+		draw();
+		return;
+	}
+	// The texture covers (x + 1, y + 1) to (x + w, y + h).
+	runInsideFrame(kMemoEdge, position, size, ctx, f, surface, draw);
 }
 
 void View1::drawHorizontalBorderHighlight(const Common::Point &start, int16 length, uint32 spriteId,
@@ -156,21 +210,50 @@ void View1::drawBorder(const Common::Point &position, const Common::Point &size,
 	const BlitContext ctx = blitContext();
 	const FrameSprites f = frameSprites();
 	Graphics::ManagedSurface own = getSurface();
-	darkenRect(own, position.x + 1, position.y + 1, size.x - 1, size.y - 1, f.gameWidth, f.gameHeight, f.darkening,
-	           f.darkeningSize);
-	FrameSprites noDarkening = f;
-	noDarkening.darkening = nullptr;
-	noDarkening.darkeningSize = 0;
-	drawBoxFrame(ctx, surface, noDarkening, position.x, position.y, size.x, size.y);
+	auto draw = [&]() {
+		darkenRect(own, position.x + 1, position.y + 1, size.x - 1, size.y - 1, f.gameWidth, f.gameHeight, f.darkening,
+		           f.darkeningSize);
+		FrameSprites noDarkening = f;
+		noDarkening.darkening = nullptr;
+		noDarkening.darkeningSize = 0;
+		drawBoxFrame(ctx, surface, noDarkening, position.x, position.y, size.x, size.y);
+		return 0;
+	};
+	// From 12 pixels on, the 6-pixel edges and every bevel stay inside (x + 1, y + 1) to (x + w, y + h).
+	if (size.x < 12 || size.y < 12 || !samePixels(own, surface)) {
+		draw();
+		return;
+	}
+	runInsideFrame(kMemoBox, position, size, ctx, f, surface, draw);
 }
 
 void View1::drawNinePatchBorder(const Common::Point &position, const Common::Point &size, const BorderStyle &style,
                                 bool darken, bool withEdge, Graphics::ManagedSurface &surface) {
-	if (darken)
-		drawDarkRectangle((uint16)(position.x + 1), (uint16)(position.y + 1), (uint16)(size.x - 1),
-		                  (uint16)(size.y - 1));
-	drawNinePatchFrame(blitContext(), surface, frameSprites(), position.x, position.y, size.x, size.y, style, false,
-	                   withEdge);
+	const BlitContext ctx = blitContext();
+	const FrameSprites f = frameSprites();
+	auto draw = [&]() {
+		if (darken)
+			drawDarkRectangle((uint16)(position.x + 1), (uint16)(position.y + 1), (uint16)(size.x - 1),
+			                  (uint16)(size.y - 1));
+		drawNinePatchFrame(ctx, surface, f, position.x, position.y, size.x, size.y, style, false, withEdge);
+		return 0;
+	};
+	// Bevels alone cost about what putting them back does. From 12 pixels on, the edges and the
+	// darkening stay inside the outer bevels, which cover (x, y) to (x + w, y + h) inclusive.
+	if ((!darken && !withEdge) || size.x < 12 || size.y < 12 || position.x < 0 || position.y < 0 ||
+	    !samePixels(getSurface(), surface)) {
+		draw();
+		return;
+	}
+	DrawMemo::Key key(_drawMemo);
+	addPlaceKey(key, kMemoNinePatch, position, size);
+	key.add((int32)style.outer);
+	key.add((int32)style.innerTopLeft);
+	key.add((int32)style.innerBottomRight);
+	key.add(darken);
+	key.add(withEdge);
+	addFrameKey(key, ctx, f);
+	_drawMemo.run(surface, position.x, position.y, position.x + size.x + 1, position.y + size.y + 1, key, draw);
 }
 
 // --- Text ---
@@ -196,9 +279,56 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	report.line = s;
 	report.x = (uint16)x;
 	report.y = (uint16)y;
-	return drawTextLine(blitContext(), surface, x, y, s.c_str(), s.size(), table, count,
-	                    widestInFont ? kAdvanceWidestInFont : kAdvanceWidestInString,
-	                    warnMissing ? reportMissingGlyph : nullptr, &report);
+	const BlitContext ctx = blitContext();
+	bool drawn = false;
+	auto draw = [&]() {
+		drawn = true;
+		return drawTextLine(ctx, surface, x, y, s.c_str(), s.size(), table, count,
+		                    widestInFont ? kAdvanceWidestInFont : kAdvanceWidestInString,
+		                    warnMissing ? reportMissingGlyph : nullptr, &report);
+	};
+	if (ctx.planarColours || !_drawMemo.inFrame())
+		return draw();
+	DrawMemo::Key key(_drawMemo);
+	key.add(kMemoText);
+	key.add(x);
+	key.add(y);
+	const int height = addTextKey(key, s, table, count, widestInFont);
+	// The line stays within its glyphs' height, from x to the surface's right.
+	const int end = _drawMemo.run(surface, x, y, surface.w, y + height, key, draw);
+	if (!drawn && warnMissing) {
+		const GlyphIndex font(table, count);
+		for (uint i = 0; i < s.size(); i++)
+			if (!font[s[i]])
+				reportMissingGlyph((byte)s[i], &report);
+	}
+	return end;
+}
+
+int View1::addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphData *table, uint16 count,
+                      bool widestInFont) const {
+	// The characters, and the picture of each one's glyph (what fixes both its pixels and its
+	// advance).
+	const GlyphIndex font(table, count);
+	key.add(widestInFont ? Text::widestGlyph(table, count) : 0);
+	key.add((int32)s.size());
+	key.add(s.c_str(), s.size());
+	int height = 0;
+	for (uint i = 0; i < s.size(); i++) {
+		const GlyphData *g = font[s[i]];
+		if (!g) {
+			key.add(-1);
+			continue;
+		}
+		const Sprite &spr = g->sprite;
+		const bool whole = spr.pixels.size() >= (uint32)spr.width * spr.height;
+		key.add(whole);
+		key.addPixels(spr.width, spr.height, whole ? spr.pixels.data() : nullptr);
+		key.add(spr.width);
+		if (whole)
+			height = MAX<int>(height, spr.height);
+	}
+	return height;
 }
 
 void View1::renderString(uint16 x, uint16 y, const Common::String &s) {

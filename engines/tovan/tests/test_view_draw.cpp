@@ -5,6 +5,7 @@
 #include "fixtures/view_fixtures.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
+#include "tovan/text.h"
 #include "tovan/view1_draw.h"
 
 using namespace Tovan;
@@ -312,6 +313,48 @@ TEST(ViewDraw, TiledTextureFollowsTheRuleAndReportsWhatItWrote) {
 				return -1;
 			const byte t = tex.pixels[((y - c.rect.top) % tex.height) * tex.width + (x - c.rect.left) % tex.width];
 			return t ? (int)t : -1;
+		});
+	}
+}
+
+// A line of text: each character's first glyph in the table, glyphs one pixel apart, the
+// substitute advance for characters without one, and one dirty area for the whole line.
+TEST(ViewDraw, TextLineDrawsEachCodesFirstGlyphAndReportsTheLineOnce) {
+	const TextSprite a({"12", "3."}), b({".", "4"}), later({"555", "555"});
+	auto glyph = [](char code, const TextSprite &t) {
+		GlyphData g;
+		g.code = (byte)code;
+		g.sprite.width = t.width;
+		g.sprite.height = t.height;
+		g.sprite.pixels = t.pixels;
+		return g;
+	};
+	// 'a' twice: the second never shows, but it is the font's widest glyph.
+	const GlyphData font[3] = {glyph('a', a), glyph('b', b), glyph('a', later)};
+	const struct Case {
+		const char *name;
+		const char *text;
+		int x;
+		MissingGlyphAdvance advance;
+		const char *expected; // the surface's top two rows
+		int end;
+	} cases[] = {
+		{"two glyphs", "ab", 1, kAdvanceWidestInString, ".12..........\n.3..4........", 6},
+		{"a missing one takes the line's widest", "a?b", 0, kAdvanceWidestInString, "12...........\n3....4.......", 7},
+		{"a missing one takes the font's widest", "a?b", 0, kAdvanceWidestInFont, "12...........\n3.....4......", 8},
+		{"only missing ones", "??", 2, kAdvanceWidestInString, ".............\n.............", 4},
+		{"cut at the right edge", "bab", 8, kAdvanceWidestInString, "..........12.\n........4.3..", 15},
+	};
+	for (const Case &c : cases) {
+		Graphics::Screen surf(13, 2);
+		surf.clear(0);
+		surf.clearDirtyRects();
+		BlitContext ctx;
+		EXPECT_EQ(c.end, drawTextLine(ctx, surf, c.x, 0, c.text, (uint32)strlen(c.text), font, 3, c.advance)) << c.name;
+		EXPECT_EQ(Common::String(c.expected), surfaceText(surf)) << c.name;
+		expectDrawnAndReported(surf, 0, c.name, [&](int x, int y) {
+			const byte p = (byte)surf.getPixel(x, y);
+			return p ? (int)p : -1;
 		});
 	}
 }

@@ -7,6 +7,7 @@
 #include "tovan/characters.h"
 
 using namespace Tovan;
+using TovanTest::screenBytes;
 using TovanTest::surfaceText;
 using TovanTest::TextSprite;
 using TovanTest::ViewWorld;
@@ -285,18 +286,6 @@ TEST(ViewFrame, DamagedDataStaysBounded) {
 	EXPECT_EQ(View1::kTextLogLimit, w.engine()._stringBoxLines.size());
 	EXPECT_TRUE(w.engine()._stringBoxLines.back().contains("TextBox text at"));
 }
-
-namespace {
-
-Common::Array<byte> screenBytes(const Graphics::Screen &s) {
-	Common::Array<byte> bytes;
-	bytes.resize((uint)(s.w * s.h));
-	for (int y = 0; y < s.h; y++)
-		memcpy(&bytes[(uint)(y * s.w)], s.getBasePtr(0, y), (size_t)s.w);
-	return bytes;
-}
-
-} // End of anonymous namespace
 
 // A frame that follows another puts the background back only where something was drawn; each
 // must still show exactly what a frame drawn over a cleared screen shows.

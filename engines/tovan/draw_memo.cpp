@@ -1,0 +1,129 @@
+#include "tovan/draw_memo.h"
+
+#include <stdint.h>
+#include <string.h>
+
+namespace Tovan {
+
+DrawMemo::Key::Key(DrawMemo &memo) : _used(memo._inFrame && !memo._drawing), _differs(true) {
+	const Call *last = memo.previous();
+	if (_used && last) {
+		_last = last->key.data();
+		_lastSize = last->key.size();
+		_differs = false;
+	}
+}
+
+void DrawMemo::Key::append(const void *data, uint32 size) {
+	if (!_differs) {
+		_differs = true;
+		_bytes.assign(_last, _last + _matched);
+	}
+	const byte *p = (const byte *)data;
+	_bytes.insert(_bytes.end(), p, p + size);
+}
+
+bool DrawMemo::Key::same() const {
+	return _used && !_differs && _matched == _lastSize;
+}
+
+void DrawMemo::Key::addPixels(uint16 width, uint16 height, const byte *pixels) {
+	add(pixels ? width : 0);
+	add(pixels ? height : 0);
+	if (pixels)
+		add(pixels, (uint32)width * height);
+}
+
+void DrawMemo::beginFrame() {
+	_next = 0;
+	_inFrame = true;
+}
+
+void DrawMemo::endFrame() {
+	if (_next < _calls.size())
+		_calls.resize(_next);
+	_inFrame = false;
+}
+
+void DrawMemo::clear() {
+	_calls.clear();
+	_next = 0;
+}
+
+namespace {
+
+// The bytes of area of an 8-bit surface, row after row, compared with or copied to or from
+// packed (width x height bytes).
+bool sameRows(const Graphics::ManagedSurface &s, const Common::Rect &a, const Common::Array<byte> &packed) {
+	const uint32 w = (uint32)a.width();
+	for (int y = a.top; y < a.bottom; y++)
+		if (memcmp(s.getBasePtr(a.left, y), &packed[(uint32)(y - a.top) * w], w) != 0)
+			return false;
+	return true;
+}
+
+void copyRows(const Graphics::ManagedSurface &s, const Common::Rect &a, Common::Array<byte> &packed) {
+	const uint32 w = (uint32)a.width();
+	packed.resize(w * (uint32)a.height());
+	for (int y = a.top; y < a.bottom; y++)
+		memcpy(&packed[(uint32)(y - a.top) * w], s.getBasePtr(a.left, y), w);
+}
+
+void putRows(Graphics::ManagedSurface &s, const Common::Rect &a, const Common::Array<byte> &packed) {
+	const uint32 w = (uint32)a.width();
+	for (int y = a.top; y < a.bottom; y++)
+		memcpy(s.getBasePtr(a.left, y), &packed[(uint32)(y - a.top) * w], w);
+}
+
+} // End of anonymous namespace
+
+const DrawMemo::Call *DrawMemo::previous() const {
+	return _inFrame && _next < _calls.size() && _calls[_next].valid ? &_calls[_next] : nullptr;
+}
+
+int DrawMemo::match(Graphics::ManagedSurface &surface, int left, int top, int right, int bottom, Key &key,
+                    int &result) {
+	if (!key._used || surface.format.bytesPerPixel != 1 || !surface.getPixels())
+		return kNotMemoised;
+	for (int v : {left, top, right, bottom})
+		if (v < INT16_MIN || v > INT16_MAX)
+			return kNotMemoised;
+	Common::Rect a((int16)left, (int16)top, (int16)right, (int16)bottom);
+	a.clip(Common::Rect(surface.w, surface.h));
+	if (a.isEmpty())
+		a = Common::Rect();
+	const bool sameKey = key.same();
+	if (_next == _calls.size())
+		_calls.push_back(Call());
+	const uint index = _next++;
+	Call &call = _calls[index];
+	if (sameKey && call.pixels == surface.getPixels() && call.pitch == surface.pitch && call.w == surface.w &&
+	    call.h == surface.h && call.area == a && sameRows(surface, a, call.before)) {
+		putRows(surface, a, call.after);
+		if (!a.isEmpty())
+			surface.addDirtyRect(a);
+		result = call.result;
+		return kPutBack;
+	}
+	call.valid = false;
+	if (key._differs)
+		call.key = key._bytes;
+	else if (!sameKey)
+		call.key.resize(key._matched); // a shorter key, the start of the last one
+	call.area = a;
+	call.pixels = surface.getPixels();
+	call.pitch = surface.pitch;
+	call.w = surface.w;
+	call.h = surface.h;
+	copyRows(surface, a, call.before);
+	return (int)index;
+}
+
+void DrawMemo::remember(const Graphics::ManagedSurface &surface, uint index, int result) {
+	Call &call = _calls[index];
+	copyRows(surface, call.area, call.after);
+	call.result = result;
+	call.valid = true;
+}
+
+} // End of namespace Tovan

@@ -1,0 +1,117 @@
+#ifndef TOVAN_DRAW_MEMO_H
+#define TOVAN_DRAW_MEMO_H
+
+// What the frame's boxes, panels and text lines made of the screen last frame, to be put back
+// instead of drawn again. A drawing call is memoised when its result depends only on a key (its
+// position, size and every picture and table it reads, by content) and on the pixels of one
+// area of an 8-bit surface, and it writes nothing outside that area. During a frame the calls
+// are matched in order with the previous frame's: where the n-th call has the same key over the
+// same pixels as the n-th call of the last frame, that call's result is copied back and its area
+// reported as drawn; otherwise it draws and its result replaces the remembered one.
+
+#include "common/array.h"
+#include "common/rect.h"
+#include "common/types.h"
+#include "graphics/managed_surface.h"
+
+#include <string.h>
+
+namespace Tovan {
+
+class DrawMemo {
+public:
+	// The inputs of the next call, appended a value at a time. While they match the key the last
+	// frame's call at this place had, each value is only compared with it.
+	class Key {
+	public:
+		explicit Key(DrawMemo &memo);
+		void add(const void *data, uint32 size) {
+			if (!_used || !size)
+				return;
+			if (!_differs && _matched + size <= _lastSize && memcmp(_last + _matched, data, size) == 0)
+				_matched += size;
+			else
+				append(data, size);
+		}
+		void add(int32 value) {
+			const uint32 v = (uint32)value;
+			const byte b[4] = {(byte)v, (byte)(v >> 8), (byte)(v >> 16), (byte)(v >> 24)};
+			add(b, 4);
+		}
+		// A picture by size and content (a missing one by its zero size).
+		void addPixels(uint16 width, uint16 height, const byte *pixels);
+
+	private:
+		friend class DrawMemo;
+		// Whether the key is the last frame's at this place.
+		bool same() const;
+		// Appends a value that departs from the last frame's key (or comes without one).
+		void append(const void *data, uint32 size);
+
+		const byte *_last = nullptr; // the last frame's key at this place
+		uint32 _lastSize = 0;
+		bool _used;           // the call is memoised (in a frame, not inside another's drawing)
+		bool _differs;        // the key is not (or is no longer) the last frame's
+		uint32 _matched = 0;  // bytes of the last frame's key matched so far
+		Common::Array<byte> _bytes; // the key, once it differs
+	};
+
+	// Calls are matched from the frame's first call on; a frame ended drops the calls the
+	// previous frame made beyond it. Outside a frame every call draws.
+	void beginFrame();
+	void endFrame();
+	bool inFrame() const { return _inFrame; }
+
+	// Runs draw() over the area from (left, top) to (right, bottom) of surface (clipped to the
+	// surface) unless the previous frame's call at this place had the same key and found the
+	// same pixels there; then its result is put back instead and the area reported. draw()
+	// returns a number, stored with the call and returned. The key must be made just before, for
+	// this call. Surfaces other than 8-bit ones, and areas beyond 16-bit coordinates, are always
+	// drawn.
+	template<class Draw>
+	int run(Graphics::ManagedSurface &surface, int left, int top, int right, int bottom, Key &key, Draw draw) {
+		int result = 0;
+		const int call = match(surface, left, top, right, bottom, key, result);
+		if (call == kPutBack)
+			return result;
+		if (call == kNotMemoised)
+			return draw();
+		// What a call draws is its own: the calls it makes are not memoised.
+		_drawing++;
+		result = draw();
+		_drawing--;
+		remember(surface, (uint)call, result);
+		return result;
+	}
+
+	// Forgets every remembered call.
+	void clear();
+
+private:
+	struct Call {
+		bool valid = false;
+		Common::Array<byte> key, before, after;
+		Common::Rect area;
+		const void *pixels = nullptr;
+		int32 pitch = 0;
+		int16 w = 0, h = 0;
+		int result = 0;
+	};
+	enum { kNotMemoised = -1, kPutBack = -2 };
+
+	// kPutBack when the last frame's result was put back (result set), kNotMemoised, or the
+	// index of the call, prepared to take the new result.
+	int match(Graphics::ManagedSurface &surface, int left, int top, int right, int bottom, Key &key, int &result);
+	void remember(const Graphics::ManagedSurface &surface, uint call, int result);
+	// The last frame's call that the next call is matched with, if it has a result.
+	const Call *previous() const;
+
+	Common::Array<Call> _calls;
+	uint _next = 0;
+	uint _drawing = 0;
+	bool _inFrame = false;
+};
+
+} // End of namespace Tovan
+
+#endif

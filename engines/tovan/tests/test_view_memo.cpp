@@ -1,0 +1,194 @@
+// The boxes, panels and text lines a frame puts back from the last frame instead of drawing
+// them again: every frame must show what the same frame drawn from scratch shows.
+
+#include <gtest/gtest.h>
+
+#include "fixtures/view_fixtures.h"
+#include "graphics/screen.h"
+
+#include <vector>
+
+using namespace Tovan;
+using TovanTest::screenBytes;
+using TovanTest::TextSprite;
+using TovanTest::ViewWorld;
+
+namespace {
+
+void setSprite(Sprite &s, uint16 w, uint16 h, const Common::Array<byte> &pixels) {
+	s.width = w;
+	s.height = h;
+	s.pixels = pixels;
+}
+
+// A scene with a text box over an object beside the save panel: stripes behind, textured frames
+// with a transparent texel, a darkening table, button pictures and a two-glyph font.
+struct MemoScene {
+	ViewWorld w;
+	GameObject *object;
+
+	MemoScene() : w(1) {
+		TovanEngine &e = w.engine();
+		Graphics::ManagedSurface &bg = e._backgroundSurface;
+		for (int y = 0; y < bg.h; y++)
+			for (int x = 0; x < bg.w; x++)
+				bg.setPixel(x, y, (byte)(100 + (x / 3 + y) % 7));
+		// The names are shown in capitals: the capitals differ from each other.
+		w.setDialogueFont("abAB", TextSprite({"7.7", ".7.", "77."}));
+		e._text._glyphs[3].sprite.pixels = TextSprite({"8.8", "888", ".8."}).pixels;
+		setSprite(e._uiImages[31].sprite, 3, 2, Common::Array<byte>{40, 0, 41, 42, 41, 40});
+		setSprite(e._uiImages[30].sprite, 1, 1, Common::Array<byte>{43});
+		setSprite(e._uiImages[32].sprite, 2, 1, Common::Array<byte>{44, 45});
+		e._darkRemapTable.resize(256);
+		for (int i = 0; i < 256; i++)
+			e._darkRemapTable[i] = (byte)(i / 2);
+		for (uint16 n : {9, 14, 15, 16, 17, 27, 28, 29})
+			setSprite(e._uiImages[n - 1].sprite, 16, 8, Common::Array<byte>(128, (byte)n));
+		object = w.addObject(2, 280, 20, TextSprite((uint16)6, (uint16)9, 12));
+		View1 &v = w.makeView();
+		v._background.copyFrom(e._backgroundSurface);
+		v.openOriginalSaveLoadPanel();
+		v._saveSlotNames[1] = "abba";
+		v._textLines = Common::Array<Common::String>{"ab", "bab"};
+		v._textBoxShown = 1;
+		// Above the panel's rows.
+		v._textBoxPosition = Common::Point(268, 0);
+	}
+};
+
+} // End of anonymous namespace
+
+TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
+	MemoScene scene;
+	ViewWorld &w = scene.w;
+	View1 &v = w.view();
+	Graphics::Screen &s = w.screen();
+	struct Case {
+		const char *name;
+		void (*change)(MemoScene &);
+	} cases[] = {
+		{"nothing changed", [](MemoScene &) {}},
+		{"the object moved under the box", [](MemoScene &m) { m.object->position = Common::Point(283, 22); }},
+		{"the box's lines changed", [](MemoScene &m) { m.w.view()._textLines[0] = "ba"; }},
+		{"the box moved", [](MemoScene &m) { m.w.view()._textBoxPosition = Common::Point(266, 1); }},
+		{"a glyph changed in place", [](MemoScene &m) { m.w.engine()._text._glyphs[1].sprite.pixels[4] = 0; }},
+		{"the edge texture changed in place", [](MemoScene &m) { m.w.engine()._uiImages[31].sprite.pixels[1] = 46; }},
+		{"a bevel changed in place", [](MemoScene &m) { m.w.engine()._uiImages[32].sprite.pixels[0] = 47; }},
+		{"the darkening changed in place", [](MemoScene &m) { m.w.engine()._darkRemapTable[104] = 3; }},
+		{"the background changed in place under the panel",
+		 [](MemoScene &m) {
+			 for (int x = 60; x < 90; x++)
+				 *(byte *)m.w.view()._background.getBasePtr(x, 100) = 2;
+		 }},
+		{"the background changed in place under the box",
+		 [](MemoScene &m) {
+			 for (int x = 270; x < 290; x++)
+				 *(byte *)m.w.view()._background.getBasePtr(x, 10) = 1;
+		 }},
+		{"a slot's name changed", [](MemoScene &m) { m.w.view()._saveSlotNames[1] = "baab"; }},
+		{"the panel's mode changed", [](MemoScene &m) { m.w.view()._saveLoadMode = 2; }},
+		{"a button picture changed in place", [](MemoScene &m) { m.w.engine()._uiImages[13].sprite.pixels[9] = 3; }},
+		{"the box closed", [](MemoScene &m) { m.w.view()._textBoxShown = 0; }},
+		{"the panel closed", [](MemoScene &m) { m.w.view().closeOriginalSaveLoadPanel(); }},
+	};
+	v.draw();
+	s.update();
+	for (const Case &c : cases) {
+		// A frame like the last, so that the next one can put back what this one drew.
+		v.draw();
+		s.update();
+		c.change(scene);
+		v.draw();
+		const Common::Array<byte> drawn = screenBytes(s);
+		s.update();
+		v._drawMemo.clear();
+		s.fillRect(Common::Rect(0, 0, s.w, s.h), 0);
+		v.draw();
+		EXPECT_TRUE(drawn == screenBytes(s)) << c.name;
+		s.update();
+	}
+}
+
+// The memo itself: a call is put back only when its key, its area and the pixels there are those
+// of the last frame's call at the same place; the put back result is the one drawn then.
+TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
+	const struct Case {
+		const char *name;
+		std::vector<int32> first, second; // the key's values in the two frames
+		Common::Rect secondArea;
+		bool changeBelow; // a pixel of the area changes between the frames
+		bool putBack;
+	} cases[] = {
+		{"the same", {1, 2, 3}, {1, 2, 3}, Common::Rect(2, 1, 6, 3), false, true},
+		{"shorter: the start of the last key", {1, 2, 3}, {1, 2}, Common::Rect(2, 1, 6, 3), false, false},
+		{"longer", {1, 2}, {1, 2, 3}, Common::Rect(2, 1, 6, 3), false, false},
+		{"a value differs", {1, 2, 3}, {1, 5, 3}, Common::Rect(2, 1, 6, 3), false, false},
+		{"another area", {1, 2, 3}, {1, 2, 3}, Common::Rect(2, 1, 7, 3), false, false},
+		{"a pixel below changed", {1, 2, 3}, {1, 2, 3}, Common::Rect(2, 1, 6, 3), true, false},
+	};
+	for (const Case &c : cases) {
+		Graphics::Screen s(8, 4);
+		s.clear(1);
+		DrawMemo memo;
+		int draws = 0;
+		// Adds one to each pixel of the area: drawn over itself, it would show one more. Returns a
+		// number of its own each time it draws.
+		auto frame = [&](const std::vector<int32> &values, const Common::Rect &area) {
+			memo.beginFrame();
+			DrawMemo::Key key(memo);
+			for (int32 p : values)
+				key.add(p);
+			const int r = memo.run(s, area.left, area.top, area.right, area.bottom, key, [&]() {
+				++draws;
+				for (int y = area.top; y < area.bottom; y++)
+					for (int x = area.left; x < area.right; x++)
+						s.setPixel(x, y, s.getPixel(x, y) + 1);
+				return 40 + draws;
+			});
+			memo.endFrame();
+			return r;
+		};
+		const Common::Rect firstArea(2, 1, 6, 3);
+		EXPECT_EQ(41, frame(c.first, firstArea)) << c.name;
+		// The next frame starts over the same pixels as the first did.
+		s.fillRect(firstArea, 1);
+		if (c.changeBelow)
+			s.setPixel(5, 2, 9);
+		s.clearDirtyRects();
+		DrawMemo::Key unused(memo); // a key made outside a frame changes nothing
+		unused.add(7);
+		EXPECT_EQ(c.putBack ? 41 : 42, frame(c.second, c.secondArea)) << c.name;
+		EXPECT_EQ(c.putBack ? 1 : 2, draws) << c.name;
+		EXPECT_EQ(c.changeBelow ? 10u : 2u, s.getPixel(5, 2)) << c.name;
+		EXPECT_EQ(2u, s.getPixel(2, 1)) << c.name;
+		EXPECT_FALSE(s.getDirtyRects().empty()) << c.name << ": the area is reported";
+		// A third frame like the second but with the first key and area: put back only where the
+		// second frame's call had them (the first's result, or the second's over its changed pixel).
+		s.fillRect(Common::Rect(0, 0, 8, 4), 1);
+		if (c.changeBelow)
+			s.setPixel(5, 2, 9);
+		EXPECT_EQ(c.putBack ? 41 : c.changeBelow ? 42 : 43, frame(c.first, firstArea)) << c.name;
+	}
+	// Outside a frame, and over an area past 16-bit coordinates (which a rectangle cannot hold),
+	// a call always draws.
+	const struct Always {
+		const char *name;
+		bool inFrame;
+		int right;
+	} always[] = {{"outside a frame", false, 2}, {"an area too wide", true, 40000}};
+	for (const Always &c : always) {
+		Graphics::Screen s(8, 4);
+		DrawMemo memo;
+		int draws = 0;
+		for (int i = 0; i < 2; i++) {
+			if (c.inFrame)
+				memo.beginFrame();
+			DrawMemo::Key key(memo);
+			key.add(1);
+			memo.run(s, 0, 0, c.right, 2, key, [&]() { return ++draws; });
+			if (c.inFrame)
+				memo.endFrame();
+		}
+		EXPECT_EQ(2, draws) << c.name;
+	}
+}
