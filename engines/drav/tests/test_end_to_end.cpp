@@ -36,7 +36,7 @@ using namespace DravFixtures;
 namespace {
 
 const uint32 kBlack = 0, kWhite = 0xFFFFFF;
-const Common::Rect kText(60, 150, 470, 290);  // the scroll's lines
+const Common::Rect kText(60, 50, 470, 290);   // the scroll's lines
 const Common::Rect kFooter(135, 295, 300, 312); // the page's chapter title and number
 const Common::Rect kBoard(DemoGame::kMapLeft, DemoGame::kMapTop, DemoGame::kMapLeft + DemoGame::kMapSide,
                           DemoGame::kMapTop + DemoGame::kMapSide);
@@ -306,8 +306,11 @@ TEST(DravEndToEnd, DemoGameFromTheTitleToTheEnd) {
 	p.after(kDemoFirstPage - 3000, kFirstPage, [&]() {
 		p.script(Common::String::format("%u ldown 16 10\n%u move 30 60\n%u lup 30 60\n", at(200), at(400), at(600)).c_str());
 	});
-	// Its first frames over the story, its four waits, and the story back as it was.
-	p.add(kPrologue, [&](const Backends::RGBFrame &f) { return !sameIn(f, p.frame(kFirstPage), kText); });
+	// Its first frames over the story (the menu strip black: the Apple menu's list held down also
+	// covers the scroll's first lines), its four waits, and the story back as it was.
+	p.add(kPrologue, [&](const Backends::RGBFrame &f) {
+		return f.pixel(300, 10) == kBlack && !sameIn(f, p.frame(kFirstPage), kText);
+	});
 	auto storyBack = [&](const Backends::RGBFrame &f) { return sameButThePointerIn(f, p.frame(kFirstPage), kText); };
 	p.afterWaits(kStoryBack, kCinemaClick, storyBack, [&]() {
 		// The demo's own steps from its first page on, as the demo plays them: the second page,
