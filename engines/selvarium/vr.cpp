@@ -461,6 +461,7 @@ VR &VR::operator=(VR &&o) {
 	wavePhase = o.wavePhase;
 	faceWidth511 = o.faceWidth511;
 	asciiIds = o.asciiIds;
+	_viewStale = true;
 	return *this;
 }
 
@@ -572,15 +573,23 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 		return;
 	}
 	for (uint i = 0; i < animations.size(); i++)
-		animations[i].render(&surface->rawSurface(), dt);
+		if (animations[i].render(&surface->rawSurface(), dt))
+			pictureChanged();
 
 	if (vr) {
-		if (screen.format.bytesPerPixel == 2)
-			renderVR<uint16>(screen, ax, ay, zoom, dt, regions);
-		else if (screen.format.bytesPerPixel == 4)
-			renderVR<uint32>(screen, ax, ay, zoom, dt, regions);
-		else
+		if (screen.format.bytesPerPixel != 2 && screen.format.bytesPerPixel != 4)
 			error("Unsupported screen format for VR rendering");
+		if (!regions && !waves) {
+			renderCachedVR(screen, ax, ay, zoom);
+			return;
+		}
+		// Outlines and waves move every frame; waves also leave rows of the last frame.
+		_viewStale = true;
+		if (screen.format.bytesPerPixel == 2)
+			renderVR<uint16>(screen.rawSurface(), ax, ay, zoom, dt, regions);
+		else
+			renderVR<uint32>(screen.rawSurface(), ax, ay, zoom, dt, regions);
+		screen.addDirtyRect(screen.getBounds());
 		return;
 	}
 
@@ -598,12 +607,32 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 	}
 }
 
+void VR::renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom) {
+	const void *picture = surface->rawSurface().getPixels();
+	const bool same = !_viewStale && _viewPicture == picture && ax == _viewAx && ay == _viewAy && zoom == _viewZoom &&
+	                  _view.w == screen.w && _view.h == screen.h && _view.format == screen.format;
+	if (!same) {
+		if (_view.w != screen.w || _view.h != screen.h || _view.format != screen.format)
+			_view.create(screen.w, screen.h, screen.format);
+		if (screen.format.bytesPerPixel == 2)
+			renderVR<uint16>(_view.rawSurface(), ax, ay, zoom, 0.0f, nullptr);
+		else
+			renderVR<uint32>(_view.rawSurface(), ax, ay, zoom, 0.0f, nullptr);
+		_viewAx = ax;
+		_viewAy = ay;
+		_viewZoom = zoom;
+		_viewPicture = picture;
+		_viewStale = false;
+	}
+	screen.copyRectToSurface(_view, 0, 0, _view.getBounds());
+}
+
 template<typename PixelType>
-void VR::renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
+void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
 	const Graphics::Surface &pic = surface->rawSurface();
 	if (pic.format.bytesPerPixel != sizeof(PixelType) || pic.w != 256 || pic.h != 6144)
 		error("vr picture does not match the screen format");
-	// The screen object's own size: the projection writes only into it.
+	// The destination's own size: the projection writes only into it.
 	const int W = screen.w, H = screen.h;
 
 	float fx = cosf(ax) * sinf(-ay), fy = sinf(ax) * sinf(-ay), fz = cosf(-ay);
@@ -693,10 +722,9 @@ void VR::renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, floa
 		}
 		rayX += cyx; rayY += cyy; rayZ += cyz;
 	}
-	screen.addDirtyRect(screen.getBounds());
 }
 
-template void VR::renderVR<uint16>(Graphics::Screen &, float, float, float, float, const RegionSet *);
-template void VR::renderVR<uint32>(Graphics::Screen &, float, float, float, float, const RegionSet *);
+template void VR::renderVR<uint16>(Graphics::Surface &, float, float, float, float, const RegionSet *);
+template void VR::renderVR<uint32>(Graphics::Surface &, float, float, float, float, const RegionSet *);
 
 } // End of namespace Selvarium

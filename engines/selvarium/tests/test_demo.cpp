@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include "common/host-module.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "common/savefile.h"
@@ -108,7 +109,11 @@ SelvariumEngine *playDemo(Testing::TestHost &host, const DemoRun &demo) {
 		host.system().setFrameHook(nullptr, nullptr);
 		EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the event script ends the game itself";
 		EXPECT_EQ(demo.frames, seen.frames);
-		EXPECT_EQ(demo.checksum, seen.hash) << Common::String::format("0x%08x", seen.hash).c_str();
+		// A build without the FreeType module (the big-endian one) draws the game's texts and
+		// the fixture's pictures without them.
+		if (Common::isHostModuleAvailable("freetype")) {
+			EXPECT_EQ(demo.checksum, seen.hash) << Common::String::format("0x%08x", seen.hash).c_str();
+		}
 	}
 	return engine;
 }
