@@ -79,12 +79,20 @@ int32 aanScale(int i) {
 
 typedef Common::BitStreamMemory8MSB BitReader;
 
+// The inverse transform of a plane that holds only its DC coefficient, for each table and DC
+// byte, made once the first such plane comes.
+struct DCOnlyPlanes {
+	int16 planes[2][256][64];
+	bool made[2][256] = {};
+};
+
 struct MacroblockContext {
 	BitReader *dc;
 	const int32 *tables;
 	const Common::Huffman *huffman;
 	BitReader *symbols;
 	BitReader *bits;
+	DCOnlyPlanes *dcOnly;
 };
 
 void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
@@ -94,6 +102,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
 		int8 dc = (int8)(uint8)reverseBits(ctx.dc->getBits(8), 8);
 		plane[0] = (int16)(table[0] * dc);
+		bool acSet = false;
 		int k = 1;
 		while (k <= 63) {
 			uint32 symbol = ctx.huffman->getSymbol(*ctx.symbols);
@@ -112,10 +121,23 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 				int32 value = Video::FourXM::readInt(raw, size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
+				acSet = true;
 				k++;
 			}
 		}
-		Video::FourXM::idct(plane, 4);
+		if (acSet) {
+			Video::FourXM::idct(plane, 4);
+			continue;
+		}
+		const int t = p == 0 ? 0 : 1;
+		const uint8 d = (uint8)dc;
+		int16 *known = ctx.dcOnly->planes[t][d];
+		if (!ctx.dcOnly->made[t][d]) {
+			memcpy(known, plane, 64 * sizeof(int16));
+			Video::FourXM::idct(known, 4);
+			ctx.dcOnly->made[t][d] = true;
+		}
+		memcpy(plane, known, 64 * sizeof(int16));
 	}
 }
 
@@ -307,7 +329,11 @@ void AngleY::add(float d) {
 	set(v);
 }
 
-void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
+namespace {
+
+// cubeFaceLookup, inlined where every pixel of a view calls it. On a tie between axes the
+// last matching face wins.
+inline void faceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
 	float axv = fabsf(x), ayv = fabsf(y), azv = fabsf(z);
 	float m = MAX(axv, MAX(ayv, azv));
 	float a = 0, b = 0;
@@ -332,6 +358,12 @@ void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v
 	}
 	u = (a / m + 1.0f) * 0.5f;
 	v = (b / m + 1.0f) * 0.5f;
+}
+
+} // End of anonymous namespace
+
+void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
+	faceLookup(x, y, z, asciiIds, u, v, face);
 }
 
 uint32 hueColor(const Graphics::PixelFormat &format, float h) {
@@ -410,7 +442,8 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 	Common::BitStreamMemoryStream bitsMem(part2, part2Size);
 	Common::BitStreamMemoryStream dcMem(part3, part3Size);
 	BitReader symbols(symbolMem), bits(bitsMem), dc(dcMem);
-	MacroblockContext ctx = { &dc, tables, &huffman, &symbols, &bits };
+	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
+	MacroblockContext ctx = { &dc, tables, &huffman, &symbols, &bits, dcOnly.get() };
 
 	const int bpp = surface.format.bytesPerPixel;
 	if (!blocks && bpp == 2 && ((surface.w == 256 && surface.h == 6144) || (surface.w == 640 && surface.h == 480))) {
@@ -466,6 +499,22 @@ VR &VR::operator=(VR &&o) {
 }
 
 VR::~VR() {
+}
+
+VR VR::clone() const {
+	VR copy;
+	if (surface) {
+		copy.surface.reset(new Graphics::ManagedSurface());
+		copy.surface->copyFrom(*surface);
+	}
+	copy.animations = animations;
+	copy.vr = vr;
+	copy.regionPhase = regionPhase;
+	copy.waves = waves;
+	copy.wavePhase = wavePhase;
+	copy.faceWidth511 = faceWidth511;
+	copy.asciiIds = asciiIds;
+	return copy;
 }
 
 VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream) {
@@ -692,7 +741,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		for (int x = 0; x < W; x++) {
 			float u, v;
 			int face;
-			cubeFaceLookup(qx, qy, qz, asciiIds, u, v, face);
+			faceLookup(qx, qy, qz, asciiIds, u, v, face);
 			int px = (int)(cube * u), py = (int)(512.0f * v);
 			int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
 			int row = (py & 255) + 256 * (4 * face + quadrant);

@@ -141,6 +141,8 @@ public:
 
 	VR() {}
 	VR(VR &&o) { *this = std::move(o); }
+	// Another picture with the same pixels, animations and settings.
+	VR clone() const;
 	VR &operator=(VR &&o);
 	~VR();
 
