@@ -203,49 +203,55 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 // Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
 void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 	const int w = surface.w;
-	Common::Array<int64> cur[3], next[3];
+	const size_t n = (size_t)8 * (size_t)w;
+	// Each channel of the strip, and of the strip below that the last row's errors go to.
+	Common::Array<int64> channels(6 * n, 0);
+	int64 *cur[3], *next[3];
 	for (int c = 0; c < 3; c++) {
-		cur[c].resize(8 * w);
-		next[c].resize(8 * w);
-		for (int i = 0; i < 8 * w; i++)
-			cur[c][i] = next[c][i] = 0;
+		cur[c] = &channels[(uint32)(c * n)];
+		next[c] = &channels[(uint32)((3 + c) * n)];
 	}
 	int16 planes[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < w; x0 += 8) {
 			decodeMacroblock(ctx, planes);
-			for (int i = 0; i < 64; i++) {
-				int32 r, g, b;
-				pixelRGB(planes, i, r, g, b);
-				int idx = (i / 8) * w + x0 + (i % 8);
-				cur[0][idx] += (int64)r * 65536;
-				cur[1][idx] += (int64)g * 65536;
-				cur[2][idx] += (int64)b * 65536;
+			for (int row = 0; row < 8; row++) {
+				const size_t at = (size_t)row * w + x0;
+				int64 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
+				for (int col = 0; col < 8; col++) {
+					int32 r, g, b;
+					pixelRGB(planes, row * 8 + col, r, g, b);
+					rr[col] += (int64)r * 65536;
+					gg[col] += (int64)g * 65536;
+					bb[col] += (int64)b * 65536;
+				}
 			}
 		}
 		for (int row = 0; row < 8; row++) {
 			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + row);
+			int64 *rr = cur[0] + (size_t)row * w, *gg = cur[1] + (size_t)row * w, *bb = cur[2] + (size_t)row * w;
+			// Where each pixel's error goes down: the next row, or the strip below.
+			int64 *rd = row < 7 ? rr + w : next[0], *gd = row < 7 ? gg + w : next[1], *bd = row < 7 ? bb + w : next[2];
+			// The error each pixel passes to the one on its right.
+			int64 er = 0, eg = 0, eb = 0;
 			for (int x = 0; x < w; x++) {
-				int idx = row * w + x;
-				int64 r = clip16(cur[0][idx]), g = clip16(cur[1][idx]), b = clip16(cur[2][idx]);
+				const int64 r = clip16(rr[x] + er), g = clip16(gg[x] + eg), b = clip16(bb[x] + eb);
 				WRITE_UINT16(dst + x, pack565(r, g, b));
 				if (x == w - 1)
-					continue;
-				int64 e[3] = { (r - (r & 0xF80000)) >> 1, (g - (g & 0xFC0000)) >> 1, (b - (b & 0xF80000)) >> 1 };
-				for (int c = 0; c < 3; c++) {
-					cur[c][idx + 1] += e[c];
-					if (row < 7)
-						cur[c][idx + w] += e[c];
-					else
-						next[c][x] += e[c];
-				}
+					break;
+				er = (r - (r & 0xF80000)) >> 1;
+				eg = (g - (g & 0xFC0000)) >> 1;
+				eb = (b - (b & 0xF80000)) >> 1;
+				rd[x] += er;
+				gd[x] += eg;
+				bd[x] += eb;
 			}
 		}
 		for (int c = 0; c < 3; c++) {
-			for (int i = 0; i < 8 * w; i++) {
-				cur[c][i] = next[c][i];
-				next[c][i] = 0;
-			}
+			int64 *done = cur[c];
+			cur[c] = next[c];
+			next[c] = done;
+			memset(done, 0, n * sizeof(int64));
 		}
 	}
 }
@@ -332,29 +338,30 @@ void AngleY::add(float d) {
 namespace {
 
 // cubeFaceLookup, inlined where every pixel of a view calls it. On a tie between axes the
-// last matching face wins.
+// last of x, y and z wins; a ray with a NaN component meets no face (face 0, the centre).
 inline void faceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
 	float axv = fabsf(x), ayv = fabsf(y), azv = fabsf(z);
 	float m = MAX(axv, MAX(ayv, azv));
 	float a = 0, b = 0;
 	face = 0;
-	if (x > 0 && axv >= ayv && axv >= azv) {
-		a = y; b = z; face = asciiIds ? 0 : 4;
-	}
-	if (x <= 0 && axv >= ayv && axv >= azv) {
-		a = -y; b = z; face = asciiIds ? 3 : 5;
-	}
-	if (y > 0 && ayv >= axv && ayv >= azv) {
-		a = -x; b = z; face = asciiIds ? 1 : 3;
-	}
-	if (y <= 0 && ayv >= axv && ayv >= azv) {
-		a = x; b = z; face = asciiIds ? 2 : 1;
-	}
-	if (z > 0 && azv >= axv && azv >= ayv) {
-		a = y; b = -x; face = asciiIds ? 5 : 0;
-	}
-	if (z <= 0 && azv >= axv && azv >= ayv) {
-		a = y; b = x; face = asciiIds ? 4 : 2;
+	if (azv >= axv && azv >= ayv) {
+		if (z > 0) {
+			a = y; b = -x; face = asciiIds ? 5 : 0;
+		} else {
+			a = y; b = x; face = asciiIds ? 4 : 2;
+		}
+	} else if (ayv >= axv && ayv >= azv) {
+		if (y > 0) {
+			a = -x; b = z; face = asciiIds ? 1 : 3;
+		} else {
+			a = x; b = z; face = asciiIds ? 2 : 1;
+		}
+	} else if (axv >= ayv && axv >= azv) {
+		if (x > 0) {
+			a = y; b = z; face = asciiIds ? 0 : 4;
+		} else {
+			a = -y; b = z; face = asciiIds ? 3 : 5;
+		}
 	}
 	u = (a / m + 1.0f) * 0.5f;
 	v = (b / m + 1.0f) * 0.5f;
@@ -717,6 +724,17 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	const byte *picPixels = (const byte *)pic.getPixels();
 	const int picPitch = pic.pitch / (int)sizeof(PixelType);
 
+	const bool ascii = asciiIds;
+	// The picture's pixel that a ray meets.
+	auto pictureAt = [picPixels, picPitch, cube, ascii](float qx, float qy, float qz) {
+		float u, v;
+		int face;
+		faceLookup(qx, qy, qz, ascii, u, v, face);
+		int px = (int)(cube * u), py = (int)(512.0f * v);
+		int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
+		int row = (py & 255) + 256 * (4 * face + quadrant);
+		return ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
+	};
 	float rayX = px0, rayY = py0, rayZ = pz0;
 	for (int y = 0; y < H; y++) {
 		float colAngle = 0;
@@ -738,15 +756,17 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		}
 		PixelType *dst = (PixelType *)screen.getBasePtr(0, destRow);
 		float qx = rayX, qy = rayY, qz = rayZ;
+		if (!regions) {
+			for (int x = 0; x < W; x++) {
+				dst[x] = pictureAt(qx, qy, qz);
+				qx += cxx; qy += cxy; qz += cxz;
+			}
+			rayX += cyx; rayY += cyy; rayZ += cyz;
+			continue;
+		}
 		for (int x = 0; x < W; x++) {
-			float u, v;
-			int face;
-			faceLookup(qx, qy, qz, asciiIds, u, v, face);
-			int px = (int)(cube * u), py = (int)(512.0f * v);
-			int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
-			int row = (py & 255) + 256 * (4 * face + quadrant);
-			PixelType colour = ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
-			if (regions) {
+			PixelType colour = pictureAt(qx, qy, qz);
+			{
 				colAngle += stepA;
 				if (colAngle >= kTwoPi)
 					colAngle -= kTwoPi;
