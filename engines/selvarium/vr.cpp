@@ -495,12 +495,7 @@ VR &VR::operator=(VR &&o) {
 		return *this;
 	surface = std::move(o.surface);
 	animations = std::move(o.animations);
-	vr = o.vr;
-	regionPhase = o.regionPhase;
-	waves = o.waves;
-	wavePhase = o.wavePhase;
-	faceWidth511 = o.faceWidth511;
-	asciiIds = o.asciiIds;
+	copySettings(o);
 	_viewStale = true;
 	return *this;
 }
@@ -515,13 +510,17 @@ VR VR::clone() const {
 		copy.surface->copyFrom(*surface);
 	}
 	copy.animations = animations;
-	copy.vr = vr;
-	copy.regionPhase = regionPhase;
-	copy.waves = waves;
-	copy.wavePhase = wavePhase;
-	copy.faceWidth511 = faceWidth511;
-	copy.asciiIds = asciiIds;
+	copy.copySettings(*this);
 	return copy;
+}
+
+void VR::copySettings(const VR &o) {
+	vr = o.vr;
+	regionPhase = o.regionPhase;
+	waves = o.waves;
+	wavePhase = o.wavePhase;
+	faceWidth511 = o.faceWidth511;
+	asciiIds = o.asciiIds;
 }
 
 VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream) {

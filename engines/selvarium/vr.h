@@ -186,6 +186,8 @@ public:
 	bool asciiIds = false;
 
 private:
+	// Takes the flags and phases of another picture.
+	void copySettings(const VR &o);
 	// The projection for one screen, made again only when the camera, the picture or the
 	// screen changed since it was made.
 	void renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom);
