@@ -919,6 +919,20 @@ void SelvariumEngine::drawCursor(const CachedCursor &cursor) {
 	if (area.isEmpty())
 		return;
 	const int dbpp = df.bytesPerPixel;
+	if (keyed && sf == df && df.aBits() == 0) {
+		// The screen's own format without alpha: the cursor's pixel values go over unchanged.
+		for (int dy = area.top; dy < area.bottom; dy++) {
+			const byte *src = (const byte *)pic.getBasePtr(area.left - x0, dy - y0);
+			byte *dst = (byte *)_screen->getBasePtr(area.left, dy);
+			for (int dx = area.left; dx < area.right; dx++, src += dbpp, dst += dbpp) {
+				const uint32 c = Graphics::readPixelValue(src, dbpp);
+				if (c != key)
+					Graphics::writePixelValue(dst, dbpp, c);
+			}
+		}
+		_screen->addDirtyRect(area);
+		return;
+	}
 	for (int dy = area.top; dy < area.bottom; dy++) {
 		const int y = dy - y0;
 		byte *row = (byte *)_screen->getBasePtr(0, dy);
