@@ -200,13 +200,25 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 	}
 }
 
+// A channel level (16 fraction bits) narrowed to a range that int32 holds with the errors a
+// pixel gets added (less than 2^19, never negative) and that clips to what the level clips to.
+inline int32 narrowLevel(int32 v) {
+	const int64 level = (int64)v * 65536;
+	const int64 lo = -((int64)1 << 20), hi = 0xFF0000 + ((int64)1 << 20);
+	return (int32)(level < lo ? lo : (level > hi ? hi : level));
+}
+
+inline int32 clipLevel(int32 v) {
+	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
+}
+
 // Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
 void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 	const int w = surface.w;
 	const size_t n = (size_t)8 * (size_t)w;
 	// Each channel of the strip, and of the strip below that the last row's errors go to.
-	Common::Array<int64> channels(6 * n, 0);
-	int64 *cur[3], *next[3];
+	Common::Array<int32> channels(6 * n, 0);
+	int32 *cur[3], *next[3];
 	for (int c = 0; c < 3; c++) {
 		cur[c] = &channels[(uint32)(c * n)];
 		next[c] = &channels[(uint32)((3 + c) * n)];
@@ -217,25 +229,25 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 			decodeMacroblock(ctx, planes);
 			for (int row = 0; row < 8; row++) {
 				const size_t at = (size_t)row * w + x0;
-				int64 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
+				int32 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
 				for (int col = 0; col < 8; col++) {
 					int32 r, g, b;
 					pixelRGB(planes, row * 8 + col, r, g, b);
-					rr[col] += (int64)r * 65536;
-					gg[col] += (int64)g * 65536;
-					bb[col] += (int64)b * 65536;
+					rr[col] += narrowLevel(r);
+					gg[col] += narrowLevel(g);
+					bb[col] += narrowLevel(b);
 				}
 			}
 		}
 		for (int row = 0; row < 8; row++) {
 			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + row);
-			int64 *rr = cur[0] + (size_t)row * w, *gg = cur[1] + (size_t)row * w, *bb = cur[2] + (size_t)row * w;
+			int32 *rr = cur[0] + (size_t)row * w, *gg = cur[1] + (size_t)row * w, *bb = cur[2] + (size_t)row * w;
 			// Where each pixel's error goes down: the next row, or the strip below.
-			int64 *rd = row < 7 ? rr + w : next[0], *gd = row < 7 ? gg + w : next[1], *bd = row < 7 ? bb + w : next[2];
+			int32 *rd = row < 7 ? rr + w : next[0], *gd = row < 7 ? gg + w : next[1], *bd = row < 7 ? bb + w : next[2];
 			// The error each pixel passes to the one on its right.
-			int64 er = 0, eg = 0, eb = 0;
+			int32 er = 0, eg = 0, eb = 0;
 			for (int x = 0; x < w; x++) {
-				const int64 r = clip16(rr[x] + er), g = clip16(gg[x] + eg), b = clip16(bb[x] + eb);
+				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
 				WRITE_UINT16(dst + x, pack565(r, g, b));
 				if (x == w - 1)
 					break;
@@ -248,10 +260,10 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 			}
 		}
 		for (int c = 0; c < 3; c++) {
-			int64 *done = cur[c];
+			int32 *done = cur[c];
 			cur[c] = next[c];
 			next[c] = done;
-			memset(done, 0, n * sizeof(int64));
+			memset(done, 0, n * sizeof(int32));
 		}
 	}
 }
