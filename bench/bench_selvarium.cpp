@@ -1,20 +1,35 @@
-// The panorama projection of a 640x480 view from a 360-degree picture, beside a plain copy of
-// the same number of pixels.
-#include <benchmark/benchmark.h>
-#include <math.h>
-#include <string.h>
+// A frame of the selvarium demo game (tick, draw and present), and the panorama projection of a
+// 640x480 view from a 360-degree picture, each beside a plain copy of a frame of its size.
+#include "bench.h"
+#include "demo_frames.h"
 
-#include "common/array.h"
+#include <math.h>
+
 #include "graphics/managed_surface.h"
 #include "graphics/screen.h"
 
+#include "fixtures/demo_game.h"
+#include "selvarium/detection.h"
+#include "selvarium/metaengine.h"
 #include "selvarium/vr.h"
 
 namespace {
 
 const int kW = 640, kH = 480;
 
-template<typename PixelType>
+void BM_SelvariumDemoFrame(benchmark::State &state) {
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
+	Bench::playDemo(state, Bench::DemoFrame, [](Testing::TestHost &host) -> Engine * {
+		Common::String events;
+		if (!SelvariumFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))
+			return nullptr;
+		// The engine keeps a pointer to its meta engine for as long as it runs.
+		static Selvarium::SelvariumMetaEngine meta;
+		return host.createEngine(meta, Selvarium::findSelvariumGame("virrowen"));
+	});
+}
+BENCHMARK(BM_SelvariumDemoFrame)->UseManualTime();
+
 void renderView(benchmark::State &state, const Graphics::PixelFormat &format) {
 	Selvarium::VR vr;
 	vr.vr = true;
@@ -34,34 +49,25 @@ void renderView(benchmark::State &state, const Graphics::PixelFormat &format) {
 	state.SetItemsProcessed((int64_t)state.iterations() * kW * kH);
 }
 
-void copyOf(benchmark::State &state, size_t bytesPerPixel) {
-	size_t bytes = (size_t)kW * kH * bytesPerPixel;
-	Common::Array<byte> a(bytes, 1), b(bytes, 0);
-	for (auto _ : state) {
-		memcpy(b.data(), a.data(), bytes);
-		benchmark::DoNotOptimize(b.data());
-		benchmark::ClobberMemory();
-	}
-	state.SetItemsProcessed((int64_t)state.iterations() * kW * kH);
-}
-
 void BM_PanoramaView640x480_16bit(benchmark::State &state) {
-	renderView<uint16>(state, Graphics::PixelFormat::createFormatRGB565());
+	Bench::floorIs(state, "BM_PlainCopy640x480_16bit");
+	renderView(state, Graphics::PixelFormat::createFormatRGB565());
 }
 BENCHMARK(BM_PanoramaView640x480_16bit);
 
 void BM_PlainCopy640x480_16bit(benchmark::State &state) {
-	copyOf(state, 2);
+	Bench::copyBytes(state, (size_t)kW * kH * 2);
 }
 BENCHMARK(BM_PlainCopy640x480_16bit);
 
 void BM_PanoramaView640x480_32bit(benchmark::State &state) {
-	renderView<uint32>(state, Graphics::PixelFormat::createFormatARGB32());
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
+	renderView(state, Graphics::PixelFormat::createFormatARGB32());
 }
 BENCHMARK(BM_PanoramaView640x480_32bit);
 
 void BM_PlainCopy640x480_32bit(benchmark::State &state) {
-	copyOf(state, 4);
+	Bench::copyBytes(state, (size_t)kW * kH * 4);
 }
 BENCHMARK(BM_PlainCopy640x480_32bit);
 

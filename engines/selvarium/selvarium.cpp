@@ -759,9 +759,7 @@ void SelvariumEngine::enterPendingWarp() {
 	Common::String member = _warp->vrFile;
 	Common::ScopedPtr<Common::SeekableReadStream> stream(open(_warp->vrFile, &member));
 	if (stream && (member.empty() || endsWithIgnoreCase(member, ".vr"))) {
-		_vr = VR::loadStatic(_rgb565, *stream);
-		if (_vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1)
-			_vr.surface->convertToInPlace(_pixelFormat);
+		loadWarpPicture(*stream, member);
 		if (_vr.isVR()) {
 			_mousePos = _screenCenter;
 			_mouseRel = Common::Point(0, 0);
@@ -793,6 +791,30 @@ void SelvariumEngine::enterPendingWarp() {
 		warning("no default script!");
 	}
 	_restarted = false;
+}
+
+void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const Common::String &member) {
+	// Pictures are large (a cube of 256x6144): only the last few are kept.
+	const uint kKept = 6;
+	const Common::String key = Common::String::format("%s|%s|%s|%d", _scriptDir.toString('/').c_str(), _warp->vrFile.c_str(),
+	                                                  member.c_str(), (int)stream.size());
+	for (uint i = 0; i < _loadedPictures.size(); i++) {
+		if (_loadedPictures[i].key != key)
+			continue;
+		LoadedPicture found = _loadedPictures.remove_at(i);
+		_vr = found.vr.clone();
+		_loadedPictures.push_back(std::move(found));
+		return;
+	}
+	_vr = VR::loadStatic(_rgb565, stream);
+	if (_vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1)
+		_vr.surface->convertToInPlace(_pixelFormat);
+	if (_loadedPictures.size() >= kKept)
+		_loadedPictures.remove_at(0);
+	LoadedPicture kept;
+	kept.key = key;
+	kept.vr = _vr.clone();
+	_loadedPictures.push_back(std::move(kept));
 }
 
 void SelvariumEngine::executeTest(int32 n) {
@@ -897,6 +919,20 @@ void SelvariumEngine::drawCursor(const CachedCursor &cursor) {
 	if (area.isEmpty())
 		return;
 	const int dbpp = df.bytesPerPixel;
+	if (keyed && sf == df && df.aBits() == 0) {
+		// The screen's own format without alpha: the cursor's pixel values go over unchanged.
+		for (int dy = area.top; dy < area.bottom; dy++) {
+			const byte *src = (const byte *)pic.getBasePtr(area.left - x0, dy - y0);
+			byte *dst = (byte *)_screen->getBasePtr(area.left, dy);
+			for (int dx = area.left; dx < area.right; dx++, src += dbpp, dst += dbpp) {
+				const uint32 c = Graphics::readPixelValue(src, dbpp);
+				if (c != key)
+					Graphics::writePixelValue(dst, dbpp, c);
+			}
+		}
+		_screen->addDirtyRect(area);
+		return;
+	}
 	for (int dy = area.top; dy < area.bottom; dy++) {
 		const int y = dy - y0;
 		byte *row = (byte *)_screen->getBasePtr(0, dy);

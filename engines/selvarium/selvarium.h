@@ -455,6 +455,9 @@ private:
 	uint waitFrame(uint lastFrameMs);
 	void handleClick(const Common::Point &pos);
 	void enterPendingWarp();
+	// Makes the picture read from a warp's file the current one: a copy of it when one of the
+	// last pictures came from the same file, else decoded from stream (and kept).
+	void loadWarpPicture(Common::SeekableReadStream &stream, const Common::String &member);
 	void hoverAndCursor();
 	void drawCursor(const CachedCursor &cursor);
 	void loadTextTable();
@@ -509,6 +512,12 @@ private:
 	Common::Array<Common::Array<WarpCursorState> > _cursorStates;
 	Common::String _defaultCursors[2];
 	VR _vr;
+	// The pictures of the warps entered last, as their files gave them; the most recent last.
+	struct LoadedPicture {
+		Common::String key;
+		VR vr;
+	};
+	Common::Array<LoadedPicture> _loadedPictures;
 	float _fov;
 	AngleX _angleX;
 	AngleY _angleY;

@@ -2,7 +2,6 @@
 
 #include <math.h>
 
-#include "common/bitstream.h"
 #include "common/debug.h"
 #include "common/huffman.h"
 #include "common/system.h"
@@ -77,7 +76,46 @@ int32 aanScale(int i) {
 	return (int32)floor(16384.0 * fr * fc + 0.5);
 }
 
-typedef Common::BitStreamMemory8MSB BitReader;
+// The bits of a byte buffer, most significant first; bits past the end read as 0.
+class BitReader {
+public:
+	BitReader(const byte *data, uint32 size) : _data(data), _size(size), _bits((uint64)size * 8), _pos(0) {}
+
+	uint32 getBit() {
+		if (_pos >= _bits)
+			return 0;
+		const uint32 bit = (_data[_pos >> 3] >> (7 - (_pos & 7))) & 1;
+		_pos++;
+		return bit;
+	}
+
+	// n is 0 to 16.
+	uint32 getBits(uint n) {
+		const uint64 at = _pos >> 3;
+		if (n && n <= 16 && _pos + n <= _bits && at + 3 <= _size) {
+			const byte *p = _data + at;
+			const uint32 window = ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
+			const uint32 v = (window >> (24 - (uint)(_pos & 7) - n)) & ((1u << n) - 1);
+			_pos += n;
+			return v;
+		}
+		uint32 v = 0;
+		for (uint i = 0; i < n; i++)
+			v = (v << 1) | getBit();
+		return v;
+	}
+
+private:
+	const byte *_data;
+	uint64 _size, _bits, _pos;
+};
+
+// The inverse transform of a plane that holds only its DC coefficient, for each table and DC
+// byte, made once the first such plane comes.
+struct DCOnlyPlanes {
+	int16 planes[2][256][64];
+	bool made[2][256] = {};
+};
 
 struct MacroblockContext {
 	BitReader *dc;
@@ -85,6 +123,7 @@ struct MacroblockContext {
 	const Common::Huffman *huffman;
 	BitReader *symbols;
 	BitReader *bits;
+	DCOnlyPlanes *dcOnly;
 };
 
 void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
@@ -94,6 +133,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
 		int8 dc = (int8)(uint8)reverseBits(ctx.dc->getBits(8), 8);
 		plane[0] = (int16)(table[0] * dc);
+		bool acSet = false;
 		int k = 1;
 		while (k <= 63) {
 			uint32 symbol = ctx.huffman->getSymbol(*ctx.symbols);
@@ -112,10 +152,23 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 				int32 value = Video::FourXM::readInt(raw, size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
+				acSet = true;
 				k++;
 			}
 		}
-		Video::FourXM::idct(plane, 4);
+		if (acSet) {
+			Video::FourXM::idct(plane, 4);
+			continue;
+		}
+		const int t = p == 0 ? 0 : 1;
+		const uint8 d = (uint8)dc;
+		int16 *known = ctx.dcOnly->planes[t][d];
+		if (!ctx.dcOnly->made[t][d]) {
+			memcpy(known, plane, 64 * sizeof(int16));
+			Video::FourXM::idct(known, 4);
+			ctx.dcOnly->made[t][d] = true;
+		}
+		memcpy(plane, known, 64 * sizeof(int16));
 	}
 }
 
@@ -178,52 +231,70 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 	}
 }
 
+// A channel level (16 fraction bits) narrowed to a range that int32 holds with the errors a
+// pixel gets added (less than 2^19, never negative) and that clips to what the level clips to.
+inline int32 narrowLevel(int32 v) {
+	const int64 level = (int64)v * 65536;
+	const int64 lo = -((int64)1 << 20), hi = 0xFF0000 + ((int64)1 << 20);
+	return (int32)(level < lo ? lo : (level > hi ? hi : level));
+}
+
+inline int32 clipLevel(int32 v) {
+	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
+}
+
 // Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
 void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 	const int w = surface.w;
-	Common::Array<int64> cur[3], next[3];
+	const size_t n = (size_t)8 * (size_t)w;
+	// Each channel of the strip, and of the strip below that the last row's errors go to.
+	Common::Array<int32> channels(6 * n, 0);
+	int32 *cur[3], *next[3];
 	for (int c = 0; c < 3; c++) {
-		cur[c].resize(8 * w);
-		next[c].resize(8 * w);
-		for (int i = 0; i < 8 * w; i++)
-			cur[c][i] = next[c][i] = 0;
+		cur[c] = &channels[(uint32)(c * n)];
+		next[c] = &channels[(uint32)((3 + c) * n)];
 	}
 	int16 planes[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < w; x0 += 8) {
 			decodeMacroblock(ctx, planes);
-			for (int i = 0; i < 64; i++) {
-				int32 r, g, b;
-				pixelRGB(planes, i, r, g, b);
-				int idx = (i / 8) * w + x0 + (i % 8);
-				cur[0][idx] += (int64)r * 65536;
-				cur[1][idx] += (int64)g * 65536;
-				cur[2][idx] += (int64)b * 65536;
+			for (int row = 0; row < 8; row++) {
+				const size_t at = (size_t)row * w + x0;
+				int32 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
+				for (int col = 0; col < 8; col++) {
+					int32 r, g, b;
+					pixelRGB(planes, row * 8 + col, r, g, b);
+					rr[col] += narrowLevel(r);
+					gg[col] += narrowLevel(g);
+					bb[col] += narrowLevel(b);
+				}
 			}
 		}
 		for (int row = 0; row < 8; row++) {
 			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + row);
+			int32 *rr = cur[0] + (size_t)row * w, *gg = cur[1] + (size_t)row * w, *bb = cur[2] + (size_t)row * w;
+			// Where each pixel's error goes down: the next row, or the strip below.
+			int32 *rd = row < 7 ? rr + w : next[0], *gd = row < 7 ? gg + w : next[1], *bd = row < 7 ? bb + w : next[2];
+			// The error each pixel passes to the one on its right.
+			int32 er = 0, eg = 0, eb = 0;
 			for (int x = 0; x < w; x++) {
-				int idx = row * w + x;
-				int64 r = clip16(cur[0][idx]), g = clip16(cur[1][idx]), b = clip16(cur[2][idx]);
+				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
 				WRITE_UINT16(dst + x, pack565(r, g, b));
 				if (x == w - 1)
-					continue;
-				int64 e[3] = { (r - (r & 0xF80000)) >> 1, (g - (g & 0xFC0000)) >> 1, (b - (b & 0xF80000)) >> 1 };
-				for (int c = 0; c < 3; c++) {
-					cur[c][idx + 1] += e[c];
-					if (row < 7)
-						cur[c][idx + w] += e[c];
-					else
-						next[c][x] += e[c];
-				}
+					break;
+				er = (r - (r & 0xF80000)) >> 1;
+				eg = (g - (g & 0xFC0000)) >> 1;
+				eb = (b - (b & 0xF80000)) >> 1;
+				rd[x] += er;
+				gd[x] += eg;
+				bd[x] += eb;
 			}
 		}
 		for (int c = 0; c < 3; c++) {
-			for (int i = 0; i < 8 * w; i++) {
-				cur[c][i] = next[c][i];
-				next[c][i] = 0;
-			}
+			int32 *done = cur[c];
+			cur[c] = next[c];
+			next[c] = done;
+			memset(done, 0, n * sizeof(int32));
 		}
 	}
 }
@@ -307,31 +378,42 @@ void AngleY::add(float d) {
 	set(v);
 }
 
-void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
+namespace {
+
+// cubeFaceLookup, inlined where every pixel of a view calls it. On a tie between axes the
+// last of x, y and z wins; a ray with a NaN component meets no face (face 0, the centre).
+inline void faceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
 	float axv = fabsf(x), ayv = fabsf(y), azv = fabsf(z);
 	float m = MAX(axv, MAX(ayv, azv));
 	float a = 0, b = 0;
 	face = 0;
-	if (x > 0 && axv >= ayv && axv >= azv) {
-		a = y; b = z; face = asciiIds ? 0 : 4;
-	}
-	if (x <= 0 && axv >= ayv && axv >= azv) {
-		a = -y; b = z; face = asciiIds ? 3 : 5;
-	}
-	if (y > 0 && ayv >= axv && ayv >= azv) {
-		a = -x; b = z; face = asciiIds ? 1 : 3;
-	}
-	if (y <= 0 && ayv >= axv && ayv >= azv) {
-		a = x; b = z; face = asciiIds ? 2 : 1;
-	}
-	if (z > 0 && azv >= axv && azv >= ayv) {
-		a = y; b = -x; face = asciiIds ? 5 : 0;
-	}
-	if (z <= 0 && azv >= axv && azv >= ayv) {
-		a = y; b = x; face = asciiIds ? 4 : 2;
+	if (azv >= axv && azv >= ayv) {
+		if (z > 0) {
+			a = y; b = -x; face = asciiIds ? 5 : 0;
+		} else {
+			a = y; b = x; face = asciiIds ? 4 : 2;
+		}
+	} else if (ayv >= axv && ayv >= azv) {
+		if (y > 0) {
+			a = -x; b = z; face = asciiIds ? 1 : 3;
+		} else {
+			a = x; b = z; face = asciiIds ? 2 : 1;
+		}
+	} else if (axv >= ayv && axv >= azv) {
+		if (x > 0) {
+			a = y; b = z; face = asciiIds ? 0 : 4;
+		} else {
+			a = -y; b = z; face = asciiIds ? 3 : 5;
+		}
 	}
 	u = (a / m + 1.0f) * 0.5f;
 	v = (b / m + 1.0f) * 0.5f;
+}
+
+} // End of anonymous namespace
+
+void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
+	faceLookup(x, y, z, asciiIds, u, v, face);
 }
 
 uint32 hueColor(const Graphics::PixelFormat &format, float h) {
@@ -406,11 +488,11 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 	if (!huffman.isValid())
 		error("vr picture frequency table gives no code");
 
-	Common::BitStreamMemoryStream symbolMem(part1 + consumed, part1Size - consumed);
-	Common::BitStreamMemoryStream bitsMem(part2, part2Size);
-	Common::BitStreamMemoryStream dcMem(part3, part3Size);
-	BitReader symbols(symbolMem), bits(bitsMem), dc(dcMem);
-	MacroblockContext ctx = { &dc, tables, &huffman, &symbols, &bits };
+	if (consumed > part1Size)
+		error("vr picture frequency table is damaged");
+	BitReader symbols(part1 + consumed, part1Size - consumed), bits(part2, part2Size), dc(part3, part3Size);
+	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
+	MacroblockContext ctx = { &dc, tables, &huffman, &symbols, &bits, dcOnly.get() };
 
 	const int bpp = surface.format.bytesPerPixel;
 	if (!blocks && bpp == 2 && ((surface.w == 256 && surface.h == 6144) || (surface.w == 640 && surface.h == 480))) {
@@ -455,16 +537,32 @@ VR &VR::operator=(VR &&o) {
 		return *this;
 	surface = std::move(o.surface);
 	animations = std::move(o.animations);
+	copySettings(o);
+	_viewStale = true;
+	return *this;
+}
+
+VR::~VR() {
+}
+
+VR VR::clone() const {
+	VR copy;
+	if (surface) {
+		copy.surface.reset(new Graphics::ManagedSurface());
+		copy.surface->copyFrom(*surface);
+	}
+	copy.animations = animations;
+	copy.copySettings(*this);
+	return copy;
+}
+
+void VR::copySettings(const VR &o) {
 	vr = o.vr;
 	regionPhase = o.regionPhase;
 	waves = o.waves;
 	wavePhase = o.wavePhase;
 	faceWidth511 = o.faceWidth511;
 	asciiIds = o.asciiIds;
-	return *this;
-}
-
-VR::~VR() {
 }
 
 VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream) {
@@ -572,15 +670,23 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 		return;
 	}
 	for (uint i = 0; i < animations.size(); i++)
-		animations[i].render(&surface->rawSurface(), dt);
+		if (animations[i].render(&surface->rawSurface(), dt))
+			pictureChanged();
 
 	if (vr) {
-		if (screen.format.bytesPerPixel == 2)
-			renderVR<uint16>(screen, ax, ay, zoom, dt, regions);
-		else if (screen.format.bytesPerPixel == 4)
-			renderVR<uint32>(screen, ax, ay, zoom, dt, regions);
-		else
+		if (screen.format.bytesPerPixel != 2 && screen.format.bytesPerPixel != 4)
 			error("Unsupported screen format for VR rendering");
+		if (!regions && !waves) {
+			renderCachedVR(screen, ax, ay, zoom);
+			return;
+		}
+		// Outlines and waves move every frame; waves also leave rows of the last frame.
+		_viewStale = true;
+		if (screen.format.bytesPerPixel == 2)
+			renderVR<uint16>(screen.rawSurface(), ax, ay, zoom, dt, regions);
+		else
+			renderVR<uint32>(screen.rawSurface(), ax, ay, zoom, dt, regions);
+		screen.addDirtyRect(screen.getBounds());
 		return;
 	}
 
@@ -598,12 +704,32 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 	}
 }
 
+void VR::renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom) {
+	const void *picture = surface->rawSurface().getPixels();
+	const bool same = !_viewStale && _viewPicture == picture && ax == _viewAx && ay == _viewAy && zoom == _viewZoom &&
+	                  _view.w == screen.w && _view.h == screen.h && _view.format == screen.format;
+	if (!same) {
+		if (_view.w != screen.w || _view.h != screen.h || _view.format != screen.format)
+			_view.create(screen.w, screen.h, screen.format);
+		if (screen.format.bytesPerPixel == 2)
+			renderVR<uint16>(_view.rawSurface(), ax, ay, zoom, 0.0f, nullptr);
+		else
+			renderVR<uint32>(_view.rawSurface(), ax, ay, zoom, 0.0f, nullptr);
+		_viewAx = ax;
+		_viewAy = ay;
+		_viewZoom = zoom;
+		_viewPicture = picture;
+		_viewStale = false;
+	}
+	screen.copyRectToSurface(_view, 0, 0, _view.getBounds());
+}
+
 template<typename PixelType>
-void VR::renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
+void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
 	const Graphics::Surface &pic = surface->rawSurface();
 	if (pic.format.bytesPerPixel != sizeof(PixelType) || pic.w != 256 || pic.h != 6144)
 		error("vr picture does not match the screen format");
-	// The screen object's own size: the projection writes only into it.
+	// The destination's own size: the projection writes only into it.
 	const int W = screen.w, H = screen.h;
 
 	float fx = cosf(ax) * sinf(-ay), fy = sinf(ax) * sinf(-ay), fz = cosf(-ay);
@@ -639,6 +765,17 @@ void VR::renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, floa
 	const byte *picPixels = (const byte *)pic.getPixels();
 	const int picPitch = pic.pitch / (int)sizeof(PixelType);
 
+	const bool ascii = asciiIds;
+	// The picture's pixel that a ray meets.
+	auto pictureAt = [picPixels, picPitch, cube, ascii](float qx, float qy, float qz) {
+		float u, v;
+		int face;
+		faceLookup(qx, qy, qz, ascii, u, v, face);
+		int px = (int)(cube * u), py = (int)(512.0f * v);
+		int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
+		int row = (py & 255) + 256 * (4 * face + quadrant);
+		return ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
+	};
 	float rayX = px0, rayY = py0, rayZ = pz0;
 	for (int y = 0; y < H; y++) {
 		float colAngle = 0;
@@ -660,15 +797,17 @@ void VR::renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, floa
 		}
 		PixelType *dst = (PixelType *)screen.getBasePtr(0, destRow);
 		float qx = rayX, qy = rayY, qz = rayZ;
+		if (!regions) {
+			for (int x = 0; x < W; x++) {
+				dst[x] = pictureAt(qx, qy, qz);
+				qx += cxx; qy += cxy; qz += cxz;
+			}
+			rayX += cyx; rayY += cyy; rayZ += cyz;
+			continue;
+		}
 		for (int x = 0; x < W; x++) {
-			float u, v;
-			int face;
-			cubeFaceLookup(qx, qy, qz, asciiIds, u, v, face);
-			int px = (int)(cube * u), py = (int)(512.0f * v);
-			int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
-			int row = (py & 255) + 256 * (4 * face + quadrant);
-			PixelType colour = ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
-			if (regions) {
+			PixelType colour = pictureAt(qx, qy, qz);
+			{
 				colAngle += stepA;
 				if (colAngle >= kTwoPi)
 					colAngle -= kTwoPi;
@@ -693,10 +832,9 @@ void VR::renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, floa
 		}
 		rayX += cyx; rayY += cyy; rayZ += cyz;
 	}
-	screen.addDirtyRect(screen.getBounds());
 }
 
-template void VR::renderVR<uint16>(Graphics::Screen &, float, float, float, float, const RegionSet *);
-template void VR::renderVR<uint32>(Graphics::Screen &, float, float, float, float, const RegionSet *);
+template void VR::renderVR<uint16>(Graphics::Surface &, float, float, float, float, const RegionSet *);
+template void VR::renderVR<uint32>(Graphics::Surface &, float, float, float, float, const RegionSet *);
 
 } // End of namespace Selvarium

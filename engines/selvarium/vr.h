@@ -133,14 +133,16 @@ public:
 		int32 value = 0;
 
 		// Advances a playing animation by dt seconds, drawing at most one frame into the
-		// picture (none when there is no picture).
-		void render(Graphics::Surface *picture, float dt);
+		// picture (none when there is no picture); true when its time for a frame came.
+		bool render(Graphics::Surface *picture, float dt);
 		// Draws the next frame, then loops or ends (setting the variable).
 		void renderNextFrame(Graphics::Surface *picture);
 	};
 
 	VR() {}
 	VR(VR &&o) { *this = std::move(o); }
+	// Another picture with the same pixels, animations and settings.
+	VR clone() const;
 	VR &operator=(VR &&o);
 	~VR();
 
@@ -150,7 +152,13 @@ public:
 
 	bool isVR() const { return vr; }
 	bool hasSurface() const { return (bool)surface; }
-	Graphics::Surface &getSurface() { return surface->rawSurface(); }
+	// The picture to draw into: the next render projects it again.
+	Graphics::Surface &getSurface() {
+		pictureChanged();
+		return surface->rawSurface();
+	}
+	// Tells render that the picture was written through `surface` since the last frame.
+	void pictureChanged() { _viewStale = true; }
 	const Graphics::Surface &getSurface() const { return surface->rawSurface(); }
 	void showWaves() { waves = true; }
 	// Starts the animation of that name (any case) at speed frames a second, drawing its
@@ -161,11 +169,12 @@ public:
 	Animation *findAnimation(const Common::String &name);
 
 	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of
-	// regions when it is not null.
+	// regions when it is not null. A 360-degree view whose camera and picture are those of the
+	// last frame is copied from that frame's projection.
 	void render(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions);
-	// The 360-degree projection for one screen pixel type (uint16 or uint32).
+	// The 360-degree projection into a surface of the screen's pixel type (uint16 or uint32).
 	template<typename PixelType>
-	void renderVR(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions);
+	void renderVR(Graphics::Surface &dst, float ax, float ay, float zoom, float dt, const RegionSet *regions);
 
 	Common::ScopedPtr<Graphics::ManagedSurface> surface;
 	bool vr = false;
@@ -177,6 +186,18 @@ public:
 	bool asciiIds = false;
 
 private:
+	// Takes the flags and phases of another picture.
+	void copySettings(const VR &o);
+	// The projection for one screen, made again only when the camera, the picture or the
+	// screen changed since it was made.
+	void renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom);
+
+	// The last projection (without outlines or waves) and what it was made from.
+	Graphics::ManagedSurface _view;
+	float _viewAx = 0.0f, _viewAy = 0.0f, _viewZoom = 0.0f;
+	const void *_viewPicture = nullptr;
+	bool _viewStale = true;
+
 	VR(const VR &) = delete;
 	VR &operator=(const VR &) = delete;
 };

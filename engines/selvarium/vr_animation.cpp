@@ -51,14 +51,15 @@ void VR::Animation::Frame::render(Graphics::Surface &surface) const {
 	decodeVRImage(surface, d + part1, a, d + part2, b + 4, d + part3, (uint32)(size - part3), quality, &blocks);
 }
 
-void VR::Animation::render(Graphics::Surface *picture, float dt) {
+bool VR::Animation::render(Graphics::Surface *picture, float dt) {
 	if (!active)
-		return;
+		return false;
 	elapsed += speed * dt;
-	if (elapsed >= 1.0f) {
-		elapsed = fmodf(elapsed, 1.0f);
-		renderNextFrame(picture);
-	}
+	if (elapsed < 1.0f)
+		return false;
+	elapsed = fmodf(elapsed, 1.0f);
+	renderNextFrame(picture);
+	return true;
 }
 
 void VR::Animation::renderNextFrame(Graphics::Surface *picture) {
@@ -103,6 +104,7 @@ void VR::playAnimation(const Common::String &name, const Common::String &variabl
 	anim->variable = variable;
 	anim->value = value;
 	anim->renderNextFrame(surface ? &surface->rawSurface() : nullptr);
+	pictureChanged();
 	if (speed == 0.0f)
 		setEndVariable(*anim);
 }

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include "common/host-module.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "common/savefile.h"
@@ -69,9 +70,24 @@ TEST(SelvariumDemo, DrawnPicturesSurviveTheBlockCoding) {
 struct DemoRun {
 	const char *gameId;
 	bool (*write)(const Common::String &, Common::String &);
+	// Every frame the demo shows, folded into one checksum: drawing done faster or in parts
+	// must leave each frame as it was.
+	uint32 frames;
+	uint32 checksum;
 };
 
-// Plays the demo to its end; the engine is left for the checks.
+struct FrameChecksum {
+	uint32 frames = 0;
+	uint32 hash = 2166136261u;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		FrameChecksum *c = (FrameChecksum *)refCon;
+		c->hash = (c->hash ^ Testing::frameHash(system.lastFrame())) * 16777619u;
+		c->frames++;
+	}
+};
+
+// Plays the demo to its end, checking every frame; the engine is left for the checks.
 SelvariumEngine *playDemo(Testing::TestHost &host, const DemoRun &demo) {
 	Common::String events;
 	EXPECT_TRUE(demo.write(host.gameDir(), events));
@@ -87,8 +103,17 @@ SelvariumEngine *playDemo(Testing::TestHost &host, const DemoRun &demo) {
 	static SelvariumMetaEngine meta;
 	SelvariumEngine *engine = static_cast<SelvariumEngine *>(host.createEngine(meta, findSelvariumGame(demo.gameId)));
 	if (engine) {
+		FrameChecksum seen;
+		host.system().setFrameHook(&FrameChecksum::hook, &seen);
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine, 3000).getCode());
+		host.system().setFrameHook(nullptr, nullptr);
 		EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the event script ends the game itself";
+		EXPECT_EQ(demo.frames, seen.frames);
+		// A build without the FreeType module (the big-endian one) draws the game's texts and
+		// the fixture's pictures without them.
+		if (Common::isHostModuleAvailable("freetype")) {
+			EXPECT_EQ(demo.checksum, seen.hash) << Common::String::format("0x%08x", seen.hash).c_str();
+		}
 	}
 	return engine;
 }
@@ -129,12 +154,12 @@ void expectSavesLoadsAndGoesOn(const DemoRun &demo, const char *label) {
 
 // Dialect 1 saves with the label its script gives.
 TEST(SelvariumDemo, DialectOneSavesLoadsAndGoesOn) {
-	expectSavesLoadsAndGoesOn(DemoRun{ "virrowen", &writeDemoGame }, "The Observatory ");
+	expectSavesLoadsAndGoesOn(DemoRun{ "virrowen", &writeDemoGame, 591, 0x098dadbf }, "The Observatory ");
 }
 
 // Dialect 2's game has a level table, whose saves carry no label.
 TEST(SelvariumDemo, DialectTwoSavesLoadsAndGoesOn) {
-	expectSavesLoadsAndGoesOn(DemoRun{ "quellmarsh", &writeDemoGameDialect2 }, "");
+	expectSavesLoadsAndGoesOn(DemoRun{ "quellmarsh", &writeDemoGameDialect2, 473, 0x04e81da0 }, "");
 }
 
 // The demo through the tavrino program as a player runs it; under the sanitizers the run

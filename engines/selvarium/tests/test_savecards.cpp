@@ -148,3 +148,34 @@ TEST_F(SelvariumSaveCards, TheThumbnailIsTheScreenBottomRowFirst) {
 }
 
 } // End of anonymous namespace
+
+// Cards drawn into a warp's picture are gone when the game comes back to that warp: the
+// picture is the one its file gives, however recently it was shown.
+TEST(SelvariumWarpPictures, AWarpEnteredAgainShowsItsFilesPicture) {
+	Testing::TestHost host;
+	GameBuilder game(host);
+	game.text("first.lst", "[bool]=a\n[warp]=saves.vr\n[test]=-1\nset a=1\n[warp]=hall.vr\n[test]=-1\nset a=2\n");
+	game.cubePicture("saves.vr", 60);
+	game.flatPicture("hall.vr", -60);
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	engine->tick(0.0f);
+	Graphics::ManagedSurface &thumb = engine->thumbnail();
+	thumb.fillRect(Common::Rect(thumb.w, thumb.h), kWhite);
+	engine->captureContext();
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(1, "one").getCode());
+	const uint32 asLoaded = engine->vr().getSurface().getPixel(10, 200);
+	ASSERT_NE(kWhite, asLoaded);
+	for (int visit = 0; visit < 2; visit++) {
+		engine->drawSlot(1, 0, 10, 200);
+		ASSERT_EQ(kWhite, engine->vr().getSurface().getPixel(10, 200));
+		ASSERT_TRUE(engine->goToWarp("hall.vr", false));
+		engine->tick(0.0f);
+		EXPECT_FALSE(engine->vr().isVR());
+		ASSERT_TRUE(engine->goToWarp("saves.vr", false));
+		engine->tick(0.0f);
+		ASSERT_TRUE(engine->vr().isVR());
+		EXPECT_EQ(asLoaded, engine->vr().getSurface().getPixel(10, 200)) << "visit " << visit;
+	}
+}

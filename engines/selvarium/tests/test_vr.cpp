@@ -324,6 +324,79 @@ TEST(SelvariumRenderer, ViewDirectionsPickTheirFaces) {
 	}
 }
 
+namespace {
+
+// Whether two screens hold the same pixels.
+bool sameScreen(const Graphics::Screen &a, const Graphics::Screen &b) {
+	for (int y = 0; y < a.h; y++)
+		if (memcmp(a.getBasePtr(0, y), b.getBasePtr(0, y), (size_t)a.w * a.format.bytesPerPixel) != 0)
+			return false;
+	return true;
+}
+
+} // End of anonymous namespace
+
+// A view drawn again restores the whole projection over whatever the screen got since, and
+// shows at once a turn, a zoom, a write into the picture, an animation frame or a new picture:
+// each frame matches the projection of a fresh copy of the picture.
+TEST(SelvariumRenderer, AViewDrawnAgainShowsWhatChanged) {
+	const float pi = (float)M_PI;
+	// Looking along +x, the middle of the view shows the corner of tile 16 at the face's centre.
+	const Common::Rect nearCentre(200, 16 * 256 + 200, 256, 16 * 256 + 256);
+	const uint32 centreBlock = (16 * 256 + 248) * 256 + 248;
+	struct Case {
+		const char *what;
+		bool playing; // the animation plays from the first frame
+		float dt;     // of the second frame
+		void (*change)(VR &vr, float &ax, float &zoom, const Common::Rect &area);
+	} cases[] = {
+		{ "nothing", false, 0.0f, [](VR &, float &, float &, const Common::Rect &) {} },
+		{ "a turn", false, 0.0f, [](VR &, float &ax, float &, const Common::Rect &) { ax += 0.01f; } },
+		{ "a zoom", false, 0.0f, [](VR &, float &, float &zoom, const Common::Rect &) { zoom *= 0.9f; } },
+		{ "a write through getSurface", false, 0.0f,
+		  [](VR &vr, float &, float &, const Common::Rect &r) { vr.getSurface().fillRect(r, 0); } },
+		{ "a write through surface, then told", false, 0.0f,
+		  [](VR &vr, float &, float &, const Common::Rect &r) {
+			  vr.surface->fillRect(r, 0);
+			  vr.pictureChanged();
+		  } },
+		{ "an animation's first frame", false, 0.0f,
+		  [](VR &vr, float &, float &, const Common::Rect &) { vr.playAnimation("glow", "", 0, 25.0f); } },
+		{ "an animation's next frame", true, 0.05f, [](VR &, float &, float &, const Common::Rect &) {} },
+		{ "a new picture", false, 0.0f,
+		  [](VR &vr, float &, float &, const Common::Rect &r) {
+			  VR other = vr.clone();
+			  other.surface->fillRect(r, 0);
+			  vr = std::move(other);
+		  } },
+	};
+	for (const Case &c : cases) {
+		VR vr = tiledCube(kRGB565, false);
+		VR::Animation glow;
+		glow.name = "glow";
+		for (int level : { 100, -100 }) {
+			VR::Animation::Frame f;
+			f.data = animationFrame({ centreBlock }, { solidBlock(level, 0, 0) });
+			glow.frames.push_back(f);
+		}
+		vr.animations.push_back(glow);
+		if (c.playing)
+			vr.playAnimation("glow", "", 0, 25.0f);
+		float ax = 0.0f, zoom = pi / 2;
+		Graphics::Screen screen(640, 480, kRGB565), before(640, 480, kRGB565), fresh(640, 480, kRGB565);
+		vr.render(screen, ax, -pi / 2, zoom, 0.0f, nullptr);
+		before.copyFrom(screen);
+		// What the frame draws over the view: a cursor, texts.
+		screen.fillRect(Common::Rect(300, 220, 340, 260), 0xFFFF);
+		c.change(vr, ax, zoom, nearCentre);
+		vr.render(screen, ax, -pi / 2, zoom, c.dt, nullptr);
+		VR copy = vr.clone();
+		copy.render(fresh, ax, -pi / 2, zoom, 0.0f, nullptr);
+		EXPECT_TRUE(sameScreen(fresh, screen)) << c.what;
+		EXPECT_EQ(strcmp(c.what, "nothing") != 0, !sameScreen(before, screen)) << c.what;
+	}
+}
+
 // Ties between axes go to the case tested last; u = 1 on a 512-wide face reads the next
 // tile's column 0 (the right-hand quadrant), never past the picture.
 TEST(SelvariumRenderer, CubeLookupTiesAndEdges) {
