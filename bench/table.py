@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Prints one table from Google Benchmark JSON files: every benchmark that names its floor or
 reference (its label is "floor:NAME" or "reference:NAME"), the median time of both from the same
-run, and their ratio. "floor:one second" compares with a second of real time (sound made per
+run, and their ratio. A floor is looked up in the benchmark's own program first (two programs may
+measure a floor of the same name), then in the others. "floor:one second" compares with a second of real time (sound made per
 second of playing time), so its ratio is the share of one core."""
 import json
 import sys
 
 
 def medians(paths):
+    """Times and labels keyed by (program file, benchmark name)."""
     times, labels = {}, {}
     for path in paths:
         with open(path) as f:
@@ -16,9 +18,9 @@ def medians(paths):
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
             if b.get("error_occurred"):
-                labels[b["run_name"].split("/manual_time")[0]] = "error:" + b.get("error_message", "")
+                labels[(path, b["run_name"].split("/manual_time")[0])] = "error:" + b.get("error_message", "")
                 continue
-            name = b["run_name"].split("/manual_time")[0]
+            name = (path, b["run_name"].split("/manual_time")[0])
             scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
             manual = "/manual_time" in b["run_name"]
             times[name] = (b["real_time"] if manual else b["cpu_time"]) * scale
@@ -34,23 +36,32 @@ def show(ns):
     return "%.3g ns" % ns
 
 
+def floor_time(times, path, other):
+    if other == "one second":
+        return 1e9
+    if (path, other) in times:
+        return times[(path, other)]
+    return next((t for (_, n), t in sorted(times.items()) if n == other), None)
+
+
 def main(paths):
     times, labels = medians(paths)
     rows = []
-    for name, label in sorted(labels.items()):
+    for key, label in sorted(labels.items(), key=lambda kv: kv[0][1]):
+        path, name = key
         if label.startswith("error:"):
             rows.append((name, "-", "-", "-", label[6:]))
             continue
         kind, _, other = label.partition(":")
-        if kind not in ("floor", "reference") or name not in times:
+        if kind not in ("floor", "reference") or key not in times:
             continue
-        base = 1e9 if other == "one second" else times.get(other)
+        base = floor_time(times, path, other)
         if not base:
-            rows.append((name, show(times[name]), other, "-", "no " + kind + " measured"))
+            rows.append((name, show(times[key]), other, "-", "no " + kind + " measured"))
             continue
-        ratio = times[name] / base
+        ratio = times[key] / base
         shown = "%.1f %%" % (ratio * 100) if other == "one second" else "%.2fx" % ratio
-        rows.append((name, show(times[name]), "%s %s (%s)" % (kind, other, show(base)), shown, ""))
+        rows.append((name, show(times[key]), "%s %s (%s)" % (kind, other, show(base)), shown, ""))
     head = ("benchmark", "median", "measured against", "ratio", "")
     widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
     for r in [head] + rows:
