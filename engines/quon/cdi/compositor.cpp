@@ -4,6 +4,9 @@
 #include "common/endian.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/util.h"
+
+#include <string.h>
 
 namespace Quon {
 
@@ -22,6 +25,12 @@ const int kWidth = kCdiScreenWidth;
 const int32 kWalkSteps = 640;
 const uint32 kBlack = 0x101010;
 const uint32 kColourMask = 0xFCFCFC;
+
+// A run-length row reads at most two bytes a pixel.
+const uint32 kMaxRowBytes = 2 * kWidth;
+// Summed plane shares run from -32 (both planes at 0) to 486 (both at 255, factors 63).
+const int32 kMixOffset = 32;
+const int32 kMixRange = 520;
 
 const byte kDyuvDelta[16] = { 0, 1, 4, 9, 16, 27, 44, 79, 128, 177, 212, 229, 240, 247, 252, 255 };
 
@@ -57,7 +66,14 @@ CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeO
 CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _displayRunning(false),
 	  _signalArmed(false), _videoSignal(0), _warnedUnregistered(false), _pointer(nullptr), _pointerX(0),
-	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _rowCount(0), _topRow(0), _interruptPending(false) {
+	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _rowCount(0), _topRow(0), _interruptPending(false),
+	  _shownValid(false), _shownVideo(false), _shownTopRow(0) {
+	for (int y = 0; y < kCdiScreenHeight; y++)
+		_unpresented[y] = true;
+	_shownBytes.resize(kCdiScreenHeight * 2 * kMaxRowBytes);
+	_mixFactors[0] = _mixFactors[1] = -1;
+	for (Common::Array<uint32> &out : _mixOut)
+		out.resize(kMixRange);
 	for (int p = 0; p < 2; p++) {
 		_clutBank[p] = 0;
 		_displayParams[p] = 0;
@@ -458,7 +474,7 @@ int32 CdiCompositor::latchField() {
 				if ((coding == 3 && fileType <= 1) || coding == 5)
 					_videoStart[p] += kWidth;
 				else if (coding == 3 && fileType == 2)
-					_videoStart[p] += rl7RowLength(_videoStart[p]);
+					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p]);
 			}
 		}
 	}
@@ -556,29 +572,46 @@ uint32 CdiCompositor::rl7RowLength(uint32 address) const {
 	return pixels >= kWidth ? pos : 0;
 }
 
-void CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
+CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState &row) const {
+	const uint32 coding = nibble(row.codingMethod, plane);
+	const uint32 address = plane ? row.startB : row.startA;
+	const uint32 fileType = plane ? row.fileTypeB : row.fileTypeA;
+	PlaneSource source = { nullptr, 0 };
+	if (coding == 0 || address == 0)
+		return source;
+	if ((coding == 3 && fileType <= 1) || coding == 5) {
+		source.bytes = hostPointer(address, kWidth);
+		source.avail = source.bytes ? kWidth : 0;
+	} else if (coding == 3 && fileType == 2) {
+		source.bytes = hostSpan(address, &source.avail);
+	}
+	return source;
+}
+
+uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
+	bool complete;
+	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, &complete);
+}
+
+uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
+                                   bool *transparent, bool *complete) {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 control = nibble(row.transparency, plane);
 	const uint32 address = plane ? row.startB : row.startA;
 	const uint32 fileType = plane ? row.fileTypeB : row.fileTypeA;
 	const bool bitmap = (coding == 3 && fileType <= 1) || coding == 5;
 	const bool runLength = coding == 3 && fileType == 2;
+	*complete = false;
 
 	if (coding == 0 || address == 0) {
 		for (int x = 0; x < kWidth; x++) {
 			colours[x] = kBlack;
 			transparent[x] = control == 0;
 		}
-		return;
+		return 0;
 	}
-	const byte *bytes = nullptr;
-	uint32 avail = 0;
-	if (bitmap) {
-		bytes = hostPointer(address, kWidth);
-		avail = kWidth;
-	} else if (runLength) {
-		bytes = hostSpan(address, &avail);
-	}
+	const byte *bytes = source.bytes;
+	const uint32 avail = source.avail;
 	if (!bytes) {
 		if (bitmap || runLength)
 			warnUnregisteredAddress(address);
@@ -586,7 +619,7 @@ void CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours,
 			colours[x] = kBlack;
 			transparent[x] = true;
 		}
-		return;
+		return 0;
 	}
 
 	if (coding == 5) {
@@ -612,12 +645,13 @@ void CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours,
 		}
 		for (int x = 0; x < kWidth; x++)
 			transparent[x] = control == 0;
-		return;
+		return kWidth;
 	}
 
 	// Colour lookup: indices first, then their colours and the colour key.
 	byte indices[kWidth];
 	int count = 0;
+	uint32 used = kWidth;
 	if (runLength) {
 		uint32 pos = 0;
 		while (count < kWidth && pos < avail) {
@@ -630,35 +664,48 @@ void CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours,
 				break;
 			int length = bytes[pos++];
 			int end = length == 0 || count + length > kWidth ? kWidth : count + length;
-			while (count < end)
-				indices[count++] = b & 0x7F;
+			memset(indices + count, b & 0x7F, end - count);
+			count = end;
 		}
+		used = pos;
+		*complete = count == kWidth;
 	} else {
-		for (; count < kWidth; count++)
-			indices[count] = bytes[count];
+		memcpy(indices, bytes, kWidth);
+		count = kWidth;
 	}
-	const uint32 bank = plane ? 0x80 : 0;
+	const uint32 *table = _latched.colours + (plane ? 0x80 : 0);
 	const uint32 condition = control & 7;
 	const bool invert = (control & 8) != 0;
 	const uint32 key = _latched.transparent[plane];
 	const uint32 care = ~_latched.mask[plane] & kColourMask;
-	for (int x = 0; x < kWidth; x++) {
-		if (x >= count) {
-			colours[x] = kBlack;
-			transparent[x] = true;
-			continue;
-		}
-		uint32 colour = _latched.colours[(indices[x] & 0x7F) | bank];
-		colours[x] = colour;
-		bool hidden;
-		if (condition == 0)
-			hidden = !invert;
-		else if (condition == 1)
-			hidden = ((colour ^ key) & care) == 0 ? !invert : invert;
-		else
-			hidden = false;
-		transparent[x] = hidden;
+	for (int x = 0; x < count; x++)
+		colours[x] = table[indices[x] & 0x7F];
+	if (condition == 1) {
+		for (int x = 0; x < count; x++)
+			transparent[x] = (((colours[x] ^ key) & care) == 0) != invert;
+	} else {
+		const bool hidden = condition == 0 ? !invert : false;
+		memset(transparent, hidden, count);
 	}
+	for (int x = count; x < kWidth; x++) {
+		colours[x] = kBlack;
+		transparent[x] = true;
+	}
+	return used;
+}
+
+uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address) const {
+	const ShownRow &shown = _shown[y];
+	const ShownPlane &p = shown.planes[plane];
+	if (shown.valid && !shown.backdrop && (plane ? shown.state.startB : shown.state.startA) == address &&
+	    nibble(shown.state.codingMethod, plane) == 3 && (plane ? shown.state.fileTypeB : shown.state.fileTypeA) == 2) {
+		uint32 avail = 0;
+		const byte *bytes = hostSpan(address, &avail);
+		if (bytes && bytes == p.bytes && avail == p.avail &&
+		    memcmp(bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], p.used) == 0)
+			return p.complete ? p.used : 0;
+	}
+	return rl7RowLength(address);
 }
 
 int32 CdiCompositor::dyuvLimit(int32 value) {
@@ -721,51 +768,160 @@ bool CdiCompositor::externalPixel(int32 x, int32 y, uint32 *colour) const {
 	return true;
 }
 
+void CdiCompositor::buildMixTables(int32 factorA, int32 factorB) {
+	if (_mixFactors[0] == factorA && _mixFactors[1] == factorB)
+		return;
+	_mixFactors[0] = factorA;
+	_mixFactors[1] = factorB;
+	for (int32 c = 0; c < 256; c++) {
+		_mixShare[0][c] = (int16)(((c - 16) * factorA) >> 6);
+		_mixShare[1][c] = (int16)(((c - 16) * factorB) >> 6);
+	}
+	for (int32 i = 0; i < kMixRange; i++) {
+		const int32 m = clampColor(i - kMixOffset);
+		const byte level = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
+		_mixOut[0][i] = _format.RGBToColor(level, 0, 0);
+		_mixOut[1][i] = _format.RGBToColor(0, level, 0);
+		_mixOut[2][i] = _format.RGBToColor(0, 0, level);
+	}
+}
+
+namespace {
+
+bool sameRow(const CdiCompositor::RowState &a, const CdiCompositor::RowState &b) {
+	return a.startA == b.startA && a.startB == b.startB && a.fileTypeA == b.fileTypeA && a.fileTypeB == b.fileTypeB &&
+	       a.codingMethod == b.codingMethod && a.transparency == b.transparency;
+}
+
+bool sameCursor(const CdiCompositor::CursorState &a, const CdiCompositor::CursorState &b) {
+	if (a.visible != b.visible || a.colour != b.colour || a.hotX != b.hotX || a.hotY != b.hotY || a.x != b.x ||
+	    a.y != b.y || a.originX != b.originX || a.originY != b.originY)
+		return false;
+	for (int i = 0; i < 16; i++) {
+		if (a.pattern[i] != b.pattern[i])
+			return false;
+	}
+	return true;
+}
+
+// The screen rows a cursor covers, clipped.
+void cursorRows(const CdiCompositor::CursorState &c, int32 topRow, int32 &first, int32 &end) {
+	first = end = 0;
+	if (!c.visible)
+		return;
+	const int32 top = ((c.y + c.originY - c.hotY) >> 1) - topRow;
+	first = MAX<int32>(top, 0);
+	end = MIN<int32>(top + 16, kCdiScreenHeight);
+	if (first > end)
+		first = end;
+}
+
+} // End of anonymous namespace
+
+bool CdiCompositor::rowShown(int y, const RowState &row, const PlaneSource *sources) const {
+	const ShownRow &shown = _shown[y];
+	if (!shown.valid || shown.backdrop || !sameRow(shown.state, row))
+		return false;
+	for (int p = 0; p < 2; p++) {
+		const ShownPlane &s = shown.planes[p];
+		if (sources[p].bytes != s.bytes || sources[p].avail != s.avail ||
+		    (s.used && memcmp(s.bytes, &_shownBytes[(y * 2 + p) * kMaxRowBytes], s.used) != 0))
+			return false;
+	}
+	return true;
+}
+
+void CdiCompositor::composeRow(int y, const RowState &row, const PlaneSource *sources, uint32 backdrop, bool external) {
+	uint32 colours[2][kWidth];
+	bool hidden[2][kWidth];
+	ShownRow &shown = _shown[y];
+	for (int p = 0; p < 2; p++) {
+		ShownPlane &s = shown.planes[p];
+		s.bytes = sources[p].bytes;
+		s.avail = sources[p].avail;
+		s.used = decodeSource(p, row, sources[p], colours[p], hidden[p], &s.complete);
+		if (s.used)
+			memcpy(&_shownBytes[(y * 2 + p) * kMaxRowBytes], s.bytes, s.used);
+	}
+	shown.valid = true;
+	shown.backdrop = false;
+	shown.state = row;
+
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	const bool frontB = (_latched.planeOrder & 1) != 0;
+	const bool overlay = (row.transparency & (1u << 23)) != 0;
+	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
+	const uint32 *outR = _mixOut[0].data(), *outG = _mixOut[1].data(), *outB = _mixOut[2].data();
+	for (int x = 0; x < kWidth; x++) {
+		if (hidden[0][x] && hidden[1][x]) {
+			uint32 pixel;
+			out[x] = external && externalPixel(x, y, &pixel) ? pixel : backdrop;
+			continue;
+		}
+		uint32 a = colours[0][x], b = colours[1][x];
+		if (hidden[0][x])
+			a = kBlack;
+		else if (!frontB && overlay)
+			b = kBlack;
+		if (hidden[1][x])
+			b = kBlack;
+		else if (frontB && overlay)
+			a = kBlack;
+		out[x] = outR[shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF] + 16 + kMixOffset] |
+		         outG[shareA[a >> 8 & 0xFF] + shareB[b >> 8 & 0xFF] + 16 + kMixOffset] |
+		         outB[shareA[a & 0xFF] + shareB[b & 0xFF] + 16 + kMixOffset];
+	}
+}
+
 void CdiCompositor::runField() {
 	const bool external = (_latched.codingMethod & (1u << 18)) != 0;
 	const uint32 backdropRgb = kSixteenColours[external ? 0 : (_latched.backdrop & 15)];
 	const uint32 backdrop = _format.RGBToColor(backdropRgb >> 16, backdropRgb >> 8 & 0xFF, backdropRgb & 0xFF);
-	const bool frontB = (_latched.planeOrder & 1) != 0;
-	const int32 fA = _latched.icf[0], fB = _latched.icf[1];
-	uint32 colours[2][kWidth];
-	bool hidden[2][kWidth];
+	buildMixTables(_latched.icf[0], _latched.icf[1]);
+
+	static_assert(sizeof(Registers) == 268 * sizeof(uint32), "the registers are compared as bytes");
+	// External video changes on its own: while it shows, every row is composed again.
+	const bool video = external && _externalVideo.surface;
+	const bool all = !_shownValid || video || _shownVideo || memcmp(&_shownRegisters, &_latched, sizeof(Registers)) != 0;
+	// The rows the cursor covered are composed again when it changed.
+	const bool cursorChanged = !_shownValid || _shownTopRow != _topRow || !sameCursor(_shownCursor, _latchedCursor);
+	int32 oldFirst = 0, oldEnd = 0;
+	if (cursorChanged && _shownValid)
+		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
+
 	for (int y = 0; y < kCdiScreenHeight; y++) {
-		uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+		const bool again = all || (y >= oldFirst && y < oldEnd);
+		ShownRow &shown = _shown[y];
 		if (y >= _rowCount) {
+			if (!again && shown.valid && shown.backdrop)
+				continue;
+			uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
 			for (int x = 0; x < kWidth; x++)
 				out[x] = backdrop;
+			shown.valid = true;
+			shown.backdrop = true;
+			_unpresented[y] = true;
 			continue;
 		}
 		const RowState &row = _rows[y];
-		decodePlane(0, row, colours[0], hidden[0]);
-		decodePlane(1, row, colours[1], hidden[1]);
-		const bool overlay = (row.transparency & (1u << 23)) != 0;
-		for (int x = 0; x < kWidth; x++) {
-			if (hidden[0][x] && hidden[1][x]) {
-				uint32 pixel;
-				out[x] = external && externalPixel(x, y, &pixel) ? pixel : backdrop;
-				continue;
-			}
-			uint32 a = colours[0][x], b = colours[1][x];
-			if (hidden[0][x])
-				a = kBlack;
-			else if (!frontB && overlay)
-				b = kBlack;
-			if (hidden[1][x])
-				b = kBlack;
-			else if (frontB && overlay)
-				a = kBlack;
-			byte rgb[3];
-			for (int c = 0; c < 3; c++) {
-				int shift = 16 - 8 * c;
-				int32 ac = (a >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
-				int32 m = clampColor((((ac - 16) * fA) >> 6) + (((bc - 16) * fB) >> 6) + 16);
-				rgb[c] = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
-			}
-			out[x] = _format.RGBToColor(rgb[0], rgb[1], rgb[2]);
-		}
+		const PlaneSource sources[2] = { planeSource(0, row), planeSource(1, row) };
+		if (!again && rowShown(y, row, sources))
+			continue;
+		composeRow(y, row, sources, backdrop, external);
+		_unpresented[y] = true;
 	}
 	drawCursor();
+	if (cursorChanged) {
+		int32 first, end;
+		cursorRows(_latchedCursor, _topRow, first, end);
+		for (int32 y = first; y < end; y++)
+			_unpresented[y] = true;
+	}
+	_shownValid = true;
+	_shownVideo = video;
+	_shownRegisters = _latched;
+	_shownCursor = _latchedCursor;
+	_shownTopRow = _topRow;
 }
 
 void CdiCompositor::drawCursor() {
@@ -790,7 +946,17 @@ void CdiCompositor::drawCursor() {
 }
 
 void CdiCompositor::present() {
-	g_system->copyRectToScreen(_screen.getPixels(), _screen.pitch, 0, 0, kCdiScreenWidth, kCdiScreenHeight);
+	for (int y = 0; y < kCdiScreenHeight;) {
+		if (!_unpresented[y]) {
+			y++;
+			continue;
+		}
+		int end = y;
+		while (end < kCdiScreenHeight && _unpresented[end])
+			_unpresented[end++] = false;
+		g_system->copyRectToScreen(_screen.getBasePtr(0, y), _screen.pitch, 0, y, kCdiScreenWidth, end - y);
+		y = end;
+	}
 	g_system->updateScreen();
 }
 

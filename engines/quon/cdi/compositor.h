@@ -144,16 +144,18 @@ public:
 	// Field execution and rendering.
 	// Executes one field's tables and latches its display state; the video signal to deliver, or 0.
 	int32 latchField();
-	// Renders the last latched field, cursor included, into the screen surface.
+	// Renders the last latched field, cursor included, into the screen surface. Rows whose
+	// registers, row state and plane bytes are those the screen already shows are left alone.
 	void runField();
-	// Copies the screen surface to the host screen and updates it.
+	// Copies the screen rows changed since the last call to the host screen and updates it.
 	void present();
 	void executeFct(int plane, FieldTable *fct);
 	void executeIca(int plane, uint32 instruction);
 	bool runDcaRow(int plane);
 	void setRegister(int plane, byte reg, uint32 value);
 	uint32 rl7RowLength(uint32 address) const;
-	void decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent);
+	// Decodes one plane's row into colours and transparency; the bytes of plane memory it read.
+	uint32 decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent);
 	static uint32 dyuvToRgb(byte y, byte u, byte v);
 	static int32 dyuvLimit(int32 value);
 	static int32 clampColor(int32 value);
@@ -191,6 +193,22 @@ private:
 	int32 createTable(int32 path, int32 plane, int32 flags);
 	bool findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const;
 	const BusBuffer *bufferAt(uint32 addr) const;
+
+	// Where a plane's row reads plane memory: nothing, or the bytes and how many follow them in
+	// their buffer.
+	struct PlaneSource {
+		const byte *bytes;
+		uint32 avail;
+	};
+	PlaneSource planeSource(int plane, const RowState &row) const;
+	uint32 decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
+	                    bool *complete);
+	// The run-length row at address on the field's row y, from what the screen shows there when
+	// its bytes are still the same.
+	uint32 runLengthRowLength(int y, int plane, uint32 address) const;
+	bool rowShown(int y, const RowState &row, const PlaneSource *sources) const;
+	void composeRow(int y, const RowState &row, const PlaneSource *sources, uint32 backdrop, bool external);
+	void buildMixTables(int32 factorA, int32 factorB);
 
 	Graphics::PixelFormat _format;
 	Graphics::Surface _screen;
@@ -233,6 +251,37 @@ private:
 	int32 _rowCount;
 	int32 _topRow;
 	bool _interruptPending;
+
+	// What each row of the screen surface shows: the row state and, per plane, the bytes of plane
+	// memory it was decoded from (a copy of them is kept in _shownBytes).
+	struct ShownPlane {
+		ShownPlane() : bytes(nullptr), avail(0), used(0), complete(false) {}
+		const byte *bytes;
+		uint32 avail;
+		uint32 used;
+		bool complete; // a run-length row that reached the right edge
+	};
+	struct ShownRow {
+		ShownRow() : valid(false), backdrop(false) {}
+		bool valid;
+		bool backdrop; // below the field's rows
+		RowState state;
+		ShownPlane planes[2];
+	};
+	ShownRow _shown[kCdiScreenHeight];
+	Common::Array<byte> _shownBytes;
+	bool _shownValid;
+	bool _shownVideo; // external video was mixed in
+	Registers _shownRegisters;
+	CursorState _shownCursor;
+	int32 _shownTopRow;
+	// Rows of the screen surface the host has not been given yet.
+	bool _unpresented[kCdiScreenHeight];
+	// The mixing of the two planes for the contribution factors in _mixFactors: each plane's
+	// share by component value, and the output colour by component and summed share.
+	int32 _mixFactors[2];
+	int16 _mixShare[2][256];
+	Common::Array<uint32> _mixOut[3];
 };
 
 } // End of namespace Quon
