@@ -71,7 +71,9 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
 	_shownBytes.resize(kCdiScreenHeight * 2 * kMaxRowBytes);
+	_decoded.resize(kCdiScreenHeight);
 	_mixFactors[0] = _mixFactors[1] = -1;
+	_recentBuffers[0] = _recentBuffers[1] = 0;
 	for (Common::Array<uint32> &out : _mixOut)
 		out.resize(kMixRange);
 	for (int p = 0; p < 2; p++) {
@@ -214,9 +216,24 @@ uint32 CdiCompositor::busAddress(const byte *pointer) const {
 }
 
 const CdiCompositor::BusBuffer *CdiCompositor::bufferAt(uint32 addr) const {
-	for (const BusBuffer &b : _buffers) {
-		if (addr >= b.address && addr - b.address < b.length)
+	// The rows of a field mostly lie in the buffers of the last two look-ups (one a plane).
+	for (uint recent : _recentBuffers) {
+		if (recent < _buffers.size()) {
+			const BusBuffer &b = _buffers[recent];
+			if (addr >= b.address && addr - b.address < b.length) {
+				_recentBuffers[1] = _recentBuffers[0];
+				_recentBuffers[0] = recent;
+				return &b;
+			}
+		}
+	}
+	for (uint i = 0; i < _buffers.size(); i++) {
+		const BusBuffer &b = _buffers[i];
+		if (addr >= b.address && addr - b.address < b.length) {
+			_recentBuffers[1] = _recentBuffers[0];
+			_recentBuffers[0] = i;
 			return &b;
+		}
 	}
 	return nullptr;
 }
@@ -512,7 +529,9 @@ bool CdiCompositor::runDcaRow(int plane) {
 	for (int c = 0; c < kLctColumns; c++) {
 		uint32 instruction = words[c];
 		byte op = instruction >> 24;
-		if (op >= 0x30 && op <= 0x3F) {
+		if (op < 0x30)
+			continue; // no operation
+		if (op <= 0x3F) {
 			_currentLct[plane] = (instruction >> 16) & 0xFF;
 			_currentRow[plane] = instruction & 0xFFFF;
 			return true;
@@ -589,19 +608,21 @@ CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState 
 }
 
 uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
-	bool complete;
-	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, &complete);
+	ShownPlane shown;
+	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, &shown);
 }
 
 uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
-                                   bool *transparent, bool *complete) {
+                                   bool *transparent, ShownPlane *shown) {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 control = nibble(row.transparency, plane);
 	const uint32 address = plane ? row.startB : row.startA;
 	const uint32 fileType = plane ? row.fileTypeB : row.fileTypeA;
 	const bool bitmap = (coding == 3 && fileType <= 1) || coding == 5;
 	const bool runLength = coding == 3 && fileType == 2;
-	*complete = false;
+	shown->complete = shown->lookup = shown->dyuv = false;
+	for (uint32 &bits : shown->indices)
+		bits = 0;
 
 	if (coding == 0 || address == 0) {
 		for (int x = 0; x < kWidth; x++) {
@@ -623,6 +644,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	}
 
 	if (coding == 5) {
+		shown->dyuv = true;
 		const uint32 start = _latched.dyuvStart[plane];
 		byte y = start >> 16, u = start >> 8, v = start;
 		byte b0 = bytes[0], b1 = bytes[1];
@@ -648,45 +670,54 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		return kWidth;
 	}
 
-	// Colour lookup: indices first, then their colours and the colour key.
-	byte indices[kWidth];
+	// Colour lookup, and the colour key on the colours found.
+	shown->lookup = true;
+	const uint32 *table = _latched.colours + (plane ? 0x80 : 0);
+	const uint32 condition = control & 7;
+	const bool invert = (control & 8) != 0;
+	const bool keyed = condition == 1;
+	const bool hiddenUnkeyed = condition == 0 ? !invert : false;
+	const uint32 key = _latched.transparent[plane];
+	const uint32 care = ~_latched.mask[plane] & kColourMask;
+	uint32 indices[4] = { 0, 0, 0, 0 };
 	int count = 0;
 	uint32 used = kWidth;
 	if (runLength) {
 		uint32 pos = 0;
 		while (count < kWidth && pos < avail) {
-			byte b = bytes[pos++];
-			if (!(b & 0x80)) {
-				indices[count++] = b;
-				continue;
+			const byte b = bytes[pos++];
+			int end = count + 1;
+			if (b & 0x80) {
+				if (pos >= avail)
+					break;
+				const int length = bytes[pos++];
+				end = length == 0 || count + length > kWidth ? kWidth : count + length;
 			}
-			if (pos >= avail)
-				break;
-			int length = bytes[pos++];
-			int end = length == 0 || count + length > kWidth ? kWidth : count + length;
-			memset(indices + count, b & 0x7F, end - count);
-			count = end;
+			const byte index = b & 0x7F;
+			const uint32 colour = table[index];
+			const bool hidden = keyed ? (((colour ^ key) & care) == 0) != invert : hiddenUnkeyed;
+			indices[index >> 5] |= 1u << (index & 31);
+			for (; count < end; count++) {
+				colours[count] = colour;
+				transparent[count] = hidden;
+			}
 		}
 		used = pos;
-		*complete = count == kWidth;
+		shown->complete = count == kWidth;
 	} else {
-		memcpy(indices, bytes, kWidth);
-		count = kWidth;
+		// Each index's visibility once, then the pixels.
+		bool hiddenOf[128];
+		for (int i = 0; i < 128; i++)
+			hiddenOf[i] = keyed ? (((table[i] ^ key) & care) == 0) != invert : hiddenUnkeyed;
+		for (; count < kWidth; count++) {
+			const byte index = bytes[count] & 0x7F;
+			colours[count] = table[index];
+			transparent[count] = hiddenOf[index];
+			indices[index >> 5] |= 1u << (index & 31);
+		}
 	}
-	const uint32 *table = _latched.colours + (plane ? 0x80 : 0);
-	const uint32 condition = control & 7;
-	const bool invert = (control & 8) != 0;
-	const uint32 key = _latched.transparent[plane];
-	const uint32 care = ~_latched.mask[plane] & kColourMask;
-	for (int x = 0; x < count; x++)
-		colours[x] = table[indices[x] & 0x7F];
-	if (condition == 1) {
-		for (int x = 0; x < count; x++)
-			transparent[x] = (((colours[x] ^ key) & care) == 0) != invert;
-	} else {
-		const bool hidden = condition == 0 ? !invert : false;
-		memset(transparent, hidden, count);
-	}
+	for (int i = 0; i < 4; i++)
+		shown->indices[i] = indices[i];
 	for (int x = count; x < kWidth; x++) {
 		colours[x] = kBlack;
 		transparent[x] = true;
@@ -788,11 +819,6 @@ void CdiCompositor::buildMixTables(int32 factorA, int32 factorB) {
 
 namespace {
 
-bool sameRow(const CdiCompositor::RowState &a, const CdiCompositor::RowState &b) {
-	return a.startA == b.startA && a.startB == b.startB && a.fileTypeA == b.fileTypeA && a.fileTypeB == b.fileTypeB &&
-	       a.codingMethod == b.codingMethod && a.transparency == b.transparency;
-}
-
 bool sameCursor(const CdiCompositor::CursorState &a, const CdiCompositor::CursorState &b) {
 	if (a.visible != b.visible || a.colour != b.colour || a.hotX != b.hotX || a.hotY != b.hotY || a.x != b.x ||
 	    a.y != b.y || a.originX != b.originX || a.originY != b.originY)
@@ -818,58 +844,68 @@ void cursorRows(const CdiCompositor::CursorState &c, int32 topRow, int32 &first,
 
 } // End of anonymous namespace
 
-bool CdiCompositor::rowShown(int y, const RowState &row, const PlaneSource *sources) const {
+bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
+                               const FieldChanges &changes) const {
 	const ShownRow &shown = _shown[y];
-	if (!shown.valid || shown.backdrop || !sameRow(shown.state, row))
+	if (changes.all || !shown.valid || shown.backdrop)
 		return false;
-	for (int p = 0; p < 2; p++) {
-		const ShownPlane &s = shown.planes[p];
-		if (sources[p].bytes != s.bytes || sources[p].avail != s.avail ||
-		    (s.used && memcmp(s.bytes, &_shownBytes[(y * 2 + p) * kMaxRowBytes], s.used) != 0))
+	const RowState &was = shown.state;
+	const bool b = plane != 0;
+	if (nibble(was.codingMethod, plane) != nibble(row.codingMethod, plane) ||
+	    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
+	    (b ? was.startB != row.startB : was.startA != row.startA) ||
+	    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
+		return false;
+	const ShownPlane &s = shown.planes[plane];
+	if (s.lookup) {
+		if (changes.key[plane])
 			return false;
+		for (int i = 0; i < 4; i++) {
+			if (s.indices[i] & changes.colours[plane][i])
+				return false;
+		}
+	} else if (s.dyuv && changes.dyuv[plane]) {
+		return false;
 	}
-	return true;
+	return source.bytes == s.bytes && source.avail == s.avail &&
+	       (!s.used || memcmp(s.bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], s.used) == 0);
 }
 
-void CdiCompositor::composeRow(int y, const RowState &row, const PlaneSource *sources, uint32 backdrop, bool external) {
-	uint32 colours[2][kWidth];
-	bool hidden[2][kWidth];
-	ShownRow &shown = _shown[y];
-	for (int p = 0; p < 2; p++) {
-		ShownPlane &s = shown.planes[p];
-		s.bytes = sources[p].bytes;
-		s.avail = sources[p].avail;
-		s.used = decodeSource(p, row, sources[p], colours[p], hidden[p], &s.complete);
-		if (s.used)
-			memcpy(&_shownBytes[(y * 2 + p) * kMaxRowBytes], s.bytes, s.used);
-	}
-	shown.valid = true;
-	shown.backdrop = false;
-	shown.state = row;
-
+void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
+	const DecodedRow &decoded = _decoded[y];
+	const uint32 *coloursA = decoded.colours[0], *coloursB = decoded.colours[1];
+	const bool *hiddenA = decoded.hidden[0], *hiddenB = decoded.hidden[1];
 	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
 	const bool frontB = (_latched.planeOrder & 1) != 0;
-	const bool overlay = (row.transparency & (1u << 23)) != 0;
+	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
 	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
-	const uint32 *outR = _mixOut[0].data(), *outG = _mixOut[1].data(), *outB = _mixOut[2].data();
+	const uint32 *outR = _mixOut[0].data() + 16 + kMixOffset, *outG = _mixOut[1].data() + 16 + kMixOffset,
+	             *outB = _mixOut[2].data() + 16 + kMixOffset;
+	// Neighbouring pixels mostly mix the same two colours.
+	uint32 lastA = ~0u, lastB = ~0u, lastOut = 0;
 	for (int x = 0; x < kWidth; x++) {
-		if (hidden[0][x] && hidden[1][x]) {
+		const bool hideA = hiddenA[x], hideB = hiddenB[x];
+		if (hideA && hideB) {
 			uint32 pixel;
-			out[x] = external && externalPixel(x, y, &pixel) ? pixel : backdrop;
+			out[x] = video && externalPixel(x, y, &pixel) ? pixel : backdrop;
 			continue;
 		}
-		uint32 a = colours[0][x], b = colours[1][x];
-		if (hidden[0][x])
-			a = kBlack;
-		else if (!frontB && overlay)
-			b = kBlack;
-		if (hidden[1][x])
-			b = kBlack;
-		else if (frontB && overlay)
-			a = kBlack;
-		out[x] = outR[shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF] + 16 + kMixOffset] |
-		         outG[shareA[a >> 8 & 0xFF] + shareB[b >> 8 & 0xFF] + 16 + kMixOffset] |
-		         outB[shareA[a & 0xFF] + shareB[b & 0xFF] + 16 + kMixOffset];
+		uint32 a = hideA ? kBlack : coloursA[x];
+		uint32 b = hideB ? kBlack : coloursB[x];
+		// Laid over each other, the front plane hides the other where it shows.
+		if (overlay) {
+			if (!frontB && !hideA)
+				b = kBlack;
+			else if (frontB && !hideB)
+				a = kBlack;
+		}
+		if (a != lastA || b != lastB) {
+			lastA = a;
+			lastB = b;
+			lastOut = outR[shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF]] | outG[shareA[a >> 8 & 0xFF] + shareB[b >> 8 & 0xFF]] |
+			          outB[shareA[a & 0xFF] + shareB[b & 0xFF]];
+		}
+		out[x] = lastOut;
 	}
 }
 
@@ -879,18 +915,31 @@ void CdiCompositor::runField() {
 	const uint32 backdrop = _format.RGBToColor(backdropRgb >> 16, backdropRgb >> 8 & 0xFF, backdropRgb & 0xFF);
 	buildMixTables(_latched.icf[0], _latched.icf[1]);
 
-	static_assert(sizeof(Registers) == 268 * sizeof(uint32), "the registers are compared as bytes");
 	// External video changes on its own: while it shows, every row is composed again.
 	const bool video = external && _externalVideo.surface;
-	const bool all = !_shownValid || video || _shownVideo || memcmp(&_shownRegisters, &_latched, sizeof(Registers)) != 0;
-	// The rows the cursor covered are composed again when it changed.
+	const Registers &was = _shownRegisters, &now = _latched;
+	FieldChanges changes;
+	changes.all = !_shownValid || video || _shownVideo;
+	changes.mix = changes.all || was.icf[0] != now.icf[0] || was.icf[1] != now.icf[1] || was.planeOrder != now.planeOrder ||
+	              was.backdrop != now.backdrop || ((was.codingMethod ^ now.codingMethod) & (1u << 18)) != 0;
+	for (int p = 0; p < 2; p++) {
+		for (int i = 0; i < 4; i++)
+			changes.colours[p][i] = 0;
+		for (int i = 0; i < 128; i++) {
+			if (was.colours[p * 128 + i] != now.colours[p * 128 + i])
+				changes.colours[p][i >> 5] |= 1u << (i & 31);
+		}
+		changes.key[p] = was.transparent[p] != now.transparent[p] || was.mask[p] != now.mask[p];
+		changes.dyuv[p] = was.dyuvStart[p] != now.dyuvStart[p];
+	}
+	// The rows the cursor covered are mixed again when it changed.
 	const bool cursorChanged = !_shownValid || _shownTopRow != _topRow || !sameCursor(_shownCursor, _latchedCursor);
 	int32 oldFirst = 0, oldEnd = 0;
 	if (cursorChanged && _shownValid)
 		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
 
 	for (int y = 0; y < kCdiScreenHeight; y++) {
-		const bool again = all || (y >= oldFirst && y < oldEnd);
+		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
 		ShownRow &shown = _shown[y];
 		if (y >= _rowCount) {
 			if (!again && shown.valid && shown.backdrop)
@@ -904,10 +953,27 @@ void CdiCompositor::runField() {
 			continue;
 		}
 		const RowState &row = _rows[y];
-		const PlaneSource sources[2] = { planeSource(0, row), planeSource(1, row) };
-		if (!again && rowShown(y, row, sources))
+		if (!shown.valid || shown.backdrop || ((shown.state.transparency ^ row.transparency) & (1u << 23)) != 0)
+			again = true;
+		for (int p = 0; p < 2; p++) {
+			const PlaneSource source = planeSource(p, row);
+			if (planeShown(y, p, row, source, changes))
+				continue;
+			ShownPlane &s = shown.planes[p];
+			s.bytes = source.bytes;
+			s.avail = source.avail;
+			DecodedRow &decoded = _decoded[y];
+			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
+			if (s.used)
+				memcpy(&_shownBytes[(y * 2 + p) * kMaxRowBytes], s.bytes, s.used);
+			again = true;
+		}
+		shown.valid = true;
+		shown.backdrop = false;
+		shown.state = row;
+		if (!again)
 			continue;
-		composeRow(y, row, sources, backdrop, external);
+		mixRow(y, backdrop, video);
 		_unpresented[y] = true;
 	}
 	drawCursor();

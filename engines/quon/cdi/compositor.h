@@ -201,13 +201,22 @@ private:
 		uint32 avail;
 	};
 	PlaneSource planeSource(int plane, const RowState &row) const;
+	struct ShownPlane;
 	uint32 decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
-	                    bool *complete);
+	                    ShownPlane *shown);
 	// The run-length row at address on the field's row y, from what the screen shows there when
 	// its bytes are still the same.
 	uint32 runLengthRowLength(int y, int plane, uint32 address) const;
-	bool rowShown(int y, const RowState &row, const PlaneSource *sources) const;
-	void composeRow(int y, const RowState &row, const PlaneSource *sources, uint32 backdrop, bool external);
+	// What changed in the registers since the screen was composed.
+	struct FieldChanges {
+		bool all;                // nothing the screen shows can be kept
+		bool mix;                // how the planes mix: factors, order, backdrop, external video
+		uint32 colours[2][4];    // the colour registers of each plane's bank that changed, by index
+		bool key[2];             // a plane's transparent colour or its mask
+		bool dyuv[2];            // a plane's DYUV start value
+	};
+	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes) const;
+	void mixRow(int y, uint32 backdrop, bool video);
 	void buildMixTables(int32 factorA, int32 factorB);
 
 	Graphics::PixelFormat _format;
@@ -217,6 +226,7 @@ private:
 	Common::Array<FieldTable> _fcts;
 	Common::Array<LineTable> _lcts;
 	Common::Array<BusBuffer> _buffers;
+	mutable uint _recentBuffers[2]; // where bufferAt() last found addresses, the latest first
 	bool _displayRunning;
 	int32 _execFct[2];
 	bool _signalArmed;
@@ -255,11 +265,17 @@ private:
 	// What each row of the screen surface shows: the row state and, per plane, the bytes of plane
 	// memory it was decoded from (a copy of them is kept in _shownBytes).
 	struct ShownPlane {
-		ShownPlane() : bytes(nullptr), avail(0), used(0), complete(false) {}
+		ShownPlane() : bytes(nullptr), avail(0), used(0), complete(false), lookup(false), dyuv(false) {
+			for (uint32 &bits : indices)
+				bits = 0;
+		}
 		const byte *bytes;
 		uint32 avail;
 		uint32 used;
 		bool complete; // a run-length row that reached the right edge
+		bool lookup;   // colours looked up in the plane's bank
+		bool dyuv;
+		uint32 indices[4]; // the colour indices looked up, a bit each
 	};
 	struct ShownRow {
 		ShownRow() : valid(false), backdrop(false) {}
@@ -270,6 +286,12 @@ private:
 	};
 	ShownRow _shown[kCdiScreenHeight];
 	Common::Array<byte> _shownBytes;
+	// Each row's decoded planes.
+	struct DecodedRow {
+		uint32 colours[2][kCdiScreenWidth];
+		bool hidden[2][kCdiScreenWidth];
+	};
+	Common::Array<DecodedRow> _decoded;
 	bool _shownValid;
 	bool _shownVideo; // external video was mixed in
 	Registers _shownRegisters;
