@@ -680,35 +680,36 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	const uint32 key = _latched.transparent[plane];
 	const uint32 care = ~_latched.mask[plane] & kColourMask;
 	uint32 indices[4] = { 0, 0, 0, 0 };
+	// Each index's visibility once, then the pixels.
+	bool hiddenOf[128];
+	for (int i = 0; i < 128; i++)
+		hiddenOf[i] = keyed ? (((table[i] ^ key) & care) == 0) != invert : hiddenUnkeyed;
 	int count = 0;
 	uint32 used = kWidth;
 	if (runLength) {
 		uint32 pos = 0;
 		while (count < kWidth && pos < avail) {
 			const byte b = bytes[pos++];
-			int end = count + 1;
-			if (b & 0x80) {
-				if (pos >= avail)
-					break;
-				const int length = bytes[pos++];
-				end = length == 0 || count + length > kWidth ? kWidth : count + length;
+			if (!(b & 0x80)) {
+				colours[count] = table[b];
+				transparent[count++] = hiddenOf[b];
+				indices[b >> 5] |= 1u << (b & 31);
+				continue;
 			}
+			if (pos >= avail)
+				break;
+			const int length = bytes[pos++];
+			const int end = length == 0 || count + length > kWidth ? kWidth : count + length;
 			const byte index = b & 0x7F;
 			const uint32 colour = table[index];
-			const bool hidden = keyed ? (((colour ^ key) & care) == 0) != invert : hiddenUnkeyed;
 			indices[index >> 5] |= 1u << (index & 31);
-			for (; count < end; count++) {
+			memset(transparent + count, hiddenOf[index], end - count);
+			for (; count < end; count++)
 				colours[count] = colour;
-				transparent[count] = hidden;
-			}
 		}
 		used = pos;
 		shown->complete = count == kWidth;
 	} else {
-		// Each index's visibility once, then the pixels.
-		bool hiddenOf[128];
-		for (int i = 0; i < 128; i++)
-			hiddenOf[i] = keyed ? (((table[i] ^ key) & care) == 0) != invert : hiddenUnkeyed;
 		for (; count < kWidth; count++) {
 			const byte index = bytes[count] & 0x7F;
 			colours[count] = table[index];
@@ -871,41 +872,77 @@ bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const Plan
 	       (!s.used || memcmp(s.bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], s.used) == 0);
 }
 
+namespace {
+
+// The colour pair of pixels that show neither plane.
+const uint32 kBehindPlanes = ~0u;
+
+} // End of anonymous namespace
+
+uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
+	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
+	const int32 base = 16 + kMixOffset;
+	return _mixOut[0][base + shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF]] |
+	       _mixOut[1][base + shareA[a >> 8 & 0xFF] + shareB[b >> 8 & 0xFF]] |
+	       _mixOut[2][base + shareA[a & 0xFF] + shareB[b & 0xFF]];
+}
+
 void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
-	const DecodedRow &decoded = _decoded[y];
+	DecodedRow &decoded = _decoded[y];
 	const uint32 *coloursA = decoded.colours[0], *coloursB = decoded.colours[1];
 	const bool *hiddenA = decoded.hidden[0], *hiddenB = decoded.hidden[1];
-	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
 	const bool frontB = (_latched.planeOrder & 1) != 0;
 	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
-	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
-	const uint32 *outR = _mixOut[0].data() + 16 + kMixOffset, *outG = _mixOut[1].data() + 16 + kMixOffset,
-	             *outB = _mixOut[2].data() + 16 + kMixOffset;
-	// Neighbouring pixels mostly mix the same two colours.
-	uint32 lastA = ~0u, lastB = ~0u, lastOut = 0;
+	// Laid over each other, the front plane hides the other where it shows.
+	const bool coverA = overlay && !frontB, coverB = overlay && frontB;
+	uint32 pairA[kWidth], pairB[kWidth];
 	for (int x = 0; x < kWidth; x++) {
 		const bool hideA = hiddenA[x], hideB = hiddenB[x];
-		if (hideA && hideB) {
-			uint32 pixel;
-			out[x] = video && externalPixel(x, y, &pixel) ? pixel : backdrop;
-			continue;
-		}
 		uint32 a = hideA ? kBlack : coloursA[x];
 		uint32 b = hideB ? kBlack : coloursB[x];
-		// Laid over each other, the front plane hides the other where it shows.
-		if (overlay) {
-			if (!frontB && !hideA)
-				b = kBlack;
-			else if (frontB && !hideB)
-				a = kBlack;
-		}
-		if (a != lastA || b != lastB) {
-			lastA = a;
-			lastB = b;
-			lastOut = outR[shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF]] | outG[shareA[a >> 8 & 0xFF] + shareB[b >> 8 & 0xFF]] |
-			          outB[shareA[a & 0xFF] + shareB[b & 0xFF]];
+		if (coverA && !hideA)
+			b = kBlack;
+		if (coverB && !hideB)
+			a = kBlack;
+		if (hideA && hideB)
+			a = b = kBehindPlanes;
+		pairA[x] = a;
+		pairB[x] = b;
+	}
+	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	int spans = 0;
+	uint32 lastA = 0, lastB = 0, lastOut = 0;
+	for (int x = 0; x < kWidth; x++) {
+		const uint32 a = pairA[x], b = pairB[x];
+		if (!spans || a != lastA || b != lastB) {
+			decoded.spanStart[spans] = (uint16)x;
+			decoded.spanA[spans] = lastA = a;
+			decoded.spanB[spans] = lastB = b;
+			spans++;
+			lastOut = a == kBehindPlanes ? backdrop : mixPair(a, b);
 		}
 		out[x] = lastOut;
+	}
+	decoded.spanCount = spans;
+	if (!video)
+		return;
+	for (int x = 0; x < kWidth; x++) {
+		uint32 pixel;
+		if (pairA[x] == kBehindPlanes && externalPixel(x, y, &pixel))
+			out[x] = pixel;
+	}
+}
+
+void CdiCompositor::remixRow(int y, uint32 backdrop) {
+	const DecodedRow &decoded = _decoded[y];
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	for (int i = 0; i < decoded.spanCount; i++) {
+		const uint32 a = decoded.spanA[i];
+		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, decoded.spanB[i]);
+		const int end = i + 1 < decoded.spanCount ? decoded.spanStart[i + 1] : kWidth;
+		for (int x = decoded.spanStart[i]; x < end; x++)
+			out[x] = colour;
 	}
 }
 
@@ -920,8 +957,9 @@ void CdiCompositor::runField() {
 	const Registers &was = _shownRegisters, &now = _latched;
 	FieldChanges changes;
 	changes.all = !_shownValid || video || _shownVideo;
-	changes.mix = changes.all || was.icf[0] != now.icf[0] || was.icf[1] != now.icf[1] || was.planeOrder != now.planeOrder ||
-	              was.backdrop != now.backdrop || ((was.codingMethod ^ now.codingMethod) & (1u << 18)) != 0;
+	changes.order = changes.all || was.planeOrder != now.planeOrder;
+	changes.mix = changes.order || was.icf[0] != now.icf[0] || was.icf[1] != now.icf[1] || was.backdrop != now.backdrop ||
+	              ((was.codingMethod ^ now.codingMethod) & (1u << 18)) != 0;
 	for (int p = 0; p < 2; p++) {
 		for (int i = 0; i < 4; i++)
 			changes.colours[p][i] = 0;
@@ -953,8 +991,9 @@ void CdiCompositor::runField() {
 			continue;
 		}
 		const RowState &row = _rows[y];
-		if (!shown.valid || shown.backdrop || ((shown.state.transparency ^ row.transparency) & (1u << 23)) != 0)
-			again = true;
+		// Whether the planes' pixels pair up as they did (then only their mixing may change).
+		bool paired = !changes.order && shown.valid && !shown.backdrop &&
+		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
 		for (int p = 0; p < 2; p++) {
 			const PlaneSource source = planeSource(p, row);
 			if (planeShown(y, p, row, source, changes))
@@ -966,14 +1005,17 @@ void CdiCompositor::runField() {
 			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
 			if (s.used)
 				memcpy(&_shownBytes[(y * 2 + p) * kMaxRowBytes], s.bytes, s.used);
-			again = true;
+			paired = false;
 		}
 		shown.valid = true;
 		shown.backdrop = false;
 		shown.state = row;
-		if (!again)
+		if (!paired)
+			mixRow(y, backdrop, video);
+		else if (again)
+			remixRow(y, backdrop);
+		else
 			continue;
-		mixRow(y, backdrop, video);
 		_unpresented[y] = true;
 	}
 	drawCursor();

@@ -210,13 +210,18 @@ private:
 	// What changed in the registers since the screen was composed.
 	struct FieldChanges {
 		bool all;                // nothing the screen shows can be kept
-		bool mix;                // how the planes mix: factors, order, backdrop, external video
+		bool order;              // which plane is in front
+		bool mix;                // how the planes mix: order, factors, backdrop, external video
 		uint32 colours[2][4];    // the colour registers of each plane's bank that changed, by index
 		bool key[2];             // a plane's transparent colour or its mask
 		bool dyuv[2];            // a plane's DYUV start value
 	};
 	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes) const;
+	// Mixes a row's decoded planes onto the screen, keeping its runs of equal colour pairs;
+	// remixRow() mixes the runs again, for new factors or a new backdrop.
 	void mixRow(int y, uint32 backdrop, bool video);
+	void remixRow(int y, uint32 backdrop);
+	uint32 mixPair(uint32 a, uint32 b) const;
 	void buildMixTables(int32 factorA, int32 factorB);
 
 	Graphics::PixelFormat _format;
@@ -290,6 +295,10 @@ private:
 	struct DecodedRow {
 		uint32 colours[2][kCdiScreenWidth];
 		bool hidden[2][kCdiScreenWidth];
+		// The row as mixed: runs of pixels pairing the same two colours.
+		int spanCount;
+		uint16 spanStart[kCdiScreenWidth];
+		uint32 spanA[kCdiScreenWidth], spanB[kCdiScreenWidth];
 	};
 	Common::Array<DecodedRow> _decoded;
 	bool _shownValid;
