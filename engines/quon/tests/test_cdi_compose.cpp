@@ -40,15 +40,7 @@ struct Scene {
 		d.line(0, 0, 0, 0x40000000 | a);
 		d.line(1, 0, 0, 0x40000000 | b);
 		d.line(0, 120, 0, 0xC1800101); // overlay from here on
-		byte pattern[32];
-		for (int i = 0; i < 16; i++) {
-			pattern[2 * i] = 0xFF << (i / 2);
-			pattern[2 * i + 1] = 0x0F;
-		}
-		d.c.gcPtn(3, 0, 0, 16, 16, 0, pattern);
-		d.c.gcPos(3, 600, 300);
-		d.c.gcCol(3, 0x00FFFF00);
-		d.c.gcShow(3);
+		d.wedgeCursor(0x0F, 600, 300);
 	}
 
 	void writeBars() {
