@@ -729,12 +729,11 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address) const {
 	const ShownRow &shown = _shown[y];
 	const ShownPlane &p = shown.planes[plane];
-	if (shown.valid && !shown.backdrop && (plane ? shown.state.startB : shown.state.startA) == address &&
-	    nibble(shown.state.codingMethod, plane) == 3 && (plane ? shown.state.fileTypeB : shown.state.fileTypeA) == 2) {
+	if (shown.valid && !shown.backdrop && nibble(shown.state.codingMethod, plane) == 3 &&
+	    (plane ? shown.state.fileTypeB : shown.state.fileTypeA) == 2) {
 		uint32 avail = 0;
 		const byte *bytes = hostSpan(address, &avail);
-		if (bytes && bytes == p.bytes && avail == p.avail &&
-		    memcmp(bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], p.used) == 0)
+		if (bytes && sameBytes(y, plane, bytes, avail))
 			return p.complete ? p.used : 0;
 	}
 	return rl7RowLength(address);
@@ -850,11 +849,12 @@ bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const Plan
 	const ShownRow &shown = _shown[y];
 	if (changes.all || !shown.valid || shown.backdrop)
 		return false;
+	// The row may lie elsewhere (another page shown after a flip): what counts is its bytes.
 	const RowState &was = shown.state;
 	const bool b = plane != 0;
 	if (nibble(was.codingMethod, plane) != nibble(row.codingMethod, plane) ||
 	    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
-	    (b ? was.startB != row.startB : was.startA != row.startA) ||
+	    (b ? !was.startB != !row.startB : !was.startA != !row.startA) ||
 	    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
 		return false;
 	const ShownPlane &s = shown.planes[plane];
@@ -868,8 +868,17 @@ bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const Plan
 	} else if (s.dyuv && changes.dyuv[plane]) {
 		return false;
 	}
-	return source.bytes == s.bytes && source.avail == s.avail &&
-	       (!s.used || memcmp(s.bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], s.used) == 0);
+	return sameBytes(y, plane, source.bytes, source.avail);
+}
+
+bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
+	const ShownPlane &s = _shown[y].planes[plane];
+	if (!bytes || !s.bytes)
+		return !bytes && !s.bytes;
+	// A run-length row cut short by the end of its buffer ends there again only if it ends at
+	// the same byte.
+	return avail >= s.used && (s.complete || avail == s.used) &&
+	       memcmp(bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], s.used) == 0;
 }
 
 namespace {
@@ -996,11 +1005,12 @@ void CdiCompositor::runField() {
 		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
 		for (int p = 0; p < 2; p++) {
 			const PlaneSource source = planeSource(p, row);
-			if (planeShown(y, p, row, source, changes))
-				continue;
 			ShownPlane &s = shown.planes[p];
+			if (planeShown(y, p, row, source, changes)) {
+				s.bytes = source.bytes;
+				continue;
+			}
 			s.bytes = source.bytes;
-			s.avail = source.avail;
 			DecodedRow &decoded = _decoded[y];
 			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
 			if (s.used)

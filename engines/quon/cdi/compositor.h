@@ -217,6 +217,9 @@ private:
 		bool dyuv[2];            // a plane's DYUV start value
 	};
 	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes) const;
+	// Whether bytes, with avail bytes from there to the end of their buffer, decode as the plane
+	// the screen shows on row y did.
+	bool sameBytes(int y, int plane, const byte *bytes, uint32 avail) const;
 	// Mixes a row's decoded planes onto the screen, keeping its runs of equal colour pairs;
 	// remixRow() mixes the runs again, for new factors or a new backdrop.
 	void mixRow(int y, uint32 backdrop, bool video);
@@ -270,12 +273,11 @@ private:
 	// What each row of the screen surface shows: the row state and, per plane, the bytes of plane
 	// memory it was decoded from (a copy of them is kept in _shownBytes).
 	struct ShownPlane {
-		ShownPlane() : bytes(nullptr), avail(0), used(0), complete(false), lookup(false), dyuv(false) {
+		ShownPlane() : bytes(nullptr), used(0), complete(false), lookup(false), dyuv(false) {
 			for (uint32 &bits : indices)
 				bits = 0;
 		}
-		const byte *bytes;
-		uint32 avail;
+		const byte *bytes; // null when the plane read none
 		uint32 used;
 		bool complete; // a run-length row that reached the right edge
 		bool lookup;   // colours looked up in the plane's bank

@@ -22,17 +22,20 @@ namespace {
 struct Scene {
 	Common::Array<byte> bands;
 	Common::Array<byte> bars;
+	Common::Array<byte> otherPage; // a copy of plane A's bands
 	std::vector<uint32> wordsA, wordsB;
 	int longerRow = -1; // the row of plane B whose bar starts one literal pixel later
 	CdiDisplay d;
-	uint32 a = 0, b = 0;
+	uint32 a = 0, b = 0, other = 0;
 
 	Scene() : bands(384 * 240), bars(240 * 8, 0) {
 		for (uint i = 0; i < bands.size(); i++)
 			bands[i] = (i % 384) / 96;
+		otherPage = bands;
 		writeBars();
 		a = d.c.registerBuffer(bands.data(), bands.size());
 		b = d.c.registerBuffer(bars.data(), bars.size());
+		other = d.c.registerBuffer(otherPage.data(), otherPage.size());
 		wordsA = { 0xC0000303, 0x78000000, 0xC1000101, 0xDB000030, 0x80204080, 0x8140A040, 0x82C06020,
 		           0x83E0E0E0, 0xC4E0E0E0, 0xD8000009 };
 		wordsB = { 0x78000002, 0xDC00003F, 0xC3000000, 0x80000000, 0x81F02000, 0xC6000000 };
@@ -80,6 +83,21 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 			  s.writeBars();
 		  },
 		  true },
+		{ "plane A flips to a page of the same bytes", [](Scene &s) { s.d.line(0, 0, 0, 0x40000000 | s.other); }, false },
+		{ "plane A flips to a page with another byte",
+		  [](Scene &s) {
+			  s.otherPage[70 * 384 + 200] = 0;
+			  s.d.line(0, 0, 0, 0x40000000 | s.other);
+		  },
+		  true },
+		{ "plane B's buffer ends inside a row", [](Scene &s) { s.d.c.registerBuffer(s.bars.data(), 100 * 6 + 3); }, true },
+		{ "plane B's buffer grows past the row it cut",
+		  [](Scene &s) {
+			  s.d.c.registerBuffer(s.bars.data(), 100 * 6 + 3);
+			  s.d.frame();
+			  s.d.c.registerBuffer(s.bars.data(), s.bars.size());
+		  },
+		  false },
 		{ "a colour plane B shows", [](Scene &s) { s.wordsB[4] = 0x8100FF00; s.program(); }, true },
 		{ "a colour no row shows", [](Scene &s) { s.wordsA.push_back(0x89123456); s.program(); }, false },
 		{ "plane A's colour key", [](Scene &s) { s.wordsA[8] = 0xC4C06020; s.program(); }, true },
