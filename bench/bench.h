@@ -6,6 +6,7 @@
 // puts each beside the other, with the ratio of their medians measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <stdint.h>
 #include <string.h>
 #include <string>
 #include <vector>
@@ -20,12 +21,21 @@ inline void referenceIs(benchmark::State &state, const char *referenceName) {
 	state.SetLabel(std::string("reference:") + referenceName);
 }
 
-// The floor of work on `bytes` bytes: one memcpy of them.
+// The floor of work on `bytes` bytes: one memcpy of them, between buffers that start on pages.
+// Two allocations of their own may lie so that the destination starts 16 bytes past a multiple
+// of 4 KiB from the source (heap neighbours whose size is a multiple of 4 KiB); the string copy
+// of some processors then waits on its own stores, and a 384 x 240 x 4 frame took 15 times as
+// long as the same copy between pages, which measured where the heap put them.
 inline void copyBytes(benchmark::State &state, size_t bytes) {
-	std::vector<unsigned char> a(bytes, 1), b(bytes, 0);
+	const size_t page = 4096;
+	const size_t span = (bytes + page - 1) / page * page;
+	std::vector<unsigned char> buffer(2 * span + page, 0);
+	unsigned char *a = buffer.data() + (page - (uintptr_t)buffer.data() % page) % page;
+	unsigned char *b = a + span;
+	memset(a, 1, bytes);
 	for (auto _ : state) {
-		memcpy(b.data(), a.data(), bytes);
-		benchmark::DoNotOptimize(b.data());
+		memcpy(b, a, bytes);
+		benchmark::DoNotOptimize(b);
 		benchmark::ClobberMemory();
 	}
 	state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes);

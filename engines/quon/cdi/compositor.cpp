@@ -4,6 +4,9 @@
 #include "common/endian.h"
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "common/util.h"
+
+#include <string.h>
 
 namespace Quon {
 
@@ -22,6 +25,12 @@ const int kWidth = kCdiScreenWidth;
 const int32 kWalkSteps = 640;
 const uint32 kBlack = 0x101010;
 const uint32 kColourMask = 0xFCFCFC;
+
+// A run-length row reads at most two bytes a pixel.
+const uint32 kMaxRowBytes = 2 * kWidth;
+// Summed plane shares run from -32 (both planes at 0) to 486 (both at 255, factors 63).
+const int32 kMixOffset = 32;
+const int32 kMixRange = 520;
 
 const byte kDyuvDelta[16] = { 0, 1, 4, 9, 16, 27, 44, 79, 128, 177, 212, 229, 240, 247, 252, 255 };
 
@@ -57,7 +66,16 @@ CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeO
 CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _displayRunning(false),
 	  _signalArmed(false), _videoSignal(0), _warnedUnregistered(false), _pointer(nullptr), _pointerX(0),
-	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _rowCount(0), _topRow(0), _interruptPending(false) {
+	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _rowCount(0), _topRow(0), _interruptPending(false),
+	  _shownValid(false), _shownVideo(false), _shownTopRow(0) {
+	for (int y = 0; y < kCdiScreenHeight; y++)
+		_unpresented[y] = true;
+	_shownBytes.resize(kCdiScreenHeight * 2 * kMaxRowBytes);
+	_decoded.resize(kCdiScreenHeight);
+	_mixFactors[0] = _mixFactors[1] = -1;
+	_recentBuffers[0] = _recentBuffers[1] = 0;
+	for (Common::Array<uint32> &out : _mixOut)
+		out.resize(kMixRange);
 	for (int p = 0; p < 2; p++) {
 		_clutBank[p] = 0;
 		_displayParams[p] = 0;
@@ -198,9 +216,24 @@ uint32 CdiCompositor::busAddress(const byte *pointer) const {
 }
 
 const CdiCompositor::BusBuffer *CdiCompositor::bufferAt(uint32 addr) const {
-	for (const BusBuffer &b : _buffers) {
-		if (addr >= b.address && addr - b.address < b.length)
+	// The rows of a field mostly lie in the buffers of the last two look-ups (one a plane).
+	for (uint recent : _recentBuffers) {
+		if (recent < _buffers.size()) {
+			const BusBuffer &b = _buffers[recent];
+			if (addr >= b.address && addr - b.address < b.length) {
+				_recentBuffers[1] = _recentBuffers[0];
+				_recentBuffers[0] = recent;
+				return &b;
+			}
+		}
+	}
+	for (uint i = 0; i < _buffers.size(); i++) {
+		const BusBuffer &b = _buffers[i];
+		if (addr >= b.address && addr - b.address < b.length) {
+			_recentBuffers[1] = _recentBuffers[0];
+			_recentBuffers[0] = i;
 			return &b;
+		}
 	}
 	return nullptr;
 }
@@ -458,7 +491,7 @@ int32 CdiCompositor::latchField() {
 				if ((coding == 3 && fileType <= 1) || coding == 5)
 					_videoStart[p] += kWidth;
 				else if (coding == 3 && fileType == 2)
-					_videoStart[p] += rl7RowLength(_videoStart[p]);
+					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p]);
 			}
 		}
 	}
@@ -496,7 +529,9 @@ bool CdiCompositor::runDcaRow(int plane) {
 	for (int c = 0; c < kLctColumns; c++) {
 		uint32 instruction = words[c];
 		byte op = instruction >> 24;
-		if (op >= 0x30 && op <= 0x3F) {
+		if (op < 0x30)
+			continue; // no operation
+		if (op <= 0x3F) {
 			_currentLct[plane] = (instruction >> 16) & 0xFF;
 			_currentRow[plane] = instruction & 0xFFFF;
 			return true;
@@ -556,29 +591,48 @@ uint32 CdiCompositor::rl7RowLength(uint32 address) const {
 	return pixels >= kWidth ? pos : 0;
 }
 
-void CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
+CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState &row) const {
+	const uint32 coding = nibble(row.codingMethod, plane);
+	const uint32 address = plane ? row.startB : row.startA;
+	const uint32 fileType = plane ? row.fileTypeB : row.fileTypeA;
+	PlaneSource source = { nullptr, 0 };
+	if (coding == 0 || address == 0)
+		return source;
+	if ((coding == 3 && fileType <= 1) || coding == 5) {
+		source.bytes = hostPointer(address, kWidth);
+		source.avail = source.bytes ? kWidth : 0;
+	} else if (coding == 3 && fileType == 2) {
+		source.bytes = hostSpan(address, &source.avail);
+	}
+	return source;
+}
+
+uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
+	ShownPlane shown;
+	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, &shown);
+}
+
+uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours,
+                                   bool *transparent, ShownPlane *shown) {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 control = nibble(row.transparency, plane);
 	const uint32 address = plane ? row.startB : row.startA;
 	const uint32 fileType = plane ? row.fileTypeB : row.fileTypeA;
 	const bool bitmap = (coding == 3 && fileType <= 1) || coding == 5;
 	const bool runLength = coding == 3 && fileType == 2;
+	shown->complete = shown->lookup = shown->dyuv = false;
+	for (uint32 &bits : shown->indices)
+		bits = 0;
 
 	if (coding == 0 || address == 0) {
 		for (int x = 0; x < kWidth; x++) {
 			colours[x] = kBlack;
 			transparent[x] = control == 0;
 		}
-		return;
+		return 0;
 	}
-	const byte *bytes = nullptr;
-	uint32 avail = 0;
-	if (bitmap) {
-		bytes = hostPointer(address, kWidth);
-		avail = kWidth;
-	} else if (runLength) {
-		bytes = hostSpan(address, &avail);
-	}
+	const byte *bytes = source.bytes;
+	const uint32 avail = source.avail;
 	if (!bytes) {
 		if (bitmap || runLength)
 			warnUnregisteredAddress(address);
@@ -586,10 +640,11 @@ void CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours,
 			colours[x] = kBlack;
 			transparent[x] = true;
 		}
-		return;
+		return 0;
 	}
 
 	if (coding == 5) {
+		shown->dyuv = true;
 		const uint32 start = _latched.dyuvStart[plane];
 		byte y = start >> 16, u = start >> 8, v = start;
 		byte b0 = bytes[0], b1 = bytes[1];
@@ -612,53 +667,76 @@ void CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours,
 		}
 		for (int x = 0; x < kWidth; x++)
 			transparent[x] = control == 0;
-		return;
+		return kWidth;
 	}
 
-	// Colour lookup: indices first, then their colours and the colour key.
-	byte indices[kWidth];
+	// Colour lookup, and the colour key on the colours found.
+	shown->lookup = true;
+	const uint32 *table = _latched.colours + (plane ? 0x80 : 0);
+	const uint32 condition = control & 7;
+	const bool invert = (control & 8) != 0;
+	const bool keyed = condition == 1;
+	const bool hiddenUnkeyed = condition == 0 ? !invert : false;
+	const uint32 key = _latched.transparent[plane];
+	const uint32 care = ~_latched.mask[plane] & kColourMask;
+	uint32 indices[4] = { 0, 0, 0, 0 };
+	// Each index's visibility once, then the pixels.
+	bool hiddenOf[128];
+	for (int i = 0; i < 128; i++)
+		hiddenOf[i] = keyed ? (((table[i] ^ key) & care) == 0) != invert : hiddenUnkeyed;
 	int count = 0;
+	uint32 used = kWidth;
 	if (runLength) {
 		uint32 pos = 0;
 		while (count < kWidth && pos < avail) {
-			byte b = bytes[pos++];
+			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
-				indices[count++] = b;
+				colours[count] = table[b];
+				transparent[count++] = hiddenOf[b];
+				indices[b >> 5] |= 1u << (b & 31);
 				continue;
 			}
 			if (pos >= avail)
 				break;
-			int length = bytes[pos++];
-			int end = length == 0 || count + length > kWidth ? kWidth : count + length;
-			while (count < end)
-				indices[count++] = b & 0x7F;
+			const int length = bytes[pos++];
+			const int end = length == 0 || count + length > kWidth ? kWidth : count + length;
+			const byte index = b & 0x7F;
+			const uint32 colour = table[index];
+			indices[index >> 5] |= 1u << (index & 31);
+			memset(transparent + count, hiddenOf[index], end - count);
+			for (; count < end; count++)
+				colours[count] = colour;
 		}
+		used = pos;
+		shown->complete = count == kWidth;
 	} else {
-		for (; count < kWidth; count++)
-			indices[count] = bytes[count];
-	}
-	const uint32 bank = plane ? 0x80 : 0;
-	const uint32 condition = control & 7;
-	const bool invert = (control & 8) != 0;
-	const uint32 key = _latched.transparent[plane];
-	const uint32 care = ~_latched.mask[plane] & kColourMask;
-	for (int x = 0; x < kWidth; x++) {
-		if (x >= count) {
-			colours[x] = kBlack;
-			transparent[x] = true;
-			continue;
+		for (; count < kWidth; count++) {
+			const byte index = bytes[count] & 0x7F;
+			colours[count] = table[index];
+			transparent[count] = hiddenOf[index];
+			indices[index >> 5] |= 1u << (index & 31);
 		}
-		uint32 colour = _latched.colours[(indices[x] & 0x7F) | bank];
-		colours[x] = colour;
-		bool hidden;
-		if (condition == 0)
-			hidden = !invert;
-		else if (condition == 1)
-			hidden = ((colour ^ key) & care) == 0 ? !invert : invert;
-		else
-			hidden = false;
-		transparent[x] = hidden;
 	}
+	for (int i = 0; i < 4; i++)
+		shown->indices[i] = indices[i];
+	for (int x = count; x < kWidth; x++) {
+		colours[x] = kBlack;
+		transparent[x] = true;
+	}
+	return used;
+}
+
+uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address) const {
+	const ShownRow &shown = _shown[y];
+	const ShownPlane &p = shown.planes[plane];
+	if (shown.valid && !shown.backdrop && nibble(shown.state.codingMethod, plane) == 3 &&
+	    (plane ? shown.state.fileTypeB : shown.state.fileTypeA) == 2) {
+		uint32 avail = 0;
+		const byte *bytes = hostSpan(address, &avail);
+		if (bytes && sameBytes(y, plane, bytes, avail))
+			return p.complete ? p.used : 0;
+	}
+	return rl7RowLength(address);
 }
 
 int32 CdiCompositor::dyuvLimit(int32 value) {
@@ -721,51 +799,247 @@ bool CdiCompositor::externalPixel(int32 x, int32 y, uint32 *colour) const {
 	return true;
 }
 
+void CdiCompositor::buildMixTables(int32 factorA, int32 factorB) {
+	if (_mixFactors[0] == factorA && _mixFactors[1] == factorB)
+		return;
+	_mixFactors[0] = factorA;
+	_mixFactors[1] = factorB;
+	for (int32 c = 0; c < 256; c++) {
+		_mixShare[0][c] = (int16)(((c - 16) * factorA) >> 6);
+		_mixShare[1][c] = (int16)(((c - 16) * factorB) >> 6);
+	}
+	for (int32 i = 0; i < kMixRange; i++) {
+		const int32 m = clampColor(i - kMixOffset);
+		const byte level = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
+		_mixOut[0][i] = _format.RGBToColor(level, 0, 0);
+		_mixOut[1][i] = _format.RGBToColor(0, level, 0);
+		_mixOut[2][i] = _format.RGBToColor(0, 0, level);
+	}
+}
+
+namespace {
+
+bool sameCursor(const CdiCompositor::CursorState &a, const CdiCompositor::CursorState &b) {
+	if (a.visible != b.visible || a.colour != b.colour || a.hotX != b.hotX || a.hotY != b.hotY || a.x != b.x ||
+	    a.y != b.y || a.originX != b.originX || a.originY != b.originY)
+		return false;
+	for (int i = 0; i < 16; i++) {
+		if (a.pattern[i] != b.pattern[i])
+			return false;
+	}
+	return true;
+}
+
+// The screen rows a cursor covers, clipped.
+void cursorRows(const CdiCompositor::CursorState &c, int32 topRow, int32 &first, int32 &end) {
+	first = end = 0;
+	if (!c.visible)
+		return;
+	const int32 top = ((c.y + c.originY - c.hotY) >> 1) - topRow;
+	first = MAX<int32>(top, 0);
+	end = MIN<int32>(top + 16, kCdiScreenHeight);
+	if (first > end)
+		first = end;
+}
+
+} // End of anonymous namespace
+
+bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
+                               const FieldChanges &changes) const {
+	const ShownRow &shown = _shown[y];
+	if (changes.all || !shown.valid || shown.backdrop)
+		return false;
+	// The row may lie elsewhere (another page shown after a flip): what counts is its bytes.
+	const RowState &was = shown.state;
+	const bool b = plane != 0;
+	if (nibble(was.codingMethod, plane) != nibble(row.codingMethod, plane) ||
+	    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
+	    (b ? !was.startB != !row.startB : !was.startA != !row.startA) ||
+	    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
+		return false;
+	const ShownPlane &s = shown.planes[plane];
+	if (s.lookup) {
+		if (changes.key[plane])
+			return false;
+		for (int i = 0; i < 4; i++) {
+			if (s.indices[i] & changes.colours[plane][i])
+				return false;
+		}
+	} else if (s.dyuv && changes.dyuv[plane]) {
+		return false;
+	}
+	return sameBytes(y, plane, source.bytes, source.avail);
+}
+
+bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
+	const ShownPlane &s = _shown[y].planes[plane];
+	if (!bytes || !s.bytes)
+		return !bytes && !s.bytes;
+	// A run-length row cut short by the end of its buffer ends there again only if it ends at
+	// the same byte.
+	return avail >= s.used && (s.complete || avail == s.used) &&
+	       memcmp(bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], s.used) == 0;
+}
+
+namespace {
+
+// The colour pair of pixels that show neither plane.
+const uint32 kBehindPlanes = ~0u;
+
+} // End of anonymous namespace
+
+uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
+	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
+	const int32 base = 16 + kMixOffset;
+	return _mixOut[0][base + shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF]] |
+	       _mixOut[1][base + shareA[a >> 8 & 0xFF] + shareB[b >> 8 & 0xFF]] |
+	       _mixOut[2][base + shareA[a & 0xFF] + shareB[b & 0xFF]];
+}
+
+void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
+	DecodedRow &decoded = _decoded[y];
+	const uint32 *coloursA = decoded.colours[0], *coloursB = decoded.colours[1];
+	const bool *hiddenA = decoded.hidden[0], *hiddenB = decoded.hidden[1];
+	const bool frontB = (_latched.planeOrder & 1) != 0;
+	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
+	// Laid over each other, the front plane hides the other where it shows.
+	const bool coverA = overlay && !frontB, coverB = overlay && frontB;
+	uint32 pairA[kWidth], pairB[kWidth];
+	for (int x = 0; x < kWidth; x++) {
+		const bool hideA = hiddenA[x], hideB = hiddenB[x];
+		uint32 a = hideA ? kBlack : coloursA[x];
+		uint32 b = hideB ? kBlack : coloursB[x];
+		if (coverA && !hideA)
+			b = kBlack;
+		if (coverB && !hideB)
+			a = kBlack;
+		if (hideA && hideB)
+			a = b = kBehindPlanes;
+		pairA[x] = a;
+		pairB[x] = b;
+	}
+	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	int spans = 0;
+	uint32 lastA = 0, lastB = 0, lastOut = 0;
+	for (int x = 0; x < kWidth; x++) {
+		const uint32 a = pairA[x], b = pairB[x];
+		if (!spans || a != lastA || b != lastB) {
+			decoded.spanStart[spans] = (uint16)x;
+			decoded.spanA[spans] = lastA = a;
+			decoded.spanB[spans] = lastB = b;
+			spans++;
+			lastOut = a == kBehindPlanes ? backdrop : mixPair(a, b);
+		}
+		out[x] = lastOut;
+	}
+	decoded.spanCount = spans;
+	if (!video)
+		return;
+	for (int x = 0; x < kWidth; x++) {
+		uint32 pixel;
+		if (pairA[x] == kBehindPlanes && externalPixel(x, y, &pixel))
+			out[x] = pixel;
+	}
+}
+
+void CdiCompositor::remixRow(int y, uint32 backdrop) {
+	const DecodedRow &decoded = _decoded[y];
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	for (int i = 0; i < decoded.spanCount; i++) {
+		const uint32 a = decoded.spanA[i];
+		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, decoded.spanB[i]);
+		const int end = i + 1 < decoded.spanCount ? decoded.spanStart[i + 1] : kWidth;
+		for (int x = decoded.spanStart[i]; x < end; x++)
+			out[x] = colour;
+	}
+}
+
 void CdiCompositor::runField() {
 	const bool external = (_latched.codingMethod & (1u << 18)) != 0;
 	const uint32 backdropRgb = kSixteenColours[external ? 0 : (_latched.backdrop & 15)];
 	const uint32 backdrop = _format.RGBToColor(backdropRgb >> 16, backdropRgb >> 8 & 0xFF, backdropRgb & 0xFF);
-	const bool frontB = (_latched.planeOrder & 1) != 0;
-	const int32 fA = _latched.icf[0], fB = _latched.icf[1];
-	uint32 colours[2][kWidth];
-	bool hidden[2][kWidth];
+	buildMixTables(_latched.icf[0], _latched.icf[1]);
+
+	// External video changes on its own: while it shows, every row is composed again.
+	const bool video = external && _externalVideo.surface;
+	const Registers &was = _shownRegisters, &now = _latched;
+	FieldChanges changes;
+	changes.all = !_shownValid || video || _shownVideo;
+	changes.order = changes.all || was.planeOrder != now.planeOrder;
+	changes.mix = changes.order || was.icf[0] != now.icf[0] || was.icf[1] != now.icf[1] || was.backdrop != now.backdrop ||
+	              ((was.codingMethod ^ now.codingMethod) & (1u << 18)) != 0;
+	for (int p = 0; p < 2; p++) {
+		for (int i = 0; i < 4; i++)
+			changes.colours[p][i] = 0;
+		for (int i = 0; i < 128; i++) {
+			if (was.colours[p * 128 + i] != now.colours[p * 128 + i])
+				changes.colours[p][i >> 5] |= 1u << (i & 31);
+		}
+		changes.key[p] = was.transparent[p] != now.transparent[p] || was.mask[p] != now.mask[p];
+		changes.dyuv[p] = was.dyuvStart[p] != now.dyuvStart[p];
+	}
+	// The rows the cursor covered are mixed again when it changed.
+	const bool cursorChanged = !_shownValid || _shownTopRow != _topRow || !sameCursor(_shownCursor, _latchedCursor);
+	int32 oldFirst = 0, oldEnd = 0;
+	if (cursorChanged && _shownValid)
+		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
+
 	for (int y = 0; y < kCdiScreenHeight; y++) {
-		uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
+		ShownRow &shown = _shown[y];
 		if (y >= _rowCount) {
+			if (!again && shown.valid && shown.backdrop)
+				continue;
+			uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
 			for (int x = 0; x < kWidth; x++)
 				out[x] = backdrop;
+			shown.valid = true;
+			shown.backdrop = true;
+			_unpresented[y] = true;
 			continue;
 		}
 		const RowState &row = _rows[y];
-		decodePlane(0, row, colours[0], hidden[0]);
-		decodePlane(1, row, colours[1], hidden[1]);
-		const bool overlay = (row.transparency & (1u << 23)) != 0;
-		for (int x = 0; x < kWidth; x++) {
-			if (hidden[0][x] && hidden[1][x]) {
-				uint32 pixel;
-				out[x] = external && externalPixel(x, y, &pixel) ? pixel : backdrop;
+		// Whether the planes' pixels pair up as they did (then only their mixing may change).
+		bool paired = !changes.order && shown.valid && !shown.backdrop &&
+		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
+		for (int p = 0; p < 2; p++) {
+			const PlaneSource source = planeSource(p, row);
+			ShownPlane &s = shown.planes[p];
+			if (planeShown(y, p, row, source, changes)) {
+				s.bytes = source.bytes;
 				continue;
 			}
-			uint32 a = colours[0][x], b = colours[1][x];
-			if (hidden[0][x])
-				a = kBlack;
-			else if (!frontB && overlay)
-				b = kBlack;
-			if (hidden[1][x])
-				b = kBlack;
-			else if (frontB && overlay)
-				a = kBlack;
-			byte rgb[3];
-			for (int c = 0; c < 3; c++) {
-				int shift = 16 - 8 * c;
-				int32 ac = (a >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
-				int32 m = clampColor((((ac - 16) * fA) >> 6) + (((bc - 16) * fB) >> 6) + 16);
-				rgb[c] = (byte)clampColor((((m - 16) * 298) + 128) >> 8);
-			}
-			out[x] = _format.RGBToColor(rgb[0], rgb[1], rgb[2]);
+			s.bytes = source.bytes;
+			DecodedRow &decoded = _decoded[y];
+			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
+			if (s.used)
+				memcpy(&_shownBytes[(y * 2 + p) * kMaxRowBytes], s.bytes, s.used);
+			paired = false;
 		}
+		shown.valid = true;
+		shown.backdrop = false;
+		shown.state = row;
+		if (!paired)
+			mixRow(y, backdrop, video);
+		else if (again)
+			remixRow(y, backdrop);
+		else
+			continue;
+		_unpresented[y] = true;
 	}
 	drawCursor();
+	if (cursorChanged) {
+		int32 first, end;
+		cursorRows(_latchedCursor, _topRow, first, end);
+		for (int32 y = first; y < end; y++)
+			_unpresented[y] = true;
+	}
+	_shownValid = true;
+	_shownVideo = video;
+	_shownRegisters = _latched;
+	_shownCursor = _latchedCursor;
+	_shownTopRow = _topRow;
 }
 
 void CdiCompositor::drawCursor() {
@@ -790,7 +1064,17 @@ void CdiCompositor::drawCursor() {
 }
 
 void CdiCompositor::present() {
-	g_system->copyRectToScreen(_screen.getPixels(), _screen.pitch, 0, 0, kCdiScreenWidth, kCdiScreenHeight);
+	for (int y = 0; y < kCdiScreenHeight;) {
+		if (!_unpresented[y]) {
+			y++;
+			continue;
+		}
+		int end = y;
+		while (end < kCdiScreenHeight && _unpresented[end])
+			_unpresented[end++] = false;
+		g_system->copyRectToScreen(_screen.getBasePtr(0, y), _screen.pitch, 0, y, kCdiScreenWidth, end - y);
+		y = end;
+	}
 	g_system->updateScreen();
 }
 

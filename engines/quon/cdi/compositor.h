@@ -144,16 +144,18 @@ public:
 	// Field execution and rendering.
 	// Executes one field's tables and latches its display state; the video signal to deliver, or 0.
 	int32 latchField();
-	// Renders the last latched field, cursor included, into the screen surface.
+	// Renders the last latched field, cursor included, into the screen surface. Rows whose
+	// registers, row state and plane bytes are those the screen already shows are left alone.
 	void runField();
-	// Copies the screen surface to the host screen and updates it.
+	// Copies the screen rows changed since the last call to the host screen and updates it.
 	void present();
 	void executeFct(int plane, FieldTable *fct);
 	void executeIca(int plane, uint32 instruction);
 	bool runDcaRow(int plane);
 	void setRegister(int plane, byte reg, uint32 value);
 	uint32 rl7RowLength(uint32 address) const;
-	void decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent);
+	// Decodes one plane's row into colours and transparency; the bytes of plane memory it read.
+	uint32 decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent);
 	static uint32 dyuvToRgb(byte y, byte u, byte v);
 	static int32 dyuvLimit(int32 value);
 	static int32 clampColor(int32 value);
@@ -192,6 +194,39 @@ private:
 	bool findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const;
 	const BusBuffer *bufferAt(uint32 addr) const;
 
+	// Where a plane's row reads plane memory: nothing, or the bytes and how many follow them in
+	// their buffer.
+	struct PlaneSource {
+		const byte *bytes;
+		uint32 avail;
+	};
+	PlaneSource planeSource(int plane, const RowState &row) const;
+	struct ShownPlane;
+	uint32 decodeSource(int plane, const RowState &row, const PlaneSource &source, uint32 *colours, bool *transparent,
+	                    ShownPlane *shown);
+	// The run-length row at address on the field's row y, from what the screen shows there when
+	// its bytes are still the same.
+	uint32 runLengthRowLength(int y, int plane, uint32 address) const;
+	// What changed in the registers since the screen was composed.
+	struct FieldChanges {
+		bool all;                // nothing the screen shows can be kept
+		bool order;              // which plane is in front
+		bool mix;                // how the planes mix: order, factors, backdrop, external video
+		uint32 colours[2][4];    // the colour registers of each plane's bank that changed, by index
+		bool key[2];             // a plane's transparent colour or its mask
+		bool dyuv[2];            // a plane's DYUV start value
+	};
+	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes) const;
+	// Whether bytes, with avail bytes from there to the end of their buffer, decode as the plane
+	// the screen shows on row y did.
+	bool sameBytes(int y, int plane, const byte *bytes, uint32 avail) const;
+	// Mixes a row's decoded planes onto the screen, keeping its runs of equal colour pairs;
+	// remixRow() mixes the runs again, for new factors or a new backdrop.
+	void mixRow(int y, uint32 backdrop, bool video);
+	void remixRow(int y, uint32 backdrop);
+	uint32 mixPair(uint32 a, uint32 b) const;
+	void buildMixTables(int32 factorA, int32 factorB);
+
 	Graphics::PixelFormat _format;
 	Graphics::Surface _screen;
 	int32 _errno;
@@ -199,6 +234,7 @@ private:
 	Common::Array<FieldTable> _fcts;
 	Common::Array<LineTable> _lcts;
 	Common::Array<BusBuffer> _buffers;
+	mutable uint _recentBuffers[2]; // where bufferAt() last found addresses, the latest first
 	bool _displayRunning;
 	int32 _execFct[2];
 	bool _signalArmed;
@@ -233,6 +269,52 @@ private:
 	int32 _rowCount;
 	int32 _topRow;
 	bool _interruptPending;
+
+	// What each row of the screen surface shows: the row state and, per plane, the bytes of plane
+	// memory it was decoded from (a copy of them is kept in _shownBytes).
+	struct ShownPlane {
+		ShownPlane() : bytes(nullptr), used(0), complete(false), lookup(false), dyuv(false) {
+			for (uint32 &bits : indices)
+				bits = 0;
+		}
+		const byte *bytes; // null when the plane read none
+		uint32 used;
+		bool complete; // a run-length row that reached the right edge
+		bool lookup;   // colours looked up in the plane's bank
+		bool dyuv;
+		uint32 indices[4]; // the colour indices looked up, a bit each
+	};
+	struct ShownRow {
+		ShownRow() : valid(false), backdrop(false) {}
+		bool valid;
+		bool backdrop; // below the field's rows
+		RowState state;
+		ShownPlane planes[2];
+	};
+	ShownRow _shown[kCdiScreenHeight];
+	Common::Array<byte> _shownBytes;
+	// Each row's decoded planes.
+	struct DecodedRow {
+		uint32 colours[2][kCdiScreenWidth];
+		bool hidden[2][kCdiScreenWidth];
+		// The row as mixed: runs of pixels pairing the same two colours.
+		int spanCount;
+		uint16 spanStart[kCdiScreenWidth];
+		uint32 spanA[kCdiScreenWidth], spanB[kCdiScreenWidth];
+	};
+	Common::Array<DecodedRow> _decoded;
+	bool _shownValid;
+	bool _shownVideo; // external video was mixed in
+	Registers _shownRegisters;
+	CursorState _shownCursor;
+	int32 _shownTopRow;
+	// Rows of the screen surface the host has not been given yet.
+	bool _unpresented[kCdiScreenHeight];
+	// The mixing of the two planes for the contribution factors in _mixFactors: each plane's
+	// share by component value, and the output colour by component and summed share.
+	int32 _mixFactors[2];
+	int16 _mixShare[2][256];
+	Common::Array<uint32> _mixOut[3];
 };
 
 } // End of namespace Quon

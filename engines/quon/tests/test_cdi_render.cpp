@@ -228,15 +228,7 @@ TEST(QuonCompositorField, GoldenFrameOfTwoPlanes) {
 	d.line(1, 0, 0, 0x40000000 | b);
 	d.line(0, 120, 0, 0xC1800108); // overlay from here on
 	d.line(0, 120, 1, 0xC2000001); // plane B in front
-	byte pattern[32];
-	for (int i = 0; i < 16; i++) {
-		pattern[2 * i] = 0xFF << (i / 2);
-		pattern[2 * i + 1] = 0;
-	}
-	d.c.gcPtn(3, 0, 0, 16, 16, 0, pattern);
-	d.c.gcPos(3, 600, 300);
-	d.c.gcCol(3, 0x00FFFF00);
-	d.c.gcShow(3);
+	d.wedgeCursor(0, 600, 300);
 	d.frame();
 	EXPECT_TRUE(Testing::compareToGolden(d.picture(), Testing::sourcePath("engines/quon/tests/golden/cdi_planes.png")));
 }

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "common/array.h"
+#include "common/endian.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "fixtures/cdi_display.h"
+
+using namespace Quon;
+using namespace QuonFixtures;
+
+namespace {
+
+// Two planes over each other: plane A a bitmap of four colour bands keyed on its last band,
+// plane B run-length rows (a bar of colour 1 on the key colour), the lower half laid over, and
+// a cursor. A field composed after a change must show what a compositor seeing the changed
+// display for the first time shows.
+struct Scene {
+	Common::Array<byte> bands;
+	Common::Array<byte> bars;
+	Common::Array<byte> otherPage; // a copy of plane A's bands
+	std::vector<uint32> wordsA, wordsB;
+	int longerRow = -1; // the row of plane B whose bar starts one literal pixel later
+	CdiDisplay d;
+	uint32 a = 0, b = 0, other = 0;
+
+	Scene() : bands(384 * 240), bars(240 * 8, 0) {
+		for (uint i = 0; i < bands.size(); i++)
+			bands[i] = (i % 384) / 96;
+		otherPage = bands;
+		writeBars();
+		a = d.c.registerBuffer(bands.data(), bands.size());
+		b = d.c.registerBuffer(bars.data(), bars.size());
+		other = d.c.registerBuffer(otherPage.data(), otherPage.size());
+		wordsA = { 0xC0000303, 0x78000000, 0xC1000101, 0xDB000030, 0x80204080, 0x8140A040, 0x82C06020,
+		           0x83E0E0E0, 0xC4E0E0E0, 0xD8000009 };
+		wordsB = { 0x78000002, 0xDC00003F, 0xC3000000, 0x80000000, 0x81F02000, 0xC6000000 };
+		program();
+		d.line(0, 0, 0, 0x40000000 | a);
+		d.line(1, 0, 0, 0x40000000 | b);
+		d.line(0, 120, 0, 0xC1800101); // overlay from here on
+		d.wedgeCursor(0x0F, 600, 300);
+	}
+
+	void writeBars() {
+		uint32 at = 0;
+		for (int y = 0; y < 240; y++) {
+			if (y == longerRow)
+				bars[at++] = 0x01;
+			const byte row[] = { 0x80, (byte)(20 + y), 0x81, 100, 0x80, 0x00 };
+			for (byte v : row)
+				bars[at++] = v;
+		}
+	}
+
+	void program() {
+		const std::vector<uint32> *words[2] = { &wordsA, &wordsB };
+		for (int p = 0; p < 2; p++) {
+			byte data[16 * 4];
+			for (uint i = 0; i < words[p]->size(); i++)
+				WRITE_BE_UINT32(data + 4 * i, (*words[p])[i]);
+			d.c.dcWrfct(3, d.fct[p], 0, (int32)words[p]->size(), data);
+		}
+	}
+};
+
+TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
+	struct Case {
+		const char *label;
+		std::function<void(Scene &)> change;
+		bool visible; // the change shows on the screen
+	};
+	const Case cases[] = {
+		{ "nothing", [](Scene &) {}, false },
+		{ "a byte of plane A", [](Scene &s) { s.bands[50 * 384 + 10] = 1; }, true },
+		{ "a plane B row grows and moves the rows below",
+		  [](Scene &s) {
+			  s.longerRow = 30;
+			  s.writeBars();
+		  },
+		  true },
+		{ "plane A flips to a page of the same bytes", [](Scene &s) { s.d.line(0, 0, 0, 0x40000000 | s.other); }, false },
+		{ "plane A flips to a page with another byte",
+		  [](Scene &s) {
+			  s.otherPage[70 * 384 + 200] = 0;
+			  s.d.line(0, 0, 0, 0x40000000 | s.other);
+		  },
+		  true },
+		{ "plane B's buffer ends inside a row", [](Scene &s) { s.d.c.registerBuffer(s.bars.data(), 100 * 6 + 3); }, true },
+		{ "plane B's buffer grows past the row it cut",
+		  [](Scene &s) {
+			  s.d.c.registerBuffer(s.bars.data(), 100 * 6 + 3);
+			  s.d.frame();
+			  s.d.c.registerBuffer(s.bars.data(), s.bars.size());
+		  },
+		  false },
+		{ "a colour plane B shows", [](Scene &s) { s.wordsB[4] = 0x8100FF00; s.program(); }, true },
+		{ "a colour no row shows", [](Scene &s) { s.wordsA.push_back(0x89123456); s.program(); }, false },
+		{ "plane A's colour key", [](Scene &s) { s.wordsA[8] = 0xC4C06020; s.program(); }, true },
+		{ "plane B's colour key", [](Scene &s) { s.wordsB[5] = 0xC6F02000; s.program(); }, true },
+		{ "the mixing factors", [](Scene &s) { s.wordsA[3] = 0xDB000010; s.program(); }, true },
+		{ "the backdrop", [](Scene &s) { s.wordsA[9] = 0xD800000C; s.program(); }, true },
+		{ "the plane order", [](Scene &s) { s.wordsA.push_back(0xC2000001); s.program(); }, true },
+		{ "overlay from another row", [](Scene &s) { s.d.line(0, 60, 0, 0xC1800101); }, true },
+		{ "the cursor moves", [](Scene &s) { s.d.c.gcPos(3, 100, 40); }, true },
+		{ "the cursor hides", [](Scene &s) { s.d.c.gcHide(3); }, true },
+		{ "plane A's buffer is let go",
+		  [](Scene &s) {
+			  Testing::WarningLog quiet("CdiCompositor::warnUnregisteredAddress()");
+			  s.d.c.unregisterBuffer(s.bands.data());
+			  s.d.frame(); // the warning comes once, on the first field without it
+		  },
+		  true },
+	};
+	Scene unchanged;
+	unchanged.d.frame();
+	const Backends::RGBFrame before = unchanged.d.picture();
+	for (const Case &k : cases) {
+		Scene shown;
+		shown.d.frame();
+		k.change(shown);
+		shown.d.frame();
+		Scene fresh;
+		k.change(fresh);
+		fresh.d.frame();
+		const Backends::RGBFrame after = shown.d.picture();
+		EXPECT_TRUE(after.pixels == fresh.d.picture().pixels) << k.label;
+		EXPECT_EQ(after.pixels != before.pixels, k.visible) << k.label;
+	}
+}
+
+TEST(QuonCompositorChanges, ManyFieldsInTurn) {
+	// Changes one after another on one compositor, each field checked against a first field.
+	const std::function<void(Scene &)> steps[] = {
+		[](Scene &s) { s.bands[200 * 384 + 300] = 2; },
+		[](Scene &s) { s.d.c.gcPos(3, 20, 20); },
+		[](Scene &s) { s.wordsA[3] = 0xDB000020; s.program(); },
+		[](Scene &s) { s.longerRow = 150; s.writeBars(); },
+		[](Scene &s) { s.wordsB[4] = 0x81123456; s.program(); },
+		[](Scene &s) { s.bands[200 * 384 + 300] = 0; },
+	};
+	Scene shown;
+	shown.d.frame();
+	for (size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); i++) {
+		steps[i](shown);
+		shown.d.frame();
+		Scene fresh;
+		for (size_t j = 0; j <= i; j++)
+			steps[j](fresh);
+		fresh.d.frame();
+		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << "step " << i;
+	}
+}
+
+TEST(QuonCompositorChanges, TheHostGetsEveryChangedRow) {
+	Testing::TestHost host;
+	g_system->initSize(384, 240, &kCdiBgra);
+	Scene s;
+	s.d.frame();
+	s.d.c.present();
+	EXPECT_TRUE(host.lastFrame().pixels == s.d.picture().pixels);
+	s.bands[100 * 384 + 5] = 1;
+	s.d.c.gcPos(3, 40, 400);
+	s.d.frame();
+	s.d.c.present();
+	EXPECT_TRUE(host.lastFrame().pixels == s.d.picture().pixels);
+	// Nothing changed: the host keeps what it has.
+	s.d.frame();
+	s.d.c.present();
+	EXPECT_TRUE(host.lastFrame().pixels == s.d.picture().pixels);
+}
+
+} // End of anonymous namespace
