@@ -233,6 +233,7 @@ void BaseSystem::initSize(uint width, uint height, const Graphics::PixelFormat *
 	_screenW = width;
 	_screenH = height;
 	_screenFormat = fmt;
+	buildComponentTables();
 	_screen.clear();
 	_screen.resize(width * height * fmt.bytesPerPixel, 0);
 	_overlay.clear();
@@ -421,28 +422,34 @@ void BaseSystem::markRows(int y0, int y1) {
 	_anyDirty = true;
 }
 
+void BaseSystem::buildComponentTables() {
+	if (_screenFormat.bytesPerPixel == 1)
+		return;
+	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
+	const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
+	             bMask = (1u << _screenFormat.bBits()) - 1;
+	for (uint32 v = 0; v < 256; ++v) {
+		byte r, g, b;
+		_screenFormat.colorToRGB((v & rMask) << rShift | (v & gMask) << gShift | (v & bMask) << bShift, r, g, b);
+		_componentTables.r[v] = (uint32)r << 16;
+		_componentTables.g[v] = (uint32)g << 8;
+		_componentTables.b[v] = b;
+	}
+}
+
 void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const {
 	const int w = (int)_screenW, h = (int)_screenH;
 	const uint bpp = _screenFormat.bytesPerPixel;
 	// The columns the shaken screen covers: output x takes screen x - shakeX.
 	const int x0 = CLIP(_shakeX, 0, w), x1 = CLIP(w + _shakeX, 0, w);
-	// A true-colour screen: each component's value, looked up already expanded to 8 bits and in
-	// its place in the output pixel (as the pixel format's own conversion expands it).
-	struct Expanded {
-		uint32 r[256], g[256], b[256];
-	} expanded;
+	const ComponentTables &expanded = _componentTables;
 	const uint rShift = _screenFormat.rShift, gShift = _screenFormat.gShift, bShift = _screenFormat.bShift;
 	const uint32 rMask = (1u << _screenFormat.rBits()) - 1, gMask = (1u << _screenFormat.gBits()) - 1,
 	             bMask = (1u << _screenFormat.bBits()) - 1;
-	if (bpp != 1) {
-		for (uint32 v = 0; v < 256; ++v) {
-			byte r, g, b;
-			_screenFormat.colorToRGB((v & rMask) << rShift | (v & gMask) << gShift | (v & bMask) << bShift, r, g, b);
-			expanded.r[v] = (uint32)r << 16;
-			expanded.g[v] = (uint32)g << 8;
-			expanded.b[v] = b;
-		}
-	}
+	// A 32-bit screen with 8-bit components where the frame's pixel holds them: its pixels are
+	// the frame's, less the alpha byte.
+	const bool frameLayout = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift == 16 &&
+	                         gShift == 8 && bShift == 0;
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;
@@ -459,6 +466,12 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 		const int n = x1 - x0;
 		if (bpp == 1) {
 			convertRow8(src, dst, n, clut);
+		} else if (frameLayout) {
+			for (int x = 0; x < n; ++x, src += 4) {
+				uint32 v;
+				memcpy(&v, src, 4);
+				dst[x] = v & 0xFFFFFF;
+			}
 		} else {
 			for (int x = 0; x < n; ++x, src += bpp) {
 				const uint32 v = readPixel(src, bpp);

@@ -198,6 +198,14 @@ private:
 	void markAll() { _allDirty = true; }
 	// Converts screen rows [y0, y1) into frame rows, shake applied, through the 8-bit colour table.
 	void convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const;
+	// A true-colour screen's component values, expanded to 8 bits and placed where the frame's
+	// pixel holds them (as the pixel format's own conversion expands them); built when the
+	// screen's format is set.
+	struct ComponentTables {
+		uint32 r[256], g[256], b[256];
+	};
+	ComponentTables _componentTables;
+	void buildComponentTables();
 	// The overlay and the cursor over a converted frame.
 	void blendOverlay(RGBFrame &frame) const;
 	void drawCursor(RGBFrame &frame, const uint32 *screenClut) const;
