@@ -11,6 +11,7 @@
 
 #include "selvarium/regions.h"
 #include "selvarium/selvarium.h"
+#include "selvarium/vr_codes.h"
 
 namespace Selvarium {
 
@@ -76,40 +77,6 @@ int32 aanScale(int i) {
 	return (int32)floor(16384.0 * fr * fc + 0.5);
 }
 
-// The bits of a byte buffer, most significant first; bits past the end read as 0.
-class BitReader {
-public:
-	BitReader(const byte *data, uint32 size) : _data(data), _size(size), _bits((uint64)size * 8), _pos(0) {}
-
-	uint32 getBit() {
-		if (_pos >= _bits)
-			return 0;
-		const uint32 bit = (_data[_pos >> 3] >> (7 - (_pos & 7))) & 1;
-		_pos++;
-		return bit;
-	}
-
-	// n is 0 to 16.
-	uint32 getBits(uint n) {
-		const uint64 at = _pos >> 3;
-		if (n && n <= 16 && _pos + n <= _bits && at + 3 <= _size) {
-			const byte *p = _data + at;
-			const uint32 window = ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
-			const uint32 v = (window >> (24 - (uint)(_pos & 7) - n)) & ((1u << n) - 1);
-			_pos += n;
-			return v;
-		}
-		uint32 v = 0;
-		for (uint i = 0; i < n; i++)
-			v = (v << 1) | getBit();
-		return v;
-	}
-
-private:
-	const byte *_data;
-	uint64 _size, _bits, _pos;
-};
-
 // The inverse transform of a plane that holds only its DC coefficient, for each table and DC
 // byte, made once the first such plane comes.
 struct DCOnlyPlanes {
@@ -118,11 +85,11 @@ struct DCOnlyPlanes {
 };
 
 struct MacroblockContext {
-	BitReader *dc;
+	VRBitReader *dc;
 	const int32 *tables;
-	const Common::Huffman *huffman;
-	BitReader *symbols;
-	BitReader *bits;
+	const VRCodeTable *codes;
+	VRBitReader *symbols;
+	VRBitReader *bits;
 	DCOnlyPlanes *dcOnly;
 };
 
@@ -136,7 +103,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		bool acSet = false;
 		int k = 1;
 		while (k <= 63) {
-			uint32 symbol = ctx.huffman->getSymbol(*ctx.symbols);
+			uint32 symbol = ctx.codes->getSymbol(*ctx.symbols);
 			if (symbol > 255)
 				error("invalid vr huffman symbol %u", symbol);
 			if (symbol == 0)
@@ -490,9 +457,10 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 
 	if (consumed > part1Size)
 		error("vr picture frequency table is damaged");
-	BitReader symbols(part1 + consumed, part1Size - consumed), bits(part2, part2Size), dc(part3, part3Size);
+	VRBitReader symbols(part1 + consumed, part1Size - consumed), bits(part2, part2Size), dc(part3, part3Size);
 	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
-	MacroblockContext ctx = { &dc, tables, &huffman, &symbols, &bits, dcOnly.get() };
+	const VRCodeTable codes(huffman);
+	MacroblockContext ctx = { &dc, tables, &codes, &symbols, &bits, dcOnly.get() };
 
 	const int bpp = surface.format.bytesPerPixel;
 	if (!blocks && bpp == 2 && ((surface.w == 256 && surface.h == 6144) || (surface.w == 640 && surface.h == 480))) {
