@@ -370,12 +370,14 @@ void AngleY::add(float d) {
 
 namespace {
 
-// cubeFaceLookup, inlined where every pixel of a view calls it. On a tie between axes the
-// last of x, y and z wins; a ray with a NaN component meets no face (face 0, the centre).
-inline void faceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
+// The face a ray meets and the ray's two coordinates across it (a, b, both within -m .. m,
+// m being the largest of |x|, |y| and |z|). On a tie between axes the last of x, y and z wins;
+// a ray with a NaN component meets no face (face 0, the centre).
+inline void faceAxes(float x, float y, float z, bool asciiIds, float &a, float &b, float &m, int &face) {
 	float axv = fabsf(x), ayv = fabsf(y), azv = fabsf(z);
-	float m = MAX(axv, MAX(ayv, azv));
-	float a = 0, b = 0;
+	m = MAX(axv, MAX(ayv, azv));
+	a = 0;
+	b = 0;
 	face = 0;
 	if (azv >= axv && azv >= ayv) {
 		if (z > 0) {
@@ -396,8 +398,28 @@ inline void faceLookup(float x, float y, float z, bool asciiIds, float &u, float
 			a = -y; b = z; face = asciiIds ? 3 : 5;
 		}
 	}
+}
+
+inline void faceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
+	float a, b, m;
+	faceAxes(x, y, z, asciiIds, a, b, m, face);
 	u = (a / m + 1.0f) * 0.5f;
 	v = (b / m + 1.0f) * 0.5f;
+}
+
+// The picture column (or row) of a face coordinate: (int)(size * ((a / m + 1) / 2)), worked out
+// through the reciprocal of m. a * (1 / m) is within 2^-22 of a / m, which moves size * ... by
+// less than 2^-10; a result that far from a whole number truncates as the exact quotient would,
+// anything nearer (or not a number) is worked out again with the division.
+inline int faceCell(float a, float m, float inv, float size) {
+	const float s = size * ((a * inv + 1.0f) * 0.5f);
+	if (s >= 0.0f && s < 1024.0f) {
+		const int k = (int)s;
+		const float f = s - (float)k;
+		if (f > 0.0009765625f && f < 0.9990234375f)
+			return k;
+	}
+	return (int)(size * ((a / m + 1.0f) * 0.5f));
 }
 
 } // End of anonymous namespace
@@ -759,10 +781,11 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	const bool ascii = asciiIds;
 	// The picture's pixel that a ray meets.
 	auto pictureAt = [picPixels, picPitch, cube, ascii](float qx, float qy, float qz) {
-		float u, v;
+		float a, b, m;
 		int face;
-		faceLookup(qx, qy, qz, ascii, u, v, face);
-		int px = (int)(cube * u), py = (int)(512.0f * v);
+		faceAxes(qx, qy, qz, ascii, a, b, m, face);
+		const float inv = 1.0f / m;
+		int px = faceCell(a, m, inv, cube), py = faceCell(b, m, inv, 512.0f);
 		int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
 		int row = (py & 255) + 256 * (4 * face + quadrant);
 		return ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
