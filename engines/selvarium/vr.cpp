@@ -428,6 +428,28 @@ void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v
 	faceLookup(x, y, z, asciiIds, u, v, face);
 }
 
+ViewRays viewRays(float ax, float ay, float zoom, int w, int h) {
+	float fx = cosf(ax) * sinf(-ay), fy = sinf(ax) * sinf(-ay), fz = cosf(-ay);
+	float fl = sqrtf(fx * fx + fy * fy + fz * fz);
+	fx /= fl; fy /= fl; fz /= fl;
+	// r = f x (0, 0, -1)
+	float rx = -fy, ry = fx, rz = 0.0f;
+	float rl = sqrtf(rx * rx + ry * ry + rz * rz);
+	if (rl > 0) {
+		rx /= rl; ry /= rl;
+	}
+	// d = f x r
+	float dx = fy * rz - fz * ry, dy = fz * rx - fx * rz, dz = fx * ry - fy * rx;
+
+	float t = tanf(zoom / 2);
+	float th = (float)h * t / (float)w;
+	float cxx = rx * (2 * t / w), cxy = ry * (2 * t / w), cxz = rz * (2 * t / w);
+	float cyx = dx * (2 * th / h), cyy = dy * (2 * th / h), cyz = dz * (2 * th / h);
+	const ViewRays rays = { { fx - rx * t - dx * th, fy - ry * t - dy * th, fz - rz * t - dz * th },
+	                        { cxx, cxy, cxz }, { cyx, cyy, cyz } };
+	return rays;
+}
+
 uint32 hueColor(const Graphics::PixelFormat &format, float h) {
 	h = fmodf(h, 6.0f);
 	if (h < 0)
@@ -745,23 +767,9 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// The destination's own size: the projection writes only into it.
 	const int W = screen.w, H = screen.h;
 
-	float fx = cosf(ax) * sinf(-ay), fy = sinf(ax) * sinf(-ay), fz = cosf(-ay);
-	float fl = sqrtf(fx * fx + fy * fy + fz * fz);
-	fx /= fl; fy /= fl; fz /= fl;
-	// r = f x (0, 0, -1)
-	float rx = -fy, ry = fx, rz = 0.0f;
-	float rl = sqrtf(rx * rx + ry * ry + rz * rz);
-	if (rl > 0) {
-		rx /= rl; ry /= rl;
-	}
-	// d = f x r
-	float dx = fy * rz - fz * ry, dy = fz * rx - fx * rz, dz = fx * ry - fy * rx;
-
-	float t = tanf(zoom / 2);
-	float th = (float)H * t / (float)W;
-	float cxx = rx * (2 * t / W), cxy = ry * (2 * t / W), cxz = rz * (2 * t / W);
-	float cyx = dx * (2 * th / H), cyy = dy * (2 * th / H), cyz = dz * (2 * th / H);
-	float px0 = fx - rx * t - dx * th, py0 = fy - ry * t - dy * th, pz0 = fz - rz * t - dz * th;
+	const ViewRays rays = viewRays(ax, ay, zoom, W, H);
+	const float cxx = rays.right[0], cxy = rays.right[1], cxz = rays.right[2];
+	const float cyx = rays.down[0], cyy = rays.down[1], cyz = rays.down[2];
 
 	float stepA = 0, stepB = 0, rowAngle = 0;
 	if (regions) {
@@ -790,7 +798,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		int row = (py & 255) + 256 * (4 * face + quadrant);
 		return ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
 	};
-	float rayX = px0, rayY = py0, rayZ = pz0;
+	float rayX = rays.origin[0], rayY = rays.origin[1], rayZ = rays.origin[2];
 	for (int y = 0; y < H; y++) {
 		float colAngle = 0;
 		if (regions) {

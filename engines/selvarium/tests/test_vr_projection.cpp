@@ -11,25 +11,13 @@ using namespace Selvarium;
 
 namespace {
 
-// The projection worked out plainly for every pixel: the ray through the pixel, the face it
-// meets through cubeFaceLookup and the picture pixel of that face's quadrant.
+// The projection worked out plainly for every pixel: the view's ray through the pixel, the face
+// it meets through cubeFaceLookup (two divisions) and the picture pixel of that face's quadrant.
 void plainProjection(const VR &vr, Graphics::Surface &screen, float ax, float ay, float zoom) {
 	const Graphics::Surface &pic = vr.surface->rawSurface();
 	const int W = screen.w, H = screen.h;
-	float fx = cosf(ax) * sinf(-ay), fy = sinf(ax) * sinf(-ay), fz = cosf(-ay);
-	float fl = sqrtf(fx * fx + fy * fy + fz * fz);
-	fx /= fl; fy /= fl; fz /= fl;
-	float rx = -fy, ry = fx, rz = 0.0f;
-	float rl = sqrtf(rx * rx + ry * ry + rz * rz);
-	if (rl > 0) {
-		rx /= rl; ry /= rl;
-	}
-	float dx = fy * rz - fz * ry, dy = fz * rx - fx * rz, dz = fx * ry - fy * rx;
-	float t = tanf(zoom / 2);
-	float th = (float)H * t / (float)W;
-	float cxx = rx * (2 * t / W), cxy = ry * (2 * t / W), cxz = rz * (2 * t / W);
-	float cyx = dx * (2 * th / H), cyy = dy * (2 * th / H), cyz = dz * (2 * th / H);
-	float rayX = fx - rx * t - dx * th, rayY = fy - ry * t - dy * th, rayZ = fz - rz * t - dz * th;
+	const ViewRays rays = viewRays(ax, ay, zoom, W, H);
+	float rayX = rays.origin[0], rayY = rays.origin[1], rayZ = rays.origin[2];
 	const float cube = vr.faceWidth511 ? 511.0f : 512.0f;
 	for (int y = 0; y < H; y++) {
 		float qx = rayX, qy = rayY, qz = rayZ;
@@ -40,9 +28,9 @@ void plainProjection(const VR &vr, Graphics::Surface &screen, float ax, float ay
 			int px = (int)(cube * u), py = (int)(512.0f * v);
 			int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
 			screen.setPixel(x, y, pic.getPixel(px & 255, (py & 255) + 256 * (4 * face + quadrant)));
-			qx += cxx; qy += cxy; qz += cxz;
+			qx += rays.right[0]; qy += rays.right[1]; qz += rays.right[2];
 		}
-		rayX += cyx; rayY += cyy; rayZ += cyz;
+		rayX += rays.down[0]; rayY += rays.down[1]; rayZ += rays.down[2];
 	}
 }
 
