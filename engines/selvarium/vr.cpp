@@ -151,7 +151,7 @@ inline int64 clip16(int64 v) {
 	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
 }
 
-inline uint16 pack565(int32 r, int32 g, int32 b) {
+inline uint16 pack565(int64 r, int64 g, int64 b) {
 	return (uint16)(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | ((b >> 19) & 0x001F));
 }
 
@@ -181,7 +181,7 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 			b[i] = clip16(b[i]);
 			int px = x0 + col, py = y0 + row;
 			if (px >= 0 && py >= 0 && px < surface.w && py < surface.h)
-				WRITE_UINT16(surface.getBasePtr(px, py), pack565((int32)r[i], (int32)g[i], (int32)b[i]));
+				WRITE_UINT16(surface.getBasePtr(px, py), pack565(r[i], g[i], b[i]));
 			const int64 err[3] = { r[i] & 0x7FFFF, g[i] & 0x3FFFF, b[i] & 0x7FFFF };
 			int dir = ltr ? 1 : -1;
 			int ahead = col + dir, behind = col - dir;
@@ -199,24 +199,21 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 }
 
 // A channel level (16 fraction bits) narrowed to a range that int32 holds with the errors a
-// pixel gets added (less than 2^19, never negative) and that clips to what the level clips to:
-// v * 65536 bounded to -2^20 .. 0xFF0000 + 2^20, which is v bounded to -16 .. 271.
+// pixel gets added (less than 2^19, never negative) and that clips to what the level clips to.
 inline int32 narrowLevel(int32 v) {
-	return (v < -16 ? -16 : (v > 271 ? 271 : v)) * 65536;
+	const int64 level = (int64)v * 65536;
+	const int64 lo = -((int64)1 << 20), hi = 0xFF0000 + ((int64)1 << 20);
+	return (int32)(level < lo ? lo : (level > hi ? hi : level));
+}
+
+inline int32 clipLevel(int32 v) {
+	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
 }
 
 // Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
-//
-// Within a strip each pixel passes half its error to the pixel on its right and half to the
-// pixel below (the last pixel of a row passes nothing; the last row passes down into the next
-// strip). A pixel then depends only on its left and upper neighbours, so the 8 rows run
-// together as a wavefront: at step t row r works on column t - r. The strip's levels are kept
-// in that order (step-major, 8 rows a step), so each step reads 8 consecutive levels a channel,
-// and the error vector of one step, moved down one row, is what the next step gets from above.
 void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 	const int w = surface.w;
-	const int steps = w + 7;
-	const size_t n = (size_t)8 * (size_t)steps;
+	const size_t n = (size_t)8 * (size_t)w;
 	// Each channel of the strip, and of the strip below that the last row's errors go to.
 	Common::Array<int32> channels(6 * n, 0);
 	int32 *cur[3], *next[3];
@@ -224,60 +221,40 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 		cur[c] = &channels[(uint32)(c * n)];
 		next[c] = &channels[(uint32)((3 + c) * n)];
 	}
-	uint16 *rows[8];
 	int16 planes[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < w; x0 += 8) {
 			decodeMacroblock(ctx, planes);
 			for (int row = 0; row < 8; row++) {
-				int32 lr[8], lg[8], lb[8];
+				const size_t at = (size_t)row * w + x0;
+				int32 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
 				for (int col = 0; col < 8; col++) {
-					const int i = row * 8 + col;
-					const int32 y = planes[0][i] + 128, u = planes[1][i], v = planes[2][i];
-					lr[col] = narrowLevel(y + (v * 16) / 10);
-					lg[col] = narrowLevel(y - (v * 8) / 10 - u / 3);
-					lb[col] = narrowLevel(y + 2 * u);
-				}
-				const size_t at = (size_t)(x0 + row) * 8 + row;
-				for (int col = 0; col < 8; col++) {
-					cur[0][at + (size_t)col * 8] += lr[col];
-					cur[1][at + (size_t)col * 8] += lg[col];
-					cur[2][at + (size_t)col * 8] += lb[col];
+					int32 r, g, b;
+					pixelRGB(planes, row * 8 + col, r, g, b);
+					rr[col] += narrowLevel(r);
+					gg[col] += narrowLevel(g);
+					bb[col] += narrowLevel(b);
 				}
 			}
 		}
-		for (int row = 0; row < 8; row++)
-			rows[row] = (uint16 *)surface.getBasePtr(0, y0 + row);
-		// The errors each row passed on at the last step.
-		int32 er[8] = {}, eg[8] = {}, eb[8] = {};
-		for (int t = 0; t < steps; t++) {
-			const int32 *sr = cur[0] + (size_t)t * 8, *sg = cur[1] + (size_t)t * 8, *sb = cur[2] + (size_t)t * 8;
-			int32 vr[8], vg[8], vb[8], keep[8];
-			for (int r = 0; r < 8; r++) {
-				const int32 ar = r ? er[r - 1] : 0, ag = r ? eg[r - 1] : 0, ab = r ? eb[r - 1] : 0;
-				int32 a = sr[r] + er[r] + ar, g = sg[r] + eg[r] + ag, b = sb[r] + eb[r] + ab;
-				vr[r] = a < 0 ? 0 : (a > 0xFF0000 ? 0xFF0000 : a);
-				vg[r] = g < 0 ? 0 : (g > 0xFF0000 ? 0xFF0000 : g);
-				vb[r] = b < 0 ? 0 : (b > 0xFF0000 ? 0xFF0000 : b);
-				// Pixels that pass an error: columns 0 to w - 2.
-				const int x = t - r;
-				keep[r] = (x >= 0 && x <= w - 2) ? -1 : 0;
-			}
-			for (int r = 0; r < 8; r++) {
-				er[r] = ((vr[r] & ~0xF80000) >> 1) & keep[r];
-				eg[r] = ((vg[r] & ~0xFC0000) >> 1) & keep[r];
-				eb[r] = ((vb[r] & ~0xF80000) >> 1) & keep[r];
-			}
-			// Row 7 (column t - 7) passes down to row 0 of the next strip.
-			if (t >= 7) {
-				next[0][(size_t)(t - 7) * 8] += er[7];
-				next[1][(size_t)(t - 7) * 8] += eg[7];
-				next[2][(size_t)(t - 7) * 8] += eb[7];
-			}
-			for (int r = 0; r < 8; r++) {
-				const int x = t - r;
-				if (x >= 0 && x < w)
-					WRITE_UINT16(rows[r] + x, pack565(vr[r], vg[r], vb[r]));
+		for (int row = 0; row < 8; row++) {
+			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + row);
+			int32 *rr = cur[0] + (size_t)row * w, *gg = cur[1] + (size_t)row * w, *bb = cur[2] + (size_t)row * w;
+			// Where each pixel's error goes down: the next row, or the strip below.
+			int32 *rd = row < 7 ? rr + w : next[0], *gd = row < 7 ? gg + w : next[1], *bd = row < 7 ? bb + w : next[2];
+			// The error each pixel passes to the one on its right.
+			int32 er = 0, eg = 0, eb = 0;
+			for (int x = 0; x < w; x++) {
+				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
+				WRITE_UINT16(dst + x, pack565(r, g, b));
+				if (x == w - 1)
+					break;
+				er = (r - (r & 0xF80000)) >> 1;
+				eg = (g - (g & 0xFC0000)) >> 1;
+				eb = (b - (b & 0xF80000)) >> 1;
+				rd[x] += er;
+				gd[x] += eg;
+				bd[x] += eb;
 			}
 		}
 		for (int c = 0; c < 3; c++) {
@@ -370,14 +347,12 @@ void AngleY::add(float d) {
 
 namespace {
 
-// The face a ray meets and the ray's two coordinates across it (a, b, both within -m .. m,
-// m being the largest of |x|, |y| and |z|). On a tie between axes the last of x, y and z wins;
-// a ray with a NaN component meets no face (face 0, the centre).
-inline void faceAxes(float x, float y, float z, bool asciiIds, float &a, float &b, float &m, int &face) {
+// cubeFaceLookup, inlined where every pixel of a view calls it. On a tie between axes the
+// last of x, y and z wins; a ray with a NaN component meets no face (face 0, the centre).
+inline void faceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
 	float axv = fabsf(x), ayv = fabsf(y), azv = fabsf(z);
-	m = MAX(axv, MAX(ayv, azv));
-	a = 0;
-	b = 0;
+	float m = MAX(axv, MAX(ayv, azv));
+	float a = 0, b = 0;
 	face = 0;
 	if (azv >= axv && azv >= ayv) {
 		if (z > 0) {
@@ -398,28 +373,8 @@ inline void faceAxes(float x, float y, float z, bool asciiIds, float &a, float &
 			a = -y; b = z; face = asciiIds ? 3 : 5;
 		}
 	}
-}
-
-inline void faceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face) {
-	float a, b, m;
-	faceAxes(x, y, z, asciiIds, a, b, m, face);
 	u = (a / m + 1.0f) * 0.5f;
 	v = (b / m + 1.0f) * 0.5f;
-}
-
-// The picture column (or row) of a face coordinate: (int)(size * ((a / m + 1) / 2)), worked out
-// through the reciprocal of m. a * (1 / m) is within 2^-22 of a / m, which moves size * ... by
-// less than 2^-10; a result that far from a whole number truncates as the exact quotient would,
-// anything nearer (or not a number) is worked out again with the division.
-inline int faceCell(float a, float m, float inv, float size) {
-	const float s = size * ((a * inv + 1.0f) * 0.5f);
-	if (s >= 0.0f && s < 1024.0f) {
-		const int k = (int)s;
-		const float f = s - (float)k;
-		if (f > 0.0009765625f && f < 0.9990234375f)
-			return k;
-	}
-	return (int)(size * ((a / m + 1.0f) * 0.5f));
 }
 
 } // End of anonymous namespace
@@ -789,11 +744,10 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	const bool ascii = asciiIds;
 	// The picture's pixel that a ray meets.
 	auto pictureAt = [picPixels, picPitch, cube, ascii](float qx, float qy, float qz) {
-		float a, b, m;
+		float u, v;
 		int face;
-		faceAxes(qx, qy, qz, ascii, a, b, m, face);
-		const float inv = 1.0f / m;
-		int px = faceCell(a, m, inv, cube), py = faceCell(b, m, inv, 512.0f);
+		faceLookup(qx, qy, qz, ascii, u, v, face);
+		int px = (int)(cube * u), py = (int)(512.0f * v);
 		int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
 		int row = (py & 255) + 256 * (4 * face + quadrant);
 		return ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
