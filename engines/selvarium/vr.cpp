@@ -11,6 +11,7 @@
 
 #include "selvarium/regions.h"
 #include "selvarium/selvarium.h"
+#include "selvarium/vr_codes.h"
 
 namespace Selvarium {
 
@@ -76,40 +77,6 @@ int32 aanScale(int i) {
 	return (int32)floor(16384.0 * fr * fc + 0.5);
 }
 
-// The bits of a byte buffer, most significant first; bits past the end read as 0.
-class BitReader {
-public:
-	BitReader(const byte *data, uint32 size) : _data(data), _size(size), _bits((uint64)size * 8), _pos(0) {}
-
-	uint32 getBit() {
-		if (_pos >= _bits)
-			return 0;
-		const uint32 bit = (_data[_pos >> 3] >> (7 - (_pos & 7))) & 1;
-		_pos++;
-		return bit;
-	}
-
-	// n is 0 to 16.
-	uint32 getBits(uint n) {
-		const uint64 at = _pos >> 3;
-		if (n && n <= 16 && _pos + n <= _bits && at + 3 <= _size) {
-			const byte *p = _data + at;
-			const uint32 window = ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
-			const uint32 v = (window >> (24 - (uint)(_pos & 7) - n)) & ((1u << n) - 1);
-			_pos += n;
-			return v;
-		}
-		uint32 v = 0;
-		for (uint i = 0; i < n; i++)
-			v = (v << 1) | getBit();
-		return v;
-	}
-
-private:
-	const byte *_data;
-	uint64 _size, _bits, _pos;
-};
-
 // The inverse transform of a plane that holds only its DC coefficient, for each table and DC
 // byte, made once the first such plane comes.
 struct DCOnlyPlanes {
@@ -118,11 +85,11 @@ struct DCOnlyPlanes {
 };
 
 struct MacroblockContext {
-	BitReader *dc;
+	VRBitReader *dc;
 	const int32 *tables;
-	const Common::Huffman *huffman;
-	BitReader *symbols;
-	BitReader *bits;
+	const VRCodeTable *codes;
+	VRBitReader *symbols;
+	VRBitReader *bits;
 	DCOnlyPlanes *dcOnly;
 };
 
@@ -136,7 +103,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		bool acSet = false;
 		int k = 1;
 		while (k <= 63) {
-			uint32 symbol = ctx.huffman->getSymbol(*ctx.symbols);
+			uint32 symbol = ctx.codes->getSymbol(*ctx.symbols);
 			if (symbol > 255)
 				error("invalid vr huffman symbol %u", symbol);
 			if (symbol == 0)
@@ -416,6 +383,28 @@ void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v
 	faceLookup(x, y, z, asciiIds, u, v, face);
 }
 
+ViewRays viewRays(float ax, float ay, float zoom, int w, int h) {
+	float fx = cosf(ax) * sinf(-ay), fy = sinf(ax) * sinf(-ay), fz = cosf(-ay);
+	float fl = sqrtf(fx * fx + fy * fy + fz * fz);
+	fx /= fl; fy /= fl; fz /= fl;
+	// r = f x (0, 0, -1)
+	float rx = -fy, ry = fx, rz = 0.0f;
+	float rl = sqrtf(rx * rx + ry * ry + rz * rz);
+	if (rl > 0) {
+		rx /= rl; ry /= rl;
+	}
+	// d = f x r
+	float dx = fy * rz - fz * ry, dy = fz * rx - fx * rz, dz = fx * ry - fy * rx;
+
+	float t = tanf(zoom / 2);
+	float th = (float)h * t / (float)w;
+	float cxx = rx * (2 * t / w), cxy = ry * (2 * t / w), cxz = rz * (2 * t / w);
+	float cyx = dx * (2 * th / h), cyy = dy * (2 * th / h), cyz = dz * (2 * th / h);
+	const ViewRays rays = { { fx - rx * t - dx * th, fy - ry * t - dy * th, fz - rz * t - dz * th },
+	                        { cxx, cxy, cxz }, { cyx, cyy, cyz } };
+	return rays;
+}
+
 uint32 hueColor(const Graphics::PixelFormat &format, float h) {
 	h = fmodf(h, 6.0f);
 	if (h < 0)
@@ -490,9 +479,10 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 
 	if (consumed > part1Size)
 		error("vr picture frequency table is damaged");
-	BitReader symbols(part1 + consumed, part1Size - consumed), bits(part2, part2Size), dc(part3, part3Size);
+	VRBitReader symbols(part1 + consumed, part1Size - consumed), bits(part2, part2Size), dc(part3, part3Size);
 	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
-	MacroblockContext ctx = { &dc, tables, &huffman, &symbols, &bits, dcOnly.get() };
+	const VRCodeTable codes(huffman);
+	MacroblockContext ctx = { &dc, tables, &codes, &symbols, &bits, dcOnly.get() };
 
 	const int bpp = surface.format.bytesPerPixel;
 	if (!blocks && bpp == 2 && ((surface.w == 256 && surface.h == 6144) || (surface.w == 640 && surface.h == 480))) {
@@ -732,23 +722,9 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// The destination's own size: the projection writes only into it.
 	const int W = screen.w, H = screen.h;
 
-	float fx = cosf(ax) * sinf(-ay), fy = sinf(ax) * sinf(-ay), fz = cosf(-ay);
-	float fl = sqrtf(fx * fx + fy * fy + fz * fz);
-	fx /= fl; fy /= fl; fz /= fl;
-	// r = f x (0, 0, -1)
-	float rx = -fy, ry = fx, rz = 0.0f;
-	float rl = sqrtf(rx * rx + ry * ry + rz * rz);
-	if (rl > 0) {
-		rx /= rl; ry /= rl;
-	}
-	// d = f x r
-	float dx = fy * rz - fz * ry, dy = fz * rx - fx * rz, dz = fx * ry - fy * rx;
-
-	float t = tanf(zoom / 2);
-	float th = (float)H * t / (float)W;
-	float cxx = rx * (2 * t / W), cxy = ry * (2 * t / W), cxz = rz * (2 * t / W);
-	float cyx = dx * (2 * th / H), cyy = dy * (2 * th / H), cyz = dz * (2 * th / H);
-	float px0 = fx - rx * t - dx * th, py0 = fy - ry * t - dy * th, pz0 = fz - rz * t - dz * th;
+	const ViewRays rays = viewRays(ax, ay, zoom, W, H);
+	const float cxx = rays.right[0], cxy = rays.right[1], cxz = rays.right[2];
+	const float cyx = rays.down[0], cyy = rays.down[1], cyz = rays.down[2];
 
 	float stepA = 0, stepB = 0, rowAngle = 0;
 	if (regions) {
@@ -776,7 +752,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		int row = (py & 255) + 256 * (4 * face + quadrant);
 		return ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
 	};
-	float rayX = px0, rayY = py0, rayZ = pz0;
+	float rayX = rays.origin[0], rayY = rays.origin[1], rayZ = rays.origin[2];
 	for (int y = 0; y < H; y++) {
 		float colAngle = 0;
 		if (regions) {

@@ -80,6 +80,12 @@ public:
 // Face lookup of a view ray on the picture's cube: returns the face and the coordinates u, v
 // in [0, 1] on it. The face numbering depends on the file's tag style.
 void cubeFaceLookup(float x, float y, float z, bool asciiIds, float &u, float &v, int &face);
+// The rays of a w x h view turned by ax, ay with the field of view zoom: the ray of pixel
+// (x, y) is origin plus y times down plus x times right, each step added one at a time.
+struct ViewRays {
+	float origin[3], right[3], down[3];
+};
+ViewRays viewRays(float ax, float ay, float zoom, int w, int h);
 // The colour cycle of the hot-spot outlines: hue h (six units to the full cycle).
 uint32 hueColor(const Graphics::PixelFormat &format, float h);
 
