@@ -95,10 +95,11 @@ namespace {
 
 // Writes into a temporary file next to the target and renames it over the target at
 // finalize(), unless any write failed; then the temporary file is removed and the target kept.
+// With sync the file reaches the disk before the rename.
 class AtomicFileWriteStream : public WriteStream {
 public:
-	AtomicFileWriteStream(FILE *f, const String &tmpPath, const String &path)
-		: _file(f), _tmpPath(tmpPath), _path(path) {}
+	AtomicFileWriteStream(FILE *f, const String &tmpPath, const String &path, bool sync)
+		: _file(f), _tmpPath(tmpPath), _path(path), _sync(sync) {}
 	~AtomicFileWriteStream() override { finalize(); }
 
 	uint32 write(const void *dataPtr, uint32 dataSize) override {
@@ -126,7 +127,7 @@ public:
 			return;
 		if (fflush(_file) != 0 || ferror(_file))
 			_err = true;
-		if (!_err && fsync(fileno(_file)) != 0)
+		if (!_err && _sync && fsync(fileno(_file)) != 0)
 			_err = true;
 		if (fclose(_file) != 0)
 			_err = true;
@@ -146,6 +147,7 @@ public:
 private:
 	FILE *_file;
 	String _tmpPath, _path;
+	bool _sync;
 	int64 _pos = 0;
 	bool _err = false;
 };
@@ -262,7 +264,7 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 		setError(kWritingFailed, "Cannot write to save folder " + _folder);
 		return nullptr;
 	}
-	return new OutSaveFile(new AtomicFileWriteStream(f, String(&buf[0]), path));
+	return new OutSaveFile(new AtomicFileWriteStream(f, String(&buf[0]), path, _syncWrites));
 }
 
 InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {

@@ -88,12 +88,19 @@ public:
 	StringArray listSavefiles(const String &pattern) override;
 	String getSavePath() const override { return _folder; }
 
+	// Whether a save is flushed to the disk (fsync) before it replaces the target, so that a
+	// crash of the machine cannot leave an empty or partial save behind. On by default; off only
+	// for folders that are thrown away afterwards (the test host's), where it buys nothing.
+	void setSyncWrites(bool sync) { _syncWrites = sync; }
+	bool syncsWrites() const { return _syncWrites; }
+
 	// A plain file name: not empty, no path separator, not "." or "..".
 	static bool isValidName(const String &name);
 
 private:
 	String fullPath(const String &name) const;
 	String _folder;
+	bool _syncWrites = true;
 };
 
 } // End of namespace Common

@@ -76,6 +76,14 @@ public:
 	virtual PaletteManager *getPaletteManager() = 0;
 	// The last presented frame, as RGB (8 bits a component, 3 bytes a pixel); for thumbnails.
 	virtual bool grabScreenRGB(Common::Array<byte> &rgb, int &w, int &h) = 0;
+	// Lends the frame grabScreenRGB copies to fn for the length of the call, without copying it:
+	// w x h native-endian 0x00RRGGBB values, rows packed (fn makes no calls on the system).
+	// False, without calling fn, where the system has no such frame to lend.
+	virtual bool lendScreenXRGB(void (*fn)(void *ctx, const uint32 *pixels, int w, int h), void *ctx) {
+		(void)fn;
+		(void)ctx;
+		return false;
+	}
 	virtual void beginGFXTransaction() {}
 	virtual void endGFXTransaction() {}
 

@@ -8,9 +8,16 @@ namespace {
 
 const uint32 kThumbnailMagic = MKTAG('T', 'H', 'M', 'B');
 
-// Box-filters a w x h RGB picture (3 bytes a pixel) into a thumbnail surface.
-bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
-	if (!thumb || !rgb || w <= 0 || h <= 0)
+// Box-filters a w x h picture into a thumbnail surface. rowOf(y, scratch) gives source row y as
+// w packed 0x..RRGGBB values (the top byte is ignored), either its own storage or scratch filled.
+//
+// Per thumbnail row, the source rows of its band are summed column by column with the three
+// components packed into two words (red and blue in 16-bit lanes of one, green in the other),
+// at most kRowsPerPass rows at a time so that no lane overflows; each box then adds its
+// columns' sums, unpacked.
+template<class RowOf>
+bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
+	if (!thumb || w <= 0 || h <= 0)
 		return false;
 	int tw = kThumbnailWidth;
 	int th = MAX(1, (int)((int64)h * tw / w));
@@ -25,33 +32,48 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 		columns[2 * x + 1] = MAX(x0 + 1, (int)((int64)(x + 1) * w / tw));
 	}
 	const int *bounds = columns.data();
-	// Per thumbnail row, the source rows are first summed column by column (a straight loop
-	// over bytes), then each box adds its columns' sums.
-	const uint32 rowBytes = (uint32)w * 3;
-	Common::Array<uint32> sums(rowBytes);
-	uint32 *sum = sums.data();
+	const int kRowsPerPass = 256; // 256 * 255 still fits a 16-bit lane
+	Common::Array<uint32> packed((uint32)w * 3);
+	uint32 *sumRB = packed.data(), *sumG = sumRB + w, *scratch = sumG + w;
+	Common::Array<uint32> boxes((uint32)tw * 3);
+	uint32 *box = boxes.data();
 	// Only the rows the surface holds are written (a very tall, narrow picture asks for more).
 	const int rows = thumb->pixels ? MIN<int>(th, thumb->h) : 0;
 	uint32 lastN = 0;
 	int shift = -1;
 	for (int y = 0; y < rows; y++) {
 		const int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
-		memset(sum, 0, rowBytes * sizeof(uint32));
-		for (int yy = y0; yy < y1; yy++) {
-			const byte *p = rgb + (size_t)yy * rowBytes;
-			for (uint32 i = 0; i < rowBytes; i++)
-				sum[i] += p[i];
+		for (int pass = y0; pass < y1; pass += kRowsPerPass) {
+			const int passEnd = MIN(y1, pass + kRowsPerPass);
+			const uint32 *p = rowOf(pass, scratch);
+			for (int i = 0; i < w; i++) {
+				sumRB[i] = p[i] & 0xFF00FF;
+				sumG[i] = p[i] & 0xFF00;
+			}
+			for (int yy = pass + 1; yy < passEnd; yy++) {
+				p = rowOf(yy, scratch);
+				for (int i = 0; i < w; i++) {
+					sumRB[i] += p[i] & 0xFF00FF;
+					sumG[i] += p[i] & 0xFF00;
+				}
+			}
+			const bool first = pass == y0;
+			for (int x = 0; x < tw; x++) {
+				uint32 sr = 0, sg = 0, sb = 0;
+				for (int c = bounds[2 * x], end = bounds[2 * x + 1]; c < end; c++) {
+					sr += sumRB[c] >> 16;
+					sb += sumRB[c] & 0xFFFF;
+					sg += sumG[c] >> 8;
+				}
+				uint32 *b = box + 3 * x;
+				b[0] = first ? sr : b[0] + sr;
+				b[1] = first ? sg : b[1] + sg;
+				b[2] = first ? sb : b[2] + sb;
+			}
 		}
 		byte *out = (byte *)thumb->getBasePtr(0, y);
 		for (int x = 0; x < tw; x++, out += 2) {
-			const int x0 = bounds[2 * x], x1 = bounds[2 * x + 1];
-			uint32 sr = 0, sg = 0, sb = 0;
-			for (const uint32 *c = sum + (size_t)x0 * 3, *end = sum + (size_t)x1 * 3; c < end; c += 3) {
-				sr += c[0];
-				sg += c[1];
-				sb += c[2];
-			}
-			const uint32 n = (uint32)(x1 - x0) * (uint32)(y1 - y0);
+			const uint32 n = (uint32)(bounds[2 * x + 1] - bounds[2 * x]) * (uint32)(y1 - y0);
 			if (n != lastN) {
 				lastN = n;
 				shift = 0;
@@ -61,9 +83,7 @@ bool scaleRGBToThumbnail(Surface *thumb, const byte *rgb, int w, int h) {
 					shift = -1;
 			}
 			// The rounded mean; a box of a power of two pixels (the usual halving) shifts.
-			sr += n / 2;
-			sg += n / 2;
-			sb += n / 2;
+			const uint32 sr = box[3 * x] + n / 2, sg = box[3 * x + 1] + n / 2, sb = box[3 * x + 2] + n / 2;
 			if (shift >= 0)
 				writePixelValue(out, 2, f.RGBToColor((uint8)(sr >> shift), (uint8)(sg >> shift), (uint8)(sb >> shift)));
 			else
@@ -104,16 +124,38 @@ bool readHeader(Common::SeekableReadStream &in, Header &hdr) {
 	return true;
 }
 
+struct LentScreen {
+	Surface *thumb;
+	bool ok;
+};
+
+void thumbnailOfLentScreen(void *ctx, const uint32 *pixels, int w, int h) {
+	LentScreen &lent = *(LentScreen *)ctx;
+	lent.ok = pixels && scaleToThumbnail(lent.thumb, w, h, [pixels, w](int y, uint32 *) {
+		return pixels + (size_t)y * w;
+	});
+}
+
 } // End of anonymous namespace
 
 bool createThumbnail(Surface &thumb) {
 	if (!g_system)
 		return false;
+	// Scaled where the presented frame lies when the system lends it, else from a copy.
+	LentScreen lent = {&thumb, false};
+	if (g_system->lendScreenXRGB(&thumbnailOfLentScreen, &lent))
+		return lent.ok;
 	Common::Array<byte> rgb;
 	int w = 0, h = 0;
 	if (!g_system->grabScreenRGB(rgb, w, h) || w <= 0 || h <= 0 || rgb.size() < (uint32)(w * h * 3))
 		return false;
-	return scaleRGBToThumbnail(&thumb, rgb.data(), w, h);
+	const byte *px = rgb.data();
+	return scaleToThumbnail(&thumb, w, h, [px, w](int y, uint32 *row) {
+		const byte *p = px + (size_t)y * w * 3;
+		for (int x = 0; x < w; x++, p += 3)
+			row[x] = ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
+		return row;
+	});
 }
 
 bool createThumbnailFromScreen(Surface *thumb) {
@@ -131,19 +173,28 @@ bool createThumbnail(Surface *thumb, const byte *pixels, int w, int h, const byt
 bool createThumbnail(Surface *thumb, const Surface &src, const byte *palette) {
 	if (!thumb || src.empty())
 		return false;
-	Common::Array<byte> rgb((size_t)src.w * src.h * 3);
-	for (int y = 0; y < src.h; y++)
-		for (int x = 0; x < src.w; x++) {
-			uint32 v = src.getPixel(x, y);
-			byte *d = &rgb[((uint32)y * src.w + x) * 3];
-			if (src.format.isCLUT8()) {
-				for (int c = 0; c < 3; c++)
-					d[c] = palette ? palette[v * 3 + c] : (byte)v;
-			} else {
-				src.format.colorToRGB(v, d[0], d[1], d[2]);
-			}
+	const Surface *s = &src;
+	if (src.format.isCLUT8()) {
+		// Each index through the palette (without one, the index as a grey).
+		uint32 colours[256];
+		for (uint32 i = 0; i < 256; i++)
+			colours[i] = palette ? ((uint32)palette[3 * i] << 16) | ((uint32)palette[3 * i + 1] << 8) | palette[3 * i + 2]
+			                     : i * 0x010101;
+		return scaleToThumbnail(thumb, src.w, src.h, [s, &colours](int y, uint32 *row) {
+			const byte *p = (const byte *)s->getBasePtr(0, y);
+			for (int x = 0; x < s->w; x++)
+				row[x] = colours[p[x]];
+			return row;
+		});
+	}
+	return scaleToThumbnail(thumb, src.w, src.h, [s](int y, uint32 *row) {
+		for (int x = 0; x < s->w; x++) {
+			byte r, g, b;
+			s->format.colorToRGB(s->getPixel(x, y), r, g, b);
+			row[x] = ((uint32)r << 16) | ((uint32)g << 8) | b;
 		}
-	return scaleRGBToThumbnail(thumb, rgb.data(), src.w, src.h);
+		return row;
+	});
 }
 
 bool saveThumbnail(Common::WriteStream &out, const Surface &thumb) {

@@ -9,6 +9,7 @@
 #include "common/debug.h"
 #include "common/events.h"
 #include "common/keymapper.h"
+#include "common/savefile.h"
 #include "gui/debugger.h"
 #include "engines/engine.h"
 #include "engines/metaengine.h"
@@ -119,6 +120,10 @@ TestHost::TestHost(const Common::String &target)
 
 	TestSystem *sys = new TestSystem(_saveDir);
 	_system = sys;
+	// The folder is deleted after the test: its saves need not reach the disk.
+	Common::DefaultSaveFileManager *saves = new Common::DefaultSaveFileManager(_saveDir);
+	saves->setSyncWrites(false);
+	_system->setSaveFileManager(saves);
 	_recorder = new RecordingMixer(_system->Backends::HeadlessSystem::getMixer());
 	sys->setRecorder(_recorder);
 	_system->setKeepAllFrames(true);

@@ -123,10 +123,11 @@ uint32 RGBFrame::pixel(int x, int y) const {
 	return pixels[(uint32)(y * width + x)] & 0xFFFFFF;
 }
 
-Common::Array<byte> RGBFrame::toRGB24() const {
-	const uint32 n = MIN<uint32>(pixels.size(), (uint32)(MAX(width, 0) * MAX(height, 0)));
+namespace {
+
+// n packed 0x..RRGGBB values as R, G, B bytes.
+Common::Array<byte> packedToRGB24(const uint32 *src, uint32 n) {
 	Common::Array<byte> rgb(n * 3);
-	const uint32 *src = pixels.data();
 	byte *dst = rgb.data();
 	for (uint32 i = 0; i < n; ++i, dst += 3) {
 		const uint32 c = src[i];
@@ -135,6 +136,12 @@ Common::Array<byte> RGBFrame::toRGB24() const {
 		dst[2] = (byte)c;
 	}
 	return rgb;
+}
+
+} // End of anonymous namespace
+
+Common::Array<byte> RGBFrame::toRGB24() const {
+	return packedToRGB24(pixels.data(), MIN<uint32>(pixels.size(), (uint32)(MAX(width, 0) * MAX(height, 0))));
 }
 
 void RGBFrame::fromRGB24(const byte *rgb, int w, int h) {
@@ -312,6 +319,21 @@ void BaseSystem::setShakePos(int shakeXOffset, int shakeYOffset) {
 }
 
 bool BaseSystem::grabScreenRGB(Common::Array<byte> &rgb, int &w, int &h) {
+	struct Copy {
+		Common::Array<byte> &rgb;
+		int &w, &h;
+	} copy = {rgb, w, h};
+	return lendScreenXRGB(
+	    [](void *ctx, const uint32 *pixels, int fw, int fh) {
+		    Copy &c = *(Copy *)ctx;
+		    c.rgb = packedToRGB24(pixels, (uint32)(fw * fh));
+		    c.w = fw;
+		    c.h = fh;
+	    },
+	    &copy);
+}
+
+bool BaseSystem::lendScreenXRGB(void (*fn)(void *ctx, const uint32 *pixels, int w, int h), void *ctx) {
 	Common::StackLock lock(_mutex);
 	if (_lastFrame.width == 0) {
 		// Nothing presented yet: take the picture as it stands.
@@ -319,14 +341,12 @@ bool BaseSystem::grabScreenRGB(Common::Array<byte> &rgb, int &w, int &h) {
 			return false;
 		RGBFrame f;
 		composeFrame(f);
-		rgb = f.toRGB24();
-		w = f.width;
-		h = f.height;
+		fn(ctx, f.pixels.data(), f.width, f.height);
 		return true;
 	}
-	rgb = _lastFrame.toRGB24();
-	w = _lastFrame.width;
-	h = _lastFrame.height;
+	if (_lastFrame.pixels.size() < (uint32)(_lastFrame.width * _lastFrame.height))
+		return false;
+	fn(ctx, _lastFrame.pixels.data(), _lastFrame.width, _lastFrame.height);
 	return true;
 }
 

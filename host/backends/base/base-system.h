@@ -75,6 +75,7 @@ public:
 	void setShakePos(int shakeXOffset, int shakeYOffset) override;
 	PaletteManager *getPaletteManager() override { return &_palette; }
 	bool grabScreenRGB(Common::Array<byte> &rgb, int &w, int &h) override;
+	bool lendScreenXRGB(void (*fn)(void *ctx, const uint32 *pixels, int w, int h), void *ctx) override;
 
 	void showOverlay(bool inGUI = true) override;
 	void hideOverlay() override;

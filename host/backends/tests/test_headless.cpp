@@ -5,6 +5,7 @@
 #include "common/timer-default.h"
 #include "common/textconsole.h"
 #include "graphics/surface.h"
+#include "graphics/thumbnail.h"
 #include "audio/audiostream.h"
 #include "audio/mixer.h"
 #include "common/endian.h"
@@ -735,6 +736,76 @@ TEST_F(HeadlessTest, ScreenshotIsWrittenAsPng) {
 
 	EXPECT_FALSE(_sys->writeScreenshot(Common::String(dir) + "/missing/shot.png"));
 	rmdir(dir);
+}
+
+// The screen's thumbnail is the box-filtered picture grabScreenRGB hands out (cursor, overlay
+// and shake included), whether a frame was presented or not, in any screen format.
+TEST_F(HeadlessTest, ScreenThumbnailIsTheGrabbedFrameScaled) {
+	struct Case {
+		const char *name;
+		int w, h;
+		bool trueColour, cursor, overlay, shake, present;
+	} cases[] = {
+		{ "odd size, not presented", 333, 7, false, true, false, false, false },
+		{ "8-bit", 320, 200, false, false, false, false, true },
+		{ "8-bit, cursor, shaken", 320, 200, false, true, false, true, true },
+		{ "8-bit, overlay", 640, 480, false, false, true, false, true },
+		{ "true colour, cursor", 640, 400, true, true, false, false, true },
+	};
+	const Graphics::PixelFormat rgb565 = Graphics::PixelFormat::createFormatRGB565();
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		initGraphics(c.w, c.h, c.trueColour ? &rgb565 : nullptr);
+		setRampPalette();
+		const int bpp = c.trueColour ? 2 : 1;
+		Common::Array<byte> px((uint32)(c.w * c.h * bpp));
+		for (int i = 0; i < c.w * c.h; ++i) {
+			const uint32 v = (uint32)(i * 37 + i / c.w * 11);
+			if (c.trueColour)
+				WRITE_UINT16(&px[i * 2], (uint16)(v * 2654435761u >> 16));
+			else
+				px[i] = (byte)v;
+		}
+		g_system->copyRectToScreen(px.data(), c.w * bpp, 0, 0, c.w, c.h);
+		const byte cursor[4] = { 3, 250, 9, 3 };
+		g_system->setMouseCursor(cursor, 2, 2, 0, 0, 9);
+		g_system->showMouse(c.cursor);
+		g_system->warpMouse(c.w / 2 + 1, c.h / 2);
+		g_system->setShakePos(c.shake ? 3 : 0, c.shake ? -2 : 0);
+		uint32 *ov = _sys->overlayPixels();
+		for (int i = 0; i < c.w * c.h; ++i)
+			ov[i] = (i % 7) ? 0 : 0x80FFFFFFu;
+		if (c.overlay)
+			g_system->showOverlay();
+		else
+			g_system->hideOverlay();
+		if (c.present)
+			g_system->updateScreen();
+
+		Common::Array<byte> rgb;
+		int w = 0, h = 0;
+		ASSERT_TRUE(g_system->grabScreenRGB(rgb, w, h));
+		Graphics::Surface t;
+		ASSERT_TRUE(Graphics::createThumbnail(t));
+		const int tw = t.w, th = t.h;
+		ASSERT_EQ(160, tw);
+		ASSERT_EQ(MAX(1, h * 160 / w), th);
+		for (int y = 0; y < th; ++y)
+			for (int x = 0; x < tw; ++x) {
+				const int x0 = x * w / tw, x1 = MAX(x0 + 1, (x + 1) * w / tw);
+				const int y0 = y * h / th, y1 = MAX(y0 + 1, (y + 1) * h / th);
+				uint32 sum[3] = { 0, 0, 0 }, n = 0;
+				for (int yy = y0; yy < y1; ++yy)
+					for (int xx = x0; xx < x1; ++xx, ++n)
+						for (int k = 0; k < 3; ++k)
+							sum[k] += rgb[(uint32)(yy * w + xx) * 3 + k];
+				ASSERT_EQ(t.format.RGBToColor((uint8)((sum[0] + n / 2) / n), (uint8)((sum[1] + n / 2) / n),
+				                              (uint8)((sum[2] + n / 2) / n)),
+				          t.getPixel(x, y))
+				    << "at " << x << "," << y;
+			}
+		t.free();
+	}
 }
 
 } // End of anonymous namespace

@@ -87,41 +87,50 @@ TEST_F(SaveFileTest, SavesAndLoadsBytesWithOrWithoutCompression) {
 }
 
 TEST_F(SaveFileTest, ReplacesTheOldFileOnlyWhenComplete) {
-	ASSERT_TRUE(save("game.sav", "old contents"));
-	{
-		// Deleting without finalize() completes the file as well.
-		ScopedPtr<OutSaveFile> out(_mgr->openForSaving("game.sav"));
-		ASSERT_TRUE(out);
-		out->writeString("new");
-		EXPECT_EQ(load("game.sav"), "old contents");
+	// With or without the disk sync, the same way.
+	for (bool sync : { true, false }) {
+		SCOPED_TRACE(sync ? "synced" : "not synced");
+		_mgr->setSyncWrites(sync);
+		ASSERT_TRUE(save("game.sav", "old contents"));
+		{
+			// Deleting without finalize() completes the file as well.
+			ScopedPtr<OutSaveFile> out(_mgr->openForSaving("game.sav"));
+			ASSERT_TRUE(out);
+			out->writeString("new");
+			EXPECT_EQ(load("game.sav"), "old contents");
+		}
+		EXPECT_EQ(load("game.sav"), "new");
+		EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
 	}
-	EXPECT_EQ(load("game.sav"), "new");
-	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
 }
 
 TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile) {
-	ASSERT_TRUE(save("game.sav", "old contents"));
-	// A file-size limit makes writes fail as a full disk would.
-	struct rlimit old;
-	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-	void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-	struct rlimit small = old;
-	small.rlim_cur = 4096;
-	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-	bool err;
-	{
-		ScopedPtr<OutSaveFile> out(_mgr->openForSaving("game.sav"));
-		ASSERT_TRUE(out);
-		std::string big(20000, 'x');
-		out->write(big.data(), (uint32)big.size());
-		out->finalize();
-		err = out->err();
+	for (bool sync : { true, false }) {
+		SCOPED_TRACE(sync ? "synced" : "not synced");
+		_mgr->setSyncWrites(sync);
+		ASSERT_TRUE(save("game.sav", "old contents"));
+		// A file-size limit makes writes fail as a full disk would.
+		struct rlimit old;
+		ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+		void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+		struct rlimit small = old;
+		small.rlim_cur = 4096;
+		ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+		bool err;
+		{
+			ScopedPtr<OutSaveFile> out(_mgr->openForSaving("game.sav"));
+			ASSERT_TRUE(out);
+			std::string big(20000, 'x');
+			out->write(big.data(), (uint32)big.size());
+			out->finalize();
+			err = out->err();
+		}
+		setrlimit(RLIMIT_FSIZE, &old);
+		signal(SIGXFSZ, oldHandler);
+		EXPECT_TRUE(err);
+		EXPECT_EQ(load("game.sav"), "old contents");
+		EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
 	}
-	setrlimit(RLIMIT_FSIZE, &old);
-	signal(SIGXFSZ, oldHandler);
-	EXPECT_TRUE(err);
-	EXPECT_EQ(load("game.sav"), "old contents");
-	EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
 }
 
 TEST_F(SaveFileTest, RefusesBadNamesAndUnusableFolders) {

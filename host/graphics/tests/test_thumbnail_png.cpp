@@ -156,14 +156,15 @@ TEST(Thumbnail, CreatedFromTheScreenAndFromPalettePictures) {
 
 TEST(Thumbnail, EachPixelIsTheRoundedMeanOfItsBox) {
 	// Widths that do not divide by the thumbnail's (boxes of 3 and 4 columns; one column,
-	// some repeated, when narrower), and heights giving boxes of several rows.
+	// some repeated, when narrower), heights giving boxes of several rows, and a band of more
+	// rows than a 16-bit sum of 8-bit values holds.
 	byte pal[768];
 	for (int i = 0; i < 256; i++) {
 		pal[3 * i] = (byte)i;
 		pal[3 * i + 1] = (byte)(255 - i);
 		pal[3 * i + 2] = (byte)(i * 7);
 	}
-	const int sizes[][2] = {{500, 7}, {100, 33}, {161, 3}};
+	const int sizes[][2] = {{500, 7}, {100, 33}, {161, 3}, {20561, 257}};
 	for (const auto &size : sizes) {
 		const int w = size[0], h = size[1];
 		Common::Array<byte> px((uint32)(w * h));
