@@ -10,10 +10,6 @@
 
 namespace Mirvex {
 
-uint32 packRGB(byte r, byte g, byte b) {
-	return 0xFF000000u | ((uint32)r << 16) | ((uint32)g << 8) | b;
-}
-
 uint32 packMacColor(uint16 r, uint16 g, uint16 b) {
 	return packRGB((byte)(r >> 8), (byte)(g >> 8), (byte)(b >> 8));
 }
@@ -113,23 +109,7 @@ void Renderer::drawLine(int x1, int y1, int x2, int y2, uint32 colour) {
 		span(x1, x2, y1, argb);
 		return;
 	}
-	const int dx = ABS(x2 - x1), dy = -ABS(y2 - y1);
-	const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-	int err = dx + dy;
-	for (;;) {
-		plot(x1, y1, argb);
-		if (x1 == x2 && y1 == y2)
-			break;
-		const int e2 = 2 * err;
-		if (e2 >= dy) {
-			err += dy;
-			x1 += sx;
-		}
-		if (e2 <= dx) {
-			err += dx;
-			y1 += sy;
-		}
-	}
+	walkLine(x1, y1, x2, y2, [&](int x, int y) { plot(x, y, argb); });
 }
 
 void Renderer::setPixel(int x, int y, uint32 colour) {

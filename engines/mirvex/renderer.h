@@ -25,7 +25,9 @@ struct Surface;
 namespace Mirvex {
 
 // The packed colour of three 8-bit channels with alpha 255.
-uint32 packRGB(byte r, byte g, byte b);
+inline uint32 packRGB(byte r, byte g, byte b) {
+	return 0xFF000000u | ((uint32)r << 16) | ((uint32)g << 8) | b;
+}
 // packRGB of the high byte of three 16-bit Macintosh channels.
 uint32 packMacColor(uint16 r, uint16 g, uint16 b);
 // The 32-bit RGBA format of render colours and of the surfaces drawSurface takes.
@@ -39,6 +41,29 @@ Common::Point canvasToWindow(const Common::Rect &viewport, const Common::Point &
 // The largest rectangle of the canvas's aspect (square pixels) or of the whole window (stretched),
 // centred in a window of the given size.
 Common::Rect fitViewport(int windowW, int windowH, int canvasW, int canvasH, bool squarePixels);
+
+// Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), each once, from the
+// first end to the second.
+template<class Plot>
+void walkLine(int x1, int y1, int x2, int y2, Plot plot) {
+	const int dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y1 - y2 : y2 - y1;
+	const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+	int err = dx + dy;
+	for (;;) {
+		plot(x1, y1);
+		if (x1 == x2 && y1 == y2)
+			break;
+		const int e2 = 2 * err;
+		if (e2 >= dy) {
+			err += dy;
+			x1 += sx;
+		}
+		if (e2 <= dx) {
+			err += dx;
+			y1 += sy;
+		}
+	}
+}
 
 // A prism model of the battle: points and surfaces (colour code, vertex count, up to six point
 // indices).

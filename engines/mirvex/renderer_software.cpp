@@ -4,6 +4,8 @@
 #include "graphics/managed_surface.h"
 #include "graphics/surface.h"
 
+#include <string.h>
+
 namespace Mirvex {
 
 SoftwareRenderer::SoftwareRenderer(int canvasW, int canvasH) : Renderer(canvasW, canvasH) {
@@ -15,6 +17,12 @@ void SoftwareRenderer::setCanvasSize(int w, int h) {
 	_canvas.clear();
 	_canvas.resize((uint)(_canvasW * _canvasH), 0xFF000000u);
 	computeScreenViewport();
+}
+
+SoftwareRenderer::PixelWrite SoftwareRenderer::pixelWrite(uint32 argb) const {
+	if (_xor)
+		return PixelWrite{ 0xFFFFFFFFu, argb & 0xFFFFFF };
+	return PixelWrite{ 0, argb | 0xFF000000u };
 }
 
 void SoftwareRenderer::drawSpan(int x1, int x2, int y, uint32 argb) {
@@ -30,35 +38,100 @@ void SoftwareRenderer::drawSpan(int x1, int x2, int y, uint32 argb) {
 	}
 }
 
+void SoftwareRenderer::drawLine(int x1, int y1, int x2, int y2, uint32 colour) {
+	if (y1 == y2) {
+		Renderer::drawLine(x1, y1, x2, y2, colour);
+		return;
+	}
+	const PixelWrite pw = pixelWrite(resolveColour(colour));
+	uint32 *canvas = _canvas.data();
+	const uint w = (uint)_canvasW, h = (uint)_canvasH;
+	auto inside = [&](int x, int y) { return (uint)x < w && (uint)y < h; };
+	if (inside(x1, y1) && inside(x2, y2)) {
+		// Every pixel lies between the two ends.
+		walkLine(x1, y1, x2, y2, [&](int x, int y) {
+			uint32 &p = canvas[(uint)y * w + (uint)x];
+			p = (p & pw.keep) ^ pw.value;
+		});
+	} else {
+		walkLine(x1, y1, x2, y2, [&](int x, int y) {
+			if (!inside(x, y))
+				return;
+			uint32 &p = canvas[(uint)y * w + (uint)x];
+			p = (p & pw.keep) ^ pw.value;
+		});
+	}
+}
+
+void SoftwareRenderer::fillDitherRect(const Common::Rect &r, uint32 colour1, uint32 colour2) {
+	if (r.isEmpty())
+		return;
+	const int left = MAX<int>(r.left, 0), right = MIN<int>(r.right, _canvasW);
+	const int top = MAX<int>(r.top, 0), bottom = MIN<int>(r.bottom, _canvasH);
+	if (left >= right || top >= bottom)
+		return;
+	// colour1 everywhere, then colour2 on every other pixel, starting at the rectangle's left
+	// edge on even rows and one pixel in on odd rows; in the exclusive-or mode both flip.
+	const PixelWrite first = pixelWrite(resolveColour(colour1)), second = pixelWrite(resolveColour(colour2));
+	const uint32 keep = first.keep;
+	const uint32 plain = first.value, dithered = _xor ? first.value ^ second.value : second.value;
+	for (int y = top; y < bottom; y++) {
+		uint32 *p = &_canvas[(uint)(y * _canvasW)];
+		// The values of even and odd columns.
+		const bool evenDithered = ((r.left + (y & 1)) & 1) == 0;
+		const uint32 value[2] = { evenDithered ? dithered : plain, evenDithered ? plain : dithered };
+		for (int x = left; x < right; x++)
+			p[x] = (p[x] & keep) ^ value[x & 1];
+	}
+}
+
+template<class ToARGB>
+void SoftwareRenderer::blendSurface(const Graphics::Surface &surface, int x, int y, ToARGB toARGB) {
+	const int col0 = MAX(0, -x), col1 = MIN<int>(surface.w, _canvasW - x);
+	const int row0 = MAX(0, -y), row1 = MIN<int>(surface.h, _canvasH - y);
+	if (col0 >= col1)
+		return;
+	for (int row = row0; row < row1; row++) {
+		const uint32 *src = (const uint32 *)surface.getBasePtr(col0, row);
+		uint32 *dst = &_canvas[(uint)((y + row) * _canvasW + x + col0)];
+		for (int i = 0; i < col1 - col0; i++) {
+			if (src[i] == 0)
+				continue;
+			const uint32 c = toARGB(src[i]);
+			uint32 &d = dst[i];
+			if (_xor) {
+				// Unblended, so that drawing it again takes it away.
+				d ^= c & 0xFFFFFF;
+				continue;
+			}
+			const uint32 a = c >> 24;
+			if (a == 255) {
+				d = c;
+				continue;
+			}
+			const uint32 inv = 255 - a;
+			const uint32 r = (((c >> 16) & 0xFF) * a + ((d >> 16) & 0xFF) * inv + 127) / 255;
+			const uint32 g = (((c >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * inv + 127) / 255;
+			const uint32 b = ((c & 0xFF) * a + (d & 0xFF) * inv + 127) / 255;
+			d = packRGB((byte)r, (byte)g, (byte)b);
+		}
+	}
+}
+
 void SoftwareRenderer::drawSurface(const Graphics::Surface &surface, int x, int y) {
 	if (surface.w <= 0 || surface.h <= 0 || surface.format.bytesPerPixel != 4 || !surface.getPixels())
 		return;
-	for (int row = 0; row < surface.h; row++) {
-		const int cy = y + row;
-		if (cy < 0 || cy >= _canvasH)
-			continue;
-		const uint32 *src = (const uint32 *)surface.getBasePtr(0, row);
-		for (int col = 0; col < surface.w; col++) {
-			const int cx = x + col;
-			if (cx < 0 || cx >= _canvasW || src[col] == 0)
-				continue;
-			byte a, r, g, b;
-			surface.format.colorToARGB(src[col], a, r, g, b);
-			uint32 &dst = _canvas[(uint)(cy * _canvasW + cx)];
-			if (_xor) {
-				// Unblended, so that drawing it again takes it away.
-				dst ^= packRGB(r, g, b) & 0xFFFFFF;
-				continue;
-			}
-			if (a != 255) {
-				const uint32 inv = 255 - a;
-				r = (byte)((r * a + ((dst >> 16) & 0xFF) * inv + 127) / 255);
-				g = (byte)((g * a + ((dst >> 8) & 0xFF) * inv + 127) / 255);
-				b = (byte)((b * a + (dst & 0xFF) * inv + 127) / 255);
-			}
-			dst = packRGB(r, g, b);
-		}
+	if (surface.format == renderColorFormat()) {
+		// Red, green, blue and alpha from the top byte down.
+		blendSurface(surface, x, y, [](uint32 c) { return (c << 24) | (c >> 8); });
+		return;
 	}
+	const Graphics::PixelFormat format = surface.format;
+	blendSurface(surface, x, y, [&format](uint32 c) {
+		byte a, r, g, b;
+		format.colorToARGB(c, a, r, g, b);
+		return ((uint32)a << 24) | ((uint32)r << 16) | ((uint32)g << 8) | b;
+	});
 }
 
 Graphics::ManagedSurface *SoftwareRenderer::getScreenshot() {
@@ -81,6 +154,37 @@ void SoftwareRenderer::computeScreenViewport() {
 		_screenViewport = fitViewport(g_system->getWidth(), g_system->getHeight(), _canvasW, _canvasH, _squarePixels);
 	else
 		_screenViewport = Common::Rect((int16)_canvasW, (int16)_canvasH);
+	_shownValid = false;
+}
+
+namespace {
+
+// A canvas colour in a 32-bit screen format, opaque.
+struct ScreenPixel {
+	uint32 alpha;
+	uint rLoss, gLoss, bLoss, rShift, gShift, bShift;
+
+	explicit ScreenPixel(const Graphics::PixelFormat &f)
+		: alpha(f.aLoss < 8 ? (0xFFu >> f.aLoss) << f.aShift : 0), rLoss(f.rLoss), gLoss(f.gLoss), bLoss(f.bLoss),
+		  rShift(f.rShift), gShift(f.gShift), bShift(f.bShift) {}
+	uint32 operator()(uint32 c) const {
+		return alpha | ((((c >> 16) & 0xFF) >> rLoss) << rShift) | ((((c >> 8) & 0xFF) >> gLoss) << gShift) |
+		       (((c & 0xFF) >> bLoss) << bShift);
+	}
+};
+
+} // End of anonymous namespace
+
+void SoftwareRenderer::copyRows(int y0, int y1, const Graphics::PixelFormat &screen) {
+	const int w = _canvasW;
+	const ScreenPixel toScreen(screen);
+	_screenRow.resize((uint)(w * (y1 - y0)));
+	const uint32 *src = &_canvas[(uint)(y0 * w)];
+	uint32 *dst = _screenRow.data();
+	const uint n = (uint)(w * (y1 - y0));
+	for (uint i = 0; i < n; i++)
+		dst[i] = toScreen(src[i]);
+	g_system->copyRectToScreen(_screenRow.data(), w * 4, _screenViewport.left, _screenViewport.top + y0, w, y1 - y0);
 }
 
 void SoftwareRenderer::copyToScreen() {
@@ -88,22 +192,49 @@ void SoftwareRenderer::copyToScreen() {
 		return;
 	const Graphics::PixelFormat screen = g_system->getScreenFormat();
 	const Common::Rect &v = _screenViewport;
-	if (screen.bytesPerPixel == 4 && !v.isEmpty() && v.right <= g_system->getWidth() && v.bottom <= g_system->getHeight()) {
-		// Nearest canvas pixel for every screen pixel of the viewport, into the screen's format.
+	const int screenW = g_system->getWidth(), screenH = g_system->getHeight();
+	if (screen.bytesPerPixel == 4 && !v.isEmpty() && v.right <= screenW && v.bottom <= screenH) {
 		const int w = v.width(), h = v.height();
-		const bool sameSize = w == _canvasW && h == _canvasH;
-		const uint32 alpha = screen.aLoss < 8 ? (0xFFu >> screen.aLoss) << screen.aShift : 0;
-		_screenRow.resize((uint)(w * h));
-		uint32 *dst = _screenRow.data();
-		for (int y = 0; y < h; y++) {
-			const uint32 *src = &_canvas[(uint)((sameSize ? y : y * _canvasH / h) * _canvasW)];
-			for (int x = 0; x < w; x++) {
-				const uint32 c = src[sameSize ? x : x * _canvasW / w];
-				*dst++ = alpha | ((((c >> 16) & 0xFF) >> screen.rLoss) << screen.rShift) |
-				         ((((c >> 8) & 0xFF) >> screen.gLoss) << screen.gShift) | (((c & 0xFF) >> screen.bLoss) << screen.bShift);
+		if (w == _canvasW && h == _canvasH) {
+			const bool known = _shownValid && _shownViewport == v && _shownScreenW == screenW && _shownScreenH == screenH &&
+			                   _shownFormat == screen && _shown.size() == _canvas.size();
+			if (!known) {
+				copyRows(0, h, screen);
+				_shown = _canvas;
+			} else {
+				// Only the runs of rows that differ from what the screen shows.
+				const size_t rowBytes = (size_t)w * 4;
+				for (int y = 0; y < h;) {
+					if (memcmp(&_shown[(uint)(y * w)], &_canvas[(uint)(y * w)], rowBytes) == 0) {
+						y++;
+						continue;
+					}
+					int end = y + 1;
+					while (end < h && memcmp(&_shown[(uint)(end * w)], &_canvas[(uint)(end * w)], rowBytes) != 0)
+						end++;
+					copyRows(y, end, screen);
+					memcpy(&_shown[(uint)(y * w)], &_canvas[(uint)(y * w)], rowBytes * (end - y));
+					y = end;
+				}
 			}
+			_shownValid = true;
+			_shownViewport = v;
+			_shownScreenW = screenW;
+			_shownScreenH = screenH;
+			_shownFormat = screen;
+		} else {
+			// Nearest canvas pixel for every screen pixel of the viewport, into the screen's format.
+			_shownValid = false;
+			const ScreenPixel toScreen(screen);
+			_screenRow.resize((uint)(w * h));
+			uint32 *dst = _screenRow.data();
+			for (int y = 0; y < h; y++) {
+				const uint32 *src = &_canvas[(uint)((y * _canvasH / h) * _canvasW)];
+				for (int x = 0; x < w; x++)
+					*dst++ = toScreen(src[x * _canvasW / w]);
+			}
+			g_system->copyRectToScreen(_screenRow.data(), w * 4, v.left, v.top, w, h);
 		}
-		g_system->copyRectToScreen(_screenRow.data(), w * 4, v.left, v.top, w, h);
 	}
 	g_system->updateScreen();
 }

@@ -21,6 +21,8 @@ public:
 	SoftwareRenderer(int canvasW, int canvasH);
 
 	void setCanvasSize(int w, int h) override;
+	void drawLine(int x1, int y1, int x2, int y2, uint32 colour) override;
+	void fillDitherRect(const Common::Rect &r, uint32 colour1, uint32 colour2) override;
 	void drawSurface(const Graphics::Surface &surface, int x, int y) override;
 	Graphics::ManagedSurface *getScreenshot() override;
 	void computeScreenViewport() override;
@@ -42,10 +44,29 @@ protected:
 	void drawSpan(int x1, int x2, int y, uint32 argb) override;
 
 private:
+	// A pixel drawn in a resolved colour becomes (pixel & keep) ^ value: a plain write, or in
+	// the exclusive-or mode a flip of the colour's bits.
+	struct PixelWrite {
+		uint32 keep, value;
+	};
+	PixelWrite pixelWrite(uint32 argb) const;
+	template<class ToARGB>
+	void blendSurface(const Graphics::Surface &surface, int x, int y, ToARGB toARGB);
+	// Converts canvas rows [y0, y1) into the screen's format and copies them to the screen, when
+	// the screen shows the canvas at its own size.
+	void copyRows(int y0, int y1, const Graphics::PixelFormat &screen);
 	void record3D(const char *name, std::initializer_list<int64> args);
 
 	Common::Array<uint32> _canvas;
 	Common::Array<uint32> _screenRow;
+	// The canvas as last copied to the screen at its own size, where _shownValid says the
+	// screen still shows it (same viewport, screen size and format); rows that match it are not
+	// copied again.
+	Common::Array<uint32> _shown;
+	bool _shownValid = false;
+	Common::Rect _shownViewport;
+	int _shownScreenW = 0, _shownScreenH = 0;
+	Graphics::PixelFormat _shownFormat;
 	Common::Array<Call3D> _calls3D;
 };
 
