@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "backends/graphics-init.h"
 #include "common/ptr.h"
+#include "common/system.h"
 #include "graphics/fontman.h"
 #include "graphics/managed_surface.h"
 #include "graphics/surface.h"
@@ -136,6 +138,114 @@ TEST(MirvexColours, PackingAndWindowMapping) {
 	EXPECT_EQ(fitViewport(800, 480, 640, 480, true), Common::Rect(80, 0, 720, 480));
 	EXPECT_EQ(fitViewport(640, 600, 640, 480, true), Common::Rect(0, 60, 640, 540));
 	EXPECT_EQ(fitViewport(800, 480, 640, 480, false), Common::Rect(0, 0, 800, 480));
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// A shape drawn with its coordinates moved by (ox, oy).
+struct ClipCase {
+	const char *name;
+	void (*draw)(Renderer &r, int ox, int oy);
+};
+
+void drawQuadrant(Renderer &r, const Graphics::PixelFormat &format, int x, int y) {
+	Common::ScopedPtr<Graphics::Surface> s(quadrantSurface(format));
+	r.drawSurface(*s, x, y);
+	s->free();
+}
+
+const ClipCase kClipCases[] = {
+	{ "dither, odd left and top outside", [](Renderer &r, int ox, int oy) { r.fillDitherRect(Common::Rect(ox - 3, oy - 3, ox + 5, oy + 5), 2, 15); } },
+	{ "dither, even left outside", [](Renderer &r, int ox, int oy) { r.fillDitherRect(Common::Rect(ox - 4, oy + 7, ox + 9, oy + 12), 4, 3); } },
+	{ "dither past right and bottom", [](Renderer &r, int ox, int oy) {
+		  r.fillDitherRect(Common::Rect(ox + kW - 3, oy + kH - 2, ox + kW + 5, oy + kH + 3), 15, 0);
+	  } },
+	{ "surface over the top left", [](Renderer &r, int ox, int oy) { drawQuadrant(r, renderColorFormat(), ox - 2, oy - 1); } },
+	{ "surface over the bottom right", [](Renderer &r, int ox, int oy) { drawQuadrant(r, renderColorFormat(), ox + kW - 3, oy + kH - 2); } },
+	{ "surface of another layout over the left", [](Renderer &r, int ox, int oy) {
+		  drawQuadrant(r, Graphics::PixelFormat::createFormatARGB32(), ox - 1, oy + kH - 3);
+	  } },
+	{ "line from outside to inside", [](Renderer &r, int ox, int oy) { r.drawLine(ox - 6, oy - 4, ox + 10, oy + 20, 15); } },
+	{ "line across, both ends outside", [](Renderer &r, int ox, int oy) { r.drawLine(ox + kW + 3, oy + 5, ox - 2, oy + kH + 2, 4); } },
+};
+
+TEST(MirvexSoftwareRenderer, ClippedShapesMatchTheirCropOnALargerCanvas) {
+	const int kMargin = 4; // even, so that dithering keeps its phase
+	for (const ClipCase &c : kClipCases) {
+		for (bool exclusiveOr : { false, true }) {
+			SoftwareRenderer small(kW, kH), big(kW + 2 * kMargin, kH + 2 * kMargin);
+			for (SoftwareRenderer *r : { &small, &big }) {
+				setTestPalette(*r);
+				r->clear(1);
+				r->setXorMode(exclusiveOr);
+			}
+			c.draw(small, 0, 0);
+			c.draw(big, kMargin, kMargin);
+			int differing = 0;
+			for (int y = 0; y < kH; y++) {
+				for (int x = 0; x < kW; x++)
+					differing += small.canvas()[y * kW + x] != big.canvas()[(y + kMargin) * big.canvasWidth() + x + kMargin];
+			}
+			EXPECT_EQ(differing, 0) << c.name << (exclusiveOr ? ", exclusive-or" : "");
+			EXPECT_NE(small.canvas(), SoftwareRenderer(kW, kH).canvas()) << c.name << ": drew something";
+		}
+	}
+}
+
+TEST(MirvexSoftwareRenderer, SurfacesOfEitherLayoutDrawAlike) {
+	SoftwareRenderer a(kW, kH), b(kW, kH);
+	for (SoftwareRenderer *r : { &a, &b })
+		r->clear(packRGB(40, 80, 120));
+	for (int x : { 1, 30 }) {
+		drawQuadrant(a, renderColorFormat(), x, 3);
+		drawQuadrant(b, Graphics::PixelFormat::createFormatARGB32(), x, 3);
+	}
+	EXPECT_EQ(a.canvas(), b.canvas());
+	// Half-transparent green over the background.
+	EXPECT_EQ(a.canvas()[3 * kW + 3], packRGB(20, 168, 60));
+}
+
+TEST(MirvexSoftwareRenderer, ScreenShowsTheCanvasAfterEveryCopy) {
+	const Graphics::PixelFormat formats[] = { renderColorFormat(), Graphics::PixelFormat::createFormatARGB32() };
+	// Each step changes some rows (or none) before the next copy.
+	void (*const steps[])(SoftwareRenderer &r) = {
+		[](SoftwareRenderer &r) { r.clear(1); },
+		[](SoftwareRenderer &r) { r.setPixel(5, 0, 15); },
+		[](SoftwareRenderer &r) { r.fillRect(Common::Rect(0, kH - 1, kW, kH), 4); },
+		[](SoftwareRenderer &r) {
+			r.fillRect(Common::Rect(2, 3, 9, 6), 2);
+			r.setPixel(40, 9, 3);
+		},
+		[](SoftwareRenderer &) {},
+		[](SoftwareRenderer &r) { r.clear(1); },
+	};
+	for (const Graphics::PixelFormat &format : formats) {
+		Testing::TestHost host;
+		initGraphics(kW, kH, &format);
+		ASSERT_EQ(g_system->getScreenFormat(), format);
+		SoftwareRenderer r(kW, kH);
+		setTestPalette(r);
+		for (size_t i = 0; i < ARRAYSIZE(steps); i++) {
+			steps[i](r);
+			r.copyToScreen();
+			EXPECT_EQ(host.lastFrame().pixels, frameOf(r).pixels) << "step " << i;
+		}
+		// A screen opened anew shows nothing until the canvas is copied again in full.
+		initGraphics(kW, kH, &format);
+		r.computeScreenViewport();
+		r.copyToScreen();
+		EXPECT_EQ(host.lastFrame().pixels, frameOf(r).pixels) << "after the screen changed";
+		// Twice the width, stretched: every canvas pixel shows twice.
+		initGraphics(2 * kW, kH, &format);
+		r.computeScreenViewport();
+		r.setPixel(7, 7, 15);
+		r.copyToScreen();
+		EXPECT_EQ(host.lastFrame().pixel(14, 7), 0xFFFFFFu);
+		EXPECT_EQ(host.lastFrame().pixel(15, 7), 0xFFFFFFu);
+		EXPECT_EQ(host.lastFrame().pixel(16, 7), 0x0000AAu);
+	}
 }
 
 } // End of anonymous namespace
