@@ -80,8 +80,18 @@ void SoftwareRenderer::fillDitherRect(const Common::Rect &r, uint32 colour1, uin
 		// The values of even and odd columns.
 		const bool evenDithered = ((r.left + (y & 1)) & 1) == 0;
 		const uint32 value[2] = { evenDithered ? dithered : plain, evenDithered ? plain : dithered };
-		for (int x = left; x < right; x++)
-			p[x] = (p[x] & keep) ^ value[x & 1];
+		int x = left;
+		if (x & 1) {
+			p[x] = (p[x] & keep) ^ value[1];
+			x++;
+		}
+		// In pairs, which the compiler turns into wide stores.
+		for (; x + 1 < right; x += 2) {
+			p[x] = (p[x] & keep) ^ value[0];
+			p[x + 1] = (p[x + 1] & keep) ^ value[1];
+		}
+		if (x < right)
+			p[x] = (p[x] & keep) ^ value[0];
 	}
 }
 
