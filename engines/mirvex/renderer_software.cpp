@@ -96,7 +96,7 @@ void SoftwareRenderer::fillDitherRect(const Common::Rect &r, uint32 colour1, uin
 }
 
 template<class ToARGB>
-void SoftwareRenderer::blendSurface(const Graphics::Surface &surface, int x, int y, ToARGB toARGB) {
+void SoftwareRenderer::blendSurface(const Graphics::Surface &surface, int x, int y, bool wholeRows, ToARGB toARGB) {
 	const int col0 = MAX(0, -x), col1 = MIN<int>(surface.w, _canvasW - x);
 	const int row0 = MAX(0, -y), row1 = MIN<int>(surface.h, _canvasH - y);
 	if (col0 >= col1)
@@ -104,7 +104,19 @@ void SoftwareRenderer::blendSurface(const Graphics::Surface &surface, int x, int
 	for (int row = row0; row < row1; row++) {
 		const uint32 *src = (const uint32 *)surface.getBasePtr(col0, row);
 		uint32 *dst = &_canvas[(uint)((y + row) * _canvasW + x + col0)];
-		for (int i = 0; i < col1 - col0; i++) {
+		const int n = col1 - col0;
+		if (wholeRows && !_xor) {
+			// A row opaque throughout is a plain conversion.
+			uint32 all = 0xFF000000u;
+			for (int i = 0; i < n; i++)
+				all &= toARGB(src[i]);
+			if (all == 0xFF000000u) {
+				for (int i = 0; i < n; i++)
+					dst[i] = toARGB(src[i]);
+				continue;
+			}
+		}
+		for (int i = 0; i < n; i++) {
 			if (src[i] == 0)
 				continue;
 			const uint32 c = toARGB(src[i]);
@@ -133,11 +145,11 @@ void SoftwareRenderer::drawSurface(const Graphics::Surface &surface, int x, int 
 		return;
 	if (surface.format == renderColorFormat()) {
 		// Red, green, blue and alpha from the top byte down.
-		blendSurface(surface, x, y, [](uint32 c) { return (c << 24) | (c >> 8); });
+		blendSurface(surface, x, y, true, [](uint32 c) { return (c << 24) | (c >> 8); });
 		return;
 	}
 	const Graphics::PixelFormat format = surface.format;
-	blendSurface(surface, x, y, [&format](uint32 c) {
+	blendSurface(surface, x, y, false, [&format](uint32 c) {
 		byte a, r, g, b;
 		format.colorToARGB(c, a, r, g, b);
 		return ((uint32)a << 24) | ((uint32)r << 16) | ((uint32)g << 8) | b;

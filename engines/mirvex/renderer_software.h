@@ -50,8 +50,10 @@ private:
 		uint32 keep, value;
 	};
 	PixelWrite pixelWrite(uint32 argb) const;
+	// Draws the surface with toARGB(pixel) giving its 0xAARRGGBB colour; wholeRows: toARGB is
+	// cheap enough to look at a row twice, so that opaque rows are simply converted.
 	template<class ToARGB>
-	void blendSurface(const Graphics::Surface &surface, int x, int y, ToARGB toARGB);
+	void blendSurface(const Graphics::Surface &surface, int x, int y, bool wholeRows, ToARGB toARGB);
 	// Converts canvas rows [y0, y1) into the screen's format and copies them to the screen, when
 	// the screen shows the canvas at its own size.
 	void copyRows(int y0, int y1, const Graphics::PixelFormat &screen);

@@ -156,6 +156,18 @@ void drawQuadrant(Renderer &r, const Graphics::PixelFormat &format, int x, int y
 	s->free();
 }
 
+// 6 x 3 pixels, opaque, red rising along each row; the middle row has one half-transparent pixel.
+void drawOpaqueRows(Renderer &r, const Graphics::PixelFormat &format, int x, int y) {
+	Graphics::Surface s;
+	s.create(6, 3, format);
+	for (int row = 0; row < 3; row++) {
+		for (int col = 0; col < 6; col++)
+			*(uint32 *)s.getBasePtr(col, row) = format.ARGBToColor(row == 1 && col == 4 ? 128 : 255, (byte)(40 * col), 20, (byte)(60 * row));
+	}
+	r.drawSurface(s, x, y);
+	s.free();
+}
+
 const ClipCase kClipCases[] = {
 	{ "dither, odd left and top outside", [](Renderer &r, int ox, int oy) { r.fillDitherRect(Common::Rect(ox - 3, oy - 3, ox + 5, oy + 5), 2, 15); } },
 	{ "dither, even left outside", [](Renderer &r, int ox, int oy) { r.fillDitherRect(Common::Rect(ox - 4, oy + 7, ox + 9, oy + 12), 4, 3); } },
@@ -167,6 +179,8 @@ const ClipCase kClipCases[] = {
 	{ "surface of another layout over the left", [](Renderer &r, int ox, int oy) {
 		  drawQuadrant(r, Graphics::PixelFormat::createFormatARGB32(), ox - 1, oy + kH - 3);
 	  } },
+	{ "opaque rows over the right", [](Renderer &r, int ox, int oy) { drawOpaqueRows(r, renderColorFormat(), ox + kW - 4, oy + 5); } },
+	{ "opaque rows over the top left", [](Renderer &r, int ox, int oy) { drawOpaqueRows(r, renderColorFormat(), ox - 3, oy - 1); } },
 	{ "line from outside to inside", [](Renderer &r, int ox, int oy) { r.drawLine(ox - 6, oy - 4, ox + 10, oy + 20, 15); } },
 	{ "line across, both ends outside", [](Renderer &r, int ox, int oy) { r.drawLine(ox + kW + 3, oy + 5, ox - 2, oy + kH + 2, 4); } },
 };
@@ -201,10 +215,15 @@ TEST(MirvexSoftwareRenderer, SurfacesOfEitherLayoutDrawAlike) {
 	for (int x : { 1, 30 }) {
 		drawQuadrant(a, renderColorFormat(), x, 3);
 		drawQuadrant(b, Graphics::PixelFormat::createFormatARGB32(), x, 3);
+		drawOpaqueRows(a, renderColorFormat(), x, 20);
+		drawOpaqueRows(b, Graphics::PixelFormat::createFormatARGB32(), x, 20);
 	}
 	EXPECT_EQ(a.canvas(), b.canvas());
 	// Half-transparent green over the background.
 	EXPECT_EQ(a.canvas()[3 * kW + 3], packRGB(20, 168, 60));
+	EXPECT_EQ(a.canvas()[22 * kW + 33], packRGB(120, 20, 120));
+	// Half-transparent (160, 20, 60) over the background.
+	EXPECT_EQ(a.canvas()[21 * kW + 34], packRGB(100, 50, 90));
 }
 
 TEST(MirvexSoftwareRenderer, ScreenShowsTheCanvasAfterEveryCopy) {
