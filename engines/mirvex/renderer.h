@@ -43,24 +43,32 @@ Common::Point canvasToWindow(const Common::Rect &viewport, const Common::Point &
 Common::Rect fitViewport(int windowW, int windowH, int canvasW, int canvasH, bool squarePixels);
 
 // Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2), each once, from the
-// first end to the second.
+// first end to the second: one step along the longer axis per pixel, and a step along the other
+// where the error term says so.
 template<class Plot>
 void walkLine(int x1, int y1, int x2, int y2, Plot plot) {
 	const int dx = x2 > x1 ? x2 - x1 : x1 - x2, dy = y2 > y1 ? y1 - y2 : y2 - y1;
 	const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
 	int err = dx + dy;
-	for (;;) {
-		plot(x1, y1);
-		if (x1 == x2 && y1 == y2)
-			break;
-		const int e2 = 2 * err;
-		if (e2 >= dy) {
-			err += dy;
-			x1 += sx;
-		}
-		if (e2 <= dx) {
-			err += dx;
+	if (-dy >= dx) {
+		for (int n = -dy;; n--) {
+			plot(x1, y1);
+			if (!n)
+				break;
+			const bool step = 2 * err >= dy;
+			err += (step ? dy : 0) + dx;
+			x1 += step ? sx : 0;
 			y1 += sy;
+		}
+	} else {
+		for (int n = dx;; n--) {
+			plot(x1, y1);
+			if (!n)
+				break;
+			const bool step = 2 * err <= dx;
+			err += (step ? dx : 0) + dy;
+			y1 += step ? sy : 0;
+			x1 += sx;
 		}
 	}
 }

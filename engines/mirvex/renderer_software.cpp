@@ -47,20 +47,22 @@ void SoftwareRenderer::drawLine(int x1, int y1, int x2, int y2, uint32 colour) {
 	uint32 *canvas = _canvas.data();
 	const uint w = (uint)_canvasW, h = (uint)_canvasH;
 	auto inside = [&](int x, int y) { return (uint)x < w && (uint)y < h; };
-	if (inside(x1, y1) && inside(x2, y2)) {
-		// Every pixel lies between the two ends.
-		walkLine(x1, y1, x2, y2, [&](int x, int y) {
-			uint32 &p = canvas[(uint)y * w + (uint)x];
-			p = (p & pw.keep) ^ pw.value;
-		});
-	} else {
-		walkLine(x1, y1, x2, y2, [&](int x, int y) {
-			if (!inside(x, y))
-				return;
-			uint32 &p = canvas[(uint)y * w + (uint)x];
-			p = (p & pw.keep) ^ pw.value;
-		});
-	}
+	auto walk = [&](auto put) {
+		if (inside(x1, y1) && inside(x2, y2)) {
+			// Every pixel lies between the two ends.
+			walkLine(x1, y1, x2, y2, [&](int x, int y) { put(canvas[(uint)y * w + (uint)x]); });
+		} else {
+			walkLine(x1, y1, x2, y2, [&](int x, int y) {
+				if (inside(x, y))
+					put(canvas[(uint)y * w + (uint)x]);
+			});
+		}
+	};
+	// A plain write need not read the pixel first.
+	if (pw.keep)
+		walk([&pw](uint32 &p) { p ^= pw.value; });
+	else
+		walk([&pw](uint32 &p) { p = pw.value; });
 }
 
 void SoftwareRenderer::fillDitherRect(const Common::Rect &r, uint32 colour1, uint32 colour2) {

@@ -268,3 +268,30 @@ TEST(MirvexSoftwareRenderer, ScreenShowsTheCanvasAfterEveryCopy) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+TEST(MirvexLines, EveryOctantRunsEndToEndOneStepAPixel) {
+	const struct {
+		int x1, y1, x2, y2;
+	} cases[] = {
+		{ 0, 0, 9, 2 }, { 0, 0, 2, 9 }, { 0, 0, -2, 9 }, { 0, 0, -9, 2 }, { 0, 0, -9, -2 }, { 0, 0, -2, -9 },
+		{ 0, 0, 2, -9 }, { 0, 0, 9, -2 }, { 3, 3, 10, 10 }, { 3, 3, -4, 10 }, { 5, 5, 5, 5 }, { 1, 7, 12, 7 },
+		{ 4, -3, 4, 6 }, { -100, 40, 300, -7 },
+	};
+	for (const auto &c : cases) {
+		Common::Array<Common::Point> pixels;
+		walkLine(c.x1, c.y1, c.x2, c.y2, [&](int x, int y) { pixels.push_back(Common::Point((int16)x, (int16)y)); });
+		const int dx = ABS(c.x2 - c.x1), dy = ABS(c.y2 - c.y1);
+		ASSERT_EQ((int)pixels.size(), MAX(dx, dy) + 1) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+		EXPECT_EQ(pixels.front(), Common::Point(c.x1, c.y1));
+		EXPECT_EQ(pixels.back(), Common::Point(c.x2, c.y2));
+		for (uint i = 1; i < pixels.size(); i++) {
+			const int sx = ABS(pixels[i].x - pixels[i - 1].x), sy = ABS(pixels[i].y - pixels[i - 1].y);
+			EXPECT_EQ(dx >= dy ? sx : sy, 1) << "along the longer axis, pixel " << i;
+			EXPECT_LE(dx >= dy ? sy : sx, 1) << "pixel " << i;
+		}
+	}
+}
+
+} // End of anonymous namespace
