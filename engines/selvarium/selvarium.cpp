@@ -144,7 +144,7 @@ Common::Error SelvariumEngine::startUp() {
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
 	setCursorDefault(1, Common::String("Cursor2.pcx"));
 
-	_screen = new Graphics::Screen(g_system->getWidth(), g_system->getHeight(), _pixelFormat);
+	_screen = new ViewScreen(g_system->getWidth(), g_system->getHeight(), _pixelFormat);
 	_screenCenter = Common::Point(_screen->w / 2, _screen->h / 2);
 	setDebugger(new Console());
 

@@ -22,6 +22,7 @@
 #include "selvarium/regions.h"
 #include "selvarium/script.h"
 #include "selvarium/variables.h"
+#include "selvarium/view_screen.h"
 #include "selvarium/vr.h"
 
 struct ADGameDescription;
@@ -470,7 +471,7 @@ private:
 	void blitOpaque(const Graphics::Surface &img, const Common::Rect &srcRect, int32 x, int32 y);
 
 	Graphics::FrameLimiter _frameLimiter;
-	Graphics::Screen *_screen;
+	ViewScreen *_screen;
 	Common::Point _screenCenter;
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _rnd;

@@ -11,6 +11,7 @@
 
 #include "selvarium/regions.h"
 #include "selvarium/selvarium.h"
+#include "selvarium/view_screen.h"
 #include "selvarium/vr_codes.h"
 
 namespace Selvarium {
@@ -528,7 +529,7 @@ VR &VR::operator=(VR &&o) {
 	surface = std::move(o.surface);
 	animations = std::move(o.animations);
 	copySettings(o);
-	_viewStale = true;
+	pictureChanged();
 	return *this;
 }
 
@@ -654,7 +655,28 @@ VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStrea
 	return result;
 }
 
+namespace {
+
+// A serial no view had before (never 0).
+uint32 newViewSerial() {
+	static uint32 last = 0;
+	if (++last == 0)
+		++last;
+	return last;
+}
+
+} // End of anonymous namespace
+
 void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
+	renderOn(screen, nullptr, ax, ay, zoom, dt, regions);
+}
+
+void VR::render(ViewScreen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
+	renderOn(screen, &screen, ax, ay, zoom, dt, regions);
+}
+
+void VR::renderOn(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, float ay, float zoom, float dt,
+                  const RegionSet *regions) {
 	if (!surface) {
 		screen.clear(0);
 		return;
@@ -667,7 +689,7 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 		if (screen.format.bytesPerPixel != 2 && screen.format.bytesPerPixel != 4)
 			error("Unsupported screen format for VR rendering");
 		if (!regions && !waves) {
-			renderCachedVR(screen, ax, ay, zoom);
+			renderCachedVR(screen, viewScreen, ax, ay, zoom);
 			return;
 		}
 		// Outlines and waves move every frame; waves also leave rows of the last frame.
@@ -680,10 +702,20 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 		return;
 	}
 
-	Common::Rect src(surface->w, surface->h);
-	Common::Point dst(0, 0);
-	if (Common::Rect::getBlitRect(dst, src, screen.getBounds()))
-		screen.copyRectToSurface(*surface, dst.x, dst.y, src);
+	const void *picture = surface->rawSurface().getPixels();
+	if (viewScreen) {
+		if (_flatStale || _flatPicture != picture) {
+			_flatPicture = picture;
+			_flatSerial = newViewSerial();
+			_flatStale = false;
+		}
+		viewScreen->layView(*surface, _flatSerial);
+	} else {
+		Common::Rect src(surface->w, surface->h);
+		Common::Point dst(0, 0);
+		if (Common::Rect::getBlitRect(dst, src, screen.getBounds()))
+			screen.copyRectToSurface(*surface, dst.x, dst.y, src);
+	}
 	if (regions) {
 		uint32 white = surface->format.RGBToColor(255, 255, 255);
 		for (uint i = 0; i < regions->size(); i++) {
@@ -694,7 +726,7 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 	}
 }
 
-void VR::renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom) {
+void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, float ay, float zoom) {
 	const void *picture = surface->rawSurface().getPixels();
 	const bool same = !_viewStale && _viewPicture == picture && ax == _viewAx && ay == _viewAy && zoom == _viewZoom &&
 	                  _view.w == screen.w && _view.h == screen.h && _view.format == screen.format;
@@ -710,8 +742,12 @@ void VR::renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom
 		_viewZoom = zoom;
 		_viewPicture = picture;
 		_viewStale = false;
+		_viewSerial = newViewSerial();
 	}
-	screen.copyRectToSurface(_view, 0, 0, _view.getBounds());
+	if (viewScreen)
+		viewScreen->layView(_view, _viewSerial);
+	else
+		screen.copyRectToSurface(_view, 0, 0, _view.getBounds());
 }
 
 template<typename PixelType>
