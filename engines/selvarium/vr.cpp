@@ -200,11 +200,10 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 }
 
 // A channel level (16 fraction bits) narrowed to a range that int32 holds with the errors a
-// pixel gets added (less than 2^19, never negative) and that clips to what the level clips to.
+// pixel gets added (less than 2^19, never negative) and that clips to what the level clips to:
+// v * 65536 clamped to [-2^20, 0xFF0000 + 2^20], which is v clamped to [-16, 271] first.
 inline int32 narrowLevel(int32 v) {
-	const int64 level = (int64)v * 65536;
-	const int64 lo = -((int64)1 << 20), hi = 0xFF0000 + ((int64)1 << 20);
-	return (int32)(level < lo ? lo : (level > hi ? hi : level));
+	return (v < -16 ? -16 : (v > 271 ? 271 : v)) * 65536;
 }
 
 inline int32 clipLevel(int32 v) {
@@ -226,15 +225,23 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < w; x0 += 8) {
 			decodeMacroblock(ctx, planes);
-			for (int row = 0; row < 8; row++) {
+			// The first row adds to the errors the strip above left; the others are set.
+			for (int col = 0; col < 8; col++) {
+				int32 r, g, b;
+				pixelRGB(planes, col, r, g, b);
+				cur[0][x0 + col] += narrowLevel(r);
+				cur[1][x0 + col] += narrowLevel(g);
+				cur[2][x0 + col] += narrowLevel(b);
+			}
+			for (int row = 1; row < 8; row++) {
 				const size_t at = (size_t)row * w + x0;
 				int32 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
 				for (int col = 0; col < 8; col++) {
 					int32 r, g, b;
 					pixelRGB(planes, row * 8 + col, r, g, b);
-					rr[col] += narrowLevel(r);
-					gg[col] += narrowLevel(g);
-					bb[col] += narrowLevel(b);
+					rr[col] = narrowLevel(r);
+					gg[col] = narrowLevel(g);
+					bb[col] = narrowLevel(b);
 				}
 			}
 		}
@@ -244,25 +251,29 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 			// Where each pixel's error goes down: the next row, or the strip below.
 			int32 *rd = row < 7 ? rr + w : next[0], *gd = row < 7 ? gg + w : next[1], *bd = row < 7 ? bb + w : next[2];
 			// The error each pixel passes to the one on its right.
+			// (The last pixel of a row passes nothing on.)
 			int32 er = 0, eg = 0, eb = 0;
-			for (int x = 0; x < w; x++) {
+			for (int x = 0; x < w - 1; x++) {
 				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
 				WRITE_UINT16(dst + x, pack565(r, g, b));
-				if (x == w - 1)
-					break;
-				er = (r - (r & 0xF80000)) >> 1;
-				eg = (g - (g & 0xFC0000)) >> 1;
-				eb = (b - (b & 0xF80000)) >> 1;
+				// The part below the kept bits (levels are clipped, so never negative).
+				er = (r & 0x7FFFF) >> 1;
+				eg = (g & 0x3FFFF) >> 1;
+				eb = (b & 0x7FFFF) >> 1;
 				rd[x] += er;
 				gd[x] += eg;
 				bd[x] += eb;
 			}
+			const int32 r = clipLevel(rr[w - 1] + er), g = clipLevel(gg[w - 1] + eg), b = clipLevel(bb[w - 1] + eb);
+			WRITE_UINT16(dst + w - 1, pack565(r, g, b));
 		}
+		// The strip below becomes the current one; only its first row gathers errors before
+		// its levels are set.
 		for (int c = 0; c < 3; c++) {
 			int32 *done = cur[c];
 			cur[c] = next[c];
 			next[c] = done;
-			memset(done, 0, n * sizeof(int32));
+			memset(done, 0, (size_t)w * sizeof(int32));
 		}
 	}
 }
