@@ -540,7 +540,8 @@ VR &VR::operator=(VR &&o) {
 	surface = std::move(o.surface);
 	animations = std::move(o.animations);
 	copySettings(o);
-	pictureChanged();
+	_viewStale = _flatStale = true;
+	_asLoaded = o._asLoaded;
 	return *this;
 }
 
@@ -555,6 +556,7 @@ VR VR::clone() const {
 	}
 	copy.animations = animations;
 	copy.copySettings(*this);
+	copy._asLoaded = _asLoaded;
 	return copy;
 }
 
@@ -663,6 +665,7 @@ VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStrea
 		}
 		stream.seek(chunkEnd);
 	}
+	result._asLoaded = true;
 	return result;
 }
 

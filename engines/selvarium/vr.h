@@ -165,9 +165,19 @@ public:
 		return surface->rawSurface();
 	}
 	// Tells render that the picture was written through `surface` since the last frame.
-	void pictureChanged() { _viewStale = _flatStale = true; }
+	void pictureChanged() {
+		_viewStale = _flatStale = true;
+		_asLoaded = false;
+	}
 	const Graphics::Surface &getSurface() const { return surface->rawSurface(); }
-	void showWaves() { waves = true; }
+	void showWaves() {
+		waves = true;
+		_asLoaded = false;
+	}
+	// True while the pixels, animations and waves are as loadStatic gave them (a copy or a
+	// moved picture keeps the mark); drawing into the picture, starting or stopping an animation
+	// or the waves take it away.
+	bool asLoaded() const { return _asLoaded; }
 	// Starts the animation of that name (any case) at speed frames a second, drawing its
 	// first frame at once; one already playing goes on unchanged.
 	void playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed);
@@ -215,6 +225,7 @@ private:
 	const void *_flatPicture = nullptr;
 	bool _flatStale = true;
 	uint32 _flatSerial = 0;
+	bool _asLoaded = false;
 
 	VR(const VR &) = delete;
 	VR &operator=(const VR &) = delete;
