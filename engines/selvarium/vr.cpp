@@ -85,6 +85,16 @@ struct DCOnlyPlanes {
 	bool made[2][256] = {};
 };
 
+// The low n (at most 32) bits of v in reverse order.
+inline uint32 reversedLowBits(uint32 v, uint n) {
+	v = ((v >> 1) & 0x55555555) | ((v & 0x55555555) << 1);
+	v = ((v >> 2) & 0x33333333) | ((v & 0x33333333) << 2);
+	v = ((v >> 4) & 0x0F0F0F0F) | ((v & 0x0F0F0F0F) << 4);
+	v = ((v >> 8) & 0x00FF00FF) | ((v & 0x00FF00FF) << 8);
+	v = (v >> 16) | (v << 16);
+	return n == 0 ? 0 : v >> (32 - n);
+}
+
 struct MacroblockContext {
 	VRBitReader *dc;
 	const int32 *tables;
@@ -99,7 +109,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		int16 *plane = planes[p];
 		memset(plane, 0, 64 * sizeof(int16));
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
-		int8 dc = (int8)(uint8)reverseBits(ctx.dc->getBits(8), 8);
+		int8 dc = (int8)(uint8)reversedLowBits(ctx.dc->getBits(8), 8);
 		plane[0] = (int16)(table[0] * dc);
 		bool acSet = false;
 		int k = 1;
@@ -116,7 +126,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			uint run = symbol >> 4, size = symbol & 15;
 			k += run;
 			if (size != 0 && k <= 63) {
-				uint32 raw = reverseBits(ctx.bits->getBits(size), size);
+				uint32 raw = reversedLowBits(ctx.bits->getBits(size), size);
 				int32 value = Video::FourXM::readInt(raw, size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
@@ -458,12 +468,10 @@ void buildQuantTables(int32 quality, int32 tables[128]) {
 }
 
 uint32 reverseBits(uint32 v, uint n) {
-	uint32 r = 0;
-	for (uint i = 0; i < n; i++) {
-		r = (r << 1) | (v & 1);
-		v >>= 1;
-	}
-	return r;
+	if (n <= 32)
+		return reversedLowBits(v, n);
+	// Past 32 bits the reversed word moves up and out.
+	return n < 64 ? reversedLowBits(v, 32) << (n - 32) : 0;
 }
 
 byte clampByte(int32 v) {
