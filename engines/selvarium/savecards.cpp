@@ -126,6 +126,7 @@ void SelvariumEngine::drawSlot(int32 slot, int32 face, int32 x, int32 y) {
 	GameState state;
 	if (!_vr.hasSurface() || !readSaveSlot(slot, state))
 		return;
+	ownShownPicture();
 	Graphics::Surface &pic = _vr.getSurface();
 	const bool tessany = gameIdMatches("tessany");
 	int r = 1024 * face + y;
@@ -185,6 +186,7 @@ void SelvariumEngine::drawSaveCard(int32 slot) {
 	GameState state;
 	if (!_vr.hasSurface() || !readSaveSlot(slot, state))
 		return;
+	ownShownPicture();
 	Graphics::Surface &pic = _vr.getSurface();
 	Common::ScopedPtr<Graphics::ManagedSurface> thumb(state.getThumbnail(pic.format, 232));
 	if (!thumb)

@@ -144,7 +144,7 @@ Common::Error SelvariumEngine::startUp() {
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
 	setCursorDefault(1, Common::String("Cursor2.pcx"));
 
-	_screen = new Graphics::Screen(g_system->getWidth(), g_system->getHeight(), _pixelFormat);
+	_screen = new ViewScreen(g_system->getWidth(), g_system->getHeight(), _pixelFormat);
 	_screenCenter = Common::Point(_screen->w / 2, _screen->h / 2);
 	setDebugger(new Console());
 
@@ -798,23 +798,51 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 	const uint kKept = 6;
 	const Common::String key = Common::String::format("%s|%s|%s|%d", _scriptDir.toString('/').c_str(), _warp->vrFile.c_str(),
 	                                                  member.c_str(), (int)stream.size());
+	endPictureLoan(false);
 	for (uint i = 0; i < _loadedPictures.size(); i++) {
 		if (_loadedPictures[i].key != key)
 			continue;
 		LoadedPicture found = _loadedPictures.remove_at(i);
-		_vr = found.vr.clone();
+		lendPicture(found);
 		_loadedPictures.push_back(std::move(found));
 		return;
 	}
-	_vr = VR::loadStatic(_rgb565, stream);
-	if (_vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1)
-		_vr.surface->convertToInPlace(_pixelFormat);
-	if (_loadedPictures.size() >= kKept)
-		_loadedPictures.remove_at(0);
 	LoadedPicture kept;
 	kept.key = key;
-	kept.vr = _vr.clone();
+	kept.vr = VR::loadStatic(_rgb565, stream);
+	if (kept.vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1)
+		kept.vr.surface->convertToInPlace(_pixelFormat);
+	if (_loadedPictures.size() >= kKept)
+		_loadedPictures.remove_at(0);
+	lendPicture(kept);
 	_loadedPictures.push_back(std::move(kept));
+}
+
+void SelvariumEngine::lendPicture(LoadedPicture &entry) {
+	entry.regionPhase = entry.vr.regionPhase;
+	entry.wavePhase = entry.vr.wavePhase;
+	_vr = std::move(entry.vr);
+	entry.lent = true;
+}
+
+void SelvariumEngine::endPictureLoan(bool keepShowing) {
+	for (uint i = 0; i < _loadedPictures.size(); i++) {
+		LoadedPicture &entry = _loadedPictures[i];
+		if (!entry.lent)
+			continue;
+		entry.lent = false;
+		if (!_vr.asLoaded()) {
+			_loadedPictures.remove_at(i);
+			return;
+		}
+		if (keepShowing)
+			entry.vr = _vr.clone();
+		else
+			entry.vr = std::move(_vr);
+		entry.vr.regionPhase = entry.regionPhase;
+		entry.vr.wavePhase = entry.wavePhase;
+		return;
+	}
 }
 
 void SelvariumEngine::executeTest(int32 n) {

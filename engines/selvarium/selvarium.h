@@ -22,6 +22,7 @@
 #include "selvarium/regions.h"
 #include "selvarium/script.h"
 #include "selvarium/variables.h"
+#include "selvarium/view_screen.h"
 #include "selvarium/vr.h"
 
 struct ADGameDescription;
@@ -178,7 +179,10 @@ public:
 	// Turns the camera to the target over frames of its own; the Space key jumps to the end.
 	void interpolateAngle(float targetA, float targetB, float speed, float targetZoom);
 	void renderVR(float dt);
-	void showWaves() { _vr.showWaves(); }
+	void showWaves() {
+		ownShownPicture();
+		_vr.showWaves();
+	}
 	void setContextLabel(const Common::String &label) { _contextLabel = label; }
 	bool wasRestarted() const { return _restarted; }
 	bool wasLoaded() const { return _loaded; }
@@ -455,9 +459,16 @@ private:
 	uint waitFrame(uint lastFrameMs);
 	void handleClick(const Common::Point &pos);
 	void enterPendingWarp();
-	// Makes the picture read from a warp's file the current one: a copy of it when one of the
+	// Makes the picture read from a warp's file the current one: the kept one when one of the
 	// last pictures came from the same file, else decoded from stream (and kept).
 	void loadWarpPicture(Common::SeekableReadStream &stream, const Common::String &member);
+	// The shown picture is lent by its entry in the kept pictures (not copied) until another
+	// comes or the engine changes it (ownShownPicture is called first): the entry then takes it
+	// back, or a copy of it, when it is still as loaded, and is dropped otherwise.
+	struct LoadedPicture;
+	void lendPicture(LoadedPicture &entry);
+	void endPictureLoan(bool keepShowing);
+	void ownShownPicture() { endPictureLoan(true); }
 	void hoverAndCursor();
 	void drawCursor(const CachedCursor &cursor);
 	void loadTextTable();
@@ -470,7 +481,7 @@ private:
 	void blitOpaque(const Graphics::Surface &img, const Common::Rect &srcRect, int32 x, int32 y);
 
 	Graphics::FrameLimiter _frameLimiter;
-	Graphics::Screen *_screen;
+	ViewScreen *_screen;
 	Common::Point _screenCenter;
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _rnd;
@@ -516,6 +527,9 @@ private:
 	struct LoadedPicture {
 		Common::String key;
 		VR vr;
+		// vr is the shown picture (_vr) for now; the phases it had when lent.
+		bool lent = false;
+		float regionPhase = 0.0f, wavePhase = 0.0f;
 	};
 	Common::Array<LoadedPicture> _loadedPictures;
 	float _fov;

@@ -11,6 +11,7 @@
 
 #include "selvarium/regions.h"
 #include "selvarium/selvarium.h"
+#include "selvarium/view_screen.h"
 #include "selvarium/vr_codes.h"
 
 namespace Selvarium {
@@ -84,6 +85,16 @@ struct DCOnlyPlanes {
 	bool made[2][256] = {};
 };
 
+// The low n (at most 32) bits of v in reverse order.
+inline uint32 reversedLowBits(uint32 v, uint n) {
+	v = ((v >> 1) & 0x55555555) | ((v & 0x55555555) << 1);
+	v = ((v >> 2) & 0x33333333) | ((v & 0x33333333) << 2);
+	v = ((v >> 4) & 0x0F0F0F0F) | ((v & 0x0F0F0F0F) << 4);
+	v = ((v >> 8) & 0x00FF00FF) | ((v & 0x00FF00FF) << 8);
+	v = (v >> 16) | (v << 16);
+	return n == 0 ? 0 : v >> (32 - n);
+}
+
 struct MacroblockContext {
 	VRBitReader *dc;
 	const int32 *tables;
@@ -98,7 +109,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		int16 *plane = planes[p];
 		memset(plane, 0, 64 * sizeof(int16));
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
-		int8 dc = (int8)(uint8)reverseBits(ctx.dc->getBits(8), 8);
+		int8 dc = (int8)(uint8)reversedLowBits(ctx.dc->getBits(8), 8);
 		plane[0] = (int16)(table[0] * dc);
 		bool acSet = false;
 		int k = 1;
@@ -115,7 +126,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			uint run = symbol >> 4, size = symbol & 15;
 			k += run;
 			if (size != 0 && k <= 63) {
-				uint32 raw = reverseBits(ctx.bits->getBits(size), size);
+				uint32 raw = reversedLowBits(ctx.bits->getBits(size), size);
 				int32 value = Video::FourXM::readInt(raw, size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
@@ -199,11 +210,10 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 }
 
 // A channel level (16 fraction bits) narrowed to a range that int32 holds with the errors a
-// pixel gets added (less than 2^19, never negative) and that clips to what the level clips to.
+// pixel gets added (less than 2^19, never negative) and that clips to what the level clips to:
+// v * 65536 clamped to [-2^20, 0xFF0000 + 2^20], which is v clamped to [-16, 271] first.
 inline int32 narrowLevel(int32 v) {
-	const int64 level = (int64)v * 65536;
-	const int64 lo = -((int64)1 << 20), hi = 0xFF0000 + ((int64)1 << 20);
-	return (int32)(level < lo ? lo : (level > hi ? hi : level));
+	return (v < -16 ? -16 : (v > 271 ? 271 : v)) * 65536;
 }
 
 inline int32 clipLevel(int32 v) {
@@ -225,15 +235,23 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < w; x0 += 8) {
 			decodeMacroblock(ctx, planes);
-			for (int row = 0; row < 8; row++) {
+			// The first row adds to the errors the strip above left; the others are set.
+			for (int col = 0; col < 8; col++) {
+				int32 r, g, b;
+				pixelRGB(planes, col, r, g, b);
+				cur[0][x0 + col] += narrowLevel(r);
+				cur[1][x0 + col] += narrowLevel(g);
+				cur[2][x0 + col] += narrowLevel(b);
+			}
+			for (int row = 1; row < 8; row++) {
 				const size_t at = (size_t)row * w + x0;
 				int32 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
 				for (int col = 0; col < 8; col++) {
 					int32 r, g, b;
 					pixelRGB(planes, row * 8 + col, r, g, b);
-					rr[col] += narrowLevel(r);
-					gg[col] += narrowLevel(g);
-					bb[col] += narrowLevel(b);
+					rr[col] = narrowLevel(r);
+					gg[col] = narrowLevel(g);
+					bb[col] = narrowLevel(b);
 				}
 			}
 		}
@@ -243,25 +261,29 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 			// Where each pixel's error goes down: the next row, or the strip below.
 			int32 *rd = row < 7 ? rr + w : next[0], *gd = row < 7 ? gg + w : next[1], *bd = row < 7 ? bb + w : next[2];
 			// The error each pixel passes to the one on its right.
+			// (The last pixel of a row passes nothing on.)
 			int32 er = 0, eg = 0, eb = 0;
-			for (int x = 0; x < w; x++) {
+			for (int x = 0; x < w - 1; x++) {
 				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
 				WRITE_UINT16(dst + x, pack565(r, g, b));
-				if (x == w - 1)
-					break;
-				er = (r - (r & 0xF80000)) >> 1;
-				eg = (g - (g & 0xFC0000)) >> 1;
-				eb = (b - (b & 0xF80000)) >> 1;
+				// The part below the kept bits (levels are clipped, so never negative).
+				er = (r & 0x7FFFF) >> 1;
+				eg = (g & 0x3FFFF) >> 1;
+				eb = (b & 0x7FFFF) >> 1;
 				rd[x] += er;
 				gd[x] += eg;
 				bd[x] += eb;
 			}
+			const int32 r = clipLevel(rr[w - 1] + er), g = clipLevel(gg[w - 1] + eg), b = clipLevel(bb[w - 1] + eb);
+			WRITE_UINT16(dst + w - 1, pack565(r, g, b));
 		}
+		// The strip below becomes the current one; only its first row gathers errors before
+		// its levels are set.
 		for (int c = 0; c < 3; c++) {
 			int32 *done = cur[c];
 			cur[c] = next[c];
 			next[c] = done;
-			memset(done, 0, n * sizeof(int32));
+			memset(done, 0, (size_t)w * sizeof(int32));
 		}
 	}
 }
@@ -446,12 +468,10 @@ void buildQuantTables(int32 quality, int32 tables[128]) {
 }
 
 uint32 reverseBits(uint32 v, uint n) {
-	uint32 r = 0;
-	for (uint i = 0; i < n; i++) {
-		r = (r << 1) | (v & 1);
-		v >>= 1;
-	}
-	return r;
+	if (n <= 32)
+		return reversedLowBits(v, n);
+	// Past 32 bits the reversed word moves up and out.
+	return n < 64 ? reversedLowBits(v, 32) << (n - 32) : 0;
 }
 
 byte clampByte(int32 v) {
@@ -528,7 +548,8 @@ VR &VR::operator=(VR &&o) {
 	surface = std::move(o.surface);
 	animations = std::move(o.animations);
 	copySettings(o);
-	_viewStale = true;
+	_viewStale = _flatStale = true;
+	_asLoaded = o._asLoaded;
 	return *this;
 }
 
@@ -543,6 +564,7 @@ VR VR::clone() const {
 	}
 	copy.animations = animations;
 	copy.copySettings(*this);
+	copy._asLoaded = _asLoaded;
 	return copy;
 }
 
@@ -651,10 +673,32 @@ VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStrea
 		}
 		stream.seek(chunkEnd);
 	}
+	result._asLoaded = true;
 	return result;
 }
 
+namespace {
+
+// A serial no view had before (never 0).
+uint32 newViewSerial() {
+	static uint32 last = 0;
+	if (++last == 0)
+		++last;
+	return last;
+}
+
+} // End of anonymous namespace
+
 void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
+	renderOn(screen, nullptr, ax, ay, zoom, dt, regions);
+}
+
+void VR::render(ViewScreen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
+	renderOn(screen, &screen, ax, ay, zoom, dt, regions);
+}
+
+void VR::renderOn(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, float ay, float zoom, float dt,
+                  const RegionSet *regions) {
 	if (!surface) {
 		screen.clear(0);
 		return;
@@ -667,7 +711,7 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 		if (screen.format.bytesPerPixel != 2 && screen.format.bytesPerPixel != 4)
 			error("Unsupported screen format for VR rendering");
 		if (!regions && !waves) {
-			renderCachedVR(screen, ax, ay, zoom);
+			renderCachedVR(screen, viewScreen, ax, ay, zoom);
 			return;
 		}
 		// Outlines and waves move every frame; waves also leave rows of the last frame.
@@ -680,10 +724,20 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 		return;
 	}
 
-	Common::Rect src(surface->w, surface->h);
-	Common::Point dst(0, 0);
-	if (Common::Rect::getBlitRect(dst, src, screen.getBounds()))
-		screen.copyRectToSurface(*surface, dst.x, dst.y, src);
+	const void *picture = surface->rawSurface().getPixels();
+	if (viewScreen) {
+		if (_flatStale || _flatPicture != picture) {
+			_flatPicture = picture;
+			_flatSerial = newViewSerial();
+			_flatStale = false;
+		}
+		viewScreen->layView(*surface, _flatSerial);
+	} else {
+		Common::Rect src(surface->w, surface->h);
+		Common::Point dst(0, 0);
+		if (Common::Rect::getBlitRect(dst, src, screen.getBounds()))
+			screen.copyRectToSurface(*surface, dst.x, dst.y, src);
+	}
 	if (regions) {
 		uint32 white = surface->format.RGBToColor(255, 255, 255);
 		for (uint i = 0; i < regions->size(); i++) {
@@ -694,7 +748,7 @@ void VR::render(Graphics::Screen &screen, float ax, float ay, float zoom, float 
 	}
 }
 
-void VR::renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom) {
+void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, float ay, float zoom) {
 	const void *picture = surface->rawSurface().getPixels();
 	const bool same = !_viewStale && _viewPicture == picture && ax == _viewAx && ay == _viewAy && zoom == _viewZoom &&
 	                  _view.w == screen.w && _view.h == screen.h && _view.format == screen.format;
@@ -710,8 +764,12 @@ void VR::renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom
 		_viewZoom = zoom;
 		_viewPicture = picture;
 		_viewStale = false;
+		_viewSerial = newViewSerial();
 	}
-	screen.copyRectToSurface(_view, 0, 0, _view.getBounds());
+	if (viewScreen)
+		viewScreen->layView(_view, _viewSerial);
+	else
+		screen.copyRectToSurface(_view, 0, 0, _view.getBounds());
 }
 
 template<typename PixelType>

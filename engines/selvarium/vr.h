@@ -21,6 +21,7 @@ namespace Selvarium {
 extern const uint8 kVRZigzag[64];
 
 class RegionSet;
+class ViewScreen;
 
 // Degrees to radians (script fields of view are in degrees).
 float toRadian(float degrees);
@@ -164,9 +165,19 @@ public:
 		return surface->rawSurface();
 	}
 	// Tells render that the picture was written through `surface` since the last frame.
-	void pictureChanged() { _viewStale = true; }
+	void pictureChanged() {
+		_viewStale = _flatStale = true;
+		_asLoaded = false;
+	}
 	const Graphics::Surface &getSurface() const { return surface->rawSurface(); }
-	void showWaves() { waves = true; }
+	void showWaves() {
+		waves = true;
+		_asLoaded = false;
+	}
+	// True while the pixels, animations and waves are as loadStatic gave them (a copy or a
+	// moved picture keeps the mark); drawing into the picture, starting or stopping an animation
+	// or the waves take it away.
+	bool asLoaded() const { return _asLoaded; }
 	// Starts the animation of that name (any case) at speed frames a second, drawing its
 	// first frame at once; one already playing goes on unchanged.
 	void playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed);
@@ -178,6 +189,9 @@ public:
 	// regions when it is not null. A 360-degree view whose camera and picture are those of the
 	// last frame is copied from that frame's projection.
 	void render(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions);
+	// The same on the engine's screen, which is given back only the areas drawn over since it
+	// last showed this picture's view, when the view is unchanged.
+	void render(ViewScreen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions);
 	// The 360-degree projection into a surface of the screen's pixel type (uint16 or uint32).
 	template<typename PixelType>
 	void renderVR(Graphics::Surface &dst, float ax, float ay, float zoom, float dt, const RegionSet *regions);
@@ -196,13 +210,22 @@ private:
 	void copySettings(const VR &o);
 	// The projection for one screen, made again only when the camera, the picture or the
 	// screen changed since it was made.
-	void renderCachedVR(Graphics::Screen &screen, float ax, float ay, float zoom);
+	void renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, float ay, float zoom);
+	void renderOn(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, float ay, float zoom, float dt,
+	              const RegionSet *regions);
 
 	// The last projection (without outlines or waves) and what it was made from.
 	Graphics::ManagedSurface _view;
 	float _viewAx = 0.0f, _viewAy = 0.0f, _viewZoom = 0.0f;
 	const void *_viewPicture = nullptr;
 	bool _viewStale = true;
+	// Names the pixels of _view (see ViewScreen::layView).
+	uint32 _viewSerial = 0;
+	// A flat picture is its own view: its pixels, whether they changed since, and their serial.
+	const void *_flatPicture = nullptr;
+	bool _flatStale = true;
+	uint32 _flatSerial = 0;
+	bool _asLoaded = false;
 
 	VR(const VR &) = delete;
 	VR &operator=(const VR &) = delete;

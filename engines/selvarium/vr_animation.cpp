@@ -89,6 +89,7 @@ VR::Animation *VR::findAnimation(const Common::String &name) {
 }
 
 void VR::playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed) {
+	_asLoaded = false;
 	Animation *anim = findAnimation(name);
 	if (!anim) {
 		debug("no animation %s", name.c_str());
@@ -110,6 +111,7 @@ void VR::playAnimation(const Common::String &name, const Common::String &variabl
 }
 
 void VR::stopAnimation(const Common::String &name) {
+	_asLoaded = false;
 	Animation *anim = findAnimation(name);
 	if (!anim) {
 		debug("no animation %s", name.c_str());
@@ -126,10 +128,12 @@ void VR::stopAnimation(const Common::String &name) {
 }
 
 void SelvariumEngine::playAnimation(const Common::String &name, const Common::String &variable, int32 value, float speed) {
+	ownShownPicture();
 	_vr.playAnimation(name, variable, value, speed);
 }
 
 void SelvariumEngine::stopAnimation(const Common::String &name) {
+	ownShownPicture();
 	_vr.stopAnimation(name);
 }
 

@@ -211,3 +211,46 @@ TEST(SelvariumAnimation, UntilWaitsForTheEnd) {
 	engine->stopAnimation("water");
 	delete engine;
 }
+
+// A warp entered again shows its picture as the file gave it, whatever was done to the picture
+// while it was shown before.
+TEST(SelvariumAnimation, AWarpEnteredAgainShowsThePictureAsLoaded) {
+	const struct {
+		const char *name;
+		void (*change)(SelvariumEngine &);
+	} cases[] = {
+		{"nothing", [](SelvariumEngine &) {}},
+		{"an animation played", [](SelvariumEngine &e) {
+			e.playAnimation("water", "ended", 1, 25.0f);
+			e.tick(0.04f);
+		}},
+		{"an animation played and stopped", [](SelvariumEngine &e) {
+			e.playAnimation("water", "ended", 1, 25.0f);
+			e.stopAnimation("water");
+		}},
+		{"waves", [](SelvariumEngine &e) { e.showWaves(); }},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		GameBuilder game(host);
+		game.text("first.lst", "[bool]=ended\n[warp]=room.vr\n[test]=-1\n[warp]=hall.vr\n[test]=-1\n");
+		game.bytes("room.vr", animatedPicture({ 40, 120, 200 }, 0, false));
+		game.flatPicture("hall.vr", 60);
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+		ASSERT_TRUE(engine);
+		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+		engine->tick(0.0f);
+		ASSERT_EQ(-1, shownFrame(engine->vr()));
+		for (int visit = 0; visit < 2; visit++) {
+			c.change(*engine);
+			ASSERT_TRUE(engine->goToWarp("hall.vr", false));
+			engine->tick(0.0f);
+			ASSERT_TRUE(engine->goToWarp("room.vr", false));
+			engine->tick(0.0f);
+			EXPECT_EQ(-1, shownFrame(engine->vr())) << "visit " << visit;
+			EXPECT_FALSE(engine->vr().animations[0].active);
+			EXPECT_FALSE(engine->vr().waves);
+		}
+	}
+}

@@ -77,6 +77,17 @@ TEST(SelvariumVRDecoder, DCBytesAreBitReversedSignedValues) {
 	EXPECT_EQ(0x01u, reverseBits(0x80, 8)); // 0x80 is +1
 	EXPECT_EQ(0x3u, reverseBits(0x6, 3));
 	EXPECT_EQ(0u, reverseBits(0x5, 0));
+	// Bits above the n read are not part of the value; every width agrees with a bit-by-bit
+	// reversal.
+	EXPECT_EQ(0x1u, reverseBits(0xF0000004, 3));
+	const uint32 words[] = { 0x00000001, 0x80000000, 0x12345678, 0xFFFFFFFF, 0xA5C3E10F };
+	for (uint32 w : words)
+		for (uint n = 0; n <= 70; n++) {
+			uint32 expected = 0, v = w;
+			for (uint i = 0; i < n; i++, v >>= 1)
+				expected = (expected << 1) | (v & 1);
+			EXPECT_EQ(expected, reverseBits(w, n)) << std::hex << w << " " << std::dec << n;
+		}
 }
 
 // A flat picture decoded into 32 bits takes the exact block path: every block comes out in
