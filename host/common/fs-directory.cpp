@@ -95,21 +95,17 @@ const FSDirectory::Entry *FSDirectory::lookupOnDisk(const Path &key) const {
 	FSNode node = _node;
 	Path rel;
 	for (const String &part : parts) {
-		FSList children;
-		if (!node.isDirectory() || !node.getChildren(children, FSNode::kListAll, true))
+		if (!node.isDirectory())
 			return nullptr;
 		// On names differing only in case, the first in byte order wins, as in the scan.
-		const FSNode *match = nullptr;
-		for (const FSNode &child : children)
-			if (child.getName().equalsIgnoreCase(part) && (!match || child.getName() < match->getName()))
-				match = &child;
-		if (!match)
+		const FSNode match = node.findChildIgnoringCase(part);
+		if (!match.exists())
 			return nullptr;
 		struct stat st;
-		if (lstat(match->getPath().toString().c_str(), &st) != 0 || (S_ISLNK(st.st_mode) && !insideRoot(*match)))
+		if (lstat(match.getPath().toString().c_str(), &st) != 0 || (S_ISLNK(st.st_mode) && !insideRoot(match)))
 			return nullptr;
-		rel = rel.appendComponent(match->getName());
-		node = *match;
+		rel = rel.appendComponent(match.getName());
+		node = match;
 	}
 	Entry e;
 	e._relPath = rel;

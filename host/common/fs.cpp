@@ -210,6 +210,28 @@ bool FSNode::getChildren(FSList &fslist, ListMode mode, bool hidden) const {
 	return true;
 }
 
+FSNode FSNode::findChildIgnoringCase(const String &name) const {
+	FSNode match;
+	if (_path.empty() || name.empty())
+		return match;
+	DIR *d = opendir(_path.toString().c_str());
+	if (!d)
+		return match;
+	while (struct dirent *e = readdir(d)) {
+		String entry(e->d_name);
+		if (entry == "." || entry == ".." || !entry.equalsIgnoreCase(name))
+			continue;
+		if (!match._path.empty() && !(entry < match.getName()))
+			continue;
+		FSNode child = getChild(entry);
+		struct stat st;
+		if (statPath(child._path, st))
+			match = child;
+	}
+	closedir(d);
+	return match;
+}
+
 SeekableReadStream *FSNode::createReadStream() const {
 	if (_path.empty())
 		return nullptr;

@@ -47,6 +47,10 @@ public:
 	// machine sees the same order. Hidden entries (names starting with '.') only when asked;
 	// "." and ".." never. False (and an empty list) when the folder cannot be listed.
 	bool getChildren(FSList &fslist, ListMode mode = kListDirectoriesOnly, bool hidden = true) const;
+	// The entry of this folder whose name equals `name` ignoring case (of several, the first in
+	// byte order), as getChildren would list it; a node that does not exist when there is none.
+	// Reads only the names, so a miss costs one pass over the folder.
+	FSNode findChildIgnoringCase(const String &name) const;
 
 	// A new stream on the file, owned by the caller; null when it cannot be opened.
 	SeekableReadStream *createReadStream() const;

@@ -134,6 +134,15 @@ TEST_F(ArchiveTest, DirectoryFindsFilesCreatedAfterItsScan) {
 	EXPECT_FALSE(dir.hasFile(Common::Path("New/Sub/Deeper/y.bin")));
 	EXPECT_FALSE(dir.hasFile(Common::Path("../outside.bin")));
 	EXPECT_FALSE(dir.hasFile(Common::Path("Data/missing.bin")));
+
+	// Of names differing only in case the first in byte order wins, and a link to nothing is
+	// passed over for the next name.
+	_tmp.writeFile("root/Data/twin.BIN", "lower");
+	_tmp.writeFile("root/Data/Twin.bin", "upper");
+	_tmp.writeFile("root/Data/gone.DAT", "real");
+	ASSERT_EQ(symlink(_tmp.pathOf("root/nothing").toString().c_str(), _tmp.pathOf("root/Data/Gone.dat").toString().c_str()), 0);
+	EXPECT_EQ(readAll(dir.createReadStreamForMember("data/TWIN.bin")), "upper");
+	EXPECT_EQ(readAll(dir.createReadStreamForMember("DATA/GONE.dat")), "real");
 }
 
 TEST_F(ArchiveTest, NothingOutsideTheRootsOpens) {
