@@ -64,10 +64,10 @@ CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeO
 }
 
 CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
-	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _displayRunning(false),
+	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _busChanges(0), _displayRunning(false),
 	  _signalArmed(false), _videoSignal(0), _warnedUnregistered(false), _pointer(nullptr), _pointerX(0),
 	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _rowCount(0), _topRow(0), _interruptPending(false),
-	  _shownValid(false), _shownVideo(false), _shownTopRow(0) {
+	  _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
 	_shownBytes.resize(kCdiScreenHeight * 2 * kMaxRowBytes);
@@ -139,10 +139,14 @@ CdiCompositor::FieldTable *CdiCompositor::getFct(int32 id) {
 	return &_fcts[id - 1];
 }
 
-CdiCompositor::LineTable *CdiCompositor::getLct(int32 id) {
+inline CdiCompositor::LineTable *CdiCompositor::lineTable(int32 id) {
 	if (id < 1 || (uint32)id > _lcts.size() || !_lcts[id - 1].inUse)
 		return nullptr;
 	return &_lcts[id - 1];
+}
+
+CdiCompositor::LineTable *CdiCompositor::getLct(int32 id) {
+	return lineTable(id);
 }
 
 bool CdiCompositor::findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const {
@@ -168,6 +172,7 @@ bool CdiCompositor::findFreeRange(uint32 size, const BusBuffer *skip, uint32 &ad
 }
 
 uint32 CdiCompositor::registerBuffer(byte *host, uint32 length) {
+	_busChanges++;
 	uint32 size = rounded(length);
 	for (BusBuffer &b : _buffers) {
 		if (b.host != host)
@@ -201,6 +206,7 @@ void CdiCompositor::unregisterBuffer(byte *host) {
 	for (uint i = 0; i < _buffers.size(); i++) {
 		if (_buffers[i].host == host) {
 			_buffers.remove_at(i);
+			_busChanges++;
 			return;
 		}
 	}
@@ -215,7 +221,7 @@ uint32 CdiCompositor::busAddress(const byte *pointer) const {
 	return 0;
 }
 
-const CdiCompositor::BusBuffer *CdiCompositor::bufferAt(uint32 addr) const {
+inline const CdiCompositor::BusBuffer *CdiCompositor::bufferAt(uint32 addr) const {
 	// The rows of a field mostly lie in the buffers of the last two look-ups (one a plane).
 	for (uint recent : _recentBuffers) {
 		if (recent < _buffers.size()) {
@@ -245,7 +251,7 @@ byte *CdiCompositor::hostPointer(uint32 addr, uint32 length) const {
 	return b->host + (addr - b->address);
 }
 
-byte *CdiCompositor::hostSpan(uint32 addr, uint32 *avail) const {
+inline byte *CdiCompositor::spanAt(uint32 addr, uint32 *avail) const {
 	const BusBuffer *b = bufferAt(addr);
 	if (!b) {
 		*avail = 0;
@@ -253,6 +259,10 @@ byte *CdiCompositor::hostSpan(uint32 addr, uint32 *avail) const {
 	}
 	*avail = b->length - (addr - b->address);
 	return b->host + (addr - b->address);
+}
+
+byte *CdiCompositor::hostSpan(uint32 addr, uint32 *avail) const {
+	return spanAt(addr, avail);
 }
 
 void CdiCompositor::warnUnregisteredAddress(uint32 addr) {
@@ -467,8 +477,8 @@ int32 CdiCompositor::latchField() {
 		}
 		bool started = false;
 		for (int32 t = 0; t < kWalkSteps && _rowCount < kCdiScreenHeight; t++) {
-			runDcaRow(1);
-			bool linked = runDcaRow(0);
+			walkLine(1);
+			bool linked = walkLine(0);
 			if (!started) {
 				if (linked) {
 					_topRow = t;
@@ -521,7 +531,11 @@ void CdiCompositor::executeIca(int plane, uint32 instruction) {
 }
 
 bool CdiCompositor::runDcaRow(int plane) {
-	LineTable *lct = getLct(_currentLct[plane]);
+	return walkLine(plane);
+}
+
+inline bool CdiCompositor::walkLine(int plane) {
+	LineTable *lct = lineTable(_currentLct[plane]);
 	if (!lct || _currentRow[plane] < 0 || _currentRow[plane] >= lct->rowCount)
 		return false;
 	const uint32 *words = &lct->instructions[_currentRow[plane] * kLctColumns];
@@ -572,7 +586,7 @@ void CdiCompositor::setRegister(int plane, byte reg, uint32 value) {
 
 uint32 CdiCompositor::rl7RowLength(uint32 address) const {
 	uint32 avail = 0;
-	const byte *bytes = hostSpan(address, &avail);
+	const byte *bytes = spanAt(address, &avail);
 	if (!bytes)
 		return 0;
 	uint32 pos = 0;
@@ -591,7 +605,7 @@ uint32 CdiCompositor::rl7RowLength(uint32 address) const {
 	return pixels >= kWidth ? pos : 0;
 }
 
-CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState &row) const {
+inline CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState &row) const {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 address = plane ? row.startB : row.startA;
 	const uint32 fileType = plane ? row.fileTypeB : row.fileTypeA;
@@ -599,10 +613,14 @@ CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState 
 	if (coding == 0 || address == 0)
 		return source;
 	if ((coding == 3 && fileType <= 1) || coding == 5) {
-		source.bytes = hostPointer(address, kWidth);
-		source.avail = source.bytes ? kWidth : 0;
+		uint32 avail = 0;
+		const byte *bytes = spanAt(address, &avail);
+		if (bytes && avail >= (uint32)kWidth) {
+			source.bytes = bytes;
+			source.avail = kWidth;
+		}
 	} else if (coding == 3 && fileType == 2) {
-		source.bytes = hostSpan(address, &source.avail);
+		source.bytes = spanAt(address, &source.avail);
 	}
 	return source;
 }
@@ -726,13 +744,16 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	return used;
 }
 
-uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address) const {
+inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address) const {
 	const ShownRow &shown = _shown[y];
 	const ShownPlane &p = shown.planes[plane];
 	if (shown.valid && !shown.backdrop && nibble(shown.state.codingMethod, plane) == 3 &&
 	    (plane ? shown.state.fileTypeB : shown.state.fileTypeA) == 2) {
-		uint32 avail = 0;
-		const byte *bytes = hostSpan(address, &avail);
+		// Where the shown row was read, its bytes lie as they were found.
+		uint32 avail = p.avail;
+		const byte *bytes = p.bytes;
+		if (_shownBusChanges != _busChanges || address != (plane ? shown.state.startB : shown.state.startA))
+			bytes = spanAt(address, &avail);
 		if (bytes && sameBytes(y, plane, bytes, avail))
 			return p.complete ? p.used : 0;
 	}
@@ -830,6 +851,11 @@ bool sameCursor(const CdiCompositor::CursorState &a, const CdiCompositor::Cursor
 	return true;
 }
 
+bool sameRowState(const CdiCompositor::RowState &a, const CdiCompositor::RowState &b) {
+	return a.startA == b.startA && a.startB == b.startB && a.fileTypeA == b.fileTypeA && a.fileTypeB == b.fileTypeB &&
+	       a.codingMethod == b.codingMethod && a.transparency == b.transparency;
+}
+
 // The screen rows a cursor covers, clipped.
 void cursorRows(const CdiCompositor::CursorState &c, int32 topRow, int32 &first, int32 &end) {
 	first = end = 0;
@@ -844,7 +870,7 @@ void cursorRows(const CdiCompositor::CursorState &c, int32 topRow, int32 &first,
 
 } // End of anonymous namespace
 
-bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
+inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
                                const FieldChanges &changes) const {
 	const ShownRow &shown = _shown[y];
 	if (changes.all || !shown.valid || shown.backdrop)
@@ -871,7 +897,7 @@ bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const Plan
 	return sameBytes(y, plane, source.bytes, source.avail);
 }
 
-bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
+inline bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
 	const ShownPlane &s = _shown[y].planes[plane];
 	if (!bytes || !s.bytes)
 		return !bytes && !s.bytes;
@@ -888,7 +914,7 @@ const uint32 kBehindPlanes = ~0u;
 
 } // End of anonymous namespace
 
-uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
+inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
 	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
 	const int32 base = 16 + kMixOffset;
 	return _mixOut[0][base + shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF]] |
@@ -904,7 +930,10 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
 	// Laid over each other, the front plane hides the other where it shows.
 	const bool coverA = overlay && !frontB, coverB = overlay && frontB;
-	uint32 pairA[kWidth], pairB[kWidth];
+	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	int spans = 0;
+	uint32 lastA = 0, lastB = 0, lastOut = 0;
 	for (int x = 0; x < kWidth; x++) {
 		const bool hideA = hiddenA[x], hideB = hiddenB[x];
 		uint32 a = hideA ? kBlack : coloursA[x];
@@ -915,15 +944,6 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 			a = kBlack;
 		if (hideA && hideB)
 			a = b = kBehindPlanes;
-		pairA[x] = a;
-		pairB[x] = b;
-	}
-	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
-	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
-	int spans = 0;
-	uint32 lastA = 0, lastB = 0, lastOut = 0;
-	for (int x = 0; x < kWidth; x++) {
-		const uint32 a = pairA[x], b = pairB[x];
 		if (!spans || a != lastA || b != lastB) {
 			decoded.spanStart[spans] = (uint16)x;
 			decoded.spanA[spans] = lastA = a;
@@ -938,7 +958,7 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 		return;
 	for (int x = 0; x < kWidth; x++) {
 		uint32 pixel;
-		if (pairA[x] == kBehindPlanes && externalPixel(x, y, &pixel))
+		if (hiddenA[x] && hiddenB[x] && externalPixel(x, y, &pixel))
 			out[x] = pixel;
 	}
 }
@@ -984,6 +1004,7 @@ void CdiCompositor::runField() {
 	int32 oldFirst = 0, oldEnd = 0;
 	if (cursorChanged && _shownValid)
 		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
+	const bool busSame = _shownValid && _shownBusChanges == _busChanges;
 
 	for (int y = 0; y < kCdiScreenHeight; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
@@ -1003,14 +1024,18 @@ void CdiCompositor::runField() {
 		// Whether the planes' pixels pair up as they did (then only their mixing may change).
 		bool paired = !changes.order && shown.valid && !shown.backdrop &&
 		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
+		// A row read where it was read before finds its bytes where they were found.
+		const bool samePlace = busSame && shown.valid && !shown.backdrop && sameRowState(shown.state, row);
 		for (int p = 0; p < 2; p++) {
-			const PlaneSource source = planeSource(p, row);
 			ShownPlane &s = shown.planes[p];
-			if (planeShown(y, p, row, source, changes)) {
-				s.bytes = source.bytes;
-				continue;
-			}
+			PlaneSource source = { s.bytes, s.avail };
+			if (!samePlace)
+				source = planeSource(p, row);
+			const bool kept = planeShown(y, p, row, source, changes);
 			s.bytes = source.bytes;
+			s.avail = source.avail;
+			if (kept)
+				continue;
 			DecodedRow &decoded = _decoded[y];
 			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
 			if (s.used)
@@ -1040,6 +1065,7 @@ void CdiCompositor::runField() {
 	_shownRegisters = _latched;
 	_shownCursor = _latchedCursor;
 	_shownTopRow = _topRow;
+	_shownBusChanges = _busChanges;
 }
 
 void CdiCompositor::drawCursor() {

@@ -193,6 +193,11 @@ private:
 	int32 createTable(int32 path, int32 plane, int32 flags);
 	bool findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const;
 	const BusBuffer *bufferAt(uint32 addr) const;
+	// hostSpan() and getLct() for the compositor's own field walk and composing.
+	byte *spanAt(uint32 addr, uint32 *avail) const;
+	LineTable *lineTable(int32 id);
+	// runDcaRow() for the field walk.
+	bool walkLine(int plane);
 
 	// Where a plane's row reads plane memory: nothing, or the bytes and how many follow them in
 	// their buffer.
@@ -234,6 +239,9 @@ private:
 	Common::Array<FieldTable> _fcts;
 	Common::Array<LineTable> _lcts;
 	Common::Array<BusBuffer> _buffers;
+	// Counts the changes to the buffers: a plane's row found at an address is found there again
+	// while it stays the same.
+	uint32 _busChanges;
 	mutable uint _recentBuffers[2]; // where bufferAt() last found addresses, the latest first
 	bool _displayRunning;
 	int32 _execFct[2];
@@ -273,11 +281,12 @@ private:
 	// What each row of the screen surface shows: the row state and, per plane, the bytes of plane
 	// memory it was decoded from (a copy of them is kept in _shownBytes).
 	struct ShownPlane {
-		ShownPlane() : bytes(nullptr), used(0), complete(false), lookup(false), dyuv(false) {
+		ShownPlane() : bytes(nullptr), avail(0), used(0), complete(false), lookup(false), dyuv(false) {
 			for (uint32 &bits : indices)
 				bits = 0;
 		}
 		const byte *bytes; // null when the plane read none
+		uint32 avail;      // the bytes there were to read from there
 		uint32 used;
 		bool complete; // a run-length row that reached the right edge
 		bool lookup;   // colours looked up in the plane's bank
@@ -308,6 +317,7 @@ private:
 	Registers _shownRegisters;
 	CursorState _shownCursor;
 	int32 _shownTopRow;
+	uint32 _shownBusChanges; // _busChanges when the rows' bytes were last looked up
 	// Rows of the screen surface the host has not been given yet.
 	bool _unpresented[kCdiScreenHeight];
 	// The mixing of the two planes for the contribution factors in _mixFactors: each plane's
