@@ -28,6 +28,10 @@ const uint32 kColourMask = 0xFCFCFC;
 
 // A run-length row reads at most two bytes a pixel.
 const uint32 kMaxRowBytes = 2 * kWidth;
+// A plane's row copies: the short ones, then the long ones.
+const uint32 kPlaneCopies = kCdiScreenHeight * (kWidth + kMaxRowBytes);
+// The most rows compared at once: a change within them has them compared again one by one.
+const int kRunRows = 16;
 // Summed plane shares run from -32 (both planes at 0) to 486 (both at 255, factors 63).
 const int32 kMixOffset = 32;
 const int32 kMixRange = 520;
@@ -70,7 +74,7 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	  _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
-	_shownBytes.resize(kCdiScreenHeight * 2 * kMaxRowBytes);
+	_shownBytes.resize(2 * kPlaneCopies);
 	_decoded.resize(kCdiScreenHeight);
 	_mixFactors[0] = _mixFactors[1] = -1;
 	_recentBuffers[0] = _recentBuffers[1] = 0;
@@ -870,19 +874,27 @@ void cursorRows(const CdiCompositor::CursorState &c, int32 topRow, int32 &first,
 
 } // End of anonymous namespace
 
+inline uint32 CdiCompositor::copyAt(int y, int plane, uint32 used) const {
+	return plane * kPlaneCopies + (used <= (uint32)kWidth ? y * kWidth : kCdiScreenHeight * kWidth + y * kMaxRowBytes);
+}
+
 inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
-                               const FieldChanges &changes) const {
+                                      const FieldChanges &changes, bool samePlace, BytesRun &run) const {
 	const ShownRow &shown = _shown[y];
-	if (changes.all || !shown.valid || shown.backdrop)
+	if (changes.all)
 		return false;
-	// The row may lie elsewhere (another page shown after a flip): what counts is its bytes.
-	const RowState &was = shown.state;
-	const bool b = plane != 0;
-	if (nibble(was.codingMethod, plane) != nibble(row.codingMethod, plane) ||
-	    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
-	    (b ? !was.startB != !row.startB : !was.startA != !row.startA) ||
-	    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
-		return false;
+	if (!samePlace) {
+		if (!shown.valid || shown.backdrop)
+			return false;
+		// The row may lie elsewhere (another page shown after a flip): what counts is its bytes.
+		const RowState &was = shown.state;
+		const bool b = plane != 0;
+		if (nibble(was.codingMethod, plane) != nibble(row.codingMethod, plane) ||
+		    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
+		    (b ? !was.startB != !row.startB : !was.startA != !row.startA) ||
+		    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
+			return false;
+	}
 	const ShownPlane &s = shown.planes[plane];
 	if (s.lookup) {
 		if (changes.key[plane])
@@ -894,7 +906,26 @@ inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, con
 	} else if (s.dyuv && changes.dyuv[plane]) {
 		return false;
 	}
-	return sameBytes(y, plane, source.bytes, source.avail);
+	// A row of a screen row's width read where it was, with the rows after it where theirs
+	// were, is compared together with them.
+	if (!samePlace || !s.bytes || s.used != (uint32)kWidth || source.avail < s.used ||
+	    (!s.complete && source.avail != s.used))
+		return sameBytes(y, plane, source.bytes, source.avail);
+	if (y >= run.end || source.bytes != run.bytes + (y - run.first) * kWidth) {
+		int end = y + 1;
+		while (end < _rowCount && end - y < kRunRows) {
+			const ShownRow &next = _shown[end];
+			const ShownPlane &n = next.planes[plane];
+			if (!next.valid || next.backdrop || n.used != (uint32)kWidth || n.bytes != s.bytes + (end - y) * kWidth)
+				break;
+			end++;
+		}
+		run.first = y;
+		run.end = end;
+		run.bytes = s.bytes;
+		run.same = memcmp(s.bytes, &_shownBytes[copyAt(y, plane, kWidth)], (end - y) * kWidth) == 0;
+	}
+	return run.same || sameBytes(y, plane, source.bytes, source.avail);
 }
 
 inline bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
@@ -904,7 +935,7 @@ inline bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32
 	// A run-length row cut short by the end of its buffer ends there again only if it ends at
 	// the same byte.
 	return avail >= s.used && (s.complete || avail == s.used) &&
-	       memcmp(bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], s.used) == 0;
+	       memcmp(bytes, &_shownBytes[copyAt(y, plane, s.used)], s.used) == 0;
 }
 
 namespace {
@@ -1005,6 +1036,7 @@ void CdiCompositor::runField() {
 	if (cursorChanged && _shownValid)
 		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
 	const bool busSame = _shownValid && _shownBusChanges == _busChanges;
+	BytesRun runs[2] = { { 0, 0, nullptr, false }, { 0, 0, nullptr, false } };
 
 	for (int y = 0; y < kCdiScreenHeight; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
@@ -1031,7 +1063,7 @@ void CdiCompositor::runField() {
 			PlaneSource source = { s.bytes, s.avail };
 			if (!samePlace)
 				source = planeSource(p, row);
-			const bool kept = planeShown(y, p, row, source, changes);
+			const bool kept = planeShown(y, p, row, source, changes, samePlace, runs[p]);
 			s.bytes = source.bytes;
 			s.avail = source.avail;
 			if (kept)
@@ -1039,7 +1071,7 @@ void CdiCompositor::runField() {
 			DecodedRow &decoded = _decoded[y];
 			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
 			if (s.used)
-				memcpy(&_shownBytes[(y * 2 + p) * kMaxRowBytes], s.bytes, s.used);
+				memcpy(&_shownBytes[copyAt(y, p, s.used)], s.bytes, s.used);
 			paired = false;
 		}
 		shown.valid = true;

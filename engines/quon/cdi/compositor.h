@@ -221,10 +221,23 @@ private:
 		bool key[2];             // a plane's transparent colour or its mask
 		bool dyuv[2];            // a plane's DYUV start value
 	};
-	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes) const;
+	// Rows of a plane read one after another from where the screen's rows were read, compared
+	// at once with their copies.
+	struct BytesRun {
+		int first, end;
+		const byte *bytes;
+		bool same;
+	};
+	// samePlace: the row lies where the shown row was read, in the same state, and the buffers
+	// are as they were.
+	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes,
+	                bool samePlace, BytesRun &run) const;
 	// Whether bytes, with avail bytes from there to the end of their buffer, decode as the plane
 	// the screen shows on row y did.
 	bool sameBytes(int y, int plane, const byte *bytes, uint32 avail) const;
+	// Where the copy of a row's bytes is kept: rows of a screen row's width or less one after
+	// another, longer ones apart.
+	uint32 copyAt(int y, int plane, uint32 used) const;
 	// Mixes a row's decoded planes onto the screen, keeping its runs of equal colour pairs;
 	// remixRow() mixes the runs again, for new factors or a new backdrop.
 	void mixRow(int y, uint32 backdrop, bool video);
