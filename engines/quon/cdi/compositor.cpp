@@ -480,6 +480,7 @@ int32 CdiCompositor::latchField() {
 				executeFct(p, fct);
 		}
 		bool started = false;
+		BytesRun runs[2];
 		for (int32 t = 0; t < kWalkSteps && _rowCount < kCdiScreenHeight; t++) {
 			walkLine(1);
 			bool linked = walkLine(0);
@@ -505,7 +506,7 @@ int32 CdiCompositor::latchField() {
 				if ((coding == 3 && fileType <= 1) || coding == 5)
 					_videoStart[p] += kWidth;
 				else if (coding == 3 && fileType == 2)
-					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p]);
+					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
 			}
 		}
 	}
@@ -520,18 +521,22 @@ int32 CdiCompositor::latchField() {
 
 void CdiCompositor::executeFct(int plane, FieldTable *fct) {
 	for (uint32 instruction : fct->instructions)
-		executeIca(plane, instruction);
+		applyIca(plane, instruction);
 	_currentLct[plane] = fct->linkedLct;
 	_currentRow[plane] = fct->linkedRow;
 	_videoStart[plane] = 0;
 }
 
 void CdiCompositor::executeIca(int plane, uint32 instruction) {
+	applyIca(plane, instruction);
+}
+
+inline void CdiCompositor::applyIca(int plane, uint32 instruction) {
 	byte op = instruction >> 24;
 	if (op >= 0x78 && op <= 0x7F)
 		_displayParams[plane] = instruction & 0x1F;
 	else if (op >= 0x80)
-		setRegister(plane, op, instruction & 0xFFFFFF);
+		writeRegister(plane, op, instruction & 0xFFFFFF);
 }
 
 bool CdiCompositor::runDcaRow(int plane) {
@@ -544,6 +549,12 @@ inline bool CdiCompositor::walkLine(int plane) {
 		return false;
 	const uint32 *words = &lct->instructions[_currentRow[plane] * kLctColumns];
 	_currentRow[plane]++;
+	// Most lines hold only no-operations (their words, and so all of them or'ed, lie below 0x30).
+	uint32 any = 0;
+	for (int c = 0; c < kLctColumns; c++)
+		any |= words[c];
+	if (any < 0x30000000u)
+		return false;
 	for (int c = 0; c < kLctColumns; c++) {
 		uint32 instruction = words[c];
 		byte op = instruction >> 24;
@@ -559,12 +570,16 @@ inline bool CdiCompositor::walkLine(int plane) {
 		else if (op >= 0x60 && op <= 0x6F)
 			_interruptPending = true;
 		else
-			executeIca(plane, instruction);
+			applyIca(plane, instruction);
 	}
 	return false;
 }
 
 void CdiCompositor::setRegister(int plane, byte reg, uint32 value) {
+	writeRegister(plane, reg, value);
+}
+
+inline void CdiCompositor::writeRegister(int plane, byte reg, uint32 value) {
 	const bool a = plane == 0;
 	if (reg >= 0x80 && reg <= 0xBF) {
 		_live.colours[(_clutBank[plane] * 64 + reg - 0x80) & 0xFF] = value & kColourMask;
@@ -748,18 +763,21 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	return used;
 }
 
-inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address) const {
+inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address, BytesRun &run) const {
 	const ShownRow &shown = _shown[y];
 	const ShownPlane &p = shown.planes[plane];
 	if (shown.valid && !shown.backdrop && nibble(shown.state.codingMethod, plane) == 3 &&
 	    (plane ? shown.state.fileTypeB : shown.state.fileTypeA) == 2) {
 		// Where the shown row was read, its bytes lie as they were found.
-		uint32 avail = p.avail;
-		const byte *bytes = p.bytes;
-		if (_shownBusChanges != _busChanges || address != (plane ? shown.state.startB : shown.state.startA))
-			bytes = spanAt(address, &avail);
-		if (bytes && sameBytes(y, plane, bytes, avail))
-			return p.complete ? p.used : 0;
+		if (_shownBusChanges == _busChanges && address == (plane ? shown.state.startB : shown.state.startA)) {
+			if (p.bytes && sameBytesInRun(y, plane, p.bytes, p.avail, run))
+				return p.complete ? p.used : 0;
+		} else {
+			uint32 avail = 0;
+			const byte *bytes = spanAt(address, &avail);
+			if (bytes && sameBytes(y, plane, bytes, avail))
+				return p.complete ? p.used : 0;
+		}
 	}
 	return rl7RowLength(address);
 }
@@ -906,14 +924,20 @@ inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, con
 	} else if (s.dyuv && changes.dyuv[plane]) {
 		return false;
 	}
-	// A row of a screen row's width read where it was, with the rows after it where theirs
-	// were, is compared together with them.
-	if (!samePlace || !s.bytes || s.used != (uint32)kWidth || source.avail < s.used ||
-	    (!s.complete && source.avail != s.used))
+	if (!samePlace)
 		return sameBytes(y, plane, source.bytes, source.avail);
-	if (y >= run.end || source.bytes != run.bytes + (y - run.first) * kWidth) {
+	return sameBytesInRun(y, plane, source.bytes, source.avail, run);
+}
+
+inline bool CdiCompositor::sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const {
+	// A row of a screen row's width, with the rows after it that lie one after another where
+	// theirs were, is compared together with them.
+	const ShownPlane &s = _shown[y].planes[plane];
+	if (!s.bytes || bytes != s.bytes || s.used != (uint32)kWidth || avail < s.used || (!s.complete && avail != s.used))
+		return sameBytes(y, plane, bytes, avail);
+	if (y >= run.end || bytes != run.bytes + (y - run.first) * kWidth) {
 		int end = y + 1;
-		while (end < _rowCount && end - y < kRunRows) {
+		while (end < kCdiScreenHeight && end - y < kRunRows) {
 			const ShownRow &next = _shown[end];
 			const ShownPlane &n = next.planes[plane];
 			if (!next.valid || next.backdrop || n.used != (uint32)kWidth || n.bytes != s.bytes + (end - y) * kWidth)
@@ -925,7 +949,7 @@ inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, con
 		run.bytes = s.bytes;
 		run.same = memcmp(s.bytes, &_shownBytes[copyAt(y, plane, kWidth)], (end - y) * kWidth) == 0;
 	}
-	return run.same || sameBytes(y, plane, source.bytes, source.avail);
+	return run.same || sameBytes(y, plane, bytes, avail);
 }
 
 inline bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
@@ -1036,7 +1060,7 @@ void CdiCompositor::runField() {
 	if (cursorChanged && _shownValid)
 		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
 	const bool busSame = _shownValid && _shownBusChanges == _busChanges;
-	BytesRun runs[2] = { { 0, 0, nullptr, false }, { 0, 0, nullptr, false } };
+	BytesRun runs[2];
 
 	for (int y = 0; y < kCdiScreenHeight; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);

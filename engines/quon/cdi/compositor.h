@@ -196,8 +196,10 @@ private:
 	// hostSpan() and getLct() for the compositor's own field walk and composing.
 	byte *spanAt(uint32 addr, uint32 *avail) const;
 	LineTable *lineTable(int32 id);
-	// runDcaRow() for the field walk.
+	// runDcaRow(), executeIca() and setRegister() for the field walk.
 	bool walkLine(int plane);
+	void applyIca(int plane, uint32 instruction);
+	void writeRegister(int plane, byte reg, uint32 value);
 
 	// Where a plane's row reads plane memory: nothing, or the bytes and how many follow them in
 	// their buffer.
@@ -211,7 +213,8 @@ private:
 	                    ShownPlane *shown);
 	// The run-length row at address on the field's row y, from what the screen shows there when
 	// its bytes are still the same.
-	uint32 runLengthRowLength(int y, int plane, uint32 address) const;
+	struct BytesRun;
+	uint32 runLengthRowLength(int y, int plane, uint32 address, BytesRun &run) const;
 	// What changed in the registers since the screen was composed.
 	struct FieldChanges {
 		bool all;                // nothing the screen shows can be kept
@@ -224,10 +227,13 @@ private:
 	// Rows of a plane read one after another from where the screen's rows were read, compared
 	// at once with their copies.
 	struct BytesRun {
+		BytesRun() : first(0), end(0), bytes(nullptr), same(false) {}
 		int first, end;
 		const byte *bytes;
 		bool same;
 	};
+	// sameBytes() for bytes where the screen's row y read them, the buffers as they were.
+	bool sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const;
 	// samePlace: the row lies where the shown row was read, in the same state, and the buffers
 	// are as they were.
 	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes,
