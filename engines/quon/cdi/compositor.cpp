@@ -1061,6 +1061,14 @@ void CdiCompositor::runField() {
 		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
 	const bool busSame = _shownValid && _shownBusChanges == _busChanges;
 	BytesRun runs[2];
+	// With no register the rows use changed, a row read where it was read before, of the same
+	// bytes, is left as it is (unless it is mixed again).
+	bool quiet = busSame;
+	for (int p = 0; p < 2; p++) {
+		quiet = quiet && !changes.key[p] && !changes.dyuv[p];
+		for (int i = 0; i < 4; i++)
+			quiet = quiet && !changes.colours[p][i];
+	}
 
 	for (int y = 0; y < kCdiScreenHeight; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
@@ -1077,6 +1085,10 @@ void CdiCompositor::runField() {
 			continue;
 		}
 		const RowState &row = _rows[y];
+		if (quiet && !again && shown.valid && !shown.backdrop && sameRowState(shown.state, row) &&
+		    sameBytesInRun(y, 0, shown.planes[0].bytes, shown.planes[0].avail, runs[0]) &&
+		    sameBytesInRun(y, 1, shown.planes[1].bytes, shown.planes[1].avail, runs[1]))
+			continue;
 		// Whether the planes' pixels pair up as they did (then only their mixing may change).
 		bool paired = !changes.order && shown.valid && !shown.backdrop &&
 		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
