@@ -84,13 +84,14 @@ struct Scene {
 	}
 };
 
+struct Change {
+	const char *label;
+	std::function<void(Scene &)> change;
+	bool visible; // the change shows on the screen
+};
+
 TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
-	struct Case {
-		const char *label;
-		std::function<void(Scene &)> change;
-		bool visible; // the change shows on the screen
-	};
-	const Case cases[] = {
+	const Change cases[] = {
 		{ "nothing", [](Scene &) {}, false },
 		{ "a byte of plane A", [](Scene &s) { s.bands[50 * 384 + 10] = 1; }, true },
 		{ "a plane B row grows and moves the rows below",
@@ -135,7 +136,7 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 	Scene unchanged;
 	unchanged.d.frame();
 	const Backends::RGBFrame before = unchanged.d.picture();
-	for (const Case &k : cases) {
+	for (const Change &k : cases) {
 		Scene shown;
 		shown.d.frame();
 		k.change(shown);
@@ -175,12 +176,7 @@ TEST(QuonCompositorChanges, ManyFieldsInTurn) {
 TEST(QuonCompositorChanges, RowsOfAScreenWidthOfLiteralPixels) {
 	// Plane B's rows lie one after another, as long as a bitmap's: a change within them shows,
 	// and a row that gets shorter moves the rows below it.
-	struct Case {
-		const char *label;
-		std::function<void(Scene &)> change;
-		bool visible;
-	};
-	const Case cases[] = {
+	const Change cases[] = {
 		{ "nothing", [](Scene &) {}, false },
 		{ "a pixel of row 100", [](Scene &s) { s.bars[100 * 384 + 200] ^= 1; }, true },
 		{ "the last row's last pixel", [](Scene &s) { s.bars[240 * 384 - 1] ^= 1; }, true },
@@ -193,7 +189,7 @@ TEST(QuonCompositorChanges, RowsOfAScreenWidthOfLiteralPixels) {
 	};
 	Scene unchanged(true);
 	unchanged.d.frame();
-	for (const Case &k : cases) {
+	for (const Change &k : cases) {
 		Scene shown(true), fresh(true);
 		shown.d.frame();
 		k.change(shown);
