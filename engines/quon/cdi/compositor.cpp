@@ -28,6 +28,10 @@ const uint32 kColourMask = 0xFCFCFC;
 
 // A run-length row reads at most two bytes a pixel.
 const uint32 kMaxRowBytes = 2 * kWidth;
+// A plane's row copies: the short ones, then the long ones.
+const uint32 kPlaneCopies = kCdiScreenHeight * (kWidth + kMaxRowBytes);
+// The most rows compared at once: a change within them has them compared again one by one.
+const int kRunRows = 16;
 // Summed plane shares run from -32 (both planes at 0) to 486 (both at 255, factors 63).
 const int32 kMixOffset = 32;
 const int32 kMixRange = 520;
@@ -64,13 +68,13 @@ CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeO
 }
 
 CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
-	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _displayRunning(false),
+	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _busChanges(0), _displayRunning(false),
 	  _signalArmed(false), _videoSignal(0), _warnedUnregistered(false), _pointer(nullptr), _pointerX(0),
 	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _rowCount(0), _topRow(0), _interruptPending(false),
-	  _shownValid(false), _shownVideo(false), _shownTopRow(0) {
+	  _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
-	_shownBytes.resize(kCdiScreenHeight * 2 * kMaxRowBytes);
+	_shownBytes.resize(2 * kPlaneCopies);
 	_decoded.resize(kCdiScreenHeight);
 	_mixFactors[0] = _mixFactors[1] = -1;
 	_recentBuffers[0] = _recentBuffers[1] = 0;
@@ -139,10 +143,14 @@ CdiCompositor::FieldTable *CdiCompositor::getFct(int32 id) {
 	return &_fcts[id - 1];
 }
 
-CdiCompositor::LineTable *CdiCompositor::getLct(int32 id) {
+inline CdiCompositor::LineTable *CdiCompositor::lineTable(int32 id) {
 	if (id < 1 || (uint32)id > _lcts.size() || !_lcts[id - 1].inUse)
 		return nullptr;
 	return &_lcts[id - 1];
+}
+
+CdiCompositor::LineTable *CdiCompositor::getLct(int32 id) {
+	return lineTable(id);
 }
 
 bool CdiCompositor::findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const {
@@ -168,6 +176,7 @@ bool CdiCompositor::findFreeRange(uint32 size, const BusBuffer *skip, uint32 &ad
 }
 
 uint32 CdiCompositor::registerBuffer(byte *host, uint32 length) {
+	_busChanges++;
 	uint32 size = rounded(length);
 	for (BusBuffer &b : _buffers) {
 		if (b.host != host)
@@ -201,6 +210,7 @@ void CdiCompositor::unregisterBuffer(byte *host) {
 	for (uint i = 0; i < _buffers.size(); i++) {
 		if (_buffers[i].host == host) {
 			_buffers.remove_at(i);
+			_busChanges++;
 			return;
 		}
 	}
@@ -215,7 +225,7 @@ uint32 CdiCompositor::busAddress(const byte *pointer) const {
 	return 0;
 }
 
-const CdiCompositor::BusBuffer *CdiCompositor::bufferAt(uint32 addr) const {
+inline const CdiCompositor::BusBuffer *CdiCompositor::bufferAt(uint32 addr) const {
 	// The rows of a field mostly lie in the buffers of the last two look-ups (one a plane).
 	for (uint recent : _recentBuffers) {
 		if (recent < _buffers.size()) {
@@ -245,7 +255,7 @@ byte *CdiCompositor::hostPointer(uint32 addr, uint32 length) const {
 	return b->host + (addr - b->address);
 }
 
-byte *CdiCompositor::hostSpan(uint32 addr, uint32 *avail) const {
+inline byte *CdiCompositor::spanAt(uint32 addr, uint32 *avail) const {
 	const BusBuffer *b = bufferAt(addr);
 	if (!b) {
 		*avail = 0;
@@ -253,6 +263,10 @@ byte *CdiCompositor::hostSpan(uint32 addr, uint32 *avail) const {
 	}
 	*avail = b->length - (addr - b->address);
 	return b->host + (addr - b->address);
+}
+
+byte *CdiCompositor::hostSpan(uint32 addr, uint32 *avail) const {
+	return spanAt(addr, avail);
 }
 
 void CdiCompositor::warnUnregisteredAddress(uint32 addr) {
@@ -466,9 +480,10 @@ int32 CdiCompositor::latchField() {
 				executeFct(p, fct);
 		}
 		bool started = false;
+		BytesRun runs[2];
 		for (int32 t = 0; t < kWalkSteps && _rowCount < kCdiScreenHeight; t++) {
-			runDcaRow(1);
-			bool linked = runDcaRow(0);
+			walkLine(1);
+			bool linked = walkLine(0);
 			if (!started) {
 				if (linked) {
 					_topRow = t;
@@ -491,7 +506,7 @@ int32 CdiCompositor::latchField() {
 				if ((coding == 3 && fileType <= 1) || coding == 5)
 					_videoStart[p] += kWidth;
 				else if (coding == 3 && fileType == 2)
-					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p]);
+					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
 			}
 		}
 	}
@@ -506,26 +521,40 @@ int32 CdiCompositor::latchField() {
 
 void CdiCompositor::executeFct(int plane, FieldTable *fct) {
 	for (uint32 instruction : fct->instructions)
-		executeIca(plane, instruction);
+		applyIca(plane, instruction);
 	_currentLct[plane] = fct->linkedLct;
 	_currentRow[plane] = fct->linkedRow;
 	_videoStart[plane] = 0;
 }
 
 void CdiCompositor::executeIca(int plane, uint32 instruction) {
+	applyIca(plane, instruction);
+}
+
+inline void CdiCompositor::applyIca(int plane, uint32 instruction) {
 	byte op = instruction >> 24;
 	if (op >= 0x78 && op <= 0x7F)
 		_displayParams[plane] = instruction & 0x1F;
 	else if (op >= 0x80)
-		setRegister(plane, op, instruction & 0xFFFFFF);
+		writeRegister(plane, op, instruction & 0xFFFFFF);
 }
 
 bool CdiCompositor::runDcaRow(int plane) {
-	LineTable *lct = getLct(_currentLct[plane]);
+	return walkLine(plane);
+}
+
+inline bool CdiCompositor::walkLine(int plane) {
+	LineTable *lct = lineTable(_currentLct[plane]);
 	if (!lct || _currentRow[plane] < 0 || _currentRow[plane] >= lct->rowCount)
 		return false;
 	const uint32 *words = &lct->instructions[_currentRow[plane] * kLctColumns];
 	_currentRow[plane]++;
+	// Most lines hold only no-operations (their words, and so all of them or'ed, lie below 0x30).
+	uint32 any = 0;
+	for (int c = 0; c < kLctColumns; c++)
+		any |= words[c];
+	if (any < 0x30000000u)
+		return false;
 	for (int c = 0; c < kLctColumns; c++) {
 		uint32 instruction = words[c];
 		byte op = instruction >> 24;
@@ -541,12 +570,16 @@ bool CdiCompositor::runDcaRow(int plane) {
 		else if (op >= 0x60 && op <= 0x6F)
 			_interruptPending = true;
 		else
-			executeIca(plane, instruction);
+			applyIca(plane, instruction);
 	}
 	return false;
 }
 
 void CdiCompositor::setRegister(int plane, byte reg, uint32 value) {
+	writeRegister(plane, reg, value);
+}
+
+inline void CdiCompositor::writeRegister(int plane, byte reg, uint32 value) {
 	const bool a = plane == 0;
 	if (reg >= 0x80 && reg <= 0xBF) {
 		_live.colours[(_clutBank[plane] * 64 + reg - 0x80) & 0xFF] = value & kColourMask;
@@ -572,7 +605,7 @@ void CdiCompositor::setRegister(int plane, byte reg, uint32 value) {
 
 uint32 CdiCompositor::rl7RowLength(uint32 address) const {
 	uint32 avail = 0;
-	const byte *bytes = hostSpan(address, &avail);
+	const byte *bytes = spanAt(address, &avail);
 	if (!bytes)
 		return 0;
 	uint32 pos = 0;
@@ -591,7 +624,7 @@ uint32 CdiCompositor::rl7RowLength(uint32 address) const {
 	return pixels >= kWidth ? pos : 0;
 }
 
-CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState &row) const {
+inline CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState &row) const {
 	const uint32 coding = nibble(row.codingMethod, plane);
 	const uint32 address = plane ? row.startB : row.startA;
 	const uint32 fileType = plane ? row.fileTypeB : row.fileTypeA;
@@ -599,10 +632,14 @@ CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const RowState 
 	if (coding == 0 || address == 0)
 		return source;
 	if ((coding == 3 && fileType <= 1) || coding == 5) {
-		source.bytes = hostPointer(address, kWidth);
-		source.avail = source.bytes ? kWidth : 0;
+		uint32 avail = 0;
+		const byte *bytes = spanAt(address, &avail);
+		if (bytes && avail >= (uint32)kWidth) {
+			source.bytes = bytes;
+			source.avail = kWidth;
+		}
 	} else if (coding == 3 && fileType == 2) {
-		source.bytes = hostSpan(address, &source.avail);
+		source.bytes = spanAt(address, &source.avail);
 	}
 	return source;
 }
@@ -726,15 +763,21 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	return used;
 }
 
-uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address) const {
+inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address, BytesRun &run) const {
 	const ShownRow &shown = _shown[y];
 	const ShownPlane &p = shown.planes[plane];
 	if (shown.valid && !shown.backdrop && nibble(shown.state.codingMethod, plane) == 3 &&
 	    (plane ? shown.state.fileTypeB : shown.state.fileTypeA) == 2) {
-		uint32 avail = 0;
-		const byte *bytes = hostSpan(address, &avail);
-		if (bytes && sameBytes(y, plane, bytes, avail))
-			return p.complete ? p.used : 0;
+		// Where the shown row was read, its bytes lie as they were found.
+		if (_shownBusChanges == _busChanges && address == (plane ? shown.state.startB : shown.state.startA)) {
+			if (p.bytes && sameBytesInRun(y, plane, p.bytes, p.avail, run))
+				return p.complete ? p.used : 0;
+		} else {
+			uint32 avail = 0;
+			const byte *bytes = spanAt(address, &avail);
+			if (bytes && sameBytes(y, plane, bytes, avail))
+				return p.complete ? p.used : 0;
+		}
 	}
 	return rl7RowLength(address);
 }
@@ -830,6 +873,11 @@ bool sameCursor(const CdiCompositor::CursorState &a, const CdiCompositor::Cursor
 	return true;
 }
 
+bool sameRowState(const CdiCompositor::RowState &a, const CdiCompositor::RowState &b) {
+	return a.startA == b.startA && a.startB == b.startB && a.fileTypeA == b.fileTypeA && a.fileTypeB == b.fileTypeB &&
+	       a.codingMethod == b.codingMethod && a.transparency == b.transparency;
+}
+
 // The screen rows a cursor covers, clipped.
 void cursorRows(const CdiCompositor::CursorState &c, int32 topRow, int32 &first, int32 &end) {
 	first = end = 0;
@@ -844,19 +892,27 @@ void cursorRows(const CdiCompositor::CursorState &c, int32 topRow, int32 &first,
 
 } // End of anonymous namespace
 
-bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
-                               const FieldChanges &changes) const {
+inline uint32 CdiCompositor::copyAt(int y, int plane, uint32 used) const {
+	return plane * kPlaneCopies + (used <= (uint32)kWidth ? y * kWidth : kCdiScreenHeight * kWidth + y * kMaxRowBytes);
+}
+
+inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const PlaneSource &source,
+                                      const FieldChanges &changes, bool samePlace, BytesRun &run) const {
 	const ShownRow &shown = _shown[y];
-	if (changes.all || !shown.valid || shown.backdrop)
+	if (changes.all)
 		return false;
-	// The row may lie elsewhere (another page shown after a flip): what counts is its bytes.
-	const RowState &was = shown.state;
-	const bool b = plane != 0;
-	if (nibble(was.codingMethod, plane) != nibble(row.codingMethod, plane) ||
-	    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
-	    (b ? !was.startB != !row.startB : !was.startA != !row.startA) ||
-	    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
-		return false;
+	if (!samePlace) {
+		if (!shown.valid || shown.backdrop)
+			return false;
+		// The row may lie elsewhere (another page shown after a flip): what counts is its bytes.
+		const RowState &was = shown.state;
+		const bool b = plane != 0;
+		if (nibble(was.codingMethod, plane) != nibble(row.codingMethod, plane) ||
+		    nibble(was.transparency, plane) != nibble(row.transparency, plane) ||
+		    (b ? !was.startB != !row.startB : !was.startA != !row.startA) ||
+		    (b ? was.fileTypeB != row.fileTypeB : was.fileTypeA != row.fileTypeA))
+			return false;
+	}
 	const ShownPlane &s = shown.planes[plane];
 	if (s.lookup) {
 		if (changes.key[plane])
@@ -868,17 +924,42 @@ bool CdiCompositor::planeShown(int y, int plane, const RowState &row, const Plan
 	} else if (s.dyuv && changes.dyuv[plane]) {
 		return false;
 	}
-	return sameBytes(y, plane, source.bytes, source.avail);
+	if (!samePlace)
+		return sameBytes(y, plane, source.bytes, source.avail);
+	return sameBytesInRun(y, plane, source.bytes, source.avail, run);
 }
 
-bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
+inline bool CdiCompositor::sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const {
+	// A row of a screen row's width, with the rows after it that lie one after another where
+	// theirs were, is compared together with them.
+	const ShownPlane &s = _shown[y].planes[plane];
+	if (!s.bytes || bytes != s.bytes || s.used != (uint32)kWidth || avail < s.used || (!s.complete && avail != s.used))
+		return sameBytes(y, plane, bytes, avail);
+	if (y >= run.end || bytes != run.bytes + (y - run.first) * kWidth) {
+		int end = y + 1;
+		while (end < kCdiScreenHeight && end - y < kRunRows) {
+			const ShownRow &next = _shown[end];
+			const ShownPlane &n = next.planes[plane];
+			if (!next.valid || next.backdrop || n.used != (uint32)kWidth || n.bytes != s.bytes + (end - y) * kWidth)
+				break;
+			end++;
+		}
+		run.first = y;
+		run.end = end;
+		run.bytes = s.bytes;
+		run.same = memcmp(s.bytes, &_shownBytes[copyAt(y, plane, kWidth)], (end - y) * kWidth) == 0;
+	}
+	return run.same || sameBytes(y, plane, bytes, avail);
+}
+
+inline bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
 	const ShownPlane &s = _shown[y].planes[plane];
 	if (!bytes || !s.bytes)
 		return !bytes && !s.bytes;
 	// A run-length row cut short by the end of its buffer ends there again only if it ends at
 	// the same byte.
 	return avail >= s.used && (s.complete || avail == s.used) &&
-	       memcmp(bytes, &_shownBytes[(y * 2 + plane) * kMaxRowBytes], s.used) == 0;
+	       memcmp(bytes, &_shownBytes[copyAt(y, plane, s.used)], s.used) == 0;
 }
 
 namespace {
@@ -888,7 +969,7 @@ const uint32 kBehindPlanes = ~0u;
 
 } // End of anonymous namespace
 
-uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
+inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
 	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
 	const int32 base = 16 + kMixOffset;
 	return _mixOut[0][base + shareA[a >> 16 & 0xFF] + shareB[b >> 16 & 0xFF]] |
@@ -904,7 +985,10 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
 	// Laid over each other, the front plane hides the other where it shows.
 	const bool coverA = overlay && !frontB, coverB = overlay && frontB;
-	uint32 pairA[kWidth], pairB[kWidth];
+	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
+	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	int spans = 0;
+	uint32 lastA = 0, lastB = 0, lastOut = 0;
 	for (int x = 0; x < kWidth; x++) {
 		const bool hideA = hiddenA[x], hideB = hiddenB[x];
 		uint32 a = hideA ? kBlack : coloursA[x];
@@ -915,15 +999,6 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 			a = kBlack;
 		if (hideA && hideB)
 			a = b = kBehindPlanes;
-		pairA[x] = a;
-		pairB[x] = b;
-	}
-	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
-	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
-	int spans = 0;
-	uint32 lastA = 0, lastB = 0, lastOut = 0;
-	for (int x = 0; x < kWidth; x++) {
-		const uint32 a = pairA[x], b = pairB[x];
 		if (!spans || a != lastA || b != lastB) {
 			decoded.spanStart[spans] = (uint16)x;
 			decoded.spanA[spans] = lastA = a;
@@ -938,7 +1013,7 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 		return;
 	for (int x = 0; x < kWidth; x++) {
 		uint32 pixel;
-		if (pairA[x] == kBehindPlanes && externalPixel(x, y, &pixel))
+		if (hiddenA[x] && hiddenB[x] && externalPixel(x, y, &pixel))
 			out[x] = pixel;
 	}
 }
@@ -984,6 +1059,16 @@ void CdiCompositor::runField() {
 	int32 oldFirst = 0, oldEnd = 0;
 	if (cursorChanged && _shownValid)
 		cursorRows(_shownCursor, _shownTopRow, oldFirst, oldEnd);
+	const bool busSame = _shownValid && _shownBusChanges == _busChanges;
+	BytesRun runs[2];
+	// With no register the rows use changed, a row read where it was read before, of the same
+	// bytes, is left as it is (unless it is mixed again).
+	bool quiet = busSame;
+	for (int p = 0; p < 2; p++) {
+		quiet = quiet && !changes.key[p] && !changes.dyuv[p];
+		for (int i = 0; i < 4; i++)
+			quiet = quiet && !changes.colours[p][i];
+	}
 
 	for (int y = 0; y < kCdiScreenHeight; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
@@ -1000,21 +1085,29 @@ void CdiCompositor::runField() {
 			continue;
 		}
 		const RowState &row = _rows[y];
+		if (quiet && !again && shown.valid && !shown.backdrop && sameRowState(shown.state, row) &&
+		    sameBytesInRun(y, 0, shown.planes[0].bytes, shown.planes[0].avail, runs[0]) &&
+		    sameBytesInRun(y, 1, shown.planes[1].bytes, shown.planes[1].avail, runs[1]))
+			continue;
 		// Whether the planes' pixels pair up as they did (then only their mixing may change).
 		bool paired = !changes.order && shown.valid && !shown.backdrop &&
 		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
+		// A row read where it was read before finds its bytes where they were found.
+		const bool samePlace = busSame && shown.valid && !shown.backdrop && sameRowState(shown.state, row);
 		for (int p = 0; p < 2; p++) {
-			const PlaneSource source = planeSource(p, row);
 			ShownPlane &s = shown.planes[p];
-			if (planeShown(y, p, row, source, changes)) {
-				s.bytes = source.bytes;
-				continue;
-			}
+			PlaneSource source = { s.bytes, s.avail };
+			if (!samePlace)
+				source = planeSource(p, row);
+			const bool kept = planeShown(y, p, row, source, changes, samePlace, runs[p]);
 			s.bytes = source.bytes;
+			s.avail = source.avail;
+			if (kept)
+				continue;
 			DecodedRow &decoded = _decoded[y];
 			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
 			if (s.used)
-				memcpy(&_shownBytes[(y * 2 + p) * kMaxRowBytes], s.bytes, s.used);
+				memcpy(&_shownBytes[copyAt(y, p, s.used)], s.bytes, s.used);
 			paired = false;
 		}
 		shown.valid = true;
@@ -1040,6 +1133,7 @@ void CdiCompositor::runField() {
 	_shownRegisters = _latched;
 	_shownCursor = _latchedCursor;
 	_shownTopRow = _topRow;
+	_shownBusChanges = _busChanges;
 }
 
 void CdiCompositor::drawCursor() {

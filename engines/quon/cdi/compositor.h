@@ -193,6 +193,13 @@ private:
 	int32 createTable(int32 path, int32 plane, int32 flags);
 	bool findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const;
 	const BusBuffer *bufferAt(uint32 addr) const;
+	// hostSpan() and getLct() for the compositor's own field walk and composing.
+	byte *spanAt(uint32 addr, uint32 *avail) const;
+	LineTable *lineTable(int32 id);
+	// runDcaRow(), executeIca() and setRegister() for the field walk.
+	bool walkLine(int plane);
+	void applyIca(int plane, uint32 instruction);
+	void writeRegister(int plane, byte reg, uint32 value);
 
 	// Where a plane's row reads plane memory: nothing, or the bytes and how many follow them in
 	// their buffer.
@@ -206,7 +213,8 @@ private:
 	                    ShownPlane *shown);
 	// The run-length row at address on the field's row y, from what the screen shows there when
 	// its bytes are still the same.
-	uint32 runLengthRowLength(int y, int plane, uint32 address) const;
+	struct BytesRun;
+	uint32 runLengthRowLength(int y, int plane, uint32 address, BytesRun &run) const;
 	// What changed in the registers since the screen was composed.
 	struct FieldChanges {
 		bool all;                // nothing the screen shows can be kept
@@ -216,10 +224,26 @@ private:
 		bool key[2];             // a plane's transparent colour or its mask
 		bool dyuv[2];            // a plane's DYUV start value
 	};
-	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes) const;
+	// Rows of a plane read one after another from where the screen's rows were read, compared
+	// at once with their copies.
+	struct BytesRun {
+		BytesRun() : first(0), end(0), bytes(nullptr), same(false) {}
+		int first, end;
+		const byte *bytes;
+		bool same;
+	};
+	// sameBytes() for bytes where the screen's row y read them, the buffers as they were.
+	bool sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const;
+	// samePlace: the row lies where the shown row was read, in the same state, and the buffers
+	// are as they were.
+	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes,
+	                bool samePlace, BytesRun &run) const;
 	// Whether bytes, with avail bytes from there to the end of their buffer, decode as the plane
 	// the screen shows on row y did.
 	bool sameBytes(int y, int plane, const byte *bytes, uint32 avail) const;
+	// Where the copy of a row's bytes is kept: rows of a screen row's width or less one after
+	// another, longer ones apart.
+	uint32 copyAt(int y, int plane, uint32 used) const;
 	// Mixes a row's decoded planes onto the screen, keeping its runs of equal colour pairs;
 	// remixRow() mixes the runs again, for new factors or a new backdrop.
 	void mixRow(int y, uint32 backdrop, bool video);
@@ -234,6 +258,9 @@ private:
 	Common::Array<FieldTable> _fcts;
 	Common::Array<LineTable> _lcts;
 	Common::Array<BusBuffer> _buffers;
+	// Counts the changes to the buffers: a plane's row found at an address is found there again
+	// while it stays the same.
+	uint32 _busChanges;
 	mutable uint _recentBuffers[2]; // where bufferAt() last found addresses, the latest first
 	bool _displayRunning;
 	int32 _execFct[2];
@@ -273,11 +300,12 @@ private:
 	// What each row of the screen surface shows: the row state and, per plane, the bytes of plane
 	// memory it was decoded from (a copy of them is kept in _shownBytes).
 	struct ShownPlane {
-		ShownPlane() : bytes(nullptr), used(0), complete(false), lookup(false), dyuv(false) {
+		ShownPlane() : bytes(nullptr), avail(0), used(0), complete(false), lookup(false), dyuv(false) {
 			for (uint32 &bits : indices)
 				bits = 0;
 		}
 		const byte *bytes; // null when the plane read none
+		uint32 avail;      // the bytes there were to read from there
 		uint32 used;
 		bool complete; // a run-length row that reached the right edge
 		bool lookup;   // colours looked up in the plane's bank
@@ -308,6 +336,7 @@ private:
 	Registers _shownRegisters;
 	CursorState _shownCursor;
 	int32 _shownTopRow;
+	uint32 _shownBusChanges; // _busChanges when the rows' bytes were last looked up
 	// Rows of the screen surface the host has not been given yet.
 	bool _unpresented[kCdiScreenHeight];
 	// The mixing of the two planes for the contribution factors in _mixFactors: each plane's

@@ -25,10 +25,13 @@ struct Scene {
 	Common::Array<byte> otherPage; // a copy of plane A's bands
 	std::vector<uint32> wordsA, wordsB;
 	int longerRow = -1; // the row of plane B whose bar starts one literal pixel later
+	// Plane B's rows a screen's width of literal pixels each, row shorterRow ending in a run.
+	bool literalRows = false;
+	int shorterRow = -1;
 	CdiDisplay d;
 	uint32 a = 0, b = 0, other = 0;
 
-	Scene() : bands(384 * 240), bars(240 * 8, 0) {
+	explicit Scene(bool literal = false) : bands(384 * 240), bars(literal ? 384 * 240 : 240 * 8, 0), literalRows(literal) {
 		for (uint i = 0; i < bands.size(); i++)
 			bands[i] = (i % 384) / 96;
 		otherPage = bands;
@@ -48,6 +51,19 @@ struct Scene {
 
 	void writeBars() {
 		uint32 at = 0;
+		if (literalRows) {
+			for (int y = 0; y < 240; y++) {
+				for (int x = 0; x < 384; x++)
+					bars[at++] = (byte)((x / 8 + y) & 1);
+				if (y == shorterRow) {
+					// The last three pixels as a run of colour 0: the rows below start a byte sooner.
+					at -= 3;
+					bars[at++] = 0x80;
+					bars[at++] = 3;
+				}
+			}
+			return;
+		}
 		for (int y = 0; y < 240; y++) {
 			if (y == longerRow)
 				bars[at++] = 0x01;
@@ -68,13 +84,14 @@ struct Scene {
 	}
 };
 
+struct Change {
+	const char *label;
+	std::function<void(Scene &)> change;
+	bool visible; // the change shows on the screen
+};
+
 TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
-	struct Case {
-		const char *label;
-		std::function<void(Scene &)> change;
-		bool visible; // the change shows on the screen
-	};
-	const Case cases[] = {
+	const Change cases[] = {
 		{ "nothing", [](Scene &) {}, false },
 		{ "a byte of plane A", [](Scene &s) { s.bands[50 * 384 + 10] = 1; }, true },
 		{ "a plane B row grows and moves the rows below",
@@ -119,7 +136,7 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 	Scene unchanged;
 	unchanged.d.frame();
 	const Backends::RGBFrame before = unchanged.d.picture();
-	for (const Case &k : cases) {
+	for (const Change &k : cases) {
 		Scene shown;
 		shown.d.frame();
 		k.change(shown);
@@ -153,6 +170,34 @@ TEST(QuonCompositorChanges, ManyFieldsInTurn) {
 			steps[j](fresh);
 		fresh.d.frame();
 		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << "step " << i;
+	}
+}
+
+TEST(QuonCompositorChanges, RowsOfAScreenWidthOfLiteralPixels) {
+	// Plane B's rows lie one after another, as long as a bitmap's: a change within them shows,
+	// and a row that gets shorter moves the rows below it.
+	const Change cases[] = {
+		{ "nothing", [](Scene &) {}, false },
+		{ "a pixel of row 100", [](Scene &s) { s.bars[100 * 384 + 200] ^= 1; }, true },
+		{ "the last row's last pixel", [](Scene &s) { s.bars[240 * 384 - 1] ^= 1; }, true },
+		{ "row 30 ends in a run",
+		  [](Scene &s) {
+			  s.shorterRow = 30;
+			  s.writeBars();
+		  },
+		  true },
+	};
+	Scene unchanged(true);
+	unchanged.d.frame();
+	for (const Change &k : cases) {
+		Scene shown(true), fresh(true);
+		shown.d.frame();
+		k.change(shown);
+		shown.d.frame();
+		k.change(fresh);
+		fresh.d.frame();
+		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << k.label;
+		EXPECT_EQ(shown.d.picture().pixels != unchanged.d.picture().pixels, k.visible) << k.label;
 	}
 }
 
