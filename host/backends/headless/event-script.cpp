@@ -63,6 +63,7 @@ void EventScript::add(const ScriptEvent &ev) {
 		}
 	}
 	_events.insert_at(pos, ev);
+	_nextKnown = false;
 }
 
 bool EventScript::parse(const Common::String &text, Common::String *errorMessage) {
@@ -261,11 +262,24 @@ void EventScript::addCustomAction(uint32 atMillis, int action) {
 }
 
 bool EventScript::takeDue(uint32 now, uint32 frames, ScriptEvent &out) {
+	if (!_nextKnown) {
+		_nextMillis = _nextFrame = 0xFFFFFFFF;
+		for (const ScriptEvent &e : _events) {
+			if (e.afterFrame >= 0)
+				_nextFrame = MIN(_nextFrame, (uint32)e.afterFrame);
+			else
+				_nextMillis = MIN(_nextMillis, e.atMillis);
+		}
+		_nextKnown = true;
+	}
+	if (now < _nextMillis && frames < _nextFrame)
+		return false;
 	for (uint32 i = 0; i < _events.size(); ++i) {
 		const ScriptEvent &e = _events[i];
 		bool due = e.afterFrame >= 0 ? frames >= (uint32)e.afterFrame : now >= e.atMillis;
 		if (due) {
 			out = _events.remove_at(i);
+			_nextKnown = false;
 			return true;
 		}
 	}

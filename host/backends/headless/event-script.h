@@ -64,10 +64,18 @@ public:
 	bool takeDue(uint32 now, uint32 frames, ScriptEvent &out);
 	uint32 pending() const { return _events.size(); }
 	const Common::Array<ScriptEvent> &events() const { return _events; }
-	void clear() { _events.clear(); }
+	void clear() {
+		_events.clear();
+		_nextKnown = false;
+	}
 
 private:
 	Common::Array<ScriptEvent> _events;
+	// The earliest due point of each kind among _events (while _nextKnown), so that a poll with
+	// nothing due does not look at every event.
+	bool _nextKnown = false;
+	uint32 _nextMillis = 0;
+	uint32 _nextFrame = 0;
 };
 
 } // End of namespace Backends

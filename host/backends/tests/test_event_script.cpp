@@ -124,6 +124,12 @@ TEST(EventScript, PlaybackOrder) {
 		EXPECT_EQ(st.taken, got);
 	}
 	EXPECT_EQ(0u, s.pending());
+	// An event added after a poll that found nothing is seen by the next poll.
+	ScriptEvent e;
+	EXPECT_FALSE(s.takeDue(2000, 5, e));
+	s.addClick(1500, 7, 7);
+	ASSERT_TRUE(s.takeDue(2000, 5, e));
+	EXPECT_EQ(3, (int)e.type);
 }
 
 TEST(EventScript, LoadsFromFile) {
