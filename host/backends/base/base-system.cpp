@@ -470,6 +470,9 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 	// the frame's, less the alpha byte.
 	const bool frameLayout = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift == 16 &&
 	                         gShift == 8 && bShift == 0;
+	// Any other 32-bit screen whose components are whole bytes: each is moved to its place.
+	const bool byteComponents = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift % 8 == 0 &&
+	                            gShift % 8 == 0 && bShift % 8 == 0;
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;
@@ -491,6 +494,18 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 				uint32 v;
 				memcpy(&v, src, 4);
 				dst[x] = v & 0xFFFFFF;
+			}
+		} else if (byteComponents) {
+			for (int x = 0; x < n; ++x, src += 4) {
+				uint32 v;
+				memcpy(&v, src, 4);
+				dst[x] = (((v >> rShift) & 0xFF) << 16) | (((v >> gShift) & 0xFF) << 8) | ((v >> bShift) & 0xFF);
+			}
+		} else if (bpp == 2) {
+			for (int x = 0; x < n; ++x, src += 2) {
+				uint16 v;
+				memcpy(&v, src, 2);
+				dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
 			}
 		} else {
 			for (int x = 0; x < n; ++x, src += bpp) {
