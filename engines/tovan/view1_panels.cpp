@@ -470,12 +470,9 @@ void View1::openOriginalSaveLoadPanel() {
 	for (int b = 0; b < 7; b++, bx += bW + 4)
 		_saveLoadButtonRects[b] = Common::Rect(bx, by, bx + bW, by + bH);
 
-	for (int k = 0; k < 30; k++) {
-		_saveSlotNames[k].clear();
-		Common::U32String description;
-		if (g_engine->readSaveSlotDescription(k, description))
-			_saveSlotNames[k] = description.encode(Common::kDos850);
-	}
+	const Common::Array<Common::U32String> descriptions = g_engine->readSaveSlotDescriptions(0, 30);
+	for (int k = 0; k < 30; k++)
+		_saveSlotNames[k] = descriptions[k].encode(Common::kDos850);
 	_clickedButtonIndex = 0;
 	_saveLoadMode = 0;
 	_saveLoadPage = 0;
