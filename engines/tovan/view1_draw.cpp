@@ -2,7 +2,6 @@
 #include "tovan/text.h"
 
 #include <climits>
-#include <string.h>
 
 namespace Tovan {
 
@@ -80,21 +79,7 @@ private:
 // given). Without branches on the pixels: a transparent pixel writes back what was there.
 void keyedRun(byte *dst, const byte *src, int n, const byte *colours) {
 	if (!colours) {
-		// Eight pixels a word: the masks work within each byte (no carry crosses one), so the
-		// word's byte order does not matter.
-		const uint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
-		int k = 0;
-		for (; k + 8 <= n; k += 8) {
-			uint64 s, d;
-			memcpy(&s, src + k, 8);
-			memcpy(&d, dst + k, 8);
-			// The top bit of each byte set where that pixel of src is not transparent.
-			const uint64 opaque = (((s & low7) + low7) | s) & ~low7;
-			const uint64 keep = (opaque >> 7) * 0xFF;
-			d = (s & keep) | (d & ~keep);
-			memcpy(dst + k, &d, 8);
-		}
-		for (; k < n; k++)
+		for (int k = 0; k < n; k++)
 			dst[k] = src[k] ? src[k] : dst[k];
 		return;
 	}

@@ -129,31 +129,6 @@ TEST(ViewDraw, SpriteRowsShowTheirPixelsAndReportWhatTheyWrote) {
 	}
 }
 
-// Rows long enough to be copied a word at a time, with every kind of byte (transparent, 1,
-// 0x7F, 0x80, 0xFF) at every place in a word, whole and cut at either edge.
-TEST(ViewDraw, LongSpriteRowsKeepTheSurfaceUnderTransparentPixels) {
-	const byte kinds[] = {0, 1, 0x7F, 0x80, 0xFF, 0, 0, 0x42, 0, 0xFE, 0x81, 0};
-	const int w = 27, h = 3;
-	Common::Array<byte> pixels(w * h);
-	for (int i = 0; i < w * h; i++)
-		pixels[i] = kinds[(i * 5 + i / w) % ARRAYSIZE(kinds)];
-	for (int x : {0, 3, -5, 14}) {
-		Graphics::Screen surf(32, 3);
-		surf.clear(0x55);
-		surf.clearDirtyRects();
-		BlitContext ctx;
-		blitSprite(ctx, surf, x, 0, PixelView(w, h, pixels.data()), false, false, 0, false);
-		const Common::String what = Common::String::format("at x %d", x);
-		expectDrawnAndReported(surf, 0x55, what.c_str(), [&](int tx, int ty) {
-			const int i = tx - x;
-			if (i < 0 || i >= w)
-				return -1;
-			const byte p = pixels[ty * w + i];
-			return p ? (int)p : -1;
-		});
-	}
-}
-
 TEST(ViewDraw, PlanarColourRemap) {
 	// Table: colour c on line y becomes 40 + (y & 1) for colours below 64.
 	Common::Array<byte> table(64 * 200);
