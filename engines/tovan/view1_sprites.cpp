@@ -87,7 +87,28 @@ FrameSprites View1::frameSprites() const {
 void View1::drawSprite(int16 x, int16 y, uint16 width, uint16 height, const byte *pixels,
                        Graphics::ManagedSurface &surface, bool mirror, bool depthTest, byte threshold,
                        bool clipToGame) {
-	blitSprite(blitContext(), surface, x, y, PixelView(width, height, pixels), mirror, depthTest, threshold, clipToGame);
+	const BlitContext ctx = blitContext();
+	const PixelView sprite(width, height, pixels);
+	auto draw = [&]() {
+		blitSprite(ctx, surface, x, y, sprite, mirror, depthTest, threshold, clipToGame);
+		return 0;
+	};
+	// The characters and animations of a frame, remembered without the depth map or the per-row
+	// colours they would also depend on; small pictures cost about what putting them back does.
+	if (depthTest || ctx.planarColours || !_drawMemo.inFrame() || sprite.empty() || (uint32)width * height < 64) {
+		draw();
+		return;
+	}
+	DrawMemo::Key key(_drawMemo);
+	key.add(kMemoSprite);
+	key.add(x);
+	key.add(y);
+	addPixelsKey(key, sprite);
+	key.add(mirror);
+	key.add(clipToGame);
+	key.add(clipToGame ? ctx.barTop : 0);
+	// The sprite writes only inside its own rectangle.
+	_drawMemo.run(surface, x, y, x + width, y + height, key, draw);
 }
 
 void View1::drawSprite(const Common::Point &p, uint16 width, uint16 height, const byte *pixels,
