@@ -296,6 +296,16 @@ public:
 	Common::Array<GameObject *> _inventoryItems;
 	GameObject *_activeInventoryItem;
 	Common::Point _textBoxPosition;
+	// The text box's log lines as last formatted, with what they were made from: a box shown
+	// again as it was logs the same lines without formatting them anew.
+	struct StringBoxLog {
+		Common::Array<Common::String> lines;
+		Common::Point position, size;
+		int inset = 0;
+		int lineHeight = 0;
+		Common::StringArray entries; // the box's line, then one per text line
+	};
+	StringBoxLog _stringBoxLog;
 	uint16 _panelState;
 	uint16 _pendingPanelRequest;
 	byte _awaitingPanelRelease;
