@@ -119,7 +119,8 @@ void View1::drawSprite(const Common::Point &p, uint16 width, uint16 height, cons
 
 void View1::drawSprite(int16 x, int16 y, const Sprite &sprite, Graphics::ManagedSurface &surface, bool mirror,
                        bool depthTest, byte threshold, bool clipToGame) {
-	blitSprite(blitContext(), surface, x, y, pixelView(sprite), mirror, depthTest, threshold, clipToGame);
+	const PixelView p = pixelView(sprite);
+	drawSprite(x, y, p.width, p.height, p.pixels, surface, mirror, depthTest, threshold, clipToGame);
 }
 
 void View1::drawSprite(int16 x, int16 y, const GlyphData &glyph, Graphics::ManagedSurface &surface, bool mirror,
