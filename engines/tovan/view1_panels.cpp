@@ -768,20 +768,56 @@ int View1::layoutActionBarButtons() {
 void View1::drawMainMenu(Graphics::ManagedSurface &surface) {
 	layoutActionBarButtons();
 	const Common::Rect &m = _mainMenuRect;
-	drawBorderSide(Common::Point(m.left, m.top), Common::Point(m.width(), m.height()), surface);
-	drawNinePatchBorder(Common::Point(m.left, m.top), Common::Point(m.width(), m.height()), kBorderRaised, false, false,
-	                    surface);
 	const Common::Array<AnimFrame> &images = g_engine->_uiImages;
-	for (uint i = 0; i < 9 && i < images.size(); i++) {
+	const uint buttons = MIN<uint>(9, images.size());
+	Common::Point at[9];
+	for (uint i = 0; i < buttons; i++) {
 		const Common::Rect &r = _mainMenuButtonRects[i];
 		const bool pressed = _clickedButtonIndex == i + 1;
-		drawNinePatchBorder(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()),
-		                    pressed ? kBorderPressed : kBorderRaised, false, false, surface);
 		const Sprite &s = images[i].sprite;
-		const int dx = r.left + (r.width() - s.width) / 2 + (pressed ? 1 : 0);
-		const int dy = r.top + (r.height() - s.height) / 2 + (pressed ? 1 : 0);
-		drawSprite((int16)dx, (int16)dy, s, surface, false, false, 0, false);
+		at[i] = Common::Point((int16)(r.left + (r.width() - s.width) / 2 + (pressed ? 1 : 0)),
+		                      (int16)(r.top + (r.height() - s.height) / 2 + (pressed ? 1 : 0)));
 	}
+	auto draw = [&]() {
+		drawBorderSide(Common::Point(m.left, m.top), Common::Point(m.width(), m.height()), surface);
+		drawNinePatchBorder(Common::Point(m.left, m.top), Common::Point(m.width(), m.height()), kBorderRaised, false,
+		                    false, surface);
+		for (uint i = 0; i < buttons; i++) {
+			const Common::Rect &r = _mainMenuButtonRects[i];
+			const bool pressed = _clickedButtonIndex == i + 1;
+			drawNinePatchBorder(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()),
+			                    pressed ? kBorderPressed : kBorderRaised, false, false, surface);
+			drawSprite(at[i].x, at[i].y, images[i].sprite, surface, false, false, 0, false);
+		}
+		return 0;
+	};
+
+	// The whole menu as one call: its frames, buttons and pictures, by all they read. The frames
+	// reach one pixel past the menu and its buttons (sized to the largest picture, the buttons
+	// may reach past a menu laid out before a picture grew).
+	DrawMemo::Key key(_drawMemo);
+	key.add(kMemoMainMenu);
+	key.add(&m, sizeof(m));
+	int left = m.left, top = m.top, right = m.right + 1, bottom = m.bottom + 1;
+	auto extend = [&](int l, int t, int rr, int bb) {
+		left = MIN(left, l);
+		top = MIN(top, t);
+		right = MAX(right, rr);
+		bottom = MAX(bottom, bb);
+	};
+	for (uint i = 0; i < buttons; i++) {
+		const Common::Rect &r = _mainMenuButtonRects[i];
+		const Sprite &s = images[i].sprite;
+		const bool whole = s.pixels.size() >= (uint32)s.width * s.height;
+		key.add(&r, sizeof(r));
+		key.add(_clickedButtonIndex == i + 1);
+		key.add(&at[i], sizeof(at[i]));
+		key.add(whole);
+		key.addPixels(s.width, s.height, whole ? s.pixels.data() : nullptr);
+		extend(r.left, r.top, r.right + 1, r.bottom + 1);
+	}
+	addFrameKey(key, blitContext(), frameSprites());
+	_drawMemo.run(surface, left, top, right, bottom, key, draw);
 }
 
 bool View1::handleActionBarClick(const MouseDownMessage &msg) {

@@ -102,6 +102,19 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 		{"a button picture changed in place", [](MemoScene &m) { m.w.engine()._uiImages[13].sprite.pixels[9] = 3; }},
 		{"the box closed", [](MemoScene &m) { m.w.view()._textBoxShown = 0; }},
 		{"the panel closed", [](MemoScene &m) { m.w.view().closeOriginalSaveLoadPanel(); }},
+		{"the verb menu opened",
+		 [](MemoScene &m) {
+			 for (uint16 n = 0; n < 8; n++)
+				 setSprite(m.w.engine()._uiImages[n].sprite, 10, 6, Common::Array<byte>(60, (byte)(50 + n)));
+			 m.w.engine()._uiImages[2].sprite.pixels[7] = 0;
+			 m.w.view()._panelState = View1::kPanelMainMenu;
+		 }},
+		{"a verb picture changed in place", [](MemoScene &m) { m.w.engine()._uiImages[2].sprite.pixels[5] = 77; }},
+		{"a verb button pressed", [](MemoScene &m) { m.w.view()._clickedButtonIndex = 3; }},
+		{"a verb picture grew, and the buttons with it",
+		 [](MemoScene &m) { setSprite(m.w.engine()._uiImages[4].sprite, 40, 40, Common::Array<byte>(1600, 66)); }},
+		{"nothing changed over the grown picture", [](MemoScene &) {}},
+		{"the verb menu closed", [](MemoScene &m) { m.w.view()._panelState = View1::kPanelNone; }},
 	};
 	v.draw();
 	s.update();
