@@ -429,11 +429,21 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->flushPendingCharacterDeletes();
 	}
 
+	// The variables, each its low and its high word, little-endian, in one block (the fixed part
+	// is known to be there when loading).
 	growTo(se._variables, 2048);
-	for (uint i = 0; i < 2048; i++) {
-		s.syncAsUint16LE(se._variables[i].low);
-		s.syncAsUint16LE(se._variables[i].high);
-	}
+	byte variables[2048 * 4];
+	if (!loading)
+		for (uint i = 0; i < 2048; i++) {
+			WRITE_LE_UINT16(variables + 4 * i, se._variables[i].low);
+			WRITE_LE_UINT16(variables + 4 * i + 2, se._variables[i].high);
+		}
+	s.syncBytes(variables, sizeof(variables));
+	if (loading)
+		for (uint i = 0; i < 2048; i++) {
+			se._variables[i].low = READ_LE_UINT16(variables + 4 * i);
+			se._variables[i].high = READ_LE_UINT16(variables + 4 * i + 2);
+		}
 	syncFlag16(s, se._audioEnabled);
 
 	// The interpreter's place. Saving readies it for the save and then puts back the fields that
