@@ -571,9 +571,11 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 		key.addPixels(s->width, s->height, whole ? s->pixels.data() : nullptr);
 		extend(at[b].x, at[b].y, at[b].x + s->width, at[b].y + s->height);
 	}
+	const GlyphIndex glyphs(font, count);
+	const int widest = Text::widestGlyph(font, count);
 	for (int i = 0; i < 10; i++) {
 		const int ty = y + 12 * i + 6;
-		const int height = addTextKey(key, texts[i], font, count, true);
+		const int height = addTextKey(key, texts[i], glyphs, widest);
 		extend(x + 4, y + 12 * i + 4, surface.w, MAX(ty + height, y + 12 * i + 17));
 	}
 	addFrameKey(key, blitContext(), frameSprites());

@@ -315,11 +315,11 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	key.add(kMemoText);
 	key.add(x);
 	key.add(y);
-	const int height = addTextKey(key, s, table, count, widestInFont);
+	const GlyphIndex font(table, count);
+	const int height = addTextKey(key, s, font, widestInFont ? Text::widestGlyph(table, count) : 0);
 	// The line stays within its glyphs' height, from x to the surface's right.
 	const int end = _drawMemo.run(surface, x, y, surface.w, y + height, key, draw);
 	if (!drawn && warnMissing) {
-		const GlyphIndex font(table, count);
 		for (uint i = 0; i < s.size(); i++)
 			if (!font[s[i]])
 				reportMissingGlyph((byte)s[i], &report);
@@ -327,12 +327,10 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	return end;
 }
 
-int View1::addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphData *table, uint16 count,
-                      bool widestInFont) const {
+int View1::addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphIndex &font, int widest) const {
 	// The characters, and the picture of each one's glyph (what fixes both its pixels and its
 	// advance).
-	const GlyphIndex font(table, count);
-	key.add(widestInFont ? Text::widestGlyph(table, count) : 0);
+	key.add(widest);
 	key.add((int32)s.size());
 	key.add(s.c_str(), s.size());
 	int height = 0;
