@@ -426,6 +426,19 @@ const uint16 View1::kSaveLoadButtonSprites[8] = {9, 15, 14, 27, 29, 16, 17, 9};
 
 namespace {
 
+// What a memoised panel writes: from its rectangle and the one-pixel frame past it, grown by
+// every area drawn beyond.
+struct DrawnBounds {
+	int left, top, right, bottom;
+	explicit DrawnBounds(const Common::Rect &r) : left(r.left), top(r.top), right(r.right + 1), bottom(r.bottom + 1) {}
+	void extend(int l, int t, int r, int b) {
+		left = MIN(left, l);
+		top = MIN(top, t);
+		right = MAX(right, r);
+		bottom = MAX(bottom, b);
+	}
+};
+
 // The picture of a 1-based sprite number when it exists with pixels and a width.
 const Sprite *savePanelPicture(uint number) {
 	const Common::Array<AnimFrame> &images = g_engine->_uiImages;
@@ -550,16 +563,10 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 	key.add(_saveLoadButtonRects, sizeof(_saveLoadButtonRects));
 	key.add((int32)_saveLoadMode);
 	// The frames reach one pixel past the panel and its buttons, the lines' texts run to the right.
-	int left = r.left, top = r.top, right = r.right + 1, bottom = r.bottom + 1;
-	auto extend = [&](int l, int t, int rr, int bb) {
-		left = MIN(left, l);
-		top = MIN(top, t);
-		right = MAX(right, rr);
-		bottom = MAX(bottom, bb);
-	};
+	DrawnBounds area(r);
 	for (int b = 1; b <= 7; b++) {
 		const Common::Rect &br = _saveLoadButtonRects[b - 1];
-		extend(br.left, br.top, br.left + bW + 1, br.top + bH + 1);
+		area.extend(br.left, br.top, br.left + bW + 1, br.top + bH + 1);
 		const Sprite *s = pictures[b];
 		if (!s) {
 			key.add(-1);
@@ -569,17 +576,17 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 		key.add(&at[b], sizeof(at[b]));
 		key.add(whole);
 		key.addPixels(s->width, s->height, whole ? s->pixels.data() : nullptr);
-		extend(at[b].x, at[b].y, at[b].x + s->width, at[b].y + s->height);
+		area.extend(at[b].x, at[b].y, at[b].x + s->width, at[b].y + s->height);
 	}
 	const GlyphIndex glyphs(font, count);
 	const int widest = Text::widestGlyph(font, count);
 	for (int i = 0; i < 10; i++) {
 		const int ty = y + 12 * i + 6;
 		const int height = addTextKey(key, texts[i], glyphs, widest);
-		extend(x + 4, y + 12 * i + 4, surface.w, MAX(ty + height, y + 12 * i + 17));
+		area.extend(x + 4, y + 12 * i + 4, surface.w, MAX(ty + height, y + 12 * i + 17));
 	}
 	addFrameKey(key, blitContext(), frameSprites());
-	_drawMemo.run(surface, left, top, right, bottom, key, draw);
+	_drawMemo.run(surface, area.left, area.top, area.right, area.bottom, key, draw);
 }
 
 void View1::handleOriginalSaveLoadClick(const Common::Point &p) {
@@ -800,13 +807,7 @@ void View1::drawMainMenu(Graphics::ManagedSurface &surface) {
 	DrawMemo::Key key(_drawMemo);
 	key.add(kMemoMainMenu);
 	key.add(&m, sizeof(m));
-	int left = m.left, top = m.top, right = m.right + 1, bottom = m.bottom + 1;
-	auto extend = [&](int l, int t, int rr, int bb) {
-		left = MIN(left, l);
-		top = MIN(top, t);
-		right = MAX(right, rr);
-		bottom = MAX(bottom, bb);
-	};
+	DrawnBounds area(m);
 	for (uint i = 0; i < buttons; i++) {
 		const Common::Rect &r = _mainMenuButtonRects[i];
 		const Sprite &s = images[i].sprite;
@@ -816,10 +817,10 @@ void View1::drawMainMenu(Graphics::ManagedSurface &surface) {
 		key.add(&at[i], sizeof(at[i]));
 		key.add(whole);
 		key.addPixels(s.width, s.height, whole ? s.pixels.data() : nullptr);
-		extend(r.left, r.top, r.right + 1, r.bottom + 1);
+		area.extend(r.left, r.top, r.right + 1, r.bottom + 1);
 	}
 	addFrameKey(key, blitContext(), frameSprites());
-	_drawMemo.run(surface, left, top, right, bottom, key, draw);
+	_drawMemo.run(surface, area.left, area.top, area.right, area.bottom, key, draw);
 }
 
 bool View1::handleActionBarClick(const MouseDownMessage &msg) {
