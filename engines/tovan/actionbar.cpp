@@ -253,12 +253,10 @@ void ActionBar::refreshSaveSlotNames() {
 	Common::StringArray &names = g_engine->_hudSaveSlotNames;
 	names.clear();
 	const SaveListLayout l = saveListLayout();
+	const Common::Array<Common::U32String> descriptions = g_engine->readSaveSlotDescriptions(saveListFirst() - 1, l.lines);
 	for (int i = 0; i < l.lines; i++) {
 		const int slot = saveListFirst() + i - 1;
-		Common::String name;
-		Common::U32String description;
-		if (g_engine->readSaveSlotDescription(slot, description))
-			name = description.encode(Common::kUtf8);
+		Common::String name = descriptions[i].encode(Common::kUtf8);
 		if (name.empty())
 			name = formatLabel("--- Platz %d ---", Common::String::format("%d", slot + 1));
 		names.push_back(name);

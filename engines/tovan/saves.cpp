@@ -7,6 +7,7 @@
 // still holds, and a scene number that names no scene is refused before anything changes. A load
 // that fails after it has begun to change the game puts back the state it saved just before.
 
+#include "common/algorithm.h"
 #include "common/memstream.h"
 #include "engines/metaengine.h"
 #include "engines/savecontainer.h"
@@ -272,17 +273,24 @@ bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const
 
 // --- Host entry points ---
 
-bool TovanEngine::readSaveSlotDescription(int slot, Common::U32String &description) const {
+Common::Array<Common::U32String> TovanEngine::readSaveSlotDescriptions(int first, int count) const {
+	Common::Array<Common::U32String> descriptions(count > 0 ? (uint)count : 0);
 	const MetaEngine *meta = getMetaEngine();
 	Common::SaveFileManager *saves = g_system ? g_system->getSavefileManager() : nullptr;
-	if (!meta || !saves)
-		return false;
-	Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(meta->getSavegameFile(slot, getTarget().c_str())));
-	ExtendedSavegameHeader header;
-	if (!in || !MetaEngine::readSavegameHeader(in.get(), &header, true))
-		return false;
-	description = Common::U32String(header.description, Common::kUtf8);
-	return true;
+	if (!meta || !saves || descriptions.empty())
+		return descriptions;
+	const char *target = getTarget().c_str();
+	const Common::StringArray present = saves->listSavefiles(meta->getSavegameFilePattern(target));
+	for (uint i = 0; i < descriptions.size(); i++) {
+		const Common::String name = meta->getSavegameFile(first + (int)i, target);
+		if (Common::find(present.begin(), present.end(), name) == present.end())
+			continue;
+		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(name));
+		ExtendedSavegameHeader header;
+		if (in && MetaEngine::readSavegameHeader(in.get(), &header, true))
+			descriptions[i] = Common::U32String(header.description, Common::kUtf8);
+	}
+	return descriptions;
 }
 
 bool TovanEngine::canSaveAutosaveCurrently() {
@@ -421,11 +429,21 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->flushPendingCharacterDeletes();
 	}
 
+	// The variables, each its low and its high word, little-endian, in one block (the fixed part
+	// is known to be there when loading).
 	growTo(se._variables, 2048);
-	for (uint i = 0; i < 2048; i++) {
-		s.syncAsUint16LE(se._variables[i].low);
-		s.syncAsUint16LE(se._variables[i].high);
-	}
+	byte variables[2048 * 4];
+	if (!loading)
+		for (uint i = 0; i < 2048; i++) {
+			WRITE_LE_UINT16(variables + 4 * i, se._variables[i].low);
+			WRITE_LE_UINT16(variables + 4 * i + 2, se._variables[i].high);
+		}
+	s.syncBytes(variables, sizeof(variables));
+	if (loading)
+		for (uint i = 0; i < 2048; i++) {
+			se._variables[i].low = READ_LE_UINT16(variables + 4 * i);
+			se._variables[i].high = READ_LE_UINT16(variables + 4 * i + 2);
+		}
 	syncFlag16(s, se._audioEnabled);
 
 	// The interpreter's place. Saving readies it for the save and then puts back the fields that

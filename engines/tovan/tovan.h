@@ -434,9 +434,11 @@ public:
 	// Autosaves only when a save can really be made: first-generation data, a game view, and
 	// not while a saved game is being read.
 	bool canSaveAutosaveCurrently() override;
-	// The description stored in host slot `slot`, read from its header without decoding the
-	// thumbnail (the panels show only the names); false when the slot holds no readable save.
-	bool readSaveSlotDescription(int slot, Common::U32String &description) const;
+	// The descriptions stored in host slots first to first + count - 1, read from their headers
+	// without decoding the thumbnails (the panels show only the names); one listing of the save
+	// folder finds the slots that hold a file, and only those are opened. A slot without a
+	// readable save gets an empty description.
+	Common::Array<Common::U32String> readSaveSlotDescriptions(int first, int count) const;
 	// Set while a saved game is read: the scene change inside the load does not autosave.
 	bool _loadingSavedGame = false;
 	// The stream a load reads from, so that stored sizes can be bounded by the bytes left.

@@ -296,6 +296,16 @@ public:
 	Common::Array<GameObject *> _inventoryItems;
 	GameObject *_activeInventoryItem;
 	Common::Point _textBoxPosition;
+	// The text box's log lines as last formatted, with what they were made from: a box shown
+	// again as it was logs the same lines without formatting them anew.
+	struct StringBoxLog {
+		Common::Array<Common::String> lines;
+		Common::Point position, size;
+		int inset = 0;
+		int lineHeight = 0;
+		Common::StringArray entries; // the box's line, then one per text line
+	};
+	StringBoxLog _stringBoxLog;
 	uint16 _panelState;
 	uint16 _pendingPanelRequest;
 	byte _awaitingPanelRelease;
@@ -327,7 +337,7 @@ private:
 	bool enhancement256Enabled() const;
 
 	// Kinds of memoised calls, the first part of their keys.
-	enum MemoKind { kMemoBox = 1, kMemoNinePatch, kMemoEdge, kMemoText, kMemoSavePanel };
+	enum MemoKind { kMemoBox = 1, kMemoNinePatch, kMemoEdge, kMemoText, kMemoSavePanel, kMemoSprite, kMemoMainMenu };
 	// The start of a memo key: the call's kind, position and size.
 	static void addPlaceKey(DrawMemo::Key &key, MemoKind kind, const Common::Point &position, const Common::Point &size);
 	// Runs draw through the memo over the inside of a frame, (x + 1, y + 1) to (x + w, y + h).
@@ -336,9 +346,9 @@ private:
 	                    const FrameSprites &frame, Graphics::ManagedSurface &surface, Draw draw);
 	// The memo's key of the frame pictures and darkening the box and panel frames read.
 	void addFrameKey(DrawMemo::Key &key, const BlitContext &ctx, const FrameSprites &frame) const;
-	// The memo's key of a line of text in a font; returns the height of its tallest glyph.
-	int addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphData *table, uint16 count,
-	               bool widestInFont) const;
+	// The memo's key of a line of text in a font (its glyphs by code, and the advance of the
+	// widest glyph when lines advance by it, else 0); returns the height of its tallest glyph.
+	int addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphIndex &font, int widest) const;
 };
 
 } // End of namespace Tovan

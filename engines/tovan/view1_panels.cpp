@@ -426,6 +426,19 @@ const uint16 View1::kSaveLoadButtonSprites[8] = {9, 15, 14, 27, 29, 16, 17, 9};
 
 namespace {
 
+// What a memoised panel writes: from its rectangle and the one-pixel frame past it, grown by
+// every area drawn beyond.
+struct DrawnBounds {
+	int left, top, right, bottom;
+	explicit DrawnBounds(const Common::Rect &r) : left(r.left), top(r.top), right(r.right + 1), bottom(r.bottom + 1) {}
+	void extend(int l, int t, int r, int b) {
+		left = MIN(left, l);
+		top = MIN(top, t);
+		right = MAX(right, r);
+		bottom = MAX(bottom, b);
+	}
+};
+
 // The picture of a 1-based sprite number when it exists with pixels and a width.
 const Sprite *savePanelPicture(uint number) {
 	const Common::Array<AnimFrame> &images = g_engine->_uiImages;
@@ -470,12 +483,9 @@ void View1::openOriginalSaveLoadPanel() {
 	for (int b = 0; b < 7; b++, bx += bW + 4)
 		_saveLoadButtonRects[b] = Common::Rect(bx, by, bx + bW, by + bH);
 
-	for (int k = 0; k < 30; k++) {
-		_saveSlotNames[k].clear();
-		Common::U32String description;
-		if (g_engine->readSaveSlotDescription(k, description))
-			_saveSlotNames[k] = description.encode(Common::kDos850);
-	}
+	const Common::Array<Common::U32String> descriptions = g_engine->readSaveSlotDescriptions(0, 30);
+	for (int k = 0; k < 30; k++)
+		_saveSlotNames[k] = descriptions[k].encode(Common::kDos850);
 	_clickedButtonIndex = 0;
 	_saveLoadMode = 0;
 	_saveLoadPage = 0;
@@ -553,16 +563,10 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 	key.add(_saveLoadButtonRects, sizeof(_saveLoadButtonRects));
 	key.add((int32)_saveLoadMode);
 	// The frames reach one pixel past the panel and its buttons, the lines' texts run to the right.
-	int left = r.left, top = r.top, right = r.right + 1, bottom = r.bottom + 1;
-	auto extend = [&](int l, int t, int rr, int bb) {
-		left = MIN(left, l);
-		top = MIN(top, t);
-		right = MAX(right, rr);
-		bottom = MAX(bottom, bb);
-	};
+	DrawnBounds area(r);
 	for (int b = 1; b <= 7; b++) {
 		const Common::Rect &br = _saveLoadButtonRects[b - 1];
-		extend(br.left, br.top, br.left + bW + 1, br.top + bH + 1);
+		area.extend(br.left, br.top, br.left + bW + 1, br.top + bH + 1);
 		const Sprite *s = pictures[b];
 		if (!s) {
 			key.add(-1);
@@ -572,15 +576,17 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 		key.add(&at[b], sizeof(at[b]));
 		key.add(whole);
 		key.addPixels(s->width, s->height, whole ? s->pixels.data() : nullptr);
-		extend(at[b].x, at[b].y, at[b].x + s->width, at[b].y + s->height);
+		area.extend(at[b].x, at[b].y, at[b].x + s->width, at[b].y + s->height);
 	}
+	const GlyphIndex glyphs(font, count);
+	const int widest = Text::widestGlyph(font, count);
 	for (int i = 0; i < 10; i++) {
 		const int ty = y + 12 * i + 6;
-		const int height = addTextKey(key, texts[i], font, count, true);
-		extend(x + 4, y + 12 * i + 4, surface.w, MAX(ty + height, y + 12 * i + 17));
+		const int height = addTextKey(key, texts[i], glyphs, widest);
+		area.extend(x + 4, y + 12 * i + 4, surface.w, MAX(ty + height, y + 12 * i + 17));
 	}
 	addFrameKey(key, blitContext(), frameSprites());
-	_drawMemo.run(surface, left, top, right, bottom, key, draw);
+	_drawMemo.run(surface, area.left, area.top, area.right, area.bottom, key, draw);
 }
 
 void View1::handleOriginalSaveLoadClick(const Common::Point &p) {
@@ -771,20 +777,50 @@ int View1::layoutActionBarButtons() {
 void View1::drawMainMenu(Graphics::ManagedSurface &surface) {
 	layoutActionBarButtons();
 	const Common::Rect &m = _mainMenuRect;
-	drawBorderSide(Common::Point(m.left, m.top), Common::Point(m.width(), m.height()), surface);
-	drawNinePatchBorder(Common::Point(m.left, m.top), Common::Point(m.width(), m.height()), kBorderRaised, false, false,
-	                    surface);
 	const Common::Array<AnimFrame> &images = g_engine->_uiImages;
-	for (uint i = 0; i < 9 && i < images.size(); i++) {
+	const uint buttons = MIN<uint>(9, images.size());
+	Common::Point at[9];
+	for (uint i = 0; i < buttons; i++) {
 		const Common::Rect &r = _mainMenuButtonRects[i];
 		const bool pressed = _clickedButtonIndex == i + 1;
-		drawNinePatchBorder(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()),
-		                    pressed ? kBorderPressed : kBorderRaised, false, false, surface);
 		const Sprite &s = images[i].sprite;
-		const int dx = r.left + (r.width() - s.width) / 2 + (pressed ? 1 : 0);
-		const int dy = r.top + (r.height() - s.height) / 2 + (pressed ? 1 : 0);
-		drawSprite((int16)dx, (int16)dy, s, surface, false, false, 0, false);
+		at[i] = Common::Point((int16)(r.left + (r.width() - s.width) / 2 + (pressed ? 1 : 0)),
+		                      (int16)(r.top + (r.height() - s.height) / 2 + (pressed ? 1 : 0)));
 	}
+	auto draw = [&]() {
+		drawBorderSide(Common::Point(m.left, m.top), Common::Point(m.width(), m.height()), surface);
+		drawNinePatchBorder(Common::Point(m.left, m.top), Common::Point(m.width(), m.height()), kBorderRaised, false,
+		                    false, surface);
+		for (uint i = 0; i < buttons; i++) {
+			const Common::Rect &r = _mainMenuButtonRects[i];
+			const bool pressed = _clickedButtonIndex == i + 1;
+			drawNinePatchBorder(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()),
+			                    pressed ? kBorderPressed : kBorderRaised, false, false, surface);
+			drawSprite(at[i].x, at[i].y, images[i].sprite, surface, false, false, 0, false);
+		}
+		return 0;
+	};
+
+	// The whole menu as one call: its frames, buttons and pictures, by all they read. The frames
+	// reach one pixel past the menu and its buttons (sized to the largest picture, the buttons
+	// may reach past a menu laid out before a picture grew).
+	DrawMemo::Key key(_drawMemo);
+	key.add(kMemoMainMenu);
+	key.add(&m, sizeof(m));
+	DrawnBounds area(m);
+	for (uint i = 0; i < buttons; i++) {
+		const Common::Rect &r = _mainMenuButtonRects[i];
+		const Sprite &s = images[i].sprite;
+		const bool whole = s.pixels.size() >= (uint32)s.width * s.height;
+		key.add(&r, sizeof(r));
+		key.add(_clickedButtonIndex == i + 1);
+		key.add(&at[i], sizeof(at[i]));
+		key.add(whole);
+		key.addPixels(s.width, s.height, whole ? s.pixels.data() : nullptr);
+		area.extend(r.left, r.top, r.right + 1, r.bottom + 1);
+	}
+	addFrameKey(key, blitContext(), frameSprites());
+	_drawMemo.run(surface, area.left, area.top, area.right, area.bottom, key, draw);
 }
 
 bool View1::handleActionBarClick(const MouseDownMessage &msg) {

@@ -100,16 +100,32 @@ void View1::showStringBox(const Common::Array<Common::String> &lines) {
 	const int lineHeight = engine->dialogLineHeight();
 	const Common::Point size((int16)(engine->_text.measureStrings(lines) + engine->dialogPadW()),
 	                         (int16)(engine->_text.measureStringsVertically(lines, lineHeight) + engine->dialogPadH()));
-	logText(Common::String::format("Render text box: lines=%u pos=(%d,%d) size=(%d,%d) text=", lines.size(),
-	                               _textBoxPosition.x, _textBoxPosition.y, size.x, size.y) +
-	        "\"" + joinLines(lines, true) + "\"");
+	const int inset = engine->dialogTextInset();
+	StringBoxLog &log = _stringBoxLog;
+	if (log.entries.size() != lines.size() + 1 || log.lines != lines || log.position != _textBoxPosition ||
+	    log.size != size || log.inset != inset || log.lineHeight != lineHeight) {
+		log.entries.clear();
+		log.entries.push_back(Common::String::format("Render text box: lines=%u pos=(%d,%d) size=(%d,%d) text=",
+		                                             lines.size(), _textBoxPosition.x, _textBoxPosition.y, size.x,
+		                                             size.y) +
+		                      "\"" + joinLines(lines, true) + "\"");
+		for (uint i = 0; i < lines.size(); i++)
+			log.entries.push_back(Common::String::format("%s text at (%d,%d): %s", "TextBox",
+			                                             _textBoxPosition.x + inset,
+			                                             _textBoxPosition.y + inset + (int)i * lineHeight,
+			                                             utf8(lines[i]).c_str()));
+		log.lines = lines;
+		log.position = _textBoxPosition;
+		log.size = size;
+		log.inset = inset;
+		log.lineHeight = lineHeight;
+	}
+	logText(log.entries[0]);
 	Graphics::ManagedSurface surface = getSurface();
 	drawBorder(_textBoxPosition, size, surface);
-	const int inset = engine->dialogTextInset();
 	int y = _textBoxPosition.y + inset;
 	for (uint i = 0; i < lines.size(); i++) {
-		logText(Common::String::format("%s text at (%d,%d): %s", "TextBox", _textBoxPosition.x + inset, y,
-		                               utf8(lines[i]).c_str()));
+		logText(log.entries[i + 1]);
 		renderString((uint16)(_textBoxPosition.x + inset), (uint16)y, lines[i]);
 		y += lineHeight;
 	}

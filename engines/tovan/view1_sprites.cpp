@@ -87,7 +87,28 @@ FrameSprites View1::frameSprites() const {
 void View1::drawSprite(int16 x, int16 y, uint16 width, uint16 height, const byte *pixels,
                        Graphics::ManagedSurface &surface, bool mirror, bool depthTest, byte threshold,
                        bool clipToGame) {
-	blitSprite(blitContext(), surface, x, y, PixelView(width, height, pixels), mirror, depthTest, threshold, clipToGame);
+	const BlitContext ctx = blitContext();
+	const PixelView sprite(width, height, pixels);
+	auto draw = [&]() {
+		blitSprite(ctx, surface, x, y, sprite, mirror, depthTest, threshold, clipToGame);
+		return 0;
+	};
+	// The characters and animations of a frame, remembered without the depth map or the per-row
+	// colours they would also depend on; small pictures cost about what putting them back does.
+	if (depthTest || ctx.planarColours || !_drawMemo.inFrame() || sprite.empty() || (uint32)width * height < 64) {
+		draw();
+		return;
+	}
+	DrawMemo::Key key(_drawMemo);
+	key.add(kMemoSprite);
+	key.add(x);
+	key.add(y);
+	addPixelsKey(key, sprite);
+	key.add(mirror);
+	key.add(clipToGame);
+	key.add(clipToGame ? ctx.barTop : 0);
+	// The sprite writes only inside its own rectangle.
+	_drawMemo.run(surface, x, y, x + width, y + height, key, draw);
 }
 
 void View1::drawSprite(const Common::Point &p, uint16 width, uint16 height, const byte *pixels,
@@ -98,7 +119,8 @@ void View1::drawSprite(const Common::Point &p, uint16 width, uint16 height, cons
 
 void View1::drawSprite(int16 x, int16 y, const Sprite &sprite, Graphics::ManagedSurface &surface, bool mirror,
                        bool depthTest, byte threshold, bool clipToGame) {
-	blitSprite(blitContext(), surface, x, y, pixelView(sprite), mirror, depthTest, threshold, clipToGame);
+	const PixelView p = pixelView(sprite);
+	drawSprite(x, y, p.width, p.height, p.pixels, surface, mirror, depthTest, threshold, clipToGame);
 }
 
 void View1::drawSprite(int16 x, int16 y, const GlyphData &glyph, Graphics::ManagedSurface &surface, bool mirror,
@@ -293,11 +315,11 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	key.add(kMemoText);
 	key.add(x);
 	key.add(y);
-	const int height = addTextKey(key, s, table, count, widestInFont);
+	const GlyphIndex font(table, count);
+	const int height = addTextKey(key, s, font, widestInFont ? Text::widestGlyph(table, count) : 0);
 	// The line stays within its glyphs' height, from x to the surface's right.
 	const int end = _drawMemo.run(surface, x, y, surface.w, y + height, key, draw);
 	if (!drawn && warnMissing) {
-		const GlyphIndex font(table, count);
 		for (uint i = 0; i < s.size(); i++)
 			if (!font[s[i]])
 				reportMissingGlyph((byte)s[i], &report);
@@ -305,12 +327,10 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	return end;
 }
 
-int View1::addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphData *table, uint16 count,
-                      bool widestInFont) const {
+int View1::addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphIndex &font, int widest) const {
 	// The characters, and the picture of each one's glyph (what fixes both its pixels and its
 	// advance).
-	const GlyphIndex font(table, count);
-	key.add(widestInFont ? Text::widestGlyph(table, count) : 0);
+	key.add(widest);
 	key.add((int32)s.size());
 	key.add(s.c_str(), s.size());
 	int height = 0;

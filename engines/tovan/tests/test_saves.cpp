@@ -412,6 +412,38 @@ TEST(TovanSaves, TheSavePanelSavesAndLoadsBack) {
 	EXPECT_EQ(-1, firstDifference(expected, loaded));
 }
 
+TEST(TovanSaves, SlotNamesComeFromTheSavesInTheFolder) {
+	// Saves in slots 0, 2 and 31, a file of slot 1's name that is not a save, and a file that
+	// only looks like a slot; each range gets the names of its own slots, in order.
+	SaveWorld w(saveGameWorld());
+	TovanEngine &e = w.engine();
+	for (int slot : { 0, 2, 31 })
+		ASSERT_EQ(Common::kNoError, e.saveGameState(slot, Common::String::format("Save %d", slot), false).getCode());
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	for (const Common::String &name : { e.getSaveStateName(1), e.getSaveStateName(3) + "x" }) {
+		Common::OutSaveFile *out = saves->openForSaving(name, false);
+		ASSERT_TRUE(out);
+		out->writeString("not a saved game, long enough to be read as one");
+		out->finalize();
+		delete out;
+	}
+	const struct {
+		int first, count;
+		Common::Array<const char *> names;
+	} cases[] = {
+		{ 0, 4, { "Save 0", "", "Save 2", "" } },
+		{ 30, 3, { "", "Save 31", "" } },
+		{ 2, 1, { "Save 2" } },
+		{ 0, 0, {} },
+	};
+	for (const auto &c : cases) {
+		const Common::Array<Common::U32String> names = e.readSaveSlotDescriptions(c.first, c.count);
+		ASSERT_EQ(c.names.size(), names.size()) << c.first;
+		for (uint i = 0; i < names.size(); i++)
+			EXPECT_EQ(Common::String(c.names[i]), names[i].encode(Common::kUtf8)) << c.first << " + " << i;
+	}
+}
+
 TEST(TovanSaves, ALoadDoesNotAutosaveHalfwayThrough) {
 	// The load enters the saved scene like a scene change, but an autosave made there would
 	// hold half of each game; an ordinary scene change does autosave.

@@ -287,6 +287,42 @@ TEST(ViewFrame, DamagedDataStaysBounded) {
 	EXPECT_TRUE(w.engine()._stringBoxLines.back().contains("TextBox text at"));
 }
 
+// Each frame that shows the text box logs the box and its lines as they stand in that frame.
+TEST(ViewFrame, TheTextBoxLogsWhatEachFrameShows) {
+	ViewWorld w(1);
+	w.setDialogueFont("abc", TextSprite(2, 3, 7));
+	View1 &v = w.makeView();
+	v._textLines = Common::Array<Common::String>{"ab", "ba"};
+	v._textBoxPosition = Common::Point(10, 20);
+	v._textBoxShown = 1;
+	const struct Case {
+		const char *name;
+		void (*change)(View1 &);
+	} cases[] = {
+		{"nothing changed", [](View1 &) {}},
+		{"a line changed", [](View1 &view) { view._textLines[1] = "cab"; }},
+		{"a line more", [](View1 &view) { view._textLines.push_back("c"); }},
+		{"a line less", [](View1 &view) { view._textLines.pop_back(); }},
+		{"the box moved", [](View1 &view) { view._textBoxPosition = Common::Point(12, 20); }},
+		{"the same lines again after a change", [](View1 &view) { view._textLines[1] = "ba"; }},
+	};
+	Common::StringArray &log = w.engine()._stringBoxLines;
+	auto lastDraw = [&]() {
+		log.clear();
+		v.draw();
+		return log;
+	};
+	v.draw();
+	for (const Case &c : cases) {
+		c.change(v);
+		const Common::StringArray logged = lastDraw();
+		v._stringBoxLog = View1::StringBoxLog();
+		const Common::StringArray anew = lastDraw();
+		ASSERT_EQ(v._textLines.size() + 1, anew.size()) << c.name;
+		EXPECT_TRUE(logged == anew) << c.name << ": " << logged.back().c_str() << " / " << anew.back().c_str();
+	}
+}
+
 // A frame that follows another puts the background back only where something was drawn; each
 // must still show exactly what a frame drawn over a cleared screen shows.
 TEST(ViewFrame, EachFrameShowsWhatAFrameOverAClearedScreenShows) {

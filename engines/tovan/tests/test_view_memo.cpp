@@ -44,7 +44,9 @@ struct MemoScene {
 			e._darkRemapTable[i] = (byte)(i / 2);
 		for (uint16 n : {9, 14, 15, 16, 17, 27, 28, 29})
 			setSprite(e._uiImages[n - 1].sprite, 16, 8, Common::Array<byte>(128, (byte)n));
-		object = w.addObject(2, 280, 20, TextSprite((uint16)6, (uint16)9, 12));
+		object = w.addObject(2, 280, 20,
+		                     TextSprite({"..1221..", ".122221.", "12.22.21", "12222221", ".1.22.1.", "..2..2..",
+		                                 ".22..22.", "2.2..2.2", "22....22"}));
 		View1 &v = w.makeView();
 		v._background.copyFrom(e._backgroundSurface);
 		v.openOriginalSaveLoadPanel();
@@ -69,6 +71,16 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 	} cases[] = {
 		{"nothing changed", [](MemoScene &) {}},
 		{"the object moved under the box", [](MemoScene &m) { m.object->position = Common::Point(283, 22); }},
+		{"the object's picture changed in place",
+		 [](MemoScene &m) {
+			 Common::Array<byte> &blob = m.object->blobs[0];
+			 blob[blob.size() - 30] = 9;
+		 }},
+		{"the background changed in place under the object",
+		 [](MemoScene &m) {
+			 for (int x = 270; x < 290; x++)
+				 *(byte *)m.w.view()._background.getBasePtr(x, 16) = 3;
+		 }},
 		{"the box's lines changed", [](MemoScene &m) { m.w.view()._textLines[0] = "ba"; }},
 		{"the box moved", [](MemoScene &m) { m.w.view()._textBoxPosition = Common::Point(266, 1); }},
 		{"a glyph changed in place", [](MemoScene &m) { m.w.engine()._text._glyphs[1].sprite.pixels[4] = 0; }},
@@ -90,6 +102,19 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 		{"a button picture changed in place", [](MemoScene &m) { m.w.engine()._uiImages[13].sprite.pixels[9] = 3; }},
 		{"the box closed", [](MemoScene &m) { m.w.view()._textBoxShown = 0; }},
 		{"the panel closed", [](MemoScene &m) { m.w.view().closeOriginalSaveLoadPanel(); }},
+		{"the verb menu opened",
+		 [](MemoScene &m) {
+			 for (uint16 n = 0; n < 8; n++)
+				 setSprite(m.w.engine()._uiImages[n].sprite, 10, 6, Common::Array<byte>(60, (byte)(50 + n)));
+			 m.w.engine()._uiImages[2].sprite.pixels[7] = 0;
+			 m.w.view()._panelState = View1::kPanelMainMenu;
+		 }},
+		{"a verb picture changed in place", [](MemoScene &m) { m.w.engine()._uiImages[2].sprite.pixels[5] = 77; }},
+		{"a verb button pressed", [](MemoScene &m) { m.w.view()._clickedButtonIndex = 3; }},
+		{"a verb picture grew, and the buttons with it",
+		 [](MemoScene &m) { setSprite(m.w.engine()._uiImages[4].sprite, 40, 40, Common::Array<byte>(1600, 66)); }},
+		{"nothing changed over the grown picture", [](MemoScene &) {}},
+		{"the verb menu closed", [](MemoScene &m) { m.w.view()._panelState = View1::kPanelNone; }},
 	};
 	v.draw();
 	s.update();
