@@ -77,6 +77,8 @@ void ManagedSurface::create(ManagedSurface &owner, const Common::Rect &bounds) {
 }
 
 void ManagedSurface::free() {
+	// The pending area must never reach outside the surface (setPixel trusts it).
+	reportPendingDirty();
 	if (_owned)
 		_inner.free();
 	else

@@ -74,19 +74,18 @@ public:
 	// into one pending area, which reaches the list before any other area does and whenever the
 	// list is read; every other surface is told of each pixel at once.
 	void setPixel(int x, int y, uint32 color) {
-		// The inner surface's fields, not the reference fields (one load each instead of two),
-		// and the areas tested before the store, which may alias any of them.
-		const Surface &s = _inner;
-		if ((uint)x >= (uint)s.w || (uint)y >= (uint)s.h)
+		// The usual case first: a pixel inside the pending area, which lies inside the surface
+		// (free() reports it before the surface changes), so no bounds test is needed.
+		if (_pendingDirty.contains(x, y)) {
+			storePixel(x, y, color);
 			return;
-		const bool covered = _pendingDirty.contains(x, y) || _reportedDirty.contains(x, y);
-		byte *p = (byte *)s.pixels + (ptrdiff_t)y * s.pitch;
-		const int bpp = s.format.bytesPerPixel;
-		if (bpp == 1)
-			p[x] = (byte)color;
-		else
-			writePixelValue(p + (ptrdiff_t)x * bpp, bpp, color);
-		if (!covered)
+		}
+		if ((uint)x >= (uint)_inner.w || (uint)y >= (uint)_inner.h)
+			return;
+		// Tested before the store, which may alias it.
+		const bool reported = _reportedDirty.contains(x, y);
+		storePixel(x, y, color);
+		if (!reported)
 			notePixelDirty(x, y);
 	}
 
@@ -216,6 +215,17 @@ protected:
 	// A pixel outside both areas: added to the pending area beside it, reported, or the start of
 	// a new pending area.
 	void notePixelDirty(int x, int y);
+	// Writes pixel (x, y), which lies inside the surface.
+	void storePixel(int x, int y, uint32 color) {
+		// The inner surface's fields, not the reference fields (one load each instead of two).
+		const Surface &s = _inner;
+		byte *p = (byte *)s.pixels + (ptrdiff_t)y * s.pitch;
+		const int bpp = s.format.bytesPerPixel;
+		if (bpp == 1)
+			p[x] = (byte)color;
+		else
+			writePixelValue(p + (ptrdiff_t)x * bpp, bpp, color);
+	}
 
 private:
 	void blitInternal(const Surface &src, const Common::Rect &srcRect, const Common::Rect &destRect, bool transparent,

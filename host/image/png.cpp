@@ -1,4 +1,6 @@
 #include "image/png.h"
+#include "common/array.h"
+#include "common/endian.h"
 #include "common/textconsole.h"
 #include <png.h>
 
@@ -47,13 +49,37 @@ struct ReadContext {
 	png_structp png = nullptr;
 	png_infop info = nullptr;
 	Common::SeekableReadStream *stream = nullptr;
-	png_bytep *rows = nullptr;
-	byte *rgba = nullptr;
+	Common::Array<png_bytep> rows;
 	Graphics::Surface surface;
 	byte palette[256 * 3];
 	uint16 paletteCount = 0;
 	int transparentColor = -1;
 };
+
+// n pixels of R, G, B, A bytes in place as native RGBA32 values (r24 g16 b8 a0): the bytes
+// are already that on a big-endian machine.
+inline void bytesToNativeRGBA(byte *p, size_t n) {
+#ifndef TAVRINO_BIG_ENDIAN
+	// Two pixels a word: reversing its eight bytes and exchanging its halves reverses each pixel.
+	size_t i = 0;
+	for (; i + 2 <= n; i += 2, p += 8) {
+		uint64 v;
+		memcpy(&v, p, 8);
+		v = __builtin_bswap64(v);
+		v = v >> 32 | v << 32;
+		memcpy(p, &v, 8);
+	}
+	for (; i < n; i++, p += 4) {
+		uint32 v;
+		memcpy(&v, p, 4);
+		v = SWAP_BYTES_32(v);
+		memcpy(p, &v, 4);
+	}
+#else
+	(void)p;
+	(void)n;
+#endif
+}
 
 void decode(ReadContext &c) {
 	png_structp png = c.png;
@@ -104,7 +130,7 @@ void decode(ReadContext &c) {
 			png_set_gray_to_rgb(png);
 		png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
 	}
-	png_set_interlace_handling(png);
+	const int passes = png_set_interlace_handling(png);
 	png_read_update_info(png, info);
 
 	size_t rowBytes = png_get_rowbytes(png, info);
@@ -112,25 +138,25 @@ void decode(ReadContext &c) {
 	if (rowBytes != expected)
 		png_error(png, "unexpected row size");
 
-	c.rows = new png_bytep[height];
-	if (paletted) {
-		c.surface.create((int16)width, (int16)height, Graphics::PixelFormat::createFormatCLUT8());
+	// libpng writes the rows straight into the surface; true-colour rows are then turned from
+	// its R, G, B, A bytes into native values, a row at a time while it is still in the cache
+	// (an interlaced picture only once all its passes are in).
+	c.surface.create((int16)width, (int16)height,
+	                 paletted ? Graphics::PixelFormat::createFormatCLUT8() : Graphics::PixelFormat::createFormatRGBA32());
+	if (passes == 1) {
+		for (png_uint_32 y = 0; y < height; y++) {
+			byte *row = (byte *)c.surface.getBasePtr(0, y);
+			png_read_row(png, row, nullptr);
+			if (!paletted)
+				bytesToNativeRGBA(row, width);
+		}
+	} else {
+		c.rows.resize(height);
 		for (png_uint_32 y = 0; y < height; y++)
 			c.rows[y] = (png_bytep)c.surface.getBasePtr(0, y);
-		png_read_image(png, c.rows);
-	} else {
-		c.rgba = new byte[(size_t)width * height * 4];
-		for (png_uint_32 y = 0; y < height; y++)
-			c.rows[y] = c.rgba + (size_t)y * width * 4;
-		png_read_image(png, c.rows);
-		Graphics::PixelFormat f = Graphics::PixelFormat::createFormatRGBA32();
-		c.surface.create((int16)width, (int16)height, f);
-		for (png_uint_32 y = 0; y < height; y++) {
-			const byte *s = c.rgba + (size_t)y * width * 4;
-			byte *d = (byte *)c.surface.getBasePtr(0, y);
-			for (png_uint_32 x = 0; x < width; x++, s += 4)
-				WRITE_UINT32(d + x * 4, f.ARGBToColor(s[3], s[0], s[1], s[2]));
-		}
+		png_read_image(png, c.rows.data());
+		for (png_uint_32 y = 0; !paletted && y < height; y++)
+			bytesToNativeRGBA(c.rows[y], width);
 	}
 	png_read_end(png, nullptr);
 }
@@ -222,8 +248,10 @@ void PNGDecoder::destroy() {
 bool PNGDecoder::loadStream(Common::SeekableReadStream &stream) {
 	destroy();
 	byte sig[8];
-	if (stream.read(sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0)
+	if (stream.read(sig, 8) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+		warning("PNG: no PNG signature");
 		return false;
+	}
 
 	ReadContext c;
 	c.stream = &stream;
@@ -232,8 +260,6 @@ bool PNGDecoder::loadStream(Common::SeekableReadStream &stream) {
 		return false;
 	c.info = png_create_info_struct(c.png);
 	bool ok = c.info && runDecode(&c);
-	delete[] c.rows;
-	delete[] c.rgba;
 	png_destroy_read_struct(&c.png, c.info ? &c.info : nullptr, nullptr);
 	if (!ok) {
 		c.surface.free();

@@ -61,14 +61,17 @@ inline uint32 byteAt(uint64 v, int k) {
 #endif
 }
 
-// n 8-bit pixels through the colour table, eight at a time from one word load.
+// n 8-bit pixels through the colour table, sixteen at a time from two word loads.
 void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
 	int x = 0;
-	for (; x + 8 <= n; x += 8) {
-		uint64 v;
+	for (; x + 16 <= n; x += 16) {
+		uint64 v, u;
 		memcpy(&v, src + x, 8);
+		memcpy(&u, src + x + 8, 8);
 		for (int k = 0; k < 8; ++k)
 			dst[x + k] = clut[byteAt(v, k)];
+		for (int k = 0; k < 8; ++k)
+			dst[x + 8 + k] = clut[byteAt(u, k)];
 	}
 	for (; x < n; ++x)
 		dst[x] = clut[src[x]];
@@ -614,7 +617,11 @@ void BaseSystem::presentFrame() {
 	}
 	// Rows written again with the bytes the frame already shows need no conversion (a game that
 	// copies its whole screen every frame mostly copies the same rows again).
-	if (!all && _anyDirty && _frameScreen.size() == _screen.size()) {
+	if (!all && _anyDirty && _frameScreen.size() != _screen.size()) {
+		// The last frame was converted whole and its bytes were not kept: the rows not written
+		// since still hold them, and the written ones are converted whole.
+		_frameScreen = _screen;
+	} else if (!all && _anyDirty) {
 		const size_t rowBytes = (size_t)w * _screenFormat.bytesPerPixel;
 		for (int y = 0; y < h; ++y) {
 			if (!_dirtyRows[y])
@@ -647,7 +654,9 @@ void BaseSystem::presentFrame() {
 		_lastFrame.height = h;
 		_lastFrame.pixels.resize((uint32)(w * h));
 		convertRows(_lastFrame, _frameClut, 0, h);
-		_frameScreen = _screen;
+		// Kept only once a frame is presented in part (a screen converted whole every frame never
+		// needs them); the capacity stays.
+		_frameScreen.clear();
 		_presentedTop = 0;
 		_presentedBottom = h;
 	} else if (_anyDirty) {

@@ -217,8 +217,10 @@ private:
 	// screen's row found changed) only the columns [_rowSpans[2y], _rowSpans[2y + 1]).
 	Common::Array<byte> _dirtyRows;
 	Common::Array<uint16> _rowSpans;
-	// The screen's bytes as _lastFrame shows them (empty until a whole frame was converted): a
-	// row marked dirty that holds the same bytes again is not converted again.
+	// The screen's bytes as _lastFrame shows them, for the frames presented in part: a row marked
+	// dirty that holds the same bytes again is not converted again. Empty after a frame converted
+	// whole (a screen converted whole every frame never needs them); the next frame presented in
+	// part takes them from the screen and converts its written rows whole.
 	Common::Array<byte> _frameScreen;
 	bool _anyDirty;
 	bool _allDirty;

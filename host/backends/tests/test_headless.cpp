@@ -429,6 +429,25 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 			 g_system->unlockScreen();
 		 }, 0, 12 },
 		{ "nothing again", [](const byte *, const byte *) {}, 0, 0 },
+		// After a frame converted whole the bytes it shows are taken up again.
+		{ "the screen is locked again", [](const byte *, const byte *) {
+			 g_system->lockScreen()->setPixel(3, 0, 78);
+			 g_system->unlockScreen();
+		 }, 0, 12 },
+		{ "a row written again and a block, after a whole frame", [](const byte *b, const byte *) {
+			 byte row[16];
+			 for (int x = 0; x < 16; ++x)
+				 row[x] = (byte)(x * 13 + 2 * 7);
+			 g_system->copyRectToScreen(row, 16, 0, 2, 16, 1);
+			 g_system->copyRectToScreen(b, 3, 4, 9, 3, 1);
+		 }, 2, 10 },
+		{ "the same row written again", [](const byte *, const byte *) {
+			 byte row[16];
+			 for (int x = 0; x < 16; ++x)
+				 row[x] = (byte)(x * 13 + 2 * 7);
+			 g_system->copyRectToScreen(row, 16, 0, 2, 16, 1);
+		 }, 0, 0 },
+		{ "a block where the screen was locked", [](const byte *b, const byte *) { g_system->copyRectToScreen(b + 3, 3, 2, 0, 3, 1); }, 0, 1 },
 	};
 	for (const Step &step : steps) {
 		SCOPED_TRACE(step.what);

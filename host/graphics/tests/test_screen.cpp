@@ -144,6 +144,23 @@ TEST(Screen, PixelsDrawnOneByOneReachTheSystemAsTheAreasTheyCover) {
 	EXPECT_FALSE(screen.isDirty());
 	screen.update();
 	EXPECT_TRUE(sys._copies.empty());
+
+	// Freed or given other pixels while pixels are pending: drawing where they were stays off
+	// the pixels it has now.
+	screen.setPixel(20, 30, 9);
+	screen.setPixel(21, 30, 9);
+	screen.free();
+	screen.setPixel(21, 30, 7);
+	Graphics::Surface small;
+	small.create(8, 8, PixelFormat::createFormatCLUT8());
+	screen.create(64, 40);
+	screen.setPixel(20, 4, 9);
+	screen.setPixel(21, 4, 9);
+	screen.setSurface(small);
+	screen.setPixel(21, 4, 7);
+	screen.setPixel(2, 2, 7);
+	EXPECT_EQ(small.getPixel(2, 2), 7u);
+	small.free();
 }
 
 TEST(Screen, PaletteIsThePaletteManagersPalette) {

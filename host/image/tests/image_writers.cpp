@@ -610,3 +610,154 @@ Bytes writePICT(const Picture &p, int bits, const PICTOptions &o) {
 }
 
 } // End of namespace ImageTest
+
+namespace ImageTest {
+
+namespace {
+
+uint32 crc32Of(const byte *data, size_t n, uint32 crc = 0) {
+	crc = ~crc;
+	for (size_t i = 0; i < n; i++) {
+		crc ^= data[i];
+		for (int k = 0; k < 8; k++)
+			crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+	}
+	return ~crc;
+}
+
+void pngChunk(Bytes &out, const char *type, const Bytes &data) {
+	put32BE(out, (uint32)data.size());
+	const size_t start = out.size();
+	out.insert(out.end(), type, type + 4);
+	out.insert(out.end(), data.begin(), data.end());
+	put32BE(out, crc32Of(&out[start], out.size() - start));
+}
+
+int paeth(int a, int b, int c) {
+	const int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
+	return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// The samples of pixel (x, y) as the file stores them (before packing into `bits`).
+std::vector<uint32> pngSamples(const Picture &p, int colorType, int x, int y) {
+	const uint32 v = p.at(x, y);
+	switch (colorType) {
+	case 0:
+	case 3:
+		return {v};
+	case 2:
+		return {chan(v, 16), chan(v, 8), chan(v, 0)};
+	case 4:
+		return {chan(v, 16), chan(v, 24)};
+	default:
+		return {chan(v, 16), chan(v, 8), chan(v, 0), chan(v, 24)};
+	}
+}
+
+void putSample(Bytes &b, uint32 v, int bits) {
+	if (bits == 16)
+		put16BE(b, v << 8 | (v ^ 0xA5));
+	else
+		put8(b, v);
+}
+
+// The pixels (x0 + i * dx, y0 + j * dy) as filtered scan lines of `bits` per sample.
+void pngPass(Bytes &raw, const Picture &p, int colorType, int bits, int x0, int y0, int dx, int dy) {
+	const int channels = (int)pngSamples(p, colorType, 0, 0).size();
+	const int w = (p.w - x0 + dx - 1) / dx, h = (p.h - y0 + dy - 1) / dy;
+	if (w <= 0 || h <= 0)
+		return;
+	const int pixelBits = channels * bits;
+	const size_t lineBytes = ((size_t)w * pixelBits + 7) / 8;
+	const size_t bpp = pixelBits >= 8 ? (size_t)pixelBits / 8 : 1;
+	Bytes prior(lineBytes, 0);
+	for (int j = 0; j < h; j++) {
+		Bytes line;
+		uint32 acc = 0;
+		int filled = 0;
+		for (int i = 0; i < w; i++)
+			for (uint32 s : pngSamples(p, colorType, x0 + i * dx, y0 + j * dy)) {
+				if (bits >= 8) {
+					putSample(line, s, bits);
+					continue;
+				}
+				acc = acc << bits | s;
+				filled += bits;
+				if (filled == 8) {
+					put8(line, acc);
+					acc = 0;
+					filled = 0;
+				}
+			}
+		if (filled)
+			put8(line, acc << (8 - filled));
+		const int filter = (y0 + j * dy) % 5;
+		put8(raw, filter);
+		for (size_t k = 0; k < lineBytes; k++) {
+			const int a = k >= bpp ? line[k - bpp] : 0, b = prior[k], c = k >= bpp ? prior[k - bpp] : 0;
+			const int predicted[] = {0, a, b, (a + b) / 2, paeth(a, b, c)};
+			put8(raw, line[k] - predicted[filter]);
+		}
+		prior = line;
+	}
+}
+
+} // End of anonymous namespace
+
+Bytes writePNG(const Picture &p, int colorType, int bits, const PNGOptions &o) {
+	Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+	Bytes ihdr;
+	put32BE(ihdr, p.w);
+	put32BE(ihdr, p.h);
+	put8(ihdr, bits);
+	put8(ihdr, colorType);
+	put8(ihdr, 0);
+	put8(ihdr, 0);
+	put8(ihdr, o.interlaced ? 1 : 0);
+	pngChunk(out, "IHDR", ihdr);
+	if (colorType == 3)
+		pngChunk(out, "PLTE", p.palette);
+	if (o.transparency) {
+		Bytes trns;
+		if (colorType == 3) {
+			const byte alphas[] = {200, 0, 90};
+			trns.assign(alphas, alphas + MIN<size_t>(3, p.palette.size() / 3));
+		} else {
+			for (uint32 s : pngSamples(p, colorType, 0, 0))
+				put16BE(trns, bits == 16 ? (s << 8 | (s ^ 0xA5)) : s);
+		}
+		pngChunk(out, "tRNS", trns);
+	}
+
+	Bytes raw;
+	if (o.interlaced) {
+		const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+		                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+		for (const auto &q : passes)
+			pngPass(raw, p, colorType, bits, q[0], q[1], q[2], q[3]);
+	} else {
+		pngPass(raw, p, colorType, bits, 0, 0, 1, 1);
+	}
+	// zlib: stored blocks and the Adler-32 of the raw bytes.
+	Bytes z = {0x78, 0x01};
+	for (size_t at = 0; at == 0 || at < raw.size(); at += 65535) {
+		const size_t n = MIN<size_t>(65535, raw.size() - at);
+		put8(z, at + n >= raw.size() ? 1 : 0);
+		put16LE(z, (uint32)n);
+		put16LE(z, (uint32)~n & 0xFFFF);
+		z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
+	}
+	uint32 s1 = 1, s2 = 0;
+	for (byte b : raw) {
+		s1 = (s1 + b) % 65521;
+		s2 = (s2 + s1) % 65521;
+	}
+	put32BE(z, s2 << 16 | s1);
+	const size_t half = z.size() / 2;
+	pngChunk(out, "IDAT", Bytes(z.begin(), z.begin() + half));
+	pngChunk(out, "IDAT", Bytes(z.begin() + half, z.end()));
+	pngChunk(out, "IEND", Bytes());
+	return out;
+}
+
+} // End of namespace ImageTest

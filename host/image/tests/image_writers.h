@@ -73,6 +73,18 @@ struct PICTOptions {
 };
 Bytes writePICT(const Picture &p, int bits, const PICTOptions &options = PICTOptions());
 
+// PNG of colour type 0 (grey: an indexed picture's indices are the grey levels), 2 (RGB), 3
+// (palette), 4 (grey and alpha: a true-colour picture's red is the grey level) or 6 (RGBA), at
+// `bits` per sample. 16-bit samples hold the 8-bit value in their high byte and a low byte that
+// differs from it. Row y is filtered with filter type y % 5; the zlib stream is of stored blocks,
+// split over two IDAT chunks. With transparency a tRNS chunk marks the colour of pixel (0, 0)
+// transparent (types 0 and 2), or gives the first palette entries the alphas 200, 0, 90 (type 3).
+struct PNGOptions {
+	bool interlaced = false; // Adam7
+	bool transparency = false;
+};
+Bytes writePNG(const Picture &p, int colorType, int bits, const PNGOptions &options = PNGOptions());
+
 } // End of namespace ImageTest
 
 #endif

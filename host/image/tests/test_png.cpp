@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include "decoder_checks.h"
+#include "image/png.h"
+
+using namespace ImageTest;
+
+namespace {
+
+// What the decoder must give for a picture written as colour type `type`: palette pictures
+// unchanged; grey levels of fewer than 8 bits widened (v * 255 / max), grey and grey-alpha
+// spread over red, green and blue; alpha 0 where tRNS names the colour of pixel (0, 0).
+Picture expectedFor(const Picture &p, int type, int bits, bool transparency) {
+	if (type == 3)
+		return p;
+	Picture e;
+	e.w = p.w;
+	e.h = p.h;
+	e.indexed = false;
+	const uint32 max = bits < 8 ? (1u << bits) - 1 : 255;
+	for (int y = 0; y < p.h; y++)
+		for (int x = 0; x < p.w; x++) {
+			const uint32 v = p.at(x, y);
+			uint32 rgb, a;
+			switch (type) {
+			case 0:
+				rgb = (v * 255 / max) * 0x010101u;
+				a = transparency && v == p.at(0, 0) ? 0 : 255;
+				break;
+			case 4:
+				rgb = ((v >> 16) & 0xFF) * 0x010101u;
+				a = v >> 24;
+				break;
+			case 2:
+				rgb = v & 0xFFFFFF;
+				a = transparency && rgb == (p.at(0, 0) & 0xFFFFFF) ? 0 : 255;
+				break;
+			default:
+				rgb = v & 0xFFFFFF;
+				a = v >> 24;
+				break;
+			}
+			e.pixels.push_back(a << 24 | rgb);
+		}
+	return e;
+}
+
+TEST(PNGDecoder, DecodesEveryColourTypeDepthAndLayout) {
+	struct Case {
+		int type, bits;
+		bool interlaced, transparency;
+	} cases[] = {
+	    {0, 1, false, false}, {0, 1, true, false}, {0, 2, false, false}, {0, 4, false, true},
+	    {0, 8, false, false}, {0, 8, true, true},  {0, 16, false, true}, {2, 8, false, false},
+	    {2, 8, true, true},   {2, 16, false, true}, {3, 1, false, false}, {3, 2, false, true},
+	    {3, 4, true, false},  {3, 8, false, true},  {4, 8, false, false}, {4, 16, true, false},
+	    {6, 8, false, false}, {6, 8, true, false},  {6, 16, false, false}, {6, 16, true, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE("colour type " + std::to_string(c.type) + ", " + std::to_string(c.bits) + " bits" +
+		             (c.interlaced ? ", interlaced" : "") + (c.transparency ? ", tRNS" : ""));
+		// Odd sizes: partial bytes at the row ends and interlace passes of unequal sizes.
+		const int w = 13, h = 11;
+		const Picture p = c.type == 0 || c.type == 3 ? makeIndexed(w, h, c.bits >= 8 ? (c.type == 3 ? 200 : 256) : 1 << c.bits)
+		                                             : makeTrueColor(w, h, c.type != 2);
+		PNGOptions o;
+		o.interlaced = c.interlaced;
+		o.transparency = c.transparency;
+		Image::PNGDecoder d;
+		ASSERT_TRUE(decodeBytes(d, writePNG(p, c.type, c.bits, o)));
+		expectPicture(d, expectedFor(p, c.type, c.bits, c.transparency), p.palette);
+		EXPECT_EQ(d.getPaletteColorCount(), c.type == 3 ? p.palette.size() / 3 : 0u);
+		EXPECT_EQ(d.getTransparentColor(), c.type == 3 && c.transparency ? 1 : -1);
+	}
+}
+
+TEST(PNGDecoder, DamagedFilesAreRefusedOrReadSafely) {
+	for (int type : {3, 6}) {
+		SCOPED_TRACE("colour type " + std::to_string(type));
+		const Picture p = type == 3 ? makeIndexed(9, 5, 16) : makeTrueColor(9, 5, true);
+		const Bytes file = writePNG(p, type, 8);
+		// The signature and the header chunk are kept by the noise trials.
+		checkDamagedInputs([] { return new Image::PNGDecoder(); }, file, file.size(), 33);
+	}
+}
+
+} // End of anonymous namespace
