@@ -11,60 +11,61 @@ const uint32 kThumbnailMagic = MKTAG('T', 'H', 'M', 'B');
 // Box-filters a w x h picture into a thumbnail surface. rowOf(y, scratch) gives source row y as
 // w packed 0x..RRGGBB values (the top byte is ignored), either its own storage or scratch filled.
 //
-// Per thumbnail row, the source rows of its band are summed column by column with the three
-// components packed into two words (red and blue in 16-bit lanes of one, green in the other),
-// at most kRowsPerPass rows at a time so that no lane overflows; each box then adds its
-// columns' sums, unpacked.
+// The three components of a pixel are spread into 21-bit lanes of one 64-bit word, so that a
+// column of a band of rows, and then a box of such columns, is summed with one addition a pixel.
+// A lane holds the sum of kLanePixels values; a band is summed in passes of as many rows as keep
+// a box under that, and each pass's boxes are unpacked into plain sums.
 template<class RowOf>
 bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
 	if (!thumb || w <= 0 || h <= 0)
 		return false;
 	int tw = kThumbnailWidth;
 	int th = MAX(1, (int)((int64)h * tw / w));
-	PixelFormat f = PixelFormat::createFormatRGB565();
-	thumb->create((int16)tw, (int16)th, f);
+	thumb->create((int16)tw, (int16)th, PixelFormat::createFormatRGB565());
 	// Each thumbnail column averages source columns [x0, x1); the bounds are the same for
 	// every row, so they are worked out once.
 	Common::Array<int> columns((uint32)tw * 2);
+	int widest = 1;
 	for (int x = 0; x < tw; x++) {
 		const int x0 = (int)((int64)x * w / tw);
 		columns[2 * x] = x0;
 		columns[2 * x + 1] = MAX(x0 + 1, (int)((int64)(x + 1) * w / tw));
+		widest = MAX(widest, columns[2 * x + 1] - x0);
 	}
 	const int *bounds = columns.data();
-	const int kRowsPerPass = 256; // 256 * 255 still fits a 16-bit lane
-	Common::Array<uint32> packed((uint32)w * 3);
-	uint32 *sumRB = packed.data(), *sumG = sumRB + w, *scratch = sumG + w;
+	const uint32 kLanePixels = ((1u << 21) - 1) / 255;
+	const int rowsPerPass = MAX(1, (int)(kLanePixels / (uint32)widest));
+	Common::Array<uint64> packed((uint32)w);
+	uint64 *sum = packed.data();
+	Common::Array<uint32> scratchRow((uint32)w);
+	uint32 *scratch = scratchRow.data();
 	Common::Array<uint32> boxes((uint32)tw * 3);
 	uint32 *box = boxes.data();
+	const auto spread = [](uint32 p) -> uint64 {
+		return ((uint64)(p & 0xFF0000) << 26) | ((uint64)(p & 0xFF00) << 13) | (p & 0xFF);
+	};
 	// Only the rows the surface holds are written (a very tall, narrow picture asks for more).
 	const int rows = thumb->pixels ? MIN<int>(th, thumb->h) : 0;
 	uint32 lastN = 0;
 	int shift = -1;
 	for (int y = 0; y < rows; y++) {
 		const int y0 = (int)((int64)y * h / th), y1 = MAX(y0 + 1, (int)((int64)(y + 1) * h / th));
-		for (int pass = y0; pass < y1; pass += kRowsPerPass) {
-			const int passEnd = MIN(y1, pass + kRowsPerPass);
+		for (int pass = y0; pass < y1; pass += rowsPerPass) {
+			const int passEnd = MIN(y1, pass + rowsPerPass);
 			const uint32 *p = rowOf(pass, scratch);
-			for (int i = 0; i < w; i++) {
-				sumRB[i] = p[i] & 0xFF00FF;
-				sumG[i] = p[i] & 0xFF00;
-			}
+			for (int i = 0; i < w; i++)
+				sum[i] = spread(p[i]);
 			for (int yy = pass + 1; yy < passEnd; yy++) {
 				p = rowOf(yy, scratch);
-				for (int i = 0; i < w; i++) {
-					sumRB[i] += p[i] & 0xFF00FF;
-					sumG[i] += p[i] & 0xFF00;
-				}
+				for (int i = 0; i < w; i++)
+					sum[i] += spread(p[i]);
 			}
 			const bool first = pass == y0;
 			for (int x = 0; x < tw; x++) {
-				uint32 sr = 0, sg = 0, sb = 0;
-				for (int c = bounds[2 * x], end = bounds[2 * x + 1]; c < end; c++) {
-					sr += sumRB[c] >> 16;
-					sb += sumRB[c] & 0xFFFF;
-					sg += sumG[c] >> 8;
-				}
+				uint64 s = 0;
+				for (int c = bounds[2 * x], end = bounds[2 * x + 1]; c < end; c++)
+					s += sum[c];
+				const uint32 sr = (uint32)(s >> 42), sg = (uint32)(s >> 21) & 0x1FFFFF, sb = (uint32)s & 0x1FFFFF;
 				uint32 *b = box + 3 * x;
 				b[0] = first ? sr : b[0] + sr;
 				b[1] = first ? sg : b[1] + sg;
@@ -82,12 +83,19 @@ bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
 				if ((1u << shift) != n)
 					shift = -1;
 			}
-			// The rounded mean; a box of a power of two pixels (the usual halving) shifts.
-			const uint32 sr = box[3 * x] + n / 2, sg = box[3 * x + 1] + n / 2, sb = box[3 * x + 2] + n / 2;
-			if (shift >= 0)
-				writePixelValue(out, 2, f.RGBToColor((uint8)(sr >> shift), (uint8)(sg >> shift), (uint8)(sb >> shift)));
-			else
-				writePixelValue(out, 2, f.RGBToColor((uint8)(sr / n), (uint8)(sg / n), (uint8)(sb / n)));
+			// The rounded mean (a box of a power of two pixels, the usual halving, shifts), as
+			// a 5-6-5 value.
+			uint32 r = box[3 * x] + n / 2, g = box[3 * x + 1] + n / 2, b = box[3 * x + 2] + n / 2;
+			if (shift >= 0) {
+				r >>= shift;
+				g >>= shift;
+				b >>= shift;
+			} else {
+				r /= n;
+				g /= n;
+				b /= n;
+			}
+			WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
 		}
 	}
 	return true;
@@ -225,10 +233,15 @@ bool saveThumbnail(Common::WriteStream &out, const Surface &thumb) {
 	for (int y = 0; y < thumb.h; y++) {
 		const byte *src = (const byte *)thumb.getBasePtr(0, y);
 		byte *dst = row.data();
-		for (int x = 0; x < thumb.w; x++, src += bpp) {
-			const uint32 v = readPixelValue(src, bpp);
-			for (int i = 0; i < bpp; i++)
-				*dst++ = (byte)(v >> (8 * (bpp - 1 - i)));
+		if (bpp == 2) {
+			for (int x = 0; x < thumb.w; x++)
+				WRITE_BE_UINT16(dst + 2 * x, READ_UINT16(src + 2 * x));
+		} else {
+			for (int x = 0; x < thumb.w; x++, src += bpp) {
+				const uint32 v = readPixelValue(src, bpp);
+				for (int i = 0; i < bpp; i++)
+					*dst++ = (byte)(v >> (8 * (bpp - 1 - i)));
+			}
 		}
 		if (out.write(row.data(), row.size()) != row.size())
 			return false;
