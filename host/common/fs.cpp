@@ -107,6 +107,23 @@ bool statPath(const Path &p, struct stat &st) {
 	return !p.empty() && ::stat(p.toString().c_str(), &st) == 0;
 }
 
+// Calls f(name) for each entry of folder p but "." and ".."; false when it cannot be listed.
+template<class F>
+bool forEachEntryName(const Path &p, F f) {
+	if (p.empty())
+		return false;
+	DIR *d = opendir(p.toString().c_str());
+	if (!d)
+		return false;
+	while (struct dirent *e = readdir(d)) {
+		String name(e->d_name);
+		if (name != "." && name != "..")
+			f(name);
+	}
+	closedir(d);
+	return true;
+}
+
 } // End of anonymous namespace
 
 SeekableReadStream *openStdioReadStream(const char *nativePath) {
@@ -185,50 +202,34 @@ FSNode FSNode::getParent() const {
 
 bool FSNode::getChildren(FSList &fslist, ListMode mode, bool hidden) const {
 	fslist.clear();
-	if (_path.empty())
-		return false;
-	DIR *d = opendir(_path.toString().c_str());
-	if (!d)
-		return false;
-	while (struct dirent *e = readdir(d)) {
-		String name(e->d_name);
-		if (name == "." || name == "..")
-			continue;
+	const bool listed = forEachEntryName(_path, [&](const String &name) {
 		if (!hidden && name.firstChar() == '.')
-			continue;
+			return;
 		FSNode child = getChild(name);
 		struct stat st;
 		if (!statPath(child._path, st))
-			continue;
+			return;
 		const bool dir = S_ISDIR(st.st_mode);
 		if ((dir && !(mode & kListDirectoriesOnly)) || (!dir && !(mode & kListFilesOnly)))
-			continue;
+			return;
 		fslist.push_back(child);
-	}
-	closedir(d);
+	});
 	Common::sort(fslist.begin(), fslist.end());
-	return true;
+	return listed;
 }
 
 FSNode FSNode::findChildIgnoringCase(const String &name) const {
 	FSNode match;
-	if (_path.empty() || name.empty())
+	if (name.empty())
 		return match;
-	DIR *d = opendir(_path.toString().c_str());
-	if (!d)
-		return match;
-	while (struct dirent *e = readdir(d)) {
-		String entry(e->d_name);
-		if (entry == "." || entry == ".." || !entry.equalsIgnoreCase(name))
-			continue;
-		if (!match._path.empty() && !(entry < match.getName()))
-			continue;
+	forEachEntryName(_path, [&](const String &entry) {
+		if (!entry.equalsIgnoreCase(name) || (!match._path.empty() && !(entry < match.getName())))
+			return;
 		FSNode child = getChild(entry);
 		struct stat st;
 		if (statPath(child._path, st))
 			match = child;
-	}
-	closedir(d);
+	});
 	return match;
 }
 
