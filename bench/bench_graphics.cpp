@@ -125,6 +125,30 @@ void BM_PresentChangedFrame640x480(benchmark::State &state) {
 }
 BENCHMARK(BM_PresentChangedFrame640x480);
 
+// A changed 640x480 frame of a 16-bit (5-6-5) screen, whose pixels vary over every value.
+void BM_PresentChangedFrame640x480_16bit(benchmark::State &state) {
+	Backends::HeadlessSystem *sys = Backends::createHeadlessSystem();
+	Backends::installSystem(sys);
+	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
+	sys->initSize(640, 480, &format);
+	Graphics::Surface *screen = sys->lockScreen();
+	for (int y = 0; y < 480; y++)
+		for (int x = 0; x < 640; x++)
+			screen->setPixel(x, y, (uint32)((x * 37 + y * 1031) & 0xFFFF));
+	sys->unlockScreen();
+	sys->updateScreen();
+	Bench::floorIs(state, "BM_Memcpy640x480x4");
+	for (auto _ : state) {
+		sys->lockScreen();
+		sys->unlockScreen();
+		sys->updateScreen();
+		benchmark::DoNotOptimize(sys->lastFrame().pixels.data());
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * 640 * 480 * 4);
+	Backends::uninstallSystem(true);
+}
+BENCHMARK(BM_PresentChangedFrame640x480_16bit);
+
 void BM_PresentUnchangedFrame640x480(benchmark::State &state) {
 	PresentedScreen screen;
 	Bench::floorIs(state, "BM_PresentChangedFrame640x480");

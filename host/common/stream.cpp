@@ -25,6 +25,12 @@ uint32 WriteStream::writeStream(SeekableReadStream *stream) {
 	return writeStream(stream, left > 0xFFFFFFFF ? 0xFFFFFFFFu : (uint32)left);
 }
 
+const byte *ReadStream::readSpare(byte *spare, uint32 n) {
+	memset(spare, 0, n);
+	read(spare, n);
+	return spare;
+}
+
 SeekableReadStream *ReadStream::readStream(uint32 dataSize) {
 	byte *buf = (byte *)malloc(dataSize ? dataSize : 1);
 	if (!buf)

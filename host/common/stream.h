@@ -62,16 +62,16 @@ public:
 	// Returns the number of bytes actually read.
 	virtual uint32 read(void *dataPtr, uint32 dataSize) = 0;
 
-	byte readByte() { if (const byte *p = takeDirect(1)) return *p; byte b = 0; read(&b, 1); return b; }
+	byte readByte() { byte b[1]; return *takeBytes<1>(b); }
 	int8 readSByte() { return (int8)readByte(); }
-	uint16 readUint16LE() { if (const byte *p = takeDirect(2)) return READ_LE_UINT16(p); byte b[2] = {0, 0}; read(b, 2); return READ_LE_UINT16(b); }
-	uint32 readUint24LE() { if (const byte *p = takeDirect(3)) return READ_LE_UINT24(p); byte b[3] = {0, 0, 0}; read(b, 3); return READ_LE_UINT24(b); }
-	uint32 readUint32LE() { if (const byte *p = takeDirect(4)) return READ_LE_UINT32(p); byte b[4] = {0, 0, 0, 0}; read(b, 4); return READ_LE_UINT32(b); }
-	uint64 readUint64LE() { if (const byte *p = takeDirect(8)) return READ_LE_UINT64(p); byte b[8] = {0}; read(b, 8); return READ_LE_UINT64(b); }
-	uint16 readUint16BE() { if (const byte *p = takeDirect(2)) return READ_BE_UINT16(p); byte b[2] = {0, 0}; read(b, 2); return READ_BE_UINT16(b); }
-	uint32 readUint24BE() { if (const byte *p = takeDirect(3)) return READ_BE_UINT24(p); byte b[3] = {0, 0, 0}; read(b, 3); return READ_BE_UINT24(b); }
-	uint32 readUint32BE() { if (const byte *p = takeDirect(4)) return READ_BE_UINT32(p); byte b[4] = {0, 0, 0, 0}; read(b, 4); return READ_BE_UINT32(b); }
-	uint64 readUint64BE() { if (const byte *p = takeDirect(8)) return READ_BE_UINT64(p); byte b[8] = {0}; read(b, 8); return READ_BE_UINT64(b); }
+	uint16 readUint16LE() { byte b[2]; return READ_LE_UINT16(takeBytes<2>(b)); }
+	uint32 readUint24LE() { byte b[3]; return READ_LE_UINT24(takeBytes<3>(b)); }
+	uint32 readUint32LE() { byte b[4]; return READ_LE_UINT32(takeBytes<4>(b)); }
+	uint64 readUint64LE() { byte b[8]; return READ_LE_UINT64(takeBytes<8>(b)); }
+	uint16 readUint16BE() { byte b[2]; return READ_BE_UINT16(takeBytes<2>(b)); }
+	uint32 readUint24BE() { byte b[3]; return READ_BE_UINT24(takeBytes<3>(b)); }
+	uint32 readUint32BE() { byte b[4]; return READ_BE_UINT32(takeBytes<4>(b)); }
+	uint64 readUint64BE() { byte b[8]; return READ_BE_UINT64(takeBytes<8>(b)); }
 	int16 readSint16LE() { return (int16)readUint16LE(); }
 	int32 readSint32LE() { return (int32)readUint32LE(); }
 	int64 readSint64LE() { return (int64)readUint64LE(); }
@@ -99,13 +99,18 @@ protected:
 	const byte *_directEnd = nullptr;
 
 private:
-	const byte *takeDirect(uint32 n) {
-		if ((size_t)(_directEnd - _direct) < n)
-			return nullptr;
+	// The next n bytes: where they lie in the direct buffer, else read() into spare (missing
+	// bytes zero). The test takes one compare, and the direct pointer is read once.
+	template<uint32 n>
+	const byte *takeBytes(byte (&spare)[n]) {
 		const byte *p = _direct;
-		_direct += n;
-		return p;
+		if ((size_t)(_directEnd - p) >= n) {
+			_direct = p + n;
+			return p;
+		}
+		return readSpare(spare, n);
 	}
+	const byte *readSpare(byte *spare, uint32 n);
 };
 
 class SeekableReadStream : public ReadStream {

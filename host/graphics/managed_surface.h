@@ -76,14 +76,14 @@ public:
 	void setPixel(int x, int y, uint32 color) {
 		// The usual case first: a pixel inside the pending area, which lies inside the surface
 		// (free() reports it before the surface changes), so no bounds test is needed.
-		if (_pendingDirty.contains(x, y)) {
+		if (holds(_pendingDirty, x, y)) {
 			storePixel(x, y, color);
 			return;
 		}
 		if ((uint)x >= (uint)_inner.w || (uint)y >= (uint)_inner.h)
 			return;
 		// Tested before the store, which may alias it.
-		const bool reported = _reportedDirty.contains(x, y);
+		const bool reported = holds(_reportedDirty, x, y);
 		storePixel(x, y, color);
 		if (!reported)
 			notePixelDirty(x, y);
@@ -199,6 +199,10 @@ protected:
 		if ((uint)(y - d.top) < (uint)(d.bottom - d.top))
 			return growSpan(x, d.left, d.right);
 		return false;
+	}
+	// Whether area r holds pixel (x, y), in the coordinates' own width (one compare an axis).
+	static bool holds(const Common::Rect &r, int x, int y) {
+		return (uint)(x - r.left) < (uint)(r.right - r.left) && (uint)(y - r.top) < (uint)(r.bottom - r.top);
 	}
 	// Widens [lo, hi) by one to take v when v lies just beside it.
 	static bool growSpan(int v, int16 &lo, int16 &hi) {

@@ -458,6 +458,14 @@ void BaseSystem::buildComponentTables() {
 		_componentTables.g[v] = (uint32)g << 8;
 		_componentTables.b[v] = b;
 	}
+	// A 16-bit screen's pixels take one look-up each.
+	_wideTable.clear();
+	if (_screenFormat.bytesPerPixel == 2) {
+		_wideTable.resize(65536);
+		for (uint32 v = 0; v < 65536; ++v)
+			_wideTable[v] = _componentTables.r[(v >> rShift) & rMask] | _componentTables.g[(v >> gShift) & gMask] |
+			                _componentTables.b[(v >> bShift) & bMask];
+	}
 }
 
 void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const {
@@ -505,10 +513,11 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 				dst[x] = (((v >> rShift) & 0xFF) << 16) | (((v >> gShift) & 0xFF) << 8) | ((v >> bShift) & 0xFF);
 			}
 		} else if (bpp == 2) {
+			const uint32 *table = _wideTable.data();
 			for (int x = 0; x < n; ++x, src += 2) {
 				uint16 v;
 				memcpy(&v, src, 2);
-				dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
+				dst[x] = table[v];
 			}
 		} else {
 			for (int x = 0; x < n; ++x, src += bpp) {

@@ -206,6 +206,9 @@ private:
 		uint32 r[256], g[256], b[256];
 	};
 	ComponentTables _componentTables;
+	// Every value of a 16-bit screen as the frame's pixel (256 KB, only while the screen is
+	// 16-bit); built with the component tables.
+	Common::Array<uint32> _wideTable;
 	void buildComponentTables();
 	// The overlay and the cursor over a converted frame.
 	void blendOverlay(RGBFrame &frame) const;

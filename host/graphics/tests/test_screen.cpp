@@ -161,6 +161,25 @@ TEST(Screen, PixelsDrawnOneByOneReachTheSystemAsTheAreasTheyCover) {
 	screen.setPixel(2, 2, 7);
 	EXPECT_EQ(small.getPixel(2, 2), 7u);
 	small.free();
+
+	// Coordinates past 16 bits beside a pending pixel are off the screen, not that pixel again:
+	// the screen's pixels lie at the start of rows 70000 bytes apart, so a write they made
+	// would land inside the buffer.
+	Common::Array<byte> wide(70000 * 2, 0);
+	Graphics::Surface view;
+	view.init(8, 2, 70000, wide.data(), PixelFormat::createFormatCLUT8());
+	screen.setSurface(view);
+	screen.setPixel(5, 0, 9);
+	screen.setPixel(5 + 65536, 0, 7);
+	screen.setPixel(5 - 65536, 0, 7);
+	screen.setPixel(5, 65536, 7);
+	EXPECT_EQ(wide[5], 9);
+	for (size_t i = 0; i < wide.size(); i++) {
+		if (i != 5) {
+			ASSERT_EQ(wide[i], 0) << "byte " << i;
+		}
+	}
+	screen.free();
 }
 
 TEST(Screen, PaletteIsThePaletteManagersPalette) {
