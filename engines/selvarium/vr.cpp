@@ -96,11 +96,11 @@ inline uint32 reversedLowBits(uint32 v, uint n) {
 }
 
 struct MacroblockContext {
-	VRBitReader *dc;
+	VRReversedBitReader *dc;
 	const int32 *tables;
 	const VRCodeTable *codes;
 	VRBitReader *symbols;
-	VRBitReader *bits;
+	VRReversedBitReader *bits;
 	DCOnlyPlanes *dcOnly;
 };
 
@@ -109,7 +109,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		int16 *plane = planes[p];
 		memset(plane, 0, 64 * sizeof(int16));
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
-		int8 dc = (int8)(uint8)reversedLowBits(ctx.dc->getBits(8), 8);
+		int8 dc = (int8)(uint8)ctx.dc->getBits(8);
 		plane[0] = (int16)(table[0] * dc);
 		bool acSet = false;
 		int k = 1;
@@ -126,8 +126,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			uint run = symbol >> 4, size = symbol & 15;
 			k += run;
 			if (size != 0 && k <= 63) {
-				uint32 raw = reversedLowBits(ctx.bits->getBits(size), size);
-				int32 value = Video::FourXM::readInt(raw, size);
+				int32 value = Video::FourXM::readInt(ctx.bits->getBits(size), size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
 				acSet = true;
@@ -499,7 +498,8 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 
 	if (consumed > part1Size)
 		error("vr picture frequency table is damaged");
-	VRBitReader symbols(part1 + consumed, part1Size - consumed), bits(part2, part2Size), dc(part3, part3Size);
+	VRBitReader symbols(part1 + consumed, part1Size - consumed);
+	VRReversedBitReader bits(part2, part2Size), dc(part3, part3Size);
 	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
 	const VRCodeTable codes(huffman);
 	MacroblockContext ctx = { &dc, tables, &codes, &symbols, &bits, dcOnly.get() };
