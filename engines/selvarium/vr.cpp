@@ -104,7 +104,10 @@ struct MacroblockContext {
 	DCOnlyPlanes *dcOnly;
 };
 
-void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
+// Decodes the next block's three planes; gives the planes (bit p for plane p) that hold no AC
+// coefficient and so one value throughout.
+uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
+	uint flat = 0;
 	for (int p = 0; p < 3; p++) {
 		int16 *plane = planes[p];
 		memset(plane, 0, 64 * sizeof(int16));
@@ -146,7 +149,9 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			ctx.dcOnly->made[t][d] = true;
 		}
 		memcpy(plane, known, 64 * sizeof(int16));
+		flat |= 1u << p;
 	}
+	return flat;
 }
 
 // Colour channels of one decoded pixel before clamping.
@@ -215,6 +220,38 @@ inline int32 narrowLevel(int32 v) {
 	return (v < -16 ? -16 : (v > 271 ? 271 : v)) * 65536;
 }
 
+// The narrowed channel levels of a block's pixels. flat: the planes of one value throughout
+// (bit p for plane p), whose part of each colour is worked out once.
+void blockLevels(const int16 planes[3][64], uint flat, int32 levels[3][64]) {
+	if ((flat & 6) != 6) {
+		for (int i = 0; i < 64; i++) {
+			const int32 y = planes[0][i] + 128, u = planes[1][i], v = planes[2][i];
+			levels[0][i] = narrowLevel(y + (v * 16) / 10);
+			levels[1][i] = narrowLevel(y - (v * 8) / 10 - u / 3);
+			levels[2][i] = narrowLevel(y + 2 * u);
+		}
+		return;
+	}
+	const int32 u = planes[1][0], v = planes[2][0];
+	const int32 r = (v * 16) / 10, g = (v * 8) / 10 + u / 3, b = 2 * u;
+	if (flat & 1) {
+		const int32 y = planes[0][0] + 128;
+		const int32 lr = narrowLevel(y + r), lg = narrowLevel(y - g), lb = narrowLevel(y + b);
+		for (int i = 0; i < 64; i++) {
+			levels[0][i] = lr;
+			levels[1][i] = lg;
+			levels[2][i] = lb;
+		}
+		return;
+	}
+	for (int i = 0; i < 64; i++) {
+		const int32 y = planes[0][i] + 128;
+		levels[0][i] = narrowLevel(y + r);
+		levels[1][i] = narrowLevel(y - g);
+		levels[2][i] = narrowLevel(y + b);
+	}
+}
+
 inline int32 clipLevel(int32 v) {
 	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
 }
@@ -231,27 +268,17 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 		next[c] = &channels[(uint32)((3 + c) * n)];
 	}
 	int16 planes[3][64];
+	int32 levels[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < w; x0 += 8) {
-			decodeMacroblock(ctx, planes);
+			blockLevels(planes, decodeMacroblock(ctx, planes), levels);
 			// The first row adds to the errors the strip above left; the others are set.
-			for (int col = 0; col < 8; col++) {
-				int32 r, g, b;
-				pixelRGB(planes, col, r, g, b);
-				cur[0][x0 + col] += narrowLevel(r);
-				cur[1][x0 + col] += narrowLevel(g);
-				cur[2][x0 + col] += narrowLevel(b);
-			}
-			for (int row = 1; row < 8; row++) {
-				const size_t at = (size_t)row * w + x0;
-				int32 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
-				for (int col = 0; col < 8; col++) {
-					int32 r, g, b;
-					pixelRGB(planes, row * 8 + col, r, g, b);
-					rr[col] = narrowLevel(r);
-					gg[col] = narrowLevel(g);
-					bb[col] = narrowLevel(b);
-				}
+			for (int c = 0; c < 3; c++) {
+				int32 *first = cur[c] + x0;
+				for (int col = 0; col < 8; col++)
+					first[col] += levels[c][col];
+				for (int row = 1; row < 8; row++)
+					memcpy(cur[c] + (size_t)row * w + x0, levels[c] + row * 8, 8 * sizeof(int32));
 			}
 		}
 		for (int row = 0; row < 8; row++) {
