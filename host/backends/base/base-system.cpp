@@ -458,6 +458,14 @@ void BaseSystem::buildComponentTables() {
 		_componentTables.g[v] = (uint32)g << 8;
 		_componentTables.b[v] = b;
 	}
+	if (_screenFormat.bytesPerPixel != 2)
+		return;
+	ComponentTables &t = _componentTables;
+	for (uint32 v = 0; v < 256; ++v) {
+		const uint32 high = v << 8;
+		t.lowByte[v] = t.r[(v >> rShift) & rMask] | t.g[(v >> gShift) & gMask] | t.b[(v >> bShift) & bMask];
+		t.highByte[v] = t.r[(high >> rShift) & rMask] | t.g[(high >> gShift) & gMask] | t.b[(high >> bShift) & bMask];
+	}
 }
 
 void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const {
@@ -508,7 +516,7 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 			for (int x = 0; x < n; ++x, src += 2) {
 				uint16 v;
 				memcpy(&v, src, 2);
-				dst[x] = expanded.r[(v >> rShift) & rMask] | expanded.g[(v >> gShift) & gMask] | expanded.b[(v >> bShift) & bMask];
+				dst[x] = expanded.lowByte[v & 0xFF] | expanded.highByte[v >> 8];
 			}
 		} else {
 			for (int x = 0; x < n; ++x, src += bpp) {
