@@ -252,8 +252,15 @@ void blockLevels(const int16 planes[3][64], uint flat, int32 levels[3][64]) {
 	}
 }
 
+// A level clipped to [0, 0xFF0000]; most levels are inside, which one comparison tells.
 inline int32 clipLevel(int32 v) {
-	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
+	if ((uint32)v > 0xFF0000u)
+		v = v < 0 ? 0 : 0xFF0000;
+	return v;
+}
+
+inline uint16 pack565Level(int32 r, int32 g, int32 b) {
+	return (uint16)(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | (b >> 19));
 }
 
 // Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
@@ -291,7 +298,7 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 			int32 er = 0, eg = 0, eb = 0;
 			for (int x = 0; x < w - 1; x++) {
 				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
-				WRITE_UINT16(dst + x, pack565(r, g, b));
+				WRITE_UINT16(dst + x, pack565Level(r, g, b));
 				// The part below the kept bits (levels are clipped, so never negative).
 				er = (r & 0x7FFFF) >> 1;
 				eg = (g & 0x3FFFF) >> 1;
@@ -301,7 +308,7 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 				bd[x] += eb;
 			}
 			const int32 r = clipLevel(rr[w - 1] + er), g = clipLevel(gg[w - 1] + eg), b = clipLevel(bb[w - 1] + eb);
-			WRITE_UINT16(dst + w - 1, pack565(r, g, b));
+			WRITE_UINT16(dst + w - 1, pack565Level(r, g, b));
 		}
 		// The strip below becomes the current one; only its first row gathers errors before
 		// its levels are set.
