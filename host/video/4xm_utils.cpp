@@ -44,6 +44,10 @@ inline int64 floorShift(int64 v, int n) {
 	return (v >= 0) ? (v >> n) : -((-v - 1) >> n) - 1;
 }
 
+inline int32 floorShift(int32 v, int n) {
+	return (v >= 0) ? (v >> n) : -((-v - 1) >> n) - 1;
+}
+
 // Products with the transform's constants in 16.16 fixed point.
 const int64 kFix1_414213562 = 92682;  // sqrt(2)
 const int64 kFix1_847759065 = 121095; // 2 cos(pi / 8)
@@ -62,9 +66,12 @@ inline int32 mul(int32 v, int64 c) {
 // to less than 12 for the column pass and less than 130 for the row pass (worked out for every
 // intermediate over the 64 inputs; the floored products move them by a few units more), so all
 // stay below 2^28 and 2^31.
-inline void idct1D(const int32 *in, int step, int32 *out, int outStep) {
-	const int32 x0 = in[0 * step], x1 = in[1 * step], x2 = in[2 * step], x3 = in[3 * step];
-	const int32 x4 = in[4 * step], x5 = in[5 * step], x6 = in[6 * step], x7 = in[7 * step];
+// The inputs are taken times scale.
+template<typename In, int32 scale>
+inline void idct1D(const In *in, int step, int32 *out, int outStep) {
+	const int32 x0 = in[0 * step] * scale, x1 = in[1 * step] * scale, x2 = in[2 * step] * scale;
+	const int32 x3 = in[3 * step] * scale, x4 = in[4 * step] * scale, x5 = in[5 * step] * scale;
+	const int32 x6 = in[6 * step] * scale, x7 = in[7 * step] * scale;
 	// Even part.
 	const int32 tmp10 = x0 + x4;
 	const int32 tmp11 = x0 - x4;
@@ -104,40 +111,47 @@ inline void idct1D(const int32 *in, int step, int32 *out, int outStep) {
 void idct(int16 *plane, int shift) {
 	// Eight fraction bits for the passes, so their rounded products cost no precision.
 	const int kPassBits = 8;
-	int32 in[64], work[64];
-	for (int i = 0; i < 64; i++)
-		in[i] = (int32)plane[i] * (1 << kPassBits);
+	int32 work[64], out[64];
 	// Columns (the vertical frequencies), then rows. A pass over values whose AC part is all
 	// zero gives the DC value in every output: each sum and product it makes is then the DC
 	// value or 0 (the floored product of 0 being 0).
 	for (int c = 0; c < 8; c++) {
-		const int32 *col = in + c;
+		const int16 *col = plane + c;
 		if ((col[8] | col[16] | col[24] | col[32] | col[40] | col[48] | col[56]) == 0) {
 			for (int r = 0; r < 8; r++)
-				work[r * 8 + c] = col[0];
+				work[r * 8 + c] = col[0] * (1 << kPassBits);
 			continue;
 		}
-		idct1D(col, 8, work + c, 8);
+		idct1D<int16, 1 << kPassBits>(col, 8, work + c, 8);
 	}
-	const int total = shift + kPassBits;
-	const int64 half = (int64)1 << (total - 1);
 	for (int r = 0; r < 8; r++) {
 		const int32 *row = work + r * 8;
-		int32 out[8];
 		if ((row[1] | row[2] | row[3] | row[4] | row[5] | row[6] | row[7]) == 0) {
 			for (int i = 0; i < 8; i++)
-				out[i] = row[0];
-		} else {
-			idct1D(row, 1, out, 1);
+				out[r * 8 + i] = row[0];
+			continue;
 		}
-		for (int i = 0; i < 8; i++) {
-			int64 v = floorShift(out[i] + half, total);
-			if (v < -32768)
-				v = -32768;
-			else if (v > 32767)
-				v = 32767;
-			plane[r * 8 + i] = (int16)v;
+		idct1D<int32, 1>(row, 1, out + r * 8, 1);
+	}
+	const int total = shift + kPassBits;
+	if (total <= 30) {
+		// The rounding half (at most 2^29) added to a sample (below 2^31 - 2^29 in size) stays
+		// inside int32.
+		const int32 half = (int32)1 << (total - 1);
+		for (int i = 0; i < 64; i++) {
+			const int32 v = (int32)floorShift(out[i] + half, total);
+			plane[i] = (int16)(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 		}
+		return;
+	}
+	const int64 half = (int64)1 << (total - 1);
+	for (int i = 0; i < 64; i++) {
+		int64 v = floorShift(out[i] + half, total);
+		if (v < -32768)
+			v = -32768;
+		else if (v > 32767)
+			v = 32767;
+		plane[i] = (int16)v;
 	}
 }
 
