@@ -204,9 +204,6 @@ private:
 	// screen's format is set.
 	struct ComponentTables {
 		uint32 r[256], g[256], b[256];
-		// A 16-bit pixel's conversion by its low and its high byte: components are expanded by
-		// repeating their bits, so a pixel converts to the OR of its bytes' conversions.
-		uint32 lowByte[256], highByte[256];
 	};
 	ComponentTables _componentTables;
 	void buildComponentTables();
