@@ -96,20 +96,23 @@ inline uint32 reversedLowBits(uint32 v, uint n) {
 }
 
 struct MacroblockContext {
-	VRBitReader *dc;
+	VRReversedBitReader *dc;
 	const int32 *tables;
 	const VRCodeTable *codes;
 	VRBitReader *symbols;
-	VRBitReader *bits;
+	VRReversedBitReader *bits;
 	DCOnlyPlanes *dcOnly;
 };
 
-void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
+// Decodes the next block's three planes; gives the planes (bit p for plane p) that hold no AC
+// coefficient and so one value throughout.
+uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
+	uint flat = 0;
 	for (int p = 0; p < 3; p++) {
 		int16 *plane = planes[p];
 		memset(plane, 0, 64 * sizeof(int16));
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
-		int8 dc = (int8)(uint8)reversedLowBits(ctx.dc->getBits(8), 8);
+		int8 dc = (int8)(uint8)ctx.dc->getBits(8);
 		plane[0] = (int16)(table[0] * dc);
 		bool acSet = false;
 		int k = 1;
@@ -126,8 +129,7 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			uint run = symbol >> 4, size = symbol & 15;
 			k += run;
 			if (size != 0 && k <= 63) {
-				uint32 raw = reversedLowBits(ctx.bits->getBits(size), size);
-				int32 value = Video::FourXM::readInt(raw, size);
+				int32 value = Video::FourXM::readInt(ctx.bits->getBits(size), size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
 				acSet = true;
@@ -147,7 +149,9 @@ void decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			ctx.dcOnly->made[t][d] = true;
 		}
 		memcpy(plane, known, 64 * sizeof(int16));
+		flat |= 1u << p;
 	}
+	return flat;
 }
 
 // Colour channels of one decoded pixel before clamping.
@@ -216,8 +220,47 @@ inline int32 narrowLevel(int32 v) {
 	return (v < -16 ? -16 : (v > 271 ? 271 : v)) * 65536;
 }
 
+// The narrowed channel levels of a block's pixels. flat: the planes of one value throughout
+// (bit p for plane p), whose part of each colour is worked out once.
+void blockLevels(const int16 planes[3][64], uint flat, int32 levels[3][64]) {
+	if ((flat & 6) != 6) {
+		for (int i = 0; i < 64; i++) {
+			const int32 y = planes[0][i] + 128, u = planes[1][i], v = planes[2][i];
+			levels[0][i] = narrowLevel(y + (v * 16) / 10);
+			levels[1][i] = narrowLevel(y - (v * 8) / 10 - u / 3);
+			levels[2][i] = narrowLevel(y + 2 * u);
+		}
+		return;
+	}
+	const int32 u = planes[1][0], v = planes[2][0];
+	const int32 r = (v * 16) / 10, g = (v * 8) / 10 + u / 3, b = 2 * u;
+	if (flat & 1) {
+		const int32 y = planes[0][0] + 128;
+		const int32 lr = narrowLevel(y + r), lg = narrowLevel(y - g), lb = narrowLevel(y + b);
+		for (int i = 0; i < 64; i++) {
+			levels[0][i] = lr;
+			levels[1][i] = lg;
+			levels[2][i] = lb;
+		}
+		return;
+	}
+	for (int i = 0; i < 64; i++) {
+		const int32 y = planes[0][i] + 128;
+		levels[0][i] = narrowLevel(y + r);
+		levels[1][i] = narrowLevel(y - g);
+		levels[2][i] = narrowLevel(y + b);
+	}
+}
+
+// A level clipped to [0, 0xFF0000]; most levels are inside, which one comparison tells.
 inline int32 clipLevel(int32 v) {
-	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
+	if ((uint32)v > 0xFF0000u)
+		v = v < 0 ? 0 : 0xFF0000;
+	return v;
+}
+
+inline uint16 pack565Level(int32 r, int32 g, int32 b) {
+	return (uint16)(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | (b >> 19));
 }
 
 // Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
@@ -232,27 +275,17 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 		next[c] = &channels[(uint32)((3 + c) * n)];
 	}
 	int16 planes[3][64];
+	int32 levels[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < w; x0 += 8) {
-			decodeMacroblock(ctx, planes);
+			blockLevels(planes, decodeMacroblock(ctx, planes), levels);
 			// The first row adds to the errors the strip above left; the others are set.
-			for (int col = 0; col < 8; col++) {
-				int32 r, g, b;
-				pixelRGB(planes, col, r, g, b);
-				cur[0][x0 + col] += narrowLevel(r);
-				cur[1][x0 + col] += narrowLevel(g);
-				cur[2][x0 + col] += narrowLevel(b);
-			}
-			for (int row = 1; row < 8; row++) {
-				const size_t at = (size_t)row * w + x0;
-				int32 *rr = cur[0] + at, *gg = cur[1] + at, *bb = cur[2] + at;
-				for (int col = 0; col < 8; col++) {
-					int32 r, g, b;
-					pixelRGB(planes, row * 8 + col, r, g, b);
-					rr[col] = narrowLevel(r);
-					gg[col] = narrowLevel(g);
-					bb[col] = narrowLevel(b);
-				}
+			for (int c = 0; c < 3; c++) {
+				int32 *first = cur[c] + x0;
+				for (int col = 0; col < 8; col++)
+					first[col] += levels[c][col];
+				for (int row = 1; row < 8; row++)
+					memcpy(cur[c] + (size_t)row * w + x0, levels[c] + row * 8, 8 * sizeof(int32));
 			}
 		}
 		for (int row = 0; row < 8; row++) {
@@ -265,7 +298,7 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 			int32 er = 0, eg = 0, eb = 0;
 			for (int x = 0; x < w - 1; x++) {
 				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
-				WRITE_UINT16(dst + x, pack565(r, g, b));
+				WRITE_UINT16(dst + x, pack565Level(r, g, b));
 				// The part below the kept bits (levels are clipped, so never negative).
 				er = (r & 0x7FFFF) >> 1;
 				eg = (g & 0x3FFFF) >> 1;
@@ -275,7 +308,7 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 				bd[x] += eb;
 			}
 			const int32 r = clipLevel(rr[w - 1] + er), g = clipLevel(gg[w - 1] + eg), b = clipLevel(bb[w - 1] + eb);
-			WRITE_UINT16(dst + w - 1, pack565(r, g, b));
+			WRITE_UINT16(dst + w - 1, pack565Level(r, g, b));
 		}
 		// The strip below becomes the current one; only its first row gathers errors before
 		// its levels are set.
@@ -499,7 +532,8 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 
 	if (consumed > part1Size)
 		error("vr picture frequency table is damaged");
-	VRBitReader symbols(part1 + consumed, part1Size - consumed), bits(part2, part2Size), dc(part3, part3Size);
+	VRBitReader symbols(part1 + consumed, part1Size - consumed);
+	VRReversedBitReader bits(part2, part2Size), dc(part3, part3Size);
 	Common::ScopedPtr<DCOnlyPlanes> dcOnly(new DCOnlyPlanes());
 	const VRCodeTable codes(huffman);
 	MacroblockContext ctx = { &dc, tables, &codes, &symbols, &bits, dcOnly.get() };

@@ -7,60 +7,116 @@
 namespace Selvarium {
 
 // The bits of a byte buffer, most significant first; bits past the end read as 0.
+//
+// The next bits wait in a 64-bit window, the first of them at the top, with at least 32 of
+// them there between reads (the buffer's bytes taken four at a time, zeros past its end) and
+// nothing but zeros below them.
 class VRBitReader {
 public:
-	VRBitReader(const byte *data, uint32 size) : _data(data), _size(size), _bits((uint64)size * 8), _pos(0) {}
+	VRBitReader(const byte *data, uint32 size) : _data(data), _size(size) { refill(); }
 
-	uint32 getBit() {
-		if (_pos >= _bits)
-			return 0;
-		const uint32 bit = (_data[_pos >> 3] >> (7 - (_pos & 7))) & 1;
-		_pos++;
-		return bit;
-	}
+	uint32 getBit() { return getBits(1); }
 
 	// n is 0 to 16.
 	uint32 getBits(uint n) {
-		const uint64 at = _pos >> 3;
-		if (n && n <= 16 && _pos + n <= _bits && at + 3 <= _size) {
-			const byte *p = _data + at;
-			const uint32 window = ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
-			const uint32 v = (window >> (24 - (uint)(_pos & 7) - n)) & ((1u << n) - 1);
-			_pos += n;
-			return v;
-		}
-		uint32 v = 0;
-		for (uint i = 0; i < n; i++)
-			v = (v << 1) | getBit();
+		const uint32 v = peekBits(n);
+		skipBits(n);
 		return v;
 	}
 
-	// The next n bits (1 to 16) without reading them, zeros past the end.
+	// The next n bits (0 to 16) without reading them, zeros past the end.
 	uint32 peekBits(uint n) const {
-		const uint64 at = _pos >> 3;
-		if (at + 3 <= _size) {
-			const byte *p = _data + at;
-			const uint32 window = ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
-			return (window >> (24 - (uint)(_pos & 7) - n)) & ((1u << n) - 1);
-		}
-		uint32 v = 0;
-		for (uint i = 0; i < n; i++) {
-			const uint64 q = _pos + i;
-			v = (v << 1) | (q < _bits ? (_data[q >> 3] >> (7 - (q & 7))) & 1 : 0);
-		}
-		return v;
+		return n ? (uint32)(_window >> (64 - n)) : 0;
 	}
 
 	// Passes n bits; the position stops at the end, as reading bit by bit does.
 	void skipBits(uint n) {
-		_pos = _pos + n > _bits ? _bits : _pos + n;
+		while (n > 32) {
+			_window <<= 32;
+			_count -= 32;
+			refill();
+			n -= 32;
+		}
+		_window <<= n;
+		_count -= n;
+		refill();
 	}
 
-	uint64 pos() const { return _pos; }
+	uint64 pos() const {
+		const uint64 at = _next * 8 - _count;
+		return at < (uint64)_size * 8 ? at : (uint64)_size * 8;
+	}
 
 private:
+	void refill() {
+		if (_count >= 32)
+			return;
+		uint32 word;
+		if (_next + 4 <= _size) {
+			const byte *p = _data + _next;
+			word = ((uint32)p[0] << 24) | ((uint32)p[1] << 16) | ((uint32)p[2] << 8) | p[3];
+		} else {
+			word = 0;
+			for (uint i = 0; i < 4; i++)
+				word = (word << 8) | (_next + i < _size ? _data[_next + i] : 0);
+		}
+		_window |= (uint64)word << (32 - _count);
+		_count += 32;
+		_next += 4;
+	}
+
 	const byte *_data;
-	uint64 _size, _bits, _pos;
+	uint64 _size;
+	uint64 _next = 0; // the first byte not yet in the window
+	uint64 _window = 0;
+	uint _count = 0; // bits in the window
+};
+
+// The bits of a byte buffer taken as VRBitReader takes them, each read giving its bits in the
+// other order: getBits(n) is the low n bits of VRBitReader::getBits(n) reversed, the first bit
+// read being the lowest. Bits past the end read as 0.
+//
+// The window keeps the next bits at its bottom, each byte's bits turned round as it comes in.
+class VRReversedBitReader {
+public:
+	VRReversedBitReader(const byte *data, uint32 size) : _data(data), _size(size) { refill(); }
+
+	// n is 0 to 16.
+	uint32 getBits(uint n) {
+		const uint32 v = (uint32)_window & ((1u << n) - 1);
+		_window >>= n;
+		_count -= n;
+		refill();
+		return v;
+	}
+
+private:
+	void refill() {
+		if (_count >= 32)
+			return;
+		uint32 word;
+		if (_next + 4 <= _size) {
+			const byte *p = _data + _next;
+			word = ((uint32)p[3] << 24) | ((uint32)p[2] << 16) | ((uint32)p[1] << 8) | p[0];
+		} else {
+			word = 0;
+			for (uint i = 4; i-- > 0;)
+				word = (word << 8) | (_next + i < _size ? _data[_next + i] : 0);
+		}
+		// Each byte's bits in reverse order.
+		word = ((word >> 1) & 0x55555555) | ((word & 0x55555555) << 1);
+		word = ((word >> 2) & 0x33333333) | ((word & 0x33333333) << 2);
+		word = ((word >> 4) & 0x0F0F0F0F) | ((word & 0x0F0F0F0F) << 4);
+		_window |= (uint64)word << _count;
+		_count += 32;
+		_next += 4;
+	}
+
+	const byte *_data;
+	uint64 _size;
+	uint64 _next = 0; // the first byte not yet in the window
+	uint64 _window = 0;
+	uint _count = 0; // bits in the window
 };
 
 // A prefix code over byte symbols read through a table of its first kBits bits: each entry

@@ -36,20 +36,15 @@ bool loadStatistics(const byte *data, uint32 size, Common::Huffman &huffman, uin
 	return true;
 }
 
-int32 readInt(uint32 value, uint size) {
-	if (size == 0)
-		return 0;
-	value &= (size >= 32) ? 0xFFFFFFFFu : ((1u << size) - 1);
-	if ((value >> (size - 1)) & 1)
-		return (int32)value;
-	return (int32)((int64)value + 1 - ((int64)1 << size));
-}
-
 namespace {
 
 // Division by 2^n rounded toward minus infinity, spelt out so that it does not depend on how
 // the compiler shifts negative numbers.
 inline int64 floorShift(int64 v, int n) {
+	return (v >= 0) ? (v >> n) : -((-v - 1) >> n) - 1;
+}
+
+inline int32 floorShift(int32 v, int n) {
 	return (v >= 0) ? (v >> n) : -((-v - 1) >> n) - 1;
 }
 
@@ -59,63 +54,99 @@ const int64 kFix1_847759065 = 121095; // 2 cos(pi / 8)
 const int64 kFix1_082392200 = 70936;  // 2 (cos(pi / 8) - cos(3 pi / 8))
 const int64 kFix2_613125930 = 171254; // 2 (cos(pi / 8) + cos(3 pi / 8))
 
-inline int64 mul(int64 v, int64 c) {
-	return floorShift(v * c, 16);
+// Each product is formed in 64 bits; what it gives fits in the passes' 32-bit values.
+inline int32 mul(int32 v, int64 c) {
+	return (int32)floorShift((int64)v * c, 16);
 }
 
-// One 8-point pass over in[0], in[step], ..., in[7 * step] into out (same stride).
-void idct1D(const int64 *in, int64 *out, int step) {
+// One 8-point pass over in[0], in[step], ..., in[7 * step] into out[0], out[outStep], ....
+//
+// The passes' values fit in int32: the coefficients with their 8 fraction bits are below 2^23
+// in size, and every value either pass makes is a sum of them with weights whose sizes add up
+// to less than 12 for the column pass and less than 130 for the row pass (worked out for every
+// intermediate over the 64 inputs; the floored products move them by a few units more), so all
+// stay below 2^28 and 2^31.
+// The inputs are taken times scale.
+template<typename In, int32 scale>
+inline void idct1D(const In *in, int step, int32 *out, int outStep) {
+	const int32 x0 = in[0 * step] * scale, x1 = in[1 * step] * scale, x2 = in[2 * step] * scale;
+	const int32 x3 = in[3 * step] * scale, x4 = in[4 * step] * scale, x5 = in[5 * step] * scale;
+	const int32 x6 = in[6 * step] * scale, x7 = in[7 * step] * scale;
 	// Even part.
-	int64 tmp10 = in[0 * step] + in[4 * step];
-	int64 tmp11 = in[0 * step] - in[4 * step];
-	int64 tmp13 = in[2 * step] + in[6 * step];
-	int64 tmp12 = mul(in[2 * step] - in[6 * step], kFix1_414213562) - tmp13;
-	int64 e0 = tmp10 + tmp13;
-	int64 e3 = tmp10 - tmp13;
-	int64 e1 = tmp11 + tmp12;
-	int64 e2 = tmp11 - tmp12;
+	const int32 tmp10 = x0 + x4;
+	const int32 tmp11 = x0 - x4;
+	const int32 tmp13 = x2 + x6;
+	const int32 tmp12 = mul(x2 - x6, kFix1_414213562) - tmp13;
+	const int32 e0 = tmp10 + tmp13;
+	const int32 e3 = tmp10 - tmp13;
+	const int32 e1 = tmp11 + tmp12;
+	const int32 e2 = tmp11 - tmp12;
 
 	// Odd part.
-	int64 z13 = in[5 * step] + in[3 * step];
-	int64 z10 = in[5 * step] - in[3 * step];
-	int64 z11 = in[1 * step] + in[7 * step];
-	int64 z12 = in[1 * step] - in[7 * step];
-	int64 o7 = z11 + z13;
-	int64 t11 = mul(z11 - z13, kFix1_414213562);
-	int64 z5 = mul(z10 + z12, kFix1_847759065);
-	int64 t10 = mul(z12, kFix1_082392200) - z5;
-	int64 t12 = z5 - mul(z10, kFix2_613125930);
-	int64 o6 = t12 - o7;
-	int64 o5 = t11 - o6;
-	int64 o4 = t10 + o5;
+	const int32 z13 = x5 + x3;
+	const int32 z10 = x5 - x3;
+	const int32 z11 = x1 + x7;
+	const int32 z12 = x1 - x7;
+	const int32 o7 = z11 + z13;
+	const int32 t11 = mul(z11 - z13, kFix1_414213562);
+	const int32 z5 = mul(z10 + z12, kFix1_847759065);
+	const int32 t10 = mul(z12, kFix1_082392200) - z5;
+	const int32 t12 = z5 - mul(z10, kFix2_613125930);
+	const int32 o6 = t12 - o7;
+	const int32 o5 = t11 - o6;
+	const int32 o4 = t10 + o5;
 
-	out[0 * step] = e0 + o7;
-	out[7 * step] = e0 - o7;
-	out[1 * step] = e1 + o6;
-	out[6 * step] = e1 - o6;
-	out[2 * step] = e2 + o5;
-	out[5 * step] = e2 - o5;
-	out[4 * step] = e3 + o4;
-	out[3 * step] = e3 - o4;
+	out[0 * outStep] = e0 + o7;
+	out[7 * outStep] = e0 - o7;
+	out[1 * outStep] = e1 + o6;
+	out[6 * outStep] = e1 - o6;
+	out[2 * outStep] = e2 + o5;
+	out[5 * outStep] = e2 - o5;
+	out[4 * outStep] = e3 + o4;
+	out[3 * outStep] = e3 - o4;
 }
 
 } // End of anonymous namespace
 
 void idct(int16 *plane, int shift) {
-	int64 in[64], work[64];
 	// Eight fraction bits for the passes, so their rounded products cost no precision.
 	const int kPassBits = 8;
-	for (int i = 0; i < 64; i++)
-		in[i] = (int64)plane[i] * (1 << kPassBits);
-	// Columns (the vertical frequencies), then rows.
-	for (int c = 0; c < 8; c++)
-		idct1D(in + c, work + c, 8);
-	for (int r = 0; r < 8; r++)
-		idct1D(work + r * 8, in + r * 8, 1);
+	int32 work[64], out[64];
+	// Columns (the vertical frequencies), then rows. A pass over values whose AC part is all
+	// zero gives the DC value in every output: each sum and product it makes is then the DC
+	// value or 0 (the floored product of 0 being 0).
+	for (int c = 0; c < 8; c++) {
+		const int16 *col = plane + c;
+		if ((col[8] | col[16] | col[24] | col[32] | col[40] | col[48] | col[56]) == 0) {
+			for (int r = 0; r < 8; r++)
+				work[r * 8 + c] = col[0] * (1 << kPassBits);
+			continue;
+		}
+		idct1D<int16, 1 << kPassBits>(col, 8, work + c, 8);
+	}
+	for (int r = 0; r < 8; r++) {
+		const int32 *row = work + r * 8;
+		if ((row[1] | row[2] | row[3] | row[4] | row[5] | row[6] | row[7]) == 0) {
+			for (int i = 0; i < 8; i++)
+				out[r * 8 + i] = row[0];
+			continue;
+		}
+		idct1D<int32, 1>(row, 1, out + r * 8, 1);
+	}
 	const int total = shift + kPassBits;
+	if (total <= 30) {
+		// The rounding half (at most 2^29) added to a sample (below 2^31 - 2^29 in size) stays
+		// inside int32.
+		const int32 half = (int32)1 << (total - 1);
+		for (int i = 0; i < 64; i++) {
+			const int32 v = (int32)floorShift(out[i] + half, total);
+			plane[i] = (int16)(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+		}
+		return;
+	}
 	const int64 half = (int64)1 << (total - 1);
 	for (int i = 0; i < 64; i++) {
-		int64 v = floorShift(in[i] + half, total);
+		int64 v = floorShift(out[i] + half, total);
 		if (v < -32768)
 			v = -32768;
 		else if (v > 32767)

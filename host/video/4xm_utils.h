@@ -38,7 +38,14 @@ bool loadStatistics(const byte *data, uint32 size, Common::Huffman &huffman, uin
 // Sign extension of a size-bit magnitude as JPEG defines it: a value whose top bit (bit
 // size - 1) is 1 is itself; otherwise it stands for value + 1 - 2^size (so 0 of 1 bit is -1,
 // and 0 of 3 bits is -7). size 0 gives 0; size is at most 16.
-int32 readInt(uint32 value, uint size);
+inline int32 readInt(uint32 value, uint size) {
+	if (size == 0)
+		return 0;
+	value &= (size >= 32) ? 0xFFFFFFFFu : ((1u << size) - 1);
+	if ((value >> (size - 1)) & 1)
+		return (int32)value;
+	return (int32)((int64)value + 1 - ((int64)1 << size));
+}
 
 // In-place inverse DCT of one 8x8 block of coefficients, plane[row * 8 + column], the row
 // index being the vertical frequency.
@@ -51,9 +58,9 @@ int32 readInt(uint32 value, uint size);
 // shift step above 4 halves the result.
 //
 // Integer arithmetic throughout, so every platform gives the same samples: the coefficients
-// get 8 fraction bits (times 256), then a column pass and a row pass run on 64-bit integers;
-// the four irrational factors are 16.16 fixed-point constants and each product is rounded
-// toward minus infinity (a floor division by 65536). The results are rounded to nearest with
+// get 8 fraction bits (times 256), then a column pass and a row pass run on integers that
+// hold every value exactly; the four irrational factors are 16.16 fixed-point constants and
+// each product is rounded toward minus infinity (a floor division by 65536). The results are rounded to nearest with
 // halves going up (+ 2^(shift + 7), then a floor division by 2^(shift + 8)) and saturated to
 // -32768..32767. shift must be 0..30.
 void idct(int16 *plane, int shift = 4);

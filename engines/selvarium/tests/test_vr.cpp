@@ -185,6 +185,109 @@ TEST(SelvariumVRDecoder, ColoursBelowBlackDecodeAsBlack) {
 	EXPECT_EQ(0u, (uint32)(vr.getSurface().getPixel(320, 240) >> 11) & 0x1F);
 }
 
+namespace {
+
+// Blocks of every kind a coder makes, from a fixed generator: DC only, a few small low
+// frequencies, dense mid-sized coefficients, and sparse extremes (long zero runs, the last
+// position, magnitudes that saturate the transform and clip the colours).
+Common::Array<BlockCoefs> busyBlocks(uint32 count, uint32 seed) {
+	auto next = [&seed](uint32 n) {
+		seed = seed * 1103515245u + 12345u;
+		return (int)((seed >> 8) % n);
+	};
+	Common::Array<BlockCoefs> blocks;
+	for (uint32 k = 0; k < count; k++) {
+		BlockCoefs b;
+		const int kind = next(4);
+		for (int p = 0; p < 3; p++) {
+			b.coef[p][0] = (int16)(next(256) - 128);
+			if (kind == 1) {
+				for (int i = 1; i < 6; i++)
+					if (next(2))
+						b.coef[p][i] = (int16)(next(31) - 15);
+			} else if (kind == 2) {
+				for (int i = 1; i < 64; i++)
+					if (next(3) == 0)
+						b.coef[p][i] = (int16)(next(401) - 200);
+			} else if (kind == 3) {
+				b.coef[p][1 + next(63)] = (int16)(next(65535) - 32767);
+				if (next(2))
+					b.coef[p][63] = (int16)(next(2) ? 32767 : -32767);
+			}
+		}
+		blocks.push_back(b);
+	}
+	return blocks;
+}
+
+// FNV-1a over the pixel values, row by row.
+uint32 pixelHash(const Graphics::Surface &s) {
+	uint32 h = 2166136261u;
+	for (int y = 0; y < s.h; y++)
+		for (int x = 0; x < s.w; x++) {
+			const uint32 v = s.getPixel(x, y);
+			for (int i = 0; i < 4; i++)
+				h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
+		}
+	return h;
+}
+
+} // End of anonymous namespace
+
+// Busy pictures through every decoding path (the 16-bit diffusion over whole flat and
+// 360-degree pictures, the 32-bit block colours, and animation blocks dithered one by one,
+// some of them hanging over the picture's edges) decode to the pixels they always have.
+TEST(SelvariumVRDecoder, BusyPicturesDecodeToTheirKnownPixels) {
+	struct Case {
+		const char *name;
+		bool cube;
+		bool rgb565;
+		int32 quality;
+		uint32 expected;
+	} cases[] = {
+		{ "flat 16-bit", false, true, 75, 0xc85a99b2u },
+		{ "flat 16-bit, coarse", false, true, 3, 0x0b844668u },
+		{ "cube 16-bit", true, true, 40, 0x361f520au },
+		{ "flat 32-bit", false, false, 90, 0x7c0f32c8u },
+	};
+	for (const Case &c : cases) {
+		const uint32 count = c.cube ? 32 * 768 : 80 * 60;
+		VRFileWriter w;
+		w.addPicture(c.cube, c.quality, busyBlocks(count, 77 + (uint32)c.quality));
+		VR vr = loadVR(w.finish(), c.rgb565 ? kRGB565 : kARGB32);
+		ASSERT_TRUE(vr.hasSurface()) << c.name;
+		EXPECT_EQ(c.expected, pixelHash(vr.getSurface())) << c.name << std::hex << " 0x" << pixelHash(vr.getSurface());
+	}
+
+	// Animation blocks on a dark picture: anywhere on the 8-pixel grid and off it, over the
+	// right and bottom edges, and drawn over each other.
+	struct FrameCase {
+		const char *name;
+		bool rgb565;
+		uint32 expected;
+	} frameCases[] = {
+		{ "frame 16-bit", true, 0x5bb82b03u },
+		{ "frame 32-bit", false, 0x8d12de14u },
+	};
+	for (const FrameCase &c : frameCases) {
+		const Graphics::PixelFormat format = c.rgb565 ? kRGB565 : kARGB32;
+		Graphics::ManagedSurface picture(256, 6144, format);
+		picture.clear(format.RGBToColor(10, 20, 30));
+		Common::Array<uint32> offsets;
+		uint32 seed = 5;
+		for (int i = 0; i < 300; i++) {
+			seed = seed * 1103515245u + 12345u;
+			const uint32 x = (seed >> 8) % 256, y = (seed >> 16) % 6144;
+			offsets.push_back(y * 256 + (i % 3 ? x & ~7u : x));
+		}
+		offsets.push_back(6143 * 256 + 252);
+		VR::Animation::Frame frame;
+		frame.data = animationFrame(offsets, busyBlocks(offsets.size(), 31), 60);
+		frame.render(picture.rawSurface());
+		EXPECT_EQ(c.expected, pixelHash(picture.rawSurface())) << c.name << std::hex << " 0x" << pixelHash(picture.rawSurface());
+	}
+}
+
 TEST(SelvariumVRDecoder, FileStructureAndErrors) {
 	// Both tag styles in one file are read; the animation keeps its name, frames and loop.
 	VRFileWriter w(true);

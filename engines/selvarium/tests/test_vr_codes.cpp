@@ -45,6 +45,13 @@ Common::Array<CodeSet> codeSets() {
 	return sets;
 }
 
+uint32 reverseLowBits(uint32 v, uint n) {
+	uint32 r = 0;
+	for (uint i = 0; i < n; i++, v >>= 1)
+		r = (r << 1) | (v & 1);
+	return r;
+}
+
 } // End of anonymous namespace
 
 TEST(SelvariumVRCodes, TableReadsWhatTheBitByBitDecoderReads) {
@@ -99,4 +106,27 @@ TEST(SelvariumVRCodes, PeekShowsTheBitsWithZerosPastTheEnd) {
 	EXPECT_EQ(24u, r.pos());
 	EXPECT_EQ(0u, r.peekBits(16));
 	EXPECT_EQ(0u, r.getBit());
+}
+
+// Reads of every width, from every bit offset and on past the end, agree with reading the
+// same bits in order and turning them round.
+TEST(SelvariumVRCodes, ReversedReadsAreTheBitsTurnedRound) {
+	Common::Array<byte> data;
+	uint32 seed = 99;
+	for (int i = 0; i < 23; i++) {
+		seed = seed * 1103515245u + 12345u;
+		data.push_back((byte)(seed >> 16));
+	}
+	for (uint32 size : {0u, 1u, 3u, 4u, 5u, 23u}) {
+		for (uint first = 0; first <= 16; first++) {
+			VRBitReader plain(data.data(), size);
+			VRReversedBitReader reversed(data.data(), size);
+			uint n = first;
+			for (int read = 0; read < 40; read++) {
+				const uint32 want = reverseLowBits(plain.getBits(n), n);
+				ASSERT_EQ(want, reversed.getBits(n)) << "size " << size << " first " << first << " read " << read;
+				n = (n * 7 + 3) % 17;
+			}
+		}
+	}
 }

@@ -186,6 +186,88 @@ TEST(FourXMIdct, MatchesTheExactTransformWithinOne) {
 	}
 }
 
+// The transform as its interface spells it out: 8 fraction bits, a column pass then a row pass
+// on 64-bit integers with 16.16 constants and products floored, then rounding half up and
+// saturation.
+void fixedPointIdct(const int16 *plane, int16 *out, int shift) {
+	auto floorDiv = [](int64 v, int n) { return (int64)floor((double)v / (double)((int64)1 << n)); };
+	auto mul = [&](int64 v, int64 c) { return floorDiv(v * c, 16); };
+	auto pass = [&](const int64 *in, int64 *o, int step) {
+		const int64 *x = in;
+		int64 t10 = x[0] + x[4 * step], t11 = x[0] - x[4 * step], t13 = x[2 * step] + x[6 * step];
+		int64 t12 = mul(x[2 * step] - x[6 * step], 92682) - t13;
+		int64 e0 = t10 + t13, e3 = t10 - t13, e1 = t11 + t12, e2 = t11 - t12;
+		int64 z13 = x[5 * step] + x[3 * step], z10 = x[5 * step] - x[3 * step];
+		int64 z11 = x[step] + x[7 * step], z12 = x[step] - x[7 * step];
+		int64 o7 = z11 + z13, z5 = mul(z10 + z12, 121095);
+		int64 o6 = z5 - mul(z10, 171254) - o7;
+		int64 o5 = mul(z11 - z13, 92682) - o6;
+		int64 o4 = mul(z12, 70936) - z5 + o5;
+		o[0] = e0 + o7; o[7 * step] = e0 - o7;
+		o[step] = e1 + o6; o[6 * step] = e1 - o6;
+		o[2 * step] = e2 + o5; o[5 * step] = e2 - o5;
+		o[4 * step] = e3 + o4; o[3 * step] = e3 - o4;
+	};
+	int64 a[64], b[64];
+	for (int i = 0; i < 64; i++)
+		a[i] = (int64)plane[i] * 256;
+	for (int c = 0; c < 8; c++)
+		pass(a + c, b + c, 8);
+	for (int r = 0; r < 8; r++)
+		pass(b + r * 8, a + r * 8, 1);
+	for (int i = 0; i < 64; i++) {
+		const int64 v = floorDiv(a[i] + ((int64)1 << (shift + 7)), shift + 8);
+		out[i] = (int16)(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+	}
+}
+
+// Every block gives exactly the samples of that arithmetic: sparse blocks (whole columns or
+// rows without AC coefficients, a lone coefficient anywhere), dense ones, the extremes of the
+// coefficients' range, and every shift.
+TEST(FourXMIdct, GivesExactlyTheFixedPointSamples) {
+	uint32 seed = 777;
+	auto next = [&seed](uint32 n) {
+		seed = seed * 1103515245u + 12345u;
+		return (int)((seed >> 8) % n);
+	};
+	for (int block = 0; block < 3000; block++) {
+		int16 plane[64] = {0};
+		const int kind = block % 6;
+		const int big = next(4) == 0 ? 32768 : 2048;
+		auto value = [&]() { return (int16)(next(2 * big) - big); };
+		if (kind == 0) { // DC only
+			plane[0] = value();
+		} else if (kind == 1) { // the first row of coefficients only (columns without AC)
+			for (int c = 0; c < 8; c++)
+				if (next(2))
+					plane[c] = value();
+		} else if (kind == 2) { // the first column only
+			for (int r = 0; r < 8; r++)
+				if (next(2))
+					plane[r * 8] = value();
+		} else if (kind == 3) { // one coefficient anywhere, maybe beside the DC
+			plane[next(64)] = value();
+			if (next(2))
+				plane[0] = value();
+		} else if (kind == 4) { // a few columns and rows busy, the others empty
+			for (int i = 0; i < 64; i++)
+				if (((1 << (i % 8)) & block) && next(3) == 0)
+					plane[i] = value();
+		} else { // dense
+			for (int i = 0; i < 64; i++)
+				plane[i] = value();
+		}
+		for (int shift : {0, 4, 5, 13, 30}) {
+			int16 want[64], got[64];
+			memcpy(got, plane, sizeof(got));
+			fixedPointIdct(plane, want, shift);
+			Video::FourXM::idct(got, shift);
+			for (int i = 0; i < 64; i++)
+				ASSERT_EQ(want[i], got[i]) << "block " << block << " shift " << shift << " at " << i;
+		}
+	}
+}
+
 // --- Movies ---
 
 std::vector<uint16> pixels16(const Graphics::Surface *s) {
