@@ -484,7 +484,6 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 	// Any other 32-bit screen whose components are whole bytes: each is moved to its place.
 	const bool byteComponents = bpp == 4 && rMask == 0xFF && gMask == 0xFF && bMask == 0xFF && rShift % 8 == 0 &&
 	                            gShift % 8 == 0 && bShift % 8 == 0;
-	const bool rgb565 = _screenFormat == Graphics::PixelFormat::createFormatRGB565();
 	for (int y = y0; y < y1; ++y) {
 		uint32 *out = &frame.pixels[(uint32)y * w];
 		const int sy = y - _shakeY;
@@ -512,15 +511,6 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 				uint32 v;
 				memcpy(&v, src, 4);
 				dst[x] = (((v >> rShift) & 0xFF) << 16) | (((v >> gShift) & 0xFF) << 8) | ((v >> bShift) & 0xFF);
-			}
-		} else if (rgb565) {
-			// Each component's top bits repeated below it.
-			for (int x = 0; x < n; ++x, src += 2) {
-				uint16 v16;
-				memcpy(&v16, src, 2);
-				const uint32 v = v16;
-				dst[x] = ((v & 0xF800) << 8) | ((v & 0xE000) << 3) | ((v & 0x07E0) << 5) | ((v & 0x0600) >> 1) |
-				         ((v & 0x001F) << 3) | ((v & 0x001C) >> 2);
 			}
 		} else if (bpp == 2) {
 			const uint32 *table = _wideTable.data();
