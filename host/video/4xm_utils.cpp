@@ -59,14 +59,14 @@ inline int32 mul(int32 v, int64 c) {
 	return (int32)floorShift((int64)v * c, 16);
 }
 
-// One 8-point pass over in[0], in[step], ..., in[7 * step] into out[0], out[outStep], ....
+// One 8-point pass over in[0], in[step], ..., in[7 * step], each taken times scale, into
+// out[0], out[outStep], ....
 //
 // The passes' values fit in int32: the coefficients with their 8 fraction bits are below 2^23
 // in size, and every value either pass makes is a sum of them with weights whose sizes add up
 // to less than 12 for the column pass and less than 130 for the row pass (worked out for every
 // intermediate over the 64 inputs; the floored products move them by a few units more), so all
 // stay below 2^28 and 2^31.
-// The inputs are taken times scale.
 template<typename In, int32 scale>
 inline void idct1D(const In *in, int step, int32 *out, int outStep) {
 	const int32 x0 = in[0 * step] * scale, x1 = in[1 * step] * scale, x2 = in[2 * step] * scale;
