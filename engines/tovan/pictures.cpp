@@ -72,6 +72,18 @@ Common::ScopedPtr<Graphics::ManagedSurface> TovanEngine::readRLEImage(int64 offs
 	return s;
 }
 
+void TovanEngine::readRLEImageInto(int64 offset, Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest) {
+	// A picture of its own would bring no transparent colour and no palette along.
+	if (dest.w != 320 || dest.h != 200 || dest.format != Graphics::PixelFormat::createFormatCLUT8() || dest.isView() ||
+	    !dest.disposeAfterUse() || !dest.getPixels() || dest.hasTransparentColor() || dest.hasPalette()) {
+		dest.copyFrom(*readRLEImage(offset, stream));
+		return;
+	}
+	stream.seek(offset);
+	dest.clear(0);
+	decodeRLERows(stream, dest, 320, 200, kRLEImageBuffer);
+}
+
 bool TovanEngine::readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest) {
 	if (!stream || width < 1 || height < 1)
 		return false;
