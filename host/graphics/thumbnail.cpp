@@ -35,10 +35,26 @@ int log2IfPowerOfTwo(uint32 n) {
 // scaling, so are the means.
 template<class RowOf>
 void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, const RowOf &rowOf) {
-	Common::Array<uint32> redBlue((uint32)tw), green((uint32)tw), scratchRow((uint32)w);
-	uint32 *rb = redBlue.data(), *g = green.data(), *scratch = scratchRow.data();
+	Common::Array<uint32> redBlue((uint32)tw), green((uint32)tw), scratchRows((uint32)w * 2);
+	uint32 *rb = redBlue.data(), *g = green.data(), *scratch = scratchRows.data();
 	const uint32 n = (uint32)(fx * fy);
 	const int shift = log2IfPowerOfTwo(n);
+	const auto store = [](byte *out, uint32 r, uint32 gm, uint32 b) {
+		WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((gm >> 2) << 5) | (b >> 3)));
+	};
+	if (fx == 2 && fy == 2) {
+		// Halving: both rows of a box at once, straight to the thumbnail.
+		for (int y = 0; y < th; y++) {
+			const uint32 *p = rowOf(2 * y, scratch), *q = rowOf(2 * y + 1, scratch + w);
+			byte *out = (byte *)thumb->getBasePtr(0, y);
+			for (int x = 0; x < tw; x++, p += 2, q += 2, out += 2) {
+				const uint32 sumRB = (p[0] & 0xFF00FF) + (p[1] & 0xFF00FF) + (q[0] & 0xFF00FF) + (q[1] & 0xFF00FF);
+				const uint32 sumG = (p[0] & 0xFF00) + (p[1] & 0xFF00) + (q[0] & 0xFF00) + (q[1] & 0xFF00);
+				store(out, ((sumRB >> 16) + 2) >> 2, ((sumG >> 8) + 2) >> 2, ((sumRB & 0xFFFF) + 2) >> 2);
+			}
+		}
+		return;
+	}
 	for (int y = 0; y < th; y++) {
 		for (int row = 0; row < fy; row++) {
 			const uint32 *p = rowOf(y * fy + row, scratch);
@@ -65,9 +81,8 @@ void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, cons
 		}
 		byte *out = (byte *)thumb->getBasePtr(0, y);
 		for (int x = 0; x < tw; x++, out += 2) {
-			const uint32 r = roundedMean(rb[x] >> 16, n, shift), gm = roundedMean(g[x] >> 8, n, shift),
-			             b = roundedMean(rb[x] & 0xFFFF, n, shift);
-			WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((gm >> 2) << 5) | (b >> 3)));
+			store(out, roundedMean(rb[x] >> 16, n, shift), roundedMean(g[x] >> 8, n, shift),
+			      roundedMean(rb[x] & 0xFFFF, n, shift));
 		}
 	}
 }
