@@ -302,20 +302,29 @@ InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
 		setError(kReadingFailed, "Save file " + path + " is too large");
 		return nullptr;
 	}
-	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-	FILE *f = fdopen(fd, "rb");
-	if (!f) {
-		close(fd);
-		return nullptr;
-	}
+	// A regular file is read whole at once; O_NONBLOCK is dropped only should a read ask to wait.
 	uint32 size = (uint32)st.st_size;
 	byte *data = (byte *)malloc(size ? size : 1);
 	if (!data) {
-		fclose(f);
+		close(fd);
 		return nullptr;
 	}
-	size_t got = size ? fread(data, 1, size, f) : 0;
-	fclose(f);
+	uint32 got = 0;
+	bool blocking = false;
+	while (got < size) {
+		const ssize_t n = ::read(fd, data + got, size - got);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0 && errno == EAGAIN && !blocking) {
+			blocking = true;
+			fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+			continue;
+		}
+		if (n <= 0)
+			break;
+		got += (uint32)n;
+	}
+	close(fd);
 	if (got != size) {
 		free(data);
 		setError(kReadingFailed, "Cannot read save file " + path);
