@@ -17,6 +17,20 @@ byte *rowPtr(Graphics::ManagedSurface &s, int y) {
 	return (byte *)s.getBasePtr(0, y);
 }
 
+// n bytes of v from p, eight at a time with the last eight overlapping: a row's runs are
+// short, and the compiler's own expansion of a memset of such a bounded size is slower.
+inline void fillRun(byte *p, byte v, uint n) {
+	if (n < 8) {
+		for (uint i = 0; i < n; i++)
+			p[i] = v;
+		return;
+	}
+	const uint64 pattern = 0x0101010101010101ull * v;
+	for (uint i = 0; i + 8 < n; i += 8)
+		memcpy(p + i, &pattern, 8);
+	memcpy(p + n - 8, &pattern, 8);
+}
+
 } // End of anonymous namespace
 
 void decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize) {
@@ -56,7 +70,7 @@ void decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface 
 			const byte v = buffer[k + 2];
 			k += 3;
 			if (x < limit)
-				memset(row + x, v, MIN<int>(n, limit - x));
+				fillRun(row + x, v, (uint)MIN<int>(n, limit - x));
 			x += n;
 			owed -= n;
 		}
@@ -70,6 +84,18 @@ Common::ScopedPtr<Graphics::ManagedSurface> TovanEngine::readRLEImage(int64 offs
 	s->clear(0);
 	decodeRLERows(stream, *s, 320, 200, kRLEImageBuffer);
 	return s;
+}
+
+void TovanEngine::readRLEImageInto(int64 offset, Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest) {
+	// A picture of its own would bring no transparent colour and no palette along.
+	if (dest.w != 320 || dest.h != 200 || dest.format != Graphics::PixelFormat::createFormatCLUT8() || dest.isView() ||
+	    !dest.disposeAfterUse() || !dest.getPixels() || dest.hasTransparentColor() || dest.hasPalette()) {
+		dest.copyFrom(*readRLEImage(offset, stream));
+		return;
+	}
+	stream.seek(offset);
+	dest.clear(0);
+	decodeRLERows(stream, dest, 320, 200, kRLEImageBuffer);
 }
 
 bool TovanEngine::readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest) {

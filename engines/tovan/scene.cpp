@@ -207,7 +207,7 @@ bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
 
 	Graphics::ManagedSurface *maps[4] = { &_depthMap, &_pathfinding.walkMap, &_shadowMask, &_hotspotMap };
 	for (Graphics::ManagedSurface *m : maps) {
-		m->copyFrom(*readRLEImage(st.pos(), st));
+		readRLEImageInto(st.pos(), st, *m);
 		if (m == &_depthMap)
 			_baseDepthMap.copyFrom(_depthMap);
 	}

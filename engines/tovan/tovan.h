@@ -256,6 +256,9 @@ public:
 
 	// --- Pictures and palettes ---
 	Common::ScopedPtr<Graphics::ManagedSurface> readRLEImage(int64 offset, Common::SeekableReadStream &stream);
+	// dest.copyFrom(*readRLEImage(offset, stream)), decoded straight into dest when it already
+	// is a 320 x 200 8-bit surface of its own.
+	void readRLEImageInto(int64 offset, Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest);
 	bool readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest);
 	bool loadMaskFromResource(byte type, uint16 objectId, Graphics::ManagedSurface &dest, int width, int height, bool doubled);
 	void readBackgroundAnimations(Common::SeekableReadStream &stream);

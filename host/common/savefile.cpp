@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Common {
 
@@ -174,6 +175,22 @@ bool makeFolders(const String &path) {
 	return true;
 }
 
+// A new file of its own in folder for a save of name: "." + name + "." and six characters,
+// made with the usual permissions (0666 less the umask). -1, errno set, when it cannot be made.
+int createTemporaryFile(const String &folder, const String &name, String &path) {
+	static std::atomic<uint32> serial(0);
+	const uint32 base = (uint32)getpid() * 2654435761u;
+	for (int attempt = 0; attempt < 64; attempt++) {
+		const uint32 tag = (base + serial.fetch_add(1) * 0x9E3779B9u) & 0xFFFFFF;
+		path = String::format("%s/.%s.%06x", folder.c_str(), name.c_str(), tag);
+		const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+		if (fd >= 0 || errno != EEXIST)
+			return fd;
+	}
+	errno = EEXIST;
+	return -1;
+}
+
 char lowerAsciiChar(char c) {
 	return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
 }
@@ -241,30 +258,28 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 		setError(kCreatingFileFailed, "Invalid save file name: " + name);
 		return nullptr;
 	}
-	if (!makeFolders(_folder)) {
-		setError(kWritingFailed, "Cannot create save folder " + _folder);
-		return nullptr;
+	// The folder is looked at only when the temporary file cannot be made for want of it.
+	String tmpPath;
+	int fd = createTemporaryFile(_folder, name, tmpPath);
+	if (fd < 0 && errno == ENOENT) {
+		if (!makeFolders(_folder)) {
+			setError(kWritingFailed, "Cannot create save folder " + _folder);
+			return nullptr;
+		}
+		fd = createTemporaryFile(_folder, name, tmpPath);
 	}
-	String path = fullPath(name);
-	String tmpl = _folder + "/." + name + ".XXXXXX";
-	Array<char> buf(tmpl.c_str(), tmpl.size() + 1);
-	int fd = mkstemp(&buf[0]);
 	if (fd < 0) {
 		setError(kWritingFailed, "Cannot write to save folder " + _folder);
 		return nullptr;
 	}
-	// mkstemp makes the file private; saves get the usual permissions.
-	mode_t mask = umask(0);
-	umask(mask);
-	fchmod(fd, 0666 & ~mask);
 	FILE *f = fdopen(fd, "wb");
 	if (!f) {
 		close(fd);
-		unlink(&buf[0]);
+		unlink(tmpPath.c_str());
 		setError(kWritingFailed, "Cannot write to save folder " + _folder);
 		return nullptr;
 	}
-	return new OutSaveFile(new AtomicFileWriteStream(f, String(&buf[0]), path, _syncWrites));
+	return new OutSaveFile(new AtomicFileWriteStream(f, tmpPath, fullPath(name), _syncWrites));
 }
 
 InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
@@ -287,20 +302,29 @@ InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
 		setError(kReadingFailed, "Save file " + path + " is too large");
 		return nullptr;
 	}
-	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-	FILE *f = fdopen(fd, "rb");
-	if (!f) {
-		close(fd);
-		return nullptr;
-	}
+	// A regular file is read whole at once; O_NONBLOCK is dropped only should a read ask to wait.
 	uint32 size = (uint32)st.st_size;
 	byte *data = (byte *)malloc(size ? size : 1);
 	if (!data) {
-		fclose(f);
+		close(fd);
 		return nullptr;
 	}
-	size_t got = size ? fread(data, 1, size, f) : 0;
-	fclose(f);
+	uint32 got = 0;
+	bool blocking = false;
+	while (got < size) {
+		const ssize_t n = ::read(fd, data + got, size - got);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0 && errno == EAGAIN && !blocking) {
+			blocking = true;
+			fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+			continue;
+		}
+		if (n <= 0)
+			break;
+		got += (uint32)n;
+	}
+	close(fd);
 	if (got != size) {
 		free(data);
 		setError(kReadingFailed, "Cannot read save file " + path);
@@ -349,10 +373,19 @@ StringArray DefaultSaveFileManager::listSavefiles(const String &pattern) {
 			continue;
 		if (!matchSaveName(name.c_str(), pattern.c_str()))
 			continue;
-		struct stat st;
-		if (stat(fullPath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-			continue;
-		result.push_back(name);
+		// The entry's type when the listing tells it; a link (or an unknown type) is followed.
+		bool regular;
+#ifdef _DIRENT_HAVE_D_TYPE
+		if (ent->d_type != DT_UNKNOWN && ent->d_type != DT_LNK)
+			regular = ent->d_type == DT_REG;
+		else
+#endif
+		{
+			struct stat st;
+			regular = stat(fullPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+		}
+		if (regular)
+			result.push_back(name);
 	}
 	closedir(dir);
 	std::sort(result.begin(), result.end());

@@ -67,9 +67,9 @@ protected:
 	Error _error = Error(kNoError);
 };
 
-// Save files on the real file system, all in one folder. The folder is made when the first
-// file is saved. A save is written to a temporary file in that folder and renamed over the
-// target only when every byte was written; a failed save leaves the old file as it was.
+// Save files on the real file system, all in one folder. The folder is made when a file is
+// saved and it is missing. A save is written to a temporary file in that folder and renamed over
+// the target only when every byte was written; a failed save leaves the old file as it was.
 // Compression requests are accepted and the data is stored uncompressed. Names starting with
 // a dot are the temporary files of saves in progress and are never listed.
 class DefaultSaveFileManager : public SaveFileManager {

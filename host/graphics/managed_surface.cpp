@@ -122,6 +122,10 @@ void ManagedSurface::copyFrom(const Surface &surf) {
 	if (wasView && surf.w == w && surf.h == h && surf.format == format) {
 		// A view keeps sharing its owner's pixels: copy into them.
 		_inner.copyRectToSurface(surf, 0, 0, surf.getBounds());
+	} else if (_owned && surf.pixels && surf.w == w && surf.h == h && surf.format == format) {
+		// Its own pixels of the same size and format are written over where they are.
+		reportPendingDirty();
+		_inner.copyFrom(surf);
 	} else {
 		free();
 		_inner.copyFrom(surf);

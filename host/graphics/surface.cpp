@@ -56,9 +56,14 @@ void Surface::init(int16 width, int16 height, int32 newPitch, void *newPixels, c
 void Surface::copyFrom(const Surface &surf) {
 	if (&surf == this)
 		return;
-	free();
-	create(surf.w, surf.h, surf.format);
-	if (!pixels || !surf.pixels)
+	// Pixels of its own of the same size and format are written over where they are.
+	const bool inPlace = _owned && pixels && surf.pixels && w == surf.w && h == surf.h && format == surf.format &&
+	                     pitch == (int32)w * format.bytesPerPixel;
+	if (!inPlace) {
+		free();
+		create(surf.w, surf.h, surf.format);
+	}
+	if (!pixels || !surf.pixels || pixels == surf.pixels)
 		return;
 	size_t row = (size_t)w * format.bytesPerPixel;
 	for (int y = 0; y < h; y++)

@@ -2,6 +2,8 @@
 #include "common/system.h"
 #include "common/array.h"
 
+#include <string.h>
+
 namespace Graphics {
 
 namespace {
@@ -15,6 +17,76 @@ const uint32 kThumbnailMagic = MKTAG('T', 'H', 'M', 'B');
 // column of a band of rows, and then a box of such columns, is summed with one addition a pixel.
 // A lane holds the sum of kLanePixels values; a band is summed in passes of as many rows as keep
 // a box under that, and each pass's boxes are unpacked into plain sums.
+// The rounded mean of n values summing to sum (shift: log2 n when n is a power of two, else -1).
+inline uint32 roundedMean(uint32 sum, uint32 n, int shift) {
+	return shift >= 0 ? (sum + n / 2) >> shift : (sum + n / 2) / n;
+}
+
+int log2IfPowerOfTwo(uint32 n) {
+	int shift = 0;
+	while ((1u << shift) < n)
+		shift++;
+	return (1u << shift) == n ? shift : -1;
+}
+
+// The picture's size a whole multiple of the thumbnail's, in boxes of fx x fy pixels, at most
+// 256 of them: the red and blue of a box are summed in the two 16-bit halves of one 32-bit
+// word and its green in another, two additions a pixel. The sums are those of the general
+// scaling, so are the means.
+template<class RowOf>
+void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, const RowOf &rowOf) {
+	Common::Array<uint32> redBlue((uint32)tw), green((uint32)tw), scratchRows((uint32)w * 2);
+	uint32 *rb = redBlue.data(), *g = green.data(), *scratch = scratchRows.data();
+	const uint32 n = (uint32)(fx * fy);
+	const int shift = log2IfPowerOfTwo(n);
+	const auto store = [](byte *out, uint32 r, uint32 gm, uint32 b) {
+		WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((gm >> 2) << 5) | (b >> 3)));
+	};
+	if (fx == 2 && fy == 2) {
+		// Halving: both rows of a box at once, straight to the thumbnail.
+		for (int y = 0; y < th; y++) {
+			const uint32 *p = rowOf(2 * y, scratch), *q = rowOf(2 * y + 1, scratch + w);
+			byte *out = (byte *)thumb->getBasePtr(0, y);
+			for (int x = 0; x < tw; x++, p += 2, q += 2, out += 2) {
+				const uint32 sumRB = (p[0] & 0xFF00FF) + (p[1] & 0xFF00FF) + (q[0] & 0xFF00FF) + (q[1] & 0xFF00FF);
+				const uint32 sumG = (p[0] & 0xFF00) + (p[1] & 0xFF00) + (q[0] & 0xFF00) + (q[1] & 0xFF00);
+				store(out, ((sumRB >> 16) + 2) >> 2, ((sumG >> 8) + 2) >> 2, ((sumRB & 0xFFFF) + 2) >> 2);
+			}
+		}
+		return;
+	}
+	for (int y = 0; y < th; y++) {
+		for (int row = 0; row < fy; row++) {
+			const uint32 *p = rowOf(y * fy + row, scratch);
+			if (row == 0) {
+				memset(rb, 0, (size_t)tw * 4);
+				memset(g, 0, (size_t)tw * 4);
+			}
+			if (fx == 2) {
+				for (int x = 0; x < tw; x++, p += 2) {
+					rb[x] += (p[0] & 0xFF00FF) + (p[1] & 0xFF00FF);
+					g[x] += (p[0] & 0xFF00) + (p[1] & 0xFF00);
+				}
+			} else {
+				for (int x = 0; x < tw; x++) {
+					uint32 sumRB = 0, sumG = 0;
+					for (int i = 0; i < fx; i++, p++) {
+						sumRB += *p & 0xFF00FF;
+						sumG += *p & 0xFF00;
+					}
+					rb[x] += sumRB;
+					g[x] += sumG;
+				}
+			}
+		}
+		byte *out = (byte *)thumb->getBasePtr(0, y);
+		for (int x = 0; x < tw; x++, out += 2) {
+			store(out, roundedMean(rb[x] >> 16, n, shift), roundedMean(g[x] >> 8, n, shift),
+			      roundedMean(rb[x] & 0xFFFF, n, shift));
+		}
+	}
+}
+
 template<class RowOf>
 bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
 	if (!thumb || w <= 0 || h <= 0)
@@ -22,6 +94,10 @@ bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
 	int tw = kThumbnailWidth;
 	int th = MAX(1, (int)((int64)h * tw / w));
 	thumb->create((int16)tw, (int16)th, PixelFormat::createFormatRGB565());
+	if (thumb->pixels && thumb->h == th && w % tw == 0 && h % th == 0 && (int64)(w / tw) * (h / th) <= 256) {
+		scaleWholeBoxes(thumb, w, tw, th, w / tw, h / th, rowOf);
+		return true;
+	}
 	// Each thumbnail column averages source columns [x0, x1); the bounds are the same for
 	// every row, so they are worked out once.
 	Common::Array<int> columns((uint32)tw * 2);
@@ -77,24 +153,12 @@ bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
 			const uint32 n = (uint32)(bounds[2 * x + 1] - bounds[2 * x]) * (uint32)(y1 - y0);
 			if (n != lastN) {
 				lastN = n;
-				shift = 0;
-				while ((1u << shift) < n)
-					shift++;
-				if ((1u << shift) != n)
-					shift = -1;
+				shift = log2IfPowerOfTwo(n);
 			}
 			// The rounded mean (a box of a power of two pixels, the usual halving, shifts), as
 			// a 5-6-5 value.
-			uint32 r = box[3 * x] + n / 2, g = box[3 * x + 1] + n / 2, b = box[3 * x + 2] + n / 2;
-			if (shift >= 0) {
-				r >>= shift;
-				g >>= shift;
-				b >>= shift;
-			} else {
-				r /= n;
-				g /= n;
-				b /= n;
-			}
+			const uint32 r = roundedMean(box[3 * x], n, shift), g = roundedMean(box[3 * x + 1], n, shift),
+			             b = roundedMean(box[3 * x + 2], n, shift);
 			WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
 		}
 	}

@@ -40,8 +40,16 @@ TEST_F(TovanPictures, RunLengthRows) {
 		int x;               // and the pixels from x ...
 		Bytes expectedAt;
 	};
+	const auto runs = [](std::initializer_list<std::pair<int, byte>> parts) {
+		Bytes b;
+		for (const auto &part : parts)
+			b.insert(b.end(), (size_t)part.first, part.second);
+		return b;
+	};
 	const Case cases[] = {
 		{ "runs of 200 and 120 fill the row", { 0xF0, 200, 7, 0xF0, 120, 9 }, Bytes(200, 7), 200, Bytes(120, 9) },
+		{ "runs either side of eight pixels end where they should", { 0xF0, 7, 1, 0xF0, 8, 2, 0xF0, 9, 3, 0xF0, 16, 4, 0xF0, 17, 5, 6 },
+		  runs({ { 7, 1 }, { 8, 2 }, { 9, 3 }, { 16, 4 }, { 17, 5 }, { 1, 6 }, { 3, 0 } }), 58, Bytes(5, 0) },
 		{ "a colour 0xF0 is written as a run of one", { 4, 0xF0, 1, 0xF0, 5 }, { 4, 0xF0, 5 }, 3, Bytes(5, 0) },
 		{ "a run at x 315 is cut at the edge and counts whole", { 0xF0, 255, 1, 0xF0, 60, 1, 0xF0, 10, 2, 8 }, Bytes(5, 1), 315, Bytes(5, 2) },
 		{ "literals at x 317 are cut at the edge", { 0xF0, 255, 1, 0xF0, 62, 1, 3, 4, 5, 6, 7 }, Bytes(5, 1), 317, { 3, 4, 5 } },

@@ -115,6 +115,43 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 	}
 }
 
+TEST(TovanScene, EachSceneBringsAllItsOwnMaps) {
+	// Scene 1's maps cover every pixel; scene 2's are zero but for a few runs and single
+	// pixels, and their rows stop short from the middle of row 150 on (the rest reads as 0).
+	// Going to scene 2 and back leaves nothing of the other scene in any map.
+	ResourceWriter w = twoScenes(1);
+	Bytes full(320 * 200);
+	for (uint i = 0; i < full.size(); i++)
+		full[i] = (byte)(1 + i % 7 + (i / 320) % 3);
+	Bytes sparse(320 * 200, 0);
+	for (uint i = 0; i < 40; i++)
+		sparse[(size_t)(i * 5) * 320 + i * 8] = (byte)(10 + i);
+	for (uint x = 100; x < 180; x++)
+		sparse[199 * 320 + x] = 0xF0;
+	SceneSpec &one = w.scenes[0], &two = w.scenes[1];
+	one.depth = one.walk = one.shadow = one.area = full;
+	two.depth = two.walk = two.shadow = two.area = Bytes(sparse.begin(), sparse.begin() + 150 * 320 + 77);
+	two.walk[0] = 3;
+	LoadedGame game(w);
+	TovanEngine &e = *game.engine;
+	const Graphics::ManagedSurface *maps[] = { &e._depthMap, &e._baseDepthMap, &e._pathfinding.walkMap, &e._shadowMask,
+	                                           &e._hotspotMap };
+	const char *names[] = { "distance", "base distance", "walk", "shadow", "area" };
+	for (uint16 scene : { 2, 1, 2 }) {
+		e.changeScene(scene, false);
+		const SceneSpec &spec = w.scenes[scene - 1];
+		for (uint m = 0; m < 5; m++) {
+			Bytes expected = m == 2 ? spec.walk : spec.depth;
+			expected.resize(320 * 200, 0);
+			ASSERT_EQ(maps[m]->w, 320) << names[m];
+			ASSERT_EQ(maps[m]->h, 200) << names[m];
+			for (int y = 0; y < 200; y++)
+				ASSERT_EQ(0, memcmp(maps[m]->getBasePtr(0, y), &expected[(size_t)y * 320], 320))
+				    << "scene " << scene << ", " << names[m] << " map, row " << y;
+		}
+	}
+}
+
 TEST(TovanScene, UnreadableSceneGraphicsStopTheEngine) {
 	for (int version : { 1, 2 }) {
 		ResourceWriter w = twoScenes(version);

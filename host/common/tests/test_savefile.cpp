@@ -133,6 +133,17 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile) {
 	}
 }
 
+TEST_F(SaveFileTest, MakesTheFolderWheneverItIsMissing) {
+	// Made with its parents for the first save, and again after it was taken away.
+	_mgr.reset(new DefaultSaveFileManager((_folder + "/deeper/still").c_str()));
+	ASSERT_TRUE(save("one", "1"));
+	std::filesystem::remove_all(_folder);
+	ASSERT_TRUE(save("two", "2"));
+	EXPECT_EQ(load("two"), "2");
+	EXPECT_EQ(load("one"), "<missing>");
+	EXPECT_EQ(_mgr->listSavefiles("*"), StringArray({ "two" }));
+}
+
 TEST_F(SaveFileTest, RefusesBadNamesAndUnusableFolders) {
 	for (const char *bad : { "", ".", "..", "a/b", "../escape", "x\\y" }) {
 		EXPECT_EQ(_mgr->openForSaving(bad), nullptr) << bad;
@@ -181,6 +192,15 @@ TEST_F(SaveFileTest, ListsMatchingNamesSorted) {
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(_mgr->listSavefiles(c.pattern), c.names) << c.pattern;
+}
+
+TEST_F(SaveFileTest, ListsLinksOnlyWhenTheyLeadToAFile) {
+	ASSERT_TRUE(save("game.000", "x"));
+	std::filesystem::create_directory(_folder + "/game.001");
+	std::filesystem::create_symlink(_folder + "/game.000", _folder + "/game.002");
+	std::filesystem::create_symlink(_folder + "/game.001", _folder + "/game.003");
+	std::filesystem::create_symlink(_folder + "/nowhere", _folder + "/game.004");
+	EXPECT_EQ(_mgr->listSavefiles("game.*"), StringArray({ "game.000", "game.002" }));
 }
 
 TEST_F(SaveFileTest, RemoveRenameCopyExists) {

@@ -232,6 +232,38 @@ TEST(ManagedSurfaceView, ViewSharesPixelsAndReportsToItsOwner) {
 	EXPECT_EQ(owner.getPixel(5, 3), 4u);
 }
 
+TEST(ManagedSurfaceMisc, CopyOverASurfaceOfTheSameShapeReportsItWhole) {
+	// Onto its own pixels of the source's size and format, onto others, and onto a view (which
+	// keeps its owner's pixels).
+	Surface src = makeSource();
+	RecordingSurface same(4, 3);
+	RecordingSurface other(9, 9);
+	RecordingSurface owner(10, 10);
+	RecordingSurface view(owner, Common::Rect(2, 2, 6, 5));
+	const struct {
+		const char *name;
+		RecordingSurface &dest;
+		Common::Rect reported;
+	} cases[] = {
+		{"same shape", same, Common::Rect(4, 3)},
+		{"another size", other, Common::Rect(4, 3)},
+		{"a view", view, Common::Rect(4, 3)},
+	};
+	for (const auto &c : cases) {
+		c.dest.fillRect(c.dest.getBounds(), 0x55);
+		c.dest.clearDirtyRects();
+		c.dest.copyFrom(src);
+		EXPECT_EQ(c.dest.w, 4) << c.name;
+		EXPECT_EQ(c.dest.h, 3) << c.name;
+		EXPECT_EQ(c.dest.all(), c.reported) << c.name;
+		for (int y = 0; y < 3; y++)
+			for (int x = 0; x < 4; x++)
+				EXPECT_EQ(c.dest.getPixel(x, y), src.getPixel(x, y)) << c.name << " at " << x << "," << y;
+	}
+	EXPECT_EQ(owner.getPixel(3, 2), src.getPixel(1, 0)); // the view wrote into its owner
+	src.free();
+}
+
 TEST(ManagedSurfaceMisc, TransparentColourPaletteScaleAndCopy) {
 	ManagedSurface s(4, 2);
 	EXPECT_FALSE(s.hasTransparentColor());

@@ -172,6 +172,52 @@ TEST(SurfaceCopy, CopyRectToSurfaceClipsAtEveryEdge) {
 	}
 }
 
+TEST(SurfaceCopy, CopyingOverASurfaceTakesTheSourcesShapeAndPixels) {
+	struct Case {
+		const char *name;
+		int w, h;
+		PixelFormat format;
+	} cases[] = {
+		{"same size and format", 8, 4, PixelFormat::createFormatCLUT8()},
+		{"another size", 3, 5, PixelFormat::createFormatCLUT8()},
+		{"another format", 8, 4, PixelFormat::createFormatRGB565()},
+		{"empty", 0, 0, PixelFormat::createFormatCLUT8()},
+	};
+	for (const Case &c : cases) {
+		Surface dest;
+		dest.create(8, 4, PixelFormat::createFormatCLUT8());
+		dest.fillRect(dest.getBounds(), 0x55);
+		Surface src;
+		src.create((int16)c.w, (int16)c.h, c.format);
+		for (int y = 0; y < c.h; y++)
+			for (int x = 0; x < c.w; x++)
+				src.setPixel(x, y, (uint32)(y * 16 + x + 1));
+		dest.copyFrom(src);
+		EXPECT_EQ(dest.w, c.w) << c.name;
+		EXPECT_EQ(dest.h, c.h) << c.name;
+		EXPECT_EQ(dest.format, c.format) << c.name;
+		EXPECT_EQ(dest.pitch, c.w * c.format.bytesPerPixel) << c.name;
+		EXPECT_EQ(dest.ownsPixels(), c.w > 0) << c.name;
+		// The copy is the destination's own: drawing on the source afterwards leaves it alone.
+		src.fillRect(src.getBounds(), 0);
+		for (int y = 0; y < c.h; y++)
+			for (int x = 0; x < c.w; x++)
+				ASSERT_EQ(dest.getPixel(x, y), (uint32)(y * 16 + x + 1)) << c.name << " at " << x << "," << y;
+		src.free();
+		dest.free();
+	}
+
+	// Copied from a struct sharing its own pixels: they stay as they are.
+	Surface s;
+	s.create(4, 2, PixelFormat::createFormatCLUT8());
+	s.setPixel(3, 1, 7);
+	const Surface alias = s;
+	s.copyFrom(alias);
+	EXPECT_TRUE(s.ownsPixels());
+	EXPECT_EQ(s.getPixel(3, 1), 7u);
+	s.free();
+}
+
 TEST(SurfaceCopy, SubAreaMoveAndFlip) {
 	Surface s;
 	s.create(8, 4, PixelFormat::createFormatCLUT8());

@@ -157,19 +157,23 @@ TEST(Thumbnail, CreatedFromTheScreenAndFromPalettePictures) {
 TEST(Thumbnail, EachPixelIsTheRoundedMeanOfItsBox) {
 	// Widths that do not divide by the thumbnail's (boxes of 3 and 4 columns; one column,
 	// some repeated, when narrower), heights giving boxes of several rows, and a band of more
-	// rows than a 16-bit sum of 8-bit values holds.
+	// rows than a 16-bit sum of 8-bit values holds. Then sizes that are whole multiples of the
+	// thumbnail's: 2 x 2, 3 x 3 (a mean that is not a halving), 4 x 4, 1 x 1 boxes, and boxes
+	// of 256 pixels, the last of one bright colour (the largest sums 16 bits hold).
 	byte pal[768];
 	for (int i = 0; i < 256; i++) {
 		pal[3 * i] = (byte)i;
 		pal[3 * i + 1] = (byte)(255 - i);
 		pal[3 * i + 2] = (byte)(i * 7);
 	}
-	const int sizes[][2] = {{500, 7}, {100, 33}, {161, 3}, {20561, 257}};
+	const int sizes[][3] = {{500, 7, 0}, {100, 33, 0}, {161, 3, 0}, {20561, 257, 0}, {320, 200, 0}, {480, 300, 0},
+	                        {640, 480, 0}, {160, 1, 0}, {2560, 160, 0}, {2560, 160, 1}};
 	for (const auto &size : sizes) {
 		const int w = size[0], h = size[1];
+		const bool bright = size[2] != 0;
 		Common::Array<byte> px((uint32)(w * h));
 		for (int i = 0; i < w * h; i++)
-			px[i] = (byte)(i * 37 + i / w * 11);
+			px[i] = bright ? 255 : (byte)(i * 37 + i / w * 11);
 		Surface t;
 		ASSERT_TRUE(Graphics::createThumbnail(&t, px.data(), w, h, pal));
 		const int tw = t.w, th = t.h;
