@@ -1,10 +1,21 @@
 #ifndef SELVARIUM_VR_CODES_H
 #define SELVARIUM_VR_CODES_H
 
+#include "common/endian.h"
 #include "common/huffman.h"
 #include "common/types.h"
 
 namespace Selvarium {
+
+// The four bytes of data (size bytes) from at on, the first highest; zeros past the end.
+inline uint32 bytesAt(const byte *data, uint64 size, uint64 at) {
+	if (at + 4 <= size)
+		return READ_BE_UINT32(data + at);
+	uint32 word = 0;
+	for (uint i = 0; i < 4; i++)
+		word = (word << 8) | (at + i < size ? data[at + i] : 0);
+	return word;
+}
 
 // The bits of a byte buffer, most significant first; bits past the end read as 0.
 //
@@ -51,16 +62,7 @@ private:
 	void refill() {
 		if (_count >= 32)
 			return;
-		uint32 word;
-		if (_next + 4 <= _size) {
-			const byte *p = _data + _next;
-			word = ((uint32)p[0] << 24) | ((uint32)p[1] << 16) | ((uint32)p[2] << 8) | p[3];
-		} else {
-			word = 0;
-			for (uint i = 0; i < 4; i++)
-				word = (word << 8) | (_next + i < _size ? _data[_next + i] : 0);
-		}
-		_window |= (uint64)word << (32 - _count);
+		_window |= (uint64)bytesAt(_data, _size, _next) << (32 - _count);
 		_count += 32;
 		_next += 4;
 	}
@@ -94,16 +96,8 @@ private:
 	void refill() {
 		if (_count >= 32)
 			return;
-		uint32 word;
-		if (_next + 4 <= _size) {
-			const byte *p = _data + _next;
-			word = ((uint32)p[3] << 24) | ((uint32)p[2] << 16) | ((uint32)p[1] << 8) | p[0];
-		} else {
-			word = 0;
-			for (uint i = 4; i-- > 0;)
-				word = (word << 8) | (_next + i < _size ? _data[_next + i] : 0);
-		}
-		// Each byte's bits in reverse order.
+		// The first byte lowest, each byte's bits in reverse order.
+		uint32 word = SWAP_BYTES_32(bytesAt(_data, _size, _next));
 		word = ((word >> 1) & 0x55555555) | ((word & 0x55555555) << 1);
 		word = ((word >> 2) & 0x33333333) | ((word & 0x33333333) << 2);
 		word = ((word >> 4) & 0x0F0F0F0F) | ((word & 0x0F0F0F0F) << 4);
