@@ -9,7 +9,7 @@ namespace Selvarium {
 
 // The four bytes of data (size bytes) from at on, the first highest; zeros past the end.
 inline uint32 bytesAt(const byte *data, uint64 size, uint64 at) {
-	if (at + 4 <= size)
+	if (size >= 4 && at <= size - 4)
 		return READ_BE_UINT32(data + at);
 	uint32 word = 0;
 	for (uint i = 0; i < 4; i++)
