@@ -154,12 +154,20 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 	return flat;
 }
 
+// What a pixel's chroma (u, v) adds to its luma in each colour channel.
+inline void chromaOffsets(int32 u, int32 v, int32 &r, int32 &g, int32 &b) {
+	r = (v * 16) / 10;
+	g = -((v * 8) / 10) - u / 3;
+	b = 2 * u;
+}
+
 // Colour channels of one decoded pixel before clamping.
-inline void pixelRGB(int16 planes[3][64], int i, int32 &r, int32 &g, int32 &b) {
-	int32 y = planes[0][i] + 128, u = planes[1][i], v = planes[2][i];
-	r = y + (v * 16) / 10;
-	g = y - (v * 8) / 10 - u / 3;
-	b = y + 2 * u;
+inline void pixelRGB(const int16 planes[3][64], int i, int32 &r, int32 &g, int32 &b) {
+	const int32 y = planes[0][i] + 128;
+	chromaOffsets(planes[1][i], planes[2][i], r, g, b);
+	r += y;
+	g += y;
+	b += y;
 }
 
 inline int64 clip16(int64 v) {
@@ -225,18 +233,19 @@ inline int32 narrowLevel(int32 v) {
 void blockLevels(const int16 planes[3][64], uint flat, int32 levels[3][64]) {
 	if ((flat & 6) != 6) {
 		for (int i = 0; i < 64; i++) {
-			const int32 y = planes[0][i] + 128, u = planes[1][i], v = planes[2][i];
-			levels[0][i] = narrowLevel(y + (v * 16) / 10);
-			levels[1][i] = narrowLevel(y - (v * 8) / 10 - u / 3);
-			levels[2][i] = narrowLevel(y + 2 * u);
+			int32 r, g, b;
+			pixelRGB(planes, i, r, g, b);
+			levels[0][i] = narrowLevel(r);
+			levels[1][i] = narrowLevel(g);
+			levels[2][i] = narrowLevel(b);
 		}
 		return;
 	}
-	const int32 u = planes[1][0], v = planes[2][0];
-	const int32 r = (v * 16) / 10, g = (v * 8) / 10 + u / 3, b = 2 * u;
+	int32 r, g, b;
+	chromaOffsets(planes[1][0], planes[2][0], r, g, b);
 	if (flat & 1) {
 		const int32 y = planes[0][0] + 128;
-		const int32 lr = narrowLevel(y + r), lg = narrowLevel(y - g), lb = narrowLevel(y + b);
+		const int32 lr = narrowLevel(y + r), lg = narrowLevel(y + g), lb = narrowLevel(y + b);
 		for (int i = 0; i < 64; i++) {
 			levels[0][i] = lr;
 			levels[1][i] = lg;
@@ -247,7 +256,7 @@ void blockLevels(const int16 planes[3][64], uint flat, int32 levels[3][64]) {
 	for (int i = 0; i < 64; i++) {
 		const int32 y = planes[0][i] + 128;
 		levels[0][i] = narrowLevel(y + r);
-		levels[1][i] = narrowLevel(y - g);
+		levels[1][i] = narrowLevel(y + g);
 		levels[2][i] = narrowLevel(y + b);
 	}
 }
@@ -512,9 +521,11 @@ byte clampByte(int32 v) {
 }
 
 uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v) {
-	int32 r = y + (v * 16) / 10;
-	int32 g = y - (v * 8) / 10 - u / 3;
-	int32 b = y + 2 * u;
+	int32 r, g, b;
+	chromaOffsets(u, v, r, g, b);
+	r += y;
+	g += y;
+	b += y;
 	return format.RGBToColor(clampByte(r), clampByte(g), clampByte(b));
 }
 

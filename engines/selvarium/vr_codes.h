@@ -7,15 +7,33 @@
 
 namespace Selvarium {
 
-// The four bytes of data (size bytes) from at on, the first highest; zeros past the end.
-inline uint32 bytesAt(const byte *data, uint64 size, uint64 at) {
-	if (size >= 4 && at <= size - 4)
-		return READ_BE_UINT32(data + at);
-	uint32 word = 0;
-	for (uint i = 0; i < 4; i++)
-		word = (word << 8) | (at + i < size ? data[at + i] : 0);
-	return word;
-}
+// The bytes of a buffer taken four at a time, the first of each four highest; zeros past the
+// end.
+class VRWords {
+public:
+	VRWords(const byte *data, uint32 size) : _data(data), _size(size) {}
+
+	uint32 take() {
+		uint32 word = 0;
+		if (_size >= 4 && _next <= _size - 4) {
+			word = READ_BE_UINT32(_data + _next);
+		} else {
+			for (uint i = 0; i < 4; i++)
+				word = (word << 8) | (_next + i < _size ? _data[_next + i] : 0);
+		}
+		_next += 4;
+		return word;
+	}
+
+	// Bits taken so far, counting the zeros past the end.
+	uint64 bitsTaken() const { return _next * 8; }
+	uint64 sizeInBits() const { return _size * 8; }
+
+private:
+	const byte *_data;
+	uint64 _size;
+	uint64 _next = 0; // the first byte not yet taken
+};
 
 // The bits of a byte buffer, most significant first; bits past the end read as 0.
 //
@@ -24,7 +42,7 @@ inline uint32 bytesAt(const byte *data, uint64 size, uint64 at) {
 // nothing but zeros below them.
 class VRBitReader {
 public:
-	VRBitReader(const byte *data, uint32 size) : _data(data), _size(size) { refill(); }
+	VRBitReader(const byte *data, uint32 size) : _words(data, size) { refill(); }
 
 	uint32 getBit() { return getBits(1); }
 
@@ -54,22 +72,19 @@ public:
 	}
 
 	uint64 pos() const {
-		const uint64 at = _next * 8 - _count;
-		return at < (uint64)_size * 8 ? at : (uint64)_size * 8;
+		const uint64 at = _words.bitsTaken() - _count;
+		return at < _words.sizeInBits() ? at : _words.sizeInBits();
 	}
 
 private:
 	void refill() {
 		if (_count >= 32)
 			return;
-		_window |= (uint64)bytesAt(_data, _size, _next) << (32 - _count);
+		_window |= (uint64)_words.take() << (32 - _count);
 		_count += 32;
-		_next += 4;
 	}
 
-	const byte *_data;
-	uint64 _size;
-	uint64 _next = 0; // the first byte not yet in the window
+	VRWords _words;
 	uint64 _window = 0;
 	uint _count = 0; // bits in the window
 };
@@ -81,7 +96,7 @@ private:
 // The window keeps the next bits at its bottom, each byte's bits turned round as it comes in.
 class VRReversedBitReader {
 public:
-	VRReversedBitReader(const byte *data, uint32 size) : _data(data), _size(size) { refill(); }
+	VRReversedBitReader(const byte *data, uint32 size) : _words(data, size) { refill(); }
 
 	// n is 0 to 16.
 	uint32 getBits(uint n) {
@@ -97,18 +112,15 @@ private:
 		if (_count >= 32)
 			return;
 		// The first byte lowest, each byte's bits in reverse order.
-		uint32 word = SWAP_BYTES_32(bytesAt(_data, _size, _next));
+		uint32 word = SWAP_BYTES_32(_words.take());
 		word = ((word >> 1) & 0x55555555) | ((word & 0x55555555) << 1);
 		word = ((word >> 2) & 0x33333333) | ((word & 0x33333333) << 2);
 		word = ((word >> 4) & 0x0F0F0F0F) | ((word & 0x0F0F0F0F) << 4);
 		_window |= (uint64)word << _count;
 		_count += 32;
-		_next += 4;
 	}
 
-	const byte *_data;
-	uint64 _size;
-	uint64 _next = 0; // the first byte not yet in the window
+	VRWords _words;
 	uint64 _window = 0;
 	uint _count = 0; // bits in the window
 };
