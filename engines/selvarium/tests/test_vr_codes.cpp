@@ -52,16 +52,21 @@ uint32 reverseLowBits(uint32 v, uint n) {
 	return r;
 }
 
+// n bytes from a fixed generator.
+Common::Array<byte> generatedBytes(uint32 seed, int n) {
+	Common::Array<byte> data;
+	for (int i = 0; i < n; i++) {
+		seed = seed * 1103515245u + 12345u;
+		data.push_back((byte)(seed >> 16));
+	}
+	return data;
+}
+
 } // End of anonymous namespace
 
 TEST(SelvariumVRCodes, TableReadsWhatTheBitByBitDecoderReads) {
 	// Bytes from a fixed generator, short enough that reads run past the end too.
-	Common::Array<byte> data;
-	uint32 seed = 12345;
-	for (int i = 0; i < 301; i++) {
-		seed = seed * 1103515245u + 12345u;
-		data.push_back((byte)(seed >> 16));
-	}
+	Common::Array<byte> data = generatedBytes(12345, 301);
 	// Runs of ones and zeros, so the longest codes and the gaps of incomplete codes come up.
 	for (int i = 0; i < 8; i++)
 		data.push_back(0xFF);
@@ -111,12 +116,7 @@ TEST(SelvariumVRCodes, PeekShowsTheBitsWithZerosPastTheEnd) {
 // Reads of every width, from every bit offset and on past the end, agree with reading the
 // same bits in order and turning them round.
 TEST(SelvariumVRCodes, ReversedReadsAreTheBitsTurnedRound) {
-	Common::Array<byte> data;
-	uint32 seed = 99;
-	for (int i = 0; i < 23; i++) {
-		seed = seed * 1103515245u + 12345u;
-		data.push_back((byte)(seed >> 16));
-	}
+	const Common::Array<byte> data = generatedBytes(99, 23);
 	for (uint32 size : {0u, 1u, 3u, 4u, 5u, 23u}) {
 		for (uint first = 0; first <= 16; first++) {
 			VRBitReader plain(data.data(), size);
