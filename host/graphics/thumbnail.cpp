@@ -10,18 +10,17 @@ namespace {
 
 const uint32 kThumbnailMagic = MKTAG('T', 'H', 'M', 'B');
 
-// Box-filters a w x h picture into a thumbnail surface. rowOf(y, scratch) gives source row y as
-// w packed 0x..RRGGBB values (the top byte is ignored), either its own storage or scratch filled.
-//
-// The three components of a pixel are spread into 21-bit lanes of one 64-bit word, so that a
-// column of a band of rows, and then a box of such columns, is summed with one addition a pixel.
-// A lane holds the sum of kLanePixels values; a band is summed in passes of as many rows as keep
-// a box under that, and each pass's boxes are unpacked into plain sums.
 // The rounded mean of n values summing to sum (shift: log2 n when n is a power of two, else -1).
 inline uint32 roundedMean(uint32 sum, uint32 n, int shift) {
 	return shift >= 0 ? (sum + n / 2) >> shift : (sum + n / 2) / n;
 }
 
+// A thumbnail pixel of 8-bit component means, as its 5-6-5 value.
+inline void store565(byte *out, uint32 r, uint32 g, uint32 b) {
+	WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
+}
+
+// log2 n when n is a power of two, else -1.
 int log2IfPowerOfTwo(uint32 n) {
 	int shift = 0;
 	while ((1u << shift) < n)
@@ -39,9 +38,6 @@ void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, cons
 	uint32 *rb = redBlue.data(), *g = green.data(), *scratch = scratchRows.data();
 	const uint32 n = (uint32)(fx * fy);
 	const int shift = log2IfPowerOfTwo(n);
-	const auto store = [](byte *out, uint32 r, uint32 gm, uint32 b) {
-		WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((gm >> 2) << 5) | (b >> 3)));
-	};
 	if (fx == 2 && fy == 2) {
 		// Halving: both rows of a box at once, straight to the thumbnail.
 		for (int y = 0; y < th; y++) {
@@ -50,7 +46,8 @@ void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, cons
 			for (int x = 0; x < tw; x++, p += 2, q += 2, out += 2) {
 				const uint32 sumRB = (p[0] & 0xFF00FF) + (p[1] & 0xFF00FF) + (q[0] & 0xFF00FF) + (q[1] & 0xFF00FF);
 				const uint32 sumG = (p[0] & 0xFF00) + (p[1] & 0xFF00) + (q[0] & 0xFF00) + (q[1] & 0xFF00);
-				store(out, ((sumRB >> 16) + 2) >> 2, ((sumG >> 8) + 2) >> 2, ((sumRB & 0xFFFF) + 2) >> 2);
+				store565(out, roundedMean(sumRB >> 16, 4, 2), roundedMean(sumG >> 8, 4, 2),
+				         roundedMean(sumRB & 0xFFFF, 4, 2));
 			}
 		}
 		return;
@@ -81,12 +78,19 @@ void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, cons
 		}
 		byte *out = (byte *)thumb->getBasePtr(0, y);
 		for (int x = 0; x < tw; x++, out += 2) {
-			store(out, roundedMean(rb[x] >> 16, n, shift), roundedMean(g[x] >> 8, n, shift),
-			      roundedMean(rb[x] & 0xFFFF, n, shift));
+			store565(out, roundedMean(rb[x] >> 16, n, shift), roundedMean(g[x] >> 8, n, shift),
+			         roundedMean(rb[x] & 0xFFFF, n, shift));
 		}
 	}
 }
 
+// Box-filters a w x h picture into a thumbnail surface. rowOf(y, scratch) gives source row y as
+// w packed 0x..RRGGBB values (the top byte is ignored), either its own storage or scratch filled.
+//
+// The three components of a pixel are spread into 21-bit lanes of one 64-bit word, so that a
+// column of a band of rows, and then a box of such columns, is summed with one addition a pixel.
+// A lane holds the sum of kLanePixels values; a band is summed in passes of as many rows as keep
+// a box under that, and each pass's boxes are unpacked into plain sums.
 template<class RowOf>
 bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
 	if (!thumb || w <= 0 || h <= 0)
@@ -159,7 +163,7 @@ bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
 			// a 5-6-5 value.
 			const uint32 r = roundedMean(box[3 * x], n, shift), g = roundedMean(box[3 * x + 1], n, shift),
 			             b = roundedMean(box[3 * x + 2], n, shift);
-			WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
+			store565(out, r, g, b);
 		}
 	}
 	return true;
