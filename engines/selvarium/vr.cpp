@@ -174,8 +174,9 @@ inline int64 clip16(int64 v) {
 	return v < 0 ? 0 : (v > 0xFF0000 ? 0xFF0000 : v);
 }
 
-inline uint16 pack565(int64 r, int64 g, int64 b) {
-	return (uint16)(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | ((b >> 19) & 0x001F));
+// The 5-6-5 value of channel levels clipped to [0, 0xFF0000] (16 fraction bits).
+inline uint16 pack565(int32 r, int32 g, int32 b) {
+	return (uint16)(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | (b >> 19));
 }
 
 void spreadError(int64 *chan[3], int idx, const int64 err[3], int weight) {
@@ -204,7 +205,7 @@ void ditherBlock565(Graphics::Surface &surface, int x0, int y0, int16 planes[3][
 			b[i] = clip16(b[i]);
 			int px = x0 + col, py = y0 + row;
 			if (px >= 0 && py >= 0 && px < surface.w && py < surface.h)
-				WRITE_UINT16(surface.getBasePtr(px, py), pack565(r[i], g[i], b[i]));
+				WRITE_UINT16(surface.getBasePtr(px, py), pack565((int32)r[i], (int32)g[i], (int32)b[i]));
 			const int64 err[3] = { r[i] & 0x7FFFF, g[i] & 0x3FFFF, b[i] & 0x7FFFF };
 			int dir = ltr ? 1 : -1;
 			int ahead = col + dir, behind = col - dir;
@@ -268,10 +269,6 @@ inline int32 clipLevel(int32 v) {
 	return v;
 }
 
-inline uint16 pack565Level(int32 r, int32 g, int32 b) {
-	return (uint16)(((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | (b >> 19));
-}
-
 // Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
 void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 	const int w = surface.w;
@@ -307,7 +304,7 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 			int32 er = 0, eg = 0, eb = 0;
 			for (int x = 0; x < w - 1; x++) {
 				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
-				WRITE_UINT16(dst + x, pack565Level(r, g, b));
+				WRITE_UINT16(dst + x, pack565(r, g, b));
 				// The part below the kept bits (levels are clipped, so never negative).
 				er = (r & 0x7FFFF) >> 1;
 				eg = (g & 0x3FFFF) >> 1;
@@ -317,7 +314,7 @@ void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 				bd[x] += eb;
 			}
 			const int32 r = clipLevel(rr[w - 1] + er), g = clipLevel(gg[w - 1] + eg), b = clipLevel(bb[w - 1] + eb);
-			WRITE_UINT16(dst + w - 1, pack565Level(r, g, b));
+			WRITE_UINT16(dst + w - 1, pack565(r, g, b));
 		}
 		// The strip below becomes the current one; only its first row gathers errors before
 		// its levels are set.
