@@ -602,15 +602,19 @@ TEST(QuonTolverGame, HitBoxesFollowThePictureOffsets) {
 		int16 pictureY;
 		int32 carY;
 		bool caught;
+		int pictureBytes;
 	} cases[] = {
-		{ 0, 0x2600, true },   // satellite 40..48 against the car 38..54
-		{ 20, 0x2600, false }, // 60..68
-		{ 20, 0x3400, true },  // the car at 52..68
-		{ -20, 0x2600, false }, // 20..28
+		{ 0, 0x2600, true, -1 },   // satellite 40..48 against the car 38..54
+		{ 20, 0x2600, false, -1 }, // 60..68
+		{ 20, 0x3400, true, -1 },  // the car at 52..68
+		{ -20, 0x2600, false, -1 }, // 20..28
+		// A picture too short for its header gives no offsets: the satellite stays at 40..48.
+		{ 20, 0x2600, true, 4 },
 	};
 	for (const Case &c : cases) {
 		TolverArchive a;
 		a.satPictureY = c.pictureY;
+		a.satPictureBytes = c.pictureBytes;
 		TolverPC r(a);
 		r.chosen();
 		ASSERT_TRUE(r.e.initTolver());

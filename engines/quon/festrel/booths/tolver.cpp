@@ -557,8 +557,11 @@ int16 FestrelEngine::tolverMember(int16 pcMember) const {
 }
 
 byte *FestrelEngine::tolverPicture(const TolverEntityState &e) const {
-	return e.animation && animPicture(e.animation, e.frameIndex) ? getResolvedPtr(e.animation, e.frameIndex * kAnimEntry)
-	                                                             : nullptr;
+	if (!e.animation || !animPicture(e.animation, e.frameIndex))
+		return nullptr;
+	// A member too short for a picture's header is no picture.
+	byte *picture = getResolvedPtr(e.animation, e.frameIndex * kAnimEntry);
+	return picture && memberBytes(picture) >= kPictureHeaderSize ? picture : nullptr;
 }
 
 void FestrelEngine::swapTolverFrameArray() {
