@@ -17,6 +17,12 @@ inline void floorIs(benchmark::State &state, const char *floorName) {
 	state.SetLabel(std::string("floor:") + floorName);
 }
 
+// Two floors: the plain copy and the least the same work costs done one step at a time (a loop
+// the compiler keeps scalar), for work that cannot be done in vector steps; both get a row.
+inline void floorsAre(benchmark::State &state, const char *floorName, const char *stepFloorName) {
+	state.SetLabel(std::string("floor:") + floorName + "|floor:" + stepFloorName);
+}
+
 inline void referenceIs(benchmark::State &state, const char *referenceName) {
 	state.SetLabel(std::string("reference:") + referenceName);
 }

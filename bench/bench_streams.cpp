@@ -58,8 +58,27 @@ void BM_MemcpyWords(benchmark::State &state) {
 }
 BENCHMARK(BM_MemcpyWords);
 
-void BM_MemoryStreamReadUint32LE(benchmark::State &state) {
+// The same words read one at a time, in a loop the compiler keeps scalar (the loop above becomes
+// vector adds): what a read a word costs at the least.
+void BM_WordByWord(benchmark::State &state) {
 	Bench::floorIs(state, "BM_MemcpyWords");
+	for (auto _ : state) {
+		const byte *p = source().data();
+		uint32 sum = 0;
+		for (uint32 i = 0; i < kSize; i += 4) {
+			uint32 w;
+			memcpy(&w, p + i, 4);
+			sum += w;
+			benchmark::DoNotOptimize(sum);
+		}
+		benchmark::DoNotOptimize(sum);
+	}
+	state.SetBytesProcessed((int64_t)state.iterations() * kSize);
+}
+BENCHMARK(BM_WordByWord);
+
+void BM_MemoryStreamReadUint32LE(benchmark::State &state) {
+	Bench::floorsAre(state, "BM_MemcpyWords", "BM_WordByWord");
 	for (auto _ : state) {
 		Common::MemoryReadStream s(source().data(), kSize);
 		uint32 sum = 0;

@@ -3,7 +3,8 @@
 reference (its label is "floor:NAME" or "reference:NAME"), the median time of both from the same
 run, and their ratio. A floor is looked up in the benchmark's own program first (two programs may
 measure a floor of the same name), then in the others. "floor:one second" compares with a second of real time (sound made per
-second of playing time), so its ratio is the share of one core."""
+second of playing time), so its ratio is the share of one core. A label of several floors joined
+by "|" gives a row for each."""
 import json
 import sys
 
@@ -47,21 +48,22 @@ def floor_time(times, path, other):
 def main(paths):
     times, labels = medians(paths)
     rows = []
-    for key, label in sorted(labels.items(), key=lambda kv: kv[0][1]):
+    for key, labelled in sorted(labels.items(), key=lambda kv: kv[0][1]):
         path, name = key
-        if label.startswith("error:"):
-            rows.append((name, "-", "-", "-", label[6:]))
+        if labelled.startswith("error:"):
+            rows.append((name, "-", "-", "-", labelled[6:]))
             continue
-        kind, _, other = label.partition(":")
-        if kind not in ("floor", "reference") or key not in times:
-            continue
-        base = floor_time(times, path, other)
-        if not base:
-            rows.append((name, show(times[key]), other, "-", "no " + kind + " measured"))
-            continue
-        ratio = times[key] / base
-        shown = "%.1f %%" % (ratio * 100) if other == "one second" else "%.2fx" % ratio
-        rows.append((name, show(times[key]), "%s %s (%s)" % (kind, other, show(base)), shown, ""))
+        for label in labelled.split("|"):
+            kind, _, other = label.partition(":")
+            if kind not in ("floor", "reference") or key not in times:
+                continue
+            base = floor_time(times, path, other)
+            if not base:
+                rows.append((name, show(times[key]), other, "-", "no " + kind + " measured"))
+                continue
+            ratio = times[key] / base
+            shown = "%.1f %%" % (ratio * 100) if other == "one second" else "%.2fx" % ratio
+            rows.append((name, show(times[key]), "%s %s (%s)" % (kind, other, show(base)), shown, ""))
     head = ("benchmark", "median", "measured against", "ratio", "")
     widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
     for r in [head] + rows:
