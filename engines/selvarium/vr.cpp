@@ -814,6 +814,80 @@ void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float 
 		screen.copyRectToSurface(_view, 0, 0, _view.getBounds());
 }
 
+namespace {
+
+// Four lanes of the projection worked out at once (the compiler's portable vector types; on
+// targets without such registers it makes plain code of them).
+typedef float Lanes4f __attribute__((vector_size(16)));
+typedef int32 Lanes4i __attribute__((vector_size(16)));
+
+// Bit-wise choice between two lane values by a comparison's mask (all ones where true).
+#define SELV_CHOOSE(mask, a, b) ((((mask) & (Lanes4i)(a)) | (~(mask) & (Lanes4i)(b))))
+
+const int kProjectChunk = 64;
+
+// One row of the projection without outlines: the rays of a chunk of pixels stepped one at a
+// time (the same sums as a pixel at a time), their picture indices worked out four lanes at a
+// time with the same operations as faceLookup and pictureIndex, then the pixels read. The
+// reads of a chunk do not wait on each other's arithmetic, which keeps more of them in flight.
+template<typename PixelType, typename Index>
+void projectRow(PixelType *dst, int w, float qx, float qy, float qz, float cxx, float cxy, float cxz,
+                const PixelType *pixels, int pitch, float cube, bool ascii, const Index &pictureIndex) {
+	float xs[kProjectChunk], ys[kProjectChunk], zs[kProjectChunk];
+	int32 index[kProjectChunk];
+	const Lanes4i signBit = Lanes4i{} + (int32)0x80000000;
+	const Lanes4f zero = {}, one = zero + 1.0f, half = zero + 0.5f, cubeSide = zero + cube, faceSide = zero + 512.0f;
+	// The faces of the z, y and x axes, positive then negative, for the file's tag style.
+	const int32 zPos = ascii ? 5 : 0, zNeg = ascii ? 4 : 2, yPos = ascii ? 1 : 3, yNeg = ascii ? 2 : 1;
+	const int32 xPos = ascii ? 0 : 4, xNeg = ascii ? 3 : 5;
+	for (int x0 = 0; x0 < w; x0 += kProjectChunk) {
+		const int n = MIN(kProjectChunk, w - x0);
+		for (int i = 0; i < n; i++) {
+			xs[i] = qx; ys[i] = qy; zs[i] = qz;
+			qx += cxx; qy += cxy; qz += cxz;
+		}
+		const int whole = n & ~3;
+		for (int i = 0; i < whole; i += 4) {
+			Lanes4f x, y, z;
+			memcpy(&x, xs + i, sizeof(x));
+			memcpy(&y, ys + i, sizeof(y));
+			memcpy(&z, zs + i, sizeof(z));
+			const Lanes4f ax = (Lanes4f)((Lanes4i)x & ~signBit), ay = (Lanes4f)((Lanes4i)y & ~signBit);
+			const Lanes4f az = (Lanes4f)((Lanes4i)z & ~signBit);
+			const Lanes4f myz = (Lanes4f)SELV_CHOOSE(ay > az, ay, az);
+			const Lanes4f m = (Lanes4f)SELV_CHOOSE(ax > myz, ax, myz);
+			const Lanes4i onZ = (az >= ax) & (az >= ay);
+			const Lanes4i onY = ~onZ & (ay >= ax) & (ay >= az);
+			const Lanes4i onX = ~onZ & ~onY & (ax >= ay) & (ax >= az);
+			const Lanes4f nx = (Lanes4f)((Lanes4i)x ^ signBit), ny = (Lanes4f)((Lanes4i)y ^ signBit);
+			const Lanes4i zUp = z > zero, yUp = y > zero, xUp = x > zero;
+			const Lanes4i aZ = (Lanes4i)y, bZ = SELV_CHOOSE(zUp, nx, x), fZ = SELV_CHOOSE(zUp, Lanes4i{} + zPos, Lanes4i{} + zNeg);
+			const Lanes4i aY = SELV_CHOOSE(yUp, nx, x), fY = SELV_CHOOSE(yUp, Lanes4i{} + yPos, Lanes4i{} + yNeg);
+			const Lanes4i aX = SELV_CHOOSE(xUp, y, ny), fX = SELV_CHOOSE(xUp, Lanes4i{} + xPos, Lanes4i{} + xNeg);
+			const Lanes4f a = (Lanes4f)((onZ & aZ) | (onY & aY) | (onX & aX));
+			const Lanes4f b = (Lanes4f)((onZ & bZ) | ((onY | onX) & (Lanes4i)z));
+			const Lanes4i face = (onZ & fZ) | (onY & fY) | (onX & fX);
+			const Lanes4f u = (a / m + one) * half, v = (b / m + one) * half;
+			const Lanes4i px = __builtin_convertvector(cubeSide * u, Lanes4i);
+			const Lanes4i py = __builtin_convertvector(faceSide * v, Lanes4i);
+			const Lanes4i pxHigh = px >= 256, pyLow = py <= 255;
+			// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left.
+			const Lanes4i quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
+			const Lanes4i row = (py & 255) + 256 * (4 * face + quadrant);
+			const Lanes4i at = row * pitch + (px & 255);
+			memcpy(index + i, &at, sizeof(at));
+		}
+		for (int i = whole; i < n; i++)
+			index[i] = (int32)pictureIndex(xs[i], ys[i], zs[i]);
+		for (int i = 0; i < n; i++)
+			dst[x0 + i] = pixels[index[i]];
+	}
+}
+
+#undef SELV_CHOOSE
+
+} // End of anonymous namespace
+
 template<typename PixelType>
 void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
 	const Graphics::Surface &pic = surface->rawSurface();
@@ -842,16 +916,21 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	const int picPitch = pic.pitch / (int)sizeof(PixelType);
 
 	const bool ascii = asciiIds;
-	// The picture's pixel that a ray meets.
-	auto pictureAt = [picPixels, picPitch, cube, ascii](float qx, float qy, float qz) {
+	// Where in the picture the pixel that a ray meets is.
+	auto pictureIndex = [picPitch, cube, ascii](float qx, float qy, float qz) {
 		float u, v;
 		int face;
 		faceLookup(qx, qy, qz, ascii, u, v, face);
 		int px = (int)(cube * u), py = (int)(512.0f * v);
 		int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
 		int row = (py & 255) + 256 * (4 * face + quadrant);
-		return ((const PixelType *)picPixels)[(ptrdiff_t)row * picPitch + (px & 255)];
+		return (ptrdiff_t)row * picPitch + (px & 255);
 	};
+	auto pictureAt = [picPixels, &pictureIndex](float qx, float qy, float qz) {
+		return ((const PixelType *)picPixels)[pictureIndex(qx, qy, qz)];
+	};
+	// Every index of the picture fits the vector lanes' 32 bits.
+	const bool lanes = (int64)pic.h * picPitch <= 0x7FFFFFFF;
 	float rayX = rays.origin[0], rayY = rays.origin[1], rayZ = rays.origin[2];
 	for (int y = 0; y < H; y++) {
 		float colAngle = 0;
@@ -873,6 +952,12 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		}
 		PixelType *dst = (PixelType *)screen.getBasePtr(0, destRow);
 		float qx = rayX, qy = rayY, qz = rayZ;
+		if (!regions && lanes) {
+			projectRow<PixelType>(dst, W, qx, qy, qz, cxx, cxy, cxz, (const PixelType *)picPixels, picPitch, cube, ascii,
+			                      pictureIndex);
+			rayX += cyx; rayY += cyy; rayZ += cyz;
+			continue;
+		}
 		if (!regions) {
 			for (int x = 0; x < W; x++) {
 				dst[x] = pictureAt(qx, qy, qz);

@@ -51,6 +51,11 @@ TEST(SelvariumProjection, ViewsMatchThePlainProjectionExactly) {
 		{ 1.0f, -0.0001f, 1.57f },     // straight down
 		{ 3.7f, -1.9f, 0.05f },        // zoomed far in
 	};
+	// Rows of whole groups of pixels, and rows whose last pixels come after the last whole
+	// group of four or of sixty-four (the row is worked out in such groups).
+	struct ScreenSize {
+		int w, h;
+	} sizes[] = { { 160, 120 }, { 70, 12 }, { 3, 2 } };
 	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
 	                                          Graphics::PixelFormat::createFormatRGB565() };
 	for (const Graphics::PixelFormat &format : formats) {
@@ -72,16 +77,18 @@ TEST(SelvariumProjection, ViewsMatchThePlainProjectionExactly) {
 			vr.faceWidth511 = (settings & 2) != 0;
 			vr.pictureChanged();
 			for (const Case &c : views) {
-				Graphics::Screen screen(160, 120, format);
-				vr.render(screen, c.ax, c.ay, c.zoom, 0.0f, nullptr);
-				Graphics::ManagedSurface plain(160, 120, format);
-				plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
-				int differ = 0;
-				for (int y = 0; y < screen.h; y++)
-					for (int x = 0; x < screen.w; x++)
-						differ += screen.getPixel(x, y) != plain.rawSurface().getPixel(x, y);
-				EXPECT_EQ(0, differ) << "view " << c.ax << " " << c.ay << " " << c.zoom << " settings " << settings
-				                     << " bpp " << (int)format.bytesPerPixel;
+				for (const ScreenSize &size : sizes) {
+					Graphics::Screen screen(size.w, size.h, format);
+					vr.render(screen, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+					Graphics::ManagedSurface plain(size.w, size.h, format);
+					plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
+					int differ = 0;
+					for (int y = 0; y < screen.h; y++)
+						for (int x = 0; x < screen.w; x++)
+							differ += screen.getPixel(x, y) != plain.rawSurface().getPixel(x, y);
+					EXPECT_EQ(0, differ) << "view " << c.ax << " " << c.ay << " " << c.zoom << " settings " << settings
+					                     << " bpp " << (int)format.bytesPerPixel << " screen " << size.w << "x" << size.h;
+				}
 			}
 		}
 	}
