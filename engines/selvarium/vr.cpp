@@ -861,9 +861,9 @@ void projectRow(PixelType *dst, int w, float qx, float qy, float qz, float cxx, 
 			const Lanes4i onX = ~onZ & ~onY & (ax >= ay) & (ax >= az);
 			const Lanes4f nx = (Lanes4f)((Lanes4i)x ^ signBit), ny = (Lanes4f)((Lanes4i)y ^ signBit);
 			const Lanes4i zUp = z > zero, yUp = y > zero, xUp = x > zero;
-			const Lanes4i aZ = (Lanes4i)y, bZ = SELV_CHOOSE(zUp, nx, x), fZ = SELV_CHOOSE(zUp, Lanes4i{} + zPos, Lanes4i{} + zNeg);
-			const Lanes4i aY = SELV_CHOOSE(yUp, nx, x), fY = SELV_CHOOSE(yUp, Lanes4i{} + yPos, Lanes4i{} + yNeg);
-			const Lanes4i aX = SELV_CHOOSE(xUp, y, ny), fX = SELV_CHOOSE(xUp, Lanes4i{} + xPos, Lanes4i{} + xNeg);
+			const Lanes4i aZ = (Lanes4i)y, bZ = SELV_CHOOSE(zUp, nx, x), fZ = zNeg + (zUp & (zPos - zNeg));
+			const Lanes4i aY = SELV_CHOOSE(yUp, nx, x), fY = yNeg + (yUp & (yPos - yNeg));
+			const Lanes4i aX = SELV_CHOOSE(xUp, y, ny), fX = xNeg + (xUp & (xPos - xNeg));
 			const Lanes4f a = (Lanes4f)((onZ & aZ) | (onY & aY) | (onX & aX));
 			const Lanes4f b = (Lanes4f)((onZ & bZ) | ((onY | onX) & (Lanes4i)z));
 			const Lanes4i face = (onZ & fZ) | (onY & fY) | (onX & fX);
@@ -874,7 +874,8 @@ void projectRow(PixelType *dst, int w, float qx, float qy, float qz, float cxx, 
 			// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left.
 			const Lanes4i quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
 			const Lanes4i row = (py & 255) + 256 * (4 * face + quadrant);
-			const Lanes4i at = row * pitch + (px & 255);
+			// Rows are never negative: a pitch of 256 pixels is a shift.
+			const Lanes4i at = (pitch == 256 ? row << 8 : row * pitch) + (px & 255);
 			memcpy(index + i, &at, sizeof(at));
 		}
 		for (int i = whole; i < n; i++)
