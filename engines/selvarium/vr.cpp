@@ -269,62 +269,70 @@ inline int32 clipLevel(int32 v) {
 	return v;
 }
 
-// Whole 16-bit picture with error diffusion across blocks, one strip of 8 rows at a time.
-void decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
-	const int w = surface.w;
-	const size_t n = (size_t)8 * (size_t)w;
-	// Each channel of the strip, and of the strip below that the last row's errors go to.
-	Common::Array<int32> channels(6 * n, 0);
-	int32 *cur[3], *next[3];
-	for (int c = 0; c < 3; c++) {
-		cur[c] = &channels[(uint32)(c * n)];
-		next[c] = &channels[(uint32)((3 + c) * n)];
-	}
+// Whole 16-bit picture of W pixels a row with error diffusion across blocks, one strip of 8
+// rows at a time. Each channel keeps the strip's rows and, under them, the row that the last
+// row's errors go to, so that every row's errors go one row further on: with W fixed, every
+// pixel's levels and errors are at fixed distances from each other.
+template<int W>
+void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
+	const size_t rows = 9;
+	const size_t n = rows * (size_t)W;
+	Common::Array<int32> channels(3 * n, 0);
+	int32 *const base = &channels[0];
 	int16 planes[3][64];
 	int32 levels[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
-		for (int x0 = 0; x0 < w; x0 += 8) {
+		for (int x0 = 0; x0 < W; x0 += 8) {
 			blockLevels(planes, decodeMacroblock(ctx, planes), levels);
 			// The first row adds to the errors the strip above left; the others are set.
 			for (int c = 0; c < 3; c++) {
-				int32 *first = cur[c] + x0;
+				int32 *first = base + c * n + x0;
 				for (int col = 0; col < 8; col++)
 					first[col] += levels[c][col];
 				for (int row = 1; row < 8; row++)
-					memcpy(cur[c] + (size_t)row * w + x0, levels[c] + row * 8, 8 * sizeof(int32));
+					memcpy(first + (size_t)row * W, levels[c] + row * 8, 8 * sizeof(int32));
 			}
 		}
 		for (int row = 0; row < 8; row++) {
 			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + row);
-			int32 *rr = cur[0] + (size_t)row * w, *gg = cur[1] + (size_t)row * w, *bb = cur[2] + (size_t)row * w;
-			// Where each pixel's error goes down: the next row, or the strip below.
-			int32 *rd = row < 7 ? rr + w : next[0], *gd = row < 7 ? gg + w : next[1], *bd = row < 7 ? bb + w : next[2];
+			// Red at p[x], green and blue one and two channels on; each error goes down a row.
+			int32 *p = base + (size_t)row * W;
 			// The error each pixel passes to the one on its right.
 			// (The last pixel of a row passes nothing on.)
 			int32 er = 0, eg = 0, eb = 0;
-			for (int x = 0; x < w - 1; x++) {
-				const int32 r = clipLevel(rr[x] + er), g = clipLevel(gg[x] + eg), b = clipLevel(bb[x] + eb);
+			for (int x = 0; x < W - 1; x++) {
+				const int32 r = clipLevel(p[x] + er), g = clipLevel(p[n + x] + eg), b = clipLevel(p[2 * n + x] + eb);
 				WRITE_UINT16(dst + x, pack565(r, g, b));
 				// The part below the kept bits (levels are clipped, so never negative).
 				er = (r & 0x7FFFF) >> 1;
 				eg = (g & 0x3FFFF) >> 1;
 				eb = (b & 0x7FFFF) >> 1;
-				rd[x] += er;
-				gd[x] += eg;
-				bd[x] += eb;
+				p[W + x] += er;
+				p[n + W + x] += eg;
+				p[2 * n + W + x] += eb;
 			}
-			const int32 r = clipLevel(rr[w - 1] + er), g = clipLevel(gg[w - 1] + eg), b = clipLevel(bb[w - 1] + eb);
-			WRITE_UINT16(dst + w - 1, pack565(r, g, b));
+			const int32 r = clipLevel(p[W - 1] + er), g = clipLevel(p[n + W - 1] + eg), b = clipLevel(p[2 * n + W - 1] + eb);
+			WRITE_UINT16(dst + W - 1, pack565(r, g, b));
 		}
-		// The strip below becomes the current one; only its first row gathers errors before
-		// its levels are set.
+		// The errors under the strip start the next one's first row; only that row gathers
+		// errors before its levels are set.
 		for (int c = 0; c < 3; c++) {
-			int32 *done = cur[c];
-			cur[c] = next[c];
-			next[c] = done;
-			memset(done, 0, (size_t)w * sizeof(int32));
+			int32 *channel = base + c * n;
+			memcpy(channel, channel + 8 * W, W * sizeof(int32));
+			memset(channel + 8 * W, 0, W * sizeof(int32));
 		}
 	}
+}
+
+// The two picture sizes that are decoded whole: the cube's column of tiles and the flat picture.
+bool decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
+	if (surface.w == 256 && surface.h == 6144)
+		decodeStripsOf<256>(surface, ctx);
+	else if (surface.w == 640 && surface.h == 480)
+		decodeStripsOf<640>(surface, ctx);
+	else
+		return false;
+	return true;
 }
 
 } // End of anonymous namespace
@@ -547,10 +555,8 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 	MacroblockContext ctx = { &dc, tables, &codes, &symbols, &bits, dcOnly.get() };
 
 	const int bpp = surface.format.bytesPerPixel;
-	if (!blocks && bpp == 2 && ((surface.w == 256 && surface.h == 6144) || (surface.w == 640 && surface.h == 480))) {
-		decodeStrips(surface, ctx);
+	if (!blocks && bpp == 2 && decodeStrips(surface, ctx))
 		return;
-	}
 
 	uint32 count;
 	if (blocks)
