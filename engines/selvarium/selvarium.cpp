@@ -809,9 +809,12 @@ void SelvariumEngine::loadWarpPicture(Common::SeekableReadStream &stream, const 
 	}
 	LoadedPicture kept;
 	kept.key = key;
-	kept.vr = VR::loadStatic(_rgb565, stream);
-	if (kept.vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1)
+	// Decoded when first shown: a warp whose script goes straight on to another leaves it coded.
+	kept.vr = VR::loadDeferred(_rgb565, stream);
+	if (kept.vr.hasSurface() && _pixelFormat != _rgb565 && _pixelFormat.bytesPerPixel > 1) {
+		kept.vr.decodePicture();
 		kept.vr.surface->convertToInPlace(_pixelFormat);
+	}
 	if (_loadedPictures.size() >= kKept)
 		_loadedPictures.remove_at(0);
 	lendPicture(kept);

@@ -594,6 +594,7 @@ VR &VR::operator=(VR &&o) {
 	if (this == &o)
 		return *this;
 	surface = std::move(o.surface);
+	_coded = std::move(o._coded);
 	animations = std::move(o.animations);
 	copySettings(o);
 	_viewStale = _flatStale = true;
@@ -605,6 +606,7 @@ VR::~VR() {
 }
 
 VR VR::clone() const {
+	decodePicture();
 	VR copy;
 	if (surface) {
 		copy.surface.reset(new Graphics::ManagedSurface());
@@ -626,6 +628,24 @@ void VR::copySettings(const VR &o) {
 }
 
 VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream) {
+	return load(format, stream, false);
+}
+
+VR VR::loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream) {
+	return load(format, stream, true);
+}
+
+void VR::decodePicture() const {
+	if (!_coded)
+		return;
+	// Taken first: a picture is decoded once, whatever the decoding finds.
+	Common::ScopedPtr<CodedPicture> coded(std::move(_coded));
+	const byte *p = coded->payload.data();
+	const uint32 a = coded->symbolsSize, b = coded->bitsSize, size = coded->payload.size();
+	decodeVRImage(surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b, size - (16 + a + b), coded->quality);
+}
+
+VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred) {
 	VR result;
 	uint32 magic = stream.readUint32LE();
 	if (magic == kMagicNumeric)
@@ -679,9 +699,13 @@ VR VR::loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStrea
 			uint32 b = READ_LE_UINT32(payload.data() + 8 + a);
 			if ((uint64)a + b + 16 > payloadSize)
 				error("vr picture payload is damaged");
-			const byte *p = payload.data();
-			decodeVRImage(result.surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b,
-			              payloadSize - (16 + a + b), (int32)quality);
+			if (deferred) {
+				result._coded.reset(new CodedPicture{ std::move(payload), a, b, (int32)quality });
+			} else {
+				const byte *p = payload.data();
+				decodeVRImage(result.surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b,
+				              payloadSize - (16 + a + b), (int32)quality);
+			}
 		} else if (id == kChunkAnim || id == kChunkAnimAscii) {
 			Animation anim;
 			char name[33];
@@ -751,6 +775,7 @@ void VR::renderOn(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, fl
 		screen.clear(0);
 		return;
 	}
+	decodePicture();
 	for (uint i = 0; i < animations.size(); i++)
 		if (animations[i].render(&surface->rawSurface(), dt))
 			pictureChanged();

@@ -156,11 +156,19 @@ public:
 	// Reads a whole picture file; the surface gets format. Fatal: a wrong magic, two picture
 	// chunks, damaged coded data.
 	static VR loadStatic(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream);
+	// The same, but the picture's coded data (its sizes checked) is decoded only when its
+	// pixels are first wanted: to draw, copy or change them, to play an animation, or through
+	// decodePicture. A picture that a warp passes straight on is then never decoded; damaged
+	// coded data is fatal when it is decoded.
+	static VR loadDeferred(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream);
+	// Decodes the pixels that loadDeferred left coded; nothing once they are.
+	void decodePicture() const;
 
 	bool isVR() const { return vr; }
 	bool hasSurface() const { return (bool)surface; }
 	// The picture to draw into: the next render projects it again.
 	Graphics::Surface &getSurface() {
+		decodePicture();
 		pictureChanged();
 		return surface->rawSurface();
 	}
@@ -169,7 +177,10 @@ public:
 		_viewStale = _flatStale = true;
 		_asLoaded = false;
 	}
-	const Graphics::Surface &getSurface() const { return surface->rawSurface(); }
+	const Graphics::Surface &getSurface() const {
+		decodePicture();
+		return surface->rawSurface();
+	}
 	void showWaves() {
 		waves = true;
 		_asLoaded = false;
@@ -206,6 +217,15 @@ public:
 	bool asciiIds = false;
 
 private:
+	// The coded picture of a file read by loadDeferred, until it is decoded into the surface.
+	struct CodedPicture {
+		Common::Array<byte> payload;
+		uint32 symbolsSize, bitsSize;
+		int32 quality;
+	};
+	mutable Common::ScopedPtr<CodedPicture> _coded;
+
+	static VR load(const Graphics::PixelFormat &format, Common::SeekableReadStream &stream, bool deferred);
 	// Takes the flags and phases of another picture.
 	void copySettings(const VR &o);
 	// The projection for one screen, made again only when the camera, the picture or the

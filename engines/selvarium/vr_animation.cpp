@@ -104,6 +104,7 @@ void VR::playAnimation(const Common::String &name, const Common::String &variabl
 	anim->speed = speed;
 	anim->variable = variable;
 	anim->value = value;
+	decodePicture();
 	anim->renderNextFrame(surface ? &surface->rawSurface() : nullptr);
 	pictureChanged();
 	if (speed == 0.0f)

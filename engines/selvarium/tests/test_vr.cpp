@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <math.h>
 
 #include "common/memstream.h"
@@ -286,6 +287,70 @@ TEST(SelvariumVRDecoder, BusyPicturesDecodeToTheirKnownPixels) {
 		frame.render(picture.rawSurface());
 		EXPECT_EQ(c.expected, pixelHash(picture.rawSurface())) << c.name << std::hex << " 0x" << pixelHash(picture.rawSurface());
 	}
+}
+
+// A picture read for later holds the same pixels as one decoded at once, whichever use first
+// wants them; until then it is not decoded, and damaged coded data is fatal only then.
+TEST(SelvariumVRDecoder, APictureReadForLaterDecodesWhenItsPixelsAreFirstWanted) {
+	VRFileWriter w;
+	w.addPicture(false, 60, busyBlocks(80 * 60, 9));
+	Common::Array<Common::Array<byte> > frames;
+	frames.push_back(animationFrame({ 0, 8 * 640 + 16 }, busyBlocks(2, 4), 60));
+	w.addAnimation("lamp", 1, frames);
+	const Common::Array<byte> file = w.finish();
+	const uint32 expected = pixelHash(loadVR(file, kRGB565).getSurface());
+	auto readForLater = [](const Common::Array<byte> &bytes) {
+		Common::MemoryReadStream stream(bytes.data(), bytes.size());
+		return VR::loadDeferred(kRGB565, stream);
+	};
+	// Read straight from the surface, which decodes nothing.
+	auto rawHash = [](const VR &vr) { return pixelHash(vr.surface->rawSurface()); };
+	{
+		VR untouched = readForLater(file);
+		ASSERT_TRUE(untouched.hasSurface());
+		EXPECT_NE(expected, rawHash(untouched));
+		EXPECT_EQ(1u, untouched.animations.size());
+	}
+
+	struct Case {
+		const char *use;
+		std::function<void(VR &)> want;
+		bool asLoaded;
+	} cases[] = {
+		{ "decoded on purpose", [](VR &vr) { vr.decodePicture(); }, true },
+		{ "read", [](VR &vr) { static_cast<const VR &>(vr).getSurface(); }, true },
+		{ "drawn into", [](VR &vr) { vr.getSurface(); }, false },
+		{ "shown", [](VR &vr) {
+			Graphics::Screen screen(640, 480, kRGB565);
+			vr.render(screen, 0.0f, 0.0f, 1.0f, 0.0f, nullptr);
+			EXPECT_EQ(pixelHash(vr.surface->rawSurface()), pixelHash(screen.rawSurface()));
+		}, true },
+		{ "copied", [](VR &vr) { vr = vr.clone(); }, true },
+	};
+	for (const Case &c : cases) {
+		VR vr = readForLater(file);
+		c.want(vr);
+		EXPECT_EQ(expected, rawHash(vr)) << c.use;
+		EXPECT_EQ(c.asLoaded, vr.asLoaded()) << c.use;
+		// Decoded once: drawing into it then is kept.
+		vr.getSurface().fillRect(Common::Rect(8, 8), 0);
+		vr.decodePicture();
+		EXPECT_EQ(0u, vr.surface->rawSurface().getPixel(3, 3)) << c.use;
+	}
+	// An animation's first frame is drawn over the decoded picture, as over one decoded at once.
+	VR eager = loadVR(file, kRGB565), later = readForLater(file);
+	eager.playAnimation("lamp", "", 0, 10.0f);
+	later.playAnimation("lamp", "", 0, 10.0f);
+	EXPECT_EQ(pixelHash(eager.surface->rawSurface()), rawHash(later));
+	EXPECT_NE(expected, rawHash(later));
+
+	// Frequency counts of nothing: fatal when decoded, not when read for later.
+	Common::Array<byte> damaged = file;
+	const uint32 symbolsSize = READ_LE_UINT32(&damaged[24]);
+	memset(&damaged[32], 0, symbolsSize);
+	EXPECT_TRUE(Testing::expectFatalError([&] { loadVR(damaged, kRGB565); }));
+	VR kept = readForLater(damaged);
+	EXPECT_TRUE(Testing::expectFatalError([&] { kept.decodePicture(); }));
 }
 
 TEST(SelvariumVRDecoder, FileStructureAndErrors) {
