@@ -716,7 +716,10 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	const bool hiddenUnkeyed = condition == 0 ? !invert : false;
 	const uint32 key = _latched.transparent[plane];
 	const uint32 care = ~_latched.mask[plane] & kColourMask;
-	uint32 indices[4] = { 0, 0, 0, 0 };
+	// The indices looked up, a byte each while the pixels are read (a store that waits on no
+	// other), then a bit each.
+	byte seen[128];
+	memset(seen, 0, sizeof(seen));
 	// Each index's visibility once, then the pixels.
 	bool hiddenOf[128];
 	for (int i = 0; i < 128; i++)
@@ -730,7 +733,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			if (!(b & 0x80)) {
 				colours[count] = table[b];
 				transparent[count++] = hiddenOf[b];
-				indices[b >> 5] |= 1u << (b & 31);
+				seen[b] = 1;
 				continue;
 			}
 			if (pos >= avail)
@@ -739,7 +742,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const int end = length == 0 || count + length > kWidth ? kWidth : count + length;
 			const byte index = b & 0x7F;
 			const uint32 colour = table[index];
-			indices[index >> 5] |= 1u << (index & 31);
+			seen[index] = 1;
 			memset(transparent + count, hiddenOf[index], end - count);
 			for (; count < end; count++)
 				colours[count] = colour;
@@ -751,11 +754,15 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const byte index = bytes[count] & 0x7F;
 			colours[count] = table[index];
 			transparent[count] = hiddenOf[index];
-			indices[index >> 5] |= 1u << (index & 31);
+			seen[index] = 1;
 		}
 	}
-	for (int i = 0; i < 4; i++)
-		shown->indices[i] = indices[i];
+	for (int i = 0; i < 4; i++) {
+		uint32 bits = 0;
+		for (int j = 0; j < 32; j++)
+			bits |= (uint32)seen[i * 32 + j] << j;
+		shown->indices[i] = bits;
+	}
 	for (int x = count; x < kWidth; x++) {
 		colours[x] = kBlack;
 		transparent[x] = true;
@@ -969,6 +976,13 @@ const uint32 kBehindPlanes = ~0u;
 
 } // End of anonymous namespace
 
+// Two neighbouring colours at once (compared with a colour in both halves, so in either byte order).
+inline uint64 twoPairs(const uint32 *colours) {
+	uint64 both;
+	memcpy(&both, colours, sizeof(both));
+	return both;
+}
+
 inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
 	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
 	const int32 base = 16 + kMixOffset;
@@ -984,29 +998,43 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	const bool frontB = (_latched.planeOrder & 1) != 0;
 	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
 	// Laid over each other, the front plane hides the other where it shows.
-	const bool coverA = overlay && !frontB, coverB = overlay && frontB;
+	const uint32 coverA = overlay && !frontB ? ~0u : 0, coverB = overlay && frontB ? ~0u : 0;
+	// Each pixel's colour pair first, with masks rather than branches (read as bytes, the
+	// visibilities widen to masks a vector at a time). One pixel more past the row's end, of
+	// a pair no pixel has, ends the last run.
+	const byte *hideBytesA = (const byte *)hiddenA, *hideBytesB = (const byte *)hiddenB;
+	uint32 pairA[kWidth + 2], pairB[kWidth + 2];
+	for (int x = 0; x < kWidth; x++) {
+		const uint32 hideA = 0u - (uint32)hideBytesA[x], hideB = 0u - (uint32)hideBytesB[x];
+		// A hidden plane shows black; a shown plane in front blacks out the other; where
+		// neither shows, the pair is that of pixels behind both planes.
+		const uint32 blackA = hideA | (coverB & ~hideB), blackB = hideB | (coverA & ~hideA);
+		const uint32 behind = hideA & hideB;
+		pairA[x] = (coloursA[x] & ~blackA) | (kBlack & blackA) | behind;
+		pairB[x] = (coloursB[x] & ~blackB) | (kBlack & blackB) | behind;
+	}
+	// Colours have no bit 0, so no pair is that of the pixel before with its low bit set.
+	pairA[kWidth] = pairA[kWidth + 1] = pairA[kWidth - 1] ^ 1;
+	pairB[kWidth] = pairB[kWidth + 1] = 0;
 	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
 	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
 	int spans = 0;
-	uint32 lastA = 0, lastB = 0, lastOut = 0;
-	for (int x = 0; x < kWidth; x++) {
-		const bool hideA = hiddenA[x], hideB = hiddenB[x];
-		uint32 a = hideA ? kBlack : coloursA[x];
-		uint32 b = hideB ? kBlack : coloursB[x];
-		if (coverA && !hideA)
-			b = kBlack;
-		if (coverB && !hideB)
-			a = kBlack;
-		if (hideA && hideB)
-			a = b = kBehindPlanes;
-		if (!spans || a != lastA || b != lastB) {
-			decoded.spanStart[spans] = (uint16)x;
-			decoded.spanA[spans] = lastA = a;
-			decoded.spanB[spans] = lastB = b;
-			spans++;
-			lastOut = a == kBehindPlanes ? backdrop : mixPair(a, b);
-		}
-		out[x] = lastOut;
+	for (int x = 0; x < kWidth;) {
+		const uint32 a = pairA[x], b = pairB[x];
+		const uint64 twoA = (uint64)a << 32 | a, twoB = (uint64)b << 32 | b;
+		int end = x + 1;
+		// Two pixels a step while both match.
+		while (twoPairs(pairA + end) == twoA && twoPairs(pairB + end) == twoB)
+			end += 2;
+		while (pairA[end] == a && pairB[end] == b)
+			end++;
+		decoded.spanStart[spans] = (uint16)x;
+		decoded.spanA[spans] = a;
+		decoded.spanB[spans] = b;
+		spans++;
+		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, b);
+		for (; x < end; x++)
+			out[x] = colour;
 	}
 	decoded.spanCount = spans;
 	if (!video)
