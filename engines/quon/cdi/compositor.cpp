@@ -74,6 +74,7 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	  _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
+	memset(_shownFollows, 0, sizeof(_shownFollows));
 	_shownBytes.resize(2 * kPlaneCopies);
 	_decoded.resize(kCdiScreenHeight);
 	_mixFactors[0] = _mixFactors[1] = -1;
@@ -939,24 +940,35 @@ inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, con
 inline bool CdiCompositor::sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const {
 	// A row of a screen row's width, with the rows after it that lie one after another where
 	// theirs were, is compared together with them.
+	// A row of the run, where the run has it, was found a full row then (the callers pass the
+	// bytes the screen's row was read from, and no row is changed before it is passed).
+	if (y < run.end && bytes == run.bytes + (y - run.first) * kWidth)
+		return run.same || sameBytes(y, plane, bytes, avail);
 	const ShownPlane &s = _shown[y].planes[plane];
 	if (!s.bytes || bytes != s.bytes || s.used != (uint32)kWidth || avail < s.used || (!s.complete && avail != s.used))
 		return sameBytes(y, plane, bytes, avail);
 	if (y >= run.end || bytes != run.bytes + (y - run.first) * kWidth) {
 		int end = y + 1;
-		while (end < kCdiScreenHeight && end - y < kRunRows) {
-			const ShownRow &next = _shown[end];
-			const ShownPlane &n = next.planes[plane];
-			if (!next.valid || next.backdrop || n.used != (uint32)kWidth || n.bytes != s.bytes + (end - y) * kWidth)
-				break;
+		const int last = MIN<int>(kCdiScreenHeight, y + kRunRows);
+		while (end < last && _shownFollows[plane][end])
 			end++;
-		}
 		run.first = y;
 		run.end = end;
 		run.bytes = s.bytes;
 		run.same = memcmp(s.bytes, &_shownBytes[copyAt(y, plane, kWidth)], (end - y) * kWidth) == 0;
 	}
 	return run.same || sameBytes(y, plane, bytes, avail);
+}
+
+inline void CdiCompositor::noteShownRow(int y) {
+	for (int p = 0; p < 2; p++) {
+		for (int r = MAX(y, 1); r <= y + 1 && r < kCdiScreenHeight; r++) {
+			const ShownRow &next = _shown[r];
+			const ShownPlane &above = _shown[r - 1].planes[p], &n = next.planes[p];
+			_shownFollows[p][r] = next.valid && !next.backdrop && n.used == (uint32)kWidth && above.bytes &&
+			                      n.bytes == above.bytes + kWidth;
+		}
+	}
 }
 
 inline bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
@@ -1109,6 +1121,7 @@ void CdiCompositor::runField() {
 				out[x] = backdrop;
 			shown.valid = true;
 			shown.backdrop = true;
+			noteShownRow(y);
 			_unpresented[y] = true;
 			continue;
 		}
@@ -1141,6 +1154,7 @@ void CdiCompositor::runField() {
 		shown.valid = true;
 		shown.backdrop = false;
 		shown.state = row;
+		noteShownRow(y);
 		if (!paired)
 			mixRow(y, backdrop, video);
 		else if (again)

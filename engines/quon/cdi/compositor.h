@@ -320,6 +320,11 @@ private:
 		ShownPlane planes[2];
 	};
 	ShownRow _shown[kCdiScreenHeight];
+	// Whether a row's plane was read a screen row's width past where the row above's was, so
+	// that runs of rows are found without their rows being looked at; noteShownRow() keeps it
+	// for a row that changed.
+	bool _shownFollows[2][kCdiScreenHeight];
+	void noteShownRow(int y);
 	Common::Array<byte> _shownBytes;
 	// Each row's decoded planes.
 	struct DecodedRow {
