@@ -107,6 +107,13 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 			  s.d.line(0, 0, 0, 0x40000000 | s.other);
 		  },
 		  true },
+		{ "plane A's lower half flips to a page of the same bytes, then a byte of that page",
+		  [](Scene &s) {
+			  s.d.line(0, 100, 0, 0x40000000 | (s.other + 100 * 384));
+			  s.d.frame();
+			  s.otherPage[101 * 384 + 10] = 3;
+		  },
+		  true },
 		{ "plane B's buffer ends inside a row", [](Scene &s) { s.d.c.registerBuffer(s.bars.data(), 100 * 6 + 3); }, true },
 		{ "plane B's buffer grows past the row it cut",
 		  [](Scene &s) {
