@@ -43,6 +43,17 @@ const uint32 kSixteenColours[16] = {
 	0x000000, 0x0000F9, 0x00F900, 0x00F9F9, 0xF90000, 0xF900F9, 0xF9F900, 0xF9F9F9
 };
 
+// How a plane's start address moves on from row to row, by coding method and file type (the
+// method's four bits, then the type's two): not, by a screen row (bitmaps and DYUV) or by the
+// run-length row's bytes.
+enum { kStepNone, kStepScreenRow, kStepRunLength };
+const byte kRowStep[64] = {
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 0, // methods 0-3
+	0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, // methods 4-7
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // methods 8-11
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  // methods 12-15
+};
+
 // Plane A's part of a register is bits 0-3, plane B's bits 8-11.
 uint32 nibble(uint32 value, int plane) {
 	return (value >> (plane * 8)) & 15;
@@ -482,9 +493,14 @@ int32 CdiCompositor::latchField() {
 		}
 		bool started = false;
 		BytesRun runs[2];
+		// The line tables do not change while the field is walked: each plane's walk keeps
+		// its place in its table until a link moves it.
+		LineWalk walks[2];
+		resumeWalk(0, walks[0]);
+		resumeWalk(1, walks[1]);
 		for (int32 t = 0; t < kWalkSteps && _rowCount < kCdiScreenHeight; t++) {
-			walkLine(1);
-			bool linked = walkLine(0);
+			stepWalk(1, walks[1]);
+			bool linked = stepWalk(0, walks[0]);
 			if (!started) {
 				if (linked) {
 					_topRow = t;
@@ -493,20 +509,21 @@ int32 CdiCompositor::latchField() {
 				continue;
 			}
 			RowState &row = _rows[_rowCount++];
-			row.codingMethod = _live.codingMethod;
+			const uint32 coding = _live.codingMethod;
+			const uint32 fileTypes[2] = { _displayParams[0] & 3, _displayParams[1] & 3 };
+			row.codingMethod = coding;
 			row.transparency = _live.transparency;
 			row.startA = _videoStart[0];
 			row.startB = _videoStart[1];
-			row.fileTypeA = _displayParams[0] & 3;
-			row.fileTypeB = _displayParams[1] & 3;
+			row.fileTypeA = fileTypes[0];
+			row.fileTypeB = fileTypes[1];
 			for (int p = 0; p < 2; p++) {
 				if (!_videoStart[p])
 					continue;
-				uint32 coding = nibble(_live.codingMethod, p);
-				uint32 fileType = _displayParams[p] & 3;
-				if ((coding == 3 && fileType <= 1) || coding == 5)
+				const byte step = kRowStep[nibble(coding, p) << 2 | fileTypes[p]];
+				if (step == kStepScreenRow)
 					_videoStart[p] += kWidth;
-				else if (coding == 3 && fileType == 2)
+				else if (step == kStepRunLength)
 					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
 			}
 		}
@@ -556,6 +573,10 @@ inline bool CdiCompositor::walkLine(int plane) {
 		any |= words[c];
 	if (any < 0x30000000u)
 		return false;
+	return lineInstructions(plane, words);
+}
+
+inline bool CdiCompositor::lineInstructions(int plane, const uint32 *words) {
 	for (int c = 0; c < kLctColumns; c++) {
 		uint32 instruction = words[c];
 		byte op = instruction >> 24;
@@ -574,6 +595,34 @@ inline bool CdiCompositor::walkLine(int plane) {
 			applyIca(plane, instruction);
 	}
 	return false;
+}
+
+inline void CdiCompositor::resumeWalk(int plane, LineWalk &walk) {
+	const LineTable *lct = lineTable(_currentLct[plane]);
+	walk.words = nullptr;
+	walk.left = 0;
+	if (!lct || _currentRow[plane] < 0 || _currentRow[plane] >= lct->rowCount)
+		return;
+	walk.words = &lct->instructions[_currentRow[plane] * kLctColumns];
+	walk.left = lct->rowCount - _currentRow[plane];
+}
+
+inline bool CdiCompositor::stepWalk(int plane, LineWalk &walk) {
+	if (walk.left <= 0)
+		return false;
+	const uint32 *words = walk.words;
+	walk.words += kLctColumns;
+	walk.left--;
+	_currentRow[plane]++;
+	uint32 any = 0;
+	for (int c = 0; c < kLctColumns; c++)
+		any |= words[c];
+	if (any < 0x30000000u)
+		return false;
+	if (!lineInstructions(plane, words))
+		return false;
+	resumeWalk(plane, walk);
+	return true;
 }
 
 void CdiCompositor::setRegister(int plane, byte reg, uint32 value) {
