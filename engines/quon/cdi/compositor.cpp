@@ -779,6 +779,18 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	if (runLength) {
 		uint32 pos = 0;
 		while (count < kWidth && pos < avail) {
+			// Eight literal pixels at once where they fit.
+			if (count + 8 <= kWidth && pos + 8 <= avail && !(READ_LE_UINT64(bytes + pos) & 0x8080808080808080ull)) {
+				for (int i = 0; i < 8; i++) {
+					const byte literal = bytes[pos + i];
+					colours[count + i] = table[literal];
+					transparent[count + i] = hiddenOf[literal];
+					seen[literal] = 1;
+				}
+				pos += 8;
+				count += 8;
+				continue;
+			}
 			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
 				colours[count] = table[b];
@@ -807,10 +819,12 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			seen[index] = 1;
 		}
 	}
+	// Eight marks of 0 or 1 become eight bits through one multiplication: mark k lands on
+	// bit 56 + k of the product.
 	for (int i = 0; i < 4; i++) {
 		uint32 bits = 0;
-		for (int j = 0; j < 32; j++)
-			bits |= (uint32)seen[i * 32 + j] << j;
+		for (int k = 0; k < 4; k++)
+			bits |= (uint32)((READ_LE_UINT64(seen + i * 32 + k * 8) * 0x0102040810204080ull) >> 56) << (k * 8);
 		shown->indices[i] = bits;
 	}
 	for (int x = count; x < kWidth; x++) {
