@@ -538,8 +538,18 @@ int32 CdiCompositor::latchField() {
 }
 
 void CdiCompositor::executeFct(int plane, FieldTable *fct) {
-	for (uint32 instruction : fct->instructions)
+	// Field tables are mostly colour loads: those are stored straight into the bank selected,
+	// which only another instruction can change.
+	uint32 bank = _clutBank[plane] * 64;
+	for (uint32 instruction : fct->instructions) {
+		const byte op = instruction >> 24;
+		if (op >= 0x80 && op <= 0xBF) {
+			_live.colours[(bank + op - 0x80) & 0xFF] = instruction & kColourMask;
+			continue;
+		}
 		applyIca(plane, instruction);
+		bank = _clutBank[plane] * 64;
+	}
 	_currentLct[plane] = fct->linkedLct;
 	_currentRow[plane] = fct->linkedRow;
 	_videoStart[plane] = 0;
@@ -1150,9 +1160,12 @@ void CdiCompositor::runField() {
 	for (int p = 0; p < 2; p++) {
 		for (int i = 0; i < 4; i++)
 			changes.colours[p][i] = 0;
-		for (int i = 0; i < 128; i++) {
-			if (was.colours[p * 128 + i] != now.colours[p * 128 + i])
-				changes.colours[p][i >> 5] |= 1u << (i & 31);
+		// Mostly no colour changed: one comparison of the bank's colours says so.
+		if (memcmp(was.colours + p * 128, now.colours + p * 128, 128 * sizeof(uint32)) != 0) {
+			for (int i = 0; i < 128; i++) {
+				if (was.colours[p * 128 + i] != now.colours[p * 128 + i])
+					changes.colours[p][i >> 5] |= 1u << (i & 31);
+			}
 		}
 		changes.key[p] = was.transparent[p] != now.transparent[p] || was.mask[p] != now.mask[p];
 		changes.dyuv[p] = was.dyuvStart[p] != now.dyuvStart[p];
