@@ -43,6 +43,17 @@ const uint32 kSixteenColours[16] = {
 	0x000000, 0x0000F9, 0x00F900, 0x00F9F9, 0xF90000, 0xF900F9, 0xF9F900, 0xF9F9F9
 };
 
+// How a plane's start address moves on from row to row, by coding method and file type (the
+// method's four bits, then the type's two): not, by a screen row (bitmaps and DYUV) or by the
+// run-length row's bytes.
+enum { kStepNone, kStepScreenRow, kStepRunLength };
+const byte kRowStep[64] = {
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 0, // methods 0-3
+	0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, // methods 4-7
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // methods 8-11
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  // methods 12-15
+};
+
 // Plane A's part of a register is bits 0-3, plane B's bits 8-11.
 uint32 nibble(uint32 value, int plane) {
 	return (value >> (plane * 8)) & 15;
@@ -74,6 +85,7 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	  _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
+	memset(_shownFollows, 0, sizeof(_shownFollows));
 	_shownBytes.resize(2 * kPlaneCopies);
 	_decoded.resize(kCdiScreenHeight);
 	_mixFactors[0] = _mixFactors[1] = -1;
@@ -481,9 +493,14 @@ int32 CdiCompositor::latchField() {
 		}
 		bool started = false;
 		BytesRun runs[2];
+		// The line tables do not change while the field is walked: each plane's walk keeps
+		// its place in its table until a link moves it.
+		LineWalk walks[2];
+		resumeWalk(0, walks[0]);
+		resumeWalk(1, walks[1]);
 		for (int32 t = 0; t < kWalkSteps && _rowCount < kCdiScreenHeight; t++) {
-			walkLine(1);
-			bool linked = walkLine(0);
+			stepWalk(1, walks[1]);
+			bool linked = stepWalk(0, walks[0]);
 			if (!started) {
 				if (linked) {
 					_topRow = t;
@@ -492,20 +509,21 @@ int32 CdiCompositor::latchField() {
 				continue;
 			}
 			RowState &row = _rows[_rowCount++];
-			row.codingMethod = _live.codingMethod;
+			const uint32 coding = _live.codingMethod;
+			const uint32 fileTypes[2] = { _displayParams[0] & 3, _displayParams[1] & 3 };
+			row.codingMethod = coding;
 			row.transparency = _live.transparency;
 			row.startA = _videoStart[0];
 			row.startB = _videoStart[1];
-			row.fileTypeA = _displayParams[0] & 3;
-			row.fileTypeB = _displayParams[1] & 3;
+			row.fileTypeA = fileTypes[0];
+			row.fileTypeB = fileTypes[1];
 			for (int p = 0; p < 2; p++) {
 				if (!_videoStart[p])
 					continue;
-				uint32 coding = nibble(_live.codingMethod, p);
-				uint32 fileType = _displayParams[p] & 3;
-				if ((coding == 3 && fileType <= 1) || coding == 5)
+				const byte step = kRowStep[nibble(coding, p) << 2 | fileTypes[p]];
+				if (step == kStepScreenRow)
 					_videoStart[p] += kWidth;
-				else if (coding == 3 && fileType == 2)
+				else if (step == kStepRunLength)
 					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
 			}
 		}
@@ -520,8 +538,18 @@ int32 CdiCompositor::latchField() {
 }
 
 void CdiCompositor::executeFct(int plane, FieldTable *fct) {
-	for (uint32 instruction : fct->instructions)
+	// Field tables are mostly colour loads: those are stored straight into the bank selected,
+	// which only another instruction can change.
+	uint32 bank = _clutBank[plane] * 64;
+	for (uint32 instruction : fct->instructions) {
+		const byte op = instruction >> 24;
+		if (op >= 0x80 && op <= 0xBF) {
+			_live.colours[(bank + op - 0x80) & 0xFF] = instruction & kColourMask;
+			continue;
+		}
 		applyIca(plane, instruction);
+		bank = _clutBank[plane] * 64;
+	}
 	_currentLct[plane] = fct->linkedLct;
 	_currentRow[plane] = fct->linkedRow;
 	_videoStart[plane] = 0;
@@ -555,6 +583,10 @@ inline bool CdiCompositor::walkLine(int plane) {
 		any |= words[c];
 	if (any < 0x30000000u)
 		return false;
+	return lineInstructions(plane, words);
+}
+
+inline bool CdiCompositor::lineInstructions(int plane, const uint32 *words) {
 	for (int c = 0; c < kLctColumns; c++) {
 		uint32 instruction = words[c];
 		byte op = instruction >> 24;
@@ -573,6 +605,34 @@ inline bool CdiCompositor::walkLine(int plane) {
 			applyIca(plane, instruction);
 	}
 	return false;
+}
+
+inline void CdiCompositor::resumeWalk(int plane, LineWalk &walk) {
+	const LineTable *lct = lineTable(_currentLct[plane]);
+	walk.words = nullptr;
+	walk.left = 0;
+	if (!lct || _currentRow[plane] < 0 || _currentRow[plane] >= lct->rowCount)
+		return;
+	walk.words = &lct->instructions[_currentRow[plane] * kLctColumns];
+	walk.left = lct->rowCount - _currentRow[plane];
+}
+
+inline bool CdiCompositor::stepWalk(int plane, LineWalk &walk) {
+	if (walk.left <= 0)
+		return false;
+	const uint32 *words = walk.words;
+	walk.words += kLctColumns;
+	walk.left--;
+	_currentRow[plane]++;
+	uint32 any = 0;
+	for (int c = 0; c < kLctColumns; c++)
+		any |= words[c];
+	if (any < 0x30000000u)
+		return false;
+	if (!lineInstructions(plane, words))
+		return false;
+	resumeWalk(plane, walk);
+	return true;
 }
 
 void CdiCompositor::setRegister(int plane, byte reg, uint32 value) {
@@ -716,7 +776,10 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	const bool hiddenUnkeyed = condition == 0 ? !invert : false;
 	const uint32 key = _latched.transparent[plane];
 	const uint32 care = ~_latched.mask[plane] & kColourMask;
-	uint32 indices[4] = { 0, 0, 0, 0 };
+	// The indices looked up, a byte each while the pixels are read (a store that waits on no
+	// other), then a bit each.
+	byte seen[128];
+	memset(seen, 0, sizeof(seen));
 	// Each index's visibility once, then the pixels.
 	bool hiddenOf[128];
 	for (int i = 0; i < 128; i++)
@@ -726,11 +789,23 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	if (runLength) {
 		uint32 pos = 0;
 		while (count < kWidth && pos < avail) {
+			// Eight literal pixels at once where they fit.
+			if (count + 8 <= kWidth && pos + 8 <= avail && !(READ_LE_UINT64(bytes + pos) & 0x8080808080808080ull)) {
+				for (int i = 0; i < 8; i++) {
+					const byte literal = bytes[pos + i];
+					colours[count + i] = table[literal];
+					transparent[count + i] = hiddenOf[literal];
+					seen[literal] = 1;
+				}
+				pos += 8;
+				count += 8;
+				continue;
+			}
 			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
 				colours[count] = table[b];
 				transparent[count++] = hiddenOf[b];
-				indices[b >> 5] |= 1u << (b & 31);
+				seen[b] = 1;
 				continue;
 			}
 			if (pos >= avail)
@@ -739,7 +814,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const int end = length == 0 || count + length > kWidth ? kWidth : count + length;
 			const byte index = b & 0x7F;
 			const uint32 colour = table[index];
-			indices[index >> 5] |= 1u << (index & 31);
+			seen[index] = 1;
 			memset(transparent + count, hiddenOf[index], end - count);
 			for (; count < end; count++)
 				colours[count] = colour;
@@ -751,11 +826,17 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const byte index = bytes[count] & 0x7F;
 			colours[count] = table[index];
 			transparent[count] = hiddenOf[index];
-			indices[index >> 5] |= 1u << (index & 31);
+			seen[index] = 1;
 		}
 	}
-	for (int i = 0; i < 4; i++)
-		shown->indices[i] = indices[i];
+	// Eight marks of 0 or 1 become eight bits through one multiplication: mark k lands on
+	// bit 56 + k of the product.
+	for (int i = 0; i < 4; i++) {
+		uint32 bits = 0;
+		for (int k = 0; k < 4; k++)
+			bits |= (uint32)((READ_LE_UINT64(seen + i * 32 + k * 8) * 0x0102040810204080ull) >> 56) << (k * 8);
+		shown->indices[i] = bits;
+	}
 	for (int x = count; x < kWidth; x++) {
 		colours[x] = kBlack;
 		transparent[x] = true;
@@ -932,24 +1013,35 @@ inline bool CdiCompositor::planeShown(int y, int plane, const RowState &row, con
 inline bool CdiCompositor::sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const {
 	// A row of a screen row's width, with the rows after it that lie one after another where
 	// theirs were, is compared together with them.
+	// A row of the run, where the run has it, was found a full row then (the callers pass the
+	// bytes the screen's row was read from, and no row is changed before it is passed).
+	if (y < run.end && bytes == run.bytes + (y - run.first) * kWidth)
+		return run.same || sameBytes(y, plane, bytes, avail);
 	const ShownPlane &s = _shown[y].planes[plane];
 	if (!s.bytes || bytes != s.bytes || s.used != (uint32)kWidth || avail < s.used || (!s.complete && avail != s.used))
 		return sameBytes(y, plane, bytes, avail);
 	if (y >= run.end || bytes != run.bytes + (y - run.first) * kWidth) {
 		int end = y + 1;
-		while (end < kCdiScreenHeight && end - y < kRunRows) {
-			const ShownRow &next = _shown[end];
-			const ShownPlane &n = next.planes[plane];
-			if (!next.valid || next.backdrop || n.used != (uint32)kWidth || n.bytes != s.bytes + (end - y) * kWidth)
-				break;
+		const int last = MIN<int>(kCdiScreenHeight, y + kRunRows);
+		while (end < last && _shownFollows[plane][end])
 			end++;
-		}
 		run.first = y;
 		run.end = end;
 		run.bytes = s.bytes;
 		run.same = memcmp(s.bytes, &_shownBytes[copyAt(y, plane, kWidth)], (end - y) * kWidth) == 0;
 	}
 	return run.same || sameBytes(y, plane, bytes, avail);
+}
+
+inline void CdiCompositor::noteShownRow(int y) {
+	for (int p = 0; p < 2; p++) {
+		for (int r = MAX(y, 1); r <= y + 1 && r < kCdiScreenHeight; r++) {
+			const ShownRow &next = _shown[r];
+			const ShownPlane &above = _shown[r - 1].planes[p], &n = next.planes[p];
+			_shownFollows[p][r] = next.valid && !next.backdrop && n.used == (uint32)kWidth && above.bytes &&
+			                      n.bytes == above.bytes + kWidth;
+		}
+	}
 }
 
 inline bool CdiCompositor::sameBytes(int y, int plane, const byte *bytes, uint32 avail) const {
@@ -969,6 +1061,13 @@ const uint32 kBehindPlanes = ~0u;
 
 } // End of anonymous namespace
 
+// Two neighbouring colours at once (compared with a colour in both halves, so in either byte order).
+inline uint64 twoPairs(const uint32 *colours) {
+	uint64 both;
+	memcpy(&both, colours, sizeof(both));
+	return both;
+}
+
 inline uint32 CdiCompositor::mixPair(uint32 a, uint32 b) const {
 	const int16 *shareA = _mixShare[0], *shareB = _mixShare[1];
 	const int32 base = 16 + kMixOffset;
@@ -984,29 +1083,43 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	const bool frontB = (_latched.planeOrder & 1) != 0;
 	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
 	// Laid over each other, the front plane hides the other where it shows.
-	const bool coverA = overlay && !frontB, coverB = overlay && frontB;
+	const uint32 coverA = overlay && !frontB ? ~0u : 0, coverB = overlay && frontB ? ~0u : 0;
+	// Each pixel's colour pair first, with masks rather than branches (read as bytes, the
+	// visibilities widen to masks a vector at a time). One pixel more past the row's end, of
+	// a pair no pixel has, ends the last run.
+	const byte *hideBytesA = (const byte *)hiddenA, *hideBytesB = (const byte *)hiddenB;
+	uint32 pairA[kWidth + 2], pairB[kWidth + 2];
+	for (int x = 0; x < kWidth; x++) {
+		const uint32 hideA = 0u - (uint32)hideBytesA[x], hideB = 0u - (uint32)hideBytesB[x];
+		// A hidden plane shows black; a shown plane in front blacks out the other; where
+		// neither shows, the pair is that of pixels behind both planes.
+		const uint32 blackA = hideA | (coverB & ~hideB), blackB = hideB | (coverA & ~hideA);
+		const uint32 behind = hideA & hideB;
+		pairA[x] = (coloursA[x] & ~blackA) | (kBlack & blackA) | behind;
+		pairB[x] = (coloursB[x] & ~blackB) | (kBlack & blackB) | behind;
+	}
+	// Colours have no bit 0, so no pair is that of the pixel before with its low bit set.
+	pairA[kWidth] = pairA[kWidth + 1] = pairA[kWidth - 1] ^ 1;
+	pairB[kWidth] = pairB[kWidth + 1] = 0;
 	// Neighbouring pixels mostly mix the same two colours: the row is kept as runs of them.
 	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
 	int spans = 0;
-	uint32 lastA = 0, lastB = 0, lastOut = 0;
-	for (int x = 0; x < kWidth; x++) {
-		const bool hideA = hiddenA[x], hideB = hiddenB[x];
-		uint32 a = hideA ? kBlack : coloursA[x];
-		uint32 b = hideB ? kBlack : coloursB[x];
-		if (coverA && !hideA)
-			b = kBlack;
-		if (coverB && !hideB)
-			a = kBlack;
-		if (hideA && hideB)
-			a = b = kBehindPlanes;
-		if (!spans || a != lastA || b != lastB) {
-			decoded.spanStart[spans] = (uint16)x;
-			decoded.spanA[spans] = lastA = a;
-			decoded.spanB[spans] = lastB = b;
-			spans++;
-			lastOut = a == kBehindPlanes ? backdrop : mixPair(a, b);
-		}
-		out[x] = lastOut;
+	for (int x = 0; x < kWidth;) {
+		const uint32 a = pairA[x], b = pairB[x];
+		const uint64 twoA = (uint64)a << 32 | a, twoB = (uint64)b << 32 | b;
+		int end = x + 1;
+		// Two pixels a step while both match.
+		while (twoPairs(pairA + end) == twoA && twoPairs(pairB + end) == twoB)
+			end += 2;
+		while (pairA[end] == a && pairB[end] == b)
+			end++;
+		decoded.spanStart[spans] = (uint16)x;
+		decoded.spanA[spans] = a;
+		decoded.spanB[spans] = b;
+		spans++;
+		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, b);
+		for (; x < end; x++)
+			out[x] = colour;
 	}
 	decoded.spanCount = spans;
 	if (!video)
@@ -1047,9 +1160,12 @@ void CdiCompositor::runField() {
 	for (int p = 0; p < 2; p++) {
 		for (int i = 0; i < 4; i++)
 			changes.colours[p][i] = 0;
-		for (int i = 0; i < 128; i++) {
-			if (was.colours[p * 128 + i] != now.colours[p * 128 + i])
-				changes.colours[p][i >> 5] |= 1u << (i & 31);
+		// Mostly no colour changed: one comparison of the bank's colours says so.
+		if (memcmp(was.colours + p * 128, now.colours + p * 128, 128 * sizeof(uint32)) != 0) {
+			for (int i = 0; i < 128; i++) {
+				if (was.colours[p * 128 + i] != now.colours[p * 128 + i])
+					changes.colours[p][i >> 5] |= 1u << (i & 31);
+			}
 		}
 		changes.key[p] = was.transparent[p] != now.transparent[p] || was.mask[p] != now.mask[p];
 		changes.dyuv[p] = was.dyuvStart[p] != now.dyuvStart[p];
@@ -1081,6 +1197,7 @@ void CdiCompositor::runField() {
 				out[x] = backdrop;
 			shown.valid = true;
 			shown.backdrop = true;
+			noteShownRow(y);
 			_unpresented[y] = true;
 			continue;
 		}
@@ -1113,6 +1230,7 @@ void CdiCompositor::runField() {
 		shown.valid = true;
 		shown.backdrop = false;
 		shown.state = row;
+		noteShownRow(y);
 		if (!paired)
 			mixRow(y, backdrop, video);
 		else if (again)

@@ -198,6 +198,16 @@ private:
 	LineTable *lineTable(int32 id);
 	// runDcaRow(), executeIca() and setRegister() for the field walk.
 	bool walkLine(int plane);
+	// A line's instructions past its no-operations; whether it linked to another table row.
+	bool lineInstructions(int plane, const uint32 *words);
+	// walkLine() for a whole field: the words of the plane's next line and how many lines its
+	// table has from there.
+	struct LineWalk {
+		const uint32 *words;
+		int32 left;
+	};
+	void resumeWalk(int plane, LineWalk &walk);
+	bool stepWalk(int plane, LineWalk &walk);
 	void applyIca(int plane, uint32 instruction);
 	void writeRegister(int plane, byte reg, uint32 value);
 
@@ -320,6 +330,11 @@ private:
 		ShownPlane planes[2];
 	};
 	ShownRow _shown[kCdiScreenHeight];
+	// Whether a row's plane was read a screen row's width past where the row above's was, so
+	// that runs of rows are found without their rows being looked at; noteShownRow() keeps it
+	// for a row that changed.
+	bool _shownFollows[2][kCdiScreenHeight];
+	void noteShownRow(int y);
 	Common::Array<byte> _shownBytes;
 	// Each row's decoded planes.
 	struct DecodedRow {

@@ -107,6 +107,13 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 			  s.d.line(0, 0, 0, 0x40000000 | s.other);
 		  },
 		  true },
+		{ "plane A's lower half flips to a page of the same bytes, then a byte of that page",
+		  [](Scene &s) {
+			  s.d.line(0, 100, 0, 0x40000000 | (s.other + 100 * 384));
+			  s.d.frame();
+			  s.otherPage[101 * 384 + 10] = 3;
+		  },
+		  true },
 		{ "plane B's buffer ends inside a row", [](Scene &s) { s.d.c.registerBuffer(s.bars.data(), 100 * 6 + 3); }, true },
 		{ "plane B's buffer grows past the row it cut",
 		  [](Scene &s) {
@@ -170,6 +177,53 @@ TEST(QuonCompositorChanges, ManyFieldsInTurn) {
 			steps[j](fresh);
 		fresh.d.frame();
 		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << "step " << i;
+	}
+}
+
+TEST(QuonCompositorChanges, AColourShowsAgainOnTheRowsOfItsIndex) {
+	// Row y of plane A shows only colour index y % 128: as a bitmap, as a screen's width of
+	// literal run-length pixels and as one run. A compositor that showed the old colours shows
+	// a new colour at index k as one seeing it first does.
+	enum Layout { kBitmap, kLiterals, kOneRun };
+	const struct {
+		const char *label;
+		Layout layout;
+	} layouts[] = { { "bitmap", kBitmap }, { "literal pixels", kLiterals }, { "one run", kOneRun } };
+	const int indices[] = { 0, 9, 31, 32, 63, 64, 100, 127 };
+	for (const auto &l : layouts) {
+		Common::Array<byte> rows;
+		for (int y = 0; y < 240; y++) {
+			const byte index = (byte)(y % 128);
+			if (l.layout == kOneRun) {
+				rows.push_back(0x80 | index);
+				rows.push_back(0); // to the row's end
+			} else {
+				for (int x = 0; x < 384; x++)
+					rows.push_back(index);
+			}
+		}
+		const uint32 fileType = l.layout == kBitmap ? 0 : 2;
+		auto program = [&](CdiDisplay &d, int k) {
+			const uint32 address = d.c.registerBuffer(rows.data(), rows.size());
+			if (k < 0)
+				d.field(0, { 0xC0000003, 0x78000000 | fileType, 0xC1000008, 0xDB00003F });
+			else
+				d.field(0, { 0xC0000003, 0x78000000 | fileType, 0xC1000008, 0xDB00003F, 0xC3000000 | (uint32)(k / 64),
+				             (uint32)(0x80 + k % 64) << 24 | 0xFC8040 });
+			d.line(0, 0, 0, 0x40000000 | address);
+		};
+		for (int k : indices) {
+			CdiDisplay shown, fresh;
+			program(shown, -1);
+			shown.frame();
+			const Backends::RGBFrame before = shown.picture();
+			program(shown, k);
+			shown.frame();
+			program(fresh, k);
+			fresh.frame();
+			EXPECT_TRUE(shown.picture().pixels == fresh.picture().pixels) << l.label << ", index " << k;
+			EXPECT_FALSE(shown.picture().pixels == before.pixels) << l.label << ", index " << k;
+		}
 	}
 }
 

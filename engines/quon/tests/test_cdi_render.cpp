@@ -80,6 +80,35 @@ TEST(QuonCompositorField, LineWalkLinksAndInterrupts) {
 	EXPECT_EQ(d.frame(), 0); // the signal must be armed again
 }
 
+TEST(QuonCompositorField, LineWalkIntoAShortTableEndsWithIt) {
+	// Plane A's row 10 links to a row of a table of two rows (a colour, then a transparency);
+	// once that table ends, no line runs, not even the main table's row 20.
+	struct Case {
+		const char *label;
+		int32 targetRow;
+		uint32 transparency[3]; // of rows 11, 12 and 239
+	};
+	const Case cases[] = {
+		{ "into its first row", 0, { 0, 8, 8 } },
+		{ "into its last row", 1, { 8, 8, 8 } },
+		{ "past its end", 5, { 0, 0, 0 } },
+	};
+	for (const Case &k : cases) {
+		CdiDisplay d;
+		const int32 small = d.c.dcCrlct(3, 0, 4, 0);
+		ASSERT_GT(small, 0);
+		ASSERT_EQ(d.c.dcWrli(3, small, 0, 0, 0x83333333), 0);
+		ASSERT_EQ(d.c.dcWrli(3, small, 2, 0, 0xC1000008), 0);
+		d.line(0, 10, 2, 0x30000000 | (uint32)small << 16 | (uint32)k.targetRow);
+		d.line(0, 20, 0, 0xC1000004);
+		d.frame();
+		ASSERT_EQ(d.c.rowCount(), 240) << k.label;
+		const int rows[3] = { 11, 12, 239 };
+		for (int i = 0; i < 3; i++)
+			EXPECT_EQ(d.c.row(rows[i]).transparency, k.transparency[i]) << k.label << ", row " << rows[i];
+	}
+}
+
 TEST(QuonCompositorField, RunLengthRowLengths) {
 	CdiCompositor c(kCdiBgra);
 	Common::Array<byte> fill = { 0x85, 0x00 };
