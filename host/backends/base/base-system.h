@@ -144,7 +144,8 @@ public:
 protected:
 	// Brings _lastFrame up to the current picture; the back ends call it from updateScreen. Only
 	// what changed since the last call is converted: the screen rows written since, the rows the
-	// cursor left or covers anew; a palette change, shake or the overlay convert everything.
+	// cursor left or covers anew, an 8-bit screen's rows that show a colour the palette changed;
+	// any other palette change, shake or the overlay convert everything.
 	void presentFrame();
 	// Copies what the game's OpenGL context drew onto the screen (for presentFrame); false when
 	// it cannot be read back.
@@ -225,6 +226,14 @@ private:
 	// whole (a screen converted whole every frame never needs them); the next frame presented in
 	// part takes them from the screen and converts its written rows whole.
 	Common::Array<byte> _frameScreen;
+	// An 8-bit screen's colours row by row (a set of 256 bits, four words a row), so that a
+	// palette change converts only the rows that show a changed colour. A row's set is found when
+	// a palette change first asks for it after the row was rewritten (_rowColoursKnown[y] is 0
+	// till then); it may hold a colour the row no longer shows, never miss one it shows.
+	Common::Array<uint64> _rowColours;
+	Common::Array<byte> _rowColoursKnown;
+	// Whether screen row y shows a colour of the set changed.
+	bool rowShowsAnyOf(int y, const uint64 *changed);
 	bool _anyDirty;
 	bool _allDirty;
 	bool _cursorChanged;
