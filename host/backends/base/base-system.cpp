@@ -605,29 +605,23 @@ bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
 	return true;
 }
 
-bool BaseSystem::rowShowsAnyOf(int y, const uint64 *changed) {
-	uint64 *set = &_rowColours[(size_t)y * 4];
+bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, int count) {
+	byte *colours = &_rowColours[(size_t)y * 256];
 	if (!_rowColoursKnown[y]) {
-		byte seen[256];
-		memset(seen, 0, sizeof(seen));
+		memset(colours, 0, 256);
 		const byte *row = &_screen[(size_t)y * _screenW];
 		for (uint x = 0; x < _screenW; ++x)
-			seen[row[x]] = 1;
-		// Eight flags of 0 or 1 become the eight bits of a byte, the first flag the lowest.
-		for (int i = 0; i < 4; ++i) {
-			uint64 bits = 0;
-			for (int k = 0; k < 8; ++k) {
-				const byte *f = &seen[64 * i + 8 * k];
-				uint64 b = 0;
-				for (int j = 0; j < 8; ++j)
-					b |= (uint64)f[j] << j;
-				bits |= b << (8 * k);
-			}
-			set[i] = bits;
-		}
+			colours[row[x]] = 1;
 		_rowColoursKnown[y] = 1;
 	}
-	return ((set[0] & changed[0]) | (set[1] & changed[1]) | (set[2] & changed[2]) | (set[3] & changed[3])) != 0;
+	for (int i = 0; i < count; ++i) {
+		uint64 a, b;
+		memcpy(&a, colours + groups[i], 8);
+		memcpy(&b, changed + groups[i], 8);
+		if (a & b)
+			return true;
+	}
+	return false;
 }
 
 void BaseSystem::presentFrame() {
@@ -646,18 +640,21 @@ void BaseSystem::presentFrame() {
 	// An 8-bit screen shows a palette change only in the rows that hold a changed colour; any
 	// other screen, and the first palette, is converted whole.
 	bool paletteChanged = false;
-	uint64 changedColours[4] = { 0, 0, 0, 0 };
+	byte changedColours[256];
+	// The offsets of the groups of eight entries that changed.
+	int changedGroups[32];
+	int changedGroupCount = 0;
 	if (!_frameClutValid || memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0) {
 		if (_frameClutValid && eightBit) {
 			const byte *now = _palette.data();
 			// Eight entries at a time, one by one only where those differ.
+			memset(changedColours, 0, sizeof(changedColours));
 			for (int i = 0; i < 256; i += 8) {
 				if (memcmp(&_framePalette[3 * i], &now[3 * i], 24) == 0)
 					continue;
-				for (int k = i; k < i + 8; ++k) {
-					if (memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0)
-						changedColours[k >> 6] |= (uint64)1 << (k & 63);
-				}
+				for (int k = i; k < i + 8; ++k)
+					changedColours[k] = memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0;
+				changedGroups[changedGroupCount++] = i;
 			}
 			paletteChanged = true;
 		} else {
@@ -699,8 +696,8 @@ void BaseSystem::presentFrame() {
 	if (eightBit) {
 		// The colours of the rows rewritten since the last frame: a row's changed columns add
 		// theirs, a row rewritten whole has them found again when they are next asked for.
-		if (_rowColours.size() != (size_t)h * 4) {
-			_rowColours.resize((size_t)h * 4);
+		if (_rowColours.size() != (size_t)h * 256) {
+			_rowColours.resize((size_t)h * 256);
 			_rowColoursKnown.clear();
 			_rowColoursKnown.resize(h, 0);
 		}
@@ -712,15 +709,15 @@ void BaseSystem::presentFrame() {
 					_rowColoursKnown[y] = 0;
 				} else if (_dirtyRows[y] == 2 && _rowColoursKnown[y]) {
 					const byte *row = &_screen[(size_t)y * w];
-					uint64 *set = &_rowColours[(size_t)y * 4];
+					byte *colours = &_rowColours[(size_t)y * 256];
 					for (int x = _rowSpans[2 * y]; x < _rowSpans[2 * y + 1]; ++x)
-						set[row[x] >> 6] |= (uint64)1 << (row[x] & 63);
+						colours[row[x]] = 1;
 				}
 			}
 		}
 		if (paletteChanged && !all) {
 			for (int y = 0; y < h; ++y) {
-				if (_dirtyRows[y] != 1 && rowShowsAnyOf(y, changedColours)) {
+				if (_dirtyRows[y] != 1 && rowShowsAnyOf(y, changedColours, changedGroups, changedGroupCount)) {
 					_dirtyRows[y] = 1;
 					_anyDirty = true;
 				}
