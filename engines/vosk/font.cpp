@@ -11,6 +11,8 @@ namespace {
 const int kBufferWidth = 320;
 const int kCDGlyphCount = 95;
 const int kFloppyLastGlyph = 90;
+// The pixel codes of a row of the CD font's nine columns.
+const uint32 kNineColumns = (1u << 18) - 1;
 
 inline int pixelCode(uint32 row, int x) {
 	return (row >> (2 * x)) & 3;
@@ -60,24 +62,17 @@ int Font::getStringWidth(const char *text) const {
 
 void Font::drawChar(uint8 *dst, int glyph, int x, int y, int color1, int color2, int color3) const {
 	const uint32 *rows = _charData + glyph * kGlyphHeight;
+	// By pixel code: whether it is drawn, and in which colour.
+	const bool draws[4] = { false, true, color2 != -1, color3 != -1 };
+	const uint8 colors[4] = { 0, (uint8)color1, (uint8)color2, (uint8)color3 };
 	for (int i = 0; i < kGlyphHeight; i++) {
 		uint8 *p = dst + (y + i) * kBufferWidth + x;
-		for (int j = 0; j < 9; j++) {
-			switch (pixelCode(rows[i], j)) {
-			case 1:
-				p[j] = (uint8)color1;
-				break;
-			case 2:
-				if (color2 != -1)
-					p[j] = (uint8)color2;
-				break;
-			case 3:
-				if (color3 != -1)
-					p[j] = (uint8)color3;
-				break;
-			default:
-				break;
-			}
+		// The row's nine columns, up to its last pixel that is not 0.
+		uint32 codes = rows[i] & kNineColumns;
+		for (int j = 0; codes; j++, codes >>= 2) {
+			const int code = codes & 3;
+			if (draws[code])
+				p[j] = colors[code];
 		}
 	}
 }
@@ -126,14 +121,16 @@ int FloppyFont::getStringWidth(const char *text) const {
 
 void FloppyFont::drawChar(uint8 *dst, int glyph, int x, int y, int color1, int color2) const {
 	const uint32 *rows = _glyphs + glyph * kGlyphHeight;
+	const bool draws[4] = { false, true, color2 != -1, false };
+	const uint8 colors[4] = { 0, (uint8)color1, (uint8)color2, 0 };
+	const uint32 columns = _maxWidth >= 16 ? 0xFFFFFFFFu : (1u << (2 * _maxWidth)) - 1;
 	for (int i = 0; i < kGlyphHeight; i++) {
 		uint8 *p = dst + (y + i) * kBufferWidth + x;
-		for (int j = 0; j < _maxWidth; j++) {
-			const int code = pixelCode(rows[i], j);
-			if (code == 1)
-				p[j] = (uint8)color1;
-			else if (code == 2 && color2 != -1)
-				p[j] = (uint8)color2;
+		uint32 codes = rows[i] & columns;
+		for (int j = 0; codes; j++, codes >>= 2) {
+			const int code = codes & 3;
+			if (draws[code])
+				p[j] = colors[code];
 		}
 	}
 }

@@ -12,8 +12,41 @@ namespace Vosk {
 
 void VoskEngine::flushScreenToBackend() {
 	const int rows = kScreenHeight - _screenOffsetY;
-	if (rows > 0)
-		_screen->copyRectToSurface(_screenVGA, kScreenWidth, 0, _screenOffsetY, kScreenWidth, rows);
+	if (rows <= 0)
+		return;
+	// The screen surface holds what the host was last given (everything drawn on it is handed
+	// over on its next update), so only the runs of rows that differ from it are copied: most
+	// frames change a few rows, and the host then neither copies nor compares the others.
+	const uint8 *shown = (const uint8 *)_screen->getBasePtr(0, _screenOffsetY);
+	const int pitch = _screen->pitch;
+	auto same = [&](int row, int n) {
+		if (pitch == kScreenWidth)
+			return memcmp(_screenVGA + row * kScreenWidth, shown + row * kScreenWidth, (size_t)n * kScreenWidth) == 0;
+		for (int i = row; i < row + n; i++) {
+			if (memcmp(_screenVGA + i * kScreenWidth, shown + i * pitch, kScreenWidth) != 0)
+				return false;
+		}
+		return true;
+	};
+	// Blocks of rows the same as shown are passed over whole, then rows one at a time.
+	const int kBlock = 8;
+	int row = 0;
+	while (row < rows) {
+		if (row + kBlock <= rows && same(row, kBlock)) {
+			row += kBlock;
+			continue;
+		}
+		if (same(row, 1)) {
+			row++;
+			continue;
+		}
+		int end = row + 1;
+		while (end < rows && !same(end, 1))
+			end++;
+		_screen->copyRectToSurface(_screenVGA + row * kScreenWidth, kScreenWidth, 0, _screenOffsetY + row, kScreenWidth,
+		                           end - row);
+		row = end;
+	}
 }
 
 void VoskEngine::fillScreenRows(int y, int h, uint8 color) {

@@ -79,8 +79,15 @@ void VoskEngine::moveVosk(int facing, int frame) {
 				buf[bufRow * kStepBufferRow + i] = roomPixel((uint16)(o + i));
 	}
 	const uint8 *frames = _voskFrames[facing - 1] + frame * 1500;
+	// The frame's pixel for a drawn row and column is its row's offset plus its column's
+	// (lookupScale adds the two), each found once.
+	int columnAt[kStepBufferRow];
+	for (int i = 0; i < r.clipWidth; i++)
+		columnAt[i] = lookupScale(r.clipStartX - 1 + i, 0, r.scale);
+	const int firstRowAt = lookupScale(0, 0, r.scale);
 	for (int j = 0; j < r.scaledHeight; j++, bufRow++, o += kScreenWidth) {
 		uint8 *line = buf + bufRow * kStepBufferRow;
+		const int rowAt = lookupScale(0, j, r.scale) - firstRowAt;
 		const int heroAt = r.movedRight ? walkDx : 0;
 		const int roomAt = r.movedRight ? 0 : r.clipWidth;
 		const uint16 roomFrom = r.movedRight ? o : (uint16)(o + r.clipWidth);
@@ -88,7 +95,7 @@ void VoskEngine::moveVosk(int facing, int frame) {
 			line[roomAt + i] = roomPixel((uint16)(roomFrom + i));
 		for (int i = 0; i < r.clipWidth; i++) {
 			const uint16 q = (uint16)(o + heroAt + i);
-			const uint8 p = frames[lookupScale(r.clipStartX - 1 + i, j, r.scale)];
+			const uint8 p = frames[columnAt[i] + rowAt];
 			uint8 out;
 			if (p == 0) {
 				out = roomPixel(q);

@@ -243,6 +243,9 @@ Common::Error VoskEngine::run() {
 void VoskEngine::startUp() {
 	initGraphics(kScreenWidth, kScreenHeight);
 	_screen.reset(new Graphics::Screen());
+	// Its first update hands the whole surface over: from then on it holds what the host shows,
+	// which the screen's flush relies on.
+	_screen->addDirtyRect(Common::Rect(_screen->w, _screen->h));
 	setDebugger(new Console());
 	_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, ConfMan.getInt("sfx_volume"));
 

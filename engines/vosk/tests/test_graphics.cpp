@@ -4,6 +4,7 @@
 
 #include "fixtures/fixture_engine.h"
 #include "fixtures/room_writers.h"
+#include "graphics/screen.h"
 #include "vosk/vosk.h"
 
 #include <string.h>
@@ -128,6 +129,47 @@ TEST(VoskGraphics, LitFramesPlayInOrderAndWaitBetween) {
 	e.animateLitAnimFrames(2000, 3, 0, 4, 2, 2, 320 * 10, 291, -1, 0);
 	EXPECT_EQ(e._screenVGA[320 * 10], 20);
 	EXPECT_GE(r.rig.host().millis() - start, 3000u);
+}
+
+// The screen handed to the host after each step matches the engine's buffer row for row: the
+// steps run on one engine, so a row left out (the first, the last, one past a run, one changed
+// back) shows what an earlier step drew.
+TEST(VoskGraphics, FlushHandsOverEveryChangedRow) {
+	struct Case {
+		const char *name;
+		int offsetY;
+		int rows[3]; // the rows of the buffer changed, -1 for none
+		int color;   // -1: the rows are given back their first bytes
+	};
+	const Case cases[] = {
+		{ "nothing changed", 0, { -1, -1, -1 }, 0 },
+		{ "the first and the last row", 0, { 0, 199, -1 }, 7 },
+		{ "rows apart, one at a block's end", 0, { 7, 8, 60 }, 9 },
+		{ "a block's rows changed back", 0, { 7, 8, -1 }, -1 },
+		{ "the same rows again", 0, { 0, 199, -1 }, 7 },
+		{ "below the lowered top", 24, { 0, 175, 100 }, 11 },
+		{ "back to the whole screen", 0, { 0, 24, 199 }, 13 },
+	};
+	StartedRig r;
+	FixtureEngine &e = r.e();
+	const Backends::HeadlessSystem &host = r.rig.host().system();
+	for (int y = 0; y < 200; y++)
+		memset(e._screenVGA + y * 320, y, 320);
+	for (const Case &c : cases) {
+		e._screenOffsetY = c.offsetY;
+		for (int row : c.rows) {
+			if (row >= 0 && c.color >= 0)
+				memset(e._screenVGA + row * 320 + 100 + row, c.color, 5);
+			else if (row >= 0)
+				memset(e._screenVGA + row * 320, row, 320);
+		}
+		e.flushScreenToBackend();
+		e._screen->update();
+		for (int y = c.offsetY; y < 200; y++)
+			ASSERT_EQ(memcmp(host.screenPixels() + y * 320, e._screenVGA + (y - c.offsetY) * 320, 320), 0)
+			    << c.name << ": row " << y;
+	}
+	e._screenOffsetY = 0;
 }
 
 TEST(VoskPalette, FadesKeepThePanelColours) {

@@ -605,6 +605,25 @@ bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
 	return true;
 }
 
+bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, int count) {
+	byte *colours = &_rowColours[(size_t)y * 256];
+	if (!_rowColoursKnown[y]) {
+		memset(colours, 0, 256);
+		const byte *row = &_screen[(size_t)y * _screenW];
+		for (uint x = 0; x < _screenW; ++x)
+			colours[row[x]] = 1;
+		_rowColoursKnown[y] = 1;
+	}
+	for (int i = 0; i < count; ++i) {
+		uint64 a, b;
+		memcpy(&a, colours + groups[i], 8);
+		memcpy(&b, changed + groups[i], 8);
+		if (a & b)
+			return true;
+	}
+	return false;
+}
+
 void BaseSystem::presentFrame() {
 	Common::StackLock lock(_mutex);
 	const int w = (int)_screenW, h = (int)_screenH;
@@ -617,12 +636,34 @@ void BaseSystem::presentFrame() {
 
 	bool all = _allDirty || _lastFrame.width != w || _lastFrame.height != h || _shakeX || _shakeY ||
 	           _frameShakeX != _shakeX || _frameShakeY != _shakeY || _overlayVisible || _frameOverlay;
+	const bool eightBit = _screenFormat.bytesPerPixel == 1;
+	// An 8-bit screen shows a palette change only in the rows that hold a changed colour; any
+	// other screen, and the first palette, is converted whole.
+	bool paletteChanged = false;
+	byte changedColours[256];
+	// The offsets of the groups of eight entries that changed.
+	int changedGroups[32];
+	int changedGroupCount = 0;
 	if (!_frameClutValid || memcmp(_framePalette, _palette.data(), sizeof(_framePalette)) != 0) {
+		if (_frameClutValid && eightBit) {
+			const byte *now = _palette.data();
+			// Eight entries at a time, one by one only where those differ.
+			memset(changedColours, 0, sizeof(changedColours));
+			for (int i = 0; i < 256; i += 8) {
+				if (memcmp(&_framePalette[3 * i], &now[3 * i], 24) == 0)
+					continue;
+				for (int k = i; k < i + 8; ++k)
+					changedColours[k] = memcmp(&_framePalette[3 * k], &now[3 * k], 3) != 0;
+				changedGroups[changedGroupCount++] = i;
+			}
+			paletteChanged = true;
+		} else {
+			all = true;
+		}
 		memcpy(_framePalette, _palette.data(), sizeof(_framePalette));
 		buildColourTable(_framePalette, _frameClut);
 		_frameClutValid = true;
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
-		all = true;
 	}
 	// Rows written again with the bytes the frame already shows need no conversion (a game that
 	// copies its whole screen every frame mostly copies the same rows again).
@@ -649,6 +690,37 @@ void BaseSystem::presentFrame() {
 				_rowSpans[2 * y + 1] = (uint16)end;
 			} else {
 				memcpy(was, now, rowBytes);
+			}
+		}
+	}
+	if (eightBit) {
+		// The colours of the rows rewritten since the last frame: a row's changed columns add
+		// theirs, a row rewritten whole has them found again when they are next asked for.
+		if (_rowColours.size() != (size_t)h * 256) {
+			_rowColours.resize((size_t)h * 256);
+			_rowColoursKnown.clear();
+			_rowColoursKnown.resize(h, 0);
+		}
+		if (_allDirty) {
+			memset(_rowColoursKnown.data(), 0, h);
+		} else if (_anyDirty) {
+			for (int y = 0; y < h; ++y) {
+				if (_dirtyRows[y] == 1) {
+					_rowColoursKnown[y] = 0;
+				} else if (_dirtyRows[y] == 2 && _rowColoursKnown[y]) {
+					const byte *row = &_screen[(size_t)y * w];
+					byte *colours = &_rowColours[(size_t)y * 256];
+					for (int x = _rowSpans[2 * y]; x < _rowSpans[2 * y + 1]; ++x)
+						colours[row[x]] = 1;
+				}
+			}
+		}
+		if (paletteChanged && !all) {
+			for (int y = 0; y < h; ++y) {
+				if (_dirtyRows[y] != 1 && rowShowsAnyOf(y, changedColours, changedGroups, changedGroupCount)) {
+					_dirtyRows[y] = 1;
+					_anyDirty = true;
+				}
 			}
 		}
 	}
@@ -699,7 +771,8 @@ void BaseSystem::presentFrame() {
 	// Redrawn every time: converted rows may have covered it; over rows left alone it writes what
 	// is already there.
 	drawCursor(_lastFrame, _frameClut);
-	if (cursorMoved && !cursor.isEmpty()) {
+	// A palette change may have changed the cursor's colours.
+	if ((cursorMoved || paletteChanged) && !cursor.isEmpty()) {
 		if (_presentedTop == _presentedBottom) {
 			_presentedTop = cursor.top;
 			_presentedBottom = cursor.bottom;

@@ -144,7 +144,8 @@ public:
 protected:
 	// Brings _lastFrame up to the current picture; the back ends call it from updateScreen. Only
 	// what changed since the last call is converted: the screen rows written since, the rows the
-	// cursor left or covers anew; a palette change, shake or the overlay convert everything.
+	// cursor left or covers anew, an 8-bit screen's rows that show a colour the palette changed;
+	// any other palette change, shake or the overlay convert everything.
 	void presentFrame();
 	// Copies what the game's OpenGL context drew onto the screen (for presentFrame); false when
 	// it cannot be read back.
@@ -225,6 +226,15 @@ private:
 	// whole (a screen converted whole every frame never needs them); the next frame presented in
 	// part takes them from the screen and converts its written rows whole.
 	Common::Array<byte> _frameScreen;
+	// An 8-bit screen's colours row by row (256 flags of 0 or 1 a row), so that a palette change
+	// converts only the rows that show a changed colour. A row's flags are found when a palette
+	// change first asks for them after the row was rewritten whole (_rowColoursKnown[y] is 0 till
+	// then); they may hold a colour the row no longer shows, never miss one it shows.
+	Common::Array<byte> _rowColours;
+	Common::Array<byte> _rowColoursKnown;
+	// Whether screen row y shows a colour flagged in changed (256 flags), looking only at the
+	// count groups of eight flags whose offsets groups lists (the groups that flag any).
+	bool rowShowsAnyOf(int y, const byte *changed, const int *groups, int count);
 	bool _anyDirty;
 	bool _allDirty;
 	bool _cursorChanged;

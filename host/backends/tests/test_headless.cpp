@@ -421,9 +421,29 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 			 g_system->getPaletteManager()->grabPalette(pal, 7, 1);
 			 g_system->getPaletteManager()->setPalette(pal, 7, 1);
 		 }, 0, 0 },
-		{ "a palette change", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 7, 1); }, 0, 12 },
+		// An 8-bit screen's palette change converts the rows that show a changed colour, and
+		// the cursor's.
+		{ "a palette change", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 7, 1); }, 1, 3 },
+		{ "a palette change of a colour two rows show", [](const byte *, const byte *r) {
+			 g_system->getPaletteManager()->setPalette(r, 63, 1);
+			 g_system->getPaletteManager()->setPalette(r, 200, 1);
+		 }, 1, 11 },
+		{ "a palette change of a colour no row shows", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 201, 1); }, 1, 3 },
+		// A row's colours follow what is written in it after a palette change looked at them.
+		{ "a row written again", [](const byte *, const byte *) { g_system->fillScreen(Common::Rect(0, 11, 16, 12), 208); }, 11, 12 },
+		{ "a palette change of that row's new colour", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 208, 1); }, 1, 12 },
+		{ "a pixel written", [](const byte *, const byte *) { g_system->fillScreen(Common::Rect(5, 10, 6, 11), 214); }, 10, 11 },
+		{ "a palette change of that pixel's colour", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 214, 1); }, 1, 11 },
+		{ "the whole palette changes", [](const byte *, const byte *) {
+			 byte pal[256 * 3];
+			 for (int i = 0; i < 256 * 3; ++i)
+				 pal[i] = (byte)(255 - i / 3);
+			 g_system->getPaletteManager()->setPalette(pal, 0, 256);
+		 }, 0, 12 },
 		{ "a shake", [](const byte *, const byte *) { g_system->setShakePos(-2, 3); }, 0, 12 },
 		{ "the shake ends", [](const byte *, const byte *) { g_system->setShakePos(0, 0); }, 0, 12 },
+		{ "a row written whole after a whole frame", [](const byte *, const byte *) { g_system->fillScreen(Common::Rect(0, 11, 16, 12), 215); }, 11, 12 },
+		{ "a palette change of that row's new colour", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 215, 1); }, 1, 12 },
 		{ "the screen is locked", [](const byte *, const byte *) {
 			 g_system->lockScreen()->setPixel(0, 11, 77);
 			 g_system->unlockScreen();
