@@ -96,43 +96,44 @@ namespace {
 
 // Writes into a temporary file next to the target and renames it over the target at
 // finalize(), unless any write failed; then the temporary file is removed and the target kept.
-// With sync the file reaches the disk before the rename.
+// With sync the file reaches the disk before the rename. The bytes are gathered in memory and
+// handed to the file in one write at finalize() (or at flush(), or whenever a large amount has
+// gathered), so that a save of many small fields costs one system call, not one per buffer.
 class AtomicFileWriteStream : public WriteStream {
 public:
-	AtomicFileWriteStream(FILE *f, const String &tmpPath, const String &path, bool sync)
-		: _file(f), _tmpPath(tmpPath), _path(path), _sync(sync) {}
+	AtomicFileWriteStream(int fd, const String &tmpPath, const String &path, bool sync)
+		: _fd(fd), _tmpPath(tmpPath), _path(path), _sync(sync) {}
 	~AtomicFileWriteStream() override { finalize(); }
 
 	uint32 write(const void *dataPtr, uint32 dataSize) override {
-		if (!_file) {
+		if (_fd < 0) {
 			_err = true;
 			return 0;
 		}
 		if (dataSize == 0)
 			return 0;
-		size_t n = fwrite(dataPtr, 1, dataSize, _file);
-		if (n != dataSize)
-			_err = true;
-		_pos += (int64)n;
-		return (uint32)n;
+		const byte *src = (const byte *)dataPtr;
+		_buffer.insert(_buffer.end(), src, src + dataSize);
+		_pos += (int64)dataSize;
+		if (_buffer.size() >= kGatherLimit)
+			writeOut();
+		return dataSize;
 	}
 	bool flush() override {
-		if (!_file)
-			return !_err;
-		if (fflush(_file) != 0)
-			_err = true;
+		if (_fd >= 0)
+			writeOut();
 		return !_err;
 	}
 	void finalize() override {
-		if (!_file)
+		if (_fd < 0)
 			return;
-		if (fflush(_file) != 0 || ferror(_file))
+		writeOut();
+		if (!_err && _sync && fsync(_fd) != 0)
 			_err = true;
-		if (!_err && _sync && fsync(fileno(_file)) != 0)
+		if (close(_fd) != 0)
 			_err = true;
-		if (fclose(_file) != 0)
-			_err = true;
-		_file = nullptr;
+		_fd = -1;
+		Common::Array<byte>().swap(_buffer);
 		if (!_err && rename(_tmpPath.c_str(), _path.c_str()) != 0)
 			_err = true;
 		if (_err) {
@@ -146,9 +147,31 @@ public:
 	void clearErr() override {}
 
 private:
-	FILE *_file;
+	// Gathered bytes past this are written out at once (a save is far smaller).
+	static const uint32 kGatherLimit = 1u << 20;
+
+	// Hands the gathered bytes to the file; a failed or short write fails the save.
+	void writeOut() {
+		const byte *p = _buffer.data();
+		size_t left = _buffer.size();
+		while (left > 0 && !_err) {
+			const ssize_t n = ::write(_fd, p, left);
+			if (n < 0 && errno == EINTR)
+				continue;
+			if (n <= 0) {
+				_err = true;
+				break;
+			}
+			p += n;
+			left -= (size_t)n;
+		}
+		_buffer.clear();
+	}
+
+	int _fd;
 	String _tmpPath, _path;
 	bool _sync;
+	Common::Array<byte> _buffer;
 	int64 _pos = 0;
 	bool _err = false;
 };
@@ -272,14 +295,7 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 		setError(kWritingFailed, "Cannot write to save folder " + _folder);
 		return nullptr;
 	}
-	FILE *f = fdopen(fd, "wb");
-	if (!f) {
-		close(fd);
-		unlink(tmpPath.c_str());
-		setError(kWritingFailed, "Cannot write to save folder " + _folder);
-		return nullptr;
-	}
-	return new OutSaveFile(new AtomicFileWriteStream(f, tmpPath, fullPath(name), _syncWrites));
+	return new OutSaveFile(new AtomicFileWriteStream(fd, tmpPath, fullPath(name), _syncWrites));
 }
 
 InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
