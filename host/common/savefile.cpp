@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -96,9 +97,10 @@ namespace {
 
 // Writes into a temporary file next to the target and renames it over the target at
 // finalize(), unless any write failed; then the temporary file is removed and the target kept.
-// With sync the file reaches the disk before the rename. The bytes are gathered in memory and
-// handed to the file in one write at finalize() (or at flush(), or whenever a large amount has
-// gathered), so that a save of many small fields costs one system call, not one per buffer.
+// With sync the file reaches the disk before the rename. Small writes (the fields of a header)
+// are gathered in memory; a large one goes to the file at once together with what was gathered
+// before it, in one system call and without being copied. So a save costs a system call for
+// each of its large blocks, not one per buffer-full.
 class AtomicFileWriteStream : public WriteStream {
 public:
 	AtomicFileWriteStream(int fd, const String &tmpPath, const String &path, bool sync)
@@ -113,21 +115,25 @@ public:
 		if (dataSize == 0)
 			return 0;
 		const byte *src = (const byte *)dataPtr;
-		_buffer.insert(_buffer.end(), src, src + dataSize);
+		if (_buffer.size() + dataSize < kGatherLimit) {
+			_buffer.insert(_buffer.end(), src, src + dataSize);
+		} else {
+			writeOut(src, dataSize);
+			if (_err)
+				return 0;
+		}
 		_pos += (int64)dataSize;
-		if (_buffer.size() >= kGatherLimit)
-			writeOut();
 		return dataSize;
 	}
 	bool flush() override {
 		if (_fd >= 0)
-			writeOut();
+			writeOut(nullptr, 0);
 		return !_err;
 	}
 	void finalize() override {
 		if (_fd < 0)
 			return;
-		writeOut();
+		writeOut(nullptr, 0);
 		if (!_err && _sync && fsync(_fd) != 0)
 			_err = true;
 		if (close(_fd) != 0)
@@ -147,23 +153,36 @@ public:
 	void clearErr() override {}
 
 private:
-	// Gathered bytes past this are written out at once (a save is far smaller).
-	static const uint32 kGatherLimit = 1u << 20;
+	// Writes that would gather this much go out at once.
+	static const uint32 kGatherLimit = 4096;
 
-	// Hands the gathered bytes to the file; a failed or short write fails the save.
-	void writeOut() {
-		const byte *p = _buffer.data();
-		size_t left = _buffer.size();
-		while (left > 0 && !_err) {
-			const ssize_t n = ::write(_fd, p, left);
+	// Hands the gathered bytes and then size bytes at data to the file; a failed or short
+	// write fails the save.
+	void writeOut(const byte *data, size_t size) {
+		struct iovec parts[2];
+		parts[0].iov_base = _buffer.data();
+		parts[0].iov_len = _buffer.size();
+		parts[1].iov_base = const_cast<byte *>(data);
+		parts[1].iov_len = size;
+		int first = 0;
+		while (first < 2 && parts[first].iov_len == 0)
+			++first;
+		while (first < 2 && !_err) {
+			const ssize_t n = ::writev(_fd, parts + first, 2 - first);
 			if (n < 0 && errno == EINTR)
 				continue;
 			if (n <= 0) {
 				_err = true;
 				break;
 			}
-			p += n;
-			left -= (size_t)n;
+			// Past what was written, to the first part that is not complete.
+			size_t done = (size_t)n;
+			for (; first < 2 && done >= parts[first].iov_len; ++first)
+				done -= parts[first].iov_len;
+			if (first < 2) {
+				parts[first].iov_base = (byte *)parts[first].iov_base + done;
+				parts[first].iov_len -= done;
+			}
 		}
 		_buffer.clear();
 	}
