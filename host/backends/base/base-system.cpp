@@ -657,6 +657,7 @@ void BaseSystem::presentFrame() {
 	if (cursorMoved && !_frameCursor.isEmpty())
 		markRows(_frameCursor.top, _frameCursor.bottom);
 
+	bool cursorCovered = false;
 	if (all) {
 		_lastFrame.width = w;
 		_lastFrame.height = h;
@@ -683,6 +684,8 @@ void BaseSystem::presentFrame() {
 			}
 			top = MIN(top, y);
 			bottom = end;
+			if (y < cursor.bottom && end > cursor.top)
+				cursorCovered = true;
 			y = end;
 		}
 		if (top < bottom) {
@@ -692,9 +695,10 @@ void BaseSystem::presentFrame() {
 	}
 	if (_overlayVisible)
 		blendOverlay(_lastFrame);
-	// Redrawn every time: converted rows may have covered it; over rows left alone it writes what
-	// is already there.
-	drawCursor(_lastFrame, _frameClut);
+	// Drawn again where it moved or changed, or where converted rows may have covered it;
+	// otherwise the frame still shows it as it is.
+	if (all || cursorMoved || cursorCovered || _overlayVisible)
+		drawCursor(_lastFrame, _frameClut);
 	if (cursorMoved && !cursor.isEmpty()) {
 		if (_presentedTop == _presentedBottom) {
 			_presentedTop = cursor.top;
