@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -96,43 +97,49 @@ namespace {
 
 // Writes into a temporary file next to the target and renames it over the target at
 // finalize(), unless any write failed; then the temporary file is removed and the target kept.
-// With sync the file reaches the disk before the rename.
+// With sync the file reaches the disk before the rename. Small writes (the fields of a header)
+// are gathered in memory; a large one goes to the file at once together with what was gathered
+// before it, in one system call and without being copied. So a save costs a system call for
+// each of its large blocks, not one per buffer-full.
 class AtomicFileWriteStream : public WriteStream {
 public:
-	AtomicFileWriteStream(FILE *f, const String &tmpPath, const String &path, bool sync)
-		: _file(f), _tmpPath(tmpPath), _path(path), _sync(sync) {}
+	AtomicFileWriteStream(int fd, const String &tmpPath, const String &path, bool sync)
+		: _fd(fd), _tmpPath(tmpPath), _path(path), _sync(sync) {}
 	~AtomicFileWriteStream() override { finalize(); }
 
 	uint32 write(const void *dataPtr, uint32 dataSize) override {
-		if (!_file) {
+		if (_fd < 0) {
 			_err = true;
 			return 0;
 		}
 		if (dataSize == 0)
 			return 0;
-		size_t n = fwrite(dataPtr, 1, dataSize, _file);
-		if (n != dataSize)
-			_err = true;
-		_pos += (int64)n;
-		return (uint32)n;
+		const byte *src = (const byte *)dataPtr;
+		if (_buffer.size() + dataSize < kGatherLimit) {
+			_buffer.insert(_buffer.end(), src, src + dataSize);
+		} else {
+			writeOut(src, dataSize);
+			if (_err)
+				return 0;
+		}
+		_pos += (int64)dataSize;
+		return dataSize;
 	}
 	bool flush() override {
-		if (!_file)
-			return !_err;
-		if (fflush(_file) != 0)
-			_err = true;
+		if (_fd >= 0)
+			writeOut(nullptr, 0);
 		return !_err;
 	}
 	void finalize() override {
-		if (!_file)
+		if (_fd < 0)
 			return;
-		if (fflush(_file) != 0 || ferror(_file))
+		writeOut(nullptr, 0);
+		if (!_err && _sync && fsync(_fd) != 0)
 			_err = true;
-		if (!_err && _sync && fsync(fileno(_file)) != 0)
+		if (close(_fd) != 0)
 			_err = true;
-		if (fclose(_file) != 0)
-			_err = true;
-		_file = nullptr;
+		_fd = -1;
+		Common::Array<byte>().swap(_buffer);
 		if (!_err && rename(_tmpPath.c_str(), _path.c_str()) != 0)
 			_err = true;
 		if (_err) {
@@ -146,9 +153,44 @@ public:
 	void clearErr() override {}
 
 private:
-	FILE *_file;
+	// Writes that would gather this much go out at once.
+	static const uint32 kGatherLimit = 4096;
+
+	// Hands the gathered bytes and then size bytes at data to the file; a failed or short
+	// write fails the save.
+	void writeOut(const byte *data, size_t size) {
+		struct iovec parts[2];
+		parts[0].iov_base = _buffer.data();
+		parts[0].iov_len = _buffer.size();
+		parts[1].iov_base = const_cast<byte *>(data);
+		parts[1].iov_len = size;
+		int first = 0;
+		while (first < 2 && parts[first].iov_len == 0)
+			++first;
+		while (first < 2 && !_err) {
+			const ssize_t n = ::writev(_fd, parts + first, 2 - first);
+			if (n < 0 && errno == EINTR)
+				continue;
+			if (n <= 0) {
+				_err = true;
+				break;
+			}
+			// Past what was written, to the first part that is not complete.
+			size_t done = (size_t)n;
+			for (; first < 2 && done >= parts[first].iov_len; ++first)
+				done -= parts[first].iov_len;
+			if (first < 2) {
+				parts[first].iov_base = (byte *)parts[first].iov_base + done;
+				parts[first].iov_len -= done;
+			}
+		}
+		_buffer.clear();
+	}
+
+	int _fd;
 	String _tmpPath, _path;
 	bool _sync;
+	Common::Array<byte> _buffer;
 	int64 _pos = 0;
 	bool _err = false;
 };
@@ -272,14 +314,7 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 		setError(kWritingFailed, "Cannot write to save folder " + _folder);
 		return nullptr;
 	}
-	FILE *f = fdopen(fd, "wb");
-	if (!f) {
-		close(fd);
-		unlink(tmpPath.c_str());
-		setError(kWritingFailed, "Cannot write to save folder " + _folder);
-		return nullptr;
-	}
-	return new OutSaveFile(new AtomicFileWriteStream(f, tmpPath, fullPath(name), _syncWrites));
+	return new OutSaveFile(new AtomicFileWriteStream(fd, tmpPath, fullPath(name), _syncWrites));
 }
 
 InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {

@@ -270,9 +270,36 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	if (x0 >= x1 || y0 >= y1)
 		return;
 	src += (ptrdiff_t)(y0 - y) * pitch + (ptrdiff_t)(x0 - x) * bpp;
-	markRows(y0, y1);
-	for (int row = y0; row < y1; ++row, src += pitch)
-		memcpy(&_screen[(row * _screenW + x0) * bpp], src, (x1 - x0) * bpp);
+	// A row not marked holds what the last frame shows, so comparing what comes with what is
+	// there finds what the next frame must convert: nothing for bytes written again as they
+	// were (a game that copies its whole screen every frame mostly copies the same rows again),
+	// and on an 8-bit screen only the columns from the first to the last changed byte, added to
+	// those already changed since the last frame.
+	const size_t n = (size_t)(x1 - x0) * bpp;
+	for (int row = y0; row < y1; ++row, src += pitch) {
+		byte *dst = &_screen[(row * _screenW + x0) * bpp];
+		if (memcmp(dst, src, n) == 0)
+			continue;
+		_anyDirty = true;
+		if (bpp != 1) {
+			memcpy(dst, src, n);
+			_dirtyRows[row] = 1;
+			continue;
+		}
+		int first, end;
+		differingSpan(dst, src, (int)n, first, end);
+		memcpy(dst + first, src + first, (size_t)(end - first));
+		first += x0;
+		end += x0;
+		if (_dirtyRows[row] == 0) {
+			_dirtyRows[row] = 2;
+			_rowSpans[2 * row] = (uint16)first;
+			_rowSpans[2 * row + 1] = (uint16)end;
+		} else if (_dirtyRows[row] == 2) {
+			_rowSpans[2 * row] = MIN<uint16>(_rowSpans[2 * row], (uint16)first);
+			_rowSpans[2 * row + 1] = MAX<uint16>(_rowSpans[2 * row + 1], (uint16)end);
+		}
+	}
 }
 
 Graphics::Surface *BaseSystem::lockScreen() {
@@ -665,34 +692,6 @@ void BaseSystem::presentFrame() {
 		_frameClutValid = true;
 		_lastFrame.palette = Common::Array<byte>(_framePalette, sizeof(_framePalette));
 	}
-	// Rows written again with the bytes the frame already shows need no conversion (a game that
-	// copies its whole screen every frame mostly copies the same rows again).
-	if (!all && _anyDirty && _frameScreen.size() != _screen.size()) {
-		// The last frame was converted whole and its bytes were not kept: the rows not written
-		// since still hold them, and the written ones are converted whole.
-		_frameScreen = _screen;
-	} else if (!all && _anyDirty) {
-		const size_t rowBytes = (size_t)w * _screenFormat.bytesPerPixel;
-		for (int y = 0; y < h; ++y) {
-			if (!_dirtyRows[y])
-				continue;
-			byte *was = &_frameScreen[(size_t)y * rowBytes];
-			const byte *now = &_screen[(size_t)y * rowBytes];
-			if (memcmp(was, now, rowBytes) == 0) {
-				_dirtyRows[y] = 0;
-			} else if (_screenFormat.bytesPerPixel == 1) {
-				// Only the columns that changed need converting: the others show these bytes.
-				int first, end;
-				differingSpan(was, now, w, first, end);
-				memcpy(was + first, now + first, (size_t)(end - first));
-				_dirtyRows[y] = 2;
-				_rowSpans[2 * y] = (uint16)first;
-				_rowSpans[2 * y + 1] = (uint16)end;
-			} else {
-				memcpy(was, now, rowBytes);
-			}
-		}
-	}
 	if (eightBit) {
 		// The colours of the rows rewritten since the last frame: a row's changed columns add
 		// theirs, a row rewritten whole has them found again when they are next asked for.
@@ -730,14 +729,12 @@ void BaseSystem::presentFrame() {
 	if (cursorMoved && !_frameCursor.isEmpty())
 		markRows(_frameCursor.top, _frameCursor.bottom);
 
+	bool cursorCovered = false;
 	if (all) {
 		_lastFrame.width = w;
 		_lastFrame.height = h;
 		_lastFrame.pixels.resize((uint32)(w * h));
 		convertRows(_lastFrame, _frameClut, 0, h);
-		// Kept only once a frame is presented in part (a screen converted whole every frame never
-		// needs them); the capacity stays.
-		_frameScreen.clear();
 		_presentedTop = 0;
 		_presentedBottom = h;
 	} else if (_anyDirty) {
@@ -759,6 +756,8 @@ void BaseSystem::presentFrame() {
 			}
 			top = MIN(top, y);
 			bottom = end;
+			if (y < cursor.bottom && end > cursor.top)
+				cursorCovered = true;
 			y = end;
 		}
 		if (top < bottom) {
@@ -768,9 +767,10 @@ void BaseSystem::presentFrame() {
 	}
 	if (_overlayVisible)
 		blendOverlay(_lastFrame);
-	// Redrawn every time: converted rows may have covered it; over rows left alone it writes what
-	// is already there.
-	drawCursor(_lastFrame, _frameClut);
+	// Drawn again where it moved or changed, or where converted rows may have covered it;
+	// otherwise the frame still shows it as it is.
+	if (all || cursorMoved || cursorCovered || paletteChanged || _overlayVisible)
+		drawCursor(_lastFrame, _frameClut);
 	// A palette change may have changed the cursor's colours.
 	if ((cursorMoved || paletteChanged) && !cursor.isEmpty()) {
 		if (_presentedTop == _presentedBottom) {

@@ -218,14 +218,10 @@ private:
 	Common::Rect cursorRect() const;
 
 	// What the next presentFrame must convert again: 0 nothing, 1 the whole row, 2 (an 8-bit
-	// screen's row found changed) only the columns [_rowSpans[2y], _rowSpans[2y + 1]).
+	// screen's row written with changed bytes) only the columns [_rowSpans[2y], _rowSpans[2y + 1]).
+	// A row at 0 holds the bytes _lastFrame shows (unless the whole screen is to be converted).
 	Common::Array<byte> _dirtyRows;
 	Common::Array<uint16> _rowSpans;
-	// The screen's bytes as _lastFrame shows them, for the frames presented in part: a row marked
-	// dirty that holds the same bytes again is not converted again. Empty after a frame converted
-	// whole (a screen converted whole every frame never needs them); the next frame presented in
-	// part takes them from the screen and converts its written rows whole.
-	Common::Array<byte> _frameScreen;
 	// An 8-bit screen's colours row by row (256 flags of 0 or 1 a row), so that a palette change
 	// converts only the rows that show a changed colour. A row's flags are found when a palette
 	// change first asks for them after the row was rewritten whole (_rowColoursKnown[y] is 0 till

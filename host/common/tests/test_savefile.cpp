@@ -133,6 +133,88 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFile) {
 	}
 }
 
+// However a save's bytes arrive (many small writes, flushes between them, more than is gathered
+// in memory before it goes to the file), the file holds them all in order.
+TEST_F(SaveFileTest, KeepsEveryByteHoweverItIsWritten) {
+	struct Case {
+		const char *what;
+		uint32 pieces, pieceSize;
+		bool flushBetween;
+	};
+	const Case cases[] = {
+		{ "one byte at a time", 5000, 1, false },
+		{ "flushed after every piece", 40, 333, true },
+		{ "pieces larger than what is gathered", 3, (3u << 20) / 2, false },
+		{ "large pieces, flushed", 3, (3u << 20) / 2, true },
+	};
+	for (bool sync : { true, false }) {
+		_mgr->setSyncWrites(sync);
+		for (const Case &c : cases) {
+			SCOPED_TRACE(std::string(c.what) + (sync ? ", synced" : ", not synced"));
+			std::string expected;
+			{
+				ScopedPtr<OutSaveFile> out(_mgr->openForSaving("game.sav"));
+				ASSERT_TRUE(out);
+				for (uint32 i = 0; i < c.pieces; ++i) {
+					std::string piece(c.pieceSize, '\0');
+					for (uint32 k = 0; k < c.pieceSize; ++k)
+						piece[k] = (char)(i * 31 + k * 7);
+					EXPECT_EQ(out->write(piece.data(), c.pieceSize), c.pieceSize);
+					expected += piece;
+					if (c.flushBetween) {
+						EXPECT_TRUE(out->flush());
+					}
+				}
+				EXPECT_EQ(out->pos(), (int64)expected.size());
+				out->finalize();
+				EXPECT_FALSE(out->err());
+			}
+			EXPECT_TRUE(load("game.sav") == expected);
+			EXPECT_EQ(folderEntries(), std::vector<std::string>({ "game.sav" }));
+		}
+	}
+}
+
+// A rename replaces a save in one step, with or without the disk sync, and never more than a
+// plain rename would: a folder in the way stays, a link in the way is replaced, not followed.
+TEST_F(SaveFileTest, RenameReplacesWhatARenameReplaces) {
+	struct Case {
+		const char *what;
+		void (*prepare)(const std::string &folder);
+		const char *to;
+		bool ok;
+		std::vector<std::string> entries;
+		const char *fromAfter, *toAfter;
+	};
+	const Case cases[] = {
+		{ "to a new name", [](const std::string &) {}, "to", true, { "to" }, "<missing>", "new" },
+		{ "over a save", [](const std::string &f) { std::ofstream(f + "/to") << "old"; }, "to", true, { "to" }, "<missing>", "new" },
+		{ "onto itself", [](const std::string &) {}, "from", true, { "from" }, "new", "new" },
+		{ "over a folder", [](const std::string &f) { std::filesystem::create_directory(f + "/to"); }, "to", false,
+		  { "from", "to" }, "new", "<missing>" },
+		{ "over a link to another save", [](const std::string &f) {
+			 std::ofstream(f + "/other") << "other";
+			 std::filesystem::create_symlink(f + "/other", f + "/to");
+		 }, "to", true, { "other", "to" }, "<missing>", "new" },
+	};
+	for (bool sync : { true, false }) {
+		for (const Case &c : cases) {
+			SCOPED_TRACE(std::string(c.what) + (sync ? ", synced" : ", not synced"));
+			std::filesystem::remove_all(_folder);
+			_mgr->setSyncWrites(sync);
+			ASSERT_TRUE(save("from", "new"));
+			c.prepare(_folder);
+			EXPECT_EQ(_mgr->renameSavefile("from", c.to), c.ok);
+			EXPECT_EQ(folderEntries(), c.entries);
+			EXPECT_EQ(load("from"), c.fromAfter);
+			EXPECT_EQ(load(c.to), c.toAfter);
+			if (std::filesystem::exists(_folder + "/other")) {
+				EXPECT_EQ(load("other"), "other");
+			}
+		}
+	}
+}
+
 TEST_F(SaveFileTest, MakesTheFolderWheneverItIsMissing) {
 	// Made with its parents for the first save, and again after it was taken away.
 	_mgr.reset(new DefaultSaveFileManager((_folder + "/deeper/still").c_str()));
