@@ -43,7 +43,9 @@ void BM_MemoryStreamReadWhole(benchmark::State &state) {
 }
 BENCHMARK(BM_MemoryStreamReadWhole);
 
-void BM_MemcpyWords(benchmark::State &state) {
+// The sum of the buffer's words, read straight from it. Stepwise keeps the loop scalar, one word
+// a step (without it the compiler turns the loop into vector adds).
+void sumWords(benchmark::State &state, bool stepwise) {
 	for (auto _ : state) {
 		const byte *p = source().data();
 		uint32 sum = 0;
@@ -51,29 +53,23 @@ void BM_MemcpyWords(benchmark::State &state) {
 			uint32 w;
 			memcpy(&w, p + i, 4);
 			sum += w;
+			if (stepwise)
+				benchmark::DoNotOptimize(sum);
 		}
 		benchmark::DoNotOptimize(sum);
 	}
 	state.SetBytesProcessed((int64_t)state.iterations() * kSize);
 }
+
+void BM_MemcpyWords(benchmark::State &state) {
+	sumWords(state, false);
+}
 BENCHMARK(BM_MemcpyWords);
 
-// The same words read one at a time, in a loop the compiler keeps scalar (the loop above becomes
-// vector adds): what a read a word costs at the least.
+// What a read a word costs at the least.
 void BM_WordByWord(benchmark::State &state) {
 	Bench::floorIs(state, "BM_MemcpyWords");
-	for (auto _ : state) {
-		const byte *p = source().data();
-		uint32 sum = 0;
-		for (uint32 i = 0; i < kSize; i += 4) {
-			uint32 w;
-			memcpy(&w, p + i, 4);
-			sum += w;
-			benchmark::DoNotOptimize(sum);
-		}
-		benchmark::DoNotOptimize(sum);
-	}
-	state.SetBytesProcessed((int64_t)state.iterations() * kSize);
+	sumWords(state, true);
 }
 BENCHMARK(BM_WordByWord);
 

@@ -571,17 +571,21 @@ bool CdiCompositor::runDcaRow(int plane) {
 	return walkLine(plane);
 }
 
+// Most lines hold only no-operations: their words, and so all of them or'ed, lie below 0x30.
+static inline bool onlyNoOperations(const uint32 *words) {
+	uint32 any = 0;
+	for (int c = 0; c < kLctColumns; c++)
+		any |= words[c];
+	return any < 0x30000000u;
+}
+
 inline bool CdiCompositor::walkLine(int plane) {
 	LineTable *lct = lineTable(_currentLct[plane]);
 	if (!lct || _currentRow[plane] < 0 || _currentRow[plane] >= lct->rowCount)
 		return false;
 	const uint32 *words = &lct->instructions[_currentRow[plane] * kLctColumns];
 	_currentRow[plane]++;
-	// Most lines hold only no-operations (their words, and so all of them or'ed, lie below 0x30).
-	uint32 any = 0;
-	for (int c = 0; c < kLctColumns; c++)
-		any |= words[c];
-	if (any < 0x30000000u)
+	if (onlyNoOperations(words))
 		return false;
 	return lineInstructions(plane, words);
 }
@@ -624,10 +628,7 @@ inline bool CdiCompositor::stepWalk(int plane, LineWalk &walk) {
 	walk.words += kLctColumns;
 	walk.left--;
 	_currentRow[plane]++;
-	uint32 any = 0;
-	for (int c = 0; c < kLctColumns; c++)
-		any |= words[c];
-	if (any < 0x30000000u)
+	if (onlyNoOperations(words))
 		return false;
 	if (!lineInstructions(plane, words))
 		return false;
