@@ -1,12 +1,14 @@
 // A maze record and packed maze progress: the first two bytes give the record's length, the
 // record follows, the rest is the progress. The record is read, the progress unpacked onto the
 // board, the hot spot of the player's cell run, and the progress packed again, which unpacked
-// and packed once more must give the same bytes.
+// and packed once more must give the same bytes. The host asks the game to quit after five
+// seconds of its time, as a player would who tired of a flash repeated thousands of times.
 
 #include "fuzz.h"
 
 #include <cstdlib>
 
+#include "backends/headless/headless-system.h"
 #include "common/ptr.h"
 #include "engines/engine.h"
 #include "testing/testing.h"
@@ -45,6 +47,14 @@ MazeRecord scripted() {
 	return r;
 }
 
+// The frame of the host's clock at which the game is asked to quit.
+const uint32 kQuitFrame = 300;
+
+void quitLate(Backends::HeadlessSystem &system, void *) {
+	if (system.frameCount() == kQuitFrame)
+		system.queueEvent(Common::Event(Common::EVENT_QUIT));
+}
+
 } // End of anonymous namespace
 
 void Fuzz::writeSeeds(Seeds &seeds) {
@@ -61,6 +71,8 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		return;
 	const size_t recordSize = MIN<size_t>((size_t)((data[0] << 8) | data[1]), size - 2);
 	Testing::TestHost host("drav-mac");
+	Engine::resetQuitState();
+	host.system().setFrameHook(&quitLate, nullptr);
 	Drav::DravMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &Drav::dravGameDescription(Drav::kEditionFull)->desc));
 	if (!engine)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless-system.h"
 #include "common/ptr.h"
 #include "engines/engine.h"
 #include "testing/testing.h"
@@ -509,6 +510,41 @@ TEST_F(DravMaze, EffectsLeaveTheScreenAsFound) {
 		game().mazeHotspot();
 		EXPECT_TRUE(before == shell->pixels()) << c.op << " " << c.argument.size();
 	}
+}
+
+// The effects that repeat a count of times stop when the host asks the game to quit, after
+// a whole flash, however large the count.
+TEST_F(DravMaze, CountedEffectsStopWhenTheHostQuits) {
+	MazeRecord r(10, 5);
+	r.startColumn = 3;
+	struct QuitAfter {
+		uint32 frame;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			if (system.frameCount() == ((QuitAfter *)refCon)->frame)
+				system.queueEvent(Common::Event(Common::EVENT_QUIT));
+		}
+	};
+	const struct {
+		int op;
+		std::string argument;
+	} cases[] = {
+		{ 15, mazeWords({ 30000, 300, 10, 5, 0 }) },
+		{ 16, mazeWords({ 30000, 2, 1, 25, 2, 0 }) },
+		{ 17, mazeWords({ 30000, 14, 1, 0 }) },
+	};
+	game().soundOn = true;
+	for (const auto &c : cases) {
+		runScript(r, "");
+		const std::vector<byte> before = shell->pixels();
+		Engine::resetQuitState();
+		QuitAfter quit = { host().system().frameCount() + 20 };
+		host().system().setFrameHook(&QuitAfter::hook, &quit);
+		runScript(r, mazeOp(c.op, c.argument, true));
+		host().system().setFrameHook(nullptr, nullptr);
+		EXPECT_LT(host().system().frameCount(), quit.frame + 4) << c.op;
+		EXPECT_TRUE(before == shell->pixels()) << c.op;
+	}
+	Engine::resetQuitState();
 }
 
 // Operation 20, mode 2: frames close in from (20, 0, 342, 342) toward the cell's box + 1, the

@@ -275,7 +275,7 @@ void Toolbox::drawMask(const Mask &mask, const Pattern &pat, int mode) {
 		byte *row = (byte *)surf->getBasePtr(0, y - b.top);
 		const byte patRow = pat.pat[y & 7];
 		for (int x = area.left; x < area.right; x++) {
-			if (!mask.get(x, y))
+			if (!mask.full && !mask.get(x, y))
 				continue;
 			applyBitMode(row[x - b.left], (patRow & (0x80 >> (x & 7))) != 0, mode);
 		}
@@ -370,6 +370,8 @@ void Toolbox::shapeOp(int verb, int shape, const Common::Rect &r, int ovalW, int
 	Mask m;
 	if (verb == kVerbFrame) {
 		frameMask(m, shape, r, ovalW, ovalH);
+	} else if (shape == kShapeRect) {
+		m.initFull(intersect(r, portClip()));
 	} else {
 		m.init(intersect(r, portClip()));
 		for (int y = m.bounds.top; y < m.bounds.bottom; y++)

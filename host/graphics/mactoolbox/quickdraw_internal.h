@@ -14,25 +14,38 @@ inline int spanX(const Common::Rect &r) { return (int)r.right - (int)r.left; }
 inline int spanY(const Common::Rect &r) { return (int)r.bottom - (int)r.top; }
 
 // A set of local pixels inside a rectangle, one byte a pixel. Callers give rectangles already
-// clipped to a bitmap, so that the set stays as small as the bitmap.
+// clipped to a bitmap, so that the set stays as small as the bitmap. A full set (every pixel of
+// its rectangle, as a filled rectangle covers) keeps no bytes until one of them is changed.
 struct Toolbox::Mask {
 	Common::Rect bounds;
 	Common::Array<byte> bits;
+	bool full = false;
 
 	void init(const Common::Rect &r) {
 		bounds = r.isEmpty() ? Common::Rect() : r;
+		full = false;
 		bits.clear();
 		bits.resize((uint32)spanX(bounds) * (uint32)spanY(bounds), 0);
+	}
+	void initFull(const Common::Rect &r) {
+		bounds = r.isEmpty() ? Common::Rect() : r;
+		full = true;
+		bits.clear();
 	}
 	bool contains(int x, int y) const {
 		return x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom;
 	}
 	bool get(int x, int y) const {
-		return contains(x, y) && bits[(uint32)((y - bounds.top) * spanX(bounds) + (x - bounds.left))] != 0;
+		return contains(x, y) && (full || bits[(uint32)((y - bounds.top) * spanX(bounds) + (x - bounds.left))] != 0);
 	}
 	void set(int x, int y, bool on = true) {
-		if (contains(x, y))
-			bits[(uint32)((y - bounds.top) * spanX(bounds) + (x - bounds.left))] = on ? 1 : 0;
+		if (!contains(x, y))
+			return;
+		if (full) {
+			bits.resize((uint32)spanX(bounds) * (uint32)spanY(bounds), 1);
+			full = false;
+		}
+		bits[(uint32)((y - bounds.top) * spanX(bounds) + (x - bounds.left))] = on ? 1 : 0;
 	}
 };
 

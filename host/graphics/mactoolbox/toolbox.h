@@ -393,6 +393,9 @@ public:
 	// Waits ticks, keeping the host's screen and events going: at least one pass. A pass
 	// presents the frame, waits for the next tick and serves the host's events.
 	void Delay(uint32 ticks, uint32 *finalTicks = nullptr);
+	// True once the host has asked the game to quit or go back to the launcher: loops that only
+	// show something a set number of times stop there.
+	bool hostQuitPending() const;
 	// The frame presenter of each pass; without one a pass calls g_system->updateScreen().
 	void setPresenter(PresentProc proc, void *refCon) {
 		_presentProc = proc;
@@ -547,7 +550,6 @@ private:
 	void queueEvent(const EventRecord &event);
 	uint16 currentModifiers() const;
 	Common::Point mousePos() const;
-	bool hostQuitPending() const;
 	MenuEntry *entry(const MenuHandle &menu, int16 item) const;
 	int titleAt(const Common::Point &pt) const;
 	Common::Rect titleBox(int index) const;
