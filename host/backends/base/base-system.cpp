@@ -636,8 +636,9 @@ bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, in
 	byte *colours = &_rowColours[(size_t)y * 256];
 	if (!_rowColoursKnown[y]) {
 		memset(colours, 0, 256);
-		const byte *row = &_screen[(size_t)y * _screenW];
-		for (uint x = 0; x < _screenW; ++x)
+		const uint w = _screenW;
+		const byte *row = &_screen[(size_t)y * w];
+		for (uint x = 0; x < w; ++x)
 			colours[row[x]] = 1;
 		_rowColoursKnown[y] = 1;
 	}
@@ -707,9 +708,18 @@ void BaseSystem::presentFrame() {
 				if (_dirtyRows[y] == 1) {
 					_rowColoursKnown[y] = 0;
 				} else if (_dirtyRows[y] == 2 && _rowColoursKnown[y]) {
+					// The bounds are read once: a store through colours could alias them.
+					const int first = _rowSpans[2 * y], end = _rowSpans[2 * y + 1];
+					// Columns of more than a quarter of the row leave its colours to be found
+					// again: that costs no more than four such spans, and nothing unless a
+					// palette change asks for them before the row is rewritten whole.
+					if (4 * (end - first) > w) {
+						_rowColoursKnown[y] = 0;
+						continue;
+					}
 					const byte *row = &_screen[(size_t)y * w];
 					byte *colours = &_rowColours[(size_t)y * 256];
-					for (int x = _rowSpans[2 * y]; x < _rowSpans[2 * y + 1]; ++x)
+					for (int x = first; x < end; ++x)
 						colours[row[x]] = 1;
 				}
 			}

@@ -468,6 +468,15 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 			 g_system->copyRectToScreen(row, 16, 0, 2, 16, 1);
 		 }, 0, 0 },
 		{ "a block where the screen was locked", [](const byte *b, const byte *) { g_system->copyRectToScreen(b + 3, 3, 2, 0, 3, 1); }, 0, 1 },
+		// Columns of half a row written after a palette change looked at it: the row's colours
+		// are found again at the next change.
+		{ "a palette change of a colour no row shows, again", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 201, 1); }, 1, 3 },
+		{ "half a row written", [](const byte *, const byte *) {
+			 byte half[8];
+			 memset(half, 240, sizeof(half));
+			 g_system->copyRectToScreen(half, 8, 2, 9, 8, 1);
+		 }, 9, 10 },
+		{ "a palette change of that half row's colour", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 240, 1); }, 1, 10 },
 	};
 	for (const Step &step : steps) {
 		SCOPED_TRACE(step.what);
