@@ -699,13 +699,9 @@ VR VR::load(const Graphics::PixelFormat &format, Common::SeekableReadStream &str
 			uint32 b = READ_LE_UINT32(payload.data() + 8 + a);
 			if ((uint64)a + b + 16 > payloadSize)
 				error("vr picture payload is damaged");
-			if (deferred) {
-				result._coded.reset(new CodedPicture{ std::move(payload), a, b, (int32)quality });
-			} else {
-				const byte *p = payload.data();
-				decodeVRImage(result.surface->rawSurface(), p + 8, a, p + 12 + a, b + 4, p + 16 + a + b,
-				              payloadSize - (16 + a + b), (int32)quality);
-			}
+			result._coded.reset(new CodedPicture{ std::move(payload), a, b, (int32)quality });
+			if (!deferred)
+				result.decodePicture();
 		} else if (id == kChunkAnim || id == kChunkAnimAscii) {
 			Animation anim;
 			char name[33];

@@ -33,6 +33,20 @@ void VoskFont::drawGlyphOnSurface(Graphics::Surface *dst, const uint32 *rows, in
 	}
 }
 
+// A row ends at its last code that is not 0.
+void VoskFont::drawGlyphInBuffer(uint8 *dst, const uint32 *rows, int x, int y, uint32 columns, const bool draws[4],
+                                 const uint8 colors[4]) {
+	for (int i = 0; i < kGlyphHeight; i++) {
+		uint8 *p = dst + (y + i) * kBufferWidth + x;
+		uint32 codes = rows[i] & columns;
+		for (int j = 0; codes; j++, codes >>= 2) {
+			const int code = codes & 3;
+			if (draws[code])
+				p[j] = colors[code];
+		}
+	}
+}
+
 // --- The CD font ---
 
 int Font::glyphOf(uint32 chr) {
@@ -65,16 +79,7 @@ void Font::drawChar(uint8 *dst, int glyph, int x, int y, int color1, int color2,
 	// By pixel code: whether it is drawn, and in which colour.
 	const bool draws[4] = { false, true, color2 != -1, color3 != -1 };
 	const uint8 colors[4] = { 0, (uint8)color1, (uint8)color2, (uint8)color3 };
-	for (int i = 0; i < kGlyphHeight; i++) {
-		uint8 *p = dst + (y + i) * kBufferWidth + x;
-		// The row's nine columns, up to its last pixel that is not 0.
-		uint32 codes = rows[i] & kNineColumns;
-		for (int j = 0; codes; j++, codes >>= 2) {
-			const int code = codes & 3;
-			if (draws[code])
-				p[j] = colors[code];
-		}
-	}
+	drawGlyphInBuffer(dst, rows, x, y, kNineColumns, draws, colors);
 }
 
 void Font::drawString(uint8 *dst, const char *text, int x, int y, int color1, int color2, int color3) const {
@@ -124,15 +129,7 @@ void FloppyFont::drawChar(uint8 *dst, int glyph, int x, int y, int color1, int c
 	const bool draws[4] = { false, true, color2 != -1, false };
 	const uint8 colors[4] = { 0, (uint8)color1, (uint8)color2, 0 };
 	const uint32 columns = _maxWidth >= 16 ? 0xFFFFFFFFu : (1u << (2 * _maxWidth)) - 1;
-	for (int i = 0; i < kGlyphHeight; i++) {
-		uint8 *p = dst + (y + i) * kBufferWidth + x;
-		uint32 codes = rows[i] & columns;
-		for (int j = 0; codes; j++, codes >>= 2) {
-			const int code = codes & 3;
-			if (draws[code])
-				p[j] = colors[code];
-		}
-	}
+	drawGlyphInBuffer(dst, rows, x, y, columns, draws, colors);
 }
 
 void FloppyFont::drawString(uint8 *dst, const char *text, int x, int y, int color1, int color2, int color3) const {

@@ -25,6 +25,10 @@ protected:
 	// The sum of the advances of the characters.
 	int sumCharWidths(const char *text) const;
 	static void drawGlyphOnSurface(Graphics::Surface *dst, const uint32 *rows, int columns, int x, int y, uint32 color);
+	// Draws a glyph's rows of 2-bit pixel codes (each row's codes masked by columns) into a
+	// buffer 320 pixels wide at (x, y): each code's pixels where draws says so, in its colour.
+	static void drawGlyphInBuffer(uint8 *dst, const uint32 *rows, int x, int y, uint32 columns, const bool draws[4],
+	                              const uint8 colors[4]);
 };
 
 // The font of the CD editions.

@@ -71,7 +71,6 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		return;
 	const size_t recordSize = MIN<size_t>((size_t)((data[0] << 8) | data[1]), size - 2);
 	Testing::TestHost host("drav-mac");
-	Engine::resetQuitState();
 	host.system().setFrameHook(&quitLate, nullptr);
 	Drav::DravMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &Drav::dravGameDescription(Drav::kEditionFull)->desc));

@@ -544,7 +544,6 @@ TEST_F(DravMaze, CountedEffectsStopWhenTheHostQuits) {
 		EXPECT_LT(host().system().frameCount(), quit.frame + 4) << c.op;
 		EXPECT_TRUE(before == shell->pixels()) << c.op;
 	}
-	Engine::resetQuitState();
 }
 
 // Operation 20, mode 2: frames close in from (20, 0, 342, 342) toward the cell's box + 1, the

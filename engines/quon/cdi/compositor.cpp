@@ -580,14 +580,9 @@ static inline bool onlyNoOperations(const uint32 *words) {
 }
 
 inline bool CdiCompositor::walkLine(int plane) {
-	LineTable *lct = lineTable(_currentLct[plane]);
-	if (!lct || _currentRow[plane] < 0 || _currentRow[plane] >= lct->rowCount)
-		return false;
-	const uint32 *words = &lct->instructions[_currentRow[plane] * kLctColumns];
-	_currentRow[plane]++;
-	if (onlyNoOperations(words))
-		return false;
-	return lineInstructions(plane, words);
+	LineWalk walk;
+	resumeWalk(plane, walk);
+	return stepWalk(plane, walk);
 }
 
 inline bool CdiCompositor::lineInstructions(int plane, const uint32 *words) {

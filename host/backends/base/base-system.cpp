@@ -77,6 +77,12 @@ void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
 		dst[x] = clut[src[x]];
 }
 
+// Flags the colours of a row's columns [first, end) among its 256 flags.
+inline void flagColours(byte *colours, const byte *row, int first, int end) {
+	for (int x = first; x < end; ++x)
+		colours[row[x]] = 1;
+}
+
 // The columns [first, end) from the first to the last byte at which two rows of n bytes differ
 // (empty when they are the same).
 void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
@@ -636,10 +642,7 @@ bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, in
 	byte *colours = &_rowColours[(size_t)y * 256];
 	if (!_rowColoursKnown[y]) {
 		memset(colours, 0, 256);
-		const uint w = _screenW;
-		const byte *row = &_screen[(size_t)y * w];
-		for (uint x = 0; x < w; ++x)
-			colours[row[x]] = 1;
+		flagColours(colours, &_screen[(size_t)y * _screenW], 0, (int)_screenW);
 		_rowColoursKnown[y] = 1;
 	}
 	for (int i = 0; i < count; ++i) {
@@ -708,19 +711,14 @@ void BaseSystem::presentFrame() {
 				if (_dirtyRows[y] == 1) {
 					_rowColoursKnown[y] = 0;
 				} else if (_dirtyRows[y] == 2 && _rowColoursKnown[y]) {
-					// The bounds are read once: a store through colours could alias them.
 					const int first = _rowSpans[2 * y], end = _rowSpans[2 * y + 1];
 					// Columns of more than a quarter of the row leave its colours to be found
 					// again: that costs no more than four such spans, and nothing unless a
 					// palette change asks for them before the row is rewritten whole.
-					if (4 * (end - first) > w) {
+					if (4 * (end - first) > w)
 						_rowColoursKnown[y] = 0;
-						continue;
-					}
-					const byte *row = &_screen[(size_t)y * w];
-					byte *colours = &_rowColours[(size_t)y * 256];
-					for (int x = first; x < end; ++x)
-						colours[row[x]] = 1;
+					else
+						flagColours(&_rowColours[(size_t)y * 256], &_screen[(size_t)y * w], first, end);
 				}
 			}
 		}
