@@ -18,6 +18,7 @@ using Festrel::FestrelEngine;
 void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("award", awardFile(12));
 	seeds.add("short", awardFile(1));
+	seeds.add("mpeg-letter", awardFile(2, 0x40));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {

@@ -310,6 +310,12 @@ bool FestrelEngine::letterFmvPlayLetter(int16 firstEnding, int16 skipLetter, int
 	const int32 size = dsBufferSize(&_letterFile, firstLabel, 1, 0, &decoder);
 	if (size <= 0)
 		return false;
+	// The animation's pictures are sized from its label's list, which ends; a label of MPEG
+	// data has no list, only sectors one after another without end.
+	if (decoder.mpeg) {
+		warning("FestrelEngine::letterFmvPlayLetter(): The letter animation's label %08X is MPEG data", firstLabel);
+		return false;
+	}
 	dsBufferInit(&pictures[0], &pictures[1], allocLetterBlock(_letterFirstPicture, (uint32)size, true), (uint32)size,
 	             nullptr, 0);
 	for (int32 &s : _letterAnimSizes)

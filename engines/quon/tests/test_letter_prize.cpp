@@ -348,4 +348,29 @@ TEST(QuonLetterPrize, CDiLastLetterPlaysTheFullMotionAward) {
 	}
 }
 
+TEST(QuonLetterPrize, CDiAwardWhoseLetterAnimationIsMpegDataIsNotPlayed) {
+	// The letter animation's pictures are sized from its label's list; a label of MPEG data has
+	// none, and the award stops there with a warning instead of sizing pictures without end.
+	// (Without the MPEG decoder the award's disc paths do not open and nothing is played.)
+	if (!CdiMpegPlayer::isAvailable())
+		GTEST_SKIP() << "no MPEG decoder";
+	QuonRig rig(kEditionFestrelCDi);
+	writeCDiSet(rig.host());
+	const Bytes award = awardFile(2, 0x40);
+	rig.host().writeGameFile("winfmv.rtf", award.data(), award.size());
+	rig.run([&](FestrelEngine &e) {
+		RlaStage stage(e);
+		ASSERT_TRUE(e.initInput());
+		ASSERT_EQ(e.dsInit(2, 1, 1), 0);
+		e._fmvAvailable = 1;
+		e._lettersWon = 14;
+		Testing::WarningLog log("FestrelEngine::letterFmvPlayLetter");
+		e.winALetter(12);
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_NE(strstr(log.messages[0].c_str(), "label BB9B0000 is MPEG data"), nullptr) << log.messages[0].c_str();
+		EXPECT_NE(e._letterFile.tag, kTagFile);
+		e.dsTerm();
+	});
+}
+
 } // End of anonymous namespace
