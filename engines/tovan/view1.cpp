@@ -210,37 +210,19 @@ void View1::drawSceneFrame(bool update) {
 	}
 }
 
-namespace {
-
-bool sameSurfaceBytes(const Graphics::ManagedSurface &a, const Graphics::ManagedSurface &b) {
-	if (a.w != b.w || a.h != b.h || a.format.bytesPerPixel != b.format.bytesPerPixel || !a.getPixels() ||
-	    !b.getPixels())
-		return false;
-	const size_t rowBytes = (size_t)a.w * a.format.bytesPerPixel;
-	if (a.pitch == (int32)rowBytes && b.pitch == (int32)rowBytes)
-		return memcmp(a.getPixels(), b.getPixels(), rowBytes * a.h) == 0;
-	for (int y = 0; y < a.h; y++)
-		if (memcmp(a.getBasePtr(0, y), b.getBasePtr(0, y), rowBytes) != 0)
-			return false;
-	return true;
-}
-
-} // End of anonymous namespace
-
 void View1::restoreBackground(Graphics::ManagedSurface &surface) {
 	ViewScreen *screen = g_events ? dynamic_cast<ViewScreen *>(g_events->getScreen()) : nullptr;
-	if (!screen || !sameSurfaceBytes(_background, _shownBackground)) {
+	if (!screen || _background.takeChanged()) {
 		surface.blitFrom(_background, Common::Point(0, 0));
-		if (screen) {
-			_shownBackground.copyFrom(_background);
+		if (screen)
 			screen->takeDrawnAreas();
-		}
 		return;
 	}
 	const Graphics::DirtyRectList drawn = screen->takeDrawnAreas();
 	Common::Rect view = _bounds.rect();
 	view.clip(screen->getBounds());
-	const Common::Rect limit(MIN<int16>(_background.w, surface.w), MIN<int16>(_background.h, surface.h));
+	const Graphics::ManagedSurface &background = _background;
+	const Common::Rect limit(MIN<int16>(background.w, surface.w), MIN<int16>(background.h, surface.h));
 	for (const Common::Rect &d : drawn) {
 		Common::Rect r(d);
 		r.translate(-view.left, -view.top);

@@ -28,6 +28,34 @@ class Character;
 struct GameObject;
 
 // The speech act on screen: speaker, lines and where its boxes stand.
+// The scene's background as the view shows it. Every change goes through copyFrom() or edit(),
+// which note it, so a frame restores the whole background only after a change and otherwise only
+// the areas drawn over it.
+class ViewBackground {
+public:
+	void copyFrom(const Graphics::ManagedSurface &src) {
+		_surface.copyFrom(src);
+		_changed = true;
+	}
+	// For drawing into the background in place.
+	Graphics::ManagedSurface &edit() {
+		_changed = true;
+		return _surface;
+	}
+	const Graphics::ManagedSurface &surface() const { return _surface; }
+	operator const Graphics::ManagedSurface &() const { return _surface; }
+	// Whether it changed since the last call.
+	bool takeChanged() {
+		const bool changed = _changed;
+		_changed = false;
+		return changed;
+	}
+
+private:
+	Graphics::ManagedSurface _surface;
+	bool _changed = true;
+};
+
 struct SpeechActData {
 	Character *speaker = nullptr; // not owned
 	Common::Array<Common::String> lines;
@@ -284,10 +312,7 @@ public:
 	uint16 _choiceCount;
 	Common::Array<uint16> _choiceLineCounts;
 	SpeechActData _speechAct;
-	Graphics::ManagedSurface _background;
-	// The background as the screen last received it whole; while it still matches, only the
-	// areas drawn over it are restored.
-	Graphics::ManagedSurface _shownBackground;
+	ViewBackground _background;
 	byte _sceneEntered;
 	byte _autoClick;
 	Common::Array<Character *> _characters;

@@ -131,7 +131,7 @@ void View1::drawAllCharacters(Graphics::ManagedSurface *surface, bool update) {
 			o->dirtyRect[2] = (int16)(ld.x + ld.width + 1);
 			o->dirtyRect[3] = (int16)(ld.y + ld.height + 1);
 			if (surface) {
-				const int bw = _background.w, bh = _background.h;
+				const int bw = _background.surface().w, bh = _background.surface().h;
 				const int x = ld.x, y = ld.y, w = ld.width, h = ld.height;
 				Common::Rect r(x, y, x + w + 2, y + h + 2);
 				r.clip(Common::Rect(0, 0, bw, bh));

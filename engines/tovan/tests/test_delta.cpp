@@ -387,7 +387,7 @@ TEST(DeltaOpcodes, LoadPlayAndWait) {
 		}
 		EXPECT_EQ(0u, w.se().getVariableValue(100)) << c.name << ": held";
 		EXPECT_EQ(Tovan::Script::Disabled, w.se()._mouseMode) << c.name;
-		EXPECT_EQ(markColour(c.table, 0), *(const byte *)view._background.getBasePtr(0, 0))
+		EXPECT_EQ(markColour(c.table, 0), *(const byte *)view._background.surface().getBasePtr(0, 0))
 		    << c.name << ": the view shows the first frame at once";
 		for (int i = 0; i < 20 && (w.se()._deltaWait || w.se()._deltaSpeedWait); i++)
 			view.tick();

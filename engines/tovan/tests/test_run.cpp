@@ -364,7 +364,7 @@ TEST(TovanRun, SoftRestartStartsAFreshGameInPlace) {
 	ASSERT_EQ(view._characters.size(), 1u); // the start scene was entered again
 	EXPECT_EQ(view._characters[0]->object, fresh);
 	EXPECT_TRUE(view.needsRedraw());
-	EXPECT_EQ(view._background.getPixel(3, 3), 7u);
+	EXPECT_EQ(view._background.surface().getPixel(3, 3), 7u);
 	EXPECT_TRUE(e.getResourceStream());
 }
 

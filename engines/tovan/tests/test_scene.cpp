@@ -96,7 +96,7 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 		EXPECT_TRUE(view._overlayTexts.empty()) << version;
 		EXPECT_FALSE(view._textBoxShown) << version;
 		EXPECT_FALSE(view._palettePending) << version; // set only with the entry passes
-		EXPECT_EQ(view._background.w, e.screenWidth()) << version;
+		EXPECT_EQ(view._background.surface().w, e.screenWidth()) << version;
 		ASSERT_TRUE(scenes.sceneScript) << version;
 		EXPECT_EQ(e._scriptExecutor->_script, scenes.sceneScript.get()) << version;
 		if (version == 2) {

@@ -353,11 +353,11 @@ TEST(ViewFrame, EachFrameShowsWhatAFrameOverAClearedScreenShows) {
 		 }},
 		{"the background changed in place",
 		 [](ViewWorld &world, GameObject *) {
-			 Graphics::ManagedSurface &bg = world.view()._background;
+			 Graphics::ManagedSurface &bg = world.view()._background.edit();
 			 for (int x = 90; x < 140; x++)
 				 *(byte *)bg.getBasePtr(x, 50) = 1;
 		 }},
-		{"the background replaced", [](ViewWorld &world, GameObject *) { TovanTest::makeSurface(world.view()._background, 320, 200, 9); }},
+		{"the background replaced", [](ViewWorld &world, GameObject *) { TovanTest::makeSurface(world.view()._background.edit(), 320, 200, 9); }},
 		{"the object left the scene", [](ViewWorld &, GameObject *obj) { obj->sceneIndex = 2; }},
 	};
 	v.draw();

@@ -79,7 +79,7 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 		{"the background changed in place under the object",
 		 [](MemoScene &m) {
 			 for (int x = 270; x < 290; x++)
-				 *(byte *)m.w.view()._background.getBasePtr(x, 16) = 3;
+				 *(byte *)m.w.view()._background.edit().getBasePtr(x, 16) = 3;
 		 }},
 		{"the box's lines changed", [](MemoScene &m) { m.w.view()._textLines[0] = "ba"; }},
 		{"the box moved", [](MemoScene &m) { m.w.view()._textBoxPosition = Common::Point(266, 1); }},
@@ -90,12 +90,12 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 		{"the background changed in place under the panel",
 		 [](MemoScene &m) {
 			 for (int x = 60; x < 90; x++)
-				 *(byte *)m.w.view()._background.getBasePtr(x, 100) = 2;
+				 *(byte *)m.w.view()._background.edit().getBasePtr(x, 100) = 2;
 		 }},
 		{"the background changed in place under the box",
 		 [](MemoScene &m) {
 			 for (int x = 270; x < 290; x++)
-				 *(byte *)m.w.view()._background.getBasePtr(x, 10) = 1;
+				 *(byte *)m.w.view()._background.edit().getBasePtr(x, 10) = 1;
 		 }},
 		{"a slot's name changed", [](MemoScene &m) { m.w.view()._saveSlotNames[1] = "baab"; }},
 		{"the panel's mode changed", [](MemoScene &m) { m.w.view()._saveLoadMode = 2; }},
