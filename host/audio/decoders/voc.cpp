@@ -8,6 +8,8 @@
 #include "common/substream.h"
 #include "common/textconsole.h"
 
+#include <climits>
+
 namespace Audio {
 
 int getSampleRateFromVOCRate(int vocSR) {
@@ -132,8 +134,23 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 	// A type 8 block sets rate and channels for the next type 1 block.
 	int extRate = 0;
 	bool extStereo = false;
+	// The stream counts its frames in an int: what would pass that is dropped (repeats can
+	// make a small file play for longer).
+	int64 totalFrames = 0;
+	bool full = false;
+	auto add = [&](const Segment &seg) {
+		if (!full && totalFrames + seg.frames > INT_MAX) {
+			warning("makeVOCStream: the sound is too long; the rest is dropped");
+			full = true;
+		}
+		if (full)
+			return false;
+		totalFrames += seg.frames;
+		segments.push_back(seg);
+		return true;
+	};
 
-	for (;;) {
+	while (!full) {
 		const int64 blockPos = stream->pos();
 		byte bh[4];
 		if (stream->read(bh, 1) != 1 || bh[0] == 0)
@@ -197,7 +214,7 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 				rate = srate;
 				rawFlags = flags & FLAG_UNSIGNED;
 			}
-			silenceFrames = srate > 0 ? (int)((int64)frames * rate / srate) : 0;
+			silenceFrames = srate > 0 ? (int)MIN<int64>((int64)frames * rate / srate, INT_MAX) : 0;
 			break;
 		}
 		case 8: { // extended: time constant, pack, mode
@@ -245,10 +262,10 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 		case 7: // repeat end
 			if (repeatFrom >= 0) {
 				const uint end = segments.size();
-				for (uint pass = 0; pass < repeatCount; ++pass)
-					for (uint i = (uint)repeatFrom; i < end; ++i) {
+				for (uint pass = 0; pass < repeatCount && !full; ++pass)
+					for (uint i = (uint)repeatFrom; i < end && !full; ++i) {
 						const Segment copy = segments[i];
-						segments.push_back(copy);
+						add(copy);
 					}
 			}
 			repeatFrom = -1;
@@ -268,9 +285,9 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 			frameBytes = ((rawFlags & FLAG_16BITS) ? 2 : 1) * ((rawFlags & FLAG_STEREO) ? 2 : 1);
 			const int frames = (int)(dataSize / frameBytes);
 			if (frames > 0)
-				segments.push_back(Segment{false, dataStart, frames});
+				add(Segment{false, dataStart, frames});
 		} else if (silenceFrames > 0) {
-			segments.push_back(Segment{true, 0, silenceFrames});
+			add(Segment{true, 0, silenceFrames});
 		}
 
 		if (!stream->seek(payload + size))

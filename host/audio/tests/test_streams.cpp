@@ -9,6 +9,7 @@
 #include "common/path.h"
 #include "common/textconsole.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <stdlib.h>
@@ -405,6 +406,24 @@ TEST(VocReader, PlaysSoundSilenceAndContinuationBlocksInOrder) {
 			EXPECT_EQ(readAll(*s), Samples(c.expected.begin() + at * channels, c.expected.end()));
 		}
 	}
+}
+
+// A repeat of long silences plays up to the longest length a stream can count and no further.
+TEST_F(VocReaderErrors, RepeatsPastTheLongestLengthAreDropped) {
+	Bytes f = vocHeader();
+	vocBlock(f, 1, {0xA6, 0x00, 0xC0});
+	vocBlock(f, 6, {0xFE, 0xFF});
+	vocBlock(f, 3, {0xFF, 0xFF, 0xA6});
+	vocBlock(f, 7, {});
+	vocBlock(f, 1, {0xA6, 0x00, 0x40});
+	std::unique_ptr<Audio::SeekableAudioStream> s(Audio::makeVOCStream(memStream(f), Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
+	ASSERT_NE(s, nullptr);
+	// The sample, then as many whole silences of 65536 frames as fit.
+	EXPECT_EQ(s->getLength().totalNumberOfFrames(), 1 + (INT_MAX - 1) / 65536 * 65536);
+	int16 first[2] = {};
+	EXPECT_EQ(s->readBuffer(first, 2), 2);
+	EXPECT_EQ(first[0], 0x4000);
+	EXPECT_EQ(first[1], 0);
 }
 
 TEST_F(VocReaderErrors, RefusesWhatIsNotPlayableVoc) {
