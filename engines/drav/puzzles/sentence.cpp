@@ -17,6 +17,8 @@ namespace {
 // Indexed string table of the start sentence (entry 0) and the buttons' texts A (entry i) and
 // B (entry N + i).
 const int16 kSentenceTable = 1;
+// The most letters the progress can keep of a sentence (its length is a word).
+const uint32 kLongestSentence = 65535;
 const int16 kButtonTop = 242, kButtonBottom = 342, kButtonRow = 450;
 const int16 kBandTop = 191, kBandBottom = 225;
 
@@ -111,8 +113,10 @@ void DravGame::sentenceUnpack(const Common::String &context) {
 	if (context.empty()) {
 		sentenceText = basic->index(kSentenceTable, 0);
 	} else {
-		const int16 length = (int16)basic->decodeInt(basic->midStr(context, (int16)(n + 1), 2));
-		sentenceText = Common::U32String(basic->midStr(context, (int16)(n + 3), length), Common::kMacRoman);
+		// The length is the unsigned word sentenceStoreState writes: a sentence of up to 65535
+		// letters comes back whole.
+		const uint16 length = basic->decodeInt(basic->midStr(context, (int16)(n + 1), 2));
+		sentenceText = Common::U32String(context.substr((uint32)n + 2, length), Common::kMacRoman);
 	}
 }
 
@@ -155,22 +159,29 @@ bool DravGame::sentenceApply(int16 i) {
 	switch (buttonKind[i]) {
 	case 1:
 		sentenceAddLeft(i);
-		return true;
+		break;
 	case 2:
 		sentenceAddRight(i);
-		return true;
+		break;
 	case 3:
 		sentenceAddLeftRight(i);
-		return true;
+		break;
 	case 4:
 		sentenceReplace(i);
-		return true;
+		break;
 	case 5:
 		sentenceReverse();
-		return true;
+		break;
 	default:
 		return false;
 	}
+	// The progress keeps the sentence's length in a word: a sentence never grows past what
+	// it can keep.
+	if (sentenceText.size() > kLongestSentence) {
+		warning("sentenceApply: the sentence is cut to %u letters", kLongestSentence);
+		sentenceText = sentenceText.substr(0, kLongestSentence);
+	}
+	return true;
 }
 
 void DravGame::sentenceAddLeft(int16 i) {

@@ -278,6 +278,27 @@ TEST_F(DravSentence, LeftAndRestored) {
 	EXPECT_EQ(sentenceProgress("001", "ABC"), stored());
 }
 
+// The progress keeps a sentence of up to 65535 letters, and a visit restores it whole; a button
+// that would make it longer cuts it there, with a warning.
+TEST_F(DravSentence, LongSentencesAreKeptWhole) {
+	const std::string longest(65535, 'A');
+	load(SentenceRecord{ 0, "A", "GOAL", "T", { { 4, "A", "AA" }, { 2, "Z", "" }, { 1, "X", "" } } });
+	// Compared without printing: the sentences run to tens of thousands of letters.
+	visit(0, sentenceProgress("111", std::string(51000, 'A')), "", false);
+	EXPECT_TRUE(std::string(51000, 'A') == sentence());
+	EXPECT_TRUE(sentenceProgress("111", std::string(51000, 'A')) == stored());
+
+	Testing::WarningLog warnings("sentenceApply");
+	visit(0, sentenceProgress("111", std::string(60000, 'A')), "b 1", false);
+	EXPECT_EQ(Common::StringArray({ "sentenceApply: the sentence is cut to 65535 letters" }), warnings.messages);
+	EXPECT_TRUE(longest == sentence());
+	const std::string cut = stored();
+	EXPECT_TRUE(sentenceProgress("011", longest) == cut);
+	visit(0, cut, "b 2", false);
+	EXPECT_TRUE(longest == sentence());
+	EXPECT_TRUE(sentenceProgress("001", longest) == stored());
+}
+
 // A record without buttons is refused: the visit ends at once, the progress kept.
 TEST_F(DravSentence, RecordWithoutButtons) {
 	SentenceRecord r{ 0, "A", "B", "T", {} };
