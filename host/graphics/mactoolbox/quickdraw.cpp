@@ -7,6 +7,7 @@
 #include "graphics/managed_surface.h"
 #include "graphics/primitives.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -250,17 +251,35 @@ void Toolbox::lineMask(Mask &mask, Common::Point from, Common::Point to) const {
 	mask.init(intersect(box, portClip()));
 	if (mask.bounds.isEmpty())
 		return;
-	struct Stamp {
-		Mask *mask;
-		int pw, ph;
-	} stamp = { &mask, pw, ph };
+	// The pen stamped at every point of the line. The line's points step by at most one in x
+	// and in y, both ways monotone, so on each row the stamps of the points a pen's height
+	// above it join into one span: from the least x of those points to the greatest plus the
+	// pen's width. Rows are filled a span at a time, whatever the pen's size.
+	const int top = MIN(from.y, to.y), rows = ABS(to.y - from.y) + 1;
+	struct Extremes {
+		int top;
+		Common::Array<int> lo, hi;  // the least and greatest x of the points on each y
+	} ext;
+	ext.top = top;
+	ext.lo.resize((uint32)rows, INT_MAX);
+	ext.hi.resize((uint32)rows, INT_MIN);
 	drawLine(from.x, from.y, to.x, to.y, 0, [](int x, int y, uint32, void *data) {
-		const Stamp &st = *(const Stamp *)data;
-		const Common::Rect &b = st.mask->bounds;
-		for (int py = MAX(y, (int)b.top); py < MIN(y + st.ph, (int)b.bottom); py++)
-			for (int px = MAX(x, (int)b.left); px < MIN(x + st.pw, (int)b.right); px++)
-				st.mask->set(px, py);
-	}, &stamp);
+		Extremes &e = *(Extremes *)data;
+		const uint32 i = (uint32)(y - e.top);
+		e.lo[i] = MIN(e.lo[i], x);
+		e.hi[i] = MAX(e.hi[i], x);
+	}, &ext);
+	// Whether x grows with y (a line along one axis counts either way).
+	const bool rising = (to.x >= from.x) == (to.y >= from.y) || to.x == from.x || to.y == from.y;
+	const Common::Rect &b = mask.bounds;
+	for (int y = MAX((int)b.top, top); y < MIN((int)b.bottom, top + rows - 1 + ph); y++) {
+		// The points whose stamps reach row y: those on rows y - ph + 1 to y.
+		const int first = MAX(y - ph + 1, top) - top, last = MIN(y, top + rows - 1) - top;
+		const int left = rising ? ext.lo[(uint32)first] : ext.lo[(uint32)last];
+		const int right = (rising ? ext.hi[(uint32)last] : ext.hi[(uint32)first]) + pw;
+		for (int x = MAX(left, (int)b.left); x < MIN(right, (int)b.right); x++)
+			mask.set(x, y);
+	}
 }
 
 void Toolbox::drawMask(const Mask &mask, const Pattern &pat, int mode) {

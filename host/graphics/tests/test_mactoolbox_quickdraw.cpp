@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graphics/primitives.h"
 #include "graphics/tests/mactoolbox/toolbox_canvas.h"
 
 #include <functional>
@@ -95,6 +96,40 @@ TEST(MacToolboxQuickDraw, LinesWithThePen) {
 	c.tb.PenSize(0, 4);
 	c.tb.LineTo(40, 20);
 	EXPECT_EQ(before, c.pixels());
+}
+
+// A line drawn with a pen covers what the pen's rectangle covers at each point of the line, in
+// every direction and for pens thinner and thicker than the line is long; a pen far larger
+// than the screen along a line across the whole plane covers the screen.
+TEST(MacToolboxQuickDraw, ThickLinesAreThePenAtEveryPoint) {
+	const struct {
+		int16 x0, y0, x1, y1, pw, ph;
+	} lines[] = {
+		{ 2, 3, 40, 20, 3, 2 },  { 40, 20, 2, 3, 3, 2 },   { 5, 28, 44, 1, 2, 5 }, { 44, 1, 5, 28, 7, 1 },
+		{ 10, 2, 12, 30, 4, 4 }, { 3, 15, 45, 15, 2, 9 },  { 20, 0, 20, 31, 6, 1 }, { 1, 1, 1, 1, 5, 5 },
+		{ -20, -9, 60, 40, 9, 17 }, { 47, -5, -3, 35, 40, 3 },
+	};
+	for (const auto &l : lines) {
+		SCOPED_TRACE(testing::Message() << l.x0 << "," << l.y0 << " to " << l.x1 << "," << l.y1 << " pen " << l.pw << "x" << l.ph);
+		ToolboxCanvas drawn, stamped;
+		drawn.tb.PenSize(l.pw, l.ph);
+		drawn.tb.MoveTo(l.x0, l.y0);
+		drawn.tb.LineTo(l.x1, l.y1);
+		struct Stamp {
+			Toolbox *tb;
+			int pw, ph;
+		} stamp = { &stamped.tb, l.pw, l.ph };
+		Graphics::drawLine(l.x0, l.y0, l.x1, l.y1, 0, [](int x, int y, uint32, void *data) {
+			const Stamp &st = *(const Stamp *)data;
+			st.tb->PaintRect(R((int16)y, (int16)x, (int16)(y + st.ph), (int16)(x + st.pw)));
+		}, &stamp);
+		EXPECT_EQ(stamped.rows(R(0, 0, 32, 48)), drawn.rows(R(0, 0, 32, 48)));
+	}
+	ToolboxCanvas c;
+	c.tb.PenSize(30000, 30000);
+	c.tb.MoveTo(-32000, -32000);
+	c.tb.LineTo(32000, 32000);
+	EXPECT_EQ(std::vector<std::string>(32, std::string(48, '#')), c.rows(R(0, 0, 32, 48)));
 }
 
 // Drawing something twice in exclusive or (or inverting it twice) restores the screen.
