@@ -361,6 +361,12 @@ int32 QuonEngine::dsDecodeNext(const byte *list, int16 skip, DsDecoder *decoder)
 		decoder->listLeft = 0;
 		return 0;
 	}
+	// Any other count past 32767 skips more than a list can hold.
+	if (skip < 0) {
+		warning("QuonEngine::dsDecodeNext(): The label skips more items than the list holds");
+		decoder->listLeft = 0;
+		return 0;
+	}
 	const byte *header = list;
 	int16 run = 0;
 	for (;;) {

@@ -126,6 +126,8 @@ TEST(QuonDiscStream, SizeListsDecodeFromTheLabel) {
 		{ 7, {}, false },
 		{ 8, {}, true },
 		{ -1, {}, false },
+		{ -2, {}, true }, // 65534 items
+		{ -32768, {}, true },
 	};
 	for (const Case &c : cases) {
 		inCDiGame([&](QuonEngine &e, Testing::TestHost &host) {
