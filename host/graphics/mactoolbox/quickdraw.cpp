@@ -367,6 +367,29 @@ void Toolbox::frameMask(Mask &out, int shape, const Common::Rect &r, int ovalW, 
 			              (inner.isEmpty() || !pixelInShape(shape, inner, ovalW - 2 * pw, ovalH - 2 * ph, x, y)));
 }
 
+// A rectangle's frame, as frameMask gives it: the bands the pen covers along the four sides,
+// each drawn whole. They do not overlap, so every mode draws each pixel once, and only the
+// frame's own pixels are looked at.
+void Toolbox::frameRect(const Common::Rect &r) {
+	const int pw = _port->pnSize.x, ph = _port->pnSize.y;
+	if (pw <= 0 || ph <= 0)
+		return;
+	const int innerLeft = r.left + pw, innerTop = r.top + ph, innerRight = r.right - pw, innerBottom = r.bottom - ph;
+	auto band = [&](int left, int top, int right, int bottom) {
+		Mask m;
+		m.initFull(intersect(Common::Rect((int16)left, (int16)top, (int16)right, (int16)bottom), portClip()));
+		drawShape(kVerbFrame, m, nullptr);
+	};
+	if (innerLeft >= innerRight || innerTop >= innerBottom) {
+		band(r.left, r.top, r.right, r.bottom);
+		return;
+	}
+	band(r.left, r.top, r.right, innerTop);
+	band(r.left, innerBottom, r.right, r.bottom);
+	band(r.left, innerTop, innerLeft, innerBottom);
+	band(innerRight, innerTop, r.right, innerBottom);
+}
+
 void Toolbox::shapeOp(int verb, int shape, const Common::Rect &r, int ovalW, int ovalH, const Pattern *fillPat) {
 	if (!_port)
 		return;
@@ -386,6 +409,10 @@ void Toolbox::shapeOp(int verb, int shape, const Common::Rect &r, int ovalW, int
 	}
 	if (r.isEmpty())
 		return;
+	if (verb == kVerbFrame && shape == kShapeRect) {
+		frameRect(r);
+		return;
+	}
 	Mask m;
 	if (verb == kVerbFrame) {
 		frameMask(m, shape, r, ovalW, ovalH);

@@ -514,6 +514,7 @@ private:
 	void drawShape(int verb, const Mask &shape, const Pattern *fillPat);
 	void lineMask(Mask &mask, Common::Point from, Common::Point to) const;
 	void frameMask(Mask &out, int shape, const Common::Rect &r, int ovalW, int ovalH) const;
+	void frameRect(const Common::Rect &r);
 	void shapeOp(int verb, int shape, const Common::Rect &r, int ovalW, int ovalH, const Pattern *fillPat);
 	void polyOp(int verb, const PolyHandle &poly, const Pattern *fillPat);
 	void copyBitsImpl(const BitMap &src, const BitMap &dst, const Common::Rect &srcRect,

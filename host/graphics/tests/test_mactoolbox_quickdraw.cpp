@@ -132,6 +132,33 @@ TEST(MacToolboxQuickDraw, ThickLinesAreThePenAtEveryPoint) {
 	EXPECT_EQ(std::vector<std::string>(32, std::string(48, '#')), c.rows(R(0, 0, 32, 48)));
 }
 
+// A rectangle's frame is the rectangle less the rectangle inset by the pen, as the frame of a
+// rounded rectangle without corners is, in every mode, clipped or not, for pens thin and thick.
+TEST(MacToolboxQuickDraw, FramedRectanglesAreTheirOutline) {
+	const struct {
+		Rect r;
+		int16 pw, ph, mode;
+	} frames[] = {
+		{ R(3, 4, 20, 30), 1, 1, patCopy },  { R(3, 4, 20, 30), 3, 2, patXor },   { R(3, 4, 20, 30), 8, 9, patBic },
+		{ R(5, 5, 9, 40), 1, 2, patOr },     { R(-10, -20, 50, 70), 4, 4, patXor }, { R(2, 2, 30, 45), 20, 1, notPatCopy },
+		{ R(10, 10, 11, 11), 1, 1, patXor }, { R(6, 1, 26, 47), 2, 30, patXor },
+	};
+	for (const auto &f : frames) {
+		SCOPED_TRACE(testing::Message() << f.r.left << "," << f.r.top << "," << f.r.right << "," << f.r.bottom << " pen " << f.pw << "x" << f.ph);
+		ToolboxCanvas rect, round;
+		for (ToolboxCanvas *c : { &rect, &round }) {
+			c->tb.PenPat(kGrey);
+			c->tb.PaintRect(R(0, 0, 16, 48));
+			c->tb.PenPat(kBlack);
+			c->tb.PenSize(f.pw, f.ph);
+			c->tb.PenMode(f.mode);
+		}
+		rect.tb.FrameRect(f.r);
+		round.tb.FrameRoundRect(f.r, 0, 0);
+		EXPECT_EQ(round.rows(R(0, 0, 32, 48)), rect.rows(R(0, 0, 32, 48)));
+	}
+}
+
 // Drawing something twice in exclusive or (or inverting it twice) restores the screen.
 TEST(MacToolboxQuickDraw, ExclusiveOrTwiceRestores) {
 	PolyHandle poly, tri;
