@@ -49,15 +49,13 @@ void QuonEngine::quonPict2Pict(XPPicDesc *desc, const byte *picture) {
 		desc->flags |= XPPicDesc::kFlagTransparent;
 	// Coded rows are decoded no further than the loaded member that holds them; of plain rows,
 	// only those the member holds whole are drawn.
-	if (desc->pixels && (desc->flags & XPPicDesc::kFlagRle)) {
-		desc->dataSize = loadedBytesFrom(desc->pixels);
-	} else if (desc->pixels && desc->width > 0 && desc->height > 0) {
-		const uint32 held = loadedBytesFrom(desc->pixels);
-		if (held && held < (uint32)desc->width * (uint32)desc->height) {
-			warning("QuonEngine::quonPict2Pict(): the picture's member holds %u of its %d rows", held / (uint32)desc->width,
-			        desc->height);
-			desc->height = (int16)(held / (uint32)desc->width);
-		}
+	const uint32 held = desc->pixels ? loadedBytesFrom(desc->pixels) : 0;
+	if (desc->flags & XPPicDesc::kFlagRle) {
+		desc->dataSize = held;
+	} else if (held && desc->width > 0 && desc->height > 0 && held < (uint32)desc->width * (uint32)desc->height) {
+		warning("QuonEngine::quonPict2Pict(): the picture's member holds %u of its %d rows", held / (uint32)desc->width,
+		        desc->height);
+		desc->height = (int16)(held / (uint32)desc->width);
 	}
 }
 

@@ -27,7 +27,6 @@ class ActionBar;
 class Character;
 struct GameObject;
 
-// The speech act on screen: speaker, lines and where its boxes stand.
 // The scene's background as the view shows it. Every change goes through copyFrom() or edit(),
 // which note it, so a frame restores the whole background only after a change and otherwise only
 // the areas drawn over it.
@@ -56,6 +55,7 @@ private:
 	bool _changed = true;
 };
 
+// The speech act on screen: speaker, lines and where its boxes stand.
 struct SpeechActData {
 	Character *speaker = nullptr; // not owned
 	Common::Array<Common::String> lines;

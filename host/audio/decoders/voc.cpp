@@ -144,10 +144,9 @@ SeekableAudioStream *makeVOCStream(Common::SeekableReadStream *stream, byte flag
 			full = true;
 		}
 		if (full)
-			return false;
+			return;
 		totalFrames += seg.frames;
 		segments.push_back(seg);
-		return true;
 	};
 
 	while (!full) {
