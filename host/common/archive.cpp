@@ -181,12 +181,13 @@ bool SearchSet::isPathDirectory(const Path &path) const {
 	return false;
 }
 
-int SearchSet::listMatchingMembers(ArchiveMemberList &list, const Path &pattern, bool matchPathComponents) const {
+template<class ListArchive>
+int SearchSet::listFirstOfEachPath(ArchiveMemberList &list, ListArchive listArchive) const {
 	HashMap<Path, bool, Path::IgnoreCase_Hash, Path::IgnoreCase_EqualTo> seen;
 	int count = 0;
 	for (const Node &n : _list) {
 		ArchiveMemberList found;
-		n._arc->listMatchingMembers(found, pattern, matchPathComponents);
+		listArchive(*n._arc, found);
 		for (const ArchiveMemberPtr &m : found) {
 			Path p = m->getPathInArchive();
 			if (seen.contains(p))
@@ -199,22 +200,14 @@ int SearchSet::listMatchingMembers(ArchiveMemberList &list, const Path &pattern,
 	return count;
 }
 
+int SearchSet::listMatchingMembers(ArchiveMemberList &list, const Path &pattern, bool matchPathComponents) const {
+	return listFirstOfEachPath(list, [&](const Archive &a, ArchiveMemberList &found) {
+		a.listMatchingMembers(found, pattern, matchPathComponents);
+	});
+}
+
 int SearchSet::listMembers(ArchiveMemberList &list) const {
-	HashMap<Path, bool, Path::IgnoreCase_Hash, Path::IgnoreCase_EqualTo> seen;
-	int count = 0;
-	for (const Node &n : _list) {
-		ArchiveMemberList found;
-		n._arc->listMembers(found);
-		for (const ArchiveMemberPtr &m : found) {
-			Path p = m->getPathInArchive();
-			if (seen.contains(p))
-				continue;
-			seen[p] = true;
-			list.push_back(m);
-			count++;
-		}
-	}
-	return count;
+	return listFirstOfEachPath(list, [](const Archive &a, ArchiveMemberList &found) { a.listMembers(found); });
 }
 
 const ArchiveMemberPtr SearchSet::getMember(const Path &path) const {

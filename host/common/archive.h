@@ -141,6 +141,10 @@ protected:
 	ArchiveNodeList::iterator find(const String &name);
 	ArchiveNodeList::const_iterator find(const String &name) const;
 	void insert(const Node &node);
+	// What listArchive(archive, found) lists of each archive, a path listed once (from the first
+	// archive that has it); the number added.
+	template<class ListArchive>
+	int listFirstOfEachPath(ArchiveMemberList &list, ListArchive listArchive) const;
 };
 
 // The search set behind every Common::File::open: the game folder, the folders and archives the

@@ -1,4 +1,5 @@
 #include "common/config-manager.h"
+#include "common/fs.h"
 #include "common/ini-file.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
@@ -89,16 +90,10 @@ void ConfigManager::loadDefaultConfigFile(const String &path) {
 bool ConfigManager::loadConfigFile(const String &filename) {
 	clear();
 	_filename = filename;
-	FILE *f = fopen(filename.c_str(), "rb");
-	if (!f)
+	String data;
+	if (!readNativeFile(filename.c_str(), data))
 		return false;
-	std::string data;
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-		data.append(buf, n);
-	fclose(f);
-	MemoryReadStream stream((const byte *)data.data(), (uint32)data.size());
+	MemoryReadStream stream((const byte *)data.c_str(), data.size());
 	if (!loadFromStream(stream)) {
 		String keep = _filename;
 		clear();

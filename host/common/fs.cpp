@@ -136,6 +136,23 @@ SeekableReadStream *openStdioReadStream(const char *nativePath) {
 	return new StdioReadStream(f, (int64)st.st_size);
 }
 
+bool readNativeFile(const char *nativePath, String &contents) {
+	contents.clear();
+	FILE *f = fopen(nativePath, "rb");
+	if (!f)
+		return false;
+	std::string data;
+	char buf[4096];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+		data.append(buf, n);
+	const bool ok = !ferror(f);
+	fclose(f);
+	if (ok)
+		contents = String(std::move(data));
+	return ok;
+}
+
 SeekableWriteStream *openStdioWriteStream(const char *nativePath) {
 	struct stat st;
 	if (::stat(nativePath, &st) == 0 && S_ISDIR(st.st_mode))

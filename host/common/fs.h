@@ -69,6 +69,9 @@ private:
 SeekableReadStream *openStdioReadStream(const char *nativePath);
 // Creates (or truncates) a file and returns a write stream on it, or null.
 SeekableWriteStream *openStdioWriteStream(const char *nativePath);
+// Reads a whole file of the real file system into contents; false (contents empty) when it
+// cannot be opened or read.
+bool readNativeFile(const char *nativePath, String &contents);
 
 } // End of namespace Common
 

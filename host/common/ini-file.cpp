@@ -1,4 +1,5 @@
 #include "common/ini-file.h"
+#include "common/fs.h"
 #include "common/memstream.h"
 #include "common/textconsole.h"
 
@@ -60,16 +61,10 @@ void INIFile::clear() {
 }
 
 bool INIFile::loadFromFile(const Path &filename) {
-	FILE *f = fopen(filename.toString().c_str(), "rb");
-	if (!f)
+	String data;
+	if (!readNativeFile(filename.toString().c_str(), data))
 		return false;
-	std::string data;
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-		data.append(buf, n);
-	fclose(f);
-	MemoryReadStream stream((const byte *)data.data(), (uint32)data.size());
+	MemoryReadStream stream((const byte *)data.c_str(), data.size());
 	return loadFromStream(stream);
 }
 

@@ -8,6 +8,7 @@
 #include "common/debug-channels.h"
 #include "common/debug.h"
 #include "common/events.h"
+#include "common/fs.h"
 #include "common/keymapper.h"
 #include "common/savefile.h"
 #include "gui/debugger.h"
@@ -303,13 +304,7 @@ void expectTwoRunsShowTheSameFrames(const MetaEngine &meta, const ADGameDescript
 
 Common::String readTextFile(const Common::String &path) {
 	Common::String text;
-	if (FILE *f = fopen(path.c_str(), "rb")) {
-		char buf[4096];
-		size_t n;
-		while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-			text += Common::String(buf, (uint32)n);
-		fclose(f);
-	}
+	Common::readNativeFile(path.c_str(), text);
 	return text;
 }
 

@@ -167,23 +167,18 @@ private:
 
 // --- Sound ---
 
-class FourXMDecoder::FourXMAudioTrack : public AudioTrack {
+class FourXMDecoder::FourXMAudioTrack : public QueuedAudioTrack {
 public:
 	FourXMAudioTrack(Audio::Mixer::SoundType type, uint32 rate, uint32 channels, uint32 bits, bool adpcm)
-		: AudioTrack(type), _rate(rate), _channels(channels), _bits(bits), _adpcm(adpcm) {
-		_queue = Audio::makeQueuingAudioStream((int)rate, channels == 2);
-	}
+		: QueuedAudioTrack(type, rate, channels == 2), _rate(rate), _channels(channels), _bits(bits), _adpcm(adpcm) {}
 	~FourXMAudioTrack() override {
-		AudioTrack::stop();
-		if (!_handedOver)
-			delete _queue;
 		avcodec_free_context(&_ctx);
 		av_frame_free(&_frame);
 		av_packet_free(&_packet);
 	}
 
 	bool open() {
-		if (!_queue)
+		if (!queue())
 			return false;
 		if (!_adpcm)
 			return _bits == 8 || _bits == 16;
@@ -200,27 +195,15 @@ public:
 		return avcodec_open2(_ctx, codec, nullptr) >= 0;
 	}
 
-	bool isRewindable() const override { return true; }
 	bool rewind() override {
-		if (!_handedOver)
-			freshQueue();
 		if (_ctx)
 			avcodec_flush_buffers(_ctx);
-		return true;
-	}
-	void stop() override {
-		AudioTrack::stop();
-		if (_handedOver)
-			freshQueue(); // the mixer deleted the stream it had
-	}
-	void finish() {
-		if (_queue)
-			_queue->finish();
+		return QueuedAudioTrack::rewind();
 	}
 
 	// The sound data of one chunk.
 	void queueChunk(const byte *data, uint32 size) {
-		if (!_queue || size == 0)
+		if (!queue() || size == 0)
 			return;
 		if (!_adpcm) {
 			byte *copy = (byte *)malloc(size);
@@ -230,7 +213,7 @@ public:
 			byte flags = (_bits == 16) ? (Audio::FLAG_16BITS | Audio::FLAG_LITTLE_ENDIAN) : Audio::FLAG_UNSIGNED;
 			if (_channels == 2)
 				flags |= Audio::FLAG_STEREO;
-			_queue->queueBuffer(copy, size, DisposeAfterUse::YES, flags);
+			queue()->queueBuffer(copy, size, DisposeAfterUse::YES, flags);
 			return;
 		}
 		if (av_new_packet(_packet, (int)size) < 0)
@@ -245,21 +228,7 @@ public:
 		av_packet_unref(_packet);
 	}
 
-protected:
-	Audio::AudioStream *getAudioStream() override {
-		if (_handedOver || !_queue)
-			return nullptr;
-		_handedOver = true;
-		return _queue;
-	}
-
 private:
-	void freshQueue() {
-		if (!_handedOver)
-			delete _queue;
-		_queue = Audio::makeQueuingAudioStream((int)_rate, _channels == 2);
-		_handedOver = false;
-	}
 	// Interleaves a decoded frame into 16-bit little-endian samples for the queue.
 	void queueFrame() {
 		int n = _frame->nb_samples;
@@ -284,13 +253,11 @@ private:
 		byte flags = Audio::FLAG_16BITS | Audio::FLAG_LITTLE_ENDIAN;
 		if (_channels == 2)
 			flags |= Audio::FLAG_STEREO;
-		_queue->queueBuffer(out, bytes, DisposeAfterUse::YES, flags);
+		queue()->queueBuffer(out, bytes, DisposeAfterUse::YES, flags);
 	}
 
 	uint32 _rate, _channels, _bits;
 	bool _adpcm;
-	Audio::QueuingAudioStream *_queue;
-	bool _handedOver = false;
 	AVCodecContext *_ctx = nullptr;
 	AVFrame *_frame = nullptr;
 	AVPacket *_packet = nullptr;

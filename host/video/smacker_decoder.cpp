@@ -407,54 +407,15 @@ void SmackerDecoder::SmackerVideoTrack::decodeFrame(const byte *data, uint32 siz
 
 // --- Sound ---
 
-class SmackerDecoder::SmackerAudioTrack : public AudioTrack {
+class SmackerDecoder::SmackerAudioTrack : public QueuedAudioTrack {
 public:
 	SmackerAudioTrack(Audio::Mixer::SoundType type, uint32 rate, bool stereo, bool is16, bool compressed)
-		: AudioTrack(type), _rate(rate), _stereo(stereo), _is16(is16), _compressed(compressed) {
-		_queue = Audio::makeQueuingAudioStream((int)rate, stereo);
-	}
-	~SmackerAudioTrack() override {
-		AudioTrack::stop();
-		if (!_handedOver)
-			delete _queue;
-	}
-
-	bool isRewindable() const override { return true; }
-	bool rewind() override {
-		if (!_handedOver)
-			freshQueue();
-		return true;
-	}
-	void stop() override {
-		AudioTrack::stop();
-		// The mixer deleted the stream it had; sound read from now on goes to a new one.
-		if (_handedOver)
-			freshQueue();
-	}
+		: QueuedAudioTrack(type, rate, stereo), _stereo(stereo), _is16(is16), _compressed(compressed) {}
 
 	// The sound of one frame (the chunk after its length field).
 	void queueChunk(const byte *data, uint32 size);
-	// No more frames follow.
-	void finish() {
-		if (_queue)
-			_queue->finish();
-	}
-
-protected:
-	Audio::AudioStream *getAudioStream() override {
-		if (_handedOver || !_queue)
-			return nullptr;
-		_handedOver = true;
-		return _queue;
-	}
 
 private:
-	void freshQueue() {
-		if (!_handedOver)
-			delete _queue;
-		_queue = Audio::makeQueuingAudioStream((int)_rate, _stereo);
-		_handedOver = false;
-	}
 	byte rawFlags() const {
 		byte flags = _is16 ? (Audio::FLAG_16BITS | Audio::FLAG_LITTLE_ENDIAN) : Audio::FLAG_UNSIGNED;
 		if (_stereo)
@@ -463,14 +424,11 @@ private:
 	}
 	bool decompress(const byte *data, uint32 size, byte *&out, uint32 &outSize);
 
-	uint32 _rate;
 	bool _stereo, _is16, _compressed;
-	Audio::QueuingAudioStream *_queue;
-	bool _handedOver = false;
 };
 
 void SmackerDecoder::SmackerAudioTrack::queueChunk(const byte *data, uint32 size) {
-	if (!_queue)
+	if (!queue())
 		return;
 	byte *out = nullptr;
 	uint32 outSize = 0;
@@ -487,7 +445,7 @@ void SmackerDecoder::SmackerAudioTrack::queueChunk(const byte *data, uint32 size
 		outSize = size;
 	}
 	if (outSize)
-		_queue->queueBuffer(out, outSize, DisposeAfterUse::YES, rawFlags());
+		queue()->queueBuffer(out, outSize, DisposeAfterUse::YES, rawFlags());
 	else
 		free(out);
 }

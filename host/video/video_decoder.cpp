@@ -111,6 +111,42 @@ uint32 VideoDecoder::AudioTrack::getRunningTime() const {
 	return mixer->getSoundElapsedTime(_handle);
 }
 
+VideoDecoder::QueuedAudioTrack::QueuedAudioTrack(Audio::Mixer::SoundType soundType, uint32 rate, bool stereo)
+	: AudioTrack(soundType), _rate(rate), _stereo(stereo) {
+	freshQueue();
+}
+
+VideoDecoder::QueuedAudioTrack::~QueuedAudioTrack() {
+	// Stopped here, while the queue it may still hold is alive.
+	AudioTrack::stop();
+}
+
+bool VideoDecoder::QueuedAudioTrack::rewind() {
+	if (_kept)
+		freshQueue();
+	return true;
+}
+
+void VideoDecoder::QueuedAudioTrack::stop() {
+	AudioTrack::stop();
+	if (!_kept)
+		freshQueue(); // the mixer deleted the stream it had
+}
+
+void VideoDecoder::QueuedAudioTrack::finish() {
+	if (_queue)
+		_queue->finish();
+}
+
+Audio::AudioStream *VideoDecoder::QueuedAudioTrack::getAudioStream() {
+	return _kept.release();
+}
+
+void VideoDecoder::QueuedAudioTrack::freshQueue() {
+	_kept.reset(Audio::makeQueuingAudioStream((int)_rate, _stereo));
+	_queue = _kept.get();
+}
+
 // --- Decoder ---
 
 VideoDecoder::VideoDecoder()

@@ -5,6 +5,7 @@
 #include "common/array.h"
 #include "common/path.h"
 #include "common/ptr.h"
+#include "audio/audiostream.h"
 #include "audio/mixer.h"
 #include "graphics/pixelformat.h"
 #include "graphics/surface.h"
@@ -215,6 +216,34 @@ protected:
 		byte _volume;
 		int8 _balance;
 		bool _started;
+	};
+
+	// A sound track fed through a queue as the decoder reads the file. The track keeps the queue
+	// until playback starts and hands it to the mixer then (which deletes it); the data queued
+	// before is played first. After a rewind, or once the mixer has dropped the stream it had,
+	// data goes to a new queue.
+	class QueuedAudioTrack : public AudioTrack {
+	public:
+		QueuedAudioTrack(Audio::Mixer::SoundType soundType, uint32 rate, bool stereo);
+		~QueuedAudioTrack() override;
+		bool isRewindable() const override { return true; }
+		bool rewind() override;
+		void stop() override;
+		// No more data follows.
+		void finish();
+
+	protected:
+		Audio::AudioStream *getAudioStream() override;
+		// Where sound goes, or null when no queue could be made.
+		Audio::QueuingAudioStream *queue() const { return _queue; }
+
+	private:
+		void freshQueue();
+
+		uint32 _rate;
+		bool _stereo;
+		Common::ScopedPtr<Audio::QueuingAudioStream> _kept; // the queue, until handed to the mixer
+		Audio::QueuingAudioStream *_queue = nullptr;
 	};
 
 	// Takes track over (deleted by close()).

@@ -127,6 +127,37 @@ Common::Error ItemInteractions::handleRoomItemPickup(const ObjectRecord &object,
 	             : moveRoomItemDirectlyToInventory(object, interaction, callbacks, needsRedraw);
 }
 
+Common::Error ItemInteractions::runPickupAction(Script &script, const ObjectRecord &object, const ObjectRecord &saved,
+                                                bool carried, Interaction &interaction, InteractionCallbacks &callbacks,
+                                                bool &needsRedraw, bool &finished) {
+	finished = false;
+	InteractionResult result;
+	const ScriptExecutionContext context = _sceneState.executionContext();
+	if (!script.executeActionTag(object.action, result, true, context))
+		return Common::Error(Common::kNoError);
+	bool sceneChanged = false;
+	finished = true;
+	const Common::Error error = interaction.handleInteractionResult(result, sceneChanged, Common::String(), true);
+	if (error.getCode() != Common::kNoError)
+		return error;
+	if (pickupIsFlowMenuReturn(interaction))
+		return Common::Error(Common::kNoError);
+	const char *kind = carried ? "carried" : "direct";
+	if (shouldCancelDeniedPickup(result, sceneChanged)) {
+		debugC(1, kItemDebug, "Quorvaine: cancelling denied %s pickup object='%s' action='%s' text='%s'", kind,
+		       object.id.c_str(), object.action.c_str(), result.text.displayText.c_str());
+		return restoreDeniedPickup(script, saved, carried, callbacks, needsRedraw);
+	}
+	// A carried object the talk that followed did not hand over goes back.
+	if (carried && !sceneChanged && !result.dialogueNpc.empty() && !script.isObjectInInventory(object.id)) {
+		debugC(1, kItemDebug, "Quorvaine: restoring carried pickup after dialogue object='%s' action='%s' npc='%s'",
+		       object.id.c_str(), object.action.c_str(), result.dialogueNpc.c_str());
+		return restoreDeniedPickup(script, saved, true, callbacks, needsRedraw);
+	}
+	finished = false;
+	return Common::Error(Common::kNoError);
+}
+
 Common::Error ItemInteractions::beginRoomItemCarry(const ObjectRecord &object, Interaction &interaction,
                                                    InteractionCallbacks &callbacks, bool &needsRedraw) {
 	Script *script = _engine.getScript();
@@ -153,26 +184,10 @@ Common::Error ItemInteractions::beginRoomItemCarry(const ObjectRecord &object, I
 	debugC(2, kItemDebug, "Quorvaine: carrying room item object='%s' owner='%s'", object.id.c_str(), object.owner.c_str());
 
 	if (!object.action.empty() && !namedIn(kCarryWithoutAction, object.id)) {
-		InteractionResult result;
-		const ScriptExecutionContext context = _sceneState.executionContext();
-		if (script->executeActionTag(object.action, result, true, context)) {
-			bool sceneChanged = false;
-			const Common::Error error = interaction.handleInteractionResult(result, sceneChanged, Common::String(), true);
-			if (error.getCode() != Common::kNoError)
-				return error;
-			if (pickupIsFlowMenuReturn(interaction))
-				return Common::Error(Common::kNoError);
-			if (shouldCancelDeniedPickup(result, sceneChanged)) {
-				debugC(1, kItemDebug, "Quorvaine: cancelling denied carried pickup object='%s' action='%s' text='%s'",
-				       object.id.c_str(), object.action.c_str(), result.text.displayText.c_str());
-				return restoreDeniedPickup(*script, saved, true, callbacks, needsRedraw);
-			}
-			if (!sceneChanged && !result.dialogueNpc.empty() && !script->isObjectInInventory(object.id)) {
-				debugC(1, kItemDebug, "Quorvaine: restoring carried pickup after dialogue object='%s' action='%s' npc='%s'",
-				       object.id.c_str(), object.action.c_str(), result.dialogueNpc.c_str());
-				return restoreDeniedPickup(*script, saved, true, callbacks, needsRedraw);
-			}
-		}
+		bool finished = false;
+		const Common::Error error = runPickupAction(*script, object, saved, true, interaction, callbacks, needsRedraw, finished);
+		if (finished)
+			return error;
 	}
 
 	if (!_pendingTransitionTarget.empty() && !stowCarriedRoomItemToInventory())
@@ -193,21 +208,10 @@ Common::Error ItemInteractions::moveRoomItemDirectlyToInventory(const ObjectReco
 	_sceneEntities.removeSceneEntityByName(object.id);
 
 	if (!object.action.empty() && !namedIn(kDirectWithoutAction, object.id)) {
-		InteractionResult result;
-		const ScriptExecutionContext context = _sceneState.executionContext();
-		if (script->executeActionTag(object.action, result, true, context)) {
-			bool sceneChanged = false;
-			const Common::Error error = interaction.handleInteractionResult(result, sceneChanged, Common::String(), true);
-			if (error.getCode() != Common::kNoError)
-				return error;
-			if (pickupIsFlowMenuReturn(interaction))
-				return Common::Error(Common::kNoError);
-			if (shouldCancelDeniedPickup(result, sceneChanged)) {
-				debugC(1, kItemDebug, "Quorvaine: cancelling denied direct pickup object='%s' action='%s' text='%s'",
-				       object.id.c_str(), object.action.c_str(), result.text.displayText.c_str());
-				return restoreDeniedPickup(*script, saved, false, callbacks, needsRedraw);
-			}
-		}
+		bool finished = false;
+		const Common::Error error = runPickupAction(*script, object, saved, false, interaction, callbacks, needsRedraw, finished);
+		if (finished)
+			return error;
 	}
 	if (!_inventory.refresh())
 		return Common::Error(Common::kReadingFailed);

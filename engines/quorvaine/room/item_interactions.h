@@ -64,6 +64,12 @@ public:
 
 private:
 	bool pickupIsFlowMenuReturn(Interaction &interaction) const;
+	// Runs the action of an object just picked up (carried to be dropped, or straight into the
+	// inventory). finished is set when the pickup ends with the action: an error, a return to
+	// the flow menu, or a refusal that put the object back; the result is then the pickup's.
+	Common::Error runPickupAction(Script &script, const ObjectRecord &object, const ObjectRecord &saved, bool carried,
+	                              Interaction &interaction, InteractionCallbacks &callbacks, bool &needsRedraw,
+	                              bool &finished);
 
 	QuorvaineEngine &_engine;
 	SceneState &_sceneState;

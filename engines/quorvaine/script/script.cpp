@@ -37,22 +37,7 @@ void Script::resetSettings() {
 bool Script::load(ResourceManager &resources) {
 	townScriptPath = "QUORVAN.SCR";
 	townScriptData.clear();
-	entrances.clear();
-	mapEntrances.clear();
-	mapLocations.clear();
-	rooms.clear();
-	objects.clear();
-	anims.clear();
-	npcs.clear();
-	monsters.clear();
-	timers.clear();
-	regions.clear();
-	flags.clear();
-	commands.clear();
-	execLists.clear();
-	texts.clear();
-	heads.clear();
-	useItems.clear();
+	clearTownRecords();
 	runtimeFlags.clear();
 	runtimeObjects.clear();
 	runtimeAnims.clear();

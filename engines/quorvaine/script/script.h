@@ -93,6 +93,8 @@ public:
 	// ---- town script ----
 	void decode();
 	void parseTownRecords(ResourceManager &resources);
+	// Empties the records the town script fills.
+	void clearTownRecords();
 	void parseTownRecordLine(ResourceManager &resources, const Common::String &line, unsigned long &anonymousObjectCounter);
 
 	void parseFlagRecord(const Common::StringArray &tokens, uint keywordIndex);

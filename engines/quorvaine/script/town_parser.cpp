@@ -130,7 +130,7 @@ void Script::decode() {
 	}
 }
 
-void Script::parseTownRecords(ResourceManager &resources) {
+void Script::clearTownRecords() {
 	entrances.clear();
 	mapEntrances.clear();
 	mapLocations.clear();
@@ -147,6 +147,10 @@ void Script::parseTownRecords(ResourceManager &resources) {
 	texts.clear();
 	heads.clear();
 	useItems.clear();
+}
+
+void Script::parseTownRecords(ResourceManager &resources) {
+	clearTownRecords();
 
 	unsigned long anonymousObjectCounter = 0;
 	Common::String line;

@@ -4,6 +4,8 @@
 #include "graphics/surface.h"
 #include "graphics/opengl/context.h"
 
+#include <ctime>
+
 namespace Backends {
 
 namespace {
@@ -653,6 +655,22 @@ bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, in
 			return true;
 	}
 	return false;
+}
+
+void BaseSystem::timeDateAt(TimeDate &td, int64 seconds, bool utc) {
+	const time_t t = (time_t)seconds;
+	struct tm tmv;
+	if (utc)
+		gmtime_r(&t, &tmv);
+	else
+		localtime_r(&t, &tmv);
+	td.tm_sec = tmv.tm_sec;
+	td.tm_min = tmv.tm_min;
+	td.tm_hour = tmv.tm_hour;
+	td.tm_mday = tmv.tm_mday;
+	td.tm_mon = tmv.tm_mon;
+	td.tm_year = tmv.tm_year;
+	td.tm_wday = tmv.tm_wday;
 }
 
 void BaseSystem::presentFrame() {

@@ -150,6 +150,9 @@ protected:
 	// Copies what the game's OpenGL context drew onto the screen (for presentFrame); false when
 	// it cannot be read back.
 	bool copyOpenGLFrame(OpenGL::Context &context);
+	// A point of time as the broken-down time of the C library has it (seconds since the epoch,
+	// in local time or UTC as asked).
+	static void timeDateAt(TimeDate &td, int64 seconds, bool utc);
 
 	mutable Common::Mutex _mutex;
 

@@ -1,4 +1,5 @@
 #include "backends/headless/event-script.h"
+#include "common/fs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -185,19 +186,12 @@ bool EventScript::parse(const Common::String &text, Common::String *errorMessage
 }
 
 bool EventScript::loadFile(const Common::String &path, Common::String *errorMessage) {
-	FILE *f = fopen(path.c_str(), "rb");
-	if (!f) {
+	Common::String text;
+	if (!Common::readNativeFile(path.c_str(), text)) {
 		if (errorMessage)
 			*errorMessage = Common::String::format("cannot open %s", path.c_str());
 		return false;
 	}
-	Common::String text;
-	char buf[4096];
-	size_t n;
-	while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-		for (size_t i = 0; i < n; ++i)
-			text += buf[i];
-	fclose(f);
 	return parse(text, errorMessage);
 }
 

@@ -204,16 +204,7 @@ void HeadlessSystem::renderAudio(uint32 frames) {
 
 void HeadlessSystem::getTimeAndDate(TimeDate &td, bool skipRecord) const {
 	(void)skipRecord;
-	time_t t = (time_t)(_dateBase + (int64)(_elapsedMs / 1000));
-	struct tm tmv;
-	gmtime_r(&t, &tmv);
-	td.tm_sec = tmv.tm_sec;
-	td.tm_min = tmv.tm_min;
-	td.tm_hour = tmv.tm_hour;
-	td.tm_mday = tmv.tm_mday;
-	td.tm_mon = tmv.tm_mon;
-	td.tm_year = tmv.tm_year;
-	td.tm_wday = tmv.tm_wday;
+	timeDateAt(td, _dateBase + (int64)(_elapsedMs / 1000), true);
 }
 
 bool HeadlessSystem::loadEventScript(const Common::String &path, Common::String *errorMessage) {

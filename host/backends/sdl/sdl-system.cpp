@@ -579,16 +579,7 @@ void SdlSystem::delayMillis(uint msecs) {
 
 void SdlSystem::getTimeAndDate(TimeDate &td, bool skipRecord) const {
 	(void)skipRecord;
-	time_t t = time(nullptr);
-	struct tm tmv;
-	localtime_r(&t, &tmv);
-	td.tm_sec = tmv.tm_sec;
-	td.tm_min = tmv.tm_min;
-	td.tm_hour = tmv.tm_hour;
-	td.tm_mday = tmv.tm_mday;
-	td.tm_mon = tmv.tm_mon;
-	td.tm_year = tmv.tm_year;
-	td.tm_wday = tmv.tm_wday;
+	timeDateAt(td, (int64)time(nullptr), false);
 }
 
 void SdlSystem::quit() {
