@@ -182,11 +182,13 @@ void DravGame::storyDrawZoom() {
 	toolbox->PenNormal();
 }
 
-// A host quit request ends the flashing as a press does: the game is on its way out.
+// A host quit request ends the flashing as a press does: the game is on its way out. So does a
+// quit already taken (in the wait for the button's release that comes before a flash, whose
+// event is gone by now).
 void DravGame::flashRect(int16 top, int16 left, int16 bottom, int16 right, int16 periodMs) {
 	const Common::Rect r = rectOf(top, left, bottom, right);
 	const int32 passes = (int32)periodMs * 60 / 1000;
-	while (event.modifiers & btnState) {
+	while ((event.modifiers & btnState) && !(stateBits & 32)) {
 		toolbox->InvertRect(r);
 		int32 count = 0;
 		do {

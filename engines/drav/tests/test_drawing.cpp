@@ -164,6 +164,19 @@ TEST_F(DravDrawing, FlashRectStopsAtThePress) {
 	EXPECT_EQ(0, shell->blackIn(Common::Rect(0, 0, 512, 342)));
 }
 
+// A quit the game has taken already (in the wait before the flash) ends it before it starts;
+// without that the flash would last until the press.
+TEST_F(DravDrawing, FlashRectEndsWhenTheGameIsQuitting) {
+	ASSERT_TRUE(host().loadEventScript("1000 ldown 5 50\n"));
+	shell->fill(kQDWhite);
+	game().event.modifiers = btnState;
+	game().stateBits = 32 | 1;
+	const uint32 before = host().frameCount();
+	game().flashRect(100, 100, 110, 110, 500);
+	EXPECT_EQ(before, host().frameCount());
+	EXPECT_EQ(0, shell->blackIn(Common::Rect(0, 0, 512, 342)));
+}
+
 // The strip messages are drawn in the menu-bar port, whose clear leaves 7 pixels at each end.
 TEST_F(DravDrawing, StripMessagesClearTheStrip) {
 	shell->fill(kQDBlack);
