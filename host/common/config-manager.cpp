@@ -209,30 +209,36 @@ bool ConfigManager::hasKey(const String &key, const String &domain) const {
 	return d && d->contains(key);
 }
 
+namespace {
+
+// The value of key in domain, or null.
+const String *valueIn(const ConfigManager::Domain *domain, const String &key) {
+	if (!domain)
+		return nullptr;
+	const ConfigManager::Domain::const_iterator it = domain->find(key);
+	return it != domain->end() ? &it->second : nullptr;
+}
+
+} // End of anonymous namespace
+
 const String &ConfigManager::get(const String &key) const {
-	if (_transientDomain.contains(key))
-		return _transientDomain.getVal(key);
-	if (!_activeDomainName.empty()) {
-		const Domain *d = getDomain(_activeDomainName);
-		if (d && d->contains(key))
-			return d->getVal(key);
-	}
-	if (_appDomain.contains(key))
-		return _appDomain.getVal(key);
-	if (_defaults.contains(key))
-		return _defaults.getVal(key);
-	return emptyString();
+	const String *v = valueIn(&_transientDomain, key);
+	if (!v && !_activeDomainName.empty())
+		v = valueIn(getDomain(_activeDomainName), key);
+	if (!v)
+		v = valueIn(&_appDomain, key);
+	if (!v)
+		v = valueIn(&_defaults, key);
+	return v ? *v : emptyString();
 }
 
 const String &ConfigManager::get(const String &key, const String &domain) const {
 	if (domain.empty())
 		return get(key);
-	const Domain *d = getDomain(domain);
-	if (d && d->contains(key))
-		return d->getVal(key);
-	if (_defaults.contains(key))
-		return _defaults.getVal(key);
-	return emptyString();
+	const String *v = valueIn(getDomain(domain), key);
+	if (!v)
+		v = valueIn(&_defaults, key);
+	return v ? *v : emptyString();
 }
 
 int ConfigManager::getInt(const String &key, const String &domain) const {

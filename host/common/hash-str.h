@@ -16,7 +16,7 @@ template<> struct Hash<const char *> {
 };
 
 struct IgnoreCase_Hash {
-	uint operator()(const String &s) const { return s.asLowercase().hash(); }
+	uint operator()(const String &s) const { return s.hashIgnoreCase(); }
 };
 struct IgnoreCase_EqualTo {
 	bool operator()(const String &a, const String &b) const { return a.equalsIgnoreCase(b); }

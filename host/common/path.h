@@ -70,7 +70,7 @@ public:
 	bool matchPattern(const Path &pattern, bool ignoreCase = true) const;
 
 	uint hash() const { return _str.hash(); }
-	uint hashIgnoreCase() const { return _str.asLowercase().hash(); }
+	uint hashIgnoreCase() const { return _str.hashIgnoreCase(); }
 
 	// Hash and equality functors for HashMap keys that ignore case.
 	struct IgnoreCase_Hash {

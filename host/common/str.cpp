@@ -142,6 +142,13 @@ uint String::hash() const {
 	return h;
 }
 
+uint String::hashIgnoreCase() const {
+	uint h = 5381;
+	for (char c : _s)
+		h = h * 33 + (byte)lowerAscii(c);
+	return h;
+}
+
 String operator+(const String &a, const String &b) { String r(a); r += b; return r; }
 String operator+(const char *a, const String &b) { String r(a); r += b; return r; }
 String operator+(const String &a, const char *b) { String r(a); r += b; return r; }

@@ -138,6 +138,8 @@ public:
 
 	const std::string &str() const { return _s; }
 	uint hash() const;
+	// The hash of the lowercase string, without making it.
+	uint hashIgnoreCase() const;
 
 private:
 	std::string _s;
