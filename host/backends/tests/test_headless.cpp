@@ -477,6 +477,17 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 			 g_system->copyRectToScreen(half, 8, 2, 9, 8, 1);
 		 }, 9, 10 },
 		{ "a palette change of that half row's colour", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 240, 1); }, 1, 10 },
+		// A change of most colours (a fade step) with rows whose colours are not known.
+		{ "a block and a row written", [](const byte *b, const byte *) {
+			 g_system->copyRectToScreen(b, 3, 5, 3, 3, 2);
+			 g_system->fillScreen(Common::Rect(0, 7, 16, 8), 0);
+		 }, 3, 8 },
+		{ "most of the palette changes", [](const byte *, const byte *) {
+			 byte pal[200 * 3];
+			 for (int i = 0; i < 200 * 3; ++i)
+				 pal[i] = (byte)(i * 5);
+			 g_system->getPaletteManager()->setPalette(pal, 56, 200);
+		 }, 0, 12 },
 	};
 	for (const Step &step : steps) {
 		SCOPED_TRACE(step.what);
