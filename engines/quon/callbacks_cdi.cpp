@@ -97,6 +97,11 @@ void QuonEngine::initPic() {
 			m.data = nullptr;
 			return;
 		}
+		if (!sharedPixelsFit(source, sourcePixels, offset, count)) {
+			warning("QuonEngine::initPic(): the shared pixels lie past those of the picture sharing them");
+			m.data = nullptr;
+			return;
+		}
 		setResolvedPtr(p, QuonEngine::kPicturePixels, sourcePixels + offset);
 	} else {
 		byte *source = memberAddrOffset(_curLib, READ_BE_UINT32(p + QuonEngine::kPicturePixels));
@@ -122,12 +127,23 @@ const byte *QuonEngine::mirrorSourcePixels(const byte *source, const byte *pictu
 	int32 sw = pictureShort(source, kPictureWidth), sh = pictureShort(source, kPictureHeight);
 	uint32 count = pixelCount(picture);
 	// Pixels behind a header are bounded by their member too.
-	uint32 inMember = pixels ? loadedBytesFrom(pixels) : 0;
-	if (!pixels || sw <= 0 || sh <= 0 || (uint32)(sw * sh) < count || (inMember && inMember < count)) {
+	uint32 inMember = 0;
+	if (!pixels || sw <= 0 || sh <= 0 || (uint32)(sw * sh) < count || (inLoadedMember(pixels, inMember) && inMember < count)) {
 		warning("QuonEngine::initPic(): the source of the mirrored picture is smaller than the picture");
 		return nullptr;
 	}
 	return pixels;
+}
+
+// Pixels in a member start within it (rows past its end are not drawn); any others are a
+// picture's own, which must hold the shared ones whole.
+bool QuonEngine::sharedPixelsFit(const byte *source, const byte *sourcePixels, uint32 offset, uint32 count) const {
+	uint32 left = 0;
+	if (inLoadedMember(sourcePixels, left))
+		return offset <= left;
+	const int32 sw = pictureShort(source, kPictureWidth), sh = pictureShort(source, kPictureHeight);
+	const uint32 held = sw > 0 && sh > 0 ? (uint32)(sw * sh) : 0;
+	return offset <= held && count <= held - offset;
 }
 
 bool QuonEngine::isPicture(const byte *member) const {

@@ -23,18 +23,32 @@ int16 field16(const byte *p, int offset) {
 
 } // End of anonymous namespace
 
-uint32 QuonEngine::loadedBytesFrom(const byte *pointer) const {
+bool QuonEngine::inLoadedMember(const byte *pointer, uint32 &left) const {
+	// A member that holds the pointer wins over one it only ends.
+	bool atEnd = false;
 	for (const Common::ScopedPtr<QUONLib> &lib : _openLibs) {
 		for (const QUONGroupEntry &group : lib->groups) {
 			if (!group.directory)
 				continue;
 			for (const QUONMemberEntry &m : group.members) {
-				if (m.data && pointer >= m.data && pointer < m.data + m.size)
-					return (uint32)(m.data + m.size - pointer);
+				if (!m.data || pointer < m.data || pointer > m.data + m.size)
+					continue;
+				if (pointer < m.data + m.size) {
+					left = (uint32)(m.data + m.size - pointer);
+					return true;
+				}
+				atEnd = true;
 			}
 		}
 	}
-	return 0;
+	left = 0;
+	return atEnd;
+}
+
+uint32 QuonEngine::loadedBytesFrom(const byte *pointer) const {
+	uint32 left;
+	inLoadedMember(pointer, left);
+	return left;
 }
 
 void QuonEngine::quonPict2Pict(XPPicDesc *desc, const byte *picture) {
@@ -48,11 +62,12 @@ void QuonEngine::quonPict2Pict(XPPicDesc *desc, const byte *picture) {
 	if (flags & kPictureTransparent)
 		desc->flags |= XPPicDesc::kFlagTransparent;
 	// Coded rows are decoded no further than the loaded member that holds them; of plain rows,
-	// only those the member holds whole are drawn.
-	const uint32 held = desc->pixels ? loadedBytesFrom(desc->pixels) : 0;
+	// only those the member holds whole are drawn (none of pixels at the member's very end).
+	uint32 held = 0;
+	const bool inMember = desc->pixels && inLoadedMember(desc->pixels, held);
 	if (desc->flags & XPPicDesc::kFlagRle) {
 		desc->dataSize = held;
-	} else if (held && desc->width > 0 && desc->height > 0 && held < (uint32)desc->width * (uint32)desc->height) {
+	} else if (inMember && desc->width > 0 && desc->height > 0 && held < (uint32)desc->width * (uint32)desc->height) {
 		warning("QuonEngine::quonPict2Pict(): the picture's member holds %u of its %d rows", held / (uint32)desc->width,
 		        desc->height);
 		desc->height = (int16)(held / (uint32)desc->width);

@@ -872,6 +872,8 @@ private:
 	// Whether a whole picture header lies in a loaded member from there.
 	bool isPicture(const byte *member) const;
 	const byte *mirrorSourcePixels(const byte *source, const byte *picture) const;
+	// Whether count pixels from offset lie in those of a loaded picture that others share.
+	bool sharedPixelsFit(const byte *source, const byte *sourcePixels, uint32 offset, uint32 count) const;
 	void freeAllPackets();
 	RTFPacket *nextSoundPacket(const RTFPacket *packet) const;
 	void sendSound(RTFPacket *packet);
@@ -883,6 +885,8 @@ private:
 	void swapWords(const uint32 *offsets, int count);
 	// Bytes from pointer to the end of the loaded member that holds it (0: none does).
 	uint32 loadedBytesFrom(const byte *pointer) const;
+	// Whether pointer lies in a loaded member or at its end, and the member's bytes from there.
+	bool inLoadedMember(const byte *pointer, uint32 &left) const;
 	int16 recordTotal(int32 offset) const;
 	int16 recordNameLength(int32 offset) const;
 	void runSSpriteTimers(SSprite *s);

@@ -149,8 +149,8 @@ void QuonEngine::restoreFillRectCb(byte *viewPort) {
 
 const byte *QuonEngine::pictureDataEnd(const byte *pixels) const {
 	// Pixels inside a loaded member end with it; of others the end is not known.
-	uint32 inMember = loadedBytesFrom(pixels);
-	return inMember ? pixels + inMember : nullptr;
+	uint32 left = 0;
+	return inLoadedMember(pixels, left) ? pixels + left : nullptr;
 }
 
 byte *QuonEngine::currentPage(byte *p) const {

@@ -290,14 +290,57 @@ TEST_F(QuonCallbacksCDi, PictureWithoutItsSourceLoadsAsNothing) {
 		EXPECT_TRUE(log.messages[0].contains(c.warning)) << c.flags;
 		engine.closeQUONLib(&lib);
 	}
-	// A source smaller than the mirrored picture gives it no pixels of the source's neighbours.
-	QnbWriter w;
-	w.group().member(picture(0, 0, 0, 2, 2), 8).member(picture(0x0070, 0, 0, 8, 8, 0, false), 8);
-	open(w);
-	Testing::WarningLog log("QuonEngine::initPic()");
-	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1));
-	EXPECT_EQ(pixelsOf(1, 64), Bytes(64, 0));
-	EXPECT_EQ(log.messages.size(), 1u);
+	// A source smaller than the mirrored picture gives it no pixels of the source's neighbours;
+	// so does one whose member ends with its header, its pixels at the member's very end.
+	for (bool headerOnly : { false, true }) {
+		QnbWriter w;
+		w.group().member(picture(0, 0, 0, 2, 2, 0xFFFFFFFF, !headerOnly), 8).member(picture(0x0070, 0, 0, headerOnly ? 2 : 8, 2, 0, false), 8);
+		open(w);
+		Testing::WarningLog log("QuonEngine::initPic()");
+		ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 1)) << headerOnly;
+		EXPECT_EQ(pixelsOf(1, headerOnly ? 4 : 16), Bytes(headerOnly ? 4 : 16, 0)) << headerOnly;
+		EXPECT_EQ(log.messages.size(), 1u) << headerOnly;
+		engine.closeQUONLib(&lib);
+	}
+}
+
+// A picture sharing another's pixels from an offset takes none that lie past the other's: those
+// of a member start within it, and its own pixels hold the shared ones whole.
+TEST_F(QuonCallbacksCDi, SharedPixelsStayInTheirSource) {
+	const struct {
+		uint16 sourceFlags; // 0: pixels behind the header (4 of them), 0x0050: its own (9)
+		uint16 w, h;
+		uint32 offset;
+		bool taken;
+	} cases[] = {
+		{ 0x0000, 2, 1, 2, true },
+		{ 0x0000, 2, 2, 4, true }, // at the member's end: no row is drawn of it
+		{ 0x0000, 2, 2, 5, false },
+		{ 0x0050, 3, 1, 6, true },
+		{ 0x0050, 2, 2, 6, false },
+		{ 0x0050, 1, 1, 9, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.sourceFlags << " " << c.offset << " " << c.w << "x" << c.h);
+		QnbWriter w;
+		const bool own = c.sourceFlags != 0;
+		w.group()
+			.member(own ? picture(c.sourceFlags, 0, 0, 3, 3, 0, false) : picture(0, 0, 0, 2, 2), 8)
+			.member(picture(0x0030, 0, 0, c.w, c.h, c.offset, false), 8);
+		open(w);
+		Testing::WarningLog log("QuonEngine::initPic()");
+		engine.getQUONGroupCDi(lib, 0, 1);
+		if (c.taken) {
+			ASSERT_NE(member(1), nullptr);
+			EXPECT_EQ(engine.getResolvedPtr(member(1), 18), engine.getResolvedPtr(member(0), 18) + c.offset);
+			EXPECT_TRUE(log.messages.empty());
+		} else {
+			EXPECT_EQ(member(1), nullptr);
+			ASSERT_EQ(log.messages.size(), 1u);
+			EXPECT_TRUE(log.messages[0].contains("the shared pixels lie past those of the picture sharing them"));
+		}
+		engine.closeQUONLib(&lib);
+	}
 }
 
 TEST_F(QuonCallbacksCDi, TablesAndRecordsComeIntoHostOrder) {

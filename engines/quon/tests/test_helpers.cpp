@@ -82,18 +82,27 @@ TEST_F(QuonHelpers, LibraryPicturesReachTheScreen) {
 
 // A plain picture whose member ends before its last row shows the rows the member holds whole.
 TEST_F(QuonHelpers, PictureCutShortShowsItsWholeRows) {
-	Bytes pixels(16 * 3 + 5, 33);
-	QnbWriter w;
-	w.group().member(boothPicture(0, 0, 16, 8, pixels), 8);
-	open(w);
-	ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1));
-	Testing::WarningLog warnings("QuonEngine::quonPict2Pict()");
-	// Screen (100, 50), as in the test above.
-	engine.displayPic(engine.memberAddr(lib, 0), 100 + 32, 50 + 20, 0);
-	xp.updateDisplay();
-	EXPECT_EQ(Common::StringArray({ "QuonEngine::quonPict2Pict(): the picture's member holds 3 of its 8 rows" }), warnings.messages);
-	for (int y = 0; y < 8; y++)
-		EXPECT_EQ(xp.vgaFramebuffer()[(50 + y) * 320 + 100] == 33, y < 3) << y;
+	// Of a member that ends with the header, the pixels lie at its very end: no row is shown.
+	const struct {
+		uint32 bytes;
+		int rows;
+	} cases[] = { { 16 * 3 + 5, 3 }, { 0, 0 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.bytes);
+		QnbWriter w;
+		w.group().member(boothPicture(0, 0, 16, 8, Bytes(c.bytes, 33)), 8);
+		open(w);
+		ASSERT_TRUE(engine.getQUONGroup(lib, 0, 1));
+		memset(xp.vgaFramebuffer(), 0, 320 * 200);
+		Testing::WarningLog warnings("QuonEngine::quonPict2Pict()");
+		// Screen (100, 50), as in the test above.
+		engine.displayPic(engine.memberAddr(lib, 0), 100 + 32, 50 + 20, 0);
+		xp.updateDisplay();
+		EXPECT_EQ(Common::StringArray({ Common::String::format("QuonEngine::quonPict2Pict(): the picture's member holds %d of its 8 rows", c.rows) }), warnings.messages);
+		for (int y = 0; y < 8; y++)
+			EXPECT_EQ(xp.vgaFramebuffer()[(50 + y) * 320 + 100] == 33, y < c.rows) << y;
+		engine.closeQUONLib(&lib);
+	}
 }
 
 TEST_F(QuonHelpers, ColourMapHalves) {
