@@ -167,7 +167,7 @@ bool FestrelEngine::initRimbexCDi() {
 		byte *pixels = picture ? getResolvedPtr(picture, kPicturePixels) : nullptr;
 		const byte *end = pixels ? pictureDataEnd(pixels) : nullptr;
 		_rimbexRegistered[i] = nullptr;
-		if (pixels && end > pixels && _cdiCompositor) {
+		if (pixels && end && end > pixels && _cdiCompositor) {
 			_cdiCompositor->registerBuffer(pixels, MIN<uint32>((uint32)(end - pixels), memberSize(game.lib, (int16)(kFirstIdlePicture + i))));
 			_rimbexRegistered[i] = pixels;
 		}
