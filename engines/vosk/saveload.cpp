@@ -114,8 +114,16 @@ const char *VoskEngine::checkLoadedGame() const {
 	// The Ysolde episodes run 1 to 9; a later room waits for the ninth.
 	if (_objectsState[110] > 9)
 		return "episode counter out of range";
-	if (!findPartRoute(_currentPart))
+	const PartRoute *route = findPartRoute(_currentPart);
+	if (!route)
 		return "unknown room code";
+	// A pending action runs when the hero arrives: codes above 100 go to the room's own handler,
+	// which stops the game on a code it does not list (unless the room only warns about it).
+	if (_actionCode >= 200)
+		return "action code out of range";
+	if (_actionCode > 100 && !route->routine && !partWarnsOnUnhandledAction(route->gamePart) &&
+	    !partHandlesAction(_actionCode))
+		return "action code the room does not handle";
 	return nullptr;
 }
 

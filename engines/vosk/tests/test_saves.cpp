@@ -232,6 +232,10 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "episode counter", kPayloadSize, 2718 + 110, 10, 0, 0 },
 		{ "room code nobody owns", kPayloadSize, 2083, 30, 2084, 0 },
 		{ "room code 990", kPayloadSize, 2083, 0xDE, 2084, 0x03 },
+		{ "action code 200", kPayloadSize, 2093, 200, 0, 0 },
+		{ "action code 255", kPayloadSize, 2093, 255, 0, 0 },
+		{ "action code the room does not list", kPayloadSize, 2093, 109, 0, 0 },
+		{ "action code past the last of another room", kPayloadSize, 2083, 150, 2093, 117 },
 	};
 	// A game in room 61 with a conversation open at level 1, group 1.
 	const auto goodPayload = [](FixtureEngine &e) {
@@ -263,15 +267,33 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 	}
 
 	// The same values in range are taken.
-	StartedRig r;
-	Bytes p = goodPayload(r.e());
-	p[2041] = 101;
-	p[2040] = 101;
-	p[2704] = 2;
-	p[2705] = 18;
-	p[2903] = 36;
-	p[2718 + 110] = 9;
-	EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
+	{
+		StartedRig r;
+		Bytes p = goodPayload(r.e());
+		p[2041] = 101;
+		p[2040] = 101;
+		p[2704] = 2;
+		p[2705] = 18;
+		p[2903] = 36;
+		p[2718 + 110] = 9;
+		p[2093] = 108;
+		EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
+	}
+
+	// A global action, a listed code, and an unlisted code of a room that only warns about it.
+	struct Taken {
+		int16 room;
+		uint8 action;
+	};
+	const Taken taken[] = { { 61, 50 }, { 61, 101 }, { 150, 116 }, { 80, 106 }, { 510, 0 } };
+	for (const Taken &t : taken) {
+		StartedRig rig;
+		Bytes q = goodPayload(rig.e());
+		q[2083] = (uint8)(t.room & 0xFF);
+		q[2084] = (uint8)(t.room >> 8);
+		q[2093] = t.action;
+		EXPECT_EQ(Common::kNoError, loadPayload(rig.e(), q).getCode()) << t.room << " " << (int)t.action;
+	}
 }
 
 // Through the host's save container: a slot written and read back; a write that fails gives 12
