@@ -57,7 +57,7 @@ void VoskEngine::part8() {
 	}
 	runPartLoopWhile(80, 80);
 	leavePartLoop();
-	fadeOutLeavingPart(false);
+	fadeOutLeavingPart();
 }
 
 void VoskEngine::part8ApplyObjectState(int object) {

@@ -47,7 +47,7 @@ void VoskEngine::part9() {
 	runPartLoopWhile(90, 90);
 	leavePartLoop();
 	_updateRoomBackground = nullptr;
-	fadeOutLeavingPart(false);
+	fadeOutLeavingPart();
 }
 
 void VoskEngine::part9SecretaryLeaves() {

@@ -565,6 +565,22 @@ TEST(VoskPart7, QuittingAndLeavingFadeOnlyTheRoomColours) {
 	}
 }
 
+// The dean's and the secretary's offices fade every colour, the panels' too, when the game quits.
+TEST(VoskParts8And9, AQuitFadesTheWholePalette) {
+	for (int16 code : { 80, 90 }) {
+		PartsRig r;
+		r.e.setInventoryPanelColors();
+		r.e.setVerbPanelColors();
+		r.e._currentPart = code;
+		r.host().events().addQuit(r.host().millis() + 9000);
+		r.e.runRoomScript(code / 10, false);
+		EXPECT_EQ(r.e._currentPart, 255);
+		const Common::Array<byte> pal = r.host().palette();
+		for (int i = 0; i < 768; i++)
+			ASSERT_EQ(pal[i], 0) << code << " byte " << i;
+	}
+}
+
 // --- Part 8 ---
 
 TEST(VoskPart8, Actions) {
