@@ -312,10 +312,11 @@ void AdlibMidiDriver::adlibNoteOn(int channel, int note, int velocity) {
 		}
 	}
 	// The program indexes the song's instrument table; a program the song does not hold has no
-	// registers to set up, so the note is not played.
+	// registers to set up, so the note does not sound and the voice it took is free again.
 	const int program = _midiPrograms[channel];
 	if (!_instruments || program >= _instrumentsCount) {
 		warning("AdlibMidiDriver: note %d on channel %d has no instrument %d", note, channel, program);
+		_adlibChannels[ch] = Voice{ -1, 0, 0 };
 		return;
 	}
 	const AdlibInstrument &ins = _instruments[program];

@@ -65,33 +65,95 @@ TEST(VoskMusic, NoteOnProgramsTheChannel) {
 	struct Case {
 		int program;
 		int note, velocity;
+		int a0, b0; // the F-number's low byte; octave, its top bits and key-on
 	};
 	const Case cases[] = {
-		{ 0, 60, 100 },
-		{ 1, 25, 40 },
-		{ 0, 5, 127 }, // below 13: played as note 13
-		{ 1, 0, 1 },
+		{ 0, 60, 100, 0xAE, 0x2E }, // n 47: octave 3, F-number 686
+		{ 1, 25, 40, 0x6B, 0x25 },  // n 12: octave 1, 363
+		{ 0, 46, 90, 0x63, 0x2A },  // n 33: octave 2, 611
+		{ 1, 100, 64, 0xB0, 0x3D }, // n 87: octave 7, 432
+		{ 0, 5, 127, 0x6B, 0x21 },  // below 13: played as note 13
+		{ 1, 0, 1, 0x6B, 0x21 },
 	};
 	for (const Case &c : cases) {
 		PlayerRig r;
 		r.instruments();
 		r.send(0xC0, (byte)c.program);
 		r.send(0x90, (byte)c.note, (byte)c.velocity);
-		const int n = MAX(0, c.note - 13);
-		const uint16 f = AdlibMidiDriver::_adlibNoteFreqTable[n % 12];
-		EXPECT_EQ(r.chip->last(0xA0), f & 0xFF) << c.note;
-		EXPECT_EQ(r.chip->last(0xB0), ((n / 12) << 2) | (f >> 8) | 0x20) << c.note;
+		EXPECT_EQ(r.chip->last(0xA0), c.a0) << c.note;
+		EXPECT_EQ(r.chip->last(0xB0), c.b0) << c.note;
 		const std::initializer_list<byte> &ins = c.program == 0 ? kFmInstrument : kAdditiveInstrument;
 		const byte *regs = ins.begin();
 		const int level = 63 - c.velocity / 2;
 		EXPECT_EQ(r.chip->last(0x20), regs[0]);
 		EXPECT_EQ(r.chip->last(0x23), regs[1]);
+		EXPECT_EQ(r.chip->last(0x60), regs[4]);
+		EXPECT_EQ(r.chip->last(0x63), regs[5]);
+		EXPECT_EQ(r.chip->last(0x80), regs[6]);
+		EXPECT_EQ(r.chip->last(0x83), regs[7]);
+		EXPECT_EQ(r.chip->last(0xE0), regs[8]);
 		EXPECT_EQ(r.chip->last(0xE3), regs[9]);
 		EXPECT_EQ(r.chip->last(0xC0), regs[10]);
 		// The carrier's level always, the modulator's only with additive connection.
 		EXPECT_EQ(r.chip->last(0x43), ((regs[10] & 1) ? 0 : regs[3] & 0xC0) | level);
 		EXPECT_EQ(r.chip->last(0x40), (regs[10] & 1) ? ((regs[2] & 0xC0) | level) : regs[2]);
 	}
+
+	// The twelve semitones of an octave on the nine channels (the last three taking the oldest).
+	const uint16 kFNumbers[12] = { 363, 385, 408, 432, 458, 485, 514, 544, 577, 611, 647, 686 };
+	const int kOperators[9] = { 0, 1, 2, 8, 9, 10, 16, 17, 18 };
+	PlayerRig r;
+	r.instruments();
+	for (int i = 0; i < 12; i++) {
+		const int ch = i % 9;
+		r.send(0x90, (byte)(37 + i), 100);
+		EXPECT_EQ(r.chip->last(0xA0 + ch), kFNumbers[i] & 0xFF) << i;
+		EXPECT_EQ(r.chip->last(0xB0 + ch), 0x20 | (2 << 2) | (kFNumbers[i] >> 8)) << i;
+		EXPECT_EQ(r.chip->last(0x20 + kOperators[ch]), *kFmInstrument.begin()) << i;
+		EXPECT_EQ(r.chip->last(0x23 + kOperators[ch]), kFmInstrument.begin()[1]) << i;
+	}
+}
+
+// In rhythm mode MIDI channels 11 to 15 sound on OPL channels 6, 7, 8, 8 and 7; channels 12 to
+// 15 set up the single operator at 20, 18, 21 and 17. With rhythm mode off again they are
+// melodic channels like the others.
+TEST(VoskMusic, RhythmModeChannels) {
+	const int kOplChannel[5] = { 6, 7, 8, 8, 7 };
+	const int kOperator[4] = { 20, 18, 21, 17 };
+	for (int midi = 11; midi <= 15; midi++) {
+		PlayerRig r;
+		r.instruments();
+		r.send(0xB0, 0x67, 1);
+		r.send((byte)(0xC0 | midi), 1);
+		r.chip->clear();
+		r.send((byte)(0x90 | midi), 60, 100);
+		int noteChannel = -1;
+		for (const auto &w : r.chip->writes)
+			if (w.reg >= 0xA0 && w.reg <= 0xA8)
+				noteChannel = w.reg - 0xA0;
+		EXPECT_EQ(noteChannel, kOplChannel[midi - 11]) << midi;
+		if (midi >= 12) {
+			const int o = kOperator[midi - 12];
+			const byte *ins = kAdditiveInstrument.begin();
+			EXPECT_EQ(r.chip->last(0x20 + o), ins[0]) << midi;
+			EXPECT_EQ(r.chip->last(0x60 + o), ins[4]) << midi;
+			EXPECT_EQ(r.chip->last(0x80 + o), ins[6]) << midi;
+			EXPECT_EQ(r.chip->last(0xE0 + o), ins[8]) << midi;
+			EXPECT_EQ(r.chip->last(0xC0 + o), ins[10]) << midi;
+		}
+	}
+
+	PlayerRig r;
+	r.instruments();
+	r.send(0xB0, 0x67, 1);
+	r.send(0xB0, 0x67, 0);
+	EXPECT_EQ(r.driver().registerValue(0xBD), 0xC0);
+	for (int midi = 11; midi <= 15; midi++)
+		r.send((byte)(0x90 | midi), (byte)(40 + midi), 100);
+	for (int ch = 0; ch < 5; ch++)
+		EXPECT_TRUE(r.keyOn(ch)) << ch;
+	for (int ch = 5; ch < 9; ch++)
+		EXPECT_FALSE(r.keyOn(ch)) << ch;
 }
 
 TEST(VoskMusic, VoicesAreStolenOldestFirst) {
@@ -129,7 +191,7 @@ TEST(VoskMusic, VoicesAreStolenOldestFirst) {
 		ASSERT_GE(r.chip->writes.size(), 1u);
 		EXPECT_EQ(r.chip->writes[0].reg, 0xB0);
 		EXPECT_EQ(r.chip->writes[0].value & 0x20, 0);
-		EXPECT_EQ(r.chip->last(0xA0), AdlibMidiDriver::_adlibNoteFreqTable[(90 - 13) % 12] & 0xFF);
+		EXPECT_EQ(r.chip->last(0xA0), 485 & 0xFF); // n 77: the sixth semitone
 		EXPECT_TRUE(r.keyOn(0));
 		// The note that lost its channel no longer ends anything; the new one does.
 		r.send(0x80, 40, 0);
@@ -142,10 +204,30 @@ TEST(VoskMusic, VoicesAreStolenOldestFirst) {
 TEST(VoskMusic, ANoteWithoutInstrumentIsNotPlayed) {
 	PlayerRig r;
 	r.instruments();
-	r.send(0xC0, 2); // the song has two instruments
-	r.send(0x90, 60, 100);
+	r.send(0xC1, 2); // the song has two instruments
+	r.send(0x91, 60, 100);
 	EXPECT_FALSE(r.keyOn(0));
 	EXPECT_EQ(r.chip->last(0xA0), -1);
+
+	// With every voice busy it ends the oldest note; that voice is free for the next note,
+	// which takes it without ending another.
+	for (int i = 0; i < 9; i++)
+		r.send(0x90, (byte)(40 + i), 100);
+	r.send(0x91, 70, 100);
+	EXPECT_FALSE(r.keyOn(0));
+	for (int ch = 1; ch < 9; ch++)
+		EXPECT_TRUE(r.keyOn(ch)) << ch;
+	r.chip->clear();
+	r.send(0x90, 90, 100);
+	ASSERT_GE(r.chip->writes.size(), 1u);
+	EXPECT_NE(r.chip->writes[0].reg, 0xB0);
+	for (int ch = 0; ch < 9; ch++)
+		EXPECT_TRUE(r.keyOn(ch)) << ch;
+	// The next one again ends the oldest sounding note, on channel 1.
+	r.chip->clear();
+	r.send(0x90, 91, 100);
+	ASSERT_GE(r.chip->writes.size(), 1u);
+	EXPECT_EQ(r.chip->writes[0].reg, 0xB1);
 }
 
 TEST(VoskMusic, SongEventsReachTheChip) {
@@ -243,6 +325,30 @@ TEST(VoskMusic, ACueStartsAfterThePause) {
 	e.playMusic(12, false);
 	EXPECT_TRUE(e._midiPlayer->isPlaying());
 	EXPECT_EQ(e._musicGapCounter, 255);
+}
+
+// A song over, the next starts after a pause of 5 clock ticks for cues 2, 7 and 11 and of 50
+// for the others (counted from the tick that finds the song over).
+TEST(VoskMusic, ThePauseBetweenSongsDependsOnTheCue) {
+	struct Case {
+		int cue;
+		int gap;
+	};
+	const Case cases[] = { { 2, 5 }, { 7, 5 }, { 11, 5 }, { 8, 50 }, { 3, 50 }, { 4, 50 }, { 10, 50 } };
+	for (const Case &c : cases) {
+		SchedulerRig r;
+		FixtureEngine &e = r.e();
+		e.playMusic(c.cue, false);
+		r.ticks(51);
+		ASSERT_TRUE(e._midiPlayer->isPlaying()) << c.cue;
+		for (int song = 0; song < 2; song++) {
+			r.finishSong();
+			r.ticks(c.gap + 1);
+			EXPECT_FALSE(e._midiPlayer->isPlaying()) << c.cue;
+			r.ticks(1);
+			EXPECT_TRUE(e._midiPlayer->isPlaying()) << c.cue;
+		}
+	}
 }
 
 TEST(VoskMusic, TheClockRunsAtTheTempo) {
