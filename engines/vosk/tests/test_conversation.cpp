@@ -345,6 +345,80 @@ TEST(VoskConversation, RoomRulesAndResuming) {
 	}
 }
 
+// The openings and the choices that rooms change: part 12's first visit opens with reply list 40
+// and offers choice 2; part 15 hides choice 2 until its clock has run.
+TEST(VoskConversation, RoomsThatChangeTheFirstChoices) {
+	struct Case {
+		int16 room;
+		int object;   // this object state set to value first (-1: none)
+		uint8 value;
+		bool choice2Before; // choice 2 of level 1, group 1 offered in the resource
+		bool opening;       // reply list 40 said before the choices
+		int offered;        // choices on the screen then
+	};
+	const Case cases[] = {
+		{ 121, -1, 0, false, true, 5 },
+		{ 121, 44, 1, false, false, 4 },
+		{ 61, -1, 0, false, false, 4 },
+		{ 150, -1, 0, true, false, 4 },
+		{ 150, 48, 1, true, false, 5 },
+		{ 150, 48, 2, true, false, 5 },
+		{ 61, -1, 0, true, false, 5 },
+	};
+	for (const Case &c : cases) {
+		DialogueWriter w = sampleConversation();
+		w.replyList(40, { { 3, 1 } });
+		if (c.choice2Before)
+			w.choice(1, 1, 2, { 1, 0, 3, 2, 0, 0 });
+		ConversationRig r(w);
+		FixtureEngine &e = r.e();
+		e._currentPart = c.room;
+		if (c.object >= 0)
+			e._objectsState[c.object] = c.value;
+		r.talk({}); // the player quits at the first choices
+		EXPECT_EQ(e._dialogueInfo[0], c.offered) << c.room << " " << c.object;
+		EXPECT_EQ(r.record(1, 1, 2)[0], c.offered == 5 ? 1 : 0) << c.room << " " << c.object;
+		EXPECT_EQ(strcmp(e._globalDialogueTexts[250], "behind the square.") == 0, c.opening) << c.room << " " << c.object;
+	}
+}
+
+// A used-up choice that was the only one offered moves up: in part 21 codes 60, 70 and 80 two
+// levels, in part 33 codes 21 to 23 one level. The change stays in the conversation's state.
+TEST(VoskConversation, TheLastChoiceOfALevelMovesUp) {
+	struct Case {
+		int16 room;
+		uint8 code;
+		bool alone;    // the only choice offered
+		uint8 action;  // the record's action afterwards (3: moves nowhere)
+		int level;     // the level then shown
+	};
+	const Case cases[] = {
+		{ 331, 21, true, 2, 2 }, { 330, 22, true, 2, 2 }, { 331, 23, true, 2, 2 },
+		{ 331, 20, true, 3, 3 }, { 331, 24, true, 3, 3 }, { 331, 21, false, 3, 3 },
+		{ 211, 21, true, 3, 3 }, { 61, 22, true, 3, 3 },
+		{ 211, 60, true, 4, 1 }, { 211, 70, true, 4, 1 }, { 211, 80, true, 4, 1 },
+		{ 211, 61, true, 3, 3 }, { 211, 70, false, 3, 3 }, { 331, 60, true, 3, 3 },
+	};
+	for (const Case &c : cases) {
+		DialogueWriter w;
+		w.choice(3, 1, 1, { 1, 2, 3, 1, 0, c.code }).question(1, "Last one", "");
+		if (!c.alone)
+			w.choice(3, 1, 2, { 1, 1, 3, 1, 0, 0 });
+		ConversationRig r(w);
+		FixtureEngine &e = r.e();
+		e._currentPart = c.room;
+		e.loadDialogueData(kConversation);
+		e._gameState.dialogueChoiceStart = 3;
+		e._gameState.dialogueChoiceCount = 1;
+		e._dialogueResumed = 1;
+		r.talk({ 1 });
+		EXPECT_EQ(r.record(3, 1, 1)[0], 0) << c.room << " code " << (int)c.code;
+		EXPECT_EQ(r.record(3, 1, 1)[2], c.action) << c.room << " code " << (int)c.code;
+		EXPECT_EQ(e._gameState.dialogueChoiceStart, c.level) << c.room << " code " << (int)c.code;
+		EXPECT_EQ(e._gameState.dialogueChoiceCount, c.action == 3 ? 1 : 2) << c.room << " code " << (int)c.code;
+	}
+}
+
 TEST(VoskConversation, AQuitDuringThePickLeavesTheConversationOpen) {
 	ConversationRig r;
 	FixtureEngine &e = r.e();
