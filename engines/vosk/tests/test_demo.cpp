@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audiocd.h"
 #include "common/memstream.h"
 #include "testing/testing.h"
 
+#include "common/textconsole.h"
+
+#include "fixtures/cd_music.h"
 #include "fixtures/demo_game.h"
 #include "fixtures/fixture_engine.h"
 #include "fixtures/room_pack.h"
@@ -15,6 +19,16 @@ using namespace Vosk;
 using namespace VoskFixtures;
 
 namespace {
+
+Common::StringArray &warningsGiven() {
+	static Common::StringArray warnings;
+	return warnings;
+}
+
+void collectWarning(const char *kind, const char *message) {
+	if (strcmp(kind, "warning") == 0)
+		warningsGiven().push_back(message);
+}
 
 // The speech ids of the lines spoken, in order.
 Common::Array<int> speechPlayed(Testing::TestHost &host) {
@@ -29,12 +43,21 @@ Common::Array<int> speechPlayed(Testing::TestHost &host) {
 
 TEST(VoskDemo, TheTourPlaysThroughTheStreetTheMapAndBack) {
 	VoskRig rig(VoskFixture::description(4, kFeatureSpeech), demoFixture());
+	// The disc's tracks beside the game, played through the mixer that records what starts.
+	ASSERT_TRUE(writeMusicTracks(rig.host().gameDir()));
+	rig.host().system().setAudioCDManager(new DefaultAudioCDManager(rig.host().mixer()));
 	FixtureEngine &e = rig.engine();
 	e.realRoomScripts = true;
 	// Three minutes of game time: only the last frame is kept.
 	rig.host().system().setKeepAllFrames(false);
 	ASSERT_TRUE(rig.host().loadEventScript(demoEvents()));
-	ASSERT_EQ(rig.run(100000).getCode(), Common::kNoError);
+	warningsGiven().clear();
+	Common::setWarningHook(collectWarning);
+	const Common::Error result = rig.run(100000);
+	Common::setWarningHook(nullptr);
+	ASSERT_EQ(result.getCode(), Common::kNoError);
+	// Every file the tour reaches is there: nothing was missing or out of range.
+	EXPECT_EQ(warningsGiven(), Common::StringArray());
 	EXPECT_EQ(rig.host().framesAtQuitRequest(), 0u); // the script's own quit ended it
 	Common::Array<int16> rooms;
 	for (const RoomScriptCall &c : e.roomScripts)
@@ -76,9 +99,17 @@ TEST(VoskDemo, TheTourPlaysThroughTheStreetTheMapAndBack) {
 	for (const Testing::PlayedSound &s : rig.host().playedSounds())
 		effects += s.type == Audio::Mixer::kSFXSoundType;
 	EXPECT_GT(effects, 0);
-	// The quit came in the secretary's office, which fades only the room's colours.
+	// The music came from the disc's tracks: the street's (cue 10), the house's and the
+	// college's (cue 2) and the map's (cue 11) among them.
+	Common::Array<uint32> music;
+	for (const Testing::PlayedSound &s : rig.host().playedSounds())
+		if (s.type == Audio::Mixer::kMusicSoundType)
+			music.push_back(s.atMillis);
+	EXPECT_GE(music.size(), 5u);
+	EXPECT_LT(music.empty() ? ~0u : music[0], 9000u);
+	// The quit came in the secretary's office, which fades every colour.
 	const Common::Array<byte> pal = rig.host().palette();
-	for (int i = 0; i < 208 * 3; i++)
+	for (int i = 0; i < 768; i++)
 		ASSERT_EQ(pal[i], 0) << i;
 }
 
