@@ -217,6 +217,8 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		uint8 value;
 		uint32 offset2; // and this one (0: none)
 		uint8 value2;
+		uint32 offset3 = 0; // and this one (0: none)
+		uint8 value3 = 0;
 	};
 	const Case cases[] = {
 		{ "empty", 0, 0, 0, 0, 0 },
@@ -236,6 +238,7 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		{ "action code 255", kPayloadSize, 2093, 255, 0, 0 },
 		{ "action code the room does not list", kPayloadSize, 2093, 109, 0, 0 },
 		{ "action code past the last of another room", kPayloadSize, 2083, 150, 2093, 117 },
+		{ "action code 200 in the maze", kPayloadSize, 2083, 510 & 0xFF, 2084, 510 >> 8, 2093, 200 },
 	};
 	// A game in room 61 with a conversation open at level 1, group 1.
 	const auto goodPayload = [](FixtureEngine &e) {
@@ -260,6 +263,8 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 			p[c.offset] = c.value;
 		if (c.offset2)
 			p[c.offset2] = c.value2;
+		if (c.offset3)
+			p[c.offset3] = c.value3;
 		const Common::Error result = loadPayload(e, p);
 		EXPECT_EQ(Common::kReadingFailed, result.getCode()) << c.what;
 		EXPECT_FALSE(e._gameLoaded) << c.what;
