@@ -51,7 +51,8 @@ TEST(VoskDemoFloppy, TheTourPlaysTheStreetAndTheMapWithMusic) {
 	EXPECT_EQ(e._gameState.activeDialogue, 0);
 	// The map's song of this edition played on the FM chip; no speech in this edition.
 	EXPECT_EQ(e._gameState.musicNum, 2);
-	EXPECT_GT(noteOns(e.musicChip), 0);
+	// Tunes: from the map on, some hundred notes.
+	EXPECT_GT(noteOns(e.musicChip), 100);
 	for (const Testing::PlayedSound &s : rig.host().playedSounds())
 		EXPECT_NE(s.type, Audio::Mixer::kSpeechSoundType);
 }
