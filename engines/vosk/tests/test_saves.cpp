@@ -285,19 +285,26 @@ TEST(VoskSaves, DamagedPayloadsAreRefused) {
 		EXPECT_EQ(Common::kNoError, loadPayload(r.e(), p).getCode());
 	}
 
-	// A global action, a listed code, and an unlisted code of a room that only warns about it.
-	struct Taken {
+	// A global action, a listed code, an unlisted code of a room that only warns about it; the
+	// floppy edition's Fennel's room lists fewer codes than the CD edition's.
+	struct Pending {
+		int version;
 		int16 room;
 		uint8 action;
+		bool taken;
 	};
-	const Taken taken[] = { { 61, 50 }, { 61, 101 }, { 150, 116 }, { 80, 106 }, { 510, 0 } };
-	for (const Taken &t : taken) {
-		StartedRig rig;
+	const Pending pending[] = {
+		{ 4, 61, 50, true }, { 4, 61, 101, true }, { 4, 150, 116, true }, { 4, 80, 106, true }, { 4, 510, 0, true },
+		{ 4, 150, 110, true }, { 3, 150, 109, true }, { 3, 150, 110, false },
+	};
+	for (const Pending &t : pending) {
+		StartedRig rig(t.version, t.version == 3 ? kFeatureAdLib : kFeatureSpeech);
 		Bytes q = goodPayload(rig.e());
 		q[2083] = (uint8)(t.room & 0xFF);
 		q[2084] = (uint8)(t.room >> 8);
 		q[2093] = t.action;
-		EXPECT_EQ(Common::kNoError, loadPayload(rig.e(), q).getCode()) << t.room << " " << (int)t.action;
+		EXPECT_EQ(t.taken ? Common::kNoError : Common::kReadingFailed, loadPayload(rig.e(), q).getCode())
+			<< "v" << t.version << " " << t.room << " " << (int)t.action;
 	}
 }
 
