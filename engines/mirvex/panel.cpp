@@ -1,6 +1,7 @@
 #include "mirvex/panel.h"
 
 #include "common/stream.h"
+#include "common/textconsole.h"
 
 #include <string.h>
 
@@ -77,6 +78,13 @@ Common::ScopedPtr<Image> readPanelImage(Common::SeekableReadStreamEndian &in, bo
 	const uint64 needed = (uint64)img->rowBytes * (uint64)img->height * (img->planes == 2 ? 2 : 1);
 	if (unpacked < needed)
 		return Common::ScopedPtr<Image>();
+	// Drawing reads pixel x of a row from byte x / 8: a row of rowBytes bytes holds no more than
+	// 8 x rowBytes pixels. A wider picture would be drawn from bytes it does not have.
+	if (img->height > 0 && img->width > 8 * (int)img->rowBytes) {
+		warning("Mirvex: a panel picture of %d x %d pixels does not fit its rows of %d bytes", img->width, img->height,
+		        img->rowBytes);
+		return Common::ScopedPtr<Image>();
+	}
 	Common::Array<byte> raw;
 	raw.resize(size);
 	if (size && in.read(raw.data(), size) != size)

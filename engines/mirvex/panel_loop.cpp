@@ -505,6 +505,11 @@ void MirvexEngine::drawAnimationImage(const Image *image, const Image *mask, int
 		const Graphics::PixelFormat f = _renderer->getPixelFormat();
 		cache.reset(new Graphics::Surface());
 		cache->create(image->width, image->height, f);
+		if (!cache->getPixels() && image->width > 0 && image->height > 0) {
+			// No memory for the picture: it is not drawn.
+			cache.reset();
+			return;
+		}
 		const bool masked = mask && !mask->data.empty();
 		const uint32 inkPixel = toPixel(f, ink), paperPixel = toPixel(f, pap);
 		// Bits past the end of the data (a mask smaller than its picture) read as clear.

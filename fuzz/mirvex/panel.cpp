@@ -1,10 +1,12 @@
-// The close-up panel file reader, in both byte orders, over the fixture panel writer's files.
+// The close-up panel file reader, in both byte orders, over the fixture panel writer's files;
+// a panel that loads is drawn and clicked.
 
 #include "fuzz.h"
 
 #include "common/memstream.h"
 #include "common/substream.h"
 
+#include "fixtures/mirvex_fixtures.h"
 #include "fixtures/panel_writer.h"
 #include "mirvex/panel.h"
 
@@ -25,18 +27,45 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 		b.insert(b.end(), file.begin(), file.end());
 		seeds.add(mac ? "panel-mac" : "panel-dos", b);
 	}
+	// A picture far wider than its rows of one byte.
+	PanelImage wide;
+	wide.width = wide.height = 32767;
+	wide.rowBytes = 1;
+	wide.packed = true;
+	wide.data.assign(32767, 0xFF);
+	PanelSpriteSpec s;
+	s.frame(0).at(10, 10);
+	Bytes b(1, 0);
+	const Bytes file = PanelWriter(false).picture(wide, PanelImage(), Common::Rect(0, 0, 16, 16)).sprite(s).bytes();
+	b.insert(b.end(), file.begin(), file.end());
+	seeds.add("panel-wide", b);
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (size < 1)
 		return;
 	const bool mac = data[0] & 1;
-	Common::SeekableReadStreamEndianWrapper in(new Common::MemoryReadStream(data + 1, (uint32)(size - 1)), mac);
-	Mirvex::PanelFile panel;
-	if (!Mirvex::readPanelFile(in, mac, panel))
+	{
+		Common::SeekableReadStreamEndianWrapper in(new Common::MemoryReadStream(data + 1, (uint32)(size - 1)), mac);
+		Mirvex::PanelFile panel;
+		if (!Mirvex::readPanelFile(in, mac, panel))
+			return;
+	}
+	// What loads is drawn and clicked as the game does it: the DOS look for the DOS layout, the
+	// Macintosh colour look for the Macintosh one.
+	MirvexRig rig(mac ? Mirvex::kEditionMac : Mirvex::kEditionDOS, MapBuilder(), mac ? "macintosh" : nullptr);
+	Mirvex::MirvexEngine &e = rig.engine();
+	if (!writeFile(rig.host().gameDir() + "/fuzz.pic", data + 1, size - 1))
 		return;
-	uint32 sum = (uint32)panel.pictures.size() + (uint32)panel.sprites.size();
-	for (const auto &p : panel.pictures)
-		sum += p->image->data.empty() ? 0 : p->image->data.back();
+	e._color256.resize(145 * 7);
+	if (!e.loadAnimation("fuzz"))
+		return;
+	e.updateViewportLayout();
+	e.drawAnimation();
+	const Common::Point o = e.panelOrigin();
+	uint32 sum = (uint32)e.animPictures.size() + (uint32)e.animSprites.size();
+	for (int y = 0; y < 264; y += 33)
+		for (int x = 0; x < 416; x += 52)
+			sum += (uint32)e.whichSprite(Common::Point((int16)(o.x + x), (int16)(o.y + y)));
 	keep(sum);
 }

@@ -159,6 +159,54 @@ TEST(MirvexPanelFile, DamagedFilesAreRefused) {
 	}
 }
 
+// A picture is drawn from its rows: one wider than 8 pixels a row byte is refused with a warning
+// (a few hundred bytes must not ask for a picture of 32767 x 32767), and the panel stays as it was.
+TEST(MirvexPanelFile, PicturesWiderThanTheirRowsAreRefused) {
+	const struct {
+		int16 width, height, rowBytes;
+		bool loads;
+	} cases[] = {
+		{ 32767, 32767, 1, false }, // the packed rows hold 1 byte each: 8 pixels, not 32767
+		{ 17, 4, 2, false },        // one pixel past the row
+		{ 16, 4, 2, true },         // exactly the row
+		{ 1000, 0, 0, true },       // no rows: nothing is drawn from them
+	};
+	for (MirvexEdition edition : { kEditionDOS, kEditionMac }) {
+		const bool mac = edition == kEditionMac;
+		for (const auto &c : cases) {
+			SCOPED_TRACE(Common::String::format("%s %d x %d, rows of %d", mac ? "mac" : "dos", c.width, c.height, c.rowBytes).c_str());
+			MirvexRig rig(edition);
+			MirvexEngine &e = rig.engine();
+			ASSERT_TRUE(deskPanel(mac).write(rig.host().gameDir(), "desk.pic"));
+			ASSERT_TRUE(e.loadAnimation("desk"));
+			PanelImage wide;
+			wide.width = c.width;
+			wide.height = c.height;
+			wide.rowBytes = c.rowBytes;
+			wide.packed = true;
+			wide.data.assign((size_t)c.rowBytes * c.height, 0xFF);
+			PanelSpriteSpec s;
+			s.frame(0).at(10, 10);
+			const Bytes file = PanelWriter(mac).picture(wide, PanelImage(), Common::Rect(0, 0, 16, 16)).sprite(s).bytes();
+			ASSERT_TRUE(writeFile(rig.host().gameDir() + "/wide.pic", file.data(), file.size()));
+			Testing::WarningLog log;
+			EXPECT_EQ(e.loadAnimation("wide"), c.loads);
+			if (c.loads) {
+				EXPECT_TRUE(log.messages.empty());
+				ASSERT_EQ(e.animPictures.size(), 1u);
+				e.drawAnimation();
+				continue;
+			}
+			EXPECT_EQ(log.messages,
+			          Common::StringArray({ Common::String::format("Mirvex: a panel picture of %d x %d pixels does not fit its rows of %d bytes",
+			                                                       c.width, c.height, c.rowBytes),
+			                                "The animation file wide is damaged" }));
+			EXPECT_EQ(e.animPictures.size(), 2u) << "the desk stays";
+			e.drawAnimation();
+		}
+	}
+}
+
 TEST(MirvexPanelFile, NegativeCountsReadNoRecords) {
 	MirvexRig rig;
 	PanelWriter w(false);
