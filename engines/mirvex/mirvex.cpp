@@ -226,8 +226,9 @@ Common::Error MirvexEngine::run() {
 				battleThink();
 				_lastBattleThink = now;
 			}
-			// Steps of 16 along the heading (0 toward y + 1, 64 toward x + 1) and across it.
-			const int32 ahead[2] = { _sin[_player.heading] / 8, _cos[_player.heading] / 8 };
+			// Steps of 16 along the heading, the way the view looks (angle a toward (cos a, sin a)),
+			// and across it.
+			const int32 ahead[2] = { _cos[_player.heading] / 8, _sin[_player.heading] / 8 };
 			const int32 leftward[2] = { -ahead[1], ahead[0] };
 			const int sign[4] = { _heldMove[kMoveForward] ? 1 : 0, _heldMove[kMoveBack] ? -1 : 0,
 			                      _heldMove[kMoveStrafeLeft] ? 1 : 0, _heldMove[kMoveStrafeRight] ? -1 : 0 };

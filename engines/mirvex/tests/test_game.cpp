@@ -649,12 +649,44 @@ TEST_F(RunFixture, BattleCommandsAccumulateAndShoot) {
 	}, 100);
 	const Common::StringArray got = only(rig.calls, { "battleCommand", "battleShoot" });
 	ASSERT_GE(got.size(), 3u);
-	EXPECT_EQ(got[0], "battleCommand 984 2016");
+	// Heading 0 looks along +x, and +y lies to its left: 16 ahead and 16 to the left.
+	EXPECT_EQ(got[0], "battleCommand 1016 2016");
 	EXPECT_EQ(got[1], "battleShoot");
 	// The second command starts from where the first one left the player: moved on by it, or
 	// still at the start when something on the field refused the step.
-	EXPECT_TRUE(got[2] == "battleCommand 968 2032" || got[2] == "battleCommand 984 2016") << got[2].c_str();
+	EXPECT_TRUE(got[2] == "battleCommand 1032 2032" || got[2] == "battleCommand 1016 2016") << got[2].c_str();
 	EXPECT_EQ(only(rig.calls, { "battleShoot" }).size(), 1u);
+}
+
+// The player walks the way the view looks: angle a toward (cos a, sin a), its left toward
+// a + 64 (the side the view shows on its left).
+TEST_F(RunFixture, BattleStepsFollowTheViewAngle) {
+	quitAt = 3;
+	runWith([](MirvexEngine &e) {
+		e.gameMode = kModeBattle;
+		e._player.x = 1000;
+		e._player.y = 2000;
+		e._player.heading = e._player.viewAngle = 64;
+		e._heldMove[kMoveForward] = true;
+	}, 100);
+	Common::StringArray got = only(rig.calls, { "battleCommand" });
+	ASSERT_GE(got.size(), 1u);
+	EXPECT_EQ(got[0], "battleCommand 1000 2016");
+}
+
+TEST_F(RunFixture, BattleStrafeRightAtHeading128) {
+	quitAt = 3;
+	runWith([](MirvexEngine &e) {
+		e.gameMode = kModeBattle;
+		e._player.x = 1000;
+		e._player.y = 2000;
+		e._player.heading = e._player.viewAngle = 128;
+		e._heldMove[kMoveStrafeRight] = true;
+	}, 100);
+	Common::StringArray got = only(rig.calls, { "battleCommand" });
+	ASSERT_GE(got.size(), 1u);
+	// Looking along -x, the right hand points to +y.
+	EXPECT_EQ(got[0], "battleCommand 1000 2016");
 }
 
 TEST_F(RunFixture, KeysAndActions) {
