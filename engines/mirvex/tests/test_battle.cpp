@@ -583,6 +583,39 @@ TEST(MirvexBattleRender, BoundsDepthAndTheTargetInSights) {
 	EXPECT_EQ(t.boundBottom, 240 - 26);
 }
 
+// The six sectors whose pyramids are drawn, in their order, for each quarter of the view angle
+// (angle / 64), with the player in sector (1, 1): every sector's pyramids stand just ahead of the
+// player, so the draw list shows which sectors were drawn, 15 entries each.
+TEST(MirvexBattleRender, PyramidSectorsOfEachQuarter) {
+	const struct {
+		uint8 angle;
+		const char *sectors; // column and row of each sector drawn
+	} cases[] = {
+		{ 0, "11 01 21 12 02 22" },   { 63, "11 01 21 12 02 22" },  { 64, "11 10 12 01 00 02" },
+		{ 127, "11 10 12 01 00 02" }, { 128, "11 01 21 10 00 20" }, { 191, "11 01 21 10 00 20" },
+		{ 192, "11 10 12 21 20 22" }, { 255, "11 10 12 21 20 22" },
+	};
+	for (const auto &c : cases) {
+		BattleField f;
+		f.e.orbit = 1;
+		f.place(12288, 12288, c.angle);
+		for (Locate &p : f.e.battlePyramids) {
+			p.x = 12588;
+			p.y = 12388;
+		}
+		f.e.renderBattle();
+		ASSERT_GE(f.e.battleDrawCount, 90) << (int)c.angle;
+		Common::String got;
+		for (int n = 0; n < 6; n++) {
+			const int index = (int)(f.e.battleDrawList[15 * n] - f.e.battlePyramids);
+			ASSERT_GE(index, 0);
+			ASSERT_LT(index, (int)MirvexEngine::kBattlePyramidCount);
+			got += Common::String::format("%s%d%d", n ? " " : "", index / 60, index / 15 % 4);
+		}
+		EXPECT_EQ(got, c.sectors) << (int)c.angle;
+	}
+}
+
 TEST(MirvexBattleRender, TheDrawListHoldsAHundred) {
 	BattleField f;
 	// Near the top of sector (1, 1), looking along +x: the six sectors drawn are (0..2, 1..2), each

@@ -10,6 +10,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/mirvex_fixtures.h"
+#include "fixtures/panel_rig.h"
 #include "fixtures/panel_writer.h"
 #include "fixtures/renderer_scenes.h"
 
@@ -263,6 +264,116 @@ TEST_F(PanelLoop, LiftAndForklift) {
 	e().handleAnimationClick(1);
 	EXPECT_EQ(e().panelResult, 1);
 	EXPECT_FALSE(e()._animationRunning);
+}
+
+// What the panel shows when it opens, taken at its first presented frame: the items hidden
+// ("h6 h18") and, for the watched items, their frames ("1:3").
+struct Opened {
+	Common::String hidden, frames;
+};
+
+Opened openAndLook(const char *name, int sprites, std::initializer_list<int> watched, void (*setUp)(MirvexEngine &e, int a, int b),
+                   int a, int b) {
+	PanelRig r;
+	EXPECT_TRUE(r.open(name, actionPanel(false, sprites)));
+	setUp(r.e(), a, b);
+	Opened got;
+	bool seen = false;
+	const Common::Array<int> items(watched);
+	r.renderer().onPresent = [&]() {
+		if (seen)
+			return;
+		seen = true;
+		for (int i = 1; i <= sprites; i++)
+			if (!r.e().animSprites[i - 1]->onoff)
+				got.hidden += Common::String::format("%sh%d", got.hidden.empty() ? "" : " ", i);
+		for (int i : items)
+			got.frames += Common::String::format("%s%d:%d", got.frames.empty() ? "" : " ", i, r.e().objectState(i));
+	};
+	const uint32 now = r.rig().host().system().getMillis();
+	r.rig().events().at(now + 100).quit();
+	r.e().playAnimation();
+	EXPECT_TRUE(seen);
+	return got;
+}
+
+TEST(MirvexPanelPreparation, TheDeskHidesWhatItsActionValuesDoNotShow) {
+	// action0 10 keeps 23 and 24, 30 keeps 6, 33 keeps 18 to 21; action1 / 10 (toward zero) picks
+	// which of 7, 8, 9, 22 and 25 stay: none for 0 to 3, 7 and 8 for 4, 22 for 5, 9 for 6, 25 for 7,
+	// all of them otherwise.
+	const struct {
+		int action0, action1;
+		const char *hidden;
+	} cases[] = {
+		{ 10, 0, "h6 h7 h8 h9 h18 h19 h20 h21 h22 h25" },
+		{ 30, 45, "h9 h18 h19 h20 h21 h22 h23 h24 h25" },
+		{ 33, 55, "h6 h7 h8 h9 h23 h24 h25" },
+		{ 0, 65, "h6 h7 h8 h18 h19 h20 h21 h22 h23 h24 h25" },
+		{ 0, 79, "h6 h7 h8 h9 h18 h19 h20 h21 h22 h23 h24" },
+		{ 0, 80, "h6 h18 h19 h20 h21 h23 h24" },
+		{ 0, -15, "h6 h18 h19 h20 h21 h23 h24" },
+		{ 0, -5, "h6 h7 h8 h9 h18 h19 h20 h21 h22 h23 h24 h25" },
+		{ 0, 39, "h6 h7 h8 h9 h18 h19 h20 h21 h22 h23 h24 h25" },
+	};
+	for (const auto &c : cases) {
+		const Opened got = openAndLook("desk", 25, {}, [](MirvexEngine &e, int a, int b) {
+			e.action0 = a;
+			e.action1 = b;
+		}, c.action0, c.action1);
+		EXPECT_EQ(got.hidden, c.hidden) << c.action0 << " " << c.action1;
+	}
+}
+
+TEST(MirvexPanelPreparation, TheVanityShowsTheRacksAndTheBandOfItsFirstValue) {
+	// Sprite 1: frame 3 with weapons and armour, 2 weapons only, 1 armour only, 4 neither; 14 only
+	// on level 1; action0 up to 89 hides 4, 7, 13; 90s 12, 4, 7; 100s 12, 13, 7; 110s 12, 13, 4.
+	const struct {
+		int level, action0, weapons, armor;
+		const char *hidden;
+		int frame;
+	} cases[] = {
+		{ 1, 50, 1, 1, "h4 h7 h13", 3 },
+		{ 1, 89, 1, 1, "h4 h7 h13", 3 },
+		{ 2, 90, 2, 0, "h4 h7 h12 h14", 2 },
+		{ 1, 109, 0, 3, "h7 h12 h13", 1 },
+		{ 3, 110, 0, 0, "h4 h12 h13 h14", 4 },
+		{ 1, 119, 0, 0, "h4 h12 h13", 4 },
+		{ 1, 120, 1, 0, "", 2 },
+	};
+	for (const auto &c : cases) {
+		static int weapons, armor;
+		weapons = c.weapons;
+		armor = c.armor;
+		const Opened got = openAndLook("vanity", 16, { 1 }, [](MirvexEngine &e, int lv, int a) {
+			e.level = lv;
+			e.action0 = a;
+			e.weapons = weapons;
+			e.armor = armor;
+		}, c.level, c.action0);
+		EXPECT_EQ(got.hidden, c.hidden) << c.level << " " << c.action0;
+		EXPECT_EQ(got.frames, Common::String::format("1:%d", c.frame)) << c.weapons << " " << c.armor;
+	}
+}
+
+TEST(MirvexPanelPreparation, TheLiftShowsOnlyItsLoadWithTheForkWhereItIs) {
+	// Carrying (forklift state 2) the fork is up: 9 frame 2, 8 frame 1, the load frame 5; else 9
+	// frame 1, 8 frame 2, the load frame 1. Of the loads 1 to 4 only the variant shows.
+	for (int variant = 1; variant <= 4; variant++) {
+		for (int state : { 1, 2 }) {
+			const Opened got = openAndLook("lift", 11, { variant, 8, 9 }, [](MirvexEngine &e, int v, int st) {
+				e.liftVariant = v;
+				e._forklift = st;
+			}, variant, state);
+			Common::String hidden;
+			for (int i = 1; i <= 4; i++)
+				if (i != variant)
+					hidden += Common::String::format("%sh%d", hidden.empty() ? "" : " ", i);
+			EXPECT_EQ(got.hidden, hidden) << variant << " " << state;
+			const bool up = state == 2;
+			EXPECT_EQ(got.frames, Common::String::format("%d:%d 8:%d 9:%d", variant, up ? 5 : 1, up ? 1 : 2, up ? 2 : 1))
+			    << variant << " " << state;
+		}
+	}
 }
 
 TEST(MirvexPanelDelay, DefersEventsAndPushesThemBack) {
