@@ -185,6 +185,30 @@ void MirvexEngine::openMacResources() {
 		return;
 	_mainResources.open(Common::Path(kMacResourceFileName));
 	_colorResources.open(Common::Path(kMacColorResourceFileName));
+	if (!loadColor256() && _renderMode == Common::kRenderMacintosh)
+		warning("Mirvex: no colour table \"%s\"; the Macintosh colours are shown in black and white", kColor256Name);
+}
+
+bool MirvexEngine::loadColor256() {
+	_color256.clear();
+	Common::ScopedPtr<Common::SeekableReadStream> res;
+	if (_colorResources.isOpen() && _colorResources.hasResFork())
+		res.reset(_colorResources.getResource(Common::String(kColor256Name)));
+	if (!res && _mainResources.isOpen() && (_mainResources.isMacFile() || _mainResources.hasResFork()))
+		res.reset(_mainResources.getResource(Common::String(kColor256Name)));
+	if (!res)
+		return false;
+	// Whole entries of seven values only, and no more than the table has room for.
+	const int64 size = res->size();
+	const uint entries = (uint)MIN<int64>(size > 0 ? size / (2 * kColor256Values) : 0, kColor256Entries);
+	Common::Array<uint16> table;
+	table.resize(entries * kColor256Values);
+	for (uint16 &v : table)
+		v = res->readUint16BE();
+	if (res->err() || res->eos() || table.empty())
+		return false;
+	_color256 = std::move(table);
+	return true;
 }
 
 Common::Error MirvexEngine::run() {

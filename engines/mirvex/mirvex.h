@@ -156,6 +156,12 @@ int qlog(int32 v);
 // The file names of the Macintosh edition's main resource file and colour resource file.
 extern const char *const kMacResourceFileName;
 extern const char *const kMacColorResourceFileName;
+// The resource (of any type) that holds the Macintosh colour table: up to kColor256Entries
+// entries of kColor256Values big-endian 16-bit values, a first RGB in values 0 to 2 and a second
+// RGB in values 3 to 5.
+extern const char *const kColor256Name;
+const int kColor256Entries = 145;
+const int kColor256Values = 7;
 
 // The world angle that an object with stored heading a faces.
 inline uint8 objWorldAng(uint8 a) {
@@ -257,6 +263,9 @@ public:
 	// The Macintosh edition's resource files: run opens them on that edition (either may stay
 	// closed when its file is missing).
 	void openMacResources();
+	// Reads the colour table (kColor256Name) from the colour resource file, else the main one;
+	// false, and no table, when neither holds a whole entry of it.
+	bool loadColor256();
 	Common::MacResManager &mainResources() { return _mainResources; }
 	Common::MacResManager &colorResources() { return _colorResources; }
 

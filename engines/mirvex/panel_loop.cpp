@@ -189,7 +189,7 @@ void MirvexEngine::playAnimation() {
 	}
 	CursorMan.showMouse(true);
 	_system->updateScreen();
-	warning("Mirvex animation cursor: %s uses %s at center=(%d,%d)", animationName.c_str(),
+	debug(1, "Mirvex animation cursor: %s uses %s at center=(%d,%d)", animationName.c_str(),
 	        macArrow ? "Macintosh arrow cursor" : "default arrow cursor", _viewCenter.x, _viewCenter.y);
 	preparePanel();
 

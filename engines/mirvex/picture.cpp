@@ -2,7 +2,9 @@
 // that the maps, the overlays and the battle backdrop draw.
 
 #include "mirvex/mirvex.h"
+#include "mirvex/planet.h"
 
+#include "common/debug.h"
 #include "common/endian.h"
 #include "common/textconsole.h"
 #include "image/pict.h"
@@ -11,12 +13,14 @@ namespace Mirvex {
 
 const char *const kMacResourceFileName = "Mirvex Data";
 const char *const kMacColorResourceFileName = "Mirvex Colors";
+const char *const kColor256Name = "Color256";
 
 Common::Rect makeNonInvertedRect(int left, int top, int right, int bottom) {
 	return Common::Rect((int16)left, (int16)top, (int16)MAX(right, left), (int16)MAX(bottom, top));
 }
 
 PictSurface MirvexEngine::loadPictSurface(int id) {
+	noteCall(Common::String::format("loadPictSurface %d", id));
 	Common::ScopedPtr<Common::SeekableReadStream> res(findMacResource(MKTAG('P', 'I', 'C', 'T'), id));
 	if (!res) {
 		warning("loadPictSurface(%d): PICT resource not found", id);
@@ -53,7 +57,7 @@ PictSurface MirvexEngine::loadPictSurface(int id) {
 			out->setPixel(x, y, format.ARGBToColor(255, r, g, b));
 		}
 	}
-	warning("loadPictSurface(%d): %dx%d invert1bit=%d", id, src.w, src.h, invert1bit ? 1 : 0);
+	debugC(1, kDebugSequences, "loadPictSurface(%d): %dx%d invert1bit=%d", id, src.w, src.h, invert1bit ? 1 : 0);
 	return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "common/endian.h"
 #include "testing/testing.h"
 
@@ -46,6 +48,69 @@ TEST(MirvexPictures, LinesAreClippedToTheWindow) {
 		EXPECT_EQ(rig.engine().clipLineToRect(x1, y1, x2, y2, c.rect), c.kept) << c.x1 << "," << c.y1;
 		EXPECT_EQ(Common::String::format("%d %d %d %d", x1, y1, x2, y2),
 		          Common::String::format("%d %d %d %d", c.ox1, c.oy1, c.ox2, c.oy2));
+	}
+}
+
+// The Macintosh colour table is the resource "Color256" of the colour resource file, else of
+// the main one: whole entries of seven big-endian values, at most 145. The colour look needs it.
+TEST(MirvexColourTable, LoadsFromTheResourceFiles) {
+	const struct {
+		const char *what;
+		int colourEntries, mainEntries; // -1: no table in that file
+		int extraBytes;
+		size_t loaded;
+		uint16 firstValueOfLast;
+	} cases[] = {
+		{ "colour file", 145, 3, 0, 145, (uint16)((7 * 144 & 0xFF) * 0x101) },
+		{ "colour file, longer than the table", 150, -1, 4, 145, (uint16)((7 * 144 & 0xFF) * 0x101) },
+		{ "a partial entry left out", 10, -1, 6, 10, (uint16)(63 * 0x101) },
+		{ "main file", -1, 20, 0, 20, (uint16)(133 * 0x101) },
+		{ "none", -1, -1, 0, 0, 0 },
+		{ "not one whole entry", 0, -1, 12, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		MirvexRig rig(kEditionMac, MapBuilder(), "macintosh");
+		MacResourceBuilder colour, main;
+		if (c.colourEntries >= 0) {
+			std::vector<uint16> v = MacResourceBuilder::countingColours(c.colourEntries);
+			v.resize(v.size() + c.extraBytes / 2, 0xFFFF);
+			colour.colour256(v);
+		}
+		if (c.mainEntries >= 0)
+			main.colour256(MacResourceBuilder::countingColours(c.mainEntries));
+		main.pict(1, MacResourceBuilder::solid(2, 2, 0x102030));
+		ASSERT_TRUE(colour.write(rig.host().gameDir(), kMacColorResourceFileName));
+		ASSERT_TRUE(main.write(rig.host().gameDir(), kMacResourceFileName));
+		MirvexEngine &e = rig.engine();
+		Testing::WarningLog log;
+		e.openMacResources();
+		ASSERT_EQ(e._color256.size(), c.loaded * 7);
+		EXPECT_EQ(e.isMacColorMode(), c.loaded > 0);
+		if (c.loaded) {
+			EXPECT_TRUE(log.messages.empty());
+			EXPECT_EQ(e._color256[(c.loaded - 1) * 7], c.firstValueOfLast);
+			EXPECT_EQ(e._color256[1], 0x0101);
+		} else {
+			EXPECT_EQ(log.messages,
+			          Common::StringArray({ "Mirvex: no colour table \"Color256\"; the Macintosh colours are shown in black and white" }));
+		}
+	}
+}
+
+// The game loads the table when it starts, and the Macintosh colour look appears; the
+// black-and-white look does not use it.
+TEST(MirvexColourTable, TheGameLoadsItAtTheStart) {
+	for (const char *look : { "macintosh", "macintoshbw" }) {
+		SCOPED_TRACE(look);
+		MirvexRig rig(kEditionMac, MapBuilder(), look);
+		MacResourceBuilder colour;
+		colour.colour256(MacResourceBuilder::countingColours(145));
+		ASSERT_TRUE(colour.write(rig.host().gameDir(), kMacColorResourceFileName));
+		rig.host().events().addQuit(300);
+		EXPECT_EQ(rig.run(1000).getCode(), Common::kNoError);
+		EXPECT_EQ(rig.engine()._color256.size(), 145u * 7);
+		EXPECT_EQ(rig.engine().isMacColorMode(), strcmp(look, "macintosh") == 0);
 	}
 }
 
@@ -96,9 +161,8 @@ TEST_F(PictFixture, PicturesBecomeOpaqueSurfacesOneBitArtInverted) {
 	EXPECT_EQ(rgbAt(*direct, 2, 1), 0x336699u);
 
 	EXPECT_FALSE(rig.engine().loadPictSurface(-5));
-	EXPECT_EQ(log.messages, Common::StringArray({ "loadPictSurface(1): 4x3 invert1bit=1", "loadPictSurface(2): 5x4 invert1bit=0",
-	                                              "loadPictSurface(3): 3x2 invert1bit=0",
-	                                              "loadPictSurface(-5): PICT resource not found" }));
+	// A picture that loads is no warning; a missing one is.
+	EXPECT_EQ(log.messages, Common::StringArray({ "loadPictSurface(-5): PICT resource not found" }));
 
 	rig.take();
 	rig.engine().drawPictAt(direct.get(), 7, 9);
@@ -315,6 +379,7 @@ TEST(MirvexDashboard, MacPowerPictureChoice) {
 	MirvexEngine &e = f.rig.engine();
 	e.updateViewportLayout();
 	Testing::WarningLog log("loadPictSurface");
+	f.rig.take();
 	e.power[1] = 40; // level 6
 	e.drawDashboardStep1();
 	e.drawDashboardStep1();
@@ -323,9 +388,9 @@ TEST(MirvexDashboard, MacPowerPictureChoice) {
 	e.drawDashboardStep1();
 	e.armor = 0;
 	e.drawDashboardStep1();
-	EXPECT_EQ(log.messages, Common::StringArray({ "loadPictSurface(-32755): 70x163 invert1bit=0",
-	                                              "loadPictSurface(-32760): PICT resource not found",
-	                                              "loadPictSurface(-32755): 70x163 invert1bit=0" }));
+	EXPECT_EQ(only(f.rig.calls, { "loadPictSurface" }),
+	          Common::StringArray({ "loadPictSurface -32755", "loadPictSurface -32760", "loadPictSurface -32755" }));
+	EXPECT_EQ(log.messages, Common::StringArray({ "loadPictSurface(-32760): PICT resource not found" }));
 	EXPECT_FALSE(e._powerPicture);
 	EXPECT_EQ(e._powerPictureId, 0);
 }

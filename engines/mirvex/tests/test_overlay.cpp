@@ -175,6 +175,9 @@ public:
 		MacResourceBuilder colour, main;
 		const std::initializer_list<const char *> art = { "#.##", "", ".#" };
 		colour.icon(1, art).icon(2, art, 127);
+		// The colour look's table comes with the resource files.
+		if (!f.engine()._color256.empty())
+			colour.colour256(MacResourceBuilder::countingColours(145));
 		main.icon(2, art).icon(3, art);
 		EXPECT_TRUE(colour.write(f.rig.host().gameDir(), kMacColorResourceFileName));
 		EXPECT_TRUE(main.write(f.rig.host().gameDir(), kMacResourceFileName));
