@@ -203,6 +203,52 @@ void MirvexEngine::handleTeleportClick(int item) {
 	}
 }
 
+bool MirvexEngine::openElevatorPanel(int x, int y, int side) {
+	if (x < 0 || x >= kFeatureGrid || y < 0 || y >= kFeatureGrid || side < 0 || side >= kFeatureSlots)
+		return false;
+	// The elevators run on the station's reactor.
+	if (corePower[1] <= 0)
+		return false;
+	const WallFeature f = _map.features[x][y][side];
+	panelResult = 0;
+	_panelDoor = 0;
+	elevatorFloor = level - 1;
+	if (!loadAnimation("elev"))
+		return false;
+	for (int item = 6; item <= 10; item++)
+		setObjectOnOff(item, false);
+	playAnimation();
+	if (panelResult != 2 || elevatorFloor + 1 == level || elevatorFloor + 1 < 1 || elevatorFloor + 1 > kLevelCount)
+		return true;
+	const uint8 heading = (uint8)(_player.heading + 128), viewAngle = (uint8)(_player.viewAngle + 128);
+	loadMap(elevatorFloor + 1);
+	// Out of the car on the new floor, the other way round; the level's start when the cell the
+	// feature names is not a free cell of the map.
+	if (f.destX < kMapSize && f.destY < kMapSize && _map.robots[f.destX][f.destY] == 0) {
+		if (_map.robots[_player.cellX][_player.cellY] == kPlayerMark)
+			_map.robots[_player.cellX][_player.cellY] = 0;
+		_player.cellX = f.destX;
+		_player.cellY = f.destY;
+		_player.x = (f.destX << 8) + 128;
+		_player.y = (f.destY << 8) + 128;
+		_map.robots[f.destX][f.destY] = kPlayerMark;
+	}
+	_player.heading = heading;
+	_player.viewAngle = viewAngle;
+	return true;
+}
+
+bool MirvexEngine::openTeleporterPanel(int x, int y) {
+	_teleBooth[0] = x;
+	_teleBooth[1] = y;
+	teleDoorOpen = teleportUsed = false;
+	const bool shown = loadAnimation("tele");
+	if (shown)
+		playAnimation();
+	_teleBooth[0] = _teleBooth[1] = -1;
+	return shown;
+}
+
 bool MirvexEngine::openPassagePanel(int x, int y, int side) {
 	if (x < 0 || x >= kFeatureGrid || y < 0 || y >= kFeatureGrid || side < 0 || side >= kFeatureSlots)
 		return false;

@@ -66,6 +66,7 @@ MirvexEngine::MirvexEngine(OSystem *syst, const MirvexGameDescription *desc)
 	memset(patternCacheBottomBits, 0, sizeof(patternCacheBottomBits));
 	memset(bottomPattern, 0, sizeof(bottomPattern));
 	airlockWall[0] = airlockWall[1] = airlockWall[2] = -1;
+	_teleBooth[0] = _teleBooth[1] = -1;
 	coreState[0] = coreState[1] = 0;
 	corePower[0] = corePower[1] = corePower[2] = 0;
 	power[0] = power[1] = power[2] = 0;
@@ -158,6 +159,43 @@ void MirvexEngine::meGetShot() {
 
 void MirvexEngine::teleportPlayer() {
 	noteCall("teleportPlayer");
+	const int bx = _teleBooth[0], by = _teleBooth[1];
+	if (bx < 0 || by < 0 || bx >= kFeatureGrid || by >= kFeatureGrid)
+		return;
+	const WallFeature dest = _map.features[bx][by][kSlotCell];
+	if (dest.type != kFeatureTeleporter || dest.destLevel < 1 || dest.destLevel > kLevelCount || dest.destX >= kMapSize ||
+	    dest.destY >= kMapSize) {
+		// A booth that sends nowhere: the player is blown up in it.
+		_animationRunning = false;
+		terminateGame(true);
+		return;
+	}
+	const uint8 heading = _player.heading, viewAngle = _player.viewAngle;
+	if (dest.destLevel != level)
+		loadMap(dest.destLevel);
+	if (_player.cellX >= 0 && _player.cellX < kMapSize && _player.cellY >= 0 && _player.cellY < kMapSize &&
+	    _map.robots[_player.cellX][_player.cellY] == kPlayerMark)
+		_map.robots[_player.cellX][_player.cellY] = 0;
+	// Out of the booth there: ahead, else right, left or back, onto the first free floor.
+	static const int kStepX[4] = { 0, 1, -1, 0 }, kStepY[4] = { 1, 0, 0, -1 };
+	_player.heading = heading;
+	_player.viewAngle = viewAngle;
+	for (int turn : { 0, 1, 3, 2 }) {
+		const int side = facingSide(turn);
+		const int nx = dest.destX + kStepX[side], ny = dest.destY + kStepY[side];
+		if (hasWall(dest.destX, dest.destY, side) || nx < 0 || ny < 0 || nx >= kMapSize || ny >= kMapSize || _map.robots[nx][ny] != 0)
+			continue;
+		_player.cellX = nx;
+		_player.cellY = ny;
+		_player.x = (nx << 8) + 128;
+		_player.y = (ny << 8) + 128;
+		_map.robots[nx][ny] = kPlayerMark;
+		return;
+	}
+	// Nowhere to step out: the booth is the player's end.
+	_animationRunning = false;
+	doText(65, 0);
+	terminateGame(false);
 }
 
 // --- Main loop ---
@@ -352,7 +390,11 @@ void MirvexEngine::handleEvent(const Common::Event &event) {
 			turnPlayer(gameMode == kModeMaze ? -64 : -4);
 			break;
 		case kActionFire:
-			_shootPending = true;
+			// Driving with a load in the maze, the fire button works the fork.
+			if (gameMode == kModeMaze && _forklift == 2)
+				setDownLoad();
+			else
+				_shootPending = true;
 			break;
 		default:
 			break;

@@ -42,7 +42,21 @@ enum FeatureType {
 	// An object of the station with a close-up panel (a desk, a keypad, the suit rack...) standing
 	// against this wall of its cell; the three bytes after the type are its panel (an index into
 	// kObjectPanelNames) and its two action values.
-	kFeaturePanelObject = 12
+	kFeaturePanelObject = 12,
+	// In the cell slot of a teleporter booth's cell: where the booth sends the player (level, cell
+	// x, cell y of the booth there); level 0 or 100 sends nowhere.
+	kFeatureTeleporter = 13
+};
+
+// Object types the world knows: the forklift, the loads it can lift (the lift panel's codes are
+// their type values as characters) and the teleporter booth.
+enum ObjectType {
+	kObjectForklift = 32,
+	kObjectCryo = 33,
+	kObjectBox = 34,
+	kObjectCrate = 35,
+	kObjectTeleporter = 36,
+	kObjectReactorCore = 46
 };
 
 // The slots of a cell's wall features.
@@ -406,6 +420,24 @@ public:
 	// The world's door and airlock openers: runs the panel of the closed door or the airlock on
 	// side `side` of cell (x, y); true when the player may pass (the airlock's breach kills).
 	bool openPassagePanel(int x, int y, int side);
+	// The elevator on side `side` of cell (x, y), while the station's reactor has power: a ride
+	// to another floor moves the player to that level, into the cell the feature names, facing
+	// the other way. False when no panel was shown.
+	bool openElevatorPanel(int x, int y, int side);
+	// The teleporter booth in cell (x, y); its cell is kept for teleportPlayer.
+	bool openTeleporterPanel(int x, int y);
+	// The booth whose panel is open: its cell, -1 each when none.
+	int32 _teleBooth[2];
+
+	// --- The forklift and its loads ---
+	// The living object of the robot grid at (x, y), null for none (or the player).
+	Thing *objectAt(int x, int y);
+	// What the player walks into in cell (x, y): the forklift (on foot), a load (driving the
+	// empty forklift), a teleporter booth (on foot). False when nothing opened.
+	bool touchObject(int x, int y);
+	// Driving with a load: the lift panel, and the load set down in the free cell ahead when the
+	// fork is lowered. False when no panel was shown.
+	bool setDownLoad();
 
 	// --- Objects with close-up panels ---
 	// The panel of the object feature f, when it names one: action values copied from it, slide 1,

@@ -215,6 +215,7 @@ Common::Error MirvexEngine::loadGameStream(Common::SeekableReadStream *stream) {
 	panelResult = _panelDoor = elevatorFloor = 0;
 	airlockWall[0] = airlockWall[1] = airlockWall[2] = -1;
 	airlockBreach = teleDoorOpen = teleportUsed = false;
+	_teleBooth[0] = _teleBooth[1] = -1;
 	if (outside)
 		normalizeBattlePlayerPosition();
 	updateViewportLayout();

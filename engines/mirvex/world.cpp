@@ -81,6 +81,7 @@ void MirvexEngine::startNewGame() {
 	panelResult = _panelDoor = elevatorFloor = slideNumber = 0;
 	airlockWall[0] = airlockWall[1] = airlockWall[2] = -1;
 	airlockBreach = teleDoorOpen = teleportUsed = false;
+	_teleBooth[0] = _teleBooth[1] = -1;
 	updateDOSPowerBars();
 	updateViewportLayout();
 	battleInit();
@@ -175,6 +176,10 @@ void MirvexEngine::stepPlayer(int dir) {
 			openObjectPanel(f);
 			return;
 		}
+		if (f.type == kFeatureElevator) {
+			openElevatorPanel(x, y, side);
+			return;
+		}
 		// A closed door or any airlock: its panel decides whether the player passes.
 		if ((f.type == kFeatureDoor && f.closed) || f.type == kFeatureAirlock) {
 			if (!openPassagePanel(x, y, side))
@@ -185,8 +190,14 @@ void MirvexEngine::stepPlayer(int dir) {
 			wall = false;
 		}
 	}
-	if (wall || _map.robots[nx][ny] != 0)
+	if (wall)
 		return;
+	if (_map.robots[nx][ny] != 0) {
+		// Only forward: the forklift, a load or a booth in the way opens its panel.
+		if (dir > 0)
+			touchObject(nx, ny);
+		return;
+	}
 	if (_map.robots[x][y] == kPlayerMark)
 		_map.robots[x][y] = 0;
 	_map.robots[nx][ny] = kPlayerMark;

@@ -75,3 +75,233 @@ TEST(MirvexObjectPanels, TouchingAnObjectOpensItsPanel) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// A click on item `item` of the open action panel at `ms` of the host clock.
+void clickAt(PanelRig &r, uint32 ms, int item) {
+	Common::Point p = actionSpriteAt(item);
+	p += r.e().panelOrigin() + Common::Point(2, 2);
+	r.rig().events().at(ms).button(false, false, p.x, p.y).button(false, true, p.x, p.y);
+}
+
+// Level 1: the player at (1, 1) facing east, the elevator in the east wall, leading to (5, 6) of
+// the floor chosen. Levels 2 and 3 have the car's cell boxed in with room to step out west.
+MapBuilder elevatorMaps() {
+	MapBuilder maps;
+	maps.level(1).box(1, 1, 1, 1).start(1, 1, 64);
+	maps.feature(1, 1, kSlotXPlus, kFeatureElevator, false, 0, 5, 6);
+	for (int level : { 2, 3 })
+		maps.level(level).box(4, 6, 5, 6).start(4, 6, 0);
+	return maps;
+}
+
+} // End of anonymous namespace
+
+// Walking into the elevator opens its panel with the car at the player's floor and its floor
+// buttons hidden; a ride moves the player to the level chosen, out of the car the other way.
+TEST(MirvexElevator, RidingToAnotherFloor) {
+	const struct {
+		const char *what;
+		int32 stationPower;
+		int button; // the floor button pressed inside (6 to 10), 0 none
+		int level, x, y;
+		uint8 heading;
+	} cases[] = {
+		{ "to floor 2", 2, 7, 3, 5, 6, 192 },
+		{ "to floor 1", 1, 6, 2, 5, 6, 192 },
+		{ "in and out again", 2, 0, 1, 1, 1, 64 },
+		{ "no power in the station", 0, 7, 1, 1, 1, 64 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		PanelRig r(kEditionDOS, elevatorMaps());
+		MirvexEngine &e = r.e();
+		ASSERT_TRUE(r.write("elev", actionPanel(false, 10, { { 3, 3 }, { 4, 3 } })));
+		e.corePower[1] = c.stationPower;
+		e.coreIndex = 0;
+		e.corePower[0] = 0; // the ship's reactor plays no part
+		e.elevatorFloor = 4;
+		e.panelResult = 1;
+		Common::String opened;
+		r.renderer().onPresent = [&]() {
+			if (!opened.empty())
+				return;
+			opened = Common::String::format("floor %d result %d door %d", e.elevatorFloor, e.panelResult, e._panelDoor);
+			for (int i = 1; i <= 10; i++)
+				opened += e.animSprites[i - 1]->onoff ? "" : Common::String::format(" h%d", i);
+		};
+		const uint32 t = r.rig().host().system().getMillis();
+		clickAt(r, t + 100, 5); // the doors open
+		clickAt(r, t + 800, 2); // in
+		if (c.button)
+			clickAt(r, t + 1500, c.button);
+		clickAt(r, t + 2500, 1); // out
+		r.rig().events().at(t + 6000).quit();
+		r.rig().take();
+		e.stepPlayer(1);
+		const Common::StringArray loads = only(r.rig().take(), { "loadAnimation", "loadMap" });
+		if (c.stationPower) {
+			EXPECT_EQ(opened, "floor 0 result 0 door 0 h6 h7 h8 h9 h10");
+			EXPECT_LT(r.rig().host().system().getMillis(), t + 6000) << "the panel closed by itself";
+			EXPECT_EQ(loads, c.level != 1 ? Common::StringArray({ "loadAnimation elev", Common::String::format("loadMap %d", c.level) })
+			                              : Common::StringArray({ "loadAnimation elev" }));
+		} else {
+			EXPECT_TRUE(loads.empty());
+		}
+		EXPECT_EQ(e.level, c.level);
+		EXPECT_EQ(Common::String::format("(%d, %d) %d", e._player.cellX, e._player.cellY, e._player.heading),
+		          Common::String::format("(%d, %d) %d", c.x, c.y, c.heading));
+		EXPECT_EQ(e._player.viewAngle, c.heading);
+		if (c.level != 1) {
+			EXPECT_EQ(e.map().robots[5][6], kPlayerMark);
+			EXPECT_EQ(e.map().robots[4][6], 0) << "the level's start is free";
+		}
+	}
+}
+
+namespace {
+
+// Level 1: the player at (1, 1) facing east, a teleporter booth (object 1) in (2, 1) sending to
+// the booth at (5, 5) of level 2, whose free side is the east one.
+MapBuilder boothMaps(byte destLevel, bool walledIn = false) {
+	MapBuilder maps;
+	maps.level(1).box(1, 1, 2, 1).start(1, 1, 64).thing(kObjectTeleporter, true, 0, 0x280, 0x180).robot(2, 1, 1);
+	maps.feature(2, 1, kSlotCell, kFeatureTeleporter, false, destLevel, 5, 5);
+	maps.level(2).box(5, 5, walledIn ? 5 : 6, 5).start(5, 5, 0);
+	return maps;
+}
+
+} // End of anonymous namespace
+
+// Walking into a booth opens its panel; teleporting moves the player to the booth it sends to and
+// steps the player out of it; a booth that sends nowhere, or one with no way out, kills.
+TEST(MirvexTeleporter, TheBoothSendsThePlayer) {
+	const struct {
+		const char *what;
+		byte destLevel;
+		bool walledIn;
+		const char *calls;
+		int level, x, y;
+	} cases[] = {
+		{ "to level 2", 2, false, "loadAnimation tele|teleportPlayer|loadMap 2", 2, 6, 5 },
+		{ "nowhere", 100, false, "loadAnimation tele|teleportPlayer|terminateGame 1", 0, 0, 0 },
+		{ "no way out", 2, true, "loadAnimation tele|teleportPlayer|loadMap 2|terminateGame 0", 0, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		PanelRig r(kEditionDOS, boothMaps(c.destLevel, c.walledIn));
+		MirvexEngine &e = r.e();
+		ASSERT_TRUE(r.write("tele", actionPanel(false, 4)));
+		Common::String opened;
+		r.renderer().onPresent = [&]() {
+			if (opened.empty())
+				opened = Common::String::format("booth (%d, %d) door %d used %d", e._teleBooth[0], e._teleBooth[1], e.teleDoorOpen,
+				                                e.teleportUsed);
+		};
+		e.teleDoorOpen = e.teleportUsed = true;
+		const uint32 t = r.rig().host().system().getMillis();
+		clickAt(r, t + 100, 3); // the booth's door
+		clickAt(r, t + 800, 4); // teleport
+		clickAt(r, t + 2000, 2); // out
+		r.rig().events().at(t + 6000).quit();
+		r.rig().take();
+		Testing::WarningLog log("doText");
+		e.stepPlayer(1);
+		EXPECT_EQ(opened, "booth (2, 1) door 0 used 0");
+		// The text page of the end in the booth (this game has no text file).
+		EXPECT_EQ(log.messages.size(), c.walledIn ? 1u : 0u);
+		Common::String calls;
+		for (const Common::String &s : only(r.rig().take(), { "loadAnimation", "teleportPlayer", "loadMap", "doText", "terminateGame" }))
+			calls += (calls.empty() ? "" : "|") + s;
+		EXPECT_EQ(calls, c.calls);
+		EXPECT_EQ(e._teleBooth[0], -1);
+		if (c.level) {
+			EXPECT_EQ(e.level, c.level);
+			EXPECT_EQ(Common::String::format("(%d, %d)", e._player.cellX, e._player.cellY), Common::String::format("(%d, %d)", c.x, c.y));
+			EXPECT_EQ(e.map().robots[c.x][c.y], kPlayerMark);
+		}
+	}
+}
+
+namespace {
+
+// Level 1: the player at (1, 1) facing east, the forklift (object 1) in (2, 1), a box (object
+// 2, type 34) in (3, 1) and the corridor's end at (4, 1).
+MapBuilder forkliftMaps() {
+	MapBuilder maps;
+	maps.level(1).box(1, 1, 4, 1).start(1, 1, 64);
+	maps.thing(kObjectForklift, true, 0, 0x280, 0x180).robot(2, 1, 1);
+	maps.thing(kObjectBox, true, 0, 0x380, 0x180).robot(3, 1, 2);
+	return maps;
+}
+
+// Opens what the player walks into (or, with fire, sets the load down) and closes its panel
+// at once with `result` as its outcome; the panel opened, "" for none.
+Common::String touch(PanelRig &r, bool fire, int result) {
+	MirvexEngine &e = r.e();
+	bool shown = false;
+	r.renderer().onPresent = [&]() {
+		if (shown)
+			return;
+		shown = true;
+		e.panelResult = result;
+		e._animationRunning = false;
+	};
+	r.rig().take();
+	if (fire)
+		e.setDownLoad();
+	else
+		e.stepPlayer(1);
+	const Common::StringArray loads = only(r.rig().take(), { "loadAnimation" });
+	EXPECT_LE(loads.size(), 1u);
+	return loads.empty() ? Common::String() : loads[0];
+}
+
+} // End of anonymous namespace
+
+// On foot the forklift's panel lets the player in; driving, the lift panel picks up the load in
+// front (its code chooses the load shown) and sets it down on the free floor ahead.
+TEST(MirvexForkliftWorld, GettingInLiftingAndSettingDown) {
+	PanelRig r(kEditionDOS, forkliftMaps());
+	MirvexEngine &e = r.e();
+	ASSERT_TRUE(r.write("forklift", actionPanel(false, 2)));
+	ASSERT_TRUE(r.write("lift", actionPanel(false, 11)));
+	EXPECT_EQ(touch(r, false, 0), "loadAnimation forklift");
+	EXPECT_EQ(e._forklift, 0) << "not got in";
+	EXPECT_EQ(touch(r, false, 1), "loadAnimation forklift");
+	EXPECT_EQ(e._forklift, 1);
+	EXPECT_EQ(e.map().robots[2][1], 0) << "the forklift goes with the player";
+	e.stepPlayer(1);
+	EXPECT_EQ(e._player.cellX, 2);
+	// Nothing to set down yet.
+	EXPECT_EQ(touch(r, true, 1), "");
+	EXPECT_EQ(touch(r, false, 0), "loadAnimation lift");
+	EXPECT_EQ(e.liftVariant, 2) << "a box";
+	EXPECT_EQ(e._forklift, 1);
+	EXPECT_EQ(touch(r, false, 1), "loadAnimation lift");
+	EXPECT_EQ(e._forklift, 2);
+	EXPECT_EQ(e._carriedType, kObjectBox);
+	EXPECT_EQ(e.map().robots[3][1], 0);
+	e.stepPlayer(1);
+	EXPECT_EQ(e._player.cellX, 3);
+	EXPECT_EQ(touch(r, true, 0), "loadAnimation lift");
+	EXPECT_EQ(e._forklift, 2) << "the fork stayed up";
+	EXPECT_EQ(touch(r, true, 1), "loadAnimation lift");
+	EXPECT_EQ(e._forklift, 1);
+	EXPECT_EQ(e._carriedType, 0);
+	const int n = e.map().robots[4][1];
+	ASSERT_GE(n, 1);
+	ASSERT_LE(n, (int)e.map().things.size());
+	EXPECT_EQ(e.map().things[n - 1].type, kObjectBox);
+	EXPECT_TRUE(e.map().things[n - 1].alive);
+	ASSERT_EQ(e.map().moved.size(), 1u);
+	EXPECT_EQ(Common::String::format("%d %d %d %d", e.map().moved[0].type, e.map().moved[0].level, e.map().moved[0].x, e.map().moved[0].y),
+	          "34 1 4 1");
+	// The box picked up again; no load goes into a wall.
+	EXPECT_EQ(touch(r, false, 1), "loadAnimation lift");
+	EXPECT_EQ(e._forklift, 2);
+	e.turnPlayer(64);
+	EXPECT_EQ(touch(r, true, 1), "") << "the wall ahead";
+	EXPECT_EQ(e._forklift, 2);
+}
