@@ -60,7 +60,12 @@ Common::Array<Seen> play(MirvexEdition edition, Common::Array<DemoStop> &stops) 
 	Walk walk;
 	walk.stops = stops = demoStops(edition);
 	host.system().setFrameHook(&Walk::hook, &walk);
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 200000).getCode());
+	{
+		// The game holds every file the script reaches, and nothing on the way is a warning.
+		Testing::WarningLog log;
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 200000).getCode());
+		EXPECT_TRUE(log.messages.empty()) << log.messages.size() << " warnings, the first: " << log.messages[0].c_str();
+	}
 	host.system().setFrameHook(nullptr, nullptr);
 	EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the script's quit ended the game";
 	EXPECT_GE(host.system().getMillis(), demoQuitMillis(edition));
@@ -96,23 +101,27 @@ void checkWalk(MirvexEdition edition, const Expected *expected, uint count) {
 // The stops, in the order of the script: the start, before the desk, the desk, the station log,
 // before the door, the door open, through it, the security lock after ENTER, the suit locker,
 // before the airlock, the airlock open, the planet's surface, back in through the ship's hatch,
-// the automap, the death screen after stepping out again without the suit, the new game's start.
+// the automap, the death screen after stepping out again without the suit, the new game's start,
+// the elevator behind it, its doors open, inside the car, out on the second level and up its
+// corridor. The Macintosh edition's frames are in its colour look.
 TEST(MirvexDemo, PlaysTheDosEdition) {
 	static const Expected kExpected[] = {
 		{ 0x1627a248, false }, { 0x0cb8a7dd, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xb5e1ef6c, false },
 		{ 0xa67ec353, true }, { 0xa2852861, false }, { 0x58dabec5, false }, { 0xba8ab95a, true }, { 0xc2b6d4f0, false },
-		{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0xea8ba222, false }, { 0xd825605c, false },
-		{ 0x067c2418, false }, { 0xa35c2dab, false },
+		{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0x6082217d, false }, { 0x9e8b4924, false }, { 0x067c2418, false },
+		{ 0xa35c2dab, false }, { 0x03d77b6e, true }, { 0x6da84326, true }, { 0x3c3f0935, true }, { 0xa44ff6b9, false },
+		{ 0xef2484ec, false },
 	};
 	checkWalk(kEditionDOS, kExpected, ARRAYSIZE(kExpected));
 }
 
 TEST(MirvexDemo, PlaysTheMacintoshEdition) {
 	static const Expected kExpected[] = {
-		{ 0x03beee14, false }, { 0xd5461bc9, false }, { 0x73707386, true }, { 0x4e4c5b62, true }, { 0x9ef2eb33, false },
-		{ 0x9af5229f, true }, { 0x8c28a129, false }, { 0x84af00db, false }, { 0x3b48c976, true }, { 0xc42d3a1f, false },
-		{ 0xc073756a, true }, { 0x9a5ec74b, true }, { 0x7b68f295, false }, { 0x3f5dc7fe, false },
-		{ 0x65380f55, false }, { 0xb5fa1594, false },
+		{ 0x00e2c11e, false }, { 0xf25e0bff, false }, { 0x0995e195, true }, { 0x61350f5c, true }, { 0xb049f435, false },
+		{ 0x293ee08d, true }, { 0xd6937d8f, false }, { 0xe6a4cf79, false }, { 0x645ca43b, true }, { 0x5322bd77, false },
+		{ 0xabcc7933, true }, { 0x26e9b93f, true }, { 0xc6b317dd, false }, { 0x57a573c6, false }, { 0x65380f55, false },
+		{ 0x37ad98b6, false }, { 0x658d9464, true }, { 0x9e3ec42e, true }, { 0x78ba534a, true }, { 0x844086ba, false },
+		{ 0x4f9d900f, false },
 	};
 	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }
