@@ -324,6 +324,19 @@ TEST(QuonTolverRules, SoundPriorities) {
 	EXPECT_EQ(e._tolverCurrent, climb);
 	e.updateTolverSound();
 	EXPECT_EQ(e._tolverCurrent, climb);
+	// A loop plays on past a sound that waits behind it; the waiting sound comes once a
+	// request has emptied the loop.
+	e._tolverCurrent = e._tolverLoop = climb;
+	e._tolverPending = hit;
+	e._tolverPendingLoop = nullptr;
+	e.updateTolverSound();
+	EXPECT_EQ(e._tolverCurrent, climb);
+	EXPECT_EQ(e._tolverLoop, climb);
+	EXPECT_EQ(e._tolverPending, hit);
+	e._tolverLoop = nullptr;
+	e.updateTolverSound();
+	EXPECT_EQ(e._tolverCurrent, hit);
+	EXPECT_EQ(e._tolverPending, nullptr);
 }
 
 TEST(QuonTolverRules, ProgressRecord) {

@@ -441,15 +441,17 @@ void FestrelEngine::playTolverSound(SoundInfo *first, SoundInfo *loop) {
 }
 
 void FestrelEngine::updateTolverSound() {
-	// The pending sound takes over; else the loop plays on.
+	// A loop plays on until a request empties it; only then does the waiting sound take over.
 	bool loopTaken = false;
-	if (_tolverPending) {
-		_tolverCurrent = _tolverPending;
-		_tolverLoop = _tolverPendingLoop;
-		loopTaken = _tolverLoop != nullptr;
-		_tolverPending = _tolverPendingLoop = nullptr;
-	} else {
+	if (_tolverLoop) {
 		_tolverCurrent = _tolverLoop;
+	} else {
+		_tolverCurrent = _tolverPending;
+		if (_tolverPending) {
+			_tolverLoop = _tolverPendingLoop;
+			loopTaken = _tolverLoop != nullptr;
+			_tolverPending = _tolverPendingLoop = nullptr;
+		}
 	}
 	if (_tolverCurrent && _tolverCurrent->data) {
 		_xp->playSound(_tolverCurrent->data, _tolverCurrent->size, kSoundRate);
