@@ -689,10 +689,12 @@ TEST(QuonRimbexCDi, ScoreLights) {
 }
 
 // The CD-i booth game from start-up: the entrance's left arrow to Rimbex's booth, its door into
-// the quiz show, six right answers by the pointer (the rotation written as above), the letter
-// counted and the barker back at Rimbex's booth, where the quit ends the game.
+// the quiz show, six right answers by the pointer (the rotation written as above), each with its
+// answer animation and speeches streamed from "rimbex.rtf" into the first view port's pages, the
+// letter counted and the barker back at Rimbex's booth, where the quit ends the game.
 TEST(QuonRimbexCDi, WonThroughTheBoothDoor) {
 	QuonRig rig(kEditionFestrelCDi);
+	Testing::WarningLog log("FestrelEngine::");
 	BoothGameCDi game;
 	game.rimbexBooth = true;
 	game.write(rig.host());
@@ -703,9 +705,9 @@ TEST(QuonRimbexCDi, WonThroughTheBoothDoor) {
 	                                               kCDiEntranceLeft.y, kCDiEntranceLeft.x, kCDiEntranceLeft.y);
 	script += Common::String::format("2200 move %d %d\n2300 click %d %d\n", kCDiBoothDoor.x, kCDiBoothDoor.y,
 	                                 kCDiBoothDoor.x, kCDiBoothDoor.y);
-	for (int i = 0; i < 9; i++)
-		script += cdiClick(3300 + 600 * i, 3);
-	script += "9300 quit\n";
+	for (int i = 0; i < 12; i++)
+		script += cdiClick(3300 + 1500 * i, 3);
+	script += "22000 quit\n";
 	ASSERT_TRUE(rig.host().loadEventScript(script));
 	rig.host().system().setKeepAllFrames(false);
 	int16 letters = -1, booth = -1, stored = -1;
@@ -718,6 +720,8 @@ TEST(QuonRimbexCDi, WonThroughTheBoothDoor) {
 	EXPECT_EQ(letters, 1);
 	EXPECT_EQ(booth, 8);
 	EXPECT_EQ(stored, 0) << "the winning score is stored as 0";
+	for (const Common::String &m : log.messages)
+		EXPECT_EQ(strstr(m.c_str(), "initRimbex"), nullptr) << m.c_str();
 }
 
 // The CD-i hit test takes a button's left and top edges and leaves its right and bottom ones
