@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "common/array.h"
 #include "common/endian.h"
 #include "common/textconsole.h"
 
@@ -243,6 +244,26 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		return dstPixels + offset;
 	};
 
+	// A source kept in the destination's own pixels (a held picture of an animation lies in the
+	// page it is drawn into at the end) would be overwritten while it is read: it is read from a
+	// copy, which ends where the destination's pixels do when its own end is not known.
+	const byte *srcEnd = pictureDataEnd(srcPixels);
+	const byte *dstEnd = dstPixels + destSize;
+	Common::Array<byte> copy;
+	if (srcPixels < dstEnd && (srcPixels >= dstPixels || (srcEnd && srcEnd > dstPixels))) {
+		const byte *end = srcEnd ? srcEnd : dstEnd;
+		if (!(flags & kPicRunLength) && (uint64)s.w * s.h < (uint64)(end - srcPixels))
+			end = srcPixels + (uint32)s.w * s.h;
+		if (end <= srcPixels || (!(flags & kPicRunLength) && (uint64)(end - srcPixels) < (uint64)s.w * s.h)) {
+			warning("QuonEngine::drawPic(): The picture runs past the end of its pixels");
+			return;
+		}
+		copy.resize(end - srcPixels);
+		memcpy(copy.data(), srcPixels, copy.size());
+		srcPixels = copy.data();
+		srcEnd = srcPixels + copy.size();
+	}
+
 	if (!(flags & kPicRunLength)) {
 		if (h < 1) {
 			warning("QuonEngine::drawPic(): The picture has no rows");
@@ -262,7 +283,7 @@ void QuonEngine::drawPic(byte *source, byte *destination, int16 x, int16 y) {
 		return;
 	}
 
-	RowReader in = { srcPixels, pictureDataEnd(srcPixels) };
+	RowReader in = { srcPixels, srcEnd };
 	if (!clipped) {
 		for (int32 r = 0; r < h && !in.exhausted(); r++) {
 			byte *out = destRow(r);

@@ -424,7 +424,7 @@ Common::String cdiClickOn(uint32 ms, const HotSpotPoint &p) {
 	return Common::String::format("%u move %d %d\n%u click %d %d\n", ms, p.x, p.y, ms + 100, p.x, p.y);
 }
 
-// Runs the CD-i game under an event script, watched; the booth game's warnings.
+// Runs the CD-i game under an event script, watched; its warnings.
 Common::StringArray playCDi(QuonRig &rig, const Common::String &script, CDiWatch &watch,
                             const BoothGameCDi &game = BoothGameCDi()) {
 	game.write(rig.host());
@@ -432,7 +432,7 @@ Common::StringArray playCDi(QuonRig &rig, const Common::String &script, CDiWatch
 	rig.host().system().setKeepAllFrames(false);
 	watch.e = &rig.festrel();
 	rig.host().system().setFrameHook(&CDiWatch::hook, &watch);
-	Testing::WarningLog log("FestrelEngine::");
+	Testing::WarningLog log;
 	rig.run([](FestrelEngine &engine) { engine.gameMain(); });
 	rig.host().system().setFrameHook(nullptr, nullptr);
 	return log.messages;
@@ -464,7 +464,7 @@ TEST(QuonCDiBooths, WalkFromTheEntranceIntoZimmsBoothAndBack) {
 		int dissolved;
 		HotSpotPoint cursor; // where the screen's last click was
 	} expected[] = {
-		{ 9, 0, -1, game.entranceOverlayColour, -1, kCDiEntranceRight },
+		{ 9, 0, game.titleColours[1], game.entranceOverlayColour, -1, kCDiEntranceRight },
 		{ 3, 9, game.boothColour, 0, 1, kCDiBoothDoor },
 		{ 3, 10, game.boothColour, 0, 0, kCDiBoothLeft },
 		{ 9, 3, game.entranceColour, game.entranceOverlayColour, 1, kCDiBoothLeft },

@@ -2,7 +2,7 @@
 // engine's start-up: the opening, the entrance, the gift booth, the balloon booth, its help
 // screen left with a click on "play", its game won with the arrow key, the letter award and the
 // booth again. The screens are followed as the barker shows them, the frames at moments of each pinned by checksum, and the sound checked:
-// the game's own sounds queued and mixed while it is played, on the PC the award's fanfare.
+// the opening's tune, the game's own sounds queued and mixed while it is played, on the PC the award's fanfare.
 
 #include <stdlib.h>
 
@@ -84,7 +84,7 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 		// The entrance, the gift booth, the balloon booth, the game's help screen, the game, the
 		// balloon booth again.
 		{ "CD-i", &writeFairDemoCDi, Common::kPlatformCDi, { 3000, 8000, 9500, 13500, 16000, 20000 },
-		  { 0x844D0205, 0x4BAB0BD2, 0x59B05535, 0xAB14A379, 0x5B75116D, 0x3A85DAE5 } },
+		  { 0x08D95BE5, 0x4BAB0BD2, 0x59B05535, 0xAB14A379, 0x5B75116D, 0x3A85DAE5 } },
 	};
 	for (const Edition &ed : editions) {
 		SCOPED_TRACE(ed.name);
@@ -131,12 +131,13 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 		// The booths are quiet; the game's sounds were mixed while it ran.
 		EXPECT_LT(peakBetween(mixed, 8000, 9500), 100);
 		EXPECT_GT(peakBetween(mixed, watch.gameStart, watch.gameEnd), 2000);
+		// The opening's tune (on the CD-i the title's, from its disc stream) was mixed.
+		EXPECT_GT(peakBetween(mixed, 500, 4500), 2000);
 		if (ed.platform == Common::kPlatformCDi)
 			continue;
-		// On the PC the platform layer queued them; the opening's tune and the award's fanfare
-		// were mixed too.
+		// On the PC the platform layer queued the game's sounds; the award's fanfare was mixed
+		// too.
 		EXPECT_GT(watch.gameSounds, 0);
-		EXPECT_GT(peakBetween(mixed, 500, 4500), 2000);
 		EXPECT_GT(peakBetween(mixed, watch.gameEnd + 200, watch.gameEnd + 1200), 2000);
 		bool awardSound = false;
 		for (const Testing::PlayedSound &p : host.playedSounds())
