@@ -50,6 +50,7 @@ bool QuonEngine::initAV(RTFResource *resource, int16 stream, int16 width, int16 
 	}
 	if (!_avRing)
 		error("QuonEngine::initAV(): Not enough memory");
+	_avRingSize = size;
 	for (XPPicDesc &desc : _avPics) {
 		desc = XPPicDesc();
 		desc.width = width;
@@ -66,8 +67,11 @@ void QuonEngine::cleanUpAV() {
 		// The reader forgets the ring it was reading into.
 		if (_rtf.ringBase == _avRing)
 			resetPlaybackState();
+		// A frame still waiting on the front layer is drawn into it before its ring goes.
+		_xp->releasePictureMemory(_avRing, _avRingSize);
 		_xp->freeMem(_avRing);
 		_avRing = nullptr;
+		_avRingSize = 0;
 	}
 	if (_avPalette0 || _avPalette1) {
 		_xp->freeMem(_avPalette0);

@@ -30,7 +30,7 @@ QuonEngine::QuonEngine(OSystem *syst, const ADGameDescription *gameDesc)
 	  _pendingFixups(nullptr), _cachedFile(nullptr), _cachedFilePos(0xFFFFFFFF), _curLib(nullptr), _curGroup(nullptr),
 	  _loadDepth(0), _curDirectory(nullptr), _curMember(nullptr), _pendingCount(0),
 	  _cycleSet(nullptr), _cycleFlags(0), _viewPortList(nullptr), _viewPortEntries(nullptr), _fadeState(0),
-	  _avFile(nullptr), _avRing(nullptr), _avNextBufferSize(kDefaultAVBufferSize), _avSkipLevel(0),
+	  _avFile(nullptr), _avRing(nullptr), _avRingSize(0), _avNextBufferSize(kDefaultAVBufferSize), _avSkipLevel(0),
 	  _avPalette1(nullptr), _avPalette0(nullptr), _avSavedInactivity(0), _avSavedSaver(0), _avSkipAccount(0), _avX(0),
 	  _avY(0), _animSavedInactivity(0), _animBuffer(nullptr), _vramCount(0), _vramUsed(0), _vramBlock(nullptr), _vramCapacity(0), _vramStatus(0) {
 	memset(_sectorBuffer, 0, sizeof(_sectorBuffer));

@@ -849,6 +849,7 @@ public:
 	RTFResource *_avFile;
 	RTFReaderState _rtf;
 	byte *_avRing;
+	uint32 _avRingSize;
 	uint32 _avNextBufferSize;
 	int16 _avSkipLevel;
 	byte *_avPalette1;

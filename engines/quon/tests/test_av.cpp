@@ -390,6 +390,29 @@ TEST_F(QuonAV, PlayAVStopsOnAButtonPressedWhileItPlays) {
 	EXPECT_EQ(e.playAV(r, 5, 8, 8, 0, 0), false);
 }
 
+// A full-screen frame waits on the front layer until the next picture is drawn there; the
+// animation's end frees the ring it lies in, so the layer keeps it drawn: a smaller picture
+// drawn afterwards lands on the frame, not on what the freed ring holds.
+TEST_F(QuonAV, FullScreenFrameOutlivesTheRingItCameIn) {
+	const int16 w = 384, h = 240; // the extended screen
+	AvWriter a;
+	a.stream().frame(kAVKeyFrame, solid(w, h, 5)).sound(2205);
+	RTFResource *r = open(a);
+	memset(xp.surface(0).picture.pixels, 0, 384 * 240);
+	EXPECT_TRUE(e.playAV(r, 0, w, h, 0, 0));
+	EXPECT_EQ(e._avRing, nullptr);
+	Bytes pixels(8 * 8, 7);
+	XPPicDesc small;
+	small.pixels = pixels.data();
+	small.width = small.height = 8;
+	xp.displayPic(small, 40, 40, 0);
+	int16 x = 2, y = 2, sx = 42, sy = 42;
+	xp.virtualToScreen(x, y);
+	xp.virtualToScreen(sx, sy);
+	EXPECT_EQ(front(x, y), 5);
+	EXPECT_EQ(front(sx, sy), 7);
+}
+
 TEST_F(QuonAV, RingSizeFollowsTheSettingAndTheMemoryThereIs) {
 	AvWriter w;
 	w.stream().trigger();

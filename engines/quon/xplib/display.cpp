@@ -99,6 +99,15 @@ bool XpLib::layersFitScreen() const {
 	return _vgaFramebuffer != nullptr;
 }
 
+void XpLib::releasePictureMemory(const byte *memory, uint32 size) {
+	const byte *pixels = _surfaces[0].deferredPicture.pixels;
+	if (!(_displayFlags & kDisplayDeferred) || !pixels || pixels < memory || pixels >= memory + size)
+		return;
+	clipAndBlit(_surfaces[0].deferredPicture, _surfaces[0].picture, 0, 0, nullptr);
+	_displayFlags &= ~kDisplayDeferred;
+	_surfaces[0].deferredPicture = XPPicDesc();
+}
+
 void XpLib::displayPic(const XPPicDesc &picture, int16 x, int16 y, int16 layer) {
 	if (layer != 0 && layer != 1)
 		return;

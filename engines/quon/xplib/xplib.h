@@ -148,6 +148,9 @@ public:
 	// Draws a picture at game coordinates into layer 0 (front) or 1 (back) and takes over its
 	// palette.
 	void displayPic(const XPPicDesc &picture, int16 x, int16 y, int16 layer);
+	// The size bytes at memory are about to be freed: a full-screen picture from them that still
+	// waits on the front layer is drawn into the layer now, as the next smaller picture would.
+	void releasePictureMemory(const byte *memory, uint32 size);
 	// Fills a layer with a host palette index (128 to 255 for layer 1).
 	void fillDisplay(int16 colour, int16 layer);
 	void setTransparency(bool on);
