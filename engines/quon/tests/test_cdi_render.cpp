@@ -142,6 +142,7 @@ TEST(QuonCompositorField, PixelEdgeCases) {
 	Common::Array<byte> zeros(384 * 2, 0);
 	Common::Array<byte> runLength = { 0x85, 0x00 };
 	Common::Array<byte> shortRow = { 0x05, 0x05 };
+	Common::Array<byte> runWithoutLength = { 0x05, 0x85 };
 	struct Case {
 		const char *label;
 		uint32 coding, display, dyuv;
@@ -154,6 +155,7 @@ TEST(QuonCompositorField, PixelEdgeCases) {
 		{ "dyuv y 16", 0xC0000005, 0x78000000, 0x108080, &zeros, 0, 0 },
 		{ "run to the end", 0xC0000003, 0x78000002, 0, &runLength, 0x494949, 0x494949 },
 		{ "short run-length row", 0xC0000003, 0x78000002, 0, &shortRow, 0x494949, 0x00F9F9 },
+		{ "run code at the end of the data", 0xC0000003, 0x78000002, 0, &runWithoutLength, 0x494949, 0x00F9F9 },
 	};
 	for (const Case &k : cases) {
 		CdiDisplay d;
@@ -180,6 +182,31 @@ TEST(QuonCompositorField, PixelEdgeCases) {
 		EXPECT_EQ(d.pixel(0, 0), k.left) << k.label;
 		EXPECT_EQ(d.pixel(383, 0), k.right) << k.label;
 	}
+}
+
+// The chroma of an odd DYUV pixel is the mean of its pair's and the next pair's; a pixel of the
+// last pair keeps its own. Start value Y 128, U 128, V 128; pairs (dU 1, dV 4), (dU 9, dV 16),
+// then zeros: pixel 0 has U 129, V 132, pixel 1 the means U 133, V 140, pixels 2 on U 138,
+// V 148 (all Y 128), converted by the display's YUV formula.
+TEST(QuonCompositorField, DyuvChromaIsTheMeanOfTwoPairs) {
+	Common::Array<byte> row(384, 0);
+	row[0] = 0x10;
+	row[1] = 0x20;
+	row[2] = 0x30;
+	row[3] = 0x40;
+	CdiDisplay d;
+	const uint32 address = d.c.registerBuffer(row.data(), row.size());
+	d.field(0, { 0xC0000005, 0x78000000, kOpaqueA, 0xCA808080, kFullFactors[0], kFullFactors[1], 0x80808080,
+	             0xD800000B });
+	d.line(0, 0, 0, 0x40000000 | address);
+	d.frame();
+	uint32 colours[384];
+	bool hidden[384];
+	d.c.decodePlane(0, d.c.row(0), colours, hidden);
+	const uint32 expected[5] = { 0x847C80, 0x907488, 0x9A6E90, 0x9A6E90, 0x9A6E90 };
+	for (int x = 0; x < 5; x++)
+		EXPECT_EQ(colours[x], expected[x]) << x;
+	EXPECT_EQ(colours[383], 0x9A6E90u);
 }
 
 TEST(QuonCompositorField, UnregisteredStartAddressWarnsOnceAndHidesThePlane) {

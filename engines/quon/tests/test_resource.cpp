@@ -222,6 +222,27 @@ TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
 	engine.closeQUONLib(&other);
 }
 
+// A group's member list is released only when none of its members is loaded, member 0
+// included.
+TEST_F(QuonLibrary, MemberListStaysWhileAnyMemberIsLoaded) {
+	QnbWriter w;
+	w.group().member(pattern(12, 1), 0).member(pattern(12, 2), 0).member(pattern(12, 3), 0);
+	open(w.write());
+	for (int16 loaded : { 0, 1, 2 }) {
+		ASSERT_NE(engine.getQUONMember(lib, loaded), nullptr) << loaded;
+		for (int16 m = 0; m < 3; m++) {
+			if (m != loaded)
+				engine.freeQUONMember(lib, m);
+		}
+		EXPECT_FALSE(engine.attemptFreeIndex(lib, 0)) << loaded;
+		ASSERT_NE(lib->groups[0].directory, nullptr) << loaded;
+		EXPECT_EQ(memcmp(engine.memberAddr(lib, loaded), pattern(12, (byte)(1 + loaded)).data(), 12), 0) << loaded;
+		engine.freeQUONMember(lib, loaded);
+	}
+	EXPECT_TRUE(engine.attemptFreeIndex(lib, 0));
+	EXPECT_EQ(lib->groups[0].directory, nullptr);
+}
+
 TEST_F(QuonLibrary, CountBytesOfZeroMean256) {
 	QnbWriter w;
 	for (int g = 0; g < 256; g++)
@@ -472,15 +493,21 @@ TEST_F(QuonLibraryCDi, ResidentGroupsAndPackedMembers) {
 	EXPECT_EQ(g_log.typeFrees, 3);
 }
 
+// A member whose offset lies before the resident data, at its very end or far behind it is not
+// read from it.
 TEST_F(QuonLibraryCDi, MemberOutsideTheResidentData) {
 	QnbWriter w;
 	w.group().member(pattern(20, 1), 2);
 	open(w.write());
 	ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 0));
-	lib->groups[0].members[0].offset += 1000;
-	Testing::WarningLog log("QuonEngine::getQUONMemberCDi()");
-	EXPECT_EQ(engine.getQUONMemberCDi(lib, 0), nullptr);
-	EXPECT_EQ(log.messages.size(), 1u);
+	QUONGroupEntry &group = lib->groups[0];
+	const uint32 start = group.dataStart(), end = start + group.packedSize;
+	for (uint32 offset : { start - 1, end, end + 1000 }) {
+		group.members[0].offset = offset;
+		Testing::WarningLog log("QuonEngine::getQUONMemberCDi()");
+		EXPECT_EQ(engine.getQUONMemberCDi(lib, 0), nullptr) << offset - start;
+		EXPECT_EQ(log.messages.size(), 1u) << offset - start;
+	}
 }
 
 TEST_F(QuonLibraryCDi, FunctionReferences) {

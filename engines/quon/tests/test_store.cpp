@@ -77,6 +77,38 @@ TEST_F(QuonStore, FitsReplacesAndFailures) {
 	EXPECT_EQ(engine._vramStatus, QuonEngine::kStoreNotFound);
 }
 
+// Deleting a record moves every record behind it down over it, byte for byte to the last one.
+TEST_F(QuonStore, DeletingMovesTheRecordsBehindDown) {
+	ASSERT_TRUE(engine.initVRam(200));
+	const char *const names[3] = { "Zimm", "Prax", "Nuzz" };
+	byte data[3][7];
+	for (int r = 0; r < 3; r++) {
+		for (int i = 0; i < 7; i++)
+			data[r][i] = (byte)(0x10 * (r + 1) + i);
+		ASSERT_TRUE(engine.vSave(data[r], 7, names[r]));
+	}
+	const int32 record = 4 + 6 + 7;
+	struct Step {
+		const char *deleted;
+		Common::Array<int> left; // indices of the records kept, in their order
+	};
+	const Step steps[] = { { "Prax", { 0, 2 } }, { "Zimm", { 2 } } };
+	for (const Step &s : steps) {
+		ASSERT_TRUE(engine.vDelete(s.deleted)) << s.deleted;
+		EXPECT_EQ(engine._vramUsed, record * (int32)s.left.size()) << s.deleted;
+		EXPECT_EQ(engine._vramCount, (int32)s.left.size()) << s.deleted;
+		for (uint k = 0; k < s.left.size(); k++) {
+			const int r = s.left[k];
+			int32 offset = -1;
+			ASSERT_TRUE(engine.findRecord(Common::String(names[r]) + " ", offset)) << s.deleted << " " << names[r];
+			EXPECT_EQ(offset, record * (int32)k) << s.deleted << " " << names[r];
+			byte out[7] = {};
+			ASSERT_TRUE(engine.vLoad(out, names[r]));
+			EXPECT_EQ(memcmp(out, data[r], 7), 0) << s.deleted << " " << names[r];
+		}
+	}
+}
+
 TEST_F(QuonStore, NotSetUp) {
 	byte data[2] = {};
 	EXPECT_FALSE(engine.vSave(data, 2, "Nuzz"));
