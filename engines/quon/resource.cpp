@@ -12,6 +12,7 @@ namespace {
 
 const uint32 kHeaderSize = 16;
 const uint32 kEntrySize = 16;
+const uint32 kMostUnpackedPerByte = 32768 / 4; // a fill opcode and its three bytes
 
 } // End of anonymous namespace
 
@@ -250,12 +251,21 @@ byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 	if (m.data)
 		return m.data;
 
+	// Nothing is allocated for a member that its library cannot hold: stored, its bytes lie in
+	// the file; packed, its stored bytes do, and they unpack to no more than a fill of 32,768
+	// bytes for each 4 of them gives.
+	const uint32 fileSize = (uint32)lib->file->size();
+	const uint32 stored = (m.flags & QUONMemberEntry::kFlagStored) ? m.size : storedLength(group, index);
+	if (m.offset > fileSize || stored > fileSize - m.offset ||
+	    (!(m.flags & QUONMemberEntry::kFlagStored) && (uint64)m.size > (uint64)stored * kMostUnpackedPerByte)) {
+		warning("QuonEngine::getQUONMember(): the member does not fit its library file");
+		return nullptr;
+	}
 	m.data = _xp->allocMem(m.size);
 	bool ok;
 	if (m.flags & QUONMemberEntry::kFlagStored) {
 		ok = libRead(lib->file, m.offset, m.data, m.size);
 	} else {
-		uint32 stored = storedLength(group, index);
 		XpBlock packed(*_xp, stored);
 		ok = libRead(lib->file, m.offset, packed.get(), stored);
 		if (ok)

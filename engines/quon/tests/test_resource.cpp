@@ -222,6 +222,41 @@ TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
 	engine.closeQUONLib(&other);
 }
 
+// A member is allocated only when its library can hold it: a stored one within the file, a
+// packed one at most 8,192 times its stored bytes (the most a fill opcode gives); member 1 is
+// a packed run of 1,000 bytes stored in 5.
+TEST_F(QuonLibrary, MemberSizesTheFileCannotHold) {
+	QnbWriter w;
+	w.group().member(pattern(16, 1), 0, QnbWriter::kStored).member(Bytes(1000, 7), 0);
+	const Bytes archive = w.write();
+	const struct Case {
+		const char *name;
+		int member;
+		uint32 size;
+		bool loads;
+	} cases[] = {
+		{ "stored, as written", 0, 16, true },
+		{ "stored past the end of the file", 0, (uint32)archive.size(), false },
+		{ "stored, 3 GB", 0, 0xC0000000, false },
+		{ "packed, the most its bytes give", 1, 5 * 8192, true },
+		{ "packed, one more", 1, 5 * 8192 + 1, false },
+		{ "packed, 3 GB", 1, 0xC8000000, false },
+	};
+	for (const Case &c : cases) {
+		Bytes damaged = archive;
+		WRITE_BE_UINT32(&damaged[32 + 16 * c.member + 4], c.size);
+		engine.closeQUONLib(&lib);
+		open(damaged, c.name);
+		Testing::WarningLog log("QuonEngine::getQUONMember()");
+		byte *data = engine.getQUONMember(lib, (int16)c.member);
+		EXPECT_EQ(data != nullptr, c.loads) << c.name;
+		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
+		if (data && c.member == 1) {
+			EXPECT_EQ(data[999], 7) << c.name;
+		}
+	}
+}
+
 // A group's member list is released only when none of its members is loaded, member 0
 // included.
 TEST_F(QuonLibrary, MemberListStaysWhileAnyMemberIsLoaded) {
