@@ -12,6 +12,13 @@
 
 namespace Audio {
 
+bool checkStreamRate(int rate, const char *what) {
+	if (rate > 0 && rate <= kMaxStreamRate)
+		return true;
+	warning("%s: refusing a sound at %d Hz, a rate no sound device plays (1 to %d Hz)", what, rate, kMaxStreamRate);
+	return false;
+}
+
 // --- Opening sound files by base name ---
 
 namespace {
@@ -327,7 +334,7 @@ void QueuingAudioStream::queueBuffer(byte *data, uint32 size, DisposeAfterUse::F
 }
 
 QueuingAudioStream *makeQueuingAudioStream(int rate, bool stereo) {
-	if (rate <= 0)
+	if (!checkStreamRate(rate, "makeQueuingAudioStream"))
 		return nullptr;
 	return new QueuingAudioStreamImpl(rate, stereo);
 }

@@ -12,6 +12,15 @@ class SeekableReadStream;
 
 namespace Audio {
 
+// The widest rate a stream may have: sound devices play at most 192,000 frames a second. Streams
+// are made, queued and played only at rates from 1 to this; any other rate is refused with a
+// warning (what would read thousands of input frames for each frame it plays).
+const int kMaxStreamRate = 192000;
+
+// True for a rate from 1 to kMaxStreamRate; otherwise warns, naming `what` (the service that
+// refuses the stream), and gives false.
+bool checkStreamRate(int rate, const char *what);
+
 // A source of signed 16-bit samples in native byte order. Stereo streams deliver interleaved
 // left, right pairs, so a request for numSamples of a stereo stream asks for numSamples / 2
 // frames (callers ask for even counts). The mixer calls these operations on its audio thread.
@@ -141,7 +150,7 @@ public:
 	virtual uint32 numQueuedStreams() const = 0;
 };
 
-// Null only for an unusable rate (<= 0).
+// Null only for a rate checkStreamRate refuses (with its warning).
 QueuingAudioStream *makeQueuingAudioStream(int rate, bool stereo);
 
 // Bytes needed for a span of time in a raw format: frames of time at rate, times channels and

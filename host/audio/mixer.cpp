@@ -103,12 +103,12 @@ void MixerImpl::playStream(SoundType type, SoundHandle *handle, AudioStream *str
 			break;
 		}
 	}
-	RateConverter *converter = index >= 0 ? makeRateConverter(stream->getRate(), (int)_sampleRate, stream->isStereo(), reverseStereo) : nullptr;
+	if (index < 0)
+		warning("Mixer::playStream: all %d channels are in use", kNumChannels);
+	RateConverter *converter = index >= 0 && checkStreamRate(stream->getRate(), "Mixer::playStream")
+	                               ? makeRateConverter(stream->getRate(), (int)_sampleRate, stream->isStereo(), reverseStereo)
+	                               : nullptr;
 	if (!converter) {
-		if (index < 0)
-			warning("Mixer::playStream: all %d channels are in use", kNumChannels);
-		else
-			warning("Mixer::playStream: stream has an unusable rate %d", stream->getRate());
 		if (autofreeStream == DisposeAfterUse::YES)
 			delete stream;
 		return;

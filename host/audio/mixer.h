@@ -51,8 +51,8 @@ public:
 	virtual Common::Mutex &mutex() = 0;
 
 	// Starts a stream on a free channel. handle (may be null) receives the sound's handle; it
-	// is set idle when the sound cannot start (null stream, or every channel in use: an owned
-	// stream is then deleted at once). id -1 means none; several sounds may share an id.
+	// is set idle when the sound cannot start (null stream, a rate checkStreamRate refuses, or
+	// every channel in use: an owned stream is then deleted at once, with a warning). id -1 means none; several sounds may share an id.
 	// volume 0..255, balance -127 (left only) .. 127 (right only). With autofreeStream YES the
 	// mixer deletes the stream when the sound ends or is stopped. A permanent sound is not ended
 	// by stopAll(). reverseStereo swaps the channels of a stereo stream.

@@ -115,7 +115,7 @@ SeekableAudioStream *makeRawEndian(Common::SeekableReadStream *s, DisposeAfterUs
 SeekableAudioStream *makeRawStream(Common::SeekableReadStream *stream, int rate, byte flags, DisposeAfterUse::Flag disposeAfterUse) {
 	if (!stream)
 		return nullptr;
-	if (rate <= 0) {
+	if (!checkStreamRate(rate, "makeRawStream")) {
 		if (disposeAfterUse == DisposeAfterUse::YES)
 			delete stream;
 		return nullptr;
@@ -131,7 +131,7 @@ SeekableAudioStream *makeRawStream(Common::SeekableReadStream *stream, int rate,
 }
 
 SeekableAudioStream *makeRawStream(const byte *buffer, uint32 size, int rate, byte flags, DisposeAfterUse::Flag disposeAfterUse) {
-	if (rate <= 0) {
+	if (!checkStreamRate(rate, "makeRawStream")) {
 		if (disposeAfterUse == DisposeAfterUse::YES)
 			free(const_cast<byte *>(buffer));
 		return nullptr;

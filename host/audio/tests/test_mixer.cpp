@@ -2,6 +2,7 @@
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
 #include "common/textconsole.h"
+#include "testing/testing.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -343,6 +344,40 @@ TEST_F(MixerTest, QueueThatRunsDryKeepsItsChannelUntilFinished) {
 	q->finish();
 	mix(mixer, 1);
 	EXPECT_FALSE(mixer.isSoundHandleActive(h));
+}
+
+// A sound device plays 1 to 192,000 frames a second. A rate outside that (a damaged header's
+// 0x7FFFFFFF would make the converter read some 48,000 input frames for each one it plays) is
+// refused, with a warning, wherever a stream is made, queued or played; the rates at the ends of
+// the range play.
+TEST_F(MixerTest, RatesNoSoundDevicePlaysAreRefusedWithAWarning) {
+	struct Case {
+		int rate;
+		bool plays;
+	};
+	const Case cases[] = {{1, true}, {192000, true}, {192001, false}, {0x7FFFFFFF, false}, {0, false}, {-44100, false}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.rate);
+		Testing::WarningLog log;
+		MixerImpl m(kRate);
+		bool deleted = false;
+		SoundHandle h;
+		m.playStream(Mixer::kMusicSoundType, &h, new TestStream(Samples(4, 9), c.rate, false, &deleted));
+		EXPECT_EQ(!h.isIdle(), c.plays);
+		EXPECT_EQ(deleted, !c.plays);
+
+		byte *raw = (byte *)malloc(4);
+		memset(raw, 0x80, 4);
+		Common::ScopedPtr<Audio::SeekableAudioStream> made(
+		    Audio::makeRawStream(raw, 4, c.rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
+		EXPECT_EQ(made != nullptr, c.plays);
+		Common::ScopedPtr<Audio::QueuingAudioStream> queue(Audio::makeQueuingAudioStream(c.rate, true));
+		EXPECT_EQ(queue != nullptr, c.plays);
+		// One warning from each of the three that refused, naming the rate.
+		EXPECT_EQ(log.messages.size(), c.plays ? 0u : 3u);
+		for (const Common::String &w : log.messages)
+			EXPECT_TRUE(w.contains(Common::String::format("%d Hz", c.rate))) << w.c_str();
+	}
 }
 
 TEST_F(MixerTest, EngineCallsAndTheAudioThreadShareTheMixerSafely) {
