@@ -293,6 +293,23 @@ uint16 BackgroundAnimationBlob::getAnimFrameCount(const ByteArray &blob) {
 	return (uint16)(word(blob, 10) + 1);
 }
 
+bool BackgroundAnimationBlob::framesFit(const ByteArray &blob) {
+	AnimBlobView view(blob);
+	uint64 offset = (uint64)view.frameDataOffset() + 2;
+	if (blob.size() < kMinBlobSize || blob.size() < offset)
+		return false;
+	const uint16 count = view.frameCount();
+	for (uint16 i = 0; i < count; i++) {
+		if (blob.size() < offset + 10)
+			return false;
+		const uint16 w = word(blob, (uint32)offset + 6), h = word(blob, (uint32)offset + 8);
+		offset += 10 + (uint64)w * h;
+		if (blob.size() < offset)
+			return false;
+	}
+	return true;
+}
+
 // --- BackgroundAnimation ---
 
 void BackgroundAnimation::decodeFrom(const ByteArray &blob) {

@@ -140,6 +140,10 @@ struct BackgroundAnimationBlob {
 	static void mirrorAnimBlob(ByteArray &blob);
 	// The blob's sequence length (N + 1); 0 for a blob shorter than its header.
 	static uint16 getAnimFrameCount(const ByteArray &blob);
+	// True when the blob holds its whole header, its sequence, its frame count and each of the
+	// frame records that count names with all of its width x height pixels: what a frame of it
+	// draws can then be no larger than the blob. Saved games are checked with it on loading.
+	static bool framesFit(const ByteArray &blob);
 };
 
 // One background animation of the scene: its position and its frames decoded.

@@ -4,7 +4,8 @@
 // through the serializer's explicit byte-order calls.
 //
 // Loading never trusts the payload's sizes: each stored size is bounded by the bytes the payload
-// still holds, and a scene number that names no scene is refused before anything changes. A load
+// still holds, each animation's frames must fit in it, and a scene number that names no scene is
+// refused before anything changes. A load
 // that fails after it has begun to change the game puts back the state it saved just before.
 
 #include "common/algorithm.h"
@@ -134,7 +135,8 @@ void growTo(Common::Array<T> &list, uint size) {
 		list.resize(size);
 }
 
-// One animation-slot record of an object; false when a stored size is larger than the bytes left.
+// One animation-slot record of an object; false when a stored size is larger than the bytes left
+// or when a loaded blob's frames do not fit in it.
 bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Common::SeekableReadStream *source) {
 	const bool overload = index == kOverloadSlotIndex;
 	uint16 present = 0, key = 0, speed = 0;
@@ -162,6 +164,9 @@ bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Comm
 	}
 	if (!s.isLoading())
 		return true;
+	// A frame reaching past its blob would be drawn (and remembered) at its full size.
+	if (present && !blob.empty() && !BackgroundAnimationBlob::framesFit(blob))
+		return false;
 	if (!present) {
 		if (overload)
 			o.overloadBlob.clear();

@@ -64,6 +64,17 @@ void putWord(Payload &p, uint at, uint16 v) {
 	WRITE_LE_UINT16(p.data() + at, v);
 }
 
+// Where the first of the hero's animations (the fixture's 4 x 8 block in the hero's colour) lies
+// in a payload.
+uint heroAnimationAt(const Payload &p) {
+	const ByteArray &blob = object(1)->blobs[1];
+	for (uint at = kAnimationsAt; at + blob.size() <= p.size(); at++)
+		if (memcmp(p.data() + at, blob.data(), blob.size()) == 0)
+			return at;
+	ADD_FAILURE() << "the hero's animation is not in the payload";
+	return 0;
+}
+
 // A game in the middle of play: variables, the hero half-way along a long path, overrides, a
 // held item, a sample and songs, the pocket's contents, and the lamp's drawing state.
 void playSomeGame(SaveWorld &w) {
@@ -297,6 +308,14 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 		{ "cut among the objects", [](Payload &p) { p.resize(p.size() - 40); } },
 		{ "a sample larger than the rest", [](Payload &p) { putWord(p, kAnimationsAt + 2, 0xFFFF); } },
 		{ "a cursor mode that does not exist", [mouseModeAt](Payload &p) { putWord(p, mouseModeAt, 13878); } },
+		// The hero's walking animation: its header, one step, a count of one frame, then the 4 x 8
+		// frame (offsets, reserved word, width, height, 32 pixels).
+		{ "16 bytes of 0x80 over a frame count and its frame's head",
+		  [](Payload &p) { memset(p.data() + heroAnimationAt(p) + 14, 0x80, 16); } },
+		{ "a frame wider than its animation holds", [](Payload &p) { putWord(p, heroAnimationAt(p) + 21, 5); } },
+		{ "a frame count beyond the frames the animation holds",
+		  [](Payload &p) { putWord(p, heroAnimationAt(p) + 13, 2); } },
+		{ "a sequence longer than the animation", [](Payload &p) { putWord(p, heroAnimationAt(p) + 10, 60); } },
 	};
 	for (const auto &c : cases) {
 		SaveWorld w(saveGameWorld());
