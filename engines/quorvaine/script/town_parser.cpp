@@ -100,6 +100,10 @@ private:
 	uint _keyword;
 };
 
+// The game's screen, in which objects' bounds lie.
+const int32 kScreenWidth = 640;
+const int32 kScreenHeight = 480;
+
 } // namespace
 
 void applyObjectPatches(ObjectRecord &object) {
@@ -562,6 +566,11 @@ void Script::parseObjectRecord(ResourceManager &resources, const Common::StringA
 	r.runtimeVisible = r.visible;
 	r.identShown = r.ident.empty();
 	applyObjectPatches(r);
+	// The inclusive right and bottom edges are screen pixels: beyond the screen they mean no
+	// more than its edge, and kept so, a bounding rectangle (right + 1, bottom + 1) cannot
+	// overflow.
+	r.right = CLIP<int32>(r.right, -1, kScreenWidth - 1);
+	r.bottom = CLIP<int32>(r.bottom, -1, kScreenHeight - 1);
 	if (r.id.empty()) {
 		r.id = Common::String::format("__ANON_OBJECT_%lu", anonymousObjectCounter);
 		anonymousObjectCounter++;

@@ -6,6 +6,7 @@
 
 #include "fixtures/town_script_builder.h"
 #include "quorvaine/resource_manager.h"
+#include "quorvaine/room/scene_entities.h"
 #include "quorvaine/script/script.h"
 
 using namespace Quorvaine;
@@ -301,6 +302,40 @@ TEST_F(TownTest, NumberColumnThresholds) {
 	EXPECT_EQ(6, script.monsters[1].screenBoundsMax);
 	EXPECT_EQ(1, script.monsters[1].baseIndex);
 	EXPECT_EQ(1, script.timers[0].initial);
+}
+
+TEST_F(TownTest, ObjectBoundsBeyondTheScreenStopAtItsEdge) {
+	// Right and bottom are the inclusive edges of the object's bounds on the 640 x 480 screen;
+	// larger or smaller values are taken as the screen's edges, so the bounds' exclusive edges
+	// (right + 1, bottom + 1) stay in range.
+	struct Case {
+		const char *numbers;
+		int32 right, bottom;
+		Common::Rect bounds;
+	};
+	const Case cases[] = {
+		{ "10 20 2147483647 2147483647 0 0", 639, 479, Common::Rect(10, 20, 640, 480) },
+		{ "600 400 700 99999999999 0 0", 639, 479, Common::Rect(600, 400, 640, 480) },
+		{ "0 0 639 479 0 0", 639, 479, Common::Rect(0, 0, 640, 480) },
+		{ "10 10 20 30 0 0", 20, 30, Common::Rect(10, 10, 21, 31) },
+		{ "-20 -20 -2147483648 -5 0 0", -1, -1, Common::Rect(-20, -20, 0, 0) },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.numbers);
+		Script script;
+		TownScriptBuilder b;
+		b.line(Common::String::format("%s OBJECT HALL THING \"\" \"\" e \"\" e \"\" F T \"\" \"\"", c.numbers).c_str());
+		parseLines(script, b);
+		ASSERT_EQ(1u, script.objects.size());
+		const ObjectRecord &o = script.objects[0];
+		EXPECT_EQ(c.right, o.right);
+		EXPECT_EQ(c.bottom, o.bottom);
+		const Common::Rect r = SceneEntities::getSceneObjectBounds(o);
+		EXPECT_EQ(c.bounds.left, r.left);
+		EXPECT_EQ(c.bounds.top, r.top);
+		EXPECT_EQ(c.bounds.right, r.right);
+		EXPECT_EQ(c.bounds.bottom, r.bottom);
+	}
 }
 
 TEST_F(TownTest, LoadAppliesConfigurationAndFailsWithoutTownScript) {
