@@ -1,5 +1,6 @@
 #include "fuzz.h"
 
+#include "common/endian.h"
 #include "common/memstream.h"
 #include "graphics/pixelformat.h"
 #include "graphics/managed_surface.h"
@@ -24,6 +25,19 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	frames.push_back(animationFrame({ 8 }, { solidBlock(90, -7, 0) }, 50));
 	anim.addAnimation("water", 2, frames, 1);
 	seeds.add("animation", anim.finish());
+	// The cube picture with its frequency table damaged: 0xFF bytes over the whole table and
+	// its symbols, up to the slack bytes that end the part, so that the table is range after
+	// range of symbol 255.
+	Common::Array<byte> damaged = cube.finish();
+	for (uint i = 8; i + 2 < damaged.size(); i++) {
+		const uint32 part1 = READ_LE_UINT32(&damaged[i - 8]);
+		if (damaged[i] == 0 && damaged[i + 1] == 255 && READ_LE_UINT32(&damaged[i - 4]) == 0 && part1 > 4 &&
+		    i + part1 <= damaged.size()) {
+			memset(&damaged[i], 0xFF, part1 - 4);
+			break;
+		}
+	}
+	seeds.add("damaged-statistics", damaged);
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {

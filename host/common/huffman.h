@@ -2,6 +2,7 @@
 #define COMMON_HUFFMAN_H
 
 #include "common/types.h"
+#include "common/algorithm.h"
 #include "common/array.h"
 
 namespace Common {
@@ -68,18 +69,23 @@ public:
 	// in its given order. Pairs with frequency 0 are left out. Construction: all pairs are nodes;
 	// repeatedly the two nodes of least weight are joined (ties go to the node created or
 	// listed first), the first one taken becoming the 0 branch and the second the 1 branch; the
-	// joined node goes to the end of the list. A single symbol gets the one-bit code 0.
+	// joined node goes to the end of the list. A single symbol gets the one-bit code 0. A list
+	// whose code would need more than 32 bits for a symbol gives an invalid code.
+	//
+	// The joined nodes are made in order of weight, so the lightest node is always at the front
+	// of one of two queues: the pairs sorted by weight (list order within a weight) and the
+	// joined nodes in the order made; a pair wins a tie, as it comes first in the list. The
+	// build takes time in proportion to count log count.
 	static Huffman fromFrequencies(const FrequencySymbol *pairs, uint32 count) {
 		struct Node {
 			uint64 weight;
 			int child[2];
 			uint32 symbol;
-			bool used;
 		};
 		Array<Node> nodes;
 		for (uint32 i = 0; i < count; i++)
 			if (pairs[i].frequency)
-				nodes.push_back(Node{pairs[i].frequency, {-1, -1}, pairs[i].symbol, false});
+				nodes.push_back(Node{pairs[i].frequency, {-1, -1}, pairs[i].symbol});
 		Huffman h;
 		if (nodes.empty())
 			return h;
@@ -88,19 +94,25 @@ public:
 			h._valid = true;
 			return h;
 		}
-		uint32 leaves = nodes.size();
+		const uint32 leaves = nodes.size();
+		Array<uint32> byWeight(leaves, 0);
+		for (uint32 i = 0; i < leaves; i++)
+			byWeight[i] = i;
+		// A stable sort: equal weights keep the order of the list.
+		Common::sort(byWeight.begin(), byWeight.end(),
+		             [&nodes](uint32 a, uint32 b) { return nodes[a].weight < nodes[b].weight; });
+		uint32 nextLeaf = 0, nextJoined = leaves;
 		for (uint32 round = 1; round < leaves; round++) {
-			int pick[2] = {-1, -1};
+			int pick[2];
 			for (int k = 0; k < 2; k++) {
-				for (uint32 i = 0; i < nodes.size(); i++) {
-					if (nodes[i].used)
-						continue;
-					if (pick[k] < 0 || nodes[i].weight < nodes[pick[k]].weight)
-						pick[k] = (int)i;
-				}
-				nodes[pick[k]].used = true;
+				const bool leafLeft = nextLeaf < leaves;
+				const bool joinedLeft = nextJoined < nodes.size();
+				if (leafLeft && (!joinedLeft || nodes[byWeight[nextLeaf]].weight <= nodes[nextJoined].weight))
+					pick[k] = (int)byWeight[nextLeaf++];
+				else
+					pick[k] = (int)nextJoined++;
 			}
-			nodes.push_back(Node{nodes[pick[0]].weight + nodes[pick[1]].weight, {pick[0], pick[1]}, 0, false});
+			nodes.push_back(Node{nodes[pick[0]].weight + nodes[pick[1]].weight, {pick[0], pick[1]}, 0});
 		}
 		// Walk from the root, handing out the codes.
 		struct Item {

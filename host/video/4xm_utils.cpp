@@ -7,6 +7,7 @@ namespace FourXM {
 
 bool loadStatistics(const byte *data, uint32 size, Common::Huffman &huffman, uint32 &consumed) {
 	Common::Array<Common::Huffman::FrequencySymbol> pairs;
+	bool listed[256] = {};
 	uint32 pos = 0;
 	if (size < 2)
 		return false;
@@ -17,8 +18,13 @@ bool loadStatistics(const byte *data, uint32 size, Common::Huffman &huffman, uin
 			uint32 count = end - start + 1;
 			if (size - pos < count)
 				return false;
-			for (uint32 s = start; s <= end; s++)
+			for (uint32 s = start; s <= end; s++) {
+				// A symbol given twice: no code could tell the two apart.
+				if (listed[s])
+					return false;
+				listed[s] = true;
 				pairs.push_back(Common::Huffman::FrequencySymbol{data[pos++], s});
+			}
 		}
 		// The next range's start byte; 0 ends the table.
 		if (pos >= size)
@@ -31,7 +37,10 @@ bool loadStatistics(const byte *data, uint32 size, Common::Huffman &huffman, uin
 		end = data[pos++];
 	}
 	pairs.push_back(Common::Huffman::FrequencySymbol{1, kEndSymbol});
-	huffman = Common::Huffman::fromFrequencies(pairs);
+	Common::Huffman code = Common::Huffman::fromFrequencies(pairs);
+	if (!code.isValid())
+		return false;
+	huffman = code;
 	consumed = pos;
 	return true;
 }

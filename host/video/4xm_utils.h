@@ -32,7 +32,8 @@ static const uint32 kEndSymbol = 256;
 // is skipped after it: the coded symbols start at data + consumed (a caller whose format aligns
 // them skips the padding itself).
 //
-// False (huffman and consumed untouched) when the table runs past size.
+// False (huffman and consumed untouched) when the table runs past size, lists a symbol twice or
+// gives no usable code. A table thus names each of the 256 byte symbols at most once.
 bool loadStatistics(const byte *data, uint32 size, Common::Huffman &huffman, uint32 &consumed);
 
 // Sign extension of a size-bit magnitude as JPEG defines it: a value whose top bit (bit

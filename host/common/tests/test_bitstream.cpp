@@ -260,4 +260,96 @@ TEST(Huffman, EqualFrequenciesAreResolvedByListOrder) {
 	}
 }
 
+// The construction rule spelt out node by node: all pairs of non-zero frequency are nodes in list
+// order; each round the lightest unused node is taken, the earliest in the list on a tie, then the
+// next one the same way, and their join goes to the end of the list. Gives each symbol's code
+// length (the depth of its node).
+std::vector<uint32> lengthsByTheRule(const std::vector<Common::Huffman::FrequencySymbol> &pairs) {
+	struct Node {
+		uint64 weight;
+		int parent;
+		bool used;
+	};
+	std::vector<Node> nodes;
+	for (const auto &p : pairs)
+		if (p.frequency)
+			nodes.push_back(Node{p.frequency, -1, false});
+	const size_t leaves = nodes.size();
+	for (size_t round = 1; round < leaves; round++) {
+		int pick[2];
+		for (int &k : pick) {
+			k = -1;
+			for (size_t i = 0; i < nodes.size(); i++)
+				if (!nodes[i].used && (k < 0 || nodes[i].weight < nodes[k].weight))
+					k = (int)i;
+			nodes[k].used = true;
+		}
+		nodes[pick[0]].parent = nodes[pick[1]].parent = (int)nodes.size();
+		nodes.push_back(Node{nodes[pick[0]].weight + nodes[pick[1]].weight, -1, false});
+	}
+	std::vector<uint32> lengths;
+	for (size_t i = 0; i < leaves; i++) {
+		uint32 depth = 0;
+		for (int n = (int)i; nodes[n].parent >= 0; n = nodes[n].parent)
+			depth++;
+		lengths.push_back(depth);
+	}
+	return lengths;
+}
+
+TEST(Huffman, CodesFromFrequenciesFollowTheJoiningRuleOnListsWithManyTies) {
+	// Small weights, so that most joins meet ties between listed and joined nodes. A symbol's
+	// length and its place in the tree both follow from the rule; the lengths are compared here,
+	// the branch order by EqualFrequenciesAreResolvedByListOrder and the 4X statistics tests.
+	uint32 seed = 12345;
+	auto next = [&seed]() {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 16) & 0x7FFF;
+	};
+	for (int trial = 0; trial < 40; trial++) {
+		SCOPED_TRACE(trial);
+		std::vector<Common::Huffman::FrequencySymbol> pairs;
+		const uint32 count = 2 + next() % 300;
+		for (uint32 i = 0; i < count; i++)
+			pairs.push_back({next() % 7, i}); // a few of frequency 0
+		const std::vector<uint32> expected = lengthsByTheRule(pairs);
+		const Common::Huffman h = Common::Huffman::fromFrequencies(pairs.data(), (uint32)pairs.size());
+		if (expected.empty()) {
+			EXPECT_FALSE(h.isValid());
+			continue;
+		}
+		ASSERT_TRUE(h.isValid());
+		size_t leaf = 0;
+		for (const auto &p : pairs) {
+			if (!p.frequency)
+				continue;
+			uint32 code;
+			uint8 len;
+			ASSERT_TRUE(h.getCode(p.symbol, code, len));
+			// A lone symbol has no join above it but still takes one bit.
+			const uint32 want = expected.size() == 1 ? 1u : expected[leaf];
+			leaf++;
+			EXPECT_EQ(want, (uint32)len) << "symbol " << p.symbol;
+		}
+	}
+}
+
+TEST(Huffman, ALongListOfFrequenciesBuildsItsCode) {
+	// 65536 equal weights make the complete tree: every code is 16 bits, in list order. (Joining
+	// by scanning every node for the lightest would take billions of steps here.)
+	std::vector<Common::Huffman::FrequencySymbol> pairs;
+	for (uint32 i = 0; i < 65536; i++)
+		pairs.push_back({255, i});
+	const Common::Huffman h = Common::Huffman::fromFrequencies(pairs.data(), (uint32)pairs.size());
+	ASSERT_TRUE(h.isValid());
+	EXPECT_EQ(65536u, h.symbolCount());
+	for (uint32 symbol : {0u, 1u, 2u, 40000u, 65535u}) {
+		uint32 code;
+		uint8 len;
+		ASSERT_TRUE(h.getCode(symbol, code, len));
+		EXPECT_EQ(16, len) << symbol;
+		EXPECT_EQ(symbol, code) << symbol;
+	}
+}
+
 } // End of anonymous namespace

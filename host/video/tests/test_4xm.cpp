@@ -87,6 +87,27 @@ TEST(FourXMStatistics, RefusesATableThatRunsPastTheData) {
 	}
 }
 
+TEST(FourXMStatistics, RefusesATableThatNamesASymbolTwice) {
+	// Each byte symbol has one frequency; a table that gives one twice makes no code. A damaged
+	// table of 0xFF bytes is one range of symbol 255 after another (start, end, frequency), until
+	// whatever follows it ends the table.
+	Bytes ffs(4096, 0xFF);
+	ffs.push_back(0);
+	const Bytes cases[] = {
+		{1, 3, 5, 1, 1, 3, 4, 7, 7, 0}, // symbol 3 in two ranges
+		{0, 1, 4, 4, 1, 1, 9, 0},      // symbol 1 again in a range of its own
+		ffs,
+	};
+	for (const Bytes &table : cases) {
+		SCOPED_TRACE(testing::PrintToString(std::vector<int>(table.begin(), table.begin() + MIN<size_t>(table.size(), 12))));
+		Common::Huffman h;
+		uint32 consumed = 77;
+		EXPECT_FALSE(Video::FourXM::loadStatistics(table.data(), table.size(), h, consumed));
+		EXPECT_EQ(77u, consumed);
+		EXPECT_FALSE(h.isValid());
+	}
+}
+
 TEST(FourXMStatistics, SymbolsDecodeFromAnMsbFirstBitStream) {
 	const byte table[] = {1, 3, 5, 1, 1, 0};
 	Common::Huffman h;
