@@ -13,6 +13,7 @@ extern "C" {
 
 #include "common/endian.h"
 #include "common/memstream.h"
+#include "common/queue.h"
 #include "common/stream.h"
 #include "common/textconsole.h"
 #include "audio/audiostream.h"
@@ -40,6 +41,9 @@ const uint16 kKindUncompressed = MKTAG16('d', 'b');
 const uint16 kKindCompressed = MKTAG16('d', 'c');
 const uint16 kKindPalette = MKTAG16('p', 'c');
 const uint16 kKindWave = MKTAG16('w', 'b');
+
+// The index's mark of a key frame.
+const uint32 kIndexKeyFrame = 0x10;
 
 enum {
 	kWaveFormatPCM = 1,
@@ -100,14 +104,28 @@ Graphics::PixelFormat rgb555Format() {
 class AVICodec {
 public:
 	virtual ~AVICodec() {}
-	// False when the chunk cannot be used (the previous picture stays).
-	virtual bool decode(const byte *data, uint32 size) = 0;
+	// False when the chunk cannot be used (the previous picture stays). key: the chunk holds a
+	// key frame.
+	virtual bool decode(const byte *data, uint32 size, bool key) = 0;
 	virtual const Graphics::Surface *getSurface() const { return &_surface; }
 	virtual Graphics::PixelFormat getPixelFormat() const = 0;
 	// The palette the stream uses now (768 bytes), for codecs that need it.
 	virtual void setPalette(const byte *palette) { (void)palette; }
 	// A palette the codec itself produced with its last frame, or null.
 	virtual const byte *getOwnPalette() const { return nullptr; }
+
+	// A codec that may give its pictures later than their chunks (a decoding delay, pictures
+	// reordered for B-frames) answers true. It then holds each picture it decodes, in
+	// presentation order, until showNextPicture puts it on the surface; every chunk it is given
+	// makes one waiting picture sooner or later (a chunk it refuses, one that cannot be shown).
+	virtual bool delays() const { return false; }
+	virtual uint waitingPictures() const { return 0; }
+	// False when the picture cannot be shown (the previous picture stays).
+	virtual bool showNextPicture() { return false; }
+	// No more chunks come: the pictures the codec still holds come out.
+	virtual void drain() {}
+	// Forgets every chunk given and picture held, to start again from the first chunk.
+	virtual void reset() {}
 
 protected:
 	Graphics::Surface _surface;
@@ -135,7 +153,8 @@ public:
 		}
 	}
 
-	bool decode(const byte *data, uint32 size) override {
+	bool decode(const byte *data, uint32 size, bool key) override {
+		(void)key;
 		uint32 stride = (((uint32)_surface.w * _bits + 31) / 32) * 4;
 		if (size < stride * (uint32)_surface.h)
 			return false;
@@ -179,7 +198,8 @@ public:
 
 	Graphics::PixelFormat getPixelFormat() const override { return Graphics::PixelFormat::createFormatCLUT8(); }
 
-	bool decode(const byte *data, uint32 size) override {
+	bool decode(const byte *data, uint32 size, bool key) override {
+		(void)key;
 		int w = _surface.w, h = _surface.h;
 		int x = 0, y = h - 1;
 		uint32 pos = 0;
@@ -254,7 +274,7 @@ public:
 	}
 
 	~LibraryCodec() override {
-		av_frame_free(&_frame);
+		dropWaiting();
 		av_packet_free(&_packet);
 		avcodec_free_context(&_ctx);
 		_surface.free();
@@ -268,13 +288,14 @@ public:
 	}
 	const byte *getOwnPalette() const override { return _hasOwnPalette ? _ownPalette : nullptr; }
 
-	bool decode(const byte *data, uint32 size) override {
-		if (!_frame || !_packet)
+	bool decode(const byte *data, uint32 size, bool key) override {
+		if (!_packet || av_new_packet(_packet, (int)size) < 0) {
+			_waiting.push(nullptr);
 			return false;
-		if (av_new_packet(_packet, (int)size) < 0)
-			return false;
+		}
 		memcpy(_packet->data, data, size);
-		_packet->flags |= AV_PKT_FLAG_KEY;
+		if (key)
+			_packet->flags |= AV_PKT_FLAG_KEY;
 		if (_paletteChanged && _paletted) {
 			uint8_t *side = av_packet_new_side_data(_packet, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
 			if (side) {
@@ -287,20 +308,45 @@ public:
 		}
 		int sent = avcodec_send_packet(_ctx, _packet);
 		av_packet_unref(_packet);
-		if (sent < 0)
+		if (sent < 0) {
+			_waiting.push(nullptr); // this chunk's picture, which will not come
 			return false;
-		bool got = false;
-		while (avcodec_receive_frame(_ctx, _frame) == 0) {
-			got = convertFrame() || got;
-			av_frame_unref(_frame);
 		}
-		return got;
+		receivePictures();
+		return true;
+	}
+
+	// The library may hold pictures back for as long as its codec needs.
+	bool delays() const override { return true; }
+	uint waitingPictures() const override { return _waiting.size(); }
+
+	bool showNextPicture() override {
+		if (_waiting.empty())
+			return false;
+		AVFrame *frame = _waiting.pop();
+		const bool shown = frame && convertFrame(frame);
+		av_frame_free(&frame);
+		return shown;
+	}
+
+	void drain() override {
+		if (_drained)
+			return;
+		_drained = true;
+		if (avcodec_send_packet(_ctx, nullptr) == 0)
+			receivePictures();
+	}
+
+	void reset() override {
+		dropWaiting();
+		avcodec_flush_buffers(_ctx);
+		_drained = false;
+		_paletteChanged = true;
 	}
 
 private:
 	LibraryCodec(AVCodecContext *ctx, const BitmapInfo &info)
-		: _ctx(ctx), _paletteChanged(true), _hasOwnPalette(false) {
-		_frame = av_frame_alloc();
+		: _ctx(ctx), _paletteChanged(true), _hasOwnPalette(false), _drained(false) {
 		_packet = av_packet_alloc();
 		_paletted = info.bitCount <= 8;
 		_format = _paletted ? Graphics::PixelFormat::createFormatCLUT8() : xrgbFormat();
@@ -310,22 +356,43 @@ private:
 		_surface.create((int16)info.width, (int16)h, _format);
 	}
 
-	bool convertFrame() {
-		const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get((AVPixelFormat)_frame->format);
+	// Takes every picture the codec has finished, in the order it gives them.
+	void receivePictures() {
+		for (;;) {
+			AVFrame *frame = av_frame_alloc();
+			if (!frame)
+				return;
+			if (avcodec_receive_frame(_ctx, frame) != 0) {
+				av_frame_free(&frame);
+				return;
+			}
+			_waiting.push(frame);
+		}
+	}
+
+	void dropWaiting() {
+		while (!_waiting.empty()) {
+			AVFrame *frame = _waiting.pop();
+			av_frame_free(&frame);
+		}
+	}
+
+	bool convertFrame(const AVFrame *frame) {
+		const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get((AVPixelFormat)frame->format);
 		if (!desc)
 			return false;
-		int w = MIN<int>(_frame->width, _surface.w), h = MIN<int>(_frame->height, _surface.h);
-		const uint8_t *planes[4] = {_frame->data[0], _frame->data[1], _frame->data[2], _frame->data[3]};
-		const int lines[4] = {_frame->linesize[0], _frame->linesize[1], _frame->linesize[2], _frame->linesize[3]};
+		int w = MIN<int>(frame->width, _surface.w), h = MIN<int>(frame->height, _surface.h);
+		const uint8_t *planes[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
+		const int lines[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]};
 
-		if (_frame->format == AV_PIX_FMT_PAL8) {
+		if (frame->format == AV_PIX_FMT_PAL8) {
 			if (!_paletted)
 				return false;
 			for (int y = 0; y < h; y++)
-				memcpy(_surface.getBasePtr(0, y), _frame->data[0] + (ptrdiff_t)y * _frame->linesize[0], w);
+				memcpy(_surface.getBasePtr(0, y), frame->data[0] + (ptrdiff_t)y * frame->linesize[0], w);
 			for (int i = 0; i < 256; i++) {
 				uint32 argb;
-				memcpy(&argb, _frame->data[1] + i * 4, 4);
+				memcpy(&argb, frame->data[1] + i * 4, 4);
 				_ownPalette[i * 3] = (byte)(argb >> 16);
 				_ownPalette[i * 3 + 1] = (byte)(argb >> 8);
 				_ownPalette[i * 3 + 2] = (byte)argb;
@@ -349,7 +416,7 @@ private:
 		_line[1].resize(w);
 		_line[2].resize(w);
 		bool rgb = (desc->flags & AV_PIX_FMT_FLAG_RGB) != 0;
-		bool full = _frame->color_range == AVCOL_RANGE_JPEG || strncmp(desc->name, "yuvj", 4) == 0;
+		bool full = frame->color_range == AVCOL_RANGE_JPEG || strncmp(desc->name, "yuvj", 4) == 0;
 		int cw = (w + (1 << desc->log2_chroma_w) - 1) >> desc->log2_chroma_w;
 		for (int y = 0; y < h; y++) {
 			int comps = gray ? 1 : 3;
@@ -404,14 +471,15 @@ private:
 	}
 
 	AVCodecContext *_ctx;
-	AVFrame *_frame;
 	AVPacket *_packet;
+	Common::Queue<AVFrame *> _waiting; // decoded, not yet shown; null for a chunk refused
 	bool _paletted;
 	Graphics::PixelFormat _format;
 	byte _palette[768];
 	bool _paletteChanged;
 	byte _ownPalette[768];
 	bool _hasOwnPalette;
+	bool _drained; // told that no more chunks come
 	Common::Array<uint32> _line[3];
 };
 
@@ -507,7 +575,7 @@ public:
 	AVIVideoTrack(Common::SeekableReadStream *stream, const Common::Array<ChunkEntry> &chunks, uint32 rateNum,
 	              uint32 rateDen, const BitmapInfo &info, AVICodec *codec)
 		: _stream(stream), _chunks(chunks), _rateNum(rateNum), _rateDen(rateDen), _codec(codec), _curFrame(-1),
-		  _chunkIndex(0), _broken(false) {
+		  _chunkIndex(0), _feedIndex(0), _broken(false) {
 		_width = (uint16)info.width;
 		_height = (uint16)(info.height < 0 ? -info.height : info.height);
 		_frameCount = 0;
@@ -524,7 +592,9 @@ public:
 	bool rewind() override {
 		_curFrame = -1;
 		_chunkIndex = 0;
+		_feedIndex = 0;
 		_broken = false;
+		_codec->reset();
 		resetPalette();
 		return true;
 	}
@@ -545,16 +615,33 @@ public:
 	const Graphics::Surface *decodeNextFrame() override {
 		while (!endOfTrack() && _chunkIndex < _chunks.size()) {
 			const ChunkEntry &e = _chunks[_chunkIndex++];
-			if (!readChunk(_stream, e.offset, e.size, _buffer)) {
+			// A codec with a decoding delay reads its chunks ahead (feedCodec); the palette
+			// chunks still change the palette shown when their frames come.
+			const bool ahead = _codec->delays() && e.kind != kKindPalette;
+			if (!ahead && !readChunk(_stream, e.offset, e.size, _buffer)) {
 				warning("AVIDecoder: a chunk reaches past the end of the file; the video ends here");
 				_broken = true;
 				return nullptr;
 			}
 			if (e.kind == kKindPalette) {
-				applyPaletteChange();
+				readPaletteChange(_buffer, _palette);
+				_dirtyPalette = true;
+				if (!_codec->delays())
+					_codec->setPalette(_palette);
 				continue;
 			}
-			if (!_buffer.empty() && !_codec->decode(_buffer.data(), _buffer.size()))
+			bool shown = true;
+			if (ahead && e.size != 0) {
+				if (!feedCodec()) {
+					warning("AVIDecoder: a chunk reaches past the end of the file; the video ends here");
+					_broken = true;
+					return nullptr;
+				}
+				shown = _codec->showNextPicture();
+			} else if (!ahead && !_buffer.empty()) {
+				shown = _codec->decode(_buffer.data(), _buffer.size(), e.key);
+			}
+			if (!shown)
 				warning("AVIDecoder: frame %d could not be decoded", _curFrame + 1);
 			const byte *own = _codec->getOwnPalette();
 			if (own && _paletted && memcmp(own, _palette, 768) != 0) {
@@ -571,23 +658,46 @@ private:
 	void resetPalette() {
 		_paletted = _codec->getPixelFormat().isCLUT8();
 		memcpy(_palette, _initialPalette, sizeof(_palette));
+		memcpy(_feedPalette, _initialPalette, sizeof(_feedPalette));
 		_dirtyPalette = _paletted;
 		_codec->setPalette(_palette);
 	}
 
 	// First entry, number of entries (0: 256), flags, then RGBX entries.
-	void applyPaletteChange() {
-		if (_buffer.size() < 4)
+	static void readPaletteChange(const Common::Array<byte> &chunk, byte *palette) {
+		if (chunk.size() < 4)
 			return;
-		uint32 first = _buffer[0];
-		uint32 count = _buffer[1] ? _buffer[1] : 256;
-		for (uint32 i = 0; i < count && first + i < 256 && 4 + i * 4 + 3 <= _buffer.size(); i++) {
-			_palette[(first + i) * 3] = _buffer[4 + i * 4];
-			_palette[(first + i) * 3 + 1] = _buffer[4 + i * 4 + 1];
-			_palette[(first + i) * 3 + 2] = _buffer[4 + i * 4 + 2];
+		uint32 first = chunk[0];
+		uint32 count = chunk[1] ? chunk[1] : 256;
+		for (uint32 i = 0; i < count && first + i < 256 && 4 + i * 4 + 3 <= chunk.size(); i++) {
+			palette[(first + i) * 3] = chunk[4 + i * 4];
+			palette[(first + i) * 3 + 1] = chunk[4 + i * 4 + 1];
+			palette[(first + i) * 3 + 2] = chunk[4 + i * 4 + 2];
 		}
-		_dirtyPalette = true;
-		_codec->setPalette(_palette);
+	}
+
+	// Gives a delaying codec the chunks after those it has had (palette changes included) until
+	// it has a picture waiting; once every chunk is given it is drained. False when a chunk
+	// cannot be read.
+	bool feedCodec() {
+		while (_codec->waitingPictures() == 0) {
+			if (_feedIndex >= _chunks.size()) {
+				_codec->drain();
+				return true;
+			}
+			const ChunkEntry &e = _chunks[_feedIndex++];
+			if (e.size == 0)
+				continue; // an empty chunk repeats a picture: nothing to decode
+			if (!readChunk(_stream, e.offset, e.size, _feedBuffer))
+				return false;
+			if (e.kind == kKindPalette) {
+				readPaletteChange(_feedBuffer, _feedPalette);
+				_codec->setPalette(_feedPalette);
+				continue;
+			}
+			_codec->decode(_feedBuffer.data(), _feedBuffer.size(), e.key);
+		}
+		return true;
 	}
 
 	Common::SeekableReadStream *_stream;
@@ -597,13 +707,16 @@ private:
 	uint16 _width, _height;
 	int _frameCount;
 	int _curFrame;
-	uint32 _chunkIndex;
+	uint32 _chunkIndex;  // the next chunk of the frames shown
+	uint32 _feedIndex;   // the next chunk a delaying codec is given
 	bool _broken;
 	bool _paletted;
 	byte _initialPalette[768];
-	byte _palette[768];
+	byte _palette[768];     // of the frame shown
+	byte _feedPalette[768]; // of the chunk a delaying codec was given last
 	bool _dirtyPalette;
 	Common::Array<byte> _buffer;
+	Common::Array<byte> _feedBuffer;
 };
 
 // --- Audio track ---
@@ -777,8 +890,16 @@ bool AVIDecoder::loadStream(Common::SeekableReadStream *stream) {
 		close();
 		return false;
 	}
-	if (!haveIndex)
+	if (!haveIndex) {
 		scanMovi(_moviStart, _moviEnd);
+		// Nothing tells the key frames apart; the stream starts with one.
+		for (ChunkEntry &e : _videoChunks) {
+			if (e.kind != kKindPalette) {
+				e.key = true;
+				break;
+			}
+		}
+	}
 
 	// Chunks that reach past the end of the file are dropped, with everything after them.
 	int64 size = stream->size();
@@ -973,6 +1094,7 @@ bool AVIDecoder::readIndex(uint32 size) {
 		e.offset = (uint32)MIN<uint64>(header + 8, 0xFFFFFFFFu);
 		e.size = READ_LE_UINT32(&entries[i * 16 + 12]);
 		e.kind = (uint16)(tag & 0xFFFF);
+		e.key = (READ_LE_UINT32(&entries[i * 16 + 4]) & kIndexKeyFrame) != 0;
 		if (no == _videoStreamNo && (e.kind == kKindUncompressed || e.kind == kKindCompressed || e.kind == kKindPalette))
 			_videoChunks.push_back(e);
 		else if (no == _audioStreamNo && e.kind == kKindWave)
@@ -997,6 +1119,7 @@ void AVIDecoder::scanMovi(uint32 start, uint32 end) {
 		e.offset = pos + 8;
 		e.size = size;
 		e.kind = (uint16)(tag & 0xFFFF);
+		e.key = false;
 		if (no >= 0 && no == _videoStreamNo && (e.kind == kKindUncompressed || e.kind == kKindCompressed || e.kind == kKindPalette))
 			_videoChunks.push_back(e);
 		else if (no >= 0 && no == _audioStreamNo && e.kind == kKindWave)

@@ -19,8 +19,10 @@ class AVICodec;
 // (5-5-5), 24 and 32 bits; 8-bit run-length (RLE8) frames; and the common compressed codecs
 // (MS Video-1, Cinepak, Indeo 3/4/5, Motion JPEG, ...) as far as the system's decoder library
 // has them. Paletted sources give CLUT8 frames; true-colour ones 16-bit 5-5-5 (for 16-bit
-// DIBs) or 32-bit XRGB. Empty video chunks repeat the previous picture. Frames are timed by the
-// stream header's rate. The palette of the stream format is reported as a change (dirty) before
+// DIBs) or 32-bit XRGB. Empty video chunks repeat the previous picture. A codec that gives its
+// pictures later than their chunks (B-frames, decoding delay) is fed chunks ahead and drained at
+// the end, so every picture comes, in presentation order, on its own frame. Frames are timed by
+// the stream header's rate. The palette of the stream format is reported as a change (dirty) before
 // the first frame, and again after a rewind.
 //
 // Audio: PCM (8-bit unsigned, 16-bit signed LE, mono or stereo) and IMA and MS ADPCM, queued on
@@ -42,6 +44,7 @@ public:
 		uint32 offset; // of the chunk's data
 		uint32 size;
 		uint16 kind;   // the two letters after the stream number, e.g. 'db', 'pc', 'wb'
+		bool key;      // a key frame: as the index marks it; without an index only the first
 	};
 
 protected:

@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
+#ifdef TAVRINO_TEST_HAS_CODEC_LIBRARY
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+}
+// The library's four-character-code macros use the opposite byte order: the host's apply.
+#undef MKTAG
+#undef MKBETAG
+#endif
+
 #include "video/avi_decoder.h"
 #include "video/tests/video_writers.h"
 #include "audio/mixer.h"
@@ -463,5 +473,153 @@ TEST(AVIDecoder, ConvertsFramesToTheOutputFormatItAccepts) {
 		EXPECT_EQ(s->getPixel(1, 0), 9u);
 	}
 }
+
+#ifdef TAVRINO_TEST_HAS_CODEC_LIBRARY
+// Picture i of a clip: one grey level, 15 luma steps apart from the next.
+int clipLuma(int i) {
+	return 40 + 15 * i;
+}
+
+// The pictures of a clip encoded with the library's encoder for `id` with two B-frames between
+// the others, one frame per packet in the order the encoder gives them (decoding order), each
+// marked a key frame as the encoder marks it; reordered tells whether any packet comes before
+// a picture it follows. Empty when the library has no such encoder.
+Common::Array<AviFrame> encodeDelayedClip(AVCodecID id, int count, int width, int height, bool &reordered) {
+	Common::Array<AviFrame> frames;
+	reordered = false;
+	const AVCodec *codec = avcodec_find_encoder(id);
+	if (!codec)
+		return frames;
+	AVCodecContext *ctx = avcodec_alloc_context3(codec);
+	ctx->width = width;
+	ctx->height = height;
+	ctx->time_base = AVRational{1, 10};
+	ctx->framerate = AVRational{10, 1};
+	ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+	ctx->gop_size = 30;
+	ctx->max_b_frames = 2;
+	ctx->thread_count = 1;
+	if (id == AV_CODEC_ID_MPEG4) {
+		ctx->flags |= AV_CODEC_FLAG_QSCALE;
+		ctx->global_quality = FF_QP2LAMBDA * 2;
+	} else {
+		av_opt_set(ctx->priv_data, "qp", "10", 0);
+		av_opt_set(ctx->priv_data, "x264-params", "b-adapt=0:bframes=2:log=-1", 0);
+	}
+	if (avcodec_open2(ctx, codec, nullptr) < 0) {
+		avcodec_free_context(&ctx);
+		return frames;
+	}
+	AVPacket *pkt = av_packet_alloc();
+	auto take = [&]() {
+		while (avcodec_receive_packet(ctx, pkt) == 0) {
+			AviFrame f;
+			f.raw.assign(pkt->data, pkt->data + pkt->size);
+			f.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+			reordered = reordered || pkt->pts != pkt->dts;
+			frames.push_back(f);
+			av_packet_unref(pkt);
+		}
+	};
+	for (int i = 0; i < count; i++) {
+		AVFrame *f = av_frame_alloc();
+		f->width = width;
+		f->height = height;
+		f->format = AV_PIX_FMT_YUV420P;
+		av_frame_get_buffer(f, 0);
+		for (int y = 0; y < height; y++)
+			memset(f->data[0] + y * f->linesize[0], clipLuma(i), width);
+		for (int p = 1; p <= 2; p++)
+			for (int y = 0; y < height / 2; y++)
+				memset(f->data[p] + y * f->linesize[p], 128, width / 2);
+		f->pts = i;
+		avcodec_send_frame(ctx, f);
+		av_frame_free(&f);
+		take();
+	}
+	avcodec_send_frame(ctx, nullptr);
+	take();
+	av_packet_free(&pkt);
+	avcodec_free_context(&ctx);
+	return frames;
+}
+
+// The picture of the clip a frame shows: the one whose grey (studio-range luma in RGB) is
+// nearest to the frame's centre pixel.
+int pictureShown(const Graphics::Surface *s, int count) {
+	byte r, g, b;
+	s->format.colorToRGB(s->getPixel(s->w / 2, s->h / 2), r, g, b);
+	int best = -1, bestDistance = 1000;
+	for (int i = 0; i < count; i++) {
+		const int grey = (int)((clipLuma(i) - 16) * 255.0 / 219.0 + 0.5);
+		const int distance = ABS(grey - (int)g);
+		if (distance < bestDistance) {
+			best = i;
+			bestDistance = distance;
+		}
+	}
+	return best;
+}
+
+TEST(AVIDecoder, CodecsWithADecodingDelayShowEveryPictureOnItsOwnFrame) {
+	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
+	// Pictures reordered for B-frames come out of the codec a frame or two after their chunks
+	// went in; each must still be shown on its own frame, the last ones included, and again so
+	// after a rewind.
+	struct Case {
+		const char *name;
+		AVCodecID id;
+		uint32 compression; // as the writer takes it (read little-endian)
+	};
+	const Case cases[] = {
+		{"MPEG-4 part 2 with B-frames", AV_CODEC_ID_MPEG4, MKTAG('D', 'I', 'V', 'X')},
+		{"H.264 with B-frames", AV_CODEC_ID_H264, MKTAG('4', '6', '2', 'H')},
+	};
+	const int kCount = 12, kWidth = 32, kHeight = 32;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		bool reordered;
+		const Common::Array<AviFrame> frames = encodeDelayedClip(c.id, kCount, kWidth, kHeight, reordered);
+		if (frames.empty()) {
+			std::cout << "Skipped \"" << c.name << "\": the codec library has no encoder for it\n";
+			continue;
+		}
+		ASSERT_EQ((uint)kCount, frames.size());
+		ASSERT_TRUE(reordered) << "the clip has no B-frames";
+		AviOptions o;
+		o.width = kWidth;
+		o.height = kHeight;
+		o.bitCount = 24;
+		o.compression = c.compression;
+		for (bool index : {true, false}) {
+			SCOPED_TRACE(index ? "indexed" : "scanned");
+			o.writeIndex = index;
+			WarningCatcher warnings;
+			Video::AVIDecoder d;
+			ASSERT_TRUE(d.loadStream(makeStream(writeAvi(o, frames, Bytes()))));
+			ASSERT_EQ(kCount, d.getFrameCount());
+			for (int pass = 0; pass < 2; pass++) {
+				SCOPED_TRACE(pass ? "after a rewind" : "first play");
+				for (int f = 0; f < kCount; f++) {
+					const Graphics::Surface *s = d.decodeNextFrame();
+					ASSERT_NE(nullptr, s) << "frame " << f;
+					EXPECT_EQ(f, d.getCurFrame());
+					EXPECT_EQ(f, pictureShown(s, kCount)) << "frame " << f;
+				}
+				EXPECT_EQ(nullptr, d.decodeNextFrame());
+				EXPECT_TRUE(d.endOfVideo());
+				ASSERT_TRUE(d.rewind());
+			}
+			for (const Common::String &w : warnings.messages())
+				ADD_FAILURE() << w.c_str();
+		}
+	}
+}
+#else
+TEST(AVIDecoder, CodecsWithADecodingDelayShowEveryPictureOnItsOwnFrame) {
+	// The clips are written with the codec library's encoders.
+	TAVRINO_REQUIRE_HOST_MODULE("avcodec");
+}
+#endif
 
 } // End of anonymous namespace

@@ -411,7 +411,7 @@ Bytes writeAvi(const AviOptions &o, const Common::Array<AviFrame> &frames, const
 		}
 		IndexEntry e;
 		memcpy(e.tag, vTag, 5);
-		e.flags = 0x10;
+		e.flags = frames[f].key ? 0x10 : 0;
 		e.offset = r.b.size() - moviStart;
 		e.size = dib.size();
 		index.push_back(e);

@@ -70,6 +70,7 @@ struct AviFrame {
 	Bytes newPalette;    // when not empty: 768 bytes, sent as a palette-change chunk before it
 	Bytes raw;           // when not empty: the chunk's bytes as they are (a compressed frame)
 	bool empty = false;  // an empty chunk (the previous picture again)
+	bool key = true;     // marked a key frame in the index
 };
 
 struct AviOptions {
