@@ -3,6 +3,7 @@
 #include "common/array.h"
 #include "common/ptr.h"
 #include "common/stream.h"
+#include "common/textconsole.h"
 #include "common/util.h"
 
 #include <string.h>
@@ -33,7 +34,11 @@ public:
 			return false;
 		if (!FLAC__stream_decoder_process_until_end_of_metadata(_decoder))
 			return false;
-		if (_rate <= 0 || (_channels != 1 && _channels != 2) || _bits < 4 || _bits > 32)
+		if (_channels > 2) {
+			warning("makeFLACStream: refusing a sound of %d channels; the mixer plays mono and stereo sound", _channels);
+			return false;
+		}
+		if (_channels < 1 || _bits < 4 || _bits > 32 || !checkStreamRate(_rate, "makeFLACStream"))
 			return false;
 		if (_totalFrames == 0) {
 			// The encoder could not note the length (it wrote to a pipe): count the frames.

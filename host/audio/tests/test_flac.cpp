@@ -50,16 +50,16 @@ FLAC__StreamEncoderTellStatus tellOf(const FLAC__StreamEncoder *, FLAC__uint64 *
 // 10000 stereo frames of two ramps in blocks of 1024; with seekable, the encoder writes the
 // length (and a seek table) back into the header, as a file on disc gets; without, the length
 // stays unknown, as in a file written to a pipe.
-std::vector<byte> encode(const std::vector<int16> &samples, bool seekable) {
+std::vector<byte> encode(const std::vector<int16> &samples, bool seekable, uint32_t channels = 2) {
 	Encoded e;
 	FLAC__StreamEncoder *enc = FLAC__stream_encoder_new();
-	FLAC__stream_encoder_set_channels(enc, 2);
+	FLAC__stream_encoder_set_channels(enc, channels);
 	FLAC__stream_encoder_set_bits_per_sample(enc, 16);
 	FLAC__stream_encoder_set_sample_rate(enc, 22050);
 	FLAC__stream_encoder_set_blocksize(enc, 1024);
 	FLAC__stream_encoder_init_stream(enc, writeTo, seekable ? seekTo : nullptr, seekable ? tellOf : nullptr, nullptr, &e);
 	std::vector<FLAC__int32> pcm(samples.begin(), samples.end());
-	FLAC__stream_encoder_process_interleaved(enc, pcm.data(), (uint32_t)(pcm.size() / 2));
+	FLAC__stream_encoder_process_interleaved(enc, pcm.data(), (uint32_t)(pcm.size() / channels));
 	FLAC__stream_encoder_finish(enc);
 	FLAC__stream_encoder_delete(enc);
 	return e.bytes;
@@ -99,6 +99,29 @@ TEST(FLACStream, EverySampleIsReadWithOrWithoutAKnownLength) {
 		EXPECT_EQ(std::vector<int16>(samples.begin() + 3000, samples.end()), readAll(*s));
 		ASSERT_TRUE(s->rewind());
 		EXPECT_EQ(samples, readAll(*s));
+	}
+}
+
+TEST(FLACStream, MoreChannelsThanTheMixerPlaysAreRefusedWithAWarning) {
+	TAVRINO_REQUIRE_HOST_MODULE("flac");
+	for (uint32_t channels : {1u, 3u, 6u}) {
+		SCOPED_TRACE(channels);
+		const std::vector<int16> samples(channels * 2048, 1000);
+		const std::vector<byte> file = encode(samples, true, channels);
+		ASSERT_FALSE(file.empty());
+		Testing::WarningLog log;
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeFLACStream(
+			new Common::MemoryReadStream(file.data(), (uint32)file.size()), DisposeAfterUse::YES));
+		if (channels == 1) {
+			ASSERT_TRUE(s);
+			EXPECT_FALSE(s->isStereo());
+			EXPECT_EQ(samples, readAll(*s));
+			EXPECT_TRUE(log.messages.empty());
+			continue;
+		}
+		EXPECT_FALSE(s);
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains(Common::String::format("%u channels", channels))) << log.messages[0].c_str();
 	}
 }
 
