@@ -1,0 +1,130 @@
+// Every demo game of tavrino-make-demo --list, played as scripts/demo plays it: written by the
+// tool with its event script and settings, then run by the tavrino program headless to the quit
+// that ends its events, with the last frame, the contact sheet and the mixed sound written. A
+// warning printed on the way, a sanitizer report or a failed exit fails the demo's test. Each demo
+// is a test of its own ("DemoRuns.<name>", a '-' in the name written '_').
+//
+// The demos play with the host's media libraries (outline fonts, the FM and General MIDI
+// synthesizers, the codecs); a build without their modules (the big-endian one) skips them.
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "common/host-module.h"
+#include "common/str.h"
+#include "testing/testing.h"
+
+namespace {
+
+const char *const kMediaModules[] = {"freetype", "adplug", "fluidsynth", "avcodec", "mpg123", "flac"};
+
+Common::String binary(const char *name) {
+	return Testing::programCommand(Common::String(TAVRINO_BIN_DIR) + "/" + name);
+}
+
+// Runs a shell command with its output (both streams) into the file out; its exit status, or
+// -1 when it did not exit.
+int run(const Common::String &command, const Common::String &out) {
+	const int raw = system((command + " >" + out + " 2>&1").c_str());
+	return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The lines of text that hold pattern.
+Common::String linesWith(const Common::String &text, const char *pattern) {
+	Common::String found, line;
+	for (uint32 i = 0; i <= text.size(); i++) {
+		if (i == text.size() || text[i] == '\n') {
+			if (line.contains(pattern))
+				found += line + "\n";
+			line.clear();
+		} else {
+			line += text[i];
+		}
+	}
+	return found;
+}
+
+class DemoRun : public testing::Test {
+public:
+	explicit DemoRun(const std::string &demo) : _demo(demo) {}
+
+	void TestBody() override {
+		Testing::TestHost host;
+		const Common::String root = host.rootDir(), game = host.gameDir(), events = root + "/demo.events",
+		                     config = root + "/demo.ini", out = root + "/out.txt";
+		ASSERT_EQ(0, run(binary("tavrino-make-demo") + " " + _demo.c_str() + " " + game + " " + events + " " + config, out))
+		    << Testing::readTextFile(out).c_str();
+		const Common::String command = "XDG_CONFIG_HOME=" + root + "/config XDG_DATA_HOME=" + root +
+		                               "/data ASAN_OPTIONS=detect_leaks=1 " + binary("tavrino") + " --plugin-dir " +
+		                               Testing::pluginDir() + " --path " + game + " --config " + config +
+		                               " --headless --events " + events + " --screenshot " + root +
+		                               "/last.png --contact-sheet " + root + "/sheet.png --contact-interval 2000 --wav " +
+		                               root + "/run.wav --savepath " + host.saveDir();
+		const int status = run(command, out);
+		const Common::String text = Testing::readTextFile(out);
+		EXPECT_EQ(0, status) << text.c_str();
+		EXPECT_FALSE(text.contains("Sanitizer")) << text.c_str();
+		const Common::String warnings = linesWith(text, "Warning");
+		EXPECT_TRUE(warnings.empty()) << "the " << _demo << " demo warns:\n" << warnings.c_str();
+	}
+
+private:
+	std::string _demo;
+};
+
+class DemoRunsNeedTheMediaModules : public testing::Test {
+public:
+	explicit DemoRunsNeedTheMediaModules(const char *module) : _module(module) {}
+	void TestBody() override { TAVRINO_REQUIRE_HOST_MODULE(_module); }
+
+private:
+	const char *_module;
+};
+
+class DemoRunsListTheDemos : public testing::Test {
+public:
+	void TestBody() override { FAIL() << "tavrino-make-demo --list names no demo"; }
+};
+
+// One test per demo the tool lists.
+const bool registered = [] {
+	for (const char *module : kMediaModules) {
+		if (!Common::isHostModuleAvailable(module)) {
+			testing::RegisterTest("DemoRuns", "NeedTheMediaModules", nullptr, nullptr, __FILE__, __LINE__,
+			                      [module]() -> testing::Test * { return new DemoRunsNeedTheMediaModules(module); });
+			return true;
+		}
+	}
+	std::vector<std::string> demos;
+	if (FILE *list = popen((binary("tavrino-make-demo") + " --list").c_str(), "r")) {
+		char line[256];
+		while (fgets(line, sizeof(line), list)) {
+			std::string name(line);
+			while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+				name.pop_back();
+			if (!name.empty())
+				demos.push_back(name);
+		}
+		pclose(list);
+	}
+	if (demos.empty())
+		testing::RegisterTest("DemoRuns", "ListTheDemos", nullptr, nullptr, __FILE__, __LINE__,
+		                      []() -> testing::Test * { return new DemoRunsListTheDemos(); });
+	for (const std::string &demo : demos) {
+		std::string testName = demo;
+		for (char &c : testName)
+			if (c == '-')
+				c = '_';
+		testing::RegisterTest("DemoRuns", testName.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+		                      [demo]() -> testing::Test * { return new DemoRun(demo); });
+	}
+	return true;
+}();
+
+} // End of anonymous namespace
