@@ -7,24 +7,39 @@
 #include <benchmark/benchmark.h>
 
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 #include <string>
 #include <vector>
 
 namespace Bench {
 
-inline void floorIs(benchmark::State &state, const char *floorName) {
-	state.SetLabel(std::string("floor:") + floorName);
+// A floor or reference with the ratio of medians its benchmark aims at (0: none), as the label
+// names them ("floor:NAME@AIM").
+inline std::string labelOf(const char *kind, const char *name, double aim) {
+	std::string label = std::string(kind) + ":" + name;
+	if (aim > 0) {
+		char text[32];
+		snprintf(text, sizeof(text), "@%g", aim);
+		label += text;
+	}
+	return label;
+}
+
+inline void floorIs(benchmark::State &state, const char *floorName, double aim = 0) {
+	state.SetLabel(labelOf("floor", floorName, aim));
 }
 
 // Two floors: the plain copy and the least the same work costs done one step at a time (a loop
-// the compiler keeps scalar), for work that cannot be done in vector steps; both get a row.
-inline void floorsAre(benchmark::State &state, const char *floorName, const char *stepFloorName) {
-	state.SetLabel(std::string("floor:") + floorName + "|floor:" + stepFloorName);
+// the compiler keeps scalar), for work that cannot be done in vector steps; both get a row, each
+// with its own aim.
+inline void floorsAre(benchmark::State &state, const char *floorName, double aim, const char *stepFloorName,
+                      double stepAim) {
+	state.SetLabel(labelOf("floor", floorName, aim) + "|" + labelOf("floor", stepFloorName, stepAim));
 }
 
-inline void referenceIs(benchmark::State &state, const char *referenceName) {
-	state.SetLabel(std::string("reference:") + referenceName);
+inline void referenceIs(benchmark::State &state, const char *referenceName, double aim = 0) {
+	state.SetLabel(labelOf("reference", referenceName, aim));
 }
 
 // The floor of work on `bytes` bytes: one memcpy of them, between buffers that start on pages.

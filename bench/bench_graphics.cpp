@@ -164,7 +164,7 @@ BENCHMARK(BM_PresentUnchangedFrame640x480);
 // A 200x50 box, row by row.
 void BM_SetPixelBox200x50(benchmark::State &state) {
 	Graphics::Screen screen(320, 200);
-	Bench::floorsAre(state, "BM_DirectWritesBox200x50", "BM_PixelByPixelWritesBox200x50");
+	Bench::floorsAre(state, "BM_DirectWritesBox200x50", 0, "BM_PixelByPixelWritesBox200x50", 2);
 	for (auto _ : state) {
 		for (int y = 0; y < 50; y++)
 			for (int x = 0; x < 200; x++)

@@ -74,7 +74,7 @@ void BM_WordByWord(benchmark::State &state) {
 BENCHMARK(BM_WordByWord);
 
 void BM_MemoryStreamReadUint32LE(benchmark::State &state) {
-	Bench::floorsAre(state, "BM_MemcpyWords", "BM_WordByWord");
+	Bench::floorsAre(state, "BM_MemcpyWords", 0, "BM_WordByWord", 2);
 	for (auto _ : state) {
 		Common::MemoryReadStream s(source().data(), kSize);
 		uint32 sum = 0;

@@ -4,7 +4,9 @@ reference (its label is "floor:NAME" or "reference:NAME"), the median time of bo
 run, and their ratio. A floor is looked up in the benchmark's own program first (two programs may
 measure a floor of the same name), then in the others. "floor:one second" compares with a second of real time (sound made per
 second of playing time), so its ratio is the share of one core. A label of several floors joined
-by "|" gives a row for each."""
+by "|" gives a row for each. A floor or reference may carry the ratio it aims at after an "@"
+("floor:NAME@3"); the table prints each ratio beside its aim and marks those above it, and ends
+with the count of rows above their aims."""
 import json
 import sys
 
@@ -48,26 +50,38 @@ def floor_time(times, path, other):
 def main(paths):
     times, labels = medians(paths)
     rows = []
+    above = 0
     for key, labelled in sorted(labels.items(), key=lambda kv: kv[0][1]):
         path, name = key
         if labelled.startswith("error:"):
-            rows.append((name, "-", "-", "-", labelled[6:]))
+            rows.append((name, "-", "-", "-", "-", labelled[6:]))
             continue
         for label in labelled.split("|"):
             kind, _, other = label.partition(":")
+            other, _, aim_text = other.partition("@")
             if kind not in ("floor", "reference") or key not in times:
                 continue
+            aim = float(aim_text) if aim_text else None
             base = floor_time(times, path, other)
             if not base:
-                rows.append((name, show(times[key]), other, "-", "no " + kind + " measured"))
+                rows.append((name, show(times[key]), other, "-", "-", "no " + kind + " measured"))
                 continue
             ratio = times[key] / base
-            shown = "%.1f %%" % (ratio * 100) if other == "one second" else "%.2fx" % ratio
-            rows.append((name, show(times[key]), "%s %s (%s)" % (kind, other, show(base)), shown, ""))
-    head = ("benchmark", "median", "measured against", "ratio", "")
-    widths = [max(len(r[i]) for r in rows + [head]) for i in range(5)]
+            share = other == "one second"
+            shown = "%.1f %%" % (ratio * 100) if share else "%.2fx" % ratio
+            if aim is None:
+                aim_shown, mark = "-", ""
+            else:
+                aim_shown = ("%g %%" % (aim * 100)) if share else ("%gx" % aim)
+                mark = "ABOVE AIM" if ratio > aim else ""
+                if mark:
+                    above += 1
+            rows.append((name, show(times[key]), "%s %s (%s)" % (kind, other, show(base)), shown, aim_shown, mark))
+    head = ("benchmark", "median", "measured against", "ratio", "aim", "")
+    widths = [max(len(r[i]) for r in rows + [head]) for i in range(6)]
     for r in [head] + rows:
         print("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
+    print("%d of %d ratios above their aims" % (above, sum(1 for r in rows if r[4] != "-")))
 
 
 if __name__ == "__main__":

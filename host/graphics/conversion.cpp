@@ -1,5 +1,6 @@
 #include "graphics/conversion.h"
 #include "graphics/surface.h"
+#include "common/endian.h"
 
 namespace Graphics {
 
@@ -27,7 +28,41 @@ void keyRow8(byte *d, const byte *s, int w, byte key) {
 			d[x] = s[x];
 }
 
+// The k-th of the eight bytes of a word loaded from memory.
+inline uint32 byteOfWord(uint64 v, int k) {
+#ifdef TAVRINO_BIG_ENDIAN
+	return (uint32)(v >> (56 - 8 * k)) & 0xFF;
+#else
+	return (uint32)(v >> (8 * k)) & 0xFF;
+#endif
+}
+
+// Two 32-bit pixels as the 64-bit word that stores the first at the lower address.
+inline uint64 pixelPair(uint32 first, uint32 second) {
+#ifdef TAVRINO_BIG_ENDIAN
+	return (uint64)first << 32 | second;
+#else
+	return (uint64)second << 32 | first;
+#endif
+}
+
 } // End of anonymous namespace
+
+void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map) {
+	int x = 0;
+	for (; x + 8 <= n; x += 8) {
+		uint64 v;
+		memcpy(&v, src + x, 8);
+		for (int k = 0; k < 8; k += 2) {
+			const uint64 pair = pixelPair(map[byteOfWord(v, k)], map[byteOfWord(v, k + 1)]);
+			memcpy(dst + 4 * (x + k), &pair, 8);
+		}
+	}
+	for (; x < n; x++) {
+		const uint32 c = map[src[x]];
+		memcpy(dst + 4 * x, &c, 4);
+	}
+}
 
 bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int bytesPerPixel, uint32 key) {
 	if (bytesPerPixel < 1 || bytesPerPixel > 4)
@@ -80,7 +115,18 @@ bool crossBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, in
 bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int dstBpp, const uint32 *map) {
 	if (dstBpp < 1 || dstBpp > 4)
 		return false;
-	bool backwards = dstBpp > 1;
+	// A block that widens in place is walked from the end, so that no pixel written overwrites
+	// an index not read yet; any other 32-bit block goes row by row from the start.
+	if (dstBpp == 4 && srcPitch >= 0 && dstPitch >= 0 && w > 0 && h > 0) {
+		const uintptr_t srcStart = (uintptr_t)src, srcEnd = srcStart + (uintptr_t)((ptrdiff_t)(h - 1) * srcPitch + w);
+		const uintptr_t dstStart = (uintptr_t)dst, dstEnd = dstStart + (uintptr_t)((ptrdiff_t)(h - 1) * dstPitch + 4 * w);
+		if (srcEnd <= dstStart || dstEnd <= srcStart) {
+			for (int y = 0; y < h; y++)
+				clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map);
+			return true;
+		}
+	}
+	const bool backwards = dstBpp > 1;
 	for (int yi = 0; yi < h; yi++) {
 		int y = backwards ? h - 1 - yi : yi;
 		const byte *s = src + (ptrdiff_t)y * srcPitch;

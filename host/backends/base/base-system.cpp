@@ -471,6 +471,56 @@ Common::Rect BaseSystem::cursorRect() const {
 	return r.isEmpty() ? Common::Rect() : r;
 }
 
+BaseSystem::Row16Component::Row16Component(uint shift, uint bits)
+    : shift((uint16)shift), mask((uint16)((1u << bits) - 1)), up((uint16)(8 - bits)), bits((uint16)bits) {}
+
+void BaseSystem::convertRow16(const byte *src, uint32 *dst, int n, const Row16 &layout, const uint32 *table) {
+	typedef uint16 Lanes8 __attribute__((vector_size(16)));
+	// A component expanded to 8 bits by repeating its top bits (once is enough for 4 bits or
+	// more); its layout held in locals, which the stores into dst cannot change.
+	struct Expand {
+		uint shift, up, bits;
+		Lanes8 mask;
+		explicit Expand(const Row16Component &c) : shift(c.shift), up(c.up), bits(c.bits), mask(Lanes8{} + c.mask) {}
+		Lanes8 of(Lanes8 v) const {
+			const Lanes8 t = ((v >> shift) & mask) << up;
+			return t | (t >> bits);
+		}
+	};
+	const Expand r(layout.r), g(layout.g), b(layout.b);
+	int x = 0;
+	for (; x + 8 <= n; x += 8) {
+		Lanes8 v;
+		memcpy(&v, src + 2 * x, 16);
+		const Lanes8 low = (g.of(v) << 8) | b.of(v), high = r.of(v);
+		// Each frame pixel is the 32-bit value high << 16 | low, its halves in memory order.
+#ifdef TAVRINO_BIG_ENDIAN
+		const Lanes8 first = __builtin_shufflevector(low, high, 8, 0, 9, 1, 10, 2, 11, 3);
+		const Lanes8 second = __builtin_shufflevector(low, high, 12, 4, 13, 5, 14, 6, 15, 7);
+#else
+		const Lanes8 first = __builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11);
+		const Lanes8 second = __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15);
+#endif
+		memcpy(dst + x, &first, 16);
+		memcpy(dst + x + 4, &second, 16);
+	}
+	for (; x < n; ++x) {
+		uint16 v;
+		memcpy(&v, src + 2 * x, 2);
+		if (table) {
+			dst[x] = table[v];
+			continue;
+		}
+		const Row16Component *parts[3] = { &layout.r, &layout.g, &layout.b };
+		uint32 out = 0;
+		for (int k = 0; k < 3; ++k) {
+			const uint32 t = (uint32)((v >> parts[k]->shift) & parts[k]->mask) << parts[k]->up;
+			out |= (t | (t >> parts[k]->bits)) << (16 - 8 * k);
+		}
+		dst[x] = out;
+	}
+}
+
 void BaseSystem::markRows(int y0, int y1) {
 	y0 = MAX(y0, 0);
 	y1 = MIN(y1, (int)_dirtyRows.size());
@@ -493,13 +543,30 @@ void BaseSystem::buildComponentTables() {
 		_componentTables.g[v] = (uint32)g << 8;
 		_componentTables.b[v] = b;
 	}
-	// A 16-bit screen's pixels take one look-up each.
+	// A 16-bit screen whose components have 4 to 8 bits each is converted eight pixels at a time
+	// in vector lanes (checked once against the component tables for all 65536 values); any
+	// other takes one look-up a pixel in a table of every value (256 KB).
 	_wideTable.clear();
+	_vectorRow16 = false;
 	if (_screenFormat.bytesPerPixel == 2) {
-		_wideTable.resize(65536);
+		Common::Array<uint32> all(65536);
 		for (uint32 v = 0; v < 65536; ++v)
-			_wideTable[v] = _componentTables.r[(v >> rShift) & rMask] | _componentTables.g[(v >> gShift) & gMask] |
-			                _componentTables.b[(v >> bShift) & bMask];
+			all[v] = _componentTables.r[(v >> rShift) & rMask] | _componentTables.g[(v >> gShift) & gMask] |
+			         _componentTables.b[(v >> bShift) & bMask];
+		const uint rBits = _screenFormat.rBits(), gBits = _screenFormat.gBits(), bBits = _screenFormat.bBits();
+		if (rBits >= 4 && rBits <= 8 && gBits >= 4 && gBits <= 8 && bBits >= 4 && bBits <= 8) {
+			_row16.r = Row16Component(rShift, rBits);
+			_row16.g = Row16Component(gShift, gBits);
+			_row16.b = Row16Component(bShift, bBits);
+			Common::Array<uint16> values(65536);
+			for (uint32 v = 0; v < 65536; ++v)
+				values[v] = (uint16)v;
+			Common::Array<uint32> converted(65536);
+			convertRow16((const byte *)values.data(), converted.data(), 65536, _row16, all.data());
+			_vectorRow16 = converted == all;
+		}
+		if (!_vectorRow16)
+			_wideTable.swap(all);
 	}
 }
 
@@ -547,6 +614,8 @@ void BaseSystem::convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1
 				memcpy(&v, src, 4);
 				dst[x] = (((v >> rShift) & 0xFF) << 16) | (((v >> gShift) & 0xFF) << 8) | ((v >> bShift) & 0xFF);
 			}
+		} else if (bpp == 2 && _vectorRow16) {
+			convertRow16(src, dst, n, _row16, nullptr);
 		} else if (bpp == 2) {
 			const uint32 *table = _wideTable.data();
 			for (int x = 0; x < n; ++x, src += 2) {

@@ -210,9 +210,23 @@ private:
 		uint32 r[256], g[256], b[256];
 	};
 	ComponentTables _componentTables;
-	// Every value of a 16-bit screen as the frame's pixel (256 KB, only while the screen is
-	// 16-bit); built with the component tables.
+	// Every value of a 16-bit screen as the frame's pixel (256 KB, only while the screen is 16-bit
+	// and not converted in vector lanes); built with the component tables.
 	Common::Array<uint32> _wideTable;
+	// Where a component of a 16-bit screen lies (4 to 8 bits): the vector conversion's layout.
+	struct Row16Component {
+		uint16 shift = 0, mask = 0, up = 0, bits = 0;
+		Row16Component() {}
+		Row16Component(uint shift, uint bits);
+	};
+	struct Row16 {
+		Row16Component r, g, b;
+	};
+	Row16 _row16;
+	bool _vectorRow16 = false;
+	// n 16-bit pixels converted eight at a time in vector lanes; the last n % 8 through table
+	// (a table of every value), or worked out one by one without it.
+	static void convertRow16(const byte *src, uint32 *dst, int n, const Row16 &layout, const uint32 *table);
 	void buildComponentTables();
 	// The overlay and the cursor over a converted frame.
 	void blendOverlay(RGBFrame &frame) const;
