@@ -1,6 +1,7 @@
 // One 640x480 frame of the software renderer as the main loop and the HUD draw it (clear, filled
 // and dithered panels, lines, an ellipse, a line of text), and a frame of the demo game (input,
-// corridor view, presentation), beside a plain copy of its pixels.
+// corridor view, presentation) for each sixtieth of a second of game time, with every frame the
+// loops present in it, beside a plain copy of its pixels.
 #include "bench.h"
 #include "demo_frames.h"
 
@@ -32,13 +33,13 @@ void BM_SoftwareFrame640x480(benchmark::State &state) {
 		benchmark::ClobberMemory();
 	}
 	state.SetItemsProcessed((int64_t)state.iterations() * kW * kH);
-	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 3);
 }
 BENCHMARK(BM_SoftwareFrame640x480);
 
 void BM_MirvexDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
-	Bench::playDemo(state, Bench::DemoFrame, [](Testing::TestHost &host) -> Engine * {
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 3);
+	Bench::playDemo(state, Bench::DemoSixtieth, [](Testing::TestHost &host) -> Engine * {
 		Common::String events;
 		if (!MirvexFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))
 			return nullptr;

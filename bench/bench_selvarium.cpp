@@ -1,5 +1,6 @@
-// A frame of the selvarium demo game (tick, draw and present), and the panorama projection of a
-// 640x480 view from a 360-degree picture, each beside a plain copy of a frame of its size.
+// A frame of the selvarium demo game (tick, draw and present) for each sixtieth of a second of
+// game time, with every frame presented in it, and the panorama projection of a 640x480 view
+// from a 360-degree picture, each beside a plain copy of a frame of its size.
 #include "bench.h"
 #include "demo_frames.h"
 
@@ -18,8 +19,8 @@ namespace {
 const int kW = 640, kH = 480;
 
 void BM_SelvariumDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
-	Bench::playDemo(state, Bench::DemoFrame, [](Testing::TestHost &host) -> Engine * {
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 3);
+	Bench::playDemo(state, Bench::DemoSixtieth, [](Testing::TestHost &host) -> Engine * {
 		Common::String events;
 		if (!SelvariumFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))
 			return nullptr;
@@ -50,7 +51,7 @@ void renderView(benchmark::State &state, const Graphics::PixelFormat &format) {
 }
 
 void BM_PanoramaView640x480_16bit(benchmark::State &state) {
-	Bench::floorIs(state, "BM_PlainCopy640x480_16bit");
+	Bench::floorIs(state, "BM_PlainCopy640x480_16bit", 5);
 	renderView(state, Graphics::PixelFormat::createFormatRGB565());
 }
 BENCHMARK(BM_PanoramaView640x480_16bit);
@@ -61,7 +62,7 @@ void BM_PlainCopy640x480_16bit(benchmark::State &state) {
 BENCHMARK(BM_PlainCopy640x480_16bit);
 
 void BM_PanoramaView640x480_32bit(benchmark::State &state) {
-	Bench::floorIs(state, "BM_PlainCopy640x480_32bit");
+	Bench::floorIs(state, "BM_PlainCopy640x480_32bit", 5);
 	renderView(state, Graphics::PixelFormat::createFormatARGB32());
 }
 BENCHMARK(BM_PanoramaView640x480_32bit);

@@ -1,29 +1,111 @@
 // A frame of the tovan demo game (tick, draw and present), beside the copy of a 32-bit frame of
-// its size; and the share of a core its sound (FM music and samples) takes to mix.
+// its size; and the share of a core its sound (FM music and samples) takes to mix. The frames
+// that save or load the game, list the saved games or enter another scene are timed apart, each
+// beside the least its bytes need: a save beside writing a file of a save's size through the
+// save-file manager, a load or a listing beside reading one, a scene change beside the copy
+// of a frame.
 #include "bench.h"
 #include "demo_frames.h"
 
 #include "common/ptr.h"
+#include "common/savefile.h"
 #include "fixtures/demo_game.h"
 #include "tovan/detection.h"
+#include "tovan/game_objects.h"
 #include "tovan/metaengine.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace {
+
+// The save-file manager of the test host, counting the files it opens.
+class CountingSaves : public Common::DefaultSaveFileManager {
+public:
+	explicit CountingSaves(const Common::String &folder) : Common::DefaultSaveFileManager(folder) {
+		setSyncWrites(false);
+	}
+	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress) override {
+		++saved;
+		return Common::DefaultSaveFileManager::openForSaving(name, compress);
+	}
+	Common::InSaveFile *openForLoading(const Common::String &name) override {
+		++loaded;
+		return Common::DefaultSaveFileManager::openForLoading(name);
+	}
+	uint32 saved = 0, loaded = 0;
+};
+
+enum FrameKind { kPlainFrame, kSaveFrame, kLoadFrame, kSceneFrame };
+
+// What the frame just presented did, from what changed since the one before.
+struct FrameWatch {
+	CountingSaves *saves = nullptr;
+	uint32 saved = 0, loaded = 0, scene = 0;
+
+	static int kindOf(void *refCon) {
+		FrameWatch &w = *(FrameWatch *)refCon;
+		const uint32 scene = Tovan::Scenes::instance().currentScene;
+		int kind = kPlainFrame;
+		if (w.saves && w.saves->saved != w.saved)
+			kind = kSaveFrame;
+		else if (w.saves && w.saves->loaded != w.loaded)
+			kind = kLoadFrame;
+		else if (scene != w.scene)
+			kind = kSceneFrame;
+		if (w.saves) {
+			w.saved = w.saves->saved;
+			w.loaded = w.saves->loaded;
+		}
+		w.scene = scene;
+		return kind;
+	}
+};
+
+FrameWatch g_watch;
 
 Engine *startTovanDemo(Testing::TestHost &host) {
 	Common::String events;
 	if (!TovanFixtures::writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))
 		return nullptr;
+	CountingSaves *saves = new CountingSaves(host.saveDir());
+	host.system().setSaveFileManager(saves);
+	g_watch = FrameWatch();
+	g_watch.saves = saves;
 	// The engine keeps a pointer to its meta engine for as long as it runs.
 	static Tovan::TovanMetaEngine meta;
 	return host.createEngine(meta, Tovan::tovanGameDescription());
 }
 
+void demoFramesOf(benchmark::State &state, int kind) {
+	Bench::playDemo(state, Bench::DemoFrame, startTovanDemo, 30, &FrameWatch::kindOf, &g_watch, kind);
+}
+
 void BM_TovanDemoFrame(benchmark::State &state) {
-	Bench::floorIs(state, "BM_Copy320x200x4");
-	Bench::playDemo(state, Bench::DemoFrame, startTovanDemo);
+	Bench::floorIs(state, "BM_Copy320x200x4", 3);
+	demoFramesOf(state, kPlainFrame);
 }
 BENCHMARK(BM_TovanDemoFrame)->UseManualTime();
+
+// The demo saves once a run, and loads, lists the saves and changes scenes a few times: a few
+// runs of it give enough of each.
+void BM_TovanDemoSave(benchmark::State &state) {
+	Bench::floorIs(state, "BM_WriteSaveFile", 3);
+	demoFramesOf(state, kSaveFrame);
+}
+BENCHMARK(BM_TovanDemoSave)->UseManualTime()->Iterations(8);
+
+void BM_TovanDemoLoad(benchmark::State &state) {
+	Bench::floorIs(state, "BM_ReadSaveFile", 3);
+	demoFramesOf(state, kLoadFrame);
+}
+BENCHMARK(BM_TovanDemoLoad)->UseManualTime()->Iterations(8);
+
+void BM_TovanDemoSceneChange(benchmark::State &state) {
+	Bench::floorIs(state, "BM_Copy320x200x4");
+	demoFramesOf(state, kSceneFrame);
+}
+BENCHMARK(BM_TovanDemoSceneChange)->UseManualTime()->Iterations(8);
 
 // The demo's sound, mixed while it plays: seconds of mixing per second of sound.
 void BM_TovanDemoSound(benchmark::State &state) {
@@ -35,5 +117,48 @@ void BM_Copy320x200x4(benchmark::State &state) {
 	Bench::copyBytes(state, 320 * 200 * 4);
 }
 BENCHMARK(BM_Copy320x200x4);
+
+// The bytes of a saved game of the demo (its header with the thumbnail, and the payload).
+const uint32 kSaveBytes = 24 * 1024;
+
+Common::String benchFolder() {
+	char path[] = "/tmp/tavrino-bench-XXXXXX";
+	const char *made = mkdtemp(path);
+	return made ? Common::String(made) : Common::String("/tmp");
+}
+
+void BM_WriteSaveFile(benchmark::State &state) {
+	const Common::String folder = benchFolder();
+	Common::DefaultSaveFileManager saves(folder);
+	saves.setSyncWrites(false);
+	Common::Array<byte> bytes(kSaveBytes, 0x5A);
+	for (auto _ : state) {
+		Common::ScopedPtr<Common::OutSaveFile> out(saves.openForSaving("bench.sav", false));
+		out->write(bytes.data(), (uint32)bytes.size());
+		out->finalize();
+	}
+	saves.removeSavefile("bench.sav");
+	rmdir(folder.c_str());
+}
+BENCHMARK(BM_WriteSaveFile);
+
+void BM_ReadSaveFile(benchmark::State &state) {
+	const Common::String folder = benchFolder();
+	Common::DefaultSaveFileManager saves(folder);
+	saves.setSyncWrites(false);
+	{
+		Common::Array<byte> bytes(kSaveBytes, 0x5A);
+		Common::ScopedPtr<Common::OutSaveFile> out(saves.openForSaving("bench.sav", false));
+		out->write(bytes.data(), (uint32)bytes.size());
+		out->finalize();
+	}
+	for (auto _ : state) {
+		Common::ScopedPtr<Common::InSaveFile> in(saves.openForLoading("bench.sav"));
+		benchmark::DoNotOptimize(in.get());
+	}
+	saves.removeSavefile("bench.sav");
+	rmdir(folder.c_str());
+}
+BENCHMARK(BM_ReadSaveFile);
 
 } // End of anonymous namespace
