@@ -61,7 +61,7 @@ void BM_ConvertClut8ToRgba32_640x480(benchmark::State &state) {
 	for (int i = 0; i < 768; i++)
 		pal[i] = (byte)(i * 5);
 	Graphics::ManagedSurface dst(640, 480, Graphics::PixelFormat::createFormatRGBA32());
-	Bench::floorIs(state, "BM_Memcpy640x480x4");
+	Bench::floorIs(state, "BM_Memcpy640x480x4", 2);
 	for (auto _ : state) {
 		dst.blitFrom(src, pal);
 		benchmark::DoNotOptimize(dst.getPixels());
@@ -137,7 +137,7 @@ void BM_PresentChangedFrame640x480_16bit(benchmark::State &state) {
 			screen->setPixel(x, y, (uint32)((x * 37 + y * 1031) & 0xFFFF));
 	sys->unlockScreen();
 	sys->updateScreen();
-	Bench::floorIs(state, "BM_Memcpy640x480x4");
+	Bench::floorIs(state, "BM_Memcpy640x480x4", 3);
 	for (auto _ : state) {
 		sys->lockScreen();
 		sys->unlockScreen();

@@ -244,6 +244,36 @@ TEST_F(HeadlessTest, TrueColourFramesConvertAsThePixelFormatDoes) {
 	}
 }
 
+// A 16-bit screen whose rows end between the eight-pixel steps of the conversion, shaken so
+// that each row starts off those steps too.
+TEST_F(HeadlessTest, SixteenBitRowsOfAnyLengthConvertWhole) {
+	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
+	for (int w = 1; w <= 19; w += 3) {
+		SCOPED_TRACE(w);
+		initGraphics(w, 3, &format);
+		Graphics::Surface *s = g_system->lockScreen();
+		for (int y = 0; y < 3; y++)
+			for (int x = 0; x < w; x++)
+				s->setPixel(x, y, (uint32)(x * 4099 + y * 22193 + 7) & 0xFFFF);
+		g_system->unlockScreen();
+		for (int shake = 0; shake < 2; shake++) {
+			g_system->setShakePos(shake, 0);
+			g_system->updateScreen();
+			const RGBFrame &f = _sys->lastFrame();
+			for (int y = 0; y < 3; y++)
+				for (int x = 0; x < w; x++) {
+					byte r, g, b;
+					uint32 expected = 0;
+					if (x >= shake) {
+						format.colorToRGB(s->getPixel(x - shake, y), r, g, b);
+						expected = (uint32)r << 16 | (uint32)g << 8 | b;
+					}
+					ASSERT_EQ(expected, f.pixel(x, y)) << "shake " << shake << " pixel " << x << "," << y;
+				}
+		}
+	}
+}
+
 TEST_F(HeadlessTest, CopyRectToScreenIsClipped) {
 	// A 4x4 source whose pixel (sx, sy) is 1 + sx + 4 * sy, copied at various positions onto a
 	// 6x5 screen; each case gives the screen pixels expected afterwards.

@@ -2,6 +2,7 @@
 #include "canvas.h"
 #include "graphics/surface.h"
 #include "graphics/conversion.h"
+#include "common/array.h"
 #include "graphics/primitives.h"
 #include "common/textconsole.h"
 
@@ -431,3 +432,41 @@ TEST(BlitHelpers, KeyBlitWordsEqualPixelByPixel) {
 }
 
 } // End of anonymous namespace
+
+// 8-bit indices widened into 32-bit pixels through a colour table: rows of every length around
+// the eight-index steps, a destination not on a word boundary, and a block widened in place
+// (its rows overlap the indices not read yet).
+TEST(PixelFormats, Clut8BlocksWidenThroughTheColourTable) {
+	uint32 map[256];
+	for (int i = 0; i < 256; i++)
+		map[i] = 0x01000000u * (uint32)(255 - i) + 0x00010203u * (uint32)i;
+	for (int w = 1; w <= 19; w++) {
+		const int h = 3, srcPitch = w + 5, dstPitch = 4 * w + 3;
+		Common::Array<byte> src((size_t)srcPitch * h), dst((size_t)dstPitch * h + 1, 0xEE);
+		for (size_t i = 0; i < src.size(); i++)
+			src[i] = (byte)(i * 37 + 11);
+		ASSERT_TRUE(crossBlitMap(dst.data() + 1, src.data(), dstPitch, srcPitch, w, h, 4, map));
+		for (int y = 0; y < h; y++)
+			for (int x = 0; x < w; x++) {
+				uint32 v;
+				memcpy(&v, dst.data() + 1 + y * dstPitch + 4 * x, 4);
+				ASSERT_EQ(map[src[(size_t)y * srcPitch + x]], v) << "width " << w << " pixel " << x << "," << y;
+			}
+		// Nothing past the rows' pixels is written.
+		EXPECT_EQ(0xEE, dst[0]);
+		for (int y = 0; y < h; y++)
+			for (int k = 4 * w; k < (y + 1 < h ? dstPitch : 4 * w); k++)
+				EXPECT_EQ(0xEE, dst[1 + y * dstPitch + k]) << "width " << w << " row " << y;
+		// The same indices widened in place, at the start of a buffer of the widened size.
+		Common::Array<byte> buffer((size_t)4 * w * h);
+		for (int y = 0; y < h; y++)
+			memcpy(buffer.data() + y * w, src.data() + (size_t)y * srcPitch, w);
+		ASSERT_TRUE(crossBlitMap(buffer.data(), buffer.data(), 4 * w, w, w, h, 4, map));
+		for (int y = 0; y < h; y++)
+			for (int x = 0; x < w; x++) {
+				uint32 v;
+				memcpy(&v, buffer.data() + y * 4 * w + 4 * x, 4);
+				ASSERT_EQ(map[src[(size_t)y * srcPitch + x]], v) << "in place, width " << w << " pixel " << x << "," << y;
+			}
+	}
+}
