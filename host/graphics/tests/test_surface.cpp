@@ -445,7 +445,7 @@ TEST(PixelFormats, Clut8BlocksWidenThroughTheColourTable) {
 		Common::Array<byte> src((size_t)srcPitch * h), dst((size_t)dstPitch * h + 1, 0xEE);
 		for (size_t i = 0; i < src.size(); i++)
 			src[i] = (byte)(i * 37 + 11);
-		ASSERT_TRUE(crossBlitMap(dst.data() + 1, src.data(), dstPitch, srcPitch, w, h, 4, map));
+		ASSERT_TRUE(Graphics::crossBlitMap(dst.data() + 1, src.data(), dstPitch, srcPitch, w, h, 4, map));
 		for (int y = 0; y < h; y++)
 			for (int x = 0; x < w; x++) {
 				uint32 v;
@@ -461,7 +461,7 @@ TEST(PixelFormats, Clut8BlocksWidenThroughTheColourTable) {
 		Common::Array<byte> buffer((size_t)4 * w * h);
 		for (int y = 0; y < h; y++)
 			memcpy(buffer.data() + y * w, src.data() + (size_t)y * srcPitch, w);
-		ASSERT_TRUE(crossBlitMap(buffer.data(), buffer.data(), 4 * w, w, w, h, 4, map));
+		ASSERT_TRUE(Graphics::crossBlitMap(buffer.data(), buffer.data(), 4 * w, w, w, h, 4, map));
 		for (int y = 0; y < h; y++)
 			for (int x = 0; x < w; x++) {
 				uint32 v;
