@@ -11,7 +11,7 @@
 #include "common/savefile.h"
 #include "fixtures/demo_game.h"
 #include "tovan/detection.h"
-#include "tovan/game_objects.h"
+#include "tovan/tovan.h"
 #include "tovan/metaengine.h"
 
 #include <stdlib.h>
@@ -41,18 +41,20 @@ enum FrameKind { kPlainFrame, kSaveFrame, kLoadFrame, kSceneFrame };
 // What the frame just presented did, from what changed since the one before.
 struct FrameWatch {
 	CountingSaves *saves = nullptr;
+	const Tovan::TovanEngine *engine = nullptr;
 	uint32 saved = 0, loaded = 0, scene = 0;
 
 	static int kindOf(void *refCon) {
 		FrameWatch &w = *(FrameWatch *)refCon;
-		const uint32 scene = Tovan::Scenes::instance().currentScene;
+		const uint32 scene = w.engine ? w.engine->currentSceneNumber() : 0;
+		// A load changes the scene too, and entering a scene may save the game on its own.
 		int kind = kPlainFrame;
-		if (w.saves && w.saves->saved != w.saved)
-			kind = kSaveFrame;
-		else if (w.saves && w.saves->loaded != w.loaded)
+		if (w.saves && w.saves->loaded != w.loaded)
 			kind = kLoadFrame;
 		else if (scene != w.scene)
 			kind = kSceneFrame;
+		else if (w.saves && w.saves->saved != w.saved)
+			kind = kSaveFrame;
 		if (w.saves) {
 			w.saved = w.saves->saved;
 			w.loaded = w.saves->loaded;
@@ -74,7 +76,9 @@ Engine *startTovanDemo(Testing::TestHost &host) {
 	g_watch.saves = saves;
 	// The engine keeps a pointer to its meta engine for as long as it runs.
 	static Tovan::TovanMetaEngine meta;
-	return host.createEngine(meta, Tovan::tovanGameDescription());
+	Engine *engine = host.createEngine(meta, Tovan::tovanGameDescription());
+	g_watch.engine = (const Tovan::TovanEngine *)engine;
+	return engine;
 }
 
 void demoFramesOf(benchmark::State &state, int kind) {
@@ -87,8 +91,8 @@ void BM_TovanDemoFrame(benchmark::State &state) {
 }
 BENCHMARK(BM_TovanDemoFrame)->UseManualTime();
 
-// The demo saves once a run, and loads, lists the saves and changes scenes a few times: a few
-// runs of it give enough of each.
+// The demo saves, loads, lists the saves and changes scenes a few times a run: a few runs of it
+// give enough of each.
 void BM_TovanDemoSave(benchmark::State &state) {
 	Bench::floorIs(state, "BM_WriteSaveFile", 3);
 	demoFramesOf(state, kSaveFrame);

@@ -40,6 +40,8 @@ struct DemoFrames {
 	int (*kindOf)(void *) = nullptr;
 	void *kindRefCon = nullptr;
 	int wanted = 0;
+	// Frames of the wanted kind met in the current run.
+	uint32 wantedSeen = 0;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		DemoFrames *d = (DemoFrames *)refCon;
@@ -51,6 +53,7 @@ struct DemoFrames {
 			return;
 		// Frame n's time runs from frame n - 1 of the same run.
 		if (system.frameCount() > d->skip + 1 && !d->done && d->measure == DemoSixtieth) {
+			d->wantedSeen++;
 			if (d->open) {
 				const double cost = std::chrono::duration<double>(now - d->last).count() - (sound - d->lastSound);
 				d->pendingSeconds += cost > 0 ? cost : 0;
@@ -80,6 +83,7 @@ struct DemoFrames {
 				d->last = std::chrono::steady_clock::now();
 				return;
 			}
+			d->wantedSeen++;
 			if (d->open) {
 				double seconds;
 				if (d->measure == DemoSound)
@@ -123,8 +127,13 @@ void playDemo(benchmark::State &state, DemoMeasure measure, MakeEngine makeEngin
 		host.system().setKeepAllFrames(false);
 		host.system().setFrameHook(&DemoFrames::hook, &d);
 		Engine::resetQuitState();
+		d.wantedSeen = 0;
 		engine->run();
 		delete engine;
+		if (!d.done && !d.wantedSeen) {
+			state.SkipWithError("the demo shows no frame of this kind");
+			return;
+		}
 	}
 }
 

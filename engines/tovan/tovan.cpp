@@ -23,6 +23,10 @@
 
 namespace Tovan {
 
+uint32 TovanEngine::currentSceneNumber() const {
+	return Scenes::hasInstance() ? Scenes::instance().currentScene : 0;
+}
+
 TovanEngine *g_engine = nullptr;
 
 namespace {

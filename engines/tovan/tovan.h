@@ -80,6 +80,9 @@ struct HudButton {
 
 class TovanEngine : public Engine, public Events {
 public:
+	// The scene the game is in (0 before the first), for tools outside the engine's library.
+	uint32 currentSceneNumber() const;
+
 	// --- Delta animation player (area: delta) ---
 	// A sound the script ties to a delta animation frame: the file named as the script gave
 	// it, played when the 0-based frame shows; duck lowers the MIDI file music.
