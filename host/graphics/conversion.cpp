@@ -37,24 +37,30 @@ inline uint32 byteOfWord(uint64 v, int k) {
 #endif
 }
 
-// Two 32-bit pixels as the 64-bit word that stores the first at the lower address.
-inline uint64 pixelPair(uint32 first, uint32 second) {
+// A colour table's values placed where a 64-bit word of two pixels holds the one at the higher
+// address (the high half on little-endian machines), so a pair is one or of two look-ups.
+void secondOfPairs(uint64 *second, const uint32 *map) {
+	for (int i = 0; i < 256; i++)
 #ifdef TAVRINO_BIG_ENDIAN
-	return (uint64)first << 32 | second;
+		second[i] = map[i];
 #else
-	return (uint64)second << 32 | first;
+		second[i] = (uint64)map[i] << 32;
 #endif
 }
 
-} // End of anonymous namespace
-
-void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map) {
+// n 8-bit indices written as the 32-bit values map[index] (native order; dst need not be
+// aligned): eight indices from one word load, two pixels a store.
+void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, const uint64 *second) {
 	int x = 0;
 	for (; x + 8 <= n; x += 8) {
 		uint64 v;
 		memcpy(&v, src + x, 8);
 		for (int k = 0; k < 8; k += 2) {
-			const uint64 pair = pixelPair(map[byteOfWord(v, k)], map[byteOfWord(v, k + 1)]);
+#ifdef TAVRINO_BIG_ENDIAN
+			const uint64 pair = (uint64)map[byteOfWord(v, k)] << 32 | second[byteOfWord(v, k + 1)];
+#else
+			const uint64 pair = map[byteOfWord(v, k)] | second[byteOfWord(v, k + 1)];
+#endif
 			memcpy(dst + 4 * (x + k), &pair, 8);
 		}
 	}
@@ -63,6 +69,8 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map) {
 		memcpy(dst + 4 * x, &c, 4);
 	}
 }
+
+} // End of anonymous namespace
 
 bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int bytesPerPixel, uint32 key) {
 	if (bytesPerPixel < 1 || bytesPerPixel > 4)
@@ -121,8 +129,10 @@ bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w,
 		const uintptr_t srcStart = (uintptr_t)src, srcEnd = srcStart + (uintptr_t)((ptrdiff_t)(h - 1) * srcPitch + w);
 		const uintptr_t dstStart = (uintptr_t)dst, dstEnd = dstStart + (uintptr_t)((ptrdiff_t)(h - 1) * dstPitch + 4 * w);
 		if (srcEnd <= dstStart || dstEnd <= srcStart) {
+			uint64 second[256];
+			secondOfPairs(second, map);
 			for (int y = 0; y < h; y++)
-				clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map);
+				clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map, second);
 			return true;
 		}
 	}

@@ -20,10 +20,6 @@ bool crossBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, in
 // Copies a w x h block of 8-bit indices, writing map[index] (a dstBpp-byte pixel value) for each.
 bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int dstBpp, const uint32 *map);
 
-// n 8-bit indices written as the 32-bit values map[index] (native order; dst need not be
-// aligned): eight indices from one word load, two pixels a store.
-void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map);
-
 // Fills map[0..255] with the pixel values of the palette's colours (count RGB triples; entries
 // beyond count and a missing palette give grey (i, i, i)), opaque.
 void paletteToMap(uint32 *map, const PixelFormat &dstFmt, const byte *palette, int count = 256);
