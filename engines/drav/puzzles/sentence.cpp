@@ -19,6 +19,9 @@ namespace {
 const int16 kSentenceTable = 1;
 // The most letters the progress can keep of a sentence (its length is a word).
 const uint32 kLongestSentence = 65535;
+// Replacements that give a sentence of the same length could in principle come back to one
+// seen before: a button stops after this many.
+const size_t kMostReplacements = 1u << 20;
 const int16 kButtonTop = 242, kButtonBottom = 342, kButtonRow = 450;
 const int16 kBandTop = 191, kBandBottom = 225;
 
@@ -205,13 +208,35 @@ void DravGame::sentenceReplace(int16 i) {
 	if (a.empty())
 		return;
 	std::u32string s = sentenceText.str();
-	for (size_t from = 0;;) {
+	if (b.find(a) != std::u32string::npos) {
+		// A new text that holds the old one would be found again for ever: each occurrence
+		// of the sentence is replaced once and the new text is not searched.
+		for (size_t from = 0;;) {
+			const size_t at = s.find(a, from);
+			if (at == std::u32string::npos)
+				break;
+			replacePos = (int16)MIN<size_t>(at + 1, 32767);
+			s.replace(at, a.size(), b);
+			from = at + b.size();
+		}
+		sentenceText = Common::U32String(s);
+		return;
+	}
+	// The search starts again from the beginning after each replacement, so letters the new
+	// text brings next to the sentence's own are searched as well. Nothing before the last
+	// place held the old text, so the search goes back only as far as an occurrence could
+	// reach into it. A sentence that keeps growing stops past the longest the progress keeps.
+	for (size_t from = 0, steps = 0; s.size() <= kLongestSentence; steps++) {
 		const size_t at = s.find(a, from);
 		if (at == std::u32string::npos)
 			break;
+		if (steps == kMostReplacements) {
+			warning("sentenceReplace: stopped after %u replacements", (unsigned)kMostReplacements);
+			break;
+		}
 		replacePos = (int16)MIN<size_t>(at + 1, 32767);
 		s.replace(at, a.size(), b);
-		from = at + b.size();
+		from = at >= a.size() - 1 ? at - (a.size() - 1) : 0;
 	}
 	sentenceText = Common::U32String(s);
 }

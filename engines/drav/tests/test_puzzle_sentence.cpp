@@ -123,8 +123,9 @@ protected:
 } // End of anonymous namespace
 
 // Each kind of button changes the sentence once: text on the left, on the right, on both sides,
-// every occurrence replaced (also where the new text holds the old one, which is not searched
-// again, however long the sentence grows), the whole reversed (Mac Roman letters too); a kind
+// every occurrence replaced, searched again from the beginning after each replacement (except
+// where the new text holds the old one, which is not searched again, however long the sentence
+// grows), the whole reversed (Mac Roman letters too); a kind
 // the puzzle has not only warns. The button is used up either way; the sentence reached is
 // packed with the buttons' flags.
 TEST_F(DravSentence, Operations) {
@@ -140,6 +141,9 @@ TEST_F(DravSentence, Operations) {
 		{ "replace all", "ABAB A", { 4, "A", "O" }, "OBOB O" },
 		{ "replace a text of two letters", "AAAXAA", { 4, "AA", "B" }, "BAXB" },
 		{ "replace by nothing", "A-B-C", { 4, "-", "" }, "ABC" },
+		{ "replace what a replacement made", "AAB", { 4, "AB", "B" }, "B" },
+		{ "replace what a replacement moved along", "ABBB", { 4, "AB", "BA" }, "BBBA" },
+		{ "replace what a longer text made", "AXXB", { 4, "XB", "BBX" }, "ABBBBXX" },
 		{ "replace a text that is not there", "CAT", { 4, "Z", "Y" }, "CAT" },
 		{ "replace by a text that holds it", "AXA", { 4, "A", "AA" }, "AAXAA" },
 		{ "replace by the same text", "CAT", { 4, "CAT", "CAT" }, "CAT" },
@@ -288,15 +292,24 @@ TEST_F(DravSentence, LongSentencesAreKeptWhole) {
 	EXPECT_TRUE(std::string(51000, 'A') == sentence());
 	EXPECT_TRUE(sentenceProgress("111", std::string(51000, 'A')) == stored());
 
-	Testing::WarningLog warnings("sentenceApply");
-	visit(0, sentenceProgress("111", std::string(60000, 'A')), "b 1", false);
-	EXPECT_EQ(Common::StringArray({ "sentenceApply: the sentence is cut to 65535 letters" }), warnings.messages);
+	{
+		Testing::WarningLog warnings("sentenceApply");
+		visit(0, sentenceProgress("111", std::string(60000, 'A')), "b 1", false);
+		EXPECT_EQ(Common::StringArray({ "sentenceApply: the sentence is cut to 65535 letters" }), warnings.messages);
+	}
 	EXPECT_TRUE(longest == sentence());
 	const std::string cut = stored();
 	EXPECT_TRUE(sentenceProgress("011", longest) == cut);
 	visit(0, cut, "b 2", false);
 	EXPECT_TRUE(longest == sentence());
 	EXPECT_TRUE(sentenceProgress("001", longest) == stored());
+
+	// Each replacement of AB by BBAA makes another AB: the sentence doubles until it is cut.
+	load(SentenceRecord{ 0, "AAB", "GOAL", "T", { { 4, "AB", "BBAA" }, { 1, "X", "" } } });
+	Testing::WarningLog growing("sentence");
+	visit(0, "", "b 1", false);
+	EXPECT_EQ(Common::StringArray({ "sentenceApply: the sentence is cut to 65535 letters" }), growing.messages);
+	EXPECT_EQ(65535u, sentence().size());
 }
 
 // A record without buttons is refused: the visit ends at once, the progress kept.
