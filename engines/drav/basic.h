@@ -142,8 +142,10 @@ public:
 	void defOpen(const Common::String &typeCreator);
 	void openR(int16 fileNo, const Common::U32String &name, unsigned long recordLength, int16 volume);
 	void openW(int16 fileNo, const Common::U32String &name, unsigned long recordLength, int16 volume);
-	// Writes a file open for output; a number that is not open is ignored.
-	void close(int16 fileNo);
+	// A file opened for output that the save files cannot take is written nowhere: close then
+	// fails. Writes a file open for output; false when it did not reach its place whole (the file
+	// that was there before is left as it was). A number that is not open is ignored.
+	bool close(int16 fileNo);
 	void record(int16 fileNo, int16 recordNo, int16 offset);
 	// Up to n bytes; fewer at the end of the file.
 	Common::Array<byte> readFile(int16 fileNo, unsigned long n);

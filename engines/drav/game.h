@@ -226,6 +226,8 @@ public:
 	void writeSaveFile();
 	void saveGame();
 	void autoSaveGame();
+	// Tells the player that the game file could not be written.
+	void saveFailed();
 	void openGame();
 	void newGame();
 

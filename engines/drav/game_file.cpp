@@ -171,12 +171,27 @@ void DravGame::saveGame() {
 	}
 	for (int i = 1; i <= kSunMapTiles; i++)
 		basic->writeFileInt(kGameFileNo, sunMapTileIds[i]);
-	basic->close(kGameFileNo);
+	if (!basic->close(kGameFileNo)) {
+		saveFailed();
+		return;
+	}
 
 	if (stateBits != 0)
 		return;
 	if (!autoSaving)
 		cursorExplodingWatchShort();
+	toolbox->InitCursor();
+}
+
+void DravGame::saveFailed() {
+	// The file that was there is left whole. The game stays, so that a new game, another one or
+	// the quit that was to follow the save does not take the progress with it.
+	fileError = true;
+	stateBits &= (uint16)~(kStateNewGame | kStateOpen | kStateQuit);
+	messageLines[0] = Common::U32String(
+	    Common::String::format("The game was not saved in '%s'.", gameFileName.encode().c_str()), Common::kUtf8);
+	messageLines[1] = Common::U32String("Okay");
+	showChoiceModal(255, 0, 1, true, true);
 	toolbox->InitCursor();
 }
 

@@ -56,9 +56,10 @@ void DravBasic::openW(int16 fileNo, const Common::U32String &name, unsigned long
 	(void)volume;
 	close(fileNo);
 	const Common::String hostName = name.encode();
+	// A save file that cannot be made fails the close, so that the game can say so and go on.
 	Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving(hostName, false));
 	if (!out)
-		error("DravBasic::openW: couldn't open %s", hostName.c_str());
+		warning("DravBasic::openW: couldn't open %s", hostName.c_str());
 	RuntimeFile &file = runtimeFiles[fileNo];
 	file.path = Common::Path(hostName, ':');
 	file.buffer.reset(new Common::MemoryWriteStreamDynamic(DisposeAfterUse::YES));
@@ -67,23 +68,27 @@ void DravBasic::openW(int16 fileNo, const Common::U32String &name, unsigned long
 	debugC(5, kDebugTables, "DravBasic::openW: %d: %s", fileNo, hostName.c_str());
 }
 
-void DravBasic::close(int16 fileNo) {
+bool DravBasic::close(int16 fileNo) {
 	Common::HashMap<int, RuntimeFile>::iterator it = runtimeFiles.find(fileNo);
 	if (it == runtimeFiles.end())
-		return;
+		return true;
 	RuntimeFile &file = it->second;
+	bool written = true;
 	file.input.reset();
 	if (file.buffer) {
-		if (file.output && !file.path.empty()) {
-			const Common::String fileName = file.path.toString(':');
-			bool written = Common::MacResManager::writeMacBinary(*file.output, file.buffer->getData(),
-			                                                     (uint32)file.buffer->size(), nullptr, 0, fileName,
-			                                                     fileType, fileCreator);
+		const Common::String fileName = file.path.toString(':');
+		if (file.output) {
+			written = Common::MacResManager::writeMacBinary(*file.output, file.buffer->getData(),
+			                                                (uint32)file.buffer->size(), nullptr, 0, fileName,
+			                                                fileType, fileCreator);
+			// The save files write to a new file and put it in place only once it is whole.
 			file.output->finalize();
-			// A game file that did not reach the disk must not pass unnoticed.
-			if (!written || file.output->err())
-				warning("DravBasic::close: couldn't write %s", fileName.c_str());
+			written = written && !file.output->err();
+		} else {
+			written = false;
 		}
+		if (!written)
+			warning("DravBasic::close: couldn't write %s", fileName.c_str());
 		file.buffer->finalize();
 		file.buffer.reset();
 	}
@@ -92,6 +97,7 @@ void DravBasic::close(int16 fileNo) {
 		file.output.reset();
 	}
 	runtimeFiles.erase(it);
+	return written;
 }
 
 Common::SeekableReadStream &DravBasic::inputFile(const char *routine, int16 fileNo) {

@@ -14,6 +14,7 @@
 #include "drav/drav.h"
 #include "drav/game.h"
 #include "drav/metaengine.h"
+#include "fixtures/broken_saves.h"
 #include "fixtures/game_file_writer.h"
 #include "fixtures/shell_screen.h"
 
@@ -404,6 +405,60 @@ TEST_F(DravGameFile, AutosaveAndUnnamedSave) {
 	EXPECT_EQ(0, game.stateBits);
 	EXPECT_TRUE(game.gameFileName.empty());
 	EXPECT_EQ(1u, g_system->getSavefileManager()->listSavefiles("*").size());
+}
+
+// A save whose file cannot be made or written tells the player so, with one button and a beep,
+// and the file of that name keeps the game it held; the new game, open or quit that was to
+// follow the save does not happen, so the progress is not lost. The autosave is told the same.
+TEST_F(DravGameFile, FailedSaveIsToldAndKeepsTheOldFile) {
+	DravFixtures::BrokenSaves *saves = new DravFixtures::BrokenSaves(host.saveDir());
+	host.system().setSaveFileManager(saves);
+	GameFile old;
+	old.storyNextPage = 3;
+	const struct {
+		DravFixtures::BrokenSaves::Fault fault;
+		bool autosave;
+		uint16 stateBits, after;
+	} cases[] = {
+		{ DravFixtures::BrokenSaves::kCannotMake, false, 4, 0 },
+		{ DravFixtures::BrokenSaves::kWritesFail, false, 4, 0 },
+		{ DravFixtures::BrokenSaves::kWritesFail, false, 4 + 32, 0 },
+		{ DravFixtures::BrokenSaves::kCannotMake, false, 4 + 8, 0 },
+		{ DravFixtures::BrokenSaves::kFinishFails, false, 4 + 16, 0 },
+		{ DravFixtures::BrokenSaves::kWritesFail, false, 4 + 64, 64 },
+		{ DravFixtures::BrokenSaves::kCannotMake, true, 0, 0 },
+		{ DravFixtures::BrokenSaves::kWritesFail, true, 0, 0 },
+		{ DravFixtures::BrokenSaves::kFinishFails, true, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.fault << " " << c.autosave << " " << c.stateBits);
+		const char *name = c.autosave ? "mygame-Autosave.000" : "mygame-Mine.007";
+		saves->fault = DravFixtures::BrokenSaves::kNone;
+		loadState(old);
+		game.gameFileName = Common::U32String("mygame-Mine.007");
+		if (c.autosave)
+			game.autoSaveGame();
+		else
+			game.saveGame();
+		ASSERT_EQ(old.bytes(), dataFork(name));
+		EXPECT_EQ("", boxShown());
+
+		saves->fault = c.fault;
+		loadState(GameFile::varied());
+		game.stateBits = c.stateBits;
+		Testing::WarningLog warnings("DravBasic");
+		clickButton(1, 1);
+		if (c.autosave)
+			game.autoSaveGame();
+		else
+			game.saveGame();
+		EXPECT_EQ(Common::String::format("The game was not saved in '%s'. [Okay]", name).c_str(), boxShown());
+		EXPECT_EQ(0u, host.events().pending());
+		EXPECT_EQ(c.after, game.stateBits);
+		EXPECT_EQ(Common::U32String("mygame-Mine.007"), game.gameFileName);
+		saves->fault = DravFixtures::BrokenSaves::kNone;
+		EXPECT_EQ(old.bytes(), dataFork(name));
+	}
 }
 
 // A new full game shows the pages of the six masks and opens the chapters whose first page is

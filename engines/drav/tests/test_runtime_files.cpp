@@ -9,6 +9,7 @@
 #include "testing/testing.h"
 
 #include "drav/basic.h"
+#include "fixtures/broken_saves.h"
 
 using namespace Drav;
 using Testing::expectFatalError;
@@ -58,7 +59,7 @@ TEST_F(DravRuntimeFiles, WrittenFilesAreMacBinaryAndReadBackByteForByte) {
 		basic.openW(2, u("drav-mac-Mine.007"), 1024, 0);
 		basic.writeFileStr(2, body.substr(0, size));
 		basic.writeFileStr(2, "");
-		basic.close(2);
+		EXPECT_TRUE(basic.close(2));
 
 		const Common::String raw = saveBytes("drav-mac-Mine.007");
 		Common::MemoryReadStream probe((const byte *)raw.c_str(), raw.size());
@@ -100,6 +101,52 @@ TEST_F(DravRuntimeFiles, NumbersAndStringsInSequence) {
 	EXPECT_EQ("c", basic.readFileStr(2, 10));
 	EXPECT_EQ("", basic.readFileStr(2, 10));
 	basic.close(2);
+
+	// Numbers read from bytes the game did not write itself: the high byte comes first.
+	const byte raw[] = { 0x12, 0x34, 0xFF, 0xFE, 0x01, 0x02, 0x03, 0x04, 0xFE, 0xDC, 0xBA, 0x98 };
+	ASSERT_TRUE(host().writeGameFile("raw numbers", raw, sizeof(raw)));
+	basic.openR(1, u("raw numbers"), 1000, 0);
+	EXPECT_EQ(0x1234, basic.readFileInt(1));
+	EXPECT_EQ(-2, basic.readFileInt(1));
+	EXPECT_EQ(0x01020304, basic.readFileDblInt(1));
+	EXPECT_EQ((int32)0xFEDCBA98, basic.readFileDblInt(1));
+	basic.close(1);
+}
+
+// A file that cannot be written, because no save file can be made, its writes fail or it fails
+// when finished, fails its close with a warning, and the file of that name keeps its bytes.
+TEST_F(DravRuntimeFiles, FailedWriteKeepsTheOldFile) {
+	DravFixtures::BrokenSaves *saves = new DravFixtures::BrokenSaves(host().saveDir());
+	host().system().setSaveFileManager(saves);
+	const struct {
+		DravFixtures::BrokenSaves::Fault fault;
+		Common::StringArray warnings;
+	} cases[] = {
+		{ DravFixtures::BrokenSaves::kCannotMake,
+		  { "DravBasic::openW: couldn't open Game", "DravBasic::close: couldn't write Game" } },
+		{ DravFixtures::BrokenSaves::kWritesFail, { "DravBasic::close: couldn't write Game" } },
+		{ DravFixtures::BrokenSaves::kFinishFails, { "DravBasic::close: couldn't write Game" } },
+	};
+	for (const auto &c : cases) {
+		saves->fault = DravFixtures::BrokenSaves::kNone;
+		basic.defOpen("DRAVgf87");
+		basic.openW(2, u("Game"), 1024, 0);
+		basic.writeFileStr(2, "old game");
+		ASSERT_TRUE(basic.close(2));
+		const Common::String old = saveBytes("Game");
+
+		saves->fault = c.fault;
+		Testing::WarningLog warnings("DravBasic");
+		basic.openW(2, u("Game"), 1024, 0);
+		basic.writeFileStr(2, "the new game, longer");
+		basic.writeFileInt(2, 7);
+		EXPECT_FALSE(basic.close(2)) << c.fault;
+		EXPECT_EQ(c.warnings, warnings.messages) << c.fault;
+		EXPECT_TRUE(old == saveBytes("Game")) << c.fault;
+		basic.openR(2, u("Game"), 1024, 0);
+		EXPECT_EQ("old game", basic.readFileStr(2, 100)) << c.fault;
+		EXPECT_TRUE(basic.close(2)) << c.fault;
+	}
 }
 
 TEST_F(DravRuntimeFiles, DefOpenCodes) {
