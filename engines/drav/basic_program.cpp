@@ -106,6 +106,9 @@ void DravBasic::injectFOND(const uint8 *bytes, uint32 length, const Common::Stri
 
 void DravBasic::setMenuFont(uint16 font, uint16 size) {
 	menuBar->setFont(font, size);
+	// The Toolbox draws the bar's titles and lists: in the game's font they show its letters
+	// above 127 as well.
+	toolbox->setMenuFont((int16)font, (int16)size);
 }
 
 } // End of namespace Drav

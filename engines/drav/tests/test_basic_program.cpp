@@ -150,10 +150,26 @@ TEST_F(DravBasicProgram, FontsOfTheProgramFile) {
 	}
 }
 
-// The menu bar takes the font the game sets.
+// The menu bar takes the font the game sets, and the Toolbox draws the bar's titles in it.
 TEST_F(DravBasicProgram, MenuFont) {
+	ProgramFile f = program();
+	f.fullEditionFonts(true); // family 255: 'A' advances 9, 'B' is a column of rows 1 and 3
+	put("Program", f);
 	DravBasic basic(&tb, &wm);
+	basic.loadProgram(Common::Path("Program"));
+	basic.loadFonts();
 	basic.setMenuFont(255, 12);
 	EXPECT_EQ(255, wm.getMenu()->getFontId());
 	EXPECT_EQ(12, wm.getMenu()->getFontSize());
+
+	tb.NewMenu(3, Common::U32String("AA"));
+	tb.NewMenu(4, Common::U32String("B"));
+	tb.DrawMenuBar();
+	// The second title starts 8 pixels past the first title's 18 pixels of text and its 8 on
+	// each side, from the bar's first 10.
+	const Graphics::ManagedSurface &bar = *tb.getMenuSurface();
+	EXPECT_EQ(255u, bar.getPixel(52, 10));
+	EXPECT_EQ(0u, bar.getPixel(52, 11));
+	EXPECT_EQ(255u, bar.getPixel(52, 12));
+	EXPECT_EQ(0u, bar.getPixel(51, 10));
 }

@@ -7,7 +7,6 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/util.h"
-#include "graphics/fontman.h"
 #include "graphics/macgui/macwindowmanager.h"
 #include "graphics/pixelformat.h"
 #include "gui/saveload.h"
@@ -232,10 +231,10 @@ TEST_F(DravStartupRoutine, FileMenuHeldDownShowsItsList) {
 	g.sub_129_068();
 	g.fillRect(20, 0, 342, 512, 0); // a white window, for the list to show on
 	g.toolbox->Delay(0);
-	const Graphics::Font *font = FontMan.getFontByUsage(Graphics::FontManager::kGUIFont);
-	ASSERT_TRUE(font);
-	// The bar's titles start at x 10, each 8 pixels of margin on either side of its text.
-	const int fileLeft = 10 + font->getStringWidth(Common::U32String("~")) + 16;
+	// The bar's titles start at x 10, each 8 pixels of margin on either side of its text, in the
+	// game's menu font.
+	g.basic->text(255, 12, 0, srcOr);
+	const int fileLeft = 10 + g.toolbox->StringWidth("~") + 16;
 	const Common::Point openItem(fileLeft + 20, 19 + 1 + 16 + 8);
 	struct Seen {
 		Graphics::ManagedSurface *screen;

@@ -140,9 +140,17 @@ void Toolbox::TextMode(int16 mode) {
 // for font 0, an unknown family or one without fonts.
 const Font *Toolbox::currentFont(int &nativeSize) {
 	const int size = _port && _port->txSize > 0 ? _port->txSize : kDefaultSize;
+	const Font *f = _port ? familyFont(_port->txFont, size, nativeSize) : nullptr;
+	if (f)
+		return f;
+	nativeSize = size;
+	return FontMan.getFontByUsage(FontManager::kGUIFont);
+}
+
+const Font *Toolbox::familyFont(int16 family, int size, int &nativeSize) const {
 	const FontEntry *best = nullptr;
 	for (const FontFamily &f : _families) {
-		if (!_port || f.id != _port->txFont)
+		if (f.id != family)
 			continue;
 		for (const FontEntry &e : f.fonts) {
 			if (!best) {
@@ -156,12 +164,10 @@ const Font *Toolbox::currentFont(int &nativeSize) {
 				best = &e;
 		}
 	}
-	if (best) {
-		nativeSize = best->size;
-		return best->font.get();
-	}
-	nativeSize = size;
-	return FontMan.getFontByUsage(FontManager::kGUIFont);
+	if (!best)
+		return nullptr;
+	nativeSize = best->size;
+	return best->font.get();
 }
 
 // The text's pixels relative to the pen: the glyphs' (ink) and, for copy mode, the rest of the

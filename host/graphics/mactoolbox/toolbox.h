@@ -435,6 +435,13 @@ public:
 	// The enabled item whose command key is ch (either case), as MenuSelect answers.
 	int32 MenuKey(uint16 ch);
 	void HiliteMenu(int16 menuID);
+	// The bar and its lists draw their text in this family of the installed fonts (the size
+	// nearest to size), its characters those of the Mac Roman text; without one, or while the
+	// family is not installed, in the host's GUI font.
+	void setMenuFont(int16 family, int16 size) {
+		_menuFontFamily = family;
+		_menuFontSize = size;
+	}
 	// The bar's strip (host screen coordinates from its top left); not owned.
 	void setMenuSurface(ManagedSurface *surface) { _menuSurface = surface; }
 	ManagedSurface *getMenuSurface() const { return _menuSurface; }
@@ -532,6 +539,9 @@ private:
 
 	// Text.
 	const Font *currentFont(int &nativeSize);
+	// The installed font of the family nearest to size (plain preferred), null when the family
+	// is not installed.
+	const Font *familyFont(int16 family, int size, int &nativeSize) const;
 	void renderText(const Common::String &text, Mask &ink, Mask &paper, int16 &advance);
 	int16 textWidth(const Common::String &text, TextStyle &st);
 
@@ -553,6 +563,10 @@ private:
 	Common::Point mousePos() const;
 	MenuEntry *entry(const MenuHandle &menu, int16 item) const;
 	int titleAt(const Common::Point &pt) const;
+	// The font of the menus' text; macRoman tells that it is drawn from the Mac Roman bytes.
+	const Font *menuTextFont(bool &macRoman) const;
+	int menuTextWidth(const Common::U32String &text) const;
+	void menuDrawText(ManagedSurface &dst, int x, int baseline, const Common::U32String &text, bool black) const;
 	Common::Rect titleBox(int index) const;
 	void drawTitle(int index, bool hilited);
 	Common::Rect listBox(int index) const;
@@ -580,6 +594,7 @@ private:
 	int16 _hilitedMenu = 0;
 	int _pulledDown = -1, _pulledDownItem = 0; // the list MenuSelect holds down (bar index), -1 none
 	ManagedSurface *_menuSurface = nullptr;
+	int16 _menuFontFamily = -1, _menuFontSize = 12;
 	ManagedSurface *_menuScreen = nullptr;
 	Common::Rect _underRect;
 	Common::Array<byte> _under;

@@ -23,30 +23,17 @@ const int kMarkWidth = 14;     // left of an item's text
 const int kCmdWidth = 30;      // right of it, for the command key
 
 // --- Menu text ---
-// The bar's and the lists' text, in one place so that the Toolbox's own text drawing can take
-// over: the host's GUI font in black or white, at a baseline.
+// The bar's and the lists' text: the menu font when it is installed, else the host's GUI font,
+// in black or white at a baseline.
 
-const Font *menuFont() {
+const Font *guiFont() {
 	return FontMan.getFontByUsage(FontManager::kGUIFont);
-}
-
-int menuTextWidth(const Common::U32String &text) {
-	const Font *f = menuFont();
-	return f ? f->getStringWidth(text) : 0;
 }
 
 uint32 inkOf(const ManagedSurface &s, bool black) {
 	if (s.format.bytesPerPixel == 1)
 		return black ? 255 : 0;
 	return black ? s.format.RGBToColor(0, 0, 0) : s.format.RGBToColor(255, 255, 255);
-}
-
-void menuDrawText(ManagedSurface &dst, int x, int baseline, const Common::U32String &text, bool black) {
-	const Font *f = menuFont();
-	if (!f)
-		return;
-	int top = baseline - f->getFontAscent();
-	f->drawString(&dst, text, x, top, dst.w - x, inkOf(dst, black));
 }
 
 // --- Drawing helpers on 8-bit or true-colour surfaces ---
@@ -104,6 +91,36 @@ bool sameKey(byte a, uint16 b) {
 }
 
 } // End of anonymous namespace
+
+// --- Menu text ---
+
+const Font *Toolbox::menuTextFont(bool &macRoman) const {
+	int nativeSize;
+	const Font *f = _menuFontFamily >= 0 ? familyFont(_menuFontFamily, _menuFontSize, nativeSize) : nullptr;
+	// A Macintosh font has the glyphs of the Mac Roman characters under their codes.
+	macRoman = f != nullptr;
+	return f ? f : guiFont();
+}
+
+int Toolbox::menuTextWidth(const Common::U32String &text) const {
+	bool macRoman;
+	const Font *f = menuTextFont(macRoman);
+	if (!f)
+		return 0;
+	return macRoman ? f->getStringWidth(text.encode(Common::kMacRoman)) : f->getStringWidth(text);
+}
+
+void Toolbox::menuDrawText(ManagedSurface &dst, int x, int baseline, const Common::U32String &text, bool black) const {
+	bool macRoman;
+	const Font *f = menuTextFont(macRoman);
+	if (!f)
+		return;
+	const int top = baseline - f->getFontAscent();
+	if (macRoman)
+		f->drawString(&dst, text.encode(Common::kMacRoman), x, top, dst.w - x, inkOf(dst, black));
+	else
+		f->drawString(&dst, text, x, top, dst.w - x, inkOf(dst, black));
+}
 
 // --- Menu records ---
 

@@ -4,6 +4,7 @@
 #include "graphics/fontman.h"
 #include "graphics/managed_surface.h"
 #include "graphics/mactoolbox/toolbox.h"
+#include "graphics/tests/mactoolbox/toolbox_writers.h"
 #include "testing/testing.h"
 
 using namespace Graphics::MacToolbox;
@@ -309,4 +310,50 @@ TEST(MacToolboxMenus, MenuKeyFindsEnabledCommandKeys) {
 	MenuFixture f;
 	f.tb.DisableItem(f.tb.GetMHandle(2), 1);
 	EXPECT_EQ(0, f.tb.MenuKey('n'));
+}
+
+// With a menu font that is installed the bar draws its titles in it, letters above 127 too, as
+// the font's glyphs of their Mac Roman codes, and lays the titles out by its widths; while the
+// family is not installed the host's font serves.
+TEST(MacToolboxMenus, TheMenuFontDrawsMacRomanLetters) {
+	using namespace ToolboxWriters;
+	const uint32 kFOND = 0x464F4E44, kNFNT = 0x4E464E54;
+	// 'C' advance 5, 0x8E (e acute in Mac Roman) advance 4; ascent 4, descent 1.
+	const Bytes font = writeNFNT({ { 'C', 5, { "###", "#..", "#..", "###", "..." } },
+	                               { 0x8E, 4, { ".#.", "###", "#..", ".##", "..." } } },
+	                             4, 1);
+	FormatWriters::MemoryArchive archive;
+	archive.put("Fonts", writeResourceFile({ { kNFNT, 30009, "", font },
+	                                         { kFOND, 255, "Chicago", writeFOND(255, { { 12, 0, 30009 } }) } },
+	                                       "Fonts"));
+	Toolbox tb;
+	Graphics::ManagedSurface bar;
+	bar.create(120, 20, Graphics::PixelFormat::createFormatCLUT8());
+	tb.setMenuSurface(&bar);
+	tb.NewMenu(3, u("C\u00E9"));
+	tb.NewMenu(4, u("C"));
+	// The title's text from its left (10 + 8) over the rows of the font (baseline 14, ascent 4),
+	// and the start of the next title.
+	const auto drawn = [&]() {
+		tb.DrawMenuBar();
+		std::string rows;
+		for (int y = 10; y < 14; y++) {
+			for (int x = 18; x < 27; x++)
+				rows += bar.getPixel(x, y) == 255 ? '#' : '.';
+			rows += '|';
+		}
+		return rows;
+	};
+	tb.setMenuFont(255, 12);
+	const std::string hostFont = drawn();
+	EXPECT_NE("###...#..|#....###.|#....#...|###...##.|", hostFont) << "the family is not installed yet";
+
+	tb._loadFonts(tb.OpenResFile("Fonts", archive));
+	EXPECT_EQ("###...#..|#....###.|#....#...|###...##.|", drawn());
+	// 9 pixels of text with 8 on each side: the next title's 'C' starts at 10 + 25 + 8.
+	EXPECT_EQ(255u, bar.getPixel(43, 10));
+	EXPECT_EQ(0u, bar.getPixel(42, 10));
+
+	tb.setMenuFont(-1, 12);
+	EXPECT_EQ(hostFont, drawn());
 }
