@@ -44,6 +44,19 @@ ZubGame gameWith(ZubEdition edition, const Bytes &mystery) {
 	return g;
 }
 
+// Queues event-script lines at the given times (ms from now).
+struct TimedEvent {
+	uint32 at;
+	const char *line;
+};
+void scriptAt(ZubRig &rig, const Common::Array<TimedEvent> &events) {
+	const uint32 now = rig.host().millis();
+	Common::String text;
+	for (const TimedEvent &e : events)
+		text += Common::String::format("%u %s\n", now + e.at, e.line);
+	EXPECT_TRUE(rig.host().loadEventScript(text));
+}
+
 
 TEST(ZubAccuse, ReadinessLevels) {
 	struct Case {
@@ -110,6 +123,90 @@ TEST(ZubAccuse, LevelZeroShowsTheFixedTextAndThePracticeVoice) {
 		EXPECT_EQ(c.voice, e.log.size() > 1 ? e.log[1] : "");
 		EXPECT_EQ(Common::StringArray({ "fit 24" }), e.logged("fit")); // the digit 3 chose the balloon
 		EXPECT_EQ(kScreenSite, e.nextScreen);
+	}
+}
+
+// The Mac voice editions stop the partner's voice and the music once the readiness balloon is
+// answered; the others leave them.
+TEST(ZubAccuse, MacVoiceEditionsStopTheAudioAfterTheReadinessBalloon) {
+	const struct {
+		ZubEdition edition;
+		bool stops;
+	} cases[] = {
+		{ kEditionFirstMacCD, true },
+		{ kEditionSecondMac, true },
+		{ kEditionFirstDosCD, false },
+		{ kEditionSecondDos, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.edition);
+		ZubRig rig(c.edition, gameWith(c.edition, threeSuspects({}).build())); // readiness 0
+		FixtureEngine &e = rig.engine();
+		e.withPlayers(true, true);
+		rig.script({ "key 32" });
+		e.doAccuse();
+		const Common::StringArray after = c.stops ? Common::StringArray({ "stopVoice", "stopSpool", "music stop" })
+		                                          : Common::StringArray();
+		Common::StringArray later;
+		bool said = false;
+		for (const Common::String &l : e.log) {
+			if (said)
+				later.push_back(l);
+			said = said || l == "say 9 partner 0";
+		}
+		EXPECT_TRUE(said);
+		EXPECT_EQ(after, later);
+	}
+}
+
+// The readiness balloon waits 60 s, the evidence that does not hold 20 s and the balloon before
+// the pick 8 s for an answer, and the Mac voice editions wait without a limit: a digit that
+// comes while a balloon waits is not a pick; one after the wait ran out picks (suspect 1, the
+// digit 2, is guilty). Times in ms from the start, on the game's clock.
+TEST(ZubAccuse, BalloonsWaitTheirTimeLimits) {
+	struct Case {
+		const char *what;
+		ZubEdition edition;
+		Common::Array<uint> chosen; // the evidence, notes worth 60 and 41
+		Common::Array<TimedEvent> events;
+		bool picked;
+		uint32 endsAfter; // ms the screen took at least, 0 when not looked at
+	};
+	const Case cases[] = {
+		{ "readiness left to run out", kEditionFirstDosCD, {}, { { 59000, "key 50" }, { 68500, "quit" } }, false, 0 },
+		{ "readiness and the balloon before the pick run out", kEditionFirstDosCD, {},
+		  { { 68600, "key 50" } }, true, 0 },
+		{ "the balloon before the pick still waits", kEditionFirstDosCD, {},
+		  { { 100, "key 32" }, { 8000, "key 50" }, { 8300, "quit" } }, false, 0 },
+		{ "the balloon before the pick ran out", kEditionFirstDosCD, {}, { { 100, "key 32" }, { 8500, "key 50" } }, true,
+		  0 },
+		{ "evidence that does not hold", kEditionFirstDosCD, { 1 }, { { 100, "key 32" } }, false, 20100 },
+		{ "Mac readiness without a limit", kEditionFirstMacCD, {}, { { 90000, "key 50" }, { 90500, "quit" } }, false,
+		  0 },
+		// A click on suspect 1 (guilty), picture 2 at (248, 121), only answers the balloon.
+		{ "Mac balloon before the pick without a limit", kEditionFirstMacCD, {},
+		  { { 100, "key 32" }, { 30000, "click 260 140" }, { 30500, "quit" } }, false, 0 },
+		{ "Mac balloon before the pick answered", kEditionFirstMacCD, {},
+		  { { 100, "key 32" }, { 30000, "click 260 140" }, { 30300, "click 260 140" } }, true, 0 },
+		{ "Mac evidence that does not hold", kEditionFirstMacCD, { 1 }, { { 100, "key 32" }, { 50000, "key 32" } },
+		  false, 50000 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		ZubRig rig(c.edition, gameWith(c.edition, threeSuspects().build()));
+		FixtureEngine &e = rig.engine();
+		e.withPlayers(true, false);
+		e.notesChosen = c.chosen;
+		const uint32 start = rig.host().millis();
+		scriptAt(rig, c.events);
+		e.doAccuse();
+		// A right pick shows the solved chain first.
+		EXPECT_EQ(c.picked ? 1u : 0u, e.logged("clues").size());
+		if (c.endsAfter) {
+			EXPECT_GE(rig.host().millis() - start, c.endsAfter);
+			EXPECT_LT(rig.host().millis() - start, c.endsAfter + 1000);
+			EXPECT_EQ(Common::StringArray({ "say 3 partner 0" }), e.logged("say 3"));
+		}
 	}
 }
 
@@ -257,6 +354,70 @@ TEST(ZubAccuse, NothingIsPickableWithNoSuspectShown) {
 	EXPECT_TRUE(e.mystery.isLoaded());
 }
 
+// With the first suspect not shown, the selection starts on the next shown one: Return picks it.
+TEST(ZubAccuse, TheSelectionMovesOffAHiddenFirstSuspect) {
+	MysteryBuilder m;
+	m.kd(2, "ready").kd(4, "4who?").note(101).cdClues(5);
+	for (int i = 0; i < 3; i++) {
+		SuspectSpec s;
+		s.picture = (uint16)(i + 1);
+		s.slot = i;
+		s.revealed = i != 0;
+		s.guilty = i == 1;
+		if (!s.guilty)
+			s.alibi = "0I was out.";
+		m.suspect(s);
+	}
+	ZubRig rig(kEditionFirstDosCD, gameWith(kEditionFirstDosCD, m.build()));
+	FixtureEngine &e = rig.engine();
+	e.withPlayers(true, false);
+	rig.script({ "key 32", "key 32", "key 13", "key 32", "key 32" });
+	e.doAccuse();
+	EXPECT_EQ(Common::StringArray({ "ending 1 solved" }), e.logged("ending"));
+	EXPECT_EQ(kScreenAction, e.nextScreen);
+}
+
+// After a right pick the site picture (entry 5 on the first title, 27 on the second) stands over
+// picture archive entry 61 at (66, 20) on DOS and at (106, 38) on the Mac voice editions.
+TEST(ZubAccuse, RightPickShowsTheSiteInItsPlace) {
+	const struct {
+		ZubEdition edition;
+		int x, y;
+		byte siteColour;
+		uint palette;
+	} cases[] = {
+		{ kEditionFirstDosCD, 66, 20, 165, 6 },
+		{ kEditionSecondDos, 66, 20, 167, 28 },
+		{ kEditionFirstMacCD, 106, 38, 165, 6 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.edition);
+		MysteryBuilder m = threeSuspects();
+		m.chain({ 0, 1 });
+		ZubRig rig(c.edition, gameWith(c.edition, m.build()));
+		FixtureEngine &e = rig.engine();
+		// Frames where the site is at its place, archive entry 61 (colour 2) beside it.
+		struct Seen {
+			uint32 site, around;
+			int x, y;
+			int frames = 0;
+		} seen = { paletteColour(c.palette, c.siteColour), paletteColour(c.palette, 2), c.x, c.y };
+		rig.host().system().setFrameHook([](Backends::HeadlessSystem &system, void *refCon) {
+			Seen &s = *(Seen *)refCon;
+			const Backends::RGBFrame &f = system.lastFrame();
+			s.frames += f.pixel(s.x, s.y) == s.site && f.pixel(s.x + 99, s.y + 59) == s.site &&
+			            f.pixel(s.x - 1, s.y) == s.around && f.pixel(s.x, s.y - 1) == s.around;
+		}, &seen);
+		// Suspect 1 (guilty): digit 2 on DOS; on the Mac, picture 2 in slot 1 at (248, 121).
+		rig.script({ "key 32", "key 32", c.edition == kEditionFirstMacCD ? "click 260 140" : "key 50", "key 32", "key 32",
+		             "key 32" });
+		e.doAccuse();
+		rig.host().system().setFrameHook(nullptr, nullptr);
+		EXPECT_EQ(kScreenAction, e.nextScreen);
+		EXPECT_GT(seen.frames, 0);
+	}
+}
+
 TEST(ZubAccuse, RightPickOnDosSolvesSavesAndGoesToTheActionScreen) {
 	for (byte first : { 1, 0 }) {
 		SCOPED_TRACE(first ? "first accusation" : "after a wrong pick");
@@ -361,6 +522,27 @@ TEST(ZubAccuse, WrongPickSceneLayout) {
 	EXPECT_EQ(paletteColour(0, 2), f.pixel(129, 90));
 }
 
+// A centred balloon as tall as the suspect's y or taller goes to y 1, and on DOS the suspect
+// moves down to stand at the balloon's height.
+TEST(ZubAccuse, WrongPickSuspectStandsBelowATallBalloon) {
+	ZubGame g = gameWith(kEditionFirstDosCD, threeSuspects().build());
+	DBDArchive tall;
+	for (uint i = 0; i < g.art.balloons.size(); i++)
+		tall.add(i == 43 ? solidPicture(150, 100, 143, 0, 99) : *g.art.balloons.entry(i));
+	g.art.balloons = tall;
+	ZubRig rig(kEditionFirstDosCD, g);
+	FixtureEngine &e = rig.engine();
+	rig.script({ "key 32", "key 32", "key 49" });
+	rig.host().events().addQuit(rig.host().millis() + 400);
+	e.doAccuse();
+	const Backends::RGBFrame &f = rig.host().lastFrame();
+	EXPECT_EQ(paletteColour(0, 143), f.pixel(200, 1));
+	EXPECT_EQ(paletteColour(0, 2), f.pixel(200, 0));
+	// Suspect 0 (30 x 42) from y 100 to 141, at x 130; the balloon covers its top.
+	EXPECT_EQ(paletteColour(0, 41), f.pixel(130, 141));
+	EXPECT_EQ(paletteColour(0, 2), f.pixel(130, 142));
+}
+
 TEST(ZubAccuse, MacCDRestoredContentHoldsBackThePracticeChain) {
 	struct Case {
 		bool restored;
@@ -383,6 +565,31 @@ TEST(ZubAccuse, MacCDRestoredContentHoldsBackThePracticeChain) {
 		EXPECT_EQ(c.clues, e.logged("clues"));
 		EXPECT_EQ(kScreenAction, e.nextScreen);
 		EXPECT_EQ(2, e.progress[c.number]);
+	}
+
+	// Only the practice mystery holds three back, and only from a chain of more than three.
+	const struct {
+		uint number, count;
+		bool loaded;
+		const char *first;
+	} more[] = {
+		{ 0, 4, false, "clues 1 of 4 first 1" },
+		{ 0, 3, false, "clues 3 of 3 first 1" },
+		{ 2, 5, true, "clues 5 of 5 first 1" },
+	};
+	for (const auto &c : more) {
+		SCOPED_TRACE(testing::Message() << c.number << " " << c.count << " " << c.loaded);
+		MysteryBuilder m = threeSuspects({ 60, 41 }, c.number);
+		m.cdClues(c.count);
+		ZubRig rig(kEditionFirstMacCD, gameWith(kEditionFirstMacCD, m.build()));
+		FixtureEngine &e = rig.engine();
+		ConfMan.setBool("restored_content", true);
+		e.restoredContentLoaded = c.loaded;
+		rig.script({ "key 32", "key 32", "click 260 140", "key 32", "key 32", "key 32" });
+		e.doAccuse();
+		const Common::StringArray clues = e.logged("clues");
+		ASSERT_FALSE(clues.empty());
+		EXPECT_EQ(c.first, clues[0]);
 	}
 }
 
