@@ -303,7 +303,8 @@ bool ZUBEngine::playAnm(const Common::String &path, uint frameMs, bool waitAtEnd
 		warning("playAnm: %s missing", path.c_str());
 		return false;
 	}
-	warning("playAnm: %s cannot be played: this engine has no ANM player", path.c_str());
+	// The animation is there; the engine has no ANM player yet, so the screen goes on without it.
+	debugC(1, kDebugScreens, "playAnm: %s cannot be played: this engine has no ANM player", path.c_str());
 	return false;
 }
 
