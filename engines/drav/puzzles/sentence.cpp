@@ -223,21 +223,28 @@ void DravGame::sentenceReplace(int16 i) {
 		return;
 	}
 	// The search starts again from the beginning after each replacement, so letters the new
-	// text brings next to the sentence's own are searched as well. Nothing before the last
-	// place held the old text, so the search goes back only as far as an occurrence could
-	// reach into it. A sentence that keeps growing stops past the longest the progress keeps.
-	for (size_t from = 0, steps = 0; s.size() <= kLongestSentence; steps++) {
-		const size_t at = s.find(a, from);
-		if (at == std::u32string::npos)
-			break;
-		if (steps == kMostReplacements) {
+	// text brings next to the sentence's own are searched as well. Nothing before the place
+	// that held the old text holds it, so the sentence is read once, letter by letter, into
+	// what is done, and each replacement puts its new text back in front of what is left to
+	// read. A sentence that keeps growing stops past the longest the progress keeps.
+	std::u32string done;
+	std::u32string left(s.rbegin(), s.rend()); // its last letter first
+	for (size_t steps = 0; !left.empty();) {
+		done.push_back(left.back());
+		left.pop_back();
+		if (done.size() < a.size() || done.compare(done.size() - a.size(), a.size(), a) != 0)
+			continue;
+		if (steps++ == kMostReplacements) {
 			warning("sentenceReplace: stopped after %u replacements", (unsigned)kMostReplacements);
 			break;
 		}
-		replacePos = (int16)MIN<size_t>(at + 1, 32767);
-		s.replace(at, a.size(), b);
-		from = at >= a.size() - 1 ? at - (a.size() - 1) : 0;
+		replacePos = (int16)MIN<size_t>(done.size() - a.size() + 1, 32767);
+		done.resize(done.size() - a.size());
+		left.append(b.rbegin(), b.rend());
+		if (done.size() + left.size() > kLongestSentence)
+			break;
 	}
+	s = done + std::u32string(left.rbegin(), left.rend());
 	sentenceText = Common::U32String(s);
 }
 
