@@ -1,8 +1,14 @@
 #include "gui/dialogs.h"
 
+#include "audio/mixer.h"
+#include "common/config-manager.h"
+#include "common/events.h"
 #include "common/system.h"
 #include "engines/engine.h"
+#include "engines/metaengine.h"
 #include "gui/message.h"
+#include "gui/options-container.h"
+#include "gui/painter.h"
 #include "gui/theme-eval.h"
 
 #include <cstdarg>
@@ -78,6 +84,225 @@ void Dialog::close() {
 	_open = false;
 }
 
+// --- Dialog: shown by a runner ---
+
+namespace {
+
+// Space between the dialog's frame and its contents, and between rows.
+const int kMargin = 6;
+const int kSpacing = 3;
+
+// The visible widgets under o, depth first: the order they are drawn and take the focus in.
+void collectVisible(const GuiObject &o, Common::Array<Widget *> &out) {
+	for (Widget *w : o.getChildren()) {
+		if (!w->isVisible())
+			continue;
+		out.push_back(w);
+		collectVisible(*w, out);
+	}
+}
+
+} // End of anonymous namespace
+
+int buttonWidth(const ButtonWidget &button) {
+	return dialogFont().getStringWidth(button.getLabel()) + 16;
+}
+
+int Dialog::titleHeight() const {
+	return _dialogTitle.empty() ? 0 : dialogRowHeight() + kSpacing;
+}
+
+void Dialog::centreOn(int screenW, int screenH, int w, int h) {
+	w = MIN(w, screenW);
+	h = MIN(h, screenH);
+	setPos(MAX(0, (screenW - w) / 2), MAX(0, (screenH - h) / 2));
+	setSize(w, h);
+}
+
+void Dialog::layoutButtonRow(const Common::Array<Widget *> &widgets, int y, int minWidth) {
+	Common::Array<int> widths;
+	int total = 0;
+	for (Widget *w : widgets) {
+		const ButtonWidget *b = dynamic_cast<const ButtonWidget *>(w);
+		widths.push_back(MAX(minWidth, b ? buttonWidth(*b) : minWidth));
+		total += widths.back();
+	}
+	total += kSpacing * 2 * (int)(widgets.size() > 0 ? widgets.size() - 1 : 0);
+	int x = (_w - total) / 2;
+	for (uint i = 0; i < widgets.size(); ++i) {
+		widgets[i]->setPos(x, y);
+		widgets[i]->setSize(widths[i], dialogRowHeight());
+		x += widths[i] + kSpacing * 2;
+	}
+}
+
+void Dialog::layoutWidgets(int screenW, int screenH) {
+	const Graphics::Font &font = dialogFont();
+	int w = font.getStringWidth(_dialogTitle);
+	for (Widget *c : getChildren()) {
+		const ButtonWidget *b = dynamic_cast<const ButtonWidget *>(c);
+		const StaticTextWidget *t = dynamic_cast<const StaticTextWidget *>(c);
+		w = MAX(w, b ? buttonWidth(*b) : t ? font.getStringWidth(t->getLabel()) : 0);
+	}
+	const int row = dialogRowHeight();
+	const int n = (int)getChildren().size();
+	centreOn(screenW, screenH, w + 2 * kMargin, 2 * kMargin + titleHeight() + n * row + MAX(0, n - 1) * kSpacing);
+	int y = kMargin + titleHeight();
+	for (Widget *c : getChildren()) {
+		c->setPos(kMargin, y);
+		c->setSize(_w - 2 * kMargin, row);
+		y += row + kSpacing;
+	}
+}
+
+void Dialog::reflowLayout(int screenW, int screenH) {
+	layoutWidgets(screenW, screenH);
+	const Common::Array<Widget *> focusable = focusableWidgets();
+	bool kept = false;
+	for (Widget *w : focusable)
+		kept = kept || w == _focus;
+	if (!kept)
+		_focus = focusable.empty() ? nullptr : focusable[0];
+}
+
+Common::Array<Widget *> Dialog::focusableWidgets() const {
+	Common::Array<Widget *> all, out;
+	collectVisible(*this, all);
+	for (Widget *w : all) {
+		if (w->wantsFocus() && w->isEnabled())
+			out.push_back(w);
+	}
+	return out;
+}
+
+void Dialog::setFocus(Widget *w) {
+	if (!w) {
+		_focus = nullptr;
+		return;
+	}
+	for (Widget *f : focusableWidgets()) {
+		if (f == w)
+			_focus = w;
+	}
+}
+
+void Dialog::moveFocus(int direction) {
+	const Common::Array<Widget *> focusable = focusableWidgets();
+	if (focusable.empty()) {
+		_focus = nullptr;
+		return;
+	}
+	int at = -1;
+	for (uint i = 0; i < focusable.size(); ++i) {
+		if (focusable[i] == _focus)
+			at = (int)i;
+	}
+	const int n = (int)focusable.size();
+	if (at < 0)
+		at = direction > 0 ? n - 1 : 0;
+	_focus = focusable[(at + direction + n) % n];
+}
+
+void Dialog::drawDialog(DialogPainter &painter) const {
+	painter.fill(Common::Rect(0, 0, painter.width(), painter.height()), kDialogShade);
+	const Common::Rect r = getRect();
+	painter.fill(r, kDialogBackground);
+	painter.frame(r, kDialogBorder);
+	if (!_dialogTitle.empty()) {
+		const int top = r.top + kMargin - 2;
+		painter.text(_dialogTitle, Common::Rect(r.left + kMargin, top, r.right - kMargin, top + dialogRowHeight()),
+		             kDialogText, Graphics::kTextAlignCenter);
+		painter.fill(Common::Rect(r.left + kMargin, top + dialogRowHeight(), r.right - kMargin, top + dialogRowHeight() + 1),
+		             kDialogBorder);
+	}
+	drawContents(painter);
+	Common::Array<Widget *> all;
+	collectVisible(*this, all);
+	for (const Widget *w : all)
+		w->drawWidget(painter, w == _focus);
+}
+
+void Dialog::drawContents(DialogPainter &painter) const {
+	(void)painter;
+}
+
+void Dialog::handleEvent(const Common::Event &event) {
+	if (!_open)
+		return;
+	switch (event.type) {
+	case Common::EVENT_LBUTTONDOWN:
+	case Common::EVENT_WHEELUP:
+	case Common::EVENT_WHEELDOWN: {
+		// The last one drawn under the pointer is the one seen there.
+		Common::Array<Widget *> all;
+		collectVisible(*this, all);
+		Widget *hit = nullptr;
+		for (Widget *w : all) {
+			if (w->isEnabled() && w->wantsFocus() && w->getAbsRect().contains(event.mouse))
+				hit = w;
+		}
+		if (!hit)
+			return;
+		if (event.type != Common::EVENT_LBUTTONDOWN) {
+			hit->handleMouseWheel(event.type == Common::EVENT_WHEELUP ? -1 : 1);
+			return;
+		}
+		setFocus(hit);
+		hit->handleMouseDown(event.mouse.x - hit->getAbsX(), event.mouse.y - hit->getAbsY());
+		return;
+	}
+	case Common::EVENT_KEYDOWN: {
+		// A widget that went away or was disabled gives the focus up.
+		if (_focus) {
+			Widget *was = _focus;
+			_focus = nullptr;
+			setFocus(was);
+		}
+		if (_focus && _focus->handleKeyDown(event.kbd))
+			return;
+		handleKeyDown(event.kbd);
+		return;
+	}
+	default:
+		return;
+	}
+}
+
+bool Dialog::handleKeyDown(const Common::KeyState &state) {
+	switch (state.keycode) {
+	case Common::KEYCODE_TAB:
+		moveFocus(state.flags & Common::KBD_SHIFT ? -1 : 1);
+		return true;
+	case Common::KEYCODE_DOWN:
+	case Common::KEYCODE_RIGHT:
+		moveFocus(1);
+		return true;
+	case Common::KEYCODE_UP:
+	case Common::KEYCODE_LEFT:
+		moveFocus(-1);
+		return true;
+	case Common::KEYCODE_RETURN:
+	case Common::KEYCODE_KP_ENTER:
+	case Common::KEYCODE_SPACE:
+		if (_focus)
+			_focus->activate();
+		return true;
+	case Common::KEYCODE_ESCAPE:
+		cancel();
+		return true;
+	default:
+		return false;
+	}
+}
+
+void Dialog::handleTickle(uint32 elapsedMillis) {
+	(void)elapsedMillis;
+}
+
+void Dialog::cancel() {
+	handleCommand(this, kCloseCmd, 0);
+}
+
 void Dialog::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {
 	(void)sender;
 	(void)data;
@@ -92,9 +317,155 @@ void Dialog::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {
 
 // --- ConfigDialog ---
 
+namespace {
+
+// The volumes of the steps 0 % to 100 % (the mixer's full volume is 256).
+const int kVolumeSteps = 10;
+
+int volumeOfStep(int step) {
+	return (step * Audio::Mixer::kMaxMixerVolume + kVolumeSteps / 2) / kVolumeSteps;
+}
+
+// The step nearest to a volume.
+int stepOfVolume(int volume) {
+	volume = CLIP<int>(volume, 0, Audio::Mixer::kMaxMixerVolume);
+	return (volume * kVolumeSteps + Audio::Mixer::kMaxMixerVolume / 2) / Audio::Mixer::kMaxMixerVolume;
+}
+
+struct VolumeSetting {
+	const char *key, *name, *label;
+};
+const VolumeSetting kVolumeSettings[] = {
+	{ "music_volume", "ConfigDialog.MusicVolume", "Music volume:" },
+	{ "sfx_volume", "ConfigDialog.SfxVolume", "Sound effects volume:" },
+	{ "speech_volume", "ConfigDialog.SpeechVolume", "Speech volume:" }
+};
+
+} // End of anonymous namespace
+
 ConfigDialog::ConfigDialog() : Dialog("ConfigDialog") {
+	setTitle(Common::U32String("Options"));
+	_domain = g_engine ? g_engine->getTarget() : ConfMan.getActiveDomainName();
+	for (const VolumeSetting &v : kVolumeSettings) {
+		_rows.push_back(new StaticTextWidget(this, Common::String(v.name) + "Label", Common::U32String(v.label)));
+		PopUpWidget *p = new PopUpWidget(this, v.name);
+		for (int step = 0; step <= kVolumeSteps; ++step)
+			p->appendEntry(Common::U32String(Common::String::format("%d %%", step * 100 / kVolumeSteps)), (uint32)step);
+	}
+	new CheckboxWidget(this, "ConfigDialog.Mute", Common::U32String("Mute all"));
+	new CheckboxWidget(this, "ConfigDialog.Subtitles", Common::U32String("Show subtitles"));
+	if (g_engine && g_engine->getMetaEngine())
+		_enginePage = g_engine->getMetaEngine()->buildEngineOptionsWidget(this, "ConfigDialog.GameOptions", _domain);
 	new ButtonWidget(this, "ConfigDialog.Cancel", Common::U32String("Cancel"), Common::U32String(), kCloseCmd);
 	new ButtonWidget(this, "ConfigDialog.Ok", Common::U32String("OK"), Common::U32String(), kOKCmd);
+}
+
+ConfigDialog::~ConfigDialog() {
+}
+
+void ConfigDialog::open() {
+	for (const VolumeSetting &v : kVolumeSettings) {
+		PopUpWidget *p = (PopUpWidget *)findWidget(v.name);
+		p->setSelectedTag((uint32)stepOfVolume(ConfMan.getInt(v.key, _domain)));
+	}
+	((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->setState(ConfMan.getBool("mute", _domain));
+	((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->setState(ConfMan.getBool("subtitles", _domain));
+	if (_enginePage)
+		_enginePage->load();
+}
+
+void ConfigDialog::save() {
+	for (const VolumeSetting &v : kVolumeSettings) {
+		const PopUpWidget *p = (const PopUpWidget *)findWidget(v.name);
+		ConfMan.setInt(v.key, volumeOfStep((int)p->getSelectedTag()), _domain);
+	}
+	ConfMan.setBool("mute", ((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->getState(), _domain);
+	ConfMan.setBool("subtitles", ((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->getState(), _domain);
+	if (_enginePage)
+		_enginePage->save();
+	ConfMan.flushToDisk();
+}
+
+void ConfigDialog::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {
+	if (cmd == kOKCmd)
+		save();
+	Dialog::handleCommand(sender, cmd, data);
+}
+
+void ConfigDialog::layoutWidgets(int screenW, int screenH) {
+	// One row a setting: a label beside the pop-up it names, a check box alone; the engine's
+	// page below in the same way; the buttons at the bottom.
+	const Graphics::Font &font = dialogFont();
+	const int row = dialogRowHeight();
+	Common::Array<Widget *> all;
+	Common::Array<Widget *> buttons;
+	for (Widget *c : getChildren()) {
+		if (c == _enginePage) {
+			for (Widget *p : c->getChildren())
+				all.push_back(p);
+		} else if (dynamic_cast<ButtonWidget *>(c) && !dynamic_cast<CheckboxWidget *>(c)) {
+			buttons.push_back(c);
+		} else {
+			all.push_back(c);
+		}
+	}
+	// Rows: a label followed by a pop-up share one.
+	struct Row {
+		Widget *label, *field;
+	};
+	Common::Array<Row> rows;
+	int labelW = 0, fieldW = 0, lineW = 0;
+	for (uint i = 0; i < all.size(); ++i) {
+		StaticTextWidget *t = dynamic_cast<StaticTextWidget *>(all[i]);
+		PopUpWidget *next = i + 1 < all.size() ? dynamic_cast<PopUpWidget *>(all[i + 1]) : nullptr;
+		Row r = { nullptr, all[i] };
+		if (t && next) {
+			r.label = t;
+			r.field = next;
+			++i;
+			labelW = MAX(labelW, font.getStringWidth(t->getLabel()));
+			int widest = 0;
+			for (uint e = 0; e < next->numEntries(); ++e)
+				widest = MAX(widest, font.getStringWidth(next->getEntryText(e)));
+			fieldW = MAX(fieldW, widest + 2 * font.getStringWidth(Common::U32String("< ")) + 8);
+		} else if (const ButtonWidget *b = dynamic_cast<const ButtonWidget *>(all[i])) {
+			lineW = MAX(lineW, font.getStringWidth(b->getLabel()) + row + 4);
+		} else if (t) {
+			lineW = MAX(lineW, font.getStringWidth(t->getLabel()));
+		}
+		rows.push_back(r);
+	}
+	int buttonsW = 0;
+	for (Widget *b : buttons)
+		buttonsW += MAX(60, buttonWidth(*(ButtonWidget *)b)) + 2 * kSpacing;
+	const int inner = MAX(MAX(labelW + kSpacing + fieldW, lineW), MAX(buttonsW, font.getStringWidth(getTitle())));
+	// Rows that do not fit the screen are made lower, down to a line of text.
+	const int avail = screenH - 2 * kMargin - titleHeight() - row - kSpacing;
+	const int n = (int)rows.size();
+	int pitch = row + 1;
+	if (n > 0 && n * pitch > avail)
+		pitch = MAX(font.getFontHeight() + 1, avail / n);
+	centreOn(screenW, screenH, inner + 2 * kMargin, 2 * kMargin + titleHeight() + n * pitch + kSpacing + row);
+	int y = kMargin + titleHeight();
+	const int h = MIN(row, pitch);
+	for (const Row &r : rows) {
+		if (r.label) {
+			r.label->setPos(kMargin, y);
+			r.label->setSize(labelW, h);
+			r.field->setPos(kMargin + labelW + kSpacing, y);
+			r.field->setSize(_w - 2 * kMargin - labelW - kSpacing, h);
+		} else {
+			r.field->setPos(kMargin, y);
+			r.field->setSize(_w - 2 * kMargin, h);
+		}
+		y += pitch;
+	}
+	// The page covers the whole dialog, so its widgets are placed as the dialog's own.
+	if (_enginePage) {
+		_enginePage->setPos(0, 0);
+		_enginePage->setSize(_w, _h);
+	}
+	layoutButtonRow(buttons, _h - kMargin - row, 60);
 }
 
 // --- MainMenuDialog ---
@@ -111,6 +482,23 @@ MainMenuDialog::MainMenuDialog(Engine *engine) : Dialog("MainMenuDialog"), _engi
 	load->setEnabled(_engine && _engine->hasFeature(kSupportsLoadingDuringRuntime));
 	save->setEnabled(_engine && _engine->hasFeature(kSupportsSavingDuringRuntime));
 	rtl->setEnabled(_engine && _engine->hasFeature(kSupportsReturnToLauncher));
+
+	Common::String title;
+	if (_engine) {
+		title = ConfMan.get("description", _engine->getTarget());
+		if (title.empty())
+			title = _engine->getTarget();
+	}
+	setTitle(Common::U32String(title.empty() ? Common::String("Tavrino") : title));
+}
+
+void MainMenuDialog::layoutWidgets(int screenW, int screenH) {
+	Dialog::layoutWidgets(screenW, screenH);
+	// The buttons a little wider than their labels need, all alike.
+	const int w = MAX(_w, 2 * kMargin + 120);
+	centreOn(screenW, screenH, w, _h);
+	for (Widget *c : getChildren())
+		c->setSize(_w - 2 * kMargin, c->getHeight());
 }
 
 void MainMenuDialog::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {

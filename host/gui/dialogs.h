@@ -10,9 +10,15 @@
 
 class Engine;
 
+namespace Common {
+struct Event;
+}
+
 namespace GUI {
 
 class Dialog;
+class DialogPainter;
+class OptionsContainerWidget;
 class ThemeEval;
 
 // The host's dialog manager. It runs modal dialogs, knows the GUI's resolution class and scale,
@@ -20,8 +26,9 @@ class ThemeEval;
 //
 // Running a dialog: the dialog is opened, then handed to the dialog runner when the back end
 // installed one (the runner shows it, feeds it input and returns when it closed); without a
-// runner the dialog closes at once with the result it set when it opened. isActive() is true
-// for the whole run, also for nested dialogs.
+// runner the dialog closes at once with the result it set when it opened (what a test
+// scripted). isActive() is true for the whole run, also for nested dialogs. A runner shows a
+// dialog with Dialog::reflowLayout, drawDialog and handleEvent.
 class GuiManager : public Common::Singleton<GuiManager> {
 public:
 	bool isActive() const { return !_dialogStack.empty(); }
@@ -72,11 +79,42 @@ enum {
 };
 
 // Base of the host's dialogs. A dialog is a GuiObject whose widgets are its children.
+//
+// Shown by a dialog runner, a dialog is a box in the middle of the screen over the shaded game
+// picture, with its title on top and its widgets inside. The mouse and the keyboard operate it
+// (handleEvent): a left click presses, or moves the focus to, the enabled widget under the
+// pointer; a key goes to the widget with the focus first; if it does not use it, Tab, Down and
+// Right move the focus to the next widget that takes it (Shift+Tab, Up and Left to the one
+// before; both wrap around), Return and the space bar activate the focused widget, and Escape
+// cancels the dialog (cancel()).
 class Dialog : public GuiObject {
 public:
 	explicit Dialog(const Common::String &name);
 	Dialog(int x, int y, int w, int h);
 	~Dialog() override;
+
+	// --- Shown by a dialog runner ---
+	// Places the dialog and its widgets on a screen of that size (game pixels) and, when no
+	// widget has the focus, gives it to the first one that takes it. The runner calls it before
+	// the first draw and whenever the screen's size changed.
+	void reflowLayout(int screenW, int screenH);
+	// Draws the shaded screen, the dialog's box, its title, contents and widgets.
+	void drawDialog(DialogPainter &painter) const;
+	// A mouse or key event of the user, positions in screen pixels; other events are ignored.
+	void handleEvent(const Common::Event &event);
+	// Time passing while the dialog is shown: the milliseconds since the runner showed it.
+	virtual void handleTickle(uint32 elapsedMillis);
+	// Escape: closes the dialog as kCloseCmd does.
+	virtual void cancel();
+
+	Widget *getFocus() const { return _focus; }
+	// Gives the focus to a widget of the dialog that takes it (others are ignored); null: none.
+	void setFocus(Widget *w);
+	// The widgets that can take the focus now, in focus order.
+	Common::Array<Widget *> focusableWidgets() const;
+	// The text on top of the dialog (none by default).
+	const Common::U32String &getTitle() const { return _dialogTitle; }
+	void setTitle(const Common::U32String &title) { _dialogTitle = title; }
 
 	// Runs the dialog modally (through the GuiManager) and answers its result.
 	virtual int runModal();
@@ -94,22 +132,67 @@ protected:
 	friend class GuiManager;
 	// Called when a modal run starts, before the dialog is shown.
 	virtual void open();
+	// Sets the dialog's rectangle and places its widgets (relative to it) for a screen of that
+	// size. The base stacks the dialog's own widgets in a column of rows under the title.
+	virtual void layoutWidgets(int screenW, int screenH);
+	// Draws what the dialog shows besides its widgets (after the box and title, before them).
+	virtual void drawContents(DialogPainter &painter) const;
+	// A key the focused widget did not use; true when the dialog used it. The base moves the
+	// focus, activates and cancels as described above.
+	virtual bool handleKeyDown(const Common::KeyState &state);
+	// The height the title takes at the dialog's top (0 without a title).
+	int titleHeight() const;
+	// Centres a w x h dialog on the screen (kept inside it).
+	void centreOn(int screenW, int screenH, int w, int h);
+	// Places widgets side by side, each as wide as its label needs (at least minWidth), centred
+	// in the dialog's width at row y.
+	void layoutButtonRow(const Common::Array<Widget *> &widgets, int y, int minWidth);
 
 private:
+	void moveFocus(int direction);
+
 	bool _open = false;
 	int _result = 0;
+	Widget *_focus = nullptr;
+	Common::U32String _dialogTitle;
 };
 
-// The host's options dialog for the running game. Headless, and in the windowed back end until
-// it has a dialog toolkit, it only records that it ran and returns 0 at once; the caller then
-// applies the settings as usual (they are unchanged).
+// The width a button needs for its label.
+int buttonWidth(const ButtonWidget &button);
+
+// The host's options dialog for the running game's target (the configuration's active domain
+// without an engine): the volumes of music, sound effects and speech (0 to 100 % in steps of
+// 10), mute and subtitles, and the engine's own page of settings when its meta engine gives
+// one. "OK" writes them into the target's domain and closes with 1, "Cancel" and Escape close
+// with 0 and change nothing. Headless it only records that it ran and returns 0 at once; the
+// caller then applies the settings as usual (they are unchanged).
 class ConfigDialog : public Dialog {
 public:
 	ConfigDialog();
+	~ConfigDialog() override;
+
+	void handleCommand(GuiObject *sender, uint32 cmd, uint32 data) override;
+
+	const Common::String &getDomain() const { return _domain; }
+	// The engine's page, or null.
+	OptionsContainerWidget *getEnginePage() const { return _enginePage; }
+
+protected:
+	void open() override;
+	void layoutWidgets(int screenW, int screenH) override;
+
+private:
+	// Writes the widgets' settings into the domain.
+	void save();
+
+	Common::String _domain;
+	OptionsContainerWidget *_enginePage = nullptr;
+	Common::Array<Widget *> _rows;
 };
 
-// The host's in-game main menu. Its buttons close it with one of these results; headless it
-// closes at once with kMainMenuResume.
+// The host's in-game main menu, titled with the game's description: a column of buttons that
+// close it with one of these results (Escape resumes); headless it closes at once with
+// kMainMenuResume.
 class MainMenuDialog : public Dialog {
 public:
 	enum Result {
@@ -137,6 +220,9 @@ public:
 	void handleCommand(GuiObject *sender, uint32 cmd, uint32 data) override;
 
 	Engine *getEngine() const { return _engine; }
+
+protected:
+	void layoutWidgets(int screenW, int screenH) override;
 
 private:
 	Engine *_engine;

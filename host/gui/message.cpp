@@ -1,5 +1,6 @@
 #include "gui/message.h"
 #include "common/debug.h"
+#include "gui/painter.h"
 
 namespace GUI {
 
@@ -49,12 +50,56 @@ void MessageDialog::open() {
 	setResult(answer);
 }
 
+void MessageDialog::cancel() {
+	setResult(_altButton.empty() ? kMessageOK : kMessageAlt);
+	close();
+}
+
+void MessageDialog::layoutWidgets(int screenW, int screenH) {
+	const int margin = 8, spacing = 6;
+	const Graphics::Font &font = dialogFont();
+	Common::Array<Widget *> buttons;
+	int buttonsW = 0;
+	for (Widget *c : getChildren()) {
+		buttons.push_back(c);
+		buttonsW += MAX(60, buttonWidth(*(ButtonWidget *)c)) + spacing;
+	}
+	// The text takes up to the screen's width less the margins; the box is as wide as its
+	// widest line or the buttons.
+	const int maxText = MAX(40, screenW - 4 * margin);
+	_lines.clear();
+	const int textW = font.wordWrapText(_message, maxText, _lines);
+	const int lineH = font.getFontHeight() + 1;
+	const int shownLines = MIN<int>((int)_lines.size(), MAX(1, (screenH - 3 * margin - dialogRowHeight()) / lineH));
+	_lines.resize(shownLines);
+	const int w = MAX(textW, buttonsW) + 2 * margin;
+	centreOn(screenW, screenH, w, 2 * margin + shownLines * lineH + spacing + dialogRowHeight());
+	_textTop = margin;
+	layoutButtonRow(buttons, _h - margin - dialogRowHeight(), 60);
+}
+
+void MessageDialog::drawContents(DialogPainter &painter) const {
+	const int lineH = painter.lineHeight() + 1;
+	for (uint i = 0; i < _lines.size(); ++i) {
+		const int y = getAbsY() + _textTop + (int)i * lineH;
+		painter.text(_lines[i], Common::Rect(getAbsX() + 8, y, getAbsX() + _w - 8, y + lineH), kDialogText,
+		             Graphics::kTextAlignCenter);
+	}
+}
+
 void MessageDialog::setHeadlessAnswer(int answer) {
 	g_headlessAnswer = answer;
 }
 
 Common::U32String MessageDialog::lastMessage() {
 	return g_lastMessage;
+}
+
+void TimedMessageDialog::handleTickle(uint32 elapsedMillis) {
+	if (elapsedMillis >= _duration) {
+		setResult(kMessageOK);
+		close();
+	}
 }
 
 int TimedMessageDialog::runModal() {

@@ -18,7 +18,9 @@ enum {
 // default button (0), as if the user had pressed Return, unless a test forced another answer
 // with setHeadlessAnswer. A dialog runner of the back end may then let the user pick a button
 // (the buttons are child widgets "MessageDialog.Button0" to "MessageDialog.Button2" whose clicks
-// close the dialog with their number).
+// close the dialog with their number). Shown, the text is wrapped over the buttons' row; the
+// default button has the focus first, and Escape answers the alternative button (the default
+// one when there is none).
 class MessageDialog : public Dialog {
 public:
 	MessageDialog(const Common::U32String &message,
@@ -40,19 +42,28 @@ public:
 	// The text of the last dialog run, for tests.
 	static Common::U32String lastMessage();
 
+	void cancel() override;
+
 protected:
 	void open() override;
+	void layoutWidgets(int screenW, int screenH) override;
+	void drawContents(DialogPainter &painter) const override;
 
 private:
 	Common::U32String _message, _defaultButton, _altButton, _altButton2;
+	// The message as laid out: its lines and where the first one starts.
+	Common::U32StringArray _lines;
+	int _textTop = 0;
 };
 
-// A message with a single OK button (same headless behaviour).
+// A message with a single OK button (same headless behaviour); shown, it also closes by itself
+// after its duration.
 class TimedMessageDialog : public MessageDialog {
 public:
 	TimedMessageDialog(const Common::U32String &message, uint32 durationMillis)
 		: MessageDialog(message, Common::U32String()), _duration(durationMillis) {}
 	int runModal() override;
+	void handleTickle(uint32 elapsedMillis) override;
 private:
 	uint32 _duration;
 };

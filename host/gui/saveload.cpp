@@ -2,6 +2,11 @@
 
 #include "common/config-manager.h"
 #include "engines/engine.h"
+#include "engines/metaengine.h"
+#include "graphics/font.h"
+#include "gui/painter.h"
+
+#include <algorithm>
 
 namespace GUI {
 
@@ -15,6 +20,175 @@ SaveLoadChooserDialog::SaveLoadChooserDialog(const Common::U32String &title, con
                                              const Common::String &target)
 	: Dialog("SaveLoadChooser"), _title(title), _buttonLabel(buttonLabel), _saveMode(saveMode),
 	  _metaEngine(metaEngine), _target(target) {
+	setTitle(title);
+	_list = new ListWidget(this, "SaveLoadChooser.List");
+	_thumbnail = new GraphicsWidget(this, "SaveLoadChooser.Thumbnail");
+	_date = new StaticTextWidget(this, "SaveLoadChooser.Date", Common::U32String());
+	_time = new StaticTextWidget(this, "SaveLoadChooser.Time", Common::U32String());
+	_playTime = new StaticTextWidget(this, "SaveLoadChooser.PlayTime", Common::U32String());
+	_nameLabel = new StaticTextWidget(this, "SaveLoadChooser.NameLabel", Common::U32String("Name:"));
+	_name = new EditTextWidget(this, "SaveLoadChooser.Name", Common::U32String(), Common::U32String(), kChooseCmd);
+	_nameLabel->setVisible(saveMode);
+	_name->setVisible(saveMode);
+	_cancelButton = new ButtonWidget(this, "SaveLoadChooser.Cancel", Common::U32String("Cancel"), Common::U32String(), kCloseCmd);
+	_chooseButton = new ButtonWidget(this, "SaveLoadChooser.Choose", buttonLabel, Common::U32String(), kChooseCmd);
+}
+
+void SaveLoadChooserDialog::listSlots() {
+	_listed = true;
+	_slots.clear();
+	if (_metaEngine)
+		_slots = _metaEngine->listSaves(_target.c_str());
+	if (_saveMode) {
+		// Every slot up to the last one, the saves above it too.
+		const int last = _metaEngine ? _metaEngine->getMaximumSaveSlot() : 99;
+		for (int slot = 0; slot <= last; ++slot) {
+			bool present = false;
+			for (const SaveStateDescriptor &d : _slots)
+				present = present || d.getSaveSlot() == slot;
+			if (!present)
+				_slots.push_back(SaveStateDescriptor(_metaEngine, slot, Common::U32String()));
+		}
+	}
+	std::sort(_slots.begin(), _slots.end(), SaveStateDescriptorSlotComparator());
+	Common::U32StringArray lines;
+	int first = -1;
+	for (uint i = 0; i < _slots.size(); ++i) {
+		const SaveStateDescriptor &d = _slots[i];
+		Common::U32String line(Common::String::format("%d. ", d.getSaveSlot()));
+		line += d.getDescription();
+		lines.push_back(line);
+		if (first < 0 && (!_saveMode || (!d.getWriteProtectedFlag() && d.getDescription().empty())))
+			first = (int)i;
+	}
+	if (first < 0 && !_slots.empty())
+		first = 0;
+	_list->setList(lines);
+	_list->setSelected(first);
+	showSelection();
+	setFocus(_saveMode ? (Widget *)_name : (Widget *)_list);
+}
+
+int SaveLoadChooserDialog::getSelectedLine() const {
+	return _list->getSelected();
+}
+
+void SaveLoadChooserDialog::showSelection() {
+	const int line = _list->getSelected();
+	_thumbnail->setSurface(Common::SharedPtr<Graphics::Surface>());
+	_date->setLabel(Common::U32String());
+	_time->setLabel(Common::U32String());
+	_playTime->setLabel(Common::U32String());
+	if (line < 0) {
+		_name->setEditString(Common::U32String());
+		_chooseButton->setEnabled(false);
+		return;
+	}
+	const SaveStateDescriptor &d = _slots[line];
+	_name->setEditString(d.getDescription());
+	_chooseButton->setEnabled(!_saveMode || !d.getWriteProtectedFlag());
+	// A free slot has nothing more to show.
+	if (_saveMode && d.getDescription().empty())
+		return;
+	const SaveStateDescriptor meta =
+		_metaEngine ? _metaEngine->querySaveMetaInfos(_target.c_str(), d.getSaveSlot()) : SaveStateDescriptor();
+	if (meta.getSaveSlot() != d.getSaveSlot())
+		return;
+	_thumbnail->setSurface(meta.getThumbnail());
+	if (!meta.getSaveDate().empty())
+		_date->setLabel(Common::U32String("Date: ") + meta.getSaveDate());
+	if (!meta.getSaveTime().empty())
+		_time->setLabel(Common::U32String("Time: ") + meta.getSaveTime());
+	if (!meta.getPlayTime().empty())
+		_playTime->setLabel(Common::U32String("Playtime: ") + meta.getPlayTime());
+}
+
+void SaveLoadChooserDialog::chooseSelected() {
+	const int line = _list->getSelected();
+	if (line < 0 || !_chooseButton->isEnabled())
+		return;
+	const SaveStateDescriptor &d = _slots[line];
+	choose(d.getSaveSlot(), _saveMode ? _name->getEditString() : d.getDescription());
+}
+
+void SaveLoadChooserDialog::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {
+	switch (cmd) {
+	case kChooseCmd:
+	case ListWidget::kListItemActivatedCmd:
+		chooseSelected();
+		return;
+	case ListWidget::kListSelectionChangedCmd:
+		showSelection();
+		return;
+	case kCloseCmd:
+		cancel();
+		return;
+	default:
+		Dialog::handleCommand(sender, cmd, data);
+		return;
+	}
+}
+
+void SaveLoadChooserDialog::cancel() {
+	choose(-1, Common::U32String());
+}
+
+bool SaveLoadChooserDialog::handleKeyDown(const Common::KeyState &state) {
+	switch (state.keycode) {
+	case Common::KEYCODE_UP:
+	case Common::KEYCODE_DOWN:
+	case Common::KEYCODE_PAGEUP:
+	case Common::KEYCODE_PAGEDOWN:
+	case Common::KEYCODE_HOME:
+	case Common::KEYCODE_END:
+		return _list->handleKeyDown(state);
+	default:
+		break;
+	}
+	if (Dialog::handleKeyDown(state))
+		return true;
+	return _saveMode && _name->handleKeyDown(state);
+}
+
+void SaveLoadChooserDialog::layoutWidgets(int screenW, int screenH) {
+	if (!_listed)
+		listSlots();
+	const Graphics::Font &font = dialogFont();
+	const int margin = 6, spacing = 4;
+	const int row = dialogRowHeight();
+	centreOn(screenW, screenH, screenW - 2 * MAX(4, screenW / 20), screenH - 2 * MAX(4, screenH / 20));
+	const int top = margin + titleHeight();
+	const int buttonsY = _h - margin - row;
+	const int bottom = (_saveMode ? buttonsY - spacing - row : buttonsY) - spacing;
+	const int innerW = _w - 2 * margin;
+	// The list takes the left part, the details the rest.
+	const int listW = innerW * 11 / 20;
+	_list->setLineHeight(font.getFontHeight() + 2);
+	_list->setPos(margin, top);
+	_list->setSize(listW, MAX(row, bottom - top));
+	// The chosen line shows at the list's new height.
+	_list->setSelected(_list->getSelected());
+	const int detailX = margin + listW + spacing;
+	const int detailW = MAX(1, innerW - listW - spacing);
+	const int textRows = 3 * (font.getFontHeight() + 2);
+	const int thumbH = MAX(1, MIN(detailW * 5 / 8, bottom - top - textRows - spacing));
+	_thumbnail->setPos(detailX, top);
+	_thumbnail->setSize(detailW, thumbH);
+	int y = top + thumbH + spacing;
+	for (StaticTextWidget *t : { _date, _time, _playTime }) {
+		t->setPos(detailX, y);
+		t->setSize(detailW, font.getFontHeight() + 2);
+		y += font.getFontHeight() + 2;
+	}
+	const int labelW = font.getStringWidth(_nameLabel->getLabel()) + spacing;
+	_nameLabel->setPos(margin, buttonsY - spacing - row);
+	_nameLabel->setSize(labelW, row);
+	_name->setPos(margin + labelW, buttonsY - spacing - row);
+	_name->setSize(innerW - labelW, row);
+	Common::Array<Widget *> buttons;
+	buttons.push_back(_cancelButton);
+	buttons.push_back(_chooseButton);
+	layoutButtonRow(buttons, buttonsY, 60);
 }
 
 void SaveLoadChooserDialog::open() {

@@ -2,6 +2,7 @@
 #define GUI_SAVELOAD_H
 
 #include "common/str.h"
+#include "engines/savestate.h"
 #include "gui/dialogs.h"
 
 class MetaEngine;
@@ -9,13 +10,35 @@ class MetaEngine;
 namespace GUI {
 
 // The dialog a SaveLoadChooser runs. Its result is the chosen slot or -1.
+//
+// Shown, it lists the target's saves ("<slot>. <description>") through the meta engine; when
+// saving, every slot from 0 to the meta engine's last one is listed (free ones without a
+// description) and the first free slot that is not write-protected is chosen at first; when
+// loading, only the saves, the first one chosen. Beside the list the chosen save's thumbnail,
+// date, time and play time show. When saving, the name field under the list holds the chosen
+// slot's description; typed characters and Backspace edit it wherever the focus is (but on a
+// button), Up, Down, Page Up, Page Down, Home and End move in the list wherever the focus is.
+// Return in the list or the name field, or the action button, chooses the slot (not a
+// write-protected one when saving); "Cancel" and Escape cancel.
 class SaveLoadChooserDialog : public Dialog {
 public:
+	enum {
+		kChooseCmd = 0x43484F53 // 'CHOS'
+	};
+
 	SaveLoadChooserDialog(const Common::U32String &title, const Common::U32String &buttonLabel, bool saveMode,
 	                      const MetaEngine *metaEngine, const Common::String &target);
 
 	// Picks a slot (-1 cancels) with its description and closes the dialog.
 	void choose(int slot, const Common::U32String &description);
+
+	void handleCommand(GuiObject *sender, uint32 cmd, uint32 data) override;
+	void cancel() override;
+
+	// The lines listed, one for each slot (filled when the dialog is first laid out).
+	const SaveStateList &getSlots() const { return _slots; }
+	// The listed line chosen, or -1.
+	int getSelectedLine() const;
 
 	const Common::U32String &getTitle() const { return _title; }
 	const Common::U32String &getButtonLabel() const { return _buttonLabel; }
@@ -27,12 +50,27 @@ public:
 protected:
 	// Takes the scripted choice.
 	void open() override;
+	void layoutWidgets(int screenW, int screenH) override;
+	bool handleKeyDown(const Common::KeyState &state) override;
 
 private:
+	// Fills the list from the meta engine.
+	void listSlots();
+	// Shows the chosen line's details and description.
+	void showSelection();
+	void chooseSelected();
+
 	Common::U32String _title, _buttonLabel, _description;
 	bool _saveMode;
 	const MetaEngine *_metaEngine;
 	Common::String _target;
+	bool _listed = false;
+	SaveStateList _slots;
+	ListWidget *_list;
+	GraphicsWidget *_thumbnail;
+	StaticTextWidget *_date, *_time, *_playTime, *_nameLabel;
+	EditTextWidget *_name;
+	ButtonWidget *_cancelButton, *_chooseButton;
 };
 
 // The host's save and load chooser: lists the saves of a target and lets the user pick a slot

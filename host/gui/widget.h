@@ -2,13 +2,21 @@
 #define GUI_WIDGET_H
 
 #include "common/array.h"
+#include "common/keyboard.h"
 #include "common/language.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
+#include "common/str-array.h"
 #include "graphics/font.h"
+
+namespace Graphics {
+struct Surface;
+}
 
 namespace GUI {
 
+class DialogPainter;
 class Widget;
 
 // Font styles of widget texts. Engines pass the plain numbers too (0 is the bold GUI font).
@@ -98,6 +106,22 @@ public:
 	// Sends a command to the boss (no-op for command 0 or without a boss).
 	void sendCommand(uint32 cmd, uint32 data);
 
+	// --- In a shown dialog (see Dialog::handleEvent) ---
+	// Whether the keyboard focus can rest on the widget (while it is visible and enabled).
+	virtual bool wantsFocus() const { return false; }
+	// A left click at (x, y), relative to the widget; only enabled widgets get it.
+	virtual void handleMouseDown(int x, int y);
+	// The mouse wheel turned over the widget: -1 up, 1 down.
+	virtual void handleMouseWheel(int direction) { (void)direction; }
+	// A key pressed while the widget has the focus; true when it used the key.
+	virtual bool handleKeyDown(const Common::KeyState &state);
+	// Return or the space bar while the widget has the focus.
+	virtual void activate() {}
+	// Draws the widget itself (not its children) at its screen position.
+	virtual void drawWidget(DialogPainter &painter, bool focused) const;
+	// The widget's rectangle on the screen.
+	Common::Rect getAbsRect() const { return Common::Rect(getAbsX(), getAbsY(), getAbsX() + _w, getAbsY() + _h); }
+
 protected:
 	GuiObject *parentObject() const override { return _boss; }
 
@@ -126,6 +150,8 @@ public:
 	Common::Language getLanguage() const { return _language; }
 	bool useEllipsis() const { return _useEllipsis; }
 
+	void drawWidget(DialogPainter &painter, bool focused) const override;
+
 private:
 	Common::U32String _label;
 	Graphics::TextAlign _align;
@@ -149,6 +175,12 @@ public:
 
 	virtual void click();
 
+	// In a shown dialog a click and Return press the button.
+	bool wantsFocus() const override { return true; }
+	void handleMouseDown(int x, int y) override;
+	void activate() override { click(); }
+	void drawWidget(DialogPainter &painter, bool focused) const override;
+
 private:
 	Common::U32String _label;
 	uint32 _cmd;
@@ -168,6 +200,8 @@ public:
 	void toggleState() { _state = !_state; }
 
 	void click() override;
+
+	void drawWidget(DialogPainter &painter, bool focused) const override;
 
 private:
 	bool _state = false;
@@ -204,6 +238,16 @@ public:
 	// sends the command with the entry's tag as data.
 	void chooseEntry(int item);
 
+	// In a shown dialog: Left and Right choose the entry before or after the selected one (they
+	// stop at the ends); Return, and a click on the widget's right part, choose the next entry
+	// (after the last one the first), a click on its left part the one before (before the
+	// first one the last).
+	bool wantsFocus() const override { return true; }
+	void handleMouseDown(int x, int y) override;
+	bool handleKeyDown(const Common::KeyState &state) override;
+	void activate() override;
+	void drawWidget(DialogPainter &painter, bool focused) const override;
+
 private:
 	struct Entry {
 		Common::U32String text;
@@ -212,6 +256,93 @@ private:
 	Common::Array<Entry> _entries;
 	int _selected = -1;
 	uint32 _cmd;
+};
+
+// A list of lines of which one may be selected, scrolled so that the selected one shows.
+//
+// Up and Down move the selection by one line, Page Up and Page Down by the lines the list shows,
+// Home and End to the first and the last; a click selects the line under the pointer. Each
+// change of the selection sends kListSelectionChangedCmd with the selected line as data;
+// Return sends kListItemActivatedCmd with it. The mouse wheel scrolls by three lines.
+class ListWidget : public Widget {
+public:
+	enum {
+		kListSelectionChangedCmd = 0x4C53454C, // 'LSEL'
+		kListItemActivatedCmd = 0x4C414354     // 'LACT'
+	};
+
+	ListWidget(GuiObject *boss, const Common::String &name, const Common::U32String &tooltip = Common::U32String());
+
+	// Replaces the lines; the selection is cleared (-1) and the list scrolled to its top.
+	void setList(const Common::U32StringArray &lines);
+	const Common::U32StringArray &getList() const { return _lines; }
+	// Selects a line (-1: none) and scrolls to it; an index past the lines is ignored. No
+	// command is sent.
+	void setSelected(int item);
+	int getSelected() const { return _selected; }
+	// The first line shown.
+	int getScrollPos() const { return _scrollPos; }
+	// The lines the list shows at its height (at least 1).
+	int visibleLines() const;
+	// Set by the dialog's layout: the height of a line.
+	void setLineHeight(int h) { _lineHeight = MAX(h, 1); }
+
+	bool wantsFocus() const override { return true; }
+	void handleMouseDown(int x, int y) override;
+	void handleMouseWheel(int direction) override;
+	bool handleKeyDown(const Common::KeyState &state) override;
+	void activate() override;
+	void drawWidget(DialogPainter &painter, bool focused) const override;
+
+private:
+	void select(int item);
+	void scrollToSelection();
+
+	Common::U32StringArray _lines;
+	int _selected = -1;
+	int _scrollPos = 0;
+	int _lineHeight = 10;
+};
+
+// A one-line text field. Typed characters (code 32 and up, but 127) are added at the end while
+// the text is shorter than its maximum, Backspace takes the last one away; Return sends the
+// field's command with no data. Each change of the text sends kEditChangedCmd.
+class EditTextWidget : public Widget {
+public:
+	enum {
+		kEditChangedCmd = 0x45434847 // 'ECHG'
+	};
+
+	EditTextWidget(GuiObject *boss, const Common::String &name, const Common::U32String &text,
+	               const Common::U32String &tooltip = Common::U32String(), uint32 cmd = 0);
+
+	void setEditString(const Common::U32String &text) { _text = text; }
+	const Common::U32String &getEditString() const { return _text; }
+	void setMaxLength(uint n) { _maxLength = n; }
+
+	bool wantsFocus() const override { return true; }
+	bool handleKeyDown(const Common::KeyState &state) override;
+	void activate() override;
+	void drawWidget(DialogPainter &painter, bool focused) const override;
+
+private:
+	Common::U32String _text;
+	uint _maxLength = 64;
+	uint32 _cmd;
+};
+
+// A picture (a save's thumbnail), scaled to fit the widget; nothing is drawn without one.
+class GraphicsWidget : public Widget {
+public:
+	GraphicsWidget(GuiObject *boss, const Common::String &name, const Common::U32String &tooltip = Common::U32String());
+
+	void setSurface(const Common::SharedPtr<Graphics::Surface> &surface) { _surface = surface; }
+	const Common::SharedPtr<Graphics::Surface> &getSurface() const { return _surface; }
+
+	void drawWidget(DialogPainter &painter, bool focused) const override;
+
+private:
+	Common::SharedPtr<Graphics::Surface> _surface;
 };
 
 } // End of namespace GUI

@@ -1,6 +1,7 @@
 #include "backends/sdl/sdl-system.h"
 #include "backends/backends.h"
 #include "audio/mixer.h"
+#include "common/debug.h"
 #include "common/events.h"
 #include "common/host-module.h"
 #include "common/savefile.h"
@@ -11,6 +12,9 @@
 #include "graphics/fontman.h"
 #include "graphics/surface.h"
 #include "gui/debugger.h"
+#include "gui/dialogs.h"
+#include "gui/message.h"
+#include "gui/painter.h"
 
 #include <SDL.h>
 
@@ -183,6 +187,7 @@ SdlSystem::SdlSystem(const Common::String &saveFolder)
 
 	openAudio();
 	GUI::Debugger::setConsoleRunner(&SdlSystem::runConsole, this);
+	g_gui.setDialogRunner(&SdlSystem::runDialog, this);
 }
 
 SdlSystem::~SdlSystem() {
@@ -191,6 +196,7 @@ SdlSystem::~SdlSystem() {
 	if (!_ok)
 		return;
 	GUI::Debugger::setConsoleRunner(nullptr, nullptr);
+	g_gui.setDialogRunner(nullptr, nullptr);
 	// The tool-window layer goes while its window and OpenGL context still exist.
 	if (_presenter)
 		_presenter->detachWindow();
@@ -615,7 +621,10 @@ bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 		if (kc == Common::KEYCODE_INVALID)
 			return false;
 		uint16 ascii = Common::defaultAsciiForKeyCode(kc);
-		if (down) {
+		// Modifier and lock keys type nothing: the text input queued after them belongs to the
+		// key pressed with them.
+		const bool modifier = kc >= Common::KEYCODE_NUMLOCK && kc <= Common::KEYCODE_COMPOSE;
+		if (down && !modifier) {
 			// The typed character follows as a text-input event; it gives the ascii value with
 			// shift and the keyboard layout applied.
 			SDL_Event text;
@@ -785,6 +794,123 @@ void SdlSystem::runConsole(GUI::Debugger *debugger, void *refCon) {
 	s->clearOverlay();
 	if (!overlayWas)
 		s->hideOverlay();
+}
+
+// --- Host dialogs ---
+
+void SdlSystem::drawDialog(const GUI::Dialog &dialog, const Common::Point &mouse) {
+	Graphics::Surface s;
+	s.w = (int16)_screenW;
+	s.h = (int16)_screenH;
+	s.pitch = (int32)_screenW * 4;
+	s.pixels = _overlay.data();
+	s.format = Graphics::PixelFormat::createFormatARGB32();
+	clearOverlay();
+	GUI::DialogPainter painter(s);
+	dialog.drawDialog(painter);
+	painter.pointer(mouse.x, mouse.y);
+	showOverlay(false);
+	presentFrame();
+	present();
+}
+
+void SdlSystem::runDialog(GUI::Dialog &dialog, void *refCon) {
+	SdlSystem *s = (SdlSystem *)refCon;
+	if (!s->_window || !s->_screenW || !s->_screenH) {
+		runMessageBox(dialog);
+		return;
+	}
+	// What the overlay held (a dialog that opened this one) comes back afterwards; the game's
+	// pointer gives way to the dialog's.
+	const bool overlayWas = s->_overlayVisible;
+	const Common::Array<uint32> overlayBefore = s->_overlay;
+	const bool cursorWas = s->_cursorVisible;
+	s->showMouse(false);
+	logInfo("Dialog shown: %s", dialog.getName().c_str());
+	uint screenW = s->_screenW, screenH = s->_screenH;
+	dialog.reflowLayout((int)screenW, (int)screenH);
+	Common::Point mouse = s->mousePos();
+	const uint32 start = SDL_GetTicks();
+	bool dirty = true;
+	while (dialog.isOpen()) {
+		SDL_Event ev;
+		while (dialog.isOpen() && SDL_PollEvent(&ev)) {
+			if (ev.type == SDL_QUIT) {
+				Common::Event q(Common::EVENT_QUIT);
+				s->_events->pushEvent(q);
+				dialog.cancel();
+				break;
+			}
+			Common::Event e;
+			if (!s->translateEvent(ev, e))
+				continue;
+			if (Common::isMouseEvent(e))
+				mouse = e.mouse;
+			dialog.handleEvent(e);
+			dirty = true;
+		}
+		if (!dialog.isOpen())
+			break;
+		dialog.handleTickle(SDL_GetTicks() - start);
+		if (!dialog.isOpen())
+			break;
+		if (screenW != s->_screenW || screenH != s->_screenH) {
+			screenW = s->_screenW;
+			screenH = s->_screenH;
+			dialog.reflowLayout((int)screenW, (int)screenH);
+			dirty = true;
+		}
+		if (dirty && s->_overlay.size() == (uint32)(screenW * screenH))
+			s->drawDialog(dialog, mouse);
+		dirty = false;
+		SDL_Delay(kTimerPeriodMs);
+	}
+	if (s->_overlay.size() == overlayBefore.size())
+		s->_overlay = overlayBefore;
+	else
+		s->clearOverlay();
+	if (!overlayWas)
+		s->hideOverlay();
+	s->showMouse(cursorWas);
+	// The game's picture shows again at once (a save made next takes its thumbnail from it).
+	s->presentFrame();
+	s->present();
+}
+
+void SdlSystem::runMessageBox(GUI::Dialog &dialog) {
+	GUI::MessageDialog *message = dynamic_cast<GUI::MessageDialog *>(&dialog);
+	if (!message)
+		return;
+	Common::Array<Common::String> labels;
+	Common::Array<SDL_MessageBoxButtonData> buttons;
+	for (int i = 0; i < 3; ++i) {
+		const GUI::ButtonWidget *b =
+			dynamic_cast<const GUI::ButtonWidget *>(dialog.findWidget(Common::String::format("MessageDialog.Button%d", i)));
+		if (b)
+			labels.push_back(b->getLabel().encode());
+	}
+	for (uint i = 0; i < labels.size(); ++i) {
+		SDL_MessageBoxButtonData b;
+		SDL_zero(b);
+		b.flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+		if (i == 1 || (labels.size() == 1 && i == 0))
+			b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+		b.buttonid = (int)i;
+		b.text = labels[i].c_str();
+		buttons.push_back(b);
+	}
+	const Common::String text = message->getMessage().encode();
+	SDL_MessageBoxData data;
+	SDL_zero(data);
+	data.flags = SDL_MESSAGEBOX_INFORMATION;
+	data.title = "tavrino";
+	data.message = text.c_str();
+	data.numbuttons = (int)buttons.size();
+	data.buttons = buttons.data();
+	int picked = -1;
+	if (SDL_ShowMessageBox(&data, &picked) == 0 && picked >= 0 && picked < (int)buttons.size())
+		dialog.setResult(picked);
+	dialog.close();
 }
 
 } // End of namespace Backends

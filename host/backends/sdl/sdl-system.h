@@ -18,6 +18,7 @@ class MixerImpl;
 }
 namespace GUI {
 class Debugger;
+class Dialog;
 }
 
 namespace Backends {
@@ -53,7 +54,10 @@ public:
 // same pace, so sounds still play (silently) and end. Timer callbacks run on SDL's timer thread
 // every 10 ms. quit() closes everything and ends the process with exit code 0.
 // The debugger console is shown over the game screen while it is open (typed lines go to the
-// debugger; it closes when a command says so).
+// debugger; it closes when a command says so). The host's dialogs (GUI::GuiManager's runner) are
+// drawn over the game screen too and operated with the mouse and keyboard until they close;
+// closing the window meanwhile cancels the dialog and quits. Before the window exists a message
+// dialog is shown in a message box of the desktop, and other dialogs close at once.
 // initOpenGLScreen makes the window an OpenGL window with a context of its own for the game, which
 // draws into a frame buffer of the game screen's size; each updateScreen reads that back and
 // presents it like any other frame, so scaling, the console and the tool windows stay as they are.
@@ -94,6 +98,9 @@ private:
 	static void audioCallback(void *userdata, byte *stream, int len);
 	static int silentAudioThread(void *param);
 	static void runConsole(GUI::Debugger *debugger, void *refCon);
+	static void runDialog(GUI::Dialog &dialog, void *refCon);
+	// A message dialog in a message box of the desktop (for the time before the window exists).
+	static void runMessageBox(GUI::Dialog &dialog);
 
 	void openAudio();
 	void closeAudio();
@@ -106,6 +113,7 @@ private:
 	void restoreGameContext();
 	void present();
 	void drawConsole(GUI::Debugger *debugger, const Common::String &line);
+	void drawDialog(const GUI::Dialog &dialog, const Common::Point &mouse);
 	bool windowToGame(int wx, int wy, int &gx, int &gy) const;
 	void gameToWindow(int gx, int gy, int &wx, int &wy) const;
 	void computeDestRect();

@@ -173,6 +173,31 @@ TEST_F(SdlTest, KeysAndWindowEvents) {
 		EXPECT_FALSE(next(ev)) << "the text input is used up by its key";
 	}
 
+	// Shift pressed for a capital: the text input queued behind both presses is the letter's.
+	{
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = SDL_KEYDOWN;
+		e.key.keysym.sym = SDLK_LSHIFT;
+		e.key.keysym.mod = KMOD_LSHIFT;
+		SDL_PushEvent(&e);
+		e.key.keysym.sym = SDLK_m;
+		SDL_PushEvent(&e);
+		SDL_Event t;
+		SDL_zero(t);
+		t.type = SDL_TEXTINPUT;
+		strcpy(t.text.text, "M");
+		SDL_PushEvent(&t);
+		Common::Event ev;
+		ASSERT_TRUE(next(ev));
+		EXPECT_EQ(Common::KEYCODE_LSHIFT, ev.kbd.keycode);
+		EXPECT_EQ(Common::defaultAsciiForKeyCode(Common::KEYCODE_LSHIFT), ev.kbd.ascii);
+		ASSERT_TRUE(next(ev));
+		EXPECT_EQ(Common::KEYCODE_m, ev.kbd.keycode);
+		EXPECT_EQ('M', ev.kbd.ascii);
+		EXPECT_FALSE(next(ev));
+	}
+
 	// Alt+Enter is the back end's own key: it switches full screen and reaches no engine.
 	const bool wasFull = g_system->getFeatureState(OSystem::kFeatureFullscreenMode);
 	SDL_Event e;
