@@ -252,6 +252,11 @@ void Dialog::handleEvent(const Common::Event &event) {
 		return;
 	}
 	case Common::EVENT_KEYDOWN: {
+		// A held Return or Escape (the key that opened the dialog, say) does not repeat into it.
+		const Common::KeyCode k = event.kbd.keycode;
+		if (event.kbdRepeat &&
+		    (k == Common::KEYCODE_RETURN || k == Common::KEYCODE_KP_ENTER || k == Common::KEYCODE_ESCAPE))
+			return;
 		// A widget that went away or was disabled gives the focus up.
 		if (_focus) {
 			Widget *was = _focus;
@@ -347,7 +352,7 @@ ConfigDialog::ConfigDialog() : Dialog("ConfigDialog") {
 	setTitle(Common::U32String("Options"));
 	_domain = g_engine ? g_engine->getTarget() : ConfMan.getActiveDomainName();
 	for (const VolumeSetting &v : kVolumeSettings) {
-		_rows.push_back(new StaticTextWidget(this, Common::String(v.name) + "Label", Common::U32String(v.label)));
+		new StaticTextWidget(this, Common::String(v.name) + "Label", Common::U32String(v.label));
 		PopUpWidget *p = new PopUpWidget(this, v.name);
 		for (int step = 0; step <= kVolumeSteps; ++step)
 			p->appendEntry(Common::U32String(Common::String::format("%d %%", step * 100 / kVolumeSteps)), (uint32)step);
@@ -364,9 +369,10 @@ ConfigDialog::~ConfigDialog() {
 }
 
 void ConfigDialog::open() {
-	for (const VolumeSetting &v : kVolumeSettings) {
-		PopUpWidget *p = (PopUpWidget *)findWidget(v.name);
-		p->setSelectedTag((uint32)stepOfVolume(ConfMan.getInt(v.key, _domain)));
+	for (uint i = 0; i < ARRAYSIZE(kVolumeSettings); ++i) {
+		PopUpWidget *p = (PopUpWidget *)findWidget(kVolumeSettings[i].name);
+		_loadedSteps[i] = (uint32)stepOfVolume(ConfMan.getInt(kVolumeSettings[i].key, _domain));
+		p->setSelectedTag(_loadedSteps[i]);
 	}
 	((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->setState(ConfMan.getBool("mute", _domain));
 	((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->setState(ConfMan.getBool("subtitles", _domain));
@@ -375,9 +381,10 @@ void ConfigDialog::open() {
 }
 
 void ConfigDialog::save() {
-	for (const VolumeSetting &v : kVolumeSettings) {
-		const PopUpWidget *p = (const PopUpWidget *)findWidget(v.name);
-		ConfMan.setInt(v.key, volumeOfStep((int)p->getSelectedTag()), _domain);
+	for (uint i = 0; i < ARRAYSIZE(kVolumeSettings); ++i) {
+		const PopUpWidget *p = (const PopUpWidget *)findWidget(kVolumeSettings[i].name);
+		if (p->getSelectedTag() != _loadedSteps[i])
+			ConfMan.setInt(kVolumeSettings[i].key, volumeOfStep((int)p->getSelectedTag()), _domain);
 	}
 	ConfMan.setBool("mute", ((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->getState(), _domain);
 	ConfMan.setBool("subtitles", ((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->getState(), _domain);

@@ -86,7 +86,7 @@ enum {
 // pointer; a key goes to the widget with the focus first; if it does not use it, Tab, Down and
 // Right move the focus to the next widget that takes it (Shift+Tab, Up and Left to the one
 // before; both wrap around), Return and the space bar activate the focused widget, and Escape
-// cancels the dialog (cancel()).
+// cancels the dialog (cancel()). Repeats of a held Return or Escape are ignored.
 class Dialog : public GuiObject {
 public:
 	explicit Dialog(const Common::String &name);
@@ -163,7 +163,8 @@ int buttonWidth(const ButtonWidget &button);
 // The host's options dialog for the running game's target (the configuration's active domain
 // without an engine): the volumes of music, sound effects and speech (0 to 100 % in steps of
 // 10), mute and subtitles, and the engine's own page of settings when its meta engine gives
-// one. "OK" writes them into the target's domain and closes with 1, "Cancel" and Escape close
+// one. "OK" writes them into the target's domain (a volume only when its step was changed, so
+// that a value between two steps stays as it was) and closes with 1, "Cancel" and Escape close
 // with 0 and change nothing. Headless it only records that it ran and returns 0 at once; the
 // caller then applies the settings as usual (they are unchanged).
 class ConfigDialog : public Dialog {
@@ -187,7 +188,8 @@ private:
 
 	Common::String _domain;
 	OptionsContainerWidget *_enginePage = nullptr;
-	Common::Array<Widget *> _rows;
+	// The volume steps shown when the dialog opened.
+	uint32 _loadedSteps[3] = { 0, 0, 0 };
 };
 
 // The host's in-game main menu, titled with the game's description: a column of buttons that

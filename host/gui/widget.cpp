@@ -389,7 +389,9 @@ bool EditTextWidget::handleKeyDown(const Common::KeyState &state) {
 		}
 		return true;
 	}
-	if (state.flags & (Common::KBD_CTRL | Common::KBD_ALT | Common::KBD_META))
+	// Function keys carry codes above 255 that are no characters.
+	if ((state.flags & (Common::KBD_CTRL | Common::KBD_ALT | Common::KBD_META)) ||
+	    (state.keycode >= Common::KEYCODE_F1 && state.keycode <= Common::KEYCODE_F15))
 		return false;
 	const uint32 c = state.ascii;
 	if (c < 32 || c == 127 || state.keycode == Common::KEYCODE_RETURN || state.keycode == Common::KEYCODE_KP_ENTER)

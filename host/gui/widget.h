@@ -304,7 +304,7 @@ private:
 	int _lineHeight = 10;
 };
 
-// A one-line text field. Typed characters (code 32 and up, but 127) are added at the end while
+// A one-line text field. Typed characters (code 32 and up, but 127 and the function keys) are added at the end while
 // the text is shorter than its maximum, Backspace takes the last one away; Return sends the
 // field's command with no data. Each change of the text sends kEditChangedCmd.
 class EditTextWidget : public Widget {

@@ -11,6 +11,7 @@
 #include "graphics/opengl/context.h"
 #include "graphics/opengl/functions.h"
 #include "gui/debugger.h"
+#include "gui/message.h"
 #include "testing/mesa-leaks.h"
 #include "testing/testing.h"
 
@@ -458,6 +459,39 @@ TEST_F(SdlTest, ConsoleTakesTypedLines) {
 	EXPECT_GT(white, 20);
 	// Grey 100 under black at alpha 0xC0: 100 * 63 / 255 = 25.
 	EXPECT_EQ(0x191919u, f.pixel(f.width - 1, f.height - 1));
+}
+
+TEST_F(SdlTest, HostDialogsTakeTheWindowsKeys) {
+	// Right and Return pick the message's second button; the key releases are not the game's.
+	struct Key {
+		Uint32 type;
+		SDL_Keycode sym;
+	} keys[] = { { SDL_KEYDOWN, SDLK_RIGHT }, { SDL_KEYUP, SDLK_RIGHT }, { SDL_KEYDOWN, SDLK_RETURN } };
+	for (const Key &k : keys) {
+		SDL_Event e;
+		SDL_zero(e);
+		e.type = k.type;
+		e.key.keysym.sym = k.sym;
+		SDL_PushEvent(&e);
+	}
+	const bool cursorWas = g_system->showMouse(true);
+	GUI::MessageDialog question(Common::U32String("Quit the game?"), Common::U32String("Quit"), Common::U32String("Cancel"));
+	EXPECT_EQ(GUI::kMessageAlt, question.runModal());
+	EXPECT_FALSE(g_system->isOverlayVisible());
+	EXPECT_TRUE(g_system->isMouseVisible()) << "the game's pointer comes back";
+	g_system->showMouse(cursorWas);
+
+	// Closing the window cancels the dialog and quits the game.
+	SDL_Event e;
+	SDL_zero(e);
+	e.type = SDL_QUIT;
+	SDL_PushEvent(&e);
+	GUI::MessageDialog other(Common::U32String("Really?"), Common::U32String("Yes"), Common::U32String("No"));
+	EXPECT_EQ(GUI::kMessageAlt, other.runModal());
+	Common::Event ev;
+	ASSERT_TRUE(next(ev));
+	EXPECT_EQ(Common::EVENT_QUIT, ev.type);
+	EXPECT_FALSE(next(ev)) << "the dialog used the key events up";
 }
 
 } // End of anonymous namespace
