@@ -74,7 +74,8 @@ public:
 		EXPECT_STREQ("savegame", target);
 		SaveStateList list;
 		list.push_back(SaveStateDescriptor(this, 7, U32String("Old one")));
-		list.push_back(SaveStateDescriptor(this, 0, U32String("Autosave")));
+		if (withAutosave)
+			list.push_back(SaveStateDescriptor(this, 0, U32String("Autosave")));
 		list.push_back(SaveStateDescriptor(this, 3, U32String("In the garden")));
 		list.push_back(SaveStateDescriptor(this, 2, U32String("At the gate")));
 		return list;
@@ -96,6 +97,7 @@ public:
 		return new PageWidget(boss, name, target);
 	}
 	mutable Common::Array<int> queried;
+	bool withAutosave = true;
 };
 
 Common::Event key(Common::KeyCode kc, uint16 ascii = 0, uint8 flags = 0) {
@@ -294,6 +296,14 @@ TEST_F(DialogInputTest, ChooserListsTheSlotsAndShowsTheChosenSave) {
 		EXPECT_EQ(save.findWidget("SaveLoadChooser.Name"), save.getFocus());
 		EXPECT_TRUE(save.findWidget("SaveLoadChooser.Name")->isVisible());
 	});
+
+	// A free autosave slot is not chosen either.
+	_meta.withAutosave = false;
+	showChooser(true, [](SaveLoadChooserDialog &save) {
+		EXPECT_EQ(U32String("0. "), ((const ListWidget *)save.findWidget("SaveLoadChooser.List"))->getList()[0]);
+		EXPECT_EQ(1, save.getSelectedLine());
+	});
+	_meta.withAutosave = true;
 
 	showChooser(false, [](SaveLoadChooserDialog &load) {
 		const ListWidget *list = (const ListWidget *)load.findWidget("SaveLoadChooser.List");
