@@ -368,14 +368,20 @@ ConfigDialog::ConfigDialog() : Dialog("ConfigDialog") {
 ConfigDialog::~ConfigDialog() {
 }
 
+// The domain whose value is in force for the target: its own, else none, which reads the value
+// it inherits (the session's, the application's, the default).
+static Common::String inForce(const Common::String &key, const Common::String &domain) {
+	return ConfMan.hasKey(key, domain) ? domain : Common::String();
+}
+
 void ConfigDialog::open() {
 	for (uint i = 0; i < ARRAYSIZE(kVolumeSettings); ++i) {
 		PopUpWidget *p = (PopUpWidget *)findWidget(kVolumeSettings[i].name);
-		_loadedSteps[i] = (uint32)stepOfVolume(ConfMan.getInt(kVolumeSettings[i].key, _domain));
+		_loadedSteps[i] = (uint32)stepOfVolume(ConfMan.getInt(kVolumeSettings[i].key, inForce(kVolumeSettings[i].key, _domain)));
 		p->setSelectedTag(_loadedSteps[i]);
 	}
-	((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->setState(ConfMan.getBool("mute", _domain));
-	((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->setState(ConfMan.getBool("subtitles", _domain));
+	((CheckboxWidget *)findWidget("ConfigDialog.Mute"))->setState(ConfMan.getBool("mute", inForce("mute", _domain)));
+	((CheckboxWidget *)findWidget("ConfigDialog.Subtitles"))->setState(ConfMan.getBool("subtitles", inForce("subtitles", _domain)));
 	if (_enginePage)
 		_enginePage->load();
 }

@@ -630,6 +630,26 @@ TEST_F(DialogInputTest, OptionsAreSavedOnlyWithOK) {
 		EXPECT_EQ(c.fastWalk, ConfMan.getBool("fast_walk", "savegame"));
 	}
 
+	// A setting the target does not have shows the one it inherits, and stays there unchanged.
+	ConfMan.removeKey("music_volume", "savegame");
+	ConfMan.removeKey("mute", "savegame");
+	ConfMan.setInt("music_volume", 51, Common::ConfigManager::kApplicationDomain);
+	ConfMan.setBool("mute", true, Common::ConfigManager::kApplicationDomain);
+	{
+		Engine::setLaunchContext("savegame", &_meta);
+		MenuEngine engine;
+		Engine::setLaunchContext("", nullptr);
+		ConfigDialog options;
+		whileShown(options, [](Dialog &d) {
+			EXPECT_EQ(2u, ((PopUpWidget *)d.findWidget("ConfigDialog.MusicVolume"))->getSelectedTag());
+			EXPECT_TRUE(((CheckboxWidget *)d.findWidget("ConfigDialog.Mute"))->getState());
+			act(d, "click:ConfigDialog.Ok");
+		});
+		EXPECT_FALSE(ConfMan.hasKey("music_volume", "savegame"));
+	}
+	ConfMan.removeKey("music_volume", Common::ConfigManager::kApplicationDomain);
+	ConfMan.removeKey("mute", Common::ConfigManager::kApplicationDomain);
+
 	// Every row inside the box on a low screen.
 	Engine::setLaunchContext("savegame", &_meta);
 	MenuEngine engine;
