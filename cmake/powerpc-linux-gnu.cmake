@@ -1,6 +1,6 @@
 # Cross build for 32-bit big-endian PowerPC Linux with Debian's cross compiler; the programs run
-# under user-mode emulation. scripts/build be uses it; TAVRINO_TARGET_PREFIX points at the zlib
-# and libpng that scripts/be-deps built for the target.
+# under user-mode emulation. scripts/build be uses it; TAVRINO_TARGET_PREFIX points at the
+# libraries that scripts/be-deps built for the target (which builds libFLAC with it too).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR powerpc)
 set(TAVRINO_TARGET_TRIPLE powerpc-linux-gnu)
