@@ -1,8 +1,5 @@
 #include "common/str.h"
-#include "common/endian.h"
-
-#include <iconv.h>
-#include <cerrno>
+#include "common/codepage-tables.h"
 
 namespace Common {
 
@@ -315,15 +312,20 @@ static const uint16 *singleByteTable(CodePage page) {
 	}
 }
 
-// The iconv name of a multi-byte code page, or null for the pages handled here directly.
-static const char *iconvName(CodePage page) {
+// The generated tables of a multi-byte code page, or null for the pages handled here directly.
+static const MultiBytePageTable *multiBytePage(CodePage page) {
+	int number;
 	switch (page) {
-	case kWindows932: return "CP932";
-	case kWindows936: return "CP936";
-	case kWindows949: return "CP949";
-	case kWindows950: return "CP950";
+	case kWindows932: number = 932; break;
+	case kWindows936: number = 936; break;
+	case kWindows949: number = 949; break;
+	case kWindows950: number = 950; break;
 	default: return nullptr;
 	}
+	for (const MultiBytePageTable &t : kMultiBytePageTables)
+		if (t.number == number)
+			return &t;
+	return nullptr;
 }
 
 static const uint32 kReplacementChar = 0xFFFD;
@@ -396,62 +398,62 @@ static void encodeUtf8(uint32 c, std::string &out) {
 	}
 }
 
-// --- Multi-byte pages through iconv ---
-// The Unicode side is UTF-32 big-endian, assembled and split byte by byte here, so the result
-// does not depend on the machine's byte order.
+// --- Multi-byte pages ---
 
-static bool decodeIconv(const char *name, const byte *s, uint32 len, std::u32string &out) {
-	iconv_t cd = iconv_open("UTF-32BE", name);
-	if (cd == (iconv_t)-1)
-		return false;
-	std::vector<char> buf(4 * (size_t)len + 16);
-	char *in = (char *)const_cast<byte *>(s);
-	size_t inLeft = len;
-	while (inLeft > 0) {
-		char *o = buf.data();
-		size_t oLeft = buf.size();
-		size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-		int e = errno;
-		size_t produced = buf.size() - oLeft;
-		for (size_t k = 0; k + 3 < produced; k += 4)
-			out += (char32_t)READ_BE_UINT32(buf.data() + k);
-		if (r != (size_t)-1)
-			break;
-		if (e == E2BIG)
-			continue;
-		// An invalid or incomplete sequence: one replacement character for its first byte.
-		out += (char32_t)kReplacementChar;
-		++in;
-		--inLeft;
-		iconv(cd, nullptr, nullptr, nullptr, nullptr);
+// Each byte is a character of its own, or the lead byte of a pair; a byte that makes no character,
+// and a lead byte whose next byte makes none with it (or that ends the text), is one U+FFFD, and
+// decoding goes on with the next byte. A pair the page holds as invalid is one U+FFFD for both.
+static void decodeMultiByte(const MultiBytePageTable &t, const byte *s, uint32 len, std::u32string &out) {
+	const uint32 trails = t.lastTrail - t.firstTrail + 1;
+	uint32 i = 0;
+	while (i < len) {
+		byte b = s[i];
+		uint16 v = t.single[b];
+		if (v == kMultiByteLead) {
+			if (i + 1 < len && b >= t.firstLead && b <= t.lastLead && s[i + 1] >= t.firstTrail && s[i + 1] <= t.lastTrail) {
+				uint16 cp = t.pairs[(b - t.firstLead) * trails + (s[i + 1] - t.firstTrail)];
+				if (cp) {
+					out += (char32_t)cp;
+					i += 2;
+					continue;
+				}
+			}
+			v = kReplacementChar;
+		} else if (v == kMultiByteInvalid) {
+			v = kReplacementChar;
+		}
+		out += (char32_t)v;
+		++i;
 	}
-	iconv_close(cd);
-	return true;
 }
 
-static bool encodeIconv(const char *name, const std::u32string &s, std::string &out) {
-	iconv_t cd = iconv_open(name, "UTF-32BE");
-	if (cd == (iconv_t)-1)
-		return false;
-	for (char32_t c : s) {
+static void encodeMultiByte(const MultiBytePageTable &t, const std::u32string &s, std::string &out) {
+	for (char32_t ch : s) {
+		uint32 c = (uint32)ch;
 		if (c < 0x80) {
 			out += (char)c;
 			continue;
 		}
-		char inBuf[4];
-		WRITE_BE_UINT32(inBuf, (uint32)c);
-		char outBuf[16];
-		char *in = inBuf, *o = outBuf;
-		size_t inLeft = 4, oLeft = sizeof(outBuf);
-		if (!isValidCodePoint((uint32)c) || iconv(cd, &in, &inLeft, &o, &oLeft) == (size_t)-1) {
+		if (t.ignoredFirst && c >= t.ignoredFirst && c <= t.ignoredLast)
+			continue;
+		// The encodings are ordered by code point in their upper 16 bits.
+		uint32 lo = 0, hi = c <= 0xFFFF ? t.encodingCount : 0;
+		while (lo < hi) {
+			uint32 mid = lo + (hi - lo) / 2;
+			if ((t.encodings[mid] >> 16) < c)
+				lo = mid + 1;
+			else
+				hi = mid;
+		}
+		if (lo == t.encodingCount || (t.encodings[lo] >> 16) != c) {
 			out += '?';
-			iconv(cd, nullptr, nullptr, nullptr, nullptr);
 			continue;
 		}
-		out.append(outBuf, sizeof(outBuf) - oLeft);
+		uint32 code = t.encodings[lo] & 0xFFFF;
+		if (code >= 0x100)
+			out += (char)(code >> 8);
+		out += (char)(code & 0xFF);
 	}
-	iconv_close(cd);
-	return true;
 }
 
 // --- Public conversions ---
@@ -466,13 +468,8 @@ U32String convertToU32String(const char *str, uint32 len, CodePage page) {
 		decodeUtf8(s, len, out);
 		return U32String(out);
 	}
-	if (const char *name = iconvName(page)) {
-		if (decodeIconv(name, s, len, out))
-			return U32String(out);
-		out.clear();
-		// Without the converter only ASCII is known.
-		for (uint32 i = 0; i < len; ++i)
-			out += (char32_t)(s[i] < 0x80 ? s[i] : kReplacementChar);
+	if (const MultiBytePageTable *t = multiBytePage(page)) {
+		decodeMultiByte(*t, s, len, out);
 		return U32String(out);
 	}
 	for (uint32 i = 0; i < len; ++i)
@@ -488,12 +485,8 @@ String convertFromU32String(const U32String &str, CodePage page) {
 			encodeUtf8((uint32)c, out);
 		return String(std::move(out));
 	}
-	if (const char *name = iconvName(page)) {
-		if (encodeIconv(name, str.str(), out))
-			return String(std::move(out));
-		out.clear();
-		for (char32_t c : str)
-			out += (char)(c < 0x80 ? c : '?');
+	if (const MultiBytePageTable *t = multiBytePage(page)) {
+		encodeMultiByte(*t, str.str(), out);
 		return String(std::move(out));
 	}
 	const uint16 *table = singleByteTable(page);

@@ -10,8 +10,9 @@
 #include "common/util.h"
 #include "common/config-manager.h"
 
+#include "common/codepage-tables.h"
+
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 using namespace Common;
 
@@ -138,20 +139,22 @@ TEST(CodePage, Utf8InvalidBytesBecomeReplacementCharacters) {
 }
 
 TEST(CodePage, MultiBytePagesRoundTrip) {
-	iconv_t probe = iconv_open("UTF-32BE", "SHIFT_JIS");
-	if (probe == (iconv_t)-1)
-		GTEST_SKIP() << "the C library of this build has no multi-byte code page converters";
-	iconv_close(probe);
 	struct Case { CodePage page; U32String text; String encoded; };
 	const Case cases[] = {
 		// "日本" and a half-width katakana in Shift JIS.
 		{ kWindows932, u32({ 'A', 0x65E5, 0x672C, 0xFF71 }), bytes({ 'A', 0x93, 0xFA, 0x96, 0x7B, 0xB1 }) },
-		// "中文" in GBK.
-		{ kWindows936, u32({ 0x4E2D, 0x6587, 'z' }), bytes({ 0xD6, 0xD0, 0xCE, 0xC4, 'z' }) },
-		// "한국" in the unified Hangul code.
-		{ kWindows949, u32({ 0xD55C, 0xAD6D }), bytes({ 0xC7, 0xD1, 0xB1, 0xB9 }) },
-		// "中文" in Big5.
-		{ kWindows950, u32({ 0x4E2D, 0x6587 }), bytes({ 0xA4, 0xA4, 0xA4, 0xE5 }) },
+		// The first and the last character of the first kanji row, hiragana "あ", the last
+		// character of the standard set and an extension kanji; the ideographic space.
+		{ kWindows932, u32({ 0x4E9C, 0x852D, 0x3042, 0x7199, 0x9AD9, 0x3000 }),
+		  bytes({ 0x88, 0x9F, 0x88, 0xFC, 0x82, 0xA0, 0xEA, 0xA4, 0xFB, 0xFC, 0x81, 0x40 }) },
+		// "中文" in GBK; its first extension character.
+		{ kWindows936, u32({ 0x4E2D, 0x6587, 'z', 0x4E02 }), bytes({ 0xD6, 0xD0, 0xCE, 0xC4, 'z', 0x81, 0x40 }) },
+		// "한국" in the unified Hangul code; "가", the first syllable of the standard set, and
+		// the first of the extension with its trail bytes below 0xA1.
+		{ kWindows949, u32({ 0xD55C, 0xAD6D, 0xAC00, 0xAC02, 0xAC03 }),
+		  bytes({ 0xC7, 0xD1, 0xB1, 0xB9, 0xB0, 0xA1, 0x81, 0x41, 0x81, 0x42 }) },
+		// "中文" in Big5; its ideographic space.
+		{ kWindows950, u32({ 0x4E2D, 0x6587, 0x3000 }), bytes({ 0xA4, 0xA4, 0xA4, 0xE5, 0xA1, 0x40 }) },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << "page " << c.page);
@@ -163,6 +166,78 @@ TEST(CodePage, MultiBytePagesRoundTrip) {
 	EXPECT_EQ(0xFFFDu, codePageByteToUnicode(0xC3, kUtf8));
 	// A lead byte without its trail byte decodes to a replacement character.
 	EXPECT_EQ(u32({ 'a', 0xFFFD }), U32String(bytes({ 'a', 0x93 }), kWindows932));
+}
+
+TEST(CodePage, MultiByteInvalidSequences) {
+	struct Case { const char *name; CodePage page; String in; U32String out; };
+	const uint32 R = 0xFFFD;
+	const Case cases[] = {
+		// The byte after a lead byte that makes no pair with it is read on its own.
+		{ "trail below the trail range", kWindows932, bytes({ 0x88, 0x30, 'b' }), u32({ R, '0', 'b' }) },
+		{ "lead before a lead", kWindows932, bytes({ 0x88, 0x82, 0xA0 }), u32({ R, 0x3042 }) },
+		{ "byte no character starts", kWindows932, bytes({ 0xFD, 'a' }), u32({ R, 'a' }) },
+		{ "lead at the end", kWindows950, bytes({ 'x', 0xA4 }), u32({ 'x', R }) },
+		{ "half-width katakana between pairs", kWindows932, bytes({ 0xB1, 0x82, 0xA0, 0xDF }), u32({ 0xFF71, 0x3042, 0xFF9F }) },
+		// A pair of the Hangul code's ranges that holds no character is one replacement, and the
+		// text goes on after it.
+		{ "unassigned pair", kWindows949, bytes({ 0xA2, 0xE8, 'A', 0xB0, 0xA1 }), u32({ R, 'A', 0xAC00 }) },
+		{ "unassigned pair at the end", kWindows949, bytes({ 'x', 0xA2, 0xE8 }), u32({ 'x', R }) },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(c.out, U32String(c.in, c.page));
+	}
+	// Tag characters are dropped; what the page cannot hold is a question mark.
+	EXPECT_EQ(String("ab"), u32({ 'a', 0xE0041, 'b' }).encode(kWindows932));
+	EXPECT_EQ(String("a?b"), u32({ 'a', 0x1F600, 'b' }).encode(kWindows949));
+}
+
+// Every lone byte and every pair of each multi-byte page decoded, and every code point encoded,
+// against the digest the table generator took from the build machine's converter: one mapping
+// wrong, in the tables or in their look-up, changes it.
+TEST(CodePage, MultiBytePagesMatchTheBuildMachinesConverter) {
+	struct Page { CodePage page; int number; };
+	const Page pages[] = { { kWindows932, 932 }, { kWindows936, 936 }, { kWindows949, 949 }, { kWindows950, 950 } };
+	std::u32string all;
+	for (uint32 c = 0x80; c <= 0x10FFFF; ++c)
+		if (c < 0xD800 || c > 0xDFFF)
+			all += (char32_t)c;
+	const U32String allText(all);
+	for (const Page &p : pages) {
+		SCOPED_TRACE(testing::Message() << "page " << p.number);
+		const MultiBytePageTable *table = nullptr;
+		for (const MultiBytePageTable &t : kMultiBytePageTables)
+			if (t.number == p.number)
+				table = &t;
+		ASSERT_NE(nullptr, table);
+		uint32 h = 2166136261u;
+		auto add = [&h](uint32 v) {
+			for (int s = 24; s >= 0; s -= 8) {
+				h ^= (v >> s) & 0xFF;
+				h *= 16777619u;
+			}
+		};
+		auto decode = [&](const char *in, uint32 len) {
+			U32String u = convertToU32String(in, len, p.page);
+			add(u.size());
+			for (uint32 i = 0; i < u.size(); ++i)
+				add(u[i]);
+		};
+		for (int b = 0; b < 256; ++b) {
+			char in[1] = { (char)b };
+			decode(in, 1);
+		}
+		for (int b1 = 0x80; b1 < 256; ++b1) {
+			for (int b2 = 0; b2 < 256; ++b2) {
+				char in[2] = { (char)b1, (char)b2 };
+				decode(in, 2);
+			}
+		}
+		String encoded = allText.encode(p.page);
+		for (uint32 i = 0; i < encoded.size(); ++i)
+			add((byte)encoded[i]);
+		EXPECT_EQ(table->digest, h);
+	}
 }
 
 namespace {
