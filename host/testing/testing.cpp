@@ -340,7 +340,11 @@ void WarningLog::hook(const char *kind, const char *message) {
 Common::String findMediaLibrary(const Common::String &text) {
 	static const char *const kNames[] = {"libavcodec.so", "libavutil.so", "libavformat.so", "libswscale.so",
 	                                     "libfluidsynth.so", "libespeak-ng.so", "libFLAC.so", "libmpg123.so",
-	                                     "libSDL2", "libfreetype.so", "libadplug"};
+	                                     "libSDL2", "libfreetype.so", "libadplug",
+	                                     // The host modules, which hold their libraries where those are static.
+	                                     "libtavrino_avcodec.so", "libtavrino_fluidsynth.so", "libtavrino_espeak.so",
+	                                     "libtavrino_flac.so", "libtavrino_mpg123.so", "libtavrino_sdl.so",
+	                                     "libtavrino_freetype.so", "libtavrino_adplug.so"};
 	for (const char *name : kNames) {
 		if (text.contains(name))
 			return name;

@@ -198,8 +198,9 @@ Common::String programCommand(const Common::String &path);
 			GTEST_SKIP() << "needs the host module \"" << (name) << "\", left out of this build"; \
 	} while (0)
 
-// The first of the optional media libraries (codecs, synthesizers, speech, fonts, SDL2) whose file
-// name appears in text, such as /proc/self/maps or the dynamic loader's log; empty when none.
+// The first of the optional media libraries (codecs, synthesizers, speech, fonts, SDL2), or of the
+// host modules that hold them, whose file name appears in text, such as /proc/self/maps or the
+// dynamic loader's log; empty when none.
 Common::String findMediaLibrary(const Common::String &text);
 
 // The whole contents of a file (a program's captured output, say); empty when it cannot be read.

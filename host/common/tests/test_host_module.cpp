@@ -40,7 +40,8 @@ TEST(HostModules, AModuleIsOpenedOnFirstUseAndAMissingOneIsUnavailable) {
 	EXPECT_EQ(Common::findHostModuleEntry("no-such-module", "tavrinoMakeFLACStream"), nullptr);
 	if (!Common::isHostModuleAvailable("flac"))
 		GTEST_SKIP() << "this build has no FLAC module";
-	EXPECT_TRUE(mappedFiles().contains("libFLAC.so"));
+	// The module, which brings the library with it (shared, or linked into it in the big-endian build).
+	EXPECT_TRUE(mappedFiles().contains("libtavrino_flac.so"));
 	EXPECT_NE(Common::findHostModuleEntry("flac", "tavrinoMakeFLACStream"), nullptr);
 	EXPECT_EQ(Common::findHostModuleEntry("flac", "noSuchEntry"), nullptr);
 }
