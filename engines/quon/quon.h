@@ -902,6 +902,11 @@ private:
 	// enterGroup, then makes the member current; null when there is no such member.
 	QUONMemberEntry *enterMember(QUONLib *lib, uint16 id);
 	uint32 storedLength(const QUONGroupEntry &group, uint index) const;
+	// The bytes a library file holds for its members (on the disc, the sectors' user data).
+	uint32 libFileSize(Common::File *file) const;
+	// Whether the library file can hold the member its directory describes, so that its size
+	// can be allocated.
+	bool memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index) const;
 	uint32 appendResolved(byte *pointer);
 	// Clears the handles into a released member.
 	void forgetResolvedPtrs(const byte *data, uint32 size);

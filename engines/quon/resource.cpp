@@ -237,6 +237,28 @@ uint32 QuonEngine::storedLength(const QUONGroupEntry &group, uint index) const {
 	return next > m.offset ? next - m.offset : 0;
 }
 
+uint32 QuonEngine::libFileSize(Common::File *file) const {
+	const uint32 raw = (uint32)file->size();
+	if (!_isCDi)
+		return raw;
+	// On the disc only the user data of each sector counts; a short last sector holds what is
+	// left of it after its header.
+	const uint32 tail = raw % kRawSectorSize;
+	const uint32 tailData = tail > kSectorHeaderSize ? MIN<uint32>(tail - kSectorHeaderSize, kForm2UserSize) : 0;
+	return (raw / kRawSectorSize) * kForm2UserSize + tailData;
+}
+
+bool QuonEngine::memberFitsLibrary(QUONLib *lib, const QUONGroupEntry &group, uint index) const {
+	// Stored, a member's bytes lie in the file; packed, its stored bytes do, and they unpack to
+	// no more than a fill of 32,768 bytes for each 4 of them gives.
+	const QUONMemberEntry &m = group.members[index];
+	const bool isStored = (m.flags & QUONMemberEntry::kFlagStored) != 0;
+	const uint32 fileSize = libFileSize(lib->file);
+	const uint32 stored = isStored ? m.size : storedLength(group, index);
+	return m.offset <= fileSize && stored <= fileSize - m.offset &&
+	       (isStored || (uint64)m.size <= (uint64)stored * kMostUnpackedPerByte);
+}
+
 byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 	if (_isCDi)
 		return getQUONMemberCDi(lib, memberId);
@@ -251,16 +273,11 @@ byte *QuonEngine::getQUONMember(QUONLib *lib, int16 memberId) {
 	if (m.data)
 		return m.data;
 
-	// Nothing is allocated for a member that its library cannot hold: stored, its bytes lie in
-	// the file; packed, its stored bytes do, and they unpack to no more than a fill of 32,768
-	// bytes for each 4 of them gives.
-	const uint32 fileSize = (uint32)lib->file->size();
-	const uint32 stored = (m.flags & QUONMemberEntry::kFlagStored) ? m.size : storedLength(group, index);
-	if (m.offset > fileSize || stored > fileSize - m.offset ||
-	    (!(m.flags & QUONMemberEntry::kFlagStored) && (uint64)m.size > (uint64)stored * kMostUnpackedPerByte)) {
+	if (!memberFitsLibrary(lib, group, index)) {
 		warning("QuonEngine::getQUONMember(): the member does not fit its library file");
 		return nullptr;
 	}
+	const uint32 stored = (m.flags & QUONMemberEntry::kFlagStored) ? m.size : storedLength(group, index);
 	m.data = _xp->allocMem(m.size);
 	bool ok;
 	if (m.flags & QUONMemberEntry::kFlagStored) {
@@ -325,6 +342,12 @@ byte *QuonEngine::getQUONMemberCDi(QUONLib *lib, int16 memberId) {
 	QUONMemberEntry &m = *entry;
 	if (m.data)
 		return m.data;
+	// The type's load callback allocates the member's size: nothing is read for a member that
+	// its library cannot hold.
+	if (!memberFitsLibrary(lib, group, indexOf((uint16)memberId))) {
+		warning("QuonEngine::getQUONMemberCDi(): the member does not fit its library file");
+		return nullptr;
+	}
 	if (group.flags & QUONGroupEntry::kFlagResident) {
 		uint32 start = group.dataStart();
 		if (!group.residentData || m.offset < start || m.offset - start >= group.packedSize) {

@@ -545,6 +545,47 @@ TEST_F(QuonLibraryCDi, MemberOutsideTheResidentData) {
 	}
 }
 
+// On the disc too, a member is allocated only when its library can hold it: a stored one within
+// the sectors' user data (one sector of 2,324 bytes here, member 0 starting at 64), a packed
+// one at most 8,192 times its stored bytes; member 1 is a packed run of 1,000 bytes stored in 5.
+// Members are read from the sectors or from the resident group data.
+TEST_F(QuonLibraryCDi, MemberSizesTheFileCannotHold) {
+	QnbWriter w;
+	w.group().member(pattern(16, 1), 2, QnbWriter::kStored).member(Bytes(1000, 7), 2);
+	const Bytes archive = w.write();
+	ASSERT_LT(archive.size(), 2324u);
+	const struct Case {
+		const char *name;
+		int member;
+		uint32 size;
+		bool resident, loads;
+	} cases[] = {
+		{ "stored, to the end of the sector", 0, 2324 - 64, false, true },
+		{ "stored, past the end of the file", 0, 2324 - 64 + 1, false, false },
+		{ "stored, 3 GB", 0, 0xC0000000, false, false },
+		{ "stored, 3 GB, resident", 0, 0xC0000000, true, false },
+		{ "packed, the most its bytes give", 1, 5 * 8192, true, true },
+		{ "packed, one more", 1, 5 * 8192 + 1, true, false },
+		{ "packed, 3 GB", 1, 0xC8000000, false, false },
+	};
+	for (const Case &c : cases) {
+		Bytes damaged = archive;
+		WRITE_BE_UINT32(&damaged[32 + 16 * c.member + 4], c.size);
+		engine.closeQUONLib(&lib);
+		open(damaged);
+		if (c.resident) {
+			ASSERT_TRUE(engine.getQUONGroupCDi(lib, 0, 0)) << c.name;
+		}
+		Testing::WarningLog log("QuonEngine::getQUONMemberCDi()");
+		byte *data = engine.getQUONMemberCDi(lib, (int16)c.member);
+		EXPECT_EQ(data != nullptr, c.loads) << c.name;
+		EXPECT_EQ(log.messages.size(), c.loads ? 0u : 1u) << c.name;
+		if (data && c.member == 1) {
+			EXPECT_EQ(data[999], 7) << c.name;
+		}
+	}
+}
+
 TEST_F(QuonLibraryCDi, FunctionReferences) {
 	QUONCallback functions[2] = { countGroupFree, stray };
 	table.groupFree = functions;
