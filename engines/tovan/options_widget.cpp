@@ -31,10 +31,17 @@ Common::String widgetName(const char *suffix) {
 	return Common::String(kLayoutName) + suffix;
 }
 
-int storedEnhancements(const Common::String &domain) {
-	if (!ConfMan.hasKey("enhancements", domain))
+// The domain whose value is in force for the game: its own, else none, which reads the value
+// it inherits (the session's, the application's, the default).
+Common::String inForce(const Common::String &key, const Common::String &domain) {
+	return ConfMan.hasKey(key, domain) ? domain : Common::String();
+}
+
+int enhancementsInForce(const Common::String &domain) {
+	const Common::String from = inForce("enhancements", domain);
+	if (ConfMan.get("enhancements", from).empty())
 		return kDefaultEnhancements;
-	return ConfMan.getInt("enhancements", domain);
+	return ConfMan.getInt("enhancements", from);
 }
 
 } // End of anonymous namespace
@@ -90,42 +97,59 @@ TovanOptionsWidget::~TovanOptionsWidget() {
 void TovanOptionsWidget::load() {
 	if (_translationPopUp) {
 		_translationPopUp->setSelectedTag(0);
-		const Common::String &id = ConfMan.get("tovan_translation", _domain);
+		const Common::String &id = ConfMan.get("tovan_translation", inForce("tovan_translation", _domain));
 		for (uint i = 0; i < _translationPackages.size(); i++) {
 			if (_translationPackages[i].code.equalsIgnoreCase(id)) {
 				_translationPopUp->setSelectedTag(i + 1);
 				break;
 			}
 		}
+		_loadedTranslationTag = _translationPopUp->getSelectedTag();
 	}
 
-	_originalMenusCheckbox->setState(ConfMan.getBool("original_menus", _domain));
+	_loadedOriginalMenus = ConfMan.getBool("original_menus", inForce("original_menus", _domain));
+	_originalMenusCheckbox->setState(_loadedOriginalMenus);
 
-	const uint32 value = (uint32)storedEnhancements(_domain) & ~kBaseEnhancementBit;
+	_loadedEnhancements = (uint32)enhancementsInForce(_domain);
+	const uint32 value = _loadedEnhancements & ~kBaseEnhancementBit;
 	for (GUI::CheckboxWidget *box : _enhancementCheckboxes)
 		box->setState((value & enhancementGroupBits(box->getCmd())) != 0);
 }
 
 bool TovanOptionsWidget::save() {
+	// A setting the game keeps itself is written as the page shows it; one it inherits is written
+	// only when the player changed it, so that it goes on following the domain it comes from.
 	if (_translationPopUp) {
 		const uint32 tag = _translationPopUp->getSelectedTag();
-		if (tag >= 1 && tag <= _translationPackages.size())
-			ConfMan.set("tovan_translation", _translationPackages[tag - 1].code, _domain);
-		else
-			ConfMan.removeKey("tovan_translation", _domain);
+		if (tag != _loadedTranslationTag || ConfMan.hasKey("tovan_translation", _domain)) {
+			if (tag >= 1 && tag <= _translationPackages.size()) {
+				ConfMan.set("tovan_translation", _translationPackages[tag - 1].code, _domain);
+			} else {
+				ConfMan.removeKey("tovan_translation", _domain);
+				// The original texts over a translation the game would inherit.
+				if (!ConfMan.get("tovan_translation", inForce("tovan_translation", _domain)).empty())
+					ConfMan.set("tovan_translation", "", _domain);
+			}
+		}
 	}
 
-	ConfMan.setBool("original_menus", _originalMenusCheckbox->getState(), _domain);
+	const bool originalMenus = _originalMenusCheckbox->getState();
+	if (originalMenus != _loadedOriginalMenus || ConfMan.hasKey("original_menus", _domain))
+		ConfMan.setBool("original_menus", originalMenus, _domain);
 
 	uint32 value = kBaseEnhancementBit;
-	const uint32 stored = (uint32)storedEnhancements(_domain);
+	bool changed = ConfMan.hasKey("enhancements", _domain);
 	for (uint32 group : kHiddenGroups)
-		value |= stored & enhancementGroupBits(group);
+		value |= _loadedEnhancements & enhancementGroupBits(group);
 	for (const GUI::CheckboxWidget *box : _enhancementCheckboxes) {
+		const uint32 bits = enhancementGroupBits(box->getCmd());
 		if (box->getState())
-			value |= enhancementGroupBits(box->getCmd());
+			value |= bits;
+		if (box->getState() != ((_loadedEnhancements & bits) != 0))
+			changed = true;
 	}
-	ConfMan.setInt("enhancements", (int)value, _domain);
+	if (changed)
+		ConfMan.setInt("enhancements", (int)value, _domain);
 	return true;
 }
 

@@ -3,7 +3,8 @@
 
 // The page of game settings that the host's game options show for a tovan game: the
 // translation package, the game's own or the host's save and load screens, and two groups of
-// enhancements, all kept in the game's configuration domain.
+// enhancements. It shows the values the game runs with, its own or those it inherits from
+// the application's settings, and writes them to the game's configuration domain.
 
 #include "common/array.h"
 #include "common/fs.h"
@@ -39,6 +40,10 @@ private:
 	GUI::PopUpWidget *_translationPopUp = nullptr;
 	Common::Array<TranslationPackage> _translationPackages;
 	Common::Array<GUI::CheckboxWidget *> _enhancementCheckboxes;
+	// What load() showed: the values the game runs with, its own or inherited.
+	uint32 _loadedTranslationTag = 0;
+	bool _loadedOriginalMenus = false;
+	uint32 _loadedEnhancements = 0;
 };
 
 } // End of namespace Tovan

@@ -59,10 +59,11 @@ TEST_F(TovanOptions, EnhancementBitsLoadAndSave) {
 		const char *stored; // null: the domain stores no value
 		bool audioVisual, modern; // check boxes after load
 		bool tickAudioVisual, tickModern; // what the player leaves ticked
-		int saved;
+		int saved; // -1: nothing written, the default stays in force
 	};
 	const Case cases[] = {
-		{ nullptr, false, false, false, false, 7 },  // the default; bits 2 and 4 survive a save
+		{ nullptr, false, false, false, false, -1 }, // the default, left unchanged
+		{ nullptr, false, false, false, true, 0x107 }, // bits 2 and 4 of the default survive a save
 		{ "7", false, false, false, false, 7 },
 		{ "16", true, false, true, true, 0x179 },
 		{ "1", false, false, false, false, 1 },      // bit 1 stands for no box
@@ -94,7 +95,10 @@ TEST_F(TovanOptions, EnhancementBitsLoadAndSave) {
 		if (modern->getState() != c.tickModern)
 			modern->click();
 		EXPECT_TRUE(page->save());
-		EXPECT_EQ(ConfMan.getInt("enhancements", host().target()), c.saved);
+		EXPECT_EQ(ConfMan.hasKey("enhancements", host().target()), c.saved >= 0);
+		if (c.saved >= 0) {
+			EXPECT_EQ(ConfMan.getInt("enhancements", host().target()), c.saved);
+		}
 	}
 }
 
@@ -172,6 +176,67 @@ TEST_F(TovanOptions, TranslationPackagesOfTheGameFolder) {
 		else
 			EXPECT_FALSE(ConfMan.hasKey("tovan_translation", host().target()));
 	}
+}
+
+// Settings the game does not keep itself are shown as it inherits them from the application's
+// settings; confirming the page writes to the game only those the player changed.
+TEST_F(TovanOptions, InheritedSettingsShownAndKeptUnlessChanged) {
+	offerTranslations();
+	ASSERT_TRUE(host().writeGameFile("tovan-translation-fr.dat", packageHeader("TQZ2", 1)));
+	const Common::String app = Common::ConfigManager::kApplicationDomain;
+	const Common::String game = host().target();
+	struct Case {
+		const char *name;
+		bool changeMenus, changeAudioVisual, chooseOriginal;
+		const char *menus, *enhancements, *translation; // the game's own values after OK; null: none
+	};
+	const Case cases[] = {
+		{ "nothing changed", false, false, false, nullptr, nullptr, nullptr },
+		{ "save screens", true, false, false, "false", nullptr, nullptr },
+		{ "an enhancement", false, true, false, nullptr, "377", nullptr }, // 0x179: bits 1, 8..64, 256
+		{ "the original texts", false, false, true, nullptr, nullptr, "" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		for (const char *key : { "original_menus", "enhancements", "tovan_translation" })
+			ConfMan.removeKey(key, game);
+		ConfMan.setBool("original_menus", true, app);
+		ConfMan.setInt("enhancements", 256, app);
+		ConfMan.set("tovan_translation", "fr", app);
+		Common::ScopedPtr<GUI::OptionsContainerWidget> page(makePage());
+		GUI::CheckboxWidget *menus = checkbox(*page, ".originalMenus");
+		GUI::CheckboxWidget *audioVisual = checkbox(*page, ".enhancementGroup2");
+		GUI::CheckboxWidget *modern = checkbox(*page, ".enhancementGroup4");
+		GUI::PopUpWidget *list = popUp(*page);
+		ASSERT_TRUE(menus && audioVisual && modern && list);
+
+		page->load();
+		EXPECT_TRUE(menus->getState());
+		EXPECT_FALSE(audioVisual->getState());
+		EXPECT_TRUE(modern->getState());
+		EXPECT_EQ(list->getSelectedTag(), 1u);
+		if (c.changeMenus)
+			menus->click();
+		if (c.changeAudioVisual)
+			audioVisual->click();
+		if (c.chooseOriginal)
+			list->chooseEntry(0);
+		EXPECT_TRUE(page->save());
+
+		const struct {
+			const char *key, *expected;
+		} saved[] = { { "original_menus", c.menus }, { "enhancements", c.enhancements },
+		              { "tovan_translation", c.translation } };
+		for (const auto &s : saved) {
+			EXPECT_EQ(ConfMan.hasKey(s.key, game), s.expected != nullptr) << s.key;
+			if (s.expected) {
+				EXPECT_EQ(ConfMan.get(s.key, game), Common::String(s.expected)) << s.key;
+			}
+		}
+		EXPECT_EQ(ConfMan.get("enhancements", app), "256");
+	}
+	for (const char *key : { "original_menus", "enhancements", "tovan_translation" })
+		ConfMan.removeKey(key, app);
 }
 
 TEST_F(TovanOptions, NoTranslationRowUnlessTheGameOffersIt) {
