@@ -661,32 +661,40 @@ TEST_F(RunFixture, BattleCommandsAccumulateAndShoot) {
 // The player walks the way the view looks: angle a toward (cos a, sin a), its left toward
 // a + 64 (the side the view shows on its left).
 TEST_F(RunFixture, BattleStepsFollowTheViewAngle) {
-	quitAt = 3;
-	runWith([](MirvexEngine &e) {
-		e.gameMode = kModeBattle;
-		e._player.x = 1000;
-		e._player.y = 2000;
-		e._player.heading = e._player.viewAngle = 64;
-		e._heldMove[kMoveForward] = true;
-	}, 100);
-	Common::StringArray got = only(rig.calls, { "battleCommand" });
-	ASSERT_GE(got.size(), 1u);
-	EXPECT_EQ(got[0], "battleCommand 1000 2016");
-}
-
-TEST_F(RunFixture, BattleStrafeRightAtHeading128) {
-	quitAt = 3;
-	runWith([](MirvexEngine &e) {
-		e.gameMode = kModeBattle;
-		e._player.x = 1000;
-		e._player.y = 2000;
-		e._player.heading = e._player.viewAngle = 128;
-		e._heldMove[kMoveStrafeRight] = true;
-	}, 100);
-	Common::StringArray got = only(rig.calls, { "battleCommand" });
-	ASSERT_GE(got.size(), 1u);
-	// Looking along -x, the right hand points to +y.
-	EXPECT_EQ(got[0], "battleCommand 1000 2016");
+	const struct {
+		byte heading;
+		int move;
+		const char *command;
+	} cases[] = {
+		{ 64, kMoveForward, "battleCommand 1000 2016" },
+		// Looking along -x, the right hand points to +y.
+		{ 128, kMoveStrafeRight, "battleCommand 1000 2016" },
+	};
+	static byte heading;
+	static int move;
+	for (const auto &c : cases) {
+		heading = c.heading;
+		move = c.move;
+		frames = 0;
+		started = false;
+		rig.calls.clear();
+		if (&c != cases)
+			rig.events().action(kActionEscape);
+		quitAt = 3;
+		Engine::resetQuitState();
+		runWith([](MirvexEngine &e) {
+			e.gameMode = kModeBattle;
+			e._player.x = 1000;
+			e._player.y = 2000;
+			e._player.heading = e._player.viewAngle = heading;
+			for (bool &held : e._heldMove)
+				held = false;
+			e._heldMove[move] = true;
+		}, 100);
+		const Common::StringArray got = only(rig.calls, { "battleCommand" });
+		ASSERT_GE(got.size(), 1u) << int(c.heading);
+		EXPECT_EQ(got[0], c.command) << int(c.heading);
+	}
 }
 
 TEST_F(RunFixture, KeysAndActions) {
