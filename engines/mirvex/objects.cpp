@@ -53,34 +53,32 @@ bool MirvexEngine::touchObject(int x, int y) {
 		return false;
 	if (_forklift == 0 && t->type == kObjectTeleporter)
 		return openTeleporterPanel(x, y);
+	// Plays the panel animation loaded; its item 1 takes the thing off its cell, leaving the
+	// forklift in state `forklift` with `carried` on its fork.
+	auto takeUp = [&](int forklift, int32 carried) {
+		playAnimation();
+		if (panelResult == 1) {
+			t->alive = false;
+			_map.robots[x][y] = 0;
+			_forklift = forklift;
+			_carriedType = carried;
+		}
+		return true;
+	};
 	if (_forklift == 0 && t->type == kObjectForklift) {
 		panelResult = 0;
 		if (!loadAnimation("forklift"))
 			return false;
-		playAnimation();
 		// Item 1 gets in: the forklift goes with the player.
-		if (panelResult == 1) {
-			t->alive = false;
-			_map.robots[x][y] = 0;
-			_forklift = 1;
-			_carriedType = 0;
-		}
-		return true;
+		return takeUp(1, 0);
 	}
 	if (_forklift == 1 && isLoad(t->type)) {
 		const int32 type = t->type;
 		panelResult = 0;
 		if (!loadLiftAnimation((char)type))
 			return false;
-		playAnimation();
 		// The fork raised under the load: it is carried off its cell.
-		if (panelResult == 1) {
-			t->alive = false;
-			_map.robots[x][y] = 0;
-			_forklift = 2;
-			_carriedType = type;
-		}
-		return true;
+		return takeUp(2, type);
 	}
 	return false;
 }
