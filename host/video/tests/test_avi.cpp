@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
 }
+#include "testing/codec_encoder.h"
 // The library's four-character-code macros use the opposite byte order: the host's apply.
 #undef MKTAG
 #undef MKBETAG
@@ -487,60 +488,35 @@ int clipLuma(int i) {
 Common::Array<AviFrame> encodeDelayedClip(AVCodecID id, int count, int width, int height, bool &reordered) {
 	Common::Array<AviFrame> frames;
 	reordered = false;
-	const AVCodec *codec = avcodec_find_encoder(id);
-	if (!codec)
-		return frames;
-	AVCodecContext *ctx = avcodec_alloc_context3(codec);
-	ctx->width = width;
-	ctx->height = height;
-	ctx->time_base = AVRational{1, 10};
-	ctx->framerate = AVRational{10, 1};
-	ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-	ctx->gop_size = 30;
-	ctx->max_b_frames = 2;
-	ctx->thread_count = 1;
-	if (id == AV_CODEC_ID_MPEG4) {
-		ctx->flags |= AV_CODEC_FLAG_QSCALE;
-		ctx->global_quality = FF_QP2LAMBDA * 2;
-	} else {
-		av_opt_set(ctx->priv_data, "qp", "10", 0);
-		av_opt_set(ctx->priv_data, "x264-params", "b-adapt=0:bframes=2:log=-1", 0);
-	}
-	if (avcodec_open2(ctx, codec, nullptr) < 0) {
-		avcodec_free_context(&ctx);
-		return frames;
-	}
-	AVPacket *pkt = av_packet_alloc();
-	auto take = [&]() {
-		while (avcodec_receive_packet(ctx, pkt) == 0) {
-			AviFrame f;
-			f.raw.assign(pkt->data, pkt->data + pkt->size);
-			f.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-			reordered = reordered || pkt->pts != pkt->dts;
-			frames.push_back(f);
-			av_packet_unref(pkt);
+	Testing::VideoEncoding e;
+	e.codec = id;
+	e.width = width;
+	e.height = height;
+	e.rate = 10;
+	e.gopSize = 30;
+	e.bFrames = 2;
+	e.options = [id](AVCodecContext &ctx) {
+		if (id == AV_CODEC_ID_MPEG4) {
+			ctx.flags |= AV_CODEC_FLAG_QSCALE;
+			ctx.global_quality = FF_QP2LAMBDA * 2;
+		} else {
+			av_opt_set(ctx.priv_data, "qp", "10", 0);
+			av_opt_set(ctx.priv_data, "x264-params", "b-adapt=0:bframes=2:log=-1", 0);
 		}
 	};
-	for (int i = 0; i < count; i++) {
-		AVFrame *f = av_frame_alloc();
-		f->width = width;
-		f->height = height;
-		f->format = AV_PIX_FMT_YUV420P;
-		av_frame_get_buffer(f, 0);
+	Testing::encodeVideo(e, count, [&](AVFrame &f, int i) {
 		for (int y = 0; y < height; y++)
-			memset(f->data[0] + y * f->linesize[0], clipLuma(i), width);
+			memset(f.data[0] + y * f.linesize[0], clipLuma(i), width);
 		for (int p = 1; p <= 2; p++)
 			for (int y = 0; y < height / 2; y++)
-				memset(f->data[p] + y * f->linesize[p], 128, width / 2);
-		f->pts = i;
-		avcodec_send_frame(ctx, f);
-		av_frame_free(&f);
-		take();
-	}
-	avcodec_send_frame(ctx, nullptr);
-	take();
-	av_packet_free(&pkt);
-	avcodec_free_context(&ctx);
+				memset(f.data[p] + y * f.linesize[p], 128, width / 2);
+	}, [&](const AVPacket &pkt) {
+		AviFrame f;
+		f.raw.assign(pkt.data, pkt.data + pkt.size);
+		f.key = (pkt.flags & AV_PKT_FLAG_KEY) != 0;
+		reordered = reordered || pkt.pts != pkt.dts;
+		frames.push_back(f);
+	});
 	return frames;
 }
 
