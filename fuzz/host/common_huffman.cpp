@@ -1,28 +1,11 @@
 // A canonical prefix code from lengths, then symbols read with it from the rest: the first
 // byte gives the number of lengths, its top bit the bit order.
 
-#include "fuzz.h"
+#include "huffman_target.h"
 
 #include "common/bitstream.h"
 #include "common/huffman.h"
 #include "common/memstream.h"
-
-namespace {
-
-// Symbols up to the end of the bits or the first bit pattern that starts no code.
-template<class BITS>
-void readSymbols(const Common::Huffman &code, BITS &bits) {
-	uint32 sum = 0;
-	while (!bits.eos() && bits.pos() < bits.size()) {
-		const uint32 symbol = code.getSymbol(bits);
-		if (symbol == Common::Huffman::kInvalidSymbol)
-			break;
-		sum += symbol;
-	}
-	Fuzz::keep(sum);
-}
-
-} // End of anonymous namespace
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	// Four symbols of lengths 1, 2, 3, 3, then bits.

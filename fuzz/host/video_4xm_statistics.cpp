@@ -1,7 +1,7 @@
 // The 4X block pictures' frequency table (the panorama pictures use it too): its ranges, the
 // code built from them, then symbols read with that code from the bytes after the table.
 
-#include "fuzz.h"
+#include "huffman_target.h"
 
 #include "common/bitstream.h"
 #include "common/huffman.h"
@@ -31,12 +31,5 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		return;
 	Common::BitStreamMemoryStream bytes(data + consumed, (uint32)(size - consumed));
 	Common::BitStreamMemory8MSB bits(&bytes);
-	uint32 sum = 0;
-	while (!bits.eos() && bits.pos() < bits.size()) {
-		const uint32 symbol = code.getSymbol(bits);
-		if (symbol == Common::Huffman::kInvalidSymbol)
-			break;
-		sum += symbol;
-	}
-	keep(sum);
+	readSymbols(code, bits);
 }
