@@ -5,9 +5,7 @@
 // colours encoded with the codec library's MPEG-1 encoder, then packed into a program stream.
 // Only programs that link the codec library include this.
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "testing/codec_encoder.h"
 // The library's four-character-code macros use the opposite byte order: the host's apply.
 #undef MKTAG
 #undef MKBETAG
@@ -39,57 +37,31 @@ inline Yuv colourAt(int i, int x, int y) {
 // An MPEG-1 video elementary stream of `count` pictures at 25 pictures a second.
 inline Bytes encodeClip(int count, int gop, int bFrames) {
 	Bytes out;
-	const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
-	if (!codec)
-		return out;
-	AVCodecContext *ctx = avcodec_alloc_context3(codec);
-	ctx->width = kW;
-	ctx->height = kH;
-	ctx->time_base = AVRational{1, 25};
-	ctx->framerate = AVRational{25, 1};
-	ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-	ctx->gop_size = gop;
-	ctx->max_b_frames = bFrames;
-	ctx->thread_count = 1;
-	ctx->flags |= AV_CODEC_FLAG_QSCALE;
-	ctx->global_quality = FF_QP2LAMBDA * 2;
-	if (avcodec_open2(ctx, codec, nullptr) < 0) {
-		avcodec_free_context(&ctx);
-		return out;
-	}
-	AVPacket *pkt = av_packet_alloc();
-	auto drain = [&]() {
-		while (avcodec_receive_packet(ctx, pkt) == 0) {
-			out.insert(out.end(), pkt->data, pkt->data + pkt->size);
-			av_packet_unref(pkt);
-		}
+	const int quality = FF_QP2LAMBDA * 2;
+	Testing::VideoEncoding e;
+	e.codec = AV_CODEC_ID_MPEG1VIDEO;
+	e.width = kW;
+	e.height = kH;
+	e.rate = 25;
+	e.gopSize = gop;
+	e.bFrames = bFrames;
+	e.options = [](AVCodecContext &ctx) {
+		ctx.flags |= AV_CODEC_FLAG_QSCALE;
+		ctx.global_quality = quality;
 	};
-	for (int i = 0; i < count; i++) {
-		AVFrame *f = av_frame_alloc();
-		f->width = kW;
-		f->height = kH;
-		f->format = AV_PIX_FMT_YUV420P;
-		av_frame_get_buffer(f, 0);
+	Testing::encodeVideo(e, count, [](AVFrame &f, int i) {
 		Yuv l = leftColour(i), r = rightColour(i);
 		for (int y = 0; y < kH; y++)
 			for (int x = 0; x < kW; x++)
-				f->data[0][y * f->linesize[0] + x] = (uint8_t)lumaAt(i, x, y);
+				f.data[0][y * f.linesize[0] + x] = (uint8_t)lumaAt(i, x, y);
 		for (int y = 0; y < kH / 2; y++) {
 			for (int x = 0; x < kW / 2; x++) {
-				f->data[1][y * f->linesize[1] + x] = (uint8_t)(x < kSplit / 2 ? l.u : r.u);
-				f->data[2][y * f->linesize[2] + x] = (uint8_t)(x < kSplit / 2 ? l.v : r.v);
+				f.data[1][y * f.linesize[1] + x] = (uint8_t)(x < kSplit / 2 ? l.u : r.u);
+				f.data[2][y * f.linesize[2] + x] = (uint8_t)(x < kSplit / 2 ? l.v : r.v);
 			}
 		}
-		f->pts = i;
-		f->quality = ctx->global_quality;
-		avcodec_send_frame(ctx, f);
-		av_frame_free(&f);
-		drain();
-	}
-	avcodec_send_frame(ctx, nullptr);
-	drain();
-	av_packet_free(&pkt);
-	avcodec_free_context(&ctx);
+		f.quality = quality;
+	}, [&](const AVPacket &pkt) { out.insert(out.end(), pkt.data, pkt.data + pkt.size); });
 	return out;
 }
 
