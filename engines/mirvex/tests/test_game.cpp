@@ -550,6 +550,15 @@ protected:
 		rig.run(frames);
 		rig.host().system().setFrameHook(nullptr, nullptr);
 	}
+	// Counts afresh for another run in the same test; after the first, the intro is skipped again.
+	void startAgain(bool first) {
+		frames = 0;
+		started = false;
+		rig.calls.clear();
+		if (!first)
+			rig.events().action(kActionEscape);
+		Engine::resetQuitState();
+	}
 	static void hook(Backends::HeadlessSystem &, void *refCon) {
 		RunFixture *f = static_cast<RunFixture *>(refCon);
 		if (!f->started) {
@@ -598,13 +607,8 @@ TEST_F(RunFixture, MazeFrames) {
 	for (const auto &c : cases) {
 		power = c.power;
 		automap = c.automap;
-		frames = 0;
-		started = false;
-		rig.calls.clear();
-		if (&c != cases)
-			rig.events().action(kActionEscape);
+		startAgain(&c == cases);
 		quitAt = 3;
-		Engine::resetQuitState();
 		runWith([](MirvexEngine &e) {
 			e.corePower[e.coreIndex] = power;
 			e._automap = automap;
@@ -675,13 +679,8 @@ TEST_F(RunFixture, BattleStepsFollowTheViewAngle) {
 	for (const auto &c : cases) {
 		heading = c.heading;
 		move = c.move;
-		frames = 0;
-		started = false;
-		rig.calls.clear();
-		if (&c != cases)
-			rig.events().action(kActionEscape);
+		startAgain(&c == cases);
 		quitAt = 3;
-		Engine::resetQuitState();
 		runWith([](MirvexEngine &e) {
 			e.gameMode = kModeBattle;
 			e._player.x = 1000;
