@@ -1,0 +1,193 @@
+// The plug-in, the engine object's defaults, start-up and the step loop.
+
+#include <gtest/gtest.h>
+
+#include "common/system.h"
+#include "engines/plugin.h"
+#include "testing/testing.h"
+
+#include "fixtures/run_file_writer.h"
+#include "vemra/metaengine.h"
+#include "vemra/vemra.h"
+
+using namespace Vemra;
+using namespace VemraFixtures;
+
+namespace {
+
+TEST(VemraPlugin, LoadsAndCreatesTheEngine) {
+	Common::String message;
+	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/vemra.so", &message);
+	ASSERT_TRUE(plugin) << message.c_str();
+	EXPECT_STREQ("vemra", plugin->getMetaEngine()->getName());
+	delete plugin;
+
+	Testing::TestHost host;
+	VemraMetaEngine meta;
+	Engine *engine = nullptr;
+	EXPECT_EQ(Common::kNoError, meta.createInstance(&host.system(), &engine, vemraGameDescription()).getCode());
+	ASSERT_TRUE(dynamic_cast<VemraEngine *>(engine));
+	delete engine;
+}
+
+TEST(VemraEngine, DefaultsAndFrameTime) {
+	Testing::TestHost host;
+	VemraEngine e(&host.system(), vemraGameDescription());
+	EXPECT_EQ(0xBAD00BADu, e.mainDataVersion);
+	EXPECT_EQ(1, e.fps);
+	EXPECT_EQ(255, e.cdTrack);
+	EXPECT_EQ(256, e.musicVolumeSetting);
+	EXPECT_EQ(256, e.sfxVolumeSetting);
+	EXPECT_EQ(-1, e.startScreen);
+	EXPECT_EQ(-1, e.currentScreen);
+	EXPECT_EQ(0xFFFFFFFFu, e.dataAddress);
+	EXPECT_EQ(0u, e.vmQuitAddr);
+	EXPECT_EQ(4u, e.vmFrameCounterAddr);
+	EXPECT_EQ(1u, e.rndState);
+	EXPECT_EQ(24u, e.engineVersion);
+	EXPECT_EQ(24, e.gameFile.version);
+	EXPECT_FALSE(e.inputEnabled);
+	EXPECT_STREQ("vemra.exe", e.getRunFile().c_str());
+
+	const struct {
+		uint8 fps;
+		uint32 frameTime;
+	} cases[] = { { 0, 0 }, { 1, 1000 }, { 10, 100 }, { 3, 333 }, { 255, 3 } };
+	for (const auto &c : cases) {
+		e.setFPS(c.fps);
+		EXPECT_EQ(c.frameTime, e.frameTime) << (int)c.fps;
+	}
+	e.setErrMessage("first");
+	e.setErrMessage("second");
+	EXPECT_STREQ("first", e.errorMessage.c_str());
+}
+
+// An engine whose step stages are scripted by the test.
+class StepEngine : public VemraEngine {
+public:
+	StepEngine(OSystem *system, const VemraGameDescription *d) : VemraEngine(system, d) {}
+
+	Common::Array<uint8> seenCodes;   // action code of each object run
+	Common::Array<int> objectResults; // what each object run returns, then true
+	int reloadAtRun = -1;             // the object run that loads a module
+	int quitAtStep = -1;              // the step whose system variables ask to quit
+	int steps = 0;
+	int runs = 0;
+	int draws = 0;
+	int stateWrites = 0;
+	Common::Array<uint32> stepTimes;
+
+protected:
+	bool updateVMInputFrameStates() override {
+		return steps++ != quitAtStep;
+	}
+	bool updateObjects() override {
+		const int i = runs++;
+		if (i == reloadAtRun)
+			setNeedReload();
+		stepTimes.push_back(g_system->getMillis());
+		return i < (int)objectResults.size() ? objectResults[i] != 0 : true;
+	}
+	void processInput(Common::Point, Common::Point, uint8 actionCode, uint8) override {
+		seenCodes.push_back(actionCode);
+	}
+	bool scrollAndDraw() override {
+		draws++;
+		return true;
+	}
+	void writeStateFile() override {
+		stateWrites++;
+	}
+};
+
+TEST(VemraEngine, StepResultsInputAndKeyHistory) {
+	Testing::TestHost host;
+	StepEngine e(&host.system(), vemraGameDescription());
+	// With input disabled nothing reaches the objects or the key history.
+	EXPECT_EQ(1, e.update(Common::Point(), Common::Point(), Common::Point(), 130, 2, 'a', true));
+	EXPECT_EQ(14, e.seenCodes.back());
+	EXPECT_EQ(14, e.lastKey);
+	EXPECT_TRUE(e.keyHistory.empty());
+
+	e.inputEnabled = true;
+	for (int i = 0; i < 40; i++) {
+		e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, (uint8)('A' + i % 26), true);
+		EXPECT_EQ((uint32)MIN(i + 1, 32), e.keyHistory.size()) << i;
+	}
+	EXPECT_EQ(32u, e.keyHistory.size());
+	EXPECT_STREQ("IJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN", e.keyHistory.c_str());
+	e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 0, true);
+	EXPECT_EQ(32u, e.keyHistory.size());
+
+	// A module load inside the step asks for the step again; both flags go down at the next.
+	e.reloadAtRun = e.runs;
+	EXPECT_EQ(2, e.update(Common::Point(), Common::Point(), Common::Point(), 130, 14, 14, true));
+	EXPECT_TRUE(e.needReload);
+	EXPECT_TRUE(e.vm.needReload);
+	EXPECT_EQ(1, e.update(Common::Point(), Common::Point(), Common::Point(), 130, 14, 14, true));
+	EXPECT_FALSE(e.needReload);
+	EXPECT_FALSE(e.vm.needReload);
+
+	// An object step that fails ends the game; so does the quit byte.
+	e.objectResults.resize(e.runs + 1, 1);
+	e.objectResults[e.runs] = 0;
+	EXPECT_EQ(0, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 14, true));
+	e.quitAtStep = e.steps;
+	EXPECT_EQ(0, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 14, true));
+
+	// With a type filter the step runs again at once until the objects are done.
+	const byte filter[1] = { 0 };
+	e.typeFilter = filter;
+	e.objectResults.resize(e.runs + 3, 1);
+	e.objectResults[e.runs + 2] = 0;
+	const int runsBefore = e.runs;
+	EXPECT_EQ(0, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 'k', true));
+	EXPECT_EQ(runsBefore + 3, e.runs);
+	EXPECT_EQ(14, e.lastKey);
+}
+
+Bytes runFileWithModule() {
+	return RunFileWriter().entry(1, bytesOf({ 0 })).entry(2, bytesOf({ 0 })).bytes();
+}
+
+TEST(VemraEngine, RunPacesStepsAndWritesTheStateOnTheWayOut) {
+	Testing::TestHost host;
+	const Bytes file = runFileWithModule();
+	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+	StepEngine e(&host.system(), vemraGameDescription());
+	e.setFPS(10);
+	e.objectResults.resize(5, 1);
+	e.objectResults[4] = 0; // the fifth step ends the game
+	e.reloadAtRun = 1;      // the second step loads a module: repeated at once
+	EXPECT_EQ(Common::kNoError, e.run().getCode());
+	ASSERT_EQ(5u, e.stepTimes.size());
+	EXPECT_EQ(e.stepTimes[1], e.stepTimes[2]);
+	for (uint i = 2; i + 1 < e.stepTimes.size(); i++)
+		EXPECT_GE(e.stepTimes[i + 1] - e.stepTimes[i], 100u) << i;
+	EXPECT_EQ(1, e.stateWrites);
+	EXPECT_TRUE(e.soundEnabled && e.musicEnabled && e.inputEnabled && e.moviesEnabled && e.freshStart);
+	EXPECT_EQ(255, e.sfxTarget);
+	EXPECT_TRUE(e.gameFile.isOpen());
+}
+
+TEST(VemraEngine, RunEndsWithAnErrorWhenTheGameCannotStart) {
+	// No run file, and a run file without module 0: no step may run on empty tables.
+	const struct {
+		const char *name;
+		bool writeFile;
+	} cases[] = { { "missing run file", false }, { "no module 0", true } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		if (c.writeFile) {
+			const Bytes file = RunFileWriter().entry(1, bytesOf({ 0 })).bytes();
+			ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		}
+		StepEngine e(&host.system(), vemraGameDescription());
+		EXPECT_EQ(Common::kNoGameDataFoundError, e.run().getCode());
+		EXPECT_EQ(0, e.steps);
+		EXPECT_EQ(0, e.stateWrites);
+	}
+}
+
+} // End of anonymous namespace
