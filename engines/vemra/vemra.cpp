@@ -2,7 +2,9 @@
 
 #include "vemra/vemra.h"
 
+#include "common/endian.h"
 #include "common/events.h"
+#include "common/file.h"
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "graphics/cursorman.h"
@@ -22,7 +24,9 @@ VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *descriptio
 	  musicVolumeSetting(256), sfxVolumeSetting(256), backgroundDataPos(0), backgroundCount(0), startScreen(-1),
 	  currentScreen(-1), dataAddress(0xFFFFFFFF), vmQuitAddr(0), vmFpsAddr(1), vmKeyDownAddr(2), vmKeyAddr(3),
 	  vmFrameCounterAddr(4), typeFilter(nullptr), lastKey(0), textInputActive(false), needReload(false),
-	  engineVersion(24), currentObjectIndex(-1), gameLoaded(false) {
+	  engineVersion(24), gridWidth(0), gridHeight(0), curObject(nullptr), curObjIndex(-1), curObjType(nullptr),
+	  curStorage(nullptr), curDirection(0), actOrientation(0), inputOrientation(0), curObjChanged(0), gfxSetByScript(0),
+	  pauseRequested(0), pausedObject(nullptr), inputFocusObject(nullptr), gameLoaded(false) {
 }
 
 VemraEngine::~VemraEngine() {
@@ -61,6 +65,48 @@ void VemraEngine::callbackVMCallDispatcher(void *engine, VM::Context *context, u
 	(void)engine;
 	(void)context;
 	(void)call;
+}
+
+uint32 VemraEngine::getU32(const byte *data) {
+	return READ_LE_UINT32(data);
+}
+
+void VemraEngine::dumpActions() {
+	const Common::String name = Common::String::format("dumps/actions_%d.txt", (int)currentModule);
+	const Common::Path dir = vm.getDumpDir().empty() ? Common::Path(".") : vm.getDumpDir();
+	Common::DumpFile out;
+	if (!out.open(dir.join(Common::Path(name, '/')), true))
+		error("Cannot create actions dump file");
+	for (uint t = 0; t < objectTypes.size(); t++) {
+		const ObjectAction &type = objectTypes[t];
+		out.writeString(Common::String::format("Act %d : actType %x mask %x priority %x storage size %x\n", (int)t,
+		                                       type.actType, type.mask, type.priority, type.storageSize));
+		if (type.script1 != -1)
+			out.writeString(Common::String::format("Script1 : \n%s\n", vm.disassembly((uint32)type.script1).c_str()));
+		if (type.script2 != -1)
+			out.writeString(Common::String::format("Script2 : \n%s\n", vm.disassembly((uint32)type.script2).c_str()));
+		for (uint k = 0; k < type.actions.size(); k++) {
+			const Actions &table = type.actions[k];
+			out.writeString(Common::String::format("subscript %d : \n", (int)k));
+			if (table.conditionScript != -1)
+				out.writeString(Common::String::format("condition : \n%s\n", vm.disassembly((uint32)table.conditionScript).c_str()));
+			if (table.actionScript != -1)
+				out.writeString(Common::String::format("action : \n%s\n", vm.disassembly((uint32)table.actionScript).c_str()));
+		}
+		out.writeString("\n\n#############################################\n\n");
+	}
+	for (uint g = 0; g < scriptActions.size(); g++) {
+		const Actions &table = scriptActions[g];
+		if (table.flags & kActConditionScript)
+			out.writeString(Common::String::format("SubAct %d condition : \n%s\n", (int)g,
+			                                       vm.disassembly((uint32)table.conditionScript).c_str()));
+		if (table.flags & kActActionScript)
+			out.writeString(Common::String::format("SubAct %d action : \n%s\n", (int)g,
+			                                       vm.disassembly((uint32)table.actionScript).c_str()));
+	}
+	out.flush();
+	out.close();
+	warning("Actions saved into actions_%d.txt", (int)currentModule);
 }
 
 Common::Error VemraEngine::run() {
@@ -125,7 +171,9 @@ bool VemraEngine::init(const Common::String &runFileName) {
 
 bool VemraEngine::loadInitModule() {
 	rndState = random.getRandomNumber(0xFFFFFFFF);
-	currentObjectIndex = -1;
+	curObjIndex = -1;
+	curObject = nullptr;
+	curObjType = nullptr;
 	for (Common::Array<XorArg> &list : vmRanges)
 		list.clear();
 	movieDepth = 0;

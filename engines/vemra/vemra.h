@@ -13,6 +13,8 @@
 
 #include "vemra/detection.h"
 #include "vemra/game_file.h"
+#include "vemra/objects.h"
+#include "vemra/pool.h"
 #include "vemra/vm.h"
 
 namespace Vemra {
@@ -61,6 +63,11 @@ public:
 	Common::Language getGameLanguage() const;
 	uint32 getEngineVersion() const;
 
+	// Writes every object type's and script action table's scripts as text to
+	// "dumps/actions_<module>.txt" below the VM's dump folder ("." when none is set).
+	void dumpActions();
+	static uint32 getU32(const byte *data);
+
 	static void callbackVMCallDispatcher(void *engine, VM::Context *context, uint32 call);
 
 	const VemraGameDescription *gameDescription;
@@ -108,8 +115,24 @@ public:
 	bool textInputActive;
 	bool needReload;
 	uint32 engineVersion;
-	// The object step: the index of the object being updated, -1 when none.
-	int32 currentObjectIndex;
+	// The world: the grid of cell states, the object types and groups, the objects.
+	uint32 gridWidth, gridHeight;
+	Array2D<ObjState> grid;
+	Common::Array<Unknown1> objectGroups;
+	Common::Array<ObjectAction> objectTypes;
+	Pool<Object, 6> objects;
+	Common::Array<Actions> scriptActions;
+	// The current object while its actions or scripts run (none: null and -1).
+	Object *curObject;
+	int32 curObjIndex;
+	ObjectAction *curObjType;
+	byte *curStorage;
+	uint8 curDirection;
+	Common::Point prevCell, curCell;
+	uint8 actOrientation, inputOrientation;
+	uint8 curObjChanged, gfxSetByScript, pauseRequested;
+	Object *pausedObject;
+	Object *inputFocusObject;
 	// Set once the run file is open and module 0 has loaded: the step loop may run.
 	bool gameLoaded;
 

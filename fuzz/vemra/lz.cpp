@@ -9,7 +9,7 @@
 using namespace VemraFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	Bytes data;
+	VemraFixtures::Bytes data;
 	for (int i = 0; i < 200; i++)
 		data.push_back((byte)(i < 60 ? 'x' : "abcabd"[i % 6]));
 	seeds.add("packed", concat(bytesOf({ 2 }), packedRecord(data)));

@@ -8,7 +8,7 @@
 using namespace VemraFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	Bytes every;
+	VemraFixtures::Bytes every;
 	const int32 values[] = { 0, 127, 128, 1151, 1152, 263295, 263296, -1, -1024, -1025, -263168, -263169, 0x7FFFFFFF };
 	for (int32 v : values)
 		every.push_back(packInt(v));

@@ -9,8 +9,8 @@
 using namespace VemraFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	const Bytes data = bytesOf({ 'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b', 'c', 'c', 'c', 'c', 'c', 'c' });
-	Bytes module = concat(packInt(1151), packInt(-1025));
+	const VemraFixtures::Bytes data = bytesOf({ 'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b', 'c', 'c', 'c', 'c', 'c', 'c' });
+	VemraFixtures::Bytes module = concat(packInt(1151), packInt(-1025));
 	module.push_back(packedRecord(data));
 	module.push_back(shortRecord(bytesOf({ 1, 2, 3 })));
 	seeds.add("module", RunFileWriter().entry(1, packInt(300)).entry(2, module).bytes());
