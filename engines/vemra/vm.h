@@ -56,7 +56,7 @@ public:
 	// A cursor on main memory that keeps the last block it used.
 	class MemAccess {
 	public:
-		explicit MemAccess(VM &owner) : vm(owner), block(nullptr) {}
+		explicit MemAccess(VM &owner) : vm(owner), block(nullptr), generation(0) {}
 		uint8 getU8(uint32 address);
 		uint32 getU32(uint32 address);
 		void setU8(uint32 address, uint8 value);
@@ -70,6 +70,9 @@ public:
 
 		VM &vm;
 		MemoryBlock *block;
+		// The VM's memory generation the cached block belongs to: a cursor of any context
+		// drops its block once clearMemory has released it.
+		uint32 generation;
 	};
 
 	// One execution context: registers, its own stack and two cursors (reads, writes).
@@ -212,6 +215,8 @@ public:
 	const Common::Path &getDumpDir() const { return dumpDir; }
 
 	bool needReload;
+	// Counts clearMemory calls.
+	uint32 memoryGeneration;
 	// How many temporary contexts nested runs have made so far.
 	uint32 extraContextsMade;
 

@@ -8,7 +8,7 @@
 namespace Vemra {
 
 VM::VM(void *arg, Callback func)
-	: needReload(false), extraContextsMade(0), memAccess(*this), contexts{ Context(*this), Context(*this) },
+	: needReload(false), memoryGeneration(0), extraContextsMade(0), memAccess(*this), contexts{ Context(*this), Context(*this) },
 	  callbackArg(arg), callback(func) {
 }
 

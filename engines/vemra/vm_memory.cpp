@@ -104,20 +104,19 @@ Common::String VM::readMemString(uint32 address, uint32 maxLength) {
 
 void VM::clearMemory() {
 	blocks.clear();
+	memoryGeneration++;
 	memAccess.reset();
-	contexts[0].readAccess.reset();
-	contexts[0].writeAccess.reset();
-	contexts[1].readAccess.reset();
-	contexts[1].writeAccess.reset();
 }
 
 bool VM::MemAccess::cached(uint32 address) const {
-	return block && block->address <= address && (uint64)address < (uint64)block->address + kBlockSize;
+	return block && generation == vm.memoryGeneration && block->address <= address && (uint64)address < (uint64)block->address + kBlockSize;
 }
 
 void VM::MemAccess::lookUp(uint32 address) {
-	if (!cached(address))
-		block = vm.findMemoryBlock(address);
+	if (cached(address))
+		return;
+	block = vm.findMemoryBlock(address);
+	generation = vm.memoryGeneration;
 }
 
 void VM::MemAccess::lookUpOrCreate(uint32 address) {

@@ -142,6 +142,11 @@ TEST(VemraVMMemory, TypedAccessBoundsAndMessages) {
 	c.setMem32(VM::REF_MEMORY, 0x3000, 0x55667788);
 	EXPECT_EQ(0x55667788u, c.getMem32(VM::ValAddr(0xC0003000)));
 	EXPECT_EQ(0x88, c.getMem8(VM::ValAddr(0xC0003000)));
+	// Cursors that cached a block before the memory was cleared do not keep it.
+	vm.clearMemory();
+	EXPECT_EQ(0u, c.getMem32(VM::REF_MEMORY, 0x3000));
+	c.setMem32(VM::REF_MEMORY, 0x3000, 6);
+	EXPECT_EQ(6u, vm.memory().getU32(0x3000));
 }
 
 TEST(VemraVMMemory, PushAndPopStayInsideTheStack) {
