@@ -1,0 +1,84 @@
+#ifndef TORMVALE_ARCHIVE_H
+#define TORMVALE_ARCHIVE_H
+
+// KRO archives: a flat table of numbered entries, each stored plain or as raw deflate data.
+// Consecutive entries form named paks; a pak directory gives each pak's first entry number.
+
+#include "common/array.h"
+#include "common/file.h"
+#include "common/ptr.h"
+#include "common/str.h"
+
+namespace Tormvale {
+
+struct KroArchiveEntry {
+	uint32 size;
+	uint32 packedSize;
+	uint32 offset;
+	uint32 compressionType;
+};
+
+struct PakDirectoryEntry {
+	Common::String name;
+	int32 baseIndex;
+};
+
+// A row of a pak table built into the program; a table ends with a row whose name is null.
+struct _PakDirectoryEntry {
+	const char *name;
+	int32 baseIndex;
+};
+
+extern const _PakDirectoryEntry kKsvgaPakDirectory[];
+extern const _PakDirectoryEntry kKsoundPakDirectory[];
+
+// The start value of the language directory's descrambler.
+enum { kDirectoryScrambleStart = 0x5A };
+
+// Descrambles in place: each byte becomes the running value xor the byte, which it then is.
+void decryptBuffer(byte *buffer, uint32 size, byte start = kDirectoryScrambleStart);
+
+class KroArchive {
+public:
+	KroArchive();
+	~KroArchive();
+
+	// Opens the archive and reads its entry table; a missing or damaged file stops the game.
+	void open(const char *filename);
+	// The same over a stream of the archive's bytes (the archive owns it).
+	void open(Common::SeekableReadStream *stream, const char *name);
+	void loadDirectory(const _PakDirectoryEntry *table);
+	// Reads a pak directory file: scrambled, a size-prefixed block at offset; plain, from the
+	// start. A missing or damaged file stops the game.
+	void loadDirectory(const char *filename, uint32 offset, bool scrambled);
+	void loadDirectory(Common::SeekableReadStream &file, const char *name, uint32 offset, bool scrambled);
+	void setResourceTypes(const int16 *types) { _resourceTypes = types; }
+	bool hasResourceType(int16 type) const;
+	// The first entry of the pak (names compared exactly); an unknown pak stops the game.
+	int32 getPakBaseIndex(const Common::String &pakName) const;
+	// The bytes of entry index; a missing, damaged or undecodable entry stops the game.
+	void load(uint32 index, Common::Array<byte> &data);
+	uint32 getSize(uint32 index) const;
+	void close();
+
+	uint32 getEntryCount() const { return _entries.size(); }
+	const Common::Array<PakDirectoryEntry> &getPakDirectory() const { return _pakDirectory; }
+
+private:
+	void readEntryTable();
+	const KroArchiveEntry &entry(uint32 index) const;
+
+	Common::ScopedPtr<Common::File> _file;
+	Common::String _filename;
+	Common::Array<KroArchiveEntry> _entries;
+	Common::Array<PakDirectoryEntry> _pakDirectory;
+	const int16 *_resourceTypes;
+};
+
+// Reads a pak directory from a stream (entry count, then 8-byte names and base indices) into
+// dir; false when the stream is too short for the count it gives.
+bool readPakDirectory(Common::SeekableReadStream &stream, Common::Array<PakDirectoryEntry> &dir);
+
+} // End of namespace Tormvale
+
+#endif

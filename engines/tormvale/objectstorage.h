@@ -1,0 +1,152 @@
+#ifndef TORMVALE_OBJECTSTORAGE_H
+#define TORMVALE_OBJECTSTORAGE_H
+
+// Fixed-capacity tables of game objects. A record tells by its own marker field whether its slot
+// is used; the table keeps nothing else, so slot indices stay stable while objects come and go.
+
+#include "common/types.h"
+#include "common/str.h"
+#include "common/textconsole.h"
+
+namespace Tormvale {
+
+template<class T, int16 N>
+class ObjectStorage {
+public:
+	ObjectStorage() {
+		clear();
+	}
+
+	// The lowest empty slot; a full table stops the game.
+	int16 getFreeSlot() const {
+		for (int16 i = 0; i < N; i++) {
+			if (_records[i].isEmpty())
+				return i;
+		}
+		error("ObjectStorage::getFreeSlot() No free slots found");
+	}
+
+	T &operator[](int16 index) {
+		assert(index >= 0 && index < N);
+		return _records[index];
+	}
+	const T &operator[](int16 index) const {
+		assert(index >= 0 && index < N);
+		return _records[index];
+	}
+
+	void clear() {
+		for (int16 i = 0; i < N; i++)
+			_records[i].clear();
+	}
+
+	// The capacity, not the number of used slots.
+	int16 count() const {
+		return N;
+	}
+
+private:
+	T _records[N];
+};
+
+// A record placed in the current scene: an actor and the inventory item it stands for.
+struct SceneItem {
+	int16 actorIndex;
+	int16 itemIndex;
+
+	bool isEmpty() const { return actorIndex == -1; }
+	void clear() {
+		actorIndex = -1;
+		itemIndex = -1;
+	}
+};
+
+// An action bound to a zone: 0 free or done, 1 queued, 2 running.
+struct ZoneAction {
+	int16 used;
+	int16 reserved;
+	int16 zoneIndex;
+	int16 type;
+	int16 itemIndex;
+	int16 nodeIndex;
+	int16 scriptIndex;
+	int16 value;
+	int16 fallbackScriptIndex;
+	int16 moduleIndex;
+	int16 sceneIndex;
+
+	ZoneAction() {
+		used = 0;
+		reserved = -1;
+		zoneIndex = -1;
+		type = 0;
+		itemIndex = nodeIndex = scriptIndex = value = fallbackScriptIndex = moduleIndex = sceneIndex = -1;
+	}
+	bool isEmpty() const { return used == 0; }
+	void clear() { used = 0; }
+};
+
+// A carried or known inventory item.
+struct InventoryItem {
+	int16 resourceIndex;
+	int16 frameListIndex;
+	int16 status;
+	Common::String name;
+	int16 combinationIndex;
+
+	InventoryItem() : resourceIndex(-1), frameListIndex(-1), status(0), combinationIndex(-1) {}
+	bool isEmpty() const { return resourceIndex == -1; }
+	void clear() {
+		resourceIndex = -1;
+		frameListIndex = -1;
+		status = 0;
+		name.clear();
+		combinationIndex = -1;
+	}
+};
+
+class ScriptResource;
+
+// One script of a script program and its wait state.
+struct Script {
+	byte status; // 0 stopped, 1 running, 4 waiting for an actor, 5 waiting for a screen text
+	const byte *codePos;
+	const byte *codeStart;
+	int16 soundIndex;
+	int16 zoneIndex;
+	byte zoneWaitFlag;
+	int16 textIndex;
+	int32 waitTicks;
+	int16 waitScriptIndex;
+	int16 speakerIndex;
+	int16 actorIndex;
+	int16 waitValue;
+	int16 waitFrameIndex;
+
+	Script() { clear(); }
+	void clear() {
+		status = 0;
+		codePos = codeStart = nullptr;
+		soundIndex = -1;
+		zoneIndex = -1;
+		zoneWaitFlag = 0;
+		textIndex = -1;
+		waitTicks = 0;
+		waitScriptIndex = speakerIndex = actorIndex = waitValue = waitFrameIndex = -1;
+	}
+};
+
+// The scripts of one script resource: program 0 is the scene's, program 1 the module's.
+struct ScriptProgram {
+	enum { kScriptCount = 50 };
+	int16 resourceIndex;
+	ScriptResource *scriptResource;
+	int16 lastScriptIndex;
+	Script scripts[kScriptCount];
+
+	ScriptProgram() : resourceIndex(-1), scriptResource(nullptr), lastScriptIndex(0) {}
+};
+
+} // End of namespace Tormvale
+
+#endif

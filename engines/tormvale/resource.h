@@ -1,0 +1,120 @@
+#ifndef TORMVALE_RESOURCE_H
+#define TORMVALE_RESOURCE_H
+
+// Typed resources are reached through the resource manager: 100 reference-counted slots that
+// keep a decoded resource until it is purged. The loader picks the archive by resource type.
+
+#include "common/array.h"
+#include "common/memstream.h"
+#include "common/ptr.h"
+#include "common/str.h"
+#include "common/textconsole.h"
+
+#include "tormvale/archive.h"
+
+namespace Tormvale {
+
+class BaseResource {
+public:
+	virtual ~BaseResource() {}
+	virtual void load(Common::MemoryReadStream &source) = 0;
+};
+
+class ResourceLoader {
+public:
+	virtual ~ResourceLoader() {}
+	// The raw bytes of a resource; stops the game when they cannot be had.
+	virtual void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data) = 0;
+};
+
+// The types each archive serves, each list ended by -1.
+extern const int16 kKsvgaResourceTypes[];
+extern const int16 kKsoundResourceTypes[];
+extern const int16 kLanguageResourceTypes[];
+
+class TormvaleResourceLoader : public ResourceLoader {
+public:
+	// Opens "KSVGA.KRO", "KSOUND.KRO" and the language archive with its scrambled directory.
+	explicit TormvaleResourceLoader(char languageChar);
+	~TormvaleResourceLoader() override;
+
+	void addArchive(const char *filename, const _PakDirectoryEntry *directory, const int16 *types);
+	void addArchive(const char *filename, const char *directoryFilename, uint32 directoryOffset, bool scrambled,
+	                const int16 *types);
+	KroArchive *getArchiveForType(int16 type);
+	void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data) override;
+
+private:
+	Common::Array<Common::ScopedPtr<KroArchive> > _archives;
+};
+
+struct ResourceSlot {
+	int16 type;
+	int32 refCount;
+	Common::String pakName;
+	int16 pakSlot;
+	Common::ScopedPtr<BaseResource> resource;
+
+	ResourceSlot() : type(-1), refCount(0), pakSlot(-1) {}
+};
+
+class ResourceManager {
+public:
+	enum { kSlotCount = 100 };
+
+	explicit ResourceManager(ResourceLoader *loader);
+	~ResourceManager();
+
+	// The slot holding the resource, loaded and decoded on the first call; one more holder.
+	template<class T>
+	int16 load(const Common::String &pakName, int16 pakSlot, int16 type) {
+		int16 slotIndex = find(pakName, pakSlot, type);
+		if (slotIndex >= 0) {
+			_slots[slotIndex].refCount++;
+			return slotIndex;
+		}
+		slotIndex = add(pakName, pakSlot, type);
+		Common::Array<byte> data;
+		_loader->load(pakName, pakSlot, type, data);
+		checkPlaceholder(pakName, pakSlot, data);
+		Common::MemoryReadStream stream(data.data(), data.size());
+		_slots[slotIndex].resource.reset(new T());
+		_slots[slotIndex].resource->load(stream);
+		return slotIndex;
+	}
+
+	template<class T>
+	T *get(int16 slotIndex) {
+		if (slotIndex < 0 || slotIndex >= kSlotCount)
+			error("ResourceManager::get() Invalid slotIndex %d", slotIndex);
+		return static_cast<T *>(_slots[slotIndex].resource.get());
+	}
+
+	void unload(int16 slotIndex);
+	void purge(bool all);
+	int16 find(const Common::String &pakName, int16 pakSlot, int16 type) const;
+	int16 add(const Common::String &pakName, int16 pakSlot, int16 type);
+	void getSlotInfo(int16 slotIndex, Common::String &pakName, int16 &pakSlot, int16 *type = nullptr) const;
+	// Writes the raw bytes of a resource to "<pak name><pak slot>.0" in the folder of the
+	// "dumppath" setting (nothing without one).
+	void dump(const Common::String &pakName, int16 pakSlot, int16 type);
+
+	int32 getRefCount(int16 slotIndex) const { return _slots[slotIndex].refCount; }
+	int16 getSlotType(int16 slotIndex) const { return _slots[slotIndex].type; }
+	int16 getFreeSlotCount() const { return _freeSlotCount; }
+
+private:
+	static void checkPlaceholder(const Common::String &pakName, int16 pakSlot, const Common::Array<byte> &data);
+
+	ResourceSlot _slots[kSlotCount];
+	ResourceLoader *_loader;
+	int16 _freeSlotCount;
+};
+
+// The dump file name of a resource: "<pak name><pak slot>.0", with every character of the pak
+// name that is not a letter, digit or '_' made '_' so that the file stays in the dump folder.
+Common::String resourceDumpName(const Common::String &pakName, int16 pakSlot);
+
+} // End of namespace Tormvale
+
+#endif

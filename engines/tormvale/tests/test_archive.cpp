@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "common/endian.h"
+#include "common/memstream.h"
+#include "testing/testing.h"
+
+#include "fixtures/kro_writer.h"
+#include "tormvale/archive.h"
+#include "tormvale/resource.h"
+
+using namespace Tormvale;
+using namespace TormvaleFixtures;
+
+namespace {
+
+class TormvaleKroArchive : public Testing::HostFixture {
+protected:
+	// Writes the archive as name in the game folder and opens it.
+	void openArchive(KroArchive &archive, const Bytes &file, const char *name = "TEST.KRO") {
+		ASSERT_TRUE(host().writeGameFile(name, file.data(), file.size()));
+		archive.open(name);
+	}
+	Bytes loadEntry(KroArchive &archive, uint32 index) {
+		Bytes data;
+		archive.load(index, data);
+		return data;
+	}
+};
+
+} // End of anonymous namespace
+
+TEST_F(TormvaleKroArchive, StoredAndDeflatedEntriesReadBack) {
+	Bytes big;
+	for (int i = 0; i < 3000; i++)
+		big.push_back((byte)(i * 7 % 13));
+	KroArchive archive;
+	openArchive(archive, KroBuilder().add(bytesOf("plain")).add(big, true).add(Bytes()).withUnusedWords(0xDEADBEEF).build());
+	ASSERT_EQ(3u, archive.getEntryCount());
+	EXPECT_EQ(bytesOf("plain"), loadEntry(archive, 0));
+	EXPECT_EQ(big, loadEntry(archive, 1));
+	EXPECT_EQ(3000u, archive.getSize(1));
+	EXPECT_TRUE(loadEntry(archive, 2).empty());
+	// Entries are read on demand from the open file, in any order.
+	EXPECT_EQ(bytesOf("plain"), loadEntry(archive, 0));
+}
+
+TEST_F(TormvaleKroArchive, DamagedArchivesStopCleanly) {
+	const Bytes ok = bytesOf("abcdefgh");
+	Bytes truncated = KroBuilder().add(ok).add(ok).build();
+	truncated.resize(truncated.size() - 3);
+	Bytes countTooBig = KroBuilder().add(ok).build();
+	WRITE_LE_UINT32(countTooBig.data() + 4, 0x10000000);
+	const struct {
+		const char *name;
+		Bytes file;
+		uint32 index;
+		const char *message;
+	} cases[] = {
+		{ "unknown compression", KroBuilder().add(ok).withCompressionType(2).build(), 0,
+		  "KroArchive::load(0) Unknown compression type 2" },
+		{ "inflates to fewer bytes", KroBuilder().add(ok, true).withSize(9).build(), 0,
+		  "KroArchive::load(0) Error decompressing type 4" },
+		{ "inflates to more bytes", KroBuilder().add(ok, true).withSize(7).build(), 0,
+		  "KroArchive::load(0) Error decompressing type 4" },
+		{ "size far beyond what deflate gives", KroBuilder().add(ok, true).withSize(0x7FFFFFFF).build(), 0,
+		  "KroArchive::load(0) Error decompressing type 4" },
+		{ "stored bytes beyond the end", truncated, 1, "beyond the end" },
+		{ "entry number beyond the table", KroBuilder().add(ok).build(), 1, "KroArchive::load(1) No such entry" },
+	};
+	for (const auto &c : cases) {
+		KroArchive archive;
+		openArchive(archive, c.file);
+		EXPECT_TRUE(Testing::expectFatalError([&] { loadEntry(archive, c.index); }, c.message)) << c.name;
+	}
+	KroArchive archive;
+	EXPECT_TRUE(Testing::expectFatalError([&] { openArchive(archive, countTooBig); }, "is damaged")) << "entry count";
+	EXPECT_TRUE(Testing::expectFatalError([&] { archive.open("MISSING.KRO"); },
+	                                      "KroArchive::open() Could not open MISSING.KRO"));
+}
+
+TEST(TormvaleDescrambler, RunningXor) {
+	byte buf[] = { 0x01, 0x02, 0xFF, 0x00 };
+	decryptBuffer(buf, sizeof(buf), 0x5A);
+	// 5A^01 = 5B, 5B^02 = 59, 59^FF = A6, A6^00 = A6.
+	const byte expected[] = { 0x5B, 0x59, 0xA6, 0xA6 };
+	EXPECT_EQ(0, memcmp(expected, buf, sizeof(buf)));
+}
+
+TEST_F(TormvaleKroArchive, LanguageDirectoryIsDescrambled) {
+	const Common::Array<PakSpec> paks = { { "F_GZQTXT", 0 }, { "ESPEECH", 17 }, { "X", 1000000 } };
+	ASSERT_TRUE(writeFile(host().gameDir() + "/E_KLANG.BIN", scrambledDirectoryFile(paks, kDirectoryScrambleStart)));
+	KroArchive archive;
+	archive.loadDirectory("E_KLANG.BIN", 0, true);
+	ASSERT_EQ(3u, archive.getPakDirectory().size());
+	// A full 8-byte name field gives an 8-character name.
+	EXPECT_EQ("F_GZQTXT", archive.getPakDirectory()[0].name);
+	EXPECT_EQ(17, archive.getPakBaseIndex("ESPEECH"));
+	EXPECT_EQ(1000000, archive.getPakBaseIndex("X"));
+
+	// A directory scrambled from another start value does not read as this one.
+	ASSERT_TRUE(writeFile(host().gameDir() + "/OTHER.BIN", scrambledDirectoryFile(paks, kDirectoryScrambleStart ^ 0x40)));
+	KroArchive other;
+	EXPECT_TRUE(Testing::expectFatalError([&] { other.loadDirectory("OTHER.BIN", 0, true); }, "is damaged"));
+
+	// The plain form has no size prefix and reads from the start.
+	ASSERT_TRUE(writeFile(host().gameDir() + "/PLAIN.BIN", pakDirectoryBlock(paks)));
+	KroArchive plain;
+	plain.loadDirectory("PLAIN.BIN", 0, false);
+	EXPECT_EQ(17, plain.getPakBaseIndex("ESPEECH"));
+}
+
+TEST_F(TormvaleKroArchive, DamagedDirectoriesStopCleanly) {
+	Bytes block = pakDirectoryBlock({ { "AB", 1 } });
+	WRITE_LE_UINT32(block.data(), 0x20000000); // the count claims far more entries than follow
+	Bytes shortFile = scrambledDirectoryFile({ { "AB", 1 } }, kDirectoryScrambleStart);
+	WRITE_LE_UINT32(shortFile.data(), 0x7FFFFFF0); // the block claims more bytes than the file holds
+	ASSERT_TRUE(writeFile(host().gameDir() + "/COUNT.BIN", block));
+	ASSERT_TRUE(writeFile(host().gameDir() + "/SIZE.BIN", shortFile));
+	KroArchive a;
+	EXPECT_TRUE(Testing::expectFatalError([&] { a.loadDirectory("COUNT.BIN", 0, false); }, "is damaged"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { a.loadDirectory("SIZE.BIN", 0, true); }, "is damaged"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { a.loadDirectory("NONE.BIN", 0, true); },
+	                                      "PakDirectory::load() Could not open NONE.BIN"));
+}
+
+namespace {
+
+class TormvaleGameArchives : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		ASSERT_TRUE(writeTormvaleGame(host().gameDir()));
+		loader.reset(new TormvaleResourceLoader('E'));
+	}
+	Common::ScopedPtr<TormvaleResourceLoader> loader;
+};
+
+} // End of anonymous namespace
+
+TEST_F(TormvaleGameArchives, PakSlotsGiveEntryNumbers) {
+	const struct {
+		const char *pak;
+		int16 slot;
+		int16 type;
+		uint32 entry;
+	} cases[] = {
+		{ "SA02", 0, 1, 0 }, { "SA03", 5, 1, 184 }, { "SM12", 3, 1, 1295 }, { "SOBJECT", 0, 2, 1306 },
+		{ "S_CURSOR", 0, 17, 1315 }, { "S_DEBUG", 0, 8, 1316 }, { "S_FONT", 1, 7, 1318 }, { "S_PANEL", 9, 11, 1329 },
+		{ "MUS02", 0, 13, 0 }, { "SOUNDTST", 2, 12, 307 }, { "WUS03", 2, 12, 316 }, { "WUS12", 1, 18, 351 },
+		{ "ETEST", 1, 3, 3 }, { "E_SPEECH", 0, 16, 4 },
+	};
+	for (const auto &c : cases) {
+		Bytes data;
+		loader->load(c.pak, c.slot, c.type, data);
+		ASSERT_EQ(4u, data.size()) << c.pak;
+		EXPECT_EQ(c.entry, READ_LE_UINT32(data.data())) << c.pak << " slot " << c.slot;
+	}
+}
+
+TEST_F(TormvaleGameArchives, BadAddressesStopCleanly) {
+	Bytes data;
+	const struct {
+		const char *pak;
+		int16 slot;
+		int16 type;
+		const char *message;
+	} cases[] = {
+		{ "sa03", 0, 1, "KroArchive::getPakBaseIndex() PakName sa03 not found" },
+		{ "MUS02", 0, 1, "KroArchive::getPakBaseIndex() PakName MUS02 not found" },
+		{ "S_PANEL", 10, 11, "S_PANEL slot 10 lies beyond the archive's 1330 entries" },
+		{ "SA02", -1, 1, "SA02 slot -1 lies beyond" },
+		{ "SA02", 0, 5, "TormvaleResourceLoader::getArchiveForType() Unknown resource type 5" },
+		{ "SA02", 0, 15, "Unknown resource type 15" },
+		{ "SA02", 0, 20, "Unknown resource type 20" },
+	};
+	for (const auto &c : cases)
+		EXPECT_TRUE(Testing::expectFatalError([&] { loader->load(c.pak, c.slot, c.type, data); }, c.message)) << c.pak;
+}
+
+TEST_F(TormvaleGameArchives, ArchivesServeTheirTypes) {
+	const int16 ksvga[] = { 0, 1, 2, 4, 6, 7, 8, 9, 10, 11, 14, 17 };
+	const int16 ksound[] = { 12, 13, 18 };
+	const int16 language[] = { 3, 16, 19 };
+	KroArchive *a = loader->getArchiveForType(0);
+	for (int16 t : ksvga)
+		EXPECT_EQ(a, loader->getArchiveForType(t)) << t;
+	KroArchive *b = loader->getArchiveForType(12);
+	for (int16 t : ksound)
+		EXPECT_EQ(b, loader->getArchiveForType(t)) << t;
+	KroArchive *c = loader->getArchiveForType(3);
+	for (int16 t : language)
+		EXPECT_EQ(c, loader->getArchiveForType(t)) << t;
+	EXPECT_NE(a, b);
+	EXPECT_NE(b, c);
+	EXPECT_FALSE(a->hasResourceType(-1));
+}
+
+TEST(TormvaleLoader, MissingLanguageFilesStop) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeTormvaleGame(host.gameDir(), 'E'));
+	EXPECT_TRUE(Testing::expectFatalError([] { TormvaleResourceLoader l('D'); },
+	                                      "KroArchive::open() Could not open D_KLANG.KRO"));
+}

@@ -1,0 +1,277 @@
+#include "tormvale/tormvale.h"
+
+#include <ctype.h>
+
+#include "audio/mixer.h"
+#include "common/config-manager.h"
+#include "common/debug.h"
+#include "common/fs.h"
+#include "common/system.h"
+#include "engines/util.h"
+#include "graphics/pixelformat.h"
+
+namespace Tormvale {
+
+const byte TormvaleEngine::kStartPalette[768] = {
+	0, 0, 0,
+	255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 0, 255, 0,
+	0, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+	// 16-31
+	151, 19, 0, 155, 47, 0, 167, 63, 19, 175, 75, 27, 183, 91, 39, 191, 103, 55, 195, 115, 67, 203, 127, 83,
+	211, 143, 95, 219, 155, 111, 223, 171, 131, 231, 187, 147, 239, 199, 167, 247, 215, 187, 255, 231, 207, 255, 243, 223,
+	// 32-47
+	39, 39, 39, 51, 51, 51, 67, 67, 67, 79, 79, 79, 91, 91, 91, 107, 107, 107, 119, 119, 119, 135, 135, 135,
+	147, 147, 147, 163, 163, 163, 175, 175, 175, 191, 191, 191, 203, 203, 203, 219, 219, 219, 231, 231, 231, 247, 247, 247,
+	// 48-63
+	35, 0, 0, 63, 0, 0, 95, 0, 0, 127, 0, 0, 159, 0, 0, 191, 0, 0, 223, 0, 0, 255, 0, 0,
+	47, 43, 31, 67, 63, 43, 87, 83, 55, 107, 99, 67, 127, 119, 79, 147, 135, 91, 167, 155, 107, 187, 175, 119,
+	// 64-79
+	27, 7, 0, 47, 15, 0, 67, 23, 0, 87, 35, 7, 107, 47, 11, 127, 63, 19, 147, 79, 23, 171, 99, 35,
+	183, 119, 47, 199, 139, 63, 211, 163, 83, 227, 187, 103, 239, 203, 127, 247, 219, 147, 255, 239, 167, 255, 243, 219,
+	// 80-95
+	43, 31, 23, 59, 43, 31, 75, 51, 39, 91, 63, 47, 111, 75, 55, 127, 83, 63, 143, 95, 67, 159, 103, 75,
+	171, 115, 87, 183, 131, 103, 199, 147, 123, 211, 163, 143, 227, 183, 163, 239, 203, 183, 255, 223, 207, 255, 235, 227,
+	// 96-111
+	7, 7, 7, 19, 19, 19, 31, 35, 35, 43, 51, 47, 51, 67, 63, 59, 83, 75, 67, 99, 87, 79, 115, 103,
+	95, 131, 119, 111, 151, 135, 123, 167, 151, 143, 183, 167, 159, 203, 183, 175, 219, 203, 195, 235, 219, 215, 255, 239,
+	// 112-127
+	19, 23, 31, 27, 31, 43, 35, 39, 55, 43, 47, 67, 55, 59, 79, 63, 71, 95, 75, 87, 107, 87, 99, 123,
+	103, 111, 135, 119, 131, 155, 139, 151, 175, 159, 171, 195, 179, 195, 215, 199, 215, 235, 215, 231, 247, 231, 243, 255,
+	// 128-143
+	7, 19, 31, 11, 27, 47, 19, 39, 63, 27, 51, 79, 35, 63, 95, 43, 75, 115, 55, 87, 131, 67, 99, 147,
+	79, 115, 163, 91, 127, 179, 107, 143, 199, 131, 167, 215, 159, 191, 227, 191, 215, 239, 215, 231, 247, 235, 243, 255,
+	// 144-159
+	31, 15, 0, 51, 27, 0, 75, 39, 0, 99, 51, 0, 123, 63, 7, 143, 79, 7, 167, 91, 11, 191, 107, 15,
+	215, 123, 19, 219, 147, 39, 223, 171, 63, 231, 191, 87, 235, 211, 111, 243, 227, 139, 247, 243, 163, 255, 255, 195,
+	// 160-239 are black
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+	0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+	// 240-255
+	0, 0, 0, 239, 203, 183, 227, 183, 163, 255, 243, 219, 215, 231, 247, 235, 243, 255, 199, 215, 235, 203, 203, 203,
+	219, 219, 219, 231, 231, 231, 247, 247, 247, 255, 235, 227, 159, 171, 195, 147, 147, 147, 107, 107, 107, 255, 255, 255
+};
+
+TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDescription)
+	: Engine(system), _gameDescription(gameDescription), _languageChar(0), _menuActive(false), _gameStarted(false),
+	  _quitRequested(false), _speechMuted(false), _subtitlesOff(false), _digitalMusic(false), _globalTextResource(-1),
+	  _currModuleNum(0), _currSceneNum(0), _newModuleNum(0), _newSceneNum(0), _prevModuleNum(-1), _prevSceneNum(-1),
+	  _cameraX(0), _cameraY(0), _muxPlaying(false), _inventoryActive(false), _dialogSelectedKeyword(-1),
+	  _queuedZoneActionIndex(-1), _queuedZoneActionType(-1), _paletteChanged(false), _scenePaletteSet(false),
+	  _screenPaletteSet(false), _savedScreenValid(false), _screenBackedUp(false) {
+	memset(_globalScriptVars, 0, sizeof(_globalScriptVars));
+	memset(_moduleScriptVars, 0, sizeof(_moduleScriptVars));
+	memset(_screenPalette, 0, sizeof(_screenPalette));
+	memset(_scenePalette, 0, sizeof(_scenePalette));
+	memset(_textDisplayColors, 0, sizeof(_textDisplayColors));
+
+	const Common::FSNode gameDir(ConfMan.getPath("path"));
+	SearchMan.addSubDirectoryMatching(gameDir, "video", 0, 1, false);
+
+	if (!_mixer || !_mixer->isReady())
+		warning("Sound initialization failed.");
+	if (_mixer) {
+		_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, ConfMan.getInt("sfx_volume"));
+		_mixer->setVolumeForSoundType(Audio::Mixer::kMusicSoundType, ConfMan.getInt("music_volume"));
+	}
+	_rnd.reset(new Common::RandomSource("tormvale"));
+	_digitalMusic = !ConfMan.hasKey("midi_music") || !ConfMan.getBool("midi_music");
+}
+
+TormvaleEngine::~TormvaleEngine() {
+	if (_mixer)
+		_mixer->stopAll();
+	_savedScreen.free();
+	_backupScreenSurface.free();
+	_res.reset();
+	_resLoader.reset();
+	_rnd.reset();
+}
+
+bool TormvaleEngine::hasFeature(EngineFeature f) const {
+	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime ||
+	       f == kSupportsSavingDuringRuntime || f == kSupportsSubtitleOptions;
+}
+
+void TormvaleEngine::startUp() {
+	initGraphics(640, 480);
+	const char *firstFile = _gameDescription->filesDescriptions[0].fileName;
+	_languageChar = (char)toupper(firstFile && firstFile[0] ? (byte)firstFile[0] : 'E');
+	_currModuleNum = 2;
+	_muxPlaying = false;
+	_inventoryActive = false;
+	_cameraX = _cameraY = 0;
+
+	_resLoader.reset(new TormvaleResourceLoader(_languageChar));
+	const Common::FSNode gameDir(ConfMan.getPath("path"));
+	SearchMan.addSubDirectoryMatching(gameDir, Common::String::format("%c_video", tolower((byte)_languageChar)), 0, 1,
+	                                  false);
+	_res.reset(new ResourceManager(_resLoader.get()));
+
+	_backupScreenSurface.create(640, 480, Graphics::PixelFormat::createFormatCLUT8());
+	_screenBackedUp = false;
+	_savedScreen.create(640, 480, Graphics::PixelFormat::createFormatCLUT8());
+	_savedScreenValid = false;
+
+	memcpy(_screenPalette, kStartPalette, sizeof(_screenPalette));
+	memcpy(_scenePalette, kStartPalette, sizeof(_scenePalette));
+	_screenPaletteSet = _scenePaletteSet = true;
+	_paletteChanged = true;
+
+	setDefaultTextDisplayColors();
+	syncSoundSettings();
+
+	_menuActive = false;
+	_gameStarted = false;
+	_quitRequested = false;
+
+	clearScriptPrograms();
+	resetGlobalScriptVars();
+	resetModuleScriptVars();
+
+	_currModuleNum = _currSceneNum = _newModuleNum = _newSceneNum = -1;
+
+	// A saved game named by "save_slot" starts at once; a slot that does not load leaves the
+	// player in the main menu rather than on a screen that takes no input.
+	bool loaded = false;
+	if (ConfMan.hasKey("save_slot")) {
+		const int slot = ConfMan.getInt("save_slot");
+		if (slot >= 0 && slot <= 999)
+			loaded = loadGameState(slot).getCode() == Common::kNoError;
+	}
+	_gameStarted = loaded;
+	_menuActive = !loaded;
+}
+
+void TormvaleEngine::shutDown() {
+	if (_globalTextResource != -1 && _res)
+		_res->unload(_globalTextResource);
+	_globalTextResource = -1;
+}
+
+Common::Error TormvaleEngine::run() {
+	startUp();
+	shutDown();
+	debug(0, "Exit ok");
+	return Common::kNoError;
+}
+
+void TormvaleEngine::syncSoundSettings() {
+	Engine::syncSoundSettings();
+	const bool muteAll = ConfMan.hasKey("mute") && ConfMan.getBool("mute");
+	if (_mixer) {
+		_mixer->muteSoundType(Audio::Mixer::kSFXSoundType,
+		                      muteAll || (ConfMan.hasKey("sfx_mute") && ConfMan.getBool("sfx_mute")));
+		_mixer->muteSoundType(Audio::Mixer::kMusicSoundType,
+		                      muteAll || (ConfMan.hasKey("music_mute") && ConfMan.getBool("music_mute")));
+	}
+	_speechMuted = muteAll || ConfMan.getBool("speech_mute");
+	_subtitlesOff = _speechMuted ? false : !ConfMan.getBool("subtitles");
+}
+
+void TormvaleEngine::makeLanguageString(Common::String &pakName) const {
+	if (!pakName.empty())
+		pakName.setChar(_languageChar, 0);
+}
+
+void TormvaleEngine::makeLanguageTextPakName(Common::String &pakName) const {
+	makeLanguageString(pakName);
+	if (pakName.size() > 2)
+		pakName.setChar('T', 2);
+}
+
+// Scripts keep to their numbers; an outside number reads 0 and writes nothing.
+int16 TormvaleEngine::getGlobalScriptVar(int16 number) const {
+	return number >= 0 && number < kGlobalScriptVarCount ? _globalScriptVars[number] : 0;
+}
+
+void TormvaleEngine::setGlobalScriptVar(int16 number, int16 value) {
+	if (number >= 0 && number < kGlobalScriptVarCount)
+		_globalScriptVars[number] = value;
+}
+
+int16 TormvaleEngine::getModuleScriptVar(int16 number) const {
+	return number >= 0 && number < kModuleScriptVarCount ? _moduleScriptVars[number] : 0;
+}
+
+void TormvaleEngine::setModuleScriptVar(int16 number, int16 value) {
+	if (number >= 0 && number < kModuleScriptVarCount)
+		_moduleScriptVars[number] = value;
+}
+
+void TormvaleEngine::resetGlobalScriptVars() {
+	_globalScriptVars[0] = -1;
+	for (int i = 1; i < kGlobalScriptVarCount; i++)
+		_globalScriptVars[i] = 0;
+}
+
+void TormvaleEngine::resetModuleScriptVars() {
+	_moduleScriptVars[0] = -1;
+	for (int i = 1; i < kModuleScriptVarCount; i++)
+		_moduleScriptVars[i] = 0;
+}
+
+int16 TormvaleEngine::getSysVar(int16 number) const {
+	switch (number) {
+	case 4:
+		return _prevSceneNum;
+	case 5:
+		return _prevModuleNum;
+	case 6:
+		return _dialogSelectedKeyword;
+	case 7:
+		return _currSceneNum;
+	case 8:
+		return _currModuleNum;
+	case 9:
+		return _queuedZoneActionType;
+	default:
+		return 0;
+	}
+}
+
+namespace {
+
+// Which record each text display number addresses, and its default ink and outline colours.
+const struct {
+	int16 record;
+	byte ink;
+	byte outline;
+} kTextDisplays[TormvaleEngine::kTextDisplayColorCount] = {
+	{ 0, 63, 56 }, { 3, 43, 32 }, { 4, 124, 131 }, { 1, 79, 80 }, { 5, 110, 32 }, { 2, 47, 32 }
+};
+
+} // End of anonymous namespace
+
+void TormvaleEngine::setDefaultTextDisplayColors() {
+	for (const auto &d : kTextDisplays) {
+		_textDisplayColors[d.record].ink = d.ink;
+		_textDisplayColors[d.record].outline = d.outline;
+	}
+}
+
+void TormvaleEngine::setTextDisplayColor(int16 textDisplayNumber, int16 outlineColor, int16 inkColor) {
+	if (textDisplayNumber < 0 || textDisplayNumber >= kTextDisplayColorCount)
+		return;
+	FontColorDef &c = _textDisplayColors[kTextDisplays[textDisplayNumber].record];
+	c.ink = (byte)inkColor;
+	c.outline = (byte)outlineColor;
+}
+
+void TormvaleEngine::clearScriptPrograms() {
+	clearScriptProgram(0);
+	clearScriptProgram(1);
+}
+
+void TormvaleEngine::clearScriptProgram(int16 program) {
+	ScriptProgram &p = _scriptPrograms[program];
+	p.resourceIndex = -1;
+	p.scriptResource = nullptr;
+	for (Script &s : p.scripts)
+		s.clear();
+}
+
+} // End of namespace Tormvale
