@@ -1,0 +1,128 @@
+#ifndef TORMVALE_CEL_H
+#define TORMVALE_CEL_H
+
+// The pixel pipeline of a cel: a reader that unpacks its runs into a stream of pixels, a filter
+// that shrinks the stream, and a drawer that writes a stream onto a surface with clipping,
+// mirroring and colour 0 as transparent.
+
+#include "graphics/surface.h"
+
+#include "tormvale/animation.h"
+
+namespace Tormvale {
+
+class AnimationCelReader {
+public:
+	explicit AnimationCelReader(const AnimationCel &cel);
+	// The next pixel, 0 for a transparent one; 0 too once the packed bytes are used up.
+	byte readPixel();
+	int16 getWidth() const { return _width; }
+	int16 getHeight() const { return _height; }
+
+private:
+	byte nextByte() { return _pos < _end ? *_pos++ : 0; }
+
+	int16 _width, _height;
+	const byte *_pos, *_end;
+	int _state;
+	int32 _packetsLeft, _transparentLeft, _literalLeft;
+};
+
+class AnimationCelScalingFilter {
+public:
+	// scale: per cent, 1 to 99.
+	AnimationCelScalingFilter(AnimationCelReader &source, int16 scale);
+	byte readPixel();
+	int16 getWidth() const { return (int16)_scaledWidth; }
+	int16 getHeight() const { return (int16)_scaledHeight; }
+
+private:
+	void discard(int32 n) {
+		while (n-- > 0)
+			_source.readPixel();
+	}
+
+	AnimationCelReader &_source;
+	int16 _scale;
+	int16 _sourceWidth, _sourceHeight;
+	uint16 _scaledWidth, _scaledHeight;
+	uint16 _stepX, _remainderX, _stepY, _remainderY;
+	int _state;
+	int32 _column, _rowsLeft, _sourceLeft, _errorX, _errorY;
+};
+
+// Draws a source with (x, y) its bottom-left pixel, inside the inclusive clip rectangle; a
+// mirrored source is written right to left, one column to the right of where it would be
+// unmirrored, and clipped on those columns.
+template<class T>
+class AnimationCelDrawer {
+public:
+	void draw(T &source, Graphics::Surface &target, int16 x, int16 y, int16 clipX1, int16 clipY1, int16 clipX2,
+	          int16 clipY2, bool mirror) {
+		const int32 w = source.getWidth();
+		int32 h = source.getHeight();
+		if (w <= 0 || h <= 0)
+			return;
+		// The clip rectangle never reaches beyond the surface.
+		int32 clipLeft = MAX<int32>(clipX1, 0), clipTop = MAX<int32>(clipY1, 0);
+		int32 clipRight = MIN<int32>(clipX2, target.w - 1), clipBottom = MIN<int32>(clipY2, target.h - 1);
+		// A mirrored run lands one column to the right: clip the columns it is written to.
+		const int32 shift = mirror ? 1 : 0;
+		int32 top = y - h + 1;
+		int32 left = x + shift;
+		int32 r = left + w - 1 > clipRight ? clipRight - left + 1 : w;
+		if (top + h - 1 > clipBottom)
+			h = clipBottom - top + 1;
+		int32 skipRows = 0;
+		if (top < clipTop) {
+			if (top + h <= clipTop)
+				return;
+			h -= clipTop - top;
+			skipRows = clipTop - top;
+			top = clipTop;
+		}
+		int32 t = 0;
+		if (left < clipLeft) {
+			if (left + r <= clipLeft)
+				return;
+			t = clipLeft - left;
+			left = clipLeft;
+		}
+		if (left > clipRight || top > clipBottom || h <= 0 || r <= t)
+			return;
+		for (int32 i = 0; i < skipRows * w; i++)
+			source.readPixel();
+		const int32 d = r - t;
+		for (int32 row = 0; row < h; row++) {
+			byte *dst = (byte *)target.getBasePtr(0, top + row);
+			if (!mirror) {
+				skip(source, t);
+				for (int32 i = 0; i < d; i++) {
+					const byte p = source.readPixel();
+					if (p)
+						dst[left + i] = p;
+				}
+				skip(source, w - r);
+			} else {
+				// Mirrored, column c of the source goes to (x + w) - c.
+				skip(source, w - r);
+				for (int32 i = 0; i < d; i++) {
+					const byte p = source.readPixel();
+					if (p)
+						dst[left + d - 1 - i] = p;
+				}
+				skip(source, t);
+			}
+		}
+	}
+
+private:
+	static void skip(T &source, int32 n) {
+		while (n-- > 0)
+			source.readPixel();
+	}
+};
+
+} // End of namespace Tormvale
+
+#endif

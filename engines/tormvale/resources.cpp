@@ -1,0 +1,169 @@
+#include "tormvale/resources.h"
+
+#include "common/debug.h"
+#include "common/textconsole.h"
+#include "graphics/pixelformat.h"
+
+namespace Tormvale {
+
+namespace {
+
+// What is left of the stream from its position.
+uint32 bytesLeft(const Common::SeekableReadStream &s) {
+	const int64 left = s.size() - s.pos();
+	return left > 0 ? (uint32)left : 0;
+}
+
+} // End of anonymous namespace
+
+Common::String readString(Common::ReadStream &stream, uint32 maxLength) {
+	Common::String s;
+	for (;;) {
+		const byte c = stream.readByte();
+		if (c == 0 || stream.eos() || stream.err())
+			break;
+		if (s.size() < maxLength)
+			s += (char)c;
+	}
+	return s;
+}
+
+PictureResource::~PictureResource() {
+	_surface.free();
+}
+
+void PictureResource::load(Common::MemoryReadStream &source) {
+	const uint16 width = source.readUint16LE();
+	const uint16 height = source.readUint16LE();
+	debug(1, "PictureResource::load() width = %d; height = %d", width, height);
+	if (source.eos() || (uint64)width * height > bytesLeft(source))
+		error("PictureResource::load() A %d x %d picture does not fit in %d bytes", width, height, (int)source.size());
+	_surface.create(width, height, Graphics::PixelFormat::createFormatCLUT8());
+	for (uint16 y = 0; y < height; y++)
+		source.read(_surface.getBasePtr(0, y), width);
+}
+
+void PaletteResource::load(Common::MemoryReadStream &source) {
+	if (source.size() < 768)
+		error("PaletteResource::load() A palette needs 768 bytes, not %d", (int)source.size());
+	source.read(_palette, 768);
+}
+
+void ScriptResource::load(Common::MemoryReadStream &source) {
+	const uint32 size = source.size();
+	Common::Array<uint32> offsets;
+	do {
+		if (bytesLeft(source) < 2)
+			error("ScriptResource::load() The script table runs past the end (%u bytes)", size);
+		const uint32 offset = 2 * (uint32)source.readUint16LE();
+		if (offset > size)
+			error("ScriptResource::load() Script %u starts at %u, beyond the end (%u bytes)", offsets.size(), offset, size);
+		offsets.push_back(offset);
+	} while ((uint32)source.pos() < offsets[0]);
+	const uint32 first = offsets[0];
+	for (uint32 i = 0; i < offsets.size(); i++) {
+		if (offsets[i] < first)
+			error("ScriptResource::load() Script %u starts at %u, inside the script table", i, offsets[i]);
+	}
+	source.seek(first);
+	_code.resize(size - first);
+	if (!_code.empty())
+		source.read(_code.data(), _code.size());
+	_scripts.clear();
+	for (uint32 o : offsets)
+		_scripts.push_back(o - first);
+	debug(8, "script count = %d", (int)_scripts.size());
+}
+
+const byte *ScriptResource::getScript(int16 index) const {
+	if (index < 0 || (uint)index >= _scripts.size())
+		error("ScriptResource::getScript() No script %d (%u scripts)", index, _scripts.size());
+	return _code.data() + _scripts[index];
+}
+
+uint32 ScriptResource::getScriptSize(int16 index) const {
+	getScript(index);
+	return _code.size() - _scripts[index];
+}
+
+const Common::String &TextItem::getChunkLineString(uint chunkIndex, uint lineIndex) const {
+	static const Common::String empty;
+	if (chunkIndex >= chunks.size() || lineIndex >= chunks[chunkIndex].size())
+		return empty;
+	return chunks[chunkIndex][lineIndex];
+}
+
+void TextResource::load(Common::MemoryReadStream &source) {
+	const uint32 size = source.size();
+	Common::Array<uint32> offsets;
+	_items.clear();
+	// The directory runs up to the sound pak name, 9 bytes before the first item's data.
+	for (;;) {
+		if (bytesLeft(source) < 11)
+			error("TextResource::load() The item directory runs past the end (%u bytes)", size);
+		char name[8];
+		source.read(name, 7);
+		name[7] = 0;
+		const uint32 v = source.readUint32LE();
+		if (v == 0 || v - 1 > size)
+			error("TextResource::load() Item %s starts at %u, beyond the end (%u bytes)", name, v - 1, size);
+		debug(8, "[%s] -> %08X", name, v - 1);
+		offsets.push_back(v - 1);
+		TextItem item;
+		item.name = name;
+		_items.push_back(item);
+		if (offsets[0] < 9 + (uint32)source.pos())
+			error("TextResource::load() The item directory does not end before the first item's data");
+		if ((uint32)source.pos() == offsets[0] - 9)
+			break;
+	}
+	char pak[10];
+	source.read(pak, 9);
+	pak[9] = 0;
+	_soundPakName = pak;
+	debug(8, "_soundPakName = %s", _soundPakName.c_str());
+
+	for (uint32 i = 0; i < _items.size(); i++) {
+		TextItem &item = _items[i];
+		source.seek(offsets[i]);
+		if (bytesLeft(source) < 5)
+			error("TextResource::load() Item %s runs past the end", item.name.c_str());
+		item.hasSpeech = source.readByte() != 0;
+		item.pakSlot = source.readSint16LE();
+		debug(8, "hasSpeech = %d; pakSlot = %d", item.hasSpeech, item.pakSlot);
+		const uint32 count = source.readUint16LE() / 2;
+		if (count == 0 || 2 * (count - 1) > bytesLeft(source))
+			error("TextResource::load() Item %s has a damaged chunk table", item.name.c_str());
+		source.skip(2 * (count - 1));
+		for (uint32 c = 0; c < count; c++) {
+			if (bytesLeft(source) < 1)
+				error("TextResource::load() Item %s runs past the end", item.name.c_str());
+			const byte lines = source.readByte();
+			Common::StringArray chunk;
+			for (byte l = 0; l < lines; l++) {
+				if (bytesLeft(source) < 1)
+					error("TextResource::load() Item %s runs past the end", item.name.c_str());
+				chunk.push_back(readString(source));
+				if (source.eos())
+					error("TextResource::load() Item %s runs past the end", item.name.c_str());
+			}
+			item.chunks.push_back(chunk);
+		}
+	}
+}
+
+const TextItem &TextResource::getText(const Common::String &name) const {
+	static const TextItem empty;
+	const int16 index = getIndex(name);
+	return index >= 0 ? _items[index] : empty;
+}
+
+int16 TextResource::getIndex(const Common::String &name) const {
+	for (uint32 i = 0; i < _items.size(); i++) {
+		if (_items[i].name == name)
+			return (int16)i;
+	}
+	return -1;
+}
+
+} // End of namespace Tormvale

@@ -1,0 +1,80 @@
+#ifndef TORMVALE_RESOURCES_H
+#define TORMVALE_RESOURCES_H
+
+// Pictures, palettes, script programs and texts. Each copies what it keeps from the resource's
+// bytes; data that does not fit its layout stops the game with the class's message.
+
+#include "common/array.h"
+#include "common/str.h"
+#include "common/str-array.h"
+#include "graphics/surface.h"
+
+#include "tormvale/resource.h"
+
+namespace Tormvale {
+
+// The bytes up to the first zero byte (read too), at most maxLength of them kept.
+Common::String readString(Common::ReadStream &stream, uint32 maxLength = 1024);
+
+class PictureResource : public BaseResource {
+public:
+	~PictureResource() override;
+	void load(Common::MemoryReadStream &source) override;
+	Graphics::Surface *getSurface() { return &_surface; }
+
+private:
+	Graphics::Surface _surface;
+};
+
+class PaletteResource : public BaseResource {
+public:
+	void load(Common::MemoryReadStream &source) override;
+	const byte *getPalette() const { return _palette; }
+
+private:
+	byte _palette[768];
+};
+
+class ScriptResource : public BaseResource {
+public:
+	void load(Common::MemoryReadStream &source) override;
+	const byte *getScript(int16 index) const;
+	int16 getCount() const { return (int16)_scripts.size(); }
+	// The bytes from script index's start to the end of the program.
+	uint32 getScriptSize(int16 index) const;
+	const byte *getCodeEnd() const { return _code.data() + _code.size(); }
+
+private:
+	Common::Array<byte> _code;
+	Common::Array<uint32> _scripts; // offsets into _code
+};
+
+struct TextItem {
+	Common::String name;
+	bool hasSpeech;
+	int16 pakSlot;
+	Common::Array<Common::StringArray> chunks;
+
+	TextItem() : hasSpeech(false), pakSlot(-1) {}
+	// An empty string for a chunk or line the item does not have.
+	const Common::String &getChunkLineString(uint chunkIndex, uint lineIndex) const;
+};
+
+class TextResource : public BaseResource {
+public:
+	void load(Common::MemoryReadStream &source) override;
+	const Common::String &getSoundPakName() const { return _soundPakName; }
+	uint getCount() const { return _items.size(); }
+	const TextItem &getText(uint index) const { return _items[index]; }
+	// The item of that name; an empty item when there is none.
+	const TextItem &getText(const Common::String &name) const;
+	int16 getIndex(const Common::String &name) const;
+
+private:
+	Common::Array<TextItem> _items;
+	Common::String _soundPakName;
+};
+
+} // End of namespace Tormvale
+
+#endif
