@@ -133,6 +133,8 @@ void AnimationResource::load(Common::MemoryReadStream &source) {
 			source.readUint16LE();
 			cel->width = source.readUint16LE();
 			cel->height = source.readUint16LE();
+			if (cel->width > 0x7FFF || cel->height > 0x7FFF)
+				error("AnimationResource::load() Cel %u is damaged: %u x %u", k, cel->width, cel->height);
 			cel->dataSize = offsets[k + 1] - offsets[k] - 6;
 			cel->data.resize(cel->dataSize);
 			if (cel->dataSize)
@@ -177,8 +179,9 @@ AnimationFrameList *AnimationResource::getFrameList(int16 index) const {
 Graphics::Surface *decompressAnimationCel(const AnimationCel &cel) {
 	Common::ScopedPtr<Graphics::Surface> s(new Graphics::Surface());
 	s->create(cel.width, cel.height, Graphics::PixelFormat::createFormatCLUT8());
-	for (uint16 y = 0; y < cel.height; y++)
-		memset(s->getBasePtr(0, y), 0, cel.width);
+	// A new surface is all 0; a size it cannot hold stays empty.
+	if (!s->pixels || s->w != cel.width || s->h != cel.height)
+		return s.release();
 	const byte *src = cel.data.data();
 	const byte *srcEnd = src + cel.data.size();
 	for (uint16 y = 0; y < cel.height && src < srcEnd; y++) {
@@ -190,7 +193,7 @@ Graphics::Surface *decompressAnimationCel(const AnimationCel &cel) {
 			uint32 length = 4 * src[1] + src[2];
 			src += 3;
 			const uint32 available = MIN<uint32>(length, srcEnd - src);
-			if (x < cel.width)
+			if (x < cel.width && available)
 				memcpy(row + x, src, MIN<uint32>(available, cel.width - x));
 			src += available;
 			x += length;

@@ -39,7 +39,7 @@ void PictureResource::load(Common::MemoryReadStream &source) {
 	if (source.eos() || (uint64)width * height > bytesLeft(source))
 		error("PictureResource::load() A %d x %d picture does not fit in %d bytes", width, height, (int)source.size());
 	_surface.create(width, height, Graphics::PixelFormat::createFormatCLUT8());
-	for (uint16 y = 0; y < height; y++)
+	for (uint16 y = 0; width && y < height; y++)
 		source.read(_surface.getBasePtr(0, y), width);
 }
 

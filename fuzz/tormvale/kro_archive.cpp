@@ -10,8 +10,8 @@
 using namespace TormvaleFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	Bytes text = bytesOf("The quick brown fox jumps over the lazy dog, the quick brown fox again");
-	seeds.add("stored", KroBuilder().add(bytesOf("plain")).add(Bytes()).fillTo(5).build());
+	TormvaleFixtures::Bytes text = bytesOf("The quick brown fox jumps over the lazy dog, the quick brown fox again");
+	seeds.add("stored", KroBuilder().add(bytesOf("plain")).add(TormvaleFixtures::Bytes()).fillTo(5).build());
 	seeds.add("deflated", KroBuilder().add(text, true).add(bytesOf("x")).add(text, true).build());
 	seeds.add("unused-words", KroBuilder().add(text).withUnusedWords(0xA5A5A5A5).build());
 }

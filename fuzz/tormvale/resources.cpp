@@ -51,14 +51,14 @@ uint32 drawCels(const Tormvale::AnimationResource &res) {
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("picture", chosen(kPicture, pictureBytes(3, 2, { 1, 2, 3, 4, 5, 6 })));
-	seeds.add("palette", chosen(kPalette, Bytes(768, 7)));
+	seeds.add("palette", chosen(kPalette, TormvaleFixtures::Bytes(768, 7)));
 	seeds.add("script", chosen(kScript, scriptBytes({ { 1, 2 }, { 3 }, { 4, 5, 6 } })));
 	seeds.add("text", chosen(kText, TextBuilder()
 	                                      .item("M_NEWG", { { "New game" } })
 	                                      .item("LONGEST", { { "a", "" }, {}, { "b" } }, true, 4)
 	                                      .soundPak("ESPEECH")
 	                                      .build()));
-	const Bytes row = { 1, 2, 1, 3, 1, 2, 3, 4, 5, 6, 7, 1 };
+	const TormvaleFixtures::Bytes row = { 1, 2, 1, 3, 1, 2, 3, 4, 5, 6, 7, 1 };
 	seeds.add("animation", chosen(kAnimation, AnimationBuilder()
 	                                              .element(1, { { 1, 5, 0x80, { { 3, -4 } } } })
 	                                              .cel(10, 1, { row })

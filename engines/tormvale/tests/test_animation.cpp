@@ -135,6 +135,7 @@ TEST(TormvaleAnimationResource, DamagedResourcesStopCleanly) {
 		{ "points beyond the end", pointsCut, "runs past the end" },
 		{ "offset table beyond the end", tableTooLong, "An offset table runs past the end" },
 		{ "nothing", Bytes(), "An offset table runs past the end" },
+		{ "cel too wide for a surface", AnimationBuilder().cel(40000, 1, { kRow }).build(), "Cel 0 is damaged: 40000 x 1" },
 	};
 	for (const auto &c : cases) {
 		AnimationResource res;
@@ -191,6 +192,11 @@ TEST(TormvaleCel, Scaling) {
 	AnimationCelReader reader2(cel);
 	AnimationCelScalingFilter half(reader2, 50);
 	EXPECT_EQ("1 3 5 7 9\n21 23 25 27 29\n41 43 45 47 49\n61 63 65 67 69\n81 83 85 87 89\n", stream(half));
+
+	// At 40 per cent the error reaches exactly 0: the next pixel and row take one more step.
+	AnimationCelReader reader4(cel);
+	AnimationCelScalingFilter forty(reader4, 40);
+	EXPECT_EQ("1 3 5 8\n21 23 25 28\n41 43 45 48\n71 73 75 78\n", stream(forty));
 
 	AnimationCelReader reader3(cel);
 	AnimationCelScalingFilter tiny(reader3, 5);

@@ -34,6 +34,9 @@ TEST(TormvalePictureResource, PixelsRowByRow) {
 	loadFrom(empty, pictureBytes(0, 300, {}));
 	EXPECT_EQ(0, empty.getSurface()->w);
 
+	PictureResource rowShort;
+	EXPECT_TRUE(Testing::expectFatalError([&] { loadFrom(rowShort, pictureBytes(3, 2, { 1, 2, 3, 4, 5 })); },
+	                                      "A 3 x 2 picture does not fit"));
 	PictureResource cut;
 	EXPECT_TRUE(Testing::expectFatalError([&] { loadFrom(cut, pictureBytes(640, 480, { 1, 2 })); },
 	                                      "PictureResource::load() A 640 x 480 picture does not fit"));

@@ -189,13 +189,48 @@ TEST_F(TormvaleStartUp, MidiMusicSetting) {
 	EXPECT_TRUE(engine->_digitalMusic);
 }
 
-TEST_F(TormvaleStartUp, SaveSlotThatDoesNotLoadLeavesTheMenu) {
-	// Slot 1000 is beyond the last slot and slot 3 holds no game: both show the main menu.
-	for (int slot : { 1000, -1, 3 }) {
-		ConfMan.setInt("save_slot", slot);
-		TormvaleEngine &e = start();
-		EXPECT_TRUE(e._menuActive) << slot;
-		EXPECT_FALSE(e._gameStarted) << slot;
+namespace {
+
+// Answers the loads of saved games itself: the slot asked for, and whether it loads.
+class LoadRecordingEngine : public TormvaleEngine {
+public:
+	LoadRecordingEngine(OSystem *system, bool loads)
+		: TormvaleEngine(system, tormvaleGameDescription(kEditionEnglish)), _loads(loads) {}
+	Common::Error loadGameState(int slot) override {
+		askedSlot = slot;
+		return _loads ? Common::Error(Common::kNoError) : Common::Error(Common::kReadingFailed, "damaged");
+	}
+	int askedSlot = -100;
+
+private:
+	bool _loads;
+};
+
+} // End of anonymous namespace
+
+TEST_F(TormvaleStartUp, SaveSlotSetting) {
+	ASSERT_TRUE(writeTormvaleGame(host().gameDir()));
+	const struct {
+		int slot;
+		bool loads;
+		int asked;
+		bool gameStarted;
+	} cases[] = {
+		{ 0, true, 0, true },
+		{ 999, true, 999, true },
+		{ 1000, true, -100, false }, // beyond the last slot: not asked for
+		{ -1, true, -100, false },
+		// A slot that does not load leaves the player in the main menu, not on a screen that
+		// takes no input.
+		{ 3, false, 3, false },
+	};
+	for (const auto &c : cases) {
+		ConfMan.setInt("save_slot", c.slot);
+		LoadRecordingEngine e(&host().system(), c.loads);
+		e.startUp();
+		EXPECT_EQ(c.asked, e.askedSlot) << c.slot;
+		EXPECT_EQ(c.gameStarted, e._gameStarted) << c.slot;
+		EXPECT_EQ(!c.gameStarted, e._menuActive) << c.slot;
 	}
 	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
 	TormvaleEngine &e = start();
