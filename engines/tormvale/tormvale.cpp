@@ -10,6 +10,8 @@
 #include "engines/util.h"
 #include "graphics/pixelformat.h"
 
+#include "tormvale/resources.h"
+
 namespace Tormvale {
 
 const byte TormvaleEngine::kStartPalette[768] = {
@@ -134,6 +136,9 @@ void TormvaleEngine::startUp() {
 
 	_currModuleNum = _currSceneNum = _newModuleNum = _newSceneNum = -1;
 
+	Common::String globalText = "F_GZQTXT";
+	_globalTextResource = loadTextResource(globalText, 0);
+
 	// A saved game named by "save_slot" starts at once; a slot that does not load leaves the
 	// player in the main menu rather than on a screen that takes no input.
 	bool loaded = false;
@@ -170,6 +175,17 @@ void TormvaleEngine::syncSoundSettings() {
 	}
 	_speechMuted = muteAll || ConfMan.getBool("speech_mute");
 	_subtitlesOff = _speechMuted ? false : !ConfMan.getBool("subtitles");
+}
+
+int16 TormvaleEngine::loadTextResource(Common::String &pakName, int16 pakSlot) {
+	makeLanguageTextPakName(pakName);
+	return _res->load<TextResource>(pakName, pakSlot, 3);
+}
+
+Common::String TormvaleEngine::getGlobalText(const Common::String &key) {
+	if (_globalTextResource == -1)
+		return Common::String();
+	return _res->get<TextResource>(_globalTextResource)->getText(key).getChunkLineString(0, 0);
 }
 
 void TormvaleEngine::makeLanguageString(Common::String &pakName) const {

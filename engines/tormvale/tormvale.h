@@ -45,6 +45,12 @@ public:
 	// The pak name of a language-specific text: letter 0 the language letter, letter 2 'T'.
 	void makeLanguageTextPakName(Common::String &pakName) const;
 
+	// Loads a text resource of the language archive; the pak name is made the language's own
+	// text pak name in place.
+	int16 loadTextResource(Common::String &pakName, int16 pakSlot);
+	// The first line of the first chunk of the global text item key.
+	Common::String getGlobalText(const Common::String &key);
+
 	int16 getGlobalScriptVar(int16 number) const;
 	void setGlobalScriptVar(int16 number, int16 value);
 	int16 getModuleScriptVar(int16 number) const;

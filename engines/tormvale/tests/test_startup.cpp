@@ -75,6 +75,24 @@ TEST_F(TormvaleStartUp, EngineFeaturesAndLanguage) {
 	EXPECT_EQ(-1, e._currSceneNum);
 }
 
+TEST_F(TormvaleStartUp, GlobalTexts) {
+	TormvaleEngine &e = start();
+	ASSERT_NE(-1, e._globalTextResource);
+	Common::String pak;
+	int16 slot = -1, type = -1;
+	e._res->getSlotInfo(e._globalTextResource, pak, slot, &type);
+	EXPECT_EQ("E_TZQTXT", pak);
+	EXPECT_EQ(3, type);
+	EXPECT_EQ(0, slot);
+	EXPECT_EQ("New game", e.getGlobalText("M_NEWG"));
+	EXPECT_EQ("Exit", e.getGlobalText("EXIT_G"));
+	EXPECT_EQ("", e.getGlobalText("NONE"));
+	const int16 held = e._globalTextResource;
+	e.shutDown();
+	EXPECT_EQ(-1, e._globalTextResource);
+	EXPECT_EQ(0, e._res->getRefCount(held));
+}
+
 TEST_F(TormvaleStartUp, GermanDataUsesItsLetter) {
 	// Only D_KLANG.KRO and D_KLANG.BIN are there: the start-up opens the German archive.
 	TormvaleEngine &e = start(kEditionGerman);
