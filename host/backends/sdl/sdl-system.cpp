@@ -724,6 +724,16 @@ bool SdlSystem::translateEvent(const SDL_Event &in, Common::Event &out) {
 
 // --- Debugger console ---
 
+Graphics::Surface SdlSystem::overlaySurface() {
+	Graphics::Surface s;
+	s.w = (int16)_screenW;
+	s.h = (int16)_screenH;
+	s.pitch = (int32)_screenW * 4;
+	s.pixels = _overlay.data();
+	s.format = Graphics::PixelFormat::createFormatARGB32();
+	return s;
+}
+
 void SdlSystem::drawConsole(GUI::Debugger *debugger, const Common::String &line) {
 	clearOverlay();
 	const Graphics::Font *font = Graphics::FontManager::instance().getFontByUsage(1);
@@ -731,12 +741,7 @@ void SdlSystem::drawConsole(GUI::Debugger *debugger, const Common::String &line)
 		// Darken the screen and print the transcript's last lines, then the prompt.
 		for (uint32 &p : _overlay)
 			p = 0xC0000000;
-		Graphics::Surface s;
-		s.w = (int16)_screenW;
-		s.h = (int16)_screenH;
-		s.pitch = (int32)_screenW * 4;
-		s.pixels = _overlay.data();
-		s.format = Graphics::PixelFormat::createFormatARGB32();
+		Graphics::Surface s = overlaySurface();
 		Common::Array<Common::String> lines;
 		Common::String cur;
 		const Common::String &t = debugger->getTranscript();
@@ -799,12 +804,7 @@ void SdlSystem::runConsole(GUI::Debugger *debugger, void *refCon) {
 // --- Host dialogs ---
 
 void SdlSystem::drawDialog(const GUI::Dialog &dialog, const Common::Point &mouse) {
-	Graphics::Surface s;
-	s.w = (int16)_screenW;
-	s.h = (int16)_screenH;
-	s.pitch = (int32)_screenW * 4;
-	s.pixels = _overlay.data();
-	s.format = Graphics::PixelFormat::createFormatARGB32();
+	Graphics::Surface s = overlaySurface();
 	clearOverlay();
 	GUI::DialogPainter painter(s);
 	dialog.drawDialog(painter);

@@ -112,6 +112,8 @@ private:
 	// drew with their own.
 	void restoreGameContext();
 	void present();
+	// The overlay's pixels as an ARGB32 surface of the screen's size.
+	Graphics::Surface overlaySurface();
 	void drawConsole(GUI::Debugger *debugger, const Common::String &line);
 	void drawDialog(const GUI::Dialog &dialog, const Common::Point &mouse);
 	bool windowToGame(int wx, int wy, int &gx, int &gy) const;
