@@ -8,7 +8,7 @@
 #include "common/ptr.h"
 #include "graphics/surface.h"
 
-#include "tormvale/resource.h"
+#include "tormvale/resource_manager.h"
 
 namespace Tormvale {
 

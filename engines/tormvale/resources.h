@@ -9,7 +9,7 @@
 #include "common/str-array.h"
 #include "graphics/surface.h"
 
-#include "tormvale/resource.h"
+#include "tormvale/resource_manager.h"
 
 namespace Tormvale {
 

@@ -11,7 +11,7 @@
 #include "graphics/surface.h"
 
 #include "tormvale/objectstorage.h"
-#include "tormvale/resource.h"
+#include "tormvale/resource_manager.h"
 
 namespace Tormvale {
 

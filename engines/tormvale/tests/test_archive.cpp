@@ -6,7 +6,7 @@
 
 #include "fixtures/kro_writer.h"
 #include "tormvale/archive.h"
-#include "tormvale/resource.h"
+#include "tormvale/resource_manager.h"
 
 using namespace Tormvale;
 using namespace TormvaleFixtures;

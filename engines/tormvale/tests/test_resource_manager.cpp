@@ -9,7 +9,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
-#include "tormvale/resource.h"
+#include "tormvale/resource_manager.h"
 
 using namespace Tormvale;
 using namespace TormvaleFixtures;

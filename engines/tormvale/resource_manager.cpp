@@ -1,4 +1,4 @@
-#include "tormvale/resource.h"
+#include "tormvale/resource_manager.h"
 
 #include "common/config-manager.h"
 #include "common/debug.h"

@@ -1,5 +1,5 @@
-#ifndef TORMVALE_RESOURCE_H
-#define TORMVALE_RESOURCE_H
+#ifndef TORMVALE_RESOURCE_MANAGER_H
+#define TORMVALE_RESOURCE_MANAGER_H
 
 // Typed resources are reached through the resource manager: 100 reference-counted slots that
 // keep a decoded resource until it is purged. The loader picks the archive by resource type.
