@@ -1,0 +1,281 @@
+// Game data: the program folders and the five disc folders, the disc switch, the pictures with
+// their fallback names, the cache of user-interface pictures and the fonts.
+
+#include "common/config-manager.h"
+#include "common/debug.h"
+#include "common/fs.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "graphics/font.h"
+#include "graphics/fonts/ttf.h"
+#include "graphics/screen.h"
+#include "image/bmp.h"
+#include "image/pict.h"
+#include "image/png.h"
+
+#include "lomvar/lomvar.h"
+
+namespace Lomvar {
+
+namespace {
+
+// Pictures of the program folder and the file of the picture folder that stands in for each.
+struct ProgramPicName {
+	const char *bitmap;
+	const char *pic;
+};
+
+const ProgramPicName kProgramBitmapPicNames[] = {
+	{ "16mchip.bmp", "PCHIP.PIC" },
+	{ "16mlogo.bmp", "PKVLOGO.PIC" },
+	{ "16mmain.bmp", "PMAIN.PIC" },
+	{ "16mmainn.bmp", "PMAIN_N.PIC" },
+	{ "16mmap.bmp", "PMAP.PIC" },
+	{ "16msys.bmp", "PSYSTEM.PIC" },
+	{ "16mtitle.bmp", "PTITLE.PIC" },
+	{ "256com.bmp", "PCOM.PIC" }
+};
+
+// The discs tried for a name, from the given one on, wrapping from 5 to 1.
+int wrappedDisc(int disc, int k) {
+	return (disc + k - 1) % kDiscCount + 1;
+}
+
+} // End of anonymous namespace
+
+Common::Path QEXEngine::gameFolder() const {
+	return Common::Path(ConfMan.get("path"));
+}
+
+bool QEXEngine::initializeSearchPaths() {
+	const Common::FSNode folder(gameFolder());
+	programSearchSet.addDirectory(folder, 0, 1);
+	programSearchSet.addSubDirectoryMatching(folder, "program", 0, 1);
+	programSearchSet.addSubDirectoryMatching(folder, "qex/program", 0, 2);
+	programSearchSet.addSubDirectoryMatching(folder, "pict", 0, 1);
+	programSearchSet.addSubDirectoryMatching(folder, "GREY HARBOUR NIGHTS/pict", 0, 1);
+	for (int i = 0; i < kDiscCount; i++)
+		discSearchSets[i].addSubDirectoryMatching(folder, Common::String::format("qex%d", i + 1), 0, 8);
+	return programSearchSet.hasFile(Common::Path("check.bin"));
+}
+
+Common::SeekableReadStream *QEXEngine::createProgramReadStream(const Common::String &name) const {
+	return programSearchSet.createReadStreamForMember(Common::Path(name));
+}
+
+Common::SeekableReadStream *QEXEngine::createDiscReadStream(int disc, const Common::String &name) const {
+	if (disc < 1 || disc > kDiscCount)
+		return nullptr;
+	return discSearchSets[disc - 1].createReadStreamForMember(Common::Path(name));
+}
+
+Common::SeekableReadStream *QEXEngine::createActiveDiscReadStream(const Common::String &name) const {
+	return createDiscReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), name);
+}
+
+Common::SeekableReadStream *QEXEngine::createMovieReadStream(uint32 movie) const {
+	return createActiveDiscReadStream("movie/" + Common::String::format("mov%04u.avi", movie));
+}
+
+Common::SeekableReadStream *QEXEngine::createDiscImageReadStream(int disc, const Common::String &path, Common::String &foundName,
+                                                                 bool anyDisc) const {
+	foundName = path;
+	if (disc < 1 || disc > kDiscCount)
+		return nullptr;
+	Common::String lower = path;
+	lower.toLowercase();
+
+	if (!(lower.hasPrefix("bmp/") && lower.hasSuffix(".bmp"))) {
+		const int tries = anyDisc ? kDiscCount : 1;
+		for (int k = 0; k < tries; k++) {
+			if (Common::SeekableReadStream *s = createDiscReadStream(wrappedDisc(disc, k), path))
+				return s;
+		}
+		return nullptr;
+	}
+
+	const bool highColor = lower.contains("/16m/");
+	Common::Array<Common::String> candidates;
+	candidates.push_back(path);
+	// The picture folder's name: "bmp/still/16m/pgood.bmp" is pict/still/pgood.pic.
+	Common::String stem = lower;
+	if (highColor) {
+		const uint32 at = stem.find("/16m/");
+		stem.erase(at, 4);
+	}
+	stem = stem.substr(4, stem.size() - 8);
+	candidates.push_back("pict/" + stem + ".pic");
+	if (highColor) {
+		Common::String low = lower;
+		low.replaceAll("/16m/", "/256/");
+		candidates.push_back(low);
+	}
+
+	const int tries = highColor || anyDisc ? kDiscCount : 1;
+	for (const Common::String &name : candidates) {
+		foundName = name;
+		for (int k = 0; k < tries; k++) {
+			if (Common::SeekableReadStream *s = createDiscReadStream(wrappedDisc(disc, k), name))
+				return s;
+		}
+	}
+	return nullptr;
+}
+
+Graphics::Surface *QEXEngine::loadImageFromStream(Common::SeekableReadStream *stream, const Common::String &name) const {
+	Common::ScopedPtr<Common::SeekableReadStream> owned(stream);
+	if (!owned)
+		return nullptr;
+	Common::String lower = name;
+	lower.toLowercase();
+	Common::ScopedPtr<Image::ImageDecoder> decoder;
+	if (lower.hasSuffix(".png"))
+		decoder.reset(new Image::PNGDecoder());
+	else if (lower.hasSuffix(".pic") || lower.hasSuffix(".pict"))
+		decoder.reset(new Image::PICTDecoder());
+	else
+		decoder.reset(new Image::BitmapDecoder());
+	if (!decoder->loadStream(*owned) || !decoder->getSurface()) {
+		warning("QEXEngine::loadImageFromStream(): Could not decode %s", name.c_str());
+		return nullptr;
+	}
+	const Graphics::PixelFormat format = screen ? screen->format : _system->getScreenFormat();
+	return decoder->getSurface()->convertTo(format, decoder->getPalette(), decoder->getPaletteColorCount());
+}
+
+Graphics::Surface *QEXEngine::loadProgramBitmap(const Common::String &name) const {
+	if (programSearchSet.hasFile(Common::Path(name)))
+		return loadImageFromStream(createProgramReadStream(name), name);
+	const ProgramPicName *entry = nullptr;
+	for (const ProgramPicName &p : kProgramBitmapPicNames) {
+		if (name.equalsIgnoreCase(p.bitmap))
+			entry = &p;
+	}
+	if (!entry)
+		return nullptr;
+	Common::SeekableReadStream *stream = createProgramReadStream(entry->pic);
+	if (!stream && name.equalsIgnoreCase("256com.bmp")) {
+		for (int disc = 1; disc <= kDiscCount && !stream; disc++)
+			stream = createDiscReadStream(disc, "pict/comp/pcom.pic");
+	}
+	return loadImageFromStream(stream, entry->pic);
+}
+
+const Graphics::Surface *QEXEngine::getUiBitmap(const Common::String &name) {
+	const Graphics::PixelFormat format = screen ? screen->format : _system->getScreenFormat();
+	if (name == "16mchip.bmp") {
+		if (chipBitmapCache && chipBitmapCache->format != format)
+			chipBitmapCache.reset();
+		if (!chipBitmapCache)
+			chipBitmapCache.reset(loadProgramBitmap(name));
+		return chipBitmapCache.get();
+	}
+	if (uiBitmapCache && (uiBitmapCacheName != name || uiBitmapCache->format != format))
+		uiBitmapCache.reset();
+	if (!uiBitmapCache) {
+		uiBitmapCache.reset(loadProgramBitmap(name));
+		uiBitmapCacheName = name;
+	}
+	return uiBitmapCache.get();
+}
+
+Graphics::Surface *QEXEngine::loadBitmap(const Common::String &name) {
+	if (name == "16mmain.bmp" || name == "16mmainn.bmp" || name == "16mmap.bmp" || name == "16msys.bmp") {
+		const Graphics::Surface *cached = getUiBitmap(name);
+		if (!cached)
+			return nullptr;
+		Graphics::Surface *copy = new Graphics::Surface();
+		copy->copyFrom(*cached);
+		return copy;
+	}
+	return loadProgramBitmap(name);
+}
+
+Graphics::Surface *QEXEngine::loadDiscBitmap(const Common::String &path) const {
+	Common::String found;
+	Common::SeekableReadStream *stream = createDiscImageReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), path, found, false);
+	return loadImageFromStream(stream, found);
+}
+
+Graphics::Surface *QEXEngine::loadDiscBitmapFromAnyDisc(const Common::String &path) const {
+	Common::String found;
+	Common::SeekableReadStream *stream = createDiscImageReadStream(CLIP<int>(activeMediaDisc, 1, kDiscCount), path, found, true);
+	return loadImageFromStream(stream, found);
+}
+
+bool QEXEngine::switchActiveMediaDisc(int disc) {
+	if (disc < 1 || disc > kDiscCount)
+		return false;
+	Common::ArchiveMemberList members;
+	if (discSearchSets[disc - 1].listMembers(members) == 0)
+		return false;
+	activeMediaDisc = disc;
+	return true;
+}
+
+void QEXEngine::checkCurrentMediaPathReady() {
+	if (stateDword(kStatePlainPresentation) != 0)
+		clearDisplayAndResetState();
+	const uint32 index = stateDword(kStateRequiredDisc);
+	const int64 required = (int64)index + 1;
+	if (required == activeMediaDisc)
+		return;
+	if (required < 1 || required > kDiscCount) {
+		warning("QEXEngine::checkCurrentMediaPathReady(): Invalid required media index %d from script state %u",
+		        (int)required, index);
+		scriptFault = true;
+		return;
+	}
+	Common::ArchiveMemberList members;
+	if (discSearchSets[required - 1].listMembers(members) == 0) {
+		warning("QEXEngine::checkCurrentMediaPathReady(): Missing installed media directory qex%d", (int)required);
+		debugC(1, kDebugMedia, "QEX required media dump: active=qex%d required=qex%d scriptRequiredDiscIndex=%u",
+		       activeMediaDisc, (int)required, index);
+		scriptFault = true;
+		return;
+	}
+
+	screenMode = kScreenModeNone;
+	stopSceneIdleMovie();
+	restoreActiveCaptionBackingRect();
+	freeSceneChoiceBacking();
+	sceneChoiceActive = false;
+	if (screen) {
+		Graphics::Surface black;
+		black.create(640, 480, screen->format);
+		black.fillRect(Common::Rect(0, 0, 640, 480), screen->format.RGBToColor(0, 0, 0));
+		blitScreenWithLineReveal(black, true);
+		black.free();
+	}
+
+	if (!switchActiveMediaDisc((int)required)) {
+		warning("QEXEngine::checkCurrentMediaPathReady(): Failed to switch to installed media directory qex%d", (int)required);
+		scriptFault = true;
+		return;
+	}
+	stateDword(kStateMovieHistoryCount) = 0;
+}
+
+void QEXEngine::loadFonts() {
+	const bool korean = gameDescription && gameDescription->desc.language == Common::KO_KOR;
+	static const char *const kKoreanFaces[] = { "NotoSansKR-Regular.otf", "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
+	static const char *const kCaptionFaces[] = { "VL-Gothic-Regular.ttf", "NotoSansJP-Regular.otf", nullptr };
+	static const char *const kUiFaces[] = { "NotoSansJP-Regular.otf", "VL-Gothic-Regular.ttf", nullptr };
+
+	struct FontSlot {
+		Common::ScopedPtr<Graphics::Font> *font;
+		int size;
+		int sizeMode;
+		const char *const *faces;
+	} slots[] = {
+		{ &captionFont, 18, Graphics::kTTFSizeModeCharacter, korean ? kKoreanFaces : kCaptionFaces },
+		{ &gameOverFont, 20, Graphics::kTTFSizeModeCell, korean ? kKoreanFaces : kCaptionFaces },
+		{ &uiFont, 16, Graphics::kTTFSizeModeCharacter, korean ? kKoreanFaces : kUiFaces },
+	};
+	for (FontSlot &slot : slots) {
+		for (const char *const *face = slot.faces; *face && !*slot.font; face++)
+			slot.font->reset(Graphics::loadTTFFontFromArchive(*face, slot.size, slot.sizeMode, 0, Graphics::kTTFRenderModeNormal));
+	}
+}
+
+} // End of namespace Lomvar

@@ -1,0 +1,327 @@
+#ifndef LOMVAR_LOMVAR_H
+#define LOMVAR_LOMVAR_H
+
+// The engine of the interactive movie. A byte-coded scene script (check.bin) works on a game
+// state of 256 unsigned 32-bit words; the engine turns the words the script leaves behind (a
+// control code, a movie, a still, a disc) into screens: numbered movies, timed stills, the main
+// scene screen with its choices, the computer, the map and the game-over screen.
+//
+// The members are grouped by the part of the game that owns them; the parts live in their own
+// files: data.cpp (search paths, discs, pictures, fonts), script.cpp (script and state),
+// input.cpp (events and waits), movie.cpp (movies, music, sounds), program_file.cpp (texts
+// from the game's program file), screens.cpp (logo, title, stills, game over).
+
+#include "audio/mixer.h"
+#include "common/archive.h"
+#include "common/keyboard.h"
+#include "common/array.h"
+#include "common/ptr.h"
+#include "common/rect.h"
+#include "common/str.h"
+#include "common/stream.h"
+#include "engines/engine.h"
+#include "graphics/surface.h"
+#include "video/video_decoder.h"
+
+#include "lomvar/detection.h"
+
+namespace Graphics {
+class Font;
+class FontSJIS;
+class Screen;
+}
+
+namespace Lomvar {
+
+// Which screen the engine is in.
+typedef int32 ScreenMode;
+enum : int32 {
+	kScreenModeNone = 0,
+	kScreenModeMainScene = 1,
+	kScreenModeMap = 2,
+	kScreenModeSystem = 3,
+	kScreenModeComputer = 4,
+	kScreenModeComputerDetail = 5,
+	kScreenModeStill = 6,
+	kScreenModeSceneMovieReplay = 7,
+	kScreenModeMapMovieReplay = 8,
+	kScreenModeGameOver = 9,
+	kScreenModeLogo = 10
+};
+
+// Byte offsets of the state words the engine itself reads or writes.
+enum StateOffset : uint32 {
+	kStateControlCode = 0,
+	kStateMovieRequest = 4,
+	kStateRequiredDisc = 8,
+	kStateClock = 12,
+	kStatePlainPresentation = 20,
+	kStateChoiceSet = 28,
+	kStateSequence = 32,
+	kStateSelectedChoice = 36,
+	kStateMoveOffered = 40,
+	kStateStillRequest = 48,
+	kStateMovieHistory = 64,      // words 16 to 31
+	kStateMovieHistoryCount = 136, // word 34
+	kStateSecondaryBase = 152,    // word 38: secondary word 0
+	kStateNightFlag = 352         // word 88
+};
+
+enum {
+	kStateWordCount = 256,
+	kScriptStackSize = 256,
+	kDiscCount = 5,
+	kMovieHistorySize = 15
+};
+
+// The script's truth values.
+enum : uint32 {
+	kScriptTrue = 0xFFFF,
+	kScriptFalse = 0xC000,
+	kScriptFailed = 0xFFFFFFFF,
+	kExpressionEnd = 0x7FFF
+};
+
+typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> SurfacePtr;
+
+class Debugger;
+
+class QEXEngine : public Engine {
+public:
+	QEXEngine(OSystem *system, const LomvarGameDescription *description);
+	~QEXEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+
+	// --- Main loop and dispatcher ---
+	void mainLoop();
+	bool processGameStateDispatcher(bool runScript);
+	bool dispatchGameStateControlCode(uint32 code);
+	bool dispatchGameStateNoOp();
+	bool dispatchSceneChoiceControls();
+	void clearDisplayAndResetState();
+
+	// --- Game data: search paths, discs, pictures and fonts ---
+	bool initializeSearchPaths();
+	Common::SeekableReadStream *createProgramReadStream(const Common::String &name) const;
+	Common::SeekableReadStream *createDiscReadStream(int disc, const Common::String &name) const;
+	Common::SeekableReadStream *createActiveDiscReadStream(const Common::String &name) const;
+	Common::SeekableReadStream *createMovieReadStream(uint32 movie) const;
+	Common::SeekableReadStream *createDiscImageReadStream(int disc, const Common::String &path, Common::String &foundName,
+	                                                      bool anyDisc) const;
+	Graphics::Surface *loadImageFromStream(Common::SeekableReadStream *stream, const Common::String &name) const;
+	Graphics::Surface *loadProgramBitmap(const Common::String &name) const;
+	const Graphics::Surface *getUiBitmap(const Common::String &name);
+	Graphics::Surface *loadBitmap(const Common::String &name);
+	Graphics::Surface *loadDiscBitmap(const Common::String &path) const;
+	Graphics::Surface *loadDiscBitmapFromAnyDisc(const Common::String &path) const;
+	bool switchActiveMediaDisc(int disc);
+	void checkCurrentMediaPathReady();
+	void loadFonts();
+
+	// --- Scene script and game state ---
+	bool loadScriptData();
+	bool loadByteFile(const Common::String &name, Common::Array<byte> &bytes);
+	void resetGameState();
+	void executeCurrentScriptSequence();
+	uint32 executeScriptExpression(uint32 &position, int32 &statementFlag);
+	bool pushScriptValue(uint32 value);
+	uint32 popScriptValue();
+	void popScriptOperands(uint32 &left, uint32 &right);
+	uint32 dereferenceScriptValue(uint32 value);
+	uint32 &scriptOperandDword(uint32 reference);
+	uint32 &stateDword(uint32 offset);
+	uint32 stateDword(uint32 offset) const;
+
+	// --- Input routing and waits ---
+	bool pollEvents() { return pollEvents(true); }
+	bool pollEvents(bool handleInput);
+	void handleLeftButtonDown(const Common::Point &point);
+	void handleKeymapperAction(int action);
+	bool handleEscapeAction();
+	void handleSkipKey();
+	void serviceCursorRefresh(bool drawn);
+	void delayWithEventPolling(uint32 millis) { delayWithEventPolling(millis, true); }
+	void delayWithEventPolling(uint32 millis, bool handleInput);
+
+	// --- Movies, music and sounds ---
+	bool playNumberedMovie(uint32 movie, bool noControls);
+	bool processPendingMovieRequest();
+	void processQueuedMovieSequence();
+	void stopActiveMovie();
+	void stopActiveMovieAndDispatch();
+	Common::Point getActiveMoviePosition() const;
+	bool shouldDrawMovieControlStrip() const;
+	void drawMovieControlStrip(int sourceX, bool update);
+	void drawSceneChoiceControlStrip(int sourceX, bool update);
+	void drawMapSubmodeMovieBackdrop(bool update);
+	void playUiSound();
+	void startMenuBackgroundMusic();
+	void updateMenuBackgroundMusic();
+	void stopMenuBackgroundMusic();
+	void startGameOverMusic();
+	void stopGameOverMusic();
+	void startSceneIdleMovie();
+	void stopSceneIdleMovie();
+
+	// --- Texts from the game's program file ---
+	bool loadExecutableDataTables();
+	Common::U32String decodeExecutableTextForDisplay(const Common::String &raw) const;
+
+	// --- Logo, title, still and game-over screens ---
+	void blitScreenWithLineReveal(const Graphics::Surface &picture, bool presentAtEnd);
+	bool showInitialLogoScreen();
+	bool transitionFromLogoToTitle();
+	bool showTitleScreen();
+	void drawTitleButton(uint index, bool pressed);
+	void restoreTitleScreenRegion(const Common::Rect &rect, bool update);
+	bool startNewGameFromTitle();
+	bool showPendingStillImageScreen();
+	void completePendingStillImageScreen();
+	bool dispatchGameOverScreen();
+	bool dispatchEndingStillDisplayState();
+
+	// --- Screens the engine does not show yet: they do the least their callers need ---
+	bool showActiveSceneChoiceControls();
+	void drawMainSceneScreen(bool update);
+	void drawClockAndChipIndicator(bool update);
+	void notifyGameClockTicksChanged();
+	void applyPendingClockTickDelta();
+	void handleSceneChoiceClick(const Common::Point &point);
+	void handleSceneChoiceKeyboardSelection(int choice);
+	void freeSceneChoiceBacking();
+	bool dispatchMapMoveControls();
+	void stopMapMoveMovie();
+	bool handleMapControlClick(const Common::Point &point);
+	bool dispatchComputerMainControls();
+	bool dispatchComputerDetailControls();
+	bool handleComputerClick(const Common::Point &point);
+	bool handleComputerKey(const Common::KeyState &key);
+	bool handleSystemClick(const Common::Point &point);
+	void enterSystemMenu();
+	void activateSystemExitButton();
+	void drawSystemSaveLoadSlots(bool update);
+	bool showSystemConfirmationDialog(const Common::U32String &text);
+	void restoreActiveCaptionBackingRect();
+	bool drawTimedVideoTextOverlay();
+	void loadTimedCaptionRecord(uint32 movie);
+
+	// --- Accessors for tests and tools ---
+	ScreenMode getScreenMode() const { return screenMode; }
+	Graphics::Screen *getScreen() const { return screen.get(); }
+	int getActiveMediaDisc() const { return activeMediaDisc; }
+	bool hasScriptFault() const { return scriptFault; }
+	const LomvarGameDescription *getGameDescription() const { return gameDescription; }
+	bool isActiveMoviePlaying() const { return activeMovie.get() != nullptr; }
+	bool isMenuMusicPlaying() const { return menuMusic.get() != nullptr; }
+	bool isIdleMoviePlaying() const { return sceneIdleMovie.get() != nullptr; }
+	bool isMovieCursorHidden() const { return movieHidCursor; }
+
+	// The loaded script files, for tests that run the interpreter on their own bytes.
+	void setScriptBytes(const Common::Array<byte> &bytes) { scriptBytes = bytes; }
+
+private:
+	friend class Debugger;
+	friend struct QEXEngineTestAccess;
+
+	// Pushes a value produced by an operator; the comparison operators also mark the
+	// expression as a condition.
+	typedef uint32 (QEXEngine::*ScriptOperator)(uint32 left, uint32 right);
+	uint32 opAnd(uint32 left, uint32 right) { return left & right; }
+	uint32 opOr(uint32 left, uint32 right) { return left | right; }
+	uint32 opEqual(uint32 left, uint32 right) { return left == right ? kScriptTrue : kScriptFalse; }
+	uint32 opNotEqual(uint32 left, uint32 right) { return left != right ? kScriptTrue : kScriptFalse; }
+	uint32 opLess(uint32 left, uint32 right) { return left < right ? kScriptTrue : kScriptFalse; }
+	uint32 opGreater(uint32 left, uint32 right) { return left > right ? kScriptTrue : kScriptFalse; }
+	uint32 opLessEqual(uint32 left, uint32 right) { return left <= right ? kScriptTrue : kScriptFalse; }
+	uint32 opGreaterEqual(uint32 left, uint32 right) { return left >= right ? kScriptTrue : kScriptFalse; }
+	uint32 opXor(uint32 left, uint32 right) { return left ^ right; }
+	uint32 opAdd(uint32 left, uint32 right) { return left + right; }
+	uint32 opSubtract(uint32 left, uint32 right) { return left - right; }
+	struct ScriptOperatorInfo {
+		ScriptOperator op; // null: the assignment
+		bool condition;
+	};
+	static const ScriptOperatorInfo kScriptOperators[14];
+	uint32 executeScriptAssignment();
+
+	typedef bool (QEXEngine::*ControlCodeHandler)();
+	static const ControlCodeHandler kControlCodeHandlers[7];
+
+	void drawPictureClipped(const Graphics::Surface &picture, const Common::Point &at);
+	bool readIntoArray(Common::SeekableReadStream *stream, Common::Array<byte> &bytes) const;
+	Common::Path gameFolder() const;
+	// Decodes and copies the next frame of a looping decoder; restarts it at its end.
+	static void loopDecoder(Video::VideoDecoder &decoder);
+
+public:
+	// The fields below are the engine's whole state, shared by its parts (see each file).
+	const LomvarGameDescription *gameDescription;
+	Common::ScopedPtr<Graphics::Screen> screen;
+	Common::SearchSet programSearchSet;
+	Common::SearchSet discSearchSets[kDiscCount];
+	Common::Array<byte> scriptBytes, choiceTableBytes, choiceTimeBytes, allBinBytes;
+	Common::Array<byte> captionBytes;
+	Common::Array<Common::Array<Common::U32String> > sceneChoiceTexts;
+	uint32 programCodePage;
+	Common::String moveChoiceLabelRaw;
+	Common::U32String moveChoiceLabel;
+	Common::Array<Common::String> mapPlaceNamesRaw;
+	Common::Array<Common::U32String> mapPlaceNames;
+	Common::Array<Common::U32String> gameOverTexts;
+	Common::U32String titleExitConfirmText;
+	Common::String systemTextsRaw[7];
+	bool translationLoaded;
+	Common::ScopedPtr<Graphics::FontSJIS> sjisFont;
+	Common::ScopedPtr<Graphics::Font> captionFont, gameOverFont, uiFont;
+	Common::ScopedPtr<Video::VideoDecoder> menuMusic, gameOverMusic, sceneIdleMovie, mapMoveMusic, activeMovie;
+	SurfacePtr titleBitmap;
+	bool engineDataLoaded;
+	bool titleShowsCinemaButton;
+	SurfacePtr uiBitmapCache;
+	Common::String uiBitmapCacheName;
+	SurfacePtr chipBitmapCache;
+	Audio::SoundHandle uiSoundHandle;
+	uint32 gameState[kStateWordCount];
+	uint32 scriptStack[kScriptStackSize];
+	int32 scriptStackDepth;
+	bool scriptFault;
+	ScreenMode screenMode;
+	int32 logoTicks, stillTicks, gameOverTicks;
+	int32 stillIndex;
+	int32 pendingClockTickDelta;
+	int32 idleTicks;
+	int32 activeMediaDisc;
+	int32 captionReadPos, nextCaptionFrame;
+	int32 replayIndex;
+	ScreenMode previousScreenMode;
+	Common::U32String captionText;
+	Common::String captionTextRaw;
+	Common::Rect captionBackingRect;
+	uint32 lastTickTime;
+	uint32 lastScreenUpdateTime;
+	Common::Point mousePosition;
+	bool dispatchOnMovieEnd;
+	bool movieWithoutControls, movieHidCursor, cursorVisibleBeforeMovie, moviePaused;
+	bool sceneChoiceActive;
+	bool mapControlsActive;
+	bool titleActive, systemOpenedFromTitle;
+	uint32 systemSubmode;
+	uint32 systemWaveVolume;
+	bool saveLoadPanelOverTitle;
+	// The scene choice screen's buttons (its own file keeps the rest).
+	int32 moveChoiceButtonIndex;
+	int32 sceneChoiceButtonCount;
+
+	// Where a read or write through an invalid state offset goes, so that it cannot reach a
+	// real word (the control code in particular).
+	uint32 invalidStateWord;
+};
+
+// Still durations in 50 ms ticks, by still index 0 to 7.
+extern const int32 kStillImageDurationTicks[8];
+
+} // End of namespace Lomvar
+
+#endif

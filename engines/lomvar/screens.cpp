@@ -1,0 +1,251 @@
+// The screens that frame the game: the start-up logo, the title menu, the timed stills the
+// script asks for, the game-over screen and the ending's hand-over back to the title. Most
+// bring their picture on with the line reveal: even rows from the top down and odd rows from
+// the bottom up, one row of each every 2 ms.
+
+#include "common/config-manager.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "graphics/font.h"
+#include "graphics/screen.h"
+
+#include "lomvar/lomvar.h"
+#include "lomvar/rects.h"
+
+namespace Lomvar {
+
+namespace {
+
+const char *const kStillImageHighColorPaths[8] = {
+	"bmp/still/16m/pstill_1.bmp", "bmp/still/16m/pstill_2.bmp", "bmp/still/16m/pstill_3.bmp",
+	"bmp/still/16m/pstill_4.bmp", "bmp/still/16m/pstill_5.bmp", "bmp/still/16m/pgood.bmp",
+	"bmp/still/16m/pbad.bmp", "bmp/still/16m/pstaff.bmp"
+};
+
+const uint32 kFirstStillId = 52;
+const uint32 kGoodEndingStillId = 57;
+const uint32 kBadEndingStillId = 58;
+
+// The game-over text's box.
+const StaticRect kGameOverTextBox = { 100, 200, 540, 400 };
+
+bool gameCompleted() {
+	return ConfMan.hasKey("qex_completed") && ConfMan.getBool("qex_completed");
+}
+
+} // End of anonymous namespace
+
+void QEXEngine::blitScreenWithLineReveal(const Graphics::Surface &picture, bool presentAtEnd) {
+	if (!screen)
+		return;
+	const int w = MIN<int>(picture.w, 640);
+	const int h = MIN<int>(picture.h, 480);
+	const int pairs = (h + 1) / 2;
+	const uint32 start = _system->getMillis();
+	int i = 0;
+	while (i < pairs && !shouldQuit()) {
+		const uint32 elapsed = _system->getMillis() - start;
+		const int target = (int)MIN<uint32>(elapsed / 2 + 1, (uint32)pairs);
+		if (target <= i) {
+			pollEvents(false);
+			serviceCursorRefresh(false);
+			_system->delayMillis(1);
+			continue;
+		}
+		for (int k = i; k < target; k++) {
+			const int top = 2 * k;
+			const int bottom = h - 1 - 2 * k;
+			if (top < h)
+				screen->blitFrom(picture, Common::Rect(0, top, w, top + 1), Common::Point(0, top));
+			if (bottom != top && bottom >= 0)
+				screen->blitFrom(picture, Common::Rect(0, bottom, w, bottom + 1), Common::Point(0, bottom));
+		}
+		i = target;
+		if (presentAtEnd || i < pairs)
+			screen->update();
+		pollEvents(false);
+	}
+}
+
+bool QEXEngine::showInitialLogoScreen() {
+	SurfacePtr logo(loadBitmap("16mlogo.bmp"));
+	if (!logo)
+		return false;
+	blitScreenWithLineReveal(*logo, true);
+	logo.reset();
+	screenMode = kScreenModeLogo;
+	titleActive = false;
+	systemOpenedFromTitle = false;
+	logoTicks = 0;
+	lastTickTime = _system->getMillis();
+	return true;
+}
+
+bool QEXEngine::transitionFromLogoToTitle() {
+	if (!showTitleScreen())
+		return false;
+	startMenuBackgroundMusic();
+	return true;
+}
+
+bool QEXEngine::showTitleScreen() {
+	stopGameOverMusic();
+	const Graphics::PixelFormat format = screen ? screen->format : _system->getScreenFormat();
+	if (titleBitmap && titleBitmap->format != format)
+		titleBitmap.reset();
+	// The movie gallery is offered once the game was completed; it comes with the engine data.
+	const bool showGallery = false;
+	if (titleBitmap && titleShowsCinemaButton != showGallery)
+		titleBitmap.reset();
+	titleShowsCinemaButton = showGallery;
+	if (!titleBitmap)
+		titleBitmap.reset(loadBitmap("16mtitle.bmp"));
+	if (!titleBitmap)
+		return false;
+	blitScreenWithLineReveal(*titleBitmap, true);
+	screenMode = kScreenModeNone;
+	titleActive = true;
+	systemOpenedFromTitle = false;
+	saveLoadPanelOverTitle = false;
+	return true;
+}
+
+void QEXEngine::drawTitleButton(uint index, bool pressed) {
+	if (!titleBitmap || !screen || index < 1 || index > 4)
+		return;
+	const ButtonControlRecord &button = kTitleButtonTable[index];
+	const int sourceX = pressed ? 162 : button.x;
+	const int sourceY = pressed ? (int)(index + 22) * 32 : button.y;
+	if (!pieceFitsInside(*titleBitmap, sourceX, sourceY, button.width, button.height))
+		return;
+	screen->blitFrom(*titleBitmap, Common::Rect(sourceX, sourceY, sourceX + button.width, sourceY + button.height),
+	                 Common::Point(button.x, button.y));
+	screen->update();
+}
+
+void QEXEngine::restoreTitleScreenRegion(const Common::Rect &rect, bool update) {
+	if (!titleBitmap || !screen)
+		return;
+	Common::Rect area = rect;
+	area.clip(Common::Rect(0, 0, titleBitmap->w, titleBitmap->h));
+	area.clip(Common::Rect(0, 0, screen->w, screen->h));
+	if (area.isEmpty())
+		return;
+	screen->blitFrom(*titleBitmap, area, Common::Point(area.left, area.top));
+	if (update)
+		screen->update();
+}
+
+bool QEXEngine::startNewGameFromTitle() {
+	titleActive = false;
+	systemOpenedFromTitle = false;
+	stopMenuBackgroundMusic();
+	stopGameOverMusic();
+	if (screen) {
+		screen->fillRect(Common::Rect(0, 0, screen->w, screen->h), screen->format.RGBToColor(0, 0, 0));
+		screen->update();
+	}
+	stateDword(kStateSequence) = 1;
+	return playNumberedMovie(6, true);
+}
+
+bool QEXEngine::showPendingStillImageScreen() {
+	const uint32 id = stateDword(kStateStillRequest);
+	if (id == 0)
+		return false;
+	const uint32 index = id - kFirstStillId;
+	if (index >= 8) {
+		warning("QEXEngine::showPendingStillImageScreen(): Unsupported still id %d", (int)id);
+		stateDword(kStateStillRequest) = 0;
+		return false;
+	}
+	SurfacePtr still(loadDiscBitmap(kStillImageHighColorPaths[index]));
+	if (!still)
+		return false;
+	if (screen) {
+		drawPictureClipped(*still, Common::Point(0, 0));
+		screen->update();
+	}
+	still.reset();
+	if ((id == kGoodEndingStillId || id == kBadEndingStillId) && !gameCompleted()) {
+		ConfMan.setBool("qex_completed", true);
+		ConfMan.flushToDisk();
+		titleBitmap.reset();
+	}
+	screenMode = kScreenModeStill;
+	stillTicks = 0;
+	lastTickTime = _system->getMillis();
+	stillIndex = (int32)index;
+	stateDword(kStateStillRequest) = 0;
+	return true;
+}
+
+void QEXEngine::completePendingStillImageScreen() {
+	if (screenMode != kScreenModeStill)
+		return;
+	if (stateDword(kStatePlainPresentation) == 0)
+		drawMainSceneScreen(true);
+	processGameStateDispatcher(true);
+}
+
+bool QEXEngine::dispatchGameOverScreen() {
+	stopSceneIdleMovie();
+	stopMapMoveMovie();
+	stopActiveMovie();
+	stopMenuBackgroundMusic();
+	sceneChoiceActive = false;
+	mapControlsActive = false;
+	freeSceneChoiceBacking();
+
+	SurfacePtr picture(loadDiscBitmapFromAnyDisc("bmp/still/16m/pover.bmp"));
+	if (!picture)
+		return false;
+
+	const uint32 message = stateDword(kStateSelectedChoice);
+	if (message < gameOverTexts.size() && !gameOverTexts[message].empty() && gameOverFont) {
+		const Common::U32String &text = gameOverTexts[message];
+		const Graphics::Font &font = *gameOverFont;
+		const uint32 white = picture->format.RGBToColor(255, 255, 255);
+		const int boxWidth = kGameOverTextBox.width();
+		const uint32 length = text.size();
+		int y = kGameOverTextBox.top - (gameDescription && gameDescription->desc.language == Common::KO_KOR ? 1 : 0);
+		uint32 i = 0;
+		while (i < length && y < kGameOverTextBox.bottom) {
+			uint32 j = i, end = i;
+			while (j < length && text[j] != 10) {
+				j++;
+				if (font.getStringWidth(text.substr(i, j - i)) <= boxWidth)
+					end = j;
+				else
+					break;
+			}
+			if (end == i && j > i)
+				end = i + 1;
+			if (j < length && text[j] == 10)
+				end = j;
+			font.drawString(picture.get(), text.substr(i, end - i), kGameOverTextBox.left, y, boxWidth, white,
+			                Graphics::kTextAlignLeft, 0, false);
+			y += font.getFontHeight() + 2;
+			i = end;
+			if (i < length && text[i] == 10)
+				i++;
+		}
+	}
+
+	blitScreenWithLineReveal(*picture, false);
+	picture.reset();
+	screenMode = kScreenModeGameOver;
+	gameOverTicks = 0;
+	lastTickTime = _system->getMillis();
+	if (screen)
+		screen->update();
+	startGameOverMusic();
+	return true;
+}
+
+bool QEXEngine::dispatchEndingStillDisplayState() {
+	screenMode = kScreenModeGameOver;
+	return true;
+}
+
+} // End of namespace Lomvar

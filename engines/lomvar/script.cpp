@@ -1,0 +1,238 @@
+// The scene script (check.bin) and the game state.
+//
+// check.bin starts with a table of 16-bit little-endian start offsets, sequence s at byte
+// 2(s - 1); the table has no count. A sequence is a chain of statements; each is an expression
+// of 16-bit little-endian words ended by 0x7FFF, and a condition (an expression with a comparison
+// or logical operator) is followed by a two-byte branch offset. A true condition falls through
+// to the next statement, a false one adds the offset to the position of the offset itself. The
+// first plain statement ends the sequence.
+//
+// Word classes (bits 14 and 15): 1 is an operator (its number in the low byte), 2 a reference to
+// a state word, 0 and 3 plain numbers. A reference names word (bits 1..12), plus 38 when bit 13
+// is set: byte offset (value & 0x1FFE) * 2, plus 152.
+
+#include "common/textconsole.h"
+
+#include "lomvar/lomvar.h"
+
+namespace Lomvar {
+
+namespace {
+
+uint32 valueClass(uint32 value) {
+	return (value >> 14) & 3;
+}
+
+bool isTrue(uint32 value) {
+	return (value & 0x1FFF) != 0;
+}
+
+uint32 referenceOffset(uint32 reference) {
+	uint32 offset = (reference & 0x1FFE) * 2;
+	if (reference & 0x2000)
+		offset += kStateSecondaryBase;
+	return offset;
+}
+
+} // End of anonymous namespace
+
+const QEXEngine::ScriptOperatorInfo QEXEngine::kScriptOperators[14] = {
+	{ &QEXEngine::opAnd, false },
+	{ &QEXEngine::opOr, false },
+	{ &QEXEngine::opEqual, true },
+	{ &QEXEngine::opNotEqual, true },
+	{ nullptr, false }, // assignment
+	{ &QEXEngine::opLess, true },
+	{ &QEXEngine::opGreater, true },
+	{ &QEXEngine::opLessEqual, true },
+	{ &QEXEngine::opGreaterEqual, true },
+	{ &QEXEngine::opAnd, true },
+	{ &QEXEngine::opOr, true },
+	{ &QEXEngine::opXor, false },
+	{ &QEXEngine::opAdd, false },
+	{ &QEXEngine::opSubtract, false }
+};
+
+bool QEXEngine::readIntoArray(Common::SeekableReadStream *stream, Common::Array<byte> &bytes) const {
+	Common::ScopedPtr<Common::SeekableReadStream> owned(stream);
+	if (!owned)
+		return false;
+	const int64 size = owned->size();
+	if (size <= 0 || size > 0x7FFFFFFF)
+		return false;
+	bytes.resize((uint32)size);
+	return owned->read(bytes.data(), (uint32)size) == (uint32)size;
+}
+
+bool QEXEngine::loadByteFile(const Common::String &name, Common::Array<byte> &bytes) {
+	bytes.clear();
+	if (readIntoArray(createProgramReadStream(name), bytes))
+		return true;
+	bytes.clear();
+	return false;
+}
+
+bool QEXEngine::loadScriptData() {
+	return loadByteFile("check.bin", scriptBytes) && loadByteFile("l_tbl.bin", choiceTableBytes) &&
+	       loadByteFile("l_tim.bin", choiceTimeBytes) && loadByteFile("all.bin", allBinBytes);
+}
+
+void QEXEngine::resetGameState() {
+	memset(gameState, 0, sizeof(gameState));
+	stateDword(kStateClock) = 1140;
+	stateDword(kStateSequence) = 1;
+	stillTicks = 0;
+	stillIndex = 0;
+	gameOverTicks = 0;
+	pendingClockTickDelta = 0;
+	replayIndex = 0;
+	previousScreenMode = kScreenModeNone;
+	sceneChoiceActive = false;
+	moveChoiceButtonIndex = 0;
+	sceneChoiceButtonCount = 0;
+	captionBytes.clear();
+	captionText.clear();
+	captionReadPos = 0;
+	nextCaptionFrame = 99999;
+	scriptFault = false;
+}
+
+uint32 &QEXEngine::stateDword(uint32 offset) {
+	if (offset % 4 != 0 || offset > 1020) {
+		warning("QEXEngine::stateDword(): Invalid state offset 0x%04x", offset);
+		scriptFault = true;
+		// The scratch word keeps the bad access away from the control code and every other word.
+		invalidStateWord = 0;
+		return invalidStateWord;
+	}
+	return gameState[offset / 4];
+}
+
+uint32 QEXEngine::stateDword(uint32 offset) const {
+	if (offset % 4 != 0 || offset > 1020)
+		return 0;
+	return gameState[offset / 4];
+}
+
+bool QEXEngine::pushScriptValue(uint32 value) {
+	if (scriptStackDepth < 0 || scriptStackDepth >= kScriptStackSize) {
+		scriptFault = true;
+		return false;
+	}
+	scriptStack[scriptStackDepth++] = value;
+	return true;
+}
+
+uint32 QEXEngine::popScriptValue() {
+	if (scriptStackDepth < 1 || scriptStackDepth > kScriptStackSize) {
+		scriptFault = true;
+		return kScriptFailed;
+	}
+	return scriptStack[--scriptStackDepth];
+}
+
+uint32 &QEXEngine::scriptOperandDword(uint32 reference) {
+	return stateDword(referenceOffset(reference));
+}
+
+uint32 QEXEngine::dereferenceScriptValue(uint32 value) {
+	if (valueClass(value) == 2)
+		return scriptOperandDword(value);
+	return value;
+}
+
+void QEXEngine::popScriptOperands(uint32 &left, uint32 &right) {
+	right = dereferenceScriptValue(popScriptValue());
+	left = dereferenceScriptValue(popScriptValue());
+}
+
+uint32 QEXEngine::executeScriptAssignment() {
+	const uint32 value = dereferenceScriptValue(popScriptValue());
+	const uint32 target = popScriptValue();
+	if (scriptFault || valueClass(target) != 2) {
+		scriptFault = true;
+		return kScriptFailed;
+	}
+	scriptOperandDword(target) = value;
+	if (scriptFault)
+		return kScriptFailed;
+	if (!(target & 0x2000) && referenceOffset(target) == kStateClock)
+		notifyGameClockTicksChanged();
+	return value != 0 ? kScriptTrue : kScriptFalse;
+}
+
+uint32 QEXEngine::executeScriptExpression(uint32 &position, int32 &statementFlag) {
+	scriptStackDepth = 0;
+	for (;;) {
+		if (scriptFault)
+			return kScriptFailed;
+		if ((uint64)position + 1 >= scriptBytes.size()) {
+			scriptFault = true;
+			return kScriptFailed;
+		}
+		const uint32 word = READ_LE_UINT16(&scriptBytes[position]);
+		position += 2;
+
+		if (valueClass(word) != 1) {
+			pushScriptValue(word);
+			continue;
+		}
+		if (word == kExpressionEnd) {
+			// An empty expression gives whatever the bottom slot holds from earlier use.
+			if (scriptStackDepth == 0)
+				scriptStackDepth = 1;
+			return popScriptValue();
+		}
+
+		const uint32 number = word & 0xFF;
+		if (number >= ARRAYSIZE(kScriptOperators)) {
+			warning("QEXEngine::executeScriptExpression(): Unknown script opcode 0x%02x", number);
+			scriptFault = true;
+			return kScriptFailed;
+		}
+		const ScriptOperatorInfo &info = kScriptOperators[number];
+		uint32 result;
+		if (!info.op) {
+			result = executeScriptAssignment();
+		} else {
+			uint32 left, right;
+			popScriptOperands(left, right);
+			result = (this->*info.op)(left, right);
+			if (info.condition)
+				statementFlag = 0;
+		}
+		if (scriptFault)
+			return kScriptFailed;
+		pushScriptValue(result);
+	}
+}
+
+void QEXEngine::executeCurrentScriptSequence() {
+	stateDword(kStateControlCode) = 0;
+	const uint32 sequence = stateDword(kStateSequence);
+	if (sequence == 0 || (uint64)sequence * 2 - 1 >= scriptBytes.size()) {
+		warning("QEXEngine::executeCurrentScriptSequence(): Invalid sequence id %u", sequence);
+		scriptFault = true;
+		return;
+	}
+	uint32 position = READ_LE_UINT16(&scriptBytes[sequence * 2 - 2]);
+	for (;;) {
+		if (scriptFault)
+			return;
+		int32 statementFlag = -1;
+		const uint32 value = executeScriptExpression(position, statementFlag);
+		if (scriptFault || statementFlag != 0)
+			return;
+		if ((uint64)position + 1 >= scriptBytes.size())
+			break;
+		// The offset's low byte and high byte are both signed: 0x90 0x00 is -112.
+		const int32 offset = (int8)scriptBytes[position] + 256 * (int8)scriptBytes[position + 1];
+		if (isTrue(value))
+			position += 2;
+		else
+			position = (uint32)((int64)position + offset);
+	}
+	scriptFault = true;
+}
+
+} // End of namespace Lomvar
