@@ -139,7 +139,7 @@ Graphics::Surface *QEXEngine::loadImageFromStream(Common::SeekableReadStream *st
 		warning("QEXEngine::loadImageFromStream(): Could not decode %s", name.c_str());
 		return nullptr;
 	}
-	const Graphics::PixelFormat format = screen ? screen->format : _system->getScreenFormat();
+	const Graphics::PixelFormat format = screenFormat();
 	return decoder->getSurface()->convertTo(format, decoder->getPalette(), decoder->getPaletteColorCount());
 }
 
@@ -162,7 +162,7 @@ Graphics::Surface *QEXEngine::loadProgramBitmap(const Common::String &name) cons
 }
 
 const Graphics::Surface *QEXEngine::getUiBitmap(const Common::String &name) {
-	const Graphics::PixelFormat format = screen ? screen->format : _system->getScreenFormat();
+	const Graphics::PixelFormat format = screenFormat();
 	if (name == "16mchip.bmp") {
 		if (chipBitmapCache && chipBitmapCache->format != format)
 			chipBitmapCache.reset();

@@ -29,7 +29,14 @@ const int32 kGameOverTicks = 300;
 // dispatcher passes, so that a faulty script cannot hold the engine in one call.
 const int kMaxDispatcherPasses = 1000;
 
+// 32 bits: alpha, red, green, blue from the top byte down.
+const Graphics::PixelFormat kRequestedScreenFormat(4, 8, 8, 8, 8, 16, 8, 0, 24);
+
 } // End of anonymous namespace
+
+Graphics::PixelFormat QEXEngine::screenFormat() const {
+	return screen ? screen->format : kRequestedScreenFormat;
+}
 
 const QEXEngine::ControlCodeHandler QEXEngine::kControlCodeHandlers[7] = {
 	&QEXEngine::dispatchGameStateNoOp,
@@ -95,7 +102,7 @@ Common::Error QEXEngine::run() {
 	if (!language.empty())
 		warning("QEX: Translation package '%s' is unavailable; using original text", language.c_str());
 
-	const Graphics::PixelFormat format(4, 8, 8, 8, 8, 16, 8, 0, 24);
+	const Graphics::PixelFormat format = kRequestedScreenFormat;
 	initGraphics(640, 480, &format);
 	screen.reset(new Graphics::Screen(640, 480, _system->getScreenFormat()));
 

@@ -252,6 +252,8 @@ private:
 	void drawPictureClipped(const Graphics::Surface &picture, const Common::Point &at);
 	bool readIntoArray(Common::SeekableReadStream *stream, Common::Array<byte> &bytes) const;
 	Common::Path gameFolder() const;
+	// The screen's pixel format; before the screen exists, the format the engine asks the host for.
+	Graphics::PixelFormat screenFormat() const;
 	// Decodes and copies the next frame of a looping decoder; restarts it at its end.
 	static void loopDecoder(Video::VideoDecoder &decoder);
 

@@ -57,7 +57,7 @@ bool QEXEngine::playNumberedMovie(uint32 movie, bool noControls) {
 	activeMovie.reset(openAvi(stream, Audio::Mixer::kSFXSoundType));
 	if (!activeMovie)
 		return false;
-	activeMovie->setOutputPixelFormat(screen ? screen->format : _system->getScreenFormat());
+	activeMovie->setOutputPixelFormat(screenFormat());
 	activeMovie->start();
 	moviePaused = false;
 	dispatchOnMovieEnd = true;
@@ -265,7 +265,7 @@ void QEXEngine::startSceneIdleMovie() {
 	sceneIdleMovie.reset(openAvi(stream, Audio::Mixer::kMusicSoundType));
 	if (!sceneIdleMovie)
 		return;
-	sceneIdleMovie->setOutputPixelFormat(screen ? screen->format : _system->getScreenFormat());
+	sceneIdleMovie->setOutputPixelFormat(screenFormat());
 	sceneIdleMovie->start();
 	idleTicks = 0;
 }

@@ -90,7 +90,7 @@ bool QEXEngine::transitionFromLogoToTitle() {
 
 bool QEXEngine::showTitleScreen() {
 	stopGameOverMusic();
-	const Graphics::PixelFormat format = screen ? screen->format : _system->getScreenFormat();
+	const Graphics::PixelFormat format = screenFormat();
 	if (titleBitmap && titleBitmap->format != format)
 		titleBitmap.reset();
 	// The movie gallery is offered once the game was completed; it comes with the engine data.

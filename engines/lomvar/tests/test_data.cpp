@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "common/ptr.h"
+#include "common/stream.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_files.h"
+#include "lomvar/lomvar.h"
+
+using namespace Lomvar;
+using namespace LomvarFixtures;
+
+namespace {
+
+class LomvarData : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		ASSERT_TRUE(writeGame(host()));
+		engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+		ASSERT_TRUE(engine->initializeSearchPaths());
+	}
+	void TearDown() override {
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+
+	// Writes a one-byte file whose byte tells which copy was found.
+	void put(const Common::String &name, char tag) {
+		ASSERT_TRUE(host().writeGameFile(name, Common::String(tag)));
+	}
+
+	// The tag of the stream found for a disc picture, and the name it was found under.
+	Common::String find(int disc, const Common::String &path, bool anyDisc, Common::String *found = nullptr) {
+		Common::String name;
+		Common::ScopedPtr<Common::SeekableReadStream> s(engine->createDiscImageReadStream(disc, path, name, anyDisc));
+		if (found)
+			*found = name;
+		if (!s)
+			return "-";
+		return Common::String((char)s->readByte());
+	}
+
+	Common::ScopedPtr<QEXEngine> engine;
+};
+
+} // End of anonymous namespace
+
+// Picture paths: the name asked for, then the picture folder's ".pic", then the 256-colour
+// variant; a "/16m/" path on every disc from the given one on (wrapping from 5 to 1).
+TEST_F(LomvarData, DiscPictureFallbacks) {
+	// Disc 5 comes before disc 1 when disc 4 is asked for.
+	put("qex1/bmp/still/16m/pgood.bmp", '1');
+	put("qex5/bmp/still/16m/pgood.bmp", '5');
+	Common::String found;
+	EXPECT_EQ("5", find(4, "bmp/still/16m/pgood.bmp", false, &found));
+	EXPECT_EQ("bmp/still/16m/pgood.bmp", found);
+	EXPECT_EQ("1", find(1, "bmp/still/16m/pgood.bmp", false));
+
+	// The picture folder's name, on disc 2, before the 256-colour picture on disc 4.
+	put("qex2/pict/still/pbad.pic", 'p');
+	put("qex4/bmp/still/256/pbad.bmp", 'b');
+	EXPECT_EQ("p", find(4, "bmp/still/16m/pbad.bmp", false, &found));
+	EXPECT_EQ("pict/still/pbad.pic", found);
+	put("qex4/bmp/still/256/pstaff.bmp", 's');
+	EXPECT_EQ("s", find(4, "BMP/still/16m/pstaff.bmp", false, &found));
+	EXPECT_EQ("bmp/still/256/pstaff.bmp", found);
+	// Nothing found: the last candidate tried.
+	EXPECT_EQ("-", find(4, "bmp/still/16m/none.bmp", false, &found));
+	EXPECT_EQ("bmp/still/256/none.bmp", found);
+
+	// Without "/16m/": the path and the ".pic", on the given disc only unless any disc is asked for.
+	put("qex2/bmp/select/sel001.bmp", 'x');
+	put("qex1/pict/select/sel002.pic", 'y');
+	EXPECT_EQ("-", find(1, "bmp/select/sel001.bmp", false));
+	EXPECT_EQ("x", find(1, "bmp/select/sel001.bmp", true));
+	EXPECT_EQ("y", find(1, "bmp/select/sel002.bmp", false, &found));
+	EXPECT_EQ("pict/select/sel002.pic", found);
+
+	// Not a picture path: the path itself, on the given disc or on all five.
+	put("qex2/movie/mov0007.avi", 'm');
+	EXPECT_EQ("-", find(1, "movie/mov0007.avi", false));
+	EXPECT_EQ("m", find(5, "movie/mov0007.avi", true));
+	EXPECT_EQ("-", find(6, "movie/mov0007.avi", true));
+	EXPECT_EQ("-", find(0, "movie/mov0007.avi", true));
+}
+
+// Program files come from the game folder and its program and picture folders; disc files
+// by their path inside the disc folder, whatever the case of the folder names.
+TEST_F(LomvarData, ProgramAndDiscStreams) {
+	put("Program/se.wav", 'w');
+	put("QEX2/Movie/MOV0012.AVI", 'v');
+	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+	ASSERT_TRUE(engine->initializeSearchPaths());
+	Common::ScopedPtr<Common::SeekableReadStream> s(engine->createProgramReadStream("se.wav"));
+	ASSERT_TRUE(s);
+	EXPECT_EQ('w', s->readByte());
+	s.reset(engine->createDiscReadStream(2, "movie/mov0012.avi"));
+	ASSERT_TRUE(s);
+	EXPECT_EQ('v', s->readByte());
+	s.reset(engine->createMovieReadStream(12));
+	EXPECT_FALSE(s);
+	ASSERT_TRUE(engine->switchActiveMediaDisc(2));
+	s.reset(engine->createMovieReadStream(12));
+	EXPECT_TRUE(s);
+	s.reset(engine->createDiscReadStream(6, "movie/mov0012.avi"));
+	EXPECT_FALSE(s);
+}
+
+// A disc folder without a file counts as missing.
+TEST_F(LomvarData, SwitchingDiscs) {
+	EXPECT_FALSE(engine->switchActiveMediaDisc(3));
+	EXPECT_EQ(1, engine->getActiveMediaDisc());
+	EXPECT_FALSE(engine->switchActiveMediaDisc(0));
+	EXPECT_FALSE(engine->switchActiveMediaDisc(6));
+	EXPECT_TRUE(engine->switchActiveMediaDisc(5));
+	EXPECT_EQ(5, engine->getActiveMediaDisc());
+}
+
+// The dispatcher's disc check follows state word 2 (the zero-based disc index).
+TEST_F(LomvarData, RequiredDisc) {
+	struct Case {
+		uint32 index;
+		int disc;
+		bool fault;
+		const char *warning;
+	} cases[] = {
+		{ 0, 1, false, nullptr },
+		{ 1, 2, false, nullptr },
+		{ 2, 1, true, "QEXEngine::checkCurrentMediaPathReady(): Missing installed media directory qex3" },
+		{ 5, 1, true, "QEXEngine::checkCurrentMediaPathReady(): Invalid required media index 6 from script state 5" },
+		{ 0xFFFFFFFF, 1, true, "QEXEngine::checkCurrentMediaPathReady(): Invalid required media index 0 from script state 4294967295" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.index);
+		engine->resetGameState();
+		engine->switchActiveMediaDisc(1);
+		engine->scriptFault = false;
+		engine->gameState[2] = c.index;
+		engine->gameState[34] = 7;
+		Testing::WarningLog log;
+		engine->checkCurrentMediaPathReady();
+		EXPECT_EQ(c.disc, engine->getActiveMediaDisc());
+		EXPECT_EQ(c.fault, engine->scriptFault);
+		// A change of disc empties the replay history.
+		EXPECT_EQ(c.index == 1 ? 0u : 7u, engine->gameState[34]);
+		if (c.warning) {
+			ASSERT_EQ(1u, log.messages.size());
+			EXPECT_EQ(Common::String(c.warning), log.messages[0]);
+		} else {
+			EXPECT_TRUE(log.messages.empty());
+		}
+	}
+	// The plain-presentation flag blanks the screen and resets the disc index.
+	engine->scriptFault = false;
+	engine->switchActiveMediaDisc(2);
+	engine->gameState[2] = 1;
+	engine->gameState[5] = 1;
+	engine->checkCurrentMediaPathReady();
+	EXPECT_EQ(0u, engine->gameState[2]);
+	EXPECT_EQ(1, engine->getActiveMediaDisc());
+	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
+}
+
+// The shared picture slot holds one picture; the chip picture has a slot of its own.
+TEST_F(LomvarData, PictureCache) {
+	const Bytes main = writeSolidBmp(8, 4, 0x102030);
+	const Bytes chip = writeSolidBmp(4, 4, 0x405060);
+	ASSERT_TRUE(host().writeGameFile("16mmain.bmp", main.data(), main.size()));
+	ASSERT_TRUE(host().writeGameFile("pict/16mchip.bmp", chip.data(), chip.size()));
+	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+	ASSERT_TRUE(engine->initializeSearchPaths());
+
+	const Graphics::Surface *first = engine->getUiBitmap("16mmain.bmp");
+	ASSERT_TRUE(first);
+	EXPECT_EQ(8, first->w);
+	const Graphics::Surface *chipPicture = engine->getUiBitmap("16mchip.bmp");
+	ASSERT_TRUE(chipPicture);
+	EXPECT_EQ(first, engine->getUiBitmap("16mmain.bmp"));
+	EXPECT_EQ(chipPicture, engine->getUiBitmap("16mchip.bmp"));
+	// A missing picture takes the shared slot; the chip stays.
+	EXPECT_FALSE(engine->getUiBitmap("16mmap.bmp"));
+	EXPECT_EQ(Common::String("16mmap.bmp"), engine->uiBitmapCacheName);
+	EXPECT_EQ(chipPicture, engine->getUiBitmap("16mchip.bmp"));
+
+	// Pictures to draw on are copies; the cached one stays as it was.
+	SurfacePtr copy(engine->loadBitmap("16mmain.bmp"));
+	ASSERT_TRUE(copy);
+	EXPECT_NE(engine->getUiBitmap("16mmain.bmp"), copy.get());
+	const Graphics::PixelFormat &f = copy->format;
+	uint8 r, g, b;
+	f.colorToRGB(copy->getPixel(7, 3), r, g, b);
+	EXPECT_EQ(0x10, r);
+	EXPECT_EQ(0x20, g);
+	EXPECT_EQ(0x30, b);
+}
+
+// A picture that is not what its name says is refused with a warning.
+TEST_F(LomvarData, UndecodablePicture) {
+	ASSERT_TRUE(host().writeGameFile("qex1/bmp/still/16m/pstill_1.bmp", "not a picture"));
+	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+	ASSERT_TRUE(engine->initializeSearchPaths());
+	Testing::WarningLog log;
+	EXPECT_FALSE(engine->loadDiscBitmap("bmp/still/16m/pstill_1.bmp"));
+	ASSERT_FALSE(log.messages.empty());
+	EXPECT_EQ(Common::String("QEXEngine::loadImageFromStream(): Could not decode bmp/still/16m/pstill_1.bmp"), log.messages.back());
+}

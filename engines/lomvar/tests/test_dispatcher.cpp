@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "testing/testing.h"
+
+#include "fixtures/game_files.h"
+#include "lomvar/lomvar.h"
+
+using namespace Lomvar;
+using namespace LomvarFixtures;
+
+namespace {
+
+class LomvarDispatcher : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		ASSERT_TRUE(writeGame(host()));
+		engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+		ASSERT_TRUE(engine->initializeSearchPaths());
+		engine->resetGameState();
+	}
+	void TearDown() override {
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+
+	Common::ScopedPtr<QEXEngine> engine;
+};
+
+} // End of anonymous namespace
+
+// A control code above 6 warns once, sets the fault and leaves the screen as it is; the next
+// call tries again.
+TEST_F(LomvarDispatcher, RefusesControlCode7) {
+	engine->setScriptBytes(ScriptAssembler(1).sequence(1).assign(0, 7).bytes());
+	engine->screenMode = kScreenModeMap;
+	Testing::WarningLog log;
+	EXPECT_FALSE(engine->processGameStateDispatcher(true));
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ(Common::String("QEXEngine::processGameStateDispatcher(): Invalid dispatcher control code 7"), log.messages[0]);
+	EXPECT_TRUE(engine->scriptFault);
+	EXPECT_EQ(kScreenModeMap, engine->getScreenMode());
+	EXPECT_FALSE(engine->processGameStateDispatcher(false));
+	EXPECT_EQ(2u, log.messages.size());
+}
+
+// Control code 1 puts the main scene up and stops the dispatcher; code 6 enters the game-over
+// timing without touching its counter.
+TEST_F(LomvarDispatcher, ControlCodesThatWait) {
+	engine->setScriptBytes(ScriptAssembler(2)
+	                           .sequence(1)
+	                           .expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign) })
+	                           .sequence(2)
+	                           .assign(0, 6)
+	                           .bytes());
+	EXPECT_TRUE(engine->processGameStateDispatcher(true));
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	engine->gameOverTicks = 17;
+	engine->gameState[8] = 2;
+	EXPECT_TRUE(engine->processGameStateDispatcher(true));
+	EXPECT_EQ(kScreenModeGameOver, engine->getScreenMode());
+	EXPECT_EQ(17, engine->gameOverTicks);
+}
+
+// A script that keeps leaving control code 0 is cut off instead of holding the engine; without
+// the script a pass that shows nothing is not repeated.
+TEST_F(LomvarDispatcher, PassesAreBounded) {
+	engine->setScriptBytes(ScriptAssembler(1).sequence(1).assign(7, 1).bytes());
+	Testing::WarningLog log("QEXEngine::processGameStateDispatcher()");
+	EXPECT_FALSE(engine->processGameStateDispatcher(true));
+	EXPECT_EQ(1u, log.messages.size());
+	log.messages.clear();
+	EXPECT_FALSE(engine->processGameStateDispatcher(false));
+	EXPECT_TRUE(log.messages.empty());
+}
+
+// A chain of sequences that each name the next runs through to the one that shows a screen.
+TEST_F(LomvarDispatcher, SequencesChain) {
+	engine->setScriptBytes(ScriptAssembler(3)
+	                           .sequence(1)
+	                           .assign(8, 2)
+	                           .sequence(2)
+	                           .expr({ ref(8), 3, op(kOpAssign), ref(20), 4, op(kOpAssign) })
+	                           .sequence(3)
+	                           .expr({ ref(0), 1, op(kOpAssign), ref(7), 2, op(kOpAssign) })
+	                           .bytes());
+	EXPECT_TRUE(engine->processGameStateDispatcher(true));
+	EXPECT_EQ(4u, engine->gameState[20]);
+	EXPECT_EQ(2u, engine->gameState[7]);
+}
+
+// A movie that cannot be played is still recorded, its request cleared; the game goes on with
+// the script instead of waiting for a movie end that never comes.
+TEST_F(LomvarDispatcher, MissingMovieMovesOn) {
+	engine->setScriptBytes(ScriptAssembler(1).sequence(1).expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign) }).bytes());
+	engine->gameState[1] = 9;
+	Testing::WarningLog log;
+	EXPECT_TRUE(engine->processGameStateDispatcher(true));
+	EXPECT_EQ(0u, engine->gameState[1]);
+	EXPECT_EQ(1u, engine->gameState[34]);
+	EXPECT_EQ(9u, engine->gameState[16]);
+	EXPECT_FALSE(engine->dispatchOnMovieEnd);
+	EXPECT_FALSE(engine->isActiveMoviePlaying());
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	ASSERT_EQ(2u, log.messages.size());
+	EXPECT_EQ(Common::String("QEXEngine::playNumberedMovie(): Missing mov0009.avi"), log.messages[0]);
+}
+
+// The history keeps 15 movies: the sixteenth and later overwrite word 31.
+TEST_F(LomvarDispatcher, MovieHistory) {
+	Testing::WarningLog log;
+	for (uint32 n = 1; n <= 17; n++) {
+		engine->gameState[1] = 100 + n;
+		engine->processPendingMovieRequest();
+	}
+	EXPECT_EQ(15u, engine->gameState[34]);
+	for (uint32 i = 0; i < 15; i++)
+		EXPECT_EQ(101 + i, engine->gameState[16 + i]) << i;
+	EXPECT_EQ(117u, engine->gameState[31]);
+	EXPECT_EQ(0u, engine->gameState[32]);
+}
+
+// A still id outside 52..59 is dropped with a warning; a missing still picture stays pending.
+TEST_F(LomvarDispatcher, StillRequests) {
+	Testing::WarningLog log;
+	engine->gameState[12] = 60;
+	EXPECT_FALSE(engine->showPendingStillImageScreen());
+	EXPECT_EQ(0u, engine->gameState[12]);
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ(Common::String("QEXEngine::showPendingStillImageScreen(): Unsupported still id 60"), log.messages[0]);
+	engine->gameState[12] = 52;
+	EXPECT_FALSE(engine->showPendingStillImageScreen());
+	EXPECT_EQ(52u, engine->gameState[12]);
+
+	const Bytes still = writeSolidBmp(16, 8, 0x00FF00);
+	ASSERT_TRUE(host().writeGameFile("qex2/bmp/still/16m/pstill_1.bmp", still.data(), still.size()));
+	engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
+	ASSERT_TRUE(engine->initializeSearchPaths());
+	engine->gameState[12] = 52;
+	EXPECT_TRUE(engine->showPendingStillImageScreen());
+	EXPECT_EQ(0u, engine->gameState[12]);
+	EXPECT_EQ(kScreenModeStill, engine->getScreenMode());
+	EXPECT_EQ(0, engine->stillIndex);
+}

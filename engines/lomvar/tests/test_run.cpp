@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "common/config-manager.h"
+#include "graphics/screen.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_files.h"
+#include "lomvar/lomvar.h"
+#include "lomvar/metaengine.h"
+#include "lomvar/program_file.h"
+
+using namespace Lomvar;
+using namespace LomvarFixtures;
+
+namespace {
+
+QEXEngine *makeEngine(Testing::TestHost &host, uint edition = 0) {
+	static LomvarMetaEngine meta;
+	return static_cast<QEXEngine *>(host.createEngine(meta, &lomvarGameDescription(edition)->desc));
+}
+
+} // End of anonymous namespace
+
+// Without check.bin nothing starts: the path error. A program file that is not what the
+// engine needs, or a missing script file or logo, is a reading failure.
+TEST(LomvarRun, StartUpFailures) {
+	PeWriter notMz = programFile(executableDataTableLayout(Common::JA_JPN));
+	Bytes badMagic = notMz.bytes();
+	badMagic[0] = 'N';
+	struct Case {
+		const char *what;
+		GameOptions options;
+		Common::ErrorCode expected;
+	} cases[] = {
+		{ "no check.bin", GameOptions(), Common::kPathDoesNotExist },
+		{ "no program file", GameOptions(), Common::kReadingFailed },
+		{ "program file not MZ", GameOptions(), Common::kReadingFailed },
+		{ "program file too short", GameOptions(), Common::kReadingFailed },
+		{ "no logo", GameOptions(), Common::kReadingFailed },
+	};
+	cases[0].options.checkBin = false;
+	cases[1].options.programFile = false;
+	cases[2].options.program = badMagic;
+	cases[3].options.program = Bytes({ 'M', 'Z', 0, 0 });
+	cases[4].options.logo = false;
+	for (Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Testing::TestHost host;
+		ASSERT_TRUE(writeGame(host, c.options));
+		QEXEngine *engine = makeEngine(host);
+		ASSERT_TRUE(engine);
+		Testing::WarningLog log;
+		EXPECT_EQ(c.expected, host.runEngine(engine, 50).getCode());
+		delete engine;
+	}
+}
+
+// The logo is revealed and stays for 3 s (61 ticks of 50 ms); then the title comes. Without
+// qex_text_language no translation warning is given.
+TEST(LomvarRun, LogoThenTitle) {
+	Testing::TestHost host;
+	GameOptions options;
+	ASSERT_TRUE(writeGame(host, options));
+	QEXEngine *engine = makeEngine(host);
+	ASSERT_TRUE(engine);
+	Testing::WarningLog log("QEX: Translation");
+	ASSERT_TRUE(host.loadEventScript("2000 quit\n"));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
+	EXPECT_EQ(kScreenModeLogo, engine->getScreenMode());
+	EXPECT_EQ(options.logoColour, host.lastFrame().pixel(639, 0));
+	EXPECT_EQ(options.logoColour, host.lastFrame().pixel(639, 479));
+	EXPECT_EQ(options.logoColour, host.lastFrame().pixel(320, 241));
+	EXPECT_TRUE(log.messages.empty());
+	delete engine;
+}
+
+TEST(LomvarRun, TitleAfterTheLogo) {
+	Testing::TestHost host;
+	GameOptions options;
+	ASSERT_TRUE(writeGame(host, options));
+	QEXEngine *engine = makeEngine(host);
+	ASSERT_TRUE(engine);
+	ASSERT_TRUE(host.loadEventScript("4500 quit\n"));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
+	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
+	EXPECT_TRUE(engine->titleActive);
+	EXPECT_EQ(options.titleColour, host.lastFrame().pixel(100, 100));
+	// The logo was shown for more than 60 ticks of 50 ms.
+	EXPECT_EQ(61, engine->logoTicks);
+	delete engine;
+}
+
+// The reveal copies even rows from the top and odd rows from the bottom, a pair every 2 ms:
+// 10 ms after it starts the first six pairs are on screen.
+TEST(LomvarRun, LineRevealOrder) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeGame(host));
+	QEXEngine *engine = makeEngine(host);
+	ASSERT_TRUE(engine);
+	host.system().setKeepAllFrames(true);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 60).getCode());
+	const uint32 logo = GameOptions().logoColour;
+	// Find the first frame that shows any logo row; in it the top rows are even rows from 0 and
+	// the bottom rows odd rows from 479.
+	bool seen = false;
+	for (const Backends::RGBFrame &f : host.frames()) {
+		if (f.pixel(639, 0) != logo)
+			continue;
+		seen = true;
+		EXPECT_NE(logo, f.pixel(639, 240));
+		EXPECT_EQ(logo, f.pixel(639, 479));
+		EXPECT_NE(logo, f.pixel(639, 1));
+		EXPECT_NE(logo, f.pixel(639, 478));
+		break;
+	}
+	EXPECT_TRUE(seen);
+	delete engine;
+}
+
+// A click during the logo goes to the title at once.
+TEST(LomvarRun, ClickSkipsTheLogo) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeGame(host));
+	QEXEngine *engine = makeEngine(host);
+	ASSERT_TRUE(engine);
+	ASSERT_TRUE(host.loadEventScript("1000 click 10 10\n2000 quit\n"));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
+	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
+	EXPECT_TRUE(engine->titleActive);
+	EXPECT_LT(engine->logoTicks, 60);
+	delete engine;
+}
