@@ -34,6 +34,10 @@ uint32 referenceOffset(uint32 reference) {
 	return offset;
 }
 
+// A sequence whose branches lead back to themselves would run for ever: it is stopped after
+// this many statements.
+const uint32 kMaxStatementsPerSequence = 100000;
+
 } // End of anonymous namespace
 
 const QEXEngine::ScriptOperatorInfo QEXEngine::kScriptOperators[14] = {
@@ -216,9 +220,14 @@ void QEXEngine::executeCurrentScriptSequence() {
 		return;
 	}
 	uint32 position = READ_LE_UINT16(&scriptBytes[sequence * 2 - 2]);
-	for (;;) {
+	for (uint32 statements = 0;; statements++) {
 		if (scriptFault)
 			return;
+		if (statements >= kMaxStatementsPerSequence) {
+			warning("QEXEngine::executeCurrentScriptSequence(): Sequence %u does not end", sequence);
+			scriptFault = true;
+			return;
+		}
 		int32 statementFlag = -1;
 		const uint32 value = executeScriptExpression(position, statementFlag);
 		if (scriptFault || statementFlag != 0)

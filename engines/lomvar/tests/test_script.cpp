@@ -281,3 +281,13 @@ TEST_F(LomvarScript, StackLimits) {
 	EXPECT_EQ(kScriptFailed, engine->executeScriptExpression(position, flag));
 	EXPECT_TRUE(engine->scriptFault);
 }
+
+// A false condition that branches back to itself would never end: the sequence is stopped.
+TEST_F(LomvarScript, EndlessSequenceIsStopped) {
+	Testing::WarningLog log;
+	run(ScriptAssembler(1).sequence(1).label("again").cond({ 1, 2, op(kOpEq) }, "again").assign(7, 1).bytes());
+	EXPECT_TRUE(engine->scriptFault);
+	EXPECT_EQ(0u, word(7));
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ(Common::String("QEXEngine::executeCurrentScriptSequence(): Sequence 1 does not end"), log.messages[0]);
+}
