@@ -121,9 +121,18 @@ TEST(LomvarProgramFile, VirtualSizePastRawSize) {
 		pe.section(0x16000, 0x1000, 0x1000);
 		pe.section(0x17000, 0x11000, 0x11000);
 		putProgramTexts(pe, japanese());
+		// The file bytes right after the first section's raw data are the second section's.
+		pe.putString(0x416000, "Wrong");
+		const Bytes bytes = pe.bytes();
 		ExecutableTexts out;
-		EXPECT_EQ(virtualSize == 0x4474, read(pe.bytes(), japanese(), out));
+		EXPECT_EQ(virtualSize == 0x4474, read(bytes, japanese(), out));
 		EXPECT_EQ(Common::String("Move"), out.moveChoiceLabel);
+		ProgramImage image;
+		ASSERT_TRUE(image.load(bytes.data(), bytes.size()));
+		EXPECT_EQ(3u, image.sectionCount());
+		EXPECT_EQ(0x400000u, image.imageBase());
+		uint32 offset = 0;
+		EXPECT_EQ(virtualSize == 0x4474, image.mapAddress(0x416474, offset));
 	}
 }
 

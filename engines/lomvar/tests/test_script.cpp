@@ -56,24 +56,24 @@ TEST_F(LomvarScript, ExpressionValues) {
 		uint32 value;
 		bool condition;
 	} cases[] = {
-		{ "clock word = 5", { ref(3), 5, op(kOpAssign) }, kScriptTrue, false },
-		{ "assigning 0 is false", { ref(20), 0, op(kOpAssign) }, kScriptFalse, false },
+		{ "clock word = 5", { ref(3), 5, op(kOpAssign) }, 0xFFFFu, false },
+		{ "assigning 0 is false", { ref(20), 0, op(kOpAssign) }, 0xC000u, false },
 		{ "and", { 0x0C, 0x0A, op(kOpAnd) }, 0x08, false },
 		{ "or", { 0x0C, 0x03, op(kOpOr) }, 0x0F, false },
-		{ "equal", { 3, 3, op(kOpEq) }, kScriptTrue, true },
-		{ "not equal", { 3, 3, op(kOpNe) }, kScriptFalse, true },
-		{ "less", { 2, 3, op(kOpLt) }, kScriptTrue, true },
-		{ "greater", { 2, 3, op(kOpGt) }, kScriptFalse, true },
-		{ "less or equal", { 3, 3, op(kOpLe) }, kScriptTrue, true },
-		{ "greater or equal", { 2, 3, op(kOpGe) }, kScriptFalse, true },
+		{ "equal", { 3, 3, op(kOpEq) }, 0xFFFFu, true },
+		{ "not equal", { 3, 3, op(kOpNe) }, 0xC000u, true },
+		{ "less", { 2, 3, op(kOpLt) }, 0xFFFFu, true },
+		{ "greater", { 2, 3, op(kOpGt) }, 0xC000u, true },
+		{ "less or equal", { 3, 3, op(kOpLe) }, 0xFFFFu, true },
+		{ "greater or equal", { 2, 3, op(kOpGe) }, 0xC000u, true },
 		{ "condition and", { 0x0C, 0x0A, op(kOpCondAnd) }, 0x08, true },
 		{ "condition or", { 0x0C, 0x03, op(kOpCondOr) }, 0x0F, true },
 		{ "xor", { 0x0C, 0x0A, op(kOpXor) }, 0x06, false },
 		{ "add", { 0x3FFF, 2, op(kOpAdd) }, 0x4001, false },
 		{ "subtract wraps", { 3, 5, op(kOpSub) }, 0xFFFFFFFE, false },
-		{ "comparisons are unsigned", { 0xC000, 5, op(kOpGt) }, kScriptTrue, true },
-		{ "operator bits 8 to 13 are ignored", { 3, 3, 0x4F02 }, kScriptTrue, true },
-		{ "a reference is read", { ref(3), 1140, op(kOpEq) }, kScriptTrue, true },
+		{ "comparisons are unsigned", { 0xC000, 5, op(kOpGt) }, 0xFFFFu, true },
+		{ "operator bits 8 to 13 are ignored", { 3, 3, 0x4F02 }, 0xFFFFu, true },
+		{ "a reference is read", { ref(3), 1140, op(kOpEq) }, 0xFFFFu, true },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
