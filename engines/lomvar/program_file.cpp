@@ -111,6 +111,10 @@ bool readExecutableTexts(const byte *data, uint32 size, const ExecutableDataTabl
 		warning("QEX: The scene choice table of %s ends before it starts", layout.programFile);
 		return false;
 	}
+	if (end > size) {
+		warning("QEX: The scene choice table of %s lies past the end of the file", layout.programFile);
+		return false;
+	}
 	const uint32 rows = (end - start) / kChoiceRowBytes;
 	out.sceneChoiceLabels.clear();
 	out.sceneChoiceLabels.resize(rows + 1);

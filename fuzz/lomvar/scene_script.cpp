@@ -13,8 +13,8 @@ using namespace LomvarFixtures;
 
 namespace {
 
-Testing::TestHost *g_host;
-Lomvar::QEXEngine *g_engine;
+Testing::TestHost *g_qexHost;
+Lomvar::QEXEngine *g_qex;
 
 Bytes script(const ScriptAssembler &a) {
 	return a.bytes();
@@ -23,8 +23,8 @@ Bytes script(const ScriptAssembler &a) {
 } // End of anonymous namespace
 
 void Fuzz::prepare() {
-	g_host = new Testing::TestHost("qex");
-	g_engine = new Lomvar::QEXEngine(&g_host->system(), Lomvar::lomvarGameDescription(0));
+	g_qexHost = new Testing::TestHost("qex");
+	g_qex = new Lomvar::QEXEngine(&g_qexHost->system(), Lomvar::lomvarGameDescription(0));
 }
 
 void Fuzz::writeSeeds(Seeds &seeds) {
@@ -52,7 +52,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (size < 1)
 		return;
-	Lomvar::QEXEngine &engine = *g_engine;
+	Lomvar::QEXEngine &engine = *g_qex;
 	engine.resetGameState();
 	engine.stateDword(Lomvar::kStateSequence) = 1 + (data[0] & 7);
 	engine.stateDword(Lomvar::kStateMovieRequest) = 0;

@@ -177,6 +177,20 @@ TEST(LomvarProgramFile, RefusedFiles) {
 	Testing::WarningLog log;
 	EXPECT_FALSE(read(good, backwards, out));
 	EXPECT_EQ(1u, log.messages.size());
+
+	// A choice table whose end maps past the end of the file (the section claims more raw data
+	// than the file holds) is refused before anything is sized by it.
+	ExecutableDataTableLayout huge = japanese();
+	huge.sceneChoiceTableEnd = 0x427FF0;
+	PeWriter claims;
+	claims.section(0x12000, 0x16000, 0x16000);
+	putProgramTexts(claims, japanese());
+	Bytes truncated = claims.bytes();
+	truncated.resize(0x10000);
+	log.messages.clear();
+	EXPECT_FALSE(read(truncated, huge, out));
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ(Common::String("QEX: The scene choice table of qex.exe lies past the end of the file"), log.messages[0]);
 }
 
 // The engine reads qex.exe from the program folders, decodes the texts from the edition's
