@@ -1,0 +1,123 @@
+#include "zandori/decoders.h"
+
+#include "common/debug.h"
+#include "graphics/managed_surface.h"
+#include "graphics/surface.h"
+
+namespace Zandori {
+
+bool isBudaMarker(const byte *p) {
+	return p[0] == 0x42 && p[1] == 0x55 && p[2] == 0x44 && p[3] == 0x41;
+}
+
+uint32 rleDecompress(const byte *src, uint32 srcSize, uint32 length, uint32 startPos, uint32 expectedSize,
+                     ByteBuffer &out, bool untilBuda) {
+	out.clear();
+	if (!src || startPos > srcSize || length > srcSize - startPos)
+		return 0;
+	const byte *in = src + startPos;
+
+	if (length == kRawBlockSizeA || length == kRawBlockSizeB) {
+		out = ByteBuffer(in, length);
+		return length;
+	}
+
+	// Growing mode has no bound of its own: a pair writes at most 255 bytes, so the output
+	// stays within 128 times the input.
+	const bool fixedSize = !untilBuda && expectedSize != 0;
+	out.reserve(fixedSize ? expectedSize : 4096);
+	byte lastValue = 0;
+	uint32 pos = 0;
+	while (pos + 2 <= length) {
+		const byte count = in[pos];
+		const byte value = in[pos + 1];
+		lastValue = value;
+		for (uint32 i = 0; i < count; i++) {
+			if (fixedSize && out.size() >= expectedSize)
+				break;
+			out.push_back(value);
+		}
+		pos += 2;
+		if (untilBuda && pos + 4 <= length && isBudaMarker(in + pos)) {
+			out.push_back(lastValue);
+			return out.size();
+		}
+		if (fixedSize && out.size() >= expectedSize)
+			return out.size();
+	}
+	return out.size();
+}
+
+void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out) {
+	out.clear();
+	if (!stream.seek(offset, SEEK_SET))
+		return;
+	byte chunk[4096];
+	while (true) {
+		const uint32 got = stream.read(chunk, sizeof(chunk));
+		if (got == 0)
+			return;
+		for (uint32 i = 0; i < got; i++) {
+			out.push_back(chunk[i]);
+			if (out.size() >= 4 && isBudaMarker(out.data() + out.size() - 4)) {
+				// Leave the stream just after the marker, as a byte-wise reader would.
+				stream.seek((int64)offset + out.size(), SEEK_SET);
+				return;
+			}
+		}
+		if (got < sizeof(chunk))
+			return;
+	}
+}
+
+void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out) {
+	ByteBuffer block;
+	readUntilBuda(stream, offset, block);
+	rleDecompress(block.data(), block.size(), block.size(), 0, 0, out, true);
+}
+
+uint32 mergeRleBlocks(Common::SeekableReadStream &stream, uint32 offset, int numBlocks, ByteBuffer &dest) {
+	dest.resize(kScreenBytes);
+	stream.seek(offset, SEEK_SET);
+	uint32 total = 0;
+	for (int i = 0; i < numBlocks; i++) {
+		ByteBuffer block, decoded;
+		readUntilBuda(stream, (uint32)stream.pos(), block);
+		rleDecompress(block.data(), block.size(), block.size(), 0, kScreenBytes, decoded, true);
+		uint32 n = decoded.size();
+		if (n > kScreenBytes - total) {
+			debug("Warning: decompressed data exceeds output buffer size, truncating");
+			n = kScreenBytes - total;
+		}
+		if (n)
+			memcpy(dest.data() + total, decoded.data(), n);
+		total += n;
+	}
+	return total;
+}
+
+bool extractSingleFrame(const byte *src, uint32 srcSize, ByteBuffer &dst, uint32 frameIndex, uint32 w, uint32 h) {
+	const uint64 frameSize = (uint64)w * h;
+	const uint64 start = frameSize * frameIndex;
+	if (!src || start + frameSize > srcSize) {
+		dst.clear();
+		return false;
+	}
+	dst = ByteBuffer(src + start, (uint32)frameSize);
+	return true;
+}
+
+bool extractSingleFrame(const ByteBuffer &src, ByteBuffer &dst, uint32 frameIndex, uint32 w, uint32 h) {
+	return extractSingleFrame(src.data(), src.size(), dst, frameIndex, w, h);
+}
+
+void drawSpriteToBuffer(Graphics::ManagedSurface &surface, const byte *pixels, int x, int y, int w, int h,
+                        byte transparentColor) {
+	if (!pixels || w <= 0 || h <= 0)
+		return;
+	Graphics::Surface frame;
+	frame.init((int16)w, (int16)h, w, const_cast<byte *>(pixels), Graphics::PixelFormat::createFormatCLUT8());
+	surface.transBlitFrom(frame, Common::Point((int16)x, (int16)y), transparentColor, false, 0, 0xFF, nullptr);
+}
+
+} // End of namespace Zandori

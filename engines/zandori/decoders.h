@@ -1,0 +1,60 @@
+#ifndef ZANDORI_DECODERS_H
+#define ZANDORI_DECODERS_H
+
+// The picture toolkit every loader shares: the run-length decoder, the reader of blocks ended
+// by the four bytes "BUDA", the frame copier and the transparent blit.
+
+#include "common/array.h"
+#include "common/stream.h"
+#include "common/types.h"
+
+namespace Graphics {
+class ManagedSurface;
+}
+
+namespace Zandori {
+
+typedef Common::Array<byte> ByteBuffer;
+
+// A full 640x400 screen.
+static const uint32 kScreenBytes = 640 * 400;
+// Blocks of exactly these lengths hold raw pixels, not pairs.
+static const uint32 kRawBlockSizeA = 32768;
+static const uint32 kRawBlockSizeB = 26624;
+
+// Whether the four bytes at p are the block marker "BUDA".
+bool isBudaMarker(const byte *p);
+
+// Decodes `length` bytes of src starting at startPos (srcSize is src's whole length; a range
+// outside it decodes to nothing). Blocks of 32768 or 26624 bytes are copied as they are.
+// Otherwise (count, value) pairs are expanded: with untilBuda the output grows as needed and
+// ends, with the last value repeated once, at a "BUDA" that follows a pair; without it and with
+// a non-zero expectedSize the output stops at expectedSize bytes. out receives the decoded
+// bytes; returns their number.
+uint32 rleDecompress(const byte *src, uint32 srcSize, uint32 length, uint32 startPos, uint32 expectedSize,
+                     ByteBuffer &out, bool untilBuda);
+
+// Reads one block from offset: every byte up to and including the first "BUDA", or up to the
+// end of the stream when there is none. The stream is left just after the block.
+void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out);
+
+// Reads the block at offset and decodes it in block mode.
+void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out);
+
+// Decodes numBlocks consecutive blocks from offset into a 640x400 screen. dest is made
+// kScreenBytes long; decoded bytes past its end are dropped. Returns the bytes placed.
+uint32 mergeRleBlocks(Common::SeekableReadStream &stream, uint32 offset, int numBlocks, ByteBuffer &dest);
+
+// Copies frame frameIndex of a strip of w x h frames into dst (made w*h long). False, with dst
+// emptied, when the frame does not lie within the strip.
+bool extractSingleFrame(const byte *src, uint32 srcSize, ByteBuffer &dst, uint32 frameIndex, uint32 w, uint32 h);
+bool extractSingleFrame(const ByteBuffer &src, ByteBuffer &dst, uint32 frameIndex, uint32 w, uint32 h);
+
+// Draws a raw w x h frame with its top-left corner at (x, y), skipping pixels of
+// transparentColor; the surface's bounds clip it.
+void drawSpriteToBuffer(Graphics::ManagedSurface &surface, const byte *pixels, int x, int y, int w, int h,
+                        byte transparentColor);
+
+} // End of namespace Zandori
+
+#endif

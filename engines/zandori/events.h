@@ -1,0 +1,37 @@
+#ifndef ZANDORI_EVENTS_H
+#define ZANDORI_EVENTS_H
+
+// The host's event queue condensed once a pass into flags and coordinates: the pointer, a short
+// left click, a long left press (300 ms or more), a right click and the last key.
+
+#include "common/events.h"
+#include "common/types.h"
+
+namespace Zandori {
+
+class ZandoriEventManager {
+public:
+	static const uint32 kLongPressMillis = 299;
+
+	void pollEvent();
+	void waitForKey();
+
+	Common::Event _event;
+	uint32 _pressTime = 0;
+	int16 _mouseX = 0, _mouseY = 0;
+	int16 _mouseDownX = 0, _mouseDownY = 0;
+	int16 _releaseX = 0, _releaseY = 0;
+	bool _leftClicked = false;
+	bool _longClicked = false;
+	bool _rightClicked = false;
+	bool _longPressPending = false;
+	bool _leftButtonDown = false;
+	bool _rightButtonDown = false;
+	bool _keyHeld = false;
+	uint32 _lastKeyCode = 0;
+	uint16 _lastKeyAscii = 0;
+};
+
+} // End of namespace Zandori
+
+#endif

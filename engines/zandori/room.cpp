@@ -1,0 +1,320 @@
+// The room directory of the main room file, the metadata block (exits, walk boxes, static hot
+// spots, scaling) and the text block (descriptions, conversation data).
+
+#include "zandori/room.h"
+
+#include "common/debug.h"
+#include "common/endian.h"
+#include "common/file.h"
+#include "common/textconsole.h"
+
+#include "zandori/gamestate.h"
+#include "zandori/resources.h"
+
+namespace Zandori {
+
+namespace {
+
+// Whether count records of recordSize bytes from start lie within a block of size bytes.
+bool recordsFit(uint32 size, uint32 start, uint32 count, uint32 recordSize) {
+	return count == 0 || (uint64)start + (uint64)count * recordSize <= size;
+}
+
+byte countAt(const byte *block, uint32 size, uint32 pos) {
+	return pos < size ? block[pos] : 0;
+}
+
+} // End of anonymous namespace
+
+RoomManager::RoomManager(Common::ScopedPtr<GameStateData> &state, ResourceManager &resources)
+	: _currentRoom(0), _previousRoom(-1), _musicTrack(0), _conversationDataSize(0), _conversationStart(0),
+	  _state(state), _resources(resources) {
+	memset(_roomPalette, 0, sizeof(_roomPalette));
+	memset(_remaps, 0, sizeof(_remaps));
+	memset(_waterPaletteRemap, 0, sizeof(_waterPaletteRemap));
+	_roomSfx.resize(9, 0);
+	loadWaterPaletteRemap();
+}
+
+RoomManager::~RoomManager() {
+}
+
+bool RoomManager::readSlotEntry(Common::SeekableReadStream &file, uint32 base, int slot, uint32 &offset, uint32 &size) {
+	offset = size = 0;
+	const int64 entry = (int64)base + slot * 8;
+	if (entry + 8 > file.size() || !file.seek(entry, SEEK_SET))
+		return false;
+	offset = file.readUint32LE();
+	size = file.readUint32LE();
+	return !file.err();
+}
+
+bool RoomManager::readSlot(Common::SeekableReadStream &file, uint32 base, int slot, ByteBuffer &out) {
+	out.clear();
+	uint32 offset, size;
+	if (!readSlotEntry(file, base, slot, offset, size) || size == 0)
+		return false;
+	if ((int64)offset + size > file.size()) {
+		warning("Room directory slot %d at %u points past the end of %s", slot, base, "ORMUND.1");
+		return false;
+	}
+	out.resize(size);
+	file.seek(offset, SEEK_SET);
+	if (file.read(out.data(), size) != size) {
+		out.clear();
+		return false;
+	}
+	return true;
+}
+
+void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
+	const uint32 base = (uint32)room * kRoomDirectorySize;
+	_previousRoom = _currentRoom;
+	_currentRoom = (uint8)room;
+
+	ByteBuffer pixels;
+	loadAnimationPixelData(file, base, pixels);
+	_musicTrack = loadMusicTrackForRoom(file, base);
+	_roomSfx = loadRoomSfx(file, base);
+
+	ByteBuffer metadata;
+	readSlot(file, base, kSlotMetadata, metadata);
+	if (metadata.size() < kMetaHotSpotCount + 1) {
+		// Too short to hold even the counts: the room gets no sprites, hot spots, exits or boxes.
+		warning("RoomManager::loadRoomMetadata(): metadata block of room %d holds only %u bytes", room, metadata.size());
+		metadata.clear();
+	} else {
+		resetMetadataDefaults(room, metadata);
+	}
+
+	clearAnims();
+	loadRoomAnimations(pixels.data(), pixels.size(), metadata.data(), metadata.size());
+	loadHotspots(metadata.data(), metadata.size());
+	pixels.clear();
+	_currentRoomHotspots = unifyHotspots(_currentRoomAnims, _staticHotspots);
+
+	loadExits(metadata.data(), metadata.size());
+	loadWalkboxes(metadata.data(), metadata.size());
+	_scaleParams = loadScalingParams(metadata.data(), metadata.size());
+
+	rebuildStickers();
+
+	ByteBuffer texts;
+	readSlot(file, base, kSlotTexts, texts);
+	resetConversationStates(room, texts);
+	_conversationStart = loadDescriptions(texts.data(), texts.size(), _currentRoomDescriptions);
+	loadConversationData(texts.data(), texts.size(), _conversationStart, _conversationDataSize, _conversationData);
+
+	_shadowMap = loadShadowMap(room);
+	loadRemaps(room);
+
+	_paletteAnim.reset(getPaletteAnimForRoom(room));
+	_passerBys.reset(loadPasserByAnims(room));
+}
+
+void RoomManager::loadExits(const byte *block, uint32 size) {
+	_currentRoomExits.clear();
+	const byte count = countAt(block, size, kMetaExitCount);
+	if (!recordsFit(size, kMetaExits, count, kExitRecordSize)) {
+		warning("RoomManager::loadExits(): %d exits pass the end of room %d's metadata", count, _currentRoom);
+		return;
+	}
+	const Common::Array<ExitChange> &changes = state()._roomExitChanges[_currentRoom];
+	for (int i = 0; i < count; i++) {
+		const byte *r = block + kMetaExits + i * kExitRecordSize;
+		Exit e;
+		e._index = (uint8)i;
+		e._targetRoom = READ_LE_UINT16(r);
+		e._isEnabled = r[2];
+		e._x = (int16)READ_LE_UINT16(r + 3);
+		e._y = (int16)READ_LE_UINT16(r + 5);
+		e._w = r[7];
+		e._h = r[8];
+		e._targetX = (int16)READ_LE_UINT16(r + 9);
+		e._targetY = (int16)READ_LE_UINT16(r + 11);
+		e._direction = r[13] <= 3 ? r[13] : 2;
+		for (const ExitChange &c : changes) {
+			if (c._exitIndex == i) {
+				e._isEnabled = c._isEnabled;
+				break;
+			}
+		}
+		_currentRoomExits.push_back(e);
+	}
+}
+
+void RoomManager::loadWalkboxes(const byte *block, uint32 size) {
+	_currentRoomWalkboxes.clear();
+	const byte count = countAt(block, size, kMetaWalkBoxCount);
+	const Common::Array<WalkBoxChange> &changes = state()._roomWalkBoxChanges[_currentRoom];
+	if (!recordsFit(size, kMetaWalkBoxes, count, kWalkBoxRecordSize)) {
+		warning("RoomManager::loadWalkboxes(): %d walk boxes pass the end of room %d's metadata", count, _currentRoom);
+	} else {
+		for (int i = 0; i < count; i++) {
+			const WalkBoxChange *replacement = nullptr;
+			for (const WalkBoxChange &c : changes) {
+				if (c._boxIndex == i) {
+					replacement = &c;
+					break;
+				}
+			}
+			if (replacement) {
+				_currentRoomWalkboxes.push_back(replacement->_box);
+				continue;
+			}
+			const byte *r = block + kMetaWalkBoxes + i * kWalkBoxRecordSize;
+			WalkBox b;
+			b._index = (uint8)i;
+			b._x = (int16)READ_LE_UINT16(r);
+			b._y = (int16)READ_LE_UINT16(r + 2);
+			b._w = (int16)READ_LE_UINT16(r + 4);
+			b._h = (int16)READ_LE_UINT16(r + 6);
+			b._flags = r[8];
+			_currentRoomWalkboxes.push_back(b);
+		}
+	}
+	// Recorded boxes whose number matches no box of the room are added, in the order recorded.
+	for (const WalkBoxChange &c : changes) {
+		bool matched = false;
+		for (const WalkBox &b : _currentRoomWalkboxes) {
+			if (b._index == c._boxIndex) {
+				matched = true;
+				break;
+			}
+		}
+		if (!matched)
+			_currentRoomWalkboxes.push_back(c._box);
+	}
+}
+
+void RoomManager::loadHotspots(const byte *block, uint32 size) {
+	_staticHotspots.clear();
+	const byte count = countAt(block, size, kMetaHotSpotCount);
+	if (!recordsFit(size, kMetaHotSpots, count, kHotSpotRecordSize)) {
+		warning("RoomManager::loadHotspots(): %d hot spots pass the end of room %d's metadata", count, _currentRoom);
+		return;
+	}
+	const Common::Array<HotSpotChange> &changes = state()._roomHotSpotChanges[_currentRoom];
+	for (int i = 0; i < count; i++) {
+		const HotSpotChange *change = nullptr;
+		for (const HotSpotChange &c : changes) {
+			if (c._hotspotIndex == i) {
+				change = &c;
+				break;
+			}
+		}
+		if (change) {
+			_staticHotspots.push_back(change->_hotspot);
+			continue;
+		}
+		const byte *r = block + kMetaHotSpots + i * kHotSpotRecordSize;
+		HotSpot h;
+		h._index = (uint8)i;
+		h._innerIndex = (uint8)i;
+		h._actionMask = r[0];
+		h._x = (int16)READ_LE_UINT16(r + 1);
+		h._y = (int16)READ_LE_UINT16(r + 3);
+		h._w = r[5];
+		h._h = r[6];
+		h._extra = (int16)READ_LE_UINT16(r + 7);
+		h._isEnabled = 1;
+		h._isSprite = 0;
+		h._zOrder = 0;
+		h._spare = 0;
+		_staticHotspots.push_back(h);
+	}
+}
+
+ScalingParams RoomManager::loadScalingParams(const byte *block, uint32 size) const {
+	ScalingParams p;
+	if (size < kMetaScaling + 4)
+		return p;
+	p._yThreshold = (int16)READ_LE_UINT16(block + kMetaScaling);
+	p._divisor = block[kMetaScaling + 2];
+	p._mode = block[kMetaScaling + 3];
+	return p;
+}
+
+uint32 RoomManager::loadDescriptions(const byte *block, uint32 size, Common::Array<Description> &descriptions) const {
+	descriptions.clear();
+	uint32 p = 0, lastEnd = 0;
+	while (p < size) {
+		if (block[p] == 0xFF) {
+			Description d;
+			d._index = countAt(block, size, p + 1);
+			d._subIndex = countAt(block, size, p + 4);
+			p += 5;
+			while (p < size && block[p] != 0xFD) {
+				const byte c = block[p];
+				if (c != 0x00)
+					d._text += (char)c;
+				if (c == 0xF8) {
+					d._actionTrigger = (uint16)(countAt(block, size, p + 1) + 256 * countAt(block, size, p + 2));
+					d._hasActionTrigger = d._actionTrigger != 0 ? 1 : 0;
+					p += 2;
+					break;
+				}
+				p++;
+			}
+			descriptions.push_back(d);
+			if (_currentRoom == 3 && d._text == "-")
+				descriptions.push_back(d);
+			lastEnd = p;
+		}
+		p++;
+	}
+	return lastEnd + 1;
+}
+
+void RoomManager::loadConversationData(const byte *block, uint32 size, uint32 start, uint32 &outSize, ByteBuffer &outData) {
+	outData.clear();
+	outSize = 0;
+	if (start < size) {
+		outData = ByteBuffer(block + start, size - start);
+		outSize = outData.size();
+	}
+	if (state()._disabledBranches.contains(_currentRoom))
+		applyDisabledChoices(_currentRoom, outData);
+}
+
+HotSpot *RoomManager::findHotspotByIndex(uint8 index) {
+	for (HotSpot &h : _currentRoomHotspots)
+		if (h._isSprite != 1 && h._innerIndex == index)
+			return &h;
+	return nullptr;
+}
+
+HotSpot *RoomManager::findHotspotByExtra(int extra) {
+	if (extra < 0)
+		return nullptr;
+	for (HotSpot &h : _currentRoomHotspots)
+		if (h._extra == extra)
+			return &h;
+	return nullptr;
+}
+
+Sprite *RoomManager::findSpriteByIndex(uint8 index) {
+	for (Sprite &s : _currentRoomAnims)
+		if (s._index == index)
+			return &s;
+	return nullptr;
+}
+
+Sprite *RoomManager::findSpriteByExtra(int16 extra) {
+	for (Sprite &s : _currentRoomAnims)
+		if (s._extra == extra)
+			return &s;
+	return nullptr;
+}
+
+bool RoomManager::isPickableByExtra(uint16 extra) {
+	static const uint16 kNotPickable[] = { 308, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 6, 7, 91, 92 };
+	if (extra > 112)
+		return false;
+	for (uint16 e : kNotPickable)
+		if (e == extra)
+			return false;
+	return true;
+}
+
+} // End of namespace Zandori

@@ -1,0 +1,192 @@
+#ifndef ZANDORI_ROOM_H
+#define ZANDORI_ROOM_H
+
+// The room the protagonist is in: its sprites, hot spots, exits, walk boxes, texts, talking
+// heads, scaling, shadow map, palette tables, music, sounds and the changes the story made to it.
+
+#include "common/array.h"
+#include "common/ptr.h"
+#include "common/stream.h"
+#include "common/types.h"
+
+#include "zandori/decoders.h"
+#include "zandori/records.h"
+
+namespace Zandori {
+
+class GameStateData;
+class ResourceManager;
+
+// The main room file holds, at room * 104, a directory of 13 slots of (offset, size).
+static const uint32 kRoomDirectorySize = 104;
+enum RoomSlot {
+	kSlotBackground = 0, // slots 0 to 7
+	kSlotSpritePixels = 8,
+	kSlotSound = 9,
+	kSlotMetadata = 10,
+	kSlotPalette = 11,
+	kSlotTexts = 12
+};
+
+// Positions within a room's metadata block.
+enum MetadataLayout {
+	kMetaSpriteCount = 5,
+	kMetaSprites = 98,
+	kSpriteRecordSize = 44,
+	kMetaExitCount = 446,
+	kMetaExits = 447,
+	kExitRecordSize = 14,
+	kMetaWalkBoxCount = 531,
+	kMetaScaling = 532,
+	kMetaWalkBoxes = 536,
+	kWalkBoxRecordSize = 9,
+	kMetaHotSpotCount = 1146,
+	kMetaHotSpots = 1148,
+	kHotSpotRecordSize = 9
+};
+
+static const uint32 kTalkingRecordSize = 55;
+static const uint32 kPaletteBytes = 768;
+
+// Change modes: apply to the room on screen, record in the game state.
+enum ChangeMode {
+	kChangeNow = 1,
+	kChangeRecord = 2
+};
+
+class RoomManager {
+public:
+	// state is the engine's game state holder (replaced when a game is loaded).
+	RoomManager(Common::ScopedPtr<GameStateData> &state, ResourceManager &resources);
+	~RoomManager();
+
+	// --- Room loading ---
+	// Loads everything of the room but palette and background from the open main room file.
+	void loadRoomMetadata(Common::SeekableReadStream &file, int room);
+	// Reads slot `slot` of the directory at base; false (and an empty buffer) when the slot is
+	// empty or does not lie within the file.
+	static bool readSlot(Common::SeekableReadStream &file, uint32 base, int slot, ByteBuffer &out);
+	static bool readSlotEntry(Common::SeekableReadStream &file, uint32 base, int slot, uint32 &offset, uint32 &size);
+
+	void loadExits(const byte *block, uint32 size);
+	void loadWalkboxes(const byte *block, uint32 size);
+	void loadHotspots(const byte *block, uint32 size);
+	ScalingParams loadScalingParams(const byte *block, uint32 size) const;
+	// Returns the first byte of the conversation data, after the last description.
+	uint32 loadDescriptions(const byte *block, uint32 size, Common::Array<Description> &descriptions) const;
+	void loadConversationData(const byte *block, uint32 size, uint32 start, uint32 &outSize, ByteBuffer &outData);
+
+	// --- Patches applied before parsing ---
+	void resetMetadataDefaults(int room, ByteBuffer &block);
+	void resetConversationStates(int room, ByteBuffer &block);
+	// The patch records of `room` in a patch file, written over block; records that pass the
+	// block's end are refused. Returns the number of records applied.
+	static int applyPatches(Common::SeekableReadStream &patches, int room, ByteBuffer &block);
+
+	// --- Sprites, animations, talking heads ---
+	void loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, ByteBuffer &outPixels);
+	void loadRoomAnimations(const byte *pixels, uint32 pixelSize, const byte *metadata, uint32 metadataSize);
+	Common::Array<HotSpot> unifyHotspots(const Common::Array<Sprite> &sprites,
+	                                     const Common::Array<HotSpot> &staticHotspots) const;
+	RoomPasserBys *loadPasserByAnims(int room);
+	void loadRoomTalkingAnimations(int room);
+	// The talking-head record of room from an open talking-head file.
+	void loadRoomTalkingAnimations(Common::SeekableReadStream &file, int room);
+	void clearAnims();
+	void clearTalkingAnims();
+
+	// --- Palettes, backgrounds, shadows, sound settings ---
+	// False (palette untouched) when the slot is missing or larger than 768 bytes.
+	bool getPalette(Common::SeekableReadStream &file, uint32 base, byte *palette);
+	// Decodes the eight background pieces into pixels (made 640x400); returns the bytes placed.
+	uint32 getBackground(Common::SeekableReadStream &file, uint32 base, ByteBuffer &pixels);
+	// The room's 640x400 shadow map, or empty when it has none.
+	ByteBuffer loadShadowMap(int room);
+	static ByteBuffer loadShadowMap(Common::SeekableReadStream &shadows, int room);
+	void loadRemaps(int room);
+	void loadWaterPaletteRemap();
+	PaletteAnim *getPaletteAnimForRoom(int room);
+	uint8 loadMusicTrackForRoom(Common::SeekableReadStream &file, uint32 base);
+	Common::Array<byte> loadRoomSfx(Common::SeekableReadStream &file, uint32 base);
+
+	// --- Changes ---
+	void addSticker(int index, int mode);
+	void addStickerToRoom(int room, int index, int mode);
+	void removeSticker(int index);
+	void removeStickerFromRoom(int room, int index);
+	bool hasSticker(int index);
+	bool hasSticker(int room, int index);
+
+	void changeExit(int room, int exitIndex, uint8 enabled, int mode);
+	void changeExit(int exitIndex, uint8 enabled, int mode) { changeExit(_currentRoom, exitIndex, enabled, mode); }
+	void enableExit(int room, int exitIndex, int mode) { changeExit(room, exitIndex, 1, mode); }
+	void enableExit(int exitIndex, int mode) { changeExit(_currentRoom, exitIndex, 1, mode); }
+	void disableExit(int room, int exitIndex, int mode) { changeExit(room, exitIndex, 0, mode); }
+	void disableExit(int exitIndex, int mode) { changeExit(_currentRoom, exitIndex, 0, mode); }
+
+	void changeWalkbox(int room, const WalkBox &box, int mode);
+	void changeWalkBox(const WalkBox &box, int mode) { changeWalkbox(_currentRoom, box, mode); }
+	void addWalkbox(const WalkBox &box, int mode);
+
+	void changeHotspot(int room, const HotSpot &hotspot, int mode);
+	void changeHotSpot(const HotSpot &hotspot, int mode) { changeHotspot(_currentRoom, hotspot, mode); }
+	void enableHotspot(int room, HotSpot *hotspot, int mode);
+	void enableHotspot(HotSpot *hotspot, int mode) { enableHotspot(_currentRoom, hotspot, mode); }
+	void disableHotspot(int room, HotSpot *hotspot, int mode);
+	void disableHotspot(HotSpot *hotspot, int mode) { disableHotspot(_currentRoom, hotspot, mode); }
+	void moveHotspot(HotSpot *hotspot, int16 x, int16 y, int mode);
+	void setActionMask(HotSpot *hotspot, uint8 mask, int mode);
+
+	void disableSprite(int room, int spriteIndex, int mode);
+	void disableSprite(int spriteIndex, int mode) { disableSprite(_currentRoom, spriteIndex, mode); }
+	void enableSprite(int room, int spriteIndex, uint8 zOrder, int mode);
+	void enableSprite(int spriteIndex, uint8 zOrder, int mode) { enableSprite(_currentRoom, spriteIndex, zOrder, mode); }
+
+	void addDisabledChoice(const ChoiceOption &choice);
+	void applyDisabledChoices(int room, ByteBuffer &data);
+	// Writes the entry's bytes at its offset; false when they would pass the data's end.
+	static bool applyDisabledChoice(const ResetEntry &entry, ByteBuffer &data);
+
+	// --- Lookups ---
+	HotSpot *findHotspotByIndex(uint8 index);
+	HotSpot *findHotspotByExtra(int extra);
+	Sprite *findSpriteByIndex(uint8 index);
+	Sprite *findSpriteByExtra(int16 extra);
+	static bool isPickableByExtra(uint16 extra);
+
+	GameStateData &state() const { return *_state; }
+
+	uint8 _currentRoom;
+	int32 _previousRoom;
+	Common::Array<HotSpot> _currentRoomHotspots;
+	Common::Array<Sprite> _currentRoomAnims;
+	Common::Array<Exit> _currentRoomExits;
+	Common::Array<WalkBox> _currentRoomWalkboxes;
+	Common::Array<Description> _currentRoomDescriptions;
+	TalkingAnims _talkingAnims;
+	ScalingParams _scaleParams;
+	ByteBuffer _shadowMap; // empty: no shadows
+	byte _roomPalette[kPaletteBytes];
+	byte _remaps[4][256];
+	byte _waterPaletteRemap[256];
+	uint8 _musicTrack;
+	Common::Array<byte> _roomSfx;
+	Common::ScopedPtr<PaletteAnim> _paletteAnim;
+	Common::ScopedPtr<RoomPasserBys> _passerBys;
+	ByteBuffer _conversationData;
+	uint32 _conversationDataSize;
+	Common::Array<Sticker> _currentRoomStickers;
+	Common::Array<ByteBuffer> _stickerPixels;
+	uint32 _conversationStart;
+	Common::Array<HotSpot> _staticHotspots;
+
+private:
+	void rebuildStickers();
+
+	Common::ScopedPtr<GameStateData> &_state;
+	ResourceManager &_resources;
+};
+
+} // End of namespace Zandori
+
+#endif

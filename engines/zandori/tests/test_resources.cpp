@@ -1,0 +1,207 @@
+// The resources that outlive rooms: cursors, icons, the popup, the protagonist's frames, special
+// animations, inventory icons, texts, extra screens, stickers and the room 28 palette.
+
+#include <gtest/gtest.h>
+
+#include "testing/testing.h"
+
+#include "fixtures/world_writer.h"
+#include "zandori/resources.h"
+
+using namespace Zandori;
+using namespace ZandoriFixtures;
+
+namespace {
+
+class ZandoriResources : public ::testing::Test {
+protected:
+	void write(const WorldSpec &w) { ASSERT_TRUE(writeWorld(host.gameDir(), w)); }
+	void SetUp() override { write(smallWorld()); }
+
+	Testing::TestHost host;
+	ResourceManager res;
+};
+
+TEST_F(ZandoriResources, CursorsIconsAndPopup) {
+	res.loadCursors();
+	res.loadInteractionIcons();
+	for (int i = 0; i < kNumCursors; i++)
+		EXPECT_EQ(filled(288, cursorValue(i)), res._cursors[i]);
+	for (int i = 0; i < kNumVerbIcons; i++)
+		EXPECT_EQ(filled(3600, verbIconValue(i)), res._verbIcons[i]);
+	for (int i = 0; i < 4; i++)
+		EXPECT_EQ(filled(247 * 112, (byte)(30 + i)), res._popupBalloon[i]);
+}
+
+TEST_F(ZandoriResources, ProtagonistFrames) {
+	res.loadOrmundAnims();
+	// Standing at 0, 9, 18 and 23, walking after it; talking from 28; acting from 52.
+	const int stand[4] = { 0, 9, 18, 23 };
+	const int talk[4] = { 28, 36, 44, 48 };
+	const uint32 walks[4] = { 8, 8, 4, 4 };
+	for (int d = 0; d < 4; d++) {
+		SCOPED_TRACE(d);
+		ASSERT_EQ(1u, res._standFrames[d].size());
+		EXPECT_EQ(protagonistFrameValue(stand[d]), res._standFrames[d][0][0]);
+		ASSERT_EQ(walks[d], res._walkFrames[d].size());
+		EXPECT_EQ(protagonistFrameValue(stand[d] + 1), res._walkFrames[d][0][0]);
+		EXPECT_EQ(protagonistFrameValue(stand[d] + walks[d]), res._walkFrames[d][walks[d] - 1][51 * 102 - 1]);
+		ASSERT_EQ(walks[d], res._talkFrames[d].size());
+		EXPECT_EQ(protagonistFrameValue(talk[d]), res._talkFrames[d][0][0]);
+		ASSERT_EQ(2u, res._actionFrames[d].size());
+		EXPECT_EQ(protagonistFrameValue(52 + 2 * d), res._actionFrames[d][0][0]);
+		EXPECT_EQ(protagonistFrameValue(53 + 2 * d), res._actionFrames[d][1][0]);
+		ASSERT_EQ(9u, res._room55Frames[d].size());
+		EXPECT_EQ(room55FrameValue(9 * (d % 2)), res._room55Frames[d][0][0]);
+		EXPECT_EQ(room55FrameValue(9 * (d % 2) + 8), res._room55Frames[d][8][130 * 55 - 1]);
+	}
+	for (int s = 0; s < 2; s++) {
+		ASSERT_EQ(11u, res._idleFrames[s].size());
+		EXPECT_EQ(idleFrameValue(s, 10), res._idleFrames[s][10][0]);
+	}
+	// Decoded data too short for every frame is refused.
+	EXPECT_FALSE(res.setOrmundFrames(filled(440819, 1)));
+	EXPECT_TRUE(res.setOrmundFrames(filled(440820, 1)));
+}
+
+TEST_F(ZandoriResources, InventoryIcons) {
+	res.loadInventoryItems();
+	struct Case {
+		uint8 item;
+		int object;
+	};
+	const Case cases[] = { { 0, 0 }, { 10, 10 }, { 11, 11 }, { 15, 11 }, { 14, 14 }, { 58, 14 },
+		                   { 59, 15 }, { 100, 56 }, { 112, 68 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.item);
+		const InventoryObject o = res.getIconForObject(c.item);
+		EXPECT_EQ(c.object, o._index);
+		EXPECT_EQ(filled(3600, inventoryIconValue(c.object)), o._icon);
+	}
+	// An item past the 69 objects has no icon.
+	EXPECT_TRUE(res.getIconForObject(113)._icon.empty());
+	EXPECT_FALSE(res.setInventoryIcons(filled(69 * 3600 - 1, 0)));
+}
+
+TEST_F(ZandoriResources, TextsOfTheProgramFile) {
+	res.loadHardcodedText();
+	ASSERT_EQ(2u, res._hardcodedTexts.size());
+	EXPECT_EQ("Hello", res._hardcodedTexts[0][0]);
+	EXPECT_EQ("World", res._hardcodedTexts[1][0]);
+	EXPECT_EQ("Goodbye", res._goodbyeText);
+}
+
+TEST_F(ZandoriResources, SpecialAnimations) {
+	// Row 3 is raw: 2 frames of 82x58 read from ORMUND.7 at 53106; reversed, the frames swap.
+	SparseFile seven;
+	seven.put(53106, filled(82 * 58, 1));
+	seven.put(53106 + 82 * 58, filled(82 * 58, 2));
+	// Row 4 is compressed in ORMUND.2 and gets a 62480-byte buffer.
+	seven.setSize(3571728);
+	ASSERT_TRUE(seven.write(host.gameDir() + "/ORMUND.7"));
+	SparseFile two;
+	// Decoded to a fixed size, the block is every pixel's pairs before the marker.
+	ByteBuffer anim = rleEncode(filled(3 * 71 * 110, 5));
+	appendText(anim, "BUDA");
+	two.put(20724, anim);
+	ASSERT_TRUE(two.write(host.gameDir() + "/ORMUND.2"));
+
+	res.loadOrmundSpecialAnim(3, false);
+	ASSERT_TRUE(res._currentSpecialAnim);
+	EXPECT_EQ(2u * 82 * 58, res._currentSpecialAnim->_dataSize);
+	EXPECT_EQ(1, res._currentSpecialAnim->_data[0]);
+	EXPECT_EQ(20, res._currentSpecialAnim->_loopCount);
+	EXPECT_EQ(0, res._isSpecialAnimFinished);
+	res._isSpecialAnimFinished = 1;
+	res.loadOrmundSpecialAnim(3, true);
+	EXPECT_EQ(2, res._currentSpecialAnim->_data[0]);
+	EXPECT_EQ(1, res._currentSpecialAnim->_data[82 * 58]);
+	EXPECT_EQ(0, res._isSpecialAnimFinished);
+
+	res.loadOrmundSpecialAnim(4, false);
+	EXPECT_EQ(62480u, res._currentSpecialAnim->_dataSize);
+	ASSERT_EQ(62480u, res._currentSpecialAnim->_data.size());
+	EXPECT_EQ(5, res._currentSpecialAnim->_data[3 * 71 * 110 - 1]);
+	res.clearSpecialAnim();
+	EXPECT_FALSE(res._currentSpecialAnim);
+
+	ByteBuffer data;
+	uint32 size = 10;
+	res.loadOtherSpecialAnim(53106, false, data, size);
+	EXPECT_EQ(filled(10, 1), data);
+}
+
+TEST_F(ZandoriResources, ExtraScreensAndPalettes) {
+	SparseFile seven;
+	ByteBuffer blocks;
+	for (int i = 0; i < 8; i++)
+		append(blocks, rleBlock(filled(kScreenBytes / 8, (byte)(i + 1))));
+	seven.put(411587, blocks);
+	ByteBuffer pal;
+	for (int i = 0; i < 768; i++)
+		pal.push_back((byte)(i & 63));
+	seven.put(505521, pal);
+	seven.setSize(3571728);
+	ASSERT_TRUE(seven.write(host.gameDir() + "/ORMUND.7"));
+	for (int screen : { 2, 3 }) {
+		SCOPED_TRACE(screen);
+		ByteBuffer pixels;
+		byte palette[768];
+		res.getExtraScreen(screen, pixels, palette);
+		EXPECT_EQ(252, palette[63]);
+		if (screen == 2) {
+			EXPECT_EQ(1, pixels[0]);
+			EXPECT_EQ(8, pixels[kScreenBytes - 1]);
+		}
+	}
+	byte palette28[768];
+	res.getPaletteForRoom28(palette28);
+	EXPECT_EQ(0, palette28[0]);
+}
+
+TEST(ZandoriResourceFiles, MissingFilesAreFatal) {
+	struct Case {
+		const char *file;
+		void (ResourceManager::*load)();
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "ORMUND.7", &ResourceManager::loadCursors, "ResourceManager::loadCursors(): Couldnt find file ORMUND.7" },
+		{ "ORMUND.4", &ResourceManager::loadInteractionIcons,
+		  "ResourceManager::loadInteractionIcons(): Couldnt find file ORMUND.4" },
+		{ "ORMUND.4", &ResourceManager::loadInventoryItems,
+		  "ResourceManager::loadInventoryItems(): Couldnt find file ORMUND.4" },
+		{ "JUEGO.EXE", &ResourceManager::loadHardcodedText,
+		  "ResourceManager::loadHardcodedText(): Couldnt find file JUEGO.EXE" },
+		{ "ORMUND.3", &ResourceManager::loadOrmundAnims, "ResourceManager::loadOrmundAnims(): Could not open ORMUND.3" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		Testing::TestHost h;
+		WorldSpec w = smallWorld();
+		w.omit.push_back(c.file);
+		ASSERT_TRUE(writeWorld(h.gameDir(), w));
+		ResourceManager r;
+		EXPECT_TRUE(Testing::expectFatalError([&] { (r.*c.load)(); }, c.message));
+	}
+	Testing::TestHost h;
+	WorldSpec w = smallWorld();
+	w.omit.push_back("ORMUND.6");
+	w.omit.push_back("ORMUND.7");
+	ASSERT_TRUE(writeWorld(h.gameDir(), w));
+	ResourceManager r;
+	Sticker s;
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.getSticker(0, s); },
+	                                      "ResourceManager::getSticker(): Couldnt find file ORMUND.6"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { r.loadOrmundSpecialAnim(0, false); },
+	                                      "ResourceManager::loadOrmundSpecialAnim(): Could not open ORMUND.7"));
+	byte palette[768];
+	memset(palette, 9, sizeof(palette));
+	Testing::WarningLog log;
+	r.getPaletteForRoom28(palette);
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ("Could not open ORMUND.7 for room 28 palette", log.messages[0]);
+	EXPECT_EQ(9, palette[0]);
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,386 @@
+// Room loading: the directory, the metadata block, the text block, the patch files and the
+// lookups.
+
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+
+#include "fixtures/room_fixture.h"
+#include "zandori/gamestate.h"
+
+using namespace Zandori;
+using namespace ZandoriFixtures;
+
+namespace {
+
+TEST(ZandoriRoom, LoadsTheRoomOfTheSyntheticWorld) {
+	RoomFixture f;
+	f.load(0);
+	RoomManager &r = *f.rooms;
+	EXPECT_EQ(0, r._currentRoom);
+	EXPECT_EQ(0, r._previousRoom);
+
+	// Exits: direction byte 7 loads as 2, byte 3 stays 3.
+	ASSERT_EQ(2u, r._currentRoomExits.size());
+	const Exit &e = r._currentRoomExits[0];
+	EXPECT_EQ(0, e._index);
+	EXPECT_EQ(1, e._targetRoom);
+	EXPECT_EQ(1, e._isEnabled);
+	EXPECT_EQ(600, e._x);
+	EXPECT_EQ(250, e._y);
+	EXPECT_EQ(40, e._w);
+	EXPECT_EQ(60, e._h);
+	EXPECT_EQ(100, e._targetX);
+	EXPECT_EQ(260, e._targetY);
+	EXPECT_EQ(2, e._direction);
+	EXPECT_EQ(3, r._currentRoomExits[1]._direction);
+	EXPECT_EQ(0, r._currentRoomExits[1]._isEnabled);
+
+	ASSERT_EQ(2u, r._currentRoomWalkboxes.size());
+	EXPECT_EQ(350, r._currentRoomWalkboxes[1]._x);
+	EXPECT_EQ(260, r._currentRoomWalkboxes[1]._y);
+	EXPECT_EQ(250, r._currentRoomWalkboxes[1]._w);
+	EXPECT_EQ(40, r._currentRoomWalkboxes[1]._h);
+	EXPECT_EQ(1, r._currentRoomWalkboxes[1]._flags);
+	EXPECT_EQ(1, r._currentRoomWalkboxes[1]._index);
+
+	EXPECT_EQ(300, r._scaleParams._yThreshold);
+	EXPECT_EQ(10, r._scaleParams._divisor);
+	EXPECT_EQ(0, r._scaleParams._mode);
+
+	// The sprite's hot spot comes first, the static one is renumbered after it.
+	ASSERT_EQ(2u, r._currentRoomHotspots.size());
+	const HotSpot &sh = r._currentRoomHotspots[0];
+	EXPECT_EQ(1, sh._isSprite);
+	EXPECT_EQ(0, sh._index);
+	EXPECT_EQ(300, sh._x);
+	EXPECT_EQ(20, sh._w);
+	EXPECT_EQ(300, sh._extra);
+	const HotSpot &h = r._currentRoomHotspots[1];
+	EXPECT_EQ(0, h._isSprite);
+	EXPECT_EQ(1, h._index);
+	EXPECT_EQ(0, h._innerIndex);
+	EXPECT_EQ(100, h._x);
+	EXPECT_EQ(200, h._y);
+	EXPECT_EQ(40, h._w);
+	EXPECT_EQ(30, h._h);
+	EXPECT_EQ(8, h._actionMask);
+	EXPECT_EQ(20, h._extra);
+	EXPECT_EQ(1, h._isEnabled);
+
+	// Descriptions: the second ends with 0xF8 and the action code 264.
+	ASSERT_EQ(2u, r._currentRoomDescriptions.size());
+	EXPECT_EQ("A statue.", r._currentRoomDescriptions[0]._text);
+	EXPECT_EQ(0, r._currentRoomDescriptions[0]._hasActionTrigger);
+	const Description &d = r._currentRoomDescriptions[1];
+	EXPECT_EQ(1, d._index);
+	EXPECT_EQ(4, d._subIndex);
+	EXPECT_EQ(1, d._hasActionTrigger);
+	EXPECT_EQ(264, d._actionTrigger);
+	EXPECT_EQ(Common::String("A small stone.") + (char)0xF8, d._text);
+
+	EXPECT_EQ(f.world.rooms[0].conversation, r._conversationData);
+	EXPECT_EQ(10u, r._conversationDataSize);
+	EXPECT_EQ(textBlock(f.world.rooms[0]).size() - 10, r._conversationStart);
+
+	EXPECT_EQ(5, r._musicTrack);
+	EXPECT_EQ((Common::Array<byte>{ 1, 2, 3, 4, 5, 6, 7, 8, 9 }), r._roomSfx);
+	ASSERT_EQ(kScreenBytes, r._shadowMap.size());
+	EXPECT_EQ(1, r._shadowMap[260 * 640 + 10]);
+	EXPECT_EQ(255, r._shadowMap[100 * 640 + 10]);
+	EXPECT_EQ(2, r._remaps[0][1]);
+	EXPECT_EQ(5, r._remaps[3][1]);
+	ASSERT_TRUE(r._paletteAnim);
+	EXPECT_EQ(200, r._paletteAnim->_startIndex);
+	EXPECT_EQ(8, r._paletteAnim->_mode);
+	EXPECT_EQ(3, r._paletteAnim->_data[1]);
+	EXPECT_FALSE(r._passerBys);
+
+	// The eight background pieces make one screen.
+	ASSERT_EQ(kScreenBytes, f.background.size());
+	EXPECT_EQ(f.world.rooms[0].background, f.background);
+	EXPECT_EQ(4 * 5, f.palette[3 * 5]);
+
+	// Entering room 1 replaces everything.
+	f.load(1);
+	EXPECT_EQ(1, r._currentRoom);
+	EXPECT_EQ(0, r._previousRoom);
+	EXPECT_TRUE(r._currentRoomExits.empty());
+	EXPECT_TRUE(r._currentRoomHotspots.empty());
+	EXPECT_TRUE(r._currentRoomAnims.empty());
+	EXPECT_EQ(1u, r._currentRoomWalkboxes.size());
+	EXPECT_TRUE(r._shadowMap.empty());
+	EXPECT_FALSE(r._paletteAnim);
+	EXPECT_EQ(0, r._musicTrack);
+}
+
+TEST(ZandoriRoom, RecordedChangesAreMergedOnLoad) {
+	RoomFixture f;
+	GameStateData &s = *f.state;
+	// A replacement of box 1, a box added past the room's boxes, a disabled exit, a changed
+	// static hot spot, a hidden sprite and a disabled conversation choice.
+	WalkBox replaced;
+	replaced._index = 1;
+	replaced._x = 360;
+	replaced._y = 255;
+	replaced._w = 100;
+	replaced._h = 45;
+	WalkBox added;
+	added._index = 7;
+	added._x = 10;
+	added._y = 350;
+	added._w = 30;
+	added._h = 20;
+	s._roomWalkBoxChanges[0].push_back(WalkBoxChange{ 0, 1, replaced });
+	s._roomWalkBoxChanges[0].push_back(WalkBoxChange{ 0, 7, added });
+	s._roomExitChanges[0].push_back(ExitChange{ 0, 0, 0 });
+	s._roomExitChanges[0].push_back(ExitChange{ 0, 0, 1 }); // the first entry wins
+	HotSpot moved;
+	moved._innerIndex = 0;
+	moved._x = 111;
+	moved._y = 222;
+	moved._extra = 21;
+	moved._index = 9;
+	s._roomHotSpotChanges[0].push_back(HotSpotChange{ 0, 0, moved });
+	s._roomSpriteChanges[0].push_back(SpriteChange{ 0, 0, 255 });
+	ResetEntry patch;
+	patch._room = 0;
+	patch._offset = 4;
+	patch._size = 1;
+	patch._data.push_back(250);
+	s.addDisabledBranch(patch);
+
+	f.load(0);
+	RoomManager &r = *f.rooms;
+	ASSERT_EQ(3u, r._currentRoomWalkboxes.size());
+	EXPECT_EQ(50, r._currentRoomWalkboxes[0]._x);
+	EXPECT_EQ(360, r._currentRoomWalkboxes[1]._x);
+	EXPECT_EQ(45, r._currentRoomWalkboxes[1]._h);
+	EXPECT_EQ(10, r._currentRoomWalkboxes[2]._x);
+	EXPECT_EQ(7, r._currentRoomWalkboxes[2]._index);
+	EXPECT_EQ(0, r._currentRoomExits[0]._isEnabled);
+	ASSERT_EQ(2u, r._currentRoomHotspots.size());
+	EXPECT_EQ(111, r._currentRoomHotspots[1]._x);
+	EXPECT_EQ(21, r._currentRoomHotspots[1]._extra);
+	EXPECT_EQ(1, r._currentRoomHotspots[1]._index); // renumbered
+	EXPECT_EQ(255, r._currentRoomAnims[0]._zOrder);
+	EXPECT_EQ(255, r._currentRoomHotspots[0]._zOrder);
+	ASSERT_EQ(10u, r._conversationData.size());
+	EXPECT_EQ(250, r._conversationData[4]);
+	EXPECT_EQ(4, r._conversationData[3]);
+
+	// The added box comes back on every load.
+	f.load(1);
+	f.load(0);
+	EXPECT_EQ(3u, r._currentRoomWalkboxes.size());
+	EXPECT_EQ(250, r._conversationData[4]);
+}
+
+TEST(ZandoriRoom, PatchRecordsTouchTheirRoomOnly) {
+	Common::Array<PatchRecord> records;
+	records.push_back(PatchRecord{ 2, 1, { 0xA2 } });
+	records.push_back(PatchRecord{ 5, 0, { 0xB0, 0xB1 } });
+	records.push_back(PatchRecord{ 5, 6, { 0xB6 } });
+	records.push_back(PatchRecord{ 6, 2, { 0xC2 } });
+	const ByteBuffer file = patchFile(records);
+	struct Case {
+		int room;
+		int applied;
+		ByteBuffer expected;
+	};
+	const Case cases[] = {
+		{ 2, 1, { 0, 0xA2, 0, 0, 0, 0, 0, 0 } },
+		{ 4, 0, { 0, 0, 0, 0, 0, 0, 0, 0 } },
+		{ 5, 2, { 0xB0, 0xB1, 0, 0, 0, 0, 0xB6, 0 } },
+		{ 6, 1, { 0, 0, 0xC2, 0, 0, 0, 0, 0 } },
+		{ 7, 0, { 0, 0, 0, 0, 0, 0, 0, 0 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.room);
+		ByteBuffer block = filled(8, 0);
+		Common::MemoryReadStream s(file.data(), file.size());
+		EXPECT_EQ(c.applied, RoomManager::applyPatches(s, c.room, block));
+		EXPECT_EQ(c.expected, block);
+		if (c.room == 4) {
+			// The scan stops at the first record of a later room.
+			EXPECT_EQ(5 + 1 + 5, s.pos());
+		}
+	}
+}
+
+TEST(ZandoriRoom, PatchRecordsPassingTheBlockAreRefused) {
+	Common::Array<PatchRecord> records;
+	records.push_back(PatchRecord{ 3, 6, { 1, 2, 3 } }); // ends at 9, past an 8-byte block
+	records.push_back(PatchRecord{ 3, 5, { 7, 8, 9 } }); // ends at 8: fits
+	records.push_back(PatchRecord{ 3, 60000, { 1 } });
+	ByteBuffer file = patchFile(records);
+	// A record cut off by the end of the file is not applied either.
+	append(file, ByteBuffer{ 3, 0, 0, 0, 4, 1, 1 });
+	ByteBuffer block = filled(8, 0);
+	Common::MemoryReadStream s(file.data(), file.size());
+	EXPECT_EQ(1, RoomManager::applyPatches(s, 3, block));
+	EXPECT_EQ((ByteBuffer{ 0, 0, 0, 0, 0, 7, 8, 9 }), block);
+}
+
+TEST(ZandoriRoom, MetadataPatchesApplyBeforeParsing) {
+	WorldSpec w = smallWorld();
+	w.rooms.resize(6);
+	w.rooms[5] = w.rooms[0];
+	// Hot spot 0's extra, low byte, in rooms 0 and 5 only.
+	w.metadataPatches.push_back(PatchRecord{ 0, kMetaHotSpots + 7, { 77 } });
+	w.metadataPatches.push_back(PatchRecord{ 5, kMetaHotSpots + 7, { 55 } });
+	w.textPatches.push_back(PatchRecord{ 5, 0x5, { 'a' } });
+	RoomFixture f(w);
+	f.load(0);
+	EXPECT_EQ(77, f.rooms->_currentRoomHotspots[1]._extra);
+	EXPECT_EQ("A statue.", f.rooms->_currentRoomDescriptions[0]._text);
+	f.load(5);
+	EXPECT_EQ(55, f.rooms->_currentRoomHotspots[1]._extra);
+	EXPECT_EQ(" statue.", f.rooms->_currentRoomDescriptions[0]._text.substr(1));
+	EXPECT_EQ('a', f.rooms->_currentRoomDescriptions[0]._text[0]);
+}
+
+TEST(ZandoriRoom, MissingPatchFiles) {
+	WorldSpec w = smallWorld();
+	w.writeTextPatches = false;
+	{
+		RoomFixture f(w);
+		f.load(0); // without the conversation patches the room still loads
+		EXPECT_EQ(2u, f.rooms->_currentRoomDescriptions.size());
+	}
+	w.omit.push_back("ORMUND.8");
+	RoomFixture f(w);
+	EXPECT_TRUE(Testing::expectFatalError([&] { f.load(0); },
+	                                      "RoomManager::resetMetadataDefaults(): Couldnt find file ORMUND.8"));
+}
+
+TEST(ZandoriRoom, DescriptionParser) {
+	struct Case {
+		const char *name;
+		int room;
+		ByteBuffer block;
+		Common::Array<Common::String> texts;
+		uint32 conversationStart;
+	};
+	auto desc = [](byte index, const char *text, ByteBuffer end) {
+		ByteBuffer b = { 0xFF, index, 0, 0, 0 };
+		appendText(b, text);
+		append(b, end);
+		return b;
+	};
+	ByteBuffer two = desc(0, "-", { 0xFD });
+	append(two, desc(1, "B", { 0xFD }));
+	append(two, ByteBuffer{ 1, 2, 3 });
+	ByteBuffer zeros = desc(0, "A", { 0x00 });
+	zeros.insert_at(zeros.size() - 1, ByteBuffer{ 'B' });
+	append(zeros, ByteBuffer{ 0xFD });
+	const Case cases[] = {
+		{ "empty", 0, {}, {}, 1 },
+		{ "two entries and conversation data", 0, two, { "-", "B" }, 14 },
+		{ "a dash twice in room 3", 3, two, { "-", "-", "B" }, 14 },
+		{ "zero bytes are skipped", 0, zeros, { "AB" }, 9 },
+		{ "entry cut by the end of the block", 0, desc(0, "AB", {}), { "AB" }, 8 },
+		{ "header cut by the end", 0, { 0xFF, 2 }, { "" }, 6 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		RoomFixture f;
+		f.rooms->_currentRoom = (uint8)c.room;
+		Common::Array<Description> list;
+		EXPECT_EQ(c.conversationStart, f.rooms->loadDescriptions(c.block.data(), c.block.size(), list));
+		ASSERT_EQ(c.texts.size(), list.size());
+		for (uint32 i = 0; i < list.size(); i++)
+			EXPECT_EQ(c.texts[i], list[i]._text);
+	}
+	// 0xF8 0x00 0x00 is no action, and the text keeps the 0xF8.
+	RoomFixture f;
+	Common::Array<Description> list;
+	const ByteBuffer b = desc(4, "X", { 0xF8, 0, 0 });
+	f.rooms->loadDescriptions(b.data(), b.size(), list);
+	ASSERT_EQ(1u, list.size());
+	EXPECT_EQ(0, list[0]._hasActionTrigger);
+	EXPECT_EQ(Common::String("X") + (char)0xF8, list[0]._text);
+	EXPECT_EQ(4, list[0]._index);
+}
+
+TEST(ZandoriRoom, CountsPassingTheMetadataBlockAreRefused) {
+	RoomFixture f;
+	RoomManager &r = *f.rooms;
+	ByteBuffer block = metadataBlock(f.world.rooms[0]);
+	// The last hot-spot record would end past the block.
+	block[kMetaHotSpotCount] = 2;
+	r.loadHotspots(block.data(), block.size());
+	EXPECT_TRUE(r._staticHotspots.empty());
+	block[kMetaHotSpotCount] = 1;
+	r.loadHotspots(block.data(), block.size());
+	EXPECT_EQ(1u, r._staticHotspots.size());
+	// Counts that fit a block of 1147 bytes with no records.
+	ByteBuffer bare = filled(kMetaHotSpotCount + 1, 0);
+	r.loadHotspots(bare.data(), bare.size());
+	EXPECT_TRUE(r._staticHotspots.empty());
+	bare[kMetaExitCount] = 255; // 447 + 255 * 14 passes 1147
+	r.loadExits(bare.data(), bare.size());
+	EXPECT_TRUE(r._currentRoomExits.empty());
+	bare[kMetaExitCount] = 6;
+	r.loadExits(bare.data(), bare.size());
+	EXPECT_EQ(6u, r._currentRoomExits.size());
+	bare[kMetaWalkBoxCount] = 200;
+	r.loadWalkboxes(bare.data(), bare.size());
+	EXPECT_TRUE(r._currentRoomWalkboxes.empty());
+	bare[kMetaSpriteCount] = 1; // 255 sprites as an unsigned byte
+	r.loadRoomAnimations(nullptr, 0, bare.data(), bare.size());
+	EXPECT_TRUE(r._currentRoomAnims.empty());
+}
+
+TEST(ZandoriRoom, ShortOrEmptyMetadataGivesAnEmptyRoom) {
+	WorldSpec w = smallWorld();
+	RoomFixture f(w);
+	// Point room 1's metadata slot at a block of 10 bytes.
+	Common::File in;
+	ASSERT_TRUE(in.open("ORMUND.1"));
+	ByteBuffer file;
+	file.resize((uint32)in.size());
+	in.read(file.data(), file.size());
+	in.close();
+	const uint32 entry = kRoomDirectorySize + kSlotMetadata * 8;
+	file[entry + 4] = 10;
+	file[entry + 5] = file[entry + 6] = file[entry + 7] = 0;
+	ASSERT_TRUE(f.host.writeGameFile("ORMUND.1", file.data(), file.size()));
+	Testing::WarningLog log("RoomManager::loadRoomMetadata()");
+	f.load(1);
+	EXPECT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(f.rooms->_currentRoomWalkboxes.empty());
+	EXPECT_TRUE(f.rooms->_currentRoomHotspots.empty());
+}
+
+TEST(ZandoriRoom, Lookups) {
+	RoomFixture f;
+	f.load(0);
+	RoomManager &r = *f.rooms;
+	// By index: the sprite's hot spot (inner index 0) is passed over for the static one.
+	HotSpot *h = r.findHotspotByIndex(0);
+	ASSERT_TRUE(h);
+	EXPECT_EQ(0, h->_isSprite);
+	EXPECT_EQ(nullptr, r.findHotspotByIndex(1));
+	EXPECT_EQ(&r._currentRoomHotspots[0], r.findHotspotByExtra(300));
+	EXPECT_EQ(&r._currentRoomHotspots[1], r.findHotspotByExtra(20));
+	r._currentRoomHotspots[1]._extra = -1;
+	EXPECT_EQ(nullptr, r.findHotspotByExtra(-1));
+	EXPECT_EQ(&r._currentRoomAnims[0], r.findSpriteByIndex(0));
+	EXPECT_EQ(nullptr, r.findSpriteByIndex(1));
+	EXPECT_EQ(&r._currentRoomAnims[0], r.findSpriteByExtra(300));
+	EXPECT_EQ(nullptr, r.findSpriteByExtra(301));
+
+	struct Case {
+		uint16 extra;
+		bool pickable;
+	};
+	const Case cases[] = { { 0, true }, { 64, true }, { 65, false }, { 74, false }, { 75, true }, { 6, false },
+		                   { 7, false }, { 91, false }, { 92, false }, { 112, true }, { 113, false }, { 308, false } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.extra);
+		EXPECT_EQ(c.pickable, RoomManager::isPickableByExtra(c.extra));
+	}
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,179 @@
+// Room palettes, backgrounds, shadow maps, remap tables, palette animations and sound settings.
+
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+
+#include "fixtures/room_fixture.h"
+
+using namespace Zandori;
+using namespace ZandoriFixtures;
+
+namespace {
+
+// A main room file of one room whose directory the test fills.
+struct OneRoomFile {
+	ByteBuffer file = filled(kRoomDirectorySize, 0);
+	void slot(int n, const ByteBuffer &data, int64 offset = -1) {
+		const uint32 at = offset < 0 ? file.size() : (uint32)offset;
+		for (int i = 0; i < 4; i++) {
+			file[n * 8 + i] = (byte)(at >> (8 * i));
+			file[n * 8 + 4 + i] = (byte)(data.size() >> (8 * i));
+		}
+		if (offset < 0)
+			append(file, data);
+	}
+};
+
+TEST(ZandoriRoomPalette, PaletteComponentsAreMultipliedByFour) {
+	RoomFixture f;
+	OneRoomFile r;
+	ByteBuffer pal;
+	for (int i = 0; i < 768; i++)
+		pal.push_back((byte)(i % 70));
+	r.slot(kSlotPalette, pal);
+	Common::MemoryReadStream s(r.file.data(), r.file.size());
+	byte out[768];
+	ASSERT_TRUE(f.rooms->getPalette(s, 0, out));
+	EXPECT_EQ(252, out[63]);
+	EXPECT_EQ(0, out[64]);  // 64 * 4 wraps to 0
+	EXPECT_EQ(20, out[69]); // 69 * 4 = 276 wraps to 20
+	EXPECT_EQ(4, out[1]);
+}
+
+TEST(ZandoriRoomPalette, OversizedPaletteIsRefused) {
+	RoomFixture f;
+	OneRoomFile r;
+	r.slot(kSlotPalette, filled(1000, 1));
+	Common::MemoryReadStream s(r.file.data(), r.file.size());
+	byte out[768];
+	memset(out, 7, sizeof(out));
+	Testing::WarningLog log;
+	EXPECT_FALSE(f.rooms->getPalette(s, 0, out));
+	EXPECT_EQ(7, out[0]);
+	EXPECT_EQ(7, out[767]);
+}
+
+TEST(ZandoriRoomPalette, BackgroundPiecesFollowOneAnother) {
+	RoomFixture f;
+	OneRoomFile r;
+	r.slot(0, rleBlock(filled(1000, 1)));
+	r.slot(1, filled(4, 0), 0); // offset 0: skipped
+	r.slot(2, rleBlock(filled(500, 2)));
+	r.slot(3, filled(10, 1), 5000000); // past the end of the file: skipped
+	// The last piece runs past the screen and is cut.
+	r.slot(7, rleBlock(filled(kScreenBytes, 3)));
+	Common::MemoryReadStream s(r.file.data(), r.file.size());
+	ByteBuffer pixels;
+	EXPECT_EQ(kScreenBytes, f.rooms->getBackground(s, 0, pixels));
+	ASSERT_EQ(kScreenBytes, pixels.size());
+	EXPECT_EQ(1, pixels[999]);
+	EXPECT_EQ(2, pixels[1000]);
+	EXPECT_EQ(2, pixels[1499]);
+	EXPECT_EQ(3, pixels[1500]);
+	EXPECT_EQ(3, pixels[kScreenBytes - 1]);
+
+	// A directory entry cut off by the end of the file is skipped.
+	OneRoomFile shortFile;
+	shortFile.file.resize(20);
+	Common::MemoryReadStream t(shortFile.file.data(), shortFile.file.size());
+	EXPECT_EQ(0u, f.rooms->getBackground(t, 0, pixels));
+}
+
+TEST(ZandoriRoomPalette, MusicTrackAndSounds) {
+	struct Case {
+		byte code;
+		uint8 track;
+	};
+	const Case cases[] = { { 0, 0 }, { 1, 2 }, { 5, 6 }, { 254, 255 }, { 255, 0 } };
+	RoomFixture f;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.code);
+		OneRoomFile r;
+		r.slot(kSlotSound, ByteBuffer{ c.code, 9, 8, 7, 6, 5, 4, 3, 2, 1 });
+		Common::MemoryReadStream s(r.file.data(), r.file.size());
+		EXPECT_EQ(c.track, f.rooms->loadMusicTrackForRoom(s, 0));
+		EXPECT_EQ((Common::Array<byte>{ 9, 8, 7, 6, 5, 4, 3, 2, 1 }), f.rooms->loadRoomSfx(s, 0));
+	}
+}
+
+TEST(ZandoriRoomPalette, ShadowMaps) {
+	ByteBuffer index = filled(18, 0);
+	ByteBuffer file = index;
+	// Room 1's map lies past 64 KiB: the high byte of the offset counts.
+	file.resize(0x10020, 0);
+	const ByteBuffer map = rleBlock(filled(kScreenBytes, 2));
+	append(file, map);
+	file[6] = 0x20;
+	file[7] = 0x00;
+	file[8] = 0x01;
+	// Room 2 decodes to less than a screen: the rest has no shadow.
+	const uint32 shortAt = file.size();
+	append(file, rleBlock(filled(100, 3)));
+	file[12] = (byte)shortAt;
+	file[13] = (byte)(shortAt >> 8);
+	file[14] = (byte)(shortAt >> 16);
+	// Room 0 points at the end of the file: no map.
+	file[0] = (byte)file.size();
+	file[1] = (byte)(file.size() >> 8);
+	file[2] = (byte)(file.size() >> 16);
+	Common::MemoryReadStream s(file.data(), file.size());
+	EXPECT_TRUE(RoomManager::loadShadowMap(s, 0).empty());
+	EXPECT_EQ(filled(kScreenBytes, 2), RoomManager::loadShadowMap(s, 1));
+	const ByteBuffer partial = RoomManager::loadShadowMap(s, 2);
+	ASSERT_EQ(kScreenBytes, partial.size());
+	EXPECT_EQ(3, partial[99]);
+	EXPECT_EQ(255, partial[100]);
+	// An index entry past the end of the file.
+	EXPECT_TRUE(RoomManager::loadShadowMap(s, 100000).empty());
+}
+
+TEST(ZandoriRoomPalette, PaletteAnimationsAndWaterRemap) {
+	RoomFixture f;
+	EXPECT_EQ(255, f.rooms->_waterPaletteRemap[0]);
+	EXPECT_EQ(0, f.rooms->_waterPaletteRemap[255]);
+	EXPECT_FALSE(Common::ScopedPtr<PaletteAnim>(f.rooms->getPaletteAnimForRoom(1)));
+	// Room 2 fades: the nine colour bytes are multiplied by 4, the tenth is not.
+	Common::ScopedPtr<PaletteAnim> fade(f.rooms->getPaletteAnimForRoom(2));
+	ASSERT_TRUE(fade);
+	EXPECT_EQ(17, fade->_startIndex);
+	EXPECT_EQ(1, fade->_mode);
+	EXPECT_EQ(40, fade->_data[0]);
+	EXPECT_EQ(168, fade->_data[8]);
+	EXPECT_EQ(7, fade->_data[9]);
+	EXPECT_EQ(0, fade->_tick);
+	Common::ScopedPtr<PaletteAnim> rotate(f.rooms->getPaletteAnimForRoom(0));
+	ASSERT_TRUE(rotate);
+	EXPECT_EQ(3, rotate->_data[1]);
+}
+
+TEST(ZandoriRoomPaletteFiles, MissingProgramFile) {
+	WorldSpec w = smallWorld();
+	w.omit.push_back("JUEGO.EXE");
+	Testing::TestHost host;
+	ASSERT_TRUE(writeWorld(host.gameDir(), w));
+	Common::ScopedPtr<GameStateData> state(new GameStateData());
+	ResourceManager res;
+	EXPECT_TRUE(Testing::expectFatalError([&] { RoomManager r(state, res); },
+	                                      "RoomManager::loadWaterPaletteRemap(): Couldnt find file JUEGO.EXE"));
+}
+
+TEST(ZandoriRoomPalette, MissingShadowFilesAreFatal) {
+	struct Case {
+		const char *file;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "ORMUND.5", "RoomManager::loadShadowMap(): Couldnt find file ORMUND.5" },
+		{ "ORMUND.9", "RoomManager::loadRemaps(): Couldnt find file ORMUND.9" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.file);
+		WorldSpec w = smallWorld();
+		w.omit.push_back(c.file);
+		RoomFixture f(w);
+		EXPECT_TRUE(Testing::expectFatalError([&] { f.load(0); }, c.message));
+	}
+}
+
+} // End of anonymous namespace

@@ -1,0 +1,237 @@
+#include "zandori/zandori.h"
+
+#include "backends/graphics-init.h"
+#include "common/config-manager.h"
+#include "common/events.h"
+#include "common/file.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "graphics/cursorman.h"
+
+namespace Zandori {
+
+ZandoriEngine *g_engine = nullptr;
+
+namespace {
+
+const int kScreenW = 640, kScreenH = 400;
+const uint32 kArrowsOffset = 3186048;
+const uint32 kArrowBytes = 20 * 60;
+
+bool inWalkBox(const WalkBox &b, int x, int y) {
+	return x >= b._x && x <= b._x + b._w && y >= b._y && y <= b._y + b._h;
+}
+
+} // End of anonymous namespace
+
+ZandoriEngine::ZandoriEngine(OSystem *syst, const ADGameDescription *gameDesc)
+	: Engine(syst), _gameDescription(gameDesc), _randomSource("Zandori"), _shouldPlayIntro(false),
+	  _firstRoomLoaded(false), _autosaveAllowed(true) {
+	_gameState.reset(new GameStateData());
+	g_engine = this;
+	_chrono.reset(new ChronoManager());
+	_events.reset(new ZandoriEventManager());
+}
+
+ZandoriEngine::~ZandoriEngine() {
+	_screen.reset();
+	_chrono.reset();
+	_soundManager.reset();
+	_roomManager.reset();
+	_resourceManager.reset();
+	_events.reset();
+	_dialogManager.reset();
+	_gameState.reset();
+	if (g_engine == this)
+		g_engine = nullptr;
+}
+
+bool ZandoriEngine::hasFeature(EngineFeature f) const {
+	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime || f == kSupportsSavingDuringRuntime;
+}
+
+bool ZandoriEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return true;
+}
+
+bool ZandoriEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return true;
+}
+
+// The saved-game payload is not written yet: saving and loading report the failure.
+Common::Error ZandoriEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
+	(void)stream;
+	(void)isAutosave;
+	return Common::Error((Common::ErrorCode)17, "Saving is not available yet.");
+}
+
+Common::Error ZandoriEngine::loadGameStream(Common::SeekableReadStream *stream) {
+	(void)stream;
+	return Common::Error((Common::ErrorCode)17, "Loading is not available yet.");
+}
+
+bool ZandoriEngine::isAlternateTiming() const {
+	return ConfMan.getBool("alternate_timing");
+}
+
+bool ZandoriEngine::isScreenSaverDisabled() const {
+	return ConfMan.getBool("disable_screensaver");
+}
+
+void ZandoriEngine::changeCursor(int n) {
+	if (!_resourceManager || n < 0 || n >= kNumCursors || _resourceManager->_cursors[n].empty())
+		return;
+	CursorMan.replaceCursor(_resourceManager->_cursors[n].data(), kCursorW, kCursorH, 0, 0, 255);
+}
+
+Common::Error ZandoriEngine::run() {
+	initGraphics(kScreenW, kScreenH);
+	_screen.reset(new Graphics::Screen(kScreenW, kScreenH));
+	_resourceManager.reset(new ResourceManager());
+	_roomManager.reset(new RoomManager(_gameState, *_resourceManager));
+	_soundManager.reset(new SoundManager(_mixer));
+	_dialogManager.reset(new DialogManager());
+
+	_shouldPlayIntro = ConfMan.getBool("play_intro") || !ConfMan.getBool("launched_before");
+	_gameState->_gameState = _shouldPlayIntro ? kStateIntro : kStateGame;
+	init();
+
+	const int slot = ConfMan.hasKey("save_slot") ? ConfMan.getInt("save_slot") : -1;
+	if (slot != -1) {
+		const Common::Error e = loadGameState(slot);
+		if (e.getCode() != Common::kNoError)
+			warning("Could not load save slot %d (%s); starting in the first room", slot, e.getDesc().c_str());
+	}
+
+	while (!shouldQuit()) {
+		switch (_gameState->_gameState) {
+		case kStateMenu:
+			// The menu screen is not built yet: it returns at once.
+			_gameState->_gameState = kStateGame;
+			break;
+		case kStateGame:
+			gameLoop();
+			break;
+		case kStateIntro:
+			CursorMan.showMouse(false);
+			// The intro film is not built yet: it ends at once.
+			CursorMan.showMouse(true);
+			ConfMan.setBool("launched_before", true);
+			ConfMan.flushToDisk();
+			_gameState->setFlag(43, 1);
+			_gameState->_gameState = kStateGame;
+			break;
+		case kStateComputer:
+			// The computer screen is not built yet: it returns at once.
+			_gameState->_gameState = kStateGame;
+			break;
+		default:
+			_screen->update();
+			_system->delayMillis(10);
+			break;
+		}
+	}
+	return Common::kNoError;
+}
+
+void ZandoriEngine::init() {
+	_resourceManager->loadCursors();
+	_resourceManager->loadInteractionIcons();
+	_resourceManager->loadInventoryItems();
+	_resourceManager->loadHardcodedText();
+	_soundManager->loadSoundIndex();
+	_compositeBuffer.create(kScreenW, kScreenH);
+	_background.create(kScreenW, kScreenH);
+	changeCursor(0);
+	CursorMan.showMouse(true);
+	if (!_firstRoomLoaded) {
+		_firstRoomLoaded = true;
+		loadAnims();
+		setScreenAndPrepare(0, kDirDown);
+	}
+	loadInventoryArrows();
+}
+
+void ZandoriEngine::loadAnims() {
+	_resourceManager->loadOrmundAnims();
+}
+
+void ZandoriEngine::loadInventoryArrows() {
+	Common::File file;
+	if (!file.open("ORMUND.7"))
+		error("ZandoriEngine::loadInventoryArrows(): Failed to open ORMUND.7 to load inventory arrows");
+	_inventoryOverlay._leftArrow.resize(kArrowBytes, 255);
+	_inventoryOverlay._rightArrow.resize(kArrowBytes, 255);
+	file.seek(kArrowsOffset, SEEK_SET);
+	file.read(_inventoryOverlay._leftArrow.data(), kArrowBytes);
+	file.read(_inventoryOverlay._rightArrow.data(), kArrowBytes);
+}
+
+void ZandoriEngine::setScreen(int room) {
+	Common::File file;
+	if (!file.open("ORMUND.1"))
+		error("ZandoriEngine::setScreen(): Could not open ORMUND.1");
+	changeCursor(0);
+	_soundManager->stopAllSounds();
+	_ormund._curFrame = 0;
+
+	const uint32 base = (uint32)room * kRoomDirectorySize;
+	byte palette[kPaletteBytes];
+	memcpy(palette, _roomManager->_roomPalette, sizeof(palette));
+	_roomManager->getPalette(file, base, palette);
+	memcpy(_roomManager->_roomPalette, palette, sizeof(palette));
+
+	ByteBuffer pixels;
+	_roomManager->getBackground(file, base, pixels);
+	_background.create(kScreenW, kScreenH);
+	memcpy(_background.getPixels(), pixels.data(), kScreenBytes);
+
+	_screen->clear(0);
+	_compositeBuffer.blitFrom(_background);
+	_screen->setPalette(_roomManager->_roomPalette, 0, 256);
+
+	_roomManager->loadRoomMetadata(file, room);
+}
+
+void ZandoriEngine::setScreenAndPrepare(int room, int direction) {
+	setScreen(room);
+	_ormund._direction = direction;
+	_ormund.setState(kOrmundIdle);
+	_roomManager->loadRoomTalkingAnimations(room);
+	if (_roomManager->_musicTrack != 0)
+		_soundManager->playMusicTrack(_roomManager->_musicTrack, true);
+	else
+		_soundManager->stopMusic();
+	const Common::Array<WalkBox> &boxes = _roomManager->_currentRoomWalkboxes;
+	bool inside = false;
+	for (const WalkBox &b : boxes)
+		if (inWalkBox(b, _ormund._x, _ormund._y))
+			inside = true;
+	if (!inside && !boxes.empty()) {
+		_ormund._x = (uint16)boxes[0]._x;
+		_ormund._y = (uint16)boxes[0]._y;
+	}
+}
+
+void ZandoriEngine::renderScene() {
+	_chrono->updateChrono();
+	if (!_chrono->_tickReady)
+		return;
+	_compositeBuffer.blitFrom(_background);
+	_screen->blitFrom(_compositeBuffer);
+}
+
+void ZandoriEngine::gameLoop() {
+	_events->pollEvent();
+	if (_events->_rightClicked) {
+		_events->_rightClicked = false;
+		_gameState->_gameState = kStateMenu;
+	}
+	renderScene();
+	_screen->update();
+	_system->delayMillis(10);
+}
+
+} // End of namespace Zandori
