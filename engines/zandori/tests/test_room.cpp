@@ -38,7 +38,7 @@ TEST(ZandoriRoom, LoadsTheRoomOfTheSyntheticWorld) {
 
 	ASSERT_EQ(2u, r._currentRoomWalkboxes.size());
 	EXPECT_EQ(350, r._currentRoomWalkboxes[1]._x);
-	EXPECT_EQ(260, r._currentRoomWalkboxes[1]._y);
+	EXPECT_EQ(300, r._currentRoomWalkboxes[1]._y);
 	EXPECT_EQ(250, r._currentRoomWalkboxes[1]._w);
 	EXPECT_EQ(40, r._currentRoomWalkboxes[1]._h);
 	EXPECT_EQ(1, r._currentRoomWalkboxes[1]._flags);

@@ -1,0 +1,286 @@
+// The plug-in, the meta engine, start-up and the top loop on a synthetic world, and the frame
+// clock and input events.
+
+#include <gtest/gtest.h>
+
+#include "audio/audiocd.h"
+#include "common/config-manager.h"
+#include "common/events.h"
+#include "common/system.h"
+#include "engines/plugin.h"
+#include "testing/testing.h"
+
+#include "fixtures/world_writer.h"
+#include "zandori/detection.h"
+#include "zandori/metaengine.h"
+#include "zandori/zandori.h"
+
+using namespace Zandori;
+using namespace ZandoriFixtures;
+
+namespace {
+
+TEST(ZandoriPlugin, LoadsWithItsFourOptions) {
+	Common::String message;
+	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/zandori.so", &message);
+	ASSERT_TRUE(plugin) << message.c_str();
+	EXPECT_STREQ("zandori", plugin->getMetaEngine()->getName());
+	ASSERT_TRUE(plugin->getDetection());
+	EXPECT_STREQ("zandori", plugin->getDetection()->getName());
+	delete plugin;
+
+	ZandoriMetaEngine meta;
+	const ADExtraGuiOptionsMap *options = meta.getAdvancedExtraGuiOptions();
+	const char *const keys[] = { "original_menus", "alternate_timing", "play_intro", "disable_screensaver" };
+	const char *const flags[] = { GUIO_GAMEOPTIONS1, GUIO_GAMEOPTIONS2, GUIO_GAMEOPTIONS3, GUIO_GAMEOPTIONS4 };
+	for (int i = 0; i < 4; i++) {
+		SCOPED_TRACE(keys[i]);
+		EXPECT_STREQ(keys[i], options[i].option.configOption);
+		EXPECT_STREQ(flags[i], options[i].guioFlag);
+		EXPECT_FALSE(options[i].option.defaultState);
+	}
+	EXPECT_STREQ("Play intro", options[2].option.label);
+	EXPECT_EQ(nullptr, options[4].guioFlag);
+	EXPECT_TRUE(meta.hasFeature(kSupportsLoadingDuringStartup));
+
+	Testing::TestHost host;
+	ASSERT_TRUE(writeWorld(host.gameDir(), smallWorld()));
+	ZandoriMetaEngineDetection detection;
+	const DetectedGames found = detection.detectGames(host.gameDir());
+	ASSERT_EQ(1u, found.size());
+	EXPECT_EQ("zandori", found[0].gameId);
+}
+
+struct GameRun {
+	Testing::TestHost host;
+	FakeAudioCDManager *cd;
+	ZandoriMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+
+	explicit GameRun(const WorldSpec &world = smallWorld(), bool launchedBefore = true) {
+		EXPECT_TRUE(writeWorld(host.gameDir(), world));
+		cd = new FakeAudioCDManager();
+		host.system().setAudioCDManager(cd);
+		if (launchedBefore)
+			ConfMan.setBool("launched_before", true);
+		ConfMan.setBool("play_intro", false);
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+	}
+	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
+	Common::Error run(uint32 frames) { return host.runEngine(engine.get(), frames); }
+};
+
+TEST(ZandoriStartUp, EntersTheFirstRoomAndEndsOnQuit) {
+	GameRun r;
+	ASSERT_TRUE(r.engine);
+	EXPECT_EQ(Common::kNoError, r.run(20).getCode());
+	EXPECT_GT(r.host.framesAtQuitRequest(), 0u);
+	ZandoriEngine &z = r.z();
+	EXPECT_EQ(100u, z._gameState->_gameState);
+	EXPECT_EQ(0, z._roomManager->_currentRoom);
+	EXPECT_EQ(0, z._gameState->getFlag(43)); // no intro was played
+	EXPECT_EQ(kDirDown, z._ormund._direction);
+	// The room's track plays looping.
+	ASSERT_FALSE(r.cd->plays.empty());
+	EXPECT_EQ(5, r.cd->plays.back().track);
+	EXPECT_EQ(-1, r.cd->plays.back().numLoops);
+	// The protagonist stood in no walk box: he is put at the corner of box 0.
+	EXPECT_EQ(50, z._ormund._x);
+	EXPECT_EQ(290, z._ormund._y);
+
+	// The screen shows the background in the room's palette, its components multiplied by 4.
+	const Backends::RGBFrame &frame = r.host.lastFrame();
+	ASSERT_EQ(640, frame.width);
+	ASSERT_EQ(400, frame.height);
+	const WorldSpec world = smallWorld();
+	const byte *pal = world.rooms[0].palette;
+	for (int y : { 45, 205, 395 }) {
+		for (int x : { 70, 330, 630 }) {
+			const int index = x / 64 + (y / 40) * 10;
+			const uint32 rgb = (uint32)(pal[3 * index] * 4) << 16 | (uint32)(pal[3 * index + 1] * 4) << 8 |
+			                   (uint32)(pal[3 * index + 2] * 4);
+			EXPECT_EQ(rgb, frame.pixel(x, y)) << x << "," << y;
+		}
+	}
+	EXPECT_EQ(4 * 63, r.host.palette()[2]);
+	EXPECT_TRUE(z.canSaveAutosaveCurrently());
+	EXPECT_TRUE(z.hasFeature(kSupportsLoadingDuringRuntime));
+	EXPECT_TRUE(z.hasFeature(kSupportsReturnToLauncher));
+	EXPECT_FALSE(z.hasFeature(kSupportsSubtitleOptions));
+	EXPECT_FALSE(z.hasFeature(kEngineFeature4));
+}
+
+TEST(ZandoriStartUp, TheFirstStartPlaysTheIntro) {
+	GameRun r(smallWorld(), false);
+	EXPECT_EQ(Common::kNoError, r.run(10).getCode());
+	EXPECT_EQ(1, r.z()._gameState->getFlag(43));
+	EXPECT_TRUE(ConfMan.getBool("launched_before"));
+	EXPECT_EQ(100u, r.z()._gameState->_gameState);
+}
+
+TEST(ZandoriStartUp, ARightClickOpensTheMenuState) {
+	GameRun r;
+	r.host.events().addClick(200, 320, 200, true);
+	r.run(30);
+	// The menu screen returns at once to the game screen.
+	EXPECT_EQ(100u, r.z()._gameState->_gameState);
+	EXPECT_FALSE(r.z()._events->_rightClicked);
+}
+
+TEST(ZandoriStartUp, AFailedStartUpLoadIsReported) {
+	GameRun r;
+	ConfMan.setInt("save_slot", 3);
+	Testing::WarningLog log("Could not load save slot 3");
+	EXPECT_EQ(Common::kNoError, r.run(10).getCode());
+	EXPECT_EQ(1u, log.messages.size());
+	EXPECT_EQ(0, r.z()._roomManager->_currentRoom);
+}
+
+TEST(ZandoriStartUp, MissingFilesStopTheGame) {
+	struct Case {
+		const char *file;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "ORMUND.1", "ZandoriEngine::setScreen(): Could not open ORMUND.1" },
+		{ "ORMUND.7", "ResourceManager::loadCursors(): Couldnt find file ORMUND.7" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.file);
+		WorldSpec w = smallWorld();
+		w.omit.push_back(c.file);
+		GameRun r(w);
+		EXPECT_TRUE(Testing::expectFatalError([&] { r.run(10); }, c.message));
+	}
+}
+
+TEST(ZandoriClock, FramesAreDueEvery55OrEvery13Ms) {
+	Testing::TestHost host;
+	ChronoManager chrono;
+	const uint32 start = host.millis();
+	chrono.updateChrono();
+	EXPECT_EQ(start >= 55, chrono._tickReady);
+	host.advanceTime(55);
+	chrono.updateChrono();
+	EXPECT_TRUE(chrono._tickReady);
+	host.advanceTime(54);
+	chrono.updateChrono();
+	EXPECT_FALSE(chrono._tickReady);
+	host.advanceTime(1);
+	chrono.updateChrono();
+	EXPECT_TRUE(chrono._tickReady);
+	const uint32 frames = chrono.getFrameCount();
+
+	chrono.changeSpeed();
+	EXPECT_EQ(4u, chrono._speed);
+	host.advanceTime(12);
+	chrono.updateChrono();
+	EXPECT_FALSE(chrono._tickReady);
+	host.advanceTime(1);
+	chrono.updateChrono();
+	EXPECT_TRUE(chrono._tickReady);
+	EXPECT_EQ(frames + 1, chrono.getFrameCount());
+
+	chrono.pauseCounter();
+	host.advanceTime(13);
+	chrono.updateChrono();
+	EXPECT_TRUE(chrono._tickReady);
+	EXPECT_EQ(frames + 1, chrono.getFrameCount());
+	chrono.resumeCounter();
+	chrono.changeSpeed();
+	EXPECT_EQ(1u, chrono._speed);
+}
+
+Common::Event mouseEvent(Common::EventType type, int x, int y) {
+	Common::Event e;
+	e.type = type;
+	e.mouse = Common::Point((int16)x, (int16)y);
+	return e;
+}
+
+TEST(ZandoriInput, ShortAndLongPresses) {
+	struct Case {
+		uint32 held;
+		bool longPress;
+	};
+	const Case cases[] = { { 0, false }, { 299, false }, { 300, true }, { 1000, true } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.held);
+		Testing::TestHost host;
+		ZandoriEventManager events;
+		host.system().queueEvent(mouseEvent(Common::EVENT_LBUTTONDOWN, 10, 20));
+		events.pollEvent();
+		EXPECT_TRUE(events._leftButtonDown);
+		EXPECT_EQ(10, events._mouseDownX);
+		host.advanceTime(c.held);
+		events.pollEvent();
+		EXPECT_EQ(c.longPress, events._longClicked);
+		EXPECT_EQ(c.longPress, events._longPressPending);
+		host.system().queueEvent(mouseEvent(Common::EVENT_LBUTTONUP, 30, 40));
+		events.pollEvent();
+		EXPECT_TRUE(events._leftClicked);
+		EXPECT_FALSE(events._longClicked);
+		EXPECT_EQ(c.longPress, events._longPressPending);
+		EXPECT_EQ(30, events._releaseX);
+		EXPECT_EQ(40, events._mouseY);
+	}
+}
+
+TEST(ZandoriInput, PressRulesAndKeys) {
+	Testing::TestHost host;
+	ZandoriEventManager events;
+	// A release without a press is no click.
+	host.system().queueEvent(mouseEvent(Common::EVENT_LBUTTONUP, 1, 1));
+	events.pollEvent();
+	EXPECT_FALSE(events._leftClicked);
+
+	// A second press while the button is down does not restart the timing.
+	host.system().queueEvent(mouseEvent(Common::EVENT_LBUTTONDOWN, 5, 5));
+	events.pollEvent();
+	host.advanceTime(200);
+	host.system().queueEvent(mouseEvent(Common::EVENT_LBUTTONDOWN, 6, 6));
+	events.pollEvent();
+	host.advanceTime(100);
+	events.pollEvent();
+	EXPECT_TRUE(events._longClicked);
+
+	// Events behind a key release wait for the next pass.
+	Common::Event up;
+	up.type = Common::EVENT_KEYUP;
+	host.system().queueEvent(up);
+	host.system().queueEvent(mouseEvent(Common::EVENT_RBUTTONDOWN, 7, 7));
+	host.system().queueEvent(mouseEvent(Common::EVENT_RBUTTONUP, 7, 7));
+	events.pollEvent();
+	EXPECT_FALSE(events._rightClicked);
+	events.pollEvent();
+	EXPECT_TRUE(events._rightClicked);
+
+	Common::Event key;
+	key.type = Common::EVENT_KEYDOWN;
+	key.kbd.keycode = Common::KEYCODE_x;
+	key.kbd.ascii = 'x';
+	host.system().queueEvent(key);
+	events.pollEvent();
+	EXPECT_EQ((uint32)Common::KEYCODE_x, events._lastKeyCode);
+	EXPECT_TRUE(events._keyHeld);
+}
+
+TEST(ZandoriInput, ControlFSwitchesTheGameSpeed) {
+	GameRun r;
+	ZandoriEngine &z = r.z();
+	Common::Event key;
+	key.type = Common::EVENT_KEYDOWN;
+	key.kbd.keycode = Common::KEYCODE_f;
+	r.host.system().queueEvent(key);
+	z._events->pollEvent();
+	EXPECT_EQ(1u, z._chrono->_speed);
+	key.kbd.flags = Common::KBD_CTRL;
+	r.host.system().queueEvent(key);
+	z._events->pollEvent();
+	EXPECT_EQ(4u, z._chrono->_speed);
+	r.host.system().queueEvent(key);
+	z._events->pollEvent();
+	EXPECT_EQ(1u, z._chrono->_speed);
+}
+
+} // End of anonymous namespace
