@@ -25,7 +25,19 @@ public:
 		_spoken.push_back(SpokenLine{ text, -1, actionTrigger });
 	}
 
+	// A conversation with a room sprite: the room's conversation data and the sprite's talker.
+	void startConversation(const byte *data, uint32 size, int talker, int spriteIndex) {
+		(void)data;
+		_conversations.push_back(ConversationStart{ size, talker, spriteIndex });
+	}
+
+	struct ConversationStart {
+		uint32 size;
+		int talker;
+		int spriteIndex;
+	};
 	Common::Array<SpokenLine> _spoken;
+	Common::Array<ConversationStart> _conversations;
 };
 
 } // End of namespace Zandori

@@ -80,7 +80,9 @@ enum OrmundAnimState {
 	kOrmundWalking = 1,
 	kOrmundTalking = 2,
 	kOrmundInteracting = 3,
-	kOrmundIdleAnim = 4
+	kOrmundIdleAnim = 4, // fidgeting
+	kOrmundSpecial = 5,
+	kOrmundHidden = 6
 };
 
 enum OrmundDirection {

@@ -18,10 +18,6 @@ const int kScreenW = 640, kScreenH = 400;
 const uint32 kArrowsOffset = 3186048;
 const uint32 kArrowBytes = 20 * 60;
 
-bool inWalkBox(const WalkBox &b, int x, int y) {
-	return x >= b._x && x <= b._x + b._w && y >= b._y && y <= b._y + b._h;
-}
-
 } // End of anonymous namespace
 
 ZandoriEngine::ZandoriEngine(OSystem *syst, const ADGameDescription *gameDesc)
@@ -41,6 +37,7 @@ ZandoriEngine::~ZandoriEngine() {
 	_resourceManager.reset();
 	_events.reset();
 	_dialogManager.reset();
+	_graphicsManager.reset();
 	_gameState.reset();
 	if (g_engine == this)
 		g_engine = nullptr;
@@ -89,6 +86,7 @@ void ZandoriEngine::changeCursor(int n) {
 Common::Error ZandoriEngine::run() {
 	initGraphics(kScreenW, kScreenH);
 	_screen.reset(new Graphics::Screen(kScreenW, kScreenH));
+	_graphicsManager.reset(new GraphicsManager());
 	_resourceManager.reset(new ResourceManager());
 	_roomManager.reset(new RoomManager(_gameState, *_resourceManager));
 	_soundManager.reset(new SoundManager(_mixer));
@@ -142,6 +140,7 @@ void ZandoriEngine::init() {
 	_resourceManager->loadInventoryItems();
 	_resourceManager->loadHardcodedText();
 	_soundManager->loadSoundIndex();
+	_graphicsManager->calculateScalingMasks();
 	_compositeBuffer.create(kScreenW, kScreenH);
 	_background.create(kScreenW, kScreenH);
 	changeCursor(0);
@@ -175,6 +174,8 @@ void ZandoriEngine::setScreen(int room) {
 		error("ZandoriEngine::setScreen(): Could not open ORMUND.1");
 	changeCursor(0);
 	_soundManager->stopAllSounds();
+	_currentHotspot = -1;
+	_pathStep = 0;
 	_ormund._curFrame = 0;
 
 	const uint32 base = (uint32)room * kRoomDirectorySize;
@@ -205,33 +206,11 @@ void ZandoriEngine::setScreenAndPrepare(int room, int direction) {
 	else
 		_soundManager->stopMusic();
 	const Common::Array<WalkBox> &boxes = _roomManager->_currentRoomWalkboxes;
-	bool inside = false;
-	for (const WalkBox &b : boxes)
-		if (inWalkBox(b, _ormund._x, _ormund._y))
-			inside = true;
-	if (!inside && !boxes.empty()) {
+	// A room without walk boxes leaves him where he stands.
+	if (findWalkboxForPoint(boxes, _ormund._x, _ormund._y) == kNoBox && !boxes.empty()) {
 		_ormund._x = (uint16)boxes[0]._x;
 		_ormund._y = (uint16)boxes[0]._y;
 	}
-}
-
-void ZandoriEngine::renderScene() {
-	_chrono->updateChrono();
-	if (!_chrono->_tickReady)
-		return;
-	_compositeBuffer.blitFrom(_background);
-	_screen->blitFrom(_compositeBuffer);
-}
-
-void ZandoriEngine::gameLoop() {
-	_events->pollEvent();
-	if (_events->_rightClicked) {
-		_events->_rightClicked = false;
-		_gameState->_gameState = kStateMenu;
-	}
-	renderScene();
-	_screen->update();
-	_system->delayMillis(10);
 }
 
 } // End of namespace Zandori

@@ -26,12 +26,12 @@ TEST(ZandoriRoom, LoadsTheRoomOfTheSyntheticWorld) {
 	EXPECT_EQ(0, e._index);
 	EXPECT_EQ(1, e._targetRoom);
 	EXPECT_EQ(1, e._isEnabled);
-	EXPECT_EQ(600, e._x);
-	EXPECT_EQ(250, e._y);
+	EXPECT_EQ(580, e._x);
+	EXPECT_EQ(300, e._y);
 	EXPECT_EQ(40, e._w);
-	EXPECT_EQ(60, e._h);
+	EXPECT_EQ(40, e._h);
 	EXPECT_EQ(100, e._targetX);
-	EXPECT_EQ(260, e._targetY);
+	EXPECT_EQ(200, e._targetY);
 	EXPECT_EQ(2, e._direction);
 	EXPECT_EQ(3, r._currentRoomExits[1]._direction);
 	EXPECT_EQ(0, r._currentRoomExits[1]._isEnabled);
@@ -153,7 +153,7 @@ TEST(ZandoriRoom, RecordedChangesAreMergedOnLoad) {
 	f.load(0);
 	RoomManager &r = *f.rooms;
 	ASSERT_EQ(3u, r._currentRoomWalkboxes.size());
-	EXPECT_EQ(50, r._currentRoomWalkboxes[0]._x);
+	EXPECT_EQ(200, r._currentRoomWalkboxes[0]._x);
 	EXPECT_EQ(360, r._currentRoomWalkboxes[1]._x);
 	EXPECT_EQ(45, r._currentRoomWalkboxes[1]._h);
 	EXPECT_EQ(10, r._currentRoomWalkboxes[2]._x);

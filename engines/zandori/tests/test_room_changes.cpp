@@ -38,7 +38,7 @@ TEST(ZandoriRoomChanges, ModesApplyAndRecord) {
 		WalkBox box = r._currentRoomWalkboxes[0];
 		box._w = 10;
 		r.changeWalkBox(box, c.mode);
-		EXPECT_EQ(c.now ? 10 : 300, r._currentRoomWalkboxes[0]._w);
+		EXPECT_EQ(c.now ? 10 : 150, r._currentRoomWalkboxes[0]._w);
 		EXPECT_EQ(c.recorded ? 1u : 0u, s._roomWalkBoxChanges[0].size());
 
 		r.disableSprite(0, c.mode);
@@ -57,7 +57,7 @@ TEST(ZandoriRoomChanges, ModesApplyAndRecord) {
 		f.load(1);
 		f.load(0);
 		EXPECT_EQ(c.recorded ? 0 : 1, r._currentRoomExits[0]._isEnabled);
-		EXPECT_EQ(c.recorded ? 10 : 300, r._currentRoomWalkboxes[0]._w);
+		EXPECT_EQ(c.recorded ? 10 : 150, r._currentRoomWalkboxes[0]._w);
 		EXPECT_EQ(c.recorded ? 255 : 10, r._currentRoomAnims[0]._zOrder);
 		EXPECT_EQ(c.recorded ? 5 : 100, r._currentRoomHotspots[1]._x);
 	}

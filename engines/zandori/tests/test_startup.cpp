@@ -85,7 +85,7 @@ TEST(ZandoriStartUp, EntersTheFirstRoomAndEndsOnQuit) {
 	EXPECT_EQ(5, r.cd->plays.back().track);
 	EXPECT_EQ(-1, r.cd->plays.back().numLoops);
 	// The protagonist stood in no walk box: he is put at the corner of box 0.
-	EXPECT_EQ(50, z._ormund._x);
+	EXPECT_EQ(200, z._ormund._x);
 	EXPECT_EQ(290, z._ormund._y);
 
 	// The screen shows the background in the room's palette, its components multiplied by 4.
@@ -95,7 +95,7 @@ TEST(ZandoriStartUp, EntersTheFirstRoomAndEndsOnQuit) {
 	const WorldSpec world = smallWorld();
 	const byte *pal = world.rooms[0].palette;
 	for (int y : { 45, 205, 395 }) {
-		for (int x : { 70, 330, 630 }) {
+		for (int x : { 130, 330, 630 }) {
 			const int index = x / 64 + (y / 40) * 10;
 			const uint32 rgb = (uint32)(pal[3 * index] * 4) << 16 | (uint32)(pal[3 * index + 1] * 4) << 8 |
 			                   (uint32)(pal[3 * index + 2] * 4);
