@@ -57,6 +57,7 @@ bool ZandoriEngine::renderScene(int overlay) {
 	updateAnimations();
 	_graphicsManager->placeStickersSecondPass();
 	renderOverlay(overlay);
+	mouseHoverForMap();
 	_graphicsManager->presentFrame();
 	_graphicsManager->updatePaletteAnimations();
 	if (_queuedAction.ready) {
@@ -444,6 +445,14 @@ void ZandoriEngine::maybeShakeEffect() {
 	_shake._shakeX = (_chrono->getFrameCount() & 2) ? -2 : 2;
 	_system->setShakePos(_shake._shakeX, _shake._shakeY);
 	_ormund._x = (uint16)(_ormund._x + _shake._shakeX / 2);
+}
+
+void ZandoriEngine::mouseHoverForMap() {
+	if (_roomManager->_currentRoom != 21 || _hoverText.empty() || !_largeFont)
+		return;
+	const Common::Rect box = _largeFont->getBoundingBox(_hoverText);
+	drawText(_compositeBuffer, *_largeFont, _hoverText, _events->_mouseX - box.width() / 2,
+	         _events->_mouseY - box.height(), 640, 13, Graphics::kTextAlignLeft);
 }
 
 void ZandoriEngine::waitForSpecialAnimation() {

@@ -30,6 +30,9 @@ ZandoriEngine::ZandoriEngine(OSystem *syst, const ADGameDescription *gameDesc)
 }
 
 ZandoriEngine::~ZandoriEngine() {
+	_largeFont.reset();
+	_smallFont.reset();
+	_doubleSmallFont.reset();
 	_screen.reset();
 	_chrono.reset();
 	_soundManager.reset();
@@ -91,6 +94,12 @@ Common::Error ZandoriEngine::run() {
 	_roomManager.reset(new RoomManager(_gameState, *_resourceManager));
 	_soundManager.reset(new SoundManager(_mixer));
 	_dialogManager.reset(new DialogManager());
+	_smallFont.reset(new SmallFont());
+	_smallFont->load("ORMUND.4");
+	_largeFont.reset(new LargeFont());
+	_largeFont->load("ORMUND.7");
+	_doubleSmallFont.reset(new DoubleSmallFont());
+	_doubleSmallFont->load("ORMUND.4");
 
 	_shouldPlayIntro = ConfMan.getBool("play_intro") || !ConfMan.getBool("launched_before");
 	_gameState->_gameState = _shouldPlayIntro ? kStateIntro : kStateGame;

@@ -15,6 +15,7 @@
 #include "zandori/chrono.h"
 #include "zandori/dialog.h"
 #include "zandori/events.h"
+#include "zandori/fonts.h"
 #include "zandori/gamestate.h"
 #include "zandori/graphics.h"
 #include "zandori/resources.h"
@@ -140,6 +141,7 @@ public:
 	void maybeUpdatePasserByAnim(uint32 frameCount);
 	void resetPasserByAnim(int16 x, int16 y, Sprite &sprite);
 	void maybeShakeEffect();
+	void mouseHoverForMap();
 	void waitForSpecialAnimation();
 
 	// --- Inventory strip ---
@@ -183,6 +185,9 @@ public:
 	PathContext _path;
 	int32 _currentHotspot = -1; // position in the room's hot-spot list, -1 none
 	int32 _lastPickedItem = -1;
+	Common::ScopedPtr<SmallFont> _smallFont;
+	Common::ScopedPtr<LargeFont> _largeFont;
+	Common::ScopedPtr<DoubleSmallFont> _doubleSmallFont;
 	Common::Point _walkTarget;
 	QueuedAction _queuedAction;
 	Common::String _hoverText;
