@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "common/system.h"
 #include "graphics/font.h"
 #include "graphics/managed_surface.h"
 
@@ -125,6 +126,56 @@ Common::Point GraphicsManager::showOverlay(int height, Graphics::ManagedSurface 
 	}
 	surface.addDirtyRect(Common::Rect(0, top, surface.w, surface.h));
 	return Common::Point(0, (int16)(kScreenH - height));
+}
+
+void GraphicsManager::fadeToBlack(int step) {
+	byte pal[768];
+	g_system->getPaletteManager()->grabPalette(pal, 0, 256);
+	while (!g_engine->shouldQuit()) {
+		g_engine->_events->pollEvent();
+		g_engine->_chrono->updateChrono();
+		if (g_engine->_chrono->_tickReady) {
+			bool black = true;
+			for (byte &c : pal) {
+				if (c)
+					c = (byte)MAX(0, c - step);
+				black = black && c == 0;
+			}
+			g_engine->_screen->setPalette(pal, 0, 256);
+			if (black)
+				return;
+			g_engine->_screen->makeAllDirty();
+			g_engine->_screen->update();
+		}
+		g_system->delayMillis(10);
+	}
+}
+
+void GraphicsManager::fadePaletteToTarget(const byte *target, int step) {
+	byte pal[768];
+	memcpy(pal, g_engine->_roomManager->_roomPalette, sizeof(pal));
+	while (!g_engine->shouldQuit()) {
+		g_engine->_events->pollEvent();
+		if (g_engine->renderScene(0)) {
+			bool changed = false;
+			for (int i = 0; i < 768; i++) {
+				if (pal[i] < target[i]) {
+					pal[i] = (byte)MIN<int>(target[i], pal[i] + step);
+					changed = true;
+				} else if (pal[i] > target[i]) {
+					pal[i] = (byte)MAX<int>(target[i], pal[i] - step);
+					changed = true;
+				}
+			}
+			if (!changed)
+				break;
+			g_engine->_screen->setPalette(pal, 0, 256);
+		}
+		g_engine->_screen->update();
+		g_system->delayMillis(10);
+	}
+	memcpy(g_engine->_roomManager->_roomPalette, target, 768);
+	g_engine->_screen->setPalette(target, 0, 256);
 }
 
 void GraphicsManager::drawColoredText(Graphics::ManagedSurface &surface, const Common::String &text, int x, int y,

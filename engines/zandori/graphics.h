@@ -45,6 +45,9 @@ public:
 	void animateRotatePalette(PaletteAnim &anim);
 
 	Common::Point showOverlay(int height, Graphics::ManagedSurface &surface);
+	// Blocking fades, a step each due frame: the host palette to black, the room palette to a target.
+	void fadeToBlack(int step);
+	void fadePaletteToTarget(const byte *targetPalette, int step);
 	void drawColoredText(Graphics::ManagedSurface &surface, const Common::String &text, int x, int y, int maxWidth,
 	                     byte &colour, const Graphics::Font &font);
 	void drawColoredTexts(Graphics::ManagedSurface &surface, const Common::Array<Common::String> &lines, int x, int y,

@@ -5,6 +5,7 @@
 
 #include "common/system.h"
 #include "common/textconsole.h"
+#include "graphics/cursorman.h"
 
 #include "zandori/text.h"
 
@@ -445,6 +446,39 @@ void ZandoriEngine::maybeShakeEffect() {
 	_shake._shakeX = (_chrono->getFrameCount() & 2) ? -2 : 2;
 	_system->setShakePos(_shake._shakeX, _shake._shakeY);
 	_ormund._x = (uint16)(_ormund._x + _shake._shakeX / 2);
+}
+
+void ZandoriEngine::loadExtraScreenAndPresent(int index) {
+	byte palette[768];
+	memset(palette, 0, sizeof(palette));
+	ByteBuffer pixels;
+	_resourceManager->getExtraScreen(index, pixels, palette);
+	_extraScreen.create(640, 400);
+	if (pixels.size() >= kScreenBytes)
+		memcpy(_extraScreen.getPixels(), pixels.data(), kScreenBytes);
+	CursorMan.showMouse(false);
+	_graphicsManager->clearScreen();
+	_screen->setPalette(palette, 0, 256);
+	extraScreenLoop();
+	CursorMan.showMouse(true);
+	_screen->makeAllDirty();
+	_screen->update();
+}
+
+void ZandoriEngine::extraScreenLoop() {
+	_screen->blitFrom(_extraScreen);
+	while (!shouldQuit()) {
+		_events->pollEvent();
+		if (_events->_leftClicked) {
+			_events->_leftClicked = false;
+			break;
+		}
+		_screen->makeAllDirty();
+		_screen->update();
+		_system->delayMillis(10);
+	}
+	_screen->setPalette(_roomManager->_roomPalette, 0, 256);
+	_extraScreen.free();
 }
 
 void ZandoriEngine::mouseHoverForMap() {

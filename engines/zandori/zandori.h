@@ -144,6 +144,11 @@ public:
 	void mouseHoverForMap();
 	void waitForSpecialAnimation();
 
+	// --- Extra screens ---
+	// Shows a full-screen picture until a left click.
+	void loadExtraScreenAndPresent(int index);
+	void extraScreenLoop();
+
 	// --- Inventory strip ---
 	void showInventoryOverlay();
 	void checkMouseOverInventoryOverlay(int x);
@@ -177,6 +182,7 @@ public:
 	ShakeEffectState _shake;
 	Graphics::ManagedSurface _compositeBuffer;
 	Graphics::ManagedSurface _background;
+	Graphics::ManagedSurface _extraScreen;
 	Common::ScopedPtr<GameStateData> _gameState;
 	bool _autosaveAllowed;
 

@@ -30,6 +30,8 @@ struct Started {
 		ConfMan.setBool("launched_before", true);
 		engine.reset(host.createEngine(meta, zandoriGameDescription()));
 		host.runEngine(engine.get(), 3);
+		// The loops under test run on after the run's quit.
+		Engine::resetQuitState();
 	}
 	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
 };
@@ -202,6 +204,60 @@ TEST(ZandoriGraphics, InventoryStrip) {
 	z.checkMouseOverInventoryOverlay(100);
 	EXPECT_EQ(2, z._inventoryOverlay._hoveredItem);
 	EXPECT_EQ(Common::Point(80, 340), getPositionInOverlayForIndex(1));
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+TEST(ZandoriGraphics, FadesEndOnTime) {
+	struct Case {
+		int step;
+		int maxFrames;
+	};
+	const Case cases[] = { { 255, 1 }, { 20, 13 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.step);
+		Started s;
+		ZandoriEngine &z = s.z();
+		const uint32 before = z._chrono->getFrameCount();
+		z._graphicsManager->fadeToBlack(c.step);
+		const Common::Array<byte> pal = s.host.palette();
+		for (byte b : pal)
+			ASSERT_EQ(0, b);
+		EXPECT_LE(z._chrono->getFrameCount() - before, (uint32)c.maxFrames);
+		// The room palette is kept.
+		EXPECT_EQ(252, z._roomManager->_roomPalette[2]);
+	}
+	Started s;
+	ZandoriEngine &z = s.z();
+	byte target[768];
+	memset(target, 100, sizeof(target));
+	z._graphicsManager->fadePaletteToTarget(target, 50);
+	EXPECT_EQ(100, z._roomManager->_roomPalette[0]);
+	EXPECT_EQ(100, s.host.palette()[767]);
+}
+
+TEST(ZandoriGraphics, ExtraScreensLastUntilALeftClick) {
+	Started s;
+	ZandoriEngine &z = s.z();
+	// A key and a right click do not end it; the left click does.
+	Common::Event key;
+	key.type = Common::EVENT_KEYDOWN;
+	key.kbd.keycode = Common::KEYCODE_a;
+	s.host.system().queueEvent(key);
+	Common::Event r;
+	r.type = Common::EVENT_RBUTTONDOWN;
+	s.host.system().queueEvent(r);
+	r.type = Common::EVENT_RBUTTONUP;
+	s.host.system().queueEvent(r);
+	const uint32 start = s.host.millis();
+	s.host.events().addClick(start + 500, 10, 10);
+	z.loadExtraScreenAndPresent(4);
+	EXPECT_GE(s.host.millis(), start + 500);
+	EXPECT_TRUE(z._extraScreen.empty());
+	// The room palette is back.
+	EXPECT_EQ(252, s.host.palette()[2]);
 }
 
 } // End of anonymous namespace
