@@ -49,7 +49,7 @@ void Fuzz::prepare() {
 }
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	const WorldSpec w = smallWorld();
+	const WorldDef w = smallWorld();
 	ByteBuffer both = metadataBlock(w.rooms[0]);
 	const uint32 split = both.size();
 	append(both, textBlock(w.rooms[0]));

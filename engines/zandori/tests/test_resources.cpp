@@ -15,7 +15,7 @@ namespace {
 
 class ZandoriResources : public ::testing::Test {
 protected:
-	void write(const WorldSpec &w) { ASSERT_TRUE(writeWorld(host.gameDir(), w)); }
+	void write(const WorldDef &w) { ASSERT_TRUE(writeWorld(host.gameDir(), w)); }
 	void SetUp() override { write(smallWorld()); }
 
 	Testing::TestHost host;
@@ -178,14 +178,14 @@ TEST(ZandoriResourceFiles, MissingFilesAreFatal) {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.message);
 		Testing::TestHost h;
-		WorldSpec w = smallWorld();
+		WorldDef w = smallWorld();
 		w.omit.push_back(c.file);
 		ASSERT_TRUE(writeWorld(h.gameDir(), w));
 		ResourceManager r;
 		EXPECT_TRUE(Testing::expectFatalError([&] { (r.*c.load)(); }, c.message));
 	}
 	Testing::TestHost h;
-	WorldSpec w = smallWorld();
+	WorldDef w = smallWorld();
 	w.omit.push_back("ORMUND.6");
 	w.omit.push_back("ORMUND.7");
 	ASSERT_TRUE(writeWorld(h.gameDir(), w));

@@ -223,7 +223,7 @@ TEST(ZandoriRoom, PatchRecordsPassingTheBlockAreRefused) {
 }
 
 TEST(ZandoriRoom, MetadataPatchesApplyBeforeParsing) {
-	WorldSpec w = smallWorld();
+	WorldDef w = smallWorld();
 	w.rooms.resize(6);
 	w.rooms[5] = w.rooms[0];
 	// Hot spot 0's extra, low byte, in rooms 0 and 5 only.
@@ -241,7 +241,7 @@ TEST(ZandoriRoom, MetadataPatchesApplyBeforeParsing) {
 }
 
 TEST(ZandoriRoom, MissingPatchFiles) {
-	WorldSpec w = smallWorld();
+	WorldDef w = smallWorld();
 	w.writeTextPatches = false;
 	{
 		RoomFixture f(w);
@@ -333,7 +333,7 @@ TEST(ZandoriRoom, CountsPassingTheMetadataBlockAreRefused) {
 }
 
 TEST(ZandoriRoom, ShortOrEmptyMetadataGivesAnEmptyRoom) {
-	WorldSpec w = smallWorld();
+	WorldDef w = smallWorld();
 	RoomFixture f(w);
 	// Point room 1's metadata slot at a block of 10 bytes.
 	Common::File in;

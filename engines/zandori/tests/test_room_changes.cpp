@@ -10,10 +10,10 @@ using namespace ZandoriFixtures;
 
 namespace {
 
-WorldSpec stickerWorld() {
-	WorldSpec w = smallWorld();
-	w.stickers.push_back(StickerSpec{ 3, 120, 80, 4, 2, ByteBuffer{ 1, 2, 3, 4, 5, 6, 7, 8 } });
-	w.stickers.push_back(StickerSpec{ 136, 10, 20, 2, 1, ByteBuffer{ 9, 9 } });
+WorldDef stickerWorld() {
+	WorldDef w = smallWorld();
+	w.stickers.push_back(StickerDef{ 3, 120, 80, 4, 2, ByteBuffer{ 1, 2, 3, 4, 5, 6, 7, 8 } });
+	w.stickers.push_back(StickerDef{ 136, 10, 20, 2, 1, ByteBuffer{ 9, 9 } });
 	return w;
 }
 

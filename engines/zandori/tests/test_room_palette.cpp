@@ -148,7 +148,7 @@ TEST(ZandoriRoomPalette, PaletteAnimationsAndWaterRemap) {
 }
 
 TEST(ZandoriRoomPaletteFiles, MissingProgramFile) {
-	WorldSpec w = smallWorld();
+	WorldDef w = smallWorld();
 	w.omit.push_back("JUEGO.EXE");
 	Testing::TestHost host;
 	ASSERT_TRUE(writeWorld(host.gameDir(), w));
@@ -169,7 +169,7 @@ TEST(ZandoriRoomPalette, MissingShadowFilesAreFatal) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.file);
-		WorldSpec w = smallWorld();
+		WorldDef w = smallWorld();
 		w.omit.push_back(c.file);
 		RoomFixture f(w);
 		EXPECT_TRUE(Testing::expectFatalError([&] { f.load(0); }, c.message));

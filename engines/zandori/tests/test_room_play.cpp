@@ -21,7 +21,7 @@ struct Play {
 	ZandoriMetaEngine meta;
 	Common::ScopedPtr<Engine> engine;
 
-	explicit Play(const WorldSpec &world = smallWorld()) {
+	explicit Play(const WorldDef &world = smallWorld()) {
 		EXPECT_TRUE(writeWorld(host.gameDir(), world));
 		host.system().setAudioCDManager(new FakeAudioCDManager());
 		host.system().setKeepAllFrames(false);

@@ -12,8 +12,8 @@ using namespace ZandoriFixtures;
 
 namespace {
 
-SpriteSpec sprite(uint8 w, uint8 h, int anims, uint8 frames, byte value) {
-	SpriteSpec s;
+SpriteDef sprite(uint8 w, uint8 h, int anims, uint8 frames, byte value) {
+	SpriteDef s;
 	s.w = w;
 	s.h = h;
 	s.numAnims = (uint8)anims;
@@ -29,10 +29,10 @@ SpriteSpec sprite(uint8 w, uint8 h, int anims, uint8 frames, byte value) {
 	return s;
 }
 
-void loadSprites(RoomFixture &f, const RoomSpec &room, int roomNumber) {
+void loadSprites(RoomFixture &f, const RoomDef &room, int roomNumber) {
 	f.rooms->_currentRoom = (uint8)roomNumber;
 	ByteBuffer pixels;
-	for (const SpriteSpec &s : room.sprites)
+	for (const SpriteDef &s : room.sprites)
 		append(pixels, s.pixels);
 	const ByteBuffer meta = metadataBlock(room);
 	f.rooms->loadRoomAnimations(pixels.data(), pixels.size(), meta.data(), meta.size());
@@ -54,7 +54,7 @@ TEST(ZandoriSprites, BuildsSpritesAnimationsAndFrames) {
 	EXPECT_EQ(filled(600, 50), s._anims[0]._frames[0]);
 	EXPECT_EQ(filled(600, 51), s._anims[0]._frames[1]);
 
-	RoomSpec room;
+	RoomDef room;
 	room.sprites.push_back(sprite(2, 3, 2, 2, 10));
 	room.sprites.push_back(sprite(4, 1, 1, 3, 100));
 	room.sprites[1].actionMask = 0x10;
@@ -95,12 +95,12 @@ TEST(ZandoriSprites, BuildsSpritesAnimationsAndFrames) {
 TEST(ZandoriSprites, RecordRules) {
 	RoomFixture f;
 	// Byte 5 = 2: no sprites.
-	RoomSpec none;
+	RoomDef none;
 	loadSprites(f, none, 2);
 	EXPECT_TRUE(f.rooms->_currentRoomAnims.empty());
 
 	// A record with no animations ends the list.
-	RoomSpec stop;
+	RoomDef stop;
 	stop.sprites.push_back(sprite(2, 2, 1, 1, 1));
 	stop.sprites.push_back(sprite(2, 2, 0, 0, 1));
 	stop.sprites.push_back(sprite(2, 2, 1, 1, 1));
@@ -108,7 +108,7 @@ TEST(ZandoriSprites, RecordRules) {
 	EXPECT_EQ(1u, f.rooms->_currentRoomAnims.size());
 
 	// Talkers are numbered in order.
-	RoomSpec talkers;
+	RoomDef talkers;
 	for (int i = 0; i < 4; i++) {
 		talkers.sprites.push_back(sprite(1, 1, 1, 1, 1));
 		talkers.sprites[i].actionMask = i == 1 ? 0 : 0x10;
@@ -118,7 +118,7 @@ TEST(ZandoriSprites, RecordRules) {
 	EXPECT_EQ(2, f.rooms->_currentRoomAnims[3]._talkerIndex);
 
 	// A recorded sprite change hides sprite 4 but keeps it loaded.
-	RoomSpec five;
+	RoomDef five;
 	for (int i = 0; i < 5; i++)
 		five.sprites.push_back(sprite(1, 1, 1, 1, 1));
 	f.state->_roomSpriteChanges[2].push_back(SpriteChange{ 2, 4, 255 });
@@ -128,7 +128,7 @@ TEST(ZandoriSprites, RecordRules) {
 	EXPECT_EQ(0, f.rooms->_currentRoomAnims[3]._zOrder);
 
 	// Room 41, sprite 1: three frames whatever the record says.
-	RoomSpec r41;
+	RoomDef r41;
 	r41.sprites.push_back(sprite(1, 1, 1, 1, 1));
 	r41.sprites.push_back(sprite(1, 1, 1, 3, 1));
 	r41.sprites[1].frames[0] = 1;
@@ -136,7 +136,7 @@ TEST(ZandoriSprites, RecordRules) {
 	EXPECT_EQ(3, f.rooms->_currentRoomAnims[1]._anims[0]._numFrames);
 
 	// Room 36, sprite 0: one frame shown, the pixels of all its frames passed over.
-	RoomSpec r36;
+	RoomDef r36;
 	r36.sprites.push_back(sprite(1, 1, 1, 4, 10));
 	r36.sprites.push_back(sprite(1, 1, 1, 1, 90));
 	loadSprites(f, r36, 36);
@@ -146,7 +146,7 @@ TEST(ZandoriSprites, RecordRules) {
 
 TEST(ZandoriSprites, ShortPixelDataLeavesFramesEmpty) {
 	RoomFixture f;
-	RoomSpec room;
+	RoomDef room;
 	room.sprites.push_back(sprite(2, 2, 2, 2, 10));
 	room.sprites[0].pixels.resize(4 * 3 + 1); // the second animation's second frame is cut
 	room.sprites.push_back(sprite(2, 2, 1, 1, 50));
@@ -161,7 +161,7 @@ TEST(ZandoriSprites, ShortPixelDataLeavesFramesEmpty) {
 
 TEST(ZandoriSprites, PasserByWalks) {
 	RoomFixture f;
-	RoomSpec room;
+	RoomDef room;
 	for (int i = 0; i < 6; i++) {
 		room.sprites.push_back(sprite(10 + i, 5, 4, 1, 1));
 		room.sprites[i].x = (int16)(100 * i);
@@ -200,7 +200,7 @@ TEST(ZandoriSprites, PasserByWalks) {
 
 	EXPECT_FALSE(f.rooms->loadPasserByAnims(4));
 	// A room whose walker is missing gets no walks.
-	RoomSpec small;
+	RoomDef small;
 	small.sprites.push_back(sprite(1, 1, 1, 1, 1));
 	loadSprites(f, small, 2);
 	EXPECT_FALSE(f.rooms->loadPasserByAnims(2));
@@ -226,7 +226,7 @@ TEST(ZandoriSprites, TalkingHeads) {
 	}
 
 	// A head B that passes the decoded data loses its frames.
-	WorldSpec w = smallWorld();
+	WorldDef w = smallWorld();
 	w.rooms[0].talking.framesB = 2;
 	{
 		RoomFixture g(w);

@@ -21,7 +21,7 @@ struct Started {
 	ZandoriMetaEngine meta;
 	Common::ScopedPtr<Engine> engine;
 
-	explicit Started(const WorldSpec &world = smallWorld()) {
+	explicit Started(const WorldDef &world = smallWorld()) {
 		EXPECT_TRUE(writeWorld(host.gameDir(), world));
 		host.system().setAudioCDManager(new FakeAudioCDManager());
 		host.system().setKeepAllFrames(false);
@@ -95,12 +95,12 @@ TEST(ZandoriScene, FrameSkipping) {
 }
 
 TEST(ZandoriScene, PassersByStartOnTheirMaskAndEndPastTheirTarget) {
-	WorldSpec w = smallWorld();
+	WorldDef w = smallWorld();
 	w.rooms.resize(22);
 	// Room 21: sprite 3 walks left until its x is at most -w.
-	RoomSpec &r = w.rooms[21];
+	RoomDef &r = w.rooms[21];
 	for (int i = 0; i < 4; i++) {
-		SpriteSpec sp;
+		SpriteDef sp;
 		sp.x = (int16)(100 + i);
 		sp.y = 50;
 		sp.w = 10;

@@ -57,7 +57,7 @@ struct GameRun {
 	ZandoriMetaEngine meta;
 	Common::ScopedPtr<Engine> engine;
 
-	explicit GameRun(const WorldSpec &world = smallWorld(), bool launchedBefore = true) {
+	explicit GameRun(const WorldDef &world = smallWorld(), bool launchedBefore = true) {
 		EXPECT_TRUE(writeWorld(host.gameDir(), world));
 		cd = new FakeAudioCDManager();
 		host.system().setAudioCDManager(cd);
@@ -92,7 +92,7 @@ TEST(ZandoriStartUp, EntersTheFirstRoomAndEndsOnQuit) {
 	const Backends::RGBFrame &frame = r.host.lastFrame();
 	ASSERT_EQ(640, frame.width);
 	ASSERT_EQ(400, frame.height);
-	const WorldSpec world = smallWorld();
+	const WorldDef world = smallWorld();
 	const byte *pal = world.rooms[0].palette;
 	for (int y : { 45, 205, 395 }) {
 		for (int x : { 130, 330, 630 }) {
@@ -147,7 +147,7 @@ TEST(ZandoriStartUp, MissingFilesStopTheGame) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.file);
-		WorldSpec w = smallWorld();
+		WorldDef w = smallWorld();
 		w.omit.push_back(c.file);
 		GameRun r(w);
 		EXPECT_TRUE(Testing::expectFatalError([&] { r.run(10); }, c.message));
