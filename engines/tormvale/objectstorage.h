@@ -105,48 +105,6 @@ struct InventoryItem {
 	}
 };
 
-class ScriptResource;
-
-// One script of a script program and its wait state.
-struct Script {
-	byte status; // 0 stopped, 1 running, 4 waiting for an actor, 5 waiting for a screen text
-	const byte *codePos;
-	const byte *codeStart;
-	int16 soundIndex;
-	int16 zoneIndex;
-	byte zoneWaitFlag;
-	int16 textIndex;
-	int32 waitTicks;
-	int16 waitScriptIndex;
-	int16 speakerIndex;
-	int16 actorIndex;
-	int16 waitValue;
-	int16 waitFrameIndex;
-
-	Script() { clear(); }
-	void clear() {
-		status = 0;
-		codePos = codeStart = nullptr;
-		soundIndex = -1;
-		zoneIndex = -1;
-		zoneWaitFlag = 0;
-		textIndex = -1;
-		waitTicks = 0;
-		waitScriptIndex = speakerIndex = actorIndex = waitValue = waitFrameIndex = -1;
-	}
-};
-
-// The scripts of one script resource: program 0 is the scene's, program 1 the module's.
-struct ScriptProgram {
-	enum { kScriptCount = 50 };
-	int16 resourceIndex;
-	ScriptResource *scriptResource;
-	int16 lastScriptIndex;
-	Script scripts[kScriptCount];
-
-	ScriptProgram() : resourceIndex(-1), scriptResource(nullptr), lastScriptIndex(0) {}
-};
-
 } // End of namespace Tormvale
 
 #endif

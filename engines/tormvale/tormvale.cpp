@@ -11,6 +11,8 @@
 #include "graphics/pixelformat.h"
 
 #include "tormvale/resources.h"
+#include "tormvale/screen.h"
+#include "tormvale/script_opcodes.h"
 
 namespace Tormvale {
 
@@ -58,12 +60,70 @@ const byte TormvaleEngine::kStartPalette[768] = {
 };
 
 TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDescription)
-	: Engine(system), _gameDescription(gameDescription), _languageChar(0), _menuActive(false), _gameStarted(false),
-	  _quitRequested(false), _speechMuted(false), _subtitlesOff(false), _digitalMusic(false), _globalTextResource(-1),
-	  _currModuleNum(0), _currSceneNum(0), _newModuleNum(0), _newSceneNum(0), _prevModuleNum(-1), _prevSceneNum(-1),
-	  _cameraX(0), _cameraY(0), _muxPlaying(false), _inventoryActive(false), _dialogSelectedKeyword(-1),
-	  _queuedZoneActionIndex(-1), _queuedZoneActionType(-1), _paletteChanged(false), _scenePaletteSet(false),
-	  _screenPaletteSet(false), _savedScreenValid(false), _screenBackedUp(false) {
+	: Engine(system), _gameDescription(gameDescription) {
+	_mouseX = _mouseY = 0;
+	_keyCode = 0;
+	_keyAscii = 0;
+	_mouseButtons = 0;
+	_keyReleasePending = false;
+	_mouseReleasePending = 0;
+	_languageChar = 0;
+	_userInputCounter = 0;
+	_inputReady = _menuActive = _gameStarted = _quitRequested = false;
+	_menuState = 0;
+	for (MenuDrawFunc &f : _menuDrawFuncs)
+		f = nullptr;
+	_messageDialogActive = false;
+	_muxClearScreenAfter = _muxClearScreenBefore = false;
+	_mainFont = _menuFont = -1;
+	_currMouseCursor = -1;
+	_cursorOverride = false;
+	_cursorOverrideIndex = -1;
+	_updateDirtyRectsFlag = false;
+	_speechMuted = _subtitlesOff = false;
+	_gameJustLoaded = false;
+	_autoSaveRequested = false;
+	_autoSavePakSlot = 0;
+	_globalTextResource = -1;
+	_screensaverInMenu = false;
+	_lastInputTicks = 0;
+	_lastFrameTicks = 0;
+	_frameTicks = _animationFrameTicks = 0;
+	_mouseWaitRelease = _keybWaitRelease = false;
+	_walkKeyActive = false;
+	_walkKeyCode = 0;
+	_walkKeyFirstPress = false;
+	_currModuleNum = _currSceneNum = _newModuleNum = _newSceneNum = 0;
+	_prevModuleNum = _prevSceneNum = -1;
+	_enterSceneScriptIndex = _enterSceneScriptProgram = _leaveSceneScriptIndex = _leaveSceneScriptProgram = -1;
+	_sceneActive = false;
+	_currScript = nullptr;
+	_currScriptProgramIndex = _currScriptIndex = 0;
+	_scriptContinueFlag = false;
+	_playMuxPending = _endSequence = false;
+	_backgroundPakSlot = -1;
+	_backgroundFlag = 0;
+	_backgroundObjectsPakSlot = -1;
+	_backgroundCameraLocked = false;
+	_cameraFollowActor = -1;
+	_cameraX = _cameraY = 0;
+	_paletteChanged = _scenePaletteSet = _screenPaletteSet = false;
+	_savedScreenValid = _screenBackedUp = false;
+	_mainActorIndex = -1;
+	_mainActorSet = false;
+	_zoneCursor = -1;
+	_zoneCursorSet = false;
+	_queuedZoneActionIndex = _queuedZoneActionType = _currZoneIndex = -1;
+	_zoneActionFlag = false;
+	_dialogActive = false;
+	_dialogSelectedKeyword = -1;
+	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;
+	_inventoryItemCursor = -1;
+	_activeFont = -1;
+	_screenTextShowing = _screenTextDone = false;
+	_lipSyncScriptIndex = -1;
+	_digitalMusic = false;
+	_muxPlaying = _inventoryActive = false;
 	memset(_globalScriptVars, 0, sizeof(_globalScriptVars));
 	memset(_moduleScriptVars, 0, sizeof(_moduleScriptVars));
 	memset(_screenPalette, 0, sizeof(_screenPalette));
@@ -88,8 +148,10 @@ TormvaleEngine::~TormvaleEngine() {
 		_mixer->stopAll();
 	_savedScreen.free();
 	_backupScreenSurface.free();
+	_scriptOpcodes.reset();
 	_res.reset();
 	_resLoader.reset();
+	_screen.reset();
 	_rnd.reset();
 }
 
@@ -107,32 +169,67 @@ void TormvaleEngine::startUp() {
 	_inventoryActive = false;
 	_cameraX = _cameraY = 0;
 
+	_screen.reset(new Screen(_system));
 	_resLoader.reset(new TormvaleResourceLoader(_languageChar));
 	const Common::FSNode gameDir(ConfMan.getPath("path"));
 	SearchMan.addSubDirectoryMatching(gameDir, Common::String::format("%c_video", tolower((byte)_languageChar)), 0, 1,
 	                                  false);
 	_res.reset(new ResourceManager(_resLoader.get()));
+	_scriptOpcodes.reset(new ScriptOpcodes(this));
+	_scriptOpcodes->setupOpcodes();
 
 	_backupScreenSurface.create(640, 480, Graphics::PixelFormat::createFormatCLUT8());
 	_screenBackedUp = false;
 	_savedScreen.create(640, 480, Graphics::PixelFormat::createFormatCLUT8());
 	_savedScreenValid = false;
 
+	_screen->initPaletteTransTable(65);
 	memcpy(_screenPalette, kStartPalette, sizeof(_screenPalette));
 	memcpy(_scenePalette, kStartPalette, sizeof(_scenePalette));
 	_screenPaletteSet = _scenePaletteSet = true;
+	_screen->buildPaletteTransTable(kStartPalette, 0);
 	_paletteChanged = true;
 
+	_menuFont = addFont("S_FONT", 0, 2, 2);
+	setFontInterletter(_menuFont, 1);
+	setFontColors(_menuFont, 255, 255);
+	_mainFont = addFont("S_FONT", 1, 96, 255);
+	setFontInterletter(_mainFont, 0);
+	setFontColors(_mainFont, 134, 140);
+
 	setDefaultTextDisplayColors();
+	initInput();
 	syncSoundSettings();
 
+	_cursorOverride = false;
+	_cursorOverrideIndex = -1;
+	_updateDirtyRectsFlag = true;
+	_autoSaveRequested = false;
 	_menuActive = false;
+	_endSequence = false;
+	_messageDialogActive = false;
 	_gameStarted = false;
 	_quitRequested = false;
+	_dialogActive = false;
+	_screenTextShowing = false;
+	_userInputCounter = 0;
+	_zoneCursorSet = false;
+	_inventoryItemCursor = -1;
+	_currMouseCursor = -1;
+	_screensaverInMenu = true;
+	_cameraFollowActor = -1;
+	_playMuxPending = false;
+	_sceneActive = false;
 
 	clearScriptPrograms();
 	resetGlobalScriptVars();
 	resetModuleScriptVars();
+
+	_gameJustLoaded = false;
+	_inputReady = false;
+	_enterSceneScriptIndex = _enterSceneScriptProgram = _leaveSceneScriptIndex = _leaveSceneScriptProgram = -1;
+	_lipSyncScriptIndex = -1;
+	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;
 
 	_currModuleNum = _currSceneNum = _newModuleNum = _newSceneNum = -1;
 
@@ -155,10 +252,14 @@ void TormvaleEngine::shutDown() {
 	if (_globalTextResource != -1 && _res)
 		_res->unload(_globalTextResource);
 	_globalTextResource = -1;
+	if (_res)
+		unloadFonts();
 }
 
 Common::Error TormvaleEngine::run() {
 	startUp();
+	resetFrameValues();
+	mainLoop();
 	shutDown();
 	debug(0, "Exit ok");
 	return Common::kNoError;
@@ -275,19 +376,6 @@ void TormvaleEngine::setTextDisplayColor(int16 textDisplayNumber, int16 outlineC
 	FontColorDef &c = _textDisplayColors[kTextDisplays[textDisplayNumber].record];
 	c.ink = (byte)inkColor;
 	c.outline = (byte)outlineColor;
-}
-
-void TormvaleEngine::clearScriptPrograms() {
-	clearScriptProgram(0);
-	clearScriptProgram(1);
-}
-
-void TormvaleEngine::clearScriptProgram(int16 program) {
-	ScriptProgram &p = _scriptPrograms[program];
-	p.resourceIndex = -1;
-	p.scriptResource = nullptr;
-	for (Script &s : p.scripts)
-		s.clear();
 }
 
 } // End of namespace Tormvale

@@ -10,10 +10,15 @@
 #include "engines/engine.h"
 #include "graphics/surface.h"
 
+#include "tormvale/font.h"
 #include "tormvale/objectstorage.h"
 #include "tormvale/resource_manager.h"
+#include "tormvale/script.h"
 
 namespace Tormvale {
+
+class Screen;
+class ScriptOpcodes;
 
 // The ink and outline colour of one kind of text.
 struct FontColorDef {
@@ -63,33 +68,215 @@ public:
 	void setTextDisplayColor(int16 textDisplayNumber, int16 outlineColor, int16 inkColor);
 	const FontColorDef &getTextDisplayColor(int16 record) const { return _textDisplayColors[record]; }
 
+	// Fonts.
+	int16 addFont(const Common::String &pakName, int16 pakSlot, int16 a, int16 b);
+	void unloadFont(int16 index);
+	void unloadFonts();
+	void clearFonts();
+	void setFontColors(int16 index, int16 color1, int16 color2);
+	void getFontColors(int16 index, int16 &color1, int16 &color2) const;
+	void setFontInterletter(int16 index, int16 spacing);
+	void setActiveFont(int16 index);
+	void drawText(int16 x, int16 y, const Common::String &text);
+	void drawTextEx(int16 x1, int16 x2, int16 y1, int16 y2, const Common::String &text);
+	int16 getTextWidth(const Common::String &text) const;
+	int16 getActiveFontHeight() const;
+	int16 getActiveFontUnk1() const;
+	int16 getActiveFontUnk2() const;
+	const FontResource *getActiveFontResource() const;
+
+	// Main loop, clock, events and input.
+	void mainLoop();
+	void runFrame();
+	void updateEvents();
+	uint32 getTicks() const;
+	void initFrameTime();
+	void updateFrameTime();
+	void resetFrameValues();
+	void resetAnimationFrameTicks() { _animationFrameTicks = 0; }
+	void updateAnimationFrameTicks() { _animationFrameTicks = _frameTicks; }
+	void initInput();
+	void getInputStatus(int32 &keyCode, uint16 &buttons);
+	void inpMouseSetWaitRelease(bool value) { _mouseWaitRelease = value; }
+	void inpKeybSetWaitRelease(bool value) { _keybWaitRelease = value; }
+	void inpSetWaitRelease(bool value) {
+		_mouseWaitRelease = value;
+		_keybWaitRelease = value;
+	}
+	static bool isLeftButtonKey(int32 keyCode) { return keyCode == 277 || keyCode == 256; }
+	static bool isRightButtonKey(int32 keyCode) { return keyCode == 127 || keyCode == 266; }
+	bool waitForInput();
+	void handleInput(int16 x, int16 y);
+	void setUserInput(bool enable);
+	void getInteractMessage(Common::String &pakName, int16 pakSlot, const Common::String &prefix, int16 &slot,
+	                        Common::String &key);
+
+	void applyScreenPalette();
+
+	// The menu panels' update operations, by menu state.
+	typedef void (TormvaleEngine::*MenuDrawFunc)(int16 x, int16 y);
+	enum { kMenuStateCount = 12 };
+
+	// Script programs and the runner.
+	ScriptProgram &getScriptProgram(int16 programIndex);
+	Script &getScript(int16 programIndex, int16 scriptIndex);
 	void clearScriptPrograms();
-	void clearScriptProgram(int16 program);
+	void clearScriptProgram(int16 programIndex);
+	int16 loadScriptProgram(const Common::String &pakName, int16 pakSlot, int16 programIndex);
+	void unloadScriptProgram(int16 programIndex);
+	void startScript(int16 programIndex, int16 scriptIndex);
+	void stopScript(int16 programIndex, int16 scriptIndex);
+	void stopScriptProgram(int16 programIndex);
+	void startLocalScript(int16 scriptIndex);
+	void stopLocalScript(int16 scriptIndex);
+	void runCurrentScript();
+	void runScripts(int16 programIndex);
+	void runInitScript(int16 programIndex);
+	void setEnterSceneScript(int16 programIndex, int16 scriptIndex);
+	void setLeaveSceneScript(int16 programIndex, int16 scriptIndex);
+	bool isEnterSceneScriptFinished();
+
+	// The engine operations the scripts call. Those of parts that come later (actors, zones,
+	// screen texts, sounds, music, videos, background, palette tasks) are kept as small as the
+	// script machine needs.
+	void setPalette(const Common::String &pakName, int16 pakSlot);
+	void startPaletteTask(int16 type, int16 value1, int16 value2, int16 value3);
+	bool isPaletteFadeRunning() const { return false; }
+	void setBackground(const Common::String &pakName, int16 pakSlot, int16 backgroundFlag);
+	void clearBackground(int16 backgroundFlag);
+	void unloadBackgroundObjects();
+	void setBackgroundObjects(const Common::String &pakName, int16 pakSlot);
+	void setBackgroundCameraLocked(bool locked) { _backgroundCameraLocked = locked; }
+	void setCameraFollowsActor(int16 actorIndex) { _cameraFollowActor = actorIndex; }
+	int16 loadSound(const Common::String &pakName, int16 pakSlot, bool moduleSound);
+	void playSound(int16 soundIndex);
+	void playLoopingSound(int16 soundIndex, int16 loops);
+	void stopSound(int16 soundIndex);
+	void unloadSound(int16 soundIndex);
+	bool isSoundPlaying(int16 soundIndex) const;
+	void setSoundVolume(int16 soundIndex, uint volume);
+	int16 loadMusic(const Common::String &pakName, int16 pakSlot, bool flag);
+	void playMusic(int16 musicIndex, bool loop, int16 loopCount);
+	void stopMusic(int16 musicIndex);
+	void unloadMusic(int16 musicIndex);
+	bool isMusicPlaying(int16 musicIndex) const;
+	void setMusicVolume(int16 musicIndex, uint volume);
+	void playMuxSoon(const Common::String &name, bool clearScreenBefore, bool clearScreenAfter);
+	void playMux(const Common::String &name);
+	void gotoScene(int16 moduleIndex, int16 sceneIndex);
+	void death();
+	void requestAutoSave(const Common::String &pakName, int16 pakSlot, const Common::String &identifier);
+	int16 getPathEdgeEnabled(int16 index) const;
+	int16 getPathPolygonEnabled(int16 index) const;
+	int16 getActorWalkStepsLeft(int16 actorIndex) const;
+	int16 getActorBusy(int16 actorIndex) const;
+	int16 getActorSpriteFrame(int16 actorIndex) const;
+	void getActorSpritePosition(int16 actorIndex, int16 &x, int16 &y) const;
+	void resetActorPathWalk(int16 actorIndex);
+	void restoreBackedUpActorAnimation(int16 actorIndex);
+	bool isScreenTextUsed(int16 screenTextIndex) const;
+	void unloadScreenText(int16 screenTextIndex);
+	int16 isPointInZone(int16 x, int16 y, int16 zoneIndex) const;
+
+	// What the frame and the game-screen input call of the parts that come later.
+	void updateActors();
+	void updateScreen(bool drawBackground, int16 x, int16 y);
+	void updateMouseCursor();
+	void updateMouseCursorAnimation();
+	void checkScreensaver();
+	void performAutoSave();
+	void checkForSceneChange();
+	void checkQueuedZoneAction();
+	int16 checkZoneAction(int16 actionType);
+	int16 getZoneActorIndex(int16 zoneIndex) const;
+	bool getZoneHasText(int16 zoneIndex) const;
+	void openMainMenu();
+	void resumeGame();
+	void openSaveLoadScreen(bool save);
+	void openOptionsMenuFromGame();
+	void runPauseScreen();
+	void handleMainMenuInput();
+	void handleSaveLoadInput();
+	void handleDialogMenuInput();
+	int16 getInventoryItemsCount() const;
+	void handleInventoryInput();
+	void setActorLookInDirection(int16 actorIndex);
+	void actorWalkToPoint(int16 actorIndex, int16 x, int16 y);
+	void advanceScreenTexts();
+	bool isPointInDialogRect(int16 x, int16 y) const;
 
 	// The constant start palette, 256 RGB colours.
 	static const byte kStartPalette[768];
 
 	const ADGameDescription *_gameDescription;
 	Common::ScopedPtr<Common::RandomSource> _rnd;
+	Common::ScopedPtr<Screen> _screen;
 	Common::ScopedPtr<TormvaleResourceLoader> _resLoader;
 	Common::ScopedPtr<ResourceManager> _res;
 
+	// Input.
+	int32 _mouseX, _mouseY;
+	int32 _keyCode;
+	uint16 _keyAscii;
+	uint16 _mouseButtons;
+	bool _keyReleasePending;
+	uint16 _mouseReleasePending;
+
 	char _languageChar;
-	bool _menuActive, _gameStarted, _quitRequested;
+	int16 _userInputCounter;
+	bool _inputReady, _menuActive, _gameStarted, _quitRequested;
+	int8 _menuState;
+	MenuDrawFunc _menuDrawFuncs[kMenuStateCount];
+	bool _messageDialogActive;
+
+	Common::String _muxFilename;
+	bool _muxClearScreenAfter, _muxClearScreenBefore;
+
+	int16 _mainFont, _menuFont;
+
+	int16 _currMouseCursor;
+	bool _cursorOverride;
+	int16 _cursorOverrideIndex;
+	bool _updateDirtyRectsFlag;
+
 	bool _speechMuted, _subtitlesOff;
-	bool _digitalMusic;
+	bool _gameJustLoaded;
+	bool _autoSaveRequested;
+	Common::String _autoSavePakName, _autoSaveIdentifier;
+	int16 _autoSavePakSlot;
 	int16 _globalTextResource;
 
+	bool _screensaverInMenu;
+	int32 _lastInputTicks;
+	uint32 _lastFrameTicks;
+	int16 _frameTicks, _animationFrameTicks;
+	bool _mouseWaitRelease, _keybWaitRelease;
+
+	bool _walkKeyActive;
+	int32 _walkKeyCode;
+	bool _walkKeyFirstPress;
+
 	int16 _currModuleNum, _currSceneNum, _newModuleNum, _newSceneNum, _prevModuleNum, _prevSceneNum;
-	int16 _cameraX, _cameraY;
-	bool _muxPlaying, _inventoryActive;
+	int16 _enterSceneScriptIndex, _enterSceneScriptProgram, _leaveSceneScriptIndex, _leaveSceneScriptProgram;
+	bool _sceneActive;
 
 	ScriptProgram _scriptPrograms[2];
+	Common::ScopedPtr<ScriptOpcodes> _scriptOpcodes;
+	Script *_currScript;
+	int16 _currScriptProgramIndex, _currScriptIndex;
+	bool _scriptContinueFlag;
+	bool _playMuxPending, _endSequence;
 	int16 _globalScriptVars[kGlobalScriptVarCount];
 	int16 _moduleScriptVars[kModuleScriptVarCount];
 
-	int16 _dialogSelectedKeyword;
-	int16 _queuedZoneActionIndex, _queuedZoneActionType;
+	// Background and camera: what the scripts asked for.
+	Common::String _backgroundPakName;
+	int16 _backgroundPakSlot, _backgroundFlag;
+	Common::String _backgroundObjectsPakName;
+	int16 _backgroundObjectsPakSlot;
+	bool _backgroundCameraLocked;
+	int16 _cameraFollowActor;
+	int16 _cameraX, _cameraY;
 
 	bool _paletteChanged, _scenePaletteSet, _screenPaletteSet;
 	byte _screenPalette[768];
@@ -98,9 +285,33 @@ public:
 	Graphics::Surface _backupScreenSurface, _savedScreen;
 	bool _savedScreenValid, _screenBackedUp;
 
+	int16 _mainActorIndex;
+	bool _mainActorSet;
+
 	ObjectStorage<SceneItem, 10> _sceneItems;
+
+	int16 _zoneCursor;
+	bool _zoneCursorSet;
 	ObjectStorage<ZoneAction, 70> _zoneActions;
+	int16 _queuedZoneActionIndex, _queuedZoneActionType, _currZoneIndex;
+	ZoneAction _currZoneAction;
+	bool _zoneActionFlag;
+
+	bool _dialogActive;
+	int16 _dialogSelectedKeyword;
+
 	ObjectStorage<InventoryItem, 50> _inventoryItems;
+	bool _inventoryStripEnabled, _inventoryArmed, _inventoryWarpPointer;
+	int16 _inventoryItemCursor;
+
+	ObjectStorage<Font, 4> _fonts;
+	int16 _activeFont;
+	bool _screenTextShowing, _screenTextDone;
+
+	int16 _lipSyncScriptIndex;
+
+	bool _digitalMusic;
+	bool _muxPlaying, _inventoryActive;
 
 	FontColorDef _textDisplayColors[kTextDisplayColorCount];
 };

@@ -326,11 +326,11 @@ TEST(TormvaleObjectStorage, RecordKinds) {
 
 	Script s;
 	s.status = 1;
-	s.waitTicks = 9;
+	s.sleepCounter = 9;
 	s.waitFrameIndex = 3;
 	s.clear();
 	EXPECT_EQ(0, s.status);
-	EXPECT_EQ(0, s.waitTicks);
+	EXPECT_EQ(0, s.sleepCounter);
 	EXPECT_EQ(-1, s.waitFrameIndex);
 	EXPECT_EQ(-1, s.soundIndex);
 }

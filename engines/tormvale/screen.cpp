@@ -1,0 +1,251 @@
+#include "tormvale/screen.h"
+
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "graphics/pixelformat.h"
+
+#include "tormvale/animation.h"
+#include "tormvale/cel.h"
+#include "tormvale/font.h"
+
+namespace Tormvale {
+
+namespace {
+
+// Elements may draw elements; data whose elements draw each other in a ring stops here.
+const int kMaxElementDepth = 16;
+
+} // End of anonymous namespace
+
+Screen::Screen(OSystem *system)
+	: _system(system), _clipX1(0), _clipY1(0), _clipX2(kWidth - 1), _clipY2(kHeight - 1), _fontInterletter(1),
+	  _transPercent(0) {
+	_screenSurface.create(kWidth, kHeight, Graphics::PixelFormat::createFormatCLUT8());
+	clear();
+	for (int i = 0; i < 256; i++) {
+		_fontColorTable[i] = (byte)i;
+		_blendPart[i] = _keepPart[i] = 0;
+		_paletteTransTable[i] = (byte)i;
+	}
+}
+
+Screen::~Screen() {
+	_screenSurface.free();
+}
+
+void Screen::update() {
+	_system->copyRectToScreen(_screenSurface.getPixels(), _screenSurface.pitch, 0, 0, kWidth, kHeight);
+	_system->updateScreen();
+}
+
+void Screen::setPartialPalette(const byte *palette, int first, int count) {
+	if (first < 0 || count <= 0 || first + count > 256)
+		return;
+	_system->getPaletteManager()->setPalette(palette + 3 * first, first, count);
+}
+
+void Screen::clear() {
+	_screenSurface.fillRect(Common::Rect(kWidth, kHeight), 0);
+}
+
+void Screen::hLine(int16 x1, int16 y, int16 x2, byte color) {
+	_screenSurface.hLine(x1, y, x2, color);
+}
+
+void Screen::vLine(int16 x, int16 y1, int16 y2, byte color) {
+	_screenSurface.vLine(x, y1, y2, color);
+}
+
+void Screen::drawLine(int16 x1, int16 y1, int16 x2, int16 y2, byte color) {
+	_screenSurface.drawLine(x1, y1, x2, y2, color);
+}
+
+void Screen::fillRect(int16 x1, int16 y1, int16 x2, int16 y2, byte color) {
+	if (x2 < x1 || y2 < y1)
+		return;
+	_screenSurface.fillRect(hostRect(x1, y1, x2, y2), color);
+}
+
+void Screen::frameRect(int16 x1, int16 y1, int16 x2, int16 y2, byte color) {
+	if (x2 < x1 || y2 < y1)
+		return;
+	_screenSurface.frameRect(hostRect(x1, y1, x2, y2), color);
+}
+
+void Screen::copyRectFrom(const Graphics::Surface &source, int16 sourceX, int16 sourceY, int16 destX, int16 destY,
+                          int16 width, int16 height) {
+	if (source.format.bytesPerPixel != 1 || !source.getPixels())
+		return;
+	for (int32 row = 0; row < height; row++) {
+		const int32 sy = sourceY + row, dy = destY + row;
+		if (sy < 0 || sy >= source.h || dy < 0 || dy >= kHeight)
+			continue;
+		for (int32 col = 0; col < width; col++) {
+			const int32 sx = sourceX + col, dx = destX + col;
+			if (sx < 0 || sx >= source.w || dx < 0 || dx >= kWidth)
+				continue;
+			*(byte *)_screenSurface.getBasePtr(dx, dy) = *(const byte *)source.getBasePtr(sx, sy);
+		}
+	}
+}
+
+void Screen::setClipRect(int32 x1, int32 y1, int32 x2, int32 y2) {
+	_clipX1 = x1;
+	_clipY1 = y1;
+	_clipX2 = x2;
+	_clipY2 = y2;
+}
+
+int16 Screen::getTextWidth(const FontResource *font, const Common::String &text) const {
+	int32 width = 0;
+	for (uint i = 0; i < text.size(); i++) {
+		const byte c = (byte)text[i];
+		if (font->isValidChar(c))
+			width += _fontInterletter + font->getFontChar(c).advance;
+	}
+	if (width != 0)
+		width -= _fontInterletter;
+	return (int16)width;
+}
+
+void Screen::drawText(const FontResource *font, const Common::String &text, int16 x, int16 y) {
+	for (uint i = 0; i < text.size(); i++) {
+		const byte c = (byte)text[i];
+		if (!font->isValidChar(c))
+			continue;
+		const FontChar &glyph = font->getFontChar(c);
+		drawChar(glyph, font->getFontCharData(c), x, y);
+		x += _fontInterletter + glyph.advance;
+	}
+}
+
+void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int16 y) {
+	if (glyph.dataOffset == 0 || !glyphData)
+		return;
+	const int32 left = x - glyph.xOffset, top = y - glyph.yOffset;
+	// For glyphs the right and bottom clip edges are exclusive; the screen bounds hold too.
+	const int32 x1 = MAX<int32>(MAX<int32>(left, _clipX1), 0);
+	const int32 y1 = MAX<int32>(MAX<int32>(top, _clipY1), 0);
+	const int32 x2 = MIN<int32>(MIN<int32>(left + glyph.width, _clipX2), kWidth);
+	const int32 y2 = MIN<int32>(MIN<int32>(top + glyph.height, _clipY2), kHeight);
+	for (int32 py = y1; py < y2; py++) {
+		const byte *src = glyphData + (py - top) * glyph.width + (x1 - left);
+		byte *dst = (byte *)_screenSurface.getBasePtr(0, py);
+		for (int32 px = x1; px < x2; px++) {
+			const byte color = _fontColorTable[*src++];
+			if (color)
+				dst[px] = color;
+		}
+	}
+}
+
+void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, uint16 flags) {
+	AnimationCelReader reader(cel);
+	const bool mirror = (flags & 0x8000) != 0;
+	if (cel.scale >= 100) {
+		AnimationCelDrawer<AnimationCelReader> drawer;
+		drawer.draw(reader, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
+	} else if (cel.scale > 0) {
+		AnimationCelScalingFilter filter(reader, cel.scale);
+		AnimationCelDrawer<AnimationCelScalingFilter> drawer;
+		drawer.draw(filter, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
+	}
+}
+
+void Screen::drawAnimationElement(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
+                                  uint16 flags) {
+	drawAnimationElementAt(animation, elementIndex, x, y, flags, 0);
+}
+
+void Screen::drawAnimationCommand(const AnimationResource *animation, const AnimationCommand &command, int16 x,
+                                  int16 y, uint16 flags) {
+	drawAnimationCommandAt(animation, command, x, y, flags, 0);
+}
+
+void Screen::drawAnimationElementAt(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
+                                    uint16 flags, int depth) {
+	if (depth >= kMaxElementDepth) {
+		warning("Screen::drawAnimationElement() Elements nested too deep at element %d", elementIndex);
+		return;
+	}
+	const AnimationElement *element = animation->getElement(elementIndex);
+	const uint16 elementFlags = element->flags | (flags & 0x00A0);
+	for (uint i = 0; i < element->commands.size(); i++)
+		drawAnimationCommandAt(animation, *element->commands[i], x, y, elementFlags, depth);
+}
+
+void Screen::drawAnimationCommandAt(const AnimationResource *animation, const AnimationCommand &command, int16 x,
+                                    int16 y, uint16 flags, int depth) {
+	if (command.cmd != 0 && command.cmd != 1) {
+		warning("Screen::drawAnimationCommand() Unknown command %d", command.cmd);
+		return;
+	}
+	if (command.points.empty())
+		return;
+	int16 dx = command.points[0].x, dy = command.points[0].y;
+	if (flags & 0x8000)
+		dx = -dx;
+	if (flags & 0x2000)
+		dy = -dy;
+	const int16 px = x + dx, py = y + dy;
+	const uint16 subFlags = (command.arg2 & 0x00A0) | flags;
+	const int16 index = command.argAsInt16() & 0x0FFF;
+	if (command.cmd == 0) {
+		drawAnimationElementAt(animation, index, px, py, subFlags, depth + 1);
+	} else {
+		const AnimationCel *cel = animation->getCel(index);
+		int16 cx = px, cy = py;
+		if (flags & 0x8000)
+			cx -= cel->width;
+		if (flags & 0x2000)
+			cy += cel->height;
+		drawAnimationCelSprite(*cel, cx, cy, subFlags);
+	}
+}
+
+void Screen::initPaletteTransTable(int percentage) {
+	if (percentage == _transPercent)
+		return;
+	_transPercent = percentage;
+	for (int i = 0; i < 256; i++) {
+		const byte blend = (byte)(((i + 1) * percentage) / 100);
+		_blendPart[i] = blend;
+		_keepPart[i] = (byte)(i - blend);
+	}
+}
+
+void Screen::buildPaletteTransTable(const byte *palette, byte blendColor) {
+	const byte *b = palette + 3 * blendColor;
+	for (int j = 0; j < 256; j++) {
+		const byte *c = palette + 3 * j;
+		int target[3];
+		for (int k = 0; k < 3; k++)
+			target[k] = _blendPart[b[k]] + _keepPart[c[k]];
+		int best = 0, bestDistance = 0x7FFFFFFF;
+		for (int i = 0; i < 256; i++) {
+			const byte *p = palette + 3 * i;
+			const int distance = ABS(p[0] - target[0]) + ABS(p[1] - target[1]) + ABS(p[2] - target[2]);
+			if (distance < bestDistance) {
+				bestDistance = distance;
+				best = i;
+			}
+		}
+		_paletteTransTable[j] = (byte)best;
+	}
+}
+
+void Screen::drawTransparentRect(int16 x1, int16 y1, int16 x2, int16 y2) {
+	const int32 left = MAX<int32>(MAX<int32>(x1, _clipX1), 0);
+	const int32 top = MAX<int32>(MAX<int32>(y1, _clipY1), 0);
+	const int32 right = MIN<int32>(MIN<int32>(x2, _clipX2), kWidth - 1);
+	const int32 bottom = MIN<int32>(MIN<int32>(y2, _clipY2), kHeight - 1);
+	if (left > right || top > bottom)
+		return;
+	for (int32 y = top; y <= bottom; y++) {
+		byte *row = (byte *)_screenSurface.getBasePtr(0, y);
+		for (int32 x = left; x <= right; x++)
+			row[x] = _paletteTransTable[row[x]];
+	}
+}
+
+} // End of namespace Tormvale

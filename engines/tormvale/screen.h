@@ -1,0 +1,95 @@
+#ifndef TORMVALE_SCREEN_H
+#define TORMVALE_SCREEN_H
+
+// The frame buffer every part of the game draws into: 640 x 480 palette pixels, copied to the
+// display once a frame. Rectangles of the game are inclusive on all four edges; the screen turns
+// them into the host's exclusive ones in one place.
+
+#include "common/rect.h"
+#include "common/str.h"
+#include "graphics/surface.h"
+
+class OSystem;
+
+namespace Tormvale {
+
+class AnimationResource;
+struct AnimationCel;
+struct AnimationCommand;
+class FontResource;
+struct FontChar;
+
+class Screen {
+public:
+	enum { kWidth = 640, kHeight = 480 };
+
+	explicit Screen(OSystem *system);
+	~Screen();
+
+	Graphics::Surface *getScreen() { return &_screenSurface; }
+	void update();
+	void setPartialPalette(const byte *palette, int first, int count);
+	void setFullPalette(const byte *palette) { setPartialPalette(palette, 0, 256); }
+	void clear();
+
+	// These ignore the clip rectangle.
+	void hLine(int16 x1, int16 y, int16 x2, byte color);
+	void vLine(int16 x, int16 y1, int16 y2, byte color);
+	void drawLine(int16 x1, int16 y1, int16 x2, int16 y2, byte color);
+	void fillRect(int16 x1, int16 y1, int16 x2, int16 y2, byte color);
+	void frameRect(int16 x1, int16 y1, int16 x2, int16 y2, byte color);
+	// Rows of width bytes from the source to the frame buffer; the parts outside either surface
+	// are left out.
+	void copyRectFrom(const Graphics::Surface &source, int16 sourceX, int16 sourceY, int16 destX, int16 destY,
+	                  int16 width, int16 height);
+
+	void setClipRect(int32 x1, int32 y1, int32 x2, int32 y2);
+	int32 getClipX1() const { return _clipX1; }
+	int32 getClipY1() const { return _clipY1; }
+	int32 getClipX2() const { return _clipX2; }
+	int32 getClipY2() const { return _clipY2; }
+
+	void setFontColorTable(byte index, byte color) { _fontColorTable[index] = color; }
+	byte getFontColorTable(byte index) const { return _fontColorTable[index]; }
+	void setFontInterletter(int16 spacing) { _fontInterletter = spacing; }
+	int16 getFontInterletter() const { return _fontInterletter; }
+
+	int16 getTextWidth(const FontResource *font, const Common::String &text) const;
+	void drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int16 y);
+	void drawText(const FontResource *font, const Common::String &text, int16 x, int16 y);
+
+	void drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, uint16 flags);
+	void drawAnimationElement(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y, uint16 flags);
+	void drawAnimationCommand(const AnimationResource *animation, const AnimationCommand &command, int16 x, int16 y,
+	                          uint16 flags);
+
+	void initPaletteTransTable(int percentage);
+	void buildPaletteTransTable(const byte *palette, byte blendColor);
+	void drawTransparentRect(int16 x1, int16 y1, int16 x2, int16 y2);
+	byte getPaletteTransTable(byte index) const { return _paletteTransTable[index]; }
+	byte getBlendPart(byte index) const { return _blendPart[index]; }
+	byte getKeepPart(byte index) const { return _keepPart[index]; }
+
+private:
+	// An inclusive rectangle of the game as the host's exclusive one.
+	static Common::Rect hostRect(int16 x1, int16 y1, int16 x2, int16 y2) {
+		return Common::Rect(x1, y1, x2 + 1, y2 + 1);
+	}
+	void drawAnimationElementAt(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
+	                            uint16 flags, int depth);
+	void drawAnimationCommandAt(const AnimationResource *animation, const AnimationCommand &command, int16 x,
+	                            int16 y, uint16 flags, int depth);
+
+	OSystem *_system;
+	Graphics::Surface _screenSurface;
+	int32 _clipX1, _clipY1, _clipX2, _clipY2;
+	byte _fontColorTable[256];
+	int16 _fontInterletter;
+	byte _blendPart[256], _keepPart[256];
+	int _transPercent;
+	byte _paletteTransTable[256];
+};
+
+} // End of namespace Tormvale
+
+#endif

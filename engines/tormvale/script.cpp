@@ -1,0 +1,348 @@
+#include "tormvale/script.h"
+
+#include "common/debug.h"
+#include "common/endian.h"
+#include "common/textconsole.h"
+
+#include "tormvale/resources.h"
+#include "tormvale/script_opcodes.h"
+#include "tormvale/tormvale.h"
+
+namespace Tormvale {
+
+namespace {
+
+// A continue-flag burst that keeps a script running within one frame ends after this many steps,
+// and an init script after this many steps in all or this many steps in a row spent waiting:
+// scripts that would never give the frame back are cut short with a warning.
+const int kMaxBurstSteps = 100000;
+const int kMaxInitScriptSteps = 1000000;
+const int kMaxInitScriptWaitSteps = 1000;
+
+} // End of anonymous namespace
+
+void Script::need(uint32 n) const {
+	if (!ip || !codeEnd || ip > codeEnd || (uint32)(codeEnd - ip) < n)
+		error("Script::read() An operand of %u bytes runs past the end of the script (position %d)", n,
+		      ip && codeStart ? (int)(ip - codeStart) : -1);
+}
+
+byte Script::readByte() {
+	need(1);
+	return *ip++;
+}
+
+int16 Script::readInt16() {
+	need(2);
+	const int16 value = (int16)READ_LE_UINT16(ip);
+	ip += 2;
+	return value;
+}
+
+Common::String Script::readString() {
+	Common::String s;
+	for (;;) {
+		need(1);
+		const char c = (char)*ip++;
+		if (!c)
+			break;
+		s += c;
+	}
+	// The string and its NUL take an even number of bytes.
+	if ((s.size() & 1) == 0) {
+		need(1);
+		ip++;
+	}
+	return s;
+}
+
+// The runner checks what the game data hands it: an index outside a program stops the game
+// with the program's message instead of reaching past its tables.
+ScriptProgram &TormvaleEngine::getScriptProgram(int16 programIndex) {
+	if (programIndex < 0 || programIndex > 1)
+		error("TormvaleEngine::getScriptProgram() No script program %d", programIndex);
+	return _scriptPrograms[programIndex];
+}
+
+Script &TormvaleEngine::getScript(int16 programIndex, int16 scriptIndex) {
+	ScriptProgram &p = getScriptProgram(programIndex);
+	if (scriptIndex < 0 || scriptIndex >= ScriptProgram::kScriptCount)
+		error("TormvaleEngine::getScript() No script %d in program %d", scriptIndex, programIndex);
+	return p.scripts[scriptIndex];
+}
+
+void TormvaleEngine::clearScriptPrograms() {
+	clearScriptProgram(0);
+	clearScriptProgram(1);
+}
+
+void TormvaleEngine::clearScriptProgram(int16 programIndex) {
+	ScriptProgram &p = getScriptProgram(programIndex);
+	p.resourceSlot = -1;
+	p.resource = nullptr;
+	p.lastScriptIndex = 0;
+	for (Script &s : p.scripts)
+		s.clear();
+}
+
+int16 TormvaleEngine::loadScriptProgram(const Common::String &pakName, int16 pakSlot, int16 programIndex) {
+	ScriptProgram &p = getScriptProgram(programIndex);
+	p.resourceSlot = _res->load<ScriptResource>(pakName, pakSlot, programIndex == 1 ? 0 : 10);
+	p.resource = _res->get<ScriptResource>(p.resourceSlot);
+	const int16 count = p.resource->getCount();
+	if (count > ScriptProgram::kScriptCount)
+		error("TormvaleEngine::loadScriptProgram() %s %d holds %d scripts, more than %d", pakName.c_str(), pakSlot,
+		      count, (int)ScriptProgram::kScriptCount);
+	p.lastScriptIndex = count - 1;
+	return count;
+}
+
+void TormvaleEngine::unloadScriptProgram(int16 programIndex) {
+	ScriptProgram &p = getScriptProgram(programIndex);
+	if (p.resourceSlot == -1)
+		return;
+	_res->unload(p.resourceSlot);
+	p.resourceSlot = -1;
+	p.resource = nullptr;
+}
+
+void TormvaleEngine::startScript(int16 programIndex, int16 scriptIndex) {
+	ScriptProgram &p = getScriptProgram(programIndex);
+	Script &s = getScript(programIndex, scriptIndex);
+	if (!p.resource)
+		error("TormvaleEngine::startScript() Script program %d is not loaded", programIndex);
+	s.codeStart = s.ip = p.resource->getScript(scriptIndex);
+	s.codeEnd = p.resource->getCodeEnd();
+	s.status = kScriptRunning;
+	s.waitActorIndex = s.altAnimationIndex = s.soundIndex = s.waitFrameIndex = -1;
+	s.zoneIndex = s.screenTextIndex = s.syncScriptIndex = s.actorIndex = -1;
+	s.waitForZoneEnter = 0;
+	s.sleepCounter = 0;
+}
+
+void TormvaleEngine::stopScript(int16 programIndex, int16 scriptIndex) {
+	Script &s = getScript(programIndex, scriptIndex);
+	if (s.status == kScriptWaitScreenText)
+		unloadScreenText(s.screenTextIndex);
+	s.ip = s.codeStart = nullptr;
+	s.status = kScriptFree;
+	if (s.waitActorIndex != -1) {
+		if (getActorWalkStepsLeft(s.waitActorIndex) > 0)
+			resetActorPathWalk(s.waitActorIndex);
+		s.waitActorIndex = -1;
+	}
+	if (s.soundIndex != -1) {
+		stopSound(s.soundIndex);
+		s.soundIndex = -1;
+	}
+}
+
+void TormvaleEngine::stopScriptProgram(int16 programIndex) {
+	debug(1, "TormvaleEngine::stopScriptProgram(%d)", programIndex);
+	const ScriptProgram &p = getScriptProgram(programIndex);
+	for (int16 i = 0; i <= p.lastScriptIndex && i < ScriptProgram::kScriptCount; i++)
+		stopScript(programIndex, i);
+	_lipSyncScriptIndex = -1;
+}
+
+void TormvaleEngine::startLocalScript(int16 scriptIndex) {
+	startScript(_currScriptProgramIndex, scriptIndex);
+}
+
+void TormvaleEngine::stopLocalScript(int16 scriptIndex) {
+	debug(1, "stopLocalScript(%d)", scriptIndex);
+	stopScript(_currScriptProgramIndex, scriptIndex);
+	if (_currZoneAction.scriptIndex == _currScriptIndex) {
+		_currZoneAction.used = 0;
+		_currZoneAction.reserved = -1;
+		_currZoneAction.scriptIndex = -1;
+		_zoneActionFlag = true;
+	}
+	debug(1, "stopLocalScript(%d) OK", scriptIndex);
+}
+
+void TormvaleEngine::setEnterSceneScript(int16 programIndex, int16 scriptIndex) {
+	_enterSceneScriptProgram = programIndex;
+	_enterSceneScriptIndex = scriptIndex;
+}
+
+void TormvaleEngine::setLeaveSceneScript(int16 programIndex, int16 scriptIndex) {
+	_leaveSceneScriptProgram = programIndex;
+	_leaveSceneScriptIndex = scriptIndex;
+}
+
+bool TormvaleEngine::isEnterSceneScriptFinished() {
+	if (_enterSceneScriptIndex == -1)
+		return true;
+	if (getScript(_enterSceneScriptProgram, _enterSceneScriptIndex).status != kScriptFree)
+		return false;
+	_enterSceneScriptIndex = -1;
+	_inventoryStripEnabled = true;
+	_inventoryArmed = true;
+	setUserInput(true);
+	return true;
+}
+
+void TormvaleEngine::runCurrentScript() {
+	Script *s = _currScript;
+	bool done;
+	do {
+		done = true;
+		switch (s->status) {
+		case kScriptRunning: {
+			const int16 word = s->readInt16();
+			_scriptOpcodes->execOpcode(s, (byte)(word & 0xFF));
+			if (_currScriptIndex == _leaveSceneScriptIndex && _currScriptProgramIndex == _leaveSceneScriptProgram &&
+			    s->status == kScriptFree) {
+				stopScriptProgram(_currScriptProgramIndex);
+				_scriptContinueFlag = false;
+			}
+			break;
+		}
+		case kScriptSleeping:
+			s->sleepCounter -= _frameTicks;
+			if (s->sleepCounter <= 0)
+				s->status = kScriptRunning;
+			break;
+		case kScriptWaitSync: {
+			Script &partner = getScript(_currScriptProgramIndex, s->syncScriptIndex);
+			if (partner.status == kScriptWaitSync && partner.syncScriptIndex == _currScriptIndex) {
+				partner.status = kScriptSyncReleased;
+				s->status = kScriptSyncReleased;
+			}
+			break;
+		}
+		case kScriptWaitActor:
+		case kScriptWaitActorAltAnim:
+			if (getActorWalkStepsLeft(s->waitActorIndex) <= 0 && getActorBusy(s->waitActorIndex) == 0) {
+				// The script that started the running lip-sync goes on in the same step.
+				if (s->status == kScriptWaitActor && _currScriptIndex == _lipSyncScriptIndex)
+					done = false;
+				s->status = kScriptRunning;
+				s->waitActorIndex = -1;
+			}
+			break;
+		case kScriptWaitScreenText:
+			if (!isScreenTextUsed(s->screenTextIndex)) {
+				s->status = kScriptRunning;
+				s->screenTextIndex = -1;
+			}
+			break;
+		case kScriptWaitDialog:
+			if (!_dialogActive) {
+				s->status = kScriptRunning;
+				if (_dialogSelectedKeyword != -1) {
+					if (s->codeEnd - s->ip < 4)
+						error("TormvaleEngine::runCurrentScript() The dialog's jump runs past the end of the script");
+					s->ip += 4;
+				}
+			}
+			break;
+		case kScriptWaitActorWalk:
+			if (getActorWalkStepsLeft(s->waitActorIndex) <= 0) {
+				s->status = kScriptRunning;
+				s->waitActorIndex = -1;
+			}
+			break;
+		case kScriptSyncReleased:
+			s->status = kScriptRunning;
+			s->syncScriptIndex = 0;
+			break;
+		case kScriptWaitZone: {
+			int16 x, y;
+			getActorSpritePosition(s->waitActorIndex, x, y);
+			if (isPointInZone(x, y, s->zoneIndex) == s->waitForZoneEnter) {
+				s->status = kScriptRunning;
+				s->waitActorIndex = -1;
+				s->zoneIndex = -1;
+				done = false;
+			}
+			break;
+		}
+		case kScriptWaitScreenTextAnim:
+			if (!isScreenTextUsed(s->screenTextIndex)) {
+				restoreBackedUpActorAnimation(s->waitActorIndex);
+				s->status = kScriptRunning;
+				s->waitActorIndex = -1;
+				s->screenTextIndex = -1;
+			}
+			break;
+		case kScriptWaitSound:
+			if (!isSoundPlaying(s->soundIndex)) {
+				s->status = kScriptRunning;
+				s->soundIndex = -1;
+			}
+			break;
+		case kScriptWaitActorFrame:
+			if (getActorBusy(s->waitActorIndex) == 0 || getActorSpriteFrame(s->waitActorIndex) == s->waitFrameIndex) {
+				s->status = kScriptRunning;
+				s->waitActorIndex = -1;
+			}
+			break;
+		default:
+			break;
+		}
+	} while (!done);
+}
+
+void TormvaleEngine::runScripts(int16 programIndex) {
+	if (programIndex == _enterSceneScriptProgram && !isEnterSceneScriptFinished()) {
+		_currScriptProgramIndex = _enterSceneScriptProgram;
+		_currScriptIndex = _enterSceneScriptIndex;
+		_currScript = &getScript(_enterSceneScriptProgram, _enterSceneScriptIndex);
+		runCurrentScript();
+		return;
+	}
+	ScriptProgram &p = getScriptProgram(programIndex);
+	_currScriptProgramIndex = programIndex;
+	for (int16 i = 1; i <= p.lastScriptIndex && i < ScriptProgram::kScriptCount; i++) {
+		_currScript = &p.scripts[i];
+		_currScriptIndex = i;
+		if (_currScript->status == kScriptFree)
+			continue;
+		_scriptContinueFlag = false;
+		int steps = 0;
+		for (;;) {
+			runCurrentScript();
+			if (_playMuxPending)
+				return;
+			if (!_scriptContinueFlag)
+				break;
+			// A burst goes on only while the script runs: a wait ends it, to be tested next frame.
+			if (_currScript->status != kScriptRunning)
+				break;
+			if (++steps >= kMaxBurstSteps) {
+				warning("TormvaleEngine::runScripts() Script %d of program %d keeps running; its frame ends", i,
+				        programIndex);
+				break;
+			}
+		}
+	}
+}
+
+void TormvaleEngine::runInitScript(int16 programIndex) {
+	debug(5, "runInitScript(%d)", programIndex);
+	_currScriptProgramIndex = programIndex;
+	_currScriptIndex = 0;
+	_currScript = &getScript(programIndex, 0);
+	int steps = 0, waitSteps = 0;
+	while (_currScript->status != kScriptFree) {
+		runCurrentScript();
+		if (_playMuxPending) {
+			const Common::String name = _muxFilename;
+			playMux(name);
+			_playMuxPending = false;
+		}
+		// The init script runs without frames: a wait that nothing here can end, or a script
+		// that never stops, is cut short instead of hanging the game.
+		waitSteps = _currScript->status != kScriptRunning && _currScript->status != kScriptFree ? waitSteps + 1 : 0;
+		if (waitSteps >= kMaxInitScriptWaitSteps || ++steps >= kMaxInitScriptSteps) {
+			warning("TormvaleEngine::runInitScript() The init script of program %d %s; it stops", programIndex,
+			        waitSteps ? "waits for what cannot come" : "does not end");
+			stopScript(programIndex, 0);
+			break;
+		}
+	}
+}
+
+} // End of namespace Tormvale

@@ -1,0 +1,1073 @@
+#include "tormvale/script_opcodes.h"
+
+#include <ctype.h>
+#include <utility>
+
+#include "common/debug.h"
+#include "common/random.h"
+#include "common/textconsole.h"
+
+#include "tormvale/tormvale.h"
+
+namespace Tormvale {
+
+ScriptOpcodes::ScriptOpcodes(TormvaleEngine *vm) : _vm(vm) {
+}
+
+ScriptOpcodes::~ScriptOpcodes() {
+	_opcodes.clear();
+}
+
+void ScriptOpcodes::addOpcode(Handler handler, const char *name) {
+	Common::ScopedPtr<Opcode> op(new Opcode());
+	op->functor.reset(new Common::Functor1Mem<Script *, int16, ScriptOpcodes>(this, handler));
+	op->name = name;
+	_opcodes.push_back(std::move(op));
+}
+
+#define OPCODE(handler) addOpcode(&ScriptOpcodes::handler, #handler)
+
+void ScriptOpcodes::setupOpcodes() {
+	_opcodes.clear();
+	OPCODE(op_returnNegOne); // 0x00
+	OPCODE(op_setBackground); // 0x01
+	OPCODE(op_returnNegOne); // 0x02
+	OPCODE(op_startScript); // 0x03
+	OPCODE(op_jumpRel); // 0x04
+	OPCODE(op_getGlobalVar); // 0x05
+	OPCODE(op_do); // 0x06
+	OPCODE(op_false); // 0x07
+	OPCODE(op_lt); // 0x08
+	OPCODE(op_gt); // 0x09
+	OPCODE(op_lte); // 0x0A
+	OPCODE(op_gte); // 0x0B
+	OPCODE(op_boolAnd); // 0x0C
+	OPCODE(op_boolOr); // 0x0D
+	OPCODE(op_add); // 0x0E
+	OPCODE(op_sub); // 0x0F
+	OPCODE(op_mul); // 0x10
+	OPCODE(op_execTwo); // 0x11
+	OPCODE(op_nop); // 0x12
+	OPCODE(op_getModuleVar); // 0x13
+	OPCODE(op_loadConstWord); // 0x14
+	OPCODE(op_if); // 0x15
+	OPCODE(op_sleep); // 0x16
+	OPCODE(op_incVar); // 0x17
+	OPCODE(op_decVar); // 0x18
+	OPCODE(op_setGlobalVar); // 0x19
+	OPCODE(op_setModuleVar); // 0x1A
+	OPCODE(op_setPalette); // 0x1B
+	OPCODE(op_clearBackground); // 0x1C
+	OPCODE(op_loadSceneSound); // 0x1D
+	OPCODE(op_setSoundVolume); // 0x1E
+	OPCODE(op_stopScript); // 0x1F
+	OPCODE(op_loadMusic); // 0x20
+	OPCODE(op_setMusicVolume); // 0x21
+	OPCODE(op_gotoScene); // 0x22
+	OPCODE(op_sub_22310); // 0x23
+	OPCODE(op_waitForInput); // 0x24
+	OPCODE(op_sub_2234D); // 0x25
+	OPCODE(op_random); // 0x26
+	OPCODE(op_paletteFunc); // 0x27
+	OPCODE(op_copyPalette); // 0x28
+	OPCODE(op_setScriptContinueFlag); // 0x29
+	OPCODE(op_clearScriptContinueFlag); // 0x2A
+	OPCODE(op_setSomeArrayValue); // 0x2B
+	OPCODE(op_syncScript); // 0x2C
+	OPCODE(op_true); // 0x2D
+	OPCODE(op_getSysVar); // 0x2E
+	OPCODE(op_addPathNode); // 0x2F
+	OPCODE(op_addPathEdge); // 0x30
+	OPCODE(op_addPathPolygon); // 0x31
+	OPCODE(op_actorWalkToPathNode); // 0x32
+	OPCODE(op_setActorDirection); // 0x33
+	OPCODE(op_addActorScreenText); // 0x34
+	OPCODE(op_returnNegOne); // 0x35
+	OPCODE(op_setVar); // 0x36
+	OPCODE(op_addActorAtPathNode); // 0x37
+	OPCODE(op_setMainActor); // 0x38
+	OPCODE(op_addActorZone); // 0x39
+	OPCODE(op_addZoneAction); // 0x3A
+	OPCODE(op_addTextZone); // 0x3B
+	OPCODE(op_addSceneItem); // 0x3C
+	OPCODE(op_addItemZone); // 0x3D
+	OPCODE(op_startDialog); // 0x3E
+	OPCODE(op_registerInventoryItem); // 0x3F
+	OPCODE(op_addInventoryItemCombination); // 0x40
+	OPCODE(op_getSomeArrayValue); // 0x41
+	OPCODE(op_loadDialog); // 0x42
+	OPCODE(op_addItemToInventory); // 0x43
+	OPCODE(op_enableDialogKeyword); // 0x44
+	OPCODE(op_disableDialogKeyword); // 0x45
+	OPCODE(op_sub_23259); // 0x46
+	OPCODE(op_sub_2328A); // 0x47
+	OPCODE(op_unloadDialog); // 0x48
+	OPCODE(op_getActorX); // 0x49
+	OPCODE(op_getActorY); // 0x4A
+	OPCODE(op_setActorX); // 0x4B
+	OPCODE(op_setActorY); // 0x4C
+	OPCODE(op_addActorAtPos); // 0x4D
+	OPCODE(op_setBackgroundObjects); // 0x4E
+	OPCODE(op_actorEntersScene); // 0x4F
+	OPCODE(op_addExitZoneAction); // 0x50
+	OPCODE(op_addZoneAction90); // 0x51
+	OPCODE(op_removeItemFromInventory); // 0x52
+	OPCODE(op_removeActor); // 0x53
+	OPCODE(op_clearZoneAction); // 0x54
+	OPCODE(op_path207E6); // 0x55
+	OPCODE(op_getValue); // 0x56
+	OPCODE(op_actorPutAtPos); // 0x57
+	OPCODE(op_actorPutAtPathNode); // 0x58
+	OPCODE(op_addZone); // 0x59
+	OPCODE(op_removeZone); // 0x5A
+	OPCODE(op_not); // 0x5B
+	OPCODE(op_actorAssignPathWalker); // 0x5C
+	OPCODE(op_setUserInput); // 0x5D
+	OPCODE(op_clearZoneAction); // 0x5E
+	OPCODE(op_startPaletteTask); // 0x5F
+	OPCODE(op_playActorAnimation); // 0x60
+	OPCODE(op_setActorSpriteFrameListIndexIfIdle); // 0x61
+	OPCODE(op_actorAnimation20CC7); // 0x62
+	OPCODE(op_resetMessageValues); // 0x63
+	OPCODE(op_playSound); // 0x64
+	OPCODE(op_unloadSound); // 0x65
+	OPCODE(op_togglePathSystem); // 0x66
+	OPCODE(op_startMusicE); // 0x67
+	OPCODE(op_unloadMusic); // 0x68
+	OPCODE(op_stopSound); // 0x69
+	OPCODE(op_stopMusic); // 0x6A
+	OPCODE(op_isSoundPlaying); // 0x6B
+	OPCODE(op_isMusicPlaying); // 0x6C
+	OPCODE(op_addActorFrameSound); // 0x6D
+	OPCODE(op_setZoneActionScript); // 0x6E
+	OPCODE(op_interactActorMessage); // 0x6F
+	OPCODE(op_setScriptZoneEnterLeaveFlag); // 0x70
+	OPCODE(op_setMouseAddXY); // 0x71
+	OPCODE(op_playLoopingSound); // 0x72
+	OPCODE(op_removeActorFrameSound); // 0x73
+	OPCODE(op_setActorFrameSound); // 0x74
+	OPCODE(op_playActorAnimationAtPos); // 0x75
+	OPCODE(op_startMusic); // 0x76
+	OPCODE(op_setBackgroundCameraLocked); // 0x77
+	OPCODE(op_removeInventoryItemCombination); // 0x78
+	OPCODE(op_getVar); // 0x79
+	OPCODE(op_addLooseScreenText); // 0x7A
+	OPCODE(op_actorWalkToPoint); // 0x7B
+	OPCODE(op_resetCurrInventoryItemCursor); // 0x7C
+	OPCODE(op_interactScreenMessage); // 0x7D
+	OPCODE(op_nop); // 0x7E
+	OPCODE(op_nop); // 0x7F
+	OPCODE(op_addScreenText2); // 0x80
+	OPCODE(op_actorText21704); // 0x81
+	OPCODE(op_actorAnimation218A1); // 0x82
+	OPCODE(op_startModuleScript); // 0x83
+	OPCODE(op_death); // 0x84
+	OPCODE(op_loadModuleSound); // 0x85
+	OPCODE(op_playSoundSync); // 0x86
+	OPCODE(op_setActorFontColors); // 0x87
+	OPCODE(op_setTextDisplayColor); // 0x88
+	OPCODE(op_loadInventoryItemsAnimation); // 0x89
+	OPCODE(op_playMux); // 0x8A
+	OPCODE(op_setCameraFollowsActor); // 0x8B
+	OPCODE(op_actor21C78); // 0x8C
+	OPCODE(op_actor21C89); // 0x8D
+	OPCODE(op_waitForActorAnimation); // 0x8E
+	OPCODE(op_addActorAltAnimation); // 0x8F
+	OPCODE(op_unloadActorAltAnimation); // 0x90
+	OPCODE(op_setActorAltAnimationAtNode); // 0x91
+	OPCODE(op_setActorAltAnimationAtPos); // 0x92
+	OPCODE(op_actor21E0D); // 0x93
+	OPCODE(op_addZoneAction91); // 0x94
+	OPCODE(op_setUpdateDirtyRectsFlag); // 0x95
+	OPCODE(op_sub_21FD9); // 0x96
+	OPCODE(op_sub_220B8); // 0x97
+	OPCODE(op_autoSave); // 0x98
+	OPCODE(op_setMainActorValid); // 0x99
+}
+
+#undef OPCODE
+
+int16 ScriptOpcodes::execOpcode(Script *script, byte opcode) {
+	if (opcode >= _opcodes.size())
+		error("ScriptOpcodes::execOpcode() No opcode 0x%02X (script position %d)", opcode,
+		      script->codeStart ? (int)(script->ip - script->codeStart) - 2 : -1);
+	const Opcode &op = *_opcodes[opcode];
+	debug(5, "ScriptOpcodes::execOpcode() %s", op.name.c_str());
+	return (*op.functor)(script);
+}
+
+int16 ScriptOpcodes::evaluate(Script *script) {
+	const int16 word = script->readInt16();
+	return execOpcode(script, (byte)(word & 0xFF));
+}
+
+Common::String ScriptOpcodes::readPakName(Script *script, bool languageString) {
+	const Common::String s = script->readString();
+	Common::String name;
+	for (uint i = 0; i < s.size() && s[i] != '\\' && s[i] != '.'; i++)
+		name += (char)toupper((byte)s[i]);
+	if (languageString)
+		_vm->makeLanguageString(name);
+	return name;
+}
+
+int16 ScriptOpcodes::readConst(Script *script, const char *name) {
+	const int16 v = script->readInt16();
+	debug(1, "const() %s = %d", name, v);
+	return v;
+}
+
+int16 ScriptOpcodes::readExpr(Script *script, const char *name) {
+	const int16 v = evaluate(script);
+	debug(1, "evaluate() %s = %d", name, v);
+	return v;
+}
+
+Common::String ScriptOpcodes::readString(Script *script, const char *name) {
+	const Common::String s = script->readString();
+	debug(1, "string() %s = %s", name, s.c_str());
+	return s;
+}
+
+Common::String ScriptOpcodes::readPak(Script *script, const char *name) {
+	const Common::String s = readPakName(script, false);
+	debug(1, "pakName() %s = %s", name, s.c_str());
+	return s;
+}
+
+Common::String ScriptOpcodes::readPakL(Script *script, const char *name) {
+	const Common::String s = readPakName(script, true);
+	debug(1, "pakName() %s = %s", name, s.c_str());
+	return s;
+}
+
+Common::String ScriptOpcodes::readPakS(Script *script, const char *name) {
+	const Common::String s = "S" + readPakName(script, false);
+	debug(1, "pakNameS() %s = %s", name, s.c_str());
+	return s;
+}
+
+int16 ScriptOpcodes::readOperands(Script *script, const char *kinds) {
+	const char *p = kinds;
+	while (*p) {
+		const char *colon = strchr(p, ':');
+		const char *end = strchr(p, ' ');
+		if (!end)
+			end = p + strlen(p);
+		if (!colon || colon > end)
+			break;
+		const Common::String kind(p, colon);
+		const Common::String name(colon + 1, end);
+		if (kind == "C")
+			readConst(script, name.c_str());
+		else if (kind == "E")
+			readExpr(script, name.c_str());
+		else if (kind == "S")
+			readString(script, name.c_str());
+		else if (kind == "P")
+			readPak(script, name.c_str());
+		else if (kind == "PL")
+			readPakL(script, name.c_str());
+		else if (kind == "PS")
+			readPakS(script, name.c_str());
+		p = *end ? end + 1 : end;
+	}
+	return 0;
+}
+
+// Control flow.
+
+void ScriptOpcodes::jump(Script *script, int16 offset) {
+	const ptrdiff_t target = (script->ip - script->codeStart) + (ptrdiff_t)offset * 2;
+	if (target < 0 || target > script->codeEnd - script->codeStart)
+		error("ScriptOpcodes::jump() A jump by %d words leaves the script (position %d)", offset,
+		      (int)(script->ip - script->codeStart));
+	script->ip = script->codeStart + target;
+}
+
+int16 ScriptOpcodes::op_returnNegOne(Script *) {
+	return -1;
+}
+
+int16 ScriptOpcodes::op_jumpRel(Script *script) {
+	jump(script, readConst(script, "offset"));
+	return 0;
+}
+
+int16 ScriptOpcodes::op_if(Script *script) {
+	const int16 condition = readExpr(script, "condition");
+	if (condition != 0) {
+		script->readInt16();
+		script->readInt16();
+	} else {
+		script->readInt16();
+		jump(script, readConst(script, "offset"));
+	}
+	return 0;
+}
+
+int16 ScriptOpcodes::op_do(Script *script) {
+	const int16 opcode = readConst(script, "opcode");
+	execOpcode(script, (byte)(opcode & 0xFF));
+	return 0;
+}
+
+int16 ScriptOpcodes::op_execTwo(Script *script) {
+	readExpr(script, "value1");
+	readExpr(script, "value2");
+	return 0;
+}
+
+int16 ScriptOpcodes::op_nop(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_sub_22310(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_sub_2234D(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_setSomeArrayValue(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_getSomeArrayValue(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_sub_23259(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_sub_2328A(Script *) {
+	return 0;
+}
+
+// Values, comparisons and logic: value1 is evaluated before value2, both always.
+
+int16 ScriptOpcodes::op_loadConstWord(Script *script) {
+	return readConst(script, "value");
+}
+
+#define COMPARISON(handler, expr)                        \
+	int16 ScriptOpcodes::handler(Script *script) {       \
+		const int16 value1 = readExpr(script, "value1"); \
+		const int16 value2 = readExpr(script, "value2"); \
+		return (expr) ? 1 : 0;                           \
+	}
+
+COMPARISON(op_false, value1 != value2)
+COMPARISON(op_true, value1 == value2)
+COMPARISON(op_lt, value1 < value2)
+COMPARISON(op_gt, value1 > value2)
+COMPARISON(op_lte, value1 <= value2)
+COMPARISON(op_gte, value1 >= value2)
+COMPARISON(op_boolAnd, value1 > 0 && value2 > 0)
+COMPARISON(op_boolOr, value1 > 0 || value2 > 0)
+
+#undef COMPARISON
+
+int16 ScriptOpcodes::op_not(Script *script) {
+	return readExpr(script, "value") == 0 ? 1 : 0;
+}
+
+int16 ScriptOpcodes::op_add(Script *script) {
+	const int16 value1 = readExpr(script, "value1");
+	const int16 value2 = readExpr(script, "value2");
+	return (int16)(uint16)((uint32)(uint16)value1 + (uint32)(uint16)value2);
+}
+
+int16 ScriptOpcodes::op_sub(Script *script) {
+	const int16 value1 = readExpr(script, "value1");
+	const int16 value2 = readExpr(script, "value2");
+	return (int16)(uint16)((uint32)(uint16)value1 - (uint32)(uint16)value2);
+}
+
+int16 ScriptOpcodes::op_mul(Script *script) {
+	const int16 value1 = readExpr(script, "value1");
+	const int16 value2 = readExpr(script, "value2");
+	return (int16)(uint16)((uint32)(int32)value1 * (uint32)(int32)value2);
+}
+
+// Variables.
+
+int16 ScriptOpcodes::op_getGlobalVar(Script *script) {
+	return _vm->getGlobalScriptVar(readConst(script, "varIndex"));
+}
+
+int16 ScriptOpcodes::op_getModuleVar(Script *script) {
+	return _vm->getModuleScriptVar(readConst(script, "varIndex"));
+}
+
+int16 ScriptOpcodes::op_setGlobalVar(Script *script) {
+	const int16 varIndex = readConst(script, "varIndex");
+	const int16 value = readExpr(script, "value");
+	_vm->setGlobalScriptVar(varIndex, value);
+	return 0;
+}
+
+int16 ScriptOpcodes::op_setModuleVar(Script *script) {
+	const int16 varIndex = readConst(script, "varIndex");
+	const int16 value = readExpr(script, "value");
+	_vm->setModuleScriptVar(varIndex, value);
+	return 0;
+}
+
+int16 ScriptOpcodes::op_getVar(Script *script) {
+	const int16 varIndex = readExpr(script, "varIndex");
+	if (varIndex & 0x8000)
+		return _vm->getModuleScriptVar(varIndex & 0x7FFF);
+	return _vm->getGlobalScriptVar(varIndex);
+}
+
+int16 ScriptOpcodes::op_setVar(Script *script) {
+	const int16 varIndex = readExpr(script, "varIndex");
+	const int16 value = readExpr(script, "value");
+	if (varIndex & 0x8000)
+		_vm->setModuleScriptVar(varIndex & 0x7FFF, value);
+	else
+		_vm->setGlobalScriptVar(varIndex, value);
+	return 0;
+}
+
+int16 ScriptOpcodes::op_incVar(Script *script) {
+	const int16 varType = readConst(script, "varType");
+	const int16 varIndex = readConst(script, "varIndex");
+	if (varType == 5) {
+		const int16 v = (int16)(uint16)(_vm->getGlobalScriptVar(varIndex) + 1);
+		_vm->setGlobalScriptVar(varIndex, v);
+		return v;
+	}
+	if (varType == 19) {
+		const int16 v = (int16)(uint16)(_vm->getModuleScriptVar(varIndex) + 1);
+		_vm->setModuleScriptVar(varIndex, v);
+		return v;
+	}
+	return 0;
+}
+
+int16 ScriptOpcodes::op_decVar(Script *script) {
+	const int16 varType = readConst(script, "varType");
+	const int16 varIndex = readConst(script, "varIndex");
+	if (varType == 5) {
+		const int16 v = (int16)(uint16)(_vm->getGlobalScriptVar(varIndex) - 1);
+		_vm->setGlobalScriptVar(varIndex, v);
+		return v;
+	}
+	if (varType == 19) {
+		const int16 v = (int16)(uint16)(_vm->getModuleScriptVar(varIndex) - 1);
+		_vm->setModuleScriptVar(varIndex, v);
+		return v;
+	}
+	return 0;
+}
+
+int16 ScriptOpcodes::op_getSysVar(Script *script) {
+	return _vm->getSysVar(readConst(script, "varIndex"));
+}
+
+int16 ScriptOpcodes::op_getValue(Script *script) {
+	const int16 type = readExpr(script, "type");
+	const int16 index = readExpr(script, "index");
+	switch (type) {
+	case 0:
+		return _vm->getPathEdgeEnabled(index);
+	case 1:
+		return _vm->getPathPolygonEnabled(index);
+	case 2:
+		return index >= 0 && index < _vm->_inventoryItems.count() && _vm->_inventoryItems[index].status == 1 ? 1 : 0;
+	case 3:
+		return index >= 0 && index < ScriptProgram::kScriptCount &&
+		               _vm->_scriptPrograms[0].scripts[index].status != kScriptFree
+		           ? 1
+		           : 0;
+	default:
+		return 0;
+	}
+}
+
+int16 ScriptOpcodes::op_random(Script *script) {
+	const int16 maxValue = readExpr(script, "maxValue");
+	if (maxValue <= 0)
+		return 0;
+	return (int16)_vm->_rnd->getRandomNumber(maxValue - 1);
+}
+
+// Script control and waiting.
+
+int16 ScriptOpcodes::op_startScript(Script *script) {
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	_vm->startLocalScript(scriptIndex);
+	return scriptIndex;
+}
+
+int16 ScriptOpcodes::op_stopScript(Script *script) {
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	_vm->stopLocalScript(scriptIndex);
+	return scriptIndex;
+}
+
+int16 ScriptOpcodes::op_setScriptContinueFlag(Script *) {
+	_vm->_scriptContinueFlag = true;
+	return 0;
+}
+
+int16 ScriptOpcodes::op_clearScriptContinueFlag(Script *) {
+	_vm->_scriptContinueFlag = false;
+	return 0;
+}
+
+int16 ScriptOpcodes::op_sleep(Script *script) {
+	const int16 sleepCounter = readExpr(script, "sleepCounter");
+	script->sleepCounter = sleepCounter;
+	script->status = kScriptSleeping;
+	return sleepCounter;
+}
+
+int16 ScriptOpcodes::op_syncScript(Script *script) {
+	const int16 syncScriptNumber = readExpr(script, "syncScriptNumber");
+	if (syncScriptNumber < 0 || syncScriptNumber >= ScriptProgram::kScriptCount)
+		error("ScriptOpcodes::op_syncScript() No script %d to meet", syncScriptNumber);
+	script->syncScriptIndex = syncScriptNumber;
+	script->status = kScriptWaitSync;
+	return syncScriptNumber;
+}
+
+int16 ScriptOpcodes::op_waitForInput(Script *script) {
+	if (!_vm->waitForInput())
+		script->ip -= 2;
+	return 0;
+}
+
+// Scene picture and camera.
+
+int16 ScriptOpcodes::op_setBackground(Script *script) {
+	Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 backgroundFlag = readExpr(script, "backgroundFlag");
+	_vm->setBackground(pakName, pakSlot, backgroundFlag);
+	return pakSlot;
+}
+
+int16 ScriptOpcodes::op_clearBackground(Script *script) {
+	_vm->clearBackground(readExpr(script, "backgroundFlag"));
+	return 0;
+}
+
+int16 ScriptOpcodes::op_setBackgroundObjects(Script *script) {
+	Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	_vm->unloadBackgroundObjects();
+	_vm->setBackgroundObjects(pakName, pakSlot);
+	return 0;
+}
+
+int16 ScriptOpcodes::op_setBackgroundCameraLocked(Script *script) {
+	_vm->setBackgroundCameraLocked(readExpr(script, "backgroundCameraLocked") != 0);
+	return 0;
+}
+
+int16 ScriptOpcodes::op_setCameraFollowsActor(Script *script) {
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	_vm->setCameraFollowsActor(actorIndex);
+	script->actorIndex = actorIndex;
+	return 0;
+}
+
+int16 ScriptOpcodes::op_setUpdateDirtyRectsFlag(Script *script) {
+	_vm->_updateDirtyRectsFlag = readExpr(script, "updateDirtyRectsFlag") != 0;
+	return 0;
+}
+
+// Palette.
+
+int16 ScriptOpcodes::op_setPalette(Script *script) {
+	Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	_vm->setPalette(pakName, pakSlot);
+	return pakSlot;
+}
+
+int16 ScriptOpcodes::op_startPaletteTask(Script *script) {
+	const int16 type = readExpr(script, "type");
+	const int16 value1 = readExpr(script, "value1");
+	const int16 value2 = readExpr(script, "value2");
+	const int16 value3 = readExpr(script, "value3");
+	_vm->startPaletteTask(type, value1, value2, value3);
+	return 0;
+}
+
+int16 ScriptOpcodes::op_paletteFunc(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_copyPalette(Script *) {
+	return 0;
+}
+
+// Sound slots.
+
+int16 ScriptOpcodes::op_loadSceneSound(Script *script) {
+	Common::String pakName = readPak(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	return _vm->loadSound(pakName, pakSlot, false);
+}
+
+int16 ScriptOpcodes::op_loadModuleSound(Script *script) {
+	Common::String pakName = readPak(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	return _vm->loadSound(pakName, pakSlot, true);
+}
+
+int16 ScriptOpcodes::op_playSound(Script *script) {
+	const int16 soundIndex = readExpr(script, "soundIndex");
+	_vm->playSound(soundIndex);
+	return soundIndex;
+}
+
+int16 ScriptOpcodes::op_playSoundSync(Script *script) {
+	const int16 soundIndex = readExpr(script, "soundIndex");
+	_vm->playSound(soundIndex);
+	script->soundIndex = soundIndex;
+	script->status = kScriptWaitSound;
+	return soundIndex;
+}
+
+int16 ScriptOpcodes::op_playLoopingSound(Script *script) {
+	const int16 soundIndex = readExpr(script, "soundIndex");
+	const int16 loops = readExpr(script, "loops");
+	_vm->playLoopingSound(soundIndex, loops);
+	return soundIndex;
+}
+
+int16 ScriptOpcodes::op_stopSound(Script *script) {
+	const int16 soundIndex = readExpr(script, "soundIndex");
+	_vm->stopSound(soundIndex);
+	return soundIndex;
+}
+
+int16 ScriptOpcodes::op_unloadSound(Script *script) {
+	const int16 soundIndex = readExpr(script, "soundIndex");
+	_vm->unloadSound(soundIndex);
+	return soundIndex;
+}
+
+int16 ScriptOpcodes::op_isSoundPlaying(Script *script) {
+	return _vm->isSoundPlaying(readExpr(script, "soundIndex")) ? 1 : 0;
+}
+
+int16 ScriptOpcodes::op_setSoundVolume(Script *script) {
+	const int16 soundIndex = readExpr(script, "soundIndex");
+	const int16 volume = readExpr(script, "volume");
+	_vm->setSoundVolume(soundIndex, (uint16)volume);
+	return volume;
+}
+
+// Music; the scripts name no music with -2.
+
+int16 ScriptOpcodes::op_loadMusic(Script *script) {
+	Common::String pakName = readPak(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	return _vm->loadMusic(pakName, pakSlot, false);
+}
+
+int16 ScriptOpcodes::op_startMusic(Script *script) {
+	const int16 musicIndex = readExpr(script, "musicIndex");
+	const int16 loopCount = readExpr(script, "loopCount");
+	_vm->playMusic(musicIndex, true, loopCount);
+	return musicIndex;
+}
+
+int16 ScriptOpcodes::op_startMusicE(Script *script) {
+	const int16 musicIndex = readExpr(script, "musicIndex");
+	if (musicIndex == -2)
+		return 0;
+	_vm->playMusic(musicIndex, false, 0);
+	return musicIndex;
+}
+
+int16 ScriptOpcodes::op_stopMusic(Script *script) {
+	const int16 musicIndex = readExpr(script, "musicIndex");
+	if (musicIndex == -2)
+		return 0;
+	_vm->stopMusic(musicIndex);
+	return musicIndex;
+}
+
+int16 ScriptOpcodes::op_unloadMusic(Script *script) {
+	const int16 musicIndex = readExpr(script, "musicIndex");
+	if (musicIndex == -2)
+		return 0;
+	_vm->unloadMusic(musicIndex);
+	return musicIndex;
+}
+
+int16 ScriptOpcodes::op_isMusicPlaying(Script *script) {
+	const int16 musicIndex = readExpr(script, "musicIndex");
+	if (musicIndex == -2)
+		return 0;
+	return _vm->isMusicPlaying(musicIndex) ? 1 : 0;
+}
+
+int16 ScriptOpcodes::op_setMusicVolume(Script *script) {
+	const int16 musicIndex = readExpr(script, "musicIndex");
+	const int16 volume = readExpr(script, "volume");
+	_vm->setMusicVolume(musicIndex, (uint16)volume);
+	return volume;
+}
+
+// Video.
+
+int16 ScriptOpcodes::op_playMux(Script *script) {
+	Common::String muxFilename = readString(script, "muxFilename");
+	const int16 muxClearScreenBefore = readExpr(script, "muxClearScreenBefore");
+	const int16 muxClearScreenAfter = readExpr(script, "muxClearScreenAfter");
+	// The operand named "after" clears the screen before the video and the one named "before"
+	// after it: the request is made by moment, so the two are passed crosswise here.
+	_vm->playMuxSoon(muxFilename, muxClearScreenAfter != 0, muxClearScreenBefore != 0);
+	return 0;
+}
+
+// Game flow.
+
+int16 ScriptOpcodes::op_gotoScene(Script *script) {
+	const int16 moduleIndex = readExpr(script, "moduleIndex");
+	const int16 sceneIndex = readExpr(script, "sceneIndex");
+	_vm->gotoScene(moduleIndex, sceneIndex);
+	_vm->_scriptContinueFlag = false;
+	return 0;
+}
+
+int16 ScriptOpcodes::op_startModuleScript(Script *script) {
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	_vm->stopScriptProgram(0);
+	_vm->startScript(1, scriptIndex);
+	_vm->_endSequence = true;
+	return 0;
+}
+
+int16 ScriptOpcodes::op_death(Script *) {
+	_vm->death();
+	return 0;
+}
+
+int16 ScriptOpcodes::op_setUserInput(Script *script) {
+	if (_vm->_screenTextShowing) {
+		script->ip -= 2;
+		return 0;
+	}
+	const int16 userInput = readExpr(script, "userInput");
+	_vm->setUserInput(userInput != 0);
+	return userInput;
+}
+
+int16 ScriptOpcodes::op_autoSave(Script *script) {
+	Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	Common::String identifier = readString(script, "identifier");
+	_vm->requestAutoSave(pakName, pakSlot, identifier);
+	return 0;
+}
+
+int16 ScriptOpcodes::op_setMouseAddXY(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_sub_21FD9(Script *) {
+	return 0;
+}
+
+int16 ScriptOpcodes::op_sub_220B8(Script *) {
+	return 0;
+}
+
+// Actors, the path system, animation, zones, texts, dialogs and the inventory: their operands
+// are read as the game's byte code lays them out; what they do comes with those parts.
+
+int16 ScriptOpcodes::op_addPathNode(Script *script) {
+	return readOperands(script, "C:nodeIndex C:x C:y C:scale");
+}
+
+int16 ScriptOpcodes::op_addPathEdge(Script *script) {
+	return readOperands(script, "C:edgeIndex C:nodeIndex1 C:nodeIndex2 C:enabled");
+}
+
+int16 ScriptOpcodes::op_addPathPolygon(Script *script) {
+	return readOperands(script, "C:polyIndex C:nodeIndex1 C:nodeIndex2 C:nodeIndex3 C:enabled");
+}
+
+int16 ScriptOpcodes::op_actorWalkToPathNode(Script *script) {
+	return readOperands(script, "E:actorIndex E:nodeIndex");
+}
+
+int16 ScriptOpcodes::op_setActorDirection(Script *script) {
+	return readOperands(script, "E:actorIndex E:direction");
+}
+
+int16 ScriptOpcodes::op_addActorScreenText(Script *script) {
+	return readOperands(script, "E:actorIndex PL:pakName E:pakSlot S:identifier");
+}
+
+int16 ScriptOpcodes::op_addActorAtPathNode(Script *script) {
+	return readOperands(script, "PS:pakName E:pakSlot E:frameListIndex E:nodeIndex");
+}
+
+int16 ScriptOpcodes::op_setMainActor(Script *script) {
+	return readOperands(script, "E:actorIndex");
+}
+
+int16 ScriptOpcodes::op_addActorZone(Script *script) {
+	return readOperands(script, "E:actorIndex E:mouseCursor PL:pakName E:pakSlot S:identifier");
+}
+
+int16 ScriptOpcodes::op_addZoneAction(Script *script) {
+	return readOperands(script, "E:zoneIndex E:type E:nodeIndex E:scriptIndex");
+}
+
+int16 ScriptOpcodes::op_addTextZone(Script *script) {
+	return readOperands(script, "E:x1 E:y1 E:x2 E:y2 E:mouseCursor PL:pakName E:pakSlot S:identifier");
+}
+
+int16 ScriptOpcodes::op_addSceneItem(Script *script) {
+	return readOperands(script, "E:itemIndex E:nodeIndex");
+}
+
+int16 ScriptOpcodes::op_addItemZone(Script *script) {
+	return readOperands(script, "E:sceneItemIndex E:mouseCursor PL:pakName E:pakSlot S:identifier");
+}
+
+int16 ScriptOpcodes::op_startDialog(Script *script) {
+	return readOperands(script, "E:dialogIndex");
+}
+
+int16 ScriptOpcodes::op_registerInventoryItem(Script *script) {
+	return readOperands(script, "PS:pakName E:pakSlot E:id");
+}
+
+int16 ScriptOpcodes::op_addInventoryItemCombination(Script *script) {
+	return readOperands(script, "E:inventoryItem1 E:inventoryItem2 E:scriptIndex");
+}
+
+int16 ScriptOpcodes::op_loadDialog(Script *script) {
+	return readOperands(script, "PL:pakName E:pakSlot");
+}
+
+int16 ScriptOpcodes::op_addItemToInventory(Script *script) {
+	return readOperands(script, "E:itemIndex");
+}
+
+int16 ScriptOpcodes::op_enableDialogKeyword(Script *script) {
+	return readOperands(script, "E:dialogIndex E:keywordIndex");
+}
+
+int16 ScriptOpcodes::op_disableDialogKeyword(Script *script) {
+	return readOperands(script, "E:dialogIndex E:keywordIndex");
+}
+
+int16 ScriptOpcodes::op_unloadDialog(Script *script) {
+	return readOperands(script, "E:dialogIndex");
+}
+
+int16 ScriptOpcodes::op_getActorX(Script *script) {
+	return readOperands(script, "E:actorIndex");
+}
+
+int16 ScriptOpcodes::op_getActorY(Script *script) {
+	return readOperands(script, "E:actorIndex");
+}
+
+int16 ScriptOpcodes::op_setActorX(Script *script) {
+	return readOperands(script, "");
+}
+
+int16 ScriptOpcodes::op_setActorY(Script *script) {
+	return readOperands(script, "");
+}
+
+int16 ScriptOpcodes::op_addActorAtPos(Script *script) {
+	return readOperands(script, "PS:pakName E:pakSlot E:frameListIndex E:x E:y");
+}
+
+int16 ScriptOpcodes::op_actorEntersScene(Script *script) {
+	return readOperands(script, "E:prevModuleIndex E:prevSceneIndex E:nodeIndex PS:pakName E:pakSlot E:frameListIndex E:scriptIndex");
+}
+
+int16 ScriptOpcodes::op_addExitZoneAction(Script *script) {
+	return readOperands(script, "E:zoneIndex E:nodeIndex E:scriptIndex E:moduleIndex E:sceneIndex");
+}
+
+int16 ScriptOpcodes::op_addZoneAction90(Script *script) {
+	return readOperands(script, "E:zoneIndex E:itemIndex E:nodeIndex E:scriptIndex");
+}
+
+int16 ScriptOpcodes::op_removeItemFromInventory(Script *script) {
+	return readOperands(script, "E:itemIndex");
+}
+
+int16 ScriptOpcodes::op_removeActor(Script *script) {
+	return readOperands(script, "E:actorIndex");
+}
+
+int16 ScriptOpcodes::op_clearZoneAction(Script *script) {
+	return readOperands(script, "E:zoneActionIndex");
+}
+
+int16 ScriptOpcodes::op_path207E6(Script *script) {
+	return readOperands(script, "E:type E:index E:enabled");
+}
+
+int16 ScriptOpcodes::op_actorPutAtPos(Script *script) {
+	return readOperands(script, "E:actorIndex E:x E:y");
+}
+
+int16 ScriptOpcodes::op_actorPutAtPathNode(Script *script) {
+	return readOperands(script, "E:actorIndex E:nodeIndex");
+}
+
+int16 ScriptOpcodes::op_addZone(Script *script) {
+	return readOperands(script, "E:x1 E:y1 E:x2 E:y2");
+}
+
+int16 ScriptOpcodes::op_removeZone(Script *script) {
+	return readOperands(script, "E:zoneIndex");
+}
+
+int16 ScriptOpcodes::op_actorAssignPathWalker(Script *script) {
+	return readOperands(script, "E:actorIndex");
+}
+
+int16 ScriptOpcodes::op_playActorAnimation(Script *script) {
+	return readOperands(script, "E:actorIndex PS:pakName E:pakSlot E:frameListIndex E:nodeIndex");
+}
+
+int16 ScriptOpcodes::op_setActorSpriteFrameListIndexIfIdle(Script *script) {
+	return readOperands(script, "E:actorIndex E:frameListIndex");
+}
+
+int16 ScriptOpcodes::op_actorAnimation20CC7(Script *script) {
+	return readOperands(script, "E:actorIndex");
+}
+
+int16 ScriptOpcodes::op_resetMessageValues(Script *script) {
+	return readOperands(script, "");
+}
+
+int16 ScriptOpcodes::op_togglePathSystem(Script *script) {
+	return readOperands(script, "E:flag");
+}
+
+int16 ScriptOpcodes::op_addActorFrameSound(Script *script) {
+	return readOperands(script, "E:actorIndex E:soundIndex E:volume E:frameListIndex E:frameIndex");
+}
+
+int16 ScriptOpcodes::op_setZoneActionScript(Script *script) {
+	return readOperands(script, "E:zoneActionIndex E:scriptIndex");
+}
+
+int16 ScriptOpcodes::op_interactActorMessage(Script *script) {
+	return readOperands(script, "E:actorIndex PL:pakName E:pakSlot S:identifier");
+}
+
+int16 ScriptOpcodes::op_setScriptZoneEnterLeaveFlag(Script *script) {
+	return readOperands(script, "E:zoneEnterLeaveFlag E:actorIndex E:zoneIndex");
+}
+
+int16 ScriptOpcodes::op_removeActorFrameSound(Script *script) {
+	return readOperands(script, "E:frameSoundIndex");
+}
+
+int16 ScriptOpcodes::op_setActorFrameSound(Script *script) {
+	return readOperands(script, "E:frameSoundIndex E:soundIndex E:volume");
+}
+
+int16 ScriptOpcodes::op_playActorAnimationAtPos(Script *script) {
+	return readOperands(script, "E:actorIndex PS:pakName E:pakSlot E:frameListIndex E:x E:y");
+}
+
+int16 ScriptOpcodes::op_removeInventoryItemCombination(Script *script) {
+	return readOperands(script, "E:combinationIndex");
+}
+
+int16 ScriptOpcodes::op_addLooseScreenText(Script *script) {
+	return readOperands(script, "E:x E:y PL:pakName E:pakSlot S:identifier");
+}
+
+int16 ScriptOpcodes::op_actorWalkToPoint(Script *script) {
+	return readOperands(script, "E:actorIndex E:x E:y");
+}
+
+int16 ScriptOpcodes::op_resetCurrInventoryItemCursor(Script *script) {
+	return readOperands(script, "");
+}
+
+int16 ScriptOpcodes::op_interactScreenMessage(Script *script) {
+	return readOperands(script, "E:x E:y PL:pakName E:pakSlot S:identifier");
+}
+
+int16 ScriptOpcodes::op_addScreenText2(Script *script) {
+	return readOperands(script, "E:lipSyncX E:lipSyncY PS:animPakName E:animPakSlot E:textX E:textY PL:textPakName E:textPakSlot S:identifier");
+}
+
+int16 ScriptOpcodes::op_actorText21704(Script *script) {
+	return readOperands(script, "E:actorIndex PL:textPakName E:textPakSlot S:identifier PS:animPakName E:animPakSlot E:firstFrameListIndex E:lastFrameListIndex E:minTicks E:maxTicks");
+}
+
+int16 ScriptOpcodes::op_actorAnimation218A1(Script *script) {
+	return readOperands(script, "E:actorIndex PS:pakName E:pakSlot E:firstFrameListIndex E:lastFrameListIndex E:minTicks E:maxTicks");
+}
+
+int16 ScriptOpcodes::op_setActorFontColors(Script *script) {
+	return readOperands(script, "E:actorIndex E:inkColor E:outlineColor");
+}
+
+int16 ScriptOpcodes::op_setTextDisplayColor(Script *script) {
+	return readOperands(script, "E:textDisplayNum E:outlineColor E:inkColor");
+}
+
+int16 ScriptOpcodes::op_loadInventoryItemsAnimation(Script *script) {
+	return readOperands(script, "PS:pakName E:pakSlot E:slotBaseIndex");
+}
+
+int16 ScriptOpcodes::op_actor21C78(Script *script) {
+	return readOperands(script, "");
+}
+
+int16 ScriptOpcodes::op_actor21C89(Script *script) {
+	return readOperands(script, "");
+}
+
+int16 ScriptOpcodes::op_waitForActorAnimation(Script *script) {
+	return readOperands(script, "E:actorIndex");
+}
+
+int16 ScriptOpcodes::op_addActorAltAnimation(Script *script) {
+	return readOperands(script, "PS:pakName E:pakSlot");
+}
+
+int16 ScriptOpcodes::op_unloadActorAltAnimation(Script *script) {
+	return readOperands(script, "E:altActorAnimationIndex");
+}
+
+int16 ScriptOpcodes::op_setActorAltAnimationAtNode(Script *script) {
+	return readOperands(script, "E:actorIndex E:altAnimationIndex E:frameListIndex E:nodeIndex");
+}
+
+int16 ScriptOpcodes::op_setActorAltAnimationAtPos(Script *script) {
+	return readOperands(script, "E:actorIndex E:altAnimationIndex E:frameListIndex E:x E:y");
+}
+
+int16 ScriptOpcodes::op_actor21E0D(Script *script) {
+	return readOperands(script, "E:actorIndex E:frameListIndex E:frameIndex E:scriptIndex");
+}
+
+int16 ScriptOpcodes::op_addZoneAction91(Script *script) {
+	return readOperands(script, "");
+}
+
+int16 ScriptOpcodes::op_setMainActorValid(Script *script) {
+	return readOperands(script, "E:value");
+}
+} // End of namespace Tormvale

@@ -1,0 +1,260 @@
+// The engine operations of the parts that are not built yet, as small as the script machine and
+// the main loop need them: they keep what they are told and report an idle world (no actors,
+// zones, screen texts, sounds, music or videos).
+
+#include "common/debug.h"
+#include "common/textconsole.h"
+
+#include "tormvale/resources.h"
+#include "tormvale/screen.h"
+#include "tormvale/tormvale.h"
+
+namespace Tormvale {
+
+void TormvaleEngine::setPalette(const Common::String &pakName, int16 pakSlot) {
+	const int16 slot = _res->load<PaletteResource>(pakName, pakSlot, 6);
+	const byte *palette = _res->get<PaletteResource>(slot)->getPalette();
+	memcpy(_screenPalette, palette, sizeof(_screenPalette));
+	memcpy(_scenePalette, palette, sizeof(_scenePalette));
+	_paletteChanged = true;
+	_screen->buildPaletteTransTable(_screenPalette, 0);
+	_res->unload(slot);
+}
+
+void TormvaleEngine::startPaletteTask(int16 type, int16 value1, int16 value2, int16 value3) {
+	if (type == 3)
+		debug(1, "alarm: %d, %d, %d", value1, value2, value3);
+}
+
+void TormvaleEngine::setBackground(const Common::String &pakName, int16 pakSlot, int16 backgroundFlag) {
+	_backgroundPakName = pakName;
+	_backgroundPakSlot = pakSlot;
+	_backgroundFlag = backgroundFlag;
+}
+
+void TormvaleEngine::clearBackground(int16 backgroundFlag) {
+	_backgroundFlag = backgroundFlag;
+	_backgroundPakName.clear();
+	_backgroundPakSlot = -1;
+	_screen->clear();
+}
+
+void TormvaleEngine::unloadBackgroundObjects() {
+	_backgroundObjectsPakName.clear();
+	_backgroundObjectsPakSlot = -1;
+}
+
+void TormvaleEngine::setBackgroundObjects(const Common::String &pakName, int16 pakSlot) {
+	_backgroundObjectsPakName = pakName;
+	_backgroundObjectsPakSlot = pakSlot;
+}
+
+int16 TormvaleEngine::loadSound(const Common::String &, int16, bool) {
+	return -1;
+}
+
+void TormvaleEngine::playSound(int16) {
+}
+
+void TormvaleEngine::playLoopingSound(int16, int16) {
+}
+
+void TormvaleEngine::stopSound(int16) {
+}
+
+void TormvaleEngine::unloadSound(int16) {
+}
+
+bool TormvaleEngine::isSoundPlaying(int16) const {
+	return false;
+}
+
+void TormvaleEngine::setSoundVolume(int16, uint) {
+}
+
+int16 TormvaleEngine::loadMusic(const Common::String &, int16, bool) {
+	return 0;
+}
+
+void TormvaleEngine::playMusic(int16, bool, int16) {
+}
+
+void TormvaleEngine::stopMusic(int16) {
+}
+
+void TormvaleEngine::unloadMusic(int16) {
+}
+
+bool TormvaleEngine::isMusicPlaying(int16) const {
+	return false;
+}
+
+void TormvaleEngine::setMusicVolume(int16, uint) {
+}
+
+void TormvaleEngine::playMuxSoon(const Common::String &name, bool clearScreenBefore, bool clearScreenAfter) {
+	_muxFilename = name;
+	_muxClearScreenBefore = clearScreenBefore;
+	_muxClearScreenAfter = clearScreenAfter;
+	_playMuxPending = true;
+}
+
+void TormvaleEngine::playMux(const Common::String &name) {
+	debug(1, "playMux(%s)", name.c_str());
+	if (_muxClearScreenBefore)
+		_screen->clear();
+	if (_muxClearScreenAfter) {
+		_backgroundFlag = 0;
+		_screen->clear();
+	}
+	resetFrameValues();
+}
+
+void TormvaleEngine::gotoScene(int16 moduleIndex, int16 sceneIndex) {
+	_newModuleNum = moduleIndex;
+	_newSceneNum = sceneIndex;
+	stopScriptProgram(_currScriptProgramIndex);
+}
+
+void TormvaleEngine::death() {
+	_newModuleNum = _newSceneNum = -1;
+	_gameStarted = false;
+	_menuActive = true;
+	_screen->clear();
+}
+
+void TormvaleEngine::requestAutoSave(const Common::String &pakName, int16 pakSlot, const Common::String &identifier) {
+	_autoSavePakName = pakName;
+	_autoSavePakSlot = pakSlot;
+	_autoSaveIdentifier = identifier;
+	_autoSaveRequested = true;
+}
+
+int16 TormvaleEngine::getPathEdgeEnabled(int16) const {
+	return 0;
+}
+
+int16 TormvaleEngine::getPathPolygonEnabled(int16) const {
+	return 0;
+}
+
+int16 TormvaleEngine::getActorWalkStepsLeft(int16) const {
+	return 0;
+}
+
+int16 TormvaleEngine::getActorBusy(int16) const {
+	return 0;
+}
+
+int16 TormvaleEngine::getActorSpriteFrame(int16) const {
+	return -1;
+}
+
+void TormvaleEngine::getActorSpritePosition(int16, int16 &x, int16 &y) const {
+	x = y = 0;
+}
+
+void TormvaleEngine::resetActorPathWalk(int16) {
+}
+
+void TormvaleEngine::restoreBackedUpActorAnimation(int16) {
+}
+
+bool TormvaleEngine::isScreenTextUsed(int16) const {
+	return false;
+}
+
+void TormvaleEngine::unloadScreenText(int16) {
+}
+
+int16 TormvaleEngine::isPointInZone(int16, int16, int16) const {
+	return 0;
+}
+
+void TormvaleEngine::updateActors() {
+}
+
+void TormvaleEngine::updateScreen(bool, int16, int16) {
+}
+
+void TormvaleEngine::updateMouseCursor() {
+}
+
+void TormvaleEngine::updateMouseCursorAnimation() {
+}
+
+void TormvaleEngine::checkScreensaver() {
+}
+
+void TormvaleEngine::performAutoSave() {
+}
+
+void TormvaleEngine::checkForSceneChange() {
+}
+
+void TormvaleEngine::checkQueuedZoneAction() {
+	_currZoneAction.used = 0;
+}
+
+int16 TormvaleEngine::checkZoneAction(int16) {
+	return -1;
+}
+
+int16 TormvaleEngine::getZoneActorIndex(int16) const {
+	return -1;
+}
+
+bool TormvaleEngine::getZoneHasText(int16) const {
+	return false;
+}
+
+void TormvaleEngine::openMainMenu() {
+	_menuActive = true;
+	_menuState = 2;
+}
+
+void TormvaleEngine::resumeGame() {
+	_menuActive = false;
+	resetFrameValues();
+}
+
+void TormvaleEngine::openSaveLoadScreen(bool) {
+}
+
+void TormvaleEngine::openOptionsMenuFromGame() {
+}
+
+void TormvaleEngine::runPauseScreen() {
+}
+
+void TormvaleEngine::handleMainMenuInput() {
+}
+
+void TormvaleEngine::handleSaveLoadInput() {
+}
+
+void TormvaleEngine::handleDialogMenuInput() {
+}
+
+int16 TormvaleEngine::getInventoryItemsCount() const {
+	return 0;
+}
+
+void TormvaleEngine::handleInventoryInput() {
+}
+
+void TormvaleEngine::setActorLookInDirection(int16) {
+}
+
+void TormvaleEngine::actorWalkToPoint(int16, int16, int16) {
+}
+
+void TormvaleEngine::advanceScreenTexts() {
+	_screenTextDone = false;
+}
+
+bool TormvaleEngine::isPointInDialogRect(int16, int16) const {
+	return false;
+}
+
+} // End of namespace Tormvale
