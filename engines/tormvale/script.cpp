@@ -303,13 +303,16 @@ void TormvaleEngine::runScripts(int16 programIndex) {
 		_scriptContinueFlag = false;
 		int steps = 0;
 		for (;;) {
+			const byte *before = _currScript->ip;
 			runCurrentScript();
 			if (_playMuxPending)
 				return;
 			if (!_scriptContinueFlag)
 				break;
-			// A burst goes on only while the script runs: a wait ends it, to be tested next frame.
-			if (_currScript->status != kScriptRunning)
+			// A burst goes on only while the script makes progress: a wait, or an instruction
+			// that repeats itself until something changes (waiting for input), ends it; the
+			// wait is tested again next frame.
+			if (_currScript->status != kScriptRunning || _currScript->ip == before)
 				break;
 			if (++steps >= kMaxBurstSteps) {
 				warning("TormvaleEngine::runScripts() Script %d of program %d keeps running; its frame ends", i,
