@@ -164,6 +164,6 @@ TEST(TormvaleResourceManager, GameArchivesThroughTheManager) {
 	ResourceManager res(&loader);
 	EXPECT_EQ(big, bytesIn(res, res.load<BytesResource>("SA03", 5, 1)));
 	EXPECT_EQ(bytesOf("stored"), bytesIn(res, res.load<BytesResource>("SA03", 6, 1)));
-	const int16 text = res.load<BytesResource>("E_TZQTXT", 1, 3);
-	EXPECT_EQ(1u, READ_LE_UINT32(bytesIn(res, text).data()));
+	const int16 text = res.load<BytesResource>("E_TZQTXT", 3, 3);
+	EXPECT_EQ(3u, READ_LE_UINT32(bytesIn(res, text).data()));
 }
