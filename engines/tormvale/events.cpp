@@ -113,7 +113,7 @@ void TormvaleEngine::runFrame() {
 		updateAnimationFrameTicks();
 		updateActors();
 		runScripts(0);
-		runScripts(1);
+		updateModuleScript();
 		if (_playMuxPending) {
 			const Common::String name = _muxFilename;
 			playMux(name);

@@ -161,28 +161,6 @@ void TormvaleEngine::stopLocalScript(int16 scriptIndex) {
 	debug(1, "stopLocalScript(%d) OK", scriptIndex);
 }
 
-void TormvaleEngine::setEnterSceneScript(int16 programIndex, int16 scriptIndex) {
-	_enterSceneScriptProgram = programIndex;
-	_enterSceneScriptIndex = scriptIndex;
-}
-
-void TormvaleEngine::setLeaveSceneScript(int16 programIndex, int16 scriptIndex) {
-	_leaveSceneScriptProgram = programIndex;
-	_leaveSceneScriptIndex = scriptIndex;
-}
-
-bool TormvaleEngine::isEnterSceneScriptFinished() {
-	if (_enterSceneScriptIndex == -1)
-		return true;
-	if (getScript(_enterSceneScriptProgram, _enterSceneScriptIndex).status != kScriptFree)
-		return false;
-	_enterSceneScriptIndex = -1;
-	_inventoryStripEnabled = true;
-	_inventoryArmed = true;
-	setUserInput(true);
-	return true;
-}
-
 void TormvaleEngine::runCurrentScript() {
 	Script *s = _currScript;
 	bool done;

@@ -11,7 +11,7 @@
 
 namespace Tormvale {
 
-ScriptOpcodes::ScriptOpcodes(TormvaleEngine *vm) : _vm(vm) {
+ScriptOpcodes::ScriptOpcodes(TormvaleEngine *vm) : _vm(vm), _depth(0) {
 }
 
 ScriptOpcodes::~ScriptOpcodes() {
@@ -196,7 +196,25 @@ int16 ScriptOpcodes::execOpcode(Script *script, byte opcode) {
 	return (*op.functor)(script);
 }
 
+namespace {
+
+// Expressions nest in the byte code; data that nests them without end stops here rather than
+// exhausting the stack.
+const int kMaxExpressionDepth = 256;
+
+struct DepthGuard {
+	explicit DepthGuard(int &depth) : _depth(depth) {
+		if (++_depth > kMaxExpressionDepth)
+			error("ScriptOpcodes::evaluate() Expressions nested deeper than %d", kMaxExpressionDepth);
+	}
+	~DepthGuard() { _depth--; }
+	int &_depth;
+};
+
+} // End of anonymous namespace
+
 int16 ScriptOpcodes::evaluate(Script *script) {
+	DepthGuard guard(_depth);
 	const int16 word = script->readInt16();
 	return execOpcode(script, (byte)(word & 0xFF));
 }
@@ -892,7 +910,15 @@ int16 ScriptOpcodes::op_addActorAtPos(Script *script) {
 }
 
 int16 ScriptOpcodes::op_actorEntersScene(Script *script) {
-	return readOperands(script, "E:prevModuleIndex E:prevSceneIndex E:nodeIndex PS:pakName E:pakSlot E:frameListIndex E:scriptIndex");
+	const int16 prevModuleIndex = readExpr(script, "prevModuleIndex");
+	const int16 prevSceneIndex = readExpr(script, "prevSceneIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	_vm->actorEntersScene(prevModuleIndex, prevSceneIndex, nodeIndex, pakName, pakSlot, frameListIndex, scriptIndex);
+	return 0;
 }
 
 int16 ScriptOpcodes::op_addExitZoneAction(Script *script) {

@@ -59,6 +59,7 @@ private:
 	void jump(Script *script, int16 offset);
 
 	TormvaleEngine *_vm;
+	int _depth;
 	Common::Array<Common::ScopedPtr<Opcode> > _opcodes;
 
 	// Control flow, values, variables, waiting and script control.

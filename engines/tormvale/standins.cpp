@@ -110,12 +110,6 @@ void TormvaleEngine::playMux(const Common::String &name) {
 	resetFrameValues();
 }
 
-void TormvaleEngine::gotoScene(int16 moduleIndex, int16 sceneIndex) {
-	_newModuleNum = moduleIndex;
-	_newSceneNum = sceneIndex;
-	stopScriptProgram(_currScriptProgramIndex);
-}
-
 void TormvaleEngine::death() {
 	_newModuleNum = _newSceneNum = -1;
 	_gameStarted = false;
@@ -189,9 +183,6 @@ void TormvaleEngine::checkScreensaver() {
 void TormvaleEngine::performAutoSave() {
 }
 
-void TormvaleEngine::checkForSceneChange() {
-}
-
 void TormvaleEngine::checkQueuedZoneAction() {
 	_currZoneAction.used = 0;
 }
@@ -255,6 +246,92 @@ void TormvaleEngine::advanceScreenTexts() {
 
 bool TormvaleEngine::isPointInDialogRect(int16, int16) const {
 	return false;
+}
+
+void TormvaleEngine::clearZones() {
+}
+
+void TormvaleEngine::clearZoneActions() {
+	_zoneActions.clear();
+	_currZoneAction.used = 0;
+}
+
+void TormvaleEngine::unloadScreenTexts() {
+	_screenTextShowing = false;
+	_screenTextDone = false;
+}
+
+void TormvaleEngine::unloadSounds(bool) {
+}
+
+void TormvaleEngine::unloadMusics(bool) {
+}
+
+void TormvaleEngine::clearActors() {
+}
+
+void TormvaleEngine::unloadActors() {
+}
+
+void TormvaleEngine::clearActorFrameSounds() {
+}
+
+void TormvaleEngine::buildActorSpriteDrawQueue() {
+}
+
+void TormvaleEngine::drawSprites(int16, int16) {
+}
+
+void TormvaleEngine::buildPathSystem() {
+}
+
+void TormvaleEngine::clearPathWalker() {
+}
+
+void TormvaleEngine::initDialog() {
+}
+
+void TormvaleEngine::unloadDialogPanel() {
+}
+
+void TormvaleEngine::clearInventoryItems() {
+}
+
+void TormvaleEngine::unloadInventoryItems() {
+}
+
+void TormvaleEngine::updateCameraPosition(int16, int16) {
+}
+
+void TormvaleEngine::resetBackgroundValues() {
+}
+
+void TormvaleEngine::unloadBackground() {
+	_backgroundPakName.clear();
+	_backgroundPakSlot = -1;
+}
+
+void TormvaleEngine::updateBackground(bool) {
+}
+
+void TormvaleEngine::clearPaletteTasks() {
+}
+
+void TormvaleEngine::restorePaletteTasks() {
+}
+
+int16 TormvaleEngine::addActor(const Common::String &, int16, int16, int16, int16, int16) {
+	return -1;
+}
+
+void TormvaleEngine::clearActor(int16) {
+}
+
+void TormvaleEngine::getPathNodePosition(int16, int16 &x, int16 &y) const {
+	x = y = 0;
+}
+
+void TormvaleEngine::putActorAtPathNodeWithAnimation(int16, int16, const Common::String &, int16, int16) {
 }
 
 } // End of namespace Tormvale

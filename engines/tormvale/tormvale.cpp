@@ -97,6 +97,8 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_prevModuleNum = _prevSceneNum = -1;
 	_enterSceneScriptIndex = _enterSceneScriptProgram = _leaveSceneScriptIndex = _leaveSceneScriptProgram = -1;
 	_sceneActive = false;
+	_pathSystemBuilt = false;
+	_smallBackground = _backgroundCleared = false;
 	_currScript = nullptr;
 	_currScriptProgramIndex = _currScriptIndex = 0;
 	_scriptContinueFlag = false;

@@ -132,9 +132,23 @@ public:
 	void runCurrentScript();
 	void runScripts(int16 programIndex);
 	void runInitScript(int16 programIndex);
+
+	// Scenes and the module script.
+	void checkForSceneChange();
+	void enterScene(int16 moduleIndex, int16 sceneIndex);
+	void leaveScene();
 	void setEnterSceneScript(int16 programIndex, int16 scriptIndex);
 	void setLeaveSceneScript(int16 programIndex, int16 scriptIndex);
 	bool isEnterSceneScriptFinished();
+	bool isLeaveSceneScriptFinished();
+	void startModuleScript(const Common::String &pakName, int16 pakSlot);
+	void stopModuleScript();
+	void updateModuleScript();
+	void actorEntersScene(int16 prevModuleIndex, int16 prevSceneIndex, int16 nodeIndex, const Common::String &pakName,
+	                      int16 pakSlot, int16 frameListIndex, int16 scriptIndex);
+	int16 addSceneItem(int16 itemIndex, int16 nodeIndex);
+	void removeSceneItem(int16 itemIndex);
+	void clearSceneItemActors();
 
 	// The engine operations the scripts call. Those of parts that come later (actors, zones,
 	// screen texts, sounds, music, videos, background, palette tasks) are kept as small as the
@@ -185,7 +199,6 @@ public:
 	void updateMouseCursorAnimation();
 	void checkScreensaver();
 	void performAutoSave();
-	void checkForSceneChange();
 	void checkQueuedZoneAction();
 	int16 checkZoneAction(int16 actionType);
 	int16 getZoneActorIndex(int16 zoneIndex) const;
@@ -204,6 +217,34 @@ public:
 	void actorWalkToPoint(int16 actorIndex, int16 x, int16 y);
 	void advanceScreenTexts();
 	bool isPointInDialogRect(int16 x, int16 y) const;
+	void clearZones();
+	void clearZoneActions();
+	void unloadScreenTexts();
+	void unloadSounds(bool all);
+	void unloadMusics(bool all);
+	void clearActors();
+	void unloadActors();
+	void clearActorFrameSounds();
+	void buildActorSpriteDrawQueue();
+	void drawSprites(int16 cameraX, int16 cameraY);
+	void buildPathSystem();
+	void clearPathWalker();
+	void getPathNodePosition(int16 nodeIndex, int16 &x, int16 &y) const;
+	void putActorAtPathNodeWithAnimation(int16 actorIndex, int16 nodeIndex, const Common::String &pakName,
+	                                     int16 pakSlot, int16 frameListIndex);
+	void initDialog();
+	void unloadDialogPanel();
+	void clearInventoryItems();
+	void unloadInventoryItems();
+	void updateCameraPosition(int16 x, int16 y);
+	void resetBackgroundValues();
+	void unloadBackground();
+	void updateBackground(bool redraw);
+	void clearPaletteTasks();
+	void restorePaletteTasks();
+	int16 addActor(const Common::String &pakName, int16 pakSlot, int16 frameListIndex, int16 nodeIndex, int16 x,
+	               int16 y);
+	void clearActor(int16 actorIndex);
 
 	// The constant start palette, 256 RGB colours.
 	static const byte kStartPalette[768];
@@ -259,6 +300,7 @@ public:
 	int16 _currModuleNum, _currSceneNum, _newModuleNum, _newSceneNum, _prevModuleNum, _prevSceneNum;
 	int16 _enterSceneScriptIndex, _enterSceneScriptProgram, _leaveSceneScriptIndex, _leaveSceneScriptProgram;
 	bool _sceneActive;
+	bool _pathSystemBuilt;
 
 	ScriptProgram _scriptPrograms[2];
 	Common::ScopedPtr<ScriptOpcodes> _scriptOpcodes;
@@ -272,6 +314,7 @@ public:
 	// Background and camera: what the scripts asked for.
 	Common::String _backgroundPakName;
 	int16 _backgroundPakSlot, _backgroundFlag;
+	bool _smallBackground, _backgroundCleared;
 	Common::String _backgroundObjectsPakName;
 	int16 _backgroundObjectsPakSlot;
 	bool _backgroundCameraLocked;

@@ -77,6 +77,14 @@ Asm binary(byte opcode, int16 x, int16 y) {
 	return a().op(opcode).k(x).k(y);
 }
 
+// not not ... not 0, n levels deep.
+Asm nested(int n) {
+	Asm code;
+	for (int i = 0; i < n; i++)
+		code.op(k_op_not);
+	return code.k(0);
+}
+
 } // End of anonymous namespace
 
 TEST_F(TormvaleVM, OpcodeTableHasTheNamedEntriesInOrder) {
@@ -127,6 +135,7 @@ TEST_F(TormvaleVM, Expressions) {
 		{ "sys var 8: the module", a().op(k_op_getSysVar).w(8), -1 },
 		{ "sys var 2", a().op(k_op_getSysVar).w(2), 0 },
 		{ "nested", a().op(k_op_add).op(k_op_mul).k(3).k(4).op(k_op_getGlobalVar).w(3), 22 },
+		{ "deep but allowed", nested(200), 0 },
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(c.value, eval(c.code)) << c.name;
@@ -197,6 +206,7 @@ TEST_F(TormvaleVM, BadByteCodeStopsCleanly) {
 		{ "unterminated string", a().op(k_op_playMux).w(0x6161), "runs past the end of the script" },
 		{ "jump before the start", a().op(k_op_jumpRel).w(-3), "leaves the script" },
 		{ "jump past the end", a().op(k_op_jumpRel).w(1), "leaves the script" },
+		{ "expressions nested without end", nested(300), "Expressions nested deeper than 256" },
 	};
 	for (const auto &c : cases)
 		EXPECT_TRUE(Testing::expectFatalError([&] { eval(c.code); }, c.message)) << c.name;
