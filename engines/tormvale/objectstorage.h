@@ -105,6 +105,22 @@ struct InventoryItem {
 	}
 };
 
+// A rectangle the inventory and the menus test the pointer against (edges inclusive).
+struct ClickBox {
+	bool used;
+	bool enabled;
+	int16 x1, y1, x2, y2;
+	int16 tag;
+
+	ClickBox() { clear(); }
+	bool isEmpty() const { return !used; }
+	void clear() {
+		used = enabled = false;
+		x1 = y1 = x2 = y2 = 0;
+		tag = -1;
+	}
+};
+
 } // End of namespace Tormvale
 
 #endif

@@ -73,13 +73,16 @@ public:
 			_slots[slotIndex].refCount++;
 			return slotIndex;
 		}
-		slotIndex = add(pakName, pakSlot, type);
+		// The slot is taken only once the resource is read and decoded: a resource that stops
+		// the game half-way leaves no slot behind that would hold nothing.
 		Common::Array<byte> data;
 		_loader->load(pakName, pakSlot, type, data);
 		checkPlaceholder(pakName, pakSlot, data);
 		Common::MemoryReadStream stream(data.data(), data.size());
-		_slots[slotIndex].resource.reset(new T());
-		_slots[slotIndex].resource->load(stream);
+		Common::ScopedPtr<BaseResource> resource(new T());
+		resource->load(stream);
+		slotIndex = add(pakName, pakSlot, type);
+		_slots[slotIndex].resource.reset(resource.release());
 		return slotIndex;
 	}
 

@@ -74,7 +74,7 @@ void TormvaleEngine::enterScene(int16 moduleIndex, int16 sceneIndex) {
 	_cameraFollowActor = -1;
 	_updateDirtyRectsFlag = true;
 	_muxClearScreenBefore = _muxClearScreenAfter = true;
-	_smallBackground = false;
+	_backgroundSmall = false;
 	_backgroundCleared = false;
 	_endSequence = false;
 

@@ -26,19 +26,6 @@ void TormvaleEngine::startPaletteTask(int16 type, int16 value1, int16 value2, in
 		debug(1, "alarm: %d, %d, %d", value1, value2, value3);
 }
 
-void TormvaleEngine::setBackground(const Common::String &pakName, int16 pakSlot, int16 backgroundFlag) {
-	_backgroundPakName = pakName;
-	_backgroundPakSlot = pakSlot;
-	_backgroundFlag = backgroundFlag;
-}
-
-void TormvaleEngine::clearBackground(int16 backgroundFlag) {
-	_backgroundFlag = backgroundFlag;
-	_backgroundPakName.clear();
-	_backgroundPakSlot = -1;
-	_screen->clear();
-}
-
 void TormvaleEngine::unloadBackgroundObjects() {
 	_backgroundObjectsPakName.clear();
 	_backgroundObjectsPakSlot = -1;
@@ -166,9 +153,6 @@ int16 TormvaleEngine::isPointInZone(int16, int16, int16) const {
 }
 
 void TormvaleEngine::updateActors() {
-}
-
-void TormvaleEngine::updateScreen(bool, int16, int16) {
 }
 
 void TormvaleEngine::updateMouseCursor() {
@@ -300,20 +284,6 @@ void TormvaleEngine::clearInventoryItems() {
 void TormvaleEngine::unloadInventoryItems() {
 }
 
-void TormvaleEngine::updateCameraPosition(int16, int16) {
-}
-
-void TormvaleEngine::resetBackgroundValues() {
-}
-
-void TormvaleEngine::unloadBackground() {
-	_backgroundPakName.clear();
-	_backgroundPakSlot = -1;
-}
-
-void TormvaleEngine::updateBackground(bool) {
-}
-
 void TormvaleEngine::clearPaletteTasks() {
 }
 
@@ -332,6 +302,28 @@ void TormvaleEngine::getPathNodePosition(int16, int16 &x, int16 &y) const {
 }
 
 void TormvaleEngine::putActorAtPathNodeWithAnimation(int16, int16, const Common::String &, int16, int16) {
+}
+
+void TormvaleEngine::updatePaletteTasks() {
+}
+
+void TormvaleEngine::updateActorFrameSounds() {
+}
+
+void TormvaleEngine::updateScreenTexts() {
+}
+
+void TormvaleEngine::updateZones(int16, int16) {
+}
+
+void TormvaleEngine::updateDialog(int16, int16) {
+}
+
+void TormvaleEngine::setActorLookAt(int16, int16, int16) {
+}
+
+bool TormvaleEngine::isActorUsed(int16) const {
+	return false;
 }
 
 } // End of namespace Tormvale

@@ -98,17 +98,23 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_enterSceneScriptIndex = _enterSceneScriptProgram = _leaveSceneScriptIndex = _leaveSceneScriptProgram = -1;
 	_sceneActive = false;
 	_pathSystemBuilt = false;
-	_smallBackground = _backgroundCleared = false;
+	_backgroundCleared = false;
 	_currScript = nullptr;
 	_currScriptProgramIndex = _currScriptIndex = 0;
 	_scriptContinueFlag = false;
 	_playMuxPending = _endSequence = false;
-	_backgroundPakSlot = -1;
-	_backgroundFlag = 0;
-	_backgroundObjectsPakSlot = -1;
-	_backgroundCameraLocked = false;
-	_cameraFollowActor = -1;
+	_backgroundResourceIndex = -1;
+	_backgroundPicture = nullptr;
+	_backgroundWidth = _backgroundHeight = 0;
+	_backgroundSmall = _backgroundScrollable = false;
+	_backgroundDrawX = _backgroundDrawY = _backgroundDrawWidth = _backgroundDrawHeight = 0;
 	_cameraX = _cameraY = 0;
+	_cameraFollowOffsetX = _cameraFollowOffsetY = 0;
+	_cameraFollowActor = -1;
+	_cameraFollowJump = _cameraLocked = false;
+	_backgroundFlag = 0;
+	_scrollingEnabled = true;
+	_backgroundObjectsPakSlot = -1;
 	_paletteChanged = _scenePaletteSet = _screenPaletteSet = false;
 	_savedScreenValid = _screenBackedUp = false;
 	_mainActorIndex = -1;
@@ -220,6 +226,10 @@ void TormvaleEngine::startUp() {
 	_currMouseCursor = -1;
 	_screensaverInMenu = true;
 	_cameraFollowActor = -1;
+	_backgroundResourceIndex = -1;
+	_backgroundPicture = nullptr;
+	_backgroundWidth = _backgroundHeight = 0;
+	_backgroundFlag = 0;
 	_playMuxPending = false;
 	_sceneActive = false;
 
@@ -232,6 +242,9 @@ void TormvaleEngine::startUp() {
 	_enterSceneScriptIndex = _enterSceneScriptProgram = _leaveSceneScriptIndex = _leaveSceneScriptProgram = -1;
 	_lipSyncScriptIndex = -1;
 	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;
+	_cameraFollowJump = false;
+	_cameraFollowActor = -1;
+	_scrollingEnabled = true;
 
 	_currModuleNum = _currSceneNum = _newModuleNum = _newSceneNum = -1;
 

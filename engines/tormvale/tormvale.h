@@ -17,6 +17,7 @@
 
 namespace Tormvale {
 
+class PictureResource;
 class Screen;
 class ScriptOpcodes;
 
@@ -160,8 +161,18 @@ public:
 	void clearBackground(int16 backgroundFlag);
 	void unloadBackgroundObjects();
 	void setBackgroundObjects(const Common::String &pakName, int16 pakSlot);
-	void setBackgroundCameraLocked(bool locked) { _backgroundCameraLocked = locked; }
-	void setCameraFollowsActor(int16 actorIndex) { _cameraFollowActor = actorIndex; }
+	void setBackgroundCameraLocked(bool locked) { _cameraLocked = locked; }
+	void setCameraFollowsActor(int16 actorIndex);
+
+	// Background, camera and click boxes.
+	void loadBackground(const Common::String &pakName, int16 pakSlot);
+	void initBackgroundDrawDimensions();
+	void updateCameraFollowing();
+	void updateCurrZone(int16 x, int16 y);
+	int16 addClickBox(int16 x1, int16 y1, int16 x2, int16 y2, int16 tag);
+	int16 findClickBoxAtPos(int16 x, int16 y, int16 tag) const;
+	bool isPointInClickBox(int16 slot, int16 x, int16 y) const;
+	int16 getClickBoxTag(int16 slot) const { return _clickBoxes[slot].tag; }
 	int16 loadSound(const Common::String &pakName, int16 pakSlot, bool moduleSound);
 	void playSound(int16 soundIndex);
 	void playLoopingSound(int16 soundIndex, int16 loops);
@@ -237,6 +248,13 @@ public:
 	void clearInventoryItems();
 	void unloadInventoryItems();
 	void updateCameraPosition(int16 x, int16 y);
+	void updatePaletteTasks();
+	void updateActorFrameSounds();
+	void updateScreenTexts();
+	void updateZones(int16 x, int16 y);
+	void updateDialog(int16 x, int16 y);
+	bool isActorUsed(int16 actorIndex) const;
+	void setActorLookAt(int16 actorIndex, int16 x, int16 y);
 	void resetBackgroundValues();
 	void unloadBackground();
 	void updateBackground(bool redraw);
@@ -311,15 +329,22 @@ public:
 	int16 _globalScriptVars[kGlobalScriptVarCount];
 	int16 _moduleScriptVars[kModuleScriptVarCount];
 
-	// Background and camera: what the scripts asked for.
-	Common::String _backgroundPakName;
-	int16 _backgroundPakSlot, _backgroundFlag;
-	bool _smallBackground, _backgroundCleared;
+	// Background and camera.
+	int16 _backgroundResourceIndex;
+	PictureResource *_backgroundPicture;
+	int16 _backgroundWidth, _backgroundHeight;
+	bool _backgroundSmall, _backgroundScrollable;
+	int16 _backgroundDrawX, _backgroundDrawY, _backgroundDrawWidth, _backgroundDrawHeight;
+	int16 _cameraX, _cameraY;
+	int16 _cameraFollowOffsetX, _cameraFollowOffsetY;
+	int16 _cameraFollowActor;
+	bool _cameraFollowJump, _cameraLocked;
+	int16 _backgroundFlag;
+	bool _backgroundCleared;
+	bool _scrollingEnabled;
+	ObjectStorage<ClickBox, 110> _clickBoxes;
 	Common::String _backgroundObjectsPakName;
 	int16 _backgroundObjectsPakSlot;
-	bool _backgroundCameraLocked;
-	int16 _cameraFollowActor;
-	int16 _cameraX, _cameraY;
 
 	bool _paletteChanged, _scenePaletteSet, _screenPaletteSet;
 	byte _screenPalette[768];

@@ -23,9 +23,9 @@ namespace {
 
 const int kFrames = 8;
 
-Testing::TestHost *g_host = nullptr;
+Testing::TestHost *g_testHost = nullptr;
 Tormvale::TormvaleMetaEngine *g_meta = nullptr;
-Tormvale::TormvaleEngine *g_engine = nullptr;
+Tormvale::TormvaleEngine *g_vm = nullptr;
 
 Bytes sample() {
 	Asm init, one, two, three;
@@ -46,16 +46,16 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 }
 
 void Fuzz::prepare() {
-	g_host = new Testing::TestHost();
-	writeTormvaleGame(g_host->gameDir());
+	g_testHost = new Testing::TestHost();
+	writeTormvaleGame(g_testHost->gameDir());
 	g_meta = new Tormvale::TormvaleMetaEngine();
-	g_engine = static_cast<Tormvale::TormvaleEngine *>(
-	    g_host->createEngine(*g_meta, Tormvale::tormvaleGameDescription(Tormvale::kEditionEnglish)));
-	g_engine->startUp();
+	g_vm = static_cast<Tormvale::TormvaleEngine *>(
+	    g_testHost->createEngine(*g_meta, Tormvale::tormvaleGameDescription(Tormvale::kEditionEnglish)));
+	g_vm->startUp();
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
-	Tormvale::TormvaleEngine &e = *g_engine;
+	Tormvale::TormvaleEngine &e = *g_vm;
 	e.clearScriptPrograms();
 	e.resetGlobalScriptVars();
 	e.resetModuleScriptVars();

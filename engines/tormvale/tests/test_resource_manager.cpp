@@ -10,6 +10,7 @@
 
 #include "fixtures/kro_writer.h"
 #include "tormvale/resource_manager.h"
+#include "tormvale/resources.h"
 
 using namespace Tormvale;
 using namespace TormvaleFixtures;
@@ -127,6 +128,13 @@ TEST(TormvaleResourceManager, BadRequestsStop) {
 		"ResourceManager::load() SA02 slot 0 is an unused 'dummy' placeholder in the game data"));
 	EXPECT_EQ(bytesOf("dummy!"), bytesIn(res, res.load<BytesResource>("SA02", 1, 1)));
 	EXPECT_EQ(bytesOf("dumm"), bytesIn(res, res.load<BytesResource>("SA02", 2, 1)));
+	// A resource that stops the game while it is decoded or is a placeholder holds no slot: asking
+	// for it again reads it again instead of handing out an empty slot.
+	EXPECT_EQ(ResourceManager::kSlotCount - 2, res.getFreeSlotCount());
+	EXPECT_EQ(-1, res.find("SA02", 0, 1));
+	EXPECT_TRUE(Testing::expectFatalError([&] { res.load<PaletteResource>("SA02", 3, 6); }, "768 bytes"));
+	EXPECT_EQ(-1, res.find("SA02", 3, 6));
+	EXPECT_TRUE(Testing::expectFatalError([&] { res.load<PaletteResource>("SA02", 3, 6); }, "768 bytes"));
 	for (int16 bad : { -1, 100, 32767 })
 		EXPECT_TRUE(Testing::expectFatalError([&] { res.unload(bad); },
 		                                      Common::String::format("Invalid slotIndex %d", bad).c_str()));
