@@ -119,6 +119,10 @@ void TormvaleEngine::updateCameraFollowing() {
 		return;
 	int16 ax, ay;
 	getActorSpritePosition(_cameraFollowActor, ax, ay);
+	followCameraTo(ax, ay);
+}
+
+void TormvaleEngine::followCameraTo(int16 ax, int16 ay) {
 	const int16 rx = ax - _cameraX + _cameraFollowOffsetX - _backgroundDrawX;
 	const int16 ry = ay - _cameraY + _cameraFollowOffsetY - _backgroundDrawY;
 	const int16 mx = _backgroundDrawWidth / 10, my = _backgroundDrawHeight / 10;

@@ -168,6 +168,8 @@ public:
 	void loadBackground(const Common::String &pakName, int16 pakSlot);
 	void initBackgroundDrawDimensions();
 	void updateCameraFollowing();
+	// One step of the camera after a followed actor at scene (ax, ay).
+	void followCameraTo(int16 ax, int16 ay);
 	void updateCurrZone(int16 x, int16 y);
 	int16 addClickBox(int16 x1, int16 y1, int16 x2, int16 y2, int16 tag);
 	int16 findClickBoxAtPos(int16 x, int16 y, int16 tag) const;
