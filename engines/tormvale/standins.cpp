@@ -11,21 +11,6 @@
 
 namespace Tormvale {
 
-void TormvaleEngine::setPalette(const Common::String &pakName, int16 pakSlot) {
-	const int16 slot = _res->load<PaletteResource>(pakName, pakSlot, 6);
-	const byte *palette = _res->get<PaletteResource>(slot)->getPalette();
-	memcpy(_screenPalette, palette, sizeof(_screenPalette));
-	memcpy(_scenePalette, palette, sizeof(_scenePalette));
-	_paletteChanged = true;
-	_screen->buildPaletteTransTable(_screenPalette, 0);
-	_res->unload(slot);
-}
-
-void TormvaleEngine::startPaletteTask(int16 type, int16 value1, int16 value2, int16 value3) {
-	if (type == 3)
-		debug(1, "alarm: %d, %d, %d", value1, value2, value3);
-}
-
 void TormvaleEngine::unloadBackgroundObjects() {
 	_backgroundObjectsPakName.clear();
 	_backgroundObjectsPakSlot = -1;
@@ -284,12 +269,6 @@ void TormvaleEngine::clearInventoryItems() {
 void TormvaleEngine::unloadInventoryItems() {
 }
 
-void TormvaleEngine::clearPaletteTasks() {
-}
-
-void TormvaleEngine::restorePaletteTasks() {
-}
-
 int16 TormvaleEngine::addActor(const Common::String &, int16, int16, int16, int16, int16) {
 	return -1;
 }
@@ -302,9 +281,6 @@ void TormvaleEngine::getPathNodePosition(int16, int16 &x, int16 &y) const {
 }
 
 void TormvaleEngine::putActorAtPathNodeWithAnimation(int16, int16, const Common::String &, int16, int16) {
-}
-
-void TormvaleEngine::updatePaletteTasks() {
 }
 
 void TormvaleEngine::updateActorFrameSounds() {

@@ -116,6 +116,9 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_scrollingEnabled = true;
 	_backgroundObjectsPakSlot = -1;
 	_paletteChanged = _scenePaletteSet = _screenPaletteSet = false;
+	_fadeTicksPerStep = _fadeLevel = 0;
+	_alarmLevel = 10;
+	_alarmLevelStep = 15;
 	_savedScreenValid = _screenBackedUp = false;
 	_mainActorIndex = -1;
 	_mainActorSet = false;
@@ -232,6 +235,8 @@ void TormvaleEngine::startUp() {
 	_backgroundFlag = 0;
 	_playMuxPending = false;
 	_sceneActive = false;
+	_alarmLevelStep = 15;
+	_alarmLevel = 10;
 
 	clearScriptPrograms();
 	resetGlobalScriptVars();

@@ -27,6 +27,16 @@ struct FontColorDef {
 	byte outline;
 };
 
+// A timed palette effect: record 1 the alarm, record 3 the fade.
+struct PaletteTask {
+	bool active;
+	int16 reserved;
+	int16 value1, value2, value3;
+	int16 countdown;
+
+	PaletteTask() : active(false), reserved(-1), value1(0), value2(0), value3(0), countdown(0) {}
+};
+
 class TormvaleEngine : public Engine {
 public:
 	enum {
@@ -156,7 +166,10 @@ public:
 	// script machine needs.
 	void setPalette(const Common::String &pakName, int16 pakSlot);
 	void startPaletteTask(int16 type, int16 value1, int16 value2, int16 value3);
-	bool isPaletteFadeRunning() const { return false; }
+	bool isPaletteFadeRunning() const { return _paletteTasks[3].active; }
+	void fadeInOutColor(const byte *source, int16 mode, int16 r, int16 g, int16 b, int16 amount);
+	void alarmPalette(const byte *source);
+	void restartPaletteTasks();
 	void setBackground(const Common::String &pakName, int16 pakSlot, int16 backgroundFlag);
 	void clearBackground(int16 backgroundFlag);
 	void unloadBackgroundObjects();
@@ -349,6 +362,8 @@ public:
 	int16 _backgroundObjectsPakSlot;
 
 	bool _paletteChanged, _scenePaletteSet, _screenPaletteSet;
+	PaletteTask _paletteTasks[5];
+	int16 _fadeTicksPerStep, _fadeLevel, _alarmLevel, _alarmLevelStep;
 	byte _screenPalette[768];
 	byte _scenePalette[768];
 
