@@ -26,9 +26,6 @@ enum {
 	kKeyF4 = 285
 };
 
-// The menu panels open at this screen position.
-const int16 kMenuPanelX = 67, kMenuPanelY = 77;
-
 bool isWalkCursor(int16 cursor) {
 	return cursor == 0 || cursor == 3 || cursor == 12;
 }
@@ -89,8 +86,12 @@ void TormvaleEngine::runFrame() {
 			_screen->copyRectFrom(_savedScreen, 0, 0, 0, 0, Screen::kWidth, Screen::kHeight);
 		else
 			_screen->clear();
-		if (_menuState >= 0 && _menuState < kMenuStateCount && _menuDrawFuncs[_menuState])
-			(this->*_menuDrawFuncs[_menuState])(kMenuPanelX, kMenuPanelY);
+		const int menuState = _menuState;
+		if (menuState >= 0 && menuState < kMenuStateCount) {
+			const MenuDrawFunc draw = _menuDrawFuncs[menuState];
+			if (draw)
+				(this->*draw)(kMenuPanelX, kMenuPanelY);
+		}
 		handleInput(sceneX, sceneY);
 		updateMouseCursor();
 		updateMouseCursorAnimation();

@@ -168,32 +168,13 @@ bool TormvaleEngine::getZoneHasText(int16) const {
 	return false;
 }
 
-void TormvaleEngine::openMainMenu() {
-	_menuActive = true;
-	_menuState = 2;
-}
-
-void TormvaleEngine::resumeGame() {
-	_menuActive = false;
-	resetFrameValues();
-}
-
 void TormvaleEngine::openSaveLoadScreen(bool) {
-}
-
-void TormvaleEngine::openOptionsMenuFromGame() {
 }
 
 void TormvaleEngine::runPauseScreen() {
 }
 
-void TormvaleEngine::handleMainMenuInput() {
-}
-
 void TormvaleEngine::handleSaveLoadInput() {
-}
-
-void TormvaleEngine::handleDialogMenuInput() {
 }
 
 int16 TormvaleEngine::getInventoryItemsCount() const {

@@ -10,6 +10,7 @@
 #include "engines/util.h"
 #include "graphics/pixelformat.h"
 
+#include "tormvale/animation.h"
 #include "tormvale/resources.h"
 #include "tormvale/screen.h"
 #include "tormvale/script_opcodes.h"
@@ -73,7 +74,21 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_menuState = 0;
 	for (MenuDrawFunc &f : _menuDrawFuncs)
 		f = nullptr;
+	_menuDrawFuncs[kMenuPanelMain] = &TormvaleEngine::updateMainMenu;
+	_menuDrawFuncs[kMenuPanelOptions] = &TormvaleEngine::updateOptionsMenu;
+	_menuDrawFuncs[kMenuPanelDisplay] = &TormvaleEngine::updateSettingsMenu;
+	_menuDrawFuncs[kMenuPanelTextMusic] = &TormvaleEngine::updateSettingsMenu;
+	_menuDrawFuncs[kMenuPanelVolume] = &TormvaleEngine::updateSettingsMenu;
+	_mainMenuSelection = _optionsMenuSelection = 0;
+	_optionsFromGame = false;
+	for (int16 &slot : _menuPanels)
+		slot = -1;
 	_messageDialogActive = false;
+	_messageDialogPanel = kMenuPanelDialog1;
+	_messageDialogPanelAnim = nullptr;
+	_messageDialogSelection = 0;
+	_messageDialogCallback = nullptr;
+	_screenTextPanelResource = -1;
 	_muxClearScreenAfter = _muxClearScreenBefore = false;
 	_mainFont = _menuFont = -1;
 	_currMouseCursor = -1;
@@ -255,6 +270,9 @@ void TormvaleEngine::startUp() {
 
 	Common::String globalText = "F_GZQTXT";
 	_globalTextResource = loadTextResource(globalText, 0);
+	_screenTextPanelResource =
+	    _res->load<AnimationResource>("S_PANEL", (int16)getMenuPanelData(kMenuPanelScreenText)->slot, 11);
+	loadMenuPanels();
 
 	// A saved game named by "save_slot" starts at once; a slot that does not load leaves the
 	// player in the main menu rather than on a screen that takes no input.
@@ -272,8 +290,13 @@ void TormvaleEngine::shutDown() {
 	if (_globalTextResource != -1 && _res)
 		_res->unload(_globalTextResource);
 	_globalTextResource = -1;
-	if (_res)
+	if (_screenTextPanelResource != -1 && _res)
+		_res->unload(_screenTextPanelResource);
+	_screenTextPanelResource = -1;
+	if (_res) {
+		unloadMenuPanels();
 		unloadFonts();
+	}
 }
 
 Common::Error TormvaleEngine::run() {

@@ -10,13 +10,17 @@
 #include "engines/engine.h"
 #include "graphics/surface.h"
 
+#include "common/str-array.h"
+
 #include "tormvale/font.h"
+#include "tormvale/menu.h"
 #include "tormvale/objectstorage.h"
 #include "tormvale/resource_manager.h"
 #include "tormvale/script.h"
 
 namespace Tormvale {
 
+class AnimationResource;
 class PictureResource;
 class Screen;
 class ScriptOpcodes;
@@ -237,6 +241,41 @@ public:
 	void handleMainMenuInput();
 	void handleSaveLoadInput();
 	void handleDialogMenuInput();
+
+	// Menu panels, the main menu, the options menu and message dialogs.
+	typedef void (TormvaleEngine::*DialogCallback)();
+	const MenuPanelData *getMenuPanelData(int32 panel) const;
+	AnimationResource *getMenuPanel(int32 panel);
+	void loadMenuPanels();
+	void unloadMenuPanels();
+	void runMainMenu_initMessages();
+	void updateActiveMenuItems();
+	void runMainMenu_addClickBoxes(int16 x, int16 y);
+	bool isMainMenuItemActive(int8 item) const;
+	void handleMainMenuItemsInput();
+	void doMenuAction(byte item);
+	void dialogActionNewGame();
+	void dialogActionExit();
+	void loadOptionsMenu(bool fromGame);
+	void closeOptionsMenu();
+	void handleOptionsMenuInput();
+	void doOptionsMenuAction(int8 item);
+	void openConfigDialog();
+	void displayDialog(int32 type, const char *titleKey, const char *textKey, DialogCallback callback);
+	void closeDialogMenu(bool confirmed);
+	void setMenuFont(int32 panel);
+	void drawMenuText(int16 x, int16 y, const MenuRect &r, const Common::String &text);
+	void updateMainMenu(int16 x, int16 y);
+	void updateOptionsMenu(int16 x, int16 y);
+	void updateDialogMenu(int16 x, int16 y);
+	void drawPanelElement(const AnimationResource *anim, uint element, int16 x, int16 y);
+	void drawPanelButtonFrame(const AnimationResource *anim, int16 left, int16 right, int16 y);
+	void loadVolumeMenu();
+	void loadTextMusicMenu();
+	void loadDisplaySettingsMenu();
+	void updateSettingsMenu(int16 x, int16 y);
+	void handleSettingsMenuInput();
+	void pauseGame();
 	int16 getInventoryItemsCount() const;
 	void handleInventoryInput();
 	void setActorLookInDirection(int16 actorIndex);
@@ -301,7 +340,21 @@ public:
 	bool _inputReady, _menuActive, _gameStarted, _quitRequested;
 	int8 _menuState;
 	MenuDrawFunc _menuDrawFuncs[kMenuStateCount];
+	int8 _mainMenuSelection, _optionsMenuSelection;
+	bool _optionsFromGame;
+	int16 _menuPanels[kMenuPanelCount];
+	Common::StringArray _mainMenuTexts;
+	Common::Array<byte> _mainMenuItemActive; // 1: the item can be chosen
+	Common::StringArray _optionsMenuTexts;
 	bool _messageDialogActive;
+	Common::String _messageDialogTitle;
+	Common::StringArray _messageDialogLines, _messageDialogButtons;
+	int32 _messageDialogPanel;
+	AnimationResource *_messageDialogPanelAnim;
+	int8 _messageDialogSelection;
+	DialogCallback _messageDialogCallback;
+	PauseToken _pauseToken;
+	int16 _screenTextPanelResource;
 
 	Common::String _muxFilename;
 	bool _muxClearScreenAfter, _muxClearScreenBefore;

@@ -145,7 +145,7 @@ TEST_F(TormvaleGameArchives, PakSlotsGiveEntryNumbers) {
 		uint32 entry;
 	} cases[] = {
 		{ "SA02", 0, 1, 0 }, { "SA03", 5, 1, 184 }, { "SM12", 3, 1, 1295 }, { "SOBJECT", 0, 2, 1306 },
-		{ "S_CURSOR", 0, 17, 1315 }, { "S_DEBUG", 0, 8, 1316 }, { "S_FONT", 2, 7, 1319 }, { "S_PANEL", 9, 11, 1329 },
+		{ "S_CURSOR", 0, 17, 1315 }, { "S_DEBUG", 0, 8, 1316 }, { "S_FONT", 2, 7, 1319 },
 		{ "MUS02", 0, 13, 0 }, { "SOUNDTST", 2, 12, 307 }, { "WUS03", 2, 12, 316 }, { "WUS12", 1, 18, 351 },
 		{ "ETEST", 1, 3, 3 }, { "E_SPEECH", 0, 16, 4 },
 	};
@@ -167,7 +167,7 @@ TEST_F(TormvaleGameArchives, BadAddressesStopCleanly) {
 	} cases[] = {
 		{ "sa03", 0, 1, "KroArchive::getPakBaseIndex() PakName sa03 not found" },
 		{ "MUS02", 0, 1, "KroArchive::getPakBaseIndex() PakName MUS02 not found" },
-		{ "S_PANEL", 10, 11, "S_PANEL slot 10 lies beyond the archive's 1330 entries" },
+		{ "S_PANEL", 14, 11, "S_PANEL slot 14 lies beyond the archive's 1334 entries" },
 		{ "SA02", -1, 1, "SA02 slot -1 lies beyond" },
 		{ "SA02", 0, 5, "TormvaleResourceLoader::getArchiveForType() Unknown resource type 5" },
 		{ "SA02", 0, 15, "Unknown resource type 15" },

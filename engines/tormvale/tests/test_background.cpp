@@ -157,6 +157,7 @@ TEST_F(TormvaleBackground, FollowingTheActor) {
 
 TEST_F(TormvaleBackground, ClickBoxes) {
 	TormvaleEngine &e = *engine;
+	e._clickBoxes.clear(); // the main menu's boxes
 	const int16 a = e.addClickBox(100, 50, 20, 10, 3);
 	EXPECT_EQ(20, e._clickBoxes[a].x1);
 	EXPECT_EQ(10, e._clickBoxes[a].y1);
