@@ -121,6 +121,49 @@ struct ClickBox {
 	}
 };
 
+class AnimationResource;
+
+// A static piece of the scene picture drawn in the y order of the actors.
+struct BackgroundObject {
+	bool used;
+	int16 x, y;
+	byte commandType;
+	int16 elementIndex;
+	AnimationResource *resource;
+
+	BackgroundObject() { clear(); }
+	bool isEmpty() const { return !used; }
+	void clear() {
+		used = false;
+		x = y = 0;
+		commandType = 0;
+		elementIndex = -1;
+		resource = nullptr;
+	}
+};
+
+// What the drawing needs of an actor's sprite: the shown element of its animation, where, and how
+// large.
+struct ActorSprite {
+	bool used;
+	int16 actorIndex;
+	int16 x, y;
+	int16 scale;
+	AnimationResource *resource;
+	int16 elementIndex;
+
+	ActorSprite() { clear(); }
+	bool isEmpty() const { return !used; }
+	void clear() {
+		used = false;
+		actorIndex = -1;
+		x = y = 0;
+		scale = 100;
+		resource = nullptr;
+		elementIndex = -1;
+	}
+};
+
 } // End of namespace Tormvale
 
 #endif

@@ -11,16 +11,6 @@
 
 namespace Tormvale {
 
-void TormvaleEngine::unloadBackgroundObjects() {
-	_backgroundObjectsPakName.clear();
-	_backgroundObjectsPakSlot = -1;
-}
-
-void TormvaleEngine::setBackgroundObjects(const Common::String &pakName, int16 pakSlot) {
-	_backgroundObjectsPakName = pakName;
-	_backgroundObjectsPakSlot = pakSlot;
-}
-
 int16 TormvaleEngine::loadSound(const Common::String &, int16, bool) {
 	return -1;
 }
@@ -224,12 +214,6 @@ void TormvaleEngine::unloadActors() {
 }
 
 void TormvaleEngine::clearActorFrameSounds() {
-}
-
-void TormvaleEngine::buildActorSpriteDrawQueue() {
-}
-
-void TormvaleEngine::drawSprites(int16, int16) {
 }
 
 void TormvaleEngine::buildPathSystem() {

@@ -129,7 +129,8 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_cameraFollowJump = _cameraLocked = false;
 	_backgroundFlag = 0;
 	_scrollingEnabled = true;
-	_backgroundObjectsPakSlot = -1;
+	_backgroundObjectsResourceIndex = -1;
+	_lipSyncActorIndex = -1;
 	_paletteChanged = _scenePaletteSet = _screenPaletteSet = false;
 	_fadeTicksPerStep = _fadeLevel = 0;
 	_alarmLevel = 10;
@@ -261,6 +262,8 @@ void TormvaleEngine::startUp() {
 	_inputReady = false;
 	_enterSceneScriptIndex = _enterSceneScriptProgram = _leaveSceneScriptIndex = _leaveSceneScriptProgram = -1;
 	_lipSyncScriptIndex = -1;
+	_lipSyncActorIndex = -1;
+	_backgroundObjectsResourceIndex = -1;
 	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;
 	_cameraFollowJump = false;
 	_cameraFollowActor = -1;
@@ -294,6 +297,8 @@ void TormvaleEngine::shutDown() {
 		_res->unload(_screenTextPanelResource);
 	_screenTextPanelResource = -1;
 	if (_res) {
+		unloadBackgroundObjects();
+		unloadBackground();
 		unloadMenuPanels();
 		unloadFonts();
 	}

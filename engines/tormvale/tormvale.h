@@ -292,6 +292,10 @@ public:
 	void clearActorFrameSounds();
 	void buildActorSpriteDrawQueue();
 	void drawSprites(int16 cameraX, int16 cameraY);
+	void drawBackgroundObject(int16 cameraX, int16 cameraY, const BackgroundObject &object);
+	void drawActorSprite(int16 cameraX, int16 cameraY, const ActorSprite &sprite);
+	bool backupScreen();
+	void restoreScreen(bool keepBackup);
 	void buildPathSystem();
 	void clearPathWalker();
 	void getPathNodePosition(int16 nodeIndex, int16 &x, int16 &y) const;
@@ -411,14 +415,19 @@ public:
 	bool _backgroundCleared;
 	bool _scrollingEnabled;
 	ObjectStorage<ClickBox, 110> _clickBoxes;
-	Common::String _backgroundObjectsPakName;
-	int16 _backgroundObjectsPakSlot;
 
 	bool _paletteChanged, _scenePaletteSet, _screenPaletteSet;
 	PaletteTask _paletteTasks[5];
 	int16 _fadeTicksPerStep, _fadeLevel, _alarmLevel, _alarmLevelStep;
 	byte _screenPalette[768];
 	byte _scenePalette[768];
+
+	ObjectStorage<BackgroundObject, 20> _backgroundObjects;
+	int16 _backgroundObjectsResourceIndex;
+	Common::Array<BackgroundObject *> _backgroundObjectDrawQueue;
+	ObjectStorage<ActorSprite, 20> _actorSprites;
+	Common::Array<ActorSprite *> _actorSpriteDrawQueue;
+	int16 _lipSyncActorIndex;
 
 	Graphics::Surface _backupScreenSurface, _savedScreen;
 	bool _savedScreenValid, _screenBackedUp;
