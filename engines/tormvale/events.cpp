@@ -422,9 +422,9 @@ void TormvaleEngine::getInteractMessage(Common::String &pakName, int16 pakSlot, 
                                         int16 &slot, Common::String &key) {
 	slot = loadTextResource(pakName, pakSlot);
 	const TextResource *text = _res->get<TextResource>(slot);
-	if (_queuedZoneActionType == -1) {
+	if (_fallbackZoneActionValue == -1) {
 		key = prefix + "LOOK";
-	} else if (_queuedZoneActionType == -6) {
+	} else if (_fallbackZoneActionValue == -6) {
 		key = prefix + "ACT";
 	} else {
 		key = Common::String::format("%sO%02d", prefix.c_str(), _inventoryItemCursor);
@@ -439,10 +439,10 @@ void TormvaleEngine::getInteractMessage(Common::String &pakName, int16 pakSlot, 
 	slot = loadTextResource(globalPak, 1);
 	const TextResource *global = _res->get<TextResource>(slot);
 	const char *defaultKey = "DOBJ", *countKey = "MAXOBJ";
-	if (_queuedZoneActionType == -1) {
+	if (_fallbackZoneActionValue == -1) {
 		defaultKey = "DLOOK";
 		countKey = "MAXLOOK";
-	} else if (_queuedZoneActionType == -6) {
+	} else if (_fallbackZoneActionValue == -6) {
 		defaultKey = "DACT";
 		countKey = "MAXACT";
 	}

@@ -130,12 +130,6 @@ int16 TormvaleEngine::isPointInZone(int16, int16, int16) const {
 void TormvaleEngine::updateActors() {
 }
 
-void TormvaleEngine::updateMouseCursor() {
-}
-
-void TormvaleEngine::updateMouseCursorAnimation() {
-}
-
 void TormvaleEngine::checkScreensaver() {
 }
 

@@ -8,6 +8,7 @@
 #include "common/fs.h"
 #include "common/system.h"
 #include "engines/util.h"
+#include "graphics/cursorman.h"
 #include "graphics/pixelformat.h"
 
 #include "tormvale/animation.h"
@@ -140,14 +141,19 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_mainActorSet = false;
 	_zoneCursor = -1;
 	_zoneCursorSet = false;
-	_queuedZoneActionIndex = _queuedZoneActionType = _currZoneIndex = -1;
+	_queuedZoneActionIndex = _fallbackZoneActionValue = _currZoneIndex = -1;
 	_zoneActionFlag = false;
 	_dialogActive = false;
 	_dialogSelectedKeyword = -1;
 	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;
 	_inventoryItemCursor = -1;
 	_activeFont = -1;
-	_screenTextShowing = _screenTextDone = false;
+	_screenTextShowing = _screenTextDone = _screenTextHasTalkie = false;
+	_cursorShownItem = -1;
+	_cursorAnimKind = _cursorAnimResourceIndex = -1;
+	_cursorAnimFrameListIndex = _cursorAnimFrameCount = _cursorAnimFrameIndex = 0;
+	_cursorAnimLastTicks = 0;
+	_cursorAnimFrameTicks = 0;
 	_lipSyncScriptIndex = -1;
 	_digitalMusic = false;
 	_muxPlaying = _inventoryActive = false;
@@ -226,6 +232,8 @@ void TormvaleEngine::startUp() {
 
 	setDefaultTextDisplayColors();
 	initInput();
+	CursorMan.showMouse(true);
+	loadMouseCursors();
 	syncSoundSettings();
 
 	_cursorOverride = false;
@@ -243,6 +251,7 @@ void TormvaleEngine::startUp() {
 	_zoneCursorSet = false;
 	_inventoryItemCursor = -1;
 	_currMouseCursor = -1;
+	_cursorAnimKind = -1;
 	_screensaverInMenu = true;
 	_cameraFollowActor = -1;
 	_backgroundResourceIndex = -1;
@@ -297,6 +306,7 @@ void TormvaleEngine::shutDown() {
 		_res->unload(_screenTextPanelResource);
 	_screenTextPanelResource = -1;
 	if (_res) {
+		unloadMouseCursors();
 		unloadBackgroundObjects();
 		unloadBackground();
 		unloadMenuPanels();
@@ -392,7 +402,7 @@ int16 TormvaleEngine::getSysVar(int16 number) const {
 	case 8:
 		return _currModuleNum;
 	case 9:
-		return _queuedZoneActionType;
+		return _fallbackZoneActionValue;
 	default:
 		return 0;
 	}

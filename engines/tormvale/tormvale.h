@@ -41,9 +41,20 @@ struct PaletteTask {
 	PaletteTask() : active(false), reserved(-1), value1(0), value2(0), value3(0), countdown(0) {}
 };
 
+// One cursor kind: its image is a frame list of an animation of "S_CURSOR".
+struct MouseCursor {
+	Common::String keyText;
+	int16 pakSlot;
+	int16 resourceIndex;
+	int16 frameListIndex;
+
+	MouseCursor() : pakSlot(-1), resourceIndex(-1), frameListIndex(0) {}
+};
+
 class TormvaleEngine : public Engine {
 public:
 	enum {
+		kMouseCursorCount = 14,
 		kGlobalScriptVarCount = 250,
 		kModuleScriptVarCount = 300,
 		kTextDisplayColorCount = 6
@@ -225,8 +236,14 @@ public:
 	// What the frame and the game-screen input call of the parts that come later.
 	void updateActors();
 	void updateScreen(bool drawBackground, int16 x, int16 y);
+	// Mouse cursors.
+	void loadMouseCursors();
+	void unloadMouseCursors();
 	void updateMouseCursor();
 	void updateMouseCursorAnimation();
+	void resetMouseCursorValues();
+	void showMouseCursorFrame(AnimationResource *anim, int16 frameListIndex, int16 frameIndex);
+	void setMouseCursor(int16 elementIndex, AnimationResource &resource);
 	void checkScreensaver();
 	void performAutoSave();
 	void checkQueuedZoneAction();
@@ -365,6 +382,7 @@ public:
 
 	int16 _mainFont, _menuFont;
 
+	int16 _inventoryItemCursor, _cursorShownItem;
 	int16 _currMouseCursor;
 	bool _cursorOverride;
 	int16 _cursorOverrideIndex;
@@ -440,7 +458,7 @@ public:
 	int16 _zoneCursor;
 	bool _zoneCursorSet;
 	ObjectStorage<ZoneAction, 70> _zoneActions;
-	int16 _queuedZoneActionIndex, _queuedZoneActionType, _currZoneIndex;
+	int16 _queuedZoneActionIndex, _fallbackZoneActionValue, _currZoneIndex;
 	ZoneAction _currZoneAction;
 	bool _zoneActionFlag;
 
@@ -449,11 +467,16 @@ public:
 
 	ObjectStorage<InventoryItem, 50> _inventoryItems;
 	bool _inventoryStripEnabled, _inventoryArmed, _inventoryWarpPointer;
-	int16 _inventoryItemCursor;
 
 	ObjectStorage<Font, 4> _fonts;
 	int16 _activeFont;
-	bool _screenTextShowing, _screenTextDone;
+	bool _screenTextShowing, _screenTextDone, _screenTextHasTalkie;
+
+	MouseCursor _mouseCursors[kMouseCursorCount];
+	int16 _cursorAnimKind, _cursorAnimResourceIndex, _cursorAnimFrameListIndex, _cursorAnimFrameCount,
+	    _cursorAnimFrameIndex;
+	uint32 _cursorAnimLastTicks;
+	int16 _cursorAnimFrameTicks;
 
 	int16 _lipSyncScriptIndex;
 

@@ -144,8 +144,8 @@ TEST_F(TormvaleGameArchives, PakSlotsGiveEntryNumbers) {
 		int16 type;
 		uint32 entry;
 	} cases[] = {
-		{ "SA02", 0, 1, 0 }, { "SA03", 5, 1, 184 }, { "SM12", 3, 1, 1295 }, { "SOBJECT", 0, 2, 1306 },
-		{ "S_CURSOR", 0, 17, 1315 }, { "S_DEBUG", 0, 8, 1316 }, { "S_FONT", 2, 7, 1319 },
+		{ "SA02", 0, 1, 0 }, { "SA03", 5, 1, 184 }, { "SM12", 3, 1, 1295 }, { "SOBJECT", 0, 2, 1306 }, { "S_CURSOR", 1, 17, 1316 },
+		{ "S_DEBUG", 0, 8, 1316 }, { "S_FONT", 2, 7, 1319 },
 		{ "MUS02", 0, 13, 0 }, { "SOUNDTST", 2, 12, 307 }, { "WUS03", 2, 12, 316 }, { "WUS12", 1, 18, 351 },
 		{ "ETEST", 1, 3, 3 }, { "E_SPEECH", 0, 16, 4 },
 	};

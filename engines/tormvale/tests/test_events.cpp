@@ -301,7 +301,7 @@ TEST_F(TormvaleInput, InteractionMessages) {
 		{ "item, count 0", 4, 4, "WALL", "DOBJ00", true },
 	};
 	for (const auto &c : cases) {
-		e._queuedZoneActionType = c.type;
+		e._fallbackZoneActionValue = c.type;
 		e._inventoryItemCursor = c.item;
 		Common::String pak = "X_TDOOR";
 		int16 slot = -1;
@@ -317,7 +317,7 @@ TEST_F(TormvaleInput, InteractionMessages) {
 	}
 	// A look without its text: one of DLOOK00 to DLOOK04 (the count text says 5).
 	bool seen[5] = {};
-	e._queuedZoneActionType = -1;
+	e._fallbackZoneActionValue = -1;
 	for (int i = 0; i < 60; i++) {
 		Common::String pak = "X_TDOOR", key;
 		int16 slot;

@@ -123,7 +123,7 @@ TEST_F(TormvaleStartUp, ScriptAndSystemVariables) {
 	e._dialogSelectedKeyword = -2;
 	e._currSceneNum = 14;
 	e._currModuleNum = 15;
-	e._queuedZoneActionType = -6;
+	e._fallbackZoneActionValue = -6;
 	const int16 expected[] = { 0, 0, 0, 0, 11, 12, -2, 14, 15, -6, 0, 0 };
 	for (int16 n = 0; n < (int16)ARRAYSIZE(expected); n++)
 		EXPECT_EQ(expected[n], e.getSysVar(n)) << n;
