@@ -124,8 +124,9 @@ TEST_F(TormvaleCursors, AnimationAndHotSpots) {
 	TormvaleEngine &e = *engine;
 	e.updateMouseCursor(); // kind 0: list 5, elements 5 and 6 of 10 ticks
 	EXPECT_EQ(205, shown());
+	// The point (-1, 1) of a 3 x 2 cel: one column in, on the cel's top row (2 - 1 - 1).
 	EXPECT_EQ(1, CursorMan.getTopCursor()->hotspotX);
-	EXPECT_EQ(1, CursorMan.getTopCursor()->hotspotY);
+	EXPECT_EQ(0, CursorMan.getTopCursor()->hotspotY);
 	host().advanceTime(100);
 	e.updateMouseCursorAnimation();
 	EXPECT_EQ(205, shown()); // exactly 10 ticks: not yet

@@ -117,6 +117,20 @@ TEST_F(TormvalePalette, FadeInFromBlackOverAHundredTicks) {
 	EXPECT_TRUE(e.waitForInput());
 }
 
+TEST_F(TormvalePalette, FadeSteps) {
+	TormvaleEngine &e = *engine;
+	const struct {
+		int16 duration;
+		int16 step, ticksPerStep;
+	} cases[] = { { 100, 2, 1 }, { 128, 1, 1 }, { 85, 3, 1 }, { 255, 1, 1 }, { 256, 1, 1 }, { 1000, 1, 3 }, { 1, 255, 1 } };
+	for (const auto &c : cases) {
+		e.startPaletteTask(7, 0, 1, c.duration);
+		EXPECT_EQ(c.step, e._paletteTasks[3].value3) << c.duration;
+		EXPECT_EQ(c.ticksPerStep, e._fadeTicksPerStep) << c.duration;
+		EXPECT_EQ(c.ticksPerStep, e._paletteTasks[3].countdown) << c.duration;
+	}
+}
+
 TEST_F(TormvalePalette, FadeOutToWhiteOverAThousandTicks) {
 	TormvaleEngine &e = *engine;
 	e.startPaletteTask(7, -1, -256, 1000);

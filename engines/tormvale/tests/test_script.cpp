@@ -279,6 +279,15 @@ TEST_F(TormvaleVM, SleepOfFiftyTicksInThreeTickFrames) {
 	EXPECT_EQ(19, ranAt);
 }
 
+TEST_F(TormvaleVM, TheInitScriptIsNeverScheduled) {
+	TormvaleEngine &e = start({ a().incGlobal(1).loop() });
+	e.startScript(0, 0);
+	e.runScripts(0);
+	e.runScripts(0);
+	EXPECT_EQ(0, g(1));
+	EXPECT_EQ(kScriptRunning, status(0, 0));
+}
+
 TEST_F(TormvaleVM, SleepOfZeroLosesOneStep) {
 	TormvaleEngine &e = start({ a(), a().sleep(0).setGlobal(10, 1).sleep(30000) });
 	e._frameTicks = 0;
