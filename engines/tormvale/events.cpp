@@ -250,7 +250,7 @@ void TormvaleEngine::handleInput(int16 x, int16 y) {
 	getInputStatus(keyCode, buttons);
 	const int32 screenX = x - _cameraX, screenY = y - _cameraY;
 
-	if (_currZoneAction.used == 1)
+	if (_currZoneAction.status == 1)
 		checkQueuedZoneAction();
 
 	// The top-right corner opens the main menu and does nothing else.
@@ -310,7 +310,7 @@ void TormvaleEngine::handleInput(int16 x, int16 y) {
 			_walkKeyCode = keyCode;
 			_walkKeyFirstPress = !_walkKeyActive;
 			_walkKeyActive = true;
-			_currZoneAction.used = 0;
+			_currZoneAction.status = 0;
 		} else {
 			if (keyCode == kKeyRight && _mouseX <= 638)
 				_mouseX++;
@@ -335,7 +335,7 @@ void TormvaleEngine::handleInput(int16 x, int16 y) {
 	const bool mainActorExists = _mainActorIndex != -1;
 	if (keyCode == kKeyPad5 && mainActorExists && _mainActorSet && isWalkCursor(_currMouseCursor)) {
 		inpKeybSetWaitRelease(true);
-		_currZoneAction.used = 0;
+		_currZoneAction.status = 0;
 		setActorLookInDirection(_mainActorIndex);
 	}
 
@@ -364,7 +364,7 @@ void TormvaleEngine::handleInput(int16 x, int16 y) {
 					act = false;
 			}
 			if (walk) {
-				_currZoneAction.used = 0;
+				_currZoneAction.status = 0;
 				_walkKeyActive = false;
 				actorWalkToPoint(_mainActorIndex, x, y);
 			}
@@ -400,7 +400,7 @@ void TormvaleEngine::handleInput(int16 x, int16 y) {
 				if (_currZoneIndex != -1 || !mainActorExists) {
 					checkZoneAction(9);
 				} else if (checkZoneAction(2) == -1) {
-					_currZoneAction.used = 0;
+					_currZoneAction.status = 0;
 					_walkKeyActive = false;
 					actorWalkToPoint(_mainActorIndex, x, y);
 				}

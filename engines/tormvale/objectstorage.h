@@ -63,27 +63,27 @@ struct SceneItem {
 
 // An action bound to a zone: 0 free or done, 1 queued, 2 running.
 struct ZoneAction {
-	int16 used;
-	int16 reserved;
+	int16 status;
+	int16 zoneActionIndex;
 	int16 zoneIndex;
 	int16 type;
 	int16 itemIndex;
 	int16 nodeIndex;
 	int16 scriptIndex;
-	int16 value;
+	int16 programIndex;
 	int16 fallbackScriptIndex;
 	int16 moduleIndex;
 	int16 sceneIndex;
 
 	ZoneAction() {
-		used = 0;
-		reserved = -1;
+		status = 0;
+		zoneActionIndex = -1;
 		zoneIndex = -1;
 		type = 0;
-		itemIndex = nodeIndex = scriptIndex = value = fallbackScriptIndex = moduleIndex = sceneIndex = -1;
+		itemIndex = nodeIndex = scriptIndex = programIndex = fallbackScriptIndex = moduleIndex = sceneIndex = -1;
 	}
-	bool isEmpty() const { return used == 0; }
-	void clear() { used = 0; }
+	bool isEmpty() const { return status == 0; }
+	void clear() { status = 0; }
 };
 
 // A carried or known inventory item.

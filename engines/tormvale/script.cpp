@@ -153,8 +153,8 @@ void TormvaleEngine::stopLocalScript(int16 scriptIndex) {
 	debug(1, "stopLocalScript(%d)", scriptIndex);
 	stopScript(_currScriptProgramIndex, scriptIndex);
 	if (_currZoneAction.scriptIndex == _currScriptIndex) {
-		_currZoneAction.used = 0;
-		_currZoneAction.reserved = -1;
+		_currZoneAction.status = 0;
+		_currZoneAction.zoneActionIndex = -1;
 		_currZoneAction.scriptIndex = -1;
 		_zoneActionFlag = true;
 	}

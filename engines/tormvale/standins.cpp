@@ -137,7 +137,7 @@ void TormvaleEngine::performAutoSave() {
 }
 
 void TormvaleEngine::checkQueuedZoneAction() {
-	_currZoneAction.used = 0;
+	_currZoneAction.status = 0;
 }
 
 int16 TormvaleEngine::checkZoneAction(int16) {
@@ -187,7 +187,7 @@ void TormvaleEngine::clearZones() {
 
 void TormvaleEngine::clearZoneActions() {
 	_zoneActions.clear();
-	_currZoneAction.used = 0;
+	_currZoneAction.status = 0;
 }
 
 void TormvaleEngine::unloadScreenTexts() {

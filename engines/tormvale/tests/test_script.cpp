@@ -516,12 +516,12 @@ TEST_F(TormvaleVM, StoppingScripts) {
 	e.startScript(0, 1);
 	e.startScript(0, 2);
 	e._currZoneAction.scriptIndex = 2;
-	e._currZoneAction.used = 2;
+	e._currZoneAction.status = 2;
 	e.runScripts(0);
 	EXPECT_EQ(kScriptFree, status(0, 2));
 	EXPECT_EQ(0, g(1));
 	// The running zone action of the stopping script is finished.
-	EXPECT_EQ(0, e._currZoneAction.used);
+	EXPECT_EQ(0, e._currZoneAction.status);
 	EXPECT_EQ(-1, e._currZoneAction.scriptIndex);
 	EXPECT_TRUE(e._zoneActionFlag);
 	e.stopScriptProgram(0);

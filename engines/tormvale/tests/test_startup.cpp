@@ -296,12 +296,12 @@ TEST(TormvaleObjectStorage, FreeSlotsAndFullTable) {
 TEST(TormvaleObjectStorage, RecordKinds) {
 	ObjectStorage<ZoneAction, 70> actions;
 	EXPECT_EQ(70, actions.count());
-	EXPECT_EQ(0, actions[5].used);
-	EXPECT_EQ(-1, actions[5].reserved);
+	EXPECT_EQ(0, actions[5].status);
+	EXPECT_EQ(-1, actions[5].zoneActionIndex);
 	EXPECT_EQ(-1, actions[5].zoneIndex);
 	EXPECT_EQ(0, actions[5].type);
 	EXPECT_EQ(-1, actions[5].sceneIndex);
-	actions[0].used = -1; // empty only at 0
+	actions[0].status = -1; // empty only at 0
 	EXPECT_EQ(1, actions.getFreeSlot());
 
 	ObjectStorage<InventoryItem, 50> items;
