@@ -1,0 +1,293 @@
+// Loading a scene: the object file and the picture file of the data directory, the tables
+// sized by the object file's header, the runtime-state block and its five environment slots,
+// and the look-up tables copied into emulated extended memory. Unloading undoes all of it.
+
+#include "common/events.h"
+#include "common/system.h"
+
+#include "nibra/nibra.h"
+
+namespace Nibra {
+
+namespace {
+
+uint32 alignEven(uint32 n) {
+	return (n + 1) & ~1u;
+}
+
+const uint32 kMidiStateSizeOld = 359;
+const uint32 kMidiStateSizeNew = 383;
+const uint32 kTimerQueuesSize = 396;
+const uint32 kPcPoolBytes = 800;
+const uint32 kSpriteHeaderSize = 17;
+const uint32 kMidiEntrySize = 6;
+const uint32 kTablePiece = 32768;
+
+} // End of anonymous namespace
+
+bool NibraEngine::readPictureCount(uint16 &count) {
+	ObjFile *pic = objFileOpen(Common::Path("PICFILE.DAT"), 2048, 20480);
+	if (!pic)
+		return false;
+	byte word[2] = { 0, 0 };
+	const bool whole = pic->fileSize >= 2;
+	objFileReadField(word, 0, 2, pic);
+	objFileClose(pic);
+	count = READ_LE_UINT16(word);
+	return whole;
+}
+
+bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
+	if (memCompactAndCheck(0x200000) == 0)
+		return false;
+
+	_objFile = objFileOpen(Common::Path("NIBRA.OBJ"), 2048, _engineVersion == 3 ? 204800 : 40960);
+	if (!_objFile)
+		return false;
+	// The header must be there whole, and the code area must hold at least one instruction.
+	if (_objFile->fileSize < kObjectFileHeaderSize)
+		return false;
+	byte header[kObjectFileHeaderSize];
+	objFileReadField(header, 0, kObjectFileHeaderSize, _objFile);
+	readObjectFileHeader(header, sizeof(header), _objectHeader);
+	_stringTableCount = _objectHeader.stringCount + 1;
+	_hasAnimationFile = _objectHeader.hasAnimationFile;
+	_objFileOpen = 1;
+	if (_objectHeader.objectDataSize == 0)
+		return false;
+	const uint32 blocks = ((_objectHeader.objectDataSize - 1) >> 11) + 2;
+	if (blocks >= 0xFFFF)
+		return false;
+	_objectBlockCount = (uint16)blocks;
+
+	if (_engineVersion == 3) {
+		const uint32 warm = MIN<uint32>(_objectBlockCount, 100);
+		for (uint32 b = 0; b < warm; b++)
+			objFileReadTiled(b * 2048, 8, _objFile);
+	}
+
+	if (!readPictureCount(_spriteCount))
+		return false;
+	_soundReady = 1;
+
+	uint32 size = 0;
+	if (!sceneFrameInitTables(_objectHeader.highestScene, kActorSlots, _objectHeader.keyBitCount,
+	                          _objectHeader.variableCount, size))
+		return false;
+	_sceneOpened = 1;
+	if (!memIsReady())
+		return false;
+
+	const int16 env = memAllocTrackFar((uint16)MIN<uint32>((size * 5 + 1023) >> 10, 0xFFFF));
+	if (env < 0)
+		return false;
+	_environmentHandle = (uint16)env;
+	_stateBlockAllocated = 1;
+
+	const uint32 midiLength = alignEven((uint32)_midiEntryCount * kMidiEntrySize);
+	const uint32 soundLength = 0; // the sound file's entry table comes with the sound file
+	const uint32 spriteLength = alignEven((uint32)_spriteCount * kSpriteHeaderSize);
+	const int16 tables = memAllocTrackFar((uint16)((spriteLength + midiLength + soundLength + 1024) >> 10));
+	if (tables < 0)
+		return false;
+	_tablesHandle = (uint16)tables;
+
+	_spriteCache.assign((uint32)_spriteCount * 8, 0xFF);
+	_objectBlockCache.assign(((uint32)_objectBlockCount + 1) * 8, 0xFF);
+	if (_hasBackgroundBuffer)
+		_backgroundBuffer.assign(framebufferBytes(), 0);
+
+	const uint32 limit = memGetXmsLimitFar();
+	_scenePoolSize = (limit > reserve ? limit - reserve : 0) & ~1u;
+	_scenePool.assign(_scenePoolSize, 0);
+	if (_engineVersion < 3 && _scenePoolSize >= 2)
+		WRITE_LE_UINT16(_scenePool.data(), 0x8000);
+
+	const uint16 freeKB = memGetFreeKBThunk();
+	if (freeKB <= 300)
+		return false;
+	const uint32 cacheBytes = (objFileIsLarge() ? freeKB - 1u : (uint32)freeKB) * 1024;
+	_picFile = objFileOpen(Common::Path("PICFILE.DAT"), 32768, cacheBytes);
+	if (!_picFile)
+		return false;
+	_picFileOpen = 1;
+
+	// The sprite headers follow the count; the file must hold all of them.
+	if (2 + (uint64)_spriteCount * kSpriteHeaderSize > _picFile->fileSize)
+		return false;
+	for (uint32 done = 0; done < spriteLength;) {
+		const uint32 piece = MIN(kTablePiece, spriteLength - done);
+		const byte *data = objFileReadTiled(2 + done, piece, _picFile);
+		if (!data)
+			return false;
+		XmsMove m;
+		m.length = piece;
+		m.destHandle = _tablesHandle;
+		m.destOffset = done;
+		m.sourceBuffer = data;
+		if (xmsTransfer(m) != 0)
+			return false;
+		done += piece;
+	}
+	_tableOffsets[0] = 0;
+	_tableOffsets[1] = spriteLength;
+
+	_tableOffsets[2] = spriteLength;
+	_tableOffsets[3] = midiLength;
+	if (midiLength != 0) {
+		if (!buffer)
+			return false;
+		memset(buffer, 0, midiLength);
+		if (!midiFileReadEntries(buffer))
+			return false;
+		XmsMove m;
+		m.length = midiLength;
+		m.destHandle = _tablesHandle;
+		m.destOffset = spriteLength;
+		m.sourceBuffer = buffer;
+		if (xmsTransfer(m) != 0)
+			return false;
+	}
+	_tableOffsets[4] = spriteLength + midiLength;
+	_tableOffsets[5] = soundLength;
+
+	_sceneVariableCount = _objectHeader.variableCount;
+	_scriptFault = 0;
+	return true;
+}
+
+bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16 keyBits, uint16 variables, uint32 &size) {
+	_stringTable.assign(_stringTableCount, 0);
+	_handleTable.assign((uint32)idCount + 1, 0);
+	_scriptVariables.assign((uint32)variables + 1, 0);
+	_actors.assign((uint32)actorSlots + 1, Actor());
+	_keyBits.assign(((uint32)keyBits + 1) / 8 + 1, 0);
+	_keyBitCount = keyBits;
+
+	for (uint i = 0; i < kPcPoolCells; i++)
+		_pcPool[i] = i + 1 < kPcPoolCells ? (uint32)(i + 1) << 24 : 0;
+
+	const uint32 actorSize = actorPackedSize(_engineVersion);
+	for (uint32 &w : _layout)
+		w = 0;
+	if (_engineVersion == 3) {
+		_layout[1] = kTimerQueuesSize;
+		_layout[8] = 985;
+		_layout[2] = 1089;
+		_layout[3] = _layout[2] + kMidiStateSizeNew;
+	} else if (_gulvernMode) {
+		_layout[1] = kTimerQueuesSize;
+		_layout[8] = 586;
+		_layout[2] = 689;
+		_layout[3] = _layout[2] + kMidiStateSizeNew;
+	} else {
+		_layout[2] = kTimerQueuesSize;
+		_layout[3] = _layout[2] + kMidiStateSizeOld;
+	}
+	_layout[4] = _layout[3] + kPcPoolBytes;
+	_layout[5] = _layout[4] + 2 * (uint32)_stringTableCount;
+	_layout[6] = _layout[5] + 2 * _handleTable.size();
+	_layout[7] = _layout[6] + _actors.size() * actorSize;
+	const uint32 keyBitEnd = _layout[7] + _keyBits.size();
+	if (_engineVersion != 3 && !_gulvernMode)
+		_layout[8] = keyBitEnd;
+	_sceneBlockSize = alignEven(keyBitEnd);
+	size = _sceneBlockSize;
+	_sceneBlock.assign(_sceneBlockSize, 0);
+	_sceneVariableCount = variables;
+
+	if (!sceneOpen())
+		return false;
+
+	for (uint32 k = 0; k < _actors.size(); k++) {
+		_actors[k].next = k + 1 < _actors.size() ? (uint16)(k + 1) : 0;
+		_actors[k].scene = 0;
+	}
+	_actors[0].selector = 0;
+	return true;
+}
+
+bool NibraEngine::sceneOpen() {
+	_midiFile.reset(pathFOpen(Common::Path("MIDIFILE.DAT"), true));
+	if (!_midiFile)
+		return false;
+	byte head[4];
+	if (_midiFile->read(head, 4) != 4 || head[0] != 'C' || (head[1] != 'M' && head[1] != 'm')) {
+		_midiFile.reset();
+		return false;
+	}
+	_midiFileVariant = head[1] == 'm';
+	const uint16 count = READ_LE_UINT16(head + 2);
+	// The entry table follows the header; it must be there whole.
+	if (4 + (int64)count * kMidiEntrySize > _midiFile->size()) {
+		_midiFile.reset();
+		return false;
+	}
+	_midiEntryCount = count;
+	return true;
+}
+
+bool NibraEngine::midiFileReadEntries(byte *buffer) {
+	if (!buffer || !_midiFile)
+		return false;
+	if (!_midiFile->seek(4, SEEK_SET))
+		return false;
+	const uint32 length = (uint32)_midiEntryCount * kMidiEntrySize;
+	return _midiFile->read(buffer, length) == length;
+}
+
+void NibraEngine::assetsUnload(byte flag) {
+	(void)flag;
+	_spriteCache.clear();
+	_objectBlockCache.clear();
+	_scenePool.clear();
+	_backgroundBuffer.clear();
+	objFileClose(_picFile);
+	objFileClose(_objFile);
+	_midiFile.reset();
+	_stringTable.clear();
+	_handleTable.clear();
+	_scriptVariables.clear();
+	_actors.clear();
+	_sceneBlock.clear();
+	_keyBits.clear();
+	_keyBitCount = 0;
+	xmsReset();
+	for (uint32 &c : _pcPool)
+		c = 0;
+	_objectHeader = ObjectFileHeader();
+	_stringTableCount = 0;
+	_hasAnimationFile = 0;
+	_picFileOpen = 0;
+	_objFileOpen = 0;
+	_stateBlockAllocated = 0;
+	_sceneOpened = 0;
+	_soundReady = 0;
+	_scriptFault = 0;
+	_objectBlockCount = 0;
+	_spriteCount = 0;
+	_sceneBlockSize = 0;
+	_sceneVariableCount = 0;
+	_midiEntryCount = 0;
+	_midiFileVariant = 0;
+	for (uint32 &w : _layout)
+		w = 0;
+	_scenePoolSize = 0;
+	for (uint32 &o : _tableOffsets)
+		o = 0;
+}
+
+void NibraEngine::gameMainLoop(uint16 sceneValue) {
+	if (_sceneVariableCount > 1 && _scriptVariables.size() > 1)
+		_scriptVariables[1] += sceneValue;
+	processEvents();
+	_system->updateScreen();
+}
+
+void NibraEngine::processEvents() {
+	Common::Event event;
+	while (!shouldQuit() && _eventMan && _eventMan->pollEvent(event)) {
+	}
+}
+
+} // End of namespace Nibra

@@ -1,0 +1,240 @@
+#include "nibra/nibra.h"
+
+#include "common/config-manager.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "common/translation.h"
+#include "gui/message.h"
+
+namespace Nibra {
+
+NibraEngine *g_engine = nullptr;
+ImGuiState *_state = nullptr;
+
+namespace {
+
+// Owns the tool windows' state between the host's init and cleanup calls.
+Common::ScopedPtr<ImGuiState> s_imGuiState;
+
+} // End of anonymous namespace
+
+NibraEngine::NibraEngine(OSystem *system, const NibraGameDescription *description)
+	: Engine(system), _gameDescription(description), _engineVersion(description->engineVersion),
+	  _randomSource("Nibra") {
+	const Common::String id = getGameId();
+	if (id == "gulvern") {
+		_screenWidth = 640;
+		_screenHeight = 480;
+		_gulvernMode = 1;
+		_hasBackgroundBuffer = 1;
+		_soundQueueCapacity = 4;
+		_mergeThreshold = 64;
+	} else if (id == "quillet") {
+		_mergeThreshold = 64;
+	} else {
+		_mergeThreshold = _engineVersion >= 2 ? 256 : 0;
+	}
+	g_engine = this;
+}
+
+NibraEngine::~NibraEngine() {
+	gameShutdown();
+	g_engine = nullptr;
+}
+
+Common::Error NibraEngine::run() {
+	return gameInit();
+}
+
+bool NibraEngine::hasFeature(EngineFeature f) const {
+	return f == kSupportsReturnToLauncher;
+}
+
+Common::String NibraEngine::getGameId() const {
+	return _gameDescription->desc.gameId;
+}
+
+namespace {
+
+// The tool windows draw nothing yet: the host need not build their frames.
+bool toolWindowsShown() {
+	return false;
+}
+
+} // End of anonymous namespace
+
+Common::Error NibraEngine::gameInit() {
+	if (_initialised)
+		return Common::kNoError;
+	gameConfigInit();
+	if (!iniReadGameConfig())
+		return Common::kNoGameDataFoundError;
+	showPeripheralWarning();
+	if (shouldQuit())
+		return Common::kNoError;
+
+	OSystem::ImGuiCallbacks callbacks;
+	callbacks.init = onImGuiInit;
+	callbacks.render = onImGuiRender;
+	callbacks.cleanup = onImGuiCleanup;
+	callbacks.shown = toolWindowsShown;
+	_system->setImGuiCallbacks(callbacks);
+
+	_timerReady = 1;
+	_initialised = 1;
+
+	_nextProgram = _languageIndex;
+	uint16 rememberedLanguage = 2;
+
+	if (_multiLanguage && (ConfMan.getBool("force_language_setup") || !ConfMan.getBool("nibra_language_chosen"))) {
+		if (!iniSelectGameDataPath(kProgramLanguageSetup)) {
+			configRunPendingCommand();
+			gameShutdown();
+			return Common::kNoGameDataFoundError;
+		}
+		const uint16 r = sceneRun(_nextProgram, true, false);
+		if (r != 0) {
+			_nextProgram = r;
+			rememberedLanguage = r;
+			iniWriteLanguageSelection(r);
+		}
+		ConfMan.setBool("nibra_language_chosen", true);
+		ConfMan.flushToDisk();
+	}
+
+	if (!_introPath.empty() && !ConfMan.getBool("skip_intro") && iniSelectGameDataPath(kProgramIntro)) {
+		sceneRun(_nextProgram, false, true);
+		if (shouldQuit()) {
+			configRunPendingCommand();
+			gameShutdown();
+			return Common::kNoError;
+		}
+	}
+
+	while (_nextProgram != 0 && !shouldQuit()) {
+		if (!iniSelectGameDataPath(_nextProgram)) {
+			configRunPendingCommand();
+			gameShutdown();
+			return Common::kNoGameDataFoundError;
+		}
+		if (_nextProgram == kProgramLanguageSetup) {
+			_nextProgram = sceneRun(rememberedLanguage, _multiLanguage, false);
+		} else {
+			rememberedLanguage = _nextProgram;
+			_nextProgram = sceneRun(_nextProgram, _multiLanguage, false);
+		}
+		if (_nextProgram != 0 && _nextProgram != kProgramLanguageSetup)
+			iniWriteLanguageSelection(_nextProgram);
+	}
+
+	configRunPendingCommand();
+	gameShutdown();
+	return Common::kNoError;
+}
+
+void NibraEngine::gameShutdown() {
+	if (_state)
+		_state->closing = true;
+	if (_initialised)
+		_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
+	if (_sceneLoaded) {
+		assetsUnload();
+		_sceneLoaded = 0;
+	}
+	_timerReady = 0;
+	_videoReady = 0;
+	_sceneWorkBuffer.clear();
+	_subdirectoryChanged = 0;
+	_nextProgram = 0;
+	_initialised = 0;
+}
+
+uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intro) {
+	_sceneLoaded = 1;
+	if (_sceneWorkBuffer.empty())
+		_sceneWorkBuffer.resize(sceneWorkBufferSize(), 0);
+
+	if (!assetsLoad(0x4000, _sceneWorkBuffer.data())) {
+		assetsUnload();
+		if (_engineVersion != 3)
+			_sceneWorkBuffer.clear();
+		if (_videoReady)
+			videoShutdown(false);
+		_sceneLoaded = 0;
+		return 0;
+	}
+	_scenesRun++;
+	gameMainLoop(programIndex);
+
+	uint16 result = 0;
+	bool paletteFlag = !intro;
+	if (_engineVersion == 3 && _subdirectoryChanged) {
+		_subdirectoryChanged = 0;
+		result = programIndex;
+	} else if (languageSwitch) {
+		if (_sceneVariableCount >= 2 && _scriptVariables.size() >= 2)
+			result = _scriptVariables[1];
+		const int16 next = (int16)result;
+		const bool changesLanguage = (next >= 1 && next <= 100 && result != programIndex) || _engineVersion == 3;
+		paletteFlag = !intro && !changesLanguage;
+	}
+
+	assetsUnload();
+	if (_engineVersion != 3)
+		_sceneWorkBuffer.clear();
+	videoShutdown(paletteFlag);
+	_sceneLoaded = 0;
+	return result;
+}
+
+void NibraEngine::videoShutdown(bool realizePalette) {
+	_lastRealizePalette = realizePalette;
+	_videoReady = 0;
+}
+
+void NibraEngine::setPendingCommand(byte code, uint16 value, const Common::String &text) {
+	_pendingCommand = 1;
+	_pendingCommandCode = code;
+	_pendingCommandValue = value;
+	_pendingCommandText = text;
+}
+
+void NibraEngine::configRunPendingCommand() {
+	if (_pendingCommand != 1)
+		return;
+	_pendingCommand = 0;
+	warning("configRunPendingCommand reached, this is probably a dev path! Values: command=%u value=%u text=%s",
+	        (uint)_pendingCommandCode, (uint)_pendingCommandValue, _pendingCommandText.c_str());
+}
+
+void NibraEngine::showPeripheralWarning() {
+	if (ConfMan.getBool("shown_peripheral_warning"))
+		return;
+	GUI::MessageDialog dialog(
+		_("WARNING: this game was originally designed to be played using an external Nibra Keyboard toy "
+		  "peripheral. This device is emulated via an ImGui window, or via the keymapper. It is advised to "
+		  "configure the keymapper before starting the game."),
+		_("Understood"), _("Remind me later"));
+	if (dialog.runModal() == GUI::kMessageOK) {
+		ConfMan.setBool("shown_peripheral_warning", true);
+		ConfMan.flushToDisk();
+	}
+}
+
+void onImGuiInit() {
+	s_imGuiState.reset(new ImGuiState());
+	_state = s_imGuiState.get();
+	_state->engine = g_engine;
+}
+
+void onImGuiRender() {
+	if (!_state || !_state->engine || _state->closing || Engine::shouldQuit())
+		return;
+}
+
+void onImGuiCleanup() {
+	_state = nullptr;
+	s_imGuiState.reset();
+}
+
+} // End of namespace Nibra

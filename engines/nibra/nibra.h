@@ -1,0 +1,275 @@
+#ifndef NIBRA_NIBRA_H
+#define NIBRA_NIBRA_H
+
+// The engine object: the whole game on the host's main thread. It emulates the title's DOS
+// runtime (extended memory, paged data files, actors running byte code) and runs a sequence
+// of scenes, each a complete run of the object file of one data directory.
+
+#include "common/array.h"
+#include "common/error.h"
+#include "common/path.h"
+#include "common/ptr.h"
+#include "common/random.h"
+#include "common/str.h"
+#include "engines/engine.h"
+
+#include "nibra/detection.h"
+#include "nibra/types.h"
+
+namespace Nibra {
+
+class NibraEngine;
+
+// The tool windows' state, made when the host starts the tool-window layer.
+struct ImGuiState {
+	NibraEngine *engine = nullptr;
+	bool closing = false;
+	bool actorViewerOpen = false;
+};
+
+extern NibraEngine *g_engine;
+extern ImGuiState *_state;
+
+void onImGuiInit();
+void onImGuiRender();
+void onImGuiCleanup();
+
+enum {
+	kLanguageCount = 16,        // language indices 1 to 15; entry 0 stays empty
+	kProgramLanguageSetup = 99, // the program index of the language-setup scene
+	kProgramIntro = 0,          // the data directory index of the intro scene
+	kSceneWorkBufferSmall = 65552,
+	kSceneWorkBufferLarge = 131088,
+	kXmsTotalKB = 4000,
+	kPcPoolCells = 200
+};
+
+class NibraEngine : public Engine {
+public:
+	NibraEngine(OSystem *system, const NibraGameDescription *description);
+	~NibraEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+	Common::String getGameId() const;
+
+	// --- Start-up and scene loop ---
+	Common::Error gameInit();
+	void gameShutdown();
+	uint16 sceneRun(uint16 programIndex, bool languageSwitch, bool intro);
+	void configRunPendingCommand();
+	void showPeripheralWarning();
+
+	// --- Configuration, language directories and data paths ---
+	void gameConfigInit();
+	void findLanguageDirectories();
+	bool iniReadGameConfig();
+	bool iniSelectGameDataPath(uint16 index);
+	void iniWriteLanguageSelection(uint16 index);
+	uint16 languageSetDataSubdirectory(const Common::String &text);
+	Common::Path getLanguageDirectory(uint16 index) const;
+	void pathSetGameDataDir(const Common::Path &path);
+	Common::Path pathBuild(const Common::Path &path, bool useDataDir) const;
+	// A readable file of the game folder, owned by the caller, or null.
+	Common::SeekableReadStream *pathFOpen(const Common::Path &path, bool useDataDir) const;
+	bool readAssetFile(const Common::Path &path, Common::Array<byte> &out) const;
+	// The language index of a directory name (0: not a language).
+	static uint16 languageIndexOfName(const Common::String &name);
+	// The character class code of the last character of a text.
+	static uint16 characterClassOfLast(const Common::String &text);
+
+	// --- Emulated extended memory ---
+	uint16 sysGetExtMemKB() const { return kXmsTotalKB; }
+	uint16 memCompactAndCheck(uint32 bytesNeeded) const;
+	bool memIsReady() const { return true; }
+	uint16 memGetFreeKB() const;
+	uint32 memGetXmsLimit() const;
+	int16 memAllocTrack(uint16 kilobytes);
+	int16 memFreeTrack(uint16 handle);
+	int32 xmsTransfer(const XmsMove &move);
+	void xmsReset();
+	uint16 memGetFreeKBThunk() const { return memGetFreeKB(); }
+	uint32 memGetXmsLimitFar() const { return memGetXmsLimit(); }
+	int16 memAllocTrackFar(uint16 kilobytes) { return memAllocTrack(kilobytes); }
+	int16 memFreeTrackFar(uint16 handle) { return memFreeTrack(handle); }
+	const XmsBlock &xmsBlock(uint16 handle) const { return _xmsBlocks[handle]; }
+	uint16 xmsBlockCount() const { return _xmsBlockCount; }
+	uint32 xmsAccountedBytes() const { return _xmsAccountedBytes; }
+
+	// --- Paged data files ---
+	ObjFile *objFileOpen(const Common::Path &path, uint16 tileSize, uint32 budgetBytes);
+	void objFileClose(ObjFile *&file);
+	void objFileReadField(byte *destination, uint32 offset, uint32 length, ObjFile *file);
+	const byte *objFileReadTiled(uint32 offset, uint32 length, ObjFile *file);
+	const byte *frameLoaderReadFrameData(uint32 offset, uint32 length, ObjFile *file);
+	void objFileReadRow(byte *destination, uint16 firstTile, uint16 tiles, uint16 tileSize, ObjFile *file);
+	void tileLoadAndCache(ObjFile *file, const byte *tileBytes, uint16 tile);
+	void frameLoaderLoadTile(ObjFile *file, uint16 tile);
+	uint16 tileDrawStrip(ObjFile *file, byte *destination, uint16 slot, uint16 offsetInTile, uint32 length);
+	void tileUploadToXms(ObjFile *file, const byte *bytes, uint32 length, uint32 cacheOffset);
+	void tileCopyXmsPair(ObjFile *file, byte *destination, uint32 cacheOffset, uint32 length);
+	uint16 tileListAlloc(ObjFile *file);
+	uint16 tileListEvictTail(ObjFile *file);
+	void tileListTouch(ObjFile *file, uint16 slot);
+	uint16 tileListTouchRange(ObjFile *file, uint16 firstTile, uint16 lastTile);
+
+	// --- Scene assets and tables ---
+	bool assetsLoad(uint32 reserve, byte *buffer);
+	void assetsUnload(byte flag = 0);
+	bool sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16 keyBits, uint16 variables, uint32 &size);
+	bool sceneOpen();
+	bool midiFileReadEntries(byte *buffer);
+	uint16 midiEntryCount() const { return _midiEntryCount; }
+	void gameMainLoop(uint16 sceneValue);
+	void processEvents();
+	// Ends the scene's screen; with realizePalette the current palette is applied once more.
+	void videoShutdown(bool realizePalette);
+	bool lastRealizePalette() const { return _lastRealizePalette; }
+
+	// --- State that tests and the tool windows read ---
+	byte engineVersion() const { return _engineVersion; }
+	bool gulvernMode() const { return _gulvernMode; }
+	uint16 mergeThreshold() const { return _mergeThreshold; }
+	uint16 soundQueueCapacity() const { return _soundQueueCapacity; }
+	uint16 screenWidth() const { return _screenWidth; }
+	uint16 screenHeight() const { return _screenHeight; }
+	const Common::Path &gamePath() const { return _gamePath; }
+	const Common::Path &introPath() const { return _introPath; }
+	const Common::Path &dataDir() const { return _dataDir; }
+	uint16 languageIndex() const { return _languageIndex; }
+	bool multiLanguage() const { return _multiLanguage; }
+	const Common::String &dataSubdirectory() const { return _dataSubdirectory; }
+	bool subdirectoryChanged() const { return _subdirectoryChanged; }
+	void clearSubdirectoryChanged() { _subdirectoryChanged = 0; }
+	bool interleavedUpdate() const { return _interleavedUpdate; }
+	uint16 inputDevice() const { return _inputDevice; }
+	uint16 sensitivity() const { return _sensitivity; }
+	bool initialised() const { return _initialised; }
+	bool sceneLoaded() const { return _sceneLoaded; }
+	const Common::Array<byte> &sceneWorkBuffer() const { return _sceneWorkBuffer; }
+	const ObjectFileHeader &objectHeader() const { return _objectHeader; }
+	ObjFile *objFile() const { return _objFile; }
+	uint16 environmentHandle() const { return _environmentHandle; }
+	uint16 tablesHandle() const { return _tablesHandle; }
+	uint32 sceneBlockSize() const { return _sceneBlockSize; }
+	const Common::Array<byte> &sceneBlock() const { return _sceneBlock; }
+	Common::Array<uint16> &scriptVariables() { return _scriptVariables; }
+	Common::Array<Actor> &actors() { return _actors; }
+	uint32 pcPoolCell(uint i) const { return i < kPcPoolCells ? _pcPool[i] : 0; }
+	uint32 layoutWord(uint i) const { return i < 9 ? _layout[i] : 0; }
+	uint16 spriteCount() const { return _spriteCount; }
+	uint16 objectBlockCount() const { return _objectBlockCount; }
+	uint32 scenePoolSize() const { return _scenePoolSize; }
+	const Common::Array<byte> &scenePool() const { return _scenePool; }
+	const Common::Array<byte> &keyBits() const { return _keyBits; }
+	const Common::Array<uint16> &stringTable() const { return _stringTable; }
+	const Common::Array<uint16> &handleTable() const { return _handleTable; }
+	ObjFile *picFile() const { return _picFile; }
+	uint32 tableOffset(uint i) const { return i < 6 ? _tableOffsets[i] : 0; }
+	uint32 scenesRun() const { return _scenesRun; }
+	Common::RandomSource &randomSource() { return _randomSource; }
+
+	// The script's configuration instruction leaves a command it does not handle itself here.
+	void setPendingCommand(byte code, uint16 value, const Common::String &text);
+	bool hasPendingCommand() const { return _pendingCommand == 1; }
+
+private:
+	bool objFileIsLarge() const { return _engineVersion >= 3 || _gulvernMode; }
+	uint32 stagingSizeFor() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
+	uint32 sceneWorkBufferSize() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
+	uint32 framebufferBytes() const { return (uint32)_screenWidth * _screenHeight; }
+	bool readPictureCount(uint16 &count);
+
+	// Title
+	const NibraGameDescription *_gameDescription;
+	byte _engineVersion;
+	uint16 _mergeThreshold = 0;
+	byte _gulvernMode = 0;
+	byte _hasBackgroundBuffer = 0;
+	uint16 _soundQueueCapacity = 16;
+	uint16 _screenWidth = 320;
+	uint16 _screenHeight = 200;
+
+	// Paths and languages
+	Common::Path _gamePath;
+	Common::Path _introPath;
+	Common::Path _dataDir;
+	byte _dataDirSet = 0;
+	Common::Path _languageDirs[kLanguageCount];
+	Common::String _dataSubdirectory;
+	byte _subdirectoryChanged = 0;
+	uint16 _languageIndex = 2;
+	byte _multiLanguage = 1;
+	// The folder added to the host is the game directory itself, not its parent.
+	bool _gameFolderIsGameDir = false;
+	byte _interleavedUpdate = 0;
+	uint16 _inputDevice = 0;
+	uint16 _inputDeviceCopy = 0;
+	uint16 _sensitivity = 0;
+
+	Common::RandomSource _randomSource;
+
+	// Emulated extended memory
+	XmsBlock _xmsBlocks[kXmsHandles + 1];
+	uint16 _xmsBlockCount = 0;
+	uint32 _xmsAccountedBytes = 0;
+	uint16 _environmentHandle = 0;
+	uint16 _tablesHandle = 0;
+
+	// Scene assets
+	ObjFile *_objFile = nullptr;
+	ObjFile *_picFile = nullptr;
+	ObjectFileHeader _objectHeader;
+	uint16 _stringTableCount = 0;
+	byte _hasAnimationFile = 0;
+	byte _picFileOpen = 0;
+	byte _objFileOpen = 0;
+	byte _stateBlockAllocated = 0;
+	byte _sceneOpened = 0;
+	byte _soundReady = 0;
+	Common::Array<uint16> _stringTable;
+	Common::Array<uint16> _handleTable;
+	Common::Array<uint16> _scriptVariables;
+	Common::Array<Actor> _actors;
+	Common::Array<byte> _sceneBlock;
+	Common::Array<byte> _sceneWorkBuffer;
+	Common::Array<byte> _scenePool;
+	Common::Array<byte> _backgroundBuffer;
+	Common::Array<byte> _spriteCache;
+	Common::Array<byte> _objectBlockCache;
+	uint32 _layout[9] = {};
+	uint32 _scenePoolSize = 0;
+	uint32 _tableOffsets[6] = {};
+	uint16 _sceneVariableCount = 0;
+	uint16 _spriteCount = 0;
+	uint16 _objectBlockCount = 0;
+	uint32 _sceneBlockSize = 0;
+	uint16 _midiEntryCount = 0;
+	Common::ScopedPtr<Common::SeekableReadStream> _midiFile;
+	byte _midiFileVariant = 0;
+	Common::Array<byte> _keyBits;
+	uint16 _keyBitCount = 0;
+	uint32 _pcPool[kPcPoolCells] = {};
+
+	// Scene control
+	uint16 _nextProgram = 0;
+	uint32 _scenesRun = 0;
+
+	// Pending command
+	byte _pendingCommand = 0;
+	byte _pendingCommandCode = 0;
+	uint16 _pendingCommandValue = 0;
+	Common::String _pendingCommandText;
+
+	// Life cycle
+	byte _initialised = 0;
+	byte _videoReady = 0;
+	byte _timerReady = 0;
+	byte _sceneLoaded = 0;
+	byte _scriptFault = 0;
+	bool _lastRealizePalette = false;
+};
+
+} // End of namespace Nibra
+
+#endif

@@ -1,0 +1,148 @@
+#ifndef NIBRA_TYPES_H
+#define NIBRA_TYPES_H
+
+// The records that several parts of the engine share. Every field has one name here; the rest
+// of the engine uses these names only.
+
+#include "common/array.h"
+#include "common/path.h"
+#include "common/ptr.h"
+#include "common/types.h"
+#include "common/stream.h"
+
+namespace Nibra {
+
+// A screen rectangle: left and top inclusive, right and bottom exclusive, and a word that holds
+// its area where the list that keeps it needs one.
+struct NibraRect {
+	int16 left = 0;
+	int16 top = 0;
+	int16 right = 0;
+	int16 bottom = 0;
+	uint32 area = 0;
+
+	bool equals(const NibraRect &other) const {
+		return left == other.left && top == other.top && right == other.right && bottom == other.bottom &&
+		       area == other.area;
+	}
+};
+
+// One block of the emulated extended memory; handle n is entry n (1 to 11), entry 0 is unused.
+struct XmsBlock {
+	Common::Array<byte> data;
+	uint32 size = 0;
+	bool live = false;
+};
+
+// A copy request between blocks of the emulated extended memory and ordinary buffers. Handle 0
+// on a side means the ordinary buffer of that side.
+struct XmsMove {
+	uint32 length = 0;
+	uint16 sourceHandle = 0;
+	uint32 sourceOffset = 0;
+	uint16 destHandle = 0;
+	uint32 destOffset = 0;
+	const byte *sourceBuffer = nullptr;
+	byte *destBuffer = nullptr;
+};
+
+// Everything that moves, waits or draws: one entry of the actor table. Positions and distances
+// are fixed point with 12 fraction bits.
+struct Actor {
+	uint32 pc = 0;          // next instruction of the actor's script
+	uint32 returnStack = 0; // low 24 bits: newest return address; high 8 bits: pool cell below it
+	uint32 entryPc = 0;     // where the script was started
+	int32 x = 0;
+	int32 y = 0;
+	uint32 selector = 0;    // sprite number, or (high byte set) the address of a limb list
+	int32 moveDx = 0;
+	int32 moveDy = 0;
+	uint32 triggerPc = 0;
+	uint16 localValue2 = 0; // the actor's own string-table entries 2 and 3
+	uint16 localValue3 = 0;
+	uint16 scene = 0;       // scene number the actor is bound to; 0: the record is free
+	byte visible = 0;
+	byte active = 0;
+	uint16 parent = 0;
+	uint16 tail = 0;
+	uint16 child = 0;
+	uint16 sibling = 0;
+	uint16 next = 0;
+	uint16 prev = 0;
+	int16 move = 0;         // movement steps still to take
+	byte waitMove = 0;      // the script sleeps while the actor moves
+	uint16 moveDoneSignal = 0;
+	uint16 trigger = 0;
+	byte triggerFlags = 0;  // bit 0: push pc; bit 1: fire once; bit 2: clear the key bit
+	int16 wait = 0;
+	int16 waitOverrun = 0;
+	byte dirty = 0;
+	NibraRect drawnRect;
+	byte drawnVisible = 0;
+	uint32 drawnSelector = 0;
+	byte underPointer = 0;  // newest runtime only
+};
+
+// The packed size of an actor record in the scene block of a runtime version (1, 2 or 3).
+uint32 actorPackedSize(byte engineVersion);
+// Writes an actor in the packed form of the version into out (actorPackedSize bytes); false
+// when the fields do not come out at the packed size.
+bool actorPack(const Actor &actor, byte engineVersion, byte *out);
+// Reads an actor back from its packed form; fields the form does not hold get their defaults.
+// False when the form does not read back at the packed size.
+bool actorUnpack(Actor &actor, byte engineVersion, const byte *in, uint32 size);
+
+// One slot of a paged file's least-recently-used ring.
+struct TileSlot {
+	uint16 slot = 0;
+	uint16 tile = 0;
+	uint16 next = 0;
+	uint16 nextValid = 0;
+	uint16 prev = 0;
+	uint16 prevValid = 0;
+};
+
+// An open data file cut into equal tiles, a bounded number of which are cached in one block of
+// emulated extended memory.
+struct ObjFile {
+	Common::ScopedPtr<Common::SeekableReadStream> stream;
+	Common::Path path;
+	uint32 fileSize = 0;
+	int16 xmsHandle = 0;
+	Common::Array<byte> stagingBuffer;
+	uint32 stagingSize = 0;
+	Common::Array<byte> tileBuffer;
+	uint16 tileSize = 0;
+	uint16 slotCount = 0;
+	uint16 slotsUsed = 0;
+	Common::Array<uint16> tileMap;
+	uint16 tileCount = 0;
+	Common::Array<TileSlot> slots;
+	uint16 lruHead = 0;
+	uint16 lruHeadValid = 0;
+	uint32 accountedBytes = 0;
+};
+
+// The header of the object file: its first 20 bytes.
+struct ObjectFileHeader {
+	uint16 stringCount = 0;     // string-table entries minus one
+	uint16 highestScene = 0;    // highest scene (actor) number
+	uint16 keyBitCount = 0;
+	uint32 objectDataSize = 0;  // length of the code area
+	bool hasAnimationFile = false;
+	uint16 variableCount = 0;
+};
+
+enum {
+	kObjectFileHeaderSize = 20,
+	kMainScriptOffset = 20,   // the first instruction of the main script
+	kActorSlots = 120,        // actor records besides the root
+	kXmsHandles = 11
+};
+
+// Reads the header from its 20 bytes; false when fewer are given.
+bool readObjectFileHeader(const byte *data, uint32 size, ObjectFileHeader &header);
+
+} // End of namespace Nibra
+
+#endif
