@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+
+using namespace Nibra;
+using NibraFixtures::Bytes;
+
+namespace {
+
+// An engine of the title with one scene written in TITLE/ENGLISH, its data directory selected.
+Common::ScopedPtr<NibraEngine> sceneEngine(Testing::TestHost &host, const char *title, byte version,
+                                           const NibraFixtures::SceneFiles &files) {
+	const Common::String dir = Common::String(title[0] == 'g' ? "GULVERN" : "VIX") + "/ENGLISH";
+	if (!NibraFixtures::writeScene(host, dir, files))
+		return Common::ScopedPtr<NibraEngine>();
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, title, version);
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	e->iniSelectGameDataPath(2);
+	return e;
+}
+
+TEST(NibraAssets, TablesAndTheSceneBlockLayout) {
+	struct Case {
+		const char *title;
+		byte version;
+		uint32 layout[9];
+	};
+	// Header: 3 + 1 string entries, highest scene 4 (5 handle entries), 32 key bits (5 bytes).
+	// Words 4 to 7 follow the pool image: strings 8 bytes, handles 10, 121 actor records.
+	const Case cases[] = {
+		{ "vix", 1, { 0, 0, 396, 755, 1555, 1563, 1573, 1573 + 121 * 84, 1573 + 121 * 84 + 5 } },
+		{ "vix", 2, { 0, 0, 396, 755, 1555, 1563, 1573, 1573 + 121 * 86, 1573 + 121 * 86 + 5 } },
+		{ "gulvern", 2, { 0, 396, 689, 1072, 1872, 1880, 1890, 1890 + 121 * 86, 586 } },
+		{ "vix", 3, { 0, 396, 1089, 1472, 2272, 2280, 2290, 2290 + 121 * 87, 985 } },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		files.object.code = NibraFixtures::patternBytes(5000);
+		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, c.title, c.version, files);
+		ASSERT_TRUE(e);
+		Bytes work(kSceneWorkBufferLarge);
+		ASSERT_TRUE(e->assetsLoad(0x4000, work.data())) << c.title << " " << (int)c.version;
+		for (uint i = 0; i < 9; i++)
+			EXPECT_EQ(e->layoutWord(i), c.layout[i]) << c.title << " v" << (int)c.version << " word " << i;
+		const uint32 end = c.layout[7] + 5;
+		EXPECT_EQ(e->sceneBlockSize(), end + (end & 1)) << c.title;
+		EXPECT_EQ(e->sceneBlock().size(), e->sceneBlockSize());
+		EXPECT_EQ(e->stringTable().size(), 4u);
+		EXPECT_EQ(e->handleTable().size(), 5u);
+		EXPECT_EQ(e->scriptVariables().size(), 3u);
+		EXPECT_EQ(e->keyBits().size(), 5u);
+		ASSERT_EQ(e->actors().size(), 121u);
+		for (uint k = 0; k < 120; k++)
+			ASSERT_EQ(e->actors()[k].next, k + 1) << "free chain at " << k;
+		EXPECT_EQ(e->actors()[120].next, 0);
+		for (uint i = 0; i < 199; i++)
+			ASSERT_EQ(e->pcPoolCell(i), (uint32)(i + 1) << 24) << i;
+		EXPECT_EQ(e->pcPoolCell(199), 0u);
+		// 5020 bytes of code area: blocks ((5020 - 1) >> 11) + 2.
+		EXPECT_EQ(e->objectBlockCount(), 4);
+		const XmsBlock &env = e->xmsBlock(e->environmentHandle());
+		EXPECT_EQ(env.size, ((e->sceneBlockSize() * 5 + 1023) >> 10) * 1024) << c.title;
+		EXPECT_EQ(e->scenePoolSize(), 512000u - 0x4000);
+		if (c.version < 3) {
+			EXPECT_EQ(e->scenePool()[0], 0x00);
+			EXPECT_EQ(e->scenePool()[1], 0x80);
+		} else {
+			EXPECT_EQ(e->scenePool()[1], 0x00);
+		}
+		e->assetsUnload();
+		EXPECT_EQ(e->xmsBlockCount(), 0);
+		EXPECT_EQ(e->xmsAccountedBytes(), 0u);
+		EXPECT_TRUE(e->actors().empty());
+		EXPECT_EQ(e->sceneBlockSize(), 0u);
+		e->assetsUnload(); // a second unload does nothing
+	}
+}
+
+TEST(NibraAssets, LookUpTablesAreCopiedIntoExtendedMemory) {
+	for (uint16 sprites : { 2, 1928 }) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		files.spriteCount = sprites;
+		files.midiEntries = 3;
+		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 2, files);
+		Bytes work(kSceneWorkBufferSmall);
+		ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+		EXPECT_EQ(e->spriteCount(), sprites);
+		EXPECT_EQ(e->midiEntryCount(), 3);
+		const uint32 spriteLength = (sprites * 17u + 1) & ~1u;
+		EXPECT_EQ(e->tableOffset(0), 0u);
+		EXPECT_EQ(e->tableOffset(1), spriteLength);
+		EXPECT_EQ(e->tableOffset(2), spriteLength);
+		EXPECT_EQ(e->tableOffset(3), 18u);
+		const XmsBlock &t = e->xmsBlock(e->tablesHandle());
+		EXPECT_EQ(t.size, ((spriteLength + 18 + 1024) >> 10) * 1024);
+		const Bytes pic = NibraFixtures::pictureFileBytes(sprites);
+		for (uint32 i = 0; i < sprites * 17u; i++)
+			ASSERT_EQ(t.data[i], pic[2 + i]) << "sprite table byte " << i;
+		const Bytes midi = NibraFixtures::midiFileBytes(3);
+		for (uint32 i = 0; i < 18; i++)
+			EXPECT_EQ(t.data[spriteLength + i], midi[4 + i]) << "MIDI table byte " << i;
+		e->assetsUnload();
+	}
+}
+
+TEST(NibraAssets, HeaderValues) {
+	struct Case {
+		const char *what;
+		uint16 stringCount;
+		uint32 objectDataSize;
+		bool animation;
+		uint16 variables;
+		uint32 expectStrings;
+		uint16 expectBlocks;
+	};
+	const Case cases[] = {
+		{ "one string entry, one byte of code", 0, 1, false, 2, 1, 2 },
+		{ "exactly one block", 5, 2048, false, 7, 6, 2 },
+		{ "one byte into the second block", 5, 2049, false, 0, 6, 3 },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		files.object.stringCount = c.stringCount;
+		files.object.objectDataSize = c.objectDataSize;
+		files.object.variableCount = c.variables;
+		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 1, files);
+		Bytes work(kSceneWorkBufferSmall);
+		ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+		EXPECT_EQ(e->stringTable().size(), c.expectStrings) << c.what;
+		EXPECT_EQ(e->objectBlockCount(), c.expectBlocks) << c.what;
+		EXPECT_EQ(e->scriptVariables().size(), c.variables + 1u) << c.what;
+		EXPECT_EQ(e->objectHeader().variableCount, c.variables) << c.what;
+		e->assetsUnload();
+	}
+}
+
+TEST(NibraAssets, MissingOrBrokenFilesFailTheLoad) {
+	struct Case {
+		const char *what;
+		const char *remove;   // file left out, or null
+		const char *replace;  // file replaced by the bytes below, or null
+		Bytes bytes;
+	};
+	const Case cases[] = {
+		{ "no object file", "NIBRA.OBJ", nullptr, {} },
+		{ "no picture file", "PICFILE.DAT", nullptr, {} },
+		{ "no MIDI file", "MIDIFILE.DAT", nullptr, {} },
+		{ "object file shorter than its header", nullptr, "NIBRA.OBJ", NibraFixtures::bytesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }) },
+		{ "MIDI file of another kind", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'M', 'T', 1, 0, 0, 0, 0, 0, 0, 0 }) },
+		{ "MIDI directory past the end", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'C', 'M', 9, 0, 1, 2 }) },
+		{ "picture headers past the end", nullptr, "PICFILE.DAT", NibraFixtures::bytesOf({ 4, 0, 1, 2, 3 }) },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 2, files);
+		const Common::String dir = host.gameDir() + "/VIX/ENGLISH/";
+		if (c.remove) {
+			ASSERT_EQ(remove((dir + c.remove).c_str()), 0);
+		}
+		if (c.replace) {
+			ASSERT_TRUE(host.writeGameFile(Common::String("VIX/ENGLISH/") + c.replace, c.bytes.data(), c.bytes.size()));
+		}
+		Bytes work(kSceneWorkBufferSmall);
+		EXPECT_FALSE(e->assetsLoad(0x4000, work.data())) << c.what;
+		e->assetsUnload();
+		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;
+		EXPECT_EQ(e->xmsAccountedBytes(), 0u) << c.what;
+	}
+}
+
+} // End of anonymous namespace
