@@ -146,7 +146,7 @@ bool NibraEngine::iniSelectGameDataPath(uint16 index) {
 		return true;
 	}
 	if (index == kProgramLanguageSetup) {
-		pathSetGameDataDir(_gamePath.appendComponent(kLanguageSetupDir));
+		pathSetGameDataDir(_gamePath.join(Common::Path(kLanguageSetupDir)));
 		return true;
 	}
 	const Common::Path language = getLanguageDirectory(index);

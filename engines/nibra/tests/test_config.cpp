@@ -159,6 +159,13 @@ TEST(NibraConfig, SelectingTheDataDirectory) {
 		e->pathSetGameDataDir(Common::Path("BEFORE"));
 		EXPECT_EQ(e->iniSelectGameDataPath(c.index), c.expect != nullptr) << c.index;
 		EXPECT_EQ(e->dataDir().toString(), c.expect ? c.expect : "BEFORE") << c.index;
+		// Selecting leaves the game's paths as they were: the same choice again gives the same.
+		ASSERT_TRUE(e->iniSelectGameDataPath(99));
+		ASSERT_TRUE(e->iniSelectGameDataPath(0));
+		EXPECT_EQ(e->iniSelectGameDataPath(c.index), c.expect != nullptr) << c.index;
+		if (c.expect) {
+			EXPECT_EQ(e->dataDir().toString(), c.expect) << c.index << ", selected again";
+		}
 	}
 }
 

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "common/config-manager.h"
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+#include "gui/message.h"
+
+using namespace Nibra;
+
+namespace {
+
+// Restores the message dialog's headless answer after a test that changed it.
+struct DialogAnswer {
+	explicit DialogAnswer(int answer) { GUI::MessageDialog::setHeadlessAnswer(answer); }
+	~DialogAnswer() { GUI::MessageDialog::setHeadlessAnswer(-1); }
+};
+
+TEST(NibraRun, PeripheralWarningIsShownUntilUnderstood) {
+	for (int answer : { GUI::kMessageAlt, GUI::kMessageOK }) {
+		Testing::TestHost host;
+		DialogAnswer a(answer);
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+		e->gameConfigInit();
+		e->showPeripheralWarning();
+		EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().hasPrefix("WARNING: this game was originally designed"));
+		EXPECT_EQ(ConfMan.getBool("shown_peripheral_warning"), answer == GUI::kMessageOK);
+		if (answer == GUI::kMessageOK) {
+			// Written to disk: a fresh load of the configuration file has it.
+			ConfMan.loadConfigFile(host.configFile());
+			ConfMan.setActiveDomain(host.target());
+			EXPECT_TRUE(ConfMan.getBool("shown_peripheral_warning"));
+			GUI::MessageDialog::setHeadlessAnswer(-1);
+			e->showPeripheralWarning(); // not shown again
+		}
+	}
+}
+
+TEST(NibraRun, SceneSequences) {
+	struct Case {
+		const char *what;
+		std::initializer_list<const char *> sceneDirs; // each gets the scene files
+		std::initializer_list<const char *> emptyDirs;
+		bool languageChosen, forceSetup, skipIntro;
+		uint32 maxFrames;
+		int expectError;
+		uint32 expectScenes;
+		bool expectChosen;
+	};
+	const Case cases[] = {
+		{ "one language, no intro folder: one scene", { "VIX/ENGLISH" }, {}, false, true, false, 50, 0, 1, false },
+		{ "the intro runs before the main scene", { "VIX/ENGLISH", "TINTRO" }, {}, false, false, false, 50, 0, 2, false },
+		{ "skipped intro", { "VIX/ENGLISH", "TINTRO" }, {}, false, false, true, 50, 0, 1, false },
+		{ "no language directory at all", {}, { "VIX/DATA" }, false, false, false, 50, 1, 0, false },
+		{ "no game directory", {}, { "OTHER" }, false, false, false, 50, 1, 0, false },
+		{ "broken main scene ends the game", {}, { "VIX/ENGLISH" }, false, false, false, 50, 0, 0, false },
+		// Two languages: the setup scene runs first, then the main scene runs again and again,
+		// as its variable 1 comes back with its own program index, until the host quits.
+		{ "language setup, then the scene repeats", { "VIX/ENGLISH", "VIX/GERMAN", "VIX/SETLANG" }, {}, false, false,
+		  true, 6, 0, 6, true },
+		{ "language already chosen", { "VIX/ENGLISH", "VIX/GERMAN", "VIX/SETLANG" }, {}, true, false, true, 4, 0, 4,
+		  true },
+		// A missing setup scene still counts as the choice; the main scene follows.
+		{ "setup missing", { "VIX/ENGLISH", "VIX/GERMAN" }, {}, false, false, true, 4, 0, 4, true },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		for (const char *d : c.sceneDirs)
+			ASSERT_TRUE(NibraFixtures::writeScene(host, d, files)) << c.what;
+		for (const char *d : c.emptyDirs)
+			ASSERT_TRUE(NibraFixtures::makeGameDir(host, d)) << c.what;
+		ConfMan.setBool("shown_peripheral_warning", true, host.target());
+		ConfMan.setBool("nibra_language_chosen", c.languageChosen, host.target());
+		ConfMan.setBool("force_language_setup", c.forceSetup, host.target());
+		ConfMan.setBool("skip_intro", c.skipIntro, host.target());
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+		const Common::Error err = host.runEngine(e.get(), c.maxFrames);
+		EXPECT_EQ((int)err.getCode(), c.expectError) << c.what;
+		EXPECT_EQ(e->scenesRun(), c.expectScenes) << c.what;
+		EXPECT_EQ(ConfMan.getBool("nibra_language_chosen"), c.expectChosen) << c.what;
+		EXPECT_FALSE(e->initialised()) << c.what;
+		EXPECT_FALSE(e->sceneLoaded()) << c.what;
+		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;
+	}
+}
+
+TEST(NibraRun, WorkBufferLivesAcrossScenesOnlyInTheNewestRuntime) {
+	for (byte version : { 2, 3 }) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", version);
+		e->gameConfigInit();
+		e->iniReadGameConfig();
+		ASSERT_TRUE(e->iniSelectGameDataPath(2));
+		EXPECT_EQ(e->sceneRun(2, false, false), 0);
+		EXPECT_EQ(e->scenesRun(), 1u);
+		EXPECT_EQ(e->sceneWorkBuffer().size(), version == 3 ? (uint32)kSceneWorkBufferLarge : 0u);
+		EXPECT_TRUE(e->lastRealizePalette());
+		EXPECT_EQ(e->sceneRun(2, false, true), 0);
+		EXPECT_FALSE(e->lastRealizePalette()) << "an intro keeps the palette";
+	}
+}
+
+TEST(NibraRun, SceneResultFromVariableOne) {
+	// The stand-in frame loop leaves variable 1 at the program index (it starts at 0 and the
+	// loop adds the index), so a language switch asks for the same scene again.
+	struct Case {
+		byte version;
+		uint16 variables;
+		bool languageSwitch;
+		uint16 expect;
+		bool expectPalette;
+	};
+	const Case cases[] = {
+		{ 2, 2, true, 2, true },
+		{ 2, 1, true, 0, true },   // one variable: no result
+		{ 2, 2, false, 0, true },
+		{ 3, 2, true, 2, false },  // the newest runtime always changes language
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		files.object.variableCount = c.variables;
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", c.version);
+		e->gameConfigInit();
+		e->iniReadGameConfig();
+		ASSERT_TRUE(e->iniSelectGameDataPath(2));
+		EXPECT_EQ(e->sceneRun(2, c.languageSwitch, false), c.expect);
+		EXPECT_EQ(e->lastRealizePalette(), c.expectPalette);
+	}
+	// A changed data subdirectory in the newest runtime runs the same scene again.
+	Testing::TestHost host;
+	NibraFixtures::SceneFiles files;
+	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", 3);
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	ASSERT_TRUE(e->iniSelectGameDataPath(2));
+	e->languageSetDataSubdirectory(".");
+	EXPECT_EQ(e->sceneRun(5, false, false), 5);
+	EXPECT_FALSE(e->subdirectoryChanged());
+}
+
+TEST(NibraRun, PendingCommandIsReportedOnce) {
+	Testing::TestHost host;
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+	Testing::WarningLog log;
+	e->configRunPendingCommand();
+	EXPECT_TRUE(log.messages.empty());
+	e->setPendingCommand(7, 300, "abc");
+	e->configRunPendingCommand();
+	e->configRunPendingCommand();
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_EQ(log.messages[0],
+	          "configRunPendingCommand reached, this is probably a dev path! Values: command=7 value=300 text=abc");
+}
+
+} // End of anonymous namespace
