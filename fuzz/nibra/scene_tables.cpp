@@ -1,0 +1,55 @@
+// The picture file's sprite headers and the MIDI file's entry table as a scene loads them into
+// emulated extended memory: the first byte picks the file the input stands for (even: the
+// picture file, odd: the MIDI file) and the runtime version; the scene's other files come from
+// the fixture builders.
+
+#include "fuzz.h"
+
+#include <cstdlib>
+
+#include "common/ptr.h"
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+#include "nibra/nibra.h"
+#include "testing/testing.h"
+
+using namespace NibraFixtures;
+
+void Fuzz::writeSeeds(Seeds &seeds) {
+	seeds.add("pictures", chosen(0, pictureFileBytes(3)));
+	seeds.add("pictures-v3", chosen(4, pictureFileBytes(1928)));
+	seeds.add("midi", chosen(1, midiFileBytes(4)));
+	seeds.add("midi-lower", chosen(5, midiFileBytes(2, true)));
+	seeds.add("midi-empty", chosen(3, midiFileBytes(0)));
+}
+
+void Fuzz::fuzzOne(const byte *data, size_t size) {
+	const Choice c = choose(data, size);
+	const bool midi = c.value & 1;
+	const byte version = 1 + (c.value >> 1) % 3;
+	Testing::TestHost host;
+	SceneFiles files;
+	files.object.code = patternBytes(300);
+	if (!writeScene(host, "VIX/ENGLISH", files) ||
+	    !host.writeGameFile(midi ? "VIX/ENGLISH/MIDIFILE.DAT" : "VIX/ENGLISH/PICFILE.DAT", c.rest, c.restSize))
+		return;
+	Common::ScopedPtr<Nibra::NibraEngine> e = makeEngine(host, "vix", version);
+	if (!e)
+		return;
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	if (!e->iniSelectGameDataPath(2))
+		abort();
+	Common::Array<byte> work(Nibra::kSceneWorkBufferLarge);
+	uint32 sum = 0;
+	if (e->assetsLoad(0x4000, work.data())) {
+		const Nibra::XmsBlock &t = e->xmsBlock(e->tablesHandle());
+		if (e->tableOffset(2) + e->tableOffset(3) > t.size)
+			abort();
+		sum = e->spriteCount() + e->midiEntryCount() + (t.size ? t.data[t.size - 1] : 0);
+	}
+	e->assetsUnload();
+	if (e->xmsBlockCount() != 0)
+		abort();
+	Fuzz::keep(sum);
+}
