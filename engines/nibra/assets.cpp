@@ -161,7 +161,8 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 	_handleTable.assign((uint32)idCount + 1, 0);
 	_scriptVariables.assign((uint32)variables + 1, 0);
 	_actors.assign((uint32)actorSlots + 1, Actor());
-	_keyBits.assign(((uint32)keyBits + 1) / 8 + 1, 0);
+	if (!keyBitAllocate(keyBits))
+		return false;
 	_keyBitCount = keyBits;
 
 	for (uint i = 0; i < kPcPoolCells; i++)
@@ -250,7 +251,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	_scriptVariables.clear();
 	_actors.clear();
 	_sceneBlock.clear();
-	_keyBits.clear();
+	keyBitFree();
 	_keyBitCount = 0;
 	xmsReset();
 	for (uint32 &c : _pcPool)
@@ -278,16 +279,16 @@ void NibraEngine::assetsUnload(byte flag) {
 }
 
 void NibraEngine::gameMainLoop(uint16 sceneValue) {
+	inputQueueReset();
+	lptKeyboardInit();
 	if (_sceneVariableCount > 1 && _scriptVariables.size() > 1)
 		_scriptVariables[1] += sceneValue;
 	processEvents();
+	lptKeyboardScanAndProcess();
+	lptKeyToFlags(_lastKey);
+	_lastKey = lptReadKeyOrNext();
 	_system->updateScreen();
-}
-
-void NibraEngine::processEvents() {
-	Common::Event event;
-	while (!shouldQuit() && _eventMan && _eventMan->pollEvent(event)) {
-	}
+	lptKeyboardShutdown();
 }
 
 } // End of namespace Nibra

@@ -138,6 +138,7 @@ void NibraEngine::gameShutdown() {
 	if (_initialised)
 		_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
 	if (_sceneLoaded) {
+		lptKeyboardShutdown();
 		assetsUnload();
 		_sceneLoaded = 0;
 	}
@@ -151,6 +152,8 @@ void NibraEngine::gameShutdown() {
 
 uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intro) {
 	_sceneLoaded = 1;
+	_keyboardActive = true;
+	hostKeyboardLoadDatMap();
 	if (_sceneWorkBuffer.empty())
 		_sceneWorkBuffer.resize(sceneWorkBufferSize(), 0);
 
@@ -160,6 +163,7 @@ uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intr
 			_sceneWorkBuffer.clear();
 		if (_videoReady)
 			videoShutdown(false);
+		_keyboardActive = false;
 		_sceneLoaded = 0;
 		return 0;
 	}
@@ -180,9 +184,11 @@ uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intr
 	}
 
 	assetsUnload();
+	inputQueueReset();
 	if (_engineVersion != 3)
 		_sceneWorkBuffer.clear();
 	videoShutdown(paletteFlag);
+	_keyboardActive = false;
 	_sceneLoaded = 0;
 	return result;
 }

@@ -34,7 +34,13 @@ void onImGuiInit();
 void onImGuiRender();
 void onImGuiCleanup();
 
+// Reads a keyboard map (a text ending in a 0 byte, then pairs of a virtual-key code and a
+// contact number) into map (256 entries, 0xFF for none); false, with an empty map, when the
+// text is not ended, a pair is cut short or names a contact above 23, or there is no pair.
+bool parseKeyboardMap(const byte *data, uint32 size, byte map[256]);
+
 enum {
+	kInputQueueSlots = 20,
 	kLanguageCount = 16,        // language indices 1 to 15; entry 0 stays empty
 	kProgramLanguageSetup = 99, // the program index of the language-setup scene
 	kProgramIntro = 0,          // the data directory index of the intro scene
@@ -126,6 +132,40 @@ public:
 	void videoShutdown(bool realizePalette);
 	bool lastRealizePalette() const { return _lastRealizePalette; }
 
+	// --- Toy keyboard, key queue and key bits ---
+	void inputQueuePushKey(uint16 scanCode);
+	void inputQueuePushChar(uint16 code);
+	bool inputQueueHasItems() const { return _inputQueueHead != _inputQueueTail; }
+	uint16 inputQueueDequeue();
+	void inputQueueReset() { _inputQueueHead = _inputQueueTail = 0; }
+	uint16 lptReadKeyOrNext();
+	void lptKeyToFlags(uint16 key);
+	static uint16 hostKeyboardVirtualKey(int keycode);
+	void hostKeyboardSetKeyState(uint16 vk, bool pressed);
+	void setKeyboardContact(uint16 contact, bool pressed, bool fromKeymap);
+	void setToyKeyboardState(uint32 down, uint32 released, uint32 held);
+	void hostKeyboardResetMap();
+	bool hostKeyboardLoadDatMap();
+	bool hostKeyMapLoaded() const { return _hostKeyMapLoaded; }
+	byte hostKeyMapEntry(uint16 vk) const { return vk < 256 ? _hostKeyMap[vk] : 0xFF; }
+	void lptKeyboardInit();
+	void lptKeyboardShutdown();
+	void lptKeyboardScanAndProcess();
+	uint32 lptKeyboardScan();
+	uint16 inputDetectDevice(uint32 toy, uint32 host);
+	void lptKeyboardDispatchEvents(uint32 contacts);
+	void setKeyboardActive(bool on) { _keyboardActive = on; }
+	void setInputDevice(uint16 device) { _inputDevice = device; }
+	bool keyBitAllocate(uint16 count);
+	void keyBitFree();
+	bool keyBitTest(uint16 bit) const;
+	void keyBitSet(uint16 bit);
+	void keyBitClear(uint16 bit);
+	void keyBitPut(uint16 bit, bool on);
+	void keyBitCopyRange(uint16 first, uint16 count, uint32 value);
+	// The MIDI driver's time counter; the last one seen when there is no driver.
+	uint32 midiTimeCounter() const { return _lastMidiTime; }
+
 	// --- State that tests and the tool windows read ---
 	byte engineVersion() const { return _engineVersion; }
 	bool gulvernMode() const { return _gulvernMode; }
@@ -179,6 +219,7 @@ private:
 	uint32 sceneWorkBufferSize() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
 	uint32 framebufferBytes() const { return (uint32)_screenWidth * _screenHeight; }
 	bool readPictureCount(uint16 &count);
+	bool inputQueuePushWord(uint16 word);
 
 	// Title
 	const NibraGameDescription *_gameDescription;
@@ -250,6 +291,27 @@ private:
 	Common::Array<byte> _keyBits;
 	uint16 _keyBitCount = 0;
 	uint32 _pcPool[kPcPoolCells] = {};
+
+	// Toy keyboard and key queue
+	uint16 _inputQueue[kInputQueueSlots] = {};
+	uint16 _inputQueueHead = 0;
+	uint16 _inputQueueTail = 0;
+	byte _hostKeyMap[256];
+	bool _hostKeyMapLoaded = false;
+	uint32 _hostDown = 0, _hostReleased = 0;
+	uint32 _keymapDown = 0, _keymapReleased = 0;
+	uint32 _screenDown = 0, _screenReleased = 0, _screenHeld = 0;
+	uint32 _previousContacts = 0;
+	uint16 _inputDeviceAtInit = 0;
+	uint32 _detectToyMask = 0, _detectHostMask = 0;
+	uint16 _toyPressEvents = 0, _hostPressEvents = 0;
+	bool _powerState = false, _powerLatch = false, _powerClearRequest = false;
+	uint16 _rollBurst = 0;
+	bool _rollBurstActive = false, _rollReleased = false;
+	uint32 _rollReleaseTime = 0;
+	bool _keyboardActive = false;
+	uint16 _lastKey = 0xFFFF;
+	uint32 _lastMidiTime = 0;
 
 	// Scene control
 	uint16 _nextProgram = 0;
