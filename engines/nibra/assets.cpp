@@ -245,6 +245,8 @@ void NibraEngine::assetsUnload(byte flag) {
 	_backgroundBuffer.clear();
 	objFileClose(_picFile);
 	objFileClose(_objFile);
+	_codePage.clear();
+	_codePageValid = false;
 	_midiFile.reset();
 	_stringTable.clear();
 	_handleTable.clear();

@@ -166,6 +166,37 @@ public:
 	// The MIDI driver's time counter; the last one seen when there is no driver.
 	uint32 midiTimeCounter() const { return _lastMidiTime; }
 
+	// --- Script machine ---
+	byte scriptReadByte(uint32 address);
+	uint16 scriptReadWord(uint32 address);
+	uint32 scriptReadDword(uint32 address);
+	uint32 scriptReadStringIndex(uint32 address);
+	uint16 scriptVariableGet(uint16 index) const;
+	void scriptVariableSet(uint16 index, uint16 value);
+	void scriptVariableAddTo(uint16 index, int16 value);
+	void scriptVariableCopy(uint16 destination, uint16 source);
+	// One instruction: 0 goes on in this frame, 1 stops the actor's script for the frame.
+	int scriptStep(Actor *actor, uint32 &pc);
+	int scriptDispatch(Actor *actor, byte opcode, uint32 &pc);
+	bool scriptFault() const { return _scriptFault; }
+	void setCurrentActor(uint16 slot) { _currentActor = slot; }
+	Actor *actorGetPtr(uint16 slot);
+	Actor *actorResolve(uint16 reference, uint16 contextSlot);
+	uint16 sceneGetHandle(uint16 scene) const;
+	// Pushes a return address; false (nothing changed) when the pool has no free cell.
+	bool actorSetPc(Actor *actor, uint32 address);
+	uint32 actorPopPc(Actor *actor);
+	void actorFreePcChain(Actor *actor);
+	bool actorTestMouseHit(Actor *actor, bool useFlag);
+	uint16 getRandomNumber(uint16 max);
+	Common::Array<uint16> &stringTableRef() { return _stringTable; }
+	Common::Array<uint16> &handleTableRef() { return _handleTable; }
+	uint16 pendingScene() const { return _pendingScene; }
+	uint16 environmentSaveMask() const { return _environmentSaveMask; }
+	bool playQueuedSoundsFirst() const { return _playQueuedSoundsFirst; }
+	void beginFrameRequests() { _pendingScene = 0; _environmentSaveMask = 0; _playQueuedSoundsFirst = 0; }
+	bool fullFrameRequested() const { return _fullFrameRequest != 0; }
+
 	// --- State that tests and the tool windows read ---
 	byte engineVersion() const { return _engineVersion; }
 	bool gulvernMode() const { return _gulvernMode; }
@@ -214,6 +245,43 @@ public:
 	bool hasPendingCommand() const { return _pendingCommand == 1; }
 
 private:
+	typedef int (NibraEngine::*OpcodeHandler)(Actor *actor, uint32 &pc);
+	static const OpcodeHandler kOpcodes[128];
+
+	uint32 codeAreaEnd() const;
+	bool scriptReadBytes(uint32 address, uint32 n, byte *out);
+	void pcPoolWrite(uint32 cell, uint32 value);
+
+	// Instructions: flow, timing, variables and key bits
+	int opUnknown(Actor *actor, uint32 &pc);
+	int opRootOff(Actor *actor, uint32 &pc);
+	int opWaitKeySet(Actor *actor, uint32 &pc);
+	int opWaitKeyClear(Actor *actor, uint32 &pc);
+	int opJumpIf(Actor *actor, uint32 &pc);
+	int opCallIf(Actor *actor, uint32 &pc);
+	int opReturn(Actor *actor, uint32 &pc);
+	int opRandomBranch(Actor *actor, uint32 &pc);
+	int opJumpRelative(Actor *actor, uint32 &pc);
+	int opJumpIfClear(Actor *actor, uint32 &pc);
+	int opJumpIfSet(Actor *actor, uint32 &pc);
+	int opYield(Actor *actor, uint32 &pc);
+	int opWaitTicks(Actor *actor, uint32 &pc);
+	int opSaveEnvironment(Actor *actor, uint32 &pc);
+	int opStartScene(Actor *actor, uint32 &pc);
+	int opSkipWord(Actor *actor, uint32 &pc);
+	int opSkipTwoValues(Actor *actor, uint32 &pc);
+	int opSkipBlock(Actor *actor, uint32 &pc);
+	int opNothing(Actor *actor, uint32 &pc);
+	int opVariableAdd(Actor *actor, uint32 &pc);
+	int opVariableCopyOrMax(Actor *actor, uint32 &pc);
+	int opKeyBitPut(Actor *actor, uint32 &pc);
+	int opKeyBitClearRange(Actor *actor, uint32 &pc);
+	int opKeyBitCopy(Actor *actor, uint32 &pc);
+	int opKeyBitIfAtLeast(Actor *actor, uint32 &pc);
+	int opKeyBitIfAtLeastVariable(Actor *actor, uint32 &pc);
+	int opKeyBitCompareStrings(Actor *actor, uint32 &pc);
+	int opKeyBitQuery(Actor *actor, uint32 &pc);
+
 	bool objFileIsLarge() const { return _engineVersion >= 3 || _gulvernMode; }
 	uint32 stagingSizeFor() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
 	uint32 sceneWorkBufferSize() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
@@ -312,6 +380,22 @@ private:
 	bool _keyboardActive = false;
 	uint16 _lastKey = 0xFFFF;
 	uint32 _lastMidiTime = 0;
+
+	// Script machine
+	Common::Array<byte> _codePage;
+	uint32 _codePageNumber = 0;
+	bool _codePageValid = false;
+	uint16 _currentActor = 0;
+	byte _actorDeletedSelf = 0;
+	uint32 _opcodeAddress = 0;
+	byte _opcode = 0;
+	uint16 _pendingScene = 0;
+	uint16 _environmentSaveMask = 0;
+	byte _playQueuedSoundsFirst = 0;
+	byte _fullFrameRequest = 0;
+	bool _leftButtonPressed = false;
+	bool _rightButtonPressed = false;
+	bool _mediaRequest = false;
 
 	// Scene control
 	uint16 _nextProgram = 0;

@@ -1,0 +1,187 @@
+// The script machine: script addresses read from the code pages of the object file, the
+// operand kinds, the variable table, one instruction a step with the fault checks, the
+// opcode table, and the actors' return-address stacks.
+
+#include "common/textconsole.h"
+
+#include "nibra/nibra.h"
+
+namespace Nibra {
+
+namespace {
+
+const uint32 kCodePageSize = 2048;
+// Bytes read behind a page, for the operands that start in its last bytes.
+const uint32 kCodePageSpill = 4;
+
+} // End of anonymous namespace
+
+// --- Code pages and operands ---
+
+uint32 NibraEngine::codeAreaEnd() const {
+	if (!_objFile)
+		return 0;
+	return MIN(_objectHeader.objectDataSize, _objFile->fileSize);
+}
+
+bool NibraEngine::scriptReadBytes(uint32 address, uint32 n, byte *out) {
+	const uint32 end = codeAreaEnd();
+	if (!_objFile || address >= end || n > end - address) {
+		_scriptFault = 1;
+		memset(out, 0, n);
+		return false;
+	}
+	const uint32 page = address >> 11;
+	if (!_codePageValid || _codePageNumber != page) {
+		const uint32 start = page * kCodePageSize;
+		const uint32 length = MIN(kCodePageSize + kCodePageSpill, end - start);
+		_codePage.assign(kCodePageSize + kCodePageSpill, 0);
+		objFileReadField(_codePage.data(), start, length, _objFile);
+		_codePageNumber = page;
+		_codePageValid = true;
+	}
+	memcpy(out, _codePage.data() + (address & 0x7FF), n);
+	return true;
+}
+
+byte NibraEngine::scriptReadByte(uint32 address) {
+	byte b[1];
+	scriptReadBytes(address, 1, b);
+	return b[0];
+}
+
+uint16 NibraEngine::scriptReadWord(uint32 address) {
+	byte b[2];
+	scriptReadBytes(address, 2, b);
+	return READ_LE_UINT16(b);
+}
+
+uint32 NibraEngine::scriptReadDword(uint32 address) {
+	byte b[4];
+	scriptReadBytes(address, 4, b);
+	return READ_LE_UINT32(b);
+}
+
+uint32 NibraEngine::scriptReadStringIndex(uint32 address) {
+	const uint16 w = scriptReadWord(address);
+	if (w <= 29999)
+		return w;
+	if ((uint32)(w - 30000) < _stringTable.size())
+		return _stringTable[w - 30000];
+	return w;
+}
+
+// --- Variables ---
+
+uint16 NibraEngine::scriptVariableGet(uint16 index) const {
+	return index < _scriptVariables.size() ? _scriptVariables[index] : 0;
+}
+
+void NibraEngine::scriptVariableSet(uint16 index, uint16 value) {
+	if (index < _scriptVariables.size())
+		_scriptVariables[index] = value;
+}
+
+void NibraEngine::scriptVariableAddTo(uint16 index, int16 value) {
+	if (index < _scriptVariables.size())
+		_scriptVariables[index] = (uint16)(_scriptVariables[index] + value);
+}
+
+void NibraEngine::scriptVariableCopy(uint16 destination, uint16 source) {
+	if (destination < _scriptVariables.size() && source < _scriptVariables.size())
+		_scriptVariables[destination] = _scriptVariables[source];
+}
+
+// --- Actors as the scripts see them ---
+
+Actor *NibraEngine::actorGetPtr(uint16 slot) {
+	return slot < _actors.size() ? &_actors[slot] : nullptr;
+}
+
+uint16 NibraEngine::sceneGetHandle(uint16 scene) const {
+	return scene < _handleTable.size() ? _handleTable[scene] : 0;
+}
+
+Actor *NibraEngine::actorResolve(uint16 reference, uint16 contextSlot) {
+	const uint16 slot = (int16)reference != 0 ? sceneGetHandle(reference) : contextSlot;
+	return actorGetPtr(slot);
+}
+
+// --- Return-address stacks ---
+
+void NibraEngine::pcPoolWrite(uint32 cell, uint32 value) {
+	_pcPool[cell] = value;
+	const uint32 at = _layout[3] + cell * 4;
+	if (!_sceneBlock.empty() && at + 4 <= _sceneBlock.size() && at + 4 <= _layout[4])
+		WRITE_LE_UINT32(_sceneBlock.data() + at, value);
+}
+
+bool NibraEngine::actorSetPc(Actor *actor, uint32 address) {
+	if (!actor || address > 0xFFFFFF)
+		return false;
+	if (actor->returnStack == 0) {
+		actor->returnStack = address;
+		return true;
+	}
+	const uint32 cell = _pcPool[0] >> 24;
+	// Every cell of the pool holds an older address: the new one is refused, the stacks
+	// stay as they are.
+	if (cell == 0 || cell >= kPcPoolCells)
+		return false;
+	pcPoolWrite(0, (_pcPool[0] & 0xFFFFFF) | (_pcPool[cell] & 0xFF000000));
+	pcPoolWrite(cell, actor->returnStack);
+	actor->returnStack = (cell << 24) | address;
+	return true;
+}
+
+uint32 NibraEngine::actorPopPc(Actor *actor) {
+	if (!actor || actor->returnStack == 0)
+		return 0;
+	const uint32 address = actor->returnStack & 0xFFFFFF;
+	const uint32 cell = actor->returnStack >> 24;
+	if (cell != 0 && cell < kPcPoolCells) {
+		actor->returnStack = _pcPool[cell];
+		pcPoolWrite(cell, _pcPool[0] & 0xFF000000);
+		pcPoolWrite(0, (cell << 24) | (_pcPool[0] & 0xFFFFFF));
+	} else {
+		actor->returnStack = 0;
+	}
+	return address;
+}
+
+void NibraEngine::actorFreePcChain(Actor *actor) {
+	while (actor && actor->returnStack != 0)
+		actorPopPc(actor);
+}
+
+// --- Execution ---
+
+int NibraEngine::scriptStep(Actor *actor, uint32 &pc) {
+	const uint32 p = pc;
+	_scriptFault = 0;
+	const byte opcode = scriptReadByte(pc);
+	pc++;
+	if (_scriptFault)
+		error("Script fault while fetching opcode at script PC 0x%08X", p);
+	const int result = scriptDispatch(actor, opcode, pc);
+	if (_scriptFault)
+		error("Script fault while executing opcode 0x%02X at script PC 0x%08X", opcode, p);
+	return result;
+}
+
+int NibraEngine::scriptDispatch(Actor *actor, byte opcode, uint32 &pc) {
+	_opcodeAddress = pc - 1;
+	_opcode = opcode;
+	if (opcode >= 0x80)
+		return opUnknown(actor, pc);
+	return (this->*kOpcodes[opcode])(actor, pc);
+}
+
+int NibraEngine::opUnknown(Actor *actor, uint32 &pc) {
+	(void)actor;
+	(void)pc;
+	error("Unknown script opcode 0x%02X at script PC 0x%08X", _opcode, _opcodeAddress);
+	return 1;
+}
+
+} // End of namespace Nibra

@@ -1,0 +1,50 @@
+// The opcode table of the script machine: one handler for each of the opcodes 0x00 to 0x7F;
+// opcodes without an instruction stop the engine.
+
+#include "nibra/nibra.h"
+
+namespace Nibra {
+
+#define OP(name) &NibraEngine::name
+#define UNK &NibraEngine::opUnknown
+
+const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
+	// 0x00
+	OP(opRootOff), UNK, UNK, UNK, OP(opWaitKeySet), OP(opJumpIf), OP(opKeyBitPut), UNK,
+	// 0x08
+	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	// 0x10
+	UNK, UNK, UNK, OP(opRandomBranch), UNK, UNK, UNK, UNK,
+	// 0x18
+	UNK, OP(opCallIf), OP(opReturn), UNK, UNK, UNK, UNK, OP(opSaveEnvironment),
+	// 0x20
+	OP(opStartScene), UNK, UNK, OP(opVariableAdd), UNK, OP(opKeyBitClearRange), OP(opKeyBitIfAtLeast), UNK,
+	// 0x28
+	OP(opSkipWord), OP(opSkipWord), UNK, OP(opJumpRelative), OP(opKeyBitCopy), UNK, OP(opKeyBitIfAtLeastVariable),
+	OP(opVariableCopyOrMax),
+	// 0x30
+	UNK, UNK, OP(opSkipTwoValues), OP(opSkipBlock), UNK, UNK, UNK, UNK,
+	// 0x38
+	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	// 0x40
+	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	// 0x48
+	OP(opJumpIfClear), OP(opJumpIfSet), UNK, UNK, UNK, UNK, UNK, UNK,
+	// 0x50
+	OP(opKeyBitCompareStrings), UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	// 0x58
+	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	// 0x60
+	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	// 0x68
+	UNK, UNK, UNK, UNK, UNK, UNK, OP(opYield), UNK,
+	// 0x70
+	UNK, UNK, OP(opWaitTicks), OP(opNothing), OP(opWaitKeyClear), OP(opKeyBitQuery), UNK, UNK,
+	// 0x78
+	UNK, UNK, UNK, UNK, UNK, UNK, UNK, OP(opNothing),
+};
+
+#undef OP
+#undef UNK
+
+} // End of namespace Nibra
