@@ -179,6 +179,7 @@ public:
 	int scriptStep(Actor *actor, uint32 &pc);
 	int scriptDispatch(Actor *actor, byte opcode, uint32 &pc);
 	bool scriptFault() const { return _scriptFault; }
+	int16 scriptEvalExpr(uint32 &pc, uint16 actorHandle);
 	void setCurrentActor(uint16 slot) { _currentActor = slot; }
 	Actor *actorGetPtr(uint16 slot);
 	Actor *actorResolve(uint16 reference, uint16 contextSlot);
@@ -281,6 +282,11 @@ private:
 	int opKeyBitIfAtLeastVariable(Actor *actor, uint32 &pc);
 	int opKeyBitCompareStrings(Actor *actor, uint32 &pc);
 	int opKeyBitQuery(Actor *actor, uint32 &pc);
+	int opStringSet(Actor *actor, uint32 &pc);
+	int opStringSetIndexed(Actor *actor, uint32 &pc);
+	int stringStore(uint16 entry, uint32 &pc);
+	void exprPush(int16 v);
+	int16 exprActorValue(byte opcode, const Actor *actor);
 
 	bool objFileIsLarge() const { return _engineVersion >= 3 || _gulvernMode; }
 	uint32 stagingSizeFor() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
@@ -396,6 +402,16 @@ private:
 	bool _leftButtonPressed = false;
 	bool _rightButtonPressed = false;
 	bool _mediaRequest = false;
+
+	// Expressions
+	enum { kExprStackSize = 64 };
+	int16 _exprStack[kExprStackSize] = {};
+	uint16 _exprDepth = 0;
+
+	// Mouse and wave settings as the newest runtime's expressions read them
+	int16 _mouseX = 0, _mouseY = 0;
+	uint16 _waveBalancePercent = 0, _waveLeftPercent = 0, _waveRightPercent = 0, _mixerVolumePercent = 0;
+	uint16 _mediaPosition = 0;
 
 	// Scene control
 	uint16 _nextProgram = 0;

@@ -103,8 +103,11 @@ uint16 NibraEngine::sceneGetHandle(uint16 scene) const {
 }
 
 Actor *NibraEngine::actorResolve(uint16 reference, uint16 contextSlot) {
-	const uint16 slot = (int16)reference != 0 ? sceneGetHandle(reference) : contextSlot;
-	return actorGetPtr(slot);
+	if ((int16)reference == 0)
+		return actorGetPtr(contextSlot);
+	// A scene number without an actor names no actor (not the root in slot 0).
+	const uint16 slot = sceneGetHandle(reference);
+	return slot ? actorGetPtr(slot) : nullptr;
 }
 
 // --- Return-address stacks ---

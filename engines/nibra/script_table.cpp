@@ -39,7 +39,8 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x68
 	UNK, UNK, UNK, UNK, UNK, UNK, OP(opYield), UNK,
 	// 0x70
-	UNK, UNK, OP(opWaitTicks), OP(opNothing), OP(opWaitKeyClear), OP(opKeyBitQuery), UNK, UNK,
+	UNK, UNK, OP(opWaitTicks), OP(opNothing), OP(opWaitKeyClear), OP(opKeyBitQuery), OP(opStringSet),
+	OP(opStringSetIndexed),
 	// 0x78
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, OP(opNothing),
 };
