@@ -162,17 +162,18 @@ TEST(NibraExpression, StringTableInstructions) {
 	a.b(0x76).w(4).b(1).w(77).b(0x0D)   // entry 4 = 77
 	    .b(0x77).w(2).b(2).w(4).b(0x0D) // entry 2 + entry 1 (1) = 3: entry 3 = entry 4
 	    .yield();
-	ExprRig rig;
-	ASSERT_TRUE(rig.load(a.bytes()));
-	NibraEngine &e = *rig.engine;
-	e.stringTableRef()[1] = 1;
-	e.setCurrentActor(1);
 	uint32 pc = 20;
-	EXPECT_EQ(e.scriptStep(e.actorGetPtr(1), pc), 0);
-	EXPECT_EQ(e.stringTable()[4], 77);
-	EXPECT_EQ(e.scriptStep(e.actorGetPtr(1), pc), 0);
-	EXPECT_EQ(e.stringTable()[3], 77);
-
+	{
+		ExprRig rig;
+		ASSERT_TRUE(rig.load(a.bytes()));
+		NibraEngine &e = *rig.engine;
+		e.stringTableRef()[1] = 1;
+		e.setCurrentActor(1);
+		EXPECT_EQ(e.scriptStep(e.actorGetPtr(1), pc), 0);
+		EXPECT_EQ(e.stringTable()[4], 77);
+		EXPECT_EQ(e.scriptStep(e.actorGetPtr(1), pc), 0);
+		EXPECT_EQ(e.stringTable()[3], 77);
+	}
 	ExprRig bad;
 	ASSERT_TRUE(bad.load(ScriptAssembler().b(0x77).w(5).b(1).w(1).b(0x0D).bytes()));
 	bad.engine->stringTableRef()[1] = 1;
