@@ -39,6 +39,8 @@ NibraEngine::NibraEngine(OSystem *system, const NibraGameDescription *descriptio
 
 NibraEngine::~NibraEngine() {
 	gameShutdown();
+	// A scene loaded outside the scene loop (by a tool or a test) is released too.
+	assetsUnload();
 	g_engine = nullptr;
 }
 
