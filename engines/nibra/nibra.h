@@ -189,6 +189,26 @@ public:
 	uint32 actorPopPc(Actor *actor);
 	void actorFreePcChain(Actor *actor);
 	bool actorTestMouseHit(Actor *actor, bool useFlag);
+	Actor *rootActor();
+	void actorSetFrame(int16 frame);
+	uint16 actorGetFrame();
+	void actorSetPos(uint16 kind, int16 value);
+	uint16 actorAlloc(uint16 id);
+	void actorFreeSlot(uint16 id);
+	void actorInsertChild(uint16 h, uint16 parent);
+	void actorInsertSibling(uint16 h, uint16 parent);
+	void actorUnlink(uint16 h);
+	// 1, or 8 when no slot is free, the id is out of range or already has an actor.
+	byte actorInit(uint16 id, uint16 parentId, byte visible, byte active, uint32 pc, int16 x, int16 y, int16 selector,
+	               byte asChild);
+	void actorFreeTreePc(uint16 h);
+	void actorClearDirtyTree(uint16 h, uint depth = 0);
+	void actorSetAllVisible();
+	byte actorRunScript(uint16 h, bool &descend);
+	byte actorTickTree(uint16 h, uint depth = 0);
+	void mouseSetActor(Actor *actor);
+	uint16 mouseActorId() const { return _mouseActorId; }
+	void setFrameTicks(uint16 a, uint16 b, uint16 c, uint16 d) { _frameTicks[0] = a; _frameTicks[1] = b; _frameTicks[2] = c; _frameTicks[3] = d; }
 	uint16 getRandomNumber(uint16 max);
 	Common::Array<uint16> &stringTableRef() { return _stringTable; }
 	Common::Array<uint16> &handleTableRef() { return _handleTable; }
@@ -287,6 +307,27 @@ private:
 	int stringStore(uint16 entry, uint32 &pc);
 	void exprPush(int16 v);
 	int16 exprActorValue(byte opcode, const Actor *actor);
+	void actorFreeTree(uint16 h, uint depth);
+
+	// Instructions: actors and movement
+	Actor *scriptActor(uint32 at);
+	Actor *requireActor(Actor *a);
+	uint16 actorSlot(const Actor *a) const;
+	int16 randomScale(int16 c);
+	void referencePosition(uint16 reference, int16 &x, int16 &y);
+	int opSetPosition(Actor *actor, uint32 &pc);
+	int opSetSelector(Actor *actor, uint32 &pc);
+	int opDelete(Actor *actor, uint32 &pc);
+	int opSpawn(Actor *actor, uint32 &pc);
+	int opBackground(Actor *actor, uint32 &pc);
+	int opShowHideStartStop(Actor *actor, uint32 &pc);
+	int opPositionTest(Actor *actor, uint32 &pc);
+	int opReorder(Actor *actor, uint32 &pc);
+	int opRestart(Actor *actor, uint32 &pc);
+	int opTrigger(Actor *actor, uint32 &pc);
+	int opLimbList(Actor *actor, uint32 &pc);
+	int opMouseActor(Actor *actor, uint32 &pc);
+	int opMove(Actor *actor, uint32 &pc);
 
 	bool objFileIsLarge() const { return _engineVersion >= 3 || _gulvernMode; }
 	uint32 stagingSizeFor() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
@@ -407,6 +448,9 @@ private:
 	enum { kExprStackSize = 64 };
 	int16 _exprStack[kExprStackSize] = {};
 	uint16 _exprDepth = 0;
+
+	uint16 _frameTicks[4] = { 1, 1, 1, 1 };
+	uint16 _mouseActorId = 0;
 
 	// Mouse and wave settings as the newest runtime's expressions read them
 	int16 _mouseX = 0, _mouseY = 0;

@@ -10,20 +10,22 @@ namespace Nibra {
 
 const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x00
-	OP(opRootOff), UNK, UNK, UNK, OP(opWaitKeySet), OP(opJumpIf), OP(opKeyBitPut), UNK,
+	OP(opRootOff), OP(opSetPosition), OP(opSetPosition), OP(opSetSelector), OP(opWaitKeySet), OP(opJumpIf),
+	OP(opKeyBitPut), OP(opDelete),
 	// 0x08
-	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	OP(opSpawn), OP(opBackground), OP(opShowHideStartStop), OP(opShowHideStartStop), OP(opShowHideStartStop),
+	OP(opShowHideStartStop), OP(opPositionTest), OP(opPositionTest),
 	// 0x10
-	UNK, UNK, UNK, OP(opRandomBranch), UNK, UNK, UNK, UNK,
+	OP(opPositionTest), OP(opPositionTest), UNK, OP(opRandomBranch), OP(opReorder), UNK, UNK, UNK,
 	// 0x18
-	UNK, OP(opCallIf), OP(opReturn), UNK, UNK, UNK, UNK, OP(opSaveEnvironment),
+	OP(opRestart), OP(opCallIf), OP(opReturn), UNK, UNK, UNK, OP(opTrigger), OP(opSaveEnvironment),
 	// 0x20
 	OP(opStartScene), UNK, UNK, OP(opVariableAdd), UNK, OP(opKeyBitClearRange), OP(opKeyBitIfAtLeast), UNK,
 	// 0x28
-	OP(opSkipWord), OP(opSkipWord), UNK, OP(opJumpRelative), OP(opKeyBitCopy), UNK, OP(opKeyBitIfAtLeastVariable),
+	OP(opSkipWord), OP(opSkipWord), OP(opLimbList), OP(opJumpRelative), OP(opKeyBitCopy), UNK, OP(opKeyBitIfAtLeastVariable),
 	OP(opVariableCopyOrMax),
 	// 0x30
-	UNK, UNK, OP(opSkipTwoValues), OP(opSkipBlock), UNK, UNK, UNK, UNK,
+	UNK, UNK, OP(opSkipTwoValues), OP(opSkipBlock), UNK, OP(opMouseActor), UNK, UNK,
 	// 0x38
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x40
@@ -31,7 +33,7 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x48
 	OP(opJumpIfClear), OP(opJumpIfSet), UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x50
-	OP(opKeyBitCompareStrings), UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	OP(opKeyBitCompareStrings), OP(opMove), OP(opMove), OP(opSetSelector), UNK, UNK, UNK, UNK,
 	// 0x58
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x60
@@ -39,7 +41,7 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x68
 	UNK, UNK, UNK, UNK, UNK, UNK, OP(opYield), UNK,
 	// 0x70
-	UNK, UNK, OP(opWaitTicks), OP(opNothing), OP(opWaitKeyClear), OP(opKeyBitQuery), OP(opStringSet),
+	OP(opMove), OP(opMove), OP(opWaitTicks), OP(opNothing), OP(opWaitKeyClear), OP(opKeyBitQuery), OP(opStringSet),
 	OP(opStringSetIndexed),
 	// 0x78
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, OP(opNothing),
