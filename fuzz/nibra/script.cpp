@@ -33,7 +33,7 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	files.object.keyBitCount = 256;
 	files.object.variableCount = 8;
 	files.object.stringCount = 16;
-	files.object.code = Bytes(c.rest, (uint32)c.restSize);
+	files.object.code = NibraFixtures::Bytes(c.rest, (uint32)c.restSize);
 	if (!writeScene(host, "VIX/ENGLISH", files))
 		return;
 	Common::ScopedPtr<Nibra::NibraEngine> e = makeEngine(host, "vix", version);
