@@ -281,16 +281,54 @@ void NibraEngine::assetsUnload(byte flag) {
 }
 
 void NibraEngine::gameMainLoop(uint16 sceneValue) {
+	actorInit(1, 0, 1, 1, kMainScriptOffset, 0, 0, 0, 1);
+	if (_engineVersion == 3)
+		mouseSetActor(nullptr);
+	keyBitSet(2);
 	inputQueueReset();
 	lptKeyboardInit();
-	if (_sceneVariableCount > 1 && _scriptVariables.size() > 1)
-		_scriptVariables[1] += sceneValue;
-	processEvents();
-	lptKeyboardScanAndProcess();
-	lptKeyToFlags(_lastKey);
-	_lastKey = lptReadKeyOrNext();
-	_system->updateScreen();
+	const uint16 mainHandle = sceneGetHandle(1);
+	if (_sceneVariableCount != 0 && _scriptVariables.size() > 1)
+		scriptVariableAddTo(1, (int16)sceneValue);
+
+	bool running = true;
+	uint16 lastKey = 0xFFFF;
+	while (running && !shouldQuit()) {
+		beginFrameRequests();
+		timerTick();
+		lptKeyboardScanAndProcess();
+		lptKeyToFlags(lastKey);
+		actorTickTree(mainHandle);
+		if (_engineVersion == 3)
+			mouseClearButtonEdges();
+		_system->updateScreen();
+		lastKey = 0xFFFF;
+		if (inputQueueHasItems())
+			lastKey = lptReadKeyOrNext();
+		if (Actor *main = actorGetPtr(mainHandle))
+			running = main->active != 0;
+		processEvents();
+		if (shouldQuit())
+			running = false;
+		keyBitClear(66);
+		if (_pendingScene == 0 && _engineVersion != 3)
+			actorSetAllVisible();
+	}
+
+	if (sceneGetHandle(1) != 0)
+		actorFreeSlot(1);
 	lptKeyboardShutdown();
+}
+
+void NibraEngine::mouseClearButtonEdges() {
+	if (_leftButtonReleased) {
+		_leftButtonReleased = false;
+		_leftButtonDown = false;
+	}
+	if (_rightButtonReleased) {
+		_rightButtonReleased = false;
+		_rightButtonDown = false;
+	}
 }
 
 } // End of namespace Nibra

@@ -393,6 +393,32 @@ void NibraEngine::processEvents() {
 				break;
 			}
 			break;
+		case Common::EVENT_MOUSEMOVE:
+			if (_engineVersion == 3) {
+				_mouseX = (int16)CLIP<int>(event.mouse.x * 320 / _screenWidth, 0, 319);
+				_mouseY = (int16)CLIP<int>(event.mouse.y * 200 / _screenHeight, 0, 199);
+			}
+			break;
+		case Common::EVENT_LBUTTONDOWN:
+			if (_engineVersion == 3) {
+				_leftButtonDown = true;
+				_leftButtonReleased = false;
+			}
+			break;
+		case Common::EVENT_LBUTTONUP:
+			if (_engineVersion == 3)
+				_leftButtonReleased = true;
+			break;
+		case Common::EVENT_RBUTTONDOWN:
+			if (_engineVersion == 3) {
+				_rightButtonDown = true;
+				_rightButtonReleased = false;
+			}
+			break;
+		case Common::EVENT_RBUTTONUP:
+			if (_engineVersion == 3)
+				_rightButtonReleased = true;
+			break;
 		case Common::EVENT_KEYUP:
 			hostKeyboardSetKeyState(hostKeyboardVirtualKey(event.kbd.keycode), false);
 			break;

@@ -82,7 +82,7 @@ Common::Error NibraEngine::gameInit() {
 	callbacks.shown = toolWindowsShown;
 	_system->setImGuiCallbacks(callbacks);
 
-	_timerReady = 1;
+	timerInit();
 	_initialised = 1;
 
 	_nextProgram = _languageIndex;
@@ -144,7 +144,8 @@ void NibraEngine::gameShutdown() {
 		assetsUnload();
 		_sceneLoaded = 0;
 	}
-	_timerReady = 0;
+	if (_timerReady)
+		timerShutdown();
 	_videoReady = 0;
 	_sceneWorkBuffer.clear();
 	_subdirectoryChanged = 0;

@@ -218,6 +218,14 @@ public:
 	void beginFrameRequests() { _pendingScene = 0; _environmentSaveMask = 0; _playQueuedSoundsFirst = 0; }
 	bool fullFrameRequested() const { return _fullFrameRequest != 0; }
 
+	// --- Timer ---
+	void timerInit();
+	void timerShutdown();
+	// The ticks of this frame, at least 1; 0 when the engine is to quit.
+	uint16 timerTick();
+	uint16 frameTicks(uint i) const { return i < 4 ? _frameTicks[i] : 0; }
+	uint64 timerAccumulator() const { return _timerAccumulator; }
+
 	// --- State that tests and the tool windows read ---
 	byte engineVersion() const { return _engineVersion; }
 	bool gulvernMode() const { return _gulvernMode; }
@@ -308,6 +316,9 @@ private:
 	void exprPush(int16 v);
 	int16 exprActorValue(byte opcode, const Actor *actor);
 	void actorFreeTree(uint16 h, uint depth);
+	uint32 timerAdvance();
+	uint16 midiTick(uint32 periods);
+	void mouseClearButtonEdges();
 
 	// Instructions: actors and movement
 	Actor *scriptActor(uint32 at);
@@ -440,8 +451,6 @@ private:
 	uint16 _environmentSaveMask = 0;
 	byte _playQueuedSoundsFirst = 0;
 	byte _fullFrameRequest = 0;
-	bool _leftButtonPressed = false;
-	bool _rightButtonPressed = false;
 	bool _mediaRequest = false;
 
 	// Expressions
@@ -450,6 +459,10 @@ private:
 	uint16 _exprDepth = 0;
 
 	uint16 _frameTicks[4] = { 1, 1, 1, 1 };
+	uint64 _timerAccumulator = 0;
+	uint32 _timerLastMillis = 0;
+	bool _leftButtonDown = false, _rightButtonDown = false;
+	bool _leftButtonReleased = false, _rightButtonReleased = false;
 	uint16 _mouseActorId = 0;
 
 	// Mouse and wave settings as the newest runtime's expressions read them

@@ -313,11 +313,11 @@ int NibraEngine::opKeyBitQuery(Actor *actor, uint32 &pc) {
 		break;
 	case 3:
 	case 4:
-		result = _leftButtonPressed;
+		result = _leftButtonDown;
 		break;
 	case 5:
 	case 6:
-		result = _rightButtonPressed;
+		result = _rightButtonDown;
 		break;
 	case 7:
 	case 8: {
