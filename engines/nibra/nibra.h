@@ -225,6 +225,8 @@ public:
 	uint16 timerTick();
 	uint16 frameTicks(uint i) const { return i < 4 ? _frameTicks[i] : 0; }
 	uint64 timerAccumulator() const { return _timerAccumulator; }
+	// The host millisecond the next tick measures from (a wrap of the host clock is harmless).
+	void timerSetReference(uint32 lastMillis) { _timerLastMillis = lastMillis; }
 
 	// --- State that tests and the tool windows read ---
 	byte engineVersion() const { return _engineVersion; }
