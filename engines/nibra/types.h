@@ -123,6 +123,41 @@ struct ObjFile {
 	uint32 accountedBytes = 0;
 };
 
+// The header of one picture of the picture file (a 17-byte record of its sprite table).
+struct SpriteObjectHeader {
+	uint32 offset = 0;
+	uint32 length = 0;
+	uint16 width = 0;      // 0xFFFF: the entry holds a block of the sound file
+	uint16 height = 0;
+	uint16 hotSpotX = 0;
+	uint16 hotSpotY = 0;
+	byte flags = 0;        // bit 7: the length has a bit 16 (newest runtime)
+	uint16 convertedSize = 0;
+};
+
+enum {
+	kSpriteHeaderRecordSize = 17,
+	kSoundBlockWidth = 0xFFFF
+};
+
+// Reads a sprite header record; in the newest runtime bit 7 of the flags is bit 16 of the
+// length.
+void readSpriteHeaderRecord(const byte *record, byte engineVersion, SpriteObjectHeader &header);
+
+// One picture as the engine holds it: its header and its host copy.
+struct SpriteResource {
+	int16 number = 0;
+	SpriteObjectHeader header;
+	Common::Array<byte> data;
+	byte cached = 0;
+};
+
+// Turns a picture's stored run-length stream into the host form: height rows, each a 16-bit
+// length (itself included) and the codes of exactly width pixels. True when the rows fill the
+// converted size exactly; otherwise the rows finished so far stay and the rest is zero.
+bool spriteDecompressTile(SpriteResource &resource, const byte *data, uint32 length);
+void spriteInvalidateHostCache(SpriteResource &resource);
+
 // The header of the object file: its first 20 bytes.
 struct ObjectFileHeader {
 	uint16 stringCount = 0;     // string-table entries minus one
