@@ -288,6 +288,9 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 	inputQueueReset();
 	lptKeyboardInit();
 	const uint16 mainHandle = sceneGetHandle(1);
+	paletteLoadWithFade(0, 0);
+	paletteVsyncFlip();
+	paletteVsyncFlip();
 	if (_sceneVariableCount != 0 && _scriptVariables.size() > 1)
 		scriptVariableAddTo(1, (int16)sceneValue);
 
@@ -295,12 +298,14 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 	uint16 lastKey = 0xFFFF;
 	while (running && !shouldQuit()) {
 		beginFrameRequests();
-		timerTick();
+		const uint16 elapsed = timerTick();
+		paletteFadeStep(elapsed);
 		lptKeyboardScanAndProcess();
 		lptKeyToFlags(lastKey);
 		actorTickTree(mainHandle);
 		if (_engineVersion == 3)
 			mouseClearButtonEdges();
+		paletteVsyncFlip();
 		_system->updateScreen();
 		lastKey = 0xFFFF;
 		if (inputQueueHasItems())

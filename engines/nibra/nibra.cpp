@@ -198,6 +198,9 @@ uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intr
 
 void NibraEngine::videoShutdown(bool realizePalette) {
 	_lastRealizePalette = realizePalette;
+	if (realizePalette)
+		paletteRealize(nullptr);
+	colorDatClose();
 	_videoReady = 0;
 }
 

@@ -218,6 +218,22 @@ public:
 	void beginFrameRequests() { _pendingScene = 0; _environmentSaveMask = 0; _playQueuedSoundsFirst = 0; }
 	bool fullFrameRequested() const { return _fullFrameRequest != 0; }
 
+	// --- Colour file and palettes ---
+	void colorDatOpen();
+	void colorDatClose();
+	void colorDatReadEntry(uint16 index);
+	void paletteLoadWithFade(uint16 index, uint16 ticks);
+	void paletteFadeStep(uint16 ticks);
+	void paletteInterpolate(uint16 position, uint16 length);
+	void paletteApplyBrightness(uint16 amount);
+	void vsyncSetPalettePtr(const byte *palette);
+	void paletteVsyncFlip();
+	void paletteRealize(const byte *palette);
+	static void paletteConvertRgbToLogical(const byte *source, byte *destination);
+	const byte *currentPalette() const { return _currentPalette; }
+	bool paletteRequestPending() const { return _palettePending != 0; }
+	bool fadeActive() const { return _fadeActive; }
+
 	// --- Timer ---
 	void timerInit();
 	void timerShutdown();
@@ -459,6 +475,19 @@ private:
 	enum { kExprStackSize = 64 };
 	int16 _exprStack[kExprStackSize] = {};
 	uint16 _exprDepth = 0;
+
+	// Palettes (six-bit components but the logical one)
+	enum { kPaletteBytes = 768 };
+	Common::ScopedPtr<Common::SeekableReadStream> _colorFile;
+	byte _fadeSource[kPaletteBytes] = {};
+	byte _targetPalette[kPaletteBytes] = {};
+	byte _currentPalette[kPaletteBytes] = {};
+	byte _logicalPalette[1024] = {};
+	const byte *_pendingPalette = nullptr;
+	uint16 _palettePending = 0;
+	int16 _fadeLength = 0;
+	int16 _fadePosition = 0;
+	bool _fadeActive = false;
 
 	uint16 _frameTicks[4] = { 1, 1, 1, 1 };
 	uint64 _timerAccumulator = 0;
