@@ -91,6 +91,7 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	if (tables < 0)
 		return false;
 	_tablesHandle = (uint16)tables;
+	videoInit();
 
 	_spriteCache.assign((uint32)_spriteCount * 8, 0xFF);
 	_objectBlockCache.assign(((uint32)_objectBlockCount + 1) * 8, 0xFF);
@@ -306,7 +307,7 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 		if (_engineVersion == 3)
 			mouseClearButtonEdges();
 		paletteVsyncFlip();
-		_system->updateScreen();
+		videoPresentFrame();
 		lastKey = 0xFFFF;
 		if (inputQueueHasItems())
 			lastKey = lptReadKeyOrNext();

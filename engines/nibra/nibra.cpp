@@ -4,6 +4,7 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "common/translation.h"
+#include "graphics/screen.h"
 #include "gui/message.h"
 
 namespace Nibra {
@@ -146,7 +147,8 @@ void NibraEngine::gameShutdown() {
 	}
 	if (_timerReady)
 		timerShutdown();
-	_videoReady = 0;
+	if (_videoReady)
+		videoShutdown(false);
 	_sceneWorkBuffer.clear();
 	_subdirectoryChanged = 0;
 	_nextProgram = 0;
@@ -194,14 +196,6 @@ uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intr
 	_keyboardActive = false;
 	_sceneLoaded = 0;
 	return result;
-}
-
-void NibraEngine::videoShutdown(bool realizePalette) {
-	_lastRealizePalette = realizePalette;
-	if (realizePalette)
-		paletteRealize(nullptr);
-	colorDatClose();
-	_videoReady = 0;
 }
 
 void NibraEngine::setPendingCommand(byte code, uint16 value, const Common::String &text) {

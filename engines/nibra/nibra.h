@@ -16,6 +16,10 @@
 #include "nibra/detection.h"
 #include "nibra/types.h"
 
+namespace Graphics {
+class Screen;
+}
+
 namespace Nibra {
 
 class NibraEngine;
@@ -216,7 +220,7 @@ public:
 	uint16 environmentSaveMask() const { return _environmentSaveMask; }
 	bool playQueuedSoundsFirst() const { return _playQueuedSoundsFirst; }
 	void beginFrameRequests() { _pendingScene = 0; _environmentSaveMask = 0; _playQueuedSoundsFirst = 0; }
-	bool fullFrameRequested() const { return _fullFrameRequest != 0; }
+	bool fullFrameRequested() const { return _fullFrameRequests != 0; }
 
 	// --- Colour file and palettes ---
 	void colorDatOpen();
@@ -233,6 +237,21 @@ public:
 	const byte *currentPalette() const { return _currentPalette; }
 	bool paletteRequestPending() const { return _palettePending != 0; }
 	bool fadeActive() const { return _fadeActive; }
+
+	// --- Frames, dirty rectangles and presentation ---
+	void framebufClear(byte *frame, uint32 colour);
+	void renderAddDirtyRect(NibraRect rect);
+	void renderAddFullFrameDirtyRect();
+	void renderFlushDirty();
+	void renderRequestFullFrameInvalidation();
+	void renderInvalidateFullFrame();
+	void videoPresentFrame();
+	void videoInit();
+	byte *workFrame() { return _workFrame.empty() ? nullptr : _workFrame.data(); }
+	uint16 dirtyCount() const { return _dirtyCount; }
+	const NibraRect &dirtyRect(uint i) const { return _dirtyRects[i]; }
+	bool videoReady() const { return _videoReady; }
+	void setInterleavedUpdate(bool on) { _interleavedUpdate = on; }
 
 	// --- Timer ---
 	void timerInit();
@@ -337,6 +356,9 @@ private:
 	uint32 timerAdvance();
 	uint16 midiTick(uint32 periods);
 	void mouseClearButtonEdges();
+	void renderAddDirtyRectMerged(NibraRect rect, uint depth);
+	void dirtyRemove(uint i);
+	void presentRect(int16 left, int16 top, int16 width, int16 height);
 
 	// Instructions: actors and movement
 	Actor *scriptActor(uint32 at);
@@ -468,7 +490,6 @@ private:
 	uint16 _pendingScene = 0;
 	uint16 _environmentSaveMask = 0;
 	byte _playQueuedSoundsFirst = 0;
-	byte _fullFrameRequest = 0;
 	bool _mediaRequest = false;
 
 	// Expressions
@@ -488,6 +509,15 @@ private:
 	int16 _fadeLength = 0;
 	int16 _fadePosition = 0;
 	bool _fadeActive = false;
+
+	// Frames and the dirty list
+	enum { kDirtyLimit = 200, kDirtyLimitOld = 100 };
+	Common::ScopedPtr<Graphics::Screen> _screen;
+	Common::Array<byte> _workFrame;
+	Common::Array<byte> _presentFrame;
+	NibraRect _dirtyRects[kDirtyLimit];
+	uint16 _dirtyCount = 0;
+	uint16 _fullFrameRequests = 0;
 
 	uint16 _frameTicks[4] = { 1, 1, 1, 1 };
 	uint64 _timerAccumulator = 0;

@@ -131,6 +131,8 @@ int NibraEngine::opBackground(Actor *actor, uint32 &pc) {
 	const int16 frame = (int16)scriptReadWord(pc);
 	pc += 2;
 	actorSetFrame(frame);
+	if (!_hasAnimationFile)
+		renderAddFullFrameDirtyRect();
 	return 0;
 }
 
@@ -188,6 +190,10 @@ int NibraEngine::opReorder(Actor *actor, uint32 &pc) {
 		actorInsertChild(slot, a->parent);
 	else
 		actorInsertSibling(slot, a->parent);
+	if (_hasAnimationFile)
+		renderInvalidateFullFrame();
+	else
+		renderAddFullFrameDirtyRect();
 	return 0;
 }
 

@@ -165,7 +165,7 @@ int NibraEngine::opStartScene(Actor *actor, uint32 &pc) {
 	pc += 2;
 	if (_pendingScene == 0 || (int16)slot < (int16)_pendingScene)
 		_pendingScene = slot;
-	_fullFrameRequest = 1;
+	renderRequestFullFrameInvalidation();
 	return 1;
 }
 

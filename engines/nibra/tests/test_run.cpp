@@ -54,13 +54,14 @@ TEST(NibraRun, SceneSequences) {
 		{ "no game directory", {}, { "OTHER" }, false, false, false, 50, 1, 0, false },
 		{ "broken main scene ends the game", {}, { "VIX/ENGLISH" }, false, false, false, 50, 0, 0, false },
 		// Two languages: the setup scene runs first, then the main scene runs again and again,
-		// as its variable 1 comes back with its own program index, until the host quits.
+		// as its variable 1 comes back with its own program index, until the host quits. Each
+		// scene shows two frames: its blank first one and the frame in which its script stops.
 		{ "language setup, then the scene repeats", { "VIX/ENGLISH", "VIX/GERMAN", "VIX/SETLANG" }, {}, false, false,
-		  true, 6, 0, 6, true },
-		{ "language already chosen", { "VIX/ENGLISH", "VIX/GERMAN", "VIX/SETLANG" }, {}, true, false, true, 4, 0, 4,
+		  true, 12, 0, 6, true },
+		{ "language already chosen", { "VIX/ENGLISH", "VIX/GERMAN", "VIX/SETLANG" }, {}, true, false, true, 8, 0, 4,
 		  true },
 		// A missing setup scene still counts as the choice; the main scene follows.
-		{ "setup missing", { "VIX/ENGLISH", "VIX/GERMAN" }, {}, false, false, true, 4, 0, 4, true },
+		{ "setup missing", { "VIX/ENGLISH", "VIX/GERMAN" }, {}, false, false, true, 8, 0, 4, true },
 	};
 	for (const Case &c : cases) {
 		Testing::TestHost host;

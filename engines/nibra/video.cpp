@@ -1,0 +1,225 @@
+// The 8-bit work frame all drawing goes into, the dirty-rectangle list with the merge rule of
+// the oldest runtime and the merge-and-split rule of the newer ones, and the presentation of
+// the changed areas through a second frame onto the host screen.
+
+#include "backends/graphics-init.h"
+#include "common/system.h"
+#include "graphics/screen.h"
+
+#include "nibra/nibra.h"
+
+namespace Nibra {
+
+namespace {
+
+// Deeper than any sane chain of merges and splits: the rectangle is then listed as it is.
+const uint kMergeDepthLimit = 64;
+
+int16 clampTo(int16 v, int16 hi) {
+	return v < 0 ? 0 : v > hi ? hi : v;
+}
+
+int16 alignDown(int16 v, int16 a) {
+	return (int16)(v - (v % a + a) % a);
+}
+
+int16 alignUp(int16 v, int16 a) {
+	return alignDown((int16)(v + a - 1), a);
+}
+
+uint32 areaOf(const NibraRect &r) {
+	if (r.right <= r.left || r.bottom <= r.top)
+		return 0;
+	return (uint32)(r.right - r.left) * (uint32)(r.bottom - r.top);
+}
+
+NibraRect rectOf(int16 l, int16 t, int16 r, int16 b) {
+	NibraRect n;
+	n.left = l;
+	n.top = t;
+	n.right = r;
+	n.bottom = b;
+	n.area = areaOf(n);
+	return n;
+}
+
+} // End of anonymous namespace
+
+void NibraEngine::framebufClear(byte *frame, uint32 colour) {
+	if (frame)
+		memset(frame, (byte)colour, framebufferBytes());
+}
+
+void NibraEngine::renderFlushDirty() {
+	_dirtyCount = 0;
+	if (_fullFrameRequests) {
+		_fullFrameRequests--;
+		renderAddFullFrameDirtyRect();
+	}
+}
+
+void NibraEngine::renderRequestFullFrameInvalidation() {
+	_fullFrameRequests = 1;
+}
+
+void NibraEngine::renderInvalidateFullFrame() {
+	renderFlushDirty();
+	renderAddFullFrameDirtyRect();
+}
+
+void NibraEngine::renderAddFullFrameDirtyRect() {
+	NibraRect r;
+	r.right = (int16)_screenWidth;
+	r.bottom = (int16)_screenHeight;
+	r.area = _engineVersion <= 1 ? (framebufferBytes() & 0xFFFF) : framebufferBytes();
+	renderAddDirtyRect(r);
+}
+
+void NibraEngine::dirtyRemove(uint i) {
+	_dirtyRects[i] = _dirtyRects[_dirtyCount - 1];
+	_dirtyCount--;
+}
+
+void NibraEngine::renderAddDirtyRect(NibraRect r) {
+	if (_engineVersion >= 2) {
+		renderAddDirtyRectMerged(r, 0);
+		return;
+	}
+	const int16 w = (int16)_screenWidth, h = (int16)_screenHeight;
+	r.area &= 0xFFFF;
+	r.left = clampTo(r.left, w);
+	r.right = clampTo(r.right, w);
+	r.top = clampTo(r.top, h);
+	r.bottom = clampTo(r.bottom, h);
+	if (_dirtyCount >= kDirtyLimitOld) {
+		renderFlushDirty();
+		renderAddFullFrameDirtyRect();
+		return;
+	}
+	for (uint i = _dirtyCount; i-- > 0;) {
+		NibraRect &old = _dirtyRects[i];
+		// A record wholly to the left of the new one that overlaps it vertically is no
+		// candidate.
+		if (old.right < r.left && old.left <= r.right && old.bottom >= r.top && old.top <= r.bottom)
+			continue;
+		NibraRect b;
+		b.left = alignDown(MIN(old.left, r.left), 2);
+		b.top = alignDown(MIN(old.top, r.top), 2);
+		b.right = alignUp(MAX(old.right, r.right), 2);
+		b.bottom = alignUp(MAX(old.bottom, r.bottom), 2);
+		b.area = ((uint32)(b.right - b.left) * (uint32)(b.bottom - b.top)) & 0xFFFF;
+		if (old.area + r.area >= b.area) {
+			old = b;
+			return;
+		}
+	}
+	_dirtyRects[_dirtyCount++] = r;
+}
+
+void NibraEngine::renderAddDirtyRectMerged(NibraRect n, uint depth) {
+	const int16 w = (int16)_screenWidth, h = (int16)_screenHeight;
+	const int16 a = _gulvernMode ? 4 : 2;
+	const uint32 threshold = _mergeThreshold;
+	n.left = alignDown(clampTo(n.left, w), a);
+	n.top = clampTo(n.top, h);
+	n.right = MIN<int16>(alignUp(clampTo(n.right, w), a), w);
+	n.bottom = clampTo(n.bottom, h);
+	n.area = areaOf(n);
+	if (n.area == 0)
+		return;
+	if (_dirtyCount >= kDirtyLimit) {
+		renderFlushDirty();
+		renderAddFullFrameDirtyRect();
+		return;
+	}
+	if (depth < kMergeDepthLimit) {
+		for (uint i = _dirtyCount; i-- > 0;) {
+			const NibraRect r = _dirtyRects[i];
+			if (!(r.right > n.left && r.left < n.right && r.bottom > n.top && r.top < n.bottom))
+				continue;
+			const NibraRect u = rectOf(alignDown(MIN(r.left, n.left), a), MIN(r.top, n.top),
+			                           alignUp(MAX(r.right, n.right), a), MAX(r.bottom, n.bottom));
+			const NibraRect in = rectOf(alignUp(MAX(r.left, n.left), a), MAX(r.top, n.top),
+			                            alignDown(MIN(r.right, n.right), a), MIN(r.bottom, n.bottom));
+			const uint32 waste = u.area + in.area - n.area - r.area;
+			if (waste < threshold) {
+				dirtyRemove(i);
+				renderAddDirtyRectMerged(u, depth + 1);
+				return;
+			}
+			if (in.area > threshold) {
+				const NibraRect &upper = r.top > n.top ? n : r;
+				const NibraRect &lower = r.top > n.top ? r : n;
+				const NibraRect &lowest = r.bottom >= n.bottom ? r : n;
+				const NibraRect bandA = rectOf(upper.left, upper.top, upper.right, lower.top);
+				const NibraRect bandM = rectOf(MIN(r.left, n.left), lower.top, MAX(r.right, n.right), MIN(r.bottom, n.bottom));
+				const NibraRect bandC = rectOf(lowest.left, bandM.bottom, lowest.right, lowest.bottom);
+				dirtyRemove(i);
+				for (const NibraRect &band : { bandA, bandM, bandC })
+					if (band.area != 0)
+						renderAddDirtyRectMerged(band, depth + 1);
+				return;
+			}
+		}
+	}
+	_dirtyRects[_dirtyCount++] = n;
+}
+
+void NibraEngine::presentRect(int16 left, int16 top, int16 width, int16 height) {
+	for (int16 y = top; y < top + height; y++) {
+		const uint32 at = (uint32)y * _screenWidth + left;
+		memcpy(_presentFrame.data() + at, _workFrame.data() + at, width);
+	}
+	_screen->copyRectToSurface(_presentFrame.data() + (uint32)top * _screenWidth + left, _screenWidth, left, top,
+	                           width, height);
+}
+
+void NibraEngine::videoPresentFrame() {
+	if (!_screen || _workFrame.empty() || _presentFrame.empty())
+		return;
+	uint32 listed = 0;
+	for (uint i = 0; i < _dirtyCount; i++)
+		listed += _dirtyRects[i].area;
+	const bool whole = (_interleavedUpdate && framebufferBytes() == 64000) ||
+	                   (_engineVersion <= 1 && listed > framebufferBytes() - 1000);
+	if (whole) {
+		presentRect(0, 0, (int16)_screenWidth, (int16)_screenHeight);
+	} else {
+		for (uint i = 0; i < _dirtyCount; i++) {
+			const NibraRect &r = _dirtyRects[i];
+			if (r.right - r.left > 0 && r.bottom - r.top > 0)
+				presentRect(r.left, r.top, (int16)(r.right - r.left), (int16)(r.bottom - r.top));
+		}
+	}
+	_screen->update();
+	renderFlushDirty();
+}
+
+void NibraEngine::videoInit() {
+	if (_videoReady)
+		return;
+	initGraphics(_screenWidth, _screenHeight);
+	_screen.reset(new Graphics::Screen((int16)_screenWidth, (int16)_screenHeight));
+	_workFrame.assign(framebufferBytes(), 0);
+	_presentFrame.assign(framebufferBytes(), 0);
+	_dirtyCount = 0;
+	_fullFrameRequests = 0;
+	renderAddFullFrameDirtyRect();
+	videoPresentFrame();
+	_videoReady = 1;
+}
+
+void NibraEngine::videoShutdown(bool realizePalette) {
+	_lastRealizePalette = realizePalette;
+	if (realizePalette)
+		paletteRealize(nullptr);
+	colorDatClose();
+	_workFrame.clear();
+	_presentFrame.clear();
+	_screen.reset();
+	_dirtyCount = 0;
+	_fullFrameRequests = 0;
+	_videoReady = 0;
+}
+
+} // End of namespace Nibra
