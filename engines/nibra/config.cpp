@@ -216,6 +216,9 @@ Common::SeekableReadStream *NibraEngine::pathFOpen(const Common::Path &path, boo
 	if (path.empty() || path.isAbsolute() || path.escapesRoot())
 		return nullptr;
 	Common::Path full = pathBuild(path, useDataDir);
+	// The data subdirectory a script names must not lead out of the game folder either.
+	if (full.isAbsolute() || full.escapesRoot())
+		return nullptr;
 	if (_gameFolderIsGameDir) {
 		// The folder added to the host is the game directory: its own name is not part of
 		// the paths inside it.

@@ -221,6 +221,7 @@ public:
 	bool playQueuedSoundsFirst() const { return _playQueuedSoundsFirst; }
 	void beginFrameRequests() { _pendingScene = 0; _environmentSaveMask = 0; _playQueuedSoundsFirst = 0; }
 	bool fullFrameRequested() const { return _fullFrameRequests != 0; }
+	const Common::Array<byte> &scriptDataBuffer() const { return _scriptDataBuffer; }
 
 	// --- Colour file and palettes ---
 	void colorDatOpen();
@@ -380,6 +381,12 @@ private:
 	int opMouseActor(Actor *actor, uint32 &pc);
 	int opMove(Actor *actor, uint32 &pc);
 
+	// Instructions: palette, configuration and data
+	int opPalette(Actor *actor, uint32 &pc);
+	int opPaletteCopyEntry(Actor *actor, uint32 &pc);
+	int opConfiguration(Actor *actor, uint32 &pc);
+	int opDataBlock(Actor *actor, uint32 &pc);
+
 	bool objFileIsLarge() const { return _engineVersion >= 3 || _gulvernMode; }
 	uint32 stagingSizeFor() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
 	uint32 sceneWorkBufferSize() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
@@ -491,6 +498,9 @@ private:
 	uint16 _environmentSaveMask = 0;
 	byte _playQueuedSoundsFirst = 0;
 	bool _mediaRequest = false;
+
+	enum { kScriptDataSize = 0x6000 };
+	Common::Array<byte> _scriptDataBuffer;
 
 	// Expressions
 	enum { kExprStackSize = 64 };

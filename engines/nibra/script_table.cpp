@@ -20,12 +20,12 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x18
 	OP(opRestart), OP(opCallIf), OP(opReturn), UNK, UNK, UNK, OP(opTrigger), OP(opSaveEnvironment),
 	// 0x20
-	OP(opStartScene), UNK, UNK, OP(opVariableAdd), UNK, OP(opKeyBitClearRange), OP(opKeyBitIfAtLeast), UNK,
+	OP(opStartScene), OP(opPalette), UNK, OP(opVariableAdd), UNK, OP(opKeyBitClearRange), OP(opKeyBitIfAtLeast), UNK,
 	// 0x28
 	OP(opSkipWord), OP(opSkipWord), OP(opLimbList), OP(opJumpRelative), OP(opKeyBitCopy), UNK, OP(opKeyBitIfAtLeastVariable),
 	OP(opVariableCopyOrMax),
 	// 0x30
-	UNK, UNK, OP(opSkipTwoValues), OP(opSkipBlock), UNK, OP(opMouseActor), UNK, UNK,
+	UNK, UNK, OP(opSkipTwoValues), OP(opSkipBlock), OP(opConfiguration), OP(opMouseActor), UNK, UNK,
 	// 0x38
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x40
@@ -33,7 +33,8 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x48
 	OP(opJumpIfClear), OP(opJumpIfSet), UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x50
-	OP(opKeyBitCompareStrings), OP(opMove), OP(opMove), OP(opSetSelector), UNK, UNK, UNK, UNK,
+	OP(opKeyBitCompareStrings), OP(opMove), OP(opMove), OP(opSetSelector), OP(opDataBlock), OP(opPaletteCopyEntry),
+	UNK, UNK,
 	// 0x58
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x60

@@ -222,3 +222,22 @@ TEST(NibraConfig, OpeningDataFiles) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+TEST(NibraConfig, ADataSubdirectoryCannotLeadOutOfTheGameFolder) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/A/COLORS.DAT", "inside"));
+	ASSERT_TRUE(NibraFixtures::makeGameDir(host, "VIX/ENGLISH"));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", 3);
+	e->gameConfigInit();
+	Common::Array<byte> bytes;
+	e->languageSetDataSubdirectory("A");
+	ASSERT_TRUE(e->iniSelectGameDataPath(2));
+	EXPECT_TRUE(e->readAssetFile(Common::Path("COLORS.DAT"), bytes));
+	e->languageSetDataSubdirectory("../../../..");
+	ASSERT_TRUE(e->iniSelectGameDataPath(2));
+	EXPECT_FALSE(e->readAssetFile(Common::Path("game/VIX/ENGLISH/A/COLORS.DAT"), bytes));
+}
+
+} // End of anonymous namespace
