@@ -85,7 +85,9 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_stateBlockAllocated = 1;
 
 	const uint32 midiLength = alignEven((uint32)_midiEntryCount * kMidiEntrySize);
-	const uint32 soundLength = 0; // the sound file's entry table comes with the sound file
+	uint16 soundCount = 0, soundEntrySize = 0;
+	soundGetTileParams(&soundCount, &soundEntrySize);
+	const uint32 soundLength = alignEven((uint32)soundCount * soundEntrySize);
 	const uint32 spriteLength = alignEven((uint32)_spriteCount * kSpriteHeaderSize);
 	const int16 tables = memAllocTrackFar((uint16)((spriteLength + midiLength + soundLength + 1024) >> 10));
 	if (tables < 0)
@@ -151,6 +153,18 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	}
 	_tableOffsets[4] = spriteLength + midiLength;
 	_tableOffsets[5] = soundLength;
+	if (soundLength != 0) {
+		const byte *data = soundReadTiledData();
+		if (!data)
+			return false;
+		XmsMove m;
+		m.length = (uint32)soundCount * soundEntrySize;
+		m.destHandle = _tablesHandle;
+		m.destOffset = _tableOffsets[4];
+		m.sourceBuffer = data;
+		if (xmsTransfer(m) != 0)
+			return false;
+	}
 
 	_sceneVariableCount = _objectHeader.variableCount;
 	_scriptFault = 0;
@@ -198,6 +212,9 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 	_sceneBlock.assign(_sceneBlockSize, 0);
 	_sceneVariableCount = variables;
 
+	// The wave output comes with the sound streaming; the sound file opens here.
+	if (!soundOpenVocFile())
+		return false;
 	if (!sceneOpen())
 		return false;
 
@@ -246,6 +263,8 @@ void NibraEngine::assetsUnload(byte flag) {
 	_backgroundBuffer.clear();
 	objFileClose(_picFile);
 	objFileClose(_objFile);
+	soundCloseVocFile();
+	_vocEntryCount = 0;
 	_codePage.clear();
 	_codePageValid = false;
 	_midiFile.reset();

@@ -254,6 +254,21 @@ public:
 	bool videoReady() const { return _videoReady; }
 	void setInterleavedUpdate(bool on) { _interleavedUpdate = on; }
 
+	// --- Sound file ---
+	bool soundOpenVocFile();
+	void soundCloseVocFile();
+	void soundGetTileParams(uint16 *count, uint16 *size) const;
+	const byte *soundReadTiledData();
+	void soundReadHeader(byte *destination, uint16 index, uint16 size);
+	void objHdrReadFromXms(byte *destination, uint32 baseOffset, uint16 entrySize, uint16 index);
+	// The entry's rate code, 0 when it cannot be played.
+	byte soundOpenEntry(uint16 index);
+	uint16 vocEntryCount() const { return _vocEntryCount; }
+	bool vocCompressed() const { return _vocCompressed; }
+	uint32 soundLength() const { return _soundLength; }
+	uint32 soundDataOffset() const { return _soundDataOffset; }
+	bool soundFault() const { return _soundFault; }
+
 	// --- Timer ---
 	void timerInit();
 	void timerShutdown();
@@ -528,6 +543,18 @@ private:
 	NibraRect _dirtyRects[kDirtyLimit];
 	uint16 _dirtyCount = 0;
 	uint16 _fullFrameRequests = 0;
+
+	// Sound file
+	ObjFile *_vocFile = nullptr;
+	uint16 _vocEntryCount = 0;
+	bool _vocCompressed = false;
+	bool _soundFromMemory = false;
+	bool _soundCompressed = false;
+	bool _soundFault = false;
+	uint32 _soundDataOffset = 0;
+	uint32 _soundLength = 0;
+	uint32 _soundHeaderValue = 0;
+	byte _soundRateCode = 0xA5;
 
 	uint16 _frameTicks[4] = { 1, 1, 1, 1 };
 	uint64 _timerAccumulator = 0;

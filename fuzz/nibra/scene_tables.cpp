@@ -1,7 +1,7 @@
-// The picture file's sprite headers and the MIDI file's entry table as a scene loads them into
-// emulated extended memory: the first byte picks the file the input stands for (even: the
-// picture file, odd: the MIDI file) and the runtime version; the scene's other files come from
-// the fixture builders.
+// The picture file's sprite headers, the MIDI file's entry table and the sound file's directory
+// as a scene loads them into emulated extended memory: the first byte picks the file the input
+// stands for (value mod 3: the picture, MIDI or sound file) and the runtime version; the
+// scene's other files come from the fixture builders. Every entry of the sound file is opened.
 
 #include "fuzz.h"
 
@@ -17,21 +17,24 @@ using namespace NibraFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("pictures", chosen(0, pictureFileBytes(3)));
-	seeds.add("pictures-v3", chosen(4, pictureFileBytes(1928)));
+	seeds.add("pictures-v3", chosen(6, pictureFileBytes(1928)));
 	seeds.add("midi", chosen(1, midiFileBytes(4)));
-	seeds.add("midi-lower", chosen(5, midiFileBytes(2, true)));
-	seeds.add("midi-empty", chosen(3, midiFileBytes(0)));
+	seeds.add("midi-lower", chosen(7, midiFileBytes(2, true)));
+	seeds.add("midi-empty", chosen(4, midiFileBytes(0)));
+	seeds.add("sounds", chosen(2, vocFileBytes(3)));
+	seeds.add("sounds-v3", chosen(8, vocFileBytes(1, 4000)));
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	const Choice c = choose(data, size);
-	const bool midi = c.value & 1;
-	const byte version = 1 + (c.value >> 1) % 3;
+	static const char *const kFiles[3] = { "VIX/ENGLISH/PICFILE.DAT", "VIX/ENGLISH/MIDIFILE.DAT", "VIX/ENGLISH/VOCFILE.DAT" };
+	const char *file = kFiles[c.value % 3];
+	const byte version = 1 + (c.value / 3) % 3;
 	Testing::TestHost host;
 	SceneFiles files;
 	files.object.code = patternBytes(300);
 	if (!writeScene(host, "VIX/ENGLISH", files) ||
-	    !host.writeGameFile(midi ? "VIX/ENGLISH/MIDIFILE.DAT" : "VIX/ENGLISH/PICFILE.DAT", c.rest, c.restSize))
+	    !host.writeGameFile(file, c.rest, c.restSize))
 		return;
 	Common::ScopedPtr<Nibra::NibraEngine> e = makeEngine(host, "vix", version);
 	if (!e)
@@ -47,6 +50,8 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		if (e->tableOffset(2) + e->tableOffset(3) > t.size)
 			abort();
 		sum = e->spriteCount() + e->midiEntryCount() + (t.size ? t.data[t.size - 1] : 0);
+		for (uint32 i = 0; i < MIN<uint32>(e->vocEntryCount(), 64); i++)
+			sum += e->soundOpenEntry((uint16)i) + e->soundLength();
 	}
 	e->assetsUnload();
 	if (e->xmsBlockCount() != 0)

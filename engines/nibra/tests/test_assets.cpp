@@ -150,6 +150,7 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoad) {
 		{ "no object file", "NIBRA.OBJ", nullptr, {} },
 		{ "no picture file", "PICFILE.DAT", nullptr, {} },
 		{ "no MIDI file", "MIDIFILE.DAT", nullptr, {} },
+		{ "no sound file", "VOCFILE.DAT", nullptr, {} },
 		{ "object file shorter than its header", nullptr, "NIBRA.OBJ", NibraFixtures::bytesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }) },
 		{ "MIDI file of another kind", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'M', 'T', 1, 0, 0, 0, 0, 0, 0, 0 }) },
 		{ "MIDI directory past the end", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'C', 'M', 9, 0, 1, 2 }) },

@@ -1,0 +1,110 @@
+// The sound file VOCFILE.DAT: "C", the kind ("V" plain, "W" compressed), the entry count and
+// a directory of 8-byte entries (stored length, file offset). It is read through a paged
+// file; its directory is copied into emulated extended memory with the scene's tables.
+
+#include "common/textconsole.h"
+
+#include "nibra/nibra.h"
+
+namespace Nibra {
+
+namespace {
+
+const uint32 kVocDirectoryEntry = 8;
+
+} // End of anonymous namespace
+
+bool NibraEngine::soundOpenVocFile() {
+	soundCloseVocFile();
+	const uint32 budget = sysGetExtMemKB() < kXmsTotalKB ? 131072 : 262144;
+	_vocFile = objFileOpen(Common::Path("VOCFILE.DAT", '/'), 0x8000, budget);
+	if (!_vocFile)
+		return false;
+	byte head[4] = {};
+	objFileReadField(head, 0, 4, _vocFile);
+	const uint16 count = READ_LE_UINT16(head + 2);
+	// The directory must lie inside the file: the scene copies it whole.
+	if (_vocFile->fileSize < 4 || head[0] != 'C' || (head[1] != 'V' && head[1] != 'W') ||
+	    4 + (uint64)count * kVocDirectoryEntry > _vocFile->fileSize) {
+		soundCloseVocFile();
+		return false;
+	}
+	_vocCompressed = head[1] == 'W' && !_gulvernMode;
+	_soundFromMemory = false;
+	_vocEntryCount = count;
+	return true;
+}
+
+void NibraEngine::soundCloseVocFile() {
+	objFileClose(_vocFile);
+}
+
+void NibraEngine::soundGetTileParams(uint16 *count, uint16 *size) const {
+	if (count)
+		*count = _vocEntryCount;
+	if (size)
+		*size = kVocDirectoryEntry;
+}
+
+const byte *NibraEngine::soundReadTiledData() {
+	if (!_vocFile)
+		return nullptr;
+	return objFileReadTiled(4, (uint32)_vocEntryCount * kVocDirectoryEntry, _vocFile);
+}
+
+void NibraEngine::soundReadHeader(byte *destination, uint16 index, uint16 size) {
+	objHdrReadFromXms(destination, _tableOffsets[4], size, index);
+}
+
+void NibraEngine::objHdrReadFromXms(byte *destination, uint32 baseOffset, uint16 entrySize, uint16 index) {
+	if (!destination)
+		return;
+	const uint32 even = (entrySize + 1u) & ~1u;
+	Common::Array<byte> buffer(even + 1, 0);
+	XmsMove m;
+	m.length = even;
+	m.sourceHandle = _tablesHandle;
+	m.sourceOffset = baseOffset + (uint32)entrySize * index;
+	m.destBuffer = buffer.data();
+	if (xmsTransfer(m) < 0)
+		error("Headers move (XMS->memory)");
+	memcpy(destination, buffer.data(), entrySize);
+}
+
+byte NibraEngine::soundOpenEntry(uint16 index) {
+	_soundFault = false;
+	_soundFromMemory = index == 0xFFFF;
+	if (_soundFromMemory) {
+		// The animation frame's sound comes with the animation file.
+		_soundFault = true;
+		return 0;
+	}
+	if (!_vocFile || index >= _vocEntryCount) {
+		_soundFault = true;
+		return 0;
+	}
+	byte entry[kVocDirectoryEntry];
+	soundReadHeader(entry, index, kVocDirectoryEntry);
+	const uint32 length = READ_LE_UINT32(entry);
+	const uint32 offset = READ_LE_UINT32(entry + 4);
+	if (offset > _vocFile->fileSize || length > _vocFile->fileSize - offset) {
+		_soundFault = true;
+		return 0;
+	}
+	_soundDataOffset = offset;
+	_soundLength = length;
+	_soundCompressed = _vocCompressed;
+	if (_soundCompressed) {
+		if (length <= 4) {
+			_soundFault = true;
+			return 0;
+		}
+		byte head[5] = {};
+		objFileReadField(head, offset, 5, _vocFile);
+		_soundHeaderValue = READ_LE_UINT32(head);
+		_soundRateCode = head[4];
+	}
+	return _soundFault ? 0 : _soundRateCode;
+}
+
+} // End of namespace Nibra

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+
+using namespace Nibra;
+using NibraFixtures::Bytes;
+using NibraFixtures::bytesOf;
+
+namespace {
+
+struct SoundRig {
+	Testing::TestHost host;
+	Common::ScopedPtr<NibraEngine> engine;
+	Common::Array<byte> work;
+	// Loads a scene whose sound file is the given bytes; false when the scene does not load.
+	bool load(const Bytes &voc, const char *title = "vix") {
+		NibraFixtures::SceneFiles files;
+		const Common::String dir = Common::String(title[0] == 'g' ? "GULVERN" : "VIX") + "/ENGLISH";
+		if (!NibraFixtures::writeScene(host, dir, files) ||
+		    !host.writeGameFile(dir + "/VOCFILE.DAT", voc.data(), voc.size()))
+			return false;
+		engine = NibraFixtures::makeEngine(host, title);
+		engine->gameConfigInit();
+		engine->iniReadGameConfig();
+		engine->iniSelectGameDataPath(2);
+		work.resize(kSceneWorkBufferLarge);
+		return engine->assetsLoad(0x4000, work.data());
+	}
+	~SoundRig() {
+		if (engine)
+			engine->assetsUnload();
+	}
+};
+
+// A compressed file: one entry of a 5-byte header (value, rate code) and a few stream bytes.
+Bytes compressedFile(uint32 entryLength) {
+	Bytes b = bytesOf({ 'C', 'W', 1, 0 });
+	NibraFixtures::putLE32(b, entryLength);
+	NibraFixtures::putLE32(b, 12);
+	NibraFixtures::putLE32(b, 0x11223344);
+	b.push_back(0x9C);
+	for (int i = 0; i < 20; i++)
+		b.push_back(i);
+	return b;
+}
+
+TEST(NibraSoundFile, Kinds) {
+	struct Case {
+		const char *what;
+		Bytes file;
+		const char *title;
+		bool loads;
+		uint16 entries;
+		bool compressed;
+	};
+	const Case cases[] = {
+		{ "plain", NibraFixtures::vocFileBytes(3), "vix", true, 3, false },
+		{ "compressed", compressedFile(10), "vix", true, 1, true },
+		{ "compressed read as plain by gulvern", compressedFile(10), "gulvern", true, 1, false },
+		{ "no entries", bytesOf({ 'C', 'V', 0, 0 }), "vix", true, 0, false },
+		{ "another kind", bytesOf({ 'C', 'X', 0, 0 }), "vix", false, 0, false },
+		{ "directory past the end", bytesOf({ 'C', 'V', 2, 0, 1, 2, 3, 4, 5, 6, 7, 8 }), "vix", false, 0, false },
+		{ "shorter than its header", bytesOf({ 'C', 'V' }), "vix", false, 0, false },
+	};
+	for (const Case &c : cases) {
+		SoundRig rig;
+		EXPECT_EQ(rig.load(c.file, c.title), c.loads) << c.what;
+		if (!c.loads)
+			continue;
+		EXPECT_EQ(rig.engine->vocEntryCount(), c.entries) << c.what;
+		EXPECT_EQ(rig.engine->vocCompressed(), c.compressed) << c.what;
+		// The directory lies in the tables block behind the picture and MIDI tables.
+		const XmsBlock &t = rig.engine->xmsBlock(rig.engine->tablesHandle());
+		EXPECT_EQ(rig.engine->tableOffset(5), (uint32)c.entries * 8) << c.what;
+		for (uint32 i = 0; i < c.entries * 8u; i++)
+			ASSERT_EQ(t.data[rig.engine->tableOffset(4) + i], c.file[4 + i]) << c.what << " byte " << i;
+	}
+}
+
+TEST(NibraSoundFile, OpeningEntries) {
+	{
+		SoundRig rig;
+		ASSERT_TRUE(rig.load(NibraFixtures::vocFileBytes(2, 50)));
+		NibraEngine &e = *rig.engine;
+		EXPECT_EQ(e.soundOpenEntry(1), 0xA5) << "a plain entry keeps the rate code it had";
+		EXPECT_FALSE(e.soundFault());
+		EXPECT_EQ(e.soundLength(), 57u);
+		EXPECT_EQ(e.soundDataOffset(), 4 + 16 + 57u);
+		EXPECT_EQ(e.soundOpenEntry(2), 0) << "no such entry";
+		EXPECT_TRUE(e.soundFault());
+		EXPECT_EQ(e.soundOpenEntry(0xFFFF), 0) << "no animation sound";
+	}
+	{
+		SoundRig rig;
+		ASSERT_TRUE(rig.load(compressedFile(10)));
+		EXPECT_EQ(rig.engine->soundOpenEntry(0), 0x9C) << "the compressed entry's own rate code";
+	}
+	{
+		SoundRig rig;
+		ASSERT_TRUE(rig.load(compressedFile(4)));
+		EXPECT_EQ(rig.engine->soundOpenEntry(0), 0) << "a compressed entry of 4 bytes";
+	}
+	SoundRig rig;
+	ASSERT_TRUE(rig.load(compressedFile(100)));
+	EXPECT_EQ(rig.engine->soundOpenEntry(0), 0) << "runs past the file";
+	EXPECT_TRUE(rig.engine->soundFault());
+}
+
+} // End of anonymous namespace
