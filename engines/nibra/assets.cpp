@@ -213,6 +213,8 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 	_sceneVariableCount = variables;
 
 	// The wave output comes with the sound streaming; the sound file opens here.
+	vocQueueReset();
+	_soundCue = _lastSoundCue = 0xFFFF;
 	if (!soundOpenVocFile())
 		return false;
 	if (!sceneOpen())
@@ -319,6 +321,7 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 	while (running && !shouldQuit()) {
 		beginFrameRequests();
 		const uint16 elapsed = timerTick();
+		sceneTickEvent();
 		paletteFadeStep(elapsed);
 		lptKeyboardScanAndProcess();
 		lptKeyToFlags(lastKey);

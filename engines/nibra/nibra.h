@@ -269,6 +269,16 @@ public:
 	uint32 soundDataOffset() const { return _soundDataOffset; }
 	bool soundFault() const { return _soundFault; }
 
+	// --- Sound requests ---
+	bool vocQueuePush(uint16 sound, uint16 flags, uint32 listAddress);
+	void vocQueuePlayAll();
+	bool vocQueueIsIdle() const { return _soundQueueHead == _soundQueueTail; }
+	void sceneTickEvent();
+	void soundAdvanceTick();
+	void soundPlayEntry(uint16 sound);
+	void soundStopAllAndReset();
+	void vocQueueReset() { _soundQueueHead = _soundQueueTail = 0; }
+
 	// --- Timer ---
 	void timerInit();
 	void timerShutdown();
@@ -401,6 +411,8 @@ private:
 	int opPaletteCopyEntry(Actor *actor, uint32 &pc);
 	int opConfiguration(Actor *actor, uint32 &pc);
 	int opDataBlock(Actor *actor, uint32 &pc);
+	int opQueueSound(Actor *actor, uint32 &pc);
+	int opPlayQueuedSounds(Actor *actor, uint32 &pc);
 
 	bool objFileIsLarge() const { return _engineVersion >= 3 || _gulvernMode; }
 	uint32 stagingSizeFor() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
@@ -543,6 +555,11 @@ private:
 	NibraRect _dirtyRects[kDirtyLimit];
 	uint16 _dirtyCount = 0;
 	uint16 _fullFrameRequests = 0;
+
+	// Sound requests
+	VocQueueEntry _soundQueue[16];
+	uint16 _soundQueueHead = 0, _soundQueueTail = 0;
+	uint16 _soundCue = 0xFFFF, _lastSoundCue = 0xFFFF;
 
 	// Sound file
 	ObjFile *_vocFile = nullptr;

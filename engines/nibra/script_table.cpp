@@ -16,9 +16,9 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	OP(opSpawn), OP(opBackground), OP(opShowHideStartStop), OP(opShowHideStartStop), OP(opShowHideStartStop),
 	OP(opShowHideStartStop), OP(opPositionTest), OP(opPositionTest),
 	// 0x10
-	OP(opPositionTest), OP(opPositionTest), UNK, OP(opRandomBranch), OP(opReorder), UNK, UNK, UNK,
+	OP(opPositionTest), OP(opPositionTest), UNK, OP(opRandomBranch), OP(opReorder), UNK, UNK, OP(opQueueSound),
 	// 0x18
-	OP(opRestart), OP(opCallIf), OP(opReturn), UNK, UNK, UNK, OP(opTrigger), OP(opSaveEnvironment),
+	OP(opRestart), OP(opCallIf), OP(opReturn), OP(opPlayQueuedSounds), UNK, UNK, OP(opTrigger), OP(opSaveEnvironment),
 	// 0x20
 	OP(opStartScene), OP(opPalette), UNK, OP(opVariableAdd), UNK, OP(opKeyBitClearRange), OP(opKeyBitIfAtLeast), UNK,
 	// 0x28

@@ -158,6 +158,17 @@ struct SpriteResource {
 bool spriteDecompressTile(SpriteResource &resource, const byte *data, uint32 length);
 void spriteInvalidateHostCache(SpriteResource &resource);
 
+// One request of the sound queue: a sound (0xFFFF: the animation's) and the key bits raised at
+// its end (the first) and at its list markers. The oldest runtimes hold ten keys, the newest
+// twelve.
+struct VocQueueEntry {
+	uint16 sound = 0;
+	uint16 count = 0;
+	uint16 state = 0;  // 0xFFFF waiting, 0 started
+	uint16 keys[12] = {};
+	bool exclusive = false; // newest runtime: one key bit of the list up at a time
+};
+
 // The header of the object file: its first 20 bytes.
 struct ObjectFileHeader {
 	uint16 stringCount = 0;     // string-table entries minus one
