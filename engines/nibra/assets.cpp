@@ -20,7 +20,6 @@ const uint32 kMidiStateSizeNew = 383;
 const uint32 kTimerQueuesSize = 396;
 const uint32 kPcPoolBytes = 800;
 const uint32 kSpriteHeaderSize = 17;
-const uint32 kMidiEntrySize = 6;
 const uint32 kTablePiece = 32768;
 
 } // End of anonymous namespace
@@ -84,7 +83,7 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_environmentHandle = (uint16)env;
 	_stateBlockAllocated = 1;
 
-	const uint32 midiLength = alignEven((uint32)_midiEntryCount * kMidiEntrySize);
+	const uint32 midiLength = alignEven((uint32)_midiEntryCount * 6);
 	uint16 soundCount = 0, soundEntrySize = 0;
 	soundGetTileParams(&soundCount, &soundEntrySize);
 	const uint32 soundLength = alignEven((uint32)soundCount * soundEntrySize);
@@ -226,35 +225,6 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 	}
 	_actors[0].selector = 0;
 	return true;
-}
-
-bool NibraEngine::sceneOpen() {
-	_midiFile.reset(pathFOpen(Common::Path("MIDIFILE.DAT"), true));
-	if (!_midiFile)
-		return false;
-	byte head[4];
-	if (_midiFile->read(head, 4) != 4 || head[0] != 'C' || (head[1] != 'M' && head[1] != 'm')) {
-		_midiFile.reset();
-		return false;
-	}
-	_midiFileVariant = head[1] == 'm';
-	const uint16 count = READ_LE_UINT16(head + 2);
-	// The entry table follows the header; it must be there whole.
-	if (4 + (int64)count * kMidiEntrySize > _midiFile->size()) {
-		_midiFile.reset();
-		return false;
-	}
-	_midiEntryCount = count;
-	return true;
-}
-
-bool NibraEngine::midiFileReadEntries(byte *buffer) {
-	if (!buffer || !_midiFile)
-		return false;
-	if (!_midiFile->seek(4, SEEK_SET))
-		return false;
-	const uint32 length = (uint32)_midiEntryCount * kMidiEntrySize;
-	return _midiFile->read(buffer, length) == length;
 }
 
 void NibraEngine::assetsUnload(byte flag) {

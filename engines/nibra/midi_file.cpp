@@ -1,0 +1,43 @@
+// The MIDI file MIDIFILE.DAT: "CM" (or "Cm"), the 16-bit song count and a table of 6-byte
+// entries from offset 4, which the scene copies into emulated extended memory.
+
+#include "nibra/nibra.h"
+
+namespace Nibra {
+
+namespace {
+
+const uint32 kMidiEntrySize = 6;
+
+} // End of anonymous namespace
+
+bool NibraEngine::sceneOpen() {
+	_midiFile.reset(pathFOpen(Common::Path("MIDIFILE.DAT"), true));
+	if (!_midiFile)
+		return false;
+	byte head[4];
+	if (_midiFile->read(head, 4) != 4 || head[0] != 'C' || (head[1] != 'M' && head[1] != 'm')) {
+		_midiFile.reset();
+		return false;
+	}
+	_midiFileVariant = head[1] == 'm';
+	const uint16 count = READ_LE_UINT16(head + 2);
+	// The entry table follows the header; it must be there whole.
+	if (4 + (int64)count * kMidiEntrySize > _midiFile->size()) {
+		_midiFile.reset();
+		return false;
+	}
+	_midiEntryCount = count;
+	return true;
+}
+
+bool NibraEngine::midiFileReadEntries(byte *buffer) {
+	if (!buffer || !_midiFile)
+		return false;
+	if (!_midiFile->seek(4, SEEK_SET))
+		return false;
+	const uint32 length = (uint32)_midiEntryCount * kMidiEntrySize;
+	return _midiFile->read(buffer, length) == length;
+}
+
+} // End of namespace Nibra
