@@ -40,12 +40,17 @@ const NibraGameDescription kDescriptions[] = {
 	{ AD_TABLE_END_MARKER, 0 }
 };
 
+// The game directories and the English language directory inside them.
+const char *const kDirectoryGlobs[] = { "NIBRA1", "POMBRLY", "VIX", "TRUNDLE", "QUILLET", "LANTIC",
+	                                    "SOMBRIN", "WICKERY", "GULVERN", "ENGLISH", nullptr };
+
 } // End of anonymous namespace
 
 NibraMetaEngineDetection::NibraMetaEngineDetection()
 	: AdvancedMetaEngineDetection(kDescriptions, sizeof(NibraGameDescription), kGames) {
 	_flags = kADFlagMatchFullPaths;
 	_maxScanDepth = 3;
+	_directoryGlobs = kDirectoryGlobs;
 }
 
 const NibraGameDescription *nibraGameDescription(const char *gameId) {

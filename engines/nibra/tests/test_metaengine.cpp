@@ -135,4 +135,28 @@ TEST(NibraMeta, CreatesTheEngineOfEachTitle) {
 	}
 }
 
+TEST(NibraDetection, TitlesAreFoundByTheirGameDirectory) {
+	struct Case {
+		const char *file;
+		const char *gameId;
+	};
+	const Case cases[] = { { "VIX/ENGLISH/NIBRA.OBJ", "vix" }, { "gulvern/english/nibra.obj", "gulvern" },
+		                   { "NIBRA1/ENGLISH/NIBRA.OBJ", "nibraland" }, { "OTHER/ENGLISH/NIBRA.OBJ", nullptr } };
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		ASSERT_TRUE(host.writeGameFile(c.file, "x"));
+		NibraMetaEngineDetection detection;
+		const DetectedGames games = detection.detectGames(host.gameDir());
+		if (!c.gameId) {
+			EXPECT_TRUE(games.empty()) << c.file;
+			continue;
+		}
+		ASSERT_EQ(games.size(), 1u) << c.file;
+		EXPECT_EQ(games[0].gameId, c.gameId);
+		const NibraGameDescription *d = nibraGameDescription(c.gameId);
+		ASSERT_TRUE(d);
+		EXPECT_TRUE(d->engineVersion >= 1 && d->engineVersion <= 3);
+	}
+}
+
 } // End of anonymous namespace
