@@ -235,7 +235,7 @@ TEST(NibraConfig, ADataSubdirectoryCannotLeadOutOfTheGameFolder) {
 	e->languageSetDataSubdirectory("A");
 	ASSERT_TRUE(e->iniSelectGameDataPath(2));
 	EXPECT_TRUE(e->readAssetFile(Common::Path("COLORS.DAT"), bytes));
-	e->languageSetDataSubdirectory("../../../..");
+	e->languageSetDataSubdirectory("../../..");
 	ASSERT_TRUE(e->iniSelectGameDataPath(2));
 	EXPECT_FALSE(e->readAssetFile(Common::Path("game/VIX/ENGLISH/A/COLORS.DAT"), bytes));
 }

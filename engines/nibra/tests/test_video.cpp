@@ -61,6 +61,8 @@ TEST(NibraDirtyRects, NewerRuntimesMergeAndSplit) {
 		{ "empty after clamping", "vix", { rect(330, 0, 340, 10) }, {} },
 		{ "a heavy overlap is split into bands", "vix", { rect(50, 50, 150, 150), rect(0, 0, 100, 100) },
 		  { rect(0, 0, 100, 50), rect(0, 50, 150, 100), rect(50, 100, 150, 150) } },
+		{ "waste equal to the threshold: no merge", "vix", { rect(0, 0, 32, 16), rect(16, 8, 48, 24) },
+		  { rect(0, 0, 32, 16), rect(16, 8, 48, 24) } },
 		{ "far apart", "vix", { rect(0, 0, 10, 10), rect(100, 100, 110, 110) },
 		  { rect(0, 0, 10, 10), rect(100, 100, 110, 110) } },
 		{ "four-pixel alignment and threshold 64", "gulvern", { rect(1, 0, 9, 10), rect(7, 0, 17, 10) },
