@@ -94,10 +94,16 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_tablesHandle = (uint16)tables;
 	videoInit();
 
+	_spriteResources.clear();
+	_spriteResources.resize(_spriteCount);
+	for (uint32 i = 0; i < _spriteResources.size(); i++)
+		_spriteResources[i].number = (int16)i;
 	_spriteCache.assign((uint32)_spriteCount * 8, 0xFF);
 	_objectBlockCache.assign(((uint32)_objectBlockCount + 1) * 8, 0xFF);
-	if (_hasBackgroundBuffer)
+	if (_hasBackgroundBuffer) {
 		_backgroundBuffer.assign(framebufferBytes(), 0);
+		_previousFrame = 0;
+	}
 
 	const uint32 limit = memGetXmsLimitFar();
 	_scenePoolSize = (limit > reserve ? limit - reserve : 0) & ~1u;
@@ -229,6 +235,8 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 
 void NibraEngine::assetsUnload(byte flag) {
 	(void)flag;
+	_spriteResources.clear();
+	_previousFrame = 0;
 	_spriteCache.clear();
 	_objectBlockCache.clear();
 	_scenePool.clear();
@@ -298,6 +306,10 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 		actorTickTree(mainHandle);
 		if (_engineVersion == 3)
 			mouseClearButtonEdges();
+		const uint16 frame = actorGetFrame();
+		if (frame != 0)
+			backgroundTransitionFrames(frame, _previousFrame);
+		_previousFrame = frame;
 		paletteVsyncFlip();
 		videoPresentFrame();
 		lastKey = 0xFFFF;

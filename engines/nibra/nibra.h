@@ -254,6 +254,17 @@ public:
 	bool videoReady() const { return _videoReady; }
 	void setInterleavedUpdate(bool on) { _interleavedUpdate = on; }
 
+	// --- Sprites and the background ---
+	void spriteBlitRle(byte *dst, const byte *src, uint32 length);
+	void spriteBlitResource(const SpriteResource *sprite, int16 x, int16 y);
+	bool spriteResourceCovers(const SpriteResource *sprite, int16 x, int16 y, int16 px, int16 py) const;
+	void spriteBlitClipped(int16 number, int16 x, int16 y);
+	bool spriteCoversPoint(int16 number, int16 x, int16 y, int16 px, int16 py);
+	void backgroundTransitionFrames(uint16 frame, uint16 previous);
+	void backgroundRestoreDirtyRects();
+	const SpriteResource *spriteGetPtr(int16 number);
+	Common::Array<byte> &backgroundBuffer() { return _backgroundBuffer; }
+
 	// --- Sound file ---
 	bool soundOpenVocFile();
 	void soundCloseVocFile();
@@ -385,6 +396,8 @@ private:
 	void renderAddDirtyRectMerged(NibraRect rect, uint depth);
 	void dirtyRemove(uint i);
 	void presentRect(int16 left, int16 top, int16 width, int16 height);
+	bool isFullScreen(const SpriteResource &s) const;
+	void paintBackground(const SpriteResource &s, byte *buffer);
 
 	// Instructions: actors and movement
 	Actor *scriptActor(uint32 at);
@@ -476,6 +489,8 @@ private:
 	Common::Array<byte> _sceneWorkBuffer;
 	Common::Array<byte> _scenePool;
 	Common::Array<byte> _backgroundBuffer;
+	Common::Array<SpriteResource> _spriteResources;
+	uint16 _previousFrame = 0;
 	Common::Array<byte> _spriteCache;
 	Common::Array<byte> _objectBlockCache;
 	uint32 _layout[9] = {};

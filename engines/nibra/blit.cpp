@@ -1,0 +1,198 @@
+// Putting pictures on the screen: a sprite's host form drawn into the work frame clipped
+// pixel by pixel, a full-screen picture decoded into a screen-sized buffer, the opaque-pixel
+// test, and the scene's background picture.
+
+#include "nibra/nibra.h"
+
+namespace Nibra {
+
+void NibraEngine::spriteBlitRle(byte *dst, const byte *src, uint32 length) {
+	if (!dst || !src)
+		return;
+	const uint32 total = framebufferBytes();
+	uint32 pos = 0, i = 0;
+	byte colour = 0;
+	while (pos < total && i < length) {
+		const byte c = src[i++];
+		const uint32 n = MIN<uint32>(c & 0x3F, total - pos);
+		if (c < 0x40) {
+			if (i + n > length)
+				return;
+			memcpy(dst + pos, src + i, n);
+			i += n;
+		} else if (c >= 0xC0) {
+			memset(dst + pos, colour, n);
+		} else {
+			if (i >= length)
+				return;
+			colour = src[i++];
+			memset(dst + pos, colour, n);
+		}
+		pos += n;
+	}
+}
+
+bool NibraEngine::isFullScreen(const SpriteResource &s) const {
+	return s.header.width == _screenWidth && s.header.height == _screenHeight;
+}
+
+void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) {
+	if (!s || _workFrame.empty())
+		return;
+	byte *frame = _workFrame.data();
+	if (isFullScreen(*s)) {
+		spriteBlitRle(frame, s->data.data(), s->data.size());
+		renderRequestFullFrameInvalidation();
+		return;
+	}
+	const Common::Array<byte> &d = s->data;
+	const int w = _screenWidth, h = _screenHeight;
+	uint32 rowStart = 0;
+	for (uint32 row = 0; row < s->header.height && rowStart + 2 <= d.size(); row++) {
+		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
+		if (len < 2 || rowStart + len > d.size())
+			return;
+		const int16 py = (int16)(y + row);
+		int16 px = x;
+		uint32 p = rowStart + 2;
+		const uint32 end = rowStart + len;
+		while (p < end) {
+			const byte code = d[p++];
+			const uint32 n = code & 0x3F;
+			if (code & 0x80) {
+				if (p >= end)
+					return;
+				const byte colour = d[p++];
+				for (uint32 k = 0; k < n; k++, px++)
+					if (px >= 0 && px < w && py >= 0 && py < h)
+						frame[py * w + px] = colour;
+			} else if (code & 0x40) {
+				px = (int16)(px + n);
+			} else {
+				if (p + n > end)
+					return;
+				for (uint32 k = 0; k < n; k++, px++, p++)
+					if (px >= 0 && px < w && py >= 0 && py < h)
+						frame[py * w + px] = d[p];
+			}
+		}
+		rowStart += len;
+	}
+	renderRequestFullFrameInvalidation();
+}
+
+bool NibraEngine::spriteResourceCovers(const SpriteResource *s, int16 x, int16 y, int16 px, int16 py) const {
+	if (!s)
+		return false;
+	if (px < x || py < y || (int32)px >= (int32)x + s->header.width || (int32)py >= (int32)y + s->header.height)
+		return false;
+	if (isFullScreen(*s))
+		return true;
+	const Common::Array<byte> &d = s->data;
+	uint32 rowStart = 0;
+	for (uint32 row = 0; row < s->header.height && rowStart + 2 <= d.size(); row++) {
+		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
+		if (len < 2 || rowStart + len > d.size())
+			return false;
+		const int16 ry = (int16)(y + row);
+		int32 cx = x;
+		uint32 p = rowStart + 2;
+		const uint32 end = rowStart + len;
+		while (p < end) {
+			const byte code = d[p++];
+			const uint32 n = code & 0x3F;
+			if (code & 0x80) {
+				if (p >= end)
+					return false;
+				p++;
+			} else if (!(code & 0x40)) {
+				if (p + n > end)
+					return false;
+				p += n;
+			}
+			if (!(code & 0x40) || (code & 0x80)) {
+				if (ry == py && cx <= px && px < cx + (int32)n)
+					return true;
+			}
+			cx += n;
+		}
+		rowStart += len;
+	}
+	return false;
+}
+
+void NibraEngine::spriteBlitClipped(int16 number, int16 x, int16 y) {
+	spriteBlitResource(spriteGetPtr(number), x, y);
+}
+
+bool NibraEngine::spriteCoversPoint(int16 number, int16 x, int16 y, int16 px, int16 py) {
+	return spriteResourceCovers(spriteGetPtr(number), x, y, px, py);
+}
+
+void NibraEngine::paintBackground(const SpriteResource &s, byte *buffer) {
+	if (isFullScreen(s) && !s.data.empty())
+		spriteBlitRle(buffer, s.data.data(), s.data.size());
+	else
+		framebufClear(buffer, s.data.size() > 3 ? s.data[3] : 0);
+}
+
+void NibraEngine::backgroundTransitionFrames(uint16 frame, uint16 previous) {
+	if (_hasBackgroundBuffer) {
+		if (frame == previous || frame == 0 || _backgroundBuffer.empty())
+			return;
+		const SpriteResource *s = spriteGetPtr((int16)frame);
+		if (!s)
+			return;
+		paintBackground(*s, _backgroundBuffer.data());
+		renderInvalidateFullFrame();
+		return;
+	}
+	const SpriteResource *s = spriteGetPtr((int16)frame);
+	if (!s || _workFrame.empty())
+		return;
+	paintBackground(*s, _workFrame.data());
+	renderAddFullFrameDirtyRect();
+}
+
+void NibraEngine::backgroundRestoreDirtyRects() {
+	if (_backgroundBuffer.empty() || _workFrame.empty())
+		return;
+	for (uint i = 0; i < _dirtyCount; i++) {
+		const NibraRect &r = _dirtyRects[i];
+		const int16 w = (int16)(r.right - r.left), h = (int16)(r.bottom - r.top);
+		if (w <= 0 || h <= 0)
+			continue;
+		for (int16 row = r.top; row < r.bottom; row++) {
+			const uint32 at = (uint32)row * _screenWidth + r.left;
+			memcpy(_workFrame.data() + at, _backgroundBuffer.data() + at, w);
+		}
+	}
+}
+
+// The sprites as scripts and drawing ask for them: the header from the scene's tables, the
+// data from the picture file, converted once and kept with the sprite.
+const SpriteResource *NibraEngine::spriteGetPtr(int16 number) {
+	if (number <= 0 || (uint16)number >= _spriteResources.size() || !_picFile)
+		return nullptr;
+	SpriteResource &r = _spriteResources[number];
+	if (r.cached)
+		return &r;
+	byte record[kSpriteHeaderRecordSize];
+	objHdrReadFromXms(record, _tableOffsets[0], kSpriteHeaderRecordSize, (uint16)number);
+	readSpriteHeaderRecord(record, _engineVersion, r.header);
+	if (r.header.width == kSoundBlockWidth || r.header.length == 0)
+		return nullptr;
+	const byte *data = _engineVersion == 3 ? frameLoaderReadFrameData(r.header.offset, r.header.length, _picFile)
+	                                       : objFileReadTiled(r.header.offset, r.header.length, _picFile);
+	if (!data || (uint64)r.header.offset + r.header.length > _picFile->fileSize)
+		return nullptr;
+	if (isFullScreen(r))
+		r.data = Common::Array<byte>(data, r.header.length);
+	else
+		spriteDecompressTile(r, data, r.header.length);
+	r.number = number;
+	r.cached = 1;
+	return &r;
+}
+
+} // End of namespace Nibra

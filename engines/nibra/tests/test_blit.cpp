@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+#include "fixtures/script_assembler.h"
+#include "fixtures/sprite_writer.h"
+
+using namespace Nibra;
+using NibraFixtures::Bytes;
+using NibraFixtures::bytesOf;
+
+namespace {
+
+SpriteResource hostSprite(uint16 w, uint16 h, const Bytes &host) {
+	SpriteResource s;
+	s.header.width = w;
+	s.header.height = h;
+	s.header.convertedSize = host.size();
+	s.data = host;
+	s.cached = 1;
+	return s;
+}
+
+struct BlitRig {
+	Testing::TestHost host;
+	Common::ScopedPtr<NibraEngine> engine;
+	void make() {
+		engine = NibraFixtures::makeEngine(host, "vix");
+		engine->videoInit();
+		engine->renderFlushDirty();
+	}
+	byte at(int x, int y) { return engine->workFrame()[y * 320 + x]; }
+};
+
+TEST(NibraBlit, FullScreenStreams) {
+	struct Case {
+		const char *what;
+		Bytes stream;
+		Bytes expect; // the first bytes of the buffer, which starts filled with 0xEE
+	};
+	const Case cases[] = {
+		{ "literal", bytesOf({ 3, 1, 2, 3 }), bytesOf({ 1, 2, 3, 0xEE }) },
+		{ "runs with and without a colour", bytesOf({ 0x42, 7, 0x81, 8, 0xC2 }), bytesOf({ 7, 7, 8, 8, 8, 0xEE }) },
+		{ "repeat before any colour is 0", bytesOf({ 0xC2, 0x01, 5 }), bytesOf({ 0, 0, 5, 0xEE }) },
+		{ "last literal missing bytes", bytesOf({ 0x42, 7, 3, 1, 2 }), bytesOf({ 7, 7, 0xEE }) },
+		{ "colour byte missing", bytesOf({ 0x42 }), bytesOf({ 0xEE }) },
+	};
+	for (const Case &c : cases) {
+		BlitRig rig;
+		rig.make();
+		Common::Array<byte> buffer(64000, 0xEE);
+		rig.engine->spriteBlitRle(buffer.data(), c.stream.data(), c.stream.size());
+		for (uint i = 0; i < c.expect.size(); i++)
+			EXPECT_EQ(buffer[i], c.expect[i]) << c.what << " byte " << i;
+	}
+	// An item cut by the end of the buffer writes what fits.
+	BlitRig rig;
+	rig.make();
+	Bytes whole;
+	for (int i = 0; i < 64000 / 63; i++)
+		whole.push_back(0xC0 + 63);
+	whole.push_back(0x7F);
+	whole.push_back(9);
+	Common::Array<byte> buffer(64000, 0xEE);
+	rig.engine->spriteBlitRle(buffer.data(), whole.data(), whole.size());
+	EXPECT_EQ(buffer[63999], 9);
+}
+
+TEST(NibraBlit, SpritesClipPixelByPixel) {
+	BlitRig rig;
+	rig.make();
+	// 10 x 2: row 0 a solid run of 10 in colour 5, row 1 three transparent and a literal 1 2 3.
+	const SpriteResource s =
+		hostSprite(10, 2, bytesOf({ 4, 0, 0x8A, 5, 8, 0, 0x43, 3, 1, 2, 3, 0 }));
+	memset(rig.engine->workFrame(), 0xEE, 64000);
+	rig.engine->spriteBlitResource(&s, -5, 10);
+	EXPECT_EQ(rig.at(0, 10), 5);
+	EXPECT_EQ(rig.at(4, 10), 5);
+	EXPECT_EQ(rig.at(5, 10), 0xEE) << "the first five columns lay left of the screen";
+	EXPECT_EQ(rig.at(0, 11), 3) << "column -2, -1 and 0 of the literal";
+	EXPECT_EQ(rig.at(1, 11), 0xEE);
+	EXPECT_TRUE(rig.engine->fullFrameRequested());
+	rig.engine->renderFlushDirty();
+	rig.engine->videoPresentFrame();
+	EXPECT_FALSE(rig.engine->fullFrameRequested());
+	rig.engine->spriteBlitResource(&s, 400, 10);
+	EXPECT_TRUE(rig.engine->fullFrameRequested()) << "also when no pixel fell on the screen";
+	rig.engine->renderFlushDirty();
+	rig.engine->videoPresentFrame();
+	// A row length past the end stops the blit without a request.
+	const SpriteResource broken = hostSprite(10, 2, bytesOf({ 4, 0, 0x8A, 6, 9, 0, 0x43 }));
+	rig.engine->spriteBlitResource(&broken, 0, 20);
+	EXPECT_EQ(rig.at(0, 20), 6);
+	EXPECT_FALSE(rig.engine->fullFrameRequested());
+}
+
+TEST(NibraBlit, OpaquePixels) {
+	BlitRig rig;
+	rig.make();
+	const SpriteResource s = hostSprite(10, 2, bytesOf({ 4, 0, 0x8A, 5, 8, 0, 0x43, 3, 1, 2, 3, 0 }));
+	struct Case {
+		int16 px, py;
+		bool covered;
+	};
+	// Drawn at (100, 50).
+	for (const Case &c : { Case{ 100, 50, true }, Case{ 109, 50, true }, Case{ 110, 50, false }, Case{ 102, 51, false },
+	                       Case{ 103, 51, true }, Case{ 105, 51, true }, Case{ 106, 51, false }, Case{ 99, 50, false },
+	                       Case{ 100, 52, false } })
+		EXPECT_EQ(rig.engine->spriteResourceCovers(&s, 100, 50, c.px, c.py), c.covered) << c.px << ", " << c.py;
+	SpriteResource full = hostSprite(320, 200, bytesOf({ 0x41, 1 }));
+	EXPECT_TRUE(rig.engine->spriteResourceCovers(&full, 10, 10, 329, 209));
+	EXPECT_FALSE(rig.engine->spriteResourceCovers(&full, 10, 10, 330, 10));
+}
+
+// A scene whose background is a full-screen picture of four bands of colour and whose sprite 2
+// is a 1 x 1 sprite of colour 9: the script shows the picture, then the sprite as background.
+TEST(NibraBlit, SceneBackgrounds) {
+	Testing::TestHost host;
+	Bytes pixels(64000);
+	for (uint i = 0; i < 64000; i++)
+		pixels[i] = (byte)(1 + (i / 320) / 50);
+	Common::Array<NibraFixtures::PictureEntry> pictures(2);
+	pictures[0].width = 320;
+	pictures[0].height = 200;
+	pictures[0].data = NibraFixtures::encodeFullScreen(pixels);
+	pictures[1].width = 1;
+	pictures[1].height = 1;
+	pictures[1].convertedSize = 4;
+	pictures[1].data = bytesOf({ 0x81, 9 });
+	NibraFixtures::SceneFiles files;
+	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+	files.palettes = 1;
+	files.object.code = NibraFixtures::ScriptAssembler()
+	                        .b(0x09).w(1).waitTicks(3).b(0x09).w(2).waitTicks(3).stop(0).bytes();
+	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	ASSERT_TRUE(e->iniSelectGameDataPath(2));
+	EXPECT_EQ(e->sceneRun(2, false, false), 0);
+	// Palette 0 of the fixture: entry e has every component e mod 64, shown times four; entry 0
+	// black and 255 white.
+	bool sawBands = false, sawFill = false;
+	for (const Backends::RGBFrame &f : host.frames()) {
+		if (f.pixel(0, 0) == 0x040404 && f.pixel(0, 199) == 0x101010 && f.pixel(319, 100) == 0x0C0C0C)
+			sawBands = true;
+		if (f.pixel(0, 0) == 0x242424 && f.pixel(319, 199) == 0x242424)
+			sawFill = true;
+	}
+	EXPECT_TRUE(sawBands) << "the full-screen picture";
+	EXPECT_TRUE(sawFill) << "the 1 x 1 sprite fills the frame with its colour 9";
+}
+
+} // End of anonymous namespace
