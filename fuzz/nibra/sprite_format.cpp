@@ -1,6 +1,7 @@
 // A stored sprite: the first six bytes are the width, the height and the converted size
 // (little-endian 16-bit), the rest the stored run-length stream. A conversion that succeeds
-// gives rows of exactly the width, filling the converted size.
+// gives whole rows of exactly the width that fill the converted size (a converted size too
+// small for the height keeps the rows that fit).
 
 #include "fuzz.h"
 
@@ -37,8 +38,18 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	r.header.convertedSize = READ_LE_UINT16(data + 4);
 	const bool ok = Nibra::spriteDecompressTile(r, data + 6, (uint32)(size - 6));
 	if (ok) {
+		uint32 pos = 0, rows = 0;
+		while (rows < r.header.height && pos + 2 <= r.data.size()) {
+			const uint32 len = READ_LE_UINT16(r.data.data() + pos);
+			if (len < 2 || pos + len > r.data.size())
+				abort();
+			pos += len;
+			rows++;
+		}
+		if (pos != r.data.size())
+			abort();
 		NibraFixtures::Pixels pixels;
-		if (!NibraFixtures::decodeHostForm(r.data, r.header.width, r.header.height, pixels))
+		if (!NibraFixtures::decodeHostForm(r.data, r.header.width, rows, pixels))
 			abort();
 	}
 	Fuzz::keep((uint32)r.data.size() + ok);

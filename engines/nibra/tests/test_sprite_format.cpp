@@ -119,3 +119,15 @@ TEST(NibraSpriteFormat, HeaderRecords) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+TEST(NibraSpriteFormat, AConvertedSizeTooSmallForTheHeightKeepsTheRowsThatFit) {
+	// Six rows of a solid run of 10 need 24 bytes; 12 hold three rows, which count as done.
+	SpriteResource r = sprite(10, 6, 12);
+	const Bytes stored = bytesOf({ 0xBF });
+	EXPECT_TRUE(spriteDecompressTile(r, stored.data(), stored.size()));
+	EXPECT_EQ(r.data, bytesOf({ 4, 0, 0x8A, 0, 4, 0, 0x8A, 0, 4, 0, 0x8A, 0 }));
+}
+
+} // End of anonymous namespace
