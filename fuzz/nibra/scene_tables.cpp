@@ -10,6 +10,7 @@
 #include "common/ptr.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
+#include "fixtures/sprite_writer.h"
 #include "nibra/nibra.h"
 #include "testing/testing.h"
 
@@ -21,6 +22,18 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("midi", chosen(1, midiFileBytes(4)));
 	seeds.add("midi-lower", chosen(7, midiFileBytes(2, true)));
 	seeds.add("midi-empty", chosen(4, midiFileBytes(0)));
+	Common::Array<PictureEntry> pictures(3);
+	pictures[0].width = 320;
+	pictures[0].height = 200;
+	pictures[0].data = encodeFullScreen(NibraFixtures::Bytes(64000, 7));
+	pictures[1].width = 10;
+	pictures[1].height = 2;
+	pictures[1].convertedSize = 12;
+	pictures[1].data = bytesOf({ 0x4F, 0x05, 1, 2, 3, 4, 5 });
+	pictures[2].width = 0xFFFF;
+	pictures[2].data = bytesOf({ 1, 0, 9, 9 });
+	seeds.add("real-pictures", chosen(0, pictureFileWith(pictures)));
+	seeds.add("real-pictures-v3", chosen(6, pictureFileWith(pictures)));
 	seeds.add("sounds", chosen(2, vocFileBytes(3)));
 	seeds.add("sounds-v3", chosen(8, vocFileBytes(1, 4000)));
 }
@@ -50,6 +63,11 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		if (e->tableOffset(2) + e->tableOffset(3) > t.size)
 			abort();
 		sum = e->spriteCount() + e->midiEntryCount() + (t.size ? t.data[t.size - 1] : 0);
+		for (int16 n = 1; n < (int16)MIN<uint32>(e->spriteCount(), 64); n++) {
+			e->spriteBlitClipped(n, (int16)(n * 7 - 20), (int16)(n * 5 - 10));
+			e->backgroundTransitionFrames((uint16)n, 0);
+			sum += e->spriteCoversPoint(n, 0, 0, n, n);
+		}
 		for (uint32 i = 0; i < MIN<uint32>(e->vocEntryCount(), 64); i++)
 			sum += e->soundOpenEntry((uint16)i) + e->soundLength();
 	}
