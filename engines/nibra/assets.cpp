@@ -310,8 +310,12 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 		if (frame != 0)
 			backgroundTransitionFrames(frame, _previousFrame);
 		_previousFrame = frame;
-		paletteVsyncFlip();
-		videoPresentFrame();
+		if (actorDraw(mainHandle, 0, 0)) {
+			paletteVsyncFlip();
+			videoPresentFrame();
+		} else {
+			renderRequestFullFrameInvalidation();
+		}
 		lastKey = 0xFFFF;
 		if (inputQueueHasItems())
 			lastKey = lptReadKeyOrNext();

@@ -265,6 +265,13 @@ public:
 	const SpriteResource *spriteGetPtr(int16 number);
 	Common::Array<byte> &backgroundBuffer() { return _backgroundBuffer; }
 
+	// --- Drawing the actor tree ---
+	// Draws an actor and its subtree; false when the frame is not to be shown.
+	bool actorDraw(uint16 h, int16 x, int16 y, uint depth = 0);
+	void actorDrawList(uint16 head, int16 x, int16 y, bool visible, uint depth = 0);
+	void actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, uint depth = 0);
+	void actorEvalFrameSelection(uint16 h, int16 x, int16 y, uint depth = 0);
+
 	// --- Sound file ---
 	bool soundOpenVocFile();
 	void soundCloseVocFile();
