@@ -19,7 +19,6 @@ const uint32 kMidiStateSizeOld = 359;
 const uint32 kMidiStateSizeNew = 383;
 const uint32 kTimerQueuesSize = 396;
 const uint32 kPcPoolBytes = 800;
-const uint32 kSpriteHeaderSize = 17;
 const uint32 kTablePiece = 32768;
 
 } // End of anonymous namespace
@@ -83,11 +82,11 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_environmentHandle = (uint16)env;
 	_stateBlockAllocated = 1;
 
-	const uint32 midiLength = alignEven((uint32)_midiEntryCount * 6);
+	const uint32 midiLength = alignEven((uint32)_midiEntryCount * kMidiEntryBytes);
 	uint16 soundCount = 0, soundEntrySize = 0;
 	soundGetTileParams(&soundCount, &soundEntrySize);
 	const uint32 soundLength = alignEven((uint32)soundCount * soundEntrySize);
-	const uint32 spriteLength = alignEven((uint32)_spriteCount * kSpriteHeaderSize);
+	const uint32 spriteLength = alignEven((uint32)_spriteCount * kSpriteHeaderRecordSize);
 	const int16 tables = memAllocTrackFar((uint16)((spriteLength + midiLength + soundLength + 1024) >> 10));
 	if (tables < 0)
 		return false;
@@ -121,7 +120,7 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_picFileOpen = 1;
 
 	// The sprite headers follow the count; the file must hold all of them.
-	if (2 + (uint64)_spriteCount * kSpriteHeaderSize > _picFile->fileSize)
+	if (2 + (uint64)_spriteCount * kSpriteHeaderRecordSize > _picFile->fileSize)
 		return false;
 	for (uint32 done = 0; done < spriteLength;) {
 		const uint32 piece = MIN(kTablePiece, spriteLength - done);

@@ -5,12 +5,6 @@
 
 namespace Nibra {
 
-namespace {
-
-const uint32 kMidiEntrySize = 6;
-
-} // End of anonymous namespace
-
 bool NibraEngine::sceneOpen() {
 	_midiFile.reset(pathFOpen(Common::Path("MIDIFILE.DAT"), true));
 	if (!_midiFile)
@@ -23,7 +17,7 @@ bool NibraEngine::sceneOpen() {
 	_midiFileVariant = head[1] == 'm';
 	const uint16 count = READ_LE_UINT16(head + 2);
 	// The entry table follows the header; it must be there whole.
-	if (4 + (int64)count * kMidiEntrySize > _midiFile->size()) {
+	if (4 + (int64)count * kMidiEntryBytes > _midiFile->size()) {
 		_midiFile.reset();
 		return false;
 	}
@@ -36,7 +30,7 @@ bool NibraEngine::midiFileReadEntries(byte *buffer) {
 		return false;
 	if (!_midiFile->seek(4, SEEK_SET))
 		return false;
-	const uint32 length = (uint32)_midiEntryCount * kMidiEntrySize;
+	const uint32 length = (uint32)_midiEntryCount * kMidiEntryBytes;
 	return _midiFile->read(buffer, length) == length;
 }
 

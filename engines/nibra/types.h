@@ -136,6 +136,7 @@ struct SpriteObjectHeader {
 };
 
 enum {
+	kMidiEntryBytes = 6,      // one entry of the MIDI file's table
 	kSpriteHeaderRecordSize = 17,
 	kSoundBlockWidth = 0xFFFF
 };

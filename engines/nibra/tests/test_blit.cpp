@@ -77,6 +77,7 @@ TEST(NibraBlit, SpritesClipPixelByPixel) {
 	EXPECT_EQ(rig.at(0, 10), 5);
 	EXPECT_EQ(rig.at(4, 10), 5);
 	EXPECT_EQ(rig.at(5, 10), 0xEE) << "the first five columns lay left of the screen";
+	EXPECT_EQ(rig.at(319, 9), 0xEE) << "nothing wraps into the row above";
 	EXPECT_EQ(rig.at(0, 11), 3) << "column -2, -1 and 0 of the literal";
 	EXPECT_EQ(rig.at(1, 11), 0xEE);
 	EXPECT_TRUE(rig.engine->fullFrameRequested());

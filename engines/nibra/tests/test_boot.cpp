@@ -15,7 +15,7 @@ namespace {
 // The title "vix" with its scene files in VIX/ENGLISH. The main script sets palette 0 and the
 // background picture 2 (the whole screen in colour 0), spawns
 // actor 2 showing sprite 1 (4 x 3 pixels of colour 9) at (10, 20), moves it 30 pixels to the
-// right at 100 pixels a second, waits for the sun contact (key bit 8, key-map action 1), sets
+// right at 100 pixels a second (the sprite's hot spot is its pixel (2, 1)), waits for the sun contact (key bit 8, key-map action 1), sets
 // variable 1 to 0 and stops: the game ends.
 TEST(NibraBoot, TheSynthesisedTitlePlaysToItsEnd) {
 	Testing::TestHost host;
@@ -35,6 +35,8 @@ TEST(NibraBoot, TheSynthesisedTitlePlaysToItsEnd) {
 	pictures[0].width = 4;
 	pictures[0].height = 3;
 	pictures[0].convertedSize = 21;
+	pictures[0].hotSpotX = 2;
+	pictures[0].hotSpotY = 1;
 	pictures[0].data = bytesOf({ 0x8C, 9 });
 	NibraFixtures::SceneFiles files;
 	files.object.code = a.bytes();
@@ -60,7 +62,7 @@ TEST(NibraBoot, TheSynthesisedTitlePlaysToItsEnd) {
 	EXPECT_EQ(palette[3 * 255 + 2], 255);
 	for (int y = 0; y < 200; y++) {
 		for (int x = 0; x < 320; x++) {
-			const bool sprite = x >= 40 && x < 44 && y >= 20 && y < 23;
+			const bool sprite = x >= 38 && x < 42 && y >= 19 && y < 22;
 			ASSERT_EQ(last.pixel(x, y), sprite ? 0x242424u : 0u) << x << ", " << y;
 		}
 	}
@@ -75,13 +77,63 @@ TEST(NibraBoot, TheSynthesisedTitlePlaysToItsEnd) {
 		if (left < 0)
 			continue;
 		EXPECT_GE(left, lastLeft);
-		EXPECT_LE(left, 40);
+		EXPECT_LE(left, 38);
 		if (left != lastLeft)
 			positions++;
 		lastLeft = left;
 	}
-	EXPECT_EQ(lastLeft, 40);
+	EXPECT_EQ(lastLeft, 38);
 	EXPECT_GE(positions, 10) << "the move spans many frames";
+}
+
+TEST(NibraBoot, DrawingMarksTheOldAndTheNewPlaceOfAMovedSprite) {
+	Testing::TestHost host;
+	Common::Array<NibraFixtures::PictureEntry> pictures(1);
+	pictures[0].width = 4;
+	pictures[0].height = 3;
+	pictures[0].convertedSize = 21;
+	pictures[0].hotSpotX = 2;
+	pictures[0].hotSpotY = 1;
+	pictures[0].data = bytesOf({ 0x8C, 9 });
+	NibraFixtures::SceneFiles files;
+	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	ASSERT_TRUE(e->iniSelectGameDataPath(2));
+	Common::Array<byte> work(kSceneWorkBufferSmall);
+	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+	e->actorInit(1, 0, 1, 1, 20, 100, 50, 0, 1);
+	e->actorInit(2, 1, 1, 1, 20, 10, 20, 1, 1);
+	// Every blit asks for the whole frame at the next flush: two flushes empty the list.
+	auto clear = [&]() {
+		e->renderFlushDirty();
+		e->renderFlushDirty();
+	};
+	auto listed = [&](int16 l, int16 t) {
+		for (uint i = 0; i < e->dirtyCount(); i++)
+			if (e->dirtyRect(i).left == l && e->dirtyRect(i).top == t)
+				return true;
+		return false;
+	};
+	clear();
+	EXPECT_TRUE(e->actorDraw(e->sceneGetHandle(1), 0, 0));
+	EXPECT_TRUE(listed(108, 69)) << "the new place, at the parent's position plus its own, less the hot spot";
+	EXPECT_EQ(e->workFrame()[69 * 320 + 108], 9);
+	clear();
+	e->actorDraw(e->sceneGetHandle(1), 0, 0);
+	EXPECT_EQ(e->dirtyCount(), 0) << "nothing changed";
+	e->actorGetPtr(e->sceneGetHandle(2))->x = 40 << 12;
+	clear();
+	e->actorDraw(e->sceneGetHandle(1), 0, 0);
+	EXPECT_TRUE(listed(138, 69));
+	EXPECT_TRUE(listed(108, 69)) << "the old place";
+	e->actorGetPtr(e->sceneGetHandle(2))->visible = 0;
+	clear();
+	e->actorDraw(e->sceneGetHandle(1), 0, 0);
+	EXPECT_TRUE(listed(138, 69)) << "a hidden sprite's last place";
+	e->assetsUnload();
 }
 
 } // End of anonymous namespace
