@@ -19,7 +19,7 @@ const uint32 kMidiStateSizeOld = 359;
 const uint32 kMidiStateSizeNew = 383;
 const uint32 kTimerQueuesSize = 396;
 const uint32 kPcPoolBytes = 800;
-const uint32 kTablePiece = 32768;
+const uint32 kTableChunk = 32768;
 
 } // End of anonymous namespace
 
@@ -123,18 +123,18 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	if (2 + (uint64)_spriteCount * kSpriteHeaderRecordSize > _picFile->fileSize)
 		return false;
 	for (uint32 done = 0; done < spriteLength;) {
-		const uint32 piece = MIN(kTablePiece, spriteLength - done);
-		const byte *data = objFileReadTiled(2 + done, piece, _picFile);
+		const uint32 chunk = MIN(kTableChunk, spriteLength - done);
+		const byte *data = objFileReadTiled(2 + done, chunk, _picFile);
 		if (!data)
 			return false;
 		XmsMove m;
-		m.length = piece;
+		m.length = chunk;
 		m.destHandle = _tablesHandle;
 		m.destOffset = done;
 		m.sourceBuffer = data;
 		if (xmsTransfer(m) != 0)
 			return false;
-		done += piece;
+		done += chunk;
 	}
 	_tableOffsets[0] = 0;
 	_tableOffsets[1] = spriteLength;

@@ -12,7 +12,7 @@ namespace Nibra {
 namespace {
 
 const uint16 kNotCached = 0xFFFF;
-const uint32 kRunLimit = 65536; // the longest read the runtime issues at once
+const uint32 kRunLimit = 65536; // the longest read the runtime makes at once
 
 bool isCached(const ObjFile *f, uint32 tile) {
 	return tile < f->tileCount && f->tileMap[tile] != kNotCached;
