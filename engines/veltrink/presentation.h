@@ -1,0 +1,137 @@
+#ifndef VELTRINK_PRESENTATION_H
+#define VELTRINK_PRESENTATION_H
+
+// What the game core asks of the presentation (tiles, animation, palette, transitions, text)
+// and of the sound driver. The core codes against these two interfaces; a presentation
+// provider makes them when the engine starts.
+
+#include "common/platform.h"
+#include "common/types.h"
+#include "graphics/pixelformat.h"
+
+#include "veltrink/resource.h"
+
+class OSystem;
+
+namespace Audio {
+class Mixer;
+}
+
+namespace Veltrink {
+
+class FIO;
+struct VMInfo;
+
+// Bits of GraphicsEngine::reset.
+enum GfxResetPart {
+	kResetPalette = 0x01,
+	kResetDefaults = 0x02,
+	kResetExtendedDefaults = 0x04,
+	kResetAnimator1 = 0x08,
+	kResetAnimator2 = 0x10,
+	kResetTransitions = 0x20
+};
+
+// Animation parameters the core relies on.
+enum AnimParameter {
+	kAnimActive = 0,
+	kAnimX = 3,
+	kAnimY = 4,
+	kAnimStateBits = 13,
+	kAnimScriptStep = 16,
+	kAnimFrameDelay = 17
+};
+
+class GraphicsEngine {
+public:
+	virtual ~GraphicsEngine() {}
+
+	// Parameter 0 to 25 of animation slot 0 to 63.
+	virtual void setAnimParameter(uint8 slot, int parameter, long value) = 0;
+	virtual long getAnimParameter(uint8 slot, int parameter) const = 0;
+	// Queues the palette events or draw commands the pointer addresses.
+	virtual void enqueuePaletteEvent(ResourcePointer events) = 0;
+	virtual void enqueueDrawCommands(ResourcePointer commands) = 0;
+	// Resets the parts of the presentation named by the GfxResetPart bits.
+	virtual void reset(uint8 mask) = 0;
+	// The graphics frame counter, raised by every nextFrame.
+	virtual uint16 frameCount() const = 0;
+	// The 13 byte variables of the graphics state.
+	virtual void setVar(uint8 index, uint8 value) = 0;
+	virtual uint8 getVar(uint8 index) const = 0;
+	// Kind 0: drawing work pending (variable 0 or 8); 1: a transition (variable 3); 2: a reset.
+	virtual bool busy(int kind) const = 0;
+	virtual void updateAnimations() = 0;
+	virtual void updateText() = 0;
+	// Renders the frame into the host screen and advances the graphics frame.
+	virtual void nextFrame() = 0;
+	// Shows boot-logo frame `frame`; returns the next frame's number, -1 after the last.
+	virtual int displayBootLogoFrame(int frame) = 0;
+	virtual void transitionCommand(uint8 command) = 0;
+	// The game screen's and the output picture's size.
+	virtual uint16 screenWidth() const = 0;
+	virtual uint16 screenHeight() const = 0;
+	virtual uint16 realScreenWidth() const = 0;
+	virtual uint16 realScreenHeight() const = 0;
+	virtual void setTextFont(const uint8 *glyphs, uint32 glyphBytes, const uint8 *widths, uint32 widthCount) = 0;
+};
+
+class SoundEngine {
+public:
+	// The PCM status: the device's state at the last update, the block flag, then the current
+	// resource (-1 none) as a signed 16-bit value.
+	struct PCMStatus {
+		uint8 deviceStatus;
+		uint8 blockFlag;
+		int16 currentResource;
+	};
+	// The FM status: last music command, last sound-effect command, device status, block flag,
+	// reduced-volume state.
+	struct FMStatus {
+		uint8 lastMusicCommand;
+		uint8 lastSfxCommand;
+		uint8 deviceStatus;
+		uint8 blockFlag;
+		uint8 reducedVolume;
+	};
+
+	virtual ~SoundEngine() {}
+
+	// Sets the device up on the mixer; false (after telling the player) when it cannot.
+	virtual bool init(Audio::Mixer *mixer) = 0;
+	virtual void pcmSendCommand(int command, int argument) = 0;
+	virtual void fmSendCommand(int command, int argument, int type) = 0;
+	virtual const PCMStatus *pcmGetStatus() const = 0;
+	virtual const FMStatus *fmGetStatus() const = 0;
+	virtual void pcmInitSound(int sound) = 0;
+	virtual void pcmBlock(int flag) = 0;
+	virtual void fmBlock(int flag) = 0;
+	virtual void reduceVolume2(bool on) = 0;
+	virtual void cdaStop() = 0;
+	virtual void cdaRestore() = 0;
+	// Plays CD track `track` (the data track counts as 1).
+	virtual void cdaPlay(int track) = 0;
+	virtual bool cdaIsPlaying() const = 0;
+	// The play position as a BCD time stamp of minutes, seconds and frames; 0 when none plays.
+	virtual uint32 cdaGetTime() const = 0;
+	virtual void update() = 0;
+	virtual void pause(bool pause) = 0;
+	// Host scale 0 to 255.
+	virtual void setMusicVolume(int volume) = 0;
+	virtual void setSoundEffectVolume(int volume) = 0;
+};
+
+// Makes the presentation and the sound engine for a platform; none when it has no classes.
+class PresentationProvider {
+public:
+	virtual ~PresentationProvider() {}
+	virtual SoundEngine *createSoundEngine(FIO *fio, Common::Platform platform, int soundDeviceFlags) = 0;
+	// format: none for one byte a pixel.
+	virtual GraphicsEngine *createGraphicsEngine(const Graphics::PixelFormat *format, OSystem *system,
+	                                             Common::Platform platform, const VMInfo &vmInfo,
+	                                             SoundEngine *sound, bool aspectRatio) = 0;
+};
+
+} // End of namespace Veltrink
+
+#endif

@@ -1,0 +1,458 @@
+#include "veltrink/veltrink.h"
+
+#include "common/config-manager.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "engines/util.h"
+
+#include "veltrink/memmap.h"
+#include "veltrink/util.h"
+
+#include <assert.h>
+
+namespace Veltrink {
+
+namespace {
+
+// The two intro modules, in the order they play.
+const int scids[] = { FIO::kFileDataD1, FIO::kFileDataD0 };
+
+const uint32 kFontGlyphBytes = 816;
+const uint32 kFontWidthCount = 102;
+
+// The PCM sound the title starts with.
+const int kTitlePcmSound = 30;
+
+} // End of anonymous namespace
+
+VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &description)
+	: Engine(system), _framePeriod(kFramePeriod), _restartCountdown(0), _settingsChanged(false),
+	  _gameDescription(description), _lightGunEnabled(false), _spareSaveByte(false), _presentation(nullptr) {
+	assert(system);
+	MemMapping::initMapping(description.version != 0 ? 1 : 0);
+}
+
+VeltrinkEngine::~VeltrinkEngine() {
+	_fio.reset();
+	_gfx.reset();
+	_module.reset();
+	_saveLoad.reset();
+	_scd = ResourcePointer();
+	_snd.reset();
+}
+
+Common::Error VeltrinkEngine::startUp() {
+	if (!initResource())
+		return Common::kReadingFailed;
+	if (!initSound())
+		return Common::kAudioDeviceInitFailed;
+	if (!initGfx())
+		return Common::kUnsupportedColorMode;
+	_saveLoad.reset(new SaveLoadManager(this));
+	return Common::kNoError;
+}
+
+Common::Error VeltrinkEngine::run() {
+	const Common::Error e = startUp();
+	if (e.getCode() != Common::kNoError)
+		return e;
+	bool ok = true;
+	while (ok && !shouldQuit()) {
+		reset();
+		ok = start();
+	}
+	return ok ? Common::kNoError : Common::kUnknownError;
+}
+
+bool VeltrinkEngine::initResource() {
+	_fio.reset(new FIO(this));
+	uint32 size = 0;
+	ByteBuffer data = _fio->fileData(FIO::kFileSubcode, &size);
+	if (!data || size == 0)
+		return false;
+	_scd = ResourcePointer(std::move(data), size, 0, MEM_SUBCODE_LOCATION);
+	return true;
+}
+
+bool VeltrinkEngine::initSound() {
+	assert(_mixer);
+	assert(_fio);
+	if (!_presentation)
+		return false;
+	_snd.reset(_presentation->createSoundEngine(_fio.get(), (Common::Platform)_gameDescription.platform,
+	                                             (int)_gameDescription.soundDeviceFlags));
+	if (!_snd || !_snd->init(_mixer)) {
+		_snd.reset();
+		return false;
+	}
+	syncSoundSettings();
+	return true;
+}
+
+bool VeltrinkEngine::choosePixelFormat(const Common::List<Graphics::PixelFormat> &formats,
+                                       Graphics::PixelFormat &format) {
+	bool haveTwoByte = false;
+	Graphics::PixelFormat twoByte;
+	for (const Graphics::PixelFormat &f : formats) {
+		if (f.aBits() != 0)
+			continue;
+		if (f.bytesPerPixel == 4) {
+			format = f;
+			return true;
+		}
+		if (f.bytesPerPixel == 2) {
+			twoByte = f;
+			haveTwoByte = true;
+		}
+	}
+	if (haveTwoByte)
+		format = twoByte;
+	return haveTwoByte;
+}
+
+bool VeltrinkEngine::initGfx() {
+	assert(_snd);
+	if (!choosePixelFormat(_system->getSupportedFormats(), _pixelFormat))
+		error("%s(): No suitable color mode found", "initGfx");
+	const bool aspectRatio = ConfMan.getBool("aspect_ratio");
+	_gfx.reset(_presentation->createGraphicsEngine(&_pixelFormat, _system, (Common::Platform)_gameDescription.platform,
+	                                                _vmInfo, _snd.get(), aspectRatio));
+	if (!_gfx)
+		return false;
+	initGraphics(_gfx->realScreenWidth(), _gfx->realScreenHeight(), &_pixelFormat);
+	assert(_scd.dataSize() != 0);
+	const ResourcePointer glyphs = _scd.makePtr(MEM_RAWDATA_04);
+	const ResourcePointer widths = _scd.makePtr(MEM_RAWDATA_05);
+	// The whole font lies in the block, or the block is not the game's.
+	glyphs.checkOffset(kFontGlyphBytes - 1, "initGfx");
+	widths.checkOffset(kFontWidthCount - 1, "initGfx");
+	_gfx->setTextFont(glyphs(), kFontGlyphBytes, widths(), kFontWidthCount);
+	return true;
+}
+
+void VeltrinkEngine::reset() {
+	_gfx->reset(kResetPalette | kResetAnimator1 | kResetAnimator2 | kResetTransitions);
+	_snd->fmSendCommand(241, 1, 0);
+	_snd->pcmSendCommand(255, -1);
+	_snd->cdaStop();
+}
+
+bool VeltrinkEngine::start() {
+	Util::rngReset();
+	GameState state;
+	_saveLoad->loadSettings(state.config);
+	_saveLoad->updateSaveSlotsStatus(state);
+	_saveLoad->enableSaving(false);
+
+	playBootLogoAnimation(state);
+
+	_restartCountdown = 0;
+	uint32 frameTime = 0;
+	uint32 playTime = 0;
+	while (!shouldQuit() && _restartCountdown != 1) {
+		// The deadline is taken from the clock at the start of each frame; fractions of a
+		// millisecond carry over, lateness is not made up.
+		frameTime += _framePeriod;
+		const uint32 deadline = _system->getMillis() + frameTime / kFrameUnitsPerMs;
+		frameTime %= kFrameUnitsPerMs;
+
+		_vmInfo.cdaTime = _snd->cdaIsPlaying() ? _snd->cdaGetTime() : 0;
+		Util::rngMakeNumber();
+		_gfx->setVar(3, 0);
+		_gfx->setVar(10, 0);
+
+		if (!_gfx->busy(0)) {
+			updateModuleState(state);
+			_gfx->updateAnimations();
+		}
+		_gfx->updateText();
+
+		_saveLoad->enableSaving(state.mainState == 2 && state.moduleState == 5);
+		if (_settingsChanged) {
+			_settingsChanged = false;
+			_saveLoad->loadSettings(state.config);
+		}
+
+		_gfx->nextFrame();
+		_snd->update();
+
+		if (state.moduleState == 5) {
+			playTime += _framePeriod;
+			if (playTime >= kUnitsPerSecond) {
+				playTime -= kUnitsPerSecond;
+				state.playTime++;
+			}
+		}
+		if (_restartCountdown != 0)
+			_restartCountdown--;
+		delayUntil(deadline);
+	}
+	return true;
+}
+
+uint32 VeltrinkEngine::delayUntil(uint32 targetMillis) {
+	const uint32 now = _system->getMillis();
+	if (now > targetMillis)
+		_vmInfo.droppedFrames = (uint16)((uint32)(now - targetMillis) * kFrameUnitsPerMs / _framePeriod);
+	else
+		_vmInfo.droppedFrames = 0;
+	if (now < targetMillis)
+		_system->delayMillis(targetMillis - now);
+	return now;
+}
+
+void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
+	(void)state;
+	// The launcher started a saved game: no logo on the first run.
+	if (_restartCountdown == 0 && ConfMan.hasKey("save_slot"))
+		return;
+	_snd->fmSendCommand(242, -1, 0);
+	int frame = 0;
+	uint32 frameTime = 0;
+	while (frame != -1 && !shouldQuit()) {
+		frameTime += _framePeriod;
+		const uint32 deadline = _system->getMillis() + frameTime / kFrameUnitsPerMs;
+		frameTime %= kFrameUnitsPerMs;
+		const int next = _gfx->displayBootLogoFrame(frame);
+		if (frame == 6 && next == 7)
+			_snd->fmSendCommand(63, -1, 0); // the logo's sound
+		frame = next;
+		_snd->update();
+		delayUntil(deadline);
+	}
+}
+
+void VeltrinkEngine::loadModule(int index) {
+	_module.reset();
+	_module.reset(_fio->loadModule(index));
+	assert(_module);
+}
+
+void VeltrinkEngine::updateModuleState(GameState &state) {
+	_vmInfo.moduleTicks++;
+	switch (state.moduleState) {
+	case -1:
+		_snd->cdaStop();
+		state.moduleState = 0;
+		break;
+
+	case 0: // load the title
+		switch (state.moduleStep) {
+		case 0:
+			state.moduleStep = 1;
+			break;
+		case 1:
+			if (_snd->cdaIsPlaying())
+				break;
+			loadModule(FIO::kFileDataD2);
+			state.moduleStep = 2;
+			break;
+		case 2:
+			state.moduleStep = 3;
+			break;
+		case 3:
+			state.moduleStep = 0;
+			state.moduleDone = 0;
+			state.moduleState = 1;
+			break;
+		default:
+			break;
+		}
+		break;
+
+	case 1: // the title
+		switch (state.moduleStep) {
+		case 0:
+			state.frameProc = 0;
+			state.moduleStep = 1;
+			_snd->pcmInitSound(kTitlePcmSound);
+			break;
+		case 1:
+			if ((_snd->pcmGetStatus()->deviceStatus & 0x0F) == 0)
+				state.moduleStep = 2;
+			break;
+		case 2:
+			if (_module)
+				_module->run(state);
+			if (state.moduleDone != 0) {
+				_saveLoad->saveSettings(state.config);
+				state.moduleStep = 0;
+				state.moduleDone = 0;
+				state.moduleState = state.resumeGame ? 7 : 2;
+				state.modIndex = 0;
+				state.gameMode = 1;
+			}
+			break;
+		default:
+			break;
+		}
+		break;
+
+	case 2: // the intro
+		switch (state.moduleStep) {
+		case 0:
+			if (_gfx->frameCount() % 32 != 0)
+				break;
+			if (_snd->cdaIsPlaying()) {
+				_snd->cdaStop();
+			} else {
+				assert(state.modIndex >= 0 && state.modIndex < ARRAYSIZE(scids));
+				loadModule(scids[state.modIndex]);
+				state.moduleStep = 1;
+			}
+			break;
+		case 1:
+			if (_gfx->frameCount() % 32 == 0 && _fio->loadingCompleted()) {
+				state.frameProc = -1;
+				state.moduleStep = 2;
+			}
+			break;
+		case 2:
+			if (_module)
+				_module->run(state);
+			if (state.moduleDone < 0) {
+				// The player skipped: fade out, then clear the screen.
+				state.moduleDone = 0;
+				state.countdown = 10;
+				state.moduleStep = 3;
+				_gfx->enqueuePaletteEvent(_scd.makePtr(MEM_PALDATA_07));
+			} else if (state.moduleDone > 0) {
+				if (state.modIndex == 0) {
+					state.modIndex = 1;
+					state.moduleDone = 0;
+				}
+				_gfx->reset(kResetAnimator2);
+				state.moduleStep = 0;
+			}
+			break;
+		case 3:
+			state.countdown--;
+			if (state.countdown == 1) {
+				_gfx->enqueueDrawCommands(_scd.makePtr(MEM_GFXDATA_10));
+			} else if (state.countdown == 0) {
+				state.moduleDone = -1;
+				state.moduleStep = 0;
+				_gfx->reset(kResetExtendedDefaults);
+			}
+			break;
+		default:
+			break;
+		}
+		if (state.moduleDone != 0) {
+			state.moduleDone = 0;
+			state.moduleState = 7;
+			state.moduleStep = 0;
+			_gfx->transitionCommand(0xFF);
+			_gfx->setVar(9, 1);
+			_gfx->reset(kResetPalette | kResetAnimator2);
+		}
+		break;
+
+	case 3:
+		state.moduleDone = 0;
+		state.moduleState = 0;
+		state.moduleStep = 0;
+		_gfx->reset(kResetTransitions);
+		break;
+
+	case 5: // the game proper
+		if (state.moduleDone != 0) {
+			state.moduleState = 6;
+			state.moduleStep = 0;
+			state.moduleDone = 0;
+		}
+		break;
+
+	case 6: // the ending
+		switch (state.moduleStep) {
+		case 0:
+			if (_gfx->getAnimParameter(31, kAnimActive) == 0) {
+				_gfx->reset(kResetDefaults | kResetAnimator2);
+				_gfx->setVar(11, 0xFF);
+				state.moduleStep = 1;
+				state.frameProc = -1;
+				state.frameProcStep = 0;
+			}
+			break;
+		case 1:
+			if (_snd->cdaIsPlaying())
+				break;
+			loadModule(FIO::kFileDataY16);
+			state.moduleStep = 2;
+			break;
+		case 2:
+			if (_fio->loadingCompleted())
+				state.moduleStep = 3;
+			break;
+		case 3:
+			if (_module)
+				_module->run(state);
+			if (state.moduleDone != 0) {
+				_restartCountdown = 100;
+				state.moduleStep = 4;
+			}
+			break;
+		default:
+			break;
+		}
+		break;
+
+	case 7: // enter the game
+		switch (state.moduleStep) {
+		case 0:
+			_snd->cdaStop();
+			state.moduleStep = 1;
+			break;
+		case 1:
+		case 2:
+		case 3:
+			state.moduleStep++;
+			break;
+		case 4:
+			state.moduleState = 5;
+			state.moduleStep = 0;
+			state.gameMode = -1;
+			break;
+		default:
+			break;
+		}
+		break;
+
+	default: // 4 and others: nothing
+		break;
+	}
+}
+
+bool VeltrinkEngine::hasFeature(EngineFeature f) const {
+	return (int)f >= 1 && (int)f <= 4;
+}
+
+void VeltrinkEngine::syncSoundSettings() {
+	Engine::syncSoundSettings();
+	if (!_snd)
+		return;
+	int music = 192;
+	int sfx = 192;
+	if (ConfMan.hasKey("mute") && ConfMan.getBool("mute")) {
+		music = 0;
+		sfx = 0;
+	} else {
+		if (ConfMan.hasKey("music_volume"))
+			music = ConfMan.getInt("music_volume");
+		if (ConfMan.hasKey("sfx_volume"))
+			sfx = ConfMan.getInt("sfx_volume");
+	}
+	_snd->setMusicVolume(music);
+	_snd->setSoundEffectVolume(sfx);
+}
+
+void VeltrinkEngine::applyGameSettings() {
+	_settingsChanged = true;
+}
+
+void VeltrinkEngine::pauseEngineIntern(bool pause) {
+	if (_snd)
+		_snd->pause(pause);
+}
+
+} // End of namespace Veltrink

@@ -1,0 +1,96 @@
+#ifndef VELTRINK_VELTRINK_H
+#define VELTRINK_VELTRINK_H
+
+// The engine object: makes and owns the parts of the game core and the presentation, runs the
+// game in frames paced like the console's video, and drives the module state machine that
+// boots the game and plays the title, the intro and the ending through scene modules.
+
+#include "common/error.h"
+#include "common/ptr.h"
+#include "engines/engine.h"
+#include "graphics/pixelformat.h"
+
+#include "veltrink/detection.h"
+#include "veltrink/presentation.h"
+#include "veltrink/records.h"
+#include "veltrink/resource.h"
+#include "veltrink/saveload.h"
+
+namespace Veltrink {
+
+// Units of the frame period: 1/16384 ms.
+const uint32 kFrameUnitsPerMs = 16384;
+// 273340 / 16384 ms, about 59.94 frames a second.
+const uint32 kFramePeriod = 273340;
+// One second in frame units.
+const uint32 kUnitsPerSecond = 16384000;
+
+class VeltrinkEngine : public Engine {
+public:
+	VeltrinkEngine(OSystem *system, const GameDescription &description);
+	~VeltrinkEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+	void syncSoundSettings() override;
+	void applyGameSettings() override;
+	void pauseEngineIntern(bool pause) override;
+
+	// The maker of the presentation and the sound engine; none makes start-up fail with the
+	// sound engine's code. Not owned.
+	void setPresentationProvider(PresentationProvider *provider) { _presentation = provider; }
+
+	// Start-up: makes the parts in their fixed order; the host's error code of the first that
+	// cannot be made (11 data, 4 sound, 3 graphics, 17 other).
+	Common::Error startUp();
+	// One run of the game, from the boot logo to a restart or quit.
+	bool start();
+	// Silences and resets the presentation between two runs.
+	void reset();
+	void updateModuleState(GameState &state);
+	// Waits for the end of the frame and records how late it ended; returns the clock read.
+	uint32 delayUntil(uint32 targetMillis);
+	void playBootLogoAnimation(GameState &state);
+
+	SoundEngine *sound() const { return _snd.get(); }
+	GraphicsEngine *gfx() const { return _gfx.get(); }
+	FIO *fio() const { return _fio.get(); }
+	SceneModule *module() const { return _module.get(); }
+	const ResourcePointer &subcode() const { return _scd; }
+	SaveLoadManager *saveLoad() const { return _saveLoad.get(); }
+	const VMInfo &vmInfo() const { return _vmInfo; }
+	const GameDescription &gameDescription() const { return _gameDescription; }
+	const Graphics::PixelFormat &pixelFormat() const { return _pixelFormat; }
+	uint16 restartCountdown() const { return _restartCountdown; }
+
+	// The pixel format of the first 4-byte format without alpha in the host's list, else the
+	// last 2-byte one before it; false when there is neither.
+	static bool choosePixelFormat(const Common::List<Graphics::PixelFormat> &formats, Graphics::PixelFormat &format);
+
+private:
+	bool initResource();
+	bool initSound();
+	bool initGfx();
+	void loadModule(int index);
+
+	uint32 _framePeriod;
+	uint16 _restartCountdown;
+	bool _settingsChanged;
+	Common::ScopedPtr<SaveLoadManager> _saveLoad;
+	GameDescription _gameDescription;
+	Common::ScopedPtr<FIO> _fio;
+	Common::ScopedPtr<SceneModule> _module;
+	ResourcePointer _scd;
+	Common::ScopedPtr<GraphicsEngine> _gfx;
+	VMInfo _vmInfo;
+	Common::ScopedPtr<SoundEngine> _snd;
+	bool _lightGunEnabled;
+	bool _spareSaveByte;
+
+	PresentationProvider *_presentation;
+	Graphics::PixelFormat _pixelFormat;
+};
+
+} // End of namespace Veltrink
+
+#endif
