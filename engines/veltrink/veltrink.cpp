@@ -147,47 +147,50 @@ bool VeltrinkEngine::start() {
 	playBootLogoAnimation(state);
 
 	_restartCountdown = 0;
-	uint32 frameTime = 0;
-	uint32 playTime = 0;
-	while (!shouldQuit() && _restartCountdown != 1) {
-		// The deadline is taken from the clock at the start of each frame; fractions of a
-		// millisecond carry over, lateness is not made up.
-		frameTime += _framePeriod;
-		const uint32 deadline = _system->getMillis() + frameTime / kFrameUnitsPerMs;
-		frameTime %= kFrameUnitsPerMs;
-
-		_vmInfo.cdaTime = _snd->cdaIsPlaying() ? _snd->cdaGetTime() : 0;
-		Util::rngMakeNumber();
-		_gfx->setVar(3, 0);
-		_gfx->setVar(10, 0);
-
-		if (!_gfx->busy(0)) {
-			updateModuleState(state);
-			_gfx->updateAnimations();
-		}
-		_gfx->updateText();
-
-		_saveLoad->enableSaving(state.mainState == 2 && state.moduleState == 5);
-		if (_settingsChanged) {
-			_settingsChanged = false;
-			_saveLoad->loadSettings(state.config);
-		}
-
-		_gfx->nextFrame();
-		_snd->update();
-
-		if (state.moduleState == 5) {
-			playTime += _framePeriod;
-			if (playTime >= kUnitsPerSecond) {
-				playTime -= kUnitsPerSecond;
-				state.playTime++;
-			}
-		}
-		if (_restartCountdown != 0)
-			_restartCountdown--;
-		delayUntil(deadline);
-	}
+	FrameClock clock;
+	while (!shouldQuit() && _restartCountdown != 1)
+		runFrame(state, clock);
 	return true;
+}
+
+void VeltrinkEngine::runFrame(GameState &state, FrameClock &clock) {
+	// The deadline is taken from the clock at the start of each frame; fractions of a
+	// millisecond carry over, lateness is not made up.
+	clock.frameTime += _framePeriod;
+	const uint32 deadline = _system->getMillis() + clock.frameTime / kFrameUnitsPerMs;
+	clock.frameTime %= kFrameUnitsPerMs;
+
+	_vmInfo.cdaTime = _snd->cdaIsPlaying() ? _snd->cdaGetTime() : 0;
+	Util::rngMakeNumber();
+	_gfx->setVar(3, 0);
+	_gfx->setVar(10, 0);
+
+	if (!_gfx->busy(0)) {
+		updateModuleState(state);
+		_gfx->updateAnimations();
+	}
+	_gfx->updateText();
+
+	_saveLoad->enableSaving(state.mainState == 2 && state.moduleState == 5);
+	if (_settingsChanged) {
+		_settingsChanged = false;
+		_saveLoad->loadSettings(state.config);
+	}
+
+	_gfx->nextFrame();
+	_snd->update();
+
+	// Play time counts only in the game proper.
+	if (state.moduleState == 5) {
+		clock.playTime += _framePeriod;
+		if (clock.playTime >= kUnitsPerSecond) {
+			clock.playTime -= kUnitsPerSecond;
+			state.playTime++;
+		}
+	}
+	if (_restartCountdown != 0)
+		_restartCountdown--;
+	delayUntil(deadline);
 }
 
 uint32 VeltrinkEngine::delayUntil(uint32 targetMillis) {

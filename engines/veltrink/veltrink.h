@@ -43,8 +43,17 @@ public:
 	// Start-up: makes the parts in their fixed order; the host's error code of the first that
 	// cannot be made (11 data, 4 sound, 3 graphics, 17 other).
 	Common::Error startUp();
+	// The frame loop's two accumulators, in frame units.
+	struct FrameClock {
+		FrameClock() : frameTime(0), playTime(0) {}
+		uint32 frameTime;
+		uint32 playTime;
+	};
+
 	// One run of the game, from the boot logo to a restart or quit.
 	bool start();
+	// One frame of the game: the state machines, the presentation, the wait for the deadline.
+	void runFrame(GameState &state, FrameClock &clock);
 	// Silences and resets the presentation between two runs.
 	void reset();
 	void updateModuleState(GameState &state);

@@ -1,0 +1,424 @@
+// The plug-in, start-up with its error codes, the frame loop's pacing and the module state
+// machine of title, intro and ending, on the recording presentation.
+
+#include <gtest/gtest.h>
+
+#include "common/config-manager.h"
+#include "common/system.h"
+#include "engines/plugin.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_files.h"
+#include "fixtures/mock_presentation.h"
+#include "veltrink/metaengine.h"
+#include "veltrink/util.h"
+#include "veltrink/veltrink.h"
+
+using namespace Veltrink;
+using namespace VeltrinkFixtures;
+
+namespace {
+
+GameDescription description(uint8 version = 0) {
+	GameDescription d = veltrinkGameDescription()->game;
+	d.language = Common::EN_ANY;
+	d.platform = Common::kPlatformConsoleCD;
+	d.version = version;
+	return d;
+}
+
+class VeltrinkEngineTest : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		ASSERT_TRUE(writeGameFiles(host()));
+	}
+	// An engine past start-up on the recording presentation.
+	VeltrinkEngine *startedEngine() {
+		_engine.reset(new VeltrinkEngine(&host().system(), description()));
+		_engine->setPresentationProvider(&provider);
+		EXPECT_EQ(Common::kNoError, _engine->startUp().getCode());
+		return _engine.get();
+	}
+	RecordingProvider provider;
+	Common::ScopedPtr<VeltrinkEngine> _engine;
+};
+
+TEST(VeltrinkPlugin, LoadsAndCreatesTheEngine) {
+	Common::String message;
+	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/veltrink.so", &message);
+	ASSERT_TRUE(plugin) << message.c_str();
+	EXPECT_STREQ("veltrink", plugin->getMetaEngine()->getName());
+	delete plugin;
+
+	Testing::TestHost host;
+	VeltrinkMetaEngine meta;
+	Engine *engine = nullptr;
+	EXPECT_EQ(Common::kNoError, meta.createInstance(&host.system(), &engine, veltrinkGameDescription()).getCode());
+	ASSERT_TRUE(dynamic_cast<VeltrinkEngine *>(engine));
+	delete engine;
+}
+
+TEST(VeltrinkStartUp, ErrorCodesForMissingParts) {
+	struct Case {
+		const char *name;
+		int files;
+		bool noProvider, failSound, failSoundInit, failGraphics;
+		int platform;
+		int code;
+	};
+	const Case cases[] = {
+		{ "no resident block", kAllGameFiles & ~kSubcode, false, false, false, false, Common::kPlatformConsoleCD, 11 },
+		{ "no presentation", kAllGameFiles, true, false, false, false, Common::kPlatformConsoleCD, 4 },
+		{ "no sound engine", kAllGameFiles, false, true, false, false, Common::kPlatformConsoleCD, 4 },
+		{ "sound device fails", kAllGameFiles, false, false, true, false, Common::kPlatformConsoleCD, 4 },
+		{ "another platform", kAllGameFiles, false, false, false, false, Common::kPlatformDOS, 4 },
+		{ "no graphics engine", kAllGameFiles, false, false, false, true, Common::kPlatformConsoleCD, 3 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		ASSERT_TRUE(writeGameFiles(host, c.files));
+		RecordingProvider provider;
+		provider.failSound = c.failSound;
+		provider.failSoundInit = c.failSoundInit;
+		provider.failGraphics = c.failGraphics;
+		GameDescription d = description();
+		d.platform = (int8)c.platform;
+		VeltrinkEngine engine(&host.system(), d);
+		if (!c.noProvider)
+			engine.setPresentationProvider(&provider);
+		Testing::WarningLog log;
+		EXPECT_EQ(c.code, (int)engine.run().getCode());
+		EXPECT_EQ(0u, host.frameCount());
+	}
+}
+
+TEST_F(VeltrinkEngineTest, StartUpHandsOverScreenAndFont) {
+	ConfMan.setInt("music_volume", 100, host().target());
+	ConfMan.setBool("mute", false, host().target());
+	VeltrinkEngine *e = startedEngine();
+	// The first 4-byte format without alpha of the host's list.
+	EXPECT_EQ(4, provider.format.bytesPerPixel);
+	EXPECT_EQ(0, provider.format.aBits());
+	EXPECT_EQ(320, g_system->getWidth());
+	EXPECT_EQ(224, g_system->getHeight());
+	// The font's glyphs at 0x14B7C and widths at 0x14EAC of the resident block.
+	EXPECT_EQ(0, provider.gfx->fontFirstGlyph);
+	EXPECT_EQ(816u, provider.gfx->fontGlyphBytes);
+	EXPECT_EQ(102u, provider.gfx->fontWidthCount);
+	EXPECT_EQ(100, provider.sound->musicVolume);
+	EXPECT_EQ(192, provider.sound->sfxVolume);
+	ConfMan.setBool("mute", true, host().target());
+	e->syncSoundSettings();
+	EXPECT_EQ(0, provider.sound->musicVolume);
+	EXPECT_EQ(0, provider.sound->sfxVolume);
+
+	e->pauseEngineIntern(true);
+	EXPECT_EQ("pause", provider.sound->calls.back());
+	for (int f = 0; f < 8; f++)
+		EXPECT_EQ(f >= 1 && f <= 4, e->hasFeature((EngineFeature)f)) << f;
+}
+
+TEST(VeltrinkStartUp, PixelFormatChoice) {
+	const Graphics::PixelFormat argb = Graphics::PixelFormat::createFormatARGB32();
+	const Graphics::PixelFormat rgb565 = Graphics::PixelFormat::createFormatRGB565();
+	const Graphics::PixelFormat xrgb(4, 8, 8, 8, 0, 16, 8, 0, 0);
+	const Graphics::PixelFormat rgb555(2, 5, 5, 5, 0, 10, 5, 0, 0);
+	Graphics::PixelFormat chosen;
+
+	Common::List<Graphics::PixelFormat> list;
+	list.push_back(argb);
+	list.push_back(rgb565);
+	list.push_back(xrgb);
+	ASSERT_TRUE(VeltrinkEngine::choosePixelFormat(list, chosen));
+	EXPECT_TRUE(chosen == xrgb);
+
+	list.clear();
+	list.push_back(rgb565);
+	list.push_back(argb);
+	list.push_back(rgb555);
+	ASSERT_TRUE(VeltrinkEngine::choosePixelFormat(list, chosen));
+	EXPECT_TRUE(chosen == rgb555); // the last 2-byte format without alpha
+
+	list.clear();
+	list.push_back(argb);
+	list.push_back(Graphics::PixelFormat::createFormatCLUT8());
+	EXPECT_FALSE(VeltrinkEngine::choosePixelFormat(list, chosen));
+}
+
+TEST_F(VeltrinkEngineTest, FramesArePacedLikeTheConsole) {
+	provider.bootLogoFrames = 1;
+	VeltrinkEngine *e = startedEngine();
+	e->reset();
+	EXPECT_EQ("reset 0x39", provider.gfx->calls.back());
+	GameState state;
+	e->playBootLogoAnimation(state);
+	VeltrinkEngine::FrameClock clock;
+	for (int i = 0; i < 4; i++)
+		e->runFrame(state, clock);
+	const Common::Array<uint32> &t = provider.gfx->frameMillis;
+	ASSERT_EQ(4u, t.size());
+	// The logo's frame ended at 16 ms; then 16, 17 and 17 ms a frame.
+	EXPECT_EQ(16u, t[0]);
+	EXPECT_EQ(16u, t[1] - t[0]);
+	EXPECT_EQ(17u, t[2] - t[1]);
+	EXPECT_EQ(17u, t[3] - t[2]);
+
+	// A frame that ends 40 ms late drops two frame periods and does not wait.
+	const uint32 now = host().millis();
+	EXPECT_EQ(now, e->delayUntil(now - 40));
+	EXPECT_EQ(2, e->vmInfo().droppedFrames);
+	EXPECT_EQ(now, host().millis());
+	EXPECT_EQ(now, e->delayUntil(now + 5));
+	EXPECT_EQ(0, e->vmInfo().droppedFrames);
+	EXPECT_EQ(now + 5, host().millis());
+}
+
+TEST_F(VeltrinkEngineTest, PlayTimeCountsOnlyInTheGameProper) {
+	VeltrinkEngine *e = startedEngine();
+	const struct {
+		int16 moduleState;
+		int frames;
+		uint32 seconds;
+	} cases[] = { { 5, 59, 0 }, { 5, 60, 1 }, { 5, 120, 2 }, { 4, 60, 0 }, { 1, 60, 0 } };
+	for (const auto &c : cases) {
+		GameState state;
+		state.moduleState = c.moduleState;
+		VeltrinkEngine::FrameClock clock;
+		for (int i = 0; i < c.frames; i++)
+			e->runFrame(state, clock);
+		EXPECT_EQ(c.seconds, state.playTime) << c.moduleState << " " << c.frames;
+	}
+}
+
+TEST_F(VeltrinkEngineTest, BootLogoAndTheRunLoop) {
+	provider.bootLogoFrames = 8;
+	VeltrinkEngine *e = startedEngine();
+	(void)e;
+	_engine.reset();
+	// A run shows the logo's eight frames with its sound after frame 6, then the game's frames.
+	Common::ScopedPtr<VeltrinkEngine> engine(new VeltrinkEngine(&host().system(), description()));
+	RecordingProvider p;
+	p.bootLogoFrames = 8;
+	engine->setPresentationProvider(&p);
+	EXPECT_EQ(Common::kNoError, host().runEngine(engine.get(), 20).getCode());
+	EXPECT_EQ(8, p.gfx->logoCalls);
+	EXPECT_EQ(12u, p.gfx->frameMillis.size());
+	int logoSound = -1, stopAll = -1;
+	for (uint i = 0; i < p.sound->calls.size(); i++) {
+		if (p.sound->calls[i] == "fm 63 -1 0")
+			logoSound = (int)i;
+		if (p.sound->calls[i] == "fm 242 -1 0")
+			stopAll = (int)i;
+	}
+	EXPECT_GE(logoSound, 0);
+	EXPECT_LT(stopAll, logoSound);
+	// The run began with the reset of the presentation.
+	EXPECT_EQ("reset 0x39", p.gfx->calls[0]);
+}
+
+TEST_F(VeltrinkEngineTest, LaunchWithASaveSlotSkipsTheLogoOnlyOnTheFirstRun) {
+	ConfMan.setInt("save_slot", 1, host().target());
+	VeltrinkEngine *e = startedEngine();
+	GameState state;
+	e->playBootLogoAnimation(state);
+	EXPECT_EQ(0, provider.gfx->logoCalls);
+
+	// The ending finished: the game restarts after 99 frames, and the next logo plays.
+	state.moduleState = 6;
+	state.moduleStep = 3;
+	state.moduleDone = 1;
+	VeltrinkEngine::FrameClock clock;
+	e->runFrame(state, clock);
+	EXPECT_EQ(99, e->restartCountdown());
+	for (int i = 0; i < 98; i++)
+		e->runFrame(state, clock);
+	EXPECT_EQ(1, e->restartCountdown());
+	e->playBootLogoAnimation(state);
+	EXPECT_EQ(3, provider.gfx->logoCalls);
+}
+
+TEST_F(VeltrinkEngineTest, BusyPresentationHoldsTheStateMachines) {
+	VeltrinkEngine *e = startedEngine();
+	GameState state;
+	VeltrinkEngine::FrameClock clock;
+	provider.gfx->busyKind0 = true;
+	for (int i = 0; i < 3; i++)
+		e->runFrame(state, clock);
+	EXPECT_EQ(0, state.moduleStep);
+	EXPECT_EQ(0, provider.gfx->animationUpdates);
+	EXPECT_EQ(3, provider.gfx->textUpdates);
+	EXPECT_EQ(3u, provider.gfx->frameMillis.size());
+	EXPECT_EQ(0, e->vmInfo().moduleTicks);
+	provider.gfx->busyKind0 = false;
+	e->runFrame(state, clock);
+	EXPECT_EQ(1, state.moduleStep);
+	EXPECT_EQ(1, provider.gfx->animationUpdates);
+	EXPECT_EQ(1, e->vmInfo().moduleTicks);
+}
+
+TEST_F(VeltrinkEngineTest, NewGameGoesThroughTitleIntroAndIntoTheGame) {
+	VeltrinkEngine *e = startedEngine();
+	RecordingSound &snd = *provider.sound;
+	GameState state;
+
+	// Title: waits for the CD, loads "DATA_D2.BIN".
+	snd.cdaPlaying = true;
+	e->updateModuleState(state);
+	e->updateModuleState(state);
+	EXPECT_EQ(1, state.moduleStep);
+	EXPECT_EQ(nullptr, e->module());
+	snd.cdaPlaying = false;
+	e->updateModuleState(state);
+	ASSERT_NE(nullptr, e->module());
+	EXPECT_EQ(FIO::kFileDataD2, e->module()->fileIndex());
+	e->updateModuleState(state);
+	e->updateModuleState(state);
+	EXPECT_EQ(1, state.moduleState);
+	EXPECT_EQ(0, state.moduleStep);
+
+	// The title starts its PCM sound and waits until the device is idle.
+	e->updateModuleState(state);
+	EXPECT_EQ("pcmInitSound 30", snd.calls.back());
+	snd.pcm.deviceStatus = 0x01;
+	e->updateModuleState(state);
+	EXPECT_EQ(1, state.moduleStep);
+	snd.pcm.deviceStatus = 0x10; // bits above the low four do not hold it
+	e->updateModuleState(state);
+	EXPECT_EQ(2, state.moduleStep);
+	e->updateModuleState(state);
+	EXPECT_EQ(1, state.moduleState);
+	// The title ends: the settings are written back and the intro begins.
+	state.config.controllerConf = 3;
+	state.moduleDone = 1;
+	e->updateModuleState(state);
+	EXPECT_EQ(2, state.moduleState);
+	EXPECT_EQ(1, state.gameMode);
+	EXPECT_EQ(3, ConfMan.getInt("controller_conf"));
+
+	// The first intro module loads on a frame count that is a multiple of 32.
+	e->updateModuleState(state);
+	ASSERT_NE(nullptr, e->module());
+	EXPECT_EQ(FIO::kFileDataD1, e->module()->fileIndex());
+	host().advanceTime(100);
+	e->updateModuleState(state);
+	EXPECT_EQ(-1, state.frameProc);
+	EXPECT_EQ(2, state.moduleStep);
+	state.moduleDone = 1;
+	e->updateModuleState(state);
+	EXPECT_EQ("reset 0x10", provider.gfx->calls.back());
+	EXPECT_EQ(1, state.modIndex);
+	EXPECT_EQ(2, state.moduleState);
+	e->updateModuleState(state);
+	EXPECT_EQ(FIO::kFileDataD0, e->module()->fileIndex());
+	host().advanceTime(100);
+	e->updateModuleState(state);
+	state.moduleDone = 1;
+	e->updateModuleState(state);
+	// After the second module the game is entered.
+	EXPECT_EQ(7, state.moduleState);
+	EXPECT_EQ(0, state.moduleStep);
+	const Common::StringArray &calls = provider.gfx->calls;
+	ASSERT_GE(calls.size(), 3u);
+	EXPECT_EQ("transition 0xff", calls[calls.size() - 3]);
+	EXPECT_EQ("var 9 = 1", calls[calls.size() - 2]);
+	EXPECT_EQ("reset 0x11", calls[calls.size() - 1]);
+
+	for (int i = 0; i < 4; i++) {
+		e->updateModuleState(state);
+		EXPECT_EQ(7, state.moduleState);
+	}
+	e->updateModuleState(state);
+	EXPECT_EQ(5, state.moduleState);
+	EXPECT_EQ(-1, state.gameMode);
+	// The game proper only waits for its end.
+	state.moduleDone = 1;
+	e->updateModuleState(state);
+	EXPECT_EQ(6, state.moduleState);
+	EXPECT_EQ(0, state.moduleDone);
+}
+
+TEST_F(VeltrinkEngineTest, SkippingTheIntroFadesOutAndEntersTheGame) {
+	VeltrinkEngine *e = startedEngine();
+	GameState state;
+	state.moduleState = 2;
+	e->updateModuleState(state);
+	host().advanceTime(100);
+	e->updateModuleState(state);
+	ASSERT_EQ(2, state.moduleStep);
+	state.moduleDone = -1;
+	e->updateModuleState(state);
+	EXPECT_EQ(3, state.moduleStep);
+	EXPECT_EQ(10, state.countdown);
+	EXPECT_EQ("palette 0x14b1c", provider.gfx->calls.back());
+	for (int i = 0; i < 8; i++)
+		e->updateModuleState(state);
+	EXPECT_EQ(2, state.countdown);
+	e->updateModuleState(state);
+	EXPECT_EQ("draw 0x14b4e", provider.gfx->calls.back());
+	e->updateModuleState(state);
+	EXPECT_EQ(7, state.moduleState);
+	EXPECT_EQ(0, state.moduleDone);
+	const Common::StringArray &calls = provider.gfx->calls;
+	EXPECT_EQ("reset 0x4", calls[calls.size() - 4]);
+	EXPECT_EQ("reset 0x11", calls.back());
+}
+
+TEST_F(VeltrinkEngineTest, ContinuingFromTheTitleAndTheEnding) {
+	VeltrinkEngine *e = startedEngine();
+	GameState state;
+	state.moduleState = 1;
+	state.moduleStep = 2;
+	state.resumeGame = 1;
+	state.moduleDone = 1;
+	e->updateModuleState(state);
+	EXPECT_EQ(7, state.moduleState);
+
+	// The ending waits for slot 31's animation, then loads "DATA_Y16.BIN".
+	ASSERT_TRUE(host().writeGameFile("DATA_Y16.BIN", "0123456789abcdef"));
+	state.moduleState = 6;
+	state.moduleStep = 0;
+	provider.gfx->animParams[31][0] = 1;
+	e->updateModuleState(state);
+	EXPECT_EQ(0, state.moduleStep);
+	provider.gfx->animParams[31][0] = 0;
+	e->updateModuleState(state);
+	EXPECT_EQ(1, state.moduleStep);
+	EXPECT_EQ(-1, state.frameProc);
+	EXPECT_EQ(255, provider.gfx->vars[11]);
+	e->updateModuleState(state);
+	EXPECT_EQ(FIO::kFileDataY16, e->module()->fileIndex());
+	EXPECT_EQ(2, state.moduleStep);
+
+	// Module state -1 stops the CD; 3 goes back to loading the title.
+	state.moduleState = -1;
+	e->updateModuleState(state);
+	EXPECT_EQ(0, state.moduleState);
+	EXPECT_EQ("cdaStop", provider.sound->calls.back());
+	state.moduleState = 3;
+	state.moduleDone = 1;
+	e->updateModuleState(state);
+	EXPECT_EQ(0, state.moduleState);
+	EXPECT_EQ(0, state.moduleDone);
+	EXPECT_EQ("reset 0x20", provider.gfx->calls.back());
+}
+
+TEST(VeltrinkRecords, Defaults) {
+	MemMapping::initMapping(0);
+	GameState state;
+	EXPECT_EQ(0, state.moduleState);
+	EXPECT_EQ(0, state.mainState);
+	EXPECT_EQ(0, state.gameMode);
+	EXPECT_EQ(0, state.mainStateFlags);
+	EXPECT_EQ(-1, state.script.moduleWord);
+	EXPECT_EQ(-1, state.script.nextFunction);
+	EXPECT_EQ(0x3800u, state.script.textOffset);
+	EXPECT_EQ(0, state.config.lightGunBias.x);
+	EXPECT_EQ(-16, state.config.lightGunBias.y);
+	// The script's main-state word is the game state's own.
+	state.script.mainState = 3;
+	EXPECT_EQ(3, state.mainState);
+}
+
+} // End of anonymous namespace
