@@ -1,0 +1,264 @@
+#ifndef VELTRINK_SCRIPT_H
+#define VELTRINK_SCRIPT_H
+
+// The byte-code interpreter and the command queue it writes into. The interpreter walks the
+// game's scripts through the operand kinds that the resident data gives for each opcode, owns
+// the scripts' flag store and stacks, and matches the player's sentence of verbs; everything
+// that takes time is written as command words for the queue to carry out over later frames.
+
+#include "common/array.h"
+#include "common/func.h"
+#include "common/ptr.h"
+#include "common/stream.h"
+#include "common/types.h"
+
+#include "veltrink/records.h"
+#include "veltrink/resource.h"
+
+namespace Veltrink {
+
+// What a part's save block holds.
+enum SaveFlag {
+	kSaveTemp = 1,
+	kSaveInGame = 2,
+	kSaveSceneData = 4,
+	kSavePalette = 8
+};
+typedef uint16 SaveFlags;
+
+// Command words of the queue.
+enum QueueCommand {
+	kCmdEnd = 0,
+	kCmdInitAnimations = 1,
+	kCmdAnimPauseAll = 2,
+	kCmdDrawCommands = 3,
+	kCmdFmSfxBlock = 4,
+	kCmdPrintText = 5,
+	kCmdFmMusicStart = 7,
+	kCmdDisplayDialog = 8,
+	kCmdAnimOps = 9,
+	kCmdPcmWait = 10,
+	kCmdCdaWait = 11,
+	kCmdPcmSound = 12,
+	kCmdChatWithPortraitAnim = 13,
+	kCmdCdaPlay = 14,
+	kCmdGfxReset = 15,
+	kCmdWaitFrames = 16,
+	kCmdLoadResource = 17,
+	kCmdGfxStart = 18,
+	kCmdFmMusicWait = 19,
+	kCmdInvItemCloseUp = 21,
+	kCmdResetTextFields = 22,
+	kCmdShooterSequenceRun = 24,
+	kCmdFmSfxWait = 25,
+	kCmdCdaSync = 27,
+	kCmdFmSoundEffect = 28,
+	kCmdPcmBlock = 29,
+	kCmdSaveGame = 30,
+	kCmdShooterSequenceResetScore = 31,
+	kCmdGfxPostLoadProcess = 32,
+	kCmdWaitForStartButton = 33,
+	kCmdPalOps = 34,
+	kCmdClearTextInputLine = 35
+};
+
+// The buffer of command words. A batch ends with the zero word; the buffer always keeps one,
+// so a writer that would fill it is refused.
+class CmdQueue {
+public:
+	static const int kBufferWords = 256;
+
+	CmdQueue();
+
+	// False (and nothing written) when the words do not fit before the batch's end word.
+	bool writeUInt16(uint16 value);
+	bool writeUInt32(uint32 value);
+	void start() { _enabled = _writePos != 0; }
+	bool enabled() const { return _enabled; }
+	void reset();
+
+	// The words written since the last reset.
+	uint32 wordCount() const { return _writePos; }
+	uint16 word(uint32 index) const { return index < (uint32)kBufferWords ? _buffer[index] : 0; }
+
+private:
+	uint16 _buffer[kBufferWords];
+	uint32 _writePos;
+	bool _enabled;
+	bool _overflowWarned;
+};
+
+// A small stack of 16-bit values inside the script engine's array storage: capacity byte,
+// count byte, then the entries, big-endian.
+class ScriptArray {
+public:
+	ScriptArray() : _data(nullptr) {}
+	ScriptArray(uint8 *data, uint8 capacity);
+
+	uint8 size() const { return _data[0]; }
+	uint8 &pos() { return _data[1]; }
+	uint8 pos() const { return _data[1]; }
+	uint16 read(uint8 index) const;
+	void write(uint8 index, uint16 value);
+
+private:
+	uint8 *_data;
+};
+
+// What the script engine asks of the verb interface, the shooting sequences and the emulated
+// memory words.
+class ScriptServices {
+public:
+	virtual ~ScriptServices() {}
+	virtual void setScriptVerbsArray(ScriptArray *verbs) = 0;
+	virtual void setScriptSentenceArray(ScriptArray *sentence) = 0;
+	virtual void resetVerbSelection() = 0;
+	// The 1-based position of the chosen verb, or a value with bit 0x80 when the player backed out.
+	virtual uint8 getSelectedVerb() const = 0;
+	virtual void setVerbInterfaceMode(uint16 mode) = 0;
+	virtual void setupActionSequence(uint16 sequence) = 0;
+	virtual uint16 readWord(uint16 address) = 0;
+	virtual void writeWord(uint16 address, uint16 value) = 0;
+	virtual void saveTempState() = 0;
+	virtual void restoreTempState() = 0;
+};
+
+class ScriptEngine {
+public:
+	static const int kOpcodeCount = 75;
+	static const int kArrayCount = 6;
+	static const int kFlagBytes = 352;
+	// How deep instructions may nest (operands, bodies, subroutines) before the script is refused.
+	static const int kMaxNesting = 64;
+
+	enum {
+		kArraySentenceFloors = 0,
+		kArrayVerbs = 1,
+		kArraySentence = 2,
+		kArraySubScripts = 3,
+		kArrayHistory = 4,
+		kArraySubroutines = 5
+	};
+
+	struct ScriptEngineOpcode {
+		uint8 firstProperty;
+		uint8 packedProperties;
+		Common::SharedPtr<Common::Functor0Mem<void, ScriptEngine> > handler;
+	};
+
+	// resident: the resident block, read once for the opcodes' operand kinds.
+	ScriptEngine(CmdQueue *queue, ScriptServices *services, const ResourcePointer &resident);
+
+	void run(Script &script);
+	// Takes a pending jump; true when the run offered verbs.
+	bool postProcess(Script &script);
+	void processInput();
+	void saveState(Common::WriteStream *stream, const Script &script, SaveFlags flags) const;
+	void loadState(Common::SeekableReadStream *stream, Script &script, SaveFlags flags);
+
+	// The flag store and the stacks, as the scripts and the verb interface see them.
+	void getFlags(uint16 sel, uint16 &out) const;
+	void setFlags(uint16 sel, uint32 value);
+	bool getArrayEntry(uint16 arr, uint8 index, uint16 &out) const;
+	bool getArrayLastEntry(uint16 arr, uint16 &out) const;
+	bool setArrayLastEntry(uint16 arr, uint16 value);
+	bool popArrayLastEntry(uint16 arr, uint16 &out);
+	ScriptArray &array(uint16 arr);
+	uint16 result() const { return _result; }
+	const uint8 *flagStore() const { return _flags; }
+
+private:
+	typedef void (ScriptEngine::*Handler)();
+
+	void makeOpcodeTable(const ResourcePointer &resident);
+	void resetArrays();
+
+	uint8 getOpcode(uint32 offset) const;
+	uint16 safeReadUINT16(uint32 offset, const char *caller) const;
+	void getOpcodeProperties(uint16 &p1, uint16 &p2, uint16 &p3) const;
+	bool opcodeHasFlag8() const;
+	void skipOnFlag8();
+	bool isExecFuncOpcode() const;
+	bool stackOps_checkFor52(uint16 &weight);
+	uint8 countFunctionOps();
+	void seekToFunctionOp(int k);
+	void jump();
+	void runOpcode();
+	void runOpcodeOrReadVar(uint16 kind, uint16 &out);
+	bool evalFinished() const;
+	void followLink(const char *caller);
+	void runListElement(uint32 listStart, int k);
+	void writeLoadScript(uint16 scriptNo);
+
+	// Opcode handlers.
+	void o_evalAdd();
+	void o_evalAnd();
+	void o_evalOr();
+	void o_evalEquals();
+	void o_evalLess();
+	void o_evalLessOrEqual();
+	void o_evalGreater();
+	void o_evalGreaterOrEqual();
+	void o_evalTrue();
+	void o_start();
+	void o_runFunction();
+	void o_condExec();
+	void o_doIf();
+	void o_doEitherOr();
+	void o_randomSwitch();
+	void o_sequentialSwitch();
+	void o_callSubroutine();
+	void o_break();
+	void o_runSubScript();
+	void o_returnFromSubScript();
+	void o_checkSubRecurseState();
+	void o_getPrevPosition();
+	void o_nop();
+	void o_64();
+	void o_setFlags();
+	void o_clearFlags();
+	void o_setResult();
+	void o_incrCounter();
+	void o_verbOps();
+	void o_sentenceRecurseBegin();
+	void o_sentenceRecurseEnd();
+	void o_animOps();
+	void o_chatWithPortraitAnim();
+	void o_pcmSound();
+	void o_fmMusicStart();
+	void o_cdaPlay();
+	void o_fmSoundEffect();
+	void o_animWait();
+	void o_pcmSoundWait();
+	void o_fmMusicWait();
+	void o_cdaWait();
+	void o_fmSfxWait();
+	void o_waitFrames();
+	void o_displayDialog();
+	void o_loadModuleAndStartGfx();
+	void o_sysOps();
+
+	// The two operands of an expression: A by the first kind, B by the second into _result.
+	void evalOperands(uint16 &a, uint16 &b);
+	// A command with one operand word read at P + 1, when the gate is open.
+	void queueWithOperand(uint16 command, const char *caller);
+
+	static const Handler kHandlers[kOpcodeCount];
+
+	CmdQueue *_queue;
+	ScriptServices *_services;
+	Script *_script;
+	uint8 _arrayData[256];
+	ScriptArray _arrays[kArrayCount];
+	// One spare byte after the store: a field at byte 350 reads a three-byte window.
+	uint8 _flags[kFlagBytes + 1];
+	uint32 _pos;
+	uint32 _scanPos;
+	uint16 _result;
+	Common::Array<ScriptEngineOpcode> _opcodes;
+	int _nesting;
+};
+
+} // End of namespace Veltrink
+
+#endif
