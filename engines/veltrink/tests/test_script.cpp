@@ -9,6 +9,7 @@
 
 #include "fixtures/builders.h"
 #include "fixtures/bytecode.h"
+#include "fixtures/script_services.h"
 #include "veltrink/memmap.h"
 #include "veltrink/script.h"
 #include "veltrink/util.h"
@@ -17,31 +18,6 @@ using namespace Veltrink;
 using namespace VeltrinkFixtures;
 
 namespace {
-
-class RecordingServices : public ScriptServices {
-public:
-	void setScriptVerbsArray(ScriptArray *v) override { verbs = v; }
-	void setScriptSentenceArray(ScriptArray *s) override { sentence = s; }
-	void resetVerbSelection() override { resets++; }
-	uint8 getSelectedVerb() const override { return selected; }
-	void setVerbInterfaceMode(uint16 mode) override { calls.push_back(Common::String::format("mode %d", mode)); }
-	void setupActionSequence(uint16 s) override { calls.push_back(Common::String::format("sequence %d", s)); }
-	uint16 readWord(uint16 address) override {
-		calls.push_back(Common::String::format("read 0x%04x", address));
-		return 0x4321;
-	}
-	void writeWord(uint16 address, uint16 value) override {
-		calls.push_back(Common::String::format("write 0x%04x 0x%04x", address, value));
-	}
-	void saveTempState() override { calls.push_back("saveTemp"); }
-	void restoreTempState() override { calls.push_back("restoreTemp"); }
-
-	ScriptArray *verbs = nullptr;
-	ScriptArray *sentence = nullptr;
-	int resets = 0;
-	uint8 selected = 0;
-	Common::StringArray calls;
-};
 
 // A selector: byte index, bit offset from the byte's top bit, width.
 uint16 sel(uint16 byte, uint16 offset, uint16 width) {
