@@ -74,6 +74,21 @@ public:
 	virtual uint16 realScreenWidth() const = 0;
 	virtual uint16 realScreenHeight() const = 0;
 	virtual void setTextFont(const uint8 *glyphs, uint32 glyphBytes, const uint8 *widths, uint32 widthCount) = 0;
+	// Sets the animation slots up from a list of 12-byte records (length in bytes).
+	virtual void initAnimations(ResourcePointer records, uint16 length, bool flag) = 0;
+	virtual void setAnimGroupParameter(uint8 slot, int parameter, long value) = 0;
+	virtual bool testAnimParameterFlags(uint8 slot, int parameter, int mask) const = 0;
+	virtual void clearAnimParameterFlags(uint8 slot, int parameter, int mask) = 0;
+	// True while a print job is still being drawn.
+	virtual bool isTextInQueue() const = 0;
+	// A print job ended by 0xFF; the renderer keeps the pointer until it has drawn it.
+	virtual void printText(const uint8 *text) = 0;
+	// Runs graphics script `index` of the 16-bit offset table at data.
+	virtual void runScript(ResourcePointer data, int index) = 0;
+	virtual void resetTextFields() = 0;
+	virtual void clearTextInputLine() = 0;
+	// Re-applies the animation state read from a save.
+	virtual void postLoadProcess() = 0;
 };
 
 class SoundEngine {

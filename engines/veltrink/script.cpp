@@ -82,44 +82,6 @@ const ScriptEngine::Handler ScriptEngine::kHandlers[ScriptEngine::kOpcodeCount] 
 };
 
 // ---------------------------------------------------------------------------------------------
-// CmdQueue: the buffer side
-
-CmdQueue::CmdQueue() : _writePos(0), _enabled(false), _overflowWarned(false) {
-	reset();
-}
-
-void CmdQueue::reset() {
-	memset(_buffer, 0, sizeof(_buffer));
-	_writePos = 0;
-	_enabled = false;
-	_overflowWarned = false;
-}
-
-bool CmdQueue::writeUInt16(uint16 value) {
-	// The last word stays the end of the batch.
-	if (_writePos + 1 >= (uint32)kBufferWords) {
-		if (!_overflowWarned)
-			warning("%s(): Command buffer full, command words dropped", "writeUInt16");
-		_overflowWarned = true;
-		return false;
-	}
-	_buffer[_writePos++] = value;
-	return true;
-}
-
-bool CmdQueue::writeUInt32(uint32 value) {
-	if (_writePos + 2 >= (uint32)kBufferWords) {
-		if (!_overflowWarned)
-			warning("%s(): Command buffer full, command words dropped", "writeUInt32");
-		_overflowWarned = true;
-		return false;
-	}
-	_buffer[_writePos++] = (uint16)(value >> 16);
-	_buffer[_writePos++] = (uint16)(value & 0xFFFF);
-	return true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // ScriptArray
 
 ScriptArray::ScriptArray(uint8 *data, uint8 capacity) : _data(data) {

@@ -17,6 +17,8 @@
 
 namespace Veltrink {
 
+class VeltrinkEngine;
+
 // What a part's save block holds.
 enum SaveFlag {
 	kSaveTemp = 1,
@@ -62,30 +64,94 @@ enum QueueCommand {
 	kCmdClearTextInputLine = 35
 };
 
-// The buffer of command words. A batch ends with the zero word; the buffer always keeps one,
-// so a writer that would fill it is refused.
+// The command queue: the buffer of command words that the interpreter, the main state machine
+// and the verb interface write, and the step machines that carry the commands out over the
+// frames. A batch ends with the zero word; the buffer always keeps one, so a writer that would
+// fill it is refused.
 class CmdQueue {
 public:
 	static const int kBufferWords = 256;
+	static const int kCommandCount = 36;
 
-	CmdQueue();
+	// Without an engine only the buffer can be used.
+	explicit CmdQueue(VeltrinkEngine *vm = nullptr);
 
 	// False (and nothing written) when the words do not fit before the batch's end word.
 	bool writeUInt16(uint16 value);
 	bool writeUInt32(uint32 value);
-	void start() { _enabled = _writePos != 0; }
+	void start() { _enabled = _writePos != _buffer; }
 	bool enabled() const { return _enabled; }
 	void reset();
+	// Carries out commands until one has to wait or the batch ends.
+	void run(GameState &state);
 
 	// The words written since the last reset.
-	uint32 wordCount() const { return _writePos; }
+	uint32 wordCount() const { return (uint32)(_writePos - _buffer); }
 	uint16 word(uint32 index) const { return index < (uint32)kBufferWords ? _buffer[index] : 0; }
+	uint16 currentCommand() const { return _cmd; }
+	int16 step() const { return _step; }
 
 private:
-	uint16 _buffer[kBufferWords];
-	uint32 _writePos;
+	typedef Common::Functor1Mem<const uint16 *&, void, CmdQueue> Function;
+
+	void makeFunctions();
+	static uint32 read32(const uint16 *p) { return (uint32)p[0] << 16 | p[1]; }
+	ResourcePointer resolve(uint32 address) const;
+	void done() { _step = -1; }
+
+	void m_end(const uint16 *&p);
+	void m_initAnimations(const uint16 *&p);
+	void m_animPauseAll(const uint16 *&p);
+	void m_drawCommands(const uint16 *&p);
+	void m_fmSfxBlock(const uint16 *&p);
+	void m_printText(const uint16 *&p);
+	void m_06(const uint16 *&p);
+	void m_fmMusicStart(const uint16 *&p);
+	void m_displayDialog(const uint16 *&p);
+	void m_animOps(const uint16 *&p);
+	void m_pcmWait(const uint16 *&p);
+	void m_cdaWait(const uint16 *&p);
+	void m_pcmSound(const uint16 *&p);
+	void m_chatWithPortraitAnim(const uint16 *&p);
+	void m_cdaPlay(const uint16 *&p);
+	void m_gfxReset(const uint16 *&p);
+	void m_waitFrames(const uint16 *&p);
+	void m_loadResource(const uint16 *&p);
+	void m_gfxStart(const uint16 *&p);
+	void m_fmMusicWait(const uint16 *&p);
+	void m_nop(const uint16 *&p);
+	void m_invItemCloseUp(const uint16 *&p);
+	void m_resetTextFields(const uint16 *&p);
+	void m_unused(const uint16 *&p);
+	void m_shooterSequenceRun(const uint16 *&p);
+	void m_fmSfxWait(const uint16 *&p);
+	void m_nop2(const uint16 *&p);
+	void m_cdaSync(const uint16 *&p);
+	void m_fmSoundEffect(const uint16 *&p);
+	void m_pcmBlock(const uint16 *&p);
+	void m_saveGame(const uint16 *&p);
+	void m_shooterSequenceResetScore(const uint16 *&p);
+	void m_gfxPostLoadProcess(const uint16 *&p);
+	void m_waitForStartButton(const uint16 *&p);
+	void m_palOps(const uint16 *&p);
+	void m_clearTextInputLine(const uint16 *&p);
+	// A command whose part of the game core is not there to carry it out.
+	void unavailable(const char *name);
+
+	// Spare zero words after the buffer: a command cut short by a refused write reads zeros.
+	static const int kSpareWords = 4;
+
+	const uint16 *_readPos;
+	uint16 _buffer[kBufferWords + kSpareWords];
+	uint16 *_writePos;
+	uint16 _cmd;
+	int16 _step;
+	uint16 _counter;
 	bool _enabled;
 	bool _overflowWarned;
+	VeltrinkEngine *_vm;
+	GameState *_state;
+	Common::Array<Common::SharedPtr<Function> > _functions;
 };
 
 // A small stack of 16-bit values inside the script engine's array storage: capacity byte,

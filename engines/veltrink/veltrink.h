@@ -76,11 +76,13 @@ public:
 	// last 2-byte one before it; false when there is neither.
 	static bool choosePixelFormat(const Common::List<Graphics::PixelFormat> &formats, Graphics::PixelFormat &format);
 
+	// Replaces the current data module with the one of that file.
+	void loadModule(int index);
+
 private:
 	bool initResource();
 	bool initSound();
 	bool initGfx();
-	void loadModule(int index);
 
 	uint32 _framePeriod;
 	uint16 _restartCountdown;
