@@ -143,7 +143,9 @@ ScriptArray &ScriptEngine::array(uint16 arr) {
 }
 
 void ScriptEngine::getFlags(uint16 sel, uint16 &out) const {
-	assert(sel < 0xAF80);
+	// Selectors come from the scripts: one past the store is the script's fault, not ours.
+	if (sel >= 0xAF80)
+		error("%s(): Flag selector 0x%04X is out of range", "getFlags", sel);
 	const uint32 b = sel >> 7;
 	const uint32 o = (sel >> 4) & 7;
 	const uint32 w = (sel & 15) + 1;
@@ -152,7 +154,8 @@ void ScriptEngine::getFlags(uint16 sel, uint16 &out) const {
 }
 
 void ScriptEngine::setFlags(uint16 sel, uint32 value) {
-	assert(sel < 0xAF80);
+	if (sel >= 0xAF80)
+		error("%s(): Flag selector 0x%04X is out of range", "setFlags", sel);
 	const uint32 b = sel >> 7;
 	const uint32 o = (sel >> 4) & 7;
 	const uint32 w = (sel & 15) + 1;

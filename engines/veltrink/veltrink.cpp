@@ -33,6 +33,7 @@ VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &descripti
 }
 
 VeltrinkEngine::~VeltrinkEngine() {
+	_cmdQueue.reset();
 	_fio.reset();
 	_gfx.reset();
 	_module.reset();
@@ -49,6 +50,7 @@ Common::Error VeltrinkEngine::startUp() {
 	if (!initGfx())
 		return Common::kUnsupportedColorMode;
 	_saveLoad.reset(new SaveLoadManager(this));
+	_cmdQueue.reset(new CmdQueue(this));
 	return Common::kNoError;
 }
 
@@ -160,14 +162,22 @@ void VeltrinkEngine::runFrame(GameState &state, FrameClock &clock) {
 	const uint32 deadline = _system->getMillis() + clock.frameTime / kFrameUnitsPerMs;
 	clock.frameTime %= kFrameUnitsPerMs;
 
+	updateMainState(state);
 	_vmInfo.cdaTime = _snd->cdaIsPlaying() ? _snd->cdaGetTime() : 0;
 	Util::rngMakeNumber();
 	_gfx->setVar(3, 0);
 	_gfx->setVar(10, 0);
 
 	if (!_gfx->busy(0)) {
-		updateModuleState(state);
-		_gfx->updateAnimations();
+		bool stalled = false;
+		if (_cmdQueue->enabled()) {
+			_cmdQueue->run(state);
+			stalled = _gfx->busy(0);
+		}
+		if (!stalled) {
+			updateModuleState(state);
+			_gfx->updateAnimations();
+		}
 	}
 	_gfx->updateText();
 
@@ -223,6 +233,79 @@ void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
 		_snd->update();
 		delayUntil(deadline);
 	}
+}
+
+void VeltrinkEngine::updateMainState(GameState &state) {
+	if (state.mainStateFlags & kMainWaitIdle) {
+		if (_cmdQueue->enabled() || (_snd->pcmGetStatus()->deviceStatus & 0x07) != 0)
+			return;
+		state.mainStateFlags &= ~kMainWaitIdle;
+	}
+	CmdQueue &queue = *_cmdQueue;
+	switch (state.mainState) {
+	case 0:
+		if (state.gameMode != -1)
+			return;
+		if (state.resumeGame)
+			_gfx->setVar(5, 1);
+		else
+			_gfx->setVar(1, _gfx->getVar(1) | 4);
+		queue.reset();
+		queue.writeUInt16(kCmdResetTextFields);
+		queue.writeUInt16(kCmdDrawCommands);
+		queue.writeUInt32(MEM_GFXDATA_00);
+		queue.writeUInt16(kCmdDrawCommands);
+		queue.writeUInt32(MEM_GFXDATA_01);
+		queue.writeUInt16(kCmdInitAnimations);
+		queue.writeUInt32(MEM_GFXDATA_02);
+		break;
+	case 1: {
+		if (!state.resumeGame)
+			state.script.scriptNo = FIO::kFileFirstScript + 6;
+		queue.writeUInt16(kCmdLoadResource);
+		queue.writeUInt32(MEM_SCRIPT_LOCATION);
+		queue.writeUInt16(state.script.scriptNo);
+		queue.writeUInt16(kCmdGfxReset);
+		if (state.resumeGame) {
+			queue.writeUInt16(kCmdLoadResource);
+			queue.writeUInt32(MEM_MODULE_LOCATION);
+			queue.writeUInt16((uint16)(state.script.moduleWord >> 8));
+			const SoundEngine::PCMStatus *pcm = _snd->pcmGetStatus();
+			if (pcm->currentResource != -1) {
+				queue.writeUInt16(kCmdChatWithPortraitAnim);
+				queue.writeUInt16((uint16)pcm->currentResource);
+				queue.writeUInt16(kCmdPcmWait);
+			}
+			queue.writeUInt16(kCmdGfxPostLoadProcess);
+			queue.writeUInt16((uint16)(state.script.moduleWord & 0xFF));
+			const SoundEngine::FMStatus *fm = _snd->fmGetStatus();
+			queue.writeUInt16(kCmdFmMusicStart);
+			queue.writeUInt16(fm->lastMusicCommand);
+			_snd->pcmBlock(pcm->blockFlag);
+			_snd->reduceVolume2(fm->reducedVolume != 0);
+			_snd->cdaRestore();
+		}
+		break;
+	}
+	case 3:
+		state.mainState = 5;
+		state.moduleDone = 1;
+		return;
+	case 4:
+		if (_restartCountdown == 0) {
+			queue.writeUInt16(kCmdAnimPauseAll);
+			queue.start();
+			_restartCountdown = 100;
+		}
+		return;
+	default:
+		// 2 runs the scripts with the verb interface; 5 and above do nothing.
+		return;
+	}
+	// Advance.
+	queue.start();
+	state.mainState++;
+	state.mainStateFlags |= kMainWaitIdle;
 }
 
 void VeltrinkEngine::loadModule(int index) {

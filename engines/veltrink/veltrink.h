@@ -15,6 +15,7 @@
 #include "veltrink/records.h"
 #include "veltrink/resource.h"
 #include "veltrink/saveload.h"
+#include "veltrink/script.h"
 
 namespace Veltrink {
 
@@ -56,6 +57,7 @@ public:
 	void runFrame(GameState &state, FrameClock &clock);
 	// Silences and resets the presentation between two runs.
 	void reset();
+	void updateMainState(GameState &state);
 	void updateModuleState(GameState &state);
 	// Waits for the end of the frame and records how late it ended; returns the clock read.
 	uint32 delayUntil(uint32 targetMillis);
@@ -67,6 +69,7 @@ public:
 	SceneModule *module() const { return _module.get(); }
 	const ResourcePointer &subcode() const { return _scd; }
 	SaveLoadManager *saveLoad() const { return _saveLoad.get(); }
+	CmdQueue *cmdQueue() const { return _cmdQueue.get(); }
 	const VMInfo &vmInfo() const { return _vmInfo; }
 	const GameDescription &gameDescription() const { return _gameDescription; }
 	const Graphics::PixelFormat &pixelFormat() const { return _pixelFormat; }
@@ -95,6 +98,7 @@ private:
 	Common::ScopedPtr<GraphicsEngine> _gfx;
 	VMInfo _vmInfo;
 	Common::ScopedPtr<SoundEngine> _snd;
+	Common::ScopedPtr<CmdQueue> _cmdQueue;
 	bool _lightGunEnabled;
 	bool _spareSaveByte;
 

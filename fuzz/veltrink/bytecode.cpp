@@ -45,7 +45,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (size < 3)
 		return;
-	static Bytes resident;
+	static VeltrinkFixtures::Bytes resident;
 	if (resident.empty()) {
 		Veltrink::MemMapping::initMapping(0);
 		ResidentBuilder builder;

@@ -51,7 +51,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (size < 1)
 		return;
-	static const Bytes resident = residentBlock();
+	static const VeltrinkFixtures::Bytes resident = residentBlock();
 	Veltrink::MemMapping::initMapping(0);
 	Veltrink::ResourcePointer scd((const uint8 *)resident.data(), resident.size(), 0xD400, 0xD400);
 	Veltrink::CmdQueue queue;

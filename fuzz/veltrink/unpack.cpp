@@ -23,7 +23,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("short-reference", withSize(16, bytesOf({ 0x18, 0x61, 0x62, 0x63, 0xA3, 0x1F })));
 	seeds.add("long-reference", withSize(64, bytesOf({ 0x06, 'x', 0x62, 0x01, 0x1F })));
 	seeds.add("literal-run", withSize(80, bytesOf({ 0x03, 0xC2, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 0x1F })));
-	Bytes plain;
+	VeltrinkFixtures::Bytes plain;
 	for (int i = 0; i < 100; i++)
 		plain.push_back((uint8)(i * 7));
 	seeds.add("literals", withSize(100, packLiterals(plain)));

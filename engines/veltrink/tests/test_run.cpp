@@ -404,6 +404,54 @@ TEST_F(VeltrinkEngineTest, ContinuingFromTheTitleAndTheEnding) {
 	EXPECT_EQ("reset 0x20", provider.gfx->calls.back());
 }
 
+TEST_F(VeltrinkEngineTest, MainStatesStartTheGameAndLoadItsFirstScript) {
+	VeltrinkEngine *e = startedEngine();
+	GameState state;
+	state.moduleState = 5;
+	VeltrinkEngine::FrameClock clock;
+	// Nothing happens before the game proper has begun.
+	e->runFrame(state, clock);
+	EXPECT_EQ(0, state.mainState);
+	state.gameMode = -1;
+	e->runFrame(state, clock);
+	EXPECT_EQ(1, state.mainState);
+	EXPECT_EQ(4, provider.gfx->vars[1] & 4);
+	// The batch ran in the same frame: texts reset, two draw-command lists, the animations.
+	const Common::StringArray &calls = provider.gfx->calls;
+	ASSERT_GE(calls.size(), 4u);
+	EXPECT_EQ("resetTextFields", calls[calls.size() - 4]);
+	EXPECT_EQ("draw 0xecb6", calls[calls.size() - 3]);
+	EXPECT_EQ("draw 0xecc4", calls[calls.size() - 2]);
+	EXPECT_EQ("initAnimations 0xed0e 0 0", calls[calls.size() - 1]);
+	EXPECT_FALSE(e->cmdQueue()->enabled());
+
+	// State 1 loads script 63, "SP06.BIN", and resets the graphics; the game waits for it.
+	for (int i = 0; i < 20 && (state.mainState != 2 || (state.mainStateFlags & 0x80) || e->cmdQueue()->enabled()); i++)
+		e->runFrame(state, clock);
+	EXPECT_EQ(2, state.mainState);
+	EXPECT_EQ(63, state.script.scriptNo);
+	ASSERT_TRUE((bool)state.script.data);
+	EXPECT_EQ(0x3810u, state.script.dataSize);
+	EXPECT_FALSE(e->cmdQueue()->enabled());
+
+	// The scripts ask for the end: state 3 hands over to the ending.
+	state.mainState = 3;
+	e->runFrame(state, clock);
+	EXPECT_EQ(6, state.moduleState);
+	EXPECT_EQ(5, state.mainState);
+	// A restart request pauses the animations once and starts the countdown.
+	state.mainState = 4;
+	state.moduleState = 4;
+	e->runFrame(state, clock);
+	EXPECT_EQ(99, e->restartCountdown());
+	const size_t pauses = provider.gfx->calls.size();
+	e->runFrame(state, clock);
+	e->runFrame(state, clock);
+	EXPECT_EQ(97, e->restartCountdown());
+	// The queue still pauses: no second pause command was queued.
+	EXPECT_EQ(pauses, provider.gfx->calls.size());
+}
+
 TEST(VeltrinkRecords, Defaults) {
 	MemMapping::initMapping(0);
 	GameState state;

@@ -147,6 +147,10 @@ TEST_F(VeltrinkScript, FlagFields) {
 		EXPECT_EQ(c.readBack, flag(c.sel)) << c.sel;
 	}
 	EXPECT_EQ(0x12, engine().flagStore()[349]);
+	// A selector past the store's last field is refused.
+	EXPECT_TRUE(Testing::expectFatalError([&]() { engine().setFlags(0xAF80, 1); },
+	                                      "setFlags(): Flag selector 0xAF80 is out of range"));
+	EXPECT_TRUE(Testing::expectFatalError([&]() { flag(0xFFFF); }, "getFlags(): Flag selector 0xFFFF"));
 }
 
 TEST_F(VeltrinkScript, Expressions) {
