@@ -1,5 +1,12 @@
 #include "veltrink/memmap.h"
 
+#include "common/textconsole.h"
+
+#include "veltrink/presentation.h"
+#include "veltrink/records.h"
+#include "veltrink/saveload.h"
+#include "veltrink/veltrink.h"
+
 namespace Veltrink {
 
 namespace MemMapping {
@@ -172,5 +179,83 @@ void initMapping(int version) {
 }
 
 } // End of namespace MemMapping
+
+// ---------------------------------------------------------------------------------------------
+// MemAccessHandler
+
+namespace {
+
+const uint16 kLightGunUsage = 0x7972;
+const uint16 kSaveSlotBase = 0x79E0;
+const uint16 kSaveMark = 0x79F0;
+const uint16 kGfxVar12 = 0x79EE;
+const uint16 kInterpreterMode = 0x971A;
+const uint16 kReducedVolume = 0xFFFF;
+
+} // End of anonymous namespace
+
+MemAccessHandler::MemAccessHandler(VeltrinkEngine *vm, SaveLoadManager *saveLoad)
+	: _vm(vm), _saveLoad(saveLoad), _state(nullptr) {
+}
+
+void MemAccessHandler::unavailable(const char *name, uint16 address) const {
+	error("%s(): Address 0x%04X needs a part of the game that is not there", name, address);
+}
+
+uint16 MemAccessHandler::readWord(uint16 address) {
+	switch (address) {
+	case 0x7908: // the shooting sequence's result record
+	case 0x790A:
+	case 0x790C:
+	case 0x790E:
+	case 0x7910:
+	case 0x7916:
+	case 0x7918:
+	case 0x96D6: // the flash light's buttons and object
+	case 0x96DC:
+		unavailable("readWord", address);
+		break;
+	case kLightGunUsage:
+		return _state->config.lightGunUsage != 0 ? 1 : 0;
+	case kSaveSlotBase:
+		return 0;
+	case 0x79E2:
+	case 0x79E4:
+	case 0x79E6:
+	case 0x79E8:
+		return _saveLoad->isSaveSlotUsed((int16)((address - kSaveSlotBase) / 2)) ? 1 : 0;
+	case kSaveMark:
+		return _state->saveInfo.saveMark;
+	case kInterpreterMode:
+		return 0;
+	default:
+		break;
+	}
+	error("%s(): Unhandled address 0x%04X", "readWord", address);
+}
+
+void MemAccessHandler::writeWord(uint16 address, uint16 value) {
+	switch (address) {
+	case 0x78E2: // the next shooting sequence's difficulty
+	case 0x9718: // the verb interface's input length, interpreter mode, speaker line, video phone
+	case 0x971A:
+	case 0x971C:
+	case 0x971E:
+		unavailable("writeWord", address);
+		break;
+	case kGfxVar12:
+		_vm->gfx()->setVar(12, (uint8)(value & 0xFF));
+		return;
+	case kSaveMark:
+		_state->saveInfo.saveMark = (uint8)(value & 0xFF);
+		return;
+	case kReducedVolume:
+		_vm->sound()->reduceVolume2(value != 0);
+		return;
+	default:
+		break;
+	}
+	error("%s(): Unhandled address 0x%04X", "writeWord", address);
+}
 
 } // End of namespace Veltrink

@@ -59,6 +59,30 @@ void initMapping(int version);
 
 using namespace MemMapping;
 
+class VeltrinkEngine;
+class SaveLoadManager;
+struct GameState;
+
+// The single words of the console's memory that the scripts read and write: each stands for a
+// value of the game core.
+class MemAccessHandler {
+public:
+	MemAccessHandler(VeltrinkEngine *vm, SaveLoadManager *saveLoad);
+
+	// The frame loop's current game state, set at the start of every run of the game.
+	void setGameState(GameState *state) { _state = state; }
+	uint16 readWord(uint16 address);
+	void writeWord(uint16 address, uint16 value);
+
+private:
+	// An address whose value belongs to a part of the game core that is not there.
+	void unavailable(const char *name, uint16 address) const;
+
+	VeltrinkEngine *_vm;
+	SaveLoadManager *_saveLoad;
+	GameState *_state;
+};
+
 } // End of namespace Veltrink
 
 #endif

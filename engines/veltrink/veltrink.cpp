@@ -36,6 +36,7 @@ VeltrinkEngine::~VeltrinkEngine() {
 	_cmdQueue.reset();
 	_fio.reset();
 	_gfx.reset();
+	_memHandler.reset();
 	_module.reset();
 	_saveLoad.reset();
 	_scd = ResourcePointer();
@@ -51,6 +52,7 @@ Common::Error VeltrinkEngine::startUp() {
 		return Common::kUnsupportedColorMode;
 	_saveLoad.reset(new SaveLoadManager(this));
 	_cmdQueue.reset(new CmdQueue(this));
+	_memHandler.reset(new MemAccessHandler(this, _saveLoad.get()));
 	return Common::kNoError;
 }
 
@@ -145,6 +147,7 @@ bool VeltrinkEngine::start() {
 	_saveLoad->loadSettings(state.config);
 	_saveLoad->updateSaveSlotsStatus(state);
 	_saveLoad->enableSaving(false);
+	_memHandler->setGameState(&state);
 
 	playBootLogoAnimation(state);
 

@@ -70,6 +70,7 @@ public:
 	const ResourcePointer &subcode() const { return _scd; }
 	SaveLoadManager *saveLoad() const { return _saveLoad.get(); }
 	CmdQueue *cmdQueue() const { return _cmdQueue.get(); }
+	MemAccessHandler *memHandler() const { return _memHandler.get(); }
 	const VMInfo &vmInfo() const { return _vmInfo; }
 	const GameDescription &gameDescription() const { return _gameDescription; }
 	const Graphics::PixelFormat &pixelFormat() const { return _pixelFormat; }
@@ -99,6 +100,7 @@ private:
 	VMInfo _vmInfo;
 	Common::ScopedPtr<SoundEngine> _snd;
 	Common::ScopedPtr<CmdQueue> _cmdQueue;
+	Common::ScopedPtr<MemAccessHandler> _memHandler;
 	bool _lightGunEnabled;
 	bool _spareSaveByte;
 
