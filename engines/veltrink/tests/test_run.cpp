@@ -343,8 +343,18 @@ TEST_F(VeltrinkEngineTest, SkippingTheIntroFadesOutAndEntersTheGame) {
 	VeltrinkEngine *e = startedEngine();
 	GameState state;
 	state.moduleState = 2;
+	// The intro's modules load, and start, only on graphics frames that are multiples of 32.
+	provider.gfx->setFrameCount(16);
 	e->updateModuleState(state);
+	EXPECT_EQ(nullptr, e->module());
+	provider.gfx->setFrameCount(32);
+	e->updateModuleState(state);
+	ASSERT_NE(nullptr, e->module());
 	host().advanceTime(100);
+	provider.gfx->setFrameCount(48);
+	e->updateModuleState(state);
+	EXPECT_EQ(1, state.moduleStep);
+	provider.gfx->setFrameCount(64);
 	e->updateModuleState(state);
 	ASSERT_EQ(2, state.moduleStep);
 	state.moduleDone = -1;
