@@ -82,6 +82,15 @@ TEST_F(VeltrinkMouse, PathsOfDirectionPresses) {
 			expected.push_back(b);
 		EXPECT_TRUE(deliver() == expected);
 	}
+
+	// Five across and one down: the accumulator reaches 0xFFFF exactly at the third step, and
+	// the down press waits for the step that passes it.
+	handler.clearTraceRegions();
+	cursor.at = Common::Point(0, 0);
+	handler.addTraceRegion(MouseHandler::TraceRegion(100, 50, 60, 20, 10, 10, 0, 0, &tracker, MouseHandler::kTrackMove,
+	                                                 0, 0, 1, 1, &mapping));
+	handler.parseEvent(mouseEvent(Common::EVENT_MOUSEMOVE, 155, 65));
+	EXPECT_EQ("R-R-R-R-D-R-", handler.lastPath());
 }
 
 TEST_F(VeltrinkMouse, DeliveryEveryOtherFrame) {
