@@ -2,6 +2,9 @@
 
 #include "common/textconsole.h"
 
+#include "veltrink/presentation.h"
+#include "veltrink/records.h"
+
 #include <assert.h>
 
 namespace Veltrink {
@@ -430,6 +433,136 @@ void MouseHandler::gotoLastPos(int delay) {
 		_delay = delay;
 	}
 	_lastHoverPos.y = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// InputHandler
+
+namespace {
+
+// The keys every platform knows: the cursor keys and the keypad, return and space.
+const InputHandler::InputEvent kBaseEvents[] = {
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_UP, 0, 0x01, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_KP8, 0, 0x01, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_DOWN, 0, 0x02, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_KP2, 0, 0x02, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_LEFT, 0, 0x04, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_KP4, 0, 0x04, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_RIGHT, 0, 0x08, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_KP6, 0, 0x08, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_KP7, 0, 0x05, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_KP9, 0, 0x09, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_KP3, 0, 0x0A, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_KP1, 0, 0x06, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_RETURN, 0, 0x80, false },
+	{ Common::EVENT_KEYDOWN, Common::EVENT_KEYUP, Common::KEYCODE_SPACE, 0, 0x80, false }
+};
+
+const uint16 kRawButtonMask = 0xFF8F;
+const uint16 kTrigger = 0x100;
+
+} // End of anonymous namespace
+
+InputHandler *InputHandler::create(Common::Platform platform, Common::EventManager *eventMan, GraphicsEngine *gfx) {
+	if (platform == Common::kPlatformConsoleCD)
+		return new SCDInputHandler(eventMan, gfx);
+	return nullptr;
+}
+
+InputHandler::InputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx)
+	: _keysDown(0), _autoRelease(0), _mouseControl(false), _mouseActive(false), _lastRealPos(0, 0), _eventMan(eventMan),
+	  _gfx(gfx), _regionSet(-1) {
+	for (const InputEvent &e : kBaseEvents)
+		_inputEvents.push_back(e);
+	_mouseHandler.reset(new MouseHandler(gfx->realScreenWidth(), gfx->realScreenHeight(), gfx->screenWidth(),
+	                                     gfx->screenHeight()));
+}
+
+InputHandler::~InputHandler() {
+}
+
+uint16 InputHandler::mapButtons(uint16 buttons, int16 conf) const {
+	uint16 mapped = buttons & kRawButtonMask;
+	for (uint8 bit = 4; bit <= 6; bit++) {
+		if (buttons & (1 << bit))
+			mapped |= (uint16)(1 << remapControllerButton((uint8)conf, bit));
+	}
+	return mapped;
+}
+
+void InputHandler::update(GameState &state) {
+	InputState &in = state.inputState;
+	const int16 conf = state.config.controllerConf;
+	_keysDown &= (uint16)~_autoRelease;
+	_autoRelease = 0;
+	in.pressedMapped = 0;
+	in.pressed = 0;
+
+	const bool wanted = state.config.mouseControl != 0 && state.actionSequenceActive == 0;
+	if ((state.config.mouseControl != 0) != _mouseControl || lightGunModeChanged() ||
+	    (_mouseHandler->isActive() && state.actionSequenceActive == 0) != _mouseActive)
+		updateMouseCursor(wanted);
+	updateMouseRegions(state, _mouseControl);
+
+	Common::Event event;
+	while (_eventMan && _eventMan->pollEvent(event)) {
+		for (const InputEvent &row : _inputEvents) {
+			const bool keyMatches = row.keycode == 0 || row.keycode == (uint32)event.kbd.keycode;
+			const bool modifiersMatch = row.modifiers == 0 || (row.modifiers & event.kbd.flags) != 0;
+			if (!keyMatches || !modifiersMatch)
+				continue;
+			const bool heldKey = row.keycode != 0 && row.upType != 0;
+			if ((uint32)event.type == row.downType) {
+				if (heldKey) {
+					in.held |= row.buttons;
+					in.heldMapped |= mapButtons(row.buttons, conf);
+				}
+				// A button already down is no new press: this filters the key repeat.
+				if (!(row.buttons & _keysDown)) {
+					in.pressed |= row.buttons;
+					in.pressedMapped |= mapButtons(row.buttons, conf);
+					_keysDown |= row.buttons;
+					if (row.upType == 0)
+						_autoRelease |= row.buttons;
+					if (row.updateGun)
+						lightGunUpdateCoords(state, event);
+				}
+			} else if (row.upType != 0 && (uint32)event.type == row.upType) {
+				_keysDown &= (uint16)~row.buttons;
+				if (heldKey) {
+					in.held &= (uint16)~row.buttons;
+					in.heldMapped &= (uint16)~mapButtons(row.buttons, conf);
+				}
+			}
+		}
+		if (_mouseControl)
+			_mouseHandler->parseEvent(event);
+	}
+
+	if (_mouseControl && in.pressed == 0) {
+		_mouseHandler->raiseNextEvent(in.pressed, in.held);
+		in.pressedMapped = in.pressed ? mapButtons(in.pressed, conf) : 0;
+		in.heldMapped = in.held ? mapButtons(in.held, conf) : 0;
+	}
+	if (lightGunActivated() && (in.pressed & kTrigger))
+		_gfx->setVar(7, _gfx->getVar(7) | 4);
+}
+
+void InputHandler::updateMouseCursor(bool enable) {
+	const bool gun = lightGunActivated();
+	_mouseControl = enable;
+	_mouseActive = _mouseHandler->isActive();
+	if (!gun) {
+		_gfx->toggleMouseCursor(_mouseControl && _mouseActive ? 0 : -1);
+	} else {
+		resetMouseHandler();
+		_gfx->toggleMouseCursor(1);
+	}
+}
+
+void InputHandler::resetMouseHandler() {
+	_regionSet = -1;
+	_mouseHandler->clearTraceRegions();
 }
 
 } // End of namespace Veltrink

@@ -7,6 +7,8 @@
 
 #include "common/events.h"
 #include "common/list.h"
+#include "common/platform.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
 #include "common/types.h"
@@ -128,6 +130,96 @@ private:
 	int32 _virtualHeight;
 	int32 _eventInterval;
 	Common::String _lastPath;
+};
+
+class GraphicsEngine;
+struct GameState;
+
+// Host events to the console controller's button words, once a frame, with the light gun
+// emulated by the mouse and the optional mouse control of the menus.
+class InputHandler : public MouseTrackingTarget {
+public:
+	// One row of the event table.
+	struct InputEvent {
+		uint32 downType;
+		uint32 upType;   // 0: released by the next frame
+		uint32 keycode;  // 0: any
+		uint16 modifiers; // 0: any
+		uint16 buttons;
+		bool updateGun;
+	};
+
+	// The console CD handler for that platform; none for any other.
+	static InputHandler *create(Common::Platform platform, Common::EventManager *eventMan, GraphicsEngine *gfx);
+
+	InputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx);
+	~InputHandler() override;
+
+	void update(GameState &state);
+	void updateMouseCursor(bool enable);
+	void resetMouseHandler();
+
+	virtual void enableLightGun(bool enable) { (void)enable; }
+	virtual const Common::Point &getLightGunLastRealPos() const { return _lastRealPos; }
+	virtual void updateMouseRegions(const GameState &state, bool enabled) = 0;
+	virtual bool lightGunActivated() { return false; }
+	virtual bool lightGunModeChanged() const { return false; }
+	virtual void lightGunUpdateCoords(GameState &state, const Common::Event &event) {
+		(void)state;
+		(void)event;
+	}
+	// The mapped bit number of raw bit 4, 5 or 6 in button configuration conf.
+	virtual uint8 remapControllerButton(uint8 conf, uint8 bit) const {
+		(void)conf;
+		return bit;
+	}
+
+	// A button set in the game's layout: bits 4 to 6 moved by the configuration.
+	uint16 mapButtons(uint16 buttons, int16 conf) const;
+	MouseHandler &mouseHandler() { return *_mouseHandler; }
+
+protected:
+	uint16 _keysDown;
+	uint16 _autoRelease;
+	bool _mouseControl;
+	bool _mouseActive;
+	Common::Point _lastRealPos;
+	Common::EventManager *_eventMan;
+	Common::List<InputEvent> _inputEvents;
+	GraphicsEngine *_gfx;
+	Common::ScopedPtr<MouseHandler> _mouseHandler;
+	int32 _regionSet;
+};
+
+class SCDInputHandler : public InputHandler {
+public:
+	SCDInputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx);
+	~SCDInputHandler() override;
+
+	void enableLightGun(bool enable) override { _lightGunRequested = enable; }
+	const Common::Point &getLightGunLastRealPos() const override { return _lightGunLastRealPos; }
+	void updateMouseRegions(const GameState &state, bool enabled) override;
+	bool lightGunActivated() override;
+	bool lightGunModeChanged() const override { return _lightGunActive != _lightGunRequested; }
+	void lightGunUpdateCoords(GameState &state, const Common::Event &event) override;
+	uint8 remapControllerButton(uint8 conf, uint8 bit) const override;
+	void mouseTrackingCallback(int id, Common::Point &pos) const override;
+
+	// The steps of the four save slots on the load screen, by the used slots' bits.
+	static void slotSteps(uint16 usedSlots, int16 steps[4]);
+
+private:
+	bool _lightGunActive;
+	bool _lightGunRequested;
+	Common::Point _lightGunLastRealPos;
+	uint16 _trackedRows;
+	uint16 _cancelRows;
+	uint16 _verbAreaType;
+	Common::ScopedPtr<MouseTracker> _tracker;
+	Common::ScopedPtr<MouseTracker> _prevTracker;
+	MouseHandler::EventMapping _menuMapping;
+	MouseHandler::EventMapping _cancelMapping;
+	MouseHandler::EventMapping _dragMapping;
 };
 
 } // End of namespace Veltrink

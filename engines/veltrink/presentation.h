@@ -89,6 +89,11 @@ public:
 	virtual void clearTextInputLine() = 0;
 	// Re-applies the animation state read from a save.
 	virtual void postLoadProcess() = 0;
+	// 0 the pointer, 1 the light-gun cursor, any other value none.
+	virtual void toggleMouseCursor(int type) = 0;
+	virtual uint8 getVerbAreaType() const = 0;
+	// True while a transition started by transitionCommand still runs.
+	virtual bool transitionStateBusy() const = 0;
 };
 
 class SoundEngine {

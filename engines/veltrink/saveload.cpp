@@ -31,8 +31,9 @@ SaveLoadManager::SaveLoadManager(VeltrinkEngine *vm) : _vm(vm), _savingEnabled(t
 void SaveLoadManager::loadSettings(Config &config) {
 	if (ConfMan.hasKey("mouse_control"))
 		config.mouseControl = ConfMan.getBool("mouse_control") ? 1 : 0;
+	// The layouts are 0 to 5; a hand-edited configuration does not pick a missing one.
 	if (ConfMan.hasKey("controller_conf"))
-		config.controllerConf = (int16)ConfMan.getInt("controller_conf");
+		config.controllerConf = (int16)CLIP(ConfMan.getInt("controller_conf"), 0, 5);
 	if (ConfMan.hasKey("disable_stereo"))
 		config.disableStereo = ConfMan.getBool("disable_stereo") ? 1 : 0;
 	if (ConfMan.hasKey("lightgun_usage"))

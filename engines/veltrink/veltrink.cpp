@@ -35,6 +35,7 @@ VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &descripti
 VeltrinkEngine::~VeltrinkEngine() {
 	_cmdQueue.reset();
 	_fio.reset();
+	_input.reset();
 	_gfx.reset();
 	_memHandler.reset();
 	_module.reset();
@@ -52,6 +53,9 @@ Common::Error VeltrinkEngine::startUp() {
 		return Common::kUnsupportedColorMode;
 	_saveLoad.reset(new SaveLoadManager(this));
 	_cmdQueue.reset(new CmdQueue(this));
+	_input.reset(InputHandler::create((Common::Platform)_gameDescription.platform, _eventMan, _gfx.get()));
+	if (!_input)
+		return Common::kUnknownError;
 	_memHandler.reset(new MemAccessHandler(this, _saveLoad.get()));
 	return Common::kNoError;
 }
@@ -185,6 +189,7 @@ void VeltrinkEngine::runFrame(GameState &state, FrameClock &clock) {
 	_gfx->updateText();
 
 	_saveLoad->enableSaving(state.mainState == 2 && state.moduleState == 5);
+	_input->update(state);
 	if (_settingsChanged) {
 		_settingsChanged = false;
 		_saveLoad->loadSettings(state.config);
@@ -218,7 +223,6 @@ uint32 VeltrinkEngine::delayUntil(uint32 targetMillis) {
 }
 
 void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
-	(void)state;
 	// The launcher started a saved game: no logo on the first run.
 	if (_restartCountdown == 0 && ConfMan.hasKey("save_slot"))
 		return;
@@ -233,6 +237,7 @@ void VeltrinkEngine::playBootLogoAnimation(GameState &state) {
 		if (frame == 6 && next == 7)
 			_snd->fmSendCommand(63, -1, 0); // the logo's sound
 		frame = next;
+		_input->update(state);
 		_snd->update();
 		delayUntil(deadline);
 	}
@@ -510,6 +515,19 @@ void VeltrinkEngine::updateModuleState(GameState &state) {
 	default: // 4 and others: nothing
 		break;
 	}
+}
+
+void VeltrinkEngine::calibrateLightGun(GameState &state) {
+	const Common::Point &pos = _input->getLightGunLastRealPos();
+	const int16 width = (int16)_gfx->screenWidth();
+	const int16 height = (int16)_gfx->screenHeight();
+	state.config.lightGunBias.x = (int16)(pos.x - width / 2);
+	state.config.lightGunBias.y = (int16)(pos.y - height / 2 - (256 - height) / 2);
+}
+
+void VeltrinkEngine::enableLightGun(bool on) {
+	_input->enableLightGun(on);
+	_lightGunEnabled = on;
 }
 
 bool VeltrinkEngine::hasFeature(EngineFeature f) const {

@@ -11,6 +11,7 @@
 #include "graphics/pixelformat.h"
 
 #include "veltrink/detection.h"
+#include "veltrink/input.h"
 #include "veltrink/presentation.h"
 #include "veltrink/records.h"
 #include "veltrink/resource.h"
@@ -62,6 +63,9 @@ public:
 	// Waits for the end of the frame and records how late it ended; returns the clock read.
 	uint32 delayUntil(uint32 targetMillis);
 	void playBootLogoAnimation(GameState &state);
+	// The title's options: the light gun's aim correction from its last position, and its use.
+	void calibrateLightGun(GameState &state);
+	void enableLightGun(bool on);
 
 	SoundEngine *sound() const { return _snd.get(); }
 	GraphicsEngine *gfx() const { return _gfx.get(); }
@@ -71,6 +75,8 @@ public:
 	SaveLoadManager *saveLoad() const { return _saveLoad.get(); }
 	CmdQueue *cmdQueue() const { return _cmdQueue.get(); }
 	MemAccessHandler *memHandler() const { return _memHandler.get(); }
+	InputHandler *input() const { return _input.get(); }
+	bool lightGunEnabled() const { return _lightGunEnabled; }
 	const VMInfo &vmInfo() const { return _vmInfo; }
 	const GameDescription &gameDescription() const { return _gameDescription; }
 	const Graphics::PixelFormat &pixelFormat() const { return _pixelFormat; }
@@ -101,6 +107,7 @@ private:
 	Common::ScopedPtr<SoundEngine> _snd;
 	Common::ScopedPtr<CmdQueue> _cmdQueue;
 	Common::ScopedPtr<MemAccessHandler> _memHandler;
+	Common::ScopedPtr<InputHandler> _input;
 	bool _lightGunEnabled;
 	bool _spareSaveByte;
 

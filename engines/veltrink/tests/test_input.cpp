@@ -5,9 +5,15 @@
 
 #include "testing/testing.h"
 
+#include "common/config-manager.h"
+
+#include "fixtures/mock_presentation.h"
 #include "veltrink/input.h"
+#include "veltrink/records.h"
+#include "veltrink/saveload.h"
 
 using namespace Veltrink;
+using namespace VeltrinkFixtures;
 
 namespace {
 
@@ -156,6 +162,186 @@ TEST_F(VeltrinkMouse, ReturnToTheLastPosition) {
 		uint16 pressed = 0, held = 0;
 		handler.raiseNextEvent(pressed, held);
 		EXPECT_EQ(e, pressed);
+	}
+}
+
+// ---------------------------------------------------------------------------------------------
+// The input handler
+
+Common::Event keyEvent(Common::EventType type, Common::KeyCode key) {
+	Common::Event e;
+	e.type = type;
+	e.kbd = Common::KeyState(key);
+	return e;
+}
+
+class VeltrinkInput : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		gfx.reset(new RecordingGraphics(vmInfo));
+		input.reset(InputHandler::create(Common::kPlatformConsoleCD, g_system->getEventManager(), gfx.get()));
+		ASSERT_TRUE((bool)input);
+	}
+	// One frame with these events.
+	void frame(std::initializer_list<Common::Event> events) {
+		for (const Common::Event &e : events)
+			host().system().queueEvent(e);
+		input->update(state);
+	}
+	VMInfo vmInfo;
+	Common::ScopedPtr<RecordingGraphics> gfx;
+	Common::ScopedPtr<InputHandler> input;
+	GameState state;
+};
+
+TEST_F(VeltrinkInput, OnlyTheConsolePlatformHasAHandler) {
+	EXPECT_EQ(nullptr, InputHandler::create(Common::kPlatformDOS, g_system->getEventManager(), gfx.get()));
+}
+
+TEST_F(VeltrinkInput, ButtonConfigurations) {
+	// For each layout, the mapped bits of the raw buttons A, B and C.
+	const struct {
+		int16 conf;
+		uint16 a, b, c;
+	} layouts[] = { { 0, 0x40, 0x10, 0x20 }, { 1, 0x40, 0x20, 0x10 }, { 2, 0x10, 0x40, 0x20 },
+	                { 3, 0x10, 0x20, 0x40 }, { 4, 0x20, 0x10, 0x40 }, { 5, 0x20, 0x40, 0x10 } };
+	for (const auto &l : layouts) {
+		SCOPED_TRACE(l.conf);
+		state.config.controllerConf = l.conf;
+		const struct {
+			Common::KeyCode key;
+			uint16 raw, mapped;
+		} keys[] = { { Common::KEYCODE_a, 0x10, l.a }, { Common::KEYCODE_b, 0x20, l.b }, { Common::KEYCODE_c, 0x40, l.c } };
+		for (const auto &k : keys) {
+			frame({ keyEvent(Common::EVENT_KEYDOWN, k.key) });
+			EXPECT_EQ(k.raw, state.inputState.pressed);
+			EXPECT_EQ(k.mapped, state.inputState.pressedMapped);
+			EXPECT_EQ(k.mapped, state.inputState.heldMapped);
+			frame({ keyEvent(Common::EVENT_KEYUP, k.key) });
+			EXPECT_EQ(0, state.inputState.held);
+			EXPECT_EQ(0, state.inputState.heldMapped);
+		}
+	}
+	// The other bits pass unchanged: Start and the directions.
+	state.config.controllerConf = 0;
+	frame({ keyEvent(Common::EVENT_KEYDOWN, Common::KEYCODE_RETURN), keyEvent(Common::EVENT_KEYDOWN, Common::KEYCODE_a) });
+	EXPECT_EQ(0x90, state.inputState.pressed);
+	EXPECT_EQ(0xC0, state.inputState.pressedMapped);
+}
+
+TEST_F(VeltrinkInput, HeldKeysAreNotPressedAgain) {
+	frame({ keyEvent(Common::EVENT_KEYDOWN, Common::KEYCODE_UP) });
+	EXPECT_EQ(0x01, state.inputState.pressed);
+	// Pressed once, held after.
+	frame({ keyEvent(Common::EVENT_KEYDOWN, Common::KEYCODE_UP) });
+	EXPECT_EQ(0, state.inputState.pressed);
+	EXPECT_EQ(0x01, state.inputState.held);
+	// Keypad 8 is up too: no second press; keypad 7 shares up: no press at all.
+	frame({ keyEvent(Common::EVENT_KEYDOWN, Common::KEYCODE_KP8), keyEvent(Common::EVENT_KEYDOWN, Common::KEYCODE_KP7) });
+	EXPECT_EQ(0, state.inputState.pressed);
+	EXPECT_EQ(0x05, state.inputState.held);
+	// Releasing keypad 8 clears up although the cursor key is still down; its next repeat presses.
+	frame({ keyEvent(Common::EVENT_KEYUP, Common::KEYCODE_KP8) });
+	EXPECT_EQ(0x04, state.inputState.held);
+	frame({ keyEvent(Common::EVENT_KEYDOWN, Common::KEYCODE_UP) });
+	EXPECT_EQ(0x01, state.inputState.pressed);
+	// Pressed words last one frame.
+	frame({});
+	EXPECT_EQ(0, state.inputState.pressed);
+	EXPECT_EQ(0, state.inputState.pressedMapped);
+}
+
+TEST_F(VeltrinkInput, TheLightGunFromTheMouse) {
+	input->enableLightGun(true);
+	frame({});
+	EXPECT_EQ(1, gfx->cursor); // the light-gun cursor
+	state.config.lightGunBias = Common::Point(10, -16);
+	const struct {
+		int x, y;
+		int16 gunX, gunY;
+	} shots[] = { { 100, 50, 90, 66 }, { 5, 230, 0, 246 }, { 300, 250, 255, 255 } };
+	for (const auto &s : shots) {
+		gfx->vars[7] = 0;
+		frame({ mouseEvent(Common::EVENT_LBUTTONDOWN, s.x, s.y) });
+		EXPECT_EQ(0x100, state.inputState.pressed);
+		EXPECT_EQ(s.gunX, state.inputState.gunPos.x) << s.x;
+		EXPECT_EQ(s.gunY, state.inputState.gunPos.y) << s.y;
+		EXPECT_EQ(s.x, input->getLightGunLastRealPos().x);
+		EXPECT_EQ(4, gfx->vars[7] & 4); // the white frame
+		frame({ mouseEvent(Common::EVENT_LBUTTONUP, s.x, s.y) });
+	}
+	// Mouse buttons are never held; the right button is the light gun's start.
+	frame({ mouseEvent(Common::EVENT_RBUTTONDOWN, 10, 10) });
+	EXPECT_EQ(0x200, state.inputState.pressed);
+	EXPECT_EQ(0, state.inputState.held);
+	input->enableLightGun(false);
+	frame({ mouseEvent(Common::EVENT_RBUTTONUP, 10, 10) });
+	EXPECT_EQ(-1, gfx->cursor);
+}
+
+TEST_F(VeltrinkInput, MouseControlOfTheTitleMenus) {
+	// The start menu (frame procedure 9) with mouse control: the cursor walks to the item under
+	// the pointer, one press every other frame, never in a frame with a new key press.
+	state.config.mouseControl = 1;
+	state.moduleState = 1;
+	state.moduleStep = 2;
+	state.frameProc = 9;
+	gfx->animParams[17][16] = 3; // the cursor on the first item
+	frame({});
+	EXPECT_TRUE(input->mouseHandler().isActive());
+	frame({});
+	EXPECT_EQ(0, gfx->cursor); // the pointer
+	frame({ mouseEvent(Common::EVENT_MOUSEMOVE, 100, 180) }); // the second item
+	EXPECT_EQ(0x02, state.inputState.pressed);
+	frame({});
+	EXPECT_EQ(0, state.inputState.pressed);
+	// A click is a new press of its own frame: the start button waits for the next.
+	gfx->animParams[17][16] = 0;
+	frame({ mouseEvent(Common::EVENT_LBUTTONDOWN, 100, 180) });
+	EXPECT_EQ(0x100, state.inputState.pressed);
+	frame({});
+	EXPECT_EQ(0x80, state.inputState.pressed);
+	// Leaving the title's menus drops the regions.
+	state.moduleStep = 1;
+	frame({});
+	EXPECT_FALSE(input->mouseHandler().isActive());
+}
+
+TEST(VeltrinkInputSlots, SlotStepsOfTheLoadScreen) {
+	const struct {
+		uint16 used;
+		int16 steps[4];
+	} cases[] = {
+		{ 0x9, { 2, 1, 1, 3 } }, // slots 1 and 4: a run of two missing slots is split
+		{ 0xF, { 1, 1, 1, 1 } },
+		{ 0x5, { 2, 1, 2, 1 } },
+		{ 0x2, { 1, 2, 1, 1 } },
+	};
+	for (const auto &c : cases) {
+		int16 steps[4];
+		SCDInputHandler::slotSteps(c.used, steps);
+		for (int i = 0; i < 4; i++) {
+			if (c.used & (1 << i)) {
+				EXPECT_EQ(c.steps[i], steps[i]) << c.used << " slot " << i;
+			}
+		}
+	}
+}
+
+TEST(VeltrinkInputSettings, ButtonLayoutIsClampedWhenRead) {
+	Testing::TestHost host;
+	VeltrinkEngine *noEngine = nullptr;
+	SaveLoadManager saves(noEngine);
+	const struct {
+		int stored;
+		int16 read;
+	} cases[] = { { 9, 5 }, { -3, 0 }, { 4, 4 } };
+	for (const auto &c : cases) {
+		ConfMan.setInt("controller_conf", c.stored);
+		Config config;
+		saves.loadSettings(config);
+		EXPECT_EQ(c.read, config.controllerConf) << c.stored;
 	}
 }
 
