@@ -462,6 +462,22 @@ TEST_F(VeltrinkEngineTest, MainStatesStartTheGameAndLoadItsFirstScript) {
 	EXPECT_EQ(pauses, provider.gfx->calls.size());
 }
 
+TEST_F(VeltrinkEngineTest, LightGunCalibration) {
+	VeltrinkEngine *e = startedEngine();
+	GameState state;
+	e->enableLightGun(true);
+	EXPECT_TRUE(e->lightGunEnabled());
+	Common::Event click;
+	click.type = Common::EVENT_LBUTTONDOWN;
+	click.mouse = Common::Point(200, 150);
+	host().system().queueEvent(click);
+	e->input()->update(state);
+	// The aim correction: the offset from the screen's centre, the height counted in 256 lines.
+	e->calibrateLightGun(state);
+	EXPECT_EQ(200 - 160, state.config.lightGunBias.x);
+	EXPECT_EQ(150 - 112 - 16, state.config.lightGunBias.y);
+}
+
 TEST(VeltrinkRecords, Defaults) {
 	MemMapping::initMapping(0);
 	GameState state;
