@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 
 #include "veltrink/memmap.h"
+#include "veltrink/scenes.h"
 
 #include <assert.h>
 
@@ -306,8 +307,16 @@ bool ResourcePointer::operator==(const ResourcePointer &ptr) const {
 // ---------------------------------------------------------------------------------------------
 // SceneModule
 
-// The scene handlers of the native scene modules come with the scenes; no module has one yet.
-const SceneHandlerCreator SceneModule::_shList[FIO::_resFileListSize] = {};
+// The native scene handlers by file index: the opening sequence's two modules and the closing
+// sequence's. The title's handler comes with the title's menus.
+static SceneHandlerCreator *makeSceneHandlerList() {
+	static SceneHandlerCreator list[FIO::_resFileListSize] = {};
+	list[FIO::kFileDataD0] = createSceneHandler_D0;
+	list[FIO::kFileDataD1] = createSceneHandler_D1;
+	list[FIO::kFileDataY16] = createSceneHandler_Y16;
+	return list;
+}
+const SceneHandlerCreator *const SceneModule::_shList = makeSceneHandlerList();
 
 SceneModule::SceneModule(VeltrinkEngine *vm, FIO *fio, const char *fileName, int fileIndex)
 	: _size(0), _vm(vm), _fio(fio), _fileIndex(fileIndex), _resFile(fileName, '/') {

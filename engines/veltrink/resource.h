@@ -134,7 +134,8 @@ typedef SceneHandler *(*SceneHandlerCreator)(VeltrinkEngine *vm, SceneModule *mo
 // One loaded data module ("DATA_*.BIN"), with its scene handler when it has one.
 class SceneModule {
 public:
-	static const SceneHandlerCreator _shList[FIO::_resFileListSize];
+	// 97 creators by file index; none for most files.
+	static const SceneHandlerCreator *const _shList;
 
 	SceneModule(VeltrinkEngine *vm, FIO *fio, const char *fileName, int fileIndex);
 	~SceneModule();

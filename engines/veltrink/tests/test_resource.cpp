@@ -198,7 +198,7 @@ TEST_F(VeltrinkFiles, DataModules) {
 
 	// A module whose file is missing is made without data and fails when first used.
 	Testing::WarningLog log;
-	Common::ScopedPtr<SceneModule> missing(fio.loadModule(3));
+	Common::ScopedPtr<SceneModule> missing(fio.loadModule(5));
 	ASSERT_TRUE((bool)missing);
 	EXPECT_EQ(0u, missing->size());
 	EXPECT_TRUE(Testing::expectFatalError([&]() { missing->getPtr(0x28000); },

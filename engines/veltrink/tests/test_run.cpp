@@ -310,6 +310,11 @@ TEST_F(VeltrinkEngineTest, NewGameGoesThroughTitleIntroAndIntoTheGame) {
 	EXPECT_EQ("reset 0x10", provider.gfx->calls.back());
 	EXPECT_EQ(1, state.modIndex);
 	EXPECT_EQ(2, state.moduleState);
+	// The first module's scene asked for its CD track: it is stopped before the next loads.
+	e->updateModuleState(state);
+	EXPECT_EQ("cdaPlay 3", snd.calls[snd.calls.size() - 2]);
+	EXPECT_EQ("cdaStop", snd.calls.back());
+	EXPECT_EQ(FIO::kFileDataD1, e->module()->fileIndex());
 	e->updateModuleState(state);
 	EXPECT_EQ(FIO::kFileDataD0, e->module()->fileIndex());
 	host().advanceTime(100);
@@ -386,7 +391,8 @@ TEST_F(VeltrinkEngineTest, ContinuingFromTheTitleAndTheEnding) {
 	EXPECT_EQ(7, state.moduleState);
 
 	// The ending waits for slot 31's animation, then loads "DATA_Y16.BIN".
-	ASSERT_TRUE(host().writeGameFile("DATA_Y16.BIN", "0123456789abcdef"));
+	const Bytes ending = endingModuleY16();
+	ASSERT_TRUE(host().writeGameFile("DATA_Y16.BIN", ending.data(), ending.size()));
 	state.moduleState = 6;
 	state.moduleStep = 0;
 	provider.gfx->animParams[31][0] = 1;
