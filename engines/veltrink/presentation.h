@@ -20,6 +20,7 @@ class Mixer;
 namespace Veltrink {
 
 class FIO;
+struct SaveInfo;
 struct VMInfo;
 
 // Bits of GraphicsEngine::reset.
@@ -96,6 +97,8 @@ public:
 	virtual bool transitionStateBusy() const = 0;
 	// Modes 0 to 3 set a scroller's direction and speed; 4 and 5 one step of scroller mode & 3.
 	virtual void setScrollStep(uint8 mode, int16 value) = 0;
+	// Writes the four slot lines of the save and load window from the record.
+	virtual void updateSaveLoadDialog(SaveInfo &info) = 0;
 };
 
 class SoundEngine {

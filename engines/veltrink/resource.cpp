@@ -307,12 +307,13 @@ bool ResourcePointer::operator==(const ResourcePointer &ptr) const {
 // ---------------------------------------------------------------------------------------------
 // SceneModule
 
-// The native scene handlers by file index: the opening sequence's two modules and the closing
-// sequence's. The title's handler comes with the title's menus.
+// The native scene handlers by file index: the title, the opening sequence's two modules and the
+// closing sequence's.
 static SceneHandlerCreator *makeSceneHandlerList() {
 	static SceneHandlerCreator list[FIO::_resFileListSize] = {};
 	list[FIO::kFileDataD0] = createSceneHandler_D0;
 	list[FIO::kFileDataD1] = createSceneHandler_D1;
+	list[FIO::kFileDataD2] = createSceneHandler_D2;
 	list[FIO::kFileDataY16] = createSceneHandler_Y16;
 	return list;
 }

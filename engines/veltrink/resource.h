@@ -148,6 +148,7 @@ public:
 	int fileIndex() const { return _fileIndex; }
 	uint32 size() const { return _size; }
 	bool hasSceneHandler() const { return (bool)_sceneHandler; }
+	SceneHandler *sceneHandler() const { return _sceneHandler.get(); }
 
 private:
 	ByteBuffer _data;

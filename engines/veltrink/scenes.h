@@ -16,6 +16,7 @@ namespace Veltrink {
 SceneHandler *createSceneHandler_D0(VeltrinkEngine *vm, SceneModule *module, FIO *fio);
 SceneHandler *createSceneHandler_D1(VeltrinkEngine *vm, SceneModule *module, FIO *fio);
 SceneHandler *createSceneHandler_Y16(VeltrinkEngine *vm, SceneModule *module, FIO *fio);
+SceneHandler *createSceneHandler_D2(VeltrinkEngine *vm, SceneModule *module, FIO *fio);
 
 // A scene whose frame procedures run when the CD track reaches their times.
 class TimedScene : public SceneHandler {
@@ -139,6 +140,53 @@ private:
 	void frameUpdate25(GameState &state);
 	void frameUpdate26(GameState &state);
 	void frameUpdate27(GameState &state);
+};
+
+// The title: its animation on CD track 2, the start menu, the load window and the options
+// window with the light-gun calibration.
+class Scene_D2 : public SceneHandler {
+public:
+	Scene_D2(VeltrinkEngine *vm, SceneModule *module, FIO *fio);
+	void operator()(GameState &state) override;
+	void updateAnimBlink();
+
+	int16 optionCursor() const { return _optionCursor; }
+	int16 slotCursor() const { return _slotCursor; }
+
+private:
+	typedef Common::Functor1Mem<GameState &, void, Scene_D2> Proc;
+	typedef void (Scene_D2::*FrameProc)(GameState &);
+	static const FrameProc frameProcTable[13];
+
+	void next(GameState &state);
+	void script(int n);
+	void runGfxScript(int n);
+	void palette(uint32 address);
+	void drawEntry(uint32 table, int entry);
+	void frameUpdate00(GameState &state);
+	void frameUpdate01(GameState &state);
+	void frameUpdate02(GameState &state);
+	void frameUpdate03(GameState &state);
+	void frameUpdate04(GameState &state);
+	void frameUpdate05(GameState &state);
+	void frameUpdate06(GameState &state);
+	void frameUpdate07(GameState &state);
+	void frameUpdate08(GameState &state);
+	void frameUpdate09(GameState &state);
+	void frameUpdate10(GameState &state);
+	void frameUpdate11(GameState &state);
+	void frameUpdate12(GameState &state);
+	void optionsWindow(GameState &state);
+	void calibrate(GameState &state);
+
+	VeltrinkEngine *_vm;
+	SceneModule *_module;
+	FIO *_fio;
+	Common::Array<Common::SharedPtr<Proc> > _procs;
+	int16 _optionCursor;
+	int16 _slotCursor;
+	uint16 _waitFrames;
+	uint8 _cancelled;
 };
 
 } // End of namespace Veltrink

@@ -319,7 +319,9 @@ void VeltrinkEngine::updateMainState(GameState &state) {
 void VeltrinkEngine::loadModule(int index) {
 	_module.reset();
 	_module.reset(_fio->loadModule(index));
-	assert(_module);
+	// A module number from the data or a save that names no game file.
+	if (!_module)
+		error("%s(): Unable to load module %d", "loadModule", index);
 }
 
 void VeltrinkEngine::updateModuleState(GameState &state) {

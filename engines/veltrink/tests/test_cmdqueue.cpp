@@ -274,6 +274,7 @@ TEST_F(VeltrinkQueueRun, LoadingScriptsAndModules) {
 		{ { 17, 0x0003, 0x0000, 1 }, "m_loadResource(): Unexpected target address 0x00030000" },
 		{ { 17, 0x0001, 0xA800, 57 }, "m_loadResource(): Unable to load script file 57" },
 		{ { 36 }, "run(): Invalid opcode 36" },
+		{ { 17, 0x0002, 0x8000, 0xFFFF }, "loadModule(): Unable to load module 65535" },
 	};
 	for (const Case &c : cases) {
 		Testing::WarningLog log;
