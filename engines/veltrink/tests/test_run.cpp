@@ -66,14 +66,17 @@ TEST(VeltrinkStartUp, ErrorCodesForMissingParts) {
 		bool noProvider, failSound, failSoundInit, failGraphics;
 		int platform;
 		int code;
+		bool anyPlatform;
 	};
 	const Case cases[] = {
-		{ "no resident block", kAllGameFiles & ~kSubcode, false, false, false, false, Common::kPlatformConsoleCD, 11 },
-		{ "no presentation", kAllGameFiles, true, false, false, false, Common::kPlatformConsoleCD, 4 },
-		{ "no sound engine", kAllGameFiles, false, true, false, false, Common::kPlatformConsoleCD, 4 },
-		{ "sound device fails", kAllGameFiles, false, false, true, false, Common::kPlatformConsoleCD, 4 },
-		{ "another platform", kAllGameFiles, false, false, false, false, Common::kPlatformDOS, 4 },
-		{ "no graphics engine", kAllGameFiles, false, false, false, true, Common::kPlatformConsoleCD, 3 },
+		{ "no resident block", kAllGameFiles & ~kSubcode, false, false, false, false, Common::kPlatformConsoleCD, 11, false },
+		{ "no presentation", kAllGameFiles, true, false, false, false, Common::kPlatformConsoleCD, 4, false },
+		{ "no sound engine", kAllGameFiles, false, true, false, false, Common::kPlatformConsoleCD, 4, false },
+		{ "sound device fails", kAllGameFiles, false, false, true, false, Common::kPlatformConsoleCD, 4, false },
+		{ "another platform", kAllGameFiles, false, false, false, false, Common::kPlatformDOS, 4, false },
+		{ "no graphics engine", kAllGameFiles, false, false, false, true, Common::kPlatformConsoleCD, 3, false },
+		// A presentation for another platform, but no input handler for it.
+		{ "no input handler", kAllGameFiles, false, false, false, false, Common::kPlatformDOS, 17, true },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -83,6 +86,7 @@ TEST(VeltrinkStartUp, ErrorCodesForMissingParts) {
 		provider.failSound = c.failSound;
 		provider.failSoundInit = c.failSoundInit;
 		provider.failGraphics = c.failGraphics;
+		provider.anyPlatform = c.anyPlatform;
 		GameDescription d = description();
 		d.platform = (int8)c.platform;
 		VeltrinkEngine engine(&host.system(), d);
