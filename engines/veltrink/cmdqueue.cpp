@@ -163,14 +163,15 @@ void CmdQueue::m_fmSfxBlock(const uint16 *&p) {
 void CmdQueue::m_printText(const uint16 *&p) {
 	if (_vm->gfx()->isTextInQueue())
 		return;
-	const ResourcePointer text = resolve(read32(p));
+	const uint32 address = read32(p);
+	const ResourcePointer text = resolve(address);
 	// The renderer reads up to the end byte: it has to lie in the block.
 	uint32 length = 0;
 	while (text[(int)length] != 0xFF) {
 		if (++length >= kMaxTextLength)
 			error("%s(): Text without an end", "m_printText");
 	}
-	_vm->gfx()->printText(text());
+	_vm->gfx()->printText(_vm->translator()->process(address, text()));
 	p += 2;
 	done();
 }
@@ -344,8 +345,10 @@ void CmdQueue::m_loadResource(const uint16 *&p) {
 			if (!script.data || size < script.textOffset)
 				error("%s(): Unable to load script file %d", "m_loadResource", file);
 			script.dataSize = size;
+			_vm->translator()->loadFile(file, FanTranslationHandler::kResourceScript);
 		} else if (target == MEM_MODULE_LOCATION) {
 			_vm->loadModule(file);
+			_vm->translator()->loadFile(file, FanTranslationHandler::kResourceModule);
 		} else {
 			error("%s(): Unexpected target address 0x%08x", "m_loadResource", target);
 		}

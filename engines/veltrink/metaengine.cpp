@@ -3,12 +3,14 @@
 #include "common/action.h"
 #include "common/algorithm.h"
 #include "common/config-manager.h"
+#include "common/gui-options.h"
 #include "common/keymap.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/translation.h"
 #include "engines/savestate.h"
 
+#include "veltrink/fantranslations_detection.h"
 #include "veltrink/options_widget.h"
 #include "veltrink/saveload.h"
 #include "veltrink/veltrink.h"
@@ -106,6 +108,18 @@ Common::Error VeltrinkMetaEngine::createInstance(OSystem *system, Engine **engin
 	GameDescription record = desc->game;
 	record.language = (int8)desc->desc.language;
 	record.platform = (int8)desc->desc.platform;
+	// The fan translations for the platform are offered as languages of the game.
+	Common::List<Common::Language> translations =
+		FanTranslationHandlerDetection::listTranslations((Common::Platform)record.platform, nullptr);
+	if (!translations.empty()) {
+		translations.push_back((Common::Language)record.language);
+		Common::Array<Common::Language> languages;
+		for (Common::Language l : translations)
+			languages.push_back(l);
+		Common::updateGameGUIOptions(desc->desc.guiOptions ? desc->desc.guiOptions : "",
+		                             Common::getGameGUIOptionsDescriptionLanguages(languages),
+		                             Common::getGameGUIOptionsDescriptionPlatform((Common::Platform)record.platform));
+	}
 	const Common::Language configured = Common::parseLanguage(ConfMan.get("language"));
 	record.translationLanguage = configured == (Common::Language)record.language ? (int8)-1 : (int8)configured;
 	if ((record.gameFlags >> 24) != 0)

@@ -42,6 +42,7 @@ VeltrinkEngine::~VeltrinkEngine() {
 	_saveLoad.reset();
 	_scd = ResourcePointer();
 	_snd.reset();
+	_translator.reset();
 }
 
 Common::Error VeltrinkEngine::startUp() {
@@ -73,12 +74,17 @@ Common::Error VeltrinkEngine::run() {
 }
 
 bool VeltrinkEngine::initResource() {
+	_translator.reset(new FanTranslationHandler((Common::Platform)_gameDescription.platform,
+	                                            (Common::Language)_gameDescription.language,
+	                                            (Common::Language)_gameDescription.translationLanguage,
+	                                            FanTranslationHandlerDetection::kTranslate));
 	_fio.reset(new FIO(this));
 	uint32 size = 0;
 	ByteBuffer data = _fio->fileData(FIO::kFileSubcode, &size);
 	if (!data || size == 0)
 		return false;
 	_scd = ResourcePointer(std::move(data), size, 0, MEM_SUBCODE_LOCATION);
+	_translator->loadFile(FIO::kFileSubcode, FanTranslationHandler::kResourceSubcode);
 	return true;
 }
 

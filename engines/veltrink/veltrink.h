@@ -11,6 +11,7 @@
 #include "graphics/pixelformat.h"
 
 #include "veltrink/detection.h"
+#include "veltrink/fantranslations.h"
 #include "veltrink/input.h"
 #include "veltrink/presentation.h"
 #include "veltrink/records.h"
@@ -76,6 +77,7 @@ public:
 	CmdQueue *cmdQueue() const { return _cmdQueue.get(); }
 	MemAccessHandler *memHandler() const { return _memHandler.get(); }
 	InputHandler *input() const { return _input.get(); }
+	FanTranslationHandler *translator() const { return _translator.get(); }
 	bool lightGunEnabled() const { return _lightGunEnabled; }
 	const VMInfo &vmInfo() const { return _vmInfo; }
 	const GameDescription &gameDescription() const { return _gameDescription; }
@@ -108,6 +110,7 @@ private:
 	Common::ScopedPtr<CmdQueue> _cmdQueue;
 	Common::ScopedPtr<MemAccessHandler> _memHandler;
 	Common::ScopedPtr<InputHandler> _input;
+	Common::ScopedPtr<FanTranslationHandler> _translator;
 	bool _lightGunEnabled;
 	bool _spareSaveByte;
 
