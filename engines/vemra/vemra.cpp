@@ -8,28 +8,35 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "graphics/cursorman.h"
+#include "graphics/screen.h"
 
 namespace Vemra {
 
 VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *description)
 	: Engine(system), gameDescription(description), errorMessageSet(false), vm(this, &callbackVMCallDispatcher),
-	  keyCodePage(1252), freshStart(false), currentModule(0), mainDataVersion(0xBAD00BAD), screenWidth(0),
+	  freshStart(false), currentModule(0), mainDataVersion(0xBAD00BAD), screenWidth(0),
 	  screenHeight(0), cellWidth(0), cellHeight(0), movieCount(0), fps(1), systemCursor(0), transitionMode(0),
 	  playIntroMovie(0), pendingTransition(0), movieDepth(0), spriteImagesOnDisk(false), resourceDataPos(0),
 	  frameTime(0), lastFrameTime(0), random("vemra"), rndState(1), cursorSprite(0), loadingSave(false),
 	  runningScreenInit(false), midiPlaying(false), moduleToLoad(0), screenToShow(0), bgCount(0),
 	  soundEnabled(false), inputEnabled(false), moviesEnabled(false), optionFlag(false), musicEnabled(false),
-	  cdTrack(255), keptByte(0), sfxLevel(0), musicLevel(0), savedFps(0), savedFrameCounter(0),
+	  cdTrack(255), scrollX(0), scrollY(0), scrollTrackObject(-1), scrollSpeed(16), scrollSlowDistance(80),
+	  scrollSpeedStep(-1), scrollMarginLeft(0), scrollMarginRight(0), scrollMarginTop(0), scrollMarginBottom(0), keptByte(0), sfxLevel(0), musicLevel(0), savedFps(0), savedFrameCounter(0),
 	  currentMidiTrack(0), sfxTarget(0), musicTarget(0), sfxOnLevel(0), musicOnLevel(0),
 	  musicVolumeSetting(256), sfxVolumeSetting(256), backgroundDataPos(0), backgroundCount(0), startScreen(-1),
 	  currentScreen(-1), dataAddress(0xFFFFFFFF), vmQuitAddr(0), vmFpsAddr(1), vmKeyDownAddr(2), vmKeyAddr(3),
-	  vmFrameCounterAddr(4), typeFilter(nullptr), lastKey(0), textInputActive(false), needReload(false),
-	  engineVersion(24), gridWidth(0), gridHeight(0), curObject(nullptr), curObjIndex(-1), curObjType(nullptr),
-	  curStorage(nullptr), curDirection(0), actOrientation(0), inputOrientation(0), curObjChanged(0), gfxSetByScript(0),
-	  pauseRequested(0), pausedObject(nullptr), inputFocusObject(nullptr), gameLoaded(false) {
+	  vmFrameCounterAddr(4), systemProc(keyCodes), pointerType(0), typeFilter(nullptr), lastKey(0), textInputActive(false), needReload(false),
+	  engineVersion(24), gridWidth(0), gridHeight(0), gridShift(0),
+	  gridCellCount(0), pathMaxX(0), pathMaxY(0), curObject(nullptr), curObjIndex(-1), curObjType(nullptr),
+	  curStorage(nullptr), curStorageSize(0), curDirection(0), actOrientation(0), inputOrientation(0), curObjChanged(0), gfxSetByScript(0),
+	  pauseRequested(0), pausedObject(nullptr), inputFocusObject(nullptr), pathDirReady(0), cursorFrame(0), shownCursor(0), gameLoaded(false) {
 }
 
 VemraEngine::~VemraEngine() {
+	// Frame lists and images before the screen, the screen before the rest.
+	freeSequences();
+	freeImages();
+	screen.reset();
 }
 
 Common::String VemraEngine::getRunFile() const {
@@ -112,7 +119,10 @@ void VemraEngine::dumpActions() {
 Common::Error VemraEngine::run() {
 	CursorMan.setDefaultArrowCursor();
 	CursorMan.showMouse(true);
-	keyCodePage = getGameLanguage() == Common::RU_RUS ? 1251 : 1252;
+	if (getGameLanguage() == Common::RU_RUS)
+		keyCodes.setCP1251();
+	else
+		keyCodes.setCP1252();
 	engineVersion = getEngineVersion() & 0xFF;
 	gameFile.setVersion((int32)engineVersion);
 
@@ -125,10 +135,8 @@ Common::Error VemraEngine::run() {
 	while (!shouldQuit()) {
 		const Common::Point remembered = systemProc.mousePos;
 		Common::Event event;
-		while (events->pollEvent(event)) {
-			if (event.type == Common::EVENT_MOUSEMOVE)
-				systemProc.mousePos = event.mouse;
-		}
+		while (events->pollEvent(event))
+			systemProc.processMessage(event);
 		const uint32 now = _system->getMillis();
 		if (now < lastFrameTime + frameTime) {
 			if (systemProc.mousePos != remembered)
@@ -170,7 +178,7 @@ bool VemraEngine::init(const Common::String &runFileName) {
 }
 
 bool VemraEngine::loadInitModule() {
-	rndState = random.getRandomNumber(0xFFFFFFFF);
+	rndSeed(random.getRandomNumber(0xFFFFFFFF));
 	curObjIndex = -1;
 	curObject = nullptr;
 	curObjType = nullptr;
@@ -223,36 +231,10 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 	return kStepQuit;
 }
 
-// The module loader reads the module's resource stream; until then a module loads when the
-// run file has its entry (module n at directory id n + 2).
-bool VemraEngine::loadModule(uint32 module) {
-	currentModule = module;
-	return gameFile.seekDir(module + 2);
-}
-
-void VemraEngine::processInput(Common::Point, Common::Point, uint8, uint8) {
-}
-
 void VemraEngine::changeVolume() {
 }
 
-bool VemraEngine::updateVMInputFrameStates() {
-	return true;
-}
-
 bool VemraEngine::onTxtInputUpdate(uint8) {
-	return true;
-}
-
-bool VemraEngine::updateObjects() {
-	return true;
-}
-
-bool VemraEngine::updateMouseCursor(Common::Point) {
-	return true;
-}
-
-bool VemraEngine::scrollAndDraw() {
 	return true;
 }
 
@@ -260,7 +242,14 @@ bool VemraEngine::playIntro() {
 	return true;
 }
 
-void VemraEngine::writeStateFile() {
+// The state file keeps the settings and VM ranges between runs; until it is written it reads
+// and writes nothing and both succeed.
+bool VemraEngine::writeStateFile() {
+	return true;
+}
+
+bool VemraEngine::loadStateFile() {
+	return true;
 }
 
 void VemraEngine::stopMedia() {

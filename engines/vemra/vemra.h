@@ -6,6 +6,7 @@
 
 #include "common/array.h"
 #include "common/error.h"
+#include "common/ptr.h"
 #include "common/random.h"
 #include "common/rect.h"
 #include "common/str.h"
@@ -13,24 +14,17 @@
 
 #include "vemra/detection.h"
 #include "vemra/game_file.h"
+#include "vemra/input.h"
 #include "vemra/objects.h"
 #include "vemra/pool.h"
+#include "vemra/resources.h"
 #include "vemra/vm.h"
 
+namespace Graphics {
+class Screen;
+}
+
 namespace Vemra {
-
-// No input in a direction, action or key byte.
-const uint8 kNoInput = 14;
-
-// The step's input as the event translation leaves it.
-struct StepInput {
-	StepInput() : actionCode(kNoInput), dirKey(kNoInput), keyChar(kNoInput) {}
-	Common::Point mousePos;
-	Common::Point actionPos;
-	uint8 actionCode;
-	uint8 dirKey;
-	uint8 keyChar;
-};
 
 // A VM memory range kept by the state file and the save files.
 struct XorArg {
@@ -68,6 +62,97 @@ public:
 	void dumpActions();
 	static uint32 getU32(const byte *data);
 
+	// The module loader: the common resource stream, then the module's own.
+	bool loadModule(uint32 module);
+	bool loadResHandler(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3, const byte *data, uint32 length);
+	bool loadResHandler(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3, const Common::Array<byte> &data);
+	bool reuseLastResource(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3);
+	bool loader2();
+	bool loadXorSeq(const byte *data, uint32 length, uint32 list);
+	bool loadMidiTrack(uint32 id, const byte *data, uint32 length);
+
+	// The records the loader hands over whole.
+	bool initMainDatas();
+	void readElementsConfig(const Common::Array<byte> &data);
+	void readData2(const Common::Array<byte> &data);
+	void loadSystemVariables(const Common::Array<byte> &data);
+	bool loadBackground(uint32 id, const byte *data, uint32 length);
+	bool loadSpriteInfo(uint32 id, const byte *data, uint32 length);
+	bool loadSpriteSeqLength(uint32 id, const byte *data, uint32 length);
+	bool loadSpriteSeqImageInfo(uint32 id, uint32 list, const byte *data, uint32 length);
+	bool loadSpriteSeqImageData(uint32 id, uint32 list, uint32 frame, const byte *data, uint32 length);
+	// Frame list of a sprite, or null when the sprite or the list does not exist.
+	FrameList *frameList(uint32 sprite, uint32 list);
+	void freeImages();
+	void freeSequences();
+
+	// Screen, palette and the display.
+	void updateScreen(bool dissolve, const Common::Rect &rect);
+	void flushDirtyRects(bool update);
+	bool usePalette(const byte *palette, int count, int transition, bool systemColours);
+	bool setPaletteCurrentGS();
+	// Drains the host's events; true when the host asks to quit or, when skippable, a key or
+	// button was released.
+	bool eventsSkip(bool skippable);
+
+	// Scene drawing.
+	void addDirtRectOnObject(const Object &o);
+	void addDirtyRect(const Common::Rect &r);
+	void doDraw();
+	bool loadImage(Image *image);
+
+	// Input.
+	bool checkPointOnLinkedGfx(const Object &o, Common::Point p);
+	void cycleNextInputObj(Object *o);
+	bool testOrientedDirection(uint8 direction, uint8 keyDirection) const;
+
+	// Action evaluation.
+	int32 doActions(const Actions &table, bool absolute);
+	void preprocessData(uint32 orientation, ActEntry &e);
+	void preprocessDataB1(uint8 directionBits, ActEntry &e);
+	int32 processData(const ActEntry &e, bool absolute);
+	void processActionCurObject(const ActEntry &m);
+	bool doScript(uint32 address);
+	// The grid cell an entry names: grid coordinates, or an offset from curCell that wraps.
+	Common::Point entryCell(const ActEntry &e, bool absolute) const;
+	// The cell, or null outside the grid.
+	ObjState *cellAt(Common::Point p);
+	// Whether the cell an entry (already turned by the orientation) names passes its test.
+	bool testCell(ActEntry e, bool absolute);
+
+	// Objects on cells and the update pass.
+	Object *getFreeObject();
+	// The pool record, or null for -1 and indexes past the pool.
+	Object *objectAt(int32 index);
+	void removeObject(Object &o);
+	void removeObjectMarkDirty(Object &o);
+	void removeObjectByIDMarkDirty(int32 index);
+	void createActiveObject(ActEntry e, Common::Point cell);
+	void removeObjectAtCoords(Common::Point cell, bool withGraphics);
+	void executeScript(int32 address, ObjectAction *type, Object *object, int32 index, Common::Array<byte> *storage,
+	                   Common::Point cell, uint8 direction);
+	bool updateGfxFrames(Object &o, bool reportEnd, bool removeAtEnd);
+	// Shows the action object's lasting graphic again.
+	void switchToBaseGfx(Object &o);
+	void updateGfxObjectPosition(Object &o);
+	ImagePos *frameAt(int32 sprite, int32 sequence, int32 frame);
+
+	// Graphic objects, cursor and scrolling.
+	bool createGfxObject(int32 spriteId, Common::Point pos, bool fixed);
+	void gfxObjectCalculateFlip(int32 spriteId, Object &o, bool fixed);
+	void updateLinkedGfxObject(Object &a);
+	void removeSubtitles(Object &a);
+	int32 savedDoActions(const Actions &table);
+
+	// The game's own random numbers.
+	void rndSeed(uint32 seed);
+	uint32 rnd();
+	uint32 rndRange16(uint32 n);
+
+	// Game screens: parking the live grid and objects, and bringing a screen back.
+	void storeToGameScreen(uint32 screen);
+	bool switchToGameScreen(int32 screen, bool keep);
+
 	static void callbackVMCallDispatcher(void *engine, VM::Context *context, uint32 call);
 
 	const VemraGameDescription *gameDescription;
@@ -75,8 +160,7 @@ public:
 	Common::String errorMessage;
 	GameFile gameFile;
 	VM vm;
-	// Code page of typed characters: 1251 for Russian games, 1252 otherwise.
-	uint16 keyCodePage;
+	KeyCodes keyCodes;
 	bool freshStart;
 	uint32 currentModule;
 	uint32 mainDataVersion;
@@ -88,6 +172,15 @@ public:
 	uint32 resourceDataPos;
 	Common::Point introVideoPos, introVideoSize;
 	Common::String videoDir;
+	// The module's resource tables.
+	Common::Array<uint32> movieOffsets;
+	Common::Array<Common::ScopedPtr<Image> > images;
+	Common::Array<Common::ScopedPtr<FrameList> > sequences;
+	Common::Array<GameScreen> gameScreens;
+	Common::Array<Sprite> sprites;
+	Common::Array<Common::Array<byte> > midiTracks;
+	Common::Array<Common::Array<byte> > sounds;
+	Common::Array<Common::Array<SubtitlePoint> > subtitlePoints;
 	Common::Point fieldSize;
 	uint32 frameTime;
 	uint32 lastFrameTime;
@@ -100,6 +193,9 @@ public:
 	uint32 moduleToLoad, screenToShow, bgCount;
 	bool soundEnabled, inputEnabled, moviesEnabled, optionFlag, musicEnabled;
 	uint8 cdTrack;
+	int32 scrollX, scrollY;
+	int16 scrollTrackObject, scrollSpeed, scrollSlowDistance, scrollSpeedStep;
+	uint8 scrollMarginLeft, scrollMarginRight, scrollMarginTop, scrollMarginBottom;
 	uint8 keptByte, sfxLevel, musicLevel, savedFps;
 	uint32 savedFrameCounter, currentMidiTrack;
 	uint8 sfxTarget, musicTarget, sfxOnLevel, musicOnLevel;
@@ -108,7 +204,9 @@ public:
 	int32 startScreen, currentScreen;
 	uint32 dataAddress;
 	uint32 vmQuitAddr, vmFpsAddr, vmKeyDownAddr, vmKeyAddr, vmFrameCounterAddr;
-	StepInput systemProc;
+	SystemProc systemProc;
+	Common::Point pointerCell, clickCell;
+	uint8 pointerType;
 	const byte *typeFilter;
 	uint8 lastKey;
 	Common::String keyHistory;
@@ -116,8 +214,10 @@ public:
 	bool needReload;
 	uint32 engineVersion;
 	// The world: the grid of cell states, the object types and groups, the objects.
-	uint32 gridWidth, gridHeight;
+	uint32 gridWidth, gridHeight, gridShift;
 	Array2D<ObjState> grid;
+	uint32 gridCellCount, pathMaxX, pathMaxY;
+	Array2D<uint8> pathGrid;
 	Common::Array<Unknown1> objectGroups;
 	Common::Array<ObjectAction> objectTypes;
 	Pool<Object, 6> objects;
@@ -127,19 +227,24 @@ public:
 	int32 curObjIndex;
 	ObjectAction *curObjType;
 	byte *curStorage;
+	uint32 curStorageSize;
 	uint8 curDirection;
 	Common::Point prevCell, curCell;
 	uint8 actOrientation, inputOrientation;
 	uint8 curObjChanged, gfxSetByScript, pauseRequested;
 	Object *pausedObject;
 	Object *inputFocusObject;
+	uint8 pathDirReady;
+	uint32 cursorFrame;
+	int32 shownCursor;
 	// Set once the run file is open and module 0 has loaded: the step loop may run.
 	bool gameLoaded;
+	Common::Array<Common::Rect> dirtyRects;
+	Common::ScopedPtr<Graphics::Screen> screen;
 
-protected:
-	// The stages of a step; the world and the drawing fill them in.
-	virtual bool loadModule(uint32 module);
+	// The stages of a step, which tests may replace.
 	virtual void processInput(Common::Point mousePos, Common::Point actionPos, uint8 actionCode, uint8 dirKey);
+	virtual void setCursor(int32 sprite, bool animate);
 	virtual void changeVolume();
 	virtual bool updateVMInputFrameStates();
 	virtual bool onTxtInputUpdate(uint8 actionCode);
@@ -147,10 +252,16 @@ protected:
 	virtual bool updateMouseCursor(Common::Point pos);
 	virtual bool scrollAndDraw();
 	virtual bool playIntro();
-	virtual void writeStateFile();
+	virtual bool writeStateFile();
+	virtual bool loadStateFile();
 	virtual void stopMedia();
 
 private:
+	enum {
+		kImageOnDiskTag = 0x4469736B
+	};
+	bool runModuleStream(uint32 module);
+	bool placeScreenObjects(uint32 screen, const byte *data, uint32 length);
 	bool runObjectStep(uint8 actionCode, bool &result);
 };
 

@@ -6,6 +6,7 @@
 #include "engines/plugin.h"
 #include "testing/testing.h"
 
+#include "fixtures/game_writer.h"
 #include "fixtures/run_file_writer.h"
 #include "vemra/metaengine.h"
 #include "vemra/vemra.h"
@@ -95,8 +96,9 @@ protected:
 		draws++;
 		return true;
 	}
-	void writeStateFile() override {
+	bool writeStateFile() override {
 		stateWrites++;
+		return true;
 	}
 };
 
@@ -147,7 +149,12 @@ TEST(VemraEngine, StepResultsInputAndKeyHistory) {
 }
 
 Bytes runFileWithModule() {
-	return RunFileWriter().entry(1, bytesOf({ 0 })).entry(2, bytesOf({ 0 })).bytes();
+	GameWriter g;
+	Elements e;
+	e.fieldWidth = 16;
+	e.fieldHeight = 8;
+	writeModuleBasics(g.module(0), 0, MainData(), e);
+	return g.bytes();
 }
 
 TEST(VemraEngine, RunPacesStepsAndWritesTheStateOnTheWayOut) {

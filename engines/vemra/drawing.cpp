@@ -1,0 +1,170 @@
+// Scene drawing: the dirty list of world rectangles, the redraw of each rectangle (background,
+// then the graphic objects back to front) and the load of frame images on first use.
+
+#include "vemra/vemra.h"
+
+#include <utility>
+
+#include "common/textconsole.h"
+#include "graphics/screen.h"
+
+#include "vemra/blitter.h"
+
+namespace Vemra {
+
+namespace {
+
+const uint32 kDrawListSize = 1024;
+
+} // End of anonymous namespace
+
+void VemraEngine::addDirtRectOnObject(const Object &o) {
+	if (!o.imagePos || !o.imagePos->image)
+		return;
+	const Graphics::Surface &s = o.imagePos->image->surface;
+	int16 x = o.pixelPos.x, y = o.pixelPos.y;
+	if (o.flags & kObjPixelPlaced) {
+		x -= o.imagePos->x;
+		y -= o.imagePos->y;
+	}
+	addDirtyRect(Common::Rect(x, y, x + s.w, y + s.h));
+}
+
+void VemraEngine::addDirtyRect(const Common::Rect &r) {
+	if (dirtyRects.empty()) {
+		dirtyRects.push_back(r);
+		return;
+	}
+	uint32 found = dirtyRects.size();
+	for (uint32 i = 0; i < dirtyRects.size(); i++) {
+		if (dirtyRects[i].intersects(r)) {
+			found = i;
+			break;
+		}
+	}
+	if (found == dirtyRects.size()) {
+		dirtyRects.push_back(r);
+		return;
+	}
+	dirtyRects[found].extend(r);
+	// The first rectangle takes no part in the merge pass.
+	bool merged = true;
+	while (merged) {
+		merged = false;
+		for (int32 j = (int32)dirtyRects.size() - 2; j >= 1 && !merged; j--) {
+			for (int32 k = (int32)dirtyRects.size() - 1; k > j; k--) {
+				if (dirtyRects[j].intersects(dirtyRects[k])) {
+					dirtyRects[j].extend(dirtyRects[k]);
+					dirtyRects.remove_at(k);
+					merged = true;
+					break;
+				}
+			}
+		}
+	}
+}
+
+bool VemraEngine::loadImage(Image *image) {
+	if (!image)
+		return false;
+	if (image->loaded)
+		return true;
+	if (image->offset < 0)
+		return false;
+	const uint32 w = image->surface.w, h = image->surface.h;
+	const uint32 pixelCount = w * h;
+	if (!gameFile.isOpen() || !gameFile.seek(image->offset, SEEK_SET))
+		return false;
+	uint32 skip = 0;
+	if (image->packedSize == 0) {
+		if ((int64)pixelCount > gameFile.size() - image->offset)
+			return false;
+		image->pixels.resize((pixelCount + 16) & ~15u);
+		if (gameFile.read(image->pixels.data(), pixelCount) != pixelCount)
+			return false;
+	} else {
+		if ((int64)image->packedSize > gameFile.size() - image->offset)
+			return false;
+		Common::Array<byte> packed;
+		packed.resize(image->packedSize);
+		if (gameFile.read(packed.data(), image->packedSize) != image->packedSize)
+			return false;
+		image->pixels.resize((pixelCount + 20) & ~15u);
+		memset(image->pixels.data(), 0, image->pixels.size());
+		if (!GameFile::decompress(&packed, &image->pixels)) {
+			warning("Image at %d does not unpack", image->offset);
+			return false;
+		}
+		// The unpacked data begins with the image's width and height.
+		skip = 4;
+	}
+	image->surface.init((int16)w, (int16)h, (int16)w, image->pixels.data() + skip,
+	                    Graphics::PixelFormat::createFormatCLUT8());
+	image->loaded = true;
+	return true;
+}
+
+void VemraEngine::doDraw() {
+	if (dirtyRects.empty() || !screen)
+		return;
+	const int32 s = currentScreen == -1 ? 0 : currentScreen;
+	Common::Array<Object *> list;
+	list.reserve(kDrawListSize);
+	for (uint32 i = 0; i < objects.size(); i++) {
+		if (!objects[i].isGraphicObject())
+			continue;
+		if (list.size() == kDrawListSize) {
+			warning("More than %u graphic objects to draw", kDrawListSize);
+			break;
+		}
+		list.push_back(&objects[i]);
+	}
+	for (uint32 k = 0; k + 1 < list.size(); k++)
+		for (uint32 l = k + 1; l < list.size(); l++)
+			if (list[k]->priority < list[l]->priority)
+				std::swap(list[k], list[l]);
+
+	Graphics::Surface *target = screen->surfacePtr();
+	for (const Common::Rect &r : dirtyRects) {
+		Common::Rect v = r;
+		v.translate((int16)-scrollX, (int16)-scrollY);
+		v.clip(screen->getBounds());
+		if (v.isEmpty())
+			continue;
+		Common::Rect w = v;
+		w.translate((int16)scrollX, (int16)scrollY);
+		if ((uint32)s < gameScreens.size() && gameScreens[s].loaded) {
+			const Graphics::Surface bg = gameScreens[s].background();
+			Common::Rect from = w;
+			from.clip(Common::Rect(bg.w, bg.h));
+			if (!from.isEmpty())
+				screen->blitFrom(bg, from, Common::Point(v.left + (from.left - w.left), v.top + (from.top - w.top)));
+		}
+		for (Object *o : list) {
+			if (!o->imagePos || !loadImage(o->imagePos->image))
+				continue;
+			const Graphics::Surface &img = o->imagePos->image->surface;
+			int16 x = (int16)(o->pixelPos.x - scrollX), y = (int16)(o->pixelPos.y - scrollY);
+			if (o->flags & kObjPixelPlaced) {
+				x -= o->imagePos->x;
+				y -= o->imagePos->y;
+			}
+			const Common::Rect d(x, y, x + img.w, y + img.h);
+			if (!d.intersects(v))
+				continue;
+			const Common::Rect c = d.findIntersectingRect(v);
+			const Common::Rect src(c.left - d.left, c.top - d.top, c.right - d.left, c.bottom - d.top);
+			const unsigned flip = ((o->flags & kObjMirrorX) ? 1 : 0) + ((o->flags & kObjMirrorY) ? 2 : 0);
+			Blitter::blit(&img, src, target, c, flip);
+		}
+		if (!pendingTransition)
+			screen->addDirtyRect(v);
+	}
+	if (pendingTransition)
+		updateScreen(true, Common::Rect(0, 0, fieldSize.x, fieldSize.y));
+	pendingTransition = 0;
+	dirtyRects.clear();
+	screen->update();
+}
+
+} // End of namespace Vemra

@@ -1,0 +1,119 @@
+// Game screens: the live grid and objects are parked in the screen being left and brought back
+// from the screen being entered, every object keeping its index.
+
+#include "vemra/vemra.h"
+
+#include "common/textconsole.h"
+
+namespace Vemra {
+
+namespace {
+
+// A picture that is parked with its screen: in use, not an action object, not one-shot.
+bool parkedGraphic(const Object &o) {
+	return (o.flags & 0x07) == 0x01;
+}
+
+} // End of anonymous namespace
+
+void VemraEngine::storeToGameScreen(uint32 screenId) {
+	if (screenId >= gameScreens.size()) {
+		warning("Parking in game screen %u of %u", screenId, gameScreens.size());
+		return;
+	}
+	GameScreen &gs = gameScreens[screenId];
+	gs.objects.clear();
+	gs.grid = grid;
+	uint32 count = 0;
+	for (uint32 i = 0; i < objects.size(); i++)
+		if ((objects[i].flags & 0x03) == 0x03 || parkedGraphic(objects[i]))
+			count++;
+	gs.objects.resize(count);
+
+	uint32 w = 0;
+	auto park = [&](Object &o, int16 owner) {
+		if (w >= gs.objects.size())
+			return;
+		gs.objects[w] = o;
+		gs.objects[w].index = (int16)w;
+		if (owner != -1 || !(o.flags & kObjAction))
+			gs.objects[w].ownerIndex = owner;
+		o.flags = 0;
+		w++;
+	};
+	for (uint32 i = 0; i < objects.size(); i++) {
+		Object &a = objects[i];
+		if ((a.flags & 0x03) == 0x03) {
+			const int16 oldIndex = a.index;
+			const int16 oldLinked = a.linkedGfx;
+			const int16 slot = (int16)w;
+			const int16 base = a.baseGfx;
+			park(a, -1);
+			// The links name the parked copies; a one-shot picture is not parked, so a link to it
+			// names nothing after the switch.
+			int16 remapped = -1;
+			const bool hasBase = base != -1 && (uint32)base < objects.size() && parkedGraphic(objects[base]);
+			if (hasBase) {
+				gs.objects[slot].baseGfx = gs.objects[slot].linkedGfx = (int16)w;
+				park(objects[base], slot);
+			} else {
+				gs.objects[slot].baseGfx = -1;
+			}
+			for (uint32 k = 0; k < objects.size(); k++) {
+				Object &g = objects[k];
+				if (parkedGraphic(g) && g.ownerIndex == oldIndex) {
+					if (g.index == oldLinked)
+						remapped = (int16)w;
+					park(g, slot);
+				}
+			}
+			if (!hasBase)
+				gs.objects[slot].linkedGfx = remapped;
+		} else if (parkedGraphic(a) && a.ownerIndex == -1) {
+			park(a, -1);
+		}
+	}
+	objects.free();
+}
+
+bool VemraEngine::switchToGameScreen(int32 screenId, bool keep) {
+	if (screenId < 0 || (uint32)screenId >= gameScreens.size()) {
+		warning("Switch to game screen %d of %u", screenId, gameScreens.size());
+		return false;
+	}
+	GameScreen &gs = gameScreens[screenId];
+	// The parked objects come back into the pool at their own indexes: the switch is checked
+	// whole before anything changes.
+	for (uint32 i = 0; i < gs.objects.size(); i++) {
+		if (gs.objects[i].index != (int16)i) {
+			warning("Error!  nobj->index != obj.index");
+			return false;
+		}
+	}
+	const bool parks = currentScreen != -1 && !keep;
+	if (!parks) {
+		for (uint32 i = 0; i < gs.objects.size() && i < objects.size(); i++) {
+			if (objects[i].flags & kObjInUse) {
+				warning("Error!  nobj->index != obj.index");
+				return false;
+			}
+		}
+	}
+	if (parks)
+		storeToGameScreen((uint32)currentScreen);
+	currentScreen = screenId;
+	addDirtyRect(Common::Rect(0, 0, fieldSize.x, fieldSize.y));
+	grid = gs.grid;
+	for (const Object &parked : gs.objects) {
+		Object *o = getFreeObject();
+		*o = parked;
+	}
+	gs.objects.clear();
+	gs.grid.clear();
+	flushDirtyRects(false);
+	if (keep)
+		return true;
+	return setPaletteCurrentGS();
+}
+
+} // End of namespace Vemra
