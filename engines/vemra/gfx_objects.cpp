@@ -5,6 +5,7 @@
 #include "vemra/vemra.h"
 
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "graphics/cursorman.h"
 
 namespace Vemra {
@@ -140,6 +141,131 @@ void VemraEngine::removeSubtitles(Object &a) {
 	for (uint32 i = 0; i < objects.size(); i++)
 		if (objects[i].isOverlayObject() && objects[i].ownerIndex == a.index)
 			removeObjectMarkDirty(objects[i]);
+}
+
+void VemraEngine::addSubtitles(VM::Context &c, uint32 memType, uint32 offset, int32 font, int16 penX, int16 penY) {
+	if (!curObject)
+		return;
+	removeSubtitles(*curObject);
+	curObject->underCell.flags |= 2;
+	int16 x = penX;
+	// A text ends at its 0 byte; one far longer than any line is cut.
+	for (uint32 guard = 0; guard < 0x10000; guard++) {
+		const uint8 b = c.getMem8(memType, offset++);
+		if (b == 0)
+			return;
+		if (b != 15) {
+			addSubtitleImage(b, font, x, penY);
+			continue;
+		}
+		const uint8 control = c.getMem8(memType, offset++);
+		const uint8 length = c.getMem8(memType, offset++);
+		const uint8 kind = control & 0x70;
+		if (kind == 0x20) {
+			warning("CHECKIT and write funcid %d", c.getMem8(memType, offset++));
+			continue;
+		}
+		if (kind != 0x00 && kind != 0x10)
+			continue;
+		const uint32 source = kind == 0x00 ? VM::REF_MEMORY : VM::REF_OBJMEM;
+		uint32 address;
+		if (control & 0x80) {
+			address = c.getMem32(memType, offset);
+			offset += 4;
+		} else {
+			address = c.getMem8(memType, offset++);
+		}
+		Common::String text;
+		switch (control & 7) {
+		case 0:
+			text = vemra_itoa((int8)c.getMem8(source, address), 10);
+			break;
+		case 1:
+			text = c.getString(VM::ValAddr(c.getMem32(source, address)), length);
+			break;
+		case 2:
+			text = c.getString(source, address, length);
+			break;
+		case 3:
+			text = vemra_itoa((int32)c.getMem32(source, address), 10);
+			break;
+		case 4:
+			text = vemra_itoa((int32)c.getMem32(VM::ValAddr(c.getMem32(source, address))), 10);
+			break;
+		default:
+			break;
+		}
+		if ((control & 7) == 1 || (control & 7) == 2)
+			text = Common::String(text.c_str(), MIN<uint32>(text.size(), length));
+		for (uint i = 0; i < text.size(); i++)
+			addSubtitleImage((uint8)text[i], font, x, penY);
+	}
+}
+
+Object *VemraEngine::addSubtitleImage(uint8 code, int32 font, int16 &penX, int16 penY) {
+	Object *o = getFreeObject();
+	o->flags |= kObjDrawn | kObjPixelPlaced | kObjSubtitle;
+	o->frameCount = 1;
+	o->priority = curObject ? curObject->priority : 0;
+	o->cell = Common::Point(-1, -1);
+	o->ownerIndex = (int16)curObjIndex;
+	o->pixelPos = Common::Point(penX, penY);
+	o->spriteId = font;
+	o->seqId = 0;
+	const uint8 first = font >= 0 && (uint32)font < sprites.size() ? sprites[font].flags() : 0;
+	o->frame = (int16)(code - first);
+	o->imagePos = frameAt(font, 0, o->frame);
+	if (o->imagePos && o->imagePos->image)
+		penX += (int16)(o->imagePos->image->surface.w - o->imagePos->x);
+	addDirtRectOnObject(*o);
+	return o;
+}
+
+Common::String VemraEngine::vemra_itoa(int32 value, int base) {
+	if (base < 2 || base > 36)
+		base = 10;
+	const bool negative = base == 10 && value < 0;
+	uint32 v = negative ? 0u - (uint32)value : (uint32)value;
+	Common::String digits;
+	do {
+		const uint32 d = v % (uint32)base;
+		digits = Common::String((char)(d < 10 ? '0' + d : 'A' + d - 10)) + digits;
+		v /= (uint32)base;
+	} while (v);
+	return negative ? "-" + digits : digits;
+}
+
+void VemraEngine::removeStaticGfxCurObj() {
+	if (!curObject || curObject->underCell.typeId == kEmptyType)
+		return;
+	for (uint32 i = 0; i < objects.size(); i++) {
+		Object &o = objects[i];
+		if (o.isStaticObject() && !o.isActionObject() && o.ownerIndex == -1 && o.cell == curObject->cell) {
+			removeObjectMarkDirty(o);
+			break;
+		}
+	}
+	const uint8 t = curObject->underCell.typeId;
+	if (t < objectTypes.size())
+		executeScript(objectTypes[t].script2, &objectTypes[t], nullptr, -1, nullptr, curObject->cell,
+		              curObject->underCell.direction);
+	curObject->underCell = ObjState(kEmptyType, 0, 15);
+}
+
+void VemraEngine::runRenewStaticGfxCurObj(uint8 typeOrGroup, bool random) {
+	if (!curObject)
+		return;
+	removeStaticGfxCurObj();
+	uint8 t = typeOrGroup;
+	if (random) {
+		if (t >= objectGroups.size() || objectGroups[t].memberList.empty())
+			return;
+		const Common::Array<byte> &list = objectGroups[t].memberList;
+		t = list[rndRange16(list.size()) % list.size()];
+	}
+	curObject->underCell = ObjState(t, 0, 1);
+	if (t < objectTypes.size())
+		executeScript(objectTypes[t].script1, &objectTypes[t], nullptr, -1, nullptr, curObject->cell, 1);
 }
 
 int32 VemraEngine::savedDoActions(const Actions &table) {

@@ -29,7 +29,8 @@ VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *descriptio
 	  engineVersion(24), gridWidth(0), gridHeight(0), gridShift(0),
 	  gridCellCount(0), pathMaxX(0), pathMaxY(0), curObject(nullptr), curObjIndex(-1), curObjType(nullptr),
 	  curStorage(nullptr), curStorageSize(0), curDirection(0), actOrientation(0), inputOrientation(0), curObjChanged(0), gfxSetByScript(0),
-	  pauseRequested(0), pausedObject(nullptr), inputFocusObject(nullptr), pathDirReady(0), cursorFrame(0), shownCursor(0), gameLoaded(false) {
+	  pauseRequested(0), pausedObject(nullptr), inputFocusObject(nullptr), pathDirReady(0), pathDir(0), pathDir2(0), cursorFrame(0), shownCursor(0), gameLoaded(false) {
+	memset(typeFilterBits, 0, sizeof(typeFilterBits));
 }
 
 VemraEngine::~VemraEngine() {
@@ -66,12 +67,6 @@ void VemraEngine::setFPS(uint8 value) {
 void VemraEngine::setNeedReload() {
 	needReload = true;
 	vm.needReload = true;
-}
-
-void VemraEngine::callbackVMCallDispatcher(void *engine, VM::Context *context, uint32 call) {
-	(void)engine;
-	(void)context;
-	(void)call;
 }
 
 uint32 VemraEngine::getU32(const byte *data) {
@@ -253,6 +248,52 @@ bool VemraEngine::loadStateFile() {
 }
 
 void VemraEngine::stopMedia() {
+}
+
+// Music, sounds, movies and videos are not played yet: nothing starts and nothing reports
+// success.
+bool VemraEngine::playMidiTrack(uint32) {
+	return false;
+}
+
+void VemraEngine::playSound(uint32) {
+}
+
+bool VemraEngine::playMovie(uint32) {
+	return false;
+}
+
+bool VemraEngine::playVideo(const Common::String &, Common::Point, Common::Point) {
+	return false;
+}
+
+// No text entry opens yet.
+bool VemraEngine::txtInputBegin(VM::Context &, uint32, uint32, uint32, int16, int16) {
+	return false;
+}
+
+// No path is found yet: the result is not ready.
+uint8 VemraEngine::pathFindToType(uint8, uint8, uint8) {
+	pathDirReady = 0;
+	return 0;
+}
+
+uint8 VemraEngine::pathFindToGroup(uint8, uint8, uint8) {
+	pathDirReady = 0;
+	return 0;
+}
+
+// Save files are not kept yet: every operation fails.
+bool VemraEngine::deleteSaveFile(uint32) {
+	return false;
+}
+
+bool VemraEngine::writeSaveFile(uint32) {
+	return false;
+}
+
+bool VemraEngine::loadSaveFile(uint32) {
+	return false;
 }
 
 } // End of namespace Vemra

@@ -144,6 +144,16 @@ public:
 	void removeSubtitles(Object &a);
 	int32 savedDoActions(const Actions &table);
 
+	// System calls.
+	void vmCallDispatcher(VM::Context &c, uint32 call);
+
+	// Graphic objects standing under the acting object, and subtitles.
+	void removeStaticGfxCurObj();
+	void runRenewStaticGfxCurObj(uint8 typeOrGroup, bool random);
+	void addSubtitles(VM::Context &c, uint32 memType, uint32 offset, int32 font, int16 penX, int16 penY);
+	Object *addSubtitleImage(uint8 code, int32 font, int16 &penX, int16 penY);
+	static Common::String vemra_itoa(int32 value, int base);
+
 	// The game's own random numbers.
 	void rndSeed(uint32 seed);
 	uint32 rnd();
@@ -235,6 +245,10 @@ public:
 	Object *pausedObject;
 	Object *inputFocusObject;
 	uint8 pathDirReady;
+	Common::Point pathStart, pathTarget;
+	int8 pathDir, pathDir2;
+	// The bits typeFilter points at when a script set it from a group.
+	byte typeFilterBits[32];
 	uint32 cursorFrame;
 	int32 shownCursor;
 	// Set once the run file is open and module 0 has loaded: the step loop may run.
@@ -255,8 +269,87 @@ public:
 	virtual bool writeStateFile();
 	virtual bool loadStateFile();
 	virtual void stopMedia();
+	// Media, text entries, path finding and saves, which tests may replace.
+	virtual bool playMidiTrack(uint32 track);
+	virtual void playSound(uint32 sound);
+	virtual bool playMovie(uint32 movie);
+	virtual bool playVideo(const Common::String &name, Common::Point pos, Common::Point size);
+	virtual bool txtInputBegin(VM::Context &c, uint32 memType, uint32 offset, uint32 font, int16 penX, int16 penY);
+	virtual uint8 pathFindToType(uint8 event, uint8 type, uint8 mode);
+	virtual uint8 pathFindToGroup(uint8 event, uint8 group, uint8 mode);
+	virtual bool deleteSaveFile(uint32 slot);
+	virtual bool writeSaveFile(uint32 slot);
+	virtual bool loadSaveFile(uint32 slot);
 
 private:
+	typedef void (VemraEngine::*SystemCall)(VM::Context &c);
+	static const SystemCall kSystemCalls[62];
+	const Actions *scriptTable(uint32 index);
+	const Common::Array<SubtitlePoint> *subtitleList(uint32 index);
+	// The pixel of curCell's top-left corner.
+	Common::Point pixelCell() const;
+	bool pathSelector(uint32 v, uint8 w, uint8 args[3]);
+	void sysPause(VM::Context &c);
+	void sysHasNoGfx(VM::Context &c);
+	void sysBaseGfxSprite(VM::Context &c);
+	void sysPointerOver(VM::Context &c);
+	void sysPressedOver(VM::Context &c);
+	void sysInputButtons(VM::Context &c);
+	void sysInputKeys(VM::Context &c);
+	void sysInputDirection(VM::Context &c);
+	void sysPriorityIs(VM::Context &c);
+	void sysRunScriptTable(VM::Context &c);
+	void sysCoversEmpty(VM::Context &c);
+	void sysCoversType(VM::Context &c);
+	void sysCoversGroupMember(VM::Context &c);
+	void sysKeyIn(VM::Context &c);
+	void sysLoadModule(VM::Context &c);
+	void sysShowScreen(VM::Context &c);
+	void sysPlayMidi(VM::Context &c);
+	void sysPlaySound(VM::Context &c);
+	void sysPlayMovie(VM::Context &c);
+	void sysCreateGfx(VM::Context &c);
+	void sysCreateFixedGfx(VM::Context &c);
+	void sysTextEntry(VM::Context &c);
+	void sysTextEntryAt(VM::Context &c);
+	void sysSubtitles(VM::Context &c);
+	void sysSubtitlesAt(VM::Context &c);
+	void sysSetPriority(VM::Context &c);
+	void sysRemoveSubtitles(VM::Context &c);
+	void sysRemoveStatic(VM::Context &c);
+	void sysRenewStatic(VM::Context &c);
+	void sysRenewStaticFromGroup(VM::Context &c);
+	void sysRemoveGfx(VM::Context &c);
+	void sysCursorSprite(VM::Context &c);
+	void sysArrowCursor(VM::Context &c);
+	void sysPriorityFromRow(VM::Context &c);
+	void sysStorePriority(VM::Context &c);
+	void sysPathToTypeFixed(VM::Context &c);
+	void sysPathToType(VM::Context &c);
+	void sysPathToGroup(VM::Context &c);
+	void sysPathDirIs(VM::Context &c);
+	void sysPathDir2Is(VM::Context &c);
+	void sysPathDirOriented(VM::Context &c);
+	void sysPathDir2Oriented(VM::Context &c);
+	void sysPathAct(VM::Context &c);
+	void sysPathCreateType(VM::Context &c);
+	void sysPathCreateGroup(VM::Context &c);
+	void sysFlagsOrDirection(VM::Context &c);
+	void sysCopyString(VM::Context &c);
+	void sysGetSwitch(VM::Context &c);
+	void sysSetSwitch(VM::Context &c);
+	void sysSaveFiles(VM::Context &c);
+	void sysTypeFilter(VM::Context &c);
+	void sysNoTypeFilter(VM::Context &c);
+	void sysNothing(VM::Context &c);
+	void sysSetKeySlot(VM::Context &c);
+	void sysRandom(VM::Context &c);
+	void sysPlayVideo(VM::Context &c);
+	void sysCreateProcess(VM::Context &c);
+	void sysCodeWord(VM::Context &c);
+	void sysScrollTrack(VM::Context &c);
+	void sysScrollParameters(VM::Context &c);
+
 	enum {
 		kImageOnDiskTag = 0x4469736B
 	};
