@@ -50,7 +50,8 @@ void VemraEngine::vmCallDispatcher(VM::Context &c, uint32 call) {
 		c.eax.setVal(0);
 		return;
 	}
-	(this->*kSystemCalls[call])(c);
+	const SystemCall handler = kSystemCalls[call];
+	(this->*handler)(c);
 }
 
 const Actions *VemraEngine::scriptTable(uint32 index) {

@@ -1,0 +1,143 @@
+// A module stepped as the game runs: objects act on the grid, their graphics slide over their
+// frames, the screen shows them, clicks reach the object under the pointer.
+
+#include <gtest/gtest.h>
+
+#include "common/crc.h"
+#include "graphics/screen.h"
+#include "testing/testing.h"
+
+#include "fixtures/mover_game.h"
+#include "vemra/metaengine.h"
+#include "vemra/vemra.h"
+
+using namespace Vemra;
+using namespace VemraFixtures;
+
+namespace {
+
+struct Game {
+	Game() : engine(&host.system(), vemraGameDescription()) {
+		const Bytes file = MoverGame::runFile();
+		EXPECT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		EXPECT_TRUE(engine.init("vemra.exe"));
+	}
+	Object *actionObject(uint8 type) {
+		for (uint32 i = 0; i < engine.objects.size(); i++)
+			if (engine.objects[i].isActionObject() && engine.objects[i].typeId == type)
+				return &engine.objects[i];
+		return nullptr;
+	}
+	uint8 step(Common::Point pointer = Common::Point(0, 47), uint8 action = kNoInput) {
+		return engine.update(Common::Point(), pointer, pointer, action, kNoInput, kNoInput, true);
+	}
+	Testing::TestHost host;
+	VemraEngine engine;
+};
+
+// The screen the game should show: the background with the mover's frame at (x, 16) and the
+// button at its cell, each square with its transparent hole.
+uint32 expectedScreenCrc(int moverX, int frame) {
+	const int w = MoverGame::kGridWidth * MoverGame::kCell, h = MoverGame::kGridHeight * MoverGame::kCell;
+	Common::Array<byte> pixels(w * h, MoverGame::kBackgroundColour);
+	auto square = [&](int left, int top, byte colour) {
+		for (int y = 0; y < MoverGame::kCell; y++)
+			for (int x = 0; x < MoverGame::kCell; x++)
+				if (!(x >= 6 && x < 10 && y >= 6 && y < 10) && left + x >= 0 && left + x < w)
+					pixels[(top + y) * w + left + x] = colour;
+	};
+	square(MoverGame::buttonCell().x * MoverGame::kCell, MoverGame::buttonCell().y * MoverGame::kCell, 40);
+	square(moverX, MoverGame::moverStart().y * MoverGame::kCell, (byte)(MoverGame::kFirstFrameColour + frame));
+	return Common::CRC32::checksum(pixels.data(), pixels.size());
+}
+
+uint32 screenCrc(const Graphics::Screen &s) {
+	return Common::CRC32::checksum((const byte *)s.rawSurface().getPixels(), s.w * s.h);
+}
+
+TEST(VemraPlay, TheMoverMovesACellAndItsGraphicSlidesOverTheFrames) {
+	Game g;
+	ASSERT_TRUE(g.engine.gameLoaded);
+	Object *mover = g.actionObject(MoverGame::kMoverType);
+	ASSERT_TRUE(mover);
+	EXPECT_EQ(MoverGame::moverStart(), mover->cell);
+	Object *gfx = g.engine.objectAt(mover->linkedGfx);
+	ASSERT_TRUE(gfx);
+	EXPECT_EQ(mover->baseGfx, mover->linkedGfx);
+	EXPECT_EQ(mover->index, gfx->ownerIndex);
+	EXPECT_EQ(Common::Point(16, 16), gfx->pixelPos);
+
+	// A move starts the slide from the old cell: the graphic moves a quarter cell per step
+	// over its four frames, and when the sequence has ended the mover moves on.
+	const struct {
+		int cellX, frame, pixelX;
+	} steps[] = { { 2, 0, 20 }, { 2, 1, 24 }, { 2, 2, 28 }, { 2, 3, 32 }, { 3, 0, 36 }, { 3, 1, 40 }, { 3, 2, 44 }, { 3, 3, 48 }, { 4, 0, 52 } };
+	for (uint i = 0; i < ARRAYSIZE(steps); i++) {
+		SCOPED_TRACE(i + 1);
+		ASSERT_EQ(1, g.step());
+		EXPECT_EQ(steps[i].cellX, mover->cell.x);
+		EXPECT_EQ(1, mover->cell.y);
+		EXPECT_EQ(steps[i].frame, gfx->frame);
+		EXPECT_EQ(steps[i].pixelX, gfx->pixelPos.x);
+		EXPECT_EQ(16, gfx->pixelPos.y);
+		EXPECT_EQ(MoverGame::kMoverType, g.engine.grid.at(steps[i].cellX, 1).typeId);
+		EXPECT_EQ(kEmptyType, g.engine.grid.at(steps[i].cellX - 1, 1).typeId);
+		EXPECT_EQ(expectedScreenCrc(steps[i].pixelX, steps[i].frame), screenCrc(*g.engine.screen));
+	}
+	// The frame counter of the VM's input block counts the steps.
+	EXPECT_EQ(ARRAYSIZE(steps), g.engine.vm.memory().getU32(g.engine.vmFrameCounterAddr));
+}
+
+TEST(VemraPlay, ClicksReachTheObjectUnderThePointer) {
+	Game g;
+	Object *button = g.actionObject(MoverGame::kClickType);
+	Object *mover = g.actionObject(MoverGame::kMoverType);
+	ASSERT_TRUE(button && mover);
+	VM::MemAccess &m = g.engine.vm.memory();
+	const Common::Point onButton(MoverGame::buttonCell().x * 16 + 3, 4), elsewhere(3, 40);
+	const struct {
+		Common::Point pointer;
+		uint8 action;
+		uint8 buttonInput, moverInput;
+		uint32 clicks;
+	} cases[] = {
+		{ onButton, kActionLeft, 0x90, 0x90, 1 },   // left click on it
+		{ onButton, kNoInput, 0x10, 0x00, 1 },      // the pointer rests on it
+		{ onButton, kActionPress, 0x20, 0x00, 1 },  // a button goes down on it
+		{ elsewhere, kActionLeft, 0x00, 0x90, 1 },  // a click elsewhere
+		{ onButton, kActionRight, 0xA0, 0xA0, 1 },  // right click: not what it counts
+		{ onButton, kActionLeft, 0x90, 0x90, 2 },
+	};
+	for (uint i = 0; i < ARRAYSIZE(cases); i++) {
+		SCOPED_TRACE(i);
+		ASSERT_EQ(1, g.step(cases[i].pointer, cases[i].action));
+		EXPECT_EQ(cases[i].buttonInput, button->inputFlags);
+		EXPECT_EQ(cases[i].moverInput, mover->inputFlags);
+		EXPECT_EQ(cases[i].clicks, m.getU32(MoverGame::clickCounter()));
+	}
+	EXPECT_EQ(130, g.engine.systemProc.lastClickEvent);
+	EXPECT_EQ(MoverGame::buttonCell(), g.engine.clickCell);
+}
+
+TEST(VemraPlay, TheRunLoopTurnsHostClicksIntoInput) {
+	Testing::TestHost host;
+	const Bytes file = MoverGame::runFile();
+	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+	VemraMetaEngine meta;
+	Engine *engine = host.createEngine(meta, &vemraGameDescription()->desc);
+	ASSERT_TRUE(engine);
+	VemraEngine *v = static_cast<VemraEngine *>(engine);
+	host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 20).getCode());
+	EXPECT_EQ(1u, v->vm.memory().getU32(MoverGame::clickCounter()));
+	// Twenty frames at ten steps a second: the mover has gone some cells.
+	Object *mover = nullptr;
+	for (uint32 i = 0; i < v->objects.size(); i++)
+		if (v->objects[i].isActionObject() && v->objects[i].typeId == MoverGame::kMoverType)
+			mover = &v->objects[i];
+	ASSERT_TRUE(mover);
+	EXPECT_GT(mover->cell.x, MoverGame::moverStart().x);
+	delete engine;
+}
+
+} // End of anonymous namespace
