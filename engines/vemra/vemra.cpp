@@ -272,17 +272,6 @@ bool VemraEngine::txtInputBegin(VM::Context &, uint32, uint32, uint32, int16, in
 	return false;
 }
 
-// No path is found yet: the result is not ready.
-uint8 VemraEngine::pathFindToType(uint8, uint8, uint8) {
-	pathDirReady = 0;
-	return 0;
-}
-
-uint8 VemraEngine::pathFindToGroup(uint8, uint8, uint8) {
-	pathDirReady = 0;
-	return 0;
-}
-
 // Save files are not kept yet: every operation fails.
 bool VemraEngine::deleteSaveFile(uint32) {
 	return false;

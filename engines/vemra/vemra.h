@@ -144,6 +144,24 @@ public:
 	void removeSubtitles(Object &a);
 	int32 savedDoActions(const Actions &table);
 
+	// Path finding.
+	uint8 pathFindToType(uint8 event, uint8 type, uint8 passage);
+	uint8 pathFindToGroup(uint8 event, uint8 group, uint8 passage);
+	bool pathFindSetup(uint8 event);
+	bool pathInside(Common::Point p) const;
+	bool pathMarkTypeTargets(uint8 type);
+	bool pathMarkTypeTargetsOnEmpty(uint8 type);
+	bool pathMarkEmptyToCell();
+	bool pathMarkTypeToCell(uint8 type);
+	bool pathMarkGroupTargets(const Common::Array<byte> &bits);
+	bool pathMarkGroupTargetsBlocked(const Common::Array<byte> &bits);
+	bool pathMarkGroupToCell(const Common::Array<byte> &bits);
+	bool pathFindCalcMove(bool straight);
+	// The wave's ring label to, 1 when a target was reached, 0 when nothing grew.
+	uint8 pathFindSetNeighbor(uint8 from, uint8 to);
+	bool pathFindTraceMove(uint8 label);
+	bool pathFindMoveToTarget();
+
 	// System calls.
 	void vmCallDispatcher(VM::Context &c, uint32 call);
 
@@ -275,8 +293,6 @@ public:
 	virtual bool playMovie(uint32 movie);
 	virtual bool playVideo(const Common::String &name, Common::Point pos, Common::Point size);
 	virtual bool txtInputBegin(VM::Context &c, uint32 memType, uint32 offset, uint32 font, int16 penX, int16 penY);
-	virtual uint8 pathFindToType(uint8 event, uint8 type, uint8 mode);
-	virtual uint8 pathFindToGroup(uint8 event, uint8 group, uint8 mode);
 	virtual bool deleteSaveFile(uint32 slot);
 	virtual bool writeSaveFile(uint32 slot);
 	virtual bool loadSaveFile(uint32 slot);
@@ -289,6 +305,9 @@ private:
 	// The pixel of curCell's top-left corner.
 	Common::Point pixelCell() const;
 	bool pathSelector(uint32 v, uint8 w, uint8 args[3]);
+	// Marks every cell by the rule, the target cell too when asked, then runs the wave.
+	bool pathMark(uint8 (*rule)(const VemraEngine &e, uint8 type, uint8 arg, const Common::Array<byte> *bits), uint8 arg,
+	              const Common::Array<byte> *bits, bool markTarget, bool straight);
 	void sysPause(VM::Context &c);
 	void sysHasNoGfx(VM::Context &c);
 	void sysBaseGfxSprite(VM::Context &c);
