@@ -171,9 +171,13 @@ void VemraEngine::readElementsConfig(const Common::Array<byte> &data) {
 }
 
 void VemraEngine::readData2(const Common::Array<byte> &data) {
-	const RecordReader r(data.data(), data.size());
-	const bool full = engineVersion == 24;
-	const bool short11 = engineVersion == 11 || (engineVersion >= 18 && engineVersion <= 22);
+	readSettings(data.data(), data.size(), engineVersion);
+}
+
+void VemraEngine::readSettings(const byte *data, uint32 length, uint32 layoutVersion) {
+	const RecordReader r(data, length);
+	const bool full = layoutVersion == 24;
+	const bool short11 = layoutVersion == 11 || (layoutVersion >= 18 && layoutVersion <= 22);
 	if (!full && !short11)
 		return;
 	saveExt = r.text(0, 4);
@@ -218,13 +222,47 @@ void VemraEngine::readData2(const Common::Array<byte> &data) {
 	savedFrameCounter = r.u32(tail + 4);
 	currentMidiTrack = r.u32(tail + 8);
 	cursorSprite = (int32)r.u32(tail + 12);
-	if (engineVersion == 11) {
+	if (layoutVersion == 11) {
 		static const uint8 kFixedKeys[12] = { 0x26, 0x21, 0x27, 0x22, 0x28, 0x23, 0x25, 0x24, 0x20, 0x0D, 0x09, 0x00 };
 		memcpy(systemProc.keySlots, kFixedKeys, sizeof(kFixedKeys));
 	} else {
 		for (uint i = 0; i < 12; i++)
 			systemProc.keySlots[i] = r.u8(tail + 16 + i);
 	}
+}
+
+void VemraEngine::writeSettings(byte out[kSettingsSize]) const {
+	memset(out, 0, kSettingsSize);
+	for (uint i = 0; i < 4 && i < saveExt.size(); i++)
+		out[i] = (byte)saveExt[i];
+	out[4] = systemProc.inputFlags;
+	WRITE_LE_UINT32(out + 8, moduleToLoad);
+	WRITE_LE_UINT32(out + 12, screenToShow);
+	WRITE_LE_UINT32(out + 16, bgCount);
+	out[20] = soundEnabled ? 1 : 0;
+	out[21] = musicEnabled ? 1 : 0;
+	out[22] = inputEnabled ? 1 : 0;
+	out[23] = moviesEnabled ? 1 : 0;
+	out[24] = optionFlag ? 1 : 0;
+	out[25] = cdTrack;
+	WRITE_LE_UINT32(out + 28, (uint32)scrollX);
+	WRITE_LE_UINT32(out + 32, (uint32)scrollY);
+	WRITE_LE_UINT16(out + 36, (uint16)scrollTrackObject);
+	WRITE_LE_UINT16(out + 38, (uint16)scrollSpeed);
+	WRITE_LE_UINT16(out + 40, (uint16)scrollSlowDistance);
+	WRITE_LE_UINT16(out + 42, (uint16)scrollSpeedStep);
+	out[44] = scrollMarginLeft;
+	out[45] = scrollMarginRight;
+	out[46] = scrollMarginTop;
+	out[47] = scrollMarginBottom;
+	out[48] = keptByte;
+	out[49] = sfxLevel;
+	out[50] = musicLevel;
+	out[51] = savedFps;
+	WRITE_LE_UINT32(out + 52, savedFrameCounter);
+	WRITE_LE_UINT32(out + 56, currentMidiTrack);
+	WRITE_LE_UINT32(out + 60, (uint32)cursorSprite);
+	memcpy(out + 64, systemProc.keySlots, 12);
 }
 
 void VemraEngine::loadSystemVariables(const Common::Array<byte> &data) {

@@ -237,17 +237,10 @@ bool VemraEngine::playIntro() {
 	return true;
 }
 
-// The state file keeps the settings and VM ranges between runs; until it is written it reads
-// and writes nothing and both succeed.
-bool VemraEngine::writeStateFile() {
-	return true;
-}
-
-bool VemraEngine::loadStateFile() {
-	return true;
-}
-
 void VemraEngine::stopMedia() {
+}
+
+void VemraEngine::setMusicVolume(uint8) {
 }
 
 // Music, sounds, movies and videos are not played yet: nothing starts and nothing reports
@@ -269,19 +262,6 @@ bool VemraEngine::playVideo(const Common::String &, Common::Point, Common::Point
 
 // No text entry opens yet.
 bool VemraEngine::txtInputBegin(VM::Context &, uint32, uint32, uint32, int16, int16) {
-	return false;
-}
-
-// Save files are not kept yet: every operation fails.
-bool VemraEngine::deleteSaveFile(uint32) {
-	return false;
-}
-
-bool VemraEngine::writeSaveFile(uint32) {
-	return false;
-}
-
-bool VemraEngine::loadSaveFile(uint32) {
 	return false;
 }
 

@@ -20,11 +20,17 @@
 #include "vemra/resources.h"
 #include "vemra/vm.h"
 
+namespace Common {
+class SaveFileManager;
+}
+
 namespace Graphics {
 class Screen;
 }
 
 namespace Vemra {
+
+class SaveReader;
 
 // A VM memory range kept by the state file and the save files.
 struct XorArg {
@@ -75,6 +81,13 @@ public:
 	bool initMainDatas();
 	void readElementsConfig(const Common::Array<byte> &data);
 	void readData2(const Common::Array<byte> &data);
+	// The settings record: the initial game state in the layout of the engine version, or the
+	// 76-byte record of the state and save files (the version-24 layout).
+	enum {
+		kSettingsSize = 76
+	};
+	void readSettings(const byte *data, uint32 length, uint32 layoutVersion);
+	void writeSettings(byte out[kSettingsSize]) const;
 	void loadSystemVariables(const Common::Array<byte> &data);
 	bool loadBackground(uint32 id, const byte *data, uint32 length);
 	bool loadSpriteInfo(uint32 id, const byte *data, uint32 length);
@@ -176,6 +189,16 @@ public:
 	void rndSeed(uint32 seed);
 	uint32 rnd();
 	uint32 rndRange16(uint32 n);
+
+	// The state file and the save files.
+	static Common::String makeSaveName(const Common::String &runFile, uint32 number, const Common::String &ext);
+	Common::String stateFileName() const;
+	void writeVMData(Common::Array<byte> &out, const Common::Array<XorArg> &list);
+	// data holds the bytes of every range of the list, in order.
+	void readVMData(const byte *data, const Common::Array<XorArg> &list);
+	void zeroVMData(const Common::Array<XorArg> &list);
+	void writeObjectData(Common::Array<byte> &out, const Object &o);
+	bool loadObjectData(SaveReader &r, Object &o);
 
 	// Game screens: parking the live grid and objects, and bringing a screen back.
 	void storeToGameScreen(uint32 screen);
@@ -287,6 +310,7 @@ public:
 	virtual bool writeStateFile();
 	virtual bool loadStateFile();
 	virtual void stopMedia();
+	virtual void setMusicVolume(uint8 volume);
 	// Media, text entries, path finding and saves, which tests may replace.
 	virtual bool playMidiTrack(uint32 track);
 	virtual void playSound(uint32 sound);
@@ -373,6 +397,10 @@ private:
 		kImageOnDiskTag = 0x4469736B
 	};
 	bool runModuleStream(uint32 module);
+	bool readWholeSave(const Common::String &name, Common::Array<byte> &out);
+	bool writeWholeSave(const Common::String &name, const Common::Array<byte> &data);
+	bool writeFreshStateFile();
+	Common::SaveFileManager *saveFiles() const;
 	bool placeScreenObjects(uint32 screen, const byte *data, uint32 length);
 	bool runObjectStep(uint8 actionCode, bool &result);
 };

@@ -1,0 +1,413 @@
+// The state file and the save files.
+//
+// State file "<RUN>0.<saveExt>": the 76-byte settings record, then the VM memory of range
+// lists 0 and 1 (exactly the bytes each range names, no header). Save file "<RUN><n>.sav": the
+// settings record, the memory of lists 0, 1 and 2, then every loaded game screen: its number
+// (u32), its grid (typeId, flags, direction per cell), its object count (u32) and the objects
+// (index u16, flags, priority, cell x, y u16; an action object: typeId, direction, the covered
+// cell's three bytes, inputFlags, baseGfx, linkedGfx u16, storage length u32 and bytes; a
+// graphic: spriteId, seqId u32, frame, frameCount, pixel x, y, ownerIndex u16). All
+// little-endian.
+
+#include "vemra/vemra.h"
+
+#include "common/endian.h"
+#include "common/ptr.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+
+namespace Vemra {
+
+namespace {
+
+// Largest file the engine reads whole.
+const uint32 kMaxFileSize = 64u << 20;
+
+void putLE(Common::Array<byte> &out, uint32 v, uint32 n) {
+	for (uint32 k = 0; k < n; k++)
+		out.push_back((byte)(v >> (8 * k)));
+}
+
+uint64 rangeBytes(const Common::Array<XorArg> &list) {
+	uint64 n = 0;
+	for (const XorArg &r : list)
+		n += r.length;
+	return n;
+}
+
+} // End of anonymous namespace
+
+// A bounded cursor over a file read whole; reading past the end fails the whole read.
+class SaveReader {
+public:
+	SaveReader(const Common::Array<byte> &data, uint32 start = 0) : _data(data), _pos(start), _failed(false) {}
+	bool has(uint64 n) const { return !_failed && (uint64)_pos + n <= _data.size(); }
+	uint32 le(uint32 n) {
+		if (!has(n)) {
+			_failed = true;
+			return 0;
+		}
+		uint32 v = 0;
+		for (uint32 k = 0; k < n; k++)
+			v |= (uint32)_data[_pos + k] << (8 * k);
+		_pos += n;
+		return v;
+	}
+	const byte *bytes(uint32 n) {
+		if (!has(n)) {
+			_failed = true;
+			return nullptr;
+		}
+		const byte *p = _data.data() + _pos;
+		_pos += n;
+		return p;
+	}
+	bool failed() const { return _failed; }
+	uint32 pos() const { return _pos; }
+
+private:
+	const Common::Array<byte> &_data;
+	uint32 _pos;
+	bool _failed;
+};
+
+Common::SaveFileManager *VemraEngine::saveFiles() const {
+	return _system->getSavefileManager();
+}
+
+Common::String VemraEngine::makeSaveName(const Common::String &runFile, uint32 number, const Common::String &ext) {
+	Common::String name = runFile;
+	name.toUppercase();
+	const size_t cut = name.find(".EXE");
+	if (cut != Common::String::npos)
+		name = Common::String(name.c_str(), cut);
+	return Common::String::format("%s%u.%s", name.c_str(), number, ext.c_str());
+}
+
+Common::String VemraEngine::stateFileName() const {
+	return makeSaveName(getRunFile(), 0, saveExt);
+}
+
+bool VemraEngine::readWholeSave(const Common::String &name, Common::Array<byte> &out) {
+	Common::ScopedPtr<Common::InSaveFile> in(saveFiles()->openForLoading(name));
+	if (!in)
+		return false;
+	const int64 size = in->size();
+	if (size < 0 || size > kMaxFileSize) {
+		warning("The file %s is too large", name.c_str());
+		return false;
+	}
+	out.resize((uint32)size);
+	if (size && in->read(out.data(), (uint32)size) != (uint32)size) {
+		warning("The file %s cannot be read", name.c_str());
+		return false;
+	}
+	return !in->err();
+}
+
+bool VemraEngine::writeWholeSave(const Common::String &name, const Common::Array<byte> &data) {
+	Common::ScopedPtr<Common::OutSaveFile> out(saveFiles()->openForSaving(name, true));
+	if (!out) {
+		warning("The file %s cannot be written", name.c_str());
+		return false;
+	}
+	out->write(data.data(), data.size());
+	out->finalize();
+	if (out->err()) {
+		warning("The file %s could not be written whole", name.c_str());
+		return false;
+	}
+	return true;
+}
+
+void VemraEngine::writeVMData(Common::Array<byte> &out, const Common::Array<XorArg> &list) {
+	for (const XorArg &r : list) {
+		const uint32 at = out.size();
+		out.resize(at + r.length);
+		if (r.length)
+			vm.readMemBlocks(out.data() + at, r.address, r.length);
+	}
+}
+
+void VemraEngine::readVMData(const byte *data, const Common::Array<XorArg> &list) {
+	for (const XorArg &r : list) {
+		vm.writeMemory(r.address, data, r.length);
+		data += r.length;
+	}
+}
+
+void VemraEngine::zeroVMData(const Common::Array<XorArg> &list) {
+	for (const XorArg &r : list)
+		vm.zeroMemory(r.address, r.length);
+}
+
+bool VemraEngine::writeFreshStateFile() {
+	bgCount = 0;
+	Common::Array<byte> out;
+	out.resize(kSettingsSize);
+	writeSettings(out.data());
+	writeVMData(out, vmRanges[0]);
+	writeVMData(out, vmRanges[1]);
+	return writeWholeSave(stateFileName(), out);
+}
+
+bool VemraEngine::writeStateFile() {
+	if (freshStart)
+		return writeFreshStateFile();
+	const Common::String name = stateFileName();
+	if (!saveFiles()->exists(name))
+		return true;
+	Common::Array<byte> old;
+	if (!readWholeSave(name, old) || old.size() < kSettingsSize) {
+		warning("The state file %s is damaged", name.c_str());
+		return false;
+	}
+	// The record is carried along as the file holds it.
+	old.resize(kSettingsSize);
+	writeVMData(old, vmRanges[0]);
+	writeVMData(old, vmRanges[1]);
+	return writeWholeSave(name, old);
+}
+
+bool VemraEngine::loadStateFile() {
+	const Common::String name = stateFileName();
+	const bool exists = saveFiles()->exists(name);
+	if (freshStart && !exists) {
+		// The new file holds what the engine holds: it counts as read, so that the next module
+		// change carries the run's memory along instead of reading the first values back.
+		if (!writeFreshStateFile())
+			return false;
+		freshStart = false;
+		return true;
+	}
+	if (!exists)
+		return true;
+	Common::Array<byte> data;
+	const uint64 needed = kSettingsSize + rangeBytes(vmRanges[0]) + rangeBytes(vmRanges[1]);
+	if (!readWholeSave(name, data) || data.size() < needed) {
+		warning("The state file %s does not hold the settings and the memory ranges", name.c_str());
+		// A damaged file is replaced at the start of a run; later it is an error.
+		if (!freshStart || !writeFreshStateFile())
+			return false;
+		freshStart = false;
+		return true;
+	}
+	if (freshStart)
+		readSettings(data.data(), kSettingsSize, 24);
+	const byte *p = data.data() + kSettingsSize;
+	readVMData(p, vmRanges[0]);
+	readVMData(p + rangeBytes(vmRanges[0]), vmRanges[1]);
+	if (freshStart) {
+		zeroVMData(vmRanges[1]);
+		freshStart = false;
+	}
+	return true;
+}
+
+void VemraEngine::writeObjectData(Common::Array<byte> &out, const Object &o) {
+	putLE(out, (uint16)o.index, 2);
+	out.push_back(o.flags);
+	out.push_back(o.priority);
+	putLE(out, (uint16)o.cell.x, 2);
+	putLE(out, (uint16)o.cell.y, 2);
+	if (o.flags & kObjAction) {
+		out.push_back(o.typeId);
+		out.push_back(o.direction);
+		out.push_back(o.underCell.typeId);
+		out.push_back(o.underCell.flags);
+		out.push_back(o.underCell.direction);
+		out.push_back(o.inputFlags);
+		putLE(out, (uint16)o.baseGfx, 2);
+		putLE(out, (uint16)o.linkedGfx, 2);
+		putLE(out, o.storage.size(), 4);
+		out.push_back(o.storage);
+	} else {
+		putLE(out, (uint32)o.spriteId, 4);
+		putLE(out, (uint32)o.seqId, 4);
+		putLE(out, (uint16)o.frame, 2);
+		putLE(out, (uint16)o.frameCount, 2);
+		putLE(out, (uint16)o.pixelPos.x, 2);
+		putLE(out, (uint16)o.pixelPos.y, 2);
+		putLE(out, (uint16)o.ownerIndex, 2);
+	}
+}
+
+bool VemraEngine::loadObjectData(SaveReader &r, Object &o) {
+	o = Object();
+	o.index = (int16)r.le(2);
+	o.flags = (uint8)r.le(1);
+	o.priority = (uint8)r.le(1);
+	o.cell.x = (int16)r.le(2);
+	o.cell.y = (int16)r.le(2);
+	if (o.flags & kObjAction) {
+		o.typeId = (uint8)r.le(1);
+		o.direction = (uint8)r.le(1);
+		o.underCell.typeId = (uint8)r.le(1);
+		o.underCell.flags = (uint8)r.le(1);
+		o.underCell.direction = (uint8)r.le(1);
+		o.inputFlags = (uint8)r.le(1);
+		o.baseGfx = (int16)r.le(2);
+		o.linkedGfx = (int16)r.le(2);
+		const uint32 n = r.le(4);
+		// An object's storage is at most 256 bytes.
+		if (n > 256 || !r.has(n))
+			return false;
+		const byte *p = r.bytes(n);
+		o.storage = Common::Array<byte>(p, n);
+	} else {
+		o.spriteId = (int32)r.le(4);
+		o.seqId = (int32)r.le(4);
+		o.frame = (int16)r.le(2);
+		o.frameCount = (int16)r.le(2);
+		o.pixelPos.x = (int16)r.le(2);
+		o.pixelPos.y = (int16)r.le(2);
+		o.ownerIndex = (int16)r.le(2);
+	}
+	return !r.failed();
+}
+
+bool VemraEngine::writeSaveFile(uint32 slot) {
+	if (currentScreen < 0 || (uint32)currentScreen >= gameScreens.size()) {
+		warning("No game screen is shown: nothing to save");
+		return false;
+	}
+	storeToGameScreen((uint32)currentScreen);
+	savedFps = vm.memory().getU8(vmFpsAddr);
+	savedFrameCounter = vm.memory().getU32(vmFrameCounterAddr);
+	bgCount = backgroundCount;
+	moduleToLoad = currentModule;
+	screenToShow = (uint32)currentScreen;
+	Common::Array<byte> out;
+	out.resize(kSettingsSize);
+	writeSettings(out.data());
+	for (const Common::Array<XorArg> &list : vmRanges)
+		writeVMData(out, list);
+	for (uint32 s = 0; s < gameScreens.size(); s++) {
+		const GameScreen &gs = gameScreens[s];
+		if (!gs.loaded)
+			continue;
+		putLE(out, s, 4);
+		for (uint32 i = 0; i < gridWidth * gridHeight; i++) {
+			const ObjState c = i < gs.grid.data.size() ? gs.grid.data[i] : ObjState();
+			out.push_back(c.typeId);
+			out.push_back(c.flags);
+			out.push_back(c.direction);
+		}
+		putLE(out, gs.objects.size(), 4);
+		for (const Object &o : gs.objects)
+			writeObjectData(out, o);
+	}
+	// The host writes the file beside the old one and replaces it only when it is whole.
+	const bool written = writeWholeSave(makeSaveName(getRunFile(), slot, "sav"), out);
+	switchToGameScreen(currentScreen, true);
+	if (!written)
+		warning("The game could not be saved in slot %u", slot);
+	return written;
+}
+
+bool VemraEngine::loadSaveFile(uint32 slot) {
+	const Common::String name = makeSaveName(getRunFile(), slot, "sav");
+	if (!saveFiles()->exists(name))
+		return false;
+	Common::Array<byte> data;
+	if (!readWholeSave(name, data) || data.size() < kSettingsSize) {
+		warning("The saved game %s cannot be read", name.c_str());
+		return false;
+	}
+	const bool sound = soundEnabled, music = musicEnabled, input = inputEnabled, movies = moviesEnabled,
+	           option = optionFlag;
+	readSettings(data.data(), kSettingsSize, 24);
+	sfxLevel = sfxTarget;
+	musicLevel = 0;
+	soundEnabled = sound;
+	musicEnabled = music;
+	inputEnabled = input;
+	moviesEnabled = movies;
+	optionFlag = option;
+	setMusicVolume(0);
+	const int32 track = (int32)currentMidiTrack, cursor = cursorSprite;
+
+	freshStart = loadingSave = true;
+	const bool loaded = loadModule(moduleToLoad);
+	freshStart = loadingSave = false;
+	if (!loaded) {
+		warning("The saved game %s names module %u, which does not load", name.c_str(), moduleToLoad);
+		return false;
+	}
+
+	// Everything the file holds is checked before any of it is used.
+	SaveReader r(data, kSettingsSize);
+	const byte *ranges[3];
+	for (int l = 0; l < 3; l++) {
+		const uint64 n = rangeBytes(vmRanges[l]);
+		ranges[l] = r.has(n) ? r.bytes((uint32)n) : nullptr;
+	}
+	struct Parked {
+		uint32 screen;
+		Array2D<ObjState> grid;
+		Common::Array<Object> objects;
+	};
+	Common::Array<Parked> parked;
+	bool ok = ranges[0] && ranges[1] && ranges[2];
+	for (uint32 k = 0; ok && k < backgroundCount; k++) {
+		Parked p;
+		p.screen = r.le(4);
+		ok = !r.failed() && p.screen < gameScreens.size() && r.has((uint64)gridWidth * gridHeight * 3);
+		if (!ok)
+			break;
+		p.grid.resize((uint16)gridWidth, (uint16)gridHeight);
+		for (ObjState &c : p.grid.data) {
+			c.typeId = (uint8)r.le(1);
+			c.flags = (uint8)r.le(1);
+			c.direction = (uint8)r.le(1);
+		}
+		const uint32 count = r.le(4);
+		// Every object record holds at least 8 bytes.
+		ok = !r.failed() && r.has((uint64)count * 8);
+		if (ok)
+			p.objects.resize(count);
+		for (uint32 i = 0; ok && i < count; i++) {
+			ok = loadObjectData(r, p.objects[i]);
+			Object &o = p.objects[i];
+			if (ok && !(o.flags & kObjAction) && o.spriteId >= 0 && o.seqId >= 0 && o.frame >= 0)
+				o.imagePos = frameAt(o.spriteId, o.seqId, o.frame);
+		}
+		parked.push_back(std::move(p));
+	}
+	if (!ok) {
+		// The module was loaded for the save without its placements: it is loaded again as a
+		// module change would.
+		warning("The saved game %s is damaged; the module starts afresh", name.c_str());
+		loadModule(currentModule);
+		setNeedReload();
+		return false;
+	}
+	for (int l = 0; l < 3; l++)
+		readVMData(ranges[l], vmRanges[l]);
+	for (Parked &p : parked) {
+		GameScreen &gs = gameScreens[p.screen];
+		gs.grid = p.grid;
+		gs.objects = std::move(p.objects);
+	}
+	if (!switchToGameScreen((int32)screenToShow, false))
+		warning("The saved game %s shows game screen %u, which cannot be shown", name.c_str(), screenToShow);
+	vm.memory().setU8(vmFpsAddr, savedFps);
+	vm.memory().setU32(vmFrameCounterAddr, savedFrameCounter);
+	if (track != -1)
+		playMidiTrack((uint32)track);
+	musicLevel = 0;
+	if (cursor != -1)
+		setCursor(cursor, false);
+	setNeedReload();
+	return true;
+}
+
+bool VemraEngine::deleteSaveFile(uint32 slot) {
+	const Common::String name = makeSaveName(getRunFile(), slot, "sav");
+	if (!saveFiles()->exists(name))
+		return true;
+	return saveFiles()->removeSavefile(name);
+}
+
+} // End of namespace Vemra

@@ -1,0 +1,231 @@
+// The state file and the save files: names, the settings record, the VM ranges kept across
+// runs and modules, saving and loading a game, damaged and missing files.
+
+#include <gtest/gtest.h>
+
+#include "common/ptr.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "fixtures/mover_game.h"
+#include "vemra/metaengine.h"
+#include "vemra/vemra.h"
+
+using namespace Vemra;
+using namespace VemraFixtures;
+
+namespace {
+
+Bytes readSave(const Common::String &name) {
+	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading(name));
+	Bytes b;
+	if (!in)
+		return b;
+	b.resize((uint32)in->size());
+	in->read(b.data(), b.size());
+	return b;
+}
+
+void writeSave(const Common::String &name, const Bytes &b) {
+	Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving(name, true));
+	ASSERT_TRUE(out);
+	out->write(b.data(), b.size());
+	out->finalize();
+}
+
+// A run of the mover game on a host that keeps its save folder between runs.
+struct GameRun {
+	explicit GameRun(Testing::TestHost &h) : engine(&h.system(), vemraGameDescription()) {
+		const Bytes file = MoverGame::runFile();
+		EXPECT_TRUE(h.writeGameFile("vemra.exe", file.data(), file.size()));
+		EXPECT_TRUE(engine.init("vemra.exe"));
+	}
+	uint32 u32(uint32 a) { return engine.vm.memory().getU32(a); }
+	void set(uint32 a, uint32 v) { engine.vm.memory().setU32(a, v); }
+	uint8 step() { return engine.update(Common::Point(), Common::Point(0, 47), Common::Point(0, 47), kNoInput, kNoInput, kNoInput, true); }
+	Object *mover() {
+		for (uint32 i = 0; i < engine.objects.size(); i++)
+			if (engine.objects[i].isActionObject() && engine.objects[i].typeId == MoverGame::kMoverType)
+				return &engine.objects[i];
+		return nullptr;
+	}
+	VemraEngine engine;
+};
+
+TEST(VemraSaves, FileNames) {
+	const struct {
+		const char *run;
+		uint32 n;
+		const char *ext, *name;
+	} cases[] = {
+		{ "game.exe", 0, "sav", "GAME0.sav" }, { "vemra.exe", 1, "sav", "VEMRA1.sav" },
+		{ "data.bin", 3, "sav", "DATA.BIN3.sav" }, { "Setup.Exe.bak", 12, "dat", "SETUP12.dat" },
+	};
+	for (const auto &c : cases)
+		EXPECT_STREQ(c.name, VemraEngine::makeSaveName(c.run, c.n, c.ext).c_str());
+}
+
+TEST(VemraSaves, TheStateFileKeepsListZeroAcrossRunsAndListOneWithinARun) {
+	Testing::TestHost host;
+	{
+		GameRun r(host);
+		EXPECT_TRUE(g_system->getSavefileManager()->exists("VEMRA0.SAV"));
+		EXPECT_FALSE(r.engine.freshStart);
+		r.set(MoverGame::clickCounter(), 0x11223344);
+		r.set(MoverGame::runMemory(), 0x55667788);
+		// A module change keeps both lists.
+		ASSERT_TRUE(r.engine.loadModule(0));
+		EXPECT_EQ(0x11223344u, r.u32(MoverGame::clickCounter()));
+		EXPECT_EQ(0x55667788u, r.u32(MoverGame::runMemory()));
+		// The way out: the whole record with the four switches on.
+		r.engine.soundEnabled = r.engine.inputEnabled = false;
+		r.engine.scrollTrackObject = -1;
+		r.engine.moviesEnabled = r.engine.musicEnabled = r.engine.soundEnabled = r.engine.inputEnabled = true;
+		r.engine.freshStart = true;
+		ASSERT_TRUE(r.engine.writeStateFile());
+	}
+	const Bytes state = readSave("VEMRA0.SAV");
+	ASSERT_EQ(76u + 4 + 4, state.size());
+	EXPECT_EQ(0, memcmp(state.data(), "SAV", 4));
+	EXPECT_EQ(3, state[4]);
+	for (int i = 20; i < 24; i++)
+		EXPECT_EQ(1, state[i]) << i;
+	EXPECT_EQ(0xFF, state[36]);
+	EXPECT_EQ(0xFF, state[37]);
+	EXPECT_EQ(0x44, state[76]);
+	EXPECT_EQ(0x88, state[80]);
+	{
+		// The next run reads the record and list 0; list 1 starts at zero.
+		GameRun r(host);
+		EXPECT_EQ(0x11223344u, r.u32(MoverGame::clickCounter()));
+		EXPECT_EQ(0u, r.u32(MoverGame::runMemory()));
+		EXPECT_EQ(-1, r.engine.scrollTrackObject);
+		EXPECT_TRUE(r.engine.soundEnabled);
+	}
+	{
+		// A damaged state file is replaced at the start of a run.
+		writeSave("VEMRA0.SAV", bytesOf({ 'S', 'A', 'V' }));
+		GameRun r(host);
+		EXPECT_TRUE(r.engine.gameLoaded);
+		EXPECT_EQ(84u, readSave("VEMRA0.SAV").size());
+	}
+}
+
+TEST(VemraSaves, TheWayOutRecordsEverySwitchOn) {
+	Testing::TestHost host;
+	{
+		// A state file from an earlier run with the four switches off.
+		GameRun first(host);
+	}
+	Bytes old = readSave("VEMRA0.SAV");
+	ASSERT_GE(old.size(), 76u);
+	for (int i = 20; i < 24; i++)
+		old[i] = 0;
+	writeSave("VEMRA0.SAV", old);
+	VemraMetaEngine meta;
+	Engine *engine = host.createEngine(meta, &vemraGameDescription()->desc);
+	ASSERT_TRUE(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 5).getCode());
+	delete engine;
+	const Bytes state = readSave("VEMRA0.SAV");
+	ASSERT_GE(state.size(), 76u);
+	for (int i = 20; i < 24; i++)
+		EXPECT_EQ(1, state[i]) << i;
+}
+
+TEST(VemraSaves, SavingAndLoadingAGame) {
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(1, r.step());
+	const Common::Point savedCell = r.mover()->cell;
+	const int16 savedFrame = e.objectAt(r.mover()->linkedGfx)->frame;
+	r.set(MoverGame::clickCounter(), 7);
+	r.set(MoverGame::runMemory(), 8);
+	r.set(MoverGame::saveMemory(), 9);
+	r.set(MoverGame::saveMemory() + 4, 10);
+	e.scrollTrackObject = -1;
+	e.soundEnabled = false;
+	const uint32 frames = r.u32(e.vmFrameCounterAddr);
+	ASSERT_TRUE(e.writeSaveFile(1));
+	const Bytes save = readSave("VEMRA1.sav");
+	// The record, 4 + 4 + 8 bytes of ranges, then screen 0: its number, 24 cells, 2 objects...
+	ASSERT_GT(save.size(), 76u + 16 + 4 + 24 * 3 + 4);
+	EXPECT_EQ(7, save[76]);
+	EXPECT_EQ(9, save[84]);
+	EXPECT_EQ(0u, READ_LE_UINT32(save.data() + 92));
+	EXPECT_EQ(4u, READ_LE_UINT32(save.data() + 92 + 4 + 72));
+	EXPECT_EQ(0xFFFF, READ_LE_UINT16(save.data() + 36));
+	EXPECT_EQ(0, save[20]);
+	// The game goes on after the save, with its objects where they were.
+	EXPECT_EQ(savedCell, r.mover()->cell);
+	for (int i = 0; i < 6; i++)
+		ASSERT_EQ(1, r.step());
+	EXPECT_NE(savedCell, r.mover()->cell);
+	r.set(MoverGame::clickCounter(), 70);
+	r.set(MoverGame::saveMemory(), 90);
+	// Loading brings back the grid, the objects and the ranges; the switches stay as they are.
+	e.soundEnabled = true;
+	ASSERT_TRUE(e.loadSaveFile(1));
+	EXPECT_TRUE(e.needReload);
+	EXPECT_TRUE(e.soundEnabled);
+	EXPECT_EQ(savedCell, r.mover()->cell);
+	EXPECT_EQ(MoverGame::kMoverType, e.grid.at(savedCell).typeId);
+	EXPECT_EQ(kEmptyType, e.grid.at(savedCell.x + 2, savedCell.y).typeId);
+	Object *gfx = e.objectAt(r.mover()->linkedGfx);
+	ASSERT_TRUE(gfx);
+	EXPECT_EQ(savedFrame, gfx->frame);
+	EXPECT_TRUE(gfx->imagePos);
+	EXPECT_EQ(7u, r.u32(MoverGame::clickCounter()));
+	EXPECT_EQ(8u, r.u32(MoverGame::runMemory()));
+	EXPECT_EQ(9u, r.u32(MoverGame::saveMemory()));
+	EXPECT_EQ(10u, r.u32(MoverGame::saveMemory() + 4));
+	EXPECT_EQ(frames, r.u32(e.vmFrameCounterAddr));
+	EXPECT_EQ(-1, e.scrollTrackObject);
+	EXPECT_FALSE(e.freshStart);
+	EXPECT_FALSE(e.loadingSave);
+	// The game steps on from there.
+	EXPECT_EQ(1, r.step());
+}
+
+TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	EXPECT_FALSE(e.loadSaveFile(4));
+	EXPECT_TRUE(e.deleteSaveFile(4));
+	ASSERT_TRUE(e.writeSaveFile(4));
+	const Bytes good = readSave("VEMRA4.sav");
+	EXPECT_TRUE(e.deleteSaveFile(4));
+	EXPECT_FALSE(g_system->getSavefileManager()->exists("VEMRA4.sav"));
+
+	// Cut short, the file is refused: the module starts afresh and the game goes on.
+	const uint32 cuts[] = { 10, 80, 100, 92 + 4 + 10, (uint32)good.size() - 3 };
+	for (uint32 cut : cuts) {
+		SCOPED_TRACE(cut);
+		writeSave("VEMRA5.sav", Bytes(good.data(), cut));
+		EXPECT_FALSE(e.loadSaveFile(5));
+		EXPECT_FALSE(e.loadingSave);
+		EXPECT_FALSE(e.freshStart);
+		EXPECT_EQ(0, e.currentScreen);
+		ASSERT_TRUE(r.mover());
+		EXPECT_EQ(MoverGame::moverStart(), r.mover()->cell);
+		EXPECT_EQ(1, r.step());
+	}
+	// A module that does not exist.
+	Bytes otherModule = good;
+	otherModule[8] = 9;
+	writeSave("VEMRA6.sav", otherModule);
+	EXPECT_FALSE(e.loadSaveFile(6));
+
+	// A state file that cannot be written is reported.
+	e.saveExt = "no/such";
+	e.freshStart = true;
+	EXPECT_FALSE(e.writeStateFile());
+	e.freshStart = false;
+	EXPECT_TRUE(e.writeStateFile()); // nothing to carry along: the file does not exist
+}
+
+} // End of anonymous namespace
