@@ -77,7 +77,8 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Testing::TestHost host;
-	const Bytes file = RunFileWriter().entry(1, bytesOf({ 0 })).entry(2, Bytes(data, (uint32)size)).bytes();
+	const VemraFixtures::Bytes file =
+	    RunFileWriter().entry(1, bytesOf({ 0 })).entry(2, VemraFixtures::Bytes(data, (uint32)size)).bytes();
 	if (!host.writeGameFile("vemra.exe", file.data(), file.size()))
 		return;
 	Vemra::VemraEngine engine(&host.system(), Vemra::vemraGameDescription());
