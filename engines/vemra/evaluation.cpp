@@ -110,7 +110,8 @@ Common::Point VemraEngine::entryCell(const ActEntry &e, bool absolute) const {
 }
 
 ObjState *VemraEngine::cellAt(Common::Point p) {
-	if (p.x < 0 || p.y < 0 || (uint32)p.x >= gridWidth || (uint32)p.y >= gridHeight)
+	if (p.x < 0 || p.y < 0 || (uint32)p.x >= gridWidth || (uint32)p.y >= gridHeight || p.x >= grid.width ||
+	    p.y >= grid.height)
 		return nullptr;
 	return &grid.at((uint16)p.x, (uint16)p.y);
 }

@@ -322,6 +322,9 @@ bool VemraEngine::updateMouseCursor(Common::Point) {
 bool VemraEngine::scrollAndDraw() {
 	const Object *tracked = objectAt(scrollTrackObject);
 	if (tracked) {
+		// The view stays inside the field whatever a state or save file said.
+		scrollX = CLIP<int32>(scrollX, 0, MAX<int32>(0, fieldSize.x - (int32)screenWidth));
+		scrollY = CLIP<int32>(scrollY, 0, MAX<int32>(0, fieldSize.y - (int32)screenHeight));
 		const int32 cw = (int32)cellWidth, ch = (int32)cellHeight;
 		const int32 px = tracked->cell.x * cw, py = tracked->cell.y * ch;
 		const int32 left = scrollX + scrollMarginLeft * cw;

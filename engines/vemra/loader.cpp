@@ -58,6 +58,8 @@ enum StreamByte {
 	kRecReuse = 0xFF
 };
 
+const uint32 kMaxRangeBytes = 1u << 20;
+
 uint32 roundUp4(uint32 n) {
 	return (uint32)(((uint64)n + 3) & ~(uint64)3);
 }
@@ -361,6 +363,17 @@ bool VemraEngine::loadXorSeq(const byte *data, uint32 length, uint32 list) {
 	if ((uint64)count * 8 + 4 > length) {
 		warning("VM range list %u of %u ranges in %u bytes", list, count, length);
 		return false;
+	}
+	// The state and save files hold every byte the ranges name: a list may name at most
+	// kMaxRangeBytes, each range inside the 32-bit address space.
+	uint64 total = 0;
+	for (uint32 i = 0; i < count; i++) {
+		const uint32 address = READ_LE_UINT32(data + 4 + i * 8), length = READ_LE_UINT32(data + 8 + i * 8);
+		total += length;
+		if ((uint64)address + length > 0x100000000ull || total > kMaxRangeBytes) {
+			warning("VM range list %u names %u bytes at %x, more than its files can keep", list, length, address);
+			return false;
+		}
 	}
 	Common::Array<XorArg> &ranges = vmRanges[list];
 	ranges.resize(count);

@@ -103,7 +103,15 @@ bool VemraEngine::switchToGameScreen(int32 screenId, bool keep) {
 		storeToGameScreen((uint32)currentScreen);
 	currentScreen = screenId;
 	addDirtyRect(Common::Rect(0, 0, fieldSize.x, fieldSize.y));
-	grid = gs.grid;
+	// A screen that was never built (no placement table) brings an empty grid of the
+	// module's size.
+	if (gs.grid.width == gridWidth && gs.grid.height == gridHeight) {
+		grid = gs.grid;
+	} else {
+		grid.resize((uint16)gridWidth, (uint16)gridHeight);
+		for (ObjState &c : grid.data)
+			c = ObjState(kEmptyType, 0, 15);
+	}
 	for (const Object &parked : gs.objects) {
 		Object *o = getFreeObject();
 		*o = parked;

@@ -493,6 +493,12 @@ TEST(VemraScreens, ParkingRenumbersAndSwitchingRestores) {
 	EXPECT_TRUE(e.gameScreens[1].objects.empty());
 	EXPECT_EQ(2, e.grid.at(1, 1).typeId);
 	EXPECT_FALSE(e.switchToGameScreen(5, false));
+	// A screen that was never built brings empty cells of the module's grid size.
+	e.gameScreens.resize(3);
+	e.switchToGameScreen(2, false);
+	EXPECT_EQ(Common::Point(20, 10), e.grid.sizes());
+	EXPECT_EQ(kEmptyType, e.grid.at(19, 9).typeId);
+	EXPECT_EQ(15, e.grid.at(19, 9).direction);
 }
 
 } // End of anonymous namespace

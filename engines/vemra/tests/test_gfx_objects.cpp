@@ -239,6 +239,16 @@ TEST(VemraGfxObjects, ScrollingKeepsTheFollowedObjectInItsMargins) {
 	a->cell = Common::Point(0, 1);
 	e.scrollAndDraw();
 	EXPECT_EQ(0, e.scrollX);
+	// A scroll position from outside the field (a damaged state file) is brought back into it
+	// before the view moves, so the move stays within the field.
+	e.scrollX = -2000000000;
+	e.scrollSpeed = 0;
+	a->cell = Common::Point(4, 1);
+	e.scrollAndDraw();
+	EXPECT_EQ(0, e.scrollX);
+	e.scrollX = 1000000;
+	e.scrollAndDraw();
+	EXPECT_LE(e.scrollX, 192);
 }
 
 } // End of anonymous namespace

@@ -345,6 +345,12 @@ TEST(VemraLoader, BrokenStreamsFailTheLoad) {
 			w.add(kResBackground, 0, backgroundRecord(0, 2, 2, Bytes(4, 1), Bytes(700, 1)));
 		} },
 		{ "range list longer than its record", [](ResourceStreamWriter &w) { w.add(kResRanges0, 0, bytesOf({ 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0 })); } },
+		{ "range list naming more than a file can keep", [](ResourceStreamWriter &w) {
+			w.add(kResRanges0 + 2, 0, bytesOf({ 1, 0, 0, 0, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0x7F }));
+		} },
+		{ "range past the address space", [](ResourceStreamWriter &w) {
+			w.add(kResRanges0 + 1, 0, bytesOf({ 1, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF, 0x20, 0, 0, 0 }));
+		} },
 		{ "reuse without an image", [](ResourceStreamWriter &w) { w.resource(kResImage, 0).reuse(); } },
 		{ "group list longer than its record", [](ResourceStreamWriter &w) { w.add(kResGroupList, 0, bytesOf({ 3, 1 })); } },
 	};
