@@ -31,6 +31,22 @@ VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *descriptio
 	  curStorage(nullptr), curStorageSize(0), curDirection(0), actOrientation(0), inputOrientation(0), curObjChanged(0), gfxSetByScript(0),
 	  pauseRequested(0), pausedObject(nullptr), inputFocusObject(nullptr), pathDirReady(0), pathDir(0), pathDir2(0), cursorFrame(0), shownCursor(0), gameLoaded(false) {
 	memset(typeFilterBits, 0, sizeof(typeFilterBits));
+	txtFmtAddr = 0xFFFFFFFF;
+	txtFontSprite = 0;
+	txtPenX = txtPenY = 0;
+	memset(txtBuffer, 0, sizeof(txtBuffer));
+	for (int16 &g : txtGlyphs)
+		g = -1;
+	txtLength = 0;
+	txtMaxLength = 0;
+	txtTarget = VmTxtFmtAccess(vm);
+	txtFieldFormat = 0;
+	txtFieldOpen = txtDigitsOnly = false;
+	txtSavedObject = nullptr;
+	txtSavedType = nullptr;
+	txtSavedIndex = -1;
+	txtSavedStorage = nullptr;
+	txtSavedStorageSize = 0;
 }
 
 VemraEngine::~VemraEngine() {
@@ -229,10 +245,6 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 void VemraEngine::changeVolume() {
 }
 
-bool VemraEngine::onTxtInputUpdate(uint8) {
-	return true;
-}
-
 bool VemraEngine::playIntro() {
 	return true;
 }
@@ -257,11 +269,6 @@ bool VemraEngine::playMovie(uint32) {
 }
 
 bool VemraEngine::playVideo(const Common::String &, Common::Point, Common::Point) {
-	return false;
-}
-
-// No text entry opens yet.
-bool VemraEngine::txtInputBegin(VM::Context &, uint32, uint32, uint32, int16, int16) {
 	return false;
 }
 

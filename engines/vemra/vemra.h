@@ -32,6 +32,23 @@ namespace Vemra {
 
 class SaveReader;
 
+// A typed cursor into VM memory: object memory (type 2) through objMem, any other type main
+// memory at the offset.
+struct VmTxtFmtAccess {
+	VmTxtFmtAccess() : vm(nullptr), objMem(nullptr), objMemSize(0) {}
+	explicit VmTxtFmtAccess(VM &owner) : vm(&owner), objMem(nullptr), objMemSize(0) {}
+	bool isObjMem() const { return addr.getMemType() == VM::REF_OBJMEM; }
+	uint32 getU32() const;
+	void setU8(uint8 v);
+	void setU32(uint32 v);
+	void write(const byte *bytes, uint32 length);
+
+	VM::ValAddr addr;
+	VM *vm;
+	byte *objMem;
+	uint32 objMemSize;
+};
+
 // A VM memory range kept by the state file and the save files.
 struct XorArg {
 	uint32 address;
@@ -175,6 +192,11 @@ public:
 	bool pathFindTraceMove(uint8 label);
 	bool pathFindMoveToTarget();
 
+	// Text entries.
+	bool txtInputBegin(VM::Context &c, uint32 memType, uint32 offset, uint32 font, int16 penX, int16 penY);
+	void txtInputProcess(uint8 c);
+	void txtInputEraseBack(uint32 count);
+
 	// System calls.
 	void vmCallDispatcher(VM::Context &c, uint32 call);
 
@@ -262,6 +284,22 @@ public:
 	uint8 lastKey;
 	Common::String keyHistory;
 	bool textInputActive;
+	uint32 txtFmtAddr;
+	uint32 txtFontSprite;
+	int32 txtPenX, txtPenY;
+	byte txtBuffer[256];
+	// Pool indexes of the typed characters' glyphs.
+	int16 txtGlyphs[256];
+	int32 txtLength;
+	uint32 txtMaxLength;
+	VmTxtFmtAccess txtTarget;
+	uint8 txtFieldFormat;
+	bool txtFieldOpen, txtDigitsOnly;
+	Object *txtSavedObject;
+	ObjectAction *txtSavedType;
+	int32 txtSavedIndex;
+	byte *txtSavedStorage;
+	uint32 txtSavedStorageSize;
 	bool needReload;
 	uint32 engineVersion;
 	// The world: the grid of cell states, the object types and groups, the objects.
@@ -316,7 +354,6 @@ public:
 	virtual void playSound(uint32 sound);
 	virtual bool playMovie(uint32 movie);
 	virtual bool playVideo(const Common::String &name, Common::Point pos, Common::Point size);
-	virtual bool txtInputBegin(VM::Context &c, uint32 memType, uint32 offset, uint32 font, int16 penX, int16 penY);
 	virtual bool deleteSaveFile(uint32 slot);
 	virtual bool writeSaveFile(uint32 slot);
 	virtual bool loadSaveFile(uint32 slot);
@@ -400,6 +437,10 @@ private:
 	bool readWholeSave(const Common::String &name, Common::Array<byte> &out);
 	bool writeWholeSave(const Common::String &name, const Common::Array<byte> &data);
 	bool writeFreshStateFile();
+	void txtInputEnd();
+	// Draws a glyph at the pen; in an open field it is also a typed character.
+	void txtGlyph(uint8 c);
+	VmTxtFmtAccess pointerTarget(uint32 pointer);
 	Common::SaveFileManager *saveFiles() const;
 	bool placeScreenObjects(uint32 screen, const byte *data, uint32 length);
 	bool runObjectStep(uint8 actionCode, bool &result);
