@@ -51,6 +51,7 @@ TEST(VemraPathFinding, StraightLines) {
 		{ Common::Point(4, 5), true, 4, 3 },   // diagonal, dy not below dx
 		{ Common::Point(3, 2), true, 2, -1 },  // next cell: no second direction
 		{ Common::Point(2, 9), true, 4, 4 },   // vertical
+		{ Common::Point(3, 5), true, 4, 3 },   // dy / dx = 3: still diagonal
 		{ Common::Point(2, 1), true, 0, -1 },
 		{ Common::Point(0, 0), true, 0, 7 },   // dx 2, dy 2: diagonal up-left
 		{ Common::Point(6, 1), true, 2, 1 },   // dx 4, dy 1: dx / dy = 4 > 3? horizontal

@@ -66,6 +66,50 @@ TEST(VemraSaves, FileNames) {
 		EXPECT_STREQ(c.name, VemraEngine::makeSaveName(c.run, c.n, c.ext).c_str());
 }
 
+TEST(VemraSaves, TheSettingsRecordLayout) {
+	Testing::TestHost host;
+	VemraEngine e(&host.system(), vemraGameDescription());
+	e.saveExt = "ABCD";
+	e.systemProc.inputFlags = 2;
+	e.moduleToLoad = 0x01020304;
+	e.screenToShow = 7;
+	e.bgCount = 3;
+	e.soundEnabled = true;
+	e.moviesEnabled = true;
+	e.cdTrack = 9;
+	e.scrollX = -2;
+	e.scrollTrackObject = -1;
+	e.scrollSpeedStep = -5;
+	e.scrollMarginBottom = 6;
+	e.savedFrameCounter = 0xA0B0C0D0;
+	e.currentMidiTrack = 0xFFFFFFFF;
+	e.cursorSprite = 12;
+	e.systemProc.keySlots[11] = 0x5A;
+	byte rec[VemraEngine::kSettingsSize];
+	e.writeSettings(rec);
+	const struct {
+		uint32 at;
+		byte value;
+	} bytes[] = { { 0, 'A' }, { 3, 'D' }, { 4, 2 }, { 5, 0 }, { 8, 4 }, { 9, 3 }, { 11, 1 }, { 12, 7 }, { 16, 3 },
+	              { 20, 1 }, { 21, 0 }, { 23, 1 }, { 25, 9 }, { 28, 0xFE }, { 31, 0xFF }, { 36, 0xFF }, { 37, 0xFF },
+	              { 42, 0xFB }, { 43, 0xFF }, { 47, 6 }, { 52, 0xD0 }, { 55, 0xA0 }, { 56, 0xFF }, { 60, 12 }, { 75, 0x5A } };
+	for (const auto &b : bytes)
+		EXPECT_EQ(b.value, rec[b.at]) << b.at;
+	// Read back, every field returns.
+	VemraEngine back(&host.system(), vemraGameDescription());
+	back.readSettings(rec, sizeof(rec), 24);
+	EXPECT_STREQ("ABCD", back.saveExt.c_str());
+	EXPECT_EQ(0x01020304u, back.moduleToLoad);
+	EXPECT_EQ(-2, back.scrollX);
+	EXPECT_EQ(-1, back.scrollTrackObject);
+	EXPECT_EQ(-5, back.scrollSpeedStep);
+	EXPECT_EQ(0xA0B0C0D0u, back.savedFrameCounter);
+	EXPECT_EQ(12, back.cursorSprite);
+	EXPECT_EQ(0x5A, back.systemProc.keySlots[11]);
+	EXPECT_FALSE(back.musicEnabled);
+	EXPECT_TRUE(back.moviesEnabled);
+}
+
 TEST(VemraSaves, TheStateFileKeepsListZeroAcrossRunsAndListOneWithinARun) {
 	Testing::TestHost host;
 	{
