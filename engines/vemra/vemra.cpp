@@ -182,9 +182,11 @@ bool VemraEngine::init(const Common::String &runFileName) {
 	if (!loadInitModule())
 		return false;
 	gameLoaded = true;
+	readVolumeSettings();
 	sfxOnLevel = musicOnLevel = 255;
 	sfxTarget = sfxOnLevel;
 	musicTarget = musicOnLevel;
+	applyVolumes();
 	return playIntro();
 }
 
@@ -242,32 +244,7 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 	return kStepQuit;
 }
 
-void VemraEngine::changeVolume() {
-}
-
-bool VemraEngine::playIntro() {
-	return true;
-}
-
-void VemraEngine::stopMedia() {
-}
-
-void VemraEngine::setMusicVolume(uint8) {
-}
-
-// Music, sounds, movies and videos are not played yet: nothing starts and nothing reports
-// success.
-bool VemraEngine::playMidiTrack(uint32) {
-	return false;
-}
-
-void VemraEngine::playSound(uint32) {
-}
-
-bool VemraEngine::playMovie(uint32) {
-	return false;
-}
-
+// Videos are not played yet: nothing starts and nothing reports success.
 bool VemraEngine::playVideo(const Common::String &, Common::Point, Common::Point) {
 	return false;
 }

@@ -192,6 +192,19 @@ public:
 	bool pathFindTraceMove(uint8 label);
 	bool pathFindMoveToTarget();
 
+	// Sounds, music and their levels.
+	void syncSoundSettings() override;
+	void stopSounds();
+	bool playMidi(Common::Array<byte> *track);
+	void stopMidi();
+	void stopCDAudio();
+	int stepVolume(uint8 current, uint8 target) const;
+	void readVolumeSettings();
+	void applyVolumes();
+	// The effective volumes: level times the host's setting / 256.
+	uint8 sfxVolume() const;
+	uint8 musicVolume() const;
+
 	// Text entries.
 	bool txtInputBegin(VM::Context &c, uint32 memType, uint32 offset, uint32 font, int16 penX, int16 penY);
 	void txtInputProcess(uint8 c);
@@ -353,6 +366,10 @@ public:
 	virtual bool playMidiTrack(uint32 track);
 	virtual void playSound(uint32 sound);
 	virtual bool playMovie(uint32 movie);
+	// The music and movie players behind the front.
+	virtual bool playMusic(Common::Array<byte> *track);
+	virtual void stopMusic();
+	virtual bool moviePlayerPlay(uint32 id);
 	virtual bool playVideo(const Common::String &name, Common::Point pos, Common::Point size);
 	virtual bool deleteSaveFile(uint32 slot);
 	virtual bool writeSaveFile(uint32 slot);

@@ -1,0 +1,151 @@
+// The audio front: sound effects from the module's raw samples on the host mixer, the music
+// front, the host's two volume settings and the game's own levels, which fade a step at a time
+// towards their targets; and the movie front.
+
+#include "vemra/vemra.h"
+
+#include "audio/audiostream.h"
+#include "audio/decoders/raw.h"
+#include "audio/mixer.h"
+#include "common/config-manager.h"
+#include "common/textconsole.h"
+
+namespace Vemra {
+
+namespace {
+
+const int kSampleRate = 11025;
+
+uint16 volumeSetting(const char *key) {
+	return ConfMan.hasKey(key) ? (uint16)CLIP(ConfMan.getInt(key), 0, 0xFFFF) : 256;
+}
+
+} // End of anonymous namespace
+
+uint8 VemraEngine::sfxVolume() const {
+	return (uint8)((sfxLevel * sfxVolumeSetting) >> 8);
+}
+
+uint8 VemraEngine::musicVolume() const {
+	return (uint8)((musicLevel * musicVolumeSetting) >> 8);
+}
+
+void VemraEngine::playSound(uint32 id) {
+	if (id >= sounds.size() || sounds[id].empty())
+		return;
+	Audio::AudioStream *stream =
+	    Audio::makeRawStream(sounds[id].data(), sounds[id].size(), kSampleRate, Audio::FLAG_UNSIGNED, DisposeAfterUse::NO);
+	_mixer->playStream(Audio::Mixer::kSFXSoundType, nullptr, stream, -1, sfxVolume(), 0, DisposeAfterUse::YES);
+}
+
+void VemraEngine::stopSounds() {
+	_mixer->stopAll();
+}
+
+bool VemraEngine::playMidiTrack(uint32 track) {
+	if (track >= midiTracks.size()) {
+		warning("MIDI track %u of %u", track, midiTracks.size());
+		return false;
+	}
+	currentMidiTrack = track;
+	return playMidi(&midiTracks[track]);
+}
+
+bool VemraEngine::playMidi(Common::Array<byte> *track) {
+	stopMidi();
+	midiPlaying = playMusic(track);
+	return midiPlaying;
+}
+
+void VemraEngine::stopMidi() {
+	stopMusic();
+	midiPlaying = false;
+}
+
+void VemraEngine::stopCDAudio() {
+	cdTrack = 255;
+}
+
+void VemraEngine::stopMedia() {
+	stopMidi();
+	stopCDAudio();
+	stopSounds();
+}
+
+int VemraEngine::stepVolume(uint8 current, uint8 target) const {
+	if (current == target)
+		return 0;
+	// A rate of 0 never reaches here from the main data; it would count as 1.
+	const int limit = 255 / (fps ? fps : 1);
+	const int d = (int)target - (int)current;
+	return d < 0 ? MAX(d, -limit) : MIN(d, limit);
+}
+
+void VemraEngine::changeVolume() {
+	const int s = stepVolume(sfxLevel, sfxTarget);
+	if (s) {
+		sfxLevel = (uint8)(sfxLevel + s);
+		_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, sfxVolume());
+	}
+	const int m = stepVolume(musicLevel, musicTarget);
+	if (m) {
+		musicLevel = (uint8)(musicLevel + m);
+		setMusicVolume(musicVolume());
+	}
+}
+
+void VemraEngine::readVolumeSettings() {
+	sfxVolumeSetting = volumeSetting("sfx_volume");
+	musicVolumeSetting = volumeSetting("music_volume");
+}
+
+void VemraEngine::applyVolumes() {
+	_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, sfxVolume());
+	setMusicVolume(musicVolume());
+}
+
+void VemraEngine::syncSoundSettings() {
+	Engine::syncSoundSettings();
+	const uint16 sfx = volumeSetting("sfx_volume"), music = volumeSetting("music_volume");
+	if (sfx != sfxVolumeSetting) {
+		sfxVolumeSetting = sfx;
+		_mixer->setVolumeForSoundType(Audio::Mixer::kSFXSoundType, sfxVolume());
+	}
+	if (music != musicVolumeSetting) {
+		musicVolumeSetting = music;
+		setMusicVolume(musicVolume());
+	}
+}
+
+bool VemraEngine::playIntro() {
+	if (movieCount != 0 && playIntroMovie == 1)
+		return playMovie(0);
+	return true;
+}
+
+bool VemraEngine::playMovie(uint32 id) {
+	if (!moviesEnabled)
+		return true;
+	movieDepth++;
+	const bool result = moviePlayerPlay(id);
+	movieDepth--;
+	return result;
+}
+
+// Music and movies are not played yet: a track does not start, a movie is passed over.
+bool VemraEngine::playMusic(Common::Array<byte> *) {
+	return false;
+}
+
+void VemraEngine::stopMusic() {
+}
+
+void VemraEngine::setMusicVolume(uint8) {
+}
+
+bool VemraEngine::moviePlayerPlay(uint32 id) {
+	warning("Movie %u is not played", id);
+	return true;
+}
+
+} // End of namespace Vemra
