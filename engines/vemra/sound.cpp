@@ -4,6 +4,8 @@
 
 #include "vemra/vemra.h"
 
+#include "vemra/midi.h"
+
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
 #include "audio/mixer.h"
@@ -43,11 +45,16 @@ void VemraEngine::stopSounds() {
 }
 
 bool VemraEngine::playMidiTrack(uint32 track) {
+	if (runningScreenInit)
+		return true;
+	stopMidi();
+	if (!musicEnabled)
+		return true;
+	currentMidiTrack = track;
 	if (track >= midiTracks.size()) {
 		warning("MIDI track %u of %u", track, midiTracks.size());
 		return false;
 	}
-	currentMidiTrack = track;
 	return playMidi(&midiTracks[track]);
 }
 
@@ -132,17 +139,19 @@ bool VemraEngine::playMovie(uint32 id) {
 	return result;
 }
 
-// Music and movies are not played yet: a track does not start, a movie is passed over.
-bool VemraEngine::playMusic(Common::Array<byte> *) {
-	return false;
+bool VemraEngine::playMusic(Common::Array<byte> *track) {
+	return music->playMusic(track);
 }
 
 void VemraEngine::stopMusic() {
+	music->stopMusic();
 }
 
-void VemraEngine::setMusicVolume(uint8) {
+void VemraEngine::setMusicVolume(uint8 volume) {
+	music->setVolume(volume);
 }
 
+// Movies are not played yet: a movie is passed over.
 bool VemraEngine::moviePlayerPlay(uint32 id) {
 	warning("Movie %u is not played", id);
 	return true;

@@ -10,6 +10,8 @@
 #include "graphics/cursorman.h"
 #include "graphics/screen.h"
 
+#include "vemra/midi.h"
+
 namespace Vemra {
 
 VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *description)
@@ -31,6 +33,7 @@ VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *descriptio
 	  curStorage(nullptr), curStorageSize(0), curDirection(0), actOrientation(0), inputOrientation(0), curObjChanged(0), gfxSetByScript(0),
 	  pauseRequested(0), pausedObject(nullptr), inputFocusObject(nullptr), pathDirReady(0), pathDir(0), pathDir2(0), cursorFrame(0), shownCursor(0), gameLoaded(false) {
 	memset(typeFilterBits, 0, sizeof(typeFilterBits));
+	music.reset(new MidiMusic());
 	txtFmtAddr = 0xFFFFFFFF;
 	txtFontSprite = 0;
 	txtPenX = txtPenY = 0;
@@ -54,6 +57,7 @@ VemraEngine::~VemraEngine() {
 	freeSequences();
 	freeImages();
 	screen.reset();
+	music.reset();
 }
 
 Common::String VemraEngine::getRunFile() const {

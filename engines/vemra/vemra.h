@@ -31,6 +31,7 @@ class Screen;
 namespace Vemra {
 
 class SaveReader;
+class MidiMusic;
 
 // A typed cursor into VM memory: object memory (type 2) through objMem, any other type main
 // memory at the offset.
@@ -347,6 +348,7 @@ public:
 	bool gameLoaded;
 	Common::Array<Common::Rect> dirtyRects;
 	Common::ScopedPtr<Graphics::Screen> screen;
+	Common::ScopedPtr<MidiMusic> music;
 
 	// The stages of a step, which tests may replace.
 	virtual void processInput(Common::Point mousePos, Common::Point actionPos, uint8 actionCode, uint8 dirKey);

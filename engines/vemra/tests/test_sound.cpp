@@ -53,8 +53,12 @@ TEST(VemraSound, SoundsPlayAtTheEffectiveVolume) {
 	e.playSound(1);
 	e.playSound(0); // empty: nothing
 	e.playSound(7); // no such sound
-	ASSERT_EQ(1u, host.playedSounds().size());
-	const Testing::PlayedSound &p = host.playedSounds()[0];
+	Common::Array<Testing::PlayedSound> effects;
+	for (const Testing::PlayedSound &s : host.playedSounds())
+		if (s.type == Audio::Mixer::kSFXSoundType)
+			effects.push_back(s);
+	ASSERT_EQ(1u, effects.size());
+	const Testing::PlayedSound &p = effects[0];
 	EXPECT_EQ(Audio::Mixer::kSFXSoundType, p.type);
 	EXPECT_EQ(127, p.channelVolume);
 	EXPECT_EQ(11025, p.streamRate);
@@ -79,8 +83,14 @@ TEST(VemraSound, TheMovieAndMusicFronts) {
 	e.movieCount = 2;
 	e.playIntroMovie = 0;
 	EXPECT_TRUE(e.playIntro());
-	// A track that does not exist does not start.
+	// With music switched off a track is not even remembered; a track that does not exist
+	// does not start.
+	e.currentMidiTrack = 1;
+	EXPECT_TRUE(e.playMidiTrack(4));
+	EXPECT_EQ(1u, e.currentMidiTrack);
+	e.musicEnabled = true;
 	EXPECT_FALSE(e.playMidiTrack(4));
+	EXPECT_EQ(4u, e.currentMidiTrack);
 	EXPECT_FALSE(e.midiPlaying);
 }
 

@@ -1,0 +1,206 @@
+// The music player: compact MIDI tracks sent on the host timer in 10 ms units, velocities
+// scaled by the music volume, muting, the loop after the end, and the engine's track front.
+
+#include <gtest/gtest.h>
+
+#include "audio/softsynth/softsynth.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "fixtures/midi_track_writer.h"
+#include "vemra/midi.h"
+#include "vemra/vemra.h"
+
+using namespace Vemra;
+using namespace VemraFixtures;
+
+namespace {
+
+// A recording driver that notes the host clock of every message.
+class ClockedDriver : public MidiDriver_Recording {
+public:
+	struct Sent {
+		uint32 millis;
+		uint32 message;
+	};
+	ClockedDriver() { last = this; }
+	~ClockedDriver() override {
+		if (last == this)
+			last = nullptr;
+	}
+	using MidiDriver_Recording::send;
+	void send(uint32 b) override {
+		sent.push_back({ g_system->getMillis(), b });
+		MidiDriver_Recording::send(b);
+	}
+	Common::Array<Sent> notes(byte statusLo, byte statusHi) const {
+		Common::Array<Sent> out;
+		for (const Sent &s : sent)
+			if ((s.message & 0xFF) >= statusLo && (s.message & 0xFF) <= statusHi)
+				out.push_back(s);
+		return out;
+	}
+	Common::Array<Sent> sent;
+	static ClockedDriver *last;
+	static MidiDriver *make() { return new ClockedDriver(); }
+};
+
+ClockedDriver *ClockedDriver::last = nullptr;
+
+struct Music {
+	Music() { MidiDriver::setTestFactory(&ClockedDriver::make); }
+	~Music() { MidiDriver::setTestFactory(nullptr); }
+	Testing::TestHost host;
+	MidiMusic music;
+};
+
+uint32 msg(byte status, byte d1, byte d2) {
+	return status | (d1 << 8) | (d2 << 16);
+}
+
+TEST(VemraMidi, EventsFollowTheirDelaysInTenMillisecondUnits) {
+	Music m;
+	const Common::Array<byte> track = MidiTrackWriter()
+	                                      .header(300, 7)
+	                                      .event(0x90, 60, 100, 10)
+	                                      .running(62, 100, 0x103) // 259 units
+	                                      .event(0x80, 60, 0, 0, true)
+	                                      .shortEvent(0xC0, 5, 3)
+	                                      .sysEx({ 1, 2, 3 }, 2)
+	                                      .event(0xB0, 7, 90, 1)
+	                                      .end()
+	                                      .bytes();
+	ASSERT_TRUE(m.music.playMusic(&track));
+	ASSERT_TRUE(ClockedDriver::last);
+	ClockedDriver &d = *ClockedDriver::last;
+	d.sent.clear(); // the reset of the opened device
+	const uint32 start = m.host.millis();
+	m.host.advanceTime(3000);
+	const Common::Array<ClockedDriver::Sent> sent = d.notes(0x80, 0xEF);
+	ASSERT_GE(sent.size(), 5u);
+	EXPECT_EQ(msg(0x90, 60, 100), sent[0].message);
+	EXPECT_EQ(msg(0x90, 62, 100), sent[1].message);
+	EXPECT_EQ(msg(0x80, 60, 0), sent[2].message);
+	EXPECT_EQ(msg(0xC0, 5, 0), sent[3].message);
+	EXPECT_EQ(msg(0xB0, 7, 90), sent[4].message);
+	// The first event one tick after the start, then 100 ms, then 2590 ms with the note off
+	// at once behind it, then 30 ms to the system-exclusive bytes (which send nothing) and 20 ms
+	// more to the controller.
+	const uint32 t0 = sent[0].millis;
+	EXPECT_LE(t0 - start, 20u);
+	EXPECT_EQ(100u, sent[1].millis - t0);
+	EXPECT_EQ(2690u, sent[2].millis - t0);
+	EXPECT_EQ(sent[2].millis, sent[3].millis);
+	EXPECT_EQ(30u + 20u, sent[4].millis - sent[3].millis);
+}
+
+TEST(VemraMidi, TheTrackLoopsAfterItsEnd) {
+	Music m;
+	const Common::Array<byte> track = MidiTrackWriter().event(0x90, 60, 64, 5).end().bytes();
+	ASSERT_TRUE(m.music.playMusic(&track));
+	m.host.advanceTime(1000);
+	const Common::Array<ClockedDriver::Sent> on = ClockedDriver::last->notes(0x90, 0x90);
+	ASSERT_GE(on.size(), 3u);
+	// 50 ms of delay, then one tick before the restart.
+	const uint32 period = on[1].millis - on[0].millis;
+	EXPECT_GE(period, 50u);
+	EXPECT_LE(period, 70u);
+	EXPECT_EQ(period, on[2].millis - on[1].millis);
+	// Stopping silences the driver and no note follows.
+	m.music.stopMusic();
+	const uint32 count = ClockedDriver::last->notes(0x90, 0x90).size();
+	m.host.advanceTime(500);
+	EXPECT_EQ(count, ClockedDriver::last->notes(0x90, 0x90).size());
+}
+
+TEST(VemraMidi, VolumeScalesVelocitiesAndZeroMutesTheNotes) {
+	{
+		Music m;
+		m.music.setVolume(128);
+		const Common::Array<byte> track = MidiTrackWriter().event(0x90, 60, 100, 0).event(0x91, 61, 0x05, 0, true).end().bytes();
+		ASSERT_TRUE(m.music.playMusic(&track));
+		m.host.advanceTime(30);
+		const Common::Array<ClockedDriver::Sent> on = ClockedDriver::last->notes(0x90, 0x9F);
+		ASSERT_GE(on.size(), 2u);
+		EXPECT_EQ(msg(0x90, 60, 50), on[0].message);
+		EXPECT_EQ(msg(0x91, 61, 2), on[1].message); // 0x85: value 5, at once; 5 * 128 / 255
+	}
+	{
+		Music m;
+		m.music.setVolume(0);
+		const Common::Array<byte> track =
+		    MidiTrackWriter().event(0x90, 60, 100, 0).event(0x80, 60, 0, 0).event(0xB0, 7, 100, 0).shortEvent(0xC0, 9, 0).end().bytes();
+		ASSERT_TRUE(m.music.playMusic(&track));
+		ClockedDriver::last->sent.clear();
+		m.host.advanceTime(30);
+		EXPECT_TRUE(ClockedDriver::last->notes(0x80, 0x9F).empty());
+		ASSERT_FALSE(ClockedDriver::last->notes(0xB0, 0xB0).empty());
+		EXPECT_EQ(msg(0xB0, 7, 100), ClockedDriver::last->notes(0xB0, 0xB0)[0].message);
+		EXPECT_FALSE(ClockedDriver::last->notes(0xC0, 0xC0).empty());
+	}
+}
+
+TEST(VemraMidi, TracksThatDoNotStart) {
+	Music m;
+	const Common::Array<byte> four{ 1, 2, 3, 4 };
+	EXPECT_FALSE(m.music.playMusic(&four));
+	EXPECT_FALSE(m.music.playMusic(nullptr));
+	// Five bytes ending at once: it starts and loops without sending a note.
+	const Common::Array<byte> five{ 1, 2, 3, 4, 0xFF };
+	EXPECT_TRUE(m.music.playMusic(&five));
+	ClockedDriver::last->sent.clear();
+	m.host.advanceTime(200);
+	EXPECT_TRUE(ClockedDriver::last->notes(0x80, 0xEF).empty());
+	// A number cut off by the end of the track reads as -1.
+	m.music.track = Common::Array<byte>{ 0x85 };
+	m.music.pos = 0;
+	EXPECT_EQ(-1, m.music.midi2low());
+}
+
+// A driver that does not open.
+class ClosedDriver : public MidiDriver_Recording {
+public:
+	int open() override { return 3; }
+	static MidiDriver *make() { return new ClosedDriver(); }
+};
+
+TEST(VemraMidi, WithoutADeviceTheGamePlaysOnSilently) {
+	Testing::TestHost host;
+	MidiDriver::setTestFactory(&ClosedDriver::make);
+	{
+		VemraEngine e(&host.system(), vemraGameDescription());
+		e.musicEnabled = true;
+		e.midiTracks.push_back(MidiTrackWriter().event(0x90, 60, 100, 1).end().bytes());
+		EXPECT_FALSE(e.playMidiTrack(0));
+		EXPECT_FALSE(e.midiPlaying);
+		EXPECT_FALSE(e.music->hasDriver());
+		e.setMusicVolume(0);
+	}
+	MidiDriver::setTestFactory(&ClockedDriver::make);
+	{
+		// The engine's front: a screen's set-up table plays nothing; a track plays.
+		VemraEngine e(&host.system(), vemraGameDescription());
+		e.musicEnabled = true;
+		e.midiTracks.push_back(MidiTrackWriter().event(0x90, 60, 100, 1).end().bytes());
+		e.runningScreenInit = true;
+		EXPECT_TRUE(e.playMidiTrack(0));
+		EXPECT_FALSE(e.midiPlaying);
+		e.runningScreenInit = false;
+		EXPECT_TRUE(e.playMidiTrack(0));
+		EXPECT_TRUE(e.midiPlaying);
+		host.advanceTime(50);
+		ASSERT_TRUE(ClockedDriver::last);
+		EXPECT_FALSE(ClockedDriver::last->notes(0x90, 0x90).empty());
+		// The music level fades in with the steps at the music volume.
+		e.fps = 1;
+		e.musicLevel = 0;
+		e.musicTarget = 128;
+		e.changeVolume();
+		EXPECT_EQ(128, e.music->volume);
+		e.stopMidi();
+		EXPECT_FALSE(e.midiPlaying);
+	}
+	MidiDriver::setTestFactory(nullptr);
+}
+
+} // End of anonymous namespace
