@@ -191,6 +191,7 @@ bool VemraEngine::init(const Common::String &runFileName) {
 	sfxTarget = sfxOnLevel;
 	musicTarget = musicOnLevel;
 	applyVolumes();
+	playVideo("intro", introVideoPos, introVideoSize);
 	return playIntro();
 }
 
@@ -246,11 +247,6 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 			return kStepRepeat;
 	}
 	return kStepQuit;
-}
-
-// Videos are not played yet: nothing starts and nothing reports success.
-bool VemraEngine::playVideo(const Common::String &, Common::Point, Common::Point) {
-	return false;
 }
 
 } // End of namespace Vemra

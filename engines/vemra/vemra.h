@@ -206,6 +206,10 @@ public:
 	uint8 sfxVolume() const;
 	uint8 musicVolume() const;
 
+	// Videos.
+	void surfacePaletteRemap(Graphics::Surface *dst, const byte *dstPalette, const Graphics::Surface *src,
+	                         const byte *srcPalette, uint32 srcCount);
+
 	// Text entries.
 	bool txtInputBegin(VM::Context &c, uint32 memType, uint32 offset, uint32 font, int16 penX, int16 penY);
 	void txtInputProcess(uint8 c);
