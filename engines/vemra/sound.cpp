@@ -151,10 +151,12 @@ void VemraEngine::setMusicVolume(uint8 volume) {
 	music->setVolume(volume);
 }
 
-// Movies are not played yet: a movie is passed over.
 bool VemraEngine::moviePlayerPlay(uint32 id) {
-	warning("Movie %u is not played", id);
-	return true;
+	if (id >= movieOffsets.size()) {
+		warning("Movie %u of %u", id, movieOffsets.size());
+		return false;
+	}
+	return moviePlayer.playMovie(&gameFile, movieOffsets[id], this);
 }
 
 } // End of namespace Vemra

@@ -15,6 +15,7 @@
 #include "vemra/detection.h"
 #include "vemra/game_file.h"
 #include "vemra/input.h"
+#include "vemra/movie.h"
 #include "vemra/objects.h"
 #include "vemra/pool.h"
 #include "vemra/resources.h"
@@ -353,6 +354,7 @@ public:
 	Common::Array<Common::Rect> dirtyRects;
 	Common::ScopedPtr<Graphics::Screen> screen;
 	Common::ScopedPtr<MidiMusic> music;
+	MoviePlayer moviePlayer;
 
 	// The stages of a step, which tests may replace.
 	virtual void processInput(Common::Point mousePos, Common::Point actionPos, uint8 actionCode, uint8 dirKey);
