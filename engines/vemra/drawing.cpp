@@ -125,14 +125,16 @@ void VemraEngine::doDraw() {
 				std::swap(list[k], list[l]);
 
 	Graphics::Surface *target = screen->surfacePtr();
+	// Rectangles are 16-bit: the scroll position counts in its low 16 bits.
+	const int16 sx = (int16)(uint16)(uint32)scrollX, sy = (int16)(uint16)(uint32)scrollY;
 	for (const Common::Rect &r : dirtyRects) {
 		Common::Rect v = r;
-		v.translate((int16)-scrollX, (int16)-scrollY);
+		v.translate((int16)(0 - sx), (int16)(0 - sy));
 		v.clip(screen->getBounds());
 		if (v.isEmpty())
 			continue;
 		Common::Rect w = v;
-		w.translate((int16)scrollX, (int16)scrollY);
+		w.translate(sx, sy);
 		if ((uint32)s < gameScreens.size() && gameScreens[s].loaded) {
 			const Graphics::Surface bg = gameScreens[s].background();
 			Common::Rect from = w;
@@ -144,7 +146,7 @@ void VemraEngine::doDraw() {
 			if (!o->imagePos || !loadImage(o->imagePos->image))
 				continue;
 			const Graphics::Surface &img = o->imagePos->image->surface;
-			int16 x = (int16)(o->pixelPos.x - scrollX), y = (int16)(o->pixelPos.y - scrollY);
+			int16 x = (int16)(o->pixelPos.x - sx), y = (int16)(o->pixelPos.y - sy);
 			if (o->flags & kObjPixelPlaced) {
 				x -= o->imagePos->x;
 				y -= o->imagePos->y;

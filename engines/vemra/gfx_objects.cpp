@@ -363,7 +363,11 @@ bool VemraEngine::scrollAndDraw() {
 			_system->delayMillis(66);
 		}
 	}
-	doDraw();
+	// A step that changed nothing still lets the host show its frame.
+	if (dirtyRects.empty())
+		_system->updateScreen();
+	else
+		doDraw();
 	return true;
 }
 

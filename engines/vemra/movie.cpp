@@ -97,9 +97,9 @@ bool MoviePlayer::readCompressed(Common::Array<byte> &buffer) {
 	packedData.resize(chunkA);
 	if (file->read(packedData.data(), chunkA) != chunkA)
 		return false;
-	buffer.resize(chunkB);
-	memset(buffer.data(), 0, buffer.size());
-	return GameFile::decompress(&packedData, &buffer);
+	buffer.clear();
+	buffer.resize(chunkB, 0);
+	return chunkB == 0 || GameFile::decompress(&packedData, &buffer);
 }
 
 bool MoviePlayer::playMovie(GameFile *f, uint32 offset, VemraEngine *e) {

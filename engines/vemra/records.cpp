@@ -78,6 +78,8 @@ bool VemraEngine::initMainDatas() {
 	cellWidth = r.u32(base + 8);
 	cellHeight = r.u32(base + 12);
 	movieCount = r.u32(base + 16);
+	if (cellWidth > kMaxScreenSide || cellHeight > kMaxScreenSide)
+		error("InitMainData: cells of %u x %u pixels", cellWidth, cellHeight);
 	fps = r.u8(base + 23);
 	if (fps == 0) {
 		// The volume fades and the step timing divide by the rate.

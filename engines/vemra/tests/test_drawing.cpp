@@ -126,6 +126,16 @@ TEST(VemraDrawing, BackgroundThenObjectsBackToFront) {
 		EXPECT_EQ(s.host.palette()[3 * (s.row(1)[0] - '0')], (byte)(s.host.lastFrame().pixel(0, 1) >> 16));
 	}
 	{
+		// A scroll position from a damaged file far outside the field draws what its low
+		// 16 bits show, without overflowing.
+		Scene s;
+		s.engine.scrollX = (int32)0x80000000;
+		s.engine.scrollY = 0x7FFFFFFF;
+		s.engine.addDirtyRect(Common::Rect(-100, -100, 100, 100));
+		s.engine.doDraw();
+		EXPECT_TRUE(s.engine.dirtyRects.empty());
+	}
+	{
 		// Only the dirty rectangle is redrawn; one wholly off the screen draws nothing.
 		Scene s;
 		VemraEngine &e = s.engine;

@@ -249,6 +249,12 @@ TEST(VemraGfxObjects, ScrollingKeepsTheFollowedObjectInItsMargins) {
 	e.scrollX = 1000000;
 	e.scrollAndDraw();
 	EXPECT_LE(e.scrollX, 192);
+	// A step that changed nothing still shows the host a frame.
+	e.scrollTrackObject = -1;
+	e.dirtyRects.clear();
+	const uint32 frames = s.host.frameCount();
+	EXPECT_TRUE(e.scrollAndDraw());
+	EXPECT_EQ(frames + 1, s.host.frameCount());
 }
 
 } // End of anonymous namespace

@@ -133,6 +133,12 @@ TEST(VemraMovie, BlitModesAddTheirBytesToTheScreen) {
 		EXPECT_STREQ("9 9 9 9 9 9 9 9 ", cin.row(3).c_str());
 	}
 	{
+		// A packed payload that unpacks to nothing draws nothing.
+		Cinema none;
+		ASSERT_TRUE(none.play(MovieWriter().image(1, Bytes(), 6).raw(bytesOf({ 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3 })).end().bytes()));
+		EXPECT_STREQ("6 6 6 6 6 6 6 6 ", none.row(0).c_str());
+	}
+	{
 		// A keyframe with nothing leaves its fill colour.
 		Cinema bare;
 		ASSERT_TRUE(bare.play(MovieWriter().image(1, Bytes(), 7).end().bytes()));
