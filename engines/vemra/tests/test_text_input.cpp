@@ -122,6 +122,16 @@ TEST(VemraTextInput, KindsTargetsAndEditingKeys) {
 		t.type(c.keys);
 		c.check(t);
 	}
+	{
+		// With a font of the lower-case letters, typed capitals are lowered.
+		Entry t;
+		t.engine.sprites[0].attributes[1] = 'a';
+		t.engine.sprites[0].attributes[2] = 'z';
+		t.format({ 15, 2, 8, 0x50, 0 });
+		ASSERT_TRUE(t.begin());
+		t.type("AbC1\r");
+		EXPECT_STREQ("abc", t.engine.vm.readMemString(0x50, 16).c_str());
+	}
 	// The format text must lie in main memory.
 	Entry t;
 	EXPECT_TRUE(Testing::expectFatalError([&] { t.engine.txtInputBegin(t.context, VM::REF_STACK, 0, 0, 0, 0); },
