@@ -119,6 +119,24 @@ TEST(VemraPlay, ClicksReachTheObjectUnderThePointer) {
 	EXPECT_EQ(MoverGame::buttonCell(), g.engine.clickCell);
 }
 
+TEST(VemraPlay, AScriptLoadsTheModuleAgain) {
+	Game g;
+	for (int i = 0; i < 5; i++)
+		ASSERT_EQ(1, g.step());
+	EXPECT_NE(MoverGame::moverStart(), g.actionObject(MoverGame::kMoverType)->cell);
+	g.engine.vm.memory().setU32(MoverGame::clickCounter(), 3);
+	// System call 14 from byte code: the module loads afresh and the script ends at once.
+	const byte script[] = { 29, 0, 0, 0, 0, 33, 54, 14, 0, 0, 0, 29, 9, 0, 0, 0, 0 };
+	g.engine.vm.writeMemory(0x70000, script, sizeof(script));
+	EXPECT_EQ(0u, g.engine.vm.doScript(0x70000, nullptr));
+	EXPECT_TRUE(g.engine.needReload);
+	EXPECT_EQ(MoverGame::moverStart(), g.actionObject(MoverGame::kMoverType)->cell);
+	// The state file carried list 0 across the module change.
+	EXPECT_EQ(3u, g.engine.vm.memory().getU32(MoverGame::clickCounter()));
+	EXPECT_EQ(1, g.step());
+	EXPECT_FALSE(g.engine.needReload);
+}
+
 TEST(VemraPlay, TheRunLoopTurnsHostClicksIntoInput) {
 	Testing::TestHost host;
 	const Bytes file = MoverGame::runFile();
