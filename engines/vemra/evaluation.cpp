@@ -305,7 +305,7 @@ void VemraEngine::processActionCurObject(const ActEntry &m) {
 		if (from)
 			*from = ObjState(curObject->underCell.typeId, 0, curObject->underCell.direction);
 		removeObjectAtCoords(curCell, false);
-		if (!curObject)
+		if (!curObject || needReload)
 			return;
 		curObject->cell = curCell;
 		ObjState *c = cellAt(curCell);

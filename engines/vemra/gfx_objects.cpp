@@ -249,13 +249,16 @@ void VemraEngine::removeStaticGfxCurObj() {
 	if (t < objectTypes.size())
 		executeScript(objectTypes[t].script2, &objectTypes[t], nullptr, -1, nullptr, curObject->cell,
 		              curObject->underCell.direction);
-	curObject->underCell = ObjState(kEmptyType, 0, 15);
+	if (curObject && !needReload)
+		curObject->underCell = ObjState(kEmptyType, 0, 15);
 }
 
 void VemraEngine::runRenewStaticGfxCurObj(uint8 typeOrGroup, bool random) {
 	if (!curObject)
 		return;
 	removeStaticGfxCurObj();
+	if (!curObject || needReload)
+		return;
 	uint8 t = typeOrGroup;
 	if (random) {
 		if (t >= objectGroups.size() || objectGroups[t].memberList.empty())
@@ -277,6 +280,14 @@ int32 VemraEngine::savedDoActions(const Actions &table) {
 	const Common::Point cur = curCell, prev = prevCell;
 	const uint8 direction = curDirection, orientation = actOrientation, gfx = gfxSetByScript;
 	const int32 result = doActions(table, true);
+	if (needReload) {
+		curObject = nullptr;
+		curObjType = nullptr;
+		curObjIndex = -1;
+		curStorage = nullptr;
+		curStorageSize = 0;
+		return result;
+	}
 	curObject = object;
 	curObjIndex = index;
 	curObjType = type;

@@ -23,6 +23,16 @@ uint8 orientationIndex(uint8 direction) {
 
 } // End of anonymous namespace
 
+void VemraEngine::freeObjects() {
+	objects.free();
+	// Every pointer into the pool goes with it.
+	curObject = pausedObject = inputFocusObject = txtSavedObject = nullptr;
+	curObjIndex = txtSavedIndex = -1;
+	curStorage = txtSavedStorage = nullptr;
+	curStorageSize = txtSavedStorageSize = 0;
+	textInputActive = false;
+}
+
 Object *VemraEngine::getFreeObject() {
 	Object *o = nullptr;
 	for (uint32 i = 0; i < objects.size(); i++) {
@@ -180,6 +190,16 @@ void VemraEngine::executeScript(int32 address, ObjectAction *type, Object *objec
 	curObject = object;
 	curObjType = type;
 	doScript((uint32)address);
+	if (needReload) {
+		// The script loaded a module or switched screens: the object and type it ran for may
+		// be gone, and the evaluation ends at once.
+		curObject = nullptr;
+		curObjType = nullptr;
+		curObjIndex = -1;
+		curStorage = nullptr;
+		curStorageSize = 0;
+		return;
+	}
 	curDirection = savedDirection;
 	curStorage = savedStorage;
 	curStorageSize = savedStorageSize;

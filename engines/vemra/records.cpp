@@ -108,11 +108,13 @@ bool VemraEngine::initMainDatas() {
 		error("InitMainData: %u movies", movieCount);
 	movieOffsets.clear();
 	movieOffsets.resize(movieCount, 0);
-	objects.free();
+	freeObjects();
 	return true;
 }
 
 void VemraEngine::readElementsConfig(const Common::Array<byte> &data) {
+	// The types and tables are replaced: nothing may point into them.
+	curObjType = txtSavedType = nullptr;
 	freeImages();
 	freeSequences();
 	if (data.size() < 52)

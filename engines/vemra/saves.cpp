@@ -272,7 +272,6 @@ bool VemraEngine::writeSaveFile(uint32 slot) {
 		warning("No game screen is shown: nothing to save");
 		return false;
 	}
-	storeToGameScreen((uint32)currentScreen);
 	savedFps = vm.memory().getU8(vmFpsAddr);
 	savedFrameCounter = vm.memory().getU32(vmFrameCounterAddr);
 	bgCount = backgroundCount;
@@ -283,24 +282,30 @@ bool VemraEngine::writeSaveFile(uint32 slot) {
 	writeSettings(out.data());
 	for (const Common::Array<XorArg> &list : vmRanges)
 		writeVMData(out, list);
+	// The live screen is written as parking would leave it, without disturbing the pool that
+	// the running step goes on with.
+	Common::Array<Object> live;
+	collectParked(live);
 	for (uint32 s = 0; s < gameScreens.size(); s++) {
 		const GameScreen &gs = gameScreens[s];
 		if (!gs.loaded)
 			continue;
+		const bool isLive = (int32)s == currentScreen;
+		const Array2D<ObjState> &cells = isLive ? grid : gs.grid;
 		putLE(out, s, 4);
 		for (uint32 i = 0; i < gridWidth * gridHeight; i++) {
-			const ObjState c = i < gs.grid.data.size() ? gs.grid.data[i] : ObjState();
+			const ObjState c = i < cells.data.size() ? cells.data[i] : ObjState();
 			out.push_back(c.typeId);
 			out.push_back(c.flags);
 			out.push_back(c.direction);
 		}
-		putLE(out, gs.objects.size(), 4);
-		for (const Object &o : gs.objects)
+		const Common::Array<Object> &parked = isLive ? live : gs.objects;
+		putLE(out, parked.size(), 4);
+		for (const Object &o : parked)
 			writeObjectData(out, o);
 	}
 	// The host writes the file beside the old one and replaces it only when it is whole.
 	const bool written = writeWholeSave(makeSaveName(getRunFile(), slot, "sav"), out);
-	switchToGameScreen(currentScreen, true);
 	if (!written)
 		warning("The game could not be saved in slot %u", slot);
 	return written;

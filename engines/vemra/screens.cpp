@@ -16,64 +16,74 @@ bool parkedGraphic(const Object &o) {
 
 } // End of anonymous namespace
 
+void VemraEngine::collectParked(Common::Array<Object> &out) {
+	out.clear();
+	uint32 count = 0;
+	for (uint32 i = 0; i < objects.size(); i++)
+		if ((objects[i].flags & 0x03) == 0x03 || parkedGraphic(objects[i]))
+			count++;
+	out.resize(count);
+	// Records already parked (with their owner) are not parked again.
+	Common::Array<byte> taken(objects.size(), 0);
+	auto available = [&](uint32 i) { return !taken[i] && parkedGraphic(objects[i]); };
+	uint32 w = 0;
+	auto park = [&](uint32 i, int16 owner) {
+		if (w >= out.size())
+			return;
+		const Object &o = objects[i];
+		out[w] = o;
+		out[w].index = (int16)w;
+		if (owner != -1 || !(o.flags & kObjAction))
+			out[w].ownerIndex = owner;
+		taken[i] = 1;
+		w++;
+	};
+	for (uint32 i = 0; i < objects.size(); i++) {
+		const Object &a = objects[i];
+		if (taken[i])
+			continue;
+		if ((a.flags & 0x03) == 0x03) {
+			const int16 oldIndex = a.index;
+			const int16 oldLinked = a.linkedGfx;
+			const int16 slot = (int16)w;
+			const int16 base = a.baseGfx;
+			park(i, -1);
+			if ((uint32)slot >= out.size())
+				continue;
+			// The links name the parked copies; a one-shot picture is not parked, so a link to it
+			// names nothing after the switch.
+			int16 remapped = -1;
+			const bool hasBase = base >= 0 && (uint32)base < objects.size() && available((uint32)base);
+			if (hasBase) {
+				out[slot].baseGfx = out[slot].linkedGfx = (int16)w;
+				park((uint32)base, slot);
+			} else {
+				out[slot].baseGfx = -1;
+			}
+			for (uint32 k = 0; k < objects.size(); k++) {
+				if (available(k) && objects[k].ownerIndex == oldIndex) {
+					if (objects[k].index == oldLinked)
+						remapped = (int16)w;
+					park(k, slot);
+				}
+			}
+			if (!hasBase)
+				out[slot].linkedGfx = remapped;
+		} else if (available(i) && a.ownerIndex == -1) {
+			park(i, -1);
+		}
+	}
+}
+
 void VemraEngine::storeToGameScreen(uint32 screenId) {
 	if (screenId >= gameScreens.size()) {
 		warning("Parking in game screen %u of %u", screenId, gameScreens.size());
 		return;
 	}
 	GameScreen &gs = gameScreens[screenId];
-	gs.objects.clear();
 	gs.grid = grid;
-	uint32 count = 0;
-	for (uint32 i = 0; i < objects.size(); i++)
-		if ((objects[i].flags & 0x03) == 0x03 || parkedGraphic(objects[i]))
-			count++;
-	gs.objects.resize(count);
-
-	uint32 w = 0;
-	auto park = [&](Object &o, int16 owner) {
-		if (w >= gs.objects.size())
-			return;
-		gs.objects[w] = o;
-		gs.objects[w].index = (int16)w;
-		if (owner != -1 || !(o.flags & kObjAction))
-			gs.objects[w].ownerIndex = owner;
-		o.flags = 0;
-		w++;
-	};
-	for (uint32 i = 0; i < objects.size(); i++) {
-		Object &a = objects[i];
-		if ((a.flags & 0x03) == 0x03) {
-			const int16 oldIndex = a.index;
-			const int16 oldLinked = a.linkedGfx;
-			const int16 slot = (int16)w;
-			const int16 base = a.baseGfx;
-			park(a, -1);
-			// The links name the parked copies; a one-shot picture is not parked, so a link to it
-			// names nothing after the switch.
-			int16 remapped = -1;
-			const bool hasBase = base != -1 && (uint32)base < objects.size() && parkedGraphic(objects[base]);
-			if (hasBase) {
-				gs.objects[slot].baseGfx = gs.objects[slot].linkedGfx = (int16)w;
-				park(objects[base], slot);
-			} else {
-				gs.objects[slot].baseGfx = -1;
-			}
-			for (uint32 k = 0; k < objects.size(); k++) {
-				Object &g = objects[k];
-				if (parkedGraphic(g) && g.ownerIndex == oldIndex) {
-					if (g.index == oldLinked)
-						remapped = (int16)w;
-					park(g, slot);
-				}
-			}
-			if (!hasBase)
-				gs.objects[slot].linkedGfx = remapped;
-		} else if (parkedGraphic(a) && a.ownerIndex == -1) {
-			park(a, -1);
-		}
-	}
-	objects.free();
+	collectParked(gs.objects);
+	freeObjects();
 }
 
 bool VemraEngine::switchToGameScreen(int32 screenId, bool keep) {

@@ -154,6 +154,8 @@ public:
 
 	// Objects on cells and the update pass.
 	Object *getFreeObject();
+	// Empties the pool and forgets every pointer into it.
+	void freeObjects();
 	// The pool record, or null for -1 and indexes past the pool.
 	Object *objectAt(int32 index);
 	void removeObject(Object &o);
@@ -243,6 +245,8 @@ public:
 
 	// Game screens: parking the live grid and objects, and bringing a screen back.
 	void storeToGameScreen(uint32 screen);
+	// The live objects as parking renumbers them; the pool stays as it is.
+	void collectParked(Common::Array<Object> &out);
 	bool switchToGameScreen(int32 screen, bool keep);
 
 	static void callbackVMCallDispatcher(void *engine, VM::Context *context, uint32 call);

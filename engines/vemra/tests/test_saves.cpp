@@ -234,6 +234,33 @@ TEST(VemraSaves, SavingAndLoadingAGame) {
 	EXPECT_EQ(1, r.step());
 }
 
+TEST(VemraSaves, SavingLeavesTheRunningPassItsObjects) {
+	// A script saves while its object acts: the pool, the acting object and the paused and
+	// focused ones stay where they are.
+	Testing::TestHost host;
+	GameRun r(host);
+	VemraEngine &e = r.engine;
+	Object *mover = r.mover();
+	ASSERT_TRUE(mover);
+	e.curObject = mover;
+	e.pausedObject = mover;
+	e.inputFocusObject = mover;
+	const uint8 flags = mover->flags;
+	const uint32 count = e.objects.size();
+	ASSERT_TRUE(e.writeSaveFile(3));
+	EXPECT_EQ(mover, r.mover());
+	EXPECT_EQ(mover, e.curObject);
+	EXPECT_EQ(mover, e.pausedObject);
+	EXPECT_EQ(mover, e.inputFocusObject);
+	EXPECT_EQ(flags, mover->flags);
+	EXPECT_EQ(count, e.objects.size());
+	// A module load replaces the pool: nothing points into the old one.
+	ASSERT_TRUE(e.loadModule(0));
+	EXPECT_EQ(nullptr, e.pausedObject);
+	EXPECT_EQ(nullptr, e.inputFocusObject); // no object of input mode 3 in the game
+	EXPECT_EQ(nullptr, e.curObject);
+}
+
 TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	Testing::TestHost host;
 	GameRun r(host);
