@@ -818,6 +818,16 @@ void VR::renderOn(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, fl
 }
 
 void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, float ay, float zoom) {
+	if (!viewScreen) {
+		// Any screen: the view is drawn into it again, through the projection's table when
+		// the camera is that of the last frame.
+		if (screen.format.bytesPerPixel == 2)
+			renderVR<uint16>(screen.rawSurface(), ax, ay, zoom, 0.0f, nullptr);
+		else
+			renderVR<uint32>(screen.rawSurface(), ax, ay, zoom, 0.0f, nullptr);
+		screen.addDirtyRect(screen.getBounds());
+		return;
+	}
 	const void *picture = surface->rawSurface().getPixels();
 	const bool same = !_viewStale && _viewPicture == picture && ax == _viewAx && ay == _viewAy && zoom == _viewZoom &&
 	                  _view.w == screen.w && _view.h == screen.h && _view.format == screen.format;
@@ -835,10 +845,7 @@ void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float 
 		_viewStale = false;
 		_viewSerial = newViewSerial();
 	}
-	if (viewScreen)
-		viewScreen->layView(_view, _viewSerial);
-	else
-		screen.copyRectToSurface(_view, 0, 0, _view.getBounds());
+	viewScreen->layView(_view, _viewSerial);
 }
 
 namespace {
@@ -851,70 +858,174 @@ typedef int32 Lanes4i __attribute__((vector_size(16)));
 // Bit-wise choice between two lane values by a comparison's mask (all ones where true).
 #define SELV_CHOOSE(mask, a, b) ((((mask) & (Lanes4i)(a)) | (~(mask) & (Lanes4i)(b))))
 
-const int kProjectChunk = 64;
-
-// One row of the projection without outlines: the rays of a chunk of pixels stepped one at a
-// time (the same sums as a pixel at a time), their picture indices worked out four lanes at a
-// time with the same operations as faceLookup and pictureIndex, then the pixels read. The
-// reads of a chunk do not wait on each other's arithmetic, which keeps more of them in flight.
-template<typename PixelType, typename Index>
-void projectRow(PixelType *dst, int w, float qx, float qy, float qz, float cxx, float cxy, float cxz,
-                const PixelType *pixels, int pitch, float cube, bool ascii, const Index &pictureIndex) {
-	float xs[kProjectChunk], ys[kProjectChunk], zs[kProjectChunk];
-	int32 index[kProjectChunk];
-	const Lanes4i signBit = Lanes4i{} + (int32)0x80000000;
-	const Lanes4f zero = {}, one = zero + 1.0f, half = zero + 0.5f, cubeSide = zero + cube, faceSide = zero + 512.0f;
-	// The faces of the z, y and x axes, positive then negative, for the file's tag style.
-	const int32 zPos = ascii ? 5 : 0, zNeg = ascii ? 4 : 2, yPos = ascii ? 1 : 3, yNeg = ascii ? 2 : 1;
-	const int32 xPos = ascii ? 0 : 4, xNeg = ascii ? 3 : 5;
-	for (int x0 = 0; x0 < w; x0 += kProjectChunk) {
-		const int n = MIN(kProjectChunk, w - x0);
-		for (int i = 0; i < n; i++) {
-			xs[i] = qx; ys[i] = qy; zs[i] = qz;
-			qx += cxx; qy += cxy; qz += cxz;
-		}
-		const int whole = n & ~3;
-		for (int i = 0; i < whole; i += 4) {
-			Lanes4f x, y, z;
-			memcpy(&x, xs + i, sizeof(x));
-			memcpy(&y, ys + i, sizeof(y));
-			memcpy(&z, zs + i, sizeof(z));
-			const Lanes4f ax = (Lanes4f)((Lanes4i)x & ~signBit), ay = (Lanes4f)((Lanes4i)y & ~signBit);
-			const Lanes4f az = (Lanes4f)((Lanes4i)z & ~signBit);
-			const Lanes4f myz = (Lanes4f)SELV_CHOOSE(ay > az, ay, az);
-			const Lanes4f m = (Lanes4f)SELV_CHOOSE(ax > myz, ax, myz);
-			const Lanes4i onZ = (az >= ax) & (az >= ay);
-			const Lanes4i onY = ~onZ & (ay >= ax) & (ay >= az);
-			const Lanes4i onX = ~onZ & ~onY & (ax >= ay) & (ax >= az);
-			const Lanes4f nx = (Lanes4f)((Lanes4i)x ^ signBit), ny = (Lanes4f)((Lanes4i)y ^ signBit);
-			const Lanes4i zUp = z > zero, yUp = y > zero, xUp = x > zero;
-			const Lanes4i aZ = (Lanes4i)y, bZ = SELV_CHOOSE(zUp, nx, x), fZ = zNeg + (zUp & (zPos - zNeg));
-			const Lanes4i aY = SELV_CHOOSE(yUp, nx, x), fY = yNeg + (yUp & (yPos - yNeg));
-			const Lanes4i aX = SELV_CHOOSE(xUp, y, ny), fX = xNeg + (xUp & (xPos - xNeg));
-			const Lanes4f a = (Lanes4f)((onZ & aZ) | (onY & aY) | (onX & aX));
-			const Lanes4f b = (Lanes4f)((onZ & bZ) | ((onY | onX) & (Lanes4i)z));
-			const Lanes4i face = (onZ & fZ) | (onY & fY) | (onX & fX);
-			const Lanes4f u = (a / m + one) * half, v = (b / m + one) * half;
-			const Lanes4i px = __builtin_convertvector(cubeSide * u, Lanes4i);
-			const Lanes4i py = __builtin_convertvector(faceSide * v, Lanes4i);
-			const Lanes4i pxHigh = px >= 256, pyLow = py <= 255;
-			// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left.
-			const Lanes4i quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
-			const Lanes4i row = (py & 255) + 256 * (4 * face + quadrant);
-			// Rows are never negative: a pitch of 256 pixels is a shift.
-			const Lanes4i at = (pitch == 256 ? row << 8 : row * pitch) + (px & 255);
-			memcpy(index + i, &at, sizeof(at));
-		}
-		for (int i = whole; i < n; i++)
-			index[i] = (int32)pictureIndex(xs[i], ys[i], zs[i]);
-		for (int i = 0; i < n; i++)
-			dst[x0 + i] = pixels[index[i]];
-	}
+// Whether a comparison's mask is true in every lane, in none.
+inline bool everyLane(Lanes4i mask) {
+	uint64 halves[2];
+	memcpy(halves, &mask, sizeof(halves));
+	return (halves[0] & halves[1]) == ~(uint64)0;
 }
+
+inline bool noLane(Lanes4i mask) {
+	uint64 halves[2];
+	memcpy(halves, &mask, sizeof(halves));
+	return (halves[0] | halves[1]) == 0;
+}
+
+// Where in the picture the rays of four lanes meet it: the same operations as faceLookup and
+// the picture index of renderVR, four rays at a time.
+struct LaneProjection {
+	Lanes4i signBit;
+	Lanes4f zero, one, half, cubeSide, faceSide;
+	// The first picture rows of the faces of the z, y and x axes, positive then negative, for
+	// the file's tag style (four quadrant tiles of 256 rows a face).
+	int32 zPos, zNeg, yPos, yNeg, xPos, xNeg;
+	int pitch;
+
+	LaneProjection(float cube, bool ascii, int picturePitch) {
+		signBit = Lanes4i{} + (int32)0x80000000;
+		zero = Lanes4f{};
+		one = zero + 1.0f;
+		half = zero + 0.5f;
+		cubeSide = zero + cube;
+		faceSide = zero + 512.0f;
+		zPos = 1024 * (ascii ? 5 : 0);
+		zNeg = 1024 * (ascii ? 4 : 2);
+		yPos = 1024 * (ascii ? 1 : 3);
+		yNeg = 1024 * (ascii ? 2 : 1);
+		xPos = 1024 * (ascii ? 0 : 4);
+		xNeg = 1024 * (ascii ? 3 : 5);
+		pitch = picturePitch;
+	}
+
+	// The index of the point (a / m, b / m) of the face whose first picture rows are faceRows.
+	Lanes4i place(Lanes4f a, Lanes4f b, Lanes4f m, Lanes4i faceRows) const {
+		const Lanes4f u = (a / m + one) * half, v = (b / m + one) * half;
+		const Lanes4i px = __builtin_convertvector(cubeSide * u, Lanes4i);
+		const Lanes4i py = __builtin_convertvector(faceSide * v, Lanes4i);
+		const Lanes4i pxHigh = px >= 256, pyLow = py <= 255;
+		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left.
+		const Lanes4i quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
+		const Lanes4i row = (py & 255) + faceRows + 256 * quadrant;
+		// Rows are never negative: a pitch of 256 pixels is a shift.
+		return (pitch == 256 ? row << 8 : row * pitch) + (px & 255);
+	}
+
+	// Any four rays, each choosing its own face.
+	Lanes4i anyFaces(Lanes4f x, Lanes4f y, Lanes4f z) const {
+		const Lanes4f ax = (Lanes4f)((Lanes4i)x & ~signBit), ay = (Lanes4f)((Lanes4i)y & ~signBit);
+		const Lanes4f az = (Lanes4f)((Lanes4i)z & ~signBit);
+		const Lanes4f myz = (Lanes4f)SELV_CHOOSE(ay > az, ay, az);
+		const Lanes4f m = (Lanes4f)SELV_CHOOSE(ax > myz, ax, myz);
+		const Lanes4i onZ = (az >= ax) & (az >= ay);
+		const Lanes4i onY = ~onZ & (ay >= ax) & (ay >= az);
+		const Lanes4i onX = ~onZ & ~onY & (ax >= ay) & (ax >= az);
+		const Lanes4f nx = (Lanes4f)((Lanes4i)x ^ signBit), ny = (Lanes4f)((Lanes4i)y ^ signBit);
+		const Lanes4i zUp = z > zero, yUp = y > zero, xUp = x > zero;
+		const Lanes4i aZ = (Lanes4i)y, bZ = SELV_CHOOSE(zUp, nx, x), fZ = zNeg + (zUp & (zPos - zNeg));
+		const Lanes4i aY = SELV_CHOOSE(yUp, nx, x), fY = yNeg + (yUp & (yPos - yNeg));
+		const Lanes4i aX = SELV_CHOOSE(xUp, y, ny), fX = xNeg + (xUp & (xPos - xNeg));
+		const Lanes4f a = (Lanes4f)((onZ & aZ) | (onY & aY) | (onX & aX));
+		const Lanes4f b = (Lanes4f)((onZ & bZ) | ((onY | onX) & (Lanes4i)z));
+		const Lanes4i faceRows = (onZ & fZ) | (onY & fY) | (onX & fX);
+		return place(a, b, m, faceRows);
+	}
+
+	// Four rays of neighbouring pixels mostly meet the same face: then the face's own
+	// coordinates are taken straight away (the largest component is m; ties and rays with a
+	// NaN component never take this way).
+	Lanes4i operator()(Lanes4f x, Lanes4f y, Lanes4f z) const {
+		const Lanes4f ax = (Lanes4f)((Lanes4i)x & ~signBit), ay = (Lanes4f)((Lanes4i)y & ~signBit);
+		const Lanes4f az = (Lanes4f)((Lanes4i)z & ~signBit);
+		const Lanes4i zBig = (az >= ax) & (az >= ay);
+		if (everyLane(zBig)) {
+			const Lanes4i up = z > zero;
+			if (everyLane(up))
+				return place(y, (Lanes4f)((Lanes4i)x ^ signBit), az, Lanes4i{} + zPos);
+			if (noLane(up))
+				return place(y, x, az, Lanes4i{} + zNeg);
+		} else if (noLane(zBig)) {
+			const Lanes4i yBig = (ay >= ax) & (ay >= az);
+			if (everyLane(yBig)) {
+				const Lanes4i up = y > zero;
+				if (everyLane(up))
+					return place((Lanes4f)((Lanes4i)x ^ signBit), z, ay, Lanes4i{} + yPos);
+				if (noLane(up))
+					return place(x, z, ay, Lanes4i{} + yNeg);
+			} else if (noLane(yBig) && everyLane((ax >= ay) & (ax >= az))) {
+				const Lanes4i up = x > zero;
+				if (everyLane(up))
+					return place(y, z, ax, Lanes4i{} + xPos);
+				if (noLane(up))
+					return place((Lanes4f)((Lanes4i)y ^ signBit), z, ax, Lanes4i{} + xNeg);
+			}
+		}
+		return anyFaces(x, y, z);
+	}
+};
 
 #undef SELV_CHOOSE
 
+// The picture indices of `rows` (1 to 4) consecutive rows of a w-pixel view, one row in each
+// lane: row j starts with the ray (startX[j], startY[j], startZ[j]) and adds (cxx, cxy, cxz) for
+// each pixel, the same sums in the same order as a row worked out alone. The rows of a view are
+// independent, so no pixel waits on the sum of the pixel before it in its own row. out holds
+// the rows one after the other.
+void projectRows(uint32 *out, int w, int rows, const float startX[4], const float startY[4], const float startZ[4],
+                 float cxx, float cxy, float cxz, const LaneProjection project) {
+	Lanes4f x, y, z;
+	memcpy(&x, startX, sizeof(x));
+	memcpy(&y, startY, sizeof(y));
+	memcpy(&z, startZ, sizeof(z));
+	const Lanes4f stepX = project.zero + cxx, stepY = project.zero + cxy, stepZ = project.zero + cxz;
+	if (rows == 4) {
+		uint32 *const r0 = out, *const r1 = out + w, *const r2 = out + 2 * w, *const r3 = out + 3 * w;
+		for (int i = 0; i < w; i++) {
+			const Lanes4i at = project(x, y, z);
+			r0[i] = (uint32)at[0];
+			r1[i] = (uint32)at[1];
+			r2[i] = (uint32)at[2];
+			r3[i] = (uint32)at[3];
+			x += stepX; y += stepY; z += stepZ;
+		}
+		return;
+	}
+	for (int i = 0; i < w; i++) {
+		const Lanes4i at = project(x, y, z);
+		for (int j = 0; j < rows; j++)
+			out[j * w + i] = (uint32)at[j];
+		x += stepX; y += stepY; z += stepZ;
+	}
+}
+
+// Rows of the view worked out together: the table's rows of a band are made, then read, in
+// spans of kReadSpan pixels of every row in turn, so that the picture rows the band reads stay
+// in the cache between the band's rows.
+const int kProjectBand = 8;
+const int kReadSpan = 32;
+
+// The pixels of `rows` rows of the view from their picture indices (w a row, one row after the
+// other), into the rows dst; rows written later go over earlier ones where two are the same.
+template<typename PixelType>
+void readBand(PixelType *const *dst, const uint32 *indices, int w, int rows, const PixelType *pixels) {
+	for (int x0 = 0; x0 < w; x0 += kReadSpan) {
+		const int n = MIN(kReadSpan, w - x0);
+		for (int j = 0; j < rows; j++) {
+			const uint32 *at = indices + (size_t)j * w + x0;
+			PixelType *d = dst[j] + x0;
+			for (int i = 0; i < n; i++)
+				d[i] = pixels[at[i]];
+		}
+	}
+}
+
 } // End of anonymous namespace
+
+bool VR::projectionFits(int w, int h, float ax, float ay, float zoom, int picturePitch) const {
+	const float cube = faceWidth511 ? 511.0f : 512.0f;
+	return _projectionMade && _projectionW == w && _projectionH == h && _projectionAx == ax && _projectionAy == ay &&
+	       _projectionZoom == zoom && _projectionPitch == picturePitch && _projectionCube == cube &&
+	       _projectionAscii == asciiIds;
+}
 
 template<typename PixelType>
 void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions) {
@@ -940,7 +1051,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	if (waves)
 		wavePhase += dt * 20;
 	const float cube = faceWidth511 ? 511.0f : 512.0f;
-	const byte *picPixels = (const byte *)pic.getPixels();
+	const PixelType *pixels = (const PixelType *)pic.getPixels();
 	const int picPitch = pic.pitch / (int)sizeof(PixelType);
 
 	const bool ascii = asciiIds;
@@ -954,13 +1065,68 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		int row = (py & 255) + 256 * (4 * face + quadrant);
 		return (ptrdiff_t)row * picPitch + (px & 255);
 	};
-	auto pictureAt = [picPixels, &pictureIndex](float qx, float qy, float qz) {
-		return ((const PixelType *)picPixels)[pictureIndex(qx, qy, qz)];
+	// The picture index of every pixel of the view is kept in a table, made again only when the
+	// camera, the view's size or the picture's layout changed: a frame of an animated picture, of
+	// outlines or of waves under a still camera reads each pixel through it. It holds the indices
+	// only when every index of the picture fits 32 bits (then also the vector lanes').
+	const bool tabled = (int64)pic.h * picPitch <= 0x7FFFFFFF && (int64)W * H <= 0x7FFFFFFF;
+	bool project = false;
+	const uint32 *table = nullptr;
+	if (tabled) {
+		if (!projectionFits(W, H, ax, ay, zoom, picPitch)) {
+			_projection.resize((uint32)(W * H));
+			_projectionMade = true;
+			_projectionW = W;
+			_projectionH = H;
+			_projectionAx = ax;
+			_projectionAy = ay;
+			_projectionZoom = zoom;
+			_projectionPitch = picPitch;
+			_projectionCube = cube;
+			_projectionAscii = ascii;
+			project = true;
+		}
+		table = _projection.data();
+	}
+	const LaneProjection lanes(cube, ascii, picPitch);
+	// The row of the screen that row y of the projection goes to.
+	auto destRowOf = [this, &screen](int y) {
+		if (!waves)
+			return y;
+		int off = truncToInt(-3.0f * sinf((float)y * kPi / 80.0f + wavePhase * 0.4f));
+		if (y + off < 0)
+			off = 0;
+		else if (y + off >= screen.h)
+			off = screen.h - 1 - y;
+		return y + off;
 	};
-	// Every index of the picture fits the vector lanes' 32 bits.
-	const bool lanes = (int64)pic.h * picPitch <= 0x7FFFFFFF;
 	float rayX = rays.origin[0], rayY = rays.origin[1], rayZ = rays.origin[2];
 	for (int y = 0; y < H; y++) {
+		if (y % kProjectBand == 0) {
+			const int rows = MIN(kProjectBand, H - y);
+			if (project) {
+				// The band's first rays, summed as the rows below sum them.
+				float sx[kProjectBand], sy[kProjectBand], sz[kProjectBand];
+				float qx = rayX, qy = rayY, qz = rayZ;
+				for (int j = 0; j < kProjectBand; j++) {
+					sx[j] = qx; sy[j] = qy; sz[j] = qz;
+					qx += cyx; qy += cyy; qz += cyz;
+				}
+				for (int j = 0; j < rows; j += 4)
+					projectRows(_projection.data() + (size_t)(y + j) * W, W, MIN(4, rows - j), sx + j, sy + j, sz + j, cxx, cxy,
+					            cxz, lanes);
+			}
+			if (!regions && table) {
+				PixelType *dst[kProjectBand];
+				for (int j = 0; j < rows; j++) {
+					dst[j] = (PixelType *)screen.getBasePtr(0, destRowOf(y + j));
+					rayX += cyx; rayY += cyy; rayZ += cyz;
+				}
+				readBand(dst, table + (size_t)y * W, W, rows, pixels);
+				y += rows - 1;
+				continue;
+			}
+		}
 		float colAngle = 0;
 		if (regions) {
 			colAngle = ax - zoom / 2;
@@ -969,34 +1135,12 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 			if (colAngle >= kTwoPi)
 				colAngle -= kTwoPi;
 		}
-		int destRow = y;
-		if (waves) {
-			int off = truncToInt(-3.0f * sinf((float)y * kPi / 80.0f + wavePhase * 0.4f));
-			if (y + off < 0)
-				off = 0;
-			else if (y + off >= screen.h)
-				off = screen.h - 1 - y;
-			destRow = y + off;
-		}
-		PixelType *dst = (PixelType *)screen.getBasePtr(0, destRow);
+		PixelType *dst = (PixelType *)screen.getBasePtr(0, destRowOf(y));
+		const uint32 *at = table ? table + (size_t)y * W : nullptr;
 		float qx = rayX, qy = rayY, qz = rayZ;
-		if (!regions && lanes) {
-			projectRow<PixelType>(dst, W, qx, qy, qz, cxx, cxy, cxz, (const PixelType *)picPixels, picPitch, cube, ascii,
-			                      pictureIndex);
-			rayX += cyx; rayY += cyy; rayZ += cyz;
-			continue;
-		}
-		if (!regions) {
-			for (int x = 0; x < W; x++) {
-				dst[x] = pictureAt(qx, qy, qz);
-				qx += cxx; qy += cxy; qz += cxz;
-			}
-			rayX += cyx; rayY += cyy; rayZ += cyz;
-			continue;
-		}
 		for (int x = 0; x < W; x++) {
-			PixelType colour = pictureAt(qx, qy, qz);
-			{
+			PixelType colour = at ? pixels[at[x]] : pixels[pictureIndex(qx, qy, qz)];
+			if (regions) {
 				colAngle += stepA;
 				if (colAngle >= kTwoPi)
 					colAngle -= kTwoPi;

@@ -197,8 +197,8 @@ public:
 	Animation *findAnimation(const Common::String &name);
 
 	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of
-	// regions when it is not null. A 360-degree view whose camera and picture are those of the
-	// last frame is copied from that frame's projection.
+	// regions when it is not null. A 360-degree view under the camera of the last frame reads
+	// each pixel through the table of picture indices made for that camera.
 	void render(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions);
 	// The same on the engine's screen, which is given back only the areas drawn over since it
 	// last showed this picture's view, when the view is unchanged.
@@ -234,7 +234,20 @@ private:
 	void renderOn(Graphics::Screen &screen, ViewScreen *viewScreen, float ax, float ay, float zoom, float dt,
 	              const RegionSet *regions);
 
-	// The last projection (without outlines or waves) and what it was made from.
+	// Whether the table of picture indices was made for this view size, camera and picture
+	// layout (the picture's row pitch in pixels and the face width and tag style).
+	bool projectionFits(int w, int h, float ax, float ay, float zoom, int picturePitch) const;
+
+	// The picture index of every pixel of the last projection, row after row, and what it was
+	// made for. It does not depend on the picture's pixels.
+	Common::Array<uint32> _projection;
+	bool _projectionMade = false;
+	int _projectionW = 0, _projectionH = 0, _projectionPitch = 0;
+	float _projectionAx = 0.0f, _projectionAy = 0.0f, _projectionZoom = 0.0f, _projectionCube = 0.0f;
+	bool _projectionAscii = false;
+
+	// The last projection on the engine's screen (without outlines or waves) and what it was
+	// made from.
 	Graphics::ManagedSurface _view;
 	float _viewAx = 0.0f, _viewAy = 0.0f, _viewZoom = 0.0f;
 	const void *_viewPicture = nullptr;

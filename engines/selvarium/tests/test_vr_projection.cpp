@@ -2,12 +2,16 @@
 #include <math.h>
 
 #include "common/endian.h"
+#include "common/memstream.h"
 #include "graphics/managed_surface.h"
 #include "graphics/screen.h"
 
+#include "fixtures/region_writer.h"
+#include "selvarium/regions.h"
 #include "selvarium/vr.h"
 
 using namespace Selvarium;
+using namespace SelvariumTest;
 
 namespace {
 
@@ -34,6 +38,30 @@ void plainProjection(const VR &vr, Graphics::Surface &screen, float ax, float ay
 	}
 }
 
+// A cube picture whose every pixel holds a value of its own.
+void numberPicture(VR &vr, const Graphics::PixelFormat &format, uint32 seed) {
+	vr.vr = true;
+	vr.surface.reset(new Graphics::ManagedSurface(256, 6144, format));
+	Graphics::Surface &pic = vr.surface->rawSurface();
+	for (int y = 0; y < pic.h; y++) {
+		byte *row = (byte *)pic.getBasePtr(0, y);
+		for (int x = 0; x < pic.w; x++) {
+			if (format.bytesPerPixel == 4)
+				WRITE_UINT32(row + 4 * x, (uint32)(y * 256 + x) ^ seed);
+			else
+				WRITE_UINT16(row + 2 * x, (uint16)((y * 7 + x * 131) ^ seed));
+		}
+	}
+}
+
+int differingPixels(const Graphics::Surface &a, const Graphics::Surface &b) {
+	int differ = 0;
+	for (int y = 0; y < a.h; y++)
+		for (int x = 0; x < a.w; x++)
+			differ += a.getPixel(x, y) != b.getPixel(x, y);
+	return differ;
+}
+
 } // End of anonymous namespace
 
 // Every pixel of the picture holds a value of its own, so a view that reads one column or row
@@ -51,11 +79,12 @@ TEST(SelvariumProjection, ViewsMatchThePlainProjectionExactly) {
 		{ 1.0f, -0.0001f, 1.57f },     // straight down
 		{ 3.7f, -1.9f, 0.05f },        // zoomed far in
 	};
-	// Rows of whole groups of pixels, and rows whose last pixels come after the last whole
-	// group of four or of sixty-four (the row is worked out in such groups).
+	// Whole bands of rows and spans of pixels, and views whose last rows or pixels come after
+	// the last whole band of four or eight rows or span of thirty-two pixels (the view is
+	// worked out in such groups).
 	struct ScreenSize {
 		int w, h;
-	} sizes[] = { { 160, 120 }, { 70, 12 }, { 3, 2 } };
+	} sizes[] = { { 160, 120 }, { 70, 12 }, { 3, 2 }, { 37, 13 } };
 	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
 	                                          Graphics::PixelFormat::createFormatRGB565() };
 	for (const Graphics::PixelFormat &format : formats) {
@@ -90,6 +119,93 @@ TEST(SelvariumProjection, ViewsMatchThePlainProjectionExactly) {
 					                     << " bpp " << (int)format.bytesPerPixel << " screen " << size.w << "x" << size.h;
 				}
 			}
+		}
+	}
+}
+
+// A still camera keeps reading the picture through what it worked out for that camera: a
+// changed picture, outlines (here of a region no ray falls in) and a change of camera after
+// them all show the plain projection of the picture as it is.
+TEST(SelvariumProjection, AStillCameraShowsThePictureAsItIs) {
+	const float pi = (float)M_PI;
+	Common::Array<RegionRecord> nowhere;
+	nowhere.push_back(RegionRecord{ 0.0f, 0.0f, 0.0f, 0.0f });
+	Common::Array<byte> file = writeRegionFile(1, nowhere);
+	Common::MemoryReadStream stream(file.data(), file.size());
+	RegionSet regions(stream, true, 1);
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	for (const Graphics::PixelFormat &format : formats) {
+		VR vr;
+		numberPicture(vr, format, 0);
+		Graphics::Screen screen(101, 43, format);
+		Graphics::ManagedSurface plain(101, 43, format);
+		struct Step {
+			const char *what;
+			float ax;
+			bool outlines;
+			uint32 seed; // of the picture drawn before the frame
+		} steps[] = {
+			{ "first view", 2.5f, false, 0 },
+			{ "changed picture", 2.5f, false, 0x5A5A },
+			{ "outlines", 2.5f, true, 0x5A5A },
+			{ "changed picture under outlines", 2.5f, true, 0x0F0F },
+			{ "turned under outlines", 2.6f, true, 0x0F0F },
+			{ "turned back without outlines", 2.5f, false, 0x0F0F },
+		};
+		uint32 seed = 0;
+		for (const Step &step : steps) {
+			if (step.seed != seed) {
+				VR other;
+				numberPicture(other, format, step.seed);
+				vr.getSurface().copyFrom(other.surface->rawSurface());
+				seed = step.seed;
+			}
+			vr.render(screen, step.ax, -0.4f, pi / 2, 0.0f, step.outlines ? &regions : nullptr);
+			plainProjection(vr, plain.rawSurface(), step.ax, -0.4f, pi / 2);
+			EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
+			    << step.what << " bpp " << (int)format.bytesPerPixel;
+		}
+	}
+}
+
+// Waves move whole rows of the view up or down by at most three rows: every row shown is a
+// row of the plain projection near it, or what the screen held before.
+TEST(SelvariumProjection, WavesMoveWholeRowsOfTheView) {
+	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
+	VR vr;
+	numberPicture(vr, format, 0);
+	vr.showWaves();
+	const int w = 90, h = 70;
+	Graphics::Screen screen(w, h, format);
+	Graphics::ManagedSurface plain(w, h, format);
+	plainProjection(vr, plain.rawSurface(), 1.0f, -1.5f, 1.2f);
+	for (float dt : { 0.0f, 0.3f, 0.7f }) {
+		screen.clear(0);
+		vr.render(screen, 1.0f, -1.5f, 1.2f, dt, nullptr);
+		int moved = 0;
+		for (int y = 0; y < h; y++) {
+			bool found = true;
+			for (int x = 0; x < w && found; x++)
+				found = screen.getPixel(x, y) == 0;
+			int from = -1;
+			for (int off = -3; off <= 3 && !found; off++) {
+				const int src = y - off;
+				if (src < 0 || src >= h)
+					continue;
+				bool same = true;
+				for (int x = 0; x < w && same; x++)
+					same = screen.getPixel(x, y) == plain.rawSurface().getPixel(x, src);
+				if (same) {
+					found = true;
+					from = src;
+				}
+			}
+			EXPECT_TRUE(found) << "row " << y << " dt " << dt;
+			moved += from >= 0 && from != y;
+		}
+		if (dt > 0.0f) {
+			EXPECT_GT(moved, 0) << "dt " << dt;
 		}
 	}
 }
