@@ -16,7 +16,90 @@ void SoftwareRenderer::setCanvasSize(int w, int h) {
 	Renderer::setCanvasSize(MAX(w, 0), MAX(h, 0));
 	_canvas.clear();
 	_canvas.resize((uint)(_canvasW * _canvasH), 0xFF000000u);
+	// What was drawn for the old canvas is gone with it.
+	_ops.clear();
+	_lastOps.clear();
+	_coveredRows = 0;
+	_covering = true;
+	_canvasChanged = true;
 	computeScreenViewport();
+}
+
+void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
+	// A frame that starts by covering the whole canvas, row by row, with plain spans draws
+	// the same pixels whatever the canvas held before it.
+	if (_covering && op == kOpSpan && _coveredRows < _canvasH) {
+		const uint32 *a = args.begin();
+		if (a[0] == 0 && (int)a[1] == _canvasW - 1 && (int)a[2] == _coveredRows && a[3] == 0) {
+			_coveredRows++;
+		} else {
+			_covering = false;
+		}
+	} else if (_coveredRows < _canvasH) {
+		_covering = false;
+	}
+	_ops.push_back((uint32)op);
+	for (uint32 a : args)
+		_ops.push_back(a);
+}
+
+void SoftwareRenderer::flush() {
+	const bool selfContained = _covering && _coveredRows >= _canvasH && _canvasH > 0;
+	if (_ops.empty()) {
+		_covering = true;
+		_coveredRows = 0;
+		return;
+	}
+	if (selfContained && _ops.size() == _lastOps.size() &&
+	    memcmp(_ops.data(), _lastOps.data(), _ops.size() * sizeof(uint32)) == 0) {
+		// The canvas holds what this frame draws already: the frame before it drew the same on
+		// whatever the canvas held, and nothing has drawn since.
+		_ops.clear();
+		_covering = true;
+		_coveredRows = 0;
+		return;
+	}
+	replay(_ops);
+	_canvasChanged = true;
+	// The frame's drawing is kept for the next frame to be compared with.
+	std::swap(_ops, _lastOps);
+	_ops.clear();
+	_covering = true;
+	_coveredRows = 0;
+}
+
+void SoftwareRenderer::replay(const Common::Array<uint32> &ops) {
+	const uint32 *p = ops.data(), *end = p + ops.size();
+	while (p < end) {
+		switch ((Op)p[0]) {
+		case kOpSpan:
+			rasterSpan((int)p[1], (int)p[2], (int)p[3], p[4] != 0, p[5]);
+			p += 6;
+			break;
+		case kOpLine:
+			rasterLine((int)p[1], (int)p[2], (int)p[3], (int)p[4], PixelWrite{ p[5], p[6] });
+			p += 7;
+			break;
+		case kOpDither:
+			rasterDither((int)p[1], (int)p[2], (int)p[3], (int)p[4], (int)p[5], p[6], p[7], p[8]);
+			p += 9;
+			break;
+		case kOpSurface: {
+			const int w = (int)p[3], h = (int)p[4];
+			rasterSurface(p + 7, w, h, (int)p[1], (int)p[2], p[5] != 0, p[6] != 0);
+			p += 7 + (size_t)w * h;
+			break;
+		}
+		default:
+			// Never: the log holds only what the renderer wrote into it.
+			return;
+		}
+	}
+}
+
+const Common::Array<uint32> &SoftwareRenderer::canvas() {
+	flush();
+	return _canvas;
 }
 
 SoftwareRenderer::PixelWrite SoftwareRenderer::pixelWrite(uint32 argb) const {
@@ -26,8 +109,12 @@ SoftwareRenderer::PixelWrite SoftwareRenderer::pixelWrite(uint32 argb) const {
 }
 
 void SoftwareRenderer::drawSpan(int x1, int x2, int y, uint32 argb) {
+	logOp(kOpSpan, { (uint32)x1, (uint32)x2, (uint32)y, _xor ? 1u : 0u, argb });
+}
+
+void SoftwareRenderer::rasterSpan(int x1, int x2, int y, bool xorMode, uint32 argb) {
 	uint32 *p = &_canvas[(uint)(y * _canvasW)];
-	if (_xor) {
+	if (xorMode) {
 		const uint32 bits = argb & 0xFFFFFF;
 		for (int x = x1; x <= x2; x++)
 			p[x] ^= bits;
@@ -44,6 +131,10 @@ void SoftwareRenderer::drawLine(int x1, int y1, int x2, int y2, uint32 colour) {
 		return;
 	}
 	const PixelWrite pw = pixelWrite(resolveColour(colour));
+	logOp(kOpLine, { (uint32)x1, (uint32)y1, (uint32)x2, (uint32)y2, pw.keep, pw.value });
+}
+
+void SoftwareRenderer::rasterLine(int x1, int y1, int x2, int y2, PixelWrite pw) {
 	uint32 *canvas = _canvas.data();
 	const uint w = (uint)_canvasW, h = (uint)_canvasH;
 	auto inside = [&](int x, int y) { return (uint)x < w && (uint)y < h; };
@@ -75,12 +166,16 @@ void SoftwareRenderer::fillDitherRect(const Common::Rect &r, uint32 colour1, uin
 	// colour1 everywhere, then colour2 on every other pixel, starting at the rectangle's left
 	// edge on even rows and one pixel in on odd rows; in the exclusive-or mode both flip.
 	const PixelWrite first = pixelWrite(resolveColour(colour1)), second = pixelWrite(resolveColour(colour2));
-	const uint32 keep = first.keep;
 	const uint32 plain = first.value, dithered = _xor ? first.value ^ second.value : second.value;
+	logOp(kOpDither, { (uint32)r.left, (uint32)left, (uint32)right, (uint32)top, (uint32)bottom, first.keep, plain, dithered });
+}
+
+void SoftwareRenderer::rasterDither(int rectLeft, int left, int right, int top, int bottom, uint32 keep, uint32 plain,
+                                    uint32 dithered) {
 	for (int y = top; y < bottom; y++) {
 		uint32 *p = &_canvas[(uint)(y * _canvasW)];
 		// The values of even and odd columns.
-		const bool evenDithered = ((r.left + (y & 1)) & 1) == 0;
+		const bool evenDithered = ((rectLeft + (y & 1)) & 1) == 0;
 		const uint32 value[2] = { evenDithered ? dithered : plain, evenDithered ? plain : dithered };
 		int x = left;
 		if (x & 1) {
@@ -101,29 +196,40 @@ template<class ToARGB>
 void SoftwareRenderer::blendSurface(const Graphics::Surface &surface, int x, int y, bool wholeRows, ToARGB toARGB) {
 	const int col0 = MAX(0, -x), col1 = MIN<int>(surface.w, _canvasW - x);
 	const int row0 = MAX(0, -y), row1 = MIN<int>(surface.h, _canvasH - y);
-	if (col0 >= col1)
+	if (col0 >= col1 || row0 >= row1)
 		return;
+	// The visible part, as 0xAARRGGBB colours (a pixel of 0 stays 0: it is not drawn).
+	const int n = col1 - col0, rows = row1 - row0;
+	logOp(kOpSurface, { (uint32)(x + col0), (uint32)(y + row0), (uint32)n, (uint32)rows, wholeRows ? 1u : 0u, _xor ? 1u : 0u });
+	const uint start = _ops.size();
+	_ops.resize(start + (uint)(n * rows));
+	uint32 *out = _ops.data() + start;
 	for (int row = row0; row < row1; row++) {
 		const uint32 *src = (const uint32 *)surface.getBasePtr(col0, row);
-		uint32 *dst = &_canvas[(uint)((y + row) * _canvasW + x + col0)];
-		const int n = col1 - col0;
-		if (wholeRows && !_xor) {
+		for (int i = 0; i < n; i++)
+			*out++ = src[i] ? toARGB(src[i]) : 0;
+	}
+}
+
+void SoftwareRenderer::rasterSurface(const uint32 *src, int n, int rows, int x, int y, bool wholeRows, bool xorMode) {
+	for (int row = 0; row < rows; row++, src += n) {
+		uint32 *dst = &_canvas[(uint)((y + row) * _canvasW + x)];
+		if (wholeRows && !xorMode) {
 			// A row opaque throughout is a plain conversion.
 			uint32 all = 0xFF000000u;
 			for (int i = 0; i < n; i++)
-				all &= toARGB(src[i]);
+				all &= src[i];
 			if (all == 0xFF000000u) {
-				for (int i = 0; i < n; i++)
-					dst[i] = toARGB(src[i]);
+				memcpy(dst, src, (size_t)n * sizeof(uint32));
 				continue;
 			}
 		}
 		for (int i = 0; i < n; i++) {
 			if (src[i] == 0)
 				continue;
-			const uint32 c = toARGB(src[i]);
+			const uint32 c = src[i];
 			uint32 &d = dst[i];
-			if (_xor) {
+			if (xorMode) {
 				// Unblended, so that drawing it again takes it away.
 				d ^= c & 0xFFFFFF;
 				continue;
@@ -161,6 +267,7 @@ void SoftwareRenderer::drawSurface(const Graphics::Surface &surface, int x, int 
 Graphics::ManagedSurface *SoftwareRenderer::getScreenshot() {
 	if (_canvasW <= 0 || _canvasH <= 0)
 		return nullptr;
+	flush();
 	const Graphics::PixelFormat format = renderColorFormat();
 	Graphics::ManagedSurface *shot = new Graphics::ManagedSurface((int16)_canvasW, (int16)_canvasH, format);
 	for (int y = 0; y < _canvasH; y++) {
@@ -214,6 +321,7 @@ void SoftwareRenderer::copyRows(int y0, int y1, const Graphics::PixelFormat &scr
 void SoftwareRenderer::copyToScreen() {
 	if (!g_system || _canvasW <= 0 || _canvasH <= 0)
 		return;
+	flush();
 	const Graphics::PixelFormat screen = g_system->getScreenFormat();
 	const Common::Rect &v = _screenViewport;
 	const int screenW = g_system->getWidth(), screenH = g_system->getHeight();
@@ -225,7 +333,7 @@ void SoftwareRenderer::copyToScreen() {
 			if (!known) {
 				copyRows(0, h, screen);
 				_shown = _canvas;
-			} else {
+			} else if (_canvasChanged) {
 				// Only the runs of rows that differ from what the screen shows.
 				const size_t rowBytes = (size_t)w * 4;
 				for (int y = 0; y < h;) {
@@ -242,6 +350,7 @@ void SoftwareRenderer::copyToScreen() {
 				}
 			}
 			_shownValid = true;
+			_canvasChanged = false;
 			_shownViewport = v;
 			_shownScreenW = screenW;
 			_shownScreenH = screenH;

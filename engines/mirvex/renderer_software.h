@@ -36,8 +36,8 @@ public:
 	void setWireframe(bool on, int64 fillColour) override;
 	void draw3DPolygon(const int32 *xs, const int32 *ys, const int32 *zs, int count, uint32 colour) override;
 
-	// The canvas as 0xAARRGGBB values, rows packed.
-	const Common::Array<uint32> &canvas() const { return _canvas; }
+	// The canvas as 0xAARRGGBB values, rows packed, with everything drawn so far.
+	const Common::Array<uint32> &canvas();
 	const Common::Array<Call3D> &calls3D() const { return _calls3D; }
 
 protected:
@@ -50,10 +50,37 @@ private:
 		uint32 keep, value;
 	};
 	PixelWrite pixelWrite(uint32 argb) const;
-	// Draws the surface with toARGB(pixel) giving its 0xAARRGGBB colour; wholeRows: toARGB is
-	// cheap enough to look at a row twice, so that opaque rows are simply converted.
+
+	// What is drawn goes into a log of the frame's drawing (an operation, then its values), drawn
+	// into the canvas when the canvas is wanted: when it is shown, copied or looked at. A frame
+	// that covers the whole canvas first and logs what the frame before it logged leaves the
+	// canvas as it is, and the screen too.
+	enum Op : uint32 {
+		kOpSpan,    // x1, x2, y, exclusive-or, colour
+		kOpLine,    // x1, y1, x2, y2, keep, value
+		kOpDither,  // the rectangle's left edge, left, right, top, bottom (clipped), keep, plain, dithered
+		kOpSurface, // x, y, width, height, whole rows, exclusive-or, then the pixels' colours
+	};
+	void logOp(Op op, std::initializer_list<uint32> args);
+	// Draws the log into the canvas, unless the canvas holds its drawing already.
+	void flush();
+	void replay(const Common::Array<uint32> &ops);
+	void rasterSpan(int x1, int x2, int y, bool xorMode, uint32 argb);
+	void rasterLine(int x1, int y1, int x2, int y2, PixelWrite pw);
+	void rasterDither(int rectLeft, int left, int right, int top, int bottom, uint32 keep, uint32 plain, uint32 dithered);
+	void rasterSurface(const uint32 *src, int n, int rows, int x, int y, bool wholeRows, bool xorMode);
+	// Logs the visible part of the surface with toARGB(pixel) giving its 0xAARRGGBB colour;
+	// wholeRows: opaque rows are simply copied.
 	template<class ToARGB>
 	void blendSurface(const Graphics::Surface &surface, int x, int y, bool wholeRows, ToARGB toARGB);
+
+	// The log of the drawing not yet in the canvas, and of the drawing that last went into it.
+	Common::Array<uint32> _ops, _lastOps;
+	// The rows the log has covered from the top so far, while it has done nothing else.
+	int _coveredRows = 0;
+	bool _covering = true;
+	// The canvas changed since it was last copied to the screen.
+	bool _canvasChanged = true;
 	// Converts canvas rows [y0, y1) into the screen's format and copies them to the screen, when
 	// the screen shows the canvas at its own size.
 	void copyRows(int y0, int y1, const Graphics::PixelFormat &screen);

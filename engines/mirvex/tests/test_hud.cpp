@@ -283,7 +283,7 @@ TEST(MirvexLayout, QlogAndThePowerBars) {
 }
 
 // The dashboard column of a frame (the view is left black).
-Backends::RGBFrame dashboardOf(const SoftwareRenderer &r, int width) {
+Backends::RGBFrame dashboardOf(SoftwareRenderer &r, int width) {
 	Backends::RGBFrame full = frameOf(r), f;
 	f.width = width;
 	f.height = full.height;

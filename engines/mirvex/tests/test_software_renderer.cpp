@@ -267,6 +267,80 @@ TEST(MirvexSoftwareRenderer, ScreenShowsTheCanvasAfterEveryCopy) {
 	}
 }
 
+// Step i of a run of frames: a frame drawn again as the one before it, a change after it, a
+// frame that does not cover the canvas first (drawn over what is there), a surface whose pixels
+// change under the same pointer, a frame cleared in the exclusive-or mode, a frame that flips
+// pixels before it has covered the whole canvas.
+void drawFrameStep(SoftwareRenderer &r, int i, Graphics::Surface &picture) {
+	const Common::Rect box(3, 4, 20, 12);
+	switch (i) {
+	case 0:
+	case 1:
+	case 8:
+		r.clear(1);
+		r.fillRect(box, 2);
+		break;
+	case 2:
+	case 3:
+		r.clear(1);
+		r.fillRect(box, 3);
+		break;
+	case 4:
+	case 5:
+		r.setXorMode(true);
+		r.fillRect(box, 4);
+		r.setXorMode(false);
+		break;
+	case 6:
+	case 7:
+		picture.fillRect(Common::Rect(picture.w, picture.h), i == 6 ? 0xFF0000FFu : 0x00FF00FFu);
+		r.clear(1);
+		r.drawSurface(picture, 10, 2);
+		break;
+	case 9:
+	case 10:
+		r.setXorMode(true);
+		r.clear(15);
+		r.setXorMode(false);
+		break;
+	default:
+		// Most of the canvas covered, a flip among the covered rows, then the rest.
+		r.fillRect(Common::Rect(0, 0, kW, 6), 1);
+		r.setXorMode(true);
+		r.drawLine(2, 1, 9, 4, 4);
+		r.setXorMode(false);
+		r.fillRect(Common::Rect(0, 6, kW, kH), 1);
+		break;
+	}
+}
+
+// A frame that logs what the frame before it logged leaves the canvas and the screen as they
+// are; every other frame is drawn: after each frame the screen shows what drawing every frame
+// so far, one after the other, gives.
+TEST(MirvexSoftwareRenderer, AFrameLikeTheOneBeforeLeavesTheScreenAsItIs) {
+	Testing::TestHost host;
+	const Graphics::PixelFormat format = renderColorFormat();
+	initGraphics(kW, kH, &format);
+	Graphics::Surface picture, refPicture;
+	picture.create(6, 5, format);
+	refPicture.create(6, 5, format);
+	SoftwareRenderer r(kW, kH);
+	setTestPalette(r);
+	const int steps = 13;
+	for (int i = 0; i < steps; i++) {
+		drawFrameStep(r, i, picture);
+		r.copyToScreen();
+		SoftwareRenderer ref(kW, kH);
+		setTestPalette(ref);
+		for (int j = 0; j <= i; j++)
+			drawFrameStep(ref, j, refPicture);
+		EXPECT_EQ(frameOf(ref).pixels, host.lastFrame().pixels) << "frame " << i;
+		EXPECT_EQ(frameOf(ref).pixels, frameOf(r).pixels) << "frame " << i;
+	}
+	picture.free();
+	refPicture.free();
+}
+
 } // End of anonymous namespace
 
 namespace {
