@@ -858,6 +858,13 @@ typedef int32 Lanes4i __attribute__((vector_size(16)));
 // Bit-wise choice between two lane values by a comparison's mask (all ones where true).
 #define SELV_CHOOSE(mask, a, b) ((((mask) & (Lanes4i)(a)) | (~(mask) & (Lanes4i)(b))))
 
+// The lanes of two vectors picked by index (0-3 the first's, 4-7 the second's).
+#if defined(__clang__)
+#define SELV_SHUFFLE(a, b, i, j, k, l) __builtin_shufflevector((a), (b), i, j, k, l)
+#else
+#define SELV_SHUFFLE(a, b, i, j, k, l) __builtin_shuffle((a), (b), Lanes4i{ i, j, k, l })
+#endif
+
 // Whether a comparison's mask is true in every lane, in none.
 inline bool everyLane(Lanes4i mask) {
 	uint64 halves[2];
@@ -875,7 +882,9 @@ inline bool noLane(Lanes4i mask) {
 // the picture index of renderVR, four rays at a time.
 struct LaneProjection {
 	Lanes4i signBit;
-	Lanes4f zero, one, half, cubeSide, faceSide;
+	// Half the face's width and height: (s * 0.5) * side is s * (side / 2) exactly, since s
+	// (a sum of 1 and at least -1) is never so small that halving it rounds.
+	Lanes4f zero, one, halfCubeSide, halfFaceSide;
 	// The first picture rows of the faces of the z, y and x axes, positive then negative, for
 	// the file's tag style (four quadrant tiles of 256 rows a face).
 	int32 zPos, zNeg, yPos, yNeg, xPos, xNeg;
@@ -885,9 +894,8 @@ struct LaneProjection {
 		signBit = Lanes4i{} + (int32)0x80000000;
 		zero = Lanes4f{};
 		one = zero + 1.0f;
-		half = zero + 0.5f;
-		cubeSide = zero + cube;
-		faceSide = zero + 512.0f;
+		halfCubeSide = zero + cube * 0.5f;
+		halfFaceSide = zero + 256.0f;
 		zPos = 1024 * (ascii ? 5 : 0);
 		zNeg = 1024 * (ascii ? 4 : 2);
 		yPos = 1024 * (ascii ? 1 : 3);
@@ -899,9 +907,8 @@ struct LaneProjection {
 
 	// The index of the point (a / m, b / m) of the face whose first picture rows are faceRows.
 	Lanes4i place(Lanes4f a, Lanes4f b, Lanes4f m, Lanes4i faceRows) const {
-		const Lanes4f u = (a / m + one) * half, v = (b / m + one) * half;
-		const Lanes4i px = __builtin_convertvector(cubeSide * u, Lanes4i);
-		const Lanes4i py = __builtin_convertvector(faceSide * v, Lanes4i);
+		const Lanes4i px = __builtin_convertvector((a / m + one) * halfCubeSide, Lanes4i);
+		const Lanes4i py = __builtin_convertvector((b / m + one) * halfFaceSide, Lanes4i);
 		const Lanes4i pxHigh = px >= 256, pyLow = py <= 255;
 		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left.
 		const Lanes4i quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
@@ -979,7 +986,27 @@ void projectRows(uint32 *out, int w, int rows, const float startX[4], const floa
 	const Lanes4f stepX = project.zero + cxx, stepY = project.zero + cxy, stepZ = project.zero + cxz;
 	if (rows == 4) {
 		uint32 *const r0 = out, *const r1 = out + w, *const r2 = out + 2 * w, *const r3 = out + 3 * w;
-		for (int i = 0; i < w; i++) {
+		int i = 0;
+		// Four pixels of the four rows, turned from a pixel a lane into a row a lane.
+		for (; i + 4 <= w; i += 4) {
+			const Lanes4i a = project(x, y, z);
+			x += stepX; y += stepY; z += stepZ;
+			const Lanes4i b = project(x, y, z);
+			x += stepX; y += stepY; z += stepZ;
+			const Lanes4i c = project(x, y, z);
+			x += stepX; y += stepY; z += stepZ;
+			const Lanes4i d = project(x, y, z);
+			x += stepX; y += stepY; z += stepZ;
+			const Lanes4i ab01 = SELV_SHUFFLE(a, b, 0, 4, 1, 5), cd01 = SELV_SHUFFLE(c, d, 0, 4, 1, 5);
+			const Lanes4i ab23 = SELV_SHUFFLE(a, b, 2, 6, 3, 7), cd23 = SELV_SHUFFLE(c, d, 2, 6, 3, 7);
+			const Lanes4i row0 = SELV_SHUFFLE(ab01, cd01, 0, 1, 4, 5), row1 = SELV_SHUFFLE(ab01, cd01, 2, 3, 6, 7);
+			const Lanes4i row2 = SELV_SHUFFLE(ab23, cd23, 0, 1, 4, 5), row3 = SELV_SHUFFLE(ab23, cd23, 2, 3, 6, 7);
+			memcpy(r0 + i, &row0, sizeof(row0));
+			memcpy(r1 + i, &row1, sizeof(row1));
+			memcpy(r2 + i, &row2, sizeof(row2));
+			memcpy(r3 + i, &row3, sizeof(row3));
+		}
+		for (; i < w; i++) {
 			const Lanes4i at = project(x, y, z);
 			r0[i] = (uint32)at[0];
 			r1[i] = (uint32)at[1];
@@ -996,6 +1023,8 @@ void projectRows(uint32 *out, int w, int rows, const float startX[4], const floa
 		x += stepX; y += stepY; z += stepZ;
 	}
 }
+
+#undef SELV_SHUFFLE
 
 // Rows of the view worked out together: the table's rows of a band are made, then read, in
 // spans of kReadSpan pixels of every row in turn, so that the picture rows the band reads stay
