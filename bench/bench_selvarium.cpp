@@ -10,7 +10,10 @@
 #include "graphics/managed_surface.h"
 #include "graphics/screen.h"
 
+#include "common/memstream.h"
+
 #include "fixtures/demo_game.h"
+#include "fixtures/picture_writer.h"
 #include "selvarium/detection.h"
 #include "selvarium/metaengine.h"
 #include "selvarium/vr.h"
@@ -88,5 +91,29 @@ void BM_PlainCopy640x480_32bit(benchmark::State &state) {
 	Bench::copyBytes(state, (size_t)kW * kH * 4);
 }
 BENCHMARK(BM_PlainCopy640x480_32bit);
+
+// A scene change's picture: a whole 360-degree picture file read and decoded into the 16-bit
+// picture of 256x6144 pixels, beside a plain copy of those pixels.
+void BM_DecodeCubePicture16bit(benchmark::State &state) {
+	Bench::floorIs(state, "BM_PlainCopyCube16bit");
+	SelvariumTest::RGBPicture panorama(512, 256);
+	for (int y = 0; y < panorama.h; y++)
+		for (int x = 0; x < panorama.w; x++)
+			panorama.pixels[(uint32)(y * panorama.w + x)] = (uint32)((x * 7) & 0xFF) << 16 | (uint32)((y * 5) & 0xFF) << 8 |
+			                                                 (uint32)(((x ^ y) * 3) & 0xFF);
+	const Common::Array<byte> file = SelvariumTest::cubePictureFile(panorama);
+	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
+	for (auto _ : state) {
+		Common::MemoryReadStream stream(file.data(), file.size());
+		Selvarium::VR vr = Selvarium::VR::loadStatic(format, stream);
+		benchmark::DoNotOptimize(vr.surface->getPixels());
+	}
+}
+BENCHMARK(BM_DecodeCubePicture16bit);
+
+void BM_PlainCopyCube16bit(benchmark::State &state) {
+	Bench::copyBytes(state, (size_t)256 * 6144 * 2);
+}
+BENCHMARK(BM_PlainCopyCube16bit);
 
 } // End of anonymous namespace
