@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "common/debug.h"
+#include "common/endian.h"
 #include "common/huffman.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -1041,7 +1042,20 @@ void readBand(PixelType *const *dst, const uint32 *indices, int w, int rows, con
 		for (int j = 0; j < rows; j++) {
 			const uint32 *at = indices + (size_t)j * w + x0;
 			PixelType *d = dst[j] + x0;
-			for (int i = 0; i < n; i++)
+			int i = 0;
+			// Two indices a load.
+			for (; i + 2 <= n; i += 2) {
+				uint64 pair;
+				memcpy(&pair, at + i, sizeof(pair));
+#ifdef TAVRINO_BIG_ENDIAN
+				d[i] = pixels[(uint32)(pair >> 32)];
+				d[i + 1] = pixels[(uint32)pair];
+#else
+				d[i] = pixels[(uint32)pair];
+				d[i + 1] = pixels[(uint32)(pair >> 32)];
+#endif
+			}
+			for (; i < n; i++)
 				d[i] = pixels[at[i]];
 		}
 	}
