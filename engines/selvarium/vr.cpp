@@ -867,13 +867,13 @@ typedef int32 Lanes4i __attribute__((vector_size(16)));
 #endif
 
 // Whether a comparison's mask is true in every lane, in none.
-inline bool everyLane(Lanes4i mask) {
+inline bool everyLane(const Lanes4i &mask) {
 	uint64 halves[2];
 	memcpy(halves, &mask, sizeof(halves));
 	return (halves[0] & halves[1]) == ~(uint64)0;
 }
 
-inline bool noLane(Lanes4i mask) {
+inline bool noLane(const Lanes4i &mask) {
 	uint64 halves[2];
 	memcpy(halves, &mask, sizeof(halves));
 	return (halves[0] | halves[1]) == 0;
@@ -907,7 +907,9 @@ struct LaneProjection {
 	}
 
 	// The index of the point (a / m, b / m) of the face whose first picture rows are faceRows.
-	Lanes4i place(Lanes4f a, Lanes4f b, Lanes4f m, Lanes4i faceRows) const {
+	// (Vectors go by reference: their passing by value differs between compilers on some
+	// targets.)
+	void place(const Lanes4f &a, const Lanes4f &b, const Lanes4f &m, const Lanes4i &faceRows, Lanes4i &at) const {
 		const Lanes4i px = __builtin_convertvector((a / m + one) * halfCubeSide, Lanes4i);
 		const Lanes4i py = __builtin_convertvector((b / m + one) * halfFaceSide, Lanes4i);
 		const Lanes4i pxHigh = px >= 256, pyLow = py <= 255;
@@ -915,11 +917,11 @@ struct LaneProjection {
 		const Lanes4i quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
 		const Lanes4i row = (py & 255) + faceRows + 256 * quadrant;
 		// Rows are never negative: a pitch of 256 pixels is a shift.
-		return (pitch == 256 ? row << 8 : row * pitch) + (px & 255);
+		at = (pitch == 256 ? row << 8 : row * pitch) + (px & 255);
 	}
 
 	// Any four rays, each choosing its own face.
-	Lanes4i anyFaces(Lanes4f x, Lanes4f y, Lanes4f z) const {
+	void anyFaces(const Lanes4f &x, const Lanes4f &y, const Lanes4f &z, Lanes4i &at) const {
 		const Lanes4f ax = (Lanes4f)((Lanes4i)x & ~signBit), ay = (Lanes4f)((Lanes4i)y & ~signBit);
 		const Lanes4f az = (Lanes4f)((Lanes4i)z & ~signBit);
 		const Lanes4f myz = (Lanes4f)SELV_CHOOSE(ay > az, ay, az);
@@ -935,39 +937,39 @@ struct LaneProjection {
 		const Lanes4f a = (Lanes4f)((onZ & aZ) | (onY & aY) | (onX & aX));
 		const Lanes4f b = (Lanes4f)((onZ & bZ) | ((onY | onX) & (Lanes4i)z));
 		const Lanes4i faceRows = (onZ & fZ) | (onY & fY) | (onX & fX);
-		return place(a, b, m, faceRows);
+		place(a, b, m, faceRows, at);
 	}
 
 	// Four rays of neighbouring pixels mostly meet the same face: then the face's own
 	// coordinates are taken straight away (the largest component is m; ties and rays with a
 	// NaN component never take this way).
-	Lanes4i operator()(Lanes4f x, Lanes4f y, Lanes4f z) const {
+	void operator()(const Lanes4f &x, const Lanes4f &y, const Lanes4f &z, Lanes4i &at) const {
 		const Lanes4f ax = (Lanes4f)((Lanes4i)x & ~signBit), ay = (Lanes4f)((Lanes4i)y & ~signBit);
 		const Lanes4f az = (Lanes4f)((Lanes4i)z & ~signBit);
 		const Lanes4i zBig = (az >= ax) & (az >= ay);
 		if (everyLane(zBig)) {
 			const Lanes4i up = z > zero;
 			if (everyLane(up))
-				return place(y, (Lanes4f)((Lanes4i)x ^ signBit), az, Lanes4i{} + zPos);
+				return place(y, (Lanes4f)((Lanes4i)x ^ signBit), az, Lanes4i{} + zPos, at);
 			if (noLane(up))
-				return place(y, x, az, Lanes4i{} + zNeg);
+				return place(y, x, az, Lanes4i{} + zNeg, at);
 		} else if (noLane(zBig)) {
 			const Lanes4i yBig = (ay >= ax) & (ay >= az);
 			if (everyLane(yBig)) {
 				const Lanes4i up = y > zero;
 				if (everyLane(up))
-					return place((Lanes4f)((Lanes4i)x ^ signBit), z, ay, Lanes4i{} + yPos);
+					return place((Lanes4f)((Lanes4i)x ^ signBit), z, ay, Lanes4i{} + yPos, at);
 				if (noLane(up))
-					return place(x, z, ay, Lanes4i{} + yNeg);
+					return place(x, z, ay, Lanes4i{} + yNeg, at);
 			} else if (noLane(yBig) && everyLane((ax >= ay) & (ax >= az))) {
 				const Lanes4i up = x > zero;
 				if (everyLane(up))
-					return place(y, z, ax, Lanes4i{} + xPos);
+					return place(y, z, ax, Lanes4i{} + xPos, at);
 				if (noLane(up))
-					return place((Lanes4f)((Lanes4i)y ^ signBit), z, ax, Lanes4i{} + xNeg);
+					return place((Lanes4f)((Lanes4i)y ^ signBit), z, ax, Lanes4i{} + xNeg, at);
 			}
 		}
-		return anyFaces(x, y, z);
+		anyFaces(x, y, z, at);
 	}
 };
 
@@ -979,7 +981,9 @@ struct LaneProjection {
 // independent, so no pixel waits on the sum of the pixel before it in its own row. out holds
 // the rows one after the other.
 void projectRows(uint32 *out, int w, int rows, const float startX[4], const float startY[4], const float startZ[4],
-                 float cxx, float cxy, float cxz, const LaneProjection project) {
+                 float cxx, float cxy, float cxz, const LaneProjection &lanes) {
+	// A copy of its own, which the rows written cannot alias.
+	const LaneProjection project = lanes;
 	Lanes4f x, y, z;
 	memcpy(&x, startX, sizeof(x));
 	memcpy(&y, startY, sizeof(y));
@@ -990,13 +994,14 @@ void projectRows(uint32 *out, int w, int rows, const float startX[4], const floa
 		int i = 0;
 		// Four pixels of the four rows, turned from a pixel a lane into a row a lane.
 		for (; i + 4 <= w; i += 4) {
-			const Lanes4i a = project(x, y, z);
+			Lanes4i a, b, c, d;
+			project(x, y, z, a);
 			x += stepX; y += stepY; z += stepZ;
-			const Lanes4i b = project(x, y, z);
+			project(x, y, z, b);
 			x += stepX; y += stepY; z += stepZ;
-			const Lanes4i c = project(x, y, z);
+			project(x, y, z, c);
 			x += stepX; y += stepY; z += stepZ;
-			const Lanes4i d = project(x, y, z);
+			project(x, y, z, d);
 			x += stepX; y += stepY; z += stepZ;
 			const Lanes4i ab01 = SELV_SHUFFLE(a, b, 0, 4, 1, 5), cd01 = SELV_SHUFFLE(c, d, 0, 4, 1, 5);
 			const Lanes4i ab23 = SELV_SHUFFLE(a, b, 2, 6, 3, 7), cd23 = SELV_SHUFFLE(c, d, 2, 6, 3, 7);
@@ -1008,7 +1013,8 @@ void projectRows(uint32 *out, int w, int rows, const float startX[4], const floa
 			memcpy(r3 + i, &row3, sizeof(row3));
 		}
 		for (; i < w; i++) {
-			const Lanes4i at = project(x, y, z);
+			Lanes4i at;
+			project(x, y, z, at);
 			r0[i] = (uint32)at[0];
 			r1[i] = (uint32)at[1];
 			r2[i] = (uint32)at[2];
@@ -1018,7 +1024,8 @@ void projectRows(uint32 *out, int w, int rows, const float startX[4], const floa
 		return;
 	}
 	for (int i = 0; i < w; i++) {
-		const Lanes4i at = project(x, y, z);
+		Lanes4i at;
+		project(x, y, z, at);
 		for (int j = 0; j < rows; j++)
 			out[j * w + i] = (uint32)at[j];
 		x += stepX; y += stepY; z += stepZ;
