@@ -26,6 +26,10 @@ void SoftwareRenderer::setCanvasSize(int w, int h) {
 }
 
 void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
+	// Drawing that is never shown or looked at is drawn now and then, so that its log does not
+	// grow without end (several frames' worth of a full screen).
+	if (_ops.size() >= kMostLoggedWords)
+		flush();
 	// A frame that starts by covering the whole canvas, row by row, with plain spans draws
 	// the same pixels whatever the canvas held before it.
 	if (_covering && op == kOpSpan && _coveredRows < _canvasH) {

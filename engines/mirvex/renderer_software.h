@@ -61,6 +61,7 @@ private:
 		kOpDither,  // the rectangle's left edge, left, right, top, bottom (clipped), keep, plain, dithered
 		kOpSurface, // x, y, width, height, whole rows, exclusive-or, then the pixels' colours
 	};
+	static const uint kMostLoggedWords = 1u << 20;
 	void logOp(Op op, std::initializer_list<uint32> args);
 	// Draws the log into the canvas, unless the canvas holds its drawing already.
 	void flush();

@@ -341,6 +341,28 @@ TEST(MirvexSoftwareRenderer, AFrameLikeTheOneBeforeLeavesTheScreenAsItIs) {
 	refPicture.free();
 }
 
+// Drawing that is never shown is drawn into the canvas as it goes, in its order: many frames
+// drawn without a copy to the screen end as the last of them, with every flip kept.
+TEST(MirvexSoftwareRenderer, DrawingNeverShownStillEndsAsDrawn) {
+	Testing::TestHost host;
+	SoftwareRenderer r(kW, kH), ref(kW, kH);
+	setTestPalette(r);
+	setTestPalette(ref);
+	const Common::Rect box(1, 1, 9, 7);
+	r.setXorMode(true);
+	// Each clear flips the whole canvas (a log of that many would outgrow what is kept).
+	for (int i = 0; i < 9001; i++)
+		r.clear(15);
+	r.setXorMode(false);
+	r.fillRect(box, 2);
+	ref.clear(0);
+	ref.setXorMode(true);
+	ref.clear(15);
+	ref.setXorMode(false);
+	ref.fillRect(box, 2);
+	EXPECT_EQ(frameOf(ref).pixels, frameOf(r).pixels);
+}
+
 } // End of anonymous namespace
 
 namespace {
