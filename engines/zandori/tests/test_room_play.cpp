@@ -141,15 +141,21 @@ TEST(ZandoriRoomPlay, ReleasingOnLookWalksThereAndSaysTheDescription) {
 	EXPECT_EQ(kDirLeft, z._ormund._direction);
 }
 
-TEST(ZandoriRoomPlay, AVerbWithoutAHandlerIsLogged) {
+TEST(ZandoriRoomPlay, PickingUpFromTheBalloonTakesTheItem) {
 	{
 		Play p;
 		p.host.loadEventScript("300 ldown 120 215\n800 lup 210 120\n");
 		Testing::WarningLog log("No handler");
 		p.run(150);
-		ASSERT_EQ(1u, log.messages.size());
-		EXPECT_EQ("No handler for hotspot 20 with action 0", log.messages[0]);
-		EXPECT_TRUE(p.z()._dialogManager->_spoken.empty());
+		EXPECT_TRUE(log.messages.empty());
+		// Extra 20 is pickable: item 20 is taken and selected, the hot spot goes for good.
+		ZandoriEngine &z = p.z();
+		ASSERT_EQ(1u, z._gameState->_inventory.size());
+		EXPECT_EQ(20, z._gameState->_inventory[0]);
+		EXPECT_EQ(20, z._gameState->_selectedItem);
+		EXPECT_EQ(0, z._roomManager->_currentRoomHotspots[1]._isEnabled);
+		EXPECT_EQ(1u, z._gameState->_roomHotSpotChanges[0].size());
+		EXPECT_TRUE(z._dialogManager->_spoken.empty());
 	}
 	// A release outside every slot forgets the hot spot.
 	Play q;

@@ -1,0 +1,252 @@
+// The puzzles that take several steps and keep their progress in game flags: the cash machine,
+// the museum guard, the library, the safe, the ingredients, the water, the wall symbols and the
+// stones. The handlers that play their own animations are still to come and say so in the log.
+
+#include "zandori/zandori.h"
+
+#include "common/debug.h"
+#include "common/textconsole.h"
+
+namespace Zandori {
+
+namespace {
+
+const int kChangeBoth = kChangeNow | kChangeRecord;
+const byte kItemMoney = 5;
+
+} // End of anonymous namespace
+
+// --- Cash, cord and plug ---
+
+void ZandoriEngine::useCardWithATM(int item, HotSpot &h) {
+	(void)h;
+	debug("Withdrawing money from ATM using card (inv obj %d)", item);
+	GameStateData &s = *_gameState;
+	if (s.getBoolFlag(0)) {
+		s.setFlag(0, 0);
+		addInventoryItem(75);
+		s.setCurrentRoot(20, 2, 0);
+		return;
+	}
+	int money = 0;
+	for (byte i : s._inventory)
+		if (i == kItemMoney)
+			money++;
+	if (money > 12) {
+		sayText(11);
+		return;
+	}
+	addInventoryItem(kItemMoney);
+	if (getRandomNumber(15) == 1)
+		sayText(109);
+}
+
+void ZandoriEngine::useSpicySauceWithBurger(int item, HotSpot &h) {
+	(void)item;
+	(void)h;
+	_gameState->setFlag(2, 1);
+	playRoomSound(2);
+	sayText(56);
+}
+
+void ZandoriEngine::useCordWithPlug(int item, HotSpot &h) {
+	(void)h;
+	if (!_roomManager->hasSticker(18)) {
+		sayText(18);
+		return;
+	}
+	if (!_gameState->getBoolFlag(6))
+		return;
+	_roomManager->addSticker(19, kChangeBoth);
+	_roomManager->moveHotspot(_roomManager->findHotspotByIndex(6), 391, 381, kChangeBoth);
+	_gameState->removeInventoryItem((byte)item);
+}
+
+// --- The museum guard ---
+
+void ZandoriEngine::showIdToGuard(int item, HotSpot &h) {
+	(void)item;
+	(void)h;
+	GameStateData &s = *_gameState;
+	if (!s.getBoolFlag(49)) {
+		sayText(22);
+		return;
+	}
+	if (!s.getBoolFlag(50)) {
+		s.setFlag(50, 1);
+		sayText(23);
+	}
+	if (s.getBoolFlag(7) && s.getBoolFlag(50))
+		unlockMuseum();
+}
+
+void ZandoriEngine::giveMoneyToGuard(int item, HotSpot &h) {
+	(void)item;
+	(void)h;
+	GameStateData &s = *_gameState;
+	if (!s.getBoolFlag(49)) {
+		sayText(20);
+		return;
+	}
+	if (!s.getBoolFlag(7)) {
+		s.setFlag(7, 1);
+		sayText(65);
+		s.removeInventoryItem(kItemMoney);
+	}
+	if (s.getBoolFlag(7) && s.getBoolFlag(50))
+		unlockMuseum();
+}
+
+void ZandoriEngine::unlockMuseum() {
+	_gameState->setCurrentRoot(4, 3, 0);
+	_roomManager->enableSprite(2, 100, kChangeRecord);
+	_roomManager->enableSprite(3, 100, kChangeRecord);
+	static const int kStickers[] = { 87, 88, 89, 90 };
+	for (int sticker : kStickers)
+		_roomManager->addStickerToRoom(4, sticker, kChangeRecord);
+}
+
+// --- Library, safe and portrait ---
+
+void ZandoriEngine::giveSecretCodeToLibrarian(int item, HotSpot &h) {
+	(void)h;
+	sayText(50);
+	_gameState->removeInventoryItem((byte)item);
+	addInventoryItem(59);
+}
+
+void ZandoriEngine::openSafe(HotSpot &h) {
+	(void)h;
+	if (!_gameState->getBoolFlag(19)) {
+		sayText(106);
+		return;
+	}
+	_roomManager->addSticker(102, kChangeBoth);
+	sayText(108);
+	addInventoryItem(82);
+	_gameState->setCurrentRoot(27, 1, 0);
+	_gameState->setCurrentRoot(27, 1, 1);
+}
+
+void ZandoriEngine::useKeyWithPortrait(int item, HotSpot &h) {
+	(void)item;
+	_roomManager->disableHotspot(&h, kChangeBoth);
+	_roomManager->addSticker(101, kChangeBoth);
+}
+
+// --- Ingredients and water ---
+
+void ZandoriEngine::checkIngredients() {
+	const byte said = _gameState->getFlag(48);
+	sayText(173 + said);
+	_gameState->setFlag(48, (byte)(said + 1));
+}
+
+void ZandoriEngine::pickUpHairStrand(HotSpot &h) {
+	(void)h;
+	checkIngredients();
+	_gameState->setFlag(17, 1);
+}
+
+void ZandoriEngine::usePumpkinWithPond(int item, HotSpot &h) {
+	(void)h;
+	_gameState->removeInventoryItem((byte)item);
+	addInventoryItem(86);
+}
+
+void ZandoriEngine::useWaterOnFakeStone(int item, HotSpot &h) {
+	(void)h;
+	const byte poured = _gameState->getFlag(34);
+	if (poured >= 3)
+		return;
+	_gameState->removeInventoryItem((byte)item);
+	addInventoryItem(76);
+	_roomManager->addSticker(120 + poured, kChangeBoth);
+	if (poured == 2)
+		_roomManager->enableExit(1, kChangeBoth);
+	_gameState->setFlag(34, (byte)(poured + 1));
+}
+
+void ZandoriEngine::useWigWithPot(int item, HotSpot &h) {
+	(void)h;
+	sayText(172);
+	_gameState->removeInventoryItem((byte)item);
+}
+
+// --- Wall symbols ---
+
+void ZandoriEngine::pushSymbol(int symbol) {
+	if (!_gameState->getBoolFlag(15))
+		return;
+	_gameState->setFlag(57, (byte)(_gameState->getFlag(57) | (1 << (symbol - 1))));
+	checkAllSymbols();
+}
+
+void ZandoriEngine::pushSymbol1(HotSpot &h) { (void)h; pushSymbol(1); }
+void ZandoriEngine::pushSymbol2(HotSpot &h) { (void)h; pushSymbol(2); }
+void ZandoriEngine::pushSymbol3(HotSpot &h) { (void)h; pushSymbol(3); }
+void ZandoriEngine::pushSymbol4(HotSpot &h) { (void)h; pushSymbol(4); }
+
+void ZandoriEngine::checkAllSymbols() {
+	if (_gameState->getFlag(57) != 15)
+		return;
+	playRoomSound(0);
+	_gameState->setFlag(16, 1);
+	_roomManager->enableSprite(4, 100, kChangeNow);
+	_roomManager->enableExit(0, kChangeBoth);
+	_roomManager->addSticker(61, kChangeBoth);
+	_roomManager->addSticker(63, kChangeBoth);
+}
+
+// --- Stones and mud ---
+
+void ZandoriEngine::pickUpStones(HotSpot &h) {
+	(void)h;
+	if (_gameState->hasInventoryItem(91)) {
+		sayText(88);
+		return;
+	}
+	const byte taken = _gameState->getFlag(32);
+	if (taken < 2) {
+		addInventoryItem(91);
+		_gameState->setFlag(32, (byte)(taken + 1));
+	} else {
+		sayText(89);
+	}
+}
+
+void ZandoriEngine::pickUpMud(HotSpot &h) {
+	(void)h;
+	if (_gameState->getFlag(32) == 2) {
+		addInventoryItem(92);
+		_gameState->setFlag(32, 3);
+		sayText(91);
+	} else {
+		sayText(90);
+	}
+}
+
+// --- Handlers that play their own animations: not played yet ---
+
+void ZandoriEngine::puzzleNotPlayed(const char *name) {
+	warning("The puzzle step %s is not played yet", name);
+}
+
+void ZandoriEngine::useBrickWithWindow(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useBrickWithWindow"); }
+void ZandoriEngine::pickCables(HotSpot &h) { (void)h; puzzleNotPlayed("pickCables"); }
+void ZandoriEngine::useAmuletWithStatue(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useAmuletWithStatue"); }
+void ZandoriEngine::pickBooksFromShelf1(HotSpot &h) { (void)h; puzzleNotPlayed("pickBooksFromShelf1"); }
+void ZandoriEngine::pickBooksFromShelf2(HotSpot &h) { (void)h; puzzleNotPlayed("pickBooksFromShelf2"); }
+void ZandoriEngine::pickBooksFromShelf3(HotSpot &h) { (void)h; puzzleNotPlayed("pickBooksFromShelf3"); }
+void ZandoriEngine::useDollWithBed(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useDollWithBed"); }
+void ZandoriEngine::pickupSunflower(HotSpot &h) { (void)h; puzzleNotPlayed("pickupSunflower"); }
+void ZandoriEngine::pickUpStone(HotSpot &h) { (void)h; puzzleNotPlayed("pickUpStone"); }
+void ZandoriEngine::usePumpkinWithRiver(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("usePumpkinWithRiver"); }
+void ZandoriEngine::pickUpMatches(HotSpot &h) { (void)h; puzzleNotPlayed("pickUpMatches"); }
+void ZandoriEngine::giveMagazineToGuard(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("giveMagazineToGuard"); }
+void ZandoriEngine::giveWaterToGuard(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("giveWaterToGuard"); }
+void ZandoriEngine::giveStoneToSlaves(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("giveStoneToSlaves"); }
+void ZandoriEngine::swimmingPoolCutscene(HotSpot &h) { (void)h; puzzleNotPlayed("swimmingPoolCutscene"); }
+void ZandoriEngine::magicFormula(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("magicFormula"); }
+
+} // End of namespace Zandori

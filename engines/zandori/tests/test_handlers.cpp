@@ -1,0 +1,409 @@
+// The puzzle handlers on the synthetic world's room 0: the two tables, doors, drawers, pick-ups,
+// the shop, one-line texts, the default responses and the multi-step puzzles kept in flags.
+// Hot spot 1 of the room takes the extra id each case needs.
+
+#include <gtest/gtest.h>
+
+#include "audio/audiocd.h"
+#include "common/config-manager.h"
+#include "testing/testing.h"
+
+#include "fixtures/world_writer.h"
+#include "zandori/metaengine.h"
+#include "zandori/sound.h"
+#include "zandori/zandori.h"
+
+using namespace Zandori;
+using namespace ZandoriFixtures;
+
+namespace {
+
+// Room 0 plays sound 1 on opening a door and sound 2 on closing one.
+WorldDef handlerWorld() {
+	WorldDef w = smallWorld();
+	ByteBuffer texts;
+	for (int i = 0; i < 180; i++) {
+		appendText(texts, Common::String::format("T%d", i).c_str());
+		put8(texts, 0xFD);
+	}
+	w.hardcodedTexts = texts;
+	static const int kStickers[] = { 13, 14, 18, 19, 36, 38, 54, 55, 56, 58, 61, 63, 91, 93, 95, 101, 102, 104, 120, 121, 122 };
+	for (int s : kStickers)
+		w.stickers.push_back(StickerDef{ s, 10, 10, 4, 4, filled(16, 9) });
+	w.rooms[0].sfx[0] = 1;
+	w.rooms[0].sfx[1] = 2;
+	w.rooms[0].sfx[2] = 3;
+	for (int i = 1; i <= 3; i++)
+		w.sounds.push_back(PackEntry{ SOUND_FILENAMES[i], rawSound(20000) });
+	return w;
+}
+
+struct ZandoriHandlers : public ::testing::Test {
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+
+	void SetUp() override {
+		ASSERT_TRUE(writeWorld(host.gameDir(), handlerWorld()));
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		host.system().setKeepAllFrames(false);
+		ConfMan.setBool("launched_before", true);
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
+		z()._dialogManager->_spoken.clear();
+	}
+	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
+	HotSpot &spot(int16 extra) {
+		HotSpot &h = z()._roomManager->_currentRoomHotspots[1];
+		h._extra = extra;
+		return h;
+	}
+	Common::StringArray said() {
+		Common::StringArray out;
+		for (const SpokenLine &l : z()._dialogManager->_spoken)
+			out.push_back(l.text);
+		z()._dialogManager->_spoken.clear();
+		return out;
+	}
+	bool live(int sticker) {
+		for (const Sticker &s : z()._roomManager->_currentRoomStickers)
+			if (s._stickerIndex == sticker)
+				return true;
+		return false;
+	}
+	bool recorded(int sticker, byte room = 0) {
+		for (const Sticker &s : z()._gameState->_roomStickers[room])
+			if (s._stickerIndex == sticker)
+				return true;
+		return false;
+	}
+	bool playing(byte sound) { return z()._soundManager->isSoundIndexPlaying(sound); }
+	int count(byte item) {
+		int n = 0;
+		for (byte i : z()._gameState->_inventory)
+			n += i == item;
+		return n;
+	}
+};
+
+TEST_F(ZandoriHandlers, TheRoomDoorOpensLiveOnlyAndOpeningItAgainTouchesNothing) {
+	Exit &exit0 = z()._roomManager->_currentRoomExits[0];
+	exit0._isEnabled = 0;
+	z().executeAction(kVerbOpen, &spot(268));
+	EXPECT_EQ(1, exit0._isEnabled);
+	EXPECT_TRUE(live(93));
+	EXPECT_FALSE(recorded(93));
+	EXPECT_TRUE(z()._gameState->_roomExitChanges[0].empty());
+	EXPECT_TRUE(playing(1));
+	EXPECT_TRUE(said().empty());
+
+	z()._soundManager->stopAllSounds();
+	exit0._isEnabled = 0;
+	z().executeAction(kVerbOpen, &spot(268));
+	EXPECT_EQ(Common::StringArray{ "T4" }, said());
+	EXPECT_EQ(0, exit0._isEnabled);
+	EXPECT_FALSE(playing(1));
+
+	// Closing it works while in the room; after the room is entered again it was never open.
+	z().executeAction(kVerbClose, &spot(268));
+	EXPECT_FALSE(live(93));
+	EXPECT_TRUE(playing(2));
+	z().executeAction(kVerbOpen, &spot(268));
+	z().setScreen(0);
+	z().executeAction(kVerbClose, &spot(268));
+	EXPECT_EQ(Common::StringArray{ "T5" }, said());
+}
+
+TEST_F(ZandoriHandlers, DoorsKeptInTheChangeListsAndTheirGuards) {
+	// The shop door waits for flag 46, then opens for good: exit 0 and sticker 13 recorded.
+	z().executeAction(kVerbOpen, &spot(290));
+	EXPECT_EQ(Common::StringArray{ "T16" }, said());
+	EXPECT_FALSE(live(13));
+	z()._gameState->setFlag(46, 1);
+	z().executeAction(kVerbOpen, &spot(290));
+	EXPECT_TRUE(live(13));
+	EXPECT_TRUE(recorded(13));
+	ASSERT_EQ(1u, z()._gameState->_roomExitChanges[0].size());
+	EXPECT_EQ(1, z()._gameState->_roomExitChanges[0][0]._isEnabled);
+	z().executeAction(kVerbOpen, &spot(290));
+	EXPECT_EQ(Common::StringArray{ "T2" }, said());
+	z().executeAction(kVerbClose, &spot(290));
+	EXPECT_FALSE(recorded(13));
+	EXPECT_EQ(0, z()._gameState->_roomExitChanges[0][0]._isEnabled);
+	z().executeAction(kVerbClose, &spot(290));
+	EXPECT_EQ(Common::StringArray{ "T3" }, said());
+
+	// The museum door: flags 49, 50 and 7 in turn.
+	struct Case {
+		byte f49, f50, f7;
+		const char *text;
+	};
+	const Case cases[] = { { 0, 1, 1, "T27" }, { 1, 0, 1, "T24" }, { 1, 1, 0, "T25" } };
+	for (const Case &c : cases) {
+		z()._gameState->setFlag(49, c.f49);
+		z()._gameState->setFlag(50, c.f50);
+		z()._gameState->setFlag(7, c.f7);
+		z().executeAction(kVerbOpen, &spot(312));
+		EXPECT_EQ(Common::StringArray{ c.text }, said());
+	}
+
+	// The architect's door from inside: sticker 104 shows it closed.
+	z().executeAction(kVerbOpen, &spot(800));
+	EXPECT_EQ(Common::StringArray{ "T4" }, said());
+	z().executeAction(kVerbClose, &spot(800));
+	EXPECT_TRUE(live(104));
+	EXPECT_FALSE(recorded(104));
+	EXPECT_EQ(0, z()._roomManager->_currentRoomExits[0]._isEnabled);
+	z().executeAction(kVerbClose, &spot(800));
+	EXPECT_EQ(Common::StringArray{ "T5" }, said());
+	z().executeAction(kVerbOpen, &spot(800));
+	EXPECT_FALSE(live(104));
+	EXPECT_EQ(1, z()._roomManager->_currentRoomExits[0]._isEnabled);
+}
+
+TEST_F(ZandoriHandlers, DrawersAndTheKitchenDrawersFlags) {
+	// The room drawer: its hot spot goes only when the three hot spots 1, 2 and 3 are all there.
+	HotSpot &drawer = spot(261);
+	z().executeAction(kVerbOpen, &drawer);
+	EXPECT_TRUE(live(91));
+	EXPECT_TRUE(recorded(91));
+	EXPECT_EQ(1, drawer._isEnabled);
+	z().executeAction(kVerbOpen, &drawer);
+	EXPECT_EQ(Common::StringArray{ "T2" }, said());
+	z().executeAction(kVerbClose, &drawer);
+	EXPECT_FALSE(live(91));
+	z().executeAction(kVerbClose, &drawer);
+	EXPECT_EQ(Common::StringArray{ "T3" }, said());
+
+	struct Case {
+		byte flag1, flag62;
+		const char *text;
+		bool gives;
+	};
+	const Case cases[] = { { 0, 0, "T52", false }, { 1, 1, "T55", false }, { 1, 0, "T54", true } };
+	for (const Case &c : cases) {
+		z()._gameState->setFlag(1, c.flag1);
+		z()._gameState->setFlag(62, c.flag62);
+		z().executeAction(kVerbOpen, &spot(375));
+		EXPECT_EQ(Common::StringArray{ c.text }, said());
+		EXPECT_EQ(c.gives ? 1 : 0, count(63));
+		EXPECT_EQ(c.gives, live(36));
+		EXPECT_EQ(1, z()._gameState->getFlag(62) || !c.gives);
+	}
+}
+
+TEST_F(ZandoriHandlers, PickingUpTakesTheItemThenTheRowPatchesTheRoom) {
+	z()._gameState->_selectedItem = -1;
+	HotSpot &book = spot(0);
+	z().doAction(kVerbPickup, &book);
+	ASSERT_EQ(1u, z()._gameState->_inventory.size());
+	EXPECT_EQ(0, z()._gameState->_inventory[0]);
+	EXPECT_EQ(0, z()._gameState->_selectedItem); // the first item is selected
+	EXPECT_EQ(0, book._isEnabled);
+	EXPECT_EQ(1u, z()._gameState->_roomHotSpotChanges[0].size());
+	EXPECT_TRUE(live(95));
+	EXPECT_TRUE(recorded(95));
+
+	// A second item keeps the selection; an extra without a row of its own takes the default row.
+	HotSpot &stone = spot(30);
+	stone._isEnabled = 1;
+	z().doAction(kVerbPickup, &stone);
+	EXPECT_EQ(1, count(30));
+	EXPECT_EQ(0, z()._gameState->_selectedItem);
+	EXPECT_TRUE(said().empty());
+
+	// The shop's goods and extras above 112 are not taken by the pick-up rule.
+	HotSpot &cable = spot(308);
+	cable._isEnabled = 1;
+	z().doAction(kVerbPickup, &cable);
+	EXPECT_EQ(0, count(52));
+	EXPECT_EQ(1, cable._isEnabled);
+	EXPECT_EQ(1, z()._gameState->getFlag(6)); // moveCable ran
+}
+
+TEST_F(ZandoriHandlers, TheShopSellsForOneCoin) {
+	HotSpot &guitar = spot(65);
+	z().doAction(kVerbPickup, &guitar);
+	EXPECT_EQ(Common::StringArray{ "T62" }, said());
+	EXPECT_EQ(0, count(65));
+	EXPECT_EQ(1, guitar._isEnabled);
+
+	z()._gameState->addInventoryItem(5);
+	z()._gameState->addInventoryItem(5);
+	z().doAction(kVerbPickup, &guitar);
+	EXPECT_EQ(1, count(65));
+	EXPECT_EQ(1, count(5));
+	EXPECT_EQ(0, guitar._isEnabled);
+	EXPECT_TRUE(live(38));
+	EXPECT_TRUE(recorded(38));
+	EXPECT_EQ(-1, z()._currentHotspot);
+	EXPECT_EQ(kDirLeft, z()._ormund._direction);
+	EXPECT_EQ((Common::StringArray{ "T63", "T64", "T65" }), said());
+}
+
+TEST_F(ZandoriHandlers, OneLineHandlersSayTheirText) {
+	struct Case {
+		int16 extra;
+		VerbIcon verb;
+		int item; // -1: the verb, else this item used on the hot spot
+		Common::StringArray texts;
+	};
+	const Case cases[] = {
+		{ 263, kVerbOpen, -1, { "T0" } },      { 277, kVerbOpen, -1, { "T6" } },   { 273, kVerbPickup, -1, { "T7" } },
+		{ 283, kVerbPickup, -1, { "T12" } },   { 284, kVerbPickup, -1, { "T12" } }, { 310, kVerbPickup, -1, { "T37" } },
+		{ 311, kVerbPickup, -1, { "T37" } },   { 613, kVerbOpen, -1, { "T92" } },   { 295, kVerbItem, 4, { "T17" } },
+		{ 358, kVerbItem, 4, { "T51" } },      { 347, kVerbItem, 8, { "T42", "T43", "T44" } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.extra);
+		if (c.item >= 0) {
+			z()._gameState->addInventoryItem((byte)c.item);
+			z()._gameState->_selectedItem = (int16)c.item;
+		}
+		z().executeAction(c.verb, &spot(c.extra));
+		EXPECT_EQ(c.texts, said());
+	}
+}
+
+TEST_F(ZandoriHandlers, AnItemWithoutARowIsRefusedAndKept) {
+	z()._gameState->addInventoryItem(30);
+	z()._gameState->_selectedItem = 30;
+	z()._ormund._direction = kDirUp;
+	for (int i = 0; i < 40; i++) {
+		z().executeAction(kVerbItem, &spot(999));
+		const Common::StringArray t = said();
+		ASSERT_EQ(1u, t.size());
+		const int n = atoi(t[0].c_str() + 1);
+		EXPECT_GE(n, 154);
+		EXPECT_LE(n, 169);
+	}
+	EXPECT_EQ(1, count(30));
+	EXPECT_EQ(kDirDown, z()._ormund._direction);
+
+	// A library book given to the librarian is taken.
+	z()._gameState->addInventoryItem(20);
+	z()._gameState->_selectedItem = 20;
+	z().executeAction(kVerbItem, &spot(358));
+	EXPECT_EQ(Common::StringArray{ "T178" }, said());
+	EXPECT_EQ(0, count(20));
+
+	// Verb 9 has no row and no default.
+	Testing::WarningLog log("No handler");
+	z().executeAction(kVerbNinth, &spot(263));
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ("No handler for hotspot 263 with action 9", log.messages[0]);
+}
+
+TEST_F(ZandoriHandlers, TablesEndWithTheirTerminators) {
+	int actions = 0, combinations = 0;
+	while (ZandoriEngine::actionTable[actions].handler)
+		actions++;
+	while (ZandoriEngine::combinationTable[combinations].handler)
+		combinations++;
+	EXPECT_EQ(95, actions);
+	EXPECT_EQ(25, combinations);
+	EXPECT_EQ(-1, ZandoriEngine::actionTable[95].extra);
+	EXPECT_EQ(kVerbNoAction, ZandoriEngine::actionTable[95].verb);
+	EXPECT_EQ(-1, ZandoriEngine::combinationTable[25].item);
+	EXPECT_EQ(-1, ZandoriEngine::combinationTable[25].extra);
+	// Every verb 0 to 7 has its default row.
+	for (int v = 0; v < 8; v++)
+		EXPECT_EQ(-1, ZandoriEngine::actionTable[87 + v].extra);
+}
+
+TEST_F(ZandoriHandlers, FlagPuzzles) {
+	GameStateData &s = *z()._gameState;
+	// Cash: a granted withdrawal gives item 75; more than 12 coins are refused.
+	s.setFlag(0, 1);
+	s.addInventoryItem(2);
+	s._selectedItem = 2;
+	z().executeAction(kVerbItem, &spot(281));
+	EXPECT_EQ(1, count(75));
+	EXPECT_EQ(0, s.getFlag(0));
+	EXPECT_EQ(2, s.getCurrentRoot(20, 0));
+	z().executeAction(kVerbItem, &spot(281));
+	EXPECT_EQ(1, count(5));
+	for (int i = 0; i < 12; i++)
+		s.addInventoryItem(5);
+	said();
+	z().executeAction(kVerbItem, &spot(281));
+	EXPECT_EQ(13, count(5));
+	EXPECT_EQ(Common::StringArray{ "T11" }, said());
+
+	// The museum guard unlocks the museum when paid and shown the card, in either order.
+	s.setFlag(49, 1);
+	s._selectedItem = 5;
+	z().executeAction(kVerbItem, &spot(309));
+	EXPECT_EQ(12, count(5));
+	EXPECT_FALSE(recorded(87, 4));
+	s.addInventoryItem(1);
+	s._selectedItem = 1;
+	z().executeAction(kVerbItem, &spot(309));
+	EXPECT_TRUE(recorded(87, 4));
+	EXPECT_TRUE(recorded(90, 4));
+	EXPECT_EQ(3, s.getCurrentRoot(4, 0));
+	EXPECT_EQ((Common::StringArray{ "T65", "T23" }), said());
+
+	// Wall symbols count only after flag 15, each once; all four open the way.
+	z().executeAction(kVerbPush, &spot(435));
+	EXPECT_EQ(0, s.getFlag(57));
+	s.setFlag(15, 1);
+	const int16 symbols[] = { 438, 435, 435, 437 };
+	for (int16 e : symbols)
+		z().executeAction(kVerbPush, &spot(e));
+	EXPECT_EQ(13, s.getFlag(57));
+	EXPECT_EQ(0, s.getFlag(16));
+	z().executeAction(kVerbPush, &spot(436));
+	EXPECT_EQ(15, s.getFlag(57));
+	EXPECT_EQ(1, s.getFlag(16));
+	EXPECT_TRUE(live(61));
+	EXPECT_TRUE(live(63));
+
+	// Stones: a stone in hand refuses; two stones, then the mud.
+	said();
+	z().doAction(kVerbPickup, &spot(605));
+	EXPECT_EQ(1, count(91));
+	z().doAction(kVerbPickup, &spot(606));
+	EXPECT_EQ(Common::StringArray{ "T88" }, said());
+	s.removeInventoryItem(91);
+	z().doAction(kVerbPickup, &spot(608));
+	EXPECT_EQ(Common::StringArray{ "T90" }, said());
+	z().doAction(kVerbPickup, &spot(607));
+	z().doAction(kVerbPickup, &spot(606));
+	EXPECT_EQ(Common::StringArray{ "T88" }, said());
+	s.removeInventoryItem(91);
+	z().doAction(kVerbPickup, &spot(606));
+	EXPECT_EQ(Common::StringArray{ "T89" }, said());
+	z().doAction(kVerbPickup, &spot(608));
+	EXPECT_EQ(1, count(92));
+	EXPECT_EQ(3, s.getFlag(32));
+	EXPECT_EQ(Common::StringArray{ "T91" }, said());
+
+	// Water on the fake stone three times, then nothing.
+	for (int n = 0; n < 4; n++) {
+		s.addInventoryItem(86);
+		s._selectedItem = 86;
+		z().executeAction(kVerbItem, &spot(614));
+	}
+	EXPECT_EQ(3, s.getFlag(34));
+	EXPECT_TRUE(live(120) && live(121) && live(122));
+	EXPECT_EQ(1, count(86));
+	EXPECT_EQ(3, count(76));
+}
+
+TEST_F(ZandoriHandlers, TheThirdPartTwoObjectOpensTheTravelAgency) {
+	z().addInventoryItem(17);
+	z().addInventoryItem(59);
+	EXPECT_EQ(0, z()._gameState->getFlag(51));
+	z().addInventoryItem(24);
+	EXPECT_EQ(1, z()._gameState->getFlag(51));
+	EXPECT_EQ(24, z()._lastPickedItem);
+	const int stickers[] = { 54, 55, 56, 58 };
+	for (int st : stickers)
+		EXPECT_TRUE(recorded(st, 19));
+	// Once open, it stays: no second set of stickers.
+	z().addInventoryItem(24);
+	EXPECT_EQ(4u, z()._gameState->_roomStickers[19].size());
+}
+
+} // End of anonymous namespace
