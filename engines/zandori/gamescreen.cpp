@@ -17,15 +17,6 @@ const int kArrowW = 20;
 
 } // End of anonymous namespace
 
-// The rows of the puzzle handlers; each table ends with a row without a handler.
-const ActionRow ZandoriEngine::actionTable[] = {
-	{ 0, kVerbNoAction, nullptr }
-};
-
-const CombinationRow ZandoriEngine::combinationTable[] = {
-	{ 0, 0, nullptr }
-};
-
 Common::Point getPositionInOverlayForIndex(int slot) {
 	return Common::Point((int16)(slot * kSlotSize + kArrowW), 340);
 }
@@ -294,7 +285,8 @@ void ZandoriEngine::doAction(VerbIcon verb, HotSpot *hotspot) {
 		return;
 	switch (verb) {
 	case kVerbPickup:
-		// Picking up (the item's handling) belongs to the puzzle handlers.
+		if (RoomManager::isPickableByExtra((uint16)hotspot->_extra))
+			pickUpAndDisable(*hotspot);
 		executeAction(kVerbPickup, hotspot);
 		break;
 	case kVerbTalk:
@@ -319,7 +311,7 @@ void ZandoriEngine::executeAction(VerbIcon verb, HotSpot *hotspot) {
 				return;
 			}
 		}
-		warning("No handler for hotspot %d with action %d", hotspot->_extra, verb);
+		noOpItem(_gameState->_selectedItem, *hotspot);
 		return;
 	}
 	for (const ActionRow *r = actionTable; r->handler; r++) {
