@@ -323,8 +323,11 @@ TEST_F(ZandoriHandlers, FlagPuzzles) {
 	EXPECT_EQ(2, s.getCurrentRoot(20, 0));
 	z().executeAction(kVerbItem, &spot(281));
 	EXPECT_EQ(1, count(5));
-	for (int i = 0; i < 12; i++)
+	// Twelve coins still get one more; thirteen are refused.
+	for (int i = 0; i < 11; i++)
 		s.addInventoryItem(5);
+	z().executeAction(kVerbItem, &spot(281));
+	EXPECT_EQ(13, count(5));
 	said();
 	z().executeAction(kVerbItem, &spot(281));
 	EXPECT_EQ(13, count(5));
