@@ -367,12 +367,13 @@ void ZandoriEngine::exitTriggers(const Exit &exit) {
 		waitForSpecialAnimation();
 		_ormund._x = x;
 		_ormund._y = y;
+	} else if (exit._targetRoom == 48 && from == 46) {
+		// The door riddle: flag 35 names the door that leads on, 1 the left one, 2 the right.
+		smokeAnimation(-1, true);
+		const byte door = _gameState->getFlag(35);
+		if ((door == 1 && _ormund._x <= 281) || (door == 2 && _ormund._x > 281))
+			_gameState->setFlag(59, 1);
 	}
-}
-
-void ZandoriEngine::useOnOrmund(int item) {
-	// Items used on the protagonist belong to the puzzle handlers.
-	warning("No handler for item %d used on Ormund", item);
 }
 
 void ZandoriEngine::playSoundIfNeeded() {

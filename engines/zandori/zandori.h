@@ -174,6 +174,13 @@ public:
 	void pushSymbol(int symbol);
 	void checkAllSymbols();
 	void puzzleNotPlayed(const char *name);
+	void playOrmundSpecialAnim(int index, bool reverse);
+	// An animation strip of the big data file drawn over the scene at (x, y).
+	void playSpecialAnim(uint32 offset, bool compressed, int x, int y, int w, int h, int numFrames);
+	// The smoke puff over the protagonist (-1) or a room sprite, which it hides or shows.
+	void smokeAnimation(int spriteIndex, bool hide);
+	void waitForSoundEnd(int channel);
+	void waitForActionEnd();
 	void pickUpAndDisable(HotSpot &hotspot);
 	void noOpAction(HotSpot &hotspot);
 	void openRoomDoor(HotSpot &hotspot);

@@ -409,4 +409,80 @@ TEST_F(ZandoriHandlers, TheThirdPartTwoObjectOpensTheTravelAgency) {
 	EXPECT_EQ(4u, z()._gameState->_roomStickers[19].size());
 }
 
+TEST_F(ZandoriHandlers, ItemsUsedOnTheProtagonist) {
+	struct Case {
+		int item;
+		Common::Array<byte> held;
+		int flag; // set before, -1 none
+		Common::StringArray texts;
+		Common::Array<byte> after; // the inventory afterwards
+	};
+	const Case cases[] = {
+		{ 0, { 0 }, -1, { "T57" }, { 0 } },
+		{ 9, { 9 }, -1, { "T39" }, { 9 } },
+		{ 34, { 34 }, -1, { "T59" }, { 34 } },
+		{ 59, { 59 }, -1, { "T60" }, { 59, 64 } },
+		{ 59, { 59, 64 }, -1, { "T61" }, { 59, 64 } },
+		{ 87, { 87 }, -1, { "T79" }, { 87 } },
+		{ 101, { 101 }, -1, { "T107" }, { 101 } },
+		{ 109, { 110, 109 }, -1, { "T133" }, { 110, 109 } },
+		{ 108, { 110, 108 }, -1, { "T134" }, { 110, 108 } },
+		{ 109, { 108, 110, 109 }, -1, { "T135" }, { 83 } },
+		{ 20, { 20 }, -1, { "T177" }, { 20 } },
+		{ 24, { 24 }, 56, { "T86" }, { 24 } },
+		{ 24, { 24 }, -1, { "T58" }, { 24 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.item);
+		GameStateData &s = *z()._gameState;
+		s.clear();
+		for (byte i : c.held)
+			s.addInventoryItem(i);
+		if (c.flag >= 0)
+			s.setFlag(c.flag, 1);
+		z().useOnOrmund(c.item);
+		EXPECT_EQ(c.texts, said());
+		EXPECT_EQ(c.after, s._inventory);
+	}
+	GameStateData &s = *z()._gameState;
+	EXPECT_EQ(1, s.getFlag(9));
+	EXPECT_EQ(2, s.getCurrentRoot(14, 0));
+	s.clear();
+	z().useOnOrmund(24);
+	s.setFlag(56, 1);
+	z().useOnOrmund(24);
+	EXPECT_EQ(44, s.getCurrentRoot(25, 0));
+	// Item 34 is answered by room sprite 1, the others by the protagonist's sprite 0.
+	z().useOnOrmund(34);
+	ASSERT_EQ(3u, z()._dialogManager->_spoken.size());
+	EXPECT_EQ(1, z()._dialogManager->_spoken[2].speaker);
+	// Without item 110 the magazine pages are refused.
+	said();
+	s.addInventoryItem(109);
+	z().useOnOrmund(109);
+	const Common::StringArray t = said();
+	ASSERT_EQ(1u, t.size());
+	EXPECT_GE(atoi(t[0].c_str() + 1), 154);
+}
+
+TEST_F(ZandoriHandlers, TheDoorRiddleKnowsTheRightDoor) {
+	struct Case {
+		byte door;
+		uint16 x;
+		byte passed;
+	};
+	const Case cases[] = { { 1, 281, 1 }, { 1, 282, 0 }, { 2, 282, 1 }, { 2, 281, 0 }, { 0, 100, 0 } };
+	Exit riddle;
+	riddle._targetRoom = 48;
+	z()._roomManager->_currentRoom = 46;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.x);
+		z()._gameState->setFlag(59, 0);
+		z()._gameState->setFlag(35, c.door);
+		z()._ormund._x = c.x;
+		z().exitTriggers(riddle);
+		EXPECT_EQ(c.passed, z()._gameState->getFlag(59));
+	}
+}
+
 } // End of anonymous namespace
