@@ -348,7 +348,7 @@ void ZandoriEngine::talkTo(HotSpot *hotspot) {
 void ZandoriEngine::lookAt(HotSpot *hotspot) {
 	const Common::Array<Description> &d = _roomManager->_currentRoomDescriptions;
 	if (hotspot->_index < d.size())
-		_dialogManager->sayOrmund(d[hotspot->_index]._text, d[hotspot->_index]._actionTrigger);
+		_dialogManager->sayOrmund(d[hotspot->_index]);
 	_actionPopup._isActive = 0;
 }
 

@@ -156,7 +156,7 @@ void ZandoriEngine::sayText(int text, int sprite) {
 		warning("ZandoriEngine::sayText(): no text %d", text);
 		return;
 	}
-	_dialogManager->say(joinStrings(texts[text], " "), sprite);
+	_dialogManager->say(texts[text], sprite);
 }
 
 void ZandoriEngine::playRoomSound(int entry, int channel) {

@@ -188,10 +188,17 @@ struct ResetEntry {
 
 // A conversation choice as the dialogue code builds it; the room code reads only the room and
 // the choice's position in the conversation data.
+// One entry of a conversation menu.
 struct ChoiceOption {
-	uint8 _room = 0;
-	int32 _dataOffset = 0;
-	Common::String _text;
+	uint8 _room = 255;
+	int32 _level = -1;
+	Common::String _text;    // two blanks, then the decoded choice text
+	uint32 _dataOffset = 0;  // of the choice header in the script
+	bool _disabled = false;  // header byte 2 is 250: used up
+	bool _oneShot = false;   // the header starts with 0xFB
+	bool _endsConversation = false;
+	bool _isGoodbye = false;
+	uint32 _scrollOffset = 0; // first character shown in the menu line
 };
 
 } // End of namespace Zandori

@@ -45,7 +45,7 @@ bool ZandoriEngine::renderScene(int overlay) {
 		if (_roomManager->_currentRoom == 2 && _events->_lastKeyCode == 120) {
 			_events->_lastKeyCode = 0;
 			if (_gameState->getFlag(53) != 0 && ++_keyTapCount == 250 && _resourceManager->_hardcodedTexts.size() > 110)
-				_dialogManager->say(joinStrings(_resourceManager->_hardcodedTexts[110], " "), 0);
+				_dialogManager->say(_resourceManager->_hardcodedTexts[110], 0);
 		}
 		return false;
 	}
@@ -132,8 +132,11 @@ void ZandoriEngine::renderOverlay(int overlay) {
 	case 3:
 		showActionBalloon(_actionPopup._x, _actionPopup._y, _actionPopup._curFrame);
 		break;
+	case 1:
+		if (_dialogManager->_currentChoices)
+			_dialogManager->displayChoices(*_dialogManager->_currentChoices, _compositeBuffer);
+		break;
 	default:
-		// The dialogue choices are drawn by the conversation screens.
 		break;
 	}
 }

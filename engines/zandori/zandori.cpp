@@ -93,7 +93,7 @@ Common::Error ZandoriEngine::run() {
 	_resourceManager.reset(new ResourceManager());
 	_roomManager.reset(new RoomManager(_gameState, *_resourceManager));
 	_soundManager.reset(new SoundManager(_mixer));
-	_dialogManager.reset(new DialogManager());
+	_dialogManager.reset(new DialogManager(*this));
 	_smallFont.reset(new SmallFont());
 	_smallFont->load("ORMUND.4");
 	_largeFont.reset(new LargeFont());

@@ -23,6 +23,11 @@ WorldDef handlerWorld() {
 	WorldDef w = smallWorld();
 	ByteBuffer texts;
 	for (int i = 0; i < 180; i++) {
+		// Text 59 is another character's line, in colour 22.
+		if (i == 59) {
+			put8(texts, 0x08);
+			put8(texts, 22);
+		}
 		appendText(texts, Common::String::format("T%d", i).c_str());
 		put8(texts, 0xFD);
 	}
@@ -452,10 +457,12 @@ TEST_F(ZandoriHandlers, ItemsUsedOnTheProtagonist) {
 	s.setFlag(56, 1);
 	z().useOnOrmund(24);
 	EXPECT_EQ(44, s.getCurrentRoot(25, 0));
-	// Item 34 is answered by room sprite 1, the others by the protagonist's sprite 0.
+	// Item 34 is answered by another character; the protagonist says the others.
 	z().useOnOrmund(34);
 	ASSERT_EQ(3u, z()._dialogManager->_spoken.size());
-	EXPECT_EQ(1, z()._dialogManager->_spoken[2].speaker);
+	EXPECT_EQ(-1, z()._dialogManager->_spoken[1].speaker);
+	EXPECT_EQ(22, z()._dialogManager->_spoken[2].colour);
+	EXPECT_NE(-1, z()._dialogManager->_spoken[2].speaker);
 	// Without item 110 the magazine pages are refused.
 	said();
 	s.addInventoryItem(109);

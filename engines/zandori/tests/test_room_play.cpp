@@ -131,9 +131,10 @@ TEST(ZandoriRoomPlay, ReleasingOnLookWalksThereAndSaysTheDescription) {
 	p.run(150);
 	ZandoriEngine &z = p.z();
 	ASSERT_EQ(1u, z._dialogManager->_spoken.size());
-	EXPECT_EQ(Common::String("A small stone.") + (char)0xF8, z._dialogManager->_spoken[0].text);
-	EXPECT_EQ(264, z._dialogManager->_spoken[0].actionTrigger);
+	// The description's end marker and action code are not shown.
+	EXPECT_EQ("A small stone.", z._dialogManager->_spoken[0].text);
 	EXPECT_EQ(-1, z._dialogManager->_spoken[0].speaker);
+	EXPECT_EQ(13, z._dialogManager->_spoken[0].colour);
 	EXPECT_FALSE(z._actionPopup._isActive);
 	EXPECT_FALSE(z._queuedAction.pending);
 	EXPECT_FALSE(z._inputLocked);
