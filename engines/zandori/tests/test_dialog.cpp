@@ -1,0 +1,231 @@
+// The dialogue layout (speaker markers, word wrapping, page times) and the conversation engine
+// running a fixture script in room 0 from scripted clicks on the fake clock.
+
+#include <gtest/gtest.h>
+
+#include "audio/audiocd.h"
+#include "common/config-manager.h"
+#include "testing/testing.h"
+
+#include "fixtures/conversation_writer.h"
+#include "fixtures/world_writer.h"
+#include "zandori/metaengine.h"
+#include "zandori/zandori.h"
+
+using namespace Zandori;
+using namespace ZandoriFixtures;
+
+namespace {
+
+TEST(ZandoriDialogLayout, WordWrap) {
+	struct Case {
+		Common::String text;
+		Common::Array<uint> linesPerPage;
+		Common::String firstLine;
+	};
+	Common::String longWord(100, 'a');
+	Common::String sevenLines;
+	for (int i = 0; i < 7; i++)
+		sevenLines += Common::String(46, (char)('a' + i)) + " ";
+	const Case cases[] = {
+		{ "Hello world", { 1 }, "Hello world" },
+		{ longWord, { 1 }, longWord },
+		{ sevenLines, { 5, 2 }, Common::String(46, 'a') + " " },
+		// 47 characters fit exactly; the 48th word goes to the next line.
+		{ Common::String(45, 'x') + " y", { 1 }, Common::String(45, 'x') + " y" },
+		{ Common::String(46, 'x') + " y", { 2 }, Common::String(46, 'x') + " " },
+		// Nothing after an end marker.
+		{ Common::String("Stop here") + (char)0xF8 + "lost", { 1 }, "Stop here" },
+		{ "", {}, "" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text.c_str());
+		const TextPages pages = wordWrap(c.text);
+		ASSERT_EQ(c.linesPerPage.size(), pages.size());
+		for (uint i = 0; i < pages.size(); i++)
+			EXPECT_EQ(c.linesPerPage[i], pages[i].size());
+		if (!pages.empty()) {
+			EXPECT_EQ(c.firstLine, pages[0][0]);
+		}
+	}
+	// A text's strings share pages: 3 + 3 lines make pages of 5 and 1.
+	TextLines text;
+	text.push_back(Common::String(46, 'a') + " " + Common::String(46, 'b') + " c");
+	text.push_back(text[0]);
+	const TextPages packed = wordWrap(text);
+	ASSERT_EQ(2u, packed.size());
+	EXPECT_EQ(5u, packed[0].size());
+	EXPECT_EQ(1u, packed[1].size());
+}
+
+TEST(ZandoriDialogLayout, SpeakerMarkersAndPageTimes) {
+	struct Case {
+		Common::String first;
+		bool marked;
+		byte colour;
+		Common::String after;
+	};
+	const Case cases[] = {
+		{ Common::String("@") + (char)22 + "xxAbcd", true, 22, "Abcd" },
+		{ Common::String("@") + (char)13 + "Me", true, 13, "Me" },
+		{ Common::String("@") + (char)22, true, 22, "" },
+		{ "Plain", false, 0, "Plain" },
+	};
+	for (const Case &c : cases) {
+		TextLines t{ c.first, "second" };
+		byte colour = 0;
+		EXPECT_EQ(c.marked, processColorAndTrim(t, colour));
+		if (c.marked) {
+			EXPECT_EQ(c.colour, colour);
+		}
+		EXPECT_EQ(c.after, t[0]);
+		EXPECT_EQ("second", t[1]);
+	}
+	EXPECT_EQ(1375u, calcPageTtlMs(TextLines{ Common::String(10, 'a'), Common::String(15, 'b') }));
+	bool end = false;
+	EXPECT_EQ(6u, calculateWordLength("word   next", 0, end) - 1);
+	EXPECT_FALSE(end);
+	EXPECT_EQ(4u, calculateWordLength(Common::String("word") + (char)0xFD + " x", 0, end));
+	EXPECT_TRUE(end);
+}
+
+struct ZandoriConversation : public ::testing::Test {
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+	ConversationScript script;
+
+	void SetUp() override {
+		WorldDef w = smallWorld();
+		script = sampleConversation();
+		w.rooms[0].conversation = script.bytes;
+		w.goodbye = "So long";
+		ASSERT_TRUE(writeWorld(host.gameDir(), w));
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		host.system().setKeepAllFrames(false);
+		ConfMan.setBool("launched_before", true);
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
+		Engine::resetQuitState();
+		z()._dialogManager->_spoken.clear();
+	}
+	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
+	// A click on menu line `entry` of a menu of `entries` lines, `ms` from now.
+	void clickMenu(uint32 ms, int entry, int entries) {
+		host.events().addClick(host.millis() + ms, 300, 400 - (16 * entries + 2) + 2 + 16 * entry + 8);
+	}
+	void talk() {
+		host.events().addQuit(host.millis() + 60000); // a stuck conversation ends the test
+		z().talkTo(z().roomHotspot(0));
+	}
+	Common::StringArray texts() const {
+		Common::StringArray out;
+		for (const SpokenLine &l : static_cast<ZandoriEngine *>(engine.get())->_dialogManager->_spoken)
+			out.push_back(l.text);
+		return out;
+	}
+};
+
+TEST_F(ZandoriConversation, ChoicesGoBackActionsAndTheEnd) {
+	// The weather (one-shot), then the code (permanent), then more and its single answer.
+	clickMenu(1500, 0, 4);
+	clickMenu(6000, 0, 3);
+	clickMenu(10000, 1, 3);
+	talk();
+	ASSERT_FALSE(z().shouldQuit());
+	const Common::StringArray expected = {
+		"Hi.", "Ask about the weather", "It rains.", "Ask about the code", "Code is here.",
+		"Tell me more", "Really?", "Yes", "Fine.",
+	};
+	EXPECT_EQ(expected, texts());
+	// The partner speaks in his colour, the protagonist in 13.
+	const Common::Array<SpokenLine> &spoken = z()._dialogManager->_spoken;
+	EXPECT_EQ(22, spoken[0].colour);
+	EXPECT_EQ(13, spoken[1].colour);
+	EXPECT_EQ(-1, spoken[1].speaker);
+	// The last menu shown: the code, more, and the goodbye option added last.
+	ASSERT_TRUE(z()._dialogManager->_currentChoices);
+	const Common::Array<ChoiceOption> &menu = *z()._dialogManager->_currentChoices;
+	ASSERT_EQ(3u, menu.size());
+	EXPECT_EQ("  Ask about the code", menu[0]._text);
+	EXPECT_EQ("  Tell me more", menu[1]._text);
+	EXPECT_TRUE(menu[2]._isGoodbye);
+	EXPECT_EQ("  So long", menu[2]._text);
+	// The used-up choice is marked in the room's script and in the game state.
+	EXPECT_EQ(0xFA, z()._roomManager->_conversationData[script.weatherChoice + 2]);
+	ASSERT_EQ(1u, z()._gameState->_disabledBranches[0].size());
+	EXPECT_EQ(script.weatherChoice + 2, z()._gameState->_disabledBranches[0][0]._offset);
+	EXPECT_EQ(0xFA, z()._roomManager->_conversationData[script.weatherChoice + 2]);
+	EXPECT_NE(0xFA, z()._roomManager->_conversationData[script.codeChoice + 2]);
+	// Action 264 moved room 0's root on by two.
+	EXPECT_EQ(2, z()._gameState->getCurrentRoot(0, 0));
+	EXPECT_FALSE(z()._dialogManager->_dialogueActive);
+}
+
+TEST_F(ZandoriConversation, GoodbyeEndsItAndAMissingRootShowsNothing) {
+	clickMenu(1500, 3, 4);
+	talk();
+	EXPECT_EQ((Common::StringArray{ "Hi.", "  So long" }), texts());
+	EXPECT_TRUE(z()._gameState->_disabledBranches[0].empty());
+
+	z()._dialogManager->_spoken.clear();
+	z()._gameState->setCurrentRoot(0, 7, 0);
+	talk();
+	EXPECT_TRUE(texts().empty());
+
+	// Without the goodbye option the menu has three lines.
+	z()._gameState->setCurrentRoot(0, -1, 0);
+	z()._dialogManager->_noGoodbyeOption = true;
+	clickMenu(1500, 2, 3);
+	talk();
+	EXPECT_EQ(3u, z()._dialogManager->_currentChoices->size());
+	EXPECT_EQ("Fine.", texts().back());
+}
+
+TEST_F(ZandoriConversation, ScriptSteps) {
+	DialogManager &d = *z()._dialogManager;
+	// Action codes: 0xEB goes on, 0xF8 ends; without their two bytes there is no action.
+	struct EndCase {
+		ByteBuffer bytes;
+		bool ended;
+		bool hasAction;
+		uint16 code;
+		uint32 next;
+	};
+	const EndCase cases[] = {
+		{ { 0xEB, 0x2C, 0x01, 0x08 }, false, true, 300, 3 },
+		{ { 0xF8, 0x2C, 0x01 }, true, true, 300, 0 },
+		{ { 0xEB, 0x2C }, false, false, 0, 2 },
+		{ { 0xF4 }, true, false, 0, 0 },
+		{ { 0xFD, 0x08 }, false, false, 0, 1 },
+	};
+	for (const EndCase &c : cases) {
+		const ConversationEndResult r = d.checkConversationEnd(c.bytes.data(), c.bytes.size(), 0, 0);
+		EXPECT_EQ(c.ended, r.ended);
+		EXPECT_EQ(c.hasAction, r.hasAction);
+		if (c.hasAction) {
+			EXPECT_EQ(c.code, r.actionCode);
+		}
+		if (!c.ended) {
+			EXPECT_EQ(c.next, r.nextPosition);
+		}
+	}
+	// A line drops bytes outside the text range and turns break codes into blanks.
+	const ByteBuffer line = { 0xFC, 0x01, 0x08, 22, 0x00, 'A', 0x90, 'b', 0xF6, 'c', 0xFD };
+	Common::String text;
+	byte colour = 0;
+	EXPECT_EQ(10u, d.readTextBlock(line.data(), line.size(), 0, text, colour));
+	EXPECT_EQ("Ab c", text);
+	EXPECT_EQ(22, colour);
+	// Speakers and roots.
+	const ByteBuffer roots = { 0xFE, 0x01, 'a', 0xF7, 'b', 0xF7, 0xFE, 0x02, 'c' };
+	EXPECT_EQ(2u, d.findSpeaker(roots.data(), roots.size(), 0));
+	EXPECT_EQ(8u, d.findSpeaker(roots.data(), roots.size(), 1));
+	int32 counter = 0;
+	EXPECT_EQ(6u, d.findRoot(roots.data(), roots.size(), 2, 2, counter));
+	EXPECT_EQ(2, counter);
+	counter = 0;
+	EXPECT_EQ(roots.size(), d.findRoot(roots.data(), roots.size(), 2, 9, counter));
+}
+
+} // End of anonymous namespace
