@@ -217,6 +217,19 @@ TEST_F(ZandoriConversation, ScriptSteps) {
 	EXPECT_EQ(10u, d.readTextBlock(line.data(), line.size(), 0, text, colour));
 	EXPECT_EQ("Ab c", text);
 	EXPECT_EQ(22, colour);
+	// The goodbye option joins menus of two or more choices of which none ends the talk.
+	struct ByeCase {
+		int entries;
+		bool oneEnds;
+		uint withBye;
+	};
+	const ByeCase byes[] = { { 1, false, 1 }, { 2, false, 3 }, { 3, true, 3 } };
+	for (const ByeCase &c : byes) {
+		Common::Array<ChoiceOption> menu(c.entries, ChoiceOption());
+		menu[0]._endsConversation = c.oneEnds;
+		d.addGoodbyeOptionIfNeeded(menu, 1, menu.size());
+		EXPECT_EQ(c.withBye, menu.size());
+	}
 	// Speakers and roots.
 	const ByteBuffer roots = { 0xFE, 0x01, 'a', 0xF7, 'b', 0xF7, 0xFE, 0x02, 'c' };
 	EXPECT_EQ(2u, d.findSpeaker(roots.data(), roots.size(), 0));
