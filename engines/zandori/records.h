@@ -186,8 +186,6 @@ struct ResetEntry {
 	ByteBuffer _data;
 };
 
-// A conversation choice as the dialogue code builds it; the room code reads only the room and
-// the choice's position in the conversation data.
 // One entry of a conversation menu.
 struct ChoiceOption {
 	uint8 _room = 255;

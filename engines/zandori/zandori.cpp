@@ -1,4 +1,5 @@
 #include "zandori/zandori.h"
+#include "zandori/savegame.h"
 
 #include "backends/graphics-init.h"
 #include "common/config-manager.h"
@@ -60,16 +61,55 @@ bool ZandoriEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	return true;
 }
 
-// The saved-game payload is not written yet: saving and loading report the failure.
+// An autosave has the same payload as any other save.
 Common::Error ZandoriEngine::saveGameStream(Common::WriteStream *stream, bool isAutosave) {
-	(void)stream;
 	(void)isAutosave;
-	return Common::Error((Common::ErrorCode)17, "Saving is not available yet.");
+	Common::Serializer s(nullptr, stream);
+	return syncGame(s, nullptr);
 }
 
 Common::Error ZandoriEngine::loadGameStream(Common::SeekableReadStream *stream) {
-	(void)stream;
-	return Common::Error((Common::ErrorCode)17, "Loading is not available yet.");
+	Common::Serializer s(stream, nullptr);
+	return syncGame(s, stream);
+}
+
+SaveGameData ZandoriEngine::createSaveGameData() {
+	SaveGameData data;
+	data._room = _roomManager->_currentRoom;
+	data._ormundX = _ormund._x;
+	data._ormundY = _ormund._y;
+	data._ormundDirection = _ormund._direction;
+	data._stateData = _gameState.get();
+	_gameState->_gameState = kStateGame;
+	return data;
+}
+
+Common::Error ZandoriEngine::syncGame(Common::Serializer &s, Common::SeekableReadStream *in) {
+	if (s.isSaving()) {
+		SaveGameData data = createSaveGameData();
+		SaveSync sync{ s, nullptr, nullptr };
+		return syncSaveData(sync, data);
+	}
+	// The payload is read into a state of its own; the running game changes only when all of
+	// it could be read.
+	Common::ScopedPtr<GameStateData> state(new GameStateData());
+	SaveGameData data;
+	data._stateData = state.get();
+	SaveSync sync{ s, in, _resourceManager.get() };
+	const Common::Error result = syncSaveData(sync, data);
+	if (result.getCode() != Common::kNoError)
+		return result;
+	loadGame(data, state);
+	return result;
+}
+
+void ZandoriEngine::loadGame(const SaveGameData &data, Common::ScopedPtr<GameStateData> &state) {
+	_ormund._x = data._ormundX;
+	_ormund._y = data._ormundY;
+	_ormund._direction = data._ormundDirection;
+	_gameState.reset(state.release());
+	setScreenAndPrepare(data._room, data._ormundDirection);
+	_gameState->_gameState = kStateGame;
 }
 
 bool ZandoriEngine::isAlternateTiming() const {

@@ -8,6 +8,7 @@
 #include "common/ptr.h"
 #include "common/random.h"
 #include "common/rect.h"
+#include "common/serializer.h"
 #include "engines/engine.h"
 #include "graphics/managed_surface.h"
 #include "graphics/screen.h"
@@ -89,6 +90,11 @@ public:
 	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
 	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 	bool canSaveAutosaveCurrently() override { return _autosaveAllowed; }
+	// The payload of a save, written or read by one walk over its fields.
+	Common::Error syncGame(Common::Serializer &s, Common::SeekableReadStream *in);
+	SaveGameData createSaveGameData();
+	// Takes over the state read from a save and enters the saved room.
+	void loadGame(const SaveGameData &data, Common::ScopedPtr<GameStateData> &state);
 
 	void init();
 	void loadAnims();

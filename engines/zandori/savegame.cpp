@@ -1,0 +1,220 @@
+// The saved-game payload: every field is walked in the same order for saving and loading;
+// numbers are little-endian and every count is checked against the bytes left before anything
+// is sized by it.
+
+#include "zandori/savegame.h"
+
+#include "common/textconsole.h"
+
+#include "zandori/resources.h"
+
+namespace Zandori {
+
+namespace {
+
+// Bytes of one record of each list on disk (a reset entry's data bytes come on top).
+const uint32 kStickerBytes = 4;
+const uint32 kExitChangeBytes = 3;
+const uint32 kWalkBoxChangeBytes = 11;
+const uint32 kHotSpotChangeBytes = 22;
+const uint32 kSpriteChangeBytes = 3;
+const uint32 kResetEntryBytes = 5;
+
+// One per-room list: the number of rooms, then each room's number, record count and records.
+// Rooms without records are not written: an empty list and no list load the same.
+template<class Record>
+bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &map, uint32 recordBytes,
+                 void (*syncRecord)(SaveSync &, Record &)) {
+	Common::Serializer &s = sync.s;
+	if (s.isSaving()) {
+		uint16 rooms = 0;
+		for (const auto &entry : map)
+			if (!entry.second.empty())
+				rooms++;
+		s.syncAsUint16LE(rooms);
+		for (const auto &entry : map) {
+			if (entry.second.empty())
+				continue;
+			byte room = entry.first;
+			uint16 count = (uint16)entry.second.size();
+			s.syncAsByte(room);
+			s.syncAsUint16LE(count);
+			for (const Record &r : entry.second) {
+				Record copy = r;
+				syncRecord(sync, copy);
+			}
+		}
+		return !s.err();
+	}
+	map.clear();
+	uint16 rooms = 0;
+	s.syncAsUint16LE(rooms);
+	if (s.err() || !sync.fits((uint32)rooms * 3))
+		return false;
+	for (uint16 i = 0; i < rooms; i++) {
+		byte room = 0;
+		uint16 count = 0;
+		s.syncAsByte(room);
+		s.syncAsUint16LE(count);
+		if (s.err() || !sync.fits((uint32)count * recordBytes))
+			return false;
+		Common::Array<Record> records(count, Record());
+		for (Record &r : records) {
+			syncRecord(sync, r);
+			if (s.err())
+				return false;
+		}
+		map[room] = records;
+	}
+	return !s.err();
+}
+
+} // End of anonymous namespace
+
+bool SaveSync::fits(uint32 bytes) const {
+	if (!in)
+		return true;
+	const int64 left = in->size() - in->pos();
+	return left >= 0 && (uint64)bytes <= (uint64)left;
+}
+
+void syncSticker(SaveSync &sync, Sticker &sticker) {
+	sync.s.syncAsSint32LE(sticker._stickerIndex);
+	if (sync.s.isLoading() && sync.stickers && !sync.s.err()) {
+		const int32 index = sticker._stickerIndex;
+		if (!sync.stickers->getSticker(index, sticker)) {
+			warning("Saved game names sticker %d, which the game does not have", index);
+			sticker = Sticker();
+			sticker._stickerIndex = index;
+		}
+	}
+}
+
+void syncExitChange(SaveSync &sync, ExitChange &change) {
+	sync.s.syncAsByte(change._room);
+	sync.s.syncAsByte(change._exitIndex);
+	sync.s.syncAsByte(change._isEnabled);
+}
+
+void syncWalkBox(SaveSync &sync, WalkBox &box) {
+	sync.s.syncAsSint16LE(box._x);
+	sync.s.syncAsSint16LE(box._y);
+	sync.s.syncAsSint16LE(box._w);
+	sync.s.syncAsSint16LE(box._h);
+	sync.s.syncAsByte(box._flags);
+}
+
+void syncWalkBoxChange(SaveSync &sync, WalkBoxChange &change) {
+	sync.s.syncAsByte(change._room);
+	sync.s.syncAsByte(change._boxIndex);
+	syncWalkBox(sync, change._box);
+	if (sync.s.isLoading())
+		change._box._index = change._boxIndex;
+}
+
+void syncHotSpot(SaveSync &sync, HotSpot &h) {
+	Common::Serializer &s = sync.s;
+	s.syncAsByte(h._index);
+	s.syncAsByte(h._innerIndex);
+	s.syncAsSint32LE(h._spare);
+	s.syncAsSint16LE(h._x);
+	s.syncAsSint16LE(h._y);
+	// Width and height are kept as their low 16 bits.
+	int16 w = (int16)h._w, hh = (int16)h._h;
+	s.syncAsSint16LE(w);
+	s.syncAsSint16LE(hh);
+	h._w = w;
+	h._h = hh;
+	s.syncAsByte(h._actionMask);
+	s.syncAsSint16LE(h._extra);
+	s.syncAsByte(h._isEnabled);
+	s.syncAsByte(h._isSprite);
+	s.syncAsByte(h._zOrder);
+}
+
+void syncHotSpotChange(SaveSync &sync, HotSpotChange &change) {
+	sync.s.syncAsByte(change._room);
+	sync.s.syncAsByte(change._hotspotIndex);
+	syncHotSpot(sync, change._hotspot);
+}
+
+void syncSpriteChange(SaveSync &sync, SpriteChange &change) {
+	sync.s.syncAsByte(change._room);
+	sync.s.syncAsByte(change._spriteIndex);
+	sync.s.syncAsByte(change._zOrder);
+}
+
+void syncResetEntry(SaveSync &sync, ResetEntry &entry) {
+	Common::Serializer &s = sync.s;
+	s.syncAsUint16LE(entry._room);
+	s.syncAsUint16LE(entry._offset);
+	s.syncAsByte(entry._size);
+	if (s.isLoading()) {
+		if (s.err() || !sync.fits(entry._size)) {
+			entry._data.clear();
+			// Make the short read visible to the caller through the serializer.
+			byte dummy = 0;
+			while (!s.err())
+				s.syncAsByte(dummy);
+			return;
+		}
+		entry._data.resize(entry._size, 0);
+	} else if (entry._data.size() < entry._size) {
+		entry._data.resize(entry._size, 0);
+	}
+	if (entry._size)
+		s.syncBytes(entry._data.data(), entry._size);
+}
+
+bool syncGeneralData(SaveSync &sync, SaveGameData &data) {
+	Common::Serializer &s = sync.s;
+	s.syncAsByte(data._room);
+	s.syncAsUint16LE(data._ormundX);
+	s.syncAsUint16LE(data._ormundY);
+	byte facing = (byte)data._ormundDirection;
+	s.syncAsByte(facing);
+	data._ormundDirection = facing;
+	if (s.err())
+		return false;
+	// A room or facing the game does not have is a damaged payload.
+	return !s.isLoading() || (data._room < kNumRooms && facing <= 3);
+}
+
+bool syncGameStateData(SaveSync &sync, GameStateData &state) {
+	Common::Serializer &s = sync.s;
+	s.syncAsUint32LE(state._gameState);
+	s.syncBytes(state._flags, kNumFlags);
+	uint16 items = (uint16)state._inventory.size();
+	s.syncAsUint16LE(items);
+	if (s.isLoading()) {
+		if (s.err() || !sync.fits(items))
+			return false;
+		state._inventory.resize(items, 0);
+	}
+	if (items)
+		s.syncBytes(state._inventory.data(), items);
+	s.syncAsSint16LE(state._selectedItem);
+	if (s.err())
+		return false;
+	if (s.isLoading())
+		state.clearBranches();
+	if (!syncRoomMap(sync, state._roomStickers, kStickerBytes, &syncSticker) ||
+	    !syncRoomMap(sync, state._roomExitChanges, kExitChangeBytes, &syncExitChange) ||
+	    !syncRoomMap(sync, state._roomWalkBoxChanges, kWalkBoxChangeBytes, &syncWalkBoxChange) ||
+	    !syncRoomMap(sync, state._roomHotSpotChanges, kHotSpotChangeBytes, &syncHotSpotChange) ||
+	    !syncRoomMap(sync, state._roomSpriteChanges, kSpriteChangeBytes, &syncSpriteChange) ||
+	    !syncRoomMap(sync, state._disabledBranches, kResetEntryBytes, &syncResetEntry))
+		return false;
+	s.syncBytes(state._conversationRoots, sizeof(state._conversationRoots));
+	return !s.err();
+}
+
+Common::Error syncSaveData(SaveSync &sync, SaveGameData &data) {
+	if (!syncGeneralData(sync, data))
+		return Common::Error(kSaveFailed, "Failed to sync general save game data.");
+	if (!data._stateData || !syncGameStateData(sync, *data._stateData))
+		return Common::Error(kSaveFailed, "Failed to sync game state data.");
+	return Common::Error(Common::kNoError);
+}
+
+} // End of namespace Zandori

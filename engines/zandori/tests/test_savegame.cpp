@@ -1,0 +1,216 @@
+// The saved-game payload: the bytes a new game writes, payloads with every kind of list read
+// and written back, and payloads that are cut short or damaged, which leave the game alone.
+
+#include <gtest/gtest.h>
+
+#include "audio/audiocd.h"
+#include "common/config-manager.h"
+#include "common/memstream.h"
+#include "testing/testing.h"
+
+#include "fixtures/payload_writer.h"
+#include "fixtures/world_writer.h"
+#include "zandori/metaengine.h"
+#include "zandori/savegame.h"
+#include "zandori/zandori.h"
+
+using namespace Zandori;
+using namespace ZandoriFixtures;
+
+namespace {
+
+struct ZandoriSave : public ::testing::Test {
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+
+	void SetUp() override {
+		WorldDef w = smallWorld();
+		w.stickers.push_back(StickerDef{ 93, 120, 130, 5, 6, filled(30, 9) });
+		ASSERT_TRUE(writeWorld(host.gameDir(), w));
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		host.system().setKeepAllFrames(false);
+		ConfMan.setBool("launched_before", true);
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
+	}
+	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
+	ByteBuffer save() {
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		EXPECT_EQ(Common::kNoError, z().saveGameStream(&out, false).getCode());
+		return ByteBuffer(out.getData(), out.getData() + out.size());
+	}
+	Common::Error load(const ByteBuffer &bytes) {
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		return z().loadGameStream(&in);
+	}
+};
+
+TEST_F(ZandoriSave, ANewGameSavedAtOnceWrites201Bytes) {
+	z()._ormund._x = 0x1234;
+	z()._ormund._y = 0x0102;
+	z()._ormund._direction = kDirLeft;
+	z()._gameState->_gameState = 102;
+	const ByteBuffer bytes = save();
+	ASSERT_EQ(201u, bytes.size());
+	PayloadDef d;
+	d.x = 0x1234;
+	d.y = 0x0102;
+	d.facing = 1;
+	EXPECT_EQ(payload(d), bytes);
+	EXPECT_EQ(100u, z()._gameState->_gameState); // saving sets the state word
+}
+
+TEST_F(ZandoriSave, EveryKindOfListReadsAndWritesBack) {
+	const ByteBuffer written = payload(everyKindPayload());
+	ASSERT_EQ(Common::kNoError, load(written).getCode());
+	GameStateData &s = *z()._gameState;
+	EXPECT_EQ(1, z()._roomManager->_currentRoom);
+	EXPECT_EQ(300, z()._ormund._x);
+	EXPECT_EQ(280, z()._ormund._y);
+	EXPECT_EQ(kDirUp, z()._ormund._direction);
+	EXPECT_EQ(100u, s._gameState);
+	EXPECT_EQ(7, s.getFlag(10));
+	EXPECT_EQ(1, s.getFlag(4));
+	EXPECT_EQ((Common::Array<byte>{ 5, 20, 5 }), s._inventory);
+	EXPECT_EQ(20, s._selectedItem);
+	// The sticker is rebuilt from the game data.
+	ASSERT_EQ(1u, s._roomStickers[3].size());
+	EXPECT_EQ(93, s._roomStickers[3][0]._stickerIndex);
+	EXPECT_EQ(120, s._roomStickers[3][0]._x);
+	EXPECT_EQ(6, s._roomStickers[3][0]._h);
+	ASSERT_EQ(1u, s._roomExitChanges[3].size());
+	EXPECT_EQ(2, s._roomExitChanges[3][0]._exitIndex);
+	ASSERT_EQ(1u, s._roomWalkBoxChanges[3].size());
+	const WalkBoxChange &box = s._roomWalkBoxChanges[3][0];
+	EXPECT_EQ(4, box._box._index);
+	EXPECT_EQ(-20, box._box._y);
+	EXPECT_EQ(1, box._box._flags);
+	ASSERT_EQ(1u, s._roomHotSpotChanges[3].size());
+	const HotSpot &h = s._roomHotSpotChanges[3][0]._hotspot;
+	EXPECT_EQ(0x01020304, h._spare);
+	EXPECT_EQ(70000 - 65536, h._w);
+	EXPECT_EQ(-5, h._h);
+	EXPECT_EQ(628, h._extra);
+	EXPECT_EQ(0, h._isEnabled);
+	EXPECT_EQ(77, h._zOrder);
+	ASSERT_EQ(1u, s._roomSpriteChanges[7].size());
+	EXPECT_EQ(255, s._roomSpriteChanges[7][0]._zOrder);
+	ASSERT_EQ(1u, s._disabledBranches[3].size());
+	EXPECT_EQ((ByteBuffer{ 250, 9 }), s._disabledBranches[3][0]._data);
+	EXPECT_EQ(4, s.getCurrentRoot(5, 0));
+	EXPECT_EQ(2, s.getCurrentRoot(27, 1));
+	// Written again, the same bytes (one room per list, so no order to depend on).
+	EXPECT_EQ(written, save());
+}
+
+TEST_F(ZandoriSave, ListsOfSeveralRoomsDoNotDependOnTheirOrder) {
+	GameStateData &s = *z()._gameState;
+	for (byte room : { 40, 2, 17 }) {
+		ExitChange e;
+		e._room = room;
+		e._exitIndex = (uint8)(room / 2);
+		s._roomExitChanges[room].push_back(e);
+		SpriteChange c;
+		c._room = room;
+		c._spriteIndex = 1;
+		c._zOrder = room;
+		s._roomSpriteChanges[room].push_back(c);
+		s._roomSpriteChanges[room].push_back(c);
+	}
+	const ByteBuffer first = save();
+	ASSERT_EQ(Common::kNoError, load(first).getCode());
+	GameStateData &t = *z()._gameState;
+	for (byte room : { 40, 2, 17 }) {
+		ASSERT_EQ(1u, t._roomExitChanges[room].size());
+		EXPECT_EQ(room / 2, t._roomExitChanges[room][0]._exitIndex);
+		ASSERT_EQ(2u, t._roomSpriteChanges[room].size());
+		EXPECT_EQ(room, t._roomSpriteChanges[room][1]._zOrder);
+	}
+	EXPECT_EQ(first.size(), save().size());
+
+	// The same room twice keeps the array read last; an entry of size 0 has no data.
+	PayloadDef d;
+	ByteBuffer twice;
+	put16(twice, 2);
+	put8(twice, 9);
+	put16(twice, 1);
+	append(twice, ByteBuffer{ 9, 0, 1 });
+	put8(twice, 9);
+	put16(twice, 2);
+	append(twice, ByteBuffer{ 9, 1, 1, 9, 2, 0 });
+	d.lists[1] = twice;
+	ByteBuffer empty;
+	put16(empty, 9);
+	put16(empty, 3);
+	put8(empty, 0);
+	d.lists[5] = oneRoomList(9, 1, empty);
+	ASSERT_EQ(Common::kNoError, load(payload(d)).getCode());
+	ASSERT_EQ(2u, z()._gameState->_roomExitChanges[9].size());
+	EXPECT_EQ(2, z()._gameState->_roomExitChanges[9][1]._exitIndex);
+	ASSERT_EQ(1u, z()._gameState->_disabledBranches[9].size());
+	EXPECT_TRUE(z()._gameState->_disabledBranches[9][0]._data.empty());
+}
+
+TEST_F(ZandoriSave, AShortOrDamagedPayloadIsRefusedAndTheGameGoesOn) {
+	GameStateData *before = z()._gameState.get();
+	before->setFlag(30, 9);
+	z()._ormund._x = 222;
+	const ByteBuffer whole = payload(everyKindPayload());
+	for (uint32 cut = 0; cut < whole.size(); cut++) {
+		SCOPED_TRACE(cut);
+		const ByteBuffer part(whole.begin(), whole.begin() + cut);
+		const Common::Error e = load(part);
+		ASSERT_EQ(kSaveFailed, e.getCode());
+		EXPECT_EQ(cut < 6 ? "Failed to sync general save game data." : "Failed to sync game state data.",
+		          e.getExtra());
+		ASSERT_EQ(before, z()._gameState.get());
+	}
+	EXPECT_EQ(9, before->getFlag(30));
+	EXPECT_EQ(222, z()._ormund._x);
+	EXPECT_EQ(0, z()._roomManager->_currentRoom);
+
+	// Counts beyond the data, a room the game does not have, a facing it does not know.
+	struct Case {
+		const char *what;
+		ByteBuffer bytes;
+	};
+	PayloadDef items;
+	ByteBuffer manyItems = payload(items);
+	manyItems[6 + 4 + 63] = 0xFF;
+	manyItems[6 + 4 + 63 + 1] = 0xFF;
+	PayloadDef rooms;
+	rooms.lists[2] = ByteBuffer{ 0xFF, 0xFF };
+	PayloadDef records;
+	records.lists[3] = ByteBuffer{ 1, 0, 4, 0xFF, 0xFF };
+	PayloadDef room;
+	room.room = 200;
+	PayloadDef facing;
+	facing.facing = 4;
+	const Case cases[] = {
+		{ "inventory", manyItems }, { "rooms", payload(rooms) }, { "records", payload(records) },
+		{ "room", payload(room) }, { "facing", payload(facing) },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(kSaveFailed, load(c.bytes).getCode());
+		EXPECT_EQ(before, z()._gameState.get());
+	}
+}
+
+TEST_F(ZandoriSave, AUsedUpChoiceStaysGoneAfterASaveAndALoad) {
+	ResetEntry e;
+	e._room = 0;
+	e._offset = 3;
+	e._size = 1;
+	e._data.push_back(250);
+	z()._gameState->addDisabledBranch(e);
+	const ByteBuffer bytes = save();
+	z()._gameState->clearBranches();
+	ASSERT_EQ(Common::kNoError, load(bytes).getCode());
+	// Room 0 was entered again from the save: its script carries the mark.
+	EXPECT_EQ(0, z()._roomManager->_currentRoom);
+	EXPECT_EQ(250, z()._roomManager->_conversationData[3]);
+}
+
+} // End of anonymous namespace
