@@ -8,6 +8,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/conversation_writer.h"
+#include "fixtures/play_world.h"
 #include "fixtures/world_writer.h"
 #include "zandori/metaengine.h"
 #include "zandori/zandori.h"
@@ -239,6 +240,25 @@ TEST_F(ZandoriConversation, ScriptSteps) {
 	EXPECT_EQ(2, counter);
 	counter = 0;
 	EXPECT_EQ(roots.size(), d.findRoot(roots.data(), roots.size(), 2, 9, counter));
+}
+
+TEST(ZandoriPlay, TalkingToTheSpriteThenLeavingTheRoom) {
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	Common::String events;
+	ASSERT_TRUE(writePlayWorld(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+	host.system().setAudioCDManager(new FakeAudioCDManager());
+	host.system().setKeepAllFrames(false);
+	ConfMan.setBool("launched_before", true);
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, zandoriGameDescription()));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 2200).getCode());
+	ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
+	Common::StringArray said;
+	for (const SpokenLine &l : z._dialogManager->_spoken)
+		said.push_back(l.text);
+	EXPECT_EQ((Common::StringArray{ "Hi.", "  So long" }), said);
+	EXPECT_EQ(1, z._roomManager->_currentRoom);
 }
 
 } // End of anonymous namespace
