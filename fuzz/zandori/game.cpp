@@ -24,7 +24,7 @@ Engine *createEngine(Testing::TestHost &host) {
 	return host.createEngine(meta, Zandori::zandoriGameDescription());
 }
 
-const Fuzz::EngineGame kGame = { writeGame, createEngine, 2200, 0 };
+const Fuzz::EngineGame kGame = { writeGame, createEngine, 3000, 0 };
 
 } // End of anonymous namespace
 

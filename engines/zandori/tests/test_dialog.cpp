@@ -252,7 +252,7 @@ TEST(ZandoriPlay, TalkingToTheSpriteThenLeavingTheRoom) {
 	host.system().setKeepAllFrames(false);
 	ConfMan.setBool("launched_before", true);
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, zandoriGameDescription()));
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 2200).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 3000).getCode());
 	ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
 	Common::StringArray said;
 	for (const SpokenLine &l : z._dialogManager->_spoken)
