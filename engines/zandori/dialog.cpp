@@ -466,6 +466,10 @@ void DialogManager::startConversation(const byte *script, uint32 length, int spe
 	ConversationState state = initializeConversation(script, length, speaker);
 	Common::Array<uint32> stack;
 	bool goBack = false;
+	// A script may lead back to the same menu without anything being said or asked (a single
+	// choice of no text whose branch goes back): such a conversation is ended.
+	uint32 lastMenuStart = length;
+	uint32 shownAtLastMenu = _shownCount;
 	while (state.position < length && !_engine.shouldQuit()) {
 		state.position = skipControlBytes(script, length, state.position);
 		if (state.position < length && script[state.position] == kGoBack) {
@@ -494,6 +498,12 @@ void DialogManager::startConversation(const byte *script, uint32 length, int spe
 		}
 		goBack = false;
 		const uint32 menuStart = state.position;
+		if (menuStart == lastMenuStart && shownAtLastMenu == _shownCount) {
+			warning("startConversation: the conversation at %u comes back without a word", menuStart);
+			break;
+		}
+		lastMenuStart = menuStart;
+		shownAtLastMenu = _shownCount;
 		Common::ScopedPtr<Common::Array<ChoiceOption> > menu(new Common::Array<ChoiceOption>());
 		parseChoices(script, length, state.position, *menu);
 		addGoodbyeOptionIfNeeded(*menu, state.level, menu->size());
@@ -528,6 +538,7 @@ void DialogManager::startConversation(const byte *script, uint32 length, int spe
 		} else {
 			_currentChoices.reset(menu.release());
 			chosen = selectChoice(*_currentChoices);
+			_shownCount++;
 			state.position = processChoiceSelection(script, length, *_currentChoices, chosen, state);
 		}
 	}
@@ -551,6 +562,7 @@ void DialogManager::getDialogueSurface(const TextLines &lines, byte colour, int 
 void DialogManager::displayDialogue(const TextPages &pages, byte colour, int x, int y) {
 	if (pages.empty())
 		return;
+	_shownCount++;
 	ZandoriEngine &e = _engine;
 	// The history of what was said, for the console and the tests.
 	for (const TextLines &p : pages) {

@@ -107,6 +107,7 @@ public:
 	// The texts shown in this game, oldest first, at most the last kHistoryLines.
 	Common::Array<SpokenLine> _spoken;
 	static const uint kHistoryLines = 64;
+	uint32 _shownCount = 0; // pages and menus shown so far
 
 private:
 	ZandoriEngine &_engine;

@@ -242,6 +242,20 @@ TEST_F(ZandoriConversation, ScriptSteps) {
 	EXPECT_EQ(roots.size(), d.findRoot(roots.data(), roots.size(), 2, 9, counter));
 }
 
+TEST_F(ZandoriConversation, AMenuThatComesBackWithoutAWordEnds) {
+	// A single choice without text whose branch goes straight back to it.
+	ScriptWriter w;
+	w.speaker(0).line(22, "Hi.").byte_(0xFD).choice(true, 0, "a").goBack().rootEnd();
+	ByteBuffer &data = z()._roomManager->_conversationData;
+	data = w.bytes;
+	z()._roomManager->_conversationDataSize = data.size();
+	Testing::WarningLog log("startConversation");
+	talk();
+	EXPECT_FALSE(z().shouldQuit());
+	EXPECT_EQ(Common::StringArray{ "Hi." }, texts());
+	EXPECT_EQ(1u, log.messages.size());
+}
+
 TEST(ZandoriPlay, TalkingToTheSpriteThenLeavingTheRoom) {
 	Testing::TestHost host;
 	ZandoriMetaEngine meta;
