@@ -492,4 +492,87 @@ TEST_F(ZandoriHandlers, TheDoorRiddleKnowsTheRightDoor) {
 	}
 }
 
+TEST_F(ZandoriHandlers, ConversationActionCodesMoveRootsAndGiveItems) {
+	GameStateData &s = *z()._gameState;
+	struct RootCase {
+		uint16 code;
+		int root;
+		int next;
+	};
+	const RootCase roots[] = {
+		{ 264, 3, 5 }, { 353, 0, 2 }, { 272, 4, 5 }, { 340, 1, 2 }, { 383, 9, 10 }, { 308, 16, 17 },
+		{ 308, 17, 2 }, { 308, 30, 2 }, { 364, 43, 27 }, { 364, 42, 43 }, { 356, 8, 3 }, { 320, 8, 2 },
+		{ 357, 25, 2 }, { 362, 5, 6 },
+	};
+	for (const RootCase &c : roots) {
+		SCOPED_TRACE(c.code);
+		s.setCurrentRoot(12, -1, 0);
+		z().dialogActionTrigger(c.code, 12, c.root);
+		EXPECT_EQ(c.next, s.getCurrentRoot(12, 0));
+	}
+
+	// The quotes: fifteen good answers win item 106 once; a bad one never goes below 1.
+	s.setFlag(54, 0);
+	for (int i = 0; i < 15; i++)
+		z().dialogActionTrigger(359, 12, 3);
+	EXPECT_EQ(1, count(106));
+	EXPECT_EQ(0, s.getFlag(54));
+	s.setFlag(54, 1);
+	z().dialogActionTrigger(358, 12, 3);
+	EXPECT_EQ(1, s.getFlag(54));
+	z().dialogActionTrigger(357, 12, 3);
+	EXPECT_EQ(0, s.getFlag(54));
+	z().dialogActionTrigger(357, 12, 3);
+	EXPECT_EQ(0, s.getFlag(54));
+
+	// Four gifts, in any order, open room 27's second root; a fifth changes nothing more.
+	const uint16 gifts[] = { 290, 287, 289, 288 };
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(-1, s.getCurrentRoot(27, 1));
+		z().dialogActionTrigger(gifts[i], 12, 0);
+	}
+	EXPECT_EQ(2, s.getCurrentRoot(27, 1));
+	s.setCurrentRoot(27, 7, 1);
+	z().dialogActionTrigger(288, 12, 0);
+	EXPECT_EQ(7, s.getCurrentRoot(27, 1));
+	EXPECT_EQ(1, count(77));
+	EXPECT_EQ(1, count(109));
+	EXPECT_EQ(2, count(78));
+
+	// Code 325 acts on the call that makes its counter 2 only.
+	for (int i = 0; i < 3; i++) {
+		s.setCurrentRoot(49, -1, 0);
+		z().dialogActionTrigger(325, 12, 0);
+		EXPECT_EQ(i == 1 ? 1 : -1, s.getCurrentRoot(49, 0));
+	}
+
+	// Code 277 grants a withdrawal; 273 adds two walk boxes; 332 gives item 104 once.
+	z().dialogActionTrigger(277, 20, 1);
+	EXPECT_EQ(1, s.getFlag(0));
+	EXPECT_EQ(2, s.getCurrentRoot(20, 0));
+	const uint32 boxes = z()._roomManager->_currentRoomWalkboxes.size();
+	z().dialogActionTrigger(273, 0, 0);
+	ASSERT_EQ(boxes + 2, z()._roomManager->_currentRoomWalkboxes.size());
+	EXPECT_EQ(148, z()._roomManager->_currentRoomWalkboxes[boxes + 1]._w);
+	EXPECT_EQ(2u, s._roomWalkBoxChanges[0].size());
+	z().dialogActionTrigger(332, 0, 0);
+	z().dialogActionTrigger(332, 0, 0);
+	EXPECT_EQ(1, count(104));
+
+	// Codes of descriptions.
+	z().performActionTrigger(327);
+	EXPECT_EQ(1, s.getFlag(15));
+	HotSpot &tile = spot(462);
+	tile._actionMask = 0x3F;
+	z().performActionTrigger(294);
+	EXPECT_EQ(1, tile._actionMask);
+	said();
+	z().performActionTrigger(281);
+	EXPECT_EQ(Common::StringArray{ "T71" }, said());
+	z().performActionTrigger(270);
+	EXPECT_EQ((uint32)kStateComputer, s._gameState);
+	z().performActionTrigger(999); // nothing
+	EXPECT_TRUE(said().empty());
+}
+
 } // End of anonymous namespace
