@@ -174,7 +174,7 @@ void ZandoriEngine::useOnOrmund(int item) {
 		s.setCurrentRoot(43, 1, 0);
 		break;
 	case 98:
-		puzzleNotPlayed("the door riddle");
+		chooseCorrectDoor();
 		break;
 	case 101:
 		playOrmundSpecialAnim(1, false);
@@ -206,6 +206,39 @@ void ZandoriEngine::useOnOrmund(int item) {
 		}
 		break;
 	}
+}
+
+void ZandoriEngine::chooseCorrectDoor() {
+	playOrmundSpecialAnim(1, false);
+	GameStateData &s = *_gameState;
+	// The riddle's answer is drawn once and kept for the rest of the game.
+	if (s.getFlag(35) == 0)
+		s.setFlag(35, (byte)(1 + getRandomNumber(1)));
+	const TextGroups &texts = _resourceManager->_hardcodedTexts;
+	if (texts.size() <= 94 || texts[94].empty())
+		return;
+	TextLines text = texts[94];
+	text[0] = Common::String(text[0].c_str()).substr(0, 45) + _resourceManager->_doorNames[s.getFlag(35) == 2 ? 1 : 0];
+	_dialogManager->say(text, 0);
+}
+
+void ZandoriEngine::magicFormula(int item, HotSpot &h) {
+	(void)h;
+	GameStateData &s = *_gameState;
+	s.removeInventoryItem((byte)item);
+	if (item == 86)
+		addInventoryItem(76);
+	s.setFlag(26, (byte)(s.getFlag(26) + 1));
+	if (s.getFlag(26) != 4)
+		return;
+	smokeAnimation(-1, true);
+	s.setFlag(27, 1);
+	_ormund.setState(kOrmundIdle);
+	s.clearInventory();
+	s.addInventoryItem(88);
+	s.addInventoryItem(76);
+	s.addInventoryItem(82);
+	setScreenAndPrepare(39, kDirUp);
 }
 
 } // End of namespace Zandori

@@ -173,6 +173,95 @@ void ZandoriEngine::useWigWithPot(int item, HotSpot &h) {
 	_gameState->removeInventoryItem((byte)item);
 }
 
+void ZandoriEngine::pickupSunflower(HotSpot &h) {
+	GameStateData &s = *_gameState;
+	if (s.getBoolFlag(13)) {
+		addInventoryItem(85);
+		_roomManager->disableHotspot(&h, kChangeBoth);
+		setRoot(25, 1);
+		_roomManager->addSticker(73, kChangeBoth);
+		checkIngredients();
+		return;
+	}
+	if (s.getBoolFlag(56)) {
+		sayText(84);
+		return;
+	}
+	sayText(85);
+	setRoot(25, 26);
+	walkAndAction(_roomManager->findHotspotByExtra(467), kVerbTalk);
+	s.setFlag(56, 1);
+}
+
+void ZandoriEngine::pickUpStone(HotSpot &h) {
+	(void)h;
+	_roomManager->addSticker(117, kChangeBoth);
+	_gameState->setFlag(23, 1);
+	_soundManager->playSound("QUAKE2ZZ.SMP", 0, -1);
+	_shake.enable();
+	checkIngredients();
+	sayText(82);
+	_ormund._direction = kDirDown;
+	sayText(81);
+	_ormund._direction = kDirLeft;
+	_inputLocked = true;
+	walkTo(592, 306);
+}
+
+// --- The guard ---
+
+void ZandoriEngine::giveMagazineToGuard(int item, HotSpot &h) {
+	_gameState->removeInventoryItem((byte)item);
+	setRoot(34, 4);
+	walkAndAction(&h, kVerbTalk);
+}
+
+void ZandoriEngine::giveWaterToGuard(int item, HotSpot &h) {
+	(void)h;
+	GameStateData &s = *_gameState;
+	s.setFlag(21, (byte)(s.getFlag(21) + 1));
+	sayText(102);
+	s.removeInventoryItem((byte)item);
+	addInventoryItem(76);
+	if (s.getFlag(21) != 3) {
+		setRoot(36, s.getCurrentRoot(36, 0) + 1);
+		return;
+	}
+	sayText(103);
+	s.setFlag(22, 1);
+	guardMovement();
+	_roomManager->disableSprite(36, 0, kChangeBoth);
+	_roomManager->enableExit(0, kChangeBoth);
+}
+
+// The guard walks right, up, then left, and is gone.
+void ZandoriEngine::guardMovement() {
+	Sprite *guard = _roomManager->findSpriteByIndex(0);
+	if (!guard || guard->_anims.empty())
+		return;
+	Anim &a = guard->_anims[0];
+	a._numFrames = MIN<int32>(5, (int32)a._frames.size());
+	a._curFrame = 0;
+	a._movementFlags = 28;
+	int leg = 0;
+	while (!shouldQuit()) {
+		_events->pollEvent();
+		renderScene(0);
+		if (leg == 0 && guard->_x > 338) {
+			a._movementFlags = 576;
+			leg = 1;
+		} else if (leg == 1 && guard->_y <= 188) {
+			a._movementFlags = 20;
+			leg = 2;
+		} else if (leg == 2 && guard->_x <= 327) {
+			guard->_zOrder = 255;
+			return;
+		}
+		_screen->update();
+		_system->delayMillis(10);
+	}
+}
+
 // --- Wall symbols ---
 
 void ZandoriEngine::pushSymbol(int symbol) {
@@ -239,14 +328,9 @@ void ZandoriEngine::pickBooksFromShelf1(HotSpot &h) { (void)h; puzzleNotPlayed("
 void ZandoriEngine::pickBooksFromShelf2(HotSpot &h) { (void)h; puzzleNotPlayed("pickBooksFromShelf2"); }
 void ZandoriEngine::pickBooksFromShelf3(HotSpot &h) { (void)h; puzzleNotPlayed("pickBooksFromShelf3"); }
 void ZandoriEngine::useDollWithBed(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useDollWithBed"); }
-void ZandoriEngine::pickupSunflower(HotSpot &h) { (void)h; puzzleNotPlayed("pickupSunflower"); }
-void ZandoriEngine::pickUpStone(HotSpot &h) { (void)h; puzzleNotPlayed("pickUpStone"); }
 void ZandoriEngine::usePumpkinWithRiver(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("usePumpkinWithRiver"); }
 void ZandoriEngine::pickUpMatches(HotSpot &h) { (void)h; puzzleNotPlayed("pickUpMatches"); }
-void ZandoriEngine::giveMagazineToGuard(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("giveMagazineToGuard"); }
-void ZandoriEngine::giveWaterToGuard(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("giveWaterToGuard"); }
 void ZandoriEngine::giveStoneToSlaves(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("giveStoneToSlaves"); }
 void ZandoriEngine::swimmingPoolCutscene(HotSpot &h) { (void)h; puzzleNotPlayed("swimmingPoolCutscene"); }
-void ZandoriEngine::magicFormula(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("magicFormula"); }
 
 } // End of namespace Zandori

@@ -53,6 +53,8 @@ const uint32 kIdleOffsets[2] = { 67768, 88408 };
 const int kIdleFrames = 11;
 const uint32 kTextGroupsOffset = 279004, kTextGroupsLength = 12143;
 const uint32 kGoodbyeOffset = 299758, kGoodbyeLength = 39;
+// The names of the door riddle's two doors follow the text groups.
+const uint32 kDoorNamesOffset = kTextGroupsOffset + kTextGroupsLength, kDoorNamesLength = 160;
 const uint32 kComputerTextOffset = 299034, kComputerTextLength = 490;
 const uint32 kCreditsOffset = 302944, kCreditsLength = 2540;
 const uint32 kRoom28PaletteOffset = 1446094;
@@ -172,6 +174,15 @@ void ResourceManager::loadHardcodedText() {
 			break;
 		_goodbyeText += (char)c;
 	}
+	// The first name ends at a zero byte, the second at byte 253.
+	const ByteBuffer names = readAt(file, kDoorNamesOffset, kDoorNamesLength);
+	_doorNames[0].clear();
+	_doorNames[1].clear();
+	uint32 i = 0;
+	for (; i < names.size() && names[i] != 0; i++)
+		_doorNames[0] += (char)names[i];
+	for (i++; i < names.size() && names[i] != 253; i++)
+		_doorNames[1] += (char)names[i];
 }
 
 TextGroups ResourceManager::loadComputerText() {

@@ -112,6 +112,7 @@ public:
 	ByteBuffer _popupBalloon[4];
 	TextGroups _hardcodedTexts;
 	Common::String _goodbyeText;
+	Common::String _doorNames[2]; // the door riddle's doors
 	Common::ScopedPtr<OrmundSpecialAnim> _currentSpecialAnim;
 	byte _isSpecialAnimFinished;
 };

@@ -220,6 +220,8 @@ public:
 	void smokeAnimation(int spriteIndex, bool hide);
 	void waitForSoundEnd(int channel);
 	void waitForActionEnd();
+	void chooseCorrectDoor();
+	void guardMovement();
 	void pickUpAndDisable(HotSpot &hotspot);
 	void noOpAction(HotSpot &hotspot);
 	void openRoomDoor(HotSpot &hotspot);

@@ -575,4 +575,73 @@ TEST_F(ZandoriHandlers, ConversationActionCodesMoveRootsAndGiveItems) {
 	EXPECT_TRUE(said().empty());
 }
 
+TEST_F(ZandoriHandlers, TheDoorRiddleTheFormulaAndTheGuard) {
+	GameStateData &s = *z()._gameState;
+	// The pyramid map names one door, the same one every time.
+	z().useOnOrmund(98);
+	const byte door = s.getFlag(35);
+	ASSERT_TRUE(door == 1 || door == 2);
+	const Common::String name = door == 1 ? "T94the left door" : "T94the right door";
+	z().useOnOrmund(98);
+	EXPECT_EQ((Common::StringArray{ name, name }), said());
+	EXPECT_EQ(door, s.getFlag(35));
+
+	// Four ingredients in the pot; the full pumpkin gives the empty one back.
+	const int ingredients[] = { 90, 85, 81, 86 };
+	for (int i = 0; i < 3; i++) {
+		s.addInventoryItem((byte)ingredients[i]);
+		s._selectedItem = (int16)ingredients[i];
+		z().executeAction(kVerbItem, &spot(506));
+	}
+	EXPECT_EQ(3, s.getFlag(26));
+	EXPECT_EQ(0, s.getFlag(27));
+	s.addInventoryItem(86);
+	s.addInventoryItem(30);
+	s._selectedItem = 86;
+	z().executeAction(kVerbItem, &spot(506));
+	EXPECT_EQ(1, s.getFlag(27));
+	EXPECT_EQ((Common::Array<byte>{ 88, 76, 82 }), s._inventory);
+	EXPECT_EQ(39, z()._roomManager->_currentRoom);
+	EXPECT_EQ(kDirUp, z()._ormund._direction);
+}
+
+TEST_F(ZandoriHandlers, WaterForTheGuardAndTheSunflower) {
+	GameStateData &s = *z()._gameState;
+	s.setCurrentRoot(36, 1, 0);
+	for (int i = 0; i < 2; i++) {
+		s.addInventoryItem(86);
+		s._selectedItem = 86;
+		z().executeAction(kVerbItem, &spot(500));
+	}
+	EXPECT_EQ(3, s.getCurrentRoot(36, 0));
+	EXPECT_EQ(0, s.getFlag(22));
+	EXPECT_EQ((Common::StringArray{ "T102", "T102" }), said());
+	s.addInventoryItem(86);
+	s._selectedItem = 86;
+	z().executeAction(kVerbItem, &spot(500));
+	EXPECT_EQ(1, s.getFlag(22));
+	EXPECT_EQ(3, s.getCurrentRoot(36, 0));
+	EXPECT_EQ((Common::StringArray{ "T102", "T103" }), said());
+	EXPECT_EQ(3, count(76));
+	ASSERT_EQ(1u, s._roomSpriteChanges[36].size());
+	EXPECT_EQ(255, s._roomSpriteChanges[36][0]._zOrder);
+
+	// The sunflower is asked for once, then refused, until flag 13 lets it be picked.
+	z().doAction(kVerbPickup, &spot(609));
+	EXPECT_EQ(Common::StringArray{ "T85" }, said());
+	EXPECT_EQ(26, s.getCurrentRoot(25, 0));
+	EXPECT_EQ(1, s.getFlag(56));
+	z().doAction(kVerbPickup, &spot(609));
+	EXPECT_EQ(Common::StringArray{ "T84" }, said());
+	s.setFlag(13, 1);
+	s.setFlag(48, 2);
+	HotSpot &flower = spot(609);
+	z().doAction(kVerbPickup, &flower);
+	EXPECT_EQ(1, count(85));
+	EXPECT_EQ(0, flower._isEnabled);
+	EXPECT_EQ(1, s.getCurrentRoot(25, 0));
+	EXPECT_EQ(Common::StringArray{ "T175" }, said()); // text 173 + the remarks made
+	EXPECT_EQ(3, s.getFlag(48));
+}
+
 } // End of anonymous namespace
