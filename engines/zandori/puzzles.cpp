@@ -108,6 +108,42 @@ void ZandoriEngine::unlockMuseum() {
 
 // --- Library, safe and portrait ---
 
+// The three shelves are numbered 1 to 3, as the library computer memorises them.
+void ZandoriEngine::pickUpBook(int shelf) {
+	GameStateData &s = *_gameState;
+	if (!s.hasInventoryItem(10)) {
+		sayText(45);
+		setRoot(9, 1);
+		if (s.hasInventoryItem(3)) {
+			setRoot(9, 2);
+			addInventoryItem(10);
+		}
+		_ormund._walkInterruptible = 0;
+		walkAndAction(_roomManager->findHotspotByExtra(358), kVerbTalk);
+		setRoot(9, s.hasInventoryItem(3) ? 3 : 0);
+		return;
+	}
+	if (s._memorizedBookShelf == -1) {
+		sayText(46);
+		return;
+	}
+	if (s._memorizedBookShelf != shelf) {
+		sayText(47);
+		return;
+	}
+	s._memorizedBookShelf = -1;
+	if (s.booksInInventory() == 3) {
+		s.removeInventoryItem((byte)s.findFirstBookIndex());
+		sayText(48);
+	}
+	addInventoryItem(s._memorizedBookItem);
+	s._memorizedBookItem = -1;
+}
+
+void ZandoriEngine::pickBooksFromShelf1(HotSpot &h) { (void)h; pickUpBook(1); }
+void ZandoriEngine::pickBooksFromShelf2(HotSpot &h) { (void)h; pickUpBook(2); }
+void ZandoriEngine::pickBooksFromShelf3(HotSpot &h) { (void)h; pickUpBook(3); }
+
 void ZandoriEngine::giveSecretCodeToLibrarian(int item, HotSpot &h) {
 	(void)h;
 	sayText(50);
@@ -324,9 +360,6 @@ void ZandoriEngine::puzzleNotPlayed(const char *name) {
 void ZandoriEngine::useBrickWithWindow(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useBrickWithWindow"); }
 void ZandoriEngine::pickCables(HotSpot &h) { (void)h; puzzleNotPlayed("pickCables"); }
 void ZandoriEngine::useAmuletWithStatue(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useAmuletWithStatue"); }
-void ZandoriEngine::pickBooksFromShelf1(HotSpot &h) { (void)h; puzzleNotPlayed("pickBooksFromShelf1"); }
-void ZandoriEngine::pickBooksFromShelf2(HotSpot &h) { (void)h; puzzleNotPlayed("pickBooksFromShelf2"); }
-void ZandoriEngine::pickBooksFromShelf3(HotSpot &h) { (void)h; puzzleNotPlayed("pickBooksFromShelf3"); }
 void ZandoriEngine::useDollWithBed(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useDollWithBed"); }
 void ZandoriEngine::usePumpkinWithRiver(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("usePumpkinWithRiver"); }
 void ZandoriEngine::pickUpMatches(HotSpot &h) { (void)h; puzzleNotPlayed("pickUpMatches"); }

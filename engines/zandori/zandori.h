@@ -222,6 +222,7 @@ public:
 	void waitForActionEnd();
 	void chooseCorrectDoor();
 	void guardMovement();
+	void pickUpBook(int shelf);
 	void pickUpAndDisable(HotSpot &hotspot);
 	void noOpAction(HotSpot &hotspot);
 	void openRoomDoor(HotSpot &hotspot);

@@ -644,4 +644,32 @@ TEST_F(ZandoriHandlers, WaterForTheGuardAndTheSunflower) {
 	EXPECT_EQ(3, s.getFlag(48));
 }
 
+TEST_F(ZandoriHandlers, TheLibraryShelvesGiveTheMemorisedBook) {
+	GameStateData &s = *z()._gameState;
+	s.addInventoryItem(10); // the library card
+	s._memorizedBookShelf = -1;
+	z().executeAction(kVerbPickup, &spot(361));
+	EXPECT_EQ(Common::StringArray{ "T46" }, said());
+	s._memorizedBookShelf = 3;
+	s._memorizedBookItem = 40;
+	z().executeAction(kVerbPickup, &spot(361));
+	EXPECT_EQ(Common::StringArray{ "T47" }, said());
+	// Holding three books, the first of them goes back.
+	s.addInventoryItem(12);
+	s.addInventoryItem(30);
+	s.addInventoryItem(11);
+	z().executeAction(kVerbPickup, &spot(362));
+	EXPECT_EQ(Common::StringArray{ "T48" }, said());
+	EXPECT_EQ((Common::Array<byte>{ 10, 30, 11, 40 }), s._inventory);
+	EXPECT_EQ(-1, s._memorizedBookShelf);
+	EXPECT_EQ(-1, s._memorizedBookItem);
+	// Without the card the librarian is asked; the photo (item 3) gets the card.
+	s.clear();
+	s.addInventoryItem(3);
+	z().executeAction(kVerbPickup, &spot(360));
+	EXPECT_EQ(Common::StringArray{ "T45" }, said());
+	EXPECT_EQ(1, count(10));
+	EXPECT_EQ(3, s.getCurrentRoot(9, 0));
+}
+
 } // End of anonymous namespace
