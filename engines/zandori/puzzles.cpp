@@ -62,6 +62,23 @@ void ZandoriEngine::useCordWithPlug(int item, HotSpot &h) {
 	_gameState->removeInventoryItem((byte)item);
 }
 
+void ZandoriEngine::pickCables(HotSpot &h) {
+	(void)h;
+	if (_roomManager->hasSticker(21)) {
+		sayText(19);
+		return;
+	}
+	playOrmundSpecialAnim(2, false);
+	_ormund._x = (uint16)(_ormund._x - 20);
+	_soundManager->playSound("ELEC3ZZZ.SMP", 0, 1);
+	playOrmundSpecialAnim(3, false);
+	_ormund._x = (uint16)(_ormund._x + 20);
+	playOrmundSpecialAnim(2, true);
+	_roomManager->addSticker(21, kChangeBoth);
+	sayText(38);
+	setRoot(4, 1);
+}
+
 // --- The museum guard ---
 
 void ZandoriEngine::showIdToGuard(int item, HotSpot &h) {
@@ -168,6 +185,23 @@ void ZandoriEngine::useKeyWithPortrait(int item, HotSpot &h) {
 	(void)item;
 	_roomManager->disableHotspot(&h, kChangeBoth);
 	_roomManager->addSticker(101, kChangeBoth);
+}
+
+void ZandoriEngine::useDollWithBed(int item, HotSpot &h) {
+	(void)h;
+	const uint16 x = _ormund._x, y = _ormund._y;
+	_ormund._x = (uint16)(x - 36);
+	_ormund._y = (uint16)(y + 7);
+	playOrmundSpecialAnim(11, false);
+	_ormund._x = (uint16)(_ormund._x - 4);
+	_ormund._y = (uint16)(_ormund._y + 12);
+	playOrmundSpecialAnim(12, false);
+	_ormund._direction = kDirDown;
+	_gameState->setFlag(20, 1);
+	_gameState->removeInventoryItem((byte)item);
+	_roomManager->addSticker(126, kChangeBoth);
+	_ormund._x = x;
+	_ormund._y = y;
 }
 
 // --- Ingredients and water ---
@@ -351,6 +385,53 @@ void ZandoriEngine::pickUpMud(HotSpot &h) {
 	}
 }
 
+void ZandoriEngine::giveStoneToSlaves(int item, HotSpot &h) {
+	(void)h;
+	GameStateData &s = *_gameState;
+	s.removeInventoryItem((byte)item);
+	const Sprite *slave = _roomManager->findSpriteByExtra(600);
+	const uint8 depth = slave ? slave->_zOrder : 0;
+	const int x = slave ? slave->_x : 0, y = slave ? slave->_y : 0;
+	playSpecialAnim(1600956, false, 0, 298, 208, 102, 7);
+	playRoomSound(0, 0);
+	waitForSoundEnd(0);
+	sayText(87);
+	byte n = s.getFlag(31);
+	playRoomSound(1, 2);
+	Sprite *stone = _roomManager->findSpriteByIndex(0);
+	if (stone)
+		stone->_zOrder = 255;
+	playSpecialAnim(1473360, true, x - 6, y - 1, 152, 83, 7);
+	if (n <= 2) {
+		n++;
+		s.setFlag(31, n);
+		if (stone)
+			stone->_zOrder = depth;
+	}
+	if (n == 2)
+		setRoot(41, 2);
+	if (n != 3)
+		return;
+	_roomManager->disableSprite(0, kChangeBoth);
+	playSpecialAnim(1512060, true, x - 28, y - 6, 172, 96, 3);
+	_roomManager->addSticker(116, kChangeBoth);
+	WalkBox a;
+	a._index = 3;
+	a._x = 187;
+	a._y = 374;
+	a._w = 5;
+	a._h = 17;
+	WalkBox b;
+	b._index = 4;
+	b._x = 141;
+	b._y = 374;
+	b._w = 46;
+	b._h = 4;
+	_roomManager->addWalkbox(a, kChangeBoth);
+	_roomManager->addWalkbox(b, kChangeBoth);
+	s.setFlag(33, 1);
+}
+
 // --- Handlers that play their own animations: not played yet ---
 
 void ZandoriEngine::puzzleNotPlayed(const char *name) {
@@ -358,12 +439,9 @@ void ZandoriEngine::puzzleNotPlayed(const char *name) {
 }
 
 void ZandoriEngine::useBrickWithWindow(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useBrickWithWindow"); }
-void ZandoriEngine::pickCables(HotSpot &h) { (void)h; puzzleNotPlayed("pickCables"); }
 void ZandoriEngine::useAmuletWithStatue(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useAmuletWithStatue"); }
-void ZandoriEngine::useDollWithBed(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useDollWithBed"); }
 void ZandoriEngine::usePumpkinWithRiver(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("usePumpkinWithRiver"); }
 void ZandoriEngine::pickUpMatches(HotSpot &h) { (void)h; puzzleNotPlayed("pickUpMatches"); }
-void ZandoriEngine::giveStoneToSlaves(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("giveStoneToSlaves"); }
 void ZandoriEngine::swimmingPoolCutscene(HotSpot &h) { (void)h; puzzleNotPlayed("swimmingPoolCutscene"); }
 
 } // End of namespace Zandori

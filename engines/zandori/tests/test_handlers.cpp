@@ -672,4 +672,32 @@ TEST_F(ZandoriHandlers, TheLibraryShelvesGiveTheMemorisedBook) {
 	EXPECT_EQ(3, s.getCurrentRoot(9, 0));
 }
 
+TEST_F(ZandoriHandlers, TheSlavesTakeThreeStones) {
+	GameStateData &s = *z()._gameState;
+	const uint32 boxes = z()._roomManager->_currentRoomWalkboxes.size();
+	for (int n = 1; n <= 3; n++) {
+		SCOPED_TRACE(n);
+		s.addInventoryItem(91);
+		s._selectedItem = 91;
+		z().executeAction(kVerbItem, &spot(601));
+		EXPECT_EQ(n, s.getFlag(31));
+		EXPECT_EQ(0, count(91));
+		EXPECT_EQ(Common::StringArray{ "T87" }, said());
+		EXPECT_EQ(n >= 2 ? 2 : -1, s.getCurrentRoot(41, 0));
+		EXPECT_EQ(n == 3 ? 1 : 0, s.getFlag(33));
+	}
+	EXPECT_EQ(boxes + 2, z()._roomManager->_currentRoomWalkboxes.size());
+	// The doll on the bed leaves him where he stood, facing down.
+	z()._ormund._x = 300;
+	z()._ormund._y = 300;
+	s.addInventoryItem(83);
+	s._selectedItem = 83;
+	z().executeAction(kVerbItem, &spot(461));
+	EXPECT_EQ(300, z()._ormund._x);
+	EXPECT_EQ(300, z()._ormund._y);
+	EXPECT_EQ(kDirDown, z()._ormund._direction);
+	EXPECT_EQ(1, s.getFlag(20));
+	EXPECT_EQ(0, count(83));
+}
+
 } // End of anonymous namespace
