@@ -45,8 +45,8 @@ void loadFuzzedSave(Run &r) {
 	const Common::ErrorCode code = r.engine->loadGameStream(&in).getCode();
 	if (code == Common::kNoError)
 		return;
-	if (code != Common::kReadingFailed) {
-		fprintf(stderr, "a damaged save gave error %d, not %d\n", (int)code, (int)Common::kReadingFailed);
+	if (code != r.game->loadFailure) {
+		fprintf(stderr, "a damaged save gave error %d, not %d\n", (int)code, (int)r.game->loadFailure);
 		abort();
 	}
 	Bytes after;

@@ -5,11 +5,12 @@
 // which the rest of the input replaces; the engine then runs headless for a bounded number of
 // frames on the game's fixed event script. A choice byte of kSaveChoice or above instead keeps
 // the game whole and, at a fixed frame, loads the rest of the input as a saved game: a load
-// that fails must answer kReadingFailed and leave the game's state (as its own save shows it)
-// as it was.
+// that fails must answer the game's loadFailure (kReadingFailed unless it says otherwise) and
+// leave the game's state (as its own save shows it) as it was.
 
 #include "fuzz.h"
 
+#include "common/error.h"
 #include "common/str-array.h"
 #include "common/str.h"
 
@@ -29,6 +30,8 @@ struct EngineGame {
 	Engine *(*createEngine)(Testing::TestHost &host);
 	uint32 frames;     // the engine is asked to quit after this many frames
 	uint32 saveFrame;  // the frame at which a fuzzed save is loaded (0: the engine has no saves)
+	// The error a save that fails to load must give (the engine's own, where it has one).
+	Common::ErrorCode loadFailure = Common::kReadingFailed;
 };
 
 const uint8 kSaveChoice = 0xF0;

@@ -1,6 +1,6 @@
 // The whole engine on the small played world (a conversation with the room's sprite, then the
-// exit to the next room), one file of it replaced by the input. Saves are fuzzed by the
-// payload target: a damaged payload is refused here with the engine's own code 17.
+// exit to the next room), one file of it replaced by the input, or a saved game loaded in the
+// middle of it: a damaged one is refused with the engine's own code, kUnknownError.
 
 #include "engine_target.h"
 #include "fuzz.h"
@@ -24,7 +24,7 @@ Engine *createEngine(Testing::TestHost &host) {
 	return host.createEngine(meta, Zandori::zandoriGameDescription());
 }
 
-const Fuzz::EngineGame kGame = { writeGame, createEngine, 3000, 0 };
+const Fuzz::EngineGame kGame = { writeGame, createEngine, 3000, 1000, Common::kUnknownError };
 
 } // End of anonymous namespace
 
