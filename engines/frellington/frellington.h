@@ -1,0 +1,228 @@
+#ifndef FRELLINGTON_FRELLINGTON_H
+#define FRELLINGTON_FRELLINGTON_H
+
+// The engine object: the game's whole life (start-up, the main loop, the end), the input state
+// that decides where a click goes, the waits every sequence uses, the random source and the
+// cursor. All shared state of the game lives here; the game logic reaches it through _engine.
+
+#include "common/array.h"
+#include "common/ptr.h"
+#include "common/random.h"
+#include "common/rect.h"
+#include "common/str.h"
+#include "engines/engine.h"
+
+#include "frellington/savegame_header.h"
+
+struct ADGameDescription;
+
+namespace Common {
+class OutSaveFile;
+class SeekableReadStream;
+}
+
+namespace Frellington {
+
+class GFTFont;
+class GameLogic;
+class GxlArchive;
+class MusicManager;
+class QJIntro;
+class QJSurface;
+class Screen;
+class SoundManager;
+
+// A demo edition consists of its intro alone.
+static const uint32 kDemoEditionFlag = 0x40000000;
+
+// Where input goes.
+enum GameState {
+	kStateRoom = 0,
+	kStateMap = 1,
+	kStateDialog = 2,
+	kStateUnusedTicket = 3,
+	kStateMenu = 4,
+	kStateExtremeCloseUp = 5,
+	kStateBusy = 7
+};
+
+// Special object numbers of the verb line.
+enum {
+	kObjectNone = -1,
+	kObjectBexel = -2,
+	kObjectFennick = -3
+};
+
+static const int kInventoryObjectFirst = 28;
+static const int kInventoryObjectCount = 50;
+static const int kRoomMaskSize = 6000;
+static const int kMaxSaveSlot = 99;
+
+class FrellingtonEngine : public Engine {
+public:
+	FrellingtonEngine(OSystem *syst, const ADGameDescription *gameDesc);
+	~FrellingtonEngine() override;
+
+	Common::Error run() override;
+	bool hasFeature(EngineFeature f) const override;
+	Common::Error loadGameState(int slot) override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	Common::Error saveGameState(int slot, const Common::String &desc, bool isAutosave = false) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+
+	bool isDemo() const;
+
+	// --- Start-up and the main loop ---
+	// The steps of run between the intro and the main loop: fonts, archives, logic, the
+	// starting values, both inventories, the first room.
+	void startGame();
+	// One pass of the main loop.
+	void mainLoopPass();
+	bool gameEnded() const;
+	void releaseAll();
+
+	// --- Input, waits, random numbers ---
+	void updateEvents();
+	void waitMillis(uint32 millis);
+	void waitSeconds(uint32 seconds);
+	int32 getRandom(int32 max);
+	void initMouseCursor();
+	bool isPointAtBexel(int32 x, int32 y) const;
+	bool isPointAtFennick(int32 x, int32 y) const;
+	void updateMouseMove();
+	void handleMouseClick();
+	void handleMouseLeftClick();
+	void handleMouseRightClick();
+
+	// --- Saved-game header ---
+	void writeSavegameHeader(Common::OutSaveFile *out, SavegameHeader &header);
+	static bool readSavegameHeader(Common::SeekableReadStream *in, SavegameHeader &header, bool skipThumbnail);
+
+	// --- Pictures (drawn from an archive in one call) ---
+	void drawImageToSurfaceIntern(GxlArchive *archive, const char *name, Graphics::Surface *surface, int x, int y, bool transparent);
+	void drawImageToScreenIntern(GxlArchive *archive, const char *name, int x, int y, bool transparent);
+	void drawImageToSurface(GxlArchive *archive, const char *name, Graphics::Surface *surface, int x, int y);
+	void drawImageToScreen(GxlArchive *archive, const char *name, int x, int y);
+	void drawRoomImageToBackground(const char *name, int x, int y);
+	void drawRoomImageToBackgroundTransparent(const char *name, int x, int y);
+	void drawRoomImageToScreen(const char *name, int x, int y);
+	void drawRoomImageToSurface(const char *name, Graphics::Surface *surface, int x, int y);
+
+	// --- Texts ---
+	Common::String loadString(const char *baseName, int index, int unused = 0);
+	void displayText(const char *baseName, int index, int unused1, int x, int y, int unused2 = 0);
+	void drawCurrentText(int x, int y, Graphics::Surface *surface);
+	void drawCurrentTextToSurface(Graphics::Surface *surface, int x, int y);
+	void displayTextLines(const char *baseName, int firstIndex, int x, int y, int count);
+
+	// --- Palettes and effects ---
+	void loadPalette(GxlArchive *archive, const char *name);
+	void paletteFadeIn(int first, int count, int step);
+	void paletteFadeOut(int first, int count, int step);
+	void paletteFadeColor(int entry, int red, int green, int blue, int step);
+	void handleMapPalette();
+	void drawSpiralEffect(const Graphics::Surface *surface, int x, int y, int blockWidth, int blockHeight);
+	void drawRandomEffect(const Graphics::Surface *surface, int x, int y, int blockWidth, int blockHeight);
+
+	// --- Sound and music ---
+	void playSound(const char *name, int wait);
+	void changeMusic();
+	void stopMusic();
+
+	// --- Services of the room play; see rooms, objects, actors, walking, verbs and the map ---
+	void changeRoom(int roomNum);
+	void handleRoomEvent();
+	void updateRoomAnimations();
+	void loadMainActorSprites();
+	void unloadMainActorSprites();
+	void refreshActors();
+	void initRoomObjects();
+	void initStaticRoomObjects();
+	void unloadStaticRoomObjects();
+	int findRoomObjectIdAtPoint(int x, int y);
+	Common::String getRoomObjectName(int objectId);
+	void walkTo(int x, int y, int direction, int bexelX, int bexelY);
+	void walkToObject();
+	void drawInterface(int verbNum);
+	void drawVerbLine(int verbNum, int objectNum, const char *objectName);
+	void selectVerbNumber(int x);
+	void selectVerbNumber2(int x);
+	void handleVerb(int verbFlag);
+	void drawDialogChoices(int choice);
+	void handleDialogMouseClick();
+	void unusedTicketHandleMouseMove();
+	void unusedTicketHandleMouseClick();
+	void extremeCloseUpHandleMouseClick();
+	void setBexelInventoryItemQuantity(int objectId, int quantity);
+	void setFennickInventoryItemQuantity(int objectId, int quantity);
+	int getBexelInventoryItemQuantity(int objectId) const;
+	int getFennickInventoryItemQuantity(int objectId) const;
+	bool isActorBexel() const { return _currentActorNum == 1; }
+	bool isActorFennick() const { return _currentActorNum == 0; }
+	void gameMapOpen();
+	void gameMapHandleMouseMove(int objectId);
+	void gameMapHandleMouseClick();
+
+	// --- State (members, in the order the game's data model lists them) ---
+	const ADGameDescription *_gameDescription;
+	bool _soundEnabled;
+	bool _musicEnabled;
+	bool _introRunning;
+	bool _escapePressed;
+	bool _useOriginalSaveLoad;
+	int32 _loadSaveSlot;
+	Common::RandomSource _random;
+	Common::ScopedPtr<GameLogic> _logic;
+	byte _palette[768];
+	Common::ScopedPtr<Screen> _screen;
+	Common::ScopedPtr<QJSurface> _backgroundSurface;
+	Common::ScopedPtr<QJSurface> _backgroundScrollSurface;
+	Common::ScopedPtr<GFTFont> _fontQJ, _fontQJInv, _fontBit5x7;
+	Common::ScopedPtr<QJSurface> _animationSprites[20];
+	Common::ScopedPtr<GxlArchive> _m00Gxl, _m01Gxl, _m02Gxl, _m03Gxl, _m05Gxl, _r10Gxl;
+	Common::ScopedPtr<SoundManager> _sound;
+	Common::ScopedPtr<MusicManager> _music;
+	Common::String _roomGxlName;
+	Common::ScopedPtr<GxlArchive> _roomGxl;
+	Common::Array<byte> _roomMask;
+	int32 _scrollWidth, _scrollRemaining, _roomChangeCount, _scrollPosition;
+	bool _scrollDirection, _roomAnimationsActive, _animationsRedrawActors;
+	int32 _mouseX, _mouseY;
+	int32 _mouseClickY, _mouseClickX;
+	Common::Rect _mouseBounds;
+	int32 _mouseClickButtons;
+	int32 _keyCode;
+	Common::String _currentText;
+	int32 _currentTextX, _currentTextY;
+	bool _isTextVisible;
+	int32 _musicIndex;
+	int32 _gameState;
+	int32 _currentActorNum;
+	int32 _currentRoomNumber;
+	int32 _verbNumber, _verbNumber2;
+	int32 _objectNumber, _hoverObjectNumber, _firstObjectNumber;
+	Common::String _firstObjectName;
+	int32 _roomEventNum;
+	int32 _bexelX, _bexelY, _bexelSpriteKind, _bexelScale;
+	int32 _fennickX, _fennickY, _fennickSpriteKind, _fennickScale;
+	int32 _actorDirection, _actorFrame;
+	Common::ScopedPtr<QJSurface> _inventorySurface;
+	int32 _inventoryItemsCount;
+	int32 _inventoryItems[kInventoryObjectCount];
+	int32 _bexelInventory[kInventoryObjectCount];
+	int32 _fennickInventory[kInventoryObjectCount];
+	int32 _selectedDialogChoice;
+	int32 _dialogChoices[5];
+	Common::ScopedPtr<QJSurface> _staticRoomObjectSprites[6];
+	int32 _gameMapRoomNumber, _gameMapBexelX, _gameMapFennickX, _currentMapItemNum, _gameMapDestinationRoomNum;
+	bool _gameMapFlag;
+	bool _isMapPaletteAnimated;
+	int32 _mapPaletteCounter;
+	uint32 _mapPaletteTicks;
+	Common::ScopedPtr<QJIntro> _intro;
+	bool _isGameStarted;
+};
+
+} // End of namespace Frellington
+
+#endif

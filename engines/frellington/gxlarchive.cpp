@@ -1,0 +1,153 @@
+#include "frellington/gxlarchive.h"
+
+#include "common/file.h"
+#include "common/memstream.h"
+#include "common/textconsole.h"
+
+#include "frellington/screen.h"
+
+namespace Frellington {
+
+namespace {
+
+Common::String bytesUpToZero(const byte *bytes, uint32 count) {
+	Common::String s;
+	for (uint32 i = 0; i < count && bytes[i] != 0; i++)
+		s += (char)bytes[i];
+	return s;
+}
+
+} // End of anonymous namespace
+
+GxlArchive::GxlArchive(const Common::String &name) {
+	Common::File *file = new Common::File();
+	Common::ScopedPtr<Common::File> owner(file);
+	const Common::String fileName = name + ".GXL";
+	if (!file->open(Common::Path(fileName))) {
+		warning("GlxArchive::GlxArchive(): Could not find the archive file %s", Common::Path(fileName).baseName().c_str());
+		return;
+	}
+	_file.reset(owner.release());
+	readDirectory(fileName);
+}
+
+GxlArchive::GxlArchive(Common::SeekableReadStream *stream, const Common::String &name) : _file(stream) {
+	if (_file)
+		readDirectory(name);
+}
+
+GxlArchive::~GxlArchive() {
+}
+
+Common::String GxlArchive::memberName(const byte *nameBytes, const byte *extensionBytes) {
+	Common::String name = bytesUpToZero(nameBytes, 8);
+	name.trim();
+	name += bytesUpToZero(extensionBytes, 5);
+	name.trim();
+	if (name.size() > kGxlMaxNameLength)
+		name = Common::String(name.c_str(), kGxlMaxNameLength);
+	return name;
+}
+
+void GxlArchive::readDirectory(const Common::String &name) {
+	_file->seek(0);
+	const uint16 signature = _file->readUint16BE();
+	if (_file->eos() || signature != kGxlSignature)
+		error("Invalid GXL signature");
+	_file->seek(kGxlCountOffset);
+	const uint16 count = _file->readUint16LE();
+	const int64 fileSize = _file->size();
+	// Only entries that lie whole inside the file are read.
+	uint32 available = 0;
+	if (fileSize > (int64)kGxlDirectoryOffset)
+		available = (uint32)((fileSize - kGxlDirectoryOffset) / kGxlEntrySize);
+	if (_file->eos() || count > available)
+		warning("GxlArchive: %s lists %u members, only %u fit in the file", name.c_str(), (uint)count, available);
+	const uint32 entries = MIN<uint32>(count, available);
+
+	_file->seek(kGxlDirectoryOffset);
+	for (uint32 i = 0; i < entries; i++) {
+		byte entry[kGxlEntrySize];
+		if (_file->read(entry, kGxlEntrySize) != kGxlEntrySize)
+			break;
+		const Common::String member = memberName(entry + 1, entry + 9);
+		GxlHeader header;
+		header.offset = READ_LE_UINT32(entry + 14);
+		header.size = READ_LE_UINT32(entry + 18);
+		memset(header.name, 0, sizeof(header.name));
+		memcpy(header.name, member.c_str(), member.size());
+		_headers[member] = header;
+	}
+}
+
+bool GxlArchive::hasFile(const Common::Path &path) const {
+	return _headers.contains(path.toString());
+}
+
+int GxlArchive::listMembers(Common::ArchiveMemberList &list) const {
+	int count = 0;
+	for (HeaderMap::const_iterator i = _headers.begin(); i != _headers.end(); ++i) {
+		list.push_back(Common::ArchiveMemberPtr(new Common::GenericArchiveMember(Common::Path(i->first), *this)));
+		count++;
+	}
+	return count;
+}
+
+const Common::ArchiveMemberPtr GxlArchive::getMember(const Common::Path &path) const {
+	if (!hasFile(path))
+		return Common::ArchiveMemberPtr();
+	return Common::ArchiveMemberPtr(new Common::GenericArchiveMember(path, *this));
+}
+
+Common::SeekableReadStream *GxlArchive::createReadStreamForMember(const Common::Path &path) const {
+	if (!_file)
+		return nullptr;
+	HeaderMap::const_iterator i = _headers.find(path.toString());
+	if (i == _headers.end())
+		return nullptr;
+	const GxlHeader &header = i->second;
+	// The offset counts as a signed number; the member must lie whole inside the file.
+	const int64 offset = (int32)header.offset;
+	if (offset < 0 || offset > _file->size() || (int64)header.size > _file->size() - offset)
+		return nullptr;
+	if (!_file->seek(offset))
+		return nullptr;
+	byte *data = (byte *)malloc(header.size ? header.size : 1);
+	if (!data)
+		return nullptr;
+	if (_file->read(data, header.size) != header.size) {
+		free(data);
+		return nullptr;
+	}
+	return new Common::MemoryReadStream(data, header.size, DisposeAfterUse::YES);
+}
+
+Common::ScopedPtr<Image::PCXDecoder> GxlArchive::loadImage(const char *name) {
+	Common::String fileName(name);
+	if (!fileName.contains('.'))
+		fileName = Common::String::format("%s.PCX", name);
+	if (!hasFile(Common::Path(fileName)))
+		error("loadImage() Could not find '%s'", fileName.c_str());
+
+	Common::ScopedPtr<Image::PCXDecoder> decoder(new Image::PCXDecoder());
+	Common::ScopedPtr<Common::SeekableReadStream> stream(createReadStreamForMember(Common::Path(fileName)));
+	if (!stream) {
+		warning("loadImage() failed to create read stream for \"%s\"", fileName.c_str());
+		return decoder;
+	}
+	if (!decoder->loadStream(*stream))
+		error("loadImage() Could not process '%s'", fileName.c_str());
+	return decoder;
+}
+
+Common::ScopedPtr<QJSurface> GxlArchive::loadSurface(const char *name) {
+	Common::ScopedPtr<Image::PCXDecoder> decoder = loadImage(name);
+	const Graphics::Surface *surface = decoder->getSurface();
+	if (!surface) {
+		warning("%s() failed to get surface data for \"%s\"", "loadSurfaceIntern", name);
+		return Common::ScopedPtr<QJSurface>();
+	}
+	return Common::ScopedPtr<QJSurface>(new QJSurface(*surface));
+}
+
+} // End of namespace Frellington

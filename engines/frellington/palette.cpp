@@ -1,0 +1,115 @@
+// The room palette, fades from and to black, one colour walking towards another, and the colour
+// cycling of the town map.
+
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "graphics/palette.h"
+
+#include "frellington/frellington.h"
+#include "frellington/gxlarchive.h"
+
+namespace Frellington {
+
+namespace {
+
+void showPalette(const byte *palette) {
+	g_system->getPaletteManager()->setPalette(palette, 0, 256);
+	g_system->updateScreen();
+	g_system->delayMillis(20);
+}
+
+// The byte range [3 * first, 3 * (first + count)) kept inside the palette.
+void fadeRange(int first, int count, int &from, int &to) {
+	from = CLIP(first, 0, 256) * 3;
+	to = CLIP(first + MAX(count, 0), 0, 256) * 3;
+}
+
+} // End of anonymous namespace
+
+void FrellingtonEngine::loadPalette(GxlArchive *archive, const char *name) {
+	Common::ScopedPtr<Image::PCXDecoder> decoder = archive->loadImage(name);
+	if (!decoder->hasPalette()) {
+		warning("loadPalette() Could not load palette from '%s'", name);
+		return;
+	}
+	memset(_palette, 0, sizeof(_palette));
+	memcpy(_palette, decoder->getPalette(), MIN<uint>(decoder->getPaletteColorCount(), 256) * 3);
+	g_system->getPaletteManager()->setPalette(_palette, 0, 256);
+}
+
+void FrellingtonEngine::paletteFadeIn(int first, int count, int step) {
+	byte working[768];
+	memset(working, 0, sizeof(working));
+	int from, to;
+	fadeRange(first, count, from, to);
+	bool changed = true;
+	while (changed) {
+		changed = false;
+		for (int i = from; i < to; i++) {
+			if (working[i] < _palette[i]) {
+				working[i] = (byte)MIN<int>(working[i] + step, _palette[i]);
+				changed = true;
+			}
+		}
+		showPalette(working);
+	}
+}
+
+void FrellingtonEngine::paletteFadeOut(int first, int count, int step) {
+	byte working[768];
+	memcpy(working, _palette, sizeof(working));
+	int from, to;
+	fadeRange(first, count, from, to);
+	bool changed = true;
+	while (changed) {
+		changed = false;
+		for (int i = from; i < to; i++) {
+			if (working[i] != 0) {
+				working[i] = (byte)MAX<int>(working[i] - step, 0);
+				changed = true;
+			}
+		}
+		showPalette(working);
+	}
+}
+
+void FrellingtonEngine::paletteFadeColor(int entry, int red, int green, int blue, int step) {
+	if (entry < 0 || entry > 255 || step <= 0)
+		return;
+	byte palette[768];
+	g_system->getPaletteManager()->grabPalette(palette, 0, 256);
+	byte *colour = &palette[entry * 3];
+	const int target[3] = { CLIP(red * 4, 0, 255), CLIP(green * 4, 0, 255), CLIP(blue * 4, 0, 255) };
+	bool up[3];
+	for (int c = 0; c < 3; c++)
+		up[c] = target[c] > colour[c];
+	// Every component walks until it has reached its target.
+	while (colour[0] != target[0] || colour[1] != target[1] || colour[2] != target[2]) {
+		for (int c = 0; c < 3; c++) {
+			const int v = colour[c];
+			if (v == target[c])
+				continue;
+			if (ABS(target[c] - v) < step)
+				colour[c] = (byte)target[c];
+			else
+				colour[c] = (byte)CLIP(up[c] ? v + step : v - step, 0, 255);
+		}
+		showPalette(palette);
+	}
+}
+
+void FrellingtonEngine::handleMapPalette() {
+	if (!_isMapPaletteAnimated)
+		return;
+	const uint32 now = g_system->getMillis();
+	if (now - _mapPaletteTicks <= 55)
+		return;
+	_mapPaletteTicks = now;
+	_mapPaletteCounter = (_mapPaletteCounter + 1) % 16;
+	if (_mapPaletteCounter == 0)
+		paletteFadeColor(109, 1, 1, 1, 64);
+	else if (_mapPaletteCounter == 8)
+		paletteFadeColor(109, 56, 8, 5, 64);
+}
+
+} // End of namespace Frellington

@@ -1,0 +1,136 @@
+// The services of room play that the main loop calls: rooms, room objects, the two actors,
+// walking, the verb bar, inventory, dialogs, close-ups and the town map. So far they keep only
+// the state the engine itself reads (inventory quantities, the object on the verb line); rooms
+// show nothing and hold no objects, and the actors do not move.
+
+#include "frellington/frellington.h"
+#include "frellington/screen.h"
+
+namespace Frellington {
+
+void FrellingtonEngine::changeRoom(int roomNum) {
+	_currentRoomNumber = roomNum;
+}
+
+void FrellingtonEngine::handleRoomEvent() {
+	_roomEventNum = 0;
+}
+
+void FrellingtonEngine::updateRoomAnimations() {
+}
+
+void FrellingtonEngine::loadMainActorSprites() {
+}
+
+void FrellingtonEngine::unloadMainActorSprites() {
+}
+
+void FrellingtonEngine::refreshActors() {
+}
+
+void FrellingtonEngine::initRoomObjects() {
+}
+
+void FrellingtonEngine::initStaticRoomObjects() {
+}
+
+void FrellingtonEngine::unloadStaticRoomObjects() {
+	for (int i = 0; i < 6; i++)
+		_staticRoomObjectSprites[i].reset();
+}
+
+int FrellingtonEngine::findRoomObjectIdAtPoint(int x, int y) {
+	(void)x;
+	(void)y;
+	return kObjectNone;
+}
+
+Common::String FrellingtonEngine::getRoomObjectName(int objectId) {
+	(void)objectId;
+	return Common::String();
+}
+
+void FrellingtonEngine::walkTo(int x, int y, int direction, int bexelX, int bexelY) {
+	(void)x;
+	(void)y;
+	(void)direction;
+	(void)bexelX;
+	(void)bexelY;
+}
+
+void FrellingtonEngine::walkToObject() {
+}
+
+void FrellingtonEngine::drawInterface(int verbNum) {
+	_verbNumber = verbNum;
+}
+
+void FrellingtonEngine::drawVerbLine(int verbNum, int objectNum, const char *objectName) {
+	(void)objectName;
+	if (objectNum == _hoverObjectNumber || verbNum == -1)
+		return;
+	_hoverObjectNumber = objectNum;
+}
+
+void FrellingtonEngine::selectVerbNumber(int x) {
+	(void)x;
+}
+
+void FrellingtonEngine::selectVerbNumber2(int x) {
+	(void)x;
+}
+
+void FrellingtonEngine::handleVerb(int verbFlag) {
+	(void)verbFlag;
+}
+
+void FrellingtonEngine::drawDialogChoices(int choice) {
+	_selectedDialogChoice = choice;
+}
+
+void FrellingtonEngine::handleDialogMouseClick() {
+}
+
+void FrellingtonEngine::unusedTicketHandleMouseMove() {
+}
+
+void FrellingtonEngine::unusedTicketHandleMouseClick() {
+}
+
+void FrellingtonEngine::extremeCloseUpHandleMouseClick() {
+}
+
+void FrellingtonEngine::setBexelInventoryItemQuantity(int objectId, int quantity) {
+	const int i = objectId - kInventoryObjectFirst;
+	if (i >= 0 && i < kInventoryObjectCount)
+		_bexelInventory[i] = quantity;
+}
+
+void FrellingtonEngine::setFennickInventoryItemQuantity(int objectId, int quantity) {
+	const int i = objectId - kInventoryObjectFirst;
+	if (i >= 0 && i < kInventoryObjectCount)
+		_fennickInventory[i] = quantity;
+}
+
+int FrellingtonEngine::getBexelInventoryItemQuantity(int objectId) const {
+	const int i = objectId - kInventoryObjectFirst;
+	return i >= 0 && i < kInventoryObjectCount ? _bexelInventory[i] : 0;
+}
+
+int FrellingtonEngine::getFennickInventoryItemQuantity(int objectId) const {
+	const int i = objectId - kInventoryObjectFirst;
+	return i >= 0 && i < kInventoryObjectCount ? _fennickInventory[i] : 0;
+}
+
+void FrellingtonEngine::gameMapOpen() {
+	_gameState = kStateRoom;
+}
+
+void FrellingtonEngine::gameMapHandleMouseMove(int objectId) {
+	(void)objectId;
+}
+
+void FrellingtonEngine::gameMapHandleMouseClick() {
+}
+
+} // End of namespace Frellington
