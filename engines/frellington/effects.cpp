@@ -76,57 +76,76 @@ void ScreenEffect::drawBlock(int column, int row) {
 	}
 }
 
-void ScreenEffect::drawSpiralEffect() {
-	if (!_surface)
-		return;
+Common::Array<Common::Point> ScreenEffect::spiralOrder() const {
+	Common::Array<Common::Point> order;
 	const int hx = (_blockCountX + 1) / 2, hy = (_blockCountY + 1) / 2;
 	int n = MIN(hx, hy) - 1;
 	int right = _blockCountX - n, bottom = _blockCountY - n;
-	_nextTime = g_system->getMillis();
-	_vm->_screen->beginUpdate();
-	while (n >= 0 && !Engine::shouldQuit()) {
+	while (n >= 0) {
 		for (int c = n + 1; c <= right - 1; c++)
-			drawBlock(c, n);
+			order.push_back(Common::Point(c, n));
 		for (int r = n + 1; r <= bottom - 1; r++)
-			drawBlock(right - 1, r);
+			order.push_back(Common::Point(right - 1, r));
 		for (int c = right - 2; c >= n; c--)
-			drawBlock(c, bottom - 1);
+			order.push_back(Common::Point(c, bottom - 1));
 		for (int r = bottom - 1; r >= n; r--)
-			drawBlock(n, r);
+			order.push_back(Common::Point(n, r));
 		n--;
 		right++;
 		bottom++;
 	}
-	_vm->_screen->endUpdate();
+	return order;
 }
 
-void ScreenEffect::drawRandomEffect() {
-	if (!_surface)
-		return;
+Common::Array<Common::Point> ScreenEffect::randomOrder() const {
+	Common::Array<Common::Point> order;
 	const int bx = getBitCount(_blockCountX), by = getBitCount(_blockCountY);
 	const uint32 mask = getSeed(bx + by);
-	_nextTime = g_system->getMillis();
-	_vm->_screen->beginUpdate();
 	if (mask == 0) {
 		// A grid too large for the registers: row by row.
-		for (int r = 0; r < _blockCountY && !Engine::shouldQuit(); r++)
+		for (int r = 0; r < _blockCountY; r++)
 			for (int c = 0; c < _blockCountX; c++)
 				if (r != 0 || c != 0)
-					drawBlock(c, r);
+					order.push_back(Common::Point(c, r));
 	} else {
 		uint32 reg = 1;
 		for (;;) {
-			drawBlock((int)(reg & ((1u << bx) - 1)), (int)(reg >> bx));
+			// Values whose column or row lies beyond the grid are passed over.
+			const uint32 column = reg & ((1u << bx) - 1), row = reg >> bx;
+			if (column < (uint32)_blockCountX && row < (uint32)_blockCountY)
+				order.push_back(Common::Point((int16)column, (int16)row));
 			uint32 next = reg >> 1;
 			if (reg & 1)
 				next ^= mask;
-			if (next == 1 || Engine::shouldQuit())
+			if (next == 1)
 				break;
 			reg = next;
 		}
 	}
-	drawBlock(0, 0);
+	// The register never gives block (0, 0): it comes last.
+	order.push_back(Common::Point(0, 0));
+	return order;
+}
+
+void ScreenEffect::drawBlocks(const Common::Array<Common::Point> &order) {
+	_nextTime = g_system->getMillis();
+	_vm->_screen->beginUpdate();
+	for (const Common::Point &p : order) {
+		if (Engine::shouldQuit())
+			break;
+		drawBlock(p.x, p.y);
+	}
 	_vm->_screen->endUpdate();
+}
+
+void ScreenEffect::drawSpiralEffect() {
+	if (_surface)
+		drawBlocks(spiralOrder());
+}
+
+void ScreenEffect::drawRandomEffect() {
+	if (_surface)
+		drawBlocks(randomOrder());
 }
 
 void FrellingtonEngine::drawSpiralEffect(const Graphics::Surface *surface, int x, int y, int blockWidth, int blockHeight) {

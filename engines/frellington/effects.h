@@ -5,6 +5,8 @@
 // rings growing from the centre, and a pseudo-random dissolve driven by a maximal-length shift
 // register. Blocks are drawn in groups, one group every 50 ms.
 
+#include "common/array.h"
+#include "common/rect.h"
 #include "common/types.h"
 #include "graphics/surface.h"
 
@@ -20,6 +22,10 @@ public:
 	void drawRandomEffect();
 	void drawBlock(int column, int row);
 
+	// The blocks (column, row) in the order each effect draws them.
+	Common::Array<Common::Point> spiralOrder() const;
+	Common::Array<Common::Point> randomOrder() const;
+
 	// Significant bits of value (80 gives 7, 63 gives 6, 0 gives 0).
 	static int getBitCount(int value);
 	// The feedback mask of a maximal-length register one bit wider than bitCount; 0 when there
@@ -31,6 +37,8 @@ public:
 	int32 blocksPerGroup() const { return _blocksPerGroup; }
 
 private:
+	void drawBlocks(const Common::Array<Common::Point> &order);
+
 	FrellingtonEngine *_vm;
 	const Graphics::Surface *_surface;
 	int32 _x, _y;

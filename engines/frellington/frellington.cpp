@@ -238,7 +238,10 @@ void FrellingtonEngine::updateEvents() {
 		case Common::EVENT_MOUSEMOVE:
 			_mouseX = CLIP<int32>(event.mouse.x, _mouseBounds.left, _mouseBounds.right - 1);
 			_mouseY = CLIP<int32>(event.mouse.y, _mouseBounds.top, _mouseBounds.bottom - 1);
-			_system->warpMouse(_mouseX, _mouseY);
+			// The pointer is put back inside the bounds; a warp reports a move of its own, so
+			// one that is already inside is left alone.
+			if (_mouseX != event.mouse.x || _mouseY != event.mouse.y)
+				_system->warpMouse(_mouseX, _mouseY);
 			break;
 		case Common::EVENT_LBUTTONDOWN:
 			if (_mouseBounds.contains(event.mouse.x, event.mouse.y)) {

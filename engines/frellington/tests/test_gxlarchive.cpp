@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "common/memstream.h"
+#include "testing/testing.h"
+
+#include "fixtures/media_writers.h"
+#include "frellington/gxlarchive.h"
+
+using namespace Frellington;
+using namespace FrellingtonFixtures;
+
+namespace {
+
+GxlArchive *archiveOf(const Bytes &bytes) {
+	byte *copy = (byte *)malloc(bytes.size());
+	memcpy(copy, bytes.data(), bytes.size());
+	return new GxlArchive(new Common::MemoryReadStream(copy, bytes.size(), DisposeAfterUse::YES), "test.GXL");
+}
+
+TEST(FrellingtonGxlArchive, ServesMembersByNameWithoutCase) {
+	Common::Array<GxlMember> members;
+	members.push_back(pcxMember("BACKG", solidPcx(16, 8, 7)));
+	GxlMember raw;
+	raw.name = "ab      ";
+	raw.extension = ".dat ";
+	raw.data = Bytes(3, 0x42);
+	members.push_back(raw);
+	const Common::ScopedPtr<GxlArchive> gxl(archiveOf(writeGxl(members)));
+
+	EXPECT_TRUE(gxl->hasFile("BACKG.PCX"));
+	EXPECT_TRUE(gxl->hasFile("backg.pcx"));
+	EXPECT_TRUE(gxl->hasFile("ab.dat"));
+	EXPECT_FALSE(gxl->hasFile("backg"));
+	EXPECT_FALSE(gxl->hasFile("ab"));
+	Common::ArchiveMemberList list;
+	EXPECT_EQ(gxl->listMembers(list), 2);
+	EXPECT_TRUE((bool)gxl->getMember("AB.DAT"));
+	EXPECT_FALSE((bool)gxl->getMember("cd.dat"));
+
+	Common::ScopedPtr<Common::SeekableReadStream> s(gxl->createReadStreamForMember("ab.dat"));
+	ASSERT_TRUE((bool)s);
+	EXPECT_EQ(s->size(), 3);
+	EXPECT_EQ(s->readByte(), 0x42);
+	EXPECT_EQ(gxl->createReadStreamForMember("none.dat"), nullptr);
+
+	// "backg" and "BACKG.PCX" are one picture; two loads give two surfaces of their own.
+	Common::ScopedPtr<QJSurface> a = gxl->loadSurface("backg");
+	Common::ScopedPtr<QJSurface> b = gxl->loadRoomSurface("BACKG.PCX");
+	ASSERT_TRUE((bool)a);
+	ASSERT_TRUE((bool)b);
+	EXPECT_EQ(a->w, 16);
+	EXPECT_EQ(a->h, 8);
+	EXPECT_EQ(*(byte *)a->getBasePtr(15, 7), 7);
+	EXPECT_NE(a->getPixels(), b->getPixels());
+	*(byte *)a->getBasePtr(0, 0) = 1;
+	EXPECT_EQ(*(byte *)b->getBasePtr(0, 0), 7);
+
+	Common::ScopedPtr<Image::PCXDecoder> picture = gxl->loadImage("backg");
+	ASSERT_TRUE(picture->hasPalette());
+	EXPECT_EQ(picture->getPalette()[3 * 10 + 1], 245);
+}
+
+TEST(FrellingtonGxlArchive, MemberNames) {
+	struct Case {
+		const char *name;
+		const char *extension;
+		const char *expect;
+	};
+	const Case cases[] = {
+		{ "ab      ", ".pcx ", "ab.pcx" },
+		{ "  backg ", ".PCX", "backg.PCX" },
+		{ "abcdefgh", ".pcx", "abcdefgh.pcx" },
+		{ "abcdefgh", ".pcxy", "abcdefgh.pcx" },  // cut to 12 characters
+		{ "ab\0cdefg", ".p\0cx", "ab.p" },        // each part ends at its first zero byte
+	};
+	for (const Case &c : cases) {
+		byte name[8], ext[5];
+		memcpy(name, c.name, 8);
+		memcpy(ext, c.extension, 5);
+		EXPECT_EQ(GxlArchive::memberName(name, ext), c.expect) << c.name;
+	}
+}
+
+TEST(FrellingtonGxlArchive, DirectoryAndMemberFaults) {
+	// No members.
+	{
+		const Common::ScopedPtr<GxlArchive> gxl(archiveOf(writeGxl(Common::Array<GxlMember>())));
+		Common::ArchiveMemberList list;
+		EXPECT_EQ(gxl->listMembers(list), 0);
+	}
+	// A count larger than the file: only entries inside the file are read.
+	{
+		Common::Array<GxlMember> members;
+		members.push_back(pcxMember("one", solidPcx(2, 2, 1)));
+		Testing::WarningLog log;
+		const Bytes bytes = writeGxl(members, 60000);
+		const Common::ScopedPtr<GxlArchive> gxl(archiveOf(bytes));
+		EXPECT_TRUE(gxl->hasFile("one.pcx"));
+		ASSERT_EQ(log.messages.size(), 1u);
+		EXPECT_TRUE(log.messages[0].contains(Common::String::format("60000 members, only %u fit", (uint)(bytes.size() - 128) / 26)));
+	}
+	// A member whose data run past the end gives no stream, and loadImage an empty decoder.
+	{
+		Common::Array<GxlMember> members;
+		members.push_back(pcxMember("cut", solidPcx(4, 4, 2)));
+		Bytes bytes = writeGxl(members);
+		bytes.resize(bytes.size() - 10);
+		const Common::ScopedPtr<GxlArchive> gxl(archiveOf(bytes));
+		EXPECT_EQ(gxl->createReadStreamForMember("cut.pcx"), nullptr);
+		Testing::WarningLog log;
+		Common::ScopedPtr<Image::PCXDecoder> d = gxl->loadImage("cut");
+		EXPECT_EQ(d->getSurface(), nullptr);
+		EXPECT_FALSE((bool)gxl->loadSurface("cut"));
+	}
+	// A wrong signature, a missing picture and an undecodable one stop the game.
+	EXPECT_TRUE(Testing::expectFatalError([] { delete archiveOf(writeGxl(Common::Array<GxlMember>(), -1, 0x01CB)); },
+	                                      "Invalid GXL signature"));
+	Common::Array<GxlMember> members;
+	GxlMember junk;
+	junk.name = "junk";
+	junk.extension = ".pcx";
+	junk.data = Bytes(40, 0x55);
+	members.push_back(junk);
+	const Common::ScopedPtr<GxlArchive> gxl(archiveOf(writeGxl(members)));
+	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("missing"); }, "loadImage() Could not find 'missing.PCX'"));
+	Testing::WarningLog log;
+	EXPECT_TRUE(Testing::expectFatalError([&] { gxl->loadImage("junk"); }, "loadImage() Could not process 'junk.PCX'"));
+}
+
+TEST(FrellingtonGxlArchive, AMissingArchiveFileAnswersNothing) {
+	Testing::TestHost host;
+	Testing::WarningLog log;
+	GxlArchive gxl("nowhere");
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].contains("Could not find the archive file nowhere.GXL"));
+	EXPECT_FALSE(gxl.hasFile("backg.pcx"));
+	EXPECT_EQ(gxl.createReadStreamForMember("backg.pcx"), nullptr);
+
+	Common::Array<GxlMember> members;
+	members.push_back(pcxMember("backg", solidPcx(3, 3, 9)));
+	const Bytes bytes = writeGxl(members);
+	ASSERT_TRUE(host.writeGameFile("r00.GXL", bytes.data(), bytes.size()));
+	GxlArchive room("r00");
+	EXPECT_TRUE(room.hasFile("BACKG.PCX"));
+}
+
+} // End of anonymous namespace

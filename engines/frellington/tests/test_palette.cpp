@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "backends/graphics-init.h"
+#include "common/system.h"
+#include "graphics/palette.h"
+#include "testing/testing.h"
+
+#include "fixtures/media_writers.h"
+#include "frellington/detection.h"
+#include "frellington/effects.h"
+#include "frellington/frellington.h"
+#include "frellington/gxlarchive.h"
+#include "frellington/screen.h"
+
+#include "common/memstream.h"
+
+using namespace Frellington;
+using namespace FrellingtonFixtures;
+
+namespace {
+
+class Palettes : public ::testing::Test {
+protected:
+	void SetUp() override {
+		host.reset(new Testing::TestHost());
+		initGraphics(320, 200);
+		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
+		engine->_screen.reset(new Screen());
+		engine->_introRunning = false;
+	}
+	void hostPalette(byte *p) { g_system->getPaletteManager()->grabPalette(p, 0, 256); }
+	Common::ScopedPtr<Testing::TestHost> host;
+	Common::ScopedPtr<FrellingtonEngine> engine;
+};
+
+TEST_F(Palettes, FadesCountTheirPasses) {
+	for (int i = 0; i < 768; i++)
+		engine->_palette[i] = (byte)(i % 256);
+	engine->_palette[5] = 255;
+	uint32 frames = host->frameCount();
+	engine->paletteFadeOut(0, 256, 16);
+	// 255 takes 16 passes to 0, and a last pass that changes nothing.
+	EXPECT_EQ(host->frameCount() - frames, 17u);
+	byte p[768];
+	hostPalette(p);
+	for (int i = 0; i < 768; i++)
+		ASSERT_EQ(p[i], 0) << i;
+
+	frames = host->frameCount();
+	engine->paletteFadeIn(0, 256, 16);
+	EXPECT_EQ(host->frameCount() - frames, 17u);
+	hostPalette(p);
+	EXPECT_EQ(memcmp(p, engine->_palette, 768), 0);
+
+	// A part of the palette: the others are shown black while fading in.
+	engine->paletteFadeIn(10, 2, 255);
+	hostPalette(p);
+	EXPECT_EQ(p[29], 0);
+	EXPECT_EQ(p[30], engine->_palette[30]);
+	EXPECT_EQ(p[35], engine->_palette[35]);
+	EXPECT_EQ(p[36], 0);
+}
+
+TEST_F(Palettes, AColourWalksUntilAllThreeComponentsArrive) {
+	struct Case {
+		const char *what;
+		byte from[3];
+		int target[3]; // 6-bit components
+		int step;
+		byte expect[3];
+		uint32 passes;
+	};
+	const Case cases[] = {
+		{ "the map marker reaches (224, 32, 20)", { 4, 4, 4 }, { 56, 8, 5 }, 64, { 224, 32, 20 }, 4 },
+		{ "down to near black", { 224, 32, 20 }, { 1, 1, 1 }, 64, { 4, 4, 4 }, 4 },
+		{ "the return button towards (252, 0, 0)", { 4, 21, 2 }, { 63, 0, 0 }, 64, { 252, 0, 0 }, 4 },
+		{ "already there", { 8, 8, 8 }, { 2, 2, 2 }, 64, { 8, 8, 8 }, 0 },
+	};
+	for (const Case &c : cases) {
+		byte p[768] = {};
+		memcpy(&p[109 * 3], c.from, 3);
+		g_system->getPaletteManager()->setPalette(p, 0, 256);
+		const uint32 frames = host->frameCount();
+		engine->paletteFadeColor(109, c.target[0], c.target[1], c.target[2], c.step);
+		hostPalette(p);
+		EXPECT_EQ(p[109 * 3], c.expect[0]) << c.what;
+		EXPECT_EQ(p[109 * 3 + 1], c.expect[1]) << c.what;
+		EXPECT_EQ(p[109 * 3 + 2], c.expect[2]) << c.what;
+		EXPECT_EQ(host->frameCount() - frames, c.passes) << c.what;
+	}
+}
+
+TEST_F(Palettes, LoadsThePaletteOfAPicture) {
+	Common::Array<GxlMember> members;
+	members.push_back(pcxMember("pal", solidPcx(4, 4, 1)));
+	members.push_back(pcxMember("nopal", writePcx(4, 4, Bytes(16, 1), Bytes(), false)));
+	const Bytes bytes = writeGxl(members);
+	ASSERT_TRUE(host->writeGameFile("m00.GXL", bytes.data(), bytes.size()));
+	GxlArchive gxl("m00");
+	engine->loadPalette(&gxl, "pal");
+	EXPECT_EQ(engine->_palette[3 * 200], 200);
+	EXPECT_EQ(engine->_palette[3 * 200 + 1], 55);
+	byte p[768];
+	hostPalette(p);
+	EXPECT_EQ(memcmp(p, engine->_palette, 768), 0);
+}
+
+TEST_F(Palettes, TheMapMarkerBlinksEveryEightSteps) {
+	byte p[768] = {};
+	g_system->getPaletteManager()->setPalette(p, 0, 256);
+	engine->_isMapPaletteAnimated = true;
+	engine->_mapPaletteTicks = host->millis();
+	Common::Array<int> reds;
+	for (int step = 0; step < 16; step++) {
+		host->advanceTime(56);
+		engine->handleMapPalette();
+		hostPalette(p);
+		reds.push_back(p[109 * 3]);
+	}
+	EXPECT_EQ(reds[6], 0);
+	EXPECT_EQ(reds[7], 224); // counter 8
+	EXPECT_EQ(reds[14], 224);
+	EXPECT_EQ(reds[15], 4);  // counter 0
+	engine->_isMapPaletteAnimated = false;
+	host->advanceTime(500);
+	engine->handleMapPalette();
+	EXPECT_EQ(engine->_mapPaletteCounter, 0);
+}
+
+// Each block of the grid exactly once, the spiral's doubled corner aside.
+void expectEveryBlockOnce(const Common::Array<Common::Point> &order, int cx, int cy, bool spiral, const char *what) {
+	Common::Array<int> seen(cx * cy, 0);
+	for (const Common::Point &p : order) {
+		ASSERT_TRUE(p.x >= 0 && p.x < cx && p.y >= 0 && p.y < cy) << what;
+		seen[p.y * cx + p.x]++;
+	}
+	for (int i = 0; i < cx * cy; i++) {
+		if (spiral)
+			EXPECT_GE(seen[i], 1) << what << " block " << i;
+		else
+			EXPECT_EQ(seen[i], 1) << what << " block " << i;
+	}
+}
+
+TEST_F(Palettes, RevealEffectsVisitEveryBlock) {
+	struct Case {
+		const char *what;
+		int w, h, bw, bh;
+		int countX, countY;
+		int perGroup;
+	};
+	const Case cases[] = {
+		{ "320x200 in 4x4: 13 bits", 320, 200, 4, 4, 80, 50, 250 },
+		{ "320x150 in 8x8: 6 + 5 bits", 320, 150, 8, 8, 40, 19, 253 },
+		{ "fewer than 250 blocks: one group", 100, 50, 10, 10, 10, 5, 50 },
+		{ "narrower last column", 30, 20, 8, 8, 4, 3, 12 },
+		{ "320x200 in 2x2: 15 bits", 320, 200, 2, 2, 160, 100, 250 },
+		{ "one block", 5, 5, 8, 8, 1, 1, 1 },
+	};
+	for (const Case &c : cases) {
+		QJSurface picture(c.w, c.h);
+		ScreenEffect effect(engine.get(), &picture, 0, 0, c.bw, c.bh);
+		EXPECT_EQ(effect.blockCountX(), c.countX) << c.what;
+		EXPECT_EQ(effect.blockCountY(), c.countY) << c.what;
+		EXPECT_EQ(effect.blocksPerGroup(), c.perGroup) << c.what;
+		expectEveryBlockOnce(effect.randomOrder(), c.countX, c.countY, false, c.what);
+		expectEveryBlockOnce(effect.spiralOrder(), c.countX, c.countY, true, c.what);
+	}
+	EXPECT_EQ(ScreenEffect::getBitCount(80), 7);
+	EXPECT_EQ(ScreenEffect::getBitCount(64), 7);
+	EXPECT_EQ(ScreenEffect::getBitCount(63), 6);
+	EXPECT_EQ(ScreenEffect::getSeed(13), 0x3500u);
+	EXPECT_EQ(ScreenEffect::getSeed(15), 0xB400u);
+	EXPECT_EQ(ScreenEffect::getSeed(16), 0x12000u);
+}
+
+TEST_F(Palettes, TheDissolveShowsThePictureInGroupsOf250) {
+	// A picture whose every pixel is 1 + its block number modulo 250 is never 0.
+	QJSurface picture(320, 200);
+	for (int y = 0; y < 200; y++)
+		for (int x = 0; x < 320; x++)
+			*(byte *)picture.getBasePtr(x, y) = (byte)(1 + ((y / 4) * 80 + x / 4) % 250);
+	engine->_screen->clear(0);
+	engine->drawRandomEffect(&picture, 0, 0, 4, 4);
+
+	Graphics::Surface *vga = g_system->lockScreen();
+	int revealed = 0;
+	for (int by = 0; by < 50; by++)
+		for (int bx = 0; bx < 80; bx++)
+			revealed += *(byte *)vga->getBasePtr(bx * 4 + 3, by * 4 + 3) == 1 + (by * 80 + bx) % 250;
+	EXPECT_EQ(memcmp(vga->getPixels(), picture.getPixels(), 320 * 200), 0);
+	g_system->unlockScreen();
+	EXPECT_EQ(revealed, 4000);
+	// 16 groups of 50 ms each.
+	EXPECT_GE(host->millis(), 750u);
+
+	Testing::WarningLog log;
+	engine->drawRandomEffect(nullptr, 3, 4, 4, 4);
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].contains("drawRandomEffect() x:3 y:4 missing surface!"));
+}
+
+} // End of anonymous namespace
