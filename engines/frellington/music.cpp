@@ -87,8 +87,8 @@ void MusicManager::playMusic(const char *name, bool loop) {
 	_parser->setTrack(0);
 	_parser->setMidiDriver(this);
 	_parser->setTimerRate(_driver->getBaseTempo());
-	_parser->property(4, 1);
-	_parser->property(5, 1);
+	_parser->property(MidiParser::mpCenterPitchWheelOnUnload, 1);
+	_parser->property(MidiParser::mpSendSustainOffOnNotesOff, 1);
 	_parser->property(MidiParser::mpAutoLoop, loop ? 1 : 0);
 	_isLooping = loop;
 	syncVolume();

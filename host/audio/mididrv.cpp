@@ -89,6 +89,7 @@ enum DeviceKind {
 
 std::mutex g_settingsMutex;
 MidiDriver::TestFactory g_testFactory = nullptr;
+MusicType g_testMusicType = MT_GM;
 Common::String g_soundFontPath;
 
 const char *const kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
@@ -100,9 +101,10 @@ bool fileExists(const Common::String &path) {
 
 } // End of anonymous namespace
 
-void MidiDriver::setTestFactory(TestFactory factory) {
+void MidiDriver::setTestFactory(TestFactory factory, MusicType musicType) {
 	std::lock_guard<std::mutex> lock(g_settingsMutex);
 	g_testFactory = factory;
+	g_testMusicType = musicType;
 }
 
 void MidiDriver::setSoundFontPath(const Common::String &path) {
@@ -149,7 +151,10 @@ MusicType MidiDriver::getMusicType(DeviceHandle handle) {
 	case kDeviceGM: return MT_GM;
 	case kDeviceFM: return MT_ADLIB;
 	case kDevicePCSpeaker: return MT_PCSPK;
-	case kDeviceTest: return MT_GM;
+	case kDeviceTest: {
+		std::lock_guard<std::mutex> lock(g_settingsMutex);
+		return g_testMusicType;
+	}
 	default: return MT_INVALID;
 	}
 }

@@ -145,9 +145,10 @@ public:
 	// the PC speaker device gives the null driver.
 	static MidiDriver *createMidi(DeviceHandle handle);
 
-	// Tests: when set, detectDevice returns a device whose createMidi calls this factory.
+	// Tests: when set, detectDevice returns a device whose createMidi calls this factory and
+	// whose music type is musicType.
 	typedef MidiDriver *(*TestFactory)();
-	static void setTestFactory(TestFactory factory);
+	static void setTestFactory(TestFactory factory, MusicType musicType = MT_GM);
 
 	// Where the General MIDI synthesizer loads its instruments from. Set here it wins; else the
 	// "soundfont" setting; else the system's General MIDI SoundFont.

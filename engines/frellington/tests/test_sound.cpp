@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "audio/mididrv.h"
+#include "audio/softsynth/softsynth.h"
+#include "common/memstream.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_folder.h"
+#include "fixtures/media_writers.h"
+#include "frellington/detection.h"
+#include "frellington/frellington.h"
+#include "frellington/music.h"
+#include "frellington/sound.h"
+
+using namespace Frellington;
+using namespace FrellingtonFixtures;
+
+namespace {
+
+Common::Array<byte> decode(const Bytes &file, uint32 &count, uint32 &rate) {
+	Testing::TestHost host;
+	FrellingtonEngine engine(g_system, frellingtonGameDescription());
+	SoundManager sound(&engine, nullptr);
+	Common::MemoryReadStream s(file.data(), file.size());
+	return sound.abtDecomp(s, count, rate);
+}
+
+TEST(FrellingtonSound, CompressedSamplesDecodeByCommand) {
+	struct Case {
+		const char *what;
+		uint16 count;
+		byte blockLength;
+		byte first;
+		Bytes commands;
+		Bytes expect;
+	};
+	const Case cases[] = {
+		{ "one sample: the first only", 1, 8, 77, Bytes(3, 0x85), Bytes(1, 77) },
+		{ "literal 0x85 gives 10", 2, 8, 77, Bytes(1, 0x85), Bytes({ 77, 10 }) },
+		{ "literal 0xFF gives 254", 2, 8, 0, Bytes(1, 0xFF), Bytes({ 0, 254 }) },
+		{ "run 0x43 repeats three times", 5, 8, 50, Bytes({ 0x43, 0x80 }), Bytes({ 50, 50, 50, 50, 0 }) },
+		{ "0x12 with L = 8: type 1, step 3", 9, 8, 100, Bytes({ 0x12, 0xF0 }),
+		  Bytes({ 100, 103, 106, 109, 112, 109, 106, 103, 100 }) },
+		{ "deltas clamp at 255", 9, 8, 254, Bytes({ 0x12, 0xF0 }), Bytes({ 254, 255, 255, 255, 255, 252, 249, 246, 243 }) },
+		{ "deltas clamp at 0", 5, 8, 4, Bytes({ 0x12, 0x00 }), Bytes({ 4, 1, 0, 0, 0 }) },
+		{ "type 2: -2s, -s, +s, +2s", 5, 4, 100, Bytes({ 0x21, 0x1B }), Bytes({ 100, 96, 94, 96, 100 }) },
+		{ "type 0: -8s .. +8s", 3, 2, 100, Bytes({ 0x00, 0x0F }), Bytes({ 100, 92, 100 }) },
+		{ "type 3 as type 0, step 2", 3, 2, 100, Bytes({ 0x31, 0x7F }), Bytes({ 100, 98, 114 }) },
+		{ "a block leaves its last sample current", 4, 8, 100, Bytes({ 0x10, 0xFF, 0x41 }), Bytes({ 100, 101, 102, 103 }) },
+		{ "commands end early", 4, 8, 60, Bytes({ 0x41 }), Bytes({ 60, 60, 60, 60 }) },
+	};
+	for (const Case &c : cases) {
+		uint32 count = 0, rate = 0;
+		const Common::Array<byte> out = decode(writeAbt(c.count, 11025, c.blockLength, c.first, c.commands), count, rate);
+		EXPECT_EQ(count, c.count) << c.what;
+		EXPECT_EQ(rate, 11025u) << c.what;
+		ASSERT_EQ(out.size(), c.expect.size()) << c.what;
+		for (uint32 i = 0; i < out.size(); i++)
+			EXPECT_EQ(out[i], c.expect[i]) << c.what << " sample " << i;
+	}
+	uint32 count = 1, rate = 1;
+	EXPECT_TRUE(decode(Bytes(5, 1), count, rate).empty());
+	EXPECT_EQ(count, 0u);
+}
+
+class Sounds : public ::testing::Test {
+protected:
+	void SetUp() override {
+		host.reset(new Testing::TestHost());
+		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
+		engine->_introRunning = false;
+		engine->_sound.reset(new SoundManager(engine.get(), host->mixer()));
+	}
+	Common::ScopedPtr<Testing::TestHost> host;
+	Common::ScopedPtr<FrellingtonEngine> engine;
+};
+
+TEST_F(Sounds, PlaysRawAndCompressedFilesOneAtATime) {
+	const Bytes raw(9000, 0x90); // one second at 9000 Hz
+	ASSERT_TRUE(host->writeGameFile("door.snd", raw.data(), raw.size()));
+	const Bytes abt = writeAbt(4410, 22050, 8, 128, Bytes({ 0x7F, 0x7F }));
+	ASSERT_TRUE(host->writeGameFile("bell.ABT", abt.data(), abt.size()));
+
+	engine->playSound("door.snd", 0);
+	ASSERT_EQ(host->playedSounds().size(), 1u);
+	EXPECT_EQ(host->playedSounds()[0].streamRate, 9000);
+	EXPECT_EQ(host->playedSounds()[0].channelVolume, 255);
+	EXPECT_EQ(host->playedSounds()[0].type, (int)Audio::Mixer::kSFXSoundType);
+	EXPECT_TRUE(engine->_sound->isSFXPlaying());
+
+	// The next sound waits for the first to end, then plays and is waited for.
+	const uint32 start = host->millis();
+	engine->playSound("bell.ABT", 1);
+	ASSERT_EQ(host->playedSounds().size(), 2u);
+	EXPECT_GE(host->playedSounds()[1].atMillis - start, 990u);
+	EXPECT_EQ(host->playedSounds()[1].streamRate, 22050);
+	EXPECT_FALSE(engine->_sound->isSFXPlaying());
+	EXPECT_GE(host->millis() - host->playedSounds()[1].atMillis, 190u);
+	EXPECT_EQ(engine->_sound->lastFilename(), "bell.ABT");
+
+	engine->_soundEnabled = false;
+	engine->playSound("door.snd", 0);
+	EXPECT_EQ(host->playedSounds().size(), 2u);
+	engine->_soundEnabled = true;
+	EXPECT_TRUE(Testing::expectFatalError([&] { engine->playSound("none.snd", 0); }, "playSound : Enable to open none.snd"));
+}
+
+MidiDriver_Recording *g_recorder = nullptr;
+MidiDriver *makeRecorder() {
+	return g_recorder = new MidiDriver_Recording(1000);
+}
+
+class Music : public ::testing::Test {
+protected:
+	void SetUp() override {
+		host.reset(new Testing::TestHost());
+		g_recorder = nullptr;
+		MidiDriver::setTestFactory(&makeRecorder, MT_ADLIB);
+		ASSERT_TRUE(writeStartupFiles(*host));
+		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
+		engine->_music.reset(new MusicManager(engine.get()));
+	}
+	void TearDown() override {
+		engine.reset();
+		MidiDriver::setTestFactory(nullptr);
+	}
+	// Programme changes and note-ons in the order the driver got them.
+	Common::Array<uint32> songMessages() {
+		Common::Array<uint32> out;
+		for (const MidiDriver_Recording::Message &m : g_recorder->shortMessages(0xC0, 0xC0))
+			out.push_back(m.data);
+		return out;
+	}
+	Common::ScopedPtr<Testing::TestHost> host;
+	Common::ScopedPtr<FrellingtonEngine> engine;
+};
+
+TEST_F(Music, AnXmidiSongReachesTheDriverInOrderAndLoops) {
+	ASSERT_NE(g_recorder, nullptr);
+	ASSERT_TRUE(engine->_music->hasDriver());
+	g_recorder->clearMessages();
+	engine->_music->playMusic("pop-a.xmi", true);
+	EXPECT_FALSE(engine->_music->checkMidiDone());
+	g_recorder->advance(200000);
+	const Common::Array<MidiDriver_Recording::Message> notes = g_recorder->shortMessages(0x80, 0x9F);
+	ASSERT_GE(notes.size(), 2u);
+	EXPECT_EQ(notes[0].data, 0x403C90u);       // the note starts ...
+	EXPECT_EQ(notes[1].data & 0xFFFF, 0x3C80u); // ... and ends after its duration
+	EXPECT_LT(notes[0].time, notes[1].time);
+	// Looping: the programme change comes again.
+	g_recorder->advance(2000000);
+	const Common::Array<uint32> programmes = songMessages();
+	ASSERT_GE(programmes.size(), 2u);
+	EXPECT_EQ(programmes[0], 0x05C0u);
+	EXPECT_EQ(programmes[1], 0x05C0u);
+	EXPECT_FALSE(engine->_music->checkMidiDone());
+
+	engine->_music->stopSong();
+	EXPECT_TRUE(engine->_music->checkMidiDone());
+}
+
+TEST_F(Music, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
+	EXPECT_STREQ(songFileName(0), "pop-a.xmi");
+	EXPECT_STREQ(songFileName(1), "metal1.xmi");
+	EXPECT_STREQ(songFileName(2), "metal2.xmi");
+	EXPECT_STREQ(songFileName(3), "metal3.xmi");
+	EXPECT_STREQ(songFileName(-1), "metal3.xmi");
+
+	engine->_musicIndex = 2;
+	engine->changeMusic();
+	EXPECT_FALSE(engine->_music->checkMidiDone());
+	// Without looping the song ends by itself.
+	g_recorder->advance(3000000);
+	EXPECT_TRUE(engine->_music->checkMidiDone());
+	engine->_music->midiRepeat();
+	EXPECT_FALSE(engine->_music->checkMidiDone());
+
+	engine->_musicEnabled = false;
+	engine->_music->stopSong();
+	engine->changeMusic();
+	EXPECT_TRUE(engine->_music->checkMidiDone());
+
+	// A file that is not XMIDI is only warned about.
+	ASSERT_TRUE(host->writeGameFile("odd.xmi", "RIFFdata", 8));
+	Testing::WarningLog log;
+	engine->_music->playMusic("odd.xmi", false);
+	EXPECT_TRUE(engine->_music->checkMidiDone());
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_TRUE(log.messages[0].contains("Unexpected signature 0x52494646"));
+	ASSERT_TRUE(host->writeGameFile("tiny.xmi", "FOR", 3));
+	EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("tiny.xmi", false); }, "wrong music resource size"));
+	ASSERT_TRUE(host->writeGameFile("bad.xmi", "FORMjunkjunk", 12));
+	EXPECT_TRUE(Testing::expectFatalError([&] { engine->_music->playMusic("bad.xmi", false); }, "midiPlay() wrong music resource"));
+}
+
+TEST(FrellingtonMusic, OtherDevicesPlayNothing) {
+	Testing::TestHost host;
+	g_recorder = nullptr;
+	MidiDriver::setTestFactory(&makeRecorder, MT_GM);
+	FrellingtonEngine engine(g_system, frellingtonGameDescription());
+	{
+		MusicManager music(&engine);
+		EXPECT_FALSE(music.hasDriver());
+		music.playMusic("pop-a.xmi", true); // no driver: not even opened
+		EXPECT_TRUE(music.checkMidiDone());
+	}
+	MidiDriver::setTestFactory(nullptr);
+}
+
+} // End of anonymous namespace
