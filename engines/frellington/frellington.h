@@ -53,6 +53,14 @@ enum {
 	kObjectFennick = -3
 };
 
+// A timer that paces room animations.
+struct AnimationTimer {
+	uint32 _nextUpdateTicks = 0; // host time at which it fires next; 0: at the next update
+	uint32 _delay = 0;
+	int32 _counter = 0;          // firings after the first
+	bool _expired = false;       // fired in the most recent update
+};
+
 static const int kInventoryObjectFirst = 28;
 static const int kInventoryObjectCount = 50;
 static const int kRoomMaskSize = 6000;
@@ -129,10 +137,34 @@ public:
 	void changeMusic();
 	void stopMusic();
 
-	// --- Services of the room play; see rooms, objects, actors, walking, verbs and the map ---
-	void changeRoom(int roomNum);
+	// --- Rooms, scrolling, the walk mask and room animations ---
+	void openRoomLibrary(int roomNumber);
+	void openAlternateRoomLibrary(const char *name);
+	void gxCloseLib(GxlArchive *archive);
+	void loadRoomBackground();
+	void refreshRoomBackground(int roomNumber);
+	void changeRoom(int roomNumber);
 	void handleRoomEvent();
+	void loadRoomMask(int roomNumber);
+	void fillRoomMaskArea(int x1, int y1, int x2, int y2, bool blocked);
+	bool walkIsPixelWalkable(int x, int y) const;
+	void loadScrollSprite();
+	void scrollRoom();
+	void changeRoomScrolling();
+	void loadAnimationSprite(int index, const char *filename);
+	void loadAnimationSpriteRange(int startIndex, const char *prefix, int count);
+	void drawAnimationSprite(int index, int x, int y);
+	void drawAnimationSpriteTransparent(int index, int x, int y);
+	void startRoomAnimations();
+	void stopRoomAnimations();
 	void updateRoomAnimations();
+	void setAnimationTimer(uint index, uint32 delay, int counter);
+	void updateAnimationTimers();
+	bool isAnimationTimerExpired(uint index) const;
+	int getAnimationTimerCounter(uint index) const;
+
+	// --- Services of the room play; see objects, actors, walking, verbs and the map ---
+	void loadStaticRoomObjects(int roomNumber);
 	void loadMainActorSprites();
 	void unloadMainActorSprites();
 	void refreshActors();
@@ -187,6 +219,7 @@ public:
 	Common::Array<byte> _roomMask;
 	int32 _scrollWidth, _scrollRemaining, _roomChangeCount, _scrollPosition;
 	bool _scrollDirection, _roomAnimationsActive, _animationsRedrawActors;
+	AnimationTimer _animationTimers[4];
 	int32 _mouseX, _mouseY;
 	int32 _mouseClickY, _mouseClickX;
 	Common::Rect _mouseBounds;

@@ -4,7 +4,8 @@
 
 namespace Frellington {
 
-GameLogic::GameLogic(FrellingtonEngine *engine) : _engine(engine), _r8_flags(0) {
+GameLogic::GameLogic(FrellingtonEngine *engine)
+	: _engine(engine), _r1_flags1(0), _r8_flags(0), _r32_flags(0), _merrifestListFlags1(0) {
 }
 
 // The saved-game payload, the game menu and the ending are not part of this game yet: a slot
@@ -20,6 +21,21 @@ void GameLogic::handleGameMenu() {
 }
 
 void GameLogic::showEnding() {
+}
+
+} // End of namespace Frellington
+
+namespace Frellington {
+
+void GameLogic::refreshRoomBackground(int roomNumber) {
+	(void)roomNumber;
+}
+
+void GameLogic::handleRoomEvent(int eventNum) {
+	(void)eventNum;
+}
+
+void GameLogic::updateRoomAnimations() {
 }
 
 } // End of namespace Frellington

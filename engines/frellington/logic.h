@@ -2,9 +2,8 @@
 #define FRELLINGTON_LOGIC_H
 
 // The game-specific half of the engine: the story variables and the entry points the engine
-// calls. Only the parts the engine's start-up, main loop and end need are here so far: the
-// room 8 bits whose bit 0x20 ends the game, loading a slot at start-up, the game menu and the
-// ending.
+// calls. Only what the engine's own code reads is here so far; the room handlers behind the
+// entry points are not, so every entry point gives the answer of a room without logic.
 
 #include "common/types.h"
 
@@ -20,9 +19,16 @@ public:
 	bool loadSavegame(int slot, bool fromMenu);
 	void handleGameMenu();
 	void showEnding();
+	// Draws the changed state of a room into its background.
+	void refreshRoomBackground(int roomNumber);
+	void handleRoomEvent(int eventNum);
+	void updateRoomAnimations();
 
 	FrellingtonEngine *_engine;
+	byte _r1_flags1;
 	byte _r8_flags;
+	byte _r32_flags;
+	byte _merrifestListFlags1;
 };
 
 } // End of namespace Frellington

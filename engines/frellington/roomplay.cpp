@@ -1,23 +1,12 @@
-// The services of room play that the main loop calls: rooms, room objects, the two actors,
-// walking, the verb bar, inventory, dialogs, close-ups and the town map. So far they keep only
-// the state the engine itself reads (inventory quantities, the object on the verb line); rooms
-// show nothing and hold no objects, and the actors do not move.
+// The services of room play that the main loop and the rooms call: room objects, the two
+// actors, walking, the verb bar, inventory, dialogs, close-ups and the town map. So far they
+// keep only the state the engine itself reads (inventory quantities, the object on the verb
+// line); rooms hold no objects, and the actors are not drawn and do not move.
 
 #include "frellington/frellington.h"
 #include "frellington/screen.h"
 
 namespace Frellington {
-
-void FrellingtonEngine::changeRoom(int roomNum) {
-	_currentRoomNumber = roomNum;
-}
-
-void FrellingtonEngine::handleRoomEvent() {
-	_roomEventNum = 0;
-}
-
-void FrellingtonEngine::updateRoomAnimations() {
-}
 
 void FrellingtonEngine::loadMainActorSprites() {
 }
@@ -25,7 +14,15 @@ void FrellingtonEngine::loadMainActorSprites() {
 void FrellingtonEngine::unloadMainActorSprites() {
 }
 
+// Without the actors, a redraw shows the room picture as it is.
 void FrellingtonEngine::refreshActors() {
+	updateRoomAnimations();
+	if (_screen && _backgroundSurface)
+		_screen->drawSurface(_backgroundSurface.get(), 0, 0);
+}
+
+void FrellingtonEngine::loadStaticRoomObjects(int roomNumber) {
+	(void)roomNumber;
 }
 
 void FrellingtonEngine::initRoomObjects() {
