@@ -10,7 +10,7 @@
 using namespace FrellingtonFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	seeds.add("commands", writeAbt(40, 11025, 8, 100, FrellingtonFixtures::FrellingtonFixtures::Bytes({ 0x85, 0x43, 0x12, 0xF0, 0x21, 0x1B, 0x00, 0x0F, 0x31, 0x7F, 0x3F, 0xAA })));
+	seeds.add("commands", writeAbt(40, 11025, 8, 100, FrellingtonFixtures::Bytes({ 0x85, 0x43, 0x12, 0xF0, 0x21, 0x1B, 0x00, 0x0F, 0x31, 0x7F, 0x3F, 0xAA })));
 	seeds.add("long-blocks", writeAbt(2000, 22050, 255, 0, FrellingtonFixtures::Bytes(300, 0x2F)));
 	seeds.add("one", writeAbt(1, 9000, 8, 7, FrellingtonFixtures::Bytes()));
 }
