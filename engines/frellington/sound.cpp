@@ -92,7 +92,7 @@ Common::Array<byte> SoundManager::abtDecomp(Common::SeekableReadStream &file, ui
 	byte current = data[8];
 	out.push_back(current);
 	int64 due = (int64)n - 1;
-	const byte *in = &data[9];
+	const byte *in = data.data() + 9;
 	const byte *inEnd = data.data() + data.size();
 	while (due > 0 && in < inEnd) {
 		const byte c = *in++;
