@@ -36,6 +36,8 @@ FrellingtonEngine::FrellingtonEngine(OSystem *syst, const ADGameDescription *gam
 	memset(_bexelInventory, 0, sizeof(_bexelInventory));
 	memset(_fennickInventory, 0, sizeof(_fennickInventory));
 	memset(_dialogChoices, 0, sizeof(_dialogChoices));
+	initRoomObjects();
+	initStaticRoomObjects();
 	syncSoundSettings();
 }
 

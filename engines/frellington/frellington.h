@@ -12,6 +12,7 @@
 #include "common/str.h"
 #include "engines/engine.h"
 
+#include "frellington/room_objects.h"
 #include "frellington/savegame_header.h"
 
 struct ADGameDescription;
@@ -163,16 +164,25 @@ public:
 	bool isAnimationTimerExpired(uint index) const;
 	int getAnimationTimerCounter(uint index) const;
 
-	// --- Services of the room play; see objects, actors, walking, verbs and the map ---
+	// --- Room objects and static room objects ---
+	void initRoomObjects();
+	RoomObject *getRoomObject(int objectId);
+	Common::String getRoomObjectName(int objectId);
+	int getObjectRoom(int objectId) const;
+	int getObjectDirection(int objectId) const;
+	void moveObjectToRoom(int objectId, int roomNumber);
+	void moveObjectToNowhere(int objectId);
+	int findRoomObjectIdAtPoint(int x, int y);
+	void initStaticRoomObjects();
 	void loadStaticRoomObjects(int roomNumber);
+	void unloadStaticRoomObjects();
+	void setStaticRoomObjectPosition(int roomNumber, int firstIndex, int lastIndex, int x, int y);
+	void drawStaticRoomObjects(int roomNumber, int actorX, int actorY, int yOffset, int halfWidth, QJSurface *actorSurface);
+
+	// --- Services of the room play; see actors, walking, verbs and the map ---
 	void loadMainActorSprites();
 	void unloadMainActorSprites();
 	void refreshActors();
-	void initRoomObjects();
-	void initStaticRoomObjects();
-	void unloadStaticRoomObjects();
-	int findRoomObjectIdAtPoint(int x, int y);
-	Common::String getRoomObjectName(int objectId);
 	void walkTo(int x, int y, int direction, int bexelX, int bexelY);
 	void walkToObject();
 	void drawInterface(int verbNum);
@@ -246,7 +256,9 @@ public:
 	int32 _fennickInventory[kInventoryObjectCount];
 	int32 _selectedDialogChoice;
 	int32 _dialogChoices[5];
-	Common::ScopedPtr<QJSurface> _staticRoomObjectSprites[6];
+	RoomObject _roomObjects[kRoomObjectCount];
+	StaticRoomObject _staticRoomObjects[kStaticRoomObjectCount];
+	Common::ScopedPtr<QJSurface> _staticRoomObjectSprites[kMaxStaticRoomObjects];
 	int32 _gameMapRoomNumber, _gameMapBexelX, _gameMapFennickX, _currentMapItemNum, _gameMapDestinationRoomNum;
 	bool _gameMapFlag;
 	bool _isMapPaletteAnimated;

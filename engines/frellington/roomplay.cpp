@@ -21,32 +21,6 @@ void FrellingtonEngine::refreshActors() {
 		_screen->drawSurface(_backgroundSurface.get(), 0, 0);
 }
 
-void FrellingtonEngine::loadStaticRoomObjects(int roomNumber) {
-	(void)roomNumber;
-}
-
-void FrellingtonEngine::initRoomObjects() {
-}
-
-void FrellingtonEngine::initStaticRoomObjects() {
-}
-
-void FrellingtonEngine::unloadStaticRoomObjects() {
-	for (int i = 0; i < 6; i++)
-		_staticRoomObjectSprites[i].reset();
-}
-
-int FrellingtonEngine::findRoomObjectIdAtPoint(int x, int y) {
-	(void)x;
-	(void)y;
-	return kObjectNone;
-}
-
-Common::String FrellingtonEngine::getRoomObjectName(int objectId) {
-	(void)objectId;
-	return Common::String();
-}
-
 void FrellingtonEngine::walkTo(int x, int y, int direction, int bexelX, int bexelY) {
 	(void)x;
 	(void)y;

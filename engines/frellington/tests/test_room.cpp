@@ -19,6 +19,14 @@ using namespace FrellingtonFixtures;
 
 namespace {
 
+// Blank pictures under the names given, such as a room's static objects.
+Common::Array<GxlMember> blanks(std::initializer_list<const char *> names) {
+	Common::Array<GxlMember> out;
+	for (const char *name : names)
+		out.push_back(pcxMember(name, solidPcx(4, 4, 0)));
+	return out;
+}
+
 class Rooms : public ::testing::Test {
 protected:
 	void SetUp() override {
@@ -37,9 +45,7 @@ protected:
 };
 
 TEST_F(Rooms, ARoomChangeOpensTheArchiveMaskAndBackground) {
-	Common::Array<GxlMember> pictures;
-	ASSERT_TRUE(writeRoom(*host, 3, pictures, writeMaskRect(10, 20, 10, 20)));
-	Common::Array<GxlMember> coloured;
+	ASSERT_TRUE(writeRoom(*host, 3, blanks({ "grill" }), writeMaskRect(10, 20, 10, 20)));
 	ASSERT_TRUE(host->writeGameFile("r04.GXL", writeGxl(Common::Array<GxlMember>(1, pcxMember("backg", solidPcx(320, 150, 9)))).data(),
 	                                writeGxl(Common::Array<GxlMember>(1, pcxMember("backg", solidPcx(320, 150, 9)))).size()));
 	engine->changeRoom(3);
@@ -252,6 +258,9 @@ TEST_F(Rooms, AfterAScrollTheOtherActorIsPlacedInTheNewRoom) {
 		int newRoom;
 		int bexelX, bexelY, fennickX, fennickY;
 	};
+	ASSERT_TRUE(writeRoom(*host, 22, blanks({ "chairs" }), writeMask(true)));
+	ASSERT_TRUE(writeRoom(*host, 32, blanks({ "wall", "wall2" }), writeMask(true)));
+	ASSERT_TRUE(writeRoom(*host, 33, blanks({ "wall" }), writeMask(true)));
 	const Case cases[] = {
 		{ 21, 284, 1, 8, 90, 100, 5, 130 },
 		{ 21, 285, 1, 22, 90, 100, 319, 131 },
@@ -263,7 +272,9 @@ TEST_F(Rooms, AfterAScrollTheOtherActorIsPlacedInTheNewRoom) {
 		{ 33, 348, 1, 32, 90, 100, 95, 101 },
 	};
 	for (const Case &c : cases) {
-		ASSERT_TRUE(writeRoom(*host, c.newRoom, Common::Array<GxlMember>(), writeMask(true)));
+		if (c.newRoom != 22 && c.newRoom != 32 && c.newRoom != 33) {
+			ASSERT_TRUE(writeRoom(*host, c.newRoom, Common::Array<GxlMember>(), writeMask(true)));
+		}
 		engine->_currentRoomNumber = c.room;
 		engine->_hoverObjectNumber = c.hover;
 		engine->_currentActorNum = c.actor;
