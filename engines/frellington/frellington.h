@@ -179,10 +179,26 @@ public:
 	void setStaticRoomObjectPosition(int roomNumber, int firstIndex, int lastIndex, int x, int y);
 	void drawStaticRoomObjects(int roomNumber, int actorX, int actorY, int yOffset, int halfWidth, QJSurface *actorSurface);
 
-	// --- Services of the room play; see actors, walking, verbs and the map ---
+	// --- The two actors ---
 	void loadMainActorSprites();
 	void unloadMainActorSprites();
+	int getActorScaleFromY(int y);
+	int drawActors(int direction, int bexelSpriteKind, int fennickSpriteKind, int frame, int bexelX, int bexelY, int fennickX,
+	               int fennickY);
 	void refreshActors();
+	void setBexelPosition(int x, int y);
+	void setFennickPosition(int x, int y);
+	void selectActorBexel() { _currentActorNum = 1; }
+	void selectActorFennick() { _currentActorNum = 0; }
+	void toggleActor() { _currentActorNum = isActorBexel() ? 0 : 1; }
+	void drawActorReachObject(int objectId, int frame);
+	void pickupObject(int objectId, uint8 &stateFlags, uint8 flagMask, int inventoryObjectId);
+	void playAnimation(const char *prefix, int startIndex, int count, int x, int y, int redrawFirstFrame, uint delayMs);
+	void playAnimationLoops(const char *prefix, int startIndex, int count, int x, int y, int redrawFirstFrame, uint delayMs,
+	                        int loopCount);
+
+	// --- Services of the room play; see walking, verbs and the map ---
+	void refreshInventory(bool redrawActors);
 	void walkTo(int x, int y, int direction, int bexelX, int bexelY);
 	void walkToObject();
 	void drawInterface(int verbNum);
@@ -199,7 +215,7 @@ public:
 	void setFennickInventoryItemQuantity(int objectId, int quantity);
 	int getBexelInventoryItemQuantity(int objectId) const;
 	int getFennickInventoryItemQuantity(int objectId) const;
-	bool isActorBexel() const { return _currentActorNum == 1; }
+	bool isActorBexel() const { return _currentActorNum != 0; }
 	bool isActorFennick() const { return _currentActorNum == 0; }
 	void gameMapOpen();
 	void gameMapHandleMouseMove(int objectId);
@@ -249,6 +265,8 @@ public:
 	int32 _bexelX, _bexelY, _bexelSpriteKind, _bexelScale;
 	int32 _fennickX, _fennickY, _fennickSpriteKind, _fennickScale;
 	int32 _actorDirection, _actorFrame;
+	Common::ScopedPtr<QJSurface> _bexelWalkSprites[8][4], _bexelStandSprites[8], _bexelReachLeftSprite, _bexelReachRightSprite;
+	Common::ScopedPtr<QJSurface> _fennickWalkSprites[8][4], _fennickStandSprites[8], _fennickReachLeftSprite, _fennickReachRightSprite;
 	Common::ScopedPtr<QJSurface> _inventorySurface;
 	int32 _inventoryItemsCount;
 	int32 _inventoryItems[kInventoryObjectCount];

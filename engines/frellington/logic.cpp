@@ -38,4 +38,46 @@ void GameLogic::handleRoomEvent(int eventNum) {
 void GameLogic::updateRoomAnimations() {
 }
 
+int GameLogic::getActorScaleFromY(int y) {
+	int scale;
+	switch (_engine->_currentRoomNumber) {
+	case 0: scale = y - 10; break;
+	case 1: scale = y - 27; break;
+	case 2: scale = 2 * y - 130; break;
+	case 3: scale = 2 * y - 124; break;
+	case 4: scale = 2 * y - 84; break;
+	case 5: scale = y; break;
+	case 6: scale = y + y / 3 - 91; break;
+	case 7: scale = y - 41; break;
+	case 8: scale = y - 20; break;
+	case 9: scale = 2 * y - 115; break;
+	case 11: scale = y - 60; break;
+	case 12: scale = 2 * y - 155; break;
+	case 13: scale = 2 * y - 116; break;
+	case 14: scale = y - 30; break;
+	case 15: scale = 2 * y - 115; break;
+	case 16: scale = 2 * y - 100; break;
+	case 17: scale = 3 * y / 2 - 100; break;
+	case 18: scale = y - 15; break;
+	case 19: scale = y - 30; break;
+	case 20: scale = 3 * y - 242; break;
+	case 22: scale = y - 20; break;
+	case 25: scale = y - 30; break;
+	case 26: scale = 3 * y / 2 - 95; break;
+	case 27: scale = 3 * y / 2 - 100; break;
+	case 28: scale = y - 25; break;
+	case 29: scale = y - 20; break;
+	case 30: scale = y / 2 + 23; break;
+	case 32:
+	case 33: scale = 3 * y / 2 - 97; break;
+	case 34: scale = 2 * y - 127; break;
+	case 35: scale = 3 * y / 2 - 98; break;
+	case 36: scale = (int)(1.4 * y - 83.0); break;
+	case 37: scale = 2 * y - 41; break;
+	case 38: scale = y - 31; break;
+	default: scale = 100; break; // rooms 10, 21, 23, 24, 31, 39 and the maps
+	}
+	return CLIP(scale, 20, 100);
+}
+
 } // End of namespace Frellington

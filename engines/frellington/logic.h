@@ -23,6 +23,8 @@ public:
 	void refreshRoomBackground(int roomNumber);
 	void handleRoomEvent(int eventNum);
 	void updateRoomAnimations();
+	// The scale in percent (20 to 100) of an actor standing with its feet at y in the current room.
+	int getActorScaleFromY(int y);
 
 	FrellingtonEngine *_engine;
 	byte _r1_flags1;

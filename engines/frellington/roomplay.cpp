@@ -1,25 +1,12 @@
 // The services of room play that the main loop and the rooms call: room objects, the two
 // actors, walking, the verb bar, inventory, dialogs, close-ups and the town map. So far they
 // keep only the state the engine itself reads (inventory quantities, the object on the verb
-// line); rooms hold no objects, and the actors are not drawn and do not move.
+// line); the actors do not walk, and no inventory panel is drawn.
 
 #include "frellington/frellington.h"
 #include "frellington/screen.h"
 
 namespace Frellington {
-
-void FrellingtonEngine::loadMainActorSprites() {
-}
-
-void FrellingtonEngine::unloadMainActorSprites() {
-}
-
-// Without the actors, a redraw shows the room picture as it is.
-void FrellingtonEngine::refreshActors() {
-	updateRoomAnimations();
-	if (_screen && _backgroundSurface)
-		_screen->drawSurface(_backgroundSurface.get(), 0, 0);
-}
 
 void FrellingtonEngine::walkTo(int x, int y, int direction, int bexelX, int bexelY) {
 	(void)x;
@@ -91,6 +78,11 @@ int FrellingtonEngine::getBexelInventoryItemQuantity(int objectId) const {
 int FrellingtonEngine::getFennickInventoryItemQuantity(int objectId) const {
 	const int i = objectId - kInventoryObjectFirst;
 	return i >= 0 && i < kInventoryObjectCount ? _fennickInventory[i] : 0;
+}
+
+void FrellingtonEngine::refreshInventory(bool redrawActors) {
+	if (redrawActors)
+		refreshActors();
 }
 
 void FrellingtonEngine::gameMapOpen() {
