@@ -54,6 +54,12 @@ enum {
 	kObjectFennick = -3
 };
 
+// One point of a walk path, with the direction of the line it belongs to.
+struct WalkPoint {
+	int32 _x = 0, _y = 0, _direction = 0;
+};
+static const int kMaxWalkPoints = 300;
+
 // A timer that paces room animations.
 struct AnimationTimer {
 	uint32 _nextUpdateTicks = 0; // host time at which it fires next; 0: at the next update
@@ -197,9 +203,20 @@ public:
 	void playAnimationLoops(const char *prefix, int startIndex, int count, int x, int y, int redrawFirstFrame, uint delayMs,
 	                        int loopCount);
 
-	// --- Services of the room play; see walking, verbs and the map ---
+	// --- Walking ---
+	bool walkIsLineWalkable(int x1, int y1, int x2, int y2) const;
+	static int walkCalcDirection(int dx, int dy);
+	int walkAddWalkLine(int useFennickPoints, int x1, int y1, int x2, int y2, int count);
+	static void walkGetNextPoint(int x1, int y1, int x2, int y2, int &outX, int &outY);
+	static bool walkTestPoint(int x1, int y1, int x2, int y2, int destX, int destY);
+	bool walkAdjustDestPoint(int &x, int &y) const;
+	bool walkCalcOtherActorDest(int otherIsFennick, int &x, int &y);
+	int walkCalcPath(int useFennickPoints, int srcX, int srcY, int destX, int destY, int count);
+	bool walkFindPoint(int useFennickPoints, int &srcX, int &srcY, int &nextX, int &nextY, int destX, int destY, int &count);
+	bool walkTo(int x, int y, int direction, int otherX, int otherY);
+
+	// --- Services of the room play; see verbs and the map ---
 	void refreshInventory(bool redrawActors);
-	void walkTo(int x, int y, int direction, int bexelX, int bexelY);
 	void walkToObject();
 	void drawInterface(int verbNum);
 	void drawVerbLine(int verbNum, int objectNum, const char *objectName);
@@ -267,6 +284,7 @@ public:
 	int32 _actorDirection, _actorFrame;
 	Common::ScopedPtr<QJSurface> _bexelWalkSprites[8][4], _bexelStandSprites[8], _bexelReachLeftSprite, _bexelReachRightSprite;
 	Common::ScopedPtr<QJSurface> _fennickWalkSprites[8][4], _fennickStandSprites[8], _fennickReachLeftSprite, _fennickReachRightSprite;
+	WalkPoint _bexelWalkPoints[kMaxWalkPoints], _fennickWalkPoints[kMaxWalkPoints];
 	Common::ScopedPtr<QJSurface> _inventorySurface;
 	int32 _inventoryItemsCount;
 	int32 _inventoryItems[kInventoryObjectCount];

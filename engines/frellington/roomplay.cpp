@@ -8,14 +8,6 @@
 
 namespace Frellington {
 
-void FrellingtonEngine::walkTo(int x, int y, int direction, int bexelX, int bexelY) {
-	(void)x;
-	(void)y;
-	(void)direction;
-	(void)bexelX;
-	(void)bexelY;
-}
-
 void FrellingtonEngine::walkToObject() {
 }
 
