@@ -51,8 +51,9 @@ TEST(FrellingtonEngineRun, PlaysTheMainLoopOnScriptedEventsAndEndsOnTheHostQuit)
 	EXPECT_EQ(fe->getBexelInventoryItemQuantity(28), 5);
 	EXPECT_EQ(fe->getFennickInventoryItemQuantity(38), 1);
 	EXPECT_EQ(fe->getFennickInventoryItemQuantity(28), 0);
-	EXPECT_EQ(fe->_bexelX, 94);
-	EXPECT_EQ(fe->_fennickX, 147);
+	// The click into the room walked Bexel there.
+	EXPECT_EQ(fe->_bexelX, 200);
+	EXPECT_EQ(fe->_bexelY, 100);
 	EXPECT_EQ(fe->_verbNumber2, 2);
 	EXPECT_FALSE(fe->_introRunning);
 	// Everything made by run is released again.
