@@ -17,7 +17,7 @@ using namespace FrellingtonFixtures;
 
 namespace {
 
-class Actors : public ::testing::Test {
+class FrellingtonActors : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -44,7 +44,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(Actors, ScaleFollowsTheRoomsFormulaWithinTwentyToAHundred) {
+TEST_F(FrellingtonActors, ScaleFollowsTheRoomsFormulaWithinTwentyToAHundred) {
 	struct Case {
 		int room, y, scale;
 	};
@@ -58,7 +58,7 @@ TEST_F(Actors, ScaleFollowsTheRoomsFormulaWithinTwentyToAHundred) {
 	}
 }
 
-TEST_F(Actors, AFrameShowsBothActorsTheNearerOneInFront) {
+TEST_F(FrellingtonActors, AFrameShowsBothActorsTheNearerOneInFront) {
 	engine->_backgroundSurface->clear(1);
 	engine->_bexelX = engine->_fennickX = 0; // both in the room
 	engine->drawActors(2, 1, 1, 0, 100, 120, 110, 120);
@@ -80,7 +80,7 @@ TEST_F(Actors, AFrameShowsBothActorsTheNearerOneInFront) {
 	EXPECT_EQ(screenAt(200, 100), 102);
 }
 
-TEST_F(Actors, HalfScaleGivesAThirteenByTwentyFourPicture) {
+TEST_F(FrellingtonActors, HalfScaleGivesAThirteenByTwentyFourPicture) {
 	engine->_currentRoomNumber = 0; // scale y - 10
 	engine->_backgroundSurface->clear(1);
 	engine->_bexelX = 0;
@@ -101,7 +101,7 @@ TEST_F(Actors, HalfScaleGivesAThirteenByTwentyFourPicture) {
 	EXPECT_EQ(screenAt(94, 35), 1);
 }
 
-TEST_F(Actors, WithBothActorsAwayOnlyTheRoomIsShownAndNothingIsStored) {
+TEST_F(FrellingtonActors, WithBothActorsAwayOnlyTheRoomIsShownAndNothingIsStored) {
 	engine->_backgroundSurface->clear(3);
 	engine->_bexelX = engine->_fennickX = -1;
 	engine->_actorDirection = 6;
@@ -112,7 +112,7 @@ TEST_F(Actors, WithBothActorsAwayOnlyTheRoomIsShownAndNothingIsStored) {
 	EXPECT_EQ(engine->_actorDirection, 6);
 }
 
-TEST_F(Actors, TogglingTwiceKeepsTheActor) {
+TEST_F(FrellingtonActors, TogglingTwiceKeepsTheActor) {
 	const uint32 frames = host->frameCount();
 	engine->toggleActor();
 	EXPECT_TRUE(engine->isActorFennick());
@@ -125,7 +125,7 @@ TEST_F(Actors, TogglingTwiceKeepsTheActor) {
 	EXPECT_TRUE(engine->isActorBexel());
 }
 
-TEST_F(Actors, FrameAnimationsPlayUpOrDownAndMayEndOnTheFirst) {
+TEST_F(FrellingtonActors, FrameAnimationsPlayUpOrDownAndMayEndOnTheFirst) {
 	Common::Array<GxlMember> frames;
 	for (int i = 0; i < 4; i++)
 		frames.push_back(pcxMember(Common::String::format("x%d", i), solidPcx(4, 4, (byte)(60 + i))));
@@ -152,7 +152,7 @@ TEST_F(Actors, FrameAnimationsPlayUpOrDownAndMayEndOnTheFirst) {
 	EXPECT_EQ(screenAt(30, 30), 61);
 }
 
-TEST_F(Actors, PickingUpMovesTheObjectIntoTheCurrentActorsHands) {
+TEST_F(FrellingtonActors, PickingUpMovesTheObjectIntoTheCurrentActorsHands) {
 	ASSERT_TRUE(writeRoom(*host, 10, Common::Array<GxlMember>(), writeMask(true)));
 	engine->openRoomLibrary(10);
 	engine->_bexelX = 100;

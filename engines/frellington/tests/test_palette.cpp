@@ -19,7 +19,7 @@ using namespace FrellingtonFixtures;
 
 namespace {
 
-class Palettes : public ::testing::Test {
+class FrellingtonPalettes : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -33,7 +33,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(Palettes, FadesCountTheirPasses) {
+TEST_F(FrellingtonPalettes, FadesCountTheirPasses) {
 	for (int i = 0; i < 768; i++)
 		engine->_palette[i] = (byte)(i % 256);
 	engine->_palette[5] = 255;
@@ -61,7 +61,7 @@ TEST_F(Palettes, FadesCountTheirPasses) {
 	EXPECT_EQ(p[36], 0);
 }
 
-TEST_F(Palettes, AColourWalksUntilAllThreeComponentsArrive) {
+TEST_F(FrellingtonPalettes, AColourWalksUntilAllThreeComponentsArrive) {
 	struct Case {
 		const char *what;
 		byte from[3];
@@ -90,7 +90,7 @@ TEST_F(Palettes, AColourWalksUntilAllThreeComponentsArrive) {
 	}
 }
 
-TEST_F(Palettes, LoadsThePaletteOfAPicture) {
+TEST_F(FrellingtonPalettes, LoadsThePaletteOfAPicture) {
 	Common::Array<GxlMember> members;
 	members.push_back(pcxMember("pal", solidPcx(4, 4, 1)));
 	members.push_back(pcxMember("nopal", writePcx(4, 4, Bytes(16, 1), Bytes(), false)));
@@ -105,7 +105,7 @@ TEST_F(Palettes, LoadsThePaletteOfAPicture) {
 	EXPECT_EQ(memcmp(p, engine->_palette, 768), 0);
 }
 
-TEST_F(Palettes, TheMapMarkerBlinksEveryEightSteps) {
+TEST_F(FrellingtonPalettes, TheMapMarkerBlinksEveryEightSteps) {
 	byte p[768] = {};
 	g_system->getPaletteManager()->setPalette(p, 0, 256);
 	engine->_isMapPaletteAnimated = true;
@@ -142,7 +142,7 @@ void expectEveryBlockOnce(const Common::Array<Common::Point> &order, int cx, int
 	}
 }
 
-TEST_F(Palettes, RevealEffectsVisitEveryBlock) {
+TEST_F(FrellingtonPalettes, RevealEffectsVisitEveryBlock) {
 	struct Case {
 		const char *what;
 		int w, h, bw, bh;
@@ -174,7 +174,7 @@ TEST_F(Palettes, RevealEffectsVisitEveryBlock) {
 	EXPECT_EQ(ScreenEffect::getSeed(16), 0x12000u);
 }
 
-TEST_F(Palettes, TheDissolveShowsThePictureInGroupsOf250) {
+TEST_F(FrellingtonPalettes, TheDissolveShowsThePictureInGroupsOf250) {
 	// A picture whose every pixel is 1 + its block number modulo 250 is never 0.
 	QJSurface picture(320, 200);
 	for (int y = 0; y < 200; y++)

@@ -27,7 +27,7 @@ Common::Array<GxlMember> blanks(std::initializer_list<const char *> names) {
 	return out;
 }
 
-class Rooms : public ::testing::Test {
+class FrellingtonRooms : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -44,7 +44,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(Rooms, ARoomChangeOpensTheArchiveMaskAndBackground) {
+TEST_F(FrellingtonRooms, ARoomChangeOpensTheArchiveMaskAndBackground) {
 	ASSERT_TRUE(writeRoom(*host, 3, blanks({ "grill" }), writeMaskRect(10, 20, 10, 20)));
 	ASSERT_TRUE(host->writeGameFile("r04.GXL", writeGxl(Common::Array<GxlMember>(1, pcxMember("backg", solidPcx(320, 150, 9)))).data(),
 	                                writeGxl(Common::Array<GxlMember>(1, pcxMember("backg", solidPcx(320, 150, 9)))).size()));
@@ -76,7 +76,7 @@ TEST_F(Rooms, ARoomChangeOpensTheArchiveMaskAndBackground) {
 	EXPECT_TRUE(Testing::expectFatalError([&] { engine->loadRoomMask(4); }, "FrellingtonEngine::loadRoomMask() Wrong file size in r04.msk"));
 }
 
-TEST_F(Rooms, WalkabilityFollowsTheMaskBits) {
+TEST_F(FrellingtonRooms, WalkabilityFollowsTheMaskBits) {
 	Bytes mask(6000, 0);
 	mask[0] = 0x80;            // (0, 0)
 	mask[40 * 149 + 39] = 0x01; // (319, 149)
@@ -98,7 +98,7 @@ TEST_F(Rooms, WalkabilityFollowsTheMaskBits) {
 	EXPECT_TRUE(engine->walkIsPixelWalkable(0, 0));
 }
 
-TEST_F(Rooms, MaskAreasOpenAndClosePassages) {
+TEST_F(FrellingtonRooms, MaskAreasOpenAndClosePassages) {
 	Common::MemoryReadStream s(writeMask(true).data(), 6000);
 	const Bytes all = writeMask(true);
 	Common::MemoryReadStream full(all.data(), all.size());
@@ -120,7 +120,7 @@ TEST_F(Rooms, MaskAreasOpenAndClosePassages) {
 	EXPECT_FALSE(engine->walkIsPixelWalkable(319, 149));
 }
 
-TEST_F(Rooms, TimersFireAtOnceThenEveryDelay) {
+TEST_F(FrellingtonRooms, TimersFireAtOnceThenEveryDelay) {
 	engine->setAnimationTimer(0, 200, 0);
 	engine->setAnimationTimer(3, 50, 7);
 	engine->updateAnimationTimers();
@@ -140,7 +140,7 @@ TEST_F(Rooms, TimersFireAtOnceThenEveryDelay) {
 	EXPECT_EQ(engine->getAnimationTimerCounter(9), 0);
 }
 
-TEST_F(Rooms, AnimationSpritesAreLoadedDrawnAndFreed) {
+TEST_F(FrellingtonRooms, AnimationSpritesAreLoadedDrawnAndFreed) {
 	Common::Array<GxlMember> frames;
 	for (int i = 0; i < 3; i++)
 		frames.push_back(pcxMember(Common::String::format("dog%d", i), solidPcx(4, 4, (byte)(10 + i))));
@@ -160,7 +160,7 @@ TEST_F(Rooms, AnimationSpritesAreLoadedDrawnAndFreed) {
 		EXPECT_FALSE((bool)engine->_animationSprites[i]) << i;
 }
 
-TEST_F(Rooms, APendingRoomEventRunsOnce) {
+TEST_F(FrellingtonRooms, APendingRoomEventRunsOnce) {
 	engine->_roomEventNum = 3;
 	engine->handleRoomEvent();
 	EXPECT_EQ(engine->_roomEventNum, 0);
@@ -177,7 +177,7 @@ GxlMember scrollPicture(const char *name, int width) {
 	return pcxMember(name, writePcx(width, 150, pixels, testPalette()));
 }
 
-TEST_F(Rooms, ARightScrollOf112PixelsTakes14Steps) {
+TEST_F(FrellingtonRooms, ARightScrollOf112PixelsTakes14Steps) {
 	Common::Array<GxlMember> pictures;
 	pictures.push_back(scrollPicture("scroll", 112));
 	ASSERT_TRUE(writeRoom(*host, 14, pictures, writeMask(true)));
@@ -217,7 +217,7 @@ TEST_F(Rooms, ARightScrollOf112PixelsTakes14Steps) {
 	EXPECT_EQ(engine->_roomChangeCount, 1);
 }
 
-TEST_F(Rooms, ALeftScrollFeedsThePictureInFromItsRightEdge) {
+TEST_F(FrellingtonRooms, ALeftScrollFeedsThePictureInFromItsRightEdge) {
 	Common::Array<GxlMember> none;
 	ASSERT_TRUE(writeRoom(*host, 19, none, writeMask(true)));
 	Common::Array<GxlMember> r14;
@@ -241,7 +241,7 @@ TEST_F(Rooms, ALeftScrollFeedsThePictureInFromItsRightEdge) {
 	EXPECT_EQ(engine->_currentRoomNumber, 14);
 }
 
-TEST_F(Rooms, OtherObjectsSetUpNoScroll) {
+TEST_F(FrellingtonRooms, OtherObjectsSetUpNoScroll) {
 	ASSERT_TRUE(writeRoom(*host, 14, Common::Array<GxlMember>(), writeMask(true)));
 	engine->changeRoom(14);
 	engine->_scrollPosition = 40;
@@ -252,7 +252,7 @@ TEST_F(Rooms, OtherObjectsSetUpNoScroll) {
 	EXPECT_FALSE((bool)engine->_backgroundScrollSurface);
 }
 
-TEST_F(Rooms, AfterAScrollTheOtherActorIsPlacedInTheNewRoom) {
+TEST_F(FrellingtonRooms, AfterAScrollTheOtherActorIsPlacedInTheNewRoom) {
 	struct Case {
 		int room, hover, actor;
 		int newRoom;

@@ -18,7 +18,7 @@ using namespace FrellingtonFixtures;
 
 namespace {
 
-class RoomObjects : public ::testing::Test {
+class FrellingtonRoomObjects : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -43,7 +43,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(RoomObjects, TheBuiltInTableHoldsNamesRoomsAndTheRowsGivenInFull) {
+TEST_F(FrellingtonRoomObjects, TheBuiltInTableHoldsNamesRoomsAndTheRowsGivenInFull) {
 	struct Case {
 		int id;
 		const char *name;
@@ -78,7 +78,7 @@ TEST_F(RoomObjects, TheBuiltInTableHoldsNamesRoomsAndTheRowsGivenInFull) {
 	EXPECT_EQ(kStaticRoomObjects[57]._baseY, 139);
 }
 
-TEST_F(RoomObjects, ThePointFindsTheLowestIdInTheCurrentRoom) {
+TEST_F(FrellingtonRoomObjects, ThePointFindsTheLowestIdInTheCurrentRoom) {
 	engine->_currentRoomNumber = 4;
 	setBox(140, 4, 10, 10, 50, 50);
 	setBox(136, 4, 40, 40, 80, 80);
@@ -109,7 +109,7 @@ TEST_F(RoomObjects, ThePointFindsTheLowestIdInTheCurrentRoom) {
 	EXPECT_EQ(engine->_hoverObjectNumber, 136);
 }
 
-TEST_F(RoomObjects, InventoryObjectsCountWhatTheCurrentActorHolds) {
+TEST_F(FrellingtonRoomObjects, InventoryObjectsCountWhatTheCurrentActorHolds) {
 	engine->setBexelInventoryItemQuantity(28, 5);
 	engine->_currentActorNum = 1;
 	struct Step {
@@ -148,7 +148,7 @@ TEST_F(RoomObjects, InventoryObjectsCountWhatTheCurrentActorHolds) {
 	engine->moveObjectToNowhere(500); // not an object: nothing
 }
 
-TEST_F(RoomObjects, StaticObjectsArePaintedAndCoverActorsBehindThem) {
+TEST_F(FrellingtonRoomObjects, StaticObjectsArePaintedAndCoverActorsBehindThem) {
 	// Room 20: "crate", "robpc", "ssman", all hidden at first.
 	Common::Array<GxlMember> pictures;
 	pictures.push_back(pcxMember("crate", solidPcx(10, 10, 31)));

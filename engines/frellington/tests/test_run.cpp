@@ -92,7 +92,7 @@ TEST(FrellingtonEngineRun, TheSaveSlotSettingIsTakenOnlyInsideZeroToNinetyNine) 
 	}
 }
 
-class EngineInput : public ::testing::Test {
+class FrellingtonInput : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -106,7 +106,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(EngineInput, RandomNumbersStayBelowTheMaximum) {
+TEST_F(FrellingtonInput, RandomNumbersStayBelowTheMaximum) {
 	EXPECT_EQ(engine->getRandom(0), 0);
 	EXPECT_EQ(engine->getRandom(1), 0);
 	EXPECT_EQ(engine->getRandom(-5), 0);
@@ -123,7 +123,7 @@ TEST_F(EngineInput, RandomNumbersStayBelowTheMaximum) {
 	}
 }
 
-TEST_F(EngineInput, TheMouseStaysInsideItsBoundsAndPressesOutsideAreDropped) {
+TEST_F(FrellingtonInput, TheMouseStaysInsideItsBoundsAndPressesOutsideAreDropped) {
 	engine->_mouseBounds = Common::Rect(40, 30, 280, 170);
 	queue(mouseEvent(Common::EVENT_MOUSEMOVE, 10, 199));
 	engine->updateEvents();
@@ -156,7 +156,7 @@ TEST_F(EngineInput, TheMouseStaysInsideItsBoundsAndPressesOutsideAreDropped) {
 	EXPECT_EQ(engine->_keyCode, 0);
 }
 
-TEST_F(EngineInput, BothPressesInOnePassRunLeftFirstAndBusyStatesOnlyWarn) {
+TEST_F(FrellingtonInput, BothPressesInOnePassRunLeftFirstAndBusyStatesOnlyWarn) {
 	engine->_gameState = kStateBusy;
 	engine->_mouseClickButtons = 3;
 	Testing::WarningLog log;
@@ -171,7 +171,7 @@ TEST_F(EngineInput, BothPressesInOnePassRunLeftFirstAndBusyStatesOnlyWarn) {
 	EXPECT_EQ(engine->_hoverObjectNumber, -1);
 }
 
-TEST_F(EngineInput, EscapeEndsWaitsOnlyDuringTheIntro) {
+TEST_F(FrellingtonInput, EscapeEndsWaitsOnlyDuringTheIntro) {
 	engine->_introRunning = true;
 	queue(keyEvent(Common::EVENT_KEYDOWN, Common::KEYCODE_ESCAPE));
 	uint32 start = host->millis();
@@ -199,7 +199,7 @@ TEST_F(EngineInput, EscapeEndsWaitsOnlyDuringTheIntro) {
 	EXPECT_TRUE(engine->_escapePressed);
 }
 
-TEST_F(EngineInput, LoadingAndSavingOnlyInRoomPlayAndTheMenu) {
+TEST_F(FrellingtonInput, LoadingAndSavingOnlyInRoomPlayAndTheMenu) {
 	for (int state = 0; state <= 7; state++) {
 		engine->_gameState = state;
 		engine->_isGameStarted = false;
@@ -213,7 +213,7 @@ TEST_F(EngineInput, LoadingAndSavingOnlyInRoomPlayAndTheMenu) {
 		EXPECT_FALSE(engine->hasFeature((EngineFeature)f)) << f;
 }
 
-TEST_F(EngineInput, ActorsAreHitInsideTheirScaledBox) {
+TEST_F(FrellingtonInput, ActorsAreHitInsideTheirScaledBox) {
 	struct Case {
 		int x, y, scale;
 		int px, py;
@@ -238,7 +238,7 @@ TEST_F(EngineInput, ActorsAreHitInsideTheirScaledBox) {
 	}
 }
 
-TEST_F(EngineInput, TheOtherActorIsOfferedOnTheVerbLine) {
+TEST_F(FrellingtonInput, TheOtherActorIsOfferedOnTheVerbLine) {
 	engine->_gameState = kStateRoom;
 	engine->_verbNumber = 2;
 	engine->_currentActorNum = 1; // Bexel
@@ -256,7 +256,7 @@ TEST_F(EngineInput, TheOtherActorIsOfferedOnTheVerbLine) {
 	EXPECT_EQ(engine->_hoverObjectNumber, kObjectBexel);
 }
 
-TEST_F(EngineInput, TheDialogLineFollowsTheMouse) {
+TEST_F(FrellingtonInput, TheDialogLineFollowsTheMouse) {
 	engine->_gameState = kStateDialog;
 	const struct {
 		int y;
@@ -269,7 +269,7 @@ TEST_F(EngineInput, TheDialogLineFollowsTheMouse) {
 	}
 }
 
-TEST_F(EngineInput, TheGameEndsOnBitTwentyOfRoomEight) {
+TEST_F(FrellingtonInput, TheGameEndsOnBitTwentyOfRoomEight) {
 	EXPECT_FALSE(engine->gameEnded());
 	engine->_logic->_r8_flags = 0x1F;
 	EXPECT_FALSE(engine->gameEnded());

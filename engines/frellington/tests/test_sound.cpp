@@ -63,7 +63,7 @@ TEST(FrellingtonSound, CompressedSamplesDecodeByCommand) {
 	EXPECT_EQ(count, 0u);
 }
 
-class Sounds : public ::testing::Test {
+class FrellingtonSounds : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -75,7 +75,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(Sounds, PlaysRawAndCompressedFilesOneAtATime) {
+TEST_F(FrellingtonSounds, PlaysRawAndCompressedFilesOneAtATime) {
 	const Bytes raw(9000, 0x90); // one second at 9000 Hz
 	ASSERT_TRUE(host->writeGameFile("door.snd", raw.data(), raw.size()));
 	const Bytes abt = writeAbt(4410, 22050, 8, 128, Bytes({ 0x7F, 0x7F }));
@@ -110,7 +110,7 @@ MidiDriver *makeRecorder() {
 	return g_recorder = new MidiDriver_Recording(1000);
 }
 
-class Music : public ::testing::Test {
+class FrellingtonMusicPlayer : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -135,7 +135,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(Music, AnXmidiSongReachesTheDriverInOrderAndLoops) {
+TEST_F(FrellingtonMusicPlayer, AnXmidiSongReachesTheDriverInOrderAndLoops) {
 	ASSERT_NE(g_recorder, nullptr);
 	ASSERT_TRUE(engine->_music->hasDriver());
 	g_recorder->clearMessages();
@@ -159,7 +159,7 @@ TEST_F(Music, AnXmidiSongReachesTheDriverInOrderAndLoops) {
 	EXPECT_TRUE(engine->_music->checkMidiDone());
 }
 
-TEST_F(Music, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
+TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {
 	EXPECT_STREQ(songFileName(0), "pop-a.xmi");
 	EXPECT_STREQ(songFileName(1), "metal1.xmi");
 	EXPECT_STREQ(songFileName(2), "metal2.xmi");

@@ -167,7 +167,7 @@ TEST(FrellingtonText, RecordsReadBackUnderTheMask) {
 	EXPECT_EQ(readTextRecord(s, -1), "");
 }
 
-class TextDisplay : public ::testing::Test {
+class FrellingtonTextDisplay : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -199,7 +199,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(TextDisplay, PlacesTheTextAboveTheActorOrAtThePoint) {
+TEST_F(FrellingtonTextDisplay, PlacesTheTextAboveTheActorOrAtThePoint) {
 	struct Case {
 		const char *what;
 		int actor;     // 1 Bexel, 0 Fennick
@@ -234,7 +234,7 @@ TEST_F(TextDisplay, PlacesTheTextAboveTheActorOrAtThePoint) {
 	}
 }
 
-TEST_F(TextDisplay, ShowsRecordsFromTheTextFileOneAfterTheOther) {
+TEST_F(FrellingtonTextDisplay, ShowsRecordsFromTheTextFileOneAfterTheOther) {
 	Common::Array<Common::String> texts;
 	texts.push_back("first");
 	texts.push_back("second");

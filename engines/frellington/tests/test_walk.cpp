@@ -20,7 +20,7 @@ using namespace FrellingtonFixtures;
 
 namespace {
 
-class Walking : public ::testing::Test {
+class FrellingtonWalking : public ::testing::Test {
 protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
@@ -42,7 +42,7 @@ protected:
 	Common::ScopedPtr<FrellingtonEngine> engine;
 };
 
-TEST_F(Walking, DirectionsOfMovements) {
+TEST_F(FrellingtonWalking, DirectionsOfMovements) {
 	struct Case {
 		int dx, dy; // start minus end
 		int direction;
@@ -56,7 +56,7 @@ TEST_F(Walking, DirectionsOfMovements) {
 		EXPECT_EQ(FrellingtonEngine::walkCalcDirection(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
 }
 
-TEST_F(Walking, AStraightWalkOfFortyPixelsHasTwelvePoints) {
+TEST_F(FrellingtonWalking, AStraightWalkOfFortyPixelsHasTwelvePoints) {
 	const int n = engine->walkCalcPath(0, 100, 120, 140, 120, 0);
 	ASSERT_EQ(n, 12);
 	const int xs[12] = { 100, 100, 104, 108, 112, 116, 120, 124, 128, 132, 136, 140 };
@@ -75,7 +75,7 @@ TEST_F(Walking, AStraightWalkOfFortyPixelsHasTwelvePoints) {
 	EXPECT_EQ(engine->_fennickWalkPoints[6]._direction, 0);
 }
 
-TEST_F(Walking, DestinationsMoveOntoTheNearestRing) {
+TEST_F(FrellingtonWalking, DestinationsMoveOntoTheNearestRing) {
 	struct Case {
 		const char *what;
 		int mx1, my1, mx2, my2; // walkable rectangle
@@ -101,7 +101,7 @@ TEST_F(Walking, DestinationsMoveOntoTheNearestRing) {
 	}
 }
 
-TEST_F(Walking, PathsGoRoundWallsAndStopWhereNoProgressIsLeft) {
+TEST_F(FrellingtonWalking, PathsGoRoundWallsAndStopWhereNoProgressIsLeft) {
 	// A pillar across x 150..153 from y 40 to 80.
 	Bytes mask = writeMask(true);
 	for (int y = 40; y <= 80; y++)
@@ -130,7 +130,7 @@ TEST_F(Walking, PathsGoRoundWallsAndStopWhereNoProgressIsLeft) {
 	}
 }
 
-TEST_F(Walking, BothActorsWalkStepByStep) {
+TEST_F(FrellingtonWalking, BothActorsWalkStepByStep) {
 	engine->_bexelX = 100;
 	engine->_bexelY = 120;
 	engine->_fennickX = 150;
@@ -163,7 +163,7 @@ TEST_F(Walking, BothActorsWalkStepByStep) {
 	EXPECT_EQ(engine->_fennickX, 300);
 }
 
-TEST_F(Walking, AnAbsentOrClickedOnActor) {
+TEST_F(FrellingtonWalking, AnAbsentOrClickedOnActor) {
 	engine->_bexelX = 100;
 	engine->_bexelY = 120;
 	engine->_fennickX = -1;
