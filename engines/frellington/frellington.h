@@ -215,25 +215,46 @@ public:
 	bool walkFindPoint(int useFennickPoints, int &srcX, int &srcY, int &nextX, int &nextY, int destX, int destY, int &count);
 	bool walkTo(int x, int y, int direction, int otherX, int otherY);
 
-	// --- Services of the room play; see verbs and the map ---
-	void refreshInventory(bool redrawActors);
-	void walkToObject();
-	void drawInterface(int verbNum);
-	void drawVerbLine(int verbNum, int objectNum, const char *objectName);
+	// --- The verb bar, verbs, the inventory panel, dialog choices and close-ups ---
+	void drawInterface(int verbNumber);
 	void selectVerbNumber(int x);
 	void selectVerbNumber2(int x);
-	void handleVerb(int verbFlag);
-	void drawDialogChoices(int choice);
+	void changeActor();
+	void drawVerbLine(int verbNumber, int objectId, const char *objectName);
+	void rememberFirstObjectName(int objectId);
+	void walkToObject();
+	void handleVerb(int button);
+	void handleVerbPickUp();
+	void handleVerbLookAt();
+	void handleVerbUse();
+	void handleVerbTalkTo();
+	void handleVerbPush();
+	void handleVerbPull();
+	void handleVerbExtremeCloseupOf();
+	void handleVerbGive();
+	void handleVerbOpen();
+	void handleVerbClose();
+	void drawInventory();
+	void refreshInventory(bool redrawActors);
+	void redrawInventory();
+	void setDialogChoices(int choice0, int choice1, int choice2, int choice3, int choice4);
+	void startDialog();
+	void drawDialogChoices(int highlightCode);
 	void handleDialogMouseClick();
+	void lookAtUnusedTicket();
 	void unusedTicketHandleMouseMove();
 	void unusedTicketHandleMouseClick();
 	void extremeCloseUpHandleMouseClick();
+	void setMouseBounds(int x1, int x2, int y1, int y2);
 	void setBexelInventoryItemQuantity(int objectId, int quantity);
 	void setFennickInventoryItemQuantity(int objectId, int quantity);
 	int getBexelInventoryItemQuantity(int objectId) const;
 	int getFennickInventoryItemQuantity(int objectId) const;
+
 	bool isActorBexel() const { return _currentActorNum != 0; }
 	bool isActorFennick() const { return _currentActorNum == 0; }
+
+	// --- Services of the town map ---
 	void gameMapOpen();
 	void gameMapHandleMouseMove(int objectId);
 	void gameMapHandleMouseClick();

@@ -5,7 +5,8 @@
 namespace Frellington {
 
 GameLogic::GameLogic(FrellingtonEngine *engine)
-	: _engine(engine), _r1_flags1(0), _r8_flags(0), _r32_flags(0), _merrifestListFlags1(0) {
+	: _engine(engine), _r1_flags1(0), _r1_flags2(0), _r10_flags(0), _r35_flags(0), _r39_flags(0), _isTicketScratched(false),
+	  _r8_flags(0), _r32_flags(0), _merrifestListFlags1(0) {
 }
 
 // The saved-game payload, the game menu and the ending are not part of this game yet: a slot
@@ -36,6 +37,63 @@ void GameLogic::handleRoomEvent(int eventNum) {
 }
 
 void GameLogic::updateRoomAnimations() {
+}
+
+// Rooms without handlers: every verb gives message 0, talking and close-ups do nothing, a
+// dialog line gives no reply.
+int GameLogic::handleVerbPickUp() {
+	return 0;
+}
+
+int GameLogic::handleVerbUse() {
+	return 0;
+}
+
+int GameLogic::handleVerbPush() {
+	return 0;
+}
+
+int GameLogic::handleVerbPull() {
+	return 0;
+}
+
+int GameLogic::handleVerbOpen() {
+	return 0;
+}
+
+int GameLogic::handleVerbClose() {
+	return 0;
+}
+
+int GameLogic::handleVerbGive() {
+	return 0;
+}
+
+void GameLogic::handleVerbTalkTo() {
+}
+
+void GameLogic::handleVerbExtremeCloseupOf() {
+}
+
+bool GameLogic::handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3) {
+	textX = textY = reply1 = reply2 = reply3 = -1;
+	return false;
+}
+
+void GameLogic::handleDialogReply(int reply, int textX, int textY) {
+	(void)reply;
+	(void)textX;
+	(void)textY;
+}
+
+void GameLogic::r0_handleRoomEvent1() {
+}
+
+void GameLogic::r1_handleRoomEvent(bool fromTalk) {
+	(void)fromTalk;
+}
+
+void GameLogic::r38_atrap() {
 }
 
 int GameLogic::getActorScaleFromY(int y) {

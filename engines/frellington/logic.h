@@ -23,11 +23,34 @@ public:
 	void refreshRoomBackground(int roomNumber);
 	void handleRoomEvent(int eventNum);
 	void updateRoomAnimations();
+	// Verbs: a message number of the verb's message file, or -1 when the room showed everything.
+	int handleVerbPickUp();
+	int handleVerbUse();
+	int handleVerbPush();
+	int handleVerbPull();
+	int handleVerbOpen();
+	int handleVerbClose();
+	int handleVerbGive();
+	void handleVerbTalkTo();
+	void handleVerbExtremeCloseupOf();
+	// A chosen dialog line: up to three replies (-1 none) and their position; true when the
+	// choices are to be drawn again.
+	bool handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void handleDialogReply(int reply, int textX, int textY);
+	void r0_handleRoomEvent1();
+	void r1_handleRoomEvent(bool fromTalk);
+	void r38_atrap();
+
 	// The scale in percent (20 to 100) of an actor standing with its feet at y in the current room.
 	int getActorScaleFromY(int y);
 
 	FrellingtonEngine *_engine;
 	byte _r1_flags1;
+	byte _r1_flags2;
+	byte _r10_flags;
+	byte _r35_flags;
+	byte _r39_flags;
+	bool _isTicketScratched;
 	byte _r8_flags;
 	byte _r32_flags;
 	byte _merrifestListFlags1;

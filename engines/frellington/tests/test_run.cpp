@@ -36,12 +36,13 @@ TEST(FrellingtonEngineRun, PlaysTheMainLoopOnScriptedEventsAndEndsOnTheHostQuit)
 	FrellingtonMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
 	ASSERT_TRUE((bool)engine);
-	host.clickAfterFrame(5, 200, 100);
-	host.clickAfterFrame(6, 100, 190);
-	host.keyAfterFrame(7, Common::KEYCODE_a);
-	const Common::Error result = host.runEngine(engine.get(), 40);
+	// Start-up shows a few frames; the walk started by the first click takes about 70.
+	host.clickAfterFrame(20, 200, 100);
+	host.clickAfterFrame(200, 100, 190);
+	host.keyAfterFrame(210, Common::KEYCODE_a);
+	const Common::Error result = host.runEngine(engine.get(), 400);
 	EXPECT_EQ(result.getCode(), Common::kNoError);
-	EXPECT_EQ(host.framesAtQuitRequest(), 40u);
+	EXPECT_EQ(host.framesAtQuitRequest(), 400u);
 	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
 	EXPECT_TRUE(fe->_isGameStarted);
 	EXPECT_EQ(fe->_gameState, kStateRoom);
@@ -258,6 +259,7 @@ TEST_F(FrellingtonInput, TheOtherActorIsOfferedOnTheVerbLine) {
 
 TEST_F(FrellingtonInput, TheDialogLineFollowsTheMouse) {
 	engine->_gameState = kStateDialog;
+	engine->setDialogChoices(-1, -1, -1, -1, -1);
 	const struct {
 		int y;
 		int choice;
