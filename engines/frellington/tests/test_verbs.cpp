@@ -127,6 +127,8 @@ TEST_F(FrellingtonVerbs, PickingGiveOpensThePanelOtherVerbsLeaveIt) {
 	engine->_mouseClickY = 170;
 	engine->selectVerbNumber(2 * 24 + 3);
 	EXPECT_EQ(engine->_inventoryItemsCount, 0);
+	engine->selectVerbNumber(10 * 24 + 3);
+	EXPECT_EQ(engine->_inventoryItemsCount, 0);
 	engine->selectVerbNumber(8 * 24 + 3);
 	EXPECT_EQ(engine->_inventoryItemsCount, 1);
 	engine->selectVerbNumber(9 * 24 + 3);
