@@ -5,18 +5,14 @@
 namespace Frellington {
 
 GameLogic::GameLogic(FrellingtonEngine *engine)
-	: _engine(engine), _r1_flags1(0), _r1_flags2(0), _r10_flags(0), _r35_flags(0), _r39_flags(0), _isTicketScratched(false),
-	  _r8_flags(0), _r32_flags(0), _merrifestListFlags1(0) {
+	: _engine(engine), _merrifestListFlags1(0), _merrifestListFlags2(0), _r0_flags(0), _r1_flags1(0), _r1_flags2(0), _r2_flags(0),
+	  _r4_flags(0), _r5_flags(0), _r6_flags(0), _r7_flags(0), _r8_flags(0), _r9_flags(0), _r10_flags(0), _r11_flags(0), _r12_flags(0),
+	  _r13_flags(0), _r19_flags(0), _r28_flags(0), _r29_flags(0), _r30_flags(0), _r31_flags(0), _r32_flags(0), _r34_flags(0),
+	  _r35_flags(0), _r36_flags(0), _r37_flags(0), _r38_flags(0), _r39_flags(0), _menuGameState(0), _r24_mazePosition(0),
+	  _r24_mazeRoomNumber(2), _isTicketScratched(false) {
 }
 
-// The saved-game payload, the game menu and the ending are not part of this game yet: a slot
-// given at start-up is refused (the game starts anew) and the menu closes at once.
-bool GameLogic::loadSavegame(int slot, bool fromMenu) {
-	(void)slot;
-	(void)fromMenu;
-	return false;
-}
-
+// The game menu and the ending are not part of this game yet: the menu closes at once.
 void GameLogic::handleGameMenu() {
 	_engine->_gameState = kStateRoom;
 }

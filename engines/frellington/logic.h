@@ -5,6 +5,8 @@
 // calls. Only what the engine's own code reads is here so far; the room handlers behind the
 // entry points are not, so every entry point gives the answer of a room without logic.
 
+#include "common/serializer.h"
+#include "common/str.h"
 #include "common/types.h"
 
 namespace Frellington {
@@ -15,8 +17,15 @@ class GameLogic {
 public:
 	explicit GameLogic(FrellingtonEngine *engine);
 
-	// Loads a slot; false when it cannot be read (the game stays as it was).
-	bool loadSavegame(int slot, bool fromMenu);
+	// The saved-game payload: 1135 bytes, read or written by the serializer's direction.
+	void synchronize(Common::Serializer &s);
+	// Writes slot file "qj%02d.sav"; a null description gives "Unnamed savegame %2d".
+	bool saveSavegame(int slot, const Common::String *description);
+	// Reads a slot, or the restart state "qj.rst"; false (the game as it was) when the slot
+	// cannot be read whole. The caller enters the loaded room.
+	bool loadSavegame(int slot, bool restart);
+	void toggleMusicEnabled();
+	void toggleSoundEnabled();
 	void handleGameMenu();
 	void showEnding();
 	// Draws the changed state of a room into its background.
@@ -45,15 +54,13 @@ public:
 	int getActorScaleFromY(int y);
 
 	FrellingtonEngine *_engine;
-	byte _r1_flags1;
-	byte _r1_flags2;
-	byte _r10_flags;
-	byte _r35_flags;
-	byte _r39_flags;
+	byte _merrifestListFlags1, _merrifestListFlags2;
+	byte _r0_flags, _r1_flags1, _r1_flags2, _r2_flags, _r4_flags, _r5_flags, _r6_flags, _r7_flags, _r8_flags, _r9_flags;
+	byte _r10_flags, _r11_flags, _r12_flags, _r13_flags, _r19_flags, _r28_flags, _r29_flags, _r30_flags, _r31_flags;
+	byte _r32_flags, _r34_flags, _r35_flags, _r36_flags, _r37_flags, _r38_flags, _r39_flags;
+	int32 _menuGameState;
+	int32 _r24_mazePosition, _r24_mazeRoomNumber;
 	bool _isTicketScratched;
-	byte _r8_flags;
-	byte _r32_flags;
-	byte _merrifestListFlags1;
 };
 
 } // End of namespace Frellington

@@ -1,22 +1,174 @@
-// Loading and saving through the host. The game-state payload is not part of the game yet, so
-// both are refused with the game's error code and the slots stay as they are.
+// Saved games "qj%02d.sav": the 1135-byte payload of the game state, then the header. The
+// restart state "qj.rst" of the game's data has the same payload.
+
+#include "common/file.h"
+#include "common/memstream.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "common/textconsole.h"
 
 #include "frellington/frellington.h"
+#include "frellington/logic.h"
+#include "frellington/metaengine.h"
+#include "frellington/savegame_header.h"
 
 namespace Frellington {
 
+namespace {
+
 static const Common::ErrorCode kSaveLoadFailed = Common::kUnknownError; // 17
 
+// A value kept in 16 bits, sign-extended when read.
+void syncInt16(Common::Serializer &s, int32 &v) {
+	int16 x = (int16)v;
+	s.syncAsSint16LE(x);
+	v = x;
+}
+
+// A value kept in its low 8 bits, read back as 0 to 255.
+void syncByte(Common::Serializer &s, int32 &v) {
+	byte x = (byte)v;
+	s.syncAsByte(x);
+	v = x;
+}
+
+void syncBool16(Common::Serializer &s, bool &v) {
+	uint16 x = v ? 1 : 0;
+	s.syncAsUint16LE(x);
+	v = x != 0;
+}
+
+} // End of anonymous namespace
+
+void GameLogic::synchronize(Common::Serializer &s) {
+	FrellingtonEngine *e = _engine;
+	syncInt16(s, e->_bexelX);
+	syncInt16(s, e->_bexelY);
+	syncInt16(s, e->_fennickX);
+	syncInt16(s, e->_fennickY);
+	syncInt16(s, e->_bexelScale);
+	syncInt16(s, e->_fennickScale);
+	syncInt16(s, e->_actorDirection);
+	syncByte(s, e->_inventoryItemsCount);
+	syncByte(s, e->_currentActorNum);
+	syncByte(s, e->_currentRoomNumber);
+	syncInt16(s, e->_hoverObjectNumber);
+	syncInt16(s, e->_objectNumber);
+	syncByte(s, e->_verbNumber);
+	syncByte(s, e->_verbNumber2);
+	syncInt16(s, e->_firstObjectNumber);
+	syncBool16(s, e->_musicEnabled);
+	syncBool16(s, e->_soundEnabled);
+	syncByte(s, e->_musicIndex);
+	syncInt16(s, e->_selectedDialogChoice);
+	syncByte(s, e->_roomChangeCount);
+	syncByte(s, _menuGameState);
+	syncInt16(s, _r24_mazePosition);
+	syncInt16(s, _r24_mazeRoomNumber);
+	byte reserved = 0;
+	s.syncAsByte(reserved);
+	for (int i = 0; i < 5; i++)
+		syncInt16(s, e->_dialogChoices[i]);
+	for (int j = 0; j < kInventoryObjectCount; j++) {
+		syncByte(s, e->_inventoryItems[j]);
+		syncInt16(s, e->_bexelInventory[j]);
+		syncInt16(s, e->_fennickInventory[j]);
+	}
+	for (int i = 0; i < kRoomObjectCount; i++) {
+		int8 room = (int8)e->_roomObjects[i]._roomNumber;
+		s.syncAsSByte(room);
+		e->_roomObjects[i]._roomNumber = room;
+		reserved = 0;
+		s.syncAsByte(reserved);
+	}
+	byte *const flags[] = { &_merrifestListFlags1, &_merrifestListFlags2, &_r31_flags, &_r0_flags, &_r4_flags, &_r5_flags, &_r7_flags,
+	                        &_r11_flags, &_r32_flags, &_r1_flags1, &_r1_flags2, &_r2_flags, &_r10_flags, &_r12_flags, &_r19_flags,
+	                        &_r9_flags, &_r6_flags, &_r8_flags, &_r13_flags, &_r28_flags, &_r29_flags, &_r30_flags, &_r34_flags,
+	                        &_r35_flags, &_r37_flags, &_r36_flags, &_r38_flags, &_r39_flags };
+	for (byte *f : flags)
+		s.syncAsByte(*f);
+}
+
+bool GameLogic::saveSavegame(int slot, const Common::String *description) {
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	Common::ScopedPtr<Common::OutSaveFile> out(saves ? saves->openForSaving(savegameFileName(slot), true) : nullptr);
+	if (!out) {
+		warning("Can't create savegame slot %d", slot);
+		return false;
+	}
+	_engine->redrawInventory();
+	Common::Serializer s(nullptr, out.get());
+	synchronize(s);
+	SavegameHeader header;
+	header.description = description ? *description : Common::String::format("Unnamed savegame %2d", slot);
+	header.version = kSavegameVersion;
+	_engine->writeSavegameHeader(out.get(), header);
+	out->finalize();
+	// A save that did not reach its file is a failed save; the host keeps the old slot.
+	if (out->err()) {
+		warning("Can't create savegame slot %d", slot);
+		return false;
+	}
+	return true;
+}
+
+bool GameLogic::loadSavegame(int slot, bool restart) {
+	Common::Array<byte> payload;
+	payload.resize(kSavegamePayloadSize);
+	if (restart) {
+		Common::File file;
+		if (!file.open(Common::Path("qj.rst", '/')))
+			error("FrellingtonEngine::loadSavegame() Could not open qj.rst");
+		if (file.read(payload.data(), kSavegamePayloadSize) != kSavegamePayloadSize) {
+			warning("The restart state qj.rst is too short");
+			return false;
+		}
+	} else {
+		Common::SaveFileManager *saves = g_system->getSavefileManager();
+		Common::ScopedPtr<Common::InSaveFile> in(saves ? saves->openForLoading(savegameFileName(slot)) : nullptr);
+		// The whole payload is read before anything changes, so a short file leaves the game as it was.
+		if (!in || in->read(payload.data(), kSavegamePayloadSize) != kSavegamePayloadSize) {
+			warning("Can't read savegame slot %d", slot);
+			return false;
+		}
+	}
+
+	_engine->stopRoomAnimations();
+	if (_engine->_musicEnabled)
+		toggleMusicEnabled();
+	_engine->redrawInventory();
+	Common::MemoryReadStream stream(payload.data(), payload.size());
+	Common::Serializer s(&stream, nullptr);
+	synchronize(s);
+	if (_engine->_musicEnabled)
+		_engine->changeMusic();
+	return true;
+}
+
+void GameLogic::toggleMusicEnabled() {
+	_engine->_musicEnabled = !_engine->_musicEnabled;
+	if (_engine->_musicEnabled)
+		_engine->changeMusic();
+	else
+		_engine->stopMusic();
+}
+
+void GameLogic::toggleSoundEnabled() {
+	_engine->_soundEnabled = !_engine->_soundEnabled;
+}
+
 Common::Error FrellingtonEngine::loadGameState(int slot) {
-	(void)slot;
-	return Common::Error(kSaveLoadFailed, "Loading saved games is not available yet");
+	if (!_logic || !_logic->loadSavegame(slot, false))
+		return Common::Error(kSaveLoadFailed, Common::String::format("Can't read savegame slot %d", slot));
+	changeRoom(_currentRoomNumber);
+	return Common::kNoError;
 }
 
 Common::Error FrellingtonEngine::saveGameState(int slot, const Common::String &desc, bool isAutosave) {
-	(void)slot;
-	(void)desc;
 	(void)isAutosave;
-	return Common::Error(kSaveLoadFailed, "Saving games is not available yet");
+	if (!_logic || !_logic->saveSavegame(slot, &desc))
+		return Common::Error(kSaveLoadFailed, Common::String::format("Can't create savegame slot %d", slot));
+	return Common::kNoError;
 }
 
 } // End of namespace Frellington
