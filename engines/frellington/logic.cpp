@@ -1,6 +1,7 @@
 #include "frellington/logic.h"
 
 #include "frellington/frellington.h"
+#include "frellington/screen.h"
 
 namespace Frellington {
 
@@ -9,14 +10,13 @@ GameLogic::GameLogic(FrellingtonEngine *engine)
 	  _r4_flags(0), _r5_flags(0), _r6_flags(0), _r7_flags(0), _r8_flags(0), _r9_flags(0), _r10_flags(0), _r11_flags(0), _r12_flags(0),
 	  _r13_flags(0), _r19_flags(0), _r28_flags(0), _r29_flags(0), _r30_flags(0), _r31_flags(0), _r32_flags(0), _r34_flags(0),
 	  _r35_flags(0), _r36_flags(0), _r37_flags(0), _r38_flags(0), _r39_flags(0), _menuGameState(0), _r24_mazePosition(0),
-	  _r24_mazeRoomNumber(2), _isTicketScratched(false) {
+	  _r24_mazeRoomNumber(2), _isTicketScratched(false), _isQuitMenuOpen(false), _saveLoadMenuMode(0) {
 }
 
-// The game menu and the ending are not part of this game yet: the menu closes at once.
-void GameLogic::handleGameMenu() {
-	_engine->_gameState = kStateRoom;
+GameLogic::~GameLogic() {
 }
 
+// The ending is not part of this game yet.
 void GameLogic::showEnding() {
 }
 
@@ -80,9 +80,6 @@ void GameLogic::handleDialogReply(int reply, int textX, int textY) {
 	(void)reply;
 	(void)textX;
 	(void)textY;
-}
-
-void GameLogic::r0_handleRoomEvent1() {
 }
 
 void GameLogic::r1_handleRoomEvent(bool fromTalk) {

@@ -5,6 +5,7 @@
 // calls. Only what the engine's own code reads is here so far; the room handlers behind the
 // entry points are not, so every entry point gives the answer of a room without logic.
 
+#include "common/ptr.h"
 #include "common/serializer.h"
 #include "common/str.h"
 #include "common/types.h"
@@ -12,10 +13,12 @@
 namespace Frellington {
 
 class FrellingtonEngine;
+class QJSurface;
 
 class GameLogic {
 public:
 	explicit GameLogic(FrellingtonEngine *engine);
+	~GameLogic();
 
 	// The saved-game payload: 1135 bytes, read or written by the serializer's direction.
 	void synchronize(Common::Serializer &s);
@@ -26,6 +29,15 @@ public:
 	bool loadSavegame(int slot, bool restart);
 	void toggleMusicEnabled();
 	void toggleSoundEnabled();
+
+	// The game menu ("m04"): music, sound, load, save, restart, quit and the story's start.
+	void menuDrawSoundEnabled();
+	void menuDrawMusicEnabled();
+	void menuSaveLoadMenu(bool isLoad);
+	void closeSaveLoadMenu();
+	void menuQuitGame();
+	void closeQuitMenu();
+	void menuExit();
 	void handleGameMenu();
 	void showEnding();
 	// Draws the changed state of a room into its background.
@@ -61,6 +73,9 @@ public:
 	int32 _menuGameState;
 	int32 _r24_mazePosition, _r24_mazeRoomNumber;
 	bool _isTicketScratched;
+	Common::ScopedPtr<QJSurface> _menuSurface, _menuOffSurface, _menuOnSurface;
+	bool _isQuitMenuOpen;
+	int32 _saveLoadMenuMode; // 0 none, 1 save slots, 2 load slots
 };
 
 } // End of namespace Frellington

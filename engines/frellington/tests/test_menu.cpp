@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "backends/graphics-init.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_folder.h"
+#include "fixtures/media_writers.h"
+#include "frellington/detection.h"
+#include "frellington/frellington.h"
+#include "frellington/logic.h"
+#include "frellington/metaengine.h"
+#include "frellington/screen.h"
+
+using namespace Frellington;
+using namespace FrellingtonFixtures;
+
+namespace {
+
+class FrellingtonMenu : public ::testing::Test {
+protected:
+	void SetUp() override {
+		host.reset(new Testing::TestHost());
+		ASSERT_TRUE(writeStartupFiles(*host));
+		ASSERT_TRUE(writeMenuArchive(*host));
+		ASSERT_TRUE(writeMessages(*host, "c04", 40));
+		ASSERT_TRUE(writeMessages(*host, "c11", 40));
+		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
+		initGraphics(320, 200);
+		engine->_screen.reset(new Screen());
+		engine->_backgroundSurface.reset(new QJSurface(320, 150));
+		engine->_inventorySurface.reset(new QJSurface(312, 52));
+		engine->_roomMask.resize(6000);
+		engine->_introRunning = false;
+		engine->_musicEnabled = false;
+		engine->startGame();
+		logic = engine->_logic.get();
+	}
+	void click(int x, int y) {
+		engine->_mouseClickX = x;
+		engine->_mouseClickY = y;
+		engine->handleMouseLeftClick();
+	}
+	byte menuAt(int x, int y) { return *(byte *)logic->_menuSurface->getBasePtr(x, y); }
+	Common::ScopedPtr<Testing::TestHost> host;
+	Common::ScopedPtr<FrellingtonEngine> engine;
+	GameLogic *logic = nullptr;
+};
+
+TEST_F(FrellingtonMenu, OpensOverTheRoomAndTogglesMusicAndSound) {
+	logic->r0_handleRoomEvent1();
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+	EXPECT_EQ(logic->_menuGameState, kStateRoom);
+	EXPECT_EQ(engine->_mouseBounds, Common::Rect(113, 20, 206, 136));
+	ASSERT_TRUE((bool)logic->_menuSurface);
+	EXPECT_EQ(menuAt(120, 100), 40);
+	EXPECT_EQ(menuAt(176, 28), 42); // music off
+	EXPECT_EQ(menuAt(176, 44), 41); // sound on
+
+	click(150, 20); // row (20 - 24) / 16 = 0
+	EXPECT_TRUE(engine->_musicEnabled);
+	EXPECT_EQ(menuAt(185, 31), 41);
+	click(150, 50);
+	EXPECT_FALSE(engine->_soundEnabled);
+	EXPECT_EQ(menuAt(176, 44), 42);
+	click(150, 20);
+	EXPECT_FALSE(engine->_musicEnabled);
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+}
+
+TEST_F(FrellingtonMenu, RestartLoadsTheRestartStateAndClosesTheMenu) {
+	PayloadFields f;
+	f.bexelX = 61;
+	f.r0Flags = 0x01;
+	const Bytes rst = writePayload(f);
+	ASSERT_TRUE(host->writeGameFile("qj.rst", rst.data(), rst.size()));
+	engine->_bexelX = 200;
+	logic->r0_handleRoomEvent1();
+	click(150, 90); // row 4
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_EQ(engine->_bexelX, 61);
+	EXPECT_EQ(logic->_r0_flags, 0x01);
+	EXPECT_FALSE((bool)logic->_menuSurface);
+	EXPECT_EQ(engine->_mouseBounds, Common::Rect(0, 0, 320, 200));
+}
+
+TEST_F(FrellingtonMenu, QuitAsksFirst) {
+	logic->r0_handleRoomEvent1();
+	click(150, 110); // row 5
+	EXPECT_TRUE(logic->_isQuitMenuOpen);
+	EXPECT_EQ(engine->_mouseBounds, Common::Rect(116, 118, 203, 134));
+	EXPECT_EQ(menuAt(150, 120), 45);
+	click(180, 120); // the right half: no
+	EXPECT_FALSE(logic->_isQuitMenuOpen);
+	EXPECT_FALSE(Engine::shouldQuit());
+	EXPECT_EQ(menuAt(176, 44), 41);
+	click(150, 110);
+	click(130, 125); // yes
+	EXPECT_TRUE(Engine::shouldQuit());
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+}
+
+TEST_F(FrellingtonMenu, TheGamesOwnSlotsSaveWithTheDefaultDescription) {
+	engine->_useOriginalSaveLoad = true;
+	logic->r0_handleRoomEvent1();
+	click(150, 80); // row 3: save
+	EXPECT_EQ(logic->_saveLoadMenuMode, 1);
+	EXPECT_EQ(menuAt(100, 100), 43);
+	click(160, 124); // slot 6, right column: 12
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading("qj12.sav"));
+	ASSERT_TRUE((bool)in);
+	in->seek(1151);
+	char description[20] = {};
+	in->read(description, 20);
+	EXPECT_STREQ(description, "Unnamed savegame 12");
+
+	// Loading an empty slot keeps the slot picture.
+	logic->r0_handleRoomEvent1();
+	click(150, 60); // row 2: load
+	EXPECT_EQ(logic->_saveLoadMenuMode, 2);
+	Testing::WarningLog log;
+	click(100, 50); // slot 2: empty
+	EXPECT_EQ(logic->_saveLoadMenuMode, 2);
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+	click(100, 125); // closes the slot picture
+	EXPECT_EQ(logic->_saveLoadMenuMode, 0);
+	click(160, 50); // slot 8... is the main menu again: sound
+	EXPECT_FALSE(engine->_soundEnabled);
+}
+
+TEST_F(FrellingtonMenu, PlayStartsThePlanningDialogOnce) {
+	logic->r0_handleRoomEvent1();
+	click(150, 130); // row 6
+	EXPECT_EQ(engine->_gameState, kStateDialog);
+	EXPECT_EQ(engine->_dialogChoices[0], 29);
+	EXPECT_EQ(engine->_dialogChoices[4], 33);
+	EXPECT_EQ(logic->_r0_flags & 0x02, 0x02);
+	engine->_gameState = kStateRoom;
+	logic->r0_handleRoomEvent1();
+	click(150, 135);
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+}
+
+} // End of anonymous namespace
