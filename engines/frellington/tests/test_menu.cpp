@@ -91,12 +91,12 @@ TEST_F(FrellingtonMenu, QuitAsksFirst) {
 	EXPECT_TRUE(logic->_isQuitMenuOpen);
 	EXPECT_EQ(engine->_mouseBounds, Common::Rect(116, 118, 203, 134));
 	EXPECT_EQ(menuAt(150, 120), 45);
-	click(180, 120); // the right half: no
+	click(159, 120); // the right half, from x 159: no
 	EXPECT_FALSE(logic->_isQuitMenuOpen);
 	EXPECT_FALSE(Engine::shouldQuit());
 	EXPECT_EQ(menuAt(176, 44), 41);
 	click(150, 110);
-	click(130, 125); // yes
+	click(158, 125); // yes: x up to 158
 	EXPECT_TRUE(Engine::shouldQuit());
 	EXPECT_EQ(engine->_gameState, kStateRoom);
 }
@@ -107,7 +107,7 @@ TEST_F(FrellingtonMenu, TheGamesOwnSlotsSaveWithTheDefaultDescription) {
 	click(150, 80); // row 3: save
 	EXPECT_EQ(logic->_saveLoadMenuMode, 1);
 	EXPECT_EQ(menuAt(100, 100), 43);
-	click(160, 124); // slot 6, right column: 12
+	click(158, 124); // slot 6 in the right column, from x 158: 12
 	EXPECT_EQ(engine->_gameState, kStateRoom);
 	Common::ScopedPtr<Common::InSaveFile> in(g_system->getSavefileManager()->openForLoading("qj12.sav"));
 	ASSERT_TRUE((bool)in);
