@@ -254,10 +254,14 @@ public:
 	bool isActorBexel() const { return _currentActorNum != 0; }
 	bool isActorFennick() const { return _currentActorNum == 0; }
 
-	// --- Services of the town map ---
+	// --- The town map ---
 	void gameMapOpen();
 	void gameMapHandleMouseMove(int objectId);
 	void gameMapHandleMouseClick();
+	void gameMapSelectItem(const char *prefix, int x, int y);
+	void gameMapFinish();
+	void gameMapPaletteHandlerStart();
+	void gameMapPaletteHandlerStop();
 
 	// --- State (members, in the order the game's data model lists them) ---
 	const ADGameDescription *_gameDescription;

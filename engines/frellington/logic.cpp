@@ -89,6 +89,9 @@ void GameLogic::r1_handleRoomEvent(bool fromTalk) {
 void GameLogic::r38_atrap() {
 }
 
+void GameLogic::handleMerrifest() {
+}
+
 int GameLogic::getActorScaleFromY(int y) {
 	int scale;
 	switch (_engine->_currentRoomNumber) {

@@ -61,6 +61,8 @@ public:
 	void r0_handleRoomEvent1();
 	void r1_handleRoomEvent(bool fromTalk);
 	void r38_atrap();
+	// The Merrifest sequence that the town map plays instead of opening.
+	void handleMerrifest();
 
 	// The scale in percent (20 to 100) of an actor standing with its feet at y in the current room.
 	int getActorScaleFromY(int y);
