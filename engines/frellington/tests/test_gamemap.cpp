@@ -85,6 +85,18 @@ TEST_F(FrellingtonTownMap, OpenedFromRoomFiveItMarksItsDistrict) {
 	EXPECT_EQ(screenAt(53, 6), 71); // the last zoom frame
 	EXPECT_EQ(screenAt(85, 72), 109);
 	EXPECT_EQ(screenAt(125, 188), 2);
+
+	// Back to the main map; another district marks nothing.
+	engine->gameMapHandleMouseMove(22);
+	engine->gameMapHandleMouseClick();
+	EXPECT_EQ(engine->_currentRoomNumber, 100);
+	EXPECT_EQ(screenAt(85, 72), 1);
+	EXPECT_EQ(screenAt(84, 28), 109);
+	engine->gameMapHandleMouseMove(1);
+	engine->gameMapHandleMouseClick();
+	EXPECT_EQ(engine->_currentRoomNumber, 102);
+	EXPECT_EQ(screenAt(85, 72), 1);
+	EXPECT_EQ(screenAt(69, 47), 1); // nor room 1's place on this map
 }
 
 TEST_F(FrellingtonTownMap, ADestinationEntersItsRoomAtTheTablesPositions) {
