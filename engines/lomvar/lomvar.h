@@ -9,7 +9,8 @@
 // The members are grouped by the part of the game that owns them; the parts live in their own
 // files: data.cpp (search paths, discs, pictures, fonts), script.cpp (script and state),
 // input.cpp (events and waits), movie.cpp (movies, music, sounds), program_file.cpp (texts
-// from the game's program file), screens.cpp (logo, title, stills, game over).
+// from the game's program file), screens.cpp (logo, title, stills, game over), scene_choice.cpp
+// (the main scene screen and the clock), map.cpp (the map screen).
 
 #include "audio/mixer.h"
 #include "common/archive.h"
@@ -83,6 +84,14 @@ enum : uint32 {
 };
 
 typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> SurfacePtr;
+
+// The kinds of game text a translation package may replace.
+enum TextTranslationType {
+	kTextTranslationSceneChoice = 0,
+	kTextTranslationMap = 1,
+	kTextTranslationGameOver = 2,
+	kTextTranslationSceneChoiceMove = 3
+};
 
 class Debugger;
 
@@ -182,18 +191,47 @@ public:
 	bool dispatchGameOverScreen();
 	bool dispatchEndingStillDisplayState();
 
-	// --- Screens the engine does not show yet: they do the least their callers need ---
+	// --- Main scene screen and game clock ---
 	bool showActiveSceneChoiceControls();
-	void drawMainSceneScreen(bool update);
-	void drawClockAndChipIndicator(bool update);
-	void notifyGameClockTicksChanged();
-	void applyPendingClockTickDelta();
-	void handleSceneChoiceClick(const Common::Point &point);
-	void handleSceneChoiceKeyboardSelection(int choice);
+	bool showMainSceneScreen();
+	bool drawMainSceneScreen(bool reveal);
+	void captureSceneChoiceBacking();
+	void restoreSceneChoiceBacking(bool update);
 	void freeSceneChoiceBacking();
+	void clearSceneChoiceAfterSelection();
+	bool isSceneChoiceButtonVisible(int button) const;
+	void drawSceneChoiceButtons(int32 set, bool update, int pressed);
+	void handleSceneChoiceClick(const Common::Point &point);
+	void handleSceneChoiceSelection(int button);
+	void handleSceneChoiceKeyboardSelection(int number);
+	void applyPendingClockTickDelta();
+	void notifyGameClockTicksChanged();
+	void drawClockAndChipIndicator(bool update);
+	void renderClockAndChipToSurface(Graphics::Surface &target, int hour, int32 ticks);
+	void drawAnalogClockAndChip(int hour, int32 ticks, bool update);
+	// "11/dd hh:mm" for a day index (clipped to 0..4) and a clock value.
+	static Common::String formatGameClock(uint32 dayIndex, int32 ticks);
+
+	// --- Map screen ---
 	bool dispatchMapMoveControls();
-	void stopMapMoveMovie();
+	bool showMapScreen();
+	void drawMapControls(bool update);
+	void composeMapControlsToSurface(Graphics::Surface &target, const Graphics::Surface &source);
+	bool isMapButtonEnabled(uint index) const;
+	void drawMapButtonPressed(uint index, bool update);
 	bool handleMapControlClick(const Common::Point &point);
+	bool openMapMoveMovie();
+	void startMapMoveMovie();
+	void stopMapMoveMovie();
+
+	// --- Texts of a translation package (none yet: the game's own texts are shown) ---
+	Common::U32String translateTextForDisplay(TextTranslationType type, int32 index1, int32 index2,
+	                                          const Common::U32String &fallback, bool *translated = nullptr) const;
+
+	// --- Saved games ---
+	void writeContinueState();
+
+	// --- Screens the engine does not show yet: they do the least their callers need ---
 	bool dispatchComputerMainControls();
 	bool dispatchComputerDetailControls();
 	bool handleComputerClick(const Common::Point &point);
@@ -256,6 +294,16 @@ private:
 	Graphics::PixelFormat screenFormat() const;
 	// Decodes and copies the next frame of a looping decoder; restarts it at its end.
 	static void loopDecoder(Video::VideoDecoder &decoder);
+	// A host AVI decoder of the sound type that has loaded the stream; null (with the stream
+	// freed) when there is no stream or it does not load.
+	static Video::VideoDecoder *openAviDecoder(Common::SeekableReadStream *stream, Audio::Mixer::SoundType type);
+
+	// The main scene screen's parts.
+	const Graphics::Surface *getMainSceneBitmap();
+	int32 sceneChoiceLabelCount(int32 set) const;
+	void restoreSceneChoiceButtonBacking(int button);
+	Common::U32String translateSceneChoiceText(int32 set, int32 label) const;
+	void drawSceneChoiceLabel(const Graphics::Font *font, int button, const Common::U32String &text, bool pressed);
 
 public:
 	// The fields below are the engine's whole state, shared by its parts (see each file).
@@ -315,6 +363,9 @@ public:
 	// The scene choice screen's buttons (its own file keeps the rest).
 	int32 moveChoiceButtonIndex;
 	int32 sceneChoiceButtonCount;
+	SurfacePtr sceneChoiceBacking;
+	Common::Rect sceneChoiceBackingRect;
+	int32 lastLoggedClockTicks;
 
 	// Where a read or write through an invalid state offset goes, so that it cannot reach a
 	// real word (the control code in particular).

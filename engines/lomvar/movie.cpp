@@ -25,9 +25,9 @@ const int kStripHeight = 48;
 const int kMovieStripRow = 224;
 const int kSceneChoiceStripRow = 176;
 
-// A decoder of the class given that has loaded the stream; null (with the stream freed) when
-// there is no stream or it is not a loadable AVI.
-Video::VideoDecoder *openAvi(Common::SeekableReadStream *stream, Audio::Mixer::SoundType type) {
+} // End of anonymous namespace
+
+Video::VideoDecoder *QEXEngine::openAviDecoder(Common::SeekableReadStream *stream, Audio::Mixer::SoundType type) {
 	if (!stream)
 		return nullptr;
 	Common::ScopedPtr<Video::AVIDecoder> decoder(new Video::AVIDecoder(type));
@@ -35,8 +35,6 @@ Video::VideoDecoder *openAvi(Common::SeekableReadStream *stream, Audio::Mixer::S
 		return nullptr;
 	return decoder.release();
 }
-
-} // End of anonymous namespace
 
 bool QEXEngine::playNumberedMovie(uint32 movie, bool noControls) {
 	stopSceneIdleMovie();
@@ -54,7 +52,7 @@ bool QEXEngine::playNumberedMovie(uint32 movie, bool noControls) {
 		if (!stream)
 			return false;
 	}
-	activeMovie.reset(openAvi(stream, Audio::Mixer::kSFXSoundType));
+	activeMovie.reset(openAviDecoder(stream, Audio::Mixer::kSFXSoundType));
 	if (!activeMovie)
 		return false;
 	activeMovie->setOutputPixelFormat(screenFormat());
@@ -214,7 +212,7 @@ void QEXEngine::playUiSound() {
 
 void QEXEngine::startMenuBackgroundMusic() {
 	stopMenuBackgroundMusic();
-	menuMusic.reset(openAvi(createDiscReadStream(1, "bgm/system.avi"), Audio::Mixer::kMusicSoundType));
+	menuMusic.reset(openAviDecoder(createDiscReadStream(1, "bgm/system.avi"), Audio::Mixer::kMusicSoundType));
 	if (menuMusic) {
 		menuMusic->decodeNextFrame();
 		menuMusic->start();
@@ -240,7 +238,7 @@ void QEXEngine::startGameOverMusic() {
 		warning("QEXEngine::startGameOverMusic(): Missing gameover.avi for active media disc %d", activeMediaDisc);
 		return;
 	}
-	gameOverMusic.reset(openAvi(stream, Audio::Mixer::kMusicSoundType));
+	gameOverMusic.reset(openAviDecoder(stream, Audio::Mixer::kMusicSoundType));
 	if (!gameOverMusic) {
 		warning("QEXEngine::startGameOverMusic(): Could not load gameover.avi");
 		return;
@@ -262,7 +260,7 @@ void QEXEngine::startSceneIdleMovie() {
 	Common::SeekableReadStream *stream = nullptr;
 	for (int disc = 1; disc <= kDiscCount && !stream; disc++)
 		stream = createDiscReadStream(disc, name);
-	sceneIdleMovie.reset(openAvi(stream, Audio::Mixer::kMusicSoundType));
+	sceneIdleMovie.reset(openAviDecoder(stream, Audio::Mixer::kMusicSoundType));
 	if (!sceneIdleMovie)
 		return;
 	sceneIdleMovie->setOutputPixelFormat(screenFormat());

@@ -58,6 +58,16 @@ const int kMapSubmodeMovieBackdropSourceY = 528;
 // The title's buttons, 1 to 4 (entry 0 is a placeholder).
 extern const ButtonControlRecord kTitleButtonTable[5];
 
+// The main scene screen's choice buttons, 1 to 9 (entry 0 is a placeholder), and the value each
+// ordinary button writes: 2 to the power n - 1; the move choice writes 255 whichever button has it.
+extern const ButtonControlRecord kSceneChoiceButtonTable[10];
+extern const byte kSceneChoiceValueByButtonIndex[10];
+
+// The map's places, 1 to 18 (entry 0 is a placeholder), and the secondary state word that opens
+// each (0: always open).
+extern const ButtonControlRecord kMapButtonTable[19];
+extern const int32 kMapButtonSecondaryStateIndexTable[19];
+
 } // End of namespace Lomvar
 
 #endif

@@ -184,7 +184,7 @@ void QEXEngine::completePendingStillImageScreen() {
 	if (screenMode != kScreenModeStill)
 		return;
 	if (stateDword(kStatePlainPresentation) == 0)
-		drawMainSceneScreen(true);
+		showMainSceneScreen();
 	processGameStateDispatcher(true);
 }
 

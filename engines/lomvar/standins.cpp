@@ -1,6 +1,6 @@
-// The screens and services the engine does not have yet: the scene choice screen, the map,
-// the computer, the system menu and the captions. Each does the least its callers need: the
-// main scene mode is entered for a choice set, the others take no input and draw nothing.
+// The screens and services the engine does not have yet: translation packages, the continue
+// save, the computer, the system menu and the captions. Each does the least its callers need:
+// the game's own texts are shown, nothing is saved, the screens take no input and draw nothing.
 
 #include "common/system.h"
 
@@ -8,54 +8,17 @@
 
 namespace Lomvar {
 
-bool QEXEngine::showActiveSceneChoiceControls() {
-	screenMode = kScreenModeMainScene;
-	idleTicks = 0;
-	lastTickTime = _system->getMillis();
-	return stateDword(kStateChoiceSet) != 0;
+Common::U32String QEXEngine::translateTextForDisplay(TextTranslationType type, int32 index1, int32 index2,
+                                                   const Common::U32String &fallback, bool *translated) const {
+	(void)type;
+	(void)index1;
+	(void)index2;
+	if (translated)
+		*translated = false;
+	return fallback;
 }
 
-void QEXEngine::drawMainSceneScreen(bool update) {
-	(void)update;
-	screenMode = kScreenModeMainScene;
-}
-
-void QEXEngine::drawClockAndChipIndicator(bool update) {
-	(void)update;
-	applyPendingClockTickDelta();
-}
-
-void QEXEngine::notifyGameClockTicksChanged() {
-}
-
-void QEXEngine::applyPendingClockTickDelta() {
-	stateDword(kStateClock) += (uint32)pendingClockTickDelta;
-	pendingClockTickDelta = 0;
-	notifyGameClockTicksChanged();
-}
-
-void QEXEngine::handleSceneChoiceClick(const Common::Point &point) {
-	(void)point;
-}
-
-void QEXEngine::handleSceneChoiceKeyboardSelection(int choice) {
-	(void)choice;
-}
-
-void QEXEngine::freeSceneChoiceBacking() {
-}
-
-bool QEXEngine::dispatchMapMoveControls() {
-	return false;
-}
-
-void QEXEngine::stopMapMoveMovie() {
-	mapMoveMusic.reset();
-}
-
-bool QEXEngine::handleMapControlClick(const Common::Point &point) {
-	(void)point;
-	return false;
+void QEXEngine::writeContinueState() {
 }
 
 bool QEXEngine::dispatchComputerMainControls() {

@@ -16,7 +16,9 @@ class LomvarData : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
-		ASSERT_TRUE(writeGame(host()));
+		GameOptions options;
+		options.screens = false;
+		ASSERT_TRUE(writeGame(host(), options));
 		engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
 		ASSERT_TRUE(engine->initializeSearchPaths());
 	}

@@ -17,6 +17,7 @@ protected:
 		ASSERT_TRUE(writeGame(host()));
 		engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
 		ASSERT_TRUE(engine->initializeSearchPaths());
+		ASSERT_TRUE(engine->loadExecutableDataTables());
 		engine->resetGameState();
 	}
 	void TearDown() override {
