@@ -130,3 +130,72 @@ TEST(LomvarRun, ClickSkipsTheLogo) {
 	EXPECT_LT(engine->logoTicks, 60);
 	delete engine;
 }
+
+// A play-through on the host's clock: the logo, the title, New game with movie 6 (its pictures
+// and sound), the main scene with set 1, key 1, the map with its music, place 12, and the main
+// scene again with set 2. The choice's ten minutes reach the clock when the map is drawn.
+TEST(LomvarRun, PlayThroughToTheMapAndBack) {
+	Testing::TestHost host;
+	GameOptions options;
+	options.script = ScriptAssembler(3)
+	                     .sequence(1)
+	                     .expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign), ref(8), 2, op(kOpAssign) })
+	                     .sequence(2)
+	                     .expr({ ref(0), 2, op(kOpAssign), ref(8), 3, op(kOpAssign) })
+	                     .sequence(3)
+	                     .expr({ ref(0), 1, op(kOpAssign), ref(7), 2, op(kOpAssign), ref(8), 1, op(kOpAssign) })
+	                     .bytes();
+	ASSERT_TRUE(writeGame(host, options));
+	AviOptions movie;
+	movie.frameColours = { 0xFF0000, 0x00FF00, 0x0000FF };
+	const Bytes movieFile = writeAvi(movie);
+	ASSERT_TRUE(host.writeGameFile("qex1/movie/mov0006.avi", movieFile.data(), movieFile.size()));
+	AviOptions music;
+	music.frameColours = Common::Array<uint32>(20, 0x000000);
+	const Bytes musicFile = writeAvi(music);
+	ASSERT_TRUE(host.writeGameFile("qex1/bgm/move.avi", musicFile.data(), musicFile.size()));
+
+	QEXEngine *engine = makeEngine(host);
+	ASSERT_TRUE(engine);
+	host.system().setKeepAllFrames(true);
+	ASSERT_TRUE(host.loadEventScript("1000 click 10 10\n"
+	                                 "2000 click 500 270\n"
+	                                 "4000 key 49\n"
+	                                 "5500 click 197 19\n"
+	                                 "7500 quit\n"));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
+
+	// The movie's three pictures at (120, 100), in order.
+	Common::Array<uint32> shown;
+	bool mapSeen = false;
+	for (const Backends::RGBFrame &f : host.frames()) {
+		const uint32 c = f.pixel(120, 100);
+		if ((c == 0xFF0000 || c == 0x00FF00 || c == 0x0000FF) && (shown.empty() || shown.back() != c))
+			shown.push_back(c);
+		mapSeen = mapSeen || (f.pixel(10, 10) == kMapColour && f.pixel(371, 359) == kMapMarkerColour &&
+		                      f.pixel(395, 187) == kMapColour);
+	}
+	EXPECT_EQ(movie.frameColours, shown);
+	EXPECT_TRUE(mapSeen);
+	int movieSounds = 0, musicSounds = 0;
+	for (const Testing::PlayedSound &s : host.playedSounds()) {
+		movieSounds += s.type == Audio::Mixer::kSFXSoundType && s.streamRate == 8000;
+		musicSounds += s.type == Audio::Mixer::kMusicSoundType && s.streamRate == 8000;
+	}
+	EXPECT_GT(movieSounds, 0);
+	EXPECT_GT(musicSounds, 0);
+
+	EXPECT_EQ(18u, engine->gameState[9]);
+	EXPECT_EQ(1150u, engine->gameState[3]);
+	EXPECT_EQ(2u, engine->gameState[7]);
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_TRUE(engine->sceneChoiceActive);
+	EXPECT_FALSE(engine->isActiveMoviePlaying());
+	EXPECT_FALSE(engine->mapMoveMusic);
+	EXPECT_EQ(kMainDayColour, host.lastFrame().pixel(10, 10));
+	EXPECT_EQ(kButtonFaceColour, host.lastFrame().pixel(623, 48));
+	EXPECT_EQ(kButtonFaceColour, host.lastFrame().pixel(623, 94));
+	// Set 2 offers no move choice.
+	EXPECT_EQ(kMainDayColour, host.lastFrame().pixel(623, 140));
+	delete engine;
+}
