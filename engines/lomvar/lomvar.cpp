@@ -57,7 +57,9 @@ QEXEngine::QEXEngine(OSystem *system, const LomvarGameDescription *description)
 	  dispatchOnMovieEnd(false), movieWithoutControls(false), movieHidCursor(false), cursorVisibleBeforeMovie(false),
 	  moviePaused(false), sceneChoiceActive(false), mapControlsActive(false), titleActive(false),
 	  systemOpenedFromTitle(false), systemSubmode(0), systemWaveVolume(0xffff), saveLoadPanelOverTitle(false),
-	  moveChoiceButtonIndex(0), sceneChoiceButtonCount(0), lastLoggedClockTicks(-1), invalidStateWord(0) {
+	  moveChoiceButtonIndex(0), sceneChoiceButtonCount(0), lastLoggedClockTicks(-1), computerChoiceGroup(0),
+	  computerMainActive(false), computerDetailActive(false), computerDetailPage(0), computerDetailHasPages(false),
+	  preparedComputerCard(nullptr), invalidStateWord(0) {
 	memset(gameState, 0, sizeof(gameState));
 	memset(scriptStack, 0, sizeof(scriptStack));
 }
@@ -68,6 +70,8 @@ QEXEngine::~QEXEngine() {
 	screen.reset();
 	uiBitmapCache.reset();
 	chipBitmapCache.reset();
+	computerBitmap.reset();
+	computerDetailScreenCopy.reset();
 	stopActiveMovie();
 	mapMoveMusic.reset();
 	sceneIdleMovie.reset();

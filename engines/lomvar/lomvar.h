@@ -10,7 +10,8 @@
 // files: data.cpp (search paths, discs, pictures, fonts), script.cpp (script and state),
 // input.cpp (events and waits), movie.cpp (movies, music, sounds), program_file.cpp (texts
 // from the game's program file), screens.cpp (logo, title, stills, game over), scene_choice.cpp
-// (the main scene screen and the clock), map.cpp (the map screen).
+// (the main scene screen and the clock), map.cpp (the map screen),
+// computer.cpp (the computer screens).
 
 #include "audio/mixer.h"
 #include "common/archive.h"
@@ -25,6 +26,7 @@
 #include "video/video_decoder.h"
 
 #include "lomvar/detection.h"
+#include "lomvar/rects.h"
 
 namespace Graphics {
 class Font;
@@ -231,11 +233,32 @@ public:
 	// --- Saved games ---
 	void writeContinueState();
 
-	// --- Screens the engine does not show yet: they do the least their callers need ---
+	// --- Computer screens ---
+	// The card being opened while the dispatcher runs: its first page, loaded before the
+	// opening animation, is handed to the detail screen when the disc is still the same.
+	struct PreparedComputerCard {
+		const char *path = nullptr;
+		int32 disc = 0;
+		SurfacePtr bitmap;
+	};
 	bool dispatchComputerMainControls();
 	bool dispatchComputerDetailControls();
+	const Graphics::Surface *getComputerBitmap();
+	bool showComputerScreen();
+	void drawComputerChoiceGroupControls();
+	void drawComputerConditionalChoiceControls(const ButtonControlRecord *records, int first, int count);
+	void drawComputerButton(const ButtonControlRecord &source, const ButtonControlRecord &destination);
+	void drawComputerButtonPressed(const ButtonControlRecord &control, int sourceX, int sourceY);
+	void drawComputerDetailButtonNormal(const ButtonControlRecord &control);
+	void drawComputerUnavailableMarker(const ButtonControlRecord &slot);
+	Graphics::Surface *loadComputerDetailBitmap(const char *path);
+	bool showComputerDetailScreen(uint32 value);
 	bool handleComputerClick(const Common::Point &point);
 	bool handleComputerKey(const Common::KeyState &key);
+	void processXorRectangleBorderAnimation(bool opening, const Common::Rect &from, const Common::Rect &to);
+	void drawXorRectangleBorder(const Common::Rect &r);
+
+	// --- Screens the engine does not show yet: they do the least their callers need ---
 	bool handleSystemClick(const Common::Point &point);
 	void enterSystemMenu();
 	void activateSystemExitButton();
@@ -304,6 +327,7 @@ private:
 	void restoreSceneChoiceButtonBacking(int button);
 	Common::U32String translateSceneChoiceText(int32 set, int32 label) const;
 	void drawSceneChoiceLabel(const Graphics::Font *font, int button, const Common::U32String &text, bool pressed);
+	void clearComputerHitLists();
 
 public:
 	// The fields below are the engine's whole state, shared by its parts (see each file).
@@ -366,11 +390,27 @@ public:
 	SurfacePtr sceneChoiceBacking;
 	Common::Rect sceneChoiceBackingRect;
 	int32 lastLoggedClockTicks;
+	// The computer's (its own file keeps the rest).
+	SurfacePtr computerBitmap;
+	int32 computerChoiceGroup;
+	bool computerMainActive, computerDetailActive;
+	int32 computerDetailPage;
+	bool computerDetailHasPages;
+	Common::Array<int32> computerHitValues;
+	Common::Array<Common::Rect> computerHitRects;
+	Common::Rect computerSelectedCardRect;
+	SurfacePtr computerDetailScreenCopy;
+	PreparedComputerCard *preparedComputerCard;
 
 	// Where a read or write through an invalid state offset goes, so that it cannot reach a
 	// real word (the control code in particular).
 	uint32 invalidStateWord;
 };
+
+// The computer's outline animation: each edge moved by the fraction of its way, truncated toward
+// zero; and the inversion of one pixel's colour (an alpha channel is left alone).
+Common::Rect interpolateRect(const Common::Rect &from, const Common::Rect &to, double fraction);
+void invertPixel(Graphics::Surface &surface, int x, int y);
 
 // Still durations in 50 ms ticks, by still index 0 to 7.
 extern const int32 kStillImageDurationTicks[8];

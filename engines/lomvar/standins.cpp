@@ -1,5 +1,5 @@
 // The screens and services the engine does not have yet: translation packages, the continue
-// save, the computer, the system menu and the captions. Each does the least its callers need:
+// save, the system menu and the captions. Each does the least its callers need:
 // the game's own texts are shown, nothing is saved, the screens take no input and draw nothing.
 
 #include "common/system.h"
@@ -19,24 +19,6 @@ Common::U32String QEXEngine::translateTextForDisplay(TextTranslationType type, i
 }
 
 void QEXEngine::writeContinueState() {
-}
-
-bool QEXEngine::dispatchComputerMainControls() {
-	return false;
-}
-
-bool QEXEngine::dispatchComputerDetailControls() {
-	return false;
-}
-
-bool QEXEngine::handleComputerClick(const Common::Point &point) {
-	(void)point;
-	return false;
-}
-
-bool QEXEngine::handleComputerKey(const Common::KeyState &key) {
-	(void)key;
-	return false;
 }
 
 bool QEXEngine::handleSystemClick(const Common::Point &point) {

@@ -18,6 +18,8 @@ protected:
 		Testing::HostFixture::SetUp();
 		GameOptions options;
 		options.screens = false;
+		options.computer = false;
+		options.uiSound = false;
 		ASSERT_TRUE(writeGame(host(), options));
 		engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
 		ASSERT_TRUE(engine->initializeSearchPaths());
