@@ -59,7 +59,7 @@ QEXEngine::QEXEngine(OSystem *system, const LomvarGameDescription *description)
 	  systemOpenedFromTitle(false), systemSubmode(0), systemWaveVolume(0xffff), saveLoadPanelOverTitle(false),
 	  moveChoiceButtonIndex(0), sceneChoiceButtonCount(0), lastLoggedClockTicks(-1), computerChoiceGroup(0),
 	  computerMainActive(false), computerDetailActive(false), computerDetailPage(0), computerDetailHasPages(false),
-	  preparedComputerCard(nullptr), invalidStateWord(0) {
+	  preparedComputerCard(nullptr), continueSaveFailureTold(false), invalidStateWord(0) {
 	memset(gameState, 0, sizeof(gameState));
 	memset(scriptStack, 0, sizeof(scriptStack));
 }
@@ -86,7 +86,7 @@ QEXEngine::~QEXEngine() {
 }
 
 bool QEXEngine::hasFeature(EngineFeature f) const {
-	return f == kSupportsReturnToLauncher;
+	return f == kSupportsReturnToLauncher || f == kSupportsLoadingDuringRuntime || f == kSupportsSavingDuringRuntime;
 }
 
 Common::Error QEXEngine::run() {

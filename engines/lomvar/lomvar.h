@@ -11,7 +11,7 @@
 // input.cpp (events and waits), movie.cpp (movies, music, sounds), program_file.cpp (texts
 // from the game's program file), screens.cpp (logo, title, stills, game over), scene_choice.cpp
 // (the main scene screen and the clock), map.cpp (the map screen),
-// computer.cpp (the computer screens).
+// computer.cpp (the computer screens), save.cpp (saved games).
 
 #include "audio/mixer.h"
 #include "common/archive.h"
@@ -104,6 +104,11 @@ public:
 
 	Common::Error run() override;
 	bool hasFeature(EngineFeature f) const override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canSaveAutosaveCurrently() override;
+	Common::Error saveGameState(int slot, const Common::String &description, bool isAutosave = false) override;
+	Common::Error loadGameState(int slot) override;
 
 	// --- Main loop and dispatcher ---
 	void mainLoop();
@@ -231,7 +236,12 @@ public:
 	                                          const Common::U32String &fallback, bool *translated = nullptr) const;
 
 	// --- Saved games ---
+	bool readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const;
+	bool isSaveSlotOccupied(int slot) const;
 	void writeContinueState();
+	void resetTransientRuntimeStateAfterLoad();
+	// Tells the player that a save or load failed, with the host's reason.
+	void tellSaveLoadFailure(const Common::Error &result, bool saving);
 
 	// --- Computer screens ---
 	// The card being opened while the dispatcher runs: its first page, loaded before the
@@ -401,6 +411,9 @@ public:
 	Common::Rect computerSelectedCardRect;
 	SurfacePtr computerDetailScreenCopy;
 	PreparedComputerCard *preparedComputerCard;
+	// The player was told that the continue state could not be saved (again on the next failure
+	// after a success).
+	bool continueSaveFailureTold;
 
 	// Where a read or write through an invalid state offset goes, so that it cannot reach a
 	// real word (the control code in particular).

@@ -1,6 +1,6 @@
-// The screens and services the engine does not have yet: translation packages, the continue
-// save, the system menu and the captions. Each does the least its callers need:
-// the game's own texts are shown, nothing is saved, the screens take no input and draw nothing.
+// The screens and services the engine does not have yet: translation packages, the system
+// menu and the captions. Each does the least its callers need: the game's own texts are shown,
+// the screens take no input and draw nothing.
 
 #include "common/system.h"
 
@@ -16,9 +16,6 @@ Common::U32String QEXEngine::translateTextForDisplay(TextTranslationType type, i
 	if (translated)
 		*translated = false;
 	return fallback;
-}
-
-void QEXEngine::writeContinueState() {
 }
 
 bool QEXEngine::handleSystemClick(const Common::Point &point) {

@@ -1,0 +1,226 @@
+// Saved games: the file's layout (see save.h), the engine's save and load entry points, the
+// slots' summaries for the system menu, the continue state in slot 0 and the reset of the
+// screens' passing state after a load.
+
+#include "lomvar/save.h"
+
+#include "common/savefile.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "engines/metaengine.h"
+#include "gui/message.h"
+
+#include "lomvar/lomvar.h"
+
+namespace Lomvar {
+
+bool isValidSaveSlot(int slot) {
+	return slot >= 0 && slot < (int)kSaveSlotCount;
+}
+
+int32 locateSaveState(Common::SeekableReadStream &in) {
+	if (!in.seek(0))
+		return -1;
+	const uint32 magic = in.readUint32BE();
+	if (!in.err() && !in.eos() && magic == kSaveMagic) {
+		const uint16 version = in.readUint16LE();
+		const uint16 size = in.readUint16LE();
+		if (in.err() || in.eos() || version != kSaveVersion || size != kSaveStateBytes)
+			return -1;
+		return kSaveHeaderBytes;
+	}
+	in.clearErr();
+	if (in.size() != (int64)kSaveStateBytes || !in.seek(0))
+		return -1;
+	return 0;
+}
+
+bool readSaveState(Common::SeekableReadStream &in, uint32 *state) {
+	const int32 start = locateSaveState(in);
+	if (start < 0 || !in.seek(start))
+		return false;
+	uint32 words[kSaveStateWords];
+	for (uint32 i = 0; i < kSaveStateWords; i++)
+		words[i] = in.readUint32LE();
+	if (in.err() || in.eos())
+		return false;
+	memcpy(state, words, sizeof(words));
+	return true;
+}
+
+bool readSaveSlotSummary(Common::SeekableReadStream &in, uint32 &dayIndex, uint32 &minutes) {
+	// Only a save whose state is whole counts, so that a slot listed as taken also loads.
+	const int32 start = locateSaveState(in);
+	if (start < 0 || in.size() < (int64)start + kSaveStateBytes || !in.seek(start + 8))
+		return false;
+	const uint32 day = in.readUint32LE();
+	const uint32 clock = in.readUint32LE();
+	if (in.err() || in.eos())
+		return false;
+	dayIndex = day;
+	minutes = clock;
+	return true;
+}
+
+void writeSaveState(Common::WriteStream &out, const uint32 *state) {
+	out.writeUint32BE(kSaveMagic);
+	out.writeUint16LE(kSaveVersion);
+	out.writeUint16LE(kSaveStateBytes);
+	for (uint32 i = 0; i < kSaveStateWords; i++)
+		out.writeUint32LE(state[i]);
+}
+
+Common::String formatSaveDescription(int32 dayIndex, int32 minutes) {
+	const int32 day = CLIP<int32>(dayIndex, 0, 4);
+	const Common::String chapter = day == 0 ? Common::String("Prologue") : Common::String::format("Chapter %d", day);
+	const int32 m = minutes % 1440;
+	const int32 hour24 = m / 60;
+	const int32 hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
+	return Common::String::format("%s: November %d, %d:%02d %s", chapter.c_str(), 10 + day, hour12, m % 60,
+	                              hour24 <= 11 ? "AM" : "PM");
+}
+
+bool QEXEngine::canLoadGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return true;
+}
+
+bool QEXEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	(void)msg;
+	return true;
+}
+
+bool QEXEngine::canSaveAutosaveCurrently() {
+	return false;
+}
+
+Common::Error QEXEngine::saveGameState(int slot, const Common::String &description, bool isAutosave) {
+	(void)description;
+	if (!isValidSaveSlot(slot))
+		return Common::Error(Common::kWritingFailed);
+	Common::SaveFileManager *saves = _system->getSavefileManager();
+	if (!saves)
+		return Common::Error(Common::kWritingFailed);
+	// The save manager writes a temporary file and puts it in the slot's place only when the
+	// whole file was written, so a failed save leaves the slot's old save as it was.
+	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(getSaveStateName(slot), true));
+	if (!file)
+		return Common::Error(Common::kWritingFailed);
+	writeSaveState(*file, gameState);
+	if (file->err())
+		return Common::Error(Common::kWritingFailed);
+	MetaEngine::appendExtendedSave(file.get(), getTotalPlayTime(),
+	                               formatSaveDescription((int32)stateDword(kStateRequiredDisc), (int32)stateDword(kStateClock)),
+	                               isAutosave);
+	file->finalize();
+	if (file->err())
+		return Common::Error(Common::kWritingFailed);
+	return Common::Error(Common::kNoError);
+}
+
+Common::Error QEXEngine::loadGameState(int slot) {
+	if (!isValidSaveSlot(slot))
+		return Common::Error(Common::kReadingFailed);
+	Common::SaveFileManager *saves = _system->getSavefileManager();
+	if (!saves)
+		return Common::Error(Common::kReadingFailed);
+	Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(getSaveStateName(slot)));
+	// A file that is not a whole save leaves the state as it was.
+	if (!file || !readSaveState(*file, gameState))
+		return Common::Error(Common::kReadingFailed);
+	file.reset();
+	resetTransientRuntimeStateAfterLoad();
+	processGameStateDispatcher(false);
+	return Common::Error(Common::kNoError);
+}
+
+bool QEXEngine::readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const {
+	Common::SaveFileManager *saves = _system->getSavefileManager();
+	if (!saves)
+		return false;
+	Common::ScopedPtr<Common::InSaveFile> file(saves->openForLoading(getSaveStateName(slot)));
+	return file && readSaveSlotSummary(*file, dayIndex, minutes);
+}
+
+bool QEXEngine::isSaveSlotOccupied(int slot) const {
+	uint32 dayIndex, minutes;
+	return readSaveSlotHeader(slot, dayIndex, minutes);
+}
+
+void QEXEngine::writeContinueState() {
+	const Common::String description =
+	    formatSaveDescription((int32)stateDword(kStateRequiredDisc), (int32)stateDword(kStateClock));
+	const Common::Error result = saveGameState(0, description, true);
+	if (result.getCode() == Common::kNoError) {
+		continueSaveFailureTold = false;
+		return;
+	}
+	// The game goes on; the player hears of it once, not at every choice.
+	warning("QEX: The continue state could not be saved");
+	if (!continueSaveFailureTold) {
+		continueSaveFailureTold = true;
+		tellSaveLoadFailure(result, true);
+	}
+}
+
+void QEXEngine::tellSaveLoadFailure(const Common::Error &result, bool saving) {
+	const Common::String text = Common::String::format(saving ? "The game could not be saved (%s)." : "The game could not be loaded (%s).",
+	                                                   result.getDesc().c_str());
+	GUI::MessageDialog dialog{Common::U32String(text)};
+	runDialog(dialog);
+}
+
+void QEXEngine::resetTransientRuntimeStateAfterLoad() {
+	stopActiveMovie();
+	stopMenuBackgroundMusic();
+	stopSceneIdleMovie();
+	stopMapMoveMovie();
+	stopGameOverMusic();
+	restoreActiveCaptionBackingRect();
+	freeSceneChoiceBacking();
+
+	scriptStackDepth = 0;
+	scriptFault = false;
+
+	captionBytes.clear();
+	captionReadPos = 0;
+	nextCaptionFrame = 99999;
+	captionText.clear();
+	captionTextRaw.clear();
+	captionBackingRect = Common::Rect();
+
+	replayIndex = 0;
+	previousScreenMode = kScreenModeNone;
+	computerChoiceGroup = 0;
+	computerMainActive = false;
+	computerDetailActive = false;
+	computerDetailPage = 0;
+	computerDetailHasPages = false;
+	computerHitValues.clear();
+	computerHitRects.clear();
+	computerSelectedCardRect = Common::Rect();
+	moveChoiceButtonIndex = 0;
+	sceneChoiceButtonCount = 0;
+
+	sceneChoiceActive = false;
+	mapControlsActive = false;
+	titleActive = false;
+	systemOpenedFromTitle = false;
+	saveLoadPanelOverTitle = false;
+	dispatchOnMovieEnd = false;
+	movieWithoutControls = false;
+	moviePaused = false;
+
+	stillTicks = 0;
+	gameOverTicks = 0;
+	stillIndex = 0;
+	pendingClockTickDelta = 0;
+	idleTicks = 0;
+	systemSubmode = 0;
+
+	lastTickTime = _system->getMillis();
+	lastLoggedClockTicks = -1;
+	screenMode = kScreenModeNone;
+}
+
+} // End of namespace Lomvar

@@ -1,0 +1,215 @@
+#include "screen_fixture.h"
+
+#include "common/savefile.h"
+#include "engines/metaengine.h"
+#include "engines/savecontainer.h"
+#include "gui/message.h"
+
+#include "fixtures/failing_saves.h"
+#include "lomvar/save.h"
+
+using namespace Lomvar;
+using namespace LomvarFixtures;
+using LomvarTests::ScreenFixture;
+
+namespace {
+
+class LomvarSave : public ScreenFixture {
+protected:
+	Common::SaveFileManager &saves() { return *host().system().getSavefileManager(); }
+	Common::String slotName(int slot) const { return engine->getSaveStateName(slot); }
+
+	Bytes readSlot(int slot) {
+		Common::ScopedPtr<Common::InSaveFile> in(saves().openForLoading(slotName(slot)));
+		Bytes b;
+		if (!in)
+			return b;
+		b.resize((uint32)in->size());
+		in->read(b.data(), b.size());
+		return b;
+	}
+	void writeSlot(int slot, const Bytes &bytes) {
+		Common::ScopedPtr<Common::OutSaveFile> out(saves().openForSaving(slotName(slot), false));
+		ASSERT_TRUE(out);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+		ASSERT_FALSE(out->err());
+	}
+	static Bytes saveBytes(uint32 magic, uint16 version, uint16 size, uint32 words) {
+		return saveFile(magic, version, size, words, 2, 600);
+	}
+};
+
+} // End of anonymous namespace
+
+// Slot 3 holds "QEXS", version 1 and size 1024 (little-endian), the 1,024 bytes of the state
+// with each word little-endian, then the host's extended header with the engine's own
+// description (not the one given) and the autosave flag.
+TEST_F(LomvarSave, Layout) {
+	for (uint32 i = 0; i < 256; i++)
+		engine->gameState[i] = 0x01020304u * (i + 1);
+	engine->gameState[2] = 0;
+	engine->gameState[3] = 1140;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(3, "typed by the player", false).getCode());
+	const Bytes b = readSlot(3);
+	ASSERT_GT(b.size(), 1032u);
+	EXPECT_EQ(Bytes({ 'Q', 'E', 'X', 'S', 1, 0, 0, 4 }), Bytes(b.begin(), b.begin() + 8));
+	EXPECT_EQ(Bytes({ 0x04, 0x03, 0x02, 0x01 }), Bytes(b.begin() + 8, b.begin() + 12));
+	EXPECT_EQ(Bytes({ 0x00, 0x00, 0x00, 0x00, 0x74, 0x04, 0x00, 0x00 }), Bytes(b.begin() + 16, b.begin() + 24));
+	const uint32 last = 0x01020304u * 256;
+	EXPECT_EQ(Bytes({ (byte)last, (byte)(last >> 8), (byte)(last >> 16), (byte)(last >> 24) }),
+	          Bytes(b.begin() + 1028, b.begin() + 1032));
+
+	Common::ScopedPtr<Common::InSaveFile> in(saves().openForLoading(slotName(3)));
+	ASSERT_TRUE(in);
+	ExtendedSavegameHeader header;
+	ASSERT_TRUE(MetaEngine::readSavegameHeader(in.get(), &header));
+	EXPECT_EQ(Common::String("Prologue: November 10, 7:00 PM"), header.description);
+	EXPECT_FALSE(header.isAutosave);
+}
+
+// Loading puts the words back and shows the screen they describe: the main scene with its
+// choices for control code 1, the map for code 2.
+TEST_F(LomvarSave, LoadShowsTheScreenOfTheState) {
+	const struct Case {
+		uint32 code;
+		ScreenMode mode;
+		uint32 colour;
+	} cases[] = { { 1, kScreenModeMainScene, kMainDayColour }, { 2, kScreenModeMap, kMapColour } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.code);
+		start();
+		engine->gameState[0] = c.code;
+		engine->gameState[7] = 1;
+		engine->gameState[3] = 1200;
+		engine->gameState[100] = 0xCAFEF00D;
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(5, "", false).getCode());
+		engine->resetGameState();
+		engine->sceneChoiceActive = true;
+		engine->titleActive = true;
+		engine->pendingClockTickDelta = 9;
+		engine->lastLoggedClockTicks = 1200;
+		ASSERT_EQ(Common::kNoError, engine->loadGameState(5).getCode());
+		EXPECT_EQ(0xCAFEF00Du, engine->gameState[100]);
+		EXPECT_EQ(c.mode, engine->getScreenMode());
+		EXPECT_EQ(c.colour, rgb(10, 10));
+		EXPECT_FALSE(engine->titleActive);
+		EXPECT_EQ(c.code == 1, engine->sceneChoiceActive);
+		EXPECT_EQ(1200u, engine->gameState[3]);
+		EXPECT_EQ(0, engine->pendingClockTickDelta);
+		// The clock was drawn and logged again after the load.
+		EXPECT_EQ(1200, engine->lastLoggedClockTicks);
+	}
+}
+
+// The forms a load accepts: the save with its header, and a bare file of exactly 1024 bytes.
+// Anything else is refused with code 11 and changes neither the state nor the screen.
+TEST_F(LomvarSave, AcceptedForms) {
+	const struct Case {
+		const char *what;
+		Bytes file;
+		bool accepted;
+	} cases[] = {
+		{ "with header", saveBytes(kSaveMagic, 1, 1024, 256), true },
+		{ "bare 1024 bytes", saveBytes(0, 0, 0, 256), true },
+		{ "bare 1025 bytes", [] { Bytes b = saveBytes(0, 0, 0, 256); b.push_back(0); return b; }(), false },
+		{ "bare 1020 bytes", saveBytes(0, 0, 0, 255), false },
+		{ "version 2", saveBytes(kSaveMagic, 2, 1024, 256), false },
+		{ "size 512", saveBytes(kSaveMagic, 1, 512, 128), false },
+		{ "size 512, 256 words", saveBytes(kSaveMagic, 1, 512, 256), false },
+		{ "cut short", saveBytes(kSaveMagic, 1, 1024, 255), false },
+		{ "header only", saveBytes(kSaveMagic, 1, 1024, 0), false },
+		{ "empty", Bytes(), false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		start();
+		writeSlot(6, c.file);
+		engine->gameState[50] = 77;
+		engine->screenMode = kScreenModeComputer;
+		uint32 day = 99, clock = 99;
+		EXPECT_EQ(c.accepted, engine->readSaveSlotHeader(6, day, clock));
+		EXPECT_EQ(c.accepted, engine->isSaveSlotOccupied(6));
+		EXPECT_EQ(c.accepted ? 2u : 99u, day);
+		EXPECT_EQ(c.accepted ? 600u : 99u, clock);
+		EXPECT_EQ(c.accepted ? Common::kNoError : Common::kReadingFailed, engine->loadGameState(6).getCode());
+		EXPECT_EQ(c.accepted ? 1050u : 77u, engine->gameState[50]);
+		EXPECT_EQ(c.accepted ? kScreenModeMainScene : kScreenModeComputer, engine->getScreenMode());
+	}
+	EXPECT_FALSE(engine->isSaveSlotOccupied(8));
+}
+
+// Slots outside 0..8 are refused: saving with 12, loading with 11.
+TEST_F(LomvarSave, SlotRange) {
+	for (int slot : { -1, 9, 100 }) {
+		SCOPED_TRACE(slot);
+		EXPECT_EQ(Common::kWritingFailed, engine->saveGameState(slot, "", false).getCode());
+		EXPECT_EQ(Common::kReadingFailed, engine->loadGameState(slot).getCode());
+	}
+	for (int slot = 0; slot <= 8; slot++)
+		EXPECT_EQ(Common::kNoError, engine->saveGameState(slot, "", false).getCode()) << slot;
+	EXPECT_TRUE(isValidSaveSlot(0));
+	EXPECT_TRUE(isValidSaveSlot(8));
+	EXPECT_FALSE(isValidSaveSlot(9));
+}
+
+// A save that cannot be made or that fails when the file is finished gives 12 and leaves the
+// slot's old save whole. The continue state's failure is told to the player once until a
+// continue save succeeds again.
+TEST_F(LomvarSave, FailedSavesKeepTheOldOne) {
+	engine->gameState[2] = 3;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
+	const Bytes old = readSlot(4);
+	FailingSaves *failing = new FailingSaves(host().saveDir());
+	host().system().setSaveFileManager(failing);
+	engine->gameState[2] = 1;
+	for (FailingSaves::Fault fault : { FailingSaves::kCannotOpen, FailingSaves::kFailsAtFinish }) {
+		SCOPED_TRACE(fault);
+		failing->fault = fault;
+		EXPECT_EQ(Common::kWritingFailed, engine->saveGameState(4, "", false).getCode());
+		EXPECT_EQ(old, readSlot(4));
+	}
+
+	Testing::WarningLog log("QEX: The continue state");
+	GUI::MessageDialog::setHeadlessAnswer(0);
+	engine->writeContinueState();
+	EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("could not be saved"));
+	EXPECT_TRUE(engine->continueSaveFailureTold);
+	engine->writeContinueState();
+	EXPECT_EQ(2u, log.messages.size());
+	failing->fault = FailingSaves::kNoFault;
+	engine->writeContinueState();
+	EXPECT_FALSE(engine->continueSaveFailureTold);
+	EXPECT_TRUE(engine->isSaveSlotOccupied(0));
+	GUI::MessageDialog::setHeadlessAnswer(-1);
+}
+
+// The description: the chapter (day index clipped to 0..4), the date and a 12-hour clock.
+TEST(LomvarSaveDescription, ChapterAndTime) {
+	const struct Case {
+		int32 day, minutes;
+		const char *text;
+	} cases[] = {
+		{ 0, 1140, "Prologue: November 10, 7:00 PM" },
+		{ 7, 0, "Chapter 4: November 14, 12:00 AM" },
+		{ 1, 720, "Chapter 1: November 11, 12:00 PM" },
+		{ 2, 1439, "Chapter 2: November 12, 11:59 PM" },
+		{ 3, 1440 + 61, "Chapter 3: November 13, 1:01 AM" },
+		{ -3, 659, "Prologue: November 10, 10:59 AM" },
+		{ 4, 660, "Chapter 4: November 14, 11:00 AM" },
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(Common::String(c.text), formatSaveDescription(c.day, c.minutes)) << c.day << " " << c.minutes;
+}
+
+// The engine answers the host's save and load features; the host writes no autosaves of its own.
+TEST_F(LomvarSave, HostEntries) {
+	EXPECT_TRUE(engine->hasFeature(kSupportsReturnToLauncher));
+	EXPECT_TRUE(engine->hasFeature(kSupportsLoadingDuringRuntime));
+	EXPECT_TRUE(engine->hasFeature(kSupportsSavingDuringRuntime));
+	EXPECT_FALSE(engine->hasFeature(kSupportsSubtitleOptions));
+	EXPECT_FALSE(engine->hasFeature(kEngineFeature4));
+	EXPECT_TRUE(engine->canSaveGameStateCurrently());
+	EXPECT_TRUE(engine->canLoadGameStateCurrently());
+	EXPECT_FALSE(engine->canSaveAutosaveCurrently());
+}

@@ -1,0 +1,42 @@
+// A saved game: the file is checked and read as a load and as the system menu's slot summary
+// read it, then written back and read again, which must give the same words.
+
+#include "fuzz.h"
+
+#include "common/memstream.h"
+
+#include "fixtures/game_files.h"
+#include "lomvar/save.h"
+
+using namespace LomvarFixtures;
+
+void Fuzz::writeSeeds(Seeds &seeds) {
+	seeds.add("save", saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 2, 1140));
+	seeds.add("bare", saveFile(0, 0, 0, 256, 4, 600));
+	seeds.add("version-2", saveFile(Lomvar::kSaveMagic, 2, 1024, 256, 0, 0));
+	seeds.add("size-512", saveFile(Lomvar::kSaveMagic, 1, 512, 128, 1, 1));
+	seeds.add("cut-short", saveFile(Lomvar::kSaveMagic, 1, 1024, 200, 3, 3));
+	Bytes extended = saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 1, 720);
+	for (int i = 0; i < 40; i++)
+		extended.push_back((byte)i);
+	seeds.add("with-trailer", extended);
+}
+
+void Fuzz::fuzzOne(const byte *data, size_t size) {
+	Common::MemoryReadStream in(data, (uint32)size);
+	uint32 state[Lomvar::kSaveStateWords] = {};
+	const bool loaded = Lomvar::readSaveState(in, state);
+	uint32 day = 0, minutes = 0;
+	const bool summary = Lomvar::readSaveSlotSummary(in, day, minutes);
+	if (loaded != summary || (loaded && (day != state[2] || minutes != state[3])))
+		abort();
+	if (!loaded)
+		return;
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	Lomvar::writeSaveState(out, state);
+	Common::MemoryReadStream again(out.getData(), (uint32)out.size());
+	uint32 back[Lomvar::kSaveStateWords] = {};
+	if (!Lomvar::readSaveState(again, back) || memcmp(state, back, sizeof(state)) != 0)
+		abort();
+	Fuzz::keep(Lomvar::formatSaveDescription((int32)day, (int32)minutes).size());
+}
