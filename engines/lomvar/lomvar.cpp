@@ -83,6 +83,7 @@ QEXEngine::~QEXEngine() {
 	uiFont.reset();
 	titleBitmap.reset();
 	stopMenuBackgroundMusic();
+	translation.clear();
 }
 
 bool QEXEngine::hasFeature(EngineFeature f) const {
@@ -100,11 +101,7 @@ Common::Error QEXEngine::run() {
 	if (!engineDataLoaded)
 		warning("QEX: Engine data unavailable: %s", dataMessage.encode().c_str());
 
-	// Translation packages come with the options page; until then the game's own texts are used.
-	const Common::String language = ConfMan.get("qex_text_language");
-	translationLoaded = false;
-	if (!language.empty())
-		warning("QEX: Translation package '%s' is unavailable; using original text", language.c_str());
+	loadTranslation();
 
 	const Graphics::PixelFormat format = kRequestedScreenFormat;
 	initGraphics(640, 480, &format);

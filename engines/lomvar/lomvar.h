@@ -11,7 +11,8 @@
 // input.cpp (events and waits), movie.cpp (movies, music, sounds), program_file.cpp (texts
 // from the game's program file), screens.cpp (logo, title, stills, game over), scene_choice.cpp
 // (the main scene screen and the clock), map.cpp (the map screen),
-// computer.cpp (the computer screens), save.cpp (saved games).
+// computer.cpp (the computer screens), save.cpp (saved games),
+// translation.cpp (translation packages).
 
 #include "audio/mixer.h"
 #include "common/archive.h"
@@ -27,6 +28,7 @@
 
 #include "lomvar/detection.h"
 #include "lomvar/rects.h"
+#include "lomvar/translation.h"
 
 namespace Graphics {
 class Font;
@@ -87,13 +89,6 @@ enum : uint32 {
 
 typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> SurfacePtr;
 
-// The kinds of game text a translation package may replace.
-enum TextTranslationType {
-	kTextTranslationSceneChoice = 0,
-	kTextTranslationMap = 1,
-	kTextTranslationGameOver = 2,
-	kTextTranslationSceneChoiceMove = 3
-};
 
 class Debugger;
 
@@ -231,9 +226,18 @@ public:
 	void startMapMoveMovie();
 	void stopMapMoveMovie();
 
-	// --- Texts of a translation package (none yet: the game's own texts are shown) ---
+	// --- Texts of the translation package, or the game's own ---
+	void loadTranslation();
 	Common::U32String translateTextForDisplay(TextTranslationType type, int32 index1, int32 index2,
 	                                          const Common::U32String &fallback, bool *translated = nullptr) const;
+	Common::U32String translateSystemTextForDisplay(const Common::String &name, const Common::U32String &fallback,
+	                                                bool *translated = nullptr) const;
+	// A system text with a number; the program file's fallback is a text of its code page.
+	Common::U32String formatSystemTextForDisplay(const Common::String &name, const Common::String &fallbackFormat,
+	                                             int32 value) const;
+	// A save slot's text with its game day and clock.
+	Common::U32String formatSystemClockTextForDisplay(const Common::String &name, const Common::String &fallbackFormat,
+	                                                  int32 slot, int32 dayIndex, int32 minutes) const;
 
 	// --- Saved games ---
 	bool readSaveSlotHeader(int slot, uint32 &dayIndex, uint32 &minutes) const;
@@ -357,6 +361,7 @@ public:
 	Common::U32String titleExitConfirmText;
 	Common::String systemTextsRaw[7];
 	bool translationLoaded;
+	TextTranslationData translation;
 	Common::ScopedPtr<Graphics::FontSJIS> sjisFont;
 	Common::ScopedPtr<Graphics::Font> captionFont, gameOverFont, uiFont;
 	Common::ScopedPtr<Video::VideoDecoder> menuMusic, gameOverMusic, sceneIdleMovie, mapMoveMusic, activeMovie;

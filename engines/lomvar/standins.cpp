@@ -1,22 +1,11 @@
-// The screens and services the engine does not have yet: translation packages, the system
-// menu and the captions. Each does the least its callers need: the game's own texts are shown,
-// the screens take no input and draw nothing.
+// The screens the engine does not have yet: the system menu and the captions. Each does the
+// least its callers need: they take no input and draw nothing.
 
 #include "common/system.h"
 
 #include "lomvar/lomvar.h"
 
 namespace Lomvar {
-
-Common::U32String QEXEngine::translateTextForDisplay(TextTranslationType type, int32 index1, int32 index2,
-                                                   const Common::U32String &fallback, bool *translated) const {
-	(void)type;
-	(void)index1;
-	(void)index2;
-	if (translated)
-		*translated = false;
-	return fallback;
-}
 
 bool QEXEngine::handleSystemClick(const Common::Point &point) {
 	(void)point;
