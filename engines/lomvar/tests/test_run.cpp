@@ -136,33 +136,12 @@ TEST(LomvarRun, ClickSkipsTheLogo) {
 // scene again with set 2. The choice's ten minutes reach the clock when the map is drawn.
 TEST(LomvarRun, PlayThroughToTheMapAndBack) {
 	Testing::TestHost host;
-	GameOptions options;
-	options.script = ScriptAssembler(3)
-	                     .sequence(1)
-	                     .expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign), ref(8), 2, op(kOpAssign) })
-	                     .sequence(2)
-	                     .expr({ ref(0), 2, op(kOpAssign), ref(8), 3, op(kOpAssign) })
-	                     .sequence(3)
-	                     .expr({ ref(0), 1, op(kOpAssign), ref(7), 2, op(kOpAssign), ref(8), 1, op(kOpAssign) })
-	                     .bytes();
-	ASSERT_TRUE(writeGame(host, options));
-	AviOptions movie;
-	movie.frameColours = { 0xFF0000, 0x00FF00, 0x0000FF };
-	const Bytes movieFile = writeAvi(movie);
-	ASSERT_TRUE(host.writeGameFile("qex1/movie/mov0006.avi", movieFile.data(), movieFile.size()));
-	AviOptions music;
-	music.frameColours = Common::Array<uint32>(20, 0x000000);
-	const Bytes musicFile = writeAvi(music);
-	ASSERT_TRUE(host.writeGameFile("qex1/bgm/move.avi", musicFile.data(), musicFile.size()));
-
+	Common::String events;
+	ASSERT_TRUE(writeStoryGame(host, events));
 	QEXEngine *engine = makeEngine(host);
 	ASSERT_TRUE(engine);
 	host.system().setKeepAllFrames(true);
-	ASSERT_TRUE(host.loadEventScript("1000 click 10 10\n"
-	                                 "2000 click 500 270\n"
-	                                 "4000 key 49\n"
-	                                 "5500 click 197 19\n"
-	                                 "7500 quit\n"));
+	ASSERT_TRUE(host.loadEventScript(events));
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
 
 	// The movie's three pictures at (120, 100), in order.
@@ -175,7 +154,7 @@ TEST(LomvarRun, PlayThroughToTheMapAndBack) {
 		mapSeen = mapSeen || (f.pixel(10, 10) == kMapColour && f.pixel(371, 359) == kMapMarkerColour &&
 		                      f.pixel(395, 187) == kMapColour);
 	}
-	EXPECT_EQ(movie.frameColours, shown);
+	EXPECT_EQ(Common::Array<uint32>(kStoryMovieColours, 3), shown);
 	EXPECT_TRUE(mapSeen);
 	int movieSounds = 0, musicSounds = 0;
 	for (const Testing::PlayedSound &s : host.playedSounds()) {
@@ -197,5 +176,7 @@ TEST(LomvarRun, PlayThroughToTheMapAndBack) {
 	EXPECT_EQ(kButtonFaceColour, host.lastFrame().pixel(623, 94));
 	// Set 2 offers no move choice.
 	EXPECT_EQ(kMainDayColour, host.lastFrame().pixel(623, 140));
+	// The game ended by its own quit event.
+	EXPECT_EQ(0u, host.framesAtQuitRequest());
 	delete engine;
 }
