@@ -19,6 +19,8 @@ bool isValidSaveSlot(int slot) {
 }
 
 int32 locateSaveState(Common::SeekableReadStream &in) {
+	// An error of an earlier read must not make a save with its header look like a bare one.
+	in.clearErr();
 	if (!in.seek(0))
 		return -1;
 	const uint32 magic = in.readUint32BE();

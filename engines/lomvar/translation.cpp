@@ -17,10 +17,6 @@ namespace {
 
 const char *const kArchivePrefixes[] = { "qex-translation-", "qex_translation_" };
 const uint32 kArchivePrefixLength = 16;
-const char *const kPreloadedFonts[] = {
-	"LiberationSerif-BoldItalic.ttf", "LiberationSans-Regular.ttf", "LiberationSans-BoldItalic.ttf",
-	"LiberationSerif-Regular.ttf"
-};
 
 Common::String stringFileName(const Common::String &language) {
 	return Common::String::format("strings_%s.yml", language.c_str());

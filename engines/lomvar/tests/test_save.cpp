@@ -1,5 +1,6 @@
 #include "screen_fixture.h"
 
+#include "common/memstream.h"
 #include "common/savefile.h"
 #include "engines/metaengine.h"
 #include "engines/savecontainer.h"
@@ -212,4 +213,19 @@ TEST_F(LomvarSave, HostEntries) {
 	EXPECT_TRUE(engine->canSaveGameStateCurrently());
 	EXPECT_TRUE(engine->canLoadGameStateCurrently());
 	EXPECT_FALSE(engine->canSaveAutosaveCurrently());
+}
+
+// A 1024-byte file with the header is a save cut short, not a bare state, also when it is read
+// again after a failed read left its stream in error.
+TEST(LomvarSaveFile, HeaderedFileOf1024Bytes) {
+	const Bytes file = saveFile(kSaveMagic, 1, 1024, 254, 3, 700);
+	ASSERT_EQ(1024u, file.size());
+	Common::MemoryReadStream in(file.data(), file.size());
+	uint32 state[256] = {};
+	EXPECT_FALSE(readSaveState(in, state));
+	uint32 day = 0, minutes = 0;
+	EXPECT_FALSE(readSaveSlotSummary(in, day, minutes));
+	EXPECT_EQ(8, locateSaveState(in));
+	EXPECT_FALSE(readSaveState(in, state));
+	EXPECT_EQ(0u, state[2]);
 }
