@@ -210,7 +210,7 @@ void QEXEngine::handleLeftButtonDown(const Common::Point &point) {
 				restoreTitleScreenRegion(Common::Rect(0, 0, 640, 480), true);
 			}
 			drawTitleButton(i, false);
-			if (showSystemConfirmationDialog(titleExitConfirmText))
+			if (showSystemConfirmationDialog(translateSystemTextForDisplay("title_exit_confirm", titleExitConfirmText), true))
 				quitGame();
 			break;
 		default:

@@ -12,7 +12,7 @@
 // from the game's program file), screens.cpp (logo, title, stills, game over), scene_choice.cpp
 // (the main scene screen and the clock), map.cpp (the map screen),
 // computer.cpp (the computer screens), save.cpp (saved games),
-// translation.cpp (translation packages).
+// translation.cpp (translation packages), system_menu.cpp (the system menu).
 
 #include "audio/mixer.h"
 #include "common/archive.h"
@@ -272,12 +272,27 @@ public:
 	void processXorRectangleBorderAnimation(bool opening, const Common::Rect &from, const Common::Rect &to);
 	void drawXorRectangleBorder(const Common::Rect &r);
 
-	// --- Screens the engine does not show yet: they do the least their callers need ---
-	bool handleSystemClick(const Common::Point &point);
+	// --- System menu and confirmation dialog ---
 	void enterSystemMenu();
-	void activateSystemExitButton();
+	bool showSystemScreen();
+	void drawSystemSubmodeButtons(bool update);
+	void drawSystemSubmodeButton(uint index, bool pressed, bool update);
+	void applySystemWaveVolume();
+	void syncSystemWaveVolumeFromMixer();
+	void drawSystemWaveVolumeIndicator(bool update);
+	bool handleSystemWaveVolumeClick(const Common::Point &point);
 	void drawSystemSaveLoadSlots(bool update);
-	bool showSystemConfirmationDialog(const Common::U32String &text);
+	bool handleSystemClick(const Common::Point &point);
+	bool handleSaveLoadSlotClick(const Common::Point &point);
+	void activateSystemExitButton();
+	void returnFromSystemMenuToPreviousState();
+	// True when the first button (or Return) confirmed; without the dialog's picture, false.
+	bool showSystemConfirmationDialog(const Common::U32String &text, bool withNoButton);
+	// The volume level's mixer volume (0..256) and configuration volume (0..255).
+	static uint32 mixerVolumeForLevel(uint32 level);
+	static uint32 configVolumeForLevel(uint32 level);
+
+	// --- Screens the engine does not show yet: they do the least their callers need ---
 	void restoreActiveCaptionBackingRect();
 	bool drawTimedVideoTextOverlay();
 	void loadTimedCaptionRecord(uint32 movie);
@@ -342,6 +357,10 @@ private:
 	Common::U32String translateSceneChoiceText(int32 set, int32 label) const;
 	void drawSceneChoiceLabel(const Graphics::Font *font, int button, const Common::U32String &text, bool pressed);
 	void clearComputerHitLists();
+	const Graphics::Font *systemFont() const;
+	void drawSystemButtonImage(uint index, uint32 source);
+	bool setSystemWaveVolume(int64 level);
+	Common::U32String saveSlotRowText(int slot) const;
 
 public:
 	// The fields below are the engine's whole state, shared by its parts (see each file).

@@ -20,6 +20,7 @@ protected:
 		options.screens = false;
 		options.computer = false;
 		options.uiSound = false;
+		options.system = false;
 		ASSERT_TRUE(writeGame(host(), options));
 		engine.reset(new QEXEngine(&host().system(), lomvarGameDescription(0)));
 		ASSERT_TRUE(engine->initializeSearchPaths());

@@ -1,0 +1,248 @@
+#include "screen_fixture.h"
+
+#include <unistd.h>
+
+#include "audio/mixer.h"
+#include "common/config-manager.h"
+#include "common/savefile.h"
+#include "gui/message.h"
+
+#include "fixtures/failing_saves.h"
+
+using namespace Lomvar;
+using namespace LomvarFixtures;
+using LomvarTests::ScreenFixture;
+
+namespace {
+
+const Common::Point kSaveButton(400, 60);
+const Common::Point kLoadButton(400, 130);
+const Common::Point kReturnButton(400, 230);
+const Common::Point kExitButton(550, 420);
+const Common::Point kYes(350, 260);
+const Common::Point kNo(430, 260);
+
+// Slot row i (1..8) at x 41, y 46 + 32 (i - 1), 288x32.
+Common::Point slotRow(int i) {
+	return Common::Point(60, 46 + 32 * (i - 1) + 10);
+}
+
+class LomvarSystemMenu : public ScreenFixture {
+protected:
+	void TearDown() override {
+		Engine::resetQuitState();
+		ScreenFixture::TearDown();
+	}
+	// Events due a little after now (from `first` ms on, 5 ms apart), in the event script's text
+	// form without their times.
+	void soon(const Common::String &lines, uint32 first = 5) {
+		Common::String text;
+		const uint32 now = host().millis();
+		uint32 offset = first;
+		Common::String line;
+		for (uint32 i = 0; i <= lines.size(); i++) {
+			if (i < lines.size() && lines[i] != '\n') {
+				line += lines[i];
+				continue;
+			}
+			if (!line.empty())
+				text += Common::String::format("%u %s\n", now + offset, line.c_str());
+			line.clear();
+			offset += 5;
+		}
+		ASSERT_TRUE(host().loadEventScript(text));
+	}
+	void openFromMainScene() {
+		engine->gameState[0] = 1;
+		engine->gameState[7] = 1;
+		ASSERT_TRUE(engine->processGameStateDispatcher(false));
+		engine->enterSystemMenu();
+		ASSERT_EQ(kScreenModeSystem, engine->getScreenMode());
+	}
+};
+
+} // End of anonymous namespace
+
+// Volume levels and the mixer's and configuration's volumes, both ways.
+TEST(LomvarSystemVolume, Mapping) {
+	const struct Case {
+		uint32 level, mixer, config;
+	} cases[] = { { 65535, 256, 255 }, { 32768, 128, 128 }, { 0, 0, 0 }, { 1280, 5, 5 }, { 65092, 254, 253 } };
+	for (const Case &c : cases) {
+		EXPECT_EQ(c.mixer, QEXEngine::mixerVolumeForLevel(c.level)) << c.level;
+		EXPECT_EQ(c.config, QEXEngine::configVolumeForLevel(c.level)) << c.level;
+	}
+}
+
+TEST_F(LomvarSystemMenu, VolumeFromTheConfiguration) {
+	const struct Case {
+		int music, sfx;
+		uint32 level;
+	} cases[] = { { 255, 200, 65535 }, { 128, 0, 32896 }, { 0, 128, 32896 }, { 0, 0, 0 }, { -1, 0, 65535 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.music << " " << c.sfx);
+		if (c.music < 0)
+			ConfMan.removeKey("music_volume", ConfMan.getActiveDomainName());
+		else
+			ConfMan.setInt("music_volume", c.music);
+		ConfMan.setInt("sfx_volume", c.sfx);
+		engine->syncSystemWaveVolumeFromMixer();
+		EXPECT_EQ(c.level, engine->systemWaveVolume);
+	}
+}
+
+// The bar: its left edge gives 0, x 441 gives 65092; each changes the mixer and the
+// configuration and fills the bar that far. An arrow clicked once moves one step; held, it
+// reaches the end and stays there.
+TEST_F(LomvarSystemMenu, VolumeControls) {
+	openFromMainScene();
+	EXPECT_TRUE(engine->handleSystemClick(Common::Point(294, 430)));
+	EXPECT_EQ(0u, engine->systemWaveVolume);
+	EXPECT_EQ(0, host().mixer()->getVolumeForSoundType(Audio::Mixer::kMusicSoundType));
+	EXPECT_EQ(0, ConfMan.getInt("sfx_volume"));
+	EXPECT_EQ(kSystemColour, rgb(294, 430));
+	EXPECT_TRUE(engine->handleSystemClick(Common::Point(441, 430)));
+	EXPECT_EQ(65092u, engine->systemWaveVolume);
+	EXPECT_EQ(254, host().mixer()->getVolumeForSoundType(Audio::Mixer::kSFXSoundType));
+	EXPECT_EQ(253, ConfMan.getInt("music_volume"));
+	EXPECT_EQ(0xFFFFFFu, rgb(294 + 145, 430));
+	EXPECT_EQ(kSystemColour, rgb(294 + 146, 430));
+
+	EXPECT_TRUE(engine->handleSystemClick(Common::Point(294, 430)));
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u lup 450 420\n", host().millis())));
+	EXPECT_TRUE(engine->handleSystemClick(Common::Point(450, 420)));
+	EXPECT_EQ(1280u, engine->systemWaveVolume);
+	// Held for about 200 rounds: 52 steps reach the end.
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u lup 450 420\n", host().millis() + 200)));
+	EXPECT_TRUE(engine->handleSystemClick(Common::Point(450, 420)));
+	EXPECT_EQ(65535u, engine->systemWaveVolume);
+	ASSERT_TRUE(host().loadEventScript(Common::String::format("%u lup 270 420\n", host().millis())));
+	EXPECT_TRUE(engine->handleSystemClick(Common::Point(270, 420)));
+	EXPECT_EQ(65535u - 1280, engine->systemWaveVolume);
+	EXPECT_FALSE(engine->handleSystemClick(Common::Point(200, 300)));
+}
+
+// The dialog's answers: Return or a click on yes confirms; Escape, the escape action, a click on
+// no or a quit declines. The screen under it comes back.
+TEST_F(LomvarSystemMenu, ConfirmationDialog) {
+	const struct Case {
+		const char *events;
+		bool yes;
+	} cases[] = {
+		{ "key 13", true }, { "click 350 260", true }, { "key 27", false }, { "custom 1", false },
+		{ "click 430 260", false }, { "quit", false }, { "click 10 10\nkey 65\nkey 13", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.events);
+		Engine::resetQuitState();
+		engine->screen->fillRect(Common::Rect(0, 0, 640, 480), engine->screen->format.RGBToColor(1, 2, 3));
+		host().system().setKeepAllFrames(true);
+		const uint32 frames = host().frames().size();
+		soon(c.events);
+		EXPECT_EQ(c.yes, engine->showSystemConfirmationDialog(Common::U32String("Sure?"), true));
+		ASSERT_LT(frames, host().frames().size());
+		const Backends::RGBFrame &shown = host().frames()[frames];
+		EXPECT_EQ(kDialogColour, shown.pixel(150, 200));
+		EXPECT_EQ(kDialogColour + 1, shown.pixel(344, 254));
+		EXPECT_EQ(kDialogColour + 3, shown.pixel(483, 277));
+		EXPECT_EQ(0x010203u, rgb(150, 200));
+		host().system().setKeepAllFrames(false);
+	}
+	// With one button it stands in the second place and only it answers.
+	soon("click 350 260\nclick 430 260");
+	EXPECT_TRUE(engine->showSystemConfirmationDialog(Common::U32String("Note"), false));
+	// Without the dialog's picture every question is answered no at once.
+	ASSERT_EQ(0, unlink((host().gameDir() + "/16mchip.bmp").c_str()));
+	start();
+	soon("key 13");
+	EXPECT_FALSE(engine->showSystemConfirmationDialog(Common::U32String("Sure?"), true));
+}
+
+// Save page, slot 3, confirmed: the slot holds the state; the row shows its text. Load page:
+// an empty slot only gives the notice; slot 3, confirmed, brings its state back.
+TEST_F(LomvarSystemMenu, SavingAndLoading) {
+	openFromMainScene();
+	EXPECT_EQ(kSystemColour, rgb(10, 10));
+	EXPECT_EQ(kSystemButtonColourBase + 1, rgb(381, 54));
+	EXPECT_TRUE(engine->handleSystemClick(kSaveButton));
+	EXPECT_EQ(1u, engine->systemSubmode);
+	EXPECT_EQ(kSystemButtonColourBase + 2, rgb(381, 54));
+	EXPECT_EQ(kSystemButtonColourBase + 3, rgb(381, 121));
+	EXPECT_EQ(kSlotRowColour, rgb(41 + 287, 46 + 32 * 2 + 31));
+
+	engine->gameState[100] = 0x5EED;
+	soon("key 27");
+	EXPECT_TRUE(engine->handleSystemClick(slotRow(3)));
+	EXPECT_FALSE(engine->isSaveSlotOccupied(3));
+	soon("key 13");
+	EXPECT_TRUE(engine->handleSystemClick(slotRow(3)));
+	EXPECT_TRUE(engine->isSaveSlotOccupied(3));
+	EXPECT_EQ(kScreenModeSystem, engine->getScreenMode());
+
+	engine->gameState[100] = 0;
+	EXPECT_TRUE(engine->handleSystemClick(kLoadButton));
+	EXPECT_EQ(2u, engine->systemSubmode);
+	EXPECT_EQ(kSystemButtonColourBase + 4, rgb(381, 121));
+	soon("key 13");
+	EXPECT_TRUE(engine->handleSystemClick(slotRow(5)));
+	EXPECT_EQ(kScreenModeSystem, engine->getScreenMode());
+	EXPECT_EQ(0u, engine->gameState[100]);
+	soon("key 13");
+	EXPECT_TRUE(engine->handleSystemClick(slotRow(3)));
+	EXPECT_EQ(0x5EEDu, engine->gameState[100]);
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_TRUE(engine->sceneChoiceActive);
+}
+
+// A save from the menu that fails is told to the player, and the slot keeps its old save.
+TEST_F(LomvarSystemMenu, FailedSaveIsTold) {
+	openFromMainScene();
+	engine->gameState[2] = 3;
+	ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "", false).getCode());
+	FailingSaves *failing = new FailingSaves(host().saveDir());
+	failing->fault = FailingSaves::kFailsAtFinish;
+	host().system().setSaveFileManager(failing);
+	engine->gameState[2] = 1;
+	EXPECT_TRUE(engine->handleSystemClick(kSaveButton));
+	soon("key 13");
+	EXPECT_TRUE(engine->handleSystemClick(slotRow(2)));
+	EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("could not be saved"));
+	uint32 day = 0, minutes = 0;
+	ASSERT_TRUE(engine->readSaveSlotHeader(2, day, minutes));
+	EXPECT_EQ(3u, day);
+}
+
+// Exit returns to the screen the menu was opened from: the main scene with its choices, or the
+// map without the main scene being drawn. Return to title, confirmed, resets the state.
+TEST_F(LomvarSystemMenu, Leaving) {
+	openFromMainScene();
+	EXPECT_TRUE(engine->handleSystemClick(kExitButton));
+	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+	EXPECT_TRUE(engine->sceneChoiceActive);
+	EXPECT_EQ(kMainDayColour, rgb(10, 10));
+
+	engine->gameState[0] = 2;
+	ASSERT_TRUE(engine->dispatchMapMoveControls());
+	engine->enterSystemMenu();
+	host().system().setKeepAllFrames(true);
+	const uint32 frames = host().frames().size();
+	engine->activateSystemExitButton();
+	EXPECT_EQ(kScreenModeMap, engine->getScreenMode());
+	EXPECT_TRUE(engine->mapControlsActive);
+	for (uint32 i = frames; i < host().frames().size(); i++)
+		EXPECT_NE(kMainDayColour, host().frames()[i].pixel(10, 10)) << i;
+	host().system().setKeepAllFrames(false);
+
+	engine->enterSystemMenu();
+	engine->gameState[100] = 9;
+	// The button's 80 ms press comes first.
+	soon("key 27", 150);
+	EXPECT_TRUE(engine->handleSystemClick(kReturnButton));
+	EXPECT_EQ(kScreenModeSystem, engine->getScreenMode());
+	EXPECT_EQ(9u, engine->gameState[100]);
+	soon("key 13", 150);
+	EXPECT_TRUE(engine->handleSystemClick(kReturnButton));
+	EXPECT_EQ(0u, engine->gameState[100]);
+	EXPECT_TRUE(engine->titleActive);
+	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
+}
