@@ -17,8 +17,9 @@ const uint32 kCeilingColour = 1, kFloorColour = 8, kSideColour = 7, kFrontColour
 
 const int kStepX[4] = { 0, 1, -1, 0 };
 const int kStepY[4] = { 1, 0, 0, -1 };
-// The side a step goes through for each quarter turn: heading 0 faces y + 1, 64 faces x + 1.
-const int kSideOfQuadrant[4] = { kSlotYPlus, kSlotXPlus, kSlotYMinus, kSlotXMinus };
+// The side a step goes through for each quarter turn. Angle a looks toward (cos a, sin a): heading 0
+// faces x + 1, 64 faces y + 1, and each quarter turn more is one to the left.
+const int kSideOfQuadrant[4] = { kSlotXPlus, kSlotYPlus, kSlotXMinus, kSlotYMinus };
 
 } // End of anonymous namespace
 
@@ -78,7 +79,7 @@ void MirvexEngine::drawCorridor() {
 	_renderer->fillRect(Common::Rect(v.left, v.top, v.right, (int16)cy), kCeilingColour);
 	_renderer->fillRect(Common::Rect(v.left, (int16)cy, v.right, v.bottom), kFloorColour);
 
-	const int forward = facingSide(0), left = facingSide(3), right = facingSide(1);
+	const int forward = facingSide(0), left = facingSide(1), right = facingSide(3);
 	int x = _player.cellX, y = _player.cellY;
 	for (int k = 0; k < kViewDepth; k++) {
 		const Common::Rect nearR = section(2 * k - 1), farR = section(2 * k + 1);

@@ -180,7 +180,7 @@ void MirvexEngine::teleportPlayer() {
 	static const int kStepX[4] = { 0, 1, -1, 0 }, kStepY[4] = { 1, 0, 0, -1 };
 	_player.heading = heading;
 	_player.viewAngle = viewAngle;
-	for (int turn : { 0, 1, 3, 2 }) {
+	for (int turn : { 0, 3, 1, 2 }) {
 		const int side = facingSide(turn);
 		const int nx = dest.destX + kStepX[side], ny = dest.destY + kStepY[side];
 		if (hasWall(dest.destX, dest.destY, side) || nx < 0 || ny < 0 || nx >= kMapSize || ny >= kMapSize || _map.robots[nx][ny] != 0)
@@ -346,12 +346,12 @@ void MirvexEngine::handleEvent(const Common::Event &event) {
 		case Common::KEYCODE_LEFT:
 			_heldMove[kMoveTurnLeft] = true;
 			if (gameMode == kModeMaze)
-				turnPlayer(-64);
+				turnPlayer(64);
 			break;
 		case Common::KEYCODE_RIGHT:
 			_heldMove[kMoveTurnRight] = true;
 			if (gameMode == kModeMaze)
-				turnPlayer(64);
+				turnPlayer(-64);
 			break;
 		default:
 			break;
@@ -387,7 +387,7 @@ void MirvexEngine::handleEvent(const Common::Event &event) {
 			_dashboard = !_dashboard;
 			break;
 		case kActionRotateLeft:
-			turnPlayer(gameMode == kModeMaze ? -64 : -4);
+			turnPlayer(gameMode == kModeMaze ? 64 : -4);
 			break;
 		case kActionFire:
 			// Driving with a load in the maze, the fire button works the fork.

@@ -106,22 +106,22 @@ void checkWalk(MirvexEdition edition, const Expected *expected, uint count) {
 // corridor. The Macintosh edition's frames are in its colour look.
 TEST(MirvexDemo, PlaysTheDosEdition) {
 	static const Expected kExpected[] = {
-		{ 0x1627a248, false }, { 0x0cb8a7dd, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xb5e1ef6c, false },
-		{ 0xa67ec353, true }, { 0xa2852861, false }, { 0x58dabec5, false }, { 0xba8ab95a, true }, { 0xc2b6d4f0, false },
-		{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0x6082217d, false }, { 0x9e8b4924, false }, { 0x067c2418, false },
-		{ 0xa35c2dab, false }, { 0x03d77b6e, true }, { 0x6da84326, true }, { 0x3c3f0935, true }, { 0xa44ff6b9, false },
-		{ 0xef2484ec, false },
+		{ 0x370c9f47, false }, { 0x9cdb06be, false }, { 0xd5bc1002, true }, { 0x531d5bac, false }, { 0xe20f61c3, false },
+		{ 0xa67ec353, true }, { 0x40d84b12, false }, { 0x205e9a5e, false }, { 0xba8ab95a, true }, { 0x18cd3aef, false },
+		{ 0xc05777ff, true }, { 0x5fb1f029, false }, { 0x03c921f1, false }, { 0x039c8878, false }, { 0x067c2418, false },
+		{ 0x3de7ea24, false }, { 0x03d77b6e, true }, { 0x6da84326, true }, { 0x3c3f0935, true }, { 0x5ae9a8c6, false },
+		{ 0x6ed4d3b3, false },
 	};
 	checkWalk(kEditionDOS, kExpected, ARRAYSIZE(kExpected));
 }
 
 TEST(MirvexDemo, PlaysTheMacintoshEdition) {
 	static const Expected kExpected[] = {
-		{ 0x00e2c11e, false }, { 0xf25e0bff, false }, { 0x0995e195, true }, { 0x61350f5c, true }, { 0xb049f435, false },
-		{ 0x293ee08d, true }, { 0xd6937d8f, false }, { 0xe6a4cf79, false }, { 0x645ca43b, true }, { 0x5322bd77, false },
-		{ 0xabcc7933, true }, { 0x26e9b93f, true }, { 0xc6b317dd, false }, { 0x57a573c6, false }, { 0x65380f55, false },
-		{ 0x37ad98b6, false }, { 0x658d9464, true }, { 0x9e3ec42e, true }, { 0x78ba534a, true }, { 0x844086ba, false },
-		{ 0x4f9d900f, false },
+		{ 0x42a50466, false }, { 0xc9c68aff, false }, { 0xe849d58d, true }, { 0x5d9c0efc, true }, { 0x6ccdee7d, false },
+		{ 0x4ab7c595, true }, { 0x98d1d44f, false }, { 0xa8d7b781, false }, { 0x2c04b95b, true }, { 0xf159d6ef, false },
+		{ 0x42b971b3, true }, { 0x26e9b93f, true }, { 0xca721ca1, false }, { 0x6f28e7da, false }, { 0x65380f55, false },
+		{ 0x5db2c67e, false }, { 0x37e2f324, true }, { 0x91e5b116, true }, { 0xd2e67012, true }, { 0xefcb5b82, false },
+		{ 0x1ec84297, false },
 	};
 	checkWalk(kEditionMac, kExpected, ARRAYSIZE(kExpected));
 }

@@ -58,7 +58,7 @@ TEST(MirvexPassagePanels, DoorsOpenAndCloseByEdition) {
 // Level 1: the airlock operated on side x + 1 of (2, 2), another on side y + 1 of (5, 5).
 MapBuilder airlockMaps() {
 	MapBuilder maps;
-	maps.level(1).box(0, 0, 8, 8).door(2, 2, kSlotXPlus, true, kFeatureAirlock).door(5, 5, kSlotYPlus, true, kFeatureAirlock).start(2, 2, 64);
+	maps.level(1).box(0, 0, 8, 8).door(2, 2, kSlotXPlus, true, kFeatureAirlock).door(5, 5, kSlotYPlus, true, kFeatureAirlock).start(2, 2, 0);
 	return maps;
 }
 
@@ -136,7 +136,7 @@ TEST(MirvexPassagePanels, WalkingThroughAnAirlock) {
 			ASSERT_TRUE(e.setDoorState(5, 5, kSlotYPlus, 0));
 		}
 		e.unlocked = 1;
-		e._player.heading = 64; // toward x + 1
+		e._player.heading = 0; // toward x + 1
 		const Common::Point o = e.panelOrigin();
 		const uint32 t = r.rig().host().system().getMillis();
 		Common::Point lever = actionSpriteAt(1), door = actionSpriteAt(2);
@@ -162,7 +162,7 @@ TEST(MirvexPassagePanels, WalkingThroughAnAirlock) {
 
 TEST(MirvexPassagePanels, WalkingThroughADoor) {
 	MapBuilder maps;
-	maps.level(1).box(0, 0, 4, 4).door(1, 1, kSlotXPlus, true).start(1, 1, 64);
+	maps.level(1).box(0, 0, 4, 4).door(1, 1, kSlotXPlus, true).start(1, 1, 0);
 	PanelRig r(kEditionDOS, maps);
 	MirvexEngine &e = r.e();
 	ASSERT_TRUE(r.write("door", actionPanel(false, 3, { { 2, 4 } })));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include "common/action.h"
 #include "common/config-manager.h"
 #include "common/events.h"
@@ -268,19 +270,23 @@ TEST(MirvexWorld, StartNewGameResetsStateAndClearsTheVisitedCells) {
 
 TEST(MirvexWorld, StepsAgainstWallsAndAsksClosedDoors) {
 	MapBuilder maps;
-	maps.box(0, 0, 3, 3).wall(2, 1, kWallXMinus).door(1, 2, kSlotYPlus, true).wall(1, 3, kWallYMinus).start(1, 1, 0);
+	maps.box(0, 0, 3, 3).wall(2, 1, kWallXMinus).door(1, 2, kSlotYPlus, true).wall(1, 3, kWallYMinus).start(1, 1, 64);
+	// Angle a looks toward (cos a, sin a): 0 along x + 1, 64 along y + 1; a step goes the way of
+	// the nearest quarter turn.
 	const struct {
 		uint8 heading;
 		int dir;
 		int x, y;
 		const char *panel;
 	} cases[] = {
-		{ 64, 1, 1, 1, nullptr },    // x + 1: the wall of (2, 1)
-		{ 192, 1, 0, 1, nullptr },   // x - 1
-		{ 128, 1, 1, 0, nullptr },   // y - 1
-		{ 128, -1, 1, 2, nullptr },  // backwards: y + 1
-		{ 0, 1, 1, 2, nullptr },
-		{ 20, 1, 1, 2, nullptr },    // still the y + 1 quadrant
+		{ 0, 1, 1, 1, nullptr },     // x + 1: the wall of (2, 1)
+		{ 128, 1, 0, 1, nullptr },   // x - 1
+		{ 192, 1, 1, 0, nullptr },   // y - 1
+		{ 192, -1, 1, 2, nullptr },  // backwards: y + 1
+		{ 64, 1, 1, 2, nullptr },
+		{ 44, 1, 1, 2, nullptr },    // still the y + 1 quadrant
+		{ 31, 1, 1, 1, nullptr },    // the x + 1 quadrant: the wall
+		{ 160, 1, 1, 0, nullptr },   // the y - 1 quadrant begins half way to it
 	};
 	for (const auto &c : cases) {
 		MirvexRig rig(kEditionDOS, maps);
@@ -301,6 +307,52 @@ TEST(MirvexWorld, StepsAgainstWallsAndAsksClosedDoors) {
 	e.stepPlayer(1);
 	EXPECT_EQ(rig.take(), Common::StringArray({ "loadAnimation door" }));
 	EXPECT_EQ(e._player.cellY, 2);
+}
+
+// The corridor looks the way the heading points: angle a toward (cos a, sin a), so heading 0 looks
+// along x + 1 and has y + 1 on its left (the mini map's heading-up turn puts y + 1 left of a viewer
+// facing x + 1). In a dead end at (2, 2), open only toward y - 1, the side wall is drawn on the
+// side where the wall is and the side passage on the other.
+TEST(MirvexWorld, TheCorridorLooksTheWayTheHeadingPoints) {
+	MapBuilder maps;
+	maps.carve({ "#####", "#####", "##.##", "##.##", "#####" }).start(2, 2, 0);
+	const struct {
+		uint8 heading;
+		bool wallOnTheLeft; // else the passage toward y - 1 is on the left
+	} cases[] = {
+		{ 0, true },     // looking along x + 1: y + 1 (rock) on the left, y - 1 (open) on the right
+		{ 128, false },  // looking along x - 1: the other way round
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE((int)c.heading);
+		MirvexRig rig(kEditionDOS, maps);
+		MirvexEngine &e = rig.engine();
+		e.startNewGame();
+		e._player.heading = e._player.viewAngle = c.heading;
+		rig.take();
+		e.drawCorridor();
+		const int cx = (e._viewRect.left + e._viewRect.right) / 2;
+		int wallLeft = 0, wallRight = 0, passageLeft = 0, passageRight = 0, front = 0;
+		for (const Common::String &call : only(rig.take(), { "fillRect" })) {
+			int l, t, r, b;
+			unsigned colour;
+			ASSERT_EQ(sscanf(call.c_str(), "fillRect %d %d %d %d %u", &l, &t, &r, &b, &colour), 5);
+			const bool left = r <= cx, right = l >= cx;
+			if (colour == 7) { // a side wall
+				wallLeft += left;
+				wallRight += right;
+			} else if (colour == 3) { // the wall ahead, or the far wall of a side passage
+				passageLeft += left;
+				passageRight += right;
+				front += !left && !right;
+			}
+		}
+		EXPECT_EQ(front, 1) << "the wall ahead at once";
+		EXPECT_EQ(wallLeft > 0, c.wallOnTheLeft);
+		EXPECT_EQ(wallRight > 0, !c.wallOnTheLeft);
+		EXPECT_EQ(passageLeft, c.wallOnTheLeft ? 0 : 1);
+		EXPECT_EQ(passageRight, c.wallOnTheLeft ? 1 : 0);
+	}
 }
 
 TEST(MirvexWorld, AnAirlockToTheSurfaceEntersBattle) {
@@ -722,7 +774,67 @@ TEST_F(RunFixture, KeysAndActions) {
 	          Common::StringArray({ "changeAutomapZoom 1", "changeAutomapZoom 0", "sound 13" }));
 	EXPECT_EQ(rig.engine()._automap, 0);
 	EXPECT_EQ(rig.engine()._dashboard, 0);
-	EXPECT_EQ(rig.engine()._player.heading, (uint8)(0 - 64));
+	EXPECT_EQ(rig.engine()._player.heading, 64) << "a quarter turn to the left";
+}
+
+// Angle a looks toward (cos a, sin a), and a viewer looking along +x sees +y on its left: turning
+// left turns toward higher angles, in the maze by a quarter turn, on the surface a little at a
+// time. On the surface what stood straight ahead then lies right of the view centre.
+TEST_F(RunFixture, TurningLeftTurnsTowardHigherAngles) {
+	enum Input { kRotateAction, kLeftKey, kRightKey };
+	const struct {
+		int mode;
+		Input input;
+		int turn; // maze: the heading afterwards; battle: its sign
+	} cases[] = {
+		{ kModeMaze, kRotateAction, 64 }, { kModeMaze, kLeftKey, 64 },      { kModeMaze, kRightKey, 192 },
+	};
+	static int mode;
+	static Input input;
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", input " << (int)c.input);
+		mode = c.mode;
+		input = c.input;
+		startAgain(&c == cases);
+		quitAt = 4;
+		runWith([](MirvexEngine &e) {
+			e.gameMode = mode;
+			e._player.heading = e._player.viewAngle = 0;
+			for (bool &held : e._heldMove)
+				held = false;
+			if (mode == kModeBattle) {
+				e._player.x = 1000;
+				e._player.y = 2000;
+			}
+			Common::Event ev;
+			if (input == kRotateAction) {
+				ev.type = Common::EVENT_CUSTOM_ENGINE_ACTION_START;
+				ev.customType = kActionRotateLeft;
+			} else {
+				ev.type = Common::EVENT_KEYDOWN;
+				ev.kbd.keycode = input == kLeftKey ? Common::KEYCODE_LEFT : Common::KEYCODE_RIGHT;
+			}
+			static_cast<Backends::HeadlessSystem *>(g_system)->queueEvent(ev);
+		}, 100);
+		MirvexEngine &e = rig.engine();
+		EXPECT_EQ(e._player.viewAngle, e._player.heading);
+		if (c.mode == kModeMaze) {
+			EXPECT_EQ(e._player.heading, c.turn);
+			continue;
+		}
+		const int8 turned = (int8)e._player.heading;
+		ASSERT_NE(turned, 0);
+		EXPECT_EQ(turned > 0 ? 1 : -1, c.turn) << (int)turned;
+		// A tank 4000 ahead of where the player looked before turning.
+		Locate &t = e.battleTanks[0];
+		t.x = e._player.x + 4000;
+		t.y = e._player.y;
+		e.renderBattle();
+		if (c.turn > 0)
+			EXPECT_GT(t.boundLeft, e._viewCenter.x) << "turned left, the tank is seen to the right";
+		else
+			EXPECT_LT(t.boundRight, e._viewCenter.x) << "turned right, the tank is seen to the left";
+	}
 }
 
 // --- Saved games ---

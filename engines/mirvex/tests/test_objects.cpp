@@ -16,7 +16,7 @@ namespace {
 // wall of its own cell of a corridor running north from (1, 1).
 MapBuilder objectMaps() {
 	MapBuilder maps;
-	maps.level(1).box(1, 1, 1, 4).start(1, 1, 64);
+	maps.level(1).box(1, 1, 1, 4).start(1, 1, 0);
 	maps.feature(1, 1, kSlotXPlus, kFeaturePanelObject, false, 0, 12, 57);
 	maps.feature(1, 2, kSlotXPlus, kFeaturePanelObject, false, 7, 0, 0);
 	maps.feature(1, 3, kSlotXPlus, kFeaturePanelObject, false, (byte)kObjectPanelCount, 0, 0);
@@ -89,10 +89,10 @@ void clickAt(PanelRig &r, uint32 ms, int item) {
 // the floor chosen. Levels 2 and 3 have the car's cell boxed in with room to step out west.
 MapBuilder elevatorMaps() {
 	MapBuilder maps;
-	maps.level(1).box(1, 1, 1, 1).start(1, 1, 64);
+	maps.level(1).box(1, 1, 1, 1).start(1, 1, 0);
 	maps.feature(1, 1, kSlotXPlus, kFeatureElevator, false, 0, 5, 6);
 	for (int level : { 2, 3 })
-		maps.level(level).box(4, 6, 5, 6).start(4, 6, 0);
+		maps.level(level).box(4, 6, 5, 6).start(4, 6, 64);
 	return maps;
 }
 
@@ -108,10 +108,10 @@ TEST(MirvexElevator, RidingToAnotherFloor) {
 		int level, x, y;
 		uint8 heading;
 	} cases[] = {
-		{ "to floor 2", 2, 7, 3, 5, 6, 192 },
-		{ "to floor 1", 1, 6, 2, 5, 6, 192 },
-		{ "in and out again", 2, 0, 1, 1, 1, 64 },
-		{ "no power in the station", 0, 7, 1, 1, 1, 64 },
+		{ "to floor 2", 2, 7, 3, 5, 6, 128 },
+		{ "to floor 1", 1, 6, 2, 5, 6, 128 },
+		{ "in and out again", 2, 0, 1, 1, 1, 0 },
+		{ "no power in the station", 0, 7, 1, 1, 1, 0 },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -166,9 +166,9 @@ namespace {
 // the booth at (5, 5) of level 2, whose free side is the east one.
 MapBuilder boothMaps(byte destLevel, bool walledIn = false) {
 	MapBuilder maps;
-	maps.level(1).box(1, 1, 2, 1).start(1, 1, 64).thing(kObjectTeleporter, true, 0, 0x280, 0x180).robot(2, 1, 1);
+	maps.level(1).box(1, 1, 2, 1).start(1, 1, 0).thing(kObjectTeleporter, true, 0, 0x280, 0x180).robot(2, 1, 1);
 	maps.feature(2, 1, kSlotCell, kFeatureTeleporter, false, destLevel, 5, 5);
-	maps.level(2).box(5, 5, walledIn ? 5 : 6, 5).start(5, 5, 0);
+	maps.level(2).box(5, 5, walledIn ? 5 : 6, 5).start(5, 5, 64);
 	return maps;
 }
 
@@ -230,7 +230,7 @@ namespace {
 // 2, type 34) in (3, 1) and the corridor's end at (4, 1).
 MapBuilder forkliftMaps() {
 	MapBuilder maps;
-	maps.level(1).box(1, 1, 4, 1).start(1, 1, 64);
+	maps.level(1).box(1, 1, 4, 1).start(1, 1, 0);
 	maps.thing(kObjectForklift, true, 0, 0x280, 0x180).robot(2, 1, 1);
 	maps.thing(kObjectBox, true, 0, 0x380, 0x180).robot(3, 1, 2);
 	return maps;

@@ -276,7 +276,7 @@ public:
 	}
 	static MapBuilder maps() {
 		MapBuilder m;
-		m.carve({ "##.###", "......", "##.###" }).start(2, 1, 64);
+		m.carve({ "##.###", "......", "##.###" }).start(2, 1, 0);
 		m.robot(2, 2, 1).thing(1, true, 0, 2 * 256 + 128, 2 * 256 + 128).food(2, 0, 2).thing(6, true, 0, 2 * 256 + 128, 128);
 		return m;
 	}
