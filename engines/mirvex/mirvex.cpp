@@ -300,10 +300,11 @@ Common::Error MirvexEngine::run() {
 				battleCommand(_player.x + _battleDX, _player.y + _battleDY);
 				_battleDX = _battleDY = 0;
 			}
+			// Higher angles lie to the left.
 			if (_heldMove[kMoveTurnLeft])
-				turnPlayer(-4);
-			if (_heldMove[kMoveTurnRight])
 				turnPlayer(4);
+			if (_heldMove[kMoveTurnRight])
+				turnPlayer(-4);
 			if (_shootPending && gameMode == kModeBattle)
 				battleShoot();
 		}
@@ -387,7 +388,7 @@ void MirvexEngine::handleEvent(const Common::Event &event) {
 			_dashboard = !_dashboard;
 			break;
 		case kActionRotateLeft:
-			turnPlayer(gameMode == kModeMaze ? 64 : -4);
+			turnPlayer(gameMode == kModeMaze ? 64 : 4);
 			break;
 		case kActionFire:
 			// Driving with a load in the maze, the fire button works the fork.

@@ -788,6 +788,7 @@ TEST_F(RunFixture, TurningLeftTurnsTowardHigherAngles) {
 		int turn; // maze: the heading afterwards; battle: its sign
 	} cases[] = {
 		{ kModeMaze, kRotateAction, 64 }, { kModeMaze, kLeftKey, 64 },      { kModeMaze, kRightKey, 192 },
+		{ kModeBattle, kRotateAction, 1 }, { kModeBattle, kLeftKey, 1 }, { kModeBattle, kRightKey, -1 },
 	};
 	static int mode;
 	static Input input;
