@@ -1,6 +1,7 @@
 #include "common/debug.h"
 #include "common/textconsole.h"
 
+#include "tormvale/path.h"
 #include "tormvale/resource_manager.h"
 #include "tormvale/screen.h"
 #include "tormvale/tormvale.h"
@@ -40,7 +41,7 @@ void TormvaleEngine::leaveScene() {
 	if (!_sceneActive)
 		return;
 	_sceneActive = false;
-	_pathSystemBuilt = false;
+	_pathSystem->setPathSystemBuilt(false);
 	stopScriptProgram(0);
 	clearSceneItemActors();
 	clearZones();
@@ -81,7 +82,7 @@ void TormvaleEngine::enterScene(int16 moduleIndex, int16 sceneIndex) {
 	resetBackgroundValues();
 	clearPaletteTasks();
 	clearActors();
-	clearPathWalker();
+	_pathSystem->clearPathWalker();
 	resetAnimationFrameTicks();
 	clearActorFrameSounds();
 	_sceneItems.clear();
@@ -118,8 +119,8 @@ void TormvaleEngine::enterScene(int16 moduleIndex, int16 sceneIndex) {
 	_screen->clear();
 	static const byte kBlack[240 * 3] = {};
 	_screen->setPartialPalette(kBlack, 0, 240);
-	buildPathSystem();
-	_pathSystemBuilt = true;
+	_pathSystem->buildPathSystem();
+	_pathSystem->setPathSystemBuilt(true);
 	buildActorSpriteDrawQueue();
 	updateBackground(true);
 	_screen->setClipRect(0, 82, 639, 397);
@@ -243,6 +244,25 @@ void TormvaleEngine::clearSceneItemActors() {
 	for (int16 i = 0; i < _sceneItems.count(); i++)
 		if (_sceneItems[i].actorIndex != -1)
 			clearActor(_sceneItems[i].actorIndex);
+}
+
+// The scripts' view of the walk graph: a flag or position of an element that is not there reads
+// as 0.
+
+int16 TormvaleEngine::getPathEdgeEnabled(int16 index) const {
+	return _pathSystem->isEdgeUsed(index) && _pathSystem->getEdge(index).enabled ? 1 : 0;
+}
+
+int16 TormvaleEngine::getPathPolygonEnabled(int16 index) const {
+	return _pathSystem->isPolygonUsed(index) && _pathSystem->getPolygon(index).enabled ? 1 : 0;
+}
+
+void TormvaleEngine::getPathNodePosition(int16 nodeIndex, int16 &x, int16 &y) const {
+	x = y = 0;
+	if (!_pathSystem->isNodeUsed(nodeIndex))
+		return;
+	x = _pathSystem->getNode(nodeIndex).x;
+	y = _pathSystem->getNode(nodeIndex).y;
 }
 
 } // End of namespace Tormvale

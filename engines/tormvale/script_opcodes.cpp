@@ -7,6 +7,7 @@
 #include "common/random.h"
 #include "common/textconsole.h"
 
+#include "tormvale/path.h"
 #include "tormvale/tormvale.h"
 
 namespace Tormvale {
@@ -806,15 +807,31 @@ int16 ScriptOpcodes::op_sub_220B8(Script *) {
 // are read as the game's byte code lays them out; what they do comes with those parts.
 
 int16 ScriptOpcodes::op_addPathNode(Script *script) {
-	return readOperands(script, "C:nodeIndex C:x C:y C:scale");
+	const int16 nodeIndex = readConst(script, "nodeIndex");
+	const int16 x = readConst(script, "x");
+	const int16 y = readConst(script, "y");
+	const int16 scale = readConst(script, "scale");
+	_vm->_pathSystem->addPathNode(nodeIndex, x, y, scale);
+	return nodeIndex;
 }
 
 int16 ScriptOpcodes::op_addPathEdge(Script *script) {
-	return readOperands(script, "C:edgeIndex C:nodeIndex1 C:nodeIndex2 C:enabled");
+	const int16 edgeIndex = readConst(script, "edgeIndex");
+	const int16 nodeIndex1 = readConst(script, "nodeIndex1");
+	const int16 nodeIndex2 = readConst(script, "nodeIndex2");
+	const int16 enabled = readConst(script, "enabled");
+	_vm->_pathSystem->addPathEdge(edgeIndex, nodeIndex1, nodeIndex2, enabled != 0);
+	return edgeIndex;
 }
 
 int16 ScriptOpcodes::op_addPathPolygon(Script *script) {
-	return readOperands(script, "C:polyIndex C:nodeIndex1 C:nodeIndex2 C:nodeIndex3 C:enabled");
+	const int16 polyIndex = readConst(script, "polyIndex");
+	const int16 nodeIndex1 = readConst(script, "nodeIndex1");
+	const int16 nodeIndex2 = readConst(script, "nodeIndex2");
+	const int16 nodeIndex3 = readConst(script, "nodeIndex3");
+	const int16 enabled = readConst(script, "enabled");
+	_vm->_pathSystem->addPathPolygon(polyIndex, nodeIndex1, nodeIndex2, nodeIndex3, enabled != 0);
+	return polyIndex;
 }
 
 int16 ScriptOpcodes::op_actorWalkToPathNode(Script *script) {
@@ -942,7 +959,11 @@ int16 ScriptOpcodes::op_clearZoneAction(Script *script) {
 }
 
 int16 ScriptOpcodes::op_path207E6(Script *script) {
-	return readOperands(script, "E:type E:index E:enabled");
+	const int16 type = readExpr(script, "type");
+	const int16 index = readExpr(script, "index");
+	const int16 enabled = readExpr(script, "enabled");
+	_vm->_pathSystem->setPathEdgeOrPolygonEnabled(type, index, enabled != 0);
+	return 0;
 }
 
 int16 ScriptOpcodes::op_actorPutAtPos(Script *script) {
@@ -982,7 +1003,8 @@ int16 ScriptOpcodes::op_resetMessageValues(Script *script) {
 }
 
 int16 ScriptOpcodes::op_togglePathSystem(Script *script) {
-	return readOperands(script, "E:flag");
+	_vm->_pathSystem->togglePathSystem(readExpr(script, "flag"));
+	return 0;
 }
 
 int16 ScriptOpcodes::op_addActorFrameSound(Script *script) {

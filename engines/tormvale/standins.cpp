@@ -86,14 +86,6 @@ void TormvaleEngine::requestAutoSave(const Common::String &pakName, int16 pakSlo
 	_autoSaveRequested = true;
 }
 
-int16 TormvaleEngine::getPathEdgeEnabled(int16) const {
-	return 0;
-}
-
-int16 TormvaleEngine::getPathPolygonEnabled(int16) const {
-	return 0;
-}
-
 int16 TormvaleEngine::getActorWalkStepsLeft(int16) const {
 	return 0;
 }
@@ -210,12 +202,6 @@ void TormvaleEngine::unloadActors() {
 void TormvaleEngine::clearActorFrameSounds() {
 }
 
-void TormvaleEngine::buildPathSystem() {
-}
-
-void TormvaleEngine::clearPathWalker() {
-}
-
 void TormvaleEngine::initDialog() {
 }
 
@@ -233,10 +219,6 @@ int16 TormvaleEngine::addActor(const Common::String &, int16, int16, int16, int1
 }
 
 void TormvaleEngine::clearActor(int16) {
-}
-
-void TormvaleEngine::getPathNodePosition(int16, int16 &x, int16 &y) const {
-	x = y = 0;
 }
 
 void TormvaleEngine::putActorAtPathNodeWithAnimation(int16, int16, const Common::String &, int16, int16) {

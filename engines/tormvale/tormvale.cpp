@@ -12,6 +12,7 @@
 #include "graphics/pixelformat.h"
 
 #include "tormvale/animation.h"
+#include "tormvale/path.h"
 #include "tormvale/resources.h"
 #include "tormvale/screen.h"
 #include "tormvale/script_opcodes.h"
@@ -113,7 +114,7 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_prevModuleNum = _prevSceneNum = -1;
 	_enterSceneScriptIndex = _enterSceneScriptProgram = _leaveSceneScriptIndex = _leaveSceneScriptProgram = -1;
 	_sceneActive = false;
-	_pathSystemBuilt = false;
+	_pathSystem.reset(new PathSystem());
 	_backgroundCleared = false;
 	_currScript = nullptr;
 	_currScriptProgramIndex = _currScriptIndex = 0;

@@ -21,6 +21,7 @@
 namespace Tormvale {
 
 class AnimationResource;
+class PathSystem;
 class PictureResource;
 class Screen;
 class ScriptOpcodes;
@@ -313,8 +314,6 @@ public:
 	void drawActorSprite(int16 cameraX, int16 cameraY, const ActorSprite &sprite);
 	bool backupScreen();
 	void restoreScreen(bool keepBackup);
-	void buildPathSystem();
-	void clearPathWalker();
 	void getPathNodePosition(int16 nodeIndex, int16 &x, int16 &y) const;
 	void putActorAtPathNodeWithAnimation(int16 actorIndex, int16 nodeIndex, const Common::String &pakName,
 	                                     int16 pakSlot, int16 frameListIndex);
@@ -408,7 +407,7 @@ public:
 	int16 _currModuleNum, _currSceneNum, _newModuleNum, _newSceneNum, _prevModuleNum, _prevSceneNum;
 	int16 _enterSceneScriptIndex, _enterSceneScriptProgram, _leaveSceneScriptIndex, _leaveSceneScriptProgram;
 	bool _sceneActive;
-	bool _pathSystemBuilt;
+	Common::ScopedPtr<PathSystem> _pathSystem;
 
 	ScriptProgram _scriptPrograms[2];
 	Common::ScopedPtr<ScriptOpcodes> _scriptOpcodes;
