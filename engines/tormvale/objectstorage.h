@@ -142,15 +142,30 @@ struct BackgroundObject {
 	}
 };
 
-// What the drawing needs of an actor's sprite: the shown element of its animation, where, and how
-// large.
+struct AnimationFrameList;
+
+// An actor's drawable state: the shown element of its animation, where, how large, and where its
+// frame list stands.
 struct ActorSprite {
 	bool used;
 	int16 actorIndex;
 	int16 x, y;
+	int16 stepBackX, stepBackY;   // position before the last walking step minus after it
+	int16 overshootX, overshootY; // a step that reached its route point: its unclamped end minus the point
+	int16 frameXOffs, frameYOffs;
 	int16 scale;
+	int16 boundsX1, boundsY1, boundsX2, boundsY2; // the element's box relative to x, y
+	int16 screenX1, screenY1, screenX2, screenY2; // the same box in scene coordinates
+	bool walkStepStarted;
 	AnimationResource *resource;
 	int16 elementIndex;
+	int16 shownFrameIndex;
+	int16 nextFrameIndex;
+	int16 frameCount;
+	int16 frameTicksLeft;
+	int16 frameListIndex;
+	int16 frameListCount;
+	AnimationFrameList *frameList;
 
 	ActorSprite() { clear(); }
 	bool isEmpty() const { return !used; }
@@ -158,9 +173,16 @@ struct ActorSprite {
 		used = false;
 		actorIndex = -1;
 		x = y = 0;
+		stepBackX = stepBackY = overshootX = overshootY = frameXOffs = frameYOffs = 0;
 		scale = 100;
+		boundsX1 = boundsY1 = boundsX2 = boundsY2 = 0;
+		screenX1 = screenY1 = screenX2 = screenY2 = 0;
+		walkStepStarted = false;
 		resource = nullptr;
 		elementIndex = -1;
+		shownFrameIndex = nextFrameIndex = -1;
+		frameCount = frameTicksLeft = frameListIndex = frameListCount = 0;
+		frameList = nullptr;
 	}
 };
 

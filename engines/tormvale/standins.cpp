@@ -86,25 +86,6 @@ void TormvaleEngine::requestAutoSave(const Common::String &pakName, int16 pakSlo
 	_autoSaveRequested = true;
 }
 
-int16 TormvaleEngine::getActorWalkStepsLeft(int16) const {
-	return 0;
-}
-
-int16 TormvaleEngine::getActorBusy(int16) const {
-	return 0;
-}
-
-int16 TormvaleEngine::getActorSpriteFrame(int16) const {
-	return -1;
-}
-
-void TormvaleEngine::getActorSpritePosition(int16, int16 &x, int16 &y) const {
-	x = y = 0;
-}
-
-void TormvaleEngine::resetActorPathWalk(int16) {
-}
-
 void TormvaleEngine::restoreBackedUpActorAnimation(int16) {
 }
 
@@ -117,9 +98,6 @@ void TormvaleEngine::unloadScreenText(int16) {
 
 int16 TormvaleEngine::isPointInZone(int16, int16, int16) const {
 	return 0;
-}
-
-void TormvaleEngine::updateActors() {
 }
 
 void TormvaleEngine::checkScreensaver() {
@@ -160,12 +138,6 @@ int16 TormvaleEngine::getInventoryItemsCount() const {
 void TormvaleEngine::handleInventoryInput() {
 }
 
-void TormvaleEngine::setActorLookInDirection(int16) {
-}
-
-void TormvaleEngine::actorWalkToPoint(int16, int16, int16) {
-}
-
 void TormvaleEngine::advanceScreenTexts() {
 	_screenTextDone = false;
 }
@@ -193,12 +165,6 @@ void TormvaleEngine::unloadSounds(bool) {
 void TormvaleEngine::unloadMusics(bool) {
 }
 
-void TormvaleEngine::clearActors() {
-}
-
-void TormvaleEngine::unloadActors() {
-}
-
 void TormvaleEngine::clearActorFrameSounds() {
 }
 
@@ -212,16 +178,6 @@ void TormvaleEngine::clearInventoryItems() {
 }
 
 void TormvaleEngine::unloadInventoryItems() {
-}
-
-int16 TormvaleEngine::addActor(const Common::String &, int16, int16, int16, int16, int16) {
-	return -1;
-}
-
-void TormvaleEngine::clearActor(int16) {
-}
-
-void TormvaleEngine::putActorAtPathNodeWithAnimation(int16, int16, const Common::String &, int16, int16) {
 }
 
 void TormvaleEngine::updateActorFrameSounds() {
@@ -239,8 +195,10 @@ void TormvaleEngine::updateDialog(int16, int16) {
 void TormvaleEngine::setActorLookAt(int16, int16, int16) {
 }
 
-bool TormvaleEngine::isActorUsed(int16) const {
-	return false;
+void TormvaleEngine::clearActorFrameSoundsByActorIndex(int16) {
+}
+
+void TormvaleEngine::clearActorZone(int16) {
 }
 
 } // End of namespace Tormvale

@@ -140,6 +140,8 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_savedScreenValid = _screenBackedUp = false;
 	_mainActorIndex = -1;
 	_mainActorSet = false;
+	_actorsCleared = false;
+	_animationSpeed = 100;
 	_zoneCursor = -1;
 	_zoneCursorSet = false;
 	_queuedZoneActionIndex = _fallbackZoneActionValue = _currZoneIndex = -1;

@@ -12,6 +12,7 @@
 
 #include "common/str-array.h"
 
+#include "tormvale/actor.h"
 #include "tormvale/font.h"
 #include "tormvale/menu.h"
 #include "tormvale/objectstorage.h"
@@ -328,14 +329,52 @@ public:
 	void updateZones(int16 x, int16 y);
 	void updateDialog(int16 x, int16 y);
 	bool isActorUsed(int16 actorIndex) const;
+
+	// Actors.
+	Actor &getActor(int16 actorIndex);
+	int16 addActor(const Common::String &pakName, int16 pakSlot, int16 frameListIndex, int16 nodeIndex, int16 x,
+	               int16 y);
+	void clearActorSprites();
+	void clearActorFrameSoundsByActorIndex(int16 actorIndex);
+	void clearActorZone(int16 actorIndex);
+	void setActorAnimation(int16 actorIndex, const Common::String &pakName, int16 pakSlot, int16 frameListIndex,
+	                       int16 nodeIndex);
+	void setActorAnimationAtPos(int16 actorIndex, const Common::String &pakName, int16 pakSlot, int16 frameListIndex,
+	                            int16 x, int16 y);
+	void setMainActor(int16 actorIndex);
+	void actorAssignPathWalker(int16 actorIndex);
+	void resetPathWalker(int16 walkerIndex);
+	void actorWalkToPathNode(int16 actorIndex, int16 nodeIndex);
+	bool walkMainActorWithKey(int32 keyCode);
+	void setActorDirection(int16 actorIndex, int16 direction);
+	void actorPutAtPos(int16 actorIndex, int16 x, int16 y);
+	void actorPutAtPathNode(int16 actorIndex, int16 nodeIndex);
+	void actorAnimation218A1(int16 actorIndex, const Common::String &pakName, int16 pakSlot, int16 first, int16 last,
+	                         int16 minTicks, int16 maxTicks);
+	void setActorRandomFrameListIndex(Actor &actor, int16 actorIndex);
+	void backupActorAnimation(int16 actorIndex);
+	void restoreActorAnimation(int16 actorIndex);
+	void assignActorSprite(int16 actorIndex, ActorSprite &sprite);
+	void setActorSpriteFrameListIndex(ActorSprite &sprite, int16 frameListIndex, bool resetFrame);
+	static void calcAnimationFrameBounds(AnimationResource &resource, int16 elementIndex, int16 &x1, int16 &y1,
+	                                     int16 &x2, int16 &y2);
+	void resetActorSpriteAnimationTicks(ActorSprite &sprite);
+	bool updateActorSpriteAnimation(int16 actorIndex);
+	bool updateActorSpriteWalking(int16 actorIndex, int16 fromX, int16 fromY, int16 toX, int16 toY);
+	bool updateActorSpriteWalkingPosition(ActorSprite &sprite, int16 fromX, int16 fromY, int16 toX, int16 toY);
+	void dropPendingZoneAction();
+	void refreshActorSpriteBounds(ActorSprite &sprite);
+	void setActorAnimationAt(int16 actorIndex, const Common::String &pakName, int16 pakSlot, int16 frameListIndex,
+	                         int16 nodeIndex, bool atPos, int16 x, int16 y);
+	void endActorWalk(int16 actorIndex, const PathResultItem &cur);
+	void updateActorWalk(int16 actorIndex);
+	void updateActorAnimation(int16 actorIndex);
 	void setActorLookAt(int16 actorIndex, int16 x, int16 y);
 	void resetBackgroundValues();
 	void unloadBackground();
 	void updateBackground(bool redraw);
 	void clearPaletteTasks();
 	void restorePaletteTasks();
-	int16 addActor(const Common::String &pakName, int16 pakSlot, int16 frameListIndex, int16 nodeIndex, int16 x,
-	               int16 y);
 	void clearActor(int16 actorIndex);
 
 	// The constant start palette, 256 RGB colours.
@@ -442,7 +481,11 @@ public:
 	ObjectStorage<BackgroundObject, 20> _backgroundObjects;
 	int16 _backgroundObjectsResourceIndex;
 	Common::Array<BackgroundObject *> _backgroundObjectDrawQueue;
+	ObjectStorage<Actor, 20> _actors;
 	ObjectStorage<ActorSprite, 20> _actorSprites;
+	ObjectStorage<PathWalker, 10> _pathWalkers;
+	bool _actorsCleared;
+	int16 _animationSpeed; // percent of the frames' own durations
 	Common::Array<ActorSprite *> _actorSpriteDrawQueue;
 	int16 _lipSyncActorIndex;
 

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "testing/testing.h"
+
+#include "fixtures/kro_writer.h"
+#include "fixtures/path_graphs.h"
+#include "fixtures/resource_writers.h"
+#include "tormvale/actor.h"
+#include "tormvale/detection.h"
+#include "tormvale/metaengine.h"
+#include "tormvale/path.h"
+#include "tormvale/tormvale.h"
+
+using namespace Tormvale;
+using namespace TormvaleFixtures;
+
+namespace {
+
+// "SA02" slot 0 walks five pixels a step with two ticks a frame; slot 1 walks with one-frame
+// lists.
+class TormvaleActors : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
+		                              { { "SA02", 0, walkingActorAnimation(5, 2) },
+		                                { "SA02", 1, walkingActorAnimation(5, 2, true) } }));
+		engine.reset(static_cast<TormvaleEngine *>(
+		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+		engine->startUp();
+		engine->clearActors();
+		engine->_frameTicks = engine->_animationFrameTicks = 2;
+	}
+	void TearDown() override {
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+	void ground(const PathGraphDef &def) {
+		addPathGraph(*engine->_pathSystem, def);
+		engine->_pathSystem->buildPathSystem();
+		engine->_pathSystem->setPathSystemBuilt(true);
+	}
+	// The main actor at (x, y), standing toward direction 4.
+	int16 mainActor(int16 x, int16 y, int16 slot = 0) {
+		const int16 a = engine->addActor("SA02", slot, 4, -1, x, y);
+		engine->setMainActor(a);
+		return a;
+	}
+	// Frames until the actor's walk ends (at most limit).
+	int walk(int16 a, int limit = 200) {
+		for (int n = 1; n <= limit; n++) {
+			engine->updateActors();
+			if (engine->getActorWalkStepsLeft(a) == 0)
+				return n;
+		}
+		return -1;
+	}
+	ActorSprite &sprite(int16 a) { return engine->_actorSprites[a]; }
+
+	TormvaleMetaEngine meta;
+	Common::ScopedPtr<TormvaleEngine> engine;
+};
+
+} // End of anonymous namespace
+
+TEST(TormvaleActorDirections, EightDirectionsFromTheOrigin) {
+	struct Case {
+		int16 x, y, direction;
+	};
+	const Case cases[] = { { 6, 1, 2 }, { 5, 1, 3 }, { 5, -1, 1 }, { -5, 1, 5 }, { 1, 1, 3 },
+		                   { 0, -5, 0 }, { 3, 4, 4 }, { -6, -1, 6 }, { 0, 0, -1 } };
+	for (const Case &c : cases)
+		EXPECT_EQ(c.direction, calcDirection(0, 0, c.x, c.y)) << c.x << "," << c.y;
+}
+
+TEST_F(TormvaleActors, AddedActorsTakeTheirNodeAndFrameList) {
+	ground(twoTriangles());
+	const int16 a = engine->addActor("SA02", 0, 3, 2, 0, 0);
+	EXPECT_EQ(0, a);
+	EXPECT_TRUE(sprite(a).used);
+	EXPECT_EQ(200, sprite(a).x);
+	EXPECT_EQ(0, sprite(a).y);
+	EXPECT_EQ(50, sprite(a).scale); // node 2's scale
+	EXPECT_EQ(3, sprite(a).frameListIndex);
+	EXPECT_EQ(2, engine->getActor(a).currNode);
+	EXPECT_EQ(kActorPlayOnce, engine->getActor(a).animationMode);
+	// Element 0 draws the 4 x 10 cel with its bottom left at (-2, 0).
+	EXPECT_EQ(-2, sprite(a).boundsX1);
+	EXPECT_EQ(-10, sprite(a).boundsY1);
+	EXPECT_EQ(2, sprite(a).boundsX2);
+	EXPECT_EQ(0, sprite(a).boundsY2);
+	EXPECT_EQ(198, sprite(a).screenX1);
+	EXPECT_EQ(-10, sprite(a).screenY1);
+
+	const int16 b = engine->addActor("SA02", 0, 0, -1, 30, 60);
+	EXPECT_EQ(1, b);
+	EXPECT_EQ(100, sprite(b).scale);
+	EXPECT_EQ(30, engine->getActor(b).restX);
+	EXPECT_EQ(20, engine->getActor(b).startTopY);
+
+	// Removing the main actor leaves no main actor and frees its walker and its animation.
+	engine->setMainActor(b);
+	const int16 resource = engine->getActor(b).resourceIndex;
+	const int32 holders = engine->_res->getRefCount(resource);
+	engine->clearActor(b);
+	EXPECT_FALSE(engine->isActorUsed(b));
+	EXPECT_FALSE(sprite(b).used);
+	EXPECT_EQ(-1, engine->_mainActorIndex);
+	EXPECT_FALSE(engine->_mainActorSet);
+	EXPECT_EQ(holders - 1, engine->_res->getRefCount(resource));
+	EXPECT_FALSE(engine->_pathWalkers[0].used);
+}
+
+TEST_F(TormvaleActors, AOnceOnlyListShowsFrameZeroTwiceAsLong) {
+	engine->_animationFrameTicks = 1;
+	const int16 a = engine->addActor("SA02", 0, 16, -1, 10, 10);
+	// Frames of 4, 3 and 5 ticks: frame 0 (element 0) for 8 updates, frame 1 for 3, and the list
+	// ends the moment frame 2 is entered.
+	const int16 elements[] = { 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2 };
+	for (uint i = 0; i < ARRAYSIZE(elements); i++) {
+		SCOPED_TRACE(i + 1);
+		EXPECT_EQ(kActorPlayOnce, engine->getActorBusy(a));
+		engine->updateActors();
+		EXPECT_EQ(elements[i], sprite(a).elementIndex);
+	}
+	EXPECT_EQ(kActorIdle, engine->getActorBusy(a));
+	engine->updateActors();
+	EXPECT_EQ(2, sprite(a).elementIndex);
+
+	// With the animation speed at 0 every frame lasts one update.
+	engine->_animationSpeed = 0;
+	const int16 b = engine->addActor("SA02", 0, 16, -1, 10, 10);
+	const int16 fast[] = { 0, 1, 2 };
+	for (int16 e : fast) {
+		engine->updateActors();
+		EXPECT_EQ(e, sprite(b).elementIndex);
+	}
+	EXPECT_EQ(kActorIdle, engine->getActorBusy(b));
+}
+
+TEST_F(TormvaleActors, TheMainActorWalksOverTwoTriangles) {
+	ground(twoTriangles());
+	const int16 a = mainActor(200, 50);
+	engine->actorWalkToPoint(a, 200, 150);
+	ASSERT_EQ(2, engine->getActorWalkStepsLeft(a));
+	EXPECT_EQ(12, sprite(a).frameListIndex); // walking down
+
+	// The first timed step does not move; then five pixels a frame, the scale following y.
+	engine->updateActors();
+	EXPECT_EQ(50, sprite(a).y);
+	for (int16 y = 55; y < 150; y += 5) {
+		engine->updateActors();
+		ASSERT_EQ(y, sprite(a).y);
+		EXPECT_EQ(200, sprite(a).x);
+		EXPECT_EQ(88 - (150 - y) * 25 / 100, sprite(a).scale) << y;
+	}
+	EXPECT_EQ(2, engine->getActorWalkStepsLeft(a));
+	engine->updateActors();
+	EXPECT_EQ(0, engine->getActorWalkStepsLeft(a));
+	EXPECT_EQ(150, sprite(a).y);
+	EXPECT_EQ(88, sprite(a).scale);
+	EXPECT_EQ(4, sprite(a).frameListIndex); // standing toward the walking direction
+	EXPECT_EQ(0, sprite(a).stepBackX);
+}
+
+TEST_F(TormvaleActors, WalksTurnAtRoutePoints) {
+	ground(walkingGround(false));
+	const int16 a = mainActor(0, 400);
+	engine->actorWalkToPoint(a, 100, 300);
+	ASSERT_EQ(3, engine->getActorWalkStepsLeft(a));
+	EXPECT_EQ(10, sprite(a).frameListIndex); // right
+	// Along the level side the scale follows x: 40 at node 7, 60 at node 8.
+	for (int n = 0; n < 11; n++)
+		engine->updateActors();
+	EXPECT_EQ(50, sprite(a).x);
+	EXPECT_EQ(50, sprite(a).scale);
+	for (int n = 0; n < 10; n++)
+		engine->updateActors();
+	EXPECT_EQ(100, sprite(a).x);
+	EXPECT_EQ(400, sprite(a).y);
+	EXPECT_EQ(8, sprite(a).frameListIndex); // up, the frame kept
+	EXPECT_EQ(8, engine->getActor(a).currNode);
+	EXPECT_EQ(60, sprite(a).scale);
+	EXPECT_LT(0, walk(a));
+	EXPECT_EQ(100, sprite(a).x);
+	EXPECT_EQ(300, sprite(a).y);
+	EXPECT_EQ(80, sprite(a).scale);
+	EXPECT_EQ(9, engine->getActor(a).currNode);
+	EXPECT_EQ(0, sprite(a).frameListIndex);
+}
+
+TEST_F(TormvaleActors, WalksThatCannotStart) {
+	// A walking list of one frame drops every walk at once; the actor keeps the list.
+	ground(twoTriangles());
+	const int16 a = mainActor(200, 50, 1);
+	engine->actorWalkToPoint(a, 200, 150);
+	EXPECT_EQ(0, engine->getActorWalkStepsLeft(a));
+	EXPECT_EQ(12, sprite(a).frameListIndex);
+	engine->updateActors();
+	EXPECT_EQ(50, sprite(a).y);
+
+	// No route (no walk graph at all): the actor stays and turns toward the target.
+	engine->_pathSystem->clearPathWalker();
+	const int16 b = engine->addActor("SA02", 0, 4, -1, 300, 300);
+	engine->actorAssignPathWalker(b);
+	engine->actorWalkToPoint(b, 400, 300);
+	EXPECT_EQ(0, engine->getActorWalkStepsLeft(b));
+	EXPECT_EQ(-1, engine->getActor(b).currNode);
+	EXPECT_EQ(2, sprite(b).frameListIndex);
+	EXPECT_EQ(300, sprite(b).x);
+	// A walk to its own place leaves it facing as it was.
+	engine->actorWalkToPoint(b, 300, 300);
+	EXPECT_EQ(2, sprite(b).frameListIndex);
+
+	// The main actor while it is not valid is not walked.
+	ground(twoTriangles());
+	engine->_mainActorSet = false;
+	engine->actorWalkToPoint(a, 200, 150);
+	EXPECT_EQ(0, engine->getActorWalkStepsLeft(a));
+}
+
+TEST_F(TormvaleActors, ANewWalkKeepsTheFrameAndTheArrowKeysStepTenPixels) {
+	ground(twoTriangles());
+	const int16 a = mainActor(200, 50);
+	engine->actorWalkToPoint(a, 200, 150);
+	engine->updateActors();
+	engine->updateActors(); // moved once, frame 1 next
+	EXPECT_EQ(55, sprite(a).y);
+	const int16 next = sprite(a).nextFrameIndex;
+	engine->actorWalkToPoint(a, 200, 90);
+	EXPECT_EQ(12, sprite(a).frameListIndex);
+	EXPECT_EQ(next, sprite(a).nextFrameIndex);
+	engine->updateActors(); // the first timed step after it does not move
+	EXPECT_EQ(55, sprite(a).y);
+	EXPECT_LT(0, walk(a));
+	EXPECT_EQ(90, sprite(a).y);
+
+	// An arrow key held: the first press walks ten pixels; reaching the end with the key still
+	// held walks on.
+	engine->_walkKeyActive = true;
+	engine->_walkKeyFirstPress = true;
+	engine->_walkKeyCode = 275; // right
+	engine->updateActors();
+	EXPECT_EQ(2, engine->getActorWalkStepsLeft(a));
+	EXPECT_EQ(0, engine->_walkKeyCode);
+	EXPECT_EQ(10, sprite(a).frameListIndex);
+	// Held: the input sets the key again every frame.
+	engine->_walkKeyFirstPress = false;
+	engine->_walkKeyCode = 275;
+	engine->updateActors();
+	EXPECT_EQ(205, sprite(a).x);
+	engine->_walkKeyCode = 275;
+	engine->updateActors(); // the end of the first ten pixels starts the next ten
+	EXPECT_EQ(210, sprite(a).x);
+	EXPECT_EQ(0, engine->_walkKeyCode);
+	EXPECT_EQ(2, engine->getActorWalkStepsLeft(a));
+	EXPECT_EQ(210, engine->_pathWalkers[engine->getActor(a).pathWalkerIndex].points[0].x);
+	EXPECT_EQ(220, engine->_pathWalkers[engine->getActor(a).pathWalkerIndex].points[1].x);
+}
