@@ -717,6 +717,78 @@ void TormvaleEngine::actorAnimation218A1(int16 actorIndex, const Common::String 
 	setActorRandomFrameListIndex(actor, actorIndex);
 }
 
+void TormvaleEngine::setActorSpriteFrameListIndexIfIdle(int16 actorIndex, int16 frameListIndex) {
+	Actor &actor = getActor(actorIndex);
+	if (actor.animationMode == kActorIdle) {
+		ActorSprite &sprite = _actorSprites[actorIndex];
+		setActorSpriteFrameListIndex(sprite, frameListIndex, true);
+		sprite.x = actor.restX;
+		sprite.y = actor.restY;
+	}
+	actor.animationMode = kActorLoop;
+}
+
+void TormvaleEngine::playActorFrameListOnce(int16 actorIndex, int16 frameListIndex) {
+	Actor &actor = getActor(actorIndex);
+	ActorSprite &sprite = _actorSprites[actorIndex];
+	restoreActorAnimation(actorIndex);
+	if (frameListIndex == -1) {
+		if (sprite.frameListIndex > 7) {
+			// A walking actor stops where its last step began.
+			sprite.x += sprite.stepBackX;
+			sprite.y += sprite.stepBackY;
+			sprite.stepBackX = sprite.stepBackY = 0;
+			setActorSpriteFrameListIndex(sprite, sprite.frameListIndex - 8, true);
+		}
+	} else {
+		setActorSpriteFrameListIndex(sprite, frameListIndex, true);
+	}
+	if (actorIndex == _mainActorIndex)
+		dropPendingZoneAction();
+	actor.pathPointsCount = actor.pathPointIndex = 0;
+	actor.animationMode = kActorPlayOnce;
+}
+
+void TormvaleEngine::actor21C78() {
+	_savedZoneAction = _currZoneAction;
+	_savedMainActorWalking = false;
+	if (!isActorUsed(_mainActorIndex))
+		return;
+	const Actor &actor = _actors[_mainActorIndex];
+	if (actor.pathPointsCount < 1 || actor.pathWalkerIndex == -1 || actor.pathPointIndex < 1)
+		return;
+	const PathResultItem *points = _pathWalkers[actor.pathWalkerIndex].points;
+	_savedMainActorWalking = true;
+	_savedMainActorWalkX = points[actor.pathPointsCount - 1].x;
+	_savedMainActorWalkY = points[actor.pathPointsCount - 1].y;
+	_savedMainActorWalkDirX = points[actor.pathPointIndex].x - points[actor.pathPointIndex - 1].x;
+	_savedMainActorWalkDirY = points[actor.pathPointIndex].y - points[actor.pathPointIndex - 1].y;
+}
+
+void TormvaleEngine::actor21C89() {
+	_currZoneAction = _savedZoneAction;
+	if (!isActorUsed(_mainActorIndex))
+		return;
+	const int16 a = _mainActorIndex;
+	if (_currZoneAction.nodeIndex != -1)
+		actorWalkToPathNode(a, _currZoneAction.nodeIndex);
+	else if (_savedMainActorWalking)
+		actorWalkToPoint(a, _savedMainActorWalkX, _savedMainActorWalkY);
+	else
+		return;
+	const Actor &actor = _actors[a];
+	if (actor.pathPointsCount < 2 || actor.pathWalkerIndex == -1)
+		return;
+	const PathResultItem *points = _pathWalkers[actor.pathWalkerIndex].points;
+	const int32 along = (int32)_savedMainActorWalkDirX * (points[1].x - points[0].x) +
+	                    (int32)_savedMainActorWalkDirY * (points[1].y - points[0].y);
+	if (along < 0) {
+		// The new route starts against the old direction: the actor stands instead.
+		resetActorPathWalk(a);
+		setActorSpriteFrameListIndex(_actorSprites[a], _actorSprites[a].frameListIndex, true);
+	}
+}
+
 // What the scripts' waits read of an actor.
 
 int16 TormvaleEngine::getActorWalkStepsLeft(int16 actorIndex) const {

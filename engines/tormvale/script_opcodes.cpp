@@ -835,11 +835,21 @@ int16 ScriptOpcodes::op_addPathPolygon(Script *script) {
 }
 
 int16 ScriptOpcodes::op_actorWalkToPathNode(Script *script) {
-	return readOperands(script, "E:actorIndex E:nodeIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	script->status = kScriptWaitActorWalk;
+	script->actorIndex = script->waitActorIndex = actorIndex;
+	_vm->actorWalkToPathNode(actorIndex, nodeIndex);
+	return actorIndex;
 }
 
 int16 ScriptOpcodes::op_setActorDirection(Script *script) {
-	return readOperands(script, "E:actorIndex E:direction");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 direction = readExpr(script, "direction");
+	_vm->setActorDirection(actorIndex, direction);
+	script->status = kScriptWaitActor;
+	script->waitActorIndex = script->actorIndex = actorIndex;
+	return actorIndex;
 }
 
 int16 ScriptOpcodes::op_addActorScreenText(Script *script) {
@@ -847,11 +857,21 @@ int16 ScriptOpcodes::op_addActorScreenText(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addActorAtPathNode(Script *script) {
-	return readOperands(script, "PS:pakName E:pakSlot E:frameListIndex E:nodeIndex");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	script->actorIndex = _vm->addActor(pakName, pakSlot, frameListIndex, nodeIndex, 0, 0);
+	if (_vm->_currScriptIndex > 0)
+		_vm->buildActorSpriteDrawQueue();
+	return script->actorIndex;
 }
 
 int16 ScriptOpcodes::op_setMainActor(Script *script) {
-	return readOperands(script, "E:actorIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	script->actorIndex = actorIndex;
+	_vm->setMainActor(actorIndex);
+	return actorIndex;
 }
 
 int16 ScriptOpcodes::op_addActorZone(Script *script) {
@@ -907,11 +927,19 @@ int16 ScriptOpcodes::op_unloadDialog(Script *script) {
 }
 
 int16 ScriptOpcodes::op_getActorX(Script *script) {
-	return readOperands(script, "E:actorIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	script->actorIndex = actorIndex;
+	int16 x, y;
+	_vm->getActorSpritePosition(actorIndex, x, y);
+	return x;
 }
 
 int16 ScriptOpcodes::op_getActorY(Script *script) {
-	return readOperands(script, "E:actorIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	script->actorIndex = actorIndex;
+	int16 x, y;
+	_vm->getActorSpritePosition(actorIndex, x, y);
+	return y;
 }
 
 int16 ScriptOpcodes::op_setActorX(Script *script) {
@@ -923,7 +951,15 @@ int16 ScriptOpcodes::op_setActorY(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addActorAtPos(Script *script) {
-	return readOperands(script, "PS:pakName E:pakSlot E:frameListIndex E:x E:y");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 x = readExpr(script, "x");
+	const int16 y = readExpr(script, "y");
+	script->actorIndex = _vm->addActor(pakName, pakSlot, frameListIndex, -1, x, y);
+	if (_vm->_currScriptIndex > 0)
+		_vm->buildActorSpriteDrawQueue();
+	return script->actorIndex;
 }
 
 int16 ScriptOpcodes::op_actorEntersScene(Script *script) {
@@ -951,7 +987,10 @@ int16 ScriptOpcodes::op_removeItemFromInventory(Script *script) {
 }
 
 int16 ScriptOpcodes::op_removeActor(Script *script) {
-	return readOperands(script, "E:actorIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	_vm->clearActor(actorIndex);
+	script->actorIndex = -1;
+	return actorIndex;
 }
 
 int16 ScriptOpcodes::op_clearZoneAction(Script *script) {
@@ -967,11 +1006,20 @@ int16 ScriptOpcodes::op_path207E6(Script *script) {
 }
 
 int16 ScriptOpcodes::op_actorPutAtPos(Script *script) {
-	return readOperands(script, "E:actorIndex E:x E:y");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 x = readExpr(script, "x");
+	const int16 y = readExpr(script, "y");
+	script->actorIndex = actorIndex;
+	_vm->actorPutAtPos(actorIndex, x, y);
+	return -1;
 }
 
 int16 ScriptOpcodes::op_actorPutAtPathNode(Script *script) {
-	return readOperands(script, "E:actorIndex E:nodeIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	script->actorIndex = actorIndex;
+	_vm->actorPutAtPathNode(actorIndex, nodeIndex);
+	return -1;
 }
 
 int16 ScriptOpcodes::op_addZone(Script *script) {
@@ -983,19 +1031,41 @@ int16 ScriptOpcodes::op_removeZone(Script *script) {
 }
 
 int16 ScriptOpcodes::op_actorAssignPathWalker(Script *script) {
-	return readOperands(script, "E:actorIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	_vm->actorAssignPathWalker(actorIndex);
+	script->actorIndex = actorIndex;
+	return actorIndex;
 }
 
 int16 ScriptOpcodes::op_playActorAnimation(Script *script) {
-	return readOperands(script, "E:actorIndex PS:pakName E:pakSlot E:frameListIndex E:nodeIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	_vm->setActorAnimation(actorIndex, pakName, pakSlot, frameListIndex, nodeIndex);
+	script->status = kScriptWaitActor;
+	script->actorIndex = script->waitActorIndex = actorIndex;
+	return nodeIndex;
 }
 
 int16 ScriptOpcodes::op_setActorSpriteFrameListIndexIfIdle(Script *script) {
-	return readOperands(script, "E:actorIndex E:frameListIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	_vm->setActorSpriteFrameListIndexIfIdle(actorIndex, frameListIndex);
+	script->actorIndex = actorIndex;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_actorAnimation20CC7(Script *script) {
-	return readOperands(script, "E:actorIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	if (_vm->getActorBusy(actorIndex) != 0) {
+		_vm->getActor(actorIndex).animationMode = kActorPlayOnce;
+		script->status = kScriptWaitActor;
+		script->waitActorIndex = actorIndex;
+	}
+	script->actorIndex = -1;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_resetMessageValues(Script *script) {
@@ -1032,7 +1102,16 @@ int16 ScriptOpcodes::op_setActorFrameSound(Script *script) {
 }
 
 int16 ScriptOpcodes::op_playActorAnimationAtPos(Script *script) {
-	return readOperands(script, "E:actorIndex PS:pakName E:pakSlot E:frameListIndex E:x E:y");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 x = readExpr(script, "x");
+	const int16 y = readExpr(script, "y");
+	_vm->setActorAnimationAtPos(actorIndex, pakName, pakSlot, frameListIndex, x, y);
+	script->status = kScriptWaitActor;
+	script->actorIndex = script->waitActorIndex = actorIndex;
+	return frameListIndex;
 }
 
 int16 ScriptOpcodes::op_removeInventoryItemCombination(Script *script) {
@@ -1044,7 +1123,13 @@ int16 ScriptOpcodes::op_addLooseScreenText(Script *script) {
 }
 
 int16 ScriptOpcodes::op_actorWalkToPoint(Script *script) {
-	return readOperands(script, "E:actorIndex E:x E:y");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 x = readExpr(script, "x");
+	const int16 y = readExpr(script, "y");
+	script->status = kScriptWaitActorWalk;
+	script->actorIndex = script->waitActorIndex = actorIndex;
+	_vm->actorWalkToPoint(actorIndex, x, y);
+	return actorIndex;
 }
 
 int16 ScriptOpcodes::op_resetCurrInventoryItemCursor(Script *script) {
@@ -1064,7 +1149,16 @@ int16 ScriptOpcodes::op_actorText21704(Script *script) {
 }
 
 int16 ScriptOpcodes::op_actorAnimation218A1(Script *script) {
-	return readOperands(script, "E:actorIndex PS:pakName E:pakSlot E:firstFrameListIndex E:lastFrameListIndex E:minTicks E:maxTicks");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 first = readExpr(script, "firstFrameListIndex");
+	const int16 last = readExpr(script, "lastFrameListIndex");
+	const int16 minTicks = readExpr(script, "minTicks");
+	const int16 maxTicks = readExpr(script, "maxTicks");
+	_vm->actorAnimation218A1(actorIndex, pakName, pakSlot, first, last, minTicks, maxTicks);
+	script->actorIndex = actorIndex;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_setActorFontColors(Script *script) {
@@ -1079,16 +1173,21 @@ int16 ScriptOpcodes::op_loadInventoryItemsAnimation(Script *script) {
 	return readOperands(script, "PS:pakName E:pakSlot E:slotBaseIndex");
 }
 
-int16 ScriptOpcodes::op_actor21C78(Script *script) {
-	return readOperands(script, "");
+int16 ScriptOpcodes::op_actor21C78(Script *) {
+	_vm->actor21C78();
+	return 0;
 }
 
-int16 ScriptOpcodes::op_actor21C89(Script *script) {
-	return readOperands(script, "");
+int16 ScriptOpcodes::op_actor21C89(Script *) {
+	_vm->actor21C89();
+	return 0;
 }
 
 int16 ScriptOpcodes::op_waitForActorAnimation(Script *script) {
-	return readOperands(script, "E:actorIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	script->status = kScriptWaitActor;
+	script->actorIndex = script->waitActorIndex = actorIndex;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_addActorAltAnimation(Script *script) {
@@ -1108,7 +1207,21 @@ int16 ScriptOpcodes::op_setActorAltAnimationAtPos(Script *script) {
 }
 
 int16 ScriptOpcodes::op_actor21E0D(Script *script) {
-	return readOperands(script, "E:actorIndex E:frameListIndex E:frameIndex E:scriptIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 frameIndex = readExpr(script, "frameIndex");
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	if (scriptIndex < 0 || scriptIndex >= ScriptProgram::kScriptCount)
+		error("ScriptOpcodes::op_actor21E0D() No script %d", scriptIndex);
+	_vm->playActorFrameListOnce(actorIndex, frameListIndex);
+	script->status = kScriptWaitActor;
+	script->actorIndex = script->waitActorIndex = actorIndex;
+	_vm->startScript(_vm->_currScriptProgramIndex, scriptIndex);
+	Script &started = _vm->getScript(_vm->_currScriptProgramIndex, scriptIndex);
+	started.waitActorIndex = actorIndex;
+	started.waitFrameIndex = frameIndex;
+	started.status = kScriptWaitActorFrame;
+	return actorIndex;
 }
 
 int16 ScriptOpcodes::op_addZoneAction91(Script *script) {
@@ -1116,6 +1229,9 @@ int16 ScriptOpcodes::op_addZoneAction91(Script *script) {
 }
 
 int16 ScriptOpcodes::op_setMainActorValid(Script *script) {
-	return readOperands(script, "E:value");
+	const int16 value = readExpr(script, "value");
+	_vm->_mainActorSet = value != 0;
+	script->actorIndex = _vm->_mainActorIndex;
+	return 0;
 }
 } // End of namespace Tormvale

@@ -141,6 +141,8 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_mainActorIndex = -1;
 	_mainActorSet = false;
 	_actorsCleared = false;
+	_savedMainActorWalking = false;
+	_savedMainActorWalkX = _savedMainActorWalkY = _savedMainActorWalkDirX = _savedMainActorWalkDirY = 0;
 	_animationSpeed = 100;
 	_zoneCursor = -1;
 	_zoneCursorSet = false;

@@ -362,6 +362,10 @@ public:
 	bool updateActorSpriteAnimation(int16 actorIndex);
 	bool updateActorSpriteWalking(int16 actorIndex, int16 fromX, int16 fromY, int16 toX, int16 toY);
 	bool updateActorSpriteWalkingPosition(ActorSprite &sprite, int16 fromX, int16 fromY, int16 toX, int16 toY);
+	void setActorSpriteFrameListIndexIfIdle(int16 actorIndex, int16 frameListIndex);
+	void playActorFrameListOnce(int16 actorIndex, int16 frameListIndex);
+	void actor21C78();
+	void actor21C89();
 	void dropPendingZoneAction();
 	void refreshActorSpriteBounds(ActorSprite &sprite);
 	void setActorAnimationAt(int16 actorIndex, const Common::String &pakName, int16 pakSlot, int16 frameListIndex,
@@ -485,6 +489,10 @@ public:
 	ObjectStorage<ActorSprite, 20> _actorSprites;
 	ObjectStorage<PathWalker, 10> _pathWalkers;
 	bool _actorsCleared;
+	// What the main actor was doing when a script asked to keep it.
+	bool _savedMainActorWalking;
+	ZoneAction _savedZoneAction;
+	int16 _savedMainActorWalkX, _savedMainActorWalkY, _savedMainActorWalkDirX, _savedMainActorWalkDirY;
 	int16 _animationSpeed; // percent of the frames' own durations
 	Common::Array<ActorSprite *> _actorSpriteDrawQueue;
 	int16 _lipSyncActorIndex;

@@ -257,3 +257,123 @@ TEST_F(TormvaleActors, ANewWalkKeepsTheFrameAndTheArrowKeysStepTenPixels) {
 	EXPECT_EQ(210, engine->_pathWalkers[engine->getActor(a).pathWalkerIndex].points[0].x);
 	EXPECT_EQ(220, engine->_pathWalkers[engine->getActor(a).pathWalkerIndex].points[1].x);
 }
+
+namespace {
+
+Bytes sceneProgram(const Common::Array<Asm> &scripts) {
+	Common::Array<Bytes> codes;
+	for (const Asm &a : scripts)
+		codes.push_back(a.bytes());
+	return scriptBytes(codes);
+}
+
+// The scene program of "SM02" slot 2 over the two triangles, with the actor animation "SA02" 0.
+class TormvaleActorScripts : public Testing::HostFixture {
+protected:
+	void TearDown() override {
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+	TormvaleEngine &start(const Common::Array<Asm> &scripts) {
+		Asm init = pathGraphScript(twoTriangles());
+		init.op(k_op_setGlobalVar).w(1).op(k_op_addActorAtPathNode).str("a02").k(0).k(4).k(0)
+		    .op(k_op_setMainActor).k(0)
+		    .op(k_op_stopScript).k(0);
+		Common::Array<Asm> all;
+		all.push_back(init);
+		for (const Asm &a : scripts)
+			all.push_back(a);
+		EXPECT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
+		                              { { "SM02", 2, sceneProgram(all) }, { "SA02", 0, walkingActorAnimation(5, 2) } }));
+		engine.reset(static_cast<TormvaleEngine *>(
+		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+		engine->startUp();
+		engine->clearActors();
+		EXPECT_EQ((int16)all.size(), engine->loadScriptProgram("SM02", 2, 0));
+		engine->_frameTicks = engine->_animationFrameTicks = 2;
+		engine->startScript(0, 0);
+		engine->runInitScript(0);
+		engine->_pathSystem->buildPathSystem();
+		engine->_pathSystem->setPathSystemBuilt(true);
+		for (int16 i = 1; i <= (int16)scripts.size(); i++)
+			engine->startScript(0, i);
+		return *engine;
+	}
+	// One frame: the actors, then the scripts, as the main loop orders them.
+	void frame() {
+		engine->updateActors();
+		engine->runScripts(0);
+	}
+	int16 g(int16 var) { return engine->getGlobalScriptVar(var); }
+	byte status(int16 script) { return engine->getScript(0, script).status; }
+	// Frames (at most 200) until global variable var is no longer 0; the frames run.
+	int untilSet(int16 var) {
+		for (int n = 1; n <= 200; n++) {
+			frame();
+			if (g(var) != 0)
+				return n;
+		}
+		return -1;
+	}
+
+	TormvaleMetaEngine meta;
+	Common::ScopedPtr<TormvaleEngine> engine;
+};
+
+Asm a() {
+	return Asm();
+}
+
+} // End of anonymous namespace
+
+TEST_F(TormvaleActorScripts, AWalkingScriptWaitsForTheWalk) {
+	TormvaleEngine &e = start({ a().op(k_op_actorWalkToPoint).k(0).k(200).k(150)
+	                                .op(k_op_setGlobalVar).w(3).op(k_op_getActorY).k(0)
+	                                .sleep(30000) });
+	EXPECT_EQ(0, g(1)); // the new actor's index
+	EXPECT_EQ(0, e._mainActorIndex);
+	EXPECT_EQ(100, e._actorSprites[0].x);
+	EXPECT_NE(-1, e.getActor(0).pathWalkerIndex);
+	frame();
+	EXPECT_EQ(kScriptWaitActorWalk, status(1));
+	EXPECT_EQ(11, e._actorSprites[0].frameListIndex); // down and right
+	EXPECT_LT(0, untilSet(3));
+	EXPECT_EQ(200, e._actorSprites[0].x);
+	EXPECT_EQ(150, e._actorSprites[0].y);
+	EXPECT_EQ(150, g(3));
+	EXPECT_EQ(-1, e.getScript(0, 1).waitActorIndex);
+}
+
+TEST_F(TormvaleActorScripts, AnimationOpcodes) {
+	TormvaleEngine &e = start({
+	    // Script 1: the once-only list at node 1; it waits for the actor and answers the node.
+	    a().op(k_op_setGlobalVar).w(2).op(k_op_playActorAnimation).k(0).str("a02").k(0).k(16).k(1)
+	        .setGlobal(3, 1)
+	        .op(k_op_setGlobalVar).w(4).op(k_op_playActorAnimationAtPos).k(0).str("a02").k(0).k(5).k(120).k(90)
+	        .op(k_op_setGlobalVar).w(5).op(k_op_setActorX).setGlobal(6, 7)
+	        .op(k_op_actorAnimation20CC7).k(0).setGlobal(8, 1)
+	        .sleep(30000),
+	});
+	frame();
+	EXPECT_EQ(1, g(2));
+	EXPECT_EQ(0, g(3));
+	EXPECT_EQ(kScriptWaitActor, status(1));
+	EXPECT_EQ(300, e._actorSprites[0].x); // node 1
+	EXPECT_EQ(16, e._actorSprites[0].frameListIndex);
+	// The once-only list of 4, 3 and 5 ticks ends in the sixth frame of 2 ticks after the one
+	// that started it; the script goes on in the frame after.
+	EXPECT_EQ(7, untilSet(3));
+	EXPECT_LT(0, untilSet(4));
+	EXPECT_EQ(5, g(4)); // the frame list operand
+	EXPECT_EQ(120, e._actorSprites[0].x);
+	EXPECT_EQ(120, e.getActor(0).restX);
+	EXPECT_EQ(-1, e.getActor(0).currNode);
+	EXPECT_EQ(kScriptWaitActor, status(1));
+	// Waiting for the one-frame list, then the opcode that reads no operand and the one that
+	// does not wait for an idle actor.
+	EXPECT_LT(0, untilSet(8));
+	EXPECT_EQ(0, g(5));
+	EXPECT_EQ(7, g(6));
+	EXPECT_EQ(1, g(8));
+	EXPECT_EQ(-1, e.getScript(0, 1).actorIndex);
+}
