@@ -86,6 +86,35 @@ struct ZoneAction {
 	void clear() { status = 0; }
 };
 
+// A hot spot of the scene: a rectangle (inclusive for hovering), or the box of an actor or a
+// scene item, with an optional description and mouse cursor.
+struct Zone {
+	enum { kPlain = -1, kActor = 1, kSceneItem = 2 };
+	bool used;
+	int16 x1, y1, x2, y2;
+	int8 zoneType;
+	int16 actorIndex;
+	int16 mouseCursor;
+	bool hasText;
+	int16 textSlot;
+	int32 textIndex;
+	Common::String identifier;
+
+	Zone() { reset(); }
+	bool isEmpty() const { return !used; }
+	void clear() { used = false; }
+	void reset() {
+		used = false;
+		x1 = y1 = x2 = y2 = 0;
+		zoneType = kPlain;
+		actorIndex = mouseCursor = -1;
+		hasText = false;
+		textSlot = -1;
+		textIndex = 0;
+		identifier.clear();
+	}
+};
+
 // A carried or known inventory item.
 struct InventoryItem {
 	int16 resourceIndex;

@@ -875,15 +875,35 @@ int16 ScriptOpcodes::op_setMainActor(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addActorZone(Script *script) {
-	return readOperands(script, "E:actorIndex E:mouseCursor PL:pakName E:pakSlot S:identifier");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 mouseCursor = readExpr(script, "mouseCursor");
+	const Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	script->actorIndex = actorIndex;
+	return _vm->addActorZone(actorIndex, mouseCursor, pakName, pakSlot, identifier);
 }
 
 int16 ScriptOpcodes::op_addZoneAction(Script *script) {
-	return readOperands(script, "E:zoneIndex E:type E:nodeIndex E:scriptIndex");
+	const int16 zoneIndex = readExpr(script, "zoneIndex");
+	const int16 type = readExpr(script, "type");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	if (zoneIndex < 0)
+		return -1;
+	return _vm->addZoneAction(zoneIndex, type, nodeIndex, scriptIndex, 0, -1, -1, -1);
 }
 
 int16 ScriptOpcodes::op_addTextZone(Script *script) {
-	return readOperands(script, "E:x1 E:y1 E:x2 E:y2 E:mouseCursor PL:pakName E:pakSlot S:identifier");
+	const int16 x1 = readExpr(script, "x1");
+	const int16 y1 = readExpr(script, "y1");
+	const int16 x2 = readExpr(script, "x2");
+	const int16 y2 = readExpr(script, "y2");
+	const int16 mouseCursor = readExpr(script, "mouseCursor");
+	const Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	return _vm->addZone(x1, y1, x2, y2, mouseCursor, &pakName, pakSlot, &identifier);
 }
 
 int16 ScriptOpcodes::op_addSceneItem(Script *script) {
@@ -891,7 +911,14 @@ int16 ScriptOpcodes::op_addSceneItem(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addItemZone(Script *script) {
-	return readOperands(script, "E:sceneItemIndex E:mouseCursor PL:pakName E:pakSlot S:identifier");
+	const int16 sceneItemIndex = readExpr(script, "sceneItemIndex");
+	const int16 mouseCursor = readExpr(script, "mouseCursor");
+	const Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	if (sceneItemIndex < 0)
+		return -1;
+	return _vm->addItemZone(sceneItemIndex, mouseCursor, pakName, pakSlot, identifier);
 }
 
 int16 ScriptOpcodes::op_startDialog(Script *script) {
@@ -975,11 +1002,23 @@ int16 ScriptOpcodes::op_actorEntersScene(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addExitZoneAction(Script *script) {
-	return readOperands(script, "E:zoneIndex E:nodeIndex E:scriptIndex E:moduleIndex E:sceneIndex");
+	const int16 zoneIndex = readExpr(script, "zoneIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	const int16 moduleIndex = readExpr(script, "moduleIndex");
+	const int16 sceneIndex = readExpr(script, "sceneIndex");
+	_vm->addZoneAction(zoneIndex, 3, nodeIndex, scriptIndex, 0, moduleIndex, sceneIndex, -1);
+	return 0;
 }
 
 int16 ScriptOpcodes::op_addZoneAction90(Script *script) {
-	return readOperands(script, "E:zoneIndex E:itemIndex E:nodeIndex E:scriptIndex");
+	const int16 zoneIndex = readExpr(script, "zoneIndex");
+	const int16 itemIndex = readExpr(script, "itemIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	if (zoneIndex < 0)
+		return -1;
+	return _vm->addZoneAction(zoneIndex, 9, nodeIndex, scriptIndex, 0, -1, -1, itemIndex);
 }
 
 int16 ScriptOpcodes::op_removeItemFromInventory(Script *script) {
@@ -994,7 +1033,9 @@ int16 ScriptOpcodes::op_removeActor(Script *script) {
 }
 
 int16 ScriptOpcodes::op_clearZoneAction(Script *script) {
-	return readOperands(script, "E:zoneActionIndex");
+	const int16 zoneActionIndex = readExpr(script, "zoneActionIndex");
+	_vm->clearZoneAction(zoneActionIndex);
+	return zoneActionIndex;
 }
 
 int16 ScriptOpcodes::op_path207E6(Script *script) {
@@ -1023,11 +1064,17 @@ int16 ScriptOpcodes::op_actorPutAtPathNode(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addZone(Script *script) {
-	return readOperands(script, "E:x1 E:y1 E:x2 E:y2");
+	const int16 x1 = readExpr(script, "x1");
+	const int16 y1 = readExpr(script, "y1");
+	const int16 x2 = readExpr(script, "x2");
+	const int16 y2 = readExpr(script, "y2");
+	return _vm->addZone(x1, y1, x2, y2, -1, nullptr, -1, nullptr);
 }
 
 int16 ScriptOpcodes::op_removeZone(Script *script) {
-	return readOperands(script, "E:zoneIndex");
+	const int16 zoneIndex = readExpr(script, "zoneIndex");
+	_vm->removeZone(zoneIndex);
+	return zoneIndex;
 }
 
 int16 ScriptOpcodes::op_actorAssignPathWalker(Script *script) {
@@ -1082,7 +1129,11 @@ int16 ScriptOpcodes::op_addActorFrameSound(Script *script) {
 }
 
 int16 ScriptOpcodes::op_setZoneActionScript(Script *script) {
-	return readOperands(script, "E:zoneActionIndex E:scriptIndex");
+	const int16 zoneActionIndex = readExpr(script, "zoneActionIndex");
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	if (zoneActionIndex >= 0)
+		_vm->setZoneActionScript(zoneActionIndex, scriptIndex);
+	return zoneActionIndex;
 }
 
 int16 ScriptOpcodes::op_interactActorMessage(Script *script) {

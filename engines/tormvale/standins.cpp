@@ -96,30 +96,10 @@ bool TormvaleEngine::isScreenTextUsed(int16) const {
 void TormvaleEngine::unloadScreenText(int16) {
 }
 
-int16 TormvaleEngine::isPointInZone(int16, int16, int16) const {
-	return 0;
-}
-
 void TormvaleEngine::checkScreensaver() {
 }
 
 void TormvaleEngine::performAutoSave() {
-}
-
-void TormvaleEngine::checkQueuedZoneAction() {
-	_currZoneAction.status = 0;
-}
-
-int16 TormvaleEngine::checkZoneAction(int16) {
-	return -1;
-}
-
-int16 TormvaleEngine::getZoneActorIndex(int16) const {
-	return -1;
-}
-
-bool TormvaleEngine::getZoneHasText(int16) const {
-	return false;
 }
 
 void TormvaleEngine::openSaveLoadScreen(bool) {
@@ -144,14 +124,6 @@ void TormvaleEngine::advanceScreenTexts() {
 
 bool TormvaleEngine::isPointInDialogRect(int16, int16) const {
 	return false;
-}
-
-void TormvaleEngine::clearZones() {
-}
-
-void TormvaleEngine::clearZoneActions() {
-	_zoneActions.clear();
-	_currZoneAction.status = 0;
 }
 
 void TormvaleEngine::unloadScreenTexts() {
@@ -186,9 +158,6 @@ void TormvaleEngine::updateActorFrameSounds() {
 void TormvaleEngine::updateScreenTexts() {
 }
 
-void TormvaleEngine::updateZones(int16, int16) {
-}
-
 void TormvaleEngine::updateDialog(int16, int16) {
 }
 
@@ -196,9 +165,6 @@ void TormvaleEngine::setActorLookAt(int16, int16, int16) {
 }
 
 void TormvaleEngine::clearActorFrameSoundsByActorIndex(int16) {
-}
-
-void TormvaleEngine::clearActorZone(int16) {
 }
 
 } // End of namespace Tormvale

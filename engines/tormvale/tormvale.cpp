@@ -148,6 +148,7 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_zoneCursorSet = false;
 	_queuedZoneActionIndex = _fallbackZoneActionValue = _currZoneIndex = -1;
 	_zoneActionFlag = false;
+	_zoneDescriptionShown = false;
 	_dialogActive = false;
 	_dialogSelectedKeyword = -1;
 	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;

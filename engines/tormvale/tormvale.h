@@ -363,6 +363,28 @@ public:
 	bool updateActorSpriteWalking(int16 actorIndex, int16 fromX, int16 fromY, int16 toX, int16 toY);
 	bool updateActorSpriteWalkingPosition(ActorSprite &sprite, int16 fromX, int16 fromY, int16 toX, int16 toY);
 	void setActorSpriteFrameListIndexIfIdle(int16 actorIndex, int16 frameListIndex);
+
+	// Zones and zone actions.
+	int16 addZone(int16 x1, int16 y1, int16 x2, int16 y2, int16 mouseCursor, const Common::String *pakName,
+	              int16 pakSlot, const Common::String *identifier);
+	int16 addActorZone(int16 actorIndex, int16 mouseCursor, const Common::String &pakName, int16 pakSlot,
+	                   const Common::String &identifier);
+	int16 addItemZone(int16 sceneItemIndex, int16 mouseCursor, const Common::String &pakName, int16 pakSlot,
+	                  const Common::String &identifier);
+	bool isZoneUsed(int16 zoneIndex) const;
+	void clearZone(int16 zoneIndex);
+	void removeZone(int16 zoneIndex);
+	int16 addZoneAction(int16 zoneIndex, int16 type, int16 nodeIndex, int16 scriptIndex, int16 programIndex,
+	                    int16 moduleIndex, int16 sceneIndex, int16 itemIndex);
+	void clearZoneZoneActions(int16 zoneIndex);
+	void clearZoneAction(int16 zoneActionIndex);
+	void setZoneActionScript(int16 zoneActionIndex, int16 scriptIndex);
+	void drawZoneDescription(int16 zoneIndex);
+	int16 updateZoneActions(int16 type);
+	void loadZoneText(Zone &zone, const Common::String &pakName, int16 pakSlot, const Common::String &identifier);
+	int16 addFollowingZone(int8 zoneType, int16 actorIndex, int16 mouseCursor, const Common::String &pakName,
+	                       int16 pakSlot, const Common::String &identifier);
+
 	void playActorFrameListOnce(int16 actorIndex, int16 frameListIndex);
 	void actor21C78();
 	void actor21C89();
@@ -507,6 +529,8 @@ public:
 
 	int16 _zoneCursor;
 	bool _zoneCursorSet;
+	ObjectStorage<Zone, 50> _zones;
+	bool _zoneDescriptionShown;
 	ObjectStorage<ZoneAction, 70> _zoneActions;
 	int16 _queuedZoneActionIndex, _fallbackZoneActionValue, _currZoneIndex;
 	ZoneAction _currZoneAction;
