@@ -8,6 +8,8 @@
 #include "common/str.h"
 #include "common/textconsole.h"
 
+#include "audio/mixer.h"
+
 namespace Tormvale {
 
 template<class T, int16 N>
@@ -113,6 +115,20 @@ struct Zone {
 		textIndex = 0;
 		identifier.clear();
 	}
+};
+
+// A sound effect loaded by the scripts.
+struct SoundSlot {
+	Audio::SoundHandle soundHandle;
+	int16 resourceSlot;
+	bool volumeSet;
+	uint32 volume; // percent
+	bool endless;
+	bool moduleSound;
+
+	SoundSlot() : resourceSlot(-1), volumeSet(false), volume(100), endless(false), moduleSound(false) {}
+	bool isEmpty() const { return resourceSlot == -1; }
+	void clear() { resourceSlot = -1; }
 };
 
 // A carried or known inventory item.

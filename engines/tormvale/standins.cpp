@@ -11,29 +11,6 @@
 
 namespace Tormvale {
 
-int16 TormvaleEngine::loadSound(const Common::String &, int16, bool) {
-	return -1;
-}
-
-void TormvaleEngine::playSound(int16) {
-}
-
-void TormvaleEngine::playLoopingSound(int16, int16) {
-}
-
-void TormvaleEngine::stopSound(int16) {
-}
-
-void TormvaleEngine::unloadSound(int16) {
-}
-
-bool TormvaleEngine::isSoundPlaying(int16) const {
-	return false;
-}
-
-void TormvaleEngine::setSoundVolume(int16, uint) {
-}
-
 int16 TormvaleEngine::loadMusic(const Common::String &, int16, bool) {
 	return 0;
 }
@@ -131,9 +108,6 @@ void TormvaleEngine::unloadScreenTexts() {
 	_screenTextDone = false;
 }
 
-void TormvaleEngine::unloadSounds(bool) {
-}
-
 void TormvaleEngine::unloadMusics(bool) {
 }
 
@@ -165,6 +139,9 @@ void TormvaleEngine::setActorLookAt(int16, int16, int16) {
 }
 
 void TormvaleEngine::clearActorFrameSoundsByActorIndex(int16) {
+}
+
+void TormvaleEngine::clearActorFrameSoundsBySoundIndex(int16) {
 }
 
 } // End of namespace Tormvale

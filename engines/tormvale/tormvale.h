@@ -336,6 +336,7 @@ public:
 	               int16 y);
 	void clearActorSprites();
 	void clearActorFrameSoundsByActorIndex(int16 actorIndex);
+	void clearActorFrameSoundsBySoundIndex(int16 soundIndex);
 	void clearActorZone(int16 actorIndex);
 	void setActorAnimation(int16 actorIndex, const Common::String &pakName, int16 pakSlot, int16 frameListIndex,
 	                       int16 nodeIndex);
@@ -363,6 +364,13 @@ public:
 	bool updateActorSpriteWalking(int16 actorIndex, int16 fromX, int16 fromY, int16 toX, int16 toY);
 	bool updateActorSpriteWalkingPosition(ActorSprite &sprite, int16 fromX, int16 fromY, int16 toX, int16 toY);
 	void setActorSpriteFrameListIndexIfIdle(int16 actorIndex, int16 frameListIndex);
+
+	// Sound slots.
+	bool isSoundSlotUsed(int16 soundIndex) const;
+	void suspendSounds();
+	void resumeSounds();
+	void startSoundStream(int16 soundIndex, Audio::AudioStream *stream);
+	static byte toMixerVolume(uint volume) { return (byte)((volume > 100 ? 100 : volume) * 255 / 100); }
 
 	// Zones and zone actions.
 	int16 addZone(int16 x1, int16 y1, int16 x2, int16 y2, int16 mouseCursor, const Common::String *pakName,
@@ -529,6 +537,7 @@ public:
 
 	int16 _zoneCursor;
 	bool _zoneCursorSet;
+	ObjectStorage<SoundSlot, 25> _soundSlots;
 	ObjectStorage<Zone, 50> _zones;
 	bool _zoneDescriptionShown;
 	ObjectStorage<ZoneAction, 70> _zoneActions;
