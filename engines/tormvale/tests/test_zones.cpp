@@ -243,3 +243,51 @@ TEST_F(TormvaleZones, QueuedActionsFireWhenTheActorHasArrived) {
 	EXPECT_EQ(0, e._currZoneAction.status);
 	EXPECT_EQ(-1, e.updateZoneActions(1));
 }
+
+TEST_F(TormvaleZones, ClicksWalkTheMainActorOrQueueTheLook) {
+	TormvaleEngine &e = *engine;
+	e._menuActive = false;
+	e._gameStarted = true;
+	e._inputReady = true;
+	addPathGraph(*e._pathSystem, twoTriangles());
+	e._pathSystem->buildPathSystem();
+	e._pathSystem->setPathSystemBuilt(true);
+	const int16 actor = e.addActor("SA02", 0, 4, -1, 200, 50);
+	e.setMainActor(actor);
+	const int16 door = textZone(280, 90, 320, 120, -1, "DOOR");
+	e.addZoneAction(door, 1, 1, 3, 0, -1, -1, -1);
+
+	// A floor click: no zone, no walk-to action, so the main actor walks there over both triangles.
+	e.updateZones(200, 150);
+	host().events().addClick(0, 200, 150);
+	e.updateEvents();
+	e.handleInput((int16)e._mouseX, (int16)e._mouseY);
+	EXPECT_EQ(2, e.getActorWalkStepsLeft(actor));
+	int frames = 0;
+	while (e.getActorWalkStepsLeft(actor) > 0 && frames++ < 100)
+		e.updateActors();
+	EXPECT_EQ(200, e._actorSprites[actor].x);
+	EXPECT_EQ(150, e._actorSprites[actor].y);
+
+	// A click on the door queues its look action and walks the actor to the action's node; the
+	// script starts once it stands there.
+	e._mouseWaitRelease = false;
+	e.updateEvents();
+	e.updateZones(300, 100);
+	EXPECT_TRUE(e._zoneDescriptionShown);
+	host().events().addClick(0, 300, 100);
+	e.updateEvents();
+	e.handleInput((int16)e._mouseX, (int16)e._mouseY);
+	EXPECT_EQ(1, e._currZoneAction.status);
+	EXPECT_LT(0, e.getActorWalkStepsLeft(actor));
+	frames = 0;
+	while (e._currZoneAction.status == 1 && frames++ < 200) {
+		e.updateActors();
+		e.updateEvents();
+		e.handleInput((int16)e._mouseX, (int16)e._mouseY);
+	}
+	EXPECT_EQ(2, e._currZoneAction.status);
+	EXPECT_EQ(300, e._actorSprites[actor].x);
+	EXPECT_EQ(100, e._actorSprites[actor].y);
+	EXPECT_EQ(kScriptRunning, e.getScript(0, 3).status);
+}
