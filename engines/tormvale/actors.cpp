@@ -287,6 +287,8 @@ void TormvaleEngine::clearActors() {
 		_actors[i].pathWalkerIndex = -1;
 		_actors[i].pathPointIndex = _actors[i].pathPointsCount = 0;
 	}
+	for (int16 i = 0; i < _altActorAnimations.count(); i++)
+		_altActorAnimations[i].resourceIndex = -1;
 	_pathWalkers.clear();
 }
 
@@ -312,6 +314,12 @@ void TormvaleEngine::unloadActors() {
 		resetPathWalker(actor.pathWalkerIndex);
 		actor.pathWalkerIndex = -1;
 		actor.pathPointIndex = actor.pathPointsCount = 0;
+	}
+	for (int16 i = 0; i < _altActorAnimations.count(); i++) {
+		if (_altActorAnimations[i].resourceIndex != -1) {
+			_res->unload(_altActorAnimations[i].resourceIndex);
+			_altActorAnimations[i].resourceIndex = -1;
+		}
 	}
 }
 

@@ -131,6 +131,30 @@ struct SoundSlot {
 	void clear() { resourceSlot = -1; }
 };
 
+// An extra animation a script loads for an actor to borrow.
+struct AltActorAnimation {
+	int16 resourceIndex;
+	byte state;
+
+	AltActorAnimation() : resourceIndex(-1), state(0) {}
+	bool isEmpty() const { return resourceIndex == -1; }
+	void clear() { resourceIndex = -1; }
+};
+
+// A sound started when an actor's sprite comes to a frame.
+struct ActorFrameSound {
+	int16 actorIndex;
+	int16 soundIndex;
+	int16 frameListIndex; // -1 any list
+	int16 frameIndex;
+	int16 volume;
+	bool played;
+
+	ActorFrameSound() : actorIndex(-1), soundIndex(-1), frameListIndex(-1), frameIndex(0), volume(100), played(false) {}
+	bool isEmpty() const { return actorIndex == -1; }
+	void clear() { actorIndex = -1; }
+};
+
 // A carried or known inventory item.
 struct InventoryItem {
 	int16 resourceIndex;

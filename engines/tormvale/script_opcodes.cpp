@@ -1125,7 +1125,12 @@ int16 ScriptOpcodes::op_togglePathSystem(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addActorFrameSound(Script *script) {
-	return readOperands(script, "E:actorIndex E:soundIndex E:volume E:frameListIndex E:frameIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 soundIndex = readExpr(script, "soundIndex");
+	const int16 volume = readExpr(script, "volume");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 frameIndex = readExpr(script, "frameIndex");
+	return _vm->addActorFrameSound(actorIndex, soundIndex, volume, frameListIndex, frameIndex);
 }
 
 int16 ScriptOpcodes::op_setZoneActionScript(Script *script) {
@@ -1145,11 +1150,16 @@ int16 ScriptOpcodes::op_setScriptZoneEnterLeaveFlag(Script *script) {
 }
 
 int16 ScriptOpcodes::op_removeActorFrameSound(Script *script) {
-	return readOperands(script, "E:frameSoundIndex");
+	_vm->removeActorFrameSound(readExpr(script, "frameSoundIndex"));
+	return 0;
 }
 
 int16 ScriptOpcodes::op_setActorFrameSound(Script *script) {
-	return readOperands(script, "E:frameSoundIndex E:soundIndex E:volume");
+	const int16 slot = readExpr(script, "frameSoundIndex");
+	const int16 soundIndex = readExpr(script, "soundIndex");
+	const int16 volume = readExpr(script, "volume");
+	_vm->setActorFrameSound(slot, soundIndex, volume);
+	return 0;
 }
 
 int16 ScriptOpcodes::op_playActorAnimationAtPos(Script *script) {
@@ -1242,19 +1252,42 @@ int16 ScriptOpcodes::op_waitForActorAnimation(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addActorAltAnimation(Script *script) {
-	return readOperands(script, "PS:pakName E:pakSlot");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	script->actorIndex = _vm->addActorAltAnimation(pakName, pakSlot);
+	return script->actorIndex;
 }
 
 int16 ScriptOpcodes::op_unloadActorAltAnimation(Script *script) {
-	return readOperands(script, "E:altActorAnimationIndex");
+	const int16 slot = readExpr(script, "altActorAnimationIndex");
+	_vm->unloadActorAltAnimation(slot);
+	script->actorIndex = -1;
+	return slot;
 }
 
 int16 ScriptOpcodes::op_setActorAltAnimationAtNode(Script *script) {
-	return readOperands(script, "E:actorIndex E:altAnimationIndex E:frameListIndex E:nodeIndex");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 altAnimationIndex = readExpr(script, "altAnimationIndex");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	_vm->setActorAltAnimationAtNode(actorIndex, altAnimationIndex, frameListIndex, nodeIndex);
+	script->waitActorIndex = script->actorIndex = actorIndex;
+	script->altAnimationIndex = altAnimationIndex;
+	script->status = kScriptWaitActorAltAnim;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_setActorAltAnimationAtPos(Script *script) {
-	return readOperands(script, "E:actorIndex E:altAnimationIndex E:frameListIndex E:x E:y");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 altAnimationIndex = readExpr(script, "altAnimationIndex");
+	const int16 frameListIndex = readExpr(script, "frameListIndex");
+	const int16 x = readExpr(script, "x");
+	const int16 y = readExpr(script, "y");
+	_vm->setActorAltAnimationAtPos(actorIndex, altAnimationIndex, frameListIndex, x, y);
+	script->waitActorIndex = script->actorIndex = actorIndex;
+	script->altAnimationIndex = altAnimationIndex;
+	script->status = kScriptWaitActorAltAnim;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_actor21E0D(Script *script) {

@@ -111,9 +111,6 @@ void TormvaleEngine::unloadScreenTexts() {
 void TormvaleEngine::unloadMusics(bool) {
 }
 
-void TormvaleEngine::clearActorFrameSounds() {
-}
-
 void TormvaleEngine::initDialog() {
 }
 
@@ -126,9 +123,6 @@ void TormvaleEngine::clearInventoryItems() {
 void TormvaleEngine::unloadInventoryItems() {
 }
 
-void TormvaleEngine::updateActorFrameSounds() {
-}
-
 void TormvaleEngine::updateScreenTexts() {
 }
 
@@ -136,12 +130,6 @@ void TormvaleEngine::updateDialog(int16, int16) {
 }
 
 void TormvaleEngine::setActorLookAt(int16, int16, int16) {
-}
-
-void TormvaleEngine::clearActorFrameSoundsByActorIndex(int16) {
-}
-
-void TormvaleEngine::clearActorFrameSoundsBySoundIndex(int16) {
 }
 
 } // End of namespace Tormvale

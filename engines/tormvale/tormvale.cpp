@@ -141,6 +141,7 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_mainActorIndex = -1;
 	_mainActorSet = false;
 	_actorsCleared = false;
+	_actorFrameSoundsCount = 0;
 	_savedMainActorWalking = false;
 	_savedMainActorWalkX = _savedMainActorWalkY = _savedMainActorWalkDirX = _savedMainActorWalkDirY = 0;
 	_animationSpeed = 100;

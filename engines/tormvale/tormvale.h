@@ -365,6 +365,16 @@ public:
 	bool updateActorSpriteWalkingPosition(ActorSprite &sprite, int16 fromX, int16 fromY, int16 toX, int16 toY);
 	void setActorSpriteFrameListIndexIfIdle(int16 actorIndex, int16 frameListIndex);
 
+	// Alternate animations and frame sounds.
+	int16 addActorAltAnimation(const Common::String &pakName, int16 pakSlot);
+	void unloadActorAltAnimation(int16 slot);
+	void setActorAltAnimationAtPos(int16 actorIndex, int16 altSlot, int16 frameListIndex, int16 x, int16 y);
+	void setActorAltAnimationAtNode(int16 actorIndex, int16 altSlot, int16 frameListIndex, int16 nodeIndex);
+	int16 addActorFrameSound(int16 actorIndex, int16 soundIndex, int16 volume, int16 frameListIndex,
+	                         int16 frameIndex);
+	void removeActorFrameSound(int16 slot);
+	void setActorFrameSound(int16 slot, int16 soundIndex, int16 volume);
+
 	// Sound slots.
 	bool isSoundSlotUsed(int16 soundIndex) const;
 	void suspendSounds();
@@ -538,6 +548,9 @@ public:
 	int16 _zoneCursor;
 	bool _zoneCursorSet;
 	ObjectStorage<SoundSlot, 25> _soundSlots;
+	ObjectStorage<AltActorAnimation, 5> _altActorAnimations;
+	ObjectStorage<ActorFrameSound, 30> _actorFrameSounds;
+	int16 _actorFrameSoundsCount;
 	ObjectStorage<Zone, 50> _zones;
 	bool _zoneDescriptionShown;
 	ObjectStorage<ZoneAction, 70> _zoneActions;

@@ -5,6 +5,7 @@
 #include "fixtures/kro_writer.h"
 #include "fixtures/path_graphs.h"
 #include "fixtures/resource_writers.h"
+#include "fixtures/sound_writers.h"
 #include "tormvale/actor.h"
 #include "tormvale/detection.h"
 #include "tormvale/metaengine.h"
@@ -24,7 +25,8 @@ protected:
 		Testing::HostFixture::SetUp();
 		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
 		                              { { "SA02", 0, walkingActorAnimation(5, 2) },
-		                                { "SA02", 1, walkingActorAnimation(5, 2, true) } }));
+		                                { "SA02", 1, walkingActorAnimation(5, 2, true) },
+		                                { "SMP02", 0, wavBytes(100) } }));
 		engine.reset(static_cast<TormvaleEngine *>(
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
 		engine->startUp();
@@ -256,6 +258,71 @@ TEST_F(TormvaleActors, ANewWalkKeepsTheFrameAndTheArrowKeysStepTenPixels) {
 	EXPECT_EQ(2, engine->getActorWalkStepsLeft(a));
 	EXPECT_EQ(210, engine->_pathWalkers[engine->getActor(a).pathWalkerIndex].points[0].x);
 	EXPECT_EQ(220, engine->_pathWalkers[engine->getActor(a).pathWalkerIndex].points[1].x);
+}
+
+TEST_F(TormvaleActors, AlternateAnimationsAreExchanged) {
+	ground(twoTriangles());
+	const int16 a = engine->addActor("SA02", 0, 4, 2, 0, 0);
+	const int16 own = engine->getActor(a).resourceIndex;
+	const int16 slot = engine->addActorAltAnimation("SA02", 1);
+	const int16 alt = engine->_altActorAnimations[slot].resourceIndex;
+	ASSERT_NE(own, alt);
+	engine->setActorAltAnimationAtPos(a, slot, 12, 50, 60);
+	EXPECT_EQ(alt, engine->getActor(a).resourceIndex);
+	EXPECT_EQ(own, engine->_altActorAnimations[slot].resourceIndex);
+	EXPECT_EQ(slot, engine->getActor(a).altAnimationIndex);
+	EXPECT_EQ(50, sprite(a).x);
+	EXPECT_EQ(60, engine->getActor(a).restY);
+	EXPECT_EQ(-1, engine->getActor(a).currNode);
+	EXPECT_EQ(1, sprite(a).frameCount); // the one-frame lists of the alternate animation
+	EXPECT_EQ(kActorPlayOnce, engine->getActorBusy(a));
+	// At node -1 the actor stays where it is and keeps its node; a node moves it there.
+	engine->actorPutAtPathNode(a, 1);
+	engine->setActorAltAnimationAtNode(a, slot, 4, -1);
+	EXPECT_EQ(own, engine->getActor(a).resourceIndex);
+	EXPECT_EQ(alt, engine->_altActorAnimations[slot].resourceIndex);
+	EXPECT_EQ(300, sprite(a).x);
+	EXPECT_EQ(1, engine->getActor(a).currNode);
+	engine->setActorAltAnimationAtNode(a, slot, 4, 3);
+	EXPECT_EQ(200, sprite(a).y);
+	EXPECT_EQ(3, engine->getActor(a).currNode);
+}
+
+TEST_F(TormvaleActors, FrameSoundsFireOncePerPass) {
+	const int16 a = engine->addActor("SA02", 0, 4, -1, 10, 10);
+	const int16 sound = engine->loadSound("SMP02", 0, false);
+	// Frame 0 of a list of one frame: fired on one update, re-armed on the next.
+	const int16 f = engine->addActorFrameSound(a, sound, 40, 4, 0);
+	EXPECT_EQ(1, engine->_actorFrameSoundsCount);
+	const uint before = host().playedSounds().size();
+	for (int n = 0; n < 6; n++)
+		engine->updateActorFrameSounds();
+	EXPECT_EQ(before + 3, host().playedSounds().size());
+	EXPECT_EQ(102, host().playedSounds().back().channelVolume);
+	// Another list: nothing; -1 any list.
+	engine->setActorFrameSound(f, -1, 80);
+	EXPECT_EQ(sound, engine->_actorFrameSounds[f].soundIndex);
+	EXPECT_EQ(80, engine->_actorFrameSounds[f].volume);
+	engine->_actorFrameSounds[f].frameListIndex = 5;
+	engine->_actorFrameSounds[f].played = false;
+	engine->updateActorFrameSounds();
+	EXPECT_EQ(before + 3, host().playedSounds().size());
+	engine->_actorFrameSounds[f].frameListIndex = -1;
+	engine->updateActorFrameSounds();
+	EXPECT_EQ(before + 4, host().playedSounds().size());
+	EXPECT_EQ(204, host().playedSounds().back().channelVolume);
+
+	// Unloading an alternate slot leaves the frame sounds of the actor with that number alone;
+	// unloading the sound removes them.
+	const int16 slot = engine->addActorAltAnimation("SA02", 1);
+	ASSERT_EQ(a, slot);
+	engine->unloadActorAltAnimation(slot);
+	EXPECT_EQ(a, engine->_actorFrameSounds[f].actorIndex);
+	engine->unloadSound(sound);
+	EXPECT_EQ(-1, engine->_actorFrameSounds[f].actorIndex);
+	EXPECT_EQ(1, engine->_actorFrameSoundsCount); // the count is the adds minus the removes
+	engine->clearActorFrameSounds();
+	EXPECT_EQ(0, engine->_actorFrameSoundsCount);
 }
 
 namespace {
