@@ -97,8 +97,12 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_spriteResources.resize(_spriteCount);
 	for (uint32 i = 0; i < _spriteResources.size(); i++)
 		_spriteResources[i].number = (int16)i;
-	_spriteCache.assign((uint32)_spriteCount * 8, 0xFF);
-	_objectBlockCache.assign(((uint32)_objectBlockCount + 1) * 8, 0xFF);
+	_spriteCacheEntries.clear();
+	_spriteCacheEntries.resize(_spriteCount);
+	_blockCacheEntries.clear();
+	_blockCacheEntries.resize((uint32)_objectBlockCount + 1);
+	spriteInvalidateHostCache(_blockResource);
+	_blockResource = SpriteResource();
 	if (_hasBackgroundBuffer) {
 		_backgroundBuffer.assign(framebufferBytes(), 0);
 		_previousFrame = 0;
@@ -107,6 +111,7 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	const uint32 limit = memGetXmsLimitFar();
 	_scenePoolSize = (limit > reserve ? limit - reserve : 0) & ~1u;
 	_scenePool.assign(_scenePoolSize, 0);
+	_scenePoolHead = _scenePoolTail = 0;
 	if (_engineVersion < 3 && _scenePoolSize >= 2)
 		WRITE_LE_UINT16(_scenePool.data(), 0x8000);
 
@@ -236,16 +241,16 @@ void NibraEngine::assetsUnload(byte flag) {
 	(void)flag;
 	_spriteResources.clear();
 	_previousFrame = 0;
-	_spriteCache.clear();
-	_objectBlockCache.clear();
+	_spriteCacheEntries.clear();
+	_blockCacheEntries.clear();
+	_blockResource = SpriteResource();
 	_scenePool.clear();
+	_scenePoolHead = _scenePoolTail = 0;
 	_backgroundBuffer.clear();
 	objFileClose(_picFile);
 	objFileClose(_objFile);
 	soundCloseVocFile();
 	_vocEntryCount = 0;
-	_codePage.clear();
-	_codePageValid = false;
 	_midiFile.reset();
 	_stringTable.clear();
 	_handleTable.clear();

@@ -169,30 +169,4 @@ void NibraEngine::backgroundRestoreDirtyRects() {
 	}
 }
 
-// The sprites as scripts and drawing ask for them: the header from the scene's tables, the
-// data from the picture file, converted once and kept with the sprite.
-const SpriteResource *NibraEngine::spriteGetPtr(int16 number) {
-	if (number <= 0 || (uint16)number >= _spriteResources.size() || !_picFile)
-		return nullptr;
-	SpriteResource &r = _spriteResources[number];
-	if (r.cached)
-		return &r;
-	byte record[kSpriteHeaderRecordSize];
-	objHdrReadFromXms(record, _tableOffsets[0], kSpriteHeaderRecordSize, (uint16)number);
-	readSpriteHeaderRecord(record, _engineVersion, r.header);
-	if (r.header.width == kSoundBlockWidth || r.header.length == 0)
-		return nullptr;
-	const byte *data = _engineVersion == 3 ? frameLoaderReadFrameData(r.header.offset, r.header.length, _picFile)
-	                                       : objFileReadTiled(r.header.offset, r.header.length, _picFile);
-	if (!data || (uint64)r.header.offset + r.header.length > _picFile->fileSize)
-		return nullptr;
-	if (isFullScreen(r))
-		r.data = Common::Array<byte>(data, r.header.length);
-	else
-		spriteDecompressTile(r, data, r.header.length);
-	r.number = number;
-	r.cached = 1;
-	return &r;
-}
-
 } // End of namespace Nibra

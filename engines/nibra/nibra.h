@@ -262,8 +262,26 @@ public:
 	bool spriteCoversPoint(int16 number, int16 x, int16 y, int16 px, int16 py);
 	void backgroundTransitionFrames(uint16 frame, uint16 previous);
 	void backgroundRestoreDirtyRects();
-	const SpriteResource *spriteGetPtr(int16 number);
 	Common::Array<byte> &backgroundBuffer() { return _backgroundBuffer; }
+
+	// --- Sprite cache and the scene pool ---
+	uint32 frameLoaderGetFrameDataSize(const SpriteObjectHeader &header) const;
+	void frameLoaderLoadFrameHeader(SpriteObjectHeader &header, uint16 number);
+	void scenePoolEvict();
+	void scenePoolReserveSlot(uint32 bytes);
+	void spriteCache(int16 number);
+	SpriteResource *spriteLookup(uint16 number, int16 x, int16 y);
+	const SpriteResource *spriteGetPtr(int16 number);
+	void spriteGetConvPtr(int16 number);
+	// Puts the sound-file tile a picture entry carries (its number, then its bytes) into the
+	// sound file's tile cache.
+	void soundPlayFromPtr(const byte *record, uint32 length);
+	uint32 scenePoolHead() const { return _scenePoolHead; }
+	uint32 scenePoolTail() const { return _scenePoolTail; }
+	const SpriteCacheEntry &spriteCacheEntry(uint16 number) const { return _spriteCacheEntries[number]; }
+	const SpriteCacheEntry &blockCacheEntry(uint16 number) const { return _blockCacheEntries[number]; }
+	const SpriteResource &blockResource() const { return _blockResource; }
+	const SpriteResource &spriteResource(uint16 number) const { return _spriteResources[number]; }
 
 	// --- Drawing the actor tree ---
 	// Draws an actor and its subtree; false when the frame is not to be shown.
@@ -404,6 +422,9 @@ private:
 	void dirtyRemove(uint i);
 	void presentRect(int16 left, int16 top, int16 width, int16 height);
 	bool isFullScreen(const SpriteResource &s) const;
+	bool scenePoolStore(int16 number, const SpriteObjectHeader *header, const byte *data, uint32 length,
+	                    SpriteCacheEntry &entry);
+	const byte *readSpriteData(const SpriteObjectHeader &header);
 	void paintBackground(const SpriteResource &s, byte *buffer);
 
 	// Instructions: actors and movement
@@ -498,8 +519,11 @@ private:
 	Common::Array<byte> _backgroundBuffer;
 	Common::Array<SpriteResource> _spriteResources;
 	uint16 _previousFrame = 0;
-	Common::Array<byte> _spriteCache;
-	Common::Array<byte> _objectBlockCache;
+	SpriteResource _blockResource;
+	Common::Array<SpriteCacheEntry> _spriteCacheEntries;
+	Common::Array<SpriteCacheEntry> _blockCacheEntries;
+	uint32 _scenePoolHead = 0;
+	uint32 _scenePoolTail = 0;
 	uint32 _layout[9] = {};
 	uint32 _scenePoolSize = 0;
 	uint32 _tableOffsets[6] = {};
@@ -536,9 +560,6 @@ private:
 	uint32 _lastMidiTime = 0;
 
 	// Script machine
-	Common::Array<byte> _codePage;
-	uint32 _codePageNumber = 0;
-	bool _codePageValid = false;
 	uint16 _currentActor = 0;
 	byte _actorDeletedSelf = 0;
 	uint32 _opcodeAddress = 0;

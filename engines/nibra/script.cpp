@@ -1,4 +1,4 @@
-// The script machine: script addresses read from the code pages of the object file, the
+// The script machine: script addresses read from the object blocks in the scene pool, the
 // operand kinds, the variable table, one instruction a step with the fault checks, the
 // opcode table, and the actors' return-address stacks.
 
@@ -8,15 +8,7 @@
 
 namespace Nibra {
 
-namespace {
-
-const uint32 kCodePageSize = 2048;
-// Bytes read behind a page, for the operands that start in its last bytes.
-const uint32 kCodePageSpill = 4;
-
-} // End of anonymous namespace
-
-// --- Code pages and operands ---
+// --- Script addresses and operands ---
 
 uint32 NibraEngine::codeAreaEnd() const {
 	if (!_objFile)
@@ -24,23 +16,40 @@ uint32 NibraEngine::codeAreaEnd() const {
 	return MIN(_objectHeader.objectDataSize, _objFile->fileSize);
 }
 
+// Script address a lies in object block (a >> 11) + 1, at offset a AND 0x7FF, read from the
+// block's copy in the scene pool. A value that starts in the last bytes of a block takes the
+// rest from the next block.
 bool NibraEngine::scriptReadBytes(uint32 address, uint32 n, byte *out) {
 	const uint32 end = codeAreaEnd();
+	byte *const start = out;
+	const uint32 total = n;
+	memset(out, 0, n);
 	if (!_objFile || address >= end || n > end - address) {
 		_scriptFault = 1;
-		memset(out, 0, n);
 		return false;
 	}
-	const uint32 page = address >> 11;
-	if (!_codePageValid || _codePageNumber != page) {
-		const uint32 start = page * kCodePageSize;
-		const uint32 length = MIN(kCodePageSize + kCodePageSpill, end - start);
-		_codePage.assign(kCodePageSize + kCodePageSpill, 0);
-		objFileReadField(_codePage.data(), start, length, _objFile);
-		_codePageNumber = page;
-		_codePageValid = true;
+	while (n > 0) {
+		const uint32 b = (address >> 11) + 1;
+		if (b > 0x7FFF || !spriteGetPtr((int16)-(int32)b) || b >= _blockCacheEntries.size()) {
+			_scriptFault = 1;
+			memset(start, 0, total);
+			return false;
+		}
+		const SpriteCacheEntry &e = _blockCacheEntries[b];
+		const uint32 within = address & 0x7FF;
+		const uint32 length = _blockResource.header.length;
+		const uint32 take = MIN(n, length > within ? length - within : 0u);
+		const uint64 at = (uint64)e.offset + 12 + within;
+		if (!e.inPool() || take == 0 || at + take > _scenePool.size()) {
+			_scriptFault = 1;
+			memset(start, 0, total);
+			return false;
+		}
+		memcpy(out, _scenePool.data() + at, take);
+		out += take;
+		address += take;
+		n -= take;
 	}
-	memcpy(out, _codePage.data() + (address & 0x7FF), n);
 	return true;
 }
 

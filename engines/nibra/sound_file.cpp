@@ -56,21 +56,6 @@ void NibraEngine::soundReadHeader(byte *destination, uint16 index, uint16 size) 
 	objHdrReadFromXms(destination, _tableOffsets[4], size, index);
 }
 
-void NibraEngine::objHdrReadFromXms(byte *destination, uint32 baseOffset, uint16 entrySize, uint16 index) {
-	if (!destination)
-		return;
-	const uint32 even = (entrySize + 1u) & ~1u;
-	Common::Array<byte> buffer(even + 1, 0);
-	XmsMove m;
-	m.length = even;
-	m.sourceHandle = _tablesHandle;
-	m.sourceOffset = baseOffset + (uint32)entrySize * index;
-	m.destBuffer = buffer.data();
-	if (xmsTransfer(m) < 0)
-		error("Headers move (XMS->memory)");
-	memcpy(destination, buffer.data(), entrySize);
-}
-
 byte NibraEngine::soundOpenEntry(uint16 index) {
 	_soundFault = false;
 	_soundFromMemory = index == 0xFFFF;

@@ -159,6 +159,14 @@ struct SpriteResource {
 bool spriteDecompressTile(SpriteResource &resource, const byte *data, uint32 length);
 void spriteInvalidateHostCache(SpriteResource &resource);
 
+// Where a sprite or an object block lies in the scene pool.
+struct SpriteCacheEntry {
+	enum { kOutOfPool = 0xFFFF };
+	uint32 offset = 0xFFFFFFFF;
+	uint16 size = kOutOfPool;
+	bool inPool() const { return size != kOutOfPool; }
+};
+
 // One request of the sound queue: a sound (0xFFFF: the animation's) and the key bits raised at
 // its end (the first) and at its list markers. The oldest runtimes hold ten keys, the newest
 // twelve.

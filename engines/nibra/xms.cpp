@@ -21,10 +21,10 @@ uint16 NibraEngine::memGetFreeKB() const {
 		used += _backgroundBuffer.size() + 4;
 	if (!_sceneBlock.empty())
 		used += _sceneBlock.size() + 4;
-	if (!_spriteCache.empty())
-		used += _spriteCache.size() / 8 * entrySize + 4;
-	if (!_objectBlockCache.empty())
-		used += _objectBlockCache.size() / 8 * entrySize + 4;
+	if (!_spriteCacheEntries.empty())
+		used += _spriteCacheEntries.size() * entrySize + 4;
+	if (!_blockCacheEntries.empty())
+		used += _blockCacheEntries.size() * entrySize + 4;
 	const uint32 usedKB = used / 1024;
 	if (kXmsTotalKB > usedKB + 1024)
 		return (uint16)((kXmsTotalKB - usedKB - 1024) / 2 + 14);
