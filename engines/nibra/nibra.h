@@ -364,6 +364,7 @@ public:
 	const Common::Array<uint16> &stringTable() const { return _stringTable; }
 	const Common::Array<uint16> &handleTable() const { return _handleTable; }
 	ObjFile *picFile() const { return _picFile; }
+	ObjFile *vocFile() const { return _vocFile; }
 	uint32 tableOffset(uint i) const { return i < 6 ? _tableOffsets[i] : 0; }
 	uint32 scenesRun() const { return _scenesRun; }
 	Common::RandomSource &randomSource() { return _randomSource; }

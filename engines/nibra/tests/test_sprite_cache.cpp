@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+#include "fixtures/sprite_writer.h"
+
+using namespace Nibra;
+using NibraFixtures::Bytes;
+using NibraFixtures::bytesOf;
+using NibraFixtures::PictureEntry;
+
+namespace {
+
+// A loaded scene of the title vix with the given pictures (sprite n is pictures[n - 1]).
+struct CacheRig {
+	Testing::TestHost host;
+	Common::ScopedPtr<NibraEngine> engine;
+	Common::Array<byte> work;
+
+	bool load(const Common::Array<PictureEntry> &pictures, byte version = 2, const Bytes &code = Bytes()) {
+		NibraFixtures::SceneFiles files;
+		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+		files.spriteCount = pictures.size() + 1;
+		if (!code.empty())
+			files.object.code = code;
+		if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files))
+			return false;
+		engine = NibraFixtures::makeEngine(host, "vix", version);
+		engine->gameConfigInit();
+		engine->iniReadGameConfig();
+		engine->iniSelectGameDataPath(2);
+		work.resize(kSceneWorkBufferLarge);
+		return engine->assetsLoad(0x4000, work.data());
+	}
+	uint16 poolWord(uint32 offset) const { return READ_LE_UINT16(engine->scenePool().data() + offset); }
+};
+
+// A 1 x 1 picture of colour 9 whose host form is given as size bytes.
+PictureEntry dot(uint16 convertedSize, uint16 hotX = 0, uint16 hotY = 0) {
+	PictureEntry p;
+	p.width = 1;
+	p.height = 1;
+	p.hotSpotX = hotX;
+	p.hotSpotY = hotY;
+	p.convertedSize = convertedSize;
+	p.data = bytesOf({ 0x81, 9 });
+	return p;
+}
+
+TEST(NibraSpriteCache, FirstEntryAndItsEndMark) {
+	CacheRig rig;
+	Common::Array<PictureEntry> pictures;
+	pictures.push_back(dot(4));
+	PictureEntry odd;
+	odd.width = 4;
+	odd.height = 3;
+	odd.hotSpotX = 2;
+	odd.hotSpotY = 1;
+	odd.convertedSize = 21;
+	odd.data = bytesOf({ 0x8C, 9 });
+	pictures.push_back(odd);
+	ASSERT_TRUE(rig.load(pictures));
+	NibraEngine &e = *rig.engine;
+	EXPECT_EQ(rig.poolWord(0), 0x8000) << "the empty pool starts with its end mark below the newest runtime";
+
+	EXPECT_EQ(e.spriteGetPtr(0), nullptr);
+	EXPECT_EQ(e.scenePoolHead(), 0u) << "number 0 loads nothing";
+
+	const SpriteResource *s = e.spriteGetPtr(2);
+	ASSERT_NE(s, nullptr);
+	EXPECT_EQ(s->cached, 1);
+	ASSERT_EQ(s->data.size(), 21u);
+	EXPECT_EQ(e.spriteCacheEntry(2).offset, 0u);
+	EXPECT_EQ(e.spriteCacheEntry(2).size, 12 + 22) << "the data rounded up to even";
+	const uint16 header[6] = { 2, 34, 4, 3, 2, 1 };
+	for (uint i = 0; i < 6; i++)
+		EXPECT_EQ(rig.poolWord(i * 2), header[i]) << "entry word " << i;
+	EXPECT_EQ(memcmp(e.scenePool().data() + 12, s->data.data(), 21), 0) << "the host copy follows the header";
+	EXPECT_EQ(rig.poolWord(34), 0x8000) << "the end mark behind the entry";
+	EXPECT_EQ(e.scenePoolHead(), 34u);
+
+	EXPECT_EQ(e.spriteGetPtr(2), s);
+	EXPECT_EQ(e.scenePoolHead(), 34u) << "a cached sprite is not stored twice";
+	EXPECT_EQ(e.spriteGetPtr(3), nullptr) << "past the sprite count";
+	EXPECT_EQ(e.scenePoolHead(), 34u);
+}
+
+// Fifteen sprites of the largest entry (65,534 bytes) through a pool of 495,616 bytes: seven
+// fit, then each new one wraps or evicts from the oldest.
+TEST(NibraSpriteCache, EvictionFromTheOldestEntryAndTheWrap) {
+	CacheRig rig;
+	Common::Array<PictureEntry> pictures;
+	for (int i = 0; i < 15; i++)
+		pictures.push_back(dot(65522));
+	ASSERT_TRUE(rig.load(pictures));
+	NibraEngine &e = *rig.engine;
+	ASSERT_EQ(e.scenePoolSize(), 495616u);
+	const uint32 E = 65534;
+
+	for (int16 n = 1; n <= 7; n++)
+		ASSERT_NE(e.spriteGetPtr(n), nullptr);
+	EXPECT_EQ(e.scenePoolHead(), 7 * E);
+	EXPECT_EQ(e.scenePoolTail(), 0u);
+
+	// 36,878 bytes behind the head: the entry at 0 goes first, the head moves to 0, then the
+	// second entry goes so that more than 65,536 bytes lie in front of the tail.
+	e.spriteGetPtr(8);
+	EXPECT_EQ(e.spriteCacheEntry(8).offset, 0u);
+	EXPECT_FALSE(e.spriteCacheEntry(1).inPool());
+	EXPECT_FALSE(e.spriteCacheEntry(2).inPool());
+	EXPECT_TRUE(e.spriteResource(1).data.empty()) << "the host copy goes with the entry";
+	EXPECT_EQ(e.spriteResource(1).cached, 0);
+	EXPECT_TRUE(e.spriteCacheEntry(3).inPool());
+	EXPECT_EQ(e.scenePoolTail(), 2 * E);
+	EXPECT_EQ(e.scenePoolHead(), E);
+
+	// Sprites 9 to 12 each push one out; sprite 13 pushes out sprite 7, and the tail meets the
+	// end mark that the first round left at 7 E.
+	for (int16 n = 9; n <= 12; n++)
+		e.spriteGetPtr(n);
+	EXPECT_EQ(e.scenePoolTail(), 6 * E);
+	e.spriteGetPtr(13);
+	EXPECT_FALSE(e.spriteCacheEntry(7).inPool());
+	EXPECT_EQ(e.scenePoolTail(), 0u) << "the end mark sends the tail back to 0";
+	EXPECT_EQ(e.spriteCacheEntry(13).offset, 5 * E);
+	EXPECT_TRUE(e.spriteCacheEntry(8).inPool());
+
+	e.spriteGetPtr(14);
+	EXPECT_EQ(e.spriteCacheEntry(14).offset, 6 * E);
+	e.spriteGetPtr(15);
+	EXPECT_EQ(e.spriteCacheEntry(15).offset, 0u);
+	EXPECT_FALSE(e.spriteCacheEntry(8).inPool());
+	EXPECT_FALSE(e.spriteCacheEntry(9).inPool());
+	EXPECT_TRUE(e.spriteCacheEntry(10).inPool());
+
+	// An evicted sprite comes back whole.
+	const SpriteResource *again = e.spriteGetPtr(1);
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(again->cached, 1);
+	EXPECT_EQ(again->data.size(), 65522u);
+}
+
+TEST(NibraSpriteCache, LookupOffTheScreen) {
+	struct Case {
+		int16 x, y;
+		bool found;
+	};
+	// A 4 x 3 sprite with its hot spot at (1, 1).
+	const Case cases[] = {
+		{ -3, 5, false }, { -2, 5, true }, { 321, 5, false }, { 320, 5, true },
+		{ 10, -2, false }, { 10, -1, true }, { 10, 201, false }, { 10, 200, true },
+	};
+	for (const Case &c : cases) {
+		CacheRig rig;
+		Common::Array<PictureEntry> pictures;
+		PictureEntry p;
+		p.width = 4;
+		p.height = 3;
+		p.hotSpotX = 1;
+		p.hotSpotY = 1;
+		p.convertedSize = 21;
+		p.data = bytesOf({ 0x8C, 9 });
+		pictures.push_back(p);
+		ASSERT_TRUE(rig.load(pictures));
+		SpriteResource *s = rig.engine->spriteLookup(1, c.x, c.y);
+		EXPECT_EQ(s != nullptr, c.found) << c.x << "," << c.y;
+		EXPECT_EQ(rig.engine->spriteCacheEntry(1).inPool(), c.found) << c.x << "," << c.y;
+		if (s) {
+			EXPECT_EQ(s->header.width, 4);
+		}
+		EXPECT_EQ(rig.engine->spriteLookup(2, 10, 10), nullptr) << "past the sprite count";
+	}
+	// A full-screen picture is never off the screen, and a cached sprite is found anywhere.
+	CacheRig rig;
+	Common::Array<PictureEntry> pictures;
+	PictureEntry full;
+	full.width = 320;
+	full.height = 200;
+	full.data = NibraFixtures::encodeFullScreen(Bytes(64000, 3));
+	pictures.push_back(full);
+	pictures.push_back(dot(4));
+	ASSERT_TRUE(rig.load(pictures));
+	EXPECT_NE(rig.engine->spriteLookup(1, 1000, -1000), nullptr);
+	EXPECT_TRUE(rig.engine->spriteCacheEntry(1).inPool());
+	ASSERT_NE(rig.engine->spriteGetPtr(2), nullptr);
+	EXPECT_NE(rig.engine->spriteLookup(2, -500, 10), nullptr);
+}
+
+TEST(NibraSpriteCache, SpritesThatAreNotPooled) {
+	// A picture without data: its resource, empty, on every call; nothing stored.
+	{
+		CacheRig rig;
+		Common::Array<PictureEntry> pictures(1);
+		pictures[0].width = 5;
+		pictures[0].height = 5;
+		pictures[0].hotSpotX = 3;
+		ASSERT_TRUE(rig.load(pictures));
+		for (int k = 0; k < 2; k++) {
+			const SpriteResource *s = rig.engine->spriteGetPtr(1);
+			ASSERT_NE(s, nullptr);
+			EXPECT_TRUE(s->data.empty());
+			EXPECT_EQ(s->cached, 0);
+			EXPECT_EQ(s->header.hotSpotX, 3) << "the header is valid";
+			EXPECT_EQ(rig.engine->scenePoolHead(), 0u);
+		}
+	}
+	// The newest runtime's 17-bit length: a full-screen picture of 0x10100 stored bytes is
+	// drawn from its host copy but is too long for a pool entry.
+	struct Case {
+		byte version;
+		uint32 length;
+	};
+	const Case cases[] = { { 3, 0x10100 }, { 2, 0x0100 } };
+	for (const Case &c : cases) {
+		CacheRig rig;
+		Common::Array<PictureEntry> pictures(1);
+		pictures[0].width = 320;
+		pictures[0].height = 200;
+		pictures[0].data = Bytes(0x10100, 0x00);
+		ASSERT_TRUE(rig.load(pictures, c.version));
+		SpriteObjectHeader h;
+		rig.engine->frameLoaderLoadFrameHeader(h, 1);
+		EXPECT_EQ(h.length, c.length) << "version " << (int)c.version;
+		const SpriteResource *s = rig.engine->spriteGetPtr(1);
+		ASSERT_NE(s, nullptr);
+		EXPECT_EQ(s->data.size(), c.length);
+		EXPECT_EQ(rig.engine->spriteCacheEntry(1).inPool(), c.length <= 65522) << "version " << (int)c.version;
+		EXPECT_EQ(s->cached, c.length <= 65522 ? 1 : 0);
+	}
+}
+
+// The object file's code read through its 2048-byte blocks in the pool.
+TEST(NibraSpriteCache, ScriptBlocks) {
+	CacheRig rig;
+	// 20 header bytes and code to object-file offset 2349: the second block is 301 bytes.
+	const Bytes code = NibraFixtures::patternBytes(2329, 7);
+	Common::Array<PictureEntry> pictures;
+	pictures.push_back(dot(4));
+	ASSERT_TRUE(rig.load(pictures, 2, code));
+	NibraEngine &e = *rig.engine;
+	auto codeByte = [&](uint32 address) { return code[address - 20]; };
+
+	EXPECT_EQ(e.scriptReadByte(20), codeByte(20));
+	EXPECT_EQ(e.blockCacheEntry(1).offset, 0u);
+	EXPECT_EQ(e.blockCacheEntry(1).size, 2060);
+	EXPECT_EQ(rig.poolWord(0), 0xFFFF) << "block 1 is stored as item -1";
+	EXPECT_EQ(e.scriptReadByte(2348), codeByte(2348));
+	EXPECT_EQ(e.blockCacheEntry(2).offset, 2060u);
+	EXPECT_EQ(e.blockCacheEntry(2).size, 12 + 302) << "the short last block rounded up to even";
+	EXPECT_EQ(e.scriptFault(), 0);
+
+	// Switching back stores block 1 a second time.
+	EXPECT_EQ(e.scriptReadByte(21), codeByte(21));
+	EXPECT_EQ(e.blockCacheEntry(1).offset, 2060u + 314);
+	EXPECT_EQ(e.scenePoolHead(), 2060u + 314 + 2060);
+
+	// A word across the blocks' border takes its high byte from the next block.
+	EXPECT_EQ(e.scriptReadWord(2047), codeByte(2047) | codeByte(2048) << 8);
+	EXPECT_EQ(e.scriptReadDword(2046),
+	          (uint32)(codeByte(2046) | codeByte(2047) << 8 | codeByte(2048) << 16 | codeByte(2049) << 24));
+	EXPECT_EQ(e.scriptFault(), 0);
+
+	EXPECT_EQ(e.scriptReadByte(2349), 0) << "past the code";
+	EXPECT_EQ(e.scriptFault(), 1);
+	EXPECT_EQ(e.spriteGetPtr(-3), nullptr) << "a block past the code";
+}
+
+TEST(NibraSpriteCache, PreloadOnlyReadsPicturesAndHandsSoundBlocksOn) {
+	CacheRig rig;
+	Common::Array<PictureEntry> pictures;
+	pictures.push_back(dot(4));
+	// A picture-file entry holding tile 0 of the sound file (32,768 bytes a tile).
+	PictureEntry sound;
+	sound.width = 0xFFFF;
+	sound.data = bytesOf({ 0, 0 });
+	for (uint32 i = 0; i < 0x8000; i++)
+		sound.data.push_back((byte)(0xA0 + i % 7));
+	pictures.push_back(sound);
+	ASSERT_TRUE(rig.load(pictures));
+	NibraEngine &e = *rig.engine;
+	ASSERT_NE(e.vocFile(), nullptr);
+
+	e.spriteGetConvPtr(1);
+	EXPECT_FALSE(e.spriteCacheEntry(1).inPool());
+	EXPECT_EQ(e.scenePoolHead(), 0u);
+	EXPECT_TRUE(e.spriteResource(1).data.empty());
+
+	e.spriteGetConvPtr(2);
+	EXPECT_EQ(e.scenePoolHead(), 0u);
+	byte got[8];
+	e.objFileReadField(got, 0, 8, e.vocFile());
+	for (uint i = 0; i < 8; i++)
+		EXPECT_EQ(got[i], (byte)(0xA0 + i % 7)) << "the sound file's tile 0 now comes from the picture file, byte " << i;
+
+	e.spriteGetConvPtr(0);
+	e.spriteGetConvPtr(3);
+	EXPECT_EQ(e.scenePoolHead(), 0u);
+}
+
+} // End of anonymous namespace
