@@ -299,6 +299,9 @@ public:
 	void objHdrReadFromXms(byte *destination, uint32 baseOffset, uint16 entrySize, uint16 index);
 	// The entry's rate code, 0 when it cannot be played.
 	byte soundOpenEntry(uint16 index);
+	// Warms the sound file's tile cache at an entry's first bytes; false for an entry that
+	// does not lie inside the file.
+	bool soundLoadEntry(uint16 index);
 	uint16 vocEntryCount() const { return _vocEntryCount; }
 	bool vocCompressed() const { return _vocCompressed; }
 	uint32 soundLength() const { return _soundLength; }
@@ -453,6 +456,8 @@ private:
 	int opPaletteCopyEntry(Actor *actor, uint32 &pc);
 	int opConfiguration(Actor *actor, uint32 &pc);
 	int opDataBlock(Actor *actor, uint32 &pc);
+	int opPreloadList(Actor *actor, uint32 &pc);
+	int opPreloadRange(Actor *actor, uint32 &pc);
 	int opQueueSound(Actor *actor, uint32 &pc);
 	int opPlayQueuedSounds(Actor *actor, uint32 &pc);
 

@@ -1,4 +1,5 @@
-// Script instructions for the palette, the configuration store and the data block. The
+// Script instructions for the palette, the configuration store, the data block and the preloads
+// of pictures and sounds. The
 // configuration instruction reads and writes only the engine's own keys and tests only plain
 // file names of the data directory.
 
@@ -154,6 +155,37 @@ int NibraEngine::opDataBlock(Actor *actor, uint32 &pc) {
 	_scriptDataBuffer.assign(kScriptDataSize, 0);
 	if (n)
 		objFileReadField(_scriptDataBuffer.data(), a, n, _objFile);
+	return 0;
+}
+
+int NibraEngine::opPreloadList(Actor *actor, uint32 &pc) {
+	(void)actor;
+	const byte count = scriptReadByte(pc);
+	pc += 1;
+	for (uint i = 0; i < count && !_scriptFault; i++) {
+		const uint16 number = scriptReadWord(pc);
+		pc += 2;
+		if (_scriptFault)
+			break;
+		if (_opcode == 0x15)
+			spriteGetConvPtr((int16)number);
+		else
+			soundLoadEntry(number);
+	}
+	return 0;
+}
+
+int NibraEngine::opPreloadRange(Actor *actor, uint32 &pc) {
+	if (_engineVersion != 3)
+		return opUnknown(actor, pc);
+	const int16 first = (int16)scriptReadStringIndex(pc);
+	const int16 last = (int16)scriptReadStringIndex(pc + 2);
+	pc += 4;
+	if (_scriptFault)
+		return 0;
+	// Counted wide, so that a last number of 32767 ends the range too.
+	for (int32 i = first; i <= last; i++)
+		spriteGetConvPtr((int16)i);
 	return 0;
 }
 

@@ -16,7 +16,8 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	OP(opSpawn), OP(opBackground), OP(opShowHideStartStop), OP(opShowHideStartStop), OP(opShowHideStartStop),
 	OP(opShowHideStartStop), OP(opPositionTest), OP(opPositionTest),
 	// 0x10
-	OP(opPositionTest), OP(opPositionTest), UNK, OP(opRandomBranch), OP(opReorder), UNK, UNK, OP(opQueueSound),
+	OP(opPositionTest), OP(opPositionTest), UNK, OP(opRandomBranch), OP(opReorder), OP(opPreloadList), OP(opPreloadList),
+	OP(opQueueSound),
 	// 0x18
 	OP(opRestart), OP(opCallIf), OP(opReturn), OP(opPlayQueuedSounds), UNK, UNK, OP(opTrigger), OP(opSaveEnvironment),
 	// 0x20
@@ -29,7 +30,7 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x38
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x40
-	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
+	UNK, UNK, UNK, UNK, UNK, UNK, UNK, OP(opPreloadRange),
 	// 0x48
 	OP(opJumpIfClear), OP(opJumpIfSet), UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x50

@@ -56,6 +56,20 @@ void NibraEngine::soundReadHeader(byte *destination, uint16 index, uint16 size) 
 	objHdrReadFromXms(destination, _tableOffsets[4], size, index);
 }
 
+bool NibraEngine::soundLoadEntry(uint16 index) {
+	if (!_vocFile || index >= _vocEntryCount)
+		return false;
+	byte entry[kVocDirectoryEntry];
+	soundReadHeader(entry, index, kVocDirectoryEntry);
+	const uint32 length = READ_LE_UINT32(entry);
+	const uint32 offset = READ_LE_UINT32(entry + 4);
+	if (offset > _vocFile->fileSize || length > _vocFile->fileSize - offset)
+		return false;
+	byte first[2];
+	objFileReadField(first, offset, 2, _vocFile);
+	return true;
+}
+
 byte NibraEngine::soundOpenEntry(uint16 index) {
 	_soundFault = false;
 	_soundFromMemory = index == 0xFFFF;

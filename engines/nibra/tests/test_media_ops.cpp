@@ -4,6 +4,7 @@
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/script_assembler.h"
+#include "fixtures/sprite_writer.h"
 
 using namespace Nibra;
 using NibraFixtures::ScriptAssembler;
@@ -16,8 +17,11 @@ struct Rig {
 	Common::Array<byte> work;
 	Actor *main = nullptr;
 
-	bool load(const ScriptAssembler &code, byte version = 2) {
+	bool load(const ScriptAssembler &code, byte version = 2, const NibraFixtures::Bytes &pictureFile = {}) {
 		NibraFixtures::SceneFiles files;
+		files.pictureFile = pictureFile;
+		if (!pictureFile.empty())
+			files.spriteCount = READ_LE_UINT16(pictureFile.data());
 		files.object.code = code.bytes();
 		files.object.keyBitCount = 300;
 		files.object.stringCount = 8;
@@ -164,6 +168,64 @@ TEST(NibraMediaOps, DataBlock) {
 	uint32 pc = 20;
 	EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine->scriptStep(rig.main, pc); },
 	                                      "Script opcode 0x54 references data outside NIBRA.OBJ"));
+}
+
+// Sprite 1 a picture, sprite 2 a picture-file entry carrying tile 0 of the sound file.
+NibraFixtures::Bytes preloadPictures() {
+	Common::Array<NibraFixtures::PictureEntry> pictures(2);
+	pictures[0].width = 1;
+	pictures[0].height = 1;
+	pictures[0].convertedSize = 4;
+	pictures[0].data = NibraFixtures::bytesOf({ 0x81, 9 });
+	pictures[1].width = 0xFFFF;
+	pictures[1].data = NibraFixtures::bytesOf({ 0, 0 });
+	for (uint32 i = 0; i < 0x8000; i++)
+		pictures[1].data.push_back((byte)(0x50 + i % 5));
+	return NibraFixtures::pictureFileWith(pictures);
+}
+
+TEST(NibraMediaOps, Preloads) {
+	struct Case {
+		const char *what;
+		byte version;
+		ScriptAssembler code;
+		uint32 length;
+	};
+	const Case cases[] = {
+		{ "list", 2, ScriptAssembler().b(0x15).b(3).w(1).w(2).w(9), 8 },
+		{ "range", 3, ScriptAssembler().b(0x47).w(0).w(2), 5 },
+		{ "range to the highest number", 3, ScriptAssembler().b(0x47).w(2).w(29999), 5 },
+	};
+	for (const Case &c : cases) {
+		Rig rig;
+		ASSERT_TRUE(rig.load(ScriptAssembler(c.code).yield(), c.version, preloadPictures())) << c.what;
+		NibraEngine &e = *rig.engine;
+		uint32 pc = 20;
+		e.setCurrentActor(e.sceneGetHandle(1));
+		e.scriptStep(rig.main, pc);
+		EXPECT_EQ(pc, 20 + c.length) << c.what;
+		EXPECT_FALSE(e.scriptFault()) << c.what;
+		EXPECT_FALSE(e.spriteCacheEntry(1).inPool()) << c.what << ": a picture is only read";
+		byte got[4];
+		e.objFileReadField(got, 0, 4, e.vocFile());
+		EXPECT_EQ(got[3], 0x53) << c.what << ": the sound file's tile 0 comes from the picture file";
+	}
+	// Sounds: each entry's first bytes are read; the PC moves over the whole list.
+	{
+		Rig rig;
+		ASSERT_TRUE(rig.load(ScriptAssembler().b(0x16).b(2).w(1).w(40).yield()));
+		uint32 pc = 20;
+		rig.engine->scriptStep(rig.main, pc);
+		EXPECT_EQ(pc, 26u);
+		EXPECT_TRUE(rig.engine->soundLoadEntry(1));
+		EXPECT_FALSE(rig.engine->soundLoadEntry(40)) << "past the directory";
+	}
+	// The range instruction belongs to the newest runtime only.
+	Rig older;
+	ASSERT_TRUE(older.load(ScriptAssembler().b(0x47).w(1).w(2).yield(), 2));
+	uint32 pc = 20;
+	EXPECT_TRUE(Testing::expectFatalError([&] { older.engine->scriptStep(older.main, pc); },
+	                                      "Unknown script opcode 0x47 at script PC 0x00000014"));
 }
 
 } // End of anonymous namespace
