@@ -251,6 +251,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	objFileClose(_objFile);
 	soundCloseVocFile();
 	_vocEntryCount = 0;
+	midiPlyrStop();
 	_midiFile.reset();
 	_stringTable.clear();
 	_handleTable.clear();

@@ -1,5 +1,6 @@
 // The MIDI file MIDIFILE.DAT: "CM" (or "Cm"), the 16-bit song count and a table of 6-byte
-// entries from offset 4, which the scene copies into emulated extended memory.
+// entries from offset 4, which the scene copies into emulated extended memory. Opening it
+// starts the music driver.
 
 #include "nibra/nibra.h"
 
@@ -22,6 +23,8 @@ bool NibraEngine::sceneOpen() {
 		return false;
 	}
 	_midiEntryCount = count;
+	// Without a MIDI device the scene runs silently, paced by the host clock.
+	midiPlyrStart();
 	return true;
 }
 

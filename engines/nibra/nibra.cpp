@@ -145,6 +145,7 @@ void NibraEngine::gameShutdown() {
 		assetsUnload();
 		_sceneLoaded = 0;
 	}
+	midiPlyrStop();
 	if (_timerReady)
 		timerShutdown();
 	if (_videoReady)

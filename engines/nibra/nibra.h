@@ -14,6 +14,7 @@
 #include "engines/engine.h"
 
 #include "nibra/detection.h"
+#include "nibra/midi_driver.h"
 #include "nibra/types.h"
 
 namespace Graphics {
@@ -169,6 +170,12 @@ public:
 	void keyBitCopyRange(uint16 first, uint16 count, uint32 value);
 	// The MIDI driver's time counter; the last one seen when there is no driver.
 	uint32 midiTimeCounter() const { return _lastMidiTime; }
+	// The music driver, started when the scene's music file opens.
+	bool midiPlyrStart();
+	void midiPlyrStop();
+	void midiSetTimeScale(int16 scale);
+	MidiPlyrDriver *midiDriver() { return _midiDriver.get(); }
+	int32 midiTimeScale() const { return _midiTimeScale; }
 
 	// --- Script machine ---
 	byte scriptReadByte(uint32 address);
@@ -564,6 +571,9 @@ private:
 	bool _keyboardActive = false;
 	uint16 _lastKey = 0xFFFF;
 	uint32 _lastMidiTime = 0;
+	uint32 _midiTime = 0;
+	int32 _midiTimeScale = 1024;
+	Common::ScopedPtr<MidiPlyrDriver> _midiDriver;
 
 	// Script machine
 	uint16 _currentActor = 0;

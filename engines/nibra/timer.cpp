@@ -3,6 +3,7 @@
 // the tick counts of the last four frames.
 
 #include "common/system.h"
+#include "common/util.h"
 
 #include "nibra/nibra.h"
 
@@ -48,9 +49,67 @@ uint16 NibraEngine::timerTick() {
 	return _frameTicks[0];
 }
 
+bool NibraEngine::midiPlyrStart() {
+	if (!_midiFile)
+		return false;
+	midiPlyrStop();
+	_midiDriver.reset(new MidiPlyrDriver(_engineVersion == 3 ? 1 : 0));
+	if (!_midiDriver->musicStart(_midiFileVariant)) {
+		_midiDriver.reset();
+		return false;
+	}
+	_midiTime = _lastMidiTime = 0;
+	_midiDriver->setTimeCounter(0);
+	return true;
+}
+
+void NibraEngine::midiPlyrStop() {
+	if (!_midiDriver)
+		return;
+	_midiDriver->musicEnd();
+	_midiDriver.reset();
+}
+
+void NibraEngine::midiSetTimeScale(int16 scale) {
+	if (scale == 0) {
+		_midiTimeScale = 1024;
+		return;
+	}
+	_midiTimeScale = CLIP<int32>((scale * _midiTimeScale) >> 10, 100, 10000);
+}
+
+// The frame's time step: the MIDI driver's 10 ms counter paces the frames. The frame waits,
+// taking in the host's events, until the counter moved.
 uint16 NibraEngine::midiTick(uint32 periods) {
-	// Without a MIDI driver whose counter could pace the frame, the emulated timer itself
-	// does: the frame waits, taking in the host's events, until at least one period passed.
+	if (_midiDriver) {
+		const uint32 previous = _lastMidiTime;
+		for (;;) {
+			_midiTime = _midiDriver->getTimeCounter();
+			if (_engineVersion == 3 ? _midiTime > previous : _midiTime != previous)
+				break;
+			processEvents();
+			if (shouldQuit())
+				return 0;
+			g_system->delayMillis(1);
+		}
+		_lastMidiTime = _midiTime;
+		int16 elapsed = (int16)(_lastMidiTime - previous);
+		if (elapsed <= 0)
+			elapsed = 1;
+		if (_midiTimeScale != 1024) {
+			int16 scaled = (int16)(((int32)elapsed * _midiTimeScale) >> 10);
+			if (scaled == 0)
+				scaled = 1;
+			if (scaled != elapsed) {
+				_midiTime += scaled - elapsed;
+				_midiDriver->setTimeCounter(_midiTime);
+				_lastMidiTime += scaled - elapsed;
+				elapsed = scaled;
+			}
+		}
+		return (uint16)elapsed;
+	}
+	// Without a MIDI driver the emulated timer itself paces the frame.
 	while (periods == 0) {
 		processEvents();
 		if (shouldQuit())

@@ -5,6 +5,7 @@
 #include "nibra/midi_driver.h"
 #include "testing/testing.h"
 
+#include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 
 using namespace Nibra;
@@ -254,6 +255,46 @@ TEST(NibraMidiDriver, CountersAndTheButtonLatch) {
 	older.driver.nibraboardSetHostButtons(0x000100);
 	older.ticks(20);
 	EXPECT_EQ(older.driver.nibraboardGetButtons(), 0u) << "no latch on driver version 0";
+}
+
+// The scene's music file starts the driver, whose 10 ms counter then paces the frames; a song
+// played with the volume set to 100 % in tempo mode 0 reaches the device with volume 107.
+TEST(NibraMidiDriver, TheSceneRunsTheDriver) {
+	Testing::TestHost host;
+	NibraFixtures::SceneFiles files;
+	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	ASSERT_TRUE(e->iniSelectGameDataPath(2));
+	Common::Array<byte> work(kSceneWorkBufferLarge);
+	e->timerInit();
+	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+	MidiPlyrDriver *driver = e->midiDriver();
+	ASSERT_NE(driver, nullptr);
+	MidiDriver_Recording *device = NibraFixtures::lastRecordingDevice();
+	ASSERT_NE(device, nullptr);
+	EXPECT_TRUE(device->isOpen());
+
+	host.advanceTime(30);
+	EXPECT_EQ(e->timerTick(), 3) << "three driver ticks";
+	EXPECT_EQ(e->midiTimeCounter(), 3u);
+	e->midiSetTimeScale(512);
+	host.advanceTime(40);
+	EXPECT_EQ(e->timerTick(), 2) << "half speed";
+	EXPECT_EQ(driver->getTimeCounter(), 5u) << "the counter slowed with it";
+
+	device->clearMessages();
+	const Bytes s = song(0, 1000, bytesOf({ 0x90, 60, 90, 100, 0xFF, 0x2F, 0 }));
+	driver->musicPlaySong(s.data(), s.size(), 0);
+	driver->musicSetVolume(100, 0);
+	host.advanceTime(10);
+	bool got107 = false;
+	for (const MidiDriver_Recording::Message &m : device->shortMessages(0xB0, 0xB0))
+		got107 = got107 || m.data == msg(0xB0, 7, 107);
+	EXPECT_TRUE(got107);
+	e->assetsUnload();
+	EXPECT_EQ(e->midiDriver(), nullptr) << "the driver ends with the scene";
 }
 
 } // End of anonymous namespace
