@@ -246,19 +246,21 @@ void NibraEngine::spriteGetConvPtr(int16 number) {
 	uint16 width = 0;
 	const byte *data = nullptr;
 	uint32 length = 0;
-	if (!e.inPool()) {
+	const uint32 poolSize = _scenePool.size();
+	const bool pooled = e.inPool() && e.offset <= poolSize && e.size >= kEntryHeader && poolSize - e.offset >= e.size;
+	if (pooled) {
+		width = READ_LE_UINT16(_scenePool.data() + e.offset + 4);
+		data = _scenePool.data() + e.offset + kEntryHeader;
+		length = e.size - kEntryHeader;
+	}
+	// A sound block that a drawing request put into the pool holds its converted form there,
+	// not the block: the block is read from the picture file as for an entry out of the pool.
+	if (!e.inPool() || (pooled && width == kSoundBlockWidth)) {
 		SpriteObjectHeader h;
 		frameLoaderLoadFrameHeader(h, (uint16)number);
 		width = h.width;
 		length = h.length;
 		data = h.length ? readSpriteData(h) : nullptr;
-	} else {
-		const uint32 poolSize = _scenePool.size();
-		if (e.offset <= poolSize && e.size >= kEntryHeader && poolSize - e.offset >= e.size) {
-			width = READ_LE_UINT16(_scenePool.data() + e.offset + 4);
-			data = _scenePool.data() + e.offset + kEntryHeader;
-			length = e.size - kEntryHeader;
-		}
 	}
 	// An entry of width 0xFFFF carries a block of the sound file for its tile cache.
 	if (data && width == kSoundBlockWidth)

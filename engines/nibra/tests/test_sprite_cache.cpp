@@ -266,7 +266,6 @@ TEST(NibraSpriteCache, ScriptBlocks) {
 }
 
 TEST(NibraSpriteCache, PreloadOnlyReadsPicturesAndHandsSoundBlocksOn) {
-	CacheRig rig;
 	Common::Array<PictureEntry> pictures;
 	pictures.push_back(dot(4));
 	// A picture-file entry holding tile 0 of the sound file (32,768 bytes a tile).
@@ -276,6 +275,19 @@ TEST(NibraSpriteCache, PreloadOnlyReadsPicturesAndHandsSoundBlocksOn) {
 	for (uint32 i = 0; i < 0x8000; i++)
 		sound.data.push_back((byte)(0xA0 + i % 7));
 	pictures.push_back(sound);
+	byte got[8];
+	{
+		// Drawn first, the sound entry lies in the pool in its (empty) converted form; the
+		// block still comes from the picture file.
+		CacheRig rig;
+		ASSERT_TRUE(rig.load(pictures));
+		ASSERT_NE(rig.engine->spriteGetPtr(2), nullptr);
+		ASSERT_TRUE(rig.engine->spriteCacheEntry(2).inPool());
+		rig.engine->spriteGetConvPtr(2);
+		rig.engine->objFileReadField(got, 0, 8, rig.engine->vocFile());
+		EXPECT_EQ(got[5], (byte)(0xA0 + 5 % 7));
+	}
+	CacheRig rig;
 	ASSERT_TRUE(rig.load(pictures));
 	NibraEngine &e = *rig.engine;
 	ASSERT_NE(e.vocFile(), nullptr);
@@ -287,14 +299,14 @@ TEST(NibraSpriteCache, PreloadOnlyReadsPicturesAndHandsSoundBlocksOn) {
 
 	e.spriteGetConvPtr(2);
 	EXPECT_EQ(e.scenePoolHead(), 0u);
-	byte got[8];
 	e.objFileReadField(got, 0, 8, e.vocFile());
 	for (uint i = 0; i < 8; i++)
 		EXPECT_EQ(got[i], (byte)(0xA0 + i % 7)) << "the sound file's tile 0 now comes from the picture file, byte " << i;
 
+	const uint32 head = e.scenePoolHead();
 	e.spriteGetConvPtr(0);
 	e.spriteGetConvPtr(3);
-	EXPECT_EQ(e.scenePoolHead(), 0u);
+	EXPECT_EQ(e.scenePoolHead(), head);
 }
 
 } // End of anonymous namespace
