@@ -29,10 +29,12 @@ const char *ZandoriMetaEngine::getName() const {
 	return "zandori";
 }
 
+// The picture of the game screen taken when the menu opened, not the menu itself.
 bool ZandoriMetaEngine::getSavegameThumbnail(Graphics::Surface &thumb) {
-	// The engine keeps no thumbnail of its own yet: the host makes one of the screen.
-	(void)thumb;
-	return false;
+	if (!g_engine || !g_engine->_thumbnail.getPixels())
+		return false;
+	thumb.copyFrom(g_engine->_thumbnail);
+	return true;
 }
 
 bool ZandoriMetaEngine::hasFeature(MetaEngineFeature f) const {

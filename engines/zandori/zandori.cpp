@@ -31,6 +31,8 @@ ZandoriEngine::ZandoriEngine(OSystem *syst, const ADGameDescription *gameDesc)
 }
 
 ZandoriEngine::~ZandoriEngine() {
+	_menuManager.reset();
+	_thumbnail.free();
 	_largeFont.reset();
 	_smallFont.reset();
 	_doubleSmallFont.reset();
@@ -134,6 +136,7 @@ Common::Error ZandoriEngine::run() {
 	_roomManager.reset(new RoomManager(_gameState, *_resourceManager));
 	_soundManager.reset(new SoundManager(_mixer));
 	_dialogManager.reset(new DialogManager(*this));
+	_menuManager.reset(new MenuManager(_screen.get(), _events.get(), _resourceManager.get(), _soundManager.get()));
 	_smallFont.reset(new SmallFont());
 	_smallFont->load("ORMUND.4");
 	_largeFont.reset(new LargeFont());
@@ -155,7 +158,8 @@ Common::Error ZandoriEngine::run() {
 	while (!shouldQuit()) {
 		switch (_gameState->_gameState) {
 		case kStateMenu:
-			// The menu screen is not built yet: it returns at once.
+			_graphicsManager->clearScreen();
+			_menuManager->menuLoop();
 			_gameState->_gameState = kStateGame;
 			break;
 		case kStateGame:
@@ -192,6 +196,7 @@ void ZandoriEngine::init() {
 	_graphicsManager->calculateScalingMasks();
 	_compositeBuffer.create(kScreenW, kScreenH);
 	_background.create(kScreenW, kScreenH);
+	_menuManager->loadMenu();
 	changeCursor(0);
 	CursorMan.showMouse(true);
 	if (!_firstRoomLoaded) {

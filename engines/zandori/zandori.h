@@ -12,6 +12,7 @@
 #include "engines/engine.h"
 #include "graphics/managed_surface.h"
 #include "graphics/screen.h"
+#include "graphics/surface.h"
 
 #include "zandori/chrono.h"
 #include "zandori/dialog.h"
@@ -19,6 +20,7 @@
 #include "zandori/fonts.h"
 #include "zandori/gamestate.h"
 #include "zandori/graphics.h"
+#include "zandori/menu.h"
 #include "zandori/resources.h"
 #include "zandori/room.h"
 #include "zandori/sound.h"
@@ -357,6 +359,9 @@ public:
 	Graphics::ManagedSurface _extraScreen;
 	Common::ScopedPtr<GameStateData> _gameState;
 	bool _autosaveAllowed;
+	Common::ScopedPtr<MenuManager> _menuManager;
+	// The picture of the game screen taken when the menu opens; saved games show it.
+	Graphics::Surface _thumbnail;
 
 	Common::ScopedPtr<GraphicsManager> _graphicsManager;
 	uint32 _pathStep = 0;
