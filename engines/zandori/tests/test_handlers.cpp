@@ -581,7 +581,7 @@ TEST_F(ZandoriHandlers, TheDoorRiddleTheFormulaAndTheGuard) {
 	z().useOnOrmund(98);
 	const byte door = s.getFlag(35);
 	ASSERT_TRUE(door == 1 || door == 2);
-	const Common::String name = door == 1 ? "T94the left door" : "T94the right door";
+	const Common::String name = door == 1 ? "T94red door" : "T94blue door";
 	z().useOnOrmund(98);
 	EXPECT_EQ((Common::StringArray{ name, name }), said());
 	EXPECT_EQ(door, s.getFlag(35));

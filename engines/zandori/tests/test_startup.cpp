@@ -121,10 +121,19 @@ TEST(ZandoriStartUp, TheFirstStartPlaysTheIntro) {
 TEST(ZandoriStartUp, ARightClickOpensTheMenuState) {
 	GameRun r;
 	r.host.events().addClick(200, 320, 200, true);
-	r.run(30);
-	// The menu screen returns at once to the game screen.
+	r.host.events().addClick(600, 320, 200, true);
+	r.run(200);
+	// The menu ran on its own palette until the second right click took the game back.
 	EXPECT_EQ(100u, r.z()._gameState->_gameState);
 	EXPECT_FALSE(r.z()._events->_rightClicked);
+	// Index 100 of the menu picture in the menu's palette (component i is (7 i mod 64) x 4).
+	auto component = [](int i) { return (uint32)(((i * 7) % 64) * 4); };
+	const uint32 menuColour = component(300) << 16 | component(301) << 8 | component(302);
+	int menuFrames = 0;
+	for (const Backends::RGBFrame &f : r.host.frames())
+		menuFrames += f.pixel(300, 50) == menuColour;
+	EXPECT_GT(menuFrames, 0);
+	EXPECT_NE(menuColour, r.host.lastFrame().pixel(300, 50));
 }
 
 TEST(ZandoriStartUp, AFailedStartUpLoadIsReported) {
