@@ -9,6 +9,7 @@
 #include "common/savefile.h"
 #include "engines/engine.h"
 #include "gui/dialogs.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/menu_writer.h"
@@ -447,6 +448,28 @@ TEST_F(ZandoriMenu, AFailedLoadIsToldAndTheMenuStaysOpen) {
 	EXPECT_EQ(1u, g_gui.getErrorLog().size());
 	EXPECT_EQ(1, state().getFlag(5));
 	EXPECT_EQ(MAIN_MENU, m()._mode);
+}
+
+// Without "original_menus" the host's dialogs serve: a save or load made leaves the menu, a
+// cancelled or failed one keeps it open on the main screen.
+TEST_F(ZandoriMenu, TheHostsDialogsWithoutTheOriginalMenus) {
+	ConfMan.setBool("original_menus", false);
+	const Common::Rect &save = m()._buttons[kButtonSave].rect;
+	const Common::Rect &load = m()._buttons[kButtonLoad].rect;
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
+	EXPECT_FALSE(m().checkMouseClick(save.left + 1, save.top + 1));
+	EXPECT_EQ(MAIN_MENU, m()._mode);
+	GUI::SaveLoadChooser::setScriptedChoice(4, Common::U32String("by the host"));
+	EXPECT_TRUE(m().checkMouseClick(save.left + 1, save.top + 1));
+	EXPECT_EQ("by the host", described(4));
+	state().setFlag(5, 1);
+	EXPECT_TRUE(m().checkMouseClick(load.left + 1, load.top + 1));
+	EXPECT_EQ(0, state().getFlag(5));
+	host.system().setSaveFileManager(new FullDiskSaves(host.saveDir()));
+	EXPECT_FALSE(m().checkMouseClick(save.left + 1, save.top + 1));
+	EXPECT_EQ(1u, g_gui.getErrorLog().size());
+	EXPECT_EQ(MAIN_MENU, m()._mode);
+	GUI::SaveLoadChooser::setScriptedChoice(-1);
 }
 
 TEST_F(ZandoriMenu, ListPagesBackLineAndUnusedSlots) {
