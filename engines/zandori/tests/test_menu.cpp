@@ -554,15 +554,18 @@ TEST(ZandoriMenuPlay, ARightClickOpensTheMenuWhichSavesAndIsLeft) {
 	ZandoriMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, zandoriGameDescription()));
 	ASSERT_TRUE(host.loadEventScript("200 rclick 320 200\n"
-	                                 "400 click 150 200\n"   // save
-	                                 "600 click 300 223\n"   // slot 3
+	                                 "400 click 150 200\n" // save
+	                                 "600 click 300 223\n" // slot 3
 	                                 "700 key 'a'\n"
 	                                 "750 key 'b'\n"
 	                                 "800 key 13\n"
-	                                 "900 click 150 200\n"   // save list again
+	                                 "900 click 150 230\n"  // load
 	                                 "1000 rclick 300 300\n" // consumed
 	                                 "1100 key 27\n"
-	                                 "1300 rclick 300 300\n"));
+	                                 "1200 click 150 200\n" // save
+	                                 "1250 rclick 300 300\n" // consumed
+	                                 "1300 key 27\n"
+	                                 "1500 rclick 300 300\n"));
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 400).getCode());
 	ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
 	EXPECT_EQ(100u, z._gameState->_gameState);
@@ -573,8 +576,11 @@ TEST(ZandoriMenuPlay, ARightClickOpensTheMenuWhichSavesAndIsLeft) {
 		if (d.getSaveSlot() == 3)
 			found = d.getDescription().encode() == "AB";
 	EXPECT_TRUE(found);
-	// Back on the game screen in the room's palette.
+	// Back on the game screen in the room's palette: the last right click left the menu (had
+	// one in the lists left it, this one would have opened it again).
 	EXPECT_EQ(4 * 63, host.palette()[2]);
+	// Room 0's index 14 there: components 14, 3 and 49, times 4.
+	EXPECT_EQ((uint32)(56 << 16 | 12 << 8 | 196), host.lastFrame().pixel(300, 50));
 }
 
 TEST(ZandoriMenuPlay, QuitConfirmationEndsTheGameOnS) {
