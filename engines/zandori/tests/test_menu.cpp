@@ -559,13 +559,7 @@ TEST(ZandoriMenuPlay, ARightClickOpensTheMenuWhichSavesAndIsLeft) {
 	                                 "700 key 'a'\n"
 	                                 "750 key 'b'\n"
 	                                 "800 key 13\n"
-	                                 "900 click 150 230\n"  // load
-	                                 "1000 rclick 300 300\n" // consumed
-	                                 "1100 key 27\n"
-	                                 "1200 click 150 200\n" // save
-	                                 "1250 rclick 300 300\n" // consumed
-	                                 "1300 key 27\n"
-	                                 "1500 rclick 300 300\n"));
+	                                 "900 rclick 300 300\n"));
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 400).getCode());
 	ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
 	EXPECT_EQ(100u, z._gameState->_gameState);
@@ -581,6 +575,29 @@ TEST(ZandoriMenuPlay, ARightClickOpensTheMenuWhichSavesAndIsLeft) {
 	EXPECT_EQ(4 * 63, host.palette()[2]);
 	// Room 0's index 14 there: components 14, 3 and 49, times 4.
 	EXPECT_EQ((uint32)(56 << 16 | 12 << 8 | 196), host.lastFrame().pixel(300, 50));
+}
+
+// A right click in either list is consumed: after it, Escape and a right click leave the menu
+// (had the first one left it, the second would have opened it again).
+TEST(ZandoriMenuPlay, ARightClickInTheListsIsConsumed) {
+	for (int buttonY : { 200, 230 }) {
+		SCOPED_TRACE(buttonY == 200 ? "save list" : "load list");
+		Testing::TestHost host;
+		ASSERT_TRUE(writeWorld(host.gameDir(), menuWorld()));
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		ConfMan.setBool("launched_before", true);
+		ConfMan.setBool("original_menus", true);
+		ZandoriMetaEngine meta;
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, zandoriGameDescription()));
+		ASSERT_TRUE(host.loadEventScript(Common::String::format("200 rclick 320 200\n"
+		                                                        "400 click 150 %d\n"
+		                                                        "600 rclick 300 300\n"
+		                                                        "700 key 27\n"
+		                                                        "900 rclick 300 300\n",
+		                                                        buttonY)));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 300).getCode());
+		EXPECT_EQ((uint32)(56 << 16 | 12 << 8 | 196), host.lastFrame().pixel(300, 50));
+	}
 }
 
 TEST(ZandoriMenuPlay, QuitConfirmationEndsTheGameOnS) {
