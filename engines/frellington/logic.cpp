@@ -3,14 +3,54 @@
 #include "frellington/frellington.h"
 #include "frellington/screen.h"
 
+#include "common/debug.h"
+
+#include <string.h>
+
 namespace Frellington {
 
 GameLogic::GameLogic(FrellingtonEngine *engine)
-	: _engine(engine), _merrifestListFlags1(0), _merrifestListFlags2(0), _r0_flags(0), _r1_flags1(0), _r1_flags2(0), _r2_flags(0),
-	  _r4_flags(0), _r5_flags(0), _r6_flags(0), _r7_flags(0), _r8_flags(0), _r9_flags(0), _r10_flags(0), _r11_flags(0), _r12_flags(0),
-	  _r13_flags(0), _r19_flags(0), _r28_flags(0), _r29_flags(0), _r30_flags(0), _r31_flags(0), _r32_flags(0), _r34_flags(0),
-	  _r35_flags(0), _r36_flags(0), _r37_flags(0), _r38_flags(0), _r39_flags(0), _menuGameState(0), _r24_mazePosition(0),
-	  _r24_mazeRoomNumber(2), _isTicketScratched(false), _isQuitMenuOpen(false), _saveLoadMenuMode(0) {
+	: _isTicketScratched(false), _menuGameState(0), _isQuitMenuOpen(false), _saveLoadMenuMode(0), _engine(engine),
+	  _roomHandlers(gameRoomHandlers()) {
+	initVariables();
+}
+
+void GameLogic::initVariables() {
+	_r0_flags = 0;
+	_r0_merrifestIdeasCount = 0;
+	memset(_r0_merrifestIdeaUsed, 0, sizeof(_r0_merrifestIdeaUsed));
+	_r0_merrifestBadIdeasCount = 0;
+	_r1_flags1 = _r1_flags2 = 0;
+	_r1_eventActive = false;
+	_r1_eventCounter = 1;
+	_r2_flags = _r2_geeksRandom = _r2_tableRandom = 0;
+	_r4_flags = _r5_flags = _r6_flags = _r7_flags = _r8_flags = _r9_flags = 0;
+	_r9_dialogVariant = 0;
+	_r10_flags = 0;
+	_r10_selectedItemToBuy = -1;
+	_r11_flags = _r12_flags = 0;
+	_r12_talkObjectNumber = 0;
+	_r13_flags = 0;
+	_r17_dialogCount = 0;
+	_r17_eventFlag = false;
+	_r19_flags = 0;
+	_r19_fennickX = _r19_bexelX = 0;
+	_r28_flags = 0;
+	_r24_mazeRoomNumber = 2;
+	_r24_mazePosition = 0;
+	_r25_holeIndex = 0;
+	_r29_flags = _r30_flags = _r31_flags = 0;
+	memset(_r31_questionAsked, 0, sizeof(_r31_questionAsked));
+	_r31_categoryIndex = 0;
+	_r31_playerChoosing = false;
+	_r31_correctChoice = 0;
+	_r31_currentPlayer = 1;
+	_r31_questionIndex = _r31_questionsCount = 0;
+	_r31_scores[0] = _r31_scores[1] = _r31_scores[2] = 0;
+	_r32_flags = _r34_flags = _r35_flags = _r36_flags = _r37_flags = 0;
+	_r37_safeTurnCount = _r37_safeTurnDirection = _r37_safeCombinationStep = _r37_safeDialPosition = 0;
+	_r38_flags = _r39_flags = 0;
+	_merrifestListFlags1 = _merrifestListFlags2 = 0;
 }
 
 GameLogic::~GameLogic() {
@@ -24,62 +64,267 @@ void GameLogic::showEnding() {
 
 namespace Frellington {
 
+const RoomHandlers *GameLogic::gameRoomHandlers() {
+	// One row per room, in room order. Rooms whose logic the game does not have yet answer as
+	// rooms without handlers.
+	static const RoomHandlers kRooms[kLogicRoomCount] = {
+		// 0, the basement: event 1 opens the game menu.
+		{ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  { { &GameLogic::r0_handleRoomEvent1, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 1, the laboratory: every event runs the machine sequence.
+		{ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r1_handleRoomEventFromLoop } },
+	};
+	return kRooms;
+}
+
+const RoomHandlers *GameLogic::roomHandlers(int roomNumber) const {
+	if (!_roomHandlers || roomNumber < 0 || roomNumber >= kLogicRoomCount)
+		return nullptr;
+	return &_roomHandlers[roomNumber];
+}
+
+const RoomHandlers *GameLogic::currentRoomHandlers() const {
+	return roomHandlers(_engine->_currentRoomNumber);
+}
+
+int GameLogic::dispatchVerb(VerbHandler RoomHandlers::*entry) {
+	const RoomHandlers *room = currentRoomHandlers();
+	if (!room || !(room->*entry))
+		return 0;
+	return (this->*(room->*entry))();
+}
+
 void GameLogic::refreshRoomBackground(int roomNumber) {
-	(void)roomNumber;
+	const RoomHandlers *room = roomHandlers(roomNumber);
+	if (room && room->refreshBackground)
+		(this->*room->refreshBackground)();
 }
 
 void GameLogic::handleRoomEvent(int eventNum) {
-	(void)eventNum;
+	const RoomHandlers *room = currentRoomHandlers();
+	if (!room)
+		return;
+	RoomHandler handler = room->events.other;
+	if (eventNum >= 1 && eventNum <= 5 && room->events.numbered[eventNum - 1])
+		handler = room->events.numbered[eventNum - 1];
+	if (handler)
+		(this->*handler)();
 }
 
 void GameLogic::updateRoomAnimations() {
+	const RoomHandlers *room = currentRoomHandlers();
+	if (room && room->updateAnimations)
+		(this->*room->updateAnimations)();
 }
 
-// Rooms without handlers: every verb gives message 0, talking and close-ups do nothing, a
-// dialog line gives no reply.
 int GameLogic::handleVerbPickUp() {
-	return 0;
+	return dispatchVerb(&RoomHandlers::pickUp);
 }
 
 int GameLogic::handleVerbUse() {
-	return 0;
+	return dispatchVerb(&RoomHandlers::use);
 }
 
 int GameLogic::handleVerbPush() {
-	return 0;
+	return dispatchVerb(&RoomHandlers::push);
 }
 
 int GameLogic::handleVerbPull() {
-	return 0;
+	return dispatchVerb(&RoomHandlers::pull);
 }
 
 int GameLogic::handleVerbOpen() {
-	return 0;
+	return dispatchVerb(&RoomHandlers::open);
 }
 
 int GameLogic::handleVerbClose() {
-	return 0;
+	return dispatchVerb(&RoomHandlers::close);
 }
 
 int GameLogic::handleVerbGive() {
-	return 0;
+	return dispatchVerb(&RoomHandlers::give);
 }
 
 void GameLogic::handleVerbTalkTo() {
-}
-
-void GameLogic::handleVerbExtremeCloseupOf() {
+	const RoomHandlers *room = currentRoomHandlers();
+	if (room && room->talkTo)
+		(this->*room->talkTo)();
 }
 
 bool GameLogic::handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3) {
 	textX = textY = reply1 = reply2 = reply3 = -1;
-	return false;
+	const RoomHandlers *room = currentRoomHandlers();
+	if (!room || !room->dialogSelect)
+		return false;
+	return (this->*room->dialogSelect)(textX, textY, reply1, reply2, reply3);
 }
 
+namespace {
+
+// The speaker's talking animation of a reply: rooms and reply ranges (inclusive).
+struct ReplyAnimation {
+	int room, firstReply, lastReply;
+	const char *name;
+	int firstFrame, count, x, y, redrawFirstFrame;
+};
+
+const int kAnyReply = 0x7FFF;
+
+const ReplyAnimation kReplyAnimations[] = {
+	{ 2, 0, 299, "btalk", 0, 2, 95, 72, 0 },
+	{ 2, 300, kAnyReply, "wait", 0, 2, 237, 69, 0 },
+	{ 4, 0, kAnyReply, "btalk", 1, -2, 146, 45, 0 },
+	{ 6, 0, 153, "marva", 4, 2, 143, 55, 0 },
+	{ 8, 0, kAnyReply, "mtalk", 0, 2, 195, 69, 0 },
+	{ 9, 0, 191, "talk", 0, 2, 92, 60, 0 },
+	{ 9, 192, kAnyReply, "mtalk", 0, 2, 215, 60, 0 },
+	{ 10, 0, kAnyReply, "talk", 0, 8, 153, 30, 1 },
+	{ 12, 0, 235, "lawyer", 6, -2, 55, 84, 0 },
+	{ 12, 236, 237, "man1", 0, 2, 108, 83, 0 },
+	{ 12, 238, 239, "man3", 0, 2, 168, 84, 0 },
+	{ 12, 240, 241, "man4", 0, 2, 190, 84, 0 },
+	{ 13, 0, 400, "ptalk", 0, 2, 72, 60, 0 },
+	{ 13, 401, kAnyReply, "ctalk", 0, 2, 85, 73, 0 },
+	{ 17, 0, kAnyReply, "g1talk", 0, 2, 54, 81, 0 },
+	{ 19, 0, kAnyReply, "prue", 1, -2, 273, 84, 0 },
+	{ 20, 0, kAnyReply, "mtalk", 0, 2, 184, 68, 0 },
+	{ 23, 0, kAnyReply, "talk", 0, 2, 75, 63, 0 },
+	{ 28, 0, kAnyReply, "reptalk", 0, 6, 26, 51, 1 },
+	{ 30, 0, kAnyReply, "ctalk", 0, 2, 183, 107, 0 },
+	{ 32, 0, kAnyReply, "jtalk", 0, 2, 262, 84, 0 },
+	{ 34, 0, kAnyReply, "talk", 0, 2, 203, 73, 0 },
+	{ 35, 0, kAnyReply, "lior", 0, 2, 179, 68, 0 },
+};
+
+// Replies above the last of "c04r" are in "c04r2", counted from 0.
+const int kLastFirstReplyFileMessage = 536;
+
+} // End of anonymous namespace
+
 void GameLogic::handleDialogReply(int reply, int textX, int textY) {
-	(void)reply;
-	(void)textX;
-	(void)textY;
+	debugC(5, 1, "handleDialogReply(%d, %d, %d)", reply, textX, textY);
+	if (reply <= kLastFirstReplyFileMessage)
+		_engine->displayText("c04r", reply, 0, textX, textY, 0);
+	else
+		_engine->displayText("c04r2", reply - (kLastFirstReplyFileMessage + 1), 0, textX, textY, 0);
+	for (const ReplyAnimation &anim : kReplyAnimations) {
+		if (anim.room == _engine->_currentRoomNumber && reply >= anim.firstReply && reply <= anim.lastReply) {
+			_engine->playAnimationLoops(anim.name, anim.firstFrame, anim.count, anim.x, anim.y, anim.redrawFirstFrame, 100, 4);
+			break;
+		}
+	}
+	_engine->waitSeconds(2);
+	_engine->_isTextVisible = false;
+	_engine->refreshActors();
+}
+
+namespace {
+
+// The ten things of the Merrifest checklist, by status 1 to 10: the bit that marks each done
+// and the line crossing it out on the checklist picture.
+struct ChecklistItem {
+	bool secondFlags; // in _merrifestListFlags2, else in _merrifestListFlags1
+	byte bit;
+	const char *line;
+	int x, y;
+};
+
+const ChecklistItem kChecklist[10] = {
+	{ false, 0x08, "adline.pcx", 72, 22 },
+	{ false, 0x40, "locline.pcx", 72, 42 },
+	{ false, 0x80, "volline.pcx", 74, 59 },
+	{ true, 0x01, "timeline.pcx", 66, 76 },
+	{ true, 0x02, "totline.pcx", 73, 94 },
+	{ false, 0x02, "vidline.pcx", 80, 111 },
+	{ false, 0x04, "ingline.pcx", 72, 129 },
+	{ false, 0x10, "musline.pcx", 78, 148 },
+	{ false, 0x01, "magline.pcx", 61, 164 },
+	{ false, 0x20, "comline.pcx", 68, 180 },
+};
+
+const byte kChecklistAllDone = 0x04; // in _merrifestListFlags2
+
+} // End of anonymous namespace
+
+void GameLogic::setMerrifestStatus(int status) {
+	debugC(5, 1, "setMerrifestStatus(%d)", status);
+	if (status < 1 || status > 10)
+		return;
+	const ChecklistItem &item = kChecklist[status - 1];
+	(item.secondFlags ? _merrifestListFlags2 : _merrifestListFlags1) |= item.bit;
+	bool allDone = true;
+	for (const ChecklistItem &each : kChecklist)
+		if (!((each.secondFlags ? _merrifestListFlags2 : _merrifestListFlags1) & each.bit))
+			allDone = false;
+	if (allDone)
+		_merrifestListFlags2 |= kChecklistAllDone;
+}
+
+void GameLogic::drawMerrifestChecklist() {
+	for (const ChecklistItem &item : kChecklist)
+		if ((item.secondFlags ? _merrifestListFlags2 : _merrifestListFlags1) & item.bit)
+			_engine->drawImageToScreen(_engine->_m05Gxl.get(), item.line, item.x, item.y);
+}
+
+void GameLogic::showExtremeCloseUp(GxlArchive *archive, const char *picture, int x, int y, bool clearScreen) {
+	_engine->stopRoomAnimations();
+	_engine->_gameState = kStateExtremeCloseUp;
+	_engine->paletteFadeOut(0, 256, 16);
+	const bool checklist = !picture;
+	if (checklist)
+		_engine->drawImageToScreen(_engine->_m05Gxl.get(), "list.pcx", 0, 0);
+	_engine->playSound("sv14.snd", 0);
+	if (checklist) {
+		drawMerrifestChecklist();
+	} else {
+		if (clearScreen)
+			_engine->_screen->clear(0);
+		_engine->drawImageToScreen(archive, picture, x, y);
+	}
+	_engine->paletteFadeIn(0, 256, 16);
+}
+
+void GameLogic::handleVerbExtremeCloseupOf() {
+	const int object = _engine->_objectNumber;
+	debugC(5, 1, "handleVerbExtremeCloseupOf() - %d", object);
+	GxlArchive *m05 = _engine->_m05Gxl.get();
+	switch (object) {
+	case 47:
+		showExtremeCloseUp(nullptr, nullptr, 0, 0, false);
+		break;
+	case 241:
+		showExtremeCloseUp(_engine->_roomGxl.get(), "sign.pcx", 0, 0, false);
+		break;
+	case 299:
+		showExtremeCloseUp(m05, "oldmap.pcx", 0, 0, false);
+		break;
+	case 61:
+	case 349:
+		showExtremeCloseUp(m05, "memo.pcx", 0, 0, false);
+		break;
+	case 37:
+	case 292:
+		showExtremeCloseUp(m05, "sewermap.pcx", 0, 0, false);
+		break;
+	case 163:
+	case 233:
+	case 271:
+		showExtremeCloseUp(m05, "fboard.pcx", 51, 18, true);
+		break;
+	case 164:
+	case 234:
+	case 272:
+		showExtremeCloseUp(m05, "pboard.pcx", 51, 18, true);
+		break;
+	default:
+		_engine->displayText("c00", 3, 0, -1, -1, 0);
+		break;
+	}
+}
+
+void GameLogic::r1_handleRoomEventFromLoop() {
+	r1_handleRoomEvent(false);
 }
 
 void GameLogic::r1_handleRoomEvent(bool fromTalk) {

@@ -1,9 +1,10 @@
 #ifndef FRELLINGTON_LOGIC_H
 #define FRELLINGTON_LOGIC_H
 
-// The game-specific half of the engine: the story variables and the entry points the engine
-// calls. Only what the engine's own code reads is here so far; the room handlers behind the
-// entry points are not, so every entry point gives the answer of a room without logic.
+// The game-specific half of the engine: the story variables, the entry points the engine calls,
+// and behind each entry point one handler per room, found in the room table by the number of the
+// room the actors are in. A room with no handler for an entry point gives the default answer:
+// message 0 for a verb, no dialog, nothing at all otherwise.
 
 #include "common/ptr.h"
 #include "common/serializer.h"
@@ -13,12 +14,47 @@
 namespace Frellington {
 
 class FrellingtonEngine;
+class GxlArchive;
 class QJSurface;
+
+class GameLogic;
+
+// The handlers of one room, one per entry point; null where the room does nothing.
+typedef int (GameLogic::*VerbHandler)();
+typedef void (GameLogic::*RoomHandler)();
+typedef bool (GameLogic::*DialogSelectHandler)(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+
+// A room event n (1 to 5) goes to numbered[n - 1] when the room has that one; any other event,
+// or one without its own handler, goes to other (null: the event is ignored).
+struct RoomEventHandlers {
+	RoomHandler numbered[5];
+	RoomHandler other;
+};
+
+struct RoomHandlers {
+	VerbHandler pickUp, use;
+	RoomHandler talkTo;
+	VerbHandler push, pull, open, close, give;
+	DialogSelectHandler dialogSelect;
+	RoomHandler refreshBackground, updateAnimations;
+	RoomEventHandlers events;
+};
+
+// Rooms 0 to 39 have rows in the room table; rooms above behave as rooms without handlers.
+static const int kLogicRoomCount = 40;
 
 class GameLogic {
 public:
 	explicit GameLogic(FrellingtonEngine *engine);
 	~GameLogic();
+
+	// Sets the story variables to their values at the start of a game.
+	void initVariables();
+	// The room table the entry points dispatch through (kLogicRoomCount rows); the game's own
+	// unless replaced, which the tests do to see each entry point reach its room's handler.
+	void setRoomHandlers(const RoomHandlers *table) { _roomHandlers = table; }
+	// The game's room table.
+	static const RoomHandlers *gameRoomHandlers();
 
 	// The saved-game payload: 1135 bytes, read or written by the serializer's direction.
 	void synchronize(Common::Serializer &s);
@@ -58,6 +94,8 @@ public:
 	// choices are to be drawn again.
 	bool handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
 	void handleDialogReply(int reply, int textX, int textY);
+	// Marks one of the ten things of the Merrifest checklist (status 1 to 10) as done.
+	void setMerrifestStatus(int status);
 	void r0_handleRoomEvent1();
 	void r1_handleRoomEvent(bool fromTalk);
 	void r38_atrap();
@@ -67,17 +105,59 @@ public:
 	// The scale in percent (20 to 100) of an actor standing with its feet at y in the current room.
 	int getActorScaleFromY(int y);
 
-	FrellingtonEngine *_engine;
-	byte _merrifestListFlags1, _merrifestListFlags2;
-	byte _r0_flags, _r1_flags1, _r1_flags2, _r2_flags, _r4_flags, _r5_flags, _r6_flags, _r7_flags, _r8_flags, _r9_flags;
-	byte _r10_flags, _r11_flags, _r12_flags, _r13_flags, _r19_flags, _r28_flags, _r29_flags, _r30_flags, _r31_flags;
-	byte _r32_flags, _r34_flags, _r35_flags, _r36_flags, _r37_flags, _r38_flags, _r39_flags;
-	int32 _menuGameState;
-	int32 _r24_mazePosition, _r24_mazeRoomNumber;
+	// The story variables; the saved ones are in the saved-game payload, the others keep their
+	// values through a load.
+	byte _r0_flags;
+	int32 _r0_merrifestIdeasCount;      // idea lines picked in the planning dialog
+	byte _r0_merrifestIdeaUsed[15];     // 1 once idea i (dialog line 37 + i) was offered
+	int32 _r0_merrifestBadIdeasCount;   // ideas 37 to 46 picked; the dialog ends at 10
+	byte _r1_flags1, _r1_flags2;
+	bool _r1_eventActive;               // the laboratory's machine sequence runs
+	int32 _r1_eventCounter;             // its step, -1 to 9
+	byte _r2_flags;
+	byte _r2_geeksRandom, _r2_tableRandom;
+	byte _r4_flags, _r5_flags, _r6_flags, _r7_flags, _r8_flags, _r9_flags;
+	byte _r9_dialogVariant;
+	byte _r10_flags;
+	int32 _r10_selectedItemToBuy;       // -1 none
+	byte _r11_flags, _r12_flags;
+	int32 _r12_talkObjectNumber;
+	byte _r13_flags;
+	byte _r17_dialogCount;
+	bool _r17_eventFlag;
+	byte _r19_flags;
+	int32 _r19_fennickX, _r19_bexelX;
+	byte _r28_flags;
+	int32 _r24_mazeRoomNumber, _r24_mazePosition;
+	int32 _r25_holeIndex;
+	byte _r29_flags, _r30_flags, _r31_flags;
+	byte _r31_questionAsked[25];
+	int32 _r31_categoryIndex;
+	bool _r31_playerChoosing;
+	int32 _r31_correctChoice, _r31_currentPlayer, _r31_questionIndex, _r31_questionsCount;
+	int32 _r31_scores[3];
+	byte _r32_flags, _r34_flags, _r35_flags, _r36_flags, _r37_flags;
+	int32 _r37_safeTurnCount, _r37_safeTurnDirection, _r37_safeCombinationStep, _r37_safeDialPosition;
+	byte _r38_flags, _r39_flags;
 	bool _isTicketScratched;
+	byte _merrifestListFlags1, _merrifestListFlags2;
+	int32 _menuGameState;
 	Common::ScopedPtr<QJSurface> _menuSurface, _menuOffSurface, _menuOnSurface;
 	bool _isQuitMenuOpen;
 	int32 _saveLoadMenuMode; // 0 none, 1 save slots, 2 load slots
+	FrellingtonEngine *_engine;
+
+private:
+	// The row of the current room, or null above the last room.
+	const RoomHandlers *currentRoomHandlers() const;
+	const RoomHandlers *roomHandlers(int roomNumber) const;
+	int dispatchVerb(VerbHandler RoomHandlers::*entry);
+	void showExtremeCloseUp(GxlArchive *archive, const char *picture, int x, int y, bool clearScreen);
+	void drawMerrifestChecklist();
+	// The room 1 machine sequence as the main loop's room events start it.
+	void r1_handleRoomEventFromLoop();
+
+	const RoomHandlers *_roomHandlers;
 };
 
 } // End of namespace Frellington

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include "backends/graphics-init.h"
+#include "common/system.h"
+#include "testing/testing.h"
+
+#include "fixtures/game_folder.h"
+#include "fixtures/media_writers.h"
+#include "frellington/detection.h"
+#include "frellington/frellington.h"
+#include "frellington/gxlarchive.h"
+#include "frellington/logic.h"
+#include "frellington/screen.h"
+#include "frellington/sound.h"
+
+using namespace Frellington;
+using namespace FrellingtonFixtures;
+
+namespace {
+
+// A logic whose handlers record the entry point and the room they were called in, and answer
+// with a value of their own.
+class RecordingLogic : public GameLogic {
+public:
+	explicit RecordingLogic(FrellingtonEngine *engine) : GameLogic(engine) {}
+
+	Common::String calls;
+	void record(const char *what) {
+		if (!calls.empty())
+			calls += ' ';
+		calls += Common::String::format("%s@%d", what, _engine->_currentRoomNumber);
+	}
+	int pickUp() { record("pickUp"); return 11; }
+	int use() { record("use"); return 12; }
+	void talkTo() { record("talkTo"); }
+	int push() { record("push"); return 13; }
+	int pull() { record("pull"); return -1; }
+	int open() { record("open"); return 0; }
+	int close() { record("close"); return 15; }
+	int give() { record("give"); return 16; }
+	bool dialog(int &textX, int &textY, int &reply1, int &reply2, int &reply3) {
+		record("dialog");
+		textX = 7;
+		textY = 8;
+		reply1 = 100;
+		(void)reply2;
+		(void)reply3;
+		return true;
+	}
+	void background() { record("background"); }
+	void animations() { record("animations"); }
+	void event1() { record("event1"); }
+	void event2() { record("event2"); }
+	void event3() { record("event3"); }
+	void event4() { record("event4"); }
+	void eventOther() { record("eventOther"); }
+};
+
+template<typename T>
+VerbHandler verb(int (T::*f)()) {
+	return static_cast<VerbHandler>(f);
+}
+template<typename T>
+RoomHandler action(void (T::*f)()) {
+	return static_cast<RoomHandler>(f);
+}
+
+// Room 3 has every entry point and events "1, 2, other 3"; room 6 has events 1 to 4 and nothing
+// else; room 7 has one handler for any event; every other room has none.
+Common::Array<RoomHandlers> recordingTable() {
+	Common::Array<RoomHandlers> rows(kLogicRoomCount);
+	for (RoomHandlers &row : rows)
+		row = RoomHandlers();
+	RoomHandlers &r3 = rows[3];
+	r3.pickUp = verb(&RecordingLogic::pickUp);
+	r3.use = verb(&RecordingLogic::use);
+	r3.talkTo = action(&RecordingLogic::talkTo);
+	r3.push = verb(&RecordingLogic::push);
+	r3.pull = verb(&RecordingLogic::pull);
+	r3.open = verb(&RecordingLogic::open);
+	r3.close = verb(&RecordingLogic::close);
+	r3.give = verb(&RecordingLogic::give);
+	r3.dialogSelect = static_cast<DialogSelectHandler>(&RecordingLogic::dialog);
+	r3.refreshBackground = action(&RecordingLogic::background);
+	r3.updateAnimations = action(&RecordingLogic::animations);
+	r3.events.numbered[0] = action(&RecordingLogic::event1);
+	r3.events.numbered[1] = action(&RecordingLogic::event2);
+	r3.events.other = action(&RecordingLogic::event3);
+	RoomHandlers &r6 = rows[6];
+	r6.events.numbered[0] = action(&RecordingLogic::event1);
+	r6.events.numbered[1] = action(&RecordingLogic::event2);
+	r6.events.numbered[2] = action(&RecordingLogic::event3);
+	r6.events.numbered[3] = action(&RecordingLogic::event4);
+	rows[7].events.other = action(&RecordingLogic::eventOther);
+	return rows;
+}
+
+class FrellingtonLogic : public ::testing::Test {
+protected:
+	void SetUp() override {
+		host.reset(new Testing::TestHost());
+		ASSERT_TRUE(writeStartupFiles(*host));
+		for (const char *file : { "c00", "c04r", "c04r2" })
+			ASSERT_TRUE(writeMessages(*host, file, 540));
+		ASSERT_TRUE(writeMenuArchive(*host));
+		// The close-up pictures of "m05".
+		Common::Array<GxlMember> m05;
+		m05.push_back(pcxMember("backg", solidPcx(320, 150, 0)));
+		m05.push_back(pcxMember("list", solidPcx(320, 200, 70)));
+		m05.push_back(pcxMember("adline", solidPcx(4, 4, 71)));
+		m05.push_back(pcxMember("comline", solidPcx(4, 4, 72)));
+		m05.push_back(pcxMember("timeline", solidPcx(4, 4, 73)));
+		m05.push_back(pcxMember("memo", solidPcx(320, 200, 74)));
+		m05.push_back(pcxMember("fboard", solidPcx(10, 10, 75)));
+		ASSERT_TRUE(host->writeGameFile("m05.GXL", writeGxl(m05).data(), writeGxl(m05).size()));
+		ASSERT_TRUE(host->writeGameFile("sv14.snd", Bytes(90, 0x80).data(), 90));
+		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
+		initGraphics(320, 200);
+		engine->_screen.reset(new Screen());
+		engine->_backgroundSurface.reset(new QJSurface(320, 150));
+		engine->_inventorySurface.reset(new QJSurface(312, 52));
+		engine->_roomMask.resize(6000);
+		engine->_introRunning = false;
+		engine->_sound.reset(new SoundManager(engine.get(), host->mixer()));
+		engine->startGame();
+	}
+	byte screen(int x, int y) {
+		Graphics::Surface *vga = g_system->lockScreen();
+		const byte c = *(const byte *)vga->getBasePtr(x, y);
+		g_system->unlockScreen();
+		return c;
+	}
+	byte background(int x, int y) { return *(const byte *)engine->_backgroundSurface->getBasePtr(x, y); }
+	Common::ScopedPtr<Testing::TestHost> host;
+	Common::ScopedPtr<FrellingtonEngine> engine;
+};
+
+TEST_F(FrellingtonLogic, EachEntryPointReachesTheHandlerOfTheCurrentRoom) {
+	const Common::Array<RoomHandlers> table = recordingTable();
+	RecordingLogic logic(engine.get());
+	logic.setRoomHandlers(table.data());
+	engine->_currentRoomNumber = 3;
+
+	struct VerbCase {
+		int (GameLogic::*entry)();
+		const char *call;
+		int result;
+	};
+	const VerbCase verbs[] = {
+		{ &GameLogic::handleVerbPickUp, "pickUp@3", 11 }, { &GameLogic::handleVerbUse, "use@3", 12 },
+		{ &GameLogic::handleVerbPush, "push@3", 13 },     { &GameLogic::handleVerbPull, "pull@3", -1 },
+		{ &GameLogic::handleVerbOpen, "open@3", 0 },      { &GameLogic::handleVerbClose, "close@3", 15 },
+		{ &GameLogic::handleVerbGive, "give@3", 16 },
+	};
+	for (const VerbCase &c : verbs) {
+		logic.calls.clear();
+		engine->_currentRoomNumber = 3;
+		EXPECT_EQ((logic.*c.entry)(), c.result) << c.call;
+		EXPECT_EQ(logic.calls, c.call);
+		// Rooms without the handler, and rooms above the last, give message 0.
+		for (int room : { 4, 39, 40, 200 }) {
+			logic.calls.clear();
+			engine->_currentRoomNumber = room;
+			EXPECT_EQ((logic.*c.entry)(), 0) << c.call << " in room " << room;
+			EXPECT_EQ(logic.calls, "");
+		}
+	}
+
+	engine->_currentRoomNumber = 3;
+	logic.calls.clear();
+	logic.handleVerbTalkTo();
+	logic.updateRoomAnimations();
+	EXPECT_EQ(logic.calls, "talkTo@3 animations@3");
+
+	// The background refresh goes by its argument, not by the current room.
+	logic.calls.clear();
+	engine->_currentRoomNumber = 5;
+	logic.refreshRoomBackground(3);
+	logic.refreshRoomBackground(5);
+	logic.refreshRoomBackground(40);
+	EXPECT_EQ(logic.calls, "background@5");
+
+	// Dialog lines: outputs set to -1 before the handler, which sets what it gives.
+	int x = 1, y = 2, r1 = 3, r2 = 4, r3 = 5;
+	engine->_currentRoomNumber = 3;
+	EXPECT_TRUE(logic.handleDialogSelect(x, y, r1, r2, r3));
+	EXPECT_EQ(x, 7);
+	EXPECT_EQ(y, 8);
+	EXPECT_EQ(r1, 100);
+	EXPECT_EQ(r2, -1);
+	EXPECT_EQ(r3, -1);
+	x = y = r1 = r2 = r3 = 9;
+	engine->_currentRoomNumber = 23;
+	EXPECT_FALSE(logic.handleDialogSelect(x, y, r1, r2, r3));
+	EXPECT_EQ(x, -1);
+	EXPECT_EQ(y, -1);
+	EXPECT_EQ(r1, -1);
+	EXPECT_EQ(r2, -1);
+	EXPECT_EQ(r3, -1);
+}
+
+TEST_F(FrellingtonLogic, RoomEventsGoToNumberedOrCatchAllHandlers) {
+	const Common::Array<RoomHandlers> table = recordingTable();
+	RecordingLogic logic(engine.get());
+	logic.setRoomHandlers(table.data());
+	const struct {
+		int room, event;
+		const char *call;
+	} cases[] = {
+		{ 3, 1, "event1@3" }, { 3, 2, "event2@3" }, { 3, 3, "event3@3" }, { 3, 7, "event3@3" },
+		{ 6, 1, "event1@6" }, { 6, 4, "event4@6" }, { 6, 5, "" },         { 6, 9, "" },
+		{ 7, 1, "eventOther@7" }, { 7, 42, "eventOther@7" }, { 8, 1, "" }, { 41, 1, "" },
+	};
+	for (const auto &c : cases) {
+		logic.calls.clear();
+		engine->_currentRoomNumber = c.room;
+		logic.handleRoomEvent(c.event);
+		EXPECT_EQ(logic.calls, c.call) << "room " << c.room << " event " << c.event;
+	}
+}
+
+TEST_F(FrellingtonLogic, RoomZerosFirstEventOpensTheGameMenu) {
+	engine->_currentRoomNumber = 0;
+	engine->_gameState = kStateRoom;
+	engine->_logic->handleRoomEvent(2);
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	engine->_logic->handleRoomEvent(1);
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+	EXPECT_EQ(engine->_logic->_menuGameState, kStateRoom);
+}
+
+TEST_F(FrellingtonLogic, ActorScaleFollowsTheRoomAndIsClamped) {
+	const struct {
+		int room, y, scale;
+	} cases[] = {
+		{ 0, 60, 50 },  { 1, 80, 53 },  { 2, 40, 20 },   { 2, 100, 70 },  { 20, 120, 100 }, { 20, 100, 58 },
+		{ 6, 100, 42 }, { 36, 100, 57 }, { 17, 101, 51 }, { 26, 101, 56 }, { 30, 51, 48 },   { 10, 30, 100 },
+		{ 21, 5, 100 }, { 23, 5, 100 },  { 24, 5, 100 },  { 31, 5, 100 },  { 39, 5, 100 },   { 40, 5, 100 },
+		{ 5, 10, 20 },  { 5, 99, 99 },   { 37, 70, 99 },  { 33, 80, 23 },
+	};
+	for (const auto &c : cases) {
+		engine->_currentRoomNumber = c.room;
+		EXPECT_EQ(engine->_logic->getActorScaleFromY(c.y), c.scale) << "room " << c.room << " y " << c.y;
+	}
+}
+
+TEST_F(FrellingtonLogic, TheMerrifestChecklistSetsOneBitPerStatus) {
+	const struct {
+		int status;
+		byte flags1, flags2;
+	} cases[] = {
+		{ 1, 0x08, 0 }, { 2, 0x40, 0 }, { 3, 0x80, 0 }, { 4, 0, 0x01 }, { 5, 0, 0x02 },
+		{ 6, 0x02, 0 }, { 7, 0x04, 0 }, { 8, 0x10, 0 }, { 9, 0x01, 0 }, { 10, 0x20, 0 },
+		{ 0, 0, 0 },    { 11, 0, 0 },   { -1, 0, 0 },
+	};
+	GameLogic &logic = *engine->_logic;
+	for (const auto &c : cases) {
+		logic._merrifestListFlags1 = logic._merrifestListFlags2 = 0;
+		logic.setMerrifestStatus(c.status);
+		logic.setMerrifestStatus(c.status);
+		EXPECT_EQ(logic._merrifestListFlags1, c.flags1) << c.status;
+		EXPECT_EQ(logic._merrifestListFlags2, c.flags2) << c.status;
+	}
+	// All ten in another order: the "all done" bit comes with the tenth distinct one only.
+	logic._merrifestListFlags1 = logic._merrifestListFlags2 = 0;
+	for (int status : { 10, 3, 3, 9, 1, 8, 2, 7, 6, 5 }) {
+		logic.setMerrifestStatus(status);
+		EXPECT_FALSE(logic._merrifestListFlags2 & 0x04) << status;
+	}
+	logic.setMerrifestStatus(4);
+	EXPECT_EQ(logic._merrifestListFlags1, 0xFF);
+	EXPECT_EQ(logic._merrifestListFlags2, 0x07);
+}
+
+TEST_F(FrellingtonLogic, RepliesComeFromTheirFileWithTheSpeakersAnimation) {
+	Common::Array<GxlMember> pictures;
+	for (int i = 0; i < 2; i++)
+		pictures.push_back(pcxMember(Common::String::format("man1%d", i), solidPcx(4, 4, (byte)(80 + i))));
+	pictures.push_back(pcxMember("lawyer6", solidPcx(4, 4, 90)));
+	pictures.push_back(pcxMember("lawyer5", solidPcx(4, 4, 91)));
+	ASSERT_TRUE(writeRoom(*host, 12, pictures, writeMask(true)));
+	engine->openRoomLibrary(12);
+	engine->_currentRoomNumber = 12;
+	GameLogic &logic = *engine->_logic;
+
+	logic.handleDialogReply(536, -1, -1);
+	EXPECT_EQ(engine->_currentText, "c04r line 536");
+	EXPECT_FALSE(engine->_isTextVisible);
+	logic.handleDialogReply(537, -1, -1);
+	EXPECT_EQ(engine->_currentText, "c04r2 line 0");
+	// Reply 236: "man1" 0 and 1, looped, the last frame stays.
+	logic.handleDialogReply(236, 20, 30);
+	EXPECT_EQ(background(109, 84), 81);
+	// Replies up to 235: "lawyer" counting down from 6.
+	logic.handleDialogReply(235, 20, 30);
+	EXPECT_EQ(background(56, 85), 91);
+	// 242 and above: nobody talks.
+	engine->_backgroundSurface->fillRect(0, 0, 319, 149, 0);
+	logic.handleDialogReply(242, 20, 30);
+	EXPECT_EQ(background(109, 84), 0);
+	EXPECT_EQ(background(56, 85), 0);
+}
+
+TEST_F(FrellingtonLogic, ExtremeCloseUpsShowTheirPictures) {
+	GameLogic &logic = *engine->_logic;
+	engine->_gameState = kStateRoom;
+	// The checklist with nothing done: "list.pcx" alone.
+	engine->_objectNumber = 47;
+	logic.handleVerbExtremeCloseupOf();
+	EXPECT_EQ(engine->_gameState, kStateExtremeCloseUp);
+	EXPECT_EQ(screen(73, 23), 70);
+	EXPECT_EQ(screen(69, 181), 70);
+	// Two things done: their lines are crossed out.
+	logic.setMerrifestStatus(1);
+	logic.setMerrifestStatus(10);
+	logic.handleVerbExtremeCloseupOf();
+	EXPECT_EQ(screen(73, 23), 71);
+	EXPECT_EQ(screen(69, 181), 72);
+	EXPECT_EQ(screen(67, 77), 70); // status 4 not done
+
+	engine->_objectNumber = 349;
+	logic.handleVerbExtremeCloseupOf();
+	EXPECT_EQ(screen(0, 0), 74);
+	// The boards go on a cleared screen.
+	engine->_objectNumber = 233;
+	logic.handleVerbExtremeCloseupOf();
+	EXPECT_EQ(screen(0, 0), 0);
+	EXPECT_EQ(screen(51, 18), 75);
+	EXPECT_EQ(screen(60, 27), 75);
+	EXPECT_EQ(screen(61, 28), 0);
+
+	// Any other object: message 3 of "c00", no close-up.
+	engine->_gameState = kStateRoom;
+	engine->_objectNumber = 62;
+	logic.handleVerbExtremeCloseupOf();
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_EQ(engine->_currentText, "c00 line 3");
+}
+
+TEST_F(FrellingtonLogic, AGameStartsWithTheStoryVariablesAtTheirBeginning) {
+	GameLogic &logic = *engine->_logic;
+	EXPECT_EQ(logic._r1_eventCounter, 1);
+	EXPECT_EQ(logic._r10_selectedItemToBuy, -1);
+	EXPECT_EQ(logic._r24_mazeRoomNumber, 2);
+	EXPECT_EQ(logic._r31_currentPlayer, 1);
+	EXPECT_EQ(logic._r0_flags, 0);
+	EXPECT_EQ(logic._r31_scores[2], 0);
+	EXPECT_EQ(logic._merrifestListFlags2, 0);
+}
+
+} // End of anonymous namespace
