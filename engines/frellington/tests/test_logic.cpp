@@ -53,6 +53,7 @@ public:
 	void event2() { record("event2"); }
 	void event3() { record("event3"); }
 	void event4() { record("event4"); }
+	void event5() { record("event5"); }
 	void eventOther() { record("eventOther"); }
 };
 
@@ -66,7 +67,7 @@ RoomHandler action(void (T::*f)()) {
 }
 
 // Room 3 has every entry point and events "1, 2, other 3"; room 6 has events 1 to 4 and nothing
-// else; room 7 has one handler for any event; every other room has none.
+// else; room 7 has one handler for any event; room 9 has events 1 and 5; every other room has none.
 Common::Array<RoomHandlers> recordingTable() {
 	Common::Array<RoomHandlers> rows(kLogicRoomCount);
 	for (RoomHandlers &row : rows)
@@ -92,6 +93,9 @@ Common::Array<RoomHandlers> recordingTable() {
 	r6.events.numbered[2] = action(&RecordingLogic::event3);
 	r6.events.numbered[3] = action(&RecordingLogic::event4);
 	rows[7].events.other = action(&RecordingLogic::eventOther);
+	RoomHandlers &r9 = rows[9];
+	r9.events.numbered[0] = action(&RecordingLogic::event1);
+	r9.events.numbered[4] = action(&RecordingLogic::event5);
 	return rows;
 }
 
@@ -210,6 +214,7 @@ TEST_F(FrellingtonLogic, RoomEventsGoToNumberedOrCatchAllHandlers) {
 		{ 3, 1, "event1@3" }, { 3, 2, "event2@3" }, { 3, 3, "event3@3" }, { 3, 7, "event3@3" },
 		{ 6, 1, "event1@6" }, { 6, 4, "event4@6" }, { 6, 5, "" },         { 6, 9, "" },
 		{ 7, 1, "eventOther@7" }, { 7, 42, "eventOther@7" }, { 8, 1, "" }, { 41, 1, "" },
+		{ 9, 5, "event5@9" }, { 9, 6, "" }, { 9, 2, "" },
 	};
 	for (const auto &c : cases) {
 		logic.calls.clear();
@@ -299,6 +304,24 @@ TEST_F(FrellingtonLogic, RepliesComeFromTheirFileWithTheSpeakersAnimation) {
 	logic.handleDialogReply(242, 20, 30);
 	EXPECT_EQ(background(109, 84), 0);
 	EXPECT_EQ(background(56, 85), 0);
+}
+
+TEST_F(FrellingtonLogic, RoomThirteensTwoSpeakersSplitAtReply400) {
+	Common::Array<GxlMember> pictures;
+	for (int i = 0; i < 2; i++) {
+		pictures.push_back(pcxMember(Common::String::format("ptalk%d", i), solidPcx(4, 4, (byte)(80 + i))));
+		pictures.push_back(pcxMember(Common::String::format("ctalk%d", i), solidPcx(4, 4, (byte)(90 + i))));
+	}
+	ASSERT_TRUE(writeRoom(*host, 13, pictures, writeMask(true)));
+	engine->openRoomLibrary(13);
+	engine->_currentRoomNumber = 13;
+	engine->_logic->handleDialogReply(400, -1, -1);
+	EXPECT_EQ(background(73, 61), 81);
+	EXPECT_EQ(background(86, 76), 0);
+	engine->_backgroundSurface->fillRect(0, 0, 319, 149, 0);
+	engine->_logic->handleDialogReply(401, -1, -1);
+	EXPECT_EQ(background(73, 61), 0);
+	EXPECT_EQ(background(86, 74), 91);
 }
 
 TEST_F(FrellingtonLogic, ExtremeCloseUpsShowTheirPictures) {
