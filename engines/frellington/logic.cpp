@@ -68,9 +68,12 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 	// One row per room, in room order. Rooms whose logic the game does not have yet answer as
 	// rooms without handlers.
 	static const RoomHandlers kRooms[kLogicRoomCount] = {
-		// 0, the basement: event 1 opens the game menu.
-		{ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-		  { { &GameLogic::r0_handleRoomEvent1, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 0, the basement: event 1 opens the game menu, 2 starts the planning dialog, any
+		// other ends it.
+		{ &GameLogic::r0_handleVerbPickUp, &GameLogic::r0_handleVerbUse, nullptr, nullptr, nullptr, &GameLogic::r0_handleVerbOpen,
+		  nullptr, nullptr, &GameLogic::r0_handleDialogSelect, &GameLogic::r0_refreshRoomBackground, nullptr,
+		  { { &GameLogic::r0_handleRoomEvent1, &GameLogic::r0_handleRoomEvent2, nullptr, nullptr, nullptr },
+		    &GameLogic::r0_handleRoomEvent3 } },
 		// 1, the laboratory: every event runs the machine sequence.
 		{ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r1_handleRoomEventFromLoop } },

@@ -96,7 +96,17 @@ public:
 	void handleDialogReply(int reply, int textX, int textY);
 	// Marks one of the ten things of the Merrifest checklist (status 1 to 10) as done.
 	void setMerrifestStatus(int status);
+	// Room 0, the basement.
+	void r0_refreshRoomBackground();
+	int r0_handleVerbPickUp();
+	int r0_handleVerbUse();
+	int r0_handleVerbOpen();
+	bool r0_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
 	void r0_handleRoomEvent1();
+	void r0_handleRoomEvent2();
+	void r0_handleRoomEvent3();
+	// Replaces the chosen idea line (-1: every empty line) by an idea not offered yet.
+	void r0_updateMerrifestDialogChoices(int chosen);
 	void r1_handleRoomEvent(bool fromTalk);
 	void r38_atrap();
 	// The Merrifest sequence that the town map plays instead of opening.

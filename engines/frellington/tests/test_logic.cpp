@@ -104,7 +104,7 @@ protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
 		ASSERT_TRUE(writeStartupFiles(*host));
-		for (const char *file : { "c00", "c04r", "c04r2" })
+		for (const char *file : { "c00", "c04", "c04r", "c04r2", "c11" })
 			ASSERT_TRUE(writeMessages(*host, file, 540));
 		ASSERT_TRUE(writeMenuArchive(*host));
 		// The close-up pictures of "m05".
@@ -224,14 +224,238 @@ TEST_F(FrellingtonLogic, RoomEventsGoToNumberedOrCatchAllHandlers) {
 	}
 }
 
-TEST_F(FrellingtonLogic, RoomZerosFirstEventOpensTheGameMenu) {
-	engine->_currentRoomNumber = 0;
-	engine->_gameState = kStateRoom;
-	engine->_logic->handleRoomEvent(2);
+TEST_F(FrellingtonLogic, TheBasementOpensTheMenuUntilTheStoryHasStarted) {
+	// Start-up entered room 0 of a new game: the menu is pending.
+	EXPECT_EQ(engine->_roomEventNum, 1);
+	engine->_roomEventNum = 0;
+	engine->handleRoomEvent();
 	EXPECT_EQ(engine->_gameState, kStateRoom);
-	engine->_logic->handleRoomEvent(1);
+	engine->_roomEventNum = 1;
+	engine->handleRoomEvent();
 	EXPECT_EQ(engine->_gameState, kStateMenu);
 	EXPECT_EQ(engine->_logic->_menuGameState, kStateRoom);
+	engine->_logic->menuExit();
+	// menuExit entered the room again: still no story, so the menu is pending again.
+	EXPECT_EQ(engine->_roomEventNum, 1);
+	engine->_roomEventNum = 0;
+	engine->_logic->_r0_flags |= 0x02;
+	engine->changeRoom(0);
+	EXPECT_EQ(engine->_roomEventNum, 0);
+}
+
+TEST_F(FrellingtonLogic, TheBasementShowsWhatIsStillLyingThere) {
+	const struct {
+		byte flags;
+		byte guitar, hockey, basket;
+	} cases[] = {
+		{ 0x00, 33, 34, 35 }, { 0x01, 0, 34, 35 }, { 0x04, 33, 0, 35 }, { 0x08, 33, 34, 0 }, { 0x0F, 0, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		engine->_logic->_r0_flags = c.flags;
+		engine->loadRoomBackground();
+		EXPECT_EQ(background(19, 85), c.guitar) << (int)c.flags;
+		EXPECT_EQ(background(236, 67), c.hockey) << (int)c.flags;
+		EXPECT_EQ(background(218, 77), c.basket) << (int)c.flags;
+	}
+}
+
+TEST_F(FrellingtonLogic, TheBasementsVerbs) {
+	const struct {
+		int (GameLogic::*verb)();
+		const char *verbName;
+		int object;
+		bool bexel;
+		int result;
+		byte flags;     // _r0_flags afterwards
+		int inventory;  // object now carried by the actor, or -1
+		int gameState;
+	} cases[] = {
+		{ &GameLogic::handleVerbPickUp, "pick up", 78, true, 7, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 80, false, 2, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 80, true, 1, 0x01, 46, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 82, false, 50, 0x08, 51, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 85, true, 9, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 87, true, 8, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 88, true, 50, 0x04, 33, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 79, true, 0, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 78, true, -1, 0, -1, kStateMap },
+		{ &GameLogic::handleVerbUse, "use", 79, true, 1, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 81, true, 1, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 80, true, 3, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 83, true, 3, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 84, true, 3, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 85, true, 66, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 86, true, 66, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 87, true, 4, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 88, true, 0, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbOpen, "open", 78, true, 5, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbOpen, "open", 79, true, 5, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbOpen, "open", 80, true, 0, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbPush, "push", 79, true, 0, 0, -1, kStateRoom },
+		{ &GameLogic::handleVerbClose, "close", 78, true, 0, 0, -1, kStateRoom },
+	};
+	GameLogic &logic = *engine->_logic;
+	for (const auto &c : cases) {
+		logic._r0_flags = 0x02;
+		engine->initRoomObjects();
+		engine->_gameState = kStateRoom;
+		engine->_currentActorNum = c.bexel ? 1 : 0;
+		engine->_objectNumber = c.object;
+		EXPECT_EQ((logic.*c.verb)(), c.result) << c.verbName << " " << c.object;
+		EXPECT_EQ(logic._r0_flags, c.flags | 0x02) << c.verbName << " " << c.object;
+		EXPECT_EQ(engine->_gameState, c.gameState) << c.verbName << " " << c.object;
+		if (c.inventory >= 0) {
+			EXPECT_EQ(engine->getObjectRoom(c.object), -2) << c.object; // gone from the room
+			EXPECT_EQ(engine->getObjectRoom(c.inventory), 99) << c.object;
+		} else {
+			EXPECT_EQ(engine->getObjectRoom(c.object), c.object == 83 || c.object == 84 ? -2 : 0) << c.object;
+		}
+	}
+}
+
+TEST_F(FrellingtonLogic, ThePlanningDialogsFirstLines) {
+	const struct {
+		int line;
+		int reply1, reply2;
+		bool again;
+		int event;
+	} cases[] = {
+		{ 29, 39, -1, true, 0 }, { 30, 40, -1, true, 0 }, { 31, 41, -1, true, 0 }, { 32, 42, 43, true, 0 },
+		{ 33, 44, -1, true, 0 }, { 34, -1, -1, false, 2 }, { 35, -1, -1, false, 2 }, { 36, -1, -1, false, 2 },
+	};
+	for (const auto &c : cases) {
+		engine->_currentRoomNumber = 0;
+		engine->_roomEventNum = 0;
+		engine->setDialogChoices(29, 30, 31, 32, 33);
+		engine->_selectedDialogChoice = c.line;
+		int x = 5, y = 5, r1 = 5, r2 = 5, r3 = 5;
+		EXPECT_EQ(engine->_logic->handleDialogSelect(x, y, r1, r2, r3), c.again) << c.line;
+		EXPECT_EQ(r1, c.reply1) << c.line;
+		EXPECT_EQ(r2, c.reply2) << c.line;
+		EXPECT_EQ(r3, -1) << c.line;
+		EXPECT_EQ(x, -1) << c.line;
+		EXPECT_EQ(y, -1) << c.line;
+		EXPECT_EQ(engine->_roomEventNum, c.event) << c.line;
+		if (c.line == 32) {
+			EXPECT_EQ(engine->_dialogChoices[0], 34);
+			EXPECT_EQ(engine->_dialogChoices[2], 36);
+			EXPECT_EQ(engine->_dialogChoices[3], -1);
+		}
+	}
+}
+
+// Picks a line of the planning dialog: the replies given and whether the dialog goes on.
+struct Pick {
+	bool again;
+	int reply;
+};
+
+class FrellingtonPlanning : public FrellingtonLogic {
+protected:
+	Pick pick(int line) {
+		engine->_selectedDialogChoice = line;
+		int x, y, r1, r2, r3;
+		Pick p;
+		p.again = engine->_logic->handleDialogSelect(x, y, r1, r2, r3);
+		p.reply = r1;
+		return p;
+	}
+	// The ideas on screen, each a different line of 37 to 51 not offered before unless allowed.
+	void expectFiveDistinctIdeas() {
+		for (int i = 0; i < 5; i++) {
+			EXPECT_GE(engine->_dialogChoices[i], 37);
+			EXPECT_LE(engine->_dialogChoices[i], 51);
+			for (int j = 0; j < i; j++)
+				EXPECT_NE(engine->_dialogChoices[i], engine->_dialogChoices[j]);
+		}
+	}
+	int lineOnScreen(bool good) {
+		for (int i = 0; i < 5; i++)
+			if ((engine->_dialogChoices[i] >= 47) == good)
+				return engine->_dialogChoices[i];
+		return -1;
+	}
+};
+
+TEST_F(FrellingtonPlanning, EventTwoOffersFiveRandomIdeas) {
+	engine->_currentRoomNumber = 0;
+	engine->_logic->r0_handleRoomEvent2();
+	EXPECT_EQ(engine->_gameState, kStateDialog);
+	EXPECT_TRUE(engine->isActorBexel());
+	expectFiveDistinctIdeas();
+	int marked = 0;
+	for (int i = 0; i < 15; i++)
+		marked += engine->_logic->_r0_merrifestIdeaUsed[i];
+	EXPECT_EQ(marked, 5);
+}
+
+TEST_F(FrellingtonPlanning, TheTenthPoorIdeaEndsTheDialog) {
+	engine->_currentRoomNumber = 0;
+	engine->_logic->r0_handleRoomEvent2();
+	int poorPicked = 0;
+	// Good ideas first as far as they go: they never end the dialog.
+	for (int n = 0; n < 30 && poorPicked < 10; n++) {
+		engine->_roomEventNum = 0;
+		const int good = lineOnScreen(true);
+		const int line = good >= 0 && n < 12 ? good : lineOnScreen(false);
+		ASSERT_GE(line, 37);
+		const Pick p = pick(line);
+		if (line <= 46) {
+			poorPicked++;
+			EXPECT_EQ(p.reply, 45);
+		} else {
+			EXPECT_EQ(p.reply, line - 1);
+		}
+		if (poorPicked == 10) {
+			EXPECT_FALSE(p.again);
+			EXPECT_EQ(engine->_roomEventNum, 3);
+		} else {
+			EXPECT_TRUE(p.again) << line;
+			EXPECT_EQ(engine->_roomEventNum, 0);
+			expectFiveDistinctIdeas();
+			// The line picked is replaced.
+			for (int i = 0; i < 5; i++)
+				EXPECT_NE(engine->_dialogChoices[i], line);
+		}
+	}
+	EXPECT_EQ(poorPicked, 10);
+	EXPECT_EQ(engine->_logic->_r0_merrifestBadIdeasCount, 10);
+
+	// Event 3: the actors speak in turn and the list goes to the actor holding the inventory.
+	engine->_logic->handleRoomEvent(3);
+	EXPECT_EQ(engine->_gameState, kStateRoom);
+	EXPECT_EQ(engine->getObjectRoom(47), 99);
+	EXPECT_EQ(engine->_currentText, "c11 line 13");
+	EXPECT_TRUE(engine->isActorBexel()); // four turns: back to the first
+}
+
+TEST_F(FrellingtonPlanning, AfterTenPicksGoodIdeasNotOnScreenComeAgain) {
+	GameLogic &logic = *engine->_logic;
+	engine->_currentRoomNumber = 0;
+	// Every idea offered once; ten picked; on screen two good ideas and three poor ones.
+	for (int i = 0; i < 15; i++)
+		logic._r0_merrifestIdeaUsed[i] = 1;
+	logic._r0_merrifestIdeasCount = 9;
+	engine->setDialogChoices(47, 48, 37, 38, 39);
+	const Pick p = pick(37);
+	EXPECT_TRUE(p.again);
+	// The replacement is one of the good ideas 49 to 51 that were not on screen.
+	EXPECT_GE(engine->_dialogChoices[2], 49);
+	EXPECT_LE(engine->_dialogChoices[2], 51);
+	EXPECT_EQ(engine->_dialogChoices[0], 47);
+	EXPECT_EQ(engine->_dialogChoices[1], 48);
+	EXPECT_EQ(engine->_dialogChoices[3], 38);
+}
+
+TEST_F(FrellingtonPlanning, ASecondPlanningDialogFindsIdeasAgain) {
+	GameLogic &logic = *engine->_logic;
+	engine->_currentRoomNumber = 0;
+	// The marks of an earlier planning dialog in the same session, with few picks counted.
+	for (int i = 0; i < 15; i++)
+		logic._r0_merrifestIdeaUsed[i] = 1;
+	logic._r0_merrifestIdeasCount = 0;
+	logic.r0_handleRoomEvent2();
+	expectFiveDistinctIdeas();
 }
 
 TEST_F(FrellingtonLogic, ActorScaleFollowsTheRoomAndIsClamped) {

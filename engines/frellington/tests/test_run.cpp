@@ -33,6 +33,9 @@ Common::Event keyEvent(Common::EventType type, Common::KeyCode code) {
 TEST(FrellingtonEngineRun, PlaysTheMainLoopOnScriptedEventsAndEndsOnTheHostQuit) {
 	Testing::TestHost host;
 	ASSERT_TRUE(writeStartupFiles(host));
+	// A game whose story has started, chosen in the launcher: a new one would open the menu.
+	ASSERT_TRUE(writeStartedGameSave(host, 3));
+	ConfMan.setInt("save_slot", 3);
 	FrellingtonMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
 	ASSERT_TRUE((bool)engine);
@@ -41,6 +44,7 @@ TEST(FrellingtonEngineRun, PlaysTheMainLoopOnScriptedEventsAndEndsOnTheHostQuit)
 	host.clickAfterFrame(200, 100, 190);
 	host.keyAfterFrame(210, Common::KEYCODE_a);
 	const Common::Error result = host.runEngine(engine.get(), 400);
+	ConfMan.removeKey("save_slot");
 	EXPECT_EQ(result.getCode(), Common::kNoError);
 	EXPECT_EQ(host.framesAtQuitRequest(), 400u);
 	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());

@@ -146,7 +146,7 @@ TEST_F(FrellingtonVerbs, VerbResultsShowTheirMessages) {
 		const char *text;
 	};
 	const Case cases[] = {
-		{ 1, 80, -1, "c01 line 0" },   // a room without a handler answers 0
+		{ 1, 79, -1, "c01 line 0" },   // an object without a handler answers 0
 		{ 1, kObjectFennick, -1, "c01 line 29" },
 		{ 1, kObjectBexel, -1, "c01 line 30" },
 		{ 2, 80, -1, "c02w line 53" }, // look at: line object - 27

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/graphics-init.h"
+#include "common/config-manager.h"
 #include "common/memstream.h"
 #include "common/system.h"
 #include "testing/testing.h"
@@ -183,10 +184,13 @@ TEST_F(FrellingtonWalking, AnAbsentOrClickedOnActor) {
 TEST(FrellingtonWalk, AClickOnFreeFloorInRoomZeroWalksBexelWithFennickFollowing) {
 	Testing::TestHost host;
 	ASSERT_TRUE(writeStartupFiles(host));
+	ASSERT_TRUE(writeStartedGameSave(host, 3));
+	ConfMan.setInt("save_slot", 3);
 	FrellingtonMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
 	host.clickAfterFrame(3, 134, 112);
 	host.runEngine(engine.get(), 400);
+	ConfMan.removeKey("save_slot");
 	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
 	EXPECT_EQ(fe->_bexelX, 134);
 	EXPECT_EQ(fe->_bexelY, 112);
