@@ -253,9 +253,9 @@ TEST_F(FrellingtonLogic, TheBasementShowsWhatIsStillLyingThere) {
 	for (const auto &c : cases) {
 		engine->_logic->_r0_flags = c.flags;
 		engine->loadRoomBackground();
-		EXPECT_EQ(background(19, 85), c.guitar) << (int)c.flags;
-		EXPECT_EQ(background(236, 67), c.hockey) << (int)c.flags;
-		EXPECT_EQ(background(218, 77), c.basket) << (int)c.flags;
+		EXPECT_EQ(background(18, 84), c.guitar) << (int)c.flags;
+		EXPECT_EQ(background(235, 66), c.hockey) << (int)c.flags;
+		EXPECT_EQ(background(217, 76), c.basket) << (int)c.flags;
 	}
 }
 
