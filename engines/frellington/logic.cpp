@@ -75,7 +75,9 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		  { { &GameLogic::r0_handleRoomEvent1, &GameLogic::r0_handleRoomEvent2, nullptr, nullptr, nullptr },
 		    &GameLogic::r0_handleRoomEvent3 } },
 		// 1, the laboratory: every event runs the machine sequence.
-		{ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		{ &GameLogic::r1_handleVerbPickUp, &GameLogic::r1_handleVerbUse, &GameLogic::r1_handleVerbTalkTo, &GameLogic::r1_handleVerbPush,
+		  &GameLogic::r1_handleVerbPull, &GameLogic::r1_handleVerbOpen, &GameLogic::r1_handleVerbClose, nullptr,
+		  &GameLogic::r1_handleDialogSelect, &GameLogic::r1_refreshRoomBackground, &GameLogic::r1_updateRoomAnimations,
 		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r1_handleRoomEventFromLoop } },
 	};
 	return kRooms;
@@ -328,10 +330,6 @@ void GameLogic::handleVerbExtremeCloseupOf() {
 
 void GameLogic::r1_handleRoomEventFromLoop() {
 	r1_handleRoomEvent(false);
-}
-
-void GameLogic::r1_handleRoomEvent(bool fromTalk) {
-	(void)fromTalk;
 }
 
 void GameLogic::r38_atrap() {

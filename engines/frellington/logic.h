@@ -107,7 +107,28 @@ public:
 	void r0_handleRoomEvent3();
 	// Replaces the chosen idea line (-1: every empty line) by an idea not offered yet.
 	void r0_updateMerrifestDialogChoices(int chosen);
-	void r1_handleRoomEvent(bool fromTalk);
+	// Room 1, the laboratory.
+	void r1_refreshRoomBackground();
+	void r1_initRoomAnimations();
+	void r1_updateRoomAnimations();
+	void r1_uninitRoomAnimations();
+	int r1_handleVerbPickUp();
+	int r1_handleVerbUse();
+	void r1_handleVerbTalkTo();
+	int r1_handleVerbPush();
+	int r1_handleVerbPull();
+	int r1_handleVerbOpen();
+	int r1_handleVerbClose();
+	bool r1_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r1_pullScreen();
+	void r1_openSafe();
+	void r1_closeSafe();
+	void r1_pullLever();
+	void r1_checkDrWimble();
+	void r1_useDayOldDonutWithMachine();
+	void r1_drWimbleLeaves();
+	// One step of the machine sequence; reset starts it again.
+	void r1_handleRoomEvent(bool reset);
 	void r38_atrap();
 	// The Merrifest sequence that the town map plays instead of opening.
 	void handleMerrifest();
