@@ -458,6 +458,195 @@ TEST_F(FrellingtonPlanning, ASecondPlanningDialogFindsIdeasAgain) {
 	expectFiveDistinctIdeas();
 }
 
+// The laboratory with blank pictures of everything its logic draws; those the tests look for
+// have colours of their own.
+class FrellingtonLaboratory : public FrellingtonLogic {
+protected:
+	void SetUp() override {
+		FrellingtonLogic::SetUp();
+		Common::Array<GxlMember> pictures;
+		const struct {
+			const char *prefix;
+			int count;
+		} ranges[] = {
+			{ "term", 10 }, { "mice", 5 }, { "qelin", 11 }, { "scin", 11 }, { "qelout", 21 }, { "scout", 21 },
+			{ "tt0", 12 },  { "tt1", 12 }, { "tt2", 12 },   { "tt3", 12 },  { "tt4", 7 },     { "tt5", 7 },
+			{ "tt6", 19 },  { "tt7", 9 },  { "wscreen", 7 }, { "gscreen", 7 }, { "freemc", 2 }, { "fleemc", 4 },
+			{ "zap", 32 },
+		};
+		for (const char *name : { "terminal", "wimble" }) // the static objects drawn over the actors
+			pictures.push_back(pcxMember(name, solidPcx(4, 4, 0)));
+		for (const auto &r : ranges)
+			for (int i = 0; i < r.count; i++)
+				pictures.push_back(pcxMember(Common::String::format("%s%d", r.prefix, i), solidPcx(4, 4, 0)));
+		const struct {
+			const char *name;
+			byte colour;
+		} named[] = {
+			{ "plonkit", 40 }, { "screenup", 41 }, { "safeopen", 42 }, { "remote", 43 }, { "emptycg", 44 },
+			{ "emptycls", 45 }, { "norobot", 46 }, { "machine", 47 }, { "donon", 48 }, { "cord", 49 }, { "wimble2", 50 },
+		};
+		for (const auto &n : named)
+			pictures.push_back(pcxMember(n.name, solidPcx(4, 4, n.colour)));
+		ASSERT_TRUE(writeRoom(*host, 1, pictures, writeMask(true)));
+		ASSERT_TRUE(writeRoom(*host, 97, Common::Array<GxlMember>(), writeMask(true)));
+		engine->openRoomLibrary(1);
+		engine->_currentRoomNumber = 1;
+		engine->_roomEventNum = 0;
+	}
+	GameLogic &logic() { return *engine->_logic; }
+};
+
+TEST_F(FrellingtonLaboratory, VerbsByObjectAndState) {
+	const struct {
+		int (GameLogic::*verb)();
+		const char *verbName;
+		int object, first;
+		byte flags1, flags2;
+		bool sequence;
+		int result;
+		byte flags1After;
+		const char *text; // shown by the handler itself, or ""
+	} cases[] = {
+		{ &GameLogic::handleVerbPickUp, "pick up", 89, -1, 0, 0, false, 14, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 93, -1, 0, 0, false, 45, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 95, -1, 0, 0, false, 46, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 96, -1, 0, 0, false, 60, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 97, -1, 0, 0, false, 44, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 98, -1, 0, 0, false, 10, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 99, -1, 0, 0, false, 12, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 108, -1, 0, 0, false, 12, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 100, -1, 0, 0, false, 7, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 102, -1, 0, 0, false, 8, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 106, -1, 0, 0, false, 11, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 107, -1, 0, 0, false, 0, 0, "" },
+		{ &GameLogic::handleVerbPickUp, "pick up", 101, -1, 0, 0, false, -1, 0x08, "" },
+		{ &GameLogic::handleVerbUse, "use", 91, 31, 0, 0, false, 75, 0, "" },
+		{ &GameLogic::handleVerbUse, "use", 91, 45, 0, 0, false, -1, 0, "" },
+		{ &GameLogic::handleVerbUse, "use", 98, -1, 0, 0, false, 5, 0, "" },
+		{ &GameLogic::handleVerbUse, "use", 99, -1, 0, 0, false, 78, 0, "" },
+		{ &GameLogic::handleVerbUse, "use", 101, -1, 0, 0, false, 3, 0, "" },
+		{ &GameLogic::handleVerbUse, "use", 104, -1, 0, 0, false, 3, 0, "" },
+		{ &GameLogic::handleVerbUse, "use", 106, -1, 0, 0, false, 7, 0, "" },
+		{ &GameLogic::handleVerbUse, "use", 108, -1, 0, 0, false, 6, 0, "" },
+		{ &GameLogic::handleVerbUse, "use", 100, -1, 0, 0, false, 0, 0, "" },
+		{ &GameLogic::handleVerbPush, "push", 96, -1, 0, 0, false, 1, 0, "" },
+		{ &GameLogic::handleVerbPush, "push", 96, -1, 0x20, 0, false, -1, 0, "" },
+		{ &GameLogic::handleVerbPush, "push", 99, -1, 0x20, 0, false, 0, 0x20, "" },
+		// Pulling anything with Dr. Wimble there only brings his remark.
+		{ &GameLogic::handleVerbPull, "pull", 100, -1, 0, 0x01, false, -1, 0, "c04r line 137" },
+		{ &GameLogic::handleVerbPull, "pull", 96, -1, 0, 0x01, false, -1, 0, "c04r line 137" },
+		{ &GameLogic::handleVerbPull, "pull", 96, -1, 0x40 | 0x20, 0, false, 2, 0x60, "" },
+		{ &GameLogic::handleVerbPull, "pull", 96, -1, 0x20, 0x01, true, 2, 0x20, "" },
+		{ &GameLogic::handleVerbPull, "pull", 99, -1, 0, 0x01, true, 6, 0, "" },
+		{ &GameLogic::handleVerbPull, "pull", 100, -1, 0x40, 0, false, 0, 0x40, "" },
+		{ &GameLogic::handleVerbOpen, "open", 105, -1, 0x01, 0, false, -1, 0x03, "" },
+		{ &GameLogic::handleVerbOpen, "open", 104, -1, 0x01, 0, false, 0, 0x01, "" },
+		{ &GameLogic::handleVerbClose, "close", 105, -1, 0x03, 0, false, -1, 0x01, "" },
+	};
+	for (const auto &c : cases) {
+		logic()._r1_flags1 = c.flags1;
+		logic()._r1_flags2 = c.flags2;
+		logic()._r1_eventActive = c.sequence;
+		engine->initRoomObjects();
+		engine->_currentText.clear();
+		engine->_objectNumber = c.object;
+		engine->_firstObjectNumber = c.first;
+		EXPECT_EQ((logic().*c.verb)(), c.result) << c.verbName << " " << c.object;
+		EXPECT_EQ(logic()._r1_flags1, c.flags1After) << c.verbName << " " << c.object;
+		EXPECT_EQ(logic()._r1_flags2, c.flags2) << c.verbName << " " << c.object;
+		EXPECT_EQ(engine->_currentText, c.text) << c.verbName << " " << c.object;
+	}
+}
+
+TEST_F(FrellingtonLaboratory, TheSafeOpensOnTheRemoteControlUntilItIsTaken) {
+	logic()._r1_flags1 = 0x01;
+	engine->_objectNumber = 105;
+	logic().handleVerbOpen();
+	EXPECT_EQ(engine->getObjectRoom(104), 1);
+	EXPECT_EQ(background(131, 69), 42);
+	EXPECT_EQ(background(138, 78), 43);
+	logic().handleVerbClose();
+	EXPECT_EQ(engine->getObjectRoom(104), -2);
+	EXPECT_EQ(background(118, 53), 41);
+	logic()._r1_flags1 |= 0x04;
+	logic().handleVerbOpen();
+	EXPECT_EQ(engine->getObjectRoom(104), -2);
+	EXPECT_EQ(background(131, 69), 42);
+	EXPECT_EQ(background(138, 78), 0);
+}
+
+TEST_F(FrellingtonLaboratory, PullingBeforeDrWimbleIsThereCallsHimIn) {
+	engine->_objectNumber = 100;
+	EXPECT_EQ(logic().handleVerbPull(), -1);
+	EXPECT_EQ(logic()._r1_flags2, 0x01);
+	EXPECT_EQ(engine->getObjectRoom(93), 1);
+	EXPECT_EQ(engine->_currentText, "c04r line 137");
+	EXPECT_EQ(engine->_bexelX, 145);
+	EXPECT_EQ(engine->_bexelY, 123);
+}
+
+TEST_F(FrellingtonLaboratory, TheMachineSequenceStepsOnEachEventAndEndsWithDrWimbleLeaving) {
+	logic()._r1_flags2 = 0x01;
+	logic().r1_handleRoomEvent(true);
+	// The first event after a reset only starts the sequence.
+	EXPECT_TRUE(logic()._r1_eventActive);
+	EXPECT_EQ(logic()._r1_eventCounter, 1);
+	EXPECT_EQ(engine->_fennickX, 147);
+	logic().handleRoomEvent(7); // any number: the next step
+	EXPECT_EQ(engine->_fennickX, -1);
+	EXPECT_EQ(engine->_bexelX, 209);
+	EXPECT_EQ(engine->_currentText, "c04r line 125");
+	EXPECT_EQ(logic()._r1_eventCounter, 2);
+	EXPECT_FALSE(engine->walkIsPixelWalkable(100, 120));
+	// The mice are freed during the sequence: Dr. Wimble leaves at its end.
+	engine->_objectNumber = 96;
+	EXPECT_EQ(logic().handleVerbPull(), -1);
+	EXPECT_EQ(logic()._r1_flags1, 0x30);
+	for (int step = 2; step <= 8; step++) {
+		logic().handleRoomEvent(1);
+		EXPECT_EQ(logic()._r1_eventCounter, step + 1);
+		EXPECT_TRUE(logic()._r1_eventActive);
+	}
+	logic().handleRoomEvent(1);
+	EXPECT_FALSE(logic()._r1_eventActive);
+	EXPECT_EQ(logic()._r1_eventCounter, 0);
+	EXPECT_EQ(engine->_fennickX, 146);
+	EXPECT_TRUE(engine->isActorBexel());
+	EXPECT_TRUE(engine->walkIsPixelWalkable(100, 120));
+	EXPECT_EQ(logic()._r1_flags1, 0x30 | 0x40 | 0x80);
+	EXPECT_EQ(logic()._r1_flags2, 0);
+	EXPECT_EQ(engine->getObjectRoom(93), -2);
+	EXPECT_EQ(engine->getObjectRoom(94), -2);
+	EXPECT_EQ(background(64, 68), 46);
+}
+
+TEST_F(FrellingtonLaboratory, AfterTheMerrifestTheMachineSceneReplacesEverything) {
+	logic()._merrifestListFlags2 = 0x08;
+	logic()._r1_flags1 = 0x01 | 0x02;
+	engine->loadRoomBackground();
+	EXPECT_EQ(background(82, 50), 47);
+	EXPECT_EQ(background(143, 106), 49);
+	EXPECT_EQ(background(127, 82), 50);
+	EXPECT_EQ(background(32, 80), 40);
+	EXPECT_EQ(engine->getObjectRoom(90), 1);
+	EXPECT_EQ(engine->getObjectRoom(91), 1);
+	for (int object : { 96, 97, 100, 99, 102, 107, 106, 108, 105, 103, 94 })
+		EXPECT_EQ(engine->getObjectRoom(object), -2) << object;
+	EXPECT_FALSE(engine->walkIsPixelWalkable(150, 120));
+	EXPECT_TRUE(engine->walkIsPixelWalkable(90, 120));
+	// Zapped, the cord still there: Dr. Wimble gone, the cord to be taken.
+	logic()._r1_flags2 = 0x08;
+	engine->loadRoomBackground();
+	EXPECT_EQ(engine->getObjectRoom(90), -2);
+	EXPECT_EQ(engine->getObjectRoom(92), 1);
+	EXPECT_TRUE(engine->walkIsPixelWalkable(150, 120));
+	logic()._r1_flags2 = 0x08 | 0x04;
+	engine->loadRoomBackground();
+	EXPECT_TRUE(engine->walkIsPixelWalkable(170, 120));
+	EXPECT_FALSE(engine->walkIsPixelWalkable(175, 120));
+}
+
 TEST_F(FrellingtonLogic, ActorScaleFollowsTheRoomAndIsClamped) {
 	const struct {
 		int room, y, scale;
