@@ -559,6 +559,59 @@ TEST_F(FrellingtonLaboratory, VerbsByObjectAndState) {
 	}
 }
 
+TEST_F(FrellingtonLaboratory, DrWimblesDialog) {
+	const struct {
+		int line;
+		int carried; // 0 none, 1 the fresh donut, 2 the day-old one, 3 both
+		bool again;
+		int reply1, reply2, reply3;
+		bool ends;
+		int choice0, choice1; // the lines offered afterwards
+		const char *text;     // the last text shown by the handler itself
+	} cases[] = {
+		{ 190, 0, false, -1, -1, -1, true, 1, 2, "c04r line 117" },
+		{ 191, 0, false, -1, -1, -1, true, 1, 2, "c04r line 117" },
+		{ 192, 0, false, -1, -1, -1, true, 1, 2, "" },
+		{ 386, 0, false, -1, -1, -1, true, 1, 2, "" },
+		{ 394, 0, false, -1, -1, -1, true, 1, 2, "" },
+		{ 387, 0, true, -1, -1, -1, false, 1, 2, "c04 line 390" },
+		{ 388, 0, true, 418, 419, 420, false, 391, 392, "" },
+		{ 389, 0, true, 421, 422, 423, false, 1, 2, "" },
+		{ 391, 0, true, -1, -1, -1, false, 1, 2, "c04r line 426" },
+		{ 392, 0, true, 431, -1, -1, false, 1, 2, "c04r line 430" },
+		{ 392, 1, true, 433, -1, -1, false, 400, -1, "c04 line 399" },
+		{ 392, 2, true, 433, -1, -1, false, 401, -1, "c04 line 399" },
+		{ 392, 3, true, 433, -1, -1, false, 400, 401, "c04 line 399" },
+		{ 393, 0, true, 432, -1, -1, false, 1, 2, "" },
+		{ 400, 0, false, 434, -1, -1, true, 1, 2, "" },
+		{ 401, 0, false, 435, 436, -1, true, 1, 2, "" },
+	};
+	for (const auto &c : cases) {
+		engine->initRoomObjects();
+		if (c.carried & 1)
+			engine->moveObjectToRoom(31, 99);
+		if (c.carried & 2)
+			engine->moveObjectToRoom(32, 99);
+		engine->_gameState = kStateDialog;
+		engine->setDialogChoices(1, 2, 3, -1, -1);
+		engine->_currentText.clear();
+		engine->_selectedDialogChoice = c.line;
+		int x, y, r1, r2, r3;
+		EXPECT_EQ(logic().handleDialogSelect(x, y, r1, r2, r3), c.again) << c.line;
+		EXPECT_EQ(r1, c.reply1) << c.line;
+		EXPECT_EQ(r2, c.reply2) << c.line;
+		EXPECT_EQ(r3, c.reply3) << c.line;
+		if (r1 != -1) {
+			EXPECT_EQ(x, 200) << c.line;
+			EXPECT_EQ(y, 30) << c.line;
+		}
+		EXPECT_EQ(engine->_gameState, c.ends ? kStateRoom : kStateDialog) << c.line;
+		EXPECT_EQ(engine->_dialogChoices[0], c.choice0) << c.line;
+		EXPECT_EQ(engine->_dialogChoices[1], c.choice1) << c.line;
+		EXPECT_EQ(engine->_currentText, c.text) << c.line;
+	}
+}
+
 TEST_F(FrellingtonLaboratory, TheSafeOpensOnTheRemoteControlUntilItIsTaken) {
 	logic()._r1_flags1 = 0x01;
 	engine->_objectNumber = 105;
