@@ -68,6 +68,18 @@ TEST(FrellingtonEngineRun, PlaysTheMainLoopOnScriptedEventsAndEndsOnTheHostQuit)
 	EXPECT_FALSE((bool)fe->_logic);
 }
 
+TEST(FrellingtonEngineRun, ANewGameOpensTheMenuInTheBasement) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeStartupFiles(host));
+	ASSERT_TRUE(writeMenuArchive(host));
+	FrellingtonMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
+	host.runEngine(engine.get(), 30);
+	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
+	EXPECT_EQ(fe->_currentRoomNumber, 0);
+	EXPECT_EQ(fe->_gameState, kStateMenu);
+}
+
 TEST(FrellingtonEngineRun, ADemoEditionEndsAfterItsIntro) {
 	Testing::TestHost host; // no game files at all: the demo needs none after its intro
 	FrellingtonMetaEngine meta;
