@@ -1,0 +1,314 @@
+#include "graphics/segarenderer.h"
+
+#include "common/endian.h"
+#include "graphics/surface.h"
+
+#include <string.h>
+
+namespace Graphics {
+
+namespace {
+
+enum {
+	kCellPriority = 0x8000,
+	kCellVFlip = 0x1000,
+	kCellHFlip = 0x0800,
+	kCellTileMask = 0x07FF
+};
+
+int wrap(int value, int size) {
+	int r = value % size;
+	return r < 0 ? r + size : r;
+}
+
+} // End of anonymous namespace
+
+SegaRenderer::SegaRenderer(const PixelFormat *format)
+	: _format(format ? *format : PixelFormat::createFormatCLUT8()), _bytesPerPixel(format ? format->bytesPerPixel : 1),
+	  _width(256), _height(224), _realWidth(256), _realHeight(224), _aspect(1.0f), _verticalScale(1.0f),
+	  _aspectCorrection(false), _planeWidth(64), _planeHeight(32), _windowX(0), _windowY(0), _windowW(0),
+	  _windowH(0), _spriteTable(0), _hscrollTable(0), _hscrollMode(0), _vscrollMode(0), _displayEnabled(true),
+	  _hintClient(nullptr), _hintReload(0), _hintEnabled(false) {
+	_vram.resize(kVRAMSize, 0);
+	memset(_vsram, 0, sizeof(_vsram));
+	memset(_colours, 0, sizeof(_colours));
+	_planeTable[0] = _planeTable[1] = _planeTable[2] = 0;
+	setResolution(256, 224);
+}
+
+void SegaRenderer::setResolution(int width, int height) {
+	_width = width > 0 ? width : 1;
+	_height = height > 0 ? height : 1;
+	_lineA.resize(_width);
+	_lineB.resize(_width);
+	_lineS.resize(_width);
+	_indices.resize(_width);
+	updateRealResolution();
+}
+
+void SegaRenderer::setAspectRatioCorrection(float displayAspect, float verticalScale) {
+	_aspectCorrection = displayAspect > 0.0f && verticalScale > 0.0f;
+	_aspect = displayAspect;
+	_verticalScale = verticalScale;
+	updateRealResolution();
+}
+
+void SegaRenderer::updateRealResolution() {
+	if (!_aspectCorrection) {
+		_realWidth = _width;
+		_realHeight = _height;
+		return;
+	}
+	_realHeight = (int)(_height * _verticalScale + 0.5f);
+	_realWidth = (int)(_realHeight * _aspect + 0.5f);
+	if (_realHeight < 1)
+		_realHeight = 1;
+	if (_realWidth < 1)
+		_realWidth = 1;
+}
+
+void SegaRenderer::getRealResolution(int &width, int &height) const {
+	width = _realWidth;
+	height = _realHeight;
+}
+
+void SegaRenderer::setupWindowPlane(int x, int y, int width, int height) {
+	_windowX = x;
+	_windowY = y;
+	_windowW = width > 0 ? width : 0;
+	_windowH = height > 0 ? height : 0;
+}
+
+void SegaRenderer::setupPlaneAB(int width, int height) {
+	_planeWidth = width >= 8 ? width / 8 : 1;
+	_planeHeight = height >= 8 ? height / 8 : 1;
+}
+
+void SegaRenderer::setPlaneTableLocation(int plane, uint16 address) {
+	if (plane >= 0 && plane < 3)
+		_planeTable[plane] = address;
+}
+
+void SegaRenderer::setSpriteTableLocation(uint16 address) {
+	_spriteTable = address;
+}
+
+void SegaRenderer::setHScrollTableLocation(uint16 address) {
+	_hscrollTable = address;
+}
+
+void SegaRenderer::setHScrollMode(int mode) {
+	_hscrollMode = mode;
+}
+
+void SegaRenderer::setVScrollMode(int mode) {
+	_vscrollMode = mode;
+}
+
+void SegaRenderer::loadToVRAM(const void *source, uint32 byteCount, uint16 address) {
+	const uint8 *src = (const uint8 *)source;
+	if (!src)
+		return;
+	if (byteCount > kVRAMSize)
+		byteCount = kVRAMSize;
+	for (uint32 i = 0; i < byteCount; i++)
+		_vram[(address + i) & 0xFFFF] = src[i];
+}
+
+void SegaRenderer::memsetVRAM(uint16 address, uint8 value, uint32 byteCount) {
+	if (byteCount > kVRAMSize)
+		byteCount = kVRAMSize;
+	for (uint32 i = 0; i < byteCount; i++)
+		_vram[(address + i) & 0xFFFF] = value;
+}
+
+void SegaRenderer::writeUint16VRAM(uint16 address, uint16 word) {
+	_vram[address] = word >> 8;
+	_vram[(address + 1) & 0xFFFF] = word & 0xFF;
+}
+
+uint16 SegaRenderer::readUint16VRAM(uint16 address) const {
+	return (_vram[address] << 8) | _vram[(address + 1) & 0xFFFF];
+}
+
+void SegaRenderer::writeUint16VSRAM(uint16 offset, uint16 word) {
+	if (offset / 2 < kVSRAMWords)
+		_vsram[offset / 2] = word;
+}
+
+void SegaRenderer::enableDisplay(bool enable) {
+	_displayEnabled = enable;
+}
+
+void SegaRenderer::setRenderColorTable(const uint8 *colours, int first, int count) {
+	if (!colours || first < 0 || count <= 0 || first >= kColorCount)
+		return;
+	if (count > kColorCount - first)
+		count = kColorCount - first;
+	memcpy(_colours + first * 3, colours, count * 3);
+}
+
+void SegaRenderer::hINT_setHandler(HINTClient *client) {
+	_hintClient = client;
+}
+
+void SegaRenderer::hINT_setCounter(uint8 count) {
+	_hintReload = count;
+}
+
+void SegaRenderer::hINT_enable(bool enable) {
+	_hintEnabled = enable;
+}
+
+uint8 SegaRenderer::tilePixel(uint16 tile, int px, int py) const {
+	uint8 b = _vram[(tile * 32 + py * 4 + px / 2) & 0xFFFF];
+	return (px & 1) ? (b & 0x0F) : (b >> 4);
+}
+
+void SegaRenderer::planeLine(int plane, int line, LinePixel *out) const {
+	const int widthPx = _planeWidth * 8;
+	const int heightPx = _planeHeight * 8;
+	uint16 hsAddr = _hscrollTable + (_hscrollMode == 2 ? line * 4 : 0) + plane * 2;
+	int hs = (int16)readUint16VRAM(hsAddr);
+	int vs = (int16)_vsram[plane];
+	int py = wrap(line + vs, heightPx);
+	for (int x = 0; x < _width; x++) {
+		int px = wrap(x - hs, widthPx);
+		uint16 cell = readUint16VRAM(_planeTable[plane] + 2 * ((py / 8) * _planeWidth + px / 8));
+		int tx = (cell & kCellHFlip) ? 7 - (px & 7) : (px & 7);
+		int ty = (cell & kCellVFlip) ? 7 - (py & 7) : (py & 7);
+		uint8 p = tilePixel(cell & kCellTileMask, tx, ty);
+		out[x].colour = p ? (((cell >> 13) & 3) << 4) | p : 0;
+		out[x].priority = (cell & kCellPriority) != 0;
+	}
+}
+
+void SegaRenderer::windowLine(int line, LinePixel *out) const {
+	if (_windowW == 0 || _windowH == 0 || line < _windowY || line >= _windowY + _windowH)
+		return;
+	const int mapWidth = _width / 8 > 0 ? _width / 8 : 1;
+	for (int x = _windowX < 0 ? 0 : _windowX; x < _width && x < _windowX + _windowW; x++) {
+		uint16 cell = readUint16VRAM(_planeTable[2] + 2 * ((line / 8) * mapWidth + x / 8));
+		int tx = (cell & kCellHFlip) ? 7 - (x & 7) : (x & 7);
+		int ty = (cell & kCellVFlip) ? 7 - (line & 7) : (line & 7);
+		uint8 p = tilePixel(cell & kCellTileMask, tx, ty);
+		out[x].colour = p ? (((cell >> 13) & 3) << 4) | p : 0;
+		out[x].priority = (cell & kCellPriority) != 0;
+	}
+}
+
+void SegaRenderer::spriteLine(int line, LinePixel *out) const {
+	for (int x = 0; x < _width; x++) {
+		out[x].colour = 0;
+		out[x].priority = false;
+	}
+	// Walk the links from entry 0; at most the table's 64 entries, so a link loop ends.
+	int entry = 0;
+	for (int n = 0; n < kMaxSprites; n++) {
+		uint16 base = _spriteTable + entry * 8;
+		int sy = (readUint16VRAM(base) & 0x3FF) - 128;
+		uint16 size = readUint16VRAM(base + 2);
+		uint16 attr = readUint16VRAM(base + 4);
+		int sx = (readUint16VRAM(base + 6) & 0x1FF) - 128;
+		int cellsV = ((size >> 8) & 3) + 1;
+		int cellsH = ((size >> 10) & 3) + 1;
+		if (line >= sy && line < sy + cellsV * 8) {
+			int ry = line - sy;
+			if (attr & kCellVFlip)
+				ry = cellsV * 8 - 1 - ry;
+			for (int rx = 0; rx < cellsH * 8; rx++) {
+				int x = sx + rx;
+				if (x < 0 || x >= _width || out[x].colour)
+					continue;
+				int fx = (attr & kCellHFlip) ? cellsH * 8 - 1 - rx : rx;
+				// Cells run down the columns first.
+				uint16 tile = (attr + (fx / 8) * cellsV + ry / 8) & kCellTileMask;
+				uint8 p = tilePixel(tile, fx & 7, ry & 7);
+				if (p) {
+					out[x].colour = (((attr >> 13) & 3) << 4) | p;
+					out[x].priority = (attr & kCellPriority) != 0;
+				}
+			}
+		}
+		int link = size & 0xFF;
+		if (link == 0 || link >= kMaxSprites)
+			break;
+		entry = link;
+	}
+}
+
+void SegaRenderer::drawLine(int line, uint8 *indices) {
+	if (!_displayEnabled) {
+		memset(indices, 0, _width);
+		return;
+	}
+	planeLine(1, line, _lineB.data());
+	planeLine(0, line, _lineA.data());
+	windowLine(line, _lineA.data());
+	spriteLine(line, _lineS.data());
+	for (int x = 0; x < _width; x++) {
+		const LinePixel &a = _lineA[x], &b = _lineB[x], &s = _lineS[x];
+		uint8 c = 0;
+		if (s.colour && s.priority)
+			c = s.colour;
+		else if (a.colour && a.priority)
+			c = a.colour;
+		else if (b.colour && b.priority)
+			c = b.colour;
+		else if (s.colour)
+			c = s.colour;
+		else if (a.colour && !a.priority)
+			c = a.colour;
+		else if (b.colour && !b.priority)
+			c = b.colour;
+		indices[x] = c;
+	}
+}
+
+void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1) const {
+	// The output rows whose source is this line.
+	int rowFirst = (int)(((int64)line * _realHeight + _height - 1) / _height);
+	int rowEnd = (int)(((int64)(line + 1) * _realHeight + _height - 1) / _height);
+	for (int oy = rowFirst; oy < rowEnd; oy++) {
+		if (oy < y0 || oy >= y1)
+			continue;
+		uint8 *row = dest + (size_t)oy * _realWidth * _bytesPerPixel;
+		for (int ox = x0; ox < x1; ox++) {
+			uint8 c = indices[(int64)ox * _width / _realWidth];
+			if (_bytesPerPixel == 1) {
+				row[ox] = c;
+			} else {
+				const uint8 *rgb = _colours + c * 3;
+				writePixelValue(row + ox * _bytesPerPixel, _bytesPerPixel, _format.RGBToColor(rgb[0], rgb[1], rgb[2]));
+			}
+		}
+	}
+}
+
+void SegaRenderer::render(void *dest, int x, int y, int width, int height) {
+	if (!dest)
+		return;
+	int x0 = 0, y0 = 0, x1 = _realWidth, y1 = _realHeight;
+	if (x >= 0 && y >= 0 && width >= 0 && height >= 0) {
+		x0 = x < _realWidth ? x : _realWidth;
+		y0 = y < _realHeight ? y : _realHeight;
+		x1 = x + width < _realWidth ? x + width : _realWidth;
+		y1 = y + height < _realHeight ? y + height : _realHeight;
+	}
+	int counter = _hintReload;
+	for (int line = 0; line < _height; line++) {
+		drawLine(line, _indices.data());
+		emitLine(_indices.data(), line, (uint8 *)dest, x0, x1, y0, y1);
+		// The line counter runs down once a line and interrupts when it passes 0, after
+		// every reload + 1 lines; a reload value set by the handler counts from then on.
+		if (counter == 0) {
+			if (_hintEnabled && _hintClient)
+				_hintClient->hINTCallback(this);
+			counter = _hintReload;
+		} else {
+			counter--;
+		}
+	}
+}
+
+} // End of namespace Graphics
