@@ -10,85 +10,13 @@
 #include "testing/testing.h"
 
 #include "fixtures/builders.h"
+#include "fixtures/recording_parts.h"
 #include "veltrink/gfxengine.h"
 
 using namespace Veltrink;
 using namespace VeltrinkFixtures;
 
 namespace {
-
-typedef Common::StringArray Log;
-
-Common::String hex(const ResourcePointer &p) {
-	return Common::String::format("%02x", p[0]);
-}
-
-struct RecPalette : Palette {
-	Log &log;
-	explicit RecPalette(Log &l) : log(l) {}
-	bool enqueueEvent(const ResourcePointer &e) override { log.push_back("pal.event " + hex(e)); return true; }
-	void processEventQueue() override { log.push_back("pal.process"); }
-	void clearEvents() override { log.push_back("pal.clear"); }
-	void setDefaults(int mode) override { log.push_back(Common::String::format("pal.defaults %d", mode)); }
-	void update() override { log.push_back("pal.update"); }
-};
-
-struct RecTransitions : TransitionManager {
-	Log &log;
-	bool busy = false, verbsTab = false;
-	explicit RecTransitions(Log &l) : log(l) {}
-	void doCommand(uint8 c) override { log.push_back(Common::String::format("tr.command %02x", c)); }
-	void clear() override { log.push_back("tr.clear"); }
-	void scroll_setDirectionAndSpeed(uint8 s, int16 v) override { log.push_back(Common::String::format("tr.speed %d %d", s, v)); }
-	void scroll_setSingleStep(uint8 s, int16 v) override { log.push_back(Common::String::format("tr.step %d %d", s, v)); }
-	bool transitionBusy() const override { return busy; }
-	bool verbsTabActive() const override { return verbsTab; }
-};
-
-struct RecAnimator : Animator {
-	Log &log;
-	long params[64][26] = {};
-	explicit RecAnimator(Log &l) : log(l) {}
-	void initData(const ResourcePointer &d, uint8 arg) override { log.push_back(Common::String::format("an.initData %s %d", hex(d).c_str(), arg)); }
-	void initAnimations(const ResourcePointer &r, uint16 n, bool f) override { log.push_back(Common::String::format("an.init %s %d %d", hex(r).c_str(), n, f)); }
-	void linkAnimations(const ResourcePointer &r, uint16 n) override { log.push_back(Common::String::format("an.link %s %d", hex(r).c_str(), n)); }
-	void setPlaneMode(uint16 m) override { log.push_back(Common::String::format("an.planeMode %04x", m)); }
-	void clearAnimations(int m) override { log.push_back(Common::String::format("an.clearAnims %d", m)); }
-	void clearDrawCommands() override { log.push_back("an.clearDraw"); }
-	bool enqueueDrawCommands(const ResourcePointer &) override { return true; }
-	void updateAnimations() override {}
-	void updateScreen(uint8 *screen) override {
-		log.push_back("an.screen");
-		screen[5 * 256 + 7] = 42;
-	}
-	int drawBootLogoFrame(uint8 *, int frame) override { return frame + 1; }
-	void resetTextFields() override {}
-	void clearTextInputLine() override {}
-	void updateSaveLoadDialog(SaveInfo &) override {}
-	void setAnimParameter(uint8 s, int p, long v) override { params[s][p] = v; }
-	void setAnimGroupParameter(uint8, int, long) override {}
-	long getAnimParameter(uint8 s, int p) const override { return params[s][p]; }
-	uint16 screenWidth() const override { return 256; }
-	uint16 screenHeight() const override { return 224; }
-	uint16 realScreenWidth() const override { return 256; }
-	uint16 realScreenHeight() const override { return 224; }
-};
-
-struct RecFactory : GfxPartFactory {
-	Log log;
-	RecTransitions *transitions = nullptr;
-	Palette *createPalette(const Graphics::PixelFormat *, PaletteManager *, Common::Platform, GfxState &) override {
-		return new RecPalette(log);
-	}
-	TransitionManager *createTransitionManager(Common::Platform, GfxState &) override {
-		return transitions = new RecTransitions(log);
-	}
-	Animator *createAnimator(const Graphics::PixelFormat *, Common::Platform, GfxState &, Palette *,
-	                         TransitionManager *, SoundEngine *, bool) override {
-		return new RecAnimator(log);
-	}
-	TextRenderer *createTextRenderer(Common::Platform, Animator *) override { return nullptr; }
-};
 
 class GfxEngineTest : public Testing::HostFixture {
 protected:
