@@ -1,0 +1,27 @@
+// The sound block of a save: the first byte selects the save flags, the rest is the block.
+
+#include "fuzz.h"
+
+#include "common/memstream.h"
+
+#include "fixtures/recording_parts.h"
+#include "veltrink/soundengine.h"
+
+using namespace VeltrinkFixtures;
+
+void Fuzz::writeSeeds(Seeds &seeds) {
+	seeds.add("cd_track", {0, 'V', 'K', 'T', 'R', 0x01, 0x02, 1, 9, 1, 3, 0x00, 0x01, 0x23, 0x45});
+	seeds.add("no_track", {0, 'V', 'K', 'T', 'R', 0xFF, 0xFF, 0, 0, 0, 0xFF});
+	seeds.add("in_game", {2, 'V', 'K', 'T', 'R', 0x00, 0x04, 0, 7, 0});
+}
+
+void Fuzz::fuzzOne(const byte *data, size_t size) {
+	if (size < 1)
+		return;
+	Common::StringArray log;
+	Veltrink::ConsoleSound snd(new RecDevice(log));
+	Common::MemoryReadStream in(data + 1, (uint32)(size - 1));
+	snd.loadState(&in, data[0] & 7);
+	snd.cdaRestore();
+	Fuzz::keep(snd.cdaRestoreTime() + (uint32)snd.resourceToRestore() + log.size());
+}
