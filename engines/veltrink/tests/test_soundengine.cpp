@@ -94,7 +94,7 @@ TEST(ConsoleSound, TheSoundBlockByFlagsAndTrack) {
 		uint32 size;
 	};
 	const Case cases[] = {
-		{kSaveTemp, 3, 9}, {kSaveInGame, 3, 9}, {0, 3, 14}, {0, -1, 10}, {kSaveSceneData, 2, 14},
+		{kSaveTemp, 3, 9}, {kSaveInGame, 3, 9}, {0, 3, 14}, {0, 0, 14}, {0, -1, 10}, {kSaveSceneData, 2, 14},
 	};
 	for (const Case &c : cases) {
 		Front f;
