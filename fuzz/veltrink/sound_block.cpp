@@ -10,9 +10,9 @@
 using namespace VeltrinkFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	seeds.add("cd_track", {0, 'V', 'K', 'T', 'R', 0x01, 0x02, 1, 9, 1, 3, 0x00, 0x01, 0x23, 0x45});
-	seeds.add("no_track", {0, 'V', 'K', 'T', 'R', 0xFF, 0xFF, 0, 0, 0, 0xFF});
-	seeds.add("in_game", {2, 'V', 'K', 'T', 'R', 0x00, 0x04, 0, 7, 0});
+	seeds.add("cd_track", Fuzz::Bytes{0, 'V', 'K', 'T', 'R', 0x01, 0x02, 1, 9, 1, 3, 0x00, 0x01, 0x23, 0x45});
+	seeds.add("no_track", Fuzz::Bytes{0, 'V', 'K', 'T', 'R', 0xFF, 0xFF, 0, 0, 0, 0xFF});
+	seeds.add("in_game", Fuzz::Bytes{2, 'V', 'K', 'T', 'R', 0x00, 0x04, 0, 7, 0});
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {
