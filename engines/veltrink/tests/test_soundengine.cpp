@@ -8,6 +8,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/builders.h"
+#include "fixtures/recording_chip.h"
 #include "fixtures/recording_parts.h"
 #include "veltrink/soundengine.h"
 
@@ -154,6 +155,23 @@ TEST(ConsoleSound, ABadOrShortSoundBlockIsRefused) {
 		Common::MemoryReadStream in(b.data(), b.size());
 		EXPECT_TRUE(Testing::expectFatalError([&]() { f.snd.loadState(&in, 0); }, "loadState(): Save file invalid or corrupt"));
 	}
+}
+
+// The chip stand-in the device tests build on logs writes in order and answers the last value.
+TEST(RecordingChip, LogsRegistersAndPCMChannels) {
+	RecordingChip chip;
+	EXPECT_TRUE(chip.init());
+	chip.writeReg(0, 0x28, 0xF0);
+	chip.writeReg(1, 0xA0, 0x84);
+	chip.writeReg(0, 0x28, 0x00);
+	EXPECT_EQ(0x00, chip.last(0, 0x28));
+	EXPECT_EQ(0x84, chip.last(1, 0xA0));
+	EXPECT_EQ(-1, chip.last(0, 0xA0));
+	chip.playPCMChannel(3, 0x10, 0x1FFF, 0x0800, 0xFF, 0x80);
+	EXPECT_TRUE(chip.isPCMChannelPlaying(3));
+	chip.stopPCMChannel(3);
+	EXPECT_FALSE(chip.isPCMChannelPlaying(3));
+	EXPECT_EQ("play 3 10 1fff 0800 ff 80", chip.pcmLog[0]);
 }
 
 } // End of anonymous namespace
