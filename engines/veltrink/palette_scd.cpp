@@ -406,6 +406,85 @@ void SCDPalette::unblock() {
 	_refreshCountdown = 50;
 }
 
+// ---- saves ----
+
+namespace {
+
+const uint32 kSaveMagic = 0x564B5452; // "VKTR"
+
+} // End of anonymous namespace
+
+void SCDPalette::saveState(Common::WriteStream *stream) const {
+	const uint16 *banks[4] = {_displayColorRam, _displayColorRam + 64, _colorRam, _colorRam + 64};
+	uint8 mask = 0;
+	for (int b = 0; b < 4; b++)
+		for (int i = 0; i < 64; i++)
+			if (banks[b][i]) {
+				mask |= 1 << b;
+				break;
+			}
+	for (int k = 0; k < 2; k++) {
+		if ((mask & (1 << k)) && (mask & (4 << k))) {
+			mask &= ~(4 << k);
+			mask |= memcmp(banks[k], banks[k + 2], 64 * sizeof(uint16)) == 0 ? 0x40 << k : 0x10 << k;
+		}
+	}
+	stream->writeUint32BE(kSaveMagic);
+	stream->writeByte(mask);
+	for (int b = 0; b < 4; b++)
+		if (mask & (1 << b))
+			for (int i = 0; i < 64; i++)
+				stream->writeUint16BE(banks[b][i]);
+	for (int k = 0; k < 2; k++)
+		if (mask & (0x10 << k))
+			for (int i = 0; i < 64; i++)
+				stream->writeUint16BE(banks[k + 2][i] ^ banks[k][i]);
+}
+
+void SCDPalette::loadState(Common::ReadStream *stream) {
+	if (stream->readUint32BE() != kSaveMagic || stream->eos())
+		error("%s(): Save file invalid or corrupt", "loadState");
+	_loadedColors.clear();
+	_loadedColors.resize(256, 0);
+	uint8 mask = stream->readByte();
+	for (int b = 0; b < 4; b++)
+		if (mask & (1 << b))
+			for (int i = 0; i < 64; i++)
+				_loadedColors[b * 64 + i] = stream->readUint16BE();
+	for (int k = 0; k < 2; k++) {
+		if (mask & (0x10 << k)) {
+			for (int i = 0; i < 64; i++)
+				_loadedColors[(k + 2) * 64 + i] = _loadedColors[k * 64 + i] ^ stream->readUint16BE();
+		} else if (mask & (0x40 << k)) {
+			for (int i = 0; i < 64; i++)
+				_loadedColors[(k + 2) * 64 + i] = _loadedColors[k * 64 + i];
+		}
+	}
+	if (stream->eos() || stream->err()) {
+		_loadedColors.clear();
+		error("%s(): Save file invalid or corrupt", "loadState");
+	}
+}
+
+void SCDPalette::postLoadProcess() {
+	if (_loadedColors.empty())
+		return;
+	bool setsColours = false;
+	for (const Event &e : _events)
+		if (e.opcode == 1 || e.opcode == 2)
+			setsColours = true;
+	if (!setsColours) {
+		for (Event &e : _events)
+			if (e.opcode == 10)
+				e.clear();
+		for (int i = 0; i < 128; i++) {
+			_displayColorRam[i] = _loadedColors[i];
+			_colorRam[i] = _loadedColors[128 + i];
+		}
+	}
+	_loadedColors.clear();
+}
+
 // ---- the line interrupt ----
 
 void SCDPalette::setHINTHandler(int8 handler) {

@@ -6,6 +6,7 @@
 // made from display colours 0-63, and the conversation portrait's palette split at a line.
 
 #include "common/array.h"
+#include "common/stream.h"
 #include "graphics/pixelformat.h"
 #include "graphics/segarenderer.h"
 
@@ -35,6 +36,12 @@ public:
 	void adjustColor(int index, int8 d1, int8 d2, int8 d3);
 	void setHINTHandler(int8 handler);
 	bool isValidHINTHandler() const { return _hintHandler >= 0; }
+
+	// The palette's part of a save: the display and working colours by banks of 64.
+	void saveState(Common::WriteStream *stream) const;
+	// Reads the colours into a store that postLoadProcess applies.
+	void loadState(Common::ReadStream *stream);
+	void postLoadProcess();
 
 	void updateSystemPalette();
 	void block();
@@ -91,6 +98,8 @@ private:
 	int _queuePos;
 	uint16 _colorRam[kColors];
 	uint16 _displayColorRam[kColors];
+	// Banks 0-1 display, 2-3 working colours, read by a load; empty when none waits.
+	Common::Array<uint16> _loadedColors;
 	int _hintHandler; // -1 none, else 0 or 1
 	int32 _hintLineCount;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
 #include "common/system.h"
 #include "testing/testing.h"
 
@@ -295,6 +296,99 @@ TEST(SCDPalette, ThePortraitSplitTakesLines5To7OnThe137thInterrupt) {
 	EXPECT_FALSE(p.pal.isValidHINTHandler());
 	EXPECT_EQ(0, p.state.getVar(11));
 	EXPECT_TRUE(Testing::expectFatalError([&]() { p.pal.setHINTHandler(2); }, "setHINTHandler(): Invalid HINT handler 2"));
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+Bytes savedPalette(const SCDPalette &pal) {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	pal.saveState(&out);
+	return Bytes(out.getData(), out.getData() + out.size());
+}
+
+TEST(SCDPalette, TheSaveBlockStoresEachBankOnceAndRoundTrips) {
+	struct Case {
+		const char *name;
+		bool workLow, workHigh, sameLow, frame;
+		uint8 mask;
+		uint32 size;
+	};
+	// Colours 3 (low half) and 70 (high half) set in the working memory; frame: shown by an update.
+	const Case cases[] = {
+		{"empty", false, false, false, false, 0x00, 5},
+		{"working only", true, true, false, false, 0x0C, 5 + 256},
+		{"shown, equal", true, false, true, true, 0x41, 5 + 128},
+		{"shown, then changed", true, false, false, true, 0x11, 5 + 256},
+	};
+	for (const Case &c : cases) {
+		Pal p;
+		if (c.workLow)
+			p.pal.setColor(3, 0x2, 0x4, 0x6);
+		if (c.frame)
+			p.pal.update();
+		if (c.workLow && !c.sameLow)
+			p.pal.setColor(3, 0x8, 0x4, 0x6);
+		if (c.workHigh) {
+			Module m;
+			m.colours(0x200, {0x0ACE});
+			m.event(0, 1, 0, 70, 1, {0x200});
+			p.pal.enqueueEvent(m.at(0));
+			p.frames(1);
+		}
+		Bytes b = savedPalette(p.pal);
+		ASSERT_EQ(c.size, b.size()) << c.name;
+		EXPECT_EQ(bytesOf({'V', 'K', 'T', 'R', c.mask}), Bytes(b.begin(), b.begin() + 5)) << c.name;
+
+		Pal q;
+		Common::MemoryReadStream in(b.data(), b.size());
+		q.pal.loadState(&in);
+		EXPECT_EQ(0, q.pal.workingColor(3)) << c.name; // nothing applied before postLoadProcess
+		q.pal.postLoadProcess();
+		for (int i : {3, 70}) {
+			EXPECT_EQ(p.pal.workingColor(i), q.pal.workingColor(i)) << c.name << " " << i;
+			EXPECT_EQ(p.pal.displayColor(i), q.pal.displayColor(i)) << c.name << " " << i;
+		}
+	}
+}
+
+TEST(SCDPalette, ALoadLeavesColoursToAQueuedSetOrFadeIn) {
+	Pal p;
+	p.pal.setColor(3, 0x2, 0x4, 0x6);
+	Bytes b = savedPalette(p.pal);
+	// A queued set keeps the loaded colours from applying; a queued clear is dropped by them.
+	struct Case {
+		uint8 type;
+		bool applied;
+		bool clearKept;
+	};
+	const Case cases[] = {{1, false, true}, {2, false, true}, {3, true, false}, {0, true, false}};
+	for (const Case &c : cases) {
+		Pal q;
+		Module m;
+		m.event(0x40, 10, 5, 40, 1, {});
+		q.pal.enqueueEvent(m.at(0x40));
+		if (c.type) {
+			m.event(0, c.type, 9, 50, 1, {0x200});
+			q.pal.enqueueEvent(m.at(0));
+		}
+		Common::MemoryReadStream in(b.data(), b.size());
+		q.pal.loadState(&in);
+		q.pal.postLoadProcess();
+		EXPECT_EQ(c.applied ? 0x0246 : 0, q.pal.workingColor(3)) << (int)c.type;
+		// The clear, if kept, still takes colour 40 after its delay.
+		q.pal.setColor(40, 2, 2, 2);
+		q.frames(7);
+		EXPECT_EQ(c.clearKept ? 0 : 0x0222, q.pal.workingColor(40)) << (int)c.type;
+	}
+	// A wrong magic or a short block stops the game.
+	const Bytes bad[] = {bytesOf({'V', 'K', 'T', 'X', 0}), bytesOf({'V', 'K', 'T', 'R', 0x01, 0x00})};
+	for (const Bytes &x : bad) {
+		Pal q;
+		Common::MemoryReadStream in(x.data(), x.size());
+		EXPECT_TRUE(Testing::expectFatalError([&]() { q.pal.loadState(&in); }, "loadState(): Save file invalid or corrupt"));
+	}
 }
 
 } // End of anonymous namespace
