@@ -49,6 +49,37 @@ TEST(NibraSoundDecoder, RateCodes) {
 	}
 }
 
+// A music driver's sound clock: so many buffers over so many hundredths of a second.
+struct ClockedDecoder : SoundDecoder {
+	uint32 hundredths = 0, blocks = 0;
+	bool soundClockCounters(uint32 &h, uint32 &b) override {
+		h = hundredths;
+		b = blocks;
+		return true;
+	}
+};
+
+TEST(NibraSoundDecoder, RateMeasuredByTheDriverClock) {
+	struct Case {
+		bool blockMode;
+		uint32 hundredths, blocks;
+		byte code;
+		uint32 rate;
+		byte after;
+	};
+	for (const Case &c : { Case{ false, 544, 3, 0x9C, 11025, 0xA5 }, Case{ false, 100, 1, 0x9C, 20000, 0x9C },
+	                       Case{ false, 0, 4, 0xD3, 22050, 0xD3 }, Case{ false, 300, 0, 0x9C, 10000, 0x9C },
+	                       Case{ true, 544, 3, 0x9C, 10000, 0x9C } }) {
+		ClockedDecoder d;
+		d.setBlockMode(c.blockMode, false);
+		d.hundredths = c.hundredths;
+		d.blocks = c.blocks;
+		byte code = c.code;
+		EXPECT_EQ(c.rate, d.soundCalcSampleRate(code)) << c.hundredths << "/" << c.blocks;
+		EXPECT_EQ(c.after, code);
+	}
+}
+
 TEST(NibraSoundDecoder, GroupCodeRoundTrips) {
 	struct Case {
 		uint length;
@@ -134,6 +165,8 @@ TEST(NibraSoundDecoder, CommandsOfTheCompressedForm) {
 	w.other(5, 1000); // ignored, its length is not skipped
 	w.silence(6);
 	w.marker(2);
+	w.marker(1);
+	w.marker(200);
 	w.end();
 	SoundDecoder d;
 	const Bytes out = decode(d, w.entry(0xA5), true, 16000 * 2);
@@ -144,15 +177,17 @@ TEST(NibraSoundDecoder, CommandsOfTheCompressedForm) {
 		EXPECT_EQ(body[i % 5], out[i]) << i;
 	for (uint i = 15; i < out.size(); i++)
 		ASSERT_EQ(0x80, out[i]) << i;
-	ASSERT_EQ(5u, d.cues().size());
+	ASSERT_EQ(7u, d.cues().size());
 	for (uint i = 0; i < 3; i++) {
 		EXPECT_EQ(300, d.cues()[i].marker);
 		EXPECT_EQ(5 * (i + 1), d.cues()[i].position);
 	}
 	EXPECT_EQ(2, d.cues()[3].marker);
 	EXPECT_EQ(21u, d.cues()[3].position);
-	EXPECT_EQ(0, d.cues()[4].marker);
-	EXPECT_EQ(21u, d.cues()[4].position);
+	EXPECT_EQ(1, d.cues()[4].marker);
+	EXPECT_EQ(200, d.cues()[5].marker);
+	EXPECT_EQ(0, d.cues()[6].marker);
+	EXPECT_EQ(21u, d.cues()[6].position);
 	EXPECT_EQ(21u + 2 * 16000 - 21, d.soundBytesProduced());
 }
 
@@ -160,6 +195,7 @@ TEST(NibraSoundDecoder, PlainBlocks) {
 	Bytes s;
 	NibraFixtures::putPlainData(s, 0xA5, NibraFixtures::bytesOf({ 1, 2, 3 }));
 	NibraFixtures::putPlainBlock(s, 5, NibraFixtures::bytesOf({ 'h', 'i', 0 }));
+	NibraFixtures::putPlainBlock(s, 8, Bytes(0x10004, 0x01)); // a length of three bytes
 	NibraFixtures::putPlainBlock(s, 6, NibraFixtures::bytesOf({ 0xFF, 0xFF })); // plays once
 	NibraFixtures::putPlainBlock(s, 2, NibraFixtures::bytesOf({ 4, 5 }));
 	NibraFixtures::putPlainBlock(s, 7, Bytes());
