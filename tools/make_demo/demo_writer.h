@@ -21,5 +21,6 @@ extern const DemoWriter kZubDemos[];
 extern const DemoWriter kQuonDemos[];
 extern const DemoWriter kMirvexDemos[];
 extern const DemoWriter kDravDemos[];
+extern const DemoWriter kVemraDemos[];
 
 #endif

@@ -43,6 +43,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_DRAV
 		kDravDemos,
 #endif
+#if TAVRINO_DEMO_VEMRA
+		kVemraDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;
