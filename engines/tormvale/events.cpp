@@ -379,7 +379,7 @@ void TormvaleEngine::handleInput(int16 x, int16 y) {
 		break;
 	case 4:
 	case 6:
-		if (buttons || _screenTextDone) {
+		if (buttons || _screenTextAutoAdvance) {
 			advanceScreenTexts();
 			inpMouseSetWaitRelease(true);
 		}

@@ -66,13 +66,6 @@ void TormvaleEngine::requestAutoSave(const Common::String &pakName, int16 pakSlo
 void TormvaleEngine::restoreBackedUpActorAnimation(int16) {
 }
 
-bool TormvaleEngine::isScreenTextUsed(int16) const {
-	return false;
-}
-
-void TormvaleEngine::unloadScreenText(int16) {
-}
-
 void TormvaleEngine::checkScreensaver() {
 }
 
@@ -95,17 +88,8 @@ int16 TormvaleEngine::getInventoryItemsCount() const {
 void TormvaleEngine::handleInventoryInput() {
 }
 
-void TormvaleEngine::advanceScreenTexts() {
-	_screenTextDone = false;
-}
-
 bool TormvaleEngine::isPointInDialogRect(int16, int16) const {
 	return false;
-}
-
-void TormvaleEngine::unloadScreenTexts() {
-	_screenTextShowing = false;
-	_screenTextDone = false;
 }
 
 void TormvaleEngine::unloadMusics(bool) {
@@ -121,9 +105,6 @@ void TormvaleEngine::clearInventoryItems() {
 }
 
 void TormvaleEngine::unloadInventoryItems() {
-}
-
-void TormvaleEngine::updateScreenTexts() {
 }
 
 void TormvaleEngine::updateDialog(int16, int16) {

@@ -155,7 +155,18 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;
 	_inventoryItemCursor = -1;
 	_activeFont = -1;
-	_screenTextShowing = _screenTextDone = _screenTextHasTalkie = false;
+	_screenTextShowing = _screenTextAutoAdvance = _screenTextHasTalkie = false;
+	_inventoryTextMode = 0;
+	_lipSyncAnimationSlot = -1;
+	_lipSyncX = _lipSyncY = 0;
+	_lipSyncTicks = 0;
+	_lipSyncElapsedTicks = 0;
+	_lipSyncAnimation = nullptr;
+	_keepLipSyncChannelStatus = false;
+	_talkieSpeechActive = false;
+	_talkieSoundSlot = -1;
+	_talkiePlayPending = false;
+	_dialogAutoEnd = false;
 	_cursorShownItem = -1;
 	_cursorAnimKind = _cursorAnimResourceIndex = -1;
 	_cursorAnimFrameListIndex = _cursorAnimFrameCount = _cursorAnimFrameIndex = 0;
@@ -341,6 +352,7 @@ void TormvaleEngine::syncSoundSettings() {
 	}
 	_speechMuted = muteAll || ConfMan.getBool("speech_mute");
 	_subtitlesOff = _speechMuted ? false : !ConfMan.getBool("subtitles");
+	_dialogAutoEnd = ConfMan.hasKey("dialog_auto_end") && ConfMan.getBool("dialog_auto_end");
 }
 
 int16 TormvaleEngine::loadTextResource(Common::String &pakName, int16 pakSlot) {

@@ -3,6 +3,7 @@
 
 // The engine object: it owns the whole game (long-lived objects, record tables, shared state).
 
+#include "audio/audiostream.h"
 #include "common/ptr.h"
 #include "common/random.h"
 #include "common/str.h"
@@ -52,6 +53,56 @@ struct MouseCursor {
 
 	MouseCursor() : pakSlot(-1), resourceIndex(-1), frameListIndex(0) {}
 };
+
+// How far one channel of a spoken line's lip-sync data has got.
+struct LipSyncChannelStatus {
+	int16 ticksLeft; // until the next item
+	int16 itemCount; // items begun so far
+
+	LipSyncChannelStatus() : ticksLeft(-1), itemCount(0) {}
+};
+
+// A spoken line or look-at text shown over the scene, page by page.
+struct ScreenText {
+	bool used;
+	byte mode;
+	Common::String identifier;
+	int16 x, y; // the anchor as added
+	bool centered;
+	int16 textSlot; // resource slot of the text resource, owned by the text
+	int16 actorIndex;
+	uint32 talkieEndTicks;
+	int16 talkieIndex; // the speech the next page start plays; -1 without speech
+	int16 chunkCount, chunkIndex;
+	byte inventoryMode;
+	int16 textIndex;
+	int16 fontIndex;
+	int16 color1, color2;
+	int16 drawX, drawY;
+	int16 lineCount, width, height, fontHeight;
+
+	ScreenText() { clear(); }
+	bool isEmpty() const { return !used; }
+	void clear() {
+		used = false;
+		mode = 0;
+		identifier.clear();
+		x = y = 0;
+		centered = false;
+		textSlot = actorIndex = -1;
+		talkieEndTicks = 0;
+		talkieIndex = -1;
+		chunkCount = chunkIndex = 0;
+		inventoryMode = 0;
+		textIndex = -1;
+		fontIndex = 0;
+		color1 = color2 = 0;
+		drawX = drawY = 0;
+		lineCount = width = height = fontHeight = 0;
+	}
+};
+
+class TextResource;
 
 class TormvaleEngine : public Engine {
 public:
@@ -233,6 +284,28 @@ public:
 	void restoreBackedUpActorAnimation(int16 actorIndex);
 	bool isScreenTextUsed(int16 screenTextIndex) const;
 	void unloadScreenText(int16 screenTextIndex);
+
+	// Screen texts.
+	int16 addActorScreenText(int16 actorIndex, int16 textSlot, const Common::String &identifier);
+	int16 addLooseScreenText(int16 x, int16 y, int16 textSlot, const Common::String &identifier);
+	int16 addCenteredScreenText(int16 textSlot, const Common::String &identifier);
+	void addScreenText(ScreenText &text, int16 textSlot, const Common::String &identifier);
+	void setupScreenText(ScreenText &text, const TextResource &resource, int16 chunkIndex);
+	void drawInventoryTextFrame(const ScreenText &text);
+	bool isScreenTextShowing() const { return _screenTextShowing; }
+
+	// Talkie speech and lip-sync.
+	void updateTalkieSpeech(int16 &talkieIndex, uint32 &talkieEndTicks, int16 textSlot);
+	void stopTalkieSpeech();
+	void startTalkieSpeech(int16 talkieIndex, uint32 &talkieEndTicks, int16 textSlot);
+	void releaseTalkieSound();
+	void stopLipSync();
+	void startLipSync(const Common::String &pakName, int16 pakSlot, int16 scriptIndex, int16 actorIndex, int16 x,
+	                  int16 y);
+	void updateLipSync();
+	void drawLipSyncFrame(int16 frameListIndex);
+	void setVoicesMuted(bool muted);
+	bool isTalkieSpeechPlaying() const;
 	int16 isPointInZone(int16 x, int16 y, int16 zoneIndex) const;
 
 	// What the frame and the game-screen input call of the parts that come later.
@@ -566,7 +639,10 @@ public:
 
 	ObjectStorage<Font, 4> _fonts;
 	int16 _activeFont;
-	bool _screenTextShowing, _screenTextDone, _screenTextHasTalkie;
+	ObjectStorage<ScreenText, 3> _screenTexts;
+	bool _screenTextShowing, _screenTextAutoAdvance, _screenTextHasTalkie;
+	byte _inventoryTextMode;
+	bool _dialogAutoEnd;
 
 	MouseCursor _mouseCursors[kMouseCursorCount];
 	int16 _cursorAnimKind, _cursorAnimResourceIndex, _cursorAnimFrameListIndex, _cursorAnimFrameCount,
@@ -575,6 +651,19 @@ public:
 	int16 _cursorAnimFrameTicks;
 
 	int16 _lipSyncScriptIndex;
+	int16 _lipSyncAnimationSlot;
+	int16 _lipSyncX, _lipSyncY;
+	uint32 _lipSyncTicks;
+	int16 _lipSyncElapsedTicks;
+	const AnimationResource *_lipSyncAnimation;
+	Common::Array<LipSyncChannelStatus> _lipSyncChannelStatus;
+	bool _keepLipSyncChannelStatus;
+
+	bool _talkieSpeechActive;
+	Audio::SoundHandle _talkieSoundHandle;
+	int16 _talkieSoundSlot;
+	bool _talkiePlayPending;
+	Common::ScopedPtr<Audio::AudioStream> _talkieAudioStream;
 
 	bool _digitalMusic;
 	bool _muxPlaying, _inventoryActive;

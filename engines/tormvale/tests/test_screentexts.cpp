@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "audio/mixer.h"
+#include "testing/testing.h"
+
+#include "fixtures/kro_writer.h"
+#include "fixtures/resource_writers.h"
+#include "fixtures/sound_writers.h"
+#include "tormvale/detection.h"
+#include "tormvale/metaengine.h"
+#include "tormvale/resources.h"
+#include "tormvale/screen.h"
+#include "tormvale/tormvale.h"
+
+using namespace Tormvale;
+using namespace TormvaleFixtures;
+
+namespace {
+
+// A face for the lip-sync: element i draws cel i (2 x 2 of colour 200 + i); frame list i shows
+// element i.
+Bytes faceAnimation() {
+	AnimationBuilder b;
+	for (int i = 0; i < 6; i++) {
+		b.element(0, { { 1, (byte)i, 0, { { 0, 0 } } } });
+		const Bytes row = celRow({ { 0, Bytes(2, (byte)(200 + i)) } }, 0);
+		b.cel(2, 2, { row, row });
+	}
+	for (uint16 i = 0; i < 6; i++)
+		b.frameList({ { i, 10, 0, 0 } });
+	return b.build();
+}
+
+// The texts "X_TZONE" slot 1; speech 2 of "E_SPEECH" a spoken line whose one drawn channel shows
+// frame list 3 for two units, then 5 for one, ten ticks a unit.
+class TormvaleScreenTexts : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		Common::StringArray tall;
+		for (int i = 0; i < 60; i++)
+			tall.push_back("line");
+		const Bytes texts = TextBuilder()
+		                        .item("ONE", { { "Hi" } })
+		                        .item("TWO", { { "First", "page" }, { "Second" } })
+		                        .item("WIDE", { { Common::String(300u, 'W') } })
+		                        .item("TALL", { tall })
+		                        .item("SAY", { { "Spoken" }, { "Again" } }, true, 2)
+		                        .soundPak("E_SPEECH")
+		                        .build();
+		ASSERT_TRUE(writeTormvaleGame(
+		    host().gameDir(), 'E',
+		    { { "E_TZONE", 1, texts },
+		      { "E_SPEECH", 2, lipSyncBytes(wavBytes(2205), 10, 7, { { 4, 1, 0, 0, { { 3, 2 }, { 5, 1 } } } }) },
+		      { "E_SPEECH", 3, wavBytes(2205) },
+		      { "SA02", 1, faceAnimation() } }));
+		engine.reset(static_cast<TormvaleEngine *>(
+		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+		engine->startUp();
+		engine->_cameraX = engine->_cameraY = 0;
+	}
+	void TearDown() override {
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+	int16 texts() {
+		Common::String pak = "X_TZONE";
+		return engine->loadTextResource(pak, 1);
+	}
+	int16 loose(int16 x, int16 y, const char *id) { return engine->addLooseScreenText(x, y, texts(), id); }
+	// Pixels of the screen in colour (any colour but 0 for 0).
+	uint pixelsOf(byte color) {
+		uint n = 0;
+		const Graphics::Surface *s = engine->_screen->getScreen();
+		for (int y = 0; y < s->h; y++)
+			for (int x = 0; x < s->w; x++)
+				n += color ? *(const byte *)s->getBasePtr(x, y) == color : *(const byte *)s->getBasePtr(x, y) != 0;
+		return n;
+	}
+
+	TormvaleMetaEngine meta;
+	Common::ScopedPtr<TormvaleEngine> engine;
+};
+
+} // End of anonymous namespace
+
+TEST_F(TormvaleScreenTexts, PagesAreLaidOutInsideTheView) {
+	TormvaleEngine &e = *engine;
+	e.setActiveFont(e._mainFont);
+	const int16 fh = e.getActiveFontHeight();
+	const int16 unk2 = e.getActiveFontUnk2();
+	ASSERT_GT(e.getTextWidth(Common::String(300u, 'W')), 619);
+	const int16 hiWidth = e.getTextWidth("Hi");
+	const int16 lineWidth = e.getTextWidth("line");
+	const int16 oneHeight = fh + unk2;
+	struct Case {
+		int16 x, y;
+		const char *id;
+		int16 drawX, drawY, width;
+	};
+	const Case cases[] = {
+		{ 0, 0, "ONE", 20, (int16)(fh + 82), hiWidth },                             // both top clamps
+		{ 639, 479, "ONE", (int16)(619 - hiWidth), (int16)(398 - oneHeight), hiWidth }, // right and bottom
+		{ 300, 200, "ONE", (int16)(300 - hiWidth / 2), (int16)(200 - oneHeight / 2), hiWidth },
+		{ 300, 200, "WIDE", 20, (int16)(200 - oneHeight / 2), 619 }, // 619 wide, from x -9 to the left margin
+		{ 300, 200, "TALL", (int16)(300 - lineWidth / 2), (int16)(398 - (60 * fh + unk2)), lineWidth }, // the bottom clamp wins
+	};
+	for (const Case &c : cases) {
+		const int16 i = loose(c.x, c.y, c.id);
+		ASSERT_EQ(0, i);
+		const ScreenText &t = e._screenTexts[i];
+		EXPECT_EQ(c.width, t.width) << c.id;
+		EXPECT_EQ(c.drawX, t.drawX) << c.id << " " << c.x << "," << c.y;
+		EXPECT_EQ(c.drawY, t.drawY) << c.id << " " << c.x << "," << c.y;
+		EXPECT_TRUE(e.isScreenTextShowing());
+		e.unloadScreenText(i);
+		EXPECT_FALSE(e.isScreenTextUsed(i));
+	}
+	// A centred text sits in the middle of the view.
+	const int16 c = e.addCenteredScreenText(texts(), "ONE");
+	EXPECT_EQ((640 - hiWidth) / 2 - 6, e._screenTexts[c].drawX);
+	EXPECT_EQ((316 - oneHeight) / 2 + 72, e._screenTexts[c].drawY);
+	// Loose texts take text display 2 (outline, ink).
+	e.unloadScreenTexts();
+	e.setTextDisplayColor(2, 11, 12);
+	const int16 l = loose(300, 200, "ONE");
+	EXPECT_EQ(11, e._screenTexts[l].color1);
+	EXPECT_EQ(12, e._screenTexts[l].color2);
+}
+
+TEST_F(TormvaleScreenTexts, AClickAdvancesEveryTextAndTheLastPageEndsIt) {
+	TormvaleEngine &e = *engine;
+	const int16 a = loose(300, 200, "TWO");
+	const int16 b = loose(300, 300, "ONE");
+	ASSERT_EQ(0, a);
+	ASSERT_EQ(1, b);
+	EXPECT_EQ(2, e._screenTexts[a].lineCount);
+	// Without speech a text stays however long it shows.
+	for (int i = 0; i < 5; i++) {
+		host().advanceTime(1000);
+		e.updateScreenTexts();
+	}
+	EXPECT_FALSE(e._screenTextAutoAdvance);
+	EXPECT_TRUE(e.isScreenTextUsed(a));
+	e.advanceScreenTexts();
+	EXPECT_TRUE(e.isScreenTextUsed(a));
+	EXPECT_EQ(1, e._screenTexts[a].chunkIndex);
+	EXPECT_EQ(1, e._screenTexts[a].lineCount);
+	EXPECT_FALSE(e.isScreenTextUsed(b));
+	EXPECT_FALSE(e.isScreenTextShowing()); // any unload ends the showing state
+	e.advanceScreenTexts();
+	EXPECT_FALSE(e.isScreenTextUsed(a));
+	// The text's resource went with it: the next text loads it afresh into slot 0 of the table.
+	EXPECT_EQ(0, loose(1, 1, "ONE"));
+}
+
+TEST_F(TormvaleScreenTexts, TextsOfTheOtherInventoryModeAreNotDrawn) {
+	TormvaleEngine &e = *engine;
+	e.setTextDisplayColor(2, 77, 77);
+	e.setTextDisplayColor(4, 78, 78);
+	e._screen->clear();
+	loose(300, 200, "ONE");
+	e._inventoryTextMode = 1;
+	e.updateScreenTexts();
+	EXPECT_EQ(0u, pixelsOf(0));
+	e._inventoryTextMode = 0;
+	e.updateScreenTexts();
+	EXPECT_GT(pixelsOf(0), 0u);
+	// Added in the look-at mode: pair 4, shown only in that mode.
+	e.unloadScreenTexts();
+	e._screen->clear();
+	e._inventoryTextMode = 1;
+	const int16 look = loose(300, 200, "ONE");
+	EXPECT_EQ(78, e._screenTexts[look].color2);
+	e._inventoryTextMode = 0;
+	e.updateScreenTexts();
+	EXPECT_EQ(0u, pixelsOf(0));
+	e._inventoryTextMode = 1;
+	e.updateScreenTexts();
+	EXPECT_GT(pixelsOf(0), 0u);
+}
+
+TEST_F(TormvaleScreenTexts, SpeechPlaysPerPageWithLipSyncFrames) {
+	TormvaleEngine &e = *engine;
+	e._dialogAutoEnd = true;
+	e._screen->clear();
+	e.startLipSync("SA02", 1, 4, -1, 100, 150);
+	const int16 i = loose(300, 200, "SAY");
+	ScreenText &t = e._screenTexts[i];
+	EXPECT_TRUE(e._screenTextHasTalkie);
+	EXPECT_EQ(2, t.talkieIndex);
+	const uint played = host().playedSounds().size();
+	e.updateScreenTexts();
+	// Speech 2 started, the next page plays 3.
+	EXPECT_EQ(3, t.talkieIndex);
+	ASSERT_EQ(played + 1, host().playedSounds().size());
+	EXPECT_EQ((int)Audio::Mixer::kSpeechSoundType, host().playedSounds().back().type);
+	EXPECT_EQ(255, host().playedSounds().back().channelVolume);
+	EXPECT_TRUE(e.isTalkieSpeechPlaying());
+	// Frame 3 for 20 ticks, then 5.
+	struct Step {
+		uint32 ms;
+		byte color;
+	};
+	const Step steps[] = { { 0, 203 }, { 100, 203 }, { 90, 203 }, { 10, 205 }, { 500, 205 } };
+	for (const Step &s : steps) {
+		host().advanceTime(s.ms);
+		if (s.ms)
+			e.updateScreenTexts();
+		EXPECT_EQ(s.color, *(const byte *)e._screen->getScreen()->getBasePtr(100, 150)) << s.ms;
+	}
+	// A second update starts nothing new.
+	EXPECT_EQ(played + 1, host().playedSounds().size());
+	EXPECT_EQ(3, t.talkieIndex);
+
+	// Ended by time and mixer, the page goes on by itself.
+	host().advanceTime(1000);
+	EXPECT_GE(e.getTicks(), t.talkieEndTicks);
+	host().mixer()->stopHandle(e._talkieSoundHandle);
+	e.updateScreenTexts();
+	EXPECT_TRUE(e._screenTextAutoAdvance);
+	e.advanceScreenTexts();
+	EXPECT_FALSE(e._screenTextAutoAdvance);
+	EXPECT_EQ(1, t.chunkIndex);
+	EXPECT_FALSE(e._talkieSpeechActive);
+	EXPECT_EQ(-1, e._talkieSoundSlot);
+	e.updateScreenTexts(); // the second page plays speech 3
+	EXPECT_EQ(4, t.talkieIndex);
+	EXPECT_EQ(played + 2, host().playedSounds().size());
+	// The end of the text stops speech and lip-sync.
+	e.advanceScreenTexts();
+	EXPECT_FALSE(e.isScreenTextUsed(i));
+	EXPECT_FALSE(e.isTalkieSpeechPlaying());
+	EXPECT_EQ(-1, e._lipSyncScriptIndex);
+	EXPECT_EQ(-1, e._lipSyncAnimationSlot);
+}
+
+TEST_F(TormvaleScreenTexts, SpeechWaitsForAClickUnlessItEndsTheDialog) {
+	TormvaleEngine &e = *engine;
+	struct Case {
+		bool autoEnd, subtitlesOff, muted, justLoaded;
+		bool advances;
+	};
+	const Case cases[] = {
+		{ true, false, false, false, true },  { false, true, false, false, true },
+		{ false, false, false, false, false }, { true, false, true, false, false },
+		{ true, false, false, true, false },
+	};
+	for (const Case &c : cases) {
+		e._dialogAutoEnd = c.autoEnd;
+		e._subtitlesOff = c.subtitlesOff;
+		e._speechMuted = c.muted;
+		const int16 i = loose(300, 200, "SAY");
+		e.updateScreenTexts();
+		host().advanceTime(3000);
+		host().mixer()->stopHandle(e._talkieSoundHandle);
+		e._gameJustLoaded = c.justLoaded;
+		e.updateScreenTexts();
+		e._gameJustLoaded = false;
+		EXPECT_EQ(c.advances, e._screenTextAutoAdvance) << c.autoEnd << c.subtitlesOff << c.muted << c.justLoaded;
+		e.unloadScreenText(i);
+		e._screenTextAutoAdvance = false;
+	}
+	// Before the end tick nothing happens, even with the stream gone.
+	e._dialogAutoEnd = true;
+	e._subtitlesOff = false;
+	e._speechMuted = false;
+	loose(300, 200, "SAY");
+	e.updateScreenTexts();
+	host().mixer()->stopHandle(e._talkieSoundHandle);
+	e.updateScreenTexts();
+	EXPECT_FALSE(e._screenTextAutoAdvance);
+}
+
+TEST_F(TormvaleScreenTexts, SpeechStartsOnlyAfterTheFirstFrameOfALoadedGame) {
+	TormvaleEngine &e = *engine;
+	loose(300, 200, "SAY");
+	const uint played = host().playedSounds().size();
+	e._gameJustLoaded = true;
+	e.updateScreenTexts();
+	EXPECT_EQ(played, host().playedSounds().size());
+	EXPECT_TRUE(e._talkiePlayPending);
+	e._gameJustLoaded = false;
+	e.updateScreenTexts();
+	EXPECT_EQ(played + 1, host().playedSounds().size());
+	// A stream created but never handed over is freed when the page stops.
+	e._talkieSpeechActive = false;
+	e._gameJustLoaded = true;
+	e.updateScreenTexts();
+	EXPECT_TRUE(e._talkieAudioStream);
+	e.stopTalkieSpeech();
+	EXPECT_FALSE(e._talkieAudioStream);
+	EXPECT_FALSE(e._talkiePlayPending);
+}
