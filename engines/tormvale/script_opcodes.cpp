@@ -853,7 +853,17 @@ int16 ScriptOpcodes::op_setActorDirection(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addActorScreenText(Script *script) {
-	return readOperands(script, "E:actorIndex PL:pakName E:pakSlot S:identifier");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	if (_vm->isScreenTextShowing())
+		return 0;
+	const int16 slot = _vm->loadTextResource(pakName, pakSlot);
+	script->status = kScriptWaitScreenText;
+	script->screenTextIndex = _vm->addActorScreenText(actorIndex, slot, identifier);
+	script->actorIndex = actorIndex;
+	return 1;
 }
 
 int16 ScriptOpcodes::op_addActorAtPathNode(Script *script) {
@@ -1142,7 +1152,18 @@ int16 ScriptOpcodes::op_setZoneActionScript(Script *script) {
 }
 
 int16 ScriptOpcodes::op_interactActorMessage(Script *script) {
-	return readOperands(script, "E:actorIndex PL:pakName E:pakSlot S:identifier");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	if (_vm->isScreenTextShowing())
+		return 0;
+	int16 slot;
+	Common::String message;
+	_vm->getInteractMessage(pakName, pakSlot, identifier, slot, message);
+	script->screenTextIndex = _vm->addActorScreenText(actorIndex, slot, message);
+	script->status = kScriptWaitScreenText;
+	return 1;
 }
 
 int16 ScriptOpcodes::op_setScriptZoneEnterLeaveFlag(Script *script) {
@@ -1180,7 +1201,17 @@ int16 ScriptOpcodes::op_removeInventoryItemCombination(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addLooseScreenText(Script *script) {
-	return readOperands(script, "E:x E:y PL:pakName E:pakSlot S:identifier");
+	const int16 x = readExpr(script, "x");
+	const int16 y = readExpr(script, "y");
+	Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	if (_vm->isScreenTextShowing())
+		return 0;
+	const int16 slot = _vm->loadTextResource(pakName, pakSlot);
+	script->status = kScriptWaitScreenText;
+	script->screenTextIndex = _vm->addLooseScreenText(x, y, slot, identifier);
+	return 1;
 }
 
 int16 ScriptOpcodes::op_actorWalkToPoint(Script *script) {
@@ -1198,15 +1229,69 @@ int16 ScriptOpcodes::op_resetCurrInventoryItemCursor(Script *script) {
 }
 
 int16 ScriptOpcodes::op_interactScreenMessage(Script *script) {
-	return readOperands(script, "E:x E:y PL:pakName E:pakSlot S:identifier");
+	const int16 x = readExpr(script, "x");
+	const int16 y = readExpr(script, "y");
+	Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	if (_vm->isScreenTextShowing())
+		return 0;
+	int16 slot;
+	Common::String message;
+	_vm->getInteractMessage(pakName, pakSlot, identifier, slot, message);
+	script->screenTextIndex = _vm->addLooseScreenText(x, y, slot, message);
+	script->status = kScriptWaitScreenText;
+	return 1;
 }
 
 int16 ScriptOpcodes::op_addScreenText2(Script *script) {
-	return readOperands(script, "E:lipSyncX E:lipSyncY PS:animPakName E:animPakSlot E:textX E:textY PL:textPakName E:textPakSlot S:identifier");
+	const int16 lipSyncX = readExpr(script, "lipSyncX");
+	const int16 lipSyncY = readExpr(script, "lipSyncY");
+	const Common::String animPakName = readPakS(script, "animPakName");
+	const int16 animPakSlot = readExpr(script, "animPakSlot");
+	const int16 textX = readExpr(script, "textX");
+	const int16 textY = readExpr(script, "textY");
+	Common::String textPakName = readPakL(script, "textPakName");
+	const int16 textPakSlot = readExpr(script, "textPakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	// A spoken line with a face: added even while another text shows.
+	const int16 slot = _vm->loadTextResource(textPakName, textPakSlot);
+	script->status = kScriptWaitScreenText;
+	script->screenTextIndex = _vm->addLooseScreenText(textX, textY, slot, identifier);
+	_vm->startLipSync(animPakName, animPakSlot, _vm->_currScriptIndex, script->actorIndex, lipSyncX, lipSyncY);
+	return script->screenTextIndex;
 }
 
 int16 ScriptOpcodes::op_actorText21704(Script *script) {
-	return readOperands(script, "E:actorIndex PL:textPakName E:textPakSlot S:identifier PS:animPakName E:animPakSlot E:firstFrameListIndex E:lastFrameListIndex E:minTicks E:maxTicks");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	Common::String textPakName = readPakL(script, "textPakName");
+	const int16 textPakSlot = readExpr(script, "textPakSlot");
+	const Common::String identifier = readString(script, "identifier");
+	const Common::String animPakName = readPakS(script, "animPakName");
+	const int16 animPakSlot = readExpr(script, "animPakSlot");
+	const int16 first = readExpr(script, "firstFrameListIndex");
+	const int16 last = readExpr(script, "lastFrameListIndex");
+	const int16 minTicks = readExpr(script, "minTicks");
+	const int16 maxTicks = readExpr(script, "maxTicks");
+	if (!_vm->isActorUsed(actorIndex))
+		return 0;
+	Actor &actor = _vm->getActor(actorIndex);
+	actor.firstFrameListIndex = first;
+	actor.lastFrameListIndex = last;
+	actor.minTicks = minTicks;
+	actor.maxTicks = maxTicks;
+	if (_vm->isScreenTextShowing())
+		return 0;
+	const int16 slot = _vm->loadTextResource(textPakName, textPakSlot);
+	script->screenTextIndex = _vm->addActorScreenText(actorIndex, slot, identifier);
+	// A talking animation still running ends with its saved animation first.
+	_vm->restoreActorAnimation(actorIndex);
+	_vm->backupActorAnimation(actorIndex);
+	_vm->setActorAnimation(actorIndex, animPakName, animPakSlot, first, -1);
+	_vm->setActorRandomFrameListIndex(actor, actorIndex);
+	script->status = kScriptWaitScreenTextAnim;
+	script->actorIndex = script->waitActorIndex = actorIndex;
+	return 1;
 }
 
 int16 ScriptOpcodes::op_actorAnimation218A1(Script *script) {
@@ -1223,11 +1308,23 @@ int16 ScriptOpcodes::op_actorAnimation218A1(Script *script) {
 }
 
 int16 ScriptOpcodes::op_setActorFontColors(Script *script) {
-	return readOperands(script, "E:actorIndex E:inkColor E:outlineColor");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 inkColor = readExpr(script, "inkColor");
+	const int16 outlineColor = readExpr(script, "outlineColor");
+	if (actorIndex >= 0 && actorIndex < _vm->_actors.count()) {
+		Actor &actor = _vm->_actors[actorIndex];
+		actor.inkColor = inkColor;
+		actor.outlineColor = outlineColor;
+	}
+	return 0;
 }
 
 int16 ScriptOpcodes::op_setTextDisplayColor(Script *script) {
-	return readOperands(script, "E:textDisplayNum E:outlineColor E:inkColor");
+	const int16 textDisplayNum = readExpr(script, "textDisplayNum");
+	const int16 outlineColor = readExpr(script, "outlineColor");
+	const int16 inkColor = readExpr(script, "inkColor");
+	_vm->setTextDisplayColor(textDisplayNum, outlineColor, inkColor);
+	return 0;
 }
 
 int16 ScriptOpcodes::op_loadInventoryItemsAnimation(Script *script) {

@@ -4,12 +4,15 @@
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
+#include "fixtures/path_graphs.h"
 #include "fixtures/resource_writers.h"
+#include "fixtures/script_assembler.h"
 #include "fixtures/sound_writers.h"
 #include "tormvale/detection.h"
 #include "tormvale/metaengine.h"
 #include "tormvale/resources.h"
 #include "tormvale/screen.h"
+#include "tormvale/script_opcodes.h"
 #include "tormvale/tormvale.h"
 
 using namespace Tormvale;
@@ -46,6 +49,7 @@ protected:
 		                        .item("WIDE", { { Common::String(300u, 'W') } })
 		                        .item("TALL", { tall })
 		                        .item("SAY", { { "Spoken" }, { "Again" } }, true, 2)
+		                        .item("DOORACT", { { "It will not open." } })
 		                        .soundPak("E_SPEECH")
 		                        .build();
 		ASSERT_TRUE(writeTormvaleGame(
@@ -53,6 +57,7 @@ protected:
 		    { { "E_TZONE", 1, texts },
 		      { "E_SPEECH", 2, lipSyncBytes(wavBytes(2205), 10, 7, { { 4, 1, 0, 0, { { 3, 2 }, { 5, 1 } } } }) },
 		      { "E_SPEECH", 3, wavBytes(2205) },
+		      { "SA02", 0, walkingActorAnimation(5, 2) },
 		      { "SA02", 1, faceAnimation() } }));
 		engine.reset(static_cast<TormvaleEngine *>(
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
@@ -78,8 +83,21 @@ protected:
 		return n;
 	}
 
+	// Runs one instruction in script 3 of the scene program; where it stopped, in bytes.
+	int16 run(const Asm &code, Script &s, uint32 *used = nullptr) {
+		bytes = code.bytes();
+		s.codeStart = s.ip = bytes.data();
+		s.codeEnd = bytes.data() + bytes.size();
+		engine->_currScriptIndex = 3;
+		const int16 v = engine->_scriptOpcodes->evaluate(&s);
+		if (used)
+			*used = s.ip - s.codeStart;
+		return v;
+	}
+
 	TormvaleMetaEngine meta;
 	Common::ScopedPtr<TormvaleEngine> engine;
+	Bytes bytes;
 };
 
 } // End of anonymous namespace
@@ -291,4 +309,85 @@ TEST_F(TormvaleScreenTexts, SpeechStartsOnlyAfterTheFirstFrameOfALoadedGame) {
 	e.stopTalkieSpeech();
 	EXPECT_FALSE(e._talkieAudioStream);
 	EXPECT_FALSE(e._talkiePlayPending);
+}
+
+TEST_F(TormvaleScreenTexts, OpcodesAddTextsOnlyWhileNoneShows) {
+	TormvaleEngine &e = *engine;
+	e.clearActors();
+	const int16 actor = e.addActor("SA02", 0, 0, -1, 200, 300);
+	e._cameraX = 10;
+	e._cameraY = 5;
+	Script s;
+	const Asm say = Asm().op(k_op_addActorScreenText).k(actor).str("x_tzone").k(1).str("ONE");
+	EXPECT_EQ(1, run(say, s));
+	EXPECT_EQ(kScriptWaitScreenText, s.status);
+	EXPECT_EQ(0, s.screenTextIndex);
+	EXPECT_EQ(actor, s.actorIndex);
+	const ScreenText &t = e._screenTexts[0];
+	EXPECT_EQ(actor, t.actorIndex);
+	// Above the head of the actor's current frame, in screen coordinates.
+	const int16 expectedY = 300 + e._actorSprites[actor].boundsY1 - t.height - 5;
+	EXPECT_EQ(MAX<int16>(expectedY, t.fontHeight + 82), t.drawY);
+	EXPECT_EQ(200 - t.width / 2 - 10, t.drawX);
+	// The actor's colours, ink first.
+	EXPECT_EQ(e._actors[actor].inkColor, t.color1);
+	EXPECT_EQ(e._actors[actor].outlineColor, t.color2);
+
+	// While it shows, the text opcodes read their operands and add nothing.
+	struct Case {
+		const char *name;
+		Asm code;
+	};
+	const Case refused[] = {
+		{ "actor", say },
+		{ "loose", Asm().op(k_op_addLooseScreenText).k(5).k(6).str("x_tzone").k(1).str("ONE") },
+		{ "interact actor", Asm().op(k_op_interactActorMessage).k(actor).str("x_tzone").k(1).str("DOOR") },
+		{ "interact loose", Asm().op(k_op_interactScreenMessage).k(5).k(6).str("x_tzone").k(1).str("DOOR") },
+	};
+	for (const Case &c : refused) {
+		Script r;
+		uint32 used = 0;
+		EXPECT_EQ(0, run(c.code, r, &used)) << c.name;
+		EXPECT_EQ(c.code.bytes().size(), used) << c.name;
+		EXPECT_NE(kScriptWaitScreenText, r.status) << c.name;
+		EXPECT_FALSE(e.isScreenTextUsed(1)) << c.name;
+	}
+	// The spoken line with a face is added all the same, and its face belongs to the script.
+	Script f;
+	f.actorIndex = actor;
+	EXPECT_EQ(1, run(Asm().op(k_op_addScreenText2).k(40).k(50).str("a02").k(1).k(300).k(200).str("x_tzone").k(1).str("SAY"),
+	                 f));
+	EXPECT_EQ(kScriptWaitScreenText, f.status);
+	EXPECT_EQ(1, f.screenTextIndex);
+	EXPECT_EQ(3, e._lipSyncScriptIndex);
+	EXPECT_EQ(actor, e._lipSyncActorIndex);
+	EXPECT_EQ(40, e._lipSyncX);
+	EXPECT_EQ(50, e._lipSyncY);
+	EXPECT_NE(-1, e._lipSyncAnimationSlot);
+	e.unloadScreenTexts();
+	EXPECT_EQ(-1, e._lipSyncActorIndex);
+
+	// A second-button action shows the zone's own "ACT" entry.
+	e._fallbackZoneActionValue = -6;
+	Script m;
+	EXPECT_EQ(1, run(Asm().op(k_op_interactScreenMessage).k(5).k(6).str("x_tzone").k(1).str("DOOR"), m));
+	EXPECT_EQ(kScriptWaitScreenText, m.status);
+	EXPECT_EQ("DOORACT", e._screenTexts[m.screenTextIndex].identifier);
+}
+
+TEST_F(TormvaleScreenTexts, ColourOpcodes) {
+	TormvaleEngine &e = *engine;
+	e.clearActors();
+	const int16 actor = e.addActor("SA02", 0, 0, -1, 200, 300);
+	Script s;
+	EXPECT_EQ(0, run(Asm().op(k_op_setActorFontColors).k(actor).k(21).k(22), s));
+	EXPECT_EQ(21, e._actors[actor].inkColor);
+	EXPECT_EQ(22, e._actors[actor].outlineColor);
+	EXPECT_EQ(0, run(Asm().op(k_op_setTextDisplayColor).k(2).k(31).k(32), s));
+	EXPECT_EQ(31, e.getTextDisplayColor(4).outline);
+	EXPECT_EQ(32, e.getTextDisplayColor(4).ink);
+	FontColorDef before[TormvaleEngine::kTextDisplayColorCount];
+	memcpy(before, e._textDisplayColors, sizeof(before));
+	EXPECT_EQ(0, run(Asm().op(k_op_setTextDisplayColor).k(6).k(1).k(1), s));
+	EXPECT_EQ(0, memcmp(before, e._textDisplayColors, sizeof(before)));
 }
