@@ -120,6 +120,13 @@ TEST_F(TormvaleScreenTexts, PagesAreLaidOutInsideTheView) {
 		{ 0, 0, "ONE", 20, (int16)(fh + 82), hiWidth },                             // both top clamps
 		{ 639, 479, "ONE", (int16)(619 - hiWidth), (int16)(398 - oneHeight), hiWidth }, // right and bottom
 		{ 300, 200, "ONE", (int16)(300 - hiWidth / 2), (int16)(200 - oneHeight / 2), hiWidth },
+		// The edges themselves: a page ending on row 398 moves up, one starting on fontHeight + 81 down.
+		{ 300, (int16)(399 - oneHeight + oneHeight / 2), "ONE", (int16)(300 - hiWidth / 2), (int16)(398 - oneHeight),
+		  hiWidth },
+		{ 300, (int16)(398 - oneHeight + oneHeight / 2), "ONE", (int16)(300 - hiWidth / 2), (int16)(398 - oneHeight),
+		  hiWidth },
+		{ 300, (int16)(fh + 81 + oneHeight / 2), "ONE", (int16)(300 - hiWidth / 2), (int16)(fh + 82), hiWidth },
+		{ 300, (int16)(fh + 83 + oneHeight / 2), "ONE", (int16)(300 - hiWidth / 2), (int16)(fh + 83), hiWidth },
 		{ 300, 200, "WIDE", 20, (int16)(200 - oneHeight / 2), 619 }, // 619 wide, from x -9 to the left margin
 		{ 300, 200, "TALL", (int16)(300 - lineWidth / 2), (int16)(398 - (60 * fh + unk2)), lineWidth }, // the bottom clamp wins
 	};
@@ -148,10 +155,10 @@ TEST_F(TormvaleScreenTexts, PagesAreLaidOutInsideTheView) {
 
 TEST_F(TormvaleScreenTexts, AClickAdvancesEveryTextAndTheLastPageEndsIt) {
 	TormvaleEngine &e = *engine;
-	const int16 a = loose(300, 200, "TWO");
 	const int16 b = loose(300, 300, "ONE");
-	ASSERT_EQ(0, a);
-	ASSERT_EQ(1, b);
+	const int16 a = loose(300, 200, "TWO");
+	ASSERT_EQ(0, b);
+	ASSERT_EQ(1, a);
 	EXPECT_EQ(2, e._screenTexts[a].lineCount);
 	// Without speech a text stays however long it shows.
 	for (int i = 0; i < 5; i++) {
@@ -168,8 +175,9 @@ TEST_F(TormvaleScreenTexts, AClickAdvancesEveryTextAndTheLastPageEndsIt) {
 	EXPECT_FALSE(e.isScreenTextShowing()); // any unload ends the showing state
 	e.advanceScreenTexts();
 	EXPECT_FALSE(e.isScreenTextUsed(a));
-	// The text's resource went with it: the next text loads it afresh into slot 0 of the table.
+	// The table is free again.
 	EXPECT_EQ(0, loose(1, 1, "ONE"));
+	EXPECT_EQ(1, loose(1, 1, "ONE"));
 }
 
 TEST_F(TormvaleScreenTexts, TextsOfTheOtherInventoryModeAreNotDrawn) {
