@@ -156,6 +156,20 @@ struct ActorFrameSound {
 };
 
 // A carried or known inventory item.
+// Two inventory items that combine through a script of the module program.
+struct InventoryItemCombination {
+	bool used;
+	int16 item1, item2;
+	int16 scriptIndex;
+
+	InventoryItemCombination() { clear(); }
+	bool isEmpty() const { return !used; }
+	void clear() {
+		used = false;
+		item1 = item2 = scriptIndex = -1;
+	}
+};
+
 struct InventoryItem {
 	int16 resourceIndex;
 	int16 frameListIndex;

@@ -936,11 +936,17 @@ int16 ScriptOpcodes::op_startDialog(Script *script) {
 }
 
 int16 ScriptOpcodes::op_registerInventoryItem(Script *script) {
-	return readOperands(script, "PS:pakName E:pakSlot E:id");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 id = readExpr(script, "id");
+	return _vm->registerInventoryItem(pakName, pakSlot, id);
 }
 
 int16 ScriptOpcodes::op_addInventoryItemCombination(Script *script) {
-	return readOperands(script, "E:inventoryItem1 E:inventoryItem2 E:scriptIndex");
+	const int16 item1 = readExpr(script, "inventoryItem1");
+	const int16 item2 = readExpr(script, "inventoryItem2");
+	const int16 scriptIndex = readExpr(script, "scriptIndex");
+	return _vm->addInventoryItemCombination(item1, item2, scriptIndex);
 }
 
 int16 ScriptOpcodes::op_loadDialog(Script *script) {
@@ -948,7 +954,9 @@ int16 ScriptOpcodes::op_loadDialog(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addItemToInventory(Script *script) {
-	return readOperands(script, "E:itemIndex");
+	const int16 itemIndex = readExpr(script, "itemIndex");
+	_vm->addItemToInventory(itemIndex);
+	return itemIndex;
 }
 
 int16 ScriptOpcodes::op_enableDialogKeyword(Script *script) {
@@ -1032,7 +1040,9 @@ int16 ScriptOpcodes::op_addZoneAction90(Script *script) {
 }
 
 int16 ScriptOpcodes::op_removeItemFromInventory(Script *script) {
-	return readOperands(script, "E:itemIndex");
+	const int16 itemIndex = readExpr(script, "itemIndex");
+	_vm->removeItemFromInventory(itemIndex);
+	return itemIndex;
 }
 
 int16 ScriptOpcodes::op_removeActor(Script *script) {
@@ -1197,7 +1207,9 @@ int16 ScriptOpcodes::op_playActorAnimationAtPos(Script *script) {
 }
 
 int16 ScriptOpcodes::op_removeInventoryItemCombination(Script *script) {
-	return readOperands(script, "E:combinationIndex");
+	const int16 combinationIndex = readExpr(script, "combinationIndex");
+	_vm->removeInventoryItemCombination(combinationIndex);
+	return 0;
 }
 
 int16 ScriptOpcodes::op_addLooseScreenText(Script *script) {
@@ -1224,8 +1236,9 @@ int16 ScriptOpcodes::op_actorWalkToPoint(Script *script) {
 	return actorIndex;
 }
 
-int16 ScriptOpcodes::op_resetCurrInventoryItemCursor(Script *script) {
-	return readOperands(script, "");
+int16 ScriptOpcodes::op_resetCurrInventoryItemCursor(Script *) {
+	_vm->_inventoryItemCursor = -1;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_interactScreenMessage(Script *script) {
@@ -1328,7 +1341,11 @@ int16 ScriptOpcodes::op_setTextDisplayColor(Script *script) {
 }
 
 int16 ScriptOpcodes::op_loadInventoryItemsAnimation(Script *script) {
-	return readOperands(script, "PS:pakName E:pakSlot E:slotBaseIndex");
+	const Common::String pakName = readPakS(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	const int16 slotBaseIndex = readExpr(script, "slotBaseIndex");
+	_vm->loadInventoryItemsAnimation(pakName, pakSlot, slotBaseIndex);
+	return 0;
 }
 
 int16 ScriptOpcodes::op_actor21C78(Script *) {

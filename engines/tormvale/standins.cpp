@@ -81,10 +81,6 @@ void TormvaleEngine::runPauseScreen() {
 void TormvaleEngine::handleSaveLoadInput() {
 }
 
-int16 TormvaleEngine::getInventoryItemsCount() const {
-	return 0;
-}
-
 void TormvaleEngine::handleInventoryInput() {
 }
 
@@ -99,12 +95,6 @@ void TormvaleEngine::initDialog() {
 }
 
 void TormvaleEngine::unloadDialogPanel() {
-}
-
-void TormvaleEngine::clearInventoryItems() {
-}
-
-void TormvaleEngine::unloadInventoryItems() {
 }
 
 void TormvaleEngine::updateDialog(int16, int16) {

@@ -157,6 +157,9 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_activeFont = -1;
 	_screenTextShowing = _screenTextAutoAdvance = _screenTextHasTalkie = false;
 	_inventoryTextMode = 0;
+	_inventoryItemsCount = 0;
+	_inventoryItemsAnimation = -1;
+	_inventorySlotElement = 0;
 	_lipSyncAnimationSlot = -1;
 	_lipSyncX = _lipSyncY = 0;
 	_lipSyncTicks = 0;

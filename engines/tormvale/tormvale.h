@@ -285,6 +285,17 @@ public:
 	bool isScreenTextUsed(int16 screenTextIndex) const;
 	void unloadScreenText(int16 screenTextIndex);
 
+	// Inventory items and combinations.
+	bool isInventoryItemUsed(int16 item) const;
+	int16 registerInventoryItem(const Common::String &pakName, int16 pakSlot, int16 frameListIndex);
+	void loadInventoryItemText(int16 item);
+	int16 addInventoryItemCombination(int16 item1, int16 item2, int16 scriptIndex);
+	void removeInventoryItemCombination(int16 index);
+	int16 getInventoryItemCombinationScript(int16 itemA, int16 itemB) const;
+	void addItemToInventory(int16 item);
+	void removeItemFromInventory(int16 item);
+	void loadInventoryItemsAnimation(const Common::String &pakName, int16 pakSlot, int16 slotElement);
+
 	// Screen texts.
 	int16 addActorScreenText(int16 actorIndex, int16 textSlot, const Common::String &identifier);
 	int16 addLooseScreenText(int16 x, int16 y, int16 textSlot, const Common::String &identifier);
@@ -635,6 +646,8 @@ public:
 	int16 _dialogSelectedKeyword;
 
 	ObjectStorage<InventoryItem, 50> _inventoryItems;
+	ObjectStorage<InventoryItemCombination, 10> _inventoryItemCombinations;
+	int16 _inventoryItemsCount, _inventoryItemsAnimation, _inventorySlotElement;
 	bool _inventoryStripEnabled, _inventoryArmed, _inventoryWarpPointer;
 
 	ObjectStorage<Font, 4> _fonts;
