@@ -12,7 +12,8 @@
 // from the game's program file), screens.cpp (logo, title, stills, game over), scene_choice.cpp
 // (the main scene screen and the clock), map.cpp (the map screen),
 // computer.cpp (the computer screens), save.cpp (saved games),
-// translation.cpp (translation packages), system_menu.cpp (the system menu).
+// translation.cpp (translation packages), system_menu.cpp (the system menu), captions.cpp
+// (the record archive and its caption records), timed_captions.cpp (the captions over movies).
 
 #include "audio/mixer.h"
 #include "common/archive.h"
@@ -292,10 +293,20 @@ public:
 	static uint32 mixerVolumeForLevel(uint32 level);
 	static uint32 configVolumeForLevel(uint32 level);
 
-	// --- Screens the engine does not show yet: they do the least their callers need ---
-	void restoreActiveCaptionBackingRect();
-	bool drawTimedVideoTextOverlay();
+	// --- Timed captions over the movies ---
+	// The bytes of a record of all.bin, or null; size is 0 unless it is found.
+	const byte *findAllBinRecordData(const Common::String &name, uint32 &size) const;
 	void loadTimedCaptionRecord(uint32 movie);
+	bool readTimedCaptionLine(Common::String &line);
+	void loadNextTimedCaptionText();
+	// True when a caption became due (the screen changed).
+	bool drawTimedVideoTextOverlay();
+	Common::Rect getCaptionBackingRect(const Common::String &bytes, const Common::U32String &text,
+	                                   const Common::Rect &rect) const;
+	void drawCaptionTextBlock(const Common::String &bytes, const Common::U32String &text, const Common::Rect &rect,
+	                          uint32 colour);
+	void restoreCaptionBackingRect(const Common::Rect &rect);
+	void restoreActiveCaptionBackingRect();
 
 	// --- Accessors for tests and tools ---
 	ScreenMode getScreenMode() const { return screenMode; }
