@@ -5,6 +5,7 @@
 #include "common/translation.h"
 
 #include "lomvar/lomvar.h"
+#include "lomvar/options_widget.h"
 
 namespace Lomvar {
 
@@ -50,6 +51,11 @@ Common::Error LomvarMetaEngine::createInstance(OSystem *system, Engine **engine,
 		return Common::kUnsupportedGameidError;
 	*engine = new QEXEngine(system, description);
 	return Common::kNoError;
+}
+
+GUI::OptionsContainerWidget *LomvarMetaEngine::buildEngineOptionsWidget(GUI::GuiObject *boss, const Common::String &name,
+                                                                        const Common::String &domain) const {
+	return createTranslationOptionsWidget(boss, name, domain);
 }
 
 Common::KeymapArray LomvarMetaEngine::initKeymaps(const char *target) const {

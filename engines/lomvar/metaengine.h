@@ -2,7 +2,7 @@
 #define LOMVAR_METAENGINE_H
 
 // What the host asks about the engine: its id, the save slots, the key map and the features of
-// the host's extended saves; and it creates the engine object.
+// the host's extended saves; the game's settings page; and it creates the engine object.
 
 #include "engines/advancedDetector.h"
 
@@ -35,6 +35,9 @@ public:
 	const char *getName() const override;
 	int getMaximumSaveSlot() const override;
 	Common::KeymapArray initKeymaps(const char *target) const override;
+	// The game's settings page (the translation package); the host owns it.
+	GUI::OptionsContainerWidget *buildEngineOptionsWidget(GUI::GuiObject *boss, const Common::String &name,
+	                                                      const Common::String &domain) const override;
 	bool hasFeature(MetaEngineFeature f) const override;
 	Common::Error createInstance(OSystem *system, Engine **engine, const LomvarGameDescription *description) const override;
 };
