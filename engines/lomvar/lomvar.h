@@ -13,7 +13,8 @@
 // (the main scene screen and the clock), map.cpp (the map screen),
 // computer.cpp (the computer screens), save.cpp (saved games),
 // translation.cpp (translation packages), system_menu.cpp (the system menu), captions.cpp
-// (the record archive and its caption records), timed_captions.cpp (the captions over movies).
+// (the record archive and its caption records), timed_captions.cpp (the captions over movies),
+// console.cpp (the debug console).
 
 #include "audio/mixer.h"
 #include "common/archive.h"
@@ -292,6 +293,16 @@ public:
 	// The volume level's mixer volume (0..256) and configuration volume (0..255).
 	static uint32 mixerVolumeForLevel(uint32 level);
 	static uint32 configVolumeForLevel(uint32 level);
+
+	// --- The debug console's side in the engine ---
+	// A number as the console takes it: decimal, or hexadecimal after "0x" (three characters
+	// or more); the whole text must be the number.
+	static bool parseCheatNumber(const Common::String &text, uint32 &value);
+	void addCheatTime(uint32 minutes);
+	// Restarts the game at a script sequence; false (with a warning) for an id outside the table.
+	bool jumpToCheatSequence(uint32 id);
+	// Redraws the clock after the console changed it, on the screens that show it.
+	void redrawCheatClock();
 
 	// --- Timed captions over the movies ---
 	// The bytes of a record of all.bin, or null; size is 0 unless it is found.
