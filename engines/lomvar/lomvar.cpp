@@ -216,20 +216,8 @@ void QEXEngine::mainLoop() {
 			if (activeMovie->endOfVideo()) {
 				const bool dispatch = dispatchOnMovieEnd;
 				stopActiveMovie();
-				if (dispatch) {
-					dispatchOnMovieEnd = false;
-					if (screenMode == kScreenModeSceneMovieReplay || screenMode == kScreenModeMapMovieReplay) {
-						processQueuedMovieSequence();
-					} else if (screenMode == kScreenModeMainScene) {
-						drawMainSceneScreen(false);
-						processGameStateDispatcher(true);
-					} else if (screenMode == kScreenModeMap) {
-						drawClockAndChipIndicator(true);
-						processGameStateDispatcher(true);
-					} else {
-						processGameStateDispatcher(true);
-					}
-				}
+				if (dispatch)
+					dispatchAfterMovie();
 			}
 		}
 

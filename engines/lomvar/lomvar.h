@@ -164,6 +164,9 @@ public:
 	void processQueuedMovieSequence();
 	void stopActiveMovie();
 	void stopActiveMovieAndDispatch();
+	// What follows the end of a movie the dispatcher waits for: the queued replay goes on, or the
+	// screen it was played over is drawn again and the dispatcher runs.
+	void dispatchAfterMovie();
 	Common::Point getActiveMoviePosition() const;
 	bool shouldDrawMovieControlStrip() const;
 	void drawMovieControlStrip(int sourceX, bool update);

@@ -128,8 +128,11 @@ void QEXEngine::stopActiveMovieAndDispatch() {
 	const bool dispatch = dispatchOnMovieEnd;
 	stopActiveMovie();
 	playUiSound();
-	if (!dispatch)
-		return;
+	if (dispatch)
+		dispatchAfterMovie();
+}
+
+void QEXEngine::dispatchAfterMovie() {
 	dispatchOnMovieEnd = false;
 	if (screenMode == kScreenModeSceneMovieReplay || screenMode == kScreenModeMapMovieReplay) {
 		processQueuedMovieSequence();
