@@ -79,6 +79,19 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		  &GameLogic::r1_handleVerbPull, &GameLogic::r1_handleVerbOpen, &GameLogic::r1_handleVerbClose, nullptr,
 		  &GameLogic::r1_handleDialogSelect, &GameLogic::r1_refreshRoomBackground, &GameLogic::r1_updateRoomAnimations,
 		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r1_handleRoomEventFromLoop } },
+		// 2, the donut shop.
+		{ &GameLogic::r2_handleVerbPickUp, &GameLogic::r2_handleVerbUse, &GameLogic::r2_handleVerbTalkTo, nullptr, nullptr, nullptr,
+		  nullptr, &GameLogic::r2_handleVerbGive, &GameLogic::r2_handleDialogSelect, &GameLogic::r2_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 3, the studio building: its dialog lines are answered only in the control room.
+		{ &GameLogic::r3_handleVerbPickUp, &GameLogic::r3_handleVerbUse, &GameLogic::r3_handleVerbTalkTo, nullptr, nullptr, nullptr,
+		  nullptr, nullptr, nullptr, &GameLogic::r3_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, // 4 to 22
+		// 23, the studio's control room: the studio building's handlers and its dialog.
+		{ &GameLogic::r3_handleVerbPickUp, &GameLogic::r3_handleVerbUse, &GameLogic::r3_handleVerbTalkTo, nullptr, nullptr, nullptr,
+		  nullptr, nullptr, &GameLogic::r3_handleDialogSelect, nullptr, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
 	};
 	return kRooms;
 }

@@ -129,6 +129,23 @@ public:
 	void r1_drWimbleLeaves();
 	// One step of the machine sequence; reset starts it again.
 	void r1_handleRoomEvent(bool reset);
+	// Room 2, the donut shop.
+	void r2_refreshRoomBackground();
+	int r2_handleVerbPickUp();
+	int r2_handleVerbUse();
+	void r2_handleVerbTalkTo();
+	int r2_handleVerbGive();
+	bool r2_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r2_giveCandyBarToBikerGang();
+	// The waitress sells a donut (one dollar) or the box of donuts (ten dollars).
+	void r2_handleDialogSelect369();
+	void r2_handleDialogSelect385();
+	// Room 3, the studio building, and room 23, its control room.
+	void r3_refreshRoomBackground();
+	int r3_handleVerbPickUp();
+	int r3_handleVerbUse();
+	void r3_handleVerbTalkTo();
+	bool r3_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
 	void r38_atrap();
 	// The Merrifest sequence that the town map plays instead of opening.
 	void handleMerrifest();
@@ -187,6 +204,10 @@ private:
 	void drawMerrifestChecklist();
 	// The room 1 machine sequence as the main loop's room events start it.
 	void r1_handleRoomEventFromLoop();
+	// The dollars the active actor carries.
+	int r2_activeActorDollars() const;
+	// The gang's speaker talks, then says reply N.
+	void r2_bikerTalks(int reply);
 
 	const RoomHandlers *_roomHandlers;
 };

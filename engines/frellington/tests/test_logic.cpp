@@ -838,3 +838,485 @@ TEST_F(FrellingtonLogic, AGameStartsWithTheStoryVariablesAtTheirBeginning) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// Room archives of the donut shop, the studio building and its control room, holding the named
+// pictures (blank ones where the colour does not matter).
+class FrellingtonStudioStreet : public FrellingtonLogic {
+protected:
+	void SetUp() override {
+		FrellingtonLogic::SetUp();
+		Common::Array<GxlMember> shop;
+		const struct {
+			const char *name;
+			byte colour;
+		} named[] = {
+			{ "geeks", 60 }, { "gang", 61 }, { "table2", 62 }, { "wait1", 63 }, { "box", 64 }, { "cbox", 65 }, { "donut", 66 },
+		};
+		for (const auto &n : named)
+			shop.push_back(pcxMember(n.name, solidPcx(4, 4, n.colour)));
+		const struct {
+			const char *prefix;
+			int count;
+		} frames[] = { { "btalk", 2 }, { "wait", 1 }, { "getcb", 1 }, { "givech", 2 }, { "getdon", 3 }, { "getbox", 3 } };
+		for (const auto &f : frames)
+			for (int i = 0; i < f.count; i++)
+				shop.push_back(pcxMember(Common::String::format("%s%d", f.prefix, i), solidPcx(4, 4, 0)));
+		for (const char *name : { "entry", "table1" })
+			shop.push_back(pcxMember(name, solidPcx(4, 4, 0)));
+		ASSERT_TRUE(writeRoom(*host, 2, shop, writeMask(true)));
+		Common::Array<GxlMember> street;
+		street.push_back(pcxMember("nosat", solidPcx(4, 4, 67)));
+		street.push_back(pcxMember("tolby", solidPcx(4, 4, 68)));
+		street.push_back(pcxMember("grill", solidPcx(4, 4, 0)));
+		ASSERT_TRUE(writeRoom(*host, 3, street, writeMask(true)));
+		Common::Array<GxlMember> control;
+		for (const char *name : { "talk0", "talk1", "desk", "table" })
+			control.push_back(pcxMember(name, solidPcx(4, 4, 0)));
+		ASSERT_TRUE(writeRoom(*host, 23, control, writeMask(true)));
+		for (const char *file : { "c01", "c03", "c08" })
+			ASSERT_TRUE(writeMessages(*host, file, 100));
+		engine->_roomEventNum = 0;
+	}
+	void enter(int room) {
+		engine->changeRoom(room);
+		engine->_roomEventNum = 0;
+		engine->_gameState = kStateRoom;
+	}
+	void setDollars(int bexel, int fennick) {
+		engine->setBexelInventoryItemQuantity(28, bexel);
+		engine->setFennickInventoryItemQuantity(28, fennick);
+		engine->getRoomObject(28)->_roomNumber = bexel + fennick ? 99 : -2;
+	}
+	GameLogic &logic() { return *engine->_logic; }
+};
+
+TEST_F(FrellingtonStudioStreet, TheShopDrawsItsGuestsAndWaresByState) {
+	const struct {
+		byte flags, listFlags2;
+		int random; // the guest draw after the Merrifest, -1 before it
+		byte geeks, gang, table2, box, cbox, donut;
+		int girlsRoom, gangRoom;
+	} cases[] = {
+		// Before the Merrifest: no geeks, the gang and the second table with the girls.
+		{ 0x00, 0x00, -1, 0, 61, 62, 64, 0, 0, 2, 2 },
+		{ 0x04 | 0x40 | 0x20 | 0x02, 0x00, -1, 0, 61, 62, 0, 65, 66, 2, 2 },
+		{ 0x04, 0x00, -1, 0, 61, 62, 0, 0, 0, 2, 2 },
+		// After it: the gang has gone; the draws decide the geeks (at most 6) and the table (above 4).
+		{ 0x00, 0x08, 6, 60, 0, 62, 64, 0, 0, 2, -2 },
+		{ 0x00, 0x08, 7, 0, 0, 62, 64, 0, 0, 2, -2 },
+		// The second table of the visit before is not drawn again.
+		{ 0x00, 0x08, 4, 60, 0, 0, 64, 0, 0, -2, -2 },
+		{ 0x00, 0x08, 5, 60, 0, 62, 64, 0, 0, 2, -2 },
+	};
+	for (const auto &c : cases) {
+		engine->initRoomObjects();
+		logic()._r2_flags = c.flags;
+		logic()._merrifestListFlags2 = c.listFlags2;
+		if (c.random >= 0) {
+			logic()._r2_flags |= 0x80; // drawn already for this visit
+			logic()._r2_geeksRandom = logic()._r2_tableRandom = c.random;
+		}
+		enter(2);
+		if (c.random < 0) {
+			EXPECT_EQ(logic()._r2_geeksRandom, 10) << (int)c.flags;
+			EXPECT_EQ(logic()._r2_tableRandom, 10) << (int)c.flags;
+		}
+		EXPECT_TRUE(logic()._r2_flags & 0x80);
+		EXPECT_EQ(background(152, 72), c.geeks) << c.random;
+		EXPECT_EQ(background(0, 68), c.gang) << c.random;
+		EXPECT_EQ(background(92, 88), c.table2) << c.random;
+		EXPECT_EQ(background(237, 69), 63) << c.random;
+		EXPECT_EQ(background(265, 83), c.box) << (int)c.flags;
+		EXPECT_EQ(background(226, 91), c.cbox) << (int)c.flags;
+		EXPECT_EQ(background(232, 95), c.donut) << (int)c.flags;
+		EXPECT_EQ(engine->getObjectRoom(112), c.girlsRoom) << c.random;
+		EXPECT_EQ(engine->getObjectRoom(111), c.gangRoom) << c.random;
+	}
+}
+
+TEST_F(FrellingtonStudioStreet, TheShopsGuestsAreDrawnAgainOnlyAfterLeavingByTheExit) {
+	logic()._merrifestListFlags2 = 0x08;
+	enter(2);
+	EXPECT_LT(logic()._r2_geeksRandom, 10);
+	EXPECT_LT(logic()._r2_tableRandom, 10);
+	// A redraw keeps this visit's guests.
+	logic()._r2_geeksRandom = 42;
+	engine->loadRoomBackground();
+	EXPECT_EQ(logic()._r2_geeksRandom, 42);
+	engine->_objectNumber = 109;
+	EXPECT_EQ(logic().handleVerbUse(), -1);
+	EXPECT_EQ(engine->_gameState, kStateMap);
+	EXPECT_FALSE(logic()._r2_flags & 0x80);
+	enter(2);
+	EXPECT_LT(logic()._r2_geeksRandom, 10);
+}
+
+TEST_F(FrellingtonStudioStreet, TheShopsVerbs) {
+	const struct {
+		int (GameLogic::*verb)();
+		const char *verbName;
+		int object, first;
+		int result;
+		int gameState;
+	} cases[] = {
+		{ &GameLogic::handleVerbPickUp, "pick up", 109, -1, 14, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 115, -1, 36, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 119, -1, 35, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 120, -1, 34, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 121, -1, 7, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 122, -1, 33, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 118, -1, 0, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 109, -1, -1, kStateMap },
+		{ &GameLogic::handleVerbUse, "use", 110, -1, 1, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 113, -1, 39, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 114, -1, 39, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 115, -1, 38, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 119, -1, 79, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 120, -1, 79, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 121, -1, 40, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 122, -1, 41, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 118, -1, 0, kStateRoom },
+		{ &GameLogic::handleVerbGive, "give", 111, 28, 0, kStateRoom },
+		{ &GameLogic::handleVerbGive, "give", 118, 67, 0, kStateRoom },
+		{ &GameLogic::handleVerbPush, "push", 110, -1, 0, kStateRoom },
+		{ &GameLogic::handleVerbOpen, "open", 122, -1, 0, kStateRoom },
+	};
+	enter(2);
+	for (const auto &c : cases) {
+		engine->_gameState = kStateRoom;
+		logic()._r2_flags = 0x80;
+		engine->_objectNumber = c.object;
+		engine->_firstObjectNumber = c.first;
+		EXPECT_EQ((logic().*c.verb)(), c.result) << c.verbName << " " << c.object;
+		EXPECT_EQ(engine->_gameState, c.gameState) << c.verbName << " " << c.object;
+		EXPECT_EQ(logic()._r2_flags, c.gameState == kStateMap ? 0 : 0x80) << c.verbName << " " << c.object;
+	}
+}
+
+TEST_F(FrellingtonStudioStreet, TakingTheWaresFromTheCounter) {
+	enter(2);
+	// The box gives the old donuts and a day-old donut, and leaves the counter.
+	logic()._r2_flags = 0x80 | 0x04 | 0x40;
+	engine->moveObjectToRoom(116, 2);
+	engine->_objectNumber = 116;
+	EXPECT_EQ(logic().handleVerbPickUp(), -1);
+	EXPECT_EQ(engine->getObjectRoom(116), -2);
+	EXPECT_EQ(engine->getObjectRoom(41), 99);
+	EXPECT_EQ(engine->getObjectRoom(32), 99);
+	EXPECT_EQ(logic()._r2_flags, 0x80 | 0x04);
+	EXPECT_EQ(background(226, 91), 0);
+	// The donut.
+	logic()._r2_flags |= 0x02 | 0x20;
+	engine->moveObjectToRoom(117, 2);
+	engine->loadRoomBackground();
+	EXPECT_EQ(background(232, 95), 66);
+	engine->_objectNumber = 117;
+	EXPECT_EQ(logic().handleVerbPickUp(), -1);
+	EXPECT_EQ(engine->getObjectRoom(117), -2);
+	EXPECT_EQ(engine->getObjectRoom(31), 99);
+	EXPECT_EQ(logic()._r2_flags, 0x80 | 0x04 | 0x02);
+	EXPECT_EQ(background(232, 95), 0);
+}
+
+TEST_F(FrellingtonStudioStreet, TheWaitressOffersWhatIsStillForSale) {
+	const struct {
+		byte flags;
+		int choice0, choice1, choice2, choice3;
+		const char *text;
+	} cases[] = {
+		{ 0x00, 365, 366, 367, 368, "c04r line 391" },
+		{ 0x08, 365, 366, 367, 368, "c04r line 391" },
+		{ 0x18, 384, 385, 386, -1, "c04r line 391" },
+		{ 0x18 | 0x02, 385, 386, -1, -1, "c04r line 391" },
+		{ 0x18 | 0x04, 384, 386, -1, -1, "c04r line 391" },
+		{ 0x02 | 0x04, -1, -1, -1, -1, "c04r line 409" },
+	};
+	enter(2);
+	for (const auto &c : cases) {
+		logic()._r2_flags = 0x80 | c.flags;
+		engine->_objectNumber = 118;
+		engine->_dialogChoices[0] = -1;
+		logic().handleVerbTalkTo();
+		EXPECT_EQ(engine->_dialogChoices[0], c.choice0) << (int)c.flags;
+		if (c.choice0 != -1) {
+			EXPECT_EQ(engine->_dialogChoices[1], c.choice1) << (int)c.flags;
+			EXPECT_EQ(engine->_dialogChoices[2], c.choice2) << (int)c.flags;
+			EXPECT_EQ(engine->_dialogChoices[3], c.choice3) << (int)c.flags;
+		}
+		EXPECT_EQ(engine->_currentText, c.text) << (int)c.flags;
+	}
+	// The gang offers its four lines; the girls answer with a line of the actor.
+	engine->_objectNumber = 111;
+	engine->_dialogChoices[0] = -1;
+	logic().handleVerbTalkTo();
+	EXPECT_EQ(engine->_dialogChoices[0], 296);
+	EXPECT_EQ(engine->_dialogChoices[3], 187);
+	engine->_objectNumber = 112;
+	engine->_dialogChoices[0] = -1;
+	logic().handleVerbTalkTo();
+	EXPECT_EQ(engine->_dialogChoices[0], -1);
+	EXPECT_EQ(engine->_currentText, "c04 line 299");
+}
+
+TEST_F(FrellingtonStudioStreet, TheShopsDialog) {
+	const struct {
+		int line;
+		byte flags;
+		bool bexel;
+		int dollars; // of the active actor (the other one holds 20)
+		bool again;
+		int reply1, reply2;
+		bool ends;
+		int choice0, choice1;
+		byte flagsAfter;
+	} cases[] = {
+		{ 187, 0x00, true, 5, false, 287, 296, true, 1, 2, 0x00 },
+		{ 187, 0x01, true, 5, false, 295, -1, true, 1, 2, 0x01 },
+		{ 296, 0x00, true, 5, false, 284, 296, true, 1, 2, 0x00 },
+		{ 296, 0x01, true, 5, false, 292, -1, true, 1, 2, 0x01 },
+		{ 297, 0x00, true, 5, false, 285, 296, true, 1, 2, 0x00 },
+		{ 297, 0x01, true, 5, false, 293, -1, true, 1, 2, 0x01 },
+		{ 298, 0x00, true, 5, false, 286, 296, true, 1, 2, 0x00 },
+		{ 298, 0x01, true, 5, false, 294, -1, true, 1, 2, 0x01 },
+		{ 365, 0x00, true, 5, true, 392, -1, false, 369, 370, 0x08 },
+		{ 366, 0x00, true, 5, false, -1, -1, true, 1, 2, 0x00 },
+		{ 386, 0x00, true, 5, false, -1, -1, true, 1, 2, 0x00 },
+		{ 367, 0x00, true, 5, true, 393, 394, false, 372, 373, 0x00 },
+		{ 368, 0x00, true, 5, false, 395, -1, true, 1, 2, 0x00 },
+		{ 369, 0x00, true, 0, true, 579, -1, true, 1, 2, 0x00 },
+		{ 369, 0x00, false, 0, true, 579, -1, true, 1, 2, 0x00 },
+		{ 384, 0x00, true, 0, true, 579, -1, true, 1, 2, 0x00 },
+		{ 370, 0x00, true, 5, false, 398, -1, true, 1, 2, 0x00 },
+		{ 372, 0x00, true, 5, true, 399, -1, false, 1, 2, 0x00 },
+		{ 373, 0x00, true, 5, true, 400, -1, false, 1, 2, 0x00 },
+		{ 374, 0x00, true, 5, true, 401, -1, false, 369, 370, 0x00 },
+		{ 375, 0x00, true, 5, true, 402, -1, false, 376, 377, 0x00 },
+		{ 376, 0x00, true, 5, true, 403, -1, false, 372, 373, 0x00 },
+		{ 377, 0x00, true, 10, true, 404, 405, false, 379, 366, 0x10 },
+		{ 377, 0x00, true, 9, true, 404, 405, false, 380, 366, 0x10 },
+		{ 377, 0x00, false, 10, true, 404, 405, false, 379, 366, 0x10 },
+		{ 377, 0x00, false, 9, true, 404, 405, false, 380, 366, 0x10 },
+		{ 378, 0x00, true, 5, true, 410, -1, false, 1, 2, 0x00 },
+		{ 379, 0x00, true, 5, true, 406, -1, false, 381, 382, 0x00 },
+		{ 380, 0x00, true, 5, true, 407, -1, false, 369, 370, 0x00 },
+		{ 382, 0x00, true, 5, true, 400, -1, false, 1, 2, 0x00 },
+		{ 383, 0x00, true, 5, true, 408, -1, false, 369, 370, 0x00 },
+		{ 385, 0x00, true, 9, true, 579, -1, true, 1, 2, 0x00 },
+		{ 385, 0x00, false, 9, true, 579, -1, true, 1, 2, 0x00 },
+		{ 100, 0x00, true, 5, false, -1, -1, false, 1, 2, 0x00 },
+	};
+	enter(2);
+	for (const auto &c : cases) {
+		engine->_currentActorNum = c.bexel ? 1 : 0;
+		setDollars(c.bexel ? c.dollars : 20, c.bexel ? 20 : c.dollars);
+		logic()._r2_flags = c.flags;
+		engine->_gameState = kStateDialog;
+		engine->setDialogChoices(1, 2, 3, -1, -1);
+		engine->_selectedDialogChoice = c.line;
+		int x, y, r1, r2, r3;
+		EXPECT_EQ(logic().handleDialogSelect(x, y, r1, r2, r3), c.again) << c.line;
+		EXPECT_EQ(r1, c.reply1) << c.line;
+		EXPECT_EQ(r2, c.reply2) << c.line;
+		EXPECT_EQ(r3, -1) << c.line;
+		if (r1 != -1) {
+			EXPECT_EQ(x, c.line > 299 ? 260 : 70) << c.line;
+			EXPECT_EQ(y, c.line > 299 ? 20 : 30) << c.line;
+		}
+		EXPECT_EQ(engine->_gameState, c.ends ? kStateRoom : kStateDialog) << c.line;
+		EXPECT_EQ(engine->_dialogChoices[0], c.choice0) << c.line;
+		EXPECT_EQ(engine->_dialogChoices[1], c.choice1) << c.line;
+		EXPECT_EQ(logic()._r2_flags, c.flagsAfter) << c.line;
+		// A refused purchase takes no money.
+		EXPECT_EQ(c.bexel ? engine->getBexelInventoryItemQuantity(28) : engine->getFennickInventoryItemQuantity(28), c.dollars)
+		    << c.line;
+	}
+	// The gang's third line ticks off the checklist's third item once it has its candy bar.
+	EXPECT_EQ(logic()._merrifestListFlags1, 0x80);
+}
+
+TEST_F(FrellingtonStudioStreet, BuyingTakesTheActiveActorsDollarsAndPutsTheWareOnTheCounter) {
+	const struct {
+		int line;
+		bool bexel;
+		int dollars, dollarsAfter;
+		byte flagsAfter;
+		int ware;
+	} cases[] = {
+		{ 369, true, 1, 0, 0x02 | 0x20, 117 },
+		{ 384, false, 3, 2, 0x02 | 0x20, 117 },
+		{ 385, true, 10, 0, 0x04 | 0x40, 116 },
+		{ 385, false, 12, 2, 0x04 | 0x40, 116 },
+		{ 381, true, 10, 0, 0x04 | 0x40, 116 },
+	};
+	for (const auto &c : cases) {
+		engine->initRoomObjects();
+		enter(2);
+		engine->_currentActorNum = c.bexel ? 1 : 0;
+		setDollars(c.bexel ? c.dollars : 0, c.bexel ? 0 : c.dollars);
+		logic()._r2_flags = 0x80;
+		engine->_gameState = kStateDialog;
+		engine->_selectedDialogChoice = c.line;
+		int x, y, r1, r2, r3;
+		EXPECT_FALSE(logic().handleDialogSelect(x, y, r1, r2, r3)) << c.line;
+		EXPECT_EQ(r1, -1) << c.line;
+		EXPECT_EQ(engine->_gameState, kStateRoom) << c.line;
+		EXPECT_EQ(c.bexel ? engine->getBexelInventoryItemQuantity(28) : engine->getFennickInventoryItemQuantity(28),
+		          c.dollarsAfter)
+		    << c.line;
+		EXPECT_EQ(engine->getObjectRoom(28), c.dollarsAfter ? 99 : -2) << c.line;
+		EXPECT_EQ(logic()._r2_flags, 0x80 | c.flagsAfter) << c.line;
+		EXPECT_EQ(engine->getObjectRoom(c.ware), 2) << c.line;
+		if (c.ware == 116) {
+			EXPECT_EQ(background(226, 91), 65) << c.line;
+			EXPECT_EQ(engine->_currentText, "c04r line 411") << c.line;
+		} else {
+			EXPECT_EQ(background(232, 95), 66) << c.line;
+		}
+	}
+}
+
+TEST_F(FrellingtonStudioStreet, TheGangTradesItsChainForTheCandyBar) {
+	enter(2);
+	logic()._r2_flags = 0x80;
+	engine->moveObjectToRoom(67, 99);
+	engine->_objectNumber = 111;
+	engine->_firstObjectNumber = 67;
+	EXPECT_EQ(logic().handleVerbGive(), -1);
+	EXPECT_EQ(logic()._r2_flags, 0x80 | 0x01);
+	EXPECT_EQ(engine->getObjectRoom(67), -2);
+	EXPECT_EQ(engine->getObjectRoom(54), 99);
+	EXPECT_EQ(engine->_currentText, "c04r line 291");
+}
+
+TEST_F(FrellingtonStudioStreet, TheStudioBuildingBeforeAndAfterTheMerrifest) {
+	enter(3);
+	EXPECT_EQ(background(0, 47), 68);
+	EXPECT_EQ(background(232, 53), 0);
+	EXPECT_EQ(engine->getObjectRoom(124), 3);
+	EXPECT_EQ(engine->getObjectRoom(127), 3);
+	logic()._merrifestListFlags2 = 0x08;
+	engine->loadRoomBackground();
+	EXPECT_EQ(background(232, 53), 67);
+	EXPECT_EQ(engine->getObjectRoom(124), -2);
+	EXPECT_EQ(engine->getObjectRoom(127), -2);
+}
+
+TEST_F(FrellingtonStudioStreet, TheStudioBuildingsAndControlRoomsVerbs) {
+	const struct {
+		int room;
+		int (GameLogic::*verb)();
+		const char *verbName;
+		int object;
+		int result;
+		int gameState, roomAfter;
+	} cases[] = {
+		{ 3, &GameLogic::handleVerbPickUp, "pick up", 123, 35, kStateRoom, 3 },
+		{ 3, &GameLogic::handleVerbPickUp, "pick up", 124, 55, kStateRoom, 3 },
+		{ 3, &GameLogic::handleVerbPickUp, "pick up", 125, 34, kStateRoom, 3 },
+		{ 23, &GameLogic::handleVerbPickUp, "pick up", 301, 34, kStateRoom, 23 },
+		{ 3, &GameLogic::handleVerbPickUp, "pick up", 126, 14, kStateRoom, 3 },
+		{ 3, &GameLogic::handleVerbPickUp, "pick up", 127, 7, kStateRoom, 3 },
+		{ 23, &GameLogic::handleVerbPickUp, "pick up", 303, 7, kStateRoom, 23 },
+		{ 3, &GameLogic::handleVerbPickUp, "pick up", 128, 33, kStateRoom, 3 },
+		{ 3, &GameLogic::handleVerbPickUp, "pick up", 129, 30, kStateRoom, 3 },
+		{ 23, &GameLogic::handleVerbPickUp, "pick up", 305, 30, kStateRoom, 23 },
+		{ 23, &GameLogic::handleVerbPickUp, "pick up", 304, 20, kStateRoom, 23 },
+		{ 23, &GameLogic::handleVerbPickUp, "pick up", 302, 0, kStateRoom, 23 },
+		{ 3, &GameLogic::handleVerbUse, "use", 123, -1, kStateMap, 3 },
+		{ 3, &GameLogic::handleVerbUse, "use", 124, 70, kStateRoom, 3 },
+		{ 3, &GameLogic::handleVerbUse, "use", 125, 42, kStateRoom, 3 },
+		{ 23, &GameLogic::handleVerbUse, "use", 305, 27, kStateRoom, 23 },
+		{ 3, &GameLogic::handleVerbUse, "use", 129, 0, kStateRoom, 3 },
+		{ 3, &GameLogic::handleVerbUse, "use", 126, -1, kStateRoom, 23 },
+		{ 23, &GameLogic::handleVerbUse, "use", 301, -1, kStateRoom, 3 },
+		{ 3, &GameLogic::handleVerbOpen, "open", 125, 0, kStateRoom, 3 },
+		{ 23, &GameLogic::handleVerbGive, "give", 302, 0, kStateRoom, 23 },
+	};
+	for (const auto &c : cases) {
+		enter(c.room);
+		engine->_objectNumber = c.object;
+		EXPECT_EQ((logic().*c.verb)(), c.result) << c.verbName << " " << c.object;
+		EXPECT_EQ(engine->_gameState, c.gameState) << c.verbName << " " << c.object;
+		EXPECT_EQ(engine->_currentRoomNumber, c.roomAfter) << c.verbName << " " << c.object;
+	}
+	// Up the stairs and back down at the positions the rooms give.
+	enter(3);
+	engine->_objectNumber = 126;
+	logic().handleVerbUse();
+	EXPECT_EQ(engine->_bexelX, 230);
+	EXPECT_EQ(engine->_bexelY, 105);
+	EXPECT_EQ(engine->_fennickX, 242);
+	EXPECT_EQ(engine->_fennickY, 103);
+	engine->_objectNumber = 301;
+	logic().handleVerbUse();
+	EXPECT_EQ(engine->_bexelX, 205);
+	EXPECT_EQ(engine->_bexelY, 144);
+	EXPECT_EQ(engine->_fennickX, 207);
+	EXPECT_EQ(engine->_fennickY, 147);
+}
+
+TEST_F(FrellingtonStudioStreet, TalkingInFrontOfAndInsideTheStudio) {
+	const struct {
+		int room, object;
+		byte listFlags2;
+		int choice0;
+		const char *text;
+	} cases[] = {
+		{ 3, 124, 0x00, -1, "c04r line 257" },
+		{ 23, 302, 0x00, 227, "" },
+		{ 23, 302, 0x08, -1, "c04r2 line 43" },
+	};
+	for (const auto &c : cases) {
+		enter(c.room);
+		logic()._merrifestListFlags2 = c.listFlags2;
+		engine->_currentText.clear();
+		engine->_dialogChoices[0] = -1;
+		engine->_objectNumber = c.object;
+		logic().handleVerbTalkTo();
+		EXPECT_EQ(engine->_dialogChoices[0], c.choice0) << c.object;
+		EXPECT_EQ(engine->_currentText, c.text) << c.object;
+	}
+}
+
+TEST_F(FrellingtonStudioStreet, OnlyTheControlRoomAnswersDialogLines) {
+	const struct {
+		int room, line;
+		byte r19Flags;
+		bool again;
+		int reply1, reply2, reply3;
+		bool ends;
+		byte listFlags2;
+		const char *text;
+	} cases[] = {
+		{ 3, 227, 0x00, false, -1, -1, -1, false, 0x00, "" },
+		{ 3, 187, 0x00, false, -1, -1, -1, false, 0x00, "" },
+		{ 23, 187, 0x00, false, -1, -1, -1, true, 0x00, "" },
+		{ 23, 227, 0x00, true, 167, -1, -1, false, 0x00, "" },
+		{ 23, 228, 0x00, true, 169, 170, 171, false, 0x00, "c04r line 168" },
+		{ 23, 228, 0x08, true, 175, -1, -1, false, 0x01, "c04 line 230" },
+		{ 23, 229, 0x00, true, 172, -1, -1, false, 0x00, "" },
+		{ 23, 229, 0x08, true, 176, -1, -1, false, 0x00, "" },
+	};
+	for (const auto &c : cases) {
+		enter(c.room);
+		logic()._r19_flags = c.r19Flags;
+		logic()._merrifestListFlags2 = 0;
+		engine->_gameState = kStateDialog;
+		engine->_currentText.clear();
+		engine->_selectedDialogChoice = c.line;
+		int x, y, r1, r2, r3;
+		EXPECT_EQ(logic().handleDialogSelect(x, y, r1, r2, r3), c.again) << c.room << " " << c.line;
+		EXPECT_EQ(r1, c.reply1) << c.room << " " << c.line;
+		EXPECT_EQ(r2, c.reply2) << c.room << " " << c.line;
+		EXPECT_EQ(r3, c.reply3) << c.room << " " << c.line;
+		EXPECT_EQ(x, r1 == -1 ? -1 : 50) << c.room << " " << c.line;
+		EXPECT_EQ(y, r1 == -1 ? -1 : 35) << c.room << " " << c.line;
+		EXPECT_EQ(engine->_gameState, c.ends ? kStateRoom : kStateDialog) << c.room << " " << c.line;
+		EXPECT_EQ(logic()._merrifestListFlags2, c.listFlags2) << c.room << " " << c.line;
+		EXPECT_EQ(engine->_currentText, c.text) << c.room << " " << c.line;
+	}
+}
+
+} // End of anonymous namespace

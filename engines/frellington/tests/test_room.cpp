@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(FrellingtonRooms, ARoomChangeOpensTheArchiveMaskAndBackground) {
-	ASSERT_TRUE(writeRoom(*host, 3, blanks({ "grill" }), writeMaskRect(10, 20, 10, 20)));
+	ASSERT_TRUE(writeRoom(*host, 3, blanks({ "grill", "tolby" }), writeMaskRect(10, 20, 10, 20)));
 	ASSERT_TRUE(host->writeGameFile("r04.GXL", writeGxl(Common::Array<GxlMember>(1, pcxMember("backg", solidPcx(320, 150, 9)))).data(),
 	                                writeGxl(Common::Array<GxlMember>(1, pcxMember("backg", solidPcx(320, 150, 9)))).size()));
 	engine->changeRoom(3);
