@@ -87,7 +87,12 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		{ &GameLogic::r3_handleVerbPickUp, &GameLogic::r3_handleVerbUse, &GameLogic::r3_handleVerbTalkTo, nullptr, nullptr, nullptr,
 		  nullptr, nullptr, nullptr, &GameLogic::r3_refreshRoomBackground, nullptr,
 		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
-		{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, // 4 to 22
+		{}, // 4
+		// 5, the bedroom: every event is Liora's entrance.
+		{ &GameLogic::r5_handleVerbPickUp, &GameLogic::r5_handleVerbUse, nullptr, &GameLogic::r5_handleVerbPush, nullptr,
+		  &GameLogic::r5_handleVerbOpen, nullptr, nullptr, &GameLogic::r5_handleDialogSelect, &GameLogic::r5_refreshRoomBackground,
+		  nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r5_handleRoomEvent } },
+		{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, // 6 to 22
 		// 23, the studio's control room: the studio building's handlers and its dialog.
 		{ &GameLogic::r3_handleVerbPickUp, &GameLogic::r3_handleVerbUse, &GameLogic::r3_handleVerbTalkTo, nullptr, nullptr, nullptr,
 		  nullptr, nullptr, &GameLogic::r3_handleDialogSelect, nullptr, nullptr,

@@ -146,6 +146,19 @@ public:
 	int r3_handleVerbUse();
 	void r3_handleVerbTalkTo();
 	bool r3_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	// Room 5, the bedroom.
+	void r5_refreshRoomBackground();
+	int r5_handleVerbPickUp();
+	int r5_handleVerbUse();
+	int r5_handleVerbPush();
+	int r5_handleVerbOpen();
+	bool r5_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	// Liora's entrance.
+	void r5_handleRoomEvent();
+	// Moves a figure, drawn with the room pictures name + frame number, from foot point (x1, y1)
+	// to (x2, y2) over the background, speed pixels a step.
+	void r5_handleLiora(const char *name, int firstFrame, int frameCount, int x1, int y1, int x2, int y2, int width, int height,
+	                    int speed, bool restoreBackground);
 	void r38_atrap();
 	// The Merrifest sequence that the town map plays instead of opening.
 	void handleMerrifest();

@@ -44,7 +44,9 @@ protected:
 		engine->startGame();
 		engine->setBexelPosition(150, 120);
 		engine->setFennickPosition(170, 118);
+		engine->_logic->_r5_flags = 0x01; // Liora has come in already on this visit
 		engine->changeRoom(5);
+		engine->_roomEventNum = 0; // the basement's pending menu
 		engine->_gameState = kStateMap;
 	}
 	byte screenAt(int x, int y) {

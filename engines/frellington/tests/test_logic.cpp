@@ -1320,3 +1320,137 @@ TEST_F(FrellingtonStudioStreet, OnlyTheControlRoomAnswersDialogLines) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// The bedroom's archive: Liora's walking frames 0 to 3 in colours 80 to 83, her standing frame 2
+// in colour 85, and the dresser drawn over the actors.
+class FrellingtonBedroom : public FrellingtonLogic {
+protected:
+	void SetUp() override {
+		FrellingtonLogic::SetUp();
+		Common::Array<GxlMember> pictures;
+		for (int i = 0; i < 4; i++)
+			pictures.push_back(pcxMember(Common::String::format("wlior2%d", i), solidPcx(26, 46, 80 + i)));
+		pictures.push_back(pcxMember("slior2", solidPcx(15, 46, 85)));
+		pictures.push_back(pcxMember("dresser", solidPcx(4, 4, 0)));
+		ASSERT_TRUE(writeRoom(*host, 5, pictures, writeMask(true)));
+		engine->changeRoom(5);
+		engine->_gameState = kStateRoom;
+	}
+	GameLogic &logic() { return *engine->_logic; }
+};
+
+TEST_F(FrellingtonBedroom, LioraWalksInEachVisitUntilHerContractIsSigned) {
+	// Entering the room asks for her entrance.
+	EXPECT_EQ(engine->_roomEventNum, 1);
+	engine->_roomEventNum = 0;
+	engine->handleRoomEvent();
+	engine->_roomEventNum = 7;
+	engine->handleRoomEvent();
+	EXPECT_EQ(logic()._r5_flags, 0x01);
+	EXPECT_EQ(engine->_gameState, kStateDialog);
+	EXPECT_EQ(engine->_dialogChoices[0], 170);
+	EXPECT_EQ(engine->_dialogChoices[4], 174);
+	EXPECT_EQ(engine->_currentText, "c04r line 87");
+	// The walk-in was wiped by the fresh background; her standing picture stays at x 170.
+	EXPECT_EQ(background(170, 58), 85);
+	EXPECT_EQ(background(184, 103), 85);
+	EXPECT_EQ(background(185, 58), 0);
+	EXPECT_EQ(background(169, 58), 0);
+	EXPECT_EQ(background(10, 80), 0);
+	EXPECT_EQ(engine->_roomEventNum, 0);
+}
+
+TEST_F(FrellingtonBedroom, TheWalkInStepsEightPixelsAndCyclesItsFourFrames) {
+	// Without the fresh background the last frame (21: picture 1) stands at x 168 and every
+	// earlier one was erased behind it.
+	logic()._r5_flags = 0x01;
+	logic().r5_handleLiora("wlior2", 0, 4, 0, 104, 170, 104, 26, 46, 8, false);
+	EXPECT_EQ(background(168, 58), 81);
+	EXPECT_EQ(background(193, 103), 81);
+	EXPECT_EQ(background(194, 58), 0);
+	EXPECT_EQ(background(167, 58), 0);
+	EXPECT_EQ(background(0, 58), 0);
+	EXPECT_EQ(background(100, 80), 0);
+	// Three steps of 8 from x 0 to 16 end on picture 2 (frames 0, 1, 2).
+	engine->loadRoomBackground();
+	logic().r5_handleLiora("wlior2", 0, 4, 0, 104, 16, 104, 26, 46, 8, false);
+	EXPECT_EQ(background(16, 58), 82);
+	EXPECT_EQ(background(15, 58), 0);
+	// A figure that would not move stops the game.
+	EXPECT_TRUE(Testing::expectFatalError([&] { logic().r5_handleLiora("slior", 2, 1, 50, 50, 50, 50, 15, 46, 2, false); },
+	                                      "Unexpected lack of velocity"));
+}
+
+TEST_F(FrellingtonBedroom, TheBedroomsVerbs) {
+	const struct {
+		int (GameLogic::*verb)();
+		const char *verbName;
+		int object;
+		int result;
+		int gameState;
+	} cases[] = {
+		{ &GameLogic::handleVerbPickUp, "pick up", 145, 14, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 146, 52, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 147, 51, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 149, 13, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 148, 0, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 145, -1, kStateMap },
+		{ &GameLogic::handleVerbUse, "use", 147, 10, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 148, 8, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 149, 9, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 146, 0, kStateRoom },
+		{ &GameLogic::handleVerbPush, "push", 148, 2, kStateRoom },
+		{ &GameLogic::handleVerbPush, "push", 146, 0, kStateRoom },
+		{ &GameLogic::handleVerbOpen, "open", 146, 6, kStateRoom },
+		{ &GameLogic::handleVerbOpen, "open", 148, 0, kStateRoom },
+		{ &GameLogic::handleVerbPull, "pull", 148, 0, kStateRoom },
+	};
+	for (const auto &c : cases) {
+		engine->_gameState = kStateRoom;
+		engine->_objectNumber = c.object;
+		EXPECT_EQ((logic().*c.verb)(), c.result) << c.verbName << " " << c.object;
+		EXPECT_EQ(engine->_gameState, c.gameState) << c.verbName << " " << c.object;
+	}
+}
+
+TEST_F(FrellingtonBedroom, LiorasDialog) {
+	const struct {
+		int line;
+		bool again;
+		int reply1, reply2;
+		int gameState;
+		byte flagsAfter;
+		int choice0;
+	} cases[] = {
+		{ 170, true, 88, -1, kStateDialog, 0x01, 1 },
+		{ 171, true, 89, 90, kStateDialog, 0x01, 175 },
+		{ 172, true, 91, -1, kStateDialog, 0x01, 1 },
+		{ 173, true, 92, -1, kStateDialog, 0x01, 1 },
+		{ 174, false, -1, -1, kStateMap, 0x00, 1 },
+		{ 175, false, 93, -1, kStateMap, 0x00, 1 },
+		{ 176, false, 94, -1, kStateMap, 0x00, 1 },
+		{ 178, false, 96, -1, kStateMap, 0x00, 1 },
+		{ 177, false, 95, -1, kStateMap, 0x01, 1 },
+	};
+	for (const auto &c : cases) {
+		logic()._r5_flags = 0x01;
+		engine->_gameState = kStateDialog;
+		engine->setDialogChoices(1, 2, 3, -1, -1);
+		engine->_selectedDialogChoice = c.line;
+		int x, y, r1, r2, r3;
+		EXPECT_EQ(logic().handleDialogSelect(x, y, r1, r2, r3), c.again) << c.line;
+		EXPECT_EQ(r1, c.reply1) << c.line;
+		EXPECT_EQ(r2, c.reply2) << c.line;
+		EXPECT_EQ(r3, -1) << c.line;
+		EXPECT_EQ(x, r1 == -1 ? -1 : 200) << c.line;
+		EXPECT_EQ(y, r1 == -1 ? -1 : 30) << c.line;
+		EXPECT_EQ(engine->_gameState, c.gameState) << c.line;
+		EXPECT_EQ(logic()._r5_flags, c.flagsAfter) << c.line;
+		EXPECT_EQ(engine->_dialogChoices[0], c.choice0) << c.line;
+		EXPECT_EQ(engine->getObjectRoom(66), c.line == 177 ? 99 : -2) << c.line;
+	}
+}
+
+} // End of anonymous namespace
