@@ -87,7 +87,10 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		{ &GameLogic::r3_handleVerbPickUp, &GameLogic::r3_handleVerbUse, &GameLogic::r3_handleVerbTalkTo, nullptr, nullptr, nullptr,
 		  nullptr, nullptr, nullptr, &GameLogic::r3_refreshRoomBackground, nullptr,
 		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
-		{}, // 4
+		// 4, the office: every event is the end of the mouse shot.
+		{ &GameLogic::r4_handleVerbPickUp, &GameLogic::r4_handleVerbUse, &GameLogic::r4_handleVerbTalkTo, nullptr, nullptr,
+		  &GameLogic::r4_handleVerbOpen, nullptr, nullptr, &GameLogic::r4_handleDialogSelect, &GameLogic::r4_refreshRoomBackground,
+		  &GameLogic::r4_updateRoomAnimations, { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r4_handleRoomEvent } },
 		// 5, the bedroom: every event is Liora's entrance.
 		{ &GameLogic::r5_handleVerbPickUp, &GameLogic::r5_handleVerbUse, nullptr, &GameLogic::r5_handleVerbPush, nullptr,
 		  &GameLogic::r5_handleVerbOpen, nullptr, nullptr, &GameLogic::r5_handleDialogSelect, &GameLogic::r5_refreshRoomBackground,

@@ -146,6 +146,23 @@ public:
 	int r3_handleVerbUse();
 	void r3_handleVerbTalkTo();
 	bool r3_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	// Room 4, the office with the toy castle.
+	void r4_refreshRoomBackground();
+	void r4_initRoomAnimations();
+	void r4_updateRoomAnimations();
+	void r4_uninitRoomAnimations();
+	int r4_handleVerbPickUp();
+	int r4_handleVerbUse();
+	void r4_handleVerbTalkTo();
+	int r4_handleVerbOpen();
+	bool r4_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r4_useDrumstickWithCastleDoor();
+	void r4_useCheesePizzaWithCastle();
+	void r4_useChainWithObject(bool drumstickSide, bool shadeSide);
+	// The mouse shot out of the tube: a message number (59, 61 not set up yet; 60 shot).
+	int r4_useTubeWithShade();
+	// The ad is done: the boss's remarks and the checklist's first line.
+	void r4_handleRoomEvent();
 	// Room 5, the bedroom.
 	void r5_refreshRoomBackground();
 	int r5_handleVerbPickUp();
@@ -217,6 +234,8 @@ private:
 	void drawMerrifestChecklist();
 	// The room 1 machine sequence as the main loop's room events start it.
 	void r1_handleRoomEventFromLoop();
+	// The boss hands over his business cards, once.
+	void r4_giveBusinessCards();
 	// The dollars the active actor carries.
 	int r2_activeActorDollars() const;
 	// The gang's speaker talks, then says reply N.

@@ -1454,3 +1454,235 @@ TEST_F(FrellingtonBedroom, LiorasDialog) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// The office's archive: the castle's state pictures in colours of their own, the chain pictures
+// in 90 to 97 by name, blank animation frames and the static objects.
+const char *const kChainPictures[] = { "nuchainc", "ncchainu", "ncchainc", "yuchainc", "ycchainu", "ycchainc", "nuchainu", "yuchainu" };
+
+class FrellingtonOffice : public FrellingtonLogic {
+protected:
+	void SetUp() override {
+		FrellingtonLogic::SetUp();
+		Common::Array<GxlMember> pictures;
+		const struct {
+			const char *name;
+			byte colour;
+		} named[] = { { "opengate", 86 }, { "cheesein", 87 }, { "wcrouch", 88 }, { "gcrouch", 89 } };
+		for (const auto &n : named)
+			pictures.push_back(pcxMember(n.name, solidPcx(4, 4, n.colour)));
+		for (int i = 0; i < ARRAYSIZE(kChainPictures); i++)
+			pictures.push_back(pcxMember(kChainPictures[i], solidPcx(4, 4, 90 + i)));
+		const struct {
+			const char *prefix;
+			int count;
+		} frames[] = { { "bktalk", 2 }, { "bkarm", 2 }, { "opencg", 4 }, { "mouse", 7 }, { "shoot", 14 } };
+		for (const auto &f : frames)
+			for (int i = 0; i < f.count; i++)
+				pictures.push_back(pcxMember(Common::String::format("%s%d", f.prefix, i), solidPcx(4, 4, 0)));
+		for (const char *name : { "piece1", "piece2" })
+			pictures.push_back(pcxMember(name, solidPcx(4, 4, 0)));
+		ASSERT_TRUE(writeRoom(*host, 4, pictures, writeMask(true)));
+		ASSERT_TRUE(writeMessages(*host, "c03", 100));
+		engine->changeRoom(4);
+		engine->_roomEventNum = 0;
+		engine->_gameState = kStateRoom;
+	}
+	GameLogic &logic() { return *engine->_logic; }
+};
+
+TEST_F(FrellingtonOffice, TheCastleShowsItsState) {
+	const struct {
+		byte flags;
+		byte gate, cheese, chain, crouch;
+	} cases[] = {
+		{ 0x00, 0, 0, 0, 0 },
+		{ 0x02, 86, 0, 0, 0 },
+		{ 0x04, 0, 87, 0, 0 },
+		{ 0x10, 0, 0, 90, 0 },     // nuchainc
+		{ 0x08, 0, 0, 91, 0 },     // ncchainu
+		{ 0x18, 0, 0, 92, 0 },     // ncchainc
+		{ 0x14, 0, 87, 93, 0 },    // yuchainc
+		{ 0x0C, 0, 87, 94, 0 },    // ycchainu
+		{ 0x1E, 86, 87, 95, 0 },   // ycchainc
+		{ 0x20, 0, 0, 0, 88 },
+		{ 0x40, 0, 0, 0, 89 },
+		{ 0x60, 0, 0, 0, 88 },
+	};
+	for (const auto &c : cases) {
+		logic()._r4_flags = c.flags;
+		engine->loadRoomBackground();
+		EXPECT_EQ(background(223, 49), c.gate) << (int)c.flags;
+		EXPECT_EQ(background(226, 61), c.cheese) << (int)c.flags;
+		EXPECT_EQ(background(224, 57), c.chain) << (int)c.flags;
+		EXPECT_EQ(background(163, 53), c.crouch) << (int)c.flags;
+	}
+	EXPECT_TRUE(engine->_roomAnimationsActive);
+}
+
+TEST_F(FrellingtonOffice, TheOfficesVerbs) {
+	const struct {
+		int (GameLogic::*verb)();
+		const char *verbName;
+		int object, first;
+		int result;
+		byte flagsAfter;
+		int gameState;
+	} cases[] = {
+		{ &GameLogic::handleVerbPickUp, "pick up", 130, -1, 33, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 138, -1, 8, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 139, -1, 32, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 141, -1, 22, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbPickUp, "pick up", 137, -1, 0, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 130, -1, -1, 0x00, kStateMap },
+		{ &GameLogic::handleVerbUse, "use", 134, 54, -1, 0x08, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 134, 135, -1, 0x18, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 134, 38, 0, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 136, 38, 57, 0x02, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 136, 54, 0, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 138, -1, 35, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 139, 77, 58, 0x04, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 139, -1, 37, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 140, 54, -1, 0x10, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 140, 135, -1, 0x18, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 140, 49, 59, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 140, 38, 0, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 141, -1, 24, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 142, -1, 36, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 143, -1, 36, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbUse, "use", 144, -1, 36, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbOpen, "open", 136, -1, 3, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbOpen, "open", 139, -1, 0, 0x00, kStateRoom },
+		{ &GameLogic::handleVerbPush, "push", 139, -1, 0, 0x00, kStateRoom },
+	};
+	for (const auto &c : cases) {
+		engine->initRoomObjects();
+		logic()._r4_flags = 0;
+		engine->_gameState = kStateRoom;
+		engine->_objectNumber = c.object;
+		engine->_firstObjectNumber = c.first;
+		EXPECT_EQ((logic().*c.verb)(), c.result) << c.verbName << " " << c.object << " " << c.first;
+		EXPECT_EQ(logic()._r4_flags, c.flagsAfter) << c.verbName << " " << c.object << " " << c.first;
+		EXPECT_EQ(engine->_gameState, c.gameState) << c.verbName << " " << c.object << " " << c.first;
+		if (c.flagsAfter & 0x18) {
+			EXPECT_EQ(engine->getObjectRoom(135), 4) << c.object << " " << c.first;
+		}
+	}
+	// The drumstick opens the gate and stays in the castle; the pizza goes in as cheese.
+	engine->initRoomObjects();
+	for (int object : { 38, 77 }) {
+		engine->setBexelInventoryItemQuantity(object, 0);
+		engine->setFennickInventoryItemQuantity(object, 0);
+	}
+	engine->moveObjectToRoom(38, 99);
+	engine->_objectNumber = 136;
+	engine->_firstObjectNumber = 38;
+	logic().handleVerbUse();
+	EXPECT_EQ(engine->getObjectRoom(136), -2);
+	EXPECT_EQ(engine->getObjectRoom(38), -2);
+	EXPECT_EQ(engine->getObjectRoom(134), 4);
+	engine->moveObjectToRoom(77, 99);
+	engine->_objectNumber = 139;
+	engine->_firstObjectNumber = 77;
+	logic().handleVerbUse();
+	EXPECT_EQ(engine->getObjectRoom(77), -2);
+	EXPECT_EQ(engine->getObjectRoom(133), 4);
+}
+
+TEST_F(FrellingtonOffice, TheTubeShotNeedsJawbreakersAndTheWholeSetUp) {
+	const struct {
+		bool jawbreakers;
+		byte flags;
+		int result;
+	} cases[] = {
+		{ false, 0x1E, 59 }, { true, 0x00, 61 }, { true, 0x1C, 61 }, { true, 0x1A, 61 },
+		{ true, 0x16, 61 },  { true, 0x0E, 61 }, { true, 0x1E, 60 },
+	};
+	for (const auto &c : cases) {
+		engine->initRoomObjects();
+		engine->changeRoom(4);
+		engine->_roomEventNum = 0;
+		engine->selectActorFennick();
+		engine->setFennickPosition(170, 118);
+		engine->setBexelInventoryItemQuantity(63, 0);
+		engine->setFennickInventoryItemQuantity(63, 0);
+		if (c.jawbreakers)
+			engine->moveObjectToRoom(63, 99);
+		logic()._r4_flags = c.flags;
+		engine->_objectNumber = 140;
+		engine->_firstObjectNumber = 49;
+		EXPECT_EQ(logic().handleVerbUse(), c.result) << (int)c.flags;
+		if (c.result != 60) {
+			EXPECT_EQ(logic()._r4_flags, c.flags) << (int)c.flags;
+			EXPECT_EQ(engine->_roomEventNum, 0) << (int)c.flags;
+			continue;
+		}
+		EXPECT_EQ(logic()._r4_flags, 0x00);
+		EXPECT_NE(engine->_fennickX, -1);
+		EXPECT_EQ(engine->_currentText, "c03 line 62");
+		for (int object : { 63, 135, 140, 134, 133 })
+			EXPECT_EQ(engine->getObjectRoom(object), -2) << object;
+		for (int object : { 136, 131, 132 })
+			EXPECT_EQ(engine->getObjectRoom(object), 4) << object;
+		EXPECT_EQ(engine->_roomEventNum, 1);
+	}
+	// The event: the boss's remarks and the checklist's first line.
+	engine->handleRoomEvent();
+	EXPECT_EQ(engine->_currentText, "c04 line 289");
+	EXPECT_EQ(logic()._merrifestListFlags1, 0x08);
+}
+
+TEST_F(FrellingtonOffice, TheBossTalksAndHandsOverHisCardsOnce) {
+	const struct {
+		byte list1, list2, flags;
+		int choice0;
+		const char *text;
+		bool cards;
+	} cases[] = {
+		{ 0x00, 0x00, 0x00, 285, "", false },
+		{ 0x08, 0x00, 0x00, -1, "c04r line 247", true },
+		{ 0x08, 0x00, 0x01, -1, "c04r line 251", false },
+		{ 0x08, 0x08, 0x00, -1, "c04r2 line 43", false },
+	};
+	for (const auto &c : cases) {
+		engine->initRoomObjects();
+		logic()._merrifestListFlags1 = c.list1;
+		logic()._merrifestListFlags2 = c.list2;
+		logic()._r4_flags = c.flags;
+		engine->_currentText.clear();
+		engine->_dialogChoices[0] = -1;
+		engine->_objectNumber = 137;
+		logic().handleVerbTalkTo();
+		EXPECT_EQ(engine->_dialogChoices[0], c.choice0) << (int)c.list1 << " " << (int)c.flags;
+		EXPECT_EQ(engine->_currentText, c.text) << (int)c.list1 << " " << (int)c.flags;
+		EXPECT_EQ(engine->getObjectRoom(76), c.cards ? 99 : -2) << (int)c.list1 << " " << (int)c.flags;
+		EXPECT_EQ(logic()._r4_flags, c.flags | (c.cards ? 0x01 : 0)) << (int)c.list1 << " " << (int)c.flags;
+	}
+	// The dialog: every line returns false; 288 hands over the cards once and ends it.
+	const struct {
+		int line;
+		byte flags;
+		int reply1, reply2;
+		bool ends, cards;
+	} lines[] = {
+		{ 285, 0x00, 242, 243, false, false }, { 286, 0x00, 244, 245, false, false }, { 287, 0x00, 244, 245, false, false },
+		{ 288, 0x00, -1, -1, true, true },     { 288, 0x01, -1, -1, true, false },
+	};
+	for (const auto &l : lines) {
+		engine->initRoomObjects();
+		logic()._r4_flags = l.flags;
+		engine->_gameState = kStateDialog;
+		engine->_selectedDialogChoice = l.line;
+		int x, y, r1, r2, r3;
+		EXPECT_FALSE(logic().handleDialogSelect(x, y, r1, r2, r3)) << l.line;
+		EXPECT_EQ(r1, l.reply1) << l.line;
+		EXPECT_EQ(r2, l.reply2) << l.line;
+		EXPECT_EQ(x, r1 == -1 ? -1 : 200) << l.line;
+		EXPECT_EQ(y, r1 == -1 ? -1 : 20) << l.line;
+		EXPECT_EQ(engine->_gameState, l.ends ? kStateRoom : kStateDialog) << l.line;
+		EXPECT_EQ(engine->getObjectRoom(76), l.cards ? 99 : -2) << l.line;
+	}
+}
+
+} // End of anonymous namespace

@@ -46,8 +46,10 @@ protected:
 
 TEST_F(FrellingtonRooms, ARoomChangeOpensTheArchiveMaskAndBackground) {
 	ASSERT_TRUE(writeRoom(*host, 3, blanks({ "grill", "tolby" }), writeMaskRect(10, 20, 10, 20)));
-	ASSERT_TRUE(host->writeGameFile("r04.GXL", writeGxl(Common::Array<GxlMember>(1, pcxMember("backg", solidPcx(320, 150, 9)))).data(),
-	                                writeGxl(Common::Array<GxlMember>(1, pcxMember("backg", solidPcx(320, 150, 9)))).size()));
+	// Room 4's background in colour 9, with the pictures its animations load.
+	Common::Array<GxlMember> office = blanks({ "bktalk0", "bktalk1", "bkarm0", "bkarm1" });
+	office.insert_at(0, pcxMember("backg", solidPcx(320, 150, 9)));
+	ASSERT_TRUE(host->writeGameFile("r04.GXL", writeGxl(office).data(), writeGxl(office).size()));
 	engine->changeRoom(3);
 	EXPECT_EQ(engine->_currentRoomNumber, 3);
 	EXPECT_EQ(engine->_roomGxlName, "r03");
