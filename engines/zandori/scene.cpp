@@ -7,6 +7,7 @@
 #include "common/textconsole.h"
 #include "graphics/cursorman.h"
 
+#include "zandori/sliding_puzzle.h"
 #include "zandori/text.h"
 
 namespace Zandori {
@@ -153,8 +154,9 @@ void ZandoriEngine::chooseOrmundStateAndDraw() {
 		}
 		const uint32 saver = o._screenSaverCounter++;
 		if (saver > 1089 && o._animState == kOrmundIdle && !isScreenSaverDisabled()) {
-			// The sliding-puzzle screen saver is not built yet: it ends at once.
 			o._screenSaverCounter = 0;
+			SlidingPuzzle puzzle(_events.get(), _soundManager.get());
+			puzzle.run();
 		}
 	}
 
