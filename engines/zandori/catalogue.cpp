@@ -1,0 +1,62 @@
+#include "zandori/catalogue.h"
+
+#include "common/stream.h"
+#include "common/textconsole.h"
+
+namespace Zandori {
+
+namespace {
+
+// A field padded with zero bytes, cut at its first zero and trimmed of blanks at both ends.
+Common::String readField(const byte *p, uint32 size) {
+	Common::String s;
+	for (uint32 i = 0; i < size && p[i] != 0; i++)
+		s += (char)p[i];
+	s.trim();
+	return s;
+}
+
+} // End of anonymous namespace
+
+Common::Array<Common::String> split(const Common::String &text) {
+	Common::Array<Common::String> lines;
+	Common::String line;
+	for (uint32 i = 0; i < text.size(); i++) {
+		if ((byte)text[i] == 0xC8) {
+			lines.push_back(line);
+			line.clear();
+		} else {
+			line += text[i];
+		}
+	}
+	lines.push_back(line);
+	return lines;
+}
+
+LibraryBook parseLibraryBook(const byte *record) {
+	LibraryBook book;
+	book.titleLines = split(readField(record, 55));
+	book.authorLines = split(readField(record + 55, 30));
+	book.reference = readField(record + 85, 20);
+	book.itemId = (uint8)(record[105] - 55);
+	book.shelf = record[106];
+	book.available = record[107] == 2;
+	return book;
+}
+
+Common::Array<LibraryBook> readCatalogue(Common::SeekableReadStream &file) {
+	Common::Array<LibraryBook> books;
+	if (!file.seek(kCatalogueOffset))
+		return books;
+	byte record[kCatalogueRecordSize];
+	while ((uint32)file.pos() <= kCatalogueLastRecordStart) {
+		if (file.read(record, kCatalogueRecordSize) != kCatalogueRecordSize) {
+			warning("readCatalogue(): the catalogue ends inside record %u", books.size());
+			break;
+		}
+		books.push_back(parseLibraryBook(record));
+	}
+	return books;
+}
+
+} // End of namespace Zandori
