@@ -1,0 +1,177 @@
+#ifndef VELTRINK_ANIMATOR_SCD_H
+#define VELTRINK_ANIMATOR_SCD_H
+
+// The console animator: 64 animation slots, each running a byte-code script of four-byte
+// entries that picks sprite frames, holds them, moves the slot and its children, and triggers
+// palette events, draw programs, scrolling, transitions and sounds.
+
+#include "common/ptr.h"
+#include "graphics/segarenderer.h"
+
+#include "veltrink/gfxparts.h"
+
+namespace Veltrink {
+
+// One animation slot. Positions and speeds are signed 16.16 fixed point.
+struct AnimObject {
+	explicit AnimObject(uint8 slotId) : id(slotId) { clear(); }
+	// Every field but the id to 0; the slot stays in its parent's child list.
+	void clear();
+
+	uint16 active;
+	uint16 blinkMask;
+	uint16 drawFlags;
+	int32 posX, posY;
+	int32 speedX, speedY;
+	uint8 paletteByte;
+	uint16 extra8;
+	uint16 spriteMods;
+	uint8 groupMask;
+	uint32 audioStamp;
+	uint8 extra12;
+	uint8 status; // bit 0 paused, bit 1 hidden, bit 2 waiting for the CD time
+	uint8 frameDrop;
+	uint8 loopCount;
+	uint16 scriptPos; // 0xFFFF before the first entry
+	int16 delay;
+	int16 extra18;
+	uint32 frameTable;
+	ResourcePointer data;
+	ResourcePointer script;
+	ResourcePointer frameData; // empty: no frame
+	bool hasFrame;
+	uint16 extra19;
+	uint16 extra20, extra21;
+	int32 moveX, moveY;
+	uint16 parent, firstChild, nextSibling; // 0: none
+	uint8 comFlags;
+	uint8 hold;
+	uint8 id;
+};
+
+class Animator_SCD : public Animator, public Graphics::SegaRenderer::HINTClient {
+public:
+	enum { kSlots = 64, kDrawCommands = 7, kOpcodes = 48 };
+
+	Animator_SCD(const Graphics::PixelFormat *format, GfxState &state, Palette *palette,
+	             TransitionManager *transitions, SoundEngine *sound, bool aspectCorrection);
+	~Animator_SCD() override;
+
+	void initData(const ResourcePointer &data, uint8 arg) override;
+	void initAnimations(const ResourcePointer &records, uint16 length, bool keepRunning) override;
+	void linkAnimations(const ResourcePointer &records, uint16 length) override;
+	void setPlaneMode(uint16 mode) override;
+	void clearAnimations(int keepProtected) override;
+	void clearDrawCommands() override;
+	bool enqueueDrawCommands(const ResourcePointer &commands) override;
+	void updateAnimations() override;
+	void updateScreen(uint8 *screen) override;
+	int drawBootLogoFrame(uint8 *screen, int frame) override;
+	void resetTextFields() override;
+	void clearTextInputLine() override;
+	void updateSaveLoadDialog(SaveInfo &info) override;
+	void setAnimParameter(uint8 slot, int parameter, long value) override;
+	void setAnimGroupParameter(uint8 slot, int parameter, long value) override;
+	long getAnimParameter(uint8 slot, int parameter) const override;
+	uint8 getAnimScriptByte(uint8 slot, int offset) const;
+	void animCopySpec(uint8 src, uint8 dst);
+	uint16 screenWidth() const override { return (uint16)_width; }
+	uint16 screenHeight() const override { return (uint16)_height; }
+	uint16 realScreenWidth() const override { return (uint16)_realWidth; }
+	uint16 realScreenHeight() const override { return (uint16)_realHeight; }
+
+	void hINTCallback(Graphics::SegaRenderer *renderer) override;
+
+	const AnimObject &slot(uint8 n) const { return *_animations[n]; }
+	uint16 stopwatch() const { return _stopwatch; }
+	uint8 planeConfig() const { return _planeConfig; }
+	uint8 pendingPlaneMode() const { return _pendingPlaneMode; }
+	uint8 initDataArg() const { return _initDataArg; }
+	const ResourcePointer &loadList() const { return _loadList; }
+	// The draw programs waiting in the seven draw-command slots.
+	int pendingDrawCommands() const;
+	const ResourcePointer &drawCommand(int n) const { return _drawCommands[n].program; }
+
+private:
+	struct DrawCommand {
+		DrawCommand() : busy(false) {}
+		ResourcePointer program;
+		bool busy;
+	};
+
+	typedef int (Animator_SCD::*AnimProc)(AnimObject &a, const uint8 *data);
+	static const AnimProc kAnimProcs[kOpcodes];
+
+	AnimObject &obj(uint8 n, const char *check);
+	// The four bytes of entry pos of the slot's script.
+	void readEntry(const AnimObject &a, uint16 pos, uint8 entry[4]) const;
+	ResourcePointer frameOf(const AnimObject &a, uint8 frame) const;
+	void runAnimScript(AnimObject &a);
+	bool reachedAudioTimeStamp(const AnimObject &a) const;
+	void anim_setGroupParameter(AnimObject &a, int op, int16 value, bool childrenOnly);
+	void applyGroupOp(AnimObject &a, int op, int16 value);
+
+	int anim_updateFrameDelay(AnimObject &a, const uint8 *data);
+	int anim_terminate(AnimObject &a, const uint8 *data);
+	int anim_setFrame(AnimObject &a, const uint8 *data);
+	int anim_seqSetFrame(AnimObject &a, const uint8 *data);
+	int anim_rndSeqSetFrame(AnimObject &a, const uint8 *data);
+	int anim_setX(AnimObject &a, const uint8 *data);
+	int anim_setY(AnimObject &a, const uint8 *data);
+	int anim_setSpeedX(AnimObject &a, const uint8 *data);
+	int anim_setSpeedY(AnimObject &a, const uint8 *data);
+	int anim_palEvent(AnimObject &a, const uint8 *data);
+	int anim_palReset(AnimObject &a, const uint8 *data);
+	int anim_drawCmds(AnimObject &a, const uint8 *data);
+	int anim_nop(AnimObject &a, const uint8 *data);
+	int anim_scrollSingleStepH(AnimObject &a, const uint8 *data);
+	int anim_scrollSingleStepV(AnimObject &a, const uint8 *data);
+	int anim_scrollStartH(AnimObject &a, const uint8 *data);
+	int anim_scrollStartV(AnimObject &a, const uint8 *data);
+	int anim_pause(AnimObject &a, const uint8 *data);
+	int anim_resumeAndUnsyncOther(AnimObject &a, const uint8 *data);
+	int anim_terminateOther(AnimObject &a, const uint8 *data);
+	int anim_pauseAndHideOther(AnimObject &a, const uint8 *data);
+	int anim_break(AnimObject &a, const uint8 *data);
+	int anim_setScriptComFlag(AnimObject &a, const uint8 *data);
+	int anim_audioSync(AnimObject &a, const uint8 *data);
+	int anim_protect(AnimObject &a, const uint8 *data);
+	int anim_publishComFlags(AnimObject &a, const uint8 *data);
+	int anim_fmSoundEffect(AnimObject &a, const uint8 *data);
+	int anim_skip(AnimObject &a, const uint8 *data);
+	int anim_pcmCommand(AnimObject &a, const uint8 *data);
+	int anim_setDrawFlags(AnimObject &a, const uint8 *data);
+	int anim_waitGfxDataLoaded(AnimObject &a, const uint8 *data);
+	int anim_requestDefaultPalette(AnimObject &a, const uint8 *data);
+	int anim_setStateFlag0(AnimObject &a, const uint8 *data);
+	int anim_fadeOut(AnimObject &a, const uint8 *data);
+	int anim_fadeIn(AnimObject &a, const uint8 *data);
+	int anim_setPalette(AnimObject &a, const uint8 *data);
+	int anim_transition(AnimObject &a, const uint8 *data);
+	int anim_speechSync(AnimObject &a, const uint8 *data);
+	int anim_frameStopwatch(AnimObject &a, const uint8 *data);
+	int anim_toggleExtraPalette(AnimObject &a, const uint8 *data);
+	int anim_allowFrameDrop(AnimObject &a, const uint8 *data);
+	int anim_fmMusic(AnimObject &a, const uint8 *data);
+	int anim_setStateFlag1(AnimObject &a, const uint8 *data);
+	int anim_setGroupMask(AnimObject &a, const uint8 *data);
+
+	GfxState &_gfxState;
+	int32 _width, _height;
+	int32 _realWidth, _realHeight;
+	ResourcePointer _loadList;
+	uint8 _initDataArg;
+	uint8 _planeConfig;
+	uint8 _pendingPlaneMode;
+	uint16 _stopwatch;
+	Common::ScopedPtr<Graphics::SegaRenderer> _sr;
+	Palette *_palette;
+	TransitionManager *_transitions;
+	SoundEngine *_sound;
+	Common::ScopedPtr<AnimObject> _animations[kSlots];
+	DrawCommand _drawCommands[kDrawCommands];
+};
+
+} // End of namespace Veltrink
+
+#endif
