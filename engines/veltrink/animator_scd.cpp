@@ -383,7 +383,13 @@ void Animator_SCD::runAnimScript(AnimObject &a) {
 		return;
 	}
 	int step = a.hold ? 0 : 1;
-	while (step != -1) {
+	// A script that jumps round without reaching a frame entry would hold the frame for ever;
+	// such a run ends after kMaxEntriesPerRun entries and goes on at the next frame.
+	for (int entries = 0; step != -1; entries++) {
+		if (entries == kMaxEntriesPerRun) {
+			warning("Animator_SCD::runAnimScript(): slot %d runs %d entries without a frame", a.id, entries);
+			return;
+		}
 		a.scriptPos = (uint16)(a.scriptPos + step);
 		a.status &= ~2;
 		uint8 entry[4];

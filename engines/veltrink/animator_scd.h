@@ -51,7 +51,7 @@ struct AnimObject {
 
 class Animator_SCD : public Animator, public Graphics::SegaRenderer::HINTClient {
 public:
-	enum { kSlots = 64, kDrawCommands = 7, kOpcodes = 48 };
+	enum { kSlots = 64, kDrawCommands = 7, kOpcodes = 48, kMaxEntriesPerRun = 1024 };
 
 	Animator_SCD(const Graphics::PixelFormat *format, GfxState &state, Palette *palette,
 	             TransitionManager *transitions, SoundEngine *sound, bool aspectCorrection);

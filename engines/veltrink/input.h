@@ -214,7 +214,6 @@ private:
 	Common::Point _lightGunLastRealPos;
 	uint16 _trackedRows;
 	uint16 _cancelRows;
-	uint16 _verbAreaType;
 	Common::ScopedPtr<MouseTracker> _tracker;
 	Common::ScopedPtr<MouseTracker> _prevTracker;
 	MouseHandler::EventMapping _menuMapping;

@@ -31,7 +31,7 @@ const uint8 kMenuMode = MouseHandler::kTrackMove | MouseHandler::kTrackLeftClick
 
 SCDInputHandler::SCDInputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx)
 	: InputHandler(eventMan, gfx), _lightGunActive(false), _lightGunRequested(false), _lightGunLastRealPos(0, 0),
-	  _trackedRows(0), _cancelRows(0), _verbAreaType(0), _dragMapping(0x01, 0x02, 0x04, 0x08, 0, 0, 0, 0) {
+	  _trackedRows(0), _cancelRows(0), _dragMapping(0x01, 0x02, 0x04, 0x08, 0, 0, 0, 0) {
 	for (const InputEvent &e : kSCDEvents)
 		_inputEvents.push_back(e);
 	_menuMapping = _dragMapping;

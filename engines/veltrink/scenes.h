@@ -181,7 +181,6 @@ private:
 
 	VeltrinkEngine *_vm;
 	SceneModule *_module;
-	FIO *_fio;
 	Common::Array<Common::SharedPtr<Proc> > _procs;
 	int16 _optionCursor;
 	int16 _slotCursor;

@@ -51,8 +51,8 @@ const Scene_D2::FrameProc Scene_D2::frameProcTable[13] = {
 	&Scene_D2::frameUpdate12
 };
 
-Scene_D2::Scene_D2(VeltrinkEngine *vm, SceneModule *module, FIO *fio)
-	: _vm(vm), _module(module), _fio(fio), _optionCursor(0), _slotCursor(0), _waitFrames(0), _cancelled(0) {
+Scene_D2::Scene_D2(VeltrinkEngine *vm, SceneModule *module, FIO *)
+	: _vm(vm), _module(module), _optionCursor(0), _slotCursor(0), _waitFrames(0), _cancelled(0) {
 	for (const FrameProc &p : frameProcTable)
 		_procs.push_back(Common::SharedPtr<Proc>(new Proc(this, p)));
 }

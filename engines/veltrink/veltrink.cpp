@@ -27,7 +27,7 @@ const int kTitlePcmSound = 30;
 
 VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &description)
 	: Engine(system), _framePeriod(kFramePeriod), _restartCountdown(0), _settingsChanged(false),
-	  _gameDescription(description), _lightGunEnabled(false), _spareSaveByte(false), _presentation(nullptr) {
+	  _gameDescription(description), _lightGunEnabled(false), _presentation(nullptr) {
 	assert(system);
 	MemMapping::initMapping(description.version != 0 ? 1 : 0);
 }

@@ -112,7 +112,6 @@ private:
 	Common::ScopedPtr<InputHandler> _input;
 	Common::ScopedPtr<FanTranslationHandler> _translator;
 	bool _lightGunEnabled;
-	bool _spareSaveByte;
 
 	PresentationProvider *_presentation;
 	Graphics::PixelFormat _pixelFormat;

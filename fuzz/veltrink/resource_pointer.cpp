@@ -11,17 +11,13 @@
 using namespace VeltrinkFixtures;
 using Veltrink::ResourcePointer;
 
-namespace {
-
-Fuzz::Bytes chosen(byte which, const Bytes &block) {
-	Fuzz::Bytes b(1, which);
-	b.insert(b.end(), block.begin(), block.end());
-	return b;
-}
-
-} // End of anonymous namespace
-
 void Fuzz::writeSeeds(Seeds &seeds) {
+	// The choosing byte, then the block.
+	auto chosen = [](byte which, const Bytes &block) {
+		Fuzz::Bytes b(1, which);
+		b.insert(b.end(), block.begin(), block.end());
+		return b;
+	};
 	seeds.add("module", chosen(1, ModuleBuilder(0x28010).placeBE16(0x28010, 4).placeBE16(0x28012, 6)
 	                                 .placeBE32(0x28014, 0xDEADBEEF).build()));
 	seeds.add("module-negative-entry", chosen(1, ModuleBuilder(0x28010).placeBE16(0x28010, 0xFFF0).build()));

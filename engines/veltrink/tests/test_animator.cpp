@@ -465,6 +465,15 @@ TEST(VeltrinkAnimator, CopySpecAndScriptBytes) {
 	EXPECT_TRUE(Testing::expectFatalError([&]() { t.an.animCopySpec(2, 64); }, "srcAnimObjId < 64 && dstAnimObjId < 64"));
 }
 
+TEST(VeltrinkAnimator, JumpLoopWithoutFrameEndsTheRun) {
+	// Entry 1 jumps back to entry 0, which goes on to entry 1: no frame ever ends the run.
+	Anim t;
+	t.start({{0x8B, 0, 0, 0}, {0x81, 0, 0, 0}});
+	t.frames(2);
+	EXPECT_EQ(1, t.an.slot(0).active);
+	EXPECT_EQ(10 + 0, t.an.getAnimParameter(0, 3));
+}
+
 TEST(VeltrinkAnimator, BadOpcodesStop) {
 	Anim t;
 	t.start({{0xB0, 0, 0, 0}});
