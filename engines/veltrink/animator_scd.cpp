@@ -286,12 +286,17 @@ void Animator_SCD::animCopySpec(uint8 src, uint8 dst) {
 	d.hasFrame = s.hasFrame;
 }
 
+// Positions and speeds wrap round at 32 bits as the console's registers do.
+static int32 wrapAdd(int32 a, int32 b) {
+	return (int32)((uint32)a + (uint32)b);
+}
+
 void Animator_SCD::applyGroupOp(AnimObject &a, int op, int16 value) {
 	switch (op) {
-	case 0: a.posX += (int32)((uint32)(uint16)value << 16); break;
-	case 1: a.posY += (int32)((uint32)(uint16)value << 16); break;
-	case 2: a.moveX = a.speedX + (a.parent ? _animations[a.parent]->moveX : 0); break;
-	case 3: a.moveY = a.speedY + (a.parent ? _animations[a.parent]->moveY : 0); break;
+	case 0: a.posX = wrapAdd(a.posX, (int32)((uint32)(uint16)value << 16)); break;
+	case 1: a.posY = wrapAdd(a.posY, (int32)((uint32)(uint16)value << 16)); break;
+	case 2: a.moveX = wrapAdd(a.speedX, a.parent ? _animations[a.parent]->moveX : 0); break;
+	case 3: a.moveY = wrapAdd(a.speedY, a.parent ? _animations[a.parent]->moveY : 0); break;
 	case 4: a.status &= 2; break;
 	case 5: a.status |= 1; break;
 	case 6:
@@ -310,17 +315,19 @@ void Animator_SCD::applyGroupOp(AnimObject &a, int op, int16 value) {
 }
 
 void Animator_SCD::anim_setGroupParameter(AnimObject &a, int op, int16 value, bool childrenOnly) {
-	if (!childrenOnly) {
+	uint64 visited = (uint64)1 << a.id;
+	if (!childrenOnly)
 		applyGroupOp(a, op, value);
-		anim_setGroupParameter(a, op, value, true);
-		return;
-	}
-	// A child list that loops back on itself would never end: 64 steps visit every slot.
-	uint16 c = a.firstChild;
-	for (int steps = 0; c && steps < kSlots; steps++) {
+	applyToChildren(a, op, value, visited);
+}
+
+void Animator_SCD::applyToChildren(AnimObject &a, int op, int16 value, uint64 &visited) {
+	// Each slot is treated once, so link lists that make a slot its own descendant end.
+	for (uint16 c = a.firstChild; c && !(visited & ((uint64)1 << c));) {
+		visited |= (uint64)1 << c;
 		AnimObject &child = *_animations[c];
 		applyGroupOp(child, op, value);
-		anim_setGroupParameter(child, op, value, true);
+		applyToChildren(child, op, value, visited);
 		c = child.nextSibling;
 	}
 }
@@ -364,8 +371,8 @@ void Animator_SCD::updateAnimations() {
 			}
 		}
 		if (!(a.status & 1)) {
-			a.posX += a.moveX;
-			a.posY += a.moveY;
+			a.posX = wrapAdd(a.posX, a.moveX);
+			a.posY = wrapAdd(a.posY, a.moveY);
 		}
 	}
 }

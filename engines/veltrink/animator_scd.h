@@ -110,6 +110,7 @@ private:
 	bool reachedAudioTimeStamp(const AnimObject &a) const;
 	void anim_setGroupParameter(AnimObject &a, int op, int16 value, bool childrenOnly);
 	void applyGroupOp(AnimObject &a, int op, int16 value);
+	void applyToChildren(AnimObject &a, int op, int16 value, uint64 &visited);
 
 	int anim_updateFrameDelay(AnimObject &a, const uint8 *data);
 	int anim_terminate(AnimObject &a, const uint8 *data);

@@ -209,6 +209,14 @@ TEST(VeltrinkAnimator, LinksListChildrenNewestFirst) {
 		EXPECT_EQ(3, t.an.slot(s).status) << (int)s;
 	EXPECT_EQ(0, t.an.slot(4).status);
 	EXPECT_TRUE(Testing::expectFatalError([&]() { t.an.setAnimGroupParameter(2, 8, 0); }, "unhandled para 8"));
+
+	// A link list that makes a slot its own descendant moves each slot once.
+	Anim c;
+	c.mod.links(kList, {{1, 2}, {2, 3}, {3, 1}});
+	c.an.linkAnimations(c.mod.at(kList), 6);
+	c.an.setAnimGroupParameter(1, 0, 5);
+	for (uint8 s : {1, 2, 3})
+		EXPECT_EQ(5, c.an.getAnimParameter(s, 3)) << (int)s;
 }
 
 // One opcode entry followed by a long-held frame, run once; then its effect is checked.
