@@ -105,6 +105,16 @@ TEST(VeltrinkAnimator, AnimationListSetsUpSlots) {
 	EXPECT_EQ(0, t.an.slot(6).active);
 }
 
+TEST(VeltrinkAnimator, EitherLeadingPaletteEntrySetsThePaletteByte) {
+	for (uint8 lead : {0xA1, 0xA7}) {
+		SCOPED_TRACE(lead);
+		Anim t;
+		t.start({{lead, 0x82, 0, 0}, {3, 0, 0, 5}});
+		EXPECT_EQ(0x82, t.an.slot(0).paletteByte);
+		EXPECT_EQ(3, t.shownFrame());
+	}
+}
+
 TEST(VeltrinkAnimator, AnimationListFaults) {
 	{
 		Anim t;
