@@ -371,22 +371,9 @@ void FrellingtonEngine::handleMouseClick() {
 		handleMouseRightClick();
 }
 
-void FrellingtonEngine::handleMouseLeftClick() {
+// Either button does the same outside the room: the screen shown takes the click.
+void FrellingtonEngine::handleClickOutsideRoom(const char *caller) {
 	switch (_gameState) {
-	case kStateRoom:
-		if (_mouseClickY >= 150) {
-			if (_mouseClickX > 2 && _mouseClickX <= 314 && _mouseClickY > 164)
-				selectVerbNumber(_mouseClickX);
-		} else {
-			_objectNumber = _hoverObjectNumber;
-			if (_objectNumber == kObjectNone) {
-				walkTo(_mouseClickX, _mouseClickY, -1, -1, -1);
-			} else {
-				walkToObject();
-				handleVerb(1);
-			}
-		}
-		break;
 	case kStateMap:
 		gameMapHandleMouseClick();
 		break;
@@ -403,7 +390,29 @@ void FrellingtonEngine::handleMouseLeftClick() {
 		extremeCloseUpHandleMouseClick();
 		break;
 	default:
-		warning("handleMouseLeftClick - Unhandled game state %d", _gameState);
+		warning("%s - Unhandled game state %d", caller, _gameState);
+		break;
+	}
+}
+
+void FrellingtonEngine::handleMouseLeftClick() {
+	switch (_gameState) {
+	case kStateRoom:
+		if (_mouseClickY >= 150) {
+			if (_mouseClickX > 2 && _mouseClickX <= 314 && _mouseClickY > 164)
+				selectVerbNumber(_mouseClickX);
+		} else {
+			_objectNumber = _hoverObjectNumber;
+			if (_objectNumber == kObjectNone) {
+				walkTo(_mouseClickX, _mouseClickY, -1, -1, -1);
+			} else {
+				walkToObject();
+				handleVerb(1);
+			}
+		}
+		break;
+	default:
+		handleClickOutsideRoom("handleMouseLeftClick");
 		break;
 	}
 }
@@ -421,23 +430,8 @@ void FrellingtonEngine::handleMouseRightClick() {
 			selectVerbNumber2(_mouseClickX);
 		}
 		break;
-	case kStateMap:
-		gameMapHandleMouseClick();
-		break;
-	case kStateDialog:
-		handleDialogMouseClick();
-		break;
-	case kStateUnusedTicket:
-		unusedTicketHandleMouseClick();
-		break;
-	case kStateMenu:
-		_logic->handleGameMenu();
-		break;
-	case kStateExtremeCloseUp:
-		extremeCloseUpHandleMouseClick();
-		break;
 	default:
-		warning("handleMouseRightClick - Unhandled game state %d", _gameState);
+		handleClickOutsideRoom("handleMouseRightClick");
 		break;
 	}
 }

@@ -108,6 +108,7 @@ public:
 	void handleMouseClick();
 	void handleMouseLeftClick();
 	void handleMouseRightClick();
+	void handleClickOutsideRoom(const char *caller);
 
 	// --- Saved-game header ---
 	void writeSavegameHeader(Common::OutSaveFile *out, SavegameHeader &header);
