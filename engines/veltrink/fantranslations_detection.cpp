@@ -204,10 +204,10 @@ void parseTranslations(Common::Platform platform, Common::Language language, Tra
 				finishText();
 			collect.clear();
 			lineStart = true;
-			if (recordOffset) {
+			// A '*' after the file tag may have left the file again.
+			if (recordOffset && curFile >= 0 && curFile < kFileCount)
 				fileOffsets[curFile] = pos + 1;
-				recordOffset = false;
-			}
+			recordOffset = false;
 			continue;
 		}
 		lineStart = false;

@@ -139,6 +139,16 @@ TEST_F(VeltrinkTranslations, NoFileAndOldVersions) {
 		"'kCollect' mode works only with the default language"));
 }
 
+// A file tag followed by '*' on its line names no file whose texts start after that line.
+TEST_F(VeltrinkTranslations, AFileTagLeftOnItsLineRecordsNoOffset) {
+	const char text[] = "[[PLATFORM:ccd]LANGUAGE:DE]FILE:9*[\n";
+	ASSERT_TRUE(host().writeGameFile(kTranslationsFile, (const byte *)text, sizeof(text) - 1));
+	FanTranslationHandler t(Common::kPlatformConsoleCD, Common::EN_ANY, Common::DE_DEU, kTranslate);
+	const uint8 own[] = { 'o', 0xFF };
+	t.loadFile(9, FanTranslationHandler::kResourceModule);
+	EXPECT_EQ(own, t.process(0x1234, own));
+}
+
 TEST_F(VeltrinkTranslations, CollectModeWritesATemplate) {
 	write(standard());
 	ConfMan.set("extrapath", host().rootDir(), host().target());
