@@ -72,6 +72,7 @@ struct Watch {
 
 TEST(VemraDemo, PlaysFromItsEventScript) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth"); // its tunes play on the General MIDI synthesizer
 	Testing::TestHost host;
 	host.system().setKeepAllFrames(false);
 	Common::String events;
