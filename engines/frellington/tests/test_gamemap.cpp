@@ -17,12 +17,6 @@ using namespace FrellingtonFixtures;
 
 namespace {
 
-Common::Array<GxlMember> blanks(std::initializer_list<const char *> names) {
-	Common::Array<GxlMember> out;
-	for (const char *name : names)
-		out.push_back(pcxMember(name, solidPcx(4, 4, 0)));
-	return out;
-}
 
 class FrellingtonTownMap : public ::testing::Test {
 protected:
@@ -30,16 +24,10 @@ protected:
 		host.reset(new Testing::TestHost());
 		ASSERT_TRUE(writeStartupFiles(*host));
 		ASSERT_TRUE(writeMapArchive(*host));
-		ASSERT_TRUE(writeRoom(*host, 5, blanks({ "dresser" }), writeMask(true)));
+		ASSERT_TRUE(writeRoom(*host, 5, blankPictures({ "dresser" }), writeMask(true)));
 		ASSERT_TRUE(writeRoom(*host, 8, Common::Array<GxlMember>(), writeMask(true)));
 		ASSERT_TRUE(writeRoom(*host, 10, Common::Array<GxlMember>(), writeMask(true)));
-		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
-		initGraphics(320, 200);
-		engine->_screen.reset(new Screen());
-		engine->_backgroundSurface.reset(new QJSurface(320, 150));
-		engine->_inventorySurface.reset(new QJSurface(312, 52));
-		engine->_roomMask.resize(6000);
-		engine->_introRunning = false;
+		engine.reset(newEngineWithSurfaces());
 		engine->_musicEnabled = false;
 		engine->startGame();
 		engine->setBexelPosition(150, 120);

@@ -118,13 +118,7 @@ protected:
 		m05.push_back(pcxMember("fboard", solidPcx(10, 10, 75)));
 		ASSERT_TRUE(host->writeGameFile("m05.GXL", writeGxl(m05).data(), writeGxl(m05).size()));
 		ASSERT_TRUE(host->writeGameFile("sv14.snd", Bytes(90, 0x80).data(), 90));
-		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
-		initGraphics(320, 200);
-		engine->_screen.reset(new Screen());
-		engine->_backgroundSurface.reset(new QJSurface(320, 150));
-		engine->_inventorySurface.reset(new QJSurface(312, 52));
-		engine->_roomMask.resize(6000);
-		engine->_introRunning = false;
+		engine.reset(newEngineWithSurfaces());
 		engine->_sound.reset(new SoundManager(engine.get(), host->mixer()));
 		engine->startGame();
 	}

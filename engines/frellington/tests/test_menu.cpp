@@ -26,13 +26,7 @@ protected:
 		ASSERT_TRUE(writeMenuArchive(*host));
 		ASSERT_TRUE(writeMessages(*host, "c04", 40));
 		ASSERT_TRUE(writeMessages(*host, "c11", 40));
-		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
-		initGraphics(320, 200);
-		engine->_screen.reset(new Screen());
-		engine->_backgroundSurface.reset(new QJSurface(320, 150));
-		engine->_inventorySurface.reset(new QJSurface(312, 52));
-		engine->_roomMask.resize(6000);
-		engine->_introRunning = false;
+		engine.reset(newEngineWithSurfaces());
 		engine->_musicEnabled = false;
 		engine->startGame();
 		logic = engine->_logic.get();

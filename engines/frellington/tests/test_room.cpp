@@ -19,13 +19,6 @@ using namespace FrellingtonFixtures;
 
 namespace {
 
-// Blank pictures under the names given, such as a room's static objects.
-Common::Array<GxlMember> blanks(std::initializer_list<const char *> names) {
-	Common::Array<GxlMember> out;
-	for (const char *name : names)
-		out.push_back(pcxMember(name, solidPcx(4, 4, 0)));
-	return out;
-}
 
 class FrellingtonRooms : public ::testing::Test {
 protected:
@@ -45,9 +38,9 @@ protected:
 };
 
 TEST_F(FrellingtonRooms, ARoomChangeOpensTheArchiveMaskAndBackground) {
-	ASSERT_TRUE(writeRoom(*host, 3, blanks({ "grill", "tolby" }), writeMaskRect(10, 20, 10, 20)));
+	ASSERT_TRUE(writeRoom(*host, 3, blankPictures({ "grill", "tolby" }), writeMaskRect(10, 20, 10, 20)));
 	// Room 4's background in colour 9, with the pictures its animations load.
-	Common::Array<GxlMember> office = blanks({ "bktalk0", "bktalk1", "bkarm0", "bkarm1" });
+	Common::Array<GxlMember> office = blankPictures({ "bktalk0", "bktalk1", "bkarm0", "bkarm1" });
 	office.insert_at(0, pcxMember("backg", solidPcx(320, 150, 9)));
 	ASSERT_TRUE(host->writeGameFile("r04.GXL", writeGxl(office).data(), writeGxl(office).size()));
 	engine->changeRoom(3);
@@ -260,9 +253,9 @@ TEST_F(FrellingtonRooms, AfterAScrollTheOtherActorIsPlacedInTheNewRoom) {
 		int newRoom;
 		int bexelX, bexelY, fennickX, fennickY;
 	};
-	ASSERT_TRUE(writeRoom(*host, 22, blanks({ "chairs" }), writeMask(true)));
-	ASSERT_TRUE(writeRoom(*host, 32, blanks({ "wall", "wall2" }), writeMask(true)));
-	ASSERT_TRUE(writeRoom(*host, 33, blanks({ "wall" }), writeMask(true)));
+	ASSERT_TRUE(writeRoom(*host, 22, blankPictures({ "chairs" }), writeMask(true)));
+	ASSERT_TRUE(writeRoom(*host, 32, blankPictures({ "wall", "wall2" }), writeMask(true)));
+	ASSERT_TRUE(writeRoom(*host, 33, blankPictures({ "wall" }), writeMask(true)));
 	const Case cases[] = {
 		{ 21, 284, 1, 8, 90, 100, 5, 130 },
 		{ 21, 285, 1, 22, 90, 100, 319, 131 },

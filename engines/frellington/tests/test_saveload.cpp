@@ -24,13 +24,7 @@ protected:
 	void SetUp() override {
 		host.reset(new Testing::TestHost());
 		ASSERT_TRUE(writeStartupFiles(*host));
-		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
-		initGraphics(320, 200);
-		engine->_screen.reset(new Screen());
-		engine->_backgroundSurface.reset(new QJSurface(320, 150));
-		engine->_inventorySurface.reset(new QJSurface(312, 52));
-		engine->_roomMask.resize(6000);
-		engine->_introRunning = false;
+		engine.reset(newEngineWithSurfaces());
 		engine->_musicEnabled = false;
 		engine->startGame();
 	}

@@ -28,13 +28,7 @@ protected:
 		ASSERT_TRUE(writeStartupFiles(*host));
 		for (const char *file : { "c00", "c01", "c02w", "c02g", "c03", "c04", "c05", "c06", "c08", "c09", "c10", "c11" })
 			ASSERT_TRUE(writeMessages(*host, file, 80));
-		engine.reset(new FrellingtonEngine(g_system, frellingtonGameDescription()));
-		initGraphics(320, 200);
-		engine->_screen.reset(new Screen());
-		engine->_backgroundSurface.reset(new QJSurface(320, 150));
-		engine->_inventorySurface.reset(new QJSurface(312, 52));
-		engine->_roomMask.resize(6000);
-		engine->_introRunning = false;
+		engine.reset(newEngineWithSurfaces());
 		engine->_sound.reset(new SoundManager(engine.get(), host->mixer()));
 		for (const char *sound : { "sv02.snd", "sv18.snd", "sv28.snd", "sv31.snd", "sv32.snd", "sv47.snd" })
 			ASSERT_TRUE(host->writeGameFile(sound, Bytes(90, 0x80).data(), 90));
