@@ -503,15 +503,4 @@ void TormvaleEngine::handleSettingsMenuInput() {
 	updateMouseCursor();
 }
 
-// Pausing for a menu and going back to the game.
-void TormvaleEngine::pauseGame() {
-	updateActiveMenuItems();
-}
-
-void TormvaleEngine::resumeGame() {
-	_menuActive = false;
-	_menuState = kMenuPanelMain;
-	resetFrameValues();
-}
-
 } // End of namespace Tormvale

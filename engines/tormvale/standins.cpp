@@ -31,51 +31,19 @@ bool TormvaleEngine::isMusicPlaying(int16) const {
 void TormvaleEngine::setMusicVolume(int16, uint) {
 }
 
-void TormvaleEngine::playMuxSoon(const Common::String &name, bool clearScreenBefore, bool clearScreenAfter) {
-	_muxFilename = name;
-	_muxClearScreenBefore = clearScreenBefore;
-	_muxClearScreenAfter = clearScreenAfter;
-	_playMuxPending = true;
+void TormvaleEngine::suspendMusics() {
 }
 
-void TormvaleEngine::playMux(const Common::String &name) {
-	debug(1, "playMux(%s)", name.c_str());
-	if (_muxClearScreenBefore)
-		_screen->clear();
-	if (_muxClearScreenAfter) {
-		_backgroundFlag = 0;
-		_screen->clear();
-	}
-	resetFrameValues();
+void TormvaleEngine::resumeMusics() {
 }
 
-void TormvaleEngine::death() {
-	_newModuleNum = _newSceneNum = -1;
-	_gameStarted = false;
-	_menuActive = true;
-	_screen->clear();
-}
-
-void TormvaleEngine::requestAutoSave(const Common::String &pakName, int16 pakSlot, const Common::String &identifier) {
-	_autoSavePakName = pakName;
-	_autoSavePakSlot = pakSlot;
-	_autoSaveIdentifier = identifier;
-	_autoSaveRequested = true;
+void TormvaleEngine::switchMusicType(bool) {
 }
 
 void TormvaleEngine::restoreBackedUpActorAnimation(int16) {
 }
 
-void TormvaleEngine::checkScreensaver() {
-}
-
-void TormvaleEngine::performAutoSave() {
-}
-
 void TormvaleEngine::openSaveLoadScreen(bool) {
-}
-
-void TormvaleEngine::runPauseScreen() {
 }
 
 void TormvaleEngine::handleSaveLoadInput() {

@@ -299,6 +299,13 @@ void TormvaleEngine::startUp() {
 	_cameraFollowActor = -1;
 	_scrollingEnabled = true;
 
+	_screensaverRunning = false;
+	_muxInterrupted = false;
+	_screensaverDelay = 6000;
+	_animationSpeed = 100;
+	loadDisplaySettings();
+	loadTextMusicSettings();
+
 	_currModuleNum = _currSceneNum = _newModuleNum = _newSceneNum = -1;
 
 	Common::String globalText = "F_GZQTXT";
@@ -314,6 +321,8 @@ void TormvaleEngine::startUp() {
 		const int slot = ConfMan.getInt("save_slot");
 		if (slot >= 0 && slot <= 999)
 			loaded = loadGameState(slot).getCode() == Common::kNoError;
+	} else {
+		playIntroVideos();
 	}
 	_gameStarted = loaded;
 	_menuActive = !loaded;

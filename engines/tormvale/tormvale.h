@@ -4,6 +4,7 @@
 // The engine object: it owns the whole game (long-lived objects, record tables, shared state).
 
 #include "audio/audiostream.h"
+#include "audio/mixer.h"
 #include "common/ptr.h"
 #include "common/random.h"
 #include "common/str.h"
@@ -505,6 +506,56 @@ public:
 	void restorePaletteTasks();
 	void clearActor(int16 actorIndex);
 
+	// Videos, the screensaver, the pauses, death and the autosave.
+	Common::String findMuxFile(const Common::String &name) const;
+	void clearVideoScreen();
+	bool handleMuxInput();
+	void playIntroVideos();
+	void runScreensaver();
+	void pauseEngineIntern(bool pause) override;
+
+	// Music as a whole, around videos, the pause screen and the volume screen.
+	void suspendMusics();
+	void resumeMusics();
+	void switchMusicType(bool digital);
+
+	// The display, text-and-music and volume screens.
+	void loadDisplaySettings();
+	void loadTextMusicSettings();
+	void closeDisplaySettingsMenu(bool confirmed);
+	void closeTextMusicMenu(bool confirmed);
+	void closeVolumeMenu(bool confirmed);
+	void changeDisplaySetting(int16 delta);
+	void changeTextMusicSetting(int16 delta);
+	void changeVolumeSetting(int16 channel, int16 percent);
+	void handleDisplaySettingsInput();
+	void handleTextMusicInput();
+	void handleVolumeInput();
+	void updateDisplaySettingsMenu(int16 x, int16 y);
+	void updateTextMusicMenu(int16 x, int16 y);
+	void updateVolumeMenu(int16 x, int16 y);
+	void drawTextMusicChoice(const AnimationResource *anim, int16 x, int16 y, int16 rectIndex, bool marked);
+	void startVolumeTestSounds();
+	void stopVolumeTestSounds();
+	void applyVolumeSettings();
+
+	// The save/load screen.
+	struct SaveLoadEntry {
+		int32 slot;
+		Common::String description;
+		Common::String date;
+		Common::String time;
+	};
+	bool useOriginalMenus() const;
+	void loadSaveLoadEntries();
+	void closeSaveLoadScreen();
+	void confirmSaveLoadEntry();
+	void dialogActionDeleteSave();
+	void moveSaveLoadSelection(int16 delta);
+	int16 getSaveLoadTextWidth();
+	void updateSaveLoadMenu(int16 x, int16 y);
+	void updateSaveLoadThumbnail();
+
 	// The constant start palette, 256 RGB colours.
 	static const byte kStartPalette[768];
 
@@ -682,6 +733,41 @@ public:
 	bool _muxPlaying, _inventoryActive;
 
 	FontColorDef _textDisplayColors[kTextDisplayColorCount];
+
+	// Videos, the screensaver, the pauses and the autosave.
+	bool _muxInterrupted = false;
+	int32 _muxSkipKey = 0;
+	int32 _introKeyMatches = 0;
+	bool _screensaverRunning = false;
+	int32 _screensaverDelay = 6000;
+	bool _pausedByGame = false;
+
+	// The display, text-and-music and volume screens while they are open.
+	Common::StringArray _displaySettingsTexts, _textMusicTexts, _volumeTexts;
+	bool _dsScrolling = true;
+	int16 _dsStandbyMinutes = 1, _dsSpeedIndex = 5;
+	int8 _dsFocus = 0, _tmFocus = 0, _volFocus = 0;
+	int16 _tmDialogMode = 2;
+	bool _tmDialogAutoEnd = false, _tmDigitalMusic = true;
+	int16 _volPercent[3] = { 100, 100, 100 };
+	bool _volEnabled[3] = { true, true, true };
+	int16 _volTestSounds[3] = { -1, -1, -1 };
+	Audio::SoundHandle _volTestHandles[3];
+	int16 _volTestMusic = -1;
+
+	// The save/load screen while it is open.
+	Common::Array<SaveLoadEntry> _saveLoadEntries;
+	Common::StringArray _saveLoadTexts;
+	bool _saveLoadIsSave = false, _saveLoadResumeGame = false;
+	int16 _saveLoadSelected = 0, _saveLoadTopRow = 0;
+	bool _saveLoadEditing = false;
+	Common::String _saveLoadEditText;
+	int16 _saveLoadScrollPos = 0, _saveLoadBlinkCounter = 10;
+	bool _saveLoadCursorVisible = false;
+	int16 _saveLoadThumbnailIndex = -1;
+	byte _saveLoadThumbnail[160 * 80] = {};
+	uint32 _saveLoadClickTicks = 0;
+	int16 _saveLoadClickIndex = -1;
 };
 
 } // End of namespace Tormvale
