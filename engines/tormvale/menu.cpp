@@ -137,9 +137,13 @@ void TormvaleEngine::handleMainMenuInput() {
 		handleOptionsMenuInput();
 		break;
 	case kMenuPanelDisplay:
+		handleDisplaySettingsInput();
+		break;
 	case kMenuPanelTextMusic:
+		handleTextMusicInput();
+		break;
 	case kMenuPanelVolume:
-		handleSettingsMenuInput();
+		handleVolumeInput();
 		break;
 	default:
 		handleMainMenuItemsInput();
@@ -473,34 +477,6 @@ void TormvaleEngine::drawPanelButtonFrame(const AnimationResource *anim, int16 l
 	_screen->setClipRect(mid + 1, 0, right + 4, 479);
 	_screen->drawAnimationElement(anim, 1, right - w + 7, y, 0);
 	_screen->setClipRect(0, 0, 639, 479);
-}
-
-// The settings screens: until they come, each shows its panel and Escape leads back.
-void TormvaleEngine::loadVolumeMenu() {
-	_menuState = kMenuPanelVolume;
-}
-
-void TormvaleEngine::loadTextMusicMenu() {
-	_menuState = kMenuPanelTextMusic;
-}
-
-void TormvaleEngine::loadDisplaySettingsMenu() {
-	_menuState = kMenuPanelDisplay;
-}
-
-void TormvaleEngine::updateSettingsMenu(int16 x, int16 y) {
-	drawPanelElement(getMenuPanel(_menuState), 0, x, y);
-}
-
-void TormvaleEngine::handleSettingsMenuInput() {
-	int32 keyCode;
-	uint16 buttons;
-	getInputStatus(keyCode, buttons);
-	if (keyCode == kKeyEscape) {
-		inpKeybSetWaitRelease(true);
-		_menuState = kMenuPanelOptions;
-	}
-	updateMouseCursor();
 }
 
 } // End of namespace Tormvale

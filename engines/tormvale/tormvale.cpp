@@ -78,9 +78,9 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 		f = nullptr;
 	_menuDrawFuncs[kMenuPanelMain] = &TormvaleEngine::updateMainMenu;
 	_menuDrawFuncs[kMenuPanelOptions] = &TormvaleEngine::updateOptionsMenu;
-	_menuDrawFuncs[kMenuPanelDisplay] = &TormvaleEngine::updateSettingsMenu;
-	_menuDrawFuncs[kMenuPanelTextMusic] = &TormvaleEngine::updateSettingsMenu;
-	_menuDrawFuncs[kMenuPanelVolume] = &TormvaleEngine::updateSettingsMenu;
+	_menuDrawFuncs[kMenuPanelDisplay] = &TormvaleEngine::updateDisplaySettingsMenu;
+	_menuDrawFuncs[kMenuPanelTextMusic] = &TormvaleEngine::updateTextMusicMenu;
+	_menuDrawFuncs[kMenuPanelVolume] = &TormvaleEngine::updateVolumeMenu;
 	_mainMenuSelection = _optionsMenuSelection = 0;
 	_optionsFromGame = false;
 	for (int16 &slot : _menuPanels)

@@ -377,8 +377,6 @@ public:
 	void loadVolumeMenu();
 	void loadTextMusicMenu();
 	void loadDisplaySettingsMenu();
-	void updateSettingsMenu(int16 x, int16 y);
-	void handleSettingsMenuInput();
 	void pauseGame();
 	int16 getInventoryItemsCount() const;
 	void handleInventoryInput();

@@ -18,8 +18,8 @@ namespace {
 
 Testing::TestHost *g_host = nullptr;
 
-Bytes rampPixels(uint32 n, byte start) {
-	Bytes b;
+TormvaleFixtures::Bytes rampPixels(uint32 n, byte start) {
+	TormvaleFixtures::Bytes b;
 	for (uint32 i = 0; i < n; i++)
 		b.push_back((byte)(start + i));
 	return b;
@@ -34,14 +34,14 @@ void Fuzz::prepare() {
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	MuxBuilder plain(8, 4, 22050, 7350);
-	plain.frame().palette(rampPalette()).audio(Bytes(64, 128)).picture(pictureChunkData(0, keyFrameStreams(rampPixels(32, 1)))).end();
+	plain.frame().palette(rampPalette()).audio(TormvaleFixtures::Bytes(64, 128)).picture(pictureChunkData(0, keyFrameStreams(rampPixels(32, 1)))).end();
 	plain.emptyFrame();
 	plain.frame().picture(pictureChunkData(2, { MuxBitWriter(32).bits("11111").u8(3).bits("10").nibble(0).u8(4).bits("110").bytes(), { 7, 9 } })).endNoDisplay();
 	seeds.add("key-and-delta", plain.build());
 
 	MuxBuilder packed(16, 2, 0, 0);
 	packed.frame().picture(pictureChunkData(4, keyFrameStreams(rampPixels(32, 40)))).end();
-	packed.frame().chunk(9, Bytes(3, 1)).picture(pictureChunkData(6, keyFrameStreams(rampPixels(20, 90)))).end();
+	packed.frame().chunk(9, TormvaleFixtures::Bytes(3, 1)).picture(pictureChunkData(6, keyFrameStreams(rampPixels(20, 90)))).end();
 	seeds.add("packed", packed.build());
 }
 
