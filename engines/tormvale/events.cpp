@@ -218,7 +218,9 @@ void TormvaleEngine::getInputStatus(int32 &keyCode, uint16 &buttons) {
 			buttons = 0;
 	}
 	keyCode = _keyCode;
-	if (!_mouseWaitRelease && !_keybWaitRelease && (isLeftButtonKey(keyCode) || isRightButtonKey(keyCode))) {
+	// On the save/load screen Delete is a key of its own (it deletes a save).
+	const bool deleteKey = keyCode == 127 && _menuActive && !_messageDialogActive && (_menuState == 0 || _menuState == 7);
+	if (!_mouseWaitRelease && !_keybWaitRelease && !deleteKey && (isLeftButtonKey(keyCode) || isRightButtonKey(keyCode))) {
 		buttons |= isLeftButtonKey(keyCode) ? 1 : 2;
 		_keybWaitRelease = true;
 	}

@@ -43,12 +43,6 @@ void TormvaleEngine::switchMusicType(bool) {
 void TormvaleEngine::restoreBackedUpActorAnimation(int16) {
 }
 
-void TormvaleEngine::openSaveLoadScreen(bool) {
-}
-
-void TormvaleEngine::handleSaveLoadInput() {
-}
-
 void TormvaleEngine::handleInventoryInput() {
 }
 

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include "common/config-manager.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "engines/savestate.h"
+#include "gui/message.h"
+#include "testing/testing.h"
+
+#include "fixtures/kro_writer.h"
+#include "fixtures/mux_writer.h"
+#include "fixtures/save_stub_engine.h"
+#include "tormvale/detection.h"
+#include "tormvale/menu.h"
+#include "tormvale/metaengine.h"
+#include "tormvale/screen.h"
+#include "tormvale/tormvale.h"
+
+using namespace Tormvale;
+using namespace TormvaleFixtures;
+
+namespace {
+
+enum {
+	kReturn = 13,
+	kEscape = 27,
+	kBackspace = 8,
+	kDelete = 127,
+	kUp = 273,
+	kDown = 274,
+	kHome = 278,
+	kEnd = 279,
+	kPageUp = 280,
+	kPageDown = 281,
+	kF2 = 283,
+	kF3 = 284
+};
+
+// The screen points of the list rows and the buttons (panel origin 67, 77).
+const int kRowY[6] = { 62, 87, 120, 145, 178, 203 };
+
+class TormvaleSaveLoadScreen : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		ASSERT_TRUE(writeTormvaleGame(host().gameDir()));
+		ConfMan.setInt("save_slot", -1);
+		ConfMan.setBool("original_menus", true);
+		engine.reset(createSaveStubEngine(host(), meta, tormvaleGameDescription(kEditionEnglish)));
+		engine->startUp();
+		// A game in progress.
+		engine->_gameStarted = true;
+		engine->_menuActive = false;
+		engine->_currSceneNum = 0;
+	}
+	void TearDown() override {
+		GUI::MessageDialog::setHeadlessAnswer(-1);
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+	void key(int keycode, uint16 ascii = 0) {
+		host().events().addKey(0, keycode, ascii);
+		step();
+	}
+	void type(const char *text) {
+		for (; *text; text++)
+			key((byte)*text, (byte)*text);
+	}
+	void click(int x, int y) {
+		host().events().addClick(0, kMenuPanelX + x, kMenuPanelY + y);
+		step();
+	}
+	void clickRow(int row) { click(300, kRowY[row] + 5); }
+	void step() {
+		engine->updateEvents();
+		engine->handleInput((int16)engine->_mouseX, (int16)engine->_mouseY);
+		engine->updateEvents();
+		int32 k;
+		uint16 b;
+		engine->getInputStatus(k, b);
+	}
+	// Saves in the slots in this order, a minute apart when `later` says so.
+	void save(int slot, const char *description, bool later = false) {
+		if (later)
+			host().advanceTime(60000);
+		ASSERT_EQ(Common::kNoError, engine->saveGameState(slot, description).getCode());
+	}
+	Common::Array<int32> slotsListed() const {
+		Common::Array<int32> slots;
+		for (const TormvaleEngine::SaveLoadEntry &e : engine->_saveLoadEntries)
+			slots.push_back(e.slot);
+		return slots;
+	}
+	TormvaleMetaEngine meta;
+	Common::ScopedPtr<SaveStubEngine> engine;
+};
+
+} // End of anonymous namespace
+
+TEST_F(TormvaleSaveLoadScreen, TheHostsDialogsWithoutTheOriginalMenus) {
+	ConfMan.setBool("original_menus", false);
+	key(kF2);
+	key(kF3);
+	EXPECT_FALSE(engine->_menuActive);
+	EXPECT_EQ(0, engine->saves);
+	EXPECT_EQ(0, engine->loads);
+	// Nor does the screen open while the engine may not save.
+	ConfMan.setBool("original_menus", true);
+	engine->refuse = true;
+	key(kF2);
+	EXPECT_FALSE(engine->_menuActive);
+}
+
+TEST_F(TormvaleSaveLoadScreen, ListsNewestFirstWithANewSlotWhenSaving) {
+	save(0, "auto");
+	save(5, "five");
+	save(1, "one", true);
+	save(2, "two");
+	// A file that is no save is left out.
+	Common::ScopedPtr<Common::OutSaveFile> junk(g_system->getSavefileManager()->openForSaving(engine->getSaveStateName(7)));
+	junk->writeString("not a save");
+	junk->finalize();
+	junk.reset();
+
+	key(kF2);
+	ASSERT_TRUE(engine->_menuActive);
+	EXPECT_EQ(0, engine->_menuState);
+	EXPECT_TRUE(engine->_saveLoadResumeGame);
+	// The new save in slot 3, then the same minute's saves by slot, then the older one.
+	EXPECT_EQ(Common::Array<int32>({ 3, 2, 1, 5 }), slotsListed());
+	EXPECT_EQ("", engine->_saveLoadEntries[0].description);
+	EXPECT_EQ("two", engine->_saveLoadEntries[1].description);
+	EXPECT_EQ("Save", engine->_saveLoadTexts[0]);
+	key(kEscape);
+	EXPECT_FALSE(engine->_menuActive);
+
+	// Loading lists the autosave and has no new row.
+	key(kF3);
+	EXPECT_EQ(7, engine->_menuState);
+	EXPECT_EQ(Common::Array<int32>({ 2, 1, 5, 0 }), slotsListed());
+	EXPECT_EQ("Load", engine->_saveLoadTexts[0]);
+	// Opened from the main menu, it goes back there.
+	key(kEscape);
+	engine->openMainMenu();
+	engine->openSaveLoadScreen(false);
+	EXPECT_FALSE(engine->_saveLoadResumeGame);
+	key(kEscape);
+	EXPECT_TRUE(engine->_menuActive);
+	EXPECT_EQ(2, engine->_menuState);
+}
+
+TEST_F(TormvaleSaveLoadScreen, TypingADescriptionAndSaving) {
+	save(1, "one");
+	save(2, "two");
+	key(kF2);
+	ASSERT_EQ(Common::Array<int32>({ 3, 2, 1 }), slotsListed());
+	// The empty new row cannot be confirmed; Backspace on nothing does nothing.
+	key(kReturn);
+	EXPECT_TRUE(engine->_menuActive);
+	key(kBackspace);
+	EXPECT_FALSE(engine->_saveLoadEditing);
+	// At most 98 characters; 166 and above are not typed.
+	key('x', 166);
+	EXPECT_FALSE(engine->_saveLoadEditing);
+	for (int i = 0; i < 99; i++)
+		key('a', 'a');
+	EXPECT_EQ(98u, engine->_saveLoadEditText.size());
+	for (int i = 0; i < 97; i++)
+		key(kBackspace);
+	key(kBackspace);
+	EXPECT_EQ("", engine->_saveLoadEditText);
+	type("A");
+	engine->stateValue = 77;
+	key(kReturn);
+	EXPECT_FALSE(engine->_menuActive);
+	EXPECT_EQ(3, engine->saves);
+	EXPECT_EQ("A", meta.querySaveMetaInfos(host().target().c_str(), 3).getDescription().encode());
+
+	// Typing over a listed save starts from an empty text and overwrites its slot.
+	key(kF2);
+	ASSERT_EQ(Common::Array<int32>({ 4, 3, 2, 1 }), slotsListed());
+	key(kDown);
+	key(kDown);
+	EXPECT_EQ(2, engine->_saveLoadEntries[engine->_saveLoadSelected].slot);
+	type("Zw");
+	EXPECT_EQ("Zw", engine->_saveLoadEditText);
+	// Moving the selection ends the typing.
+	key(kUp);
+	EXPECT_FALSE(engine->_saveLoadEditing);
+	key(kDown);
+	type("Bb");
+	key(kReturn);
+	EXPECT_EQ("Bb", meta.querySaveMetaInfos(host().target().c_str(), 2).getDescription().encode());
+}
+
+TEST_F(TormvaleSaveLoadScreen, AFailedSaveIsToldAndKeepsTheSlot) {
+	save(1, "one");
+	engine->failSaves = true;
+	GUI::MessageDialog::setHeadlessAnswer(0);
+	Testing::WarningLog warnings("TormvaleEngine::confirmSaveLoadEntry");
+	key(kF2);
+	key(kDown);
+	type("new");
+	key(kReturn);
+	EXPECT_EQ(1u, warnings.messages.size());
+	EXPECT_NE(-1, GUI::MessageDialog::lastMessage().encode().find("slot 1"));
+	EXPECT_EQ("one", meta.querySaveMetaInfos(host().target().c_str(), 1).getDescription().encode());
+	// The screen stays for another try.
+	EXPECT_TRUE(engine->_menuActive);
+	EXPECT_EQ(0, engine->_menuState);
+}
+
+TEST_F(TormvaleSaveLoadScreen, LoadingByDoubleClickAndAFailedLoad) {
+	engine->stateValue = 5;
+	save(1, "one");
+	engine->stateValue = 6;
+	save(2, "two");
+	engine->stateValue = 0;
+	key(kF3);
+	ASSERT_EQ(Common::Array<int32>({ 2, 1 }), slotsListed());
+	// Clicks 50 ticks apart only select; another row between two clicks breaks the pair.
+	clickRow(1);
+	host().advanceTime(500);
+	clickRow(1);
+	clickRow(0);
+	clickRow(1);
+	EXPECT_EQ(0, engine->loads);
+	EXPECT_EQ(1, engine->_saveLoadSelected);
+	host().advanceTime(490);
+	clickRow(1);
+	EXPECT_EQ(1, engine->loads);
+	EXPECT_EQ(5, engine->stateValue);
+	EXPECT_FALSE(engine->_menuActive);
+
+	// A damaged save does not load; the player is told and the main menu shows.
+	engine->badMarker = true;
+	engine->stateValue = 9;
+	save(3, "three", true);
+	engine->stateValue = 5;
+	GUI::MessageDialog::setHeadlessAnswer(0);
+	Testing::WarningLog warnings("TormvaleEngine::confirmSaveLoadEntry");
+	key(kF3);
+	ASSERT_EQ(3, engine->_saveLoadEntries[0].slot);
+	key(kReturn);
+	EXPECT_EQ(1u, warnings.messages.size());
+	EXPECT_EQ(5, engine->stateValue);
+	EXPECT_EQ(2, engine->_menuState);
+}
+
+TEST_F(TormvaleSaveLoadScreen, PagingThroughTenSaves) {
+	for (int slot = 1; slot <= 10; slot++)
+		save(slot, Common::String::format("save %d", slot).c_str());
+	key(kF3);
+	ASSERT_EQ(10u, engine->_saveLoadEntries.size());
+	const struct {
+		int keycode;
+		int16 selected, top;
+	} keys[] = { { kEnd, 9, 4 }, { kHome, 0, 0 }, { kPageDown, 6, 4 }, { kPageDown, 9, 4 }, { kPageUp, 3, 3 },
+		         { kUp, 2, 2 },  { kDown, 3, 2 }, { kPageUp, 0, 0 },   { kUp, 0, 0 } };
+	for (const auto &k : keys) {
+		key(k.keycode);
+		EXPECT_EQ(k.selected, engine->_saveLoadSelected) << k.keycode;
+		EXPECT_EQ(k.top, engine->_saveLoadTopRow) << k.keycode;
+	}
+	// A click on row 2 with the list at its top selects entry 2; the arrows move by one.
+	clickRow(2);
+	EXPECT_EQ(2, engine->_saveLoadSelected);
+	click(450, 200);
+	EXPECT_EQ(3, engine->_saveLoadSelected);
+	click(450, 70);
+	EXPECT_EQ(2, engine->_saveLoadSelected);
+}
+
+TEST_F(TormvaleSaveLoadScreen, DeletingASave) {
+	save(1, "one");
+	save(2, "two");
+	key(kF2);
+	// The Delete key asks first; OK removes the selected save and rebuilds the list.
+	key(kDown);
+	EXPECT_EQ(2, engine->_saveLoadEntries[engine->_saveLoadSelected].slot);
+	key(kDelete);
+	ASSERT_TRUE(engine->_messageDialogActive);
+	EXPECT_TRUE(engine->_menuActive);
+	key(kReturn);
+	EXPECT_FALSE(engine->_messageDialogActive);
+	EXPECT_EQ(Common::Array<int32>({ 2, 1 }), slotsListed());
+	EXPECT_EQ(0, engine->_saveLoadSelected);
+	// The new row (now slot 2) deletes nothing.
+	click(250, 310);
+	ASSERT_TRUE(engine->_messageDialogActive);
+	key(kReturn);
+	EXPECT_EQ(Common::Array<int32>({ 2, 1 }), slotsListed());
+	// Cancel keeps the save.
+	key(kDown);
+	key(kDelete);
+	key(kEscape);
+	EXPECT_EQ(Common::Array<int32>({ 2, 1 }), slotsListed());
+	EXPECT_TRUE(engine->_menuActive);
+}
+
+TEST_F(TormvaleSaveLoadScreen, Thumbnails) {
+	// The game screen in colour 30 (red), the top strip in colour 200 (blue), a corner in 31
+	// (green): colours far apart, which the thumbnail's RGB565 keeps nearest to themselves.
+	Bytes ramp = rampPalette();
+	const byte marks[3][4] = { { 30, 255, 0, 0 }, { 31, 0, 255, 0 }, { 200, 0, 0, 255 } };
+	for (const auto &m : marks)
+		for (int k = 0; k < 3; k++)
+			ramp[3 * m[0] + k] = m[1 + k];
+	memcpy(engine->_screenPalette, ramp.data(), 768);
+	engine->_screen->setFullPalette(ramp.data());
+	engine->_screen->fillRect(0, 0, 639, 479, 30);
+	engine->_screen->fillRect(0, 0, 639, 81, 200);
+	engine->_screen->fillRect(0, 82, 3, 85, 31);
+	engine->_screen->update();
+	save(1, "one");
+	// Saving: the new row shows every fourth pixel of the captured game view.
+	key(kF2);
+	engine->updateSaveLoadMenu(67, 77);
+	EXPECT_EQ(31, engine->_saveLoadThumbnail[0]);
+	EXPECT_EQ(30, engine->_saveLoadThumbnail[1]);
+	EXPECT_EQ(30, engine->_saveLoadThumbnail[160 * 80 - 1]);
+	// It is copied to (x + 89, y + 103).
+	EXPECT_EQ(31, *(const byte *)engine->_screen->getScreen()->getBasePtr(67 + 89, 77 + 103));
+	// A listed save's thumbnail, in the nearest colours of the palette.
+	key(kDown);
+	engine->updateSaveLoadMenu(67, 77);
+	EXPECT_EQ(30, engine->_saveLoadThumbnail[160 * 40 + 80]);
+	EXPECT_EQ(30, engine->_saveLoadThumbnail[160 * 80 - 1]);
+	key(kEscape);
+	// Loading, an entry with an empty description is black.
+	save(2, "");
+	key(kF3);
+	ASSERT_EQ("", engine->_saveLoadEntries[0].description);
+	engine->updateSaveLoadMenu(67, 77);
+	EXPECT_EQ(0, engine->_saveLoadThumbnail[160 * 40 + 80]);
+}
