@@ -10,6 +10,7 @@
 #include "fixtures/kro_writer.h"
 #include "fixtures/mux_writer.h"
 #include "fixtures/save_stub_engine.h"
+#include "fixtures/sound_writers.h"
 #include "tormvale/detection.h"
 #include "tormvale/metaengine.h"
 #include "tormvale/screen.h"
@@ -85,10 +86,16 @@ TEST_F(TormvaleVideo, FileNamesAndTheirLanguage) {
 }
 
 TEST_F(TormvaleVideo, AScriptVideoAndWhatItSuspends) {
+	ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E', { { "SMP02", 1, wavBytes(2000) } }));
 	writeVideo("Sclip.mux", 30, 3);
 	start();
 	engine->_gameStarted = true;
 	engine->_menuActive = false;
+	// An endless sound is stopped for the video and starts again after it.
+	const int16 loop = engine->loadSound("SMP02", 1, false);
+	engine->playLoopingSound(loop, 0);
+	ASSERT_TRUE(engine->isSoundPlaying(loop));
+	const uint played0 = host().playedSounds().size();
 	engine->_screen->fillRect(0, 0, 639, 479, 7);
 	memcpy(engine->_scenePalette, rampPalette().data(), 768);
 	engine->_scenePalette[3 * 7] = 1;
@@ -101,6 +108,9 @@ TEST_F(TormvaleVideo, AScriptVideoAndWhatItSuspends) {
 	EXPECT_EQ(0, *(const byte *)engine->_screen->getScreen()->getBasePtr(5, 5));
 	EXPECT_FALSE(engine->_muxPlaying);
 	EXPECT_FALSE(engine->_muxInterrupted);
+	EXPECT_TRUE(engine->isSoundPlaying(loop));
+	ASSERT_EQ(played0 + 1, host().playedSounds().size());
+	EXPECT_GE(host().playedSounds().back().atMillis, host().millis() - 10);
 	// The scene palette is back on the screen.
 	EXPECT_EQ(1, host().palette()[3 * 7]);
 	EXPECT_TRUE(engine->_gameStarted);
