@@ -327,3 +327,19 @@ TEST_F(TormvaleVideo, AutosaveWritesSlot0AndReportsAFailure) {
 	EXPECT_EQ("A door.", d.getDescription().encode());
 	GUI::MessageDialog::setHeadlessAnswer(-1);
 }
+
+TEST_F(TormvaleVideo, TheRunStartsWithTheIntroThenTheMenu) {
+	writeVideo("Sintro.mux", 11, 3);
+	writeVideo("Scredits.mux", 12, 3);
+	writeVideo("Stitre.mux", 13, 3);
+	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
+	Common::ScopedPtr<TormvaleEngine> game(
+	    static_cast<TormvaleEngine *>(host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+	ASSERT_EQ(Common::kNoError, host().runEngine(game.get(), 20).getCode());
+	EXPECT_EQ(Common::Array<int>({ 11, 12, 13 }), coloursShownSince(0));
+	// Nine video frames, then the menu's.
+	EXPECT_EQ(20u, host().frameCount());
+	EXPECT_TRUE(game->_menuActive);
+	EXPECT_FALSE(game->_gameStarted);
+	EXPECT_EQ(2, game->_menuState);
+}
