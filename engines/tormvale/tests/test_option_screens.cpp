@@ -5,10 +5,12 @@
 #include "testing/testing.h"
 
 #include "fixtures/kro_writer.h"
+#include "fixtures/panel_writers.h"
 #include "fixtures/sound_writers.h"
 #include "tormvale/detection.h"
 #include "tormvale/menu.h"
 #include "tormvale/metaengine.h"
+#include "tormvale/screen.h"
 #include "tormvale/tormvale.h"
 
 using namespace Tormvale;
@@ -37,9 +39,13 @@ protected:
 		ConfMan.setInt("save_slot", -1);
 	}
 	void start() {
+		// The three screens' panels show where their elements are drawn.
 		const Common::Array<GameEntry> sounds = { { "SOUNDTST", 1, wavBytes(2000) },
 			                                      { "SOUNDTST", 2, wavBytes(2000) },
-			                                      { "E_M06R01", 21, wavBytes(2000) } };
+			                                      { "E_M06R01", 21, wavBytes(2000) },
+			                                      { "S_PANEL", 3, markerPanelBytes(64) },
+			                                      { "S_PANEL", 4, markerPanelBytes(3) },
+			                                      { "S_PANEL", 11, markerPanelBytes(5) } };
 		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E', sounds));
 		engine.reset(static_cast<TormvaleEngine *>(
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
@@ -67,6 +73,17 @@ protected:
 		int32 k;
 		uint16 b;
 		engine->getInputStatus(k, b);
+	}
+	// The marker colour of element k drawn at panel point (x, y).
+	bool drawnAt(int element, int x, int y) {
+		return *(const byte *)engine->_screen->getScreen()->getBasePtr(kMenuPanelX + x + element,
+		                                                               kMenuPanelY + y) == markerColor(element);
+	}
+	void draw() {
+		engine->_screen->clear();
+		const TormvaleEngine::MenuDrawFunc f = engine->_menuDrawFuncs[engine->_menuState];
+		ASSERT_NE(nullptr, f);
+		(engine.get()->*f)(kMenuPanelX, kMenuPanelY);
 	}
 	TormvaleMetaEngine meta;
 	Common::ScopedPtr<TormvaleEngine> engine;
@@ -373,4 +390,57 @@ TEST_F(TormvaleOptionScreens, VolumeScreen) {
 	EXPECT_FALSE(ConfMan.getBool("music_mute"));
 	EXPECT_FALSE(ConfMan.getBool("sfx_mute"));
 	EXPECT_FALSE(ConfMan.getBool("speech_mute"));
+}
+
+TEST_F(TormvaleOptionScreens, WhatTheScreensDraw) {
+	ConfMan.setBool("original_menus", true);
+	ConfMan.setInt("sfx_volume", 192);
+	ConfMan.setInt("music_volume", 0);
+	ConfMan.setBool("music_mute", true);
+	start();
+	TormvaleEngine &e = *engine;
+	// Display: the check box on (4) or off (3), the focus marker (1), the speed knob (2).
+	e.loadDisplaySettingsMenu();
+	draw();
+	EXPECT_TRUE(drawnAt(0, 0, 0));
+	EXPECT_TRUE(drawnAt(4, 369, 58));
+	EXPECT_TRUE(drawnAt(1, 109, 72));
+	EXPECT_TRUE(drawnAt(2, 165 + 15 * 5, 260));
+	e._dsScrolling = false;
+	e._dsFocus = 2;
+	e._dsSpeedIndex = 10;
+	draw();
+	EXPECT_TRUE(drawnAt(3, 369, 58));
+	EXPECT_FALSE(drawnAt(4, 369, 58));
+	EXPECT_TRUE(drawnAt(1, 109, 188));
+	EXPECT_TRUE(drawnAt(2, 165 + 15 * 10, 260));
+	EXPECT_FALSE(drawnAt(1, 109, 72));
+
+	// Text and music: the marked boxes (2) and the focus marker.
+	e.loadTextMusicMenu();
+	e._tmDialogMode = 1;
+	e._tmDialogAutoEnd = true;
+	e._tmDigitalMusic = false;
+	e._tmFocus = 1;
+	draw();
+	for (const auto &box : { std::make_pair(381, 134), std::make_pair(353, 191), std::make_pair(296, 249) })
+		EXPECT_TRUE(drawnAt(2, box.first, box.second)) << box.first;
+	for (const auto &box : { std::make_pair(268, 134), std::make_pair(324, 134), std::make_pair(296, 191),
+	                         std::make_pair(353, 249) })
+		EXPECT_FALSE(drawnAt(2, box.first, box.second)) << box.first;
+	EXPECT_TRUE(drawnAt(1, 90, 191));
+
+	// Volume: the bar picture of each percentage, nothing for 0; the switches on (2) and off (63).
+	e.loadVolumeMenu();
+	e._volPercent[2] = 5;
+	draw();
+	EXPECT_TRUE(drawnAt(3 + 15 - 1, 77, 143));
+	for (int k = 23; k < 43; k++)
+		EXPECT_FALSE(drawnAt(k, 77, 201)) << k;
+	EXPECT_TRUE(drawnAt(43, 77, 258));
+	EXPECT_TRUE(drawnAt(2, 394, 116));
+	EXPECT_TRUE(drawnAt(63, 394, 174));
+	EXPECT_TRUE(drawnAt(2, 394, 232));
+	EXPECT_TRUE(drawnAt(1, 92, 119));
+	e.closeVolumeMenu(false);
 }
