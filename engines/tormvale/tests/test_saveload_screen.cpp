@@ -9,6 +9,7 @@
 
 #include "fixtures/kro_writer.h"
 #include "fixtures/mux_writer.h"
+#include "fixtures/panel_writers.h"
 #include "fixtures/save_stub_engine.h"
 #include "tormvale/detection.h"
 #include "tormvale/menu.h"
@@ -43,7 +44,9 @@ class TormvaleSaveLoadScreen : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
-		ASSERT_TRUE(writeTormvaleGame(host().gameDir()));
+		// The save and load panels show where their elements are drawn.
+		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
+		                              { { "S_PANEL", 0, markerPanelBytes(5) }, { "S_PANEL", 7, markerPanelBytes(5) } }));
 		ConfMan.setInt("save_slot", -1);
 		ConfMan.setBool("original_menus", true);
 		engine.reset(createSaveStubEngine(host(), meta, tormvaleGameDescription(kEditionEnglish)));
@@ -90,6 +93,14 @@ protected:
 		for (const TormvaleEngine::SaveLoadEntry &e : engine->_saveLoadEntries)
 			slots.push_back(e.slot);
 		return slots;
+	}
+	bool drawnAt(int element, int x, int y) {
+		return *(const byte *)engine->_screen->getScreen()->getBasePtr(kMenuPanelX + x + element,
+		                                                               kMenuPanelY + y) == markerColor(element);
+	}
+	void draw() {
+		engine->_screen->clear();
+		engine->updateSaveLoadMenu(kMenuPanelX, kMenuPanelY);
 	}
 	TormvaleMetaEngine meta;
 	Common::ScopedPtr<SaveStubEngine> engine;
@@ -333,4 +344,86 @@ TEST_F(TormvaleSaveLoadScreen, Thumbnails) {
 	ASSERT_EQ("", engine->_saveLoadEntries[0].description);
 	engine->updateSaveLoadMenu(67, 77);
 	EXPECT_EQ(0, engine->_saveLoadThumbnail[160 * 40 + 80]);
+}
+
+TEST_F(TormvaleSaveLoadScreen, ArrowsRowsAndTheTypingCursor) {
+	// Without saves, loading shows neither arrow.
+	key(kF3);
+	draw();
+	EXPECT_TRUE(drawnAt(0, 0, 0));
+	EXPECT_FALSE(drawnAt(3, 0, 0));
+	EXPECT_FALSE(drawnAt(4, 0, 0));
+	key(kEscape);
+
+	for (int slot = 1; slot <= 10; slot++)
+		save(slot, Common::String::format("save %d", slot).c_str());
+	key(kF3);
+	const struct {
+		int16 selected, top;
+		bool up, down;
+	} arrows[] = { { 0, 0, false, true }, { 3, 0, true, true }, { 9, 4, true, false },
+		           { 9, 3, true, true },  { 0, 1, true, true } };
+	for (const auto &a : arrows) {
+		engine->_saveLoadSelected = a.selected;
+		engine->_saveLoadTopRow = a.top;
+		draw();
+		EXPECT_EQ(a.up, drawnAt(3, 0, 0)) << a.selected << " " << a.top;
+		EXPECT_EQ(a.down, drawnAt(4, 0, 0)) << a.selected << " " << a.top;
+	}
+	// The selected row's highlight (1) and frame (2) at its top-left.
+	engine->_saveLoadSelected = 5;
+	engine->_saveLoadTopRow = 3;
+	draw();
+	EXPECT_TRUE(drawnAt(1, 261, 120));
+	EXPECT_TRUE(drawnAt(2, 261, 120));
+	EXPECT_FALSE(drawnAt(1, 261, 62));
+	// Right shows a long description from further on, as long as the rest does not fit; Left back.
+	key(kEscape);
+	save(11, "a very long description of the game that was saved here, longer than the row is wide");
+	key(kF3);
+	ASSERT_EQ(11, engine->_saveLoadEntries[0].slot);
+	for (int i = 1; i <= 3; i++) {
+		key(275);
+		EXPECT_EQ(i, engine->_saveLoadScrollPos);
+	}
+	key(276);
+	EXPECT_EQ(2, engine->_saveLoadScrollPos);
+	for (int i = 0; i < 200; i++)
+		key(275);
+	const int16 end = engine->_saveLoadScrollPos;
+	EXPECT_GT(end, 2);
+	EXPECT_LT(end, 88);
+	key(kEscape);
+
+	// Typing: the cursor changes every 10 frames; a long text scrolls one character a frame
+	// until its end fits.
+	key(kF2);
+	type("x");
+	ASSERT_TRUE(engine->_saveLoadEditing);
+	EXPECT_FALSE(engine->_saveLoadCursorVisible);
+	for (int i = 0; i < 9; i++)
+		draw();
+	EXPECT_FALSE(engine->_saveLoadCursorVisible);
+	draw();
+	EXPECT_TRUE(engine->_saveLoadCursorVisible);
+	for (int i = 0; i < 10; i++)
+		draw();
+	EXPECT_FALSE(engine->_saveLoadCursorVisible);
+	EXPECT_EQ(0, engine->_saveLoadScrollPos);
+	for (int i = 0; i < 80; i++)
+		key('w', 'w');
+	int16 last = engine->_saveLoadScrollPos;
+	int steps = 0;
+	for (int i = 0; i < 100; i++) {
+		draw();
+		EXPECT_LE(engine->_saveLoadScrollPos - last, 1);
+		steps += engine->_saveLoadScrollPos - last;
+		last = engine->_saveLoadScrollPos;
+	}
+	EXPECT_GT(steps, 10);
+	draw();
+	EXPECT_EQ(last, engine->_saveLoadScrollPos);
+	// Backspace takes a character and one step of the scroll back.
+	key(kBackspace);
+	EXPECT_EQ(last - 1, engine->_saveLoadScrollPos);
 }
