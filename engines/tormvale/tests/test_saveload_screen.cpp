@@ -406,8 +406,10 @@ TEST_F(TormvaleSaveLoadScreen, ArrowsRowsAndTheTypingCursor) {
 	EXPECT_FALSE(engine->_saveLoadCursorVisible);
 	draw();
 	EXPECT_TRUE(engine->_saveLoadCursorVisible);
-	for (int i = 0; i < 10; i++)
+	for (int i = 0; i < 9; i++)
 		draw();
+	EXPECT_TRUE(engine->_saveLoadCursorVisible);
+	draw();
 	EXPECT_FALSE(engine->_saveLoadCursorVisible);
 	EXPECT_EQ(0, engine->_saveLoadScrollPos);
 	for (int i = 0; i < 80; i++)
