@@ -10,6 +10,7 @@
 #include "common/str.h"
 #include "engines/advancedDetector.h"
 #include "engines/engine.h"
+#include "engines/savecontainer.h"
 #include "graphics/surface.h"
 
 #include "common/str-array.h"
@@ -20,6 +21,10 @@
 #include "tormvale/objectstorage.h"
 #include "tormvale/resource_manager.h"
 #include "tormvale/script.h"
+
+namespace Common {
+class Serializer;
+}
 
 namespace Tormvale {
 
@@ -121,6 +126,20 @@ public:
 	bool hasFeature(EngineFeature f) const override;
 	void syncSoundSettings() override;
 	int getAutosaveSlot() const override { return 0; }
+
+	// Saved games. The host's saveGameState(slot, description) and loadGameState(slot) write
+	// and read the container (description, date, thumbnail) around these payloads; a failed
+	// load leaves the running game as it was.
+	Common::Error saveGameStream(Common::WriteStream *stream, bool isAutosave = false) override;
+	Common::Error loadGameStream(Common::SeekableReadStream *stream) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	// The thumbnail of a save made now: the game screen kept behind the menu, or the screen.
+	void getSavegameThumbnail(Graphics::Surface &thumb);
+	// The container header of a slot's saved game (description, date, play time and, when asked
+	// for, the decoded thumbnail, which the caller then frees); false for an empty or foreign slot.
+	bool readSaveSlotHeader(int slot, ExtendedSavegameHeader &header, bool withThumbnail) const;
+	void syncGameState(Common::Serializer &s);
 
 	// Start-up up to the main loop, and the shut-down after it: run is the two around mainLoop.
 	void startUp();
