@@ -932,7 +932,14 @@ int16 ScriptOpcodes::op_addItemZone(Script *script) {
 }
 
 int16 ScriptOpcodes::op_startDialog(Script *script) {
-	return readOperands(script, "E:dialogIndex");
+	const int16 dialogIndex = readExpr(script, "dialogIndex");
+	if (!_vm->isDialogIndexValid(dialogIndex)) {
+		warning("ScriptOpcodes::op_startDialog() No dialog %d", dialogIndex);
+		return 0;
+	}
+	if (_vm->requestDialogStart(dialogIndex))
+		script->status = kScriptWaitDialog;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_registerInventoryItem(Script *script) {
@@ -950,7 +957,9 @@ int16 ScriptOpcodes::op_addInventoryItemCombination(Script *script) {
 }
 
 int16 ScriptOpcodes::op_loadDialog(Script *script) {
-	return readOperands(script, "PL:pakName E:pakSlot");
+	Common::String pakName = readPakL(script, "pakName");
+	const int16 pakSlot = readExpr(script, "pakSlot");
+	return _vm->loadDialog(pakName, pakSlot);
 }
 
 int16 ScriptOpcodes::op_addItemToInventory(Script *script) {
@@ -960,15 +969,23 @@ int16 ScriptOpcodes::op_addItemToInventory(Script *script) {
 }
 
 int16 ScriptOpcodes::op_enableDialogKeyword(Script *script) {
-	return readOperands(script, "E:dialogIndex E:keywordIndex");
+	const int16 dialogIndex = readExpr(script, "dialogIndex");
+	const int16 keywordIndex = readExpr(script, "keywordIndex");
+	_vm->enableDialogKeyword(dialogIndex, keywordIndex);
+	return keywordIndex;
 }
 
 int16 ScriptOpcodes::op_disableDialogKeyword(Script *script) {
-	return readOperands(script, "E:dialogIndex E:keywordIndex");
+	const int16 dialogIndex = readExpr(script, "dialogIndex");
+	const int16 keywordIndex = readExpr(script, "keywordIndex");
+	_vm->disableDialogKeyword(dialogIndex, keywordIndex);
+	return keywordIndex;
 }
 
 int16 ScriptOpcodes::op_unloadDialog(Script *script) {
-	return readOperands(script, "E:dialogIndex");
+	const int16 dialogIndex = readExpr(script, "dialogIndex");
+	_vm->unloadDialog(dialogIndex);
+	return dialogIndex;
 }
 
 int16 ScriptOpcodes::op_getActorX(Script *script) {
@@ -1135,8 +1152,9 @@ int16 ScriptOpcodes::op_actorAnimation20CC7(Script *script) {
 	return 0;
 }
 
-int16 ScriptOpcodes::op_resetMessageValues(Script *script) {
-	return readOperands(script, "");
+int16 ScriptOpcodes::op_resetMessageValues(Script *) {
+	_vm->resetDialogValues();
+	return 0;
 }
 
 int16 ScriptOpcodes::op_togglePathSystem(Script *script) {

@@ -46,20 +46,7 @@ void TormvaleEngine::restoreBackedUpActorAnimation(int16) {
 void TormvaleEngine::handleInventoryInput() {
 }
 
-bool TormvaleEngine::isPointInDialogRect(int16, int16) const {
-	return false;
-}
-
 void TormvaleEngine::unloadMusics(bool) {
-}
-
-void TormvaleEngine::initDialog() {
-}
-
-void TormvaleEngine::unloadDialogPanel() {
-}
-
-void TormvaleEngine::updateDialog(int16, int16) {
 }
 
 void TormvaleEngine::setActorLookAt(int16, int16, int16) {

@@ -152,6 +152,16 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_zoneDescriptionShown = false;
 	_dialogActive = false;
 	_dialogSelectedKeyword = -1;
+	_dialogEnded = false;
+	_currDialogIndex = -1;
+	for (int16 &row : _dialogKeywordIndices)
+		row = -1;
+	_dialogKeywordsCount = _dialogMaxKeywordWidth = _dialogKeywordHeight = 0;
+	_dialogHoveredRow = -1;
+	_dialogMarginX = 8;
+	_dialogMarginY = 0;
+	_dialogX1 = _dialogY1 = _dialogX2 = _dialogY2 = 0;
+	_dialogPanelResourceIndex = -1;
 	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;
 	_inventoryItemCursor = -1;
 	_activeFont = -1;

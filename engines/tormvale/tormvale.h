@@ -16,6 +16,7 @@
 #include "common/str-array.h"
 
 #include "tormvale/actor.h"
+#include "tormvale/dialog.h"
 #include "tormvale/font.h"
 #include "tormvale/menu.h"
 #include "tormvale/objectstorage.h"
@@ -710,8 +711,33 @@ public:
 	ZoneAction _currZoneAction;
 	bool _zoneActionFlag;
 
+	// The keyword dialogs and their panel.
+	enum { kDialogMaxRows = 50 };
+	int16 loadDialog(Common::String &pakName, int16 pakSlot);
+	void unloadDialog(int16 dialogIndex);
+	void loadDialogKeywords(Common::String &pakName, int16 pakSlot, Dialog &dialog, bool newDialog);
+	void enableDialogKeyword(int16 dialogIndex, int16 keywordIndex);
+	void disableDialogKeyword(int16 dialogIndex, int16 keywordIndex);
+	void refreshDialogKeywords(int16 dialogIndex);
+	void startDialog(int16 dialogIndex);
+	void resetDialogValues();
+	bool isDialogIndexValid(int16 dialogIndex) const;
+	void setDialogFontColors(int16 record);
+	// The script's request to open the panel: false when a closed dialog swallowed it.
+	bool requestDialogStart(int16 dialogIndex);
+
+	ObjectStorage<Dialog, 3> _dialogs;
+	int16 _currDialogIndex;
 	bool _dialogActive;
-	int16 _dialogSelectedKeyword;
+	int16 _dialogSelectedKeyword; // -1 none or cancelled, -2 closed for want of keywords
+	bool _dialogEnded;            // the next start request only clears it
+	int16 _dialogKeywordIndices[kDialogMaxRows];
+	int16 _dialogKeywordsCount;
+	int16 _dialogMaxKeywordWidth, _dialogKeywordHeight;
+	int16 _dialogHoveredRow;
+	int16 _dialogMarginX, _dialogMarginY;
+	int16 _dialogX1, _dialogY1, _dialogX2, _dialogY2;
+	int16 _dialogPanelResourceIndex;
 
 	ObjectStorage<InventoryItem, 50> _inventoryItems;
 	ObjectStorage<InventoryItemCombination, 10> _inventoryItemCombinations;
