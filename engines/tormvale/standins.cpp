@@ -43,9 +43,6 @@ void TormvaleEngine::switchMusicType(bool) {
 void TormvaleEngine::restoreBackedUpActorAnimation(int16) {
 }
 
-void TormvaleEngine::handleInventoryInput() {
-}
-
 void TormvaleEngine::unloadMusics(bool) {
 }
 

@@ -163,6 +163,8 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 	_dialogX1 = _dialogY1 = _dialogX2 = _dialogY2 = 0;
 	_dialogPanelResourceIndex = -1;
 	_inventoryStripEnabled = _inventoryArmed = _inventoryWarpPointer = false;
+	_inventoryDrawElement = _inventoryHighlightedItem = _inventoryHighlightedSlot = 0;
+	_inventoryRebuildClickBoxes = false;
 	_inventoryItemCursor = -1;
 	_activeFont = -1;
 	_screenTextShowing = _screenTextAutoAdvance = _screenTextHasTalkie = false;

@@ -316,6 +316,10 @@ public:
 	void addItemToInventory(int16 item);
 	void removeItemFromInventory(int16 item);
 	void loadInventoryItemsAnimation(const Common::String &pakName, int16 pakSlot, int16 slotElement);
+	// The bar's loop, its drawing, the description of an item and the keys that steer the pointer.
+	void updateInventoryItems();
+	void showInventoryItemDescription();
+	void movePointerWithKey(int32 keyCode);
 
 	// Screen texts.
 	int16 addActorScreenText(int16 actorIndex, int16 textSlot, const Common::String &identifier);
@@ -743,6 +747,8 @@ public:
 	ObjectStorage<InventoryItemCombination, 10> _inventoryItemCombinations;
 	int16 _inventoryItemsCount, _inventoryItemsAnimation, _inventorySlotElement;
 	bool _inventoryStripEnabled, _inventoryArmed, _inventoryWarpPointer;
+	int16 _inventoryDrawElement, _inventoryHighlightedItem, _inventoryHighlightedSlot;
+	bool _inventoryRebuildClickBoxes;
 
 	ObjectStorage<Font, 4> _fonts;
 	int16 _activeFont;
