@@ -11,39 +11,7 @@
 
 namespace Tormvale {
 
-int16 TormvaleEngine::loadMusic(const Common::String &, int16, bool) {
-	return 0;
-}
-
-void TormvaleEngine::playMusic(int16, bool, int16) {
-}
-
-void TormvaleEngine::stopMusic(int16) {
-}
-
-void TormvaleEngine::unloadMusic(int16) {
-}
-
-bool TormvaleEngine::isMusicPlaying(int16) const {
-	return false;
-}
-
-void TormvaleEngine::setMusicVolume(int16, uint) {
-}
-
-void TormvaleEngine::suspendMusics() {
-}
-
-void TormvaleEngine::resumeMusics() {
-}
-
-void TormvaleEngine::switchMusicType(bool) {
-}
-
 void TormvaleEngine::restoreBackedUpActorAnimation(int16) {
-}
-
-void TormvaleEngine::unloadMusics(bool) {
 }
 
 void TormvaleEngine::setActorLookAt(int16, int16, int16) {

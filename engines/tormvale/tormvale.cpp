@@ -12,6 +12,7 @@
 #include "graphics/pixelformat.h"
 
 #include "tormvale/animation.h"
+#include "tormvale/midi_player.h"
 #include "tormvale/path.h"
 #include "tormvale/resources.h"
 #include "tormvale/screen.h"
@@ -212,6 +213,7 @@ TormvaleEngine::TormvaleEngine(OSystem *system, const ADGameDescription *gameDes
 TormvaleEngine::~TormvaleEngine() {
 	if (_mixer)
 		_mixer->stopAll();
+	_midiPlayer.reset();
 	_savedScreen.free();
 	_backupScreenSurface.free();
 	_scriptOpcodes.reset();
@@ -248,6 +250,7 @@ void TormvaleEngine::startUp() {
 	_screenBackedUp = false;
 	_savedScreen.create(640, 480, Graphics::PixelFormat::createFormatCLUT8());
 	_savedScreenValid = false;
+	initializeMidi();
 
 	_screen->initPaletteTransTable(65);
 	memcpy(_screenPalette, kStartPalette, sizeof(_screenPalette));
@@ -377,6 +380,8 @@ void TormvaleEngine::syncSoundSettings() {
 	_speechMuted = muteAll || ConfMan.getBool("speech_mute");
 	_subtitlesOff = _speechMuted ? false : !ConfMan.getBool("subtitles");
 	_dialogAutoEnd = ConfMan.hasKey("dialog_auto_end") && ConfMan.getBool("dialog_auto_end");
+	if (_midiPlayer)
+		_midiPlayer->syncVolume();
 }
 
 int16 TormvaleEngine::loadTextResource(Common::String &pakName, int16 pakSlot) {

@@ -19,6 +19,7 @@
 #include "tormvale/dialog.h"
 #include "tormvale/font.h"
 #include "tormvale/menu.h"
+#include "tormvale/music.h"
 #include "tormvale/objectstorage.h"
 #include "tormvale/resource_manager.h"
 #include "tormvale/script.h"
@@ -30,6 +31,7 @@ class Serializer;
 namespace Tormvale {
 
 class AnimationResource;
+class MidiPlayer;
 class PathSystem;
 class PictureResource;
 class Screen;
@@ -290,6 +292,10 @@ public:
 	void unloadMusic(int16 musicIndex);
 	bool isMusicPlaying(int16 musicIndex) const;
 	void setMusicVolume(int16 musicIndex, uint volume);
+	// The music slots beyond what the scripts call.
+	void initializeMidi();
+	bool isMusicSlotUsed(int16 musicIndex) const;
+	void stopMusics();
 	void playMuxSoon(const Common::String &name, bool clearScreenBefore, bool clearScreenAfter);
 	void playMux(const Common::String &name);
 	void gotoScene(int16 moduleIndex, int16 sceneIndex);
@@ -779,6 +785,8 @@ public:
 	Common::ScopedPtr<Audio::AudioStream> _talkieAudioStream;
 
 	bool _digitalMusic;
+	Common::ScopedPtr<MidiPlayer> _midiPlayer;
+	ObjectStorage<MusicSlot, 3> _musicSlots;
 	bool _muxPlaying, _inventoryActive;
 
 	FontColorDef _textDisplayColors[kTextDisplayColorCount];
