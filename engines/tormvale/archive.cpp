@@ -176,6 +176,16 @@ int32 KroArchive::getPakBaseIndex(const Common::String &pakName) const {
 	error("KroArchive::getPakBaseIndex() PakName %s not found", pakName.c_str());
 }
 
+bool KroArchive::findPakBaseIndex(const Common::String &pakName, int32 &baseIndex) const {
+	for (const PakDirectoryEntry &e : _pakDirectory) {
+		if (e.name == pakName) {
+			baseIndex = e.baseIndex;
+			return true;
+		}
+	}
+	return false;
+}
+
 const KroArchiveEntry &KroArchive::entry(uint32 index) const {
 	if (index >= _entries.size())
 		error("KroArchive::load(%u) No such entry in %s (%u entries)", index, _filename.c_str(), _entries.size());

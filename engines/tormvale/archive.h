@@ -56,6 +56,8 @@ public:
 	bool hasResourceType(int16 type) const;
 	// The first entry of the pak (names compared exactly); an unknown pak stops the game.
 	int32 getPakBaseIndex(const Common::String &pakName) const;
+	// The same without stopping the game: false for a pak the directory does not name.
+	bool findPakBaseIndex(const Common::String &pakName, int32 &baseIndex) const;
 	// The bytes of entry index; a missing, damaged or undecodable entry stops the game.
 	void load(uint32 index, Common::Array<byte> &data);
 	uint32 getSize(uint32 index) const;

@@ -60,6 +60,19 @@ void TormvaleResourceLoader::load(const Common::String &pakName, int16 pakSlot, 
 	archive->load((uint32)index, data);
 }
 
+bool TormvaleResourceLoader::hasResource(const Common::String &pakName, int16 pakSlot, int16 type) const {
+	for (const Common::ScopedPtr<KroArchive> &a : _archives) {
+		if (!a->hasResourceType(type))
+			continue;
+		int32 base;
+		if (!a->findPakBaseIndex(pakName, base))
+			return false;
+		const int64 index = (int64)base + pakSlot;
+		return pakSlot >= 0 && index >= 0 && index < (int64)a->getEntryCount();
+	}
+	return false;
+}
+
 ResourceManager::ResourceManager(ResourceLoader *loader) : _loader(loader), _freeSlotCount(kSlotCount) {
 }
 

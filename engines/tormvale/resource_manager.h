@@ -43,6 +43,8 @@ public:
 	                const int16 *types);
 	KroArchive *getArchiveForType(int16 type);
 	void load(const Common::String &pakName, int16 pakSlot, int16 type, Common::Array<byte> &data) override;
+	// Whether an archive holds that resource, without stopping the game when none does.
+	bool hasResource(const Common::String &pakName, int16 pakSlot, int16 type) const;
 
 private:
 	Common::Array<Common::ScopedPtr<KroArchive> > _archives;

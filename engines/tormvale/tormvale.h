@@ -32,6 +32,8 @@ namespace Tormvale {
 
 class AnimationResource;
 class MidiPlayer;
+struct PakRef;
+struct SaveState;
 class PathSystem;
 class PictureResource;
 class Screen;
@@ -143,6 +145,16 @@ public:
 	// for, the decoded thumbnail, which the caller then frees); false for an empty or foreign slot.
 	bool readSaveSlotHeader(int slot, ExtendedSavegameHeader &header, bool withThumbnail) const;
 	void syncGameState(Common::Serializer &s);
+	// Loading in two steps: the payload into a staged state, checked whole; then the state in
+	// place of the running game.
+	Common::Error readSaveState(Common::SeekableReadStream *stream, SaveState &state);
+	bool validateSaveState(const SaveState &state, Common::String &why);
+	bool checkSaveResource(const PakRef &ref, int16 type, Common::String &why) const;
+	bool checkSavedSprite(const PakRef &ref, const ActorSprite &sprite, Common::String &why);
+	void captureSaveState(SaveState &state) const;
+	void applySaveState(SaveState &state);
+	void refOf(int16 resourceSlot, PakRef &ref) const;
+	void restoreActorSprites();
 
 	// Start-up up to the main loop, and the shut-down after it: run is the two around mainLoop.
 	void startUp();
