@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include "audio/softsynth/softsynth.h"
+#include "common/memstream.h"
+#include "common/serializer.h"
+#include "testing/testing.h"
+
+#include "fixtures/kro_writer.h"
+#include "fixtures/path_graphs.h"
+#include "fixtures/resource_writers.h"
+#include "fixtures/script_assembler.h"
+#include "fixtures/sound_writers.h"
+#include "tormvale/animation.h"
+#include "tormvale/detection.h"
+#include "tormvale/metaengine.h"
+#include "tormvale/midi_player.h"
+#include "tormvale/path.h"
+#include "tormvale/savegame.h"
+#include "tormvale/tormvale.h"
+
+using namespace Tormvale;
+using namespace TormvaleFixtures;
+
+namespace {
+
+MidiDriver *makeRecordingDriver() {
+	return new MidiDriver_Recording();
+}
+
+// A song of one note that ends after a moment.
+Bytes shortSong() {
+	return hmpBytes(2, { { { 0x80, 0x90, 60, 100, 0x90, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00 }, 0, 0 } });
+}
+
+// A game in module 2: a background ("SA02" slot 3), an actor ("SA02" 0), items "00" and "01"
+// ("E_T02"), a dialog of three keywords ("X_TZONE" slot 2), zone texts (slot 0), a scene program
+// of four scripts ("SM02" 2) whose script 2 counts global variable 30 up, a song ("MUS03" 1)
+// and a sound ("WUS03" 1).
+class TormvaleSaveGame : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		MidiDriver::setTestFactory(&makeRecordingDriver);
+		const Asm counter = Asm().incGlobal(30).incGlobal(30).incGlobal(30).sleep(30000);
+		ASSERT_TRUE(writeTormvaleGame(
+		    host().gameDir(), 'E',
+		    { { "E_T02", 0, TextBuilder().item("00", { { "Key" } }).item("01", { { "Rope" } }).build() },
+		      { "E_TZONE", 0, TextBuilder().item("DOOR", { { "A door" } }).build() },
+		      { "E_TZONE", 2, TextBuilder().item("A", { { "Hello" } }).item("B", { { "Bye" } }).item("C", { { "Why" } }).build() },
+		      { "SA02", 0, walkingActorAnimation(5, 2) },
+		      { "SA02", 3, pictureBytes(4, 2, Bytes(8, 7)) },
+		      { "SM02", 2, scriptBytes({ Asm().bytes(), Asm().sleep(30000).bytes(), counter.bytes(), Asm().bytes() }) },
+		      { "MUS03", 1, shortSong() },
+		      { "WUS03", 1, wavBytes(2205) } }));
+		engine.reset(static_cast<TormvaleEngine *>(
+		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+		engine->startUp();
+		engine->_menuActive = false;
+	}
+	void TearDown() override {
+		engine.reset();
+		MidiDriver::setTestFactory(nullptr);
+		Testing::HostFixture::TearDown();
+	}
+
+	// The running game of the round trip.
+	void buildScene() {
+		TormvaleEngine &e = *engine;
+		e._currModuleNum = 2;
+		e._currSceneNum = 39;
+		e._prevSceneNum = 38;
+		e._sceneActive = e._gameStarted = true;
+		e.clearActors();
+		e.clearInventoryItems();
+		e.initDialog();
+		e.loadBackground("SA02", 3);
+		addPathGraph(*e._pathSystem, twoTriangles());
+		e._pathSystem->buildPathSystem();
+		e._pathSystem->setPathSystemBuilt(true);
+		actor = e.addActor("SA02", 0, 4, -1, 200, 50);
+		e.setMainActor(actor);
+		e.actorWalkToPathNode(actor, 1);
+		e.updateActors();
+		for (int i = 0; i < 2; i++)
+			e.registerInventoryItem("SA02", 0, 0);
+		e.addItemToInventory(1);
+		e.addInventoryItemCombination(0, 1, 3);
+		e._inventoryItemCursor = 1;
+		Common::String pak = "X_TZONE";
+		dialog = e.loadDialog(pak, 2);
+		e.enableDialogKeyword(dialog, 1);
+		const Common::String zonePak = "X_TZONE", id = "DOOR";
+		zone = e.addZone(10, 90, 60, 150, 3, &zonePak, 0, &id);
+		ASSERT_EQ(4, e.loadScriptProgram("SM02", 2, 0));
+		e.startScript(0, 2);
+		e._frameTicks = 3;
+		e.runScripts(0);
+		e.runScripts(0);
+		e.setGlobalScriptVar(7, 1234);
+		e.setModuleScriptVar(8, -5);
+		e.setTextDisplayColor(2, 11, 12);
+		e._digitalMusic = false;
+		e.loadMusic("MUS03", 1, false);
+		e.setMusicVolume(0, 60);
+		e.playMusic(0, true, 2);
+		sound = e.loadSound("WUS03", 1, false);
+		e.setSoundVolume(sound, 40);
+		e.playLoopingSound(sound, 0);
+	}
+	Bytes save() {
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		EXPECT_EQ(Common::kNoError, engine->saveGameStream(&out).getCode());
+		return Bytes(out.getData(), out.getData() + out.size());
+	}
+	Common::Error load(const Bytes &bytes) {
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		return engine->loadGameStream(&in);
+	}
+	// The bytes of the walk graph's section of the running game.
+	uint32 pathSectionSize() {
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		Common::Serializer s(nullptr, &out);
+		engine->_pathSystem->syncState(s);
+		return out.size();
+	}
+
+	TormvaleMetaEngine meta;
+	Common::ScopedPtr<TormvaleEngine> engine;
+	int16 actor = -1, dialog = -1, zone = -1, sound = -1;
+};
+
+} // End of anonymous namespace
+
+TEST_F(TormvaleSaveGame, EmptyRecordsAreTheirMarkersAlone) {
+	TormvaleEngine &e = *engine;
+	e.clearActors();
+	e.clearInventoryItems();
+	e.initDialog();
+	e.clearScriptPrograms();
+	e.clearZones();
+	e.clearZoneActions();
+	const Bytes bytes = save();
+	// Version, then sections 1 to 40 with every table empty: scene numbers 12, action type 2,
+	// background 2, camera 7, objects 2, variables 500 + 600, palettes 1538, tasks 5 x 9, the walk
+	// graph, scene items 20, combinations 10, held item and count 4, items 100, bar 4, frame
+	// sounds 2, flag 1, main actor 3, offsets 4, sprites 20, actors 40, alternates 10, zones 50,
+	// zone 2, saved walk 5, two actions 4, actions 140, queued 2, lip-sync 10, scene scripts 8,
+	// programs 4, dialogs 3, panel 112, input 2, colours 12, texts 3, flags 2, music 6, sounds 50.
+	const uint32 fixed = 4 + 12 + 2 + 2 + 7 + 2 + 500 + 600 + 1538 + 45 + 20 + 10 + 4 + 100 + 4 + 2 + 1 + 3 + 4 + 20 +
+	                     40 + 10 + 50 + 2 + 5 + 4 + 140 + 2 + 10 + 8 + 4 + 3 + 112 + 2 + 12 + 3 + 2 + 6 + 50;
+	EXPECT_EQ(fixed + pathSectionSize(), bytes.size());
+	// Little-endian version 2 first.
+	ASSERT_GE(bytes.size(), 4u);
+	EXPECT_EQ(Bytes({ 2, 0, 0, 0 }), Bytes(bytes.data(), bytes.data() + 4));
+	// Global variable 0 follows the scene numbers, the action type, the background marker, the
+	// camera and the objects' marker.
+	e.setGlobalScriptVar(0, 0x1234);
+	const Bytes withVar = save();
+	EXPECT_EQ(0x34, withVar[4 + 12 + 2 + 2 + 7 + 2]);
+	EXPECT_EQ(0x12, withVar[4 + 12 + 2 + 2 + 7 + 2 + 1]);
+	// The text colours come in the order of text displays 2, 4, 5, 1, 0, 3, ink before outline.
+	const uint32 colours = 4 + 12 + 2 + 2 + 7 + 2 + 500 + 600 + 1538 + 45 + pathSectionSize() + 20 + 10 + 4 + 100 + 4 +
+	                       2 + 1 + 3 + 4 + 20 + 40 + 10 + 50 + 2 + 5 + 4 + 140 + 2 + 10 + 8 + 4 + 3 + 112 + 2;
+	const int16 displays[6] = { 2, 4, 5, 1, 0, 3 };
+	for (int i = 0; i < 6; i++)
+		e.setTextDisplayColor(displays[i], 100 + i, 200 + i);
+	const Bytes withColours = save();
+	for (int i = 0; i < 6; i++) {
+		EXPECT_EQ(200 + i, withColours[colours + 2 * i]) << displays[i];
+		EXPECT_EQ(100 + i, withColours[colours + 2 * i + 1]) << displays[i];
+	}
+	// The lip-sync channels in their field order: ticks left, then items begun.
+	e._lipSyncAnimationSlot = e._res->load<AnimationResource>("SA02", 0, 14);
+	e._lipSyncChannelStatus.resize(1);
+	e._lipSyncChannelStatus[0].ticksLeft = 7;
+	e._lipSyncChannelStatus[0].itemCount = 3;
+	const Bytes withLipSync = save();
+	const Bytes tail = { 4, 'S', 'A', '0', '2', 0, 0, 14, 0, 1, 0, 7, 0, 3, 0 };
+	bool found = false;
+	for (uint32 i = 0; i + tail.size() <= withLipSync.size() && !found; i++)
+		found = memcmp(withLipSync.data() + i, tail.data(), tail.size()) == 0;
+	EXPECT_TRUE(found);
+	EXPECT_EQ(bytes.size() + tail.size(), withLipSync.size());
+}
+
+TEST_F(TormvaleSaveGame, TheLoadedGameEqualsTheSavedOne) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	ASSERT_GT(e.getActor(actor).pathPointsCount, 0);
+	const Actor walking = e.getActor(actor);
+	const PathWalker walker = e._pathWalkers[walking.pathWalkerIndex];
+	const ActorSprite sprite = e._actorSprites[actor];
+	const uint32 scriptOffset = e.getScript(0, 2).ip - e.getScript(0, 2).codeStart;
+	ASSERT_GT(scriptOffset, 0u);
+	const Bytes bytes = save();
+
+	// Another game runs meanwhile: a walker taken, variables changed, the music stopped.
+	e._pathWalkers[0].used = true;
+	e.setGlobalScriptVar(7, 0);
+	e.stopMusic(0);
+	e._inventoryItems[0].name = "Stale";
+	ASSERT_EQ(Common::kNoError, load(bytes).getCode());
+
+	EXPECT_EQ(2, e._currModuleNum);
+	EXPECT_EQ(39, e._currSceneNum);
+	EXPECT_EQ(38, e._prevSceneNum);
+	EXPECT_EQ(-1, e._newSceneNum);
+	EXPECT_EQ(1234, e.getGlobalScriptVar(7));
+	EXPECT_EQ(-5, e.getModuleScriptVar(8));
+	EXPECT_TRUE(e._gameStarted);
+	EXPECT_TRUE(e._sceneActive);
+	EXPECT_TRUE(e._gameJustLoaded);
+	EXPECT_NE(-1, e._backgroundResourceIndex);
+	EXPECT_EQ(12, e.getTextDisplayColor(4).ink);
+	EXPECT_EQ(11, e.getTextDisplayColor(4).outline);
+	// The actor mid-walk has a new walker, the lowest free one, with its route.
+	const Actor &a = e.getActor(actor);
+	EXPECT_NE(-1, a.resourceIndex);
+	EXPECT_EQ(0, a.pathWalkerIndex);
+	EXPECT_EQ(walking.pathPointIndex, a.pathPointIndex);
+	ASSERT_EQ(walking.pathPointsCount, a.pathPointsCount);
+	for (int16 i = 0; i < a.pathPointsCount; i++) {
+		EXPECT_EQ(walker.points[i].x, e._pathWalkers[0].points[i].x);
+		EXPECT_EQ(walker.points[i].node, e._pathWalkers[0].points[i].node);
+	}
+	EXPECT_EQ(e._mainFont, a.fontIndex);
+	EXPECT_EQ(actor, e._mainActorIndex);
+	// Its sprite steps one frame back, so that the next update shows the saved frame again.
+	const ActorSprite &sp = e._actorSprites[actor];
+	EXPECT_EQ(sprite.x, sp.x);
+	EXPECT_EQ(sprite.frameListIndex, sp.frameListIndex);
+	EXPECT_EQ(sprite.nextFrameIndex > 0 ? sprite.nextFrameIndex - 1 : sprite.frameCount - 1, sp.nextFrameIndex);
+	ASSERT_NE(nullptr, sp.resource);
+	EXPECT_EQ(sp.resource->getFrameList(sp.frameListIndex), sp.frameList);
+	// The inventory, its names read again from the module.
+	EXPECT_EQ("Key", e._inventoryItems[0].name);
+	EXPECT_EQ(1, e._inventoryItems[1].status);
+	EXPECT_EQ(3, e.getInventoryItemCombinationScript(1, 0));
+	EXPECT_EQ(1, e._inventoryItemCursor);
+	// The dialog with its keyword flags, the zone with its text.
+	ASSERT_TRUE(e._dialogs[dialog].used);
+	ASSERT_EQ(3u, e._dialogs[dialog].keywords.size());
+	EXPECT_FALSE(e._dialogs[dialog].keywords[0].enabled);
+	EXPECT_TRUE(e._dialogs[dialog].keywords[1].enabled);
+	EXPECT_EQ("Bye", e._dialogs[dialog].keywords[1].text);
+	ASSERT_TRUE(e._zones[zone].used);
+	EXPECT_NE(-1, e._zones[zone].textSlot);
+	EXPECT_EQ(10, e._zones[zone].x1);
+	// The script goes on where it stood.
+	const Script &s = e.getScript(0, 2);
+	EXPECT_EQ(kScriptRunning, s.status);
+	EXPECT_EQ(scriptOffset, (uint32)(s.ip - s.codeStart));
+	const int16 before = e.getGlobalScriptVar(30);
+	e.runScripts(0);
+	EXPECT_EQ(before + 1, e.getGlobalScriptVar(30));
+	// The music plays again with its volume and loops; the endless sound too.
+	EXPECT_TRUE(e._musicSlots[0].playing);
+	EXPECT_TRUE(e._musicSlots[0].loop);
+	EXPECT_EQ(2, e._musicSlots[0].loopCount);
+	EXPECT_EQ(60, e._midiPlayer->getVolume());
+	EXPECT_TRUE(e.isMusicPlaying(0));
+	EXPECT_TRUE(e.isSoundPlaying(sound));
+	EXPECT_EQ(40u, e._soundSlots[sound].volume);
+}
+
+TEST_F(TormvaleSaveGame, BadSavesLeaveTheRunningGameAlone) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	const Bytes good = save();
+	e.setGlobalScriptVar(7, 77);
+	e._currSceneNum = 40;
+	const int16 background = e._backgroundResourceIndex;
+
+	struct Case {
+		const char *name;
+		Bytes bytes;
+		const char *message;
+	};
+	Bytes newer = good, development = good, zero = good;
+	newer[0] = 3;
+	development[0] = 1;
+	zero[0] = 0;
+	Common::Array<Case> cases;
+	cases.push_back({ "newer", newer, "This saved game was made with a newer version of the engine" });
+	cases.push_back({ "development", development, "This saved game was made with a development version of the engine" });
+	cases.push_back({ "version 0", zero, "This saved game was made with a development version of the engine" });
+	for (uint32 length : { 0u, 3u, 4u, 20u, 1000u, 2000u, (uint32)good.size() / 2, (uint32)good.size() - 1 })
+		cases.push_back({ "truncated", Bytes(good.data(), good.data() + length), nullptr });
+	// A pak name the game does not know (the background's reference: "SA02" becomes "XA02").
+	Bytes unknownPak = good;
+	for (uint32 i = 4 + 12 + 2 + 2; i < 4 + 12 + 2 + 2 + 1 + 4; i++)
+		if (unknownPak[i] == 'S')
+			unknownPak[i] = 'X';
+	cases.push_back({ "unknown pak", unknownPak, nullptr });
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const Common::Error result = load(c.bytes);
+		EXPECT_EQ(Common::kReadingFailed, result.getCode());
+		if (c.message) {
+			EXPECT_EQ(c.message, result.getExtra());
+		}
+		EXPECT_EQ(77, e.getGlobalScriptVar(7));
+		EXPECT_EQ(40, e._currSceneNum);
+		EXPECT_EQ(background, e._backgroundResourceIndex);
+		EXPECT_TRUE(e._sceneActive);
+	}
+	// The good one loads.
+	EXPECT_EQ(Common::kNoError, load(good).getCode());
+	EXPECT_EQ(1234, e.getGlobalScriptVar(7));
+}
+
+TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	// Damage is made in the staged state, written out again and read back.
+	struct Case {
+		const char *name;
+		void (*damage)(SaveState &st);
+	};
+	const Case cases[] = {
+		{ "route of 453 points", [](SaveState &st) { st.actors[0].pathPointsCount = 453; } },
+		{ "route point past the route", [](SaveState &st) { st.actors[0].pathPointIndex = 100; } },
+		{ "script position past its code", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 5000; } },
+		{ "script beyond the program", [](SaveState &st) { st.programs[0].scripts[9].status = 1; } },
+		{ "dialog slot", [](SaveState &st) { st.currDialogIndex = 3; } },
+		{ "open panel without dialog", [](SaveState &st) {
+			 st.dialogActive = true;
+			 st.currDialogIndex = 2;
+		 } },
+		{ "panel row naming no keyword", [](SaveState &st) {
+			 st.dialogKeywordsCount = 1;
+			 st.dialogKeywordIndices[0] = 3;
+		 } },
+		{ "held item", [](SaveState &st) { st.inventoryItemCursor = 50; } },
+		{ "main actor", [](SaveState &st) { st.mainActorIndex = 20; } },
+		{ "frame list", [](SaveState &st) { st.actorSprites[0].frameListIndex = 99; } },
+		{ "item of another type", [](SaveState &st) { st.inventoryItemRefs[0].type = 4; } },
+		{ "lip-sync channels", [](SaveState &st) {
+			 st.lipSyncResourceIndex = 5;
+			 st.lipSync.pakName = "SA02";
+			 st.lipSync.pakSlot = 0;
+			 st.lipSync.type = 14;
+			 st.lipSyncChannels.resize(2 * 300);
+		 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::ScopedPtr<SaveState> st(new SaveState());
+		e.captureSaveState(*st);
+		c.damage(*st);
+		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+		Common::Serializer s(nullptr, &out);
+		uint32 version = 2;
+		s.syncAsUint32LE(version);
+		Common::String why;
+		syncSaveState(s, *st, e, nullptr, why);
+		const Bytes bytes(out.getData(), out.getData() + out.size());
+		e.setGlobalScriptVar(7, 77);
+		EXPECT_EQ(Common::kReadingFailed, load(bytes).getCode());
+		EXPECT_EQ(77, e.getGlobalScriptVar(7));
+	}
+}
+
+TEST_F(TormvaleSaveGame, AFailedSaveIsReported) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	byte small[100];
+	Common::MemoryWriteStream out(small, sizeof(small));
+	EXPECT_EQ(Common::kWritingFailed, e.saveGameStream(&out).getCode());
+	// Through the host: a slot saved, then a failing save keeps it.
+	ASSERT_EQ(Common::kNoError, e.saveGameState(5, "first").getCode());
+	ExtendedSavegameHeader header;
+	ASSERT_TRUE(e.readSaveSlotHeader(5, header, false));
+	EXPECT_EQ("first", header.description);
+	EXPECT_FALSE(e.readSaveSlotHeader(6, header, false));
+	ASSERT_EQ(Common::kNoError, e.loadGameState(5).getCode());
+}
+
+TEST_F(TormvaleSaveGame, WhenSavingAndLoadingAreAllowed) {
+	TormvaleEngine &e = *engine;
+	buildScene();
+	e._newModuleNum = e._newSceneNum = -1;
+	struct Case {
+		const char *name;
+		bool TormvaleEngine::*flag;
+		bool value;
+		bool canSave, canLoad;
+	};
+	const Case cases[] = {
+		{ "in the scene", nullptr, false, true, true },
+		{ "not started", &TormvaleEngine::_gameStarted, false, false, true },
+		{ "no scene", &TormvaleEngine::_sceneActive, false, false, true },
+		{ "a video", &TormvaleEngine::_muxPlaying, true, false, false },
+		{ "a video soon", &TormvaleEngine::_playMuxPending, true, false, false },
+		{ "the inventory bar", &TormvaleEngine::_inventoryActive, true, false, false },
+		{ "a message", &TormvaleEngine::_messageDialogActive, true, false, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		bool old = false;
+		if (c.flag) {
+			old = e.*c.flag;
+			e.*c.flag = c.value;
+		}
+		EXPECT_EQ(c.canSave, e.canSaveGameStateCurrently());
+		EXPECT_EQ(c.canLoad, e.canLoadGameStateCurrently());
+		if (c.flag)
+			e.*c.flag = old;
+	}
+	e._newSceneNum = 40;
+	EXPECT_FALSE(e.canSaveGameStateCurrently());
+	EXPECT_TRUE(e.canLoadGameStateCurrently());
+}
