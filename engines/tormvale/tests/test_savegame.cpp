@@ -181,6 +181,16 @@ TEST_F(TormvaleSaveGame, EmptyRecordsAreTheirMarkersAlone) {
 		found = memcmp(withLipSync.data() + i, tail.data(), tail.size()) == 0;
 	EXPECT_TRUE(found);
 	EXPECT_EQ(bytes.size() + tail.size(), withLipSync.size());
+	// A sound slot's volume is its low 16 bits, little-endian, before the loop and module flags
+	// and the 24 empty slots.
+	const int16 snd = e.loadSound("WUS03", 1, false);
+	ASSERT_EQ(0, snd);
+	e.setSoundVolume(snd, 0x12C);
+	const Bytes withSound = save();
+	const uint32 volume = withSound.size() - 48 - 4;
+	EXPECT_EQ(0x2C, withSound[volume]);
+	EXPECT_EQ(0x01, withSound[volume + 1]);
+	EXPECT_EQ(1, withSound[volume - 1]); // volume set
 }
 
 TEST_F(TormvaleSaveGame, TheLoadedGameEqualsTheSavedOne) {
@@ -318,7 +328,10 @@ TEST_F(TormvaleSaveGame, DamagedCountsAndIndicesAreRefused) {
 		void (*damage)(SaveState &st);
 	};
 	const Case cases[] = {
-		{ "route of 453 points", [](SaveState &st) { st.actors[0].pathPointsCount = 453; } },
+		{ "route of 453 points", [](SaveState &st) {
+			 st.actors[0].pathPointsCount = 453;
+			 st.actorRoutes[0].resize(453);
+		 } },
 		{ "route point past the route", [](SaveState &st) { st.actors[0].pathPointIndex = 100; } },
 		{ "script position past its code", [](SaveState &st) { st.programs[0].scripts[2].codeOffset = 5000; } },
 		{ "script beyond the program", [](SaveState &st) { st.programs[0].scripts[9].status = 1; } },
