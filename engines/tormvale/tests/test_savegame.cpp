@@ -8,6 +8,7 @@
 #include "fixtures/kro_writer.h"
 #include "fixtures/path_graphs.h"
 #include "fixtures/resource_writers.h"
+#include "fixtures/save_games.h"
 #include "fixtures/script_assembler.h"
 #include "fixtures/sound_writers.h"
 #include "tormvale/animation.h"
@@ -27,31 +28,13 @@ MidiDriver *makeRecordingDriver() {
 	return new MidiDriver_Recording();
 }
 
-// A song of one note that ends after a moment.
-Bytes shortSong() {
-	return hmpBytes(2, { { { 0x80, 0x90, 60, 100, 0x90, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00 }, 0, 0 } });
-}
-
-// A game in module 2: a background ("SA02" slot 3), an actor ("SA02" 0), items "00" and "01"
-// ("E_T02"), a dialog of three keywords ("X_TZONE" slot 2), zone texts (slot 0), a scene program
-// of four scripts ("SM02" 2) whose script 2 counts global variable 30 up, a song ("MUS03" 1)
-// and a sound ("WUS03" 1).
+// The saved-game fixture game (fixtures/save_games.h) on the recording MIDI driver.
 class TormvaleSaveGame : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
 		MidiDriver::setTestFactory(&makeRecordingDriver);
-		const Asm counter = Asm().incGlobal(30).incGlobal(30).incGlobal(30).sleep(30000);
-		ASSERT_TRUE(writeTormvaleGame(
-		    host().gameDir(), 'E',
-		    { { "E_T02", 0, TextBuilder().item("00", { { "Key" } }).item("01", { { "Rope" } }).build() },
-		      { "E_TZONE", 0, TextBuilder().item("DOOR", { { "A door" } }).build() },
-		      { "E_TZONE", 2, TextBuilder().item("A", { { "Hello" } }).item("B", { { "Bye" } }).item("C", { { "Why" } }).build() },
-		      { "SA02", 0, walkingActorAnimation(5, 2) },
-		      { "SA02", 3, pictureBytes(4, 2, Bytes(8, 7)) },
-		      { "SM02", 2, scriptBytes({ Asm().bytes(), Asm().sleep(30000).bytes(), counter.bytes(), Asm().bytes() }) },
-		      { "MUS03", 1, shortSong() },
-		      { "WUS03", 1, wavBytes(2205) } }));
+		ASSERT_TRUE(writeSaveTestGame(host().gameDir()));
 		engine.reset(static_cast<TormvaleEngine *>(
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
 		engine->startUp();
@@ -63,49 +46,12 @@ protected:
 		Testing::HostFixture::TearDown();
 	}
 
-	// The running game of the round trip.
 	void buildScene() {
-		TormvaleEngine &e = *engine;
-		e._currModuleNum = 2;
-		e._currSceneNum = 39;
-		e._prevSceneNum = 38;
-		e._sceneActive = e._gameStarted = true;
-		e.clearActors();
-		e.clearInventoryItems();
-		e.initDialog();
-		e.loadBackground("SA02", 3);
-		addPathGraph(*e._pathSystem, twoTriangles());
-		e._pathSystem->buildPathSystem();
-		e._pathSystem->setPathSystemBuilt(true);
-		actor = e.addActor("SA02", 0, 4, -1, 200, 50);
-		e.setMainActor(actor);
-		e.actorWalkToPathNode(actor, 1);
-		e.updateActors();
-		for (int i = 0; i < 2; i++)
-			e.registerInventoryItem("SA02", 0, 0);
-		e.addItemToInventory(1);
-		e.addInventoryItemCombination(0, 1, 3);
-		e._inventoryItemCursor = 1;
-		Common::String pak = "X_TZONE";
-		dialog = e.loadDialog(pak, 2);
-		e.enableDialogKeyword(dialog, 1);
-		const Common::String zonePak = "X_TZONE", id = "DOOR";
-		zone = e.addZone(10, 90, 60, 150, 3, &zonePak, 0, &id);
-		ASSERT_EQ(4, e.loadScriptProgram("SM02", 2, 0));
-		e.startScript(0, 2);
-		e._frameTicks = 3;
-		e.runScripts(0);
-		e.runScripts(0);
-		e.setGlobalScriptVar(7, 1234);
-		e.setModuleScriptVar(8, -5);
-		e.setTextDisplayColor(2, 11, 12);
-		e._digitalMusic = false;
-		e.loadMusic("MUS03", 1, false);
-		e.setMusicVolume(0, 60);
-		e.playMusic(0, true, 2);
-		sound = e.loadSound("WUS03", 1, false);
-		e.setSoundVolume(sound, 40);
-		e.playLoopingSound(sound, 0);
+		const SaveTestScene scene = buildSaveTestScene(*engine);
+		actor = scene.actor;
+		dialog = scene.dialog;
+		zone = scene.zone;
+		sound = scene.sound;
 	}
 	Bytes save() {
 		Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
