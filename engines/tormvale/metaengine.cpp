@@ -25,7 +25,11 @@ const char *TormvaleMetaEngine::getName() const {
 }
 
 bool TormvaleMetaEngine::getSavegameThumbnail(Graphics::Surface &thumb) {
-	// The saved-game thumbnail is the running engine's; until it makes its own, the host's.
+	// The running game makes its own: the game screen kept behind the menu when the menu is open.
+	if (TormvaleEngine *engine = dynamic_cast<TormvaleEngine *>(g_engine)) {
+		engine->getSavegameThumbnail(thumb);
+		return true;
+	}
 	return AdvancedMetaEngine<ADGameDescription>::getSavegameThumbnail(thumb);
 }
 

@@ -857,13 +857,8 @@ bool TormvaleEngine::validateSaveState(const SaveState &st, Common::String &why)
 			why = Common::String::format("actor %d's alternate animation %d", i, a.altAnimationIndex);
 			return false;
 		}
-		if (st.actorSprites[i].used) {
-			const PakRef &animRef = a.altAnimationIndex != -1 && !st.altAnimations[a.altAnimationIndex].isEmpty()
-			                            ? st.altAnimationRefs[a.altAnimationIndex]
-			                            : st.actorRefs[i];
-			if (animRef.type != 4 || !checkSaveResource(animRef, 4, why) || !checkSavedSprite(animRef, st.actorSprites[i], why))
-				return false;
-		}
+		if (st.actorSprites[i].used && !checkSavedSprite(st.actorRefs[i], st.actorSprites[i], why))
+			return false;
 	}
 	for (int16 i = 0; i < st.altAnimations.count(); i++) {
 		if (!st.altAnimations[i].isEmpty() && !checkSaveResource(st.altAnimationRefs[i], 4, why))
@@ -929,11 +924,9 @@ void TormvaleEngine::restoreActorSprites() {
 		const Actor &actor = _actors[i];
 		if (actor.isEmpty())
 			continue;
+		// An actor that borrows an alternate animation holds it in its own resource field.
 		ActorSprite &sprite = _actorSprites[i];
-		int16 resource = actor.resourceIndex;
-		if (actor.altAnimationIndex != -1 && !_altActorAnimations[actor.altAnimationIndex].isEmpty())
-			resource = _altActorAnimations[actor.altAnimationIndex].resourceIndex;
-		sprite.resource = _res->get<AnimationResource>(resource);
+		sprite.resource = _res->get<AnimationResource>(actor.resourceIndex);
 		sprite.frameList = sprite.used ? sprite.resource->getFrameList(sprite.frameListIndex) : nullptr;
 	}
 }

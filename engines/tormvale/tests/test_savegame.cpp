@@ -148,6 +148,9 @@ TEST_F(TormvaleSaveGame, TheLoadedGameEqualsTheSavedOne) {
 	const ActorSprite sprite = e._actorSprites[actor];
 	const uint32 scriptOffset = e.getScript(0, 2).ip - e.getScript(0, 2).codeStart;
 	ASSERT_GT(scriptOffset, 0u);
+	// A frame sound whose running count has drifted to 0 is kept all the same.
+	const int16 frameSound = e.addActorFrameSound(actor, sound, 80, 4, 1);
+	e._actorFrameSoundsCount = 0;
 	const Bytes bytes = save();
 
 	// Another game runs meanwhile: a walker taken, variables changed, the music stopped.
@@ -217,6 +220,9 @@ TEST_F(TormvaleSaveGame, TheLoadedGameEqualsTheSavedOne) {
 	EXPECT_TRUE(e.isMusicPlaying(0));
 	EXPECT_TRUE(e.isSoundPlaying(sound));
 	EXPECT_EQ(40u, e._soundSlots[sound].volume);
+	ASSERT_FALSE(e._actorFrameSounds[frameSound].isEmpty());
+	EXPECT_EQ(80, e._actorFrameSounds[frameSound].volume);
+	EXPECT_GT(e._actorFrameSoundsCount, 0);
 }
 
 TEST_F(TormvaleSaveGame, BadSavesLeaveTheRunningGameAlone) {
