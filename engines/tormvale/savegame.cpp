@@ -1278,7 +1278,7 @@ bool TormvaleEngine::canSaveGameStateCurrently(Common::U32String *) {
 }
 
 bool TormvaleEngine::canLoadGameStateCurrently(Common::U32String *) {
-	return !_muxPlaying && !_playMuxPending && !_inventoryActive && !_messageDialogActive;
+	return !_muxPlaying && !_playMuxPending && !_screensaverRunning && !_inventoryActive && !_messageDialogActive;
 }
 
 void TormvaleEngine::getSavegameThumbnail(Graphics::Surface &thumb) {

@@ -357,6 +357,7 @@ TEST_F(TormvaleSaveGame, WhenSavingAndLoadingAreAllowed) {
 		{ "no scene", &TormvaleEngine::_sceneActive, false, false, true },
 		{ "a video", &TormvaleEngine::_muxPlaying, true, false, false },
 		{ "a video soon", &TormvaleEngine::_playMuxPending, true, false, false },
+		{ "the screensaver", &TormvaleEngine::_screensaverRunning, true, false, false },
 		{ "the inventory bar", &TormvaleEngine::_inventoryActive, true, false, false },
 		{ "a message", &TormvaleEngine::_messageDialogActive, true, false, false },
 	};
