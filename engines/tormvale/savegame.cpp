@@ -641,7 +641,10 @@ void TormvaleEngine::captureSaveState(SaveState &st) const {
 	}
 	st.zones = _zones;
 	for (int16 i = 0; i < _zones.count(); i++) {
-		if (_zones[i].used && _zones[i].hasText)
+		// A zone whose text never loaded is saved as one without text.
+		if (_zones[i].used && _zones[i].hasText && _zones[i].textSlot == -1)
+			st.zones[i].hasText = false;
+		if (st.zones[i].used && st.zones[i].hasText)
 			refOf(_zones[i].textSlot, st.zoneRefs[i]);
 	}
 	st.currZoneIndex = _currZoneIndex;
