@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/softsynth/softsynth.h"
+#include "common/config-manager.h"
 #include "common/memstream.h"
 #include "common/serializer.h"
 #include "testing/testing.h"
@@ -13,6 +14,7 @@
 #include "fixtures/sound_writers.h"
 #include "tormvale/animation.h"
 #include "tormvale/detection.h"
+#include "tormvale/menu.h"
 #include "tormvale/metaengine.h"
 #include "tormvale/midi_player.h"
 #include "tormvale/path.h"
@@ -376,4 +378,48 @@ TEST_F(TormvaleSaveGame, WhenSavingAndLoadingAreAllowed) {
 	e._newSceneNum = 40;
 	EXPECT_FALSE(e.canSaveGameStateCurrently());
 	EXPECT_TRUE(e.canLoadGameStateCurrently());
+}
+
+TEST_F(TormvaleSaveGame, TheGamesOwnScreenSavesAndLoads) {
+	TormvaleEngine &e = *engine;
+	ConfMan.setBool("original_menus", true);
+	buildScene();
+	e._newModuleNum = e._newSceneNum = -1;
+	auto step = [&e]() {
+		e.updateEvents();
+		e.handleInput((int16)e._mouseX, (int16)e._mouseY);
+		e.updateEvents();
+		int32 k;
+		uint16 b;
+		e.getInputStatus(k, b);
+	};
+	auto key = [&](int keycode, uint16 ascii) {
+		host().events().addKey(0, keycode, ascii);
+		step();
+	};
+	// F2, a description, Return: the game is saved in slot 1.
+	key(283, 0);
+	ASSERT_TRUE(e._menuActive);
+	for (const char *c = "Mine"; *c; c++)
+		key((byte)*c, (byte)*c);
+	key(13, 0);
+	EXPECT_FALSE(e._menuActive);
+	ExtendedSavegameHeader header;
+	ASSERT_TRUE(e.readSaveSlotHeader(1, header, false));
+	EXPECT_EQ("Mine", header.description);
+
+	// The game goes on; F3 and a double click on the newest row bring the save back.
+	e.setGlobalScriptVar(7, 5);
+	e.getActor(actor).pathPointsCount = 0;
+	key(284, 0);
+	ASSERT_TRUE(e._menuActive);
+	for (int i = 0; i < 2; i++) {
+		host().events().addClick(0, kMenuPanelX + 300, kMenuPanelY + 62 + 5);
+		step();
+	}
+	EXPECT_FALSE(e._menuActive);
+	EXPECT_EQ(1234, e.getGlobalScriptVar(7));
+	EXPECT_GT(e.getActor(actor).pathPointsCount, 0);
+	EXPECT_TRUE(e._dialogs[dialog].keywords[1].enabled);
+	ConfMan.setBool("original_menus", false);
 }
