@@ -184,7 +184,7 @@ void ZandoriEngine::actionStatueCode(uint16 code, byte room, byte root) {
 	(void)code, (void)room, (void)root;
 	setRoot(7, 2);
 	addInventoryItem(8);
-	puzzleNotPlayed("the statue's palette fade");
+	animateStatuePaletteFade(true);
 }
 
 void ZandoriEngine::actionAddWalkBoxes(uint16 code, byte room, byte root) {
@@ -469,7 +469,7 @@ void ZandoriEngine::actionSequences(uint16 code, byte room, byte root) {
 	switch (code) {
 	case 279:
 		_gameState->removeInventoryItem(75);
-		puzzleNotPlayed("the journey");
+		travelToEgypt();
 		break;
 	case 297: {
 		_roomManager->enableExit(0, kChangeBoth);
@@ -550,7 +550,7 @@ void ZandoriEngine::lookSequences(uint16 code) {
 		_screen->makeAllDirty();
 		_screen->update();
 	} else {
-		puzzleNotPlayed("the beam to the princess");
+		teleportToPrincess();
 	}
 }
 

@@ -1,6 +1,6 @@
 // The puzzles that take several steps and keep their progress in game flags: the cash machine,
 // the museum guard, the library, the safe, the ingredients, the water, the wall symbols and the
-// stones. The handlers that play their own animations are still to come and say so in the log.
+// stones. The steps that play scenes of their own are in puzzle_scenes.cpp.
 
 #include "zandori/zandori.h"
 
@@ -432,16 +432,10 @@ void ZandoriEngine::giveStoneToSlaves(int item, HotSpot &h) {
 	s.setFlag(33, 1);
 }
 
-// --- Handlers that play their own animations: not played yet ---
+// --- Steps whose screens are not part of this file ---
 
 void ZandoriEngine::puzzleNotPlayed(const char *name) {
 	warning("The puzzle step %s is not played yet", name);
 }
-
-void ZandoriEngine::useBrickWithWindow(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useBrickWithWindow"); }
-void ZandoriEngine::useAmuletWithStatue(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("useAmuletWithStatue"); }
-void ZandoriEngine::usePumpkinWithRiver(int item, HotSpot &h) { (void)item; (void)h; puzzleNotPlayed("usePumpkinWithRiver"); }
-void ZandoriEngine::pickUpMatches(HotSpot &h) { (void)h; puzzleNotPlayed("pickUpMatches"); }
-void ZandoriEngine::swimmingPoolCutscene(HotSpot &h) { (void)h; puzzleNotPlayed("swimmingPoolCutscene"); }
 
 } // End of namespace Zandori

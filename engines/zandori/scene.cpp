@@ -89,7 +89,9 @@ bool ZandoriEngine::shouldSkipFrame() {
 
 void ZandoriEngine::frameTriggers() {
 	maybeUpdatePasserByAnim(_chrono->getFrameCount());
+	handleFightRoomFrame();
 	maybeShakeEffect();
+	maybeHaveDogPee();
 }
 
 void ZandoriEngine::updateAnimations() {

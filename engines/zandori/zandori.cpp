@@ -163,6 +163,7 @@ Common::Error ZandoriEngine::run() {
 			_gameState->_gameState = kStateGame;
 			break;
 		case kStateGame:
+			maybePlayPostIntro();
 			gameLoop();
 			break;
 		case kStateIntro:
@@ -265,6 +266,7 @@ void ZandoriEngine::setScreenAndPrepare(int room, int direction) {
 		_ormund._x = (uint16)boxes[0]._x;
 		_ormund._y = (uint16)boxes[0]._y;
 	}
+	doExtraActions(room);
 }
 
 } // End of namespace Zandori

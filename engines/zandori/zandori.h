@@ -333,6 +333,30 @@ public:
 	void giveStoneToSlaves(int item, HotSpot &hotspot);
 	void magicFormula(int item, HotSpot &hotspot);
 
+	// --- Puzzles that run their own animations ---
+	void animateStatuePaletteFade(bool reverse);
+	void teleportToPrincess();
+	// The spell book used on the protagonist; castSpell judges the spell chosen.
+	void useSpellBook();
+	int chooseSpell();
+	void castSpell(int spell);
+
+	// --- Scripted room sequences and the ending ---
+	void doExtraActions(int room);
+	void maybePlayPostIntro();
+	void maybeHaveDogPee();
+	void initGodsSequences(int room);
+	void handleFightRoomFrame();
+	void travelToEgypt();
+	void pyramidCollapse();
+	void endingScene();
+	void credits();
+	// One pass of a scripted wait: events, a scene frame, the screen, 10 ms. True when a frame
+	// was drawn.
+	bool sequenceFrame();
+	// Passes until the given number of frames were drawn or the game quits.
+	void renderDrawnFrames(int frames);
+
 	uint getRandomNumber(uint max) { return _randomSource.getRandomNumber(max); }
 	void changeCursor(int n);
 	bool isAlternateTiming() const;
@@ -381,6 +405,14 @@ public:
 	bool _inputLocked = false;
 	bool _roomJustChanged = false;
 	uint8 _talkSkipFrames = 0;
+	// The fight in a god's room and the dog's latch.
+	int32 _fightTicks = 0;
+	int32 _godSprite = -1;
+	bool _godAppeared = false;
+	bool _attackArmed = false;
+	int32 _attackTicks = 0;
+	bool _fightBusy = false;
+	bool _sequenceLatch = false;
 };
 
 extern ZandoriEngine *g_engine;

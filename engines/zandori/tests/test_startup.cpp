@@ -113,7 +113,11 @@ TEST(ZandoriStartUp, EntersTheFirstRoomAndEndsOnQuit) {
 TEST(ZandoriStartUp, TheFirstStartPlaysTheIntro) {
 	GameRun r(smallWorld(), false);
 	EXPECT_EQ(Common::kNoError, r.run(10).getCode());
-	EXPECT_EQ(1, r.z()._gameState->getFlag(43));
+	// The film sets flag 43, and the scene after it clears it and leaves him at his start.
+	EXPECT_EQ(0, r.z()._gameState->getFlag(43));
+	EXPECT_EQ(235, r.z()._ormund._x);
+	EXPECT_EQ(279, r.z()._ormund._y);
+	EXPECT_EQ(kDirDown, r.z()._ormund._direction);
 	EXPECT_TRUE(ConfMan.getBool("launched_before"));
 	EXPECT_EQ(100u, r.z()._gameState->_gameState);
 }
