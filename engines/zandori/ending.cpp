@@ -139,7 +139,7 @@ void ZandoriEngine::endingScene() {
 	file.close();
 
 	Common::Array<Sprite> figures;
-	uint32 firstPicture = 0;
+	uint32 start = 0; // of this figure's pictures in the block
 	for (const EndingSpriteRow &row : kEndingSprites) {
 		Sprite s;
 		s._x = row.x;
@@ -151,15 +151,15 @@ void ZandoriEngine::endingScene() {
 		full._numFrames = row.frames;
 		full._frameDelay = (uint8)row.speed;
 		full._loopCount = (uint8)row.loops;
+		const uint32 bytes = pictureSize * (uint32)row.frames;
 		for (int f = 0; f < row.frames; f++) {
 			ByteBuffer picture;
-			// A block too short for the picture leaves it empty: it is not drawn.
-			if (block.size() >= pictureSize * (firstPicture + (uint32)f + 1))
-				extractSingleFrame(block.data() + pictureSize * firstPicture, pictureSize * (uint32)row.frames,
-				                   picture, (uint32)f, (uint32)row.w, (uint32)row.h);
+			// A block too short for the pictures leaves them empty: they are not drawn.
+			if (block.size() >= start + bytes)
+				extractSingleFrame(block.data() + start, bytes, picture, (uint32)f, (uint32)row.w, (uint32)row.h);
 			full._frames.push_back(picture);
 		}
-		firstPicture += (uint32)row.frames;
+		start += bytes;
 		if (row.delay > 0) {
 			Anim hold;
 			hold._numFrames = 1;

@@ -98,6 +98,42 @@ WorldDef sequenceWorld() {
 	hidden.zOrder = 255;
 	w.rooms[30].sprites.push_back(hidden);
 
+	// Room 3: the shop window (sprites 0 to 7, the brick being 7) and the statue.
+	for (int i = 0; i < 8; i++)
+		w.rooms[3].sprites.push_back(smallSprite((int16)(20 * i), 20, 1, 50));
+	static const int16 kRoom3Extras[] = { 294, 295, 347, 353 };
+	for (int16 extra : kRoom3Extras) {
+		HotSpotDef h;
+		h.actionMask = 8;
+		h.x = 300;
+		h.y = 100;
+		h.w = 20;
+		h.h = 20;
+		h.extra = extra;
+		w.rooms[3].hotspots.push_back(h);
+	}
+	// Room 28: the matches and the four hot spots they light.
+	static const int16 kRoom28Extras[] = { 472, 87, 88, 89, 112 };
+	for (int16 extra : kRoom28Extras) {
+		HotSpotDef h;
+		h.actionMask = 8;
+		h.x = 10;
+		h.y = 10;
+		h.w = 20;
+		h.h = 20;
+		h.extra = extra;
+		w.rooms[28].hotspots.push_back(h);
+	}
+	// Room 29: the swimming pool's sprites 0 to 6.
+	for (int i = 0; i < 7; i++)
+		w.rooms[29].sprites.push_back(smallSprite((int16)(100 + 20 * i), 200, 1, 51));
+	// Entry 200 of every room is red: the credits' colour.
+	for (int r = 2; r < kRooms; r++) {
+		w.rooms[r].palette[600] = 63;
+		w.rooms[r].palette[601] = 0;
+		w.rooms[r].palette[602] = 0;
+	}
+
 	ByteBuffer texts;
 	for (int i = 0; i < 200; i++) {
 		appendText(texts, Common::String::format("T%d", i).c_str());
@@ -145,6 +181,45 @@ struct ZandoriSequences : public ::testing::Test {
 			for (int c = 0; c < 3; c++)
 				lit.push_back((byte)(i % 64));
 		ASSERT_TRUE(patchGameFile(host.gameDir() + "/ORMUND.7", 1446094, lit));
+		// A large font whose glyphs are solid blocks, so that drawn text shows in its colour.
+		ASSERT_TRUE(patchGameFile(host.gameDir() + "/ORMUND.7", 32200, filled(4800, 0xFF)));
+		// The swimming pool's strip: record k's pictures all of value 60 + k.
+		ByteBuffer pool;
+		static const int kPool[4][3] = { { 93, 88, 9 }, { 68, 31, 7 }, { 79, 95, 9 }, { 54, 42, 8 } };
+		for (int k = 0; k < 4; k++)
+			append(pool, filled((uint32)(kPool[k][0] * kPool[k][1] * kPool[k][2]), (byte)(60 + k)));
+		ASSERT_TRUE(patchGameFile(host.gameDir() + "/ORMUND.7", 1446862, rleBlock(pool)));
+		// The statue's colours: indices 200 to 215 fade from 10 to 50 (6-bit components).
+		ByteBuffer statue = filled(8, 0);
+		for (int i = 0; i < 16; i++)
+			statue.push_back((byte)(200 + i));
+		append(statue, filled(48, 10));
+		append(statue, filled(48, 50));
+		ASSERT_TRUE(patchGameFile(host.gameDir() + "/JUEGO.EXE", 313088, statue));
+		// The closing picture's palette: entry e of 70 to 99 is (e - 60, e - 60, 0), 255 white.
+		ByteBuffer endPalette = filled(768, 0);
+		for (int e = 70; e < 100; e++)
+			endPalette[e * 3] = endPalette[e * 3 + 1] = (byte)(e - 60);
+		endPalette[765] = endPalette[766] = endPalette[767] = 63;
+		ASSERT_TRUE(patchGameFile(host.gameDir() + "/ORMUND.7", 3185280, endPalette));
+		// Its figures: picture f of figure k is all 70 + 10 k + f.
+		static const int kFigures[4][3] = { { 114, 189, 2 }, { 42, 26, 3 }, { 93, 71, 3 }, { 55, 66, 2 } };
+		ByteBuffer figures;
+		for (int k = 0; k < 4; k++)
+			for (int f = 0; f < kFigures[k][2]; f++)
+				append(figures, filled((uint32)(kFigures[k][0] * kFigures[k][1]), (byte)(70 + 10 * k + f)));
+		ASSERT_TRUE(patchGameFile(host.gameDir() + "/ORMUND.7", 3222250, rleBlock(figures)));
+		// The credits: 25 pages of two lines in colour 200, the first letter of each page dropped.
+		ByteBuffer credits;
+		for (int j = 0; j < 25; j++) {
+			put8(credits, 0x08);
+			put8(credits, 200);
+			appendText(credits, Common::String::format("xPAGE %c", 'A' + j).c_str());
+			put8(credits, 0xC8);
+			appendText(credits, "MMMMMMMM");
+			put8(credits, 0xFD);
+		}
+		ASSERT_TRUE(patchGameFile(host.gameDir() + "/JUEGO.EXE", 302944, credits));
 	}
 	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
 	GameStateData &state() { return *z()._gameState; }
@@ -516,6 +591,269 @@ TEST_F(ZandoriSequences, TheJourneyEndsOnTheMapWithTheFourItems) {
 	for (const FakeAudioCDManager::PlayCall &p : cd->plays)
 		track26 |= p.track == 26 && p.numLoops == 1;
 	EXPECT_TRUE(track26);
+}
+
+TEST_F(ZandoriSequences, TheBrickBreaksTheShopWindowForTheNextVisit) {
+	enter(3);
+	state().addInventoryItem(4);
+	HotSpot window = *z()._roomManager->findHotspotByExtra(294);
+	z().useBrickWithWindow(4, window);
+	EXPECT_EQ((Common::StringArray{ "T13", "T14", "T15" }), said());
+	EXPECT_EQ(1, state().getFlag(44));
+	EXPECT_EQ(1, state().getFlag(46));
+	EXPECT_TRUE(state()._inventory.empty());
+	EXPECT_TRUE(live(11));
+	EXPECT_TRUE(recorded(11, 3));
+	EXPECT_FALSE(live(9));
+	EXPECT_FALSE(live(10));
+	EXPECT_TRUE(recorded(9, 3));
+	EXPECT_TRUE(recorded(10, 3));
+	EXPECT_EQ(0, z()._roomManager->findHotspotByExtra(294)->_isEnabled);
+	EXPECT_EQ(0, z()._roomManager->findHotspotByExtra(295)->_isEnabled);
+	// Sprite 5 shows only from the next visit on.
+	EXPECT_EQ(100, sprite(5)._zOrder);
+	ASSERT_EQ(1u, state()._roomSpriteChanges[3].size());
+	EXPECT_EQ(5, state()._roomSpriteChanges[3][0]._spriteIndex);
+	EXPECT_TRUE(z()._inputLocked);
+	EXPECT_EQ(kOrmundWalking, z()._ormund._animState);
+	// The brick starts its flight at (420, 241) in front of everything.
+	EXPECT_EQ(420, sprite(7)._x);
+	EXPECT_EQ(10, sprite(7)._zOrder);
+	enter(3);
+	EXPECT_TRUE(live(9));
+	EXPECT_TRUE(live(10));
+	EXPECT_TRUE(live(11));
+}
+
+TEST_F(ZandoriSequences, TheAmuletWakesTheStatueOnce) {
+	enter(3);
+	state().addInventoryItem(7);
+	HotSpot statue = *z()._roomManager->findHotspotByExtra(353);
+	z().useAmuletWithStatue(7, statue);
+	EXPECT_EQ(Common::StringArray{ "T40" }, said());
+	EXPECT_TRUE(live(24));
+	EXPECT_TRUE(state()._inventory.empty());
+	EXPECT_EQ(1, state().getCurrentRoot(7, 0));
+	EXPECT_EQ(kDirRight, z()._ormund._direction);
+	state().addInventoryItem(7);
+	z().useAmuletWithStatue(7, statue);
+	EXPECT_TRUE(said().empty());
+	EXPECT_EQ((Common::Array<byte>{ 7 }), state()._inventory);
+}
+
+TEST_F(ZandoriSequences, TheStatuesColoursFadeOverEightDrawnFramesEitherWay) {
+	enter(3);
+	Engine::resetQuitState();
+	host.quitAfterFrame((int32)host.frameCount() + 2000);
+	const byte before = z()._roomManager->_roomPalette[600];
+	struct Case {
+		bool reverse;
+		byte first, last; // the 8-bit components of the indices at the end
+	};
+	const Case cases[] = { { false, 200, 200 }, { true, 40, 40 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.reverse);
+		z().animateStatuePaletteFade(c.reverse);
+		ASSERT_FALSE(z().shouldQuit());
+		const Common::Array<byte> pal = host.palette();
+		EXPECT_EQ(c.first, pal[200 * 3]);
+		EXPECT_EQ(c.last, pal[215 * 3 + 2]);
+		// The entries beside the list keep the room's colours, and the room keeps its palette.
+		EXPECT_EQ(3 * 4, pal[199 * 3]);
+		EXPECT_EQ(3 * 4, pal[216 * 3]);
+		EXPECT_EQ(before, z()._roomManager->_roomPalette[600]);
+	}
+	// The conversation code 267 plays it reversed and gives the secret code.
+	z().dialogActionTrigger(267, 7, 1);
+	EXPECT_EQ(40, host.palette()[207 * 3 + 1]);
+	EXPECT_TRUE(state().hasInventoryItem(8));
+	EXPECT_EQ(2, state().getCurrentRoot(7, 0));
+}
+
+TEST_F(ZandoriSequences, TheMatchesLightRoomTwentyEight) {
+	enter(28);
+	HotSpot *matches = z()._roomManager->findHotspotByExtra(472);
+	ASSERT_NE(nullptr, matches);
+	z().pickUpMatches(*matches);
+	EXPECT_EQ(1, state().getFlag(14));
+	EXPECT_EQ(0, matches->_isEnabled);
+	EXPECT_EQ(7 * 4, z()._roomManager->_roomPalette[7 * 3 + 1]);
+	struct Move {
+		int16 extra, x, y;
+	};
+	const Move moves[] = { { 87, 415, 171 }, { 88, 305, 217 }, { 89, 201, 239 }, { 112, 261, 259 } };
+	for (const Move &m : moves) {
+		const HotSpot *h = z()._roomManager->findHotspotByExtra(m.extra);
+		ASSERT_NE(nullptr, h);
+		EXPECT_EQ(m.x, h->_x);
+		EXPECT_EQ(m.y, h->_y);
+	}
+	// They stay where the light shows them.
+	enter(28);
+	EXPECT_EQ(415, z()._roomManager->findHotspotByExtra(87)->_x);
+	EXPECT_EQ(0, z()._roomManager->findHotspotByExtra(472)->_isEnabled);
+}
+
+TEST_F(ZandoriSequences, TheRiverCarriesHimAwayUnlessTheRoomIsLit) {
+	HotSpot river;
+	state().addInventoryItem(76);
+	state().setFlag(14, 1);
+	z().usePumpkinWithRiver(76, river);
+	EXPECT_TRUE(said().empty());
+	EXPECT_EQ((Common::Array<byte>{ 86 }), state()._inventory);
+	EXPECT_EQ(0, z()._roomManager->_currentRoom);
+
+	state().setFlag(14, 0);
+	state().setFlag(48, 2);
+	state().clearInventory();
+	state().addInventoryItem(76);
+	z().usePumpkinWithRiver(76, river);
+	EXPECT_EQ((Common::StringArray{ "T175", "T76", "T77" }), said());
+	EXPECT_EQ(3, state().getFlag(48));
+	EXPECT_EQ((Common::Array<byte>{ 86 }), state()._inventory);
+	EXPECT_EQ(28, z()._roomManager->_currentRoom);
+	EXPECT_EQ(300, z()._ormund._x);
+	EXPECT_EQ(238, z()._ormund._y);
+	EXPECT_EQ(kOrmundIdle, z()._ormund._animState);
+	bool track27 = false;
+	for (const FakeAudioCDManager::PlayCall &p : cd->plays)
+		track27 |= p.track == 27;
+	EXPECT_TRUE(track27);
+}
+
+TEST_F(ZandoriSequences, ThePoolsFourSpritesTakeTheirPicturesFromOneStrip) {
+	enter(29);
+	HotSpot pool;
+	const int16 x3 = sprite(3)._x, y3 = sprite(3)._y;
+	z().swimmingPoolCutscene(pool);
+	EXPECT_EQ(1, state().getFlag(28));
+	EXPECT_EQ(0, state().getFlag(29));
+	struct Expect {
+		int sprite, dx, dy, w, h, frames;
+		uint16 movement;
+		byte value;
+	};
+	const Expect expects[] = {
+		{ 3, 3, -17, 93, 88, 9, 767, 60 },
+		{ 4, 1, 0, 68, 31, 7, 0, 61 },
+		{ 5, -14, -18, 79, 95, 9, 0, 62 },
+		{ 6, -1, -8, 54, 42, 8, 0, 63 },
+	};
+	for (const Expect &e : expects) {
+		SCOPED_TRACE(e.sprite);
+		const Sprite &s = sprite(e.sprite);
+		EXPECT_EQ(e.w, s._w);
+		EXPECT_EQ(e.h, s._h);
+		EXPECT_EQ(1, s._hideAfterLastAnim);
+		const Anim &a = s._anims[0];
+		EXPECT_EQ(e.frames, a._numFrames);
+		EXPECT_EQ(e.movement, a._movementFlags);
+		ASSERT_EQ((uint32)e.frames, a._frames.size());
+		ASSERT_EQ((uint32)(e.w * e.h), a._frames.back().size());
+		EXPECT_EQ(e.value, a._frames[0][0]);
+		EXPECT_EQ(e.value, a._frames.back().back());
+	}
+	EXPECT_EQ(x3 + 3, sprite(3)._x);
+	EXPECT_EQ(y3 - 17, sprite(3)._y);
+	bool track28 = false;
+	for (const FakeAudioCDManager::PlayCall &p : cd->plays)
+		track28 |= p.track == 28;
+	EXPECT_TRUE(track28);
+}
+
+// Per presented frame: the title's white, the colours of figures 0 and 2, the credits' red.
+struct EndingSamples {
+	struct Sample {
+		bool title, credits;
+		uint32 figure0, figure2;
+	};
+	Common::Array<Sample> samples;
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		EndingSamples *self = (EndingSamples *)refCon;
+		const Backends::RGBFrame &f = system.lastFrame();
+		Sample s;
+		s.title = s.credits = false;
+		for (int y = 180; y < 240 && !s.title; y++)
+			for (int x = 100; x < 540 && !s.title; x++)
+				s.title = f.pixel(x, y) == 0xFCFCFC;
+		for (int y = 164; y < 216 && !s.credits; y++)
+			for (int x = 0; x < 640 && !s.credits; x++)
+				s.credits = f.pixel(x, y) == 0xFC0000;
+		s.figure0 = f.pixel(430, 395);
+		s.figure2 = f.pixel(175, 242);
+		self->samples.push_back(s);
+	}
+};
+
+uint32 endingColour(int entry) {
+	const uint32 c = (uint32)(entry - 60) * 4;
+	return c << 16 | c << 8;
+}
+
+TEST_F(ZandoriSequences, TheEndingShowsItsFiguresAndTitleUntilAKeyThenTheCreditsEndTheGame) {
+	enter(2);
+	Engine::resetQuitState();
+	EndingSamples rec;
+	host.system().setFrameHook(&EndingSamples::hook, &rec);
+	const int32 f = (int32)host.frameCount();
+	ASSERT_TRUE(host.loadEventScript(Common::String::format("f%d click 320 200\n", f + 100)));
+	host.keyAfterFrame(f + 1300, 97);
+	host.keyAfterFrame(f + 1500, 98);
+	host.quitAfterFrame(f + 4000);
+	z().endingScene();
+	EXPECT_TRUE(z().shouldQuit());
+	ASSERT_GT(rec.samples.size(), 1300u);
+
+	// Figure 0 changes its picture every second drawn frame: the clock of the checks.
+	int switches = 0;
+	int titleOn = -1, titleOff = -1, secondPicture = -1, clickSwitches = -1;
+	bool thirdPicture = false, heldAgain = false;
+	// The screen is black until the first drawn frame.
+	uint first = 0;
+	while (first < rec.samples.size() && rec.samples[first].figure0 == 0)
+		first++;
+	ASSERT_LT(first, 100u);
+	for (uint i = first; i < 1300 && i < rec.samples.size(); i++) {
+		const EndingSamples::Sample &s = rec.samples[i];
+		if (i > first && s.figure0 != rec.samples[i - 1].figure0)
+			switches++;
+		if (i == 100)
+			clickSwitches = switches;
+		if (s.title && titleOn < 0)
+			titleOn = switches;
+		if (!s.title && titleOn >= 0 && titleOff < 0)
+			titleOff = switches;
+		if (s.figure2 == endingColour(91) && secondPicture < 0)
+			secondPicture = switches;
+		thirdPicture |= s.figure2 == endingColour(92);
+		heldAgain |= thirdPicture && s.figure2 == endingColour(90);
+	}
+	EXPECT_EQ(endingColour(90), rec.samples[first].figure2);
+	EXPECT_EQ(endingColour(70), rec.samples[first].figure0);
+	// Drawn frame 21 shows the title first, drawn frame 150 no more.
+	EXPECT_EQ(10, titleOn);
+	EXPECT_EQ(75, titleOff);
+	// Figure 2 holds its first picture for 17 drawn frames, shows its second on frame 18.
+	EXPECT_EQ(9, secondPicture);
+	EXPECT_TRUE(thirdPicture);
+	EXPECT_TRUE(heldAgain);
+	// The click did not end the picture.
+	EXPECT_LT(clickSwitches, titleOff);
+
+	// Then the credits over room 22 in their colour, until the second key ends the game.
+	bool creditsShown = false;
+	for (uint i = 1300; i < rec.samples.size(); i++)
+		creditsShown |= rec.samples[i].credits;
+	EXPECT_TRUE(creditsShown);
+	EXPECT_LT(rec.samples.size(), 1600u);
+	EXPECT_EQ(22, z()._roomManager->_currentRoom);
+	EXPECT_EQ(kOrmundHidden, z()._ormund._animState);
+	EXPECT_TRUE(z()._inputLocked);
+	EXPECT_TRUE(z()._ambientSoundsMuted);
+	bool track3 = false;
+	for (const FakeAudioCDManager::PlayCall &p : cd->plays)
+		track3 |= p.track == 3 && p.numLoops != 1;
+	EXPECT_TRUE(track3);
 }
 
 TEST(ZandoriRemapLine, EveryPointOfTheLineInsideTheScreenIsRemapped) {
