@@ -286,6 +286,7 @@ void ZandoriEngine::teleportToPrincess() {
 		updateAnimations();
 		_graphicsManager->placeStickersSecondPass();
 		_graphicsManager->presentFrame();
+		_screen->update();
 	};
 	for (int step = 0; step < ARRAYSIZE(kSteps); step++) {
 		const BeamStep &b = kSteps[step];
@@ -309,6 +310,7 @@ void ZandoriEngine::teleportToPrincess() {
 			remapLine((byte *)_compositeBuffer.getPixels(), b.x0, b.y0, b.x1 + i, b.y1, _roomManager->_remaps[1]);
 		updateAnimations();
 		_graphicsManager->presentFrame();
+		_screen->update();
 		_events->pollEvent();
 		if (shouldQuit())
 			return;

@@ -127,6 +127,20 @@ WorldDef sequenceWorld() {
 	// Room 29: the swimming pool's sprites 0 to 6.
 	for (int i = 0; i < 7; i++)
 		w.rooms[29].sprites.push_back(smallSprite((int16)(100 + 20 * i), 200, 1, 51));
+	// Room 47: the five beams' one-shot sprites 1 to 5 over a red background of entry 47, which
+	// the second remap table turns into entry 99.
+	for (int i = 0; i < 6; i++) {
+		SpriteDef beam = smallSprite((int16)(600 + 5 * (i % 2)), (int16)(10 * i), 1, 52);
+		beam.hideAfterLastAnim = i > 0;
+		w.rooms[47].sprites.push_back(beam);
+	}
+	for (int i = 0; i < 256; i++) {
+		w.rooms[47].palette[3 * i] = (byte)(i % 64);
+		w.rooms[47].palette[3 * i + 1] = 0;
+		w.rooms[47].palette[3 * i + 2] = 0;
+		w.rooms[47].remaps[1][i] = (byte)i;
+	}
+	w.rooms[47].remaps[1][47] = 99;
 	// Entry 200 of every room is red: the credits' colour.
 	for (int r = 2; r < kRooms; r++) {
 		w.rooms[r].palette[600] = 63;
@@ -854,6 +868,42 @@ TEST_F(ZandoriSequences, TheEndingShowsItsFiguresAndTitleUntilAKeyThenTheCredits
 	for (const FakeAudioCDManager::PlayCall &p : cd->plays)
 		track3 |= p.track == 3 && p.numLoops != 1;
 	EXPECT_TRUE(track3);
+}
+
+struct BeamSamples {
+	bool remapped = false;
+	uint32 frames = 0;
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		BeamSamples *self = (BeamSamples *)refCon;
+		// The first beam starts at (57, 176); entry 99 of room 47 is (35 x 4, 0, 0).
+		self->remapped |= system.lastFrame().pixel(57, 176) == (uint32)(35 * 4) << 16;
+		self->frames++;
+	}
+};
+
+TEST_F(ZandoriSequences, TheBeamCarriesHimToThePrincessAndTheEnding) {
+	enter(47);
+	Engine::resetQuitState();
+	BeamSamples rec;
+	host.system().setFrameHook(&BeamSamples::hook, &rec);
+	const int32 f = (int32)host.frameCount();
+	host.keyAfterFrame(f + 1500, 97);
+	host.keyAfterFrame(f + 1700, 98);
+	host.quitAfterFrame(f + 5000);
+	z().performActionTrigger(375);
+	EXPECT_TRUE(rec.remapped);
+	EXPECT_LT(rec.frames, 4000u);
+	static const int kStickers[] = { 113, 114, 110, 111, 112, 115 };
+	for (int st : kStickers)
+		EXPECT_TRUE(recorded(st, 47)) << st;
+	const Common::StringArray texts = said();
+	ASSERT_EQ(3u, texts.size());
+	EXPECT_EQ((Common::StringArray{ "T136", "T95", "T96" }), texts);
+	EXPECT_EQ(1, state().getFlag(42));
+	EXPECT_EQ(1, state().getCurrentRoot(48, 0));
+	// Room 48 with flag 42 plays the ending, whose credits end the game.
+	EXPECT_TRUE(z().shouldQuit());
+	EXPECT_EQ(kOrmundHidden, z()._ormund._animState);
 }
 
 TEST(ZandoriRemapLine, EveryPointOfTheLineInsideTheScreenIsRemapped) {
