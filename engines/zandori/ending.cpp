@@ -54,8 +54,9 @@ void ZandoriEngine::pyramidCollapse() {
 	_soundManager->playSound("QUAKE1ZZ.SMP", 0, 1);
 	while (!shouldQuit()) {
 		const Sprite *s = _roomManager->findSpriteByIndex(2);
+		// A ceiling whose animation never reaches its sixth picture is not waited for.
 		if (!s || s->_anims.empty() || s->_curAnim < 0 || s->_curAnim >= (int)s->_anims.size() ||
-		    s->_anims[s->_curAnim]._curFrame > 4)
+		    s->_anims[s->_curAnim]._curFrame > 4 || s->_anims[s->_curAnim]._numFrames <= 5)
 			break;
 		sequenceFrame();
 	}

@@ -264,7 +264,8 @@ void ZandoriEngine::maybeHaveDogPee() {
 	dog->_anims[0]._numFrames = frames;
 	while (!shouldQuit()) {
 		dog = _roomManager->findSpriteByIndex(kDogSprite);
-		if (!dog || dog->_anims.empty() || dog->_anims[0]._curFrame >= frames - 1)
+		// A hidden dog does not move on, so it is not waited for.
+		if (!dog || dog->_anims.empty() || dog->_zOrder == 255 || dog->_anims[0]._curFrame >= frames - 1)
 			break;
 		sequenceFrame();
 	}

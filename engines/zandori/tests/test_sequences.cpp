@@ -870,6 +870,48 @@ TEST_F(ZandoriSequences, TheEndingShowsItsFiguresAndTitleUntilAKeyThenTheCredits
 	EXPECT_TRUE(track3);
 }
 
+TEST_F(ZandoriSequences, TheCollapsePlayedFrameByFrame) {
+	enter(35);
+	Engine::resetQuitState();
+	host.quitAfterFrame((int32)host.frameCount() + 5000);
+	state().setFlag(22, 1);
+	state().setFlag(23, 1);
+	z()._ormund._x = 500;
+	z()._ormund._y = 300;
+	enter(36);
+	ASSERT_FALSE(z().shouldQuit());
+	EXPECT_EQ((Common::StringArray{ "T80", "T104", "T105" }), said());
+	// The ceiling's last picture stays in the room's picture where it fell.
+	EXPECT_EQ(46, *(const byte *)z()._background.getBasePtr(251, 151));
+	EXPECT_EQ(36, *(const byte *)z()._background.getBasePtr(245, 185));
+	// The guard went right past 338, down past 205, then left to 307.
+	const Sprite &guard = sprite(0);
+	EXPECT_LE(guard._x, 307);
+	EXPECT_GT(guard._x, 303);
+	EXPECT_GT(guard._y, 205);
+	EXPECT_EQ(0, guard._anims[0]._movementFlags);
+	EXPECT_EQ(603, z()._ormund._x);
+	EXPECT_EQ(212, z()._ormund._y);
+}
+
+TEST_F(ZandoriSequences, TheDogPlayedFrameByFrame) {
+	enter(19);
+	Engine::resetQuitState();
+	host.quitAfterFrame((int32)host.frameCount() + 3000);
+	z()._ormund._x = 120;
+	z()._ormund._y = 300;
+	z().maybeHaveDogPee();
+	ASSERT_FALSE(z().shouldQuit());
+	EXPECT_EQ(Common::StringArray{ "T111" }, said());
+	// Back on its resting frames (the line he said animated it on from frame 0).
+	EXPECT_EQ(9, sprite(2)._anims[0]._numFrames);
+	EXPECT_LT(sprite(2)._anims[0]._curFrame, 9);
+	// He walks off to x 152 as the game goes on.
+	for (int i = 0; i < 300 && z()._ormund._animState == kOrmundWalking; i++)
+		z().gameLoop();
+	EXPECT_EQ(152, z()._ormund._x);
+}
+
 struct BeamSamples {
 	bool remapped = false;
 	uint32 frames = 0;
