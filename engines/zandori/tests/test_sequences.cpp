@@ -775,17 +775,21 @@ TEST_F(ZandoriSequences, ThePoolsFourSpritesTakeTheirPicturesFromOneStrip) {
 	EXPECT_TRUE(track28);
 }
 
-// Per presented frame: the title's white, the colours of figures 0 and 2, the credits' red.
+// Per presented frame: the frame clock's count, the title's white, the colours of figures 0
+// and 2, the credits' red.
 struct EndingSamples {
 	struct Sample {
+		uint32 tick;
 		bool title, credits;
 		uint32 figure0, figure2;
 	};
+	ZandoriEngine *engine = nullptr;
 	Common::Array<Sample> samples;
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		EndingSamples *self = (EndingSamples *)refCon;
 		const Backends::RGBFrame &f = system.lastFrame();
 		Sample s;
+		s.tick = self->engine->_chrono->getFrameCount();
 		s.title = s.credits = false;
 		for (int y = 180; y < 240 && !s.title; y++)
 			for (int x = 100; x < 540 && !s.title; x++)
@@ -808,6 +812,7 @@ TEST_F(ZandoriSequences, TheEndingShowsItsFiguresAndTitleUntilAKeyThenTheCredits
 	enter(2);
 	Engine::resetQuitState();
 	EndingSamples rec;
+	rec.engine = &z();
 	host.system().setFrameHook(&EndingSamples::hook, &rec);
 	const int32 f = (int32)host.frameCount();
 	ASSERT_TRUE(host.loadEventScript(Common::String::format("f%d click 320 200\n", f + 100)));
@@ -818,41 +823,45 @@ TEST_F(ZandoriSequences, TheEndingShowsItsFiguresAndTitleUntilAKeyThenTheCredits
 	EXPECT_TRUE(z().shouldQuit());
 	ASSERT_GT(rec.samples.size(), 1300u);
 
-	// Figure 0 changes its picture every second drawn frame: the clock of the checks.
-	int switches = 0;
-	int titleOn = -1, titleOff = -1, secondPicture = -1, clickSwitches = -1;
-	bool thirdPicture = false, heldAgain = false;
-	// The screen is black until the first drawn frame.
+	// Every frame the clock makes due is drawn: its count tells the drawn frames apart.
 	uint first = 0;
 	while (first < rec.samples.size() && rec.samples[first].figure0 == 0)
 		first++;
 	ASSERT_LT(first, 100u);
+	const uint32 t0 = rec.samples[first].tick;
+	int titleOn = -1, titleOff = -1, secondPicture = -1, clickFrame = -1, switches = 0;
+	bool thirdPicture = false, heldAgain = false;
 	for (uint i = first; i < 1300 && i < rec.samples.size(); i++) {
 		const EndingSamples::Sample &s = rec.samples[i];
-		if (i > first && s.figure0 != rec.samples[i - 1].figure0)
+		const int t = (int)(s.tick - t0);
+		if (i > first && s.figure0 != rec.samples[i - 1].figure0) {
+			// Figure 0 changes its picture every second drawn frame.
+			EXPECT_EQ(0, t % 2) << t;
 			switches++;
+		}
 		if (i == 100)
-			clickSwitches = switches;
+			clickFrame = t;
 		if (s.title && titleOn < 0)
-			titleOn = switches;
+			titleOn = t;
 		if (!s.title && titleOn >= 0 && titleOff < 0)
-			titleOff = switches;
+			titleOff = t;
 		if (s.figure2 == endingColour(91) && secondPicture < 0)
-			secondPicture = switches;
+			secondPicture = t;
 		thirdPicture |= s.figure2 == endingColour(92);
 		heldAgain |= thirdPicture && s.figure2 == endingColour(90);
 	}
+	EXPECT_GT(switches, 70);
 	EXPECT_EQ(endingColour(90), rec.samples[first].figure2);
 	EXPECT_EQ(endingColour(70), rec.samples[first].figure0);
 	// Drawn frame 21 shows the title first, drawn frame 150 no more.
-	EXPECT_EQ(10, titleOn);
-	EXPECT_EQ(75, titleOff);
+	EXPECT_EQ(21, titleOn);
+	EXPECT_EQ(150, titleOff);
 	// Figure 2 holds its first picture for 17 drawn frames, shows its second on frame 18.
-	EXPECT_EQ(9, secondPicture);
+	EXPECT_EQ(18, secondPicture);
 	EXPECT_TRUE(thirdPicture);
 	EXPECT_TRUE(heldAgain);
 	// The click did not end the picture.
-	EXPECT_LT(clickSwitches, titleOff);
+	EXPECT_LT(clickFrame, titleOff);
 
 	// Then the credits over room 22 in their colour, until the second key ends the game.
 	bool creditsShown = false;
@@ -910,6 +919,49 @@ TEST_F(ZandoriSequences, TheDogPlayedFrameByFrame) {
 	for (int i = 0; i < 300 && z()._ormund._animState == kOrmundWalking; i++)
 		z().gameLoop();
 	EXPECT_EQ(152, z()._ormund._x);
+}
+
+struct CreditsSamples {
+	ZandoriEngine *engine = nullptr;
+	// The drawn frames that showed the page's text, by room.
+	Common::HashMap<int, Common::Array<uint32> > ticks;
+	int firstTextRow = -1;
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		CreditsSamples *self = (CreditsSamples *)refCon;
+		const Backends::RGBFrame &f = system.lastFrame();
+		for (int y = 0; y < 400; y++) {
+			for (int x = 0; x < 640; x++) {
+				if (f.pixel(x, y) != 0xFC0000)
+					continue;
+				if (self->firstTextRow < 0)
+					self->firstTextRow = y;
+				Common::Array<uint32> &t = self->ticks[self->engine->_roomManager->_currentRoom];
+				const uint32 tick = self->engine->_chrono->getFrameCount();
+				if (t.empty() || t.back() != tick)
+					t.push_back(tick);
+				return;
+			}
+		}
+	}
+};
+
+TEST_F(ZandoriSequences, EachCreditsPageStaysFortyFiveDrawnFramesOverItsRoom) {
+	Engine::resetQuitState();
+	CreditsSamples rec;
+	rec.engine = &z();
+	host.system().setFrameHook(&CreditsSamples::hook, &rec);
+	host.keyAfterFrame((int32)host.frameCount() + 600, 97);
+	host.quitAfterFrame((int32)host.frameCount() + 3000);
+	z().credits();
+	EXPECT_TRUE(z().shouldQuit());
+	// Pages 0 and 1 over rooms 22 and 27, then the key in page 2 over room 36.
+	ASSERT_EQ(45u, rec.ticks[22].size());
+	ASSERT_EQ(45u, rec.ticks[27].size());
+	EXPECT_FALSE(rec.ticks[36].empty());
+	EXPECT_LT(rec.ticks[36].size(), 45u);
+	// Two lines of 25 rows, centred 10 rows above the middle at row 164; the glyphs' outline
+	// takes their first row.
+	EXPECT_EQ(165, rec.firstTextRow);
 }
 
 struct BeamSamples {
