@@ -95,7 +95,81 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		{ &GameLogic::r5_handleVerbPickUp, &GameLogic::r5_handleVerbUse, nullptr, &GameLogic::r5_handleVerbPush, nullptr,
 		  &GameLogic::r5_handleVerbOpen, nullptr, nullptr, &GameLogic::r5_handleDialogSelect, &GameLogic::r5_refreshRoomBackground,
 		  nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r5_handleRoomEvent } },
-		{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, // 6 to 22
+		// 6, the house with the dog: events 1 to 4.
+		{ &GameLogic::r6_handleVerbPickUp, &GameLogic::r6_handleVerbUse, nullptr, nullptr, &GameLogic::r6_handleVerbPull,
+		  &GameLogic::r6_handleVerbOpen, nullptr, &GameLogic::r6_handleVerbGive, &GameLogic::r6_handleDialogSelect,
+		  &GameLogic::r6_refreshRoomBackground, &GameLogic::r6_updateRoomAnimations,
+		  { { &GameLogic::r6_handleRoomEvent1, &GameLogic::r6_handleRoomEvent2, &GameLogic::r6_handleRoomEvent3,
+		      &GameLogic::r6_handleRoomEvent4, nullptr },
+		    nullptr } },
+		// 7, the street before the studio building.
+		{ &GameLogic::r7_handleVerbPickUp, &GameLogic::r7_handleVerbUse, &GameLogic::r7_handleVerbTalkTo, &GameLogic::r7_handleVerbPush,
+		  nullptr, &GameLogic::r7_handleVerbOpen, nullptr, nullptr, nullptr, &GameLogic::r7_refreshRoomBackground,
+		  &GameLogic::r7_updateRoomAnimations, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 8, the mansion hall: events 1 to 4.
+		{ &GameLogic::r8_handleVerbPickUp, &GameLogic::r8_handleVerbUse, nullptr, nullptr, nullptr, &GameLogic::r8_handleVerbOpen,
+		  &GameLogic::r8_handleVerbClose, nullptr, &GameLogic::r8_handleDialogSelect, &GameLogic::r8_refreshRoomBackground,
+		  &GameLogic::r8_updateRoomAnimations,
+		  { { &GameLogic::r8_handleRoomEvent1, &GameLogic::r8_handleRoomEvent2, &GameLogic::r8_handleRoomEvent3,
+		      &GameLogic::r8_handleRoomEvent4, nullptr },
+		    nullptr } },
+		// 9, the video store.
+		{ &GameLogic::r9_handleVerbPickUp, &GameLogic::r9_handleVerbUse, &GameLogic::r9_handleVerbTalkTo, &GameLogic::r9_handleVerbPush,
+		  nullptr, nullptr, nullptr, &GameLogic::r9_handleVerbGive, &GameLogic::r9_handleDialogSelect,
+		  &GameLogic::r9_refreshRoomBackground, &GameLogic::r9_updateRoomAnimations,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 10, the corner shop.
+		{ &GameLogic::r10_handleVerbPickUp, &GameLogic::r10_handleVerbUse, &GameLogic::r10_handleVerbTalkTo,
+		  &GameLogic::r10_handleVerbPush, nullptr, &GameLogic::r10_handleVerbOpen, nullptr, &GameLogic::r10_handleVerbGive,
+		  &GameLogic::r10_handleDialogSelect, &GameLogic::r10_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 11, the square with the fountain.
+		{ &GameLogic::r11_handleVerbPickUp, &GameLogic::r11_handleVerbUse, nullptr, &GameLogic::r11_handleVerbPush, nullptr, nullptr,
+		  nullptr, nullptr, nullptr, &GameLogic::r11_refreshRoomBackground, &GameLogic::r11_updateRoomAnimations,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 12, the waiting hall.
+		{ &GameLogic::r12_handleVerbPickUp, &GameLogic::r12_handleVerbUse, &GameLogic::r12_handleVerbTalkTo, nullptr, nullptr,
+		  nullptr, nullptr, &GameLogic::r12_handleVerbGive, &GameLogic::r12_handleDialogSelect, &GameLogic::r12_refreshRoomBackground,
+		  nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 13, the restaurant: every event is the film crew's.
+		{ &GameLogic::r13_handleVerbPickUp, &GameLogic::r13_handleVerbUse, &GameLogic::r13_handleVerbTalkTo, nullptr, nullptr,
+		  nullptr, nullptr, &GameLogic::r13_handleVerbGive, &GameLogic::r13_handleDialogSelect, &GameLogic::r13_refreshRoomBackground,
+		  nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r13_handleRoomEvent } },
+		// 14, the warehouse district by the loading dock.
+		{ &GameLogic::r14_handleVerbPickUp, &GameLogic::r14_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  nullptr, &GameLogic::r14_refreshRoomBackground, nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 15, the reception: the street's verbs and a dialog of its own.
+		{ &GameLogic::r7_handleVerbPickUp, &GameLogic::r7_handleVerbUse, &GameLogic::r7_handleVerbTalkTo, &GameLogic::r7_handleVerbPush,
+		  nullptr, &GameLogic::r7_handleVerbOpen, nullptr, nullptr, &GameLogic::r15_handleDialogSelect, nullptr, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 16, the costume room: the street's verbs but talk, and a background of its own.
+		{ &GameLogic::r7_handleVerbPickUp, &GameLogic::r7_handleVerbUse, nullptr, &GameLogic::r7_handleVerbPush, nullptr,
+		  &GameLogic::r7_handleVerbOpen, nullptr, nullptr, nullptr, &GameLogic::r16_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 17, the guards: events 1 to 3.
+		{ nullptr, &GameLogic::r17_handleVerbUse, &GameLogic::r17_handleVerbTalkTo, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r17_handleDialogSelect, &GameLogic::r17_refreshRoomBackground, nullptr,
+		  { { &GameLogic::r17_handleRoomEvent1, &GameLogic::r17_handleRoomEvent2, &GameLogic::r17_handleRoomEvent3, nullptr, nullptr },
+		    nullptr } },
+		// 18, the restaurant's kitchen: the restaurant's pick-up and use.
+		{ &GameLogic::r13_handleVerbPickUp, &GameLogic::r13_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  nullptr, &GameLogic::r18_refreshRoomBackground, &GameLogic::r18_updateRoomAnimations,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 19, the warehouse district by the store: every event is the robot's walk.
+		{ &GameLogic::r14_handleVerbPickUp, &GameLogic::r14_handleVerbUse, &GameLogic::r19_handleVerbTalkTo, nullptr, nullptr,
+		  nullptr, nullptr, nullptr, &GameLogic::r19_handleDialogSelect, &GameLogic::r19_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r19_handleRoomEvent } },
+		// 20, the locker room: every event is the explosion.
+		{ &GameLogic::r14_handleVerbPickUp, &GameLogic::r14_handleVerbUse, &GameLogic::r19_handleVerbTalkTo, nullptr, nullptr,
+		  nullptr, nullptr, nullptr, &GameLogic::r19_handleDialogSelect, &GameLogic::r20_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r20_handleRoomEvent } },
+		// 21, the mansion's corridor: the hall's pick-up and use.
+		{ &GameLogic::r8_handleVerbPickUp, &GameLogic::r8_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  nullptr, nullptr, nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 22, the study: the hall's verbs and a background of its own.
+		{ &GameLogic::r8_handleVerbPickUp, &GameLogic::r8_handleVerbUse, nullptr, nullptr, nullptr, &GameLogic::r8_handleVerbOpen,
+		  &GameLogic::r8_handleVerbClose, nullptr, nullptr, &GameLogic::r22_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
 		// 23, the studio's control room: the studio building's handlers and its dialog.
 		{ &GameLogic::r3_handleVerbPickUp, &GameLogic::r3_handleVerbUse, &GameLogic::r3_handleVerbTalkTo, nullptr, nullptr, nullptr,
 		  nullptr, nullptr, &GameLogic::r3_handleDialogSelect, nullptr, nullptr,

@@ -176,6 +176,171 @@ public:
 	// to (x2, y2) over the background, speed pixels a step.
 	void r5_handleLiora(const char *name, int firstFrame, int frameCount, int x1, int y1, int x2, int y2, int width, int height,
 	                    int speed, bool restoreBackground);
+	// Room 6, the house with the dog and the rope.
+	void r6_refreshRoomBackground();
+	void r6_initRoomAnimations();
+	void r6_updateRoomAnimations();
+	void r6_uninitRoomAnimations();
+	int r6_handleVerbPickUp();
+	int r6_handleVerbUse();
+	int r6_handleVerbPull();
+	int r6_handleVerbOpen();
+	int r6_handleVerbGive();
+	bool r6_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r6_giveLuckySausageToDog();
+	void r6_useRopeWithBeam();
+	void r6_useHockeyStickWithRope();
+	void r6_useSeat();
+	void r6_pullRope();
+	// The rest of the window scene, the descent, the knock at the door and the man going back in.
+	void r6_handleRoomEvent1();
+	void r6_handleRoomEvent2();
+	void r6_handleRoomEvent3();
+	void r6_handleRoomEvent4();
+	// The seated dog blocks the lawn in front of him.
+	void r6_blockDogArea();
+	// Room 7, the street before the studio building, with room 15, its reception, and room 16,
+	// the costume room.
+	void r7_refreshRoomBackground();
+	void r7_initRoomAnimations();
+	void r7_updateRoomAnimations();
+	void r7_uninitRoomAnimations();
+	int r7_handleVerbPickUp();
+	int r7_handleVerbUse();
+	void r7_handleVerbTalkTo();
+	int r7_handleVerbPush();
+	int r7_handleVerbOpen();
+	bool r15_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r16_refreshRoomBackground();
+	void r7_openCloseFrontDoor(bool open);
+	// The doors and windows that lead to another room: -1 when the object is one, else 0.
+	int r7_useOrOpenPassage();
+	void r7_goToRoom(int room, int bexelX, int bexelY, int fennickX, int fennickY);
+	// Room 8, the mansion hall, with room 21, its corridor, and room 22, the study.
+	void r8_refreshRoomBackground();
+	void r8_initRoomAnimations();
+	void r8_updateRoomAnimations();
+	void r8_uninitRoomAnimations();
+	int r8_handleVerbPickUp();
+	int r8_handleVerbUse();
+	int r8_handleVerbOpen();
+	int r8_handleVerbClose();
+	bool r8_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r22_refreshRoomBackground();
+	void r8_openCloseDoor(bool open);
+	void r8_openCloseCabinetDoor1(bool open);
+	void r8_openCloseCabinetDoor2(bool open);
+	// The owner walks in; turns the actors away; drinks the sinus potion; leaves for good.
+	void r8_handleRoomEvent1();
+	void r8_handleRoomEvent2();
+	void r8_handleRoomEvent3();
+	void r8_handleRoomEvent4();
+	// The owner's lines, all at one place.
+	void r8_reply(const char *file, int first, int count);
+	// Back to the town map; the next visit brings the owner in again.
+	void r8_leave();
+	void r8_spitEnding(int firstLine, int lineCount, int &reply1, int &reply2);
+	// Room 9, the video store.
+	void r9_refreshRoomBackground();
+	void r9_initRoomAnimations();
+	void r9_updateRoomAnimations();
+	void r9_uninitRoomAnimations();
+	int r9_handleVerbPickUp();
+	int r9_handleVerbUse();
+	void r9_handleVerbTalkTo();
+	int r9_handleVerbPush();
+	int r9_handleVerbGive();
+	bool r9_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r9_giveCoatOrTopHatToMan();
+	// Offers Halvard's first menu of variant 0, 1 or 2 and remembers which.
+	void r9_setHalvardMenu(int variant);
+	// Room 10, the corner shop.
+	void r10_refreshRoomBackground();
+	int r10_handleVerbPickUp();
+	int r10_handleVerbUse();
+	void r10_handleVerbTalkTo();
+	int r10_handleVerbPush();
+	int r10_handleVerbOpen();
+	int r10_handleVerbGive();
+	bool r10_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r10_refreshObject(byte bit);
+	void r10_salesgirlSays(int line);
+	void r10_handleVerbPickUpGum();
+	void r10_handleVerbPickUpJawbreakers();
+	void r10_handleVerbPickUpTicket();
+	void r10_handleVerbPickUpCandyBar();
+	void r10_buyItem();
+	void r10_handleVerbGiveWinningTicketToSalesgirl();
+	// Room 11, the square with the fountain.
+	void r11_refreshRoomBackground();
+	void r11_initRoomAnimations();
+	void r11_updateRoomAnimations();
+	void r11_uninitRoomAnimations();
+	int r11_handleVerbPickUp();
+	int r11_handleVerbUse();
+	int r11_handleVerbPush();
+	void r11_usePlungersWithLampPost();
+	void r11_useExtensionCordWithOutlet();
+	void r11_usePlonkitWithExtensionCord();
+	// Takes the placed kit back.
+	void r11_useCar2();
+	// Fennick slides down the lamp post.
+	void r11_useCar1();
+	void r11_pickUpExtensionCord();
+	void r11_usePlonkitWithFountain();
+	// Room 12, the waiting hall.
+	void r12_refreshRoomBackground();
+	int r12_handleVerbPickUp();
+	int r12_handleVerbUse();
+	void r12_handleVerbTalkTo();
+	int r12_handleVerbGive();
+	bool r12_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r12_talkToLawyer();
+	void r12_givePotatoChipToOsmer();
+	void r12_osmerTalks();
+	// Room 13, the restaurant, and room 18, its kitchen.
+	void r13_refreshRoomBackground();
+	int r13_handleVerbPickUp();
+	int r13_handleVerbUse();
+	void r13_handleVerbTalkTo();
+	int r13_handleVerbGive();
+	bool r13_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r13_handleDialogSelect183(int &reply1, int &reply2);
+	void r13_giveTicketToRomeToPazo();
+	// The film crew talks.
+	void r13_handleRoomEvent();
+	void r18_refreshRoomBackground();
+	void r18_initRoomAnimations();
+	void r18_updateRoomAnimations();
+	void r18_uninitRoomAnimations();
+	// Rooms 14 and 19, the warehouse district, and room 20, the locker room.
+	void r14_refreshRoomBackground();
+	int r14_handleVerbPickUp();
+	int r14_handleVerbUse();
+	void r19_refreshRoomBackground();
+	void r19_handleVerbTalkTo();
+	bool r19_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	// The robot walks off into the warehouse.
+	void r19_handleRoomEvent();
+	void r20_refreshRoomBackground();
+	// The robot explodes.
+	void r20_handleRoomEvent();
+	// The changed billboards of both street views, the one of the current view drawn at x.
+	void r14_drawBillboards(int x);
+	// The robot stands in the streets: the laboratory sent it and it has not exploded yet.
+	bool r14_isRobotPhase() const;
+	void r19_setPruettMenu();
+	void r19_setManMenu();
+	// Room 17, the guards.
+	void r17_refreshRoomBackground();
+	int r17_handleVerbUse();
+	void r17_handleVerbTalkTo();
+	bool r17_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	// The guards greet, beam the actors away, beam them back.
+	void r17_handleRoomEvent1();
+	void r17_handleRoomEvent2();
+	void r17_handleRoomEvent3();
+
 	void r38_atrap();
 	// The Merrifest sequence that the town map plays instead of opening.
 	void handleMerrifest();
