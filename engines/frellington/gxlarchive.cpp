@@ -126,6 +126,10 @@ Common::ScopedPtr<Image::PCXDecoder> GxlArchive::loadImage(const char *name) {
 	Common::String fileName(name);
 	if (!fileName.contains('.'))
 		fileName = Common::String::format("%s.PCX", name);
+	// The directory keeps 8 characters of a base name: a longer one is found by its first 8.
+	const uint32 dot = fileName.findLastOf('.');
+	if (!hasFile(Common::Path(fileName)) && dot != Common::String::npos && dot > 8)
+		fileName = Common::String(fileName.c_str(), 8) + Common::String(fileName.c_str() + dot);
 	if (!hasFile(Common::Path(fileName)))
 		error("loadImage() Could not find '%s'", fileName.c_str());
 
