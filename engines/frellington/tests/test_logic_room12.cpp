@@ -182,27 +182,29 @@ TEST_F(FrellingtonHallAndRestaurant, TheLawyerMakesTheFinalContract) {
 }
 
 TEST_F(FrellingtonHallAndRestaurant, TheWaitingHallsDialogAnswersByWhoIsAsked) {
+	// papers: 1 Lior's contract carried, 2 the contract.
 	const struct {
 		int talker, line;
-		bool papers;
+		int papers;
 		bool again;
 		int reply;
 		const char *choicesAfter;
 	} cases[] = {
-		{ 207, 269, false, true, 224, "271 272 273" }, { 207, 269, true, true, 224, "271 272 274" },
-		{ 209, 269, true, true, 236, "1" },            { 211, 269, false, true, 238, "1" },
-		{ 212, 269, false, true, 240, "1" },           { 207, 270, false, true, 225, "1" },
-		{ 209, 270, false, true, 237, "1" },           { 211, 270, false, true, 239, "1" },
-		{ 210, 270, false, true, 241, "1" },           { 207, 271, false, true, 226, "269 270 187" },
-		{ 207, 273, false, true, 228, "269 270 187" }, { 207, 274, true, true, 229, "279 280" },
-		{ 207, 275, false, false, -1, "1" },
+		{ 207, 269, 0, true, 224, "271 272 273" }, { 207, 269, 3, true, 224, "271 272 274" },
+		{ 207, 269, 1, true, 224, "271 272 273" }, { 207, 269, 2, true, 224, "271 272 273" },
+		{ 209, 269, 3, true, 236, "1" },           { 211, 269, 0, true, 238, "1" },
+		{ 212, 269, 0, true, 240, "1" },           { 207, 270, 0, true, 225, "1" },
+		{ 209, 270, 0, true, 237, "1" },           { 211, 270, 0, true, 239, "1" },
+		{ 210, 270, 0, true, 241, "1" },           { 207, 271, 0, true, 226, "269 270 187" },
+		{ 207, 273, 0, true, 228, "269 270 187" }, { 207, 274, 3, true, 229, "279 280" },
+		{ 207, 275, 0, false, -1, "1" },
 	};
 	for (const auto &c : cases) {
 		reset(12);
-		if (c.papers) {
+		if (c.papers & 1)
 			carry(kLiorasContract);
+		if (c.papers & 2)
 			carry(kContract);
-		}
 		logic()._r12_talkObjectNumber = c.talker;
 		const Answer a = chooseInDialog(c.line);
 		EXPECT_EQ(a.again, c.again) << c.talker << " " << c.line;
