@@ -18,6 +18,9 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	raw.data = FrellingtonFixtures::Bytes(5, 0x42);
 	members.push_back(raw);
 	seeds.add("two-members", writeGxl(members));
+	Common::Array<GxlMember> full;
+	full.push_back(pcxMember("sitfenni", solidPcx(4, 4, 5)));
+	seeds.add("eight-character-name", writeGxl(full));
 	seeds.add("empty", writeGxl(Common::Array<GxlMember>()));
 	seeds.add("count-too-large", writeGxl(members, 900));
 }
@@ -37,6 +40,14 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 			Common::ScopedPtr<Frellington::QJSurface> surface = gxl.loadSurface(name.c_str());
 			if (surface)
 				sum += surface->w * surface->h;
+			// A longer name is found by the 8 characters the directory keeps.
+			const uint32 dot = name.findLastOf('.');
+			if (dot == 8) {
+				const Common::String longer = Common::String(name.c_str(), 8) + "xyz" + Common::String(name.c_str() + dot);
+				Common::ScopedPtr<Frellington::QJSurface> again = gxl.loadSurface(longer.c_str());
+				if (again)
+					sum += again->w;
+			}
 		}
 	}
 	Fuzz::keep(sum);
