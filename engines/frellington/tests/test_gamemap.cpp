@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "backends/graphics-init.h"
 #include "common/system.h"
 #include "testing/testing.h"
@@ -25,7 +27,13 @@ protected:
 		ASSERT_TRUE(writeStartupFiles(*host));
 		ASSERT_TRUE(writeMapArchive(*host));
 		ASSERT_TRUE(writeRoom(*host, 5, blankPictures({ "dresser" }), writeMask(true)));
-		ASSERT_TRUE(writeRoom(*host, 8, Common::Array<GxlMember>(), writeMask(true)));
+		// The mansion hall with the pictures of its owner's scene.
+		Common::Array<GxlMember> hall = blankPictures({ "opendoor" });
+		for (const auto &frames : { std::make_pair("fount", 9), std::make_pair("mwalk0", 23), std::make_pair("mwalk1", 10) })
+			for (int i = 0; i < frames.second; i++)
+				hall.push_back(pcxMember(Common::String::format("%s%d", frames.first, i), solidPcx(4, 4, 0)));
+		ASSERT_TRUE(writeRoom(*host, 8, hall, writeMask(true)));
+		ASSERT_TRUE(writeMessages(*host, "c04r", 360));
 		ASSERT_TRUE(writeRoom(*host, 10, Common::Array<GxlMember>(), writeMask(true)));
 		engine.reset(newEngineWithSurfaces());
 		engine->_musicEnabled = false;
@@ -138,8 +146,12 @@ TEST_F(FrellingtonTownMap, TheWayToTheEndLeadsStraightToRoomEight) {
 	EXPECT_EQ(engine->_bexelX, 243);
 	EXPECT_EQ(engine->_fennickY, 95);
 	EXPECT_EQ(engine->_gameState, kStateRoom);
-	engine->mainLoopPass(); // and the map is not opened again
+	// The owner's final speech ends the game, and the map is not opened again.
+	EXPECT_EQ(engine->_roomEventNum, 1);
+	engine->mainLoopPass();
 	EXPECT_EQ(engine->_currentRoomNumber, 8);
+	EXPECT_EQ(engine->_currentText, "c04r line 357");
+	EXPECT_TRUE(engine->gameEnded());
 }
 
 } // End of anonymous namespace
