@@ -171,11 +171,16 @@ void GameLogic::r6_giveLuckySausageToDog() {
 }
 
 void GameLogic::r6_useRopeWithBeam() {
-	// The thrower stays where he is; the other one steps aside to (165, 99).
-	if (_engine->isActorBexel())
-		_engine->walkTo(_engine->_bexelX, _engine->_bexelY, _engine->_actorDirection, 165, 99);
-	else
+	// Fennick goes under the beam, to (165, 99), whoever throws. A walk of the active actor to
+	// where he already stands moves nobody, so when Bexel throws, Fennick is the one walked
+	// there, with Bexel keeping his place.
+	if (_engine->isActorBexel()) {
+		_engine->selectActorFennick();
+		_engine->walkTo(165, 99, _engine->_actorDirection, _engine->_bexelX, _engine->_bexelY);
+		_engine->selectActorBexel();
+	} else {
 		_engine->walkTo(165, 99, _engine->_actorDirection, _engine->_fennickX, _engine->_fennickY);
+	}
 	_r6_flags |= kYardRopeOnBeam;
 	_engine->playAnimation("throw", 0, 6, 142, 37, 0, 100);
 	_engine->moveObjectToRoom(kHangingRope, 6);

@@ -164,6 +164,19 @@ TEST_F(FrellingtonYard, TheRigIsBuiltStepByStep) {
 	EXPECT_EQ(choices(), "202 203 204");
 }
 
+TEST_F(FrellingtonYard, WhoeverThrowsTheRopeFennickStandsUnderTheBeam) {
+	// Bexel throws from where he stands.
+	reset(0x03);
+	carry(74);
+	EXPECT_EQ(doVerb(Verb::Use, 156, 74), -1);
+	EXPECT_EQ(engine->_bexelX, 150);
+	EXPECT_EQ(engine->_bexelY, 120);
+	EXPECT_EQ(engine->_fennickX, 165);
+	EXPECT_EQ(engine->_fennickY, 99);
+	EXPECT_EQ(logic()._r6_flags, 0x07);
+	EXPECT_EQ(engine->getBexelInventoryItemQuantity(74), 0);
+}
+
 TEST_F(FrellingtonYard, MarvasDialog) {
 	const struct {
 		int line;
