@@ -174,6 +174,29 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		{ &GameLogic::r3_handleVerbPickUp, &GameLogic::r3_handleVerbUse, &GameLogic::r3_handleVerbTalkTo, nullptr, nullptr, nullptr,
 		  nullptr, nullptr, &GameLogic::r3_handleDialogSelect, nullptr, nullptr,
 		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 24, the sewer maze: event 1 climbs down the left ladder, any other the right one.
+		{ nullptr, &GameLogic::r24_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r24_refreshRoomBackground, nullptr,
+		  { { &GameLogic::r24_handleRoomEvent1, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r24_handleRoomEvent2 } },
+		// 25 to 27, the maze's side rooms.
+		{ nullptr, &GameLogic::r25_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r25_refreshRoomBackground, nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		{ nullptr, &GameLogic::r25_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r25_refreshRoomBackground, nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		{ nullptr, &GameLogic::r25_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r25_refreshRoomBackground, nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 28, the lizard hall: event 1 the lizard's speech, any other its leaving.
+		{ nullptr, &GameLogic::r28_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r28_handleDialogSelect, &GameLogic::r28_refreshRoomBackground, nullptr,
+		  { { &GameLogic::r28_handleRoomEvent1, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r28_handleRoomEvent2 } },
+		// 29, the laboratory: every event is the doctor's remark.
+		{ &GameLogic::r29_handleVerbPickUp, &GameLogic::r29_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  nullptr, &GameLogic::r29_refreshRoomBackground, &GameLogic::r29_updateRoomAnimations,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r29_handleRoomEvent } },
+		// 30, the stage: event 1 goes on stage, 2 leaves after Osmer's dialog.
+		{ &GameLogic::r30_handleVerbPickUp, &GameLogic::r30_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r30_handleDialogSelect, &GameLogic::r30_refreshRoomBackground, nullptr,
+		  { { &GameLogic::r30_handleRoomEvent1, &GameLogic::r30_handleRoomEvent2, nullptr, nullptr, nullptr }, nullptr } },
 	};
 	return kRooms;
 }

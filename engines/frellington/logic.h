@@ -348,6 +348,55 @@ public:
 	// The scale in percent (20 to 100) of an actor standing with its feet at y in the current room.
 	int getActorScaleFromY(int y);
 
+	// Room 24, the sewer maze.
+	void r24_refreshRoomBackground();
+	int r24_handleVerbUse();
+	// The table step through opening i of the current cell (the side rooms use 2 to 5): the new
+	// cell and arrival code, or the code of a maze exit.
+	void r24_useMazeHole(int opening);
+	// The link of a cell's opening: -1 none, below -1 a maze exit, else cell * 10 + arrival.
+	static int r24_mazeLink(int cell, int opening);
+	// The current cell; one out of range (a damaged saved game) starts again at the first.
+	int r24_mazeCell();
+	// Climbing up through a ceiling hole, before the table step.
+	void r24_climbLadder(int ladderX, int standX, int startY, int endY, int hole);
+	// Arriving through a ceiling hole: both actors climb down the ladder.
+	void r24_handleRoomEvent(int ladderX, int standX, int startY, int endY, int landFrame, int hole);
+	void r24_handleRoomEvent1();
+	void r24_handleRoomEvent2();
+	void r24_showClimbFrame(const QJSurface &work);
+	// Rooms 25 to 27, the maze's side rooms.
+	void r25_refreshRoomBackground();
+	int r25_handleVerbUse();
+	// Places the wall hole that the side rooms show after leaving the maze from position.
+	void r25_updateMazeRoomHole(int position);
+	// Room 28, the lizard hall.
+	void r28_refreshRoomBackground();
+	int r28_handleVerbUse();
+	bool r28_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r28_handleRoomEvent1();
+	void r28_handleRoomEvent2();
+	void r28_lizardSpeaks(int message);
+	// Room 29, the laboratory.
+	void r29_refreshRoomBackground();
+	void r29_initRoomAnimations();
+	void r29_updateRoomAnimations();
+	void r29_uninitRoomAnimations();
+	int r29_handleVerbPickUp();
+	int r29_handleVerbUse();
+	void r29_handleRoomEvent();
+	// Room 30, the stage.
+	void r30_refreshRoomBackground();
+	int r30_handleVerbPickUp();
+	int r30_handleVerbUse();
+	bool r30_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r30_handleRoomEvent1();
+	void r30_handleRoomEvent2();
+	void r30_runHarlanCutscene();
+	// Lines of "zwt" from text, then the Harlan pictures first to last at (x, y).
+	void r30_playHarlanStep(int text, int lines, int first, int last, int x, int y);
+	void r30_talkToOsmer();
+
 	// The story variables; the saved ones are in the saved-game payload, the others keep their
 	// values through a load.
 	byte _r0_flags;

@@ -319,13 +319,13 @@ const RoomObject kRoomObjects[kRoomObjectCount] = {
 	{ 23, "monitors", NO_BOX }, // 303
 	{ 23, "audio controls", NO_BOX }, // 304
 	{ 23, "desk", NO_BOX }, // 305
-	{ -2, "opening", NO_BOX }, // 306
-	{ -2, "opening", NO_BOX }, // 307
-	{ -2, "opening", NO_BOX }, // 308
-	{ -2, "opening", NO_BOX }, // 309
-	{ -2, "opening", NO_BOX }, // 310
-	{ -2, "opening", NO_BOX }, // 311
-	{ -2, "opening", NO_BOX }, // 312
+	{ -2, "opening", 58, 16, 146, 30, 4, 92, 136 }, // 306
+	{ -2, "opening", 170, 16, 257, 30, 4, 203, 136 }, // 307
+	{ -2, "opening", 0, 49, 39, 131, 6, 43, 139 }, // 308
+	{ -2, "opening", 67, 47, 139, 114, 4, 103, 123 }, // 309
+	{ -2, "opening", 177, 47, 249, 114, 4, 213, 124 }, // 310
+	{ -2, "opening", 278, 49, 319, 131, 2, 279, 140 }, // 311
+	{ -2, "opening", 58, 128, 147, 146, 0, 102, 127 }, // 312
 	{ 25, "opening", NO_BOX }, // 313
 	{ -2, "opening", NO_BOX }, // 314
 	{ -2, "opening", NO_BOX }, // 315
