@@ -197,6 +197,12 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		{ &GameLogic::r30_handleVerbPickUp, &GameLogic::r30_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 		  &GameLogic::r30_handleDialogSelect, &GameLogic::r30_refreshRoomBackground, nullptr,
 		  { { &GameLogic::r30_handleRoomEvent1, &GameLogic::r30_handleRoomEvent2, nullptr, nullptr, nullptr }, nullptr } },
+		// 31, the quiz show: events 1 to 5.
+		{ nullptr, &GameLogic::r31_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r31_handleDialogSelect, &GameLogic::r31_refreshRoomBackground, nullptr,
+		  { { &GameLogic::r31_handleRoomEvent1, &GameLogic::r31_handleRoomEvent2, &GameLogic::r31_handleRoomEvent3,
+		      &GameLogic::r31_handleRoomEvent4, &GameLogic::r31_handleRoomEvent5 },
+		    nullptr } },
 	};
 	return kRooms;
 }

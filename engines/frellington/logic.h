@@ -396,6 +396,33 @@ public:
 	// Lines of "zwt" from text, then the Harlan pictures first to last at (x, y).
 	void r30_playHarlanStep(int text, int lines, int first, int last, int x, int y);
 	void r30_talkToOsmer();
+	// Room 31, the quiz show.
+	void r31_refreshRoomBackground();
+	int r31_handleVerbUse();
+	bool r31_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	// The opening, the board, the rules, a turn (run until the player must choose or the final
+	// stage begins) and the prize.
+	void r31_handleRoomEvent1();
+	void r31_handleRoomEvent2();
+	void r31_handleRoomEvent3();
+	void r31_handleRoomEvent4();
+	void r31_handleRoomEvent5();
+	void r31_useBuzzer();
+	void r31_drawMBuzzer();
+	void r31_drawDBuzzer();
+	void r31_drawContestantBuzzer(int who);
+	// The talk animation of the player (0, none), Pennet (1), Sabry (2) or the host (3).
+	void r31_playTalkAnim(int who);
+	void r31_hostSays(const char *file, int message);
+	void r31_displayCategories();
+	// The first question of a category not read yet, 5 when all are.
+	int r31_firstUnaskedRow(int category) const;
+	void r31_runGlamdown();
+	void r31_drawCurrentPlayerScore();
+	// The three answers of a question in a random order, between "again" and "no answer".
+	void r31_buildQuestionDialogChoices(int category, int row);
+	void r31_correctAnswerSelected();
+	void r31_wrongAnswerSelected();
 
 	// The story variables; the saved ones are in the saved-game payload, the others keep their
 	// values through a load.

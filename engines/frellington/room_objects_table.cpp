@@ -348,7 +348,7 @@ const RoomObject kRoomObjects[kRoomObjectCount] = {
 	{ 29, "covered body", NO_BOX }, // 332
 	{ 29, "machinery", NO_BOX }, // 333
 	{ 29, "door", NO_BOX }, // 334
-	{ 31, "buzzer", NO_BOX }, // 335
+	{ 31, "buzzer", 131, 107, 179, 127, 0, 155, 140 }, // 335
 	{ 31, "game board", NO_BOX }, // 336
 	{ 31, "Tosk", NO_BOX }, // 337
 	{ 31, "Pennet", NO_BOX }, // 338
