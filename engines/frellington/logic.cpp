@@ -203,6 +203,26 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		  { { &GameLogic::r31_handleRoomEvent1, &GameLogic::r31_handleRoomEvent2, &GameLogic::r31_handleRoomEvent3,
 		      &GameLogic::r31_handleRoomEvent4, &GameLogic::r31_handleRoomEvent5 },
 		    nullptr } },
+		// 32, the office floor: every event is the janitor taking the donuts.
+		{ &GameLogic::r32_handleVerbPickUp, &GameLogic::r32_handleVerbUse, &GameLogic::r32_handleVerbTalkTo, nullptr, nullptr,
+		  &GameLogic::r32_handleVerbOpen, nullptr, nullptr, &GameLogic::r32_handleDialogSelect, &GameLogic::r32_refreshRoomBackground,
+		  &GameLogic::r32_updateRoomAnimations, { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r32_handleRoomEvent } },
+		// 33, the office: the office floor's pick-up.
+		{ &GameLogic::r32_handleVerbPickUp, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r33_refreshRoomBackground, nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 34, the locker room.
+		{ &GameLogic::r34_handleVerbPickUp, &GameLogic::r34_handleVerbUse, &GameLogic::r34_handleVerbTalkTo, nullptr, nullptr,
+		  &GameLogic::r34_handleVerbOpen, &GameLogic::r34_handleVerbClose, nullptr, &GameLogic::r34_handleDialogSelect,
+		  &GameLogic::r34_refreshRoomBackground, &GameLogic::r34_updateRoomAnimations,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 35, the jail: every event is Liora's talk.
+		{ nullptr, &GameLogic::r35_handleVerbUse, &GameLogic::r35_handleVerbTalkTo, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  &GameLogic::r35_handleDialogSelect, &GameLogic::r35_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r35_talkToLiora } },
+		// 36, the sleeping guard: every event is his line.
+		{ &GameLogic::r36_handleVerbPickUp, &GameLogic::r36_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+		  nullptr, &GameLogic::r36_refreshRoomBackground, &GameLogic::r36_updateRoomAnimations,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r36_handleRoomEvent } },
 	};
 	return kRooms;
 }

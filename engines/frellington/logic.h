@@ -423,6 +423,51 @@ public:
 	void r31_buildQuestionDialogChoices(int category, int row);
 	void r31_correctAnswerSelected();
 	void r31_wrongAnswerSelected();
+	// Room 32, the office floor, and room 33, the office.
+	void r32_refreshRoomBackground();
+	void r32_initRoomAnimations();
+	void r32_updateRoomAnimations();
+	void r32_uninitRoomAnimations();
+	int r32_handleVerbPickUp();
+	int r32_handleVerbUse();
+	int r32_handleVerbOpen();
+	void r32_handleVerbTalkTo();
+	bool r32_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	// The janitor takes the old donuts.
+	void r32_handleRoomEvent();
+	void r32_pickUpMemo();
+	void r33_refreshRoomBackground();
+	// Room 34, the locker room.
+	void r34_refreshRoomBackground();
+	void r34_initRoomAnimations();
+	void r34_updateRoomAnimations();
+	void r34_uninitRoomAnimations();
+	int r34_handleVerbPickUp();
+	int r34_handleVerbUse();
+	int r34_handleVerbOpen();
+	int r34_handleVerbClose();
+	void r34_handleVerbTalkTo();
+	bool r34_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	// Room 35, the jail.
+	void r35_refreshRoomBackground();
+	int r35_handleVerbUse();
+	void r35_handleVerbTalkTo();
+	bool r35_handleDialogSelect(int &textX, int &textY, int &reply1, int &reply2, int &reply3);
+	void r35_talkToLiora();
+	void r35_useSetOfKeysWithJailCells();
+	// Liora's talking animation with one line of hers.
+	void r35_lioraSays(int message);
+	// The choices after her plan: the keys only once room 38 has been seen.
+	void r35_setPlanChoices();
+	bool r35_isCarried(int object);
+	// Room 36, the sleeping guard.
+	void r36_refreshRoomBackground();
+	void r36_initRoomAnimations();
+	void r36_updateRoomAnimations();
+	void r36_uninitRoomAnimations();
+	int r36_handleVerbPickUp();
+	int r36_handleVerbUse();
+	void r36_handleRoomEvent();
 
 	// The story variables; the saved ones are in the saved-game payload, the others keep their
 	// values through a load.
