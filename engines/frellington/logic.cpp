@@ -223,6 +223,17 @@ const RoomHandlers *GameLogic::gameRoomHandlers() {
 		{ &GameLogic::r36_handleVerbPickUp, &GameLogic::r36_handleVerbUse, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 		  nullptr, &GameLogic::r36_refreshRoomBackground, &GameLogic::r36_updateRoomAnimations,
 		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r36_handleRoomEvent } },
+		// 37, the ladder shaft: every event is the climb in from room 17.
+		{ &GameLogic::r37_handleVerbPickUp, &GameLogic::r37_handleVerbUse, nullptr, &GameLogic::r37_handleVerbPush,
+		  &GameLogic::r37_handleVerbPull, nullptr, nullptr, nullptr, nullptr, &GameLogic::r37_refreshRoomBackground, nullptr,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, &GameLogic::r37_climbEnterLadderDown } },
+		// 38, the villains' room.
+		{ nullptr, &GameLogic::r38_handleVerbUse, nullptr, nullptr, &GameLogic::r38_handleVerbPull, nullptr, nullptr, nullptr,
+		  nullptr, &GameLogic::r38_refreshRoomBackground, &GameLogic::r38_updateRoomAnimations,
+		  { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
+		// 39, the hinged door.
+		{ nullptr, &GameLogic::r39_handleVerbUse, nullptr, nullptr, nullptr, &GameLogic::r39_handleVerbOpen, nullptr, nullptr,
+		  nullptr, &GameLogic::r39_refreshRoomBackground, nullptr, { { nullptr, nullptr, nullptr, nullptr, nullptr }, nullptr } },
 	};
 	return kRooms;
 }
@@ -474,9 +485,6 @@ void GameLogic::handleVerbExtremeCloseupOf() {
 
 void GameLogic::r1_handleRoomEventFromLoop() {
 	r1_handleRoomEvent(false);
-}
-
-void GameLogic::r38_atrap() {
 }
 
 void GameLogic::handleMerrifest() {

@@ -468,6 +468,36 @@ public:
 	int r36_handleVerbPickUp();
 	int r36_handleVerbUse();
 	void r36_handleRoomEvent();
+	// Room 37, the ladder shaft with the safe.
+	void r37_refreshRoomBackground();
+	int r37_handleVerbPickUp();
+	int r37_handleVerbUse();
+	int r37_handleVerbPush();
+	int r37_handleVerbPull();
+	// One turn of the dial: a pull turns it up, a push down.
+	void r37_pushPullSafeLock(bool pull);
+	void r37_pullHandle();
+	// The climbs: in from room 17, down to the safe, back up, and out to room 17.
+	void r37_climbEnterLadderDown();
+	void r37_climbLadderDown();
+	void r37_climbLadderUp();
+	void r37_climbExitLadderUp();
+	// Room 38, the villains' room (its first trap, r38_atrap, is the use of Bexel there).
+	void r38_refreshRoomBackground();
+	void r38_initRoomAnimations();
+	void r38_updateRoomAnimations();
+	void r38_uninitRoomAnimations();
+	int r38_handleVerbUse();
+	int r38_handleVerbPull();
+	void r38_useLiora();
+	void r38_pullRag();
+	// Room 39, the hinged door.
+	void r39_refreshRoomBackground();
+	int r39_handleVerbUse();
+	int r39_handleVerbOpen();
+	void r39_useSquirtGunWithHinges();
+	void r39_useExit39();
+	void r39_useExit();
 
 	// The story variables; the saved ones are in the saved-game payload, the others keep their
 	// values through a load.
