@@ -56,10 +56,6 @@ void GameLogic::initVariables() {
 GameLogic::~GameLogic() {
 }
 
-// The ending is not part of this game yet.
-void GameLogic::showEnding() {
-}
-
 } // End of namespace Frellington
 
 namespace Frellington {
@@ -485,9 +481,6 @@ void GameLogic::handleVerbExtremeCloseupOf() {
 
 void GameLogic::r1_handleRoomEventFromLoop() {
 	r1_handleRoomEvent(false);
-}
-
-void GameLogic::handleMerrifest() {
 }
 
 int GameLogic::getActorScaleFromY(int y) {

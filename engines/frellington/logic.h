@@ -344,6 +344,10 @@ public:
 	void r38_atrap();
 	// The Merrifest sequence that the town map plays instead of opening.
 	void handleMerrifest();
+	// One quarter of the Merrifest screen, spiralled in at (x, y).
+	void showMerrifestQuarter(const char *picture, int x, int y);
+	// The turning spiral with the hypnosis lines that ends the Merrifest.
+	void handleHypnosisCutscene();
 
 	// The scale in percent (20 to 100) of an actor standing with its feet at y in the current room.
 	int getActorScaleFromY(int y);
