@@ -213,7 +213,7 @@ TEST_F(FrellingtonQuizShow, ScoresBlankTheirEmptyDigitsInsteadOfLeadingZeros) {
 		int player, score;
 		int hundreds, tens, units; // digit drawn, -1 blank
 	} cases[] = {
-		{ 0, 0, -1, -1, 0 }, { 0, 40, -1, 4, 0 }, { 1, 150, 1, 5, 0 }, { 2, 7, -1, -1, 7 }, { 1, 100, 1, 0, 0 },
+		{ 0, 0, -1, -1, 0 }, { 0, 10, -1, 1, 0 }, { 0, 40, -1, 4, 0 }, { 1, 150, 1, 5, 0 }, { 2, 7, -1, -1, 7 }, { 1, 100, 1, 0, 0 },
 	};
 	const struct {
 		int x, y;
