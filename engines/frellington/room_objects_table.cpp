@@ -319,8 +319,8 @@ const RoomObject kRoomObjects[kRoomObjectCount] = {
 	{ 23, "monitors", NO_BOX }, // 303
 	{ 23, "audio controls", NO_BOX }, // 304
 	{ 23, "desk", NO_BOX }, // 305
-	{ -2, "opening", 58, 16, 146, 30, 4, 92, 136 }, // 306
-	{ -2, "opening", 170, 16, 257, 30, 4, 203, 136 }, // 307
+	{ -2, "opening", 58, 16, 146, 30, 4, 80, 140 }, // 306
+	{ -2, "opening", 170, 16, 257, 30, 4, 190, 140 }, // 307
 	{ -2, "opening", 0, 49, 39, 131, 6, 43, 139 }, // 308
 	{ -2, "opening", 67, 47, 139, 114, 4, 103, 123 }, // 309
 	{ -2, "opening", 177, 47, 249, 114, 4, 213, 124 }, // 310
@@ -392,7 +392,7 @@ const RoomObject kRoomObjects[kRoomObjectCount] = {
 	{ -2, "keys", NO_BOX }, // 376
 	{ -2, "magazines", NO_BOX }, // 377
 	{ -2, "handle", NO_BOX }, // 378
-	{ -2, "lock", NO_BOX }, // 379
+	{ -2, "lock", 109, 97, 124, 112, 6, 180, 141 }, // 379
 	{ -2, "safe", NO_BOX }, // 380
 	{ -2, "ladder", NO_BOX }, // 381
 	{ 30, "exit", NO_BOX }, // 382

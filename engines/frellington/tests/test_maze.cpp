@@ -313,6 +313,23 @@ TEST_F(FrellingtonMaze, TheLeftCeilingHoleOfTheFirstCellClimbsUpIntoTheSquare) {
 	EXPECT_EQ(engine->_fennickY, 140);
 }
 
+TEST_F(FrellingtonMaze, ClickingUseOnTheLeftCeilingHoleLeadsUpIntoTheSquare) {
+	enterCell(0, 2);
+	const auto click = [&](int x, int y) {
+		host->events().addClick(host->millis(), x, y);
+		engine->mainLoopPass();
+	};
+	click(3 + 24 * 3 + 5, 175); // use
+	click(100, 20);
+	EXPECT_EQ(engine->_currentRoomNumber, 11);
+	EXPECT_EQ(logic()._r24_mazeRoomNumber, 0);
+	EXPECT_EQ(logic()._r24_mazePosition, 0);
+	EXPECT_EQ(engine->_bexelX, 124);
+	EXPECT_EQ(engine->_bexelY, 131);
+	EXPECT_EQ(engine->_fennickX, 135);
+	EXPECT_EQ(engine->_fennickY, 140);
+}
+
 TEST_F(FrellingtonMaze, ClimbingUpEndsWithBothActorsOnTheLadderUnderTheOpaqueCeiling) {
 	enterCell(0, 2);
 	logic().r24_climbLadder(92, 72, 90, -50, 0);

@@ -77,6 +77,31 @@ TEST_F(FrellingtonShaft, TheCombinationOpensTheLockFromDialZero) {
 	EXPECT_EQ(background(109, 97), kOpenSafe);
 }
 
+TEST_F(FrellingtonShaft, ClickingTheCombinationIntoTheDialOpensTheSafe) {
+	enterLowerLevel();
+	engine->setBexelPosition(180, 141);
+	engine->setFennickPosition(160, 137);
+	engine->moveObjectToRoom(378, 37);
+	engine->moveObjectToRoom(379, 37);
+	// A left click as the player makes it: the main loop takes it on its next pass.
+	const auto click = [&](int x, int y) {
+		host->events().addClick(host->millis(), x, y);
+		engine->mainLoopPass();
+	};
+	const int pushVerb = 3 + 24 * 5 + 5, pullVerb = 3 + 24 * 6 + 5;
+	const struct {
+		int verb, times;
+	} combination[] = { { pushVerb, 3 }, { pullVerb, 5 }, { pushVerb, 4 }, { pullVerb, 8 }, { pushVerb, 1 }, { pullVerb, 8 } };
+	for (const auto &step : combination) {
+		click(step.verb, 175);
+		for (int i = 0; i < step.times; i++)
+			click(112, 100);
+	}
+	EXPECT_TRUE(lockOpen());
+	EXPECT_EQ(logic()._r37_safeDialPosition, 5);
+	EXPECT_EQ(background(109, 97), kDial + 5);
+}
+
 TEST_F(FrellingtonShaft, WrongTurnsRestartTheCombination) {
 	const struct {
 		const char *what;
