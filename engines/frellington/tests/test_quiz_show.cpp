@@ -308,6 +308,42 @@ TEST_F(FrellingtonQuizShow, WithoutThePlayerTheContestantsPlayTheBoardToTheFinal
 	EXPECT_EQ(engine->_currentText, "gms line 71");
 }
 
+TEST_F(FrellingtonQuizShow, BuzzingInAndClickingAWrongAnswerCostsThePlayerDownToNothing) {
+	enterShow();
+	for (int q = 0; q < 25; q++)
+		logic()._r31_questionAsked[q] = 1;
+	logic()._r31_questionAsked[24] = 0;
+	logic()._r31_questionsCount = 24;
+	logic()._r31_scores[0] = 20;
+	logic()._r31_currentPlayer = 0;
+	logic()._r31_playerChoosing = false;
+	const auto click = [&](int x, int y) {
+		host->events().addClick(host->millis(), x, y);
+		engine->mainLoopPass();
+	};
+	// The player's turn: the categories, the last one with its last question.
+	engine->_roomEventNum = 4;
+	engine->mainLoopPass();
+	ASSERT_EQ(engine->_gameState, kStateDialog);
+	ASSERT_EQ(engine->_dialogChoices[4], 158);
+	// The choice is read out in the same pass; the player presses the buzzer while it is read.
+	host->events().addClick(host->millis() + 1000, 150, 115);
+	click(100, 151 + 4 * 9 + 4);
+	ASSERT_EQ(engine->_gameState, kStateDialog);
+	EXPECT_EQ(logic()._r31_questionAsked[24], 1);
+	ASSERT_EQ(logic()._r31_currentPlayer, 0);
+	int wrongLine = 1;
+	while (engine->_dialogChoices[wrongLine] == logic()._r31_correctChoice)
+		wrongLine++;
+	click(100, 151 + wrongLine * 9 + 4);
+	// 50 points off 20 leave nothing; the contestant who answers has them.
+	EXPECT_EQ(logic()._r31_scores[0], 0);
+	EXPECT_EQ(logic()._r31_scores[1] + logic()._r31_scores[2], 50);
+	// That was the last question: the final stage follows.
+	EXPECT_EQ(engine->_dialogChoices[0], 160);
+	EXPECT_EQ(engine->_gameState, kStateDialog);
+}
+
 TEST_F(FrellingtonQuizShow, ThePrizeIsTheTicketToRomeBackOnTheStage) {
 	enterShow();
 	logic()._r30_flags = 0x02;
