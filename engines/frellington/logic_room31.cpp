@@ -11,6 +11,8 @@
 #include "common/system.h"
 #include "graphics/cursorman.h"
 
+#include <string.h>
+
 namespace Frellington {
 
 namespace {
@@ -134,6 +136,14 @@ void GameLogic::r31_hostSays(const char *file, int message) {
 
 void GameLogic::r31_handleRoomEvent1() {
 	_r31_flags |= kOpeningDone;
+	// The show starts afresh; the board of an earlier game (before a restart or a load) stays
+	// behind.
+	memset(_r31_questionAsked, 0, sizeof(_r31_questionAsked));
+	_r31_categoryIndex = _r31_questionIndex = _r31_correctChoice = 0;
+	_r31_playerChoosing = false;
+	_r31_currentPlayer = kPennet;
+	_r31_questionsCount = 0;
+	_r31_scores[0] = _r31_scores[1] = _r31_scores[2] = 0;
 	_engine->redrawInventory();
 	r31_hostSays("c04r", 74);
 	r31_drawMBuzzer();
@@ -183,7 +193,10 @@ int GameLogic::r31_firstUnaskedRow(int category) const {
 
 void GameLogic::r31_handleRoomEvent4() {
 	for (;;) {
-		if (_r31_questionsCount > kQuestionCount - 1) {
+		bool boardLeft = false;
+		for (int c = 0; c < kCategoryCount; c++)
+			boardLeft = boardLeft || r31_firstUnaskedRow(c) != kRowCount;
+		if (_r31_questionsCount > kQuestionCount - 1 || !boardLeft) {
 			r31_runGlamdown();
 			return;
 		}

@@ -66,6 +66,37 @@ protected:
 	}
 };
 
+TEST_F(FrellingtonQuizShow, TheOpeningStartsABoardOfItsOwn) {
+	// What a show of an earlier game left behind before a restart.
+	for (int q = 0; q < 25; q++)
+		logic()._r31_questionAsked[q] = 1;
+	logic()._r31_questionsCount = 25;
+	logic()._r31_scores[0] = 80;
+	logic()._r31_scores[2] = 300;
+	logic()._r31_currentPlayer = 0;
+	logic()._r31_playerChoosing = true;
+	enterRoom(31);
+	runRoomEvent();
+	for (int q = 0; q < 25; q++)
+		EXPECT_EQ(logic()._r31_questionAsked[q], 0) << q;
+	EXPECT_EQ(logic()._r31_questionsCount, 0);
+	EXPECT_EQ(logic()._r31_scores[0] + logic()._r31_scores[1] + logic()._r31_scores[2], 0);
+	EXPECT_EQ(logic()._r31_currentPlayer, 1);
+	EXPECT_FALSE(logic()._r31_playerChoosing);
+}
+
+TEST_F(FrellingtonQuizShow, ABoardWithNothingLeftGoesToTheFinalStage) {
+	enterShow();
+	for (int q = 0; q < 25; q++)
+		logic()._r31_questionAsked[q] = 1;
+	logic()._r31_questionsCount = 12;
+	logic()._r31_currentPlayer = 2;
+	engine->_roomEventNum = 4;
+	runRoomEvent();
+	EXPECT_EQ(engine->_dialogChoices[0], 160);
+	EXPECT_EQ(logic()._r31_questionsCount, 12);
+}
+
 TEST_F(FrellingtonQuizShow, TheOpeningRunsOnceAndTheFirstBuzzExplainsTheRules) {
 	enterRoom(31);
 	ASSERT_EQ(engine->_roomEventNum, 1);
