@@ -93,8 +93,10 @@ Animator_SCD::Animator_SCD(const Graphics::PixelFormat *format, GfxState &state,
                            TransitionManager *transitions, SoundEngine *sound, bool aspectCorrection)
 	: _gfxState(state), _width(256), _height(224), _realWidth(0), _realHeight(0), _initDataArg(0),
 	  _planeConfig(1), _pendingPlaneMode(0), _stopwatch(0), _palette(palette), _transitions(transitions),
-	  _sound(sound) {
+	  _sound(sound), _loadDelay(0), _clearRequests(0) {
 	_sr.reset(new Graphics::SegaRenderer(format));
+	_tempBuffer.resize(kTempBufferSize, 0);
+	memset(_spriteBuffer, 0, sizeof(_spriteBuffer));
 	for (int i = 0; i < kSlots; i++)
 		_animations[i].reset(new AnimObject((uint8)i));
 	_sr->setResolution(_width, _height);
@@ -106,6 +108,7 @@ Animator_SCD::Animator_SCD(const Graphics::PixelFormat *format, GfxState &state,
 	_realHeight = h;
 	_sr->setupWindowPlane(0, 0, 0, 0);
 	_sr->hINT_setHandler(this);
+	reconfigPlanes();
 }
 
 Animator_SCD::~Animator_SCD() {
@@ -676,60 +679,6 @@ int Animator_SCD::anim_setStateFlag1(AnimObject &, const uint8 *) {
 int Animator_SCD::anim_setGroupMask(AnimObject &a, const uint8 *data) {
 	a.groupMask = data[0];
 	return 1;
-}
-
-// The screen side. Until the draw programs run, a queued program keeps its slot until the
-// slots are cleared.
-bool Animator_SCD::enqueueDrawCommands(const ResourcePointer &commands) {
-	for (int i = 0; i < kDrawCommands; i++) {
-		if (!_drawCommands[i].busy) {
-			_drawCommands[i].program = commands;
-			_drawCommands[i].busy = true;
-			return true;
-		}
-	}
-	return false;
-}
-
-void Animator_SCD::clearDrawCommands() {
-	for (int i = 0; i < kDrawCommands; i++)
-		_drawCommands[i] = DrawCommand();
-}
-
-int Animator_SCD::pendingDrawCommands() const {
-	int n = 0;
-	for (int i = 0; i < kDrawCommands; i++)
-		n += _drawCommands[i].busy;
-	return n;
-}
-
-void Animator_SCD::initData(const ResourcePointer &data, uint8 arg) {
-	_loadList = data;
-	_initDataArg = arg;
-}
-
-void Animator_SCD::setPlaneMode(uint16 mode) {
-	_pendingPlaneMode = (uint8)mode;
-}
-
-void Animator_SCD::updateScreen(uint8 *screen) {
-	_sr->render(screen, 0, 0, _realWidth, _realHeight);
-}
-
-int Animator_SCD::drawBootLogoFrame(uint8 *, int) {
-	return -1;
-}
-
-void Animator_SCD::resetTextFields() {
-}
-
-void Animator_SCD::clearTextInputLine() {
-}
-
-void Animator_SCD::updateSaveLoadDialog(SaveInfo &) {
-}
-
-void Animator_SCD::hINTCallback(Graphics::SegaRenderer *) {
 }
 
 } // End of namespace Veltrink

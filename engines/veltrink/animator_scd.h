@@ -5,6 +5,7 @@
 // entries that picks sprite frames, holds them, moves the slot and its children, and triggers
 // palette events, draw programs, scrolling, transitions and sounds.
 
+#include "common/array.h"
 #include "common/ptr.h"
 #include "graphics/segarenderer.h"
 
@@ -51,7 +52,15 @@ struct AnimObject {
 
 class Animator_SCD : public Animator, public Graphics::SegaRenderer::HINTClient {
 public:
-	enum { kSlots = 64, kDrawCommands = 7, kOpcodes = 48, kMaxEntriesPerRun = 1024 };
+	enum {
+		kSlots = 64,
+		kDrawCommands = 7,
+		kOpcodes = 48,
+		kMaxEntriesPerRun = 1024,
+		kTempBufferSize = 0x10000,
+		kWorkAreaSize = 0x2000,
+		kSpriteEntries = 64
+	};
 
 	Animator_SCD(const Graphics::PixelFormat *format, GfxState &state, Palette *palette,
 	             TransitionManager *transitions, SoundEngine *sound, bool aspectCorrection);
@@ -69,6 +78,11 @@ public:
 	int drawBootLogoFrame(uint8 *screen, int frame) override;
 	void resetTextFields() override;
 	void clearTextInputLine() override;
+	// The text layer the text renderer draws 4-bit pixels into: 255 tiles of 32 bytes, laid out
+	// as video memory 0x0000-0x1FDF.
+	uint8 *getTextRenderBuffer() override { return _tempBuffer.data() + kTextLayer; }
+	// Uploads blockCount kilobytes of the text layer from kilobyte firstBlock.
+	void renderTextBuffer(uint16 firstBlock, uint8 blockCount) override;
 	void updateSaveLoadDialog(SaveInfo &info) override;
 	void setAnimParameter(uint8 slot, int parameter, long value) override;
 	void setAnimGroupParameter(uint8 slot, int parameter, long value) override;
@@ -90,14 +104,55 @@ public:
 	const ResourcePointer &loadList() const { return _loadList; }
 	// The draw programs waiting in the seven draw-command slots.
 	int pendingDrawCommands() const;
-	const ResourcePointer &drawCommand(int n) const { return _drawCommands[n].program; }
+	const ResourcePointer &drawCommand(int n) const { return _drawCommands[n].data; }
+	uint8 drawCommandBits(int n) const { return _drawCommands[n].cmd; }
+	const uint8 *tempBuffer() const { return _tempBuffer.data(); }
+	Graphics::SegaRenderer &renderer() { return *_sr; }
 
 private:
-	struct DrawCommand {
-		DrawCommand() : busy(false) {}
-		ResourcePointer program;
-		bool busy;
+	enum {
+		kTextCells = 0x5000,
+		kTextLayer = 0x6000,
+		kTextLayerSize = 8160,
+		kSolidTile = 0x7FE0,
+		kSpriteTable = 0xFE00
 	};
+
+	// A draw program in progress. cmd bits 0-3: type, 4-5: work area, 6: go on with the next
+	// program in the same frame, 7: the source is already in the work area. 0 is a free slot.
+	struct DrawCommand {
+		DrawCommand() : cmd(0), count(0) {}
+		void clear() { *this = DrawCommand(); }
+		uint8 cmd;
+		uint8 count;
+		ResourcePointer records; // the current record
+		ResourcePointer data;    // the program's start
+	};
+	struct DrawRecord {
+		uint32 source;
+		uint16 destination;
+		int16 offset;
+		uint16 length;
+	};
+
+	// The screen side, once a frame, in this order.
+	void reconfigPlanes();
+	void loadDataFromGfxScript();
+	void executeDrawCommands();
+	void drawAnimSprites();
+	void updateScrollState();
+
+	// Decodes a packed block (its 16-bit length, then the stream) into dst; the length read.
+	uint16 decodeBlock(const ResourcePointer &block, uint8 *dst, uint32 dstSize, const char *caller);
+	// Stops the engine unless bytes [start, start + length) lie in the work memory.
+	void checkTemp(int32 start, uint32 length, const char *caller) const;
+	void upload(int32 start, uint32 length, uint16 destination, const char *caller);
+	// One step of a draw program; false when it asks to stop for this frame.
+	bool executeDrawCommand(DrawCommand &c);
+	void dissolveStep(uint8 count, int &row, int &step) const;
+	int generateSpriteData(const AnimObject &a, int n);
+	int generateSnowFlakesSpriteData(int n);
+	uint8 *spriteEntry(int n) { return _spriteBuffer + 8 * (n - 1); }
 
 	typedef int (Animator_SCD::*AnimProc)(AnimObject &a, const uint8 *data);
 	static const AnimProc kAnimProcs[kOpcodes];
@@ -171,6 +226,10 @@ private:
 	SoundEngine *_sound;
 	Common::ScopedPtr<AnimObject> _animations[kSlots];
 	DrawCommand _drawCommands[kDrawCommands];
+	Common::Array<uint8> _tempBuffer;
+	uint8 _spriteBuffer[8 * kSpriteEntries]; // big-endian words, as uploaded
+	int16 _loadDelay;
+	uint16 _clearRequests;
 };
 
 } // End of namespace Veltrink

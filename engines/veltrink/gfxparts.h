@@ -10,8 +10,13 @@
 
 #include "veltrink/records.h"
 #include "veltrink/resource.h"
+#include "veltrink/scrollstate.h"
 
 class PaletteManager;
+
+namespace Graphics {
+class SegaRenderer;
+}
 
 namespace Veltrink {
 
@@ -52,6 +57,10 @@ public:
 	virtual void clearEvents() = 0;
 	virtual void setDefaults(int mode) = 0;
 	virtual void update() = 0;
+	// Colours 0-63 as RGB byte triples, as the renderer draws them.
+	virtual const uint8 *getSystemPalette() const = 0;
+	// Called by the renderer between lines while it draws a frame.
+	virtual void hINTCallback(Graphics::SegaRenderer *renderer) = 0;
 };
 
 class TransitionManager {
@@ -64,6 +73,11 @@ public:
 	// The transition-busy and verbs-tab bytes of the scroll state.
 	virtual bool transitionBusy() const = 0;
 	virtual bool verbsTabActive() const = 0;
+	// One frame of scrolling and line effects; true when the scroll record changed.
+	virtual bool nextFrame() = 0;
+	virtual const ScrollState &scroll_getState() const = 0;
+	// Called by the renderer between lines while it draws a frame.
+	virtual void hINTCallback(Graphics::SegaRenderer *renderer) = 0;
 };
 
 class Animator {
@@ -84,6 +98,9 @@ public:
 	virtual int drawBootLogoFrame(uint8 *screen, int frame) = 0;
 	virtual void resetTextFields() = 0;
 	virtual void clearTextInputLine() = 0;
+	// The text layer the text renderer draws into, and its upload by kilobytes.
+	virtual uint8 *getTextRenderBuffer() = 0;
+	virtual void renderTextBuffer(uint16 firstBlock, uint8 blockCount) = 0;
 	virtual void updateSaveLoadDialog(SaveInfo &info) = 0;
 	virtual void setAnimParameter(uint8 slot, int parameter, long value) = 0;
 	virtual void setAnimGroupParameter(uint8 slot, int parameter, long value) = 0;

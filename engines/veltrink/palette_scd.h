@@ -28,7 +28,7 @@ public:
 	void setDefaults(int mode) override;
 	void update() override;
 
-	void hINTCallback(Graphics::SegaRenderer *renderer);
+	void hINTCallback(Graphics::SegaRenderer *renderer) override;
 	void selectPalettes(uint32 presets);
 	void getPresetColor(int preset, int index, uint8 &c1, uint8 &c2, uint8 &c3) const;
 	void setColor(int index, uint8 c1, uint8 c2, uint8 c3);
@@ -46,7 +46,7 @@ public:
 	void updateSystemPalette();
 	void block();
 	void unblock();
-	const uint8 *getSystemPalette() const { return _systemPalette.data(); }
+	const uint8 *getSystemPalette() const override { return _systemPalette.data(); }
 	uint16 workingColor(int index) const { return _colorRam[index]; }
 	uint16 displayColor(int index) const { return _displayColorRam[index]; }
 

@@ -8,36 +8,11 @@
 #include "common/textconsole.h"
 #include "testing/testing.h"
 
-#include "fixtures/anim_module.h"
-#include "fixtures/recording_parts.h"
-#include "veltrink/animator_scd.h"
+#include "fixtures/animator_rig.h"
 
 using namespace VeltrinkFixtures;
 
 namespace {
-
-struct NullSound : Veltrink::SoundEngine {
-	PCMStatus pcm = {0, 0, -1};
-	FMStatus fm = {0, 0, 0, 0, 0};
-	bool init(Audio::Mixer *) override { return true; }
-	void pcmSendCommand(int, int) override {}
-	void fmSendCommand(int, int, int) override {}
-	const PCMStatus *pcmGetStatus() const override { return &pcm; }
-	const FMStatus *fmGetStatus() const override { return &fm; }
-	void pcmInitSound(int) override {}
-	void pcmBlock(int) override {}
-	void fmBlock(int) override {}
-	void reduceVolume2(bool) override {}
-	void cdaStop() override {}
-	void cdaRestore() override {}
-	void cdaPlay(int) override {}
-	bool cdaIsPlaying() const override { return false; }
-	uint32 cdaGetTime() const override { return 0; }
-	void update() override {}
-	void pause(bool) override {}
-	void setMusicVolume(int) override {}
-	void setSoundEffectVolume(int) override {}
-};
 
 Fuzz::Bytes withHeader(const AnimModule &m, uint16 listLength, uint16 linkLength) {
 	Fuzz::Bytes b(m.bytes().begin(), m.bytes().end());
@@ -78,7 +53,7 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	static Log log;
 	static RecPalette palette(log);
 	static RecTransitions transitions(log);
-	static NullSound sound;
+	static RecSoundEngine sound(log);
 	static Common::ScopedPtr<Veltrink::Animator_SCD> animator;
 	if (!animator)
 		animator.reset(new Veltrink::Animator_SCD(nullptr, state, &palette, &transitions, &sound, false));

@@ -7,8 +7,7 @@
 
 #include "testing/testing.h"
 
-#include "fixtures/anim_module.h"
-#include "fixtures/recording_parts.h"
+#include "fixtures/animator_rig.h"
 #include "veltrink/animator_scd.h"
 
 using namespace Veltrink;
@@ -16,69 +15,7 @@ using namespace VeltrinkFixtures;
 
 namespace {
 
-struct RecSound : SoundEngine {
-	Log &log;
-	PCMStatus pcm = {0, 0, -1};
-	FMStatus fm = {0, 0, 0, 0, 0};
-	explicit RecSound(Log &l) : log(l) {}
-	bool init(Audio::Mixer *) override { return true; }
-	void pcmSendCommand(int c, int a) override { log.push_back(Common::String::format("pcm %d %d", c, a)); }
-	void fmSendCommand(int c, int a, int t) override { log.push_back(Common::String::format("fm %d %d %d", c, a, t)); }
-	const PCMStatus *pcmGetStatus() const override { return &pcm; }
-	const FMStatus *fmGetStatus() const override { return &fm; }
-	void pcmInitSound(int) override {}
-	void pcmBlock(int f) override { pcm.blockFlag = (uint8)f; }
-	void fmBlock(int f) override { fm.blockFlag = (uint8)f; }
-	void reduceVolume2(bool) override {}
-	void cdaStop() override {}
-	void cdaRestore() override {}
-	void cdaPlay(int) override {}
-	bool cdaIsPlaying() const override { return false; }
-	uint32 cdaGetTime() const override { return 0; }
-	void update() override {}
-	void pause(bool) override {}
-	void setMusicVolume(int) override {}
-	void setSoundEffectVolume(int) override {}
-};
-
-// Frame table at 0x100 with frames 0-3 at 0x200, 0x210, 0x220, 0x230; scripts from 0x400.
-const uint32 kTable = 0x100, kScript = 0x400, kScript2 = 0x500, kList = 0x10;
-
-uint32 frameAt(int n) { return 0x200 + 0x10 * n; }
-
-struct Anim {
-	VMInfo vm;
-	GfxState state{vm};
-	Log log;
-	RecPalette pal{log};
-	RecTransitions tr{log};
-	RecSound sound{log};
-	AnimModule mod;
-	Animator_SCD an{nullptr, state, &pal, &tr, &sound, false};
-
-	Anim() { mod.frameTable(kTable, {frameAt(0), frameAt(1), frameAt(2), frameAt(3)}); }
-
-	// Slot `slot` at (x, y) running the script of entries at kScript.
-	void start(std::initializer_list<AnimEntry> script, uint8 slot = 0, int16 x = 10, int16 y = 20) {
-		mod.script(kScript, script);
-		const uint16 n = mod.records(kList, {{slot, 0, x, y, kTable, kScript}});
-		an.initAnimations(mod.at(kList), n, true);
-	}
-	// The module offset of the slot's shown frame, -1 when none.
-	int shownFrame(uint8 slot = 0) const {
-		const AnimObject &a = an.slot(slot);
-		if (!a.hasFrame)
-			return -1;
-		for (int i = 0; i < 4; i++)
-			if (a.frameData.offset() == frameAt(i))
-				return i;
-		return -2;
-	}
-	void frames(int n) {
-		for (int i = 0; i < n; i++)
-			an.updateAnimations();
-	}
-};
+typedef AnimRig Anim;
 
 TEST(VeltrinkAnimator, AnimationListSetsUpSlots) {
 	Anim t;
@@ -367,6 +304,7 @@ TEST(VeltrinkAnimator, WaitingEntriesRunAgain) {
 
 TEST(VeltrinkAnimator, RefusedDrawProgramIsNotRetried) {
 	Anim t;
+	t.mod.put(0, bytesOf({0x02}));
 	for (int i = 0; i < Animator_SCD::kDrawCommands; i++)
 		EXPECT_TRUE(t.an.enqueueDrawCommands(t.mod.at(0)));
 	t.start({{0x8A, 0, 0, 0x10}, {2, 0, 0x7F, 0xFF}});
