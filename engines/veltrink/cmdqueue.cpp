@@ -3,6 +3,7 @@
 #include "veltrink/memmap.h"
 #include "veltrink/presentation.h"
 #include "veltrink/script.h"
+#include "veltrink/text_scd.h"
 #include "veltrink/veltrink.h"
 
 #include <assert.h>
@@ -165,12 +166,10 @@ void CmdQueue::m_printText(const uint16 *&p) {
 		return;
 	const uint32 address = read32(p);
 	const ResourcePointer text = resolve(address);
-	// The renderer reads up to the end byte: it has to lie in the block.
-	uint32 length = 0;
-	while (text[(int)length] != 0xFF) {
-		if (++length >= kMaxTextLength)
-			error("%s(): Text without an end", "m_printText");
-	}
+	// The printer reads up to the end code: it has to lie in the block.
+	const uint32 available = MIN<uint32>(text.dataSize() - text.offset(), kMaxTextLength);
+	if (TextRenderer_SCD::textLength(text(), available) < 0)
+		error("%s(): Text without an end", "m_printText");
 	_vm->gfx()->printText(_vm->translator()->process(address, text()));
 	p += 2;
 	done();

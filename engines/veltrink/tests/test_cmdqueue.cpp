@@ -182,7 +182,7 @@ TEST_F(VeltrinkQueueRun, AnimationsTextAndCD) {
 	ASSERT_EQ(1u, gfx().printed.size());
 	EXPECT_EQ("Hi", gfx().printed[0]);
 	write({ 5, 0x0001, 0x6E16 });
-	EXPECT_TRUE(Testing::expectFatalError([&]() { runToEnd(); }, "out of bounds"));
+	EXPECT_TRUE(Testing::expectFatalError([&]() { runToEnd(); }, "m_printText(): Text without an end"));
 	queue->reset();
 
 	// A CD sync waits for its time; a track waits until it plays.
