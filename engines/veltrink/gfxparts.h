@@ -5,6 +5,7 @@
 // graphics state they all hold, and the factory that makes them for a platform.
 
 #include "common/platform.h"
+#include "common/stream.h"
 #include "common/types.h"
 #include "graphics/pixelformat.h"
 
@@ -73,11 +74,16 @@ public:
 	// The transition-busy and verbs-tab bytes of the scroll state.
 	virtual bool transitionBusy() const = 0;
 	virtual bool verbsTabActive() const = 0;
-	// One frame of scrolling and line effects; true when the scroll record changed.
+	// One frame of scrolling and line effects; true when the scroll registers are to be
+	// written again.
 	virtual bool nextFrame() = 0;
 	virtual const ScrollState &scroll_getState() const = 0;
 	// Called by the renderer between lines while it draws a frame.
 	virtual void hINTCallback(Graphics::SegaRenderer *renderer) = 0;
+	// The transition block of a save; flags: SaveFlags of the game core.
+	virtual void saveState(Common::WriteStream *stream, uint16 flags) const = 0;
+	virtual void loadState(Common::ReadStream *stream, uint16 flags) = 0;
+	virtual void postLoadProcess() = 0;
 };
 
 class Animator {

@@ -61,7 +61,7 @@ void ScrollState::clear() {
 	hintRequest = hintEnable = hintCounter = 0;
 }
 
-void integrateScrolls(ScrollInternalState (&states)[4], ScrollState &record, bool replace, bool engineScroll) {
+bool integrateScrolls(ScrollInternalState (&states)[4], ScrollState &record, bool replace, bool engineScroll) {
 	bool moved = false;
 	for (int i = 0; i < 4; i++) {
 		moved = states[i].recalc(replace) || moved;
@@ -69,6 +69,7 @@ void integrateScrolls(ScrollInternalState (&states)[4], ScrollState &record, boo
 		record.baseOffsets[i] = states[i].getUnmodifiedOffset();
 		states[i].setNextOffset(record.offsets[i]);
 	}
+	return moved;
 }
 
 } // End of namespace Veltrink

@@ -64,8 +64,9 @@ struct ScrollState {
 };
 
 // One frame's integration of the four states into the record: replace after a new scroll
-// command, engineScroll while the engine itself scrolls (offsets always fresh).
-void integrateScrolls(ScrollInternalState (&states)[4], ScrollState &record, bool replace, bool engineScroll);
+// command, engineScroll while the engine itself scrolls (offsets always fresh). True when an
+// offset moved.
+bool integrateScrolls(ScrollInternalState (&states)[4], ScrollState &record, bool replace, bool engineScroll);
 
 } // End of namespace Veltrink
 
