@@ -94,7 +94,7 @@ ConsoleGraphics::ConsoleGraphics(GfxPartFactory &factory, const Graphics::PixelF
                                  Common::Platform platform, const VMInfo &vmInfo, SoundEngine *sound,
                                  bool aspectRatio)
 	: _state(vmInfo), _bytesPerPixel(format ? format->bytesPerPixel : 1), _initDataArg(0), _verbAreaType(0),
-	  _system(system), _cursorMinDefault(171), _cursorMax(255), _cursorMin(0), _cursorType(kCursorNone),
+	  _transitionPostLoadPending(0), _system(system), _cursorMinDefault(171), _cursorMax(255), _cursorMin(0), _cursorType(kCursorNone),
 	  _cursorLevel(0), _cursorStep(3) {
 	if (!system)
 		error("ConsoleGraphics: no system");
@@ -410,10 +410,6 @@ void ConsoleGraphics::clearTextInputLine() {
 
 void ConsoleGraphics::updateSaveLoadDialog(SaveInfo &info) {
 	_animator->updateSaveLoadDialog(info);
-}
-
-void ConsoleGraphics::postLoadProcess() {
-	// The presentation's save block is not read yet, so a load leaves nothing to re-apply.
 }
 
 uint16 ConsoleGraphics::screenWidth() const {

@@ -52,6 +52,8 @@ public:
 	void runScript(ResourcePointer data, int index) override;
 	void resetTextFields() override;
 	void clearTextInputLine() override;
+	void saveState(Common::WriteStream *stream, uint16 flags) override;
+	void loadState(Common::ReadStream *stream, uint16 flags) override;
 	void postLoadProcess() override;
 	void toggleMouseCursor(int type) override;
 	uint8 getVerbAreaType() const override { return _verbAreaType; }
@@ -63,6 +65,7 @@ public:
 	// The cursor's pulse, advanced once a frame; force sets the cursor colours even without a pulse.
 	void updateMouseCursorPalette(bool force);
 	const GfxState &state() const { return _state; }
+	const Common::Array<uint8> &animSaveLoadData() const { return _animSaveLoadData; }
 	uint8 cursorLevel() const { return _cursorLevel; }
 	int cursorType() const { return _cursorType; }
 
@@ -95,6 +98,8 @@ private:
 	uint8 _initDataArg;
 	uint8 _verbAreaType;
 	Common::Array<uint8> _animSaveLoadData;
+	Common::Array<uint8> _pendingSlotRecords; // empty: none
+	uint8 _transitionPostLoadPending;
 	OSystem *_system;
 	// Declared so that the animator goes first, the text renderer last.
 	Common::ScopedPtr<TextRenderer> _text;

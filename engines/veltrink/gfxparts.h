@@ -60,6 +60,13 @@ public:
 	virtual void update() = 0;
 	// Colours 0-63 as RGB byte triples, as the renderer draws them.
 	virtual const uint8 *getSystemPalette() const = 0;
+	// The palette block of a save; a load takes effect with postLoadProcess.
+	virtual void saveState(Common::WriteStream *stream) const = 0;
+	virtual void loadState(Common::ReadStream *stream) = 0;
+	virtual void postLoadProcess() = 0;
+	// While blocked the screen's colours stay black.
+	virtual void block() = 0;
+	virtual void unblock() = 0;
 	// Called by the renderer between lines while it draws a frame.
 	virtual void hINTCallback(Graphics::SegaRenderer *renderer) = 0;
 };

@@ -38,14 +38,14 @@ public:
 	bool isValidHINTHandler() const { return _hintHandler >= 0; }
 
 	// The palette's part of a save: the display and working colours by banks of 64.
-	void saveState(Common::WriteStream *stream) const;
+	void saveState(Common::WriteStream *stream) const override;
 	// Reads the colours into a store that postLoadProcess applies.
-	void loadState(Common::ReadStream *stream);
-	void postLoadProcess();
+	void loadState(Common::ReadStream *stream) override;
+	void postLoadProcess() override;
 
 	void updateSystemPalette();
-	void block();
-	void unblock();
+	void block() override;
+	void unblock() override;
 	const uint8 *getSystemPalette() const override { return _systemPalette.data(); }
 	uint16 workingColor(int index) const { return _colorRam[index]; }
 	uint16 displayColor(int index) const { return _displayColorRam[index]; }

@@ -6,6 +6,7 @@
 // provider makes them when the engine starts.
 
 #include "common/platform.h"
+#include "common/stream.h"
 #include "common/types.h"
 #include "graphics/pixelformat.h"
 
@@ -88,7 +89,10 @@ public:
 	virtual void runScript(ResourcePointer data, int index) = 0;
 	virtual void resetTextFields() = 0;
 	virtual void clearTextInputLine() = 0;
-	// Re-applies the animation state read from a save.
+	// The presentation block of a save (flags: SaveFlags). A load takes effect with
+	// postLoadProcess, once the scene's graphics script has set the slots up again.
+	virtual void saveState(Common::WriteStream *stream, uint16 flags) = 0;
+	virtual void loadState(Common::ReadStream *stream, uint16 flags) = 0;
 	virtual void postLoadProcess() = 0;
 	// 0 the pointer, 1 the light-gun cursor, any other value none.
 	virtual void toggleMouseCursor(int type) = 0;

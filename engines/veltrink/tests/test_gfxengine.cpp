@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/memstream.h"
 #include "common/str-array.h"
 #include "common/system.h"
 #include "graphics/cursorman.h"
@@ -12,6 +13,7 @@
 #include "fixtures/builders.h"
 #include "fixtures/recording_parts.h"
 #include "veltrink/gfxengine.h"
+#include "veltrink/script.h"
 
 using namespace Veltrink;
 using namespace VeltrinkFixtures;
@@ -275,6 +277,190 @@ TEST_F(GfxEngineTest, TheCursorImagesAndTheCrossHairsPulse) {
 	EXPECT_EQ(255, gfx->cursorLevel());
 	gfx->toggleMouseCursor(-1);
 	EXPECT_FALSE(CursorMan.isVisible());
+}
+
+// --- The presentation block of a save ---
+
+// Slot parameters by number, as the animator keeps them.
+enum { pActive = 0, pDrawFlags = 2, pPosX = 3, pPosY = 4, pSpeedX = 5, pSpeedY = 6, pPalette = 7, pExtra8 = 8,
+       pMods = 9, pGroup = 10, pStamp = 11, pExtra12 = 12, pStatus = 13, pFrameDrop = 14, pLoops = 15,
+       pScriptPos = 16, pDelay = 17, pExtra18 = 18, pMoveX = 22, pMoveY = 23, pCom = 24, pHold = 25 };
+
+Common::Array<uint8> saved(ConsoleGraphics &gfx, uint16 flags) {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	gfx.saveState(&out, flags);
+	return Common::Array<uint8>(out.getData(), out.size());
+}
+
+TEST_F(GfxEngineTest, SaveBlockSlotStateBytes) {
+	struct Case {
+		const char *name;
+		long status, extra12, com, frameDrop;
+		uint8 expected;
+	};
+	const Case cases[] = {
+		{"plain", 0, 0, 0, 0, 0x80},
+		{"paused and hidden", 3, 0, 0, 0, 0x83},
+		{"extra bits 2 and 3 only", 0, 0xFF, 0, 0, 0x8C},
+		{"protected", 0, 0, 1, 0, 0x90},
+		{"frame drop", 0, 0, 0, 5, 0xA0},
+		{"flags not restored", 3, 0xFF, 0x81, 1, 0xC0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		fresh();
+		long *p = factory.animator->params[5];
+		p[pActive] = 1;
+		p[pStatus] = c.status;
+		p[pExtra12] = c.extra12;
+		p[pCom] = c.com;
+		p[pFrameDrop] = c.frameDrop;
+		const Common::Array<uint8> b = saved(*gfx, kSaveTemp);
+		ASSERT_EQ(68u, b.size());
+		EXPECT_EQ(0, memcmp(b.data(), "VKTR", 4));
+		EXPECT_EQ(c.expected, b[4 + 5]);
+		EXPECT_EQ(0, b[4 + 4]);
+	}
+}
+
+TEST_F(GfxEngineTest, SaveBlockRoundTripWithRecordsAndPalette) {
+	long *p = factory.animator->params[9];
+	p[pActive] = 1;
+	p[pCom] = 2;
+	p[pDrawFlags] = 0x0B;
+	p[pHold] = 1;
+	p[pPosX] = -12;
+	p[pPosY] = 300;
+	p[pSpeedX] = 2;
+	p[pSpeedY] = -1;
+	p[pExtra12] = 0xA6; // bits 7-4 and 1-0 kept by the record, 2-3 by the state byte
+	p[pPalette] = 0x83;
+	p[pMods] = 0xFF;
+	p[pExtra8] = 0x1234;
+	p[pGroup] = 0x10;
+	p[pStamp] = (long)0x01020304;
+	p[pLoops] = 7;
+	p[pScriptPos] = 0xFFFF;
+	p[pDelay] = -5;
+	p[pExtra18] = 9;
+	p[pMoveX] = 40;
+	p[pMoveY] = -40;
+	gfx->setVar(6, 0x66);
+	factory.animator->params[20][pActive] = 1;
+	factory.animator->params[20][pCom] = 0x80; // its flags stay as the scene sets them
+	const uint16 flags = 4 | 8;
+	const Common::Array<uint8> b = saved(*gfx, flags);
+	// Magic, 64 state bytes, 13 variables, the transition block, the count, one record, the palette block.
+	ASSERT_EQ(4u + 64 + 13 + 5 + 2 + 2 * 29 + 5, b.size());
+	const uint8 *r = b.data() + 4 + 64 + 13 + 5;
+	EXPECT_EQ(2 * 29, READ_BE_UINT16(r));
+	r += 2;
+	EXPECT_EQ(0x01 | (0x0B << 1) | 0x20, r[0]);
+	EXPECT_EQ(0xFFF4, READ_BE_UINT16(r + 1));
+	EXPECT_EQ((0xA << 12) | 0x800 | (3 << 9) | 0xFC | 2, READ_BE_UINT16(r + 9));
+	EXPECT_EQ(0x01020304u, READ_BE_UINT32(r + 14));
+
+	// Loaded over a scene whose script set slot 9 up afresh and slot 12 anew.
+	fresh();
+	long *q = factory.animator->params[9];
+	q[pActive] = 1;
+	q[pExtra12] = 0x0F;
+	q[pCom] = 0x40;
+	factory.animator->params[12][pActive] = 1;
+	factory.animator->params[20][pActive] = 1;
+	factory.animator->params[20][pStatus] = 1;
+	Common::MemoryReadStream in(b.data(), b.size());
+	gfx->loadState(&in, flags);
+	EXPECT_EQ(b.size(), (uint32)in.pos());
+	EXPECT_EQ(0x66, gfx->getVar(6));
+	EXPECT_EQ(0, q[pPosX]); // not before postLoadProcess
+	factory.log.clear();
+	gfx->postLoadProcess();
+	EXPECT_EQ(0, factory.animator->params[12][pActive]); // inactive when saved
+	EXPECT_EQ(1, q[pActive]);
+	EXPECT_EQ(0x42, q[pCom]);
+	EXPECT_EQ(0x0B, q[pDrawFlags]);
+	EXPECT_EQ(1, q[pHold]);
+	EXPECT_EQ(-12, q[pPosX]);
+	EXPECT_EQ(300, q[pPosY]);
+	EXPECT_EQ(2, q[pSpeedX]);
+	EXPECT_EQ(-1, q[pSpeedY]);
+	EXPECT_EQ(0xA2, q[pExtra12]);
+	EXPECT_EQ(0x83, q[pPalette]);
+	EXPECT_EQ(0xFC, q[pMods]);
+	EXPECT_EQ(0x1234, q[pExtra8]);
+	EXPECT_EQ(0x10, q[pGroup]);
+	EXPECT_EQ((long)0x01020304, q[pStamp]);
+	EXPECT_EQ(7, q[pLoops]);
+	EXPECT_EQ(0xFFFF, q[pScriptPos]);
+	EXPECT_EQ(-5, q[pDelay]);
+	EXPECT_EQ(9, q[pExtra18]);
+	EXPECT_EQ(40, q[pMoveX]);
+	EXPECT_EQ(-40, q[pMoveY]);
+	EXPECT_EQ(1, factory.animator->params[20][pStatus]);
+	EXPECT_EQ(Log({"tr.postLoad", "pal.postLoad", "pal.unblock"}), factory.log);
+}
+
+TEST_F(GfxEngineTest, SaveBlockFlagsChooseItsParts) {
+	factory.animator->params[3][pActive] = 1;
+	struct Case {
+		uint16 flags;
+		uint32 size;
+	};
+	const Case cases[] = {
+		{kSaveTemp, 68},
+		{kSaveInGame | 4 | 8, 4 + 64 + 13 + 5}, // the game's own save: no records, no palette
+		{0, 4 + 64 + 13 + 5},
+		{4, 4 + 64 + 13 + 5 + 2 + 29},
+		{8, 4 + 64 + 13 + 5 + 5},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.flags);
+		const Common::Array<uint8> b = saved(*gfx, c.flags);
+		EXPECT_EQ(c.size, b.size());
+		factory.log.clear();
+		Common::MemoryReadStream in(b.data(), b.size());
+		gfx->loadState(&in, c.flags);
+		EXPECT_EQ(c.size, (uint32)in.pos());
+		// Only a load without flags clears the slots and draw programs first.
+		bool cleared = false;
+		for (const Common::String &l : factory.log)
+			cleared |= l == "an.clearDraw" || l == "an.clearAnims 0";
+		EXPECT_EQ(c.flags == 0, cleared);
+		EXPECT_EQ("pal.block", factory.log[0]);
+	}
+	// No active slot: a count of 0 and no record.
+	fresh();
+	const Common::Array<uint8> none = saved(*gfx, 4);
+	ASSERT_EQ(4u + 64 + 13 + 5 + 2, none.size());
+	EXPECT_EQ(0, READ_BE_UINT16(none.data() + none.size() - 2));
+}
+
+TEST_F(GfxEngineTest, SaveBlockDamaged) {
+	factory.animator->params[3][pActive] = 1;
+	factory.animator->params[7][pActive] = 1;
+	Common::Array<uint8> b = saved(*gfx, 4);
+	const uint8 bad[] = {'V', 'K', 'T', 'X'};
+	Common::MemoryReadStream wrong(bad, sizeof(bad));
+	EXPECT_TRUE(Testing::expectFatalError([&]() { gfx->loadState(&wrong, 4); }, "loadState(): Save file invalid or corrupt"));
+	Common::MemoryReadStream shortened(b.data(), b.size() - 1);
+	EXPECT_TRUE(Testing::expectFatalError([&]() { gfx->loadState(&shortened, 4); }, "loadState(): Save file invalid or corrupt"));
+	// A count that holds one record and a part of another for two saved slots: the second slot
+	// keeps its state.
+	const uint32 countAt = 4 + 64 + 13 + 5;
+	WRITE_BE_UINT16(b.data() + countAt, 40);
+	b.resize(countAt + 2 + 40);
+	factory.animator->params[3][pPosX] = 5;
+	factory.animator->params[7][pPosX] = 6;
+	Common::Array<uint8> again = saved(*gfx, 4);
+	memcpy(b.data() + countAt + 2, again.data() + countAt + 2, 29);
+	factory.animator->params[3][pPosX] = 50;
+	factory.animator->params[7][pPosX] = 60;
+	Common::MemoryReadStream in(b.data(), b.size());
+	gfx->loadState(&in, 4);
+	gfx->postLoadProcess();
+	EXPECT_EQ(5, factory.animator->params[3][pPosX]);
+	EXPECT_EQ(60, factory.animator->params[7][pPosX]);
 }
 
 } // End of anonymous namespace
