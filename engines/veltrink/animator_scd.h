@@ -99,6 +99,11 @@ public:
 	const AnimObject &slot(uint8 n) const { return *_animations[n]; }
 	uint16 stopwatch() const { return _stopwatch; }
 	uint8 planeConfig() const { return _planeConfig; }
+	uint16 bootHScroll() const { return _bootHScroll; }
+	uint16 bootVScroll() const { return _bootVScroll; }
+	int bootTimer() const { return _bootTimer; }
+	int bootLevel() const { return _bootLevel; }
+	bool bootSpritesShown() const { return !_bootSprites.empty(); }
 	uint8 pendingPlaneMode() const { return _pendingPlaneMode; }
 	uint8 initDataArg() const { return _initDataArg; }
 	const ResourcePointer &loadList() const { return _loadList; }
@@ -151,6 +156,9 @@ private:
 	bool executeDrawCommand(DrawCommand &c);
 	void dissolveStep(uint8 count, int &row, int &step) const;
 	int generateSpriteData(const AnimObject &a, int n);
+	// Copies boot logo block n into the work memory and uploads it.
+	void loadBootBlock(int n, uint16 destination);
+	void bootTextPiece(int first, int last, uint16 destination);
 	int generateSnowFlakesSpriteData(int n);
 	uint8 *spriteEntry(int n) { return _spriteBuffer + 8 * (n - 1); }
 
@@ -230,6 +238,12 @@ private:
 	uint8 _spriteBuffer[8 * kSpriteEntries]; // big-endian words, as uploaded
 	int16 _loadDelay;
 	uint16 _clearRequests;
+	// The boot logo's state.
+	int _bootTimer;
+	uint16 _bootFrame;
+	uint16 _bootHScroll, _bootVScroll;
+	int _bootLevel;
+	Common::Array<uint8> _bootSprites; // empty: none
 };
 
 } // End of namespace Veltrink

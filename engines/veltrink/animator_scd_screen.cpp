@@ -508,8 +508,5 @@ void Animator_SCD::hINTCallback(Graphics::SegaRenderer *renderer) {
 		_transitions->hINTCallback(renderer);
 }
 
-int Animator_SCD::drawBootLogoFrame(uint8 *, int) {
-	return -1;
-}
 
 } // End of namespace Veltrink

@@ -67,6 +67,13 @@ public:
 	// While blocked the screen's colours stay black.
 	virtual void block() = 0;
 	virtual void unblock() = 0;
+	// Colours by their three 4-bit components (blue, green, red): preset palettes for the four
+	// lines (0xFF keeps a line), single colours, steps of a colour.
+	virtual void selectPalettes(uint32 presets) = 0;
+	virtual void getPresetColor(int preset, int index, uint8 &c1, uint8 &c2, uint8 &c3) const = 0;
+	virtual void setColor(int index, uint8 c1, uint8 c2, uint8 c3) = 0;
+	virtual void getColor(int index, uint8 &c1, uint8 &c2, uint8 &c3) const = 0;
+	virtual void adjustColor(int index, int8 d1, int8 d2, int8 d3) = 0;
 	// Called by the renderer between lines while it draws a frame.
 	virtual void hINTCallback(Graphics::SegaRenderer *renderer) = 0;
 };

@@ -29,11 +29,11 @@ public:
 	void update() override;
 
 	void hINTCallback(Graphics::SegaRenderer *renderer) override;
-	void selectPalettes(uint32 presets);
-	void getPresetColor(int preset, int index, uint8 &c1, uint8 &c2, uint8 &c3) const;
-	void setColor(int index, uint8 c1, uint8 c2, uint8 c3);
-	void getColor(int index, uint8 &c1, uint8 &c2, uint8 &c3) const;
-	void adjustColor(int index, int8 d1, int8 d2, int8 d3);
+	void selectPalettes(uint32 presets) override;
+	void getPresetColor(int preset, int index, uint8 &c1, uint8 &c2, uint8 &c3) const override;
+	void setColor(int index, uint8 c1, uint8 c2, uint8 c3) override;
+	void getColor(int index, uint8 &c1, uint8 &c2, uint8 &c3) const override;
+	void adjustColor(int index, int8 d1, int8 d2, int8 d3) override;
 	void setHINTHandler(int8 handler);
 	bool isValidHINTHandler() const { return _hintHandler >= 0; }
 

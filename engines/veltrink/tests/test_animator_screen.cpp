@@ -578,4 +578,85 @@ TEST(VeltrinkAnimatorScreen, SaveDialogCells) {
 	EXPECT_EQ(0x4582, cell(567));
 }
 
+// --- The boot logo ---
+
+TEST(VeltrinkBootLogo, RunsThroughItsStatesToTheNormalLayout) {
+	Screen t;
+	int state = 0, calls = 0;
+	int firstCall[12];
+	for (int &c : firstCall)
+		c = -1;
+	while (state != -1 && calls < 2000) {
+		if (firstCall[state] < 0)
+			firstCall[state] = calls;
+		state = t.an.drawBootLogoFrame(t.pixels.data(), state);
+		calls++;
+		if (calls == 100) {
+			// The still text: "VELTRINK CD" from cell (10, 5) of plane A in colour 15.
+			EXPECT_EQ(0, t.an.planeConfig());
+			int lit = 0;
+			for (int y = 40; y < 48; y++)
+				for (int x = 80; x < 168; x++)
+					lit += t.pixels[y * t.an.realScreenWidth() + x] == 15;
+			EXPECT_GT(lit, 40);
+			int before = 0;
+			for (int y = 40; y < 48; y++)
+				for (int x = 72; x < 80; x++)
+					before += t.pixels[y * t.an.realScreenWidth() + x] != 0;
+			EXPECT_EQ(0, before);
+		}
+	}
+	ASSERT_EQ(-1, state);
+	EXPECT_EQ(1, firstCall[1]);
+	EXPECT_EQ(181, firstCall[2]); // 180 frames of the still logo
+	EXPECT_EQ(183, firstCall[3]); // state 2 twice
+	EXPECT_EQ(184, firstCall[4]);
+	EXPECT_EQ(227, firstCall[5]); // the disc runs for 43 frames
+	EXPECT_EQ(244, firstCall[6]); // colour 57 builds up over 17
+	EXPECT_EQ(360, firstCall[7]); // the scroll of 116
+	EXPECT_EQ(379, firstCall[8]); // ten steps every second frame
+	EXPECT_EQ(399, firstCall[9]);
+	EXPECT_EQ(420, firstCall[10]); // colour 0 to white in seven steps of three frames
+	EXPECT_EQ(932, firstCall[11]); // held for 512 frames
+	EXPECT_EQ(972, calls);         // and faded over 40
+	EXPECT_FALSE(t.an.bootSpritesShown());
+	EXPECT_EQ(0xFF, t.an.pendingPlaneMode());
+	EXPECT_EQ(0, t.an.drawBootLogoFrame(t.pixels.data(), -1) + 1); // renders only
+	t.frame();
+	EXPECT_EQ(1, t.an.planeConfig());
+}
+
+TEST(VeltrinkBootLogo, StateEdges) {
+	Screen t;
+	int state = t.an.drawBootLogoFrame(t.pixels.data(), 0);
+	for (int i = 0; i < 179; i++)
+		state = t.an.drawBootLogoFrame(t.pixels.data(), state);
+	EXPECT_EQ(1, state);
+	EXPECT_EQ(179, t.an.bootTimer());
+	state = t.an.drawBootLogoFrame(t.pixels.data(), state);
+	EXPECT_EQ(2, state);
+	EXPECT_EQ(0, t.an.bootTimer());
+	EXPECT_EQ(2, t.an.drawBootLogoFrame(t.pixels.data(), 2));
+	EXPECT_EQ(3, t.an.drawBootLogoFrame(t.pixels.data(), 2));
+	EXPECT_EQ(4, t.an.drawBootLogoFrame(t.pixels.data(), 3));
+	EXPECT_TRUE(t.an.bootSpritesShown());
+	EXPECT_EQ(136 + 0, t.vram(0xBE00));
+	int hs = 0;
+	for (state = 4; state == 4;) {
+		state = t.an.drawBootLogoFrame(t.pixels.data(), state);
+		hs += 6;
+		if (state == 4) {
+			EXPECT_EQ(hs, t.an.bootHScroll());
+		}
+	}
+	EXPECT_EQ(252 + 6, hs); // from 252 the scroll stops at 256
+	EXPECT_EQ(256, t.an.bootHScroll());
+	EXPECT_EQ(5, state);
+	EXPECT_EQ(256, t.vram(0xB800));
+	EXPECT_EQ(16, t.an.bootTimer());
+	EXPECT_EQ(5, t.an.bootLevel());
+	// The disc ran 6 pixels a frame from x 128 and turned every second frame.
+	EXPECT_EQ(128 + 6 * 43, t.vram(0xBE06));
+}
+
 } // End of anonymous namespace
