@@ -176,7 +176,7 @@ Common::Error ZandoriEngine::run() {
 			_gameState->_gameState = kStateGame;
 			break;
 		case kStateComputer:
-			// The computer screen is not built yet: it returns at once.
+			computerLoop();
 			_gameState->_gameState = kStateGame;
 			break;
 		default:

@@ -156,6 +156,8 @@ public:
 	// Shows a full-screen picture until a left click.
 	void loadExtraScreenAndPresent(int index);
 	void extraScreenLoop();
+	// The library computer; afterwards he names the book he memorised.
+	void computerLoop();
 
 	// --- Inventory strip ---
 	void showInventoryOverlay();
