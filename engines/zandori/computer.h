@@ -27,8 +27,8 @@ enum ComputerState {
 
 class Computer {
 public:
-	static const uint32 kKeyEscape = 27;
-	static const byte kUnavailableMark = 180;
+	static constexpr uint32 kKeyEscape = 27;
+	static constexpr byte kUnavailableMark = 180;
 
 	explicit Computer(ZandoriEventManager *events);
 	~Computer();

@@ -2,6 +2,7 @@
 // the smoke puff and the loops that wait for a sound or a queued action to end.
 
 #include "zandori/zandori.h"
+#include "zandori/cd_player.h"
 
 #include "common/debug.h"
 #include "common/textconsole.h"
@@ -161,9 +162,11 @@ void ZandoriEngine::useOnOrmund(int item) {
 	case 88:
 		useSpellBook();
 		break;
-	case 95:
-		puzzleNotPlayed("the CD player");
+	case 95: {
+		CDPlayer player(_events.get(), _resourceManager.get(), _soundManager.get());
+		player.run();
 		break;
+	}
 	case 96:
 		puzzleNotPlayed("the background book");
 		break;

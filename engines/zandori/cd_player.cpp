@@ -1,0 +1,179 @@
+#include "zandori/cd_player.h"
+
+#include "common/file.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "engines/engine.h"
+#include "graphics/screen.h"
+
+#include "zandori/events.h"
+#include "zandori/resources.h"
+#include "zandori/sound.h"
+#include "zandori/zandori.h"
+
+namespace Zandori {
+
+namespace {
+
+const int kScreenW = 640, kScreenH = 400;
+const int kCdPlayerScreen = 10;
+const uint32 kControlsOffset = 2214760;
+const uint32 kTrackNamesOffset = 301203;
+const uint32 kTrackNameBytes = 30;
+
+} // End of anonymous namespace
+
+const Common::Rect CDPlayer::kButtonRects[kNumButtons] = {
+	Common::Rect(17, 46, 54, 72), Common::Rect(57, 48, 90, 71), Common::Rect(92, 44, 126, 72),
+	Common::Rect(128, 45, 166, 69), Common::Rect(168, 44, 209, 72)
+};
+
+CDPlayer::CDPlayer(ZandoriEventManager *events, ResourceManager *resources, SoundManager *sound)
+	: _resources(resources), _sound(sound), _events(events) {
+	_work.create(kScreenW, kScreenH);
+	_background.create(kScreenW, kScreenH);
+	_palette.resize(768);
+	ByteBuffer pixels;
+	_resources->getExtraScreen(kCdPlayerScreen, pixels, _palette.data());
+	if (pixels.size() == kScreenBytes)
+		memcpy(_background.getPixels(), pixels.data(), kScreenBytes);
+	g_engine->_screen->setPalette(_palette.data(), 0, 256);
+	loadControls();
+	loadTrackNames();
+}
+
+CDPlayer::~CDPlayer() {
+	_background.free();
+	_work.free();
+	if (g_engine && g_engine->_screen) {
+		g_engine->_screen->makeAllDirty();
+		g_engine->_screen->update();
+	}
+}
+
+void CDPlayer::loadControls() {
+	Common::File file;
+	if (!file.open("ORMUND.7"))
+		return;
+	ByteBuffer block, data;
+	readUntilBuda(file, kControlsOffset, block);
+	rleDecompress(block.data(), block.size(), block.size(), 0, 0, data, true);
+	uint32 needed = kPanelBytes;
+	for (const Common::Rect &r : kButtonRects)
+		needed += 2 * (uint32)(r.width() * r.height());
+	if (data.size() < needed) {
+		warning("CDPlayer: the controls hold %u bytes of %u", data.size(), needed);
+		return;
+	}
+	const byte *p = data.data();
+	_panel = ByteBuffer(p, kPanelBytes);
+	p += kPanelBytes;
+	for (int b = 0; b < kNumButtons; b++) {
+		const uint32 n = (uint32)(kButtonRects[b].width() * kButtonRects[b].height());
+		for (int image = 0; image < 2; image++) {
+			_buttonImages[b][image] = ByteBuffer(p, n);
+			p += n;
+		}
+	}
+}
+
+void CDPlayer::loadTrackNames() {
+	Common::File file;
+	if (!file.open("JUEGO.EXE") || !file.seek(kTrackNamesOffset))
+		return;
+	for (int i = 0; i < kNumTracks; i++) {
+		byte field[kTrackNameBytes];
+		if (file.read(field, kTrackNameBytes) != kTrackNameBytes)
+			break;
+		Common::String name;
+		for (uint32 k = 0; k < kTrackNameBytes && field[k] != 0; k++)
+			name += (char)field[k];
+		_trackNames[i] = name;
+	}
+}
+
+void CDPlayer::run() {
+	g_engine->changeCursor(kCursorDefault);
+	Graphics::Screen &screen = *g_engine->_screen;
+	while (!Engine::shouldQuit()) {
+		_events->pollEvent();
+		checkMouse(_events->_mouseX, _events->_mouseY);
+		if (_events->_rightClicked) {
+			_events->_rightClicked = false;
+			break;
+		}
+		drawScreen();
+		screen.makeAllDirty();
+		screen.update();
+		g_system->delayMillis(10);
+	}
+	screen.clear(0);
+	screen.setPalette(g_engine->_roomManager->_roomPalette, 0, 256);
+	_sound->stopMusic();
+	if (g_engine->_roomManager->_musicTrack != 0)
+		_sound->playMusicTrack(g_engine->_roomManager->_musicTrack, true);
+}
+
+void CDPlayer::pressButton(int button) {
+	switch (button) {
+	case kStop:
+		_sound->stopMusic();
+		break;
+	case kPause:
+		_sound->pauseMusic();
+		break;
+	case kPlay:
+		if (!(_sound->isPaused() && _sound->getCurrentMusicTrack() == _selectedTrack))
+			_sound->stopMusic();
+		_sound->playMusicTrack(_selectedTrack, true);
+		break;
+	case kPrevious:
+		if (_selectedTrack > kFirstTrack)
+			_selectedTrack--;
+		break;
+	case kNext:
+		if (_selectedTrack < kLastTrack)
+			_selectedTrack++;
+		break;
+	default:
+		break;
+	}
+}
+
+void CDPlayer::checkMouse(int x, int y) {
+	if (_events->_leftClicked) {
+		// The button acts on release, wherever the pointer is by then.
+		pressButton(_pressedButton);
+		_pressedButton = kNoButton;
+		_events->_leftClicked = false;
+	}
+	if (_events->_leftButtonDown && _pressedButton == kNoButton) {
+		for (int b = 0; b < kNumButtons; b++) {
+			if (kButtonRects[b].contains(x, y)) {
+				_pressedButton = b;
+				break;
+			}
+		}
+		if (_pressedButton != kNoButton)
+			_sound->playSound("11ZZZZZZ.SMP", 0, 1);
+	}
+}
+
+void CDPlayer::drawScreen() {
+	_work.blitFrom(_background);
+	if (!_panel.empty()) {
+		drawSpriteToBuffer(_work, _panel.data(), 1, 1, kPanelW, kPanelH, kTransparent);
+		for (int b = 0; b < kNumButtons; b++) {
+			const Common::Rect &r = kButtonRects[b];
+			const ByteBuffer &image = _buttonImages[b][b == _pressedButton ? 1 : 0];
+			drawSpriteToBuffer(_work, image.data(), r.left, r.top, r.width(), r.height(), kTransparent);
+		}
+	}
+	Graphics::Screen &screen = *g_engine->_screen;
+	screen.blitFrom(_work);
+	if (g_engine->_smallFont && _selectedTrack >= kFirstTrack && _selectedTrack <= kLastTrack)
+		g_engine->_smallFont->drawString(&screen, _trackNames[_selectedTrack - kFirstTrack], 26, 17, 640, 255,
+		                                 Graphics::kTextAlignLeft);
+}
+
+} // End of namespace Zandori

@@ -1,0 +1,66 @@
+#ifndef ZANDORI_CD_PLAYER_H
+#define ZANDORI_CD_PLAYER_H
+
+// The CD player opened from the inventory: a display panel with the selected music track's name
+// and five push buttons (stop, pause, play, previous, next) that drive the game's music.
+
+#include "common/array.h"
+#include "common/rect.h"
+#include "common/str.h"
+#include "common/types.h"
+#include "graphics/managed_surface.h"
+
+#include "zandori/decoders.h"
+
+namespace Zandori {
+
+class ResourceManager;
+class SoundManager;
+class ZandoriEventManager;
+
+class CDPlayer {
+public:
+	enum Button {
+		kStop = 0,
+		kPause = 1,
+		kPlay = 2,
+		kPrevious = 3,
+		kNext = 4,
+		kNoButton = 5
+	};
+	static constexpr int kNumButtons = 5;
+	static constexpr int kNumTracks = 31;
+	static constexpr int kFirstTrack = 2;
+	static constexpr int kLastTrack = 32;
+	static constexpr int kPanelW = 213, kPanelH = 72;
+	static constexpr uint32 kPanelBytes = kPanelW * kPanelH;
+	static constexpr byte kTransparent = 207;
+	static const Common::Rect kButtonRects[kNumButtons];
+
+	CDPlayer(ZandoriEventManager *events, ResourceManager *resources, SoundManager *sound);
+	~CDPlayer();
+
+	void run();
+	void checkMouse(int x, int y);
+	void pressButton(int button);
+	void drawScreen();
+
+	void loadControls();
+	void loadTrackNames();
+
+	ResourceManager *_resources;
+	SoundManager *_sound;
+	ZandoriEventManager *_events;
+	Graphics::ManagedSurface _background;
+	Graphics::ManagedSurface _work;
+	ByteBuffer _palette;
+	ByteBuffer _panel; // empty when the controls could not be read
+	Common::String _trackNames[kNumTracks];
+	ByteBuffer _buttonImages[kNumButtons][2];
+	int32 _selectedTrack = kFirstTrack;
+	int32 _pressedButton = kNoButton;
+};
+
+} // End of namespace Zandori
+
+#endif
