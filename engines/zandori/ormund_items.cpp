@@ -2,6 +2,7 @@
 // the smoke puff and the loops that wait for a sound or a queued action to end.
 
 #include "zandori/zandori.h"
+#include "zandori/background_book.h"
 #include "zandori/cd_player.h"
 
 #include "common/debug.h"
@@ -167,9 +168,11 @@ void ZandoriEngine::useOnOrmund(int item) {
 		player.run();
 		break;
 	}
-	case 96:
-		puzzleNotPlayed("the background book");
+	case 96: {
+		BackgroundBook book(_events.get(), _resourceManager.get(), _roomManager.get());
+		book.run();
 		break;
+	}
 	case 97:
 		playOrmundSpecialAnim(1, false);
 		loadExtraScreenAndPresent(11);

@@ -1,0 +1,188 @@
+#include "zandori/background_book.h"
+
+#include "common/file.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+#include "engines/engine.h"
+#include "graphics/screen.h"
+
+#include "zandori/events.h"
+#include "zandori/resources.h"
+#include "zandori/room.h"
+#include "zandori/zandori.h"
+
+namespace Zandori {
+
+namespace {
+
+const int kScreenW = 640, kScreenH = 400;
+const int kBookScreen = 13;
+const uint32 kButtonsOffset = 3188448;
+const uint32 kRoomNamesOffset = 299797;
+const uint32 kRoomNamesBytes = 1297;
+const byte kNameEnd = 0xFD;
+const byte kNameColour = 2;
+// Rooms 10 and 11 have no entry in the list.
+const int kFirstRoomAfterGap = 10, kRoomGap = 2;
+
+} // End of anonymous namespace
+
+const Common::Rect BackgroundBook::kButtonRects[2] = { Common::Rect(238, 104, 266, 148), Common::Rect(238, 178, 266, 222) };
+
+Common::StringArray parseRoomNames(const byte *data, uint32 size) {
+	Common::StringArray names;
+	Common::String name;
+	for (uint32 i = 0; i < size; i++) {
+		if (data[i] == kNameEnd) {
+			if (!name.empty())
+				names.push_back(name);
+			name.clear();
+			i += 3;
+		} else {
+			name += (char)data[i];
+		}
+	}
+	return names;
+}
+
+BackgroundBook::BackgroundBook(ZandoriEventManager *events, ResourceManager *resources, RoomManager *rooms)
+	: _events(events), _resources(resources), _rooms(rooms) {
+	_work.create(kScreenW, kScreenH);
+	_background.create(kScreenW, kScreenH);
+	_palette.resize(kPaletteBytes);
+	ByteBuffer pixels;
+	_resources->getExtraScreen(kBookScreen, pixels, _palette.data());
+	if (pixels.size() == kScreenBytes)
+		memcpy(_background.getPixels(), pixels.data(), kScreenBytes);
+	g_engine->_screen->setPalette(_palette.data(), 0, 256);
+	loadButtons();
+	loadRoomNames();
+}
+
+BackgroundBook::~BackgroundBook() {
+	_background.free();
+	_work.free();
+	_thumbnail.reset();
+	if (g_engine && g_engine->_screen) {
+		g_engine->_screen->makeAllDirty();
+		g_engine->_screen->update();
+	}
+}
+
+void BackgroundBook::loadButtons() {
+	Common::File file;
+	if (!file.open("ORMUND.7") || !file.seek(kButtonsOffset))
+		return;
+	for (int b = 0; b < 2; b++) {
+		for (int image = 0; image < 2; image++) {
+			ByteBuffer pixels;
+			pixels.resize(kButtonBytes);
+			if (file.read(pixels.data(), kButtonBytes) != kButtonBytes)
+				return;
+			_buttonImages[b][image] = pixels;
+		}
+	}
+}
+
+void BackgroundBook::loadRoomNames() {
+	Common::File file;
+	if (!file.open("JUEGO.EXE"))
+		error("BackgroundBook::loadRoomNames(): Couldnt find file JUEGO.EXE");
+	ByteBuffer block;
+	block.resize(kRoomNamesBytes);
+	file.seek(kRoomNamesOffset);
+	block.resize(file.read(block.data(), kRoomNamesBytes));
+	_roomNames = parseRoomNames(block.data(), block.size());
+}
+
+void BackgroundBook::run() {
+	g_engine->changeCursor(kCursorDefault);
+	Graphics::Screen &screen = *g_engine->_screen;
+	while (!Engine::shouldQuit()) {
+		_events->pollEvent();
+		checkMouse(_events->_mouseX, _events->_mouseY);
+		if (_events->_rightClicked) {
+			_events->_rightClicked = false;
+			break;
+		}
+		drawScreen();
+		screen.makeAllDirty();
+		screen.update();
+		g_system->delayMillis(10);
+	}
+	screen.clear(0);
+	screen.setPalette(_rooms->_roomPalette, 0, 256);
+}
+
+void BackgroundBook::checkMouse(int x, int y) {
+	if (_events->_leftClicked) {
+		if (_pressedButton == kPreviousPage && _page >= 1)
+			_page--;
+		else if (_pressedButton == kNextPage && (uint32)((_page + 1) * _linesPerPage) < _roomNames.size())
+			_page++;
+		_pressedButton = kNoButton;
+		const int h = g_engine->_smallFont ? g_engine->_smallFont->getFontHeight() : 8;
+		if (x >= kListX && x <= kListRight && y >= kListY && y <= _linesPerPage * h + kListY - 1) {
+			const int entry = _page * _linesPerPage + (y - kListY) / h;
+			if ((uint32)entry < _roomNames.size())
+				showRoom(entry < kFirstRoomAfterGap ? entry : entry + kRoomGap);
+		}
+		_events->_leftClicked = false;
+	}
+	if (_events->_leftButtonDown && _pressedButton == kNoButton) {
+		for (int b = 0; b < 2; b++) {
+			if (kButtonRects[b].contains(x, y)) {
+				_pressedButton = b;
+				break;
+			}
+		}
+	}
+}
+
+void BackgroundBook::showRoom(int room) {
+	Common::File file;
+	if (!file.open("ORMUND.1")) {
+		warning("BackgroundBook: Could not open ORMUND.1");
+		return;
+	}
+	const uint32 base = (uint32)room * kRoomDirectorySize;
+	byte palette[kPaletteBytes];
+	memcpy(palette, _rooms->_roomPalette, sizeof(palette));
+	_rooms->getPalette(file, base, palette);
+	ByteBuffer pixels;
+	_rooms->getBackground(file, base, pixels);
+	Graphics::ManagedSurface picture;
+	picture.create(kScreenW, kScreenH);
+	if (pixels.size() == kScreenBytes)
+		memcpy(picture.getPixels(), pixels.data(), kScreenBytes);
+	else
+		picture.clear(0);
+	_thumbnail.reset(picture.scale(kThumbW, kThumbH, false));
+	g_engine->_screen->setPalette(palette, 0, 256);
+}
+
+void BackgroundBook::drawScreen() {
+	_work.blitFrom(_background);
+	for (int b = 0; b < 2; b++) {
+		// The pressed button shows image 0, the others image 1.
+		const ByteBuffer &image = _buttonImages[b][b == _pressedButton ? 0 : 1];
+		if (image.size() == kButtonBytes)
+			drawSpriteToBuffer(_work, image.data(), kButtonRects[b].left, kButtonRects[b].top, kButtonW, kButtonH,
+			                   kTransparent);
+	}
+	if (_thumbnail)
+		_work.blitFrom(*_thumbnail, Common::Point(kThumbX, kThumbY));
+	Graphics::Screen &screen = *g_engine->_screen;
+	screen.blitFrom(_work);
+	if (!g_engine->_smallFont)
+		return;
+	for (int i = 0; i < _linesPerPage; i++) {
+		const uint32 n = (uint32)(_page * _linesPerPage + i);
+		if (n >= _roomNames.size())
+			break;
+		g_engine->_smallFont->drawString(&screen, _roomNames[n], kListX, kListY + 8 * i, 640, kNameColour,
+		                                 Graphics::kTextAlignLeft);
+	}
+}
+
+} // End of namespace Zandori
