@@ -38,6 +38,7 @@ ZandoriEngine::~ZandoriEngine() {
 	_doubleSmallFont.reset();
 	_screen.reset();
 	_chrono.reset();
+	_videoManager.reset();
 	_soundManager.reset();
 	_roomManager.reset();
 	_resourceManager.reset();
@@ -143,6 +144,8 @@ Common::Error ZandoriEngine::run() {
 	_largeFont->load("ORMUND.7");
 	_doubleSmallFont.reset(new DoubleSmallFont());
 	_doubleSmallFont->load("ORMUND.4");
+	_videoManager.reset(new VideoManager(_screen.get(), _events.get(), _chrono.get(), _largeFont.get(),
+	                                     _dialogManager.get(), _soundManager.get()));
 
 	_shouldPlayIntro = ConfMan.getBool("play_intro") || !ConfMan.getBool("launched_before");
 	_gameState->_gameState = _shouldPlayIntro ? kStateIntro : kStateGame;
@@ -168,7 +171,7 @@ Common::Error ZandoriEngine::run() {
 			break;
 		case kStateIntro:
 			CursorMan.showMouse(false);
-			// The intro film is not built yet: it ends at once.
+			_videoManager->playIntro();
 			CursorMan.showMouse(true);
 			ConfMan.setBool("launched_before", true);
 			ConfMan.flushToDisk();

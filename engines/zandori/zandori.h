@@ -24,6 +24,7 @@
 #include "zandori/resources.h"
 #include "zandori/room.h"
 #include "zandori/sound.h"
+#include "zandori/video.h"
 #include "zandori/walk.h"
 
 struct ADGameDescription;
@@ -367,6 +368,7 @@ public:
 
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _randomSource;
+	Common::ScopedPtr<VideoManager> _videoManager;
 	Common::ScopedPtr<SoundManager> _soundManager;
 	ActionPopupState _actionPopup;
 	InventoryOverlayState _inventoryOverlay;
