@@ -100,7 +100,7 @@ void VideoManager::playIntro() {
 			playCues(shown);
 			if (stopRequested())
 				break;
-			if (subtitle && (shown < kHiddenSubtitlesFirst || shown > kHiddenSubtitlesLast))
+			if (subtitle && subtitleShownAt(shown))
 				drawSubtitle(*subtitle);
 			presentFrame();
 			break;
@@ -120,6 +120,10 @@ void VideoManager::playIntro() {
 		}
 	}
 	film.close();
+}
+
+bool VideoManager::subtitleShownAt(uint16 picture) {
+	return picture < kHiddenSubtitlesFirst || picture > kHiddenSubtitlesLast;
 }
 
 bool VideoManager::waitForPace(int interval) {

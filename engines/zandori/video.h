@@ -52,6 +52,8 @@ public:
 	void playCues(uint16 picture);
 	void drawSubtitle(const Subtitle &subtitle);
 	bool stopRequested() const;
+	// Whether a subtitle is drawn over the given picture.
+	static bool subtitleShownAt(uint16 picture);
 
 	Graphics::Screen *_screen;
 	ZandoriEventManager *_events;
