@@ -1,5 +1,6 @@
 #include "zandori/zandori.h"
 #include "zandori/savegame.h"
+#include "zandori/console.h"
 
 #include "backends/graphics-init.h"
 #include "common/config-manager.h"
@@ -148,6 +149,7 @@ Common::Error ZandoriEngine::run() {
 	                                     _dialogManager.get(), _soundManager.get()));
 
 	_shouldPlayIntro = ConfMan.getBool("play_intro") || !ConfMan.getBool("launched_before");
+	setDebugger(new ZandoriConsole(this));
 	_gameState->_gameState = _shouldPlayIntro ? kStateIntro : kStateGame;
 	init();
 
