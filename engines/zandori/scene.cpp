@@ -75,10 +75,8 @@ bool ZandoriEngine::shouldSkipFrame() {
 	int skip = 0;
 	if (_ormund._animState == kOrmundWalking)
 		skip = 1;
-	else if (_ormund._animState == kOrmundTalking)
-		skip = 1;
-	else if (_talkSkipFrames)
-		skip = _talkSkipFrames;
+	else if (_dialogManager && _dialogManager->_dialogueActive)
+		skip = _ormund._animState == kOrmundTalking ? 1 : _talkSkipFrames;
 	if (skip > 0 && _skipCounter < skip) {
 		_skipCounter++;
 		return true;

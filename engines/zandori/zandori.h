@@ -152,6 +152,8 @@ public:
 	void maybeShakeEffect();
 	void mouseHoverForMap();
 	void waitForSpecialAnimation();
+	// The diagnostic overlay; no game loop draws it.
+	void paintDebugLayer();
 
 	// --- Extra screens ---
 	// Shows a full-screen picture until a left click.
@@ -365,6 +367,8 @@ public:
 	bool isAlternateTiming() const;
 	bool isScreenSaverDisabled() const;
 	const ADGameDescription *getGameDescription() const { return _gameDescription; }
+	uint32 getFeatures() const;
+	Common::String getGameId() const;
 
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _randomSource;

@@ -5,6 +5,7 @@
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
+#include "engines/advancedDetector.h"
 #include "testing/testing.h"
 
 #include "fixtures/world_writer.h"
@@ -79,13 +80,22 @@ TEST(ZandoriScene, FrameSkipping) {
 	EXPECT_TRUE(z.shouldSkipFrame());
 	EXPECT_FALSE(z.shouldSkipFrame());
 	EXPECT_TRUE(z.shouldSkipFrame());
+	// Talking counts only while a dialogue is on screen.
 	z._ormund.setState(kOrmundIdle);
 	z._talkSkipFrames = 3;
 	z._skipCounter = 0;
+	EXPECT_FALSE(z.shouldSkipFrame());
+	z._ormund.setState(kOrmundTalking);
+	EXPECT_FALSE(z.shouldSkipFrame());
+	z._dialogManager->_dialogueActive = true;
+	EXPECT_TRUE(z.shouldSkipFrame()); // he talks: every second tick
+	EXPECT_FALSE(z.shouldSkipFrame());
+	z._ormund.setState(kOrmundIdle); // another speaker: one drawn tick in four
 	EXPECT_TRUE(z.shouldSkipFrame());
 	EXPECT_TRUE(z.shouldSkipFrame());
 	EXPECT_TRUE(z.shouldSkipFrame());
 	EXPECT_FALSE(z.shouldSkipFrame());
+	z._dialogManager->_dialogueActive = false;
 	// Alternate timing never skips.
 	ConfMan.setBool("alternate_timing", true);
 	z._ormund.setState(kOrmundWalking);
@@ -167,6 +177,27 @@ TEST(ZandoriScene, TalkingCharactersShakeAndAmbientSounds) {
 	z._ambientSoundsMuted = true;
 	z.playSoundIfNeeded();
 	EXPECT_TRUE(s.host.playedSounds().empty());
+}
+
+TEST(ZandoriScene, TheDebugLayerOutlinesBoxesSpritesHotSpotsAndExits) {
+	Started s;
+	ZandoriEngine &z = s.z();
+	z._screen->clear(0);
+	z.paintDebugLayer();
+	auto at = [&z](int x, int y) { return *(const byte *)z._screen->getBasePtr(x, y); };
+	EXPECT_EQ(13, at(300, 290)); // walk box 0's top edge
+	EXPECT_EQ(13, at(350 + 125, 340)); // walk box 1's bottom edge
+	EXPECT_EQ(14, at(300, 170));       // the sprite's left edge
+	EXPECT_EQ(12, at(120, 230));       // the hot spot's bottom edge
+	EXPECT_EQ(200, at(600, 340));      // exit 0's bottom edge
+	EXPECT_EQ(201, at(10, 340));       // exit 1, though disabled
+	EXPECT_EQ(0, at(320, 100));
+}
+
+TEST(ZandoriScene, TheEngineNamesItsGame) {
+	Started s;
+	EXPECT_EQ(Common::String("zandori"), s.z().getGameId());
+	EXPECT_EQ(zandoriGameDescription()->flags, s.z().getFeatures());
 }
 
 } // End of anonymous namespace
