@@ -186,6 +186,7 @@ TEST_F(ZandoriBackgroundBook, ARightClickLeavesInTheRoomPalette) {
 	const uint32 f = host.frameCount();
 	host.clickAfterFrame(f + 2, 40, lineY(3));
 	host.loadEventScript(Common::String::format("f%u rclick 300 300\n", f + 5));
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	b->run();
 	EXPECT_TRUE(b->_thumbnail);
 	EXPECT_EQ(0, screenAt(320, 200));
@@ -196,9 +197,9 @@ TEST_F(ZandoriBackgroundBook, ARightClickLeavesInTheRoomPalette) {
 TEST_F(ZandoriBackgroundBook, UsedOnTheProtagonistItRuns) {
 	const uint32 f = host.frameCount();
 	host.loadEventScript(Common::String::format("f%u rclick 300 300\n", f + 3));
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	z().useOnOrmund(96);
 	EXPECT_GE(host.frameCount(), f + 3); // the book's own loop ran until the right click
-	EXPECT_EQ(0u, host.events().pending());
 	EXPECT_EQ(5 * 4, host.palette()[3 * 5]);
 }
 

@@ -177,6 +177,7 @@ TEST_F(ZandoriCDPlayer, ARightClickLeavesAndTheRoomMusicPlaysAgain) {
 	host.loadEventScript(Common::String::format("f%u move %d %d\nf%u ldown %d %d\nf%u lup 500 300\n", f + 1, play.left + 1,
 	                                            play.top + 1, f + 2, play.left + 1, play.top + 1, f + 4));
 	host.loadEventScript(Common::String::format("f%u rclick 300 300\n", f + 6));
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	p->run();
 	EXPECT_EQ(roomTrack, cd->plays.back().track);
 	EXPECT_EQ(-1, cd->plays.back().numLoops);
@@ -192,6 +193,7 @@ TEST_F(ZandoriCDPlayer, ARightClickLeavesAndTheRoomMusicPlaysAgain) {
 TEST_F(ZandoriCDPlayer, UsedOnTheProtagonistItRuns) {
 	host.loadEventScript(Common::String::format("f%u rclick 300 300\n", host.frameCount() + 3));
 	const uint32 before = cd->plays.size();
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	z().useOnOrmund(95);
 	EXPECT_GT(cd->plays.size(), before); // the room's music started again on leaving
 }

@@ -252,6 +252,7 @@ TEST_F(ZandoriComputer, PlayedFromKeysHidesThePointerAndRestoresThePalette) {
 	host.keyAfterFrame(f + 2, '1');
 	host.keyAfterFrame(f + 4, 'a');
 	host.keyAfterFrame(f + 6, 'm');
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	c.loadBackground();
 	EXPECT_EQ(extraScreenPaletteByte(1, 15) * 4, host.palette()[3 * 5]);
 	c.drawScreen();
@@ -283,6 +284,7 @@ TEST_F(ZandoriComputer, TheTopLoopRunsItAndHeNamesTheInitial) {
 	host.keyAfterFrame(f + 10, 'a');
 	host.keyAfterFrame(f + 12, 's');
 	host.keyAfterFrame(f + 14, 'm');
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	z().computerLoop();
 	EXPECT_EQ(12, state()._memorizedBookItem);
 	const Common::Array<SpokenLine> &spoken = z()._dialogManager->_spoken;
@@ -293,6 +295,7 @@ TEST_F(ZandoriComputer, TheTopLoopRunsItAndHeNamesTheInitial) {
 
 TEST_F(ZandoriComputer, LeavingWithoutABookSaysNothing) {
 	const uint32 before = z()._dialogManager->_spoken.size();
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	host.keyAfterFrame(host.frameCount() + 2, '3');
 	z().computerLoop();
 	EXPECT_EQ(before, z()._dialogManager->_spoken.size());

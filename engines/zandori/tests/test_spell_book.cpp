@@ -125,6 +125,7 @@ TEST_F(ZandoriSpellBook, PlayedFromClicksItReturnsSpellZero) {
 	const uint32 f = host.frameCount();
 	host.clickAfterFrame(f + 2, 244, 8);
 	host.clickAfterFrame(f + 4, 330, 85);
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	Spell *cast = book->run();
 	ASSERT_NE(nullptr, cast);
 	EXPECT_EQ(0, cast->_index);
@@ -134,6 +135,7 @@ TEST_F(ZandoriSpellBook, PlayedFromClicksItReturnsSpellZero) {
 
 TEST_F(ZandoriSpellBook, AClickAwayFromTheSymbolsLeavesWithoutASpell) {
 	host.clickAfterFrame(host.frameCount() + 2, 600, 390);
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
 	EXPECT_EQ(nullptr, book->run());
 }
 
