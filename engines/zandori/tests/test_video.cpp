@@ -249,7 +249,7 @@ TEST_F(ZandoriFilm, TheFilesAreFoundInTheDataFolderToo) {
 	ConfMan.setBool("launched_before", false);
 	engine.reset(host.createEngine(meta, zandoriGameDescription()));
 	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 10).getCode());
-	EXPECT_EQ(1, z()._gameState->getFlag(43));
+	EXPECT_TRUE(ConfMan.getBool("launched_before")); // the film played to its end
 	EXPECT_EQ(3 ^ 1, frameAt(0, 0));
 }
 
