@@ -142,6 +142,8 @@ TEST_F(ZandoriCDPlayer, AButtonShowsPressedWhileHeldAndActsOnRelease) {
 	EXPECT_EQ(cdButtonValue(CDPlayer::kNext, true), screenAt(next.left, next.top));
 	EXPECT_EQ(cdButtonValue(CDPlayer::kPlay, false), screenAt(92, 44));
 	EXPECT_EQ(kCdPanelValue, screenAt(1, 1));
+	EXPECT_EQ(255, screenAt(26, 17)); // the track's name, in colour 255
+	EXPECT_EQ(kCdPanelValue, screenAt(27, 17));
 	// Moving while held does not change the pressed button; releasing far away still acts.
 	p->checkMouse(20, 50);
 	EXPECT_EQ(CDPlayer::kNext, p->_pressedButton);

@@ -246,6 +246,18 @@ TEST_F(ZandoriComputer, AHeaderWithoutPlaceholderDrawsNoResult) {
 	EXPECT_TRUE(c.resultLines().empty());
 }
 
+TEST_F(ZandoriComputer, ColourCodesCarryFromLineToLine) {
+	screens.computerTexts[0] = { "@\x05" "A", "B" };
+	ASSERT_TRUE(writeScreens(host.gameDir(), screens));
+	Computer c(z()._events.get());
+	c.loadBackground();
+	c.drawScreen();
+	// The glyphs' outer columns: line 0 at (225, 97), line 1 eight rows lower, both in colour 5.
+	EXPECT_EQ(5, *(const byte *)z()._screen->getBasePtr(225, 97));
+	EXPECT_EQ(5, *(const byte *)z()._screen->getBasePtr(232, 105));
+	EXPECT_EQ(extraScreenValue(1), *(const byte *)z()._screen->getBasePtr(226, 105));
+}
+
 TEST_F(ZandoriComputer, PlayedFromKeysHidesThePointerAndRestoresThePalette) {
 	Computer c(z()._events.get());
 	const uint32 f = host.frameCount();

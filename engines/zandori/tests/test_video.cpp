@@ -195,6 +195,18 @@ TEST_F(ZandoriFilm, EscapeEndsTheFilmAndSpeechWaitsForSpeech) {
 	EXPECT_EQ(sounds, host.playedSounds().size());
 }
 
+TEST_F(ZandoriFilm, SpeechWaitsUntilTheSpeechBeforeItEnds) {
+	start(smallFilm());
+	video().initMetadata();
+	z()._soundManager->playSound(filled(2205, 0x80), 0); // 200 ms
+	const uint32 before = host.millis();
+	const uint32 sounds = host.playedSounds().size();
+	video().playCues(1);
+	EXPECT_GE(host.millis() - before, 190u);
+	EXPECT_EQ(sounds + 1, host.playedSounds().size());
+	EXPECT_TRUE(z()._soundManager->isPlaying(0));
+}
+
 TEST_F(ZandoriFilm, ACueMissingFromTheSoundFileIsSkipped) {
 	FilmDef f = smallFilm();
 	f.sounds.clear();
