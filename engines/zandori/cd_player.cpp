@@ -77,19 +77,28 @@ void CDPlayer::loadControls() {
 	}
 }
 
+Common::StringArray parseTrackNames(const byte *data, uint32 size, uint32 count) {
+	Common::StringArray names;
+	for (uint32 i = 0; i < count && (i + 1) * kTrackNameBytes <= size; i++) {
+		const byte *field = data + i * kTrackNameBytes;
+		Common::String name;
+		for (uint32 k = 0; k < kTrackNameBytes && field[k] != 0; k++)
+			name += (char)field[k];
+		names.push_back(name);
+	}
+	return names;
+}
+
 void CDPlayer::loadTrackNames() {
 	Common::File file;
 	if (!file.open("JUEGO.EXE") || !file.seek(kTrackNamesOffset))
 		return;
-	for (int i = 0; i < kNumTracks; i++) {
-		byte field[kTrackNameBytes];
-		if (file.read(field, kTrackNameBytes) != kTrackNameBytes)
-			break;
-		Common::String name;
-		for (uint32 k = 0; k < kTrackNameBytes && field[k] != 0; k++)
-			name += (char)field[k];
-		_trackNames[i] = name;
-	}
+	ByteBuffer block;
+	block.resize(kNumTracks * kTrackNameBytes);
+	block.resize(file.read(block.data(), block.size()));
+	const Common::StringArray names = parseTrackNames(block.data(), block.size(), kNumTracks);
+	for (uint32 i = 0; i < names.size(); i++)
+		_trackNames[i] = names[i];
 }
 
 void CDPlayer::run() {

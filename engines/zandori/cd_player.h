@@ -6,6 +6,7 @@
 
 #include "common/array.h"
 #include "common/rect.h"
+#include "common/str-array.h"
 #include "common/str.h"
 #include "common/types.h"
 #include "graphics/managed_surface.h"
@@ -17,6 +18,10 @@ namespace Zandori {
 class ResourceManager;
 class SoundManager;
 class ZandoriEventManager;
+
+// The track names of the program file: fields of 30 bytes, each a name ended by its first zero
+// byte (or by the field's end); a field cut short by the block's end is not read.
+Common::StringArray parseTrackNames(const byte *data, uint32 size, uint32 count);
 
 class CDPlayer {
 public:

@@ -21,6 +21,21 @@ using namespace ZandoriFixtures;
 
 namespace {
 
+TEST(ZandoriTrackNames, FieldsOfThirtyBytes) {
+	ByteBuffer block;
+	for (const char *n : { "One", "", "A name of exactly thirty bytes" }) {
+		ByteBuffer field;
+		appendText(field, n);
+		field.resize(30, 0);
+		append(block, field);
+	}
+	append(block, ByteBuffer{ 'C', 'u', 't' });
+	EXPECT_EQ(Common::StringArray({ "One", "", "A name of exactly thirty bytes" }),
+	          parseTrackNames(block.data(), block.size(), 31));
+	EXPECT_EQ(Common::StringArray({ "One" }), parseTrackNames(block.data(), block.size(), 1));
+	EXPECT_TRUE(parseTrackNames(block.data(), 29, 31).empty());
+}
+
 struct ZandoriCDPlayer : public ::testing::Test {
 	Testing::TestHost host;
 	ZandoriMetaEngine meta;
