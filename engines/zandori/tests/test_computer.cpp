@@ -305,6 +305,25 @@ TEST_F(ZandoriComputer, TheTopLoopRunsItAndHeNamesTheInitial) {
 	EXPECT_EQ(-1, spoken.back().speaker);
 }
 
+TEST_F(ZandoriComputer, ThePointerIsHiddenWhileTheScreenRuns) {
+	host.system().setKeepAllFrames(true);
+	const uint32 kept = host.frames().size();
+	const uint32 f = host.frameCount();
+	host.loadEventScript(Common::String::format("f%u move 600 300\n", f + 1));
+	host.keyAfterFrame(f + 6, '3');
+	host.quitAfterFrame(f + 400);
+	z().computerLoop();
+	const Common::Array<Backends::RGBFrame> &frames = host.frames();
+	ASSERT_GT(frames.size(), kept + 4);
+	auto rgb = [](const Backends::RGBFrame &fr, byte index) {
+		return (uint32)fr.palette[3 * index] << 16 | (uint32)fr.palette[3 * index + 1] << 8 | fr.palette[3 * index + 2];
+	};
+	// The frames of the screen show the picture where the pointer is; the one after it the pointer.
+	for (uint32 i = kept + 2; i + 1 < frames.size(); i++)
+		EXPECT_EQ(rgb(frames[i], extraScreenValue(1)), frames[i].pixel(602, 302)) << i;
+	EXPECT_EQ(rgb(frames.back(), cursorValue(0)), frames.back().pixel(602, 302));
+}
+
 TEST_F(ZandoriComputer, LeavingWithoutABookSaysNothing) {
 	const uint32 before = z()._dialogManager->_spoken.size();
 	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
