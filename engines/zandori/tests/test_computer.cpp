@@ -258,7 +258,7 @@ TEST_F(ZandoriComputer, ColourCodesCarryFromLineToLine) {
 	EXPECT_EQ(extraScreenValue(1), *(const byte *)z()._screen->getBasePtr(226, 105));
 }
 
-TEST_F(ZandoriComputer, PlayedFromKeysHidesThePointerAndRestoresThePalette) {
+TEST_F(ZandoriComputer, PlayedFromKeysItMemorisesAndRestoresThePalette) {
 	Computer c(z()._events.get());
 	const uint32 f = host.frameCount();
 	host.keyAfterFrame(f + 2, '1');
