@@ -2,6 +2,7 @@
 // and the judgement of a spell cast from the spell book.
 
 #include "zandori/sequences.h"
+#include "zandori/spell_book.h"
 #include "zandori/zandori.h"
 
 #include "common/textconsole.h"
@@ -116,10 +117,10 @@ void ZandoriEngine::useSpellBook() {
 }
 
 int ZandoriEngine::chooseSpell() {
-	// The spell book's own screen is not built yet: no spell is chosen.
+	SpellBook book(_events.get(), _resourceManager.get());
 	playOrmundSpecialAnim(0, false);
-	puzzleNotPlayed("the spell book");
-	return -1;
+	const Spell *spell = book.run();
+	return spell ? spell->_index : -1;
 }
 
 void ZandoriEngine::castSpell(int spell) {

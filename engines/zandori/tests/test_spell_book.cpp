@@ -133,6 +133,17 @@ TEST_F(ZandoriSpellBook, PlayedFromClicksItReturnsSpellZero) {
 	EXPECT_EQ(0, *(const byte *)z()._screen->getBasePtr(320, 200));
 }
 
+TEST_F(ZandoriSpellBook, TheBookOfItemEightyEightGivesTheSpellCast) {
+	book.reset();
+	const uint32 f = host.frameCount();
+	// The book opens after the protagonist's animation of taking it out.
+	host.clickAfterFrame(f + 150, 244, 8);
+	host.clickAfterFrame(f + 154, 330, 85);
+	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
+	EXPECT_EQ(0, z().chooseSpell());
+	EXPECT_FALSE(g_system->getEventManager()->shouldQuit());
+}
+
 TEST_F(ZandoriSpellBook, AClickAwayFromTheSymbolsLeavesWithoutASpell) {
 	host.clickAfterFrame(host.frameCount() + 2, 600, 390);
 	host.quitAfterFrame(host.frameCount() + 400); // a screen that does not end fails, not hangs
