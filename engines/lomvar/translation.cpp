@@ -239,8 +239,19 @@ const Common::String *TextStringTable::getString(const Common::String &key) cons
 }
 
 void TextTranslationData::clear() {
+	imageFonts.clear();
 	strings.clear();
 	searchSet.reset();
+}
+
+HighQualityTextRenderer &TextTranslationData::getImageFont(const Common::String &name) const {
+	Common::ScopedPtr<HighQualityTextRenderer> &font = imageFonts[name];
+	if (!font) {
+		font.reset(new HighQualityTextRenderer(name));
+		if (!font->isValid())
+			warning("QEX: Could not load translation font '%s'", name.c_str());
+	}
+	return *font;
 }
 
 Common::String makeTextStringKey(int type, uint32 index1, uint32 index2) {
@@ -337,6 +348,17 @@ bool loadTranslationPackage(const Common::String &gameFolder, const Common::Stri
 		if (fault)
 			*fault = why.empty() ? Common::String("its string file is missing") : why;
 		return false;
+	}
+	// The faces of the translated pictures are made now rather than on a screen's first use.
+	static const char *const kPreloadedFonts[] = { "LiberationSerif-BoldItalic.ttf", "LiberationSans-Regular.ttf",
+	                                               "LiberationSans-BoldItalic.ttf", "LiberationSerif-Regular.ttf" };
+	for (const char *name : kPreloadedFonts)
+		data.getImageFont(name);
+	for (const auto &entry : data.strings.entries()) {
+		Common::String key = entry.first;
+		key.toLowercase();
+		if (key.hasSuffix(".font") && !entry.second.empty())
+			data.getImageFont(entry.second);
 	}
 	return true;
 }

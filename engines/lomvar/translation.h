@@ -22,6 +22,8 @@
 #include "common/str.h"
 #include "common/stream.h"
 
+#include "lomvar/text_renderer.h"
+
 namespace Lomvar {
 
 class TextStringTable {
@@ -50,8 +52,13 @@ struct TextTranslationData {
 	TextStringTable strings;
 	// Every file of the package is opened through this set; empty while none is loaded.
 	Common::ScopedPtr<Common::SearchSet> searchSet;
+	// The outline renderers by font file name (names compare with case); a name that did not
+	// load keeps its invalid renderer, so it warns once.
+	mutable Common::HashMap<Common::String, Common::ScopedPtr<HighQualityTextRenderer> > imageFonts;
 
 	void clear();
+	// The renderer of a font file, made on the first request.
+	HighQualityTextRenderer &getImageFont(const Common::String &name) const;
 };
 
 // One package found.
