@@ -13,6 +13,7 @@
 
 #include "lomvar/lomvar.h"
 #include "lomvar/rects.h"
+#include "lomvar/translated_pictures.h"
 
 namespace Lomvar {
 
@@ -150,8 +151,11 @@ void invertPixel(Graphics::Surface &surface, int x, int y) {
 }
 
 const Graphics::Surface *QEXEngine::getComputerBitmap() {
-	if (!computerBitmap)
+	if (!computerBitmap) {
 		computerBitmap.reset(loadBitmap("256com.bmp"));
+		if (computerBitmap && translationLoaded)
+			applyTranslatedComputerButtons(*computerBitmap, translation);
+	}
 	return computerBitmap.get();
 }
 
@@ -271,7 +275,10 @@ Graphics::Surface *QEXEngine::loadComputerDetailBitmap(const char *path) {
 	if (preparedComputerCard && preparedComputerCard->bitmap && preparedComputerCard->disc == activeMediaDisc &&
 	    preparedComputerCard->path && strcmp(preparedComputerCard->path, path) == 0)
 		return preparedComputerCard->bitmap.release();
-	return loadDiscBitmap(path);
+	Graphics::Surface *card = loadDiscBitmap(path);
+	if (card && translatesEditionPictures())
+		applyTranslatedComputerCard(*card, path, translation);
+	return card;
 }
 
 bool QEXEngine::showComputerDetailScreen(uint32 value) {

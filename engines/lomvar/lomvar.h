@@ -406,6 +406,8 @@ public:
 	Common::String systemTextsRaw[7];
 	bool translationLoaded;
 	TextTranslationData translation;
+	// The Japanese edition's pictures are the ones the translation packages patch.
+	bool translatesEditionPictures() const;
 	Common::ScopedPtr<Graphics::FontSJIS> sjisFont;
 	Common::ScopedPtr<Graphics::Font> captionFont, gameOverFont, uiFont;
 	Common::ScopedPtr<Video::VideoDecoder> menuMusic, gameOverMusic, sceneIdleMovie, mapMoveMusic, activeMovie;

@@ -11,6 +11,7 @@
 
 #include "lomvar/lomvar.h"
 #include "lomvar/rects.h"
+#include "lomvar/translated_pictures.h"
 
 namespace Lomvar {
 
@@ -98,8 +99,11 @@ bool QEXEngine::showTitleScreen() {
 	if (titleBitmap && titleShowsCinemaButton != showGallery)
 		titleBitmap.reset();
 	titleShowsCinemaButton = showGallery;
-	if (!titleBitmap)
+	if (!titleBitmap) {
 		titleBitmap.reset(loadBitmap("16mtitle.bmp"));
+		if (titleBitmap && translationLoaded)
+			applyTranslatedTitleMenu(*titleBitmap, translation);
+	}
 	if (!titleBitmap)
 		return false;
 	blitScreenWithLineReveal(*titleBitmap, true);
@@ -162,6 +166,8 @@ bool QEXEngine::showPendingStillImageScreen() {
 	SurfacePtr still(loadDiscBitmap(kStillImageHighColorPaths[index]));
 	if (!still)
 		return false;
+	if (translatesEditionPictures())
+		applyTranslatedStillImage(*still, (int)index, translation);
 	if (screen) {
 		drawPictureClipped(*still, Common::Point(0, 0));
 		screen->update();

@@ -17,6 +17,7 @@
 #include "common/array.h"
 #include "common/rect.h"
 #include "common/str.h"
+#include "common/stream.h"
 #include "graphics/pixelformat.h"
 #include "graphics/surface.h"
 
@@ -47,6 +48,40 @@ bool parseTranslatedTextLine(const Common::String *value, Common::U32String &tex
 bool drawTranslatedTextBlock(Graphics::Surface &picture, const TextTranslationData &data, const Common::String &prefix,
                              const Common::String &defaultFont, byte textR, byte textG, byte textB,
                              byte shadowR, byte shadowG, byte shadowB, bool opaque);
+
+// --- the pictures ---
+//
+// Each entry point works on a copy of the picture and copies it back only when every step
+// succeeded, so a picture is translated whole or left as it was loaded. Patch images are PNG
+// files "data/<name>" of the global file search, laid over the picture's top left corner.
+
+// Lays the PNG patch the stream holds (taken over; null gives false silently) over the picture:
+// opaque patch pixels replace, partial ones mix with, transparent ones keep the picture's. An
+// undecodable patch warns "<contextName>: Could not decode image patch".
+bool applyPatchImage(Graphics::Surface &picture, Common::SeekableReadStream *stream, const char *contextName);
+
+// A computer card "computer_cards.<name>." (the bitmap file's name in lower case, without its
+// folders and extension) with its "patch" and its lines, drawn opaque.
+void applyTranslatedComputerCard(Graphics::Surface &picture, const char *bitmapFileName, const TextTranslationData &data);
+// Stills 0 to 4 get their patch and their heading "still_headings.<n>.", 5 and 6 the good and
+// the bad ending's text ("endings.pgood.", "endings.pbad.").
+void applyTranslatedStillImage(Graphics::Surface &picture, int still, const TextTranslationData &data);
+// The computer picture's strips, buttons and labels copied from the package's atlas
+// "256com_buttons.png" (234x290) into a computer picture of at least 640x738.
+void applyTranslatedComputerButtons(Graphics::Surface &computerBitmap, const TextTranslationData &data);
+// The gallery's button on the title picture, normal and pressed; false when the package does
+// not carry both.
+bool applyTranslatedCinemaTitleButton(Graphics::Surface &picture, const TextTranslationData &data);
+void applyTranslatedCinemaMenu(Graphics::Surface &picture, const TextTranslationData &data);
+void applyTranslatedTitleMenu(Graphics::Surface &picture, const TextTranslationData &data);
+
+// An ending's text: lines condensed to "width_percent", blended over the picture in the text
+// colour above a soft offset shadow that only darkens. False, with the picture untouched, when
+// a package is not loaded or the ending's "patch", "font" or "line1" is missing.
+bool drawTranslatedEnding(Graphics::Surface &picture, const TextTranslationData &data, const Common::String &prefix);
+// One channel of the ending's blend: the shadow of strength A lowers it toward the shadow
+// colour's channel, the text of coverage T lies over that; rounded to the nearest, ties to even.
+byte blendEndingChannel(double channel, double shadowChannel, double textChannel, double shadowStrength, double textCoverage);
 
 } // End of namespace Lomvar
 

@@ -471,6 +471,10 @@ Common::U32String QEXEngine::formatSystemClockTextForDisplay(const Common::Strin
 	return decodeExecutableTextForDisplay(text);
 }
 
+bool QEXEngine::translatesEditionPictures() const {
+	return translationLoaded && (!gameDescription || gameDescription->desc.language == Common::JA_JPN);
+}
+
 void QEXEngine::loadTranslation() {
 	translationLoaded = false;
 	const Common::String language = ConfMan.get("qex_text_language");
