@@ -22,5 +22,6 @@ extern const DemoWriter kQuonDemos[];
 extern const DemoWriter kMirvexDemos[];
 extern const DemoWriter kDravDemos[];
 extern const DemoWriter kVemraDemos[];
+extern const DemoWriter kLomvarDemos[];
 
 #endif

@@ -46,6 +46,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_VEMRA
 		kVemraDemos,
 #endif
+#if TAVRINO_DEMO_LOMVAR
+		kLomvarDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;
