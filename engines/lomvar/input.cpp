@@ -6,6 +6,7 @@
 #include "graphics/screen.h"
 #include "video/video_decoder.h"
 
+#include "lomvar/cinema.h"
 #include "lomvar/lomvar.h"
 #include "lomvar/metaengine.h"
 #include "lomvar/rects.h"
@@ -179,6 +180,12 @@ void QEXEngine::handleLeftButtonDown(const Common::Point &point) {
 
 	if (screenMode != kScreenModeNone || !titleActive)
 		return;
+	if (titleShowsCinemaButton && !saveLoadPanelOverTitle && CinemaViewer::titleButtonRect().contains(point)) {
+		CinemaViewer::pressTitleButton(*this);
+		delayWithEventPolling(kTitlePressMillis);
+		runCinemaViewer();
+		return;
+	}
 	for (uint i = 1; i < ARRAYSIZE(kTitleButtonTable); i++) {
 		const ButtonControlRecord &button = kTitleButtonTable[i];
 		if (!button.rect().contains(point))

@@ -11,6 +11,7 @@
 #include "graphics/screen.h"
 #include "video/video_decoder.h"
 
+#include "lomvar/cinema.h"
 #include "lomvar/console.h"
 
 namespace Lomvar {
@@ -65,6 +66,7 @@ QEXEngine::QEXEngine(OSystem *system, const LomvarGameDescription *description)
 }
 
 QEXEngine::~QEXEngine() {
+	cinemaViewer.reset();
 	if (engineDataLoaded)
 		SearchMan.remove("data");
 	screen.reset();

@@ -93,6 +93,7 @@ typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> SurfacePt
 
 
 class Debugger;
+class CinemaViewer;
 
 class QEXEngine : public Engine {
 public:
@@ -336,8 +337,13 @@ public:
 	// The loaded script files, for tests that run the interpreter on their own bytes.
 	void setScriptBytes(const Common::Array<byte> &bytes) { scriptBytes = bytes; }
 
+	// The movie gallery, run from the title until it is left; the host's pause reaches its movie.
+	void runCinemaViewer();
+	void pauseEngineIntern(bool pause) override;
+
 private:
 	friend class Debugger;
+	friend class CinemaViewer;
 	friend struct QEXEngineTestAccess;
 
 	// Pushes a value produced by an operator; the comparison operators also mark the
@@ -413,6 +419,10 @@ public:
 	Common::ScopedPtr<Video::VideoDecoder> menuMusic, gameOverMusic, sceneIdleMovie, mapMoveMusic, activeMovie;
 	SurfacePtr titleBitmap;
 	bool engineDataLoaded;
+	// The movie gallery, made by the title once the game was completed; the one running, while
+	// it runs.
+	Common::ScopedPtr<CinemaViewer> cinemaViewer;
+	CinemaViewer *activeCinemaViewer = nullptr;
 	bool titleShowsCinemaButton;
 	SurfacePtr uiBitmapCache;
 	Common::String uiBitmapCacheName;

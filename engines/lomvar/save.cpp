@@ -10,6 +10,7 @@
 #include "engines/metaengine.h"
 #include "gui/message.h"
 
+#include "lomvar/cinema.h"
 #include "lomvar/lomvar.h"
 
 namespace Lomvar {
@@ -82,14 +83,15 @@ Common::String formatSaveDescription(int32 dayIndex, int32 minutes) {
 	                              hour24 <= 11 ? "AM" : "PM");
 }
 
+// Not while the movie gallery runs.
 bool QEXEngine::canLoadGameStateCurrently(Common::U32String *msg) {
 	(void)msg;
-	return true;
+	return !activeCinemaViewer;
 }
 
 bool QEXEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	(void)msg;
-	return true;
+	return !activeCinemaViewer;
 }
 
 bool QEXEngine::canSaveAutosaveCurrently() {
@@ -131,6 +133,7 @@ Common::Error QEXEngine::loadGameState(int slot) {
 	if (!file || !readSaveState(*file, gameState))
 		return Common::Error(Common::kReadingFailed);
 	file.reset();
+	cinemaViewer.reset();
 	resetTransientRuntimeStateAfterLoad();
 	processGameStateDispatcher(false);
 	return Common::Error(Common::kNoError);

@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "graphics/screen.h"
 
+#include "lomvar/cinema.h"
 #include "lomvar/lomvar.h"
 #include "lomvar/rects.h"
 #include "lomvar/translated_pictures.h"
@@ -92,10 +93,18 @@ bool QEXEngine::transitionFromLogoToTitle() {
 bool QEXEngine::showTitleScreen() {
 	stopGameOverMusic();
 	const Graphics::PixelFormat format = screenFormat();
-	if (titleBitmap && titleBitmap->format != format)
+	if (titleBitmap && titleBitmap->format != format) {
+		cinemaViewer.reset();
 		titleBitmap.reset();
+	}
 	// The movie gallery is offered once the game was completed; it comes with the engine data.
-	const bool showGallery = false;
+	const bool completed = gameCompleted();
+	if (completed && engineDataLoaded && !cinemaViewer) {
+		cinemaViewer.reset(new CinemaViewer(*this));
+		if (!cinemaViewer->load())
+			cinemaViewer.reset();
+	}
+	const bool showGallery = completed && cinemaViewer;
 	if (titleBitmap && titleShowsCinemaButton != showGallery)
 		titleBitmap.reset();
 	titleShowsCinemaButton = showGallery;
@@ -103,6 +112,8 @@ bool QEXEngine::showTitleScreen() {
 		titleBitmap.reset(loadBitmap("16mtitle.bmp"));
 		if (titleBitmap && translationLoaded)
 			applyTranslatedTitleMenu(*titleBitmap, translation);
+		if (titleBitmap && titleShowsCinemaButton)
+			CinemaViewer::drawTitleButton(*this, *titleBitmap);
 	}
 	if (!titleBitmap)
 		return false;
@@ -141,6 +152,7 @@ void QEXEngine::restoreTitleScreenRegion(const Common::Rect &rect, bool update) 
 }
 
 bool QEXEngine::startNewGameFromTitle() {
+	cinemaViewer.reset();
 	titleActive = false;
 	systemOpenedFromTitle = false;
 	stopMenuBackgroundMusic();
