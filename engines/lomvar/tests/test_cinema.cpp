@@ -7,6 +7,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "common/engine-data.h"
+#include "common/system.h"
 
 #include "lomvar/cinema.h"
 
@@ -309,4 +310,46 @@ TEST(LomvarCinemaTables, Playlists) {
 	EXPECT_EQ(6, cinemaPlaylist(2).movies[0].movie);
 	EXPECT_EQ(641, cinemaPlaylist(78).movies[0].movie);
 	EXPECT_EQ(Common::Rect(24, 386, 186, 418), CinemaViewer::titleButtonRect());
+}
+
+namespace {
+
+class LomvarCinemaCaptions : public LomvarCinema {
+protected:
+	void SetUp() override {
+		options.allBin = writeRecordArchive({ { "MES0006.TXT", textBytes("-1\r\nOne\r\n Two \r\n0\r\nThree\r\n\r\n") } });
+		LomvarCinema::SetUp();
+	}
+};
+
+} // End of anonymous namespace
+
+// Movie 6's captions: the first (frame -1) at the first pass, lines 14 pixels apart, the text kept
+// as it stands; the second (frame 0) once 67 ms have played.
+TEST_F(LomvarCinemaCaptions, ShownByTheMoviesFrameAtFifteenASecond) {
+	titleUp(true);
+	CinemaViewer &v = *engine->cinemaViewer;
+	const Bytes movie = writeAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0006.avi", movie.data(), movie.size()));
+	v.running = true;
+	v.page = 1;
+	v.selectedPlaylist = 2;
+	v.showPlayback();
+	ASSERT_TRUE(v.decoder);
+	ASSERT_EQ(2u, v.captions.size());
+	EXPECT_TRUE(v.captions[0].second == Common::U32String(" Two "));
+	EXPECT_EQ(12, v.captionSize);
+	v.updatePlayback();
+	EXPECT_EQ(1u, v.nextCaption);
+	EXPECT_EQ(14, v.captionSize);
+	uint32 shownAt = 0;
+	for (int i = 0; i < 60 && !shownAt; i++) {
+		g_system->delayMillis(5);
+		const uint32 t = v.decoder->getTime();
+		v.updatePlayback();
+		if (v.nextCaption == 2)
+			shownAt = t;
+	}
+	EXPECT_GE(shownAt, 67u);
+	EXPECT_LT(shownAt, 80u);
 }

@@ -112,6 +112,7 @@ TEST(LomvarDemo, PlaysFromItsEventScript) {
 	EXPECT_TRUE(host.system().getSavefileManager()->exists(watch.engine->getSaveStateName(1)));
 	EXPECT_TRUE(ConfMan.getBool("qex_completed"));
 	EXPECT_TRUE(watch.engine->titleActive);
+	EXPECT_TRUE(watch.engine->titleShowsCinemaButton);
 	// Sound: the movie's, the music's and the interface's.
 	int movieSounds = 0, music = 0, clicks = 0;
 	for (const Testing::PlayedSound &s : host.playedSounds()) {
