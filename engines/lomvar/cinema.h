@@ -140,6 +140,10 @@ private:
 	bool moviePauseWanted() const;
 };
 
+// The gallery's captions of a caption record: lines of a start frame (a decimal number), the
+// first and the second text line (in the code page), up to an empty line or the end.
+void readCinemaCaptions(const byte *data, uint32 size, Common::CodePage page, Common::Array<CinemaViewer::Caption> &captions);
+
 } // End of namespace Lomvar
 
 #endif

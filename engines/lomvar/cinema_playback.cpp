@@ -2,6 +2,8 @@
 // scaled into the movie area over the backdrop, their captions, the control strip and the
 // scrollbar whose thumb shows and sets the place in the playlist.
 
+#include <stdlib.h>
+
 #include "common/memstream.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -215,11 +217,8 @@ void CinemaViewer::updatePlayback() {
 		present();
 }
 
-void CinemaViewer::loadCaptions(unsigned movie) {
+void readCinemaCaptions(const byte *data, uint32 size, Common::CodePage page, Common::Array<CinemaViewer::Caption> &captions) {
 	captions.clear();
-	nextCaption = 0;
-	uint32 size = 0;
-	const byte *data = engine.findAllBinRecordData(Common::String::format("MES%04u.TXT", movie), size);
 	if (!data || size == 0)
 		return;
 	Common::MemoryReadStream stream(data, size);
@@ -227,12 +226,20 @@ void CinemaViewer::loadCaptions(unsigned movie) {
 		const Common::String start = stream.readLine(true);
 		if (start.empty())
 			break;
-		Caption c;
-		c.startFrame = atoi(start.c_str());
-		c.first = engine.decodeExecutableTextForDisplay(stream.readLine(true));
-		c.second = engine.decodeExecutableTextForDisplay(stream.readLine(true));
+		CinemaViewer::Caption c;
+		// A number beyond 32 bits stands at the nearest 32-bit value.
+		c.startFrame = (int32)CLIP<long long>(strtoll(start.c_str(), nullptr, 10), INT32_MIN, INT32_MAX);
+		c.first = Common::U32String(stream.readLine(true), page);
+		c.second = Common::U32String(stream.readLine(true), page);
 		captions.push_back(c);
 	}
+}
+
+void CinemaViewer::loadCaptions(unsigned movie) {
+	nextCaption = 0;
+	uint32 size = 0;
+	const byte *data = engine.findAllBinRecordData(Common::String::format("MES%04u.TXT", movie), size);
+	readCinemaCaptions(data, size, (Common::CodePage)engine.programCodePage, captions);
 }
 
 void CinemaViewer::clearCaptions() {

@@ -165,7 +165,7 @@ TEST_F(LomvarCinema, PlaysATwoMoviePlaylistWithItsScrollbarAndReturnsToTheList) 
 	// Playback: movie 0 with the thumb at 205, movie 1 with it at 205 + 214 / 2, the end with it at
 	// 419, and the list a second later.
 	int playbackSteps = 0;
-	uint32 endAt = 0, backAt = 0;
+	uint32 endAt = 0, backAt = 0, endedAt = 0;
 	bool thumbs[3] = { false, false, false };
 	for (const GalleryWatch::Step &s : watch.steps) {
 		if (s.page != 2) {
@@ -179,11 +179,14 @@ TEST_F(LomvarCinema, PlaysATwoMoviePlaylistWithItsScrollbarAndReturnsToTheList) 
 		thumbs[2] |= s.movie == 2 && s.thumb == 419;
 		if (s.endAt && !endAt)
 			endAt = s.endAt;
+		if (s.movie == 2 && !endedAt)
+			endedAt = s.millis;
 	}
 	EXPECT_GT(playbackSteps, 0);
 	EXPECT_TRUE(thumbs[0] && thumbs[1] && thumbs[2]);
 	ASSERT_NE(0u, endAt);
 	EXPECT_NEAR((double)endAt, (double)backAt, 10);
+	EXPECT_NEAR(1000.0, (double)(backAt - endedAt), 10);
 	EXPECT_EQ(Common::Array<uint32>({ 0xFF0000, 0x0000FF }), watch.movieColours);
 	// The list came back with its place and selection; the gallery was left for the title.
 	CinemaViewer &v = *engine->cinemaViewer;
