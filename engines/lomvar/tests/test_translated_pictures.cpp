@@ -51,7 +51,7 @@ struct Picture {
 	uint32 at(int x, int y) const { return rgbAt(s, x, y); }
 };
 
-// An RGBA patch: opaque red at (0, 0), transparent at (1, 0), red at alpha 128 at (0, 1),
+// An RGBA patch: opaque red at (0, 0), transparent at (1, 0), blue at alpha 128 at (0, 1),
 // opaque green elsewhere.
 Bytes smallPatch(int w = 3, int h = 2) {
 	Graphics::Surface p;
@@ -61,7 +61,7 @@ Bytes smallPatch(int w = 3, int h = 2) {
 			p.setPixel(x, y, p.format.ARGBToColor(255, 0, 255, 0));
 	p.setPixel(0, 0, p.format.ARGBToColor(255, 255, 0, 0));
 	p.setPixel(1, 0, p.format.ARGBToColor(0, 255, 255, 255));
-	p.setPixel(0, 1, p.format.ARGBToColor(128, 255, 0, 0));
+	p.setPixel(0, 1, p.format.ARGBToColor(128, 0, 0, 255));
 	const Bytes png = writePng(p);
 	p.free();
 	return png;
@@ -72,8 +72,8 @@ TEST(LomvarPatchImage, LaysItsPixelsOverThePicturesTopLeft) {
 	ASSERT_TRUE(applyPatchImage(pic.s, bytesStream(smallPatch()), "test"));
 	EXPECT_EQ(0xFF0000u, pic.at(0, 0));
 	EXPECT_EQ(0x406080u, pic.at(1, 0)); // alpha 0 keeps the picture
-	// (255 * 128 + 64 * 127) / 255, (0 * 128 + 96 * 127) / 255, (128 * 127) / 255
-	EXPECT_EQ((uint32)((((255 * 128 + 0x40 * 127) / 255) << 16) | (((0x60 * 127) / 255) << 8) | ((0x80 * 127) / 255)), pic.at(0, 1));
+	// (0 * 128 + 64 * 127) / 255, (0 * 128 + 96 * 127) / 255, (255 * 128 + 128 * 127) / 255
+	EXPECT_EQ((uint32)((((0x40 * 127) / 255) << 16) | (((0x60 * 127) / 255) << 8) | ((255 * 128 + 0x80 * 127) / 255)), pic.at(0, 1));
 	EXPECT_EQ(0x00FF00u, pic.at(2, 1));
 	EXPECT_EQ(0x406080u, pic.at(3, 0)); // outside the patch
 	EXPECT_EQ(0x406080u, pic.at(0, 2));
