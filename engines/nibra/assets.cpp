@@ -221,10 +221,8 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 	_sceneBlock.assign(_sceneBlockSize, 0);
 	_sceneVariableCount = variables;
 
-	// The wave output comes with the sound streaming; the sound file opens here.
-	vocQueueReset();
-	_soundCue = _lastSoundCue = 0xFFFF;
-	if (!soundOpenVocFile())
+	_currentSoundCue = _lastSoundCue = 0xFFFF;
+	if (!(_blockSound ? vocQueueInit() : soundInit()))
 		return false;
 	if (!sceneOpen())
 		return false;
@@ -249,8 +247,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	_backgroundBuffer.clear();
 	objFileClose(_picFile);
 	objFileClose(_objFile);
-	soundCloseVocFile();
-	_vocEntryCount = 0;
+	soundShutdown();
 	midiPlyrStop();
 	_midiFile.reset();
 	_stringTable.clear();

@@ -161,7 +161,7 @@ int16 NibraEngine::scriptEvalExpr(uint32 &pc, uint16 actorHandle) {
 			case 0x17: exprPush(_mouseX); break;
 			case 0x18: exprPush(_mouseY); break;
 			case 0x19: exprPush((int16)_waveBalancePercent); break;
-			case 0x1A: exprPush((int16)_mediaPosition); break;
+			case 0x1A: exprPush(_mediaModeLatch ? (int16)_mediaModeValue : 0); break;
 			case 0x1C: exprPush((int16)_waveLeftPercent); break;
 			case 0x1D: exprPush((int16)_waveRightPercent); break;
 			case 0x1E:

@@ -609,6 +609,12 @@ void MidiPlyrDriver::vocSrGetCounters(uint32 &snapshot, uint16 &blockNo) {
 	blockNo = _vocBlockNo;
 }
 
+void MidiPlyrDriver::adjustCounters(int16 step) {
+	Common::StackLock lock(_mutex);
+	_vocCounter += (uint32)(int32)step;
+	_timeCounter += (uint32)(int32)step;
+}
+
 // --- The toy keyboard's button latch ---
 
 void MidiPlyrDriver::nibraboardStartReading(uint32 lineMask) {

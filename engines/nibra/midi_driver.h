@@ -78,6 +78,8 @@ public:
 	void vocSrResetBlockNo();
 	void vocSrUpdateCounters();
 	void vocSrGetCounters(uint32 &snapshot, uint16 &blockNo);
+	// Adds a correction to the sound and the time counters at once.
+	void adjustCounters(int16 step);
 
 	// Toy-keyboard latch (newest runtime)
 	void nibraboardStartReading(uint32 lineMask);

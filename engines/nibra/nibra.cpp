@@ -1,4 +1,5 @@
 #include "nibra/nibra.h"
+#include "nibra/sound_stream.h"
 
 #include "common/config-manager.h"
 #include "common/system.h"
@@ -35,6 +36,9 @@ NibraEngine::NibraEngine(OSystem *system, const NibraGameDescription *descriptio
 	} else {
 		_mergeThreshold = _engineVersion >= 2 ? 256 : 0;
 	}
+	_blockSound = _gulvernMode || _engineVersion == 3;
+	_soundStreamer.reset(new SoundStreamer(this));
+	_soundStreamer->setBlockMode(_blockSound, _engineVersion == 3);
 	g_engine = this;
 }
 
@@ -42,6 +46,8 @@ NibraEngine::~NibraEngine() {
 	gameShutdown();
 	// A scene loaded outside the scene loop (by a tool or a test) is released too.
 	assetsUnload();
+	// The mixer may still play the buffers this engine owns.
+	waveOutReset();
 	g_engine = nullptr;
 }
 

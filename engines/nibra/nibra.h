@@ -11,6 +11,7 @@
 #include "common/ptr.h"
 #include "common/random.h"
 #include "common/str.h"
+#include "audio/mixer.h"
 #include "engines/engine.h"
 
 #include "nibra/detection.h"
@@ -20,10 +21,14 @@
 namespace Graphics {
 class Screen;
 }
+namespace Audio {
+class QueuingAudioStream;
+}
 
 namespace Nibra {
 
 class NibraEngine;
+class SoundStreamer;
 
 // The tool windows' state, made when the host starts the tool-window layer.
 struct ImGuiState {
@@ -313,17 +318,103 @@ public:
 	bool vocCompressed() const { return _vocCompressed; }
 	uint32 soundLength() const { return _soundLength; }
 	uint32 soundDataOffset() const { return _soundDataOffset; }
-	bool soundFault() const { return _soundFault; }
+	bool soundFault() const;
 
 	// --- Sound requests ---
 	bool vocQueuePush(uint16 sound, uint16 flags, uint32 listAddress);
 	void vocQueuePlayAll();
 	bool vocQueueIsIdle() const { return _soundQueueHead == _soundQueueTail; }
 	void sceneTickEvent();
-	void soundAdvanceTick();
-	void soundPlayEntry(uint16 sound);
-	void soundStopAllAndReset();
 	void vocQueueReset() { _soundQueueHead = _soundQueueTail = 0; }
+
+	// --- Wave output ---
+	bool soundInit();
+	bool vocQueueInit();
+	void soundPlayEntry(uint16 index);
+	bool waveOutStartPlayback();
+	bool waveOutSubmitBuffer(uint16 index);
+	void soundServiceWaveBuffers();
+	void soundUnprepareHeader();
+	void soundSetSampleRate(uint32 rate);
+	void waveOutReset();
+	void waveOutPause();
+	void waveOutRestart();
+	void soundPauseOutput();
+	void soundResumeOutput();
+	void soundPauseOrResume(byte pause);
+	void soundStopAllAndReset();
+	void soundPrepareQueuePlayback();
+	void soundStopPlayback();
+	void soundInitOutput();
+	void waveOutOpen();
+	void soundAllocBuffers(uint16 length);
+	void soundFreePcmBuf();
+	void soundShutdown();
+	void soundLoadChunk();
+	void soundPreloadChunk();
+	void setWaveBalancePercent(uint16 percent);
+	void setWaveLeftPercent(uint16 percent);
+	void setWaveRightPercent(uint16 percent);
+	void setMixerVolumePercent(uint16 percent);
+	void setMediaRangePercent(uint16 percent);
+	void setMediaMode(byte mode);
+	void restoreWaveStateAfterSceneStart();
+	// The PCM buffers' length: 16000 bytes in the block-mode titles, else 20000.
+	uint16 soundBufferLength() const;
+	// The rate of the current rate code (which snaps with it).
+	uint32 soundCurrentRate();
+	bool soundStopped() const;
+	bool soundPaused() const { return _soundPaused; }
+	// The mixer still plays the wave stream.
+	bool soundHandleActive();
+	uint16 currentSoundCue() const { return _currentSoundCue; }
+	uint32 soundSampleRate() const { return _soundSampleRate; }
+	uint16 soundNextBuffer() const { return _soundNextBuffer; }
+	Audio::QueuingAudioStream *soundStream() const { return _soundStream; }
+	const Audio::SoundHandle &soundHandle() const { return _soundHandle; }
+	SoundStreamer &soundStreamer() { return *_soundStreamer; }
+	byte waveBalancePercent() const { return _waveBalancePercent; }
+	byte waveLeftPercent() const { return _waveLeftPercent; }
+	byte waveRightPercent() const { return _waveRightPercent; }
+	byte mixerVolumePercent() const { return _mixerVolumePercent; }
+	byte mediaModeOn() const { return _mediaModeOn; }
+	byte mediaModeLatch() const { return _mediaModeLatch; }
+	uint16 mediaModeValue() const { return _mediaModeValue; }
+
+	// --- Sound cues and timing ---
+	void soundPushCue(uint16 id, int32 position);
+	void soundCueTick();
+	void soundAdvanceTick();
+	void soundUpdateVocTiming();
+	int16 midiGetCounterAdjustment();
+	// The sound clock in hundredths of a second from the sound's start.
+	uint32 soundClockNow();
+	uint soundCueCapacity() const;
+	const Common::Array<SoundCue> &soundCues() const { return _soundCues; }
+	int16 midiCounterAdjust() const { return _midiCounterAdjust; }
+	void setMidiCounterAdjust(int16 v) { _midiCounterAdjust = v; }
+	uint16 soundBlocksPlayed() const { return _soundBlocksPlayed; }
+	bool soundTimingActive() const { return _soundTimingActive; }
+	bool soundTimingSuspended() const { return _soundTimingSuspended; }
+
+	// --- Sound state of an environment ---
+	void soundInitRuntimeState(byte *block);
+	uint16 soundGetStateSize() const;
+	void soundSaveBufferState(uint16 index);
+	void soundSaveStreamPositions(uint16 index);
+	void soundSaveActiveBufferState(uint16 index);
+	void soundRestoreBufferState();
+	void soundPackCueEntries(byte *block, uint32 playPosition);
+	void soundPackState();
+	void soundUnpackState();
+	// The sound state block inside the scene block, or null.
+	byte *soundStateBlock();
+	const SoundSnapshot &soundSnapshot(uint16 index) const { return _soundBufferSnapshots[index & 1]; }
+	void setMusicPaused(byte paused) { _musicPaused = paused; }
+
+	// --- Animation frame's sound ---
+	uint32 animFrameSoundLength() const;
+	void animFileRestoreSoundStorage(uint32 position);
 
 	// --- Timer ---
 	void timerInit();
@@ -384,6 +475,7 @@ public:
 	bool hasPendingCommand() const { return _pendingCommand == 1; }
 
 private:
+	friend class SoundStreamer;
 	typedef int (NibraEngine::*OpcodeHandler)(Actor *actor, uint32 &pc);
 	static const OpcodeHandler kOpcodes[128];
 
@@ -618,7 +710,30 @@ private:
 	// Sound requests
 	VocQueueEntry _soundQueue[16];
 	uint16 _soundQueueHead = 0, _soundQueueTail = 0;
-	uint16 _soundCue = 0xFFFF, _lastSoundCue = 0xFFFF;
+	uint16 _currentSoundCue = 0xFFFF, _lastSoundCue = 0xFFFF;
+
+	// Wave output, cues and the sound state block
+	byte _blockSound = 0; // the 16000-byte block form of the gulvern title and the newest runtime
+	Common::ScopedPtr<SoundStreamer> _soundStreamer;
+	Audio::SoundHandle _soundHandle;
+	Audio::QueuingAudioStream *_soundStream = nullptr; // owned by the mixer
+	uint16 _soundNextBuffer = 0;
+	uint32 _soundSampleRate = 11025;
+	bool _soundPaused = false;
+	byte _mediaModeOn = 0, _mediaModeLatch = 0;
+	uint16 _mediaModeValue = 0;
+	byte _musicPaused = 0;
+	Common::Array<SoundCue> _soundCues;
+	bool _soundTimingActive = true;
+	bool _soundTimingSuspended = false;
+	uint16 _soundBlocksPlayed = 0;
+	uint32 _soundClockBase = 0;
+	int16 _midiCounterAdjust = 0;
+	int32 _soundStateOffset = -1;
+	uint16 _soundSavedBufferIndex = 0;
+	SoundSnapshot _soundBufferSnapshots[2];
+	uint32 _soundRestoredReadPos = 0, _soundRestoredLoopPos = 0;
+	void soundUnpackFailed();
 
 	// Sound file
 	ObjFile *_vocFile = nullptr;
@@ -626,11 +741,9 @@ private:
 	bool _vocCompressed = false;
 	bool _soundFromMemory = false;
 	bool _soundCompressed = false;
-	bool _soundFault = false;
 	uint32 _soundDataOffset = 0;
 	uint32 _soundLength = 0;
 	uint32 _soundHeaderValue = 0;
-	byte _soundRateCode = 0xA5;
 
 	uint16 _frameTicks[4] = { 1, 1, 1, 1 };
 	uint64 _timerAccumulator = 0;
@@ -641,8 +754,7 @@ private:
 
 	// Mouse and wave settings as the newest runtime's expressions read them
 	int16 _mouseX = 0, _mouseY = 0;
-	uint16 _waveBalancePercent = 0, _waveLeftPercent = 0, _waveRightPercent = 0, _mixerVolumePercent = 0;
-	uint16 _mediaPosition = 0;
+	byte _waveBalancePercent = 0, _waveLeftPercent = 0, _waveRightPercent = 0, _mixerVolumePercent = 0;
 
 	// Scene control
 	uint16 _nextProgram = 0;

@@ -30,7 +30,23 @@ SoundDecoder::SoundDecoder() {
 
 bool SoundDecoder::soundOpen(const byte *data, uint32 length, bool compressed) {
 	_data = data;
-	_soundLength = data ? length : 0;
+	if (!data)
+		length = 0;
+	if (compressed && length <= 4) {
+		soundStart(length, compressed, _soundRateCode, 0);
+		_soundReadPos = 0;
+		_soundFault = true;
+		return false;
+	}
+	if (compressed)
+		soundStart(length, compressed, data[4], READ_LE_UINT32(data));
+	else
+		soundStart(length, compressed, _soundRateCode, _soundHeaderValue);
+	return true;
+}
+
+void SoundDecoder::soundStart(uint32 length, bool compressed, byte rateCode, uint32 headerValue) {
+	_soundLength = length;
 	_soundFault = false;
 	_soundCompressed = compressed;
 	_soundHistory.clear();
@@ -46,16 +62,39 @@ bool SoundDecoder::soundOpen(const byte *data, uint32 length, bool compressed) {
 	_soundEventStart = false;
 	_soundGroupFill = 0;
 	soundResetBitState();
-	if (compressed) {
-		if (_soundLength <= 4) {
-			_soundFault = true;
-			return false;
-		}
-		_soundHeaderValue = READ_LE_UINT32(data);
-		_soundRateCode = data[4];
+	_soundRateCode = rateCode;
+	_soundHeaderValue = headerValue;
+	if (compressed)
 		_soundReadPos = 5;
-	}
-	return true;
+}
+
+void SoundDecoder::soundRestorePosition(uint32 bytesProduced, bool ended, uint16 silenceRemaining,
+                                        int32 dataRemaining, uint16 repeatCount, uint32 readPos, uint32 loopPos,
+                                        uint32 length) {
+	_soundLength = length;
+	_soundBytesProduced = bytesProduced;
+	_soundEnded = ended;
+	_soundSilenceRemaining = silenceRemaining;
+	_soundDataRemaining = _soundDataRemainingAtFill = dataRemaining;
+	_soundRepeatCount = repeatCount;
+	_soundReadPos = readPos;
+	_soundLoopPos = loopPos;
+	_soundBytePos = _soundBlockStart = readPos;
+	_soundBitPos = 0;
+	_soundLoopBitPos = 0;
+	_soundGroupFill = 0;
+	_soundHistory.clear();
+	_cues.clear();
+}
+
+void SoundDecoder::allocBuffers(uint16 length) {
+	for (Common::Array<byte> &b : _soundPcmBuffer)
+		b.resize(length);
+}
+
+void SoundDecoder::freeBuffers() {
+	for (Common::Array<byte> &b : _soundPcmBuffer)
+		b.clear();
 }
 
 byte SoundDecoder::soundReadSourceByte(uint32 pos) {

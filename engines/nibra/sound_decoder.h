@@ -39,10 +39,17 @@ public:
 	// (a word, then the rate code) and its command stream follows. False (and the fault set)
 	// for a compressed sound of 4 bytes or fewer.
 	bool soundOpen(const byte *data, uint32 length, bool compressed);
+	// Starts a sound of `length` bytes read through soundReadSourceByte: the read state goes
+	// back to its start values and the rate code is the one given; a compressed sound's
+	// command stream begins at byte 5. The bytes produced so far are not touched.
+	void soundStart(uint32 length, bool compressed, byte rateCode, uint32 headerValue);
 
 	// Fills PCM buffer 0 or 1; nothing for another index or while the output is stopped.
 	void soundFillPcmBuffer(uint16 index, uint16 count);
 	const Common::Array<byte> &pcmBuffer(uint16 index) const { return _soundPcmBuffer[index & 1]; }
+	byte *pcmData(uint16 index) { return _soundPcmBuffer[index & 1].empty() ? nullptr : _soundPcmBuffer[index & 1].data(); }
+	void allocBuffers(uint16 length);
+	void freeBuffers();
 
 	// The sample rate of a rate code; the code snaps to 0xA5 or 0xD3 with the rate.
 	uint32 soundCalcSampleRate(byte &code);
@@ -50,6 +57,19 @@ public:
 	bool soundFault() const { return _soundFault; }
 	bool soundEnded() const { return _soundEnded; }
 	byte soundRateCode() const { return _soundRateCode; }
+	void setRateCode(byte code) { _soundRateCode = code; }
+	bool soundStopped() const { return _soundStopped; }
+	void setFault(bool fault) { _soundFault = fault; }
+	void setEnded(bool ended) { _soundEnded = ended; }
+	uint32 soundLength() const { return _soundLength; }
+	uint32 soundLoopPos() const { return _soundLoopPos; }
+	int32 soundDataRemaining() const { return _soundDataRemaining; }
+	uint16 soundSilenceRemaining() const { return _soundSilenceRemaining; }
+	uint16 soundRepeatCount() const { return _soundRepeatCount; }
+	// Puts the decoder back at a saved position: the cursor at the read position's start, no
+	// group open and an empty history.
+	void soundRestorePosition(uint32 bytesProduced, bool ended, uint16 silenceRemaining, int32 dataRemaining,
+	                          uint16 repeatCount, uint32 readPos, uint32 loopPos, uint32 length);
 	uint32 soundBytesProduced() const { return _soundBytesProduced; }
 	void setBytesProduced(uint32 value) { _soundBytesProduced = value; }
 	void setStopped(bool stopped) { _soundStopped = stopped; }

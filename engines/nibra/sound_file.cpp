@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 
 #include "nibra/nibra.h"
+#include "nibra/sound_stream.h"
 
 namespace Nibra {
 
@@ -71,15 +72,29 @@ bool NibraEngine::soundLoadEntry(uint16 index) {
 }
 
 byte NibraEngine::soundOpenEntry(uint16 index) {
-	_soundFault = false;
+	SoundStreamer &s = *_soundStreamer;
+	s.setFault(false);
+	s.clearWindow();
 	_soundFromMemory = index == 0xFFFF;
+	const uint32 chunk = _blockSound ? 16000 : 20000;
 	if (_soundFromMemory) {
-		// The animation frame's sound comes with the animation file.
-		_soundFault = true;
-		return 0;
+		const uint32 length = animFrameSoundLength();
+		if (length == 0) {
+			s.setFault(true);
+			return 0;
+		}
+		_soundDataOffset = 0;
+		_soundHeaderValue = _soundLength = length;
+		_soundCompressed = false;
+		s.soundStart(length, false, s.soundRateCode(), length);
+		s.soundChunkSize = chunk;
+		animFileRestoreSoundStorage(0);
+		if (s.soundFault())
+			return 0;
+		return s.soundRateCode();
 	}
 	if (!_vocFile || index >= _vocEntryCount) {
-		_soundFault = true;
+		s.setFault(true);
 		return 0;
 	}
 	byte entry[kVocDirectoryEntry];
@@ -87,23 +102,26 @@ byte NibraEngine::soundOpenEntry(uint16 index) {
 	const uint32 length = READ_LE_UINT32(entry);
 	const uint32 offset = READ_LE_UINT32(entry + 4);
 	if (offset > _vocFile->fileSize || length > _vocFile->fileSize - offset) {
-		_soundFault = true;
+		s.setFault(true);
 		return 0;
 	}
 	_soundDataOffset = offset;
 	_soundLength = length;
 	_soundCompressed = _vocCompressed;
+	s.soundStart(length, false, s.soundRateCode(), _soundHeaderValue);
+	s.soundChunkSize = chunk;
 	if (_soundCompressed) {
 		if (length <= 4) {
-			_soundFault = true;
+			s.setFault(true);
 			return 0;
 		}
 		byte head[5] = {};
 		objFileReadField(head, offset, 5, _vocFile);
 		_soundHeaderValue = READ_LE_UINT32(head);
-		_soundRateCode = head[4];
+		s.soundStart(length, true, head[4], _soundHeaderValue);
+		s.soundChunkSize = chunk;
 	}
-	return _soundFault ? 0 : _soundRateCode;
+	return s.soundRateCode();
 }
 
 } // End of namespace Nibra

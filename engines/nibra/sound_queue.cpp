@@ -50,10 +50,10 @@ void NibraEngine::sceneTickEvent() {
 	if (_soundQueueHead == _soundQueueTail)
 		return;
 	VocQueueEntry &e = _soundQueue[_soundQueueHead % _soundQueueCapacity];
-	uint16 cue = _soundCue;
+	uint16 cue = _currentSoundCue;
 	if (e.state == 0xFFFF && e.sound != 0xFFFF) {
 		e.state = 0;
-		_soundCue = 0xFFFF;
+		_currentSoundCue = 0xFFFF;
 		soundPlayEntry(e.sound);
 		keyBitSet(1);
 		keyBitSet(4);
@@ -85,19 +85,6 @@ void NibraEngine::sceneTickEvent() {
 		}
 	}
 	_lastSoundCue = cue;
-}
-
-void NibraEngine::soundAdvanceTick() {
-	// The sound streamer moves the cues on; without it a started sound has already ended.
-}
-
-void NibraEngine::soundPlayEntry(uint16 sound) {
-	(void)sound;
-	_soundCue = 0;
-}
-
-void NibraEngine::soundStopAllAndReset() {
-	_soundCue = 0xFFFF;
 }
 
 int NibraEngine::opQueueSound(Actor *actor, uint32 &pc) {

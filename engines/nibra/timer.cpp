@@ -93,6 +93,12 @@ uint16 NibraEngine::midiTick(uint32 periods) {
 			g_system->delayMillis(1);
 		}
 		_lastMidiTime = _midiTime;
+		if (_engineVersion == 3) {
+			// The wave output's drift is paid out a step a tick on both driver counters.
+			const int16 step = midiGetCounterAdjustment();
+			if (step != 0)
+				_midiDriver->adjustCounters(step);
+		}
 		int16 elapsed = (int16)(_lastMidiTime - previous);
 		if (elapsed <= 0)
 			elapsed = 1;

@@ -178,6 +178,28 @@ struct VocQueueEntry {
 	bool exclusive = false; // newest runtime: one key bit of the list up at a time
 };
 
+// A marker of the playing sound: where the decoder read it and when it is heard.
+struct SoundCue {
+	uint16 id = 0;       // the marker number; 0 = the end of the sound
+	int32 position = 0;  // PCM samples produced before it
+	int32 time = 0;      // hundredths of a second from the sound's start
+};
+
+// The decoder's position at the start of one PCM buffer's last fill.
+struct SoundSnapshot {
+	uint32 bytesProduced = 0;
+	uint32 readPos = 0;
+	uint32 loopPos = 0;
+	int32 dataRemaining = 0;
+	uint16 silenceRemaining = 0;
+	uint16 repeatCount = 0;
+	bool ended = false;
+};
+
+enum {
+	kSoundStateSize = 82
+};
+
 // The header of the object file: its first 20 bytes.
 struct ObjectFileHeader {
 	uint16 stringCount = 0;     // string-table entries minus one
