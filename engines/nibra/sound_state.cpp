@@ -194,6 +194,9 @@ void NibraEngine::soundUnpackState() {
 		soundUnpackFailed();
 		return;
 	}
+	// The markers met again on the way were heard before the pack: the packed cues hold the
+	// ones still to come.
+	_soundCues.clear();
 	const uint16 count = MIN<uint16>(READ_LE_UINT16(block + kStateCueCount), kStateCueSlots);
 	for (uint16 c = 0; c < count; c++) {
 		SoundCue cue;
