@@ -224,6 +224,8 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 	_currentSoundCue = _lastSoundCue = 0xFFFF;
 	if (!(_blockSound ? vocQueueInit() : soundInit()))
 		return false;
+	if (_hasAnimationFile && !animFileOpen())
+		return false;
 	if (!sceneOpen())
 		return false;
 
@@ -247,6 +249,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	_backgroundBuffer.clear();
 	objFileClose(_picFile);
 	objFileClose(_objFile);
+	animFileShutdown();
 	soundShutdown();
 	midiPlyrStop();
 	_midiFile.reset();

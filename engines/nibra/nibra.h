@@ -412,9 +412,43 @@ public:
 	const SoundSnapshot &soundSnapshot(uint16 index) const { return _soundBufferSnapshots[index & 1]; }
 	void setMusicPaused(byte paused) { _musicPaused = paused; }
 
-	// --- Animation frame's sound ---
+	// --- Animation file ---
+	bool animFileOpen();
+	void animFileShutdown();
+	void animFileTickCommands();
+	void animFileLoadFrame(uint16 index, uint16 frameKey, uint16 actorId);
+	void animFrameShutdown(bool full);
+	void animFrameSetReady(bool ready);
+	void animFrameSetVocCounter(uint32 value);
+	bool animFrameIsActive() const { return _animActive != 0; }
+	bool animFrameIsReady() const { return _animActive && _animReady; }
+	uint32 animDecompressRle(const byte *src, uint32 srcLen, byte *dst, uint32 dstLen);
+	uint32 animDecodeGulvern(const byte *data, uint32 len);
+	void animFilePushStorageChunk(uint32 streamOffset, uint32 storageOffset, uint16 length);
+	void animFrameReadStorage(byte *dst, uint32 offset, uint16 length);
+	// The length of the sound the current animation carries (0: none).
 	uint32 animFrameSoundLength() const;
 	void animFileRestoreSoundStorage(uint32 position);
+	void renderFlushCachedDirtyRects();
+	bool animFileLoaded() const { return _animFileLoaded != 0; }
+	bool animGulvern() const { return _animGulvern != 0; }
+	uint16 animCount() const { return _animStartOffsets.size(); }
+	uint16 animTick() const { return _animTick; }
+	uint32 animStreamPos() const { return _animStreamPos; }
+	uint32 animCursor() const { return _animCursor; }
+	uint32 animStoredBytes() const { return _animStoredBytes; }
+	Common::Array<byte> &animPixels() { return _animPixels; }
+	const Common::Array<byte> &animStorage() const { return _animStorage; }
+	const byte *animRectTable() const { return _animRectTable; }
+	uint16 animRectTableBytes() const { return _animRectTableBytes; }
+	uint16 animRectSplit() const { return _animRectSplit; }
+	bool animRectGridFromWidth() const { return _animRectGridFromWidth != 0; }
+	uint32 animChunkStreamOffset(uint i) const { return i < kAnimChunkWindow ? _animChunkStreamOffset[i] : 0; }
+	uint32 animChunkStorageOffset(uint i) const { return i < kAnimChunkWindow ? _animChunkStorageOffset[i] : 0; }
+	uint16 animChunkLength(uint i) const { return i < kAnimChunkWindow ? _animChunkLength[i] : 0; }
+	bool animHasSound() const { return _animHasSound != 0; }
+	bool animStartedInScene() const { return _animStartedInScene != 0; }
+	void setHasAnimationFile(bool on) { _hasAnimationFile = on; }
 
 	// --- Timer ---
 	void timerInit();
@@ -734,6 +768,39 @@ private:
 	SoundSnapshot _soundBufferSnapshots[2];
 	uint32 _soundRestoredReadPos = 0, _soundRestoredLoopPos = 0;
 	void soundUnpackFailed();
+
+	// Animation file and the current animation
+	enum { kAnimChunkWindow = 6, kAnimRectTableBytes = 120, kAnimCachedRects = 60 };
+	Common::Array<byte> _animFileData;
+	Common::Array<uint32> _animStartOffsets;
+	Common::Array<byte> _animPixels;
+	Common::Array<byte> _animStorage;
+	uint32 _animChunkStreamOffset[kAnimChunkWindow] = {};
+	uint32 _animChunkStorageOffset[kAnimChunkWindow] = {};
+	uint16 _animChunkLength[kAnimChunkWindow] = {};
+	byte _animHeader[16] = {};
+	byte _animRectTable[kAnimRectTableBytes] = {};
+	uint32 _animCursor = 0;
+	uint32 _animStreamPos = 0;
+	uint32 _animStoredBytes = 0;
+	uint16 _animRectTableBytes = 0;
+	uint16 _animRectSplit = 0;
+	byte _animRectGridFromWidth = 0;
+	uint16 _animIndex = 0;
+	uint16 _animActorId = 0;
+	uint16 _animFrameKey = 0;
+	uint16 _animClockFreq = 0;
+	uint16 _animTick = 0xFFFF;
+	int16 _animPresentTime = 0;
+	int16 _animDrawTime = 0;
+	byte _animFileLoaded = 0;
+	byte _animGulvern = 0;
+	byte _animActive = 0;
+	byte _animReady = 0;
+	byte _animHasSound = 0;
+	byte _animStartedInScene = 0;
+	NibraRect _animCachedRects[kAnimCachedRects];
+	uint16 _animCachedRectCount = 0;
 
 	// Sound file
 	ObjFile *_vocFile = nullptr;
