@@ -18,6 +18,11 @@ bool NibraEngine::actorDraw(uint16 h, int16 x, int16 y, uint depth) {
 	Actor *a = actorGetPtr(h);
 	if (!a)
 		return true;
+	if (!animFrameShouldDraw(1)) {
+		if (_hasAnimationFile)
+			animFrameInvalidateRects(x, y, 0);
+		return false;
+	}
 	if (!_hasAnimationFile && !a->visible) {
 		if (a->visible != a->drawnVisible) {
 			actorEvalFrameSelection(h, (int16)(x + (a->x >> 12)), (int16)(y + (a->y >> 12)));
@@ -25,8 +30,13 @@ bool NibraEngine::actorDraw(uint16 h, int16 x, int16 y, uint depth) {
 		}
 		return true;
 	}
+	animFrameRecordVocCounter(1);
 	actorDrawInternal(h, x, y, true, depth);
-	return true;
+	if (queuedDrawing())
+		renderFlushDrawCommands();
+	if (_hasAnimationFile || queuedDrawing())
+		animFrameRecordVocCounter(2);
+	return animFrameShouldDraw(2);
 }
 
 void NibraEngine::actorDrawList(uint16 head, int16 x, int16 y, bool visible, uint depth) {
@@ -56,7 +66,31 @@ void NibraEngine::actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, 
 	a = actorGetPtr(h);
 	const uint32 sel = a->selector;
 
+	if (queuedDrawing()) {
+		actorQueueDraw(h, ax, ay, vis, wasVis, oldSel, old);
+		a = actorGetPtr(h);
+		if (a)
+			actorDrawList(a->child, ax, ay, vis, depth + 1);
+		return;
+	}
+
 	NibraRect now;
+	if (sel == kAnimationSelector) {
+		uint16 w = 0, hgt = 0;
+		animFrameGetDimensions(w, hgt);
+		now.left = ax;
+		now.top = ay;
+		now.right = (int16)(ax + w);
+		now.bottom = (int16)(ay + hgt);
+		now.area = (uint32)w * hgt;
+		if (_engineVersion <= 1)
+			now.area &= 0xFFFF;
+		// The picture is drawn only for an actor that is shown.
+		if (vis) {
+			animFrameInvalidateRects(ax, ay, 1);
+			animFrameBlitAt(ax, ay);
+		}
+	}
 	if (sel != 0 && sel < kAnimationSelector) {
 		if (const SpriteResource *s = spriteGetPtr((int16)(sel & 0xFFFF))) {
 			const int16 left = (int16)(ax - s->header.hotSpotX);
@@ -76,7 +110,9 @@ void NibraEngine::actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, 
 	if (changed) {
 		if (sel < kAnimationSelector)
 			renderAddDirtyRect(now);
-		if (oldSel != kAnimationSelector && oldSel < kLimbListSelector)
+		if (oldSel == kAnimationSelector)
+			animFrameInvalidateRects(old.left, old.top, 0);
+		else if (oldSel < kLimbListSelector)
 			renderAddDirtyRect(old);
 	}
 	a->drawnVisible = vis;
@@ -84,6 +120,56 @@ void NibraEngine::actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, 
 	a->drawnRect = now;
 
 	actorDrawList(a->child, ax, ay, vis, depth + 1);
+}
+
+void NibraEngine::actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, bool wasVis, uint32 oldSel,
+                                 const NibraRect &old) {
+	Actor *a = actorGetPtr(h);
+	const uint32 sel = a->selector;
+	if (sel == kAnimationSelector) {
+		const bool redraw = (vis != wasVis && a->visible && wasVis) || ax != old.left || ay != old.top;
+		if (redraw) {
+			renderFlushCachedDirtyRects();
+			animFrameInvalidateRects(ax, ay, 1);
+			a->drawnVisible = vis;
+			a->drawnRect = NibraRect();
+			a->drawnRect.left = ax;
+			a->drawnRect.top = ay;
+			renderQueueDrawCommand(ax, ay, kAnimationSelector, 2, h);
+		} else if (vis) {
+			animFrameInvalidateRects(ax, ay, 0);
+			renderQueueDrawCommand(ax, ay, kAnimationSelector, 2, h);
+		}
+		return;
+	}
+	// Limb lists are drawn by the limb code; here a sprite or nothing.
+	NibraRect now;
+	if (sel != 0 && sel < kAnimationSelector) {
+		if (const SpriteResource *s = spriteLookup((uint16)(sel & 0xFFFF), ax, ay)) {
+			now.left = (int16)(ax - s->header.hotSpotX);
+			now.top = (int16)(ay - s->header.hotSpotY);
+			now.right = (int16)(now.left + s->header.width);
+			now.bottom = (int16)(now.top + s->header.height);
+			now.area = sel;
+		}
+	}
+	const bool changed = oldSel != sel || !old.equals(now) || vis != wasVis;
+	if (changed) {
+		if (vis && sel != 0 && sel < kAnimationSelector)
+			renderQueueDrawCommand(now.left, now.top, now.area, 0, h);
+		if (wasVis) {
+			if (oldSel == kAnimationSelector)
+				renderFlushCachedDirtyRects();
+			else if (oldSel < kLimbListSelector)
+				renderAddDirtyRect(old);
+		}
+		a = actorGetPtr(h);
+		a->drawnVisible = vis;
+		a->drawnRect = now;
+		a->drawnSelector = sel;
+	} else if (vis && sel != 0 && sel < kAnimationSelector) {
+		renderQueueDrawCommand(now.left, now.top, now.area, 1, h);
+	}
 }
 
 void NibraEngine::actorEvalFrameSelection(uint16 h, int16 x, int16 y, uint depth) {

@@ -209,19 +209,7 @@ void NibraEngine::animFileTickCommands() {
 			continue;
 		}
 		if (code == kCmdRects) {
-			_animRectTableBytes = (uint16)payloadLength;
-			if (_animGulvern && _engineVersion == 3) {
-				_animRectGridFromWidth = (argument & 0x8000) ? 1 : 0;
-				_animRectSplit = argument & 0x07FF;
-			} else if (_animGulvern) {
-				_animRectGridFromWidth = 0;
-				_animRectSplit = argument;
-			} else {
-				_animRectGridFromWidth = 0;
-				_animRectSplit = (uint16)payloadLength;
-			}
-			memset(_animRectTable, 0, sizeof(_animRectTable));
-			memcpy(_animRectTable, payload, MIN<uint32>(payloadLength, sizeof(_animRectTable)));
+			animSetRectTable(payload, payloadLength, argument);
 			continue;
 		}
 		if (code == kCmdFrame) {
@@ -394,19 +382,6 @@ void NibraEngine::animFrameReadStorage(byte *dst, uint32 offset, uint16 length) 
 
 uint32 NibraEngine::animFrameSoundLength() const {
 	return READ_LE_UINT32(_animHeader + 4);
-}
-
-void NibraEngine::animFileRestoreSoundStorage(uint32 position) {
-	(void)position;
-	// The sound is played out of the storage the animation's chunks have filled so far.
-	SoundStreamer &s = *_soundStreamer;
-	if (_animStorage.empty()) {
-		s.setFault(true);
-		return;
-	}
-	s.soundWindow = _animStorage;
-	s.soundWindowStart = 0;
-	s.soundWindowEnd = s.soundWindow.size();
 }
 
 void NibraEngine::renderFlushCachedDirtyRects() {

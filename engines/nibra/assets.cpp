@@ -304,6 +304,7 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 	while (running && !shouldQuit()) {
 		beginFrameRequests();
 		const uint16 elapsed = timerTick();
+		animFileTickCommands();
 		sceneTickEvent();
 		paletteFadeStep(elapsed);
 		lptKeyboardScanAndProcess();
@@ -317,7 +318,10 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 		_previousFrame = frame;
 		if (actorDraw(mainHandle, 0, 0)) {
 			paletteVsyncFlip();
+			animFrameWaitForVocCounter();
+			animFrameRecordVocCounter(3);
 			videoPresentFrame();
+			animFrameRecordVocCounter(4);
 		} else {
 			renderRequestFullFrameInvalidation();
 		}

@@ -301,6 +301,9 @@ public:
 	void actorDrawList(uint16 head, int16 x, int16 y, bool visible, uint depth = 0);
 	void actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, uint depth = 0);
 	void actorEvalFrameSelection(uint16 h, int16 x, int16 y, uint depth = 0);
+	// The newest runtime and the gulvern title queue their drawing.
+	bool queuedDrawing() const { return _gulvernMode || _engineVersion == 3; }
+	void actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, bool wasVis, uint32 oldSel, const NibraRect &old);
 
 	// --- Sound file ---
 	bool soundOpenVocFile();
@@ -421,6 +424,22 @@ public:
 	void animFrameSetReady(bool ready);
 	void animFrameSetVocCounter(uint32 value);
 	bool animFrameIsActive() const { return _animActive != 0; }
+	bool animFrameIsPending() const;
+	int16 animFrameVocCounterDelta();
+	bool animFrameShouldDraw(uint16 mode);
+	void animFrameRecordVocCounter(uint16 kind);
+	void animFrameWaitForVocCounter();
+	bool animFrameGetDimensions(uint16 &width, uint16 &height) const;
+	bool animFrameBlitAt(int16 x, int16 y);
+	bool animFrameCoversPoint(int16 x, int16 y, int16 px, int16 py);
+	void animFrameClear();
+	void animFrameInvalidateRects(int16 x, int16 y, byte drawing);
+	void animFrameInvalidateActorRect();
+	uint16 animCachedRectCount() const { return _animCachedRectCount; }
+	const NibraRect &animCachedRect(uint i) const { return _animCachedRects[i]; }
+	int16 animDrawTime() const { return _animDrawTime; }
+	int16 animPresentTime() const { return _animPresentTime; }
+	void setAnimMeasuredTimes(int16 draw, int16 present) { _animDrawTime = draw; _animPresentTime = present; }
 	bool animFrameIsReady() const { return _animActive && _animReady; }
 	uint32 animDecompressRle(const byte *src, uint32 srcLen, byte *dst, uint32 dstLen);
 	uint32 animDecodeGulvern(const byte *data, uint32 len);
@@ -430,6 +449,20 @@ public:
 	uint32 animFrameSoundLength() const;
 	void animFileRestoreSoundStorage(uint32 position);
 	void renderFlushCachedDirtyRects();
+	// The packed animation record of an environment.
+	void animFilePackState(byte *dst);
+	void animFileUnpackState(const byte *src);
+	void animFileRestoreStreamPosition(const byte *src);
+	void animFileRebuildStorage(uint32 target);
+	uint32 animRecordSize() const;
+	uint16 animActorId() const { return _animActorId; }
+	uint16 animFrameKey() const { return _animFrameKey; }
+	bool animReady() const { return _animReady != 0; }
+	void renderQueueDrawCommand(int16 x, int16 y, uint32 sprite, byte kind, uint16 actor);
+	void renderFlushDrawCommands();
+	uint16 drawCommandCount() const { return _drawCommandCount; }
+	const DrawCommand &drawCommand(uint i) const { return _drawCommands[i]; }
+	void setMousePosition(int16 x, int16 y) { _mouseX = x; _mouseY = y; }
 	bool animFileLoaded() const { return _animFileLoaded != 0; }
 	bool animGulvern() const { return _animGulvern != 0; }
 	uint16 animCount() const { return _animStartOffsets.size(); }
@@ -771,6 +804,8 @@ private:
 
 	// Animation file and the current animation
 	enum { kAnimChunkWindow = 6, kAnimRectTableBytes = 120, kAnimCachedRects = 60 };
+	enum { kAnimRecordGulvern = 103, kAnimRecordOlder = 104 };
+	void animSetRectTable(const byte *payload, uint32 payloadLength, uint16 argument);
 	Common::Array<byte> _animFileData;
 	Common::Array<uint32> _animStartOffsets;
 	Common::Array<byte> _animPixels;
@@ -793,12 +828,16 @@ private:
 	uint16 _animTick = 0xFFFF;
 	int16 _animPresentTime = 0;
 	int16 _animDrawTime = 0;
+	uint32 _animDrawStart = 0, _animDrawEnd = 0, _animPresentStart = 0, _animPresentEnd = 0;
 	byte _animFileLoaded = 0;
 	byte _animGulvern = 0;
 	byte _animActive = 0;
 	byte _animReady = 0;
 	byte _animHasSound = 0;
 	byte _animStartedInScene = 0;
+	enum { kDrawCommands = 200 };
+	DrawCommand _drawCommands[kDrawCommands];
+	uint16 _drawCommandCount = 0;
 	NibraRect _animCachedRects[kAnimCachedRects];
 	uint16 _animCachedRectCount = 0;
 

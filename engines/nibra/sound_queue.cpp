@@ -51,7 +51,8 @@ void NibraEngine::sceneTickEvent() {
 		return;
 	VocQueueEntry &e = _soundQueue[_soundQueueHead % _soundQueueCapacity];
 	uint16 cue = _currentSoundCue;
-	if (e.state == 0xFFFF && e.sound != 0xFFFF) {
+	// A request for the animation's sound waits while the animation is held.
+	if (e.state == 0xFFFF && (e.sound != 0xFFFF || !animFrameIsReady())) {
 		e.state = 0;
 		_currentSoundCue = 0xFFFF;
 		soundPlayEntry(e.sound);

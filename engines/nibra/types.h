@@ -178,6 +178,15 @@ struct VocQueueEntry {
 	bool exclusive = false; // newest runtime: one key bit of the list up at a time
 };
 
+// One command of the draw queue: a sprite (or 0x00FFFFFF, the animation picture) at a place.
+struct DrawCommand {
+	int16 x = 0;
+	int16 y = 0;
+	uint32 sprite = 0;
+	byte kind = 0;     // 0: draw and mark dirty; 1: draw only; 2: the animation picture
+	uint16 actor = 0;  // the actor drawn, 0 for none
+};
+
 // A marker of the playing sound: where the decoder read it and when it is heard.
 struct SoundCue {
 	uint16 id = 0;       // the marker number; 0 = the end of the sound

@@ -1,0 +1,216 @@
+// Playing the current animation on its actor: the timing that keeps its frames in step with
+// the music driver's sound counter (skipping frames that lag, holding frames that are early),
+// blitting its picture inside the dirty rectangles, the hit test on its opaque pixels and the
+// changed blocks of a frame marked dirty.
+
+#include "common/endian.h"
+#include "common/system.h"
+#include "common/textconsole.h"
+
+#include "nibra/nibra.h"
+
+namespace Nibra {
+
+namespace {
+
+const byte kTransparent = 0xFF;
+
+} // End of anonymous namespace
+
+bool NibraEngine::animFrameIsPending() const {
+	return _animActive && !_animReady && _animTick != 0;
+}
+
+int16 NibraEngine::animFrameVocCounterDelta() {
+	if (!_midiDriver)
+		return 0;
+	const uint32 counter = _midiDriver->getVocCounter();
+	if (counter == 0)
+		return 0;
+	if (_animClockFreq == 0)
+		error("Invalid VOC clock frequency in ANMFILE.DAT");
+	const int32 due = (int32)(int16)_animTick * 100 / (int32)(int16)_animClockFreq;
+	return (int16)(counter - (uint32)due);
+}
+
+bool NibraEngine::animFrameShouldDraw(uint16 mode) {
+	if (!animFrameIsPending())
+		return true;
+	const int16 delta = animFrameVocCounterDelta();
+	// Without a running counter there is no period to keep.
+	if (_animClockFreq == 0)
+		return true;
+	int16 period = (int16)(100 / (int16)_animClockFreq);
+	if (mode == 1)
+		period = (int16)(period / 2);
+	const int16 sum = (int16)(delta + (mode == 1 ? _animDrawTime : 0) + _animPresentTime);
+	const bool result = sum <= period;
+	if (!result) {
+		if (_animDrawTime > 0)
+			_animDrawTime--;
+		if (_animPresentTime > 0)
+			_animPresentTime--;
+	}
+	return result;
+}
+
+void NibraEngine::animFrameRecordVocCounter(uint16 kind) {
+	if (!animFrameIsPending() || !_midiDriver)
+		return;
+	const uint32 c = _midiDriver->getVocCounter();
+	switch (kind) {
+	case 1:
+		_animDrawStart = c;
+		break;
+	case 2:
+		_animDrawEnd = c;
+		_animDrawTime = (int16)(c - _animDrawStart);
+		break;
+	case 3:
+		_animPresentStart = c;
+		break;
+	case 4:
+		_animPresentEnd = c;
+		_animPresentTime = (int16)(c - _animPresentStart);
+		break;
+	default:
+		break;
+	}
+}
+
+void NibraEngine::animFrameWaitForVocCounter() {
+	if (!animFrameIsPending())
+		return;
+	for (;;) {
+		const int16 d = animFrameVocCounterDelta();
+		if (d >= (int16)-(_animPresentTime + 3))
+			return;
+		_system->delayMillis(1);
+		processEvents();
+		if (shouldQuit())
+			return;
+	}
+}
+
+bool NibraEngine::animFrameGetDimensions(uint16 &width, uint16 &height) const {
+	if (!_animFileLoaded || _animActorId == 0)
+		return false;
+	if (_animGulvern) {
+		width = READ_LE_UINT16(_animHeader + 10);
+		height = READ_LE_UINT16(_animHeader + 12);
+	} else {
+		width = 320;
+		height = 200;
+	}
+	return true;
+}
+
+bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
+	byte *screen = workFrame();
+	uint16 w = 0, h = 0;
+	if (_animPixels.empty() || !screen || !animFrameGetDimensions(w, h))
+		return false;
+	const int32 pitch = _screenWidth;
+	const uint32 size = _animPixels.size();
+	for (uint16 i = 0; i < _dirtyCount; i++) {
+		const NibraRect &r = _dirtyRects[i];
+		const int32 left = MAX<int32>(MAX<int32>(r.left, x), 0);
+		const int32 top = MAX<int32>(MAX<int32>(r.top, y), 0);
+		const int32 right = MIN<int32>(MIN<int32>(r.right, x + w), _screenWidth);
+		const int32 bottom = MIN<int32>(MIN<int32>(r.bottom, y + h), _screenHeight);
+		if (left >= right || top >= bottom)
+			continue;
+		for (int32 row = top; row < bottom; row++) {
+			const int64 src = (int64)(row - y) * pitch + left - x;
+			if (src < 0 || src >= (int64)size)
+				break;
+			const uint32 n = MIN<uint32>((uint32)(right - left), size - (uint32)src);
+			const byte *from = _animPixels.data() + src;
+			byte *to = screen + row * pitch + left;
+			for (uint32 k = 0; k < n; k++)
+				if (from[k] != kTransparent)
+					to[k] = from[k];
+		}
+	}
+	return true;
+}
+
+bool NibraEngine::animFrameCoversPoint(int16 x, int16 y, int16 px, int16 py) {
+	uint16 w = 0, h = 0;
+	if (_animPixels.empty() || !animFrameGetDimensions(w, h))
+		return false;
+	if (px < x || px >= x + w || py < y || py >= y + h)
+		return false;
+	bool inside = false;
+	for (uint16 i = 0; i < _dirtyCount && !inside; i++) {
+		const NibraRect &r = _dirtyRects[i];
+		inside = r.left <= px && px < r.right && r.top <= py && py < r.bottom;
+	}
+	if (!inside)
+		return false;
+	const uint32 at = (uint32)(py - y) * _screenWidth + (uint32)(px - x);
+	return at < _animPixels.size() && _animPixels[at] != kTransparent;
+}
+
+void NibraEngine::animFrameClear() {
+	for (byte &b : _animPixels)
+		b = kTransparent;
+}
+
+void NibraEngine::animFrameInvalidateRects(int16 x, int16 y, byte drawing) {
+	if (_animPixels.empty())
+		return;
+	const uint16 count = MIN<uint16>(_animRectTableBytes / 4, kAnimRectTableBytes / 4);
+	const uint16 split = _animRectSplit / 4;
+	uint16 cells = _gulvernMode ? 160 : 80;
+	const uint16 width = READ_LE_UINT16(_animHeader + 10);
+	if (_engineVersion == 3 && _animRectGridFromWidth && width != 0)
+		cells = width / 4;
+	if (cells == 0)
+		return;
+	_animCachedRectCount = 0;
+	for (uint16 i = 0; i < count; i++) {
+		const uint16 a = READ_LE_UINT16(_animRectTable + 4 * i);
+		const uint16 b = READ_LE_UINT16(_animRectTable + 4 * i + 2);
+		NibraRect r;
+		r.left = (int16)((a % cells) * 4 + x);
+		r.top = (int16)((a / cells) * 4 + y);
+		r.right = (int16)((b % cells + 1) * 4 + x);
+		r.bottom = (int16)((b / cells + 1) * 4 + y);
+		r.area = (uint32)((int32)(r.right - r.left) * (int32)(r.bottom - r.top));
+		if (_engineVersion == 1)
+			r.area &= 0xFFFF;
+		if (i < split) {
+			if (drawing == 0)
+				renderAddDirtyRect(r);
+			continue;
+		}
+		if (_animCachedRectCount < kAnimCachedRects) {
+			_animCachedRects[_animCachedRectCount++] = r;
+		} else {
+			NibraRect whole;
+			whole.right = (int16)_screenWidth;
+			whole.bottom = (int16)_screenHeight;
+			whole.area = framebufferBytes();
+			if (_engineVersion == 1)
+				whole.area &= 0xFFFF;
+			_animCachedRects[0] = whole;
+			_animCachedRectCount = 1;
+		}
+		if (drawing == 1)
+			renderAddDirtyRect(r);
+	}
+}
+
+void NibraEngine::animFrameInvalidateActorRect() {
+	if (_animActorId >= _handleTable.size())
+		return;
+	if (Actor *a = actorGetPtr(sceneGetHandle(_animActorId))) {
+		if (a->scene == 0)
+			return;
+		a->drawnRect.left = 9999;
+		a->drawnRect.right = 9999;
+	}
+}
+
+} // End of namespace Nibra
