@@ -281,6 +281,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	for (uint32 &w : _layout)
 		w = 0;
 	_scenePoolSize = 0;
+	_environmentSaveDeferred = 0;
 	for (uint32 &o : _tableOffsets)
 		o = 0;
 }
@@ -333,9 +334,7 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 		processEvents();
 		if (shouldQuit())
 			running = false;
-		keyBitClear(66);
-		if (_pendingScene == 0 && _engineVersion != 3)
-			actorSetAllVisible();
+		environmentRequestsAfterFrame();
 	}
 
 	if (sceneGetHandle(1) != 0)

@@ -415,6 +415,23 @@ public:
 	const SoundSnapshot &soundSnapshot(uint16 index) const { return _soundBufferSnapshots[index & 1]; }
 	void setMusicPaused(byte paused) { _musicPaused = paused; }
 
+	// --- Scene runtime state and environments ---
+	void sceneBlockPackRuntimeState();
+	void sceneBlockUnpackRuntimeState();
+	void environmentPackToXms(uint16 slot);
+	bool environmentUnpackFromXms(uint16 slot);
+	void sceneStartWithMusic(uint16 slot);
+	// The saves and the start the scripts asked for in this frame.
+	void environmentRequestsAfterFrame();
+	uint32 environmentStarts() const { return _environmentStarts; }
+	uint16 environmentSaveDeferred() const { return _environmentSaveDeferred; }
+	byte *sceneBlockData() { return _sceneBlock.empty() ? nullptr : _sceneBlock.data(); }
+	void requestEnvironments(uint16 saveMask, uint16 start, bool playQueuedFirst) {
+		_environmentSaveMask = saveMask;
+		_pendingScene = start;
+		_playQueuedSoundsFirst = playQueuedFirst;
+	}
+
 	// --- Animation file ---
 	bool animFileOpen();
 	void animFileShutdown();
@@ -801,6 +818,12 @@ private:
 	SoundSnapshot _soundBufferSnapshots[2];
 	uint32 _soundRestoredReadPos = 0, _soundRestoredLoopPos = 0;
 	void soundUnpackFailed();
+	uint32 _environmentStarts = 0;
+	uint16 _environmentSaveDeferred = 0;
+	bool sceneBlockSection(uint32 offset, uint32 length) const;
+	bool sceneBlockHasAnimation() const;
+	void soundQueuePack(byte *q);
+	void soundQueueUnpack(const byte *q);
 
 	// Animation file and the current animation
 	enum { kAnimChunkWindow = 6, kAnimRectTableBytes = 120, kAnimCachedRects = 60 };

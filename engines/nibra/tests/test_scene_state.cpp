@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "common/endian.h"
+#include "fixtures/anim_writer.h"
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+
+using namespace Nibra;
+using NibraFixtures::AnimSpec;
+using NibraFixtures::Bytes;
+
+namespace {
+
+struct StateRig {
+	Testing::TestHost host;
+	Common::ScopedPtr<NibraEngine> engine;
+	Common::Array<byte> work;
+
+	bool load(const char *title, byte version, bool animation = false) {
+		NibraFixtures::SceneFiles files;
+		files.object.keyBitCount = 200;
+		files.object.stringCount = 19;
+		files.object.animationFile = animation;
+		const Common::String dir = Common::String(title[0] == 'g' ? "GULVERN" : "VIX") + "/ENGLISH";
+		if (!NibraFixtures::writeScene(host, dir, files))
+			return false;
+		if (animation) {
+			Common::Array<AnimSpec> specs(1);
+			specs[0].stream.gulvern = true;
+			specs[0].width = 8;
+			specs[0].height = 4;
+			for (int k = 0; k < 4; k++) {
+				specs[0].stream.sound(Bytes(6, (byte)k));
+				specs[0].stream.frame(NibraFixtures::encodeByteRun(Bytes(32, (byte)k), 8, 4));
+			}
+			specs[0].stream.end();
+			const Bytes anm = NibraFixtures::animationFile(true, specs);
+			if (!host.writeGameFile(dir + "/ANMFILE.DAT", anm.data(), anm.size()))
+				return false;
+		}
+		engine = NibraFixtures::makeEngine(host, title, version);
+		engine->gameConfigInit();
+		engine->iniReadGameConfig();
+		engine->iniSelectGameDataPath(2);
+		work.resize(kSceneWorkBufferLarge);
+		return engine->assetsLoad(0x4000, work.data());
+	}
+	~StateRig() {
+		if (engine)
+			engine->assetsUnload();
+	}
+	// Live state in every packed section.
+	void fill() {
+		NibraEngine &e = *engine;
+		ASSERT_EQ(e.actorInit(1, 0, 1, 1, 20, 5, 6, 0, 1), 1);
+		ASSERT_EQ(e.actorInit(2, 1, 1, 0, 24, -7, 8, 3, 1), 1);
+		Actor *a = e.actorGetPtr(e.sceneGetHandle(2));
+		a->wait = 9;
+		a->moveDx = 0x3456;
+		e.actorSetPc(a, 0x123456);
+		e.actorSetPc(a, 0x000777);
+		for (uint i = 0; i < e.stringTableRef().size(); i++)
+			e.stringTableRef()[i] = (uint16)(i * 1111);
+		for (uint16 k : { 5, 70, 130, 199 })
+			e.keyBitSet(k);
+		e.setWaveLeftPercent(44);
+	}
+};
+
+Bytes blockOf(NibraEngine &e) {
+	return Bytes(e.sceneBlock().data(), e.sceneBlock().size());
+}
+
+TEST(NibraSceneState, PackUnpackPackGivesTheSameBytes) {
+	struct Case {
+		const char *title;
+		byte version;
+		bool animation;
+	};
+	for (const Case &c : { Case{ "vix", 2, false }, Case{ "vix", 1, false }, Case{ "gulvern", 0, true },
+	                       Case{ "vix", 3, true } }) {
+		StateRig rig;
+		ASSERT_TRUE(rig.load(c.title, c.version, c.animation)) << c.title << (int)c.version;
+		rig.fill();
+		NibraEngine &e = *rig.engine;
+		if (c.animation) {
+			e.animFileLoadFrame(0, 7, 2);
+			e.animFileTickCommands();
+		}
+		e.sceneBlockPackRuntimeState();
+		const Bytes first = blockOf(e);
+		const Actor before = *e.actorGetPtr(e.sceneGetHandle(2));
+		e.sceneBlockUnpackRuntimeState();
+		const Actor *after = e.actorGetPtr(e.sceneGetHandle(2));
+		ASSERT_TRUE(after) << c.title;
+		EXPECT_EQ(after->pc, before.pc);
+		EXPECT_EQ(after->returnStack, before.returnStack);
+		EXPECT_EQ(after->x, before.x);
+		EXPECT_EQ(after->wait, before.wait);
+		EXPECT_EQ(after->moveDx, before.moveDx);
+		EXPECT_TRUE(e.keyBitTest(199));
+		EXPECT_EQ(e.stringTable()[7], 7777);
+		EXPECT_EQ(e.actorPopPc(e.actorGetPtr(e.sceneGetHandle(2))), 0x777u);
+		e.actorSetPc(e.actorGetPtr(e.sceneGetHandle(2)), 0x777);
+		e.sceneBlockPackRuntimeState();
+		EXPECT_EQ(blockOf(e), first) << c.title << (int)c.version;
+	}
+}
+
+TEST(NibraSceneState, SaveMasksAndSlots) {
+	StateRig rig;
+	ASSERT_TRUE(rig.load("vix", 2));
+	rig.fill();
+	NibraEngine &e = *rig.engine;
+	const uint32 size = e.sceneBlockSize();
+	const XmsBlock &env = e.xmsBlock(e.environmentHandle());
+	e.requestEnvironments(1, 0, false);
+	e.environmentRequestsAfterFrame();
+	for (uint32 i = 0; i < 5 * size; i++)
+		ASSERT_EQ(env.data[i], 0) << "bit 0 saves nothing";
+	e.requestEnvironments((1 << 1) | (1 << 3), 0, false);
+	e.environmentRequestsAfterFrame();
+	const Bytes block = blockOf(e);
+	EXPECT_EQ(Bytes(env.data.data(), size), block) << "slot 1";
+	EXPECT_EQ(Bytes(env.data.data() + 2 * size, size), block) << "slot 3";
+	EXPECT_EQ(Bytes(env.data.data() + size, size), Bytes(size, 0)) << "slot 2 untouched";
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.environmentPackToXms(0); }, "Invalid environment XMS destination 0"));
+	// The block holds five slots rounded up to whole kilobytes.
+	const uint16 outside = (uint16)(env.size / size + 1);
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.environmentPackToXms(outside); },
+	                                      "is outside the allocated block"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { e.environmentUnpackFromXms(outside); },
+	                                      "Environment XMS source"));
+}
+
+TEST(NibraSceneState, AStartKeepsTheLiveKeyboardBits) {
+	StateRig rig;
+	ASSERT_TRUE(rig.load("vix", 2));
+	rig.fill();
+	NibraEngine &e = *rig.engine;
+	e.environmentPackToXms(2);
+	e.keyBitClear(130);
+	e.keyBitSet(140);
+	e.keyBitClear(5);
+	e.keyBitSet(9);
+	e.actorGetPtr(e.sceneGetHandle(2))->x = 0;
+	e.requestEnvironments(0, 2, false);
+	e.environmentRequestsAfterFrame();
+	EXPECT_TRUE(e.keyBitTest(130)) << "saved";
+	EXPECT_FALSE(e.keyBitTest(140)) << "saved";
+	EXPECT_FALSE(e.keyBitTest(5)) << "live: below 120";
+	EXPECT_TRUE(e.keyBitTest(9)) << "live: below 120";
+	EXPECT_TRUE(e.keyBitTest(66)) << "an environment was started";
+	EXPECT_EQ(e.actorGetPtr(e.sceneGetHandle(2))->x, -7 * 4096);
+	EXPECT_EQ(e.environmentStarts(), 1u);
+}
+
+TEST(NibraSceneState, ASaveWaitsForTheQueuedSounds) {
+	StateRig rig;
+	ASSERT_TRUE(rig.load("vix", 2));
+	rig.fill();
+	NibraEngine &e = *rig.engine;
+	const uint32 size = e.sceneBlockSize();
+	const XmsBlock &env = e.xmsBlock(e.environmentHandle());
+	ASSERT_TRUE(e.vocQueuePush(1, 0, 20));
+	e.requestEnvironments(1 << 1, 0, false);
+	e.environmentRequestsAfterFrame();
+	EXPECT_EQ(Bytes(env.data.data(), size), Bytes(size, 0)) << "not while a sound is queued";
+	EXPECT_EQ(e.environmentSaveDeferred(), 1 << 1);
+	e.vocQueuePlayAll();
+	e.keyBitSet(150);
+	e.requestEnvironments(0, 0, false);
+	e.environmentRequestsAfterFrame();
+	EXPECT_EQ(e.environmentSaveDeferred(), 0);
+	EXPECT_EQ(Bytes(env.data.data(), size), blockOf(e)) << "saved once the queue is idle";
+	// Asked with the queued sounds played first, it is saved at once.
+	ASSERT_TRUE(e.vocQueuePush(1, 0, 20));
+	e.requestEnvironments(1 << 2, 0, true);
+	e.environmentRequestsAfterFrame();
+	EXPECT_EQ(Bytes(env.data.data() + size, size), blockOf(e));
+}
+
+TEST(NibraSceneState, TheSoundQueueOfTheNewestRuntime) {
+	StateRig rig;
+	ASSERT_TRUE(rig.load("vix", 3));
+	NibraEngine &e = *rig.engine;
+	ASSERT_TRUE(e.vocQueuePush(4, 0x83, 20));
+	e.setWaveBalancePercent(12);
+	e.setMixerVolumePercent(34);
+	e.sceneBlockPackRuntimeState();
+	const byte *q = e.sceneBlock().data() + 396;
+	EXPECT_EQ(q[0], 12);
+	EXPECT_EQ(q[6], 34);
+	EXPECT_EQ(READ_LE_UINT16(q + 7), 4);
+	EXPECT_EQ(READ_LE_UINT16(q + 9), 3);
+	EXPECT_EQ(READ_LE_UINT16(q + 11), 0xFFFF);
+	EXPECT_EQ(q[7 + 30], 1);
+	EXPECT_EQ(READ_LE_UINT16(q + 505), 1);
+	// A damaged count is bounded.
+	WRITE_LE_UINT16(e.sceneBlockData() + 396 + 9, 40);
+	WRITE_LE_UINT16(e.sceneBlockData() + 396 + 505, 0x31);
+	e.sceneBlockUnpackRuntimeState();
+	e.sceneBlockPackRuntimeState();
+	EXPECT_EQ(READ_LE_UINT16(q + 9), 12);
+	EXPECT_EQ(READ_LE_UINT16(q + 505), 1);
+}
+
+} // End of anonymous namespace
