@@ -53,6 +53,23 @@ NibraMetaEngineDetection::NibraMetaEngineDetection()
 	_directoryGlobs = kDirectoryGlobs;
 }
 
+namespace {
+
+const Common::DebugChannelDef kChannels[] = {
+	{ kDebugImGui, "ImGui", "Actor viewer window" },
+	DEBUG_CHANNEL_END
+};
+
+} // End of anonymous namespace
+
+const Common::DebugChannelDef *nibraDebugChannels() {
+	return kChannels;
+}
+
+const Common::DebugChannelDef *NibraMetaEngineDetection::getDebugChannels() const {
+	return kChannels;
+}
+
 const NibraGameDescription *nibraGameDescription(const char *gameId) {
 	for (const NibraGameDescription *d = kDescriptions; d->desc.gameId; d++)
 		if (!strcmp(d->desc.gameId, gameId))

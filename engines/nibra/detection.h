@@ -19,7 +19,14 @@ public:
 	const char *getName() const override { return "nibra"; }
 	const char *getEngineName() const override { return "Nibra"; }
 	const char *getOriginalCopyright() const override { return "Nibra (C) its original authors"; }
+	const Common::DebugChannelDef *getDebugChannels() const override;
 };
+
+enum {
+	kDebugImGui = 100008 // the tool windows of the actor viewer
+};
+
+const Common::DebugChannelDef *nibraDebugChannels();
 
 // The row of the detection table for a game id (null when there is none), for tests and tools
 // that start the engine directly.

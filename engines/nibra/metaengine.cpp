@@ -54,6 +54,10 @@ const ADExtraGuiOptionsMap kExtraOptions[] = {
 
 } // End of anonymous namespace
 
+const Common::DebugChannelDef *NibraMetaEngine::getDebugChannels() const {
+	return nibraDebugChannels();
+}
+
 const char *NibraMetaEngine::getName() const {
 	return "nibra";
 }

@@ -23,6 +23,7 @@ class NibraMetaEngine : public AdvancedMetaEngine<NibraGameDescription> {
 public:
 	~NibraMetaEngine() override {}
 	const char *getName() const override;
+	const Common::DebugChannelDef *getDebugChannels() const override;
 	Common::KeymapArray initKeymaps(const char *target) const override;
 	void registerDefaultSettings(const Common::String &target) const override;
 	bool hasFeature(MetaEngineFeature f) const override;

@@ -2,11 +2,17 @@
 #include "nibra/sound_stream.h"
 
 #include "common/config-manager.h"
+#include "common/debug-channels.h"
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "common/translation.h"
 #include "graphics/screen.h"
+#include "gui/dialogs.h"
 #include "gui/message.h"
+
+#ifdef TAVRINO_HAVE_IMGUI
+#include <imgui.h>
+#endif
 
 namespace Nibra {
 
@@ -65,9 +71,13 @@ Common::String NibraEngine::getGameId() const {
 
 namespace {
 
-// The tool windows draw nothing yet: the host need not build their frames.
+// The host builds tool-window frames only while one of the windows may be up.
 bool toolWindowsShown() {
+#ifdef TAVRINO_HAVE_IMGUI
+	return DebugMan.isDebugChannelEnabled(kDebugImGui, true) || ConfMan.getBool("use_imgui_keyboard");
+#else
 	return false;
+#endif
 }
 
 } // End of anonymous namespace
@@ -142,8 +152,18 @@ Common::Error NibraEngine::gameInit() {
 }
 
 void NibraEngine::gameShutdown() {
-	if (_state)
+	if (_state) {
 		_state->closing = true;
+#ifdef TAVRINO_HAVE_IMGUI
+		// One more screen update lets the windows give up the mouse and the keys.
+		ImGuiIO &io = ImGui::GetIO();
+		io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+		ImGui::CaptureMouseFromApp(false);
+		ImGui::CaptureKeyboardFromApp(false);
+		_system->updateScreen();
+		io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
+#endif
+	}
 	if (_initialised)
 		_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
 	if (_sceneLoaded) {
@@ -243,9 +263,30 @@ void onImGuiInit() {
 void onImGuiRender() {
 	if (!_state || !_state->engine || _state->closing || Engine::shouldQuit())
 		return;
+#ifdef TAVRINO_HAVE_IMGUI
+	ImGuiIO &io = ImGui::GetIO();
+	// While a host dialog is up the windows neither draw nor take the mouse.
+	if (GUI::GuiManager::instance().isActive()) {
+		io.ConfigFlags |= ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange;
+		return;
+	}
+	io.ConfigFlags &= ~(ImGuiConfigFlags_NoMouse | ImGuiConfigFlags_NoMouseCursorChange);
+	const bool channel = DebugMan.isDebugChannelEnabled(kDebugImGui, true);
+	if (channel) {
+		_state->actorsOpen = true;
+		_state->engine->drawActorDebugUi(&_state->actorsOpen);
+	} else {
+		_state->actorsOpen = false;
+	}
+	if (ConfMan.getBool("use_imgui_keyboard"))
+		drawNibraKeyboardUi(channel);
+#endif
 }
 
 void onImGuiCleanup() {
+#ifdef TAVRINO_HAVE_IMGUI
+	cleanupNibraKeyboardUi();
+#endif
 	_state = nullptr;
 	s_imGuiState.reset();
 }

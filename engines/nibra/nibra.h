@@ -33,9 +33,21 @@ class SoundStreamer;
 // The tool windows' state, made when the host starts the tool-window layer.
 struct ImGuiState {
 	NibraEngine *engine = nullptr;
+	uint32 heldKeys = 0;     // toy keys whose on-screen button is held now
+	uint32 releasedKeys = 0; // released since the last hand-over
+	uint32 latchedKeys = 0;  // latched by a right click
+	int16 lastProgram = -1;
+	uint32 lastEnvironmentStarts = 0xFFFFFFFF;
+	bool keyboardOpen = true;
 	bool closing = false;
-	bool actorViewerOpen = false;
+	bool actorsOpen = false;
+	bool treeView = false;
 };
+
+// The on-screen toy keyboard: drawn each frame while the option is on; the clean-up releases
+// every key it holds.
+void drawNibraKeyboardUi(bool debugChannel);
+void cleanupNibraKeyboardUi();
 
 extern NibraEngine *g_engine;
 extern ImGuiState *_state;
@@ -166,6 +178,10 @@ public:
 	void lptKeyboardDispatchEvents(uint32 contacts);
 	void setKeyboardActive(bool on) { _keyboardActive = on; }
 	void setInputDevice(uint16 device) { _inputDevice = device; }
+	// What the on-screen keyboard handed over last: held, released (gathered) and latched keys.
+	uint32 screenKeysDown() const { return _screenDown; }
+	uint32 screenKeysReleased() const { return _screenReleased; }
+	uint32 screenKeysHeld() const { return _screenHeld; }
 	bool keyBitAllocate(uint16 count);
 	void keyBitFree();
 	bool keyBitTest(uint16 bit) const;
@@ -509,6 +525,12 @@ public:
 	uint64 timerAccumulator() const { return _timerAccumulator; }
 	// The host millisecond the next tick measures from (a wrap of the host clock is harmless).
 	void timerSetReference(uint32 lastMillis) { _timerLastMillis = lastMillis; }
+
+	// --- The actor viewer ---
+	void drawActorDebugUi(bool *open);
+	bool debugScriptHasRange(uint32 offset, uint32 length) const;
+	uint16 debugScriptReadWord(uint32 offset);
+	uint16 nextProgram() const { return _nextProgram; }
 
 	// --- State that tests and the tool windows read ---
 	byte engineVersion() const { return _engineVersion; }
