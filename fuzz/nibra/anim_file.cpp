@@ -16,6 +16,7 @@
 #include "testing/testing.h"
 
 using namespace NibraFixtures;
+using NibraFixtures::Bytes;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "testing/testing.h"
 
 using namespace NibraFixtures;
+using NibraFixtures::Bytes;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	Common::Array<Bytes> entries;

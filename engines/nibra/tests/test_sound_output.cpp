@@ -4,6 +4,8 @@
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/voc_writer.h"
+#include "fixtures/script_assembler.h"
+#include "common/config-manager.h"
 #include "nibra/sound_stream.h"
 
 using namespace Nibra;
@@ -344,6 +346,41 @@ TEST(NibraSoundCues, DriftToTheMusicDriver) {
 	EXPECT_EQ(e.midiGetCounterAdjustment(), -2);
 	EXPECT_EQ(e.midiCounterAdjust(), -5);
 	EXPECT_EQ(e.midiGetCounterAdjustment(), -1);
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// A scene whose script queues a compressed sound with markers and waits for what its cues
+// raise: key bit 3 at marker 1, key bit 4 at marker 2, the end key and the idle queue's bits.
+TEST(NibraSoundCues, AQueuedSoundRaisesItsKeyBitsAsItPlays) {
+	for (byte version : { 2, 3 }) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		files.object.keyBitCount = 128;
+		NibraFixtures::ScriptAssembler a;
+		a.b(0x17).w(0).b(1).w(100); // queue sound 0; key bit 100 at its end
+		a.waitKeySet(3).waitKeyClear(4).waitKeySet(4).waitKeyClear(3).waitKeySet(100).waitKeySet(2).waitKeySet(3);
+		a.stop(1);
+		files.object.code = a.bytes();
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		Common::Array<Bytes> entries;
+		entries.push_back(NibraFixtures::compressedSpeech(30000, 10000));
+		const Bytes voc = NibraFixtures::vocFileOf('W', entries);
+		ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/VOCFILE.DAT", voc.data(), voc.size()));
+		ConfMan.setBool("shown_peripheral_warning", true, host.target());
+		ConfMan.setBool("nibra_language_chosen", true, host.target());
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", version);
+		EXPECT_EQ(host.runEngine(e.get(), 3000).getCode(), Common::kNoError);
+		EXPECT_EQ(host.framesAtQuitRequest(), 0u) << "the script saw every cue (version " << (int)version << ")";
+		// 30000 samples last 2.72 s; the newest runtime's clock follows the buffers the mixer
+		// has taken, which it takes a little ahead.
+		EXPECT_GE(host.millis(), 2500u) << "not before the sound was heard, version " << (int)version;
+		EXPECT_LE(host.millis(), 3500u) << "version " << (int)version;
+		ASSERT_FALSE(host.playedSounds().empty());
+		EXPECT_EQ(host.playedSounds()[0].streamRate, 11025);
+	}
 }
 
 } // End of anonymous namespace
