@@ -114,7 +114,10 @@ TEST_F(ToolWindows, AClickOnSunHoldsItsKey) {
 		EXPECT_TRUE(_state && (_state->heldKeys & 1));
 		queueMouse(Common::EVENT_LBUTTONUP, sun.x, sun.y);
 	});
-	steps.push_back([&] {});
+	steps.push_back([&] {
+		EXPECT_EQ(_engine->screenKeysReleased(), 0x000001u) << "the release edge, before the next scan";
+		EXPECT_EQ(_engine->screenKeysDown(), 0u);
+	});
 	steps.push_back([&] {
 		EXPECT_EQ(_engine->screenKeysDown(), 0u);
 		EXPECT_EQ(_state->releasedKeys, 0u) << "handed over and forgotten";
