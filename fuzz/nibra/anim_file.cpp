@@ -16,7 +16,6 @@
 #include "testing/testing.h"
 
 using namespace NibraFixtures;
-using NibraFixtures::Bytes;
 
 namespace {
 

@@ -16,23 +16,22 @@
 #include "testing/testing.h"
 
 using namespace NibraFixtures;
-using NibraFixtures::Bytes;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
-	Common::Array<Bytes> entries;
+	Common::Array<NibraFixtures::Bytes> entries;
 	entries.push_back(compressedSpeech(40000, 9000));
 	entries.push_back(compressedSpeech(300, 100, 0xD3));
 	seeds.add("compressed", chosen(0x03, vocFileOf('W', entries)));
 	seeds.add("compressed-window", chosen(0x02, vocFileOf('W', entries)));
-	Bytes plain;
-	Bytes samples = patternBytes(30000, 4);
+	NibraFixtures::Bytes plain;
+	NibraFixtures::Bytes samples = patternBytes(30000, 4);
 	putPlainData(plain, 0xA5, samples);
 	putPlainBlock(plain, 4, bytesOf({ 1, 0 }));
 	putPlainBlock(plain, 6, bytesOf({ 1, 0 }));
-	putPlainBlock(plain, 2, Bytes(samples.data(), 5000));
-	putPlainBlock(plain, 7, Bytes());
-	putPlainBlock(plain, 0, Bytes());
-	Common::Array<Bytes> plainEntries;
+	putPlainBlock(plain, 2, NibraFixtures::Bytes(samples.data(), 5000));
+	putPlainBlock(plain, 7, NibraFixtures::Bytes());
+	putPlainBlock(plain, 0, NibraFixtures::Bytes());
+	Common::Array<NibraFixtures::Bytes> plainEntries;
 	plainEntries.push_back(plain);
 	seeds.add("plain-gulvern", chosen(0x06, vocFileOf('V', plainEntries)));
 	seeds.add("plain-window", chosen(0x01, vocFileOf('V', plainEntries)));

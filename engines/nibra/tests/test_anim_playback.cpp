@@ -352,8 +352,23 @@ TEST(NibraAnimState, PackAndUnpackAnActiveAnimation) {
 		const uint32 cursor = e.animCursor();
 		const Bytes storage = e.animStorage();
 		ASSERT_EQ(storage.size(), 20u);
+		e.animFrameSetReady(true);
 		Bytes record(110, 0xAA);
 		e.animFilePackState(record.data());
+		// The fields where each layout keeps them.
+		struct Field {
+			uint32 gulvern, older, size, value;
+		};
+		for (const Field &f : { Field{ 16, 16, 2, 0 }, Field{ 18, 18, 2, 1 }, Field{ 20, 20, 1, 1 }, Field{ 21, 22, 1, 1 },
+		                        Field{ 22, 23, 2, 21 }, Field{ 24, 25, 1, 1 }, Field{ 25, 26, 2, 3 },
+		                        Field{ 31, 32, 4, 123 }, Field{ 35, 36, 4, 20 } }) {
+			const byte *p = record.data() + (c.gulvern ? f.gulvern : f.older);
+			const uint32 v = f.size == 1 ? p[0] : f.size == 2 ? READ_LE_UINT16(p) : READ_LE_UINT32(p);
+			EXPECT_EQ(v, f.value) << c.what << " at " << (c.gulvern ? f.gulvern : f.older);
+		}
+		if (!c.gulvern) {
+			EXPECT_EQ(record[21], 1) << "the picture is held";
+		}
 		EXPECT_EQ(record[e.animRecordSize()], 0xAA) << c.what << ": nothing behind the record";
 		EXPECT_EQ(e.animRecordSize(), c.gulvern ? 103u : 104u);
 
@@ -373,6 +388,8 @@ TEST(NibraAnimState, PackAndUnpackAnActiveAnimation) {
 		e.animFilePackState(again.data());
 		// The counter has not moved; the picture-held byte is the same.
 		EXPECT_EQ(again, record) << c.what;
+		EXPECT_TRUE(e.animReady()) << c.what;
+		e.animFrameSetReady(false);
 		e.animFileTickCommands();
 		EXPECT_EQ(e.animStorage().size(), 30u) << c.what << ": the stream goes on from the position";
 	}

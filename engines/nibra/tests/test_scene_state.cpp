@@ -138,7 +138,9 @@ TEST(NibraSceneState, AStartKeepsTheLiveKeyboardBits) {
 	ASSERT_TRUE(rig.load("vix", 2));
 	rig.fill();
 	NibraEngine &e = *rig.engine;
+	e.keyBitSet(121);
 	e.environmentPackToXms(2);
+	e.keyBitClear(121);
 	e.keyBitClear(130);
 	e.keyBitSet(140);
 	e.keyBitClear(5);
@@ -147,6 +149,7 @@ TEST(NibraSceneState, AStartKeepsTheLiveKeyboardBits) {
 	e.requestEnvironments(0, 2, false);
 	e.environmentRequestsAfterFrame();
 	EXPECT_TRUE(e.keyBitTest(130)) << "saved";
+	EXPECT_TRUE(e.keyBitTest(121)) << "saved: from 120 on";
 	EXPECT_FALSE(e.keyBitTest(140)) << "saved";
 	EXPECT_FALSE(e.keyBitTest(5)) << "live: below 120";
 	EXPECT_TRUE(e.keyBitTest(9)) << "live: below 120";
