@@ -665,6 +665,11 @@ private:
 	int opPreloadRange(Actor *actor, uint32 &pc);
 	int opQueueSound(Actor *actor, uint32 &pc);
 	int opPlayQueuedSounds(Actor *actor, uint32 &pc);
+	int opAnimationFrame(Actor *actor, uint32 &pc);
+	int opMediaMode(Actor *actor, uint32 &pc);
+	int opSettings(Actor *actor, uint32 &pc);
+	int16 _animFrameOffset = 0; // added to the next animation request's frame
+	uint16 _animFrameOwner = 0; // the actor the next animation is bound to (0: the running one)
 
 	bool objFileIsLarge() const { return _engineVersion >= 3 || _gulvernMode; }
 	uint32 stagingSizeFor() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }

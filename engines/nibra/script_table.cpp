@@ -26,11 +26,12 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	OP(opSkipWord), OP(opSkipWord), OP(opLimbList), OP(opJumpRelative), OP(opKeyBitCopy), UNK, OP(opKeyBitIfAtLeastVariable),
 	OP(opVariableCopyOrMax),
 	// 0x30
-	UNK, UNK, OP(opSkipTwoValues), OP(opSkipBlock), OP(opConfiguration), OP(opMouseActor), UNK, UNK,
+	OP(opAnimationFrame), UNK, OP(opSkipTwoValues), OP(opSkipBlock), OP(opConfiguration), OP(opMouseActor), OP(opMediaMode),
+	UNK,
 	// 0x38
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x40
-	UNK, UNK, UNK, UNK, UNK, UNK, UNK, OP(opPreloadRange),
+	UNK, UNK, UNK, UNK, UNK, UNK, OP(opSettings), OP(opPreloadRange),
 	// 0x48
 	OP(opJumpIfClear), OP(opJumpIfSet), UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x50
