@@ -4,6 +4,8 @@
 #include "fixtures/anim_writer.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
+#include "fixtures/script_assembler.h"
+#include "common/config-manager.h"
 
 using namespace Nibra;
 using NibraFixtures::AnimSpec;
@@ -206,6 +208,38 @@ TEST(NibraSceneState, TheSoundQueueOfTheNewestRuntime) {
 	e.sceneBlockPackRuntimeState();
 	EXPECT_EQ(READ_LE_UINT16(q + 9), 12);
 	EXPECT_EQ(READ_LE_UINT16(q + 505), 1);
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// A script saves environment 1, changes its key bits and moves an actor, and starts the
+// environment again: the saved state comes back, the live keyboard bits stay.
+TEST(NibraSceneState, AScriptSavesAndStartsAnEnvironment) {
+	for (byte version : { 2, 3 }) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		files.object.keyBitCount = 128;
+		NibraFixtures::ScriptAssembler a;
+		a.spawn(2, 1, 0x03, "idle", 10, 10, 0).keyBit(125, 1);
+		a.b(0x1F).w(1); // save environment 1
+		a.jumpIf(100, 1, "restored");
+		a.keyBit(125, 0).setPosition(2, 50, 50).keyBit(100, 1);
+		a.b(0x20).w(1); // start environment 1
+		a.label("idle").waitKeySet(127);
+		a.label("restored").jumpIf(125, 1, "done").waitKeySet(127);
+		a.label("done").stop(1);
+		files.object.code = a.bytes();
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		ConfMan.setBool("shown_peripheral_warning", true, host.target());
+		ConfMan.setBool("nibra_language_chosen", true, host.target());
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", version);
+		EXPECT_EQ(host.runEngine(e.get(), 200).getCode(), Common::kNoError);
+		EXPECT_EQ(host.framesAtQuitRequest(), 0u) << "the restored script found its saved key bit, version "
+		                                          << (int)version;
+		EXPECT_EQ(e->environmentStarts(), 1u);
+	}
 }
 
 } // End of anonymous namespace
