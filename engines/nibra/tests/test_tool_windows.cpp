@@ -142,6 +142,35 @@ TEST_F(ToolWindows, AClickOnSunHoldsItsKey) {
 	run(steps);
 }
 
+TEST_F(ToolWindows, TheHandsetSwitchAndClosingTheWindow) {
+	ConfMan.setBool("use_imgui_keyboard", true, _host.target());
+	ImVec2 handset;
+	std::vector<std::function<void()> > steps = idle(2);
+	steps.push_back([&] { ImGui::SetWindowPos("Nibra Keyboard", ImVec2(0, -100)); });
+	steps.push_back([&] {
+		handset = keyCentre(24, 46, 92, 258);
+		queueMouse(Common::EVENT_MOUSEMOVE, handset.x, handset.y);
+	});
+	steps.push_back([&] { queueMouse(Common::EVENT_LBUTTONDOWN, handset.x, handset.y); });
+	steps.push_back([&] { queueMouse(Common::EVENT_LBUTTONUP, handset.x, handset.y); });
+	steps.push_back([&] {});
+	steps.push_back([&] {
+		EXPECT_EQ(_state->heldKeys, 0x002000u) << "a click switches the handset on";
+		EXPECT_EQ(_engine->screenKeysDown(), 0x002000u);
+		// A latched key as a right click on MOON leaves it.
+		_state->latchedKeys = 0x000200;
+		_state->keyboardOpen = false;
+	});
+	steps.push_back([&] {
+		EXPECT_EQ(_engine->screenKeysDown(), 0u);
+		EXPECT_EQ(_engine->screenKeysReleased(), 0x002000u) << "held keys are released, latches just dropped";
+		EXPECT_EQ(_engine->screenKeysHeld(), 0u);
+		EXPECT_EQ(_state->heldKeys | _state->latchedKeys | _state->releasedKeys, 0u);
+		EXPECT_FALSE(findWindow("Nibra Keyboard"));
+	});
+	run(steps);
+}
+
 TEST_F(ToolWindows, TheActorViewerOnlyWithTheChannel) {
 	DebugMan.enableDebugChannel(kDebugImGui);
 	ConfMan.setBool("use_imgui_keyboard", false, _host.target());
@@ -199,6 +228,33 @@ TEST_F(ToolWindows, AHostDialogKeepsTheMouseForTheGame) {
 		EXPECT_TRUE(findWindow("Nibra Keyboard"));
 	});
 	run(steps);
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+TEST(NibraActorViewer, GuardedScriptReads) {
+	Testing::TestHost host;
+	NibraFixtures::SceneFiles files;
+	files.object.code = NibraFixtures::bytesOf({ 0x34, 0x12, 0x78, 0x56 });
+	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+	EXPECT_FALSE(e->debugScriptHasRange(0, 2)) << "no object file yet";
+	EXPECT_EQ(e->debugScriptReadWord(20), 0);
+	e->gameConfigInit();
+	e->iniReadGameConfig();
+	e->iniSelectGameDataPath(2);
+	Common::Array<byte> work(kSceneWorkBufferLarge);
+	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+	const uint32 size = e->objFile()->fileSize;
+	EXPECT_EQ(e->debugScriptReadWord(20), 0x1234);
+	EXPECT_EQ(e->debugScriptReadWord(22), 0x5678);
+	EXPECT_TRUE(e->debugScriptHasRange(size - 2, 2));
+	EXPECT_FALSE(e->debugScriptHasRange(size - 1, 2));
+	EXPECT_EQ(e->debugScriptReadWord(size - 1), 0) << "a word past the end reads 0";
+	EXPECT_EQ(e->debugScriptReadWord(0xFFFFFFFF), 0);
+	e->assetsUnload();
 }
 
 } // End of anonymous namespace
