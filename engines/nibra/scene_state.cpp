@@ -231,7 +231,8 @@ void NibraEngine::environmentRequestsAfterFrame() {
 			if (_engineVersion == 3)
 				_animStartedInScene = 0;
 			int16 bits = (int16)mask;
-			for (uint16 h = 1;; h++) {
+			// Bit h of the 16-bit mask saves slot h.
+			for (uint16 h = 1; h < 16; h++) {
 				bits = (int16)(bits >> 1);
 				if (bits == 0)
 					break;
