@@ -154,6 +154,10 @@ void NibraEngine::animFileTickCommands() {
 	}
 	if (_animReady)
 		return;
+	if (_animIndex >= _animStartOffsets.size()) {
+		animFrameShutdown(false);
+		return;
+	}
 	_animTick++;
 	if (_animTick == 1)
 		animFrameSetVocCounter(0);

@@ -62,7 +62,8 @@ void NibraEngine::animFileUnpackState(const byte *src) {
 	memcpy(_animHeader, src, 16);
 	_animIndex = READ_LE_UINT16(src + 16);
 	_animTick = READ_LE_UINT16(src + 18);
-	_animActive = src[20] != 0;
+	// An animation the open file does not hold cannot play on.
+	_animActive = src[20] != 0 && _animIndex < _animStartOffsets.size();
 	_animStoredBytes = _animGulvern ? READ_LE_UINT32(src + l.stored) : 0;
 	_animReady = src[l.ready];
 	_animFrameKey = READ_LE_UINT16(src + l.frameKey);
@@ -171,7 +172,9 @@ void NibraEngine::animFileRestoreSoundStorage(uint32 start) {
 	SoundStreamer &s = *_soundStreamer;
 	const uint32 length = _soundLength;
 	Common::Array<byte> &src = s.soundWindow;
-	if (start > length) {
+	// The sound lies in the file's chunks: a longer one (a damaged header or saved state) is
+	// refused before anything is allocated.
+	if (start > length || length > _animFileData.size()) {
 		s.setFault(true);
 		return;
 	}

@@ -395,6 +395,21 @@ TEST(NibraAnimState, PackAndUnpackAnActiveAnimation) {
 	}
 }
 
+TEST(NibraAnimState, ARecordOfAnAnimationTheFileLacksDoesNotPlay) {
+	PlayRig rig;
+	ASSERT_TRUE(rig.load(gulvernFile(8, 4, 10, Bytes(), 0)));
+	NibraEngine &e = *rig.engine;
+	ASSERT_EQ(e.actorInit(3, 0, 1, 1, 20, 0, 0, 0, 0), 1);
+	e.animFileLoadFrame(0, 0, 3);
+	Bytes record(103);
+	e.animFilePackState(record.data());
+	WRITE_LE_UINT16(record.data() + 16, 7); // the file holds one animation
+	e.animFileUnpackState(record.data());
+	EXPECT_FALSE(e.animFrameIsActive());
+	e.animFileTickCommands();
+	EXPECT_FALSE(e.animFrameIsActive());
+}
+
 TEST(NibraAnimState, ARecordWithoutActorRestoresOnlyItsFields) {
 	PlayRig rig;
 	ASSERT_TRUE(rig.load(gulvernFile(8, 4, 10, Bytes(), 0)));
@@ -435,6 +450,23 @@ TEST(NibraAnimState, RefillingTheSoundSource) {
 	EXPECT_FALSE(e.soundFault()) << "a start at the sound's end";
 	e.animFileRestoreSoundStorage(25);
 	EXPECT_TRUE(e.soundFault()) << "a start past it";
+
+}
+
+TEST(NibraAnimState, ASoundLongerThanTheFileIsRefused) {
+	Common::Array<AnimSpec> specs(1);
+	specs[0].stream.gulvern = true;
+	specs[0].soundLength = 0x7FFFFFF0;
+	specs[0].framesPerSecond = 20;
+	specs[0].stream.sound(Bytes(8, 0x80));
+	specs[0].stream.end();
+	PlayRig rig;
+	ASSERT_TRUE(rig.load(NibraFixtures::animationFile(true, specs)));
+	NibraEngine &e = *rig.engine;
+	e.animFileLoadFrame(0, 0, 0);
+	EXPECT_EQ(e.soundOpenEntry(0xFFFF), 0);
+	EXPECT_TRUE(e.soundFault());
+	EXPECT_TRUE(e.soundStreamer().soundWindow.empty());
 }
 
 } // End of anonymous namespace
