@@ -20,27 +20,27 @@ using namespace NibraFixtures;
 namespace {
 
 Bytes olderSeed() {
-	Common::Array<AnimSpec> specs(2);
+	Common::Array<AnimEntry> anims(2);
 	Bytes blank(64000, 0xFF), next = blank;
 	for (uint32 i = 0; i < 3000; i++)
 		next[i * 7 % 64000] = (byte)i;
-	specs[0].soundLength = 6;
-	specs[0].stream.sound(bytesOf({ 0x80, 0x81, 0x82 }));
-	specs[0].stream.rects(bytesOf({ 0, 0, 3, 0 }));
-	specs[0].stream.frame(encodeRunSkipDump(blank, next));
-	specs[0].stream.sound(bytesOf({ 0x83, 0x84, 0x85 }));
-	specs[0].stream.frame(Bytes());
-	specs[0].stream.end();
-	specs[1].stream.end();
-	return animationFile(false, specs);
+	anims[0].soundLength = 6;
+	anims[0].stream.sound(bytesOf({ 0x80, 0x81, 0x82 }));
+	anims[0].stream.rects(bytesOf({ 0, 0, 3, 0 }));
+	anims[0].stream.frame(encodeRunSkipDump(blank, next));
+	anims[0].stream.sound(bytesOf({ 0x83, 0x84, 0x85 }));
+	anims[0].stream.frame(Bytes());
+	anims[0].stream.end();
+	anims[1].stream.end();
+	return animationFile(false, anims);
 }
 
 Bytes gulvernSeed() {
-	Common::Array<AnimSpec> specs(1);
-	AnimStream &s = specs[0].stream;
+	Common::Array<AnimEntry> anims(1);
+	AnimStream &s = anims[0].stream;
 	s.gulvern = true;
-	specs[0].width = 8;
-	specs[0].height = 4;
+	anims[0].width = 8;
+	anims[0].height = 4;
 	Bytes picture = patternBytes(32, 2);
 	s.sound(Bytes(20, 0x80));
 	s.rects(bytesOf({ 0, 0, 1, 1, 2, 0, 3, 1 }), 0x8004);
@@ -50,7 +50,7 @@ Bytes gulvernSeed() {
 	s.frameMarker(8);
 	s.frameMarker(-8);
 	s.end();
-	return animationFile(true, specs);
+	return animationFile(true, anims);
 }
 
 } // End of anonymous namespace

@@ -20,9 +20,9 @@ using namespace NibraFixtures;
 namespace {
 
 NibraFixtures::Bytes animationFileBytes() {
-	Common::Array<AnimSpec> specs(2);
-	for (uint i = 0; i < specs.size(); i++) {
-		AnimSpec &a = specs[i];
+	Common::Array<AnimEntry> anims(2);
+	for (uint i = 0; i < anims.size(); i++) {
+		AnimEntry &a = anims[i];
 		a.stream.gulvern = true;
 		a.width = 8;
 		a.height = 4;
@@ -34,7 +34,7 @@ NibraFixtures::Bytes animationFileBytes() {
 		a.stream.frame(encodeByteRun(NibraFixtures::Bytes(32, (byte)(3 + i)), 8, 4));
 		a.stream.end();
 	}
-	return animationFile(true, specs);
+	return animationFile(true, anims);
 }
 
 // The packed block of a scene that ran an animation for a tick, as the seed.

@@ -6,7 +6,7 @@
 #include "fixtures/game_writer.h"
 
 using namespace Nibra;
-using NibraFixtures::AnimSpec;
+using NibraFixtures::AnimEntry;
 using NibraFixtures::AnimStream;
 using NibraFixtures::Bytes;
 using NibraFixtures::bytesOf;
@@ -42,12 +42,12 @@ struct AnimRig {
 };
 
 Bytes fileOf(bool gulvern, const AnimStream &stream, uint16 width = 320, uint16 height = 200, uint32 sound = 0) {
-	Common::Array<AnimSpec> specs(1);
-	specs[0].stream = stream;
-	specs[0].width = width;
-	specs[0].height = height;
-	specs[0].soundLength = sound;
-	return NibraFixtures::animationFile(gulvern, specs);
+	Common::Array<AnimEntry> anims(1);
+	anims[0].stream = stream;
+	anims[0].width = width;
+	anims[0].height = height;
+	anims[0].soundLength = sound;
+	return NibraFixtures::animationFile(gulvern, anims);
 }
 
 TEST(NibraAnimFile, Opening) {

@@ -7,7 +7,7 @@
 #include "nibra/sound_stream.h"
 
 using namespace Nibra;
-using NibraFixtures::AnimSpec;
+using NibraFixtures::AnimEntry;
 using NibraFixtures::AnimStream;
 using NibraFixtures::Bytes;
 using NibraFixtures::bytesOf;
@@ -44,8 +44,8 @@ struct PlayRig {
 // A gulvern-format animation of a w x h picture: frames of byte runs, the given changed-block
 // table, and sound chunks.
 Bytes gulvernFile(uint16 w, uint16 h, uint16 fps, const Bytes &rects, uint16 rectArgument, uint frames = 6) {
-	Common::Array<AnimSpec> specs(1);
-	AnimSpec &a = specs[0];
+	Common::Array<AnimEntry> anims(1);
+	AnimEntry &a = anims[0];
 	a.width = w;
 	a.height = h;
 	a.framesPerSecond = fps;
@@ -58,7 +58,7 @@ Bytes gulvernFile(uint16 w, uint16 h, uint16 fps, const Bytes &rects, uint16 rec
 		a.stream.frame(NibraFixtures::encodeByteRun(picture, w, h));
 	}
 	a.stream.end();
-	return NibraFixtures::animationFile(true, specs);
+	return NibraFixtures::animationFile(true, anims);
 }
 
 TEST(NibraAnimPlayback, FramePeriods) {
@@ -254,11 +254,11 @@ TEST(NibraAnimPlayback, ShownOnItsActorAndFreedAtTheEnd) {
 }
 
 TEST(NibraAnimPlayback, OlderAnimationsAre320By200) {
-	Common::Array<AnimSpec> specs(1);
-	specs[0].width = 17;
-	specs[0].stream.end();
+	Common::Array<AnimEntry> anims(1);
+	anims[0].width = 17;
+	anims[0].stream.end();
 	PlayRig rig;
-	ASSERT_TRUE(rig.load(NibraFixtures::animationFile(false, specs), 0, "gulvern"));
+	ASSERT_TRUE(rig.load(NibraFixtures::animationFile(false, anims), 0, "gulvern"));
 	NibraEngine &e = *rig.engine;
 	e.animFileLoadFrame(0, 0, 2);
 	uint16 w = 0, h = 0;
@@ -329,8 +329,8 @@ TEST(NibraAnimState, PackAndUnpackAnActiveAnimation) {
 		bool gulvern;
 	};
 	for (const Case &c : { Case{ "gulvern file", true }, Case{ "older file", false } }) {
-		Common::Array<AnimSpec> specs(1);
-		AnimSpec &a = specs[0];
+		Common::Array<AnimEntry> anims(1);
+		AnimEntry &a = anims[0];
 		a.stream.gulvern = c.gulvern;
 		a.soundLength = 30;
 		a.framesPerSecond = 20;
@@ -343,7 +343,7 @@ TEST(NibraAnimState, PackAndUnpackAnActiveAnimation) {
 		}
 		a.stream.end();
 		PlayRig rig;
-		ASSERT_TRUE(rig.load(NibraFixtures::animationFile(c.gulvern, specs))) << c.what;
+		ASSERT_TRUE(rig.load(NibraFixtures::animationFile(c.gulvern, anims))) << c.what;
 		NibraEngine &e = *rig.engine;
 		ASSERT_EQ(e.actorInit(3, 0, 1, 1, 20, 0, 0, 0, 0), 1);
 		e.animFileLoadFrame(0, 21, 3);
@@ -424,8 +424,8 @@ TEST(NibraAnimState, ARecordWithoutActorRestoresOnlyItsFields) {
 }
 
 TEST(NibraAnimState, RefillingTheSoundSource) {
-	Common::Array<AnimSpec> specs(1);
-	AnimSpec &a = specs[0];
+	Common::Array<AnimEntry> anims(1);
+	AnimEntry &a = anims[0];
 	a.stream.gulvern = true;
 	a.soundLength = 24;
 	a.framesPerSecond = 20;
@@ -434,7 +434,7 @@ TEST(NibraAnimState, RefillingTheSoundSource) {
 		a.stream.sound(NibraFixtures::patternBytes(8, k));
 	a.stream.end();
 	PlayRig rig;
-	ASSERT_TRUE(rig.load(NibraFixtures::animationFile(true, specs)));
+	ASSERT_TRUE(rig.load(NibraFixtures::animationFile(true, anims)));
 	NibraEngine &e = *rig.engine;
 	e.animFileLoadFrame(0, 0, 0);
 	EXPECT_TRUE(e.animStorage().empty()) << "the chunks follow the first marker";
@@ -454,14 +454,14 @@ TEST(NibraAnimState, RefillingTheSoundSource) {
 }
 
 TEST(NibraAnimState, ASoundLongerThanTheFileIsRefused) {
-	Common::Array<AnimSpec> specs(1);
-	specs[0].stream.gulvern = true;
-	specs[0].soundLength = 0x7FFFFFF0;
-	specs[0].framesPerSecond = 20;
-	specs[0].stream.sound(Bytes(8, 0x80));
-	specs[0].stream.end();
+	Common::Array<AnimEntry> anims(1);
+	anims[0].stream.gulvern = true;
+	anims[0].soundLength = 0x7FFFFFF0;
+	anims[0].framesPerSecond = 20;
+	anims[0].stream.sound(Bytes(8, 0x80));
+	anims[0].stream.end();
 	PlayRig rig;
-	ASSERT_TRUE(rig.load(NibraFixtures::animationFile(true, specs)));
+	ASSERT_TRUE(rig.load(NibraFixtures::animationFile(true, anims)));
 	NibraEngine &e = *rig.engine;
 	e.animFileLoadFrame(0, 0, 0);
 	EXPECT_EQ(e.soundOpenEntry(0xFFFF), 0);

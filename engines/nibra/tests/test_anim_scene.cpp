@@ -12,7 +12,7 @@
 #include "fixtures/voc_writer.h"
 
 using namespace Nibra;
-using NibraFixtures::AnimSpec;
+using NibraFixtures::AnimEntry;
 using NibraFixtures::Bytes;
 
 namespace {
@@ -26,8 +26,8 @@ Bytes animationWithSound() {
 	Bytes voice;
 	NibraFixtures::putPlainData(voice, 0xA5, NibraFixtures::patternBytes(3000, 9));
 	NibraFixtures::putPlainBlock(voice, 0, Bytes());
-	Common::Array<AnimSpec> specs(1);
-	AnimSpec &a = specs[0];
+	Common::Array<AnimEntry> anims(1);
+	AnimEntry &a = anims[0];
 	a.stream.gulvern = true;
 	a.width = 8;
 	a.height = 4;
@@ -48,7 +48,7 @@ Bytes animationWithSound() {
 		a.stream.frame(NibraFixtures::encodeByteRun(picture, 8, 4));
 	}
 	a.stream.end();
-	return NibraFixtures::animationFile(true, specs);
+	return NibraFixtures::animationFile(true, anims);
 }
 
 struct Seen {

@@ -8,7 +8,7 @@
 #include "common/config-manager.h"
 
 using namespace Nibra;
-using NibraFixtures::AnimSpec;
+using NibraFixtures::AnimEntry;
 using NibraFixtures::Bytes;
 
 namespace {
@@ -27,16 +27,16 @@ struct StateRig {
 		if (!NibraFixtures::writeScene(host, dir, files))
 			return false;
 		if (animation) {
-			Common::Array<AnimSpec> specs(1);
-			specs[0].stream.gulvern = true;
-			specs[0].width = 8;
-			specs[0].height = 4;
+			Common::Array<AnimEntry> anims(1);
+			anims[0].stream.gulvern = true;
+			anims[0].width = 8;
+			anims[0].height = 4;
 			for (int k = 0; k < 4; k++) {
-				specs[0].stream.sound(Bytes(6, (byte)k));
-				specs[0].stream.frame(NibraFixtures::encodeByteRun(Bytes(32, (byte)k), 8, 4));
+				anims[0].stream.sound(Bytes(6, (byte)k));
+				anims[0].stream.frame(NibraFixtures::encodeByteRun(Bytes(32, (byte)k), 8, 4));
 			}
-			specs[0].stream.end();
-			const Bytes anm = NibraFixtures::animationFile(true, specs);
+			anims[0].stream.end();
+			const Bytes anm = NibraFixtures::animationFile(true, anims);
 			if (!host.writeGameFile(dir + "/ANMFILE.DAT", anm.data(), anm.size()))
 				return false;
 		}
