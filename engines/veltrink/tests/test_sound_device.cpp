@@ -298,6 +298,7 @@ TEST_F(SoundDevice_, TheFMRingSendsOneCommandAFrameAndFadesOnCommand255) {
 
 	// A full ring refuses the newest command and keeps the 127 waiting ones: the last to go
 	// through switches stereo off, the refused one would have switched it on again.
+	dev->update(); // the ring is empty
 	for (int i = 0; i < 126; ++i)
 		dev->fmSendCommand(123, 0);
 	dev->fmSendCommand(243, 0);
