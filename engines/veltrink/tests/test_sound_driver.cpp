@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/mixer.h"
+
 #include "testing/testing.h"
 
 #include "fixtures/sound_files.h"
@@ -345,6 +347,28 @@ TEST(FMDriverSequence, StereoOffSetsBothSpeakerBitsAtTheNextPanWrite) {
 	EXPECT_EQ(0x80, r.chip().last(0, 0xB4)); // not rewritten at once
 	r.tick(40);
 	EXPECT_EQ(0xC0, r.chip().last(0, 0xB4));
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+TEST(FMDriverOnTheChip, MusicSoundsOnTheHostsFMEmulation) {
+	Audio::MixerImpl mixer(44100);
+	MessageHandler messages;
+	RaveloMCDAudioDriver driver(&mixer, &messages);
+	ASSERT_TRUE(driver.init());
+	const Bytes data = fileWith(bytesOf({ 0xE2, 0x00, 0x30, 0x40, 0x00, 0x7F, 0xFF })).build();
+	ASSERT_TRUE(driver.loadData(data.data(), data.size()));
+	driver.setVolume(255, 255);
+	driver.doCommand(63, 0);
+	Common::Array<int16> out;
+	out.resize(44100 / 2 * 2, 0);
+	mixer.mixCallback((byte *)out.data(), out.size() * 2);
+	int loud = 0;
+	for (int16 v : out)
+		loud += v > 1000 || v < -1000;
+	EXPECT_GT(loud, 1000);
 }
 
 } // End of anonymous namespace
