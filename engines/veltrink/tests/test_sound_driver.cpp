@@ -378,3 +378,50 @@ TEST(FMDriverOnTheChip, MusicSoundsOnTheHostsFMEmulation) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+TEST(FMDriverSequence, TheNoteLevelChannelVolumeAndDriverLevelGiveTheCarrierLevels) {
+	// Instrument total level 0x10 (program 0, algorithm 7: every operator a carrier) or 0x20
+	// (program 1, algorithm 2: operator 4 only). Level out of 127 = v / 2 + 64 with
+	// v = velocity - (127 - volume); the register gets total level + 127 - out.
+	const struct {
+		const char *name;
+		Bytes seq;
+		uint8 master;
+		int tl4, tl1;
+	} cases[] = {
+		{ "full level", bytesOf({ 0xE2, 0x00, 0x30, 0x08, 0x00, 0x7F, 0xFF }), 255, 0x10, 0x10 },
+		{ "velocity 64", bytesOf({ 0xE2, 0x00, 0x30, 0x08, 0xC0, 0xFF }), 255, 0x10 + 127 - 96, 0x10 + 127 - 96 },
+		{ "channel volume 64", bytesOf({ 0xE2, 0x00, 0xEE, 0x40, 0x30, 0x08, 0x00, 0x7F, 0xFF }), 255, 0x10 + 127 - 96,
+		  0x10 + 127 - 96 },
+		{ "silent note stays at 64", bytesOf({ 0xE2, 0x00, 0x30, 0x08, 0x80, 0xFF }), 255, 0x10 + 127 - 64, 0x10 + 127 - 64 },
+		{ "driver level 128 halves it", bytesOf({ 0xE2, 0x00, 0x30, 0x08, 0xC0, 0xFF }), 128, 0x10 + 127 - 48, 0x10 + 127 - 48 },
+		{ "driver level 200", bytesOf({ 0xE2, 0x00, 0x30, 0x08, 0x00, 0x7F, 0xFF }), 200, 0x10 + 127 - 99, 0x10 + 127 - 99 },
+		// Operator 1 is no carrier: it keeps the instrument's own level.
+		{ "operator 4 only", bytesOf({ 0xE2, 0x01, 0x30, 0x08, 0x00, 0x7F, 0xFF }), 255, 0x20, 0x20 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Rig r(fileWith(c.seq));
+		r.driver->setVolume(255, c.master);
+		r.driver->doCommand(63, 0);
+		r.tick(2);
+		EXPECT_EQ(c.tl4, r.chip().last(0, 0x4C));
+		EXPECT_EQ(c.tl1, r.chip().last(0, 0x40));
+	}
+}
+
+TEST(FMDriverSequence, AGateOf127TiesTheNextNote) {
+	Rig r(fileWith(bytesOf({ 0xE2, 0x00, 0x30, 0x01, 0x7F, 0x7F, 0x32, 0x01, 0x00, 0x7F, 0xFF })));
+	r.driver->doCommand(63, 0);
+	r.tick(8);
+	int keyOns = 0;
+	for (int v : r.written(0, 0x28))
+		keyOns += v == 0xF0;
+	EXPECT_EQ(1, keyOns);
+	EXPECT_EQ((4 * 2048 + 722) >> 8, r.chip().last(0, 0xA4));
+	EXPECT_EQ((4 * 2048 + 722) & 0xFF, r.chip().last(0, 0xA0));
+}
+
+} // End of anonymous namespace
