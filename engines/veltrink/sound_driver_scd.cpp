@@ -133,8 +133,14 @@ bool RaveloMCDAudioDriver::loadData(const uint8 *data, uint32 size) {
 	return true;
 }
 
+void RaveloMCDAudioDriver::raiseTickFailure() const {
+	if (!_tickFailure.empty())
+		error("%s", _tickFailure.c_str());
+}
+
 void RaveloMCDAudioDriver::doCommand(int command, int) {
 	SegaAudioInterface::MutexLock lock = _sai->stackLockMutex();
+	raiseTickFailure();
 	if (command >= 0 && command <= kMaxSoundId) {
 		const uint8 next = (uint8)((_comListWritePos + 1) % kComListSize);
 		if (next == _comListReadPos) {
@@ -166,18 +172,32 @@ void RaveloMCDAudioDriver::doCommand(int command, int) {
 
 void RaveloMCDAudioDriver::setVolume(uint8 musicLevel, uint8 masterLevel) {
 	SegaAudioInterface::MutexLock lock = _sai->stackLockMutex();
+	raiseTickFailure();
 	_state.musicVolume = musicLevel;
 	_state.masterVolume = masterLevel;
 }
 
 uint8 RaveloMCDAudioDriver::getStatus() {
 	SegaAudioInterface::MutexLock lock = _sai->stackLockMutex();
+	raiseTickFailure();
 	return _state.status;
 }
 
 void RaveloMCDAudioDriver::timerCallbackA() {
-	handleComList();
-	nextTick();
+	if (!_tickFailure.empty())
+		return;
+	// The tick runs on the audio side, where an error cannot end the engine: the driver falls
+	// silent and the engine thread's next call into it raises the error there.
+	try {
+		handleComList();
+		nextTick();
+	} catch (const Common::FatalError &e) {
+		_tickFailure = e.what();
+		for (int n = 0; n < kNumChannels; ++n)
+			_channels[n]->stop();
+		for (int n = 0; n < 6; ++n)
+			_channels[n]->off();
+	}
 }
 
 void RaveloMCDAudioDriver::handleComList() {

@@ -9,6 +9,7 @@
 #include "audio/segaaudio.h"
 #include "common/mutex.h"
 #include "common/ptr.h"
+#include "common/str.h"
 #include "common/types.h"
 
 #include "veltrink/sound_channel_scd.h"
@@ -66,7 +67,8 @@ public:
 	void setVolume(uint8 musicLevel, uint8 masterLevel);
 	uint8 getStatus();
 
-	// The driver tick, on the audio side under the chip interface's lock.
+	// The driver tick, on the audio side under the chip interface's lock. A failure in it (bad
+	// sequence data) silences the driver; doCommand, setVolume and getStatus then raise it.
 	void timerCallbackA() override;
 
 	SegaAudioInterface *chip() const { return _sai.get(); }
@@ -74,6 +76,7 @@ public:
 	const RaveloMCDSndChannel &channel(int n) const { return *_channels[n]; }
 
 private:
+	void raiseTickFailure() const;
 	void handleComList();
 	void nextTick();
 	void updateRtmChannels();
@@ -99,6 +102,7 @@ private:
 	uint16 _trackDataSize;
 	uint16 _trackDataSize2;
 	const uint8 *_trackDataEnd;
+	Common::String _tickFailure;
 };
 
 } // End of namespace Veltrink

@@ -51,19 +51,19 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Veltrink::RaveloMCDAudioDriver driver(nullptr, &messages, &maker);
 	if (!driver.init() || !driver.loadData(data + 1, (uint32)(size - 1)))
 		return;
-	driver.setVolume(255, 200);
-	const int commands[] = { 63, data[0], 1, 50 };
-	for (int command : commands) {
-		driver.doCommand(command, 0);
-		for (int t = 0; t < 24; ++t) {
-			SegaAudioInterface::MutexLock lock = driver.chip()->stackLockMutex();
-			try {
+	try {
+		driver.setVolume(255, 200);
+		const int commands[] = { 63, data[0], 1, 50 };
+		for (int command : commands) {
+			driver.doCommand(command, 0);
+			for (int t = 0; t < 24; ++t) {
+				SegaAudioInterface::MutexLock lock = driver.chip()->stackLockMutex();
 				driver.timerCallbackA();
-			} catch (const Common::FatalError &) {
-				return; // the data was refused
 			}
+			maker.chips[0]->writes.clear();
 		}
-		maker.chips[0]->writes.clear();
+		Fuzz::keep(driver.getStatus());
+	} catch (const Common::FatalError &) {
+		// The data was refused.
 	}
-	Fuzz::keep(driver.getStatus());
 }

@@ -244,12 +244,16 @@ TEST(FMDriver, ReadsOutsideTheSequenceAndBadIdsStopTheEngine) {
 		f.setMusic(0, musicTrack(bytesOf({ 0xFF }), bytesOf({ 0xFF }), bytesOf({ 0x63, 0x01 })));
 		Rig r(f);
 		r.driver->doCommand(63, 0);
-		EXPECT_TRUE(Testing::expectFatalError([&]() { r.tick(); }, "addToMessage(): Invalid memory access attempt"));
+		// The tick falls silent; the engine thread's next call raises the error.
+		r.tick();
+		EXPECT_FALSE(r.driver->channel(7).busy());
+		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->getStatus(); }, "addToMessage(): Invalid memory access attempt"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFD, 0xFF, 0xFF, 0xF0, 0x00 }))); // a jump before the sequence
 		r.driver->doCommand(63, 0);
-		EXPECT_TRUE(Testing::expectFatalError([&]() { r.tick(2); }, "jump(): Invalid memory access attempt"));
+		r.tick(2);
+		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->doCommand(1, 0); }, "jump(): Invalid memory access attempt"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFF })));
