@@ -1,5 +1,7 @@
 #include "veltrink/veltrink.h"
 
+#include "veltrink/console_presentation.h"
+
 #include "common/config-manager.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -27,21 +29,23 @@ const int kTitlePcmSound = 30;
 
 VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &description)
 	: Engine(system), _framePeriod(kFramePeriod), _restartCountdown(0), _settingsChanged(false),
-	  _gameDescription(description), _lightGunEnabled(false), _presentation(nullptr) {
+	  _gameDescription(description), _lightGunEnabled(false), _consolePresentation(new ConsolePresentation()),
+	  _presentation(_consolePresentation.get()) {
 	assert(system);
 	MemMapping::initMapping(description.version != 0 ? 1 : 0);
 }
 
 VeltrinkEngine::~VeltrinkEngine() {
 	_cmdQueue.reset();
-	_fio.reset();
 	_input.reset();
 	_gfx.reset();
 	_memHandler.reset();
 	_module.reset();
 	_saveLoad.reset();
 	_scd = ResourcePointer();
+	// The sound device reads its files through the file access.
 	_snd.reset();
+	_fio.reset();
 	_translator.reset();
 }
 

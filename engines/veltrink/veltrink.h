@@ -41,6 +41,7 @@ public:
 
 	// The maker of the presentation and the sound engine; none makes start-up fail with the
 	// sound engine's code. Not owned.
+	// The presentation and sound the engine makes its fronts from (the console's own by default).
 	void setPresentationProvider(PresentationProvider *provider) { _presentation = provider; }
 
 	// Start-up: makes the parts in their fixed order; the host's error code of the first that
@@ -113,6 +114,8 @@ private:
 	Common::ScopedPtr<FanTranslationHandler> _translator;
 	bool _lightGunEnabled;
 
+	// The console's own presentation, used unless another is set.
+	Common::ScopedPtr<PresentationProvider> _consolePresentation;
 	PresentationProvider *_presentation;
 	Graphics::PixelFormat _pixelFormat;
 };
