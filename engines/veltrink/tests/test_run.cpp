@@ -5,11 +5,13 @@
 
 #include "common/config-manager.h"
 #include "common/system.h"
+#include "audio/audiocd.h"
 #include "engines/plugin.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
 #include "fixtures/mock_presentation.h"
+#include "fixtures/sound_files.h"
 #include "veltrink/metaengine.h"
 #include "veltrink/util.h"
 #include "veltrink/veltrink.h"
@@ -220,6 +222,20 @@ TEST_F(VeltrinkEngineTest, BootLogoAndTheRunLoop) {
 	EXPECT_LT(stopAll, logoSound);
 	// The run began with the reset of the presentation.
 	EXPECT_EQ("reset 0x39", p.gfx->calls[0]);
+}
+
+TEST_F(VeltrinkEngineTest, RunsOnTheConsolesOwnPresentation) {
+	// Without a presentation given, the console's parts and sound device start and show the
+	// boot logo (the fixture game's own graphics data are made for the recording presentation).
+	FMDriverFile fm;
+	fm.instruments.push_back(fmInstrument(0x07, 0x10));
+	fm.setMusic(0, musicTrack(Common::Array<uint8>({0xE2, 0x00, 0x30, 0x04, 0x40, 0x7F, 0xE0, 0x08, 0xFF})));
+	fm.setEffect(0, Common::Array<Bytes>(1, Common::Array<uint8>({0xFF})));
+	ASSERT_TRUE(writeSoundFiles(host(), fm, standardPCMFiles()));
+	host().system().setAudioCDManager(new FakeAudioCDManager());
+	Common::ScopedPtr<VeltrinkEngine> engine(new VeltrinkEngine(&host().system(), description()));
+	EXPECT_EQ(Common::kNoError, host().runEngine(engine.get(), 120).getCode());
+	EXPECT_GE(host().frameCount(), 100u);
 }
 
 TEST_F(VeltrinkEngineTest, LaunchWithASaveSlotSkipsTheLogoOnlyOnTheFirstRun) {
