@@ -158,9 +158,11 @@ bool SegaSoundDevice::pcmLoadData() {
 	uint16 p = 0x8000;
 	for (int k : kLoadedInstruments) {
 		const PCMCacheEntry samples = getSamples(_pcmResidentDataInfo[k].address + 16);
-		const uint32 n = samples.size - 1;
+		// The samples' length without their end byte; an empty read gives an instrument of none.
+		const uint32 n = samples.size ? samples.size - 1 : 0;
 		Common::Array<uint8> bytes(n + 2);
-		memcpy(bytes.data(), samples.data.get(), n);
+		if (n)
+			memcpy(bytes.data(), samples.data.get(), n);
 		bytes[n] = 0x80;
 		bytes[n + 1] = 0xFF;
 		_pcmSai->loadPCMData(p, bytes.data(), (uint16)(n + 2));
