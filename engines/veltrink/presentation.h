@@ -148,6 +148,9 @@ public:
 	// Host scale 0 to 255.
 	virtual void setMusicVolume(int volume) = 0;
 	virtual void setSoundEffectVolume(int volume) = 0;
+	// The sound block of a save (flags: SaveFlags).
+	virtual void saveState(Common::WriteStream *stream, uint16 flags) const = 0;
+	virtual void loadState(Common::SeekableReadStream *stream, uint16 flags) = 0;
 };
 
 // Makes the presentation and the sound engine for a platform; none when it has no classes.

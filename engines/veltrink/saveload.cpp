@@ -3,8 +3,11 @@
 #include "common/config-manager.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "common/textconsole.h"
 #include "graphics/thumbnail.h"
+#include "gui/message.h"
 
+#include "veltrink/ui.h"
 #include "veltrink/util.h"
 #include "veltrink/veltrink.h"
 
@@ -16,10 +19,16 @@ namespace {
 
 const int kMaxSlot = 999;
 const int kGameSlots = 4;
+// The game's scene whose save carries its animation slots' records.
+const int16 kSceneDataModuleWord = 0x0F02;
+// The most a save file may hold; a larger file is not one of the game's.
+const int64 kMaxSaveFileSize = 16 * 1024 * 1024;
+const uint32 kTrailerSize = 4;
 
 } // End of anonymous namespace
 
-SaveLoadManager::SaveLoadManager(VeltrinkEngine *vm) : _vm(vm), _savingEnabled(true) {
+SaveLoadManager::SaveLoadManager(VeltrinkEngine *vm)
+	: _vm(vm), _firstSettingsLoad(true), _savingEnabled(true) {
 	ConfMan.registerDefault("controller_conf", 0);
 	ConfMan.registerDefault("disable_stereo", false);
 	ConfMan.registerDefault("lightgun_usage", false);
@@ -42,6 +51,11 @@ void SaveLoadManager::loadSettings(Config &config) {
 		config.lightGunBias.x = (int16)ConfMan.getInt("lightgun_biasX");
 	if (ConfMan.hasKey("lightgun_biasY"))
 		config.lightGunBias.y = (int16)ConfMan.getInt("lightgun_biasY");
+	// The launcher's slot is loaded once, at the end of the first frame.
+	if (_firstSettingsLoad && ConfMan.hasKey("save_slot")) {
+		requestLoad(ConfMan.getInt("save_slot"));
+		_firstSettingsLoad = false;
+	}
 }
 
 void SaveLoadManager::saveSettings(const Config &config) {
@@ -87,6 +101,249 @@ void SaveLoadManager::updateSaveSlotsStatus(GameState &state) {
 		slot.playTime = (uint16)(Util::makeBCDTimeStamp(header.playTime * 1000, Util::kBCDHoursMinutesSeconds) >> 16);
 		slot.mark = (uint8)(header.saveMark & 0xFF);
 	}
+}
+
+void SaveLoadManager::requestLoad(int slot) {
+	Request r;
+	r.request = slot + 1;
+	r.flags = 0;
+	_pending.push_back(r);
+}
+
+void SaveLoadManager::requestSave(int slot, const Common::String &description, bool inGame) {
+	Request r;
+	r.request = ~slot;
+	r.description = description;
+	r.flags = inGame ? kSaveInGame : 0;
+	_pending.push_back(r);
+}
+
+void SaveLoadManager::handleSaveLoad(GameState &state) {
+	if (state.loadRequest != 0) {
+		// The title's load menu; the host's requests wait for the next frames.
+		const int16 slot = state.loadRequest;
+		state.loadRequest = 0;
+		loadState(slot, state);
+		return;
+	}
+	if (_pending.empty())
+		return;
+	const Request r = _pending[0];
+	_pending.remove_at(0);
+	if (r.request > 0) {
+		loadState(r.request - 1, state);
+	} else {
+		_pendingDescription = r.description;
+		saveState(~r.request, state, r.flags);
+	}
+}
+
+void SaveLoadManager::checkSceneSpecificSaveDataNeed(const GameState &state, SaveFlags &flags) {
+	if (state.script.moduleWord == kSceneDataModuleWord)
+		flags |= kSaveSceneData;
+}
+
+void SaveLoadManager::saveBlocks(Common::WriteStream *stream, const Script &script, SaveFlags flags) {
+	_vm->scriptEngine()->saveState(stream, script, flags);
+	_vm->gfx()->saveState(stream, flags);
+	_vm->sound()->saveState(stream, flags);
+	_vm->ui()->saveState(stream, flags);
+}
+
+void SaveLoadManager::loadBlocks(Common::SeekableReadStream *stream, Script &script, SaveFlags flags) {
+	_vm->scriptEngine()->loadState(stream, script, flags);
+	_vm->gfx()->loadState(stream, flags);
+	_vm->sound()->loadState(stream, flags);
+	_vm->ui()->loadState(stream, flags);
+}
+
+void SaveLoadManager::saveTempState(Script &script) {
+	_tempState.reset();
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::NO);
+	saveBlocks(&out, script, kSaveTemp);
+	_tempState.reset(new Common::MemoryReadStream(out.getData(), (uint32)out.size(), DisposeAfterUse::YES));
+}
+
+void SaveLoadManager::restoreTempState(Script &script) {
+	Common::MemoryReadStream *m = _tempState.get();
+	assert(m != nullptr);
+	m->seek(0);
+	loadBlocks(m, script, kSaveTemp);
+	_tempState.reset();
+}
+
+void SaveLoadManager::tellPlayer(const Common::String &message) {
+	warning("%s", message.c_str());
+	const Common::U32String text(message);
+	GUI::MessageDialog dialog(text);
+	_vm->runDialog(dialog);
+}
+
+bool SaveLoadManager::writeSaveFile(Common::WriteStream &out, GameState &state, SaveFlags flags, uint16 counter) {
+	const GameDescription &game = _vm->gameDescription();
+	out.writeUint32BE(kSaveMagic);
+	out.writeUint32BE(0);
+	out.writeSint32BE((int8)game.platform);
+	out.writeSint32BE((int8)game.language);
+	out.writeUint32BE(_pendingDescription.size());
+	out.write(_pendingDescription.c_str(), _pendingDescription.size());
+	Graphics::Surface thumb;
+	if (!Graphics::createThumbnailFromScreen(&thumb))
+		return false;
+	Graphics::saveThumbnail(out, thumb);
+	thumb.free();
+	TimeDate td;
+	g_system->getTimeAndDate(td);
+	const int dateTime[7] = { td.tm_sec, td.tm_min, td.tm_hour, td.tm_mday, td.tm_mon, td.tm_year, td.tm_wday };
+	for (int v : dateTime)
+		out.writeUint32BE((uint32)v);
+	out.writeUint32BE(state.playTime);
+	out.writeUint16BE(state.saveInfo.saveMark);
+	out.writeUint16BE(counter);
+
+	out.writeByte(_vm->spareSaveByte() ? 1 : 0);
+	out.writeByte(_vm->lightGunEnabled() ? 1 : 0);
+	const int16 words[11] = { state.mainState, (int16)state.mainStateFlags, state.countdown, state.moduleDone,
+	                          state.frameProc, state.frameProcStep, state.resumeGame, state.modIndex,
+	                          state.moduleStep, state.moduleState, state.gameMode };
+	for (int16 w : words)
+		out.writeSint16BE(w);
+	checkSceneSpecificSaveDataNeed(state, flags);
+	out.writeUint16BE(flags);
+	if (_tempState) {
+		_tempState->seek(0);
+		const uint32 size = (uint32)_tempState->size();
+		out.writeUint16BE((uint16)size);
+		out.write(_tempState->getData(), size);
+	} else {
+		out.writeUint16BE(0);
+	}
+	saveBlocks(&out, state.script, flags);
+	out.writeUint32BE(kSaveMagic);
+	return true;
+}
+
+bool SaveLoadManager::saveState(int slot, GameState &state, SaveFlags flags) {
+	// The file is made whole in memory first, and only a finished file reaches the slot.
+	const uint16 counter = (uint16)(state.saveInfo.saveCounter + 1);
+	Common::MemoryWriteStreamDynamic data(DisposeAfterUse::YES);
+	if (!writeSaveFile(data, state, flags, counter)) {
+		tellPlayer(Common::String::format("The game could not be saved in slot %d: the screen gave no picture.", slot));
+		return false;
+	}
+	Common::SaveFileManager *saves = g_system->getSavefileManager();
+	Common::ScopedPtr<Common::OutSaveFile> file(saves->openForSaving(getSavegameFilename(slot, _vm->getTarget()), true));
+	bool ok = (bool)file;
+	if (ok) {
+		file->write(data.getData(), (uint32)data.size());
+		file->finalize();
+		ok = !file->err();
+	}
+	if (!ok) {
+		tellPlayer(Common::String::format("The game could not be saved in slot %d.", slot));
+		return false;
+	}
+	state.saveInfo.saveCounter = counter;
+	updateSaveSlotsStatus(state);
+	return true;
+}
+
+bool SaveLoadManager::loadState(int slot, GameState &state) {
+	if (slot < 0 || slot > kMaxSlot) {
+		tellPlayer(Common::String::format("There is no saved game in slot %d.", slot));
+		return false;
+	}
+	Common::ScopedPtr<Common::InSaveFile> file(
+		g_system->getSavefileManager()->openForLoading(getSavegameFilename(slot, _vm->getTarget())));
+	if (!file) {
+		tellPlayer(Common::String::format("There is no saved game in slot %d.", slot));
+		return false;
+	}
+	const int64 size = file->size();
+	bool ok = size > 0 && size <= kMaxSaveFileSize;
+	Common::ScopedPtr<Common::MemoryReadStream> whole;
+	if (ok) {
+		byte *bytes = (byte *)malloc((size_t)size);
+		ok = bytes && file->read(bytes, (uint32)size) == (uint32)size && !file->err();
+		if (bytes)
+			whole.reset(new Common::MemoryReadStream(bytes, (uint32)size, DisposeAfterUse::YES));
+	}
+	if (!ok || !readSaveFile(*whole, state)) {
+		tellPlayer(Common::String::format("The saved game in slot %d is damaged or not one of this game's.", slot));
+		return false;
+	}
+	return true;
+}
+
+bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &state) {
+	SaveHeader header;
+	if (!readSaveHeader(&file, header))
+		return false;
+	const bool spare = file.readByte() != 0;
+	const bool lightGun = file.readByte() != 0;
+	int16 words[11];
+	for (int16 &w : words)
+		w = file.readSint16BE();
+	const SaveFlags flags = file.readUint16BE();
+	const uint16 tempSize = file.readUint16BE();
+	if (file.err() || file.eos())
+		return false;
+	// The temp state, the four blocks (each at least its magic) and the trailer lie in the file.
+	const int64 blocksStart = file.pos() + tempSize;
+	if (blocksStart + 4 * 4 + kTrailerSize > file.size())
+		return false;
+	Common::SharedPtr<Common::MemoryReadStream> temp;
+	if (tempSize != 0) {
+		byte *bytes = (byte *)malloc(tempSize);
+		if (!bytes)
+			return false;
+		temp.reset(new Common::MemoryReadStream(bytes, tempSize, DisposeAfterUse::YES));
+		if (file.read(bytes, tempSize) != tempSize)
+			return false;
+	}
+	// The trailer closes the file; a file cut short or damaged at its end is refused here.
+	const int64 trailerPos = file.size() - kTrailerSize;
+	file.seek(trailerPos);
+	if (file.readUint32BE() != kSaveMagic || file.err())
+		return false;
+	// Each block begins with the magic; the first is checked before anything changes.
+	file.seek(blocksStart);
+	if (file.readUint32BE() != kSaveMagic)
+		return false;
+	file.seek(blocksStart);
+
+	loadBlocks(&file, state.script, flags);
+	// The blocks must end where the trailer stands.
+	if (file.pos() != trailerPos)
+		error("%s(): Save file invalid or corrupt", "loadState");
+
+	state.playTime = header.playTime;
+	state.saveInfo.saveMark = (uint8)(header.saveMark & 0xFF);
+	state.saveInfo.saveCounter = header.saveCounter;
+	_vm->setSpareSaveByte(spare);
+	_vm->enableLightGun(lightGun);
+	state.mainState = words[0];
+	state.mainStateFlags = (uint16)words[1];
+	state.countdown = words[2];
+	state.moduleDone = words[3];
+	state.frameProc = words[4];
+	state.frameProcStep = words[5];
+	state.resumeGame = words[6];
+	state.modIndex = words[7];
+	state.moduleStep = words[8];
+	state.moduleState = words[9];
+	state.gameMode = words[10];
+	state.actionSequenceActive = 0;
+	_tempState = temp;
+	if (state.gameMode == -1) {
+		state.mainState = 0;
+		if (flags & kSaveInGame)
+			state.mainStateFlags = 0;
+		else
+			state.mainStateFlags &= ~kMainWaitIdle;
+		state.resumeGame = 1;
+	}
+	return true;
 }
 
 bool SaveLoadManager::readSaveHeader(Common::SeekableReadStream *stream, SaveHeader &header) {

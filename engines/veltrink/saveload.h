@@ -1,10 +1,14 @@
 #ifndef VELTRINK_SAVELOAD_H
 #define VELTRINK_SAVELOAD_H
 
-// Save files and settings: the file name of a slot, the save file's header, the summary of
-// the four slots the game's own save and load screens show, and the six settings the engine
-// keeps in the host's configuration.
+// Save files and settings: the file name of a slot, the whole save file (header, the engine's
+// words, the temp state and every part's block), the requests to save and load that the frame
+// loop carries out between two frames, the temp state the game's own save and load menus keep,
+// the summary of the four slots the game's own save and load screens show, and the six settings
+// the engine keeps in the host's configuration.
 
+#include "common/array.h"
+#include "common/memstream.h"
 #include "common/ptr.h"
 #include "common/str.h"
 #include "common/stream.h"
@@ -12,6 +16,7 @@
 #include "graphics/surface.h"
 
 #include "veltrink/records.h"
+#include "veltrink/script.h"
 
 namespace Veltrink {
 
@@ -46,19 +51,66 @@ public:
 
 	// Whether the slot's file opens; false for slots outside 0 to 999 without trying.
 	bool isSaveSlotUsed(int16 slot) const;
-	bool canSaveHere() const { return _savingEnabled; }
+	// Saving is enabled and no temp state is held.
+	bool canSaveHere() const { return _savingEnabled && !_tempState; }
 	void enableSaving(bool enable) { _savingEnabled = enable; }
 	// Refreshes the four slots of the game's own save and load screens.
 	void updateSaveSlotsStatus(GameState &state);
+
+	// Requests carried out by handleSaveLoad, one a frame in the order they came: the host was
+	// told they succeeded, so none is dropped or replaced. An in-game save is made from the
+	// game's own save menu.
+	void requestLoad(int slot);
+	void requestSave(int slot, const Common::String &description, bool inGame);
+	// Once a frame: the title's load menu's slot, else the oldest request; at most one save or
+	// load a frame.
+	void handleSaveLoad(GameState &state);
+
+	// The temp state: the four parts' small blocks, kept while the game's own save or load
+	// menu runs. Restoring asserts that one is held.
+	void saveTempState(Script &script);
+	void restoreTempState(Script &script);
+	bool hasTempState() const { return (bool)_tempState; }
+	bool hasPendingRequest() const { return !_pending.empty(); }
+
+	// The whole save and load. A save that cannot be written is told to the player, the slot
+	// keeps its old file and the game goes on; false then. A file that is not a whole save of
+	// this game is refused before any part of the game is changed; false then.
+	bool saveState(int slot, GameState &state, SaveFlags flags);
+	bool loadState(int slot, GameState &state);
+	static void checkSceneSpecificSaveDataNeed(const GameState &state, SaveFlags &flags);
 
 	static Common::String getSavegameFilename(int slot, const Common::String &target);
 	// Reads the header; false for a missing stream or a header that is not valid. A header
 	// that does not read whole leaves the fields read so far.
 	static bool readSaveHeader(Common::SeekableReadStream *stream, SaveHeader &header);
 
+	// Reads a whole save file from memory into the game: the header, the engine's and game
+	// state's words, the temp state, the four blocks and the trailer. The file's own parts are
+	// checked before any block is read; false leaves the game as it was.
+	bool readSaveFile(Common::SeekableReadStream &file, GameState &state);
+
 private:
+	// Writes the whole file for the slot into memory; false when the screen gives no thumbnail.
+	bool writeSaveFile(Common::WriteStream &out, GameState &state, SaveFlags flags, uint16 counter);
+	void saveBlocks(Common::WriteStream *stream, const Script &script, SaveFlags flags);
+	void loadBlocks(Common::SeekableReadStream *stream, Script &script, SaveFlags flags);
+	// Tells the player that the slot's save or load did not happen.
+	void tellPlayer(const Common::String &message);
+
 	VeltrinkEngine *_vm;
+	// A request: slot + 1 to load, ~slot to save.
+	struct Request {
+		int32 request;
+		Common::String description;
+		SaveFlags flags;
+	};
+	Common::Array<Request> _pending;
+	// The description of the save being written.
+	Common::String _pendingDescription;
+	bool _firstSettingsLoad;
 	bool _savingEnabled;
+	Common::SharedPtr<Common::MemoryReadStream> _tempState;
 };
 
 } // End of namespace Veltrink

@@ -25,17 +25,56 @@ const uint32 kFontWidthCount = 102;
 // The PCM sound the title starts with.
 const int kTitlePcmSound = 30;
 
+const char kCannotSaveMessage[] = "Saving not possible right now.\nFor now, saving is mostly limited to situations "
+                                  "where the original interpreter would allow it.";
+
 } // End of anonymous namespace
+
+// What the script engine asks of the user interface, the emulated memory words and the save
+// manager's temp state, for the game state of the running game.
+class EngineScriptServices : public ScriptServices {
+public:
+	EngineScriptServices(UI *ui, MemAccessHandler *memory, SaveLoadManager *saveLoad, GameState *const &state)
+		: _ui(ui), _memory(memory), _saveLoad(saveLoad), _state(state) {}
+
+	void setScriptVerbsArray(ScriptArray *verbs) override { _ui->setScriptVerbsArray(verbs); }
+	void setScriptSentenceArray(ScriptArray *sentence) override { _ui->setScriptSentenceArray(sentence); }
+	void resetVerbSelection() override { _ui->resetVerbSelection(); }
+	uint8 getSelectedVerb() const override { return (uint8)_ui->getSelectedVerb(); }
+	void setVerbInterfaceMode(uint16 mode) override { _ui->setVerbInterfaceMode(mode); }
+	void setupActionSequence(uint16 sequence) override {
+		error("%s(): Action sequence %d needs a part of the game that is not there", "setupActionSequence", sequence);
+	}
+	uint16 readWord(uint16 address) override { return _memory->readWord(address); }
+	void writeWord(uint16 address, uint16 value) override { _memory->writeWord(address, value); }
+	void saveTempState() override {
+		assert(_state);
+		_saveLoad->saveTempState(_state->script);
+	}
+	void restoreTempState() override {
+		assert(_state);
+		_saveLoad->restoreTempState(_state->script);
+	}
+
+private:
+	UI *_ui;
+	MemAccessHandler *_memory;
+	SaveLoadManager *_saveLoad;
+	GameState *const &_state;
+};
 
 VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &description)
 	: Engine(system), _framePeriod(kFramePeriod), _restartCountdown(0), _settingsChanged(false),
-	  _gameDescription(description), _lightGunEnabled(false), _consolePresentation(new ConsolePresentation()),
-	  _presentation(_consolePresentation.get()) {
+	  _gameDescription(description), _state(nullptr), _lightGunEnabled(false), _spareSaveByte(false),
+	  _consolePresentation(new ConsolePresentation()), _presentation(_consolePresentation.get()) {
 	assert(system);
 	MemMapping::initMapping(description.version != 0 ? 1 : 0);
 }
 
 VeltrinkEngine::~VeltrinkEngine() {
+	_scriptEngine.reset();
+	_scriptServices.reset();
+	_ui.reset();
 	_cmdQueue.reset();
 	_input.reset();
 	_gfx.reset();
@@ -58,10 +97,13 @@ Common::Error VeltrinkEngine::startUp() {
 		return Common::kUnsupportedColorMode;
 	_saveLoad.reset(new SaveLoadManager(this));
 	_cmdQueue.reset(new CmdQueue(this));
+	_ui.reset(new UI(_gfx.get(), _cmdQueue.get(), _translator.get()));
 	_input.reset(InputHandler::create((Common::Platform)_gameDescription.platform, _eventMan, _gfx.get()));
 	if (!_input)
 		return Common::kUnknownError;
 	_memHandler.reset(new MemAccessHandler(this, _saveLoad.get()));
+	_scriptServices.reset(new EngineScriptServices(_ui.get(), _memHandler.get(), _saveLoad.get(), _state));
+	_scriptEngine.reset(new ScriptEngine(_cmdQueue.get(), _scriptServices.get(), _scd));
 	return Common::kNoError;
 }
 
@@ -162,6 +204,7 @@ bool VeltrinkEngine::start() {
 	_saveLoad->updateSaveSlotsStatus(state);
 	_saveLoad->enableSaving(false);
 	_memHandler->setGameState(&state);
+	_state = &state;
 
 	playBootLogoAnimation(state);
 
@@ -169,6 +212,8 @@ bool VeltrinkEngine::start() {
 	FrameClock clock;
 	while (!shouldQuit() && _restartCountdown != 1)
 		runFrame(state, clock);
+	_state = nullptr;
+	_memHandler->setGameState(nullptr);
 	return true;
 }
 
@@ -185,6 +230,7 @@ void VeltrinkEngine::runFrame(GameState &state, FrameClock &clock) {
 	_gfx->setVar(3, 0);
 	_gfx->setVar(10, 0);
 
+	_ui->moveFlashLight();
 	if (!_gfx->busy(0)) {
 		bool stalled = false;
 		if (_cmdQueue->enabled()) {
@@ -200,6 +246,7 @@ void VeltrinkEngine::runFrame(GameState &state, FrameClock &clock) {
 
 	_saveLoad->enableSaving(state.mainState == 2 && state.moduleState == 5);
 	_input->update(state);
+	_saveLoad->handleSaveLoad(state);
 	if (_settingsChanged) {
 		_settingsChanged = false;
 		_saveLoad->loadSettings(state.config);
@@ -303,8 +350,12 @@ void VeltrinkEngine::updateMainState(GameState &state) {
 			_snd->reduceVolume2(fm->reducedVolume != 0);
 			_snd->cdaRestore();
 		}
+		_ui->setControllerConfig((uint8)(state.config.controllerConf & 0xFF));
 		break;
 	}
+	case 2:
+		updateScriptState(state);
+		return;
 	case 3:
 		state.mainState = 5;
 		state.moduleDone = 1;
@@ -317,7 +368,7 @@ void VeltrinkEngine::updateMainState(GameState &state) {
 		}
 		return;
 	default:
-		// 2 runs the scripts with the verb interface; 5 and above do nothing.
+		// 5 and above do nothing.
 		return;
 	}
 	// Advance.
@@ -326,12 +377,40 @@ void VeltrinkEngine::updateMainState(GameState &state) {
 	state.mainStateFlags |= kMainWaitIdle;
 }
 
+void VeltrinkEngine::updateScriptState(GameState &state) {
+	if (state.mainStateFlags & kMainPostProcess) {
+		if (_scriptEngine->postProcess(state.script)) {
+			// The verbs are offered: the scene's pointers go and the verb area's colours come.
+			for (uint8 slot = 5; slot <= 14; slot++)
+				_gfx->setAnimParameter(slot, kAnimActive, 0);
+			_cmdQueue->writeUInt16(kCmdPalOps);
+			_cmdQueue->writeUInt32(MEM_PALDATA_06);
+			_cmdQueue->start();
+			state.mainStateFlags |= kMainWaitIdle | kMainAwaitInput;
+		}
+		state.mainStateFlags &= ~kMainPostProcess;
+	} else if (state.mainStateFlags & kMainAwaitInput) {
+		_gfx->setVar(11, 0xFF);
+		if (_ui->drawVerbs() && _ui->verbsTabInputPrompt(state.inputState)) {
+			_scriptEngine->processInput();
+			state.mainStateFlags &= ~kMainAwaitInput;
+		} else {
+			state.mainStateFlags |= kMainWaitIdle;
+		}
+	} else if (state.mainStateFlags == 0) {
+		_scriptEngine->run(state.script);
+		_cmdQueue->start();
+		state.mainStateFlags |= kMainWaitIdle | kMainPostProcess;
+	}
+}
+
 void VeltrinkEngine::loadModule(int index) {
 	_module.reset();
 	_module.reset(_fio->loadModule(index));
 	// A module number from the data or a save that names no game file.
 	if (!_module)
 		error("%s(): Unable to load module %d", "loadModule", index);
+	_ui->setModule(_module.get());
 }
 
 void VeltrinkEngine::updateModuleState(GameState &state) {
@@ -567,6 +646,27 @@ void VeltrinkEngine::syncSoundSettings() {
 
 void VeltrinkEngine::applyGameSettings() {
 	_settingsChanged = true;
+}
+
+Common::Error VeltrinkEngine::loadGameState(int slot) {
+	_saveLoad->requestLoad(slot);
+	return Common::kNoError;
+}
+
+bool VeltrinkEngine::canLoadGameStateCurrently(Common::U32String *) {
+	return true;
+}
+
+Common::Error VeltrinkEngine::saveGameState(int slot, const Common::String &desc, bool) {
+	_saveLoad->requestSave(slot, desc, false);
+	return Common::kNoError;
+}
+
+bool VeltrinkEngine::canSaveGameStateCurrently(Common::U32String *msg) {
+	if (msg)
+		*msg = Common::U32String(kCannotSaveMessage);
+	// The shooting sequences, not there yet, would be asked last.
+	return _saveLoad->canSaveHere() && _ui->canSaveHere();
 }
 
 void VeltrinkEngine::pauseEngineIntern(bool pause) {

@@ -18,6 +18,7 @@
 #include "veltrink/resource.h"
 #include "veltrink/saveload.h"
 #include "veltrink/script.h"
+#include "veltrink/ui.h"
 
 namespace Veltrink {
 
@@ -38,6 +39,11 @@ public:
 	void syncSoundSettings() override;
 	void applyGameSettings() override;
 	void pauseEngineIntern(bool pause) override;
+	// The host's save and load only store requests, carried out at the end of the next frame.
+	Common::Error loadGameState(int slot) override;
+	bool canLoadGameStateCurrently(Common::U32String *msg = nullptr) override;
+	Common::Error saveGameState(int slot, const Common::String &desc, bool isAutosave = false) override;
+	bool canSaveGameStateCurrently(Common::U32String *msg = nullptr) override;
 
 	// The maker of the presentation and the sound engine; none makes start-up fail with the
 	// sound engine's code. Not owned.
@@ -62,6 +68,8 @@ public:
 	void reset();
 	void updateMainState(GameState &state);
 	void updateModuleState(GameState &state);
+	// Main state 2: the script runs, its verbs are offered, the player's choice is read.
+	void updateScriptState(GameState &state);
 	// Waits for the end of the frame and records how late it ended; returns the clock read.
 	uint32 delayUntil(uint32 targetMillis);
 	void playBootLogoAnimation(GameState &state);
@@ -78,6 +86,11 @@ public:
 	CmdQueue *cmdQueue() const { return _cmdQueue.get(); }
 	MemAccessHandler *memHandler() const { return _memHandler.get(); }
 	InputHandler *input() const { return _input.get(); }
+	ScriptEngine *scriptEngine() const { return _scriptEngine.get(); }
+	UI *ui() const { return _ui.get(); }
+	// A byte of the save file that only saving and loading touch.
+	bool spareSaveByte() const { return _spareSaveByte; }
+	void setSpareSaveByte(bool value) { _spareSaveByte = value; }
 	FanTranslationHandler *translator() const { return _translator.get(); }
 	bool lightGunEnabled() const { return _lightGunEnabled; }
 	const VMInfo &vmInfo() const { return _vmInfo; }
@@ -112,7 +125,12 @@ private:
 	Common::ScopedPtr<MemAccessHandler> _memHandler;
 	Common::ScopedPtr<InputHandler> _input;
 	Common::ScopedPtr<FanTranslationHandler> _translator;
+	Common::ScopedPtr<UI> _ui;
+	Common::ScopedPtr<ScriptServices> _scriptServices;
+	Common::ScopedPtr<ScriptEngine> _scriptEngine;
+	GameState *_state;
 	bool _lightGunEnabled;
+	bool _spareSaveByte;
 
 	// The console's own presentation, used unless another is set.
 	Common::ScopedPtr<PresentationProvider> _consolePresentation;
