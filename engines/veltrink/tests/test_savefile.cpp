@@ -1,0 +1,453 @@
+// Whole save files on a started engine with the recording presentation: what a save writes and
+// in which order, what a load gives back, the requests of the host, the game and the title,
+// the temp state, damaged files and saves that cannot be written.
+
+#include <gtest/gtest.h>
+
+#include "common/config-manager.h"
+#include "common/endian.h"
+#include "common/memstream.h"
+#include "common/savefile.h"
+#include "common/system.h"
+#include "gui/message.h"
+#include "testing/testing.h"
+
+#include "fixtures/builders.h"
+#include "fixtures/game_files.h"
+#include "fixtures/mock_presentation.h"
+#include "veltrink/saveload.h"
+#include "veltrink/veltrink.h"
+
+using namespace Veltrink;
+using namespace VeltrinkFixtures;
+
+namespace {
+
+// The save folder, with saves that can be made to fail: none opens, or the file fails when it
+// is finished. A failed file never reaches the folder.
+class FailingSaves : public Common::DefaultSaveFileManager {
+public:
+	enum Fault { kNoFault, kCannotOpen, kFailsAtFinish };
+
+	explicit FailingSaves(const Common::String &folder) : DefaultSaveFileManager(folder) {}
+
+	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress = true) override {
+		if (fault == kCannotOpen)
+			return nullptr;
+		if (fault == kFailsAtFinish)
+			return new Common::OutSaveFile(new Lost());
+		return DefaultSaveFileManager::openForSaving(name, compress);
+	}
+
+	Fault fault = kNoFault;
+
+private:
+	class Lost : public Common::WriteStream {
+	public:
+		uint32 write(const void *, uint32 size) override {
+			_pos += size;
+			return size;
+		}
+		void finalize() override { _err = true; }
+		bool err() const override { return _err; }
+		int64 pos() const override { return _pos; }
+
+	private:
+		bool _err = false;
+		int64 _pos = 0;
+	};
+};
+
+// The eleven words in the order of the file.
+void setWords(GameState &s, const int16 (&w)[11]) {
+	s.mainState = w[0];
+	s.mainStateFlags = (uint16)w[1];
+	s.countdown = w[2];
+	s.moduleDone = w[3];
+	s.frameProc = w[4];
+	s.frameProcStep = w[5];
+	s.resumeGame = w[6];
+	s.modIndex = w[7];
+	s.moduleStep = w[8];
+	s.moduleState = w[9];
+	s.gameMode = w[10];
+}
+
+Common::Array<int16> wordsOf(const GameState &s) {
+	Common::Array<int16> w;
+	const int16 v[] = { s.mainState, (int16)s.mainStateFlags, s.countdown, s.moduleDone, s.frameProc, s.frameProcStep,
+	                    s.resumeGame, s.modIndex, s.moduleStep, s.moduleState, s.gameMode };
+	for (int16 x : v)
+		w.push_back(x);
+	return w;
+}
+
+class VeltrinkSaveFiles : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		ASSERT_TRUE(writeGameFiles(host()));
+		GameDescription d = veltrinkGameDescription()->game;
+		d.language = Common::EN_ANY;
+		d.platform = Common::kPlatformConsoleCD;
+		_engine.reset(new VeltrinkEngine(&host().system(), d));
+		_engine->setPresentationProvider(&provider);
+		ASSERT_EQ(Common::kNoError, _engine->startUp().getCode());
+		GUI::MessageDialog::setHeadlessAnswer(0);
+	}
+	void TearDown() override {
+		GUI::MessageDialog::setHeadlessAnswer(-1);
+		_engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+	SaveLoadManager &saves() { return *_engine->saveLoad(); }
+	Common::String fileName(int slot) { return SaveLoadManager::getSavegameFilename(slot, host().target()); }
+	Bytes readSave(int slot) {
+		Common::ScopedPtr<Common::InSaveFile> f(g_system->getSavefileManager()->openForLoading(fileName(slot)));
+		Bytes b;
+		if (!f)
+			return b;
+		b.resize((uint32)f->size());
+		f->read(b.data(), b.size());
+		return b;
+	}
+	void writeSave(int slot, const Bytes &bytes) {
+		Common::ScopedPtr<Common::OutSaveFile> f(g_system->getSavefileManager()->openForSaving(fileName(slot)));
+		ASSERT_TRUE((bool)f);
+		f->write(bytes.data(), bytes.size());
+		f->finalize();
+	}
+	// Where the part after the header begins.
+	static uint32 bodyStart(const Bytes &file) {
+		Common::MemoryReadStream s(file.data(), file.size());
+		SaveLoadManager::SaveHeader h;
+		EXPECT_TRUE(SaveLoadManager::readSaveHeader(&s, h));
+		return (uint32)s.pos();
+	}
+	// A state in the game proper, as a save from the verb menu finds it.
+	void inGame(GameState &s) {
+		const int16 w[11] = { 2, 0x20, 5, 0, 3, 4, 0, 1, 6, 5, -1 };
+		setWords(s, w);
+		s.playTime = 1234;
+		s.saveInfo.saveMark = 0x5A;
+		s.saveInfo.saveCounter = 7;
+		s.script.moduleWord = 0x0100;
+	}
+	// Saves the state into the slot through the host's request and the next frame's handling.
+	void hostSave(GameState &s, int slot, const char *description = "lab") {
+		EXPECT_EQ(Common::kNoError, _engine->saveGameState(slot, description, false).getCode());
+		saves().handleSaveLoad(s);
+	}
+
+	RecordingProvider provider;
+	Common::ScopedPtr<VeltrinkEngine> _engine;
+};
+
+TEST_F(VeltrinkSaveFiles, SaveWritesHeaderWordsAndBlocksInOrder) {
+	GameState s;
+	inGame(s);
+	_engine->enableLightGun(true);
+	EXPECT_EQ(Common::kNoError, _engine->saveGameState(1, "lab", false).getCode());
+	// Nothing is written before the frame's handling.
+	EXPECT_TRUE(readSave(1).empty());
+	saves().handleSaveLoad(s);
+	const Bytes file = readSave(1);
+	ASSERT_FALSE(file.empty());
+
+	Common::MemoryReadStream hs(file.data(), file.size());
+	SaveLoadManager::SaveHeader h;
+	ASSERT_TRUE(SaveLoadManager::readSaveHeader(&hs, h));
+	EXPECT_EQ("lab", h.description);
+	EXPECT_EQ(19, h.platform);
+	EXPECT_EQ((int32)Common::EN_ANY, h.language);
+	EXPECT_EQ(1234u, h.playTime);
+	EXPECT_EQ(0x5A, h.saveMark);
+	EXPECT_EQ(8, h.saveCounter); // raised before it is written
+	EXPECT_EQ(8, s.saveInfo.saveCounter);
+
+	const uint8 *b = file.data() + bodyStart(file);
+	EXPECT_EQ(0, b[0]); // the spare byte
+	EXPECT_EQ(1, b[1]); // the light gun
+	const int16 expected[11] = { 2, 0x20, 5, 0, 3, 4, 0, 1, 6, 5, -1 };
+	for (int i = 0; i < 11; i++)
+		EXPECT_EQ(expected[i], (int16)READ_BE_UINT16(b + 2 + 2 * i)) << "word " << i;
+	EXPECT_EQ(0, READ_BE_UINT16(b + 24)); // flags of a host save
+	EXPECT_EQ(0, READ_BE_UINT16(b + 26)); // no temp state
+	EXPECT_EQ(kSaveMagic, READ_BE_UINT32(b + 28)); // the script block follows at once
+	EXPECT_EQ(kSaveMagic, READ_BE_UINT32(file.data() + file.size() - 4));
+	// The game's slot screens show the new save at once.
+	EXPECT_EQ(1, s.saveInfo.usedSlots);
+	EXPECT_EQ(0x08, s.saveInfo.slots[0].saveNumber);
+
+	// A second save raises the counter again.
+	hostSave(s, 1);
+	EXPECT_EQ(9, s.saveInfo.saveCounter);
+	EXPECT_EQ(0x09, s.saveInfo.slots[0].saveNumber);
+}
+
+TEST_F(VeltrinkSaveFiles, SaveFlagsFromTheSceneAndTheGamesOwnSave) {
+	struct Case {
+		int16 moduleWord;
+		bool inGame;
+		uint16 flags;
+	};
+	const Case cases[] = {
+		{ 0x0F02, false, 4 },
+		{ 0x0F03, false, 0 },
+		{ 0x0E02, false, 0 },
+		{ 0x0F02, true, 6 },
+		{ 0x0100, true, 2 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.moduleWord);
+		SCOPED_TRACE(c.inGame);
+		GameState s;
+		inGame(s);
+		s.script.moduleWord = c.moduleWord;
+		provider.gfx->calls.clear();
+		saves().requestSave(2, "VELTRINK_02", c.inGame);
+		saves().handleSaveLoad(s);
+		const Bytes file = readSave(2);
+		ASSERT_FALSE(file.empty());
+		EXPECT_EQ(c.flags, READ_BE_UINT16(file.data() + bodyStart(file) + 24));
+		EXPECT_EQ(Common::String::format("saveState %d", c.flags), provider.gfx->calls.back());
+	}
+}
+
+TEST_F(VeltrinkSaveFiles, LoadGivesTheGameBack) {
+	struct Case {
+		const char *name;
+		bool inGameSave;
+		int16 gameMode;
+		int16 mainState, mainStateFlags, resumeGame;
+	};
+	// Saved: mainState 2, flags 0xA0, resumeGame 0.
+	const Case cases[] = {
+		{ "host save in the game proper", false, -1, 0, 0x20, 1 },
+		{ "game's own save", true, -1, 0, 0, 1 },
+		{ "outside the game proper", false, 1, 2, 0xA0, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		GameState s;
+		inGame(s);
+		s.mainStateFlags = 0xA0;
+		s.gameMode = c.gameMode;
+		provider.sound->pcm.currentResource = 12;
+		_engine->enableLightGun(true);
+		saves().requestSave(3, "saved", c.inGameSave);
+		saves().handleSaveLoad(s);
+
+		GameState later;
+		const int16 other[11] = { 7, 0x40, 9, 1, 8, 8, 0, 0, 0, 1, 0 };
+		setWords(later, other);
+		later.playTime = 5;
+		later.actionSequenceActive = 1;
+		later.saveInfo.saveCounter = 1;
+		provider.sound->pcm.currentResource = -1;
+		provider.gfx->calls.clear();
+		_engine->enableLightGun(false);
+		EXPECT_EQ(Common::kNoError, _engine->loadGameState(3).getCode());
+		EXPECT_EQ(7, later.mainState); // not before the frame's handling
+		saves().handleSaveLoad(later);
+
+		const Common::Array<int16> w = wordsOf(later);
+		EXPECT_EQ(c.mainState, w[0]);
+		EXPECT_EQ(c.mainStateFlags, w[1]);
+		EXPECT_EQ(5, w[2]);
+		EXPECT_EQ(3, w[4]);
+		EXPECT_EQ(4, w[5]);
+		EXPECT_EQ(c.resumeGame, w[6]);
+		EXPECT_EQ(1, w[7]);
+		EXPECT_EQ(6, w[8]);
+		EXPECT_EQ(5, w[9]);
+		EXPECT_EQ(c.gameMode, w[10]);
+		EXPECT_EQ(0, later.actionSequenceActive);
+		EXPECT_EQ(1234u, later.playTime);
+		EXPECT_EQ(0x5A, later.saveInfo.saveMark);
+		EXPECT_EQ(8, later.saveInfo.saveCounter);
+		EXPECT_TRUE(_engine->lightGunEnabled());
+		EXPECT_EQ(12, provider.sound->pcm.currentResource);
+		const uint16 flags = c.inGameSave ? 2 : 0;
+		EXPECT_TRUE(provider.gfx->calls.contains(Common::String::format("loadState %d", flags)));
+	}
+}
+
+TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
+	GameState s;
+	inGame(s);
+	hostSave(s, 1);
+	const Bytes good = readSave(1);
+	ASSERT_FALSE(good.empty());
+	const uint32 body = bodyStart(good);
+
+	struct Case {
+		const char *name;
+		Bytes bytes;
+	};
+	Bytes version1 = good;
+	version1[7] = 1;
+	Bytes trailer = good;
+	trailer[trailer.size() - 1] ^= 0xFF;
+	Bytes cut = good;
+	cut.resize(cut.size() - 3);
+	Bytes longTemp = good;
+	WRITE_BE_UINT16(longTemp.data() + body + 26, 0xFFFF);
+	Bytes firstBlock = good;
+	firstBlock[body + 28] = 'X';
+	Bytes headerOnly(good.begin(), good.begin() + body);
+	const Case cases[] = {
+		{ "version 1", version1 },
+		{ "damaged trailer", trailer },
+		{ "cut short", cut },
+		{ "temp state longer than the file", longTemp },
+		{ "first block without its magic", firstBlock },
+		{ "header alone", headerOnly },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		writeSave(5, c.bytes);
+		GameState running;
+		const int16 w[11] = { 2, 0, 0, 0, 1, 2, 0, 0, 0, 5, -1 };
+		setWords(running, w);
+		running.playTime = 77;
+		provider.gfx->calls.clear();
+		provider.sound->calls.clear();
+		_engine->loadGameState(5);
+		saves().handleSaveLoad(running);
+		const Common::Array<int16> after = wordsOf(running);
+		for (int i = 0; i < 11; i++)
+			EXPECT_EQ(w[i], after[i]) << "word " << i;
+		EXPECT_EQ(77u, running.playTime);
+		EXPECT_FALSE(provider.gfx->calls.contains("loadState 0"));
+		EXPECT_FALSE(provider.sound->calls.contains("loadState 0"));
+		EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("slot 5"));
+	}
+	// A slot without a file is told too.
+	GameState running;
+	_engine->loadGameState(9);
+	saves().handleSaveLoad(running);
+	EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("slot 9"));
+}
+
+TEST_F(VeltrinkSaveFiles, FailedSaveIsToldAndTheOldFileStays) {
+	GameState s;
+	inGame(s);
+	hostSave(s, 2, "old");
+	const Bytes old = readSave(2);
+	ASSERT_FALSE(old.empty());
+	FailingSaves *failing = new FailingSaves(host().saveDir());
+	host().system().setSaveFileManager(failing);
+	for (FailingSaves::Fault fault : { FailingSaves::kCannotOpen, FailingSaves::kFailsAtFinish }) {
+		SCOPED_TRACE((int)fault);
+		failing->fault = fault;
+		const uint16 counter = s.saveInfo.saveCounter;
+		hostSave(s, 2, "new");
+		EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("could not be saved in slot 2"));
+		EXPECT_EQ(old, readSave(2));
+		EXPECT_EQ(counter, s.saveInfo.saveCounter);
+		EXPECT_EQ("old", s.saveInfo.slots[1].description);
+	}
+	// The game goes on and the next save works.
+	failing->fault = FailingSaves::kNoFault;
+	hostSave(s, 2, "new");
+	EXPECT_NE(old, readSave(2));
+	EXPECT_EQ("new", s.saveInfo.slots[1].description);
+}
+
+TEST_F(VeltrinkSaveFiles, RequestsAreCarriedOutOneAFrameInTheirOrder) {
+	GameState s;
+	inGame(s);
+	hostSave(s, 1, "first");
+	// The title's load menu and a host save in the same frame: the load now, the save next.
+	GameState title;
+	title.loadRequest = 1;
+	_engine->saveGameState(4, "later", false);
+	saves().handleSaveLoad(title);
+	EXPECT_EQ(0, title.loadRequest);
+	EXPECT_EQ(1234u, title.playTime);
+	EXPECT_TRUE(readSave(4).empty());
+	saves().handleSaveLoad(title);
+	EXPECT_FALSE(readSave(4).empty());
+
+	// Two saves asked between two frames: both are made, each with its own description and flags.
+	GameState t;
+	inGame(t);
+	t.script.moduleWord = 0x0F02;
+	saves().requestSave(2, "VELTRINK_02", true);
+	_engine->saveGameState(3, "host", false);
+	saves().handleSaveLoad(t);
+	saves().handleSaveLoad(t);
+	EXPECT_FALSE(saves().hasPendingRequest());
+	const Bytes game = readSave(2);
+	const Bytes hosts = readSave(3);
+	ASSERT_FALSE(game.empty());
+	ASSERT_FALSE(hosts.empty());
+	EXPECT_EQ(6, READ_BE_UINT16(game.data() + bodyStart(game) + 24));
+	EXPECT_EQ(4, READ_BE_UINT16(hosts.data() + bodyStart(hosts) + 24));
+	EXPECT_EQ("VELTRINK_02", t.saveInfo.slots[1].description);
+	EXPECT_EQ("host", t.saveInfo.slots[2].description);
+}
+
+TEST_F(VeltrinkSaveFiles, TempStateTravelsWithTheGamesOwnSave) {
+	GameState s;
+	inGame(s);
+	hostSave(s, 2); // a save without a temp state
+	saves().enableSaving(true);
+	EXPECT_TRUE(saves().canSaveHere());
+	provider.gfx->calls.clear();
+	saves().saveTempState(s.script);
+	EXPECT_TRUE(saves().hasTempState());
+	EXPECT_FALSE(saves().canSaveHere());
+	EXPECT_EQ("saveState 1", provider.gfx->calls.back());
+
+	// The game's save command from its save menu stores the temp state in the file.
+	saves().requestSave(1, "VELTRINK_01", true);
+	saves().handleSaveLoad(s);
+	const Bytes file = readSave(1);
+	const uint8 *b = file.data() + bodyStart(file);
+	const uint16 t = READ_BE_UINT16(b + 26);
+	ASSERT_GT(t, 16); // four blocks, each with its magic
+	EXPECT_EQ(kSaveMagic, READ_BE_UINT32(b + 28));
+	EXPECT_EQ(kSaveMagic, READ_BE_UINT32(b + 28 + t));
+
+	saves().restoreTempState(s.script);
+	EXPECT_FALSE(saves().hasTempState());
+	EXPECT_EQ("loadState 1", provider.gfx->calls.back());
+
+	// Loading that file holds the temp state again, so the game can return to its scene.
+	GameState later;
+	_engine->loadGameState(1);
+	saves().handleSaveLoad(later);
+	EXPECT_TRUE(saves().hasTempState());
+	// A file without one clears it.
+	_engine->loadGameState(2);
+	saves().handleSaveLoad(later);
+	EXPECT_FALSE(saves().hasTempState());
+}
+
+TEST_F(VeltrinkSaveFiles, LaunchSlotIsRequestedOnce) {
+	ConfMan.setInt("save_slot", 2);
+	GameState s;
+	saves().loadSettings(s.config);
+	EXPECT_TRUE(saves().hasPendingRequest());
+	saves().handleSaveLoad(s);
+	EXPECT_FALSE(saves().hasPendingRequest());
+	saves().loadSettings(s.config);
+	EXPECT_FALSE(saves().hasPendingRequest());
+}
+
+TEST_F(VeltrinkSaveFiles, SaveGateAndItsMessage) {
+	Common::U32String msg;
+	saves().enableSaving(true);
+	// The verb menu is not waiting for input: no save, and the message is given.
+	EXPECT_FALSE(_engine->canSaveGameStateCurrently(&msg));
+	EXPECT_TRUE(msg.encode().hasPrefix("Saving not possible right now.\nFor now"));
+	EXPECT_TRUE(_engine->canLoadGameStateCurrently());
+	saves().enableSaving(false);
+	msg.clear();
+	EXPECT_FALSE(_engine->canSaveGameStateCurrently(&msg));
+	EXPECT_FALSE(msg.empty());
+}
+
+} // End of anonymous namespace

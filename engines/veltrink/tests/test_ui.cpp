@@ -1,0 +1,143 @@
+// The user interface's flash light, its save block and its part of the save gate.
+
+#include <gtest/gtest.h>
+
+#include "common/endian.h"
+#include "common/memstream.h"
+#include "common/textconsole.h"
+
+#include "fixtures/builders.h"
+#include "fixtures/mock_presentation.h"
+#include "veltrink/saveload.h"
+#include "veltrink/ui.h"
+#include "veltrink/util.h"
+
+using namespace Veltrink;
+using namespace VeltrinkFixtures;
+
+namespace {
+
+const int32 kOne = 0x10000;
+
+struct UIRig {
+	VMInfo vm;
+	RecordingGraphics gfx{vm};
+	UI ui{&gfx, nullptr, nullptr};
+};
+
+TEST(VeltrinkFlashLight, MovesOnlyInsideThePicture) {
+	struct Case {
+		const char *name;
+		int32 startX, startY, dx, dy;
+		int32 x, y;
+	};
+	const Case cases[] = {
+		{ "right", 0, 0, 2 * kOne, 0, 2 * kOne, 0 },
+		{ "down", 0, 0, 0, 2 * kOne, 0, 2 * kOne },
+		{ "to the left edge", -69 * kOne, 0, -2 * kOne, 0, -71 * kOne, 0 },
+		{ "past the left edge", -70 * kOne, 0, -2 * kOne, 0, -70 * kOne, 0 },
+		{ "to just before the right edge", 67 * kOne, 0, 2 * kOne - 1, 0, 69 * kOne - 1, 0 },
+		{ "onto the right edge", 67 * kOne, 0, 2 * kOne, 0, 67 * kOne, 0 },
+		{ "to the top edge", 0, -37 * kOne, 0, -2 * kOne, 0, -39 * kOne },
+		{ "past the top edge", 0, -38 * kOne, 0, -2 * kOne, 0, -38 * kOne },
+		{ "onto the bottom edge", 0, 35 * kOne, 0, 2 * kOne, 0, 35 * kOne },
+		{ "to just before the bottom edge", 0, 35 * kOne, 0, 2 * kOne - 1, 0, 37 * kOne - 1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		UIRig r;
+		r.ui.setVerbInterfaceMode(UI::kModeFlashLight);
+		// Walk to the start in steps of one pixel.
+		for (int32 x = 0; x != c.startX; x += (c.startX > 0 ? kOne : -kOne))
+			r.ui.moveFlashLight(c.startX > 0 ? kOne : -kOne, 0);
+		for (int32 y = 0; y != c.startY; y += (c.startY > 0 ? kOne : -kOne))
+			r.ui.moveFlashLight(0, c.startY > 0 ? kOne : -kOne);
+		ASSERT_EQ(c.startX, r.ui.getFlashLightStatus().x);
+		ASSERT_EQ(c.startY, r.ui.getFlashLightStatus().y);
+		r.ui.moveFlashLight(c.dx, c.dy);
+		EXPECT_EQ(c.x, r.ui.getFlashLightStatus().x);
+		EXPECT_EQ(c.y, r.ui.getFlashLightStatus().y);
+	}
+	UIRig r;
+	EXPECT_THROW(r.ui.moveFlashLight(kOne, kOne), Common::FatalError);
+}
+
+TEST(VeltrinkFlashLight, TremblesOnceAFrameInItsMode) {
+	UIRig r;
+	r.ui.moveFlashLight();
+	EXPECT_TRUE(r.gfx.calls.empty()); // the verbs tab without the light
+
+	r.ui.setVerbInterfaceMode(UI::kModeFlashLight);
+	r.ui.moveFlashLight(3 * kOne, 0);
+	r.ui.moveFlashLight(0, -5 * kOne);
+	Util::rngReset();
+	// The first two numbers after a reset: 0x0000 and 0x0101, neither negative.
+	r.ui.moveFlashLight();
+	ASSERT_EQ(3u, r.gfx.calls.size());
+	EXPECT_EQ("transition 0x1", r.gfx.calls[0]);
+	EXPECT_EQ("scroll 4 3", r.gfx.calls[1]);
+	EXPECT_EQ("scroll 5 -45", r.gfx.calls[2]);
+	// Numbers 0xD254 and later: a negative draw adds the pixel.
+	for (int i = 0; i < 5; i++)
+		Util::rngMakeNumber();
+	r.gfx.calls.clear();
+	r.ui.moveFlashLight();
+	EXPECT_EQ("scroll 4 4", r.gfx.calls[1]);
+
+	// Mode 1 puts the light back at the centre.
+	r.ui.setVerbInterfaceMode(UI::kModeFlashLight);
+	EXPECT_EQ(0, r.ui.getFlashLightStatus().x);
+	EXPECT_EQ(0, r.ui.getFlashLightStatus().y);
+}
+
+TEST(VeltrinkUIBlock, WrittenAndReadByTheFlags) {
+	UIRig r;
+	r.ui.setVerbInterfaceMode(UI::kModeFlashLight);
+	r.ui.setInterpreterMode(2);
+	r.ui.setVideoPhoneMode(0);
+	r.ui.setInputStringLength(9);
+	r.ui.moveFlashLight(-kOne / 2, 0);
+	r.ui.moveFlashLight(0, 3 * kOne);
+
+	Common::MemoryWriteStreamDynamic full(DisposeAfterUse::YES);
+	r.ui.saveState(&full, 0);
+	const Bytes expected = bytesOf({ 0x56, 0x4B, 0x54, 0x52, 0, 1, 0, 2, 0, 0, 0, 9, 0, 0, 0, 0, 0,
+	                                 0xFF, 0xFF, 0x80, 0x00, 0x00, 0x03, 0x00, 0x00 });
+	ASSERT_EQ(expected.size(), (uint32)full.size());
+	EXPECT_EQ(expected, Bytes(full.getData(), full.getData() + full.size()));
+
+	Common::MemoryWriteStreamDynamic temp(DisposeAfterUse::YES);
+	r.ui.saveState(&temp, kSaveTemp);
+	EXPECT_EQ(8, temp.size());
+
+	UIRig other;
+	Common::MemoryReadStream in(full.getData(), (uint32)full.size());
+	other.ui.loadState(&in, 0);
+	EXPECT_EQ(in.size(), in.pos());
+	EXPECT_EQ(1, other.ui.verbInterfaceMode());
+	EXPECT_EQ(-kOne / 2, other.ui.getFlashLightStatus().x);
+	EXPECT_EQ(3 * kOne, other.ui.getFlashLightStatus().y);
+	// A loaded interface waits for its tab to open again: no save there until then.
+	EXPECT_FALSE(other.ui.canSaveHere());
+
+	struct Case {
+		const char *name;
+		Bytes bytes;
+		uint16 flags;
+	};
+	Bytes foreign = expected;
+	foreign[3] = 'S';
+	const Case bad[] = {
+		{ "foreign magic", foreign, 0 },
+		{ "cut", Bytes(expected.begin(), expected.begin() + 20), 0 },
+		{ "empty", Bytes(), kSaveTemp },
+	};
+	for (const Case &c : bad) {
+		SCOPED_TRACE(c.name);
+		UIRig x;
+		Common::MemoryReadStream s(c.bytes.data(), c.bytes.size());
+		EXPECT_THROW(x.ui.loadState(&s, c.flags), Common::FatalError);
+	}
+}
+
+} // End of anonymous namespace
