@@ -449,8 +449,11 @@ void CmdQueue::m_pcmBlock(const uint16 *&p) {
 }
 
 void CmdQueue::m_saveGame(const uint16 *&p) {
-	(void)p;
-	unavailable("m_saveGame");
+	// The game's own save: carried out at the end of this frame.
+	const int slot = p[0];
+	_vm->saveLoad()->requestSave(slot, Common::String::format("VELTRINK_%02d", slot), true);
+	p += 1;
+	done();
 }
 
 void CmdQueue::m_shooterSequenceResetScore(const uint16 *&p) {

@@ -189,7 +189,14 @@ const uint16 kLightGunUsage = 0x7972;
 const uint16 kSaveSlotBase = 0x79E0;
 const uint16 kSaveMark = 0x79F0;
 const uint16 kGfxVar12 = 0x79EE;
+// The flash light's held buttons and the object under it.
+const uint16 kFlashLightStatus = 0x96D6;
+const uint16 kFlashLightObject = 0x96DC;
+// The verb interface's input length, interpreter mode (which reads 0), speaker line and video phone.
+const uint16 kInputStringLength = 0x9718;
 const uint16 kInterpreterMode = 0x971A;
+const uint16 kHeadLineYOffset = 0x971C;
+const uint16 kVideoPhoneMode = 0x971E;
 const uint16 kReducedVolume = 0xFFFF;
 
 } // End of anonymous namespace
@@ -211,10 +218,12 @@ uint16 MemAccessHandler::readWord(uint16 address) {
 	case 0x7910:
 	case 0x7916:
 	case 0x7918:
-	case 0x96D6: // the flash light's buttons and object
-	case 0x96DC:
 		unavailable("readWord", address);
 		break;
+	case kFlashLightStatus:
+		return _vm->ui()->getFlashLightStatus().status;
+	case kFlashLightObject:
+		return _vm->ui()->getFlashLightStatus().object;
 	case kLightGunUsage:
 		return _state->config.lightGunUsage != 0 ? 1 : 0;
 	case kSaveSlotBase:
@@ -237,12 +246,20 @@ uint16 MemAccessHandler::readWord(uint16 address) {
 void MemAccessHandler::writeWord(uint16 address, uint16 value) {
 	switch (address) {
 	case 0x78E2: // the next shooting sequence's difficulty
-	case 0x9718: // the verb interface's input length, interpreter mode, speaker line, video phone
-	case 0x971A:
-	case 0x971C:
-	case 0x971E:
 		unavailable("writeWord", address);
 		break;
+	case kInputStringLength:
+		_vm->ui()->setInputStringLength(value);
+		return;
+	case kInterpreterMode:
+		_vm->ui()->setInterpreterMode(value);
+		return;
+	case kHeadLineYOffset:
+		_vm->ui()->setHeadLineYOffset((int16)value);
+		return;
+	case kVideoPhoneMode:
+		_vm->ui()->setVideoPhoneMode(value);
+		return;
 	case kGfxVar12:
 		_vm->gfx()->setVar(12, (uint8)(value & 0xFF));
 		return;

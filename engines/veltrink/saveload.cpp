@@ -213,6 +213,9 @@ bool SaveLoadManager::writeSaveFile(Common::WriteStream &out, GameState &state, 
 	if (_tempState) {
 		_tempState->seek(0);
 		const uint32 size = (uint32)_tempState->size();
+		// Its length is a 16-bit word of the file.
+		if (size > 0xFFFF)
+			return false;
 		out.writeUint16BE((uint16)size);
 		out.write(_tempState->getData(), size);
 	} else {
@@ -228,7 +231,7 @@ bool SaveLoadManager::saveState(int slot, GameState &state, SaveFlags flags) {
 	const uint16 counter = (uint16)(state.saveInfo.saveCounter + 1);
 	Common::MemoryWriteStreamDynamic data(DisposeAfterUse::YES);
 	if (!writeSaveFile(data, state, flags, counter)) {
-		tellPlayer(Common::String::format("The game could not be saved in slot %d: the screen gave no picture.", slot));
+		tellPlayer(Common::String::format("The game could not be saved in slot %d.", slot));
 		return false;
 	}
 	Common::SaveFileManager *saves = g_system->getSavefileManager();

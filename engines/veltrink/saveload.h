@@ -91,7 +91,8 @@ public:
 	bool readSaveFile(Common::SeekableReadStream &file, GameState &state);
 
 private:
-	// Writes the whole file for the slot into memory; false when the screen gives no thumbnail.
+	// Writes the whole file for the slot into memory; false when the screen gives no thumbnail
+	// or the temp state does not fit its length word.
 	bool writeSaveFile(Common::WriteStream &out, GameState &state, SaveFlags flags, uint16 counter);
 	void saveBlocks(Common::WriteStream *stream, const Script &script, SaveFlags flags);
 	void loadBlocks(Common::SeekableReadStream *stream, Script &script, SaveFlags flags);

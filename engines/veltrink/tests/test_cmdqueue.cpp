@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/savefile.h"
+#include "common/system.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
 #include "fixtures/mock_presentation.h"
+#include "veltrink/saveload.h"
 #include "veltrink/script.h"
 #include "veltrink/veltrink.h"
 
@@ -289,6 +292,29 @@ TEST_F(VeltrinkQueueRun, LoadingScriptsAndModules) {
 	state.inputState.pressed = 0x80;
 	queue->run(state);
 	EXPECT_FALSE(queue->enabled());
+}
+
+} // End of anonymous namespace
+
+namespace {
+
+// The game's own save command asks for an in-game save named after its slot; the save itself
+// is made at the end of the frame.
+TEST_F(VeltrinkQueueRun, SaveCommandRequestsTheGamesOwnSave) {
+	state.gameMode = -1;
+	write({ 30, 3 });
+	EXPECT_EQ(1, runToEnd());
+	EXPECT_TRUE(_engine->saveLoad()->hasPendingRequest());
+	const Common::String name = SaveLoadManager::getSavegameFilename(3, host().target());
+	EXPECT_FALSE(_engine->saveLoad()->isSaveSlotUsed(3));
+	_engine->saveLoad()->handleSaveLoad(state);
+	EXPECT_TRUE(_engine->saveLoad()->isSaveSlotUsed(3));
+	SaveLoadManager::SaveHeader h;
+	Common::ScopedPtr<Common::InSaveFile> f(g_system->getSavefileManager()->openForLoading(name));
+	ASSERT_TRUE(SaveLoadManager::readSaveHeader(f.get(), h));
+	EXPECT_EQ("VELTRINK_03", h.description);
+	// The flags of an in-game save.
+	EXPECT_EQ("saveState 2", gfx().calls.back());
 }
 
 } // End of anonymous namespace

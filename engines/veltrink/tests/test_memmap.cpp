@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/endian.h"
+#include "common/memstream.h"
 #include "testing/testing.h"
 
 #include "fixtures/builders.h"
@@ -59,6 +61,25 @@ TEST_F(VeltrinkMemoryWords, SaveSlotsMarkAndSettings) {
 	EXPECT_EQ("reduceVolume2 1", provider.sound->calls.back());
 	mem->writeWord(0xFFFF, 0);
 	EXPECT_EQ("reduceVolume2 0", provider.sound->calls.back());
+}
+
+TEST_F(VeltrinkMemoryWords, VerbInterfaceWords) {
+	mem->writeWord(0x9718, 12);
+	mem->writeWord(0x971A, 2);
+	mem->writeWord(0x971C, 0xFFF8);
+	mem->writeWord(0x971E, 1);
+	// The interpreter mode reads 0 whatever was written.
+	EXPECT_EQ(0, mem->readWord(0x971A));
+	Common::MemoryWriteStreamDynamic block(DisposeAfterUse::YES);
+	_engine->ui()->saveState(&block, 0);
+	const uint8 *b = block.getData();
+	EXPECT_EQ(2, READ_BE_UINT16(b + 6));  // interpreter mode
+	EXPECT_EQ(1, READ_BE_UINT16(b + 8));  // video phone
+	EXPECT_EQ(12, READ_BE_UINT16(b + 10)); // input length
+	// On the video phone the host cannot save.
+	EXPECT_FALSE(_engine->ui()->canSaveHere());
+	EXPECT_EQ(0, mem->readWord(0x96D6));
+	EXPECT_EQ(0, mem->readWord(0x96DC));
 }
 
 TEST_F(VeltrinkMemoryWords, OtherAddressesStopTheGame) {

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "common/config-manager.h"
 #include "common/system.h"
 #include "audio/audiocd.h"
 #include "engines/plugin.h"
 #include "testing/testing.h"
 
+#include "fixtures/bytecode.h"
 #include "fixtures/game_files.h"
 #include "fixtures/mock_presentation.h"
 #include "fixtures/sound_files.h"
@@ -486,6 +489,42 @@ TEST_F(VeltrinkEngineTest, MainStatesStartTheGameAndLoadItsFirstScript) {
 	EXPECT_EQ(97, e->restartCountdown());
 	// The queue still pauses: no second pause command was queued.
 	EXPECT_EQ(pauses, provider.gfx->calls.size());
+}
+
+// Main state 2 runs the script's function, waits for its commands, post-processes it and, when
+// it offered no verbs, runs it again.
+TEST_F(VeltrinkEngineTest, MainStateTwoRunsTheScriptAndWaitsForItsCommands) {
+	VeltrinkEngine *e = startedEngine();
+	GameState state;
+	state.moduleState = 5;
+	state.gameMode = -1;
+	VeltrinkEngine::FrameClock clock;
+	for (int i = 0; i < 30 && (state.mainState != 2 || state.mainStateFlags != 0 || e->cmdQueue()->enabled()); i++)
+		e->runFrame(state, clock);
+	ASSERT_EQ(2, state.mainState);
+	ASSERT_EQ(0, state.mainStateFlags);
+
+	Assembler wait;
+	wait.label("main").op(74).w(3); // wait three frames
+	const Bytes code = wait.build();
+	state.script.data.reset(new uint8[code.size()]);
+	memcpy(state.script.data.get(), code.data(), code.size());
+	state.script.dataSize = code.size();
+	state.script.function = 0;
+
+	e->runFrame(state, clock);
+	EXPECT_EQ(0xC0, state.mainStateFlags);
+	// The command's three frames, then the post-processing in the first frame the queue is idle
+	// (no verbs offered: all flags clear), then the next run.
+	Common::Array<uint16> flags;
+	for (int i = 0; i < 8; i++) {
+		e->runFrame(state, clock);
+		flags.push_back(state.mainStateFlags);
+	}
+	EXPECT_EQ(2, state.mainState);
+	const uint16 expected[] = { 0xC0, 0xC0, 0x00, 0xC0, 0xC0, 0xC0, 0x00, 0xC0 };
+	for (int i = 0; i < 8; i++)
+		EXPECT_EQ(expected[i], flags[i]) << "frame " << i;
 }
 
 TEST_F(VeltrinkEngineTest, LightGunCalibration) {
