@@ -29,8 +29,8 @@ const int kLightMapColumns = 36;
 
 } // End of anonymous namespace
 
-UI::UI(GraphicsEngine *gfx, CmdQueue *queue, FanTranslationHandler *translator)
-	: _gfx(gfx), _queue(queue), _module(nullptr), _translator(translator), _headLineYOffset(0), _controllerConfig(0),
+UI::UI(GraphicsEngine *gfx, CmdQueue *queue, const ResourcePointer *scd, FanTranslationHandler *translator)
+	: _gfx(gfx), _queue(queue), _scd(scd), _translator(translator), _headLineYOffset(0), _controllerConfig(0),
 	  _progress1(-1), _interpreterMode(0), _verbIndex(0), _videoPhoneMode(0), _inputStringLength(0), _selectedVerb(0),
 	  _lastHilite(0), _restoreHilite(0), _verbInterfaceMode(kModeVerbs), _keyboardTransition(false),
 	  _scriptVerbsArray(nullptr), _scriptSentenceArray(nullptr), _progress2(kIdle) {
@@ -79,8 +79,8 @@ void UI::moveFlashLight(int32 dx, int32 dy) {
 }
 
 uint8 UI::checkFlashLightPos(int16 column, int16 row) const {
-	assert(_module);
-	const ResourcePointer map = _module->getPtr((int)MEM_UIDATA_00);
+	assert(_scd);
+	const ResourcePointer map = _scd->makePtr(MEM_UIDATA_00);
 	return map[kLightMapColumns * row + column];
 }
 

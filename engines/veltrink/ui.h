@@ -35,11 +35,8 @@ public:
 		kModeLetterKeyboard = 3
 	};
 
-	// None of the links is owned.
-	UI(GraphicsEngine *gfx, CmdQueue *queue, FanTranslationHandler *translator);
-
-	// The loaded data module, which holds the flash light's map; none before the first.
-	void setModule(const SceneModule *module) { _module = module; }
+	// scd: the resident block, which holds the interface's tables. None of the links is owned.
+	UI(GraphicsEngine *gfx, CmdQueue *queue, const ResourcePointer *scd, FanTranslationHandler *translator);
 
 	int8 getSelectedVerb() const { return _selectedVerb; }
 	void resetVerbSelection() { _verbIndex = 0; }
@@ -64,7 +61,7 @@ public:
 	// Moves the light by one of the two offsets (16.16); a step that would leave the picture
 	// leaves it where it is.
 	void moveFlashLight(int32 dx, int32 dy);
-	// The object byte of the 4-pixel cell in the module's map of 36 by 20 cells.
+	// The object byte of the 4-pixel cell in the resident map of 36 by 20 cells.
 	uint8 checkFlashLightPos(int16 column, int16 row) const;
 
 	// The verb menu waits for input, outside the keyboards and the video phone.
@@ -76,7 +73,7 @@ public:
 private:
 	GraphicsEngine *_gfx;
 	CmdQueue *_queue;
-	const SceneModule *_module;
+	const ResourcePointer *_scd;
 	FanTranslationHandler *_translator;
 
 	int16 _headLineYOffset;

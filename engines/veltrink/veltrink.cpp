@@ -97,7 +97,7 @@ Common::Error VeltrinkEngine::startUp() {
 		return Common::kUnsupportedColorMode;
 	_saveLoad.reset(new SaveLoadManager(this));
 	_cmdQueue.reset(new CmdQueue(this));
-	_ui.reset(new UI(_gfx.get(), _cmdQueue.get(), _translator.get()));
+	_ui.reset(new UI(_gfx.get(), _cmdQueue.get(), &_scd, _translator.get()));
 	_input.reset(InputHandler::create((Common::Platform)_gameDescription.platform, _eventMan, _gfx.get()));
 	if (!_input)
 		return Common::kUnknownError;
@@ -410,7 +410,6 @@ void VeltrinkEngine::loadModule(int index) {
 	// A module number from the data or a save that names no game file.
 	if (!_module)
 		error("%s(): Unable to load module %d", "loadModule", index);
-	_ui->setModule(_module.get());
 }
 
 void VeltrinkEngine::updateModuleState(GameState &state) {

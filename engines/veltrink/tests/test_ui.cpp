@@ -8,6 +8,7 @@
 
 #include "fixtures/builders.h"
 #include "fixtures/mock_presentation.h"
+#include "veltrink/memmap.h"
 #include "veltrink/saveload.h"
 #include "veltrink/ui.h"
 #include "veltrink/util.h"
@@ -22,7 +23,7 @@ const int32 kOne = 0x10000;
 struct UIRig {
 	VMInfo vm;
 	RecordingGraphics gfx{vm};
-	UI ui{&gfx, nullptr, nullptr};
+	UI ui{&gfx, nullptr, nullptr, nullptr};
 };
 
 TEST(VeltrinkFlashLight, MovesOnlyInsideThePicture) {
@@ -88,6 +89,23 @@ TEST(VeltrinkFlashLight, TremblesOnceAFrameInItsMode) {
 	r.ui.setVerbInterfaceMode(UI::kModeFlashLight);
 	EXPECT_EQ(0, r.ui.getFlashLightStatus().x);
 	EXPECT_EQ(0, r.ui.getFlashLightStatus().y);
+}
+
+TEST(VeltrinkFlashLight, ObjectMapInTheResidentBlock) {
+	MemMapping::initMapping(0);
+	ResidentBuilder resident;
+	Bytes map(36 * 20, 0);
+	map[36 * 3 + 5] = 7;
+	map[36 * 19 + 35] = 9;
+	resident.place(MEM_UIDATA_00, map);
+	const Bytes bytes = resident.build();
+	const ResourcePointer scd((const uint8 *)bytes.data(), bytes.size(), 0xD400, 0xD400);
+	VMInfo vm;
+	RecordingGraphics gfx(vm);
+	UI ui(&gfx, nullptr, &scd, nullptr);
+	EXPECT_EQ(7, ui.checkFlashLightPos(5, 3)); // 36 cells a row
+	EXPECT_EQ(0, ui.checkFlashLightPos(3, 5));
+	EXPECT_EQ(9, ui.checkFlashLightPos(35, 19));
 }
 
 TEST(VeltrinkUIBlock, WrittenAndReadByTheFlags) {
