@@ -186,8 +186,11 @@ void CmdQueue::m_fmMusicStart(const uint16 *&p) {
 }
 
 void CmdQueue::m_displayDialog(const uint16 *&p) {
-	(void)p;
-	unavailable("m_displayDialog");
+	// Once a call until the box has closed.
+	if (_vm->ui()->displayDialog(p[0], p[1], _state->inputState.pressedMapped)) {
+		p += 2;
+		done();
+	}
 }
 
 void CmdQueue::m_animOps(const uint16 *&p) {
@@ -345,6 +348,7 @@ void CmdQueue::m_loadResource(const uint16 *&p) {
 				error("%s(): Unable to load script file %d", "m_loadResource", file);
 			script.dataSize = size;
 			_vm->translator()->loadFile(file, FanTranslationHandler::kResourceScript);
+			_vm->ui()->setScriptTextResource(script.getTextResource(), size - script.textOffset);
 		} else if (target == MEM_MODULE_LOCATION) {
 			_vm->loadModule(file);
 			_vm->translator()->loadFile(file, FanTranslationHandler::kResourceModule);

@@ -85,6 +85,8 @@ public:
 	virtual bool isTextInQueue() const = 0;
 	// A print job ended by 0xFF; the renderer keeps the pointer until it has drawn it.
 	virtual void printText(const uint8 *text) = 0;
+	// The delay between two characters of the text being printed.
+	virtual void setTextPrintDelay(uint16 delay) = 0;
 	// Runs graphics script `index` of the 16-bit offset table at data.
 	virtual void runScript(ResourcePointer data, int index) = 0;
 	virtual void resetTextFields() = 0;

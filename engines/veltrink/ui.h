@@ -38,6 +38,16 @@ public:
 	// scd: the resident block, which holds the interface's tables. None of the links is owned.
 	UI(GraphicsEngine *gfx, CmdQueue *queue, const ResourcePointer *scd, FanTranslationHandler *translator);
 
+	// One frame of the dialog box: opens it, prints the text page by page under the speaker's
+	// name and waits for the select button at each page's end; true once it has closed.
+	// pressed: this frame's mapped buttons.
+	bool displayDialog(int dialogNumber, int textOffset, uint16 pressed);
+	// The texts of the script just loaded, size bytes; a text that runs past them ends there.
+	void setScriptTextResource(const uint8 *text, uint32 size) {
+		_scriptTextResource = text;
+		_scriptTextSize = size;
+	}
+
 	int8 getSelectedVerb() const { return _selectedVerb; }
 	void resetVerbSelection() { _verbIndex = 0; }
 	void setScriptVerbsArray(ScriptArray *verbs) { _scriptVerbsArray = verbs; }
@@ -71,12 +81,38 @@ public:
 	void loadState(Common::ReadStream *stream, SaveFlags flags);
 
 private:
+	void printDialogStringHead();
+	void printDialogStringBody();
+	bool checkStringPrintProgress();
+	bool waitWithCursorAnim(uint16 pressed);
+	// The transition that opens a page of the box for the verb area type.
+	void openPageTransition();
+	// The byte at index i of the current dialog text; the text end past the script's texts.
+	uint8 textByte(uint32 i) const;
+
 	GraphicsEngine *_gfx;
 	CmdQueue *_queue;
 	const ResourcePointer *_scd;
 	FanTranslationHandler *_translator;
 
+	uint8 _dialogColor;
+	uint8 _dialogLineY;
 	int16 _headLineYOffset;
+	uint8 _speaker;
+	uint8 _lineEnd;
+	bool _textEnded;
+	uint16 _textPos;
+	uint16 _dialogNumber;
+	int16 _textStart;
+	uint16 _textBase;
+	uint8 _cursorFrame;
+	uint8 _cursorDelay;
+	uint8 _printBuffer[256];
+	const uint8 *_scriptTextResource;
+	uint32 _scriptTextSize;
+	// The dialog text after translation, and whether it is the script's own.
+	const uint8 *_text;
+	bool _textIsScripts;
 	uint8 _controllerConfig;
 	int16 _progress1;
 	uint16 _interpreterMode;
