@@ -159,3 +159,97 @@ TEST(VeltrinkUIBlock, WrittenAndReadByTheFlags) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+Common::String job(std::initializer_list<int> bytes) {
+	Common::String s;
+	for (int b : bytes)
+		s += (char)b;
+	return s;
+}
+
+// The dialog box over a resident block with one speaker's name, the cursor's frame list and
+// its draw commands, and a script text of two pages.
+struct DialogRig {
+	DialogRig() {
+		MemMapping::initMapping(0);
+		ResidentBuilder resident;
+		resident.placeBE16(MEM_UIDATA_06, 0x40).placeBE16(MEM_UIDATA_06 + 2, 0x20);
+		resident.place(MEM_UIDATA_06 + 0x20, bytesOf({ 0x02, 'B', 'o', 0xFF }));
+		resident.place(MEM_UIDATA_07, Bytes(16, 0));
+		resident.place(MEM_UIDATA_10, bytesOf({ 0, 2, 0, 3, 0, 0 }));
+		bytes = resident.build();
+		scd = ResourcePointer((uint8 *)bytes.data(), bytes.size(), 0xD400, 0xD400);
+		ui.reset(new UI(&gfx, nullptr, &scd, nullptr));
+		text = bytesOf({ 'H', 'i', 0xF2, 'y', 'o', 'u', 0xEC, 0xF6, 'T', 0xFA, 'w', 'o', 0xFF });
+		ui->setScriptTextResource(text.data(), text.size());
+	}
+	// Frames until the dialog closes or the limit; the calls it took.
+	int run(int dialog, uint16 pressed, int limit) {
+		int calls = 0;
+		while (calls < limit) {
+			calls++;
+			if (ui->displayDialog(dialog, 0, pressed))
+				return -calls;
+		}
+		return calls;
+	}
+	VMInfo vm;
+	RecordingGraphics gfx{vm};
+	Bytes bytes;
+	Bytes text;
+	ResourcePointer scd;
+	Common::ScopedPtr<UI> ui;
+};
+
+TEST(VeltrinkDialog, PagesUnderTheSpeakersNameAndTheCursor) {
+	DialogRig r;
+	r.gfx.animParams[7][0] = 1;
+	// Opening, the name, two lines of the first page, then the cursor waits.
+	EXPECT_EQ(12, r.run(2, 0, 12));
+	EXPECT_EQ(0, r.gfx.animParams[7][0]);
+	EXPECT_EQ(0xFF, r.gfx.vars[11]);
+	ASSERT_EQ(3u, r.gfx.printed.size());
+	EXPECT_EQ(job({ 0xFC, 0, 0xF9, 1, 0xFB, 0x10, 0, 0xFE, 2, 'B', 'o' }), r.gfx.printed[0]);
+	EXPECT_EQ(job({ 0xFC, 1, 0xF9, 1, 0xFE, 1, 0xFB, 24, 9, 'H', 'i' }), r.gfx.printed[1]);
+	// The second line is 9 pixels lower; the button code prints the layout's letter.
+	EXPECT_EQ(job({ 0xFC, 1, 0xF9, 1, 0xFE, 1, 0xFB, 24, 18, 'y', 'o', 'u', 'A' }), r.gfx.printed[2]);
+	const Common::StringArray &c = r.gfx.calls;
+	EXPECT_TRUE(c.contains("palette 0x13622"));
+	EXPECT_TRUE(c.contains("draw 0xecb6"));
+	EXPECT_TRUE(c.contains("transition 0xf"));
+	// The cursor ran its frames: the draw commands got the frame's values.
+	EXPECT_TRUE(c.contains("draw 0x1387c"));
+	const uint8 *commands = r.bytes.data() + (MEM_UIDATA_07 - 0xD400);
+	EXPECT_EQ((2u + 20017) * 4, READ_BE_UINT32(commands + 2));
+	EXPECT_EQ((2u + 20017) * 4 + 4, READ_BE_UINT32(commands + 12));
+
+	// Select turns the page; the second page ends the text and select closes the box.
+	const int calls = r.run(2, 0x20, 20);
+	EXPECT_LT(calls, 0);
+	ASSERT_EQ(5u, r.gfx.printed.size());
+	EXPECT_EQ(job({ 0xFC, 1, 0xF9, 1, 0xFE, 1, 0xFB, 24, 9, 'T', 0xFE, 2, 'w', 'o' }), r.gfx.printed[4]);
+	EXPECT_TRUE(c.contains("transition 0xfe"));
+	// A new dialog starts from its first step again.
+	r.gfx.printed.clear();
+	EXPECT_EQ(5, r.run(2, 0, 5));
+	EXPECT_EQ(1u, r.gfx.printed.size());
+}
+
+TEST(VeltrinkDialog, WithoutSpeakerAndWithWaitingText) {
+	DialogRig r;
+	// Dialog number 1 has no name line and opens with transition 21; its lines start at x 40.
+	r.run(1, 0, 6);
+	ASSERT_EQ(1u, r.gfx.printed.size());
+	EXPECT_EQ(job({ 0xFC, 1, 0xF9, 1, 0xFE, 1, 0xFB, 40, 0, 'H', 'i' }), r.gfx.printed[0]);
+	EXPECT_TRUE(r.gfx.calls.contains("transition 0x15"));
+	// While the renderer still prints, nothing moves on; B held makes it print at once.
+	r.gfx.textInQueue = true;
+	const size_t printed = r.gfx.printed.size();
+	EXPECT_FALSE(r.ui->displayDialog(1, 0, 0x100));
+	EXPECT_EQ(printed, r.gfx.printed.size());
+	EXPECT_EQ("printDelay 0", r.gfx.calls.back());
+}
+
+} // End of anonymous namespace
