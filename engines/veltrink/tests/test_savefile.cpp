@@ -9,12 +9,14 @@
 #include "common/memstream.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "audio/audiocd.h"
 #include "gui/message.h"
 #include "testing/testing.h"
 
 #include "fixtures/builders.h"
 #include "fixtures/game_files.h"
 #include "fixtures/mock_presentation.h"
+#include "fixtures/sound_files.h"
 #include "veltrink/saveload.h"
 #include "veltrink/veltrink.h"
 
@@ -424,6 +426,58 @@ TEST_F(VeltrinkSaveFiles, TempStateTravelsWithTheGamesOwnSave) {
 	_engine->loadGameState(2);
 	saves().handleSaveLoad(later);
 	EXPECT_FALSE(saves().hasTempState());
+}
+
+// On the console's own presentation and sound, each part reads back exactly the block it wrote,
+// whatever the flags: the trailer stands where the last block ends.
+TEST_F(VeltrinkSaveFiles, RoundTripOnTheConsolesOwnParts) {
+	FMDriverFile fm;
+	fm.instruments.push_back(fmInstrument(0x07, 0x10));
+	fm.setMusic(0, musicTrack(Common::Array<uint8>({ 0xE2, 0x00, 0x30, 0x04, 0x40, 0x7F, 0xE0, 0x08, 0xFF })));
+	fm.setEffect(0, Common::Array<Bytes>(1, Common::Array<uint8>({ 0xFF })));
+	ASSERT_TRUE(writeSoundFiles(host(), fm, standardPCMFiles()));
+	host().system().setAudioCDManager(new FakeAudioCDManager());
+	_engine.reset();
+	GameDescription d = veltrinkGameDescription()->game;
+	d.platform = Common::kPlatformConsoleCD;
+	_engine.reset(new VeltrinkEngine(&host().system(), d));
+	ASSERT_EQ(Common::kNoError, _engine->startUp().getCode());
+
+	struct Case {
+		const char *name;
+		int16 moduleWord;
+		bool inGame;
+		bool temp;
+	};
+	const Case cases[] = {
+		{ "host save", 0x0100, false, false },
+		{ "scene data", 0x0F02, false, false },
+		{ "game's own save with the temp state", 0x0100, true, true },
+		{ "game's own save in the scene", 0x0F02, true, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		GameState s;
+		inGame(s);
+		s.script.moduleWord = c.moduleWord;
+		if (c.temp)
+			saves().saveTempState(s.script);
+		saves().requestSave(1, "round", c.inGame);
+		saves().handleSaveLoad(s);
+		if (c.temp)
+			saves().restoreTempState(s.script);
+		ASSERT_FALSE(readSave(1).empty());
+
+		GameState later;
+		_engine->loadGameState(1);
+		saves().handleSaveLoad(later);
+		EXPECT_EQ(1234u, later.playTime);
+		EXPECT_EQ(0, later.mainState);
+		EXPECT_EQ(1, later.resumeGame);
+		EXPECT_EQ(c.temp, saves().hasTempState());
+		if (c.temp)
+			saves().restoreTempState(later.script);
+	}
 }
 
 TEST_F(VeltrinkSaveFiles, LaunchSlotIsRequestedOnce) {
