@@ -318,3 +318,21 @@ TEST_F(VeltrinkQueueRun, SaveCommandRequestsTheGamesOwnSave) {
 }
 
 } // End of anonymous namespace
+
+namespace {
+
+// The dialog command repeats until the box has closed: dialog 1 (no name line) with a text of
+// one line, the select button held.
+TEST_F(VeltrinkQueueRun, DialogCommandRunsUntilTheBoxCloses) {
+	const uint8 text[] = { 'H', 'i', 0xFF };
+	_engine->ui()->setScriptTextResource(text, sizeof(text));
+	state.inputState.pressedMapped = 0x20;
+	write({ 8, 1, 0 });
+	// Opening (four steps), the line, the cursor, the wait for select and the close.
+	EXPECT_EQ(9, runToEnd(50));
+	EXPECT_FALSE(queue->enabled());
+	ASSERT_FALSE(gfx().printed.empty());
+	EXPECT_TRUE(gfx().printed.back().hasSuffix("Hi"));
+}
+
+} // End of anonymous namespace
