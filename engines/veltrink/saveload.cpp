@@ -1,6 +1,7 @@
 #include "veltrink/saveload.h"
 
 #include "common/config-manager.h"
+#include "common/endian.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -302,6 +303,9 @@ bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &
 			return false;
 		temp.reset(new Common::MemoryReadStream(bytes, tempSize, DisposeAfterUse::YES));
 		if (file.read(bytes, tempSize) != tempSize)
+			return false;
+		// Four blocks, the first beginning with its magic.
+		if (tempSize < 4 * 4 || READ_BE_UINT32(bytes) != kSaveMagic)
 			return false;
 	}
 	// The trailer closes the file; a file cut short or damaged at its end is refused here.

@@ -298,6 +298,11 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 	Bytes firstBlock = good;
 	firstBlock[body + 28] = 'X';
 	Bytes headerOnly(good.begin(), good.begin() + body);
+	// A temp state of four bytes that are not a block.
+	Bytes badTemp(good.begin(), good.begin() + body + 26);
+	appendBE16(badTemp, 4);
+	appendBE32(badTemp, 0x01020304);
+	badTemp.insert(badTemp.end(), good.begin() + body + 28, good.end());
 	const Case cases[] = {
 		{ "version 1", version1 },
 		{ "damaged trailer", trailer },
@@ -305,6 +310,7 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 		{ "temp state longer than the file", longTemp },
 		{ "first block without its magic", firstBlock },
 		{ "header alone", headerOnly },
+		{ "temp state that is not a block", badTemp },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
