@@ -275,6 +275,37 @@ TEST_F(VeltrinkSaveFiles, LoadGivesTheGameBack) {
 	}
 }
 
+// A file put together by the builders, with the parts' blocks of a real save: the words go
+// where the file's order puts them, outside the game proper as they stand.
+TEST_F(VeltrinkSaveFiles, BuiltFileLoads) {
+	GameState s;
+	inGame(s);
+	hostSave(s, 1);
+	const Bytes good = readSave(1);
+	const uint32 body = bodyStart(good);
+	SaveBodySpec spec;
+	spec.spareByte = 1;
+	spec.lightGun = 1;
+	const int16 words[11] = { 1, 0x80, 2, 3, 4, 5, 6, 7, 8, 9, 1 };
+	for (int i = 0; i < 11; i++)
+		spec.words[i] = words[i];
+	spec.blocks = Bytes(good.begin() + body + 28, good.end() - 4);
+	SaveFileSpec file;
+	file.playTime = 61;
+	file.body = saveBody(spec);
+	writeSave(6, saveFile(file));
+
+	GameState later;
+	_engine->loadGameState(6);
+	saves().handleSaveLoad(later);
+	const Common::Array<int16> w = wordsOf(later);
+	for (int i = 0; i < 11; i++)
+		EXPECT_EQ(words[i], w[i]) << "word " << i;
+	EXPECT_EQ(61u, later.playTime);
+	EXPECT_TRUE(_engine->spareSaveByte());
+	EXPECT_TRUE(_engine->lightGunEnabled());
+}
+
 TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 	GameState s;
 	inGame(s);
