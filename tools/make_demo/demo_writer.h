@@ -23,5 +23,6 @@ extern const DemoWriter kMirvexDemos[];
 extern const DemoWriter kDravDemos[];
 extern const DemoWriter kVemraDemos[];
 extern const DemoWriter kLomvarDemos[];
+extern const DemoWriter kZandoriDemos[];
 
 #endif

@@ -49,6 +49,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_LOMVAR
 		kLomvarDemos,
 #endif
+#if TAVRINO_DEMO_ZANDORI
+		kZandoriDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

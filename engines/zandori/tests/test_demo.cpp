@@ -1,18 +1,21 @@
-// The demo game, written by its fixture and played headless from its own event script: the
-// walk, the balloon, the card looked at and picked up, the talk, the door, the bank's hall and
-// the card used on the cash machine, with the rooms' music and the door's sound; and the same
-// frames in a second run.
+// The demo game, written by its fixture and played headless from its own event script as
+// tavrino plays it: the walk, the verb balloon, the card looked at and picked up, the talk, the
+// door opened with its sound, the bank's hall with its own music and the card tried in the cash
+// machine; and the same frames in a second run.
 
 #include <gtest/gtest.h>
 
 #include "audio/audiocd.h"
+#include "audio/decoders/wave.h"
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "common/crc.h"
 #include "common/host-module.h"
+#include "common/memstream.h"
 #include "testing/testing.h"
 
 #include "fixtures/demo_game.h"
+#include "zandori/detection.h"
 #include "zandori/metaengine.h"
 #include "zandori/zandori.h"
 
@@ -21,28 +24,34 @@ using namespace ZandoriFixtures;
 
 namespace {
 
+const uint8 kDoorSound = 41;
+
 struct Watch {
 	ZandoriEngine *engine = nullptr;
 	Common::Array<uint32> crcs;
+	Common::Point standing; // where he stands just before the first long press
+	bool doorSounded = false, doorShownOpen = false;
+
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		Watch *w = (Watch *)refCon;
 		ZandoriEngine &e = *w->engine;
-		if (!e._screen)
+		if (!e._screen || !e._roomManager || !e._soundManager)
 			return;
 		const Graphics::Surface &s = e._screen->rawSurface();
 		w->crcs.push_back(Common::CRC32::checksum((const byte *)s.getPixels(), s.w * s.h));
-		if (getenv("ZANDORI_DEMO_SHOTS") && system.getMillis() % 1000 < 10)
-			Testing::writeRGBPng(Common::String::format("%s/shot%05u.png", getenv("ZANDORI_DEMO_SHOTS"), system.getMillis()), system.lastFrame());
-		if (getenv("ZANDORI_DEMO_TRACE") && w->crcs.size() % 10 == 0 && e._roomManager)
-			printf("%u ms room %d at %d,%d state %d popup %d,%d inv %u\n", system.getMillis(), e._roomManager->_currentRoom,
-			       e._ormund._x, e._ormund._y, e._ormund._animState, e._actionPopup._x, e._actionPopup._y,
-			       e._gameState ? e._gameState->_inventory.size() : 0);
+		if (system.getMillis() < 6000)
+			w->standing = Common::Point((int16)e._ormund._x, (int16)e._ormund._y);
+		if (e._soundManager->isSoundIndexPlaying(kDoorSound))
+			w->doorSounded = true;
+		if (e._roomManager->_currentRoom == DemoGame::kSquare && e._roomManager->hasSticker(93))
+			w->doorShownOpen = true;
 	}
 };
 
 struct DemoRun {
 	Testing::TestHost host;
 	ZandoriMetaEngine meta;
+	FakeAudioCDManager *cd = nullptr;
 	Common::ScopedPtr<Engine> engine;
 	Watch watch;
 	Common::StringArray warnings;
@@ -52,9 +61,13 @@ struct DemoRun {
 		ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
 		ASSERT_TRUE(host.loadEventScript(events));
 		host.system().setKeepAllFrames(false);
+		cd = new FakeAudioCDManager();
+		host.system().setAudioCDManager(cd);
 		ConfMan.setBool("launched_before", true);
 		ConfMan.setBool("play_intro", false);
-		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		const DetectedGames found = ZandoriMetaEngineDetection().detectGames(host.gameDir());
+		ASSERT_EQ(1u, found.size());
+		engine.reset(host.createEngine(meta, found[0].desc));
 		ASSERT_TRUE(engine);
 		watch.engine = static_cast<ZandoriEngine *>(engine.get());
 		host.system().setFrameHook(&Watch::hook, &watch);
@@ -70,11 +83,68 @@ TEST(ZandoriDemo, PlaysFromItsEventScript) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the fonts are drawn from outline faces
 	DemoRun r;
 	r.play();
+	ASSERT_TRUE(r.engine);
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.size() << " warnings, the first: " << r.warnings[0].c_str();
 	EXPECT_GE(r.host.system().getMillis(), kDemoQuitMillis);
 	ZandoriEngine &z = r.z();
+
+	// He walked to the first click before the balloon opened.
+	EXPECT_EQ(Common::Point(240, 330), r.watch.standing);
+	// What was said, in order: the card's description (LOOK), the talk (the one-shot question
+	// and the goodbye), the cash machine's description, and the machine's answer to the card.
+	Common::StringArray said;
 	for (const SpokenLine &l : z._dialogManager->_spoken)
-		printf("said: %s\n", l.text.c_str());
+		said.push_back(l.text);
+	const Common::StringArray expected = {
+		"A bank card lies on the cobbles. Somebody must  have dropped it.",
+		"Good evening. Lovely night for a walk.",
+		"Is this bank card yours?",
+		"Not mine. Try the cash machine in the bank.",
+		"  Good night, then.",
+		"A cash machine. It wants a card.",
+		"The machine swallows the card, hums, and spits  it back out: NO FUNDS.",
+	};
+	EXPECT_EQ(expected, said);
+	// The card was picked up (its place in the square shows bare cobbles for good) and kept.
+	ASSERT_EQ(1u, z._gameState->_inventory.size());
+	EXPECT_EQ(DemoGame::kCardItem, z._gameState->_inventory[0]);
+	bool bare = false;
+	for (const Sticker &s : z._gameState->_roomStickers[DemoGame::kSquare])
+		bare = bare || s._stickerIndex == 133;
+	EXPECT_TRUE(bare);
+	// The door opened with its creak; he went through it into the bank's hall.
+	EXPECT_TRUE(r.watch.doorShownOpen);
+	EXPECT_TRUE(r.watch.doorSounded);
+	EXPECT_EQ(DemoGame::kBank, z._roomManager->_currentRoom);
+	// Each room played its own track from the CD, looping.
+	ASSERT_GE(r.cd->plays.size(), 2u);
+	EXPECT_EQ(DemoGame::kSquareTrack, r.cd->plays.front().track);
+	EXPECT_EQ(DemoGame::kBankTrack, r.cd->plays.back().track);
+	EXPECT_EQ(-1, r.cd->plays.back().numLoops);
+	// The tracks are WAVE files of several seconds.
+	for (int t : { (int)DemoGame::kSquareTrack, (int)DemoGame::kBankTrack }) {
+		SCOPED_TRACE(t);
+		const ByteBuffer bytes = DemoGame::track(t);
+		Common::MemoryReadStream stream(bytes.data(), bytes.size());
+		Audio::WAVInfo info;
+		ASSERT_TRUE(Audio::loadWAVFromStream(stream, info));
+		ASSERT_GT(info.rate, 0);
+		EXPECT_GT(info.dataSize / (uint32)info.blockAlign / (uint32)info.rate, 5u);
+	}
+}
+
+TEST(ZandoriDemo, TwoRunsShowTheSameFrames) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	Common::Array<uint32> first;
+	{
+		DemoRun a;
+		a.play();
+		first = a.watch.crcs;
+	}
+	DemoRun b;
+	b.play();
+	ASSERT_GT(first.size(), 1000u);
+	EXPECT_TRUE(first == b.watch.crcs);
 }
 
 } // End of anonymous namespace

@@ -1,0 +1,10 @@
+#include "demo_writer.h"
+#include "fixtures/demo_game.h"
+
+// The zandori demo: a town square at dusk and a bank's hall. The protagonist walks, looks at a
+// bank card and picks it up, talks with a man, opens the bank's door and tries the card in the
+// cash machine; played without the intro film.
+const DemoWriter kZandoriDemos[] = {
+	{ "zandori", &ZandoriFixtures::writeDemoGame, &ZandoriFixtures::demoSettings },
+	{ nullptr, nullptr, nullptr }
+};
