@@ -87,8 +87,8 @@ public:
 	void setAnimParameter(uint8 slot, int parameter, long value) override;
 	void setAnimGroupParameter(uint8 slot, int parameter, long value) override;
 	long getAnimParameter(uint8 slot, int parameter) const override;
-	uint8 getAnimScriptByte(uint8 slot, int offset) const;
-	void animCopySpec(uint8 src, uint8 dst);
+	uint8 getAnimScriptByte(uint8 slot, int offset) const override;
+	void animCopySpec(uint8 src, uint8 dst) override;
 	uint16 screenWidth() const override { return (uint16)_width; }
 	uint16 screenHeight() const override { return (uint16)_height; }
 	uint16 realScreenWidth() const override { return (uint16)_realWidth; }

@@ -318,6 +318,14 @@ long ConsoleGraphics::getAnimParameter(uint8 slot, int parameter) const {
 	return _animator->getAnimParameter(slot, parameter);
 }
 
+uint8 ConsoleGraphics::getAnimScriptByte(uint8 slot, int offset) const {
+	return _animator->getAnimScriptByte(slot, offset);
+}
+
+void ConsoleGraphics::animCopySpec(uint8 src, uint8 dst) {
+	_animator->animCopySpec(src, dst);
+}
+
 void ConsoleGraphics::setAnimGroupParameter(uint8 slot, int parameter, long value) {
 	_animator->setAnimGroupParameter(slot, parameter, value);
 }

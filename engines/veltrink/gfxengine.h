@@ -24,6 +24,8 @@ public:
 
 	void setAnimParameter(uint8 slot, int parameter, long value) override;
 	long getAnimParameter(uint8 slot, int parameter) const override;
+	uint8 getAnimScriptByte(uint8 slot, int offset) const override;
+	void animCopySpec(uint8 src, uint8 dst) override;
 	void enqueuePaletteEvent(ResourcePointer events) override;
 	void enqueueDrawCommands(ResourcePointer commands) override;
 	void reset(uint8 mask) override;

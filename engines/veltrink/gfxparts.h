@@ -125,6 +125,8 @@ public:
 	virtual void setAnimParameter(uint8 slot, int parameter, long value) = 0;
 	virtual void setAnimGroupParameter(uint8 slot, int parameter, long value) = 0;
 	virtual long getAnimParameter(uint8 slot, int parameter) const = 0;
+	virtual uint8 getAnimScriptByte(uint8 slot, int offset) const = 0;
+	virtual void animCopySpec(uint8 src, uint8 dst) = 0;
 	virtual uint16 screenWidth() const = 0;
 	virtual uint16 screenHeight() const = 0;
 	virtual uint16 realScreenWidth() const = 0;

@@ -51,6 +51,10 @@ public:
 	// Parameter 0 to 25 of animation slot 0 to 63.
 	virtual void setAnimParameter(uint8 slot, int parameter, long value) = 0;
 	virtual long getAnimParameter(uint8 slot, int parameter) const = 0;
+	// Byte `offset` of the slot's animation script; 0 when the slot has none.
+	virtual uint8 getAnimScriptByte(uint8 slot, int offset) const = 0;
+	// The destination slot plays the source slot's animation from now on.
+	virtual void animCopySpec(uint8 src, uint8 dst) = 0;
 	// Queues the palette events or draw commands the pointer addresses.
 	virtual void enqueuePaletteEvent(ResourcePointer events) = 0;
 	virtual void enqueueDrawCommands(ResourcePointer commands) = 0;
