@@ -414,7 +414,10 @@ void CmdQueue::m_unused(const uint16 *&p) {
 
 void CmdQueue::m_shooterSequenceRun(const uint16 *&p) {
 	(void)p;
-	unavailable("m_shooterSequenceRun");
+	const bool running = _vm->actionSequence()->run(_state->config.lightGunUsage != 0, _state->inputState);
+	_state->actionSequenceActive = running ? 1 : 0;
+	if (!running)
+		done();
 }
 
 void CmdQueue::m_fmSfxWait(const uint16 *&p) {
@@ -462,7 +465,8 @@ void CmdQueue::m_saveGame(const uint16 *&p) {
 
 void CmdQueue::m_shooterSequenceResetScore(const uint16 *&p) {
 	(void)p;
-	unavailable("m_shooterSequenceResetScore");
+	if (!_vm->actionSequence()->resetScore())
+		done();
 }
 
 void CmdQueue::m_gfxPostLoadProcess(const uint16 *&p) {

@@ -212,14 +212,19 @@ void MemAccessHandler::unavailable(const char *name, uint16 address) const {
 uint16 MemAccessHandler::readWord(uint16 address) {
 	switch (address) {
 	case 0x7908: // the shooting sequence's result record
+		return _vm->actionSequence()->getResult().shots;
 	case 0x790A:
+		return _vm->actionSequence()->getResult().enemiesHit;
 	case 0x790C:
+		return _vm->actionSequence()->getResult().innocentsHit;
 	case 0x790E:
+		return _vm->actionSequence()->getResult().misses;
 	case 0x7910:
+		return _vm->actionSequence()->getResult().livesLost;
 	case 0x7916:
+		return _vm->actionSequence()->getResult().allInnocentsHit;
 	case 0x7918:
-		unavailable("readWord", address);
-		break;
+		return _vm->actionSequence()->getResult().weaponDrawn;
 	case kFlashLightStatus:
 		return _vm->ui()->getFlashLightStatus().status;
 	case kFlashLightObject:
@@ -246,8 +251,8 @@ uint16 MemAccessHandler::readWord(uint16 address) {
 void MemAccessHandler::writeWord(uint16 address, uint16 value) {
 	switch (address) {
 	case 0x78E2: // the next shooting sequence's difficulty
-		unavailable("writeWord", address);
-		break;
+		_vm->actionSequence()->setDifficulty(value);
+		return;
 	case kInputStringLength:
 		_vm->ui()->setInputStringLength(value);
 		return;

@@ -30,21 +30,20 @@ const char kCannotSaveMessage[] = "Saving not possible right now.\nFor now, savi
 
 } // End of anonymous namespace
 
-// What the script engine asks of the user interface, the emulated memory words and the save
-// manager's temp state, for the game state of the running game.
+// What the script engine asks of the user interface, the shooting sequences, the emulated
+// memory words and the save manager's temp state, for the game state of the running game.
 class EngineScriptServices : public ScriptServices {
 public:
-	EngineScriptServices(UI *ui, MemAccessHandler *memory, SaveLoadManager *saveLoad, GameState *const &state)
-		: _ui(ui), _memory(memory), _saveLoad(saveLoad), _state(state) {}
+	EngineScriptServices(UI *ui, ActionSequenceHandler *sequences, MemAccessHandler *memory, SaveLoadManager *saveLoad,
+	                     GameState *const &state)
+		: _ui(ui), _sequences(sequences), _memory(memory), _saveLoad(saveLoad), _state(state) {}
 
 	void setScriptVerbsArray(ScriptArray *verbs) override { _ui->setScriptVerbsArray(verbs); }
 	void setScriptSentenceArray(ScriptArray *sentence) override { _ui->setScriptSentenceArray(sentence); }
 	void resetVerbSelection() override { _ui->resetVerbSelection(); }
 	uint8 getSelectedVerb() const override { return (uint8)_ui->getSelectedVerb(); }
 	void setVerbInterfaceMode(uint16 mode) override { _ui->setVerbInterfaceMode(mode); }
-	void setupActionSequence(uint16 sequence) override {
-		error("%s(): Action sequence %d needs a part of the game that is not there", "setupActionSequence", sequence);
-	}
+	void setupActionSequence(uint16 sequence) override { _sequences->setup(sequence); }
 	uint16 readWord(uint16 address) override { return _memory->readWord(address); }
 	void writeWord(uint16 address, uint16 value) override { _memory->writeWord(address, value); }
 	void saveTempState() override {
@@ -58,6 +57,7 @@ public:
 
 private:
 	UI *_ui;
+	ActionSequenceHandler *_sequences;
 	MemAccessHandler *_memory;
 	SaveLoadManager *_saveLoad;
 	GameState *const &_state;
@@ -72,6 +72,7 @@ VeltrinkEngine::VeltrinkEngine(OSystem *system, const GameDescription &descripti
 }
 
 VeltrinkEngine::~VeltrinkEngine() {
+	_actionSeq.reset();
 	_scriptEngine.reset();
 	_scriptServices.reset();
 	_ui.reset();
@@ -101,8 +102,9 @@ Common::Error VeltrinkEngine::startUp() {
 	_input.reset(InputHandler::create((Common::Platform)_gameDescription.platform, _eventMan, _gfx.get()));
 	if (!_input)
 		return Common::kUnknownError;
+	_actionSeq.reset(new ActionSequenceHandler(this, _scd, _gameDescription.version != 0));
 	_memHandler.reset(new MemAccessHandler(this, _saveLoad.get()));
-	_scriptServices.reset(new EngineScriptServices(_ui.get(), _memHandler.get(), _saveLoad.get(), _state));
+	_scriptServices.reset(new EngineScriptServices(_ui.get(), _actionSeq.get(), _memHandler.get(), _saveLoad.get(), _state));
 	_scriptEngine.reset(new ScriptEngine(_cmdQueue.get(), _scriptServices.get(), _scd));
 	return Common::kNoError;
 }
@@ -664,8 +666,7 @@ Common::Error VeltrinkEngine::saveGameState(int slot, const Common::String &desc
 bool VeltrinkEngine::canSaveGameStateCurrently(Common::U32String *msg) {
 	if (msg)
 		*msg = Common::U32String(kCannotSaveMessage);
-	// The shooting sequences, not there yet, would be asked last.
-	return _saveLoad->canSaveHere() && _ui->canSaveHere();
+	return _saveLoad->canSaveHere() && _ui->canSaveHere() && _actionSeq->canSaveHere();
 }
 
 void VeltrinkEngine::pauseEngineIntern(bool pause) {

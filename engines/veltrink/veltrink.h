@@ -10,6 +10,7 @@
 #include "engines/engine.h"
 #include "graphics/pixelformat.h"
 
+#include "veltrink/action_sequence.h"
 #include "veltrink/detection.h"
 #include "veltrink/fantranslations.h"
 #include "veltrink/input.h"
@@ -91,6 +92,7 @@ public:
 	// A byte of the save file that only saving and loading touch.
 	bool spareSaveByte() const { return _spareSaveByte; }
 	void setSpareSaveByte(bool value) { _spareSaveByte = value; }
+	ActionSequenceHandler *actionSequence() const { return _actionSeq.get(); }
 	FanTranslationHandler *translator() const { return _translator.get(); }
 	bool lightGunEnabled() const { return _lightGunEnabled; }
 	const VMInfo &vmInfo() const { return _vmInfo; }
@@ -123,6 +125,7 @@ private:
 	Common::ScopedPtr<SoundEngine> _snd;
 	Common::ScopedPtr<CmdQueue> _cmdQueue;
 	Common::ScopedPtr<MemAccessHandler> _memHandler;
+	Common::ScopedPtr<ActionSequenceHandler> _actionSeq;
 	Common::ScopedPtr<InputHandler> _input;
 	Common::ScopedPtr<FanTranslationHandler> _translator;
 	Common::ScopedPtr<UI> _ui;
