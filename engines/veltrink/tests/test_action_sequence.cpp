@@ -576,6 +576,28 @@ TEST_F(VeltrinkActionSequence, EnemyWaitsForItsEndStepAndThenAttacks) {
 	EXPECT_EQ(25, seqs->holdOff()); // (difficulty 10 >> 2) + 24, one frame run off
 }
 
+TEST_F(VeltrinkActionSequence, AboveTheQuotaShownEnemiesLeaveInsteadOfAiming) {
+	holdEnemies();
+	start();
+	giveScripts(gfx(), 0);
+	enterAction(1); // quota 2
+	frame(kDraw);
+	for (int hit = 0; hit < 3; hit++) {
+		anim(35, 12) = 0x12;
+		anim(35, 16) = 0;
+		anim(35, 18) = 1000;
+		ASSERT_TRUE(shoot(kLeft));
+	}
+	ASSERT_EQ(3, seqs->getResult().enemiesHit);
+	ASSERT_EQ(2, seqs->phase()); // the last one still falls
+	anim(34, 12) = 0x12;
+	anim(34, 16) = 6;
+	anim(34, 18) = 0;
+	frame();
+	EXPECT_EQ(0x15, anim(34, 12));
+	EXPECT_EQ(12, anim(34, 16)); // the leaving part of its animation
+}
+
 TEST_F(VeltrinkActionSequence, InnocentsNeverAttack) {
 	holdEnemies();
 	start();
