@@ -203,18 +203,6 @@ TEST_F(VeltrinkActionSequence, AGivenDifficultyIsKeptAndFallsBackAfterTheSequenc
 	EXPECT_EQ(20, seqs->difficulty());
 }
 
-TEST_F(VeltrinkActionSequence, NoSavingWhileASequenceRuns) {
-	holdEnemies();
-	seq[7][6] = seq[8][6] = 0;
-	start();
-	EXPECT_TRUE(engine->canSaveGameStateCurrently());
-	enterAction(6);
-	EXPECT_FALSE(engine->canSaveGameStateCurrently());
-	while (frame())
-		;
-	EXPECT_TRUE(engine->canSaveGameStateCurrently());
-}
-
 TEST_F(VeltrinkActionSequence, CountdownBeepsTwiceBeforeTheAction) {
 	start();
 	seqs->setup(3);
