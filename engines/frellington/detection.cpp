@@ -48,6 +48,28 @@ FrellingtonMetaEngineDetection::FrellingtonMetaEngineDetection(const ADGameDescr
 	_directoryGlobs = kDirectoryGlobs;
 }
 
+const char *const kOwnGameMarker = "frellington.own";
+
+DetectedGames FrellingtonMetaEngineDetection::detectGames(const Common::String &folder) const {
+	const FileMap files = collectFiles(folder);
+	DetectedGames found = detectGamesFromFiles(files, folder);
+	if (!found.empty() || !files.contains(kOwnGameMarker))
+		return found;
+	DetectedGame game;
+	game.engineId = getName();
+	game.gameId = kDescriptions[kEditionFullEnglish].gameId;
+	game.description = kGameTitle;
+	game.language = kDescriptions[kEditionFullEnglish].language;
+	game.platform = kDescriptions[kEditionFullEnglish].platform;
+	game.guiOptions = kDescriptions[kEditionFullEnglish].guiOptions;
+	game.path = folder;
+	game.matchedFiles.push_back(kOwnGameMarker);
+	game.descIndex = kEditionFullEnglish;
+	game.desc = &kDescriptions[kEditionFullEnglish];
+	found.push_back(game);
+	return found;
+}
+
 const char *FrellingtonMetaEngineDetection::getEngineName() const {
 	return kGameTitle;
 }

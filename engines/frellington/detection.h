@@ -27,7 +27,13 @@ public:
 	const char *getEngineName() const override;
 	const char *getOriginalCopyright() const override;
 	const Common::DebugChannelDef *getDebugChannels() const override;
+	// The editions of the table; a folder that matches none but holds kOwnGameMarker, a game
+	// made by this project's own tools, is taken as the full English edition.
+	DetectedGames detectGames(const Common::String &folder) const override;
 };
+
+// The file that marks a game folder written by this project's tools.
+extern const char *const kOwnGameMarker;
 
 // The rows of the game table, for tests and tools that start the engine directly.
 enum FrellingtonEdition {

@@ -24,5 +24,6 @@ extern const DemoWriter kDravDemos[];
 extern const DemoWriter kVemraDemos[];
 extern const DemoWriter kLomvarDemos[];
 extern const DemoWriter kZandoriDemos[];
+extern const DemoWriter kFrellingtonDemos[];
 
 #endif

@@ -52,6 +52,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_ZANDORI
 		kZandoriDemos,
 #endif
+#if TAVRINO_DEMO_FRELLINGTON
+		kFrellingtonDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

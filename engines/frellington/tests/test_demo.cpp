@@ -1,0 +1,100 @@
+// The demo game, written by its fixture and played headless from its own event script as
+// tavrino plays it: found by the detection as a game of the project's own, the menu's last
+// line starting the planning dialog, the ideas until the list is written, the stairs opened and
+// taken, Fennick walking; and the same frames in a second run.
+
+#include <gtest/gtest.h>
+
+#include "backends/headless/headless-system.h"
+#include "common/crc.h"
+#include "common/host-module.h"
+#include "testing/testing.h"
+
+#include "fixtures/demo_game.h"
+#include "frellington/detection.h"
+#include "frellington/frellington.h"
+#include "frellington/logic.h"
+#include "frellington/metaengine.h"
+#include "frellington/room_objects.h"
+
+using namespace Frellington;
+using namespace FrellingtonFixtures;
+
+namespace {
+
+struct Run {
+	Common::Array<uint32> frameCrcs;
+	Common::Array<uint32> sounds;
+	int room = -1, actor = -1, merrifestListRoom = -1, fennickX = -1;
+	bool sawDialog = false, sawMenu = false;
+	FrellingtonEngine *engine = nullptr;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		Run *r = (Run *)refCon;
+		const Backends::RGBFrame &f = system.lastFrame();
+		r->frameCrcs.push_back(Common::CRC32::checksum((const byte *)f.pixels.data(), f.pixels.size() * 4));
+		if (r->engine) {
+			r->sawDialog = r->sawDialog || r->engine->_gameState == kStateDialog;
+			r->sawMenu = r->sawMenu || r->engine->_gameState == kStateMenu;
+		}
+	}
+};
+
+void playDemo(Run &run, Common::String *firstWarning) {
+	Testing::TestHost host;
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+	const DetectedGames found = FrellingtonMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_EQ(1u, found.size());
+	EXPECT_EQ(found[0].desc, frellingtonGameDescription(kEditionFullEnglish));
+	FrellingtonMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+	ASSERT_TRUE(engine);
+	run.engine = static_cast<FrellingtonEngine *>(engine.get());
+	host.system().setFrameHook(&Run::hook, &run);
+	{
+		Testing::WarningLog log;
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 400000).getCode());
+		if (!log.messages.empty())
+			*firstWarning = log.messages[0];
+	}
+	host.system().setFrameHook(nullptr, nullptr);
+	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	FrellingtonEngine *fe = run.engine;
+	run.room = fe->_currentRoomNumber;
+	run.actor = fe->_currentActorNum;
+	run.fennickX = fe->_fennickX;
+	run.merrifestListRoom = fe->getObjectRoom(47);
+	run.engine = nullptr;
+	for (const Testing::PlayedSound &s : host.playedSounds())
+		run.sounds.push_back(s.atMillis);
+}
+
+TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the fonts' glyphs come from an outline face
+	Run first, second;
+	Common::String warning;
+	playDemo(first, &warning);
+	EXPECT_TRUE(warning.empty()) << warning.c_str();
+	EXPECT_TRUE(first.sawMenu);
+	EXPECT_TRUE(first.sawDialog);
+	EXPECT_EQ(0, first.room);
+	// The ideas ran out into the list, which the friends now carry.
+	EXPECT_EQ((int)kRoomInventory, first.merrifestListRoom);
+	// Fennick took over and walked off to the right and back.
+	EXPECT_EQ(0, first.actor);
+	EXPECT_FALSE(first.sounds.empty());
+
+	playDemo(second, &warning);
+	ASSERT_EQ(first.frameCrcs.size(), second.frameCrcs.size());
+	EXPECT_TRUE(first.frameCrcs == second.frameCrcs);
+}
+
+TEST(FrellingtonDemo, AFolderWithoutTheMarkerIsNoGame) {
+	Testing::TestHost host;
+	ASSERT_TRUE(host.writeGameFile("r00.GXL", "not the game"));
+	EXPECT_TRUE(FrellingtonMetaEngineDetection().detectGames(host.gameDir()).empty());
+}
+
+} // End of anonymous namespace
