@@ -195,6 +195,10 @@ void FrellingtonEngine::mainLoopPass() {
 		gameMapOpen();
 	updateRoomAnimations();
 	_system->updateScreen();
+	// A pass lets the host sleep as a wait's step does: without it the loop holds a processor
+	// busy, and on a host whose clock moves only when the game sleeps no time would pass in
+	// room play (room animations, music and timed input would stand still).
+	_system->delayMillis(10);
 }
 
 void FrellingtonEngine::releaseAll() {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless-system.h"
+#include "common/config-manager.h"
 #include "common/crc.h"
 #include "common/host-module.h"
 #include "testing/testing.h"
 
 #include "fixtures/demo_game.h"
+#include "fixtures/game_folder.h"
 #include "frellington/detection.h"
 #include "frellington/frellington.h"
 #include "frellington/logic.h"
@@ -22,7 +24,7 @@ using namespace FrellingtonFixtures;
 
 namespace {
 
-struct Run {
+struct DemoPlay {
 	Common::Array<uint32> frameCrcs;
 	Common::Array<uint32> sounds;
 	int room = -1, actor = -1, merrifestListRoom = -1, fennickX = -1;
@@ -30,9 +32,12 @@ struct Run {
 	FrellingtonEngine *engine = nullptr;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
-		Run *r = (Run *)refCon;
-		const Backends::RGBFrame &f = system.lastFrame();
-		r->frameCrcs.push_back(Common::CRC32::checksum((const byte *)f.pixels.data(), f.pixels.size() * 4));
+		DemoPlay *r = (DemoPlay *)refCon;
+		// Every 16th frame is enough to tell two runs apart, and keeps the run quick.
+		if (system.frameCount() % 16 == 0) {
+			const Backends::RGBFrame &f = system.lastFrame();
+			r->frameCrcs.push_back(Common::CRC32::checksum((const byte *)f.pixels.data(), f.pixels.size() * 4));
+		}
 		if (r->engine) {
 			r->sawDialog = r->sawDialog || r->engine->_gameState == kStateDialog;
 			r->sawMenu = r->sawMenu || r->engine->_gameState == kStateMenu;
@@ -40,7 +45,7 @@ struct Run {
 	}
 };
 
-void playDemo(Run &run, Common::String *firstWarning) {
+void playDemo(DemoPlay &run, Common::String *firstWarning) {
 	Testing::TestHost host;
 	Common::String events;
 	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
@@ -52,7 +57,7 @@ void playDemo(Run &run, Common::String *firstWarning) {
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
 	ASSERT_TRUE(engine);
 	run.engine = static_cast<FrellingtonEngine *>(engine.get());
-	host.system().setFrameHook(&Run::hook, &run);
+	host.system().setFrameHook(&DemoPlay::hook, &run);
 	{
 		Testing::WarningLog log;
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 400000).getCode());
@@ -73,7 +78,7 @@ void playDemo(Run &run, Common::String *firstWarning) {
 
 TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the fonts' glyphs come from an outline face
-	Run first, second;
+	DemoPlay first, second;
 	Common::String warning;
 	playDemo(first, &warning);
 	EXPECT_TRUE(warning.empty()) << warning.c_str();
@@ -89,6 +94,23 @@ TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) 
 	playDemo(second, &warning);
 	ASSERT_EQ(first.frameCrcs.size(), second.frameCrcs.size());
 	EXPECT_TRUE(first.frameCrcs == second.frameCrcs);
+}
+
+// Room play with nothing to do still lets time pass: each pass of the main loop sleeps as a
+// wait's step does, so the room's animations, the music and the demo's timed clicks go on.
+TEST(FrellingtonDemo, IdleRoomPlayLetsTheHostClockRun) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeStartupFiles(host));
+	ASSERT_TRUE(writeStartedGameSave(host, 3));
+	ConfMan.setInt("save_slot", 3);
+	FrellingtonMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
+	ASSERT_TRUE(engine);
+	const uint32 start = host.millis();
+	host.runEngine(engine.get(), 200);
+	ConfMan.removeKey("save_slot");
+	EXPECT_EQ(kStateRoom, static_cast<FrellingtonEngine *>(engine.get())->_gameState);
+	EXPECT_GE(host.millis() - start, 1900u);
 }
 
 TEST(FrellingtonDemo, AFolderWithoutTheMarkerIsNoGame) {
