@@ -1,8 +1,8 @@
 #include "demo_writer.h"
 #include "fixtures/demo_game.h"
 
-// The frellington demo: the game menu in the basement, the planning dialog with its ideas, then
-// both friends at the stairs and across the room.
+// The frellington demo: the game menu in the basement, the planning dialog with its ideas, the
+// stairs, a trip over the town map and back, and Fennick across the room.
 const DemoWriter kFrellingtonDemos[] = {
 	{ "frellington", &FrellingtonFixtures::writeDemoGame, nullptr },
 	{ nullptr, nullptr, nullptr }

@@ -1,7 +1,7 @@
 // The demo game, written by its fixture and played headless from its own event script as
 // tavrino plays it: found by the detection as a game of the project's own, the menu's last
 // line starting the planning dialog, the ideas until the list is written, the stairs opened and
-// taken, Fennick walking; and the same frames in a second run.
+// taken, the town map's north quarter visited and left, Fennick walking; and the same frames in a second run.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct DemoPlay {
 	Common::Array<uint32> frameCrcs;
 	Common::Array<uint32> sounds;
 	int room = -1, actor = -1, merrifestListRoom = -1, fennickX = -1;
-	bool sawDialog = false, sawMenu = false;
+	bool sawDialog = false, sawMenu = false, sawNorthQuarter = false;
 	FrellingtonEngine *engine = nullptr;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
@@ -41,6 +41,7 @@ struct DemoPlay {
 		if (r->engine) {
 			r->sawDialog = r->sawDialog || r->engine->_gameState == kStateDialog;
 			r->sawMenu = r->sawMenu || r->engine->_gameState == kStateMenu;
+			r->sawNorthQuarter = r->sawNorthQuarter || r->engine->_currentRoomNumber == 101;
 		}
 	}
 };
@@ -84,6 +85,8 @@ TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) 
 	EXPECT_TRUE(warning.empty()) << warning.c_str();
 	EXPECT_TRUE(first.sawMenu);
 	EXPECT_TRUE(first.sawDialog);
+	// The stairs led up to the town map and its north quarter, and its return buttons home.
+	EXPECT_TRUE(first.sawNorthQuarter);
 	EXPECT_EQ(0, first.room);
 	// The ideas ran out into the list, which the friends now carry.
 	EXPECT_EQ((int)kRoomInventory, first.merrifestListRoom);
