@@ -1,5 +1,5 @@
 // A frame of the frellington demo (the game menu in the basement, the planning dialog, the
-// friends at the stairs; a frame each pass of the main loop), beside the copy of an 8-bit frame
+// stairs, the town map, a save and a load; a frame each pass of the main loop), beside the copy of an 8-bit frame
 // of the game's 320 x 200 screen.
 #include <stdio.h>
 
@@ -22,6 +22,7 @@ Engine *startDemo(Testing::TestHost &host) {
 		fprintf(stderr, "bench_frellington: the demo's event script was refused\n");
 		return nullptr;
 	}
+	FrellingtonFixtures::applyDemoSettings();
 	// The engine keeps a pointer to its meta engine for as long as it runs.
 	static Frellington::FrellingtonMetaEngine meta;
 	const DetectedGames found = Frellington::FrellingtonMetaEngineDetection().detectGames(host.gameDir());

@@ -2,8 +2,8 @@
 #include "fixtures/demo_game.h"
 
 // The frellington demo: the game menu in the basement, the planning dialog with its ideas, the
-// stairs, a trip over the town map and back, and Fennick across the room.
+// stairs, a trip over the town map and back, Fennick across the room, a save and a load.
 const DemoWriter kFrellingtonDemos[] = {
-	{ "frellington", &FrellingtonFixtures::writeDemoGame, nullptr },
+	{ "frellington", &FrellingtonFixtures::writeDemoGame, &FrellingtonFixtures::demoSettingLines },
 	{ nullptr, nullptr, nullptr }
 };

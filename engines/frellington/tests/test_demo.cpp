@@ -1,7 +1,7 @@
 // The demo game, written by its fixture and played headless from its own event script as
 // tavrino plays it: found by the detection as a game of the project's own, the menu's last
 // line starting the planning dialog, the ideas until the list is written, the stairs opened and
-// taken, the town map's north quarter visited and left, Fennick walking; and the same frames in a second run.
+// taken, the town map's north quarter visited and left, Fennick walking, a save and a load; and the same frames in a second run.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct DemoPlay {
 	Common::Array<uint32> frameCrcs;
 	Common::Array<uint32> sounds;
 	int room = -1, actor = -1, merrifestListRoom = -1, fennickX = -1;
-	bool sawDialog = false, sawMenu = false, sawNorthQuarter = false;
+	bool sawDialog = false, sawMenu = false, sawNorthQuarter = false, savedFirstSlot = false;
 	FrellingtonEngine *engine = nullptr;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
@@ -54,6 +54,7 @@ void playDemo(DemoPlay &run, Common::String *firstWarning) {
 	const DetectedGames found = FrellingtonMetaEngineDetection().detectGames(host.gameDir());
 	ASSERT_EQ(1u, found.size());
 	EXPECT_EQ(found[0].desc, frellingtonGameDescription(kEditionFullEnglish));
+	applyDemoSettings();
 	FrellingtonMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
 	ASSERT_TRUE(engine);
@@ -66,7 +67,9 @@ void playDemo(DemoPlay &run, Common::String *firstWarning) {
 			*firstWarning = log.messages[0];
 	}
 	host.system().setFrameHook(nullptr, nullptr);
+	ConfMan.removeKey("originalsaveload");
 	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	run.savedFirstSlot = !Testing::readTextFile(host.saveDir() + "/qj01.sav").empty();
 	FrellingtonEngine *fe = run.engine;
 	run.room = fe->_currentRoomNumber;
 	run.actor = fe->_currentActorNum;
@@ -90,8 +93,11 @@ TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) 
 	EXPECT_EQ(0, first.room);
 	// The ideas ran out into the list, which the friends now carry.
 	EXPECT_EQ((int)kRoomInventory, first.merrifestListRoom);
-	// Fennick took over and walked off to the right and back.
+	// Fennick took over and walked off to the right; the game saved there, and after his walk
+	// back the save put him there again.
 	EXPECT_EQ(0, first.actor);
+	EXPECT_TRUE(first.savedFirstSlot);
+	EXPECT_GT(first.fennickX, 200);
 	EXPECT_FALSE(first.sounds.empty());
 
 	playDemo(second, &warning);
