@@ -1,6 +1,7 @@
 // The demo game, written by its fixture and played headless from its own event script as
 // tavrino plays it: found by the detection as a game of the project's own, the menu's last
-// line starting the planning dialog, the ideas until the list is written, the stairs opened and
+// line starting the planning dialog, the ideas until the list is written, the dollars given, the
+// stairs opened and
 // taken, the town map's north quarter visited and left, Fennick walking, a save and a load; and the same frames in a second run.
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ namespace {
 struct DemoPlay {
 	Common::Array<uint32> frameCrcs;
 	Common::Array<uint32> sounds;
-	int room = -1, actor = -1, merrifestListRoom = -1, fennickX = -1;
+	int room = -1, actor = -1, merrifestListRoom = -1, fennickX = -1, fennickDollars = -1;
 	bool sawDialog = false, sawMenu = false, sawNorthQuarter = false, savedFirstSlot = false;
 	FrellingtonEngine *engine = nullptr;
 
@@ -74,6 +75,7 @@ void playDemo(DemoPlay &run, Common::String *firstWarning) {
 	run.room = fe->_currentRoomNumber;
 	run.actor = fe->_currentActorNum;
 	run.fennickX = fe->_fennickX;
+	run.fennickDollars = fe->getFennickInventoryItemQuantity(28);
 	run.merrifestListRoom = fe->getObjectRoom(47);
 	run.engine = nullptr;
 	for (const Testing::PlayedSound &s : host.playedSounds())
@@ -88,6 +90,8 @@ TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) 
 	EXPECT_TRUE(warning.empty()) << warning.c_str();
 	EXPECT_TRUE(first.sawMenu);
 	EXPECT_TRUE(first.sawDialog);
+	// Bexel gave his five dollars to Fennick.
+	EXPECT_EQ(5, first.fennickDollars);
 	// The stairs led up to the town map and its north quarter, and its return buttons home.
 	EXPECT_TRUE(first.sawNorthQuarter);
 	EXPECT_EQ(0, first.room);
