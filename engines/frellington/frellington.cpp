@@ -91,9 +91,9 @@ Common::Error FrellingtonEngine::run() {
 
 	if (_loadSaveSlot < 0) {
 		if (isDemo())
-			_intro.reset(new QJIntroDemo1(this));
+			_intro.reset(new QJIntro_demo1(this));
 		else
-			_intro.reset(new QJIntroFull(this));
+			_intro.reset(new QJIntro_full(this));
 		_intro->runIntro();
 		_intro.reset();
 		if (isDemo()) {

@@ -7,6 +7,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
+#include "fixtures/intro_files.h"
 #include "frellington/detection.h"
 #include "frellington/frellington.h"
 #include "frellington/logic.h"
@@ -72,28 +73,36 @@ TEST(FrellingtonEngineRun, ANewGameOpensTheMenuInTheBasement) {
 	Testing::TestHost host;
 	ASSERT_TRUE(writeStartupFiles(host));
 	ASSERT_TRUE(writeMenuArchive(host));
+	ASSERT_TRUE(writeIntroFiles(host, kIntroFilesFull));
 	FrellingtonMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
-	host.runEngine(engine.get(), 30);
+	host.keyAfterFrame(1, Common::KEYCODE_ESCAPE); // the intro ends at its next test
+	host.runEngine(engine.get(), 200);
 	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
 	EXPECT_EQ(fe->_currentRoomNumber, 0);
 	EXPECT_EQ(fe->_gameState, kStateMenu);
 }
 
 TEST(FrellingtonEngineRun, ADemoEditionEndsAfterItsIntro) {
-	Testing::TestHost host; // no game files at all: the demo needs none after its intro
+	Testing::TestHost host; // the intro's files only: the demo needs none after its intro
+	ASSERT_TRUE(writeIntroFiles(host, kIntroFilesDemoMaker));
+	const Bytes font = standardGft();
+	ASSERT_TRUE(host.writeGameFile("qj.gft", font.data(), font.size()));
 	FrellingtonMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription(kEditionDemo)));
 	ASSERT_TRUE((bool)engine);
-	EXPECT_EQ(host.runEngine(engine.get(), 50).getCode(), Common::kNoError);
+	host.keyAfterFrame(1, Common::KEYCODE_ESCAPE);
+	EXPECT_EQ(host.runEngine(engine.get(), 100000).getCode(), Common::kNoError);
 	EXPECT_EQ(host.framesAtQuitRequest(), 0u);
 	EXPECT_FALSE(static_cast<FrellingtonEngine *>(engine.get())->_isGameStarted);
 }
 
 TEST(FrellingtonEngineRun, MissingFontsStopTheGame) {
 	Testing::TestHost host;
+	ConfMan.setInt("save_slot", 0); // no intro: the game starts at once
 	FrellingtonEngine engine(g_system, frellingtonGameDescription());
 	EXPECT_TRUE(Testing::expectFatalError([&] { engine.run(); }, "GFTFont::loadFromFile() Could not open qj.gft"));
+	ConfMan.removeKey("save_slot");
 }
 
 TEST(FrellingtonEngineRun, TheSaveSlotSettingIsTakenOnlyInsideZeroToNinetyNine) {
@@ -101,6 +110,7 @@ TEST(FrellingtonEngineRun, TheSaveSlotSettingIsTakenOnlyInsideZeroToNinetyNine) 
 	for (int v : values) {
 		Testing::TestHost host;
 		ASSERT_TRUE(writeStartupFiles(host));
+		ASSERT_TRUE(writeIntroFiles(host, kIntroFilesFull));
 		ConfMan.setInt("save_slot", v);
 		FrellingtonMetaEngine meta;
 		Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
