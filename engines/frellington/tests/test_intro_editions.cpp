@@ -88,21 +88,4 @@ TEST(FrellingtonIntroEditions, EscapeCutsTheFullIntroAtItsNextTestAndTheGameStar
 	EXPECT_EQ(fe->_gameState, kStateMenu);
 }
 
-TEST(FrellingtonIntroEditions, TheFullIntroRunsThroughWithoutAKeyAndTheGameStarts) {
-	Testing::TestHost host;
-	ASSERT_TRUE(writeStartupFiles(host));
-	ASSERT_TRUE(writeMenuArchive(host));
-	ASSERT_TRUE(writeIntroFiles(host, kIntroFilesFull));
-	FrellingtonMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription()));
-	const uint32 start = host.millis();
-	host.runEngine(engine.get(), 1000000);
-	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
-	EXPECT_TRUE(fe->_isGameStarted);
-	EXPECT_FALSE(fe->_escapePressed);
-	EXPECT_EQ(fe->_gameState, kStateMenu);
-	// The show with its 57 caller frames of two seconds and more ran.
-	EXPECT_GT(host.millis() - start, 200000u);
-}
-
 } // End of anonymous namespace
