@@ -58,8 +58,8 @@ Common::ScopedPtr<QJSurface> QJIntro::loadPicture(GxlArchive *archive, const cha
 }
 
 void QJIntro::waitForSounds(uint32 millis) {
-	while (_vm->_sound && _vm->_sound->isSFXPlaying() && !_vm->shouldQuit())
-		_vm->waitMillis(millis);
+	if (_vm->_sound)
+		_vm->_sound->waitWhilePlaying(millis);
 }
 
 bool QJIntro::initOanGxl() {

@@ -1,5 +1,7 @@
 #include "frellington/sound.h"
 
+#include "common/system.h"
+
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
 #include "common/config-manager.h"
@@ -121,9 +123,21 @@ Common::Array<byte> SoundManager::abtDecomp(Common::SeekableReadStream &file, ui
 	return out;
 }
 
+void SoundManager::waitWhilePlaying(uint32 stepMillis) {
+	while (isSFXPlaying() && !Engine::shouldQuit()) {
+		if (_vm->_introRunning && _vm->_escapePressed) {
+			// The intro's waits return at once after Escape; the sound still plays to its end.
+			_vm->updateEvents();
+			g_system->updateScreen();
+			g_system->delayMillis(stepMillis);
+		} else {
+			_vm->waitMillis(stepMillis);
+		}
+	}
+}
+
 void SoundManager::playSound(const char *name, bool wait) {
-	while (isSFXPlaying() && !Engine::shouldQuit())
-		_vm->waitMillis(10);
+	waitWhilePlaying(10);
 	_filename = name;
 	Common::File file;
 	if (!file.open(Common::Path(name)))
@@ -159,10 +173,8 @@ void SoundManager::playSound(const char *name, bool wait) {
 	}
 	_mixer->playStream(Audio::Mixer::kSFXSoundType, _effectsHandle.get(), stream, -1, 255, 0);
 
-	if (wait) {
-		while (isSFXPlaying() && !Engine::shouldQuit())
-			_vm->waitMillis(10);
-	}
+	if (wait)
+		waitWhilePlaying(10);
 }
 
 void FrellingtonEngine::playSound(const char *name, int wait) {

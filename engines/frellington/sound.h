@@ -33,6 +33,8 @@ public:
 	// effect has ended.
 	void playSound(const char *name, bool wait);
 	bool isSFXPlaying() const;
+	// Waits in steps while an effect plays, until it ends or the game quits.
+	void waitWhilePlaying(uint32 stepMillis);
 	void stopSound();
 	void syncVolume();
 

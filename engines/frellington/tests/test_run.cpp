@@ -84,10 +84,9 @@ TEST(FrellingtonEngineRun, ANewGameOpensTheMenuInTheBasement) {
 }
 
 TEST(FrellingtonEngineRun, ADemoEditionEndsAfterItsIntro) {
-	Testing::TestHost host; // the intro's files only: the demo needs none after its intro
+	Testing::TestHost host;
+	ASSERT_TRUE(writeStartupFiles(host));
 	ASSERT_TRUE(writeIntroFiles(host, kIntroFilesDemoMaker));
-	const Bytes font = standardGft();
-	ASSERT_TRUE(host.writeGameFile("qj.gft", font.data(), font.size()));
 	FrellingtonMetaEngine meta;
 	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription(kEditionDemo)));
 	ASSERT_TRUE((bool)engine);
