@@ -139,7 +139,8 @@ void CinemaViewer::Canvas::presentTo(Graphics::Screen &screen) {
 CinemaViewer::CinemaViewer(QEXEngine &e)
 	: engine(e), playlist{ nullptr, 0 }, page(0), backdropIndex(0), scrollTop(0), selectedPlaylist(0), selectedRow(-1),
 	  currentMovie(0), nextCaption(0), captionSize(12), pressedImage(-1), pendingAction(0), scrollDirection(0), repeatAt(0),
-	  endAt(0), running(false), userPaused(false), enginePaused(false), dragging(false), dragIndex(0), grabOffset(0) {
+	  endAt(0), running(false), userPaused(false), enginePaused(false), dragging(false), cursorMoved(false), dragIndex(0),
+	  grabOffset(0) {
 }
 
 CinemaViewer::~CinemaViewer() {
@@ -323,7 +324,7 @@ void CinemaViewer::run() {
 	pendingAction = 0;
 	scrollDirection = 0;
 	endAt = 0;
-	userPaused = enginePaused = dragging = false;
+	userPaused = enginePaused = dragging = cursorMoved = false;
 	running = true;
 	drawSelection(true);
 	while (pumpEvents(true)) {
@@ -335,8 +336,7 @@ void CinemaViewer::run() {
 		}
 		if (page == 2)
 			updatePlayback();
-		if (engine.screen)
-			engine.screen->update();
+		refreshCursor();
 		g_system->delayMillis(5);
 	}
 	decoder.reset();
@@ -348,6 +348,8 @@ void CinemaViewer::run() {
 bool CinemaViewer::pumpEvents(bool handleInput) {
 	Common::Event event;
 	while (g_system->getEventManager()->pollEvent(event)) {
+		if (event.type == Common::EVENT_MOUSEMOVE)
+			cursorMoved = true;
 		if (event.type == Common::EVENT_QUIT || event.type == Common::EVENT_RETURN_TO_LAUNCHER) {
 			engine.quitGame();
 			running = false;
@@ -410,10 +412,21 @@ void CinemaViewer::wait(unsigned ms) {
 	const uint32 start = g_system->getMillis();
 	while (running && !engine.shouldQuit() && g_system->getMillis() - start < ms) {
 		pumpEvents(false);
-		if (engine.screen)
-			engine.screen->update();
+		refreshCursor();
 		g_system->delayMillis(5);
 	}
+}
+
+// Everything drawn is shown at once (present), so the loops show a frame only for the cursor:
+// an unchanged screen is not handed to the system again on every pass.
+void CinemaViewer::refreshCursor() {
+	if (!cursorMoved)
+		return;
+	cursorMoved = false;
+	if (engine.screen)
+		engine.screen->update();
+	else
+		g_system->updateScreen();
 }
 
 void CinemaViewer::click(const Common::Point &p) {

@@ -79,6 +79,8 @@ public:
 	void run();
 	bool pumpEvents(bool handleInput);
 	void wait(unsigned ms);
+	// Shows the screen again when the mouse moved since the last frame.
+	void refreshCursor();
 	void click(const Common::Point &p);
 	void release();
 	void back();
@@ -133,6 +135,7 @@ public:
 	uint32 endAt;
 	bool running;
 	bool userPaused, enginePaused, dragging;
+	bool cursorMoved;
 	uint32 dragIndex;
 	int32 grabOffset;
 

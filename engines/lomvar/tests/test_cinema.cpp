@@ -36,9 +36,11 @@ struct GalleryWatch {
 	};
 	Common::Array<Step> steps;
 	Common::Array<uint32> movieColours;
+	Common::Array<uint32> frameMillis; // when each frame was presented
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		GalleryWatch *w = (GalleryWatch *)refCon;
+		w->frameMillis.push_back(system.getMillis());
 		CinemaViewer *v = w->engine->activeCinemaViewer;
 		if (!v)
 			return;
@@ -193,6 +195,31 @@ TEST_F(LomvarCinema, PlaysATwoMoviePlaylistWithItsScrollbarAndReturnsToTheList) 
 	EXPECT_EQ(74, v.scrollTop);
 	EXPECT_EQ(77u, v.selectedPlaylist);
 	EXPECT_FALSE(engine->activeCinemaViewer);
+	EXPECT_TRUE(engine->titleActive);
+}
+
+// The list left alone shows no new frame: its screen is presented when it changes, and again only
+// when the mouse moves, for the cursor.
+TEST_F(LomvarCinema, AnUnchangedScreenIsNotPresentedAgain) {
+	titleUp(true);
+	script({ "800 click " + Common::String::format("%d %d", kMenuOrigin.x + 300, kMenuOrigin.y + 20),
+	         Common::String::format("6000 move %d %d", kListOrigin.x + 100, kListOrigin.y + 40), "8000 key 27", "8500 key 27" });
+	watch.engine = engine.get();
+	host().system().setFrameHook(&GalleryWatch::hook, &watch);
+	const uint32 start = host().millis();
+	engine->handleLeftButtonDown(button());
+	bool list = false;
+	for (const GalleryWatch::Step &s : watch.steps)
+		list |= s.page == 1;
+	EXPECT_TRUE(list);
+	uint32 idle = 0, moved = 0;
+	for (uint32 t : watch.frameMillis) {
+		idle += t - start >= 2500 && t - start < 6000;
+		moved += t - start >= 6000 && t - start < 6050;
+	}
+	EXPECT_EQ(0u, idle);
+	EXPECT_GE(moved, 1u);
+	EXPECT_LE(moved, 2u);
 	EXPECT_TRUE(engine->titleActive);
 }
 
