@@ -71,6 +71,8 @@ protected:
 		ASSERT_TRUE(Common::load_engine_data("lomvar.dat", "qex", 1, 0, message));
 		engine->engineDataLoaded = true;
 		SearchMan.remove("game");
+		// The gallery's steps are watched frame by frame; the frames themselves are not kept.
+		host().system().setKeepAllFrames(false);
 	}
 	void TearDown() override {
 		host().system().setFrameHook(nullptr, nullptr);
