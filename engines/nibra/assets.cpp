@@ -253,6 +253,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	soundShutdown();
 	midiPlyrStop();
 	_midiFile.reset();
+	songBufferClose();
 	_stringTable.clear();
 	_handleTable.clear();
 	_scriptVariables.clear();

@@ -23,6 +23,7 @@ bool NibraEngine::sceneOpen() {
 		return false;
 	}
 	_midiEntryCount = count;
+	songBufferOpen();
 	// Without a MIDI device the scene runs silently, paced by the host clock.
 	midiPlyrStart();
 	return true;

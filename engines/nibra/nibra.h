@@ -148,6 +148,25 @@ public:
 	bool sceneOpen();
 	bool midiFileReadEntries(byte *buffer);
 	uint16 midiEntryCount() const { return _midiEntryCount; }
+
+	// --- Song slots of the song buffer ---
+	void sceneEntryInit(uint16 count);
+	void sceneEntryStop();
+	bool sceneEntryLoad(uint16 song, uint16 slot);
+	void sceneEntryReadFromXms(byte *destination, uint16 index, uint16 entrySize);
+	void midiPlaySongAtFrame(uint16 channel, uint16 slot);
+	void midiStopSong(uint16 channel);
+	void sceneEntrySetVolume(uint16 channel, uint16 volume);
+	const Common::Array<byte> &songBuffer() const { return _songBuffer; }
+	bool songSlotsActive() const { return _slotsActive != 0; }
+	uint16 songSlotCount() const { return _songSlotCount; }
+	uint16 songSlotSize() const { return _songSlotSize; }
+	uint32 slotSong(uint i) const { return i < kSongSlotsRecorded ? _slotSong[i] : 0; }
+	uint16 channelVolume(uint i) const { return i < kMusicChannels ? _channelVolume[i] : 0; }
+	MidiPlyrDriver *midiDriver() { return _midiDriver.get(); }
+	uint32 songBufferSize() const;
+	void songBufferOpen();
+	void songBufferClose();
 	void gameMainLoop(uint16 sceneValue);
 	void processEvents();
 	// Ends the scene's screen; with realizePalette the current palette is applied once more.
@@ -195,7 +214,6 @@ public:
 	bool midiPlyrStart();
 	void midiPlyrStop();
 	void midiSetTimeScale(int16 scale);
-	MidiPlyrDriver *midiDriver() { return _midiDriver.get(); }
 	int32 midiTimeScale() const { return _midiTimeScale; }
 
 	// --- Script machine ---
@@ -661,6 +679,7 @@ private:
 	int opPaletteCopyEntry(Actor *actor, uint32 &pc);
 	int opConfiguration(Actor *actor, uint32 &pc);
 	int opDataBlock(Actor *actor, uint32 &pc);
+	int opSongSlots(Actor *actor, uint32 &pc);
 	int opPreloadList(Actor *actor, uint32 &pc);
 	int opPreloadRange(Actor *actor, uint32 &pc);
 	int opQueueSound(Actor *actor, uint32 &pc);
@@ -750,6 +769,14 @@ private:
 	uint16 _midiEntryCount = 0;
 	Common::ScopedPtr<Common::SeekableReadStream> _midiFile;
 	byte _midiFileVariant = 0;
+	// The song buffer: song slots filled by song number and played by slot.
+	Common::Array<byte> _songBuffer;
+	byte _slotsActive = 0;
+	uint16 _songSlotCount = 0;
+	uint16 _songSlotSize = 0;
+	uint32 _slotSong[kSongSlotsRecorded] = {};
+	uint16 _channelVolume[kMusicChannels] = { 100, 100, 100, 100, 100, 100 };
+	uint16 _channelDoneKey[kMusicChannels] = {};
 	Common::Array<byte> _keyBits;
 	uint16 _keyBitCount = 0;
 	uint32 _pcPool[kPcPoolCells] = {};

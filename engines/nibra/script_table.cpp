@@ -23,7 +23,8 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x20
 	OP(opStartScene), OP(opPalette), UNK, OP(opVariableAdd), UNK, OP(opKeyBitClearRange), OP(opKeyBitIfAtLeast), UNK,
 	// 0x28
-	OP(opSkipWord), OP(opSkipWord), OP(opLimbList), OP(opJumpRelative), OP(opKeyBitCopy), UNK, OP(opKeyBitIfAtLeastVariable),
+	OP(opSkipWord), OP(opSkipWord), OP(opLimbList), OP(opJumpRelative), OP(opKeyBitCopy), OP(opSongSlots),
+	OP(opKeyBitIfAtLeastVariable),
 	OP(opVariableCopyOrMax),
 	// 0x30
 	OP(opAnimationFrame), UNK, OP(opSkipTwoValues), OP(opSkipBlock), OP(opConfiguration), OP(opMouseActor), OP(opMediaMode),

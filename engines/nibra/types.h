@@ -137,6 +137,8 @@ struct SpriteObjectHeader {
 
 enum {
 	kMidiEntryBytes = 6,      // one entry of the MIDI file's table
+	kMusicChannels = 6,       // the music driver's song slots
+	kSongSlotsRecorded = 16,  // song slots whose song number is kept
 	kSpriteHeaderRecordSize = 17,
 	kSoundBlockWidth = 0xFFFF
 };

@@ -25,5 +25,6 @@ extern const DemoWriter kVemraDemos[];
 extern const DemoWriter kLomvarDemos[];
 extern const DemoWriter kZandoriDemos[];
 extern const DemoWriter kFrellingtonDemos[];
+extern const DemoWriter kNibraDemos[];
 
 #endif

@@ -55,6 +55,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_FRELLINGTON
 		kFrellingtonDemos,
 #endif
+#if TAVRINO_DEMO_NIBRA
+		kNibraDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

@@ -1,0 +1,110 @@
+// The demo game, written by its fixture and played headless from its own event script: the
+// bird flies, each key of the toy keyboard does its part (the sun's animation with its song,
+// the ball's bounce with the drum, the star with its chime, the tune on the music driver), no
+// warning on the way, and the same frames in a second run.
+
+#include <gtest/gtest.h>
+
+#include "audio/softsynth/softsynth.h"
+#include "backends/headless/headless-system.h"
+#include "common/config-manager.h"
+#include "common/host-module.h"
+#include "testing/testing.h"
+
+#include "fixtures/demo_game.h"
+#include "fixtures/engine_fixture.h"
+#include "nibra/metaengine.h"
+
+using namespace Nibra;
+using namespace NibraFixtures;
+
+namespace {
+
+// What the frames showed, sampled as they were presented.
+struct Watch {
+	NibraEngine *engine = nullptr;
+	Common::Array<int16> birdX, ballY;
+	bool sunUp = false, starShown = false;
+	uint32 notesOn = 0;
+
+	static void hook(Backends::HeadlessSystem &, void *refCon) {
+		Watch *w = (Watch *)refCon;
+		NibraEngine &e = *w->engine;
+		if (!e.sceneLoaded())
+			return;
+		auto actorX = [&](uint16 id) {
+			const Actor *a = e.actorGetPtr(e.sceneGetHandle(id));
+			return a ? (int16)(a->x >> 12) : (int16)-1;
+		};
+		auto actorY = [&](uint16 id) {
+			const Actor *a = e.actorGetPtr(e.sceneGetHandle(id));
+			return a ? (int16)(a->y >> 12) : (int16)-1;
+		};
+		const int16 bx = actorX(2), by = actorY(3);
+		if (w->birdX.empty() || w->birdX.back() != bx)
+			w->birdX.push_back(bx);
+		if (w->ballY.empty() || w->ballY.back() != by)
+			w->ballY.push_back(by);
+		const Actor *star = e.actorGetPtr(e.sceneGetHandle(5));
+		w->starShown |= star && star->visible;
+		// The risen sun: its top colour at the middle of its place high in the strip.
+		if (const byte *f = e.workFrame())
+			w->sunUp |= f[30 * DemoGame::kWidth + 270] >= 80 && f[30 * DemoGame::kWidth + 270] < 96;
+		if (MidiDriver_Recording *device = lastRecordingDevice()) {
+			uint32 on = 0;
+			for (const MidiDriver_Recording::Message &m : device->messages())
+				on += m.kind == MidiDriver_Recording::kShort && (m.data & 0xF0) == 0x90 && (m.data >> 16) != 0;
+			w->notesOn = MAX(w->notesOn, on);
+		}
+	}
+};
+
+TEST(NibraDemo, PlaysFromItsEventScript) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the captions are set in an outline face
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+	ConfMan.setBool("shown_peripheral_warning", true, host.target());
+	Common::ScopedPtr<NibraEngine> e = makeEngine(host, "sombrin");
+	ASSERT_TRUE(e);
+	Watch watch;
+	watch.engine = e.get();
+	host.system().setFrameHook(&Watch::hook, &watch);
+	{
+		Testing::WarningLog log;
+		EXPECT_EQ(Common::kNoError, host.runEngine(e.get(), 100000).getCode());
+		EXPECT_TRUE(log.messages.empty()) << log.messages.size() << " warnings, the first: " << log.messages[0].c_str();
+	}
+	host.system().setFrameHook(nullptr, nullptr);
+	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	EXPECT_EQ(e->scenesRun(), 1u);
+
+	// The bird flew to the right end and back to the left.
+	int16 most = 0;
+	for (int16 x : watch.birdX)
+		most = MAX(most, x);
+	EXPECT_EQ(most, 290);
+	EXPECT_GT(watch.birdX.size(), 50u);
+	// The ball went up to 100 and landed at 150 again, twice for each of the two drum keys.
+	uint tops = 0;
+	for (int16 y : watch.ballY)
+		tops += y == 100;
+	EXPECT_EQ(tops, 2u);
+	EXPECT_EQ(watch.ballY.back(), 150);
+	EXPECT_TRUE(watch.sunUp);
+	EXPECT_TRUE(watch.starShown);
+	EXPECT_GE(watch.notesOn, 13u) << "the tune's notes reached the music device";
+	// The sounds: the sun's song twice, the drum twice, the chime once.
+	EXPECT_GE(host.playedSounds().size(), 5u);
+}
+
+TEST(NibraDemo, TwoRunsShowTheSameFrames) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	NibraMetaEngine meta;
+	// Each run starts on a fresh host, which shows the warning about the toy keyboard first.
+	Testing::expectTwoRunsShowTheSameFrames(meta, &nibraGameDescription("sombrin")->desc, &writeDemoGame, 2000);
+}
+
+} // End of anonymous namespace
