@@ -684,6 +684,7 @@ private:
 	int opPreloadRange(Actor *actor, uint32 &pc);
 	int opQueueSound(Actor *actor, uint32 &pc);
 	int opPlayQueuedSounds(Actor *actor, uint32 &pc);
+	int opReplaceCueKeys(Actor *actor, uint32 &pc);
 	int opAnimationFrame(Actor *actor, uint32 &pc);
 	int opMediaMode(Actor *actor, uint32 &pc);
 	int opSettings(Actor *actor, uint32 &pc);

@@ -27,7 +27,7 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	OP(opKeyBitIfAtLeastVariable),
 	OP(opVariableCopyOrMax),
 	// 0x30
-	OP(opAnimationFrame), UNK, OP(opSkipTwoValues), OP(opSkipBlock), OP(opConfiguration), OP(opMouseActor), OP(opMediaMode),
+	OP(opAnimationFrame), OP(opReplaceCueKeys), OP(opSkipTwoValues), OP(opSkipBlock), OP(opConfiguration), OP(opMouseActor), OP(opMediaMode),
 	UNK,
 	// 0x38
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,

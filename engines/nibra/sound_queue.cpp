@@ -105,6 +105,23 @@ int NibraEngine::opQueueSound(Actor *actor, uint32 &pc) {
 	return 0;
 }
 
+int NibraEngine::opReplaceCueKeys(Actor *actor, uint32 &pc) {
+	(void)actor;
+	const uint16 count = (uint16)scriptReadStringIndex(pc);
+	const uint32 list = pc + 2;
+	pc += 2 + 2 * (uint32)count;
+	// Only while the animation frame on show carries a sound; the newest cue is the one
+	// behind the write index.
+	if (_scriptFault || !_animHasSound || _soundQueueCapacity == 0)
+		return 0;
+	const uint16 newest = _soundQueueTail == 0 ? (uint16)(_soundQueueCapacity - 1) : (uint16)(_soundQueueTail - 1);
+	VocQueueEntry &e = _soundQueue[newest % _soundQueueCapacity];
+	e.count = MIN<uint16>(count, _engineVersion == 3 ? 12 : 10);
+	for (uint i = 0; i < e.count; i++)
+		e.keys[i] = scriptReadWord(list + 2 * i);
+	return 0;
+}
+
 int NibraEngine::opPlayQueuedSounds(Actor *actor, uint32 &pc) {
 	(void)actor;
 	(void)pc;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/anim_writer.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/script_assembler.h"
 
 using namespace Nibra;
+using NibraFixtures::Bytes;
 using NibraFixtures::ScriptAssembler;
 
 namespace {
@@ -15,12 +17,17 @@ struct Rig {
 	Common::Array<byte> work;
 	Actor *main = nullptr;
 
-	bool load(const ScriptAssembler &code, byte version = 2, const char *title = "vix") {
+	// With an animation file the scene uses it; its animation 0 may then be put on show.
+	bool load(const ScriptAssembler &code, byte version = 2, const char *title = "vix", const Bytes &anmFile = Bytes()) {
 		NibraFixtures::SceneFiles files;
 		files.object.code = code.bytes();
 		files.object.keyBitCount = 300;
+		files.object.animationFile = !anmFile.empty();
+		files.object.stringCount = 19;
 		const Common::String dir = Common::String(title[0] == 'g' ? "GULVERN" : "VIX") + "/ENGLISH";
 		if (!NibraFixtures::writeScene(host, dir, files))
+			return false;
+		if (!anmFile.empty() && !host.writeGameFile(dir + "/ANMFILE.DAT", anmFile.data(), anmFile.size()))
 			return false;
 		engine = NibraFixtures::makeEngine(host, title, version);
 		engine->gameConfigInit();
@@ -60,6 +67,59 @@ TEST(NibraSoundQueue, ARequestStartsEndsAndRaisesItsKeys) {
 	EXPECT_FALSE(e.keyBitTest(4));
 	EXPECT_TRUE(e.keyBitTest(2));
 	EXPECT_TRUE(e.keyBitTest(3));
+}
+
+// An animation of one frame, with or without a sound stored with it.
+Bytes oneFrameAnimation(bool sound) {
+	NibraFixtures::AnimEntry a;
+	if (sound) {
+		a.stream.sound(NibraFixtures::bytesOf({ 1, 2, 3, 4 }));
+		a.soundLength = 4;
+	}
+	a.stream.frame(Bytes());
+	a.stream.end();
+	return NibraFixtures::animationFile(false, Common::Array<NibraFixtures::AnimEntry>(1, a));
+}
+
+TEST(NibraSoundQueue, TheNewestCueTakesANewKeyListWhileTheAnimationHasASound) {
+	struct Case {
+		const char *what;
+		byte version;
+		bool animation, sound;
+		uint16 count;
+		uint16 expectEndKey;
+	};
+	const Case cases[] = {
+		{ "an animation frame with a sound", 2, true, true, 2, 210 },
+		{ "newest runtime", 3, true, true, 2, 210 },
+		{ "a frame without a sound keeps the list", 2, true, false, 2, 200 },
+		{ "no animation on show keeps the list", 2, false, false, 2, 200 },
+		{ "an empty list: the end raises no key", 3, true, true, 0, 0 },
+	};
+	for (const Case &c : cases) {
+		ScriptAssembler a;
+		a.b(0x17).w(1).b(1).w(200); // the cue with end key 200
+		a.b(0x31).w(c.count);
+		for (uint16 k = 0; k < c.count; k++)
+			a.w(210 + k);
+		a.yield();
+		Rig rig;
+		ASSERT_TRUE(rig.load(a, c.version, "vix", oneFrameAnimation(c.sound))) << c.what;
+		NibraEngine &e = *rig.engine;
+		if (c.animation)
+			e.animFileLoadFrame(0, 20, 0);
+		ASSERT_EQ(e.animHasSound(), c.sound) << c.what;
+		EXPECT_EQ(rig.step(), 0);
+		EXPECT_EQ(rig.step(), 0) << c.what;
+		EXPECT_EQ(rig.main->pc, 20u + 6 + 3 + 2u * c.count) << c.what << ": the list is stepped over";
+		// The queue plays once the animation is gone.
+		e.animFrameShutdown(true);
+		e.sceneTickEvent();
+		e.sceneTickEvent();
+		EXPECT_TRUE(e.vocQueueIsIdle()) << c.what;
+		for (uint16 k : { 200, 210 })
+			EXPECT_EQ(e.keyBitTest(k), k == c.expectEndKey) << c.what << ": key " << k;
+	}
 }
 
 TEST(NibraSoundQueue, WaitsWhileAnEnvironmentSaveIsRequested) {
