@@ -1,7 +1,7 @@
 // Drawing the actor tree: every actor below the main actor placed at the sum of its own and
-// its ancestors' pixel positions, its sprite drawn straight into the work frame, and the areas
-// that changed since the last draw marked dirty. Limb lists and the animation picture come
-// with the limb and animation code; until then they draw nothing.
+// its ancestors' pixel positions, its sprite, the animation picture or its limb list (a
+// picture put together from sprites, some of them chosen by key bits) drawn straight into the
+// work frame or queued, and the areas that changed since the last draw marked dirty.
 
 #include "nibra/nibra.h"
 
@@ -11,8 +11,89 @@ namespace {
 
 const uint32 kAnimationSelector = 0x00FFFFFF;
 const uint32 kLimbListSelector = 0x01000000;
+const uint32 kLimbListAddress = 0x00FFFFFF;
+const uint16 kNoLimbs = 0xFFFF;
+
+// Limb counts past the kept boxes count as the last kept one.
+uint16 keptLimbs(uint16 count) {
+	return count != kNoLimbs && count >= kLimbRects ? (uint16)(kLimbRects - 1) : count;
+}
 
 } // End of anonymous namespace
+
+NibraRect NibraEngine::withArea(NibraRect r) const {
+	r.area = (uint32)(int32)((int16)(r.right - r.left) * (int16)(r.bottom - r.top));
+	if (_engineVersion <= 1)
+		r.area &= 0xFFFF;
+	return r;
+}
+
+uint16 NibraEngine::scriptEvalKeyMask(uint32 list, uint16 mode, NibraRect &state, NibraRect *rects, int16 x, int16 y) {
+	const bool live = mode == 1;
+	uint32 mask = 0;
+	if (live)
+		state.right = state.bottom = 0;
+	else
+		mask = (uint16)state.right | ((uint32)(uint16)state.bottom << 16);
+	int16 words = (int16)(scriptReadWord(list) - 1);
+	uint32 address = list + 2;
+	int32 i = -1;
+	while (words > 0 && !_scriptFault) {
+		i++;
+		uint16 sprite = scriptReadWord(address);
+		const int16 dx = (int16)scriptReadWord(address + 2);
+		const int16 dy = (int16)scriptReadWord(address + 4);
+		address += 6;
+		words = (int16)(words - 3);
+		if (sprite & 0x8000) {
+			words = (int16)(words - 2);
+			const uint32 bit = 1u << (i & 31);
+			bool set;
+			if (live) {
+				set = keyBitTest(scriptReadWord(address));
+				if (set) {
+					mask |= bit;
+					state.right = (int16)(mask & 0xFFFF);
+					state.bottom = (int16)(mask >> 16);
+				}
+			} else {
+				set = (mask & bit) != 0;
+			}
+			address += 2;
+			sprite = set ? (uint16)(sprite & 0x7FFF) : scriptReadWord(address);
+			address += 2;
+		}
+		if (i < kLimbRects)
+			rects[i] = NibraRect();
+		if (sprite == 0)
+			continue;
+		const int16 px = (int16)(x + dx), py = (int16)(y + dy);
+		if (_engineVersion <= 2 && (px > 639 || px < -319 || py > 399 || py < -199))
+			continue;
+		const SpriteResource *s = _engineVersion == 3 ? spriteLookup(sprite, px, py) : spriteGetPtr((int16)sprite);
+		if (!s)
+			continue;
+		const int16 left = (int16)(px - s->header.hotSpotX), top = (int16)(py - s->header.hotSpotY);
+		// Direct drawing blits the limbs as they are found, for a shown actor only.
+		if (live && !queuedDrawing() && _limbBlit)
+			spriteBlitClipped((int16)sprite, left, top);
+		if (i < kLimbRects) {
+			NibraRect &r = rects[i];
+			r.left = left;
+			r.top = top;
+			r.right = (int16)(left + s->header.width);
+			r.bottom = (int16)(top + s->header.height);
+			if (queuedDrawing()) {
+				r.area = sprite;
+			} else {
+				r.area = (uint32)s->header.width * s->header.height;
+				if (_engineVersion <= 1)
+					r.area &= 0xFFFF;
+			}
+		}
+	}
+	return i < 0 ? kNoLimbs : (uint16)i;
+}
 
 bool NibraEngine::actorDraw(uint16 h, int16 x, int16 y, uint depth) {
 	Actor *a = actorGetPtr(h);
@@ -74,7 +155,22 @@ void NibraEngine::actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, 
 		return;
 	}
 
+	const bool newLimb = sel >= kLimbListSelector, oldLimb = oldSel >= kLimbListSelector;
 	NibraRect now;
+	uint16 count = kNoLimbs;
+	if (newLimb) {
+		_limbState = NibraRect();
+		_limbState.left = ax;
+		_limbState.top = ay;
+		_limbBlit = vis;
+		count = keptLimbs(scriptEvalKeyMask(sel & kLimbListAddress, 1, _limbState, _limbRects, ax, ay));
+		_limbBlit = false;
+		a = actorGetPtr(h);
+		if (!a)
+			return;
+		if (count != kNoLimbs)
+			now = _limbState;
+	}
 	if (sel == kAnimationSelector) {
 		uint16 w = 0, hgt = 0;
 		animFrameGetDimensions(w, hgt);
@@ -107,13 +203,42 @@ void NibraEngine::actorDrawInternal(uint16 h, int16 x, int16 y, bool visibleIn, 
 		}
 	}
 	const bool changed = oldSel != sel || wasVis != vis || !old.equals(now);
+	uint16 oldCount = kNoLimbs;
+	if (oldLimb) {
+		NibraRect state = old;
+		oldCount = keptLimbs(scriptEvalKeyMask(oldSel & kLimbListAddress, 0, state, _oldLimbRects, old.left, old.top));
+	}
 	if (changed) {
-		if (sel < kAnimationSelector)
-			renderAddDirtyRect(now);
-		if (oldSel == kAnimationSelector)
-			animFrameInvalidateRects(old.left, old.top, 0);
-		else if (oldSel < kLimbListSelector)
-			renderAddDirtyRect(old);
+		if (newLimb && oldLimb && oldSel == sel && old.left == _limbState.left && old.top == _limbState.top &&
+		    count != kNoLimbs && oldCount != kNoLimbs) {
+			// The same list in the same place: only the limbs that changed mark their boxes.
+			for (uint i = 0; i <= MAX(count, oldCount); i++) {
+				const bool hasNew = i <= count, hasOld = i <= oldCount;
+				if (hasNew && hasOld && _limbRects[i].equals(_oldLimbRects[i]))
+					continue;
+				if (hasOld)
+					renderAddDirtyRect(withArea(_oldLimbRects[i]));
+				if (hasNew)
+					renderAddDirtyRect(withArea(_limbRects[i]));
+			}
+		} else {
+			if (!newLimb || count == kNoLimbs) {
+				if (!newLimb && sel != kAnimationSelector)
+					renderAddDirtyRect(now);
+			} else {
+				for (uint i = 0; i <= count; i++)
+					renderAddDirtyRect(withArea(_limbRects[i]));
+			}
+			if (!oldLimb || oldCount == kNoLimbs) {
+				if (oldSel == kAnimationSelector)
+					animFrameInvalidateRects(old.left, old.top, 0);
+				else if (!oldLimb)
+					renderAddDirtyRect(old);
+			} else {
+				for (uint i = 0; i <= oldCount; i++)
+					renderAddDirtyRect(withArea(_oldLimbRects[i]));
+			}
+		}
 	}
 	a->drawnVisible = vis;
 	a->drawnSelector = sel;
@@ -142,9 +267,16 @@ void NibraEngine::actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, bool wa
 		}
 		return;
 	}
-	// Limb lists are drawn by the limb code; here a sprite or nothing.
+	const bool newLimb = sel >= kLimbListSelector;
 	NibraRect now;
-	if (sel != 0 && sel < kAnimationSelector) {
+	uint16 count = kNoLimbs;
+	if (newLimb) {
+		_limbState = NibraRect();
+		_limbState.left = ax;
+		_limbState.top = ay;
+		count = keptLimbs(scriptEvalKeyMask(sel & kLimbListAddress, 1, _limbState, _limbRects, ax, ay));
+		now = _limbState;
+	} else if (sel != 0 && sel < kAnimationSelector) {
 		if (const SpriteResource *s = spriteLookup((uint16)(sel & 0xFFFF), ax, ay)) {
 			now.left = (int16)(ax - s->header.hotSpotX);
 			now.top = (int16)(ay - s->header.hotSpotY);
@@ -153,22 +285,63 @@ void NibraEngine::actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, bool wa
 			now.area = sel;
 		}
 	}
-	const bool changed = oldSel != sel || !old.equals(now) || vis != wasVis;
-	if (changed) {
-		if (vis && sel != 0 && sel < kAnimationSelector)
-			renderQueueDrawCommand(now.left, now.top, now.area, 0, h);
-		if (wasVis) {
-			if (oldSel == kAnimationSelector)
-				renderFlushCachedDirtyRects();
-			else if (oldSel < kLimbListSelector)
-				renderAddDirtyRect(old);
+	a = actorGetPtr(h);
+	if (!a)
+		return;
+	if (newLimb && oldSel == sel && old.left == now.left && old.top == now.top && wasVis && vis) {
+		// The same list in the same place: every limb is drawn again, those that changed
+		// marking their old boxes.
+		NibraRect state = old;
+		const uint16 oldCount = keptLimbs(scriptEvalKeyMask(oldSel & kLimbListAddress, 0, state, _oldLimbRects, old.left, old.top));
+		if (oldCount != kNoLimbs) {
+			for (uint i = 0; i <= oldCount; i++) {
+				const NibraRect &c = _limbRects[i], &o = _oldLimbRects[i];
+				const bool same = c.equals(o);
+				if (!same)
+					renderAddDirtyRect(o);
+				renderQueueDrawCommand(c.left, c.top, c.area, same ? 1 : 0, h);
+			}
 		}
 		a = actorGetPtr(h);
+		if (a)
+			a->drawnRect = now;
+		return;
+	}
+	auto queueNew = [&](byte kind) {
+		if (newLimb) {
+			if (count != kNoLimbs)
+				for (uint i = 0; i <= count; i++)
+					renderQueueDrawCommand(_limbRects[i].left, _limbRects[i].top, _limbRects[i].area, kind, h);
+		} else if (sel != 0 && sel < kAnimationSelector) {
+			renderQueueDrawCommand(now.left, now.top, now.area, kind, h);
+		}
+	};
+	const bool changed = oldSel != sel || !old.equals(now) || vis != wasVis;
+	if (changed) {
+		if (vis)
+			queueNew(0);
+		if (wasVis) {
+			if (oldSel == kAnimationSelector) {
+				renderFlushCachedDirtyRects();
+			} else if (oldSel < kLimbListSelector) {
+				renderAddDirtyRect(old);
+			} else {
+				NibraRect state = old;
+				const uint16 oldCount =
+					keptLimbs(scriptEvalKeyMask(oldSel & kLimbListAddress, 0, state, _oldLimbRects, old.left, old.top));
+				if (oldCount != kNoLimbs)
+					for (uint i = 0; i <= oldCount; i++)
+						renderAddDirtyRect(_oldLimbRects[i]);
+			}
+		}
+		a = actorGetPtr(h);
+		if (!a)
+			return;
 		a->drawnVisible = vis;
 		a->drawnRect = now;
 		a->drawnSelector = sel;
-	} else if (vis && sel != 0 && sel < kAnimationSelector) {
-		renderQueueDrawCommand(now.left, now.top, now.area, 1, h);
+	} else if (vis) {
+		queueNew(1);
 	}
 }
 
@@ -177,8 +350,20 @@ void NibraEngine::actorEvalFrameSelection(uint16 h, int16 x, int16 y, uint depth
 	if (!a || depth > kActorSlots)
 		return;
 	const uint32 s = a->drawnSelector;
-	if (s != kAnimationSelector && s < kLimbListSelector)
-		renderAddDirtyRect(a->drawnRect);
+	NibraRect r = a->drawnRect;
+	if (s == kAnimationSelector) {
+		animFrameInvalidateRects(r.left, r.top, 0);
+	} else if (s >= kLimbListSelector) {
+		const uint16 n = keptLimbs(scriptEvalKeyMask(s & kLimbListAddress, 0, r, _selectionRects, r.left, r.top));
+		if (n != kNoLimbs)
+			for (uint i = 0; i <= n; i++)
+				renderAddDirtyRect(withArea(_selectionRects[i]));
+	} else {
+		renderAddDirtyRect(r);
+	}
+	a = actorGetPtr(h);
+	if (!a)
+		return;
 	a->drawnSelector = 0;
 	for (int list = 0; list < 2; list++) {
 		uint16 m = list == 0 ? a->sibling : a->child;

@@ -338,6 +338,12 @@ public:
 	// The newest runtime and the gulvern title queue their drawing.
 	bool queuedDrawing() const { return _gulvernMode || _engineVersion == 3; }
 	void actorQueueDraw(uint16 h, int16 ax, int16 ay, bool vis, bool wasVis, uint32 oldSel, const NibraRect &old);
+	// Evaluates the limb list at list (mode 1 live from the key bits, 0 replayed from the key
+	// mask in state), filling rects with the limbs' boxes and in direct drawing blitting them;
+	// the index of the last limb, 0xFFFF when the list has none.
+	uint16 scriptEvalKeyMask(uint32 list, uint16 mode, NibraRect &state, NibraRect *rects, int16 x, int16 y);
+	NibraRect withArea(NibraRect r) const;
+	const NibraRect &limbRect(uint i) const { return _limbRects[i < kLimbRects ? i : 0]; }
 
 	// --- Sound file ---
 	bool soundOpenVocFile();
@@ -770,6 +776,13 @@ private:
 	uint16 _midiEntryCount = 0;
 	Common::ScopedPtr<Common::SeekableReadStream> _midiFile;
 	byte _midiFileVariant = 0;
+	// Drawing of limb lists: the list being drawn, its limbs' boxes, the boxes as last drawn
+	// and the work space of hiding an actor.
+	NibraRect _limbState;
+	NibraRect _limbRects[kLimbRects];
+	NibraRect _oldLimbRects[kLimbRects];
+	NibraRect _selectionRects[kLimbRects];
+	bool _limbBlit = false; // the live limb list belongs to a shown actor
 	// The song buffer: song slots filled by song number and played by slot.
 	Common::Array<byte> _songBuffer;
 	byte _slotsActive = 0;

@@ -139,6 +139,7 @@ enum {
 	kMidiEntryBytes = 6,      // one entry of the MIDI file's table
 	kMusicChannels = 6,       // the music driver's song slots
 	kSongSlotsRecorded = 16,  // song slots whose song number is kept
+	kLimbRects = 100,         // limbs of a list whose boxes are kept
 	kSpriteHeaderRecordSize = 17,
 	kSoundBlockWidth = 0xFFFF
 };

@@ -1,0 +1,106 @@
+// Limb lists: an actor's picture put together from the sprites of a list in script memory,
+// each at its offset from the actor, a keyed limb showing one sprite while its key bit is set
+// and another while it is clear; drawn straight into the frame or through the draw queue, and
+// on a change of key bits only the limb that changed marks its boxes.
+
+#include <gtest/gtest.h>
+
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+#include "fixtures/script_assembler.h"
+#include "fixtures/sprite_writer.h"
+
+using namespace Nibra;
+using NibraFixtures::bytesOf;
+using NibraFixtures::ScriptAssembler;
+
+namespace {
+
+const uint16 kKey = 50;
+
+TEST(NibraLimbs, AKeyedLimbFollowsItsKeyBit) {
+	struct Case {
+		const char *what;
+		byte version;
+	};
+	const Case cases[] = {
+		{ "direct drawing", 2 },
+		{ "queued drawing, newest runtime", 3 },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		// Sprites 1 and 2: 4 x 3 pixels of colour 9 and 4 x 4 of colour 12, hot spot (2, 1).
+		// (Direct drawing keeps a box's area, not its sprite: a sprite of another size shows
+		// the change there too.)
+		Common::Array<NibraFixtures::PictureEntry> pictures(2);
+		for (uint i = 0; i < 2; i++) {
+			pictures[i].width = 4;
+			pictures[i].height = (uint16)(3 + i);
+			pictures[i].convertedSize = 40;
+			pictures[i].hotSpotX = 2;
+			pictures[i].hotSpotY = 1;
+			pictures[i].data = i == 0 ? bytesOf({ 0x8C, 9 }) : bytesOf({ 0x90, 12 });
+		}
+		ScriptAssembler a;
+		a.yield();
+		const uint32 list = a.here();
+		a.w(9)                                  // the list's words, this one included
+		    .w(1).w(0).w(0)                     // sprite 1 at the actor
+		    .w(0x8002).w(10).w(0).w(kKey).w(1)  // 10 pixels right: sprite 2 while the key is set, else 1
+		    .yield();
+		NibraFixtures::SceneFiles files;
+		files.object.code = a.bytes();
+		files.object.keyBitCount = 64;
+		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files)) << c.what;
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix", c.version);
+		e->gameConfigInit();
+		e->iniReadGameConfig();
+		ASSERT_TRUE(e->iniSelectGameDataPath(2));
+		Common::Array<byte> work(kSceneWorkBufferLarge);
+		ASSERT_TRUE(e->assetsLoad(0x4000, work.data())) << c.what;
+		e->actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
+		e->actorInit(2, 1, 1, 1, 20, 100, 50, 0, 1);
+		e->actorGetPtr(e->sceneGetHandle(2))->selector = 0x01000000 | list;
+		auto clear = [&]() {
+			e->renderFlushDirty();
+			e->renderFlushDirty();
+		};
+		auto listed = [&](int16 l, int16 t) {
+			for (uint i = 0; i < e->dirtyCount(); i++)
+				if (e->dirtyRect(i).left == l && e->dirtyRect(i).top == t)
+					return true;
+			return false;
+		};
+		auto pixel = [&](int x, int y) { return e->workFrame()[y * 320 + x]; };
+		clear();
+		e->actorDraw(e->sceneGetHandle(1), 0, 0);
+		EXPECT_EQ(pixel(98, 49), 9) << c.what << ": limb 0, its hot spot at the actor";
+		EXPECT_EQ(pixel(108, 49), 9) << c.what << ": limb 1 shows its other sprite";
+		EXPECT_EQ(pixel(111, 51), 9) << c.what;
+		EXPECT_EQ(pixel(112, 49), 0) << c.what;
+		EXPECT_TRUE(listed(98, 49)) << c.what;
+		EXPECT_TRUE(listed(108, 49)) << c.what;
+		const NibraRect box = e->limbRect(1);
+		EXPECT_EQ(box.left, 108);
+		EXPECT_EQ(box.bottom, 52);
+
+		e->keyBitSet(kKey);
+		clear();
+		e->actorDraw(e->sceneGetHandle(1), 0, 0);
+		EXPECT_EQ(pixel(108, 49), 12) << c.what << ": the key bit is set";
+		EXPECT_EQ(pixel(108, 52), 12) << c.what;
+		EXPECT_EQ(pixel(98, 49), 9) << c.what;
+		EXPECT_TRUE(listed(108, 49)) << c.what << ": the limb that changed";
+		EXPECT_FALSE(listed(98, 49)) << c.what << ": limb 0 stayed as it was";
+		const Actor *actor = e->actorGetPtr(e->sceneGetHandle(2));
+		EXPECT_EQ(actor->drawnRect.right, 2) << c.what << ": the key mask records limb 1's key";
+
+		clear();
+		e->actorDraw(e->sceneGetHandle(1), 0, 0);
+		EXPECT_EQ(e->dirtyCount(), 0) << c.what << ": nothing changed";
+		e->assetsUnload();
+	}
+}
+
+} // End of anonymous namespace
