@@ -167,6 +167,10 @@ public:
 	uint32 songBufferSize() const;
 	void songBufferOpen();
 	void songBufferClose();
+	void songSlotsPack();
+	void songSlotsUnpack();
+	// After a scene state is restored: the songs its slots held are loaded again.
+	void songSlotsRestart();
 	void gameMainLoop(uint16 sceneValue);
 	void processEvents();
 	// Ends the scene's screen; with realizePalette the current palette is applied once more.

@@ -108,6 +108,55 @@ bool NibraEngine::sceneBlockHasAnimation() const {
 	       sceneBlockSection(_layout[8], animRecordSize());
 }
 
+// The song slots' part of the MIDI state: whether the slots are in use, their count and size,
+// the song of each of the first sixteen, and in the block titles the music channels' volumes
+// and end keys.
+void NibraEngine::songSlotsPack() {
+	const bool blockTitle = _engineVersion == 3 || _gulvernMode;
+	if (!sceneBlockSection(_layout[2], blockTitle ? 61 : 37))
+		return;
+	byte *m = _sceneBlock.data() + _layout[2];
+	m[0] = _slotsActive;
+	WRITE_LE_UINT16(m + 1, _songSlotCount);
+	WRITE_LE_UINT16(m + 3, _songSlotSize);
+	for (uint i = 0; i < kSongSlotsRecorded; i++)
+		WRITE_LE_UINT16(m + 5 + 2 * i, _slotSong[i] & 0xFFFF);
+	if (blockTitle) {
+		for (uint i = 0; i < kMusicChannels; i++) {
+			WRITE_LE_UINT16(m + 37 + 2 * i, _channelVolume[i]);
+			WRITE_LE_UINT16(m + 49 + 2 * i, _channelDoneKey[i]);
+		}
+	}
+}
+
+void NibraEngine::songSlotsUnpack() {
+	const bool blockTitle = _engineVersion == 3 || _gulvernMode;
+	if (!sceneBlockSection(_layout[2], blockTitle ? 61 : 37))
+		return;
+	const byte *m = _sceneBlock.data() + _layout[2];
+	_slotsActive = m[0] != 0;
+	_songSlotCount = READ_LE_UINT16(m + 1);
+	_songSlotSize = READ_LE_UINT16(m + 3);
+	for (uint i = 0; i < kSongSlotsRecorded; i++)
+		_slotSong[i] = READ_LE_UINT16(m + 5 + 2 * i);
+	if (blockTitle) {
+		for (uint i = 0; i < kMusicChannels; i++) {
+			_channelVolume[i] = READ_LE_UINT16(m + 37 + 2 * i);
+			_channelDoneKey[i] = READ_LE_UINT16(m + 49 + 2 * i);
+		}
+	}
+}
+
+void NibraEngine::songSlotsRestart() {
+	if (_midiDriver)
+		_midiDriver->musicStopAll(1);
+	if (!_slotsActive)
+		return;
+	for (uint16 slot = 0; slot < MIN<uint16>(_songSlotCount, kSongSlotsRecorded); slot++)
+		if (_slotSong[slot] != 0xFFFF)
+			sceneEntryLoad((uint16)_slotSong[slot], slot);
+}
+
 void NibraEngine::sceneBlockPackRuntimeState() {
 	if (_sceneBlock.empty())
 		return;
@@ -118,6 +167,7 @@ void NibraEngine::sceneBlockPackRuntimeState() {
 		if (_engineVersion != 3)
 			soundPackState();
 	}
+	songSlotsPack();
 	for (uint i = 0; i < kPcPoolCells; i++)
 		if (sceneBlockSection(_layout[3] + 4 * i, 4))
 			WRITE_LE_UINT32(b + _layout[3] + 4 * i, _pcPool[i]);
@@ -152,6 +202,7 @@ void NibraEngine::sceneBlockUnpackRuntimeState() {
 		animFileUnpackState(b + _layout[8]);
 	if (blockTitle)
 		soundUnpackState();
+	songSlotsUnpack();
 	for (uint i = 0; i < kPcPoolCells; i++)
 		if (sceneBlockSection(_layout[3] + 4 * i, 4))
 			_pcPool[i] = READ_LE_UINT32(b + _layout[3] + 4 * i);
@@ -207,6 +258,8 @@ void NibraEngine::sceneStartWithMusic(uint16 slot) {
 		_midiDriver->musicStopAll(1);
 	environmentUnpackFromXms(slot);
 	_environmentStarts++;
+	if (!_musicPaused)
+		songSlotsRestart();
 	if (Actor *root = actorGetPtr(0)) {
 		paletteLoadWithFade((uint16)(root->x & 0xFFFF), 0);
 		const byte rotation = (byte)(root->y & 0xFF);

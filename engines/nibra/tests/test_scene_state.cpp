@@ -18,13 +18,16 @@ struct StateRig {
 	Common::ScopedPtr<NibraEngine> engine;
 	Common::Array<byte> work;
 
-	bool load(const char *title, byte version, bool animation = false) {
+	// midi, when given, is the music file.
+	bool load(const char *title, byte version, bool animation = false, const Bytes &midi = Bytes()) {
 		NibraFixtures::SceneFiles files;
 		files.object.keyBitCount = 200;
 		files.object.stringCount = 19;
 		files.object.animationFile = animation;
 		const Common::String dir = Common::String(title[0] == 'g' ? "GULVERN" : "VIX") + "/ENGLISH";
 		if (!NibraFixtures::writeScene(host, dir, files))
+			return false;
+		if (!midi.empty() && !host.writeGameFile(dir + "/MIDIFILE.DAT", midi.data(), midi.size()))
 			return false;
 		if (animation) {
 			Common::Array<AnimEntry> anims(1);
@@ -106,6 +109,59 @@ TEST(NibraSceneState, PackUnpackPackGivesTheSameBytes) {
 		e.actorSetPc(e.actorGetPtr(e.sceneGetHandle(2)), 0x777);
 		e.sceneBlockPackRuntimeState();
 		EXPECT_EQ(blockOf(e), first) << c.title << (int)c.version;
+	}
+}
+
+TEST(NibraSceneState, SongSlotsAreKeptAndTheirSongsLoadedAgain) {
+	struct Case {
+		const char *title;
+		byte version;
+		uint32 offset; // of the MIDI state in the block
+		bool volumes;
+	};
+	const Case cases[] = {
+		{ "vix", 3, 1089, true },
+		{ "gulvern", 0, 689, true },
+		{ "vix", 2, 396, false },
+	};
+	Common::Array<Bytes> songs;
+	for (uint k = 0; k < 3; k++)
+		songs.push_back(NibraFixtures::songRecord(10000, NibraFixtures::patternBytes(20 + k, k)));
+	for (const Case &c : cases) {
+		StateRig rig;
+		ASSERT_TRUE(rig.load(c.title, c.version, false, NibraFixtures::midiFileWith(songs))) << c.title;
+		NibraEngine &e = *rig.engine;
+		e.sceneEntryInit(2);
+		ASSERT_TRUE(e.sceneEntryLoad(2, 0));
+		ASSERT_TRUE(e.sceneEntryLoad(1, 1));
+		e.sceneEntrySetVolume(3, 44);
+		const uint16 size = e.songSlotSize();
+		e.sceneBlockPackRuntimeState();
+		const byte *m = e.sceneBlock().data() + c.offset;
+		EXPECT_EQ(m[0], 1) << c.title;
+		EXPECT_EQ(READ_LE_UINT16(m + 1), 2) << c.title;
+		EXPECT_EQ(READ_LE_UINT16(m + 3), size) << c.title;
+		EXPECT_EQ(READ_LE_UINT16(m + 5), 2) << c.title;
+		EXPECT_EQ(READ_LE_UINT16(m + 7), 1) << c.title;
+		if (c.volumes) {
+			EXPECT_EQ(READ_LE_UINT16(m + 37 + 2 * 3), 44) << c.title;
+			EXPECT_EQ(READ_LE_UINT16(m + 37), 100) << c.title;
+		}
+		// Another use of the buffer, then the state comes back and its songs are loaded again.
+		e.sceneEntryInit(5);
+		e.sceneEntrySetVolume(3, 70);
+		ASSERT_TRUE(e.sceneEntryLoad(0, 0));
+		ASSERT_NE(0, memcmp(e.songBuffer().data(), songs[2].data(), songs[2].size()));
+		e.sceneBlockUnpackRuntimeState();
+		EXPECT_TRUE(e.songSlotsActive()) << c.title;
+		EXPECT_EQ(e.songSlotCount(), 2) << c.title;
+		EXPECT_EQ(e.songSlotSize(), size) << c.title;
+		EXPECT_EQ(e.slotSong(0), 2u) << c.title;
+		EXPECT_EQ(e.slotSong(1), 1u) << c.title;
+		EXPECT_EQ(e.channelVolume(3), c.volumes ? 44 : 70) << c.title;
+		e.songSlotsRestart();
+		EXPECT_EQ(0, memcmp(e.songBuffer().data(), songs[2].data(), songs[2].size())) << c.title;
+		EXPECT_EQ(0, memcmp(e.songBuffer().data() + size, songs[1].data(), songs[1].size())) << c.title;
 	}
 }
 
