@@ -917,7 +917,15 @@ int16 ScriptOpcodes::op_addTextZone(Script *script) {
 }
 
 int16 ScriptOpcodes::op_addSceneItem(Script *script) {
-	return readOperands(script, "E:itemIndex E:nodeIndex");
+	const int16 itemIndex = readExpr(script, "itemIndex");
+	const int16 nodeIndex = readExpr(script, "nodeIndex");
+	// Only an item neither carried nor used up lies in the scene.
+	if (!_vm->isInventoryItemUsed(itemIndex) || _vm->_inventoryItems[itemIndex].status != 0)
+		return -1;
+	const int16 sceneItemIndex = _vm->addSceneItem(itemIndex, nodeIndex);
+	if (_vm->_currScriptIndex > 0)
+		_vm->buildActorSpriteDrawQueue();
+	return sceneItemIndex;
 }
 
 int16 ScriptOpcodes::op_addItemZone(Script *script) {

@@ -26,5 +26,6 @@ extern const DemoWriter kLomvarDemos[];
 extern const DemoWriter kZandoriDemos[];
 extern const DemoWriter kFrellingtonDemos[];
 extern const DemoWriter kNibraDemos[];
+extern const DemoWriter kTormvaleDemos[];
 
 #endif

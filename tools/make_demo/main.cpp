@@ -58,6 +58,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_NIBRA
 		kNibraDemos,
 #endif
+#if TAVRINO_DEMO_TORMVALE
+		kTormvaleDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

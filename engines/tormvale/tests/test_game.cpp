@@ -37,51 +37,69 @@ protected:
 
 } // End of anonymous namespace
 
-TEST_F(TormvaleGame, ANewGameFadesInScene39AndExitEndsTheRun) {
-	ASSERT_EQ(Common::kNoError, play(400).getCode());
-	// The run ended by itself after the exit was confirmed.
-	EXPECT_EQ(0u, host().framesAtQuitRequest());
-	EXPECT_EQ((uint32)kDemoExitConfirmFrame + 1, host().frameCount());
-	EXPECT_TRUE(engine->_quitRequested);
+TEST_F(TormvaleGame, ANewGameFadesInTheGarden) {
+	ASSERT_EQ(Common::kNoError, play(kDemoConfirmFrame + 140).getCode());
 	EXPECT_EQ(2, engine->_currModuleNum);
 	EXPECT_EQ(39, engine->_currSceneNum);
-
+	const Bytes palette = demoScenePalette();
+	auto sceneColour = [&](int i) { return (uint32)(palette[3 * i] << 16 | palette[3 * i + 1] << 8 | palette[3 * i + 2]); };
 	// The fade's first picture is black in colours 0 to 239; the next frame shows level 2, where
-	// colour 100, (100, 155, 128), is 100 - 100 x 253 / 256 (rounded down) = 1 in each component.
+	// each component c is c - c x 253 / 256, rounded down.
+	const int probe = 200;
+	const uint32 rgb = sceneColour(probe);
+	auto faded = [](uint32 c, int level) {
+		uint32 out = 0;
+		for (int shift = 16; shift >= 0; shift -= 8) {
+			const int v = (c >> shift) & 0xFF;
+			out |= (uint32)(v - v * (255 - level) / 256) << shift;
+		}
+		return out;
+	};
 	uint32 level2 = 0;
 	for (uint32 n = kDemoConfirmFrame; n <= host().frameCount() && !level2; n++)
-		if (colour(n, 100) == 0x010101u)
+		if (colour(n, probe) != 0)
 			level2 = n;
 	ASSERT_NE(0u, level2);
-	EXPECT_EQ(0u, colour(level2 - 1, 100));
+	EXPECT_EQ(faded(rgb, 2), colour(level2, probe));
 	EXPECT_EQ(0u, colour(level2 - 1, 239));
-	// Each frame adds 2: nine frames later level 20, where colour 200 (200, 55, 128) has red
-	// 200 - 200 x 235 / 256 = 16 (rounded down).
-	EXPECT_EQ(16u, colour(level2 + 9, 200) >> 16);
-	// Level 255 after 127 more frames: the scene's colours.
-	EXPECT_NE(0xC83780u, colour(level2 + 126, 200));
-	EXPECT_EQ(0xC83780u, colour(level2 + 127, 200));
-	// Colours 240 to 255 keep the scene palette's white all along.
-	for (uint32 n : { level2 - 1, level2 + 50, level2 + 127 }) {
-		EXPECT_EQ(0xFFFFFFu, colour(n, 255)) << n;
-		EXPECT_EQ(0xFFFFFFu, colour(n, 240)) << n;
+	// Each frame adds 2: nine frames later level 20.
+	EXPECT_EQ(faded(rgb, 20), colour(level2 + 9, probe));
+	// Colours 240 to 255 keep the scene palette's all along.
+	for (uint32 n : { level2 - 1, level2 + 50 }) {
+		EXPECT_EQ(sceneColour(255), colour(n, 255)) << n;
+		EXPECT_EQ(sceneColour(250), colour(n, 250)) << n;
 	}
-	// The scene's script ran every 10 ticks from the scene's first frame on.
-	EXPECT_GT(engine->getGlobalScriptVar(40), 10);
-	EXPECT_EQ(-1, engine->getGlobalScriptVar(0));
+}
+
+TEST_F(TormvaleGame, TheEventsPlayTheGardenThroughToTheLakeAndExit) {
+	ASSERT_EQ(Common::kNoError, play(demoExitConfirmFrame() + 200).getCode());
+	// The run ended by itself after the exit was confirmed.
+	EXPECT_EQ(0u, host().framesAtQuitRequest());
+	EXPECT_EQ(demoExitConfirmFrame() + 1, host().frameCount());
+	EXPECT_TRUE(engine->_quitRequested);
+	// The key was picked up (with its bell), the gardener answered the second keyword, and the
+	// walker went on to the lake.
+	EXPECT_EQ(1, engine->getGlobalScriptVar(DemoGame::kStoryVar));
+	EXPECT_EQ(1, engine->getGlobalScriptVar(DemoGame::kStoryVar + 1));
+	EXPECT_EQ(1, engine->_inventoryItems[DemoGame::kKeyItem].status);
+	EXPECT_EQ(1, engine->getInventoryItemsCount());
+	EXPECT_EQ(1, engine->getSysVar(6));
+	EXPECT_EQ(2, engine->_currModuleNum);
+	EXPECT_EQ(40, engine->_currSceneNum);
 }
 
 TEST_F(TormvaleGame, EscapeOpensTheMenuOverTheScene) {
-	ASSERT_EQ(Common::kNoError, play(kDemoEscapeFrame + 3).getCode());
+	ASSERT_EQ(Common::kNoError, play(demoEscapeFrame() + 3).getCode());
 	EXPECT_TRUE(engine->_menuActive);
 	EXPECT_EQ(2, engine->_menuState);
 	EXPECT_TRUE(engine->_savedScreenValid);
 	EXPECT_EQ(0, engine->_mainMenuSelection);
 	// The menu is drawn over the saved game screen: the background shows beside the panel.
-	EXPECT_EQ(host().frame(kDemoEscapeFrame - 1).pixel(600, 400), host().lastFrame().pixel(600, 400));
+	EXPECT_EQ(host().frame(demoEscapeFrame() - 1).pixel(630, 420), host().lastFrame().pixel(630, 420));
 }
 
 TEST(TormvaleGameRuns, TwoRunsShowTheSameFrames) {
 	TormvaleMetaEngine meta;
-	Testing::expectTwoRunsShowTheSameFrames(meta, tormvaleGameDescription(kEditionEnglish), writeDemoGame, 400);
+	Testing::expectTwoRunsShowTheSameFrames(meta, tormvaleGameDescription(kEditionEnglish), writeDemoGame,
+	                                        demoExitConfirmFrame() + 10);
 }

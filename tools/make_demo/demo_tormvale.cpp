@@ -1,0 +1,9 @@
+#include "demo_writer.h"
+#include "fixtures/demo_game.h"
+
+// The tormvale demo: a new game in a garden, where the walker reads a signpost, picks up a key,
+// talks with the gardener through a keyword dialog and walks on to the lake, to a MIDI song.
+const DemoWriter kTormvaleDemos[] = {
+	{ "tormvale", &TormvaleFixtures::writeDemoGame, &TormvaleFixtures::demoSettings },
+	{ nullptr, nullptr, nullptr }
+};
