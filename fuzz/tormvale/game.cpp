@@ -1,7 +1,8 @@
 // The whole engine on the demo game, one file of it replaced by the input: the archives, the
-// language directory or the language archive, damaged as the fuzzer likes, are read from start-up
-// on (fonts, menu panels, global texts), and the game's new game enters module 2, scene 39 with its
-// scripts, background, palette and fade.
+// language directory, the language archive or one of the intro's videos, damaged as the fuzzer
+// likes, are read from start-up on (fonts, menu panels, global texts, the videos), and the game's
+// new game enters the garden with its scripts, background, palette, actors, zones, sound, song and
+// fade. Or the game runs whole and, in the garden, loads the input as a saved game.
 
 #include "engine_target.h"
 #include "fuzz.h"
@@ -23,7 +24,8 @@ Engine *createEngine(Testing::TestHost &host) {
 	return host.createEngine(meta, Tormvale::tormvaleGameDescription(Tormvale::kEditionEnglish));
 }
 
-const Fuzz::EngineGame kGame = { writeGame, createEngine, 60, 0 };
+const Fuzz::EngineGame kGame = { writeGame, createEngine, TormvaleFixtures::kDemoIntroFrames + 130,
+	                              TormvaleFixtures::kDemoIntroFrames + 100 };
 
 } // End of anonymous namespace
 

@@ -2,8 +2,8 @@
 #include "fixtures/demo_game.h"
 
 // The tormvale demo: a new game in a garden, where the walker reads a signpost, picks up a key,
-// talks with the gardener through a keyword dialog and walks on to the lake, to a MIDI song.
+// talks with the gardener through a keyword dialog and walks on to the lake, to its song.
 const DemoWriter kTormvaleDemos[] = {
-	{ "tormvale", &TormvaleFixtures::writeDemoGame, &TormvaleFixtures::demoSettings },
+	{ "tormvale", &TormvaleFixtures::writeDemoGame, nullptr },
 	{ nullptr, nullptr, nullptr }
 };
