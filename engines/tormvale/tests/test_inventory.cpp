@@ -120,3 +120,31 @@ TEST_F(TormvaleInventory, CombinationsNameTheirScriptEitherWayRound) {
 	EXPECT_NE(-1, e._inventoryItemsAnimation);
 	EXPECT_EQ(3, e._inventorySlotElement);
 }
+
+TEST_F(TormvaleInventory, OnlyAnItemNeitherCarriedNorRemovedLiesInTheScene) {
+	TormvaleEngine &e = *engine;
+	e.clearActors();
+	e._sceneItems.clear();
+	e._pathSystem->addPathNode(3, 120, 300, 80);
+	for (int i = 0; i < 3; i++)
+		e.registerInventoryItem("SA02", 0, 1);
+	e.addItemToInventory(1);
+	e.removeItemFromInventory(2);
+	const Asm lay0 = Asm().op(k_op_addSceneItem).k(0).k(3);
+	// Item 0 lies at node 3 as an actor showing frame list id + 2.
+	EXPECT_EQ(0, run(lay0));
+	ASSERT_NE(-1, e._sceneItems[0].actorIndex);
+	EXPECT_EQ(0, e._sceneItems[0].itemIndex);
+	EXPECT_EQ(120, e._actorSprites[e._sceneItems[0].actorIndex].x);
+	EXPECT_EQ(300, e._actorSprites[e._sceneItems[0].actorIndex].y);
+	EXPECT_EQ(3, e._actorSprites[e._sceneItems[0].actorIndex].frameListIndex);
+	// A carried, a removed and an unknown item answer -1 and add nothing.
+	for (int16 item : { 1, 2, 7 }) {
+		SCOPED_TRACE(item);
+		EXPECT_EQ(-1, run(Asm().op(k_op_addSceneItem).k(item).k(3)));
+		EXPECT_TRUE(e._sceneItems[1].isEmpty());
+	}
+	// Picking item 0 up takes it out of the scene.
+	e.addItemToInventory(0);
+	EXPECT_EQ(-1, run(lay0));
+}
