@@ -83,6 +83,7 @@ TEST_F(TormvaleGame, TheEventsPlayTheGardenThroughToTheLakeAndExit) {
 	// walker went on to the lake.
 	EXPECT_EQ(1, engine->getGlobalScriptVar(DemoGame::kStoryVar));
 	EXPECT_EQ(1, engine->getGlobalScriptVar(DemoGame::kStoryVar + 1));
+	EXPECT_EQ(11, engine->getGlobalScriptVar(DemoGame::kStoryVar + 2));
 	EXPECT_EQ(1, engine->_inventoryItems[DemoGame::kKeyItem].status);
 	EXPECT_EQ(1, engine->getInventoryItemsCount());
 	EXPECT_EQ(1, engine->getSysVar(6));
