@@ -1,7 +1,7 @@
 // The demo game, written by its fixture and played headless from its own event script as
 // tavrino plays it: the walk, the verb balloon, the card looked at and picked up, the talk, the
-// door opened with its sound, the bank's hall with its own music and the card tried in the cash
-// machine; and the same frames in a second run.
+// door opened with its sound, the game saved from its menu, the bank's hall with its own music
+// and the card tried in the cash machine, the save loaded back; and the same frames in a second run.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct Watch {
 	ZandoriEngine *engine = nullptr;
 	Common::Array<uint32> crcs;
 	Common::Point standing; // where he stands just before the first long press
-	bool doorSounded = false, doorShownOpen = false;
+	bool doorSounded = false, doorShownOpen = false, wasInBank = false;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		Watch *w = (Watch *)refCon;
@@ -45,6 +45,8 @@ struct Watch {
 			w->doorSounded = true;
 		if (e._roomManager->_currentRoom == DemoGame::kSquare && e._roomManager->hasSticker(93))
 			w->doorShownOpen = true;
+		if (e._roomManager->_currentRoom == DemoGame::kBank)
+			w->wasInBank = true;
 	}
 };
 
@@ -65,6 +67,7 @@ struct DemoRun {
 		host.system().setAudioCDManager(cd);
 		ConfMan.setBool("launched_before", true);
 		ConfMan.setBool("play_intro", false);
+		ConfMan.setBool("original_menus", true);
 		const DetectedGames found = ZandoriMetaEngineDetection().detectGames(host.gameDir());
 		ASSERT_EQ(1u, found.size());
 		engine.reset(host.createEngine(meta, found[0].desc));
@@ -115,11 +118,25 @@ TEST(ZandoriDemo, PlaysFromItsEventScript) {
 	// The door opened with its creak; he went through it into the bank's hall.
 	EXPECT_TRUE(r.watch.doorShownOpen);
 	EXPECT_TRUE(r.watch.doorSounded);
-	EXPECT_EQ(DemoGame::kBank, z._roomManager->_currentRoom);
-	// Each room played its own track from the CD, looping.
-	ASSERT_GE(r.cd->plays.size(), 2u);
+	EXPECT_TRUE(r.watch.wasInBank);
+	// Before that the menu saved the game into slot 3 under the typed name, in capitals.
+	bool saved = false;
+	for (const SaveStateDescriptor &d : r.meta.listSaves(r.host.target().c_str()))
+		saved = saved || (d.getSaveSlot() == 3 && d.getDescription().encode() == "DUSK");
+	EXPECT_TRUE(saved);
+	// Loading it in the hall took him back to the square as it was then: the card kept, the
+	// bank's door shut again.
+	EXPECT_EQ(DemoGame::kSquare, z._roomManager->_currentRoom);
+	EXPECT_FALSE(z._roomManager->hasSticker(93));
+	EXPECT_EQ(1u, z._gameState->_inventory.size());
+	// Each room played its own track from the CD, looping; the loaded square its own again.
+	ASSERT_GE(r.cd->plays.size(), 3u);
 	EXPECT_EQ(DemoGame::kSquareTrack, r.cd->plays.front().track);
-	EXPECT_EQ(DemoGame::kBankTrack, r.cd->plays.back().track);
+	bool hallTune = false;
+	for (const auto &p : r.cd->plays)
+		hallTune = hallTune || (p.track == DemoGame::kBankTrack && p.numLoops == -1);
+	EXPECT_TRUE(hallTune);
+	EXPECT_EQ(DemoGame::kSquareTrack, r.cd->plays.back().track);
 	EXPECT_EQ(-1, r.cd->plays.back().numLoops);
 	// The tracks are WAVE files of several seconds.
 	for (int t : { (int)DemoGame::kSquareTrack, (int)DemoGame::kBankTrack }) {
