@@ -21,34 +21,37 @@ void poisonArchive(Testing::TestHost &host, const char *name) {
 	ASSERT_TRUE(host.writeGameFile(Common::String::format("%s.GXL", name), bad.data(), bad.size()));
 }
 
-TEST(FrellingtonIntroEditions, ADemoEditionPlaysItsWholeIntroInEitherVariantAndEnds) {
-	const struct {
-		FrellingtonEdition edition;
-		IntroFixtureEdition files;
-		const char *unused; // the publisher's opening archive, unused by the maker's variant
-	} cases[] = { { kEditionDemo, kIntroFilesDemoMaker, "zqv" }, { kEditionBrandluxDemo, kIntroFilesDemoPublisher, "zqvspin" } };
-	for (const auto &c : cases) {
-		Testing::TestHost host;
-		ASSERT_TRUE(writeStartupFiles(host));
-		ASSERT_TRUE(writeIntroFiles(host, c.files));
-		// The other variant's archive would stop the game if the demo opened it; the maker's
-		// archive cannot be poisoned, its presence chooses the variant.
-		if (c.files == kIntroFilesDemoMaker)
-			poisonArchive(host, c.unused);
-		FrellingtonMetaEngine meta;
-		Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription(c.edition)));
-		ASSERT_TRUE((bool)engine);
-		const uint32 start = host.millis();
-		EXPECT_EQ(host.runEngine(engine.get(), 1000000).getCode(), Common::kNoError);
-		EXPECT_EQ(host.framesAtQuitRequest(), 0u) << c.edition;
-		FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
-		EXPECT_FALSE(fe->_isGameStarted);
-		EXPECT_FALSE((bool)fe->_intro);
-		// The show, the sign, the tour and the closing logo ran: more than six minutes.
-		EXPECT_GT(host.millis() - start, 360000u) << c.edition;
-		// The closing logo faded out to a black screen.
-		EXPECT_EQ(host.lastFrame().pixel(160, 100), 0u);
-	}
+// A demo edition plays its whole intro, in the variant its files choose, and ends. unused: the
+// other variant's opening archive; the maker's archive cannot be poisoned, as its presence
+// chooses the variant.
+void playWholeDemoIntro(FrellingtonEdition edition, IntroFixtureEdition files, const char *unused) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeStartupFiles(host));
+	ASSERT_TRUE(writeIntroFiles(host, files));
+	// The other variant's archive would stop the game if the demo opened it.
+	if (files == kIntroFilesDemoMaker)
+		poisonArchive(host, unused);
+	FrellingtonMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, frellingtonGameDescription(edition)));
+	ASSERT_TRUE((bool)engine);
+	const uint32 start = host.millis();
+	EXPECT_EQ(host.runEngine(engine.get(), 1000000).getCode(), Common::kNoError);
+	EXPECT_EQ(host.framesAtQuitRequest(), 0u) << edition;
+	FrellingtonEngine *fe = static_cast<FrellingtonEngine *>(engine.get());
+	EXPECT_FALSE(fe->_isGameStarted);
+	EXPECT_FALSE((bool)fe->_intro);
+	// The show, the sign, the tour and the closing logo ran: more than six minutes.
+	EXPECT_GT(host.millis() - start, 360000u) << edition;
+	// The closing logo faded out to a black screen.
+	EXPECT_EQ(host.lastFrame().pixel(160, 100), 0u);
+}
+
+TEST(FrellingtonIntroEditions, TheMakersDemoPlaysItsWholeIntroAndEnds) {
+	playWholeDemoIntro(kEditionDemo, kIntroFilesDemoMaker, "zqv");
+}
+
+TEST(FrellingtonIntroEditions, ThePublishersDemoPlaysItsWholeIntroAndEnds) {
+	playWholeDemoIntro(kEditionBrandluxDemo, kIntroFilesDemoPublisher, "zqvspin");
 }
 
 TEST(FrellingtonIntroEditions, EscapeInTheDemosOpeningEndsTheDemoAfterTheTalkShowsSetUp) {
