@@ -61,6 +61,7 @@ void playDemo(DemoPlay &run, Common::String *firstWarning) {
 	ASSERT_TRUE(engine);
 	run.engine = static_cast<FrellingtonEngine *>(engine.get());
 	host.system().setFrameHook(&DemoPlay::hook, &run);
+	host.system().setKeepAllFrames(false); // each frame is checked as it comes
 	{
 		Testing::WarningLog log;
 		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 400000).getCode());

@@ -26,6 +26,8 @@ void poisonArchive(Testing::TestHost &host, const char *name) {
 // chooses the variant.
 void playWholeDemoIntro(FrellingtonEdition edition, IntroFixtureEdition files, const char *unused) {
 	Testing::TestHost host;
+	// Six minutes of frames: only the last is looked at.
+	host.system().setKeepAllFrames(false);
 	ASSERT_TRUE(writeStartupFiles(host));
 	ASSERT_TRUE(writeIntroFiles(host, files));
 	// The other variant's archive would stop the game if the demo opened it.

@@ -106,6 +106,7 @@ TEST_F(FrellingtonTalkShow, TheWholeShowEndsWithItsEditionsLineCountsAndReleases
 	} cases[] = { { kEditionDemo, 43, 21, 57 }, { kEditionFullEnglish, 46, 22, 57 } };
 	for (const auto &c : cases) {
 		makeEngine(c.edition, c.edition == kEditionFullEnglish ? kIntroFilesFull : kIntroFilesDemoMaker);
+		host->system().setKeepAllFrames(false); // the whole show's frames are not looked at
 		ASSERT_TRUE(intro->initOanGxl());
 		EXPECT_TRUE(intro->introPt4()) << c.edition;
 		EXPECT_EQ(intro->_bexelLine, c.bexel) << c.edition;

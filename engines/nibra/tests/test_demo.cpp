@@ -66,7 +66,9 @@ TEST(NibraDemo, PlaysFromItsEventScript) {
 	Common::String events;
 	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
 	ASSERT_TRUE(host.loadEventScript(events));
+	// The demo's settings: its event script presses the keys, the on-screen keyboard stays closed.
 	ConfMan.setBool("shown_peripheral_warning", true, host.target());
+	ConfMan.setBool("use_imgui_keyboard", false, host.target());
 	Common::ScopedPtr<NibraEngine> e = makeEngine(host, "sombrin");
 	ASSERT_TRUE(e);
 	Watch watch;
