@@ -85,6 +85,7 @@ void playDemo(DemoPlay &run, Common::String *firstWarning) {
 
 TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the fonts' glyphs come from an outline face
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth"); // its song plays on the General MIDI synthesizer
 	DemoPlay first, second;
 	Common::String warning;
 	playDemo(first, &warning);

@@ -61,6 +61,7 @@ struct Watch {
 
 TEST(NibraDemo, PlaysFromItsEventScript) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the captions are set in an outline face
+	TAVRINO_REQUIRE_HOST_MODULE("sdl_imgui"); // the engine hands its tool windows to the host
 	Testing::TestHost host;
 	host.system().setKeepAllFrames(false);
 	Common::String events;
