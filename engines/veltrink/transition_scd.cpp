@@ -645,37 +645,35 @@ void TransitionManager_SCD::trsUpdt_hideVirtKeybTab(int step) {
 	}
 }
 
-void TransitionManager_SCD::trsUpdt_showSmallVerbsTab(int step) {
+// A window or tab sliding one way: set up on step 0, then effect value A moves by delta a frame
+// until it passes threshold, when it is held at end (and the tab counts as shown); a later step
+// resets the bits given (none: the transition stays current).
+void TransitionManager_SCD::slide(int step, uint8 kind, uint8 handler, int16 from, int16 delta, int16 threshold,
+                                  int16 end, bool tabShown, uint8 resetBits) {
 	if (step == 0) {
-		_rasterKind = 12;
-		setHINTHandler(18);
-		_valueA = 144;
+		_rasterKind = kind;
+		setHINTHandler(handler);
+		_valueA = from;
 		next();
 	} else if (step == 1) {
-		_valueA += 19;
-		if (_valueA > 239) {
-			_valueA = 240;
-			_record.verbsTab = 1;
+		_valueA = (int16)(_valueA + delta);
+		if (delta > 0 ? _valueA > threshold : _valueA < threshold) {
+			_valueA = end;
+			if (tabShown)
+				_record.verbsTab = 1;
 			next();
 		}
+	} else if (resetBits) {
+		resetVars(resetBits);
 	}
 }
 
+void TransitionManager_SCD::trsUpdt_showSmallVerbsTab(int step) {
+	slide(step, 12, 18, 144, 19, 239, 240, true, 0);
+}
+
 void TransitionManager_SCD::trsUpdt_hideSmallVerbsTab(int step) {
-	if (step == 0) {
-		_rasterKind = 13;
-		setHINTHandler(18);
-		_valueA = 240;
-		next();
-	} else if (step == 1) {
-		_valueA -= 19;
-		if (_valueA < 144) {
-			_valueA = 144;
-			next();
-		}
-	} else {
-		resetVars(0x18);
-	}
+	slide(step, 13, 18, 240, -19, 144, 144, false, 0x18);
 }
 
 void TransitionManager_SCD::trsUpdt_videoPhoneCallStart1(int) {
@@ -697,20 +695,7 @@ void TransitionManager_SCD::trsUpdt_videoPhoneCallStart1(int) {
 }
 
 void TransitionManager_SCD::trsUpdt_videoPhoneCallStart2(int step) {
-	if (step == 0) {
-		_rasterKind = 18;
-		setHINTHandler(24);
-		_valueA = -64;
-		next();
-	} else if (step == 1) {
-		_valueA += 8;
-		if (_valueA > 0) {
-			_valueA = 0;
-			next();
-		}
-	} else {
-		resetVars(0x10);
-	}
+	slide(step, 18, 24, -64, 8, 0, 0, false, 0x10);
 }
 
 void TransitionManager_SCD::trsUpdt_videoPhoneCallEnd1a(int step) {
@@ -723,20 +708,7 @@ void TransitionManager_SCD::trsUpdt_videoPhoneCallEnd1a(int step) {
 }
 
 void TransitionManager_SCD::trsUpdt_videoPhoneCallEnd1b(int step) {
-	if (step == 0) {
-		_rasterKind = 20;
-		setHINTHandler(24);
-		_valueA = 96;
-		next();
-	} else if (step == 1) {
-		_valueA -= 8;
-		if (_valueA < 48) {
-			_valueA = 48;
-			next();
-		}
-	} else {
-		resetVars(0x30);
-	}
+	slide(step, 20, 24, 96, -8, 48, 48, false, 0x30);
 }
 
 void TransitionManager_SCD::trsUpdt_videoPhoneCallStart3(int step) {
@@ -758,20 +730,7 @@ void TransitionManager_SCD::trsUpdt_videoPhoneCallEnd2a(int step) {
 }
 
 void TransitionManager_SCD::trsUpdt_videoPhoneCallEnd2b(int step) {
-	if (step == 0) {
-		_rasterKind = 23;
-		setHINTHandler(28);
-		_valueA = 96;
-		next();
-	} else if (step == 1) {
-		_valueA -= 8;
-		if (_valueA < 48) {
-			_valueA = 48;
-			next();
-		}
-	} else {
-		resetVars(0x30);
-	}
+	slide(step, 23, 28, 96, -8, 48, 48, false, 0x30);
 }
 
 // --- Line-interrupt handlers; _hintCount is the call's number within the frame ---

@@ -72,6 +72,8 @@ private:
 	void lineScrollTableIncr(int start, int count, int delta);
 	void lineScrollTableDecr(int start, int count) { lineScrollTableIncr(start, count, -1); }
 	void textScreenTrsUpdate(uint8 kind, uint8 handler, int16 a);
+	void slide(int step, uint8 kind, uint8 handler, int16 from, int16 delta, int16 threshold, int16 end, bool tabShown,
+	           uint8 resetBits);
 
 	// H-interrupt helpers: plane A's (and B's) vertical scroll, the published offsets again,
 	// and no further call this frame.

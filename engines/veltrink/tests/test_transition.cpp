@@ -232,6 +232,13 @@ TEST(VeltrinkTransitions, SlidingTabs) {
 		{19, 1 + 6 + 1, 0, 0, false, true},
 		{16, 1 + 6 + 1 + 12 + 1, 112, 0, true, false},
 		{17, 1 + 6 + 1 + 1 + 12 + 1, 0, 0, false, true},
+		// The call window: opening from -64 by 8 a frame, closing from 96 down to 48.
+		{24, 1 + 8, 0, 0, false, false},
+		{24, 1 + 9 + 1, 0, 0, false, true},
+		{26, 1 + 7, 48, 0, false, false},
+		{26, 1 + 7 + 1, 0, 0, false, true},
+		{29, 1 + 6, 48, 0, false, false},
+		{29, 1 + 7 + 1, 0, 0, false, true},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.command);
