@@ -4,6 +4,7 @@
 // over the slots the scene's graphics script has set up again.
 
 #include "veltrink/gfxengine.h"
+#include "veltrink/presentation.h"
 
 #include "common/endian.h"
 #include "common/textconsole.h"
@@ -18,32 +19,6 @@ const uint32 kSaveMagic = 0x564B5452; // "VKTR"
 const int kSlots = 64;
 const uint32 kRecordSize = 29;
 
-// Slot parameters the block holds.
-enum {
-	kActive = 0,
-	kDrawFlags = 2,
-	kPosX = 3,
-	kPosY = 4,
-	kSpeedX = 5,
-	kSpeedY = 6,
-	kPaletteByte = 7,
-	kExtra8 = 8,
-	kSpriteMods = 9,
-	kGroupMask = 10,
-	kAudioStamp = 11,
-	kExtra12 = 12,
-	kStatus = 13,
-	kFrameDrop = 14,
-	kLoopCount = 15,
-	kScriptPos = 16,
-	kDelay = 17,
-	kExtra18 = 18,
-	kMoveX = 22,
-	kMoveY = 23,
-	kComFlags = 24,
-	kHold = 25
-};
-
 // Flags a load or save of this block reads (the game core's SaveFlags).
 enum { kWithRecords = 4, kWithPalette = 8 };
 
@@ -53,17 +28,17 @@ void ConsoleGraphics::saveState(Common::WriteStream *stream, uint16 flags) {
 	stream->writeUint32BE(kSaveMagic);
 	for (int i = 0; i < kSlots; i++) {
 		uint8 s = 0;
-		if (getAnimParameter((uint8)i, kActive)) {
-			const long com = getAnimParameter((uint8)i, kComFlags);
+		if (getAnimParameter((uint8)i, kAnimActive)) {
+			const long com = getAnimParameter((uint8)i, kAnimComFlags);
 			s = 0x80;
 			if (com & 0x80) {
 				s |= 0x40;
 			} else {
-				s |= getAnimParameter((uint8)i, kStatus) & 3;
-				s |= getAnimParameter((uint8)i, kExtra12) & 0x0C;
+				s |= getAnimParameter((uint8)i, kAnimStateBits) & 3;
+				s |= getAnimParameter((uint8)i, kAnimExtra12) & 0x0C;
 				if (com & 1)
 					s |= 0x10;
-				if (getAnimParameter((uint8)i, kFrameDrop))
+				if (getAnimParameter((uint8)i, kAnimFrameDropAllowed))
 					s |= 0x20;
 			}
 		}
@@ -84,25 +59,25 @@ void ConsoleGraphics::saveState(Common::WriteStream *stream, uint16 flags) {
 				continue;
 			const uint8 slot = (uint8)i;
 			uint8 r[kRecordSize];
-			r[0] = (uint8)(((getAnimParameter(slot, kComFlags) >> 1) & 1) | ((getAnimParameter(slot, kDrawFlags) & 0x0F) << 1) |
-			               (getAnimParameter(slot, kHold) ? 0x20 : 0));
-			WRITE_BE_UINT16(r + 1, (uint16)getAnimParameter(slot, kPosX));
-			WRITE_BE_UINT16(r + 3, (uint16)getAnimParameter(slot, kPosY));
-			WRITE_BE_UINT16(r + 5, (uint16)getAnimParameter(slot, kSpeedX));
-			WRITE_BE_UINT16(r + 7, (uint16)getAnimParameter(slot, kSpeedY));
-			const long extra12 = getAnimParameter(slot, kExtra12), palette = getAnimParameter(slot, kPaletteByte);
+			r[0] = (uint8)(((getAnimParameter(slot, kAnimComFlags) >> 1) & 1) | ((getAnimParameter(slot, kAnimDrawFlags) & 0x0F) << 1) |
+			               (getAnimParameter(slot, kAnimHold) ? 0x20 : 0));
+			WRITE_BE_UINT16(r + 1, (uint16)getAnimParameter(slot, kAnimX));
+			WRITE_BE_UINT16(r + 3, (uint16)getAnimParameter(slot, kAnimY));
+			WRITE_BE_UINT16(r + 5, (uint16)getAnimParameter(slot, kAnimSpeedX));
+			WRITE_BE_UINT16(r + 7, (uint16)getAnimParameter(slot, kAnimSpeedY));
+			const long extra12 = getAnimParameter(slot, kAnimExtra12), palette = getAnimParameter(slot, kAnimPaletteByte);
 			const uint16 packed = (uint16)(((extra12 & 0xF0) << 8) | ((palette & 0x80) << 4) | ((palette & 3) << 9) |
-			                               (getAnimParameter(slot, kSpriteMods) & 0xFC) | (extra12 & 3));
+			                               (getAnimParameter(slot, kAnimSpriteMods) & 0xFC) | (extra12 & 3));
 			WRITE_BE_UINT16(r + 9, packed);
-			WRITE_BE_UINT16(r + 11, (uint16)getAnimParameter(slot, kExtra8));
-			r[13] = (uint8)getAnimParameter(slot, kGroupMask);
-			WRITE_BE_UINT32(r + 14, (uint32)getAnimParameter(slot, kAudioStamp));
-			r[18] = (uint8)getAnimParameter(slot, kLoopCount);
-			WRITE_BE_UINT16(r + 19, (uint16)getAnimParameter(slot, kScriptPos));
-			WRITE_BE_UINT16(r + 21, (uint16)getAnimParameter(slot, kDelay));
-			WRITE_BE_UINT16(r + 23, (uint16)getAnimParameter(slot, kExtra18));
-			WRITE_BE_UINT16(r + 25, (uint16)getAnimParameter(slot, kMoveX));
-			WRITE_BE_UINT16(r + 27, (uint16)getAnimParameter(slot, kMoveY));
+			WRITE_BE_UINT16(r + 11, (uint16)getAnimParameter(slot, kAnimExtra8));
+			r[13] = (uint8)getAnimParameter(slot, kAnimGroupMask);
+			WRITE_BE_UINT32(r + 14, (uint32)getAnimParameter(slot, kAnimAudioStamp));
+			r[18] = (uint8)getAnimParameter(slot, kAnimLoopCount);
+			WRITE_BE_UINT16(r + 19, (uint16)getAnimParameter(slot, kAnimScriptStep));
+			WRITE_BE_UINT16(r + 21, (uint16)getAnimParameter(slot, kAnimFrameDelay));
+			WRITE_BE_UINT16(r + 23, (uint16)getAnimParameter(slot, kAnimExtra18));
+			WRITE_BE_UINT16(r + 25, (uint16)getAnimParameter(slot, kAnimMoveX));
+			WRITE_BE_UINT16(r + 27, (uint16)getAnimParameter(slot, kAnimMoveY));
 			for (uint8 b : r)
 				records.push_back(b);
 		}
@@ -151,19 +126,19 @@ void ConsoleGraphics::loadState(Common::ReadStream *stream, uint16 flags) {
 void ConsoleGraphics::postLoadProcess() {
 	for (int i = 0; i < kSlots; i++) {
 		const uint8 slot = (uint8)i;
-		if (!getAnimParameter(slot, kActive))
+		if (!getAnimParameter(slot, kAnimActive))
 			continue;
 		const uint8 s = _animSaveLoadData[i];
 		if (!(s & 0x80)) {
-			setAnimParameter(slot, kActive, 0);
+			setAnimParameter(slot, kAnimActive, 0);
 			continue;
 		}
 		if (s & 0x40)
 			continue;
-		setAnimParameter(slot, kStatus, (getAnimParameter(slot, kStatus) & 0xFC) | (s & 3));
-		setAnimParameter(slot, kExtra12, (getAnimParameter(slot, kExtra12) & 0xF3) | (s & 0x0C));
-		setAnimParameter(slot, kComFlags, (getAnimParameter(slot, kComFlags) & ~1L) | ((s >> 4) & 1));
-		setAnimParameter(slot, kFrameDrop, (s >> 5) & 1);
+		setAnimParameter(slot, kAnimStateBits, (getAnimParameter(slot, kAnimStateBits) & 0xFC) | (s & 3));
+		setAnimParameter(slot, kAnimExtra12, (getAnimParameter(slot, kAnimExtra12) & 0xF3) | (s & 0x0C));
+		setAnimParameter(slot, kAnimComFlags, (getAnimParameter(slot, kAnimComFlags) & ~1L) | ((s >> 4) & 1));
+		setAnimParameter(slot, kAnimFrameDropAllowed, (s >> 5) & 1);
 	}
 	if (_transitionPostLoadPending) {
 		_transitions->postLoadProcess();
@@ -178,26 +153,26 @@ void ConsoleGraphics::postLoadProcess() {
 			const uint8 slot = (uint8)i;
 			const uint8 *r = _pendingSlotRecords.data() + at;
 			at += kRecordSize;
-			setAnimParameter(slot, kComFlags, getAnimParameter(slot, kComFlags) | ((r[0] & 1) << 1));
-			setAnimParameter(slot, kDrawFlags, (r[0] >> 1) & 0x0F);
-			setAnimParameter(slot, kHold, (r[0] >> 5) & 1);
-			setAnimParameter(slot, kPosX, (int16)READ_BE_UINT16(r + 1));
-			setAnimParameter(slot, kPosY, (int16)READ_BE_UINT16(r + 3));
-			setAnimParameter(slot, kSpeedX, (int16)READ_BE_UINT16(r + 5));
-			setAnimParameter(slot, kSpeedY, (int16)READ_BE_UINT16(r + 7));
+			setAnimParameter(slot, kAnimComFlags, getAnimParameter(slot, kAnimComFlags) | ((r[0] & 1) << 1));
+			setAnimParameter(slot, kAnimDrawFlags, (r[0] >> 1) & 0x0F);
+			setAnimParameter(slot, kAnimHold, (r[0] >> 5) & 1);
+			setAnimParameter(slot, kAnimX, (int16)READ_BE_UINT16(r + 1));
+			setAnimParameter(slot, kAnimY, (int16)READ_BE_UINT16(r + 3));
+			setAnimParameter(slot, kAnimSpeedX, (int16)READ_BE_UINT16(r + 5));
+			setAnimParameter(slot, kAnimSpeedY, (int16)READ_BE_UINT16(r + 7));
 			const uint16 w = READ_BE_UINT16(r + 9);
-			setAnimParameter(slot, kSpriteMods, w & 0xFC);
-			setAnimParameter(slot, kExtra12, ((w >> 8) & 0xF0) | (w & 3));
-			setAnimParameter(slot, kPaletteByte, ((w >> 4) & 0x80) | ((w >> 9) & 3));
-			setAnimParameter(slot, kExtra8, READ_BE_UINT16(r + 11));
-			setAnimParameter(slot, kGroupMask, r[13]);
-			setAnimParameter(slot, kAudioStamp, (long)READ_BE_UINT32(r + 14));
-			setAnimParameter(slot, kLoopCount, r[18]);
-			setAnimParameter(slot, kScriptPos, READ_BE_UINT16(r + 19));
-			setAnimParameter(slot, kDelay, (int16)READ_BE_UINT16(r + 21));
-			setAnimParameter(slot, kExtra18, (int16)READ_BE_UINT16(r + 23));
-			setAnimParameter(slot, kMoveX, (int16)READ_BE_UINT16(r + 25));
-			setAnimParameter(slot, kMoveY, (int16)READ_BE_UINT16(r + 27));
+			setAnimParameter(slot, kAnimSpriteMods, w & 0xFC);
+			setAnimParameter(slot, kAnimExtra12, ((w >> 8) & 0xF0) | (w & 3));
+			setAnimParameter(slot, kAnimPaletteByte, ((w >> 4) & 0x80) | ((w >> 9) & 3));
+			setAnimParameter(slot, kAnimExtra8, READ_BE_UINT16(r + 11));
+			setAnimParameter(slot, kAnimGroupMask, r[13]);
+			setAnimParameter(slot, kAnimAudioStamp, (long)READ_BE_UINT32(r + 14));
+			setAnimParameter(slot, kAnimLoopCount, r[18]);
+			setAnimParameter(slot, kAnimScriptStep, READ_BE_UINT16(r + 19));
+			setAnimParameter(slot, kAnimFrameDelay, (int16)READ_BE_UINT16(r + 21));
+			setAnimParameter(slot, kAnimExtra18, (int16)READ_BE_UINT16(r + 23));
+			setAnimParameter(slot, kAnimMoveX, (int16)READ_BE_UINT16(r + 25));
+			setAnimParameter(slot, kAnimMoveY, (int16)READ_BE_UINT16(r + 27));
 		}
 		_pendingSlotRecords.clear();
 	}

@@ -37,11 +37,27 @@ enum GfxResetPart {
 // Animation parameters the core relies on.
 enum AnimParameter {
 	kAnimActive = 0,
+	kAnimDrawFlags = 2,
 	kAnimX = 3,
 	kAnimY = 4,
+	kAnimSpeedX = 5,
+	kAnimSpeedY = 6,
+	kAnimPaletteByte = 7,
+	kAnimExtra8 = 8,
+	kAnimSpriteMods = 9,
+	kAnimGroupMask = 10,
+	kAnimAudioStamp = 11,
+	kAnimExtra12 = 12,
 	kAnimStateBits = 13,
+	kAnimFrameDropAllowed = 14,
+	kAnimLoopCount = 15,
 	kAnimScriptStep = 16,
-	kAnimFrameDelay = 17
+	kAnimFrameDelay = 17,
+	kAnimExtra18 = 18,
+	kAnimMoveX = 22,
+	kAnimMoveY = 23,
+	kAnimComFlags = 24,
+	kAnimHold = 25
 };
 
 class GraphicsEngine {
