@@ -1,7 +1,8 @@
 // The demo game, written by its fixture and played headless from its own event script as
-// tavrino plays it: the walk, the verb balloon, the card looked at and picked up, the talk, the
-// door opened with its sound, the game saved from its menu, the bank's hall with its own music
-// and the card tried in the cash machine, the save loaded back; and the same frames in a second run.
+// tavrino plays it: the walk, the verb balloon, the flower box looked at and the card in it
+// picked up, the talk, the door opened with its sound, the game saved from its menu, the bank's
+// hall with its own music and the card paying out a banknote from the cash machine, the guitar
+// bought with it in the square's shop, the save loaded back; and the same frames in a second run.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,13 @@ struct Watch {
 	Common::Array<uint32> crcs;
 	Common::Point standing; // where he stands just before the first long press
 	bool doorSounded = false, doorShownOpen = false, wasInBank = false;
+	// The most banknotes he held at once; the first frame that shows the guitar his.
+	int mostMoney = 0;
+	bool bought = false;
+	Common::Array<byte> inventoryWhenBought;
+	Common::Point standingWhenBought;
+	int facingWhenBought = -1;
+	bool windowEmptyWhenBought = false;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		Watch *w = (Watch *)refCon;
@@ -47,6 +55,20 @@ struct Watch {
 			w->doorShownOpen = true;
 		if (e._roomManager->_currentRoom == DemoGame::kBank)
 			w->wasInBank = true;
+		const Common::Array<byte> &inv = e._gameState->_inventory;
+		int money = 0;
+		for (byte i : inv)
+			money += i == DemoGame::kMoneyItem ? 1 : 0;
+		w->mostMoney = MAX(w->mostMoney, money);
+		// The purchase is over once the guitar is his and the note is gone.
+		if (!w->bought && inv.contains(DemoGame::kGuitarItem) && money == 0) {
+			w->bought = true;
+			w->inventoryWhenBought = inv;
+			w->standingWhenBought = Common::Point((int16)e._ormund._x, (int16)e._ormund._y);
+			w->facingWhenBought = e._ormund._direction;
+			w->windowEmptyWhenBought = e._roomManager->_currentRoom == DemoGame::kSquare &&
+			                           e._roomManager->hasSticker(DemoGame::kGuitarSticker);
+		}
 	}
 };
 
@@ -93,28 +115,37 @@ TEST(ZandoriDemo, PlaysFromItsEventScript) {
 
 	// He walked to the first click before the balloon opened.
 	EXPECT_EQ(Common::Point(240, 330), r.watch.standing);
-	// What was said, in order: the card's description (LOOK), the talk (the one-shot question
-	// and the goodbye), the cash machine's description, and the machine's answer to the card.
+	// What was said, in order: the flower box's description (LOOK), the talk (the one-shot
+	// question and the goodbye), the cash machine's description, and the purchase: he asks, the
+	// keeper answers in his own colour, he pays.
 	Common::StringArray said;
 	for (const SpokenLine &l : z._dialogManager->_spoken)
 		said.push_back(l.text);
 	const Common::StringArray expected = {
-		"A bank card lies on the cobbles. Somebody must  have dropped it.",
+		"Red and yellow flowers. Something glints among  them.",
 		"Good evening. Lovely night for a walk.",
 		"Is this bank card yours?",
 		"Not mine. Try the cash machine in the bank.",
 		"  Good night, then.",
 		"A cash machine. It wants a card.",
-		"The machine swallows the card, hums, and spits  it back out: NO FUNDS.",
+		"The red guitar in the window, please.",
+		"One banknote. Mind the strings, they are new.",
+		"Here you are. Good night.",
 	};
-	EXPECT_EQ(expected, said);
-	// The card was picked up (its place in the square shows bare cobbles for good) and kept.
-	ASSERT_EQ(1u, z._gameState->_inventory.size());
-	EXPECT_EQ(DemoGame::kCardItem, z._gameState->_inventory[0]);
-	bool bare = false;
-	for (const Sticker &s : z._gameState->_roomStickers[DemoGame::kSquare])
-		bare = bare || s._stickerIndex == 133;
-	EXPECT_TRUE(bare);
+	EXPECT_EQ(expected, said) << said.size() << " lines said, the last: " << (said.empty() ? "" : said.back().c_str());
+	Common::Array<int> speakers;
+	for (uint32 i = said.size() - 3; i < said.size(); i++)
+		speakers.push_back(z._dialogManager->_spoken[i].speaker);
+	EXPECT_EQ(Common::Array<int>({ -1, 0, -1 }), speakers);
+	// The cash machine paid out one banknote; the shop took it for the guitar, which left the
+	// window (its empty stand stuck over it) for his inventory, after the card. He stepped back
+	// from the window to the pavement before it, facing the shop.
+	EXPECT_EQ(1, r.watch.mostMoney);
+	ASSERT_TRUE(r.watch.bought);
+	EXPECT_EQ(Common::Array<byte>({ (byte)DemoGame::kCardItem, (byte)DemoGame::kGuitarItem }), r.watch.inventoryWhenBought);
+	EXPECT_TRUE(r.watch.windowEmptyWhenBought);
+	EXPECT_EQ(Common::Point(224, 283), r.watch.standingWhenBought);
+	EXPECT_EQ((int)kDirLeft, r.watch.facingWhenBought) << r.watch.facingWhenBought;
 	// The door opened with its creak; he went through it into the bank's hall.
 	EXPECT_TRUE(r.watch.doorShownOpen);
 	EXPECT_TRUE(r.watch.doorSounded);
@@ -124,11 +155,12 @@ TEST(ZandoriDemo, PlaysFromItsEventScript) {
 	for (const SaveStateDescriptor &d : r.meta.listSaves(r.host.target().c_str()))
 		saved = saved || (d.getSaveSlot() == 3 && d.getDescription().encode() == "DUSK");
 	EXPECT_TRUE(saved);
-	// Loading it in the hall took him back to the square as it was then: the card kept, the
-	// bank's door shut again.
+	// Loading it took him back to the square as it was then: only the card in his inventory,
+	// the bank's door shut again, the guitar back in the shop's window.
 	EXPECT_EQ(DemoGame::kSquare, z._roomManager->_currentRoom);
 	EXPECT_FALSE(z._roomManager->hasSticker(93));
-	EXPECT_EQ(1u, z._gameState->_inventory.size());
+	EXPECT_FALSE(z._roomManager->hasSticker(DemoGame::kGuitarSticker));
+	EXPECT_EQ(Common::Array<byte>({ (byte)DemoGame::kCardItem }), z._gameState->_inventory);
 	// Each room played its own track from the CD, looping; the loaded square its own again.
 	ASSERT_GE(r.cd->plays.size(), 3u);
 	EXPECT_EQ(DemoGame::kSquareTrack, r.cd->plays.front().track);
