@@ -1,6 +1,6 @@
 // A frame of the zandori demo (the town square and the bank's hall: walking, the verb balloon,
-// spoken descriptions, the talk, the door, the cash machine, the shop), beside the copy of a 32-bit frame of the game's
-// 640 x 400 screen.
+// spoken descriptions, the talk, the door, the cash machine, the shop), beside the copy of a
+// 32-bit frame of the game's 640 x 400 screen.
 #include <stdio.h>
 
 #include "bench.h"
