@@ -1,9 +1,12 @@
 // The dialogue layout (speaker markers, word wrapping, page times) and the conversation engine
 // running a fixture script in room 0 from scripted clicks on the fake clock.
 
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include "audio/audiocd.h"
+#include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "testing/testing.h"
 
@@ -88,6 +91,161 @@ TEST(ZandoriDialogLayout, SpeakerMarkersAndPageTimes) {
 	EXPECT_FALSE(end);
 	EXPECT_EQ(4u, calculateWordLength(Common::String("word") + (char)0xFD + " x", 0, end));
 	EXPECT_TRUE(end);
+}
+
+// The frames a dialogue shows: when each was drawn, and the box of the pixels in the page's
+// colour outside the protagonist's own figure (whose frames may use that colour too).
+struct PageWatch {
+	ZandoriEngine *engine = nullptr;
+	byte colour = 0;
+	struct Frame {
+		uint32 ms;
+		Common::Rect box;
+		Common::Point anchorOfHim;
+	};
+	Common::Array<Frame> frames;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		PageWatch *w = (PageWatch *)refCon;
+		ZandoriEngine &e = *w->engine;
+		if (!e._dialogManager || !e._dialogManager->_dialogueActive || !e._screen)
+			return;
+		const Graphics::Surface &s = e._screen->rawSurface();
+		const OrmundState &o = e._ormund;
+		const Common::Rect him((int16)o._x, (int16)(o._y - o._h), (int16)(o._x + o._w), (int16)o._y);
+		Common::Rect box;
+		bool any = false;
+		for (int y = 0; y < s.h; y++) {
+			const byte *row = (const byte *)s.getBasePtr(0, y);
+			// The row's first and last pixel of the colour outside him.
+			int first = -1, last = -1;
+			for (int x = 0; x < s.w && first < 0;) {
+				const byte *hit = (const byte *)memchr(row + x, w->colour, s.w - x);
+				if (!hit)
+					break;
+				x = (int)(hit - row);
+				if (him.contains(x, y))
+					x = him.right;
+				else
+					first = x;
+			}
+			if (first < 0)
+				continue;
+			for (int x = s.w - 1; x >= first && last < 0; x--)
+				if (row[x] == w->colour && !him.contains(x, y))
+					last = x;
+			const Common::Rect r((int16)first, (int16)y, (int16)(last + 1), (int16)(y + 1));
+			if (any)
+				box.extend(r);
+			else
+				box = r;
+			any = true;
+		}
+		w->frames.push_back(Frame{ system.getMillis(), box, Common::Point((int16)o._x, (int16)(o._y - o._h)) });
+	}
+};
+
+// A text of six words too long to share a line: a page of five lines of 25 characters (their
+// trailing blank kept) for 125 x 55 ms, then a page of one line for 24 x 55 ms, anchored above
+// whoever speaks it: the protagonist for his own lines and for a description he looks at (his x,
+// his top), the talking sprite for a line marked in its colour (the middle of its top edge).
+TEST(ZandoriDialogScreen, PagesShowAboveTheSpeakerFor55MsACharacter) {
+	Common::String words;
+	for (int i = 0; i < 6; i++)
+		words += Common::String(24, (char)('a' + i)) + " ";
+	WorldDef w = smallWorld();
+	w.rooms[0].background = filled(kScreenBytes, 0);
+	w.rooms[0].sprites[0].actionMask |= 0x10; // sprite 0 talks
+	for (DescriptionDef &d : w.rooms[0].descriptions) {
+		if (d.index == 1) {
+			d.text = words;
+			d.actionEnd = false;
+		}
+	}
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	ASSERT_TRUE(writeWorld(host.gameDir(), w));
+	host.system().setAudioCDManager(new FakeAudioCDManager());
+	host.system().setKeepAllFrames(false);
+	ConfMan.setBool("launched_before", true);
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, zandoriGameDescription()));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
+	Engine::resetQuitState();
+	ZandoriEngine &z = *static_cast<ZandoriEngine *>(engine.get());
+	const Sprite *sprite = z._roomManager->findSpriteByIndex(0);
+	ASSERT_TRUE(sprite);
+	// The world's big data file holds no large font: every glyph but the blank a block.
+	ByteBuffer glyphs(100 * 48, 0);
+	for (int g = 1; g < 100; g++)
+		for (int r = 2; r < 21; r++)
+			glyphs[g * 48 + 2 * r] = 0x3F, glyphs[g * 48 + 2 * r + 1] = 0xC0;
+	z._largeFont->setGlyphs(glyphs.data());
+
+	enum Kind { kSays, kLooks, kPartner };
+	struct Case {
+		const char *name;
+		Kind kind;
+		byte colour;
+	};
+	const Case cases[] = { { "his own line", kSays, 13 }, { "a description", kLooks, 13 }, { "the partner's line", kPartner, 22 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		PageWatch watch;
+		watch.engine = &z;
+		watch.colour = c.colour;
+		host.system().setFrameHook(&PageWatch::hook, &watch);
+		const uint32 start = host.millis();
+		if (c.kind == kSays)
+			z._dialogManager->say(TextLines{ words }, 0);
+		else if (c.kind == kLooks)
+			z.lookAt(z.roomHotspot(1));
+		else
+			z._dialogManager->say(TextLines{ Common::String("@") + (char)22 + words }, 0);
+		host.system().setFrameHook(nullptr, nullptr);
+		ASSERT_FALSE(watch.frames.empty());
+
+		// The frames of each page: five lines, then one.
+		uint32 secondPage = 0;
+		for (uint32 i = 0; i < watch.frames.size(); i++) {
+			if (watch.frames[i].box.height() < 25) {
+				secondPage = i;
+				break;
+			}
+		}
+		ASSERT_GT(secondPage, 0u);
+		// The first page from the start for its 125 characters, the second then for its 24 (the
+		// last line loses its trailing blank), within a few passes of the loop.
+		const uint32 firstShown = watch.frames[0].ms, secondShown = watch.frames[secondPage].ms;
+		EXPECT_LE(firstShown - start, 20u);
+		EXPECT_GE(secondShown - firstShown, 125u * 55);
+		EXPECT_LE(secondShown - firstShown, 125u * 55 + 150);
+		EXPECT_GE(host.millis() - firstShown, 149u * 55);
+		EXPECT_LE(host.millis() - firstShown, 149u * 55 + 60);
+
+		const Common::Point anchor = c.kind == kPartner ? Common::Point((int16)(sprite->_x + sprite->_w / 2), (int16)sprite->_y)
+		                                               : watch.frames[0].anchorOfHim;
+		const int width = z._largeFont->getStringWidth(Common::String(24, 'a') + " ");
+		const int left = CLIP(anchor.x - width / 2, 0, 639 - width);
+		const struct {
+			uint32 frame;
+			int lines;
+		} pages[] = { { 0, 5 }, { secondPage, 1 } };
+		for (const auto &p : pages) {
+			SCOPED_TRACE(p.lines);
+			const Common::Rect &box = watch.frames[p.frame].box;
+			const int top = CLIP(anchor.y - 24 * p.lines, 1, 400 - (25 * p.lines + 1));
+			EXPECT_GE(box.left, left);
+			EXPECT_LE(box.right, left + width + 1);
+			EXPECT_GE(box.top, top);
+			EXPECT_LE(box.bottom, top + 25 * p.lines + 1);
+			EXPECT_GT(box.height(), 25 * (p.lines - 1));
+		}
+	}
+	// The protagonist spoke three of the pages, the sprite the other.
+	const Common::Array<SpokenLine> &spoken = z._dialogManager->_spoken;
+	ASSERT_EQ(6u, spoken.size());
+	EXPECT_EQ(-1, spoken[3].speaker);
+	EXPECT_EQ(0, spoken[4].speaker);
 }
 
 struct ZandoriConversation : public ::testing::Test {
