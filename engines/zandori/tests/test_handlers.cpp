@@ -18,7 +18,8 @@ using namespace ZandoriFixtures;
 
 namespace {
 
-// Room 0 plays sound 1 on opening a door and sound 2 on closing one.
+// Room 0 plays sound 1 on opening a door and sound 2 on closing one. It has a third exit for the
+// doors that open exit 2, and a walk box around the place the shop sends him to.
 WorldDef handlerWorld() {
 	WorldDef w = smallWorld();
 	ByteBuffer texts;
@@ -32,9 +33,24 @@ WorldDef handlerWorld() {
 		put8(texts, 0xFD);
 	}
 	w.hardcodedTexts = texts;
-	static const int kStickers[] = { 13, 14, 18, 19, 36, 38, 54, 55, 56, 58, 61, 63, 91, 93, 95, 101, 102, 104, 120, 121, 122 };
+	static const int kStickers[] = { 7,  13, 14, 18, 19, 22, 26, 28, 32, 34, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
+	                                 50, 52, 54, 55, 56, 57, 58, 61, 63, 66, 68, 70, 71, 72, 91, 93, 95, 97, 98, 99, 100, 101, 102,
+	                                 104, 120, 121, 122, 124, 133 };
 	for (int s : kStickers)
 		w.stickers.push_back(StickerDef{ s, 10, 10, 4, 4, filled(16, 9) });
+	ExitDef third;
+	third.targetRoom = 1;
+	third.enabled = 0;
+	third.x = 300;
+	third.w = 10;
+	third.h = 10;
+	w.rooms[0].exits.push_back(third);
+	Zandori::WalkBox shop;
+	shop._x = 200;
+	shop._y = 270;
+	shop._w = 60;
+	shop._h = 25;
+	w.rooms[0].boxes.push_back(shop);
 	w.rooms[0].sfx[0] = 1;
 	w.rooms[0].sfx[1] = 2;
 	w.rooms[0].sfx[2] = 3;
@@ -117,6 +133,67 @@ TEST_F(ZandoriHandlers, TheRoomDoorOpensLiveOnlyAndOpeningItAgainTouchesNothing)
 	z().setScreen(0);
 	z().executeAction(kVerbClose, &spot(268));
 	EXPECT_EQ(Common::StringArray{ "T5" }, said());
+}
+
+// Every door row: open enables its exit and shows its sticker (for good, or only until the room
+// is left), with room sound 0; open again says its text and changes nothing; close undoes both
+// with room sound 1; close again says its text. The guards are set open.
+TEST_F(ZandoriHandlers, EveryDoorRowOpensAndClosesItsExitAndSticker) {
+	struct Case {
+		int16 extra;
+		int exit, sticker;
+		const char *openAgain, *closeAgain; // nullptr: no close row
+		bool liveOnly;
+	};
+	const Case cases[] = {
+		{ 268, 0, 93, "T4", "T5", true },   { 282, 2, 7, "T4", "T5", false },   { 370, 1, 32, "T2", "T3", true },
+		{ 374, 0, 34, "T2", nullptr, true }, { 290, 0, 13, "T2", "T3", false }, { 312, 1, 22, "T4", "T5", false },
+		{ 355, 0, 26, "T4", "T5", false },  { 363, 0, 28, "T4", "T5", false },  { 388, 2, 50, "T2", "T3", false },
+		{ 393, 1, 52, "T2", "T3", true },   { 400, 1, 57, "T4", "T5", false },  { 434, 0, 68, "T2", "T3", false },
+		{ 465, 0, 66, "T2", "T3", true },   { 621, 2, 124, "T4", "T5", true },
+	};
+	GameStateData &s = *z()._gameState;
+	for (int flag : { 7, 46, 49, 50, 51 })
+		s.setFlag(flag, 1);
+	ASSERT_EQ(3u, z()._roomManager->_currentRoomExits.size());
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.extra);
+		s._roomExitChanges[0].clear();
+		Exit &exit = z()._roomManager->_currentRoomExits[c.exit];
+		exit._isEnabled = 0;
+		z()._soundManager->stopAllSounds();
+		z().executeAction(kVerbOpen, &spot(c.extra));
+		EXPECT_TRUE(said().empty());
+		EXPECT_EQ(1, exit._isEnabled);
+		EXPECT_TRUE(live(c.sticker));
+		EXPECT_EQ(!c.liveOnly, recorded(c.sticker));
+		ASSERT_EQ(c.liveOnly ? 0u : 1u, s._roomExitChanges[0].size());
+		EXPECT_TRUE(playing(1));
+
+		z()._soundManager->stopAllSounds();
+		exit._isEnabled = 0;
+		z().executeAction(kVerbOpen, &spot(c.extra));
+		EXPECT_EQ(Common::StringArray{ c.openAgain }, said());
+		EXPECT_EQ(0, exit._isEnabled);
+		EXPECT_FALSE(playing(1));
+		exit._isEnabled = 1;
+		if (!c.closeAgain) {
+			z()._roomManager->removeSticker(c.sticker);
+			continue;
+		}
+
+		z().executeAction(kVerbClose, &spot(c.extra));
+		EXPECT_TRUE(said().empty());
+		EXPECT_EQ(0, exit._isEnabled);
+		EXPECT_FALSE(live(c.sticker));
+		EXPECT_FALSE(recorded(c.sticker));
+		if (!c.liveOnly) {
+			EXPECT_EQ(0, s._roomExitChanges[0].back()._isEnabled);
+		}
+		EXPECT_TRUE(playing(2));
+		z().executeAction(kVerbClose, &spot(c.extra));
+		EXPECT_EQ(Common::StringArray{ c.closeAgain }, said());
+	}
 }
 
 TEST_F(ZandoriHandlers, DoorsKeptInTheChangeListsAndTheirGuards) {
@@ -244,6 +321,78 @@ TEST_F(ZandoriHandlers, TheShopSellsForOneCoin) {
 	EXPECT_EQ(-1, z()._currentHotspot);
 	EXPECT_EQ(kDirLeft, z()._ormund._direction);
 	EXPECT_EQ((Common::StringArray{ "T63", "T64", "T65" }), said());
+}
+
+// Every row of the shop: the item its hot spot holds for one of two coins, its sticker, texts
+// 63 to 65 said at (224, 283) facing left; the monkey brain's row also hides sprite 15.
+TEST_F(ZandoriHandlers, EveryShopRowSellsItsItemAndShowsItsSticker) {
+	struct Case {
+		int16 extra;
+		int sticker;
+	};
+	const Case cases[] = { { 65, 38 }, { 66, 39 }, { 67, 40 }, { 68, 41 }, { 69, 42 }, { 70, 43 },
+		                   { 71, 44 }, { 72, 45 }, { 73, 46 }, { 74, 47 }, { 6, 48 },  { 7, 49 } };
+	Sprite &shopkeeper = z()._roomManager->_currentRoomAnims[0];
+	shopkeeper._index = 15;
+	const uint8 shown = shopkeeper._zOrder;
+	GameStateData &s = *z()._gameState;
+	Engine::resetQuitState(); // he walks
+	bool brainSold = false;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.extra);
+		s._inventory.clear();
+		s.addInventoryItem(5);
+		s.addInventoryItem(5);
+		HotSpot &goods = spot(c.extra);
+		goods._isEnabled = 1;
+		z()._currentHotspot = goods._index;
+		z().doAction(kVerbPickup, &goods);
+		EXPECT_EQ(1, count((byte)c.extra));
+		EXPECT_EQ(1, count(5));
+		EXPECT_EQ(2u, s._inventory.size());
+		EXPECT_EQ(0, goods._isEnabled);
+		EXPECT_TRUE(live(c.sticker));
+		EXPECT_TRUE(recorded(c.sticker));
+		EXPECT_EQ(-1, z()._currentHotspot);
+		EXPECT_EQ(Common::Point(224, 283), Common::Point((int16)z()._ormund._x, (int16)z()._ormund._y));
+		EXPECT_EQ(kDirLeft, z()._ormund._direction);
+		EXPECT_EQ((Common::StringArray{ "T63", "T64", "T65" }), said());
+		brainSold = brainSold || c.extra == 69;
+		EXPECT_EQ(brainSold ? 255 : shown, shopkeeper._zOrder);
+		EXPECT_EQ(brainSold ? 1u : 0u, s._roomSpriteChanges[0].size());
+	}
+}
+
+// The pick-up rows: the item is taken by the pick-up rule, then the row shows its sticker; the
+// letter and the map give their own item instead.
+TEST_F(ZandoriHandlers, EveryPickUpRowPatchesTheRoom) {
+	struct Case {
+		int16 extra;
+		int item;    // the item he holds afterwards
+		int sticker; // -1: none
+		bool disabled;
+	};
+	const Case cases[] = {
+		{ 4, 4, 133, true },  { 60, 60, 70, true },  { 61, 61, 72, true },    { 62, 62, 71, true },  { 87, 87, 99, true },
+		{ 88, 88, 97, true }, { 89, 89, 98, true },  { 112, 112, 100, true }, { 357, 9, -1, false }, { 628, 98, -1, false },
+	};
+	GameStateData &s = *z()._gameState;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.extra);
+		s._inventory.clear();
+		HotSpot &h = spot(c.extra);
+		h._isEnabled = 1;
+		h._actionMask = 0x08;
+		z().doAction(kVerbPickup, &h);
+		EXPECT_EQ(Common::Array<byte>{ (byte)c.item }, s._inventory);
+		EXPECT_EQ(c.disabled ? 0 : 1, h._isEnabled);
+		if (c.sticker >= 0) {
+			EXPECT_TRUE(live(c.sticker));
+			EXPECT_TRUE(recorded(c.sticker));
+		}
+		EXPECT_EQ(c.extra == 357 ? 0 : 0x08, h._actionMask);
+		EXPECT_TRUE(said().empty());
+	}
 }
 
 TEST_F(ZandoriHandlers, OneLineHandlersSayTheirText) {
