@@ -130,6 +130,18 @@ TEST_F(ZandoriFilm, AFirstPictureOfChangedRunsShowsOnlyItsRuns) {
 	EXPECT_EQ(0, frameAt(0, 0));
 }
 
+TEST_F(ZandoriFilm, EachPauseChunkWaitsTwentyMilliseconds) {
+	FilmDef f;
+	for (int i = 0; i < 3; i++)
+		append(f.film, filmChunk(6, ByteBuffer()));
+	append(f.film, filmChunk(9, ByteBuffer())); // a type of no meaning waits nothing
+	append(f.film, filmChunk(3, ByteBuffer()));
+	start(f);
+	const uint32 before = host.millis();
+	video().playIntro();
+	EXPECT_EQ(3u * 20, host.millis() - before);
+}
+
 TEST_F(ZandoriFilm, AFilmWithoutItsEndStopsAtTheFileEnd) {
 	FilmDef f;
 	append(f.film, filmChunk(1, rleFilmPicture(filled(50, 5))));
