@@ -1,5 +1,7 @@
 #include "tormvale/screen.h"
 
+#include <string.h>
+
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "graphics/pixelformat.h"
@@ -76,16 +78,16 @@ void Screen::copyRectFrom(const Graphics::Surface &source, int16 sourceX, int16 
                           int16 width, int16 height) {
 	if (source.format.bytesPerPixel != 1 || !source.getPixels())
 		return;
-	for (int32 row = 0; row < height; row++) {
-		const int32 sy = sourceY + row, dy = destY + row;
-		if (sy < 0 || sy >= source.h || dy < 0 || dy >= kHeight)
-			continue;
-		for (int32 col = 0; col < width; col++) {
-			const int32 sx = sourceX + col, dx = destX + col;
-			if (sx < 0 || sx >= source.w || dx < 0 || dx >= kWidth)
-				continue;
-			*(byte *)_screenSurface.getBasePtr(dx, dy) = *(const byte *)source.getBasePtr(sx, sy);
-		}
+	// The columns and rows that lie inside both the source and the screen, found once.
+	const int32 firstCol = MAX<int32>(MAX<int32>(0, -sourceX), -destX);
+	const int32 endCol = MIN<int32>(MIN<int32>(width, (int32)source.w - sourceX), (int32)kWidth - destX);
+	const int32 firstRow = MAX<int32>(MAX<int32>(0, -sourceY), -destY);
+	const int32 endRow = MIN<int32>(MIN<int32>(height, (int32)source.h - sourceY), (int32)kHeight - destY);
+	if (firstCol >= endCol)
+		return;
+	for (int32 row = firstRow; row < endRow; row++) {
+		memcpy(_screenSurface.getBasePtr(destX + firstCol, destY + row),
+		       source.getBasePtr(sourceX + firstCol, sourceY + row), endCol - firstCol);
 	}
 }
 

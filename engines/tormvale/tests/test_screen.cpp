@@ -252,6 +252,40 @@ TEST_F(TormvaleScreen, RectanglesAreInclusive) {
 	EXPECT_EQ("0 0 0", row(*screen, 5, 3, 5));
 }
 
+TEST_F(TormvaleScreen, CopiedRectanglesStayInsideSourceAndScreen) {
+	// A 4 x 3 source whose pixel (x, y) is 10 y + x + 1.
+	Graphics::Surface source;
+	source.create(4, 3, Graphics::PixelFormat::createFormatCLUT8());
+	for (int y = 0; y < 3; y++)
+		for (int x = 0; x < 4; x++)
+			*(byte *)source.getBasePtr(x, y) = (byte)(10 * y + x + 1);
+	const struct {
+		const char *name;
+		int16 sourceX, sourceY, destX, destY, width, height;
+		int rowY, fromX, toX;
+		const char *expected;
+	} cases[] = {
+		{ "whole", 0, 0, 2, 1, 4, 3, 2, 1, 6, "0 11 12 13 14 0" },
+		{ "a part", 1, 1, 0, 0, 2, 1, 0, 0, 2, "12 13 0" },
+		{ "wider than the source", 2, 0, 0, 0, 5, 1, 0, 0, 3, "3 4 0 0" },
+		{ "left of the source", -2, 2, 0, 0, 4, 1, 0, 0, 3, "0 0 21 22" },
+		{ "left of the screen", 0, 0, -3, 0, 4, 1, 0, 0, 2, "4 0 0" },
+		{ "below the screen", 0, 0, 0, 478, 4, 3, 479, 0, 3, "11 12 13 14" },
+		{ "past the right edge", 0, 2, 637, 5, 4, 1, 5, 636, 639, "0 21 22 23" },
+		{ "above the source", 0, -2, 0, 0, 1, 3, 2, 0, 0, "1" },
+	};
+	for (const auto &c : cases) {
+		screen->clear();
+		screen->copyRectFrom(source, c.sourceX, c.sourceY, c.destX, c.destY, c.width, c.height);
+		EXPECT_EQ(c.expected, row(*screen, c.rowY, c.fromX, c.toX)) << c.name;
+	}
+	// Nothing is written outside the rectangle's rows.
+	screen->clear();
+	screen->copyRectFrom(source, 0, 0, 10, 10, 4, 2);
+	EXPECT_EQ("0 0 0 0", row(*screen, 12, 10, 13));
+	source.free();
+}
+
 TEST_F(TormvaleScreen, ElementsAndCommands) {
 	// Element 0: cel 0 at (2, 0) and element 1 at (0, 3); element 1: cel 1 at (1, 1); element 2
 	// an unknown command; element 3 draws itself.
