@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "audio/mixer.h"
+#include "common/config-manager.h"
 #include "testing/testing.h"
 
 #include "fixtures/demo_game.h"
 #include "tormvale/detection.h"
+#include "tormvale/menu.h"
 #include "tormvale/metaengine.h"
 #include "tormvale/tormvale.h"
 
@@ -18,7 +21,9 @@ protected:
 		engine.reset();
 		Testing::HostFixture::TearDown();
 	}
-	Common::Error play(uint32 maxFrames) {
+	// Plays the demo for at most maxFrames frames, keeping every frame only when asked to.
+	Common::Error play(uint32 maxFrames, bool keepFrames = false) {
+		host().system().setKeepAllFrames(keepFrames);
 		Common::String events;
 		EXPECT_TRUE(writeDemoGame(host().gameDir(), events));
 		EXPECT_TRUE(host().loadEventScript(events));
@@ -38,7 +43,7 @@ protected:
 } // End of anonymous namespace
 
 TEST_F(TormvaleGame, ANewGameFadesInTheGarden) {
-	ASSERT_EQ(Common::kNoError, play(kDemoConfirmFrame + 140).getCode());
+	ASSERT_EQ(Common::kNoError, play(kDemoConfirmFrame + 140, true).getCode());
 	EXPECT_EQ(2, engine->_currModuleNum);
 	EXPECT_EQ(39, engine->_currSceneNum);
 	EXPECT_TRUE(engine->isMusicPlaying(0));
@@ -79,12 +84,15 @@ TEST_F(TormvaleGame, TheEventsPlayTheGardenThroughToTheLakeAndExit) {
 	EXPECT_LT(demoExitConfirmFrame(), host().frameCount());
 	EXPECT_GT(demoExitConfirmFrame() + 100, host().frameCount());
 	EXPECT_TRUE(engine->_quitRequested);
-	// The key was picked up (with its bell), the gardener answered the second keyword, and the
-	// walker went on to the lake.
+	// The key was picked up (with its bell) and used on the box, which gave the map; the
+	// gardener answered the second keyword, and the walker went on to the lake.
 	EXPECT_EQ(1, engine->getGlobalScriptVar(DemoGame::kStoryVar));
 	EXPECT_EQ(1, engine->getGlobalScriptVar(DemoGame::kStoryVar + 1));
 	EXPECT_EQ(11, engine->getGlobalScriptVar(DemoGame::kStoryVar + 2));
-	EXPECT_EQ(1, engine->_inventoryItems[DemoGame::kKeyItem].status);
+	EXPECT_EQ(1, engine->getGlobalScriptVar(DemoGame::kStoryVar + 3));
+	EXPECT_EQ(-1, engine->_inventoryItems[DemoGame::kKeyItem].status);
+	EXPECT_EQ(-1, engine->_inventoryItems[DemoGame::kBoxItem].status);
+	EXPECT_EQ(1, engine->_inventoryItems[DemoGame::kMapItem].status);
 	EXPECT_EQ(1, engine->getInventoryItemsCount());
 	EXPECT_EQ(1, engine->getSysVar(6));
 	EXPECT_EQ(2, engine->_currModuleNum);
@@ -98,6 +106,175 @@ TEST_F(TormvaleGame, EscapeOpensTheMenuOverTheScene) {
 	EXPECT_TRUE(engine->_savedScreenValid);
 	EXPECT_EQ(0, engine->_mainMenuSelection);
 	EXPECT_EQ(40, engine->_currSceneNum);
+}
+
+namespace {
+
+// What a player sees of a game: where it is, the story's variables, the keyword chosen, the
+// items, where the walker stands and the dialog's keywords.
+struct GameSnapshot {
+	int16 module = -1, scene = -1;
+	int16 story[4] = {};
+	int16 keyword = 0;
+	int8 items[3] = {};
+	int16 carried = 0, held = 0;
+	int16 walkerX = 0, walkerY = 0;
+	bool keywordsEnabled[2] = {};
+	bool music = false;
+
+	bool operator==(const GameSnapshot &o) const {
+		return module == o.module && scene == o.scene && !memcmp(story, o.story, sizeof(story)) &&
+		       keyword == o.keyword && !memcmp(items, o.items, sizeof(items)) && carried == o.carried &&
+		       held == o.held && walkerX == o.walkerX && walkerY == o.walkerY &&
+		       keywordsEnabled[0] == o.keywordsEnabled[0] && keywordsEnabled[1] == o.keywordsEnabled[1] &&
+		       music == o.music;
+	}
+};
+
+GameSnapshot snapshotOf(TormvaleEngine &e) {
+	GameSnapshot g;
+	g.module = e._currModuleNum;
+	g.scene = e._currSceneNum;
+	for (int i = 0; i < 4; i++)
+		g.story[i] = e.getGlobalScriptVar((int16)(DemoGame::kStoryVar + i));
+	g.keyword = e.getSysVar(6);
+	for (int i = 0; i < 3; i++)
+		g.items[i] = e._inventoryItems[i].status;
+	g.carried = e.getInventoryItemsCount();
+	g.held = e._inventoryItemCursor;
+	e.getActorSpritePosition(DemoGame::kWalker, g.walkerX, g.walkerY);
+	if (e._dialogs[0].used && e._dialogs[0].keywords.size() >= 2) {
+		for (int i = 0; i < 2; i++)
+			g.keywordsEnabled[i] = e._dialogs[0].keywords[i].enabled;
+	}
+	g.music = e.isMusicPlaying(0);
+	return g;
+}
+
+::std::ostream &operator<<(::std::ostream &os, const GameSnapshot &g) {
+	return os << "module " << g.module << " scene " << g.scene << " story " << g.story[0] << "," << g.story[1] << ","
+	          << g.story[2] << "," << g.story[3] << " keyword " << g.keyword << " items " << (int)g.items[0] << ","
+	          << (int)g.items[1] << "," << (int)g.items[2] << " carried " << g.carried << " held " << g.held
+	          << " walker " << g.walkerX << "," << g.walkerY;
+}
+
+// The demo's events up to the end of the talk with the gardener, then the player's own: F2 saves
+// through the game's own screen, the walker goes on to the lake, F3 and a double click bring the
+// save back, Escape and Exit end the run.
+class TormvalePlayThrough : public Testing::HostFixture {
+protected:
+	void TearDown() override {
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
+	static void frameHook(Backends::HeadlessSystem &system, void *refCon) {
+		TormvalePlayThrough *t = (TormvalePlayThrough *)refCon;
+		TormvaleEngine &e = *t->engine;
+		const uint32 n = system.frameCount();
+		if (n == t->signFrame)
+			t->atSign = snapshotOf(e);
+		if (n == demoCombineFrame() + 100)
+			for (int16 i = 0; i < e._screenTexts.count(); i++)
+				t->openedTextShowing |= e._screenTexts[i].used && e._screenTexts[i].identifier == "OPENED" &&
+				                        e._screenTexts[i].actorIndex == DemoGame::kWalker;
+		if (n > t->saveKeyFrame && n < t->loadKeyFrame && e._currSceneNum == 40)
+			t->reachedTheLake = true;
+		if (!e._menuActive) {
+			if (n > t->loadKeyFrame && !t->loadedSeen) {
+				t->loaded = snapshotOf(e);
+				t->loadedSeen = true;
+			}
+			if (n <= t->saveKeyFrame)
+				t->beforeSave = snapshotOf(e);
+		}
+		if (n >= t->maxFrames)
+			Engine::quitGame();
+	}
+
+	TormvaleMetaEngine meta;
+	Common::ScopedPtr<TormvaleEngine> engine;
+	uint32 signFrame = 0, saveKeyFrame = 0, loadKeyFrame = 0, maxFrames = 0;
+	GameSnapshot atSign, beforeSave, loaded;
+	bool openedTextShowing = false, reachedTheLake = false, loadedSeen = false;
+};
+
+} // End of anonymous namespace
+
+TEST_F(TormvalePlayThrough, NewGameWalkLookCombineTalkSaveReloadExit) {
+	host().system().setKeepAllFrames(false);
+	ConfMan.setBool("original_menus", true);
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host().gameDir(), events));
+	// The demo's lines up to the gardener's last answer.
+	const uint32 talkDone = demoTalkDoneFrame();
+	Common::String script;
+	for (const char *p = events.c_str(); *p;) {
+		const char *eol = strchr(p, '\n');
+		const Common::String line(p, eol ? eol - p : strlen(p));
+		p = eol ? eol + 1 : p + strlen(p);
+		if (line.hasPrefix("f") && (uint32)atoi(line.c_str() + 1) > talkDone)
+			break;
+		script += line + "\n";
+	}
+	saveKeyFrame = talkDone + 40;
+	loadKeyFrame = saveKeyFrame + 300;
+	const Common::String newestRow = Common::String::format("%d %d", kMenuPanelX + 300, kMenuPanelY + 62 + 5);
+	script += Common::String::format("f%u key 283\n", saveKeyFrame);
+	const char *description = "Garden";
+	for (int i = 0; description[i]; i++)
+		script += Common::String::format("f%u key %d\n", saveKeyFrame + 4 + 2 * i, description[i]);
+	script += Common::String::format("f%u key 13\n", saveKeyFrame + 30);
+	script += Common::String::format("f%u move 630 330\nf%u click 630 330\n", saveKeyFrame + 50, saveKeyFrame + 60);
+	script += Common::String::format("f%u key 284\n", loadKeyFrame);
+	script += Common::String::format("f%u click %s\nf%u click %s\n", loadKeyFrame + 10, newestRow.c_str(),
+	                                 loadKeyFrame + 12, newestRow.c_str());
+	const uint32 escape = loadKeyFrame + 80;
+	script += Common::String::format("f%u key 27\nf%u click 267 347\nf%u key 13\n", escape, escape + 10, escape + 12);
+	ASSERT_TRUE(host().loadEventScript(script));
+	signFrame = kDemoIntroFrames + 400;
+	maxFrames = escape + 300;
+
+	engine.reset(static_cast<TormvaleEngine *>(host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
+	host().system().setFrameHook(&TormvalePlayThrough::frameHook, this);
+	Testing::WarningLog warnings;
+	ASSERT_EQ(Common::kNoError, engine->run().getCode());
+	EXPECT_TRUE(warnings.messages.empty()) << warnings.messages[0].c_str();
+
+	// The run ended by itself after Exit.
+	EXPECT_TRUE(engine->_quitRequested);
+	EXPECT_LT(escape, host().frameCount());
+	EXPECT_GT(maxFrames, host().frameCount());
+	// The walk took the walker from his node to the signpost, which he read aloud: a speech
+	// sound played.
+	EXPECT_EQ(2, atSign.module);
+	EXPECT_EQ(39, atSign.scene);
+	EXPECT_NE(40, atSign.walkerX);
+	bool spoke = false;
+	for (const Testing::PlayedSound &p : host().playedSounds())
+		spoke |= p.type == (int)Audio::Mixer::kSpeechSoundType;
+	EXPECT_TRUE(spoke);
+	// The key used on the box in the bar: the walker says what he found.
+	EXPECT_TRUE(openedTextShowing);
+	// Saved in the garden after the talk: the box opened, the map carried instead of the key and
+	// the box, the second keyword answered.
+	EXPECT_EQ(39, beforeSave.scene);
+	EXPECT_EQ(1, beforeSave.story[0]);
+	EXPECT_EQ(1, beforeSave.story[1]);
+	EXPECT_EQ(11, beforeSave.story[2]);
+	EXPECT_EQ(1, beforeSave.story[3]);
+	EXPECT_EQ(1, beforeSave.keyword);
+	EXPECT_EQ(-1, beforeSave.items[DemoGame::kKeyItem]);
+	EXPECT_EQ(-1, beforeSave.items[DemoGame::kBoxItem]);
+	EXPECT_EQ(1, beforeSave.items[DemoGame::kMapItem]);
+	EXPECT_EQ(1, beforeSave.carried);
+	ExtendedSavegameHeader header;
+	ASSERT_TRUE(engine->readSaveSlotHeader(1, header, false));
+	EXPECT_EQ("Garden", header.description);
+	// The walker went on to the lake; the load brought the garden back as it was saved.
+	EXPECT_TRUE(reachedTheLake);
+	ASSERT_TRUE(loadedSeen);
+	EXPECT_EQ(beforeSave, loaded);
+	EXPECT_EQ(39, engine->_currSceneNum);
 }
 
 TEST(TormvaleGameRuns, TwoRunsShowTheSameFrames) {
