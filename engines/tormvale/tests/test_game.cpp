@@ -177,8 +177,17 @@ protected:
 			for (int16 i = 0; i < e._screenTexts.count(); i++)
 				t->openedTextShowing |= e._screenTexts[i].used && e._screenTexts[i].identifier == "OPENED" &&
 				                        e._screenTexts[i].actorIndex == DemoGame::kWalker;
-		if (n > t->saveKeyFrame && n < t->loadKeyFrame && e._currSceneNum == 40)
+		if (n > t->saveKeyFrame && n < t->loadKeyFrame && e._currSceneNum == 40 && !t->reachedTheLake) {
 			t->reachedTheLake = true;
+			// The story moves on by the lake: its variables, the items and the keywords change.
+			for (int i = 0; i < 4; i++)
+				e.setGlobalScriptVar((int16)(DemoGame::kStoryVar + i), (int16)(20 + i));
+			e._dialogSelectedKeyword = 0;
+			e.removeItemFromInventory(DemoGame::kMapItem);
+			e.addItemToInventory(DemoGame::kKeyItem);
+			if (e._dialogs[0].used && !e._dialogs[0].keywords.empty())
+				e._dialogs[0].keywords[0].enabled = !e._dialogs[0].keywords[0].enabled;
+		}
 		if (!e._menuActive) {
 			if (n > t->loadKeyFrame && !t->loadedSeen) {
 				t->loaded = snapshotOf(e);
