@@ -1202,8 +1202,17 @@ int16 ScriptOpcodes::op_interactActorMessage(Script *script) {
 	return 1;
 }
 
+// The script waits until the actor stands inside the zone (flag 0) or outside it (any other
+// flag); the runner asks the zone at every step.
 int16 ScriptOpcodes::op_setScriptZoneEnterLeaveFlag(Script *script) {
-	return readOperands(script, "E:zoneEnterLeaveFlag E:actorIndex E:zoneIndex");
+	const int16 flag = readExpr(script, "zoneEnterLeaveFlag");
+	const int16 actorIndex = readExpr(script, "actorIndex");
+	const int16 zoneIndex = readExpr(script, "zoneIndex");
+	script->status = kScriptWaitZone;
+	script->waitActorIndex = actorIndex;
+	script->zoneIndex = zoneIndex;
+	script->waitForZoneEnter = flag == 0 ? 1 : 0;
+	return 0;
 }
 
 int16 ScriptOpcodes::op_removeActorFrameSound(Script *script) {

@@ -174,3 +174,50 @@ TEST_F(TormvaleInventoryBar, KeysSteerThePointer) {
 		EXPECT_EQ(c.y, e._mouseY) << c.key;
 	}
 }
+
+TEST_F(TormvaleInventoryBar, TheGameScreenOpensTheBarAlongTheTop) {
+	TormvaleEngine &e = *engine;
+	e._cameraX = e._cameraY = 0;
+	struct Case {
+		const char *name;
+		int16 y;
+		bool stripEnabled, armed;
+		int16 cursor, carried;
+		bool opens, armedAfter;
+	};
+	const Case cases[] = {
+		{ "the strip's lowest row", 81, true, true, 0, 2, true, false },
+		{ "the top row with cursor 12", 0, true, true, 12, 2, true, false },
+		{ "just below the strip: armed", 82, true, false, 0, 2, false, true },
+		{ "not armed", 40, true, false, 0, 2, false, false },
+		{ "another cursor", 40, true, true, 5, 2, false, true },
+		{ "nothing carried", 40, true, true, 0, 0, false, true },
+		{ "the strip switched off", 82, false, false, 0, 2, false, false },
+		{ "the strip switched off, in it", 40, false, true, 0, 2, false, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		e._inventoryItemCursor = -1;
+		e._inventoryStripEnabled = c.stripEnabled;
+		e._updateDirtyRectsFlag = true;
+		e._inventoryArmed = c.armed;
+		e._inventoryWarpPointer = false;
+		e._currMouseCursor = c.cursor;
+		const int16 carried = e._inventoryItemsCount;
+		e._inventoryItemsCount = c.carried;
+		e._clickBoxes.clear();
+		// Inside the bar, Escape closes it.
+		ASSERT_TRUE(host().loadEventScript(Common::String::format("f%u key 27\n", host().frameCount() + 2)));
+		e._mouseX = 10;
+		e._mouseY = c.y;
+		e.handleInput(10, c.y);
+		bool barBoxes = false;
+		for (int16 i = 0; i < e._clickBoxes.count(); i++)
+			barBoxes |= e._clickBoxes[i].used && e._clickBoxes[i].tag == 3 && e._clickBoxes[i].y1 == 41;
+		EXPECT_EQ(c.opens, barBoxes);
+		EXPECT_EQ(c.armedAfter, e._inventoryArmed);
+		EXPECT_FALSE(e._inventoryActive);
+		e._inventoryItemsCount = carried;
+		host().events().clear();
+	}
+}

@@ -18,7 +18,7 @@ using namespace TormvaleFixtures;
 namespace {
 
 // The descriptions' text resource "X_TZONE" (slot 0), an actor animation and a scene program
-// of ten scripts that sleep.
+// of ten scripts that sleep and two that wait at a zone.
 class TormvaleZones : public Testing::HostFixture {
 protected:
 	void SetUp() override {
@@ -26,6 +26,10 @@ protected:
 		Common::Array<Bytes> scripts;
 		for (int i = 0; i < 10; i++)
 			scripts.push_back(Asm().sleep(30000).bytes());
+		// Scripts 10 and 11 wait for actor 0 to enter, or to leave, zone 0, then count in global
+		// variable 1.
+		for (int16 flag = 0; flag < 2; flag++)
+			scripts.push_back(Asm().op(k_op_setScriptZoneEnterLeaveFlag).k(flag).k(0).k(0).incGlobal(1).sleep(30000).bytes());
 		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
 		                              { { "E_TZONE", 0, TextBuilder().item("DOOR", { { "A door" } })
 		                                                    .item("ME", { { "Myself" } })
@@ -36,7 +40,7 @@ protected:
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
 		engine->startUp();
 		engine->clearActors();
-		ASSERT_EQ(10, engine->loadScriptProgram("SM02", 2, 0));
+		ASSERT_EQ(12, engine->loadScriptProgram("SM02", 2, 0));
 		engine->_frameTicks = engine->_animationFrameTicks = 2;
 		engine->_currMouseCursor = 0;
 	}
@@ -290,4 +294,53 @@ TEST_F(TormvaleZones, ClicksWalkTheMainActorOrQueueTheLook) {
 	EXPECT_EQ(300, e._actorSprites[actor].x);
 	EXPECT_EQ(100, e._actorSprites[actor].y);
 	EXPECT_EQ(kScriptRunning, e.getScript(0, 3).status);
+}
+
+TEST_F(TormvaleZones, ScriptsWaitForAnActorToEnterOrLeaveAZone) {
+	TormvaleEngine &e = *engine;
+	const int16 actor = e.addActor("SA02", 0, 4, -1, 100, 100);
+	ASSERT_EQ(0, actor);
+	ASSERT_EQ(0, textZone(280, 90, 320, 120, -1, "DOOR"));
+	const struct {
+		const char *name;
+		int16 script;
+		int16 x, y;   // where the actor stands when the wait begins
+		int16 laterX, laterY; // where it goes after the second step
+		int16 afterSecond, afterThird;
+	} cases[] = {
+		// Already inside: the wait ends at the next step, which goes on to the next instruction.
+		{ "enter, already inside", 10, 300, 100, 300, 100, 1, 1 },
+		{ "enter, from outside", 10, 100, 100, 300, 100, 0, 1 },
+		// The zone's edges lie outside it.
+		{ "enter, on the left edge", 10, 280, 100, 281, 100, 0, 1 },
+		{ "enter, on the bottom edge", 10, 300, 120, 300, 120, 0, 0 },
+		{ "leave, already outside", 11, 100, 100, 100, 100, 1, 1 },
+		{ "leave, from inside", 11, 300, 100, 320, 100, 0, 1 },
+		{ "leave, staying inside", 11, 300, 100, 319, 119, 0, 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		e.setGlobalScriptVar(1, 0);
+		e._actorSprites[actor].x = c.x;
+		e._actorSprites[actor].y = c.y;
+		e.startScript(0, c.script);
+		e.runScripts(0);
+		const Script &s = e.getScript(0, c.script);
+		EXPECT_EQ(kScriptWaitZone, s.status);
+		EXPECT_EQ(actor, s.waitActorIndex);
+		EXPECT_EQ(0, s.zoneIndex);
+		EXPECT_EQ(c.script == 10 ? 1 : 0, s.waitForZoneEnter);
+		EXPECT_EQ(0, e.getGlobalScriptVar(1));
+		e.runScripts(0);
+		EXPECT_EQ(c.afterSecond, e.getGlobalScriptVar(1));
+		e._actorSprites[actor].x = c.laterX;
+		e._actorSprites[actor].y = c.laterY;
+		e.runScripts(0);
+		EXPECT_EQ(c.afterThird, e.getGlobalScriptVar(1));
+		if (c.afterThird) {
+			EXPECT_EQ(-1, s.waitActorIndex);
+			EXPECT_EQ(-1, s.zoneIndex);
+		}
+		e.stopScript(0, c.script);
+	}
 }
