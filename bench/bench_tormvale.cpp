@@ -1,5 +1,6 @@
 // A frame of the tormvale demo (its intro videos, then the garden where the walker walks the path
-// graph, reads the signpost, picks up the key, talks with the gardener and walks on to the lake;
+// graph, reads the signpost, picks up the key, opens the tin box with it in the inventory bar,
+// talks with the gardener and walks on to the lake;
 // a frame a tick of the game's clock), beside the copy of an 8-bit frame of the game's 640 x 480
 // screen.
 #include <stdio.h>
