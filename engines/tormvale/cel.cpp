@@ -7,7 +7,7 @@ AnimationCelReader::AnimationCelReader(const AnimationCel &cel)
 	  _end(cel.data.data() + cel.data.size()), _state(0), _packetsLeft(0), _transparentLeft(0), _literalLeft(0) {
 }
 
-byte AnimationCelReader::readPixel() {
+byte AnimationCelReader::readPixelAfterRun() {
 	for (;;) {
 		switch (_state) {
 		case 0:

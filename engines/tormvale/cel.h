@@ -14,13 +14,25 @@ namespace Tormvale {
 class AnimationCelReader {
 public:
 	explicit AnimationCelReader(const AnimationCel &cel);
-	// The next pixel, 0 for a transparent one; 0 too once the packed bytes are used up.
-	byte readPixel();
+	// The next pixel, 0 for a transparent one; 0 too once the packed bytes are used up. Inside a
+	// run the pixel comes at once; the packet headers between the runs are read out of line.
+	byte readPixel() {
+		if (_state == 3 && _literalLeft > 0) {
+			_literalLeft--;
+			return nextByte();
+		}
+		if ((_state == 2 || _state == 5) && _transparentLeft > 0) {
+			_transparentLeft--;
+			return 0;
+		}
+		return readPixelAfterRun();
+	}
 	int16 getWidth() const { return _width; }
 	int16 getHeight() const { return _height; }
 
 private:
 	byte nextByte() { return _pos < _end ? *_pos++ : 0; }
+	byte readPixelAfterRun();
 
 	int16 _width, _height;
 	const byte *_pos, *_end;
