@@ -62,7 +62,7 @@ byte AnimationCelReader::readPixelAfterRun() {
 }
 
 AnimationCelScalingFilter::AnimationCelScalingFilter(AnimationCelReader &source, int16 scale)
-	: _source(source), _scale(scale), _sourceWidth(source.getWidth()), _sourceHeight(source.getHeight()),
+	: _source(source), _sourceWidth(source.getWidth()), _sourceHeight(source.getHeight()),
 	  _stepX(0), _remainderX(0), _stepY(0), _remainderY(0), _state(0), _column(0), _rowsLeft(0), _sourceLeft(0),
 	  _errorX(0), _errorY(0) {
 	_scaledWidth = (uint16)((int32)_sourceWidth * scale / 100);

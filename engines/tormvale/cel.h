@@ -55,7 +55,6 @@ private:
 	}
 
 	AnimationCelReader &_source;
-	int16 _scale;
 	int16 _sourceWidth, _sourceHeight;
 	uint16 _scaledWidth, _scaledHeight;
 	uint16 _stepX, _remainderX, _stepY, _remainderY;

@@ -22,8 +22,8 @@ enum {
 
 } // End of anonymous namespace
 
-MidiPlayer::MidiPlayer(TormvaleEngine *vm, MidiDriver *driver)
-	: _vm(vm), _driver(driver), _nativeMT32(false), _gm(false), _playing(false), _masterVolume(0), _volume(100) {
+MidiPlayer::MidiPlayer(MidiDriver *driver)
+	: _driver(driver), _nativeMT32(false), _gm(false), _playing(false), _masterVolume(0), _volume(100) {
 	for (int i = 0; i < kChannelCount; i++) {
 		_channels[i] = nullptr;
 		_channelVolumes[i] = kDefaultChannelVolume;

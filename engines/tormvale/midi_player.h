@@ -15,14 +15,13 @@ class MidiParser;
 namespace Tormvale {
 
 class MidiResource;
-class TormvaleEngine;
 
 class MidiPlayer : public MidiDriver {
 public:
 	enum { kChannelCount = 16 };
 
 	// Takes the driver and opens it.
-	MidiPlayer(TormvaleEngine *vm, MidiDriver *driver);
+	explicit MidiPlayer(MidiDriver *driver);
 	~MidiPlayer() override;
 
 	// What the parser sends.
@@ -59,7 +58,6 @@ public:
 	void setGM(bool gm) { _gm = gm; }
 
 private:
-	TormvaleEngine *_vm;
 	MidiChannel *_channels[kChannelCount];
 	MidiDriver *_driver; // owned until close
 	Common::ScopedPtr<MidiParser> _parser;

@@ -24,7 +24,7 @@ void TormvaleEngine::initializeMidi() {
 	MidiDriver *driver = MidiDriver::createMidi(device);
 	if (driver && nativeMT32)
 		driver->property(MidiDriver::PROP_CHANNEL_MASK, 1022);
-	_midiPlayer.reset(new MidiPlayer(this, driver));
+	_midiPlayer.reset(new MidiPlayer(driver));
 	_midiPlayer->setGM(true);
 	_midiPlayer->setNativeMT32(nativeMT32);
 }

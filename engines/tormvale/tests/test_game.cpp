@@ -155,7 +155,8 @@ GameSnapshot snapshotOf(TormvaleEngine &e) {
 	return os << "module " << g.module << " scene " << g.scene << " story " << g.story[0] << "," << g.story[1] << ","
 	          << g.story[2] << "," << g.story[3] << " keyword " << g.keyword << " items " << (int)g.items[0] << ","
 	          << (int)g.items[1] << "," << (int)g.items[2] << " carried " << g.carried << " held " << g.held
-	          << " walker " << g.walkerX << "," << g.walkerY;
+	          << " walker " << g.walkerX << "," << g.walkerY << " keywords " << g.keywordsEnabled[0] << ","
+	          << g.keywordsEnabled[1] << " music " << g.music;
 }
 
 // The demo's events up to the end of the talk with the gardener, then the player's own: F2 saves
@@ -169,11 +170,13 @@ protected:
 	}
 	static void frameHook(Backends::HeadlessSystem &system, void *refCon) {
 		TormvalePlayThrough *t = (TormvalePlayThrough *)refCon;
+		if (!t->engine)
+			return;
 		TormvaleEngine &e = *t->engine;
 		const uint32 n = system.frameCount();
 		if (n == t->signFrame)
 			t->atSign = snapshotOf(e);
-		if (n == demoCombineFrame() + 100)
+		if (n == t->combineFrame + 100)
 			for (int16 i = 0; i < e._screenTexts.count(); i++)
 				t->openedTextShowing |= e._screenTexts[i].used && e._screenTexts[i].identifier == "OPENED" &&
 				                        e._screenTexts[i].actorIndex == DemoGame::kWalker;
@@ -189,7 +192,7 @@ protected:
 				e._dialogs[0].keywords[0].enabled = !e._dialogs[0].keywords[0].enabled;
 		}
 		if (!e._menuActive) {
-			if (n > t->loadKeyFrame && !t->loadedSeen) {
+			if (n > t->loadClickFrame && !t->loadedSeen) {
 				t->loaded = snapshotOf(e);
 				t->loadedSeen = true;
 			}
@@ -202,7 +205,7 @@ protected:
 
 	TormvaleMetaEngine meta;
 	Common::ScopedPtr<TormvaleEngine> engine;
-	uint32 signFrame = 0, saveKeyFrame = 0, loadKeyFrame = 0, maxFrames = 0;
+	uint32 signFrame = 0, combineFrame = 0, saveKeyFrame = 0, loadKeyFrame = 0, loadClickFrame = 0, maxFrames = 0;
 	GameSnapshot atSign, beforeSave, loaded;
 	bool openedTextShowing = false, reachedTheLake = false, loadedSeen = false;
 };
@@ -235,12 +238,14 @@ TEST_F(TormvalePlayThrough, NewGameWalkLookCombineTalkSaveReloadExit) {
 	script += Common::String::format("f%u key 13\n", saveKeyFrame + 30);
 	script += Common::String::format("f%u move 630 330\nf%u click 630 330\n", saveKeyFrame + 50, saveKeyFrame + 60);
 	script += Common::String::format("f%u key 284\n", loadKeyFrame);
+	loadClickFrame = loadKeyFrame + 12;
 	script += Common::String::format("f%u click %s\nf%u click %s\n", loadKeyFrame + 10, newestRow.c_str(),
-	                                 loadKeyFrame + 12, newestRow.c_str());
+	                                 loadClickFrame, newestRow.c_str());
 	const uint32 escape = loadKeyFrame + 80;
 	script += Common::String::format("f%u key 27\nf%u click 267 347\nf%u key 13\n", escape, escape + 10, escape + 12);
 	ASSERT_TRUE(host().loadEventScript(script));
 	signFrame = kDemoIntroFrames + 400;
+	combineFrame = demoCombineFrame();
 	maxFrames = escape + 300;
 
 	engine.reset(static_cast<TormvaleEngine *>(host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));

@@ -49,7 +49,7 @@ protected:
 		ConfMan.setInt("music_volume", 255);
 		ConfMan.setBool("mute", false);
 		driver = new MidiDriver_Recording();
-		player.reset(new MidiPlayer(nullptr, driver));
+		player.reset(new MidiPlayer(driver));
 		player->setGM(true);
 		const Bytes hmp = songHmp();
 		Common::MemoryReadStream stream(hmp.data(), hmp.size());
