@@ -221,6 +221,10 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 	_sceneBlock.assign(_sceneBlockSize, 0);
 	_sceneVariableCount = variables;
 
+	if (_gulvernMode || _engineVersion == 3)
+		midiInitInstanceAt();
+	else
+		midiInitInstance();
 	_currentSoundCue = _lastSoundCue = 0xFFFF;
 	if (!(_blockSound ? vocQueueInit() : soundInit()))
 		return false;
@@ -251,9 +255,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	objFileClose(_objFile);
 	animFileShutdown();
 	soundShutdown();
-	midiPlyrStop();
-	_midiFile.reset();
-	songBufferClose();
+	sceneShutdown();
 	_stringTable.clear();
 	_handleTable.clear();
 	_scriptVariables.clear();
@@ -288,6 +290,8 @@ void NibraEngine::assetsUnload(byte flag) {
 }
 
 void NibraEngine::gameMainLoop(uint16 sceneValue) {
+	if (_engineVersion == 3)
+		midiInitInstance();
 	actorInit(1, 0, 1, 1, kMainScriptOffset, 0, 0, 0, 1);
 	if (_engineVersion == 3)
 		mouseSetActor(nullptr);
@@ -306,8 +310,11 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 	while (running && !shouldQuit()) {
 		beginFrameRequests();
 		const uint16 elapsed = timerTick();
+		midiTrackTickAndRemove();
 		animFileTickCommands();
 		sceneTickEvent();
+		if (_musicPaused != 1)
+			midiPollChannels(elapsed);
 		paletteFadeStep(elapsed);
 		lptKeyboardScanAndProcess();
 		lptKeyToFlags(lastKey);

@@ -26,6 +26,8 @@ bool NibraEngine::sceneOpen() {
 	songBufferOpen();
 	// Without a MIDI device the scene runs silently, paced by the host clock.
 	midiPlyrStart();
+	_musicStarted = 1;
+	midiInitChannels();
 	return true;
 }
 

@@ -168,6 +168,7 @@ void NibraEngine::gameShutdown() {
 		_system->setImGuiCallbacks(OSystem::ImGuiCallbacks());
 	if (_sceneLoaded) {
 		lptKeyboardShutdown();
+		midiShutdown();
 		assetsUnload();
 		_sceneLoaded = 0;
 	}
@@ -215,6 +216,9 @@ uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intr
 		paletteFlag = !intro && !changesLanguage;
 	}
 
+	if (_gulvernMode || _engineVersion == 3)
+		animFileShutdown();
+	midiShutdown();
 	assetsUnload();
 	inputQueueReset();
 	if (_engineVersion != 3)

@@ -169,8 +169,60 @@ public:
 	void songBufferClose();
 	void songSlotsPack();
 	void songSlotsUnpack();
-	// After a scene state is restored: the songs its slots held are loaded again.
-	void songSlotsRestart();
+	void sceneShutdown();
+	// The place of a song channel's song in the song buffer (channel 0 at its start, 1 at its
+	// end), or null; a place found becomes the channel's loaded length.
+	byte *sceneFrameGetPtr(uint16 channel, uint16 length);
+	// Loads a song of the music file into a song channel's end of the buffer; null when it
+	// cannot (the channel's loaded length is then 0).
+	byte *spriteLoadFromFile(uint16 song, uint16 channel);
+	uint16 channelDoneKey(uint i) const { return i < kMusicChannels ? _channelDoneKey[i] : 0; }
+	void setChannelDoneKey(uint i, uint16 key) {
+		if (i < kMusicChannels)
+			_channelDoneKey[i] = key;
+	}
+
+	// --- MIDI clock, timer queues and song channels ---
+	uint16 midiGetInstanceStateSize() const { return 359; }
+	void midiInitInstanceAt();
+	void midiInitInstance();
+	void midiSyncAndScan();
+	void midiFindNext(MidiQueue &queue);
+	void midiQueueAdd(MidiQueue &queue, uint16 key, int16 delay);
+	bool midiQueueRemove(MidiQueue &queue, uint16 key);
+	// Raises the key bits of the entries due at the time, the first due first.
+	void midiQueueFireDue(MidiQueue &queue, int32 now);
+	// The key bit is raised after delay ticks of the MIDI clock, or after delay frames.
+	void midiAddEvent(uint16 key, int16 delay);
+	void midiAddTrack(uint16 key, int16 delay);
+	void midiRemoveTrack(uint16 key);
+	// The frame queue's step: one frame on, its due key bits raised.
+	void midiTrackTickAndRemove();
+	void midiInitChannels();
+	void midiAddTrackEntry(uint16 channel, uint16 songId, uint16 doneKey, byte flags, uint16 markerCount,
+	                       const uint16 *markerKeys);
+	void midiStartChannel(uint16 channel);
+	void midiFinishChannel(uint16 channel);
+	void midiStopAndFireKeys(uint16 channel);
+	void midiStopAndAdvanceChannel(uint16 channel);
+	void midiClearLoadedSong(uint16 channel);
+	void midiSetChannelParam(uint16 channel, byte type, uint16 value, uint16 steps);
+	static int16 midiApproachTarget(int16 current, int16 target, int16 &steps, int16 elapsed);
+	void midiFireClearMarker(uint16 channel, int16 marker);
+	void midiPollSceneEntries();
+	void midiPollChannels(uint16 elapsed);
+	void midiResumeAll();
+	// After a scene state is restored: the songs its slots or its song channels held are loaded
+	// (and the channels' songs played) again.
+	void midiRestartChannels();
+	void musicSetEnabled(byte flag);
+	void midiShutdown();
+	const MidiQueue &eventQueue() const { return _eventQueue; }
+	const MidiQueue &frameQueue() const { return _frameQueue; }
+	const MidiChannelState &midiChannel(uint i) const { return _midiChannels[i & 1]; }
+	uint32 frameCounter() const { return _frameCounter; }
+	byte musicPaused() const { return _musicPaused; }
+	uint32 midiLastTime() const { return _lastMidiTime; }
 	void gameMainLoop(uint16 sceneValue);
 	void processEvents();
 	// Ends the scene's screen; with realizePalette the current palette is applied once more.
@@ -654,6 +706,18 @@ private:
 	void actorFreeTree(uint16 h, uint depth);
 	uint32 timerAdvance();
 	uint16 midiTick(uint32 periods);
+	uint16 midiTickFinish(uint32 previous);
+	void midiQueuesPack(byte *q) const;
+	void midiQueuesUnpack(const byte *q);
+	void midiChannelPack(byte *c, const MidiChannelState &channel) const;
+	void midiChannelUnpack(const byte *c, MidiChannelState &channel);
+	// Instructions: timer queues, song channels, the music switch and the time scale
+	int opFrameKey(Actor *actor, uint32 &pc);
+	int opTickKey(Actor *actor, uint32 &pc);
+	int opRemoveTimedKey(Actor *actor, uint32 &pc);
+	int opSongChannel(Actor *actor, uint32 &pc);
+	int opMusicSwitch(Actor *actor, uint32 &pc);
+	int opTimeScale(Actor *actor, uint32 &pc);
 	void mouseClearButtonEdges();
 	void renderAddDirtyRectMerged(NibraRect rect, uint depth);
 	void dirtyRemove(uint i);
@@ -822,6 +886,11 @@ private:
 	uint32 _midiTime = 0;
 	int32 _midiTimeScale = 1024;
 	Common::ScopedPtr<MidiPlyrDriver> _midiDriver;
+	MidiQueue _eventQueue;         // timed in ticks of the MIDI clock
+	MidiQueue _frameQueue;         // timed in frames
+	uint32 _frameCounter = 1;      // the frame queue's present time as the scene block keeps it
+	MidiChannelState _midiChannels[2];
+	byte _musicStarted = 0;
 
 	// Script machine
 	uint16 _currentActor = 0;

@@ -28,6 +28,25 @@ const uint32 kGulvernWriteIndex = 106;
 const uint16 kQueueEntriesGulvern = 4;
 const uint16 kQueueKeysGulvern = 10;
 const uint32 kKeptKeyBitBytes = 15; // key bits 0 to 119: the live keyboard's
+// The timer queues' section: the frame queue's entries, the MIDI clock queue's, the two
+// present times and the two counts.
+const uint32 kQueuesFrameEntries = 0;
+const uint32 kQueuesEventEntries = 192;
+const uint32 kQueuesLastTime = 384;
+const uint32 kQueuesFrameCounter = 388;
+const uint32 kQueuesEventCount = 392;
+const uint32 kQueuesFrameCount = 394;
+const uint32 kQueuesSize = 396;
+const uint32 kQueueEntryBytes = 6;
+// The MIDI state: the song slots, in the block titles the music channels' volumes and end
+// keys, then the two song channels' records.
+const uint32 kMidiStateChannelsOld = 37;
+const uint32 kMidiStateChannelsBlock = 61;
+const uint32 kChannelRecordSize = 161;
+const uint32 kTrackEntrySize = 27;
+const uint32 kChannelGlides = 135;
+const int16 kPackedVolumeDefault = 25600;
+const int16 kPackedPitchDefault = 5000;
 
 } // End of anonymous namespace
 
@@ -108,12 +127,97 @@ bool NibraEngine::sceneBlockHasAnimation() const {
 	       sceneBlockSection(_layout[8], animRecordSize());
 }
 
+void NibraEngine::midiQueuesPack(byte *q) const {
+	for (uint i = 0; i < MidiQueue::kEntries; i++) {
+		byte *f = q + kQueuesFrameEntries + kQueueEntryBytes * i;
+		WRITE_LE_UINT16(f, _frameQueue.entries[i].key);
+		WRITE_LE_UINT32(f + 2, (uint32)_frameQueue.entries[i].time);
+		byte *m = q + kQueuesEventEntries + kQueueEntryBytes * i;
+		WRITE_LE_UINT16(m, _eventQueue.entries[i].key);
+		WRITE_LE_UINT32(m + 2, (uint32)_eventQueue.entries[i].time);
+	}
+	WRITE_LE_UINT32(q + kQueuesLastTime, _lastMidiTime);
+	WRITE_LE_UINT32(q + kQueuesFrameCounter, _frameCounter);
+	WRITE_LE_UINT16(q + kQueuesEventCount, _eventQueue.count);
+	WRITE_LE_UINT16(q + kQueuesFrameCount, _frameQueue.count);
+}
+
+void NibraEngine::midiQueuesUnpack(const byte *q) {
+	for (uint i = 0; i < MidiQueue::kEntries; i++) {
+		const byte *f = q + kQueuesFrameEntries + kQueueEntryBytes * i;
+		_frameQueue.entries[i].key = READ_LE_UINT16(f);
+		_frameQueue.entries[i].time = (int32)READ_LE_UINT32(f + 2);
+		const byte *m = q + kQueuesEventEntries + kQueueEntryBytes * i;
+		_eventQueue.entries[i].key = READ_LE_UINT16(m);
+		_eventQueue.entries[i].time = (int32)READ_LE_UINT32(m + 2);
+	}
+	_lastMidiTime = READ_LE_UINT32(q + kQueuesLastTime);
+	_frameCounter = READ_LE_UINT32(q + kQueuesFrameCounter);
+	_eventQueue.count = MIN<uint16>(READ_LE_UINT16(q + kQueuesEventCount), MidiQueue::kEntries);
+	_frameQueue.count = MIN<uint16>(READ_LE_UINT16(q + kQueuesFrameCount), MidiQueue::kEntries);
+	_eventQueue.baseTime = (int32)_lastMidiTime;
+	_frameQueue.baseTime = (int32)_frameCounter;
+	midiFindNext(_eventQueue);
+	midiFindNext(_frameQueue);
+}
+
+// A song channel's record: its queued songs (only as many as it holds), then its song count
+// and the volume, rate and pitch glides, each current, target, steps and default.
+void NibraEngine::midiChannelPack(byte *c, const MidiChannelState &channel) const {
+	const uint16 count = MIN<uint16>(channel.entryCount, MidiChannelState::kEntries);
+	for (uint16 i = 0; i < count; i++) {
+		const MidiTrackEntry &e = channel.entries[i];
+		byte *p = c + kTrackEntrySize * i;
+		WRITE_LE_UINT16(p, e.songId);
+		WRITE_LE_UINT16(p + 2, e.doneKey);
+		p[4] = e.flags;
+		WRITE_LE_UINT16(p + 5, e.markerCount);
+		for (uint k = 0; k < MidiTrackEntry::kMarkers; k++)
+			WRITE_LE_UINT16(p + 7 + 2 * k, e.markerKeys[k]);
+	}
+	const int16 words[13] = { (int16)count,
+	                          channel.volume.current, channel.volume.target, channel.volume.steps, kPackedVolumeDefault,
+	                          channel.rate.current, channel.rate.target, channel.rate.steps, channel.baseRate,
+	                          channel.pitch.current, channel.pitch.target, channel.pitch.steps, kPackedPitchDefault };
+	for (uint i = 0; i < 13; i++)
+		WRITE_LE_UINT16(c + kChannelGlides + 2 * i, (uint16)words[i]);
+}
+
+void NibraEngine::midiChannelUnpack(const byte *c, MidiChannelState &channel) {
+	const byte *g = c + kChannelGlides;
+	channel.entryCount = MIN<uint16>(READ_LE_UINT16(g), MidiChannelState::kEntries);
+	for (uint16 i = 0; i < MidiChannelState::kEntries; i++) {
+		MidiTrackEntry &e = channel.entries[i];
+		e = MidiTrackEntry();
+		if (i >= channel.entryCount)
+			continue;
+		const byte *p = c + kTrackEntrySize * i;
+		e.songId = READ_LE_UINT16(p);
+		e.doneKey = READ_LE_UINT16(p + 2);
+		e.flags = p[4];
+		e.markerCount = READ_LE_UINT16(p + 5);
+		for (uint k = 0; k < MidiTrackEntry::kMarkers; k++)
+			e.markerKeys[k] = READ_LE_UINT16(p + 7 + 2 * k);
+	}
+	MidiGlide *glides[3] = { &channel.volume, &channel.rate, &channel.pitch };
+	for (uint i = 0; i < 3; i++) {
+		const byte *w = g + 2 + 8 * i;
+		glides[i]->current = (int16)READ_LE_UINT16(w);
+		glides[i]->target = (int16)READ_LE_UINT16(w + 2);
+		glides[i]->steps = (int16)READ_LE_UINT16(w + 4);
+	}
+	// The rate's default is the rate of the channel's song; the volume's and the pitch's
+	// are fixed.
+	channel.baseRate = (int16)READ_LE_UINT16(g + 2 + 8 + 6);
+}
+
 // The song slots' part of the MIDI state: whether the slots are in use, their count and size,
 // the song of each of the first sixteen, and in the block titles the music channels' volumes
 // and end keys.
 void NibraEngine::songSlotsPack() {
 	const bool blockTitle = _engineVersion == 3 || _gulvernMode;
-	if (!sceneBlockSection(_layout[2], blockTitle ? 61 : 37))
+	const uint32 channels = blockTitle ? kMidiStateChannelsBlock : kMidiStateChannelsOld;
+	if (!sceneBlockSection(_layout[2], channels + 2 * kChannelRecordSize))
 		return;
 	byte *m = _sceneBlock.data() + _layout[2];
 	m[0] = _slotsActive;
@@ -127,11 +231,14 @@ void NibraEngine::songSlotsPack() {
 			WRITE_LE_UINT16(m + 49 + 2 * i, _channelDoneKey[i]);
 		}
 	}
+	for (uint k = 0; k < 2; k++)
+		midiChannelPack(m + channels + kChannelRecordSize * k, _midiChannels[k]);
 }
 
 void NibraEngine::songSlotsUnpack() {
 	const bool blockTitle = _engineVersion == 3 || _gulvernMode;
-	if (!sceneBlockSection(_layout[2], blockTitle ? 61 : 37))
+	const uint32 channels = blockTitle ? kMidiStateChannelsBlock : kMidiStateChannelsOld;
+	if (!sceneBlockSection(_layout[2], channels + 2 * kChannelRecordSize))
 		return;
 	const byte *m = _sceneBlock.data() + _layout[2];
 	_slotsActive = m[0] != 0;
@@ -145,16 +252,8 @@ void NibraEngine::songSlotsUnpack() {
 			_channelDoneKey[i] = READ_LE_UINT16(m + 49 + 2 * i);
 		}
 	}
-}
-
-void NibraEngine::songSlotsRestart() {
-	if (_midiDriver)
-		_midiDriver->musicStopAll(1);
-	if (!_slotsActive)
-		return;
-	for (uint16 slot = 0; slot < MIN<uint16>(_songSlotCount, kSongSlotsRecorded); slot++)
-		if (_slotSong[slot] != 0xFFFF)
-			sceneEntryLoad((uint16)_slotSong[slot], slot);
+	for (uint k = 0; k < 2; k++)
+		midiChannelUnpack(m + channels + kChannelRecordSize * k, _midiChannels[k]);
 }
 
 void NibraEngine::sceneBlockPackRuntimeState() {
@@ -162,6 +261,8 @@ void NibraEngine::sceneBlockPackRuntimeState() {
 		return;
 	byte *b = _sceneBlock.data();
 	const bool blockTitle = _engineVersion == 3 || _gulvernMode;
+	if (sceneBlockSection(_layout[0], kQueuesSize))
+		midiQueuesPack(b + _layout[0]);
 	if (blockTitle && sceneBlockSection(_layout[1], _engineVersion == 3 ? 507 : 108)) {
 		soundQueuePack(b + _layout[1]);
 		if (_engineVersion != 3)
@@ -196,6 +297,8 @@ void NibraEngine::sceneBlockUnpackRuntimeState() {
 		return;
 	const byte *b = _sceneBlock.data();
 	const bool blockTitle = _engineVersion == 3 || _gulvernMode;
+	if (sceneBlockSection(_layout[0], kQueuesSize))
+		midiQueuesUnpack(b + _layout[0]);
 	if (blockTitle && sceneBlockSection(_layout[1], _engineVersion == 3 ? 507 : 108))
 		soundQueueUnpack(b + _layout[1]);
 	if (sceneBlockHasAnimation())
@@ -258,8 +361,9 @@ void NibraEngine::sceneStartWithMusic(uint16 slot) {
 		_midiDriver->musicStopAll(1);
 	environmentUnpackFromXms(slot);
 	_environmentStarts++;
+	midiSyncAndScan();
 	if (!_musicPaused)
-		songSlotsRestart();
+		midiRestartChannels();
 	if (Actor *root = actorGetPtr(0)) {
 		paletteLoadWithFade((uint16)(root->x & 0xFFFF), 0);
 		const byte rotation = (byte)(root->y & 0xFF);

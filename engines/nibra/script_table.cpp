@@ -16,12 +16,12 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	OP(opSpawn), OP(opBackground), OP(opShowHideStartStop), OP(opShowHideStartStop), OP(opShowHideStartStop),
 	OP(opShowHideStartStop), OP(opPositionTest), OP(opPositionTest),
 	// 0x10
-	OP(opPositionTest), OP(opPositionTest), UNK, OP(opRandomBranch), OP(opReorder), OP(opPreloadList), OP(opPreloadList),
+	OP(opPositionTest), OP(opPositionTest), OP(opFrameKey), OP(opRandomBranch), OP(opReorder), OP(opPreloadList), OP(opPreloadList),
 	OP(opQueueSound),
 	// 0x18
-	OP(opRestart), OP(opCallIf), OP(opReturn), OP(opPlayQueuedSounds), UNK, UNK, OP(opTrigger), OP(opSaveEnvironment),
+	OP(opRestart), OP(opCallIf), OP(opReturn), OP(opPlayQueuedSounds), OP(opRemoveTimedKey), OP(opSongChannel), OP(opTrigger), OP(opSaveEnvironment),
 	// 0x20
-	OP(opStartScene), OP(opPalette), UNK, OP(opVariableAdd), UNK, OP(opKeyBitClearRange), OP(opKeyBitIfAtLeast), UNK,
+	OP(opStartScene), OP(opPalette), OP(opMusicSwitch), OP(opVariableAdd), OP(opTimeScale), OP(opKeyBitClearRange), OP(opKeyBitIfAtLeast), UNK,
 	// 0x28
 	OP(opSkipWord), OP(opSkipWord), OP(opLimbList), OP(opJumpRelative), OP(opKeyBitCopy), OP(opSongSlots),
 	OP(opKeyBitIfAtLeastVariable),
@@ -43,7 +43,7 @@ const NibraEngine::OpcodeHandler NibraEngine::kOpcodes[128] = {
 	// 0x60
 	UNK, UNK, UNK, UNK, UNK, UNK, UNK, UNK,
 	// 0x68
-	UNK, UNK, UNK, UNK, UNK, UNK, OP(opYield), UNK,
+	UNK, UNK, UNK, UNK, UNK, UNK, OP(opYield), OP(opTickKey),
 	// 0x70
 	OP(opMove), OP(opMove), OP(opWaitTicks), OP(opNothing), OP(opWaitKeyClear), OP(opKeyBitQuery), OP(opStringSet),
 	OP(opStringSetIndexed),

@@ -109,6 +109,50 @@ void NibraEngine::midiStopSong(uint16 channel) {
 		_midiDriver->musicStopSong(1, channel);
 }
 
+void NibraEngine::sceneShutdown() {
+	midiPlyrStop();
+	_midiFile.reset();
+	songBufferClose();
+	if (_musicStarted && _engineVersion == 3)
+		_waveLeftPercent = _waveRightPercent = 255;
+	_musicStarted = 0;
+}
+
+// The two song channels load their songs at the two ends of the song buffer.
+byte *NibraEngine::sceneFrameGetPtr(uint16 channel, uint16 length) {
+	byte *place = nullptr;
+	if (channel == 0 && !_songBuffer.empty())
+		place = _songBuffer.data();
+	else if (channel == 1 && length <= _songBuffer.size())
+		place = _songBuffer.data() + _songBuffer.size() - length;
+	if (place)
+		_midiChannels[channel].loadedLength = length;
+	return place;
+}
+
+byte *NibraEngine::spriteLoadFromFile(uint16 song, uint16 channel) {
+	// The directory in the tables block holds the file's entries only.
+	if (!_midiFile || song >= _midiEntryCount) {
+		midiClearLoadedSong(channel);
+		return nullptr;
+	}
+	byte entry[kMidiEntryBytes];
+	sceneEntryReadFromXms(entry, song, kMidiEntryBytes);
+	const uint16 length = READ_LE_UINT16(entry);
+	const uint32 offset = READ_LE_UINT32(entry + 2);
+	if (length == 0)
+		return nullptr;
+	byte *place = sceneFrameGetPtr(channel, length);
+	// A short read leaves the buffer as it was.
+	Common::Array<byte> bytes(length);
+	if (!place || !_midiFile->seek(offset, SEEK_SET) || _midiFile->read(bytes.data(), length) != length) {
+		midiClearLoadedSong(channel);
+		return nullptr;
+	}
+	memcpy(place, bytes.data(), length);
+	return place;
+}
+
 void NibraEngine::sceneEntrySetVolume(uint16 channel, uint16 volume) {
 	if (channel >= kMusicChannels)
 		return;

@@ -79,52 +79,61 @@ void NibraEngine::midiSetTimeScale(int16 scale) {
 }
 
 // The frame's time step: the MIDI driver's 10 ms counter paces the frames. The frame waits,
-// taking in the host's events, until the counter moved.
+// taking in the host's events, until the counter moved. The MIDI timer queue's due key bits
+// are raised at the new time.
 uint16 NibraEngine::midiTick(uint32 periods) {
-	if (_midiDriver) {
-		const uint32 previous = _lastMidiTime;
-		for (;;) {
-			_midiTime = _midiDriver->getTimeCounter();
-			if (_engineVersion == 3 ? _midiTime > previous : _midiTime != previous)
-				break;
+	const uint32 previous = _lastMidiTime;
+	if (!_midiDriver) {
+		// Without a MIDI driver the emulated timer itself paces the frame.
+		while (periods == 0) {
 			processEvents();
 			if (shouldQuit())
 				return 0;
 			g_system->delayMillis(1);
+			periods = timerAdvance();
 		}
-		_lastMidiTime = _midiTime;
-		if (_engineVersion == 3) {
-			// The wave output's drift is paid out a step a tick on both driver counters.
-			const int16 step = midiGetCounterAdjustment();
-			if (step != 0)
-				_midiDriver->adjustCounters(step);
-		}
-		int16 elapsed = (int16)(_lastMidiTime - previous);
-		if (elapsed <= 0)
-			elapsed = 1;
-		if (_midiTimeScale != 1024) {
-			int16 scaled = (int16)(((int32)elapsed * _midiTimeScale) >> 10);
-			if (scaled == 0)
-				scaled = 1;
-			if (scaled != elapsed) {
-				_midiTime += scaled - elapsed;
-				_midiDriver->setTimeCounter(_midiTime);
-				_lastMidiTime += scaled - elapsed;
-				elapsed = scaled;
-			}
-		}
-		return (uint16)elapsed;
+		_midiTime = _lastMidiTime = previous + periods;
+		return midiTickFinish(previous);
 	}
-	// Without a MIDI driver the emulated timer itself paces the frame.
-	while (periods == 0) {
+	if (_engineVersion == 3) {
+		// The wave output's drift is paid out a step a tick on both driver counters.
+		const int16 step = midiGetCounterAdjustment();
+		if (step != 0)
+			_midiDriver->adjustCounters(step);
+	}
+	for (;;) {
+		_midiTime = _midiDriver->getTimeCounter();
+		if (_engineVersion == 3 ? _midiTime > previous : _midiTime != previous)
+			break;
 		processEvents();
 		if (shouldQuit())
 			return 0;
 		g_system->delayMillis(1);
-		periods = timerAdvance();
 	}
-	_lastMidiTime += periods;
-	return (uint16)periods;
+	_lastMidiTime = _midiTime;
+	return midiTickFinish(previous);
+}
+
+uint16 NibraEngine::midiTickFinish(uint32 previous) {
+	_eventQueue.baseTime = (int32)_lastMidiTime;
+	int16 elapsed = (int16)(_lastMidiTime - previous);
+	if (elapsed <= 0)
+		elapsed = 1;
+	if (_midiTimeScale != 1024) {
+		int16 scaled = (int16)(((int32)elapsed * _midiTimeScale) >> 10);
+		if (scaled == 0)
+			scaled = 1;
+		if (scaled != elapsed) {
+			_midiTime += scaled - elapsed;
+			if (_midiDriver)
+				_midiDriver->setTimeCounter(_midiTime);
+			_lastMidiTime += scaled - elapsed;
+			_eventQueue.baseTime = (int32)_lastMidiTime;
+			elapsed = scaled;
+		}
+	}
+	midiQueueFireDue(_eventQueue, (int32)_lastMidiTime);
+	return (uint16)elapsed;
 }
 
 } // End of namespace Nibra

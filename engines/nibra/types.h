@@ -181,6 +181,54 @@ struct VocQueueEntry {
 	bool exclusive = false; // newest runtime: one key bit of the list up at a time
 };
 
+// A key bit raised when its time comes; the time is in the queue's own units.
+struct MidiQueueEntry {
+	uint16 key = 0;
+	int32 time = 0;
+};
+
+// A timer queue of key bits: unordered entries, the queue's present time, and the entry due
+// first (999 when the queue is empty).
+struct MidiQueue {
+	enum { kEntries = 32, kNone = 999 };
+	MidiQueueEntry entries[kEntries];
+	uint16 count = 0;
+	int32 baseTime = 0;
+	uint16 nextIndex = 0;
+	int32 nextTime = 0;
+};
+
+// One song queued on a song channel: the key bit raised when it ends (0: none) and the key
+// bits raised by its cue markers 1 to 10.
+struct MidiTrackEntry {
+	enum { kMarkers = 10 };
+	uint16 songId = 0;
+	uint16 doneKey = 0;
+	byte flags = 0;
+	uint16 markerCount = 0;
+	uint16 markerKeys[kMarkers] = {};
+};
+
+// A value that moves linearly towards its target over the time units left in steps.
+struct MidiGlide {
+	int16 current = 0;
+	int16 target = 0;
+	int16 steps = 0;
+};
+
+// One song channel: its playlist (entry 0 plays), the volume (1/256 percent), rate and pitch
+// glides, the rate of the song playing, and the size of the song loaded for it.
+struct MidiChannelState {
+	enum { kEntries = 5 };
+	MidiTrackEntry entries[kEntries];
+	uint16 entryCount = 0;
+	MidiGlide volume;
+	MidiGlide rate;
+	int16 baseRate = 0;
+	MidiGlide pitch;
+	uint16 loadedLength = 0;
+};
+
 // One command of the draw queue: a sprite (or 0x00FFFFFF, the animation picture) at a place.
 struct DrawCommand {
 	int16 x = 0;

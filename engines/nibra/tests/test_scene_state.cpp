@@ -159,7 +159,7 @@ TEST(NibraSceneState, SongSlotsAreKeptAndTheirSongsLoadedAgain) {
 		EXPECT_EQ(e.slotSong(0), 2u) << c.title;
 		EXPECT_EQ(e.slotSong(1), 1u) << c.title;
 		EXPECT_EQ(e.channelVolume(3), c.volumes ? 44 : 70) << c.title;
-		e.songSlotsRestart();
+		e.midiRestartChannels();
 		EXPECT_EQ(0, memcmp(e.songBuffer().data(), songs[2].data(), songs[2].size())) << c.title;
 		EXPECT_EQ(0, memcmp(e.songBuffer().data() + size, songs[1].data(), songs[1].size())) << c.title;
 	}
