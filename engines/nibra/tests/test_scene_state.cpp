@@ -69,6 +69,16 @@ struct StateRig {
 		for (uint16 k : { 5, 70, 130, 199 })
 			e.keyBitSet(k);
 		e.setWaveLeftPercent(44);
+		// Timer queue entries and song-channel entries (of songs the music file does not
+		// hold, so that they stay queued) with glides.
+		e.midiAddTrack(30, 5);
+		e.midiAddTrack(32, -2);
+		e.midiAddEvent(31, 7);
+		const uint16 markers[3] = { 60, 61, 62 };
+		e.midiAddTrackEntry(1, 50, 33, 1, 3, markers);
+		e.midiAddTrackEntry(1, 51, 34, 1, 0, nullptr);
+		e.midiSetChannelParam(1, 3, 4500, 9);
+		e.midiSetChannelParam(0, 4, 80, 12);
 	}
 };
 
@@ -163,6 +173,133 @@ TEST(NibraSceneState, SongSlotsAreKeptAndTheirSongsLoadedAgain) {
 		EXPECT_EQ(0, memcmp(e.songBuffer().data(), songs[2].data(), songs[2].size())) << c.title;
 		EXPECT_EQ(0, memcmp(e.songBuffer().data() + size, songs[1].data(), songs[1].size())) << c.title;
 	}
+}
+
+// Where the timer queues and the song channels lie in the block, and how a damaged block's
+// counts are bounded.
+TEST(NibraSceneState, TimerQueuesAndSongChannels) {
+	struct Case {
+		const char *title;
+		byte version;
+		uint32 channels; // the first song channel's record in the block
+	};
+	const Case cases[] = {
+		{ "vix", 3, 1089 + 61 },
+		{ "gulvern", 0, 689 + 61 },
+		{ "vix", 1, 396 + 37 },
+	};
+	for (const Case &c : cases) {
+		StateRig rig;
+		ASSERT_TRUE(rig.load(c.title, c.version)) << c.title;
+		rig.fill();
+		NibraEngine &e = *rig.engine;
+		e.sceneBlockPackRuntimeState();
+		const byte *b = e.sceneBlock().data();
+		EXPECT_EQ(READ_LE_UINT16(b), 30) << c.title;
+		EXPECT_EQ((int32)READ_LE_UINT32(b + 2), 6) << "frame queue: present time 1, delay 5";
+		EXPECT_EQ((int32)READ_LE_UINT32(b + 8), -1);
+		EXPECT_EQ(READ_LE_UINT16(b + 192), 31);
+		EXPECT_EQ(READ_LE_UINT32(b + 194), 7u);
+		EXPECT_EQ(READ_LE_UINT32(b + 384), e.midiLastTime());
+		EXPECT_EQ(READ_LE_UINT32(b + 388), 1u) << "the frame counter";
+		EXPECT_EQ(READ_LE_UINT16(b + 392), 1) << "MIDI clock queue count";
+		EXPECT_EQ(READ_LE_UINT16(b + 394), 2) << "frame queue count";
+		const byte *ch = b + c.channels;
+		EXPECT_EQ(READ_LE_UINT16(ch + 135), 0) << "channel 0 holds no song";
+		EXPECT_EQ((int16)READ_LE_UINT16(ch + 137), 25600);
+		EXPECT_EQ((int16)READ_LE_UINT16(ch + 139), 80 * 256) << "the volume's target";
+		EXPECT_EQ((int16)READ_LE_UINT16(ch + 141), 12);
+		EXPECT_EQ((int16)READ_LE_UINT16(ch + 143), 25600) << "the volume's default";
+		const byte *ch1 = ch + 161;
+		EXPECT_EQ(READ_LE_UINT16(ch1), 50);
+		EXPECT_EQ(READ_LE_UINT16(ch1 + 2), 33);
+		EXPECT_EQ(ch1[4], 1);
+		EXPECT_EQ(READ_LE_UINT16(ch1 + 5), 3);
+		EXPECT_EQ(READ_LE_UINT16(ch1 + 7 + 4), 62);
+		EXPECT_EQ(READ_LE_UINT16(ch1 + 27), 51);
+		EXPECT_EQ(READ_LE_UINT16(ch1 + 27 + 2), 34);
+		EXPECT_EQ(READ_LE_UINT16(ch1 + 135), 2);
+		EXPECT_EQ((int16)READ_LE_UINT16(ch1 + 135 + 2 + 8 * 1 + 6), 2000) << "the rate's default";
+		EXPECT_EQ((int16)READ_LE_UINT16(ch1 + 135 + 2 + 8 * 2), 5000) << "the pitch";
+		EXPECT_EQ((int16)READ_LE_UINT16(ch1 + 135 + 2 + 8 * 2 + 2), 4500) << "the pitch's target";
+		EXPECT_EQ((int16)READ_LE_UINT16(ch1 + 135 + 2 + 8 * 2 + 4), 9);
+		EXPECT_EQ(READ_LE_UINT16(ch1 + 2 * 27), 0) << "only the entries held are written";
+
+		// Live changes; then the block brings the queues and the channels back.
+		e.midiRemoveTrack(30);
+		e.midiRemoveTrack(31);
+		e.midiStopAndFireKeys(1);
+		e.midiTrackTickAndRemove();
+		e.sceneBlockUnpackRuntimeState();
+		EXPECT_EQ(e.frameQueue().count, 2) << c.title;
+		EXPECT_EQ(e.frameQueue().baseTime, 1);
+		EXPECT_EQ(e.frameQueue().nextIndex, 1) << "the entry due first is searched again";
+		EXPECT_EQ(e.frameQueue().nextTime, -1);
+		EXPECT_EQ(e.eventQueue().count, 1);
+		EXPECT_EQ(e.eventQueue().nextTime, 7);
+		EXPECT_EQ(e.midiChannel(1).entryCount, 2);
+		EXPECT_EQ(e.midiChannel(1).entries[1].doneKey, 34);
+		EXPECT_EQ(e.midiChannel(1).pitch.target, 4500);
+		EXPECT_EQ(e.midiChannel(0).volume.steps, 12);
+
+		// Damaged counts are bounded to the tables.
+		WRITE_LE_UINT16(e.sceneBlockData() + 392, 40);
+		WRITE_LE_UINT16(e.sceneBlockData() + c.channels + 161 + 135, 9);
+		e.sceneBlockUnpackRuntimeState();
+		EXPECT_EQ(e.eventQueue().count, 32);
+		EXPECT_EQ(e.midiChannel(1).entryCount, 5);
+	}
+}
+
+// An environment started again brings back its song channels' songs and the MIDI time it was
+// saved at.
+TEST(NibraSceneState, AStartPlaysTheSongChannelsAgain) {
+	Common::Array<Bytes> songs;
+	Bytes events = NibraFixtures::bytesOf({ 0, 0x90, 60, 100, 0xFF, 0x7F, 0x80, 60, 0, 10, 0xFF, 0x2F, 0 });
+	songs.push_back(NibraFixtures::songRecord(10000, events));
+	songs.push_back(NibraFixtures::songRecord(5000, events));
+	StateRig rig;
+	ASSERT_TRUE(rig.load("vix", 3, false, NibraFixtures::midiFileWith(songs)));
+	NibraEngine &e = *rig.engine;
+	e.timerInit();
+	e.keyBitSet(2);
+	ASSERT_TRUE(e.midiDriver());
+	rig.host.advanceTime(50);
+	e.timerTick();
+	e.midiAddTrackEntry(0, 1, 40, 1, 0, nullptr);
+	e.midiAddEvent(41, 20);
+	EXPECT_TRUE(e.midiDriver()->musicIsSongPlaying(0));
+	e.environmentPackToXms(1);
+	const uint32 saved = e.midiLastTime();
+	e.midiStopAndFireKeys(0);
+	e.midiRemoveTrack(41);
+	e.keyBitClear(40);
+	e.sceneEntryInit(2);
+	e.sceneEntryStop();
+	rig.host.advanceTime(300);
+	e.timerTick();
+	ASSERT_FALSE(e.midiDriver()->musicIsSongPlaying(0));
+	e.requestEnvironments(0, 1, false);
+	e.environmentRequestsAfterFrame();
+	EXPECT_EQ(e.midiChannel(0).entryCount, 1);
+	EXPECT_TRUE(e.midiDriver()->musicIsSongPlaying(0)) << "its song plays again";
+	EXPECT_EQ(e.midiChannel(0).loadedLength, songs[1].size());
+	EXPECT_EQ(e.midiChannel(0).rate.current, 5000);
+	EXPECT_EQ(e.midiDriver()->getTimeCounter(), saved) << "the MIDI clock goes back to the saved time";
+	EXPECT_EQ(e.eventQueue().count, 1);
+	rig.host.advanceTime(150);
+	e.timerTick();
+	EXPECT_FALSE(e.keyBitTest(41));
+	rig.host.advanceTime(60);
+	e.timerTick();
+	EXPECT_TRUE(e.keyBitTest(41)) << "20 ticks after the saved time";
+	// With the music off the songs are not started again.
+	e.midiStopAndFireKeys(0);
+	e.musicSetEnabled(1);
+	e.requestEnvironments(0, 1, false);
+	e.environmentRequestsAfterFrame();
+	EXPECT_EQ(e.midiChannel(0).entryCount, 1);
+	EXPECT_FALSE(e.midiDriver()->musicIsSongPlaying(0));
 }
 
 TEST(NibraSceneState, SaveMasksAndSlots) {
