@@ -324,4 +324,44 @@ void NibraEngine::mouseSetActor(Actor *actor) {
 	_mouseActorId = actor ? actor->scene : 0;
 }
 
+Actor *NibraEngine::mouseGetActor() {
+	if (_mouseActorId == 0)
+		return nullptr;
+	const uint16 h = sceneGetHandle(_mouseActorId);
+	if (h == 0) {
+		// The actor is gone.
+		_mouseActorId = 0;
+		return nullptr;
+	}
+	return actorGetPtr(h);
+}
+
+// The cursor record: the mouse actor and its sprite as found in this frame. Nothing draws a
+// cursor from it; the host's own pointer is shown.
+void NibraEngine::mouseUpdateCursor() {
+	_cursorFlags |= kCursorUpdating;
+	_cursorActor = mouseGetActor();
+	if (_cursorActor && _cursorActor->selector != 0) {
+		_cursorSprite = spriteGetPtr((int16)(_cursorActor->selector & 0xFFFF));
+		if (_cursorSprite) {
+			_cursorSpriteNumber = (uint16)_cursorSprite->number;
+			if (_cursorActor->visible == 0)
+				_cursorFlags |= kCursorHiddenActor;
+		}
+	} else {
+		_cursorSprite = nullptr;
+	}
+	_cursorFlags &= ~kCursorUpdating;
+}
+
+void NibraEngine::actorClearFirstAnimFrameSelector() {
+	for (uint32 h = 1; h <= kActorSlots && h < _actors.size(); h++) {
+		Actor &a = _actors[h];
+		if (a.scene != 0 && a.selector == 0x00FFFFFF) {
+			a.selector = 0;
+			return;
+		}
+	}
+}
+
 } // End of namespace Nibra

@@ -243,6 +243,8 @@ bool NibraEngine::sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16
 
 void NibraEngine::assetsUnload(byte flag) {
 	(void)flag;
+	_cursorActor = nullptr;
+	_cursorSprite = nullptr;
 	_spriteResources.clear();
 	_previousFrame = 0;
 	_spriteCacheEntries.clear();
@@ -319,8 +321,10 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 		lptKeyboardScanAndProcess();
 		lptKeyToFlags(lastKey);
 		actorTickTree(mainHandle);
-		if (_engineVersion == 3)
+		if (_engineVersion == 3) {
 			mouseClearButtonEdges();
+			mouseUpdateCursor();
+		}
 		const uint16 frame = actorGetFrame();
 		if (frame != 0)
 			backgroundTransitionFrames(frame, _previousFrame);
@@ -348,6 +352,7 @@ void NibraEngine::gameMainLoop(uint16 sceneValue) {
 	if (sceneGetHandle(1) != 0)
 		actorFreeSlot(1);
 	lptKeyboardShutdown();
+	sceneBlockPackRuntimeState();
 }
 
 void NibraEngine::mouseClearButtonEdges() {

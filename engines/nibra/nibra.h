@@ -313,6 +313,15 @@ public:
 	byte actorRunScript(uint16 h, bool &descend);
 	byte actorTickTree(uint16 h, uint depth = 0);
 	void mouseSetActor(Actor *actor);
+	Actor *mouseGetActor();
+	void mouseUpdateCursor();
+	enum { kCursorHiddenActor = 0x08, kCursorUpdating = 0x10 };
+	const Actor *cursorActor() const { return _cursorActor; }
+	const SpriteResource *cursorSprite() const { return _cursorSprite; }
+	uint16 cursorSpriteNumber() const { return _cursorSpriteNumber; }
+	uint16 cursorFlags() const { return _cursorFlags; }
+	// The first actor showing the animation picture shows nothing.
+	void actorClearFirstAnimFrameSelector();
 	uint16 mouseActorId() const { return _mouseActorId; }
 	void setFrameTicks(uint16 a, uint16 b, uint16 c, uint16 d) { _frameTicks[0] = a; _frameTicks[1] = b; _frameTicks[2] = c; _frameTicks[3] = d; }
 	uint16 getRandomNumber(uint16 max);
@@ -1021,6 +1030,10 @@ private:
 	bool _leftButtonDown = false, _rightButtonDown = false;
 	bool _leftButtonReleased = false, _rightButtonReleased = false;
 	uint16 _mouseActorId = 0;
+	const Actor *_cursorActor = nullptr;
+	const SpriteResource *_cursorSprite = nullptr;
+	uint16 _cursorSpriteNumber = 0;
+	uint16 _cursorFlags = 0;
 
 	// Mouse and wave settings as the newest runtime's expressions read them
 	int16 _mouseX = 0, _mouseY = 0;

@@ -411,8 +411,10 @@ void NibraEngine::environmentRequestsAfterFrame() {
 	if (_engineVersion == 3 && _animStartedInScene)
 		animFrameShutdown(true);
 	sceneStartWithMusic(_pendingScene);
-	if (_engineVersion == 3 && !ready)
+	if (_engineVersion == 3 && !ready) {
 		animFrameShutdown(true);
+		actorClearFirstAnimFrameSelector();
+	}
 	if (_musicPaused != 1)
 		vocQueuePlayAll();
 	keyBitSet(66);

@@ -1,6 +1,7 @@
 // A scene's packed runtime state: the choice byte picks the runtime version (bits 0-1), the
 // gulvern title (bit 2) and an animation file (bit 3); the rest is laid over the scene block,
-// which is unpacked into the running scene and packed again. Unpacking must keep every count
+// which is unpacked into the running scene, its timer queues and song channels run for a few
+// frames, and packed again. Unpacking must keep every count
 // to its table and every position inside its file.
 
 #include "fuzz.h"
@@ -56,6 +57,11 @@ NibraFixtures::Bytes packedSeed(byte choice) {
 	NibraFixtures::Bytes out;
 	if (e->assetsLoad(0x4000, work.data())) {
 		e->actorInit(2, 0, 1, 1, 20, 3, 4, 0, 0);
+		e->midiAddTrack(30, 5);
+		e->midiAddEvent(31, 7);
+		const uint16 markers[2] = { 40, 41 };
+		e->midiAddTrackEntry(1, 0, 33, 1, 2, markers);
+		e->midiSetChannelParam(1, 4, 50, 20);
 		if (files.object.animationFile) {
 			e->animFileLoadFrame(0, 9, 2);
 			e->animFileTickCommands();
@@ -105,9 +111,16 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 			e->sceneBlockUnpackRuntimeState();
 			if (e->soundCues().size() > e->soundCueCapacity() + 4)
 				abort();
+			if (e->eventQueue().count > 32 || e->frameQueue().count > 32 || e->midiChannel(0).entryCount > 5 ||
+			    e->midiChannel(1).entryCount > 5)
+				abort();
+			e->midiSyncAndScan();
+			e->midiRestartChannels();
 			for (int tick = 0; tick < 4; tick++) {
+				e->midiTrackTickAndRemove();
 				e->animFileTickCommands();
 				e->sceneTickEvent();
+				e->midiPollChannels(7);
 			}
 			e->sceneBlockPackRuntimeState();
 			sum += e->sceneBlock()[0] + e->animStorage().size();

@@ -1,6 +1,7 @@
 // Songs of the music file loaded into the song buffer's slots and played on the music driver:
 // the first byte picks the runtime version and the slot count; the input is MIDIFILE.DAT. Each
-// song is loaded into a slot, played on a channel and sequenced for a few driver ticks.
+// song is loaded into a slot, played on a channel and sequenced for a few driver ticks; then
+// the songs are queued on the two song channels and played in turn.
 
 #include "fuzz.h"
 
@@ -70,6 +71,22 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 			}
 		}
 		e->sceneEntryStop();
+		// The song channels load the songs at the two ends of the buffer and play them in turn.
+		for (uint16 s = 0; s < songs; s++) {
+			const uint16 markers[3] = { 10, 11, 12 };
+			e->midiAddTrackEntry((uint16)(s % 3), s, 20, 1, (uint16)(s % 4), markers);
+		}
+		for (int frame = 0; frame < 12; frame++) {
+			if (Nibra::MidiPlyrDriver *d = e->midiDriver())
+				for (int t = 0; t < 4; t++)
+					d->timeCallback();
+			e->midiPollChannels(4);
+			sum += e->midiChannel(0).entryCount + e->midiChannel(1).loadedLength;
+		}
+		if (e->midiChannel(0).loadedLength > e->songBuffer().size() || e->midiChannel(1).loadedLength > e->songBuffer().size())
+			abort();
+		e->midiStopAndFireKeys(0);
+		e->midiStopAndFireKeys(1);
 	}
 	e->assetsUnload();
 	Fuzz::keep(sum);

@@ -363,4 +363,43 @@ TEST(NibraActorOps, MissingActorsStopTheEngine) {
 	EXPECT_EQ(rig.engine->mouseActorId(), 1);
 }
 
+// The mouse actor and the cursor record the newest runtime fills each frame.
+TEST(NibraActorTree, TheMouseActorAndTheCursorRecord) {
+	Rig rig;
+	ASSERT_TRUE(rig.load(ScriptAssembler().yield(), 3));
+	NibraEngine &e = *rig.engine;
+	EXPECT_EQ(e.mouseGetActor(), nullptr);
+	ASSERT_EQ(e.actorInit(5, 0, 0, 1, 20, 0, 0, 1, 1), 1);
+	e.mouseSetActor(&rig.actor(5));
+	EXPECT_EQ(e.mouseGetActor(), &rig.actor(5));
+	e.mouseUpdateCursor();
+	EXPECT_EQ(e.cursorActor(), &rig.actor(5));
+	ASSERT_NE(e.cursorSprite(), nullptr);
+	EXPECT_EQ(e.cursorSpriteNumber(), 1);
+	EXPECT_EQ(e.cursorFlags(), NibraEngine::kCursorHiddenActor) << "a hidden cursor actor with a sprite was seen";
+	rig.actor(5).selector = 0;
+	rig.actor(5).visible = 1;
+	e.mouseUpdateCursor();
+	EXPECT_EQ(e.cursorSprite(), nullptr);
+	EXPECT_EQ(e.cursorFlags(), NibraEngine::kCursorHiddenActor) << "the flag stays";
+	// The actor is gone: the mouse has none.
+	e.actorFreeTreePc(e.sceneGetHandle(5));
+	EXPECT_EQ(e.mouseGetActor(), nullptr);
+	EXPECT_EQ(e.mouseActorId(), 0);
+}
+
+TEST(NibraActorTree, TheFirstAnimationPictureSelectorIsCleared) {
+	Rig rig;
+	ASSERT_TRUE(rig.load(ScriptAssembler().yield(), 3));
+	NibraEngine &e = *rig.engine;
+	for (uint16 scene : { 3, 4, 5 })
+		ASSERT_EQ(e.actorInit(scene, 0, 1, 1, 20, 0, 0, scene == 3 ? 7 : -1, 1), 1);
+	for (uint16 scene : { 4, 5 })
+		rig.actor(scene).selector = 0x00FFFFFF;
+	e.actorClearFirstAnimFrameSelector();
+	EXPECT_EQ(rig.actor(3).selector, 7u);
+	EXPECT_EQ(rig.actor(4).selector, 0u) << "the first in slot order";
+	EXPECT_EQ(rig.actor(5).selector, 0x00FFFFFFu);
+}
+
 } // End of anonymous namespace

@@ -1,6 +1,7 @@
 // The demo game, written by its fixture and played headless from its own event script: the
 // bird flies, each key of the toy keyboard does its part (the sun's animation with its song,
-// the ball's bounce with the drum, the star with its chime, the tune on the music driver), no
+// the ball's bounce with the drum, the star with its chime, the tune on the music driver a
+// moment after its key, with a star at its end), no
 // warning on the way, and the same frames in a second run.
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct Watch {
 	NibraEngine *engine = nullptr;
 	Common::Array<int16> birdX, ballY;
 	bool sunUp = false, starShown = false;
+	uint starFlights = 0;
 	uint32 notesOn = 0;
 
 	static void hook(Backends::HeadlessSystem &, void *refCon) {
@@ -46,7 +48,9 @@ struct Watch {
 		if (w->ballY.empty() || w->ballY.back() != by)
 			w->ballY.push_back(by);
 		const Actor *star = e.actorGetPtr(e.sceneGetHandle(5));
-		w->starShown |= star && star->visible;
+		const bool shown = star && star->visible;
+		w->starFlights += shown && !w->starShown;
+		w->starShown = shown;
 		// The risen sun: its top colour at the middle of its place high in the strip.
 		if (const byte *f = e.workFrame())
 			w->sunUp |= f[30 * DemoGame::kWidth + 270] >= 80 && f[30 * DemoGame::kWidth + 270] < 96;
@@ -97,7 +101,7 @@ TEST(NibraDemo, PlaysFromItsEventScript) {
 	EXPECT_EQ(tops, 2u);
 	EXPECT_EQ(watch.ballY.back(), 150);
 	EXPECT_TRUE(watch.sunUp);
-	EXPECT_TRUE(watch.starShown);
+	EXPECT_EQ(watch.starFlights, 2u) << "the moon key's star and the star at the tune's end";
 	EXPECT_GE(watch.notesOn, 13u) << "the tune's notes reached the music device";
 	// The sounds: the sun's song twice, the drum twice, the chime once.
 	EXPECT_GE(host.playedSounds().size(), 5u);
