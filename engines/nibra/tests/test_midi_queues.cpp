@@ -526,4 +526,25 @@ TEST(NibraMusicOps, AKeyRaisedLaterStartsATune) {
 	EXPECT_GE(e.midiTimeCounter(), 7u) << "the song lasted 70 ms";
 }
 
+// With the music off the frame loop leaves the song channels alone: the paused song does not
+// count as ended.
+TEST(NibraMusicOps, NoChannelPollWhileTheMusicIsOff) {
+	ScriptAssembler a;
+	a.b(0x1D).b(0x11).w(1).w(41).w(0)
+	    .b(0x22).b(1)
+	    .b(0x12).w(43).w(20)
+	    .waitKeySet(43)
+	    .stop(0);
+	Rig rig;
+	ASSERT_TRUE(rig.load(a));
+	NibraEngine &e = *rig.engine;
+	e.actorFreeSlot(1);
+	rig.host.system().setKeepAllFrames(false);
+	e.gameMainLoop(0);
+	EXPECT_TRUE(e.keyBitTest(43));
+	EXPECT_FALSE(e.keyBitTest(41));
+	EXPECT_EQ(e.midiChannel(0).entryCount, 1);
+	EXPECT_EQ(e.musicPaused(), 1);
+}
+
 } // End of anonymous namespace
