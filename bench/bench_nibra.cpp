@@ -1,7 +1,7 @@
 // A frame of the nibra demo (a meadow with a bird flying over it while the toy keyboard's keys
-// make the sun rise in an animation with its song, a ball bounce to a drum and a star shoot
-// across the sky; a frame each tick of the music driver's clock), beside the copy of a frame of
-// the game's 320 x 200 screen of 8-bit pixels.
+// make the sun rise in an animation with its song, a ball bounce to a drum, a star shoot across
+// the sky and a tune start a moment after its key; a frame each tick of the music driver's
+// clock), beside the copy of a frame of the game's 320 x 200 screen of 8-bit pixels.
 #include <stdio.h>
 
 #include "bench.h"
