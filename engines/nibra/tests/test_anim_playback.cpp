@@ -142,6 +142,25 @@ TEST(NibraAnimPlayback, TheSoundCounterStartsOnTheSecondTickAndStopsWhileHeld) {
 	EXPECT_GT(d->getVocCounter(), running);
 }
 
+// The music switch pauses the sound output with the music; it resumes it only while no held
+// animation shows.
+TEST(NibraAnimPlayback, TheMusicSwitchKeepsAHeldAnimationsSoundPaused) {
+	PlayRig rig;
+	ASSERT_TRUE(rig.load(gulvernFile(8, 8, 25, Bytes(), 0, 20)));
+	NibraEngine &e = *rig.engine;
+	e.animFileLoadFrame(0, 0, 0);
+	e.animFrameSetReady(true);
+	e.musicSetEnabled(1);
+	EXPECT_TRUE(e.soundPaused());
+	e.musicSetEnabled(0);
+	EXPECT_EQ(e.musicPaused(), 0);
+	EXPECT_TRUE(e.soundPaused()) << "the held animation keeps its sound paused";
+	e.animFrameSetReady(false);
+	e.musicSetEnabled(1);
+	e.musicSetEnabled(0);
+	EXPECT_FALSE(e.soundPaused());
+}
+
 TEST(NibraAnimPlayback, TheWaitHoldsAnEarlyFrame) {
 	PlayRig rig;
 	ASSERT_TRUE(rig.load(gulvernFile(8, 8, 10, Bytes(), 0, 20)));

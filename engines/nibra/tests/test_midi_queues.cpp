@@ -43,7 +43,8 @@ struct Rig {
 	Actor *main = nullptr;
 	Common::Array<Bytes> songs;
 
-	bool load(const ScriptAssembler &code, byte version = 3) {
+	// cut: bytes taken off the music file's end (the last song's).
+	bool load(const ScriptAssembler &code, byte version = 3, uint32 cut = 0) {
 		NibraFixtures::SceneFiles files;
 		files.object.code = code.bytes();
 		files.object.keyBitCount = 64;
@@ -51,7 +52,7 @@ struct Rig {
 			return false;
 		songs = songsFor();
 		const Bytes midi = NibraFixtures::midiFileWith(songs);
-		if (!host.writeGameFile("VIX/ENGLISH/MIDIFILE.DAT", midi.data(), midi.size()))
+		if (!host.writeGameFile("VIX/ENGLISH/MIDIFILE.DAT", midi.data(), midi.size() - cut))
 			return false;
 		engine = NibraFixtures::makeEngine(host, "vix", version);
 		engine->gameConfigInit();
@@ -391,6 +392,18 @@ TEST(NibraSongChannels, ASongThatCannotLoad) {
 	EXPECT_EQ(e.midiChannel(1).entryCount, 1);
 	rig.frame(10);
 	EXPECT_TRUE(e.keyBitTest(41));
+}
+
+// A song cut short by the file's end is not loaded and leaves the buffer as it was.
+TEST(NibraSongChannels, ASongCutShortByTheFile) {
+	Rig rig;
+	ASSERT_TRUE(rig.load(ScriptAssembler().yield(), 3, 2));
+	const Common::Array<byte> before = rig.engine->songBuffer();
+	rig.engine->midiAddTrackEntry(1, 3, 0, 1, 0, nullptr);
+	EXPECT_EQ(rig.engine->midiChannel(1).entryCount, 1);
+	EXPECT_EQ(rig.engine->midiChannel(1).loadedLength, 0);
+	EXPECT_EQ(rig.engine->songBuffer(), before);
+	EXPECT_FALSE(rig.driver().musicIsSongPlaying(1));
 }
 
 TEST(NibraSongChannels, TheMusicSwitch) {
