@@ -93,7 +93,7 @@ const RoomObject kRoomObjects[kRoomObjectCount] = {
 	{ -2, "cheese pizza", 0, 0, 0, 0, 0, 0, 0 }, // 77
 	{ 0, "stairs", 76, 37, 175, 78, 5, 168, 92 }, // 78
 	{ 0, "couch", NO_BOX }, // 79
-	{ 0, "guitar", NO_BOX }, // 80
+	{ 0, "guitar", 18, 84, 41, 123, 6, 52, 124 }, // 80
 	{ 0, "chair", NO_BOX }, // 81
 	{ 0, "laundry basket", NO_BOX }, // 82
 	{ -2, "school clothes", NO_BOX }, // 83
@@ -207,7 +207,7 @@ const RoomObject kRoomObjects[kRoomObjectCount] = {
 	{ -2, "candy bar", NO_BOX }, // 191
 	{ -2, "extension cord", NO_BOX }, // 192
 	{ -2, "plon kit", NO_BOX }, // 193
-	{ 11, "car", NO_BOX }, // 194
+	{ 11, "car", 0, 90, 60, 149, 6, 40, 140 }, // 194
 	{ 11, "outlet", NO_BOX }, // 195
 	{ 11, "lamp post", NO_BOX }, // 196
 	{ 11, "lamp posts", NO_BOX }, // 197
@@ -403,16 +403,16 @@ const RoomObject kRoomObjects[kRoomObjectCount] = {
 	{ 17, "guard", NO_BOX }, // 387
 	{ 17, "guard", NO_BOX }, // 388
 	{ 17, "symbol", NO_BOX }, // 389
-	{ 38, "exit", NO_BOX }, // 390
+	{ 38, "exit", 290, 40, 319, 120, 2, 300, 110 }, // 390
 	{ -2, "Liora", NO_BOX }, // 391
-	{ 38, "rag", NO_BOX }, // 392
+	{ 38, "rag", 100, 20, 130, 60, 4, 126, 137 }, // 392
 	{ 38, "equipment", NO_BOX }, // 393
 	{ 38, "speaker", NO_BOX }, // 394
 	{ 38, "guard", NO_BOX }, // 395
 	{ 38, "guard", NO_BOX }, // 396
 	{ 38, "pipes", NO_BOX }, // 397
 	{ 38, "hypno-board", NO_BOX }, // 398
-	{ 39, "exit", NO_BOX }, // 399
+	{ 39, "exit", 290, 60, 319, 149, 2, 300, 140 }, // 399
 	{ 39, "hinges", NO_BOX }, // 400
 	{ 39, "locks", NO_BOX }, // 401
 	{ 39, "door", NO_BOX }, // 402

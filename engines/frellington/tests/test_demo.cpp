@@ -1,8 +1,8 @@
 // The demo game, written by its fixture and played headless from its own event script as
 // tavrino plays it: found by the detection as a game of the project's own, the menu's last
 // line starting the planning dialog, the ideas until the list is written, the dollars given, the
-// stairs opened and
-// taken, the town map's north quarter visited and left, Fennick walking, a save and a load; and the same frames in a second run.
+// guitar picked up, the stairs opened and taken, the town map's north quarter visited and left,
+// Fennick walking, a save and a load; and the same frames in a second run.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@ struct DemoPlay {
 	Common::Array<uint32> frameCrcs;
 	Common::Array<uint32> sounds;
 	int room = -1, actor = -1, merrifestListRoom = -1, fennickX = -1, fennickDollars = -1;
+	int guitarInRoom = -1, guitarCarried = -1, bexelGuitars = -1;
 	bool sawDialog = false, sawMenu = false, sawNorthQuarter = false, savedFirstSlot = false;
+	bool saidGuitarLine = false;
 	FrellingtonEngine *engine = nullptr;
 
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
@@ -43,6 +45,7 @@ struct DemoPlay {
 			r->sawDialog = r->sawDialog || r->engine->_gameState == kStateDialog;
 			r->sawMenu = r->sawMenu || r->engine->_gameState == kStateMenu;
 			r->sawNorthQuarter = r->sawNorthQuarter || r->engine->_currentRoomNumber == 101;
+			r->saidGuitarLine = r->saidGuitarLine || (r->engine->_isTextVisible && r->engine->_currentText == "My guitar! The show needs music.");
 		}
 	}
 };
@@ -78,6 +81,9 @@ void playDemo(DemoPlay &run, Common::String *firstWarning) {
 	run.fennickX = fe->_fennickX;
 	run.fennickDollars = fe->getFennickInventoryItemQuantity(28);
 	run.merrifestListRoom = fe->getObjectRoom(47);
+	run.guitarInRoom = fe->getObjectRoom(80);
+	run.guitarCarried = fe->getObjectRoom(46);
+	run.bexelGuitars = fe->getBexelInventoryItemQuantity(46);
 	run.engine = nullptr;
 	for (const Testing::PlayedSound &s : host.playedSounds())
 		run.sounds.push_back(s.atMillis);
@@ -94,6 +100,11 @@ TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) 
 	EXPECT_TRUE(first.sawDialog);
 	// Bexel gave his five dollars to Fennick.
 	EXPECT_EQ(5, first.fennickDollars);
+	// Bexel picked the guitar up by the couch: it left the basement for his things, with his line.
+	EXPECT_EQ((int)kRoomNowhere, first.guitarInRoom);
+	EXPECT_EQ((int)kRoomInventory, first.guitarCarried);
+	EXPECT_EQ(1, first.bexelGuitars);
+	EXPECT_TRUE(first.saidGuitarLine);
 	// The stairs led up to the town map and its north quarter, and its return buttons home.
 	EXPECT_TRUE(first.sawNorthQuarter);
 	EXPECT_EQ(0, first.room);
