@@ -2,7 +2,8 @@
 #include "fixtures/demo_game.h"
 
 // The frellington demo: the game menu in the basement, the planning dialog with its ideas, the
-// stairs, a trip over the town map and back, Fennick across the room, a save and a load.
+// guitar picked up, the stairs, a trip over the town map and back, Fennick across the room, a
+// save and a load.
 const DemoWriter kFrellingtonDemos[] = {
 	{ "frellington", &FrellingtonFixtures::writeDemoGame, &FrellingtonFixtures::demoSettingLines },
 	{ nullptr, nullptr, nullptr }
