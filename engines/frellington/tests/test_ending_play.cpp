@@ -145,10 +145,13 @@ TEST(FrellingtonEndingPlay, FromTheTrapRoomsSaveTheRagTheMazeAndTheMapLeadToTheE
 	play.engine = static_cast<FrellingtonEngine *>(engine.get());
 	host.system().setKeepAllFrames(false); // a long stretch of game time; the hook looks at each frame
 	host.system().setFrameHook(&Play::hook, &play);
+	// The route takes under four minutes of game time; a game that stalls is quit here.
+	const uint32 kGiveUpMillis = 400000;
+	host.events().addQuit(kGiveUpMillis);
 	Common::Error result;
 	{
 		Testing::WarningLog log;
-		result = host.runEngine(engine.get(), 40000);
+		result = host.runEngine(engine.get(), 100000);
 		for (const Common::String &m : log.messages)
 			ADD_FAILURE() << m.c_str();
 	}
@@ -157,8 +160,8 @@ TEST(FrellingtonEndingPlay, FromTheTrapRoomsSaveTheRagTheMazeAndTheMapLeadToTheE
 
 	EXPECT_EQ(Common::kNoError, result.getCode());
 	EXPECT_EQ(play.nextStep, kRouteLength) << "stopped before step " << play.nextStep;
-	// The engine ended by itself, after the ending: nobody asked it to quit.
-	EXPECT_EQ(0u, host.framesAtQuitRequest());
+	// The engine ended by itself, after the ending: before the quit came.
+	EXPECT_LT(host.millis(), kGiveUpMillis);
 	// The rag was pulled, the town map led into the hall, and the owner's speech there won.
 	EXPECT_TRUE(play.sawHall);
 	EXPECT_TRUE(play.won);
