@@ -32,6 +32,11 @@ void GameLogic::r38_refreshRoomBackground() {
 	if (_r38_flags & kVillainsCaught) {
 		_engine->drawRoomImageToBackground("backg2.pcx", 0, 0);
 		_engine->setStaticRoomObjectPosition(38, 2, 2, 166, 94);
+	} else if (_r38_flags & kSecondTrapDone) {
+		// Liora went into her trap: a reload shows the room as the trap left it, without her.
+		_engine->setStaticRoomObjectPosition(38, 1, 1, -1, 72);
+		_engine->moveObjectToNowhere(kLiora);
+		_engine->drawRoomImageToBackground("nolior.pcx", 168, 76);
 	} else if (_r35_flags & kLioraFree) {
 		_engine->setStaticRoomObjectPosition(38, 1, 1, 220, 98);
 		_engine->moveObjectToRoom(kLiora, 38);

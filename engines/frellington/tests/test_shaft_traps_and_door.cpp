@@ -305,6 +305,9 @@ TEST_F(FrellingtonTrapRoom, TheRoomShowsLioraOnceSheIsFreeAndTheCaughtVillainsAt
 	} cases[] = {
 		{ 0x00, 0x00, true, kRoomNowhere, -1, -1, 0 },
 		{ 0x01, 0x00, true, 38, 220, -1, 0 },
+		{ 0x01, 0x02, true, 38, 220, -1, 0 },
+		// After Liora's trap (a saved game loaded there): she stays gone, her place empty.
+		{ 0x01, 0x06, true, kRoomNowhere, -1, -1, 0 },
 		{ 0x01, 0x0E, false, kRoomNowhere, -1, 166, kSecondBackground },
 	};
 	for (const auto &c : cases) {
@@ -321,6 +324,7 @@ TEST_F(FrellingtonTrapRoom, TheRoomShowsLioraOnceSheIsFreeAndTheCaughtVillainsAt
 		EXPECT_EQ(staticX(1), c.static1X) << int(c.r38);
 		EXPECT_EQ(staticX(2), c.static2X) << int(c.r38);
 		EXPECT_EQ(background(300, 140), c.background) << int(c.r38);
+		EXPECT_EQ(background(168, 76), (c.r38 & 0x0C) == 0x04 ? 51 : c.background) << int(c.r38);
 	}
 	EXPECT_EQ(staticY(2), 94);
 }
