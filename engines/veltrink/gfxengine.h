@@ -60,7 +60,7 @@ public:
 	void toggleMouseCursor(int type) override;
 	uint8 getVerbAreaType() const override { return _verbAreaType; }
 	bool transitionStateBusy() const override;
-	bool isVerbsTabActive() const;
+	bool isVerbsTabActive() const override;
 	void setScrollStep(uint8 mode, int16 value) override;
 	void updateSaveLoadDialog(SaveInfo &info) override;
 

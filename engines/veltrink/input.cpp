@@ -463,9 +463,10 @@ const uint16 kTrigger = 0x100;
 
 } // End of anonymous namespace
 
-InputHandler *InputHandler::create(Common::Platform platform, Common::EventManager *eventMan, GraphicsEngine *gfx) {
+InputHandler *InputHandler::create(Common::Platform platform, Common::EventManager *eventMan, GraphicsEngine *gfx,
+                                   const UI *ui) {
 	if (platform == Common::kPlatformConsoleCD)
-		return new SCDInputHandler(eventMan, gfx);
+		return new SCDInputHandler(eventMan, gfx, ui);
 	return nullptr;
 }
 

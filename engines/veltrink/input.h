@@ -133,6 +133,7 @@ private:
 };
 
 class GraphicsEngine;
+class UI;
 struct GameState;
 
 // Host events to the console controller's button words, once a frame, with the light gun
@@ -149,8 +150,10 @@ public:
 		bool updateGun;
 	};
 
-	// The console CD handler for that platform; none for any other.
-	static InputHandler *create(Common::Platform platform, Common::EventManager *eventMan, GraphicsEngine *gfx);
+	// The console CD handler for that platform; none for any other. The user interface (none
+	// before the game proper) tells the mouse control which of the game's menus is shown.
+	static InputHandler *create(Common::Platform platform, Common::EventManager *eventMan, GraphicsEngine *gfx,
+	                            const UI *ui);
 
 	InputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx);
 	~InputHandler() override;
@@ -193,7 +196,7 @@ protected:
 
 class SCDInputHandler : public InputHandler {
 public:
-	SCDInputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx);
+	SCDInputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx, const UI *ui);
 	~SCDInputHandler() override;
 
 	void enableLightGun(bool enable) override { _lightGunRequested = enable; }
@@ -207,13 +210,21 @@ public:
 
 	// The steps of the four save slots on the load screen, by the used slots' bits.
 	static void slotSteps(uint16 usedSlots, int16 steps[4]);
+	// The region set in force: 0 to 7, -1 for none.
+	int32 regionSet() const { return _regionSet; }
 
 private:
+	// The set for the game proper's screen: the dialog's wait, the verbs tab, the keyboards.
+	int32 gameRegionSet();
+	void addGameRegions(int32 set);
+
 	bool _lightGunActive;
 	bool _lightGunRequested;
 	Common::Point _lightGunLastRealPos;
+	const UI *_ui;
 	uint16 _trackedRows;
 	uint16 _cancelRows;
+	uint16 _verbAreaType;
 	Common::ScopedPtr<MouseTracker> _tracker;
 	Common::ScopedPtr<MouseTracker> _prevTracker;
 	MouseHandler::EventMapping _menuMapping;

@@ -3,6 +3,7 @@
 #include "veltrink/input.h"
 #include "veltrink/presentation.h"
 #include "veltrink/records.h"
+#include "veltrink/ui.h"
 
 #include <assert.h>
 
@@ -26,12 +27,28 @@ const uint8 scdKeyConfigs[6][3] = {
 
 const uint8 kMenuMode = MouseHandler::kTrackMove | MouseHandler::kTrackLeftClick | MouseHandler::kTrackRightClick |
                         MouseHandler::kTrackReturn;
+// The flash light follows a click or a drag of the left button.
+const uint8 kDragMode = MouseHandler::kTrackLeftClick | MouseHandler::kTrackLeftDrag;
+
+// The region sets of the game proper.
+enum {
+	kSetDialog = 3,
+	kSetFlashLight = 4,
+	kSetVerbs = 5,
+	kSetPhoneKeypad = 6,
+	kSetLetterKeyboard = 7
+};
+
+// The verbs tab's rows are 9 pixels apart from y 143, or 159 for the other verb area type.
+const int16 kVerbRowHeight = 9;
+const int16 kVerbsY = 143;
+const int16 kVerbsYOtherType = 159;
 
 } // End of anonymous namespace
 
-SCDInputHandler::SCDInputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx)
+SCDInputHandler::SCDInputHandler(Common::EventManager *eventMan, GraphicsEngine *gfx, const UI *ui)
 	: InputHandler(eventMan, gfx), _lightGunActive(false), _lightGunRequested(false), _lightGunLastRealPos(0, 0),
-	  _trackedRows(0), _cancelRows(0), _dragMapping(0x01, 0x02, 0x04, 0x08, 0, 0, 0, 0) {
+	  _ui(ui), _trackedRows(0), _cancelRows(0), _verbAreaType(0), _dragMapping(0x01, 0x02, 0x04, 0x08, 0, 0, 0, 0) {
 	for (const InputEvent &e : kSCDEvents)
 		_inputEvents.push_back(e);
 	_menuMapping = _dragMapping;
@@ -86,12 +103,41 @@ void SCDInputHandler::slotSteps(uint16 usedSlots, int16 steps[4]) {
 	}
 }
 
+int32 SCDInputHandler::gameRegionSet() {
+	if (!_ui)
+		return -1;
+	// The dialog box waits for a button.
+	if (_ui->dialogStep() == 5)
+		return kSetDialog;
+	// The verbs tab or a keyboard is drawn.
+	if ((int16)_ui->verbsStep() <= 99)
+		return -1;
+	const uint16 mode = _ui->verbInterfaceMode();
+	if (mode == UI::kModeVerbs || mode == UI::kModeFlashLight) {
+		const int32 set = kSetVerbs - mode;
+		uint16 rows = _ui->rowCount();
+		uint16 cancelRows = _ui->pageRows();
+		if (_ui->pageMode() == 2)
+			rows = cancelRows = _ui->page2WrapRow();
+		const uint16 type = _gfx->getVerbAreaType();
+		if (set == _regionSet && (rows != _trackedRows || cancelRows != _cancelRows || type != _verbAreaType))
+			_regionSet = -1;
+		_trackedRows = rows;
+		_cancelRows = cancelRows;
+		_verbAreaType = type;
+		return _trackedRows != 0 && _gfx->transitionStateBusy() ? set : -1;
+	}
+	_trackedRows = 0;
+	if (mode != UI::kModePhoneKeypad && mode != UI::kModeLetterKeyboard)
+		return -1;
+	return _gfx->transitionStateBusy() ? (int32)(mode + 4) : -1;
+}
+
 void SCDInputHandler::updateMouseRegions(const GameState &state, bool enabled) {
 	static const int16 kTitleProcs[] = { 9, 10, 11 };
 	int32 newSet = -1;
-	// The title's menus; the game's own menus (dialog, verbs tab, keyboards) come with the verb
-	// interface.
 	if (enabled && state.moduleState == 1 && state.moduleStep == 2) {
+		// The title's menus.
 		for (int i = 0; i < ARRAYSIZE(kTitleProcs); i++) {
 			if (state.frameProc == kTitleProcs[i])
 				newSet = i;
@@ -101,6 +147,8 @@ void SCDInputHandler::updateMouseRegions(const GameState &state, bool enabled) {
 				_regionSet = -1;
 			_trackedRows = (uint16)state.config.lightGunUsage;
 		}
+	} else if (enabled && state.moduleState == 5) {
+		newSet = gameRegionSet();
 	}
 	if (newSet == _regionSet)
 		return;
@@ -151,9 +199,62 @@ void SCDInputHandler::updateMouseRegions(const GameState &state, bool enabled) {
 		                                     (int16)(_trackedRows != 0 ? 1 : 3), &_cancelMapping));
 		break;
 	default:
+		addGameRegions(newSet);
 		break;
 	}
-	_mouseHandler->gotoLastPos(newSet == 5 && _trackedRows == _cancelRows ? 8 : 6);
+	if (newSet != kSetDialog)
+		_mouseHandler->gotoLastPos(newSet == kSetVerbs && _trackedRows == _cancelRows ? 8 : 6);
+}
+
+void SCDInputHandler::addGameRegions(int32 set) {
+	typedef MouseHandler::TraceRegion Region;
+	typedef MouseHandler::ControllerEvent Press;
+	const uint8 press = MouseHandler::kEventPress;
+	switch (set) {
+	case kSetDialog: // the dialog box waits: left draws, right selects
+		_menuMapping.leftButton = Press(press, 0x40);
+		_menuMapping.rightButton = Press(press, 0x20);
+		_mouseHandler->addTraceRegion(Region(0, 0, 256, 224, 256, 224, 0, 0, nullptr, 0, -1, -1, 0, 0, &_menuMapping));
+		break;
+	case kSetFlashLight: {
+		// The light follows the pointer in cells of two pixels; the verbs below are set 5's.
+		_mouseHandler->addTraceRegion(
+		    Region(15, 5, 220, 126, 2, 2, 0, 0, _tracker.get(), kDragMode, -19, -14, 2, 2, &_dragMapping));
+		_prevTracker.reset(_tracker.release());
+		_tracker.reset(new MouseTracker(this, kSetVerbs));
+		addGameRegions(kSetVerbs);
+		break;
+	}
+	case kSetVerbs: {
+		_menuMapping.leftButton = Press(press, 0x40);
+		_cancelMapping.rightButton = Press(press, 0x20);
+		const int16 y = _verbAreaType != 0 ? kVerbsYOtherType : kVerbsY;
+		_mouseHandler->addTraceRegion(Region(16, y, 224, (uint16)(kVerbRowHeight * _trackedRows), 224, kVerbRowHeight, 0, 0,
+		                                     _tracker.get(), kMenuMode, 0, 0, 1, 1, &_menuMapping));
+		_mouseHandler->addTraceRegion(Region(16, y, 224, (uint16)(kVerbRowHeight * _cancelRows), 224,
+		                                     (uint16)(kVerbRowHeight * _cancelRows), 0, 0, nullptr, 0, -1, -1, 0, 0,
+		                                     &_cancelMapping));
+		break;
+	}
+	case kSetPhoneKeypad: // three columns of four keys
+		_menuMapping.leftButton = Press(press, 0x40);
+		_menuMapping.rightButton = Press(press, 0x20);
+		_mouseHandler->addTraceRegion(Region(200, 151, 41, 57, 9, 9, 7, 7, _tracker.get(), kMenuMode, 0, 0, 1, 1, &_menuMapping));
+		break;
+	case kSetLetterKeyboard: { // two rows of 13 letters, then the bottom row's keys
+		const MouseTracker *t = _tracker.get();
+		_menuMapping.leftButton = Press(press, 0x40);
+		_menuMapping.rightButton = Press(press, 0x20);
+		_mouseHandler->addTraceRegion(Region(25, 161, 206, 30, 14, 14, 2, 2, t, kMenuMode, 0, 0, 1, 1, &_menuMapping));
+		_mouseHandler->addTraceRegion(Region(25, 193, 46, 14, 14, 14, 2, 0, t, kMenuMode, 0, 2, 1, 1, &_menuMapping));
+		_mouseHandler->addTraceRegion(Region(72, 193, 46, 14, 46, 14, 0, 0, t, kMenuMode, 4, 2, 3, 1, &_menuMapping));
+		_mouseHandler->addTraceRegion(Region(121, 193, 62, 14, 62, 14, 0, 0, t, kMenuMode, 7, 2, 4, 1, &_menuMapping));
+		_mouseHandler->addTraceRegion(Region(185, 193, 46, 14, 46, 14, 0, 0, t, kMenuMode, 11, 2, 3, 1, &_menuMapping));
+		break;
+	}
+	default:
+		break;
+	}
 }
 
 void SCDInputHandler::mouseTrackingCallback(int id, Common::Point &pos) const {
@@ -167,6 +268,32 @@ void SCDInputHandler::mouseTrackingCallback(int id, Common::Point &pos) const {
 		break;
 	case 2:
 		pos.y = (int16)CLIP<long>(_gfx->getAnimParameter(32, kAnimScriptStep) >> 2, 0, 4);
+		break;
+	case kSetFlashLight:
+		if (_ui) {
+			// Cells of two pixels over the light's area.
+			const UI::FlashLightStatus &light = _ui->getFlashLightStatus();
+			pos.x = (int16)((CLIP<int32>(light.x >> 16, -71, 69) + 72) >> 1);
+			pos.y = (int16)((CLIP<int32>(light.y >> 16, -39, 37) + 40) >> 1);
+		}
+		break;
+	case kSetVerbs:
+		pos.y = _ui ? _ui->hilite() : 0;
+		break;
+	case kSetPhoneKeypad:
+		// Keys stand in every other cell of every other row of the layout.
+		if (_ui) {
+			const int k = _ui->keyIndex() % 12;
+			pos.x = (int16)CLIP((k - 7) / 2, 0, 2);
+			pos.y = (int16)CLIP(_ui->keyIndex() / 12, 0, 3);
+		}
+		break;
+	case kSetLetterKeyboard:
+		if (_ui) {
+			const int k = _ui->keyIndex() % 52;
+			pos.x = (int16)CLIP((k - 27) / 2, 0, 12);
+			pos.y = (int16)CLIP(_ui->keyIndex() / 52, 0, 2);
+		}
 		break;
 	default:
 		pos.y = 0;

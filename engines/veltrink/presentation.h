@@ -121,6 +121,8 @@ public:
 	virtual uint8 getVerbAreaType() const = 0;
 	// True while a transition started by transitionCommand still runs.
 	virtual bool transitionStateBusy() const = 0;
+	// True once the verbs tab is fully shown.
+	virtual bool isVerbsTabActive() const = 0;
 	// Modes 0 to 3 set a scroller's direction and speed; 4 and 5 one step of scroller mode & 3.
 	virtual void setScrollStep(uint8 mode, int16 value) = 0;
 	// Writes the four slot lines of the save and load window from the record.

@@ -15,10 +15,6 @@ namespace Veltrink {
 
 namespace {
 
-const uint16 kIdle = 0xFFFF;
-// The prompt's step while the verb menu waits for input.
-const uint8 kPromptStep = 103;
-
 // Where the light may go, in 16.16 pixels from the centre: x from -71 up to 69, y from -39
 // up to 37, both ends exclusive at the top.
 const int32 kFlashLightMinX = -71 * 0x10000;
@@ -35,11 +31,16 @@ UI::UI(GraphicsEngine *gfx, CmdQueue *queue, const ResourcePointer *scd, FanTran
 	: _gfx(gfx), _queue(queue), _scd(scd), _translator(translator), _dialogColor(0), _dialogLineY(0),
 	  _headLineYOffset(0), _speaker(0), _lineEnd(0), _textEnded(false), _textPos(0), _dialogNumber(0), _textStart(0),
 	  _textBase(0), _cursorFrame(0), _cursorDelay(0), _scriptTextResource(nullptr), _scriptTextSize(0), _text(nullptr),
-	  _textIsScripts(true), _controllerConfig(0),
-	  _progress1(-1), _interpreterMode(0), _verbIndex(0), _videoPhoneMode(0), _inputStringLength(0), _selectedVerb(0),
-	  _lastHilite(0), _restoreHilite(0), _verbInterfaceMode(kModeVerbs), _keyboardTransition(false),
+	  _textIsScripts(true), _controllerConfig(0), _progress1(-1), _interpreterMode(0), _page1MoreRow(0), _page2Offset(0),
+	  _page1LastRow(0), _page2WrapRow(0), _verbIndex(0), _pageRows(0), _pageMode(0), _videoPhoneMode(0), _inputX(0),
+	  _inputPos(0), _inputStringLength(0), _cursorBlink(0), _cursorTimer(0), _selectedVerb(0), _keyIndex(0),
+	  _keyRowWidth(0), _keyBaseX(0), _keyBaseY(0), _lastHilite(0), _restoreHilite(0), _hilite(0), _rowCount(0),
+	  _verbInterfaceMode(kModeVerbs), _keySpriteX(0), _keySpriteY(0), _keyboardTransition(false),
 	  _scriptVerbsArray(nullptr), _scriptSentenceArray(nullptr), _progress2(kIdle) {
 	memset(_printBuffer, 0, sizeof(_printBuffer));
+	memset(_verbJob, 0, sizeof(_verbJob));
+	memset(_cursorJob, 0, sizeof(_cursorJob));
+	memset(_typed, 0, sizeof(_typed));
 }
 
 // The dialog box ---------------------------------------------------------------------------
@@ -273,14 +274,6 @@ void UI::setVerbInterfaceMode(uint16 mode) {
 	}
 }
 
-bool UI::drawVerbs() {
-	error("%s(): The verbs tab is not there yet", "drawVerbs");
-}
-
-bool UI::verbsTabInputPrompt(const InputState &) {
-	error("%s(): The verbs tab is not there yet", "verbsTabInputPrompt");
-}
-
 void UI::moveFlashLight() {
 	if (_verbInterfaceMode != kModeFlashLight)
 		return;
@@ -314,7 +307,7 @@ uint8 UI::checkFlashLightPos(int16 column, int16 row) const {
 }
 
 bool UI::canSaveHere() const {
-	return _videoPhoneMode == 0 && _verbInterfaceMode <= kModeFlashLight && (_progress2 & 0xFF) == kPromptStep;
+	return _videoPhoneMode == 0 && _verbInterfaceMode <= kModeFlashLight && (_progress2 & 0xFF) == kStepInput;
 }
 
 void UI::saveState(Common::WriteStream *stream, SaveFlags flags) const {

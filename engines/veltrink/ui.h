@@ -1,9 +1,11 @@
 #ifndef VELTRINK_UI_H
 #define VELTRINK_UI_H
 
-// The game core's user interface on the console screen: the verbs tab and its keyboards'
-// modes, the flash light the player moves over a dark picture while the verbs are offered, and
-// the interface's block of a save.
+// The game core's user interface on the console screen: the dialog box, the verbs tab with its
+// two pages and highlight bar, the letter keyboard and phone keypad that take its place when
+// the game wants a typed word, the flash light the player moves over a dark picture while the
+// verbs are offered, and the interface's block of a save. Everything is a step machine that a
+// frame advances by one step.
 
 #include "common/stream.h"
 #include "common/types.h"
@@ -62,7 +64,8 @@ public:
 	uint16 verbInterfaceMode() const { return _verbInterfaceMode; }
 	const FlashLightStatus &getFlashLightStatus() const { return _flashLight; }
 
-	// One frame of opening the verbs tab, and one frame of its prompt; true when done.
+	// One frame of opening the verbs tab (or the keyboard that replaces it), and one frame of
+	// its prompt; true when done. The prompt's answer is then getSelectedVerb.
 	bool drawVerbs();
 	bool verbsTabInputPrompt(const InputState &input);
 
@@ -80,7 +83,40 @@ public:
 	void saveState(Common::WriteStream *stream, SaveFlags flags) const;
 	void loadState(Common::ReadStream *stream, SaveFlags flags);
 
+	// What the mouse control lays its regions by: the two step machines, the tab's rows and
+	// pages, and the highlighted row and key.
+	int16 dialogStep() const { return _progress1; }
+	uint16 verbsStep() const { return _progress2; }
+	uint8 rowCount() const { return _rowCount; }
+	uint8 pageRows() const { return _pageRows; }
+	uint8 pageMode() const { return _pageMode; }
+	uint8 page2WrapRow() const { return _page2WrapRow; }
+	int8 hilite() const { return _hilite; }
+	uint8 keyIndex() const { return _keyIndex; }
+	// The typed cells (0 none) and the cursor's cell.
+	const uint8 *typed() const { return _typed; }
+	int16 inputPos() const { return _inputPos; }
+
+	static const int kTypedBytes = 30;
+
 private:
+	// Steps of the verbs tab and the keyboards, and the flag bits above them.
+	enum {
+		kIdle = 0xFFFF,
+		kStepPrompt = 100,
+		kStepInput = 103,
+		kStepClose = 104,
+		kStepSwapPage = 109,
+		kStepKeyPress = 256,
+		kStepKeyType = 257,
+		kStepPrint = 512,
+		kFlagAnswerTyped = 0x80,
+		kFlagKeyPress = 0x100,
+		kFlagPrinting = 0x200,
+		kFlagWaitKeySprite = 0x400,
+		kFlagResultAfterWait = 0x800
+	};
+
 	void printDialogStringHead();
 	void printDialogStringBody();
 	bool checkStringPrintProgress();
@@ -89,6 +125,52 @@ private:
 	void openPageTransition();
 	// The byte at index i of the current dialog text; the text end past the script's texts.
 	uint8 textByte(uint32 i) const;
+	// The byte at offset of the script's texts; the end code past them.
+	uint8 scriptTextByte(uint32 offset) const;
+
+	// Commands for the queue, each started at once.
+	void queuePrint(uint32 address);
+	void queueCommand(uint16 command);
+	void queueSelectionSound();
+	void queuePalette(uint32 address);
+
+	bool isKeyboard() const { return _verbInterfaceMode == kModePhoneKeypad || _verbInterfaceMode == kModeLetterKeyboard; }
+	bool sentenceEmpty() const { return !_scriptSentenceArray || _scriptSentenceArray->pos() == 0; }
+	uint8 verbCount() const { return _scriptVerbsArray ? _scriptVerbsArray->pos() : 0; }
+	void setPageLayout();
+	// Verbs tab steps, and the keyboards'; each answers whether the opening is done.
+	bool drawVerbsTab();
+	bool drawKeyboard();
+	bool closeVerbsTab();
+	bool closeKeyboard();
+
+	// The verbs tab.
+	uint8 drawVerb(uint8 row);
+	void printVerbJob(uint8 row);
+	void drawHiliteVerb(bool on);
+	void verbTabSwapPage();
+	void verbSelect();
+	void verbsTabHandleInput(const InputState &input);
+	void handleFlashLight(uint16 held);
+	void moveHiliteVerb(uint8 pressed);
+
+	// The keyboards.
+	uint8 keyAt(int index, bool &inside) const;
+	bool verbsTabMoveHilite(int &index);
+	void moveKeyHilite(int step);
+	void adjustHilitePos();
+	bool verbSelect2();
+	bool verbSelect2checkSelection(uint16 offset) const;
+	void verbSelect2setResult();
+	void virtKeybStart();
+	void virtKeybPrint();
+	void virtKeybBackspace();
+	// Deletes the character before the cursor (or under it on the last place); false when
+	// there was none.
+	bool deleteTyped();
+	bool drawUnderscoreString();
+	void drawUnderscoreCursor();
+	void printCursorJob(uint8 x, uint8 color);
 
 	GraphicsEngine *_gfx;
 	CmdQueue *_queue;
@@ -116,13 +198,35 @@ private:
 	uint8 _controllerConfig;
 	int16 _progress1;
 	uint16 _interpreterMode;
+	uint8 _page1MoreRow;
+	uint8 _page2Offset;
+	uint8 _page1LastRow;
+	uint8 _page2WrapRow;
 	uint8 _verbIndex;
+	uint8 _pageRows;
+	uint8 _pageMode;
 	uint16 _videoPhoneMode;
+	uint8 _inputX;
+	int16 _inputPos;
 	uint16 _inputStringLength;
+	uint8 _cursorBlink;
+	uint8 _cursorTimer;
 	int8 _selectedVerb;
+	uint8 _keyIndex;
+	uint8 _keyRowWidth;
+	uint8 _keyBaseX;
+	uint8 _keyBaseY;
 	uint8 _lastHilite;
 	uint8 _restoreHilite;
+	int8 _hilite;
+	uint8 _rowCount;
+	uint8 _verbJob[50];
+	uint8 _cursorJob[12];
+	uint8 _typed[kTypedBytes];
+	ResourcePointer _keyLayout;
 	uint16 _verbInterfaceMode;
+	int16 _keySpriteX;
+	int16 _keySpriteY;
 	bool _keyboardTransition;
 	ScriptArray *_scriptVerbsArray;
 	ScriptArray *_scriptSentenceArray;

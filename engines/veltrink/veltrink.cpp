@@ -99,7 +99,7 @@ Common::Error VeltrinkEngine::startUp() {
 	_saveLoad.reset(new SaveLoadManager(this));
 	_cmdQueue.reset(new CmdQueue(this));
 	_ui.reset(new UI(_gfx.get(), _cmdQueue.get(), &_scd, _translator.get()));
-	_input.reset(InputHandler::create((Common::Platform)_gameDescription.platform, _eventMan, _gfx.get()));
+	_input.reset(InputHandler::create((Common::Platform)_gameDescription.platform, _eventMan, _gfx.get(), _ui.get()));
 	if (!_input)
 		return Common::kUnknownError;
 	_actionSeq.reset(new ActionSequenceHandler(this, _scd, _gameDescription.version != 0));

@@ -180,7 +180,7 @@ protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
 		gfx.reset(new RecordingGraphics(vmInfo));
-		input.reset(InputHandler::create(Common::kPlatformConsoleCD, g_system->getEventManager(), gfx.get()));
+		input.reset(InputHandler::create(Common::kPlatformConsoleCD, g_system->getEventManager(), gfx.get(), nullptr));
 		ASSERT_TRUE((bool)input);
 	}
 	// One frame with these events.
@@ -196,7 +196,7 @@ protected:
 };
 
 TEST_F(VeltrinkInput, OnlyTheConsolePlatformHasAHandler) {
-	EXPECT_EQ(nullptr, InputHandler::create(Common::kPlatformDOS, g_system->getEventManager(), gfx.get()));
+	EXPECT_EQ(nullptr, InputHandler::create(Common::kPlatformDOS, g_system->getEventManager(), gfx.get(), nullptr));
 }
 
 TEST_F(VeltrinkInput, ButtonConfigurations) {
