@@ -8,6 +8,7 @@
 #include "common/config-manager.h"
 
 #include "fixtures/mock_presentation.h"
+#include "fixtures/verbs_rig.h"
 #include "veltrink/input.h"
 #include "veltrink/records.h"
 #include "veltrink/saveload.h"
@@ -306,6 +307,179 @@ TEST_F(VeltrinkInput, MouseControlOfTheTitleMenus) {
 	state.moduleStep = 1;
 	frame({});
 	EXPECT_FALSE(input->mouseHandler().isActive());
+}
+
+// The game proper's menus under mouse control: the input handler over the verb interface.
+class VeltrinkInputGame : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		reset();
+	}
+	void reset() {
+		input.reset();
+		rig.reset(new VerbsRig());
+		input.reset(InputHandler::create(Common::kPlatformConsoleCD, g_system->getEventManager(), &rig->gfx, rig->ui.get()));
+		state.config.mouseControl = 1;
+		state.moduleState = 5;
+	}
+	// One frame: the input, then the interface with it; true when the prompt has answered.
+	bool frame(std::initializer_list<Common::Event> events = {}) {
+		for (const Common::Event &e : events)
+			host().system().queueEvent(e);
+		input->update(state);
+		return rig->frame(state.inputState.pressedMapped, state.inputState.heldMapped);
+	}
+	int32 regionSet() const { return static_cast<SCDInputHandler *>(input.get())->regionSet(); }
+	Common::Point tracked(int id) const {
+		Common::Point p(-5, -5);
+		input->mouseTrackingCallback(id, p);
+		return p;
+	}
+
+	Common::ScopedPtr<VerbsRig> rig;
+	Common::ScopedPtr<InputHandler> input;
+	GameState state;
+};
+
+TEST_F(VeltrinkInputGame, RegionSetsFollowTheScreenShown) {
+	struct Case {
+		const char *name;
+		int verbs;           // 0: no menu opened
+		uint16 mode;
+		bool dialog;         // a dialog waits for its button
+		bool tabShown;       // the transition manager holds the tab
+		bool mouseControl;
+		int32 set;
+	};
+	const Case cases[] = {
+		{ "nothing shown", 0, UI::kModeVerbs, false, true, true, -1 },
+		{ "the dialog waits", 0, UI::kModeVerbs, true, false, true, 3 },
+		{ "the verbs tab", 3, UI::kModeVerbs, false, true, true, 5 },
+		{ "the verbs tab still sliding", 3, UI::kModeVerbs, false, false, true, -1 },
+		{ "the verbs tab with the flash light", 3, UI::kModeFlashLight, false, true, true, 4 },
+		{ "the phone keypad", 9, UI::kModeVerbs, false, true, true, 6 },
+		{ "the letter keyboard", 10, UI::kModeVerbs, false, true, true, 7 },
+		{ "mouse control off", 3, UI::kModeVerbs, false, true, false, -1 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		state.config.mouseControl = c.mouseControl ? 1 : 0;
+		if (c.verbs == 3)
+			rig->offer({ "LOOK", "TAKE", "USE" });
+		else if (c.verbs == 9)
+			rig->offer({ "123", "55", "4444", "5", "6", "7", "8", "9", "10" });
+		else if (c.verbs == 10)
+			rig->offer({ "OPEN", "TAKE", "LOOK", "USE", "GIVE", "PUSH", "PULL", "TALK", "MOVE", "K" });
+		rig->ui->setVerbInterfaceMode(c.mode);
+		if (c.verbs)
+			rig->settle();
+		if (c.dialog) {
+			rig->offer({ "Hello", "there" });
+			for (int i = 0; i < 30 && rig->ui->dialogStep() != 5; i++)
+				rig->ui->displayDialog(2, 0, 0);
+			ASSERT_EQ(5, rig->ui->dialogStep());
+		}
+		rig->gfx.transitionBusy = c.tabShown;
+		input->update(state);
+		EXPECT_EQ(c.set, regionSet());
+		EXPECT_EQ(c.set != -1, input->mouseHandler().isActive());
+	}
+}
+
+TEST_F(VeltrinkInputGame, AClickOnAVerbWalksTheBarThereAndSelectsIt) {
+	rig->offer({ "LOOK", "TAKE", "USE" });
+	rig->settle();
+	rig->gfx.transitionBusy = true;
+	frame();
+	ASSERT_EQ(5, regionSet());
+	// The third row: the bar goes down twice, every other frame, then the click selects.
+	bool done = frame({ mouseEvent(Common::EVENT_LBUTTONDOWN, 100, 143 + 2 * 9 + 4) });
+	done = frame({ mouseEvent(Common::EVENT_LBUTTONUP, 100, 143 + 2 * 9 + 4) }) || done;
+	Common::Array<int> rows;
+	for (int i = 0; i < 20 && !done; i++) {
+		done = frame();
+		// Chosen, the tab slides out.
+		if (rig->ui->getSelectedVerb() != 0)
+			rig->gfx.transitionBusy = false;
+		if (rows.empty() || rows.back() != rig->ui->hilite())
+			rows.push_back(rig->ui->hilite());
+	}
+	EXPECT_TRUE(done);
+	EXPECT_EQ(3, rig->ui->getSelectedVerb());
+	EXPECT_TRUE(rows == Common::Array<int>({ 1, 2 }));
+}
+
+TEST_F(VeltrinkInputGame, ARightClickBacksOutOfTheSentence) {
+	rig->offer({ "LOOK", "TAKE", "USE" });
+	rig->sentence.write(0, 4);
+	rig->sentence.pos() = 1;
+	rig->settle();
+	rig->gfx.transitionBusy = true;
+	frame();
+	// The right button cancels over the page's rows only.
+	frame({ mouseEvent(Common::EVENT_RBUTTONDOWN, 100, 143 + 7 * 9 + 2) });
+	frame({ mouseEvent(Common::EVENT_RBUTTONUP, 100, 143 + 7 * 9 + 2) });
+	for (int i = 0; i < 6; i++)
+		frame();
+	EXPECT_EQ(0, rig->ui->getSelectedVerb());
+	frame({ mouseEvent(Common::EVENT_RBUTTONDOWN, 100, 145) });
+	frame({ mouseEvent(Common::EVENT_RBUTTONUP, 100, 145) });
+	for (int i = 0; i < 6 && rig->ui->getSelectedVerb() == 0; i++)
+		frame();
+	EXPECT_EQ(-1, rig->ui->getSelectedVerb());
+}
+
+TEST_F(VeltrinkInputGame, TrackersReportTheGameCursors) {
+	// The verbs tab: the highlighted row.
+	rig->offer({ "LOOK", "TAKE", "USE" });
+	rig->settle();
+	rig->press(0x02);
+	EXPECT_EQ(Common::Point(0, 1), tracked(5));
+	// The flash light in cells of two pixels, clipped to its area.
+	for (int i = 0; i < 71; i++)
+		rig->ui->moveFlashLight(-0x10000, 0);
+	for (int i = 0; i < 36; i++)
+		rig->ui->moveFlashLight(0, 0x10000);
+	EXPECT_EQ(Common::Point(0, 38), tracked(4));
+	for (int i = 0; i < 139; i++)
+		rig->ui->moveFlashLight(0x10000, 0);
+	rig->ui->moveFlashLight(0x8000, 0);
+	EXPECT_EQ(Common::Point(70, 38), tracked(4));
+	EXPECT_EQ(Common::Point(0, 0), tracked(9));
+
+	struct Case {
+		const char *name;
+		bool letters;
+		char key;
+		Common::Point pos;
+	};
+	const Case cases[] = {
+		{ "the letter keyboard's first key", true, 'A', Common::Point(0, 0) },
+		{ "the last of the first row", true, 'M', Common::Point(12, 0) },
+		{ "the second row", true, 'P', Common::Point(2, 1) },
+		{ "the delete key", true, '\t', Common::Point(4, 2) },
+		{ "the end key", true, '\b', Common::Point(11, 2) },
+		{ "the keypad's 0", false, '0', Common::Point(1, 3) },
+		{ "its 1", false, '1', Common::Point(0, 0) },
+		{ "its #", false, '#', Common::Point(2, 3) },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		VerbsRig r;
+		if (c.letters)
+			r.offer({ "OPEN", "TAKE", "LOOK", "USE", "GIVE", "PUSH", "PULL", "TALK", "MOVE" });
+		else
+			r.offer({ "123", "55", "4444", "5", "6", "7", "8", "9", "10" });
+		r.settle();
+		r.goToKey((uint8)c.key, c.letters ? 26 : 6);
+		Common::ScopedPtr<InputHandler> h(
+		    InputHandler::create(Common::kPlatformConsoleCD, g_system->getEventManager(), &r.gfx, r.ui.get()));
+		Common::Point p;
+		h->mouseTrackingCallback(c.letters ? 7 : 6, p);
+		EXPECT_EQ(c.pos, p);
+	}
 }
 
 TEST(VeltrinkInputSlots, SlotStepsOfTheLoadScreen) {
