@@ -527,6 +527,85 @@ TEST_F(VeltrinkEngineTest, MainStateTwoRunsTheScriptAndWaitsForItsCommands) {
 		EXPECT_EQ(expected[i], flags[i]) << "frame " << i;
 }
 
+// The first script offers two verbs; the player takes the second on the verbs tab with the
+// keys, and the next run's statements of that verb are carried out over the following frames.
+TEST_F(VeltrinkEngineTest, TheVerbsTabAnswersTheScriptsMenu) {
+	Assembler a;
+	a.label("main").op(30, "v1").op(10).w(40);
+	a.label("v1").op(30, "v2").op(56).w(0x10).op(10).w(41);
+	a.label("v2").op(30, "tail").op(56).w(0x20).op(32).op(5).w(12).op(32).op(74).w(3).op(31).op(15).w(16);
+	a.label("tail").op(10).w(42);
+	Bytes script = a.build();
+	script.resize(0x3800, 0);
+	script.resize(0x3830, 0xFF);
+	const char *look = "LOOK", *take = "TAKE";
+	for (int i = 0; i < 4; i++) {
+		script[0x3810 + i] = (uint8)look[i];
+		script[0x3820 + i] = (uint8)take[i];
+	}
+	ASSERT_TRUE(host().writeGameFile("SP06.BIN", script.data(), script.size()));
+
+	VeltrinkEngine *e = startedEngine();
+	host().system().setKeepAllFrames(false);
+	GameState state;
+	state.moduleState = 5;
+	state.gameMode = -1;
+	VeltrinkEngine::FrameClock clock;
+	auto key = [&](Common::EventType type, Common::KeyCode code) {
+		Common::Event ev;
+		ev.type = type;
+		ev.kbd = Common::KeyState(code);
+		host().system().queueEvent(ev);
+	};
+	auto runUntilPrompt = [&]() {
+		for (int i = 0; i < 200 && !((state.mainStateFlags & kMainAwaitInput) && e->ui()->verbsStep() == 103); i++)
+			e->runFrame(state, clock);
+	};
+	// The first run plays music 40 and offers the two verbs: the tab opens, its rows printed.
+	runUntilPrompt();
+	ASSERT_EQ(2, state.mainState);
+	ASSERT_EQ(103, e->ui()->verbsStep());
+	EXPECT_TRUE(provider.sound->calls.contains("fm 40 1 1"));
+	EXPECT_TRUE(provider.gfx->printed.contains(
+	    Common::String::format("\xFC%c\xF9\x01\xFE\x04\xFB\x10%cLOOK", 0, 0)));
+	EXPECT_TRUE(provider.gfx->calls.contains("transition 0xd"));
+	EXPECT_TRUE(e->canSaveGameStateCurrently());
+
+	// Down, then C (select in the first button layout). A key read at the end of a frame is
+	// the interface's input in the next.
+	auto press = [&](Common::KeyCode code) {
+		key(Common::EVENT_KEYDOWN, code);
+		e->runFrame(state, clock);
+		key(Common::EVENT_KEYUP, code);
+		e->runFrame(state, clock);
+	};
+	press(Common::KEYCODE_DOWN);
+	runUntilPrompt();
+	EXPECT_EQ(1, e->ui()->hilite());
+	press(Common::KEYCODE_c);
+	EXPECT_EQ(2, e->ui()->getSelectedVerb());
+	provider.sound->calls.clear();
+	for (int i = 0; i < 40 && !provider.sound->calls.contains("fm 42 1 1"); i++)
+		e->runFrame(state, clock);
+	// The tab closed; the second verb's statements ran: its sound, three frames, its effect,
+	// then the statement after the verbs.
+	EXPECT_TRUE(provider.gfx->calls.contains("transition 0xe"));
+	const Common::StringArray &sound = provider.sound->calls;
+	ASSERT_TRUE(sound.contains("fm 42 1 1"));
+	Common::StringArray order;
+	for (const Common::String &c : sound) {
+		if (c == "pcm 12 -1" || c == "fm 16 0 2" || c == "fm 42 1 1")
+			order.push_back(c);
+	}
+	EXPECT_TRUE(order == Common::StringArray({ "pcm 12 -1", "fm 16 0 2", "fm 42 1 1" }));
+	// The sentence is done and cut back; the next run offers the verbs again and the tab
+	// reopens on the verb taken.
+	runUntilPrompt();
+	EXPECT_EQ(0, e->scriptEngine()->array(ScriptEngine::kArraySentence).pos());
+	EXPECT_EQ(2, e->scriptEngine()->array(ScriptEngine::kArrayVerbs).pos());
+	EXPECT_EQ(1, e->ui()->hilite());
+}
+
 TEST_F(VeltrinkEngineTest, LightGunCalibration) {
 	VeltrinkEngine *e = startedEngine();
 	GameState state;
