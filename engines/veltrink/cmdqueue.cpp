@@ -113,10 +113,6 @@ ResourcePointer CmdQueue::resolve(uint32 address) const {
 	return _vm->module()->getPtr((int)address);
 }
 
-void CmdQueue::unavailable(const char *name) {
-	error("%s(): Command %d needs a part of the game that is not there", name, _cmd);
-}
-
 void CmdQueue::m_end(const uint16 *&p) {
 	(void)p;
 	reset();

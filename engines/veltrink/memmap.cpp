@@ -205,10 +205,6 @@ MemAccessHandler::MemAccessHandler(VeltrinkEngine *vm, SaveLoadManager *saveLoad
 	: _vm(vm), _saveLoad(saveLoad), _state(nullptr) {
 }
 
-void MemAccessHandler::unavailable(const char *name, uint16 address) const {
-	error("%s(): Address 0x%04X needs a part of the game that is not there", name, address);
-}
-
 uint16 MemAccessHandler::readWord(uint16 address) {
 	switch (address) {
 	case 0x7908: // the shooting sequence's result record

@@ -75,9 +75,6 @@ public:
 	void writeWord(uint16 address, uint16 value);
 
 private:
-	// An address whose value belongs to a part of the game core that is not there.
-	void unavailable(const char *name, uint16 address) const;
-
 	VeltrinkEngine *_vm;
 	SaveLoadManager *_saveLoad;
 	GameState *_state;

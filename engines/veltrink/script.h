@@ -135,8 +135,6 @@ private:
 	void m_waitForStartButton(const uint16 *&p);
 	void m_palOps(const uint16 *&p);
 	void m_clearTextInputLine(const uint16 *&p);
-	// A command whose part of the game core is not there to carry it out.
-	void unavailable(const char *name);
 
 	// Spare zero words after the buffer: a command cut short by a refused write reads zeros.
 	static const int kSpareWords = 4;
