@@ -431,6 +431,29 @@ TEST_F(VeltrinkInputGame, ARightClickBacksOutOfTheSentence) {
 	EXPECT_EQ(-1, rig->ui->getSelectedVerb());
 }
 
+TEST_F(VeltrinkInputGame, TheDialogsButtonsComeAtOnce) {
+	// The pointer last rested over the verbs tab; the dialog's wait does not walk back there,
+	// so its click is the controller's press of the next frame.
+	rig->offer({ "LOOK", "TAKE", "USE" });
+	rig->settle();
+	rig->gfx.transitionBusy = true;
+	frame();
+	frame({ mouseEvent(Common::EVENT_MOUSEMOVE, 100, 145) });
+	for (int i = 0; i < 30 && rig->ui->dialogStep() != 5; i++)
+		rig->ui->displayDialog(2, 0, 0);
+	input->update(state);
+	ASSERT_EQ(3, regionSet());
+	input->update(state);
+	host().system().queueEvent(mouseEvent(Common::EVENT_LBUTTONDOWN, 100, 100));
+	input->update(state);
+	EXPECT_EQ(0x100, state.inputState.pressed);
+	host().system().queueEvent(mouseEvent(Common::EVENT_LBUTTONUP, 100, 100));
+	input->update(state);
+	// Raw C, select in the first button layout.
+	EXPECT_EQ(0x40, state.inputState.pressed);
+	EXPECT_EQ(0x20, state.inputState.pressedMapped);
+}
+
 TEST_F(VeltrinkInputGame, TrackersReportTheGameCursors) {
 	// The verbs tab: the highlighted row.
 	rig->offer({ "LOOK", "TAKE", "USE" });
