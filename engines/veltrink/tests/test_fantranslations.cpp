@@ -6,6 +6,7 @@
 #include "common/config-manager.h"
 #include "testing/testing.h"
 
+#include "fixtures/bytecode.h"
 #include "fixtures/game_files.h"
 #include "fixtures/mock_presentation.h"
 #include "fixtures/translations_writer.h"
@@ -206,6 +207,38 @@ TEST_F(VeltrinkTranslations, TheGamePrintsTheTranslation) {
 	queue.run(state);
 	ASSERT_EQ(1u, provider.gfx->printed.size());
 	EXPECT_EQ("Hallo", provider.gfx->printed[0]);
+}
+
+TEST_F(VeltrinkTranslations, AVerbOfTheTabIsTranslated) {
+	// The first script's verb "LOOK" at 0x1E010, translated in the section of file 63.
+	ASSERT_TRUE(writeGameFiles(host()));
+	const Bytes script = twoVerbScript();
+	ASSERT_TRUE(host().writeGameFile("SP06.BIN", script.data(), script.size()));
+	TranslationsWriter w;
+	w.version(1).block("consolecd", "EN", true).block("consolecd", "DE").file(63).text(0x1E010, "\"SCHAU\xFF\"");
+	write(w);
+	ConfMan.set("language", "de", host().target());
+	VeltrinkMetaEngine meta;
+	Engine *made = nullptr;
+	ASSERT_EQ(Common::kNoError, meta.createInstance(&host().system(), &made, veltrinkGameDescription()).getCode());
+	Common::ScopedPtr<VeltrinkEngine> engine(dynamic_cast<VeltrinkEngine *>(made));
+	ASSERT_TRUE((bool)engine);
+	RecordingProvider provider;
+	engine->setPresentationProvider(&provider);
+	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	host().system().setKeepAllFrames(false);
+
+	GameState state;
+	state.moduleState = 5;
+	state.gameMode = -1;
+	VeltrinkEngine::FrameClock clock;
+	for (int i = 0; i < 200 && engine->ui()->verbsStep() != 103; i++)
+		engine->runFrame(state, clock);
+	ASSERT_EQ(103, engine->ui()->verbsStep());
+	const Common::String head = Common::String::format("\xFC%c\xF9\x01\xFE\x04\xFB\x10", 0);
+	EXPECT_TRUE(provider.gfx->printed.contains(head + Common::String::format("%cSCHAU", 0)));
+	EXPECT_TRUE(provider.gfx->printed.contains(head + "\x09TAKE"));
+	EXPECT_FALSE(provider.gfx->printed.contains(head + Common::String::format("%cLOOK", 0)));
 }
 
 } // End of anonymous namespace

@@ -530,19 +530,7 @@ TEST_F(VeltrinkEngineTest, MainStateTwoRunsTheScriptAndWaitsForItsCommands) {
 // The first script offers two verbs; the player takes the second on the verbs tab with the
 // keys, and the next run's statements of that verb are carried out over the following frames.
 TEST_F(VeltrinkEngineTest, TheVerbsTabAnswersTheScriptsMenu) {
-	Assembler a;
-	a.label("main").op(30, "v1").op(10).w(40);
-	a.label("v1").op(30, "v2").op(56).w(0x10).op(10).w(41);
-	a.label("v2").op(30, "tail").op(56).w(0x20).op(32).op(5).w(12).op(32).op(74).w(3).op(31).op(15).w(16);
-	a.label("tail").op(10).w(42);
-	Bytes script = a.build();
-	script.resize(0x3800, 0);
-	script.resize(0x3830, 0xFF);
-	const char *look = "LOOK", *take = "TAKE";
-	for (int i = 0; i < 4; i++) {
-		script[0x3810 + i] = (uint8)look[i];
-		script[0x3820 + i] = (uint8)take[i];
-	}
+	const Bytes script = twoVerbScript();
 	ASSERT_TRUE(host().writeGameFile("SP06.BIN", script.data(), script.size()));
 
 	VeltrinkEngine *e = startedEngine();
