@@ -162,6 +162,8 @@ private:
 	bool verbSelect2();
 	bool verbSelect2checkSelection(uint16 offset) const;
 	void verbSelect2setResult();
+	// The pressed-key sprite over the delete or the end key of the letter keyboard.
+	void pressSpecialKey(int16 x, long frame, bool hideHilite);
 	void virtKeybStart();
 	void virtKeybPrint();
 	void virtKeybBackspace();

@@ -66,7 +66,6 @@ const int16 kEndKeyX = 200;
 const int16 kSpecialKeyY = 192;
 const long kDeleteKeyFrame = 104;
 const long kEndKeyFrame = 108;
-// The highlight stays on the delete key while it is pressed.
 const uint8 kDeleteKeyIndex = 139;
 
 // The typed word as printed: the first 18 cells.
@@ -829,32 +828,30 @@ void UI::verbSelect2setResult() {
 	}
 }
 
-void UI::virtKeybStart() {
-	if (_verbInterfaceMode == kModeLetterKeyboard) {
-		_keySpriteX = (int16)_gfx->getAnimParameter(kKeySpriteSlot, kAnimX);
-		_keySpriteY = (int16)_gfx->getAnimParameter(kKeySpriteSlot, kAnimY);
-		_gfx->setAnimParameter(kKeySpriteSlot, kAnimX, kEndKeyX);
-		_gfx->setAnimParameter(kKeySpriteSlot, kAnimY, kSpecialKeyY);
-		_gfx->setAnimParameter(kKeySpriteSlot, kAnimScriptStep, kEndKeyFrame);
-		_gfx->setAnimParameter(kKeySpriteSlot, kAnimStateBits, kShown);
+void UI::pressSpecialKey(int16 x, long frame, bool hideHilite) {
+	// The letter keyboard shows the key pressed; the sprite goes back once it has played.
+	if (_verbInterfaceMode != kModeLetterKeyboard)
+		return;
+	_keySpriteX = (int16)_gfx->getAnimParameter(kKeySpriteSlot, kAnimX);
+	_keySpriteY = (int16)_gfx->getAnimParameter(kKeySpriteSlot, kAnimY);
+	_gfx->setAnimParameter(kKeySpriteSlot, kAnimX, x);
+	_gfx->setAnimParameter(kKeySpriteSlot, kAnimY, kSpecialKeyY);
+	_gfx->setAnimParameter(kKeySpriteSlot, kAnimScriptStep, frame);
+	_gfx->setAnimParameter(kKeySpriteSlot, kAnimStateBits, kShown);
+	if (hideHilite)
 		_gfx->setAnimParameter(kKeyHiliteSlot, kAnimStateBits, kHidden);
-	}
+}
+
+void UI::virtKeybStart() {
+	pressSpecialKey(kEndKeyX, kEndKeyFrame, true);
 	queueSelectionSound();
 	_progress2 |= kFlagWaitKeySprite | kFlagResultAfterWait;
 }
 
 void UI::virtKeybBackspace() {
 	if (!(_progress2 & kFlagKeyPress)) {
-		if (_verbInterfaceMode == kModeLetterKeyboard) {
-			_keySpriteX = (int16)_gfx->getAnimParameter(kKeySpriteSlot, kAnimX);
-			_keySpriteY = (int16)_gfx->getAnimParameter(kKeySpriteSlot, kAnimY);
-			_gfx->setAnimParameter(kKeySpriteSlot, kAnimX, kDeleteKeyX);
-			_gfx->setAnimParameter(kKeySpriteSlot, kAnimY, kSpecialKeyY);
-			_gfx->setAnimParameter(kKeySpriteSlot, kAnimScriptStep, kDeleteKeyFrame);
-			_gfx->setAnimParameter(kKeySpriteSlot, kAnimStateBits, kShown);
-			if (_keyIndex != kDeleteKeyIndex)
-				_gfx->setAnimParameter(kKeyHiliteSlot, kAnimStateBits, kHidden);
-		}
+		// The highlight stays when it stands on the delete key itself.
+		pressSpecialKey(kDeleteKeyX, kDeleteKeyFrame, _keyIndex != kDeleteKeyIndex);
 		queueSelectionSound();
 		_progress2 |= kFlagKeyPress;
 		return;
