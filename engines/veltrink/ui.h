@@ -128,11 +128,11 @@ private:
 	// The byte at offset of the script's texts; the end code past them.
 	uint8 scriptTextByte(uint32 offset) const;
 
-	// Commands for the queue, each started at once.
+	// Commands for the queue, each started at once: the command word, then no operand, one
+	// word or a 32-bit address.
+	void queueCommand(uint16 command, int operandWords = 0, uint32 operand = 0);
 	void queuePrint(uint32 address);
-	void queueCommand(uint16 command);
 	void queueSelectionSound();
-	void queuePalette(uint32 address);
 
 	bool isKeyboard() const { return _verbInterfaceMode == kModePhoneKeypad || _verbInterfaceMode == kModeLetterKeyboard; }
 	bool sentenceEmpty() const { return !_scriptSentenceArray || _scriptSentenceArray->pos() == 0; }

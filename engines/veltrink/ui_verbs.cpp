@@ -108,31 +108,22 @@ uint8 UI::scriptTextByte(uint32 offset) const {
 	return _scriptTextResource && offset < _scriptTextSize ? _scriptTextResource[offset] : 0xFF;
 }
 
-void UI::queuePrint(uint32 address) {
+void UI::queueCommand(uint16 command, int operandWords, uint32 operand) {
 	assert(_queue);
-	_queue->writeUInt16(kCmdPrintText);
-	_queue->writeUInt32(address);
+	_queue->writeUInt16(command);
+	if (operandWords == 1)
+		_queue->writeUInt16((uint16)operand);
+	else if (operandWords == 2)
+		_queue->writeUInt32(operand);
 	_queue->start();
 }
 
-void UI::queueCommand(uint16 command) {
-	assert(_queue);
-	_queue->writeUInt16(command);
-	_queue->start();
+void UI::queuePrint(uint32 address) {
+	queueCommand(kCmdPrintText, 2, address);
 }
 
 void UI::queueSelectionSound() {
-	assert(_queue);
-	_queue->writeUInt16(kCmdFmSoundEffect);
-	_queue->writeUInt16(kSelectionSound);
-	_queue->start();
-}
-
-void UI::queuePalette(uint32 address) {
-	assert(_queue);
-	_queue->writeUInt16(kCmdPalOps);
-	_queue->writeUInt32(address);
-	_queue->start();
+	queueCommand(kCmdFmSoundEffect, 1, kSelectionSound);
 }
 
 void UI::setPageLayout() {
@@ -159,7 +150,7 @@ bool UI::drawVerbs() {
 			// A dictionary: typed on the letter keyboard when its first word begins with a letter.
 			const uint8 first = scriptTextByte(_scriptVerbsArray->read(0));
 			_verbInterfaceMode = first > 0x40 ? kModeLetterKeyboard : kModePhoneKeypad;
-			queuePalette(_verbInterfaceMode == kModeLetterKeyboard ? kLetterKeyboardPalette : kPhoneKeypadPalette);
+			queueCommand(kCmdPalOps, 2, _verbInterfaceMode == kModeLetterKeyboard ? kLetterKeyboardPalette : kPhoneKeypadPalette);
 			_progress2 = 1;
 			return false;
 		}

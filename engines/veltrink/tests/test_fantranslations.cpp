@@ -37,7 +37,27 @@ protected:
 		Testing::HostFixture::SetUp();
 		MemMapping::initMapping(0);
 	}
+	void TearDown() override {
+		engine.reset();
+		Testing::HostFixture::TearDown();
+	}
 	void write(const TranslationsWriter &w) { ASSERT_TRUE(host().writeGameFile(kTranslationsFile, w.build())); }
+	// The engine in German over the game files written, started on the recording presentation.
+	VeltrinkEngine *germanEngine() {
+		ConfMan.set("language", "de", host().target());
+		VeltrinkMetaEngine meta;
+		Engine *made = nullptr;
+		EXPECT_EQ(Common::kNoError, meta.createInstance(&host().system(), &made, veltrinkGameDescription()).getCode());
+		engine.reset(dynamic_cast<VeltrinkEngine *>(made));
+		if (!engine)
+			return nullptr;
+		engine->setPresentationProvider(&provider);
+		EXPECT_EQ(Common::kNoError, engine->startUp().getCode());
+		return engine.get();
+	}
+	RecordingProvider provider;
+	Common::ScopedPtr<VeltrinkEngine> engine;
+
 	TranslationsWriter standard() {
 		TranslationsWriter w;
 		w.version(1)
@@ -187,18 +207,9 @@ TEST_F(VeltrinkTranslations, TheGamePrintsTheTranslation) {
 	write(w);
 
 	// The meta engine offers the translation as a language of the game.
-	ConfMan.set("language", "de", host().target());
-	VeltrinkMetaEngine meta;
-	Engine *made = nullptr;
-	ASSERT_EQ(Common::kNoError, meta.createInstance(&host().system(), &made, veltrinkGameDescription()).getCode());
-	Common::ScopedPtr<VeltrinkEngine> engine(dynamic_cast<VeltrinkEngine *>(made));
-	ASSERT_TRUE((bool)engine);
+	ASSERT_NE(nullptr, germanEngine());
 	EXPECT_EQ(Common::DE_DEU, engine->gameDescription().translationLanguage);
 	EXPECT_FALSE(ConfMan.get("guioptions").empty());
-
-	RecordingProvider provider;
-	engine->setPresentationProvider(&provider);
-	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	GameState state;
 	CmdQueue &queue = *engine->cmdQueue();
 	queue.writeUInt16(5);
@@ -215,17 +226,9 @@ TEST_F(VeltrinkTranslations, AVerbOfTheTabIsTranslated) {
 	const Bytes script = twoVerbScript();
 	ASSERT_TRUE(host().writeGameFile("SP06.BIN", script.data(), script.size()));
 	TranslationsWriter w;
-	w.version(1).block("consolecd", "EN", true).block("consolecd", "DE").file(63).text(0x1E010, "\"SCHAU\xFF\"");
+	w.version(1).block("consolecd", "EN", true).block("consolecd", "DE").file(63).text(0x1E010, "\"SCHAU\\xFF\"");
 	write(w);
-	ConfMan.set("language", "de", host().target());
-	VeltrinkMetaEngine meta;
-	Engine *made = nullptr;
-	ASSERT_EQ(Common::kNoError, meta.createInstance(&host().system(), &made, veltrinkGameDescription()).getCode());
-	Common::ScopedPtr<VeltrinkEngine> engine(dynamic_cast<VeltrinkEngine *>(made));
-	ASSERT_TRUE((bool)engine);
-	RecordingProvider provider;
-	engine->setPresentationProvider(&provider);
-	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
+	ASSERT_NE(nullptr, germanEngine());
 	host().system().setKeepAllFrames(false);
 
 	GameState state;
