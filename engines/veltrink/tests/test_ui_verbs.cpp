@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+#include "common/system.h"
+#include "testing/testing.h"
 
 #include "fixtures/verbs_rig.h"
+#include "veltrink/console_parts.h"
+#include "veltrink/gfxengine.h"
 #include "veltrink/memmap.h"
 #include "veltrink/saveload.h"
 
@@ -568,6 +572,106 @@ TEST(VeltrinkKeyboard, AWordMatchedByItsLetterIsAskedAgainWhole) {
 	r.settle();
 	EXPECT_EQ(UI::kModeVerbs, r.ui->verbInterfaceMode());
 	EXPECT_EQ(103, r.ui->verbsStep());
+}
+
+// The verbs tab and the letter keyboard on the console's own presentation: its transitions
+// slide the tab and the keyboard in and out, its printer draws the rows, and the prompt goes
+// through opening, answer and closing.
+class VeltrinkVerbsOnTheConsole : public Testing::HostFixture {
+protected:
+	void SetUp() override {
+		Testing::HostFixture::SetUp();
+		host().system().setKeepAllFrames(false);
+		g_system->initSize(256, 224);
+		gfx.reset(new ConsoleGraphics(parts, nullptr, g_system, Common::kPlatformConsoleCD, vmInfo, nullptr, false));
+		for (int i = 0; i < 816; i++)
+			glyphs[i] = (uint8)(i * 7);
+		memset(widths, 8, sizeof(widths));
+		gfx->setTextFont(glyphs, sizeof(glyphs), widths, sizeof(widths));
+		ui.reset(new UI(gfx.get(), &rig.queue, &rig.scd, nullptr));
+		ui->setScriptVerbsArray(&rig.verbs);
+		ui->setScriptSentenceArray(&rig.sentence);
+	}
+	void TearDown() override {
+		ui.reset();
+		gfx.reset();
+		Testing::HostFixture::TearDown();
+	}
+	// One frame of the main state and the presentation; true once the prompt has answered.
+	bool frame(uint16 pressed = 0) {
+		InputState in;
+		in.pressedMapped = pressed;
+		const bool done = ui->drawVerbs() && ui->verbsTabInputPrompt(in);
+		rig.queue.reset();
+		gfx->updateAnimations();
+		gfx->updateText();
+		gfx->nextFrame();
+		return done;
+	}
+	// Frames until the prompt waits for input; false when it never does.
+	bool untilPrompt() {
+		for (int i = 0; i < 200; i++) {
+			if (ui->verbsStep() == 103)
+				return true;
+			frame();
+		}
+		return false;
+	}
+	bool untilAnswered() {
+		for (int i = 0; i < 200; i++) {
+			if (frame())
+				return true;
+		}
+		return false;
+	}
+
+	VerbsRig rig;
+	VMInfo vmInfo;
+	ConsolePartFactory parts;
+	Common::ScopedPtr<ConsoleGraphics> gfx;
+	Common::ScopedPtr<UI> ui;
+	uint8 glyphs[816];
+	uint8 widths[102];
+};
+
+TEST_F(VeltrinkVerbsOnTheConsole, TheTabSlidesInAnswersAndSlidesOut) {
+	rig.offer({ "LOOK", "TAKE", "USE" });
+	ui->setScriptTextResource(rig.text.data(), rig.text.size());
+	ASSERT_TRUE(untilPrompt());
+	EXPECT_TRUE(gfx->isVerbsTabActive());
+	EXPECT_TRUE(gfx->transitionStateBusy());
+	EXPECT_TRUE(ui->canSaveHere());
+	frame(kDown);
+	ASSERT_TRUE(untilPrompt());
+	EXPECT_EQ(1, ui->hilite());
+	EXPECT_EQ(152, gfx->getAnimParameter(0, kAnimY));
+	frame(kSelect);
+	ASSERT_TRUE(untilAnswered());
+	EXPECT_EQ(2, ui->getSelectedVerb());
+	EXPECT_FALSE(gfx->isVerbsTabActive());
+	EXPECT_FALSE(gfx->transitionStateBusy());
+}
+
+TEST_F(VeltrinkVerbsOnTheConsole, TheLetterKeyboardOpensTakesAWordAndCloses) {
+	offerWords(rig);
+	ui->setScriptTextResource(rig.text.data(), rig.text.size());
+	ASSERT_TRUE(untilPrompt());
+	EXPECT_EQ(UI::kModeLetterKeyboard, ui->verbInterfaceMode());
+	EXPECT_TRUE(gfx->transitionStateBusy());
+	// 'B' is the next key to the right; then the end key ends the word.
+	frame(kRight);
+	ASSERT_TRUE(untilPrompt());
+	frame(kSelect);
+	ASSERT_TRUE(untilPrompt());
+	EXPECT_EQ('B', ui->typed()[0]);
+	frame(kStart);
+	// The end key's sprite plays its press on the console's animator: the answer waits for
+	// it; this animator has no script for the slot, so the answer comes once it is hidden.
+	gfx->setAnimParameter(62, kAnimStateBits, 3);
+	ASSERT_TRUE(untilAnswered());
+	EXPECT_EQ(1, ui->getSelectedVerb());
+	EXPECT_FALSE(gfx->transitionStateBusy());
+	EXPECT_EQ(UI::kModeVerbs, ui->verbInterfaceMode());
 }
 
 } // End of anonymous namespace
