@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/mididrv.h"
+#include "audio/softsynth/softsynth.h"
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
 #include "testing/testing.h"
@@ -133,8 +135,22 @@ struct Play {
 	}
 };
 
+// The music plays on a recording device, so the run needs no synthesizer of the host's.
+struct RecordedMusic {
+	static MidiDriver *make() {
+		return new MidiDriver_Recording(1000);
+	}
+	RecordedMusic() {
+		MidiDriver::setTestFactory(&make, MT_ADLIB);
+	}
+	~RecordedMusic() {
+		MidiDriver::setTestFactory(nullptr);
+	}
+};
+
 TEST(FrellingtonEndingPlay, FromTheTrapRoomsSaveTheRagTheMazeAndTheMapLeadToTheEndingAndTheGamesEnd) {
 	Testing::TestHost host;
+	RecordedMusic music;
 	ASSERT_TRUE(writeEndgameFiles(host));
 	ASSERT_TRUE(writeTrapRoomSave(host, 7));
 	ConfMan.setInt("save_slot", 7);
