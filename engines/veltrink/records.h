@@ -72,6 +72,18 @@ struct Script {
 	Temp temp;
 };
 
+// The controller's buttons, as bits of the words the game reads.
+enum ControllerButton {
+	kPadUp = 0x01,
+	kPadDown = 0x02,
+	kPadLeft = 0x04,
+	kPadRight = 0x08,
+	kPadA = 0x10,
+	kPadB = 0x20,
+	kPadC = 0x40,
+	kPadStart = 0x80
+};
+
 // This frame's buttons and pointer position.
 struct InputState {
 	InputState() : pressed(0), held(0), pressedMapped(0), heldMapped(0) {}

@@ -10,12 +10,12 @@ namespace Veltrink {
 
 namespace {
 
-const uint16 kUp = 0x01;
-const uint16 kDown = 0x02;
-const uint16 kLeft = 0x04;
-const uint16 kRight = 0x08;
-const uint16 kButtonA = 0x10;
-const uint16 kButtonsABC = 0x70;
+const uint16 kUp = kPadUp;
+const uint16 kDown = kPadDown;
+const uint16 kLeft = kPadLeft;
+const uint16 kRight = kPadRight;
+const uint16 kButtonA = kPadA;
+const uint16 kButtonsABC = kPadA | kPadB | kPadC;
 const uint16 kStart = 0x80;
 const uint16 kTrigger = 0x100;
 const uint16 kGunStart = 0x200;

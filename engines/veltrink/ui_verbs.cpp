@@ -22,13 +22,13 @@ namespace Veltrink {
 namespace {
 
 // The mapped buttons the tab reads.
-const uint16 kUp = 0x01;
-const uint16 kDown = 0x02;
-const uint16 kLeft = 0x04;
-const uint16 kRight = 0x08;
-const uint16 kCancel = 0x10;
-const uint16 kSelect = 0x20;
-const uint16 kStart = 0x80;
+const uint16 kUp = kPadUp;
+const uint16 kDown = kPadDown;
+const uint16 kLeft = kPadLeft;
+const uint16 kRight = kPadRight;
+const uint16 kCancel = kPadA;
+const uint16 kSelect = kPadB;
+const uint16 kStart = kPadStart;
 
 // Steps of the tab's opening.
 const uint16 kStepFirstRow = 3;
