@@ -146,6 +146,7 @@ void SegaRenderer::setRenderColorTable(const uint8 *colours, int first, int coun
 	if (count > kColorCount - first)
 		count = kColorCount - first;
 	memcpy(_colours + first * 3, colours, count * 3);
+	_pixelValuesStale = true;
 }
 
 void SegaRenderer::hINT_setHandler(HINTClient *client) {
@@ -168,18 +169,30 @@ uint8 SegaRenderer::tilePixel(uint16 tile, int px, int py) const {
 void SegaRenderer::planeLine(int plane, int line, LinePixel *out) const {
 	const int widthPx = _planeWidth * 8;
 	const int heightPx = _planeHeight * 8;
+	const uint8 *vram = _vram.data();
 	uint16 hsAddr = _hscrollTable + (_hscrollMode == 2 ? line * 4 : 0) + plane * 2;
 	int hs = (int16)readUint16VRAM(hsAddr);
 	int vs = (int16)_vsram[plane];
 	int py = wrap(line + vs, heightPx);
+	const uint16 rowAddress = (uint16)(_planeTable[plane] + 2 * (py / 8) * _planeWidth);
+	// The cell under the pixel is read once for each run of pixels it covers.
+	int px = wrap(-hs, widthPx);
+	uint16 cell = 0;
+	bool haveCell = false;
 	for (int x = 0; x < _width; x++) {
-		int px = wrap(x - hs, widthPx);
-		uint16 cell = readUint16VRAM(_planeTable[plane] + 2 * ((py / 8) * _planeWidth + px / 8));
+		if (!haveCell || (px & 7) == 0) {
+			const uint16 at = (uint16)(rowAddress + 2 * (px / 8));
+			cell = (uint16)((vram[at] << 8) | vram[(uint16)(at + 1)]);
+			haveCell = true;
+		}
 		int tx = (cell & kCellHFlip) ? 7 - (px & 7) : (px & 7);
 		int ty = (cell & kCellVFlip) ? 7 - (py & 7) : (py & 7);
-		uint8 p = tilePixel(cell & kCellTileMask, tx, ty);
+		const uint8 b = vram[((cell & kCellTileMask) * 32 + ty * 4 + tx / 2) & 0xFFFF];
+		const uint8 p = (tx & 1) ? (b & 0x0F) : (b >> 4);
 		out[x].colour = p ? (((cell >> 13) & 3) << 4) | p : 0;
 		out[x].priority = (cell & kCellPriority) != 0;
+		if (++px == widthPx)
+			px = 0;
 	}
 }
 
@@ -242,12 +255,13 @@ void SegaRenderer::drawLine(int line, uint8 *indices) {
 		memset(indices, 0, _width);
 		return;
 	}
-	planeLine(1, line, _lineB.data());
-	planeLine(0, line, _lineA.data());
-	windowLine(line, _lineA.data());
-	spriteLine(line, _lineS.data());
+	LinePixel *lineA = _lineA.data(), *lineB = _lineB.data(), *lineS = _lineS.data();
+	planeLine(1, line, lineB);
+	planeLine(0, line, lineA);
+	windowLine(line, lineA);
+	spriteLine(line, lineS);
 	for (int x = 0; x < _width; x++) {
-		const LinePixel &a = _lineA[x], &b = _lineB[x], &s = _lineS[x];
+		const LinePixel &a = lineA[x], &b = lineB[x], &s = lineS[x];
 		uint8 c = 0;
 		if (s.colour && s.priority)
 			c = s.colour;
@@ -265,22 +279,25 @@ void SegaRenderer::drawLine(int line, uint8 *indices) {
 	}
 }
 
-void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1) const {
+void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1) {
 	// The output rows whose source is this line.
 	int rowFirst = (int)(((int64)line * _realHeight + _height - 1) / _height);
 	int rowEnd = (int)(((int64)(line + 1) * _realHeight + _height - 1) / _height);
+	if (_bytesPerPixel != 1 && _pixelValuesStale) {
+		for (int c = 0; c < kColorCount; c++)
+			_pixelValues[c] = _format.RGBToColor(_colours[3 * c], _colours[3 * c + 1], _colours[3 * c + 2]);
+		_pixelValuesStale = false;
+	}
 	for (int oy = rowFirst; oy < rowEnd; oy++) {
 		if (oy < y0 || oy >= y1)
 			continue;
 		uint8 *row = dest + (size_t)oy * _realWidth * _bytesPerPixel;
 		for (int ox = x0; ox < x1; ox++) {
-			uint8 c = indices[(int64)ox * _width / _realWidth];
-			if (_bytesPerPixel == 1) {
+			uint8 c = indices[_realWidth == _width ? ox : (int64)ox * _width / _realWidth];
+			if (_bytesPerPixel == 1)
 				row[ox] = c;
-			} else {
-				const uint8 *rgb = _colours + c * 3;
-				writePixelValue(row + ox * _bytesPerPixel, _bytesPerPixel, _format.RGBToColor(rgb[0], rgb[1], rgb[2]));
-			}
+			else
+				writePixelValue(row + ox * _bytesPerPixel, _bytesPerPixel, _pixelValues[c & (kColorCount - 1)]);
 		}
 	}
 }

@@ -93,7 +93,7 @@ private:
 	void windowLine(int line, LinePixel *out) const;
 	void spriteLine(int line, LinePixel *out) const;
 	void drawLine(int line, uint8 *indices);
-	void emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1) const;
+	void emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1);
 	void updateRealResolution();
 
 	PixelFormat _format;
@@ -101,6 +101,9 @@ private:
 	Common::Array<uint8> _vram;
 	uint16 _vsram[kVSRAMWords];
 	uint8 _colours[kColorCount * 3];
+	// The colours as pixel values of the output format, worked out again after they change.
+	uint32 _pixelValues[kColorCount];
+	bool _pixelValuesStale;
 
 	int _width, _height;
 	int _realWidth, _realHeight;
