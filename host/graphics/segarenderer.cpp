@@ -175,23 +175,27 @@ void SegaRenderer::planeLine(int plane, int line, LinePixel *out) const {
 	int vs = (int16)_vsram[plane];
 	int py = wrap(line + vs, heightPx);
 	const uint16 rowAddress = (uint16)(_planeTable[plane] + 2 * (py / 8) * _planeWidth);
-	// The cell under the pixel is read once for each run of pixels it covers.
+	// A cell at a time: its word is read once for the pixels of it the line shows.
 	int px = wrap(-hs, widthPx);
-	uint16 cell = 0;
-	bool haveCell = false;
-	for (int x = 0; x < _width; x++) {
-		if (!haveCell || (px & 7) == 0) {
-			const uint16 at = (uint16)(rowAddress + 2 * (px / 8));
-			cell = (uint16)((vram[at] << 8) | vram[(uint16)(at + 1)]);
-			haveCell = true;
+	int x = 0;
+	while (x < _width) {
+		const uint16 at = (uint16)(rowAddress + 2 * (px / 8));
+		const uint16 cell = (uint16)((vram[at] << 8) | vram[(uint16)(at + 1)]);
+		const int ty = (cell & kCellVFlip) ? 7 - (py & 7) : (py & 7);
+		// The highest tile's last row ends at the last byte of video memory.
+		const uint8 *row = vram + (cell & kCellTileMask) * 32 + ty * 4;
+		const uint8 paletteLine = (uint8)(((cell >> 13) & 3) << 4);
+		const bool priority = (cell & kCellPriority) != 0;
+		const bool hflip = (cell & kCellHFlip) != 0;
+		for (int i = px & 7; i < 8 && x < _width; i++, x++) {
+			const int tx = hflip ? 7 - i : i;
+			const uint8 b = row[tx >> 1];
+			const uint8 p = (tx & 1) ? (b & 0x0F) : (b >> 4);
+			out[x].colour = p ? paletteLine | p : 0;
+			out[x].priority = priority;
 		}
-		int tx = (cell & kCellHFlip) ? 7 - (px & 7) : (px & 7);
-		int ty = (cell & kCellVFlip) ? 7 - (py & 7) : (py & 7);
-		const uint8 b = vram[((cell & kCellTileMask) * 32 + ty * 4 + tx / 2) & 0xFFFF];
-		const uint8 p = (tx & 1) ? (b & 0x0F) : (b >> 4);
-		out[x].colour = p ? (((cell >> 13) & 3) << 4) | p : 0;
-		out[x].priority = (cell & kCellPriority) != 0;
-		if (++px == widthPx)
+		px = (px & ~7) + 8;
+		if (px >= widthPx)
 			px = 0;
 	}
 }
@@ -292,6 +296,11 @@ void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0,
 		if (oy < y0 || oy >= y1)
 			continue;
 		uint8 *row = dest + (size_t)oy * _realWidth * _bytesPerPixel;
+		if (_bytesPerPixel == 4 && _realWidth == _width) {
+			for (int ox = x0; ox < x1; ox++)
+				WRITE_UINT32(row + 4 * ox, _pixelValues[indices[ox] & (kColorCount - 1)]);
+			continue;
+		}
 		for (int ox = x0; ox < x1; ox++) {
 			uint8 c = indices[_realWidth == _width ? ox : (int64)ox * _width / _realWidth];
 			if (_bytesPerPixel == 1)

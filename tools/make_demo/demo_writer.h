@@ -27,5 +27,6 @@ extern const DemoWriter kZandoriDemos[];
 extern const DemoWriter kFrellingtonDemos[];
 extern const DemoWriter kNibraDemos[];
 extern const DemoWriter kTormvaleDemos[];
+extern const DemoWriter kVeltrinkDemos[];
 
 #endif

@@ -61,6 +61,9 @@ Common::Array<const DemoWriter *> allDemos() {
 #if TAVRINO_DEMO_TORMVALE
 		kTormvaleDemos,
 #endif
+#if TAVRINO_DEMO_VELTRINK
+		kVeltrinkDemos,
+#endif
 		nullptr
 	};
 	Common::Array<const DemoWriter *> all;

@@ -1,54 +1,157 @@
 // The demo game, written by its fixture and played headless from its own event script on the
-// console presentation: the title's picture, the opening scene, the keeper's room with its
-// dialog boxes, the lamp room; and the same frames in a second run.
+// console presentation: the title's picture, the opening scene, the keeper's room with the
+// keeper's words in a dialog box, the lamp room; and the same frames in a second run.
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include "backends/headless/headless-system.h"
+#include "common/hashmap.h"
+#include "engines/engine.h"
 #include "testing/testing.h"
 
 #include "fixtures/demo_game.h"
 #include "veltrink/detection.h"
 #include "veltrink/metaengine.h"
-#include "veltrink/veltrink.h"
 
 using namespace Veltrink;
 using namespace VeltrinkFixtures;
 
 namespace {
 
+// The frames shown at the moments the test looks at, and a hash of every frame.
 struct Watch {
-	uint32 nextDump = 0;
+	Common::Array<uint32> moments;
+	Common::HashMap<uint32, Backends::RGBFrame> shown;
+	bool hashFrames = false;
+	Common::Array<uint32> hashes;
+
 	static void hook(Backends::HeadlessSystem &system, void *refCon) {
 		Watch *w = (Watch *)refCon;
-		const char *dir = getenv("VELTRINK_DEMO_DUMP");
-		if (!dir || system.getMillis() < w->nextDump)
-			return;
-		w->nextDump = system.getMillis() + 500;
-		Testing::writeRGBPng(Common::String::format("%s/f%05u.png", dir, system.getMillis() / 100), system.lastFrame());
+		if (w->hashFrames) {
+			const Backends::RGBFrame &f = system.lastFrame();
+			// A multiplicative hash of the pixel words: every frame is hashed, so it is cheap.
+			uint32 h = 2166136261u;
+			const uint32 *p = f.pixels.data();
+			for (uint32 i = 0, n = f.pixels.size(); i < n; i++)
+				h = (h ^ p[i]) * 16777619u;
+			w->hashes.push_back(h);
+		}
+		for (uint32 m : w->moments)
+			if (!w->shown.contains(m) && system.getMillis() >= m)
+				w->shown[m] = system.lastFrame();
 	}
 };
 
-TEST(VeltrinkDemo, PlaysFromItsEventScript) {
-	Testing::TestHost host;
+// Plays the demo for at most maxFrames frames; false when it could not be written or started.
+void play(Watch &watch, uint32 maxFrames, Testing::TestHost &host) {
 	host.system().setKeepAllFrames(false);
 	Common::String events;
 	ASSERT_TRUE(writeDemoGame(host, events));
 	ASSERT_TRUE(host.loadEventScript(events));
+	const DetectedGames found = VeltrinkMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_EQ(1u, found.size());
 	VeltrinkMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &veltrinkGameDescription()->desc));
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
 	ASSERT_TRUE(engine);
-	Watch watch;
 	host.system().setFrameHook(&Watch::hook, &watch);
 	{
 		Testing::WarningLog log;
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), maxFrames).getCode());
 		EXPECT_TRUE(log.messages.empty()) << log.messages.size() << " warnings, the first: " << log.messages[0].c_str();
 	}
 	host.system().setFrameHook(nullptr, nullptr);
+}
+
+// How many pixels of rows [top, bottom) differ from the picture drawn in its colours (palette
+// line 1 of the console's colours).
+int differences(const Backends::RGBFrame &f, const Testing::Canvas &picture, const Common::Array<uint16> &colours,
+                int top = 0, int bottom = DemoGame::kHeight) {
+	EXPECT_EQ(DemoGame::kWidth, f.width);
+	EXPECT_EQ(DemoGame::kHeight, f.height);
+	int n = 0;
+	for (int y = top; y < bottom; y++)
+		for (int x = 0; x < DemoGame::kWidth; x++)
+			n += f.pixel(x, y) != DemoGame::rgbOf(colours[picture.at(x, y) & 15]);
+	return n;
+}
+
+// The row at which the line of text, in white, stands in the frame's rows [top, bottom) with
+// its pen at x, every white pixel of the band and no other being the glyphs' ink; -1 if none.
+int rowOfText(const Backends::RGBFrame &f, int x, const char *text, int top, int bottom) {
+	const uint32 white = DemoGame::rgbOf(0x0EEE);
+	for (int y0 = top; y0 + 8 <= bottom; y0++) {
+		Testing::Canvas expected(DemoGame::kWidth, 8, 0);
+		DemoGame::drawText(expected, x, 0, text, 1);
+		bool same = true, ink = false;
+		for (int y = 0; y < 8 && same; y++)
+			for (int px = 0; px < DemoGame::kWidth && same; px++) {
+				const bool isWhite = f.pixel(px, y0 + y) == white;
+				same = isWhite == (expected.at(px, y) == 1);
+				ink = ink || isWhite;
+			}
+		if (same && ink)
+			return y0;
+	}
+	return -1;
+}
+
+TEST(VeltrinkDemo, PlaysFromItsEventScript) {
+	Testing::TestHost host;
+	Watch watch;
+	// The title after its fade; the opening scene; the keeper's first words, printed; the lamp
+	// room before the last box.
+	const uint32 title = 19000, harbour = 24500, firstWords = 30500, lampRoom = 38600;
+	watch.moments = {title, harbour, firstWords, lampRoom};
+	play(watch, 100000, host);
+	if (HasFatalFailure())
+		return;
 	EXPECT_GE(host.system().getMillis(), kDemoQuitMillis);
+	for (uint32 m : watch.moments)
+		ASSERT_TRUE(watch.shown.contains(m)) << m;
+
+	// The pictures come out of the tiles and maps the load lists put in video memory, in the
+	// colours the palette events faded in.
+	EXPECT_EQ(0, differences(watch.shown[title], DemoGame::titleArt(), DemoGame::titleColours()));
+	EXPECT_EQ(0, differences(watch.shown[harbour], DemoGame::harbourArt(), DemoGame::harbourColours()));
+	EXPECT_EQ(0, differences(watch.shown[lampRoom], DemoGame::lampRoomArt(), DemoGame::lampRoomColours()));
+
+	// The first box: the room above it; below, the speaker's name, then the first two lines of
+	// the text, nine lines apart, in the game's font.
+	const Backends::RGBFrame &box = watch.shown[firstWords];
+	const int boxTop = 144;
+	EXPECT_EQ(0, differences(box, DemoGame::roomArt(), DemoGame::roomColours(), 0, boxTop));
+	const Common::StringArray texts = DemoGame::dialogTexts();
+	Common::StringArray lines;
+	const Common::String &first = texts[0];
+	for (uint start = 0; start <= first.size();) {
+		uint end = start;
+		while (end < first.size() && first[end] != '\n')
+			end++;
+		lines.push_back(Common::String(first.c_str() + start, end - start));
+		start = end + 1;
+	}
+	const int line1 = rowOfText(box, 24, lines[0].c_str(), boxTop, DemoGame::kHeight);
+	ASSERT_GE(line1, boxTop);
+	EXPECT_EQ(line1 + 9, rowOfText(box, 24, lines[1].c_str(), line1 + 1, DemoGame::kHeight));
+	EXPECT_EQ(line1 + 18, rowOfText(box, 24, lines[2].c_str(), line1 + 9, DemoGame::kHeight));
+
+	// Music and sounds were heard.
+	EXPECT_GT(host.system().peakSample(), 1000);
+}
+
+TEST(VeltrinkDemo, TwoRunsShowTheSameFrames) {
+	// The boot logo, the title and its options window, the opening scene.
+	const uint32 frames = 1400;
+	Watch runs[2];
+	for (Watch &w : runs) {
+		w.hashFrames = true;
+		Testing::TestHost host;
+		play(w, frames, host);
+		if (HasFatalFailure())
+			return;
+	}
+	ASSERT_GE(runs[0].hashes.size(), frames);
+	EXPECT_TRUE(runs[0].hashes == runs[1].hashes);
 }
 
 } // End of anonymous namespace
