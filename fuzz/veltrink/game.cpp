@@ -1,6 +1,9 @@
-// The whole engine on the fixture game with its sound files, one of its files replaced by the
-// input: start-up reads the resident block, the data modules, the translations and the sound
-// driver's and PCM files, then the console presentation shows the boot logo.
+// The whole engine on the demo game, one of its files replaced by the input: start-up reads the
+// resident block and the sound driver's and PCM files, the console presentation shows the boot
+// logo, the title draws its picture from the title module's load list and palette events and
+// plays its CD track, Start opens its options and goes on to the opening scene's module, Start
+// again enters the game, whose script loads the game's module, draws the keeper's room and
+// opens the first dialog box in the game's font.
 
 #include "engine_target.h"
 #include "fuzz.h"
@@ -8,21 +11,14 @@
 #include "audio/audiocd.h"
 #include "testing/testing.h"
 
-#include "fixtures/game_files.h"
-#include "fixtures/sound_files.h"
+#include "fixtures/demo_game.h"
 #include "veltrink/detection.h"
 #include "veltrink/metaengine.h"
 
 namespace {
 
 bool writeGame(Testing::TestHost &host, Common::String &events) {
-	using namespace VeltrinkFixtures;
-	FMDriverFile fm;
-	fm.instruments.push_back(fmInstrument(0x07, 0x10));
-	fm.setMusic(0, musicTrack(Common::Array<uint8>({0xE2, 0x00, 0x30, 0x04, 0x40, 0x7F, 0xE0, 0x08, 0xFF})));
-	fm.setEffect(0, Common::Array<Bytes>(1, Common::Array<uint8>({0xFF})));
-	events = "# the start button during the logo\nf20 key 13\n";
-	return writeGameFiles(host) && writeSoundFiles(host, fm, standardPCMFiles());
+	return VeltrinkFixtures::writeDemoGame(host, events);
 }
 
 Engine *createEngine(Testing::TestHost &host) {
@@ -31,7 +27,8 @@ Engine *createEngine(Testing::TestHost &host) {
 	return host.createEngine(meta, &Veltrink::veltrinkGameDescription()->desc);
 }
 
-const Fuzz::EngineGame kGame = {writeGame, createEngine, 40, 0};
+// Up to the keeper's first words: 30 s of the game's sixtieths.
+const Fuzz::EngineGame kGame = {writeGame, createEngine, 1800, 0};
 
 } // End of anonymous namespace
 

@@ -12,6 +12,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/bytecode.h"
+#include "fixtures/demo_game.h"
 #include "fixtures/game_files.h"
 #include "fixtures/mock_presentation.h"
 #include "fixtures/sound_files.h"
@@ -227,18 +228,32 @@ TEST_F(VeltrinkEngineTest, BootLogoAndTheRunLoop) {
 	EXPECT_EQ("reset 0x39", p.gfx->calls[0]);
 }
 
-TEST_F(VeltrinkEngineTest, RunsOnTheConsolesOwnPresentation) {
-	// Without a presentation given, the console's parts and sound device start and show the
-	// boot logo (the fixture game's own graphics data are made for the recording presentation).
-	FMDriverFile fm;
-	fm.instruments.push_back(fmInstrument(0x07, 0x10));
-	fm.setMusic(0, musicTrack(Common::Array<uint8>({0xE2, 0x00, 0x30, 0x04, 0x40, 0x7F, 0xE0, 0x08, 0xFF})));
-	fm.setEffect(0, Common::Array<Bytes>(1, Common::Array<uint8>({0xFF})));
-	ASSERT_TRUE(writeSoundFiles(host(), fm, standardPCMFiles()));
-	host().system().setAudioCDManager(new FakeAudioCDManager());
-	Common::ScopedPtr<VeltrinkEngine> engine(new VeltrinkEngine(&host().system(), description()));
-	EXPECT_EQ(Common::kNoError, host().runEngine(engine.get(), 120).getCode());
-	EXPECT_GE(host().frameCount(), 100u);
+TEST(VeltrinkRun, PlaysTheDemoGameOnTheConsolesOwnPresentation) {
+	// Without a presentation given, the console's parts and sound device start: the boot logo,
+	// the title with its CD track, the opening scene with its own, and the game proper, whose
+	// script loads the game's module and opens the keeper's first dialog box.
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host, events));
+	ASSERT_TRUE(host.loadEventScript(events));
+	FakeAudioCDManager *cd = new FakeAudioCDManager();
+	host.system().setAudioCDManager(cd);
+	Common::ScopedPtr<VeltrinkEngine> engine(new VeltrinkEngine(&host.system(), description()));
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 1800).getCode());
+	EXPECT_EQ(1800u, host.frameCount());
+	// The title's track is the disc's second, the opening's its third: the host's tracks 1, 2.
+	ASSERT_EQ(2u, cd->plays.size());
+	EXPECT_EQ(1, cd->plays[0].track);
+	EXPECT_EQ(2, cd->plays[1].track);
+	ASSERT_NE(nullptr, engine->module());
+	EXPECT_EQ(0, engine->module()->fileIndex());
+	// The box's letters in white below the room.
+	int letters = 0;
+	for (int y = 144; y < DemoGame::kHeight; y++)
+		for (int x = 0; x < DemoGame::kWidth; x++)
+			letters += host.lastFrame().pixel(x, y) == DemoGame::rgbOf(0x0EEE);
+	EXPECT_GT(letters, 200);
 }
 
 TEST_F(VeltrinkEngineTest, LaunchWithASaveSlotSkipsTheLogoOnlyOnTheFirstRun) {
