@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audiocd.h"
 #include "backends/headless/headless-system.h"
 #include "common/hashmap.h"
 #include "engines/engine.h"
@@ -42,9 +43,12 @@ struct Watch {
 	}
 };
 
-// Plays the demo for at most maxFrames frames; false when it could not be written or started.
-void play(Watch &watch, uint32 maxFrames, Testing::TestHost &host) {
+// Plays the demo for at most maxFrames frames, its CD tracks from their files or, with fakeCD,
+// on the host's recording CD manager.
+void play(Watch &watch, uint32 maxFrames, Testing::TestHost &host, bool fakeCD = false) {
 	host.system().setKeepAllFrames(false);
+	if (fakeCD)
+		host.system().setAudioCDManager(new FakeAudioCDManager());
 	Common::String events;
 	ASSERT_TRUE(writeDemoGame(host, events));
 	ASSERT_TRUE(host.loadEventScript(events));
@@ -140,13 +144,15 @@ TEST(VeltrinkDemo, PlaysFromItsEventScript) {
 }
 
 TEST(VeltrinkDemo, TwoRunsShowTheSameFrames) {
-	// The boot logo, the title and its options window, the opening scene.
+	// The boot logo, the title with its options window and the opening scene, the CD tracks on
+	// the recording CD manager (two whole runs would outlast a test's time; the test above plays
+	// the whole demo with its tracks).
 	const uint32 frames = 1400;
 	Watch runs[2];
 	for (Watch &w : runs) {
 		w.hashFrames = true;
 		Testing::TestHost host;
-		play(w, frames, host);
+		play(w, frames, host, true);
 		if (HasFatalFailure())
 			return;
 	}
