@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audiocd.h"
+#include "audio/mixer.h"
 #include "backends/headless/headless-system.h"
 #include "common/hashmap.h"
 #include "engines/engine.h"
@@ -101,6 +102,7 @@ int rowOfText(const Backends::RGBFrame &f, int x, const char *text, int top, int
 
 TEST(VeltrinkDemo, PlaysFromItsEventScript) {
 	Testing::TestHost host;
+	host.system().setKeepSamples(true);
 	Watch watch;
 	// The title after its fade; the opening scene; the keeper's first words, printed; the lamp
 	// room before the last box.
@@ -139,8 +141,19 @@ TEST(VeltrinkDemo, PlaysFromItsEventScript) {
 	EXPECT_EQ(line1 + 9, rowOfText(box, 24, lines[1].c_str(), line1 + 1, DemoGame::kHeight));
 	EXPECT_EQ(line1 + 18, rowOfText(box, 24, lines[2].c_str(), line1 + 9, DemoGame::kHeight));
 
-	// Music and sounds were heard.
-	EXPECT_GT(host.system().peakSample(), 1000);
+	// The loudest sample between two moments of the clock.
+	const Common::Array<int16> &samples = host.system().samples();
+	const uint32 rate = host.system().mixerImpl()->getOutputRate();
+	auto peak = [&](uint32 fromMs, uint32 toMs) {
+		int p = 0;
+		for (uint64 i = 2 * (uint64)fromMs * rate / 1000; i < 2 * (uint64)toMs * rate / 1000 && i < samples.size(); i++)
+			p = MAX<int>(p, ABS<int>(samples[i]));
+		return p;
+	};
+	// The title's CD track; the opening scene's; in the room, the CD stopped, the FM tune.
+	EXPECT_GT(peak(18000, 19000), 1000);
+	EXPECT_GT(peak(23000, 24000), 1000);
+	EXPECT_GT(peak(28000, 30000), 1000);
 }
 
 TEST(VeltrinkDemo, TwoRunsShowTheSameFrames) {
