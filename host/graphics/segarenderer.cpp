@@ -215,10 +215,7 @@ void SegaRenderer::windowLine(int line, LinePixel *out) const {
 }
 
 void SegaRenderer::spriteLine(int line, LinePixel *out) const {
-	for (int x = 0; x < _width; x++) {
-		out[x].colour = 0;
-		out[x].priority = false;
-	}
+	memset(out, 0, sizeof(LinePixel) * _width);
 	// Walk the links from entry 0; at most the table's 64 entries, so a link loop ends.
 	int entry = 0;
 	for (int n = 0; n < kMaxSprites; n++) {
@@ -264,21 +261,19 @@ void SegaRenderer::drawLine(int line, uint8 *indices) {
 	planeLine(0, line, lineA);
 	windowLine(line, lineA);
 	spriteLine(line, lineS);
+	// From the back: plane B, then plane A over it unless it is low and B high, then the sprite
+	// over both unless it is low and what it covers high. This is the order high sprite, high A,
+	// high B, low sprite, low A, low B of the first opaque pixel.
 	for (int x = 0; x < _width; x++) {
 		const LinePixel &a = lineA[x], &b = lineB[x], &s = lineS[x];
-		uint8 c = 0;
-		if (s.colour && s.priority)
-			c = s.colour;
-		else if (a.colour && a.priority)
+		uint8 c = b.colour;
+		bool high = c && b.priority;
+		if (a.colour && (a.priority || !high)) {
 			c = a.colour;
-		else if (b.colour && b.priority)
-			c = b.colour;
-		else if (s.colour)
+			high = a.priority;
+		}
+		if (s.colour && (s.priority || !high))
 			c = s.colour;
-		else if (a.colour && !a.priority)
-			c = a.colour;
-		else if (b.colour && !b.priority)
-			c = b.colour;
 		indices[x] = c;
 	}
 }
