@@ -301,6 +301,27 @@ TEST(SegaRendererLineInterrupt, RunsEveryCounterPlusOneLinesAndItsChangesApplyBe
 	EXPECT_EQ(rgb.RGBToColor(0, 0xFF, 0), out[99 * 256 + 7]);
 	EXPECT_EQ(rgb.RGBToColor(0xFF, 0, 0), out[100 * 256 + 7]);
 	EXPECT_EQ(rgb.RGBToColor(0xFF, 0, 0), out[223 * 256]);
+
+	// Before any colour table is given every colour is black; the first table given shows in
+	// the next frame, and so does every change after it.
+	SegaRenderer fresh(&rgb);
+	fresh.setupPlaneAB(512, 256);
+	fresh.setPlaneTableLocation(0, kPlaneA);
+	fresh.setPlaneTableLocation(1, kPlaneB);
+	fresh.setSpriteTableLocation(kSprites);
+	fresh.setHScrollTableLocation(kHScroll);
+	fresh.memsetVRAM(32, 0x11, 32);
+	for (int i = 0; i < 64 * 28; i++)
+		fresh.writeUint16VRAM(kPlaneA + 2 * i, 1);
+	fresh.render(out.data(), -1, -1, -1, -1);
+	EXPECT_EQ(rgb.RGBToColor(0, 0, 0), out[0]);
+	const uint8 blue[6] = {0, 0, 0, 0, 0, 0xFF};
+	fresh.setRenderColorTable(blue, 0, 2);
+	fresh.render(out.data(), -1, -1, -1, -1);
+	EXPECT_EQ(rgb.RGBToColor(0, 0, 0xFF), out[0]);
+	fresh.setRenderColorTable(colours, 1, 1);
+	fresh.render(out.data(), -1, -1, -1, -1);
+	EXPECT_EQ(rgb.RGBToColor(0, 0, 0), out[0]);
 }
 
 TEST(SegaRendererOutput, BlankingAndAspectCorrection) {
