@@ -25,10 +25,10 @@ int wrap(int value, int size) {
 
 SegaRenderer::SegaRenderer(const PixelFormat *format)
 	: _format(format ? *format : PixelFormat::createFormatCLUT8()), _bytesPerPixel(format ? format->bytesPerPixel : 1),
-	  _pixelValuesStale(true), _width(256), _height(224), _realWidth(256), _realHeight(224), _aspect(1.0f), _verticalScale(1.0f),
-	  _aspectCorrection(false), _planeWidth(64), _planeHeight(32), _windowX(0), _windowY(0), _windowW(0),
-	  _windowH(0), _spriteTable(0), _hscrollTable(0), _hscrollMode(0), _vscrollMode(0), _displayEnabled(true),
-	  _hintClient(nullptr), _hintReload(0), _hintEnabled(false) {
+	  _pixelValuesStale(true), _width(256), _height(224), _realWidth(256), _realHeight(224), _aspect(1.0f),
+	  _verticalScale(1.0f), _aspectCorrection(false), _planeWidth(64), _planeHeight(32), _windowX(0), _windowY(0),
+	  _windowW(0), _windowH(0), _spriteTable(0), _hscrollTable(0), _hscrollMode(0), _vscrollMode(0),
+	  _displayEnabled(true), _hintClient(nullptr), _hintReload(0), _hintEnabled(false) {
 	_vram.resize(kVRAMSize, 0);
 	memset(_vsram, 0, sizeof(_vsram));
 	memset(_colours, 0, sizeof(_colours));
