@@ -5,6 +5,9 @@
 #include "graphics/opengl/context.h"
 
 #include <ctime>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Backends {
 
@@ -478,6 +481,22 @@ void BaseSystem::convertRow16(const byte *src, uint32 *dst, int n, const Row16 &
 	typedef uint16 Lanes8 __attribute__((vector_size(16)));
 	// A component expanded to 8 bits by repeating its top bits (once is enough for 4 bits or
 	// more); its layout held in locals, which the stores into dst cannot change.
+#if defined(__SSE2__)
+	// The component moved to the top of its lane and multiplied by 2^8 + 2^(8 - bits): the high
+	// half of the product is the component followed by its own top bits, in one step.
+	struct Expand {
+		uint left;
+		Lanes8 mask, factor;
+		explicit Expand(const Row16Component &c) : left(16 - c.shift - c.bits) {
+			const uint16 top = (uint16)(c.mask << (16 - c.bits)), times = (uint16)(256 + (1u << (8 - c.bits)));
+			mask = Lanes8{ top, top, top, top, top, top, top, top };
+			factor = Lanes8{ times, times, times, times, times, times, times, times };
+		}
+		Lanes8 of(Lanes8 v) const {
+			return (Lanes8)_mm_mulhi_epu16((__m128i)((v << left) & mask), (__m128i)factor);
+		}
+	};
+#else
 	struct Expand {
 		uint shift, up, bits;
 		Lanes8 mask;
@@ -487,6 +506,7 @@ void BaseSystem::convertRow16(const byte *src, uint32 *dst, int n, const Row16 &
 			return t | (t >> bits);
 		}
 	};
+#endif
 	const Expand r(layout.r), g(layout.g), b(layout.b);
 	int x = 0;
 	for (; x + 8 <= n; x += 8) {
