@@ -85,6 +85,9 @@ SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDes
 }
 
 SelvariumEngine::~SelvariumEngine() {
+	// Pictures read after the engine is gone (by a tool, or the next engine) must not ask it.
+	if (g_engine == this)
+		g_engine = nullptr;
 	if (g_system)
 		g_system->lockMouse(false);
 	delete _screen;

@@ -8,6 +8,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
+#include "fixtures/picture_writer.h"
 #include "selvarium/selvarium.h"
 
 #include <stdio.h>
@@ -387,6 +388,25 @@ TEST(SelvariumRun, DialectTwoScreenAndFirstLevel) {
 	EXPECT_NEAR(128, g, 4);
 	EXPECT_NEAR(128, b, 4);
 	delete engine;
+}
+
+// A 360-degree picture takes the face width of the running game; one read after that game's
+// engine is gone (the next engine not made yet) asks no engine.
+TEST(SelvariumRun, PicturesReadAfterTheEngineIsGoneAskNoEngine) {
+	const Common::Array<byte> file = SelvariumTest::cubePictureFile(SelvariumTest::RGBPicture(512, 256));
+	auto faceWidth511 = [&file]() {
+		Common::MemoryReadStream stream(file.data(), file.size());
+		return VR::loadStatic(Graphics::PixelFormat::createFormatRGB565(), stream).faceWidth511;
+	};
+	{
+		Testing::TestHost host;
+		GameBuilder game(host);
+		SelvariumEngine *engine = game.engine("morvath2");
+		ASSERT_TRUE(engine);
+		EXPECT_TRUE(faceWidth511());
+		delete engine;
+	}
+	EXPECT_FALSE(faceWidth511());
 }
 
 // The first step of a camera turn shows the view as it was (the turn starts from the current
