@@ -127,9 +127,10 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 			const uint32 n = MIN<uint32>((uint32)(right - left), size - (uint32)src);
 			const byte *from = _animPixels.data() + src;
 			byte *to = screen + row * pitch + left;
+			// Every byte is written back (the screen's own where the frame is transparent), so
+			// the compiler turns the row into whole-register selects.
 			for (uint32 k = 0; k < n; k++)
-				if (from[k] != kTransparent)
-					to[k] = from[k];
+				to[k] = from[k] != kTransparent ? from[k] : to[k];
 		}
 	}
 	return true;

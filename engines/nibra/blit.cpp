@@ -1,14 +1,14 @@
 // Putting pictures on the screen: a sprite's host form drawn into the work frame clipped
-// pixel by pixel, a full-screen picture decoded into a screen-sized buffer, the opaque-pixel
-// test, and the scene's background picture.
+// pixel by pixel, a full-screen picture decoded into a screen-sized buffer (once: it is then
+// copied as decoded), the opaque-pixel test, and the scene's background picture.
 
 #include "nibra/nibra.h"
 
 namespace Nibra {
 
-void NibraEngine::spriteBlitRle(byte *dst, const byte *src, uint32 length) {
+uint32 NibraEngine::spriteBlitRle(byte *dst, const byte *src, uint32 length) {
 	if (!dst || !src)
-		return;
+		return 0;
 	const uint32 total = framebufferBytes();
 	uint32 pos = 0, i = 0;
 	byte colour = 0;
@@ -17,19 +17,30 @@ void NibraEngine::spriteBlitRle(byte *dst, const byte *src, uint32 length) {
 		const uint32 n = MIN<uint32>(c & 0x3F, total - pos);
 		if (c < 0x40) {
 			if (i + n > length)
-				return;
+				return pos;
 			memcpy(dst + pos, src + i, n);
 			i += n;
 		} else if (c >= 0xC0) {
 			memset(dst + pos, colour, n);
 		} else {
 			if (i >= length)
-				return;
+				return pos;
 			colour = src[i++];
 			memset(dst + pos, colour, n);
 		}
 		pos += n;
 	}
+	return pos;
+}
+
+void NibraEngine::blitFullScreenPicture(const SpriteResource &s, byte *dst) {
+	const uint32 total = framebufferBytes();
+	if (s.pictureSource != s.data.data() || s.picture.size() != total) {
+		s.picture.assign(total, 0);
+		s.pictureBytes = spriteBlitRle(s.picture.data(), s.data.data(), s.data.size());
+		s.pictureSource = s.data.data();
+	}
+	memcpy(dst, s.picture.data(), s.pictureBytes);
 }
 
 bool NibraEngine::isFullScreen(const SpriteResource &s) const {
@@ -41,7 +52,7 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 		return;
 	byte *frame = _workFrame.data();
 	if (isFullScreen(*s)) {
-		spriteBlitRle(frame, s->data.data(), s->data.size());
+		blitFullScreenPicture(*s, frame);
 		renderRequestFullFrameInvalidation();
 		return;
 	}
@@ -131,7 +142,7 @@ bool NibraEngine::spriteCoversPoint(int16 number, int16 x, int16 y, int16 px, in
 
 void NibraEngine::paintBackground(const SpriteResource &s, byte *buffer) {
 	if (isFullScreen(s) && !s.data.empty())
-		spriteBlitRle(buffer, s.data.data(), s.data.size());
+		blitFullScreenPicture(s, buffer);
 	else
 		framebufClear(buffer, s.data.size() > 3 ? s.data[3] : 0);
 }

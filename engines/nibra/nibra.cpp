@@ -6,7 +6,6 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "common/translation.h"
-#include "graphics/screen.h"
 #include "gui/dialogs.h"
 #include "gui/message.h"
 

@@ -18,9 +18,6 @@
 #include "nibra/midi_driver.h"
 #include "nibra/types.h"
 
-namespace Graphics {
-class Screen;
-}
 namespace Audio {
 class QueuingAudioStream;
 }
@@ -366,7 +363,10 @@ public:
 	void setInterleavedUpdate(bool on) { _interleavedUpdate = on; }
 
 	// --- Sprites and the background ---
-	void spriteBlitRle(byte *dst, const byte *src, uint32 length);
+	// Decodes a full-screen picture's stream into dst; returns the bytes written.
+	uint32 spriteBlitRle(byte *dst, const byte *src, uint32 length);
+	// Puts a full-screen picture into dst as spriteBlitRle would, from its decoded pixels.
+	void blitFullScreenPicture(const SpriteResource &sprite, byte *dst);
 	void spriteBlitResource(const SpriteResource *sprite, int16 x, int16 y);
 	bool spriteResourceCovers(const SpriteResource *sprite, int16 x, int16 y, int16 px, int16 py) const;
 	void spriteBlitClipped(int16 number, int16 x, int16 y);
@@ -934,9 +934,7 @@ private:
 
 	// Frames and the dirty list
 	enum { kDirtyLimit = 200, kDirtyLimitOld = 100 };
-	Common::ScopedPtr<Graphics::Screen> _screen;
 	Common::Array<byte> _workFrame;
-	Common::Array<byte> _presentFrame;
 	NibraRect _dirtyRects[kDirtyLimit];
 	uint16 _dirtyCount = 0;
 	uint16 _fullFrameRequests = 0;

@@ -24,6 +24,10 @@ void spriteInvalidateHostCache(SpriteResource &r) {
 	r.cached = 0;
 	r.data.clear();
 	r.data.shrink_to_fit();
+	r.picture.clear();
+	r.picture.shrink_to_fit();
+	r.pictureBytes = 0;
+	r.pictureSource = nullptr;
 }
 
 bool spriteDecompressTile(SpriteResource &r, const byte *data, uint32 length) {

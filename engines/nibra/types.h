@@ -148,12 +148,19 @@ enum {
 // length.
 void readSpriteHeaderRecord(const byte *record, byte engineVersion, SpriteObjectHeader &header);
 
-// One picture as the engine holds it: its header and its host copy.
+// One picture as the engine holds it: its header and its host copy. A full-screen picture
+// painted as the background also keeps its decoded pixels, made at its first painting: the
+// first pictureBytes bytes of the screen (a stream cut short leaves the rest as it was), for
+// the host copy at pictureSource. Whoever gives the host copy new bytes calls
+// spriteInvalidateHostCache first, which drops them.
 struct SpriteResource {
 	int16 number = 0;
 	SpriteObjectHeader header;
 	Common::Array<byte> data;
 	byte cached = 0;
+	mutable Common::Array<byte> picture;
+	mutable uint32 pictureBytes = 0;
+	mutable const byte *pictureSource = nullptr;
 };
 
 // Turns a picture's stored run-length stream into the host form: height rows, each a 16-bit

@@ -1,10 +1,9 @@
 // The 8-bit work frame all drawing goes into, the dirty-rectangle list with the merge rule of
 // the oldest runtime and the merge-and-split rule of the newer ones, and the presentation of
-// the changed areas through a second frame onto the host screen.
+// the changed areas from the work frame onto the host screen.
 
 #include "backends/graphics-init.h"
 #include "common/system.h"
-#include "graphics/screen.h"
 
 #include "nibra/nibra.h"
 
@@ -165,17 +164,14 @@ void NibraEngine::renderAddDirtyRectMerged(NibraRect n, uint depth) {
 	_dirtyRects[_dirtyCount++] = n;
 }
 
+// The host screen keeps what was presented last, and takes only the bytes that changed.
 void NibraEngine::presentRect(int16 left, int16 top, int16 width, int16 height) {
-	for (int16 y = top; y < top + height; y++) {
-		const uint32 at = (uint32)y * _screenWidth + left;
-		memcpy(_presentFrame.data() + at, _workFrame.data() + at, width);
-	}
-	_screen->copyRectToSurface(_presentFrame.data() + (uint32)top * _screenWidth + left, _screenWidth, left, top,
-	                           width, height);
+	_system->copyRectToScreen(_workFrame.data() + (uint32)top * _screenWidth + left, _screenWidth, left, top, width,
+	                          height);
 }
 
 void NibraEngine::videoPresentFrame() {
-	if (!_screen || _workFrame.empty() || _presentFrame.empty())
+	if (_workFrame.empty())
 		return;
 	uint32 listed = 0;
 	for (uint i = 0; i < _dirtyCount; i++)
@@ -191,7 +187,7 @@ void NibraEngine::videoPresentFrame() {
 				presentRect(r.left, r.top, (int16)(r.right - r.left), (int16)(r.bottom - r.top));
 		}
 	}
-	_screen->update();
+	_system->updateScreen();
 	renderFlushDirty();
 }
 
@@ -199,9 +195,7 @@ void NibraEngine::videoInit() {
 	if (_videoReady)
 		return;
 	initGraphics(_screenWidth, _screenHeight);
-	_screen.reset(new Graphics::Screen((int16)_screenWidth, (int16)_screenHeight));
 	_workFrame.assign(framebufferBytes(), 0);
-	_presentFrame.assign(framebufferBytes(), 0);
 	_dirtyCount = 0;
 	_fullFrameRequests = 0;
 	renderAddFullFrameDirtyRect();
@@ -215,8 +209,6 @@ void NibraEngine::videoShutdown(bool realizePalette) {
 		paletteRealize(nullptr);
 	colorDatClose();
 	_workFrame.clear();
-	_presentFrame.clear();
-	_screen.reset();
 	_dirtyCount = 0;
 	_fullFrameRequests = 0;
 	_videoReady = 0;

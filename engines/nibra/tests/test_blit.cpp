@@ -66,6 +66,38 @@ TEST(NibraBlit, FullScreenStreams) {
 	EXPECT_EQ(buffer[63999], 9);
 }
 
+// A full-screen picture painted again keeps to what its stream says: a stream cut short leaves
+// the rest of the screen as it is at each painting, and a picture given new bytes paints those.
+TEST(NibraBlit, FullScreenPicturePaintedAgain) {
+	BlitRig rig;
+	rig.make();
+	byte *frame = rig.engine->workFrame();
+	SpriteResource s = hostSprite(320, 200, bytesOf({ 0x43, 7, 2, 1, 2 }));
+	struct Paint {
+		byte fill;
+		Bytes expect; // the first bytes of the frame after the painting
+	};
+	for (const Paint &p : { Paint{ 0xEE, bytesOf({ 7, 7, 7, 1, 2, 0xEE, 0xEE }) },
+	                        Paint{ 0x33, bytesOf({ 7, 7, 7, 1, 2, 0x33, 0x33 }) } }) {
+		memset(frame, p.fill, 64000);
+		rig.engine->spriteBlitResource(&s, 0, 0);
+		for (uint i = 0; i < p.expect.size(); i++)
+			EXPECT_EQ(frame[i], p.expect[i]) << "fill " << (int)p.fill << " byte " << i;
+		EXPECT_EQ(frame[63999], p.fill);
+	}
+	// The host copy given up and loaded again as other pictures, as the sprite cache does.
+	spriteInvalidateHostCache(s);
+	s.data = bytesOf({ 0x42, 5 });
+	rig.engine->spriteBlitResource(&s, 0, 0);
+	EXPECT_EQ(rig.at(0, 0), 5);
+	EXPECT_EQ(rig.at(2, 0), 7) << "the new, shorter stream leaves the last painting's bytes";
+	spriteInvalidateHostCache(s);
+	s.data = bytesOf({ 0x41, 9 });
+	rig.engine->spriteBlitResource(&s, 0, 0);
+	EXPECT_EQ(rig.at(0, 0), 9);
+	EXPECT_EQ(rig.at(1, 0), 5);
+}
+
 TEST(NibraBlit, SpritesClipPixelByPixel) {
 	BlitRig rig;
 	rig.make();
