@@ -7,6 +7,9 @@
 
 #include <fluidsynth.h>
 
+#include <mutex>
+#include <thread>
+
 namespace {
 
 void quietLog(int level, const char *message, void *data) {
@@ -14,6 +17,40 @@ void quietLog(int level, const char *message, void *data) {
 	(void)message;
 	(void)data;
 }
+
+// Deleting a synthesizer hands the samples of its SoundFont back to the system: a General MIDI
+// set is a hundred megabytes and more, and that takes a while. It is done on a thread of its
+// own, so that a game closing the device (at each scene change, say) does not wait for it on
+// its own thread. The deletions run one at a time; the module waits for the last one before
+// it goes.
+class SynthDeleter {
+public:
+	~SynthDeleter() {
+		std::lock_guard<std::mutex> lock(_mutex);
+		if (_thread.joinable())
+			_thread.join();
+	}
+
+	void remove(fluid_settings_t *settings, fluid_synth_t *synth) {
+		std::lock_guard<std::mutex> lock(_mutex);
+		if (_thread.joinable())
+			_thread.join();
+		_thread = std::thread([settings, synth]() { deleteNow(settings, synth); });
+	}
+
+	static void deleteNow(fluid_settings_t *settings, fluid_synth_t *synth) {
+		if (synth)
+			delete_fluid_synth(synth);
+		if (settings)
+			delete_fluid_settings(settings);
+	}
+
+private:
+	std::mutex _mutex;
+	std::thread _thread;
+};
+
+SynthDeleter g_deleter;
 
 // The General MIDI synthesizer. It is its own audio stream: the mixer pulls samples from the
 // audio thread, and the timer callback runs between blocks of getRate() / 250 frames, so music
@@ -141,9 +178,9 @@ private:
 	}
 	void releaseSynth() {
 		if (_synth)
-			delete_fluid_synth(_synth);
-		if (_settings)
-			delete_fluid_settings(_settings);
+			g_deleter.remove(_settings, _synth);
+		else
+			SynthDeleter::deleteNow(_settings, nullptr);
 		_synth = nullptr;
 		_settings = nullptr;
 		_soundFont = -1;

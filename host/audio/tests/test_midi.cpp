@@ -560,4 +560,37 @@ TEST(GeneralMidiSynth, RendersNotesAndKeepsTime) {
 	MidiDriver::setSoundFontPath("");
 }
 
+// A device closed while its notes sound and opened again starts as a new one: silent, with
+// the programs and controllers of power-on, and it plays again.
+TEST(GeneralMidiSynth, OpensAgainAsNew) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	if (access(MidiDriver::getSoundFontPath().c_str(), R_OK) != 0)
+		GTEST_SKIP() << "no SoundFont installed";
+	Audio::MixerImpl mixer(22050);
+	mixer.setReady(true);
+	auto peakOf = [&mixer](uint frames) {
+		std::vector<int16> out(frames * 2);
+		mixer.mixCallback((byte *)out.data(), (uint)(out.size() * 2));
+		int peak = 0;
+		for (int16 s : out)
+			peak = std::max(peak, std::abs((int)s));
+		return peak;
+	};
+	MidiDriver *drv = createGeneralMidiSynth(&mixer);
+	ASSERT_EQ(drv->open(), 0);
+	drv->send(0xB0, 7, 127);
+	drv->send(0xC0, 48, 0); // strings, held as long as the key is
+	drv->send(0x90, 60, 127);
+	EXPECT_GT(peakOf(2205), 500);
+	drv->close();
+	delete drv;
+	drv = createGeneralMidiSynth(&mixer);
+	ASSERT_EQ(drv->open(), 0);
+	EXPECT_LT(peakOf(22050), 8) << "nothing but the dither: the old note and its reverberation are gone";
+	drv->send(0x90, 60, 127);
+	EXPECT_GT(peakOf(2205), 500);
+	drv->close();
+	delete drv;
+}
+
 } // End of anonymous namespace
