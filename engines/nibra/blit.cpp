@@ -1,6 +1,6 @@
-// Putting pictures on the screen: a sprite's host form drawn into the work frame clipped
-// pixel by pixel, a full-screen picture decoded into a screen-sized buffer (once: it is then
-// copied as decoded), the opaque-pixel test, and the scene's background picture.
+// Putting pictures on the screen: a sprite's host form drawn into the work frame clipped to
+// the screen run by run, a full-screen picture decoded into a screen-sized buffer (once: it is
+// then copied as decoded), the opaque-pixel test, and the scene's background picture.
 
 #include "nibra/nibra.h"
 
@@ -58,6 +58,15 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 	}
 	const Common::Array<byte> &d = s->data;
 	const int w = _screenWidth, h = _screenHeight;
+	// The pixels k of a run of n from column x on row y that fall on the screen, first <= k <
+	// last. The column is a 16-bit value that wraps; none of a run that wraps is on the screen.
+	auto clipRun = [&](int16 x, uint32 n, int16 y, uint32 &first, uint32 &last) {
+		if (y < 0 || y >= h)
+			return false;
+		first = x < 0 ? (uint32)MIN<int32>(-(int32)x, (int32)n) : 0;
+		last = (uint32)CLIP<int32>(w - (int32)x, 0, (int32)n);
+		return first < last;
+	};
 	uint32 rowStart = 0;
 	for (uint32 row = 0; row < s->header.height && rowStart + 2 <= d.size(); row++) {
 		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
@@ -74,17 +83,20 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 				if (p >= end)
 					return;
 				const byte colour = d[p++];
-				for (uint32 k = 0; k < n; k++, px++)
-					if (px >= 0 && px < w && py >= 0 && py < h)
-						frame[py * w + px] = colour;
+				uint32 first, last;
+				if (clipRun(px, n, py, first, last))
+					memset(frame + py * w + px + (int32)first, colour, last - first);
+				px = (int16)(px + n);
 			} else if (code & 0x40) {
 				px = (int16)(px + n);
 			} else {
 				if (p + n > end)
 					return;
-				for (uint32 k = 0; k < n; k++, px++, p++)
-					if (px >= 0 && px < w && py >= 0 && py < h)
-						frame[py * w + px] = d[p];
+				uint32 first, last;
+				if (clipRun(px, n, py, first, last))
+					memcpy(frame + py * w + px + (int32)first, d.data() + p + first, last - first);
+				px = (int16)(px + n);
+				p += n;
 			}
 		}
 		rowStart += len;

@@ -127,6 +127,36 @@ TEST(NibraBlit, SpritesClipPixelByPixel) {
 	EXPECT_FALSE(rig.engine->fullFrameRequested());
 }
 
+// The runs of a sprite across the screen's edges keep the pixels on the screen and no more.
+TEST(NibraBlit, RunsCutAtTheEdges) {
+	// 10 x 2: row 0 a solid run of 10 in colour 5, row 1 a literal 1 .. 10.
+	const SpriteResource s = hostSprite(
+		10, 2, bytesOf({ 4, 0, 0x8A, 5, 13, 0, 0x0A, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+	struct Case {
+		const char *what;
+		int16 x, y;
+		struct Pixel {
+			int16 x, y;
+			byte colour;
+		} pixels[4];
+	};
+	const Case cases[] = {
+		{ "the right edge", 315, 10, { { 315, 10, 5 }, { 319, 10, 5 }, { 319, 11, 5 }, { 0, 11, 0xEE } } },
+		{ "the top edge", 20, -1, { { 20, 0, 1 }, { 29, 0, 10 }, { 30, 0, 0xEE }, { 20, 199, 0xEE } } },
+		{ "the bottom edge", 20, 199, { { 20, 199, 5 }, { 29, 199, 5 }, { 19, 199, 0xEE }, { 20, 0, 0xEE } } },
+		{ "the left edge", -9, 50, { { 0, 50, 5 }, { 0, 51, 10 }, { 1, 51, 0xEE }, { 319, 50, 0xEE } } },
+		{ "a column past the largest", 32760, 50, { { 0, 50, 0xEE }, { 0, 51, 0xEE }, { 319, 50, 0xEE }, { 5, 51, 0xEE } } },
+	};
+	for (const Case &c : cases) {
+		BlitRig rig;
+		rig.make();
+		memset(rig.engine->workFrame(), 0xEE, 64000);
+		rig.engine->spriteBlitResource(&s, c.x, c.y);
+		for (const Case::Pixel &p : c.pixels)
+			EXPECT_EQ(rig.at(p.x, p.y), p.colour) << c.what << " at " << p.x << ", " << p.y;
+	}
+}
+
 TEST(NibraBlit, OpaquePixels) {
 	BlitRig rig;
 	rig.make();
