@@ -1,5 +1,5 @@
 // A frame of the veltrink demo (the boot logo, the title, the harbour at night, then the keeper's
-// room and the lamp room with their dialog boxes, drawn by the console presentation's tile
+// room with its verbs tab and the lamp room with their dialog boxes, drawn by the console presentation's tile
 // renderer from its planes and sprites a frame a sixtieth of a second), beside the copy of a
 // 32-bit frame of the console's 256 x 224 screen.
 #include <stdio.h>

@@ -3,7 +3,8 @@
 
 // The veltrink demo: after the boot logo a title over a lighthouse at dusk and the harbour at
 // night, each with its CD track; then the lighthouse keeper talks in dialog boxes over FM music,
-// strikes the bell and climbs to the lamp room, where a PCM chime sounds.
+// the verbs tab offers what the player may do and the bell is rung from it, the keeper answers
+// and climbs to the lamp room, where a PCM chime sounds.
 const DemoWriter kVeltrinkDemos[] = {
 	{ "veltrink", &VeltrinkFixtures::writeDemoGame, nullptr },
 	{ nullptr, nullptr, nullptr }
