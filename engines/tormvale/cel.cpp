@@ -1,5 +1,7 @@
 #include "tormvale/cel.h"
 
+#include <string.h>
+
 namespace Tormvale {
 
 AnimationCelReader::AnimationCelReader(const AnimationCel &cel)
@@ -61,15 +63,65 @@ byte AnimationCelReader::readPixelAfterRun() {
 	}
 }
 
+void AnimationCelReader::readPixels(byte *out, int32 n) {
+	while (n > 0) {
+		if (_state == 3 && _literalLeft > 0) {
+			// Bytes the data lacks read as 0.
+			const int32 k = MIN(n, _literalLeft);
+			const int32 present = MIN<int32>(k, (int32)(_end - _pos));
+			if (out) {
+				memcpy(out, _pos, present);
+				memset(out + present, 0, k - present);
+				out += k;
+			}
+			_pos += present;
+			_literalLeft -= k;
+			n -= k;
+		} else if ((_state == 2 || _state == 5) && _transparentLeft > 0) {
+			const int32 k = MIN(n, _transparentLeft);
+			if (out) {
+				memset(out, 0, k);
+				out += k;
+			}
+			_transparentLeft -= k;
+			n -= k;
+		} else if (_state == 0 && _pos >= _end) {
+			// The packed bytes are used up: all the rest is transparent.
+			if (out)
+				memset(out, 0, n);
+			return;
+		} else {
+			const byte p = readPixelAfterRun();
+			if (out)
+				*out++ = p;
+			n--;
+		}
+	}
+}
+
 AnimationCelScalingFilter::AnimationCelScalingFilter(AnimationCelReader &source, int16 scale)
-	: _source(source), _sourceWidth(source.getWidth()), _sourceHeight(source.getHeight()),
-	  _stepX(0), _remainderX(0), _stepY(0), _remainderY(0), _state(0), _column(0), _rowsLeft(0), _sourceLeft(0),
-	  _errorX(0), _errorY(0) {
+	: _source(source), _sourceWidth(source.getWidth()), _sourceHeight(source.getHeight()), _stepY(0),
+	  _remainderY(0), _rowsLeft(0), _errorY(0), _firstRow(true), _rowPos(0) {
 	_scaledWidth = (uint16)((int32)_sourceWidth * scale / 100);
 	_scaledHeight = (uint16)((int32)_sourceHeight * scale / 100);
 	if (_scaledWidth > 0) {
-		_stepX = _sourceWidth / _scaledWidth;
-		_remainderX = _sourceWidth - _stepX * _scaledWidth;
+		// Each column steps on by the quotient, and by one more where the error term has run
+		// down to 0 or below; that never reaches past the source row.
+		const int32 stepX = _sourceWidth / _scaledWidth;
+		const int32 remainderX = _sourceWidth - stepX * _scaledWidth;
+		_columns.resize(_scaledWidth);
+		int32 column = 0, errorX = _scaledWidth;
+		for (uint16 c = 0; c < _scaledWidth; c++) {
+			_columns[c] = (uint16)column;
+			column += stepX;
+			if (errorX <= 0) {
+				column++;
+				errorX += _scaledWidth;
+			}
+			errorX -= remainderX;
+		}
+		_sourceRow.resize(_sourceWidth);
+		_row.resize(_scaledWidth);
 	}
 	if (_scaledHeight > 0) {
 		_stepY = _sourceHeight / _scaledHeight;
@@ -77,44 +129,50 @@ AnimationCelScalingFilter::AnimationCelScalingFilter(AnimationCelReader &source,
 	}
 	_rowsLeft = _scaledWidth > 0 ? _scaledHeight : 0;
 	_errorY = _scaledHeight;
+	_rowPos = _scaledWidth;
+}
+
+bool AnimationCelScalingFilter::nextRow(byte *out) {
+	if (_rowsLeft <= 0)
+		return false;
+	if (!_firstRow) {
+		// The rows between this one and the last are passed over.
+		int32 n = _stepY;
+		if (_errorY <= 0) {
+			n++;
+			_errorY += _scaledHeight;
+		}
+		_errorY -= _remainderY;
+		_source.skipRows(n - 1);
+	}
+	_firstRow = false;
+	_rowsLeft--;
+	_source.readRow(_sourceRow.data());
+	const byte *src = _sourceRow.data();
+	const uint16 *columns = _columns.data();
+	for (uint16 c = 0; c < _scaledWidth; c++)
+		out[c] = src[columns[c]];
+	return true;
 }
 
 byte AnimationCelScalingFilter::readPixel() {
-	for (;;) {
-		if (_state == 0) {
-			if (_rowsLeft <= 0)
-				return 0;
-			_column = 0;
-			_errorX = _scaledWidth;
-			_sourceLeft = _sourceWidth;
-			_state = 1;
-		}
-		if (_column < _scaledWidth) {
-			const byte p = _source.readPixel();
-			_column++;
-			_sourceLeft--;
-			discard(_stepX - 1);
-			_sourceLeft -= _stepX - 1;
-			if (_errorX <= 0) {
-				discard(1);
-				_sourceLeft--;
-				_errorX += _scaledWidth;
-			}
-			_errorX -= _remainderX;
-			return p;
-		}
-		_rowsLeft--;
-		if (_rowsLeft > 0) {
-			int32 n = _stepY;
-			if (_errorY <= 0) {
-				n++;
-				_errorY += _scaledHeight;
-			}
-			_errorY -= _remainderY;
-			discard((int32)_sourceWidth * (n - 1) + _sourceLeft);
-		}
-		_state = 0;
+	if (_rowPos >= (int32)_scaledWidth) {
+		if (!nextRow(_row.data()))
+			return 0;
+		_rowPos = 0;
 	}
+	return _row[_rowPos++];
+}
+
+void AnimationCelScalingFilter::readRow(byte *out) {
+	if (!nextRow(out))
+		memset(out, 0, _scaledWidth);
+}
+
+void AnimationCelScalingFilter::skipRows(int32 rows) {
+	byte *scratch = _row.data();
+	while (rows-- > 0)
+		readRow(scratch);
 }
 
 } // End of namespace Tormvale

@@ -5,6 +5,7 @@
 // that shrinks the stream, and a drawer that writes a stream onto a surface with clipping,
 // mirroring and colour 0 as transparent.
 
+#include "common/array.h"
 #include "graphics/surface.h"
 
 #include "tormvale/animation.h"
@@ -27,6 +28,12 @@ public:
 		}
 		return readPixelAfterRun();
 	}
+	// The next n pixels as readPixel gives them, a run at a time, into out; past them when out
+	// is null.
+	void readPixels(byte *out, int32 n);
+	// The next row of getWidth() pixels; the next rows passed over.
+	void readRow(byte *out) { readPixels(out, _width); }
+	void skipRows(int32 rows) { readPixels(nullptr, rows * _width); }
 	int16 getWidth() const { return _width; }
 	int16 getHeight() const { return _height; }
 
@@ -40,26 +47,36 @@ private:
 	int32 _packetsLeft, _transparentLeft, _literalLeft;
 };
 
+// Shrinks a cel row by row: a scaled row takes the source row the rows' error term reaches
+// and, of it, the columns the columns' error term reaches (the same for every row).
 class AnimationCelScalingFilter {
 public:
 	// scale: per cent, 1 to 99.
 	AnimationCelScalingFilter(AnimationCelReader &source, int16 scale);
+	// The next pixel; 0 once the scaled rows are used up.
 	byte readPixel();
+	// The next scaled row of getWidth() pixels (0s once the rows are used up); the next rows
+	// passed over.
+	void readRow(byte *out);
+	void skipRows(int32 rows);
 	int16 getWidth() const { return (int16)_scaledWidth; }
 	int16 getHeight() const { return (int16)_scaledHeight; }
 
 private:
-	void discard(int32 n) {
-		while (n-- > 0)
-			_source.readPixel();
-	}
+	// The next scaled row into out; false when none is left.
+	bool nextRow(byte *out);
 
 	AnimationCelReader &_source;
 	int16 _sourceWidth, _sourceHeight;
 	uint16 _scaledWidth, _scaledHeight;
-	uint16 _stepX, _remainderX, _stepY, _remainderY;
-	int _state;
-	int32 _column, _rowsLeft, _sourceLeft, _errorX, _errorY;
+	uint16 _stepY, _remainderY;
+	int32 _rowsLeft, _errorY;
+	bool _firstRow;
+	// The source column of each scaled column.
+	Common::Array<uint16> _columns;
+	// The source row being sampled, and the scaled row readPixel hands out.
+	Common::Array<byte> _sourceRow, _row;
+	int32 _rowPos;
 };
 
 // Draws a source with (x, y) its bottom-left pixel, inside the inclusive clip rectangle; a
@@ -101,37 +118,34 @@ public:
 		}
 		if (left > clipRight || top > clipBottom || h <= 0 || r <= t)
 			return;
-		for (int32 i = 0; i < skipRows * w; i++)
-			source.readPixel();
+		source.skipRows(skipRows);
 		const int32 d = r - t;
+		_row.resize(w);
+		byte *rowPixels = _row.data();
+		// Mirrored, column c of the source goes to (x + w) - c: the columns from w - r on are
+		// written right to left.
+		const byte *from = rowPixels + (mirror ? w - r : t);
 		for (int32 row = 0; row < h; row++) {
-			byte *dst = (byte *)target.getBasePtr(0, top + row);
+			source.readRow(rowPixels);
+			byte *dst = (byte *)target.getBasePtr(left, top + row);
 			if (!mirror) {
-				skip(source, t);
 				for (int32 i = 0; i < d; i++) {
-					const byte p = source.readPixel();
+					const byte p = from[i];
 					if (p)
-						dst[left + i] = p;
+						dst[i] = p;
 				}
-				skip(source, w - r);
 			} else {
-				// Mirrored, column c of the source goes to (x + w) - c.
-				skip(source, w - r);
 				for (int32 i = 0; i < d; i++) {
-					const byte p = source.readPixel();
+					const byte p = from[i];
 					if (p)
-						dst[left + d - 1 - i] = p;
+						dst[d - 1 - i] = p;
 				}
-				skip(source, t);
 			}
 		}
 	}
 
 private:
-	static void skip(T &source, int32 n) {
-		while (n-- > 0)
-			source.readPixel();
-	}
+	Common::Array<byte> _row;
 };
 
 } // End of namespace Tormvale

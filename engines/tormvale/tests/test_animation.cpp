@@ -258,3 +258,64 @@ TEST(TormvaleCel, MirroredRunStaysInsideTheClip) {
 	EXPECT_EQ("0 4 3 2", drawnRow(cel, 636, 479, 0, 639, true, 636, 639));
 	EXPECT_EQ("0 4 3 0", drawnRow(cel, 200, 100, 0, 202, true, 200, 203));
 }
+
+TEST(TormvaleCel, DrawnRowsFollowRunsAcrossRows) {
+	// One packet of 1 transparent and 9 literal pixels runs over three rows of 4; the trailing
+	// transparent pixel and the end of the data leave the rest 0. Drawn with its bottom row at
+	// y = 52 and the clip's top at 51, its first row (y = 50) is passed over.
+	const Bytes across = { 1, 1, 2, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1 };
+	// The same packet with its data cut after the fifth literal byte.
+	const Bytes cut(across.begin(), across.begin() + 9);
+	const struct {
+		const char *name;
+		Bytes data;
+		bool mirror;
+		const char *rows;
+	} cases[] = {
+		{ "whole", across, false, "0 0 0 0 0 0\n0 4 5 6 7 0\n0 8 9 0 0 0\n" },
+		{ "mirrored", across, true, "0 0 0 0 0 0\n0 0 7 6 5 4\n0 0 0 0 9 8\n" },
+		{ "data cut", cut, false, "0 0 0 0 0 0\n0 4 5 0 0 0\n0 0 0 0 0 0\n" },
+	};
+	for (const auto &c : cases) {
+		const AnimationCel cel = celOf(4, 3, c.data);
+		Graphics::Surface s;
+		s.create(640, 480, Graphics::PixelFormat::createFormatCLUT8());
+		for (int r = 0; r < 480; r++)
+			memset(s.getBasePtr(0, r), 0, 640);
+		AnimationCelReader reader(cel);
+		AnimationCelDrawer<AnimationCelReader>().draw(reader, s, 100, 52, 0, 51, 639, 479, c.mirror);
+		Common::String rows;
+		for (int16 y = 50; y <= 52; y++)
+			for (int16 x = 99; x <= 104; x++)
+				rows += Common::String::format(x == 99 ? "%d" : " %d", *(byte *)s.getBasePtr(x, y)) + (x == 104 ? "\n" : "");
+		s.free();
+		EXPECT_EQ(c.rows, rows) << c.name;
+	}
+}
+
+TEST(TormvaleCel, DrawnScaledRows) {
+	// 10 x 10, pixel = 10 * row + column + 1, at 40 per cent: rows 0, 2, 4 and 7, columns 0, 2,
+	// 4 and 7; drawn with its bottom row at y = 103.
+	Bytes data;
+	for (int y = 0; y < 10; y++) {
+		Bytes lit;
+		for (int x = 0; x < 10; x++)
+			lit.push_back((byte)(10 * y + x + 1));
+		data += celRow({ { 0, lit } }, 0);
+	}
+	const AnimationCel cel = celOf(10, 10, data);
+	Graphics::Surface s;
+	s.create(640, 480, Graphics::PixelFormat::createFormatCLUT8());
+	for (int r = 0; r < 480; r++)
+		memset(s.getBasePtr(0, r), 0, 640);
+	AnimationCelReader reader(cel);
+	AnimationCelScalingFilter forty(reader, 40);
+	// The clip's top leaves out the first scaled row.
+	AnimationCelDrawer<AnimationCelScalingFilter>().draw(forty, s, 50, 103, 0, 101, 639, 479, false);
+	Common::String rows;
+	for (int16 y = 100; y <= 103; y++)
+		for (int16 x = 50; x <= 53; x++)
+			rows += Common::String::format(x == 50 ? "%d" : " %d", *(byte *)s.getBasePtr(x, y)) + (x == 53 ? "\n" : "");
+	s.free();
+	EXPECT_EQ("0 0 0 0\n21 23 25 28\n41 43 45 48\n71 73 75 78\n", rows);
+}
