@@ -12,6 +12,7 @@ const int16 kGameAreaWidth = 640, kGameAreaHeight = 316;
 } // End of anonymous namespace
 
 void TormvaleEngine::loadBackground(const Common::String &pakName, int16 pakSlot) {
+	_screen->forgetBackground();
 	_backgroundResourceIndex = _res->load<PictureResource>(pakName, pakSlot, 1);
 	_backgroundPicture = _res->get<PictureResource>(_backgroundResourceIndex);
 	const Graphics::Surface *s = _backgroundPicture->getSurface();
@@ -38,6 +39,7 @@ void TormvaleEngine::initBackgroundDrawDimensions() {
 }
 
 void TormvaleEngine::unloadBackground() {
+	_screen->forgetBackground();
 	if (_backgroundResourceIndex != -1)
 		_res->unload(_backgroundResourceIndex);
 	_backgroundResourceIndex = -1;
@@ -87,7 +89,7 @@ void TormvaleEngine::updateBackground(bool force) {
 		force = true;
 	}
 	if (force)
-		_screen->copyRectFrom(*_backgroundPicture->getSurface(), _cameraX, _cameraY, _backgroundDrawX, _backgroundDrawY,
+		_screen->copyBackground(*_backgroundPicture->getSurface(), _cameraX, _cameraY, _backgroundDrawX, _backgroundDrawY,
 		                      _backgroundDrawWidth, _backgroundDrawHeight);
 }
 

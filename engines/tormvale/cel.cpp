@@ -64,37 +64,73 @@ byte AnimationCelReader::readPixelAfterRun() {
 }
 
 void AnimationCelReader::readPixels(byte *out, int32 n) {
+	// The runs go out whole; the packet headers between them are read as readPixelAfterRun
+	// reads them.
 	while (n > 0) {
-		if (_state == 3 && _literalLeft > 0) {
-			// Bytes the data lacks read as 0.
-			const int32 k = MIN(n, _literalLeft);
-			const int32 present = MIN<int32>(k, (int32)(_end - _pos));
-			if (out) {
-				memcpy(out, _pos, present);
-				memset(out + present, 0, k - present);
-				out += k;
+		switch (_state) {
+		case 0:
+			if (_pos >= _end) {
+				// The packed bytes are used up: all the rest is transparent.
+				if (out)
+					memset(out, 0, n);
+				return;
 			}
-			_pos += present;
-			_literalLeft -= k;
-			n -= k;
-		} else if ((_state == 2 || _state == 5) && _transparentLeft > 0) {
-			const int32 k = MIN(n, _transparentLeft);
-			if (out) {
-				memset(out, 0, k);
-				out += k;
+			_packetsLeft = nextByte();
+			if (_packetsLeft == 0) {
+				_transparentLeft = nextByte();
+				_state = 5;
+			} else {
+				_state = 1;
 			}
-			_transparentLeft -= k;
-			n -= k;
-		} else if (_state == 0 && _pos >= _end) {
-			// The packed bytes are used up: all the rest is transparent.
-			if (out)
-				memset(out, 0, n);
-			return;
-		} else {
-			const byte p = readPixelAfterRun();
-			if (out)
-				*out++ = p;
-			n--;
+			break;
+		case 1:
+			_transparentLeft = nextByte();
+			_state = 2;
+			break;
+		case 2:
+		case 5:
+			if (_transparentLeft > 0) {
+				const int32 k = MIN(n, _transparentLeft);
+				if (out) {
+					memset(out, 0, k);
+					out += k;
+				}
+				_transparentLeft -= k;
+				n -= k;
+			} else if (_state == 2) {
+				_literalLeft = 4 * nextByte();
+				_literalLeft += nextByte();
+				_state = 3;
+			} else {
+				_state = 0;
+			}
+			break;
+		case 3:
+			if (_literalLeft > 0) {
+				// Bytes the data lacks read as 0.
+				const int32 k = MIN(n, _literalLeft);
+				const int32 present = MIN<int32>(k, (int32)(_end - _pos));
+				if (out) {
+					memcpy(out, _pos, present);
+					memset(out + present, 0, k - present);
+					out += k;
+				}
+				_pos += present;
+				_literalLeft -= k;
+				n -= k;
+			} else {
+				_state = 4;
+			}
+			break;
+		default:
+			_packetsLeft--;
+			if (_packetsLeft > 0) {
+				_state = 1;
+			} else {
+				_transparentLeft = nextByte();
+				_state = 5;
+			}
+			break;
 		}
 	}
 }

@@ -128,17 +128,17 @@ public:
 		for (int32 row = 0; row < h; row++) {
 			source.readRow(rowPixels);
 			byte *dst = (byte *)target.getBasePtr(left, top + row);
+			// Every pixel is written, with what it held where the source is transparent: a loop
+			// without branches, in vector steps where the compiler can.
 			if (!mirror) {
 				for (int32 i = 0; i < d; i++) {
 					const byte p = from[i];
-					if (p)
-						dst[i] = p;
+					dst[i] = p ? p : dst[i];
 				}
 			} else {
 				for (int32 i = 0; i < d; i++) {
 					const byte p = from[i];
-					if (p)
-						dst[d - 1 - i] = p;
+					dst[d - 1 - i] = p ? p : dst[d - 1 - i];
 				}
 			}
 		}

@@ -124,7 +124,7 @@ bool TormvaleEngine::isMainMenuItemActive(int8 item) const {
 }
 
 void TormvaleEngine::openMainMenu() {
-	memcpy(_savedScreen.getPixels(), _screen->getScreen()->getPixels(), Screen::kWidth * Screen::kHeight);
+	memcpy(_savedScreen.getPixels(), _screen->frame().getPixels(), Screen::kWidth * Screen::kHeight);
 	_savedScreenValid = true;
 	_menuActive = true;
 	_menuState = kMenuPanelMain;

@@ -23,6 +23,12 @@ Screen::Screen(OSystem *system)
 	: _system(system), _clipX1(0), _clipY1(0), _clipX2(kWidth - 1), _clipY2(kHeight - 1), _fontInterletter(1),
 	  _transPercent(0) {
 	_screenSurface.create(kWidth, kHeight, Graphics::PixelFormat::createFormatCLUT8());
+	_background.source = nullptr;
+	for (int y = 0; y < kHeight; y++) {
+		_coveredFirst[y] = kWidth;
+		_coveredEnd[y] = 0;
+	}
+	forgetShownFrame();
 	clear();
 	for (int i = 0; i < 256; i++) {
 		_fontColorTable[i] = (byte)i;
@@ -35,9 +41,58 @@ Screen::~Screen() {
 	_screenSurface.free();
 }
 
+Graphics::Surface *Screen::getScreen() {
+	forgetBackground();
+	touch(0, 0, kWidth, kHeight);
+	return &_screenSurface;
+}
+
 void Screen::update() {
-	_system->copyRectToScreen(_screenSurface.getPixels(), _screenSurface.pitch, 0, 0, kWidth, kHeight);
+	// Each band of changed rows goes as one rectangle, from its leftmost to its rightmost
+	// changed column.
+	for (int32 y = 0; y < kHeight;) {
+		if (_changedFirst[y] >= _changedEnd[y]) {
+			y++;
+			continue;
+		}
+		int32 first = _changedFirst[y], end = _changedEnd[y];
+		int32 bandEnd = y + 1;
+		while (bandEnd < kHeight && _changedFirst[bandEnd] < _changedEnd[bandEnd]) {
+			first = MIN<int32>(first, _changedFirst[bandEnd]);
+			end = MAX<int32>(end, _changedEnd[bandEnd]);
+			bandEnd++;
+		}
+		_system->copyRectToScreen(_screenSurface.getBasePtr(first, y), _screenSurface.pitch, first, y, end - first,
+		                          bandEnd - y);
+		for (int32 row = y; row < bandEnd; row++) {
+			_changedFirst[row] = kWidth;
+			_changedEnd[row] = 0;
+		}
+		y = bandEnd;
+	}
 	_system->updateScreen();
+}
+
+void Screen::forgetShownFrame() {
+	for (int y = 0; y < kHeight; y++) {
+		_changedFirst[y] = 0;
+		_changedEnd[y] = kWidth;
+	}
+}
+
+void Screen::touch(int32 x1, int32 y1, int32 x2, int32 y2) {
+	x1 = MAX<int32>(x1, 0);
+	y1 = MAX<int32>(y1, 0);
+	x2 = MIN<int32>(x2, kWidth);
+	y2 = MIN<int32>(y2, kHeight);
+	if (x1 >= x2 || y1 >= y2)
+		return;
+	for (int32 y = y1; y < y2; y++) {
+		_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], x1);
+		_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], x2);
+		_coveredFirst[y] = (int16)MIN<int32>(_coveredFirst[y], x1);
+		_coveredEnd[y] = (int16)MAX<int32>(_coveredEnd[y], x2);
+	}
 }
 
 void Screen::setPartialPalette(const byte *palette, int first, int count) {
@@ -48,30 +103,36 @@ void Screen::setPartialPalette(const byte *palette, int first, int count) {
 
 void Screen::clear() {
 	_screenSurface.fillRect(Common::Rect(kWidth, kHeight), 0);
+	touch(0, 0, kWidth, kHeight);
 }
 
 void Screen::hLine(int16 x1, int16 y, int16 x2, byte color) {
 	_screenSurface.hLine(x1, y, x2, color);
+	touch(MIN(x1, x2), y, MAX(x1, x2) + 1, y + 1);
 }
 
 void Screen::vLine(int16 x, int16 y1, int16 y2, byte color) {
 	_screenSurface.vLine(x, y1, y2, color);
+	touch(x, MIN(y1, y2), x + 1, MAX(y1, y2) + 1);
 }
 
 void Screen::drawLine(int16 x1, int16 y1, int16 x2, int16 y2, byte color) {
 	_screenSurface.drawLine(x1, y1, x2, y2, color);
+	touch(MIN(x1, x2), MIN(y1, y2), MAX(x1, x2) + 1, MAX(y1, y2) + 1);
 }
 
 void Screen::fillRect(int16 x1, int16 y1, int16 x2, int16 y2, byte color) {
 	if (x2 < x1 || y2 < y1)
 		return;
 	_screenSurface.fillRect(hostRect(x1, y1, x2, y2), color);
+	touch(x1, y1, x2 + 1, y2 + 1);
 }
 
 void Screen::frameRect(int16 x1, int16 y1, int16 x2, int16 y2, byte color) {
 	if (x2 < x1 || y2 < y1)
 		return;
 	_screenSurface.frameRect(hostRect(x1, y1, x2, y2), color);
+	touch(x1, y1, x2 + 1, y2 + 1);
 }
 
 void Screen::copyRectFrom(const Graphics::Surface &source, int16 sourceX, int16 sourceY, int16 destX, int16 destY,
@@ -88,6 +149,43 @@ void Screen::copyRectFrom(const Graphics::Surface &source, int16 sourceX, int16 
 	for (int32 row = firstRow; row < endRow; row++) {
 		memcpy(_screenSurface.getBasePtr(destX + firstCol, destY + row),
 		       source.getBasePtr(sourceX + firstCol, sourceY + row), endCol - firstCol);
+	}
+	touch(destX + firstCol, destY + firstRow, destX + endCol, destY + endRow);
+}
+
+void Screen::copyBackground(const Graphics::Surface &source, int16 sourceX, int16 sourceY, int16 destX, int16 destY,
+                            int16 width, int16 height) {
+	const BackgroundCopy copy = { &source, source.getPixels(), sourceX, sourceY, destX, destY, width, height };
+	const bool same = _background.source == copy.source && _background.pixels == copy.pixels &&
+	                  _background.sourceX == sourceX && _background.sourceY == sourceY &&
+	                  _background.destX == destX && _background.destY == destY && _background.width == width &&
+	                  _background.height == height;
+	if (!same || source.format.bytesPerPixel != 1 || !source.getPixels()) {
+		copyRectFrom(source, sourceX, sourceY, destX, destY, width, height);
+	} else {
+		// Everything else inside the copied part still shows the picture.
+		const int32 firstCol = MAX<int32>(MAX<int32>(0, -sourceX), -destX);
+		const int32 endCol = MIN<int32>(MIN<int32>(width, (int32)source.w - sourceX), (int32)kWidth - destX);
+		const int32 firstRow = MAX<int32>(MAX<int32>(0, -sourceY), -destY);
+		const int32 endRow = MIN<int32>(MIN<int32>(height, (int32)source.h - sourceY), (int32)kHeight - destY);
+		for (int32 row = firstRow; row < endRow; row++) {
+			const int32 y = destY + row;
+			const int32 first = MAX<int32>(_coveredFirst[y], destX + firstCol);
+			const int32 end = MIN<int32>(_coveredEnd[y], destX + endCol);
+			if (first >= end)
+				continue;
+			memcpy(_screenSurface.getBasePtr(first, y), source.getBasePtr(sourceX + (first - destX), sourceY + row),
+			       end - first);
+			_changedFirst[y] = (int16)MIN<int32>(_changedFirst[y], first);
+			_changedEnd[y] = (int16)MAX<int32>(_changedEnd[y], end);
+		}
+	}
+	_background = copy;
+	// The picture now lies under all of its part; what lies outside it is no concern of the
+	// next copy.
+	for (int y = 0; y < kHeight; y++) {
+		_coveredFirst[y] = kWidth;
+		_coveredEnd[y] = 0;
 	}
 }
 
@@ -130,13 +228,13 @@ void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int
 	const int32 y1 = MAX<int32>(MAX<int32>(top, _clipY1), 0);
 	const int32 x2 = MIN<int32>(MIN<int32>(left + glyph.width, _clipX2), kWidth);
 	const int32 y2 = MIN<int32>(MIN<int32>(top + glyph.height, _clipY2), kHeight);
+	touch(x1, y1, x2, y2);
 	for (int32 py = y1; py < y2; py++) {
 		const byte *src = glyphData + (py - top) * glyph.width + (x1 - left);
 		byte *dst = (byte *)_screenSurface.getBasePtr(0, py);
 		for (int32 px = x1; px < x2; px++) {
 			const byte color = _fontColorTable[*src++];
-			if (color)
-				dst[px] = color;
+			dst[px] = color ? color : dst[px];
 		}
 	}
 }
@@ -144,6 +242,12 @@ void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int
 void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, uint16 flags) {
 	AnimationCelReader reader(cel);
 	const bool mirror = (flags & 0x8000) != 0;
+	// At most the cel's own size, with (x, y) its bottom-left pixel, one column to the right
+	// when mirrored.
+	// The drawer takes the clip rectangle as 16-bit values.
+	if (cel.scale > 0)
+		touch(MAX<int32>(x, (int16)_clipX1), MAX<int32>(y - cel.height + 1, (int16)_clipY1),
+		      MIN<int32>(x + cel.width + 1, (int16)_clipX2 + 1), MIN<int32>(y + 1, (int16)_clipY2 + 1));
 	if (cel.scale >= 100) {
 		AnimationCelDrawer<AnimationCelReader> drawer;
 		drawer.draw(reader, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
@@ -243,6 +347,7 @@ void Screen::drawTransparentRect(int16 x1, int16 y1, int16 x2, int16 y2) {
 	const int32 bottom = MIN<int32>(MIN<int32>(y2, _clipY2), kHeight - 1);
 	if (left > right || top > bottom)
 		return;
+	touch(left, top, right + 1, bottom + 1);
 	for (int32 y = top; y <= bottom; y++) {
 		byte *row = (byte *)_screenSurface.getBasePtr(0, y);
 		for (int32 x = left; x <= right; x++)

@@ -4,6 +4,10 @@
 // The frame buffer every part of the game draws into: 640 x 480 palette pixels, copied to the
 // display once a frame. Rectangles of the game are inclusive on all four edges; the screen turns
 // them into the host's exclusive ones in one place.
+//
+// The screen keeps, for each row, the columns written since the display was last given the
+// frame, and gives it only those. It also keeps the columns drawn over since the background was
+// last copied: copying the same part of the same background again puts back only those.
 
 #include "common/rect.h"
 #include "common/str.h"
@@ -26,8 +30,14 @@ public:
 	explicit Screen(OSystem *system);
 	~Screen();
 
-	Graphics::Surface *getScreen() { return &_screenSurface; }
+	// The pixels to write on as the caller likes: all of them count as changed.
+	Graphics::Surface *getScreen();
+	// The pixels to read.
+	const Graphics::Surface &frame() const { return _screenSurface; }
+	// Gives the display the rows changed since the last update and shows the frame.
 	void update();
+	// Something else drew on the display (a video): the next update gives it the whole frame.
+	void forgetShownFrame();
 	void setPartialPalette(const byte *palette, int first, int count);
 	void setFullPalette(const byte *palette) { setPartialPalette(palette, 0, 256); }
 	void clear();
@@ -42,6 +52,13 @@ public:
 	// are left out.
 	void copyRectFrom(const Graphics::Surface &source, int16 sourceX, int16 sourceY, int16 destX, int16 destY,
 	                  int16 width, int16 height);
+	// copyRectFrom for the background picture: the same part of the same picture as the last
+	// time puts back only what was drawn over it since. The picture's pixels must stay as they
+	// were until forgetBackground.
+	void copyBackground(const Graphics::Surface &source, int16 sourceX, int16 sourceY, int16 destX, int16 destY,
+	                    int16 width, int16 height);
+	// The background picture is about to go or change: the next copyBackground copies it whole.
+	void forgetBackground() { _background.source = nullptr; }
 
 	void setClipRect(int32 x1, int32 y1, int32 x2, int32 y2);
 	int32 getClipX1() const { return _clipX1; }
@@ -75,6 +92,8 @@ private:
 	static Common::Rect hostRect(int16 x1, int16 y1, int16 x2, int16 y2) {
 		return Common::Rect(x1, y1, x2 + 1, y2 + 1);
 	}
+	// The pixels [x1, x2) x [y1, y2) were written (the parts outside the screen are left out).
+	void touch(int32 x1, int32 y1, int32 x2, int32 y2);
 	void drawAnimationElementAt(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,
 	                            uint16 flags, int depth);
 	void drawAnimationCommandAt(const AnimationResource *animation, const AnimationCommand &command, int16 x,
@@ -88,6 +107,16 @@ private:
 	byte _blendPart[256], _keepPart[256];
 	int _transPercent;
 	byte _paletteTransTable[256];
+	// Per row, the columns [first, end) changed since the last update and those drawn over since
+	// the last copyBackground; first >= end for none.
+	int16 _changedFirst[kHeight], _changedEnd[kHeight];
+	int16 _coveredFirst[kHeight], _coveredEnd[kHeight];
+	// What the last copyBackground copied; no source when nothing is known.
+	struct BackgroundCopy {
+		const Graphics::Surface *source;
+		const void *pixels;
+		int16 sourceX, sourceY, destX, destY, width, height;
+	} _background;
 };
 
 } // End of namespace Tormvale

@@ -109,7 +109,7 @@ bool TormvaleEngine::backupScreen() {
 		return true;
 	_screenBackedUp = true;
 	_screen->setFullPalette(_scenePalette);
-	memcpy(_backupScreenSurface.getPixels(), _screen->getScreen()->getPixels(), Screen::kWidth * Screen::kHeight);
+	memcpy(_backupScreenSurface.getPixels(), _screen->frame().getPixels(), Screen::kWidth * Screen::kHeight);
 	return false;
 }
 

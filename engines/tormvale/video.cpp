@@ -106,6 +106,8 @@ void TormvaleEngine::playMux(const Common::String &name) {
 		_muxPlaying = false;
 		player.close();
 	}
+	// The video drew straight onto the display.
+	_screen->forgetShownFrame();
 
 	if (_muxClearScreenAfter) {
 		_backgroundFlag = 0;
@@ -223,7 +225,7 @@ void TormvaleEngine::runPauseScreen() {
 	// Every second pixel of every second row of the game view.
 	enum { kHalfWidth = 320, kHalfHeight = 158 };
 	Common::Array<byte> half(kHalfWidth * kHalfHeight);
-	const Graphics::Surface *screen = _screen->getScreen();
+	const Graphics::Surface *screen = &_screen->frame();
 	for (int i = 0; i < kHalfHeight; i++) {
 		const byte *row = (const byte *)screen->getBasePtr(0, 82 + 2 * i);
 		for (int x = 0; x < kHalfWidth; x++)

@@ -337,6 +337,62 @@ TEST_F(TormvaleScreen, UpdateShowsTheFrameBuffer) {
 	EXPECT_EQ(0xFF0000u, host().lastFrame().pixel(639, 479));
 }
 
+TEST_F(TormvaleScreen, TheDisplayGetsEveryChangeAndTheBackgroundComesBackWhole) {
+	initGraphics(640, 480);
+	// Colour i shows as grey level i.
+	byte palette[768];
+	for (int i = 0; i < 768; i++)
+		palette[i] = (byte)(i / 3);
+	screen->setFullPalette(palette);
+	// A background of 40 x 20 whose pixel (x, y) is 100 + x + y, copied to (10, 30).
+	Graphics::Surface picture;
+	picture.create(40, 20, Graphics::PixelFormat::createFormatCLUT8());
+	for (int y = 0; y < 20; y++)
+		for (int x = 0; x < 40; x++)
+			*(byte *)picture.getBasePtr(x, y) = (byte)(100 + x + y);
+	auto shown = [&](int x, int y) { return (int)(host().lastFrame().pixel(x, y) & 0xFF); };
+	screen->copyBackground(picture, 0, 0, 10, 30, 40, 20);
+	screen->fillRect(600, 400, 609, 409, 5);
+	screen->update();
+	EXPECT_EQ(100, shown(10, 30));
+	EXPECT_EQ(105, shown(13, 32));
+	EXPECT_EQ(5, shown(605, 405));
+	// Drawn over: a rectangle on the background and text beside it.
+	screen->fillRect(12, 31, 15, 33, 9);
+	screen->drawText(font.get(), "a", 300, 300);
+	screen->update();
+	EXPECT_EQ(9, shown(13, 32));
+	EXPECT_EQ(1, shown(300, 298));
+	// The same background again takes the rectangle away and leaves the rest as it is.
+	screen->copyBackground(picture, 0, 0, 10, 30, 40, 20);
+	screen->update();
+	EXPECT_EQ(105, shown(13, 32));
+	EXPECT_EQ(1, shown(300, 298));
+	EXPECT_EQ(5, shown(605, 405));
+	// A picture changed in place after forgetBackground is copied whole; another camera
+	// position too.
+	*(byte *)picture.getBasePtr(30, 10) = 7;
+	screen->forgetBackground();
+	screen->copyBackground(picture, 0, 0, 10, 30, 40, 20);
+	screen->update();
+	EXPECT_EQ(7, shown(40, 40));
+	screen->copyBackground(picture, 1, 0, 10, 30, 39, 20);
+	screen->update();
+	EXPECT_EQ(101, shown(10, 30));
+	// Pixels written through getScreen reach the display.
+	*(byte *)screen->getScreen()->getBasePtr(500, 10) = 77;
+	screen->update();
+	EXPECT_EQ(77, shown(500, 10));
+	// Whatever else drew on the display is drawn over by the whole frame after forgetShownFrame.
+	byte red[640];
+	memset(red, 200, sizeof(red));
+	g_system->copyRectToScreen(red, 640, 0, 479, 640, 1);
+	screen->forgetShownFrame();
+	screen->update();
+	EXPECT_EQ(0, shown(320, 479));
+	picture.free();
+}
+
 namespace {
 
 // The engine over the fixture game with one more font in "S_FONT" slot 2: height 10, unk2 3,
