@@ -42,9 +42,12 @@ void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
 	} else if (_coveredRows < _canvasH) {
 		_covering = false;
 	}
-	_ops.push_back((uint32)op);
+	const uint at = _ops.size();
+	_ops.resize(at + 1 + (uint)args.size());
+	uint32 *words = &_ops[at];
+	*words++ = (uint32)op;
 	for (uint32 a : args)
-		_ops.push_back(a);
+		*words++ = a;
 }
 
 void SoftwareRenderer::flush() {
@@ -317,8 +320,17 @@ void SoftwareRenderer::copyRows(int y0, int y1, const Graphics::PixelFormat &scr
 	const uint32 *src = &_canvas[(uint)(y0 * w)];
 	uint32 *dst = _screenRow.data();
 	const uint n = (uint)(w * (y1 - y0));
-	for (uint i = 0; i < n; i++)
-		dst[i] = toScreen(src[i]);
+	if (toScreen.rShift == 16 && toScreen.gShift == 8 && toScreen.bShift == 0 && !toScreen.rLoss && !toScreen.gLoss &&
+	    !toScreen.bLoss) {
+		// The screen keeps the canvas's own order of the colours: only its alpha is set, in
+		// vector steps.
+		const uint32 alpha = toScreen.alpha;
+		for (uint i = 0; i < n; i++)
+			dst[i] = alpha | (src[i] & 0xFFFFFFu);
+	} else {
+		for (uint i = 0; i < n; i++)
+			dst[i] = toScreen(src[i]);
+	}
 	g_system->copyRectToScreen(_screenRow.data(), w * 4, _screenViewport.left, _screenViewport.top + y0, w, y1 - y0);
 }
 
