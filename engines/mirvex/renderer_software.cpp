@@ -42,12 +42,8 @@ void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
 	} else if (_coveredRows < _canvasH) {
 		_covering = false;
 	}
-	const uint at = _ops.size();
-	_ops.resize(at + 1 + (uint)args.size());
-	uint32 *words = &_ops[at];
-	*words++ = (uint32)op;
-	for (uint32 a : args)
-		*words++ = a;
+	_ops.push_back((uint32)op);
+	_ops.insert(_ops.end(), args.begin(), args.end());
 }
 
 void SoftwareRenderer::flush() {
@@ -320,13 +316,14 @@ void SoftwareRenderer::copyRows(int y0, int y1, const Graphics::PixelFormat &scr
 	const uint32 *src = &_canvas[(uint)(y0 * w)];
 	uint32 *dst = _screenRow.data();
 	const uint n = (uint)(w * (y1 - y0));
-	if (toScreen.rShift == 16 && toScreen.gShift == 8 && toScreen.bShift == 0 && !toScreen.rLoss && !toScreen.gLoss &&
-	    !toScreen.bLoss) {
-		// The screen keeps the canvas's own order of the colours: only its alpha is set, in
-		// vector steps.
+	if (toScreen.rShift == toScreen.gShift + 8 && toScreen.gShift == toScreen.bShift + 8 && toScreen.bShift <= 8 &&
+	    !toScreen.rLoss && !toScreen.gLoss && !toScreen.bLoss) {
+		// Red, green and blue lie side by side in the canvas's order (the screen's alpha above
+		// or below them): one shift of all three, in vector steps.
 		const uint32 alpha = toScreen.alpha;
+		const uint shift = toScreen.bShift;
 		for (uint i = 0; i < n; i++)
-			dst[i] = alpha | (src[i] & 0xFFFFFFu);
+			dst[i] = alpha | ((src[i] & 0xFFFFFFu) << shift);
 	} else {
 		for (uint i = 0; i < n; i++)
 			dst[i] = toScreen(src[i]);
