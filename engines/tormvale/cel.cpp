@@ -10,62 +10,14 @@ AnimationCelReader::AnimationCelReader(const AnimationCel &cel)
 }
 
 byte AnimationCelReader::readPixelAfterRun() {
-	for (;;) {
-		switch (_state) {
-		case 0:
-			if (_pos >= _end)
-				return 0;
-			_packetsLeft = nextByte();
-			if (_packetsLeft == 0) {
-				_transparentLeft = nextByte();
-				_state = 5;
-			} else {
-				_state = 1;
-			}
-			break;
-		case 1:
-			_transparentLeft = nextByte();
-			_state = 2;
-			break;
-		case 2:
-			if (_transparentLeft > 0) {
-				_transparentLeft--;
-				return 0;
-			}
-			_literalLeft = 4 * nextByte();
-			_literalLeft += nextByte();
-			_state = 3;
-			break;
-		case 3:
-			if (_literalLeft > 0) {
-				_literalLeft--;
-				return nextByte();
-			}
-			_state = 4;
-			break;
-		case 4:
-			_packetsLeft--;
-			if (_packetsLeft > 0) {
-				_state = 1;
-			} else {
-				_transparentLeft = nextByte();
-				_state = 5;
-			}
-			break;
-		default:
-			if (_transparentLeft > 0) {
-				_transparentLeft--;
-				return 0;
-			}
-			_state = 0;
-			break;
-		}
-	}
+	// Between runs: the packet headers up to the next pixel are read as a run of one.
+	byte pixel = 0;
+	readPixels(&pixel, 1);
+	return pixel;
 }
 
 void AnimationCelReader::readPixels(byte *out, int32 n) {
-	// The runs go out whole; the packet headers between them are read as readPixelAfterRun
-	// reads them.
+	// The runs go out whole, with the packet headers between them read as they come.
 	while (n > 0) {
 		switch (_state) {
 		case 0:
