@@ -92,17 +92,21 @@ void NibraEngine::midiTrackTickAndRemove() {
 	midiQueueFireDue(_frameQueue, _frameQueue.baseTime);
 }
 
-void NibraEngine::midiInitInstanceAt() {
+void NibraEngine::midiClearQueues() {
 	_eventQueue = MidiQueue();
 	_frameQueue = MidiQueue();
 	_midiTime = _lastMidiTime = 0;
 	_eventQueue.baseTime = 0;
 	_frameQueue.baseTime = 1;
 	_frameCounter = 1;
-	if (_midiDriver)
-		_midiDriver->setTimeCounter(0);
 	midiFindNext(_eventQueue);
 	midiFindNext(_frameQueue);
+}
+
+void NibraEngine::midiInitInstanceAt() {
+	midiClearQueues();
+	if (_midiDriver)
+		_midiDriver->setTimeCounter(0);
 }
 
 void NibraEngine::midiInitInstance() {
@@ -120,14 +124,7 @@ void NibraEngine::midiInitInstance() {
 		}
 		return;
 	}
-	_eventQueue = MidiQueue();
-	_frameQueue = MidiQueue();
-	_midiTime = _lastMidiTime = 0;
-	_eventQueue.baseTime = 0;
-	_frameQueue.baseTime = 1;
-	_frameCounter = 1;
-	midiFindNext(_eventQueue);
-	midiFindNext(_frameQueue);
+	midiClearQueues();
 }
 
 void NibraEngine::midiSyncAndScan() {

@@ -181,6 +181,8 @@ public:
 
 	// --- MIDI clock, timer queues and song channels ---
 	uint16 midiGetInstanceStateSize() const { return 359; }
+	// Both queues emptied and the MIDI time back at its start.
+	void midiClearQueues();
 	void midiInitInstanceAt();
 	void midiInitInstance();
 	void midiSyncAndScan();
