@@ -39,6 +39,13 @@ void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
 		} else {
 			_covering = false;
 		}
+	} else if (_covering && op == kOpFill && _coveredRows < _canvasH) {
+		const uint32 *a = args.begin();
+		if (a[0] == 0 && (int)a[1] == _canvasW - 1 && (int)a[2] == _coveredRows && a[4] == 0) {
+			_coveredRows = (int)a[3];
+		} else {
+			_covering = false;
+		}
 	} else if (_coveredRows < _canvasH) {
 		_covering = false;
 	}
@@ -79,6 +86,11 @@ void SoftwareRenderer::replay(const Common::Array<uint32> &ops) {
 			rasterSpan((int)p[1], (int)p[2], (int)p[3], p[4] != 0, p[5]);
 			p += 6;
 			break;
+		case kOpFill:
+			for (int y = (int)p[3]; y < (int)p[4]; y++)
+				rasterSpan((int)p[1], (int)p[2], y, p[5] != 0, p[6]);
+			p += 7;
+			break;
 		case kOpLine:
 			rasterLine((int)p[1], (int)p[2], (int)p[3], (int)p[4], PixelWrite{ p[5], p[6] });
 			p += 7;
@@ -113,6 +125,17 @@ SoftwareRenderer::PixelWrite SoftwareRenderer::pixelWrite(uint32 argb) const {
 
 void SoftwareRenderer::drawSpan(int x1, int x2, int y, uint32 argb) {
 	logOp(kOpSpan, { (uint32)x1, (uint32)x2, (uint32)y, _xor ? 1u : 0u, argb });
+}
+
+void SoftwareRenderer::fillRect(const Common::Rect &r, uint32 colour) {
+	if (r.isEmpty())
+		return;
+	const uint32 argb = resolveColour(colour);
+	// The rows and columns the canvas holds; a whole rectangle is one step of the log.
+	const int top = MAX((int)r.top, 0), bottom = MIN((int)r.bottom, _canvasH);
+	const int x1 = MAX((int)r.left, 0), x2 = MIN((int)r.right - 1, _canvasW - 1);
+	if (top < bottom && x1 <= x2)
+		logOp(kOpFill, { (uint32)x1, (uint32)x2, (uint32)top, (uint32)bottom, _xor ? 1u : 0u, argb });
 }
 
 void SoftwareRenderer::rasterSpan(int x1, int x2, int y, bool xorMode, uint32 argb) {

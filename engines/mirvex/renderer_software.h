@@ -22,6 +22,7 @@ public:
 
 	void setCanvasSize(int w, int h) override;
 	void drawLine(int x1, int y1, int x2, int y2, uint32 colour) override;
+	void fillRect(const Common::Rect &r, uint32 colour) override;
 	void fillDitherRect(const Common::Rect &r, uint32 colour1, uint32 colour2) override;
 	void drawSurface(const Graphics::Surface &surface, int x, int y) override;
 	Graphics::ManagedSurface *getScreenshot() override;
@@ -60,6 +61,7 @@ private:
 		kOpLine,    // x1, y1, x2, y2, keep, value
 		kOpDither,  // the rectangle's left edge, left, right, top, bottom (clipped), keep, plain, dithered
 		kOpSurface, // x, y, width, height, whole rows, exclusive-or, then the pixels' colours
+		kOpFill,    // x1, x2, top, bottom (exclusive), exclusive-or, colour: a span on each row
 	};
 	static const uint kMostLoggedWords = 1u << 20;
 	void logOp(Op op, std::initializer_list<uint32> args);

@@ -181,6 +181,13 @@ const ClipCase kClipCases[] = {
 	  } },
 	{ "opaque rows over the right", [](Renderer &r, int ox, int oy) { drawOpaqueRows(r, renderColorFormat(), ox + kW - 4, oy + 5); } },
 	{ "opaque rows over the top left", [](Renderer &r, int ox, int oy) { drawOpaqueRows(r, renderColorFormat(), ox - 3, oy - 1); } },
+	{ "fill over the top left", [](Renderer &r, int ox, int oy) { r.fillRect(Common::Rect(ox - 3, oy - 2, ox + 6, oy + 4), 2); } },
+	{ "fill past right and bottom", [](Renderer &r, int ox, int oy) {
+		  r.fillRect(Common::Rect(ox + kW - 5, oy + kH - 3, ox + kW + 4, oy + kH + 2), 15);
+	  } },
+	{ "fill wider and taller than the canvas", [](Renderer &r, int ox, int oy) {
+		  r.fillRect(Common::Rect(ox - 2, oy + 3, ox + kW + 2, oy + kH + 1), 4);
+	  } },
 	{ "line from outside to inside", [](Renderer &r, int ox, int oy) { r.drawLine(ox - 6, oy - 4, ox + 10, oy + 20, 15); } },
 	{ "line across, both ends outside", [](Renderer &r, int ox, int oy) { r.drawLine(ox + kW + 3, oy + 5, ox - 2, oy + kH + 2, 4); } },
 };
@@ -270,7 +277,8 @@ TEST(MirvexSoftwareRenderer, ScreenShowsTheCanvasAfterEveryCopy) {
 // Step i of a run of frames: a frame drawn again as the one before it, a change after it, a
 // frame that does not cover the canvas first (drawn over what is there), a surface whose pixels
 // change under the same pointer, a frame cleared in the exclusive-or mode, a frame that flips
-// pixels before it has covered the whole canvas.
+// pixels before it has covered the whole canvas, a frame that covers only the top rows and flips
+// pixels below them.
 void drawFrameStep(SoftwareRenderer &r, int i, Graphics::Surface &picture) {
 	const Common::Rect box(3, 4, 20, 12);
 	switch (i) {
@@ -303,6 +311,14 @@ void drawFrameStep(SoftwareRenderer &r, int i, Graphics::Surface &picture) {
 		r.clear(15);
 		r.setXorMode(false);
 		break;
+	case 13:
+	case 14:
+		// The top rows covered, a flip in the rows below them, which nothing covers.
+		r.fillRect(Common::Rect(0, 0, kW, 6), 1);
+		r.setXorMode(true);
+		r.drawLine(2, 8, 9, 10, 4);
+		r.setXorMode(false);
+		break;
 	default:
 		// Most of the canvas covered, a flip among the covered rows, then the rest.
 		r.fillRect(Common::Rect(0, 0, kW, 6), 1);
@@ -326,7 +342,7 @@ TEST(MirvexSoftwareRenderer, AFrameLikeTheOneBeforeLeavesTheScreenAsItIs) {
 	refPicture.create(6, 5, format);
 	SoftwareRenderer r(kW, kH);
 	setTestPalette(r);
-	const int steps = 13;
+	const int steps = 15;
 	for (int i = 0; i < steps; i++) {
 		drawFrameStep(r, i, picture);
 		r.copyToScreen();
