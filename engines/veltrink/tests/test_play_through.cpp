@@ -189,6 +189,7 @@ TEST(VeltrinkPlayThrough, SavesAtTheTabAndLoadsBack) {
 	Testing::TestHost host;
 	host.system().setKeepAllFrames(false);
 	host.system().setAudioCDManager(new FakeAudioCDManager());
+	// The demo's own event script is left aside for the player's above.
 	Common::String demoEvents;
 	ASSERT_TRUE(writeDemoGame(host, demoEvents));
 	ASSERT_TRUE(host.loadEventScript(playerEvents()));
@@ -210,8 +211,7 @@ TEST(VeltrinkPlayThrough, SavesAtTheTabAndLoadsBack) {
 	host.system().setFrameHook(nullptr, nullptr);
 	ASSERT_EQ(PlayThrough::kDone, run.phase) << "at " << host.system().getMillis() << " ms";
 
-	// The save was made at the tab in the keeper's room, before the bell: its picture above the
-	// tab.
+	// The save was made at the tab in the keeper's room, before the bell.
 	EXPECT_EQ(0u, run.savedLampStep);
 	// The story went on upstairs before the load.
 	EXPECT_NE(run.savedLampStep, run.lampRoomLampStep);
@@ -250,7 +250,7 @@ TEST(VeltrinkPlayThrough, SavesAtTheTabAndLoadsBack) {
 			firstDifference = i;
 	EXPECT_EQ(saved.size(), firstDifference) << "saved " << (int)saved[firstDifference % saved.size()] << ", loaded "
 	                                         << (int)loaded[firstDifference % saved.size()];
-	// The script's position: the room's module and graphics script, the keeper's script file.
+	// The script's position names the room's graphics script, not the lamp room's.
 	const uint32 position = blocks[1] - 7;
 	EXPECT_EQ(0x0000, READ_BE_UINT16(loaded.data() + position + 1) & 0xFF);
 }
