@@ -13,7 +13,9 @@ enum {
 	kCellPriority = 0x8000,
 	kCellVFlip = 0x1000,
 	kCellHFlip = 0x0800,
-	kCellTileMask = 0x07FF
+	kCellTileMask = 0x07FF,
+	// A pixel of a layer's line: its colour number (0 transparent) and this bit for priority.
+	kLinePriority = 0x80
 };
 
 int wrap(int value, int size) {
@@ -166,7 +168,7 @@ uint8 SegaRenderer::tilePixel(uint16 tile, int px, int py) const {
 	return (px & 1) ? (b & 0x0F) : (b >> 4);
 }
 
-void SegaRenderer::planeLine(int plane, int line, LinePixel *out) const {
+void SegaRenderer::planeLine(int plane, int line, uint8 *out) const {
 	const int widthPx = _planeWidth * 8;
 	const int heightPx = _planeHeight * 8;
 	const uint8 *vram = _vram.data();
@@ -175,7 +177,8 @@ void SegaRenderer::planeLine(int plane, int line, LinePixel *out) const {
 	int vs = (int16)_vsram[plane];
 	int py = wrap(line + vs, heightPx);
 	const uint16 rowAddress = (uint16)(_planeTable[plane] + 2 * (py / 8) * _planeWidth);
-	// A cell at a time: its word is read once for the pixels of it the line shows.
+	// A cell at a time: its word is read once, its row of eight pixels decoded together, and
+	// the part of it the line shows copied out.
 	int px = wrap(-hs, widthPx);
 	int x = 0;
 	while (x < _width) {
@@ -184,23 +187,34 @@ void SegaRenderer::planeLine(int plane, int line, LinePixel *out) const {
 		const int ty = (cell & kCellVFlip) ? 7 - (py & 7) : (py & 7);
 		// The highest tile's last row ends at the last byte of video memory.
 		const uint8 *row = vram + (cell & kCellTileMask) * 32 + ty * 4;
-		const uint8 paletteLine = (uint8)(((cell >> 13) & 3) << 4);
-		const bool priority = (cell & kCellPriority) != 0;
-		const bool hflip = (cell & kCellHFlip) != 0;
-		for (int i = px & 7; i < 8 && x < _width; i++, x++) {
-			const int tx = hflip ? 7 - i : i;
-			const uint8 b = row[tx >> 1];
-			const uint8 p = (tx & 1) ? (b & 0x0F) : (b >> 4);
-			out[x].colour = p ? paletteLine | p : 0;
-			out[x].priority = priority;
+		const uint8 base = (uint8)((((cell >> 13) & 3) << 4) | ((cell & kCellPriority) ? kLinePriority : 0));
+		uint8 pixels[8];
+		if (cell & kCellHFlip) {
+			for (int i = 0; i < 4; i++) {
+				const uint8 b = row[3 - i], lo = b & 0x0F, hi = b >> 4;
+				pixels[2 * i] = lo ? base | lo : 0;
+				pixels[2 * i + 1] = hi ? base | hi : 0;
+			}
+		} else {
+			for (int i = 0; i < 4; i++) {
+				const uint8 b = row[i], lo = b & 0x0F, hi = b >> 4;
+				pixels[2 * i] = hi ? base | hi : 0;
+				pixels[2 * i + 1] = lo ? base | lo : 0;
+			}
 		}
+		const int first = px & 7;
+		int n = 8 - first;
+		if (n > _width - x)
+			n = _width - x;
+		memcpy(out + x, pixels + first, n);
+		x += n;
 		px = (px & ~7) + 8;
 		if (px >= widthPx)
 			px = 0;
 	}
 }
 
-void SegaRenderer::windowLine(int line, LinePixel *out) const {
+void SegaRenderer::windowLine(int line, uint8 *out) const {
 	if (_windowW == 0 || _windowH == 0 || line < _windowY || line >= _windowY + _windowH)
 		return;
 	const int mapWidth = _width / 8 > 0 ? _width / 8 : 1;
@@ -209,13 +223,12 @@ void SegaRenderer::windowLine(int line, LinePixel *out) const {
 		int tx = (cell & kCellHFlip) ? 7 - (x & 7) : (x & 7);
 		int ty = (cell & kCellVFlip) ? 7 - (line & 7) : (line & 7);
 		uint8 p = tilePixel(cell & kCellTileMask, tx, ty);
-		out[x].colour = p ? (((cell >> 13) & 3) << 4) | p : 0;
-		out[x].priority = (cell & kCellPriority) != 0;
+		out[x] = p ? (uint8)((((cell >> 13) & 3) << 4) | p | ((cell & kCellPriority) ? kLinePriority : 0)) : 0;
 	}
 }
 
-void SegaRenderer::spriteLine(int line, LinePixel *out) const {
-	memset(out, 0, sizeof(LinePixel) * _width);
+void SegaRenderer::spriteLine(int line, uint8 *out) const {
+	memset(out, 0, _width);
 	// Walk the links from entry 0; at most the table's 64 entries, so a link loop ends.
 	int entry = 0;
 	for (int n = 0; n < kMaxSprites; n++) {
@@ -230,18 +243,17 @@ void SegaRenderer::spriteLine(int line, LinePixel *out) const {
 			int ry = line - sy;
 			if (attr & kCellVFlip)
 				ry = cellsV * 8 - 1 - ry;
+			const uint8 top = (uint8)((((attr >> 13) & 3) << 4) | ((attr & kCellPriority) ? kLinePriority : 0));
 			for (int rx = 0; rx < cellsH * 8; rx++) {
 				int x = sx + rx;
-				if (x < 0 || x >= _width || out[x].colour)
+				if (x < 0 || x >= _width || out[x])
 					continue;
 				int fx = (attr & kCellHFlip) ? cellsH * 8 - 1 - rx : rx;
 				// Cells run down the columns first.
 				uint16 tile = (attr + (fx / 8) * cellsV + ry / 8) & kCellTileMask;
 				uint8 p = tilePixel(tile, fx & 7, ry & 7);
-				if (p) {
-					out[x].colour = (((attr >> 13) & 3) << 4) | p;
-					out[x].priority = (attr & kCellPriority) != 0;
-				}
+				if (p)
+					out[x] = top | p;
 			}
 		}
 		int link = size & 0xFF;
@@ -256,25 +268,23 @@ void SegaRenderer::drawLine(int line, uint8 *indices) {
 		memset(indices, 0, _width);
 		return;
 	}
-	LinePixel *lineA = _lineA.data(), *lineB = _lineB.data(), *lineS = _lineS.data();
+	uint8 *lineA = _lineA.data(), *lineB = _lineB.data(), *lineS = _lineS.data();
 	planeLine(1, line, lineB);
 	planeLine(0, line, lineA);
 	windowLine(line, lineA);
 	spriteLine(line, lineS);
 	// From the back: plane B, then plane A over it unless it is low and B high, then the sprite
 	// over both unless it is low and what it covers high. This is the order high sprite, high A,
-	// high B, low sprite, low A, low B of the first opaque pixel.
+	// high B, low sprite, low A, low B of the first opaque pixel. A line pixel is 0 where it is
+	// transparent; its priority is a bit above the colour number.
 	for (int x = 0; x < _width; x++) {
-		const LinePixel &a = lineA[x], &b = lineB[x], &s = lineS[x];
-		uint8 c = b.colour;
-		bool high = c && b.priority;
-		if (a.colour && (a.priority || !high)) {
-			c = a.colour;
-			high = a.priority;
-		}
-		if (s.colour && (s.priority || !high))
-			c = s.colour;
-		indices[x] = c;
+		const uint8 a = lineA[x], s = lineS[x];
+		uint8 c = lineB[x];
+		if (a && ((a & kLinePriority) || !(c & kLinePriority)))
+			c = a;
+		if (s && ((s & kLinePriority) || !(c & kLinePriority)))
+			c = s;
+		indices[x] = c & (kColorCount - 1);
 	}
 }
 

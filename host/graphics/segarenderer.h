@@ -83,15 +83,10 @@ public:
 	void render(void *dest, int x, int y, int width, int height);
 
 private:
-	struct LinePixel {
-		uint8 colour; // 0 transparent
-		bool priority;
-	};
-
 	uint8 tilePixel(uint16 tile, int px, int py) const;
-	void planeLine(int plane, int line, LinePixel *out) const;
-	void windowLine(int line, LinePixel *out) const;
-	void spriteLine(int line, LinePixel *out) const;
+	void planeLine(int plane, int line, uint8 *out) const;
+	void windowLine(int line, uint8 *out) const;
+	void spriteLine(int line, uint8 *out) const;
 	void drawLine(int line, uint8 *indices);
 	void emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1);
 	void updateRealResolution();
@@ -123,7 +118,7 @@ private:
 	uint8 _hintReload;
 	bool _hintEnabled;
 
-	Common::Array<LinePixel> _lineA, _lineB, _lineS;
+	Common::Array<uint8> _lineA, _lineB, _lineS;
 	Common::Array<uint8> _indices;
 };
 
