@@ -227,8 +227,9 @@ void SegaRenderer::windowLine(int line, uint8 *out) const {
 	}
 }
 
-void SegaRenderer::spriteLine(int line, uint8 *out) const {
+bool SegaRenderer::spriteLine(int line, uint8 *out) const {
 	memset(out, 0, _width);
+	bool any = false;
 	// Walk the links from entry 0; at most the table's 64 entries, so a link loop ends.
 	int entry = 0;
 	for (int n = 0; n < kMaxSprites; n++) {
@@ -252,8 +253,10 @@ void SegaRenderer::spriteLine(int line, uint8 *out) const {
 				// Cells run down the columns first.
 				uint16 tile = (attr + (fx / 8) * cellsV + ry / 8) & kCellTileMask;
 				uint8 p = tilePixel(tile, fx & 7, ry & 7);
-				if (p)
+				if (p) {
 					out[x] = top | p;
+					any = true;
+				}
 			}
 		}
 		int link = size & 0xFF;
@@ -261,6 +264,7 @@ void SegaRenderer::spriteLine(int line, uint8 *out) const {
 			break;
 		entry = link;
 	}
+	return any;
 }
 
 void SegaRenderer::drawLine(int line, uint8 *indices) {
@@ -272,11 +276,20 @@ void SegaRenderer::drawLine(int line, uint8 *indices) {
 	planeLine(1, line, lineB);
 	planeLine(0, line, lineA);
 	windowLine(line, lineA);
-	spriteLine(line, lineS);
+	const bool sprites = spriteLine(line, lineS);
 	// From the back: plane B, then plane A over it unless it is low and B high, then the sprite
 	// over both unless it is low and what it covers high. This is the order high sprite, high A,
 	// high B, low sprite, low A, low B of the first opaque pixel. A line pixel is 0 where it is
 	// transparent; its priority is a bit above the colour number.
+	// A line no sprite reaches leaves out the sprite layer.
+	if (!sprites) {
+		for (int x = 0; x < _width; x++) {
+			const uint8 a = lineA[x], b = lineB[x];
+			const uint8 c = a && ((a & kLinePriority) || !(b & kLinePriority)) ? a : b;
+			indices[x] = c & (kColorCount - 1);
+		}
+		return;
+	}
 	for (int x = 0; x < _width; x++) {
 		const uint8 a = lineA[x], s = lineS[x];
 		uint8 c = lineB[x];

@@ -86,7 +86,8 @@ private:
 	uint8 tilePixel(uint16 tile, int px, int py) const;
 	void planeLine(int plane, int line, uint8 *out) const;
 	void windowLine(int line, uint8 *out) const;
-	void spriteLine(int line, uint8 *out) const;
+	// Whether any sprite pixel lies on the line.
+	bool spriteLine(int line, uint8 *out) const;
 	void drawLine(int line, uint8 *indices);
 	void emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1);
 	void updateRealResolution();
