@@ -28,10 +28,7 @@ struct Rig {
 		files.object.stringCount = 8;
 		if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files))
 			return false;
-		engine = NibraFixtures::makeEngine(host, "vix", version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}

@@ -28,10 +28,7 @@ struct AnimRig {
 		if (!NibraFixtures::writeScene(host, dir, files) ||
 		    !host.writeGameFile(dir + "/ANMFILE.DAT", anmFile.data(), anmFile.size()))
 			return false;
-		engine = NibraFixtures::makeEngine(host, title, version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, title, version);
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}

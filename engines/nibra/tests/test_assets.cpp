@@ -14,10 +14,7 @@ Common::ScopedPtr<NibraEngine> sceneEngine(Testing::TestHost &host, const char *
 	const Common::String dir = Common::String(title[0] == 'g' ? "GULVERN" : "VIX") + "/ENGLISH";
 	if (!NibraFixtures::writeScene(host, dir, files))
 		return Common::ScopedPtr<NibraEngine>();
-	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, title, version);
-	e->gameConfigInit();
-	e->iniReadGameConfig();
-	e->iniSelectGameDataPath(2);
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, title, version);
 	return e;
 }
 

@@ -28,10 +28,7 @@ struct Rig {
 		files.palettes = 3;
 		if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files) || !NibraFixtures::makeGameDir(host, "VIX/GERMAN"))
 			return false;
-		engine = NibraFixtures::makeEngine(host, "vix", version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
 		work.resize(kSceneWorkBufferLarge);
 		if (!engine->assetsLoad(0x4000, work.data()))
 			return false;

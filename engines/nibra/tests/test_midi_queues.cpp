@@ -54,10 +54,7 @@ struct Rig {
 		const Bytes midi = NibraFixtures::midiFileWith(songs);
 		if (!host.writeGameFile("VIX/ENGLISH/MIDIFILE.DAT", midi.data(), midi.size() - cut))
 			return false;
-		engine = NibraFixtures::makeEngine(host, "vix", version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
 		work.resize(kSceneWorkBufferLarge);
 		engine->timerInit();
 		if (!engine->assetsLoad(0x4000, work.data()))

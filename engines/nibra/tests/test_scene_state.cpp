@@ -43,10 +43,7 @@ struct StateRig {
 			if (!host.writeGameFile(dir + "/ANMFILE.DAT", anm.data(), anm.size()))
 				return false;
 		}
-		engine = NibraFixtures::makeEngine(host, title, version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, title, version);
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}

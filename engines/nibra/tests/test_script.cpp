@@ -22,10 +22,7 @@ struct ScriptRig {
 		files.object.code = code.bytes();
 		if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files))
 			return false;
-		engine = NibraFixtures::makeEngine(host, "vix", version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
 		work.resize(kSceneWorkBufferLarge);
 		if (!engine->assetsLoad(0x4000, work.data()))
 			return false;

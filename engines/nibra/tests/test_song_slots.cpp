@@ -49,10 +49,7 @@ struct Rig {
 		const Bytes midi = NibraFixtures::midiFileWith(songs);
 		if (!host.writeGameFile("VIX/ENGLISH/MIDIFILE.DAT", midi.data(), midi.size()))
 			return false;
-		engine = NibraFixtures::makeEngine(host, "vix", version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
 		work.resize(kSceneWorkBufferLarge);
 		if (!engine->assetsLoad(0x4000, work.data()))
 			return false;

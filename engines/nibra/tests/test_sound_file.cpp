@@ -20,10 +20,7 @@ struct SoundRig {
 		if (!NibraFixtures::writeScene(host, dir, files) ||
 		    !host.writeGameFile(dir + "/VOCFILE.DAT", voc.data(), voc.size()))
 			return false;
-		engine = NibraFixtures::makeEngine(host, title);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, title);
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}

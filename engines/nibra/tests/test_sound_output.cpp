@@ -25,10 +25,7 @@ struct WaveRig {
 		if (!NibraFixtures::writeScene(host, dir, files) ||
 		    !host.writeGameFile(dir + "/VOCFILE.DAT", vocFile.data(), vocFile.size()))
 			return false;
-		engine = NibraFixtures::makeEngine(host, title, version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, title, version);
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}

@@ -29,10 +29,7 @@ struct Rig {
 			return false;
 		if (!anmFile.empty() && !host.writeGameFile(dir + "/ANMFILE.DAT", anmFile.data(), anmFile.size()))
 			return false;
-		engine = NibraFixtures::makeEngine(host, title, version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, title, version);
 		work.resize(kSceneWorkBufferLarge);
 		if (!engine->assetsLoad(0x4000, work.data()))
 			return false;

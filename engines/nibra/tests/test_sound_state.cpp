@@ -41,10 +41,7 @@ struct StateRig {
 		const Common::String dir = Common::String(title[0] == 'g' ? "GULVERN" : "VIX") + "/ENGLISH";
 		if (!NibraFixtures::writeScene(host, dir, files) || !host.writeGameFile(dir + "/VOCFILE.DAT", voc.data(), voc.size()))
 			return false;
-		engine = NibraFixtures::makeEngine(host, title, version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, title, version);
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}

@@ -25,10 +25,7 @@ struct CacheRig {
 			files.object.code = code;
 		if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files))
 			return false;
-		engine = NibraFixtures::makeEngine(host, "vix", version);
-		engine->gameConfigInit();
-		engine->iniReadGameConfig();
-		engine->iniSelectGameDataPath(2);
+		engine = NibraFixtures::makeConfiguredEngine(host, "vix", version);
 		work.resize(kSceneWorkBufferLarge);
 		return engine->assetsLoad(0x4000, work.data());
 	}
