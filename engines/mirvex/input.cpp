@@ -187,7 +187,7 @@ void MirvexEngine::updateMouseCapture(bool recenter) {
 
 bool MirvexEngine::updateScreenSize() {
 	if (_renderer)
-		_renderer->computeScreenViewport();
+		_renderer->refreshScreenViewport();
 	if (!isMacRenderMode() || !_renderer)
 		return false;
 	// The Macintosh looks draw at the window's size, in whole pixels.

@@ -123,6 +123,10 @@ public:
 	void setSquarePixelViewport(bool on);
 	bool squarePixelViewport() const { return _squarePixels; }
 	virtual void computeScreenViewport() = 0;
+	// The viewport brought up to the window as computeScreenViewport does, for a caller that
+	// looks at every frame whether the window changed: a back end may go on trusting what it
+	// knows the screen shows while the viewport, the screen's size and its format stay the same.
+	virtual void refreshScreenViewport() { computeScreenViewport(); }
 	const Common::Rect &screenViewport() const { return _screenViewport; }
 	virtual void copyToScreen() = 0;
 

@@ -19,6 +19,8 @@ void SoftwareRenderer::setCanvasSize(int w, int h) {
 	// What was drawn for the old canvas is gone with it.
 	_ops.clear();
 	_lastOps.clear();
+	_matching = true;
+	_matched = 0;
 	_coveredRows = 0;
 	_covering = true;
 	_canvasChanged = true;
@@ -28,7 +30,7 @@ void SoftwareRenderer::setCanvasSize(int w, int h) {
 void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
 	// Drawing that is never shown or looked at is drawn now and then, so that its log does not
 	// grow without end (several frames' worth of a full screen).
-	if (_ops.size() >= kMostLoggedWords)
+	if (loggedWords() >= kMostLoggedWords)
 		flush();
 	// A frame that starts by covering the whole canvas, row by row, with plain spans draws
 	// the same pixels whatever the canvas held before it.
@@ -49,31 +51,54 @@ void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
 	} else if (_coveredRows < _canvasH) {
 		_covering = false;
 	}
-	_ops.push_back((uint32)op);
-	_ops.insert(_ops.end(), args.begin(), args.end());
+	uint32 words[10];
+	assert(args.size() < sizeof(words) / sizeof(words[0]));
+	words[0] = (uint32)op;
+	memcpy(words + 1, args.begin(), args.size() * sizeof(uint32));
+	logWords(words, 1 + (uint)args.size());
+}
+
+void SoftwareRenderer::logWords(const uint32 *words, uint n) {
+	if (_matching) {
+		if (n <= _lastOps.size() - _matched && memcmp(_lastOps.data() + _matched, words, n * sizeof(uint32)) == 0) {
+			_matched += n;
+			return;
+		}
+		stopMatching();
+	}
+	_ops.insert(_ops.end(), words, words + n);
+}
+
+void SoftwareRenderer::stopMatching() {
+	if (!_matching)
+		return;
+	_ops.assign(_lastOps.begin(), _lastOps.begin() + _matched);
+	_matching = false;
+	_matched = 0;
 }
 
 void SoftwareRenderer::flush() {
 	const bool selfContained = _covering && _coveredRows >= _canvasH && _canvasH > 0;
-	if (_ops.empty()) {
+	if (loggedWords() == 0) {
 		_covering = true;
 		_coveredRows = 0;
 		return;
 	}
-	if (selfContained && _ops.size() == _lastOps.size() &&
-	    memcmp(_ops.data(), _lastOps.data(), _ops.size() * sizeof(uint32)) == 0) {
+	if (selfContained && _matching && _matched == _lastOps.size()) {
 		// The canvas holds what this frame draws already: the frame before it drew the same on
 		// whatever the canvas held, and nothing has drawn since.
-		_ops.clear();
+		_matched = 0;
 		_covering = true;
 		_coveredRows = 0;
 		return;
 	}
+	stopMatching();
 	replay(_ops);
 	_canvasChanged = true;
 	// The frame's drawing is kept for the next frame to be compared with.
 	std::swap(_ops, _lastOps);
 	_ops.clear();
+	_matching = true;
 	_covering = true;
 	_coveredRows = 0;
 }
@@ -90,6 +115,10 @@ void SoftwareRenderer::replay(const Common::Array<uint32> &ops) {
 			for (int y = (int)p[3]; y < (int)p[4]; y++)
 				rasterSpan((int)p[1], (int)p[2], y, p[5] != 0, p[6]);
 			p += 7;
+			break;
+		case kOpColumn:
+			rasterColumn((int)p[1], (int)p[2], (int)p[3], p[4] != 0, p[5]);
+			p += 6;
 			break;
 		case kOpLine:
 			rasterLine((int)p[1], (int)p[2], (int)p[3], (int)p[4], PixelWrite{ p[5], p[6] });
@@ -149,6 +178,30 @@ void SoftwareRenderer::rasterSpan(int x1, int x2, int y, bool xorMode, uint32 ar
 		for (int x = x1; x <= x2; x++)
 			p[x] = argb;
 	}
+}
+
+void SoftwareRenderer::drawRect(const Common::Rect &r, uint32 colour) {
+	// The outline the shared drawing makes, each pixel once: the top and bottom rows, then the
+	// rows between them at the left and right edges, a column at a time.
+	const uint32 argb = resolveColour(colour);
+	span(r.left, r.right, r.top, argb);
+	if (r.bottom != r.top)
+		span(r.left, r.right, r.bottom, argb);
+	const int top = MAX(MIN<int>(r.top, r.bottom) + 1, 0), bottom = MIN(MAX<int>(r.top, r.bottom), _canvasH);
+	if (top >= bottom)
+		return;
+	const int edges[2] = { r.left, r.right };
+	for (int i = 0; i < (r.right != r.left ? 2 : 1); i++) {
+		if (edges[i] >= 0 && edges[i] < _canvasW)
+			logOp(kOpColumn, { (uint32)edges[i], (uint32)top, (uint32)bottom, _xor ? 1u : 0u, argb });
+	}
+}
+
+void SoftwareRenderer::rasterColumn(int x, int top, int bottom, bool xorMode, uint32 argb) {
+	uint32 *p = &_canvas[(uint)(top * _canvasW + x)];
+	const uint32 bits = xorMode ? argb & 0xFFFFFF : argb | 0xFF000000u;
+	for (int y = top; y < bottom; y++, p += _canvasW)
+		*p = xorMode ? *p ^ bits : bits;
 }
 
 void SoftwareRenderer::drawLine(int x1, int y1, int x2, int y2, uint32 colour) {
@@ -227,13 +280,14 @@ void SoftwareRenderer::blendSurface(const Graphics::Surface &surface, int x, int
 	// The visible part, as 0xAARRGGBB colours (a pixel of 0 stays 0: it is not drawn).
 	const int n = col1 - col0, rows = row1 - row0;
 	logOp(kOpSurface, { (uint32)(x + col0), (uint32)(y + row0), (uint32)n, (uint32)rows, wholeRows ? 1u : 0u, _xor ? 1u : 0u });
-	const uint start = _ops.size();
-	_ops.resize(start + (uint)(n * rows));
-	uint32 *out = _ops.data() + start;
+	if (_surfaceRow.size() < (uint)n)
+		_surfaceRow.resize((uint)n);
+	uint32 *out = _surfaceRow.data();
 	for (int row = row0; row < row1; row++) {
 		const uint32 *src = (const uint32 *)surface.getBasePtr(col0, row);
 		for (int i = 0; i < n; i++)
-			*out++ = src[i] ? toARGB(src[i]) : 0;
+			out[i] = src[i] ? toARGB(src[i]) : 0;
+		logWords(out, (uint)n);
 	}
 }
 
@@ -314,6 +368,14 @@ void SoftwareRenderer::computeScreenViewport() {
 	_shownValid = false;
 }
 
+void SoftwareRenderer::refreshScreenViewport() {
+	// copyToScreen compares the viewport, the screen's size and its format with those of the
+	// last copy before it trusts what the screen shows.
+	const bool shown = _shownValid;
+	computeScreenViewport();
+	_shownValid = shown;
+}
+
 namespace {
 
 // A canvas colour in a 32-bit screen format, opaque.
@@ -335,7 +397,10 @@ struct ScreenPixel {
 void SoftwareRenderer::copyRows(int y0, int y1, const Graphics::PixelFormat &screen) {
 	const int w = _canvasW;
 	const ScreenPixel toScreen(screen);
-	_screenRow.resize((uint)(w * (y1 - y0)));
+	// Grown, never shrunk: a run of a few rows after a whole screen neither allocates nor
+	// clears again.
+	if (_screenRow.size() < (uint)(w * (y1 - y0)))
+		_screenRow.resize((uint)(w * (y1 - y0)));
 	const uint32 *src = &_canvas[(uint)(y0 * w)];
 	uint32 *dst = _screenRow.data();
 	const uint n = (uint)(w * (y1 - y0));
@@ -395,7 +460,8 @@ void SoftwareRenderer::copyToScreen() {
 			// Nearest canvas pixel for every screen pixel of the viewport, into the screen's format.
 			_shownValid = false;
 			const ScreenPixel toScreen(screen);
-			_screenRow.resize((uint)(w * h));
+			if (_screenRow.size() < (uint)(w * h))
+				_screenRow.resize((uint)(w * h));
 			uint32 *dst = _screenRow.data();
 			for (int y = 0; y < h; y++) {
 				const uint32 *src = &_canvas[(uint)((y * _canvasH / h) * _canvasW)];

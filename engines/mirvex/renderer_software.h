@@ -24,9 +24,11 @@ public:
 	void drawLine(int x1, int y1, int x2, int y2, uint32 colour) override;
 	void fillRect(const Common::Rect &r, uint32 colour) override;
 	void fillDitherRect(const Common::Rect &r, uint32 colour1, uint32 colour2) override;
+	void drawRect(const Common::Rect &r, uint32 colour) override;
 	void drawSurface(const Graphics::Surface &surface, int x, int y) override;
 	Graphics::ManagedSurface *getScreenshot() override;
 	void computeScreenViewport() override;
+	void refreshScreenViewport() override;
 	void copyToScreen() override;
 
 	void begin3D(int32 x, int32 y, int32 z, uint8 angle, int8 pitch, const Common::Rect &view) override;
@@ -62,13 +64,22 @@ private:
 		kOpDither,  // the rectangle's left edge, left, right, top, bottom (clipped), keep, plain, dithered
 		kOpSurface, // x, y, width, height, whole rows, exclusive-or, then the pixels' colours
 		kOpFill,    // x1, x2, top, bottom (exclusive), exclusive-or, colour: a span on each row
+		kOpColumn,  // x, top, bottom (exclusive), exclusive-or, colour: a pixel on each row
 	};
 	static const uint kMostLoggedWords = 1u << 20;
 	void logOp(Op op, std::initializer_list<uint32> args);
+	// Adds n words to the log. While the frame's log so far is word for word the start of the
+	// log last drawn, the words are only compared with that log and not written down.
+	void logWords(const uint32 *words, uint n);
+	// Writes down the part of the last drawn log that the frame has matched so far, which the
+	// frame's log goes on from.
+	void stopMatching();
+	uint loggedWords() const { return _matching ? _matched : _ops.size(); }
 	// Draws the log into the canvas, unless the canvas holds its drawing already.
 	void flush();
 	void replay(const Common::Array<uint32> &ops);
 	void rasterSpan(int x1, int x2, int y, bool xorMode, uint32 argb);
+	void rasterColumn(int x, int top, int bottom, bool xorMode, uint32 argb);
 	void rasterLine(int x1, int y1, int x2, int y2, PixelWrite pw);
 	void rasterDither(int rectLeft, int left, int right, int top, int bottom, uint32 keep, uint32 plain, uint32 dithered);
 	void rasterSurface(const uint32 *src, int n, int rows, int x, int y, bool wholeRows, bool xorMode);
@@ -78,7 +89,12 @@ private:
 	void blendSurface(const Graphics::Surface &surface, int x, int y, bool wholeRows, ToARGB toARGB);
 
 	// The log of the drawing not yet in the canvas, and of the drawing that last went into it.
+	// While _matching, the log is the first _matched words of _lastOps and _ops is empty.
 	Common::Array<uint32> _ops, _lastOps;
+	bool _matching = true;
+	uint _matched = 0;
+	// One row of a surface's colours on its way into the log.
+	Common::Array<uint32> _surfaceRow;
 	// The rows the log has covered from the top so far, while it has done nothing else.
 	int _coveredRows = 0;
 	bool _covering = true;

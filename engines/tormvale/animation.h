@@ -34,6 +34,12 @@ struct AnimationCel {
 	uint32 dataSize;
 	Common::Array<byte> data;
 	int16 scale;
+	// The cel's pixels as the screen last drew them, unpacked and shrunk to unpackedScale per
+	// cent (100: its own size), unpackedWidth x unpackedHeight, rows packed; kept so that a cel
+	// drawn again at the same scale is not unpacked again (unpackedScale 0: nothing kept).
+	mutable Common::Array<byte> unpacked;
+	mutable int16 unpackedScale = 0;
+	mutable int16 unpackedWidth = 0, unpackedHeight = 0;
 };
 
 struct AnimationFrame {

@@ -79,6 +79,29 @@ private:
 	int32 _rowPos;
 };
 
+// The rows of a picture already unpacked (and shrunk), handed out as a reader or a filter hands
+// out those it makes: 0s past its last row.
+class UnpackedCelSource {
+public:
+	UnpackedCelSource(const byte *pixels, int16 width, int16 height)
+		: _pixels(pixels), _width(width), _height(height), _row(0) {}
+	void readRow(byte *out) {
+		if (_row < _height)
+			memcpy(out, _pixels + (uint32)_row * (uint32)_width, (size_t)_width);
+		else
+			memset(out, 0, (size_t)_width);
+		_row++;
+	}
+	void skipRows(int32 rows) { _row += MAX<int32>(rows, 0); }
+	int16 getWidth() const { return _width; }
+	int16 getHeight() const { return _height; }
+
+private:
+	const byte *_pixels;
+	int16 _width, _height;
+	int32 _row;
+};
+
 // Draws a source with (x, y) its bottom-left pixel, inside the inclusive clip rectangle; a
 // mirrored source is written right to left, one column to the right of where it would be
 // unmirrored, and clipped on those columns.

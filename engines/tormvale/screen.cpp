@@ -239,8 +239,23 @@ void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int
 	}
 }
 
+namespace {
+
+// Every row a reader or filter makes, into the cel's kept pixels.
+template<class T>
+void unpackRows(T &source, const AnimationCel &cel, int16 scale) {
+	const int16 w = source.getWidth(), h = source.getHeight();
+	cel.unpacked.resize(w > 0 && h > 0 ? (uint32)w * (uint32)h : 0);
+	for (int16 row = 0; row < h && w > 0; row++)
+		source.readRow(cel.unpacked.data() + (uint32)row * (uint32)w);
+	cel.unpackedWidth = w;
+	cel.unpackedHeight = h;
+	cel.unpackedScale = scale;
+}
+
+} // End of anonymous namespace
+
 void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, uint16 flags) {
-	AnimationCelReader reader(cel);
 	const bool mirror = (flags & 0x8000) != 0;
 	// At most the cel's own size, with (x, y) its bottom-left pixel, one column to the right
 	// when mirrored.
@@ -248,14 +263,22 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 	if (cel.scale > 0)
 		touch(MAX<int32>(x, (int16)_clipX1), MAX<int32>(y - cel.height + 1, (int16)_clipY1),
 		      MIN<int32>(x + cel.width + 1, (int16)_clipX2 + 1), MIN<int32>(y + 1, (int16)_clipY2 + 1));
-	if (cel.scale >= 100) {
-		AnimationCelDrawer<AnimationCelReader> drawer;
-		drawer.draw(reader, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
-	} else if (cel.scale > 0) {
-		AnimationCelScalingFilter filter(reader, cel.scale);
-		AnimationCelDrawer<AnimationCelScalingFilter> drawer;
-		drawer.draw(filter, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
+	if (cel.scale <= 0)
+		return;
+	// The cel is unpacked (and shrunk) whole the first time it is drawn at a scale; the drawer
+	// then takes the same rows from what was kept.
+	const int16 scale = MIN<int16>(cel.scale, 100);
+	if (cel.unpackedScale != scale) {
+		AnimationCelReader reader(cel);
+		if (scale == 100) {
+			unpackRows(reader, cel, scale);
+		} else {
+			AnimationCelScalingFilter filter(reader, scale);
+			unpackRows(filter, cel, scale);
+		}
 	}
+	UnpackedCelSource source(cel.unpacked.data(), cel.unpackedWidth, cel.unpackedHeight);
+	_celDrawer.draw(source, _screenSurface, x, y, _clipX1, _clipY1, _clipX2, _clipY2, mirror);
 }
 
 void Screen::drawAnimationElement(const AnimationResource *animation, int16 elementIndex, int16 x, int16 y,

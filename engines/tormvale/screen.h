@@ -13,6 +13,8 @@
 #include "common/str.h"
 #include "graphics/surface.h"
 
+#include "tormvale/cel.h"
+
 class OSystem;
 
 namespace Tormvale {
@@ -117,6 +119,8 @@ private:
 		const void *pixels;
 		int16 sourceX, sourceY, destX, destY, width, height;
 	} _background;
+	// Draws the cels, its row buffer kept from one to the next.
+	AnimationCelDrawer<UnpackedCelSource> _celDrawer;
 };
 
 } // End of namespace Tormvale
