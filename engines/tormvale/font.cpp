@@ -43,6 +43,31 @@ void FontResource::load(Common::MemoryReadStream &source) {
 	_glyphData.resize(size - _glyphDataBase);
 	if (!_glyphData.empty())
 		source.read(_glyphData.data(), _glyphData.size());
+	_ink.clear();
+	_inkOffsets.resize(glyphCount);
+	for (uint i = 0; i < glyphCount; i++) {
+		const FontChar &g = _glyphs[i];
+		_inkOffsets[i] = _ink.size();
+		if (g.dataOffset == 0)
+			continue;
+		const byte *pixels = _glyphData.data() + (g.dataOffset - _glyphDataBase);
+		for (uint row = 0; row < g.height; row++, pixels += g.width) {
+			uint first = 0, end = g.width;
+			while (first < end && !pixels[first])
+				first++;
+			while (end > first && !pixels[end - 1])
+				end--;
+			_ink.push_back((byte)first);
+			_ink.push_back((byte)end);
+		}
+	}
+}
+
+const byte *FontResource::getFontCharInk(byte c) const {
+	const FontChar &g = getFontChar(c);
+	if (g.dataOffset == 0)
+		return nullptr;
+	return _ink.data() + _inkOffsets[c - _firstChar];
 }
 
 const byte *FontResource::getFontCharData(byte c) const {

@@ -25,6 +25,10 @@ public:
 	const FontChar &getFontChar(byte c) const { return _glyphs[c - _firstChar]; }
 	// The glyph's pixels (height rows of width bytes); null for a glyph without pixels.
 	const byte *getFontCharData(byte c) const;
+	// For each row of the glyph's pixels, the columns [first, end) from its first to its last
+	// pixel that is not 0 (first == end: a row of 0s), two bytes a row; null for a glyph
+	// without pixels.
+	const byte *getFontCharInk(byte c) const;
 
 	byte getFirstChar() const { return _firstChar; }
 	byte getLastChar() const { return _lastChar; }
@@ -38,6 +42,9 @@ private:
 	byte _firstChar, _lastChar;
 	Common::Array<FontChar> _glyphs;
 	Common::Array<byte> _glyphData;
+	// The rows' ink columns of every glyph with pixels, and where each glyph's begin.
+	Common::Array<byte> _ink;
+	Common::Array<uint32> _inkOffsets;
 	uint32 _glyphDataBase;
 	int16 _height, _unk1, _unk2;
 };

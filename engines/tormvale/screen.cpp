@@ -214,12 +214,12 @@ void Screen::drawText(const FontResource *font, const Common::String &text, int1
 		if (!font->isValidChar(c))
 			continue;
 		const FontChar &glyph = font->getFontChar(c);
-		drawChar(glyph, font->getFontCharData(c), x, y);
+		drawChar(glyph, font->getFontCharData(c), x, y, font->getFontCharInk(c));
 		x += _fontInterletter + glyph.advance;
 	}
 }
 
-void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int16 y) {
+void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int16 y, const byte *ink) {
 	if (glyph.dataOffset == 0 || !glyphData)
 		return;
 	const int32 left = x - glyph.xOffset, top = y - glyph.yOffset;
@@ -229,10 +229,19 @@ void Screen::drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int
 	const int32 x2 = MIN<int32>(MIN<int32>(left + glyph.width, _clipX2), kWidth);
 	const int32 y2 = MIN<int32>(MIN<int32>(top + glyph.height, _clipY2), kHeight);
 	touch(x1, y1, x2, y2);
+	// Where the table leaves the glyph's 0s transparent, only the columns from a row's first to
+	// its last other pixel are looked at.
+	if (_fontColorTable[0] != 0)
+		ink = nullptr;
 	for (int32 py = y1; py < y2; py++) {
-		const byte *src = glyphData + (py - top) * glyph.width + (x1 - left);
+		int32 from = x1, to = x2;
+		if (ink) {
+			from = MAX<int32>(from, left + ink[2 * (py - top)]);
+			to = MIN<int32>(to, left + ink[2 * (py - top) + 1]);
+		}
+		const byte *src = glyphData + (py - top) * glyph.width + (from - left);
 		byte *dst = (byte *)_screenSurface.getBasePtr(0, py);
-		for (int32 px = x1; px < x2; px++) {
+		for (int32 px = from; px < to; px++) {
 			const byte color = _fontColorTable[*src++];
 			dst[px] = color ? color : dst[px];
 		}

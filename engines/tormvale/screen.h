@@ -74,7 +74,8 @@ public:
 	int16 getFontInterletter() const { return _fontInterletter; }
 
 	int16 getTextWidth(const FontResource *font, const Common::String &text) const;
-	void drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int16 y);
+	// ink: the glyph's ink columns as FontResource::getFontCharInk gives them, when known.
+	void drawChar(const FontChar &glyph, const byte *glyphData, int16 x, int16 y, const byte *ink = nullptr);
 	void drawText(const FontResource *font, const Common::String &text, int16 x, int16 y);
 
 	void drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, uint16 flags);

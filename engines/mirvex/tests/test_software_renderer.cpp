@@ -278,10 +278,21 @@ TEST(MirvexSoftwareRenderer, ScreenShowsTheCanvasAfterEveryCopy) {
 // frame that does not cover the canvas first (drawn over what is there), a surface whose pixels
 // change under the same pointer, a frame cleared in the exclusive-or mode, a frame that flips
 // pixels before it has covered the whole canvas, a frame that covers only the top rows and flips
-// pixels below them.
+// pixels below them, a frame with an outline, the same frame without it (drawing the start of
+// what the frame before drew), and with the outline flipped.
 void drawFrameStep(SoftwareRenderer &r, int i, Graphics::Surface &picture) {
 	const Common::Rect box(3, 4, 20, 12);
 	switch (i) {
+	case 15:
+	case 16:
+	case 17:
+		r.clear(1);
+		r.fillRect(box, 2);
+		r.setXorMode(i == 17);
+		if (i != 16)
+			r.drawRect(Common::Rect(1, 2, 30, 14), 15);
+		r.setXorMode(false);
+		break;
 	case 0:
 	case 1:
 	case 8:
@@ -342,7 +353,7 @@ TEST(MirvexSoftwareRenderer, AFrameLikeTheOneBeforeLeavesTheScreenAsItIs) {
 	refPicture.create(6, 5, format);
 	SoftwareRenderer r(kW, kH);
 	setTestPalette(r);
-	const int steps = 15;
+	const int steps = 18;
 	for (int i = 0; i < steps; i++) {
 		drawFrameStep(r, i, picture);
 		r.copyToScreen();
@@ -355,6 +366,30 @@ TEST(MirvexSoftwareRenderer, AFrameLikeTheOneBeforeLeavesTheScreenAsItIs) {
 	}
 	picture.free();
 	refPicture.free();
+}
+
+// The outline puts down the pixels of the shared one, plain and flipped: every edge, clipped or
+// not, and rectangles given bottom up or one pixel wide or high.
+TEST(MirvexSoftwareRenderer, OutlinesMatchTheSharedOutline) {
+	const Common::Rect rects[] = {
+		Common::Rect(2, 3, 20, 11), Common::Rect(-4, -2, 9, 6),        Common::Rect(kW - 5, kH - 4, kW + 3, kH + 2),
+		Common::Rect(5, 1, 5, 12),  Common::Rect(1, 7, 25, 7),         Common::Rect(6, 12, 14, 2),
+		Common::Rect(-1, 3, kW, 9), Common::Rect(kW - 1, -3, kW - 1, kH + 3),
+	};
+	for (const Common::Rect &rect : rects) {
+		for (bool exclusiveOr : { false, true }) {
+			SoftwareRenderer own(kW, kH), shared(kW, kH);
+			for (SoftwareRenderer *r : { &own, &shared }) {
+				setTestPalette(*r);
+				r->clear(1);
+				r->setXorMode(exclusiveOr);
+			}
+			own.drawRect(rect, 15);
+			static_cast<Renderer &>(shared).Renderer::drawRect(rect, 15);
+			EXPECT_EQ(own.canvas(), shared.canvas())
+			    << rect.left << "," << rect.top << " to " << rect.right << "," << rect.bottom << (exclusiveOr ? ", exclusive-or" : "");
+		}
+	}
 }
 
 // Drawing that is never shown is drawn into the canvas as it goes, in its order: many frames

@@ -38,13 +38,15 @@ Common::String row(Screen &s, int y, int x1, int x2) {
 }
 
 // Glyphs of the test font: 'a' a 2 x 2 block of values 1 and 2, advance 3; 'b' 3 x 1 of 3s,
-// advance 4, starting one column left of the pen and one row above it; ' ' without pixels.
+// advance 4, starting one column left of the pen and one row above it; ' ' without pixels; 'c'
+// 4 x 3 with one pixel of 1 in the middle row, the rest 0s.
 FontResource *testFont() {
 	FontResource *font = new FontResource();
 	loadFrom(*font, FontBuilder(32, 126, 10, 3)
 	                    .glyph({ 'a', 2, 2, 0, 2, 3, { 1, 2, 2, 1 } })
 	                    .glyph({ 'b', 3, 1, 1, 1, 4, { 3, 3, 3 } })
 	                    .glyph({ ' ', 0, 0, 0, 0, 5, {} })
+	                    .glyph({ 'c', 4, 3, 0, 3, 5, { 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0 } })
 	                    .build());
 	return font;
 }
@@ -141,6 +143,55 @@ TEST_F(TormvaleScreen, TextDrawsThroughTheColourTable) {
 	EXPECT_EQ("0 0 200 0", row(*screen, 9, 9, 12));
 	EXPECT_EQ("0 3 3 3 0", row(*screen, 9, 18, 22));
 	EXPECT_EQ("0 0 0 0 0", row(*screen, 10, 18, 22));
+}
+
+// A glyph's 0s leave the screen as it is while the table keeps 0 transparent, and take the
+// table's colour for 0 once it has one, across the glyph's whole box.
+TEST_F(TormvaleScreen, GlyphZerosFollowTheColourTable) {
+	screen->fillRect(0, 0, 20, 20, 7);
+	screen->drawText(font.get(), "c", 10, 10);
+	EXPECT_EQ("7 7 7 7 7 7", row(*screen, 7, 9, 14));
+	EXPECT_EQ("7 7 7 1 7 7", row(*screen, 8, 9, 14));
+	EXPECT_EQ("7 7 7 7 7 7", row(*screen, 9, 9, 14));
+	screen->setFontColorTable(0, 9);
+	screen->drawText(font.get(), "c", 10, 10);
+	EXPECT_EQ("7 9 9 9 9 7", row(*screen, 7, 9, 14));
+	EXPECT_EQ("7 9 9 1 9 7", row(*screen, 8, 9, 14));
+	EXPECT_EQ("7 9 9 9 9 7", row(*screen, 9, 9, 14));
+	EXPECT_EQ("7 7 7 7 7 7", row(*screen, 10, 9, 14));
+}
+
+// A cel drawn at one scale, then at its own size, then at the first scale again (mirrored)
+// shows each time what that scale makes of it.
+TEST_F(TormvaleScreen, CelsDrawAtEachScaleTheyAreGiven) {
+	// 10 x 10, pixel = 10 * row + column + 1; 40 per cent keeps rows and columns 0, 2, 4 and 7.
+	Common::Array<Bytes> rows;
+	for (int y = 0; y < 10; y++) {
+		Bytes lit;
+		for (int x = 0; x < 10; x++)
+			lit.push_back((byte)(10 * y + x + 1));
+		rows.push_back(celRow({ { 0, lit } }, 0));
+	}
+	AnimationResource anim;
+	loadFrom(anim, AnimationBuilder().element(0, { { 1, 0, 0, { { 0, 0 } } } }).cel(10, 10, rows).build());
+	AnimationCel &cel = *anim.getCel(0);
+	const struct {
+		int16 scale;
+		uint16 flags;
+		const char *top, *bottom; // rows 100 and 103 from column 50 on
+	} cases[] = {
+		{ 40, 0, "1 3 5 8 0", "71 73 75 78 0" },
+		{ 100, 0, "61 62 63 64 65", "91 92 93 94 95" },
+		{ 40, 0x8000, "0 8 5 3 1", "0 78 75 73 71" },
+		{ 100, 0, "61 62 63 64 65", "91 92 93 94 95" },
+	};
+	for (const auto &c : cases) {
+		screen->clear();
+		cel.scale = c.scale;
+		screen->drawAnimationCelSprite(cel, 50, 103, c.flags);
+		EXPECT_EQ(c.top, row(*screen, 100, 50, 54)) << c.scale << " " << c.flags;
+		EXPECT_EQ(c.bottom, row(*screen, 103, 50, 54)) << c.scale << " " << c.flags;
+	}
 }
 
 TEST_F(TormvaleScreen, GlyphClipping) {
