@@ -60,7 +60,18 @@ void SoftwareRenderer::logOp(Op op, std::initializer_list<uint32> args) {
 
 void SoftwareRenderer::logWords(const uint32 *words, uint n) {
 	if (_matching) {
-		if (n <= _lastOps.size() - _matched && memcmp(_lastOps.data() + _matched, words, n * sizeof(uint32)) == 0) {
+		bool same = n <= _lastOps.size() - _matched;
+		if (same) {
+			// A step's few words one by one, a surface's row in one comparison.
+			const uint32 *last = _lastOps.data() + _matched;
+			if (n > 16) {
+				same = memcmp(last, words, n * sizeof(uint32)) == 0;
+			} else {
+				for (uint i = 0; i < n && same; i++)
+					same = last[i] == words[i];
+			}
+		}
+		if (same) {
 			_matched += n;
 			return;
 		}
