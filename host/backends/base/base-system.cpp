@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TAVRINO_ROW8_GATHER 1
+#endif
 
 namespace Backends {
 
@@ -67,7 +71,7 @@ inline uint32 byteAt(uint64 v, int k) {
 }
 
 // n 8-bit pixels through the colour table, sixteen at a time from two word loads.
-void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
+void convertRow8Plain(const byte *src, uint32 *dst, int n, const uint32 *clut) {
 	int x = 0;
 	for (; x + 16 <= n; x += 16) {
 		uint64 v, u;
@@ -80,6 +84,31 @@ void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
 	}
 	for (; x < n; ++x)
 		dst[x] = clut[src[x]];
+}
+
+#ifdef TAVRINO_ROW8_GATHER
+// The same with AVX2: sixteen pixels widened to 32-bit indices and looked up by two gathers of
+// eight, the rest one by one.
+__attribute__((target("avx2"))) void convertRow8Gather(const byte *src, uint32 *dst, int n, const uint32 *clut) {
+	int x = 0;
+	for (; x + 16 <= n; x += 16) {
+		const __m128i bytes = _mm_loadu_si128((const __m128i *)(src + x));
+		const __m256i low = _mm256_cvtepu8_epi32(bytes), high = _mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8));
+		_mm256_storeu_si256((__m256i *)(dst + x), _mm256_i32gather_epi32((const int *)clut, low, 4));
+		_mm256_storeu_si256((__m256i *)(dst + x + 8), _mm256_i32gather_epi32((const int *)clut, high, 4));
+	}
+	for (; x < n; ++x)
+		dst[x] = clut[src[x]];
+}
+
+bool hasGather() {
+	static const bool has = __builtin_cpu_supports("avx2");
+	return has;
+}
+#endif
+
+void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
+	convertPaletteRow(src, dst, n, clut);
 }
 
 // Flags the colours of a row's columns [first, end) among its 256 flags.
@@ -116,6 +145,18 @@ void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
 }
 
 } // End of anonymous namespace
+
+void convertPaletteRow(const byte *src, uint32 *dst, int n, const uint32 *clut, bool vectors) {
+#ifdef TAVRINO_ROW8_GATHER
+	if (vectors && hasGather()) {
+		convertRow8Gather(src, dst, n, clut);
+		return;
+	}
+#else
+	(void)vectors;
+#endif
+	convertRow8Plain(src, dst, n, clut);
+}
 
 void BasePaletteManager::setPalette(const byte *colors, uint start, uint num) {
 	if (start >= 256)

@@ -246,6 +246,30 @@ TEST_F(HeadlessTest, TrueColourFramesConvertAsThePixelFormatDoes) {
 
 // A 16-bit screen whose rows end between the eight-pixel steps of the conversion, shaken so
 // that each row starts off those steps too.
+// Rows of every length up to a few vector steps, from every byte offset: each pixel takes its
+// table entry, with the vector look-ups and without.
+TEST(HeadlessRows, EightBitRowsTakeTheirTableEntriesWithAndWithoutVectors) {
+	uint32 clut[256];
+	for (int i = 0; i < 256; ++i)
+		clut[i] = ((uint32)i * 2654435761u) & 0xFFFFFF;
+	byte src[80];
+	for (int i = 0; i < 80; ++i)
+		src[i] = (byte)(i * 37 + 11);
+	for (int offset = 0; offset < 4; ++offset) {
+		for (int n = 0; n + offset <= 76; ++n) {
+			for (bool vectors : { false, true }) {
+				uint32 dst[80];
+				for (uint32 &d : dst)
+					d = 0xDEADBEEF;
+				Backends::convertPaletteRow(src + offset, dst, n, clut, vectors);
+				for (int x = 0; x < n; ++x)
+					ASSERT_EQ(clut[src[offset + x]], dst[x]) << "offset " << offset << " length " << n << " pixel " << x << (vectors ? " vectors" : "");
+				EXPECT_EQ(0xDEADBEEFu, dst[n]) << "offset " << offset << " length " << n << ": nothing past the row";
+			}
+		}
+	}
+}
+
 TEST_F(HeadlessTest, SixteenBitRowsOfAnyLengthConvertWhole) {
 	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
 	for (int w = 1; w <= 19; w += 3) {
