@@ -2,6 +2,11 @@
 #include "graphics/surface.h"
 #include "common/endian.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GRAPHICS_CLUT_VECTORS 1
+#include <immintrin.h>
+#endif
+
 namespace Graphics {
 
 namespace {
@@ -70,7 +75,88 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, const uin
 	}
 }
 
+#ifdef GRAPHICS_CLUT_VECTORS
+// Byte k of every pixel of 64 indices looked up in a colour table split into the four bytes of
+// its values (64 entries a register): the index's low seven bits pick within a half of the table,
+// its top bit picks the half.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpBytes(const __m512i *plane, __m512i indices,
+                                                                                  __mmask64 upper) {
+	const __m512i lower = _mm512_permutex2var_epi8(plane[0], indices, plane[1]);
+	const __m512i higher = _mm512_permutex2var_epi8(plane[2], indices, plane[3]);
+	return _mm512_mask_blend_epi8(upper, lower, higher);
+}
+
+// clutRowTo32() for a block, 64 pixels a step: each of the values' four bytes looked up apart
+// and the four interleaved into pixels. The interleaving works within 16-byte lanes, so the
+// indices are first put in the order that brings the pixels out in theirs: position q of the
+// four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) + q % 4.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowsTo32Wide(byte *dst, const byte *src, int dstPitch,
+                                                                              int srcPitch, int w, int h,
+                                                                              const uint32 *map, const uint64 *second) {
+	alignas(64) byte bytes[4][256];
+	for (int i = 0; i < 256; i++)
+		for (int k = 0; k < 4; k++)
+			bytes[k][i] = (byte)(map[i] >> (8 * k));
+	__m512i planes[4][4];
+	for (int k = 0; k < 4; k++)
+		for (int j = 0; j < 4; j++)
+			planes[k][j] = _mm512_load_si512((const void *)(bytes[k] + 64 * j));
+	alignas(64) byte orderBytes[64];
+	for (int q = 0; q < 64; q++)
+		orderBytes[q] = (byte)(16 * (q / 4 % 4) + 4 * (q / 16) + q % 4);
+	const __m512i order = _mm512_load_si512((const void *)orderBytes);
+	for (int y = 0; y < h; y++) {
+		const byte *s = src + (ptrdiff_t)y * srcPitch;
+		byte *d = dst + (ptrdiff_t)y * dstPitch;
+		int x = 0;
+		for (; x + 64 <= w; x += 64) {
+			const __m512i indices = _mm512_permutexvar_epi8(order, _mm512_loadu_si512((const void *)(s + x)));
+			const __mmask64 upper = _mm512_movepi8_mask(indices);
+			const __m512i b0 = lookUpBytes(planes[0], indices, upper), b1 = lookUpBytes(planes[1], indices, upper);
+			const __m512i b2 = lookUpBytes(planes[2], indices, upper), b3 = lookUpBytes(planes[3], indices, upper);
+			const __m512i low01 = _mm512_unpacklo_epi8(b0, b1), high01 = _mm512_unpackhi_epi8(b0, b1);
+			const __m512i low23 = _mm512_unpacklo_epi8(b2, b3), high23 = _mm512_unpackhi_epi8(b2, b3);
+			byte *out = d + 4 * x;
+			_mm512_storeu_si512((void *)out, _mm512_unpacklo_epi16(low01, low23));
+			_mm512_storeu_si512((void *)(out + 64), _mm512_unpackhi_epi16(low01, low23));
+			_mm512_storeu_si512((void *)(out + 128), _mm512_unpacklo_epi16(high01, high23));
+			_mm512_storeu_si512((void *)(out + 192), _mm512_unpackhi_epi16(high01, high23));
+		}
+		clutRowTo32(d + 4 * x, s + x, w - x, map, second);
+	}
+}
+
+bool wideClutAvailable() {
+	static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+	                              __builtin_cpu_supports("avx512vbmi");
+	return available;
+}
+#endif
+
 } // End of anonymous namespace
+
+bool clutVectorsAvailable() {
+#ifdef GRAPHICS_CLUT_VECTORS
+	return wideClutAvailable();
+#else
+	return false;
+#endif
+}
+
+void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors) {
+	uint64 second[256];
+	secondOfPairs(second, map);
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && w >= 64 && wideClutAvailable()) {
+		clutRowsTo32Wide(dst, src, dstPitch, srcPitch, w, h, map, second);
+		return;
+	}
+#else
+	(void)vectors;
+#endif
+	for (int y = 0; y < h; y++)
+		clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map, second);
+}
 
 bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int bytesPerPixel, uint32 key) {
 	if (bytesPerPixel < 1 || bytesPerPixel > 4)
@@ -129,10 +215,7 @@ bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w,
 		const uintptr_t srcStart = (uintptr_t)src, srcEnd = srcStart + (uintptr_t)((ptrdiff_t)(h - 1) * srcPitch + w);
 		const uintptr_t dstStart = (uintptr_t)dst, dstEnd = dstStart + (uintptr_t)((ptrdiff_t)(h - 1) * dstPitch + 4 * w);
 		if (srcEnd <= dstStart || dstEnd <= srcStart) {
-			uint64 second[256];
-			secondOfPairs(second, map);
-			for (int y = 0; y < h; y++)
-				clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map, second);
+			clutBlockTo32(dst, src, dstPitch, srcPitch, w, h, map, true);
 			return true;
 		}
 	}

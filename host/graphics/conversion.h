@@ -20,6 +20,12 @@ bool crossBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, in
 // Copies a w x h block of 8-bit indices, writing map[index] (a dstBpp-byte pixel value) for each.
 bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int dstBpp, const uint32 *map);
 
+// crossBlitMap() into 32-bit pixels for blocks that do not overlap: with vectors, in the vector
+// steps of this processor where it has them (clutVectorsAvailable()), otherwise in the portable
+// steps every machine takes. Both write the same pixels; tests compare them.
+void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
+bool clutVectorsAvailable();
+
 // Fills map[0..255] with the pixel values of the palette's colours (count RGB triples; entries
 // beyond count and a missing palette give grey (i, i, i)), opaque.
 void paletteToMap(uint32 *map, const PixelFormat &dstFmt, const byte *palette, int count = 256);

@@ -470,3 +470,36 @@ TEST(PixelFormats, Clut8BlocksWidenThroughTheColourTable) {
 			}
 	}
 }
+
+// Rows long enough for the vector steps (64 indices each) and the ends they leave to the
+// portable steps: both ways give each index's table value, in every byte, through either half of
+// the table, and write nothing past the rows.
+TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
+	// Values whose four bytes all differ from each other and from their neighbours' bytes.
+	uint32 map[256];
+	for (int i = 0; i < 256; i++)
+		map[i] = (uint32)(i ^ 0x5A) << 24 | (uint32)(255 - i) << 16 | (uint32)((i * 7 + 3) & 0xFF) << 8 | (uint32)i;
+	const int widths[] = { 64, 65, 100, 127, 128, 129, 191, 192, 256 + 63, 643 };
+	for (int w : widths) {
+		for (int shift = 0; shift < 4; shift++) {
+			const int h = 3, srcPitch = w + 7, dstPitch = 4 * w + 5;
+			Common::Array<byte> src((size_t)srcPitch * h);
+			for (size_t i = 0; i < src.size(); i++)
+				src[i] = (byte)(i * 89 + i / 256 + 17);
+			Common::Array<byte> portable((size_t)dstPitch * h + 4, 0xEE), vectors((size_t)dstPitch * h + 4, 0xEE);
+			Graphics::clutBlockTo32(portable.data() + shift, src.data(), dstPitch, srcPitch, w, h, map, false);
+			Graphics::clutBlockTo32(vectors.data() + shift, src.data(), dstPitch, srcPitch, w, h, map, true);
+			for (int y = 0; y < h; y++)
+				for (int x = 0; x < w; x++) {
+					uint32 v;
+					memcpy(&v, portable.data() + shift + y * dstPitch + 4 * x, 4);
+					ASSERT_EQ(map[src[(size_t)y * srcPitch + x]], v) << "width " << w << " pixel " << x << "," << y;
+				}
+			for (int y = 0; y < h; y++)
+				for (int k = 4 * w; k < dstPitch; k++)
+					ASSERT_EQ(0xEE, portable[shift + y * dstPitch + k]) << "width " << w << " row " << y;
+			ASSERT_EQ(0, memcmp(portable.data(), vectors.data(), portable.size())) << "width " << w << " shifted by " << shift
+			                                 << (Graphics::clutVectorsAvailable() ? "" : " (no vector steps here)");
+		}
+	}
+}
