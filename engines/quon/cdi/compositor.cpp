@@ -81,7 +81,7 @@ CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeO
 CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _busChanges(0), _displayRunning(false),
 	  _signalArmed(false), _videoSignal(0), _warnedUnregistered(false), _pointer(nullptr), _pointerX(0),
-	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _rowCount(0), _topRow(0), _interruptPending(false),
+	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _tableChanges(0), _rowCount(0), _topRow(0), _interruptPending(false),
 	  _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
@@ -149,10 +149,16 @@ bool CdiCompositor::checkPointerPath(int32 path) {
 	return false;
 }
 
-CdiCompositor::FieldTable *CdiCompositor::getFct(int32 id) {
+inline CdiCompositor::FieldTable *CdiCompositor::fieldTable(int32 id) {
 	if (id < 1 || (uint32)id > _fcts.size() || !_fcts[id - 1].inUse)
 		return nullptr;
 	return &_fcts[id - 1];
+}
+
+CdiCompositor::FieldTable *CdiCompositor::getFct(int32 id) {
+	// The table may be written through the pointer.
+	_tableChanges++;
+	return fieldTable(id);
 }
 
 inline CdiCompositor::LineTable *CdiCompositor::lineTable(int32 id) {
@@ -162,6 +168,7 @@ inline CdiCompositor::LineTable *CdiCompositor::lineTable(int32 id) {
 }
 
 CdiCompositor::LineTable *CdiCompositor::getLct(int32 id) {
+	_tableChanges++;
 	return lineTable(id);
 }
 
@@ -310,6 +317,7 @@ int32 CdiCompositor::dcCrfct(int32 path, int32 plane, int32 length, int32 flags)
 	for (uint32 &word : table.instructions)
 		word = kCdiNoOperation;
 	_fcts.push_back(table);
+	_tableChanges++;
 	return (int32)_fcts.size();
 }
 
@@ -323,6 +331,7 @@ int32 CdiCompositor::dcCrlct(int32 path, int32 plane, int32 lines, int32 flags) 
 	for (uint32 &word : table.instructions)
 		word = kCdiNoOperation;
 	_lcts.push_back(table);
+	_tableChanges++;
 	return (int32)_lcts.size();
 }
 
@@ -482,12 +491,65 @@ int32 CdiCompositor::latchField() {
 	_interruptPending = false;
 	_rowCount = 0;
 	_topRow = 0;
-	if (_displayRunning) {
+	if (_displayRunning && !walkAgain())
+		walkField();
+	_latched = _live;
+	_latchedCursor = _cursor;
+	if (_interruptPending && _signalArmed) {
+		_signalArmed = false;
+		return _videoSignal;
+	}
+	return 0;
+}
+
+bool CdiCompositor::walkAgain() {
+	LastWalk &w = _lastWalk;
+	if (!w.valid || w.tableChanges != _tableChanges || w.execFct[0] != _execFct[0] || w.execFct[1] != _execFct[1])
+		return false;
+	for (int p = 0; p < 2; p++) {
+		if (w.clutBankBefore[p] != _clutBank[p] || w.displayParamsBefore[p] != _displayParams[p])
+			return false;
+	}
+	if (memcmp(&w.liveBefore, &_live, sizeof(_live)) != 0)
+		return false;
+	// The same start and tables walk the same way while each run-length row is as long as it was.
+	BytesRun runs[2];
+	for (int i = 0; i < w.stepCount; i++) {
+		const LastWalk::RunLengthStep &step = w.steps[i];
+		if (runLengthRowLength(step.row, step.plane, step.address, runs[step.plane]) != step.length)
+			return false;
+	}
+	_live = w.liveAfter;
+	for (int p = 0; p < 2; p++) {
+		_clutBank[p] = w.clutBankAfter[p];
+		_displayParams[p] = w.displayParamsAfter[p];
+		_videoStart[p] = w.videoStart[p];
+		_currentLct[p] = w.currentLct[p];
+		_currentRow[p] = w.currentRow[p];
+	}
+	_interruptPending = w.interruptPending;
+	_rowCount = w.rowCount;
+	_topRow = w.topRow;
+	return true;
+}
+
+void CdiCompositor::walkField() {
+	LastWalk &w = _lastWalk;
+	w.valid = false;
+	w.tableChanges = _tableChanges;
+	w.liveBefore = _live;
+	w.stepCount = 0;
+	for (int p = 0; p < 2; p++) {
+		w.execFct[p] = _execFct[p];
+		w.clutBankBefore[p] = _clutBank[p];
+		w.displayParamsBefore[p] = _displayParams[p];
+	}
+	{
 		for (int p = 0; p < 2; p++) {
 			_currentLct[p] = -1;
 			_currentRow[p] = 0;
 			_videoStart[p] = 0;
-			FieldTable *fct = getFct(_execFct[p]);
+			FieldTable *fct = fieldTable(_execFct[p]);
 			if (fct)
 				executeFct(p, fct);
 		}
@@ -523,18 +585,29 @@ int32 CdiCompositor::latchField() {
 				const byte step = kRowStep[nibble(coding, p) << 2 | fileTypes[p]];
 				if (step == kStepScreenRow)
 					_videoStart[p] += kWidth;
-				else if (step == kStepRunLength)
-					_videoStart[p] += runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
+				else if (step == kStepRunLength) {
+					LastWalk::RunLengthStep &noted = w.steps[w.stepCount++];
+					noted.row = _rowCount - 1;
+					noted.plane = p;
+					noted.address = _videoStart[p];
+					noted.length = runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
+					_videoStart[p] += noted.length;
+				}
 			}
 		}
 	}
-	_latched = _live;
-	_latchedCursor = _cursor;
-	if (_interruptPending && _signalArmed) {
-		_signalArmed = false;
-		return _videoSignal;
+	w.liveAfter = _live;
+	for (int p = 0; p < 2; p++) {
+		w.clutBankAfter[p] = _clutBank[p];
+		w.displayParamsAfter[p] = _displayParams[p];
+		w.videoStart[p] = _videoStart[p];
+		w.currentLct[p] = _currentLct[p];
+		w.currentRow[p] = _currentRow[p];
 	}
-	return 0;
+	w.interruptPending = _interruptPending;
+	w.rowCount = _rowCount;
+	w.topRow = _topRow;
+	w.valid = true;
 }
 
 void CdiCompositor::executeFct(int plane, FieldTable *fct) {

@@ -193,9 +193,16 @@ private:
 	int32 createTable(int32 path, int32 plane, int32 flags);
 	bool findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const;
 	const BusBuffer *bufferAt(uint32 addr) const;
-	// hostSpan() and getLct() for the compositor's own field walk and composing.
+	// hostSpan(), getFct() and getLct() for the compositor's own field walk and composing.
 	byte *spanAt(uint32 addr, uint32 *avail) const;
+	FieldTable *fieldTable(int32 id);
 	LineTable *lineTable(int32 id);
+	// latchField()'s walk of the field's tables into rows, noting in _lastWalk what it started
+	// from, where it stepped by a run-length row and what it left.
+	void walkField();
+	// The last walk's outcome again when it would be the same: the same tables, registers and
+	// execution, and every run-length row it stepped by as long as it was. Whether it was.
+	bool walkAgain();
 	// runDcaRow(), executeIca() and setRegister() for the field walk.
 	bool walkLine(int plane);
 	// A line's instructions past its no-operations; whether it linked to another table row.
@@ -303,6 +310,30 @@ private:
 	int32 _currentLct[2];
 	int32 _currentRow[2];
 	RowState _rows[kCdiScreenHeight];
+	// Counts the changes to the field and line tables (and the hands given a table to write).
+	uint32 _tableChanges;
+	struct LastWalk {
+		LastWalk() : valid(false), tableChanges(0), stepCount(0), interruptPending(false), rowCount(0), topRow(0) {}
+		struct RunLengthStep {
+			int32 row;
+			int plane;
+			uint32 address;
+			uint32 length;
+		};
+		bool valid;
+		uint32 tableChanges;
+		int32 execFct[2];
+		Registers liveBefore, liveAfter;
+		uint32 clutBankBefore[2], displayParamsBefore[2];
+		uint32 clutBankAfter[2], displayParamsAfter[2];
+		int stepCount;
+		RunLengthStep steps[2 * kCdiScreenHeight];
+		uint32 videoStart[2];
+		int32 currentLct[2], currentRow[2];
+		bool interruptPending;
+		int32 rowCount, topRow;
+	};
+	LastWalk _lastWalk;
 	int32 _rowCount;
 	int32 _topRow;
 	bool _interruptPending;
