@@ -100,6 +100,21 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 			  s.writeBars();
 		  },
 		  true },
+		// A field walked as the one before it was, but for the row that grew.
+		{ "a plane B row grows after two fields alike",
+		  [](Scene &s) {
+			  s.d.frame();
+			  s.longerRow = 30;
+			  s.writeBars();
+		  },
+		  true },
+		// No table sets the plane order: the register keeps what was written.
+		{ "the plane order written between fields alike",
+		  [](Scene &s) {
+			  s.d.frame();
+			  s.d.c.setRegister(0, 0xC2, 1);
+		  },
+		  true },
 		{ "plane A flips to a page of the same bytes", [](Scene &s) { s.d.line(0, 0, 0, 0x40000000 | s.other); }, false },
 		{ "plane A flips to a page with another byte",
 		  [](Scene &s) {
