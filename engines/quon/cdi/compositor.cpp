@@ -1128,6 +1128,25 @@ namespace {
 // The colour pair of pixels that show neither plane.
 const uint32 kBehindPlanes = ~0u;
 
+// Each pixel's colour pair, with masks rather than branches (read as bytes, the visibilities
+// widen to masks a vector at a time): a hidden plane shows black; a shown plane in front (cover
+// all ones) blacks out the other; where neither shows, the pair is that of pixels behind both
+// planes. On x86 the loop is built a second time for the wider vectors of processors that have
+// them, picked when the program starts; both builds do the same integer steps.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void pairColours(uint32 *pairA, uint32 *pairB, const uint32 *coloursA, const uint32 *coloursB, const byte *hideBytesA,
+                 const byte *hideBytesB, uint32 coverA, uint32 coverB, int width) {
+	for (int x = 0; x < width; x++) {
+		const uint32 hideA = 0u - (uint32)hideBytesA[x], hideB = 0u - (uint32)hideBytesB[x];
+		const uint32 blackA = hideA | (coverB & ~hideB), blackB = hideB | (coverA & ~hideA);
+		const uint32 behind = hideA & hideB;
+		pairA[x] = (coloursA[x] & ~blackA) | (kBlack & blackA) | behind;
+		pairB[x] = (coloursB[x] & ~blackB) | (kBlack & blackB) | behind;
+	}
+}
+
 } // End of anonymous namespace
 
 // Two neighbouring colours at once (compared with a colour in both halves, so in either byte order).
@@ -1153,20 +1172,10 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	const bool overlay = (_rows[y].transparency & (1u << 23)) != 0;
 	// Laid over each other, the front plane hides the other where it shows.
 	const uint32 coverA = overlay && !frontB ? ~0u : 0, coverB = overlay && frontB ? ~0u : 0;
-	// Each pixel's colour pair first, with masks rather than branches (read as bytes, the
-	// visibilities widen to masks a vector at a time). One pixel more past the row's end, of
-	// a pair no pixel has, ends the last run.
-	const byte *hideBytesA = (const byte *)hiddenA, *hideBytesB = (const byte *)hiddenB;
+	// Each pixel's colour pair first. One pixel more past the row's end, of a pair no pixel has,
+	// ends the last run.
 	uint32 pairA[kWidth + 2], pairB[kWidth + 2];
-	for (int x = 0; x < kWidth; x++) {
-		const uint32 hideA = 0u - (uint32)hideBytesA[x], hideB = 0u - (uint32)hideBytesB[x];
-		// A hidden plane shows black; a shown plane in front blacks out the other; where
-		// neither shows, the pair is that of pixels behind both planes.
-		const uint32 blackA = hideA | (coverB & ~hideB), blackB = hideB | (coverA & ~hideA);
-		const uint32 behind = hideA & hideB;
-		pairA[x] = (coloursA[x] & ~blackA) | (kBlack & blackA) | behind;
-		pairB[x] = (coloursB[x] & ~blackB) | (kBlack & blackB) | behind;
-	}
+	pairColours(pairA, pairB, coloursA, coloursB, (const byte *)hiddenA, (const byte *)hiddenB, coverA, coverB, kWidth);
 	// Colours have no bit 0, so no pair is that of the pixel before with its low bit set.
 	pairA[kWidth] = pairA[kWidth + 1] = pairA[kWidth - 1] ^ 1;
 	pairB[kWidth] = pairB[kWidth + 1] = 0;
