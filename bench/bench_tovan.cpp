@@ -43,13 +43,18 @@ struct FrameWatch {
 	CountingSaves *saves = nullptr;
 	const Tovan::TovanEngine *engine = nullptr;
 	uint32 saved = 0, loaded = 0, scene = 0;
+	// Whether a frame of this run was seen: the first one timed has nothing to compare with
+	// (the frames before it, which enter the first scene and save it, are not timed).
+	bool seen = false;
 
 	static int kindOf(void *refCon) {
 		FrameWatch &w = *(FrameWatch *)refCon;
 		const uint32 scene = w.engine ? w.engine->currentSceneNumber() : 0;
 		// A load changes the scene too, and entering a scene may save the game on its own.
 		int kind = kPlainFrame;
-		if (w.saves && w.saves->loaded != w.loaded)
+		if (!w.seen)
+			w.seen = true;
+		else if (w.saves && w.saves->loaded != w.loaded)
 			kind = kLoadFrame;
 		else if (scene != w.scene)
 			kind = kSceneFrame;
