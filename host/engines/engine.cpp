@@ -143,7 +143,8 @@ Common::Error Engine::loadGameState(int slot) {
 
 	ExtendedSavegameHeader header;
 	const char *engineId = _metaEngine ? _metaEngine->getName() : nullptr;
-	if (!SaveContainer::readHeader(*in, header, true, engineId)) {
+	// Only the header's fields matter here: the thumbnail's bytes are passed over.
+	if (!SaveContainer::readHeaderFields(*in, header, engineId)) {
 		delete in;
 		return Common::Error(Common::kReadingFailed, name + " is not a saved game of this engine");
 	}

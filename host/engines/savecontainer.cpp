@@ -54,9 +54,10 @@ bool readExact(Common::SeekableReadStream &in, uint32 len, Common::String &out) 
 	return out.size() == len && !in.err();
 }
 
-} // End of anonymous namespace
+// What a header read does with the thumbnail's bytes.
+enum ThumbnailUse { kKeepBytes, kKeepAndDecode, kPassOver };
 
-bool readHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool skipThumbnail, const char *expectedEngineId) {
+bool readHeaderAs(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, ThumbnailUse use, const char *expectedEngineId) {
 	h = ExtendedSavegameHeader();
 	if (in.size() - in.pos() < 9)
 		return false;
@@ -88,11 +89,13 @@ bool readHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool 
 		return false;
 	if (((flags & kFlagThumbnail) != 0) != (thumbSize != 0))
 		return false;
+	if (thumbSize && use == kPassOver)
+		return in.skip(thumbSize) && !in.err();
 	if (thumbSize) {
 		h.thumbnailData.resize(thumbSize);
 		if (in.read(h.thumbnailData.data(), thumbSize) != thumbSize)
 			return false;
-		if (!skipThumbnail) {
+		if (use == kKeepAndDecode) {
 			Common::MemoryReadStream thumbStream(h.thumbnailData.data(), thumbSize);
 			Graphics::Surface *surface = nullptr;
 			if (Graphics::loadThumbnail(thumbStream, surface, false))
@@ -102,10 +105,10 @@ bool readHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool 
 	return !in.err();
 }
 
-bool findHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool skipThumbnail) {
+bool findHeaderAs(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, ThumbnailUse use) {
 	if (!in.seek(0))
 		return false;
-	if (readHeader(in, h, skipThumbnail))
+	if (readHeaderAs(in, h, use, nullptr))
 		return true;
 	int64 size = in.size();
 	if (size < kTrailerSize || !in.seek(size - kTrailerSize))
@@ -115,7 +118,25 @@ bool findHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool 
 	uint32 offset = in.readUint32BE();
 	if ((int64)offset >= size - kTrailerSize || !in.seek(offset))
 		return false;
-	return readHeader(in, h, skipThumbnail);
+	return readHeaderAs(in, h, use, nullptr);
+}
+
+} // End of anonymous namespace
+
+bool readHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool skipThumbnail, const char *expectedEngineId) {
+	return readHeaderAs(in, h, skipThumbnail ? kKeepBytes : kKeepAndDecode, expectedEngineId);
+}
+
+bool readHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, const char *expectedEngineId) {
+	return readHeaderAs(in, h, kPassOver, expectedEngineId);
+}
+
+bool findHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool skipThumbnail) {
+	return findHeaderAs(in, h, skipThumbnail ? kKeepBytes : kKeepAndDecode);
+}
+
+bool findHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h) {
+	return findHeaderAs(in, h, kPassOver);
 }
 
 void stampDateTime(ExtendedSavegameHeader &h) {

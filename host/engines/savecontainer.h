@@ -76,6 +76,12 @@ bool readHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool 
 // Finds a header at the start of the stream or, through the trailer, at its end.
 bool findHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool skipThumbnail = true);
 
+// readHeader and findHeader for a reader that needs only the fields (a list of saves, a load):
+// the same checks, with the thumbnail's bytes passed over rather than copied (h.thumbnailData
+// stays empty).
+bool readHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, const char *expectedEngineId = nullptr);
+bool findHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h);
+
 // Fills the date and time fields from the host clock (all zero without g_system).
 void stampDateTime(ExtendedSavegameHeader &h);
 

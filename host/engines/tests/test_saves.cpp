@@ -54,19 +54,24 @@ TEST(SaveContainer, HeaderBytesAreExactAndReadBack) {
 	EXPECT_EQ(0, memcmp(bytes.data(), kReferenceBytes, sizeof(kReferenceBytes)));
 
 	bytes.push_back(0x5A);  // one payload byte
-	Common::MemoryReadStream in(bytes.data(), bytes.size());
-	ExtendedSavegameHeader h;
-	ASSERT_TRUE(SaveContainer::readHeader(in, h, true, "testrect"));
-	ExtendedSavegameHeader ref = referenceHeader();
-	EXPECT_EQ(h.engineId, ref.engineId);
-	EXPECT_EQ(h.description, ref.description);
-	EXPECT_TRUE(h.isAutosave);
-	EXPECT_EQ(h.getDateString(), "2026-12-27");
-	EXPECT_EQ(h.getTimeString(), "13:05");
-	EXPECT_EQ(h.playTime, ref.playTime);
-	EXPECT_EQ(h.thumbnailData, ref.thumbnailData);
-	EXPECT_EQ(in.pos(), (int64)sizeof(kReferenceBytes));  // at the payload
-	EXPECT_EQ(in.readByte(), 0x5A);
+	// The reader of the fields alone passes over the thumbnail's bytes.
+	for (bool fieldsOnly : { false, true }) {
+		SCOPED_TRACE(fieldsOnly ? "fields only" : "whole header");
+		Common::MemoryReadStream in(bytes.data(), bytes.size());
+		ExtendedSavegameHeader h;
+		ASSERT_TRUE(fieldsOnly ? SaveContainer::readHeaderFields(in, h, "testrect")
+		                       : SaveContainer::readHeader(in, h, true, "testrect"));
+		ExtendedSavegameHeader ref = referenceHeader();
+		EXPECT_EQ(h.engineId, ref.engineId);
+		EXPECT_EQ(h.description, ref.description);
+		EXPECT_TRUE(h.isAutosave);
+		EXPECT_EQ(h.getDateString(), "2026-12-27");
+		EXPECT_EQ(h.getTimeString(), "13:05");
+		EXPECT_EQ(h.playTime, ref.playTime);
+		EXPECT_EQ(h.thumbnailData, fieldsOnly ? Common::Array<byte>() : ref.thumbnailData);
+		EXPECT_EQ(in.pos(), (int64)sizeof(kReferenceBytes));  // at the payload
+		EXPECT_EQ(in.readByte(), 0x5A);
+	}
 }
 
 TEST(SaveContainer, RefusesTruncatedAndForeignHeaders) {
@@ -76,6 +81,8 @@ TEST(SaveContainer, RefusesTruncatedAndForeignHeaders) {
 		Common::MemoryReadStream in(good.data(), len);
 		ExtendedSavegameHeader h;
 		EXPECT_FALSE(SaveContainer::readHeader(in, h)) << "accepted a header cut to " << len << " bytes";
+		in.seek(0);
+		EXPECT_FALSE(SaveContainer::readHeaderFields(in, h)) << "fields of a header cut to " << len << " bytes";
 	}
 
 	struct Case {
@@ -99,6 +106,8 @@ TEST(SaveContainer, RefusesTruncatedAndForeignHeaders) {
 		Common::MemoryReadStream in(bytes.data(), bytes.size());
 		ExtendedSavegameHeader h;
 		EXPECT_FALSE(SaveContainer::readHeader(in, h, true, c.engine)) << c.what;
+		in.seek(0);
+		EXPECT_FALSE(SaveContainer::readHeaderFields(in, h, c.engine)) << c.what << ", fields only";
 	}
 }
 
@@ -113,6 +122,10 @@ TEST(SaveContainer, ExtendedHeaderIsFoundAtTheEnd) {
 	ExtendedSavegameHeader h;
 	ASSERT_TRUE(SaveContainer::findHeader(in, h));
 	EXPECT_EQ(h.description, referenceHeader().description);
+	ExtendedSavegameHeader fields;
+	ASSERT_TRUE(SaveContainer::findHeaderFields(in, fields));
+	EXPECT_EQ(fields.description, referenceHeader().description);
+	EXPECT_TRUE(fields.thumbnailData.empty());
 }
 
 // A save-file manager that fails on request, over the real one.
