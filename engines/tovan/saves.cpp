@@ -286,14 +286,25 @@ Common::Array<Common::U32String> TovanEngine::readSaveSlotDescriptions(int first
 		return descriptions;
 	const char *target = getTarget().c_str();
 	const Common::StringArray present = saves->listSavefiles(meta->getSavegameFilePattern(target));
-	for (uint i = 0; i < descriptions.size(); i++) {
-		const Common::String name = meta->getSavegameFile(first + (int)i, target);
-		if (Common::find(present.begin(), present.end(), name) == present.end())
+	// Only the files there are looked at: each stands for the slot of the digits after its last
+	// dot (as the host's list of saves reads them) when it is that slot's own file name. Only
+	// the description is read from each header.
+	for (const Common::String &name : present) {
+		const uint32 dot = name.findLastOf('.');
+		if (dot == Common::String::npos || name.size() - dot - 1 < 1 || name.size() - dot - 1 > 6)
+			continue;
+		int slot = 0;
+		bool digits = true;
+		for (uint32 k = dot + 1; k < name.size() && digits; k++) {
+			digits = name[k] >= '0' && name[k] <= '9';
+			slot = slot * 10 + (name[k] - '0');
+		}
+		if (!digits || slot < first || slot - first >= (int)descriptions.size() || meta->getSavegameFile(slot, target) != name)
 			continue;
 		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(name));
 		ExtendedSavegameHeader header;
-		if (in && MetaEngine::readSavegameHeader(in.get(), &header, true))
-			descriptions[i] = Common::U32String(header.description, Common::kUtf8);
+		if (in && SaveContainer::findHeaderFields(*in, header))
+			descriptions[slot - first] = Common::U32String(header.description, Common::kUtf8);
 	}
 	return descriptions;
 }
