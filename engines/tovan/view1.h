@@ -362,7 +362,7 @@ private:
 	bool enhancement256Enabled() const;
 
 	// Kinds of memoised calls, the first part of their keys.
-	enum MemoKind { kMemoBox = 1, kMemoNinePatch, kMemoEdge, kMemoText, kMemoSavePanel, kMemoSprite, kMemoMainMenu };
+	enum MemoKind { kMemoBox = 1, kMemoNinePatch, kMemoEdge, kMemoText, kMemoSavePanel, kMemoSprite, kMemoMainMenu, kMemoSaveLine };
 	// The start of a memo key: the call's kind, position and size.
 	static void addPlaceKey(DrawMemo::Key &key, MemoKind kind, const Common::Point &position, const Common::Point &size);
 	// Runs draw through the memo over the inside of a frame, (x + 1, y + 1) to (x + w, y + h).

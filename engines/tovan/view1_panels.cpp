@@ -534,7 +534,9 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 	const GlyphData *font = ui ? t.interfaceFont() : t.dialogueFont();
 	const uint16 count = ui ? t._interfaceGlyphCount : t._dialogueGlyphCount;
 
-	auto draw = [&]() {
+	// The panel with its buttons as one call, then each line as one: a save changes one line,
+	// and only that one is drawn again. Each call is keyed by all it reads.
+	auto drawPanel = [&]() {
 		drawBorderSide(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()), surface);
 		drawNinePatchBorder(Common::Point(r.left, r.top), Common::Point(r.width(), r.height()), kBorderRaised, false,
 		                    false, surface);
@@ -546,15 +548,10 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 			if (pictures[b])
 				drawSprite(at[b].x, at[b].y, *pictures[b], surface, false, false, 0, false);
 		}
-		for (int i = 0; i < 10; i++) {
-			drawNinePatchBorder(Common::Point((int16)(x + 4), (int16)(y + 12 * i + 4)), Common::Point((int16)(pW - 8), 12),
-			                    kBorderPressed, false, false, surface);
-			renderStringWithFontTo((uint16)(x + 6), (uint16)(y + 12 * i + 6), texts[i], font, count, surface);
-		}
 		return 0;
 	};
-
-	// The whole panel as one call: its frames, buttons, pictures and lines, by all they read.
+	const BlitContext ctx = blitContext();
+	const FrameSprites frame = frameSprites();
 	DrawMemo::Key key(_drawMemo);
 	key.add(kMemoSavePanel);
 	key.add(&r, sizeof(r));
@@ -562,7 +559,7 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 	key.add(bH);
 	key.add(_saveLoadButtonRects, sizeof(_saveLoadButtonRects));
 	key.add((int32)_saveLoadMode);
-	// The frames reach one pixel past the panel and its buttons, the lines' texts run to the right.
+	// The frames reach one pixel past the panel and its buttons.
 	DrawnBounds area(r);
 	for (int b = 1; b <= 7; b++) {
 		const Common::Rect &br = _saveLoadButtonRects[b - 1];
@@ -578,15 +575,29 @@ void View1::drawOriginalSaveLoadPanel(Graphics::ManagedSurface &surface) {
 		key.addPixels(s->width, s->height, whole ? s->pixels.data() : nullptr);
 		area.extend(at[b].x, at[b].y, at[b].x + s->width, at[b].y + s->height);
 	}
+	addFrameKey(key, ctx, frame);
+	_drawMemo.run(surface, area.left, area.top, area.right, area.bottom, key, drawPanel);
+
 	const GlyphIndex glyphs(font, count);
 	const int widest = Text::widestGlyph(font, count);
 	for (int i = 0; i < 10; i++) {
-		const int ty = y + 12 * i + 6;
-		const int height = addTextKey(key, texts[i], glyphs, widest);
-		area.extend(x + 4, y + 12 * i + 4, surface.w, MAX(ty + height, y + 12 * i + 17));
+		const int ly = y + 12 * i + 4, ty = y + 12 * i + 6;
+		auto drawLine = [&]() {
+			drawNinePatchBorder(Common::Point((int16)(x + 4), (int16)ly), Common::Point((int16)(pW - 8), 12),
+			                    kBorderPressed, false, false, surface);
+			renderStringWithFontTo((uint16)(x + 6), (uint16)ty, texts[i], font, count, surface);
+			return 0;
+		};
+		DrawMemo::Key lineKey(_drawMemo);
+		lineKey.add(kMemoSaveLine);
+		lineKey.add(x);
+		lineKey.add(ly);
+		lineKey.add(pW);
+		const int height = addTextKey(lineKey, texts[i], glyphs, widest);
+		addFrameKey(lineKey, ctx, frame);
+		// The line's frame reaches one pixel past it, its text runs to the right.
+		_drawMemo.run(surface, x + 4, ly, surface.w, MAX(ty + height, ly + 13), lineKey, drawLine);
 	}
-	addFrameKey(key, blitContext(), frameSprites());
-	_drawMemo.run(surface, area.left, area.top, area.right, area.bottom, key, draw);
 }
 
 void View1::handleOriginalSaveLoadClick(const Common::Point &p) {
