@@ -127,8 +127,9 @@ void BM_Copy320x200x4(benchmark::State &state) {
 }
 BENCHMARK(BM_Copy320x200x4);
 
-// The bytes of a saved game of the demo (its header with the thumbnail, and the payload).
-const uint32 kSaveBytes = 24 * 1024;
+// The bytes of a saved game of the demo (its header with the 32 KB thumbnail, and the payload):
+// its saves take 55 to 87 KB, the one the player makes the most.
+const uint32 kSaveBytes = 88 * 1024;
 
 Common::String benchFolder() {
 	char path[] = "/tmp/tavrino-bench-XXXXXX";
