@@ -159,7 +159,8 @@ TEST(Thumbnail, EachPixelIsTheRoundedMeanOfItsBox) {
 	// some repeated, when narrower), heights giving boxes of several rows, and a band of more
 	// rows than a 16-bit sum of 8-bit values holds. Then sizes that are whole multiples of the
 	// thumbnail's: 2 x 2, 3 x 3 (a mean that is not a halving), 4 x 4, 1 x 1 boxes, and boxes
-	// of 256 pixels, the last of one bright colour (the largest sums 16 bits hold).
+	// of 256 pixels, the last of one bright colour (the largest sums 16 bits hold). The halving
+	// once more over scattered colours, whose box sums leave every remainder the rounding meets.
 	byte pal[768];
 	for (int i = 0; i < 256; i++) {
 		pal[3 * i] = (byte)i;
@@ -167,13 +168,13 @@ TEST(Thumbnail, EachPixelIsTheRoundedMeanOfItsBox) {
 		pal[3 * i + 2] = (byte)(i * 7);
 	}
 	const int sizes[][3] = {{500, 7, 0}, {100, 33, 0}, {161, 3, 0}, {20561, 257, 0}, {320, 200, 0}, {480, 300, 0},
-	                        {640, 480, 0}, {160, 1, 0}, {2560, 160, 0}, {2560, 160, 1}};
+	                        {640, 480, 0}, {160, 1, 0}, {2560, 160, 0}, {2560, 160, 1}, {320, 200, 2}};
 	for (const auto &size : sizes) {
 		const int w = size[0], h = size[1];
-		const bool bright = size[2] != 0;
+		const bool bright = size[2] == 1, scattered = size[2] == 2;
 		Common::Array<byte> px((uint32)(w * h));
 		for (int i = 0; i < w * h; i++)
-			px[i] = bright ? 255 : (byte)(i * 37 + i / w * 11);
+			px[i] = bright ? 255 : scattered ? (byte)(((uint32)i * 2654435761u) >> 24) : (byte)(i * 37 + i / w * 11);
 		Surface t;
 		ASSERT_TRUE(Graphics::createThumbnail(&t, px.data(), w, h, pal));
 		const int tw = t.w, th = t.h;
