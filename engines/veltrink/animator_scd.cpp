@@ -92,7 +92,7 @@ const Animator_SCD::AnimProc Animator_SCD::kAnimProcs[Animator_SCD::kOpcodes] = 
 Animator_SCD::Animator_SCD(const Graphics::PixelFormat *format, GfxState &state, Palette *palette,
                            TransitionManager *transitions, SoundEngine *sound, bool aspectCorrection)
 	: _gfxState(state), _width(256), _height(224), _realWidth(0), _realHeight(0), _initDataArg(0),
-	  _planeConfig(1), _pendingPlaneMode(0), _stopwatch(0), _palette(palette), _transitions(transitions),
+	  _planeConfig(1), _pendingPlaneMode(0), _stopwatch(0), _changedTop(0), _changedBottom(0), _palette(palette), _transitions(transitions),
 	  _sound(sound), _loadDelay(0), _clearRequests(0), _bootTimer(0), _bootFrame(0), _bootHScroll(0), _bootVScroll(0),
 	  _bootLevel(0) {
 	_sr.reset(new Graphics::SegaRenderer(format));

@@ -76,6 +76,7 @@ public:
 	void updateAnimations() override;
 	void updateScreen(uint8 *screen) override;
 	int drawBootLogoFrame(uint8 *screen, int frame) override;
+	void changedRows(int &top, int &bottom) const override;
 	void resetTextFields() override;
 	void clearTextInputLine() override;
 	// The text layer the text renderer draws 4-bit pixels into: 255 tiles of 32 bytes, laid out
@@ -229,6 +230,8 @@ private:
 	uint8 _pendingPlaneMode;
 	uint16 _stopwatch;
 	Common::ScopedPtr<Graphics::SegaRenderer> _sr;
+	// The screen rows the last frame drawn wrote.
+	int _changedTop, _changedBottom;
 	Palette *_palette;
 	TransitionManager *_transitions;
 	SoundEngine *_sound;

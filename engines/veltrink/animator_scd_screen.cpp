@@ -113,7 +113,12 @@ void Animator_SCD::updateScreen(uint8 *screen) {
 		_sr->hINT_enable(true);
 	}
 	_sr->setRenderColorTable(_palette->getSystemPalette(), 0, 64);
-	_sr->render(screen, -1, -1, -1, -1);
+	_sr->renderUpdate(screen, _changedTop, _changedBottom);
+}
+
+void Animator_SCD::changedRows(int &top, int &bottom) const {
+	top = _changedTop;
+	bottom = _changedBottom;
 }
 
 void Animator_SCD::reconfigPlanes() {

@@ -197,7 +197,7 @@ int Animator_SCD::drawBootLogoFrame(uint8 *screen, int state) {
 		_sr->loadToVRAM(_bootSprites.data(), 128, 0xBE00);
 	_palette->update();
 	_sr->setRenderColorTable(_palette->getSystemPalette(), 0, 64);
-	_sr->render(screen, -1, -1, -1, -1);
+	_sr->renderUpdate(screen, _changedTop, _changedBottom);
 	return next;
 }
 

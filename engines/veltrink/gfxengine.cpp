@@ -248,18 +248,27 @@ void ConsoleGraphics::nextFrame() {
 	_animator->updateScreen(_screen.data());
 	_palette->update();
 	updateMouseCursorPalette(false);
-	_system->copyRectToScreen(_screen.data(), realScreenWidth() * _bytesPerPixel, 0, 0, realScreenWidth(),
-	                          realScreenHeight());
+	showChangedRows();
 	_system->updateScreen();
 	_state.nextFrame();
 }
 
 int ConsoleGraphics::displayBootLogoFrame(int frame) {
 	int next = _animator->drawBootLogoFrame(_screen.data(), frame);
-	_system->copyRectToScreen(_screen.data(), realScreenWidth() * _bytesPerPixel, 0, 0, realScreenWidth(),
-	                          realScreenHeight());
+	showChangedRows();
 	_system->updateScreen();
 	return next;
+}
+
+void ConsoleGraphics::showChangedRows() {
+	// The host's screen shows what _screen held before the frame: only the rows the animator
+	// wrote are handed to it.
+	int top, bottom;
+	_animator->changedRows(top, bottom);
+	if (top >= bottom)
+		return;
+	const int pitch = realScreenWidth() * _bytesPerPixel;
+	_system->copyRectToScreen(_screen.data() + (size_t)top * pitch, pitch, 0, top, realScreenWidth(), bottom - top);
 }
 
 // ---- cursors ----

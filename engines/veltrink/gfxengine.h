@@ -83,6 +83,8 @@ private:
 	void restoreDefaults();
 	void restoreDefaultsExt();
 	void createMouseCursors(bool both);
+	// Hands the host's screen the rows of _screen the animator's last frame wrote.
+	void showChangedRows();
 
 	// A graphics script record's handler, given the pointer at its data and the data's length.
 	typedef void (ConsoleGraphics::*ScriptOp)(const ResourcePointer &data, uint8 length);

@@ -113,9 +113,12 @@ public:
 	virtual void clearDrawCommands() = 0;
 	virtual bool enqueueDrawCommands(const ResourcePointer &commands) = 0;
 	virtual void updateAnimations() = 0;
-	// Renders the console picture into screen (real width x real height pixels).
+	// Renders the console picture into screen (real width x real height pixels). The screen
+	// holds the last picture the animator drew into it: only rows that differ are written.
 	virtual void updateScreen(uint8 *screen) = 0;
 	virtual int drawBootLogoFrame(uint8 *screen, int frame) = 0;
+	// The rows [top, bottom) of the screen the last updateScreen or drawBootLogoFrame wrote.
+	virtual void changedRows(int &top, int &bottom) const = 0;
 	virtual void resetTextFields() = 0;
 	virtual void clearTextInputLine() = 0;
 	// The text layer the text renderer draws into, and its upload by kilobytes.

@@ -23,6 +23,24 @@ int wrap(int value, int size) {
 	return r < 0 ? r + size : r;
 }
 
+// The number of the lowest bit set in bits (not 0).
+inline int lowestBit(uint64 bits) {
+#if defined(__GNUC__)
+	return __builtin_ctzll(bits);
+#else
+	int b = 0;
+	while (!((bits >> b) & 1))
+		b++;
+	return b;
+#endif
+}
+
+// Adds the block of video memory holding address to a line's set of blocks.
+inline void markBlock(uint64 *blocks, uint32 address) {
+	const uint32 b = (address & 0xFFFF) >> 8;
+	blocks[b >> 6] |= (uint64)1 << (b & 63);
+}
+
 } // End of anonymous namespace
 
 SegaRenderer::SegaRenderer(const PixelFormat *format)
@@ -30,8 +48,10 @@ SegaRenderer::SegaRenderer(const PixelFormat *format)
 	  _pixelValuesStale(true), _width(256), _height(224), _realWidth(256), _realHeight(224), _aspect(1.0f),
 	  _verticalScale(1.0f), _aspectCorrection(false), _planeWidth(64), _planeHeight(32), _windowX(0), _windowY(0),
 	  _windowW(0), _windowH(0), _spriteTable(0), _hscrollTable(0), _hscrollMode(0), _vscrollMode(0),
-	  _displayEnabled(true), _hintClient(nullptr), _hintReload(0), _hintEnabled(false) {
+	  _displayEnabled(true), _hintClient(nullptr), _hintReload(0), _hintEnabled(false), _vramSeq(0), _colourSeq(0),
+	  _shownDest(nullptr) {
 	_vram.resize(kVRAMSize, 0);
+	memset(_blockSeq, 0, sizeof(_blockSeq));
 	memset(_vsram, 0, sizeof(_vsram));
 	memset(_colours, 0, sizeof(_colours));
 	_planeTable[0] = _planeTable[1] = _planeTable[2] = 0;
@@ -45,7 +65,19 @@ void SegaRenderer::setResolution(int width, int height) {
 	_lineB.resize(_width);
 	_lineS.resize(_width);
 	_indices.resize(_width);
+	_records.resize(_height);
+	_lineIndices.resize((size_t)_width * _height);
+	forgetLines();
 	updateRealResolution();
+}
+
+void SegaRenderer::forgetLines() {
+	for (uint i = 0; i < _records.size(); i++) {
+		memset(&_records[i], 0, sizeof(LineRecord));
+		// No count of colour changes is this one: the line's pixel values are compared anew.
+		_records[i].colourSeq = ~(uint64)0;
+	}
+	_shownDest = nullptr;
 }
 
 void SegaRenderer::setAspectRatioCorrection(float displayAspect, float verticalScale) {
@@ -56,6 +88,7 @@ void SegaRenderer::setAspectRatioCorrection(float displayAspect, float verticalS
 }
 
 void SegaRenderer::updateRealResolution() {
+	_shownDest = nullptr;
 	if (!_aspectCorrection) {
 		_realWidth = _width;
 		_realHeight = _height;
@@ -113,20 +146,58 @@ void SegaRenderer::loadToVRAM(const void *source, uint32 byteCount, uint16 addre
 		return;
 	if (byteCount > kVRAMSize)
 		byteCount = kVRAMSize;
-	for (uint32 i = 0; i < byteCount; i++)
-		_vram[(address + i) & 0xFFFF] = src[i];
+	// A block's part at a time, each left alone (and unchanged for the lines that read it)
+	// when it holds those bytes already.
+	bool changed = false;
+	for (uint32 done = 0; done < byteCount;) {
+		const uint32 at = (address + done) & 0xFFFF;
+		uint32 n = 0x100 - (at & 0xFF);
+		if (n > byteCount - done)
+			n = byteCount - done;
+		if (memcmp(&_vram[at], src + done, n) != 0) {
+			if (!changed)
+				_vramSeq++;
+			changed = true;
+			memcpy(&_vram[at], src + done, n);
+			_blockSeq[at >> kBlockShift] = _vramSeq;
+		}
+		done += n;
+	}
 }
 
 void SegaRenderer::memsetVRAM(uint16 address, uint8 value, uint32 byteCount) {
 	if (byteCount > kVRAMSize)
 		byteCount = kVRAMSize;
-	for (uint32 i = 0; i < byteCount; i++)
-		_vram[(address + i) & 0xFFFF] = value;
+	bool changed = false;
+	for (uint32 done = 0; done < byteCount;) {
+		const uint32 at = (address + done) & 0xFFFF;
+		uint32 n = 0x100 - (at & 0xFF);
+		if (n > byteCount - done)
+			n = byteCount - done;
+		uint8 *p = &_vram[at];
+		uint32 same = 0;
+		while (same < n && p[same] == value)
+			same++;
+		if (same < n) {
+			if (!changed)
+				_vramSeq++;
+			changed = true;
+			memset(p, value, n);
+			_blockSeq[at >> kBlockShift] = _vramSeq;
+		}
+		done += n;
+	}
 }
 
 void SegaRenderer::writeUint16VRAM(uint16 address, uint16 word) {
+	const uint16 next = (uint16)(address + 1);
+	if (_vram[address] == (word >> 8) && _vram[next] == (word & 0xFF))
+		return;
 	_vram[address] = word >> 8;
-	_vram[(address + 1) & 0xFFFF] = word & 0xFF;
+	_vram[next] = word & 0xFF;
+	_vramSeq++;
+	_blockSeq[address >> kBlockShift] = _vramSeq;
+	_blockSeq[next >> kBlockShift] = _vramSeq;
 }
 
 uint16 SegaRenderer::readUint16VRAM(uint16 address) const {
@@ -147,8 +218,11 @@ void SegaRenderer::setRenderColorTable(const uint8 *colours, int first, int coun
 		return;
 	if (count > kColorCount - first)
 		count = kColorCount - first;
+	if (memcmp(_colours + first * 3, colours, count * 3) == 0)
+		return;
 	memcpy(_colours + first * 3, colours, count * 3);
 	_pixelValuesStale = true;
+	_colourSeq++;
 }
 
 void SegaRenderer::hINT_setHandler(HINTClient *client) {
@@ -168,7 +242,7 @@ uint8 SegaRenderer::tilePixel(uint16 tile, int px, int py) const {
 	return (px & 1) ? (b & 0x0F) : (b >> 4);
 }
 
-void SegaRenderer::planeLine(int plane, int line, uint8 *out) const {
+void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) const {
 	const int widthPx = _planeWidth * 8;
 	const int heightPx = _planeHeight * 8;
 	const uint8 *vram = _vram.data();
@@ -184,6 +258,9 @@ void SegaRenderer::planeLine(int plane, int line, uint8 *out) const {
 	while (x < _width) {
 		const uint16 at = (uint16)(rowAddress + 2 * (px / 8));
 		const uint16 cell = (uint16)((vram[at] << 8) | vram[(uint16)(at + 1)]);
+		markBlock(blocks, at);
+		markBlock(blocks, at + 1);
+		markBlock(blocks, (cell & kCellTileMask) * 32);
 		const int ty = (cell & kCellVFlip) ? 7 - (py & 7) : (py & 7);
 		// The highest tile's last row ends at the last byte of video memory.
 		const uint8 *row = vram + (cell & kCellTileMask) * 32 + ty * 4;
@@ -214,12 +291,16 @@ void SegaRenderer::planeLine(int plane, int line, uint8 *out) const {
 	}
 }
 
-void SegaRenderer::windowLine(int line, uint8 *out) const {
+void SegaRenderer::windowLine(int line, uint8 *out, uint64 *blocks) const {
 	if (_windowW == 0 || _windowH == 0 || line < _windowY || line >= _windowY + _windowH)
 		return;
 	const int mapWidth = _width / 8 > 0 ? _width / 8 : 1;
 	for (int x = _windowX < 0 ? 0 : _windowX; x < _width && x < _windowX + _windowW; x++) {
-		uint16 cell = readUint16VRAM(_planeTable[2] + 2 * ((line / 8) * mapWidth + x / 8));
+		const uint16 at = (uint16)(_planeTable[2] + 2 * ((line / 8) * mapWidth + x / 8));
+		uint16 cell = readUint16VRAM(at);
+		markBlock(blocks, at);
+		markBlock(blocks, at + 1);
+		markBlock(blocks, (cell & kCellTileMask) * 32);
 		int tx = (cell & kCellHFlip) ? 7 - (x & 7) : (x & 7);
 		int ty = (cell & kCellVFlip) ? 7 - (line & 7) : (line & 7);
 		uint8 p = tilePixel(cell & kCellTileMask, tx, ty);
@@ -227,13 +308,15 @@ void SegaRenderer::windowLine(int line, uint8 *out) const {
 	}
 }
 
-bool SegaRenderer::spriteLine(int line, uint8 *out) const {
+bool SegaRenderer::spriteLine(int line, uint8 *out, uint64 *blocks) const {
 	memset(out, 0, _width);
 	bool any = false;
 	// Walk the links from entry 0; at most the table's 64 entries, so a link loop ends.
 	int entry = 0;
 	for (int n = 0; n < kMaxSprites; n++) {
 		uint16 base = _spriteTable + entry * 8;
+		markBlock(blocks, base);
+		markBlock(blocks, base + 7);
 		int sy = (readUint16VRAM(base) & 0x3FF) - 128;
 		uint16 size = readUint16VRAM(base + 2);
 		uint16 attr = readUint16VRAM(base + 4);
@@ -252,6 +335,7 @@ bool SegaRenderer::spriteLine(int line, uint8 *out) const {
 				int fx = (attr & kCellHFlip) ? cellsH * 8 - 1 - rx : rx;
 				// Cells run down the columns first.
 				uint16 tile = (attr + (fx / 8) * cellsV + ry / 8) & kCellTileMask;
+				markBlock(blocks, tile * 32);
 				uint8 p = tilePixel(tile, fx & 7, ry & 7);
 				if (p) {
 					out[x] = top | p;
@@ -267,16 +351,16 @@ bool SegaRenderer::spriteLine(int line, uint8 *out) const {
 	return any;
 }
 
-void SegaRenderer::drawLine(int line, uint8 *indices) {
+void SegaRenderer::drawLine(int line, uint8 *indices, uint64 *blocks) {
 	if (!_displayEnabled) {
 		memset(indices, 0, _width);
 		return;
 	}
 	uint8 *lineA = _lineA.data(), *lineB = _lineB.data(), *lineS = _lineS.data();
-	planeLine(1, line, lineB);
-	planeLine(0, line, lineA);
-	windowLine(line, lineA);
-	const bool sprites = spriteLine(line, lineS);
+	planeLine(1, line, lineB, blocks);
+	planeLine(0, line, lineA, blocks);
+	windowLine(line, lineA, blocks);
+	const bool sprites = spriteLine(line, lineS, blocks);
 	// From the back: plane B, then plane A over it unless it is low and B high, then the sprite
 	// over both unless it is low and what it covers high. This is the order high sprite, high A,
 	// high B, low sprite, low A, low B of the first opaque pixel. A line pixel is 0 where it is
@@ -301,18 +385,29 @@ void SegaRenderer::drawLine(int line, uint8 *indices) {
 	}
 }
 
-void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1) {
-	// The output rows whose source is this line.
-	int rowFirst = (int)(((int64)line * _realHeight + _height - 1) / _height);
-	int rowEnd = (int)(((int64)(line + 1) * _realHeight + _height - 1) / _height);
+void SegaRenderer::updatePixelValues() {
 	if (_bytesPerPixel != 1 && _pixelValuesStale) {
 		for (int c = 0; c < kColorCount; c++)
 			_pixelValues[c] = _format.RGBToColor(_colours[3 * c], _colours[3 * c + 1], _colours[3 * c + 2]);
 		_pixelValuesStale = false;
 	}
+}
+
+void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1, int &top,
+                            int &bottom) {
+	// The output rows whose source is this line.
+	int rowFirst = (int)(((int64)line * _realHeight + _height - 1) / _height);
+	int rowEnd = (int)(((int64)(line + 1) * _realHeight + _height - 1) / _height);
+	updatePixelValues();
+	if (x0 >= x1)
+		return;
 	for (int oy = rowFirst; oy < rowEnd; oy++) {
 		if (oy < y0 || oy >= y1)
 			continue;
+		if (oy < top)
+			top = oy;
+		if (oy + 1 > bottom)
+			bottom = oy + 1;
 		uint8 *row = dest + (size_t)oy * _realWidth * _bytesPerPixel;
 		if (_bytesPerPixel == 4 && _realWidth == _width) {
 			for (int ox = x0; ox < x1; ox++)
@@ -329,20 +424,73 @@ void SegaRenderer::emitLine(const uint8 *indices, int line, uint8 *dest, int x0,
 	}
 }
 
-void SegaRenderer::render(void *dest, int x, int y, int width, int height) {
-	if (!dest)
-		return;
-	int x0 = 0, y0 = 0, x1 = _realWidth, y1 = _realHeight;
-	if (x >= 0 && y >= 0 && width >= 0 && height >= 0) {
-		x0 = x < _realWidth ? x : _realWidth;
-		y0 = y < _realHeight ? y : _realHeight;
-		x1 = x + width < _realWidth ? x + width : _realWidth;
-		y1 = y + height < _realHeight ? y + height : _realHeight;
+void SegaRenderer::lineKey(int line, int32 *key) const {
+	const uint16 hsAddr = (uint16)(_hscrollTable + (_hscrollMode == 2 ? line * 4 : 0));
+	const int32 k[kKeyWords] = {_displayEnabled,
+	                            _planeWidth,
+	                            _planeHeight,
+	                            _planeTable[0],
+	                            _planeTable[1],
+	                            _planeTable[2],
+	                            _windowX,
+	                            _windowY,
+	                            _windowW,
+	                            _windowH,
+	                            _spriteTable,
+	                            readUint16VRAM(hsAddr),
+	                            readUint16VRAM((uint16)(hsAddr + 2)),
+	                            _vsram[0],
+	                            _vsram[1]};
+	memcpy(key, k, sizeof(k));
+}
+
+bool SegaRenderer::lineUnchanged(const LineRecord &record, const int32 *key) const {
+	if (!record.drawn || memcmp(record.key, key, sizeof(record.key)) != 0)
+		return false;
+	if (record.seq == _vramSeq)
+		return true;
+	for (int w = 0; w < kBlockWords; w++) {
+		for (uint64 bits = record.blocks[w]; bits; bits &= bits - 1) {
+			const int b = lowestBit(bits);
+			if (_blockSeq[w * 64 + b] > record.seq)
+				return false;
+		}
 	}
+	return true;
+}
+
+void SegaRenderer::renderFrame(void *dest, int x0, int y0, int x1, int y1, bool onlyChanged, int &top, int &bottom) {
+	top = _realHeight;
+	bottom = 0;
+	onlyChanged = onlyChanged && dest == _shownDest;
 	int counter = _hintReload;
+	int32 key[kKeyWords];
 	for (int line = 0; line < _height; line++) {
-		drawLine(line, _indices.data());
-		emitLine(_indices.data(), line, (uint8 *)dest, x0, x1, y0, y1);
+		LineRecord &r = _records[line];
+		uint8 *indices = &_lineIndices[(size_t)line * _width];
+		lineKey(line, key);
+		bool changed = false;
+		if (!lineUnchanged(r, key)) {
+			memset(r.blocks, 0, sizeof(r.blocks));
+			drawLine(line, _indices.data(), r.blocks);
+			changed = !r.drawn || memcmp(indices, _indices.data(), _width) != 0;
+			if (changed)
+				memcpy(indices, _indices.data(), _width);
+			memcpy(r.key, key, sizeof(r.key));
+			r.drawn = true;
+		}
+		r.seq = _vramSeq;
+		// The same colour numbers show other pixels when the colours they stand for changed.
+		updatePixelValues();
+		if (_bytesPerPixel != 1 && r.colourSeq != _colourSeq) {
+			if (memcmp(r.values, _pixelValues, sizeof(r.values)) != 0) {
+				memcpy(r.values, _pixelValues, sizeof(r.values));
+				changed = true;
+			}
+			r.colourSeq = _colourSeq;
+		}
+		if (changed || !onlyChanged)
+			emitLine(indices, line, (uint8 *)dest, x0, x1, y0, y1, top, bottom);
 		// The line counter runs down once a line and interrupts when it passes 0, after
 		// every reload + 1 lines; a reload value set by the handler counts from then on.
 		if (counter == 0) {
@@ -353,6 +501,32 @@ void SegaRenderer::render(void *dest, int x, int y, int width, int height) {
 			counter--;
 		}
 	}
+	if (top >= bottom)
+		top = bottom = 0;
+	// Only a whole frame leaves every output row as the records say.
+	const bool whole = x0 == 0 && y0 == 0 && x1 == _realWidth && y1 == _realHeight;
+	_shownDest = whole ? dest : nullptr;
+}
+
+void SegaRenderer::render(void *dest, int x, int y, int width, int height) {
+	if (!dest)
+		return;
+	int x0 = 0, y0 = 0, x1 = _realWidth, y1 = _realHeight;
+	if (x >= 0 && y >= 0 && width >= 0 && height >= 0) {
+		x0 = x < _realWidth ? x : _realWidth;
+		y0 = y < _realHeight ? y : _realHeight;
+		x1 = x + width < _realWidth ? x + width : _realWidth;
+		y1 = y + height < _realHeight ? y + height : _realHeight;
+	}
+	int top, bottom;
+	renderFrame(dest, x0, y0, x1, y1, false, top, bottom);
+}
+
+void SegaRenderer::renderUpdate(void *dest, int &top, int &bottom) {
+	top = bottom = 0;
+	if (!dest)
+		return;
+	renderFrame(dest, 0, 0, _realWidth, _realHeight, true, top, bottom);
 }
 
 } // End of namespace Graphics

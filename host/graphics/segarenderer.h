@@ -81,16 +81,55 @@ public:
 	// rectangle other than -1 limits the output written to it; every line is still drawn so
 	// that the line interrupts run as in a whole frame.
 	void render(void *dest, int x, int y, int width, int height);
+	// Draws the whole frame into dest as render() does, where dest holds the last frame this
+	// renderer drew into it whole (by render() or renderUpdate()) and nothing else wrote since:
+	// only the output rows that differ from it are written. top and bottom are the first row
+	// written and one past the last (equal when nothing changed).
+	void renderUpdate(void *dest, int &top, int &bottom);
 
 private:
+	enum {
+		// Video memory is followed in blocks of 256 bytes.
+		kBlockShift = 8,
+		kBlockCount = kVRAMSize >> kBlockShift,
+		kBlockWords = kBlockCount / 64,
+		kKeyWords = 15
+	};
+	// A drawn line: what it was drawn from and what dest shows of it. A line is drawn again
+	// only when a setting it was drawn with changed or a block of video memory it read was
+	// written with other bytes since.
+	struct LineRecord {
+		bool drawn;
+		int32 key[kKeyWords];
+		// The video memory's count of changing writes when the line was drawn or last found
+		// unchanged.
+		uint64 seq;
+		uint64 blocks[kBlockWords];
+		// The colour table's count of changes and the pixel values when the line was output.
+		uint64 colourSeq;
+		uint32 values[kColorCount];
+	};
+
 	uint8 tilePixel(uint16 tile, int px, int py) const;
-	void planeLine(int plane, int line, uint8 *out) const;
-	void windowLine(int line, uint8 *out) const;
+	// Each adds the blocks of video memory it reads to blocks.
+	void planeLine(int plane, int line, uint8 *out, uint64 *blocks) const;
+	void windowLine(int line, uint8 *out, uint64 *blocks) const;
 	// Whether any sprite pixel lies on the line.
-	bool spriteLine(int line, uint8 *out) const;
-	void drawLine(int line, uint8 *indices);
-	void emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1);
+	bool spriteLine(int line, uint8 *out, uint64 *blocks) const;
+	void drawLine(int line, uint8 *indices, uint64 *blocks);
+	void emitLine(const uint8 *indices, int line, uint8 *dest, int x0, int x1, int y0, int y1, int &top,
+	              int &bottom);
 	void updateRealResolution();
+	void updatePixelValues();
+	// The settings line is drawn with (key) and whether line's record still holds what it shows.
+	void lineKey(int line, int32 *key) const;
+	bool lineUnchanged(const LineRecord &record, const int32 *key) const;
+	// Bytes [address, address + count) of video memory (wrapping) were written with other bytes.
+	void noteWrite(uint32 address, uint32 count);
+	// The frame into the output rectangle [x0, x1) x [y0, y1); onlyChanged leaves out the lines
+	// whose pixels dest shows already.
+	void renderFrame(void *dest, int x0, int y0, int x1, int y1, bool onlyChanged, int &top, int &bottom);
+	void forgetLines();
 
 	PixelFormat _format;
 	int _bytesPerPixel;
@@ -121,6 +160,17 @@ private:
 
 	Common::Array<uint8> _lineA, _lineB, _lineS;
 	Common::Array<uint8> _indices;
+
+	// Counts of the writes that changed video memory and the colour table, and the count at the
+	// last change of each block of video memory.
+	uint64 _vramSeq;
+	uint64 _blockSeq[kBlockCount];
+	uint64 _colourSeq;
+	// A record and the colour numbers of each line as last drawn.
+	Common::Array<LineRecord> _records;
+	Common::Array<uint8> _lineIndices;
+	// The output that holds every line as its record says (null: none).
+	const void *_shownDest;
 };
 
 } // End of namespace Graphics
