@@ -56,6 +56,7 @@ SegaRenderer::SegaRenderer(const PixelFormat *format)
 	memset(_colours, 0, sizeof(_colours));
 	_planeTable[0] = _planeTable[1] = _planeTable[2] = 0;
 	setResolution(256, 224);
+	setupPlaneAB(_planeWidth * 8, _planeHeight * 8);
 }
 
 void SegaRenderer::setResolution(int width, int height) {
@@ -115,8 +116,25 @@ void SegaRenderer::setupWindowPlane(int x, int y, int width, int height) {
 }
 
 void SegaRenderer::setupPlaneAB(int width, int height) {
-	_planeWidth = width >= 8 ? width / 8 : 1;
-	_planeHeight = height >= 8 ? height / 8 : 1;
+	const int cellsH = width >= 8 ? width / 8 : 1, cellsV = height >= 8 ? height / 8 : 1;
+	if (cellsH == _planeWidth && cellsV == _planeHeight && !_rowScratch.empty())
+		return;
+	_planeWidth = cellsH;
+	_planeHeight = cellsV;
+	// The decoded rows start anew; a plane of more cells than the console has decodes a row
+	// each time it is asked for.
+	const bool keep = (int64)_planeWidth * _planeHeight <= kMaxCachedCells;
+	_rowScratch.resize((size_t)_planeWidth * 8);
+	for (int p = 0; p < 2; p++) {
+		_planePixels[p].clear();
+		_rowRecords[p].clear();
+		if (!keep)
+			continue;
+		_planePixels[p].resize((size_t)_planeWidth * 8 * _planeHeight * 8);
+		_rowRecords[p].resize(_planeHeight * 8);
+		for (uint i = 0; i < _rowRecords[p].size(); i++)
+			memset(&_rowRecords[p][i], 0, sizeof(RowRecord));
+	}
 }
 
 void SegaRenderer::setPlaneTableLocation(int plane, uint16 address) {
@@ -242,21 +260,12 @@ uint8 SegaRenderer::tilePixel(uint16 tile, int px, int py) const {
 	return (px & 1) ? (b & 0x0F) : (b >> 4);
 }
 
-void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) const {
-	const int widthPx = _planeWidth * 8;
-	const int heightPx = _planeHeight * 8;
+void SegaRenderer::decodePlaneRow(int plane, int py, uint8 *out, uint64 *blocks) const {
 	const uint8 *vram = _vram.data();
-	uint16 hsAddr = _hscrollTable + (_hscrollMode == 2 ? line * 4 : 0) + plane * 2;
-	int hs = (int16)readUint16VRAM(hsAddr);
-	int vs = (int16)_vsram[plane];
-	int py = wrap(line + vs, heightPx);
 	const uint16 rowAddress = (uint16)(_planeTable[plane] + 2 * (py / 8) * _planeWidth);
-	// A cell at a time: its word is read once, its row of eight pixels decoded together, and
-	// the part of it the line shows copied out.
-	int px = wrap(-hs, widthPx);
-	int x = 0;
-	while (x < _width) {
-		const uint16 at = (uint16)(rowAddress + 2 * (px / 8));
+	// A cell at a time: its word read once and its row of eight pixels decoded together.
+	for (int cx = 0; cx < _planeWidth; cx++) {
+		const uint16 at = (uint16)(rowAddress + 2 * cx);
 		const uint16 cell = (uint16)((vram[at] << 8) | vram[(uint16)(at + 1)]);
 		markBlock(blocks, at);
 		markBlock(blocks, at + 1);
@@ -265,7 +274,7 @@ void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) co
 		// The highest tile's last row ends at the last byte of video memory.
 		const uint8 *row = vram + (cell & kCellTileMask) * 32 + ty * 4;
 		const uint8 base = (uint8)((((cell >> 13) & 3) << 4) | ((cell & kCellPriority) ? kLinePriority : 0));
-		uint8 pixels[8];
+		uint8 *pixels = out + cx * 8;
 		if (cell & kCellHFlip) {
 			for (int i = 0; i < 4; i++) {
 				const uint8 b = row[3 - i], lo = b & 0x0F, hi = b >> 4;
@@ -279,15 +288,49 @@ void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) co
 				pixels[2 * i + 1] = lo ? base | lo : 0;
 			}
 		}
-		const int first = px & 7;
-		int n = 8 - first;
+	}
+}
+
+const uint8 *SegaRenderer::planeRow(int plane, int py, const uint64 *&blocks) {
+	if (_rowRecords[plane].empty()) {
+		memset(_scratchBlocks, 0, sizeof(_scratchBlocks));
+		decodePlaneRow(plane, py, _rowScratch.data(), _scratchBlocks);
+		blocks = _scratchBlocks;
+		return _rowScratch.data();
+	}
+	RowRecord &r = _rowRecords[plane][py];
+	uint8 *pixels = &_planePixels[plane][(size_t)py * _planeWidth * 8];
+	if (!r.decoded || r.table != _planeTable[plane] || !blocksUnchanged(r.blocks, r.seq)) {
+		memset(r.blocks, 0, sizeof(r.blocks));
+		decodePlaneRow(plane, py, pixels, r.blocks);
+		r.decoded = true;
+		r.table = _planeTable[plane];
+	}
+	r.seq = _vramSeq;
+	blocks = r.blocks;
+	return pixels;
+}
+
+void SegaRenderer::planeLine(int plane, int line, uint8 *out, uint64 *blocks) {
+	const int widthPx = _planeWidth * 8;
+	const int heightPx = _planeHeight * 8;
+	uint16 hsAddr = _hscrollTable + (_hscrollMode == 2 ? line * 4 : 0) + plane * 2;
+	int hs = (int16)readUint16VRAM(hsAddr);
+	int vs = (int16)_vsram[plane];
+	const int py = wrap(line + vs, heightPx);
+	const uint64 *rowBlocks;
+	const uint8 *row = planeRow(plane, py, rowBlocks);
+	for (int w = 0; w < kBlockWords; w++)
+		blocks[w] |= rowBlocks[w];
+	// The line shows the row from the scroll offset on, wrapping at the plane's width.
+	int px = wrap(-hs, widthPx);
+	for (int x = 0; x < _width;) {
+		int n = widthPx - px;
 		if (n > _width - x)
 			n = _width - x;
-		memcpy(out + x, pixels + first, n);
+		memcpy(out + x, row + px, n);
 		x += n;
-		px = (px & ~7) + 8;
-		if (px >= widthPx)
-			px = 0;
+		px = 0;
 	}
 }
 
@@ -444,19 +487,22 @@ void SegaRenderer::lineKey(int line, int32 *key) const {
 	memcpy(key, k, sizeof(k));
 }
 
-bool SegaRenderer::lineUnchanged(const LineRecord &record, const int32 *key) const {
-	if (!record.drawn || memcmp(record.key, key, sizeof(record.key)) != 0)
-		return false;
-	if (record.seq == _vramSeq)
+bool SegaRenderer::blocksUnchanged(const uint64 *blocks, uint64 seq) const {
+	if (seq == _vramSeq)
 		return true;
 	for (int w = 0; w < kBlockWords; w++) {
-		for (uint64 bits = record.blocks[w]; bits; bits &= bits - 1) {
-			const int b = lowestBit(bits);
-			if (_blockSeq[w * 64 + b] > record.seq)
+		for (uint64 bits = blocks[w]; bits; bits &= bits - 1) {
+			if (_blockSeq[w * 64 + lowestBit(bits)] > seq)
 				return false;
 		}
 	}
 	return true;
+}
+
+bool SegaRenderer::lineUnchanged(const LineRecord &record, const int32 *key) const {
+	if (!record.drawn || memcmp(record.key, key, sizeof(record.key)) != 0)
+		return false;
+	return blocksUnchanged(record.blocks, record.seq);
 }
 
 void SegaRenderer::renderFrame(void *dest, int x0, int y0, int x1, int y1, bool onlyChanged, int &top, int &bottom) {

@@ -93,7 +93,9 @@ private:
 		kBlockShift = 8,
 		kBlockCount = kVRAMSize >> kBlockShift,
 		kBlockWords = kBlockCount / 64,
-		kKeyWords = 15
+		kKeyWords = 15,
+		// Planes of up to this many cells keep their decoded rows.
+		kMaxCachedCells = 4096
 	};
 	// A drawn line: what it was drawn from and what dest shows of it. A line is drawn again
 	// only when a setting it was drawn with changed or a block of video memory it read was
@@ -110,9 +112,23 @@ private:
 		uint32 values[kColorCount];
 	};
 
+	// A decoded row of a plane: the map it was decoded from and the blocks of video memory it
+	// read, as a line's.
+	struct RowRecord {
+		bool decoded;
+		uint16 table;
+		uint64 seq;
+		uint64 blocks[kBlockWords];
+	};
+
 	uint8 tilePixel(uint16 tile, int px, int py) const;
+	// Whether no block of video memory in blocks was written with other bytes after the count seq.
+	bool blocksUnchanged(const uint64 *blocks, uint64 seq) const;
+	// Row py of the plane (0 A, 1 B), its whole width decoded, and the blocks it was read from.
+	const uint8 *planeRow(int plane, int py, const uint64 *&blocks);
+	void decodePlaneRow(int plane, int py, uint8 *out, uint64 *blocks) const;
 	// Each adds the blocks of video memory it reads to blocks.
-	void planeLine(int plane, int line, uint8 *out, uint64 *blocks) const;
+	void planeLine(int plane, int line, uint8 *out, uint64 *blocks);
 	void windowLine(int line, uint8 *out, uint64 *blocks) const;
 	// Whether any sprite pixel lies on the line.
 	bool spriteLine(int line, uint8 *out, uint64 *blocks) const;
@@ -169,6 +185,12 @@ private:
 	// A record and the colour numbers of each line as last drawn.
 	Common::Array<LineRecord> _records;
 	Common::Array<uint8> _lineIndices;
+	// Each plane's rows as last decoded (empty for a plane too large to keep), and a row for a
+	// plane that is not kept.
+	Common::Array<uint8> _planePixels[2];
+	Common::Array<RowRecord> _rowRecords[2];
+	Common::Array<uint8> _rowScratch;
+	uint64 _scratchBlocks[kBlockWords];
 	// The output that holds every line as its record says (null: none).
 	const void *_shownDest;
 };
