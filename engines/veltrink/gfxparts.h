@@ -117,8 +117,12 @@ public:
 	// holds the last picture the animator drew into it: only rows that differ are written.
 	virtual void updateScreen(uint8 *screen) = 0;
 	virtual int drawBootLogoFrame(uint8 *screen, int frame) = 0;
-	// The rows [top, bottom) of the screen the last updateScreen or drawBootLogoFrame wrote.
-	virtual void changedRows(int &top, int &bottom) const = 0;
+	// The rows [top, bottom) of the screen the last updateScreen or drawBootLogoFrame wrote;
+	// all of them unless the animator knows better.
+	virtual void changedRows(int &top, int &bottom) const {
+		top = 0;
+		bottom = realScreenHeight();
+	}
 	virtual void resetTextFields() = 0;
 	virtual void clearTextInputLine() = 0;
 	// The text layer the text renderer draws into, and its upload by kilobytes.

@@ -49,7 +49,7 @@ SegaRenderer::SegaRenderer(const PixelFormat *format)
 	  _verticalScale(1.0f), _aspectCorrection(false), _planeWidth(64), _planeHeight(32), _windowX(0), _windowY(0),
 	  _windowW(0), _windowH(0), _spriteTable(0), _hscrollTable(0), _hscrollMode(0), _vscrollMode(0),
 	  _displayEnabled(true), _hintClient(nullptr), _hintReload(0), _hintEnabled(false), _vramSeq(0), _colourSeq(0),
-	  _shownDest(nullptr) {
+	  _changed(true), _shownDest(nullptr) {
 	_vram.resize(kVRAMSize, 0);
 	memset(_blockSeq, 0, sizeof(_blockSeq));
 	memset(_vsram, 0, sizeof(_vsram));
@@ -109,10 +109,10 @@ void SegaRenderer::getRealResolution(int &width, int &height) const {
 }
 
 void SegaRenderer::setupWindowPlane(int x, int y, int width, int height) {
-	_windowX = x;
-	_windowY = y;
-	_windowW = width > 0 ? width : 0;
-	_windowH = height > 0 ? height : 0;
+	setting(_windowX, x);
+	setting(_windowY, y);
+	setting(_windowW, width > 0 ? width : 0);
+	setting(_windowH, height > 0 ? height : 0);
 }
 
 void SegaRenderer::setupPlaneAB(int width, int height) {
@@ -121,6 +121,7 @@ void SegaRenderer::setupPlaneAB(int width, int height) {
 		return;
 	_planeWidth = cellsH;
 	_planeHeight = cellsV;
+	_changed = true;
 	// The decoded rows start anew; a plane of more cells than the console has decodes a row
 	// each time it is asked for.
 	const bool keep = (int64)_planeWidth * _planeHeight <= kMaxCachedCells;
@@ -139,23 +140,23 @@ void SegaRenderer::setupPlaneAB(int width, int height) {
 
 void SegaRenderer::setPlaneTableLocation(int plane, uint16 address) {
 	if (plane >= 0 && plane < 3)
-		_planeTable[plane] = address;
+		setting(_planeTable[plane], address);
 }
 
 void SegaRenderer::setSpriteTableLocation(uint16 address) {
-	_spriteTable = address;
+	setting(_spriteTable, address);
 }
 
 void SegaRenderer::setHScrollTableLocation(uint16 address) {
-	_hscrollTable = address;
+	setting(_hscrollTable, address);
 }
 
 void SegaRenderer::setHScrollMode(int mode) {
-	_hscrollMode = mode;
+	setting(_hscrollMode, mode);
 }
 
 void SegaRenderer::setVScrollMode(int mode) {
-	_vscrollMode = mode;
+	setting(_vscrollMode, mode);
 }
 
 void SegaRenderer::loadToVRAM(const void *source, uint32 byteCount, uint16 address) {
@@ -176,6 +177,7 @@ void SegaRenderer::loadToVRAM(const void *source, uint32 byteCount, uint16 addre
 			if (!changed)
 				_vramSeq++;
 			changed = true;
+			_changed = true;
 			memcpy(&_vram[at], src + done, n);
 			_blockSeq[at >> kBlockShift] = _vramSeq;
 		}
@@ -200,6 +202,7 @@ void SegaRenderer::memsetVRAM(uint16 address, uint8 value, uint32 byteCount) {
 			if (!changed)
 				_vramSeq++;
 			changed = true;
+			_changed = true;
 			memset(p, value, n);
 			_blockSeq[at >> kBlockShift] = _vramSeq;
 		}
@@ -214,6 +217,7 @@ void SegaRenderer::writeUint16VRAM(uint16 address, uint16 word) {
 	_vram[address] = word >> 8;
 	_vram[next] = word & 0xFF;
 	_vramSeq++;
+	_changed = true;
 	_blockSeq[address >> kBlockShift] = _vramSeq;
 	_blockSeq[next >> kBlockShift] = _vramSeq;
 }
@@ -224,11 +228,11 @@ uint16 SegaRenderer::readUint16VRAM(uint16 address) const {
 
 void SegaRenderer::writeUint16VSRAM(uint16 offset, uint16 word) {
 	if (offset / 2 < kVSRAMWords)
-		_vsram[offset / 2] = word;
+		setting(_vsram[offset / 2], word);
 }
 
 void SegaRenderer::enableDisplay(bool enable) {
-	_displayEnabled = enable;
+	setting(_displayEnabled, enable);
 }
 
 void SegaRenderer::setRenderColorTable(const uint8 *colours, int first, int count) {
@@ -241,6 +245,7 @@ void SegaRenderer::setRenderColorTable(const uint8 *colours, int first, int coun
 	memcpy(_colours + first * 3, colours, count * 3);
 	_pixelValuesStale = true;
 	_colourSeq++;
+	_changed = true;
 }
 
 void SegaRenderer::hINT_setHandler(HINTClient *client) {
@@ -509,6 +514,14 @@ void SegaRenderer::renderFrame(void *dest, int x0, int y0, int x1, int y1, bool 
 	top = _realHeight;
 	bottom = 0;
 	onlyChanged = onlyChanged && dest == _shownDest;
+	// Unless a line interrupt may change what the lines below it show, nothing changed since
+	// the last frame began leaves every line as dest shows it.
+	const bool interrupts = _hintEnabled && _hintClient;
+	if (onlyChanged && !_changed && !interrupts) {
+		top = bottom = 0;
+		return;
+	}
+	_changed = false;
 	int counter = _hintReload;
 	int32 key[kKeyWords];
 	for (int line = 0; line < _height; line++) {

@@ -191,6 +191,15 @@ private:
 	Common::Array<RowRecord> _rowRecords[2];
 	Common::Array<uint8> _rowScratch;
 	uint64 _scratchBlocks[kBlockWords];
+	// Whether anything a line shows from changed since the last frame began.
+	bool _changed;
+	template<class T>
+	void setting(T &field, T value) {
+		if (field != value) {
+			field = value;
+			_changed = true;
+		}
+	}
 	// The output that holds every line as its record says (null: none).
 	const void *_shownDest;
 };
