@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/array.h"
 #include "graphics/pixelformat.h"
 #include "graphics/segarenderer.h"
@@ -358,6 +360,199 @@ TEST(SegaRendererOutput, BlankingAndAspectCorrection) {
 	EXPECT_EQ(0, out[16 * 640 + 20]);
 	EXPECT_EQ(0, out[18 * 640 + 0]);
 	EXPECT_EQ(0, out[479 * 640 + 639]);
+}
+
+// A renderer given its settings and memory step by step, updating one RGB screen frame after
+// frame; and, to compare with, the first frame of a renderer made anew and given every step so
+// far, which has nothing of earlier frames to go by.
+const Graphics::PixelFormat kRGB(4, 8, 8, 8, 8, 24, 16, 8, 0);
+typedef std::function<void(SegaRenderer &)> Step;
+
+struct Frames {
+	SegaRenderer kept;
+	Common::Array<uint32> screen;
+	Common::Array<Step> steps;
+
+	Frames() : kept(&kRGB) {
+		screen.resize(256 * 224, 0);
+		// Tiles 1 to 4 of colours 1 to 4, colours 1 to 4 red, green, blue and white.
+		step([](SegaRenderer &sr) {
+			sr.setResolution(256, 224);
+			sr.setupPlaneAB(512, 256);
+			sr.setPlaneTableLocation(0, kPlaneA);
+			sr.setPlaneTableLocation(1, kPlaneB);
+			sr.setPlaneTableLocation(2, kWindow);
+			sr.setSpriteTableLocation(kSprites);
+			sr.setHScrollTableLocation(kHScroll);
+			for (int t = 1; t <= 4; t++)
+				sr.memsetVRAM(t * 32, t * 0x11, 32);
+			const uint8 colours[15] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+			sr.setRenderColorTable(colours, 0, 5);
+		});
+	}
+	void step(const Step &s) {
+		steps.push_back(s);
+		s(kept);
+	}
+	void cell(uint16 table, int cx, int cy, uint16 word) {
+		step([=](SegaRenderer &sr) { sr.writeUint16VRAM(table + 2 * (cy * 64 + cx), word); });
+	}
+	void update(int &top, int &bottom) { kept.renderUpdate(screen.data(), top, bottom); }
+	Common::Array<uint32> fresh(SegaRenderer::HINTClient *handler = nullptr) const {
+		SegaRenderer sr(&kRGB);
+		for (const Step &s : steps)
+			s(sr);
+		sr.hINT_setHandler(handler);
+		Common::Array<uint32> out;
+		out.resize(256 * 224, 0);
+		sr.render(out.data(), -1, -1, -1, -1);
+		return out;
+	}
+	// The first row where the screen and a fresh renderer's frame differ; -1 if none.
+	int firstDifferentRow(SegaRenderer::HINTClient *handler = nullptr) const {
+		const Common::Array<uint32> f = fresh(handler);
+		for (int i = 0; i < 256 * 224; i++)
+			if (screen[i] != f[i])
+				return i / 256;
+		return -1;
+	}
+};
+
+TEST(SegaRendererUpdate, WritesOnlyTheRowsAChangeReachesAndShowsWhatAFreshRendererDraws) {
+	// The picture each case changes: plane A tile 1 in cell rows 0-3 (lines 0-31), plane B
+	// tile 2 everywhere but tile 3 in cell row 10 (lines 80-87), a 2 x 2 cell sprite at (40, 100)
+	// whose first cell is tile 4 (its others, tiles 5-7, are clear: lines 100-107).
+	auto picture = [](Frames &f) {
+		for (int cx = 0; cx < 32; cx++) {
+			for (int cy = 0; cy < 4; cy++)
+				f.cell(kPlaneA, cx, cy, 1);
+			for (int cy = 0; cy < 32; cy++)
+				f.cell(kPlaneB, cx, cy, cy == 10 ? 3 : 2);
+		}
+		f.step([](SegaRenderer &sr) {
+			sr.writeUint16VRAM(kSprites, 100 + 128);
+			sr.writeUint16VRAM(kSprites + 2, 0x0500);
+			sr.writeUint16VRAM(kSprites + 4, 4);
+			sr.writeUint16VRAM(kSprites + 6, 40 + 128);
+		});
+	};
+	struct Case {
+		const char *name;
+		Step change;
+		// The rows written [top, bottom), or top -1 for a change that may write any.
+		int top, bottom;
+	};
+	const uint8 tileOne[32] = {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+	                           0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+	                           0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11};
+	const Case cases[] = {
+		{"nothing", [](SegaRenderer &) {}, 0, 0},
+		{"a tile written with the bytes it holds", [&](SegaRenderer &sr) { sr.loadToVRAM(tileOne, 32, 32); }, 0, 0},
+		{"the scroll written as it was", [](SegaRenderer &sr) { sr.writeUint16VSRAM(2, 0); }, 0, 0},
+		{"a pixel of tile 1, shown in lines 0-31", [](SegaRenderer &sr) { sr.memsetVRAM(32 + 5 * 4, 0x33, 1); }, 5, 30},
+		{"a plane B cell in cell row 20", [](SegaRenderer &sr) { sr.writeUint16VRAM(kPlaneB + 2 * (20 * 64 + 5), 4); }, 160, 168},
+		{"plane A scrolled 3 pixels right", [](SegaRenderer &sr) { sr.writeUint16VRAM(kHScroll, 3); }, 0, 32},
+		{"plane B scrolled 8 lines up", [](SegaRenderer &sr) { sr.writeUint16VSRAM(2, 8); }, 72, 88},
+		{"the sprite moved 8 pixels right", [](SegaRenderer &sr) { sr.writeUint16VRAM(kSprites + 6, 48 + 128); }, 100, 108},
+		{"the sprite table moved where no sprite is", [](SegaRenderer &sr) { sr.setSpriteTableLocation(0xA000); }, 100, 108},
+		// Below line 31 plane A then shows what plane B does.
+		{"plane A's map moved to plane B's", [](SegaRenderer &sr) { sr.setPlaneTableLocation(0, kPlaneB); }, 0, 32},
+		{"the window over lines 16-23", [](SegaRenderer &sr) { sr.setupWindowPlane(0, 16, 256, 8); }, 16, 24},
+		{"the display off", [](SegaRenderer &sr) { sr.enableDisplay(false); }, 0, 224},
+		{"colour 4 made grey", [](SegaRenderer &sr) {
+			 const uint8 grey[3] = {0x80, 0x80, 0x80};
+			 sr.setRenderColorTable(grey, 4, 1);
+		 }, -1, 0},
+		{"all of memory cleared", [](SegaRenderer &sr) { sr.memsetVRAM(0, 0, 0x10000); }, 0, 224},
+	};
+	for (const Case &c : cases) {
+		Frames f;
+		picture(f);
+		int top = -1, bottom = -1;
+		f.update(top, bottom);
+		EXPECT_EQ(0, top) << c.name;
+		EXPECT_EQ(224, bottom) << c.name;
+		EXPECT_EQ(-1, f.firstDifferentRow()) << c.name;
+		f.step(c.change);
+		f.update(top, bottom);
+		if (c.top >= 0) {
+			EXPECT_EQ(c.top, top) << c.name;
+			EXPECT_EQ(c.bottom, bottom) << c.name;
+		}
+		EXPECT_EQ(-1, f.firstDifferentRow()) << c.name;
+		// Nothing changed since: nothing written.
+		f.update(top, bottom);
+		EXPECT_EQ(top, bottom) << c.name;
+		EXPECT_EQ(-1, f.firstDifferentRow()) << c.name;
+	}
+
+	// Another screen, or the same after a frame drawn only in part, is written whole.
+	Frames f;
+	picture(f);
+	int top, bottom;
+	f.update(top, bottom);
+	Common::Array<uint32> other;
+	other.resize(256 * 224, 0);
+	f.kept.renderUpdate(other.data(), top, bottom);
+	EXPECT_EQ(0, top);
+	EXPECT_EQ(224, bottom);
+	EXPECT_TRUE(other == f.screen);
+	f.kept.render(f.screen.data(), 0, 0, 256, 100);
+	f.update(top, bottom);
+	EXPECT_EQ(0, top);
+	EXPECT_EQ(224, bottom);
+}
+
+// At each call, in turn: writes its value into plane A's vertical scroll or tile 1's first row,
+// then what was there before.
+class SplitFrame : public SegaRenderer::HINTClient {
+public:
+	bool tile;
+	uint16 value;
+	int calls = 0;
+	SplitFrame(bool t, uint16 v) : tile(t), value(v) {}
+	void hINTCallback(SegaRenderer *sr) override {
+		const bool first = calls++ % 2 == 0;
+		if (tile)
+			sr->memsetVRAM(32, first ? (uint8)value : 0x11, 4);
+		else
+			sr->writeUint16VSRAM(0, first ? value : 0);
+	}
+};
+
+TEST(SegaRendererUpdate, ChangesALineInterruptMakesShowInEveryFrame) {
+	// Plane A: tile 1 in every cell, tile 2 in cell row 13 (lines 104-111); the handler runs
+	// after lines 99 and 199.
+	for (bool tile : {false, true}) {
+		Frames f;
+		for (int cx = 0; cx < 32; cx++)
+			for (int cy = 0; cy < 28; cy++)
+				f.cell(kPlaneA, cx, cy, cy == 13 ? 2 : 1);
+		int top, bottom;
+		f.update(top, bottom);
+		SplitFrame kept(tile, tile ? 0x44 : 4), fresh(tile, tile ? 0x44 : 4);
+		f.kept.hINT_setHandler(&kept);
+		f.step([](SegaRenderer &sr) {
+			sr.hINT_setCounter(99);
+			sr.hINT_enable(true);
+		});
+		for (int frame = 0; frame < 3; frame++) {
+			f.update(top, bottom);
+			fresh.calls = 0;
+			EXPECT_EQ(-1, f.firstDifferentRow(&fresh)) << (tile ? "tile" : "scroll") << " frame " << frame;
+		}
+		// Lines 100-199 show the change: tile 2 from plane A's line 104 on, or tile 1's first
+		// row (line 112) in colour 4.
+		if (tile)
+			EXPECT_EQ(kRGB.RGBToColor(0xFF, 0xFF, 0xFF), f.screen[112 * 256]);
+		else
+			EXPECT_EQ(kRGB.RGBToColor(0, 0xFF, 0), f.screen[100 * 256]);
+		EXPECT_EQ(kRGB.RGBToColor(0xFF, 0, 0), f.screen[99 * 256]);
+		EXPECT_EQ(kRGB.RGBToColor(0xFF, 0, 0), f.screen[200 * 256]);
+		f.step([](SegaRenderer &sr) { sr.hINT_enable(false); });
+		f.update(top, bottom);
+		EXPECT_EQ(-1, f.firstDifferentRow()) << (tile ? "tile" : "scroll") << " without the handler";
+	}
 }
 
 } // End of anonymous namespace
