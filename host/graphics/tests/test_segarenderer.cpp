@@ -503,16 +503,20 @@ TEST(SegaRendererUpdate, WritesOnlyTheRowsAChangeReachesAndShowsWhatAFreshRender
 	EXPECT_EQ(224, bottom);
 }
 
-// At each call, in turn: writes its value into plane A's vertical scroll or tile 1's first row,
-// then what was there before.
+// At each call from call number `from` on, in turn: writes its value into plane A's vertical
+// scroll or tile 1's first row, then what was there before.
 class SplitFrame : public SegaRenderer::HINTClient {
 public:
 	bool tile;
 	uint16 value;
+	int from;
 	int calls = 0;
-	SplitFrame(bool t, uint16 v) : tile(t), value(v) {}
+	SplitFrame(bool t, uint16 v, int f) : tile(t), value(v), from(f) {}
 	void hINTCallback(SegaRenderer *sr) override {
-		const bool first = calls++ % 2 == 0;
+		const int call = calls++;
+		if (call < from)
+			return;
+		const bool first = call % 2 == 0;
 		if (tile)
 			sr->memsetVRAM(32, first ? (uint8)value : 0x11, 4);
 		else
@@ -522,36 +526,45 @@ public:
 
 TEST(SegaRendererUpdate, ChangesALineInterruptMakesShowInEveryFrame) {
 	// Plane A: tile 1 in every cell, tile 2 in cell row 13 (lines 104-111); the handler runs
-	// after lines 99 and 199.
-	for (bool tile : {false, true}) {
+	// after lines 99 and 199, twice a frame.
+	struct Case {
+		const char *name;
+		bool tile;
+		// The handler's first call that changes anything.
+		int from;
+	};
+	const Case cases[] = {{"scroll", false, 0}, {"tile", true, 0}, {"scroll from the third frame on", false, 4}};
+	for (const Case &c : cases) {
 		Frames f;
 		for (int cx = 0; cx < 32; cx++)
 			for (int cy = 0; cy < 28; cy++)
 				f.cell(kPlaneA, cx, cy, cy == 13 ? 2 : 1);
 		int top, bottom;
 		f.update(top, bottom);
-		SplitFrame kept(tile, tile ? 0x44 : 4), fresh(tile, tile ? 0x44 : 4);
+		const uint16 value = c.tile ? 0x44 : 4;
+		SplitFrame kept(c.tile, value, c.from), fresh(c.tile, value, c.from);
 		f.kept.hINT_setHandler(&kept);
 		f.step([](SegaRenderer &sr) {
 			sr.hINT_setCounter(99);
 			sr.hINT_enable(true);
 		});
-		for (int frame = 0; frame < 3; frame++) {
+		for (int frame = 0; frame < 4; frame++) {
+			// The fresh renderer's handler is at the call the kept one's frame began with.
+			fresh.calls = kept.calls;
 			f.update(top, bottom);
-			fresh.calls = 0;
-			EXPECT_EQ(-1, f.firstDifferentRow(&fresh)) << (tile ? "tile" : "scroll") << " frame " << frame;
+			EXPECT_EQ(-1, f.firstDifferentRow(&fresh)) << c.name << ", frame " << frame;
 		}
 		// Lines 100-199 show the change: tile 2 from plane A's line 104 on, or tile 1's first
 		// row (line 112) in colour 4.
-		if (tile)
-			EXPECT_EQ(kRGB.RGBToColor(0xFF, 0xFF, 0xFF), f.screen[112 * 256]);
+		if (c.tile)
+			EXPECT_EQ(kRGB.RGBToColor(0xFF, 0xFF, 0xFF), f.screen[112 * 256]) << c.name;
 		else
-			EXPECT_EQ(kRGB.RGBToColor(0, 0xFF, 0), f.screen[100 * 256]);
-		EXPECT_EQ(kRGB.RGBToColor(0xFF, 0, 0), f.screen[99 * 256]);
-		EXPECT_EQ(kRGB.RGBToColor(0xFF, 0, 0), f.screen[200 * 256]);
+			EXPECT_EQ(kRGB.RGBToColor(0, 0xFF, 0), f.screen[100 * 256]) << c.name;
+		EXPECT_EQ(kRGB.RGBToColor(0xFF, 0, 0), f.screen[99 * 256]) << c.name;
+		EXPECT_EQ(kRGB.RGBToColor(0xFF, 0, 0), f.screen[200 * 256]) << c.name;
 		f.step([](SegaRenderer &sr) { sr.hINT_enable(false); });
 		f.update(top, bottom);
-		EXPECT_EQ(-1, f.firstDifferentRow()) << (tile ? "tile" : "scroll") << " without the handler";
+		EXPECT_EQ(-1, f.firstDifferentRow()) << c.name << ", without the handler";
 	}
 }
 
