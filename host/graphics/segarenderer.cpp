@@ -23,6 +23,21 @@ int wrap(int value, int size) {
 	return r < 0 ? r + size : r;
 }
 
+// Eight line pixels in a word, a byte each: the bytes' top bits (the priority bit), their low
+// seven bits and their colour numbers.
+const uint64 kTopBits = 0x8080808080808080ull, kLowBits = 0x7F7F7F7F7F7F7F7Full,
+             kColourBytes = 0x3F3F3F3F3F3F3F3Full;
+
+// Each byte of front over the byte of back where it is opaque and either high or over a low
+// one; byte by byte as the one-pixel rule in drawLine.
+inline uint64 over(uint64 front, uint64 back) {
+	// The top bit of each byte: set where the byte is not 0 (no carry leaves a byte).
+	const uint64 opaque = (((front & kLowBits) + kLowBits) | front) & kTopBits;
+	const uint64 take = opaque & (front | ~back) & kTopBits;
+	const uint64 mask = (take >> 7) * 0xFF;
+	return (front & mask) | (back & ~mask);
+}
+
 // The number of the lowest bit set in bits (not 0).
 inline int lowestBit(uint64 bits) {
 #if defined(__GNUC__)
@@ -413,22 +428,29 @@ void SegaRenderer::drawLine(int line, uint8 *indices, uint64 *blocks) {
 	// over both unless it is low and what it covers high. This is the order high sprite, high A,
 	// high B, low sprite, low A, low B of the first opaque pixel. A line pixel is 0 where it is
 	// transparent; its priority is a bit above the colour number.
-	// A line no sprite reaches leaves out the sprite layer.
-	if (!sprites) {
-		for (int x = 0; x < _width; x++) {
-			const uint8 a = lineA[x], b = lineB[x];
-			const uint8 c = a && ((a & kLinePriority) || !(b & kLinePriority)) ? a : b;
-			indices[x] = c & (kColorCount - 1);
+	// Eight pixels at a time in a 64-bit word, then one by one; a line no sprite reaches leaves
+	// out the sprite layer.
+	int x = 0;
+	for (; x + 8 <= _width; x += 8) {
+		uint64 a, b;
+		memcpy(&a, lineA + x, 8);
+		memcpy(&b, lineB + x, 8);
+		uint64 c = over(a, b);
+		if (sprites) {
+			uint64 sp;
+			memcpy(&sp, lineS + x, 8);
+			c = over(sp, c);
 		}
-		return;
+		c &= kColourBytes;
+		memcpy(indices + x, &c, 8);
 	}
-	for (int x = 0; x < _width; x++) {
-		const uint8 a = lineA[x], s = lineS[x];
+	for (; x < _width; x++) {
+		const uint8 a = lineA[x], sp = sprites ? lineS[x] : 0;
 		uint8 c = lineB[x];
 		if (a && ((a & kLinePriority) || !(c & kLinePriority)))
 			c = a;
-		if (s && ((s & kLinePriority) || !(c & kLinePriority)))
-			c = s;
+		if (sp && ((sp & kLinePriority) || !(c & kLinePriority)))
+			c = sp;
 		indices[x] = c & (kColorCount - 1);
 	}
 }

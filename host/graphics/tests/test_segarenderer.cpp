@@ -124,6 +124,46 @@ TEST(SegaRendererPlanes, LayersStackByPriority) {
 	EXPECT_EQ(0, con.at(100, 100));
 }
 
+TEST(SegaRendererPlanes, LayersStackTheSameWhereALineEndsInPartOfEightPixels) {
+	// A picture 252 pixels wide: its last four pixels are laid apart from the runs of eight
+	// before them. Every cell of plane A is tile 1 (colour 1), of plane B tile 2 (colour 2);
+	// sprites of tile 3 (colour 3) at x 0 and 248.
+	struct Case {
+		bool aHigh, bHigh, sHigh, withSprite;
+		uint8 expected;
+	};
+	const Case cases[] = {{false, false, false, false, 1}, {false, true, false, false, 2}, {true, true, false, false, 1},
+	                      {false, false, false, true, 3},  {true, false, false, true, 1},  {false, true, false, true, 2},
+	                      {true, true, true, true, 3}};
+	for (const Case &c : cases) {
+		SegaRenderer sr(nullptr);
+		sr.setResolution(252, 224);
+		sr.setupPlaneAB(512, 256);
+		sr.setPlaneTableLocation(0, kPlaneA);
+		sr.setPlaneTableLocation(1, kPlaneB);
+		sr.setSpriteTableLocation(kSprites);
+		sr.setHScrollTableLocation(kHScroll);
+		for (int t = 1; t <= 3; t++)
+			sr.memsetVRAM(t * 32, t * 0x11, 32);
+		for (int i = 0; i < 64 * 32; i++) {
+			sr.writeUint16VRAM(kPlaneA + 2 * i, (c.aHigh ? 0x8000 : 0) | 1);
+			sr.writeUint16VRAM(kPlaneB + 2 * i, (c.bHigh ? 0x8000 : 0) | 2);
+		}
+		for (int e = 0; e < 2; e++) {
+			const uint16 a = kSprites + 8 * e;
+			sr.writeUint16VRAM(a, c.withSprite ? 128 : 0);
+			sr.writeUint16VRAM(a + 2, e == 0 ? 1 : 0);
+			sr.writeUint16VRAM(a + 4, (c.sHigh ? 0x8000 : 0) | 3);
+			sr.writeUint16VRAM(a + 6, 128 + 248 * e);
+		}
+		Common::Array<uint8> out;
+		out.resize(252 * 224, 0xEE);
+		sr.render(out.data(), -1, -1, -1, -1);
+		for (int x : {2, 7, 248, 251})
+			EXPECT_EQ(c.expected, out[3 * 252 + x]) << "case " << (&c - cases) << " x " << x;
+	}
+}
+
 TEST(SegaRendererSprites, TableOrderCellsByColumnFlipsAndLinks) {
 	Console con;
 	for (int t = 1; t <= 6; t++)
