@@ -83,8 +83,9 @@ public:
 	void render(void *dest, int x, int y, int width, int height);
 	// Draws the whole frame into dest as render() does, where dest holds the last frame this
 	// renderer drew into it whole (by render() or renderUpdate()) and nothing else wrote since:
-	// only the output rows that differ from it are written. top and bottom are the first row
-	// written and one past the last (equal when nothing changed).
+	// the rows of a line whose colour numbers and colours are as they were are left alone. top
+	// and bottom are the first row written and one past the last (equal when none was). Any
+	// other dest is written whole.
 	void renderUpdate(void *dest, int &top, int &bottom);
 
 private:
