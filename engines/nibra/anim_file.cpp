@@ -73,6 +73,7 @@ void NibraEngine::animFileLoadFrame(uint16 index, uint16 frameKey, uint16 actorI
 	if (magic != (_animGulvern ? kMagicGulvernAnim : kMagicOlderAnim))
 		error("Invalid frame header in ANMFILE.DAT for animation %u", (uint)index);
 	_animPixels.assign(framebufferBytes(), 0xFF);
+	animPixelsChanged();
 	_animStorage.clear();
 	for (uint i = 0; i < kAnimChunkWindow; i++) {
 		_animChunkStreamOffset[i] = _animChunkStorageOffset[i] = 0;
@@ -121,6 +122,7 @@ void NibraEngine::animFrameShutdown(bool full) {
 	}
 	if (full) {
 		_animPixels.clear();
+		animPixelsChanged();
 		if (_animActorId != 0 && _animActorId < _handleTable.size())
 			if (Actor *a = actorGetPtr(sceneGetHandle(_animActorId)))
 				if (a->scene != 0)
@@ -218,11 +220,12 @@ void NibraEngine::animFileTickCommands() {
 		}
 		if (code == kCmdFrame) {
 			if (size > 8) {
+				animPixelsChanged();
 				if (_animGulvern) {
 					animDecodeGulvern(payload, payloadLength);
 				} else {
 					animDecompressRle(payload, payloadLength, _animPixels.data(), _animPixels.size());
-					if (byte *screen = workFrame()) {
+					if (byte *screen = workFrame()) { // all of it marked changed
 						memcpy(screen, _animPixels.data(), MIN<uint32>(kOlderPicture, MIN<uint32>(_animPixels.size(), framebufferBytes())));
 						renderRequestFullFrameInvalidation();
 					}
@@ -285,6 +288,7 @@ uint32 NibraEngine::animDecompressRle(const byte *src, uint32 srcLen, byte *dst,
 uint32 NibraEngine::animDecodeGulvern(const byte *data, uint32 len) {
 	if (len < 6 || _animPixels.empty())
 		return 0;
+	animPixelsChanged();
 	byte *pixels = _animPixels.data();
 	const uint32 s = _animPixels.size();
 	const uint32 pitch = _screenWidth;

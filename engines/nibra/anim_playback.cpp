@@ -106,12 +106,28 @@ bool NibraEngine::animFrameGetDimensions(uint16 &width, uint16 &height) const {
 }
 
 bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
-	byte *screen = workFrame();
 	uint16 w = 0, h = 0;
-	if (_animPixels.empty() || !screen || !animFrameGetDimensions(w, h))
+	if (_animPixels.empty() || _workFrame.empty() || !animFrameGetDimensions(w, h))
 		return false;
+	byte *screen = _workFrame.data();
 	const int32 pitch = _screenWidth;
 	const uint32 size = _animPixels.size();
+	// The picture's rows without a transparent pixel, found once a picture.
+	if (_opaqueRowsSerial != _animSerial || _opaqueRows.size() != h || _opaqueRowsWidth != w) {
+		_opaqueRows.assign(h, 0);
+		for (uint32 row = 0; row < h; row++) {
+			const uint32 from = row * (uint32)pitch;
+			if (from + w > size)
+				break;
+			const byte *p = _animPixels.data() + from;
+			bool opaque = true;
+			for (uint32 k = 0; k < w; k++)
+				opaque &= p[k] != kTransparent;
+			_opaqueRows[row] = opaque;
+		}
+		_opaqueRowsSerial = _animSerial;
+		_opaqueRowsWidth = w;
+	}
 	for (uint16 i = 0; i < _dirtyCount; i++) {
 		const NibraRect &r = _dirtyRects[i];
 		const int32 left = MAX<int32>(MAX<int32>(r.left, x), 0);
@@ -127,11 +143,37 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 			const uint32 n = MIN<uint32>((uint32)(right - left), size - (uint32)src);
 			const byte *from = _animPixels.data() + src;
 			byte *to = screen + row * pitch + left;
+			if (_opaqueRows[row - y]) {
+				// The row covers what it spans: background owed there needs no putting back,
+				// and a row that holds these very bytes already is left as it is.
+				if (_owed.rowMarked(row)) {
+					if (_owed.left[row] >= left && _owed.right[row] <= left + (int32)n)
+						_owed.clearRow(row);
+					else
+						restoreOwedRow(row);
+				}
+				RowPicture &shown = _rowPictures[row];
+				if (shown.serial == _animSerial && shown.source == (uint32)src && shown.left == left &&
+				    shown.right == left + (int32)n)
+					continue;
+				memcpy(to, from, n);
+				_unshown.mark(left, row, left + n, row + 1);
+				shown.serial = _animSerial;
+				shown.source = (uint32)src;
+				shown.left = (int16)left;
+				shown.right = (int16)(left + n);
+				continue;
+			}
+			if (_owed.rowMarked(row))
+				restoreOwedRow(row);
 			// Every byte is written back (the screen's own where the frame is transparent), so
 			// the compiler turns the row into whole-register selects.
 			for (uint32 k = 0; k < n; k++)
 				to[k] = from[k] != kTransparent ? from[k] : to[k];
+			_unshown.mark(left, row, left + n, row + 1);
+			_rowPictures[row].serial = 0;
 		}
+		_overBackground.mark(left, top, right, bottom);
 	}
 	return true;
 }
@@ -156,6 +198,7 @@ bool NibraEngine::animFrameCoversPoint(int16 x, int16 y, int16 px, int16 py) {
 void NibraEngine::animFrameClear() {
 	for (byte &b : _animPixels)
 		b = kTransparent;
+	animPixelsChanged();
 }
 
 void NibraEngine::animFrameInvalidateRects(int16 x, int16 y, byte drawing) {

@@ -86,7 +86,7 @@ void NibraEngine::animFileUnpackState(const byte *src) {
 			if (a->scene != 0)
 				a->selector = 0x00FFFFFF;
 	_animPixels.resize(framebufferBytes());
-	animFrameClear();
+	animFrameClear(); // also numbers the picture anew
 	if (!_animActive)
 		return;
 	animFileRestoreStreamPosition(src);

@@ -33,14 +33,28 @@ uint32 NibraEngine::spriteBlitRle(byte *dst, const byte *src, uint32 length) {
 	return pos;
 }
 
-void NibraEngine::blitFullScreenPicture(const SpriteResource &s, byte *dst) {
+const byte *NibraEngine::fullScreenPicture(const SpriteResource &s) {
 	const uint32 total = framebufferBytes();
 	if (s.pictureSource != s.data.data() || s.picture.size() != total) {
 		s.picture.assign(total, 0);
 		s.pictureBytes = spriteBlitRle(s.picture.data(), s.data.data(), s.data.size());
 		s.pictureSource = s.data.data();
+		if (++_pictureSerials == 0)
+			++_pictureSerials;
+		s.pictureSerial = _pictureSerials;
 	}
-	memcpy(dst, s.picture.data(), s.pictureBytes);
+	return s.picture.data();
+}
+
+void NibraEngine::blitFullScreenPicture(const SpriteResource &s, byte *dst) {
+	const byte *picture = fullScreenPicture(s);
+	const bool work = !_workFrame.empty() && dst == _workFrame.data();
+	// A picture that decodes short leaves the rest of the frame as it was.
+	if (work)
+		restoreOwedBackground();
+	memcpy(dst, picture, s.pictureBytes);
+	if (work)
+		markWorkFrameAll();
 }
 
 bool NibraEngine::isFullScreen(const SpriteResource &s) const {
@@ -60,13 +74,29 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 	const int w = _screenWidth, h = _screenHeight;
 	// The pixels k of a run of n from column x on row y that fall on the screen, first <= k <
 	// last. The column is a 16-bit value that wraps; none of a run that wraps is on the screen.
+	// The box around the pixels drawn, marked when the blit ends (the runs, not the header's
+	// size, say how far a row reaches).
+	int32 boxLeft = w, boxRight = 0, boxTop = h, boxBottom = 0;
 	auto clipRun = [&](int16 x, uint32 n, int16 y, uint32 &first, uint32 &last) {
 		if (y < 0 || y >= h)
 			return false;
 		first = x < 0 ? (uint32)MIN<int32>(-(int32)x, (int32)n) : 0;
 		last = (uint32)CLIP<int32>(w - (int32)x, 0, (int32)n);
-		return first < last;
+		if (first >= last)
+			return false;
+		if (_owed.rowMarked(y))
+			restoreOwedRow(y);
+		boxLeft = MIN<int32>(boxLeft, x + (int32)first);
+		boxRight = MAX<int32>(boxRight, x + (int32)last);
+		boxTop = MIN<int32>(boxTop, y);
+		boxBottom = MAX<int32>(boxBottom, y + 1);
+		return true;
 	};
+	struct MarkOnExit {
+		NibraEngine &e;
+		const int32 &l, &t, &r, &b;
+		~MarkOnExit() { e.markWorkFrame(l, t, r, b); }
+	} mark = { *this, boxLeft, boxTop, boxRight, boxBottom };
 	uint32 rowStart = 0;
 	for (uint32 row = 0; row < s->header.height && rowStart + 2 <= d.size(); row++) {
 		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
@@ -159,6 +189,34 @@ void NibraEngine::paintBackground(const SpriteResource &s, byte *buffer) {
 		framebufClear(buffer, s.data.size() > 3 ? s.data[3] : 0);
 }
 
+void NibraEngine::paintWorkBackground(const SpriteResource &s) {
+	const bool picture = isFullScreen(s) && !s.data.empty();
+	if (picture)
+		fullScreenPicture(s);
+	const uint32 key = picture ? s.pictureSerial : (s.data.size() > 3 ? s.data[3] : 0);
+	if (!_backgroundKnown || _backgroundIsFill == picture || _backgroundKey != key) {
+		// Painted whole; what was owed is overwritten (or stays, past a short picture).
+		restoreOwedBackground();
+		paintBackground(s, _workFrame.data());
+		markWorkFrameAll();
+		_overBackground.clear();
+		_backgroundKnown = !picture || s.pictureBytes == framebufferBytes();
+		_backgroundIsFill = !picture;
+		_backgroundKey = key;
+		if (_backgroundKnown && picture)
+			_backgroundPixels = s.picture;
+		else
+			_backgroundPixels.clear();
+		return;
+	}
+	// The same background: what was drawn over it is owed.
+	const RowSpans &o = _overBackground;
+	for (int32 y = o.top; y < o.bottom; y++)
+		if (o.rowMarked(y))
+			_owed.mark(o.left[y], y, o.right[y], y + 1);
+	_overBackground.clear();
+}
+
 void NibraEngine::backgroundTransitionFrames(uint16 frame, uint16 previous) {
 	if (_hasBackgroundBuffer) {
 		if (frame == previous || frame == 0 || _backgroundBuffer.empty())
@@ -173,13 +231,14 @@ void NibraEngine::backgroundTransitionFrames(uint16 frame, uint16 previous) {
 	const SpriteResource *s = spriteGetPtr((int16)frame);
 	if (!s || _workFrame.empty())
 		return;
-	paintBackground(*s, _workFrame.data());
+	paintWorkBackground(*s);
 	renderAddFullFrameDirtyRect();
 }
 
 void NibraEngine::backgroundRestoreDirtyRects() {
 	if (_backgroundBuffer.empty() || _workFrame.empty())
 		return;
+	restoreOwedBackground();
 	for (uint i = 0; i < _dirtyCount; i++) {
 		const NibraRect &r = _dirtyRects[i];
 		const int16 w = (int16)(r.right - r.left), h = (int16)(r.bottom - r.top);
@@ -189,6 +248,7 @@ void NibraEngine::backgroundRestoreDirtyRects() {
 			const uint32 at = (uint32)row * _screenWidth + r.left;
 			memcpy(_workFrame.data() + at, _backgroundBuffer.data() + at, w);
 		}
+		markWorkFrame(r.left, r.top, r.right, r.bottom);
 	}
 }
 

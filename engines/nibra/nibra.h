@@ -358,7 +358,15 @@ public:
 	void renderInvalidateFullFrame();
 	void videoPresentFrame();
 	void videoInit();
-	byte *workFrame() { return _workFrame.empty() ? nullptr : _workFrame.data(); }
+	// The work frame for a caller that may read or write anywhere in it: the background owed
+	// is put back first, and all of it is then taken as changed.
+	byte *workFrame() {
+		if (_workFrame.empty())
+			return nullptr;
+		restoreOwedBackground();
+		markWorkFrameAll();
+		return _workFrame.data();
+	}
 	uint16 dirtyCount() const { return _dirtyCount; }
 	const NibraRect &dirtyRect(uint i) const { return _dirtyRects[i]; }
 	bool videoReady() const { return _videoReady; }
@@ -594,7 +602,10 @@ public:
 	uint32 animStreamPos() const { return _animStreamPos; }
 	uint32 animCursor() const { return _animCursor; }
 	uint32 animStoredBytes() const { return _animStoredBytes; }
-	Common::Array<byte> &animPixels() { return _animPixels; }
+	Common::Array<byte> &animPixels() {
+		animPixelsChanged();
+		return _animPixels;
+	}
 	const Common::Array<byte> &animStorage() const { return _animStorage; }
 	const byte *animRectTable() const { return _animRectTable; }
 	uint16 animRectTableBytes() const { return _animRectTableBytes; }
@@ -733,6 +744,20 @@ private:
 	void renderAddDirtyRectMerged(NibraRect rect, uint depth);
 	void dirtyRemove(uint i);
 	void presentRect(int16 left, int16 top, int16 width, int16 height);
+	// Presents the part of the rectangle that changed since the host screen last took it.
+	void presentChanged(int32 left, int32 top, int32 right, int32 bottom);
+	// A drawing into the work frame covered the rectangle (or all of it).
+	void markWorkFrame(int32 left, int32 top, int32 right, int32 bottom);
+	void markWorkFrameAll();
+	// Puts back the background owed in a row, or in all of them, before the row is read or
+	// partly written.
+	void restoreOwedRow(int32 y);
+	void restoreOwedBackground();
+	// The decoded pixels of a full-screen picture (decoded on first use).
+	const byte *fullScreenPicture(const SpriteResource &s);
+	// The background painted into the work frame: where the same background is there already,
+	// only what was drawn over it is put back.
+	void paintWorkBackground(const SpriteResource &s);
 	bool isFullScreen(const SpriteResource &s) const;
 	bool scenePoolStore(int16 number, const SpriteObjectHeader *header, const byte *data, uint32 length,
 	                    SpriteCacheEntry &entry);
@@ -940,6 +965,32 @@ private:
 	NibraRect _dirtyRects[kDirtyLimit];
 	uint16 _dirtyCount = 0;
 	uint16 _fullFrameRequests = 0;
+	// The frame as drawn is the work frame with the background put back in the owed columns:
+	// a new frame owes the columns drawn over the background in the last one, and puts them
+	// back only where they are read, partly written or presented, not where a picture covers
+	// them whole. _overBackground holds the columns drawn over the background since it was
+	// painted, _unshown those of the work frame changed since the host screen last took them.
+	RowSpans _overBackground;
+	RowSpans _owed;
+	RowSpans _unshown;
+	// Whether the frame holds the background outside _overBackground, and which one: a
+	// decoded picture (by its serial, its pixels kept) or a fill colour.
+	bool _backgroundKnown = false;
+	bool _backgroundIsFill = false;
+	uint32 _backgroundKey = 0;
+	Common::Array<byte> _backgroundPixels;
+	uint32 _pictureSerials = 0;
+	// The rows of the work frame known to hold the animation picture unchanged, and the
+	// animation picture's number and rows without transparent pixels (1).
+	Common::Array<RowPicture> _rowPictures;
+	uint32 _animSerial = 0;
+	uint32 _opaqueRowsSerial = 0;
+	uint16 _opaqueRowsWidth = 0;
+	Common::Array<byte> _opaqueRows;
+	void animPixelsChanged() {
+		if (++_animSerial == 0)
+			++_animSerial;
+	}
 
 	// Sound requests
 	VocQueueEntry _soundQueue[16];

@@ -28,6 +28,7 @@ void spriteInvalidateHostCache(SpriteResource &r) {
 	r.picture.shrink_to_fit();
 	r.pictureBytes = 0;
 	r.pictureSource = nullptr;
+	r.pictureSerial = 0;
 }
 
 bool spriteDecompressTile(SpriteResource &r, const byte *data, uint32 length) {

@@ -27,6 +27,33 @@ struct NibraRect {
 	}
 };
 
+// The columns of each screen row that may have changed since some moment: per row one span,
+// from the leftmost to past the rightmost column marked. Marks are clipped to the screen.
+struct RowSpans {
+	Common::Array<int16> left, right; // right <= left: nothing marked in the row
+	int16 width = 0, height = 0;
+	int16 top = 0, bottom = 0; // every marked row lies in [top, bottom)
+
+	void reset(int16 w, int16 h);
+	void clear();
+	void markAll() { mark(0, 0, width, height); }
+	void mark(int32 l, int32 t, int32 r, int32 b);
+	void clearRow(int32 y) {
+		left[y] = width;
+		right[y] = 0;
+	}
+	bool rowMarked(int32 y) const { return left[y] < right[y]; }
+	bool empty() const { return top >= bottom; }
+};
+
+// What a row of the work frame is known to hold between two columns: the animation picture's
+// bytes from an offset, as that picture was numbered (0: nothing known).
+struct RowPicture {
+	uint32 serial = 0;
+	uint32 source = 0;
+	int16 left = 0, right = 0;
+};
+
 // One block of the emulated extended memory; handle n is entry n (1 to 11), entry 0 is unused.
 struct XmsBlock {
 	Common::Array<byte> data;
@@ -161,6 +188,8 @@ struct SpriteResource {
 	mutable Common::Array<byte> picture;
 	mutable uint32 pictureBytes = 0;
 	mutable const byte *pictureSource = nullptr;
+	// Numbers each decoding of the picture (0: none), so that equal numbers mean equal pixels.
+	mutable uint32 pictureSerial = 0;
 };
 
 // Turns a picture's stored run-length stream into the host form: height rows, each a 16-bit

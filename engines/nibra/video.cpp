@@ -44,6 +44,82 @@ NibraRect rectOf(int16 l, int16 t, int16 r, int16 b) {
 
 } // End of anonymous namespace
 
+void RowSpans::reset(int16 w, int16 h) {
+	width = w;
+	height = h;
+	left.resize(h);
+	right.resize(h);
+	top = 0;
+	bottom = h;
+	clear();
+}
+
+void RowSpans::clear() {
+	for (int16 y = top; y < bottom; y++) {
+		left[y] = width;
+		right[y] = 0;
+	}
+	top = bottom = 0;
+}
+
+void RowSpans::mark(int32 l, int32 t, int32 r, int32 b) {
+	l = MAX<int32>(l, 0);
+	t = MAX<int32>(t, 0);
+	r = MIN<int32>(r, width);
+	b = MIN<int32>(b, height);
+	if (l >= r || t >= b)
+		return;
+	for (int32 y = t; y < b; y++) {
+		if (l < left[y])
+			left[y] = (int16)l;
+		if (r > right[y])
+			right[y] = (int16)r;
+	}
+	if (empty()) {
+		top = (int16)t;
+		bottom = (int16)b;
+	} else {
+		top = (int16)MIN<int32>(top, t);
+		bottom = (int16)MAX<int32>(bottom, b);
+	}
+}
+
+void NibraEngine::markWorkFrame(int32 left, int32 top, int32 right, int32 bottom) {
+	_overBackground.mark(left, top, right, bottom);
+	_unshown.mark(left, top, right, bottom);
+	for (int32 y = MAX<int32>(top, 0); y < MIN<int32>(bottom, (int32)_rowPictures.size()); y++)
+		_rowPictures[y].serial = 0;
+}
+
+void NibraEngine::markWorkFrameAll() {
+	_overBackground.markAll();
+	_unshown.markAll();
+	for (RowPicture &p : _rowPictures)
+		p.serial = 0;
+}
+
+void NibraEngine::restoreOwedRow(int32 y) {
+	const int32 l = _owed.left[y], r = _owed.right[y];
+	if (l >= r)
+		return;
+	byte *to = _workFrame.data() + (uint32)y * _screenWidth + l;
+	if (_backgroundIsFill)
+		memset(to, (byte)_backgroundKey, r - l);
+	else
+		memcpy(to, _backgroundPixels.data() + (uint32)y * _screenWidth + l, r - l);
+	_owed.clearRow(y);
+	_unshown.mark(l, y, r, y + 1);
+	_rowPictures[y].serial = 0;
+}
+
+void NibraEngine::restoreOwedBackground() {
+	if (_owed.empty())
+		return;
+	for (int32 y = _owed.top; y < _owed.bottom; y++)
+		restoreOwedRow(y);
+	_owed.clear();
+}
+
 void NibraEngine::framebufClear(byte *frame, uint32 colour) {
 	if (frame)
 		memset(frame, (byte)colour, framebufferBytes());
@@ -170,21 +246,66 @@ void NibraEngine::presentRect(int16 left, int16 top, int16 width, int16 height) 
 	                          height);
 }
 
+// Outside the unshown columns the host screen already holds what the work frame does, so of
+// the rectangle only the unshown columns go to the host: each run of rows that have some, as
+// the box around theirs. A row whose unshown columns all lie inside the rectangle is shown.
+void NibraEngine::presentChanged(int32 left, int32 top, int32 right, int32 bottom) {
+	RowSpans &u = _unshown;
+	left = MAX<int32>(left, 0);
+	right = MIN<int32>(right, u.width);
+	top = MAX<int32>(top, u.top);
+	bottom = MIN<int32>(bottom, u.bottom);
+	if (left >= right || top >= bottom)
+		return;
+	int32 boxLeft = right, boxRight = left, boxTop = -1;
+	auto present = [&](int32 boxBottom) {
+		if (boxTop >= 0)
+			presentRect((int16)boxLeft, (int16)boxTop, (int16)(boxRight - boxLeft), (int16)(boxBottom - boxTop));
+		boxLeft = right;
+		boxRight = left;
+		boxTop = -1;
+	};
+	for (int32 y = top; y < bottom; y++) {
+		const int32 l = u.left[y], r = u.right[y];
+		const int32 from = MAX(l, left), to = MIN(r, right);
+		if (from >= to) {
+			present(y);
+			continue;
+		}
+		boxLeft = MIN(boxLeft, from);
+		boxRight = MAX(boxRight, to);
+		if (boxTop < 0)
+			boxTop = y;
+		if (l >= left && r <= right) {
+			u.left[y] = u.width;
+			u.right[y] = 0;
+		}
+	}
+	present(bottom);
+	while (u.top < u.bottom && u.left[u.top] >= u.right[u.top])
+		u.top++;
+	while (u.top < u.bottom && u.left[u.bottom - 1] >= u.right[u.bottom - 1])
+		u.bottom--;
+	if (u.top >= u.bottom)
+		u.top = u.bottom = 0;
+}
+
 void NibraEngine::videoPresentFrame() {
 	if (_workFrame.empty())
 		return;
+	restoreOwedBackground();
 	uint32 listed = 0;
 	for (uint i = 0; i < _dirtyCount; i++)
 		listed += _dirtyRects[i].area;
 	const bool whole = (_interleavedUpdate && framebufferBytes() == 64000) ||
 	                   (_engineVersion <= 1 && listed > framebufferBytes() - 1000);
 	if (whole) {
-		presentRect(0, 0, (int16)_screenWidth, (int16)_screenHeight);
+		presentChanged(0, 0, _screenWidth, _screenHeight);
 	} else {
 		for (uint i = 0; i < _dirtyCount; i++) {
 			const NibraRect &r = _dirtyRects[i];
 			if (r.right - r.left > 0 && r.bottom - r.top > 0)
-				presentRect(r.left, r.top, (int16)(r.right - r.left), (int16)(r.bottom - r.top));
+				presentChanged(r.left, r.top, r.right, r.bottom);
 		}
 	}
 	_system->updateScreen();
@@ -196,6 +317,13 @@ void NibraEngine::videoInit() {
 		return;
 	initGraphics(_screenWidth, _screenHeight);
 	_workFrame.assign(framebufferBytes(), 0);
+	_overBackground.reset((int16)_screenWidth, (int16)_screenHeight);
+	_owed.reset((int16)_screenWidth, (int16)_screenHeight);
+	_unshown.reset((int16)_screenWidth, (int16)_screenHeight);
+	_rowPictures.assign(_screenHeight, RowPicture());
+	// The host screen may hold anything until it was shown the whole frame.
+	_unshown.markAll();
+	_backgroundKnown = false;
 	_dirtyCount = 0;
 	_fullFrameRequests = 0;
 	renderAddFullFrameDirtyRect();
@@ -209,6 +337,8 @@ void NibraEngine::videoShutdown(bool realizePalette) {
 		paletteRealize(nullptr);
 	colorDatClose();
 	_workFrame.clear();
+	_owed.reset(0, 0);
+	_backgroundKnown = false;
 	_dirtyCount = 0;
 	_fullFrameRequests = 0;
 	_videoReady = 0;
