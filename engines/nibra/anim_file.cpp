@@ -208,8 +208,7 @@ void NibraEngine::animFileTickCommands() {
 		}
 		if (code == kCmdSound) {
 			animFilePushStorageChunk(position + h - base, _animStorage.size(), (uint16)payloadLength);
-			for (uint32 i = 0; i < payloadLength; i++)
-				_animStorage.push_back(payload[i]);
+			_animStorage.insert(_animStorage.end(), payload, payload + payloadLength);
 			if (_animGulvern)
 				_animStoredBytes += payloadLength;
 			continue;

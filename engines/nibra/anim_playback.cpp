@@ -3,6 +3,8 @@
 // blitting its picture inside the dirty rectangles, the hit test on its opaque pixels and the
 // changed blocks of a frame marked dirty.
 
+#include <string.h>
+
 #include "common/endian.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -119,11 +121,7 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 			const uint32 from = row * (uint32)pitch;
 			if (from + w > size)
 				break;
-			const byte *p = _animPixels.data() + from;
-			bool opaque = true;
-			for (uint32 k = 0; k < w; k++)
-				opaque &= p[k] != kTransparent;
-			_opaqueRows[row] = opaque;
+			_opaqueRows[row] = memchr(_animPixels.data() + from, kTransparent, w) == nullptr;
 		}
 		_opaqueRowsSerial = _animSerial;
 		_opaqueRowsWidth = w;

@@ -2,6 +2,9 @@
 // the screen run by run, a full-screen picture decoded into a screen-sized buffer (once: it is
 // then copied as decoded), the opaque-pixel test, and the scene's background picture.
 
+#include <string.h>
+#include <utility>
+
 #include "nibra/nibra.h"
 
 namespace Nibra {
@@ -209,7 +212,11 @@ void NibraEngine::paintWorkBackground(const SpriteResource &s) {
 			_backgroundPixels.clear();
 		return;
 	}
-	// The same background: what was drawn over it is owed.
+	// The same background: what was drawn over it is owed (as a whole, when nothing else is).
+	if (_owed.empty()) {
+		std::swap(_owed, _overBackground);
+		return;
+	}
 	const RowSpans &o = _overBackground;
 	for (int32 y = o.top; y < o.bottom; y++)
 		if (o.rowMarked(y))
