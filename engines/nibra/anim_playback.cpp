@@ -155,7 +155,7 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 				    shown.right == left + (int32)n)
 					continue;
 				memcpy(to, from, n);
-				_unshown.mark(left, row, left + n, row + 1);
+				_unshown.markRow(row, left, left + n);
 				shown.serial = _animSerial;
 				shown.source = (uint32)src;
 				shown.left = (int16)left;
@@ -168,7 +168,7 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 			// the compiler turns the row into whole-register selects.
 			for (uint32 k = 0; k < n; k++)
 				to[k] = from[k] != kTransparent ? from[k] : to[k];
-			_unshown.mark(left, row, left + n, row + 1);
+			_unshown.markRow(row, left, left + n);
 			_rowPictures[row].serial = 0;
 		}
 		_overBackground.mark(left, top, right, bottom);

@@ -75,11 +75,12 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 	}
 	const Common::Array<byte> &d = s->data;
 	const int w = _screenWidth, h = _screenHeight;
-	// The pixels k of a run of n from column x on row y that fall on the screen, first <= k <
-	// last. The column is a 16-bit value that wraps; none of a run that wraps is on the screen.
 	// The box around the pixels drawn, marked when the blit ends (the runs, not the header's
 	// size, say how far a row reaches).
 	int32 boxLeft = w, boxRight = 0, boxTop = h, boxBottom = 0;
+	// The pixels k of a run of n from column x on row y that fall on the screen, first <= k <
+	// last. The column is a 16-bit value that wraps; none of a run that wraps is on the screen.
+	// The background owed in the row is put back before the run is drawn.
 	auto clipRun = [&](int16 x, uint32 n, int16 y, uint32 &first, uint32 &last) {
 		if (y < 0 || y >= h)
 			return false;
@@ -220,7 +221,7 @@ void NibraEngine::paintWorkBackground(const SpriteResource &s) {
 	const RowSpans &o = _overBackground;
 	for (int32 y = o.top; y < o.bottom; y++)
 		if (o.rowMarked(y))
-			_owed.mark(o.left[y], y, o.right[y], y + 1);
+			_owed.markRow(y, o.left[y], o.right[y]);
 	_overBackground.clear();
 }
 

@@ -38,6 +38,21 @@ struct RowSpans {
 	void clear();
 	void markAll() { mark(0, 0, width, height); }
 	void mark(int32 l, int32 t, int32 r, int32 b);
+	// Marks columns [l, r) of row y, all on the screen and l < r.
+	void markRow(int32 y, int32 l, int32 r) {
+		if (l < left[y])
+			left[y] = (int16)l;
+		if (r > right[y])
+			right[y] = (int16)r;
+		if (top >= bottom) {
+			top = (int16)y;
+			bottom = (int16)(y + 1);
+		} else if (y < top) {
+			top = (int16)y;
+		} else if (y >= bottom) {
+			bottom = (int16)(y + 1);
+		}
+	}
 	void clearRow(int32 y) {
 		left[y] = width;
 		right[y] = 0;

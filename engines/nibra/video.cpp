@@ -108,7 +108,7 @@ void NibraEngine::restoreOwedRow(int32 y) {
 	else
 		memcpy(to, _backgroundPixels.data() + (uint32)y * _screenWidth + l, r - l);
 	_owed.clearRow(y);
-	_unshown.mark(l, y, r, y + 1);
+	_unshown.markRow(y, l, r);
 	_rowPictures[y].serial = 0;
 }
 
@@ -116,8 +116,9 @@ void NibraEngine::restoreOwedBackground() {
 	if (_owed.empty())
 		return;
 	for (int32 y = _owed.top; y < _owed.bottom; y++)
-		restoreOwedRow(y);
-	_owed.clear();
+		if (_owed.rowMarked(y))
+			restoreOwedRow(y);
+	_owed.top = _owed.bottom = 0;
 }
 
 void NibraEngine::framebufClear(byte *frame, uint32 colour) {
