@@ -107,6 +107,53 @@ TEST(NibraDemo, PlaysFromItsEventScript) {
 	EXPECT_GE(host.playedSounds().size(), 5u);
 }
 
+// The demo's frames as presented, and whether each frame's work frame is to be taken as changed
+// all over once it is presented (as a reader of the work frame takes it), so that the next
+// frame is drawn and presented whole.
+struct Presented {
+	NibraEngine *engine = nullptr;
+	bool wholeFrames = false;
+	Common::Array<uint32> hashes;
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		Presented *p = (Presented *)refCon;
+		p->hashes.push_back(Testing::frameHash(system.lastFrame()));
+		if (p->wholeFrames && p->engine->sceneLoaded())
+			p->engine->workFrame();
+	}
+};
+
+// Drawing again only what sprites and the animation left or entered, and presenting only the
+// rows that changed, shows the frames that drawing and presenting every frame whole shows: the
+// bird behind the sun's strip, the ball, the star shown and hidden, the strip's pictures.
+TEST(NibraDemo, FramesDrawnFromTheirChangesMatchFramesDrawnWhole) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype");
+	Presented runs[2];
+	for (int run = 0; run < 2; run++) {
+		Testing::TestHost host;
+		host.system().setKeepAllFrames(false);
+		Common::String events;
+		ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+		ASSERT_TRUE(host.loadEventScript(events));
+		ConfMan.setBool("shown_peripheral_warning", true, host.target());
+		ConfMan.setBool("use_imgui_keyboard", false, host.target());
+		Common::ScopedPtr<NibraEngine> e = makeEngine(host, "sombrin");
+		ASSERT_TRUE(e);
+		runs[run].engine = e.get();
+		runs[run].wholeFrames = run == 1;
+		host.system().setFrameHook(&Presented::hook, &runs[run]);
+		EXPECT_EQ(Common::kNoError, host.runEngine(e.get(), 100000).getCode());
+		host.system().setFrameHook(nullptr, nullptr);
+	}
+	ASSERT_GT(runs[0].hashes.size(), 1000u);
+	ASSERT_EQ(runs[0].hashes.size(), runs[1].hashes.size());
+	uint differ = 0, first = 0;
+	for (uint i = 0; i < runs[0].hashes.size(); i++)
+		if (runs[0].hashes[i] != runs[1].hashes[i] && differ++ == 0)
+			first = i;
+	EXPECT_EQ(differ, 0u) << "the first at frame " << first;
+}
+
 TEST(NibraDemo, TwoRunsShowTheSameFrames) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype");
 	NibraMetaEngine meta;

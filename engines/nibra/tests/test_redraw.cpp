@@ -1,0 +1,224 @@
+// Frames drawn again over the same background: a patterned background picture with a sprite
+// (one pixel of it transparent) moved, hidden and shown over it, and the background changed,
+// frame by frame; and an animation picture drawn over the sprite's places. Each frame holds, in
+// the work frame and on the host screen, the background with the sprite and the picture at
+// their places and nothing else, however little of it was drawn again.
+
+#include <gtest/gtest.h>
+
+#include "fixtures/anim_writer.h"
+#include "fixtures/engine_fixture.h"
+#include "fixtures/game_writer.h"
+#include "fixtures/sprite_writer.h"
+
+using namespace Nibra;
+using NibraFixtures::Bytes;
+
+namespace {
+
+const int kW = 320, kH = 200;
+const int kSpriteW = 6, kSpriteH = 4;
+const byte kSpriteColour = 9;
+// The sprite's pixel (2, 1) is transparent.
+const int kHoleX = 2, kHoleY = 1;
+
+// Two backgrounds of colours 16 to 55, unlike along rows and columns.
+byte backgroundA(int x, int y) {
+	return (byte)(16 + (x + 3 * y) % 40);
+}
+
+byte backgroundB(int x, int y) {
+	return (byte)(16 + (7 * x + y) % 40);
+}
+
+Bytes backgroundPicture(byte (*colour)(int, int)) {
+	Bytes pixels;
+	for (int y = 0; y < kH; y++)
+		for (int x = 0; x < kW; x++)
+			pixels.push_back(colour(x, y));
+	return NibraFixtures::encodeFullScreen(pixels);
+}
+
+NibraFixtures::PictureEntry holedSprite() {
+	NibraFixtures::Pixels pixels(kSpriteW * kSpriteH, kSpriteColour);
+	pixels[kHoleY * kSpriteW + kHoleX] = NibraFixtures::kTransparent;
+	NibraFixtures::PictureEntry e;
+	e.width = kSpriteW;
+	e.height = kSpriteH;
+	e.convertedSize = kSpriteH * (2 + 2 * kSpriteW);
+	e.data = NibraFixtures::encodeSprite(pixels);
+	return e;
+}
+
+// Colour c shows grey (c mod 64) x 4: the colours used here all differ on the screen.
+void realizeGreys(NibraEngine &e) {
+	byte palette[768];
+	for (int i = 0; i < 768; i++)
+		palette[i] = (byte)(i / 3 % 64);
+	e.paletteRealize(palette);
+}
+
+// Whether the screen shows colour(x, y) everywhere; reports the first few pixels that differ.
+template<class Colour>
+void expectScreen(Testing::TestHost &host, const char *what, Colour colour) {
+	const Common::Array<byte> shown = host.palette();
+	const Backends::RGBFrame &f = host.lastFrame();
+	int wrong = 0;
+	for (int y = 0; y < kH && wrong < 3; y++) {
+		for (int x = 0; x < kW && wrong < 3; x++) {
+			const byte c = colour(x, y);
+			const uint32 rgb = (uint32)shown[3 * c] << 16 | (uint32)shown[3 * c + 1] << 8 | shown[3 * c + 2];
+			if (f.pixel(x, y) != rgb) {
+				ADD_FAILURE() << what << ": the screen at " << x << ", " << y << " shows " << std::hex << f.pixel(x, y)
+				              << ", not " << rgb;
+				wrong++;
+			}
+		}
+	}
+}
+
+struct Step {
+	const char *what;
+	int16 x, y;
+	bool shown;
+	bool backgroundB;
+};
+
+TEST(NibraRedraw, EachFrameShowsTheBackgroundAndTheSpriteAtItsPlaceOnly) {
+	const Step steps[] = {
+		{ "first frame", 10, 20, true, false },
+		{ "moved a little, overlapping its last place", 13, 22, true, false },
+		{ "unchanged", 13, 22, true, false },
+		{ "moved far", 200, 150, true, false },
+		{ "partly past the bottom right", 317, 198, true, false },
+		{ "partly past the top left", -3, -2, true, false },
+		{ "hidden", -3, -2, false, false },
+		{ "shown again elsewhere", 100, 100, true, false },
+		{ "over the other background", 101, 100, true, true },
+		{ "back to the first background", 101, 100, true, false },
+		{ "moved on the first background", 40, 60, true, false },
+	};
+	// Direct drawing (the newer runtime) and the draw queue (the newest).
+	for (byte version : { 2, 3 }) {
+		Testing::TestHost host;
+		Common::Array<NibraFixtures::PictureEntry> pictures(3);
+		pictures[0] = holedSprite();
+		for (int i = 1; i <= 2; i++) {
+			pictures[i].width = kW;
+			pictures[i].height = kH;
+			pictures[i].data = backgroundPicture(i == 1 ? backgroundA : backgroundB);
+		}
+		NibraFixtures::SceneFiles files;
+		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", version);
+		ASSERT_TRUE(e);
+		Common::Array<byte> work(kSceneWorkBufferLarge);
+		ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+		realizeGreys(*e);
+		e->actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
+		e->actorInit(2, 1, 1, 1, 20, 0, 0, 1, 1);
+		uint16 previous = 0;
+		for (const Step &s : steps) {
+			Actor *a = e->actorGetPtr(e->sceneGetHandle(2));
+			ASSERT_TRUE(a);
+			a->x = (int32)s.x * 4096;
+			a->y = (int32)s.y * 4096;
+			a->visible = s.shown;
+			const uint16 frame = s.backgroundB ? 3 : 2;
+			e->backgroundTransitionFrames(frame, previous);
+			previous = frame;
+			e->actorDraw(e->sceneGetHandle(1), 0, 0);
+			e->videoPresentFrame();
+			const Common::String what = Common::String::format("version %d, %s", version, s.what);
+			expectScreen(host, what.c_str(), [&](int x, int y) {
+				const int sx = x - s.x, sy = y - s.y;
+				if (s.shown && sx >= 0 && sx < kSpriteW && sy >= 0 && sy < kSpriteH && !(sx == kHoleX && sy == kHoleY))
+					return kSpriteColour;
+				return s.backgroundB ? backgroundB(x, y) : backgroundA(x, y);
+			});
+		}
+		// What the work frame holds, read last (reading it takes all of it as changed).
+		const byte *w = e->workFrame();
+		ASSERT_TRUE(w);
+		EXPECT_EQ(w[60 * kW + 40], kSpriteColour);
+		EXPECT_EQ(w[61 * kW + 42], backgroundA(42, 61)) << "the hole";
+		EXPECT_EQ(w[100 * kW + 101], backgroundA(101, 100)) << "the sprite's last place but one";
+		e->assetsUnload();
+	}
+}
+
+// An animation picture of 40 x 6 pixels in colour 12, its top-left pixel transparent (so its
+// first row has a transparent pixel, the others none), drawn at (60, 40) after the sprite, the
+// sprite passing under it, partly and wholly; then the picture cleared (all transparent).
+TEST(NibraRedraw, AnAnimationPictureOverTheSpritesPlaces) {
+	const int16 kAnimX = 60, kAnimY = 40;
+	const int kAnimW = 40, kAnimH = 6;
+	const byte kAnimColour = 12;
+	Testing::TestHost host;
+	Common::Array<NibraFixtures::AnimEntry> anims(1);
+	NibraFixtures::AnimEntry &anim = anims[0];
+	anim.width = kAnimW;
+	anim.height = kAnimH;
+	anim.framesPerSecond = 10;
+	anim.stream.gulvern = true;
+	Bytes picture(kAnimW * kAnimH, kAnimColour);
+	picture[0] = 0xFF;
+	anim.stream.rects(Bytes(), 0);
+	anim.stream.frame(NibraFixtures::encodeByteRun(picture, kAnimW, kAnimH));
+	anim.stream.end();
+	const Bytes anmFile = NibraFixtures::animationFile(true, anims);
+	Common::Array<NibraFixtures::PictureEntry> pictures(2);
+	pictures[0] = holedSprite();
+	pictures[1].width = kW;
+	pictures[1].height = kH;
+	pictures[1].data = backgroundPicture(backgroundA);
+	NibraFixtures::SceneFiles files;
+	files.object.animationFile = true;
+	files.object.stringCount = 19;
+	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", anmFile.data(), anmFile.size()));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", 3);
+	ASSERT_TRUE(e);
+	Common::Array<byte> work(kSceneWorkBufferLarge);
+	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+	realizeGreys(*e);
+	e->animFileLoadFrame(0, 0, 1);
+
+	struct Frame {
+		const char *what;
+		int16 x, y; // the sprite's place
+		bool cleared;  // the picture cleared before the frame
+	};
+	const Frame frames[] = {
+		{ "the sprite left of the picture, reaching under it", 57, 41, false },
+		{ "the same again", 57, 41, false },
+		{ "wholly under it", 70, 42, false },
+		{ "under its first row and above it", 80, 38, false },
+		{ "under its right edge", 97, 44, false },
+		{ "below it", 97, 50, false },
+		{ "the picture cleared", 70, 42, true },
+	};
+	bool cleared = false;
+	for (const Frame &f : frames) {
+		if (f.cleared && !cleared)
+			e->animFrameClear();
+		cleared = f.cleared;
+		e->backgroundTransitionFrames(2, 2);
+		e->spriteBlitClipped(1, f.x, f.y);
+		e->animFrameBlitAt(kAnimX, kAnimY);
+		e->videoPresentFrame();
+		expectScreen(host, f.what, [&](int x, int y) {
+			const int ax = x - kAnimX, ay = y - kAnimY, sx = x - f.x, sy = y - f.y;
+			if (!cleared && ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH && !(ax == 0 && ay == 0))
+				return kAnimColour;
+			if (sx >= 0 && sx < kSpriteW && sy >= 0 && sy < kSpriteH && !(sx == kHoleX && sy == kHoleY))
+				return kSpriteColour;
+			return backgroundA(x, y);
+		});
+	}
+	e->assetsUnload();
+}
+
+} // End of anonymous namespace
