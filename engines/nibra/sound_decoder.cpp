@@ -105,6 +105,15 @@ byte SoundDecoder::soundReadSourceByte(uint32 pos) {
 	return _data[pos];
 }
 
+bool SoundDecoder::soundCopySourceRun(byte *dest, uint32 pos, uint32 count) {
+	if (count == 0)
+		return true;
+	if (pos > _soundLength || count > _soundLength - pos)
+		return false;
+	memcpy(dest, _data + pos, count);
+	return true;
+}
+
 void SoundDecoder::soundLoadBlock(uint16 chunk) {
 	(void)chunk; // a sound in memory is one block
 	if (_soundReadPos >= _soundLength) {
@@ -284,6 +293,10 @@ void SoundDecoder::soundResetBitState() {
 
 void SoundDecoder::soundCopyPcm(byte *dest, uint16 count) {
 	if (!_soundCompressed) {
+		if (soundCopySourceRun(dest, _soundBytePos, count)) {
+			_soundBytePos += count;
+			return;
+		}
 		for (uint16 i = 0; i < count; i++)
 			dest[i] = soundReadSourceByte(_soundBytePos++);
 		return;

@@ -84,6 +84,9 @@ protected:
 	// One byte of the current sound at a source position; sets the fault and gives 0 for a
 	// byte that cannot be read.
 	virtual byte soundReadSourceByte(uint32 pos);
+	// Copies count bytes from a source position as soundReadSourceByte would give them, when
+	// all of them can be read at once; false (nothing copied) otherwise.
+	virtual bool soundCopySourceRun(byte *dest, uint32 pos, uint32 count);
 	// Starts a block at the read position: the cursor moves there.
 	virtual void soundLoadBlock(uint16 chunk);
 	// A marker (or the end, marker 0) reached after `position` PCM bytes.

@@ -140,6 +140,27 @@ byte SoundStreamer::soundReadSourceByte(uint32 pos) {
 	return soundWindow[i];
 }
 
+bool SoundStreamer::soundCopySourceRun(byte *dest, uint32 pos, uint32 count) {
+	if (count == 0)
+		return true;
+	if (pos > _soundLength || count > _soundLength - pos)
+		return false;
+	if (_engine->_soundFromMemory) {
+		if (pos > soundWindow.size() || count > soundWindow.size() - pos)
+			return false;
+		memcpy(dest, soundWindow.data() + pos, count);
+		return true;
+	}
+	// Only inside the window loaded: a byte outside it loads another.
+	if (pos < soundWindowStart || pos > soundWindowEnd || count > soundWindowEnd - pos)
+		return false;
+	const uint32 i = pos - soundWindowStart;
+	if (i > soundWindow.size() || count > soundWindow.size() - i)
+		return false;
+	memcpy(dest, soundWindow.data() + i, count);
+	return true;
+}
+
 void SoundStreamer::soundPushCue(uint16 marker, uint32 position) {
 	_engine->soundPushCue(marker, (int32)position);
 }

@@ -35,6 +35,7 @@ public:
 	void soundLoadDataBlock(uint16 chunk);
 
 	byte soundReadSourceByte(uint32 pos) override;
+	bool soundCopySourceRun(byte *dest, uint32 pos, uint32 count) override;
 
 protected:
 	void soundLoadBlock(uint16 chunk) override;
