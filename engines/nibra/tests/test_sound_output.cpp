@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audiostream.h"
+#include "fixtures/anim_writer.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/voc_writer.h"
@@ -378,6 +379,46 @@ TEST(NibraSoundCues, AQueuedSoundRaisesItsKeyBitsAsItPlays) {
 		ASSERT_FALSE(host.playedSounds().empty());
 		EXPECT_EQ(host.playedSounds()[0].streamRate, 11025);
 	}
+}
+
+// The animation's sound, a plain voice stream stored in chunks before its first frame, plays
+// from memory: the first buffer holds its samples as stored.
+TEST(NibraWaveOutput, TheAnimationsSoundPlaysFromMemory) {
+	const Bytes samples = NibraFixtures::patternBytes(3000, 9);
+	Bytes voice;
+	NibraFixtures::putPlainData(voice, 0xA5, samples);
+	NibraFixtures::putPlainBlock(voice, 0, Bytes());
+	Common::Array<NibraFixtures::AnimEntry> anims(1);
+	NibraFixtures::AnimEntry &a = anims[0];
+	a.stream.gulvern = true;
+	a.width = 8;
+	a.height = 4;
+	a.framesPerSecond = 10;
+	a.soundLength = voice.size();
+	for (uint k = 0; k < 3; k++) {
+		const uint32 from = k * voice.size() / 3, to = (k + 1) * voice.size() / 3;
+		a.stream.sound(Bytes(voice.data() + from, to - from));
+	}
+	a.stream.rects(Bytes(), 0);
+	a.stream.frame(NibraFixtures::encodeByteRun(Bytes(32, 10), 8, 4));
+	a.stream.end();
+	const Bytes anmFile = NibraFixtures::animationFile(true, anims);
+	WaveRig rig;
+	NibraFixtures::SceneFiles files;
+	files.object.animationFile = true;
+	files.object.stringCount = 19;
+	ASSERT_TRUE(NibraFixtures::writeScene(rig.host, "VIX/ENGLISH", files));
+	ASSERT_TRUE(rig.host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", anmFile.data(), anmFile.size()));
+	rig.engine = NibraFixtures::makeConfiguredEngine(rig.host, "vix", 3);
+	rig.work.resize(kSceneWorkBufferLarge);
+	ASSERT_TRUE(rig.engine->assetsLoad(0x4000, rig.work.data()));
+	NibraEngine &e = *rig.engine;
+	e.animFileLoadFrame(0, 0, 1);
+	e.soundPlayEntry(0xFFFF);
+	EXPECT_FALSE(e.soundStopped());
+	const Bytes first = bufferBytes(e, 0);
+	ASSERT_GE(first.size(), samples.size());
+	EXPECT_EQ(Bytes(first.data(), samples.size()), samples);
 }
 
 } // End of anonymous namespace
