@@ -126,6 +126,10 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 		_opaqueRowsSerial = _animSerial;
 		_opaqueRowsWidth = w;
 	}
+	const byte *opaque = _opaqueRows.data();
+	const byte *pixels = _animPixels.data();
+	int16 *owedLeft = _owed.left.data(), *owedRight = _owed.right.data();
+	RowPicture *pictures = _rowPictures.data();
 	for (uint16 i = 0; i < _dirtyCount; i++) {
 		const NibraRect &r = _dirtyRects[i];
 		const int32 left = MAX<int32>(MAX<int32>(r.left, x), 0);
@@ -139,37 +143,37 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 			if (src < 0 || src >= (int64)size)
 				break;
 			const uint32 n = MIN<uint32>((uint32)(right - left), size - (uint32)src);
-			const byte *from = _animPixels.data() + src;
+			const int32 end = left + (int32)n;
+			const byte *from = pixels + src;
 			byte *to = screen + row * pitch + left;
-			if (_opaqueRows[row - y]) {
+			if (opaque[row - y]) {
 				// The row covers what it spans: background owed there needs no putting back,
 				// and a row that holds these very bytes already is left as it is.
-				if (_owed.rowMarked(row)) {
-					if (_owed.left[row] >= left && _owed.right[row] <= left + (int32)n)
+				if (owedLeft[row] < owedRight[row]) {
+					if (owedLeft[row] >= left && owedRight[row] <= end)
 						_owed.clearRow(row);
 					else
 						restoreOwedRow(row);
 				}
-				RowPicture &shown = _rowPictures[row];
-				if (shown.serial == _animSerial && shown.source == (uint32)src && shown.left == left &&
-				    shown.right == left + (int32)n)
+				RowPicture &shown = pictures[row];
+				if (shown.serial == _animSerial && shown.source == (uint32)src && shown.left == left && shown.right == end)
 					continue;
 				memcpy(to, from, n);
-				_unshown.markRow(row, left, left + n);
+				_unshown.markRow(row, left, end);
 				shown.serial = _animSerial;
 				shown.source = (uint32)src;
 				shown.left = (int16)left;
-				shown.right = (int16)(left + n);
+				shown.right = (int16)end;
 				continue;
 			}
-			if (_owed.rowMarked(row))
+			if (owedLeft[row] < owedRight[row])
 				restoreOwedRow(row);
 			// Every byte is written back (the screen's own where the frame is transparent), so
 			// the compiler turns the row into whole-register selects.
 			for (uint32 k = 0; k < n; k++)
 				to[k] = from[k] != kTransparent ? from[k] : to[k];
-			_unshown.markRow(row, left, left + n);
-			_rowPictures[row].serial = 0;
+			_unshown.markRow(row, left, end);
+			pictures[row].serial = 0;
 		}
 		_overBackground.mark(left, top, right, bottom);
 	}

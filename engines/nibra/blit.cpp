@@ -78,35 +78,36 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 	// The box around the pixels drawn, marked when the blit ends (the runs, not the header's
 	// size, say how far a row reaches).
 	int32 boxLeft = w, boxRight = 0, boxTop = h, boxBottom = 0;
-	// The pixels k of a run of n from column x on row y that fall on the screen, first <= k <
-	// last. The column is a 16-bit value that wraps; none of a run that wraps is on the screen.
-	// The background owed in the row is put back before the run is drawn.
+	struct MarkOnExit {
+		NibraEngine &e;
+		const int32 &l, &t, &r, &b;
+		~MarkOnExit() { e.markWorkFrame(l, t, r, b); }
+	} mark = { *this, boxLeft, boxTop, boxRight, boxBottom };
+	// The pixels k of a run of n from column x on row y (on the screen) that fall on the
+	// screen, first <= k < last. The column is a 16-bit value that wraps; none of a run that
+	// wraps is on the screen.
 	auto clipRun = [&](int16 x, uint32 n, int16 y, uint32 &first, uint32 &last) {
-		if (y < 0 || y >= h)
-			return false;
 		first = x < 0 ? (uint32)MIN<int32>(-(int32)x, (int32)n) : 0;
 		last = (uint32)CLIP<int32>(w - (int32)x, 0, (int32)n);
 		if (first >= last)
 			return false;
-		if (_owed.rowMarked(y))
-			restoreOwedRow(y);
 		boxLeft = MIN<int32>(boxLeft, x + (int32)first);
 		boxRight = MAX<int32>(boxRight, x + (int32)last);
 		boxTop = MIN<int32>(boxTop, y);
 		boxBottom = MAX<int32>(boxBottom, y + 1);
 		return true;
 	};
-	struct MarkOnExit {
-		NibraEngine &e;
-		const int32 &l, &t, &r, &b;
-		~MarkOnExit() { e.markWorkFrame(l, t, r, b); }
-	} mark = { *this, boxLeft, boxTop, boxRight, boxBottom };
 	uint32 rowStart = 0;
 	for (uint32 row = 0; row < s->header.height && rowStart + 2 <= d.size(); row++) {
 		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
 		if (len < 2 || rowStart + len > d.size())
 			return;
 		const int16 py = (int16)(y + row);
+		const bool onScreen = py >= 0 && py < h;
+		// The background owed in the row is put back before the row is drawn.
+		if (onScreen && _owed.rowMarked(py))
+			restoreOwedRow(py);
+		byte *line = onScreen ? frame + py * w : nullptr;
 		int16 px = x;
 		uint32 p = rowStart + 2;
 		const uint32 end = rowStart + len;
@@ -118,8 +119,8 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 					return;
 				const byte colour = d[p++];
 				uint32 first, last;
-				if (clipRun(px, n, py, first, last))
-					memset(frame + py * w + px + (int32)first, colour, last - first);
+				if (line && clipRun(px, n, py, first, last))
+					memset(line + px + (int32)first, colour, last - first);
 				px = (int16)(px + n);
 			} else if (code & 0x40) {
 				px = (int16)(px + n);
@@ -127,8 +128,8 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 				if (p + n > end)
 					return;
 				uint32 first, last;
-				if (clipRun(px, n, py, first, last))
-					memcpy(frame + py * w + px + (int32)first, d.data() + p + first, last - first);
+				if (line && clipRun(px, n, py, first, last))
+					memcpy(line + px + (int32)first, d.data() + p + first, last - first);
 				px = (int16)(px + n);
 				p += n;
 			}

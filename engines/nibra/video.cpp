@@ -266,8 +266,9 @@ void NibraEngine::presentChanged(int32 left, int32 top, int32 right, int32 botto
 		boxRight = left;
 		boxTop = -1;
 	};
+	int16 *lefts = u.left.data(), *rights = u.right.data();
 	for (int32 y = top; y < bottom; y++) {
-		const int32 l = u.left[y], r = u.right[y];
+		const int32 l = lefts[y], r = rights[y];
 		const int32 from = MAX(l, left), to = MIN(r, right);
 		if (from >= to) {
 			present(y);
@@ -278,8 +279,8 @@ void NibraEngine::presentChanged(int32 left, int32 top, int32 right, int32 botto
 		if (boxTop < 0)
 			boxTop = y;
 		if (l >= left && r <= right) {
-			u.left[y] = u.width;
-			u.right[y] = 0;
+			lefts[y] = u.width;
+			rights[y] = 0;
 		}
 	}
 	present(bottom);
