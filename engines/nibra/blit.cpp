@@ -200,21 +200,28 @@ void NibraEngine::paintWorkBackground(const SpriteResource &s) {
 		fullScreenPicture(s);
 	const uint32 key = picture ? s.pictureSerial : (s.data.size() > 3 ? s.data[3] : 0);
 	if (!_backgroundKnown || _backgroundIsFill == picture || _backgroundKey != key) {
-		// Painted whole; what was owed is overwritten (or stays, past a short picture).
-		restoreOwedBackground();
+		// Painted whole: what was owed is overwritten, or stays past a picture that decodes
+		// short.
+		const bool whole = !picture || s.pictureBytes == framebufferBytes();
+		if (whole)
+			_owed.clear();
+		else
+			restoreOwedBackground();
 		paintBackground(s, _workFrame.data());
 		markWorkFrameAll();
 		_overBackground.clear();
-		_backgroundKnown = !picture || s.pictureBytes == framebufferBytes();
+		_backgroundKnown = whole;
 		_backgroundIsFill = !picture;
 		_backgroundKey = key;
-		if (_backgroundKnown && picture)
-			_backgroundPixels = s.picture;
-		else
-			_backgroundPixels.clear();
 		return;
 	}
-	// The same background: what was drawn over it is owed (as a whole, when nothing else is).
+	// The same background: what was drawn over it is owed (as a whole, when nothing else is),
+	// put back from a copy of the picture (the sprite holding it may be dropped meanwhile),
+	// taken once the picture is met again.
+	if (picture && _backgroundPixelsKey != key) {
+		_backgroundPixels = s.picture;
+		_backgroundPixelsKey = key;
+	}
 	if (_owed.empty()) {
 		std::swap(_owed, _overBackground);
 		return;

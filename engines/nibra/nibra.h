@@ -974,11 +974,12 @@ private:
 	RowSpans _owed;
 	RowSpans _unshown;
 	// Whether the frame holds the background outside _overBackground, and which one: a
-	// decoded picture (by its serial, its pixels kept) or a fill colour.
+	// decoded picture (by its serial) or a fill colour.
 	bool _backgroundKnown = false;
 	bool _backgroundIsFill = false;
 	uint32 _backgroundKey = 0;
 	Common::Array<byte> _backgroundPixels;
+	uint32 _backgroundPixelsKey = 0; // the serial of the picture copied
 	uint32 _pictureSerials = 0;
 	// The rows of the work frame known to hold the animation picture unchanged, and the
 	// animation picture's number and rows without transparent pixels (1).

@@ -341,6 +341,8 @@ void NibraEngine::videoShutdown(bool realizePalette) {
 	_workFrame.clear();
 	_owed.reset(0, 0);
 	_backgroundKnown = false;
+	_backgroundPixels.clear();
+	_backgroundPixelsKey = 0;
 	_dirtyCount = 0;
 	_fullFrameRequests = 0;
 	_videoReady = 0;

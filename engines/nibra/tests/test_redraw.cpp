@@ -95,6 +95,7 @@ TEST(NibraRedraw, EachFrameShowsTheBackgroundAndTheSpriteAtItsPlaceOnly) {
 		{ "hidden", -3, -2, false, false },
 		{ "shown again elsewhere", 100, 100, true, false },
 		{ "over the other background", 101, 100, true, true },
+		{ "moved over the other background", 120, 90, true, true },
 		{ "back to the first background", 101, 100, true, false },
 		{ "moved on the first background", 40, 60, true, false },
 	};
