@@ -88,8 +88,7 @@ void NibraEngine::animFrameWaitForVocCounter() {
 		if (d >= (int16)-(_animPresentTime + 3))
 			return;
 		_system->delayMillis(1);
-		processEvents();
-		if (shouldQuit())
+		if (processEvents())
 			return;
 	}
 }

@@ -374,9 +374,14 @@ void NibraEngine::keyBitCopyRange(uint16 first, uint16 count, uint32 value) {
 
 // --- Host events ---
 
-void NibraEngine::processEvents() {
+bool NibraEngine::processEvents() {
 	Common::Event event;
-	while (!shouldQuit() && _eventMan && _eventMan->pollEvent(event)) {
+	// Only an event taken in asks the game to quit: once none is left, the answer stands.
+	for (;;) {
+		if (shouldQuit())
+			return true;
+		if (!_eventMan || !_eventMan->pollEvent(event))
+			return false;
 		switch (event.type) {
 		case Common::EVENT_KEYDOWN:
 			if (event.kbdRepeat)

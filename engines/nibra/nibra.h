@@ -223,7 +223,8 @@ public:
 	byte musicPaused() const { return _musicPaused; }
 	uint32 midiLastTime() const { return _lastMidiTime; }
 	void gameMainLoop(uint16 sceneValue);
-	void processEvents();
+	// Takes in the host's events; true when the game is to quit (as shouldQuit() then says).
+	bool processEvents();
 	// Ends the scene's screen; with realizePalette the current palette is applied once more.
 	void videoShutdown(bool realizePalette);
 	bool lastRealizePalette() const { return _lastRealizePalette; }

@@ -86,8 +86,7 @@ uint16 NibraEngine::midiTick(uint32 periods) {
 	if (!_midiDriver) {
 		// Without a MIDI driver the emulated timer itself paces the frame.
 		while (periods == 0) {
-			processEvents();
-			if (shouldQuit())
+			if (processEvents())
 				return 0;
 			g_system->delayMillis(1);
 			periods = timerAdvance();
@@ -105,8 +104,7 @@ uint16 NibraEngine::midiTick(uint32 periods) {
 		_midiTime = _midiDriver->getTimeCounter();
 		if (_engineVersion == 3 ? _midiTime > previous : _midiTime != previous)
 			break;
-		processEvents();
-		if (shouldQuit())
+		if (processEvents())
 			return 0;
 		g_system->delayMillis(1);
 	}

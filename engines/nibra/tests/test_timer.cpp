@@ -58,6 +58,21 @@ TEST(NibraTimer, WithoutAMidiDriverTheFrameWaitsForTheHostClock) {
 	EXPECT_EQ(e->frameTicks(0), 1);
 }
 
+// The host's quit taken in while the frame waits ends the wait in that millisecond, with no
+// tick counted; the waits take the answer from the events taken in.
+TEST(NibraTimer, AQuitEndsTheFramesWaitAtOnce) {
+	Testing::TestHost host;
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+	ASSERT_TRUE(host.loadEventScript("0 keydown 97\n4 quit\n"));
+	e->timerInit();
+	const uint32 before = host.millis();
+	EXPECT_FALSE(e->processEvents()) << "a key asks nothing";
+	EXPECT_EQ(e->timerTick(), 0);
+	EXPECT_EQ(host.millis() - before, 4u);
+	EXPECT_TRUE(Engine::shouldQuit());
+	EXPECT_TRUE(e->processEvents());
+}
+
 // The main actor waits for the SUN contact (key bit 8), spawns an actor that it moves 30
 // pixels to the right at 100 pixels a second, waits for the move to end, sets variable 1 to 0
 // and stops itself: the game ends.
