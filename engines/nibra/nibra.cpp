@@ -70,10 +70,12 @@ Common::String NibraEngine::getGameId() const {
 
 namespace {
 
-// The host builds tool-window frames only while one of the windows may be up.
+// The host builds tool-window frames only while one of the windows may be up. It asks every
+// frame: the setting's name is made once.
 bool toolWindowsShown() {
 #ifdef TAVRINO_HAVE_IMGUI
-	return DebugMan.isDebugChannelEnabled(kDebugImGui, true) || ConfMan.getBool("use_imgui_keyboard");
+	static const Common::String kKeyboardSetting("use_imgui_keyboard");
+	return DebugMan.isDebugChannelEnabled(kDebugImGui, true) || ConfMan.getBool(kKeyboardSetting);
 #else
 	return false;
 #endif
