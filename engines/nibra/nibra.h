@@ -757,7 +757,7 @@ private:
 	// The decoded pixels of a full-screen picture (decoded on first use).
 	const byte *fullScreenPicture(const SpriteResource &s);
 	// The background painted into the work frame: where the same background is there already,
-	// only what was drawn over it is put back.
+	// what was drawn over it is only owed.
 	void paintWorkBackground(const SpriteResource &s);
 	bool isFullScreen(const SpriteResource &s) const;
 	bool scenePoolStore(int16 number, const SpriteObjectHeader *header, const byte *data, uint32 length,
