@@ -79,10 +79,10 @@ int32 aanScale(int i) {
 	return (int32)floor(16384.0 * fr * fc + 0.5);
 }
 
-// The inverse transform of a plane that holds only its DC coefficient, for each table and DC
-// byte, made once the first such plane comes.
+// The inverse transform of a plane that holds only its DC coefficient is one value throughout:
+// that value for each table and DC byte, worked out once the first such plane comes.
 struct DCOnlyPlanes {
-	int16 planes[2][256][64];
+	int16 value[2][256];
 	bool made[2][256] = {};
 };
 
@@ -106,12 +106,11 @@ struct MacroblockContext {
 };
 
 // Decodes the next block's three planes; gives the planes (bit p for plane p) that hold no AC
-// coefficient and so one value throughout.
+// coefficient and so one value throughout: of those only the first entry is set.
 uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 	uint flat = 0;
 	for (int p = 0; p < 3; p++) {
 		int16 *plane = planes[p];
-		memset(plane, 0, 64 * sizeof(int16));
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
 		int8 dc = (int8)(uint8)ctx.dc->getBits(8);
 		plane[0] = (int16)(table[0] * dc);
@@ -130,10 +129,14 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 			uint run = symbol >> 4, size = symbol & 15;
 			k += run;
 			if (size != 0 && k <= 63) {
+				// The AC coefficients are cleared when the first of them comes.
+				if (!acSet) {
+					memset(plane + 1, 0, 63 * sizeof(int16));
+					acSet = true;
+				}
 				int32 value = Video::FourXM::readInt(ctx.bits->getBits(size), size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
-				acSet = true;
 				k++;
 			}
 		}
@@ -143,16 +146,25 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		}
 		const int t = p == 0 ? 0 : 1;
 		const uint8 d = (uint8)dc;
-		int16 *known = ctx.dcOnly->planes[t][d];
 		if (!ctx.dcOnly->made[t][d]) {
-			memcpy(known, plane, 64 * sizeof(int16));
+			int16 known[64] = {};
+			known[0] = plane[0];
 			Video::FourXM::idct(known, 4);
+			ctx.dcOnly->value[t][d] = known[0];
 			ctx.dcOnly->made[t][d] = true;
 		}
-		memcpy(plane, known, 64 * sizeof(int16));
+		plane[0] = ctx.dcOnly->value[t][d];
 		flat |= 1u << p;
 	}
 	return flat;
+}
+
+// The planes of one value throughout (bit p for plane p) filled with their first entry.
+void fillFlatPlanes(int16 planes[3][64], uint flat) {
+	for (int p = 0; p < 3; p++)
+		if (flat & (1u << p))
+			for (int i = 1; i < 64; i++)
+				planes[p][i] = planes[p][0];
 }
 
 // What a pixel's chroma (u, v) adds to its luma in each colour channel.
@@ -231,9 +243,10 @@ inline int32 narrowLevel(int32 v) {
 }
 
 // The narrowed channel levels of a block's pixels. flat: the planes of one value throughout
-// (bit p for plane p), whose part of each colour is worked out once.
-void blockLevels(const int16 planes[3][64], uint flat, int32 levels[3][64]) {
+// (bit p for plane p, only its first entry set), whose part of each colour is worked out once.
+void blockLevels(int16 planes[3][64], uint flat, int32 levels[3][64]) {
 	if ((flat & 6) != 6) {
+		fillFlatPlanes(planes, flat);
 		for (int i = 0; i < 64; i++) {
 			int32 r, g, b;
 			pixelRGB(planes, i, r, g, b);
@@ -270,16 +283,89 @@ inline int32 clipLevel(int32 v) {
 	return v;
 }
 
+// Four 32-bit lanes and four 16-bit ones (the compiler's portable vector types; on targets
+// without such registers it makes plain code of them).
+typedef int32 Lanes4x32 __attribute__((vector_size(16)));
+typedef uint16 Lanes4x16 __attribute__((vector_size(8)));
+
+// One value of each of a strip's 8 rows: rows 0 to 3, then rows 4 to 7. (Vectors go by
+// reference: their passing by value differs between compilers on some targets.)
+struct RowLanes {
+	Lanes4x32 low, high;
+};
+
+// The rows of v moved one down into down, row 0 taking 0.
+inline void rowsDown(const RowLanes &v, RowLanes &down) {
+#if defined(__clang__)
+	down.low = __builtin_shufflevector(v.low, Lanes4x32{}, 4, 0, 1, 2);
+	down.high = __builtin_shufflevector(v.low, v.high, 3, 4, 5, 6);
+#else
+	down.low = __builtin_shuffle(v.low, Lanes4x32{}, Lanes4x32{ 4, 0, 1, 2 });
+	down.high = __builtin_shuffle(v.low, v.high, Lanes4x32{ 3, 4, 5, 6 });
+#endif
+}
+
+// Levels clipped to [0, 0xFF0000] in place, by masks from the sign bits (what a compiler makes of
+// a minimum on targets without one for these lanes is a lane at a time).
+inline void clipLevels(Lanes4x32 &v) {
+	v &= ~(v >> 31);
+	// All ones where v is above 0xFF0000 (v being at least 0, the difference cannot overflow).
+	const Lanes4x32 over = (0xFF0000 - v) >> 31;
+	v ^= (v ^ 0xFF0000) & over;
+}
+
+// The levels of one channel of a step: its cells at `at`, with the errors that the step before
+// passed on (left) added from the left and from above, clipped; then the errors they pass on,
+// their bits below the kept ones (mask) halved.
+inline void diffuseStep(const int32 *at, RowLanes &left, int32 mask, RowLanes &level) {
+	RowLanes above;
+	rowsDown(left, above);
+	memcpy(&level.low, at, sizeof(level.low));
+	memcpy(&level.high, at + 4, sizeof(level.high));
+	level.low += left.low + above.low;
+	level.high += left.high + above.high;
+	clipLevels(level.low);
+	clipLevels(level.high);
+	// Levels are clipped, so never negative.
+	left.low = (level.low & mask) >> 1;
+	left.high = (level.high & mask) >> 1;
+}
+
+// The 5-6-5 colours of clipped levels.
+inline void packLanes565(const Lanes4x32 &r, const Lanes4x32 &g, const Lanes4x32 &b, uint16 *out) {
+	const Lanes4x32 packed = ((r >> 8) & 0xF800) | ((g >> 13) & 0x07E0) | (b >> 19);
+	const Lanes4x16 colour = __builtin_convertvector(packed, Lanes4x16);
+	memcpy(out, &colour, sizeof(colour));
+}
+
 // Whole 16-bit picture of W pixels a row with error diffusion across blocks, one strip of 8
-// rows at a time. Each channel keeps the strip's rows and, under them, the row that the last
-// row's errors go to, so that every row's errors go one row further on: with W fixed, every
-// pixel's levels and errors are at fixed distances from each other.
+// rows at a time. Each pixel's level with the errors of the pixels left of it and above it is
+// clipped to a colour, whose bits below the kept ones, halved, go to both of those neighbours
+// (a row's last pixel passes nothing on).
+//
+// A pixel waits only on the one left of it and the one above, so the strip is swept along
+// its diagonals: step t takes pixel t - j of row j in lane j, the 8 rows at once. Each channel's
+// levels are laid out in that order (step by step, the three channels' lanes side by side), so
+// that a step reads one vector a channel; pixels of a step outside the strip hold 0 and so pass
+// nothing on. A step's errors go to the same lane of the next step (the pixel on the right)
+// and one lane up (the pixel below); the last row's go to the first row's levels of the next
+// strip, in place of the levels that row has used.
 template<int W>
 void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
-	const size_t rows = 9;
-	const size_t n = rows * (size_t)W;
-	Common::Array<int32> channels(3 * n, 0);
-	int32 *const base = &channels[0];
+	const int steps = W + 7;
+	Common::Array<int32> levelsOf((size_t)steps * 3 * 8, 0);
+	Common::Array<uint16> colours((size_t)steps * 8, 0);
+	int32 *const cells = &levelsOf[0];
+	uint16 *const out = &colours[0];
+	// The cell of row j's pixel x in channel c.
+	auto cell = [cells](int x, int j, int c) -> int32 & { return cells[((size_t)(x + j) * 3 + c) * 8 + j]; };
+	// The steps that hold a row's last pixel: row k's at step W - 1 + k, whose lane passes nothing.
+	RowLanes lastPixel[8];
+	for (int k = 0; k < 8; k++)
+		for (int j = 0; j < 4; j++) {
+			lastPixel[k].low[j] = j == k ? 0 : -1;
+			lastPixel[k].high[j] = j + 4 == k ? 0 : -1;
+		}
 	int16 planes[3][64];
 	int32 levels[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
@@ -287,40 +373,43 @@ void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
 			blockLevels(planes, decodeMacroblock(ctx, planes), levels);
 			// The first row adds to the errors the strip above left; the others are set.
 			for (int c = 0; c < 3; c++) {
-				int32 *first = base + c * n + x0;
 				for (int col = 0; col < 8; col++)
-					first[col] += levels[c][col];
+					cell(x0 + col, 0, c) += levels[c][col];
 				for (int row = 1; row < 8; row++)
-					memcpy(first + (size_t)row * W, levels[c] + row * 8, 8 * sizeof(int32));
+					for (int col = 0; col < 8; col++)
+						cell(x0 + col, row, c) = levels[c][row * 8 + col];
 			}
 		}
-		for (int row = 0; row < 8; row++) {
-			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + row);
-			// Red at p[x], green and blue one and two channels on; each error goes down a row.
-			int32 *p = base + (size_t)row * W;
-			// The error each pixel passes to the one on its right.
-			// (The last pixel of a row passes nothing on.)
-			int32 er = 0, eg = 0, eb = 0;
-			for (int x = 0; x < W - 1; x++) {
-				const int32 r = clipLevel(p[x] + er), g = clipLevel(p[n + x] + eg), b = clipLevel(p[2 * n + x] + eb);
-				WRITE_UINT16(dst + x, pack565(r, g, b));
-				// The part below the kept bits (levels are clipped, so never negative).
-				er = (r & 0x7FFFF) >> 1;
-				eg = (g & 0x3FFFF) >> 1;
-				eb = (b & 0x7FFFF) >> 1;
-				p[W + x] += er;
-				p[n + W + x] += eg;
-				p[2 * n + W + x] += eb;
+		// The errors passed on by the step before (those from above are the same rows moved down).
+		RowLanes leftR = {}, leftG = {}, leftB = {};
+		for (int t = 0; t < steps; t++) {
+			const int32 *at = cells + (size_t)t * 24;
+			RowLanes r, g, b;
+			diffuseStep(at, leftR, 0x7FFFF, r);
+			diffuseStep(at + 8, leftG, 0x3FFFF, g);
+			diffuseStep(at + 16, leftB, 0x7FFFF, b);
+			packLanes565(r.low, g.low, b.low, out + (size_t)t * 8);
+			packLanes565(r.high, g.high, b.high, out + (size_t)t * 8 + 4);
+			if (t >= W - 1) {
+				const RowLanes &keep = lastPixel[t - (W - 1)];
+				leftR.low &= keep.low;
+				leftR.high &= keep.high;
+				leftG.low &= keep.low;
+				leftG.high &= keep.high;
+				leftB.low &= keep.low;
+				leftB.high &= keep.high;
 			}
-			const int32 r = clipLevel(p[W - 1] + er), g = clipLevel(p[n + W - 1] + eg), b = clipLevel(p[2 * n + W - 1] + eb);
-			WRITE_UINT16(dst + W - 1, pack565(r, g, b));
+			if (t >= 7) {
+				cell(t - 7, 0, 0) = leftR.high[3];
+				cell(t - 7, 0, 1) = leftG.high[3];
+				cell(t - 7, 0, 2) = leftB.high[3];
+			}
 		}
-		// The errors under the strip start the next one's first row; only that row gathers
-		// errors before its levels are set.
-		for (int c = 0; c < 3; c++) {
-			int32 *channel = base + c * n;
-			memcpy(channel, channel + 8 * W, W * sizeof(int32));
-			memset(channel + 8 * W, 0, W * sizeof(int32));
+		for (int j = 0; j < 8; j++) {
+			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + j);
+			const uint16 *from = out + (size_t)j * 9;
+			for (int x = 0; x < W; x++)
+				WRITE_UINT16(dst + x, from[(size_t)x * 8]);
 		}
 	}
 }
@@ -576,7 +665,7 @@ void decodeVRImage(Graphics::Surface &surface, const byte *part1, uint32 part1Si
 			x = (int)(p % (uint32)surface.w);
 			y = (int)(8 * (p / (uint32)surface.w));
 		}
-		decodeMacroblock(ctx, planes);
+		fillFlatPlanes(planes, decodeMacroblock(ctx, planes));
 		if (bpp == 2) {
 			ditherBlock565(surface, x, y, planes);
 		} else if (bpp == 4) {
