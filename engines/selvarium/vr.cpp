@@ -244,7 +244,9 @@ inline int32 narrowLevel(int32 v) {
 
 // The narrowed channel levels of a block's pixels. flat: the planes of one value throughout
 // (bit p for plane p, only its first entry set), whose part of each colour is worked out once.
-void blockLevels(int16 planes[3][64], uint flat, int32 levels[3][64]) {
+// A block of three such planes is one colour: then only the first level of each channel is set,
+// and true given.
+bool blockLevels(int16 planes[3][64], uint flat, int32 levels[3][64]) {
 	if ((flat & 6) != 6) {
 		fillFlatPlanes(planes, flat);
 		for (int i = 0; i < 64; i++) {
@@ -254,19 +256,16 @@ void blockLevels(int16 planes[3][64], uint flat, int32 levels[3][64]) {
 			levels[1][i] = narrowLevel(g);
 			levels[2][i] = narrowLevel(b);
 		}
-		return;
+		return false;
 	}
 	int32 r, g, b;
 	chromaOffsets(planes[1][0], planes[2][0], r, g, b);
 	if (flat & 1) {
 		const int32 y = planes[0][0] + 128;
-		const int32 lr = narrowLevel(y + r), lg = narrowLevel(y + g), lb = narrowLevel(y + b);
-		for (int i = 0; i < 64; i++) {
-			levels[0][i] = lr;
-			levels[1][i] = lg;
-			levels[2][i] = lb;
-		}
-		return;
+		levels[0][0] = narrowLevel(y + r);
+		levels[1][0] = narrowLevel(y + g);
+		levels[2][0] = narrowLevel(y + b);
+		return true;
 	}
 	for (int i = 0; i < 64; i++) {
 		const int32 y = planes[0][i] + 128;
@@ -274,6 +273,7 @@ void blockLevels(int16 planes[3][64], uint flat, int32 levels[3][64]) {
 		levels[1][i] = narrowLevel(y + g);
 		levels[2][i] = narrowLevel(y + b);
 	}
+	return false;
 }
 
 // A level clipped to [0, 0xFF0000]; most levels are inside, which one comparison tells.
@@ -370,14 +370,23 @@ void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
 	int32 levels[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < W; x0 += 8) {
-			blockLevels(planes, decodeMacroblock(ctx, planes), levels);
+			const bool oneColour = blockLevels(planes, decodeMacroblock(ctx, planes), levels);
 			// The first row adds to the errors the strip above left; the others are set.
-			for (int c = 0; c < 3; c++) {
-				for (int col = 0; col < 8; col++)
-					cell(x0 + col, 0, c) += levels[c][col];
-				for (int row = 1; row < 8; row++)
-					for (int col = 0; col < 8; col++)
-						cell(x0 + col, row, c) = levels[c][row * 8 + col];
+			int32 *at = cells + (size_t)x0 * 24;
+			for (int col = 0; col < 8; col++, at += 24) {
+				const int i = oneColour ? 0 : col;
+				at[0] += levels[0][i];
+				at[8] += levels[1][i];
+				at[16] += levels[2][i];
+			}
+			for (int row = 1; row < 8; row++) {
+				at = cells + (size_t)(x0 + row) * 24 + row;
+				for (int col = 0; col < 8; col++, at += 24) {
+					const int i = oneColour ? 0 : row * 8 + col;
+					at[0] = levels[0][i];
+					at[8] = levels[1][i];
+					at[16] = levels[2][i];
+				}
 			}
 		}
 		// The errors passed on by the step before (those from above are the same rows moved down).
