@@ -2,6 +2,12 @@
 
 #include <math.h>
 
+// On x86 whole pictures are diffused with the processor's 256-bit registers where it has them.
+#if defined(__x86_64__) || defined(__i386__)
+#define SELV_WIDE_LANES 1
+#include <immintrin.h>
+#endif
+
 #include "common/debug.h"
 #include "common/endian.h"
 #include "common/huffman.h"
@@ -338,50 +344,131 @@ inline void packLanes565(const Lanes4x32 &r, const Lanes4x32 &g, const Lanes4x32
 	memcpy(out, &colour, sizeof(colour));
 }
 
-// Whole 16-bit picture of W pixels a row with error diffusion across blocks, one strip of 8
-// rows at a time. Each pixel's level with the errors of the pixels left of it and above it is
-// clipped to a colour, whose bits below the kept ones, halved, go to both of those neighbours
-// (a row's last pixel passes nothing on).
+// Whole 16-bit pictures are diffused with error diffusion across blocks, one strip of 8 rows at
+// a time. Each pixel's level with the errors of the pixels left of it and above it is clipped to
+// a colour, whose bits below the kept ones, halved, go to both of those neighbours (a row's last
+// pixel passes nothing on).
 //
-// A pixel waits only on the one left of it and the one above, so the strip is swept along
-// its diagonals: step t takes pixel t - j of row j in lane j, the 8 rows at once. Each channel's
-// levels are laid out in that order (step by step, the three channels' lanes side by side), so
-// that a step reads one vector a channel; pixels of a step outside the strip hold 0 and so pass
-// nothing on. A step's errors go to the same lane of the next step (the pixel on the right)
-// and one lane up (the pixel below); the last row's go to the first row's levels of the next
-// strip, in place of the levels that row has used.
-template<int W>
-void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
-	const int steps = W + 7;
-	Common::Array<int32> levelsOf((size_t)steps * 3 * 8, 0);
-	Common::Array<uint16> colours((size_t)steps * 8, 0);
-	int32 *const cells = &levelsOf[0];
-	uint16 *const out = &colours[0];
-	// The cell of row j's pixel x in channel c.
-	auto cell = [cells](int x, int j, int c) -> int32 & { return cells[((size_t)(x + j) * 3 + c) * 8 + j]; };
-	// The steps that hold a row's last pixel: row k's at step W - 1 + k, whose lane passes nothing.
-	RowLanes lastPixel[8];
+// A pixel waits only on the one left of it and the one above, so the strip is swept along its
+// diagonals: step t takes pixel t - j of row j in lane j, the 8 rows at once. Each channel's
+// levels are laid out in that order, a step's 8 lanes of red, green and blue one after the other
+// (kStepCells cells a step), so that a step reads one vector a channel; pixels of a step outside
+// the strip hold 0 and so pass nothing on. A step's errors go to the same lane of the next step
+// (the pixel on the right) and one lane up (the pixel below); the last row's go to the first
+// row's levels of the next strip, in place of the levels that row has used. The colours come out
+// in the same order, 8 a step.
+const int kStepCells = 24;
+
+// The sweep of a strip w pixels wide.
+void sweepStrip(int32 *cells, uint16 *out, int w) {
+	// The lanes of the steps that hold a row's last pixel (row k's at step w - 1 + k) pass nothing.
+	RowLanes keep[8];
 	for (int k = 0; k < 8; k++)
 		for (int j = 0; j < 4; j++) {
-			lastPixel[k].low[j] = j == k ? 0 : -1;
-			lastPixel[k].high[j] = j + 4 == k ? 0 : -1;
+			keep[k].low[j] = j == k ? 0 : -1;
+			keep[k].high[j] = j + 4 == k ? 0 : -1;
 		}
+	// The errors passed on by the step before (those from above are the same rows moved down).
+	RowLanes leftR = {}, leftG = {}, leftB = {};
+	for (int t = 0; t < w + 7; t++) {
+		const int32 *at = cells + (size_t)t * kStepCells;
+		RowLanes r, g, b;
+		diffuseStep(at, leftR, 0x7FFFF, r);
+		diffuseStep(at + 8, leftG, 0x3FFFF, g);
+		diffuseStep(at + 16, leftB, 0x7FFFF, b);
+		packLanes565(r.low, g.low, b.low, out + (size_t)t * 8);
+		packLanes565(r.high, g.high, b.high, out + (size_t)t * 8 + 4);
+		if (t >= w - 1) {
+			const RowLanes &k = keep[t - (w - 1)];
+			leftR.low &= k.low;
+			leftR.high &= k.high;
+			leftG.low &= k.low;
+			leftG.high &= k.high;
+			leftB.low &= k.low;
+			leftB.high &= k.high;
+		}
+		if (t >= 7) {
+			int32 *first = cells + (size_t)(t - 7) * kStepCells;
+			first[0] = leftR.high[3];
+			first[8] = leftG.high[3];
+			first[16] = leftB.high[3];
+		}
+	}
+}
+
+#ifdef SELV_WIDE_LANES
+// The same sweep with the eight rows in one 256-bit register.
+__attribute__((target("avx2"))) void sweepStripWide(int32 *cells, uint16 *out, int w) {
+	const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(0xFF0000);
+	const __m256i belowRB = _mm256_set1_epi32(0x7FFFF), belowG = _mm256_set1_epi32(0x3FFFF);
+	// Lane j takes lane j - 1; lane 0 is then cleared.
+	const __m256i down = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+	const __m256i notFirst = _mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1);
+	const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+	__m256i left[3] = { zero, zero, zero };
+	const __m256i below[3] = { belowRB, belowG, belowRB };
+	for (int t = 0; t < w + 7; t++) {
+		const int32 *at = cells + (size_t)t * kStepCells;
+		__m256i level[3];
+		for (int c = 0; c < 3; c++) {
+			const __m256i above = _mm256_and_si256(_mm256_permutevar8x32_epi32(left[c], down), notFirst);
+			__m256i v = _mm256_loadu_si256((const __m256i *)(at + 8 * c));
+			v = _mm256_add_epi32(v, _mm256_add_epi32(left[c], above));
+			v = _mm256_min_epi32(_mm256_max_epi32(v, zero), top);
+			level[c] = v;
+			left[c] = _mm256_srli_epi32(_mm256_and_si256(v, below[c]), 1);
+		}
+		const __m256i packed = _mm256_or_si256(
+		    _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(level[0], 8), _mm256_set1_epi32(0xF800)),
+		                    _mm256_and_si256(_mm256_srli_epi32(level[1], 13), _mm256_set1_epi32(0x07E0))),
+		    _mm256_srli_epi32(level[2], 19));
+		// Each half's four colours twice over, then the first of each half together.
+		const __m256i colours = _mm256_permute4x64_epi64(_mm256_packus_epi32(packed, packed), 0x08);
+		_mm_storeu_si128((__m128i *)(out + (size_t)t * 8), _mm256_castsi256_si128(colours));
+		if (t >= w - 1) {
+			const __m256i last = _mm256_cmpeq_epi32(laneIndex, _mm256_set1_epi32(t - (w - 1)));
+			for (int c = 0; c < 3; c++)
+				left[c] = _mm256_andnot_si256(last, left[c]);
+		}
+		if (t >= 7) {
+			int32 *first = cells + (size_t)(t - 7) * kStepCells;
+			for (int c = 0; c < 3; c++)
+				first[8 * c] = _mm256_extract_epi32(left[c], 7);
+		}
+	}
+}
+
+bool wideLanesThere() {
+	__builtin_cpu_init();
+	return __builtin_cpu_supports("avx2");
+}
+
+bool wideLanes = wideLanesThere();
+#endif
+
+// Whole 16-bit picture of W pixels a row.
+template<int W>
+void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
+	Common::Array<int32> levelsOf((size_t)(W + 7) * kStepCells, 0);
+	Common::Array<uint16> colours((size_t)(W + 7) * 8, 0);
+	int32 *const cells = &levelsOf[0];
+	uint16 *const out = &colours[0];
 	int16 planes[3][64];
 	int32 levels[3][64];
 	for (int y0 = 0; y0 < surface.h; y0 += 8) {
 		for (int x0 = 0; x0 < W; x0 += 8) {
 			const bool oneColour = blockLevels(planes, decodeMacroblock(ctx, planes), levels);
 			// The first row adds to the errors the strip above left; the others are set.
-			int32 *at = cells + (size_t)x0 * 24;
-			for (int col = 0; col < 8; col++, at += 24) {
+			int32 *at = cells + (size_t)x0 * kStepCells;
+			for (int col = 0; col < 8; col++, at += kStepCells) {
 				const int i = oneColour ? 0 : col;
 				at[0] += levels[0][i];
 				at[8] += levels[1][i];
 				at[16] += levels[2][i];
 			}
 			for (int row = 1; row < 8; row++) {
-				at = cells + (size_t)(x0 + row) * 24 + row;
-				for (int col = 0; col < 8; col++, at += 24) {
+				at = cells + (size_t)(x0 + row) * kStepCells + row;
+				for (int col = 0; col < 8; col++, at += kStepCells) {
 					const int i = oneColour ? 0 : row * 8 + col;
 					at[0] = levels[0][i];
 					at[8] = levels[1][i];
@@ -389,31 +476,12 @@ void decodeStripsOf(Graphics::Surface &surface, MacroblockContext &ctx) {
 				}
 			}
 		}
-		// The errors passed on by the step before (those from above are the same rows moved down).
-		RowLanes leftR = {}, leftG = {}, leftB = {};
-		for (int t = 0; t < steps; t++) {
-			const int32 *at = cells + (size_t)t * 24;
-			RowLanes r, g, b;
-			diffuseStep(at, leftR, 0x7FFFF, r);
-			diffuseStep(at + 8, leftG, 0x3FFFF, g);
-			diffuseStep(at + 16, leftB, 0x7FFFF, b);
-			packLanes565(r.low, g.low, b.low, out + (size_t)t * 8);
-			packLanes565(r.high, g.high, b.high, out + (size_t)t * 8 + 4);
-			if (t >= W - 1) {
-				const RowLanes &keep = lastPixel[t - (W - 1)];
-				leftR.low &= keep.low;
-				leftR.high &= keep.high;
-				leftG.low &= keep.low;
-				leftG.high &= keep.high;
-				leftB.low &= keep.low;
-				leftB.high &= keep.high;
-			}
-			if (t >= 7) {
-				cell(t - 7, 0, 0) = leftR.high[3];
-				cell(t - 7, 0, 1) = leftG.high[3];
-				cell(t - 7, 0, 2) = leftB.high[3];
-			}
-		}
+#ifdef SELV_WIDE_LANES
+		if (wideLanes)
+			sweepStripWide(cells, out, W);
+		else
+#endif
+			sweepStrip(cells, out, W);
 		for (int j = 0; j < 8; j++) {
 			uint16 *dst = (uint16 *)surface.getBasePtr(0, y0 + j);
 			const uint16 *from = out + (size_t)j * 9;
@@ -435,6 +503,17 @@ bool decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 }
 
 } // End of anonymous namespace
+
+bool useWideLanes(bool use) {
+#ifdef SELV_WIDE_LANES
+	const bool had = wideLanes;
+	wideLanes = use && wideLanesThere();
+	return had;
+#else
+	(void)use;
+	return false;
+#endif
+}
 
 float toRadian(float degrees) {
 	return degrees * kPi / 180.0f;

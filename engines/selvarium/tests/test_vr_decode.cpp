@@ -152,6 +152,8 @@ VR decodeFile(const Common::Array<byte> &file, const Graphics::PixelFormat &form
 
 } // End of anonymous namespace
 
+// 16-bit pictures are decoded both with the wide x86 registers (where the processor has them)
+// and with the portable code.
 TEST(SelvariumVRWholePictures, DecodeAsThePlainDecodingOfTheirBlocks) {
 	struct Case {
 		const char *name;
@@ -174,29 +176,37 @@ TEST(SelvariumVRWholePictures, DecodeAsThePlainDecodingOfTheirBlocks) {
 		writer.addPicture(c.cube, c.quality, blocks);
 		const Graphics::PixelFormat format =
 		    c.rgb565 ? Graphics::PixelFormat::createFormatRGB565() : Graphics::PixelFormat::createFormatARGB32();
-		VR vr = decodeFile(writer.finish(), format);
-		ASSERT_TRUE(vr.hasSurface()) << c.name;
-		const Graphics::Surface &got = vr.getSurface();
-		ASSERT_EQ(w, got.w) << c.name;
-		ASSERT_EQ(h, got.h) << c.name;
+		const Common::Array<byte> file = writer.finish();
 		const Samples samples(blocks, c.quality, w, h);
 		Common::Array<uint16> want16;
 		if (c.rgb565)
 			want16 = expected565(samples);
-		for (int y = 0; y < h; y++)
-			for (int x = 0; x < w; x++) {
-				const uint32 i = (uint32)(y * w + x);
-				uint32 want;
-				if (c.rgb565) {
-					want = want16[i];
-				} else {
-					// The luma with its offset is kept in 16 bits before the colour is made.
-					int32 r, g, b;
-					samples.rgb(i, r, g, b);
-					const int32 shift = (int16)(samples.plane[0][i] + 128) - (samples.plane[0][i] + 128);
-					want = format.RGBToColor(clipByte(r + shift), clipByte(g + shift), clipByte(b + shift));
+		for (bool wide : { true, false }) {
+			// The registers chosen matter only to the diffusion.
+			if (!c.rgb565 && !wide)
+				continue;
+			const bool was = useWideLanes(wide);
+			VR vr = decodeFile(file, format);
+			useWideLanes(was);
+			ASSERT_TRUE(vr.hasSurface()) << c.name;
+			const Graphics::Surface &got = vr.getSurface();
+			ASSERT_EQ(w, got.w) << c.name;
+			ASSERT_EQ(h, got.h) << c.name;
+			for (int y = 0; y < h; y++)
+				for (int x = 0; x < w; x++) {
+					const uint32 i = (uint32)(y * w + x);
+					uint32 want;
+					if (c.rgb565) {
+						want = want16[i];
+					} else {
+						// The luma with its offset is kept in 16 bits before the colour is made.
+						int32 r, g, b;
+						samples.rgb(i, r, g, b);
+						const int32 shift = (int16)(samples.plane[0][i] + 128) - (samples.plane[0][i] + 128);
+						want = format.RGBToColor(clipByte(r + shift), clipByte(g + shift), clipByte(b + shift));
+					}
+					ASSERT_EQ(want, got.getPixel(x, y)) << c.name << (wide ? ", wide" : ", portable") << " at " << x << "," << y;
 				}
-				ASSERT_EQ(want, got.getPixel(x, y)) << c.name << " at " << x << "," << y;
-			}
+		}
 	}
 }
