@@ -102,6 +102,100 @@ inline uint32 reversedLowBits(uint32 v, uint n) {
 	return n == 0 ? 0 : v >> (32 - n);
 }
 
+#ifdef SELV_WIDE_LANES
+bool wideLanesThere() {
+	__builtin_cpu_init();
+	return __builtin_cpu_supports("avx2");
+}
+
+bool wideLanes = wideLanesThere();
+
+// floor(v * c / 2^16) in each lane, the products formed in 64 bits, of which the 32 bits from
+// bit 16 are kept (all that is wanted of them: every such quotient fits 32 bits).
+__attribute__((target("avx2"))) inline __m256i mulFixed(__m256i v, int32 c) {
+	const __m256i k = _mm256_set1_epi32(c);
+	const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(v, k), 16);
+	const __m256i odd = _mm256_slli_epi64(_mm256_mul_epi32(_mm256_srli_epi64(v, 32), k), 16);
+	return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
+// One 8-point pass of the inverse transform (the host's, with its 16.16 constants and products
+// rounded toward minus infinity) over eight blocks of values at once, x[k] holding the k-th
+// value of each, in place.
+__attribute__((target("avx2"))) inline void idctPassWide(__m256i x[8]) {
+	const __m256i tmp10 = _mm256_add_epi32(x[0], x[4]), tmp11 = _mm256_sub_epi32(x[0], x[4]);
+	const __m256i tmp13 = _mm256_add_epi32(x[2], x[6]);
+	const __m256i tmp12 = _mm256_sub_epi32(mulFixed(_mm256_sub_epi32(x[2], x[6]), 92682), tmp13);
+	const __m256i e0 = _mm256_add_epi32(tmp10, tmp13), e3 = _mm256_sub_epi32(tmp10, tmp13);
+	const __m256i e1 = _mm256_add_epi32(tmp11, tmp12), e2 = _mm256_sub_epi32(tmp11, tmp12);
+	const __m256i z13 = _mm256_add_epi32(x[5], x[3]), z10 = _mm256_sub_epi32(x[5], x[3]);
+	const __m256i z11 = _mm256_add_epi32(x[1], x[7]), z12 = _mm256_sub_epi32(x[1], x[7]);
+	const __m256i o7 = _mm256_add_epi32(z11, z13);
+	const __m256i t11 = mulFixed(_mm256_sub_epi32(z11, z13), 92682);
+	const __m256i z5 = mulFixed(_mm256_add_epi32(z10, z12), 121095);
+	const __m256i t10 = _mm256_sub_epi32(mulFixed(z12, 70936), z5);
+	const __m256i t12 = _mm256_sub_epi32(z5, mulFixed(z10, 171254));
+	const __m256i o6 = _mm256_sub_epi32(t12, o7), o5 = _mm256_sub_epi32(t11, o6), o4 = _mm256_add_epi32(t10, o5);
+	x[0] = _mm256_add_epi32(e0, o7);
+	x[7] = _mm256_sub_epi32(e0, o7);
+	x[1] = _mm256_add_epi32(e1, o6);
+	x[6] = _mm256_sub_epi32(e1, o6);
+	x[2] = _mm256_add_epi32(e2, o5);
+	x[5] = _mm256_sub_epi32(e2, o5);
+	x[4] = _mm256_add_epi32(e3, o4);
+	x[3] = _mm256_sub_epi32(e3, o4);
+}
+
+// The 8x8 values of m, rows turned into columns.
+__attribute__((target("avx2"))) inline void transposeWide(__m256i m[8]) {
+	__m256i a[8], b[8];
+	for (int i = 0; i < 8; i += 2) {
+		a[i] = _mm256_unpacklo_epi32(m[i], m[i + 1]);
+		a[i + 1] = _mm256_unpackhi_epi32(m[i], m[i + 1]);
+	}
+	for (int i = 0; i < 8; i += 4) {
+		b[i] = _mm256_unpacklo_epi64(a[i], a[i + 2]);
+		b[i + 1] = _mm256_unpackhi_epi64(a[i], a[i + 2]);
+		b[i + 2] = _mm256_unpacklo_epi64(a[i + 1], a[i + 3]);
+		b[i + 3] = _mm256_unpackhi_epi64(a[i + 1], a[i + 3]);
+	}
+	for (int i = 0; i < 4; i++) {
+		m[i] = _mm256_permute2x128_si256(b[i], b[i + 4], 0x20);
+		m[i + 4] = _mm256_permute2x128_si256(b[i], b[i + 4], 0x31);
+	}
+}
+
+// Video::FourXM::idct(plane, 4) with the eight columns, then the eight rows, in the lanes of
+// one register: the same integer operations on every value, so the same samples.
+__attribute__((target("avx2"))) void idctWide(int16 *plane) {
+	__m256i m[8];
+	// Columns: row k of the block is the k-th value of each column's pass, with 8 fraction bits.
+	for (int r = 0; r < 8; r++)
+		m[r] = _mm256_slli_epi32(_mm256_cvtepi16_epi32(_mm_loadu_si128((const __m128i *)(plane + 8 * r))), 8);
+	idctPassWide(m);
+	// Rows: column k of the columns' results is the k-th value of each row's pass.
+	transposeWide(m);
+	idctPassWide(m);
+	transposeWide(m);
+	// Rounded to nearest (halves up) and saturated to 16 bits.
+	const __m256i half = _mm256_set1_epi32(1 << 11);
+	for (int r = 0; r < 8; r += 2) {
+		const __m256i a = _mm256_srai_epi32(_mm256_add_epi32(m[r], half), 12);
+		const __m256i b = _mm256_srai_epi32(_mm256_add_epi32(m[r + 1], half), 12);
+		_mm256_storeu_si256((__m256i *)(plane + 8 * r), _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
+	}
+}
+#endif
+
+// The inverse transform of a plane of dequantised coefficients into its samples.
+inline void inverseTransform(int16 *plane) {
+#ifdef SELV_WIDE_LANES
+	if (wideLanes)
+		return idctWide(plane);
+#endif
+	Video::FourXM::idct(plane, 4);
+}
+
 struct MacroblockContext {
 	VRReversedBitReader *dc;
 	const int32 *tables;
@@ -114,16 +208,20 @@ struct MacroblockContext {
 // Decodes the next block's three planes; gives the planes (bit p for plane p) that hold no AC
 // coefficient and so one value throughout: of those only the first entry is set.
 uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
+	// The readers worked on here, where nothing else can reach them, and handed back after.
+	VRReversedBitReader dcBits = *ctx.dc, bits = *ctx.bits;
+	VRBitReader symbols = *ctx.symbols;
+	const VRCodeTable &codes = *ctx.codes;
 	uint flat = 0;
 	for (int p = 0; p < 3; p++) {
 		int16 *plane = planes[p];
 		const int32 *table = ctx.tables + (p == 0 ? 0 : 64);
-		int8 dc = (int8)(uint8)ctx.dc->getBits(8);
+		int8 dc = (int8)(uint8)dcBits.getBits(8);
 		plane[0] = (int16)(table[0] * dc);
 		bool acSet = false;
 		int k = 1;
 		while (k <= 63) {
-			uint32 symbol = ctx.codes->getSymbol(*ctx.symbols);
+			uint32 symbol = codes.getSymbol(symbols);
 			if (symbol > 255)
 				error("invalid vr huffman symbol %u", symbol);
 			if (symbol == 0)
@@ -140,14 +238,14 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 					memset(plane + 1, 0, 63 * sizeof(int16));
 					acSet = true;
 				}
-				int32 value = Video::FourXM::readInt(ctx.bits->getBits(size), size);
+				int32 value = Video::FourXM::readInt(bits.getBits(size), size);
 				int z = kVRZigzag[k];
 				plane[z] = (int16)(table[z] * value);
 				k++;
 			}
 		}
 		if (acSet) {
-			Video::FourXM::idct(plane, 4);
+			inverseTransform(plane);
 			continue;
 		}
 		const int t = p == 0 ? 0 : 1;
@@ -162,6 +260,9 @@ uint decodeMacroblock(MacroblockContext &ctx, int16 planes[3][64]) {
 		plane[0] = ctx.dcOnly->value[t][d];
 		flat |= 1u << p;
 	}
+	*ctx.dc = dcBits;
+	*ctx.bits = bits;
+	*ctx.symbols = symbols;
 	return flat;
 }
 
@@ -438,12 +539,6 @@ __attribute__((target("avx2"))) void sweepStripWide(int32 *cells, uint16 *out, i
 	}
 }
 
-bool wideLanesThere() {
-	__builtin_cpu_init();
-	return __builtin_cpu_supports("avx2");
-}
-
-bool wideLanes = wideLanesThere();
 #endif
 
 // Whole 16-bit picture of W pixels a row.
@@ -503,6 +598,10 @@ bool decodeStrips(Graphics::Surface &surface, MacroblockContext &ctx) {
 }
 
 } // End of anonymous namespace
+
+void inverseTransformVR(int16 plane[64]) {
+	inverseTransform(plane);
+}
 
 bool useWideLanes(bool use) {
 #ifdef SELV_WIDE_LANES

@@ -98,10 +98,15 @@ uint32 reverseBits(uint32 v, uint n);
 byte clampByte(int32 v);
 uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v);
 
-// Whether whole 16-bit pictures are diffused with the x86 processor's 256-bit registers (the
-// default where it has them) or with the portable code, which gives the same pixels: asks for
-// one (the portable code wherever the registers are missing) and gives what was in use.
+// Whether pictures are decoded with the x86 processor's 256-bit registers (the default where it
+// has them: the inverse transform, and the diffusion of whole 16-bit pictures) or with the
+// portable code, which gives the same pixels: asks for one (the portable code wherever the
+// registers are missing) and gives what was in use.
 bool useWideLanes(bool use);
+
+// The inverse transform of a plane of dequantised coefficients as the decoder does it (the
+// samples of Video::FourXM::idct(plane, 4)).
+void inverseTransformVR(int16 plane[64]);
 
 // Decodes a block-DCT picture into surface. part1: frequency table and Huffman symbols;
 // part2: coefficient bits, part2Size counting the 4 pad bytes that follow them; part3: one

@@ -145,6 +145,13 @@ uint8 clipByte(int32 v) {
 	return (uint8)(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// The registers the decoder uses while it lives.
+struct WideLanes {
+	bool was;
+	explicit WideLanes(bool wide) : was(useWideLanes(wide)) {}
+	~WideLanes() { useWideLanes(was); }
+};
+
 VR decodeFile(const Common::Array<byte> &file, const Graphics::PixelFormat &format) {
 	Common::MemoryReadStream stream(file.data(), file.size());
 	return VR::loadStatic(format, stream);
@@ -185,9 +192,10 @@ TEST(SelvariumVRWholePictures, DecodeAsThePlainDecodingOfTheirBlocks) {
 			// The registers chosen matter only to the diffusion.
 			if (!c.rgb565 && !wide)
 				continue;
-			const bool was = useWideLanes(wide);
-			VR vr = decodeFile(file, format);
-			useWideLanes(was);
+			VR vr = [&] {
+				WideLanes lanes(wide);
+				return decodeFile(file, format);
+			}();
 			ASSERT_TRUE(vr.hasSurface()) << c.name;
 			const Graphics::Surface &got = vr.getSurface();
 			ASSERT_EQ(w, got.w) << c.name;
@@ -207,6 +215,45 @@ TEST(SelvariumVRWholePictures, DecodeAsThePlainDecodingOfTheirBlocks) {
 					}
 					ASSERT_EQ(want, got.getPixel(x, y)) << c.name << (wide ? ", wide" : ", portable") << " at " << x << "," << y;
 				}
+		}
+	}
+}
+
+// The decoder's inverse transform gives the host transform's samples for every kind of plane:
+// each position alone at small and extreme values, planes of one value throughout, and random
+// planes dense and sparse over the whole 16-bit range and over small ranges.
+TEST(SelvariumVRTransform, GivesTheHostTransformsSamples) {
+	Common::Array<Common::Array<int16> > planes;
+	const int16 extremes[] = { 1, -1, 7, -300, 1000, 32767, -32768 };
+	for (int i = 0; i < 64; i++)
+		for (int16 v : extremes) {
+			Common::Array<int16> plane(64, 0);
+			plane[i] = v;
+			planes.push_back(plane);
+		}
+	for (int16 v : extremes)
+		planes.push_back(Common::Array<int16>(64, v));
+	Rng rng = { 99 };
+	const int ranges[] = { 65536, 4096, 64 };
+	for (int n = 0; n < 6000; n++) {
+		Common::Array<int16> plane(64, 0);
+		const int range = ranges[n % 3];
+		const int density = 1 + n % 8;
+		for (int i = 0; i < 64; i++)
+			if (rng.below(8) < density)
+				plane[i] = (int16)(rng.below(range) - range / 2);
+		planes.push_back(plane);
+	}
+	for (bool wide : { true, false }) {
+		WideLanes lanes(wide);
+		for (uint32 n = 0; n < planes.size(); n++) {
+			int16 want[64], got[64];
+			memcpy(want, planes[n].data(), sizeof(want));
+			memcpy(got, planes[n].data(), sizeof(got));
+			Video::FourXM::idct(want, 4);
+			inverseTransformVR(got);
+			for (int i = 0; i < 64; i++)
+				ASSERT_EQ(want[i], got[i]) << (wide ? "wide" : "portable") << ", plane " << n << ", sample " << i;
 		}
 	}
 }
