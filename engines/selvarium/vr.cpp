@@ -383,13 +383,6 @@ bool blockLevels(int16 planes[3][64], uint flat, int32 levels[3][64]) {
 	return false;
 }
 
-// A level clipped to [0, 0xFF0000]; most levels are inside, which one comparison tells.
-inline int32 clipLevel(int32 v) {
-	if ((uint32)v > 0xFF0000u)
-		v = v < 0 ? 0 : 0xFF0000;
-	return v;
-}
-
 // Four 32-bit lanes and four 16-bit ones (the compiler's portable vector types; on targets
 // without such registers it makes plain code of them).
 typedef int32 Lanes4x32 __attribute__((vector_size(16)));
