@@ -8,6 +8,15 @@
 #include <immintrin.h>
 #endif
 
+// Plain integer loops compiled twice on x86 (where the loader picks the one for the processor):
+// for the wide registers and without them. The same operations on the same values, so the
+// same results.
+#if defined(SELV_WIDE_LANES) && defined(__ELF__)
+#define SELV_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SELV_WIDE_CLONES
+#endif
+
 #include "common/debug.h"
 #include "common/endian.h"
 #include "common/huffman.h"
@@ -353,7 +362,7 @@ inline int32 narrowLevel(int32 v) {
 // (bit p for plane p, only its first entry set), whose part of each colour is worked out once.
 // A block of three such planes is one colour: then only the first level of each channel is set,
 // and true given.
-bool blockLevels(int16 planes[3][64], uint flat, int32 levels[3][64]) {
+SELV_WIDE_CLONES bool blockLevels(int16 planes[3][64], uint flat, int32 levels[3][64]) {
 	if ((flat & 6) != 6) {
 		fillFlatPlanes(planes, flat);
 		for (int i = 0; i < 64; i++) {
