@@ -2,7 +2,8 @@
 
 #include <math.h>
 
-// On x86 whole pictures are diffused with the processor's 256-bit registers where it has them.
+// On x86 pictures are decoded with the processor's 256-bit registers where it has them (the
+// inverse transform and the diffusion of whole 16-bit pictures), the portable code elsewhere.
 #if defined(__x86_64__) || defined(__i386__)
 #define SELV_WIDE_LANES 1
 #include <immintrin.h>
