@@ -174,55 +174,49 @@ void SegaRenderer::setVScrollMode(int mode) {
 	setting(_vscrollMode, mode);
 }
 
-void SegaRenderer::loadToVRAM(const void *source, uint32 byteCount, uint16 address) {
-	const uint8 *src = (const uint8 *)source;
-	if (!src)
-		return;
+template<typename Put>
+void SegaRenderer::writeBlocks(uint16 address, uint32 byteCount, Put put) {
 	if (byteCount > kVRAMSize)
 		byteCount = kVRAMSize;
-	// A block's part at a time, each left alone (and unchanged for the lines that read it)
-	// when it holds those bytes already.
 	bool changed = false;
 	for (uint32 done = 0; done < byteCount;) {
 		const uint32 at = (address + done) & 0xFFFF;
 		uint32 n = 0x100 - (at & 0xFF);
 		if (n > byteCount - done)
 			n = byteCount - done;
-		if (memcmp(&_vram[at], src + done, n) != 0) {
+		if (put(&_vram[at], done, n)) {
 			if (!changed)
 				_vramSeq++;
 			changed = true;
 			_changed = true;
-			memcpy(&_vram[at], src + done, n);
 			_blockSeq[at >> kBlockShift] = _vramSeq;
 		}
 		done += n;
 	}
 }
 
+void SegaRenderer::loadToVRAM(const void *source, uint32 byteCount, uint16 address) {
+	const uint8 *src = (const uint8 *)source;
+	if (!src)
+		return;
+	writeBlocks(address, byteCount, [src](uint8 *p, uint32 done, uint32 n) {
+		if (memcmp(p, src + done, n) == 0)
+			return false;
+		memcpy(p, src + done, n);
+		return true;
+	});
+}
+
 void SegaRenderer::memsetVRAM(uint16 address, uint8 value, uint32 byteCount) {
-	if (byteCount > kVRAMSize)
-		byteCount = kVRAMSize;
-	bool changed = false;
-	for (uint32 done = 0; done < byteCount;) {
-		const uint32 at = (address + done) & 0xFFFF;
-		uint32 n = 0x100 - (at & 0xFF);
-		if (n > byteCount - done)
-			n = byteCount - done;
-		uint8 *p = &_vram[at];
+	writeBlocks(address, byteCount, [value](uint8 *p, uint32, uint32 n) {
 		uint32 same = 0;
 		while (same < n && p[same] == value)
 			same++;
-		if (same < n) {
-			if (!changed)
-				_vramSeq++;
-			changed = true;
-			_changed = true;
-			memset(p, value, n);
-			_blockSeq[at >> kBlockShift] = _vramSeq;
-		}
-		done += n;
-	}
+		if (same == n)
+			return false;
+		memset(p, value, n);
+		return true;
+	});
 }
 
 void SegaRenderer::writeUint16VRAM(uint16 address, uint16 word) {

@@ -89,6 +89,11 @@ public:
 	void renderUpdate(void *dest, int &top, int &bottom);
 
 private:
+	// Writes byteCount bytes from address a block's part at a time; put(dest, done, n) fills one part
+	// and returns false when the part held those bytes already, which leaves the part (and the lines
+	// that read it) unchanged.
+	template<typename Put>
+	void writeBlocks(uint16 address, uint32 byteCount, Put put);
 	enum {
 		// Video memory is followed in blocks of 256 bytes.
 		kBlockShift = 8,

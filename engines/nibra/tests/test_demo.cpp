@@ -21,6 +21,19 @@ using namespace NibraFixtures;
 
 namespace {
 
+// The demo game written into the host's game folder with its event script loaded and the settings
+// it is played with (its event script presses the keys, the on-screen keyboard stays closed);
+// empty where the game could not be written.
+Common::ScopedPtr<NibraEngine> startDemo(Testing::TestHost &host) {
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	if (!writeDemoGame(host.gameDir(), events) || !host.loadEventScript(events))
+		return Common::ScopedPtr<NibraEngine>();
+	ConfMan.setBool("shown_peripheral_warning", true, host.target());
+	ConfMan.setBool("use_imgui_keyboard", false, host.target());
+	return makeEngine(host, "sombrin");
+}
+
 // What the frames showed, sampled as they were presented.
 struct Watch {
 	NibraEngine *engine = nullptr;
@@ -67,14 +80,7 @@ TEST(NibraDemo, PlaysFromItsEventScript) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the captions are set in an outline face
 	TAVRINO_REQUIRE_HOST_MODULE("sdl_imgui"); // the engine hands its tool windows to the host
 	Testing::TestHost host;
-	host.system().setKeepAllFrames(false);
-	Common::String events;
-	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
-	ASSERT_TRUE(host.loadEventScript(events));
-	// The demo's settings: its event script presses the keys, the on-screen keyboard stays closed.
-	ConfMan.setBool("shown_peripheral_warning", true, host.target());
-	ConfMan.setBool("use_imgui_keyboard", false, host.target());
-	Common::ScopedPtr<NibraEngine> e = makeEngine(host, "sombrin");
+	Common::ScopedPtr<NibraEngine> e = startDemo(host);
 	ASSERT_TRUE(e);
 	Watch watch;
 	watch.engine = e.get();
@@ -131,13 +137,7 @@ TEST(NibraDemo, FramesDrawnFromTheirChangesMatchFramesDrawnWhole) {
 	Presented runs[2];
 	for (int run = 0; run < 2; run++) {
 		Testing::TestHost host;
-		host.system().setKeepAllFrames(false);
-		Common::String events;
-		ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
-		ASSERT_TRUE(host.loadEventScript(events));
-		ConfMan.setBool("shown_peripheral_warning", true, host.target());
-		ConfMan.setBool("use_imgui_keyboard", false, host.target());
-		Common::ScopedPtr<NibraEngine> e = makeEngine(host, "sombrin");
+		Common::ScopedPtr<NibraEngine> e = startDemo(host);
 		ASSERT_TRUE(e);
 		runs[run].engine = e.get();
 		runs[run].wholeFrames = run == 1;

@@ -12,6 +12,17 @@ namespace {
 
 const uint16 kPlaneA = 0xE000, kPlaneB = 0xC000, kWindow = 0xB000, kSprites = 0xBE00, kHScroll = 0xB800;
 
+// A screen of 256 x 224 with 512 x 256 planes and the tables at the addresses above.
+void placeTables(SegaRenderer &sr) {
+	sr.setResolution(256, 224);
+	sr.setupPlaneAB(512, 256);
+	sr.setPlaneTableLocation(0, kPlaneA);
+	sr.setPlaneTableLocation(1, kPlaneB);
+	sr.setPlaneTableLocation(2, kWindow);
+	sr.setSpriteTableLocation(kSprites);
+	sr.setHScrollTableLocation(kHScroll);
+}
+
 // A renderer of 256 x 224 with 512 x 256 planes and the tables at the addresses above, drawing
 // colour numbers.
 struct Console {
@@ -19,13 +30,7 @@ struct Console {
 	Common::Array<uint8> screen;
 
 	Console() : sr(nullptr) {
-		sr.setResolution(256, 224);
-		sr.setupPlaneAB(512, 256);
-		sr.setPlaneTableLocation(0, kPlaneA);
-		sr.setPlaneTableLocation(1, kPlaneB);
-		sr.setPlaneTableLocation(2, kWindow);
-		sr.setSpriteTableLocation(kSprites);
-		sr.setHScrollTableLocation(kHScroll);
+		placeTables(sr);
 		sr.setupWindowPlane(0, 0, 0, 0);
 		screen.resize(256 * 224, 0xEE);
 	}
@@ -417,13 +422,7 @@ struct Frames {
 		screen.resize(256 * 224, 0);
 		// Tiles 1 to 4 of colours 1 to 4, colours 1 to 4 red, green, blue and white.
 		step([](SegaRenderer &sr) {
-			sr.setResolution(256, 224);
-			sr.setupPlaneAB(512, 256);
-			sr.setPlaneTableLocation(0, kPlaneA);
-			sr.setPlaneTableLocation(1, kPlaneB);
-			sr.setPlaneTableLocation(2, kWindow);
-			sr.setSpriteTableLocation(kSprites);
-			sr.setHScrollTableLocation(kHScroll);
+			placeTables(sr);
 			for (int t = 1; t <= 4; t++)
 				sr.memsetVRAM(t * 32, t * 0x11, 32);
 			const uint8 colours[15] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
