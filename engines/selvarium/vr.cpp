@@ -1128,6 +1128,15 @@ void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float 
 	viewScreen->layView(_view, _viewSerial);
 }
 
+} // End of namespace Selvarium
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The 256-bit registers' instructions, for the eight-lane projection and the gathered reads.
+#include <immintrin.h>
+#endif
+
+namespace Selvarium {
+
 namespace {
 
 // Four lanes of the projection worked out at once (the compiler's portable vector types; on
@@ -1135,44 +1144,76 @@ namespace {
 typedef float Lanes4f __attribute__((vector_size(16)));
 typedef int32 Lanes4i __attribute__((vector_size(16)));
 
-// Bit-wise choice between two lane values by a comparison's mask (all ones where true).
-#define SELV_CHOOSE(mask, a, b) ((((mask) & (Lanes4i)(a)) | (~(mask) & (Lanes4i)(b))))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight lanes in the 256-bit registers of the x86-64 processors that have them (asked at run
+// time): the same operations on each lane as with four.
+#define SELV_EIGHT_LANES 1
+typedef float Lanes8f __attribute__((vector_size(32)));
+typedef int32 Lanes8i __attribute__((vector_size(32)));
+#endif
 
-// The lanes of two vectors picked by index (0-3 the first's, 4-7 the second's).
+// Bit-wise choice between two lane values by a comparison's mask (all ones where true), in a
+// routine whose int32 lane vector is I.
+#define SELV_CHOOSE(mask, a, b) ((((mask) & (I)(a)) | (~(mask) & (I)(b))))
+
+// The lane helpers are always inlined, so that they are compiled for the instructions of the
+// routine that uses them (the eight-lane one asks for more than the default).
+#define SELV_LANES inline __attribute__((always_inline))
+
+// The lanes of two vectors picked by index (0-3 the first's, 4-7 the second's; 0-7 and 8-15
+// for eight lanes).
 #if defined(__clang__)
 #define SELV_SHUFFLE(a, b, i, j, k, l) __builtin_shufflevector((a), (b), i, j, k, l)
+#define SELV_SHUFFLE8(a, b, ...) __builtin_shufflevector((a), (b), __VA_ARGS__)
 #else
 #define SELV_SHUFFLE(a, b, i, j, k, l) __builtin_shuffle((a), (b), Lanes4i{ i, j, k, l })
+#define SELV_SHUFFLE8(a, b, ...) __builtin_shuffle((a), (b), Lanes8i{ __VA_ARGS__ })
 #endif
 
 // Whether a comparison's mask is true in every lane, in none.
-inline bool everyLane(const Lanes4i &mask) {
+SELV_LANES bool everyLane(const Lanes4i &mask) {
 	uint64 halves[2];
 	memcpy(halves, &mask, sizeof(halves));
 	return (halves[0] & halves[1]) == ~(uint64)0;
 }
 
-inline bool noLane(const Lanes4i &mask) {
+SELV_LANES bool noLane(const Lanes4i &mask) {
 	uint64 halves[2];
 	memcpy(halves, &mask, sizeof(halves));
 	return (halves[0] | halves[1]) == 0;
 }
 
-// Where in the picture the rays of four lanes meet it: the same operations as faceLookup and
-// the picture index of renderVR, four rays at a time.
+#ifdef SELV_EIGHT_LANES
+// The sign bits of the lanes, for code compiled for 256-bit registers (where it is inlined).
+__attribute__((target("avx2"))) inline int laneSigns(const Lanes8i &mask) {
+	return _mm256_movemask_ps((__m256)mask);
+}
+
+SELV_LANES bool everyLane(const Lanes8i &mask) {
+	return laneSigns(mask) == 0xFF;
+}
+
+SELV_LANES bool noLane(const Lanes8i &mask) {
+	return laneSigns(mask) == 0;
+}
+#endif
+
+// Where in the picture the rays of the lanes meet it: the same operations as faceLookup and
+// the picture index of renderVR, a ray a lane (F and I: the float and int32 vectors).
+template<typename F, typename I>
 struct LaneProjection {
-	Lanes4i signBit;
+	I signBit;
 	// Half the face's width and height: (s * 0.5) * side is s * (side / 2) exactly, since s
 	// (a sum of 1 and at least -1) is never so small that halving it rounds.
-	Lanes4f zero, one, halfCubeSide, halfFaceSide;
+	F zero, one, halfCubeSide, halfFaceSide;
 	// The first picture rows of the faces of the z, y and x axes, positive then negative, for
 	// the file's tag style (four quadrant tiles of 256 rows a face).
 	int32 zPos, zNeg, yPos, yNeg, xPos, xNeg;
 	int pitch;
 
-	LaneProjection(float cube, bool ascii, int picturePitch) {
-		signBit = Lanes4i{} + (int32)0x80000000;
-		zero = Lanes4f{};
+	SELV_LANES LaneProjection(float cube, bool ascii, int picturePitch) {
+		signBit = I{} + (int32)0x80000000;
+		zero = F{};
 		one = zero + 1.0f;
 		halfCubeSide = zero + cube * 0.5f;
 		halfFaceSide = zero + 256.0f;
@@ -1188,71 +1229,71 @@ struct LaneProjection {
 	// The index of the point (a / m, b / m) of the face whose first picture rows are faceRows.
 	// (Vectors go by reference: their passing by value differs between compilers on some
 	// targets.)
-	void place(const Lanes4f &a, const Lanes4f &b, const Lanes4f &m, const Lanes4i &faceRows, Lanes4i &at) const {
-		const Lanes4i px = __builtin_convertvector((a / m + one) * halfCubeSide, Lanes4i);
-		const Lanes4i py = __builtin_convertvector((b / m + one) * halfFaceSide, Lanes4i);
-		const Lanes4i pxHigh = px >= 256, pyLow = py <= 255;
+	SELV_LANES void place(const F &a, const F &b, const F &m, const I &faceRows, I &at) const {
+		const I px = __builtin_convertvector((a / m + one) * halfCubeSide, I);
+		const I py = __builtin_convertvector((b / m + one) * halfFaceSide, I);
+		const I pxHigh = px >= 256, pyLow = py <= 255;
 		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left.
-		const Lanes4i quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
-		const Lanes4i row = (py & 255) + faceRows + 256 * quadrant;
+		const I quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
+		const I row = (py & 255) + faceRows + 256 * quadrant;
 		// Rows are never negative: a pitch of 256 pixels is a shift.
 		at = (pitch == 256 ? row << 8 : row * pitch) + (px & 255);
 	}
 
-	// Any four rays, each choosing its own face.
-	void anyFaces(const Lanes4f &x, const Lanes4f &y, const Lanes4f &z, Lanes4i &at) const {
-		const Lanes4f ax = (Lanes4f)((Lanes4i)x & ~signBit), ay = (Lanes4f)((Lanes4i)y & ~signBit);
-		const Lanes4f az = (Lanes4f)((Lanes4i)z & ~signBit);
-		const Lanes4f myz = (Lanes4f)SELV_CHOOSE(ay > az, ay, az);
-		const Lanes4f m = (Lanes4f)SELV_CHOOSE(ax > myz, ax, myz);
-		const Lanes4i onZ = (az >= ax) & (az >= ay);
-		const Lanes4i onY = ~onZ & (ay >= ax) & (ay >= az);
-		const Lanes4i onX = ~onZ & ~onY & (ax >= ay) & (ax >= az);
-		const Lanes4f nx = (Lanes4f)((Lanes4i)x ^ signBit), ny = (Lanes4f)((Lanes4i)y ^ signBit);
-		const Lanes4i zUp = z > zero, yUp = y > zero, xUp = x > zero;
-		const Lanes4i aZ = (Lanes4i)y, bZ = SELV_CHOOSE(zUp, nx, x), fZ = zNeg + (zUp & (zPos - zNeg));
-		const Lanes4i aY = SELV_CHOOSE(yUp, nx, x), fY = yNeg + (yUp & (yPos - yNeg));
-		const Lanes4i aX = SELV_CHOOSE(xUp, y, ny), fX = xNeg + (xUp & (xPos - xNeg));
-		const Lanes4f a = (Lanes4f)((onZ & aZ) | (onY & aY) | (onX & aX));
-		const Lanes4f b = (Lanes4f)((onZ & bZ) | ((onY | onX) & (Lanes4i)z));
-		const Lanes4i faceRows = (onZ & fZ) | (onY & fY) | (onX & fX);
+	// Any rays, each choosing its own face.
+	SELV_LANES void anyFaces(const F &x, const F &y, const F &z, I &at) const {
+		const F ax = (F)((I)x & ~signBit), ay = (F)((I)y & ~signBit);
+		const F az = (F)((I)z & ~signBit);
+		const F myz = (F)SELV_CHOOSE(ay > az, (I)ay, (I)az);
+		const F m = (F)SELV_CHOOSE(ax > myz, (I)ax, (I)myz);
+		const I onZ = (az >= ax) & (az >= ay);
+		const I onY = ~onZ & (ay >= ax) & (ay >= az);
+		const I onX = ~onZ & ~onY & (ax >= ay) & (ax >= az);
+		const I nx = (I)x ^ signBit, ny = (I)y ^ signBit;
+		const I zUp = z > zero, yUp = y > zero, xUp = x > zero;
+		const I aZ = (I)y, bZ = SELV_CHOOSE(zUp, nx, (I)x), fZ = zNeg + (zUp & (zPos - zNeg));
+		const I aY = SELV_CHOOSE(yUp, nx, (I)x), fY = yNeg + (yUp & (yPos - yNeg));
+		const I aX = SELV_CHOOSE(xUp, (I)y, ny), fX = xNeg + (xUp & (xPos - xNeg));
+		const F a = (F)((onZ & aZ) | (onY & aY) | (onX & aX));
+		const F b = (F)((onZ & bZ) | ((onY | onX) & (I)z));
+		const I faceRows = (onZ & fZ) | (onY & fY) | (onX & fX);
 		place(a, b, m, faceRows, at);
 	}
 
-	// Four rays of neighbouring pixels mostly meet the same face: then the face's own
+	// The rays of neighbouring pixels mostly meet the same face: then the face's own
 	// coordinates are taken straight away (the largest component is m; ties and rays with a
 	// NaN component never take this way).
-	void operator()(const Lanes4f &x, const Lanes4f &y, const Lanes4f &z, Lanes4i &at) const {
-		const Lanes4f ax = (Lanes4f)((Lanes4i)x & ~signBit), ay = (Lanes4f)((Lanes4i)y & ~signBit);
-		const Lanes4f az = (Lanes4f)((Lanes4i)z & ~signBit);
-		const Lanes4i zBig = (az >= ax) & (az >= ay);
+	SELV_LANES void operator()(const F &x, const F &y, const F &z, I &at) const {
+		const F ax = (F)((I)x & ~signBit), ay = (F)((I)y & ~signBit);
+		const F az = (F)((I)z & ~signBit);
+		const I zBig = (az >= ax) & (az >= ay);
 		if (everyLane(zBig)) {
-			const Lanes4i up = z > zero;
+			const I up = z > zero;
 			if (everyLane(up))
-				return place(y, (Lanes4f)((Lanes4i)x ^ signBit), az, Lanes4i{} + zPos, at);
+				return place(y, (F)((I)x ^ signBit), az, I{} + zPos, at);
 			if (noLane(up))
-				return place(y, x, az, Lanes4i{} + zNeg, at);
+				return place(y, x, az, I{} + zNeg, at);
 		} else if (noLane(zBig)) {
-			const Lanes4i yBig = (ay >= ax) & (ay >= az);
+			const I yBig = (ay >= ax) & (ay >= az);
 			if (everyLane(yBig)) {
-				const Lanes4i up = y > zero;
+				const I up = y > zero;
 				if (everyLane(up))
-					return place((Lanes4f)((Lanes4i)x ^ signBit), z, ay, Lanes4i{} + yPos, at);
+					return place((F)((I)x ^ signBit), z, ay, I{} + yPos, at);
 				if (noLane(up))
-					return place(x, z, ay, Lanes4i{} + yNeg, at);
+					return place(x, z, ay, I{} + yNeg, at);
 			} else if (noLane(yBig) && everyLane((ax >= ay) & (ax >= az))) {
-				const Lanes4i up = x > zero;
+				const I up = x > zero;
 				if (everyLane(up))
-					return place(y, z, ax, Lanes4i{} + xPos, at);
+					return place(y, z, ax, I{} + xPos, at);
 				if (noLane(up))
-					return place((Lanes4f)((Lanes4i)y ^ signBit), z, ax, Lanes4i{} + xNeg, at);
+					return place((F)((I)y ^ signBit), z, ax, I{} + xNeg, at);
 			}
 		}
 		anyFaces(x, y, z, at);
 	}
 };
 
-#undef SELV_CHOOSE
+typedef LaneProjection<Lanes4f, Lanes4i> FourLanes;
 
 // The picture indices of `rows` (1 to 4) consecutive rows of a w-pixel view, one row in each
 // lane: row j starts with the ray (startX[j], startY[j], startZ[j]) and adds (cxx, cxy, cxz) for
@@ -1260,9 +1301,9 @@ struct LaneProjection {
 // independent, so no pixel waits on the sum of the pixel before it in its own row. out holds
 // the rows one after the other.
 void projectRows(uint32 *out, int w, int rows, const float startX[4], const float startY[4], const float startZ[4],
-                 float cxx, float cxy, float cxz, const LaneProjection &lanes) {
+                 float cxx, float cxy, float cxz, const FourLanes &lanes) {
 	// A copy of its own, which the rows written cannot alias.
-	const LaneProjection project = lanes;
+	const FourLanes project = lanes;
 	Lanes4f x, y, z;
 	memcpy(&x, startX, sizeof(x));
 	memcpy(&y, startY, sizeof(y));
@@ -1311,7 +1352,70 @@ void projectRows(uint32 *out, int w, int rows, const float startX[4], const floa
 	}
 }
 
+#ifdef SELV_EIGHT_LANES
+typedef LaneProjection<Lanes8f, Lanes8i> EightLanes;
+
+// projectRows for eight rows, one a lane of the 256-bit registers. The target adds no fused
+// multiply-add, and the lanes' sums and products are the four lanes' ones, each rounded alone.
+__attribute__((target("avx2"))) void projectEightRows(uint32 *out, int w, const float startX[8], const float startY[8],
+                                                      const float startZ[8], float cxx, float cxy, float cxz,
+                                                      float cube, bool ascii, int picturePitch) {
+	const EightLanes project(cube, ascii, picturePitch);
+	Lanes8f x, y, z;
+	memcpy(&x, startX, sizeof(x));
+	memcpy(&y, startY, sizeof(y));
+	memcpy(&z, startZ, sizeof(z));
+	const Lanes8f stepX = project.zero + cxx, stepY = project.zero + cxy, stepZ = project.zero + cxz;
+	int i = 0;
+	// Eight pixels of the eight rows, turned from a pixel a lane into a row a lane.
+	for (; i + 8 <= w; i += 8) {
+		Lanes8i p[8];
+		for (int k = 0; k < 8; k++) {
+			project(x, y, z, p[k]);
+			x += stepX; y += stepY; z += stepZ;
+		}
+		// Pixels k and k + 1 of rows 0, 1 and 4, 5, then of rows 2, 3 and 6, 7.
+		Lanes8i q[8], r[8];
+		for (int k = 0; k < 8; k += 2) {
+			q[k] = SELV_SHUFFLE8(p[k], p[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+			q[k + 1] = SELV_SHUFFLE8(p[k], p[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+		}
+		// r[t] and r[t + 4]: row t of four pixels in the low half, row t + 4 in the high half
+		// (the first four pixels, the last four).
+		for (int k = 0; k < 8; k += 4) {
+			r[k] = SELV_SHUFFLE8(q[k], q[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+			r[k + 1] = SELV_SHUFFLE8(q[k], q[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+			r[k + 2] = SELV_SHUFFLE8(q[k + 1], q[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+			r[k + 3] = SELV_SHUFFLE8(q[k + 1], q[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+		}
+		for (int k = 0; k < 4; k++) {
+			const Lanes8i lo = SELV_SHUFFLE8(r[k], r[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+			const Lanes8i hi = SELV_SHUFFLE8(r[k], r[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+			memcpy(out + (size_t)k * w + i, &lo, sizeof(lo));
+			memcpy(out + (size_t)(k + 4) * w + i, &hi, sizeof(hi));
+		}
+	}
+	for (; i < w; i++) {
+		Lanes8i at;
+		project(x, y, z, at);
+		for (int j = 0; j < 8; j++)
+			out[(size_t)j * w + i] = (uint32)at[j];
+		x += stepX; y += stepY; z += stepZ;
+	}
+}
+
+bool eightLanesAllowed = true;
+
+bool haveEightLanes() {
+	static const bool have = __builtin_cpu_supports("avx2");
+	return have;
+}
+#endif
+
 #undef SELV_SHUFFLE
+#undef SELV_SHUFFLE8
+#undef SELV_LANES
+#undef SELV_CHOOSE
 
 // Rows of the view worked out together: the table's rows of a band are made, then read, in
 // spans of kReadSpan pixels of every row in turn, so that the picture rows the band reads stay
@@ -1347,7 +1451,63 @@ void readBand(PixelType *const *dst, const uint32 *indices, int w, int rows, con
 	}
 }
 
+#ifdef SELV_EIGHT_LANES
+// readBand with eight pixels a gather. A 16-bit lane reads 32 bits, its pixel and the next, so
+// a group of pixels that holds the picture's last one (pixelCount - 1) is read plainly.
+template<typename PixelType>
+__attribute__((target("avx2"))) void readBandGathered(PixelType *const *dst, const uint32 *indices, int w, int rows,
+                                                      const PixelType *pixels, uint32 pixelCount) {
+	const __m256i lastPair = _mm256_set1_epi32((int32)(pixelCount - 2)), low16 = _mm256_set1_epi32(0xFFFF);
+	for (int x0 = 0; x0 < w; x0 += kReadSpan) {
+		const int n = MIN(kReadSpan, w - x0);
+		for (int j = 0; j < rows; j++) {
+			const uint32 *at = indices + (size_t)j * w + x0;
+			PixelType *d = dst[j] + x0;
+			int i = 0;
+			if (sizeof(PixelType) == 4) {
+				for (; i + 8 <= n; i += 8) {
+					const __m256i where = _mm256_loadu_si256((const __m256i *)(at + i));
+					_mm256_storeu_si256((__m256i *)(d + i), _mm256_i32gather_epi32((const int *)pixels, where, 4));
+				}
+			} else {
+				for (; i + 16 <= n; i += 16) {
+					const __m256i where0 = _mm256_loadu_si256((const __m256i *)(at + i));
+					const __m256i where1 = _mm256_loadu_si256((const __m256i *)(at + i + 8));
+					// Indices stay below 2^31, so a signed comparison orders them.
+					const __m256i last = _mm256_cmpgt_epi32(_mm256_max_epu32(where0, where1), lastPair);
+					if (!_mm256_testz_si256(last, last))
+						break;
+					const __m256i p0 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)pixels, where0, 2), low16);
+					const __m256i p1 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)pixels, where1, 2), low16);
+					// Packed by 128-bit halves: the quarters of 0-3, 8-11, 4-7, 12-15 put in order.
+					const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(p0, p1), 0xD8);
+					_mm256_storeu_si256((__m256i *)(d + i), packed);
+				}
+			}
+			for (; i < n; i++)
+				d[i] = pixels[at[i]];
+		}
+	}
+}
+#endif
+
 } // End of anonymous namespace
+
+void allowWideProjection(bool allowed) {
+#ifdef SELV_EIGHT_LANES
+	eightLanesAllowed = allowed;
+#else
+	(void)allowed;
+#endif
+}
+
+bool wideProjection() {
+#ifdef SELV_EIGHT_LANES
+	return eightLanesAllowed && haveEightLanes();
+#else
+	return false;
+#endif
+}
 
 bool VR::projectionFits(int w, int h, float ax, float ay, float zoom, int picturePitch) const {
 	const float cube = faceWidth511 ? 511.0f : 512.0f;
@@ -1399,25 +1559,36 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// outlines or of waves under a still camera reads each pixel through it. It holds the indices
 	// only when every index of the picture fits 32 bits (then also the vector lanes').
 	const bool tabled = (int64)pic.h * picPitch <= 0x7FFFFFFF && (int64)W * H <= 0x7FFFFFFF;
-	bool project = false;
-	const uint32 *table = nullptr;
-	if (tabled) {
-		if (!projectionFits(W, H, ax, ay, zoom, picPitch)) {
+	// A camera that turns makes a projection each frame that no later frame reads again: one
+	// for a camera other than the last one's goes into a band of rows that each band uses in
+	// turn, and into the table only when the next frame comes with the same camera.
+	bool project = false, keep = false;
+	if (tabled && !projectionFits(W, H, ax, ay, zoom, picPitch)) {
+		project = true;
+		keep = _projectionW == W && _projectionH == H && _projectionAx == ax && _projectionAy == ay &&
+		       _projectionZoom == zoom && _projectionPitch == picPitch && _projectionCube == cube &&
+		       _projectionAscii == ascii;
+		if (keep)
 			_projection.resize((uint32)(W * H));
-			_projectionMade = true;
-			_projectionW = W;
-			_projectionH = H;
-			_projectionAx = ax;
-			_projectionAy = ay;
-			_projectionZoom = zoom;
-			_projectionPitch = picPitch;
-			_projectionCube = cube;
-			_projectionAscii = ascii;
-			project = true;
-		}
-		table = _projection.data();
+		else
+			_projectionBand.resize((uint32)(W * kProjectBand));
+		_projectionMade = keep;
+		_projectionW = W;
+		_projectionH = H;
+		_projectionAx = ax;
+		_projectionAy = ay;
+		_projectionZoom = zoom;
+		_projectionPitch = picPitch;
+		_projectionCube = cube;
+		_projectionAscii = ascii;
 	}
-	const LaneProjection lanes(cube, ascii, picPitch);
+	// The first row of the indices of the band of rows being drawn (null: none are kept).
+	uint32 *table = nullptr;
+	int tableRow = 0;
+	const FourLanes lanes(cube, ascii, picPitch);
+#ifdef SELV_EIGHT_LANES
+	const bool eightLanes = eightLanesAllowed && haveEightLanes();
+#endif
 	// The row of the screen that row y of the projection goes to.
 	auto destRowOf = [this, &screen](int y) {
 		if (!waves)
@@ -1433,6 +1604,10 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	for (int y = 0; y < H; y++) {
 		if (y % kProjectBand == 0) {
 			const int rows = MIN(kProjectBand, H - y);
+			if (tabled) {
+				table = keep || !project ? _projection.data() + (size_t)y * W : _projectionBand.data();
+				tableRow = y;
+			}
 			if (project) {
 				// The band's first rays, summed as the rows below sum them.
 				float sx[kProjectBand], sy[kProjectBand], sz[kProjectBand];
@@ -1441,9 +1616,15 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					sx[j] = qx; sy[j] = qy; sz[j] = qz;
 					qx += cyx; qy += cyy; qz += cyz;
 				}
-				for (int j = 0; j < rows; j += 4)
-					projectRows(_projection.data() + (size_t)(y + j) * W, W, MIN(4, rows - j), sx + j, sy + j, sz + j, cxx, cxy,
-					            cxz, lanes);
+				uint32 *const out = table;
+#ifdef SELV_EIGHT_LANES
+				static_assert(kProjectBand == 8, "a band of eight rows is one row a lane");
+				if (eightLanes && rows == kProjectBand)
+					projectEightRows(out, W, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch);
+				else
+#endif
+					for (int j = 0; j < rows; j += 4)
+						projectRows(out + (size_t)j * W, W, MIN(4, rows - j), sx + j, sy + j, sz + j, cxx, cxy, cxz, lanes);
 			}
 			if (!regions && table) {
 				PixelType *dst[kProjectBand];
@@ -1451,7 +1632,12 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					dst[j] = (PixelType *)screen.getBasePtr(0, destRowOf(y + j));
 					rayX += cyx; rayY += cyy; rayZ += cyz;
 				}
-				readBand(dst, table + (size_t)y * W, W, rows, pixels);
+#ifdef SELV_EIGHT_LANES
+				if (eightLanes)
+					readBandGathered(dst, table, W, rows, pixels, (uint32)(pic.h * picPitch));
+				else
+#endif
+					readBand(dst, table, W, rows, pixels);
 				y += rows - 1;
 				continue;
 			}
@@ -1465,7 +1651,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				colAngle -= kTwoPi;
 		}
 		PixelType *dst = (PixelType *)screen.getBasePtr(0, destRowOf(y));
-		const uint32 *at = table ? table + (size_t)y * W : nullptr;
+		const uint32 *at = table ? table + (size_t)(y - tableRow) * W : nullptr;
 		float qx = rayX, qy = rayY, qz = rayZ;
 		for (int x = 0; x < W; x++) {
 			PixelType colour = at ? pixels[at[x]] : pixels[pictureIndex(qx, qy, qz)];

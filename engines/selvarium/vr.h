@@ -87,6 +87,11 @@ struct ViewRays {
 	float origin[3], right[3], down[3];
 };
 ViewRays viewRays(float ax, float ay, float zoom, int w, int h);
+// Whether the 360-degree projection may work on the processor's wider vector registers where
+// it has them (it does unless told otherwise); either way it gives the same pixels.
+void allowWideProjection(bool allowed);
+// Whether the projection now works on them.
+bool wideProjection();
 // The colour cycle of the hot-spot outlines: hue h (six units to the full cycle).
 uint32 hueColor(const Graphics::PixelFormat &format, float h);
 
@@ -251,6 +256,8 @@ private:
 	// The picture index of every pixel of the last projection, row after row, and what it was
 	// made for. It does not depend on the picture's pixels.
 	Common::Array<uint32> _projection;
+	// The indices of one band of rows, for a projection that the table does not keep.
+	Common::Array<uint32> _projectionBand;
 	bool _projectionMade = false;
 	int _projectionW = 0, _projectionH = 0, _projectionPitch = 0;
 	float _projectionAx = 0.0f, _projectionAy = 0.0f, _projectionZoom = 0.0f, _projectionCube = 0.0f;

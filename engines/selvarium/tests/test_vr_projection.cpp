@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "common/endian.h"
 #include "common/memstream.h"
@@ -208,4 +211,158 @@ TEST(SelvariumProjection, WavesMoveWholeRowsOfTheView) {
 			EXPECT_GT(moved, 0) << "dt " << dt;
 		}
 	}
+}
+
+namespace {
+
+// A camera of the random views: any turn (also past a full turn or below zero), pitch and
+// field of view.
+struct Camera {
+	float ax, ay, zoom;
+};
+
+// Cameras drawn from a fixed seed, every fourth one on the grid of eighth turns that puts rays
+// on the edges and corners of the cube (ties between the ray's components).
+Common::Array<Camera> randomCameras(int count, uint32 seed) {
+	const float pi = (float)M_PI;
+	auto next = [&seed]() {
+		seed = seed * 1664525u + 1013904223u;
+		return (float)(seed >> 8) / 16777216.0f;
+	};
+	Common::Array<Camera> cameras;
+	for (int k = 0; k < count; k++) {
+		Camera c;
+		if (k % 4 == 0) {
+			c.ax = (float)(int)(next() * 9.0f) * pi / 4;
+			c.ay = -(float)(int)(next() * 3.0f + 1.0f) * pi / 4;
+			c.zoom = (float)(int)(next() * 3.0f + 1.0f) * pi / 4;
+		} else {
+			c.ax = next() * 8.0f - 1.0f;
+			c.ay = -0.0001f - next() * 3.14f;
+			c.zoom = k % 4 == 1 ? next() * 0.1f : next() * 2.8f;
+		}
+		cameras.push_back(c);
+	}
+	return cameras;
+}
+
+// Restores the projection's choice of registers when a test ends.
+struct WideProjection {
+	explicit WideProjection(bool allowed) { allowWideProjection(allowed); }
+	~WideProjection() { allowWideProjection(true); }
+};
+
+} // End of anonymous namespace
+
+// Views of random cameras, with every face width, tag style and pixel size, each the plain
+// projection exactly, on the processor's wide registers and without them. 64x40 is made of
+// whole bands of eight rows; 29x11 ends in a part band and a part span.
+TEST(SelvariumProjection, RandomViewsMatchThePlainProjection) {
+	const Common::Array<Camera> cameras = randomCameras(48, 2024);
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	const bool wides[] = { true, false };
+	for (bool wide : wides) {
+		WideProjection choice(wide);
+		for (const Graphics::PixelFormat &format : formats) {
+			VR vr;
+			numberPicture(vr, format, 0x3C3C);
+			for (int settings = 0; settings < 4; settings++) {
+				vr.asciiIds = (settings & 1) != 0;
+				vr.faceWidth511 = (settings & 2) != 0;
+				for (uint k = 0; k < cameras.size(); k++) {
+					const Camera &c = cameras[k];
+					const int w = k % 3 == 2 ? 29 : 64, h = k % 3 == 2 ? 11 : 40;
+					Graphics::Screen screen(w, h, format);
+					Graphics::ManagedSurface plain(w, h, format);
+					vr.render(screen, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+					plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
+					EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
+					    << "camera " << k << " (" << c.ax << ", " << c.ay << ", " << c.zoom << ") settings " << settings
+					    << " bpp " << (int)format.bytesPerPixel << " wide " << wide;
+				}
+			}
+		}
+	}
+}
+
+// The wide registers' projection and reads against the portable ones pixel for pixel, also for
+// cameras whose rays are all NaN (no face: the plain projection's integer conversion of them is
+// not defined) or all the same (no field of view), in views of many bands and spans.
+TEST(SelvariumProjection, WideLanesGiveThePortablePixels) {
+	if (!wideProjection())
+		GTEST_SKIP() << "this processor has no wide registers for the projection";
+	const float pi = (float)M_PI;
+	Common::Array<Camera> cameras = randomCameras(24, 77);
+	const Camera odd[] = { { NAN, -1.0f, 1.0f }, { 1.0f, NAN, 1.0f }, { 1.0f, -1.0f, NAN }, { 2.0f, -1.0f, 0.0f },
+		                   { pi / 4, -pi / 2, 0.0f }, { 0.0f, -pi / 4, 0.0f } };
+	for (const Camera &c : odd)
+		cameras.push_back(c);
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	for (const Graphics::PixelFormat &format : formats) {
+		// One picture for each way, each keeping the table of its own projection.
+		VR wideVr, portableVr;
+		numberPicture(wideVr, format, 0x1234);
+		numberPicture(portableVr, format, 0x1234);
+		Graphics::Screen wide(163, 48, format);
+		Graphics::Screen portable(163, 48, format);
+		for (int settings = 0; settings < 4; settings++) {
+			wideVr.asciiIds = portableVr.asciiIds = (settings & 1) != 0;
+			wideVr.faceWidth511 = portableVr.faceWidth511 = (settings & 2) != 0;
+			for (uint k = 0; k < cameras.size(); k++) {
+				const Camera &c = cameras[k];
+				{
+					WideProjection choice(false);
+					portableVr.render(portable, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+				}
+				wideVr.render(wide, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+				EXPECT_EQ(0, differingPixels(wide.rawSurface(), portable.rawSurface()))
+				    << "camera " << k << " (" << c.ax << ", " << c.ay << ", " << c.zoom << ") settings " << settings
+				    << " bpp " << (int)format.bytesPerPixel;
+				// The same camera again only reads the picture through the table.
+				wide.clear(0);
+				wideVr.pictureChanged();
+				wideVr.render(wide, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+				EXPECT_EQ(0, differingPixels(wide.rawSurface(), portable.rawSurface())) << "again: camera " << k;
+			}
+		}
+	}
+}
+
+// A 16-bit picture whose last pixel ends the memory it is in, a page that cannot be read
+// following it: a view that shows that pixel (the bottom right of the last face's third
+// quadrant) reads nothing past it and shows it as the plain projection does.
+TEST(SelvariumProjection, TheLastPixelOfASixteenBitPictureIsReadAlone) {
+	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
+	VR vr;
+	numberPicture(vr, format, 0x7777);
+	Graphics::Surface &pic = vr.surface->rawSurface();
+	const size_t bytes = (size_t)pic.pitch * pic.h, page = (size_t)sysconf(_SC_PAGESIZE);
+	const size_t mapped = (bytes + page - 1) / page * page + page;
+	void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+	ASSERT_NE(MAP_FAILED, memory);
+	byte *const end = (byte *)memory + mapped - page;
+	ASSERT_EQ(0, mprotect(end, page, PROT_NONE));
+	memcpy(end - bytes, pic.getPixels(), bytes);
+	void *const own = pic.getPixels();
+	pic.setPixels(end - bytes);
+
+	// Looking at the edge between the faces of x < 0 and z > 0 from just above the middle.
+	const float ax = (float)M_PI - 0.01f, ay = -(float)M_PI / 4 - 0.01f, zoom = 0.3f;
+	Graphics::Screen screen(64, 40, format);
+	Graphics::ManagedSurface plain(64, 40, format);
+	vr.render(screen, ax, ay, zoom, 0.0f, nullptr);
+	plainProjection(vr, plain.rawSurface(), ax, ay, zoom);
+	EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()));
+	// The view shows the last pixel: a picture whose last pixel differs shows another view.
+	const uint16 last = READ_UINT16(end - 2);
+	WRITE_UINT16(end - 2, (uint16)(last ^ 0xFFFF));
+	vr.pictureChanged();
+	Graphics::Screen changed(64, 40, format);
+	vr.render(changed, ax, ay, zoom, 0.0f, nullptr);
+	EXPECT_NE(0, differingPixels(screen.rawSurface(), changed.rawSurface()));
+
+	pic.setPixels(own);
+	munmap(memory, mapped);
 }
