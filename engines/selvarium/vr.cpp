@@ -1232,10 +1232,11 @@ struct LaneProjection {
 	SELV_LANES void place(const F &a, const F &b, const F &m, const I &faceRows, I &at) const {
 		const I px = __builtin_convertvector((a / m + one) * halfCubeSide, I);
 		const I py = __builtin_convertvector((b / m + one) * halfFaceSide, I);
-		const I pxHigh = px >= 256, pyLow = py <= 255;
-		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left.
-		const I quadrant = SELV_CHOOSE(pyLow, -pxHigh, 3 + pxHigh);
-		const I row = (py & 255) + faceRows + 256 * quadrant;
+		const I pxHigh = px > 255, pyHigh = py > 255;
+		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left: 1 on the right,
+		// flipped by 3 below (the quadrant's first row, 256 times its number).
+		const I quadrantRow = (pxHigh & 256) ^ (pyHigh & 768);
+		const I row = (py & 255) + faceRows + quadrantRow;
 		// Rows are never negative: a pitch of 256 pixels is a shift.
 		at = (pitch == 256 ? row << 8 : row * pitch) + (px & 255);
 	}

@@ -320,11 +320,14 @@ TEST(SelvariumProjection, WideLanesGiveThePortablePixels) {
 				EXPECT_EQ(0, differingPixels(wide.rawSurface(), portable.rawSurface()))
 				    << "camera " << k << " (" << c.ax << ", " << c.ay << ", " << c.zoom << ") settings " << settings
 				    << " bpp " << (int)format.bytesPerPixel;
-				// The same camera again only reads the picture through the table.
-				wide.clear(0);
-				wideVr.pictureChanged();
-				wideVr.render(wide, c.ax, c.ay, c.zoom, 0.0f, nullptr);
-				EXPECT_EQ(0, differingPixels(wide.rawSurface(), portable.rawSurface())) << "again: camera " << k;
+				// The same camera again makes the table of picture indices, then reads through it.
+				for (int again = 1; again <= 2; again++) {
+					wide.clear(0);
+					wideVr.pictureChanged();
+					wideVr.render(wide, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+					EXPECT_EQ(0, differingPixels(wide.rawSurface(), portable.rawSurface()))
+					    << "frame " << again + 1 << ": camera " << k;
+				}
 			}
 		}
 	}
