@@ -1200,7 +1200,7 @@ SELV_LANES bool noLane(const Lanes8i &mask) {
 
 // Where in the picture the rays of the lanes meet it: the same operations as faceLookup and
 // the picture index of renderVR, a ray a lane (F and I: the float and int32 vectors).
-template<typename F, typename I>
+template<typename F, typename I, int FixedPitch = 0>
 struct LaneProjection {
 	I signBit;
 	// Half the face's width and height: (s * 0.5) * side is s * (side / 2) exactly, since s
@@ -1238,7 +1238,8 @@ struct LaneProjection {
 		const I quadrantRow = (pxHigh & 256) ^ (pyHigh & 768);
 		const I row = (py & 255) + faceRows + quadrantRow;
 		// Rows are never negative: a pitch of 256 pixels is a shift.
-		at = (pitch == 256 ? row << 8 : row * pitch) + (px & 255);
+		const int p = FixedPitch ? FixedPitch : pitch;
+		at = (p == 256 ? row << 8 : row * p) + (px & 255);
 	}
 
 	// Any rays, each choosing its own face.
@@ -1354,14 +1355,15 @@ void projectRows(uint32 *out, int w, int rows, const float startX[4], const floa
 }
 
 #ifdef SELV_EIGHT_LANES
-typedef LaneProjection<Lanes8f, Lanes8i> EightLanes;
 
 // projectRows for eight rows, one a lane of the 256-bit registers. The target adds no fused
 // multiply-add, and the lanes' sums and products are the four lanes' ones, each rounded alone.
+// FixedPitch: the picture's pitch when it is known here (0: any).
+template<int FixedPitch>
 __attribute__((target("avx2"))) void projectEightRows(uint32 *out, int w, const float startX[8], const float startY[8],
                                                       const float startZ[8], float cxx, float cxy, float cxz,
                                                       float cube, bool ascii, int picturePitch) {
-	const EightLanes project(cube, ascii, picturePitch);
+	const LaneProjection<Lanes8f, Lanes8i, FixedPitch> project(cube, ascii, picturePitch);
 	Lanes8f x, y, z;
 	memcpy(&x, startX, sizeof(x));
 	memcpy(&y, startY, sizeof(y));
@@ -1371,6 +1373,7 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *out, int w, const 
 	// Eight pixels of the eight rows, turned from a pixel a lane into a row a lane.
 	for (; i + 8 <= w; i += 8) {
 		Lanes8i p[8];
+#pragma GCC unroll 8
 		for (int k = 0; k < 8; k++) {
 			project(x, y, z, p[k]);
 			x += stepX; y += stepY; z += stepZ;
@@ -1621,7 +1624,8 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 #ifdef SELV_EIGHT_LANES
 				static_assert(kProjectBand == 8, "a band of eight rows is one row a lane");
 				if (eightLanes && rows == kProjectBand)
-					projectEightRows(out, W, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch);
+					(picPitch == 256 ? projectEightRows<256> : projectEightRows<0>)(out, W, sx, sy, sz, cxx, cxy, cxz, cube,
+					                                                                  ascii, picPitch);
 				else
 #endif
 					for (int j = 0; j < rows; j += 4)
