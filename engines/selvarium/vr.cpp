@@ -1210,6 +1210,8 @@ struct LaneProjection {
 	// the file's tag style (four quadrant tiles of 256 rows a face).
 	int32 zPos, zNeg, yPos, yNeg, xPos, xNeg;
 	int pitch;
+	// The constants of the lanes' integer steps, kept in every lane.
+	I absMask, lowByte, rightRow, lowerRow, zPosRows, zNegRows, yPosRows, yNegRows, xPosRows, xNegRows;
 
 	SELV_LANES LaneProjection(float cube, bool ascii, int picturePitch) {
 		signBit = I{} + (int32)0x80000000;
@@ -1224,6 +1226,16 @@ struct LaneProjection {
 		xPos = 1024 * (ascii ? 0 : 4);
 		xNeg = 1024 * (ascii ? 3 : 5);
 		pitch = picturePitch;
+		absMask = ~signBit;
+		lowByte = I{} + 255;
+		rightRow = I{} + 256;
+		lowerRow = I{} + 768;
+		zPosRows = I{} + zPos;
+		zNegRows = I{} + zNeg;
+		yPosRows = I{} + yPos;
+		yNegRows = I{} + yNeg;
+		xPosRows = I{} + xPos;
+		xNegRows = I{} + xNeg;
 	}
 
 	// The index of the point (a / m, b / m) of the face whose first picture rows are faceRows.
@@ -1232,20 +1244,20 @@ struct LaneProjection {
 	SELV_LANES void place(const F &a, const F &b, const F &m, const I &faceRows, I &at) const {
 		const I px = __builtin_convertvector((a / m + one) * halfCubeSide, I);
 		const I py = __builtin_convertvector((b / m + one) * halfFaceSide, I);
-		const I pxHigh = px > 255, pyHigh = py > 255;
+		const I pxHigh = px > lowByte, pyHigh = py > lowByte;
 		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left: 1 on the right,
 		// flipped by 3 below (the quadrant's first row, 256 times its number).
-		const I quadrantRow = (pxHigh & 256) ^ (pyHigh & 768);
-		const I row = (py & 255) + faceRows + quadrantRow;
+		const I quadrantRow = (pxHigh & rightRow) ^ (pyHigh & lowerRow);
+		const I row = (py & lowByte) + faceRows + quadrantRow;
 		// Rows are never negative: a pitch of 256 pixels is a shift.
 		const int p = FixedPitch ? FixedPitch : pitch;
-		at = (p == 256 ? row << 8 : row * p) + (px & 255);
+		at = (p == 256 ? row << 8 : row * p) + (px & lowByte);
 	}
 
 	// Any rays, each choosing its own face.
 	SELV_LANES void anyFaces(const F &x, const F &y, const F &z, I &at) const {
-		const F ax = (F)((I)x & ~signBit), ay = (F)((I)y & ~signBit);
-		const F az = (F)((I)z & ~signBit);
+		const F ax = (F)((I)x & absMask), ay = (F)((I)y & absMask);
+		const F az = (F)((I)z & absMask);
 		const F myz = (F)SELV_CHOOSE(ay > az, (I)ay, (I)az);
 		const F m = (F)SELV_CHOOSE(ax > myz, (I)ax, (I)myz);
 		const I onZ = (az >= ax) & (az >= ay);
@@ -1262,37 +1274,64 @@ struct LaneProjection {
 		place(a, b, m, faceRows, at);
 	}
 
-	// The rays of neighbouring pixels mostly meet the same face: then the face's own
-	// coordinates are taken straight away (the largest component is m; ties and rays with a
-	// NaN component never take this way).
-	SELV_LANES void operator()(const F &x, const F &y, const F &z, I &at) const {
-		const F ax = (F)((I)x & ~signBit), ay = (F)((I)y & ~signBit);
-		const F az = (F)((I)z & ~signBit);
-		const I zBig = (az >= ax) & (az >= ay);
-		if (everyLane(zBig)) {
+	// Whether the rays all meet one face of the axis (0 z, 1 y, 2 x): then at is worked out
+	// with that face's own coordinates, the largest component being m. A ray meets the faces of
+	// z where |z| is largest (ties included), of y where |y| is largest and above |z|, of x where
+	// |x| is above both; one with a NaN component meets none of them here.
+	SELV_LANES bool oneFace(int axis, const F &x, const F &y, const F &z, const F &ax, const F &ay, const F &az,
+	                        I &at) const {
+		if (axis == 0) {
+			if (!everyLane((az >= ax) & (az >= ay)))
+				return false;
 			const I up = z > zero;
 			if (everyLane(up))
-				return place(y, (F)((I)x ^ signBit), az, I{} + zPos, at);
-			if (noLane(up))
-				return place(y, x, az, I{} + zNeg, at);
-		} else if (noLane(zBig)) {
-			const I yBig = (ay >= ax) & (ay >= az);
-			if (everyLane(yBig)) {
-				const I up = y > zero;
-				if (everyLane(up))
-					return place((F)((I)x ^ signBit), z, ay, I{} + yPos, at);
-				if (noLane(up))
-					return place(x, z, ay, I{} + yNeg, at);
-			} else if (noLane(yBig) && everyLane((ax >= ay) & (ax >= az))) {
-				const I up = x > zero;
-				if (everyLane(up))
-					return place(y, z, ax, I{} + xPos, at);
-				if (noLane(up))
-					return place((F)((I)y ^ signBit), z, ax, I{} + xNeg, at);
+				place(y, (F)((I)x ^ signBit), az, zPosRows, at);
+			else if (noLane(up))
+				place(y, x, az, zNegRows, at);
+			else
+				return false;
+		} else if (axis == 1) {
+			if (!everyLane((ay >= ax) & (ay > az)))
+				return false;
+			const I up = y > zero;
+			if (everyLane(up))
+				place((F)((I)x ^ signBit), z, ay, yPosRows, at);
+			else if (noLane(up))
+				place(x, z, ay, yNegRows, at);
+			else
+				return false;
+		} else {
+			if (!everyLane((ax > ay) & (ax > az)))
+				return false;
+			const I up = x > zero;
+			if (everyLane(up))
+				place(y, z, ax, xPosRows, at);
+			else if (noLane(up))
+				place((F)((I)y ^ signBit), z, ax, xNegRows, at);
+			else
+				return false;
+		}
+		return true;
+	}
+
+	// The rays of neighbouring pixels mostly meet the same face, most often the face that the
+	// rays before them met: that face's axis is tried first.
+	SELV_LANES void operator()(const F &x, const F &y, const F &z, I &at) const {
+		const F ax = (F)((I)x & absMask), ay = (F)((I)y & absMask);
+		const F az = (F)((I)z & absMask);
+		if (oneFace(lastAxis, x, y, z, ax, ay, az, at))
+			return;
+		for (int axis = 0; axis < 3; axis++) {
+			if (axis != lastAxis && oneFace(axis, x, y, z, ax, ay, az, at)) {
+				lastAxis = axis;
+				return;
 			}
 		}
 		anyFaces(x, y, z, at);
 	}
+
+	// The axis of the last rays that met one face.
+	mutable int lastAxis = 0;
 };
 
 typedef LaneProjection<Lanes4f, Lanes4i> FourLanes;
@@ -1363,7 +1402,10 @@ template<int FixedPitch>
 __attribute__((target("avx2"))) void projectEightRows(uint32 *out, int w, const float startX[8], const float startY[8],
                                                       const float startZ[8], float cxx, float cxy, float cxz,
                                                       float cube, bool ascii, int picturePitch) {
-	const LaneProjection<Lanes8f, Lanes8i, FixedPitch> project(cube, ascii, picturePitch);
+	LaneProjection<Lanes8f, Lanes8i, FixedPitch> project(cube, ascii, picturePitch);
+	// The lanes' constants stay where they are made, read by the instructions that want them,
+	// rather than made again in registers in every group.
+	__asm__("" : "+m"(project));
 	Lanes8f x, y, z;
 	memcpy(&x, startX, sizeof(x));
 	memcpy(&y, startY, sizeof(y));
