@@ -1535,9 +1535,48 @@ __attribute__((target("avx2"))) void readBandGathered(PixelType *const *dst, con
 		}
 	}
 }
+
+// projectRays on the wide registers: each group of eight rays one call of the lanes, in turn.
+__attribute__((target("avx2"))) void projectEightRays(const float *x, const float *y, const float *z, int groups,
+                                                      float cube, bool ascii, int picturePitch, uint32 *at) {
+	const LaneProjection<Lanes8f, Lanes8i> project(cube, ascii, picturePitch);
+	for (int g = 0; g < groups; g++) {
+		Lanes8f vx, vy, vz;
+		memcpy(&vx, x + 8 * g, sizeof(vx));
+		memcpy(&vy, y + 8 * g, sizeof(vy));
+		memcpy(&vz, z + 8 * g, sizeof(vz));
+		Lanes8i where;
+		project(vx, vy, vz, where);
+		memcpy(at + 8 * g, &where, sizeof(where));
+	}
+}
 #endif
 
 } // End of anonymous namespace
+
+void projectRays(const float *x, const float *y, const float *z, int n, float cube, bool ascii, int picturePitch,
+                 bool wide, uint32 *at) {
+	if (n % 8 != 0)
+		error("projectRays: %d rays are not groups of eight", n);
+#ifdef SELV_EIGHT_LANES
+	if (wide && haveEightLanes()) {
+		projectEightRays(x, y, z, n / 8, cube, ascii, picturePitch, at);
+		return;
+	}
+#else
+	(void)wide;
+#endif
+	const FourLanes project(cube, ascii, picturePitch);
+	for (int i = 0; i < n; i += 4) {
+		Lanes4f vx, vy, vz;
+		memcpy(&vx, x + i, sizeof(vx));
+		memcpy(&vy, y + i, sizeof(vy));
+		memcpy(&vz, z + i, sizeof(vz));
+		Lanes4i where;
+		project(vx, vy, vz, where);
+		memcpy(at + i, &where, sizeof(where));
+	}
+}
 
 void allowWideProjection(bool allowed) {
 #ifdef SELV_EIGHT_LANES

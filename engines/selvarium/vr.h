@@ -92,6 +92,11 @@ ViewRays viewRays(float ax, float ay, float zoom, int w, int h);
 void allowWideProjection(bool allowed);
 // Whether the projection now works on them.
 bool wideProjection();
+// The picture indices, in a picture of that row pitch, of n rays (x[i], y[i], z[i]) as the
+// projection works them out for neighbouring pixels, group after group: of eight rays on the
+// wide registers when wide is set and the processor has them, else of four. n is a multiple of 8.
+void projectRays(const float *x, const float *y, const float *z, int n, float cube, bool ascii, int picturePitch,
+                 bool wide, uint32 *at);
 // The colour cycle of the hot-spot outlines: hue h (six units to the full cycle).
 uint32 hueColor(const Graphics::PixelFormat &format, float h);
 

@@ -369,3 +369,75 @@ TEST(SelvariumProjection, TheLastPixelOfASixteenBitPictureIsReadAlone) {
 	pic.setPixels(own);
 	munmap(memory, mapped);
 }
+
+namespace {
+
+// The picture index of a ray by the face rules worked out plainly (as plainProjection does).
+uint32 plainIndex(float x, float y, float z, float cube, bool ascii, int pitch) {
+	float u, v;
+	int face;
+	cubeFaceLookup(x, y, z, ascii, u, v, face);
+	const int px = (int)(cube * u), py = (int)(512.0f * v);
+	const int quadrant = py <= 255 ? (px >= 256 ? 1 : 0) : (px <= 255 ? 3 : 2);
+	return (uint32)(((py & 255) + 256 * (4 * face + quadrant)) * pitch + (px & 255));
+}
+
+} // End of anonymous namespace
+
+// Groups of neighbouring rays that all meet one face but for a few that tie with another axis
+// (|z| wins a tie, then |y|), each group after one wholly on the face it ties with, and groups
+// with a NaN component in a ray: the lanes give each ray the plain rules' pixel, and the wide
+// registers the portable lanes' (for NaN, where the plain integer conversion is not defined).
+TEST(SelvariumProjection, TieAndNaNRaysMeetTheirFaces) {
+	uint32 seed = 99;
+	auto next = [&seed]() {
+		seed = seed * 1664525u + 1013904223u;
+		return (float)(seed >> 8) / 16777216.0f * 1.8f - 0.9f;
+	};
+	Common::Array<float> rays[3];
+	Common::Array<byte> hasNaN;
+	auto addGroup = [&](int axis, float sign, int tieAxis, bool withNaN) {
+		for (int lane = 0; lane < 8; lane++) {
+			// The face's component at least 0.5, the others below 0.45.
+			float c[3] = { next() * 0.5f, next() * 0.5f, next() * 0.5f };
+			c[axis] = sign * (0.5f + 0.5f * (next() + 0.9f) / 1.8f);
+			if (tieAxis >= 0 && (lane == 2 || lane == 5))
+				c[tieAxis] = lane == 2 ? c[axis] : -c[axis];
+			const bool nan = withNaN && lane == 6;
+			if (nan)
+				c[(axis + 1) % 3] = NAN;
+			for (int k = 0; k < 3; k++)
+				rays[k].push_back(c[k]);
+			hasNaN.push_back(nan ? 1 : 0);
+		}
+	};
+	for (int axis = 0; axis < 3; axis++) {
+		for (float sign : { 1.0f, -1.0f }) {
+			for (int tie = 0; tie < 3; tie++) {
+				addGroup(tie, sign, -1, false); // the face the tied rays do not meet when it loses
+				addGroup(axis, sign, tie == axis ? -1 : tie, false);
+				addGroup(axis, sign, -1, false);
+			}
+			addGroup(axis, sign, -1, true);
+		}
+	}
+	const int n = (int)rays[0].size();
+	const struct Layout {
+		float cube;
+		bool ascii;
+		int pitch;
+	} layouts[] = { { 512.0f, false, 256 }, { 511.0f, true, 256 }, { 512.0f, true, 320 } };
+	for (const Layout &l : layouts) {
+		Common::Array<uint32> portable((uint32)n), wide((uint32)n);
+		projectRays(rays[0].data(), rays[1].data(), rays[2].data(), n, l.cube, l.ascii, l.pitch, false, portable.data());
+		projectRays(rays[0].data(), rays[1].data(), rays[2].data(), n, l.cube, l.ascii, l.pitch, true, wide.data());
+		for (int i = 0; i < n; i++) {
+			EXPECT_EQ(portable[i], wide[i]) << "ray " << i << " cube " << l.cube << " pitch " << l.pitch;
+			if (!hasNaN[i]) {
+				EXPECT_EQ(plainIndex(rays[0][i], rays[1][i], rays[2][i], l.cube, l.ascii, l.pitch), portable[i])
+				    << "ray " << i << " (" << rays[0][i] << ", " << rays[1][i] << ", " << rays[2][i] << ") cube " << l.cube
+				    << " pitch " << l.pitch;
+			}
+		}
+	}
+}
