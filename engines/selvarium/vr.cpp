@@ -1498,12 +1498,12 @@ void readBand(PixelType *const *dst, const uint32 *indices, int w, int rows, con
 }
 
 #ifdef SELV_EIGHT_LANES
-// readBand with eight pixels a gather. A 16-bit lane reads 32 bits, its pixel and the next, so
-// a group of pixels that holds the picture's last one (pixelCount - 1) is read plainly.
+// readBand with eight pixels a gather. A 16-bit lane reads the aligned 32 bits that hold its
+// pixel, which lie inside a picture of an even number of pixels (the only kind given here).
 template<typename PixelType>
 __attribute__((target("avx2"))) void readBandGathered(PixelType *const *dst, const uint32 *indices, int w, int rows,
-                                                      const PixelType *pixels, uint32 pixelCount) {
-	const __m256i lastPair = _mm256_set1_epi32((int32)(pixelCount - 2)), low16 = _mm256_set1_epi32(0xFFFF);
+                                                      const PixelType *pixels) {
+	const __m256i low16 = _mm256_set1_epi32(0xFFFF), even = _mm256_set1_epi32(~1), odd = _mm256_set1_epi32(1);
 	for (int x0 = 0; x0 < w; x0 += kReadSpan) {
 		const int n = MIN(kReadSpan, w - x0);
 		for (int j = 0; j < rows; j++) {
@@ -1519,12 +1519,16 @@ __attribute__((target("avx2"))) void readBandGathered(PixelType *const *dst, con
 				for (; i + 16 <= n; i += 16) {
 					const __m256i where0 = _mm256_loadu_si256((const __m256i *)(at + i));
 					const __m256i where1 = _mm256_loadu_si256((const __m256i *)(at + i + 8));
-					// Indices stay below 2^31, so a signed comparison orders them.
-					const __m256i last = _mm256_cmpgt_epi32(_mm256_max_epu32(where0, where1), lastPair);
-					if (!_mm256_testz_si256(last, last))
-						break;
-					const __m256i p0 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)pixels, where0, 2), low16);
-					const __m256i p1 = _mm256_and_si256(_mm256_i32gather_epi32((const int *)pixels, where1, 2), low16);
+					// Aligned 32 bits do not straddle two cache lines (in a picture that starts on
+					// a 4-byte boundary); an odd index's pixel is their upper half.
+					const __m256i p0 = _mm256_and_si256(
+					    _mm256_srlv_epi32(_mm256_i32gather_epi32((const int *)pixels, _mm256_and_si256(where0, even), 2),
+					                      _mm256_slli_epi32(_mm256_and_si256(where0, odd), 4)),
+					    low16);
+					const __m256i p1 = _mm256_and_si256(
+					    _mm256_srlv_epi32(_mm256_i32gather_epi32((const int *)pixels, _mm256_and_si256(where1, even), 2),
+					                      _mm256_slli_epi32(_mm256_and_si256(where1, odd), 4)),
+					    low16);
 					// Packed by 128-bit halves: the quarters of 0-3, 8-11, 4-7, 12-15 put in order.
 					const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(p0, p1), 0xD8);
 					_mm256_storeu_si256((__m256i *)(d + i), packed);
@@ -1719,8 +1723,8 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					rayX += cyx; rayY += cyy; rayZ += cyz;
 				}
 #ifdef SELV_EIGHT_LANES
-				if (eightLanes)
-					readBandGathered(dst, table, W, rows, pixels, (uint32)(pic.h * picPitch));
+				if (eightLanes && (sizeof(PixelType) == 4 || (pic.h * picPitch) % 2 == 0))
+					readBandGathered(dst, table, W, rows, pixels);
 				else
 #endif
 					readBand(dst, table, W, rows, pixels);
