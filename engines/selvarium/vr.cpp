@@ -1645,7 +1645,8 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	};
 	// The picture index of every pixel of the view is kept in a table, made again only when the
 	// camera, the view's size or the picture's layout changed: a frame of an animated picture, of
-	// outlines or of waves under a still camera reads each pixel through it. It holds the indices
+	// outlines or of waves under a still camera reads each pixel through it (from the camera's
+	// third frame on: see below). It holds the indices
 	// only when every index of the picture fits 32 bits (then also the vector lanes').
 	const bool tabled = (int64)pic.h * picPitch <= 0x7FFFFFFF && (int64)W * H <= 0x7FFFFFFF;
 	// A camera that turns makes a projection each frame that no later frame reads again: one

@@ -217,8 +217,8 @@ public:
 	Animation *findAnimation(const Common::String &name);
 
 	// Draws the picture for the camera (ax, ay, zoom) into screen, with the outlines of
-	// regions when it is not null. A 360-degree view under the camera of the last frame reads
-	// each pixel through the table of picture indices made for that camera.
+	// regions when it is not null. A 360-degree view under the camera of the last two frames
+	// reads each pixel through the table of picture indices made for that camera.
 	void render(Graphics::Screen &screen, float ax, float ay, float zoom, float dt, const RegionSet *regions);
 	// The same on the engine's screen, which is given back only the areas drawn over since it
 	// last showed this picture's view, when the view is unchanged.
@@ -258,8 +258,9 @@ private:
 	// layout (the picture's row pitch in pixels and the face width and tag style).
 	bool projectionFits(int w, int h, float ax, float ay, float zoom, int picturePitch) const;
 
-	// The picture index of every pixel of the last projection, row after row, and what it was
-	// made for. It does not depend on the picture's pixels.
+	// The picture index of every pixel of the last projection kept (_projectionMade), row after
+	// row; what the last projection, kept or not, was made for. It does not depend on the
+	// picture's pixels.
 	Common::Array<uint32> _projection;
 	// The indices of one band of rows, for a projection that the table does not keep.
 	Common::Array<uint32> _projectionBand;
