@@ -1450,12 +1450,6 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *out, int w, const 
 	}
 }
 
-bool eightLanesAllowed = true;
-
-bool haveEightLanes() {
-	static const bool have = __builtin_cpu_supports("avx2");
-	return have;
-}
 #endif
 
 #undef SELV_SHUFFLE
@@ -1563,7 +1557,7 @@ void projectRays(const float *x, const float *y, const float *z, int n, float cu
 	if (n % 8 != 0)
 		error("projectRays: %d rays are not groups of eight", n);
 #ifdef SELV_EIGHT_LANES
-	if (wide && haveEightLanes()) {
+	if (wide && wideLanesThere()) {
 		projectEightRays(x, y, z, n / 8, cube, ascii, picturePitch, at);
 		return;
 	}
@@ -1582,17 +1576,9 @@ void projectRays(const float *x, const float *y, const float *z, int n, float cu
 	}
 }
 
-void allowWideProjection(bool allowed) {
-#ifdef SELV_EIGHT_LANES
-	eightLanesAllowed = allowed;
-#else
-	(void)allowed;
-#endif
-}
-
 bool wideProjection() {
 #ifdef SELV_EIGHT_LANES
-	return eightLanesAllowed && haveEightLanes();
+	return wideLanes;
 #else
 	return false;
 #endif
@@ -1677,7 +1663,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	int tableRow = 0;
 	const FourLanes lanes(cube, ascii, picPitch);
 #ifdef SELV_EIGHT_LANES
-	const bool eightLanes = eightLanesAllowed && haveEightLanes();
+	const bool eightLanes = wideLanes;
 #endif
 	// The row of the screen that row y of the projection goes to.
 	auto destRowOf = [this, &screen](int y) {

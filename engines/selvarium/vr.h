@@ -87,10 +87,8 @@ struct ViewRays {
 	float origin[3], right[3], down[3];
 };
 ViewRays viewRays(float ax, float ay, float zoom, int w, int h);
-// Whether the 360-degree projection may work on the processor's wider vector registers where
-// it has them (it does unless told otherwise); either way it gives the same pixels.
-void allowWideProjection(bool allowed);
-// Whether the projection now works on them.
+// Whether the 360-degree projection now works on the processor's wider vector registers (as
+// useWideLanes chooses); either way it gives the same pixels.
 bool wideProjection();
 // The picture indices, in a picture of that row pitch, of n rays (x[i], y[i], z[i]) as the
 // projection works them out for neighbouring pixels, group after group: of eight rays on the
@@ -108,10 +106,11 @@ uint32 reverseBits(uint32 v, uint n);
 byte clampByte(int32 v);
 uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v);
 
-// Whether pictures are decoded with the x86 processor's 256-bit registers (the default where it
-// has them: the inverse transform, and the diffusion of whole 16-bit pictures) or with the
-// portable code, which gives the same pixels: asks for one (the portable code wherever the
-// registers are missing) and gives what was in use.
+// Whether pictures are decoded and the 360-degree view projected with the x86 processor's 256-bit
+// registers (the default where it has them: the inverse transform, the diffusion of whole 16-bit
+// pictures, the projection's rays and reads) or with the portable code, which gives the same
+// pixels: asks for one (the portable code wherever the registers are missing) and gives what was
+// in use.
 bool useWideLanes(bool use);
 
 // The inverse transform of a plane of dequantised coefficients as the decoder does it (the

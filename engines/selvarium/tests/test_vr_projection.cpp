@@ -248,8 +248,9 @@ Common::Array<Camera> randomCameras(int count, uint32 seed) {
 
 // Restores the projection's choice of registers when a test ends.
 struct WideProjection {
-	explicit WideProjection(bool allowed) { allowWideProjection(allowed); }
-	~WideProjection() { allowWideProjection(true); }
+	bool was;
+	explicit WideProjection(bool allowed) : was(useWideLanes(allowed)) {}
+	~WideProjection() { useWideLanes(was); }
 };
 
 } // End of anonymous namespace
