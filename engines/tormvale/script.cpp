@@ -14,9 +14,11 @@ namespace {
 
 // A continue-flag burst that keeps a script running within one frame ends after this many steps,
 // and an init script after this many steps in all or this many steps in a row spent waiting:
-// scripts that would never give the frame back are cut short with a warning.
+// scripts that would never give the frame back are cut short with a warning. Steps can be
+// costly (a step that ends the game clears the whole screen), so an init script gets no more of
+// them than a frame's burst.
 const int kMaxBurstSteps = 100000;
-const int kMaxInitScriptSteps = 1000000;
+const int kMaxInitScriptSteps = kMaxBurstSteps;
 const int kMaxInitScriptWaitSteps = 1000;
 
 } // End of anonymous namespace

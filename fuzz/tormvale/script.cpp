@@ -43,6 +43,8 @@ Bytes sample() {
 void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("program", sample());
 	seeds.add("init-only", scriptBytes({ Asm().op(k_op_stopScript).k(0).bytes() }));
+	// An init script that ends the game at every step until it is cut short.
+	seeds.add("init-ends-game", scriptBytes({ Asm().op(k_op_startScript).op(k_op_death).op(k_op_if).bytes() }));
 }
 
 void Fuzz::prepare() {
