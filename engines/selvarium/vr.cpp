@@ -1131,7 +1131,7 @@ void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float 
 } // End of namespace Selvarium
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// The 256-bit registers' instructions, for the eight-lane projection and the gathered reads.
+// The 256-bit registers' instructions, for the eight-lane projection.
 #include <immintrin.h>
 #endif
 
@@ -1170,17 +1170,11 @@ typedef int32 Lanes8i __attribute__((vector_size(32)));
 #define SELV_SHUFFLE8(a, b, ...) __builtin_shuffle((a), (b), Lanes8i{ __VA_ARGS__ })
 #endif
 
-// Whether a comparison's mask is true in every lane, in none.
+// Whether a comparison's mask is true in every lane.
 SELV_LANES bool everyLane(const Lanes4i &mask) {
 	uint64 halves[2];
 	memcpy(halves, &mask, sizeof(halves));
 	return (halves[0] & halves[1]) == ~(uint64)0;
-}
-
-SELV_LANES bool noLane(const Lanes4i &mask) {
-	uint64 halves[2];
-	memcpy(halves, &mask, sizeof(halves));
-	return (halves[0] | halves[1]) == 0;
 }
 
 #ifdef SELV_EIGHT_LANES
@@ -1191,10 +1185,6 @@ __attribute__((target("avx2"))) inline int laneSigns(const Lanes8i &mask) {
 
 SELV_LANES bool everyLane(const Lanes8i &mask) {
 	return laneSigns(mask) == 0xFF;
-}
-
-SELV_LANES bool noLane(const Lanes8i &mask) {
-	return laneSigns(mask) == 0;
 }
 #endif
 
@@ -1242,8 +1232,15 @@ struct LaneProjection {
 	// (Vectors go by reference: their passing by value differs between compilers on some
 	// targets.)
 	SELV_LANES void place(const F &a, const F &b, const F &m, const I &faceRows, I &at) const {
-		const I px = __builtin_convertvector((a / m + one) * halfCubeSide, I);
-		const I py = __builtin_convertvector((b / m + one) * halfFaceSide, I);
+		placeSigned<false, false>(a, b, m, faceRows, at);
+	}
+
+	// place for (-a, b) where NegA, (a, -b) where NegB: 1 - a / m is -(a / m) + 1.
+	template<bool NegA, bool NegB>
+	SELV_LANES void placeSigned(const F &a, const F &b, const F &m, const I &faceRows, I &at) const {
+		const F qa = a / m, qb = b / m;
+		const I px = __builtin_convertvector((NegA ? one - qa : qa + one) * halfCubeSide, I);
+		const I py = __builtin_convertvector((NegB ? one - qb : qb + one) * halfFaceSide, I);
 		const I pxHigh = px > lowByte, pyHigh = py > lowByte;
 		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left: 1 on the right,
 		// flipped by 3 below (the quadrant's first row, 256 times its number).
@@ -1274,180 +1271,278 @@ struct LaneProjection {
 		place(a, b, m, faceRows, at);
 	}
 
-	// Whether the rays all meet one face of the axis (0 z, 1 y, 2 x): then at is worked out
-	// with that face's own coordinates, the largest component being m. A ray meets the faces of
+	// The faces that the rays of the lanes can meet all together, each tried in this order where
+	// the rays leave the face of the rays before them: of z, y and x, positive then negative.
+	enum { kZPos, kZNeg, kYPos, kYNeg, kXPos, kXNeg };
+
+	// Where every ray of the lanes meets face Face (all ones), as faceLookup chooses: the faces of
 	// z where |z| is largest (ties included), of y where |y| is largest and above |z|, of x where
-	// |x| is above both; one with a NaN component meets none of them here.
-	SELV_LANES bool oneFace(int axis, const F &x, const F &y, const F &z, const F &ax, const F &ay, const F &az,
-	                        I &at) const {
-		if (axis == 0) {
-			if (!everyLane((az >= ax) & (az >= ay)))
-				return false;
-			const I up = z > zero;
-			if (everyLane(up))
-				place(y, (F)((I)x ^ signBit), az, zPosRows, at);
-			else if (noLane(up))
-				place(y, x, az, zNegRows, at);
-			else
-				return false;
-		} else if (axis == 1) {
-			if (!everyLane((ay >= ax) & (ay > az)))
-				return false;
-			const I up = y > zero;
-			if (everyLane(up))
-				place((F)((I)x ^ signBit), z, ay, yPosRows, at);
-			else if (noLane(up))
-				place(x, z, ay, yNegRows, at);
-			else
-				return false;
-		} else {
-			if (!everyLane((ax > ay) & (ax > az)))
-				return false;
-			const I up = x > zero;
-			if (everyLane(up))
-				place(y, z, ax, xPosRows, at);
-			else if (noLane(up))
-				place((F)((I)y ^ signBit), z, ax, xNegRows, at);
-			else
-				return false;
+	// |x| is above both; a ray with a NaN component meets none of them here. The face's own
+	// component, of the face's sign, stands for its absolute value: where it is not largest the
+	// comparisons fail.
+	template<int Face>
+	SELV_LANES void faceMask(const F &x, const F &y, const F &z, I &mask) const {
+		const F ax = (F)((I)x & absMask), ay = (F)((I)y & absMask), az = (F)((I)z & absMask);
+		const F nx = (F)((I)x ^ signBit), ny = (F)((I)y ^ signBit), nz = (F)((I)z ^ signBit);
+		switch (Face) {
+		case kZPos:
+			mask = (z >= ax) & (z >= ay) & (z > zero);
+			break;
+		case kZNeg:
+			// -z at least |x| is never positive z.
+			mask = (nz >= ax) & (nz >= ay);
+			break;
+		case kYPos:
+			mask = (y >= ax) & (y > az);
+			break;
+		case kYNeg:
+			mask = (ny >= ax) & (ny > az);
+			break;
+		case kXPos:
+			mask = (x > ay) & (x > az);
+			break;
+		default:
+			mask = (nx > ay) & (nx > az);
+			break;
 		}
+	}
+
+	// at for rays that all meet face Face (faceMask), with that face's own coordinates and the
+	// face's component, negated on a negative face, as m. -z is |z| but for z = +0, where x and y
+	// are zero too and the quotients NaN by either. A coordinate that is a negated component is
+	// taken as the quotient subtracted from 1: the negation of a quotient is exact.
+	template<int Face>
+	SELV_LANES void placeOn(const F &x, const F &y, const F &z, I &at) const {
+		const F nx = (F)((I)x ^ signBit), ny = (F)((I)y ^ signBit), nz = (F)((I)z ^ signBit);
+		switch (Face) {
+		case kZPos:
+			placeSigned<false, true>(y, x, z, zPosRows, at);
+			break;
+		case kZNeg:
+			placeSigned<false, false>(y, x, nz, zNegRows, at);
+			break;
+		case kYPos:
+			placeSigned<true, false>(x, z, y, yPosRows, at);
+			break;
+		case kYNeg:
+			placeSigned<false, false>(x, z, ny, yNegRows, at);
+			break;
+		case kXPos:
+			placeSigned<false, false>(y, z, x, xPosRows, at);
+			break;
+		default:
+			placeSigned<true, false>(y, z, nx, xNegRows, at);
+			break;
+		}
+	}
+
+	// Whether the rays all meet face Face: then their at.
+	template<int Face>
+	SELV_LANES bool tryFace(const F &x, const F &y, const F &z, I &at) const {
+		I mask;
+		faceMask<Face>(x, y, z, mask);
+		if (!everyLane(mask))
+			return false;
+		placeOn<Face>(x, y, z, at);
 		return true;
 	}
 
-	// The rays of neighbouring pixels mostly meet the same face, most often the face that the
-	// rays before them met: that face's axis is tried first.
-	SELV_LANES void operator()(const F &x, const F &y, const F &z, I &at) const {
-		const F ax = (F)((I)x & absMask), ay = (F)((I)y & absMask);
-		const F az = (F)((I)z & absMask);
-		if (oneFace(lastAxis, x, y, z, ax, ay, az, at))
-			return;
-		for (int axis = 0; axis < 3; axis++) {
-			if (axis != lastAxis && oneFace(axis, x, y, z, ax, ay, az, at)) {
-				lastAxis = axis;
-				return;
-			}
-		}
+	// at for any rays; gives the face they all meet, or face when they meet more than one.
+	SELV_LANES int anyRays(const F &x, const F &y, const F &z, int face, I &at) const {
+		if (tryFace<kZPos>(x, y, z, at))
+			return kZPos;
+		if (tryFace<kZNeg>(x, y, z, at))
+			return kZNeg;
+		if (tryFace<kYPos>(x, y, z, at))
+			return kYPos;
+		if (tryFace<kYNeg>(x, y, z, at))
+			return kYNeg;
+		if (tryFace<kXPos>(x, y, z, at))
+			return kXPos;
+		if (tryFace<kXNeg>(x, y, z, at))
+			return kXNeg;
 		anyFaces(x, y, z, at);
+		return face;
 	}
 
-	// The axis of the last rays that met one face.
-	mutable int lastAxis = 0;
+	// The column pairs from p on whose rays all meet face Face, each pair's indices stored by
+	// store; gives the first pair that does not (or pairs).
+	template<int Face, typename Rays, typename Store>
+	SELV_LANES int runOn(Rays &rays, int p, int pairs, const Store &store) const {
+		Rays r = rays;
+		for (; p < pairs; p++) {
+			F x0, y0, z0, x1, y1, z1;
+			r.pair(x0, y0, z0, x1, y1, z1);
+			I mask0, mask1;
+			faceMask<Face>(x0, y0, z0, mask0);
+			faceMask<Face>(x1, y1, z1, mask1);
+			if (!everyLane(mask0 & mask1))
+				break;
+			I a, b;
+			placeOn<Face>(x0, y0, z0, a);
+			placeOn<Face>(x1, y1, z1, b);
+			store(p, a, b);
+			r.advance();
+		}
+		rays = r;
+		return p;
+	}
+
+	// The indices of pairs column pairs of rays: runs of pairs that meet the face of the rays
+	// before them go through that face alone; a pair that leaves it finds the faces of its
+	// columns.
+	template<typename Rays, typename Store>
+	SELV_LANES void columnPairs(Rays &rays, int pairs, const Store &store) const {
+		int face = kZPos, p = 0;
+		for (;;) {
+			switch (face) {
+			case kZPos:
+				p = runOn<kZPos>(rays, p, pairs, store);
+				break;
+			case kZNeg:
+				p = runOn<kZNeg>(rays, p, pairs, store);
+				break;
+			case kYPos:
+				p = runOn<kYPos>(rays, p, pairs, store);
+				break;
+			case kYNeg:
+				p = runOn<kYNeg>(rays, p, pairs, store);
+				break;
+			case kXPos:
+				p = runOn<kXPos>(rays, p, pairs, store);
+				break;
+			default:
+				p = runOn<kXNeg>(rays, p, pairs, store);
+				break;
+			}
+			if (p >= pairs)
+				return;
+			F x0, y0, z0, x1, y1, z1;
+			rays.pair(x0, y0, z0, x1, y1, z1);
+			I a, b;
+			face = anyRays(x0, y0, z0, face, a);
+			face = anyRays(x1, y1, z1, face, b);
+			store(p, a, b);
+			rays.advance();
+			p++;
+		}
+	}
 };
 
 typedef LaneProjection<Lanes4f, Lanes4i> FourLanes;
 
-// The picture indices of `rows` (1 to 4) consecutive rows of a w-pixel view, one row in each
-// lane: row j starts with the ray (startX[j], startY[j], startZ[j]) and adds (cxx, cxy, cxz) for
-// each pixel, the same sums in the same order as a row worked out alone. The rows of a view are
-// independent, so no pixel waits on the sum of the pixel before it in its own row. out holds
-// the rows one after the other.
-void projectRows(uint32 *out, int w, int rows, const float startX[4], const float startY[4], const float startZ[4],
-                 float cxx, float cxy, float cxz, const FourLanes &lanes) {
-	// A copy of its own, which the rows written cannot alias.
-	const FourLanes project = lanes;
-	Lanes4f x, y, z;
-	memcpy(&x, startX, sizeof(x));
-	memcpy(&y, startY, sizeof(y));
-	memcpy(&z, startZ, sizeof(z));
-	const Lanes4f stepX = project.zero + cxx, stepY = project.zero + cxy, stepZ = project.zero + cxz;
-	if (rows == 4) {
-		uint32 *const r0 = out, *const r1 = out + w, *const r2 = out + 2 * w, *const r3 = out + 3 * w;
-		int i = 0;
-		// Four pixels of the four rows, turned from a pixel a lane into a row a lane.
-		for (; i + 4 <= w; i += 4) {
-			Lanes4i a, b, c, d;
-			project(x, y, z, a);
-			x += stepX; y += stepY; z += stepZ;
-			project(x, y, z, b);
-			x += stepX; y += stepY; z += stepZ;
-			project(x, y, z, c);
-			x += stepX; y += stepY; z += stepZ;
-			project(x, y, z, d);
-			x += stepX; y += stepY; z += stepZ;
-			const Lanes4i ab01 = SELV_SHUFFLE(a, b, 0, 4, 1, 5), cd01 = SELV_SHUFFLE(c, d, 0, 4, 1, 5);
-			const Lanes4i ab23 = SELV_SHUFFLE(a, b, 2, 6, 3, 7), cd23 = SELV_SHUFFLE(c, d, 2, 6, 3, 7);
-			const Lanes4i row0 = SELV_SHUFFLE(ab01, cd01, 0, 1, 4, 5), row1 = SELV_SHUFFLE(ab01, cd01, 2, 3, 6, 7);
-			const Lanes4i row2 = SELV_SHUFFLE(ab23, cd23, 0, 1, 4, 5), row3 = SELV_SHUFFLE(ab23, cd23, 2, 3, 6, 7);
-			memcpy(r0 + i, &row0, sizeof(row0));
-			memcpy(r1 + i, &row1, sizeof(row1));
-			memcpy(r2 + i, &row2, sizeof(row2));
-			memcpy(r3 + i, &row3, sizeof(row3));
-		}
-		for (; i < w; i++) {
-			Lanes4i at;
-			project(x, y, z, at);
-			r0[i] = (uint32)at[0];
-			r1[i] = (uint32)at[1];
-			r2[i] = (uint32)at[2];
-			r3[i] = (uint32)at[3];
-			x += stepX; y += stepY; z += stepZ;
-		}
-		return;
+// The rays of neighbouring columns of a band of rows, a row a lane: each column's ray is the
+// one of the column on its left plus the step, the sums of a row worked out alone.
+template<typename F>
+struct SteppedRays {
+	F x, y, z, stepX, stepY, stepZ;
+
+	SELV_LANES void pair(F &x0, F &y0, F &z0, F &x1, F &y1, F &z1) const {
+		x0 = x; y0 = y; z0 = z;
+		x1 = x + stepX; y1 = y + stepY; z1 = z + stepZ;
 	}
-	for (int i = 0; i < w; i++) {
-		Lanes4i at;
-		project(x, y, z, at);
-		for (int j = 0; j < rows; j++)
-			out[j * w + i] = (uint32)at[j];
-		x += stepX; y += stepY; z += stepZ;
+	SELV_LANES void advance() {
+		x = (x + stepX) + stepX;
+		y = (y + stepY) + stepY;
+		z = (z + stepZ) + stepZ;
+	}
+};
+
+// Rays given in groups of eight, a group a column: lane k of column c is ray 8 c + first + k.
+// Past the last group the last one is given again.
+template<typename F>
+struct GivenRays {
+	const float *x, *y, *z;
+	int first, column, columns;
+
+	SELV_LANES void load(int c, F &vx, F &vy, F &vz) const {
+		const size_t at = (size_t)8 * MIN(c, columns - 1) + first;
+		memcpy(&vx, x + at, sizeof(vx));
+		memcpy(&vy, y + at, sizeof(vy));
+		memcpy(&vz, z + at, sizeof(vz));
+	}
+	SELV_LANES void pair(F &x0, F &y0, F &z0, F &x1, F &y1, F &z1) const {
+		load(column, x0, y0, z0);
+		load(column + 1, x1, y1, z1);
+	}
+	SELV_LANES void advance() { column += 2; }
+};
+
+// The indices of a band are kept by pairs of columns: each pair's sixteen hold the pairs of
+// its rows 0, 1, 4, 5, 2, 3, 6, 7, each row's left column first; row j's pair is at
+// kBandSlot[j]. Neighbouring columns of one lane are interleaved by halves of the registers:
+// four lanes give rows 0 to 3 as 0, 1 then 2, 3 (and 4 to 7 alike), eight lanes 0, 1, 4, 5 then
+// 2, 3, 6, 7.
+const int kBandSlot[8] = { 0, 1, 4, 5, 2, 3, 6, 7 };
+
+// The index of row j's column x in a band (rows of pairs column pairs).
+inline uint32 bandIndex(const uint32 *band, int j, int x) {
+	return band[(size_t)16 * (x >> 1) + 2 * kBandSlot[j] + (x & 1)];
+}
+
+// Stores a pair of columns of four lanes (rows first to first + 3) into their band.
+struct FourLaneStore {
+	uint32 *band;
+	int offset;
+
+	SELV_LANES void operator()(int p, const Lanes4i &a, const Lanes4i &b) const {
+		const Lanes4i low = SELV_SHUFFLE(a, b, 0, 4, 1, 5), high = SELV_SHUFFLE(a, b, 2, 6, 3, 7);
+		memcpy(band + (size_t)16 * p + offset, &low, sizeof(low));
+		memcpy(band + (size_t)16 * p + offset + 8, &high, sizeof(high));
+	}
+};
+
+// The band of eight rows whose pairs pairs of columns start with the rays (startX[j],
+// startY[j], startZ[j]), adding (cxx, cxy, cxz) for each column: four rows at a time.
+void projectBand(uint32 *band, int pairs, const float startX[8], const float startY[8], const float startZ[8],
+                 float cxx, float cxy, float cxz, const FourLanes &lanes) {
+	// A copy of its own, which the band written cannot alias.
+	const FourLanes project = lanes;
+	for (int half = 0; half < 2; half++) {
+		SteppedRays<Lanes4f> rays;
+		memcpy(&rays.x, startX + 4 * half, sizeof(rays.x));
+		memcpy(&rays.y, startY + 4 * half, sizeof(rays.y));
+		memcpy(&rays.z, startZ + 4 * half, sizeof(rays.z));
+		rays.stepX = project.zero + cxx;
+		rays.stepY = project.zero + cxy;
+		rays.stepZ = project.zero + cxz;
+		project.columnPairs(rays, pairs, FourLaneStore{ band, 4 * half });
 	}
 }
 
 #ifdef SELV_EIGHT_LANES
 
-// projectRows for eight rows, one a lane of the 256-bit registers. The target adds no fused
-// multiply-add, and the lanes' sums and products are the four lanes' ones, each rounded alone.
-// FixedPitch: the picture's pitch when it is known here (0: any).
+// Stores a pair of columns of eight lanes into their band.
+struct EightLaneStore {
+	uint32 *band;
+
+	SELV_LANES void operator()(int p, const Lanes8i &a, const Lanes8i &b) const {
+		const Lanes8i low = SELV_SHUFFLE8(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+		const Lanes8i high = SELV_SHUFFLE8(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+		memcpy(band + (size_t)16 * p, &low, sizeof(low));
+		memcpy(band + (size_t)16 * p + 8, &high, sizeof(high));
+	}
+};
+
+// projectBand with the eight rows in the lanes of the 256-bit registers. The target adds no
+// fused multiply-add, and the lanes' sums and products are the four lanes' ones, each rounded
+// alone. FixedPitch: the picture's pitch when it is known here (0: any).
 template<int FixedPitch>
-__attribute__((target("avx2"))) void projectEightRows(uint32 *out, int w, const float startX[8], const float startY[8],
-                                                      const float startZ[8], float cxx, float cxy, float cxz,
-                                                      float cube, bool ascii, int picturePitch) {
+__attribute__((target("avx2"))) void projectEightRows(uint32 *band, int pairs, const float startX[8],
+                                                      const float startY[8], const float startZ[8], float cxx,
+                                                      float cxy, float cxz, float cube, bool ascii, int picturePitch) {
 	LaneProjection<Lanes8f, Lanes8i, FixedPitch> project(cube, ascii, picturePitch);
 	// The lanes' constants stay where they are made, read by the instructions that want them,
 	// rather than made again in registers in every group.
 	__asm__("" : "+m"(project));
-	Lanes8f x, y, z;
-	memcpy(&x, startX, sizeof(x));
-	memcpy(&y, startY, sizeof(y));
-	memcpy(&z, startZ, sizeof(z));
-	const Lanes8f stepX = project.zero + cxx, stepY = project.zero + cxy, stepZ = project.zero + cxz;
-	int i = 0;
-	// Eight pixels of the eight rows, turned from a pixel a lane into a row a lane.
-	for (; i + 8 <= w; i += 8) {
-		Lanes8i p[8];
-#pragma GCC unroll 8
-		for (int k = 0; k < 8; k++) {
-			project(x, y, z, p[k]);
-			x += stepX; y += stepY; z += stepZ;
-		}
-		// Pixels k and k + 1 of rows 0, 1 and 4, 5, then of rows 2, 3 and 6, 7.
-		Lanes8i q[8], r[8];
-		for (int k = 0; k < 8; k += 2) {
-			q[k] = SELV_SHUFFLE8(p[k], p[k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-			q[k + 1] = SELV_SHUFFLE8(p[k], p[k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
-		}
-		// r[t] and r[t + 4]: row t of four pixels in the low half, row t + 4 in the high half
-		// (the first four pixels, the last four).
-		for (int k = 0; k < 8; k += 4) {
-			r[k] = SELV_SHUFFLE8(q[k], q[k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-			r[k + 1] = SELV_SHUFFLE8(q[k], q[k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-			r[k + 2] = SELV_SHUFFLE8(q[k + 1], q[k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-			r[k + 3] = SELV_SHUFFLE8(q[k + 1], q[k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
-		}
-		for (int k = 0; k < 4; k++) {
-			const Lanes8i lo = SELV_SHUFFLE8(r[k], r[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-			const Lanes8i hi = SELV_SHUFFLE8(r[k], r[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
-			memcpy(out + (size_t)k * w + i, &lo, sizeof(lo));
-			memcpy(out + (size_t)(k + 4) * w + i, &hi, sizeof(hi));
-		}
-	}
-	for (; i < w; i++) {
-		Lanes8i at;
-		project(x, y, z, at);
-		for (int j = 0; j < 8; j++)
-			out[(size_t)j * w + i] = (uint32)at[j];
-		x += stepX; y += stepY; z += stepZ;
-	}
+	SteppedRays<Lanes8f> rays;
+	memcpy(&rays.x, startX, sizeof(rays.x));
+	memcpy(&rays.y, startY, sizeof(rays.y));
+	memcpy(&rays.z, startZ, sizeof(rays.z));
+	rays.stepX = project.zero + cxx;
+	rays.stepY = project.zero + cxy;
+	rays.stepZ = project.zero + cxz;
+	project.columnPairs(rays, pairs, EightLaneStore{ band });
 }
 
 #endif
@@ -1457,26 +1552,27 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *out, int w, const 
 #undef SELV_LANES
 #undef SELV_CHOOSE
 
-// Rows of the view worked out together: the table's rows of a band are made, then read, in
-// spans of kReadSpan pixels of every row in turn, so that the picture rows the band reads stay
-// in the cache between the band's rows.
+// Rows of the view worked out together: the band's indices are made, then read, in spans of
+// kReadSpan pixels (an even number) of every row in turn, so that the picture rows the band
+// reads stay in the cache between the band's rows.
 const int kProjectBand = 8;
 const int kReadSpan = 32;
 
-// The pixels of `rows` rows of the view from their picture indices (w a row, one row after the
-// other), into the rows dst; rows written later go over earlier ones where two are the same.
+// The pixels of `rows` rows of the view from the band of their picture indices (w a row) into
+// the rows dst, a pixel a load: on these processors the gathers of the wide registers read no
+// faster; rows written later go over earlier ones where two are the same.
 template<typename PixelType>
-void readBand(PixelType *const *dst, const uint32 *indices, int w, int rows, const PixelType *pixels) {
+void readBand(PixelType *const *dst, const uint32 *band, int w, int rows, const PixelType *pixels) {
 	for (int x0 = 0; x0 < w; x0 += kReadSpan) {
 		const int n = MIN(kReadSpan, w - x0);
 		for (int j = 0; j < rows; j++) {
-			const uint32 *at = indices + (size_t)j * w + x0;
+			const uint32 *at = band + (size_t)8 * x0 + 2 * kBandSlot[j];
 			PixelType *d = dst[j] + x0;
 			int i = 0;
-			// Two indices a load.
+			// The pair of a row's two columns, one load.
 			for (; i + 2 <= n; i += 2) {
 				uint64 pair;
-				memcpy(&pair, at + i, sizeof(pair));
+				memcpy(&pair, at + (size_t)8 * i, sizeof(pair));
 #ifdef TAVRINO_BIG_ENDIAN
 				d[i] = pixels[(uint32)(pair >> 32)];
 				d[i + 1] = pixels[(uint32)pair];
@@ -1485,68 +1581,19 @@ void readBand(PixelType *const *dst, const uint32 *indices, int w, int rows, con
 				d[i + 1] = pixels[(uint32)(pair >> 32)];
 #endif
 			}
-			for (; i < n; i++)
-				d[i] = pixels[at[i]];
+			if (i < n)
+				d[i] = pixels[at[(size_t)8 * i]];
 		}
 	}
 }
 
 #ifdef SELV_EIGHT_LANES
-// readBand with eight pixels a gather. A 16-bit lane reads the aligned 32 bits that hold its
-// pixel, which lie inside a picture of an even number of pixels (the only kind given here).
-template<typename PixelType>
-__attribute__((target("avx2"))) void readBandGathered(PixelType *const *dst, const uint32 *indices, int w, int rows,
-                                                      const PixelType *pixels) {
-	const __m256i low16 = _mm256_set1_epi32(0xFFFF), even = _mm256_set1_epi32(~1), odd = _mm256_set1_epi32(1);
-	for (int x0 = 0; x0 < w; x0 += kReadSpan) {
-		const int n = MIN(kReadSpan, w - x0);
-		for (int j = 0; j < rows; j++) {
-			const uint32 *at = indices + (size_t)j * w + x0;
-			PixelType *d = dst[j] + x0;
-			int i = 0;
-			if (sizeof(PixelType) == 4) {
-				for (; i + 8 <= n; i += 8) {
-					const __m256i where = _mm256_loadu_si256((const __m256i *)(at + i));
-					_mm256_storeu_si256((__m256i *)(d + i), _mm256_i32gather_epi32((const int *)pixels, where, 4));
-				}
-			} else {
-				for (; i + 16 <= n; i += 16) {
-					const __m256i where0 = _mm256_loadu_si256((const __m256i *)(at + i));
-					const __m256i where1 = _mm256_loadu_si256((const __m256i *)(at + i + 8));
-					// Aligned 32 bits do not straddle two cache lines (in a picture that starts on
-					// a 4-byte boundary); an odd index's pixel is their upper half.
-					const __m256i p0 = _mm256_and_si256(
-					    _mm256_srlv_epi32(_mm256_i32gather_epi32((const int *)pixels, _mm256_and_si256(where0, even), 2),
-					                      _mm256_slli_epi32(_mm256_and_si256(where0, odd), 4)),
-					    low16);
-					const __m256i p1 = _mm256_and_si256(
-					    _mm256_srlv_epi32(_mm256_i32gather_epi32((const int *)pixels, _mm256_and_si256(where1, even), 2),
-					                      _mm256_slli_epi32(_mm256_and_si256(where1, odd), 4)),
-					    low16);
-					// Packed by 128-bit halves: the quarters of 0-3, 8-11, 4-7, 12-15 put in order.
-					const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(p0, p1), 0xD8);
-					_mm256_storeu_si256((__m256i *)(d + i), packed);
-				}
-			}
-			for (; i < n; i++)
-				d[i] = pixels[at[i]];
-		}
-	}
-}
-
-// projectRays on the wide registers: each group of eight rays one call of the lanes, in turn.
-__attribute__((target("avx2"))) void projectEightRays(const float *x, const float *y, const float *z, int groups,
-                                                      float cube, bool ascii, int picturePitch, uint32 *at) {
+// projectRays on the wide registers.
+__attribute__((target("avx2"))) void projectEightRays(const float *x, const float *y, const float *z, int columns,
+                                                      float cube, bool ascii, int picturePitch, uint32 *band) {
 	const LaneProjection<Lanes8f, Lanes8i> project(cube, ascii, picturePitch);
-	for (int g = 0; g < groups; g++) {
-		Lanes8f vx, vy, vz;
-		memcpy(&vx, x + 8 * g, sizeof(vx));
-		memcpy(&vy, y + 8 * g, sizeof(vy));
-		memcpy(&vz, z + 8 * g, sizeof(vz));
-		Lanes8i where;
-		project(vx, vy, vz, where);
-		memcpy(at + 8 * g, &where, sizeof(where));
-	}
+	GivenRays<Lanes8f> rays{ x, y, z, 0, 0, columns };
+	project.columnPairs(rays, (columns + 1) / 2, EightLaneStore{ band });
 }
 #endif
 
@@ -1556,24 +1603,28 @@ void projectRays(const float *x, const float *y, const float *z, int n, float cu
                  bool wide, uint32 *at) {
 	if (n % 8 != 0)
 		error("projectRays: %d rays are not groups of eight", n);
+	if (n == 0)
+		return;
+	// Each group a column of a band, as the view's rows are worked out.
+	const int columns = n / 8, pairs = (columns + 1) / 2;
+	Common::Array<uint32> band((uint32)pairs * 16);
 #ifdef SELV_EIGHT_LANES
 	if (wide && wideLanesThere()) {
-		projectEightRays(x, y, z, n / 8, cube, ascii, picturePitch, at);
-		return;
-	}
+		projectEightRays(x, y, z, columns, cube, ascii, picturePitch, band.data());
+	} else
 #else
 	(void)wide;
 #endif
-	const FourLanes project(cube, ascii, picturePitch);
-	for (int i = 0; i < n; i += 4) {
-		Lanes4f vx, vy, vz;
-		memcpy(&vx, x + i, sizeof(vx));
-		memcpy(&vy, y + i, sizeof(vy));
-		memcpy(&vz, z + i, sizeof(vz));
-		Lanes4i where;
-		project(vx, vy, vz, where);
-		memcpy(at + i, &where, sizeof(where));
+	{
+		const FourLanes project(cube, ascii, picturePitch);
+		for (int half = 0; half < 2; half++) {
+			GivenRays<Lanes4f> rays{ x, y, z, 4 * half, 0, columns };
+			project.columnPairs(rays, pairs, FourLaneStore{ band.data(), 4 * half });
+		}
 	}
+	for (int c = 0; c < columns; c++)
+		for (int j = 0; j < 8; j++)
+			at[8 * c + j] = bandIndex(band.data(), j, c);
 }
 
 bool wideProjection() {
@@ -1633,8 +1684,11 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// camera, the view's size or the picture's layout changed: a frame of an animated picture, of
 	// outlines or of waves under a still camera reads each pixel through it (from the camera's
 	// third frame on: see below). It holds the indices
-	// only when every index of the picture fits 32 bits (then also the vector lanes').
-	const bool tabled = (int64)pic.h * picPitch <= 0x7FFFFFFF && (int64)W * H <= 0x7FFFFFFF;
+	// only when every index of the picture fits 32 bits (then also the vector lanes'). It is
+	// made of bands of eight rows (the last one too), each of pairs of columns (see kBandSlot).
+	const int pairs = (W + 1) / 2, bands = (H + kProjectBand - 1) / kProjectBand;
+	const size_t bandSize = (size_t)16 * pairs;
+	const bool tabled = (int64)pic.h * picPitch <= 0x7FFFFFFF && (int64)bands * (int64)bandSize <= 0x7FFFFFFF;
 	// A camera that turns makes a projection each frame that no later frame reads again: one
 	// for a camera other than the last one's goes into a band of rows that each band uses in
 	// turn, and into the table only when the next frame comes with the same camera.
@@ -1645,9 +1699,9 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		       _projectionZoom == zoom && _projectionPitch == picPitch && _projectionCube == cube &&
 		       _projectionAscii == ascii;
 		if (keep)
-			_projection.resize((uint32)(W * H));
+			_projection.resize((uint32)(bands * bandSize));
 		else
-			_projectionBand.resize((uint32)(W * kProjectBand));
+			_projectionBand.resize((uint32)bandSize);
 		_projectionMade = keep;
 		_projectionW = W;
 		_projectionH = H;
@@ -1658,7 +1712,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		_projectionCube = cube;
 		_projectionAscii = ascii;
 	}
-	// The first row of the indices of the band of rows being drawn (null: none are kept).
+	// The indices of the band of rows being drawn (null: none are kept) and its first row.
 	uint32 *table = nullptr;
 	int tableRow = 0;
 	const FourLanes lanes(cube, ascii, picPitch);
@@ -1681,11 +1735,13 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		if (y % kProjectBand == 0) {
 			const int rows = MIN(kProjectBand, H - y);
 			if (tabled) {
-				table = keep || !project ? _projection.data() + (size_t)y * W : _projectionBand.data();
+				table = keep || !project ? _projection.data() + (size_t)(y / kProjectBand) * bandSize
+				                         : _projectionBand.data();
 				tableRow = y;
 			}
 			if (project) {
-				// The band's first rays, summed as the rows below sum them.
+				// The band's first rays, summed as the rows below sum them (past the view's last
+				// row too, for rows that are not drawn).
 				float sx[kProjectBand], sy[kProjectBand], sz[kProjectBand];
 				float qx = rayX, qy = rayY, qz = rayZ;
 				for (int j = 0; j < kProjectBand; j++) {
@@ -1695,13 +1751,12 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				uint32 *const out = table;
 #ifdef SELV_EIGHT_LANES
 				static_assert(kProjectBand == 8, "a band of eight rows is one row a lane");
-				if (eightLanes && rows == kProjectBand)
-					(picPitch == 256 ? projectEightRows<256> : projectEightRows<0>)(out, W, sx, sy, sz, cxx, cxy, cxz, cube,
-					                                                                  ascii, picPitch);
+				if (eightLanes)
+					(picPitch == 256 ? projectEightRows<256> : projectEightRows<0>)(out, pairs, sx, sy, sz, cxx, cxy, cxz,
+					                                                                  cube, ascii, picPitch);
 				else
 #endif
-					for (int j = 0; j < rows; j += 4)
-						projectRows(out + (size_t)j * W, W, MIN(4, rows - j), sx + j, sy + j, sz + j, cxx, cxy, cxz, lanes);
+					projectBand(out, pairs, sx, sy, sz, cxx, cxy, cxz, lanes);
 			}
 			if (!regions && table) {
 				PixelType *dst[kProjectBand];
@@ -1709,12 +1764,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					dst[j] = (PixelType *)screen.getBasePtr(0, destRowOf(y + j));
 					rayX += cyx; rayY += cyy; rayZ += cyz;
 				}
-#ifdef SELV_EIGHT_LANES
-				if (eightLanes && (sizeof(PixelType) == 4 || (pic.h * picPitch) % 2 == 0))
-					readBandGathered(dst, table, W, rows, pixels);
-				else
-#endif
-					readBand(dst, table, W, rows, pixels);
+				readBand(dst, table, W, rows, pixels);
 				y += rows - 1;
 				continue;
 			}
@@ -1728,10 +1778,9 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				colAngle -= kTwoPi;
 		}
 		PixelType *dst = (PixelType *)screen.getBasePtr(0, destRowOf(y));
-		const uint32 *at = table ? table + (size_t)(y - tableRow) * W : nullptr;
 		float qx = rayX, qy = rayY, qz = rayZ;
 		for (int x = 0; x < W; x++) {
-			PixelType colour = at ? pixels[at[x]] : pixels[pictureIndex(qx, qy, qz)];
+			PixelType colour = table ? pixels[bandIndex(table, y - tableRow, x)] : pixels[pictureIndex(qx, qy, qz)];
 			if (regions) {
 				colAngle += stepA;
 				if (colAngle >= kTwoPi)

@@ -91,8 +91,10 @@ ViewRays viewRays(float ax, float ay, float zoom, int w, int h);
 // useWideLanes chooses); either way it gives the same pixels.
 bool wideProjection();
 // The picture indices, in a picture of that row pitch, of n rays (x[i], y[i], z[i]) as the
-// projection works them out for neighbouring pixels, group after group: of eight rays on the
-// wide registers when wide is set and the processor has them, else of four. n is a multiple of 8.
+// projection works them out for the pixels of a band of eight rows: each group of eight rays
+// a column (a ray a row), the groups neighbouring columns; the eight rows at once on the wide
+// registers when wide is set and the processor has them, else four at a time. n is a multiple
+// of 8.
 void projectRays(const float *x, const float *y, const float *z, int n, float cube, bool ascii, int picturePitch,
                  bool wide, uint32 *at);
 // The colour cycle of the hot-spot outlines: hue h (six units to the full cycle).
@@ -108,7 +110,7 @@ uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v
 
 // Whether pictures are decoded and the 360-degree view projected with the x86 processor's 256-bit
 // registers (the default where it has them: the inverse transform, the diffusion of whole 16-bit
-// pictures, the projection's rays and reads) or with the portable code, which gives the same
+// pictures, the projection's rays) or with the portable code, which gives the same
 // pixels: asks for one (the portable code wherever the registers are missing) and gives what was
 // in use.
 bool useWideLanes(bool use);
