@@ -1165,9 +1165,11 @@ typedef int32 Lanes8i __attribute__((vector_size(32)));
 #if defined(__clang__)
 #define SELV_SHUFFLE(a, b, i, j, k, l) __builtin_shufflevector((a), (b), i, j, k, l)
 #define SELV_SHUFFLE8(a, b, ...) __builtin_shufflevector((a), (b), __VA_ARGS__)
+#define SELV_SHUFFLE16(a, b, ...) __builtin_shufflevector((a), (b), __VA_ARGS__)
 #else
 #define SELV_SHUFFLE(a, b, i, j, k, l) __builtin_shuffle((a), (b), Lanes4i{ i, j, k, l })
 #define SELV_SHUFFLE8(a, b, ...) __builtin_shuffle((a), (b), Lanes8i{ __VA_ARGS__ })
+#define SELV_SHUFFLE16(a, b, ...) __builtin_shuffle((a), (b), Lanes16s{ __VA_ARGS__ })
 #endif
 
 // Whether a comparison's mask is true in every lane.
@@ -1232,15 +1234,22 @@ struct LaneProjection {
 	// (Vectors go by reference: their passing by value differs between compilers on some
 	// targets.)
 	SELV_LANES void place(const F &a, const F &b, const F &m, const I &faceRows, I &at) const {
-		placeSigned<false, false>(a, b, m, faceRows, at);
+		I px, py;
+		coordinates<false, false>(a, b, m, px, py);
+		finish(px, py, faceRows, at);
 	}
 
-	// place for (-a, b) where NegA, (a, -b) where NegB: 1 - a / m is -(a / m) + 1.
+	// The pixel column and row (0 to 512) on the face of the point (a / m, b / m), of (-a, b)
+	// where NegA, of (a, -b) where NegB: 1 - a / m is -(a / m) + 1.
 	template<bool NegA, bool NegB>
-	SELV_LANES void placeSigned(const F &a, const F &b, const F &m, const I &faceRows, I &at) const {
+	SELV_LANES void coordinates(const F &a, const F &b, const F &m, I &px, I &py) const {
 		const F qa = a / m, qb = b / m;
-		const I px = __builtin_convertvector((NegA ? one - qa : qa + one) * halfCubeSide, I);
-		const I py = __builtin_convertvector((NegB ? one - qb : qb + one) * halfFaceSide, I);
+		px = __builtin_convertvector((NegA ? one - qa : qa + one) * halfCubeSide, I);
+		py = __builtin_convertvector((NegB ? one - qb : qb + one) * halfFaceSide, I);
+	}
+
+	// The index of the face's pixel (px, py).
+	SELV_LANES void finish(const I &px, const I &py, const I &faceRows, I &at) const {
 		const I pxHigh = px > lowByte, pyHigh = py > lowByte;
 		// Quadrants 0 and 1 above the middle, 3 and 2 below, from the left: 1 on the right,
 		// flipped by 3 below (the quadrant's first row, 256 times its number).
@@ -1307,33 +1316,61 @@ struct LaneProjection {
 		}
 	}
 
-	// at for rays that all meet face Face (faceMask), with that face's own coordinates and the
-	// face's component, negated on a negative face, as m. -z is |z| but for z = +0, where x and y
-	// are zero too and the quotients NaN by either. A coordinate that is a negated component is
-	// taken as the quotient subtracted from 1: the negation of a quotient is exact.
+	// The pixel on face Face of rays that all meet it (faceMask), from that face's own
+	// coordinates and the face's component, negated on a negative face, as m. -z is |z| but for
+	// z = +0, where x and y are zero too and the quotients NaN by either. A coordinate that is a
+	// negated component is taken as the quotient subtracted from 1: the negation of a quotient
+	// is exact.
 	template<int Face>
-	SELV_LANES void placeOn(const F &x, const F &y, const F &z, I &at) const {
+	SELV_LANES void coordinatesOn(const F &x, const F &y, const F &z, I &px, I &py) const {
 		const F nx = (F)((I)x ^ signBit), ny = (F)((I)y ^ signBit), nz = (F)((I)z ^ signBit);
 		switch (Face) {
 		case kZPos:
-			placeSigned<false, true>(y, x, z, zPosRows, at);
+			coordinates<false, true>(y, x, z, px, py);
 			break;
 		case kZNeg:
-			placeSigned<false, false>(y, x, nz, zNegRows, at);
+			coordinates<false, false>(y, x, nz, px, py);
 			break;
 		case kYPos:
-			placeSigned<true, false>(x, z, y, yPosRows, at);
+			coordinates<true, false>(x, z, y, px, py);
 			break;
 		case kYNeg:
-			placeSigned<false, false>(x, z, ny, yNegRows, at);
+			coordinates<false, false>(x, z, ny, px, py);
 			break;
 		case kXPos:
-			placeSigned<false, false>(y, z, x, xPosRows, at);
+			coordinates<false, false>(y, z, x, px, py);
 			break;
 		default:
-			placeSigned<true, false>(y, z, nx, xNegRows, at);
+			coordinates<true, false>(y, z, nx, px, py);
 			break;
 		}
+	}
+
+	// The first picture rows of face Face.
+	template<int Face>
+	SELV_LANES const I &faceRowsOf() const {
+		switch (Face) {
+		case kZPos:
+			return zPosRows;
+		case kZNeg:
+			return zNegRows;
+		case kYPos:
+			return yPosRows;
+		case kYNeg:
+			return yNegRows;
+		case kXPos:
+			return xPosRows;
+		default:
+			return xNegRows;
+		}
+	}
+
+	// at for rays that all meet face Face.
+	template<int Face>
+	SELV_LANES void placeOn(const F &x, const F &y, const F &z, I &at) const {
+		I px, py;
+		coordinatesOn<Face>(x, y, z, px, py);
+		finish(px, py, faceRowsOf<Face>(), at);
 	}
 
 	// Whether the rays all meet face Face: then their at.
@@ -1365,8 +1402,8 @@ struct LaneProjection {
 		return face;
 	}
 
-	// The column pairs from p on whose rays all meet face Face, each pair's indices stored by
-	// store; gives the first pair that does not (or pairs).
+	// The column pairs from p on whose rays all meet face Face, each pair's pixels on the face
+	// given to store; gives the first pair that does not (or pairs).
 	template<int Face, typename Rays, typename Store>
 	SELV_LANES int runOn(Rays &rays, int p, int pairs, const Store &store) const {
 		Rays r = rays;
@@ -1378,10 +1415,10 @@ struct LaneProjection {
 			faceMask<Face>(x1, y1, z1, mask1);
 			if (!everyLane(mask0 & mask1))
 				break;
-			I a, b;
-			placeOn<Face>(x0, y0, z0, a);
-			placeOn<Face>(x1, y1, z1, b);
-			store(p, a, b);
+			I pxA, pyA, pxB, pyB;
+			coordinatesOn<Face>(x0, y0, z0, pxA, pyA);
+			coordinatesOn<Face>(x1, y1, z1, pxB, pyB);
+			store.template onFace<Face>(*this, p, pxA, pyA, pxB, pyB);
 			r.advance();
 		}
 		rays = r;
@@ -1480,8 +1517,22 @@ inline uint32 bandIndex(const uint32 *band, int j, int x) {
 	return band[(size_t)16 * (x >> 1) + 2 * kBandSlot[j] + (x & 1)];
 }
 
+// The pixels (px, py) on face Face of a pair of columns into their band, through their indices.
+template<typename Store>
+struct StoreIndices {
+	template<int Face, typename P, typename I>
+	SELV_LANES void onFace(const P &project, int p, const I &pxA, const I &pyA, const I &pxB, const I &pyB) const {
+		I a, b;
+		project.finish(pxA, pyA, project.template faceRowsOf<Face>(), a);
+		project.finish(pxB, pyB, project.template faceRowsOf<Face>(), b);
+		(*(const Store *)this)(p, a, b);
+	}
+};
+
 // Stores a pair of columns of four lanes (rows first to first + 3) into their band.
-struct FourLaneStore {
+struct FourLaneStore : StoreIndices<FourLaneStore> {
+	FourLaneStore(uint32 *b, int o) : band(b), offset(o) {}
+
 	uint32 *band;
 	int offset;
 
@@ -1506,19 +1557,68 @@ void projectBand(uint32 *band, int pairs, const float startX[8], const float sta
 		rays.stepX = project.zero + cxx;
 		rays.stepY = project.zero + cxy;
 		rays.stepZ = project.zero + cxz;
-		project.columnPairs(rays, pairs, FourLaneStore{ band, 4 * half });
+		project.columnPairs(rays, pairs, FourLaneStore(band, 4 * half));
 	}
 }
 
 #ifdef SELV_EIGHT_LANES
 
 // Stores a pair of columns of eight lanes into their band.
-struct EightLaneStore {
+struct EightLaneStore : StoreIndices<EightLaneStore> {
+	explicit EightLaneStore(uint32 *b) : band(b) {}
+
 	uint32 *band;
 
 	SELV_LANES void operator()(int p, const Lanes8i &a, const Lanes8i &b) const {
 		const Lanes8i low = SELV_SHUFFLE8(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
 		const Lanes8i high = SELV_SHUFFLE8(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+		memcpy(band + (size_t)16 * p, &low, sizeof(low));
+		memcpy(band + (size_t)16 * p + 8, &high, sizeof(high));
+	}
+};
+
+typedef int16 Lanes16s __attribute__((vector_size(32)));
+typedef uint16 Lanes16u __attribute__((vector_size(32)));
+
+// EightLaneStore for a picture pitch of 256 pixels, where an index is the pixel's row of its
+// quadrant tile times 256 plus its column (the low 16 bits) and the tile's number (the high
+// 16): the pixels of both columns are worked out together, one a 16-bit half of each lane.
+struct EightLaneTileStore : EightLaneStore {
+	template<typename P>
+	EightLaneTileStore(uint32 *b, const P &project) : EightLaneStore(b) {
+		lowByte = Lanes16s{} + 255;
+		rightTile = Lanes16u{} + 1;
+		lowerTiles = Lanes16u{} + 3;
+		const int32 rows[6] = { project.zPos, project.zNeg, project.yPos, project.yNeg, project.xPos, project.xNeg };
+		for (int f = 0; f < 6; f++)
+			faceTiles[f] = Lanes16u{} + (uint16)(rows[f] / 256);
+	}
+
+	Lanes16s lowByte;
+	Lanes16u rightTile, lowerTiles, faceTiles[6];
+
+	template<int Face, typename P>
+	SELV_LANES void onFace(const P &, int p, const Lanes8i &pxA, const Lanes8i &pyA, const Lanes8i &pxB,
+	                       const Lanes8i &pyB) const {
+		// Column A's pixels in the low halves, B's in the high halves. Both are 0 to 512, or
+		// 0x80000000 where a quotient is NaN: its low half 0 stays above no byte and has no low
+		// bits, as the 32 bits do.
+		const Lanes16s px = SELV_SHUFFLE16((Lanes16s)pxA, (Lanes16s)pxB, 0, 16, 2, 18, 4, 20, 6, 22, 8, 24, 10, 26, 12,
+		                                   28, 14, 30);
+		const Lanes16s py = SELV_SHUFFLE16((Lanes16s)pyA, (Lanes16s)pyB, 0, 16, 2, 18, 4, 20, 6, 22, 8, 24, 10, 26, 12,
+		                                   28, 14, 30);
+		const Lanes16s pxHigh = px > lowByte, pyHigh = py > lowByte;
+		// The shift keeps the row's low byte only.
+		const Lanes16u inTile = ((Lanes16u)py << 8) | ((Lanes16u)px & (Lanes16u)lowByte);
+		// Tiles 0 and 1 above the middle, 3 and 2 below (as finish's quadrants).
+		const Lanes16u tile = ((Lanes16u)pxHigh & rightTile) ^ ((Lanes16u)pyHigh & lowerTiles) ^ faceTiles[Face];
+		store(p, inTile, tile);
+	}
+
+	// Each lane's two halves as an index, A's and B's lanes in turn as the band keeps them.
+	SELV_LANES void store(int p, const Lanes16u &inTile, const Lanes16u &tile) const {
+		const Lanes16u low = SELV_SHUFFLE16(inTile, tile, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27);
+		const Lanes16u high = SELV_SHUFFLE16(inTile, tile, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31);
 		memcpy(band + (size_t)16 * p, &low, sizeof(low));
 		memcpy(band + (size_t)16 * p + 8, &high, sizeof(high));
 	}
@@ -1542,13 +1642,17 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *band, int pairs, c
 	rays.stepX = project.zero + cxx;
 	rays.stepY = project.zero + cxy;
 	rays.stepZ = project.zero + cxz;
-	project.columnPairs(rays, pairs, EightLaneStore{ band });
+	if (FixedPitch == 256)
+		project.columnPairs(rays, pairs, EightLaneTileStore(band, project));
+	else
+		project.columnPairs(rays, pairs, EightLaneStore(band));
 }
 
 #endif
 
 #undef SELV_SHUFFLE
 #undef SELV_SHUFFLE8
+#undef SELV_SHUFFLE16
 #undef SELV_LANES
 #undef SELV_CHOOSE
 
@@ -1593,7 +1697,7 @@ __attribute__((target("avx2"))) void projectEightRays(const float *x, const floa
                                                       float cube, bool ascii, int picturePitch, uint32 *band) {
 	const LaneProjection<Lanes8f, Lanes8i> project(cube, ascii, picturePitch);
 	GivenRays<Lanes8f> rays{ x, y, z, 0, 0, columns };
-	project.columnPairs(rays, (columns + 1) / 2, EightLaneStore{ band });
+	project.columnPairs(rays, (columns + 1) / 2, EightLaneStore(band));
 }
 #endif
 
@@ -1619,7 +1723,7 @@ void projectRays(const float *x, const float *y, const float *z, int n, float cu
 		const FourLanes project(cube, ascii, picturePitch);
 		for (int half = 0; half < 2; half++) {
 			GivenRays<Lanes4f> rays{ x, y, z, 4 * half, 0, columns };
-			project.columnPairs(rays, pairs, FourLaneStore{ band.data(), 4 * half });
+			project.columnPairs(rays, pairs, FourLaneStore(band.data(), 4 * half));
 		}
 	}
 	for (int c = 0; c < columns; c++)
