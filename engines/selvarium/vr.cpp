@@ -1791,8 +1791,9 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// only when every index of the picture fits 32 bits (then also the vector lanes'). It is
 	// made of bands of eight rows (the last one too), each of pairs of columns (see kBandSlot).
 	const int pairs = (W + 1) / 2, bands = (H + kProjectBand - 1) / kProjectBand;
-	const size_t bandSize = (size_t)16 * pairs;
-	const bool tabled = (int64)pic.h * picPitch <= 0x7FFFFFFF && (int64)bands * (int64)bandSize <= 0x7FFFFFFF;
+	const int64 bandEntries = (int64)16 * pairs;
+	const bool tabled = (int64)pic.h * picPitch <= 0x7FFFFFFF && (int64)bands * bandEntries <= 0x7FFFFFFF;
+	const size_t bandSize = tabled ? (size_t)bandEntries : 0;
 	// A camera that turns makes a projection each frame that no later frame reads again: one
 	// for a camera other than the last one's goes into a band of rows that each band uses in
 	// turn, and into the table only when the next frame comes with the same camera.
