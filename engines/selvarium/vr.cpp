@@ -1505,14 +1505,13 @@ struct GivenRays {
 	SELV_LANES void advance() { column += 2; }
 };
 
-// The indices of a band are kept by pairs of columns: each pair's sixteen hold the pairs of
-// its rows 0, 1, 4, 5, 2, 3, 6, 7, each row's left column first; row j's pair is at
-// kBandSlot[j]. Neighbouring columns of one lane are interleaved by halves of the registers:
-// four lanes give rows 0 to 3 as 0, 1 then 2, 3 (and 4 to 7 alike), eight lanes 0, 1, 4, 5 then
-// 2, 3, 6, 7.
+// The indices of a band are kept by pairs of columns, sixteen a pair: the left and the right
+// column of row 0, of row 1, then of rows 4, 5, 2, 3, 6 and 7, as interleaving the lanes of two
+// columns gives them (eight lanes: rows 0, 1, 4, 5 in one register, 2, 3, 6, 7 in the other;
+// four lanes: rows 0, 1 and 2, 3 of each half of the band). Row j's is the kBandSlot[j]-th.
 const int kBandSlot[8] = { 0, 1, 4, 5, 2, 3, 6, 7 };
 
-// The index of row j's column x in a band (rows of pairs column pairs).
+// The index of row j's column x in a band.
 inline uint32 bandIndex(const uint32 *band, int j, int x) {
 	return band[(size_t)16 * (x >> 1) + 2 * kBandSlot[j] + (x & 1)];
 }
@@ -1529,7 +1528,7 @@ struct StoreIndices {
 	}
 };
 
-// Stores a pair of columns of four lanes (rows first to first + 3) into their band.
+// Stores a pair of columns of four lanes into their band: rows 0 to 3 at offset 0, 4 to 7 at 4.
 struct FourLaneStore : StoreIndices<FourLaneStore> {
 	FourLaneStore(uint32 *b, int o) : band(b), offset(o) {}
 
