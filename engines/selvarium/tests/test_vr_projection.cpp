@@ -287,6 +287,45 @@ TEST(SelvariumProjection, RandomViewsMatchThePlainProjection) {
 	}
 }
 
+// A picture whose rows lie farther apart than its 256 pixels is read through its pitch: views
+// of it are the plain projection, on the wide registers and without them, also where the last
+// band of rows and the last pair of columns are short.
+TEST(SelvariumProjection, APictureOfAWiderPitchIsReadThroughIt) {
+	const Common::Array<Camera> cameras = randomCameras(8, 515);
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	for (const Graphics::PixelFormat &format : formats) {
+		VR vr;
+		numberPicture(vr, format, 0x2222);
+		Graphics::Surface &pic = vr.surface->rawSurface();
+		// The same pixels 300 to a row, the 44 past each row's 256 all ones.
+		Graphics::ManagedSurface wider(300, pic.h, format);
+		Graphics::Surface &rows = wider.rawSurface();
+		memset(rows.getPixels(), 0xFF, (size_t)rows.pitch * rows.h);
+		for (int y = 0; y < pic.h; y++)
+			memcpy(rows.getBasePtr(0, y), pic.getBasePtr(0, y), (size_t)pic.w * format.bytesPerPixel);
+		void *const own = pic.getPixels();
+		const int32 ownPitch = pic.pitch;
+		pic.setPixels(rows.getPixels());
+		pic.pitch = rows.pitch;
+		for (bool wide : { true, false }) {
+			WideProjection choice(wide);
+			for (uint k = 0; k < cameras.size(); k++) {
+				const Camera &c = cameras[k];
+				Graphics::Screen screen(37, 21, format);
+				Graphics::ManagedSurface plain(37, 21, format);
+				vr.pictureChanged();
+				vr.render(screen, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+				plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
+				EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
+				    << "camera " << k << " bpp " << (int)format.bytesPerPixel << " wide " << wide;
+			}
+		}
+		pic.setPixels(own);
+		pic.pitch = ownPitch;
+	}
+}
+
 // The wide registers' projection and reads against the portable ones pixel for pixel, also for
 // cameras whose rays are all NaN (no face: the plain projection's integer conversion of them is
 // not defined) or all the same (no field of view), in views of many bands and spans.
