@@ -42,30 +42,25 @@ inline uint32 byteOfWord(uint64 v, int k) {
 #endif
 }
 
-// A colour table's values placed where a 64-bit word of two pixels holds the one at the higher
-// address (the high half on little-endian machines), so a pair is one or of two look-ups.
-void secondOfPairs(uint64 *second, const uint32 *map) {
-	for (int i = 0; i < 256; i++)
+// The values of two neighbouring indices as the 64-bit word that holds them in memory, the first
+// at the lower address.
+inline uint64 pairOfValues(uint32 first, uint32 second) {
 #ifdef TAVRINO_BIG_ENDIAN
-		second[i] = map[i];
+	return (uint64)first << 32 | second;
 #else
-		second[i] = (uint64)map[i] << 32;
+	return (uint64)second << 32 | first;
 #endif
 }
 
 // n 8-bit indices written as the 32-bit values map[index] (native order; dst need not be
 // aligned): eight indices from one word load, two pixels a store.
-void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, const uint64 *second) {
+void clutRowTo32Portable(byte *dst, const byte *src, int n, const uint32 *map) {
 	int x = 0;
 	for (; x + 8 <= n; x += 8) {
 		uint64 v;
 		memcpy(&v, src + x, 8);
 		for (int k = 0; k < 8; k += 2) {
-#ifdef TAVRINO_BIG_ENDIAN
-			const uint64 pair = (uint64)map[byteOfWord(v, k)] << 32 | second[byteOfWord(v, k + 1)];
-#else
-			const uint64 pair = map[byteOfWord(v, k)] | second[byteOfWord(v, k + 1)];
-#endif
+			const uint64 pair = pairOfValues(map[byteOfWord(v, k)], map[byteOfWord(v, k + 1)]);
 			memcpy(dst + 4 * (x + k), &pair, 8);
 		}
 	}
@@ -74,6 +69,46 @@ void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, const uin
 		memcpy(dst + 4 * x, &c, 4);
 	}
 }
+
+#ifdef GRAPHICS_CLUT_VECTORS
+// Holds a word of indices in a register whose second byte can be read on its own, so that each
+// pair of indices costs two byte moves and one shift, not a copy, a shift and a byte move each.
+#define GRAPHICS_KEEP_BYTE_PAIRS(v) __asm__("" : "+Q"(v))
+
+// The values of the four indices in the low 32 bits of v (the lowest byte first) as four lanes,
+// v moved on past them. Each look-up is a load into its lane: on processors whose gathers are
+// slow this is the quicker way, and the bytes' order is x86's own.
+__attribute__((target("avx2"))) inline __m128i lookUpFour(const uint32 *map, uint64 &v) {
+	GRAPHICS_KEEP_BYTE_PAIRS(v);
+	__m128i values = _mm_cvtsi32_si128((int)map[v & 0xFF]);
+	values = _mm_insert_epi32(values, (int)map[(v >> 8) & 0xFF], 1);
+	v >>= 16;
+	GRAPHICS_KEEP_BYTE_PAIRS(v);
+	values = _mm_insert_epi32(values, (int)map[v & 0xFF], 2);
+	values = _mm_insert_epi32(values, (int)map[(v >> 8) & 0xFF], 3);
+	v >>= 16;
+	return values;
+}
+
+// clutRowTo32Portable() with AVX2: eight indices from one word load, eight pixels a store.
+__attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src, int n, const uint32 *map) {
+	int x = 0;
+	for (; x + 8 <= n; x += 8) {
+		uint64 v;
+		memcpy(&v, src + x, 8);
+		const __m128i first = lookUpFour(map, v);
+		const __m128i second = lookUpFour(map, v);
+		_mm256_storeu_si256((__m256i *)(void *)(dst + 4 * x),
+		                    _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1));
+	}
+	clutRowTo32Portable(dst + 4 * x, src + x, n - x, map);
+}
+
+bool rowVectorsAvailable() {
+	static const bool available = __builtin_cpu_supports("avx2");
+	return available;
+}
+#endif
 
 #ifdef GRAPHICS_CLUT_VECTORS
 // Byte k of every pixel of 64 indices looked up in a colour table split into the four bytes of
@@ -86,13 +121,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 	return _mm512_mask_blend_epi8(upper, lower, higher);
 }
 
-// clutRowTo32() for a block, 64 pixels a step: each of the values' four bytes looked up apart
+// clutRowTo32Portable() for a block, 64 pixels a step: each of the values' four bytes looked up apart
 // and the four interleaved into pixels. The interleaving works within 16-byte lanes, so the
 // indices are first put in the order that brings the pixels out in theirs: position q of the
 // four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) + q % 4.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowsTo32Wide(byte *dst, const byte *src, int dstPitch,
                                                                               int srcPitch, int w, int h,
-                                                                              const uint32 *map, const uint64 *second) {
+                                                                              const uint32 *map) {
 	alignas(64) byte bytes[4][256];
 	for (int i = 0; i < 256; i++)
 		for (int k = 0; k < 4; k++)
@@ -122,7 +157,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void clutRowsTo32Wide(byt
 			_mm512_storeu_si512((void *)(out + 128), _mm512_unpacklo_epi16(high01, high23));
 			_mm512_storeu_si512((void *)(out + 192), _mm512_unpackhi_epi16(high01, high23));
 		}
-		clutRowTo32(d + 4 * x, s + x, w - x, map, second);
+		clutRowTo32Portable(d + 4 * x, s + x, w - x, map);
 	}
 }
 
@@ -137,25 +172,33 @@ bool wideClutAvailable() {
 
 bool clutVectorsAvailable() {
 #ifdef GRAPHICS_CLUT_VECTORS
-	return wideClutAvailable();
+	return rowVectorsAvailable() || wideClutAvailable();
 #else
 	return false;
 #endif
 }
 
-void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors) {
-	uint64 second[256];
-	secondOfPairs(second, map);
+void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vectors) {
 #ifdef GRAPHICS_CLUT_VECTORS
-	if (vectors && w >= 64 && wideClutAvailable()) {
-		clutRowsTo32Wide(dst, src, dstPitch, srcPitch, w, h, map, second);
+	if (vectors && rowVectorsAvailable()) {
+		clutRowTo32Avx2(dst, src, n, map);
 		return;
 	}
 #else
 	(void)vectors;
 #endif
+	clutRowTo32Portable(dst, src, n, map);
+}
+
+void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors) {
+#ifdef GRAPHICS_CLUT_VECTORS
+	if (vectors && w >= 64 && wideClutAvailable()) {
+		clutRowsTo32Wide(dst, src, dstPitch, srcPitch, w, h, map);
+		return;
+	}
+#endif
 	for (int y = 0; y < h; y++)
-		clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map, second);
+		clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map, vectors);
 }
 
 bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int bytesPerPixel, uint32 key) {

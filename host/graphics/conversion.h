@@ -20,9 +20,15 @@ bool crossBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, in
 // Copies a w x h block of 8-bit indices, writing map[index] (a dstBpp-byte pixel value) for each.
 bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int dstBpp, const uint32 *map);
 
-// crossBlitMap() into 32-bit pixels for blocks that do not overlap: with vectors, in the vector
-// steps of this processor where it has them (clutVectorsAvailable()), otherwise in the portable
-// steps every machine takes. Both write the same pixels; tests compare them.
+// n 8-bit indices written as the 32-bit values map[index] (native order; dst need not be
+// aligned): with vectors, in the vector steps of this processor where it has them
+// (clutVectorsAvailable()), otherwise in the portable steps every machine takes. Both write the
+// same pixels; tests compare them. Frames of 8-bit screens are made with it, a row at a time.
+void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vectors);
+
+// clutRowTo32() for a w x h block that does not overlap the indices, as crossBlitMap() makes 32-bit
+// pixels; with vectors, rows of 64 pixels or more take 512-bit byte permutes where the processor
+// has them.
 void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, const uint32 *map, bool vectors);
 bool clutVectorsAvailable();
 

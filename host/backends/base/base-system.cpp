@@ -1,16 +1,13 @@
 #include "backends/base/base-system.h"
 #include "common/textconsole.h"
 
+#include "graphics/conversion.h"
 #include "graphics/surface.h"
 #include "graphics/opengl/context.h"
 
 #include <ctime>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TAVRINO_ROW8_GATHER 1
 #endif
 
 namespace Backends {
@@ -61,54 +58,9 @@ void buildColourTable(const byte *palette, uint32 *table) {
 
 Graphics::PixelFormat xrgb32() { return Graphics::PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0); }
 
-// The k-th of the eight bytes of a word loaded from memory.
-inline uint32 byteAt(uint64 v, int k) {
-#ifdef TAVRINO_BIG_ENDIAN
-	return (uint32)(v >> (56 - 8 * k)) & 0xFF;
-#else
-	return (uint32)(v >> (8 * k)) & 0xFF;
-#endif
-}
-
-// n 8-bit pixels through the colour table, sixteen at a time from two word loads.
-void convertRow8Plain(const byte *src, uint32 *dst, int n, const uint32 *clut) {
-	int x = 0;
-	for (; x + 16 <= n; x += 16) {
-		uint64 v, u;
-		memcpy(&v, src + x, 8);
-		memcpy(&u, src + x + 8, 8);
-		for (int k = 0; k < 8; ++k)
-			dst[x + k] = clut[byteAt(v, k)];
-		for (int k = 0; k < 8; ++k)
-			dst[x + 8 + k] = clut[byteAt(u, k)];
-	}
-	for (; x < n; ++x)
-		dst[x] = clut[src[x]];
-}
-
-#ifdef TAVRINO_ROW8_GATHER
-// The same with AVX2: sixteen pixels widened to 32-bit indices and looked up by two gathers of
-// eight, the rest one by one.
-__attribute__((target("avx2"))) void convertRow8Gather(const byte *src, uint32 *dst, int n, const uint32 *clut) {
-	int x = 0;
-	for (; x + 16 <= n; x += 16) {
-		const __m128i bytes = _mm_loadu_si128((const __m128i *)(src + x));
-		const __m256i low = _mm256_cvtepu8_epi32(bytes), high = _mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8));
-		_mm256_storeu_si256((__m256i *)(dst + x), _mm256_i32gather_epi32((const int *)clut, low, 4));
-		_mm256_storeu_si256((__m256i *)(dst + x + 8), _mm256_i32gather_epi32((const int *)clut, high, 4));
-	}
-	for (; x < n; ++x)
-		dst[x] = clut[src[x]];
-}
-
-bool hasGather() {
-	static const bool has = __builtin_cpu_supports("avx2");
-	return has;
-}
-#endif
-
+// n 8-bit pixels through the colour table, in the vector steps where the processor has them.
 void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
-	convertPaletteRow(src, dst, n, clut);
+	Graphics::clutRowTo32((byte *)dst, src, n, clut, true);
 }
 
 // Flags the colours of a row's columns [first, end) among its 256 flags.
@@ -145,18 +97,6 @@ void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
 }
 
 } // End of anonymous namespace
-
-void convertPaletteRow(const byte *src, uint32 *dst, int n, const uint32 *clut, bool vectors) {
-#ifdef TAVRINO_ROW8_GATHER
-	if (vectors && hasGather()) {
-		convertRow8Gather(src, dst, n, clut);
-		return;
-	}
-#else
-	(void)vectors;
-#endif
-	convertRow8Plain(src, dst, n, clut);
-}
 
 void BasePaletteManager::setPalette(const byte *colors, uint start, uint num) {
 	if (start >= 256)

@@ -43,12 +43,6 @@ struct RGBFrame {
 	void fromRGB24(const byte *rgb, int w, int h);
 };
 
-// n 8-bit pixels through a table of 256 frame colours, as the frames of an 8-bit screen are
-// made. With vectors, where the processor has them, sixteen pixels go at a time through vector
-// look-ups; without, a pixel at a time in plain code (what other processors run). Both give the
-// same pixels.
-TAVRINO_EXPORT void convertPaletteRow(const byte *src, uint32 *dst, int n, const uint32 *clut, bool vectors = true);
-
 // What both back ends share: the game screen in any supported format and size, shake, the
 // palette, the cursor, the overlay, the mouse position and the composition of all of them into
 // the presented RGB frame. The back ends add the clock, the input, the sound output and the window.

@@ -4,6 +4,7 @@
 #include "common/events.h"
 #include "common/timer-default.h"
 #include "common/textconsole.h"
+#include "graphics/conversion.h"
 #include "graphics/surface.h"
 #include "graphics/thumbnail.h"
 #include "audio/audiostream.h"
@@ -246,8 +247,8 @@ TEST_F(HeadlessTest, TrueColourFramesConvertAsThePixelFormatDoes) {
 
 // A 16-bit screen whose rows end between the eight-pixel steps of the conversion, shaken so
 // that each row starts off those steps too.
-// Rows of every length up to a few vector steps, from every byte offset: each pixel takes its
-// table entry, with the vector look-ups and without.
+// Rows of every length up to a few vector steps, from every byte offset, as frames of 8-bit
+// screens are made: each pixel takes its table entry, with the vector look-ups and without.
 TEST(HeadlessRows, EightBitRowsTakeTheirTableEntriesWithAndWithoutVectors) {
 	uint32 clut[256];
 	for (int i = 0; i < 256; ++i)
@@ -261,7 +262,7 @@ TEST(HeadlessRows, EightBitRowsTakeTheirTableEntriesWithAndWithoutVectors) {
 				uint32 dst[80];
 				for (uint32 &d : dst)
 					d = 0xDEADBEEF;
-				Backends::convertPaletteRow(src + offset, dst, n, clut, vectors);
+				Graphics::clutRowTo32((byte *)dst, src + offset, n, clut, vectors);
 				for (int x = 0; x < n; ++x)
 					ASSERT_EQ(clut[src[offset + x]], dst[x]) << "offset " << offset << " length " << n << " pixel " << x << (vectors ? " vectors" : "");
 				EXPECT_EQ(0xDEADBEEFu, dst[n]) << "offset " << offset << " length " << n << ": nothing past the row";

@@ -471,9 +471,9 @@ TEST(PixelFormats, Clut8BlocksWidenThroughTheColourTable) {
 	}
 }
 
-// Rows long enough for the vector steps (64 indices each) and the ends they leave to the
-// portable steps: both ways give each index's table value, in every byte, through either half of
-// the table, and write nothing past the rows.
+// Rows long enough for the vector steps (8 indices each, or 64 with 512-bit byte permutes) and
+// the ends they leave to the portable steps: both ways give each index's table value, in every
+// byte, through either half of the table, and write nothing past the rows.
 TEST(PixelFormats, Clut8RowsWidenTheSameWithAndWithoutVectors) {
 	// Values whose four bytes all differ from each other and from their neighbours' bytes.
 	uint32 map[256];
