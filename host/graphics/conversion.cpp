@@ -75,9 +75,9 @@ void clutRowTo32Portable(byte *dst, const byte *src, int n, const uint32 *map) {
 // pair of indices costs two byte moves and one shift, not a copy, a shift and a byte move each.
 #define GRAPHICS_KEEP_BYTE_PAIRS(v) __asm__("" : "+Q"(v))
 
-// The values of the four indices in the low 32 bits of v (the lowest byte first) as four lanes,
-// v moved on past them. Each look-up is a load into its lane: on processors whose gathers are
-// slow this is the quicker way, and the bytes' order is x86's own.
+// The values of the four indices in the low 32 bits of v (the lowest byte first, the first index
+// on x86) as four lanes, v moved on past them. Each look-up is a load into its lane, which beats
+// gathers on processors whose gathers are slow.
 __attribute__((target("avx2"))) inline __m128i lookUpFour(const uint32 *map, uint64 &v) {
 	GRAPHICS_KEEP_BYTE_PAIRS(v);
 	__m128i values = _mm_cvtsi32_si128((int)map[v & 0xFF]);
@@ -90,16 +90,26 @@ __attribute__((target("avx2"))) inline __m128i lookUpFour(const uint32 *map, uin
 	return values;
 }
 
-// clutRowTo32Portable() with AVX2: eight indices from one word load, eight pixels a store.
+// Eight indices from one word load written as eight pixels by one store.
+__attribute__((target("avx2"))) inline void lookUpEight(byte *dst, const byte *src, const uint32 *map) {
+	uint64 v;
+	memcpy(&v, src, 8);
+	const __m128i first = lookUpFour(map, v);
+	const __m128i second = lookUpFour(map, v);
+	_mm256_storeu_si256((__m256i *)(void *)dst, _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1));
+}
+
+// clutRowTo32Portable() with AVX2, sixteen pixels a step (a little quicker than eight), then
+// eight, then the portable steps for the rest.
 __attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src, int n, const uint32 *map) {
 	int x = 0;
-	for (; x + 8 <= n; x += 8) {
-		uint64 v;
-		memcpy(&v, src + x, 8);
-		const __m128i first = lookUpFour(map, v);
-		const __m128i second = lookUpFour(map, v);
-		_mm256_storeu_si256((__m256i *)(void *)(dst + 4 * x),
-		                    _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1));
+	for (; x + 16 <= n; x += 16) {
+		lookUpEight(dst + 4 * x, src + x, map);
+		lookUpEight(dst + 4 * x + 32, src + x + 8, map);
+	}
+	if (x + 8 <= n) {
+		lookUpEight(dst + 4 * x, src + x, map);
+		x += 8;
 	}
 	clutRowTo32Portable(dst + 4 * x, src + x, n - x, map);
 }
