@@ -118,9 +118,7 @@ bool rowVectorsAvailable() {
 	static const bool available = __builtin_cpu_supports("avx2");
 	return available;
 }
-#endif
 
-#ifdef GRAPHICS_CLUT_VECTORS
 // Byte k of every pixel of 64 indices looked up in a colour table split into the four bytes of
 // its values (64 entries a register): the index's low seven bits pick within a half of the table,
 // its top bit picks the half.
@@ -131,7 +129,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpByte
 	return _mm512_mask_blend_epi8(upper, lower, higher);
 }
 
-// clutRowTo32Portable() for a block, 64 pixels a step: each of the values' four bytes looked up apart
+// clutRowTo32() for a block, 64 pixels a step: each of the values' four bytes looked up apart
 // and the four interleaved into pixels. The interleaving works within 16-byte lanes, so the
 // indices are first put in the order that brings the pixels out in theirs: position q of the
 // four lanes of the four stores holds pixel 16 * (q / 4 % 4) + 4 * (q / 16) + q % 4.
