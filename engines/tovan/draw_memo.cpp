@@ -64,9 +64,19 @@ bool sameRows(const Graphics::ManagedSurface &s, const Common::Rect &a, const Co
 
 void copyRows(const Graphics::ManagedSurface &s, const Common::Rect &a, Common::Array<byte> &packed) {
 	const uint32 w = (uint32)a.width();
-	packed.resize(w * (uint32)a.height());
-	for (int y = a.top; y < a.bottom; y++)
-		memcpy(&packed[(uint32)(y - a.top) * w], s.getBasePtr(a.left, y), w);
+	const uint32 size = w * (uint32)a.height();
+	if (packed.size() == size) {
+		for (int y = a.top; y < a.bottom; y++)
+			memcpy(&packed[(uint32)(y - a.top) * w], s.getBasePtr(a.left, y), w);
+		return;
+	}
+	// A new size is filled from the rows themselves, not cleared first.
+	packed.clear();
+	packed.reserve(size);
+	for (int y = a.top; y < a.bottom; y++) {
+		const byte *row = (const byte *)s.getBasePtr(a.left, y);
+		packed.insert(packed.end(), row, row + w);
+	}
 }
 
 void putRows(Graphics::ManagedSurface &s, const Common::Rect &a, const Common::Array<byte> &packed) {

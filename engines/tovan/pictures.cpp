@@ -1,5 +1,6 @@
 #include "tovan/pictures.h"
 
+#include "common/memstream.h"
 #include "common/stream.h"
 #include "common/system.h"
 
@@ -33,10 +34,11 @@ inline void fillRun(byte *p, byte v, uint n) {
 
 } // End of anonymous namespace
 
-void decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize) {
+bool decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize) {
 	byte buffer[kRLEImageBuffer];
 	if (bufferSize > sizeof(buffer))
 		bufferSize = sizeof(buffer);
+	bool whole = rows >= dest.h && width >= dest.w;
 	for (int y = 0; y < rows; y++) {
 		const uint16 len = stream.readUint16LE();
 		const uint kept = MIN<uint>(len, bufferSize);
@@ -74,7 +76,62 @@ void decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface 
 			x += n;
 			owed -= n;
 		}
+		// The row's pixels are written from x 0 on without a gap.
+		if (x < dest.w)
+			whole = false;
 	}
+	return whole;
+}
+
+void DecodedPictures::clear() {
+	for (Picture &p : _pictures)
+		p = Picture();
+}
+
+void DecodedPictures::decodeRows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows,
+                                 uint bufferSize, bool cleared) {
+	const Common::MemoryReadStream *memory = dynamic_cast<const Common::MemoryReadStream *>(&stream);
+	const int64 offset = stream.pos();
+	const bool keepable = memory && memory->getData() && dest.format.bytesPerPixel == 1 && dest.getPixels() &&
+	                      offset >= 0 && offset <= stream.size();
+	if (keepable) {
+		for (Picture &p : _pictures) {
+			if (p.offset != offset || p.width != width || p.rows != rows || p.bufferSize != bufferSize ||
+			    p.cleared != cleared || p.w != dest.w || p.h != dest.h ||
+			    (int64)p.encoded.size() > stream.size() - offset ||
+			    memcmp(memory->getData() + offset, p.encoded.data(), p.encoded.size()) != 0)
+				continue;
+			for (int y = 0; y < dest.h; y++)
+				memcpy(dest.getBasePtr(0, y), &p.pixels[(uint32)y * dest.w], dest.w);
+			stream.seek(offset + (int64)p.encoded.size());
+			p.used = ++_clock;
+			return;
+		}
+	}
+	if (cleared)
+		dest.clear(0);
+	const bool whole = decodeRLERows(stream, dest, width, rows, bufferSize);
+	// A picture cut short by the end of the stream, or one that left pixels as they were, is
+	// not kept.
+	if (!keepable || stream.err() || stream.eos() || !(whole || cleared) || stream.pos() < offset)
+		return;
+	Picture *oldest = &_pictures[0];
+	for (Picture &p : _pictures)
+		if (p.used < oldest->used)
+			oldest = &p;
+	Picture &p = *oldest;
+	p.offset = offset;
+	p.used = ++_clock;
+	p.width = width;
+	p.rows = rows;
+	p.bufferSize = bufferSize;
+	p.cleared = cleared;
+	p.w = dest.w;
+	p.h = dest.h;
+	p.encoded.assign(memory->getData() + offset, memory->getData() + stream.pos());
+	p.pixels.resize((uint32)dest.w * dest.h);
+	for (int y = 0; y < dest.h; y++)
+		memcpy(&p.pixels[(uint32)y * dest.w], dest.getBasePtr(0, y), dest.w);
 }
 
 Common::ScopedPtr<Graphics::ManagedSurface> TovanEngine::readRLEImage(int64 offset, Common::SeekableReadStream &stream) {
@@ -86,7 +143,8 @@ Common::ScopedPtr<Graphics::ManagedSurface> TovanEngine::readRLEImage(int64 offs
 	return s;
 }
 
-void TovanEngine::readRLEImageInto(int64 offset, Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest) {
+void TovanEngine::readRLEImageInto(int64 offset, Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest,
+                                   DecodedPictures *pictures) {
 	// A picture of its own would bring no transparent colour and no palette along.
 	if (dest.w != 320 || dest.h != 200 || dest.format != Graphics::PixelFormat::createFormatCLUT8() || dest.isView() ||
 	    !dest.disposeAfterUse() || !dest.getPixels() || dest.hasTransparentColor() || dest.hasPalette()) {
@@ -94,6 +152,10 @@ void TovanEngine::readRLEImageInto(int64 offset, Common::SeekableReadStream &str
 		return;
 	}
 	stream.seek(offset);
+	if (pictures) {
+		pictures->decodeRows(stream, dest, 320, 200, kRLEImageBuffer, true);
+		return;
+	}
 	dest.clear(0);
 	decodeRLERows(stream, dest, 320, 200, kRLEImageBuffer);
 }

@@ -12,6 +12,7 @@
 // fit are decoded, the rest of the row's bytes are passed over so the next row is found, and
 // pixels the codes do not reach keep colour 0.
 
+#include "common/array.h"
 #include "common/types.h"
 #include "graphics/managed_surface.h"
 
@@ -25,8 +26,40 @@ namespace Tovan {
 void scaleSurface2x(const Graphics::ManagedSurface &src, Graphics::ManagedSurface &dest);
 
 // Decodes `rows` run-length rows of `width` pixels from the stream's position into dest
-// (which must be at least width x rows), through a row buffer of bufferSize bytes.
-void decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize);
+// (which must be at least width x rows), through a row buffer of bufferSize bytes. True when
+// every pixel of dest was written (the pixels the rows do not reach keep what they held).
+bool decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize);
+
+// The run-length pictures decoded last (a scene's background and maps), each kept with the
+// bytes it came from: entering a scene again (a load goes back to the scene the game was saved
+// in, a door back to the room before) copies its pictures instead of decoding them again. A
+// picture is copied only where the stream is a file read into memory holding the very bytes
+// it was decoded from, at the same place, and only when the decoding did not depend on what
+// dest held before.
+class DecodedPictures {
+public:
+	// What decodeRLERows(stream, dest, width, rows, bufferSize) leaves in dest and the stream,
+	// after dest.clear(0) when cleared.
+	void decodeRows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize,
+	                bool cleared);
+	void clear();
+
+	// Two scenes' background and four maps.
+	static const uint kKept = 10;
+
+private:
+	struct Picture {
+		int64 offset = -1;
+		uint32 used = 0;
+		int width = 0, rows = 0;
+		uint bufferSize = 0;
+		bool cleared = false;
+		int16 w = 0, h = 0;
+		Common::Array<byte> encoded, pixels;
+	};
+	Picture _pictures[kKept];
+	uint32 _clock = 0;
+};
 
 // Recreates dest as 2W x 2H CLUT8 from src (W x H) with every pixel doubled.
 void doubleSurface(const Graphics::ManagedSurface &src, Graphics::ManagedSurface &dest);

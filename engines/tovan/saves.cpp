@@ -366,10 +366,22 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 	if (isV2() || !View1::find())
 		return errorCode(Common::kUnknownError);
 	const int64 left = stream->size() - stream->pos();
-	ByteArray data((uint)MAX<int64>(left, 0));
-	if (!data.empty() && stream->read(data.data(), data.size()) != data.size())
-		return errorCode(Common::kReadingFailed, kCutShort);
-	Common::MemoryReadStream in(data.data(), data.size());
+	// A save read into memory (as the save-file manager gives it) is read where it is; any
+	// other stream is read into memory first. Either way the stream is left at its end.
+	ByteArray data;
+	const byte *bytes = nullptr;
+	uint32 size = (uint32)MAX<int64>(left, 0);
+	const Common::MemoryReadStream *memory = dynamic_cast<const Common::MemoryReadStream *>(stream);
+	if (memory && memory->getData() && left > 0) {
+		bytes = memory->getData() + stream->pos();
+		stream->seek(0, SEEK_END);
+	} else if (size) {
+		data.resize(size);
+		if (stream->read(data.data(), size) != size)
+			return errorCode(Common::kReadingFailed, kCutShort);
+		bytes = data.data();
+	}
+	Common::MemoryReadStream in(bytes, size);
 
 	// The running game in the same format, to put back should the load fail halfway.
 	Common::MemoryWriteStreamDynamic before(DisposeAfterUse::YES);

@@ -195,7 +195,7 @@ bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
 		return false;
 	st.seek(g);
 
-	decodeRLERows(st, _backgroundSurface, screenWidth(), gameHeight(), kSceneRowBuffer);
+	_scenePictures.decodeRows(st, _backgroundSurface, screenWidth(), gameHeight(), kSceneRowBuffer, false);
 	readPalette(st, _scenePalette);
 	_palette = _scenePalette;
 	expandPalette6To8(_palette);
@@ -207,7 +207,7 @@ bool TovanEngine::loadSceneGraphicsV1(uint32 s) {
 
 	Graphics::ManagedSurface *maps[4] = { &_depthMap, &_pathfinding.walkMap, &_shadowMask, &_hotspotMap };
 	for (Graphics::ManagedSurface *m : maps) {
-		readRLEImageInto(st.pos(), st, *m);
+		readRLEImageInto(st.pos(), st, *m, &_scenePictures);
 		if (m == &_depthMap)
 			_baseDepthMap.copyFrom(_depthMap);
 	}

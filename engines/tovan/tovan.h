@@ -32,6 +32,7 @@
 #include "tovan/events/events.h"
 #include "tovan/game_objects.h"
 #include "tovan/pathfinding.h"
+#include "tovan/pictures.h"
 #include "tovan/text.h"
 
 namespace Common {
@@ -259,9 +260,10 @@ public:
 
 	// --- Pictures and palettes ---
 	Common::ScopedPtr<Graphics::ManagedSurface> readRLEImage(int64 offset, Common::SeekableReadStream &stream);
-	// dest.copyFrom(*readRLEImage(offset, stream)), decoded straight into dest when it already
-	// is a 320 x 200 8-bit surface of its own.
-	void readRLEImageInto(int64 offset, Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest);
+	// dest.copyFrom(*readRLEImage(offset, stream)), decoded straight into dest (or copied from
+	// pictures, when given) when it already is a 320 x 200 8-bit surface of its own.
+	void readRLEImageInto(int64 offset, Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest,
+	                      DecodedPictures *pictures = nullptr);
 	bool readMegaPicImage(Common::SeekableReadStream *stream, int width, int height, Graphics::ManagedSurface &dest);
 	bool loadMaskFromResource(byte type, uint16 objectId, Graphics::ManagedSurface &dest, int width, int height, bool doubled);
 	void readBackgroundAnimations(Common::SeekableReadStream &stream);
@@ -373,6 +375,8 @@ public:
 	Common::Array<BackgroundAnimation> _backgroundAnimations;
 	Common::Array<BackgroundAnimationBlob> _backgroundAnimationBlobs;
 	Common::ScopedPtr<Common::SeekableReadStream> _resourceStream;
+	// The first generation's scene pictures decoded last, from the resource stream.
+	DecodedPictures _scenePictures;
 	int32 _dataVersion = 0;
 	uint32 _tqzDirectoryOffset = 16;
 	bool _amigaPaletteLoaded = false;

@@ -101,6 +101,63 @@ TEST_F(TovanPictures, RunLengthRowsIntoANarrowerSurfaceKeepTheirLeftPart) {
 	EXPECT_EQ(rowPixels(dest, 2, 4), (Bytes{ 9, 9, 9, 4 }));
 }
 
+TEST_F(TovanPictures, RunLengthPicturesDecodedAgainLeaveWhatAFreshDecodingLeaves) {
+	// Each case decodes its pictures in turn through one set of decoded pictures, and beside
+	// it with decodeRLERows alone, into surfaces that held other pixels each time: the pixels
+	// and the stream's place must be the same whether a picture was copied or decoded.
+	const Bytes whole = rowsOf({ { 1, 2, 3, 4 }, { 0xF0, 4, 7 }, { 5, 0xF0, 3, 6 } });
+	const Bytes otherWhole = rowsOf({ { 9, 2, 3, 4 }, { 0xF0, 4, 7 }, { 5, 0xF0, 3, 6 } });
+	// The second row stops after two pixels: what it does not reach keeps what the surface
+	// held, or 0 when it was cleared.
+	const Bytes short2 = rowsOf({ { 1, 2, 3, 4 }, { 0xF0, 2, 7 }, { 5, 6, 7, 8 } });
+	Out two;
+	two.bytes(whole);
+	two.bytes(otherWhole);
+	struct Step {
+		const Bytes *file;
+		int64 offset;
+		bool cleared;
+	};
+	struct Case {
+		const char *what;
+		std::vector<Step> steps;
+	};
+	const Bytes &both = two.b;
+	const int64 second = (int64)whole.size();
+	const Case cases[] = {
+		{ "the same picture again", { { &whole, 0, false }, { &whole, 0, false }, { &whole, 0, true } } },
+		{ "other bytes at the same place", { { &whole, 0, false }, { &otherWhole, 0, false } } },
+		{ "two pictures one after the other, then the first again",
+		  { { &both, 0, false }, { &both, second, false }, { &both, 0, false }, { &both, second, false } } },
+		{ "rows that stop short over what the surface held", { { &short2, 0, false }, { &short2, 0, false } } },
+		{ "rows that stop short over a cleared surface", { { &short2, 0, true }, { &short2, 0, true } } },
+		{ "a picture cut short by the end of the file",
+		  { { &whole, 0, false }, { &both, second + 5, false }, { &both, second + 5, false } } },
+	};
+	for (const Case &c : cases) {
+		DecodedPictures pictures;
+		byte fill = 0x40;
+		for (const Step &step : c.steps) {
+			Graphics::ManagedSurface kept(4, 3, Graphics::PixelFormat::createFormatCLUT8());
+			Graphics::ManagedSurface fresh(4, 3, Graphics::PixelFormat::createFormatCLUT8());
+			kept.clear(++fill);
+			fresh.clear(fill);
+			Common::MemoryReadStream a(step.file->data(), (uint32)step.file->size());
+			Common::MemoryReadStream b(step.file->data(), (uint32)step.file->size());
+			a.seek(step.offset);
+			b.seek(step.offset);
+			pictures.decodeRows(a, kept, 4, 3, 1024, step.cleared);
+			if (step.cleared)
+				fresh.clear(0);
+			decodeRLERows(b, fresh, 4, 3, 1024);
+			for (int y = 0; y < 3; y++)
+				EXPECT_EQ(rowPixels(kept, y, 4), rowPixels(fresh, y, 4)) << c.what << ", row " << y;
+			EXPECT_EQ(a.pos(), b.pos()) << c.what;
+			EXPECT_EQ(a.eos(), b.eos()) << c.what;
+		}
+	}
+}
+
 TEST_F(TovanPictures, MegaPicRows) {
 	struct Case {
 		const char *what;

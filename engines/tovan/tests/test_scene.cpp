@@ -118,7 +118,9 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 TEST(TovanScene, EachSceneBringsAllItsOwnMaps) {
 	// Scene 1's maps cover every pixel; scene 2's are zero but for a few runs and single
 	// pixels, and their rows stop short from the middle of row 150 on (the rest reads as 0).
-	// Going to scene 2 and back leaves nothing of the other scene in any map.
+	// Going to scene 2 and back leaves nothing of the other scene in any map, nor in the
+	// background (each scene's covers every pixel), whether the scene's pictures are decoded
+	// or were decoded before.
 	ResourceWriter w = twoScenes(1);
 	Bytes full(320 * 200);
 	for (uint i = 0; i < full.size(); i++)
@@ -132,14 +134,21 @@ TEST(TovanScene, EachSceneBringsAllItsOwnMaps) {
 	one.depth = one.walk = one.shadow = one.area = full;
 	two.depth = two.walk = two.shadow = two.area = Bytes(sparse.begin(), sparse.begin() + 150 * 320 + 77);
 	two.walk[0] = 3;
+	one.background = full;
+	two.background = Bytes(full.rbegin(), full.rend());
 	LoadedGame game(w);
 	TovanEngine &e = *game.engine;
 	const Graphics::ManagedSurface *maps[] = { &e._depthMap, &e._baseDepthMap, &e._pathfinding.walkMap, &e._shadowMask,
 	                                           &e._hotspotMap };
 	const char *names[] = { "distance", "base distance", "walk", "shadow", "area" };
-	for (uint16 scene : { 2, 1, 2 }) {
+	for (uint16 scene : { 2, 1, 2, 1 }) {
 		e.changeScene(scene, false);
 		const SceneSpec &spec = w.scenes[scene - 1];
+		ASSERT_EQ(e._backgroundSurface.w, 320);
+		ASSERT_EQ(e._backgroundSurface.h, 200);
+		for (int y = 0; y < 200; y++)
+			ASSERT_EQ(0, memcmp(e._backgroundSurface.getBasePtr(0, y), &spec.background[(size_t)y * 320], 320))
+			    << "scene " << scene << ", background, row " << y;
 		for (uint m = 0; m < 5; m++) {
 			Bytes expected = m == 2 ? spec.walk : spec.depth;
 			expected.resize(320 * 200, 0);
