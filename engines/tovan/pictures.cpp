@@ -76,16 +76,11 @@ bool decodeRLERows(Common::SeekableReadStream &stream, Graphics::ManagedSurface 
 			x += n;
 			owed -= n;
 		}
-		// The row's pixels are written from x 0 on without a gap.
+		// A row is written from x 0 to x without a gap: it covers dest's row once x reaches its width.
 		if (x < dest.w)
 			whole = false;
 	}
 	return whole;
-}
-
-void DecodedPictures::clear() {
-	for (Picture &p : _pictures)
-		p = Picture();
 }
 
 void DecodedPictures::decodeRows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows,

@@ -42,7 +42,6 @@ public:
 	// after dest.clear(0) when cleared.
 	void decodeRows(Common::SeekableReadStream &stream, Graphics::ManagedSurface &dest, int width, int rows, uint bufferSize,
 	                bool cleared);
-	void clear();
 
 	// Two scenes' background and four maps.
 	static const uint kKept = 10;
