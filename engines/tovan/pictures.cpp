@@ -124,9 +124,13 @@ void DecodedPictures::decodeRows(Common::SeekableReadStream &stream, Graphics::M
 	p.w = dest.w;
 	p.h = dest.h;
 	p.encoded.assign(memory->getData() + offset, memory->getData() + stream.pos());
-	p.pixels.resize((uint32)dest.w * dest.h);
-	for (int y = 0; y < dest.h; y++)
-		memcpy(&p.pixels[(uint32)y * dest.w], dest.getBasePtr(0, y), dest.w);
+	// The rows are appended, not written over a cleared array.
+	p.pixels.clear();
+	p.pixels.reserve((uint32)dest.w * dest.h);
+	for (int y = 0; y < dest.h; y++) {
+		const byte *row = (const byte *)dest.getBasePtr(0, y);
+		p.pixels.insert(p.pixels.end(), row, row + dest.w);
+	}
 }
 
 Common::ScopedPtr<Graphics::ManagedSurface> TovanEngine::readRLEImage(int64 offset, Common::SeekableReadStream &stream) {
