@@ -83,12 +83,12 @@ void NibraEngine::animFrameRecordVocCounter(uint16 kind) {
 void NibraEngine::animFrameWaitForVocCounter() {
 	if (!animFrameIsPending())
 		return;
-	for (;;) {
+	for (bool waited = false;; waited = true) {
 		const int16 d = animFrameVocCounterDelta();
 		if (d >= (int16)-(_animPresentTime + 3))
 			return;
 		_system->delayMillis(1);
-		if (processEvents())
+		if (waited ? processEventsAgain() : processEvents())
 			return;
 	}
 }

@@ -375,10 +375,18 @@ void NibraEngine::keyBitCopyRange(uint16 first, uint16 count, uint32 value) {
 // --- Host events ---
 
 bool NibraEngine::processEvents() {
+	return takeEvents(true);
+}
+
+bool NibraEngine::processEventsAgain() {
+	return takeEvents(false);
+}
+
+bool NibraEngine::takeEvents(bool askFirst) {
 	Common::Event event;
 	// Only an event taken in asks the game to quit: once none is left, the answer stands.
-	for (;;) {
-		if (shouldQuit())
+	for (bool ask = askFirst;; ask = true) {
+		if (ask && shouldQuit())
 			return true;
 		if (!_eventMan || !_eventMan->pollEvent(event))
 			return false;

@@ -1,5 +1,7 @@
 // The music driver's sequencer, output layer, counters and button latch. Every public
-// operation and the whole timer tick run under the driver's one lock.
+// operation and the whole timer tick run under the driver's one lock, but for the reads of the
+// time and sound counters: the frame's waits read one every millisecond, and a counter is one
+// word that only writers holding the lock change.
 
 #include "nibra/midi_driver.h"
 
@@ -34,8 +36,8 @@ void MidiPlyrDriver::resetState() {
 	for (uint16 &v : _pendingVolume)
 		v = 0xFFFF;
 	_pendingCount = 0;
-	_timeCounter = 0;
-	_vocCounter = 0;
+	_timeCounter.set(0);
+	_vocCounter.set(0);
 	_increaseVocCounter = 0;
 	_vocBlockNo = 0;
 	_vocSnapshot = 0;
@@ -112,10 +114,10 @@ void MidiPlyrDriver::timeCallback() {
 
 void MidiPlyrDriver::timeCallbackInternal() {
 	nibraboardPollTimer();
-	if (_timeCounter != 0xFFFFFFFF)
-		_timeCounter++;
-	if (_increaseVocCounter && _vocCounter != 0xFFFFFFFF)
-		_vocCounter++;
+	if (_timeCounter.get() != 0xFFFFFFFF)
+		_timeCounter.set(_timeCounter.get() + 1);
+	if (_increaseVocCounter && _vocCounter.get() != 0xFFFFFFFF)
+		_vocCounter.set(_vocCounter.get() + 1);
 	_clock += 100;
 	_inTick = true;
 	sequencerTick();
@@ -559,12 +561,11 @@ void MidiPlyrDriver::midiSendControlChange(uint16 channel, uint16 value) {
 
 void MidiPlyrDriver::setTimeCounter(uint32 value) {
 	Common::StackLock lock(_mutex);
-	_timeCounter = value;
+	_timeCounter.set(value);
 }
 
 uint32 MidiPlyrDriver::getTimeCounter() {
-	Common::StackLock lock(_mutex);
-	return _timeCounter;
+	return _timeCounter.get();
 }
 
 void MidiPlyrDriver::setIncreaseVocCounter(byte on) {
@@ -574,12 +575,11 @@ void MidiPlyrDriver::setIncreaseVocCounter(byte on) {
 
 void MidiPlyrDriver::setVocCounter(uint32 value) {
 	Common::StackLock lock(_mutex);
-	_vocCounter = value;
+	_vocCounter.set(value);
 }
 
 uint32 MidiPlyrDriver::getVocCounter() {
-	Common::StackLock lock(_mutex);
-	return _vocCounter;
+	return _vocCounter.get();
 }
 
 void MidiPlyrDriver::vocSrResetCounters() {
@@ -595,7 +595,7 @@ void MidiPlyrDriver::vocSrResetBlockNo() {
 
 void MidiPlyrDriver::vocSrUpdateCountersInternal() {
 	_vocBlockNo++;
-	_vocSnapshot = _vocCounter;
+	_vocSnapshot = _vocCounter.get();
 }
 
 void MidiPlyrDriver::vocSrUpdateCounters() {
@@ -611,8 +611,8 @@ void MidiPlyrDriver::vocSrGetCounters(uint32 &snapshot, uint16 &blockNo) {
 
 void MidiPlyrDriver::adjustCounters(int16 step) {
 	Common::StackLock lock(_mutex);
-	_vocCounter += (uint32)(int32)step;
-	_timeCounter += (uint32)(int32)step;
+	_vocCounter.set(_vocCounter.get() + (uint32)(int32)step);
+	_timeCounter.set(_timeCounter.get() + (uint32)(int32)step);
 }
 
 // --- The toy keyboard's button latch ---

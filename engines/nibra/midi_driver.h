@@ -10,6 +10,8 @@
 #include "common/ptr.h"
 #include "common/types.h"
 
+#include <atomic>
+
 class MidiDriver;
 
 namespace Nibra {
@@ -162,8 +164,17 @@ private:
 	uint16 _pendingQueue[kPendingQueue] = {};
 	uint16 _pendingCount = 0;
 
-	uint32 _timeCounter = 0;
-	uint32 _vocCounter = 0;
+	// Changed only under the lock, read without it.
+	class Counter {
+	public:
+		uint32 get() const { return _value.load(std::memory_order_acquire); }
+		void set(uint32 value) { _value.store(value, std::memory_order_release); }
+
+	private:
+		std::atomic<uint32> _value{0};
+	};
+	Counter _timeCounter;
+	Counter _vocCounter;
 	byte _increaseVocCounter = 0;
 	uint16 _vocBlockNo = 0;
 	uint32 _vocSnapshot = 0;

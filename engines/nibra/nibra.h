@@ -225,6 +225,10 @@ public:
 	void gameMainLoop(uint16 sceneValue);
 	// Takes in the host's events; true when the game is to quit (as shouldQuit() then says).
 	bool processEvents();
+	// The same for a wait that has only waited since processEvents (or this) answered false:
+	// only an event taken in asks the game to quit, so that answer stands till the next event
+	// and is not asked for again first.
+	bool processEventsAgain();
 	// Ends the scene's screen; with realizePalette the current palette is applied once more.
 	void videoShutdown(bool realizePalette);
 	bool lastRealizePalette() const { return _lastRealizePalette; }
@@ -687,6 +691,9 @@ private:
 	friend class SoundStreamer;
 	typedef int (NibraEngine::*OpcodeHandler)(Actor *actor, uint32 &pc);
 	static const OpcodeHandler kOpcodes[128];
+
+	// processEvents, asking first whether the game is to quit when askFirst.
+	bool takeEvents(bool askFirst);
 
 	uint32 codeAreaEnd() const;
 	bool scriptReadBytes(uint32 address, uint32 n, byte *out);

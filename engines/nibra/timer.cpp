@@ -79,14 +79,14 @@ void NibraEngine::midiSetTimeScale(int16 scale) {
 }
 
 // The frame's time step: the MIDI driver's 10 ms counter paces the frames. The frame waits,
-// taking in the host's events, until the counter moved. The MIDI timer queue's due key bits
-// are raised at the new time.
+// taking in the host's events every millisecond, until the counter moved. The MIDI timer
+// queue's due key bits are raised at the new time.
 uint16 NibraEngine::midiTick(uint32 periods) {
 	const uint32 previous = _lastMidiTime;
 	if (!_midiDriver) {
 		// Without a MIDI driver the emulated timer itself paces the frame.
-		while (periods == 0) {
-			if (processEvents())
+		for (bool waited = false; periods == 0; waited = true) {
+			if (waited ? processEventsAgain() : processEvents())
 				return 0;
 			g_system->delayMillis(1);
 			periods = timerAdvance();
@@ -100,11 +100,11 @@ uint16 NibraEngine::midiTick(uint32 periods) {
 		if (step != 0)
 			_midiDriver->adjustCounters(step);
 	}
-	for (;;) {
+	for (bool waited = false;; waited = true) {
 		_midiTime = _midiDriver->getTimeCounter();
 		if (_engineVersion == 3 ? _midiTime > previous : _midiTime != previous)
 			break;
-		if (processEvents())
+		if (waited ? processEventsAgain() : processEvents())
 			return 0;
 		g_system->delayMillis(1);
 	}

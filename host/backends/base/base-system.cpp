@@ -70,9 +70,20 @@ inline void flagColours(byte *colours, const byte *row, int first, int end) {
 }
 
 // The columns [first, end) from the first to the last byte at which two rows of n bytes differ
-// (empty when they are the same).
+// (empty when they are the same): sixteen bytes at a time in vector lanes where the processor
+// has them, then eight at a time from two word loads, then one by one.
 void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
 	int l = 0;
+#if defined(__SSE2__)
+	for (; l + 16 <= n; l += 16) {
+		const uint same = (uint)_mm_movemask_epi8(
+		    _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + l)), _mm_loadu_si128((const __m128i *)(b + l))));
+		if (same != 0xFFFF) {
+			l += __builtin_ctz(~same);
+			break;
+		}
+	}
+#endif
 	for (; l + 8 <= n; l += 8) {
 		uint64 x, y;
 		memcpy(&x, a + l, 8);
@@ -83,6 +94,16 @@ void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
 	while (l < n && a[l] == b[l])
 		++l;
 	int r = n;
+#if defined(__SSE2__)
+	for (; r - 16 >= l; r -= 16) {
+		const uint same = (uint)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + r - 16)),
+		                                                         _mm_loadu_si128((const __m128i *)(b + r - 16))));
+		if (same != 0xFFFF) {
+			r -= __builtin_clz(~same & 0xFFFF) - 16;
+			break;
+		}
+	}
+#endif
 	for (; r - 8 >= l; r -= 8) {
 		uint64 x, y;
 		memcpy(&x, a + r - 8, 8);

@@ -165,8 +165,9 @@ void HeadlessSystem::advanceTime(uint32 ms) {
 	_advancing = true;
 	while (ms > 0) {
 		// With timers installed the clock steps by single milliseconds so each callback sees its
-		// own time; without any it moves in larger steps (the sound is the same either way).
-		uint32 step = _timers->timerCount() ? 1 : MIN<uint32>(ms, 100);
+		// own time; without any it moves in larger steps (the sound is the same either way). A
+		// single millisecond, what waiting games mostly ask for, is one step either way.
+		const uint32 step = ms == 1 || _timers->timerCount() ? 1 : MIN<uint32>(ms, 100);
 		stepClock(step);
 		ms -= step;
 	}

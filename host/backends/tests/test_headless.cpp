@@ -329,6 +329,40 @@ TEST_F(HeadlessTest, CopyRectToScreenIsClipped) {
 	}
 }
 
+// A row of an 8-bit screen written again takes every byte that changed and the next frame shows
+// them, wherever in the row the first and the last changed byte lie and however far apart.
+TEST_F(HeadlessTest, ARowWrittenAgainTakesEveryChangedByte) {
+	const int w = 83;
+	struct Case {
+		int x, n;        // the columns [x, x + n) written again
+		int first, last; // the two columns changed in them
+	} cases[] = {
+		{ 0, w, 0, 0 },    { 0, w, 82, 82 }, { 0, w, 0, 82 },   { 0, w, 15, 16 }, { 0, w, 16, 31 },
+		{ 0, w, 17, 18 },  { 0, w, 33, 70 }, { 0, w, 64, 79 },  { 0, w, 80, 82 }, { 0, w, 47, 48 },
+		{ 0, w, 5, 81 },   { 3, 77, 3, 79 }, { 3, 77, 19, 20 }, { 3, 77, 60, 61 }, { 9, 1, 9, 9 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << "columns " << c.x << " + " << c.n << ", changed " << c.first << " and " << c.last);
+		initGraphics(w, 1);
+		setRampPalette();
+		byte row[w], again[w];
+		for (int x = 0; x < w; ++x)
+			row[x] = again[x] = (byte)(x + 1);
+		g_system->copyRectToScreen(row, w, 0, 0, w, 1);
+		g_system->updateScreen();
+		again[c.first] = 200;
+		again[c.last] = 201;
+		g_system->copyRectToScreen(again + c.x, w, c.x, 0, c.n, 1);
+		g_system->updateScreen();
+		EXPECT_EQ(0, _sys->presentedTop());
+		EXPECT_EQ(1, _sys->presentedBottom());
+		for (int x = 0; x < w; ++x) {
+			EXPECT_EQ(again[x], _sys->screenPixels()[x]) << "screen pixel " << x;
+			EXPECT_EQ(ramp(again[x]), _sys->lastFrame().pixel(x, 0)) << "frame pixel " << x;
+		}
+	}
+}
+
 TEST_F(HeadlessTest, FillScreenAndShake) {
 	initGraphics(4, 3);
 	setRampPalette();
