@@ -157,8 +157,12 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 				RowPicture &shown = pictures[row];
 				if (shown.serial == _animSerial && shown.source == (uint32)src && shown.left == left && shown.right == end)
 					continue;
-				memcpy(to, from, n);
-				_unshown.markRow(row, left, end);
+				// A new picture mostly repeats the last one's rows: a row the work frame already
+				// holds is neither copied nor shown again.
+				if (memcmp(to, from, n) != 0) {
+					memcpy(to, from, n);
+					_unshown.markRow(row, left, end);
+				}
 				shown.serial = _animSerial;
 				shown.source = (uint32)src;
 				shown.left = (int16)left;
