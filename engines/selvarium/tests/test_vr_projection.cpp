@@ -481,3 +481,80 @@ TEST(SelvariumProjection, TieAndNaNRaysMeetTheirFaces) {
 		}
 	}
 }
+
+namespace {
+
+// The float n representable steps from v (toward +infinity for n > 0).
+float floatSteps(float v, int n) {
+	for (; n > 0; n--)
+		v = nextafterf(v, INFINITY);
+	for (; n < 0; n++)
+		v = nextafterf(v, -INFINITY);
+	return v;
+}
+
+} // End of anonymous namespace
+
+// Rays whose coordinates on their face fall on the edge between two pixels, or on the floats
+// next to it either side, so that a quotient a hair off the exact one truncates to the
+// neighbouring pixel; also quotients of one (the face's edges, and a tie with the next face)
+// and the face's own component a power of two (the quotients exact), of other sizes, huge, tiny
+// and subnormal. Every ray meets the pixel of the plain rules, on the wide registers and without
+// them, in groups of rays on one face and in groups whose rays meet different faces.
+TEST(SelvariumProjection, RaysOnAndBesidePixelEdgesMeetThePlainPixels) {
+	const float sizes[] = { 1.0f, 0.75f, 0.3f, 1.7f, ldexpf(1.0f, 100), 3.0e38f, ldexpf(1.0f, -100), 1.0e-38f, 3.0e-42f };
+	// Pixel edges as face coordinates in [-1, 1]: k / 256 - 1 is the left edge of pixel k of a
+	// face 512 pixels wide, 2 k / 511 - 1 of one 511 wide; -1 and 1 are the face's edges.
+	Common::Array<float> edges;
+	for (int k : { 0, 1, 2, 127, 128, 255, 256, 257, 383, 384, 510, 511, 512 }) {
+		edges.push_back((float)k / 256.0f - 1.0f);
+		edges.push_back((float)(2.0 * k / 511.0 - 1.0));
+	}
+	Common::Array<float> rays[3];
+	for (float size : sizes) {
+		for (int axis = 0; axis < 3; axis++) {
+			for (float sign : { 1.0f, -1.0f }) {
+				for (uint e = 0; e < edges.size(); e++) {
+					for (int step = -2; step <= 2; step++) {
+						// The edge in one of the other components (the nearest floats to
+						// edge * size and their neighbours), another edge in the third.
+						const float near = floatSteps(edges[e] * size, step);
+						const float other = edges[(e * 7 + 3) % edges.size()] * size;
+						float c[3];
+						c[axis] = sign * size;
+						c[(axis + 1) % 3] = (e & 1) ? near : other;
+						c[(axis + 2) % 3] = (e & 1) ? other : near;
+						for (int k = 0; k < 3; k++)
+							rays[k].push_back(c[k]);
+					}
+				}
+			}
+		}
+	}
+	while (rays[0].size() % 8 != 0)
+		for (int k = 0; k < 3; k++)
+			rays[k].push_back(rays[k][0]);
+	const uint n = rays[0].size();
+	// The same rays again, each group of eight taken from all over the first ones.
+	for (uint i = 0; i < n; i++) {
+		const uint from = (i % 8) * (n / 8) + i / 8;
+		for (int k = 0; k < 3; k++)
+			rays[k].push_back(rays[k][from]);
+	}
+	const struct Layout {
+		float cube;
+		bool ascii;
+		int pitch;
+	} layouts[] = { { 512.0f, false, 256 }, { 511.0f, false, 256 }, { 511.0f, true, 320 }, { 512.0f, true, 300 } };
+	for (const Layout &l : layouts) {
+		for (bool wide : { false, true }) {
+			Common::Array<uint32> at(rays[0].size());
+			projectRays(rays[0].data(), rays[1].data(), rays[2].data(), (int)at.size(), l.cube, l.ascii, l.pitch, wide,
+			            at.data());
+			for (uint i = 0; i < at.size(); i++)
+				EXPECT_EQ(plainIndex(rays[0][i], rays[1][i], rays[2][i], l.cube, l.ascii, l.pitch), at[i])
+				    << "ray " << i << " (" << rays[0][i] << ", " << rays[1][i] << ", " << rays[2][i] << ") cube " << l.cube
+				    << " pitch " << l.pitch << " wide " << wide;
+		}
+	}
+}
