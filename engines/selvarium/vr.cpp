@@ -1134,6 +1134,10 @@ void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float 
 // The 256-bit registers' instructions, for the eight-lane projection.
 #include <immintrin.h>
 #endif
+#if defined(__SSE2__)
+// The 128-bit registers' instructions, for reading the kept table.
+#include <emmintrin.h>
+#endif
 
 namespace Selvarium {
 
@@ -1661,31 +1665,154 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *band, int pairs, c
 const int kProjectBand = 8;
 const int kReadSpan = 32;
 
+// The n pixels of a span of one row of the view from their picture indices in a band (`at`: the
+// span's first column of that row) into d.
+template<typename PixelType>
+inline void readSpan(PixelType *d, const uint32 *at, int n, const PixelType *pixels) {
+	int i = 0;
+	// The pair of a row's two columns, one load.
+	for (; i + 2 <= n; i += 2) {
+		uint64 pair;
+		memcpy(&pair, at + (size_t)8 * i, sizeof(pair));
+#ifdef TAVRINO_BIG_ENDIAN
+		d[i] = pixels[(uint32)(pair >> 32)];
+		d[i + 1] = pixels[(uint32)pair];
+#else
+		d[i] = pixels[(uint32)pair];
+		d[i + 1] = pixels[(uint32)(pair >> 32)];
+#endif
+	}
+	if (i < n)
+		d[i] = pixels[at[(size_t)8 * i]];
+}
+
 // The pixels of `rows` rows of the view from the band of their picture indices (w a row) into
 // the rows dst, a pixel a load: on these processors the gathers of the wide registers read no
 // faster; rows written later go over earlier ones where two are the same.
 template<typename PixelType>
 void readBand(PixelType *const *dst, const uint32 *band, int w, int rows, const PixelType *pixels) {
-	for (int x0 = 0; x0 < w; x0 += kReadSpan) {
+	for (int x0 = 0; x0 < w; x0 += kReadSpan)
+		for (int j = 0; j < rows; j++)
+			readSpan(dst[j] + x0, band + (size_t)8 * x0 + 2 * kBandSlot[j], MIN(kReadSpan, w - x0), pixels);
+}
+
+// The base of a span of the compact table that is read from the band of indices instead.
+const uint32 kWideSpan = 0xFFFFFFFF;
+// A span's 16-bit offsets are kept four to a uint64, the first in the low bits: groups of eight
+// bytes whatever the byte order.
+const int kSpanGroups = kReadSpan / 4;
+
+// The compact form of a band of indices (w a row, `rows` rows of it drawn): for span s of the
+// rows and row j, base[8 * s + j] and the kSpanGroups groups of offsets from
+// groups + kSpanGroups * (8 * s + j); the offsets past a short span's end are 0. A base of
+// kWideSpan only sends the span to the band, which has the same indices: one that is also a
+// span's lowest index does no harm.
+void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *groups) {
+	for (int x0 = 0, s = 0; x0 < w; x0 += kReadSpan, s++) {
 		const int n = MIN(kReadSpan, w - x0);
 		for (int j = 0; j < rows; j++) {
-			const uint32 *at = band + (size_t)8 * x0 + 2 * kBandSlot[j];
-			PixelType *d = dst[j] + x0;
-			int i = 0;
-			// The pair of a row's two columns, one load.
-			for (; i + 2 <= n; i += 2) {
-				uint64 pair;
-				memcpy(&pair, at + (size_t)8 * i, sizeof(pair));
-#ifdef TAVRINO_BIG_ENDIAN
-				d[i] = pixels[(uint32)(pair >> 32)];
-				d[i + 1] = pixels[(uint32)pair];
-#else
-				d[i] = pixels[(uint32)pair];
-				d[i + 1] = pixels[(uint32)(pair >> 32)];
-#endif
+			uint32 low = 0xFFFFFFFF, high = 0;
+			for (int i = 0; i < n; i++) {
+				const uint32 at = bandIndex(band, j, x0 + i);
+				low = MIN(low, at);
+				high = MAX(high, at);
 			}
-			if (i < n)
-				d[i] = pixels[at[(size_t)8 * i]];
+			const size_t slot = (size_t)8 * s + j;
+			uint64 *const g = groups + (size_t)kSpanGroups * slot;
+			memset(g, 0, sizeof(uint64) * kSpanGroups);
+			if (high - low > 0xFFFF) {
+				base[slot] = kWideSpan;
+				continue;
+			}
+			base[slot] = low;
+			for (int i = 0; i < n; i++)
+				g[i / 4] |= (uint64)(bandIndex(band, j, x0 + i) - low) << (16 * (i % 4));
+		}
+	}
+}
+
+// The pixels of a whole span of a row of the view, p[offset] for each of its offsets, into d, a
+// group of four to a store.
+inline void readCompactSpan(uint16 *d, const uint16 *p, const uint64 *g) {
+	for (int k = 0; k < kSpanGroups; k++) {
+		const uint64 o = g[k];
+		const uint64 v0 = p[(uint16)o], v1 = p[(uint16)(o >> 16)], v2 = p[(uint16)(o >> 32)], v3 = p[o >> 48];
+#ifdef TAVRINO_BIG_ENDIAN
+		const uint64 v = v0 << 48 | v1 << 32 | v2 << 16 | v3;
+#else
+		const uint64 v = v3 << 48 | v2 << 32 | v1 << 16 | v0;
+#endif
+		memcpy(d + 4 * k, &v, sizeof(v));
+	}
+}
+
+inline void readCompactSpan(uint32 *d, const uint32 *p, const uint64 *g) {
+	for (int k = 0; k < kSpanGroups; k++) {
+		const uint64 o = g[k];
+		const uint32 v[4] = { p[(uint16)o], p[(uint16)(o >> 16)], p[(uint16)(o >> 32)], p[o >> 48] };
+		memcpy(d + 4 * k, v, sizeof(v));
+	}
+}
+
+#if defined(__SSE2__)
+// readCompactSpan with the x86-64 processors' 128-bit registers (which all of them have): each
+// pixel goes straight from the picture into its lane, eight or four lanes a store.
+inline void readCompactSpanInLanes(uint16 *d, const uint16 *p, const uint64 *g) {
+	for (int k = 0; k < kSpanGroups; k += 2) {
+		const uint64 a = g[k], b = g[k + 1];
+		__m128i v = _mm_cvtsi32_si128(p[(uint16)a]);
+		v = _mm_insert_epi16(v, p[(uint16)(a >> 16)], 1);
+		v = _mm_insert_epi16(v, p[(uint16)(a >> 32)], 2);
+		v = _mm_insert_epi16(v, p[a >> 48], 3);
+		v = _mm_insert_epi16(v, p[(uint16)b], 4);
+		v = _mm_insert_epi16(v, p[(uint16)(b >> 16)], 5);
+		v = _mm_insert_epi16(v, p[(uint16)(b >> 32)], 6);
+		v = _mm_insert_epi16(v, p[b >> 48], 7);
+		_mm_storeu_si128((__m128i *)(d + 4 * k), v);
+	}
+}
+
+inline void readCompactSpanInLanes(uint32 *d, const uint32 *p, const uint64 *g) {
+	for (int k = 0; k < kSpanGroups; k++) {
+		const uint64 o = g[k];
+		const __m128i v01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p[(uint16)o]),
+		                                       _mm_cvtsi32_si128((int)p[(uint16)(o >> 16)]));
+		const __m128i v23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p[(uint16)(o >> 32)]),
+		                                       _mm_cvtsi32_si128((int)p[o >> 48]));
+		_mm_storeu_si128((__m128i *)(d + 4 * k), _mm_unpacklo_epi64(v01, v23));
+	}
+}
+#endif
+
+// readBand through the band's compact form (see compactBand); inLanes: on the 128-bit
+// registers where the processor has them.
+template<typename PixelType>
+void readCompactBand(PixelType *const *dst, const uint32 *band, const uint32 *base, const uint64 *groups, int w,
+                     int rows, const PixelType *pixels, bool inLanes) {
+#if !defined(__SSE2__)
+	(void)inLanes;
+#endif
+	for (int x0 = 0, s = 0; x0 < w; x0 += kReadSpan, s++) {
+		const int n = MIN(kReadSpan, w - x0);
+		for (int j = 0; j < rows; j++) {
+			const size_t slot = (size_t)8 * s + j;
+			PixelType *const d = dst[j] + x0;
+			if (base[slot] == kWideSpan) {
+				readSpan(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], n, pixels);
+				continue;
+			}
+			const PixelType *const p = pixels + base[slot];
+			const uint64 *const g = groups + (size_t)kSpanGroups * slot;
+			if (n < kReadSpan) {
+				for (int i = 0; i < n; i++)
+					d[i] = p[(uint16)(g[i / 4] >> (16 * (i % 4)))];
+			}
+#if defined(__SSE2__)
+			else if (inLanes)
+				readCompactSpanInLanes(d, p, g);
+#endif
+			else
+				readCompactSpan(d, p, g);
 		}
 	}
 }
@@ -1807,6 +1934,13 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		else
 			_projectionBand.resize((uint32)bandSize);
 		_projectionMade = keep;
+		// The compact form of a kept table, where its arrays can be as long.
+		const int64 spanSlots = (int64)bands * kProjectBand * ((W + kReadSpan - 1) / kReadSpan);
+		_projectionCompact = keep && spanSlots * kSpanGroups <= 0x7FFFFFFF;
+		if (_projectionCompact) {
+			_projectionSpanBase.resize((uint32)spanSlots);
+			_projectionOffsets.resize((uint32)(spanSlots * kSpanGroups));
+		}
 		_projectionW = W;
 		_projectionH = H;
 		_projectionAx = ax;
@@ -1819,9 +1953,18 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// The indices of the band of rows being drawn (null: none are kept) and its first row.
 	uint32 *table = nullptr;
 	int tableRow = 0;
+	// The compact form of that band, if the table has one.
+	const bool compact = tabled && (keep || !project) && _projectionCompact;
+	const size_t bandSpanSlots = (size_t)kProjectBand * ((W + kReadSpan - 1) / kReadSpan);
+	uint32 *spanBase = nullptr;
+	uint64 *spanOffsets = nullptr;
 	const FourLanes lanes(cube, ascii, picPitch);
 #ifdef SELV_EIGHT_LANES
 	const bool eightLanes = wideLanes;
+	// The table's compact form is read on the 128-bit registers wherever the wide ones are used.
+	const bool laneReads = eightLanes;
+#else
+	const bool laneReads = false;
 #endif
 	// The row of the screen that row y of the projection goes to.
 	auto destRowOf = [this, &screen](int y) {
@@ -1842,6 +1985,10 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				table = keep || !project ? _projection.data() + (size_t)(y / kProjectBand) * bandSize
 				                         : _projectionBand.data();
 				tableRow = y;
+				if (compact) {
+					spanBase = _projectionSpanBase.data() + (size_t)(y / kProjectBand) * bandSpanSlots;
+					spanOffsets = _projectionOffsets.data() + (size_t)(y / kProjectBand) * bandSpanSlots * kSpanGroups;
+				}
 			}
 			if (project) {
 				// The band's first rays, summed as the rows below sum them (past the view's last
@@ -1861,6 +2008,8 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				else
 #endif
 					projectBand(out, pairs, sx, sy, sz, cxx, cxy, cxz, lanes);
+				if (compact)
+					compactBand(out, W, rows, spanBase, spanOffsets);
 			}
 			if (!regions && table) {
 				PixelType *dst[kProjectBand];
@@ -1868,7 +2017,10 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					dst[j] = (PixelType *)screen.getBasePtr(0, destRowOf(y + j));
 					rayX += cyx; rayY += cyy; rayZ += cyz;
 				}
-				readBand(dst, table, W, rows, pixels);
+				if (compact)
+					readCompactBand(dst, table, spanBase, spanOffsets, W, rows, pixels, laneReads);
+				else
+					readBand(dst, table, W, rows, pixels);
 				y += rows - 1;
 				continue;
 			}

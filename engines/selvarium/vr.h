@@ -110,7 +110,8 @@ uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v
 
 // Whether pictures are decoded and the 360-degree view projected with the x86 processor's 256-bit
 // registers (the default where it has them: the inverse transform, the diffusion of whole 16-bit
-// pictures, the projection's rays) or with the portable code, which gives the same
+// pictures, the projection's rays; with them, a still camera's reads through its kept table on the
+// 128-bit ones) or with the portable code, which gives the same
 // pixels: asks for one (the portable code wherever the registers are missing) and gives what was
 // in use.
 bool useWideLanes(bool use);
@@ -265,6 +266,14 @@ private:
 	Common::Array<uint32> _projection;
 	// The indices of one band of rows, for a projection that the table does not keep.
 	Common::Array<uint32> _projectionBand;
+	// The kept table again in the order the pixels are read, for the frames of a still camera:
+	// for each band, each span of the rows' pixels read together and each row, the span's
+	// lowest index (_projectionSpanBase) and each pixel's index less it in 16 bits
+	// (_projectionOffsets). A span whose indices lie too far apart for 16 bits is read from the
+	// table (its base is kWideSpan). Made with the table when _projectionCompact is set.
+	Common::Array<uint32> _projectionSpanBase;
+	Common::Array<uint64> _projectionOffsets;
+	bool _projectionCompact = false;
 	bool _projectionMade = false;
 	int _projectionW = 0, _projectionH = 0, _projectionPitch = 0;
 	float _projectionAx = 0.0f, _projectionAy = 0.0f, _projectionZoom = 0.0f, _projectionCube = 0.0f;

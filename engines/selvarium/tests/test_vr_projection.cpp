@@ -326,6 +326,76 @@ TEST(SelvariumProjection, APictureOfAWiderPitchIsReadThroughIt) {
 	}
 }
 
+// A still camera's second frame keeps what it worked out of the projection and its third reads
+// the picture through that alone, span by span of each row; every frame, the picture changed
+// before the third, is the plain projection of the picture as it is. The views look at the middle
+// of a face (where a row's pixels pass from one quadrant tile to the next, here and there within
+// one span of a row) and across the seams of faces; they end in a short span of a row (odd
+// widths too) and a short band of rows; the picture's rows are 256 or 300 pixels apart.
+TEST(SelvariumProjection, AStillCameraReadsThroughWhatItKept) {
+	const float pi = (float)M_PI;
+	const struct Case {
+		const char *what;
+		float ax, ay, zoom;
+		int w, h;
+	} cases[] = {
+		{ "middle of a face, zoomed in", 0.0f, -pi / 2, 0.15f, 67, 21 },
+		{ "middle of a face, looking up", 0.02f, -pi / 2 - 0.35f, 0.7f, 96, 16 },
+		{ "middle of a face, looking down", 6.27f, -pi / 2 + 0.4f, 0.9f, 33, 9 },
+		{ "edge of two side faces", pi / 4, -pi / 2, 1.0f, 45, 17 },
+		{ "corner of the top face", 5.9f, -2.9f, 1.4f, 129, 30 },
+		{ "straight down, one short span and band", 1.0f, -0.0001f, 1.57f, 31, 7 },
+		{ "most of the cube", 2.5f, -1.3f, 2.6f, 160, 40 },
+		// Spans whose pixels lie as far apart as the same pixel of two neighbouring tiles.
+		{ "a wide view at eighth turns", pi / 2, -3 * pi / 4, 3 * pi / 4, 163, 48 },
+	};
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	for (const Graphics::PixelFormat &format : formats) {
+		for (int pitch : { 256, 300 }) {
+			VR vr;
+			numberPicture(vr, format, 0x4C4C);
+			Graphics::Surface &pic = vr.surface->rawSurface();
+			// At 300, the same pixels in rows of 300 whose last 44 are all ones.
+			Graphics::ManagedSurface wider(pitch, pic.h, format);
+			Graphics::Surface &rows = wider.rawSurface();
+			memset(rows.getPixels(), 0xFF, (size_t)rows.pitch * rows.h);
+			for (int y = 0; y < pic.h; y++)
+				memcpy(rows.getBasePtr(0, y), pic.getBasePtr(0, y), (size_t)pic.w * format.bytesPerPixel);
+			void *const own = pic.getPixels();
+			const int32 ownPitch = pic.pitch;
+			pic.setPixels(rows.getPixels());
+			pic.pitch = rows.pitch;
+			for (bool wide : { true, false }) {
+				WideProjection choice(wide);
+				for (const Case &c : cases) {
+					Graphics::Screen screen(c.w, c.h, format);
+					Graphics::ManagedSurface plain(c.w, c.h, format);
+					for (int frame = 1; frame <= 3; frame++) {
+						if (frame == 3) {
+							// Every pixel of the picture changed (each still a value of its own).
+							Graphics::Surface &changed = vr.getSurface();
+							for (int y = 0; y < changed.h; y++) {
+								byte *row = (byte *)changed.getBasePtr(0, y);
+								for (int x = 0; x < changed.w * format.bytesPerPixel; x++)
+									row[x] ^= (byte)(0x5B + x);
+							}
+						}
+						screen.clear(0);
+						vr.render(screen, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+						plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
+						EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
+						    << c.what << ", frame " << frame << ", pitch " << pitch << ", bpp "
+						    << (int)format.bytesPerPixel << ", wide " << wide;
+					}
+				}
+			}
+			pic.setPixels(own);
+			pic.pitch = ownPitch;
+		}
+	}
+}
+
 // The wide registers' projection and reads against the portable ones pixel for pixel, also for
 // cameras whose rays are all NaN (no face: the plain projection's integer conversion of them is
 // not defined) or all the same (no field of view), in views of many bands and spans.
