@@ -373,7 +373,7 @@ TEST(SelvariumProjection, AStillCameraReadsThroughWhatItKept) {
 					Graphics::ManagedSurface plain(c.w, c.h, format);
 					for (int frame = 1; frame <= 3; frame++) {
 						if (frame == 3) {
-							// Every pixel of the picture changed (each still a value of its own).
+							// Every pixel of the picture changed.
 							Graphics::Surface &changed = vr.getSurface();
 							for (int y = 0; y < changed.h; y++) {
 								byte *row = (byte *)changed.getBasePtr(0, y);
