@@ -1735,8 +1735,8 @@ void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *grou
 // group of four to a store.
 inline void readCompactSpan(uint16 *d, const uint16 *p, const uint64 *g) {
 	for (int k = 0; k < kSpanGroups; k++) {
-		const uint64 o = g[k];
-		const uint64 v0 = p[(uint16)o], v1 = p[(uint16)(o >> 16)], v2 = p[(uint16)(o >> 32)], v3 = p[o >> 48];
+		const uint32 o01 = (uint32)g[k], o23 = (uint32)(g[k] >> 32);
+		const uint64 v0 = p[o01 & 0xFFFF], v1 = p[o01 >> 16], v2 = p[o23 & 0xFFFF], v3 = p[o23 >> 16];
 #ifdef TAVRINO_BIG_ENDIAN
 		const uint64 v = v0 << 48 | v1 << 32 | v2 << 16 | v3;
 #else
@@ -1748,8 +1748,8 @@ inline void readCompactSpan(uint16 *d, const uint16 *p, const uint64 *g) {
 
 inline void readCompactSpan(uint32 *d, const uint32 *p, const uint64 *g) {
 	for (int k = 0; k < kSpanGroups; k++) {
-		const uint64 o = g[k];
-		const uint32 v[4] = { p[(uint16)o], p[(uint16)(o >> 16)], p[(uint16)(o >> 32)], p[o >> 48] };
+		const uint32 o01 = (uint32)g[k], o23 = (uint32)(g[k] >> 32);
+		const uint32 v[4] = { p[o01 & 0xFFFF], p[o01 >> 16], p[o23 & 0xFFFF], p[o23 >> 16] };
 		memcpy(d + 4 * k, v, sizeof(v));
 	}
 }
@@ -1759,26 +1759,28 @@ inline void readCompactSpan(uint32 *d, const uint32 *p, const uint64 *g) {
 // pixel goes straight from the picture into its lane, eight or four lanes a store.
 inline void readCompactSpanInLanes(uint16 *d, const uint16 *p, const uint64 *g) {
 	for (int k = 0; k < kSpanGroups; k += 2) {
-		const uint64 a = g[k], b = g[k + 1];
-		__m128i v = _mm_cvtsi32_si128(p[(uint16)a]);
-		v = _mm_insert_epi16(v, p[(uint16)(a >> 16)], 1);
-		v = _mm_insert_epi16(v, p[(uint16)(a >> 32)], 2);
-		v = _mm_insert_epi16(v, p[a >> 48], 3);
-		v = _mm_insert_epi16(v, p[(uint16)b], 4);
-		v = _mm_insert_epi16(v, p[(uint16)(b >> 16)], 5);
-		v = _mm_insert_epi16(v, p[(uint16)(b >> 32)], 6);
-		v = _mm_insert_epi16(v, p[b >> 48], 7);
+		// Each group's halves apart, an offset a half's low or high 16 bits.
+		const uint32 a01 = (uint32)g[k], a23 = (uint32)(g[k] >> 32);
+		const uint32 b01 = (uint32)g[k + 1], b23 = (uint32)(g[k + 1] >> 32);
+		__m128i v = _mm_cvtsi32_si128(p[a01 & 0xFFFF]);
+		v = _mm_insert_epi16(v, p[a01 >> 16], 1);
+		v = _mm_insert_epi16(v, p[a23 & 0xFFFF], 2);
+		v = _mm_insert_epi16(v, p[a23 >> 16], 3);
+		v = _mm_insert_epi16(v, p[b01 & 0xFFFF], 4);
+		v = _mm_insert_epi16(v, p[b01 >> 16], 5);
+		v = _mm_insert_epi16(v, p[b23 & 0xFFFF], 6);
+		v = _mm_insert_epi16(v, p[b23 >> 16], 7);
 		_mm_storeu_si128((__m128i *)(d + 4 * k), v);
 	}
 }
 
 inline void readCompactSpanInLanes(uint32 *d, const uint32 *p, const uint64 *g) {
 	for (int k = 0; k < kSpanGroups; k++) {
-		const uint64 o = g[k];
-		const __m128i v01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p[(uint16)o]),
-		                                       _mm_cvtsi32_si128((int)p[(uint16)(o >> 16)]));
-		const __m128i v23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p[(uint16)(o >> 32)]),
-		                                       _mm_cvtsi32_si128((int)p[o >> 48]));
+		const uint32 o01 = (uint32)g[k], o23 = (uint32)(g[k] >> 32);
+		const __m128i v01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p[o01 & 0xFFFF]),
+		                                       _mm_cvtsi32_si128((int)p[o01 >> 16]));
+		const __m128i v23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p[o23 & 0xFFFF]),
+		                                       _mm_cvtsi32_si128((int)p[o23 >> 16]));
 		_mm_storeu_si128((__m128i *)(d + 4 * k), _mm_unpacklo_epi64(v01, v23));
 	}
 }
