@@ -31,24 +31,28 @@ static bool isKeyboardEvent(const Event &event) {
 void ArtificialEventSource::addEvent(const Event &event) {
 	StackLock lock(_mutex);
 	_queue.push(event);
+	_queued.store(_queue.size(), std::memory_order_release);
 }
 
 bool ArtificialEventSource::pollEvent(Event &event) {
+	if (_queued.load(std::memory_order_acquire) == 0)
+		return false;
 	StackLock lock(_mutex);
 	if (_queue.empty())
 		return false;
 	event = _queue.pop();
+	_queued.store(_queue.size(), std::memory_order_release);
 	return true;
 }
 
 bool ArtificialEventSource::hasEvents() const {
-	StackLock lock(_mutex);
-	return !_queue.empty();
+	return _queued.load(std::memory_order_acquire) != 0;
 }
 
 void ArtificialEventSource::clear() {
 	StackLock lock(_mutex);
 	_queue.clear();
+	_queued.store(0, std::memory_order_release);
 }
 
 EventManager::EventManager() : _keymapper(new Keymapper()) {
@@ -192,12 +196,10 @@ int EventManager::getModifierState() const {
 }
 
 int EventManager::shouldQuit() const {
-	StackLock lock(_mutex);
 	return _shouldQuit ? 1 : 0;
 }
 
 int EventManager::shouldReturnToLauncher() const {
-	StackLock lock(_mutex);
 	return _shouldReturnToLauncher ? 1 : 0;
 }
 

@@ -9,6 +9,8 @@
 #include "common/mutex.h"
 #include "common/str.h"
 
+#include <atomic>
+
 namespace Common {
 
 class Keymapper;
@@ -132,7 +134,8 @@ public:
 };
 
 // An event source that hands out the events given to addEvent, in order. Thread-safe, so a
-// back end thread may add while the engine thread polls.
+// back end thread may add while the engine thread polls. A poll that finds it empty takes no
+// lock: the queue's length is kept apart, and an event added meanwhile is simply the next one.
 class ArtificialEventSource : public EventSource {
 public:
 	void addEvent(const Event &event);
@@ -142,6 +145,8 @@ public:
 private:
 	mutable Mutex _mutex;
 	Queue<Event> _queue;
+	// The queue's length, changed only under the lock.
+	std::atomic<uint32> _queued{0};
 };
 
 // Called instead of delivering the console key.
@@ -219,8 +224,9 @@ private:
 	Point _mousePos;
 	int _buttonState = 0;
 	int _modifierState = 0;
-	bool _shouldQuit = false;
-	bool _shouldReturnToLauncher = false;
+	// Changed only under the lock, read without it: engines ask for them all the time.
+	std::atomic<bool> _shouldQuit{false};
+	std::atomic<bool> _shouldReturnToLauncher{false};
 	bool _redeliverQuit = false;
 
 	DebuggerKeyProc _debuggerProc = nullptr;

@@ -2,7 +2,16 @@
 
 namespace Common {
 
-DefaultTimerManager::DefaultTimerManager(uint32 startMillis) : _lastMillis(startMillis) {
+namespace {
+
+// The longest stretch a call may pass over without the lock, well inside the range of a
+// difference of two wrapping millisecond values.
+const uint32 kMaxQuietMillis = 1u << 30;
+
+} // End of anonymous namespace
+
+DefaultTimerManager::DefaultTimerManager(uint32 startMillis)
+	: _lastMillis(startMillis), _seenMillis(startMillis), _quietMillis(kMaxQuietMillis) {
 }
 
 DefaultTimerManager::~DefaultTimerManager() {
@@ -10,18 +19,35 @@ DefaultTimerManager::~DefaultTimerManager() {
 	_slots.clear();
 }
 
+uint64 DefaultTimerManager::nowUs() const {
+	return _nowUs + (uint64)(uint32)(_seenMillis.load() - _lastMillis.load()) * 1000;
+}
+
+void DefaultTimerManager::noteQuietTime() {
+	uint64 quiet = kMaxQuietMillis;
+	for (const Slot &s : _slots) {
+		// Due times lie after _nowUs, except for timers a callback installs while it runs.
+		const uint64 wait = s.dueUs > _nowUs ? (s.dueUs - _nowUs - 1) / 1000 : 0;
+		quiet = MIN(quiet, wait);
+	}
+	_quietMillis.store((uint32)quiet);
+}
+
 bool DefaultTimerManager::installTimerProc(TimerProc proc, int32 interval, void *refCon, const String &id) {
 	if (!proc || interval <= 0)
 		return false;
 	StackLock lock(_mutex);
+	_changes.fetch_add(1);
 	Slot s;
 	s.proc = proc;
 	s.refCon = refCon;
 	s.id = id;
 	s.intervalUs = (uint64)interval;
-	s.dueUs = _nowUs + (uint64)interval;
+	s.dueUs = nowUs() + (uint64)interval;
 	s.order = _nextOrder++;
 	_slots.push_back(s);
+	noteQuietTime();
+	_changes.fetch_add(1);
 	return true;
 }
 
@@ -29,12 +55,15 @@ void DefaultTimerManager::removeTimerProc(TimerProc proc) {
 	// Taking the lock waits for a callback running on another thread to return; the timer
 	// thread holds it for as long as callbacks run.
 	StackLock lock(_mutex);
+	_changes.fetch_add(1);
 	for (uint32 i = 0; i < _slots.size();) {
 		if (_slots[i].proc == proc)
 			_slots.erase(_slots.begin() + i);
 		else
 			++i;
 	}
+	noteQuietTime();
+	_changes.fetch_add(1);
 }
 
 uint32 DefaultTimerManager::timerCount() const {
@@ -43,10 +72,21 @@ uint32 DefaultTimerManager::timerCount() const {
 }
 
 void DefaultTimerManager::handler(uint32 nowMillis) {
+	// Nothing falls due before the quiet time ends. An install or removal running meanwhile
+	// (seen in _changes) sends the call the long way; one starting after it counts from this
+	// call's time, which it finds in _seenMillis.
+	const uint32 changes = _changes.load();
+	if ((changes & 1) == 0 && nowMillis - _lastMillis.load() <= _quietMillis.load()) {
+		_seenMillis.store(nowMillis);
+		if (_changes.load() == changes)
+			return;
+	}
+
 	StackLock lock(_mutex);
 	// Unsigned difference, so a wrapping clock still moves forward.
-	uint32 delta = nowMillis - _lastMillis;
-	_lastMillis = nowMillis;
+	uint32 delta = nowMillis - _lastMillis.load();
+	_lastMillis.store(nowMillis);
+	_seenMillis.store(nowMillis);
 	const uint64 targetUs = _nowUs + (uint64)delta * 1000;
 
 	for (;;) {
@@ -71,6 +111,7 @@ void DefaultTimerManager::handler(uint32 nowMillis) {
 		proc(refCon);
 	}
 	_nowUs = targetUs;
+	noteQuietTime();
 }
 
 } // End of namespace Common

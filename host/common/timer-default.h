@@ -5,6 +5,8 @@
 #include "common/array.h"
 #include "common/mutex.h"
 
+#include <atomic>
+
 namespace Common {
 
 // The timer manager of the back ends. It has no thread of its own: the back end calls
@@ -12,7 +14,9 @@ namespace Common {
 // Each call runs every callback that fell due since the previous call, as many times as its
 // interval passed, in order of due time (ties in order of installation). A timer installed
 // between two calls counts its first interval from the time of the last call (or startMillis).
-// Thread-safe; callbacks may install and remove timers, themselves included.
+// Thread-safe; callbacks may install and remove timers, themselves included. A call before
+// the first timer falls due takes no lock (a clock stepped every millisecond mostly finds
+// nothing due).
 class DefaultTimerManager : public TimerManager {
 public:
 	explicit DefaultTimerManager(uint32 startMillis = 0);
@@ -35,12 +39,24 @@ private:
 		uint64 dueUs;
 		uint64 order;
 	};
+	// The time of the last call, in microseconds since the start, as the slots count it.
+	uint64 nowUs() const;
+	// Works out _quietMillis from the slots.
+	void noteQuietTime();
+
 	// Held while callbacks run, so removal waits for a running callback to finish.
 	mutable Mutex _mutex;
 	Array<Slot> _slots;
-	uint32 _lastMillis;
+	// The time of the last call that took the lock, in milliseconds and in microseconds.
+	std::atomic<uint32> _lastMillis;
 	uint64 _nowUs = 0;
 	uint64 _nextOrder = 0;
+	// The time of the latest call, which may have found nothing due without the lock.
+	std::atomic<uint32> _seenMillis;
+	// For that many milliseconds after _lastMillis no timer falls due.
+	std::atomic<uint32> _quietMillis;
+	// Odd while an install or removal runs; each adds two.
+	std::atomic<uint32> _changes{0};
 };
 
 } // End of namespace Common

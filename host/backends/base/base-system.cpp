@@ -267,6 +267,7 @@ void BaseSystem::initSize(uint width, uint height, const Graphics::PixelFormat *
 	_rowSpans.clear();
 	_rowSpans.resize(height * 2, 0);
 	_anyDirty = false;
+	_dirtyTop = _dirtyBottom = 0;
 	markAll();
 	_mouseX = CLIP<int>(_mouseX, 0, (int)width - 1);
 	_mouseY = CLIP<int>(_mouseY, 0, (int)height - 1);
@@ -289,11 +290,13 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	// and on an 8-bit screen only the columns from the first to the last changed byte, added to
 	// those already changed since the last frame.
 	const size_t n = (size_t)(x1 - x0) * bpp;
+	int changedTop = y1, changedBottom = y0;
 	for (int row = y0; row < y1; ++row, src += pitch) {
 		byte *dst = &_screen[(row * _screenW + x0) * bpp];
 		if (memcmp(dst, src, n) == 0)
 			continue;
-		_anyDirty = true;
+		changedTop = MIN(changedTop, row);
+		changedBottom = row + 1;
 		if (bpp != 1) {
 			memcpy(dst, src, n);
 			_dirtyRows[row] = 1;
@@ -312,6 +315,10 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 			_rowSpans[2 * row] = MIN<uint16>(_rowSpans[2 * row], (uint16)first);
 			_rowSpans[2 * row + 1] = MAX<uint16>(_rowSpans[2 * row + 1], (uint16)end);
 		}
+	}
+	if (changedTop < changedBottom) {
+		_anyDirty = true;
+		widenDirtyBand(changedTop, changedBottom);
 	}
 }
 
@@ -550,6 +557,7 @@ void BaseSystem::markRows(int y0, int y1) {
 		return;
 	memset(&_dirtyRows[y0], 1, y1 - y0);
 	_anyDirty = true;
+	widenDirtyBand(y0, y1);
 }
 
 void BaseSystem::buildComponentTables() {
@@ -733,11 +741,15 @@ bool BaseSystem::copyOpenGLFrame(OpenGL::Context &context) {
 
 bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, int count) {
 	byte *colours = &_rowColours[(size_t)y * 256];
+	uint16 *rewritten = &_colourSpans[2 * (size_t)y];
 	if (!_rowColoursKnown[y]) {
 		memset(colours, 0, 256);
 		flagColours(colours, &_screen[(size_t)y * _screenW], 0, (int)_screenW);
 		_rowColoursKnown[y] = 1;
+	} else if (rewritten[0] < rewritten[1]) {
+		flagColours(colours, &_screen[(size_t)y * _screenW], rewritten[0], rewritten[1]);
 	}
+	rewritten[0] = rewritten[1] = 0;
 	for (int i = 0; i < count; ++i) {
 		uint64 a, b;
 		memcpy(&a, colours + groups[i], 8);
@@ -812,22 +824,30 @@ void BaseSystem::presentFrame() {
 			_rowColours.resize((size_t)h * 256);
 			_rowColoursKnown.clear();
 			_rowColoursKnown.resize(h, 0);
+			_colourSpans.clear();
+			_colourSpans.resize((size_t)h * 2, 0);
 		}
 		if (_allDirty) {
 			memset(_rowColoursKnown.data(), 0, h);
 		} else if (_anyDirty) {
-			for (int y = 0; y < h; ++y) {
+			for (int y = _dirtyTop; y < _dirtyBottom; ++y) {
 				if (_dirtyRows[y] == 1) {
 					_rowColoursKnown[y] = 0;
 				} else if (_dirtyRows[y] == 2 && _rowColoursKnown[y]) {
+					// The changed columns join those rewritten since the row's colours were
+					// taken. More than a quarter of the row leaves its colours to be found again:
+					// that costs no more than four such spans, and nothing unless a palette
+					// change asks for them before the row is rewritten whole.
+					uint16 *rewritten = &_colourSpans[2 * (size_t)y];
 					const int first = _rowSpans[2 * y], end = _rowSpans[2 * y + 1];
-					// Columns of more than a quarter of the row leave its colours to be found
-					// again: that costs no more than four such spans, and nothing unless a
-					// palette change asks for them before the row is rewritten whole.
-					if (4 * (end - first) > w)
+					const int from = rewritten[0] < rewritten[1] ? MIN<int>(rewritten[0], first) : first;
+					const int to = rewritten[0] < rewritten[1] ? MAX<int>(rewritten[1], end) : end;
+					if (4 * (to - from) > w) {
 						_rowColoursKnown[y] = 0;
-					else
-						flagColours(&_rowColours[(size_t)y * 256], &_screen[(size_t)y * w], first, end);
+					} else {
+						rewritten[0] = (uint16)from;
+						rewritten[1] = (uint16)to;
+					}
 				}
 			}
 		}
@@ -836,6 +856,7 @@ void BaseSystem::presentFrame() {
 				if (_dirtyRows[y] != 1 && rowShowsAnyOf(y, changedColours, changedGroups, changedGroupCount)) {
 					_dirtyRows[y] = 1;
 					_anyDirty = true;
+					widenDirtyBand(y, y + 1);
 				}
 			}
 		}
@@ -856,7 +877,7 @@ void BaseSystem::presentFrame() {
 		_presentedBottom = h;
 	} else if (_anyDirty) {
 		int top = h, bottom = 0;
-		for (int y = 0; y < h;) {
+		for (int y = _dirtyTop; y < _dirtyBottom;) {
 			if (!_dirtyRows[y]) {
 				++y;
 				continue;
@@ -867,7 +888,7 @@ void BaseSystem::presentFrame() {
 				convertRow8(&_screen[(size_t)y * w + first], &_lastFrame.pixels[(uint32)y * w + first],
 				            _rowSpans[2 * y + 1] - first, _frameClut);
 			} else {
-				while (end < h && _dirtyRows[end] == 1)
+				while (end < _dirtyBottom && _dirtyRows[end] == 1)
 					++end;
 				convertRows(_lastFrame, _frameClut, y, end);
 			}
@@ -899,8 +920,9 @@ void BaseSystem::presentFrame() {
 		}
 	}
 
-	if (_anyDirty)
-		memset(_dirtyRows.data(), 0, _dirtyRows.size());
+	if (_dirtyTop < _dirtyBottom)
+		memset(&_dirtyRows[_dirtyTop], 0, _dirtyBottom - _dirtyTop);
+	_dirtyTop = _dirtyBottom = 0;
 	_anyDirty = _allDirty = _cursorChanged = false;
 	_frameShakeX = _shakeX;
 	_frameShakeY = _shakeY;

@@ -200,6 +200,16 @@ private:
 	Common::Array<uint32> _glRows;
 	// Screen rows [y0, y1) were written.
 	void markRows(int y0, int y1);
+	// Rows [y0, y1) hold marks in _dirtyRows.
+	void widenDirtyBand(int y0, int y1) {
+		if (_dirtyTop >= _dirtyBottom) {
+			_dirtyTop = y0;
+			_dirtyBottom = y1;
+			return;
+		}
+		_dirtyTop = MIN(_dirtyTop, y0);
+		_dirtyBottom = MAX(_dirtyBottom, y1);
+	}
 	void markAll() { _allDirty = true; }
 	// Converts screen rows [y0, y1) into frame rows, shake applied, through the 8-bit colour table.
 	void convertRows(RGBFrame &frame, const uint32 *clut, int y0, int y1) const;
@@ -242,13 +252,18 @@ private:
 	// An 8-bit screen's colours row by row (256 flags of 0 or 1 a row), so that a palette change
 	// converts only the rows that show a changed colour. A row's flags are found when a palette
 	// change first asks for them after the row was rewritten whole (_rowColoursKnown[y] is 0 till
-	// then); they may hold a colour the row no longer shows, never miss one it shows.
+	// then); they may hold a colour the row no longer shows, never miss one it shows. The columns
+	// [_colourSpans[2y], _colourSpans[2y + 1]) of a known row were rewritten since its flags were
+	// taken: their colours are added when a palette change asks for the row.
 	Common::Array<byte> _rowColours;
 	Common::Array<byte> _rowColoursKnown;
+	Common::Array<uint16> _colourSpans;
 	// Whether screen row y shows a colour flagged in changed (256 flags), looking only at the
 	// count groups of eight flags whose offsets groups lists (the groups that flag any).
 	bool rowShowsAnyOf(int y, const byte *changed, const int *groups, int count);
 	bool _anyDirty;
+	// The rows [_dirtyTop, _dirtyBottom) hold every mark in _dirtyRows (empty when none).
+	int _dirtyTop = 0, _dirtyBottom = 0;
 	bool _allDirty;
 	bool _cursorChanged;
 	// What _lastFrame shows: its palette and colour table, shake, overlay and cursor rectangle.

@@ -566,6 +566,18 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 			 g_system->copyRectToScreen(half, 8, 2, 9, 8, 1);
 		 }, 9, 10 },
 		{ "a palette change of that half row's colour", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 240, 1); }, 1, 10 },
+		// Pixels written a frame apart in a row whose colours are known: a palette change of
+		// either colour converts the row.
+		{ "a pixel written in a row", [](const byte *, const byte *) {
+			 const byte pixel = 221;
+			 g_system->copyRectToScreen(&pixel, 1, 1, 6, 1, 1);
+		 }, 6, 7 },
+		{ "another pixel of that row, a frame later", [](const byte *, const byte *) {
+			 const byte pixel = 222;
+			 g_system->copyRectToScreen(&pixel, 1, 3, 6, 1, 1);
+		 }, 6, 7 },
+		{ "a palette change of the first pixel's colour", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 221, 1); }, 1, 7 },
+		{ "a palette change of the second pixel's colour", [](const byte *, const byte *r) { g_system->getPaletteManager()->setPalette(r, 222, 1); }, 1, 7 },
 		// A change of most colours (a fade step) with rows whose colours are not known.
 		{ "a block and a row written", [](const byte *b, const byte *) {
 			 g_system->copyRectToScreen(b, 3, 5, 3, 3, 2);

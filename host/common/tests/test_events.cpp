@@ -3,6 +3,8 @@
 #include "common/events.h"
 #include "common/keymapper.h"
 
+#include <thread>
+
 using namespace Common;
 
 namespace {
@@ -129,6 +131,41 @@ TEST(EventManager, QuitSetsStateAndIsRedeliveredOncePerDrain) {
 		EXPECT_FALSE(em.shouldReturnToLauncher());
 		EXPECT_TRUE(drain(em).empty());
 	}
+}
+
+// A source fed from another thread while it is polled hands out every event once, in the order
+// added; emptied by polls or by clear, it has none.
+TEST(ArtificialEventSource, FedFromAnotherThreadWhilePolled) {
+	ArtificialEventSource source;
+	const int n = 2000;
+	std::thread feeder([&source]() {
+		for (int i = 0; i < n; ++i)
+			source.addEvent(mouseEvent(EVENT_MOUSEMOVE, (int16)i, 0));
+	});
+	Array<int> seen, expected;
+	Event e;
+	while ((int)seen.size() < n) {
+		if (source.pollEvent(e))
+			seen.push_back(e.mouse.x);
+		else
+			std::this_thread::yield();
+	}
+	feeder.join();
+	for (int i = 0; i < n; ++i)
+		expected.push_back(i);
+	EXPECT_EQ(seen, expected);
+	EXPECT_FALSE(source.hasEvents());
+	EXPECT_FALSE(source.pollEvent(e));
+
+	source.addEvent(mouseEvent(EVENT_MOUSEMOVE, 1, 0));
+	source.addEvent(mouseEvent(EVENT_MOUSEMOVE, 2, 0));
+	EXPECT_TRUE(source.hasEvents());
+	source.clear();
+	EXPECT_FALSE(source.hasEvents());
+	EXPECT_FALSE(source.pollEvent(e));
+	source.addEvent(mouseEvent(EVENT_MOUSEMOVE, 3, 0));
+	ASSERT_TRUE(source.pollEvent(e));
+	EXPECT_EQ(e.mouse.x, 3);
 }
 
 TEST(EventManager, PushedEventsKeepOrderAndSkipTheKeymapper) {

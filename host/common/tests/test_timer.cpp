@@ -60,6 +60,45 @@ TEST(DefaultTimerManager, RunsDueCallbacksInOrderOfDueTime) {
 	}
 }
 
+// Calls before anything falls due change no timer, yet a timer installed after them counts its
+// first interval from the latest of them.
+TEST(DefaultTimerManager, ATimerInstalledBetweenCallsCountsFromTheLatestCall) {
+	struct Step {
+		uint32 now;
+		Array<int> calls;
+	};
+	const struct Case {
+		const char *what;
+		uint32 start;
+		bool withA;             // A every 10 ms from the start
+		Array<uint32> before;   // calls before B is installed
+		int32 intervalB;
+		Array<Step> after;
+	} cases[] = {
+		{ "quiet calls before A falls due", 0, true, { 3, 6 }, 2000, { { 7, {} }, { 8, { 2 } }, { 10, { 1, 2 } } } },
+		{ "no timer at all", 0, false, { 4 }, 2500, { { 6, {} }, { 7, { 2 } }, { 9, { 2 } } } },
+		{ "a quiet call after A ran", 0, true, { 10, 13 }, 1000, { { 13, {} }, { 14, { 2 } }, { 20, { 2, 2, 2, 2, 2, 1, 2 } } } },
+		{ "quiet calls across the clock's wrap", 0xFFFFFFF0u, false, { 0xFFFFFFFAu, 5 }, 1000, { { 5, {} }, { 6, { 2 } } } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		DefaultTimerManager mgr(c.start);
+		Log log;
+		Tick a{&log, 1}, b{&log, 2};
+		if (c.withA)
+			ASSERT_TRUE(mgr.installTimerProc(tickA, 10000, &a, "A"));
+		for (uint32 now : c.before)
+			mgr.handler(now);
+		log.calls.clear();
+		ASSERT_TRUE(mgr.installTimerProc(tickB, c.intervalB, &b, "B"));
+		for (const Step &s : c.after) {
+			log.calls.clear();
+			mgr.handler(s.now);
+			EXPECT_EQ(log.calls, s.calls) << "at " << s.now;
+		}
+	}
+}
+
 TEST(DefaultTimerManager, ClockWrapAndSubMillisecondIntervals) {
 	DefaultTimerManager mgr(0xFFFFFFF0u);
 	Log log;
