@@ -85,8 +85,9 @@ TEST(DefaultTimerManager, ATimerInstalledBetweenCallsCountsFromTheLatestCall) {
 		DefaultTimerManager mgr(c.start);
 		Log log;
 		Tick a{&log, 1}, b{&log, 2};
-		if (c.withA)
+		if (c.withA) {
 			ASSERT_TRUE(mgr.installTimerProc(tickA, 10000, &a, "A"));
+		}
 		for (uint32 now : c.before)
 			mgr.handler(now);
 		log.calls.clear();
