@@ -10,6 +10,7 @@
 
 #include "common/algorithm.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "engines/metaengine.h"
 #include "engines/savecontainer.h"
 #include "common/savefile.h"
@@ -178,7 +179,6 @@ bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Comm
 	growTo(o.sourceKeys, index + 1);
 	growTo(o.walkSpeeds, index + 1);
 	growTo(o.mirrors, index + 1);
-	o.blobs[index] = blob;
 	o.sourceKeys[index] = key;
 	if (overload) {
 		o.overloadBlob = blob;
@@ -186,6 +186,7 @@ bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Comm
 	} else {
 		o.walkSpeeds[index] = speed;
 	}
+	o.blobs[index] = std::move(blob);
 	return true;
 }
 
@@ -366,9 +367,10 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 	if (isV2() || !View1::find())
 		return errorCode(Common::kUnknownError);
 	const int64 left = stream->size() - stream->pos();
-	// A save read into memory (as the save-file manager gives it) is read where it is; any
-	// other stream is read into memory first. Either way the stream is left at its end.
-	ByteArray data;
+	// A save already in memory is read where it is; any other stream (a save file, read as it
+	// is asked for) is read into memory first, in one read and into memory not cleared first,
+	// as every byte is written over. Either way the stream is left at its end.
+	Common::ScopedPtr<byte, Common::ArrayDeleter<byte> > data;
 	const byte *bytes = nullptr;
 	uint32 size = (uint32)MAX<int64>(left, 0);
 	const Common::MemoryReadStream *memory = dynamic_cast<const Common::MemoryReadStream *>(stream);
@@ -376,17 +378,19 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 		bytes = memory->getData() + stream->pos();
 		stream->seek(0, SEEK_END);
 	} else if (size) {
-		data.resize(size);
-		if (stream->read(data.data(), size) != size)
+		data.reset(new byte[size]);
+		if (stream->read(data.get(), size) != size)
 			return errorCode(Common::kReadingFailed, kCutShort);
-		bytes = data.data();
+		bytes = data.get();
 	}
 	Common::MemoryReadStream in(bytes, size);
 
-	// The running game in the same format, to put back should the load fail halfway.
+	// The running game in the same format, to put back should the load fail halfway. A save
+	// of the running game takes about as much as the one loaded: room for that is made at once.
 	Common::MemoryWriteStreamDynamic before(DisposeAfterUse::YES);
 	const bool canRollBack = sceneCanBeEntered(*this, Scenes::instance().currentScene);
 	if (canRollBack) {
+		before.ensureCapacity(size);
 		Common::Serializer out(nullptr, &before);
 		(void)syncGameV1(out);
 	}

@@ -353,6 +353,9 @@ private:
 	void pushPalette(const byte *colours8);
 	void fadeStepPacing(uint32 stepStart);
 	void copyScreenToDisplay();
+	// Presents the picture last copied to the display again, in the colours just set: a fade
+	// step changes only colours, and the display converts only the rows showing one of those.
+	void presentNewColours();
 	int renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
 	               Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing);
 

@@ -32,6 +32,14 @@ void View1::copyScreenToDisplay() {
 	}
 }
 
+void View1::presentNewColours() {
+	Graphics::Screen *screen = g_events ? g_events->getScreen() : nullptr;
+	if (screen)
+		screen->update();
+	else
+		g_system->updateScreen();
+}
+
 void View1::fadeStepPacing(uint32 stepStart) {
 	Common::Event event;
 	Common::EventManager *events = g_system->getEventManager();
@@ -69,7 +77,7 @@ void View1::startFadingWithSpeed(uint16 speed) {
 			break;
 		const uint32 start = g_system->getMillis();
 		applyPaletteWithFade(g_engine->_scenePalette, level);
-		copyScreenToDisplay();
+		presentNewColours();
 		fadeStepPacing(start);
 		if (level < speed)
 			break;
@@ -79,7 +87,7 @@ void View1::startFadingWithSpeed(uint16 speed) {
 	}
 
 	setViewPaletteSafely(g_engine->_palette);
-	copyScreenToDisplay();
+	presentNewColours();
 	_fadeLevel = -1;
 	_palettePending = 0;
 	endFadeCursorSuppression(g_engine->_palette);
@@ -94,12 +102,12 @@ void View1::fadePaletteToBlack(uint16 speed, const Graphics::Palette &palette) {
 	for (int level = 0; level <= 64 && !quitRequested(); level += speed) {
 		const uint32 start = g_system->getMillis();
 		applyPaletteWithFade(palette, level);
-		copyScreenToDisplay();
+		presentNewColours();
 		fadeStepPacing(start);
 	}
 	const Graphics::Palette black = blackPalette();
 	setViewPaletteSafely(black);
-	copyScreenToDisplay();
+	presentNewColours();
 	_fadeLevel = 64;
 	endFadeCursorSuppression(black);
 }
