@@ -367,9 +367,9 @@ Common::Error TovanEngine::loadPayload(Common::SeekableReadStream *stream) {
 	if (isV2() || !View1::find())
 		return errorCode(Common::kUnknownError);
 	const int64 left = stream->size() - stream->pos();
-	// A save already in memory is read where it is; any other stream (a save file, read as it
-	// is asked for) is read into memory first, in one read and into memory not cleared first,
-	// as every byte is written over. Either way the stream is left at its end.
+	// A save already in memory is read where it is; any other stream is read into memory first,
+	// in one read and into memory not cleared first, as every byte is written over. Either way
+	// the stream is left at its end.
 	Common::ScopedPtr<byte, Common::ArrayDeleter<byte> > data;
 	const byte *bytes = nullptr;
 	uint32 size = (uint32)MAX<int64>(left, 0);
