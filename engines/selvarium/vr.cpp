@@ -1686,14 +1686,62 @@ inline void readSpan(PixelType *d, const uint32 *at, int n, const PixelType *pix
 		d[i] = pixels[at[(size_t)8 * i]];
 }
 
+#if defined(__SSE2__)
+// readSpan for a whole span with the 128-bit registers: each pixel goes straight from the
+// picture into its lane, four or eight lanes a store.
+inline void readSpanInLanes(uint32 *d, const uint32 *at, const uint32 *pixels) {
+	for (int i = 0; i < kReadSpan; i += 4) {
+		uint64 a, b;
+		memcpy(&a, at + (size_t)8 * i, sizeof(a));
+		memcpy(&b, at + (size_t)8 * (i + 2), sizeof(b));
+		const __m128i v01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)pixels[(uint32)a]),
+		                                       _mm_cvtsi32_si128((int)pixels[(uint32)(a >> 32)]));
+		const __m128i v23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)pixels[(uint32)b]),
+		                                       _mm_cvtsi32_si128((int)pixels[(uint32)(b >> 32)]));
+		_mm_storeu_si128((__m128i *)(d + i), _mm_unpacklo_epi64(v01, v23));
+	}
+}
+
+inline void readSpanInLanes(uint16 *d, const uint32 *at, const uint16 *pixels) {
+	for (int i = 0; i < kReadSpan; i += 8) {
+		uint64 a, b, c, e;
+		memcpy(&a, at + (size_t)8 * i, sizeof(a));
+		memcpy(&b, at + (size_t)8 * (i + 2), sizeof(b));
+		memcpy(&c, at + (size_t)8 * (i + 4), sizeof(c));
+		memcpy(&e, at + (size_t)8 * (i + 6), sizeof(e));
+		__m128i v = _mm_cvtsi32_si128(pixels[(uint32)a]);
+		v = _mm_insert_epi16(v, pixels[(uint32)(a >> 32)], 1);
+		v = _mm_insert_epi16(v, pixels[(uint32)b], 2);
+		v = _mm_insert_epi16(v, pixels[(uint32)(b >> 32)], 3);
+		v = _mm_insert_epi16(v, pixels[(uint32)c], 4);
+		v = _mm_insert_epi16(v, pixels[(uint32)(c >> 32)], 5);
+		v = _mm_insert_epi16(v, pixels[(uint32)e], 6);
+		v = _mm_insert_epi16(v, pixels[(uint32)(e >> 32)], 7);
+		_mm_storeu_si128((__m128i *)(d + i), v);
+	}
+}
+#endif
+
 // The pixels of `rows` rows of the view from the band of their picture indices (w a row) into
 // the rows dst, a pixel a load: on these processors the gathers of the wide registers read no
-// faster; rows written later go over earlier ones where two are the same.
+// faster; rows written later go over earlier ones where two are the same. inLanes: whole spans
+// on the 128-bit registers where the processor has them.
 template<typename PixelType>
-void readBand(PixelType *const *dst, const uint32 *band, int w, int rows, const PixelType *pixels) {
+void readBand(PixelType *const *dst, const uint32 *band, int w, int rows, const PixelType *pixels, bool inLanes) {
+#if !defined(__SSE2__)
+	(void)inLanes;
+#endif
 	for (int x0 = 0; x0 < w; x0 += kReadSpan)
-		for (int j = 0; j < rows; j++)
-			readSpan(dst[j] + x0, band + (size_t)8 * x0 + 2 * kBandSlot[j], MIN(kReadSpan, w - x0), pixels);
+		for (int j = 0; j < rows; j++) {
+			const uint32 *const at = band + (size_t)8 * x0 + 2 * kBandSlot[j];
+#if defined(__SSE2__)
+			if (inLanes && w - x0 >= kReadSpan) {
+				readSpanInLanes(dst[j] + x0, at, pixels);
+				continue;
+			}
+#endif
+			readSpan(dst[j] + x0, at, MIN(kReadSpan, w - x0), pixels);
+		}
 }
 
 // The base of a span of the compact table that is read from the band of indices instead.
@@ -1963,7 +2011,8 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	const FourLanes lanes(cube, ascii, picPitch);
 #ifdef SELV_EIGHT_LANES
 	const bool eightLanes = wideLanes;
-	// The table's compact form is read on the 128-bit registers wherever the wide ones are used.
+	// The bands of indices and the table's compact form are read on the 128-bit registers
+	// wherever the wide ones are used.
 	const bool laneReads = eightLanes;
 #else
 	const bool laneReads = false;
@@ -2022,7 +2071,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				if (compact)
 					readCompactBand(dst, table, spanBase, spanOffsets, W, rows, pixels, laneReads);
 				else
-					readBand(dst, table, W, rows, pixels);
+					readBand(dst, table, W, rows, pixels, laneReads);
 				y += rows - 1;
 				continue;
 			}
