@@ -110,6 +110,8 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 	uint16 w = 0, h = 0;
 	if (_animPixels.empty() || _workFrame.empty() || !animFrameGetDimensions(w, h))
 		return false;
+	if (!_drawingPass)
+		_keptDrawsValid = false;
 	byte *screen = _workFrame.data();
 	const int32 pitch = _screenWidth;
 	const uint32 size = _animPixels.size();

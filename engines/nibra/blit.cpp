@@ -64,7 +64,7 @@ bool NibraEngine::isFullScreen(const SpriteResource &s) const {
 	return s.header.width == _screenWidth && s.header.height == _screenHeight;
 }
 
-void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) {
+void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, DrawnPicture *drawn) {
 	if (!s || _workFrame.empty())
 		return;
 	byte *frame = _workFrame.data();
@@ -81,8 +81,17 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 	struct MarkOnExit {
 		NibraEngine &e;
 		const int32 &l, &t, &r, &b;
-		~MarkOnExit() { e.markWorkFrame(l, t, r, b); }
-	} mark = { *this, boxLeft, boxTop, boxRight, boxBottom };
+		DrawnPicture *drawn;
+		~MarkOnExit() {
+			e.markWorkFrame(l, t, r, b);
+			if (drawn) {
+				drawn->left = l;
+				drawn->top = t;
+				drawn->right = r;
+				drawn->bottom = b;
+			}
+		}
+	} mark = { *this, boxLeft, boxTop, boxRight, boxBottom, drawn };
 	// The pixels k of a run of n from column x on row y (on the screen) that fall on the
 	// screen, first <= k < last. The column is a 16-bit value that wraps; none of a run that
 	// wraps is on the screen.
@@ -136,7 +145,67 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y) 
 		}
 		rowStart += len;
 	}
+	if (drawn)
+		drawn->complete = true;
 	renderRequestFullFrameInvalidation();
+}
+
+bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
+	const DrawnPicture *was = nullptr;
+	for (const DrawnPicture &k : _keptDraws)
+		if (k.sprite == d.sprite && k.loads == d.loads && k.x == d.x && k.y == d.y && k.complete) {
+			was = &k;
+			break;
+		}
+	if (!was || was->left >= was->right || was->top >= was->bottom || isFullScreen(*d.sprite))
+		return false;
+	for (const DrawnPicture &k : _keptDraws)
+		if (&k != was && k.overlaps(*was))
+			return false;
+	for (const DrawnPicture &k : _passDraws)
+		if (k.overlaps(*was))
+			return false;
+	// Its rows still owe what the last frame drew in them: nothing put the background back
+	// over it since.
+	for (int32 row = was->top; row < was->bottom; row++)
+		if (_owed.left[row] > was->left || _owed.right[row] < was->right)
+			return false;
+	// The rows it spans, as the blit would have: the owed background put back, but around
+	// the pixels it holds.
+	const int32 h = _screenHeight;
+	const int32 from = MAX<int32>(d.y, 0), to = MIN<int32>((int32)d.y + d.sprite->header.height, h);
+	for (int32 row = from; row < to; row++) {
+		if (!_owed.rowMarked(row))
+			continue;
+		if (row < was->top || row >= was->bottom) {
+			restoreOwedRow(row);
+			continue;
+		}
+		const int32 l = _owed.left[row], r = _owed.right[row];
+		_owed.clearRow(row);
+		byte *line = _workFrame.data() + (uint32)row * _screenWidth;
+		const byte *background = _backgroundIsFill ? nullptr : _backgroundPixels.data() + (uint32)row * _screenWidth;
+		for (int piece = 0; piece < 2; piece++) {
+			const int32 pl = piece == 0 ? l : was->right, pr = piece == 0 ? was->left : r;
+			if (pl >= pr)
+				continue;
+			if (background)
+				memcpy(line + pl, background + pl, pr - pl);
+			else
+				memset(line + pl, (byte)_backgroundKey, pr - pl);
+			_unshown.markRow(row, pl, pr);
+		}
+	}
+	_overBackground.mark(was->left, was->top, was->right, was->bottom);
+	for (int32 row = was->top; row < was->bottom; row++)
+		_rowPictures[row].serial = 0;
+	d.left = was->left;
+	d.top = was->top;
+	d.right = was->right;
+	d.bottom = was->bottom;
+	d.complete = true;
+	renderRequestFullFrameInvalidation();
+	return true;
 }
 
 bool NibraEngine::spriteResourceCovers(const SpriteResource *s, int16 x, int16 y, int16 px, int16 py) const {

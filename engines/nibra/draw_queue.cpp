@@ -31,6 +31,12 @@ void NibraEngine::renderQueueDrawCommand(int16 x, int16 y, uint32 sprite, byte k
 void NibraEngine::renderFlushDrawCommands() {
 	if (_hasBackgroundBuffer && actorGetFrame() != 0)
 		backgroundRestoreDirtyRects();
+	// A sprite drawn as in the last pass may be found in the work frame still; the pictures of
+	// this pass are listed for the next one (valid unless something else writes meanwhile).
+	const bool kept = _keptDrawsValid;
+	_keptDrawsValid = true;
+	_passDraws.clear();
+	_drawingPass = true;
 	for (uint16 i = 0; i < _drawCommandCount; i++) {
 		const DrawCommand &c = _drawCommands[i];
 		bool over = false;
@@ -53,13 +59,34 @@ void NibraEngine::renderFlushDrawCommands() {
 			}
 			over = animFrameCoversPoint(c.x, c.y, _mouseX, _mouseY);
 			animFrameBlitAt(c.x, c.y);
+			uint16 w = 0, h = 0;
+			if (animFrameGetDimensions(w, h)) {
+				DrawnPicture d;
+				d.x = c.x;
+				d.y = c.y;
+				d.left = MAX<int32>(c.x, 0);
+				d.top = MAX<int32>(c.y, 0);
+				d.right = MIN<int32>((int32)c.x + w, _screenWidth);
+				d.bottom = MIN<int32>((int32)c.y + h, _screenHeight);
+				_passDraws.push_back(d);
+			}
 		} else {
 			const SpriteResource *s = spriteGetPtr((int16)c.sprite);
 			if (!s)
 				continue;
 			const uint16 w = s->header.width, h = s->header.height;
 			over = spriteCoversPoint((int16)c.sprite, c.x, c.y, _mouseX, _mouseY);
-			spriteBlitClipped((int16)c.sprite, c.x, c.y);
+			// Looked up again, as the hit test may have had it loaded anew.
+			if (const SpriteResource *drawn = spriteGetPtr((int16)c.sprite)) {
+				DrawnPicture d;
+				d.sprite = drawn;
+				d.loads = drawn->loads;
+				d.x = c.x;
+				d.y = c.y;
+				if (!kept || !_keptDrawsValid || !keepDrawnSprite(d))
+					spriteBlitResource(drawn, c.x, c.y, &d);
+				_passDraws.push_back(d);
+			}
 			if (c.kind == 0) {
 				NibraRect r;
 				r.left = c.x;
@@ -74,6 +101,8 @@ void NibraEngine::renderFlushDrawCommands() {
 			if (Actor *a = actorGetPtr(c.actor))
 				a->underPointer = over ? 1 : 0;
 	}
+	_drawingPass = false;
+	_keptDraws.swap(_passDraws);
 	_drawCommandCount = 0;
 }
 

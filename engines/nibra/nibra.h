@@ -382,7 +382,13 @@ public:
 	uint32 spriteBlitRle(byte *dst, const byte *src, uint32 length);
 	// Puts a full-screen picture into dst as spriteBlitRle would, from its decoded pixels.
 	void blitFullScreenPicture(const SpriteResource &sprite, byte *dst);
-	void spriteBlitResource(const SpriteResource *sprite, int16 x, int16 y);
+	// Draws the sprite with its top left corner at (x, y); drawn, when given, takes the box of
+	// the pixels written and whether every row was drawn.
+	void spriteBlitResource(const SpriteResource *sprite, int16 x, int16 y, DrawnPicture *drawn = nullptr);
+	// A sprite the last pass of the draw queue drew in the same place, with nothing drawn or
+	// put back over it since nor drawn under it then, is in the work frame already: only the
+	// background owed around it in its rows is put back. False when it must be drawn.
+	bool keepDrawnSprite(DrawnPicture &d);
 	bool spriteResourceCovers(const SpriteResource *sprite, int16 x, int16 y, int16 px, int16 py) const;
 	void spriteBlitClipped(int16 number, int16 x, int16 y);
 	bool spriteCoversPoint(int16 number, int16 x, int16 y, int16 px, int16 py);
@@ -992,6 +998,11 @@ private:
 	// The rows of the work frame known to hold the animation picture unchanged, and the
 	// animation picture's number and rows without transparent pixels (1).
 	Common::Array<RowPicture> _rowPictures;
+	// The pictures of the draw queue's last pass, in order; valid while nothing else wrote
+	// into the work frame since (_drawingPass: the queue is being drawn).
+	Common::Array<DrawnPicture> _keptDraws, _passDraws;
+	bool _keptDrawsValid = false;
+	bool _drawingPass = false;
 	uint32 _animSerial = 0;
 	uint32 _opaqueRowsSerial = 0;
 	uint16 _opaqueRowsWidth = 0;

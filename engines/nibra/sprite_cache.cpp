@@ -162,6 +162,7 @@ void NibraEngine::spriteCache(int16 number) {
 		_blockResource.header.length = length;
 		_blockResource.header.convertedSize = (uint16)length;
 		_blockResource.data = Common::Array<byte>(data, length);
+		_blockResource.loads++;
 		_blockResource.cached = 1;
 		if (b < _blockCacheEntries.size())
 			_blockCacheEntries[b] = placed;

@@ -205,6 +205,25 @@ struct SpriteResource {
 	mutable const byte *pictureSource = nullptr;
 	// Numbers each decoding of the picture (0: none), so that equal numbers mean equal pixels.
 	mutable uint32 pictureSerial = 0;
+	// Counts the times the host form was dropped or replaced: equal counts on the same
+	// resource mean the same runs.
+	uint32 loads = 0;
+};
+
+// A picture the draw queue drew into the work frame in its last pass: the sprite (null for the
+// animation picture) with its load count and place, and the box of the pixels it may have
+// written (for a sprite the box of the pixels it wrote). Complete: the sprite's every row was
+// drawn.
+struct DrawnPicture {
+	const SpriteResource *sprite = nullptr;
+	uint32 loads = 0;
+	int16 x = 0, y = 0;
+	int32 left = 0, top = 0, right = 0, bottom = 0;
+	bool complete = false;
+	bool overlaps(const DrawnPicture &o) const {
+		return left < right && top < bottom && o.left < o.right && o.top < o.bottom && left < o.right &&
+		       o.left < right && top < o.bottom && o.top < bottom;
+	}
 };
 
 // Turns a picture's stored run-length stream into the host form: height rows, each a 16-bit

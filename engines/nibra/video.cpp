@@ -85,6 +85,8 @@ void RowSpans::mark(int32 l, int32 t, int32 r, int32 b) {
 }
 
 void NibraEngine::markWorkFrame(int32 left, int32 top, int32 right, int32 bottom) {
+	if (!_drawingPass)
+		_keptDrawsValid = false;
 	_overBackground.mark(left, top, right, bottom);
 	_unshown.mark(left, top, right, bottom);
 	for (int32 y = MAX<int32>(top, 0); y < MIN<int32>(bottom, (int32)_rowPictures.size()); y++)
@@ -92,6 +94,7 @@ void NibraEngine::markWorkFrame(int32 left, int32 top, int32 right, int32 bottom
 }
 
 void NibraEngine::markWorkFrameAll() {
+	_keptDrawsValid = false;
 	_overBackground.markAll();
 	_unshown.markAll();
 	for (RowPicture &p : _rowPictures)
@@ -102,6 +105,12 @@ void NibraEngine::restoreOwedRow(int32 y) {
 	const int32 l = _owed.left[y], r = _owed.right[y];
 	if (l >= r)
 		return;
+	// Put back outside a pass of the draw queue over what its last one drew, it is drawn
+	// again in full.
+	if (_keptDrawsValid && !_drawingPass)
+		for (const DrawnPicture &k : _keptDraws)
+			if (y >= k.top && y < k.bottom && l < k.right && r > k.left)
+				_keptDrawsValid = false;
 	byte *to = _workFrame.data() + (uint32)y * _screenWidth + l;
 	if (_backgroundIsFill)
 		memset(to, (byte)_backgroundKey, r - l);
@@ -319,6 +328,7 @@ void NibraEngine::videoInit() {
 		return;
 	initGraphics(_screenWidth, _screenHeight);
 	_workFrame.assign(framebufferBytes(), 0);
+	_keptDrawsValid = false;
 	_overBackground.reset((int16)_screenWidth, (int16)_screenHeight);
 	_owed.reset((int16)_screenWidth, (int16)_screenHeight);
 	_unshown.reset((int16)_screenWidth, (int16)_screenHeight);
@@ -339,6 +349,7 @@ void NibraEngine::videoShutdown(bool realizePalette) {
 		paletteRealize(nullptr);
 	colorDatClose();
 	_workFrame.clear();
+	_keptDrawsValid = false;
 	_owed.reset(0, 0);
 	_backgroundKnown = false;
 	_backgroundPixels.clear();
