@@ -39,8 +39,8 @@ Bytes backgroundPicture(byte (*colour)(int, int)) {
 	return NibraFixtures::encodeFullScreen(pixels);
 }
 
-NibraFixtures::PictureEntry holedSprite() {
-	NibraFixtures::Pixels pixels(kSpriteW * kSpriteH, kSpriteColour);
+NibraFixtures::PictureEntry holedSprite(byte colour = kSpriteColour) {
+	NibraFixtures::Pixels pixels(kSpriteW * kSpriteH, colour);
 	pixels[kHoleY * kSpriteW + kHoleX] = NibraFixtures::kTransparent;
 	NibraFixtures::PictureEntry e;
 	e.width = kSpriteW;
@@ -145,6 +145,91 @@ TEST(NibraRedraw, EachFrameShowsTheBackgroundAndTheSpriteAtItsPlaceOnly) {
 		EXPECT_EQ(w[60 * kW + 40], kSpriteColour);
 		EXPECT_EQ(w[61 * kW + 42], backgroundA(42, 61)) << "the hole";
 		EXPECT_EQ(w[100 * kW + 101], backgroundA(101, 100)) << "the sprite's last place but one";
+		e->assetsUnload();
+	}
+}
+
+// Two sprites through the draw queue: one kept still at (100, 100) while the other (another
+// colour) passes it on its rows, over and under it, hides, and the background changes or a
+// frame is presented without drawing; drawn in either order. Each frame shows the background
+// with both sprites, the one drawn later on top.
+TEST(NibraRedraw, ASpriteLeftInPlaceWhileAnotherPassesIt) {
+	const int16 kStillX = 100, kStillY = 100;
+	const byte kMoverColour = 11;
+	struct Frame {
+		const char *what;
+		int16 x, y; // the other sprite's place
+		bool shown, drawn, backgroundB;
+	};
+	const Frame frames[] = {
+		{ "first frame", 10, 100, true, true, false },
+		{ "the other on its rows, to the left", 20, 101, true, true, false },
+		{ "the other on its rows, to the right", 150, 99, true, true, false },
+		{ "the other over it", 102, 101, true, true, false },
+		{ "the same again", 102, 101, true, true, false },
+		{ "the other gone from it", 130, 100, true, true, false },
+		{ "the other touching its hole", 98, 98, true, true, false },
+		{ "the other hidden", 98, 98, false, true, false },
+		{ "nothing drawn", 98, 98, false, false, false },
+		{ "drawn again", 98, 98, false, true, false },
+		{ "the other background", 60, 102, true, true, true },
+		{ "the other background again", 61, 102, true, true, true },
+		{ "back to the first background", 61, 102, true, true, false },
+	};
+	for (bool stillFirst : { true, false }) {
+		Testing::TestHost host;
+		Common::Array<NibraFixtures::PictureEntry> pictures(4);
+		pictures[0] = holedSprite();
+		pictures[1] = holedSprite(kMoverColour);
+		for (int i = 2; i <= 3; i++) {
+			pictures[i].width = kW;
+			pictures[i].height = kH;
+			pictures[i].data = backgroundPicture(i == 2 ? backgroundA : backgroundB);
+		}
+		NibraFixtures::SceneFiles files;
+		files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+		ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", 3);
+		ASSERT_TRUE(e);
+		Common::Array<byte> work(kSceneWorkBufferLarge);
+		ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+		realizeGreys(*e);
+		e->actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
+		// Children are drawn in the order they were added.
+		const uint16 still = stillFirst ? 2 : 3, mover = stillFirst ? 3 : 2;
+		e->actorInit(2, 1, 1, 1, 20, 0, 0, stillFirst ? 1 : 2, 1);
+		e->actorInit(3, 1, 1, 1, 20, 0, 0, stillFirst ? 2 : 1, 1);
+		uint16 previous = 0;
+		for (const Frame &f : frames) {
+			Actor *s = e->actorGetPtr(e->sceneGetHandle(still));
+			Actor *m = e->actorGetPtr(e->sceneGetHandle(mover));
+			ASSERT_TRUE(s && m);
+			s->x = (int32)kStillX * 4096;
+			s->y = (int32)kStillY * 4096;
+			m->x = (int32)f.x * 4096;
+			m->y = (int32)f.y * 4096;
+			m->visible = f.shown;
+			const uint16 background = f.backgroundB ? 4 : 3;
+			e->backgroundTransitionFrames(background, previous);
+			previous = background;
+			if (f.drawn)
+				e->actorDraw(e->sceneGetHandle(1), 0, 0);
+			e->videoPresentFrame();
+			const Common::String what = Common::String::format("%s first, %s", stillFirst ? "the still one" : "the other", f.what);
+			expectScreen(host, what.c_str(), [&](int x, int y) {
+				auto covers = [&](int16 sx, int16 sy) {
+					const int px = x - sx, py = y - sy;
+					return px >= 0 && px < kSpriteW && py >= 0 && py < kSpriteH && !(px == kHoleX && py == kHoleY);
+				};
+				const bool onStill = f.drawn && covers(kStillX, kStillY);
+				const bool onMover = f.drawn && f.shown && covers(f.x, f.y);
+				if (onStill && onMover)
+					return stillFirst ? kMoverColour : kSpriteColour;
+				if (onStill || onMover)
+					return onStill ? kSpriteColour : kMoverColour;
+				return f.backgroundB ? backgroundB(x, y) : backgroundA(x, y);
+			});
+		}
 		e->assetsUnload();
 	}
 }
