@@ -93,6 +93,8 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_tablesHandle = (uint16)tables;
 	videoInit();
 
+	// The sprites are loaded anew (their load counts start again).
+	forgetDrawnPictures();
 	_spriteResources.clear();
 	_spriteResources.resize(_spriteCount);
 	for (uint32 i = 0; i < _spriteResources.size(); i++)
@@ -245,6 +247,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	(void)flag;
 	_cursorActor = nullptr;
 	_cursorSprite = nullptr;
+	forgetDrawnPictures();
 	_spriteResources.clear();
 	_previousFrame = 0;
 	_spriteCacheEntries.clear();

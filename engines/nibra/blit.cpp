@@ -107,7 +107,8 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, 
 		return true;
 	};
 	uint32 rowStart = 0;
-	for (uint32 row = 0; row < s->header.height && rowStart + 2 <= d.size(); row++) {
+	uint32 row = 0;
+	for (; row < s->header.height && rowStart + 2 <= d.size(); row++) {
 		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
 		if (len < 2 || rowStart + len > d.size())
 			return;
@@ -145,8 +146,16 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, 
 		}
 		rowStart += len;
 	}
-	if (drawn)
+	if (drawn) {
+		// Outside what was drawn over the background since it was painted (and outside what it
+		// owes, put back in these rows above), the work frame holds the background.
+		drawn->rows = row;
 		drawn->complete = true;
+		const RowSpans &over = _overBackground;
+		for (int32 r = boxTop; r < boxBottom; r++)
+			if (over.rowMarked(r) && over.left[r] < boxRight && over.right[r] > boxLeft)
+				drawn->complete = false;
+	}
 	renderRequestFullFrameInvalidation();
 }
 
@@ -157,25 +166,22 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 			was = &k;
 			break;
 		}
-	if (!was || was->left >= was->right || was->top >= was->bottom || isFullScreen(*d.sprite))
+	if (!was || isFullScreen(*d.sprite))
 		return false;
 	for (const DrawnPicture &k : _keptDraws)
 		if (&k != was && k.overlaps(*was))
 			return false;
-	for (const DrawnPicture &k : _passDraws)
-		if (k.overlaps(*was))
-			return false;
-	// Its rows still owe what the last frame drew in them: nothing put the background back
-	// over it since.
+	// Its rows still owe what the last frame drew in them: nothing was drawn in them since the
+	// background was painted (whatever draws in a row first puts back or drops what it owes).
 	for (int32 row = was->top; row < was->bottom; row++)
 		if (_owed.left[row] > was->left || _owed.right[row] < was->right)
 			return false;
-	// The rows it spans, as the blit would have: the owed background put back, but around
+	// The rows the blit goes through, as it would: the owed background put back, but around
 	// the pixels it holds.
 	const int32 h = _screenHeight;
-	const int32 from = MAX<int32>(d.y, 0), to = MIN<int32>((int32)d.y + d.sprite->header.height, h);
-	for (int32 row = from; row < to; row++) {
-		if (!_owed.rowMarked(row))
+	for (uint32 i = 0; i < was->rows; i++) {
+		const int16 row = (int16)(d.y + i);
+		if (row < 0 || row >= h || !_owed.rowMarked(row))
 			continue;
 		if (row < was->top || row >= was->bottom) {
 			restoreOwedRow(row);
@@ -203,6 +209,7 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 	d.top = was->top;
 	d.right = was->right;
 	d.bottom = was->bottom;
+	d.rows = was->rows;
 	d.complete = true;
 	renderRequestFullFrameInvalidation();
 	return true;

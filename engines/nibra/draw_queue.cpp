@@ -83,7 +83,7 @@ void NibraEngine::renderFlushDrawCommands() {
 				d.loads = drawn->loads;
 				d.x = c.x;
 				d.y = c.y;
-				if (!kept || !_keptDrawsValid || !keepDrawnSprite(d))
+				if (!kept || !keepDrawnSprite(d))
 					spriteBlitResource(drawn, c.x, c.y, &d);
 				_passDraws.push_back(d);
 			}

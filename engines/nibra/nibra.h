@@ -385,10 +385,13 @@ public:
 	// Draws the sprite with its top left corner at (x, y); drawn, when given, takes the box of
 	// the pixels written and whether every row was drawn.
 	void spriteBlitResource(const SpriteResource *sprite, int16 x, int16 y, DrawnPicture *drawn = nullptr);
-	// A sprite the last pass of the draw queue drew in the same place, with nothing drawn or
-	// put back over it since nor drawn under it then, is in the work frame already: only the
-	// background owed around it in its rows is put back. False when it must be drawn.
+	// A sprite the last pass of the draw queue drew in the same place over the background
+	// alone, with nothing drawn in its rows since nor over it in that pass, is in the work frame
+	// already: only the background owed around it in its rows is put back. False when it must
+	// be drawn.
 	bool keepDrawnSprite(DrawnPicture &d);
+	// The draw queue's last pass is forgotten: the work frame or the sprites it drew are new.
+	void forgetDrawnPictures();
 	bool spriteResourceCovers(const SpriteResource *sprite, int16 x, int16 y, int16 px, int16 py) const;
 	void spriteBlitClipped(int16 number, int16 x, int16 y);
 	bool spriteCoversPoint(int16 number, int16 x, int16 y, int16 px, int16 py);

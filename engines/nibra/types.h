@@ -212,13 +212,15 @@ struct SpriteResource {
 
 // A picture the draw queue drew into the work frame in its last pass: the sprite (null for the
 // animation picture) with its load count and place, and the box of the pixels it may have
-// written (for a sprite the box of the pixels it wrote). Complete: the sprite's every row was
-// drawn.
+// written (for a sprite the box of the pixels it wrote) and the rows the blit went through.
+// Complete: the sprite's every row was drawn, and what its box held before was background
+// alone (so the box now holds what drawing it over the background gives).
 struct DrawnPicture {
 	const SpriteResource *sprite = nullptr;
 	uint32 loads = 0;
 	int16 x = 0, y = 0;
 	int32 left = 0, top = 0, right = 0, bottom = 0;
+	uint32 rows = 0;
 	bool complete = false;
 	bool overlaps(const DrawnPicture &o) const {
 		return left < right && top < bottom && o.left < o.right && o.top < o.bottom && left < o.right &&

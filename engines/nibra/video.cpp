@@ -101,16 +101,15 @@ void NibraEngine::markWorkFrameAll() {
 		p.serial = 0;
 }
 
+void NibraEngine::forgetDrawnPictures() {
+	_keptDraws.clear();
+	_keptDrawsValid = false;
+}
+
 void NibraEngine::restoreOwedRow(int32 y) {
 	const int32 l = _owed.left[y], r = _owed.right[y];
 	if (l >= r)
 		return;
-	// Put back outside a pass of the draw queue over what its last one drew, it is drawn
-	// again in full.
-	if (_keptDrawsValid && !_drawingPass)
-		for (const DrawnPicture &k : _keptDraws)
-			if (y >= k.top && y < k.bottom && l < k.right && r > k.left)
-				_keptDrawsValid = false;
 	byte *to = _workFrame.data() + (uint32)y * _screenWidth + l;
 	if (_backgroundIsFill)
 		memset(to, (byte)_backgroundKey, r - l);
@@ -328,7 +327,7 @@ void NibraEngine::videoInit() {
 		return;
 	initGraphics(_screenWidth, _screenHeight);
 	_workFrame.assign(framebufferBytes(), 0);
-	_keptDrawsValid = false;
+	forgetDrawnPictures();
 	_overBackground.reset((int16)_screenWidth, (int16)_screenHeight);
 	_owed.reset((int16)_screenWidth, (int16)_screenHeight);
 	_unshown.reset((int16)_screenWidth, (int16)_screenHeight);
@@ -349,7 +348,7 @@ void NibraEngine::videoShutdown(bool realizePalette) {
 		paletteRealize(nullptr);
 	colorDatClose();
 	_workFrame.clear();
-	_keptDrawsValid = false;
+	forgetDrawnPictures();
 	_owed.reset(0, 0);
 	_backgroundKnown = false;
 	_backgroundPixels.clear();

@@ -39,13 +39,17 @@ Bytes backgroundPicture(byte (*colour)(int, int)) {
 	return NibraFixtures::encodeFullScreen(pixels);
 }
 
-NibraFixtures::PictureEntry holedSprite(byte colour = kSpriteColour) {
-	NibraFixtures::Pixels pixels(kSpriteW * kSpriteH, colour);
+// The sprite, with clearRows rows of transparent pixels below it when asked.
+NibraFixtures::PictureEntry holedSprite(byte colour = kSpriteColour, int clearRows = 0) {
+	const int h = kSpriteH + clearRows;
+	NibraFixtures::Pixels pixels(kSpriteW * h, NibraFixtures::kTransparent);
+	for (int i = 0; i < kSpriteW * kSpriteH; i++)
+		pixels[i] = colour;
 	pixels[kHoleY * kSpriteW + kHoleX] = NibraFixtures::kTransparent;
 	NibraFixtures::PictureEntry e;
 	e.width = kSpriteW;
-	e.height = kSpriteH;
-	e.convertedSize = kSpriteH * (2 + 2 * kSpriteW);
+	e.height = (uint16)h;
+	e.convertedSize = (uint16)(h * (2 + 2 * kSpriteW));
 	e.data = NibraFixtures::encodeSprite(pixels);
 	return e;
 }
@@ -149,37 +153,51 @@ TEST(NibraRedraw, EachFrameShowsTheBackgroundAndTheSpriteAtItsPlaceOnly) {
 	}
 }
 
-// Two sprites through the draw queue: one kept still at (100, 100) while the other (another
-// colour) passes it on its rows, over and under it, hides, and the background changes or a
-// frame is presented without drawing; drawn in either order. Each frame shows the background
-// with both sprites, the one drawn later on top.
+// Two sprites through the draw queue: one kept still at (100, 100) (with a transparent row
+// below it) while the other (another colour) passes it on its rows, over and under it, hides,
+// and the background changes, is not painted again (what the frame before left stays, and is
+// drawn over), a frame is presented without drawing, or once a frame was presented the other
+// is drawn over it outside the queue, a byte is written into its hole through the work frame or
+// its host form is dropped (it then draws nothing); drawn in either order. Each frame shows what painting the background and drawing both
+// sprites in their order over what was there gives.
 TEST(NibraRedraw, ASpriteLeftInPlaceWhileAnotherPassesIt) {
 	const int16 kStillX = 100, kStillY = 100;
 	const byte kMoverColour = 11;
 	struct Frame {
 		const char *what;
 		int16 x, y; // the other sprite's place
-		bool shown, drawn, backgroundB;
+		bool shown, drawn, painted, backgroundB;
+		int stray; // once the frame is presented: 1 the other drawn over it outside the queue,
+		           // 2 a byte written into its hole, 3 its host form dropped
 	};
 	const Frame frames[] = {
-		{ "first frame", 10, 100, true, true, false },
-		{ "the other on its rows, to the left", 20, 101, true, true, false },
-		{ "the other on its rows, to the right", 150, 99, true, true, false },
-		{ "the other over it", 102, 101, true, true, false },
-		{ "the same again", 102, 101, true, true, false },
-		{ "the other gone from it", 130, 100, true, true, false },
-		{ "the other touching its hole", 98, 98, true, true, false },
-		{ "the other hidden", 98, 98, false, true, false },
-		{ "nothing drawn", 98, 98, false, false, false },
-		{ "drawn again", 98, 98, false, true, false },
-		{ "the other background", 60, 102, true, true, true },
-		{ "the other background again", 61, 102, true, true, true },
-		{ "back to the first background", 61, 102, true, true, false },
+		{ "first frame", 10, 100, true, true, true, false, 0 },
+		{ "the other on its rows, to the left", 20, 101, true, true, true, false, 0 },
+		{ "the other on its rows, to the right", 150, 99, true, true, true, false, 0 },
+		{ "the other over it", 102, 101, true, true, true, false, 0 },
+		{ "the same again", 102, 101, true, true, true, false, 0 },
+		{ "the other gone from it", 130, 100, true, true, true, false, 0 },
+		{ "the other touching its hole", 98, 98, true, true, true, false, 0 },
+		{ "the other hidden", 98, 98, false, true, true, false, 0 },
+		{ "nothing drawn", 98, 98, false, false, true, false, 0 },
+		{ "drawn again", 98, 98, false, true, true, false, 0 },
+		{ "the other over its hole", 100, 101, true, true, true, false, 0 },
+		{ "the other gone, the background not painted", 10, 10, true, true, false, false, 0 },
+		{ "the background painted again", 10, 10, true, true, true, false, 0 },
+		{ "the same again", 10, 10, true, true, true, false, 1 },
+		{ "after the other drawn over it outside the queue", 10, 10, true, true, true, false, 0 },
+		{ "the other just below it", 100, 104, true, true, true, false, 0 },
+		{ "the other gone from below it", 10, 10, true, true, true, false, 2 },
+		{ "after a byte written into its hole", 10, 10, true, true, true, false, 0 },
+		{ "the other background", 60, 102, true, true, true, true, 0 },
+		{ "the other background again", 61, 102, true, true, true, true, 0 },
+		{ "back to the first background", 61, 102, true, true, true, false, 3 },
+		{ "after its host form was dropped", 61, 102, true, true, true, false, 0 },
 	};
 	for (bool stillFirst : { true, false }) {
 		Testing::TestHost host;
 		Common::Array<NibraFixtures::PictureEntry> pictures(4);
-		pictures[0] = holedSprite();
+		pictures[0] = holedSprite(kSpriteColour, 1);
 		pictures[1] = holedSprite(kMoverColour);
 		for (int i = 2; i <= 3; i++) {
 			pictures[i].width = kW;
@@ -199,7 +217,16 @@ TEST(NibraRedraw, ASpriteLeftInPlaceWhileAnotherPassesIt) {
 		const uint16 still = stillFirst ? 2 : 3, mover = stillFirst ? 3 : 2;
 		e->actorInit(2, 1, 1, 1, 20, 0, 0, stillFirst ? 1 : 2, 1);
 		e->actorInit(3, 1, 1, 1, 20, 0, 0, stillFirst ? 2 : 1, 1);
+		// What the screen should show.
+		Common::Array<byte> expected(kW * kH, 0);
+		auto draw = [&](int16 sx, int16 sy, byte colour) {
+			for (int py = 0; py < kSpriteH; py++)
+				for (int px = 0; px < kSpriteW; px++)
+					if (!(px == kHoleX && py == kHoleY))
+						expected[(sy + py) * kW + sx + px] = colour;
+		};
 		uint16 previous = 0;
+		bool dropped = false;
 		for (const Frame &f : frames) {
 			Actor *s = e->actorGetPtr(e->sceneGetHandle(still));
 			Actor *m = e->actorGetPtr(e->sceneGetHandle(mover));
@@ -210,25 +237,40 @@ TEST(NibraRedraw, ASpriteLeftInPlaceWhileAnotherPassesIt) {
 			m->y = (int32)f.y * 4096;
 			m->visible = f.shown;
 			const uint16 background = f.backgroundB ? 4 : 3;
-			e->backgroundTransitionFrames(background, previous);
-			previous = background;
-			if (f.drawn)
+			if (f.painted) {
+				e->backgroundTransitionFrames(background, previous);
+				previous = background;
+				for (int y = 0; y < kH; y++)
+					for (int x = 0; x < kW; x++)
+						expected[y * kW + x] = f.backgroundB ? backgroundB(x, y) : backgroundA(x, y);
+			}
+			if (f.drawn) {
 				e->actorDraw(e->sceneGetHandle(1), 0, 0);
+				for (bool first : { true, false }) {
+					if (first == stillFirst) {
+						if (!dropped)
+							draw(kStillX, kStillY, kSpriteColour);
+					}
+					else if (f.shown)
+						draw(f.x, f.y, kMoverColour);
+				}
+			}
 			e->videoPresentFrame();
 			const Common::String what = Common::String::format("%s first, %s", stillFirst ? "the still one" : "the other", f.what);
-			expectScreen(host, what.c_str(), [&](int x, int y) {
-				auto covers = [&](int16 sx, int16 sy) {
-					const int px = x - sx, py = y - sy;
-					return px >= 0 && px < kSpriteW && py >= 0 && py < kSpriteH && !(px == kHoleX && py == kHoleY);
-				};
-				const bool onStill = f.drawn && covers(kStillX, kStillY);
-				const bool onMover = f.drawn && f.shown && covers(f.x, f.y);
-				if (onStill && onMover)
-					return stillFirst ? kMoverColour : kSpriteColour;
-				if (onStill || onMover)
-					return onStill ? kSpriteColour : kMoverColour;
-				return f.backgroundB ? backgroundB(x, y) : backgroundA(x, y);
-			});
+			expectScreen(host, what.c_str(), [&](int x, int y) { return expected[y * kW + x]; });
+			if (f.stray == 1) {
+				e->spriteBlitClipped(2, kStillX, kStillY + 1);
+				draw(kStillX, kStillY + 1, kMoverColour);
+			} else if (f.stray == 2) {
+				const int hole = (kStillY + kHoleY) * kW + kStillX + kHoleX;
+				e->workFrame()[hole] = kMoverColour;
+				expected[hole] = kMoverColour;
+			} else if (f.stray == 3) {
+				SpriteResource *r = e->spriteLookup(1, kStillX, kStillY);
+				ASSERT_TRUE(r);
+				spriteInvalidateHostCache(*r);
+				dropped = true;
+			}
 		}
 		e->assetsUnload();
 	}
@@ -303,6 +345,64 @@ TEST(NibraRedraw, AnAnimationPictureOverTheSpritesPlaces) {
 				return kSpriteColour;
 			return backgroundA(x, y);
 		});
+	}
+	e->assetsUnload();
+}
+
+// A sprite left in place through the draw queue with the animation picture (40 x 6, colour 12)
+// drawn after it beside it on its rows, and once a frame was presented the picture drawn over
+// the sprite outside the queue: each frame shows the background with the sprite and the
+// picture beside it.
+TEST(NibraRedraw, ASpriteLeftInPlaceWithAnAnimationPictureOnItsRows) {
+	const int16 kX = 100, kY = 100, kAnimX = 110, kAnimY = 99;
+	const int kAnimW = 40, kAnimH = 6;
+	const byte kAnimColour = 12;
+	Testing::TestHost host;
+	Common::Array<NibraFixtures::AnimEntry> anims(1);
+	NibraFixtures::AnimEntry &anim = anims[0];
+	anim.width = kAnimW;
+	anim.height = kAnimH;
+	anim.framesPerSecond = 10;
+	anim.stream.gulvern = true;
+	anim.stream.rects(Bytes(), 0);
+	anim.stream.frame(NibraFixtures::encodeByteRun(Bytes(kAnimW * kAnimH, kAnimColour), kAnimW, kAnimH));
+	anim.stream.end();
+	const Bytes anmFile = NibraFixtures::animationFile(true, anims);
+	Common::Array<NibraFixtures::PictureEntry> pictures(2);
+	pictures[0] = holedSprite();
+	pictures[1].width = kW;
+	pictures[1].height = kH;
+	pictures[1].data = backgroundPicture(backgroundA);
+	NibraFixtures::SceneFiles files;
+	files.object.animationFile = true;
+	files.object.stringCount = 19;
+	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
+	ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", anmFile.data(), anmFile.size()));
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", 3);
+	ASSERT_TRUE(e);
+	Common::Array<byte> work(kSceneWorkBufferLarge);
+	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+	realizeGreys(*e);
+	e->animFileLoadFrame(0, 0, 1);
+	for (int frame = 0; frame < 5; frame++) {
+		e->backgroundTransitionFrames(2, frame == 0 ? 0 : 2);
+		e->renderQueueDrawCommand(kX, kY, 1, 0, 0);
+		e->renderQueueDrawCommand(kAnimX, kAnimY, 0x00FFFFFF, 2, 0);
+		e->renderFlushDrawCommands();
+		e->videoPresentFrame();
+		const Common::String what = Common::String::format("frame %d", frame);
+		expectScreen(host, what.c_str(), [&](int x, int y) {
+			const int sx = x - kX, sy = y - kY, ax = x - kAnimX, ay = y - kAnimY;
+			if (sx >= 0 && sx < kSpriteW && sy >= 0 && sy < kSpriteH && !(sx == kHoleX && sy == kHoleY))
+				return kSpriteColour;
+			if (ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH)
+				return kAnimColour;
+			return backgroundA(x, y);
+		});
+		if (frame == 2) {
+			EXPECT_TRUE(e->animFrameBlitAt(kX - 10, kY - 2));
+		}
 	}
 	e->assetsUnload();
 }
