@@ -62,6 +62,42 @@ void realizeGreys(NibraEngine &e) {
 	e.paletteRealize(palette);
 }
 
+// A version 3 engine with a scene loaded (into work) of holedSprite() as sprite 1 and
+// backgroundA as picture 2, its palette greys, and one animation of a single w x h picture
+// loaded; null where the scene could not be written or loaded.
+Common::ScopedPtr<NibraEngine> loadAnimationScene(Testing::TestHost &host, Common::Array<byte> &work,
+                                                  const Bytes &picture, int w, int h) {
+	Common::Array<NibraFixtures::AnimEntry> anims(1);
+	NibraFixtures::AnimEntry &anim = anims[0];
+	anim.width = w;
+	anim.height = h;
+	anim.framesPerSecond = 10;
+	anim.stream.gulvern = true;
+	anim.stream.rects(Bytes(), 0);
+	anim.stream.frame(NibraFixtures::encodeByteRun(picture, w, h));
+	anim.stream.end();
+	const Bytes anmFile = NibraFixtures::animationFile(true, anims);
+	Common::Array<NibraFixtures::PictureEntry> pictures(2);
+	pictures[0] = holedSprite();
+	pictures[1].width = kW;
+	pictures[1].height = kH;
+	pictures[1].data = backgroundPicture(backgroundA);
+	NibraFixtures::SceneFiles files;
+	files.object.animationFile = true;
+	files.object.stringCount = 19;
+	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
+	if (!NibraFixtures::writeScene(host, "VIX/ENGLISH", files) ||
+	    !host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", anmFile.data(), anmFile.size()))
+		return Common::ScopedPtr<NibraEngine>();
+	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", 3);
+	work.resize(kSceneWorkBufferLarge);
+	if (!e || !e->assetsLoad(0x4000, work.data()))
+		return Common::ScopedPtr<NibraEngine>();
+	realizeGreys(*e);
+	e->animFileLoadFrame(0, 0, 1);
+	return e;
+}
+
 // Whether the screen shows colour(x, y) everywhere; reports the first few pixels that differ.
 template<class Colour>
 void expectScreen(Testing::TestHost &host, const char *what, Colour colour) {
@@ -284,35 +320,11 @@ TEST(NibraRedraw, AnAnimationPictureOverTheSpritesPlaces) {
 	const int kAnimW = 40, kAnimH = 6;
 	const byte kAnimColour = 12;
 	Testing::TestHost host;
-	Common::Array<NibraFixtures::AnimEntry> anims(1);
-	NibraFixtures::AnimEntry &anim = anims[0];
-	anim.width = kAnimW;
-	anim.height = kAnimH;
-	anim.framesPerSecond = 10;
-	anim.stream.gulvern = true;
 	Bytes picture(kAnimW * kAnimH, kAnimColour);
 	picture[0] = 0xFF;
-	anim.stream.rects(Bytes(), 0);
-	anim.stream.frame(NibraFixtures::encodeByteRun(picture, kAnimW, kAnimH));
-	anim.stream.end();
-	const Bytes anmFile = NibraFixtures::animationFile(true, anims);
-	Common::Array<NibraFixtures::PictureEntry> pictures(2);
-	pictures[0] = holedSprite();
-	pictures[1].width = kW;
-	pictures[1].height = kH;
-	pictures[1].data = backgroundPicture(backgroundA);
-	NibraFixtures::SceneFiles files;
-	files.object.animationFile = true;
-	files.object.stringCount = 19;
-	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
-	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
-	ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", anmFile.data(), anmFile.size()));
-	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", 3);
+	Common::Array<byte> work;
+	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, picture, kAnimW, kAnimH);
 	ASSERT_TRUE(e);
-	Common::Array<byte> work(kSceneWorkBufferLarge);
-	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
-	realizeGreys(*e);
-	e->animFileLoadFrame(0, 0, 1);
 
 	struct Frame {
 		const char *what;
@@ -358,33 +370,10 @@ TEST(NibraRedraw, ASpriteLeftInPlaceWithAnAnimationPictureOnItsRows) {
 	const int kAnimW = 40, kAnimH = 6;
 	const byte kAnimColour = 12;
 	Testing::TestHost host;
-	Common::Array<NibraFixtures::AnimEntry> anims(1);
-	NibraFixtures::AnimEntry &anim = anims[0];
-	anim.width = kAnimW;
-	anim.height = kAnimH;
-	anim.framesPerSecond = 10;
-	anim.stream.gulvern = true;
-	anim.stream.rects(Bytes(), 0);
-	anim.stream.frame(NibraFixtures::encodeByteRun(Bytes(kAnimW * kAnimH, kAnimColour), kAnimW, kAnimH));
-	anim.stream.end();
-	const Bytes anmFile = NibraFixtures::animationFile(true, anims);
-	Common::Array<NibraFixtures::PictureEntry> pictures(2);
-	pictures[0] = holedSprite();
-	pictures[1].width = kW;
-	pictures[1].height = kH;
-	pictures[1].data = backgroundPicture(backgroundA);
-	NibraFixtures::SceneFiles files;
-	files.object.animationFile = true;
-	files.object.stringCount = 19;
-	files.pictureFile = NibraFixtures::pictureFileWith(pictures);
-	ASSERT_TRUE(NibraFixtures::writeScene(host, "VIX/ENGLISH", files));
-	ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", anmFile.data(), anmFile.size()));
-	Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeConfiguredEngine(host, "vix", 3);
+	Common::Array<byte> work;
+	Common::ScopedPtr<NibraEngine> e =
+	    loadAnimationScene(host, work, Bytes(kAnimW * kAnimH, kAnimColour), kAnimW, kAnimH);
 	ASSERT_TRUE(e);
-	Common::Array<byte> work(kSceneWorkBufferLarge);
-	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
-	realizeGreys(*e);
-	e->animFileLoadFrame(0, 0, 1);
 	for (int frame = 0; frame < 5; frame++) {
 		e->backgroundTransitionFrames(2, frame == 0 ? 0 : 2);
 		e->renderQueueDrawCommand(kX, kY, 1, 0, 0);

@@ -287,6 +287,32 @@ TEST(SelvariumProjection, RandomViewsMatchThePlainProjection) {
 	}
 }
 
+// While it lives, a VR's picture is read from rows `pitch` pixels apart: the same pixels, each
+// row's pixels past its own all ones.
+class PictureAtPitch {
+public:
+	PictureAtPitch(VR &vr, int pitch)
+	    : _pic(vr.surface->rawSurface()), _own(_pic.getPixels()), _ownPitch(_pic.pitch),
+	      _rows(pitch, _pic.h, _pic.format) {
+		Graphics::Surface &rows = _rows.rawSurface();
+		memset(rows.getPixels(), 0xFF, (size_t)rows.pitch * rows.h);
+		for (int y = 0; y < _pic.h; y++)
+			memcpy(rows.getBasePtr(0, y), _pic.getBasePtr(0, y), (size_t)_pic.w * _pic.format.bytesPerPixel);
+		_pic.setPixels(rows.getPixels());
+		_pic.pitch = rows.pitch;
+	}
+	~PictureAtPitch() {
+		_pic.setPixels(_own);
+		_pic.pitch = _ownPitch;
+	}
+
+private:
+	Graphics::Surface &_pic;
+	void *const _own;
+	const int32 _ownPitch;
+	Graphics::ManagedSurface _rows;
+};
+
 // A picture whose rows lie farther apart than its 256 pixels is read through its pitch: views
 // of it are the plain projection, on the wide registers and without them, also where the last
 // band of rows and the last pair of columns are short.
@@ -297,17 +323,7 @@ TEST(SelvariumProjection, APictureOfAWiderPitchIsReadThroughIt) {
 	for (const Graphics::PixelFormat &format : formats) {
 		VR vr;
 		numberPicture(vr, format, 0x2222);
-		Graphics::Surface &pic = vr.surface->rawSurface();
-		// The same pixels 300 to a row, the 44 past each row's 256 all ones.
-		Graphics::ManagedSurface wider(300, pic.h, format);
-		Graphics::Surface &rows = wider.rawSurface();
-		memset(rows.getPixels(), 0xFF, (size_t)rows.pitch * rows.h);
-		for (int y = 0; y < pic.h; y++)
-			memcpy(rows.getBasePtr(0, y), pic.getBasePtr(0, y), (size_t)pic.w * format.bytesPerPixel);
-		void *const own = pic.getPixels();
-		const int32 ownPitch = pic.pitch;
-		pic.setPixels(rows.getPixels());
-		pic.pitch = rows.pitch;
+		const PictureAtPitch wider(vr, 300);
 		for (bool wide : { true, false }) {
 			WideProjection choice(wide);
 			for (uint k = 0; k < cameras.size(); k++) {
@@ -321,8 +337,6 @@ TEST(SelvariumProjection, APictureOfAWiderPitchIsReadThroughIt) {
 				    << "camera " << k << " bpp " << (int)format.bytesPerPixel << " wide " << wide;
 			}
 		}
-		pic.setPixels(own);
-		pic.pitch = ownPitch;
 	}
 }
 
@@ -355,17 +369,7 @@ TEST(SelvariumProjection, AStillCameraReadsThroughWhatItKept) {
 		for (int pitch : { 256, 300 }) {
 			VR vr;
 			numberPicture(vr, format, 0x4C4C);
-			Graphics::Surface &pic = vr.surface->rawSurface();
-			// At 300, the same pixels in rows of 300 whose last 44 are all ones.
-			Graphics::ManagedSurface wider(pitch, pic.h, format);
-			Graphics::Surface &rows = wider.rawSurface();
-			memset(rows.getPixels(), 0xFF, (size_t)rows.pitch * rows.h);
-			for (int y = 0; y < pic.h; y++)
-				memcpy(rows.getBasePtr(0, y), pic.getBasePtr(0, y), (size_t)pic.w * format.bytesPerPixel);
-			void *const own = pic.getPixels();
-			const int32 ownPitch = pic.pitch;
-			pic.setPixels(rows.getPixels());
-			pic.pitch = rows.pitch;
+			const PictureAtPitch wider(vr, pitch);
 			for (bool wide : { true, false }) {
 				WideProjection choice(wide);
 				for (const Case &c : cases) {
@@ -390,8 +394,6 @@ TEST(SelvariumProjection, AStillCameraReadsThroughWhatItKept) {
 					}
 				}
 			}
-			pic.setPixels(own);
-			pic.pitch = ownPitch;
 		}
 	}
 }
