@@ -25,12 +25,16 @@ void Surface::setPixel(int x, int y, uint32 color) {
 }
 
 void Surface::create(int16 width, int16 height, const PixelFormat &f) {
+	allocate(width, height, f, true);
+}
+
+void Surface::allocate(int16 width, int16 height, const PixelFormat &f, bool cleared) {
 	w = MAX<int16>(width, 0);
 	h = MAX<int16>(height, 0);
 	format = f;
 	pitch = (int32)w * f.bytesPerPixel;
 	size_t n = (size_t)pitch * h;
-	pixels = n ? calloc(n, 1) : nullptr;
+	pixels = !n ? nullptr : cleared ? calloc(n, 1) : malloc(n);
 	_owned = pixels != nullptr;
 }
 
@@ -248,8 +252,10 @@ Surface *Surface::convertTo(const PixelFormat &dstFormat, const byte *palette, i
 	}
 	if (dstFormat.bytesPerPixel < 1 || dstFormat.bytesPerPixel > 4 || format.bytesPerPixel < 1 || format.bytesPerPixel > 4)
 		return nullptr;
+	// Every byte of the new pixels is written below (their rows have no padding), so they are
+	// not cleared first; without source pixels the surface is left cleared.
 	Surface *s = new Surface();
-	s->create(w, h, dstFormat);
+	s->allocate(w, h, dstFormat, !pixels);
 	if (!pixels || !s->pixels)
 		return s;
 	if (format.isCLUT8() && !dstFormat.isCLUT8()) {

@@ -164,6 +164,9 @@ struct Surface {
 	bool ownsPixels() const { return _owned && pixels != nullptr; }
 
 private:
+	// create(), with the pixels left as the allocator gives them unless cleared.
+	void allocate(int16 width, int16 height, const PixelFormat &f, bool cleared);
+
 	bool _owned = false;
 };
 

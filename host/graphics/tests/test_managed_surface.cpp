@@ -102,6 +102,59 @@ TEST(ManagedSurfaceBlit, SubRectangleAndScaledBlits) {
 	src.free();
 }
 
+// Opaque 8-bit blits onto 32-bit surfaces take each index's palette colour, its red, green and
+// blue bytes where the format puts them, inside the clipped destination only: odd widths, a
+// part of the source (its rows wider than the part), positions across the edges.
+TEST(ManagedSurfaceBlit, PaletteBlitsOntoTrueColourTakeTheColoursInOrder) {
+	byte pal[256 * 3];
+	for (int i = 0; i < 256; i++) {
+		pal[i * 3] = (byte)i;
+		pal[i * 3 + 1] = (byte)(i ^ 0x5A);
+		pal[i * 3 + 2] = (byte)(255 - i);
+	}
+	Surface src;
+	src.create(75, 6, PixelFormat::createFormatCLUT8());
+	for (int y = 0; y < 6; y++)
+		for (int x = 0; x < 75; x++)
+			src.setPixel(x, y, (uint32)(x * 29 + y * 71) & 0xFF);
+	struct PaletteBlitCase {
+		const char *name;
+		Common::Rect part;
+		Common::Point at;
+	} cases[] = {
+		{"whole source", Common::Rect(0, 0, 75, 6), Common::Point(0, 0)},
+		{"odd part", Common::Rect(3, 1, 36, 5), Common::Point(5, 2)},
+		{"one pixel", Common::Rect(74, 5, 75, 6), Common::Point(79, 7)},
+		{"across the left and top", Common::Rect(0, 0, 70, 6), Common::Point(-9, -2)},
+		{"across the right and bottom", Common::Rect(1, 0, 58, 6), Common::Point(40, 5)},
+	};
+	for (PixelFormat f : {PixelFormat::createFormatRGBA32(), PixelFormat::createFormatBGRA32()}) {
+		for (const PaletteBlitCase &c : cases) {
+			SCOPED_TRACE(std::string(c.name) + (f == PixelFormat::createFormatRGBA32() ? " RGBA32" : " BGRA32"));
+			ManagedSurface dst(83, 9, f);
+			const uint32 background = f.ARGBToColor(1, 2, 3, 4);
+			dst.fillRect(dst.getBounds(), background);
+			dst.blitFrom(src, c.part, c.at, pal);
+			for (int y = 0; y < 9; y++)
+				for (int x = 0; x < 83; x++) {
+					const int sx = x - c.at.x + c.part.left, sy = y - c.at.y + c.part.top;
+					uint8 a, r, g, b;
+					f.colorToARGB(dst.getPixel(x, y), a, r, g, b);
+					if (sx < c.part.left || sx >= c.part.right || sy < c.part.top || sy >= c.part.bottom) {
+						ASSERT_EQ(dst.getPixel(x, y), background) << "outside, pixel " << x << "," << y;
+						continue;
+					}
+					const uint32 i = src.getPixel(sx, sy);
+					ASSERT_EQ(r, pal[i * 3]) << "pixel " << x << "," << y;
+					ASSERT_EQ(g, pal[i * 3 + 1]) << "pixel " << x << "," << y;
+					ASSERT_EQ(b, pal[i * 3 + 2]) << "pixel " << x << "," << y;
+					ASSERT_EQ(a, 255) << "pixel " << x << "," << y;
+				}
+		}
+	}
+	src.free();
+}
+
 TEST(ManagedSurfaceBlit, AlphaAndPaletteOntoTrueColour) {
 	PixelFormat rgba = PixelFormat::createFormatRGBA32();
 	byte pal[256 * 3] = {0};

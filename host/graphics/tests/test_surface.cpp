@@ -433,6 +433,68 @@ TEST(BlitHelpers, KeyBlitWordsEqualPixelByPixel) {
 
 } // End of anonymous namespace
 
+// A converted surface's every byte comes from its source: from 8-bit pixels through palettes of
+// distinct red, green and blue bytes (a short one leaving the later indices grey), from true
+// colour and from 8-bit to 8-bit, at widths around the vector steps and rows whose source pitch
+// is wider than its pixels; a source without pixels gives cleared ones.
+TEST(PixelFormats, ConvertedSurfacesTakeEveryPixelFromTheSource) {
+	byte pal[256 * 3];
+	for (int i = 0; i < 256 * 3; i++)
+		pal[i] = (byte)(i * 7 + i / 3 * 50 + 1);
+	struct ConvertCase {
+		const char *name;
+		PixelFormat from, to;
+		int paletteCount;
+	} cases[] = {
+		{"8-bit to RGBA32", PixelFormat::createFormatCLUT8(), PixelFormat::createFormatRGBA32(), 256},
+		{"8-bit to ARGB32, short palette", PixelFormat::createFormatCLUT8(), PixelFormat::createFormatARGB32(), 100},
+		{"8-bit to RGB565", PixelFormat::createFormatCLUT8(), PixelFormat::createFormatRGB565(), 256},
+		{"8-bit to RGB24", PixelFormat::createFormatCLUT8(), PixelFormat(3, 8, 8, 8, 0, 16, 8, 0, 0), 256},
+		{"8-bit to 8-bit", PixelFormat::createFormatCLUT8(), PixelFormat::createFormatCLUT8(), 256},
+		{"RGB565 to BGRA32", PixelFormat::createFormatRGB565(), PixelFormat::createFormatBGRA32(), 256},
+	};
+	for (const ConvertCase &c : cases) {
+		for (int w : {1, 7, 9, 33, 70}) {
+			SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(w));
+			const int h = 3, bpp = c.from.bytesPerPixel, pitch = w * bpp + 5;
+			Common::Array<byte> pixels((size_t)pitch * h, 0xEE);
+			Surface src;
+			src.init((int16)w, (int16)h, pitch, pixels.data(), c.from);
+			for (int y = 0; y < h; y++)
+				for (int x = 0; x < w; x++)
+					src.setPixel(x, y, (uint32)(x * 37 + y * 101 + 5) & (bpp == 1 ? 0xFF : 0xFFFF));
+			Surface *out = src.convertTo(c.to, pal, c.paletteCount);
+			ASSERT_NE(out, nullptr);
+			ASSERT_EQ(out->pitch, w * c.to.bytesPerPixel);
+			for (int y = 0; y < h; y++)
+				for (int x = 0; x < w; x++) {
+					const uint32 v = src.getPixel(x, y);
+					uint32 want = v;
+					if (c.from.isCLUT8() && !c.to.isCLUT8()) {
+						want = (int)v < c.paletteCount ? c.to.RGBToColor(pal[v * 3], pal[v * 3 + 1], pal[v * 3 + 2])
+						                               : c.to.RGBToColor((uint8)v, (uint8)v, (uint8)v);
+					} else if (!c.from.isCLUT8()) {
+						uint8 a, r, g, b;
+						c.from.colorToARGB(v, a, r, g, b);
+						want = c.to.ARGBToColor(a, r, g, b);
+					}
+					ASSERT_EQ(out->getPixel(x, y), want) << "pixel " << x << "," << y;
+				}
+			out->free();
+			delete out;
+		}
+	}
+	Surface empty;
+	empty.init(5, 2, 5, nullptr, PixelFormat::createFormatCLUT8());
+	Surface *out = empty.convertTo(PixelFormat::createFormatRGBA32(), pal);
+	ASSERT_NE(out, nullptr);
+	ASSERT_NE(out->getPixels(), nullptr);
+	for (int i = 0; i < 5 * 2 * 4; i++)
+		ASSERT_EQ(0, ((const byte *)out->getPixels())[i]) << "byte " << i;
+	out->free();
+	delete out;
+}
+
 // 8-bit indices widened into 32-bit pixels through a colour table: rows of every length around
 // the eight-index steps, a destination not on a word boundary, and a block widened in place
 // (its rows overlap the indices not read yet).
