@@ -205,16 +205,8 @@ void clutBlockTo32(byte *dst, const byte *src, int dstPitch, int srcPitch, int w
 		return;
 	}
 #endif
-	// The row steps are chosen once for the block.
-	void (*row)(byte *, const byte *, int, const uint32 *) = clutRowTo32Portable;
-#ifdef GRAPHICS_CLUT_VECTORS
-	if (vectors && rowVectorsAvailable())
-		row = clutRowTo32Avx2;
-#else
-	(void)vectors;
-#endif
 	for (int y = 0; y < h; y++)
-		row(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map);
+		clutRowTo32(dst + (ptrdiff_t)y * dstPitch, src + (ptrdiff_t)y * srcPitch, w, map, vectors);
 }
 
 bool keyBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int bytesPerPixel, uint32 key) {
