@@ -90,16 +90,27 @@ void syncFlag16(Common::Serializer &s, bool &value) {
 		value = v != 0;
 }
 
-// A 16-bit size and that many bytes. Saving stores at most 65535 bytes (all the size can say);
-// loading refuses a size larger than the bytes left.
-bool syncSizedBytes(Common::Serializer &s, ByteArray &data, const Common::SeekableReadStream *source) {
+// A 16-bit size and that many bytes. Saving stores at most 65535 bytes (all the size can say),
+// written from where they are.
+bool saveSizedBytes(Common::Serializer &s, const ByteArray &data) {
 	uint16 n = (uint16)MIN<uint32>(data.size(), 0xFFFF);
 	s.syncAsUint16LE(n);
-	if (s.isLoading()) {
-		if (s.err() || n > bytesLeft(source))
-			return false;
-		data.resize(n);
-	}
+	// A saving serializer only reads the bytes it is given.
+	if (n)
+		s.syncBytes(const_cast<byte *>(data.data()), n);
+	return !s.err();
+}
+
+// The same when loading too: loading refuses a size larger than the bytes left, and every byte
+// of data is then the stream's (what data held before is not read).
+bool syncSizedBytes(Common::Serializer &s, ByteArray &data, const Common::SeekableReadStream *source) {
+	if (!s.isLoading())
+		return saveSizedBytes(s, data);
+	uint16 n = 0;
+	s.syncAsUint16LE(n);
+	if (s.err() || n > bytesLeft(source))
+		return false;
+	data.resize(n);
 	if (n)
 		s.syncBytes(data.data(), n);
 	return !s.err();
@@ -141,26 +152,28 @@ void growTo(Common::Array<T> &list, uint size) {
 bool syncAnimSlot(Common::Serializer &s, GameObject &o, uint16 index, const Common::SeekableReadStream *source) {
 	const bool overload = index == kOverloadSlotIndex;
 	uint16 present = 0, key = 0, speed = 0;
+	// Saving writes the object's own blob; loading reads into one of its own.
 	ByteArray blob;
+	const ByteArray *saved = &blob;
 	if (s.isSaving()) {
 		if (overload) {
 			const bool inSlot = o.blobs.size() > index && !o.blobs[index].empty();
-			blob = inSlot ? o.blobs[index] : o.overloadBlob;
+			saved = inSlot ? &o.blobs[index] : &o.overloadBlob;
 			key = inSlot ? (o.sourceKeys.size() > index ? o.sourceKeys[index] : 0) : o.overloadSourceKey;
 		} else {
 			if (o.blobs.size() > index)
-				blob = o.blobs[index];
+				saved = &o.blobs[index];
 			key = o.sourceKeys.size() > index ? o.sourceKeys[index] : 0;
 			speed = o.walkSpeeds.size() > index ? o.walkSpeeds[index] : 0;
 		}
-		present = blob.empty() ? 0 : 1;
+		present = saved->empty() ? 0 : 1;
 	}
 	s.syncAsUint16LE(present);
 	if (present) {
 		s.skip(4);
 		s.syncAsUint16LE(key);
 		s.syncAsUint16LE(speed);
-		if (!syncSizedBytes(s, blob, source))
+		if (!(s.isLoading() ? syncSizedBytes(s, blob, source) : saveSizedBytes(s, *saved)))
 			return false;
 	}
 	if (!s.isLoading())
@@ -254,20 +267,21 @@ bool syncObjectDetails(Common::Serializer &s, GameObject &o, Character &c, const
 	syncFlag8(s, o.hasShading);
 	syncFlag8(s, o.hasScaling);
 
-	ByteArray script = o.script;
-	uint16 scriptSize = (uint16)MIN<uint32>(script.size(), 0xFFFF);
+	uint16 scriptSize = (uint16)MIN<uint32>(o.script.size(), 0xFFFF);
 	s.syncAsUint16LE(scriptSize);
 	for (uint32 &r : o.resources)
 		s.syncAsUint32LE(r);
 	if (s.isLoading()) {
 		if (s.err() || scriptSize > bytesLeft(source))
 			return false;
-		script.resize(scriptSize);
+		ByteArray script(scriptSize);
+		if (scriptSize)
+			s.syncBytes(script.data(), scriptSize);
+		o.script = std::move(script);
+	} else if (scriptSize) {
+		// A saving serializer only reads the bytes it is given.
+		s.syncBytes(const_cast<byte *>(o.script.data()), scriptSize);
 	}
-	if (scriptSize)
-		s.syncBytes(script.data(), scriptSize);
-	if (s.isLoading())
-		o.script = script;
 
 	for (uint16 slot = 0; slot < kFirstGenerationSlots; slot++)
 		if (!syncAnimSlot(s, o, slot, source))
@@ -454,11 +468,8 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		scenes.activeActorId = actor;
 		scenes.currentScene = scene;
 		view->_sceneEntered = 1;
-		changeScene(scene, false);
-		for (Character *c : view->_characters)
-			delete c;
-		view->_characters.clear();
-		view->flushPendingCharacterDeletes();
+		// The scene's characters are made from the save below.
+		changeScene(scene, false, false);
 	}
 
 	// The variables, each its low and its high word, little-endian, in one block (the fixed part
@@ -632,11 +643,14 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 	// The current sample and the music slots.
 	// A loaded sample replaces the current one through the engine, which stops the sample
 	// handle first; its rate and offset are not in the payload and stay as they are.
-	ByteArray sample = _currentSoundData;
-	if (!syncSizedBytes(s, sample, source))
-		return errorCode(Common::kReadingFailed, kDamaged);
-	if (loading)
+	if (loading) {
+		ByteArray sample;
+		if (!syncSizedBytes(s, sample, source))
+			return errorCode(Common::kReadingFailed, kDamaged);
 		setCurrentSoundData(sample, _currentSoundRate, _currentSoundOffset);
+	} else if (!saveSizedBytes(s, _currentSoundData)) {
+		return errorCode(Common::kReadingFailed, kDamaged);
+	}
 	s.syncAsUint16LE(se._activeMusicSlot);
 	for (Common::Array<byte> &slot : se._musicSlots)
 		if (!syncSizedBytes(s, slot, source))
@@ -680,12 +694,12 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		// animations, which moves them on; both belong to the game's next frame, as they did
 		// when the game was saved, so a save made at once gives the same bytes.
 		const bool animSwitched = _characterAnimSwitched;
-		const Common::Array<BackgroundAnimationBlob> animations = _backgroundAnimationBlobs;
+		Common::Array<BackgroundAnimationBlob> animations = _backgroundAnimationBlobs;
 		view->startFading(8);
 		view->presentFrame();
 		_characterAnimSwitched = animSwitched;
 		if (animations.size() == _backgroundAnimationBlobs.size()) {
-			_backgroundAnimationBlobs = animations;
+			_backgroundAnimationBlobs = std::move(animations);
 			updateAllBackgroundAnimationDepthMaps();
 		}
 		// The loaded game's song plays again; a game saved without one goes on in silence

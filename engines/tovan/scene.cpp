@@ -18,17 +18,31 @@ namespace {
 const uint kSceneRowBuffer = 800;
 const uint32 kMaxSceneBlob = 16777215;
 
+// A character made for an object stops where the object stands, and the object's stored walk
+// says so.
+void startStanding(TovanEngine &engine, Character &c, GameObject *object) {
+	c.object = object;
+	if (engine._scriptExecutor) {
+		engine._scriptExecutor->restoreWalkRuntime(&c, object);
+		resetCharacterWalkPath(&c);
+		engine._scriptExecutor->saveWalkRuntime(&c, object);
+	} else {
+		resetCharacterWalkPath(&c);
+	}
+}
+
 Character *makeCharacter(TovanEngine &engine, GameObject *object) {
 	Character *c = new Character();
-	c->object = object;
-	if (engine._scriptExecutor) {
-		engine._scriptExecutor->restoreWalkRuntime(c, object);
-		resetCharacterWalkPath(c);
-		engine._scriptExecutor->saveWalkRuntime(c, object);
-	} else {
-		resetCharacterWalkPath(c);
-	}
+	startStanding(engine, *c, object);
 	return c;
+}
+
+// What making an object's character leaves in the object, without the character.
+void standWithoutCharacter(TovanEngine &engine, GameObject *object) {
+	if (!engine._scriptExecutor)
+		return;
+	Character c;
+	startStanding(engine, c, object);
 }
 
 } // End of anonymous namespace
@@ -37,7 +51,7 @@ uint32 sceneDirectoryEntry(uint32 directoryOffset, uint32 scene) {
 	return directoryOffset + 12 * scene - 12;
 }
 
-void TovanEngine::changeScene(unsigned long sceneId, bool runEntry) {
+void TovanEngine::changeScene(unsigned long sceneId, bool runEntry, bool withCharacters) {
 	const uint32 s = (uint32)sceneId;
 	const bool amiga = isAmiga();
 	_backgroundAnimations.clear();
@@ -87,18 +101,24 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry) {
 		view->flushPendingCharacterDeletes();
 
 		// On planar-disk data the objects were read whole at start-up: nothing is loaded here.
+		auto enter = [&](GameObject *o) {
+			if (withCharacters)
+				view->_characters.push_back(makeCharacter(*this, o));
+			else
+				standWithoutCharacter(*this, o);
+		};
 		GameObject *protagonist = GameObjects::getObjectByIndex((uint16)scenes.activeActorId);
 		if (protagonist && protagonist->sceneIndex == s) {
 			if (isV2())
 				(void)loadObjectData(protagonist);
-			view->_characters.push_back(makeCharacter(*this, protagonist));
+			enter(protagonist);
 		}
 		for (GameObject *o : GameObjects::instance().objects) {
 			if (!o || o->sceneIndex != s || o->index == scenes.activeActorId || o->dataOffset == 0)
 				continue;
 			if (!amiga && !loadObjectData(o))
 				continue;
-			view->_characters.push_back(makeCharacter(*this, o));
+			enter(o);
 		}
 		view->rebuildCharacterLookupTable();
 		if (amiga) {

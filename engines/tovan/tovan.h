@@ -274,7 +274,10 @@ public:
 	void updateBackgroundAnimationPalette();
 
 	// --- Scenes ---
-	void changeScene(unsigned long scene, bool runEntry);
+	// A load enters the saved scene without its characters (withCharacters false): it makes them
+	// from the save. The objects' data is read and their stored walks are left as the characters
+	// made would have left them.
+	void changeScene(unsigned long scene, bool runEntry, bool withCharacters = true);
 	bool loadSceneGraphics(uint32 scene);
 	bool loadSceneGraphicsV1(uint32 scene);
 	bool loadSceneGraphicsV2(uint32 scene);

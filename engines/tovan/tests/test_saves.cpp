@@ -259,6 +259,65 @@ TEST(TovanSaves, OnlyTheObjectsOfTheSceneKeepTheirDetails) {
 	}
 }
 
+TEST(TovanSaves, TheLoadedSceneEntryLeavesItsObjectsStoredWalksStanding) {
+	// Entering the saved scene stops the walk stored in each object that stands there (where it
+	// stands before the load moves it), keeping its vertical offsets and motion; the characters
+	// themselves come from the save. Objects elsewhere keep theirs.
+	GameObject::StoredWalkRuntime walking;
+	walking.valid = true;
+	walking.dirSet = true;
+	walking.walkTarget = Common::Point(70, 140);
+	walking.finalDest = Common::Point(90, 150);
+	walking.deltaX = 3;
+	walking.deltaY = 2;
+	walking.stepError = 5;
+	walking.pathIndex = 1;
+	walking.path.push_back(4);
+	walking.path.push_back(6);
+	walking.targetVerticalOffset = 11;
+	walking.verticalOffsetDelta = 12;
+	walking.motionDistance = 13;
+	walking.motionProgress = 14;
+	const struct {
+		const char *what;
+		uint16 id;
+		bool storedBefore, stopped;
+	} cases[] = {
+		{ "the hero, walking when stored", 1, true, true },
+		{ "the lamp, with no walk stored", 4, false, true },
+		{ "the key in the pocket", 2, true, false },
+	};
+	for (const auto &c : cases) {
+		SaveWorld w(saveGameWorld());
+		const Payload saved = w.save();
+		w.engine().changeScene(2, false);
+		GameObject *o = object(c.id);
+		o->runtime = c.storedBefore ? walking : GameObject::StoredWalkRuntime();
+		o->position = Common::Point(25, 130);
+		ASSERT_EQ(Common::kNoError, w.load(saved).getCode()) << c.what;
+		const GameObject::StoredWalkRuntime &r = o->runtime;
+		const GameObject::StoredWalkRuntime &kept = c.storedBefore ? walking : GameObject::StoredWalkRuntime();
+		EXPECT_EQ(c.stopped || c.storedBefore, r.valid) << c.what;
+		EXPECT_EQ(c.stopped ? Common::Point(25, 130) : walking.walkTarget, r.walkTarget) << c.what;
+		EXPECT_EQ(c.stopped ? Common::Point(25, 130) : walking.finalDest, r.finalDest) << c.what;
+		EXPECT_EQ(c.stopped ? 0u : walking.path.size(), r.path.size()) << c.what;
+		EXPECT_EQ(c.stopped ? 0 : walking.pathIndex, r.pathIndex) << c.what;
+		EXPECT_EQ(c.stopped ? 0 : walking.deltaX, r.deltaX) << c.what;
+		EXPECT_EQ(c.stopped ? 0 : walking.deltaY, r.deltaY) << c.what;
+		EXPECT_EQ(c.stopped ? 0 : walking.stepError, r.stepError) << c.what;
+		EXPECT_EQ(!c.stopped && walking.dirSet, r.dirSet) << c.what;
+		EXPECT_EQ(kept.targetVerticalOffset, r.targetVerticalOffset) << c.what;
+		EXPECT_EQ(kept.verticalOffsetDelta, r.verticalOffsetDelta) << c.what;
+		EXPECT_EQ(kept.motionDistance, r.motionDistance) << c.what;
+		EXPECT_EQ(kept.motionProgress, r.motionProgress) << c.what;
+		// The characters are the save's: one for each object it details (the pocket's too).
+		uint made = 0;
+		for (Character *ch : w.view()._characters)
+			made += ch->object == o ? 1 : 0;
+		EXPECT_EQ(1u, made) << c.what;
+	}
+}
+
 TEST(TovanSaves, PayloadFieldsAreTakenAsTheGameMeansThem) {
 	const struct {
 		const char *what;
