@@ -5,7 +5,7 @@
 
 namespace Tovan {
 
-DrawMemo::Key::Key(DrawMemo &memo) : _used(memo._inFrame && !memo._drawing), _differs(true) {
+DrawMemo::Key::Key(DrawMemo &memo) : _used(memo.memoises()), _differs(true) {
 	const Call *last = memo.previous();
 	if (_used && last) {
 		_last = last->key.data();

@@ -61,6 +61,9 @@ public:
 	void beginFrame();
 	void endFrame();
 	bool inFrame() const { return _inFrame; }
+	// Whether a call made now is memoised: in a frame, and not inside another call's drawing
+	// (a call that is not needs no key made).
+	bool memoises() const { return _inFrame && !_drawing; }
 
 	// Runs draw() over the area from (left, top) to (right, bottom) of surface (clipped to the
 	// surface) unless the previous frame's call at this place had the same key and found the

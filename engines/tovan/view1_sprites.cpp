@@ -95,7 +95,7 @@ void View1::drawSprite(int16 x, int16 y, uint16 width, uint16 height, const byte
 	};
 	// The characters and animations of a frame, remembered without the depth map or the per-row
 	// colours they would also depend on; small pictures cost about what putting them back does.
-	if (depthTest || ctx.planarColours || !_drawMemo.inFrame() || sprite.empty() || (uint32)width * height < 64) {
+	if (depthTest || ctx.planarColours || !_drawMemo.memoises() || sprite.empty() || (uint32)width * height < 64) {
 		draw();
 		return;
 	}
@@ -309,7 +309,9 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 		                    widestInFont ? kAdvanceWidestInFont : kAdvanceWidestInString,
 		                    warnMissing ? reportMissingGlyph : nullptr, &report);
 	};
-	if (ctx.planarColours || !_drawMemo.inFrame())
+	// Inside a memoised call's drawing (a panel's line) the text is drawn without its glyph table
+	// and key made.
+	if (ctx.planarColours || !_drawMemo.memoises())
 		return draw();
 	DrawMemo::Key key(_drawMemo);
 	key.add(kMemoText);

@@ -216,4 +216,33 @@ TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
 		}
 		EXPECT_EQ(2, draws) << c.name;
 	}
+	// A call is memoised in a frame only, and not inside another call's drawing: one made there
+	// draws each time, and the calls after it are still matched with the last frame's.
+	{
+		Graphics::Screen s(8, 4);
+		DrawMemo memo;
+		EXPECT_FALSE(memo.memoises()) << "outside a frame";
+		int outer = 0, inner = 0, after = 0;
+		for (int i = 0; i < 2; i++) {
+			memo.beginFrame();
+			EXPECT_TRUE(memo.memoises()) << "in a frame";
+			DrawMemo::Key key(memo);
+			key.add(1);
+			memo.run(s, 0, 0, 4, 2, key, [&]() {
+				++outer;
+				EXPECT_FALSE(memo.memoises()) << "inside a call's drawing";
+				DrawMemo::Key nested(memo);
+				nested.add(2);
+				return memo.run(s, 0, 0, 2, 2, nested, [&]() { return ++inner; });
+			});
+			EXPECT_TRUE(memo.memoises()) << "after the call";
+			DrawMemo::Key next(memo);
+			next.add(3);
+			memo.run(s, 4, 0, 8, 2, next, [&]() { return ++after; });
+			memo.endFrame();
+		}
+		EXPECT_EQ(1, outer);
+		EXPECT_EQ(1, inner) << "drawn with the call that made it";
+		EXPECT_EQ(1, after) << "put back in the second frame";
+	}
 }
