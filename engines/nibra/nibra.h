@@ -277,6 +277,8 @@ public:
 	int32 midiTimeScale() const { return _midiTimeScale; }
 
 	// --- Script machine ---
+	// n bytes of code from address on; a fault leaves zeros in all n.
+	bool scriptReadBytes(uint32 address, uint32 n, byte *out);
 	byte scriptReadByte(uint32 address);
 	uint16 scriptReadWord(uint32 address);
 	uint32 scriptReadDword(uint32 address);
@@ -407,6 +409,11 @@ public:
 	void spriteCache(int16 number);
 	SpriteResource *spriteLookup(uint16 number, int16 x, int16 y);
 	const SpriteResource *spriteGetPtr(int16 number);
+	// Object block b is the one held in the pool now: spriteGetPtr(-b) gives it without loading.
+	bool blockLoaded(uint32 b) const {
+		return b < _blockCacheEntries.size() && _blockCacheEntries[b].inPool() && _blockResource.cached &&
+		       _blockResource.number == (int16)b;
+	}
 	void spriteGetConvPtr(int16 number);
 	// Puts the sound-file tile a picture entry carries (its number, then its bytes) into the
 	// sound file's tile cache.
@@ -705,7 +712,6 @@ private:
 	bool takeEvents(bool askFirst);
 
 	uint32 codeAreaEnd() const;
-	bool scriptReadBytes(uint32 address, uint32 n, byte *out);
 	void pcPoolWrite(uint32 cell, uint32 value);
 
 	// Instructions: flow, timing, variables and key bits

@@ -23,14 +23,15 @@ bool NibraEngine::scriptReadBytes(uint32 address, uint32 n, byte *out) {
 	const uint32 end = codeAreaEnd();
 	byte *const start = out;
 	const uint32 total = n;
-	memset(out, 0, n);
+	// A fault leaves zeros in all of out; a read that succeeds writes every byte of it.
 	if (!_objFile || address >= end || n > end - address) {
 		_scriptFault = 1;
+		memset(out, 0, n);
 		return false;
 	}
 	while (n > 0) {
 		const uint32 b = (address >> 11) + 1;
-		if (b > 0x7FFF || !spriteGetPtr((int16)-(int32)b) || b >= _blockCacheEntries.size()) {
+		if (b > 0x7FFF || (!blockLoaded(b) && !spriteGetPtr((int16)-(int32)b)) || b >= _blockCacheEntries.size()) {
 			_scriptFault = 1;
 			memset(start, 0, total);
 			return false;
@@ -45,7 +46,10 @@ bool NibraEngine::scriptReadBytes(uint32 address, uint32 n, byte *out) {
 			memset(start, 0, total);
 			return false;
 		}
-		memcpy(out, _scenePool.data() + at, take);
+		if (take == 1)
+			*out = _scenePool[at];
+		else
+			memcpy(out, _scenePool.data() + at, take);
 		out += take;
 		address += take;
 		n -= take;

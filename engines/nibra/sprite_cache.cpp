@@ -233,9 +233,7 @@ const SpriteResource *NibraEngine::spriteGetPtr(int16 number) {
 	if (number == 0)
 		return nullptr;
 	const uint32 b = (uint32)-(int32)number;
-	const bool loaded = b < _blockCacheEntries.size() && _blockCacheEntries[b].inPool() && _blockResource.cached &&
-	                    _blockResource.number == (int16)b;
-	if (!loaded)
+	if (!blockLoaded(b))
 		spriteCache(number);
 	return _blockResource.cached && _blockResource.number == (int16)b ? &_blockResource : nullptr;
 }

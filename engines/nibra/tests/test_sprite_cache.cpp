@@ -262,6 +262,42 @@ TEST(NibraSpriteCache, ScriptBlocks) {
 	EXPECT_EQ(e.spriteGetPtr(-3), nullptr) << "a block past the code";
 }
 
+// Reads of code through the blocks, alternating between them so that each one loads the block
+// it needs: what a read gives is the code's bytes, or zeros in all it was asked for once any
+// of them lies past the code.
+TEST(NibraSpriteCache, ScriptReadsGiveTheCodeOrZeros) {
+	CacheRig rig;
+	const Bytes code = NibraFixtures::patternBytes(2329, 7);
+	Common::Array<PictureEntry> pictures;
+	pictures.push_back(dot(4));
+	ASSERT_TRUE(rig.load(pictures, 2, code));
+	NibraEngine &e = *rig.engine;
+	struct Case {
+		uint32 address, n;
+		bool read;
+	};
+	const Case cases[] = {
+		{ 20, 1, true },     // block 1
+		{ 2348, 1, true },   // the last byte of the code, in block 2
+		{ 21, 2, true },     // back to block 1
+		{ 2047, 1, true },   // the last byte of block 1
+		{ 2048, 1, true },   // the first of block 2
+		{ 2040, 16, true },  // across the border
+		{ 30, 1, true },     // block 1 again, after a read that ended in block 2
+		{ 2349, 1, false },  // past the code
+		{ 2346, 4, false },  // starting in the code, ending past it
+		{ 2000, 400, false } // from block 1 to past the code
+	};
+	for (const Case &c : cases) {
+		Bytes out(c.n, 0xAA);
+		EXPECT_EQ(e.scriptReadBytes(c.address, c.n, out.data()), c.read) << c.address;
+		// A fault stays noted: the reads that fault come last.
+		EXPECT_EQ(e.scriptFault(), !c.read) << c.address;
+		for (uint32 i = 0; i < c.n; i++)
+			ASSERT_EQ(out[i], c.read ? code[c.address + i - 20] : 0) << c.address << " + " << i;
+	}
+}
+
 TEST(NibraSpriteCache, PreloadOnlyReadsPicturesAndHandsSoundBlocksOn) {
 	Common::Array<PictureEntry> pictures;
 	pictures.push_back(dot(4));
