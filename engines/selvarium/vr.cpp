@@ -1687,18 +1687,35 @@ inline void readSpan(PixelType *d, const uint32 *at, int n, const PixelType *pix
 }
 
 #if defined(__SSE2__)
-// readSpan for a whole span with the 128-bit registers: each pixel goes straight from the
-// picture into its lane, four or eight lanes a store.
+// Four 32-bit pixels, each straight into its lane of a 128-bit register, into d at one store.
+inline void storeInLanes(uint32 *d, uint32 p0, uint32 p1, uint32 p2, uint32 p3) {
+	const __m128i v01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p0), _mm_cvtsi32_si128((int)p1));
+	const __m128i v23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p2), _mm_cvtsi32_si128((int)p3));
+	_mm_storeu_si128((__m128i *)d, _mm_unpacklo_epi64(v01, v23));
+}
+
+// Eight 16-bit pixels the same way.
+inline void storeInLanes(uint16 *d, uint16 p0, uint16 p1, uint16 p2, uint16 p3, uint16 p4, uint16 p5, uint16 p6,
+                         uint16 p7) {
+	__m128i v = _mm_cvtsi32_si128(p0);
+	v = _mm_insert_epi16(v, p1, 1);
+	v = _mm_insert_epi16(v, p2, 2);
+	v = _mm_insert_epi16(v, p3, 3);
+	v = _mm_insert_epi16(v, p4, 4);
+	v = _mm_insert_epi16(v, p5, 5);
+	v = _mm_insert_epi16(v, p6, 6);
+	v = _mm_insert_epi16(v, p7, 7);
+	_mm_storeu_si128((__m128i *)d, v);
+}
+
+// readSpan for a whole span with the 128-bit registers, four or eight lanes a store.
 inline void readSpanInLanes(uint32 *d, const uint32 *at, const uint32 *pixels) {
 	for (int i = 0; i < kReadSpan; i += 4) {
 		uint64 a, b;
 		memcpy(&a, at + (size_t)8 * i, sizeof(a));
 		memcpy(&b, at + (size_t)8 * (i + 2), sizeof(b));
-		const __m128i v01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)pixels[(uint32)a]),
-		                                       _mm_cvtsi32_si128((int)pixels[(uint32)(a >> 32)]));
-		const __m128i v23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)pixels[(uint32)b]),
-		                                       _mm_cvtsi32_si128((int)pixels[(uint32)(b >> 32)]));
-		_mm_storeu_si128((__m128i *)(d + i), _mm_unpacklo_epi64(v01, v23));
+		storeInLanes(d + i, pixels[(uint32)a], pixels[(uint32)(a >> 32)], pixels[(uint32)b],
+		             pixels[(uint32)(b >> 32)]);
 	}
 }
 
@@ -1709,15 +1726,8 @@ inline void readSpanInLanes(uint16 *d, const uint32 *at, const uint16 *pixels) {
 		memcpy(&b, at + (size_t)8 * (i + 2), sizeof(b));
 		memcpy(&c, at + (size_t)8 * (i + 4), sizeof(c));
 		memcpy(&e, at + (size_t)8 * (i + 6), sizeof(e));
-		__m128i v = _mm_cvtsi32_si128(pixels[(uint32)a]);
-		v = _mm_insert_epi16(v, pixels[(uint32)(a >> 32)], 1);
-		v = _mm_insert_epi16(v, pixels[(uint32)b], 2);
-		v = _mm_insert_epi16(v, pixels[(uint32)(b >> 32)], 3);
-		v = _mm_insert_epi16(v, pixels[(uint32)c], 4);
-		v = _mm_insert_epi16(v, pixels[(uint32)(c >> 32)], 5);
-		v = _mm_insert_epi16(v, pixels[(uint32)e], 6);
-		v = _mm_insert_epi16(v, pixels[(uint32)(e >> 32)], 7);
-		_mm_storeu_si128((__m128i *)(d + i), v);
+		storeInLanes(d + i, pixels[(uint32)a], pixels[(uint32)(a >> 32)], pixels[(uint32)b], pixels[(uint32)(b >> 32)],
+		             pixels[(uint32)c], pixels[(uint32)(c >> 32)], pixels[(uint32)e], pixels[(uint32)(e >> 32)]);
 	}
 }
 #endif
@@ -1803,33 +1813,22 @@ inline void readCompactSpan(uint32 *d, const uint32 *p, const uint64 *g) {
 }
 
 #if defined(__SSE2__)
-// readCompactSpan with the x86-64 processors' 128-bit registers (which all of them have): each
-// pixel goes straight from the picture into its lane, eight or four lanes a store.
+// readCompactSpan with the x86-64 processors' 128-bit registers (which all of them have), eight
+// or four lanes a store.
 inline void readCompactSpanInLanes(uint16 *d, const uint16 *p, const uint64 *g) {
 	for (int k = 0; k < kSpanGroups; k += 2) {
 		// Each group's halves apart, an offset a half's low or high 16 bits.
 		const uint32 a01 = (uint32)g[k], a23 = (uint32)(g[k] >> 32);
 		const uint32 b01 = (uint32)g[k + 1], b23 = (uint32)(g[k + 1] >> 32);
-		__m128i v = _mm_cvtsi32_si128(p[a01 & 0xFFFF]);
-		v = _mm_insert_epi16(v, p[a01 >> 16], 1);
-		v = _mm_insert_epi16(v, p[a23 & 0xFFFF], 2);
-		v = _mm_insert_epi16(v, p[a23 >> 16], 3);
-		v = _mm_insert_epi16(v, p[b01 & 0xFFFF], 4);
-		v = _mm_insert_epi16(v, p[b01 >> 16], 5);
-		v = _mm_insert_epi16(v, p[b23 & 0xFFFF], 6);
-		v = _mm_insert_epi16(v, p[b23 >> 16], 7);
-		_mm_storeu_si128((__m128i *)(d + 4 * k), v);
+		storeInLanes(d + 4 * k, p[a01 & 0xFFFF], p[a01 >> 16], p[a23 & 0xFFFF], p[a23 >> 16], p[b01 & 0xFFFF],
+		             p[b01 >> 16], p[b23 & 0xFFFF], p[b23 >> 16]);
 	}
 }
 
 inline void readCompactSpanInLanes(uint32 *d, const uint32 *p, const uint64 *g) {
 	for (int k = 0; k < kSpanGroups; k++) {
 		const uint32 o01 = (uint32)g[k], o23 = (uint32)(g[k] >> 32);
-		const __m128i v01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p[o01 & 0xFFFF]),
-		                                       _mm_cvtsi32_si128((int)p[o01 >> 16]));
-		const __m128i v23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)p[o23 & 0xFFFF]),
-		                                       _mm_cvtsi32_si128((int)p[o23 >> 16]));
-		_mm_storeu_si128((__m128i *)(d + 4 * k), _mm_unpacklo_epi64(v01, v23));
+		storeInLanes(d + 4 * k, p[o01 & 0xFFFF], p[o01 >> 16], p[o23 & 0xFFFF], p[o23 >> 16]);
 	}
 }
 #endif

@@ -226,14 +226,24 @@ TEST(NibraSpriteCache, SpritesThatAreNotPooled) {
 	}
 }
 
+// Code after the object file's 20 header bytes up to its offset 2349: two blocks, the second
+// 301 bytes.
+Bytes twoBlocksOfCode() {
+	return NibraFixtures::patternBytes(2329, 7);
+}
+
+// A scene of one picture with code as its object file's code.
+bool loadCode(CacheRig &rig, const Bytes &code) {
+	Common::Array<PictureEntry> pictures;
+	pictures.push_back(dot(4));
+	return rig.load(pictures, 2, code);
+}
+
 // The object file's code read through its 2048-byte blocks in the pool.
 TEST(NibraSpriteCache, ScriptBlocks) {
 	CacheRig rig;
-	// 20 header bytes and code to object-file offset 2349: the second block is 301 bytes.
-	const Bytes code = NibraFixtures::patternBytes(2329, 7);
-	Common::Array<PictureEntry> pictures;
-	pictures.push_back(dot(4));
-	ASSERT_TRUE(rig.load(pictures, 2, code));
+	const Bytes code = twoBlocksOfCode();
+	ASSERT_TRUE(loadCode(rig, code));
 	NibraEngine &e = *rig.engine;
 	auto codeByte = [&](uint32 address) { return code[address - 20]; };
 
@@ -267,10 +277,8 @@ TEST(NibraSpriteCache, ScriptBlocks) {
 // of them lies past the code.
 TEST(NibraSpriteCache, ScriptReadsGiveTheCodeOrZeros) {
 	CacheRig rig;
-	const Bytes code = NibraFixtures::patternBytes(2329, 7);
-	Common::Array<PictureEntry> pictures;
-	pictures.push_back(dot(4));
-	ASSERT_TRUE(rig.load(pictures, 2, code));
+	const Bytes code = twoBlocksOfCode();
+	ASSERT_TRUE(loadCode(rig, code));
 	NibraEngine &e = *rig.engine;
 	struct Case {
 		uint32 address, n;
