@@ -196,7 +196,7 @@ TEST(SelvariumAnimation, UntilWaitsForTheEnd) {
 	GameBuilder game(host);
 	game.text("first.lst", kEndScript);
 	game.bytes("room.vr", animatedPicture({ kLevels[0], kLevels[1], kLevels[2] }, -1, false));
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
@@ -209,7 +209,6 @@ TEST(SelvariumAnimation, UntilWaitsForTheEnd) {
 	engine->screen()->format.colorToRGB(engine->screen()->getPixel(3, 3), r, g, b);
 	EXPECT_NEAR(kLevels[2], g, 12);
 	engine->stopAnimation("water");
-	delete engine;
 }
 
 // A warp entered again shows its picture as the file gave it, whatever was done to the picture

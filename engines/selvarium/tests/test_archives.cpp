@@ -109,7 +109,7 @@ TEST(SelvariumPak, TheFileLookupUnpacks) {
 	GameBuilder game(host);
 	game.bytes("textes.pak", packFile(bytesOf("packed text"), "textes.txt"));
 	game.bytes("notes.pak", packFile(bytesOf("twin"), "notes.txt"));
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	for (const char *name : { "textes.pak", "notes.txt" }) {
 		Common::String member;
@@ -131,7 +131,7 @@ protected:
 
 	ARN *load(const Common::Array<ArnEntry> &entries) {
 		game.bytes("BDataHeader.vit", arnIndex(entries));
-		engine = game.engine("virrowen");
+		engine.reset(game.engine("virrowen"));
 		return engine ? ARN::create() : nullptr;
 	}
 
@@ -142,7 +142,7 @@ protected:
 
 	Testing::TestHost host;
 	GameBuilder game;
-	SelvariumEngine *engine = nullptr;
+	Common::ScopedPtr<SelvariumEngine> engine;
 };
 
 TEST_F(SelvariumArn, EntriesFollowEachOtherInTheirDataFile) {
@@ -202,7 +202,8 @@ TEST(SelvariumArnFiles, NoIndexNoArchive) {
 	Testing::TestHost host;
 	GameBuilder game(host);
 	game.bytes("BData1.arn", arnPixels(4, 1, 0));
-	ASSERT_TRUE(game.engine("virrowen"));
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
+	ASSERT_TRUE(engine);
 	EXPECT_FALSE(Common::ScopedPtr<ARN>(ARN::create()));
 }
 
