@@ -8,6 +8,10 @@
 
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Quon {
 
 namespace {
@@ -913,7 +917,30 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	return used;
 }
 
+// Whether the first screen row's width of bytes are all single pixels (no byte has bit 7 set).
+// The SSE2 build looks at sixteen bytes a load; others at eight.
+static inline bool literalRow(const byte *bytes) {
+#if defined(__SSE2__)
+	__m128i any0 = _mm_setzero_si128(), any1 = _mm_setzero_si128();
+	for (int i = 0; i < kWidth; i += 32) {
+		any0 = _mm_or_si128(any0, _mm_loadu_si128((const __m128i *)(bytes + i)));
+		any1 = _mm_or_si128(any1, _mm_loadu_si128((const __m128i *)(bytes + i + 16)));
+	}
+	return _mm_movemask_epi8(_mm_or_si128(any0, any1)) == 0;
+#else
+	uint64 any = 0;
+	for (int i = 0; i < kWidth; i += 8)
+		any |= READ_LE_UINT64(bytes + i);
+	return !(any & 0x8080808080808080ull);
+#endif
+}
+
 inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address, BytesRun &run) const {
+	// A row of a screen row's width of single pixels is that long, whatever the screen shows.
+	uint32 span = 0;
+	const byte *start = spanAt(address, &span);
+	if (start && span >= (uint32)kWidth && literalRow(start))
+		return kWidth;
 	const ShownRow &shown = _shown[y];
 	const ShownPlane &p = shown.planes[plane];
 	if (shown.valid && !shown.backdrop && nibble(shown.state.codingMethod, plane) == 3 &&

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include "common/array.h"
+#include "common/str.h"
 #include "common/system.h"
 #include "testing/testing.h"
 
@@ -134,6 +137,85 @@ TEST(QuonCompositorField, RunLengthRowLengths) {
 		c.unregisterBuffer(k.bytes->data());
 	}
 	EXPECT_EQ(c.rl7RowLength(0x1000), 0u);
+}
+
+// Plane B's run-length rows one after another, each of a kind: where each row starts, on the
+// first field and on fields walked again, after the rows' bytes change in place.
+TEST(QuonCompositorField, RunLengthRowsStartWhereTheRowAboveEnds) {
+	enum Kind { kLiterals, kLastByteRuns, kEndsInARun, kOneRun, kHalfThenRun, kKinds };
+	// The bytes of a row of each kind: a screen's width of single pixels; 383 of them and a
+	// run of one pixel from the 384th byte on; 380 and a run of four; one run to the end; 200
+	// single pixels and a run to the end.
+	auto rowBytes = [](Kind kind, Common::Array<byte> &out) {
+		const int singles[kKinds] = { 384, 383, 380, 0, 200 };
+		const byte run[kKinds][2] = { { 0, 0 }, { 0x81, 1 }, { 0x82, 4 }, { 0x83, 0 }, { 0x84, 0 } };
+		for (int x = 0; x < singles[kind]; x++)
+			out.push_back((byte)(x & 0x7F));
+		if (kind != kLiterals) {
+			out.push_back(run[kind][0]);
+			out.push_back(run[kind][1]);
+		}
+	};
+	const uint32 lengths[kKinds] = { 384, 385, 382, 2, 202 };
+	struct Case {
+		const char *label;
+		Kind first, second; // row y is of kind first on even rows, second on odd ones
+		int cutRow;         // the buffer ends a byte before this row's end (-1: it holds all)
+	};
+	const Case cases[] = {
+		{ "single pixels only", kLiterals, kLiterals, -1 },
+		{ "single pixels, then a run from the 384th byte", kLiterals, kLastByteRuns, -1 },
+		{ "single pixels, then 380 and a run", kLiterals, kEndsInARun, -1 },
+		{ "a run to the end, then single pixels", kOneRun, kLiterals, -1 },
+		{ "half single pixels, then a run from the 384th byte", kHalfThenRun, kLastByteRuns, -1 },
+		{ "single pixels cut by the buffer's end", kLiterals, kLiterals, 100 },
+		{ "a run from the 384th byte cut by the buffer's end", kLastByteRuns, kLastByteRuns, 101 },
+	};
+	// The second layout the rows change to: each row the other kind.
+	for (const Case &k : cases) {
+		for (int layout = 0; layout < 2; layout++) {
+			Common::Array<byte> rows;
+			Common::Array<uint32> starts;
+			for (int y = 0; y < 240; y++) {
+				starts.push_back((uint32)rows.size());
+				rowBytes(((y + layout) & 1) ? k.second : k.first, rows);
+			}
+			SCOPED_TRACE(Common::String::format("%s, layout %d", k.label, layout).c_str());
+			uint32 held = (uint32)rows.size();
+			if (k.cutRow >= 0) {
+				held = starts[k.cutRow] + lengths[((k.cutRow + layout) & 1) ? k.second : k.first] - 1;
+				// A cut row is no row: the rows below read from where it starts.
+				for (int y = k.cutRow + 1; y < 240; y++)
+					starts[y] = starts[k.cutRow];
+			}
+			// The same rows first as the first field's, then changed in place from the other layout.
+			CdiDisplay d;
+			Common::Array<byte> buffer(2 * 240 * 385, 0);
+			d.field(0, { 0xC0000300 });
+			d.field(1, { 0x78000002 });
+			if (layout) {
+				Common::Array<byte> other;
+				for (int y = 0; y < 240; y++)
+					rowBytes((y & 1) ? k.second : k.first, other);
+				memcpy(buffer.data(), other.data(), other.size());
+			} else {
+				memcpy(buffer.data(), rows.data(), rows.size());
+			}
+			const uint32 address = d.c.registerBuffer(buffer.data(), held);
+			d.line(1, 0, 0, 0x40000000 | address);
+			d.frame();
+			if (layout) {
+				memset(buffer.data(), 0, buffer.size());
+				memcpy(buffer.data(), rows.data(), rows.size());
+			}
+			for (int field = 0; field < 2; field++) {
+				d.frame();
+				ASSERT_EQ(d.c.rowCount(), 240);
+				for (int y = 0; y < 240; y++)
+					ASSERT_EQ(d.c.row(y).startB, address + starts[y]) << "field " << field << ", row " << y;
+			}
+		}
+	}
 }
 
 TEST(QuonCompositorField, PixelEdgeCases) {
