@@ -71,6 +71,29 @@ void storePosition(int32 &toX, int32 &toY, int32 x, int32 y) {
 
 } // End of anonymous namespace
 
+// Whether rows of a screen row's width of bytes each are all single pixels (no byte has bit 7
+// set). The SSE2 build looks at sixteen bytes a load; others at eight.
+static inline bool literalRows(const byte *bytes, uint32 rows) {
+	for (uint32 r = 0; r < rows; r++, bytes += kWidth) {
+#if defined(__SSE2__)
+		__m128i any0 = _mm_setzero_si128(), any1 = _mm_setzero_si128();
+		for (int i = 0; i < kWidth; i += 32) {
+			any0 = _mm_or_si128(any0, _mm_loadu_si128((const __m128i *)(bytes + i)));
+			any1 = _mm_or_si128(any1, _mm_loadu_si128((const __m128i *)(bytes + i + 16)));
+		}
+		if (_mm_movemask_epi8(_mm_or_si128(any0, any1)) != 0)
+			return false;
+#else
+		uint64 any = 0;
+		for (int i = 0; i < kWidth; i += 8)
+			any |= READ_LE_UINT64(bytes + i);
+		if (any & 0x8080808080808080ull)
+			return false;
+#endif
+	}
+	return true;
+}
+
 CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeOrder(0), backdrop(0) {
 	for (uint32 &c : colours)
 		c = 0;
@@ -517,9 +540,20 @@ bool CdiCompositor::walkAgain() {
 	if (memcmp(&w.liveBefore, &_live, sizeof(_live)) != 0)
 		return false;
 	// The same start and tables walk the same way while each run-length row is as long as it was.
+	// Each block of rows of single pixels is looked at as a whole; when one is not, every
+	// step is checked on its own.
+	bool blocksHold = true;
+	for (int i = 0; i < w.blockCount && blocksHold; i++) {
+		const LastWalk::LiteralBlock &block = w.blocks[i];
+		uint32 span = 0;
+		const byte *bytes = spanAt(block.address, &span);
+		blocksHold = bytes && span >= block.rows * kWidth && literalRows(bytes, block.rows);
+	}
 	BytesRun runs[2];
 	for (int i = 0; i < w.stepCount; i++) {
 		const LastWalk::RunLengthStep &step = w.steps[i];
+		if (blocksHold && step.inBlock)
+			continue;
 		if (runLengthRowLength(step.row, step.plane, step.address, runs[step.plane]) != step.length)
 			return false;
 	}
@@ -595,6 +629,7 @@ void CdiCompositor::walkField() {
 					noted.plane = p;
 					noted.address = _videoStart[p];
 					noted.length = runLengthRowLength(_rowCount - 1, p, _videoStart[p], runs[p]);
+					noted.inBlock = false;
 					_videoStart[p] += noted.length;
 				}
 			}
@@ -611,7 +646,45 @@ void CdiCompositor::walkField() {
 	w.interruptPending = _interruptPending;
 	w.rowCount = _rowCount;
 	w.topRow = _topRow;
+	noteLiteralBlocks();
 	w.valid = true;
+}
+
+void CdiCompositor::noteLiteralBlocks() {
+	LastWalk &w = _lastWalk;
+	w.blockCount = 0;
+	for (int p = 0; p < 2; p++) {
+		// The block being grown: its first step, where its next row would start and its rows.
+		int first = -1;
+		uint32 next = 0, rows = 0;
+		for (int i = 0; i <= w.stepCount; i++) {
+			const bool end = i == w.stepCount;
+			if (!end && w.steps[i].plane != p)
+				continue;
+			const bool grows = !end && w.steps[i].length == (uint32)kWidth && first >= 0 && w.steps[i].address == next;
+			if (grows) {
+				next += kWidth;
+				rows++;
+				continue;
+			}
+			// A block of two rows or more stands for its steps.
+			if (first >= 0 && rows >= 2) {
+				LastWalk::LiteralBlock &block = w.blocks[w.blockCount++];
+				block.address = w.steps[first].address;
+				block.rows = rows;
+				for (int k = first; k < i; k++) {
+					if (w.steps[k].plane == p)
+						w.steps[k].inBlock = true;
+				}
+			}
+			first = -1;
+			if (!end && w.steps[i].length == (uint32)kWidth) {
+				first = i;
+				next = w.steps[i].address + kWidth;
+				rows = 1;
+			}
+		}
+	}
 }
 
 void CdiCompositor::executeFct(int plane, FieldTable *fct) {
@@ -917,29 +990,11 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	return used;
 }
 
-// Whether the first screen row's width of bytes are all single pixels (no byte has bit 7 set).
-// The SSE2 build looks at sixteen bytes a load; others at eight.
-static inline bool literalRow(const byte *bytes) {
-#if defined(__SSE2__)
-	__m128i any0 = _mm_setzero_si128(), any1 = _mm_setzero_si128();
-	for (int i = 0; i < kWidth; i += 32) {
-		any0 = _mm_or_si128(any0, _mm_loadu_si128((const __m128i *)(bytes + i)));
-		any1 = _mm_or_si128(any1, _mm_loadu_si128((const __m128i *)(bytes + i + 16)));
-	}
-	return _mm_movemask_epi8(_mm_or_si128(any0, any1)) == 0;
-#else
-	uint64 any = 0;
-	for (int i = 0; i < kWidth; i += 8)
-		any |= READ_LE_UINT64(bytes + i);
-	return !(any & 0x8080808080808080ull);
-#endif
-}
-
 inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address, BytesRun &run) const {
 	// A row of a screen row's width of single pixels is that long, whatever the screen shows.
 	uint32 span = 0;
 	const byte *start = spanAt(address, &span);
-	if (start && span >= (uint32)kWidth && literalRow(start))
+	if (start && span >= (uint32)kWidth && literalRows(start, 1))
 		return kWidth;
 	const ShownRow &shown = _shown[y];
 	const ShownPlane &p = shown.planes[plane];

@@ -200,6 +200,8 @@ private:
 	// latchField()'s walk of the field's tables into rows, noting in _lastWalk what it started
 	// from, where it stepped by a run-length row and what it left.
 	void walkField();
+	// Groups the last walk's steps into literal blocks.
+	void noteLiteralBlocks();
 	// The last walk's outcome again when it would be the same: the same tables, registers and
 	// execution, and every run-length row it stepped by as long as it was. Whether it was.
 	bool walkAgain();
@@ -313,12 +315,19 @@ private:
 	// Counts the changes to the field and line tables (and the hands given a table to write).
 	uint32 _tableChanges;
 	struct LastWalk {
-		LastWalk() : valid(false), tableChanges(0), stepCount(0), interruptPending(false), rowCount(0), topRow(0) {}
+		LastWalk() : valid(false), tableChanges(0), stepCount(0), blockCount(0), interruptPending(false), rowCount(0), topRow(0) {}
 		struct RunLengthStep {
 			int32 row;
 			int plane;
 			uint32 address;
 			uint32 length;
+			bool inBlock; // one of a block's rows
+		};
+		// A plane's steps of a screen row's width each, one row after another in plane memory:
+		// while all their bytes are single pixels, each is as long as it was.
+		struct LiteralBlock {
+			uint32 address;
+			uint32 rows;
 		};
 		bool valid;
 		uint32 tableChanges;
@@ -328,6 +337,8 @@ private:
 		uint32 clutBankAfter[2], displayParamsAfter[2];
 		int stepCount;
 		RunLengthStep steps[2 * kCdiScreenHeight];
+		int blockCount;
+		LiteralBlock blocks[2 * kCdiScreenHeight];
 		uint32 videoStart[2];
 		int32 currentLct[2], currentRow[2];
 		bool interruptPending;

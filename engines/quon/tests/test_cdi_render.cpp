@@ -142,13 +142,13 @@ TEST(QuonCompositorField, RunLengthRowLengths) {
 // Plane B's run-length rows one after another, each of a kind: where each row starts, on the
 // first field and on fields walked again, after the rows' bytes change in place.
 TEST(QuonCompositorField, RunLengthRowsStartWhereTheRowAboveEnds) {
-	enum Kind { kLiterals, kLastByteRuns, kEndsInARun, kOneRun, kHalfThenRun, kKinds };
+	enum Kind { kLiterals, kLastByteRuns, kEndsInARun, kOneRun, kHalfThenRun, kSameLengthRun, kKinds };
 	// The bytes of a row of each kind: a screen's width of single pixels; 383 of them and a
 	// run of one pixel from the 384th byte on; 380 and a run of four; one run to the end; 200
-	// single pixels and a run to the end.
+	// single pixels and a run to the end; 382 and a run of two, as many bytes as pixels.
 	auto rowBytes = [](Kind kind, Common::Array<byte> &out) {
-		const int singles[kKinds] = { 384, 383, 380, 0, 200 };
-		const byte run[kKinds][2] = { { 0, 0 }, { 0x81, 1 }, { 0x82, 4 }, { 0x83, 0 }, { 0x84, 0 } };
+		const int singles[kKinds] = { 384, 383, 380, 0, 200, 382 };
+		const byte run[kKinds][2] = { { 0, 0 }, { 0x81, 1 }, { 0x82, 4 }, { 0x83, 0 }, { 0x84, 0 }, { 0x85, 2 } };
 		for (int x = 0; x < singles[kind]; x++)
 			out.push_back((byte)(x & 0x7F));
 		if (kind != kLiterals) {
@@ -156,7 +156,7 @@ TEST(QuonCompositorField, RunLengthRowsStartWhereTheRowAboveEnds) {
 			out.push_back(run[kind][1]);
 		}
 	};
-	const uint32 lengths[kKinds] = { 384, 385, 382, 2, 202 };
+	const uint32 lengths[kKinds] = { 384, 385, 382, 2, 202, 384 };
 	struct Case {
 		const char *label;
 		Kind first, second; // row y is of kind first on even rows, second on odd ones
@@ -168,6 +168,7 @@ TEST(QuonCompositorField, RunLengthRowsStartWhereTheRowAboveEnds) {
 		{ "single pixels, then 380 and a run", kLiterals, kEndsInARun, -1 },
 		{ "a run to the end, then single pixels", kOneRun, kLiterals, -1 },
 		{ "half single pixels, then a run from the 384th byte", kHalfThenRun, kLastByteRuns, -1 },
+		{ "single pixels, then as many bytes with a run", kLiterals, kSameLengthRun, -1 },
 		{ "single pixels cut by the buffer's end", kLiterals, kLiterals, 100 },
 		{ "a run from the 384th byte cut by the buffer's end", kLastByteRuns, kLastByteRuns, 101 },
 	};
@@ -214,6 +215,52 @@ TEST(QuonCompositorField, RunLengthRowsStartWhereTheRowAboveEnds) {
 				for (int y = 0; y < 240; y++)
 					ASSERT_EQ(d.c.row(y).startB, address + starts[y]) << "field " << field << ", row " << y;
 			}
+		}
+	}
+
+	// Rows of single pixels shown for two fields, then one of them changes in place (the rows
+	// below it move with its end) or the buffer is cut a byte before its end. The rows below it
+	// are of a kind of their own.
+	const struct {
+		int row;
+		Kind from, to, below;
+		bool cut;
+	} changes[] = {
+		{ 0, kLiterals, kLastByteRuns, kLiterals, false },     { 120, kLiterals, kLastByteRuns, kLiterals, false },
+		{ 120, kLiterals, kSameLengthRun, kLiterals, false },  { 120, kLiterals, kEndsInARun, kLiterals, false },
+		{ 238, kLiterals, kLastByteRuns, kLiterals, false },   { 238, kLiterals, kSameLengthRun, kLiterals, false },
+		{ 120, kLastByteRuns, kLiterals, kLiterals, false },   { 99, kLiterals, kLiterals, kOneRun, true },
+	};
+	for (const auto &change : changes) {
+		SCOPED_TRACE(Common::String::format("row %d from kind %d to %d%s", change.row, change.from, change.to,
+		                                    change.cut ? ", cut" : "").c_str());
+		Common::Array<byte> rows, changed;
+		Common::Array<uint32> starts;
+		for (int y = 0; y < 240; y++) {
+			const Kind kind = y < change.row ? kLiterals : y > change.row ? change.below : change.from;
+			rowBytes(kind, rows);
+			starts.push_back((uint32)changed.size());
+			rowBytes(y == change.row ? change.to : kind, changed);
+		}
+		Common::Array<byte> buffer(240 * 385, 0);
+		memcpy(buffer.data(), rows.data(), rows.size());
+		CdiDisplay d;
+		d.field(0, { 0xC0000300 });
+		d.field(1, { 0x78000002 });
+		const uint32 address = d.c.registerBuffer(buffer.data(), buffer.size());
+		d.line(1, 0, 0, 0x40000000 | address);
+		d.frame();
+		d.frame();
+		memcpy(buffer.data(), changed.data(), changed.size());
+		if (change.cut) {
+			d.c.registerBuffer(buffer.data(), starts[change.row] + 383);
+			for (int y = change.row + 1; y < 240; y++)
+				starts[y] = starts[change.row];
+		}
+		for (int field = 0; field < 2; field++) {
+			d.frame();
+			for (int y = 0; y < 240; y++)
+				ASSERT_EQ(d.c.row(y).startB, address + starts[y]) << "field " << field << ", row " << y;
 		}
 	}
 }
