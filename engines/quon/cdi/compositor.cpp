@@ -968,11 +968,15 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		used = pos;
 		shown->complete = count == kWidth;
 	} else {
-		for (; count < kWidth; count++) {
-			const byte index = bytes[count] & 0x7F;
-			colours[count] = table[index];
-			transparent[count] = hiddenOf[index];
-			seen[index] = 1;
+		// Eight pixels a step.
+		static_assert(kCdiScreenWidth % 8 == 0, "a bitmap row is read eight pixels a step");
+		for (; count < kWidth; count += 8) {
+			for (int i = 0; i < 8; i++) {
+				const byte index = bytes[count + i] & 0x7F;
+				colours[count + i] = table[index];
+				transparent[count + i] = hiddenOf[index];
+				seen[index] = 1;
+			}
 		}
 	}
 	// Eight marks of 0 or 1 become eight bits through one multiplication: mark k lands on
