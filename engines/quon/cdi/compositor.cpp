@@ -936,13 +936,16 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 		uint32 pos = 0;
 		while (count < kWidth && pos < avail) {
 			// Eight literal pixels at once where they fit.
-			if (count + 8 <= kWidth && pos + 8 <= avail && !(READ_LE_UINT64(bytes + pos) & 0x8080808080808080ull)) {
+			const uint64 eight = pos + 8 <= avail ? READ_LE_UINT64(bytes + pos) : 0x80;
+			if (count + 8 <= kWidth && !(eight & 0x8080808080808080ull)) {
+				uint64 hide = 0;
 				for (int i = 0; i < 8; i++) {
-					const byte literal = bytes[pos + i];
+					const byte literal = (byte)(eight >> (8 * i));
 					colours[count + i] = table[literal];
-					transparent[count + i] = hiddenOf[literal];
+					hide |= (uint64)hiddenOf[literal] << (8 * i);
 					seen[literal] = 1;
 				}
+				WRITE_LE_UINT64(transparent + count, hide);
 				pos += 8;
 				count += 8;
 				continue;
@@ -970,13 +973,17 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	} else {
 		// Eight pixels a step.
 		static_assert(kCdiScreenWidth % 8 == 0, "a bitmap row is read eight pixels a step");
+		// The eight bytes read at once, the eight visibilities stored at once.
 		for (; count < kWidth; count += 8) {
+			const uint64 eight = READ_LE_UINT64(bytes + count);
+			uint64 hide = 0;
 			for (int i = 0; i < 8; i++) {
-				const byte index = bytes[count + i] & 0x7F;
+				const byte index = (byte)(eight >> (8 * i)) & 0x7F;
 				colours[count + i] = table[index];
-				transparent[count + i] = hiddenOf[index];
+				hide |= (uint64)hiddenOf[index] << (8 * i);
 				seen[index] = 1;
 			}
+			WRITE_LE_UINT64(transparent + count, hide);
 		}
 	}
 	// Eight marks of 0 or 1 become eight bits through one multiplication: mark k lands on
