@@ -71,11 +71,11 @@ Common::String NibraEngine::getGameId() const {
 namespace {
 
 // The host builds tool-window frames only while one of the windows may be up. It asks every
-// frame: the setting's name is made once.
+// frame: the setting is looked up again only after the configuration changed.
 bool toolWindowsShown() {
 #ifdef TAVRINO_HAVE_IMGUI
-	static const Common::String kKeyboardSetting("use_imgui_keyboard");
-	return DebugMan.isDebugChannelEnabled(kDebugImGui, true) || ConfMan.getBool(kKeyboardSetting);
+	static Common::CachedBoolSetting keyboardSetting("use_imgui_keyboard");
+	return DebugMan.isDebugChannelEnabled(kDebugImGui, true) || keyboardSetting.get();
 #else
 	return false;
 #endif

@@ -22,6 +22,31 @@ static const String &emptyString() {
 	return s;
 }
 
+// Shared by every instance, so that a manager made anew never answers a number that a reader
+// of the one before kept.
+static uint32 s_changeCount = 0;
+
+void ConfigManager::changed() {
+	++s_changeCount;
+}
+
+uint32 ConfigManager::changeCount() const {
+	// Whoever holds a lent domain may have written through it since the last call.
+	if (_domainLent)
+		++s_changeCount;
+	return s_changeCount;
+}
+
+bool CachedBoolSetting::get() {
+	const uint32 count = ConfMan.changeCount();
+	if (!_known || count != _count) {
+		_value = ConfMan.getBool(_key);
+		_count = count;
+		_known = true;
+	}
+	return _value;
+}
+
 StringArray ConfigManager::Domain::sortedKeys() const {
 	StringArray keys;
 	for (const_iterator it = begin(); it != end(); ++it)
@@ -55,6 +80,7 @@ void ConfigManager::resetDefaults() {
 }
 
 void ConfigManager::clear() {
+	changed();
 	_appDomain.clear();
 	_transientDomain.clear();
 	_gameDomains.clear();
@@ -108,6 +134,7 @@ bool ConfigManager::loadFromStream(SeekableReadStream &stream) {
 	ini.allowNonEnglishCharacters();
 	if (!ini.loadFromStream(stream))
 		return false;
+	changed();
 	_appDomain.clear();
 	_gameDomains.clear();
 	for (const INIFile::Section &s : ini.getSections()) {
@@ -174,17 +201,25 @@ bool ConfigManager::flushToDisk() {
 	return ok;
 }
 
-ConfigManager::Domain *ConfigManager::getDomain(const String &domName) {
+ConfigManager::Domain *ConfigManager::findDomain(const String &domName) const {
+	ConfigManager *self = const_cast<ConfigManager *>(this);
 	if (domName.equalsIgnoreCase(kApplicationDomain))
-		return &_appDomain;
+		return &self->_appDomain;
 	if (domName.equalsIgnoreCase(kTransientDomain))
-		return &_transientDomain;
-	DomainMap::iterator it = _gameDomains.find(domName);
-	return it == _gameDomains.end() ? nullptr : &it->second;
+		return &self->_transientDomain;
+	DomainMap::iterator it = self->_gameDomains.find(domName);
+	return it == self->_gameDomains.end() ? nullptr : &it->second;
+}
+
+ConfigManager::Domain *ConfigManager::getDomain(const String &domName) {
+	Domain *d = findDomain(domName);
+	if (d)
+		_domainLent = true;
+	return d;
 }
 
 const ConfigManager::Domain *ConfigManager::getDomain(const String &domName) const {
-	return const_cast<ConfigManager *>(this)->getDomain(domName);
+	return findDomain(domName);
 }
 
 ConfigManager::Domain *ConfigManager::getActiveDomain() {
@@ -195,7 +230,7 @@ bool ConfigManager::hasKey(const String &key) const {
 	if (_transientDomain.contains(key))
 		return true;
 	if (!_activeDomainName.empty()) {
-		const Domain *d = getDomain(_activeDomainName);
+		const Domain *d = findDomain(_activeDomainName);
 		if (d && d->contains(key))
 			return true;
 	}
@@ -205,7 +240,7 @@ bool ConfigManager::hasKey(const String &key) const {
 bool ConfigManager::hasKey(const String &key, const String &domain) const {
 	if (domain.empty())
 		return hasKey(key);
-	const Domain *d = getDomain(domain);
+	const Domain *d = findDomain(domain);
 	return d && d->contains(key);
 }
 
@@ -224,7 +259,7 @@ const String *valueIn(const ConfigManager::Domain *domain, const String &key) {
 const String &ConfigManager::get(const String &key) const {
 	const String *v = valueIn(&_transientDomain, key);
 	if (!v && !_activeDomainName.empty())
-		v = valueIn(getDomain(_activeDomainName), key);
+		v = valueIn(findDomain(_activeDomainName), key);
 	if (!v)
 		v = valueIn(&_appDomain, key);
 	if (!v)
@@ -235,7 +270,7 @@ const String &ConfigManager::get(const String &key) const {
 const String &ConfigManager::get(const String &key, const String &domain) const {
 	if (domain.empty())
 		return get(key);
-	const String *v = valueIn(getDomain(domain), key);
+	const String *v = valueIn(findDomain(domain), key);
 	if (!v)
 		v = valueIn(&_defaults, key);
 	return v ? *v : emptyString();
@@ -266,16 +301,17 @@ Path ConfigManager::getPath(const String &key, const String &domain) const {
 
 ConfigManager::Domain *ConfigManager::writeDomain(const String &domain) {
 	if (domain.empty()) {
-		Domain *active = getActiveDomain();
+		Domain *active = _activeDomainName.empty() ? nullptr : findDomain(_activeDomainName);
 		return active ? active : &_appDomain;
 	}
-	Domain *d = getDomain(domain);
+	Domain *d = findDomain(domain);
 	if (!d)
 		d = &_gameDomains[domain];
 	return d;
 }
 
 void ConfigManager::set(const String &key, const String &value, const String &domain) {
+	changed();
 	Domain *d = writeDomain(domain);
 	(*d)[key] = value;
 	if (d != &_transientDomain && (domain.empty() || domain.equalsIgnoreCase(_activeDomainName)))
@@ -295,12 +331,15 @@ void ConfigManager::setPath(const String &key, const Path &value, const String &
 }
 
 void ConfigManager::removeKey(const String &key, const String &domain) {
-	Domain *d = domain.empty() ? writeDomain(domain) : getDomain(domain);
-	if (d)
+	Domain *d = domain.empty() ? writeDomain(domain) : findDomain(domain);
+	if (d) {
+		changed();
 		d->erase(key);
+	}
 }
 
 void ConfigManager::registerDefault(const String &key, const String &value) {
+	changed();
 	_defaults[key] = value;
 }
 
@@ -319,11 +358,14 @@ void ConfigManager::registerDefault(const String &key, bool value) {
 void ConfigManager::addGameDomain(const String &domName) {
 	if (domName.empty() || domName.equalsIgnoreCase(kApplicationDomain) || domName.equalsIgnoreCase(kTransientDomain))
 		return;
-	if (!_gameDomains.contains(domName))
+	if (!_gameDomains.contains(domName)) {
+		changed();
 		_gameDomains[domName] = Domain();
+	}
 }
 
 void ConfigManager::removeGameDomain(const String &domName) {
+	changed();
 	_gameDomains.erase(domName);
 	if (_activeDomainName.equalsIgnoreCase(domName))
 		_activeDomainName.clear();
@@ -332,6 +374,7 @@ void ConfigManager::removeGameDomain(const String &domName) {
 void ConfigManager::renameGameDomain(const String &oldName, const String &newName) {
 	if (!_gameDomains.contains(oldName) || oldName.equalsIgnoreCase(newName))
 		return;
+	changed();
 	Domain d = _gameDomains.getVal(oldName);
 	_gameDomains.erase(oldName);
 	_gameDomains[newName] = d;
@@ -344,6 +387,7 @@ bool ConfigManager::hasGameDomain(const String &domName) const {
 }
 
 void ConfigManager::setActiveDomain(const String &domName) {
+	changed();
 	if (domName.empty()) {
 		_activeDomainName.clear();
 		return;

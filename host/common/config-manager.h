@@ -101,16 +101,28 @@ public:
 	// Selects the running game's domain (created when missing); an empty name selects none.
 	void setActiveDomain(const String &domName);
 	const String &getActiveDomainName() const { return _activeDomainName; }
+	// The domains handed out for writing: see changeCount().
 	Domain *getActiveDomain();
 	// The application, session or game domain of that name, or null.
 	Domain *getDomain(const String &domName);
 	const Domain *getDomain(const String &domName) const;
+
+	// A number that moves on every change of the configuration: a key set or removed, a domain
+	// added, removed, renamed or made active, a file loaded, everything cleared, a default
+	// registered or forgotten. A reader may keep what it read while the number stands. A domain
+	// handed out for writing (the non-const getDomain, getActiveDomain) may be written through
+	// at any later time, so once one was, every call answers a new number. The number goes on
+	// from one instance of the manager to the next.
+	uint32 changeCount() const;
 
 private:
 	friend class Singleton<ConfigManager>;
 	ConfigManager();
 	void registerBuiltInDefaults();
 	Domain *writeDomain(const String &domain);
+	// The domain of that name, or null, without handing it out.
+	Domain *findDomain(const String &domName) const;
+	void changed();
 
 	Domain _appDomain;
 	Domain _transientDomain;
@@ -118,6 +130,23 @@ private:
 	DomainMap _gameDomains;
 	String _activeDomainName;
 	String _filename;
+	// A domain was handed out for writing.
+	bool _domainLent = false;
+};
+
+// A boolean setting as ConfMan.getBool(key) reads it, looked up again only when the
+// configuration changed since the last read (see ConfigManager::changeCount): for readers that
+// ask every frame.
+class CachedBoolSetting {
+public:
+	explicit CachedBoolSetting(const char *key) : _key(key) {}
+	bool get();
+
+private:
+	const String _key;
+	bool _known = false;
+	bool _value = false;
+	uint32 _count = 0;
 };
 
 } // End of namespace Common

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -286,4 +287,123 @@ TEST_F(ConfigTest, DefaultFileFollowsXdgConfigHome) {
 		setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 	else
 		unsetenv("XDG_CONFIG_HOME");
+}
+
+// A reader that keeps what it read while the change count stands sees every way the value a
+// plain read answers can change, a write through a domain handed out earlier included. Each
+// case starts from a manager made anew.
+TEST_F(ConfigTest, CachedReaderSeesEveryChange) {
+	const char *const key = "cached_key";
+	const String file = _dir + "/loaded.ini";
+	ConfigManager::Domain *lent = nullptr;
+	struct Case {
+		const char *name;
+		std::function<void()> setUp, change;
+		bool before, after;
+	};
+	const Case cases[] = {
+		{ "set in the application domain", [] {},
+		  [&] { ConfMan.set(key, "true", ConfigManager::kApplicationDomain); }, false, true },
+		{ "plain set in the running game", [&] {
+			  ConfMan.set(key, "true", ConfigManager::kApplicationDomain);
+			  ConfMan.setActiveDomain("game");
+		  },
+		  [&] { ConfMan.setBool(key, false); }, true, false },
+		{ "set in the session domain", [&] { ConfMan.set(key, "true", ConfigManager::kApplicationDomain); },
+		  [&] { ConfMan.set(key, "false", ConfigManager::kTransientDomain); }, true, false },
+		{ "removed from its domain", [&] { ConfMan.set(key, "true", ConfigManager::kApplicationDomain); },
+		  [&] { ConfMan.removeKey(key, ConfigManager::kApplicationDomain); }, true, false },
+		{ "plain remove in the running game", [&] {
+			  ConfMan.setActiveDomain("game");
+			  ConfMan.setBool(key, true);
+		  },
+		  [&] { ConfMan.removeKey(key); }, true, false },
+		{ "default registered", [] {}, [&] { ConfMan.registerDefault(key, true); }, false, true },
+		{ "defaults forgotten", [&] { ConfMan.registerDefault(key, true); }, [] { ConfMan.resetDefaults(); }, true,
+		  false },
+		{ "another game made active", [&] {
+			  ConfMan.set(key, "true", "a");
+			  ConfMan.setActiveDomain("a");
+		  },
+		  [] { ConfMan.setActiveDomain("b"); }, true, false },
+		{ "no game active", [&] {
+			  ConfMan.set(key, "true", "a");
+			  ConfMan.setActiveDomain("a");
+		  },
+		  [] { ConfMan.setActiveDomain(""); }, true, false },
+		{ "running game removed", [&] {
+			  ConfMan.set(key, "true", "a");
+			  ConfMan.setActiveDomain("a");
+		  },
+		  [] { ConfMan.removeGameDomain("a"); }, true, false },
+		{ "a game renamed onto the running one", [&] {
+			  ConfMan.set(key, "true", "a");
+			  ConfMan.setActiveDomain("b");
+		  },
+		  [] { ConfMan.renameGameDomain("a", "b"); }, false, true },
+		{ "game domain added", [] {}, [] { ConfMan.addGameDomain("new"); }, false, false },
+		{ "text loaded", [] {}, [] {
+			  const char text[] = "[tavrino]\ncached_key=yes\n";
+			  MemoryReadStream stream((const byte *)text, sizeof(text) - 1);
+			  ASSERT_TRUE(ConfMan.loadFromStream(stream));
+		  },
+		  false, true },
+		{ "file loaded", [&] {
+			  FILE *f = fopen(file.c_str(), "wb");
+			  ASSERT_NE(nullptr, f);
+			  fputs("[tavrino]\ncached_key=on\n", f);
+			  fclose(f);
+		  },
+		  [&] { ASSERT_TRUE(ConfMan.loadConfigFile(file)); }, false, true },
+		{ "cleared", [&] { ConfMan.set(key, "true", ConfigManager::kApplicationDomain); }, [] { ConfMan.clear(); },
+		  true, false },
+		{ "manager made anew", [&] { ConfMan.set(key, "true", ConfigManager::kApplicationDomain); },
+		  [] { ConfigManager::destroy(); }, true, false },
+		{ "written through a domain handed out before", [&] {
+			  lent = ConfMan.getDomain(ConfigManager::kApplicationDomain);
+			  ASSERT_NE(nullptr, lent);
+		  },
+		  [&] { (*lent)[key] = "true"; }, false, true },
+		{ "written through the running game's domain handed out before", [&] {
+			  ConfMan.set(key, "true", ConfigManager::kApplicationDomain);
+			  ConfMan.setActiveDomain("game");
+			  lent = ConfMan.getActiveDomain();
+			  ASSERT_NE(nullptr, lent);
+		  },
+		  [&] { lent->setVal(key, "false"); }, true, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ConfigManager::destroy();
+		c.setUp();
+		CachedBoolSetting reader(key);
+		EXPECT_EQ(c.before, reader.get());
+		EXPECT_EQ(c.before, reader.get());
+		const uint32 count = ConfMan.changeCount();
+		c.change();
+		EXPECT_NE(count, ConfMan.changeCount());
+		EXPECT_EQ(c.after, ConfMan.getBool(key));
+		EXPECT_EQ(c.after, reader.get());
+	}
+	ConfigManager::destroy();
+}
+
+// Reading leaves the count standing, so a cached reader does not look its key up again.
+TEST_F(ConfigTest, ReadsLeaveTheChangeCountStanding) {
+	ConfigManager::destroy();
+	ConfMan.set("k", "true", ConfigManager::kApplicationDomain);
+	ConfMan.set("k", "false", "game");
+	ConfMan.setActiveDomain("game");
+	const ConfigManager &config = ConfMan;
+	const uint32 count = config.changeCount();
+	EXPECT_FALSE(config.getBool("k"));
+	EXPECT_TRUE(config.getBool("k", ConfigManager::kApplicationDomain));
+	EXPECT_TRUE(config.hasKey("k"));
+	EXPECT_TRUE(config.hasKey("k", "game"));
+	EXPECT_NE(nullptr, config.getDomain("game"));
+	EXPECT_TRUE(config.hasGameDomain("game"));
+	EXPECT_EQ(1u, config.getGameDomains().size());
+	MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_TRUE(config.saveToStream(out));
+	EXPECT_EQ(count, config.changeCount());
 }
