@@ -45,10 +45,6 @@ bool ArtificialEventSource::pollEvent(Event &event) {
 	return true;
 }
 
-bool ArtificialEventSource::hasEvents() const {
-	return _queued.load(std::memory_order_acquire) != 0;
-}
-
 void ArtificialEventSource::clear() {
 	StackLock lock(_mutex);
 	_queue.clear();
@@ -112,8 +108,10 @@ void EventManager::queueMapped(const Event &hardware, bool allowMapping) {
 
 void EventManager::fetchHardwareEvents() {
 	Event ev;
-	while (_artificial.pollEvent(ev))
-		queueMapped(ev, true);
+	if (_artificial.hasEvents()) {
+		while (_artificial.pollEvent(ev))
+			queueMapped(ev, true);
+	}
 	for (uint32 i = 0; i < _sources.size(); ++i) {
 		EventSource *src = _sources[i].source;
 		while (src->pollEvent(ev))

@@ -140,7 +140,7 @@ class ArtificialEventSource : public EventSource {
 public:
 	void addEvent(const Event &event);
 	bool pollEvent(Event &event) override;
-	bool hasEvents() const;
+	bool hasEvents() const { return _queued.load(std::memory_order_acquire) != 0; }
 	void clear();
 private:
 	mutable Mutex _mutex;

@@ -62,6 +62,11 @@ public:
 
 	// Takes the first event due at time now with frames presented, in firing order.
 	bool takeDue(uint32 now, uint32 frames, ScriptEvent &out);
+	// True when takeDue(now, frames) is known to find nothing, without looking at the events
+	// (false may still find nothing).
+	bool knownNothingDue(uint32 now, uint32 frames) const {
+		return _nextKnown && now < _nextMillis && frames < _nextFrame;
+	}
 	uint32 pending() const { return _events.size(); }
 	const Common::Array<ScriptEvent> &events() const { return _events; }
 	void clear() {

@@ -18,7 +18,12 @@ namespace Backends {
 class HeadlessEventSource : public Common::EventSource {
 public:
 	explicit HeadlessEventSource(HeadlessSystem *system) : _system(system) {}
-	bool pollEvent(Common::Event &event) override { return _system->takeEvent(event); }
+	bool pollEvent(Common::Event &event) override {
+		// What most polls find: nothing queued and nothing due.
+		if (_system->_immediate.empty() && _system->_script.knownNothingDue(_system->_millis, _system->_frameCount))
+			return false;
+		return _system->takeEvent(event);
+	}
 
 private:
 	HeadlessSystem *_system;
