@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace Backends {
 
@@ -69,19 +72,16 @@ inline void flagColours(byte *colours, const byte *row, int first, int end) {
 		colours[row[x]] = 1;
 }
 
-// The columns [first, end) from the first to the last byte at which two rows of n bytes differ
-// (empty when they are the same): sixteen bytes at a time in vector lanes where the processor
-// has them, then eight at a time from two word loads, then one by one.
-void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
-	int l = 0;
+// The first column from l on at which two rows of n bytes differ (n when none): sixteen bytes at
+// a time in vector lanes where the processor has them, then eight at a time from two word loads,
+// then one by one.
+inline int firstDifference(const byte *a, const byte *b, int l, int n) {
 #if defined(__SSE2__)
 	for (; l + 16 <= n; l += 16) {
 		const uint same = (uint)_mm_movemask_epi8(
 		    _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + l)), _mm_loadu_si128((const __m128i *)(b + l))));
-		if (same != 0xFFFF) {
-			l += __builtin_ctz(~same);
-			break;
-		}
+		if (same != 0xFFFF)
+			return l + __builtin_ctz(~same);
 	}
 #endif
 	for (; l + 8 <= n; l += 8) {
@@ -93,15 +93,18 @@ void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
 	}
 	while (l < n && a[l] == b[l])
 		++l;
-	int r = n;
+	return l;
+}
+
+// One past the last column below r and from l on at which the two rows differ (l when none), the
+// same steps from the right.
+inline int lastDifferenceEnd(const byte *a, const byte *b, int l, int r) {
 #if defined(__SSE2__)
 	for (; r - 16 >= l; r -= 16) {
 		const uint same = (uint)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(a + r - 16)),
 		                                                         _mm_loadu_si128((const __m128i *)(b + r - 16))));
-		if (same != 0xFFFF) {
-			r -= __builtin_clz(~same & 0xFFFF) - 16;
-			break;
-		}
+		if (same != 0xFFFF)
+			return r - (__builtin_clz(~same & 0xFFFF) - 16);
 	}
 #endif
 	for (; r - 8 >= l; r -= 8) {
@@ -113,8 +116,50 @@ void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
 	}
 	while (r > l && a[r - 1] == b[r - 1])
 		--r;
+	return r;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BASE_SPAN_AVX2 1
+// differingSpan() 32 bytes a step from either side, the rest as there.
+__attribute__((target("avx2"))) void differingSpanAvx2(const byte *a, const byte *b, int n, int &first, int &end) {
+	int l = 0;
+	for (; l + 32 <= n; l += 32) {
+		const uint32 same = (uint32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+		    _mm256_loadu_si256((const __m256i *)(const void *)(a + l)), _mm256_loadu_si256((const __m256i *)(const void *)(b + l))));
+		if (same != 0xFFFFFFFFu)
+			break;
+	}
+	l = firstDifference(a, b, l, n);
+	int r = n;
+	for (; r - 32 >= l; r -= 32) {
+		const uint32 same = (uint32)_mm256_movemask_epi8(
+		    _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(const void *)(a + r - 32)),
+		                      _mm256_loadu_si256((const __m256i *)(const void *)(b + r - 32))));
+		if (same != 0xFFFFFFFFu) {
+			r -= __builtin_clz(~same);
+			first = l;
+			end = r;
+			return;
+		}
+	}
 	first = l;
-	end = r;
+	end = lastDifferenceEnd(a, b, l, r);
+}
+#endif
+
+// The columns [first, end) from the first to the last byte at which two rows of n bytes differ
+// (empty, first == end, when they are the same).
+void differingSpan(const byte *a, const byte *b, int n, int &first, int &end) {
+#ifdef BASE_SPAN_AVX2
+	static const bool avx2 = __builtin_cpu_supports("avx2");
+	if (avx2) {
+		differingSpanAvx2(a, b, n, first, end);
+		return;
+	}
+#endif
+	first = firstDifference(a, b, 0, n);
+	end = lastDifferenceEnd(a, b, first, n);
 }
 
 } // End of anonymous namespace
@@ -293,17 +338,21 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 	int changedTop = y1, changedBottom = y0;
 	for (int row = y0; row < y1; ++row, src += pitch) {
 		byte *dst = &_screen[(row * _screenW + x0) * bpp];
-		if (memcmp(dst, src, n) == 0)
-			continue;
-		changedTop = MIN(changedTop, row);
-		changedBottom = row + 1;
 		if (bpp != 1) {
+			if (memcmp(dst, src, n) == 0)
+				continue;
+			changedTop = MIN(changedTop, row);
+			changedBottom = row + 1;
 			memcpy(dst, src, n);
 			_dirtyRows[row] = 1;
 			continue;
 		}
 		int first, end;
 		differingSpan(dst, src, (int)n, first, end);
+		if (first == end)
+			continue;
+		changedTop = MIN(changedTop, row);
+		changedBottom = row + 1;
 		memcpy(dst + first, src + first, (size_t)(end - first));
 		first += x0;
 		end += x0;

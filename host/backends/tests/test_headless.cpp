@@ -340,6 +340,9 @@ TEST_F(HeadlessTest, ARowWrittenAgainTakesEveryChangedByte) {
 		{ 0, w, 0, 0 },    { 0, w, 82, 82 }, { 0, w, 0, 82 },   { 0, w, 15, 16 }, { 0, w, 16, 31 },
 		{ 0, w, 17, 18 },  { 0, w, 33, 70 }, { 0, w, 64, 79 },  { 0, w, 80, 82 }, { 0, w, 47, 48 },
 		{ 0, w, 5, 81 },   { 3, 77, 3, 79 }, { 3, 77, 19, 20 }, { 3, 77, 60, 61 }, { 9, 1, 9, 9 },
+		// Either side of the 32-byte steps.
+		{ 0, w, 31, 32 },  { 0, w, 32, 63 }, { 0, w, 63, 64 },  { 0, w, 50, 50 }, { 3, 77, 34, 35 },
+		{ 3, 77, 66, 67 }, { 0, w, 0, 31 },  { 0, w, 51, 82 },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << "columns " << c.x << " + " << c.n << ", changed " << c.first << " and " << c.last);
@@ -360,6 +363,29 @@ TEST_F(HeadlessTest, ARowWrittenAgainTakesEveryChangedByte) {
 			EXPECT_EQ(again[x], _sys->screenPixels()[x]) << "screen pixel " << x;
 			EXPECT_EQ(ramp(again[x]), _sys->lastFrame().pixel(x, 0)) << "frame pixel " << x;
 		}
+	}
+}
+
+// Rows whose length is 31 past a multiple of 32, written again from buffers of their exact size:
+// the comparison stays inside the rows and still finds the changed bytes at either end.
+TEST_F(HeadlessTest, ARowComparedToItsLastByteOnly) {
+	const int w = 95;
+	const int changed[][2] = { { 94, 94 }, { 63, 94 }, { 64, 64 }, { 0, 94 }, { 31, 31 } };
+	for (const int *c : changed) {
+		SCOPED_TRACE(testing::Message() << "changed " << c[0] << " and " << c[1]);
+		initGraphics(w, 1);
+		setRampPalette();
+		Common::Array<byte> row(w);
+		for (int x = 0; x < w; ++x)
+			row[x] = (byte)(x + 1);
+		g_system->copyRectToScreen(row.data(), w, 0, 0, w, 1);
+		g_system->updateScreen();
+		row[c[0]] = 200;
+		row[c[1]] = 201;
+		g_system->copyRectToScreen(row.data(), w, 0, 0, w, 1);
+		g_system->updateScreen();
+		for (int x = 0; x < w; ++x)
+			EXPECT_EQ(ramp(row[x]), _sys->lastFrame().pixel(x, 0)) << "frame pixel " << x;
 	}
 }
 
@@ -680,6 +706,30 @@ TEST_F(HeadlessTest, ScriptedEventsArriveAtTheirTime) {
 	ASSERT_TRUE(em->pollEvent(ev));
 	EXPECT_EQ(Common::EVENT_CUSTOM_ENGINE_ACTION_END, ev.type);
 	EXPECT_EQ(0u, _sys->eventScript().pending());
+}
+
+// An event added to the script after polls found nothing due, ahead of the events it already
+// waits for, arrives at the next poll.
+TEST_F(HeadlessTest, EventsAddedToTheScriptArriveAtTheNextPoll) {
+	initGraphics(320, 200);
+	const char *const added[] = { "5 key 98\n", "f0 key 98\n" };
+	Common::EventManager *em = g_system->getEventManager();
+	for (const char *text : added) {
+		SCOPED_TRACE(text);
+		_sys->eventScript().clear();
+		ASSERT_TRUE(_sys->eventScript().parse("1000 key 97\nf100 key 99\n"));
+		g_system->delayMillis(10);
+		Common::Event ev;
+		EXPECT_FALSE(em->pollEvent(ev));
+		EXPECT_FALSE(em->pollEvent(ev));
+		ASSERT_TRUE(_sys->eventScript().parse(text));
+		ASSERT_TRUE(em->pollEvent(ev));
+		EXPECT_EQ(Common::EVENT_KEYDOWN, ev.type);
+		EXPECT_EQ(Common::KEYCODE_b, ev.kbd.keycode);
+		ASSERT_TRUE(em->pollEvent(ev));
+		EXPECT_EQ(Common::EVENT_KEYUP, ev.type);
+		EXPECT_FALSE(em->pollEvent(ev));
+	}
 }
 
 // A quit the script ended with and that is still pending a while later (the game asked a
