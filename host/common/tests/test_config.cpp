@@ -296,6 +296,11 @@ TEST_F(ConfigTest, CachedReaderSeesEveryChange) {
 	const char *const key = "cached_key";
 	const String file = _dir + "/loaded.ini";
 	ConfigManager::Domain *lent = nullptr;
+	// Game "a" running, the key set in its domain.
+	const auto runningGameA = [&] {
+		ConfMan.set(key, "true", "a");
+		ConfMan.setActiveDomain("a");
+	};
 	struct Case {
 		const char *name;
 		std::function<void()> setUp, change;
@@ -321,21 +326,9 @@ TEST_F(ConfigTest, CachedReaderSeesEveryChange) {
 		{ "default registered", [] {}, [&] { ConfMan.registerDefault(key, true); }, false, true },
 		{ "defaults forgotten", [&] { ConfMan.registerDefault(key, true); }, [] { ConfMan.resetDefaults(); }, true,
 		  false },
-		{ "another game made active", [&] {
-			  ConfMan.set(key, "true", "a");
-			  ConfMan.setActiveDomain("a");
-		  },
-		  [] { ConfMan.setActiveDomain("b"); }, true, false },
-		{ "no game active", [&] {
-			  ConfMan.set(key, "true", "a");
-			  ConfMan.setActiveDomain("a");
-		  },
-		  [] { ConfMan.setActiveDomain(""); }, true, false },
-		{ "running game removed", [&] {
-			  ConfMan.set(key, "true", "a");
-			  ConfMan.setActiveDomain("a");
-		  },
-		  [] { ConfMan.removeGameDomain("a"); }, true, false },
+		{ "another game made active", runningGameA, [] { ConfMan.setActiveDomain("b"); }, true, false },
+		{ "no game active", runningGameA, [] { ConfMan.setActiveDomain(""); }, true, false },
+		{ "running game removed", runningGameA, [] { ConfMan.removeGameDomain("a"); }, true, false },
 		{ "a game renamed onto the running one", [&] {
 			  ConfMan.set(key, "true", "a");
 			  ConfMan.setActiveDomain("b");
