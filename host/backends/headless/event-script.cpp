@@ -266,7 +266,7 @@ bool EventScript::takeDue(uint32 now, uint32 frames, ScriptEvent &out) {
 		}
 		_nextKnown = true;
 	}
-	if (now < _nextMillis && frames < _nextFrame)
+	if (knownNothingDue(now, frames))
 		return false;
 	for (uint32 i = 0; i < _events.size(); ++i) {
 		const ScriptEvent &e = _events[i];

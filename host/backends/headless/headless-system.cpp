@@ -18,12 +18,7 @@ namespace Backends {
 class HeadlessEventSource : public Common::EventSource {
 public:
 	explicit HeadlessEventSource(HeadlessSystem *system) : _system(system) {}
-	bool pollEvent(Common::Event &event) override {
-		// What most polls find: nothing queued and nothing due.
-		if (_system->_immediate.empty() && _system->_script.knownNothingDue(_system->_millis, _system->_frameCount))
-			return false;
-		return _system->takeEvent(event);
-	}
+	bool pollEvent(Common::Event &event) override { return _system->takeEvent(event); }
 
 private:
 	HeadlessSystem *_system;
@@ -222,6 +217,9 @@ void HeadlessSystem::queueEvent(const Common::Event &event) {
 }
 
 bool HeadlessSystem::takeEvent(Common::Event &event) {
+	// What most polls find: nothing queued and nothing due.
+	if (_immediate.empty() && _script.knownNothingDue(_millis, _frameCount))
+		return false;
 	for (;;) {
 		if (!takeNextEvent(event))
 			return false;
