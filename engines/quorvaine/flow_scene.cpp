@@ -54,7 +54,7 @@ bool Flow::populateRoomSceneEntities(RoomSetupState &state, const Common::Array<
 	Script *script = _engine.getScript();
 	SceneEntities entities(state, script, _engine.getResources(), manager);
 	// The player actor outlives the room it stood in: the next room with an entrance takes it.
-	Entity *kept = manager->detachSceneEntityByName(kPlayerEntityName);
+	Common::ScopedPtr<Entity> kept = manager->detachSceneEntityByName(kPlayerEntityName);
 	manager->clearSceneEntities(true);
 	entities.populateRoomRegions();
 	spawnRoomTimers(*manager, state);
@@ -67,16 +67,14 @@ bool Flow::populateRoomSceneEntities(RoomSetupState &state, const Common::Array<
 	entities.populateRoomNpcs();
 	entities.populateRoomMonsters();
 
-	if (!state.hasEntrance) {
-		// A room entered by name (a close-up) has no player actor.
-		delete kept;
+	// A room entered by name (a close-up) has no player actor: the kept one goes.
+	if (!state.hasEntrance)
 		return true;
-	}
 	const int frame = Player::resolveFacingFrame(state.spawnFacing);
 	const int loadout = script ? script->getPlayerCombatLoadout() : 0;
 	const Common::String file = Player::resolveCombatLoadoutResourcePath(loadout);
 	const bool reused = kept != nullptr;
-	Entity *actor = kept;
+	Entity *actor = kept.get();
 	if (!actor)
 		actor = manager->spawnSceneActorEntity(kPlayerEntityName, file, Common::Point(state.spawnX, state.spawnY),
 		                                       (float)state.spawnZ, frame);
@@ -107,7 +105,7 @@ bool Flow::populateRoomSceneEntities(RoomSetupState &state, const Common::Array<
 		state.spawnZ = (int32)probe.getState().z;
 	}
 	if (reused)
-		manager->adoptSceneEntity(actor);
+		manager->adoptSceneEntity(std::move(kept));
 	else
 		manager->reinsertSceneEntity(actor);
 	debugC(1, kPlayerDebugActors, "Quorvaine: %s startup player actor '%s' entrance='%s' pos=(%d,%d,%d) facing=%d frame=%d",

@@ -122,7 +122,7 @@ bool CombatEffects::pruneCombatHitEffects() {
 		const bool finished = !e->isAnimationEnabled() && e->getCurrentFrame() == e->getLastFrame();
 		if (finished && effect.finishedSeen) {
 			// Removed on the second prune that finds it finished, so its last image is seen.
-			delete _entityManager->detachSceneEntityByName(effect.entityName);
+			_entityManager->destroySceneEntityByName(effect.entityName);
 			_hitEffects.remove_at(i);
 			removed = true;
 			continue;

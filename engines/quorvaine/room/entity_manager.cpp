@@ -13,52 +13,46 @@ const char *const kCursorEntityName = "MOUSE";
 const char *const kCursorEntityResource = "1:/GRAPHIC/POINTERS/POINTERS.ABM";
 
 EntityManager::EntityManager(ResourceManager &resources)
-	: _resources(resources), _cursorEntity(nullptr), _timerPauseDepth(0) {
-}
-
-EntityManager::~EntityManager() {
-	clear();
+	: _resources(resources), _timerPauseDepth(0) {
 }
 
 // ---- removing ----
 
 void EntityManager::clear() {
 	clearSceneEntities(false);
-	delete _cursorEntity;
-	_cursorEntity = nullptr;
+	_cursorEntity.reset();
 }
 
 void EntityManager::clearSceneEntities(bool keepGlobalTimers) {
-	Common::Array<Entity *> kept;
-	for (uint32 i = 0; i < _sceneEntities.size(); i++) {
-		Entity *e = _sceneEntities[i];
+	Common::Array<Common::ScopedPtr<Entity>> kept;
+	for (Common::ScopedPtr<Entity> &e : _sceneEntities) {
 		if (keepGlobalTimers && e->getClassId() == kEntityClassTimer && e->isTimerGlobal())
-			kept.push_back(e);
-		else
-			delete e;
+			kept.push_back(std::move(e));
 	}
-	_sceneEntities = kept;
+	// The others go with the old list.
+	_sceneEntities = std::move(kept);
 	_expiredTimerNames.clear();
 	_timerPauseDepth = 0;
 }
 
-Entity *EntityManager::detachSceneEntityByName(const Common::String &name) {
-	for (uint32 i = 0; i < _sceneEntities.size(); i++)
-		if (_sceneEntities[i]->getName().equalsIgnoreCase(name))
-			return _sceneEntities.remove_at(i);
-	return nullptr;
+Common::ScopedPtr<Entity> EntityManager::detachSceneEntityByName(const Common::String &name) {
+	const int index = findSceneEntityDrawIndexByName(name);
+	return index < 0 ? Common::ScopedPtr<Entity>() : _sceneEntities.remove_at(index);
+}
+
+void EntityManager::destroySceneEntityByName(const Common::String &name) {
+	detachSceneEntityByName(name).reset();
 }
 
 // ---- spawning ----
 
-Entity *EntityManager::spawnAbmEntityFromResource(const Common::String &name, const Common::String &path, int classId,
-                                                  const Common::Point &position, float z, int rate, bool looping,
-                                                  bool pingPong) {
-	Entity *e = new Entity();
-	if (!e->loadAbmResource(_resources, path)) {
-		delete e;
+Common::ScopedPtr<Entity> EntityManager::spawnAbmEntityFromResource(const Common::String &name,
+                                                                    const Common::String &path, int classId,
+                                                                    const Common::Point &position, float z, int rate,
+                                                                    bool looping, bool pingPong) {
+	Common::ScopedPtr<Entity> e(new Entity());
+	if (!e->loadAbmResource(_resources, path))
 		return nullptr;
-	}
 	e->setName(name);
 	e->setClassId(classId);
 	e->setPosition(position.x, position.y, z);
@@ -68,13 +62,12 @@ Entity *EntityManager::spawnAbmEntityFromResource(const Common::String &name, co
 	return e;
 }
 
-Entity *EntityManager::spawnBitmapEntityFromResource(const Common::String &name, const Common::String &path, int classId,
-                                                     const Common::Point &position, float z) {
-	Entity *e = new Entity();
-	if (!e->loadBitmapResource(_resources, path)) {
-		delete e;
+Common::ScopedPtr<Entity> EntityManager::spawnBitmapEntityFromResource(const Common::String &name,
+                                                                       const Common::String &path, int classId,
+                                                                       const Common::Point &position, float z) {
+	Common::ScopedPtr<Entity> e(new Entity());
+	if (!e->loadBitmapResource(_resources, path))
 		return nullptr;
-	}
 	e->setName(name);
 	e->setClassId(classId);
 	e->setPosition(position.x, position.y, z);
@@ -83,27 +76,25 @@ Entity *EntityManager::spawnBitmapEntityFromResource(const Common::String &name,
 
 Entity *EntityManager::spawnSceneBitmapEntity(const Common::String &name, const Common::String &path,
                                               const Common::Point &position, float z) {
-	Entity *e = spawnBitmapEntityFromResource(name, path, kEntityClassObject, position, z);
-	if (e)
-		insertSceneEntity(e);
-	return e;
+	Common::ScopedPtr<Entity> e = spawnBitmapEntityFromResource(name, path, kEntityClassObject, position, z);
+	return e ? insertSceneEntity(std::move(e)) : nullptr;
 }
 
 Entity *EntityManager::spawnSceneHotspotEntity(const Common::String &name, const Common::Rect &rect, float z) {
-	Entity *e = new Entity();
+	Common::ScopedPtr<Entity> e(new Entity());
 	e->setName(name);
 	e->setClassId(kEntityClassObject);
 	e->setPosition(rect.left, rect.top, z);
 	e->configureHotspotBounds(rect.width(), rect.height());
-	insertSceneEntity(e);
-	return e;
+	return insertSceneEntity(std::move(e));
 }
 
 Entity *EntityManager::spawnSceneAnimationEntity(const Common::String &name, const Common::String &path,
                                                  const Common::Point &position, float z, int rate, bool animating,
                                                  bool visible, bool looping, bool backwards, bool pingPong,
                                                  int initialFrame) {
-	Entity *e = spawnAbmEntityFromResource(name, path, kEntityClassSceneAnimation, position, z, rate, looping, pingPong);
+	Common::ScopedPtr<Entity> e =
+		spawnAbmEntityFromResource(name, path, kEntityClassSceneAnimation, position, z, rate, looping, pingPong);
 	if (!e)
 		return nullptr;
 	e->setAnchorMode(kEntityAnchorCenter);
@@ -121,13 +112,12 @@ Entity *EntityManager::spawnSceneAnimationEntity(const Common::String &name, con
 	e->setAnimationEnabled(animating && (looping || initialFrame >= 0));
 	if (!animating && !visible)
 		e->setVisible(false);
-	insertSceneEntity(e);
-	return e;
+	return insertSceneEntity(std::move(e));
 }
 
 Entity *EntityManager::spawnSceneActorEntity(const Common::String &name, const Common::String &path,
                                              const Common::Point &position, float z, int initialFrame) {
-	Entity *e = spawnAbmEntityFromResource(name, path, kEntityClassObject, position, z, 0, false, false);
+	Common::ScopedPtr<Entity> e = spawnAbmEntityFromResource(name, path, kEntityClassObject, position, z, 0, false, false);
 	if (!e)
 		return nullptr;
 	e->setAnchorMode(kEntityAnchorTopLeft);
@@ -138,18 +128,16 @@ Entity *EntityManager::spawnSceneActorEntity(const Common::String &name, const C
 	       "Quorvaine: spawned scene actor '%s' resource='%s' frames=0..%d initial_frame=%d animation_rate=%d sequence=%d pos=(%d,%d,z=%.2f)",
 	       name.c_str(), path.c_str(), e->getFrameCount() - 1, initialFrame, e->getAnimationRate(),
 	       e->getAnimationSequence(), e->getX(), e->getY(), e->getZ());
-	insertSceneEntity(e);
-	return e;
+	return insertSceneEntity(std::move(e));
 }
 
 Entity *EntityManager::spawnSceneTimerEntity(const Common::String &name, int initial, int current, bool enabled,
                                              bool looping, bool global) {
-	Entity *e = new Entity();
+	Common::ScopedPtr<Entity> e(new Entity());
 	e->setName(name);
 	e->setClassId(kEntityClassTimer);
 	configureSceneTimerEntity(*e, initial, current, enabled, looping, global);
-	insertSceneEntity(e);
-	return e;
+	return insertSceneEntity(std::move(e));
 }
 
 void EntityManager::configureSceneTimerEntity(Entity &entity, int initial, int current, bool enabled, bool looping,
@@ -161,7 +149,7 @@ void EntityManager::configureSceneTimerEntity(Entity &entity, int initial, int c
 
 Entity *EntityManager::spawnCursorEntity(const Common::Point &position) {
 	if (_cursorEntity)
-		return _cursorEntity;
+		return _cursorEntity.get();
 	const int rate = 10;
 	_cursorEntity = spawnAbmEntityFromResource(kCursorEntityName, kCursorEntityResource, kEntityClassCursor, position,
 	                                           kCursorEntityDepth, rate, true, false);
@@ -173,35 +161,34 @@ Entity *EntityManager::spawnCursorEntity(const Common::Point &position) {
 		       rate, (uint32)(100 / rate), _cursorEntity->getCurrentFrame(), _cursorEntity->getLastFrame(), position.x,
 		       position.y);
 	}
-	return _cursorEntity;
+	return _cursorEntity.get();
 }
 
 // ---- list order ----
 
-void EntityManager::insertSceneEntity(Entity *entity) {
+Entity *EntityManager::insertSceneEntity(Common::ScopedPtr<Entity> entity) {
 	const float z = entity->getZ();
 	uint32 i = 0;
 	// A NaN depth compares false and stops the walk, so it goes in front of the rest.
 	while (i < _sceneEntities.size() && _sceneEntities[i]->getZ() >= z)
 		i++;
-	_sceneEntities.insert_at(i, entity);
+	Entity *listed = entity.get();
+	_sceneEntities.insert(_sceneEntities.begin() + i, std::move(entity));
+	return listed;
 }
 
-void EntityManager::adoptSceneEntity(Entity *entity) {
+void EntityManager::adoptSceneEntity(Common::ScopedPtr<Entity> entity) {
 	if (entity)
-		insertSceneEntity(entity);
+		insertSceneEntity(std::move(entity));
 }
 
 void EntityManager::reinsertSceneEntity(Entity *entity) {
-	if (!entity)
-		return;
-	for (uint32 i = 0; i < _sceneEntities.size(); i++) {
-		if (_sceneEntities[i] == entity) {
-			_sceneEntities.remove_at(i);
-			break;
+	for (uint32 i = 0; entity && i < _sceneEntities.size(); i++) {
+		if (_sceneEntities[i].get() == entity) {
+			insertSceneEntity(_sceneEntities.remove_at(i));
+			return;
 		}
 	}
-	insertSceneEntity(entity);
 }
 
 // ---- per frame ----
@@ -210,7 +197,7 @@ bool EntityManager::tickSceneEntities() {
 	const uint32 now = getRuntimeClockTicks();
 	bool stepped = false;
 	for (uint32 i = 0; i < _sceneEntities.size(); i++) {
-		Entity *e = _sceneEntities[i];
+		Entity *e = _sceneEntities[i].get();
 		if (e->getClassId() != kEntityClassTimer) {
 			if (e->tickVisualState(now))
 				stepped = true;
@@ -282,7 +269,7 @@ bool EntityManager::takeExpiredTimerNames(Common::Array<Common::String> &out) {
 
 Entity *EntityManager::findTopSceneEntityAt(const Common::Point &p, int classFilter) const {
 	for (uint32 i = _sceneEntities.size(); i-- > 0;) {
-		Entity *e = _sceneEntities[i];
+		Entity *e = _sceneEntities[i].get();
 		if ((classFilter < 0 || e->getClassId() == classFilter) && e->hitTest(p))
 			return e;
 	}
@@ -292,7 +279,7 @@ Entity *EntityManager::findTopSceneEntityAt(const Common::Point &p, int classFil
 Entity *EntityManager::findTopSceneEntityOverlappingBitmap(const IndexedBitmap &bitmap, const Common::Point &topLeft,
                                                            const Common::String &skipName, bool precise) const {
 	for (uint32 i = _sceneEntities.size(); i-- > 0;) {
-		Entity *e = _sceneEntities[i];
+		Entity *e = _sceneEntities[i].get();
 		const Common::String &name = e->getName();
 		const int classId = e->getClassId();
 		if (name.empty() || name.equalsIgnoreCase(skipName) || name.equalsIgnoreCase("STAT"))
@@ -317,12 +304,12 @@ int EntityManager::findSceneEntityDrawIndexByName(const Common::String &name) co
 
 Entity *EntityManager::findSceneEntityByName(const Common::String &name) {
 	const int index = findSceneEntityDrawIndexByName(name);
-	return index < 0 ? nullptr : _sceneEntities[index];
+	return index < 0 ? nullptr : _sceneEntities[index].get();
 }
 
 const Entity *EntityManager::findSceneEntityByName(const Common::String &name) const {
 	const int index = findSceneEntityDrawIndexByName(name);
-	return index < 0 ? nullptr : _sceneEntities[index];
+	return index < 0 ? nullptr : _sceneEntities[index].get();
 }
 
 } // End of namespace Quorvaine

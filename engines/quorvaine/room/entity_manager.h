@@ -2,6 +2,7 @@
 #define QUORVAINE_ROOM_ENTITY_MANAGER_H
 
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/str.h"
 #include "common/types.h"
@@ -30,7 +31,6 @@ const float kCursorEntityDepth = -100.0f;
 class EntityManager {
 public:
 	explicit EntityManager(ResourceManager &resources);
-	~EntityManager();
 
 	// ---- removing ----
 	// Destroys the scene entities and the cursor.
@@ -39,14 +39,19 @@ public:
 	// their order and their own paused state); empties the expired names and resets the pause
 	// depth to 0. The cursor is not touched.
 	void clearSceneEntities(bool keepGlobalTimers);
-	// Takes the first entity of that name (ignoring case) out of the list; the caller owns it.
-	Entity *detachSceneEntityByName(const Common::String &name);
+	// Takes the first entity of that name (ignoring case) out of the list and hands it over.
+	Common::ScopedPtr<Entity> detachSceneEntityByName(const Common::String &name);
+	// Takes the first entity of that name (ignoring case) out of the list and destroys it.
+	void destroySceneEntityByName(const Common::String &name);
 
 	// ---- spawning; each returns null when its resource failed to load ----
-	Entity *spawnAbmEntityFromResource(const Common::String &name, const Common::String &path, int classId,
-	                                   const Common::Point &position, float z, int rate, bool looping, bool pingPong);
-	Entity *spawnBitmapEntityFromResource(const Common::String &name, const Common::String &path, int classId,
-	                                      const Common::Point &position, float z);
+	// These two make an entity that is not listed.
+	Common::ScopedPtr<Entity> spawnAbmEntityFromResource(const Common::String &name, const Common::String &path,
+	                                                     int classId, const Common::Point &position, float z, int rate,
+	                                                     bool looping, bool pingPong);
+	Common::ScopedPtr<Entity> spawnBitmapEntityFromResource(const Common::String &name, const Common::String &path,
+	                                                        int classId, const Common::Point &position, float z);
+	// The spawnScene ones list the entity and return it, still owned by the manager.
 	Entity *spawnSceneBitmapEntity(const Common::String &name, const Common::String &path, const Common::Point &position, float z);
 	Entity *spawnSceneHotspotEntity(const Common::String &name, const Common::Rect &rect, float z);
 	// The position is the centre of the frame and z lies 1.0 behind the entity's near depth.
@@ -62,8 +67,12 @@ public:
 	Entity *spawnCursorEntity(const Common::Point &position);
 
 	// ---- list order ----
-	void insertSceneEntity(Entity *entity);
-	void adoptSceneEntity(Entity *entity);
+	// Lists the entity at the place of its depth; returns it.
+	Entity *insertSceneEntity(Common::ScopedPtr<Entity> entity);
+	// The same for an entity that may be null (then nothing is listed).
+	void adoptSceneEntity(Common::ScopedPtr<Entity> entity);
+	// Moves a listed entity to the place of its present depth. An entity that is not listed
+	// (or null) is left alone.
 	void reinsertSceneEntity(Entity *entity);
 
 	// ---- per frame ----
@@ -76,7 +85,7 @@ public:
 	void drawCursor(Graphics::Screen &screen) const;
 	void hideCursor();
 	void showCursor();
-	Entity *getCursorEntity() const { return _cursorEntity; }
+	Entity *getCursorEntity() const { return _cursorEntity.get(); }
 
 	// ---- timers ----
 	// Pauses nest; the countdowns run again after the last resume.
@@ -94,13 +103,13 @@ public:
 	int findSceneEntityDrawIndexByName(const Common::String &name) const;
 	Entity *findSceneEntityByName(const Common::String &name);
 	const Entity *findSceneEntityByName(const Common::String &name) const;
-	const Common::Array<Entity *> &getSceneEntities() const { return _sceneEntities; }
+	const Common::Array<Common::ScopedPtr<Entity>> &getSceneEntities() const { return _sceneEntities; }
 
 private:
 	ResourceManager &_resources;
-	Common::Array<Entity *> _sceneEntities;
+	Common::Array<Common::ScopedPtr<Entity>> _sceneEntities;
 	Common::Array<Common::String> _expiredTimerNames;
-	Entity *_cursorEntity;
+	Common::ScopedPtr<Entity> _cursorEntity;
 	int32 _timerPauseDepth;
 };
 

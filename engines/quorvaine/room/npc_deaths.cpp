@@ -120,7 +120,7 @@ Common::Error Combat::finalizeNpcDeathTransition(NpcRecord &npc, NpcCombatState 
 		entity->setHitTestMode(kEntityHitNone);
 		entity->setVisible(true);
 	} else if (_entityManager) {
-		delete _entityManager->detachSceneEntityByName(npc.name);
+		_entityManager->destroySceneEntityByName(npc.name);
 	}
 
 	npc.active = npc.visible = npc.savedVisible = false;

@@ -447,7 +447,7 @@ void SceneEntities::restoreRoomMonsterAnimations() {
 void SceneEntities::removeSceneEntityByName(const Common::String &name) {
 	if (!_entities)
 		return;
-	delete _entities->detachSceneEntityByName(name);
+	_entities->destroySceneEntityByName(name);
 }
 
 // ---- comparisons ----

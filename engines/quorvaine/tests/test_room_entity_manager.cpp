@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/bitmap_writer.h"
@@ -27,12 +28,12 @@ protected:
 		write("ANIM8.ABM", writeNumberedAbm(8, 16, 16));
 		write("SQUARE.BM", writeSolidBm(10, 10, 3));
 		write("GRAPHIC/POINTERS/POINTERS.ABM", writeNumberedAbm(20, 8, 8));
-		_resources = new ResourceManager();
-		_manager = new EntityManager(*_resources);
+		_resources.reset(new ResourceManager());
+		_manager.reset(new EntityManager(*_resources));
 	}
 	void TearDown() override {
-		delete _manager;
-		delete _resources;
+		_manager.reset();
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 
@@ -41,7 +42,7 @@ protected:
 	}
 	Common::String order() const {
 		Common::String s;
-		for (const Entity *e : _manager->getSceneEntities())
+		for (const Common::ScopedPtr<Entity> &e : _manager->getSceneEntities())
 			s += (s.empty() ? "" : ",") + e->getName();
 		return s;
 	}
@@ -52,8 +53,8 @@ protected:
 	// 5.49-unit steps, so exactly n seconds may read a step short of n * 100 units.
 	void wait(uint32 seconds) { host().advanceTime(seconds * 1000 + 100); }
 
-	ResourceManager *_resources = nullptr;
-	EntityManager *_manager = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
+	Common::ScopedPtr<EntityManager> _manager;
 };
 
 TEST_F(RoomEntityManagerTest, DrawOrderDetachAndReinsert) {
@@ -72,14 +73,19 @@ TEST_F(RoomEntityManagerTest, DrawOrderDetachAndReinsert) {
 	_manager->reinsertSceneEntity(a);
 	EXPECT_EQ("B,C,D,A", order());
 
-	// Detaching hands over ownership; reinserting an entity that is not listed inserts it.
-	Entity *c = _manager->detachSceneEntityByName("c");
+	// Detaching hands over ownership. A reinsertion leaves an entity that is not listed alone;
+	// adopting it lists it again.
+	Common::ScopedPtr<Entity> c = _manager->detachSceneEntityByName("c");
 	ASSERT_TRUE(c);
 	EXPECT_EQ("C", c->getName());
 	EXPECT_EQ("B,D,A", order());
-	EXPECT_EQ(nullptr, _manager->detachSceneEntityByName("C"));
-	_manager->reinsertSceneEntity(c);
+	EXPECT_FALSE(_manager->detachSceneEntityByName("C"));
+	_manager->reinsertSceneEntity(c.get());
+	EXPECT_EQ("B,D,A", order());
+	const Entity *adopted = c.get();
+	_manager->adoptSceneEntity(std::move(c));
 	EXPECT_EQ("B,C,D,A", order());
+	EXPECT_EQ(adopted, _manager->findSceneEntityByName("C"));
 	_manager->adoptSceneEntity(nullptr);
 	_manager->reinsertSceneEntity(nullptr);
 	EXPECT_EQ(4u, _manager->getSceneEntities().size());
@@ -87,6 +93,18 @@ TEST_F(RoomEntityManagerTest, DrawOrderDetachAndReinsert) {
 	// A NaN depth stops the walk at once and goes to the front.
 	hotspot("N", NAN);
 	EXPECT_EQ("N,B,C,D,A", order());
+}
+
+TEST_F(RoomEntityManagerTest, DestroyingTakesTheFirstOfTheName) {
+	hotspot("B", 10.0f);
+	hotspot("A", 5.0f);
+	hotspot("b", 3.0f);
+	_manager->destroySceneEntityByName("b");
+	EXPECT_EQ("A,b", order());
+	_manager->destroySceneEntityByName("E");
+	EXPECT_EQ("A,b", order());
+	_manager->destroySceneEntityByName("B");
+	EXPECT_EQ("A", order());
 }
 
 TEST_F(RoomEntityManagerTest, TopEntityAtAPoint) {

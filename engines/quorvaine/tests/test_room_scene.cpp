@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/bitmap_writer.h"
@@ -25,19 +26,19 @@ protected:
 	void SetUp() override {
 		HostFixture::SetUp();
 		ASSERT_TRUE(RoomSceneGame::build().writeTo(host()));
-		_resources = new ResourceManager();
-		_manager = new EntityManager(*_resources);
+		_resources.reset(new ResourceManager());
+		_manager.reset(new EntityManager(*_resources));
 		ASSERT_TRUE(_script.load(*_resources));
 		ASSERT_TRUE(_script.materializeRoomState("START_DOOR", "", _setup, *_resources));
 		ASSERT_TRUE(SceneEntities::loadRoomSceneResources(_setup, *_resources, _scene));
 	}
 	void TearDown() override {
-		delete _manager;
-		delete _resources;
+		_manager.reset();
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 
-	SceneEntities scene() { return SceneEntities(_setup, &_script, _resources, _manager); }
+	SceneEntities scene() { return SceneEntities(_setup, &_script, _resources.get(), _manager.get()); }
 
 	// The room's entities in the order the game flow builds them: regions, timers, objects,
 	// animations, characters, monsters.
@@ -77,20 +78,20 @@ protected:
 	};
 	Common::Array<Live> snapshot() const {
 		Common::Array<Live> out;
-		for (const Entity *e : _manager->getSceneEntities())
-			out.push_back(Live{ e->getName(), e });
+		for (const Common::ScopedPtr<Entity> &e : _manager->getSceneEntities())
+			out.push_back(Live{ e->getName(), e.get() });
 		return out;
 	}
 	Common::String order() const {
 		Common::String s;
-		for (const Entity *e : _manager->getSceneEntities())
+		for (const Common::ScopedPtr<Entity> &e : _manager->getSceneEntities())
 			s += (s.empty() ? "" : ",") + e->getName();
 		return s;
 	}
 	const Entity *entity(const char *name) const { return _manager->findSceneEntityByName(name); }
 
-	ResourceManager *_resources = nullptr;
-	EntityManager *_manager = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
+	Common::ScopedPtr<EntityManager> _manager;
 	Script _script;
 	RoomSetupState _setup;
 	SceneState _scene;
