@@ -33,19 +33,13 @@ const int kDefaultVolumeLevel = 9;
 } // End of anonymous namespace
 
 QuorvaineEngine::QuorvaineEngine(OSystem *system, const ADGameDescription *description)
-	: Engine(system), _gameDescription(description), _random("Quorvaine"), _resources(nullptr), _media(nullptr),
-	  _script(nullptr), _pendingLoadedDisc(0), _pendingDialogueBlobVersion(0), _flow(nullptr), _combatDebug(false),
-	  _roomDebug(false), _pathfindingDebug(false), _timerDebug(false) {
+	: Engine(system), _gameDescription(description), _random("Quorvaine"), _pendingLoadedDisc(0),
+	  _pendingDialogueBlobVersion(0), _flow(nullptr), _combatDebug(false), _roomDebug(false), _pathfindingDebug(false),
+	  _timerDebug(false) {
 	g_engine = this;
 }
 
 QuorvaineEngine::~QuorvaineEngine() {
-	delete _media;
-	_media = nullptr;
-	delete _script;
-	_script = nullptr;
-	delete _resources;
-	_resources = nullptr;
 	if (g_engine == this)
 		g_engine = nullptr;
 }
@@ -69,13 +63,13 @@ Common::Error QuorvaineEngine::run() {
 	modes.push_back(Common::Point(640, 480));
 	initGraphicsModes(modes);
 
-	_resources = new ResourceManager();
+	_resources.reset(new ResourceManager());
 	_resources->mountStartupArchives();
 
-	_media = new MediaManager(*_resources);
+	_media.reset(new MediaManager(*_resources));
 	_media->setNativeResponseSearch(!isDemo() && !isEuropeanRelease());
 
-	_script = new Script();
+	_script.reset(new Script());
 	if (!_script->load(*_resources))
 		return warnings.explain(Common::kReadingFailed);
 

@@ -4,6 +4,7 @@
 #include "common/array.h"
 #include "common/error.h"
 #include "common/language.h"
+#include "common/ptr.h"
 #include "common/random.h"
 #include "common/str.h"
 #include "common/types.h"
@@ -76,9 +77,9 @@ public:
 	bool canSaveGameStateCurrently(Common::U32String *message = nullptr) override;
 
 	// ---- services ----
-	ResourceManager *getResources() override { return _resources; }
-	Script *getScript() const { return _script; }
-	MediaManager *getMedia() override { return _media; }
+	ResourceManager *getResources() override { return _resources.get(); }
+	Script *getScript() const { return _script.get(); }
+	MediaManager *getMedia() override { return _media.get(); }
 	EntityManager *getRuntimeEntities() const;
 	Graphics::Screen *getScreen() override;
 	int getDisplayWidth() override;
@@ -181,9 +182,11 @@ private:
 
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _random;
-	ResourceManager *_resources;
-	MediaManager *_media;
-	Script *_script;
+	// Made by run. The media manager reads through the resource manager, so it is declared
+	// after it and goes first.
+	Common::ScopedPtr<ResourceManager> _resources;
+	Common::ScopedPtr<Script> _script;
+	Common::ScopedPtr<MediaManager> _media;
 	SaveRoomState _currentSaveRoomState;
 	SaveRoomState _pendingLoadedSaveRoomState;
 	uint32 _pendingLoadedDisc;

@@ -33,48 +33,36 @@ void startStream(Audio::Mixer *mixer, Audio::Mixer::SoundType type, Audio::Sound
 } // End of anonymous namespace
 
 MediaManager::MediaManager(ResourceManager &resources)
-	: _resources(resources), _runtimeEntities(nullptr), _screen(nullptr), _displayWidth(0), _displayHeight(0),
-	  _roomFadeAfterMovieRequested(false), _roomPaletteFadePending(false), _art(nullptr), _text(nullptr),
-	  _nativeResponseSearch(true), _lastSoundSlot(-1) {
-	_runtimeEntities = new EntityManager(resources);
+	: _resources(resources), _runtimeEntities(new EntityManager(resources)), _displayWidth(0), _displayHeight(0),
+	  _roomFadeAfterMovieRequested(false), _roomPaletteFadePending(false), _nativeResponseSearch(true),
+	  _lastSoundSlot(-1) {
 }
 
 MediaManager::~MediaManager() {
 	stopMusic();
 	stopSound();
-	delete _runtimeEntities;
-	delete _text;
-	delete _art;
-	delete _screen;
 }
 
 void MediaManager::resetScreen(int width, int height) {
-	delete _screen;
-	_screen = new Graphics::Screen();
+	_screen.reset(new Graphics::Screen());
 	_displayWidth = width;
 	_displayHeight = height;
 }
 
 bool MediaManager::loadArt() {
-	Art *art = new Art();
-	if (!art->load(_resources)) {
-		delete art;
+	Common::ScopedPtr<Art> art(new Art());
+	if (!art->load(_resources))
 		return false;
-	}
-	delete _art;
-	_art = art;
+	_art = std::move(art);
 	return true;
 }
 
 bool MediaManager::loadText() {
-	Text *text = new Text();
+	Common::ScopedPtr<Text> text(new Text());
 	text->setNativeResponseSearch(_nativeResponseSearch);
-	if (!text->load(_resources)) {
-		delete text;
+	if (!text->load(_resources))
 		return false;
-	}
-	delete _text;
-	_text = text;
+	_text = std::move(text);
 	return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "audio/mixer.h"
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/str.h"
 #include "common/types.h"
 
@@ -38,12 +39,12 @@ public:
 
 	// The room runtime's one entity manager, created with the media manager over its resource
 	// manager and destroyed with it.
-	EntityManager *getRuntimeEntities() const { return _runtimeEntities; }
-	Graphics::Screen *getScreen() const { return _screen; }
+	EntityManager *getRuntimeEntities() const { return _runtimeEntities.get(); }
+	Graphics::Screen *getScreen() const { return _screen.get(); }
 	int32 getDisplayWidth() const { return _displayWidth; }
 	int32 getDisplayHeight() const { return _displayHeight; }
-	Art *getArt() const { return _art; }
-	Text *getText() const { return _text; }
+	Art *getArt() const { return _art.get(); }
+	Text *getText() const { return _text.get(); }
 	const Common::String &getMusicPath() const { return _currentMusicPath; }
 
 	// A new screen of the graphics mode the caller has just set.
@@ -112,14 +113,16 @@ private:
 	                  const char *failureMessage);
 
 	ResourceManager &_resources;
-	EntityManager *_runtimeEntities;
-	Graphics::Screen *_screen;
+	// The screen, the art and the texts are null until first made. The entity manager is
+	// declared after them, so that it goes first.
+	Common::ScopedPtr<Graphics::Screen> _screen;
+	Common::ScopedPtr<Art> _art;
+	Common::ScopedPtr<Text> _text;
+	Common::ScopedPtr<EntityManager> _runtimeEntities;
 	int32 _displayWidth;
 	int32 _displayHeight;
 	bool _roomFadeAfterMovieRequested;
 	bool _roomPaletteFadePending;
-	Art *_art;
-	Text *_text;
 	bool _nativeResponseSearch;
 	Audio::SoundHandle _musicHandle;
 	Audio::SoundHandle _singleSoundHandle;
