@@ -87,20 +87,15 @@ DialogueSystem::DialogueSystem(QuorvaineEngine &engine, Common::Point &mousePos)
 	registerNpcHandlers();
 }
 
-DialogueSystem::~DialogueSystem() {
-	for (uint i = 0; i < _registrations.size(); i++)
-		delete _registrations[i].handler;
-}
-
 void DialogueSystem::registerNpcHandlers() {
 	for (const HandlerRow &row : kHandlerRows) {
 		NpcHandlerRegistration registration;
-		registration.handler = row.create();
+		registration.handler.reset(row.create());
 		for (const char *name : row.names) {
 			if (name)
 				registration.names.push_back(name);
 		}
-		_registrations.push_back(registration);
+		_registrations.push_back(std::move(registration));
 	}
 }
 
@@ -108,7 +103,7 @@ NpcDialogueHandler *DialogueSystem::findNpcHandler(const Common::String &name) c
 	for (uint i = 0; i < _registrations.size(); i++) {
 		for (uint j = 0; j < _registrations[i].names.size(); j++) {
 			if (name.equalsIgnoreCase(_registrations[i].names[j]))
-				return _registrations[i].handler;
+				return _registrations[i].handler.get();
 		}
 	}
 	return nullptr;

@@ -3,6 +3,7 @@
 
 #include "common/array.h"
 #include "common/error.h"
+#include "common/ptr.h"
 #include "common/rect.h"
 #include "common/serializer.h"
 #include "common/str.h"
@@ -21,12 +22,11 @@ struct NpcRecord;
 class DialogueSystem {
 public:
 	struct NpcHandlerRegistration {
-		NpcDialogueHandler *handler = nullptr; // owned by the system
-		Common::Array<const char *> names;     // upper-case character names
+		Common::ScopedPtr<NpcDialogueHandler> handler;
+		Common::Array<const char *> names; // upper-case character names
 	};
 
 	DialogueSystem(QuorvaineEngine &engine, Common::Point &mousePos);
-	~DialogueSystem();
 
 	// The handler of the first registration that has a name equal to `name` ignoring case.
 	NpcDialogueHandler *findNpcHandler(const Common::String &name) const;

@@ -47,8 +47,8 @@ TEST_F(DialogueRuntimeTest, RegistryFindsHandlersByAnyNameIgnoringCase) {
 		EXPECT_STREQ("AUTHORITY", system.getRegistrations()[0].names[0]);
 		EXPECT_STREQ("PTA_MOM", system.getRegistrations()[48].names[0]);
 		EXPECT_EQ(system.findNpcHandler("ORRICK"), system.findNpcHandler("orrick_st_bedrm"));
-		EXPECT_EQ(system.getRegistrations()[46].handler, system.findNpcHandler("PTA_MOM3"));
-		EXPECT_EQ(system.getRegistrations()[48].handler, system.findNpcHandler("pta_mom"));
+		EXPECT_EQ(system.getRegistrations()[46].handler.get(), system.findNpcHandler("PTA_MOM3"));
+		EXPECT_EQ(system.getRegistrations()[48].handler.get(), system.findNpcHandler("pta_mom"));
 		EXPECT_EQ(nullptr, system.findNpcHandler("NOBODY"));
 		EXPECT_FALSE(system.hasRoomNpcHandler(""));
 	}));

@@ -159,7 +159,7 @@ TEST_F(DialogueSystemTest, EveryHandlerSavesItsFieldsInTheirOrder) {
 		DialogueSystem system(engine, mouse);
 		for (const DialogueSystem::NpcHandlerRegistration &r : system.getRegistrations()) {
 			SCOPED_TRACE(r.names[0]);
-			ASSERT_NE(nullptr, r.handler);
+			ASSERT_NE(nullptr, r.handler.get());
 			// Reading a state laid out as the table says takes exactly its bytes, and writing it
 			// back gives the same bytes: a field of another kind or in another place would not.
 			const Common::Array<byte> probe = probeState(expectedFields(r.names[0]));
