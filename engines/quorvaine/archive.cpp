@@ -3,6 +3,7 @@
 #include "common/debug.h"
 #include "common/endian.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "common/substream.h"
 
 #include <stdlib.h>
@@ -165,30 +166,24 @@ Common::SeekableReadStream *XFileArchive::openPackedEntry(const Entry &entry) co
 	if ((uint64)entry.unpackedSize > ((uint64)entry.storedSize / 2) * 127 + 127)
 		return nullptr;
 
-	byte *input = entry.storedSize ? (byte *)malloc(entry.storedSize) : nullptr;
+	Common::ScopedPtr<byte, Common::FreeDeleter> input(entry.storedSize ? (byte *)malloc(entry.storedSize) : nullptr);
 	if (entry.storedSize && !input)
 		return nullptr;
 	{
 		Common::SafeMutexedSeekableSubReadStream sub(_dataFile.get(), entry.offset, entry.offset + entry.storedSize,
 		                                             DisposeAfterUse::NO, _streamMutex);
-		if (entry.storedSize && sub.read(input, entry.storedSize) != entry.storedSize) {
-			free(input);
+		if (entry.storedSize && sub.read(input.get(), entry.storedSize) != entry.storedSize)
 			return nullptr;
-		}
 	}
 
-	byte *output = (byte *)malloc(entry.unpackedSize ? entry.unpackedSize : 1);
-	if (!output) {
-		free(input);
+	Common::ScopedPtr<byte, Common::FreeDeleter> output((byte *)malloc(entry.unpackedSize ? entry.unpackedSize : 1));
+	if (!output)
 		return nullptr;
-	}
-	const uint32 produced = unpackXFileRle(input, entry.storedSize, output, entry.unpackedSize);
-	free(input);
-	if (produced != entry.unpackedSize) {
-		free(output);
+	const uint32 produced = unpackXFileRle(input.get(), entry.storedSize, output.get(), entry.unpackedSize);
+	input.reset();
+	if (produced != entry.unpackedSize)
 		return nullptr;
-	}
-	return new Common::MemoryReadStream(output, entry.unpackedSize, DisposeAfterUse::YES);
+	return new Common::MemoryReadStream(output.release(), entry.unpackedSize, DisposeAfterUse::YES);
 }
 
 } // End of namespace Quorvaine

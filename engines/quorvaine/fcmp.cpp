@@ -104,27 +104,20 @@ Audio::AudioStream *decodeStartupAudioStream(Common::SeekableReadStream *stream,
 	if (!file->seek(kFcmpHeaderSize))
 		return nullptr;
 
-	byte *input = (byte *)malloc(count);
-	if (!input)
+	Common::ScopedPtr<byte, Common::FreeDeleter> input((byte *)malloc(count));
+	if (!input || file->read(input.get(), count) != count)
 		return nullptr;
-	if (file->read(input, count) != count) {
-		free(input);
-		return nullptr;
-	}
 	const uint32 outSize = count * (bits / 4);
-	byte *output = (byte *)malloc(outSize);
-	if (!output) {
-		free(input);
+	Common::ScopedPtr<byte, Common::FreeDeleter> output((byte *)malloc(outSize));
+	if (!output)
 		return nullptr;
-	}
-	decodeFcmpAdpcm(input, count, bits, output);
-	free(input);
-	const uint32 finalSize = applyFcmpWarmup(output, outSize, mode);
+	decodeFcmpAdpcm(input.get(), count, bits, output.get());
+	input.reset();
+	const uint32 finalSize = applyFcmpWarmup(output.get(), outSize, mode);
 	file.reset();
 
 	const byte flags = bits == 16 ? (byte)(Audio::FLAG_16BITS | Audio::FLAG_LITTLE_ENDIAN) : (byte)Audio::FLAG_UNSIGNED;
-	Audio::AudioStream *result = Audio::makeRawStream(output, finalSize, (int)sampleRate, flags, DisposeAfterUse::YES);
-	return result;
+	return Audio::makeRawStream(output.release(), finalSize, (int)sampleRate, flags, DisposeAfterUse::YES);
 }
 
 Audio::AudioStream *openStartupAudioStream(ResourceManager &resources, const Common::String &name, FcmpWarmupMode mode) {

@@ -1,6 +1,7 @@
 #include "quorvaine/resource_manager.h"
 
 #include "common/debug.h"
+#include "common/ptr.h"
 
 #include "quorvaine/archive.h"
 
@@ -105,14 +106,13 @@ bool ResourceManager::ensureDiscMounted(int disc) {
 			       info.indexName, info.dataName);
 			continue;
 		}
-		XFileArchive *archive = new XFileArchive();
+		Common::ScopedPtr<XFileArchive> archive(new XFileArchive());
 		if (!archive->open(indexPath, dataPath)) {
 			debugC(1, kDebugArchives, "Quorvaine: failed to mount disc %d set %c from %s + %s", disc, info.set,
 			       indexPath.c_str(), dataPath.c_str());
-			delete archive;
 			continue;
 		}
-		mountArchive(name, archive, info.priority, true);
+		mountArchive(name, archive.release(), info.priority, true);
 		debugC(1, kDebugArchives, "Quorvaine: mounted disc %d set %c from %s + %s", disc, info.set, indexPath.c_str(),
 		       dataPath.c_str());
 		mounted = true;
@@ -237,20 +237,16 @@ Common::SeekableReadStream *ResourceManager::openFile(const Common::String &path
 }
 
 bool ResourceManager::loadFile(const Common::String &path, Common::Array<byte> &bytes) const {
-	Common::SeekableReadStream *stream = openFile(path);
+	Common::ScopedPtr<Common::SeekableReadStream> stream(openFile(path));
 	if (!stream)
 		return false;
 	const int64 size = stream->size();
-	if (size < 0 || size > 0x7FFFFFFF) {
-		delete stream;
+	if (size < 0 || size > 0x7FFFFFFF)
 		return false;
-	}
 	Common::Array<byte> data;
 	data.resize((uint32)size);
 	const uint32 got = size ? stream->read(data.data(), (uint32)size) : 0;
-	const bool failed = got != (uint32)size || stream->err();
-	delete stream;
-	if (failed)
+	if (got != (uint32)size || stream->err())
 		return false;
 	bytes.swap(data);
 	return true;

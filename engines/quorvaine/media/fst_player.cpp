@@ -368,12 +368,12 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 	}
 
 	Audio::Mixer *mixer = g_system->getMixer();
-	Audio::QueuingAudioStream *sound = nullptr;
+	Common::ScopedPtr<Audio::QueuingAudioStream> sound;
 	Audio::SoundHandle soundHandle;
 	uint32 lead = 0;
 	uint32 bytesPerSecond = 0;
 	if (header.audioSampleRate != 0 && header.audioBits == 16 && mixer) {
-		sound = Audio::makeQueuingAudioStream((int)MIN<uint32>(header.audioSampleRate, 0x7FFFFFFF), false);
+		sound.reset(Audio::makeQueuingAudioStream((int)MIN<uint32>(header.audioSampleRate, 0x7FFFFFFF), false));
 		lead = computeFstAudioLead(table);
 		if (sound)
 			bytesPerSecond = header.audioSampleRate * 2;
@@ -417,8 +417,8 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 			memcpy(buffer, audio, entry.audioBytes);
 			sound->queueBuffer(buffer, entry.audioBytes, DisposeAfterUse::YES, Audio::FLAG_16BITS | Audio::FLAG_LITTLE_ENDIAN);
 			if (!soundStarted) {
-				mixer->playStream(Audio::Mixer::kSFXSoundType, &soundHandle, sound, -1, Audio::Mixer::kMaxChannelVolume, 0,
-				                  DisposeAfterUse::NO, false, false);
+				mixer->playStream(Audio::Mixer::kSFXSoundType, &soundHandle, sound.get(), -1,
+				                  Audio::Mixer::kMaxChannelVolume, 0, DisposeAfterUse::NO, false, false);
 				soundStarted = true;
 			}
 		}
@@ -506,9 +506,10 @@ FstPlayOutcome FstPlayer::playMovie(const Common::String &name) {
 			break;
 	}
 
+	// The mixer plays the sound without owning it: it is stopped before it goes.
 	if (soundStarted)
 		mixer->stopHandle(soundHandle);
-	delete sound;
+	sound.reset();
 	if (pausedMusic)
 		_host.pauseMusic(false);
 	if (switchedMode)

@@ -7,6 +7,7 @@
 #include "common/fs.h"
 #include "common/ini-file.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 #include "quorvaine/resource_manager.h"
@@ -80,11 +81,9 @@ bool Script::loadConfig(ResourceManager &resources) {
 	bool loaded = false;
 	const Common::FSNode node = gameFolderConfigNode();
 	if (node.isValid() && node.exists() && !node.isDirectory()) {
-		Common::SeekableReadStream *stream = node.createReadStream();
-		if (stream) {
+		Common::ScopedPtr<Common::SeekableReadStream> stream(node.createReadStream());
+		if (stream)
 			loaded = readWholeStream(*stream, bytes);
-			delete stream;
-		}
 	}
 	if (!loaded)
 		loaded = resources.loadFile(kConfigFileName, bytes);
