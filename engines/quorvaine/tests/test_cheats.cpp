@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
@@ -265,10 +266,9 @@ TEST(QuorvaineCheats, CompletedPhrasePlaysTheCheatSound) {
 	probe.host = &host;
 	Flow::setRunHandler(typeInsideFlow, &probe);
 	QuorvaineMetaEngine meta;
-	Engine *engine = host.createEngine(meta, quorvaineGameDescription());
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, quorvaineGameDescription()));
 	ASSERT_TRUE(engine);
-	const Common::Error e = host.runEngine(engine, 400);
-	delete engine;
+	const Common::Error e = host.runEngine(engine.get(), 400);
 	Flow::setRunHandler(nullptr, nullptr);
 	EXPECT_EQ(e.getCode(), Common::kNoError);
 	EXPECT_EQ(probe.soundsAfter - probe.soundsBefore, 2u);

@@ -1,6 +1,7 @@
 #include "testing/testing.h"
 
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "gui/debugger.h"
 
 #include "fixtures/game_builder.h"
@@ -272,11 +273,10 @@ TEST(ConsoleCommands, TranscriptsInARunningGame) {
 
 	Flow::setRunHandler(consoleSession, nullptr);
 	QuorvaineMetaEngine meta;
-	Engine *engine = host.createEngine(meta, quorvaineGameDescription());
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, quorvaineGameDescription()));
 	ASSERT_TRUE(engine);
-	EXPECT_EQ(host.runEngine(engine, 100).getCode(), Common::kNoError);
+	EXPECT_EQ(host.runEngine(engine.get(), 100).getCode(), Common::kNoError);
 	Flow::setRunHandler(nullptr, nullptr);
-	delete engine;
 }
 
 } // End of anonymous namespace

@@ -2,6 +2,7 @@
 
 #include "backends/graphics-init.h"
 #include "common/events.h"
+#include "common/ptr.h"
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "engines/engine.h"
@@ -159,17 +160,18 @@ protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
 		initGraphics(640, 480);
-		resources = new ResourceManager();
-		media = new MediaManager(*resources);
+		resources.reset(new ResourceManager());
+		media.reset(new MediaManager(*resources));
 		media->resetScreen(640, 480);
-		movieHost = new RecordingMovieHost(*resources, media);
+		movieHost.reset(new RecordingMovieHost(*resources, media.get()));
 		movieHost->width = 640;
 		movieHost->height = 480;
 	}
 	void TearDown() override {
-		delete movieHost;
-		delete media;
-		delete resources;
+		// Each reads through the one made before it; all go before the host.
+		movieHost.reset();
+		media.reset();
+		resources.reset();
 		Testing::HostFixture::TearDown();
 	}
 	void writeMovie(const Common::String &name, const FstMovieData &data) {
@@ -181,9 +183,9 @@ protected:
 		return player.playMovie(name);
 	}
 
-	ResourceManager *resources = nullptr;
-	MediaManager *media = nullptr;
-	RecordingMovieHost *movieHost = nullptr;
+	Common::ScopedPtr<ResourceManager> resources;
+	Common::ScopedPtr<MediaManager> media;
+	Common::ScopedPtr<RecordingMovieHost> movieHost;
 };
 
 TEST_F(MoviePlayer, DecodesFrameExactInBothMagicOrders) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/system.h"
 #include "common/timer.h"
 #include "engines/savestate.h"
@@ -131,9 +132,9 @@ TEST(QuorvaineEndToEnd, ANewGameTalksFightsSavesAndLoadsBackIntoTheSavedRoom) {
 	Common::String message;
 	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
 	QuorvaineMetaEngine meta;
-	Engine *engine = host.createEngine(meta, quorvaineGameDescription());
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, quorvaineGameDescription()));
 	ASSERT_TRUE(engine);
-	QuorvaineEngine &game = *static_cast<QuorvaineEngine *>(engine);
+	QuorvaineEngine &game = *static_cast<QuorvaineEngine *>(engine.get());
 
 	GameMoment afterTalk, inStore, saved, beforeLoad, afterLoad;
 	Common::Error saveResult = Common::kUnknownError, loadResult = Common::kUnknownError;
@@ -149,7 +150,7 @@ TEST(QuorvaineEndToEnd, ANewGameTalksFightsSavesAndLoadsBackIntoTheSavedRoom) {
 	moments.add(endAt, [&] { afterLoad = takeMoment(game); });
 	g_system->getTimerManager()->installTimerProc(&Moments::tick, 1000, &moments, "end-to-end");
 	Testing::WarningLog warnings;
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 40000).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 40000).getCode());
 	g_system->getTimerManager()->removeTimerProc(&Moments::tick);
 	EXPECT_EQ(0u, host.framesAtQuitRequest()) << "the event script ends the game itself";
 	for (const Moments::Call &c : moments.calls)
@@ -198,7 +199,6 @@ TEST(QuorvaineEndToEnd, ANewGameTalksFightsSavesAndLoadsBackIntoTheSavedRoom) {
 
 	for (const Common::String &w : warnings.messages)
 		ADD_FAILURE() << "warning: " << w.c_str();
-	delete engine;
 }
 
 } // End of anonymous namespace

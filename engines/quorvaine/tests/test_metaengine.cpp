@@ -3,6 +3,7 @@
 #include "common/action.h"
 #include "common/events.h"
 #include "common/keymap.h"
+#include "common/ptr.h"
 #include "engines/advancedDetector.h"
 #include "engines/plugin.h"
 
@@ -38,16 +39,16 @@ TEST(QuorvainePlugin, LoadsThroughItsExports) {
 	}
 	PluginObject *(*getObject)() = (PluginObject * (*)()) dlsym(handle, "PLUGIN_getObject");
 	ASSERT_TRUE(getObject);
-	PluginObject *object = getObject();
+	Common::ScopedPtr<PluginObject> object(getObject());
 	ASSERT_TRUE(object);
 	EXPECT_STREQ(object->getName(), "quorvaine");
-	delete object;
+	object.reset(); // its code is the module's: it goes before the module is closed
 	// Engine code stays private to the module.
 	EXPECT_FALSE(dlsym(handle, "_ZN9Quorvaine8g_engineE"));
 	dlclose(handle);
 
 	Common::String message;
-	Plugin *plugin = Plugin::load(path, &message);
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(path, &message));
 	ASSERT_TRUE(plugin) << message.c_str();
 	ASSERT_TRUE(plugin->getMetaEngine());
 	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "quorvaine");
@@ -55,7 +56,6 @@ TEST(QuorvainePlugin, LoadsThroughItsExports) {
 	EXPECT_EQ(plugin->getMetaEngine()->getAutosaveSlot(), -1);
 	ASSERT_TRUE(plugin->getDetection());
 	EXPECT_STREQ(plugin->getDetection()->getName(), "quorvaine");
-	delete plugin;
 }
 
 TEST(QuorvainePlugin, TheProgramListsIt) {
@@ -106,7 +106,10 @@ TEST(QuorvaineMeta, AnswersTheHostsQuestions) {
 
 TEST(QuorvaineMeta, GameplayKeymapHoldsSeventeenActions) {
 	QuorvaineMetaEngine meta;
-	Common::KeymapArray maps = meta.initKeymaps("quorvaine");
+	const Common::KeymapArray maps = meta.initKeymaps("quorvaine");
+	Common::Array<Common::ScopedPtr<Common::Keymap>> owned;
+	for (Common::Keymap *map : maps)
+		owned.push_back(Common::ScopedPtr<Common::Keymap>(map));
 	uint gameplayCount = 0;
 	for (Common::Keymap *map : maps)
 		gameplayCount += map->getId() == kGameplayKeymapId;
@@ -155,8 +158,6 @@ TEST(QuorvaineMeta, GameplayKeymapHoldsSeventeenActions) {
 		EXPECT_EQ(actions[i]->shouldTriggerOnKbdRepeats(), row.repeats) << row.id;
 		EXPECT_EQ(actions[i]->getDefaultInputMapping(), row.inputs) << row.id;
 	}
-	for (Common::Keymap *map : maps)
-		delete map;
 }
 
 TEST(QuorvaineMeta, CreatesAnEngineForAnyDescription) {
@@ -167,14 +168,15 @@ TEST(QuorvaineMeta, CreatesAnEngineForAnyDescription) {
 	odd.language = Common::UNK_LANG;
 	odd.flags = ADGF_DEMO | ADGF_TESTING;
 	for (const ADGameDescription *desc : { quorvaineGameDescription(), (const ADGameDescription *)&odd }) {
-		Engine *engine = nullptr;
-		EXPECT_EQ(meta.createInstance(&host.system(), &engine, desc).getCode(), Common::kNoError);
+		Engine *made = nullptr;
+		EXPECT_EQ(meta.createInstance(&host.system(), &made, desc).getCode(), Common::kNoError);
+		Common::ScopedPtr<Engine> engine(made);
 		ASSERT_TRUE(engine);
-		QuorvaineEngine *q = static_cast<QuorvaineEngine *>(engine);
+		QuorvaineEngine *q = static_cast<QuorvaineEngine *>(engine.get());
 		EXPECT_EQ(Quorvaine::g_engine, q);
 		EXPECT_EQ(q->isDemo(), desc == &odd);
 		EXPECT_STREQ(q->getGameId().c_str(), desc->gameId);
-		delete engine;
+		engine.reset();
 		EXPECT_FALSE(Quorvaine::g_engine);
 	}
 }

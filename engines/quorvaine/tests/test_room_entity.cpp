@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/graphics-init.h"
+#include "common/ptr.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -45,10 +46,10 @@ protected:
 		Bytes cut = writeNumberedAbm(2, 4, 4);
 		cut.resize(cut.size() - 5);
 		write("CUT.ABM", cut);
-		_resources = new ResourceManager();
+		_resources.reset(new ResourceManager());
 	}
 	void TearDown() override {
-		delete _resources;
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 
@@ -63,7 +64,7 @@ protected:
 		ASSERT_TRUE(e.loadAbmResource(*_resources, numberedPath(count, w, h)));
 	}
 
-	ResourceManager *_resources = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
 };
 
 TEST_F(RoomEntityTest, ClockAdvancesInWholeTimerTicks) {

@@ -1,6 +1,7 @@
 #include "testing/testing.h"
 
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "gui/debugger.h"
 #include "gui/dialogs.h"
 
@@ -92,11 +93,10 @@ int runGame(Testing::TestHost &host, const GameBuilder &game, FlowProbe &probe, 
 	probe.host = &host;
 	ScopedRunHandler handler(probe);
 	QuorvaineMetaEngine meta;
-	Engine *engine = host.createEngine(meta, quorvaineGameDescription());
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, quorvaineGameDescription()));
 	if (!engine)
 		return -1;
-	const Common::Error e = host.runEngine(engine, maxFrames);
-	delete engine;
+	const Common::Error e = host.runEngine(engine.get(), maxFrames);
 	if (result)
 		*result = e;
 	return e.getCode();

@@ -3,6 +3,7 @@
 #include "common/debug-channels.h"
 #include "common/debug.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "common/savefile.h"
 
 #include "fixtures/archive_writer.h"
@@ -81,11 +82,10 @@ protected:
 		};
 		Flow::setRunHandler(runBody, &run);
 		QuorvaineMetaEngine meta;
-		Engine *engine = host().createEngine(meta, quorvaineGameDescription());
-		ASSERT_NE(engine, nullptr);
-		host().runEngine(engine, 50);
+		Common::ScopedPtr<Engine> engine(host().createEngine(meta, quorvaineGameDescription()));
+		ASSERT_TRUE(engine);
+		host().runEngine(engine.get(), 50);
 		Flow::setRunHandler(nullptr, nullptr);
-		delete engine;
 		EXPECT_TRUE(run.reached);
 	}
 

@@ -3,6 +3,7 @@
 #include "common/debug-channels.h"
 #include "common/debug.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "common/serializer.h"
 
 #include "fixtures/town_script_builder.h"
@@ -72,11 +73,11 @@ protected:
 	void SetUp() override {
 		HostFixture::SetUp();
 		writeTown(1);
-		_resources = new ResourceManager();
+		_resources.reset(new ResourceManager());
 		ASSERT_TRUE(_script.load(*_resources));
 	}
 	void TearDown() override {
-		delete _resources;
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 	void writeTown(int disc) {
@@ -91,7 +92,7 @@ protected:
 		return Common::Array<byte>(out.getData(), (uint32)out.size());
 	}
 
-	ResourceManager *_resources = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
 	Script _script;
 };
 

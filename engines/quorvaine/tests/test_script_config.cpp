@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/config_ini_writer.h"
@@ -20,10 +21,10 @@ class ConfigTest : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		HostFixture::SetUp();
-		_resources = new ResourceManager();
+		_resources.reset(new ResourceManager());
 	}
 	void TearDown() override {
-		delete _resources;
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 
@@ -44,7 +45,7 @@ protected:
 		return out;
 	}
 
-	ResourceManager *_resources = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
 };
 
 TEST_F(ConfigTest, ValuesAreReadAsTheTableSays) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/town_script_builder.h"
@@ -72,12 +73,12 @@ protected:
 		HostFixture::SetUp();
 		const Common::Array<byte> bytes = worldTown().build();
 		ASSERT_TRUE(host().writeGameFile("QUORVAN.SCR", bytes.data(), bytes.size()));
-		_resources = new ResourceManager();
+		_resources.reset(new ResourceManager());
 		ASSERT_TRUE(_script.load(*_resources));
 		_commandCount = _script.commands.size();
 	}
 	void TearDown() override {
-		delete _resources;
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 
@@ -104,7 +105,7 @@ protected:
 	}
 
 	const Common::String _hall = "HALL";
-	ResourceManager *_resources = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
 	Script _script;
 	uint32 _commandCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/town_script_builder.h"
@@ -19,10 +20,10 @@ class TownTest : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		HostFixture::SetUp();
-		_resources = new ResourceManager();
+		_resources.reset(new ResourceManager());
 	}
 	void TearDown() override {
-		delete _resources;
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 
@@ -37,7 +38,7 @@ protected:
 		script.parseTownRecords(*_resources);
 	}
 
-	ResourceManager *_resources = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
 };
 
 TEST(ScriptNumbers, ParseAsciiIntOrZero) {

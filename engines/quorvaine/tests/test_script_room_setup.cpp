@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/town_script_builder.h"
@@ -21,11 +22,11 @@ protected:
 		ASSERT_TRUE(host().writeGameFile("QUORVAN.SCR", town.data(), town.size()));
 		writeBitmap(SampleTown::kSmallSprite, 320, 200);
 		writeBitmap(SampleTown::kFullScreenSprite, 640, 480);
-		_resources = new ResourceManager();
+		_resources.reset(new ResourceManager());
 		ASSERT_TRUE(_script.load(*_resources));
 	}
 	void TearDown() override {
-		delete _resources;
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 
@@ -41,7 +42,7 @@ protected:
 		return s;
 	}
 
-	ResourceManager *_resources = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
 	Script _script;
 };
 

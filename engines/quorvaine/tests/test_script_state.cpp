@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/town_script_builder.h"
@@ -84,15 +85,15 @@ protected:
 		b.add(clock);
 		const Common::Array<byte> bytes = b.build();
 		ASSERT_TRUE(host().writeGameFile("QUORVAN.SCR", bytes.data(), bytes.size()));
-		_resources = new ResourceManager();
+		_resources.reset(new ResourceManager());
 		ASSERT_TRUE(_script.load(*_resources));
 	}
 	void TearDown() override {
-		delete _resources;
+		_resources.reset();
 		HostFixture::TearDown();
 	}
 
-	ResourceManager *_resources = nullptr;
+	Common::ScopedPtr<ResourceManager> _resources;
 	Script _script;
 };
 
