@@ -18,15 +18,8 @@ namespace Lomvar {
 
 namespace {
 
-struct SurfaceFree {
-	void operator()(Graphics::Surface *s) {
-		if (s) {
-			s->free();
-			delete s;
-		}
-	}
-};
-typedef Common::ScopedPtr<Graphics::Surface, SurfaceFree> OwnedSurface;
+// A surface that frees its pixels as it goes.
+typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> OwnedSurface;
 
 bool isBlank(char c) {
 	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -332,19 +325,9 @@ bool drawStillHeading(Graphics::Surface &picture, int still, const TextTranslati
 	return drawBlock(picture, data, Common::String::format("still_headings.%d.", still + 1), block, false);
 }
 
-struct SurfaceDelete {
-	void operator()(Graphics::Surface *s) {
-		if (s) {
-			s->free();
-			delete s;
-		}
-	}
-};
-typedef Common::ScopedPtr<Graphics::Surface, SurfaceDelete> OwnedPicture;
-
 // An RGBA surface of the size, every pixel opaque black.
-Graphics::Surface *blackLayer(int w, int h) {
-	Graphics::Surface *s = new Graphics::Surface();
+OwnedSurface blackLayer(int w, int h) {
+	OwnedSurface s(new Graphics::Surface());
 	s->create((int16)w, (int16)h, Graphics::PixelFormat::createFormatRGBA32Bytes());
 	for (int y = 0; y < h; y++) {
 		byte *p = (byte *)s->getBasePtr(0, y);
@@ -368,7 +351,7 @@ bool applyPatchImage(Graphics::Surface &picture, Common::SeekableReadStream *str
 		return false;
 	}
 	const Graphics::Surface *patch = decoder.getSurface();
-	OwnedPicture converted;
+	OwnedSurface converted;
 	if (patch->format.bytesPerPixel == 1) {
 		converted.reset(patch->convertTo(Graphics::PixelFormat::createFormatRGBA32(), decoder.getPalette(),
 		                                 decoder.getPaletteColorCount()));
@@ -447,7 +430,7 @@ void applyTranslatedComputerButtons(Graphics::Surface &computerBitmap, const Tex
 		warning("Invalid translated computer button atlas or computer bitmap dimensions");
 		return;
 	}
-	OwnedPicture converted(atlas->convertTo(computerBitmap.format, decoder.getPalette(), decoder.getPaletteColorCount()));
+	OwnedSurface converted(atlas->convertTo(computerBitmap.format, decoder.getPalette(), decoder.getPaletteColorCount()));
 	if (!converted)
 		return;
 	for (const AtlasCopy &c : computerAtlasCopies())
@@ -503,8 +486,8 @@ bool drawTranslatedEnding(Graphics::Surface &picture, const TextTranslationData 
 	const int shadowOpacity = CLIP(getIntSetting(strings, prefix + "shadow_opacity", 100), 0, 100);
 
 	const Graphics::PixelFormat layerFormat = Graphics::PixelFormat::createFormatRGBA32Bytes();
-	OwnedPicture mask(blackLayer(4 * w, 4 * h));
-	OwnedPicture line(blackLayer(4 * w, 240));
+	OwnedSurface mask(blackLayer(4 * w, 4 * h));
+	OwnedSurface line(blackLayer(4 * w, 240));
 	const Common::Array<Common::Point> noShadows;
 	const uint32 white = layerFormat.ARGBToColor(255, 255, 255, 255), black = layerFormat.ARGBToColor(255, 0, 0, 0);
 	for (int n = 1;; n++) {
@@ -526,7 +509,7 @@ bool drawTranslatedEnding(Graphics::Surface &picture, const TextTranslationData 
 		if (!renderer.drawLine(*line, CLIP(size, 1, 128) * 4, noShadows, text, 0, 160, white, black, 0, true))
 			return false;
 		const int condensedWidth = MAX(1, (4 * w * widthPercent + 50) / 100);
-		OwnedPicture condensed(downscaleRgbaLayerBicubic(*line, condensedWidth, 240));
+		OwnedSurface condensed(downscaleRgbaLayerBicubic(*line, condensedWidth, 240));
 		if (!condensed)
 			return false;
 		// The line's baseline, row 160 of the line surface, lands on row 4y of the mask.
@@ -547,7 +530,7 @@ bool drawTranslatedEnding(Graphics::Surface &picture, const TextTranslationData 
 			}
 		}
 	}
-	OwnedPicture coverage(downscaleRgbaLayerBicubic(*mask, w, h));
+	OwnedSurface coverage(downscaleRgbaLayerBicubic(*mask, w, h));
 	mask.reset();
 	line.reset();
 	if (!coverage)

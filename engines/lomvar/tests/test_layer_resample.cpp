@@ -45,13 +45,7 @@ Rgba at(const Graphics::Surface &s, int x, int y) {
 	return Rgba{ p[0], p[1], p[2], p[3] };
 }
 
-struct SurfaceFree {
-	void operator()(Graphics::Surface *s) {
-		s->free();
-		delete s;
-	}
-};
-typedef Common::ScopedPtr<Graphics::Surface, SurfaceFree> Result;
+typedef Common::ScopedPtr<Graphics::Surface, Graphics::SurfaceDeleter> Result;
 
 } // End of anonymous namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/action.h"
 #include "common/keymap.h"
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "lomvar/detection.h"
@@ -21,7 +22,10 @@ TEST(LomvarMetaEngine, NameAndSaveSlots) {
 
 TEST(LomvarMetaEngine, KeyMapActionsInOrder) {
 	LomvarMetaEngine meta;
-	Common::KeymapArray maps = meta.initKeymaps("testgame");
+	const Common::KeymapArray maps = meta.initKeymaps("testgame");
+	Common::Array<Common::ScopedPtr<Common::Keymap>> owned;
+	for (Common::Keymap *map : maps)
+		owned.push_back(Common::ScopedPtr<Common::Keymap>(map));
 	ASSERT_EQ(1u, maps.size());
 	EXPECT_EQ(Common::Keymap::kKeymapTypeGame, maps[0]->getType());
 	EXPECT_EQ(Common::String("qex-default"), maps[0]->getId());
@@ -54,17 +58,15 @@ TEST(LomvarMetaEngine, KeyMapActionsInOrder) {
 		EXPECT_EQ(rows[i].event, (int)actions[i]->event.customType);
 		EXPECT_EQ(rows[i].inputs, actions[i]->getDefaultInputMapping());
 	}
-	for (Common::Keymap *k : maps)
-		delete k;
 }
 
 TEST(LomvarMetaEngine, CreatesTheEngineUnlessUnsupported) {
 	Testing::TestHost host;
 	LomvarMetaEngine meta;
 	for (uint edition = 0; edition < 2; edition++) {
-		Engine *engine = host.createEngine(meta, &lomvarGameDescription(edition)->desc);
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, &lomvarGameDescription(edition)->desc));
 		ASSERT_TRUE(engine);
-		QEXEngine *qex = static_cast<QEXEngine *>(engine);
+		QEXEngine *qex = static_cast<QEXEngine *>(engine.get());
 		EXPECT_EQ(lomvarGameDescription(edition), qex->getGameDescription());
 		EXPECT_EQ(edition == 0 ? Common::JA_JPN : Common::KO_KOR, qex->getGameDescription()->desc.language);
 		// A fresh engine: disc 1, no caption pending, the Japanese code page until the tables load.
@@ -72,7 +74,6 @@ TEST(LomvarMetaEngine, CreatesTheEngineUnlessUnsupported) {
 		EXPECT_EQ(99999, qex->nextCaptionFrame);
 		EXPECT_EQ(0xffffu, qex->systemWaveVolume);
 		EXPECT_EQ((uint32)Common::kWindows932, qex->programCodePage);
-		delete engine;
 	}
 
 	LomvarGameDescription refused = *lomvarGameDescription(0);

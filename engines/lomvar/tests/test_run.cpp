@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -14,9 +15,10 @@ using namespace LomvarFixtures;
 
 namespace {
 
-QEXEngine *makeEngine(Testing::TestHost &host, uint edition = 0) {
+Common::ScopedPtr<QEXEngine> makeEngine(Testing::TestHost &host, uint edition = 0) {
 	static LomvarMetaEngine meta;
-	return static_cast<QEXEngine *>(host.createEngine(meta, &lomvarGameDescription(edition)->desc));
+	Engine *engine = host.createEngine(meta, &lomvarGameDescription(edition)->desc);
+	return Common::ScopedPtr<QEXEngine>(static_cast<QEXEngine *>(engine));
 }
 
 } // End of anonymous namespace
@@ -47,11 +49,10 @@ TEST(LomvarRun, StartUpFailures) {
 		SCOPED_TRACE(c.what);
 		Testing::TestHost host;
 		ASSERT_TRUE(writeGame(host, c.options));
-		QEXEngine *engine = makeEngine(host);
+		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 		ASSERT_TRUE(engine);
 		Testing::WarningLog log;
-		EXPECT_EQ(c.expected, host.runEngine(engine, 50).getCode());
-		delete engine;
+		EXPECT_EQ(c.expected, host.runEngine(engine.get(), 50).getCode());
 	}
 }
 
@@ -61,33 +62,31 @@ TEST(LomvarRun, LogoThenTitle) {
 	Testing::TestHost host;
 	GameOptions options;
 	ASSERT_TRUE(writeGame(host, options));
-	QEXEngine *engine = makeEngine(host);
+	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 	ASSERT_TRUE(engine);
 	Testing::WarningLog log("QEX: Translation");
 	ASSERT_TRUE(host.loadEventScript("2000 quit\n"));
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
 	EXPECT_EQ(kScreenModeLogo, engine->getScreenMode());
 	EXPECT_EQ(options.logoColour, host.lastFrame().pixel(639, 0));
 	EXPECT_EQ(options.logoColour, host.lastFrame().pixel(639, 479));
 	EXPECT_EQ(options.logoColour, host.lastFrame().pixel(320, 241));
 	EXPECT_TRUE(log.messages.empty());
-	delete engine;
 }
 
 TEST(LomvarRun, TitleAfterTheLogo) {
 	Testing::TestHost host;
 	GameOptions options;
 	ASSERT_TRUE(writeGame(host, options));
-	QEXEngine *engine = makeEngine(host);
+	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 	ASSERT_TRUE(engine);
 	ASSERT_TRUE(host.loadEventScript("4500 quit\n"));
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
 	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
 	EXPECT_TRUE(engine->titleActive);
 	EXPECT_EQ(options.titleColour, host.lastFrame().pixel(100, 100));
 	// The logo was shown for more than 60 ticks of 50 ms.
 	EXPECT_EQ(61, engine->logoTicks);
-	delete engine;
 }
 
 // The reveal copies even rows from the top and odd rows from the bottom, a pair every 2 ms:
@@ -95,10 +94,10 @@ TEST(LomvarRun, TitleAfterTheLogo) {
 TEST(LomvarRun, LineRevealOrder) {
 	Testing::TestHost host;
 	ASSERT_TRUE(writeGame(host));
-	QEXEngine *engine = makeEngine(host);
+	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 	ASSERT_TRUE(engine);
 	host.system().setKeepAllFrames(true);
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 60).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 60).getCode());
 	const uint32 logo = GameOptions().logoColour;
 	// Find the first frame that shows any logo row; in it the top rows are even rows from 0 and
 	// the bottom rows odd rows from 479.
@@ -114,21 +113,19 @@ TEST(LomvarRun, LineRevealOrder) {
 		break;
 	}
 	EXPECT_TRUE(seen);
-	delete engine;
 }
 
 // A click during the logo goes to the title at once.
 TEST(LomvarRun, ClickSkipsTheLogo) {
 	Testing::TestHost host;
 	ASSERT_TRUE(writeGame(host));
-	QEXEngine *engine = makeEngine(host);
+	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 	ASSERT_TRUE(engine);
 	ASSERT_TRUE(host.loadEventScript("1000 click 10 10\n2000 quit\n"));
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
 	EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
 	EXPECT_TRUE(engine->titleActive);
 	EXPECT_LT(engine->logoTicks, 60);
-	delete engine;
 }
 
 // A play-through on the host's clock: the logo, the title, New game with movie 6 (its pictures
@@ -138,11 +135,11 @@ TEST(LomvarRun, PlayThroughToTheMapAndBack) {
 	Testing::TestHost host;
 	Common::String events;
 	ASSERT_TRUE(writeStoryGame(host, events));
-	QEXEngine *engine = makeEngine(host);
+	Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 	ASSERT_TRUE(engine);
 	host.system().setKeepAllFrames(true);
 	ASSERT_TRUE(host.loadEventScript(events));
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100000).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
 
 	// The movie's three pictures at (120, 100), in order.
 	Common::Array<uint32> shown;
@@ -178,5 +175,4 @@ TEST(LomvarRun, PlayThroughToTheMapAndBack) {
 	EXPECT_EQ(kMainDayColour, host.lastFrame().pixel(623, 140));
 	// The game ended by its own quit event.
 	EXPECT_EQ(0u, host.framesAtQuitRequest());
-	delete engine;
 }
