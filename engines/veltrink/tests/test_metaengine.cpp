@@ -6,6 +6,7 @@
 #include "common/action.h"
 #include "common/config-manager.h"
 #include "common/keymap.h"
+#include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/savestate.h"
@@ -122,18 +123,18 @@ TEST_F(VeltrinkMeta, CreatesTheEngineWithItsTranslationLanguage) {
 			ConfMan.removeKey("language", host().target());
 		VeltrinkGameDescription desc = *veltrinkGameDescription();
 		desc.game.gameFlags = c.gameFlags;
-		Engine *engine = nullptr;
-		EXPECT_EQ(c.code, (int)meta.createInstance(&host().system(), &engine, &desc).getCode());
+		Engine *made = nullptr;
+		EXPECT_EQ(c.code, (int)meta.createInstance(&host().system(), &made, &desc).getCode());
+		Common::ScopedPtr<Engine> engine(made);
 		if (c.code != 0) {
-			EXPECT_EQ(nullptr, engine);
+			EXPECT_FALSE(engine);
 			continue;
 		}
-		VeltrinkEngine *e = dynamic_cast<VeltrinkEngine *>(engine);
+		VeltrinkEngine *e = dynamic_cast<VeltrinkEngine *>(engine.get());
 		ASSERT_TRUE(e);
 		EXPECT_EQ(c.translation, e->gameDescription().translationLanguage);
 		EXPECT_EQ(Common::kPlatformConsoleCD, e->gameDescription().platform);
 		EXPECT_EQ(Common::EN_ANY, e->gameDescription().language);
-		delete engine;
 	}
 	for (int f = 0; f < 10; f++)
 		EXPECT_EQ(f <= 7, meta.hasFeature((MetaEngineFeature)f)) << f;
@@ -142,7 +143,10 @@ TEST_F(VeltrinkMeta, CreatesTheEngineWithItsTranslationLanguage) {
 }
 
 TEST_F(VeltrinkMeta, KeyMaps) {
-	Common::KeymapArray maps = meta.initKeymaps(host().target().c_str());
+	const Common::KeymapArray maps = meta.initKeymaps(host().target().c_str());
+	Common::Array<Common::ScopedPtr<Common::Keymap>> owned;
+	for (Common::Keymap *map : maps)
+		owned.push_back(Common::ScopedPtr<Common::Keymap>(map));
 	ASSERT_EQ(2u, maps.size());
 	EXPECT_EQ("zvlightgun", maps[0]->getId());
 	EXPECT_EQ("Veltrink - Lightgun", maps[0]->getDescription().encode());
@@ -181,8 +185,6 @@ TEST_F(VeltrinkMeta, KeyMaps) {
 		EXPECT_EQ(controller[i].input1, pad[i]->getDefaultInputMapping()[0]);
 		EXPECT_EQ(controller[i].input2, pad[i]->getDefaultInputMapping()[1]);
 	}
-	for (Common::Keymap *k : maps)
-		delete k;
 }
 
 class VeltrinkOptions : public VeltrinkMeta {

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "common/system.h"
 #include "audio/audiocd.h"
 #include "engines/plugin.h"
@@ -51,18 +52,19 @@ protected:
 };
 
 TEST(VeltrinkPlugin, LoadsAndCreatesTheEngine) {
-	Common::String message;
-	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/veltrink.so", &message);
-	ASSERT_TRUE(plugin) << message.c_str();
-	EXPECT_STREQ("veltrink", plugin->getMetaEngine()->getName());
-	delete plugin;
+	{
+		Common::String message;
+		Common::ScopedPtr<Plugin> plugin(Plugin::load(Testing::pluginDir() + "/veltrink.so", &message));
+		ASSERT_TRUE(plugin) << message.c_str();
+		EXPECT_STREQ("veltrink", plugin->getMetaEngine()->getName());
+	}
 
 	Testing::TestHost host;
 	VeltrinkMetaEngine meta;
-	Engine *engine = nullptr;
-	EXPECT_EQ(Common::kNoError, meta.createInstance(&host.system(), &engine, veltrinkGameDescription()).getCode());
-	ASSERT_TRUE(dynamic_cast<VeltrinkEngine *>(engine));
-	delete engine;
+	Engine *made = nullptr;
+	EXPECT_EQ(Common::kNoError, meta.createInstance(&host.system(), &made, veltrinkGameDescription()).getCode());
+	Common::ScopedPtr<Engine> engine(made);
+	ASSERT_TRUE(dynamic_cast<VeltrinkEngine *>(engine.get()));
 }
 
 TEST(VeltrinkStartUp, ErrorCodesForMissingParts) {
