@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "common/system.h"
 #include "engines/plugin.h"
 #include "testing/testing.h"
@@ -18,17 +19,18 @@ namespace {
 
 TEST(VemraPlugin, LoadsAndCreatesTheEngine) {
 	Common::String message;
-	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/vemra.so", &message);
-	ASSERT_TRUE(plugin) << message.c_str();
-	EXPECT_STREQ("vemra", plugin->getMetaEngine()->getName());
-	delete plugin;
+	{
+		Common::ScopedPtr<Plugin> plugin(Plugin::load(Testing::pluginDir() + "/vemra.so", &message));
+		ASSERT_TRUE(plugin) << message.c_str();
+		EXPECT_STREQ("vemra", plugin->getMetaEngine()->getName());
+	}
 
 	Testing::TestHost host;
 	VemraMetaEngine meta;
-	Engine *engine = nullptr;
-	EXPECT_EQ(Common::kNoError, meta.createInstance(&host.system(), &engine, vemraGameDescription()).getCode());
-	ASSERT_TRUE(dynamic_cast<VemraEngine *>(engine));
-	delete engine;
+	Engine *created = nullptr;
+	EXPECT_EQ(Common::kNoError, meta.createInstance(&host.system(), &created, vemraGameDescription()).getCode());
+	Common::ScopedPtr<Engine> engine(created);
+	ASSERT_TRUE(dynamic_cast<VemraEngine *>(engine.get()));
 }
 
 TEST(VemraEngine, DefaultsAndFrameTime) {

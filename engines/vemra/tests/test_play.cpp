@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/crc.h"
+#include "common/ptr.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -142,11 +143,11 @@ TEST(VemraPlay, TheRunLoopTurnsHostClicksIntoInput) {
 	const Bytes file = MoverGame::runFile();
 	ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
 	VemraMetaEngine meta;
-	Engine *engine = host.createEngine(meta, &vemraGameDescription()->desc);
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, &vemraGameDescription()->desc));
 	ASSERT_TRUE(engine);
-	VemraEngine *v = static_cast<VemraEngine *>(engine);
+	VemraEngine *v = static_cast<VemraEngine *>(engine.get());
 	host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 20).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 20).getCode());
 	EXPECT_EQ(1u, v->vm.memory().getU32(MoverGame::clickCounter()));
 	// Twenty frames at ten steps a second: the mover has gone some cells.
 	Object *mover = nullptr;
@@ -155,7 +156,6 @@ TEST(VemraPlay, TheRunLoopTurnsHostClicksIntoInput) {
 			mover = &v->objects[i];
 	ASSERT_TRUE(mover);
 	EXPECT_GT(mover->cell.x, MoverGame::moverStart().x);
-	delete engine;
 }
 
 } // End of anonymous namespace

@@ -168,10 +168,11 @@ TEST(VemraSaves, TheWayOutRecordsEverySwitchOn) {
 		old[i] = 0;
 	writeSave("VEMRA0.SAV", old);
 	VemraMetaEngine meta;
-	Engine *engine = host.createEngine(meta, &vemraGameDescription()->desc);
-	ASSERT_TRUE(engine);
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 5).getCode());
-	delete engine;
+	{
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, &vemraGameDescription()->desc));
+		ASSERT_TRUE(engine);
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
+	}
 	const Bytes state = readSave("VEMRA0.SAV");
 	ASSERT_GE(state.size(), 76u);
 	for (int i = 20; i < 24; i++)
