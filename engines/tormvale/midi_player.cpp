@@ -61,8 +61,7 @@ void MidiPlayer::close() {
 	if (_driver) {
 		_driver->setTimerCallback(nullptr, nullptr);
 		_driver->close();
-		delete _driver;
-		_driver = nullptr;
+		_driver.reset();
 	}
 }
 

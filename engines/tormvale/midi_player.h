@@ -59,7 +59,7 @@ public:
 
 private:
 	MidiChannel *_channels[kChannelCount];
-	MidiDriver *_driver; // owned until close
+	Common::ScopedPtr<MidiDriver> _driver; // until close
 	Common::ScopedPtr<MidiParser> _parser;
 	byte _channelVolumes[kChannelCount];
 	bool _nativeMT32;

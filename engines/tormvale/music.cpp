@@ -4,6 +4,7 @@
 #include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/debug.h"
+#include "common/ptr.h"
 
 #include "tormvale/midi_player.h"
 #include "tormvale/sound_resources.h"
@@ -80,12 +81,10 @@ void TormvaleEngine::playMusic(int16 musicIndex, bool loop, int16 loopCount) {
 	slot.loopCount = loopCount;
 	if (slot.digital) {
 		const uint plays = !loop ? 1 : (loopCount > 0 ? (uint)loopCount + 1 : 0);
-		Audio::AudioStream *stream = _res->get<SoundResource>(slot.resourceIndex)->createLoopingAudioStream(plays);
+		Common::ScopedPtr<Audio::AudioStream> stream(_res->get<SoundResource>(slot.resourceIndex)->createLoopingAudioStream(plays));
 		if (stream && _mixer)
-			_mixer->playStream(Audio::Mixer::kMusicSoundType, &slot.soundHandle, stream, -1,
+			_mixer->playStream(Audio::Mixer::kMusicSoundType, &slot.soundHandle, stream.release(), -1,
 			                   toMixerVolume(slot.volume), 0, DisposeAfterUse::YES, false, false);
-		else
-			delete stream;
 	} else if (_midiPlayer) {
 		_midiPlayer->playMusic(_res->get<MidiResource>(slot.resourceIndex), (int32)slot.volume, loop);
 	}

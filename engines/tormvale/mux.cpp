@@ -63,7 +63,7 @@ uint32 MemoryBitReadStream::readBit() {
 }
 
 MuxPlayer::MuxPlayer(TormvaleEngine *vm)
-	: _vm(vm), _audioStream(nullptr), _audioStreamOwned(false), _unknown0(0), _headerSize(0), _frameCount(0),
+	: _vm(vm), _audioStream(nullptr), _unknown0(0), _headerSize(0), _frameCount(0),
 	  _u3(0), _u4(0), _sampleRate(0), _u5(0), _frameTicks(0), _u6(0), _u7(0), _u8(0), _width(0), _height(0),
 	  _isOpen(false), _frameOffsetCount(0) {
 	memset(_palette, 0, sizeof(_palette));
@@ -122,8 +122,8 @@ bool MuxPlayer::open(Common::SeekableReadStream *stream) {
 		warning("MuxPlayer::open() %u frames, but a table of %u", _frameCount, _frameOffsetCount);
 
 	_frameBuffer.resize((uint32)_width * _height);
-	_audioStream = _sampleRate ? Audio::makeQueuingAudioStream(_sampleRate, false) : nullptr;
-	_audioStreamOwned = _audioStream != nullptr;
+	_ownAudioStream.reset(_sampleRate ? Audio::makeQueuingAudioStream(_sampleRate, false) : nullptr);
+	_audioStream = _ownAudioStream.get();
 	_isOpen = true;
 	return true;
 }
@@ -143,11 +143,9 @@ bool MuxPlayer::play() {
 		a = 12;
 		b = 1;
 	}
-	if (_audioStream && mixer) {
-		mixer->playStream(Audio::Mixer::kSpeechSoundType, &_soundHandle, _audioStream, -1, 255, 0,
+	if (_ownAudioStream && mixer)
+		mixer->playStream(Audio::Mixer::kSpeechSoundType, &_soundHandle, _ownAudioStream.release(), -1, 255, 0,
 		                  DisposeAfterUse::YES, false, false);
-		_audioStreamOwned = false;
-	}
 
 	bool aborted = false;
 	const uint32 frames = getPlayableFrameCount();
@@ -179,12 +177,11 @@ void MuxPlayer::close() {
 	if (!_isOpen)
 		return;
 	Audio::Mixer *mixer = g_system ? g_system->getMixer() : nullptr;
-	if (_audioStreamOwned)
-		delete _audioStream;
+	if (_ownAudioStream)
+		_ownAudioStream.reset();
 	else if (mixer && mixer->isSoundHandleActive(_soundHandle))
 		mixer->stopHandle(_soundHandle);
 	_audioStream = nullptr;
-	_audioStreamOwned = false;
 	_frameOffsets.clear();
 	_frameOffsetCount = 0;
 	_frameBuffer.clear();

@@ -88,8 +88,8 @@ private:
 	uint32 bytesLeft() const;
 
 	TormvaleEngine *_vm;
-	Audio::QueuingAudioStream *_audioStream; // ours until play hands it to the mixer
-	bool _audioStreamOwned;
+	Common::ScopedPtr<Audio::QueuingAudioStream> _ownAudioStream; // until play hands it to the mixer
+	Audio::QueuingAudioStream *_audioStream; // the stream the audio chunks are queued to, ours or the mixer's
 	Audio::SoundHandle _soundHandle;
 	uint32 _unknown0;
 	uint16 _headerSize;

@@ -7,6 +7,7 @@
 #include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/keyboard.h"
+#include "common/ptr.h"
 
 #include "tormvale/animation.h"
 #include "tormvale/menu.h"
@@ -388,11 +389,9 @@ void TormvaleEngine::startVolumeTestSounds() {
 	for (int c = 0; c < 3; c++) {
 		if (_volTestSounds[c] == -1)
 			continue;
-		Audio::AudioStream *stream = _res->get<SoundResource>(_volTestSounds[c])->createLoopingAudioStream(0);
+		Common::ScopedPtr<Audio::AudioStream> stream(_res->get<SoundResource>(_volTestSounds[c])->createLoopingAudioStream(0));
 		if (stream && _mixer)
-			_mixer->playStream(kVolumeSoundTypes[c], &_volTestHandles[c], stream, -1, 255, 0, DisposeAfterUse::YES);
-		else
-			delete stream;
+			_mixer->playStream(kVolumeSoundTypes[c], &_volTestHandles[c], stream.release(), -1, 255, 0, DisposeAfterUse::YES);
 	}
 	applyVolumeSettings();
 }
