@@ -3,6 +3,7 @@
 #include "common/config-manager.h"
 #include "common/endian.h"
 #include "common/file.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 #include "frellington/frellington.h"
@@ -78,12 +79,10 @@ void MusicManager::playMusic(const char *name, bool loop) {
 		_isPlaying = false;
 		return;
 	}
-	MidiParser *parser = MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr, nullptr, nullptr);
-	if (!parser->loadMusic(_songBuffer.data(), _songBuffer.size())) {
-		delete parser;
+	Common::ScopedPtr<MidiParser> parser(MidiParser::createParser_XMIDI(MidiParser::defaultXMidiCallback, nullptr, nullptr, nullptr));
+	if (!parser->loadMusic(_songBuffer.data(), _songBuffer.size()))
 		error("midiPlay() wrong music resource");
-	}
-	_parser = parser;
+	_parser = parser.release(); // the host's player deletes its parser
 	_parser->setTrack(0);
 	_parser->setMidiDriver(this);
 	_parser->setTimerRate(_driver->getBaseTempo());

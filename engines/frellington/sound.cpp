@@ -6,6 +6,7 @@
 #include "audio/decoders/raw.h"
 #include "common/config-manager.h"
 #include "common/file.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 #include "frellington/frellington.h"
@@ -162,16 +163,14 @@ void SoundManager::playSound(const char *name, bool wait) {
 	if (!buffer)
 		return;
 	memcpy(buffer, samples.data(), samples.size());
-	Audio::AudioStream *stream = Audio::makeRawStream(buffer, samples.size(), (int)rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES);
+	Common::ScopedPtr<Audio::AudioStream> stream(Audio::makeRawStream(buffer, samples.size(), (int)rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
 	if (!stream) {
 		warning("playSound(): %s has an unusable sample rate %u", name, rate);
 		return;
 	}
-	if (_mixer->isSoundHandleActive(*_effectsHandle)) {
-		delete stream;
+	if (_mixer->isSoundHandleActive(*_effectsHandle))
 		return;
-	}
-	_mixer->playStream(Audio::Mixer::kSFXSoundType, _effectsHandle.get(), stream, -1, 255, 0);
+	_mixer->playStream(Audio::Mixer::kSFXSoundType, _effectsHandle.get(), stream.release(), -1, 255, 0);
 
 	if (wait)
 		waitWhilePlaying(10);

@@ -113,7 +113,7 @@ TEST(FrellingtonGxlArchive, DirectoryAndMemberFaults) {
 		EXPECT_FALSE((bool)gxl->loadSurface("cut"));
 	}
 	// A wrong signature, a missing picture and an undecodable one stop the game.
-	EXPECT_TRUE(Testing::expectFatalError([] { delete archiveOf(writeGxl(Common::Array<GxlMember>(), -1, 0x01CB)); },
+	EXPECT_TRUE(Testing::expectFatalError([] { Common::ScopedPtr<GxlArchive>(archiveOf(writeGxl(Common::Array<GxlMember>(), -1, 0x01CB))); },
 	                                      "Invalid GXL signature"));
 	Common::Array<GxlMember> members;
 	GxlMember junk;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/advancedDetector.h"
@@ -114,12 +115,12 @@ TEST(FrellingtonMetaEngine, AnswersFeaturesSlotsAndOptions) {
 
 	Testing::TestHost host;
 	for (int edition = kEditionFullEnglish; edition <= kEditionBrandluxDemo; edition++) {
-		Engine *engine = nullptr;
-		EXPECT_EQ(meta.createInstance(g_system, &engine, frellingtonGameDescription((FrellingtonEdition)edition)).getCode(), Common::kNoError);
-		FrellingtonEngine *fe = dynamic_cast<FrellingtonEngine *>(engine);
+		Engine *created = nullptr;
+		EXPECT_EQ(meta.createInstance(g_system, &created, frellingtonGameDescription((FrellingtonEdition)edition)).getCode(), Common::kNoError);
+		Common::ScopedPtr<Engine> engine(created);
+		FrellingtonEngine *fe = dynamic_cast<FrellingtonEngine *>(engine.get());
 		ASSERT_NE(fe, nullptr);
 		EXPECT_EQ(fe->isDemo(), edition >= kEditionDemo);
-		delete engine;
 	}
 }
 
