@@ -13,6 +13,7 @@
 #include "common/endian.h"
 #include "common/file.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "common/random.h"
 #include "common/system.h"
 #include "common/textconsole.h"
@@ -158,11 +159,11 @@ int SoundManager::playSoundData(const SonidoFile &file, ByteBuffer &data, int ch
 		memcpy(samples, data.data() + skip, n);
 	data.clear();
 
-	Audio::RewindableAudioStream *stream;
+	Common::ScopedPtr<Audio::RewindableAudioStream> stream;
 	if (format == kSoundWave)
-		stream = Audio::makeWAVStream(new Common::MemoryReadStream(samples, n, DisposeAfterUse::YES), DisposeAfterUse::YES);
+		stream.reset(Audio::makeWAVStream(new Common::MemoryReadStream(samples, n, DisposeAfterUse::YES), DisposeAfterUse::YES));
 	else
-		stream = Audio::makeRawStream(samples, n, (int)rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES);
+		stream.reset(Audio::makeRawStream(samples, n, (int)rate, Audio::FLAG_UNSIGNED, DisposeAfterUse::YES));
 	if (!stream) {
 		debug("Unknown sound format on sound with name %s at offset %d, with size %d", file._name.c_str(),
 		      (int)file._offset, (int)file._size);
@@ -171,14 +172,14 @@ int SoundManager::playSoundData(const SonidoFile &file, ByteBuffer &data, int ch
 
 	if (channel == -1)
 		channel = findFreeChannel();
-	if (channel < 0 || channel >= kNumSfxChannels) {
-		delete stream;
+	if (channel < 0 || channel >= kNumSfxChannels)
 		return -1;
-	}
 	freeChannel(channel);
-	Audio::AudioStream *playing = stream;
+	Audio::AudioStream *playing;
 	if (loop == -1)
-		playing = Audio::makeLoopingAudioStream(stream, 0);
+		playing = Audio::makeLoopingAudioStream(stream.release(), 0);
+	else
+		playing = stream.release();
 	_mixer->playStream(Audio::Mixer::kSFXSoundType, &_sfxHandles[channel], playing, -1, (byte)_sfxChannelVolume, 0,
 	                   DisposeAfterUse::YES, false, false);
 	return channel;

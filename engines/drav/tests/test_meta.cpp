@@ -52,7 +52,10 @@ TEST(DravMetaEngine, NameFeaturesAndOption) {
 
 TEST(DravMetaEngine, KeyMap) {
 	DravMetaEngine meta;
-	Common::KeymapArray maps = meta.initKeymaps("drav-mac");
+	// The meta engine hands its key maps to the caller.
+	Common::Array<Common::ScopedPtr<Common::Keymap>> maps;
+	for (Common::Keymap *m : meta.initKeymaps("drav-mac"))
+		maps.push_back(Common::ScopedPtr<Common::Keymap>(m));
 	ASSERT_EQ(1u, maps.size());
 	EXPECT_EQ("drav-default", maps[0]->getId());
 	EXPECT_EQ(Common::Keymap::kKeymapTypeGame, maps[0]->getType());
@@ -90,8 +93,6 @@ TEST(DravMetaEngine, KeyMap) {
 			EXPECT_EQ(0, a.event.kbd.flags) << rows[i].id;
 		}
 	}
-	for (Common::Keymap *k : maps)
-		delete k;
 }
 
 // Game files are named from the chooser's slot and typed description, listed back by slot.

@@ -7,6 +7,7 @@
 #include "common/events.h"
 #include "common/keymap.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "engines/plugin.h"
 #include "graphics/cursorman.h"
 #include "testing/testing.h"
@@ -20,12 +21,12 @@ namespace {
 
 TEST(MirvexPlugin, LoadsDetectsBothEditionsAndMapsItsKeys) {
 	Common::String message;
-	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/mirvex.so", &message);
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(Testing::pluginDir() + "/mirvex.so", &message));
 	ASSERT_TRUE(plugin) << message.c_str();
 	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "mirvex");
 	ASSERT_TRUE(plugin->getDetection());
 	EXPECT_STREQ(plugin->getDetection()->getName(), "mirvex");
-	delete plugin;
+	plugin.reset();
 
 	const struct {
 		MirvexEdition edition;
@@ -44,7 +45,10 @@ TEST(MirvexPlugin, LoadsDetectsBothEditionsAndMapsItsKeys) {
 	EXPECT_TRUE(MirvexMetaEngineDetection().detectGames(empty.gameDir()).empty());
 
 	MirvexMetaEngine meta;
-	Common::KeymapArray maps = meta.initKeymaps("mirvex");
+	// The meta engine hands its key maps to the caller.
+	Common::Array<Common::ScopedPtr<Common::Keymap>> maps;
+	for (Common::Keymap *m : meta.initKeymaps("mirvex"))
+		maps.push_back(Common::ScopedPtr<Common::Keymap>(m));
 	ASSERT_EQ(maps.size(), 1u);
 	const Common::Keymap::ActionArray &keys = maps[0]->getActions();
 	const struct {
@@ -67,8 +71,6 @@ TEST(MirvexPlugin, LoadsDetectsBothEditionsAndMapsItsKeys) {
 		}
 		EXPECT_EQ(keys[i]->getDefaultInputMapping(), Common::StringArray({ expected[i].input }));
 	}
-	for (Common::Keymap *m : maps)
-		delete m;
 }
 
 TEST(MirvexPlugin, KeysReachTheEngineAsActions) {

@@ -3,6 +3,7 @@
 #include "common/action.h"
 #include "common/config-manager.h"
 #include "common/keymap.h"
+#include "common/ptr.h"
 #include "engines/plugin.h"
 #include "testing/testing.h"
 
@@ -17,12 +18,11 @@ namespace {
 
 TEST(VoskPlugin, LoadsAndAnswersWithItsName) {
 	Common::String message;
-	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/vosk.so", &message);
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(Testing::pluginDir() + "/vosk.so", &message));
 	ASSERT_TRUE(plugin) << message.c_str();
 	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "vosk");
 	ASSERT_TRUE(plugin->getDetection());
 	EXPECT_STREQ(plugin->getDetection()->getName(), "vosk");
-	delete plugin;
 }
 
 TEST(VoskMeta, KeyMaps) {
@@ -36,7 +36,10 @@ TEST(VoskMeta, KeyMaps) {
 		if (c.language)
 			ConfMan.set("language", c.language, host.target());
 		VoskMetaEngine meta;
-		Common::KeymapArray maps = meta.initKeymaps(host.target().c_str());
+		// The meta engine hands its key maps to the caller.
+		Common::Array<Common::ScopedPtr<Common::Keymap>> maps;
+		for (Common::Keymap *m : meta.initKeymaps(host.target().c_str()))
+			maps.push_back(Common::ScopedPtr<Common::Keymap>(m));
 		ASSERT_EQ(maps.size(), 2u);
 		EXPECT_EQ(maps[0]->getId(), "vosk-default");
 		EXPECT_EQ(maps[1]->getId(), "vosk-keys");
@@ -64,8 +67,6 @@ TEST(VoskMeta, KeyMaps) {
 		EXPECT_EQ(keys[6]->getDefaultInputMapping(), Common::StringArray({ "UP", "KP8", "JOY_UP" }));
 		EXPECT_EQ(keys[14]->getDefaultInputMapping(), Common::StringArray({ c.yes })) << (c.language ? c.language : "none");
 		EXPECT_EQ(keys[15]->getDefaultInputMapping(), Common::StringArray({ "n" }));
-		for (Common::Keymap *m : maps)
-			delete m;
 	}
 }
 

@@ -6,6 +6,7 @@
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
 #include "common/events.h"
+#include "common/ptr.h"
 #include "common/system.h"
 #include "engines/plugin.h"
 #include "testing/testing.h"
@@ -22,12 +23,12 @@ namespace {
 
 TEST(ZandoriPlugin, LoadsWithItsFourOptions) {
 	Common::String message;
-	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/zandori.so", &message);
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(Testing::pluginDir() + "/zandori.so", &message));
 	ASSERT_TRUE(plugin) << message.c_str();
 	EXPECT_STREQ("zandori", plugin->getMetaEngine()->getName());
 	ASSERT_TRUE(plugin->getDetection());
 	EXPECT_STREQ("zandori", plugin->getDetection()->getName());
-	delete plugin;
+	plugin.reset();
 
 	ZandoriMetaEngine meta;
 	const ADExtraGuiOptionsMap *options = meta.getAdvancedExtraGuiOptions();

@@ -5,6 +5,7 @@
 
 #include "common/config-manager.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "common/system.h"
 #include "engines/plugin.h"
 #include "graphics/palette.h"
@@ -19,12 +20,12 @@ namespace {
 
 TEST(ZubPlugin, LoadsWithItsNameOptionAndEditions) {
 	Common::String message;
-	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/zub.so", &message);
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(Testing::pluginDir() + "/zub.so", &message));
 	ASSERT_TRUE(plugin) << message.c_str();
 	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "zub");
 	ASSERT_TRUE(plugin->getDetection());
 	EXPECT_STREQ(plugin->getDetection()->getName(), "zub");
-	delete plugin;
+	plugin.reset();
 
 	ZubMetaEngine meta;
 	const ADExtraGuiOptionsMap *options = meta.getAdvancedExtraGuiOptions();
