@@ -304,18 +304,21 @@ int runGame(const Options &o, const Choice &c) {
 	}
 
 	Common::Keymapper *keymapper = system->getEventManager() ? system->getEventManager()->getKeymapper() : nullptr;
-	Common::KeymapArray keymaps = meta->initKeymaps(c.target.c_str());
-	for (Common::Keymap *k : keymaps) {
+	// The meta engine hands its key maps out; the key mapper keeps those it is given.
+	for (Common::Keymap *k : meta->initKeymaps(c.target.c_str())) {
+		Common::ScopedPtr<Common::Keymap> keymap(k);
 		if (keymapper)
-			keymapper->addGameKeymap(k);
+			keymapper->addGameKeymap(keymap.release());
 	}
 
 	Engine::resetQuitState();
 	Engine::setLaunchContext(c.target, meta);
-	Engine *engine = nullptr;
+	Common::ScopedPtr<Engine> engine;
 	int status = 0;
 	try {
-		Common::Error err = meta->createInstance(system, &engine, c.desc);
+		Engine *created = nullptr;
+		Common::Error err = meta->createInstance(system, &created, c.desc);
+		engine.reset(created);
 		if (err.getCode() != Common::kNoError || !engine) {
 			status = fail("cannot start " + c.target + ": " + err.getDesc());
 		} else {
@@ -326,7 +329,7 @@ int runGame(const Options &o, const Choice &c) {
 	} catch (const Common::FatalError &e) {
 		status = reportFatal(e);
 	}
-	delete engine;
+	engine.reset(); // before its launch context is cleared
 	Engine::setLaunchContext(Common::String(), nullptr);
 
 	if (headless && !o.screenshot.empty() && !headless->writeScreenshot(o.screenshot) && status == 0)
