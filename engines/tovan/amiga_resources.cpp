@@ -154,9 +154,9 @@ void TovanEngine::readAmigaResources() {
 	const bool fontLoaded = loadAmigaMxffFont();
 
 	// Every object member becomes a game object (the interface sprites too: id = number + 1).
-	Common::Array<GameObject *> &objects = GameObjects::instance().objects;
+	Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
 	if (objects.size() < kMaxGameObjects)
-		objects.resize(kMaxGameObjects, nullptr);
+		objects.resize(kMaxGameObjects);
 	Common::ArchiveMemberList members;
 	archive.listMembers(members);
 	uint made = 0, placed = 0;
@@ -169,18 +169,18 @@ void TovanEngine::readAmigaResources() {
 		ByteArray chunk;
 		if (id < 1 || id > kMaxGameObjects || !archive.readResource(type, number, chunk))
 			continue;
-		GameObject *&o = objects[id - 1];
+		Common::ScopedPtr<GameObject> &o = objects[id - 1];
 		if (!o) {
-			o = new GameObject();
+			o.reset(new GameObject());
 			o->index = id;
 		}
 		placed += convertAmigaObject(*o, chunk);
 		made++;
 	}
 
-	GameObject *&hero = objects[0];
+	Common::ScopedPtr<GameObject> &hero = objects[0];
 	if (!hero) {
-		hero = new GameObject();
+		hero.reset(new GameObject());
 		hero->index = 1;
 		hero->dataOffset = 1;
 	}

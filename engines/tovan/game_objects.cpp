@@ -115,9 +115,9 @@ Common::MemoryReadStream *copyIntoOwnedStream(const Common::Array<byte> &bytes) 
 // --- GameObjects ---
 
 GameObject *GameObjects::getObjectByIndex(uint16 id) {
-	const Common::Array<GameObject *> &objects = instance().objects;
+	const Common::Array<Common::ScopedPtr<GameObject>> &objects = instance().objects;
 	const uint32 place = (uint32)(uint16)(id - 1);
-	return place < objects.size() ? objects[place] : nullptr;
+	return place < objects.size() ? objects[place].get() : nullptr;
 }
 
 bool GameObjects::isNpcIndex(uint16 id) {
@@ -152,10 +152,7 @@ Common::MemoryReadStream *GameObjects::readGameObjectStrings(uint16 id, Common::
 }
 
 void GameObjects::deleteAll() {
-	Common::Array<GameObject *> &objects = instance().objects;
-	for (GameObject *o : objects)
-		delete o;
-	objects.clear();
+	instance().objects.clear();
 }
 
 // --- Scenes ---

@@ -104,8 +104,8 @@ public:
 	GameObjects() {}
 	~GameObjects() override {}
 
-	// Place i - 1 holds object i or null; the table does not own the objects.
-	Common::Array<GameObject *> objects;
+	// Place i - 1 holds object i or null.
+	Common::Array<Common::ScopedPtr<GameObject>> objects;
 
 	static GameObject *getObjectByIndex(uint16 id);
 	static GameObject *getProtagonistObject() { return getObjectByIndex(1); }

@@ -6,6 +6,7 @@
 #include "common/config-manager.h"
 #include "common/endian.h"
 #include "common/file.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 namespace Tovan {
@@ -130,19 +131,18 @@ SmfMidiPlayer::SmfMidiPlayer() {
 	MidiDriver::DeviceHandle dev = MidiDriver::detectDevice(MDT_MIDI | MDT_ADLIB | MDT_PREFER_GM);
 	MusicType type = MidiDriver::getMusicType(dev);
 	_isGM = type == MT_GM || type == MT_GS;
-	_driver = MidiDriver::createMidi(dev);
+	Common::ScopedPtr<MidiDriver> driver(MidiDriver::createMidi(dev));
+	if (driver && driver->open() != 0) {
+		warning("SmfMidiPlayer: failed to open MIDI driver");
+		driver.reset();
+	}
+	_driver = driver.release(); // the host's player closes and deletes the driver it holds
 	if (_driver) {
-		if (_driver->open() != 0) {
-			warning("SmfMidiPlayer: failed to open MIDI driver");
-			delete _driver;
-			_driver = nullptr;
-		} else {
-			if (_nativeMT32)
-				_driver->sendMT32Reset();
-			else
-				_driver->sendGMReset();
-			_driver->setTimerCallback(this, &timerCallback);
-		}
+		if (_nativeMT32)
+			_driver->sendMT32Reset();
+		else
+			_driver->sendGMReset();
+		_driver->setTimerCallback(this, &timerCallback);
 	}
 }
 
@@ -168,10 +168,9 @@ void SmfMidiPlayer::playFile(const Common::Path &path, bool loop) {
 		return;
 	}
 	stop();
-	MidiParser *parser = MidiParser::createParser_SMF();
+	Common::ScopedPtr<MidiParser> parser(MidiParser::createParser_SMF());
 	if (!parser->loadMusic(data, (uint32)size)) {
 		warning("SmfMidiPlayer: not SMF: %s", path.toString('/').c_str());
-		delete parser;
 		free(data);
 		return;
 	}
@@ -181,7 +180,7 @@ void SmfMidiPlayer::playFile(const Common::Path &path, bool loop) {
 	parser->setMidiDriver(this);
 	parser->setTimerRate(_driver->getBaseTempo());
 	parser->property(MidiParser::mpCenterPitchWheelOnUnload, 1);
-	_parser = parser;
+	_parser = parser.release(); // the host's player deletes its parser
 	_isLooping = loop;
 	_isPlaying = true;
 	syncVolume();

@@ -378,8 +378,8 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 		_scriptExecutor->setScript(scenes.sceneScript.get());
 
 	GameObjects::deleteAll();
-	Common::Array<GameObject *> &objects = GameObjects::instance().objects;
-	objects.resize(kMaxGameObjects, nullptr);
+	Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
+	objects.resize(kMaxGameObjects);
 	const bool v2 = isV2();
 	for (uint16 i = 1; i <= kMaxGameObjects; i++) {
 		s.seek(_tqzDirectoryOffset + 6132 + 12 * (uint32)i);
@@ -387,7 +387,7 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 		if (record == 0 || record >= s.size())
 			continue;
 		s.seek(record);
-		GameObject *o = new GameObject();
+		Common::ScopedPtr<GameObject> o(new GameObject());
 		o->index = i;
 		o->dataOffset = record;
 		int16 x = s.readSint16LE(), y = s.readSint16LE();
@@ -460,7 +460,7 @@ void TovanEngine::bootstrapTqzActorsObjectsAndScene() {
 			if (len)
 				s.read(o->script.data(), len);
 		}
-		objects[i - 1] = o;
+		objects[i - 1] = std::move(o);
 	}
 }
 

@@ -135,9 +135,9 @@ bool sceneCanBeEntered(TovanEngine &engine, uint32 scene) {
 }
 
 Character *characterOf(View1 &view, const GameObject *object) {
-	for (Character *c : view._characters)
+	for (const Common::ScopedPtr<Character> &c : view._characters)
 		if (c && c->object == object)
-			return c;
+			return c.get();
 	return nullptr;
 }
 
@@ -443,7 +443,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		return errorCode(Common::kUnknownError);
 	Script::ScriptExecutor &se = *_scriptExecutor;
 	Scenes &scenes = Scenes::instance();
-	Common::Array<GameObject *> &objects = GameObjects::instance().objects;
+	const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
 	const Common::SeekableReadStream *source = s.isLoading() ? _saveSource : nullptr;
 	const bool loading = s.isLoading();
 
@@ -531,7 +531,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		view->_activeInventoryItem = nullptr;
 		if (held > kInventoryLocationBase && held <= kInventoryLocationBase + kMaxGameObjects &&
 		    objects.size() >= (uint)(held - kInventoryLocationBase))
-			view->_activeInventoryItem = objects[held - kInventoryLocationBase - 1];
+			view->_activeInventoryItem = objects[held - kInventoryLocationBase - 1].get();
 	}
 	sync16(s, view->_panelCursorMode);
 	bool cursorModeSet = _cursorModeSet;
@@ -576,7 +576,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		for (uint i = 0; i < MIN<uint>(itemCount, kInventoryBytes); i++) {
 			const uint16 m = items[i];
 			if (m != 0 && m <= objects.size() && objects[m - 1])
-				view->_inventoryItems.push_back(objects[m - 1]);
+				view->_inventoryItems.push_back(objects[m - 1].get());
 		}
 	}
 
@@ -658,7 +658,7 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 
 	// The objects 1..512: their place for all, the rest for those that matter in the scene.
 	for (uint16 id = 1; id <= kMaxGameObjects; id++) {
-		GameObject *o = objects.size() >= id ? objects[id - 1] : nullptr;
+		GameObject *o = objects.size() >= id ? objects[id - 1].get() : nullptr;
 		if (!o)
 			continue;
 		sync16(s, o->position.x);
@@ -671,9 +671,9 @@ Common::Error TovanEngine::syncGameV1(Common::Serializer &s) {
 		Character blank;
 		Character *c = characterOf(*view, o);
 		if (!c && loading) {
-			c = new Character();
+			view->_characters.push_back(Common::ScopedPtr<Character>(new Character()));
+			c = view->_characters.back().get();
 			c->object = o;
-			view->_characters.push_back(c);
 		}
 		if (!syncObjectDetails(s, *o, c ? *c : blank, source))
 			return errorCode(Common::kReadingFailed, kDamaged);

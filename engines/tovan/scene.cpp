@@ -31,8 +31,8 @@ void startStanding(TovanEngine &engine, Character &c, GameObject *object) {
 	}
 }
 
-Character *makeCharacter(TovanEngine &engine, GameObject *object) {
-	Character *c = new Character();
+Common::ScopedPtr<Character> makeCharacter(TovanEngine &engine, GameObject *object) {
+	Common::ScopedPtr<Character> c(new Character());
 	startStanding(engine, *c, object);
 	return c;
 }
@@ -92,11 +92,9 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry, bool withCha
 			}
 		}
 
-		for (Character *c : view->_characters) {
+		for (const Common::ScopedPtr<Character> &c : view->_characters)
 			if (c->object && _scriptExecutor)
-				_scriptExecutor->saveWalkRuntime(c, c->object);
-			delete c;
-		}
+				_scriptExecutor->saveWalkRuntime(c.get(), c->object);
 		view->_characters.clear();
 		view->flushPendingCharacterDeletes();
 
@@ -113,12 +111,12 @@ void TovanEngine::changeScene(unsigned long sceneId, bool runEntry, bool withCha
 				(void)loadObjectData(protagonist);
 			enter(protagonist);
 		}
-		for (GameObject *o : GameObjects::instance().objects) {
+		for (const Common::ScopedPtr<GameObject> &o : GameObjects::instance().objects) {
 			if (!o || o->sceneIndex != s || o->index == scenes.activeActorId || o->dataOffset == 0)
 				continue;
-			if (!amiga && !loadObjectData(o))
+			if (!amiga && !loadObjectData(o.get()))
 				continue;
-			enter(o);
+			enter(o.get());
 		}
 		view->rebuildCharacterLookupTable();
 		if (amiga) {

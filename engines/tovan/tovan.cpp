@@ -261,8 +261,6 @@ void TovanEngine::softRestart() {
 
 	View1 *view = View1::find();
 	if (view) {
-		for (Character *c : view->_characters)
-			delete c;
 		view->_characters.clear();
 		view->flushPendingCharacterDeletes();
 		view->rebuildCharacterLookupTable();

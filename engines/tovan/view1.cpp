@@ -45,11 +45,11 @@ View1::View1()
 
 	_bounds = Common::Rect(0, 0, g_engine->screenWidth(), g_engine->screenHeight());
 
-	Character *protagonist = new Character();
+	Common::ScopedPtr<Character> protagonist(new Character());
 	protagonist->object = GameObjects::instance().getObjectByIndex(1);
-	_characters.push_back(protagonist);
-	rebuildCharacterLookupTable();
 	_inventorySource = protagonist->object;
+	_characters.push_back(std::move(protagonist));
+	rebuildCharacterLookupTable();
 
 	_inventoryButtonRects.resize(6);
 
@@ -62,10 +62,6 @@ View1::View1()
 
 View1::~View1() {
 	_actionBar.reset();
-	for (uint i = 0; i < _characters.size(); i++)
-		delete _characters[i];
-	for (uint i = 0; i < _pendingCharacterDeletes.size(); i++)
-		delete _pendingCharacterDeletes[i];
 	// The view was attached to the root element when it was built; leave no dangling child.
 	if (g_events) {
 		Common::Array<UIElement *> &list = g_events->children();

@@ -315,8 +315,10 @@ public:
 	ViewBackground _background;
 	byte _sceneEntered;
 	byte _autoClick;
-	Common::Array<Character *> _characters;
-	Common::Array<Character *> _pendingCharacterDeletes;
+	Common::Array<Common::ScopedPtr<Character>> _characters;
+	// Characters taken out of the scene while their frame may still use them; freed by
+	// flushPendingCharacterDeletes.
+	Common::Array<Common::ScopedPtr<Character>> _pendingCharacterDeletes;
 	GameObject *_inventorySource;
 	Common::Array<GameObject *> _inventoryItems;
 	GameObject *_activeInventoryItem;

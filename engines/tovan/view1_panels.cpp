@@ -67,8 +67,7 @@ void View1::transferPickupTarget(GameObject *item) {
 		const int k = getCharacterArrayIndex(c);
 		if (k >= 0) {
 			c->pendingDelete = true;
-			_characters.remove_at(k);
-			_pendingCharacterDeletes.push_back(c);
+			_pendingCharacterDeletes.push_back(_characters.remove_at(k));
 			rebuildCharacterLookupTable();
 		}
 	}

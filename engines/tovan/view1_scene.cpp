@@ -39,10 +39,10 @@ void View1::sortObjectListByY() {
 	_sortedObjectCount = 0;
 	const uint32 scene = Scenes::instance().currentScene;
 	// Object id is at place id - 1 of the table (see GameObjects::getObjectByIndex).
-	const Common::Array<GameObject *> &objects = GameObjects::instance().objects;
+	const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
 	const uint16 last = (uint16)MIN<uint32>(512, objects.size());
 	for (uint16 id = 1; id <= last; id++) {
-		const GameObject *o = objects[id - 1];
+		const GameObject *o = objects[id - 1].get();
 		if (o && o->dataOffset && (int16)o->sceneIndex >= 0 && (uint32)(int16)o->sceneIndex == scene)
 			_sortedObjectIds[++_sortedObjectCount] = id;
 	}
@@ -78,7 +78,7 @@ void View1::rebuildCharacterLookupTable() {
 	for (int i = 0; i < 513; i++)
 		_characterLookup[i] = nullptr;
 	for (uint i = 0; i < _characters.size(); i++) {
-		Character *c = _characters[i];
+		Character *c = _characters[i].get();
 		if (c && c->object && c->object->index >= 1 && c->object->index <= 512)
 			_characterLookup[c->object->index] = c;
 	}
@@ -93,14 +93,12 @@ Character *View1::getCharacterByIndex(uint16 id) const {
 
 int View1::getCharacterArrayIndex(const Character *character) const {
 	for (uint i = 0; i < _characters.size(); i++)
-		if (_characters[i] == character)
+		if (_characters[i].get() == character)
 			return (int)i;
 	return -1;
 }
 
 void View1::flushPendingCharacterDeletes() {
-	for (uint i = 0; i < _pendingCharacterDeletes.size(); i++)
-		delete _pendingCharacterDeletes[i];
 	_pendingCharacterDeletes.clear();
 }
 

@@ -85,10 +85,10 @@ void transferHeldItem() {
 	GameObject *target = nullptr;
 	if (view->isInventorySourceProtagonist()) {
 		const uint32 scene = Scenes::instance().currentScene;
-		for (GameObject *o : GameObjects::instance().objects) {
+		for (const Common::ScopedPtr<GameObject> &o : GameObjects::instance().objects) {
 			if (o && (int16)o->sceneIndex >= 0 && o->sceneIndex == scene && o->blobs.size() > 19 &&
 			    !o->blobs[19].empty()) {
-				target = o;
+				target = o.get();
 				break;
 			}
 		}
@@ -308,11 +308,11 @@ void drawObjectScriptsWindow() {
 	Script::ScriptExecutor *se = executor();
 	const bool executing = se && se->isExecuting();
 	const uint32 scene = Scenes::instance().currentScene;
-	Common::Array<GameObject *> &objects = GameObjects::instance().objects;
+	const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
 	ImGui::BeginChild("ObjList", ImVec2(200, 0), true, ImGuiWindowFlags_None);
 	auto entries = [&](bool inScene) {
 		for (uint i = 0; i < objects.size(); ++i) {
-			GameObject *o = objects[i];
+			const GameObject *o = objects[i].get();
 			if (!o || o->script.empty() || o->sceneIndex != (inScene ? scene : 0u))
 				continue;
 			const bool running = executing && se->getExecutingObjectId() == o->index;
@@ -339,7 +339,7 @@ void drawObjectScriptsWindow() {
 	ImGui::SameLine();
 	ImGui::BeginChild("ObjScript", ImVec2(0, 0), true);
 	GameObject *o = g_selectedObjectIndex >= 0 && (uint32)g_selectedObjectIndex < objects.size()
-	                    ? objects[g_selectedObjectIndex]
+	                    ? objects[g_selectedObjectIndex].get()
 	                    : nullptr;
 	if (o && !o->script.empty()) {
 		if (o->index != heldId) {

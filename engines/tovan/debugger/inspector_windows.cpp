@@ -212,7 +212,7 @@ void characterPluses(Graphics::ManagedSurface &s) {
 	View1 *view = View1::find();
 	if (!view)
 		return;
-	for (Character *c : view->_characters) {
+	for (const Common::ScopedPtr<Character> &c : view->_characters) {
 		if (!c || !c->object)
 			continue;
 		const Common::Point p = c->getPosition();
@@ -251,7 +251,7 @@ const Graphics::ManagedSurface *mapPicture(int32 mode) {
 			}
 		}
 		if (View1 *view = View1::find()) {
-			for (Character *c : view->_characters) {
+			for (const Common::ScopedPtr<Character> &c : view->_characters) {
 				if (!c || !c->object)
 					continue;
 				Common::Array<Common::Point> poly;
@@ -385,7 +385,7 @@ void drawSceneObjectsWindow() {
 		return;
 	if (ImGui::CollapsingHeader("Active Characters", ImGuiTreeNodeFlags_DefaultOpen)) {
 		for (uint i = 0; i < view->_characters.size(); ++i) {
-			Character *c = view->_characters[i];
+			Character *c = view->_characters[i].get();
 			if (!c || !c->object)
 				continue;
 			GameObject *o = c->object;
@@ -403,7 +403,7 @@ void drawSceneObjectsWindow() {
 	}
 	if (ImGui::CollapsingHeader("Other Scene Objects")) {
 		const uint32 scene = Scenes::instance().currentScene;
-		for (GameObject *o : GameObjects::instance().objects) {
+		for (const Common::ScopedPtr<GameObject> &o : GameObjects::instance().objects) {
 			if (!o || o->sceneIndex != scene || view->getCharacterByIndex(o->index))
 				continue;
 			const Common::String label =
@@ -534,7 +534,8 @@ void drawInventoryWindow() {
 	if (ImGui::CollapsingHeader("All Items")) {
 		ImGui::InputText("Filter", g_inventoryFilter, sizeof(g_inventoryFilter));
 		const uint16 inInventory = (uint16)(1024 + (source ? source->index : 1));
-		for (GameObject *o : GameObjects::instance().objects) {
+		for (const Common::ScopedPtr<GameObject> &entry : GameObjects::instance().objects) {
+			GameObject *o = entry.get();
 			if (!isCarriable(o))
 				continue;
 			const Common::String name = itemName(o->index);
@@ -644,12 +645,12 @@ void drawSceneMapsWindow() {
 					            0xFFFFFFFF, Common::String::format("%d", (int)i).c_str());
 		}
 		if (g_mapMode == 4) {
-			const Common::Array<GameObject *> &objects = GameObjects::instance().objects;
+			const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
 			const ImVec2 m = ImGui::GetIO().MousePos;
 			int count = 0;
 			bool picked = false;
 			for (uint i = 0; i < objects.size(); ++i) {
-				GameObject *o = objects[i];
+				const GameObject *o = objects[i].get();
 				if (!o || o->sceneIndex != scene)
 					continue;
 				++count;
@@ -666,7 +667,7 @@ void drawSceneMapsWindow() {
 			}
 			ImGui::Separator();
 			GameObject *sel = g_mapSelectedObject >= 0 && (uint32)g_mapSelectedObject < objects.size()
-			                      ? objects[g_mapSelectedObject]
+			                      ? objects[g_mapSelectedObject].get()
 			                      : nullptr;
 			if (sel) {
 				ImGui::Text("Object 0x%x  Scene:%u  Pos:(%d,%d)  Orient:%u", sel->index, sel->sceneIndex, sel->position.x,

@@ -26,12 +26,11 @@ Character *characterFor(TovanEngine *engine, uint16 objectId) {
 }
 
 void addCharacter(TovanEngine *engine, Character *character) {
+	Common::ScopedPtr<Character> owned(character);
 	View1 *v = view(engine);
-	if (!v) {
-		delete character;
+	if (!v)
 		return;
-	}
-	v->_characters.push_back(character);
+	v->_characters.push_back(std::move(owned));
 	v->rebuildCharacterLookupTable();
 }
 
@@ -39,10 +38,10 @@ void deleteCharacter(TovanEngine *engine, Character *character) {
 	View1 *v = view(engine);
 	if (!v || !character)
 		return;
+	// The character comes from the lookup table, which holds only listed characters.
 	int i = v->getCharacterArrayIndex(character);
 	if (i >= 0)
-		v->_characters.remove_at((uint)i);
-	delete character;
+		v->_characters.remove_at((uint)i); // and the character taken out is freed
 	v->rebuildCharacterLookupTable();
 }
 

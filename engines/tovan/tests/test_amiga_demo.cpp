@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "fixtures/amiga_demo.h"
 #include "fixtures/saving_run.h"
 #include "testing/testing.h"
@@ -29,12 +30,12 @@ TEST(TovanAmigaDemo, TheDemoSailsToTheIslandAndSavesThere) {
 	Common::String message;
 	ASSERT_TRUE(host.loadEventScript(events, &message)) << message.c_str();
 	TovanMetaEngine meta;
-	Engine *engine = host.createEngine(meta, tovanGameDescription(kEditionAmiga));
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription(kEditionAmiga)));
 	ASSERT_TRUE(engine);
-	TovanEngine &e = *static_cast<TovanEngine *>(engine);
+	TovanEngine &e = *static_cast<TovanEngine *>(engine.get());
 	// Saved once the island's greeting is up, as a player would save there.
 	SavingRun run;
-	run.engine = engine;
+	run.engine = engine.get();
 	run.slot = 2;
 	run.ready = [&e] { return e._scriptExecutor->getVariableValue(kAmigaDemoIslandReached) == 1; };
 	{
@@ -61,20 +62,19 @@ TEST(TovanAmigaDemo, TheDemoSailsToTheIslandAndSavesThere) {
 	EXPECT_EQ(0xEACA85u, last.pixel(5, 190)) << "sand";
 	EXPECT_EQ(0xFFFF65u, last.pixel(250, 50)) << "sun";
 	}
-	delete engine;
+	engine.reset();
 
 	// Started again from the save: on the island, with what the demo's scripts set.
 	ConfMan.setInt("save_slot", 2);
 	engine = host.createEngine(meta, tovanGameDescription(kEditionAmiga));
 	ASSERT_TRUE(engine);
 	SavingRun again;
-	again.engine = engine;
+	again.engine = engine.get();
 	Testing::WarningLog quiet;
 	EXPECT_EQ(Common::kNoError, again.run(host, 20).getCode());
 	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
 	EXPECT_EQ((uint32)kAmigaDemoIsland, Scenes::instance().currentScene);
-	EXPECT_EQ(1u, static_cast<TovanEngine *>(engine)->_scriptExecutor->getVariableValue(kAmigaDemoBoatUsed));
-	delete engine;
+	EXPECT_EQ(1u, static_cast<TovanEngine *>(engine.get())->_scriptExecutor->getVariableValue(kAmigaDemoBoatUsed));
 }
 
 } // End of anonymous namespace

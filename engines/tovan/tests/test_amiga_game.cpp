@@ -6,6 +6,7 @@
 
 #include "common/archive.h"
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "fixtures/amiga_writer.h"
 #include "fixtures/saving_run.h"
 #include "fixtures/script_writer.h"
@@ -379,11 +380,11 @@ TEST_F(TovanAmigaGame, TheGameStartsChangesSceneAndSaves) {
 	ConfMan.setInt("tovan_game_speed_mode", 1);
 	TovanMetaEngine meta;
 	{
-		Engine *engine = host().createEngine(meta, tovanGameDescription(kEditionAmiga));
+		Common::ScopedPtr<Engine> engine(host().createEngine(meta, tovanGameDescription(kEditionAmiga)));
 		ASSERT_TRUE(engine);
-		TovanEngine &e = *static_cast<TovanEngine *>(engine);
+		TovanEngine &e = *static_cast<TovanEngine *>(engine.get());
 		SavingRun save;
-		save.engine = engine;
+		save.engine = engine.get();
 		save.slot = 3;
 		save.ready = [&e] { return Scenes::instance().currentScene == 7 && e._scriptExecutor->getVariableValue(201) == 1; };
 		Testing::WarningLog warnings;
@@ -423,22 +424,20 @@ TEST_F(TovanAmigaGame, TheGameStartsChangesSceneAndSaves) {
 			}
 		}
 		EXPECT_TRUE(GameObjects::getObjectByIndex(20)) << "sprite 19 is object 20";
-		delete engine;
 	}
 
 	// The save starts the game again in scene 7 with its variables.
 	ConfMan.setInt("save_slot", 3);
-	Engine *engine = host().createEngine(meta, tovanGameDescription(kEditionAmiga));
+	Common::ScopedPtr<Engine> engine(host().createEngine(meta, tovanGameDescription(kEditionAmiga)));
 	ASSERT_TRUE(engine);
 	Testing::WarningLog quiet;
 	SavingRun again;
-	again.engine = engine;
+	again.engine = engine.get();
 	EXPECT_EQ(Common::kNoError, again.run(host(), 30).getCode());
 	ConfMan.removeKey("save_slot", ConfMan.getActiveDomainName());
 	EXPECT_EQ(7u, Scenes::instance().currentScene);
-	EXPECT_EQ(1u, static_cast<TovanEngine *>(engine)->_scriptExecutor->getVariableValue(201));
+	EXPECT_EQ(1u, static_cast<TovanEngine *>(engine.get())->_scriptExecutor->getVariableValue(201));
 	EXPECT_EQ(7u, GameObjects::getObjectByIndex(1)->sceneIndex);
-	delete engine;
 }
 
 } // End of anonymous namespace

@@ -15,6 +15,7 @@
 #include "common/events.h"
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/ptr.h"
 #include "common/savefile.h"
 #include "fixtures/demo_game.h"
 #include "imgui/imgui-layer.h"
@@ -54,11 +55,11 @@ protected:
 		sceneScriptListingScene() = -1;
 		Common::String events;
 		ASSERT_TRUE(TovanFixtures::writeDemoGame(_host.gameDir(), events));
-		_engine = _host.createEngine(_meta, tovanGameDescription());
+		_engine.reset(_host.createEngine(_meta, tovanGameDescription()));
 		ASSERT_TRUE(_engine);
 	}
 	void TearDown() override {
-		delete _engine;
+		_engine.reset();
 		DebugMan.disableDebugChannel(kDebugImGui);
 		resetDebugSwitches();
 		breakpointList().clear();
@@ -100,11 +101,11 @@ protected:
 		ev.mouse = Common::Point((int16)x, (int16)y);
 		_host.system().queueEvent(ev);
 	}
-	TovanEngine &engine() { return *static_cast<TovanEngine *>(_engine); }
+	TovanEngine &engine() { return *static_cast<TovanEngine *>(_engine.get()); }
 
 	Testing::TestHost _host;
 	TovanMetaEngine _meta;
-	Engine *_engine = nullptr;
+	Common::ScopedPtr<Engine> _engine;
 	std::vector<std::function<void()> > _steps;
 	uint32 _stepsRun = 0;
 };
@@ -125,8 +126,7 @@ TEST_F(DebuggerRun, ChannelOffDrawsNothingAndTheGameGetsTheMouse) {
 	steps.push_back([&] { EXPECT_FALSE(windowsKeep(Common::EVENT_LBUTTONUP, 20, 20)); });
 	run(steps);
 	EXPECT_NE(nullptr, layer());
-	delete _engine;
-	_engine = nullptr;
+	_engine.reset();
 	EXPECT_EQ(nullptr, layer()) << "the engine's destructor hands over the empty set";
 }
 
@@ -218,9 +218,8 @@ TEST_F(DebuggerRun, ToolsSaveWritesTheGamesOwnFileListedAsSlot100Plus) {
 	run(steps);
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	for (const auto &s : slots) {
-		Common::InSaveFile *f = saves->openForLoading(Common::String::format("SAVEGAME.%d", s.kept));
-		EXPECT_TRUE(f) << s.kept;
-		delete f;
+		EXPECT_TRUE(Common::ScopedPtr<Common::InSaveFile>(saves->openForLoading(Common::String::format("SAVEGAME.%d", s.kept))))
+		    << s.kept;
 	}
 	const SaveStateList list = _meta.listSaves(_host.target().c_str());
 	for (const auto &s : slots) {

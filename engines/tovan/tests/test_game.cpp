@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "fixtures/resource_writer.h"
 #include "fixtures/script_writer.h"
 #include "tovan/view1_rules.h"
@@ -59,7 +60,7 @@ ResourceWriter twoSceneGame(const ScriptWriter &sceneOne, const ScriptWriter &sc
 // Runs the game for a number of presented frames; the engine stays alive for inspection.
 struct PlayedGame {
 	Testing::TestHost host;
-	Engine *engine = nullptr;
+	Common::ScopedPtr<Engine> engine;
 
 	PlayedGame(const ResourceWriter &w, uint32 frames, const char *events = nullptr) {
 		const Common::Array<byte> file = w.build();
@@ -70,13 +71,12 @@ struct PlayedGame {
 		EXPECT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
 		ConfMan.setInt("tovan_game_speed_mode", 1); // a frame on every pass of the loop
 		TovanMetaEngine meta;
-		engine = host.createEngine(meta, tovanGameDescription());
+		engine.reset(host.createEngine(meta, tovanGameDescription()));
 		if (engine) {
-			EXPECT_EQ(host.runEngine(engine, frames).getCode(), Common::kNoError);
+			EXPECT_EQ(host.runEngine(engine.get(), frames).getCode(), Common::kNoError);
 		}
 	}
-	~PlayedGame() { delete engine; }
-	TovanEngine &tovan() { return *static_cast<TovanEngine *>(engine); }
+	TovanEngine &tovan() { return *static_cast<TovanEngine *>(engine.get()); }
 };
 
 TEST(TovanGame, TheEntryScriptWalksWaitsAndChangesScene) {

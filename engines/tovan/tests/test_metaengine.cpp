@@ -3,6 +3,7 @@
 #include "common/action.h"
 #include "common/config-manager.h"
 #include "common/keymap.h"
+#include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/plugin.h"
@@ -24,13 +25,13 @@ using Testing::pluginDir;
 TEST(TovanPlugin, LoadsAndAnswersWithItsName) {
 	const Common::String path = pluginDir() + "/tovan.so";
 	Common::String message;
-	Plugin *plugin = Plugin::load(path, &message);
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(path, &message));
 	ASSERT_TRUE(plugin) << message.c_str();
 	ASSERT_TRUE(plugin->getMetaEngine());
 	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "tovan");
 	ASSERT_TRUE(plugin->getDetection());
 	EXPECT_STREQ(plugin->getDetection()->getName(), "tovan");
-	delete plugin;
+	plugin.reset();
 
 	void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 	ASSERT_TRUE(handle) << dlerror();
@@ -58,9 +59,12 @@ TEST(TovanMeta, KeyMapActions) {
 		Testing::TestHost host;
 		ConfMan.setBool("show_hotspots", hotspots, host.target());
 		TovanMetaEngine meta;
-		Common::KeymapArray maps = meta.initKeymaps(host.target().c_str());
+		// The meta engine hands its key maps to the caller.
+		Common::Array<Common::ScopedPtr<Common::Keymap>> maps;
+		for (Common::Keymap *m : meta.initKeymaps(host.target().c_str()))
+			maps.push_back(Common::ScopedPtr<Common::Keymap>(m));
 		ASSERT_EQ(maps.size(), 1u);
-		Common::Keymap *map = maps[0];
+		Common::Keymap *map = maps[0].get();
 		EXPECT_EQ(map->getId(), "tovan");
 		EXPECT_EQ(map->getType(), Common::Keymap::kKeymapTypeGame);
 		const Common::Keymap::ActionArray &actions = map->getActions();
@@ -72,8 +76,6 @@ TEST(TovanMeta, KeyMapActions) {
 			EXPECT_EQ(a->event.customType, expected[i].event) << i;
 			EXPECT_EQ(a->getDefaultInputMapping(), expected[i].inputs) << i;
 		}
-		for (Common::Keymap *m : maps)
-			delete m;
 	}
 }
 
@@ -88,9 +90,9 @@ TEST(TovanMeta, DefaultsFeaturesAndTheEngine) {
 	EXPECT_TRUE(meta.hasFeature(kSupportsLoadingDuringStartup));
 	EXPECT_FALSE(meta.hasFeature(kSimpleSavesNames));
 
-	Engine *engine = host.createEngine(meta, tovanGameDescription());
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
 	ASSERT_TRUE(engine);
-	TovanEngine *tovan = dynamic_cast<TovanEngine *>(engine);
+	TovanEngine *tovan = dynamic_cast<TovanEngine *>(engine.get());
 	ASSERT_TRUE(tovan);
 	EXPECT_EQ(Tovan::g_engine, tovan);
 	EXPECT_EQ(Tovan::g_events, static_cast<Events *>(tovan));
@@ -98,28 +100,25 @@ TEST(TovanMeta, DefaultsFeaturesAndTheEngine) {
 	EXPECT_EQ(tovan->getDataVersion(), 0);
 	EXPECT_EQ(tovan->screenWidth(), 320);
 	EXPECT_EQ(tovan->_hotspotOverrides.size(), 33u);
-	delete engine;
 }
 
 void writeHostSave(int slot, const char *desc) {
 	Common::SaveFileManager *sfm = g_system->getSavefileManager();
-	Common::OutSaveFile *out = sfm->openForSaving(Common::String::format("testgame.%03d", slot), false);
+	const Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(Common::String::format("testgame.%03d", slot), false));
 	ASSERT_TRUE(out);
 	out->writeUint32LE(0);
-	MetaEngine::appendExtendedSave(out, 0, desc, false);
+	MetaEngine::appendExtendedSave(out.get(), 0, desc, false);
 	out->finalize();
-	delete out;
 }
 
 void writeOwnSave(const char *name, const char *magic, const Common::String &saveName, int lengthByte = -1) {
 	Common::SaveFileManager *sfm = g_system->getSavefileManager();
-	Common::OutSaveFile *out = sfm->openForSaving(name, false);
+	const Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(name, false));
 	ASSERT_TRUE(out);
 	out->write(magic, 12);
 	out->writeByte(lengthByte >= 0 ? (byte)lengthByte : (byte)saveName.size());
 	out->write(saveName.c_str(), saveName.size());
 	out->finalize();
-	delete out;
 }
 
 TEST(TovanMeta, ListSavesAddsTheGamesOwnSaveFiles) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "fixtures/resource_writer.h"
 #include "testing/testing.h"
 #include "tovan/detection.h"
@@ -88,15 +89,13 @@ TEST(TovanObjects, TableLookups) {
 TEST(TovanObjects, ObjectStrings) {
 	LoadedGame game(world(1));
 	Common::SeekableReadStream *s = game.engine->getResourceStream();
-	Common::MemoryReadStream *strings = GameObjects::readGameObjectStrings(1, s);
+	Common::ScopedPtr<Common::MemoryReadStream> strings(GameObjects::readGameObjectStrings(1, s));
 	ASSERT_TRUE(strings);
 	EXPECT_EQ(strings->size(), 3);
 	EXPECT_EQ(strings->readByte(), 's');
-	delete strings;
 	// No strings block: an empty text, not bytes from the file's start.
-	strings = GameObjects::readGameObjectStrings(3, s);
+	strings.reset(GameObjects::readGameObjectStrings(3, s));
 	EXPECT_EQ(strings->size(), 0);
-	delete strings;
 }
 
 TEST(TovanObjects, LoadingObjectData) {

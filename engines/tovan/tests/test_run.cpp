@@ -3,6 +3,7 @@
 #include "audio/mixer.h"
 #include "common/config-manager.h"
 #include "common/events.h"
+#include "common/ptr.h"
 #include "fixtures/resource_writer.h"
 #include "testing/testing.h"
 #include "tovan/detection.h"
@@ -297,10 +298,10 @@ TEST(TovanRun, TheFrameLoopRunsOnTheClockAndEndsOnQuit) {
 		ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
 		ConfMan.setInt("tovan_game_speed_mode", c.speed);
 		TovanMetaEngine meta;
-		Engine *engine = host.createEngine(meta, tovanGameDescription());
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
 		ASSERT_TRUE(engine);
 		const uint32 start = host.millis();
-		EXPECT_EQ(host.runEngine(engine, c.frames).getCode(), Common::kNoError) << c.what;
+		EXPECT_EQ(host.runEngine(engine.get(), c.frames).getCode(), Common::kNoError) << c.what;
 		EXPECT_EQ(host.frameCount(), c.frames) << c.what;
 		const uint32 elapsed = host.millis() - start;
 		EXPECT_GE(elapsed, c.minMillis) << c.what;
@@ -308,10 +309,9 @@ TEST(TovanRun, TheFrameLoopRunsOnTheClockAndEndsOnQuit) {
 		// The view entered the start scene and shows its background in the scene palette.
 		EXPECT_EQ(host.lastFrame().width, c.version == 2 ? 640 : 320) << c.what;
 		EXPECT_EQ(host.lastFrame().pixel(10, 10), 0xFF0000u) << c.what;
-		TovanEngine *tovan = static_cast<TovanEngine *>(engine);
+		TovanEngine *tovan = static_cast<TovanEngine *>(engine.get());
 		EXPECT_EQ(tovan->viewCount(), 0u) << c.what;
 		EXPECT_FALSE(tovan->findView("View1")) << c.what; // the view is gone with the loop
-		delete engine;
 	}
 }
 
@@ -322,11 +322,10 @@ TEST(TovanRun, AQuitInABatchEndsTheLoopBeforeAnotherFrame) {
 	host.events().addQuit(200);
 	host.events().addKey(200, 'a');
 	TovanMetaEngine meta;
-	Engine *engine = host.createEngine(meta, tovanGameDescription());
-	EXPECT_EQ(host.runEngine(engine, 100).getCode(), Common::kNoError);
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
+	EXPECT_EQ(host.runEngine(engine.get(), 100).getCode(), Common::kNoError);
 	EXPECT_EQ(host.frameCount(), 2u); // frames at 92 and 184 ms; the quit came at 200
 	EXPECT_EQ(host.framesAtQuitRequest(), 0u);
-	delete engine;
 }
 
 TEST(TovanRun, SoftRestartStartsAFreshGameInPlace) {

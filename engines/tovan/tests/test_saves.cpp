@@ -8,6 +8,7 @@
 
 #include "common/config-manager.h"
 #include "common/endian.h"
+#include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "fixtures/save_world.h"
@@ -41,9 +42,9 @@ GameObject *object(uint16 id) {
 }
 
 Character *characterOf(SaveWorld &w, uint16 id) {
-	for (Character *c : w.view()._characters)
+	for (const Common::ScopedPtr<Character> &c : w.view()._characters)
 		if (c->object == object(id))
-			return c;
+			return c.get();
 	return nullptr;
 }
 
@@ -312,7 +313,7 @@ TEST(TovanSaves, TheLoadedSceneEntryLeavesItsObjectsStoredWalksStanding) {
 		EXPECT_EQ(kept.motionProgress, r.motionProgress) << c.what;
 		// The characters are the save's: one for each object it details (the pocket's too).
 		uint made = 0;
-		for (Character *ch : w.view()._characters)
+		for (const Common::ScopedPtr<Character> &ch : w.view()._characters)
 			made += ch->object == o ? 1 : 0;
 		EXPECT_EQ(1u, made) << c.what;
 	}
@@ -402,9 +403,8 @@ TEST(TovanSaves, SecondGenerationDataNeitherSavesNorLoads) {
 	EXPECT_EQ(Common::kUnknownError, result.getCode());
 	EXPECT_EQ(Common::kUnknownError, w.load(firstGeneration).getCode());
 	EXPECT_EQ(Common::kUnknownError, w.engine().saveOriginalGameState(1).getCode());
-	Common::InSaveFile *f = g_system->getSavefileManager()->openForLoading("SAVEGAME.1");
-	EXPECT_EQ(nullptr, f) << "no file was made";
-	delete f;
+	const Common::ScopedPtr<Common::InSaveFile> f(g_system->getSavefileManager()->openForLoading("SAVEGAME.1"));
+	EXPECT_FALSE(f) << "no file was made";
 }
 
 TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
@@ -415,16 +415,15 @@ TEST(TovanSaves, TheGamesOwnSaveFilesAreSlots100To109) {
 	const Payload saved = w.save();
 	// A lower-case file name is found too.
 	{
-		Common::InSaveFile *in = saves->openForLoading("SAVEGAME.3");
+		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading("SAVEGAME.3"));
 		ASSERT_TRUE(in);
 		Payload bytes((uint)in->size());
 		in->read(bytes.data(), bytes.size());
-		delete in;
+		in.reset();
 		EXPECT_TRUE(bytes == saved) << "the file holds the payload alone";
-		Common::OutSaveFile *out = saves->openForSaving("savegame.7", false);
+		const Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving("savegame.7", false));
 		out->write(bytes.data(), bytes.size());
 		out->finalize();
-		delete out;
 	}
 	TovanMetaEngine meta;
 	bool listed = false;
@@ -499,11 +498,10 @@ TEST(TovanSaves, SlotNamesComeFromTheSavesInTheFolder) {
 		ASSERT_EQ(Common::kNoError, e.saveGameState(slot, Common::String::format("Save %d", slot), false).getCode());
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	for (const Common::String &name : { e.getSaveStateName(1), e.getSaveStateName(3) + "x" }) {
-		Common::OutSaveFile *out = saves->openForSaving(name, false);
+		const Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(name, false));
 		ASSERT_TRUE(out);
 		out->writeString("not a saved game, long enough to be read as one");
 		out->finalize();
-		delete out;
 	}
 	const struct {
 		int first, count;
@@ -556,18 +554,16 @@ TEST(TovanSaves, SceneChangesAutosaveWithoutAWarning) {
 	ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
 	ConfMan.setInt("tovan_game_speed_mode", 1);
 	TovanMetaEngine meta;
-	Engine *engine = host.createEngine(meta, tovanGameDescription());
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
 	ASSERT_TRUE(engine);
 	Testing::WarningLog warnings;
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 60).getCode());
-	TovanEngine &tovan = *static_cast<TovanEngine *>(engine);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 60).getCode());
+	TovanEngine &tovan = *static_cast<TovanEngine *>(engine.get());
 	EXPECT_EQ(1u, tovan._scriptExecutor->getVariableValue(201)) << "the game reached scene 2";
 	for (const Common::String &m : warnings.messages)
 		EXPECT_FALSE(m.hasPrefix("Autosave failed")) << m.c_str();
-	Common::InSaveFile *autosave = g_system->getSavefileManager()->openForLoading(tovan.getSaveStateName(0));
-	EXPECT_TRUE(autosave) << "the autosave was written";
-	delete autosave;
-	delete engine;
+	EXPECT_TRUE(Common::ScopedPtr<Common::InSaveFile>(g_system->getSavefileManager()->openForLoading(tovan.getSaveStateName(0))))
+	    << "the autosave was written";
 }
 
 // A save slot given at start that does not load is reported, and the game starts anew.
@@ -590,21 +586,20 @@ TEST(TovanSaves, AStartSaveThatDoesNotLoadIsReportedAndTheGameStarts) {
 		const Payload file = saveGameWorld().build();
 		ASSERT_TRUE(host.writeGameFile("RESOURCE.TQZ", file.data(), file.size()));
 		if (c.file) {
-			Common::OutSaveFile *out = g_system->getSavefileManager()->openForSaving(c.file, false);
+			const Common::ScopedPtr<Common::OutSaveFile> out(g_system->getSavefileManager()->openForSaving(c.file, false));
 			ASSERT_TRUE(out);
 			out->writeString("KJRPXXXX0100 not a saved game, long enough to be read as one");
 			out->finalize();
-			delete out;
 		}
 		ConfMan.setInt("save_slot", c.slot);
 		g_gui.clearRecords();
 		TovanMetaEngine meta;
-		Engine *engine = host.createEngine(meta, tovanGameDescription());
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, tovanGameDescription()));
 		ASSERT_TRUE(engine);
 		Testing::WarningLog warnings;
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine, 10).getCode());
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 10).getCode());
 		EXPECT_EQ(10u, host.frameCount()) << "the game went on";
-		delete engine;
+		engine.reset();
 		ASSERT_EQ(1u, g_gui.getErrorLog().size());
 		const Common::String reported(g_gui.getErrorLog()[0]);
 		EXPECT_TRUE(reported.contains(c.expected)) << reported.c_str();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "fixtures/resource_writer.h"
 #include "testing/testing.h"
 #include "tovan/characters.h"
@@ -76,7 +77,7 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 		GameObject *bare = new GameObject();
 		bare->index = 12;
 		bare->sceneIndex = 2;
-		GameObjects::instance().objects[11] = bare;
+		GameObjects::instance().objects[11].reset(bare);
 		e._hotspotOverrides[4] = 7;
 		view._overlayTexts.push_back(View1::OverlayTextEntry());
 		view._textBoxShown = 1;
@@ -89,7 +90,7 @@ TEST(TovanScene, SceneChangeRebuildsTheCharactersProtagonistFirst) {
 		const uint16 order[3] = { 5, 2, 9 };
 		for (int i = 0; i < 3; i++)
 			EXPECT_EQ(view._characters[i]->object->index, order[i]) << version;
-		EXPECT_EQ(view.getCharacterByIndex(9), view._characters[2]) << version;
+		EXPECT_EQ(view.getCharacterByIndex(9), view._characters[2].get()) << version;
 		EXPECT_FALSE(view.getCharacterByIndex(12)) << version;
 		EXPECT_FALSE(view.getCharacterByIndex(3)) << version;
 		EXPECT_EQ(e._hotspotOverrides[4], 0xFFFF) << version;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "fixtures/script_writer.h"
 #include "tovan/characters.h"
 #include "tovan/game_objects.h"
@@ -28,7 +29,7 @@ void runScene(ScriptWorld &w, const ScriptWriter &s) {
 // One game frame as the game view runs it: the characters step, then an ended walk wait is
 // cleared and the interpreter resumed.
 void viewFrame(ScriptWorld &w, Tovan::View1 &view) {
-	for (Character *c : view._characters)
+	for (const Common::ScopedPtr<Character> &c : view._characters)
 		c->update();
 	ScriptExecutor &se = w.se();
 	if (se._walkTarget) {

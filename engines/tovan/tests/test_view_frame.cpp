@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "fixtures/view_fixtures.h"
 #include "tovan/characters.h"
 
@@ -146,7 +147,7 @@ TEST(ViewFrame, HitTestFindsTheFrontCharacterPixel) {
 	for (uint16 id : {2, 3}) {
 		Character *c = new Character();
 		c->object = GameObjects::getObjectByIndex(id);
-		v._characters.push_back(c);
+		v._characters.push_back(Common::ScopedPtr<Character>(c));
 	}
 	v.rebuildCharacterLookupTable();
 	struct Case {
@@ -190,7 +191,7 @@ TEST(ViewFrame, SpeechActLayoutAndBox) {
 	View1 &v = w.makeView();
 	Character *c = new Character();
 	c->object = speaker;
-	v._characters.push_back(c);
+	v._characters.push_back(Common::ScopedPtr<Character>(c));
 	v.rebuildCharacterLookupTable();
 	v._background.copyFrom(e._backgroundSurface);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "fixtures/view_fixtures.h"
 #include "tovan/characters.h"
 
@@ -30,7 +31,7 @@ TEST(ViewInput, ScenePressInteractsOrWalksByMode) {
 		View1 &v = w.makeView();
 		Character *other = new Character();
 		other->object = npc;
-		v._characters.push_back(other);
+		v._characters.push_back(Common::ScopedPtr<Character>(other));
 		v.rebuildCharacterLookupTable();
 		Character *me = v.getCharacterByIndex(1);
 		ASSERT_TRUE(me);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "fixtures/view_fixtures.h"
 #include "tovan/characters.h"
 
@@ -131,7 +132,7 @@ TEST(ViewInventory, PickupMovesTheObjectIntoTheList) {
 		View1 &v = w.makeView();
 		Character *walker = new Character();
 		walker->object = apple;
-		v._characters.push_back(walker);
+		v._characters.push_back(Common::ScopedPtr<Character>(walker));
 		v.rebuildCharacterLookupTable();
 		v.setInventorySource(GameObjects::getObjectByIndex(c.sourceId));
 		if (c.sourceId != 1)

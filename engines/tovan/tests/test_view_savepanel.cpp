@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/engine.h"
@@ -83,9 +84,8 @@ TEST(ViewSavePanel, SaveIntoTheSecondPage) {
 	press(v, Common::Point((int16)(r.left + 20), (int16)(r.top + 12 * 1 + 8))); // line 2
 	// Slot 11 was written (or tried); the line shows "Save 12" exactly when the save file
 	// exists, so a failed save is not shown as one.
-	Common::InSaveFile *f = g_system->getSavefileManager()->openForLoading(w.engine().getSaveStateName(11));
-	const bool saved = f != nullptr;
-	delete f;
+	const bool saved = (bool)Common::ScopedPtr<Common::InSaveFile>(
+	    g_system->getSavefileManager()->openForLoading(w.engine().getSaveStateName(11)));
 	EXPECT_EQ(saved ? Common::String("Save 12") : Common::String(), v._saveSlotNames[11]);
 	for (int k = 0; k < 30; k++) {
 		if (k != 11) {

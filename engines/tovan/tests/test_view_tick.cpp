@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "engines/engine.h"
 #include "fixtures/view_fixtures.h"
 #include "graphics/cursorman.h"
@@ -81,7 +82,7 @@ TEST(ViewTick, WalkWaitErrorsAndPickup) {
 	c->object = o;
 	c->finalDest = o->position;
 	c->targetVerticalOffset = o->verticalOffsetScale;
-	v._characters.push_back(c);
+	v._characters.push_back(Common::ScopedPtr<Character>(c));
 	v.rebuildCharacterLookupTable();
 	w.interp()._walkTarget = 2;
 	w.interp()._pickupInProgress = true;
