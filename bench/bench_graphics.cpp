@@ -8,6 +8,7 @@
 #include "graphics/screen.h"
 #include "graphics/surface.h"
 #include "common/array.h"
+#include "common/ptr.h"
 
 namespace {
 
@@ -81,10 +82,9 @@ void BM_ConvertToNewSurfaceClut8ToRgba32_640x480(benchmark::State &state) {
 	byte pal[768] = {0};
 	Bench::floorIs(state, "BM_Memcpy640x480x4");
 	for (auto _ : state) {
-		Graphics::Surface *s = src.convertTo(Graphics::PixelFormat::createFormatRGBA32(), pal);
+		const Common::ScopedPtr<Graphics::Surface> s(src.convertTo(Graphics::PixelFormat::createFormatRGBA32(), pal));
 		benchmark::DoNotOptimize(s->getPixels());
 		s->free();
-		delete s;
 	}
 	state.SetBytesProcessed((int64_t)state.iterations() * 640 * 480 * 4);
 	src.free();

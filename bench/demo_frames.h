@@ -12,6 +12,7 @@
 // every run (loading) are not timed. A benchmark may sort the frames into kinds (kindOf, called
 // as each frame is presented: 0 for a plain frame, others for frames that saved the game, say)
 // and time only those of one kind (wanted).
+#include "common/ptr.h"
 #include "bench.h"
 
 #include "backends/headless/headless-system.h"
@@ -119,7 +120,7 @@ void playDemo(benchmark::State &state, DemoMeasure measure, MakeEngine makeEngin
 		floorIs(state, "one second");
 	while (!d.done) {
 		Testing::TestHost host;
-		Engine *engine = makeEngine(host);
+		Common::ScopedPtr<Engine> engine(makeEngine(host));
 		if (!engine) {
 			state.SkipWithError("the demo could not be started");
 			return;
@@ -129,7 +130,6 @@ void playDemo(benchmark::State &state, DemoMeasure measure, MakeEngine makeEngin
 		Engine::resetQuitState();
 		d.wantedSeen = 0;
 		engine->run();
-		delete engine;
 		if (!d.done && !d.wantedSeen) {
 			state.SkipWithError("the demo shows no frame of this kind");
 			return;
