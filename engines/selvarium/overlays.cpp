@@ -167,7 +167,7 @@ void SelvariumEngine::paintText(const TextState &t) {
 	const int16 y0 = (int16)(t.rect.top + (spare >= 0 ? spare / 2 : -((1 - spare) / 2)));
 	for (uint j = 0; j < lines.size(); j++) {
 		const int x = x0 + (m - font->getStringWidth(lines[j])) / 2;
-		font->drawString(_screen, lines[j], x, y0 + (int)j * h, t.rect.right - x, colour, Graphics::kTextAlignLeft);
+		font->drawString(_screen.get(), lines[j], x, y0 + (int)j * h, t.rect.right - x, colour, Graphics::kTextAlignLeft);
 	}
 }
 

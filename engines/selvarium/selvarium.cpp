@@ -58,7 +58,7 @@ bool startsWithIgnoreCase(const Common::String &s, const Common::String &prefix)
 } // End of anonymous namespace
 
 SelvariumEngine::SelvariumEngine(OSystem *syst, const ADGameDescription *gameDesc)
-	: Engine(syst), _frameLimiter(syst, 60, true), _screen(nullptr), _gameDescription(gameDesc), _rnd("Selvarium"),
+	: Engine(syst), _frameLimiter(syst, 60, true), _gameDescription(gameDesc), _rnd("Selvarium"),
 	  _rgb565(2, 5, 6, 5, 0, 11, 5, 0, 0), _mouseActive(true), _warpIdx(-1), _lastVRWarpIdx(-1), _nextWarp(-1),
 	  _prevWarp(-1), _hoverTest(-1), _hoverLeaveTest(-1), _walletSlot(-1), _scheduledTest(-1), _fov((float)M_PI / 2),
 	  _angleX(0.0f), _angleY(-(float)M_PI / 2), _showRegions(false), _nextLevel(0), _restarted(false), _loaded(false) {
@@ -90,8 +90,8 @@ SelvariumEngine::~SelvariumEngine() {
 		g_engine = nullptr;
 	if (g_system)
 		g_system->lockMouse(false);
-	delete _screen;
-	_screen = nullptr;
+	// The screen goes before the rest of the engine, as it always has.
+	_screen.reset();
 }
 
 int32 SelvariumEngine::version() const {
@@ -147,7 +147,7 @@ Common::Error SelvariumEngine::startUp() {
 	setCursorDefault(0, Common::String("Cursor1.pcx"));
 	setCursorDefault(1, Common::String("Cursor2.pcx"));
 
-	_screen = new ViewScreen(g_system->getWidth(), g_system->getHeight(), _pixelFormat);
+	_screen.reset(new ViewScreen(g_system->getWidth(), g_system->getHeight(), _pixelFormat));
 	_screenCenter = Common::Point(_screen->w / 2, _screen->h / 2);
 	setDebugger(new Console());
 

@@ -436,7 +436,7 @@ public:
 	const Common::Point &mousePos() const { return _mousePos; }
 	bool mouseActive() const { return _mouseActive; }
 	bool showRegions() const { return _showRegions; }
-	Graphics::Screen *screen() const { return _screen; }
+	Graphics::Screen *screen() const { return _screen.get(); }
 	const Common::String &defaultCursor(int i) const { return _defaultCursors[i]; }
 	// File name of the cursor drawn in the last frame; empty when none was drawn.
 	const Common::String &lastCursorName() const { return _lastCursorName; }
@@ -481,7 +481,7 @@ private:
 	void blitOpaque(const Graphics::Surface &img, const Common::Rect &srcRect, int32 x, int32 y);
 
 	Graphics::FrameLimiter _frameLimiter;
-	ViewScreen *_screen;
+	Common::ScopedPtr<ViewScreen> _screen;
 	Common::Point _screenCenter;
 	const ADGameDescription *_gameDescription;
 	Common::RandomSource _rnd;

@@ -9,6 +9,7 @@
 #include "audio/decoders/wave.h"
 #include "common/config-manager.h"
 #include "common/debug.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 #include "selvarium/subtitles.h"
@@ -39,15 +40,11 @@ void SelvariumEngine::playSound(const Common::String &name, Audio::Mixer::SoundT
 		_musicVolume = volume;
 	}
 	Audio::RewindableAudioStream *wav = Audio::makeWAVStream(file, DisposeAfterUse::YES);
-	Audio::AudioStream *stream = wav;
-	if (wav && (loops < 0 || music))
-		stream = Audio::makeLoopingAudioStream(wav, 0);
+	Common::ScopedPtr<Audio::AudioStream> stream(wav && (loops < 0 || music) ? Audio::makeLoopingAudioStream(wav, 0) : wav);
 	Sound sound;
 	if (_mixer)
-		_mixer->playStream(type, &sound.handle, stream, -1, volume, spatial ? 0 : panBalance(_globalPan),
+		_mixer->playStream(type, &sound.handle, stream.release(), -1, volume, spatial ? 0 : panBalance(_globalPan),
 		                   DisposeAfterUse::YES);
-	else
-		delete stream;
 	sound.spatial = spatial;
 	sound.angle = angle;
 	sound.volume = volume;

@@ -108,7 +108,7 @@ Common::Path SelvariumEngine::getSubtitlePath(const Common::String &name) const 
 Common::SharedPtr<Subtitles> SelvariumEngine::loadSubtitles(const Common::String &name) {
 	if (!ConfMan.getBool("subtitles"))
 		return Common::SharedPtr<Subtitles>();
-	Common::SharedPtr<Subtitles> subs(new Subtitles(_screen));
+	Common::SharedPtr<Subtitles> subs(new Subtitles(_screen.get()));
 	subs->loadSRTFile(getSubtitlePath(name));
 	if (!subs->isLoaded())
 		return Common::SharedPtr<Subtitles>();

@@ -206,7 +206,7 @@ TEST(CommandsV2Test, JumpKeysAndFadeKinds) {
 	};
 	for (const auto &f : fatal) {
 		Testing::TestHost host;
-		EXPECT_TRUE(Testing::expectFatalError([&] { delete loadScript(caseScript(Common::String(f.line) + "\n"), 2); }, f.fatal)) << f.line;
+		EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<Script>(loadScript(caseScript(Common::String(f.line) + "\n"), 2)); }, f.fatal)) << f.line;
 	}
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "gui/debugger.h"
 #include "testing/testing.h"
 
@@ -21,7 +22,7 @@ Reply type(GUI::Debugger &console, const char *line) {
 }
 
 // A game of two flat warps that declares one variable.
-SelvariumEngine *twoWarpGame(Testing::TestHost &host) {
+Common::ScopedPtr<SelvariumEngine> twoWarpGame(Testing::TestHost &host) {
 	GameBuilder game(host);
 	game.text("first.lst",
 	          "[bool]=door\n"
@@ -32,7 +33,7 @@ SelvariumEngine *twoWarpGame(Testing::TestHost &host) {
 	game.text("other.lst", "[warp]=attic.vr\n[test]=-1\n");
 	game.flatPicture("hall.vr", 0);
 	game.flatPicture("yard.vr", 0);
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	if (engine) {
 		EXPECT_EQ(Common::kNoError, engine->startUp().getCode());
 		engine->tick(0.0f);
@@ -47,7 +48,7 @@ SelvariumEngine *twoWarpGame(Testing::TestHost &host) {
 TEST(SelvariumConsole, CommandsAndTheirTranscripts) {
 	Testing::TestHost host;
 	Testing::WarningLog warnings;
-	SelvariumEngine *engine = twoWarpGame(host);
+	Common::ScopedPtr<SelvariumEngine> engine(twoWarpGame(host));
 	ASSERT_TRUE(engine);
 	GUI::Debugger *console = engine->getDebugger();
 	ASSERT_TRUE(console) << "startUp hands the engine its console";
@@ -89,14 +90,13 @@ TEST(SelvariumConsole, CommandsAndTheirTranscripts) {
 	EXPECT_EQ("attic.vr", engine->currentWarp()->vrFile);
 
 	EXPECT_FALSE(type(*console, "stop_all_sounds").staysOpen);
-	delete engine;
 }
 
 // next_level walks the level table; past the last level it changes nothing.
 TEST(SelvariumConsole, NextLevelStopsAtTheLastLevel) {
 	Testing::TestHost host;
 	GameBuilder game(host);
-	SelvariumEngine *engine = game.engine("quellmarsh");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("quellmarsh"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	GUI::Debugger *console = engine->getDebugger();
@@ -107,7 +107,6 @@ TEST(SelvariumConsole, NextLevelStopsAtTheLastLevel) {
 		EXPECT_EQ(Common::String::format("level%d", MIN(level, 5)), engine->scriptDir().toString('/')) << level;
 	}
 	EXPECT_EQ("level5\\script.lst", engine->currentScript());
-	delete engine;
 }
 
 // Each declared script variable is a console variable: typed alone it shows its value,
@@ -115,7 +114,7 @@ TEST(SelvariumConsole, NextLevelStopsAtTheLastLevel) {
 TEST(SelvariumConsole, ScriptVariablesAreConsoleVariables) {
 	Testing::TestHost host;
 	Testing::WarningLog warnings;
-	SelvariumEngine *engine = twoWarpGame(host);
+	Common::ScopedPtr<SelvariumEngine> engine(twoWarpGame(host));
 	ASSERT_TRUE(engine);
 	GUI::Debugger *console = engine->getDebugger();
 	ASSERT_TRUE(console);
@@ -123,5 +122,4 @@ TEST(SelvariumConsole, ScriptVariablesAreConsoleVariables) {
 	EXPECT_TRUE(type(*console, "door").printed.contains("3"));
 	type(*console, "DOOR 12");
 	EXPECT_EQ(12, engine->getVariable("door"));
-	delete engine;
 }

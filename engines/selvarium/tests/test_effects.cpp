@@ -4,6 +4,7 @@
 
 #include "common/events.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -29,7 +30,7 @@ public:
 		_game.flatPicture("level1/b.vr", otherGrey - 128);
 		if (moreFiles)
 			moreFiles(_game);
-		_engine = _game.engine("quellmarsh");
+		_engine.reset(_game.engine("quellmarsh"));
 		EXPECT_TRUE(_engine);
 		EXPECT_EQ(Common::kNoError, _engine->startUp().getCode());
 		_engine->tick(0.0f);
@@ -39,10 +40,7 @@ public:
 		_host.system().setKeepAllFrames(false);
 		_host.system().setFrameHook(record, this);
 	}
-	~EffectsGame() {
-		_host.system().setFrameHook(nullptr, nullptr);
-		delete _engine;
-	}
+	~EffectsGame() { _host.system().setFrameHook(nullptr, nullptr); }
 
 	Testing::TestHost &host() { return _host; }
 	GameBuilder &game() { return _game; }
@@ -63,7 +61,7 @@ private:
 
 	Testing::TestHost _host;
 	GameBuilder _game;
-	SelvariumEngine *_engine = nullptr;
+	Common::ScopedPtr<SelvariumEngine> _engine;
 	Common::Array<int> _reds;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/archive.h"
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
@@ -33,7 +34,7 @@ TEST(SelvariumLevels, TablesPerGame) {
 	{
 		Testing::TestHost host;
 		GameBuilder game(host);
-		SelvariumEngine *engine = game.engine("quellmarsh");
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("quellmarsh"));
 		ASSERT_TRUE(engine);
 		ASSERT_EQ(5u, engine->levels().size());
 		EXPECT_EQ("level3", engine->levels()[2].script);
@@ -59,7 +60,6 @@ TEST(SelvariumLevels, TablesPerGame) {
 		EXPECT_TRUE(engine->wasRestarted());
 		EXPECT_EQ("level1\\script.lst", engine->currentScript());
 		EXPECT_TRUE(Testing::expectFatalError([&] { engine->goToLevel("Level 9"); }, "level Level 9 not found"));
-		delete engine;
 	}
 	{
 		// Levels from the INI file; "HD" media of the full game live under "install".
@@ -71,7 +71,7 @@ TEST(SelvariumLevels, TablesPerGame) {
 		rows.push_back(LevelRow{ "CD", "two", "Level_Two" });
 		game.text("kandrels.wbm", writeLevelIni(rows));
 		game.text("two/script.lst", "[warp]:a.vr\n");
-		SelvariumEngine *engine = game.engine("kandrelmoor");
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("kandrelmoor"));
 		ASSERT_TRUE(engine);
 		ASSERT_EQ(3u, engine->levels().size());
 		EXPECT_EQ("install\\one", engine->levels()[1].script);
@@ -79,7 +79,6 @@ TEST(SelvariumLevels, TablesPerGame) {
 		EXPECT_EQ("two\\script.lst", engine->getLevelScript(engine->levels()[2]));
 		EXPECT_EQ("script.lst5", engine->getLevelScript(engine->levels()[0]));
 		EXPECT_EQ("script.lst4", engine->getLevelScript(engine->levels()[1]));
-		delete engine;
 	}
 	struct Broken {
 		const char *what;
@@ -96,7 +95,7 @@ TEST(SelvariumLevels, TablesPerGame) {
 		GameBuilder game(host);
 		if (b.ini)
 			game.text("kandrels.wbm", b.ini);
-		EXPECT_TRUE(Testing::expectFatalError([&] { delete game.engine("kandrelmoor"); }, b.message)) << b.what;
+		EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<SelvariumEngine>(game.engine("kandrelmoor")); }, b.message)) << b.what;
 	}
 }
 
@@ -109,7 +108,7 @@ TEST(SelvariumLevels, ScriptNamesAndFileLookup) {
 	game.text("other.pcx", "bare");
 	game.text("sub/deep.pcx", "folder");
 	game.text("Install/sub/deep.pcx", "never looked up");
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 
 	// A drive and folders: the folders become the script folder, the file name the script.
@@ -147,7 +146,6 @@ TEST(SelvariumLevels, ScriptNamesAndFileLookup) {
 	}
 	EXPECT_EQ("file.lst", SelvariumEngine::removeDrive("D:file.lst"));
 	EXPECT_EQ("x", SelvariumEngine::removeDrive("x"));
-	delete engine;
 }
 
 // Dialect 2 keeps the last ten remembered warps; dialect 1 one previous warp. Remembered
@@ -158,7 +156,7 @@ TEST(SelvariumLevels, WarpHistoryAndReturn) {
 		GameBuilder game(host);
 		game.text("level1/script.lst", warpsV2(13));
 		game.text("level2/script.lst", warpsV2(2));
-		SelvariumEngine *engine = game.engine("quellmarsh");
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("quellmarsh"));
 		ASSERT_TRUE(engine);
 		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 		engine->tick(0.0f);
@@ -192,13 +190,12 @@ TEST(SelvariumLevels, WarpHistoryAndReturn) {
 		EXPECT_TRUE(engine->warpHistory().empty());
 		engine->returnToWarp();
 		EXPECT_EQ(-1, engine->nextWarp());
-		delete engine;
 	}
 	{
 		Testing::TestHost host;
 		GameBuilder game(host);
 		game.text("first.lst", warpsV1(3));
-		SelvariumEngine *engine = game.engine("virrowen");
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 		ASSERT_TRUE(engine);
 		ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 		engine->tick(0.0f);
@@ -211,7 +208,6 @@ TEST(SelvariumLevels, WarpHistoryAndReturn) {
 		// Nothing to return to: a change requested earlier in the frame is cancelled.
 		engine->returnToWarp();
 		EXPECT_EQ(-1, engine->nextWarp());
-		delete engine;
 	}
 }
 
@@ -221,10 +217,9 @@ TEST(SelvariumLevels, EndWithoutLevelsQuits) {
 	Testing::TestHost host;
 	GameBuilder game(host);
 	game.text("first.lst", "[warp]=a.vr\n[test]=-1\nend\n");
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine, 100).getCode());
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100).getCode());
 	EXPECT_EQ(0u, host.framesAtQuitRequest());
 	EXPECT_LE(host.frameCount(), 2u);
-	delete engine;
 }

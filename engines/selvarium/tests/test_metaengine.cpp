@@ -34,7 +34,10 @@ TEST(SelvariumMetaEngine, NameFeaturesAndOptions) {
 
 TEST(SelvariumMetaEngine, KeyMap) {
 	SelvariumMetaEngine meta;
-	Common::KeymapArray maps = meta.initKeymaps("x");
+	// The meta engine hands its key maps to the caller.
+	Common::Array<Common::ScopedPtr<Common::Keymap>> maps;
+	for (Common::Keymap *m : meta.initKeymaps("x"))
+		maps.push_back(Common::ScopedPtr<Common::Keymap>(m));
 	ASSERT_EQ(1u, maps.size());
 	const Common::Keymap::ActionArray &actions = maps[0]->getActions();
 	struct Row {
@@ -63,16 +66,14 @@ TEST(SelvariumMetaEngine, KeyMap) {
 	}
 	EXPECT_EQ(' ', actions[3]->event.kbd.ascii);
 	EXPECT_EQ(0, actions[3]->event.kbd.flags);
-	for (Common::Keymap *k : maps)
-		delete k;
 }
 
 TEST(SelvariumMetaEngine, CreatesTheEngineAndListsSaves) {
 	Testing::TestHost host;
 	SelvariumMetaEngine meta;
-	Engine *engine = host.createEngine(meta, findSelvariumGame("quellmarsh"));
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, findSelvariumGame("quellmarsh")));
 	ASSERT_TRUE(engine);
-	SelvariumEngine *sel = static_cast<SelvariumEngine *>(engine);
+	SelvariumEngine *sel = static_cast<SelvariumEngine *>(engine.get());
 	EXPECT_EQ(sel, Selvarium::g_engine);
 	EXPECT_EQ(2, sel->version());
 	EXPECT_TRUE(sel->gameIdMatches("quellmarsh"));
@@ -82,16 +83,15 @@ TEST(SelvariumMetaEngine, CreatesTheEngineAndListsSaves) {
 	EXPECT_EQ(-1, sel->getAutosaveSlot());
 	for (int f = 0; f < 6; f++)
 		EXPECT_EQ(f <= 3, sel->hasFeature((EngineFeature)f)) << f;
-	delete engine;
+	engine.reset();
 
 	// Slots 0 to 10 are listed, in slot order.
 	Common::SaveFileManager *saves = g_system->getSavefileManager();
 	for (int slot : { 3, 11, 0, 10 }) {
-		Common::OutSaveFile *out = saves->openForSaving(meta.getSavegameFile(slot, host.target().c_str()));
+		const Common::ScopedPtr<Common::OutSaveFile> out(saves->openForSaving(meta.getSavegameFile(slot, host.target().c_str())));
 		ASSERT_TRUE(out);
 		out->writeUint32LE(0);
 		out->finalize();
-		delete out;
 	}
 	SaveStateList list = meta.listSaves(host.target().c_str());
 	ASSERT_EQ(3u, list.size());

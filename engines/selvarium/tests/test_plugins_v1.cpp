@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "common/str-array.h"
 #include "testing/testing.h"
 
@@ -88,7 +89,7 @@ TEST(SelvariumPluginsV1, FactoryKnowsEveryName) {
 			continue;
 		Common::String shortLine = name + "(" + argList(n.args - 1) + ")";
 		Common::String message = Common::String::format("plugin command %s at line 4 needs %u arguments", n.name, n.args);
-		EXPECT_TRUE(Testing::expectFatalError([&] { delete loadScript(pluginScript({}, { shortLine.c_str() }), 1); },
+		EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<Script>(loadScript(pluginScript({}, { shortLine.c_str() }), 1)); },
 		                                      message.c_str()))
 			<< shortLine.c_str();
 	}
@@ -107,7 +108,7 @@ TEST(SelvariumPluginsV1, UnknownNamesAreFatalNamingTheLine) {
 		{ "Set(a, b, c)", "invalid plugin set signature" },
 	};
 	for (const auto &c : cases)
-		EXPECT_TRUE(Testing::expectFatalError([&] { delete loadScript(pluginScript({}, { "Init2(v)", c.line }), 1); }, c.message))
+		EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<Script>(loadScript(pluginScript({}, { "Init2(v)", c.line }), 1)); }, c.message))
 			<< c.line;
 }
 
@@ -234,11 +235,10 @@ public:
 			w.addAnimation(name, 2, frames);
 		_game.bytes("a.vr", w.finish());
 		_game.text("first.lst", pluginScript(names({ "n", "done", "y", "comefrom", "world", "place" }), lines));
-		_engine = _game.engine("virrowen");
+		_engine.reset(_game.engine("virrowen"));
 		EXPECT_EQ(Common::kNoError, _engine->startUp().getCode());
 		_engine->tick(0.0f);
 	}
-	~AnimationGame() { delete _engine; }
 
 	SelvariumEngine &engine() { return *_engine; }
 	void run() {
@@ -261,7 +261,7 @@ public:
 private:
 	Testing::TestHost _host;
 	GameBuilder _game;
-	SelvariumEngine *_engine = nullptr;
+	Common::ScopedPtr<SelvariumEngine> _engine;
 };
 
 } // End of anonymous namespace
@@ -360,11 +360,10 @@ public:
 			"[test]=16", "plugin", "Restart()", "endplugin",
 			"[test]=17", "plugin", "End()", "endplugin",
 		}));
-		_engine = _game.engine(gameId);
+		_engine.reset(_game.engine(gameId));
 		EXPECT_EQ(Common::kNoError, _engine->startUp().getCode());
 		_engine->tick(0.0f);
 	}
-	~FlowGame() { delete _engine; }
 
 	Testing::TestHost &host() { return _host; }
 	SelvariumEngine &engine() { return *_engine; }
@@ -379,7 +378,7 @@ public:
 private:
 	Testing::TestHost _host;
 	GameBuilder _game;
-	SelvariumEngine *_engine = nullptr;
+	Common::ScopedPtr<SelvariumEngine> _engine;
 };
 
 } // End of anonymous namespace

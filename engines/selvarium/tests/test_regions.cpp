@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/region_writer.h"
@@ -57,7 +58,7 @@ TEST(SelvariumRegions, FilesOfBothVersions) {
 	Common::ScopedPtr<RegionSet> set(readRegions(lying, true, 1));
 	EXPECT_EQ(3u, set->size());
 
-	EXPECT_TRUE(Testing::expectFatalError([&] { delete readRegions(lying, true, 3); }, "invalid version 3"));
+	EXPECT_TRUE(Testing::expectFatalError([&] { Common::ScopedPtr<RegionSet>(readRegions(lying, true, 3)); }, "invalid version 3"));
 }
 
 // Version-2 flat warps store angles, turned into pixels with a 350-pixel focal length about

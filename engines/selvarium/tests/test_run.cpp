@@ -3,6 +3,7 @@
 #include "common/config-manager.h"
 #include "common/events.h"
 #include "common/memstream.h"
+#include "common/ptr.h"
 #include "engines/savecontainer.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
@@ -74,11 +75,11 @@ TEST(SelvariumRun, MainLoopRunsAtSixtyFramesAndQuits) {
 	game.text("first.lst", kClickScript);
 	game.flatPicture("room1.vr", 127, 0, 0);
 	game.regions("room1.tst", 1, clickRegions());
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 
 	uint32 start = host.millis();
-	Common::Error err = host.runEngine(engine, 60);
+	Common::Error err = host.runEngine(engine.get(), 60);
 	EXPECT_EQ(Common::kNoError, err.getCode());
 	EXPECT_EQ(60u, host.frameCount());
 	EXPECT_NEAR(1000.0, (double)(host.millis() - start), 40.0);
@@ -88,7 +89,6 @@ TEST(SelvariumRun, MainLoopRunsAtSixtyFramesAndQuits) {
 	EXPECT_EQ(1, engine->getVariable("entered"));
 	EXPECT_EQ(0, engine->warpIdx());
 	EXPECT_EQ(Graphics::PixelFormat::createFormatRGB565(), engine->pixelFormat());
-	delete engine;
 }
 
 // Clicks go to the first region hit in index order that is not a hover region; the region's
@@ -112,14 +112,13 @@ TEST(SelvariumRun, ClicksReachOneRegion) {
 		game.text("first.lst", kClickScript);
 		game.flatPicture("room1.vr", 0, 0, 0);
 		game.regions("room1.tst", 1, clickRegions());
-		SelvariumEngine *engine = game.engine("virrowen");
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 		ASSERT_TRUE(engine);
 		ASSERT_TRUE(host.loadEventScript(c.events));
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine, 10).getCode());
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 10).getCode());
 		EXPECT_EQ(c.clicked0, engine->getVariable("clicked0")) << c.what;
 		EXPECT_EQ(c.clicked1, engine->getVariable("clicked1")) << c.what;
 		EXPECT_EQ(c.clicked4, engine->getVariable("clicked4")) << c.what;
-		delete engine;
 	}
 }
 
@@ -138,7 +137,7 @@ TEST(SelvariumRun, PanoramaClickUsesTheViewCentre) {
 	// Horizontal angles across the seam at 0, vertical around the horizon (pi/2).
 	around.push_back(RegionRecord{ 6.0f, 0.3f, 1.3f, 1.8f });
 	game.regions("pano.tst", 1, around);
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
@@ -151,7 +150,6 @@ TEST(SelvariumRun, PanoramaClickUsesTheViewCentre) {
 	engine->setAngle(0.0f, 3.0f); // looking the other way
 	engine->handleEvent(leftUp(320, 240));
 	EXPECT_EQ(0, engine->getVariable("hit"));
-	delete engine;
 }
 
 namespace {
@@ -202,7 +200,7 @@ TEST(SelvariumTick, HoverAndLeaveTestsRunOnChanges) {
 	game.text("first.lst", kHoverScript);
 	game.flatPicture("room1.vr", 0, 0, 0);
 	game.regions("room1.tst", 1, hoverRegions());
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 
@@ -227,7 +225,6 @@ TEST(SelvariumTick, HoverAndLeaveTestsRunOnChanges) {
 		EXPECT_EQ(s.l2, engine->getVariable("l2")) << s.what;
 		EXPECT_EQ(s.l3, engine->getVariable("l3")) << s.what;
 	}
-	delete engine;
 }
 
 // Cursor choice: the lowest region under the pointer with a cursor name shows that cursor;
@@ -241,7 +238,7 @@ TEST(SelvariumTick, CursorChoiceAndDrawing) {
 	game.pcx("Cursor1.pcx", 31, 31, 255, 0, 0);
 	game.pcx("Cursor2.pcx", 31, 31, 0, 255, 0);
 	game.pcx("hand.pcx", 21, 21, 0, 0, 255);
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 
@@ -272,7 +269,6 @@ TEST(SelvariumTick, CursorChoiceAndDrawing) {
 	engine->tick(0.0f);
 	EXPECT_EQ(0u, engine->screen()->getPixel(250 - 16, 350));
 	EXPECT_NE(0u, engine->screen()->getPixel(250 - 15, 350));
-	delete engine;
 }
 
 // A warp's default test that asks for another warp is left within the same frame; only the
@@ -299,7 +295,7 @@ TEST(SelvariumTick, WarpChainsAndReturn) {
 	Common::Array<RegionRecord> r;
 	r.push_back(RegionRecord{ 0, 640, 0, 480 });
 	game.regions("b.tst", 1, r);
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
@@ -312,7 +308,6 @@ TEST(SelvariumTick, WarpChainsAndReturn) {
 	engine->handleEvent(leftUp(10, 10));
 	EXPECT_EQ(1, engine->getVariable("inC"));
 	EXPECT_EQ(-1, engine->nextWarp());
-	delete engine;
 }
 
 // Start-up reads the text table: lines "*<number> <text>" only; a later line of the same
@@ -328,7 +323,7 @@ TEST(SelvariumRun, TextTable) {
 	          "\n"
 	          "*  15   two words\n"
 	          "*12 replaced\n");
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	const Common::HashMap<int32, Common::U32String> &texts = engine->texts();
@@ -337,7 +332,6 @@ TEST(SelvariumRun, TextTable) {
 	EXPECT_EQ(Common::U32String("replaced"), texts.find(12)->second);
 	ASSERT_TRUE(texts.contains(15));
 	EXPECT_EQ(Common::U32String("two words"), texts.find(15)->second);
-	delete engine;
 }
 
 // The camera turn runs frames of its own: at speed 65.536 it takes one second of host time
@@ -347,7 +341,7 @@ TEST(SelvariumRun, CameraTurnAndRegionKey) {
 	GameBuilder game(host);
 	game.text("first.lst", "[warp]=pano.vr\n[test]=-1\n");
 	game.cubePicture("pano.vr", 0);
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
@@ -363,7 +357,6 @@ TEST(SelvariumRun, CameraTurnAndRegionKey) {
 	EXPECT_FALSE(engine->showRegions());
 	engine->handleEvent(key);
 	EXPECT_TRUE(engine->showRegions());
-	delete engine;
 }
 
 // Dialect 2 takes the host's preferred true-colour screen; pictures are decoded in 16 bits
@@ -373,7 +366,7 @@ TEST(SelvariumRun, DialectTwoScreenAndFirstLevel) {
 	GameBuilder game(host);
 	game.text("level1/script.lst", "[var]:seen=4\n[warp]:pano.vr\n[test]:-1\n");
 	game.cubePicture("level1/pano.vr", 0);
-	SelvariumEngine *engine = game.engine("quellmarsh");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("quellmarsh"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	EXPECT_EQ(4, engine->pixelFormat().bytesPerPixel);
@@ -387,7 +380,6 @@ TEST(SelvariumRun, DialectTwoScreenAndFirstLevel) {
 	EXPECT_NEAR(128, r, 4);
 	EXPECT_NEAR(128, g, 4);
 	EXPECT_NEAR(128, b, 4);
-	delete engine;
 }
 
 // A 360-degree picture takes the face width of the running game; one read after that game's
@@ -401,10 +393,9 @@ TEST(SelvariumRun, PicturesReadAfterTheEngineIsGoneAskNoEngine) {
 	{
 		Testing::TestHost host;
 		GameBuilder game(host);
-		SelvariumEngine *engine = game.engine("morvath2");
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("morvath2"));
 		ASSERT_TRUE(engine);
 		EXPECT_TRUE(faceWidth511());
-		delete engine;
 	}
 	EXPECT_FALSE(faceWidth511());
 }
@@ -422,7 +413,7 @@ TEST(SelvariumRun, CameraTurnStartsFromTheCurrentView) {
 	VRFileWriter w;
 	w.addPicture(true, 100, blocks);
 	game.bytes("pano.vr", w.finish());
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
@@ -444,7 +435,6 @@ TEST(SelvariumRun, CameraTurnStartsFromTheCurrentView) {
 		          ref.pixel(100, 100) == host.lastFrame().pixel(100, 100) &&
 		          ref.pixel(500, 400) == host.lastFrame().pixel(500, 400), true) << a;
 	}
-	delete engine;
 }
 
 // A save slot given at start that does not load stops the run; the error names the file and
@@ -488,12 +478,12 @@ TEST(SelvariumRun, AStartSaveThatDoesNotLoadNamesTheFile) {
 			fclose(f);
 		}
 		ConfMan.setInt("save_slot", 3);
-		SelvariumEngine *engine = game.engine("virrowen");
+		Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 		ASSERT_TRUE(engine);
 		alarm(20); // a blocked open ends the test program instead of hanging the run
-		const Common::Error err = host.runEngine(engine, 10);
+		const Common::Error err = host.runEngine(engine.get(), 10);
 		alarm(0);
-		delete engine;
+		engine.reset();
 		EXPECT_EQ(err.getCode(), Common::kReadingFailed);
 		EXPECT_TRUE(err.getDesc().contains(c.expected)) << err.getDesc().c_str();
 	}

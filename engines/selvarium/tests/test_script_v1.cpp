@@ -54,7 +54,7 @@ TEST(ScriptLoadTest, EmptyFilesAndVersions) {
 	ASSERT_EQ(1u, one->numWarps());
 	EXPECT_EQ(Common::String("only.vr"), one->getInitScript()->vrFile);
 
-	EXPECT_TRUE(Testing::expectFatalError([] { delete loadScript("", 3); }, "unsupported script version: 3"));
+	EXPECT_TRUE(Testing::expectFatalError([] { Common::ScopedPtr<Script>(loadScript("", 3)); }, "unsupported script version: 3"));
 }
 
 // A level script with warps, tests, declarations, labels, conditionals and plug-in blocks.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ptr.h"
 #include "graphics/screen.h"
 #include "testing/testing.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // A game of the dialect standing at a black flat warp, with a red 10 x 8 picture and a blue
 // 4 x 4 one.
-SelvariumEngine *spriteGame(Testing::TestHost &host, int dialect) {
+Common::ScopedPtr<SelvariumEngine> spriteGame(Testing::TestHost &host, int dialect) {
 	GameBuilder game(host);
 	if (dialect == 2)
 		game.text("level1/script.lst", "[warp]:a.vr\n[test]:-1\n");
@@ -23,7 +24,7 @@ SelvariumEngine *spriteGame(Testing::TestHost &host, int dialect) {
 	game.flatPicture("level1/a.vr", -128);
 	game.pcx("red.pcx", 10, 8, 255, 0, 0);
 	game.pcx("blue.pcx", 4, 4, 0, 0, 255);
-	SelvariumEngine *engine = game.engine(dialect == 2 ? "quellmarsh" : "virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine(dialect == 2 ? "quellmarsh" : "virrowen"));
 	EXPECT_TRUE(engine);
 	EXPECT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
@@ -42,7 +43,7 @@ uint32 rgb(SelvariumEngine &e, int x, int y) {
 // again (any case) shows the new image in every slot that names it.
 TEST(SelvariumSprites, SlotsShowTheirImages) {
 	Testing::TestHost host;
-	SelvariumEngine *engine = spriteGame(host, 2);
+	Common::ScopedPtr<SelvariumEngine> engine(spriteGame(host, 2));
 	ASSERT_TRUE(engine);
 	SelvariumEngine &e = *engine;
 	WarningLog log;
@@ -89,18 +90,16 @@ TEST(SelvariumSprites, SlotsShowTheirImages) {
 	EXPECT_TRUE(log.contains("sprite slot -1 out of range"));
 	e.renderVR(0.0f);
 	EXPECT_EQ(0u, rgb(e, 300, 200));
-	delete engine;
 }
 
 // Games of the first dialect show no sprites, whatever the slots hold.
 TEST(SelvariumSprites, FirstDialectDrawsNone) {
 	Testing::TestHost host;
-	SelvariumEngine *engine = spriteGame(host, 1);
+	Common::ScopedPtr<SelvariumEngine> engine(spriteGame(host, 1));
 	ASSERT_TRUE(engine);
 	engine->spriteLoad("red", "red.pcx");
 	engine->spriteScreen(0, "red", 100, 100);
 	engine->renderVR(0.0f);
 	EXPECT_EQ(0u, rgb(*engine, 100, 100));
 	EXPECT_TRUE(engine->findSpritePicture("red"));
-	delete engine;
 }

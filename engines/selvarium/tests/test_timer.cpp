@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/events.h"
+#include "common/ptr.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
@@ -157,7 +158,7 @@ TEST(SelvariumTimer, WaitingLoops) {
 	GameBuilder game(host);
 	game.text("first.lst", kTwoWarps);
 	game.flatPicture("a.vr", 0);
-	SelvariumEngine *engine = game.engine("virrowen");
+	Common::ScopedPtr<SelvariumEngine> engine(game.engine("virrowen"));
 	ASSERT_TRUE(engine);
 	ASSERT_EQ(Common::kNoError, engine->startUp().getCode());
 	engine->tick(0.0f);
@@ -184,7 +185,6 @@ TEST(SelvariumTimer, WaitingLoops) {
 	uint32 frames = host.frameCount();
 	engine->until("done", 3);
 	EXPECT_EQ(frames, host.frameCount());
-	delete engine;
 }
 
 // Escape, F1 to F10, Return and Tab select the lock-key slots 0 to 12; a bound key enters
