@@ -109,10 +109,11 @@ CdiCompositor::CdiCompositor(const Graphics::PixelFormat &format)
 	: _format(format), _errno(0), _videoOpen(false), _pointerOpen(false), _busChanges(0), _displayRunning(false),
 	  _signalArmed(false), _videoSignal(0), _warnedUnregistered(false), _pointer(nullptr), _pointerX(0),
 	  _pointerY(0), _pointerOriginX(0), _pointerOriginY(0), _tableChanges(0), _rowCount(0), _topRow(0), _interruptPending(false),
-	  _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
+	  _shownRowCount(0), _shownValid(false), _shownVideo(false), _shownTopRow(0), _shownBusChanges(0) {
 	for (int y = 0; y < kCdiScreenHeight; y++)
 		_unpresented[y] = true;
 	memset(_shownFollows, 0, sizeof(_shownFollows));
+	memset(_copyRepeats, 0, sizeof(_copyRepeats));
 	_shownBytes.resize(2 * kPlaneCopies);
 	_decoded.resize(kCdiScreenHeight);
 	_mixFactors[0] = _mixFactors[1] = -1;
@@ -1190,9 +1191,44 @@ inline bool CdiCompositor::sameBytesInRun(int y, int plane, const byte *bytes, u
 		run.first = y;
 		run.end = end;
 		run.bytes = s.bytes;
-		run.same = memcmp(s.bytes, &_shownBytes[copyAt(y, plane, kWidth)], (end - y) * kWidth) == 0;
+		run.same = sameRows(plane, y, end, s.bytes);
 	}
 	return run.same || sameBytes(y, plane, bytes, avail);
+}
+
+inline int CdiCompositor::rowRunEnd(int y, int plane, const BytesRun &run) const {
+	const byte *bytes = _shown[y].planes[plane].bytes;
+	return run.same && y < run.end && bytes == run.bytes + (y - run.first) * kWidth ? run.end : y + 1;
+}
+
+bool CdiCompositor::sameRows(int plane, int first, int end, const byte *bytes) const {
+	const byte *copies = &_shownBytes[copyAt(first, plane, kWidth)];
+	for (int y = first; y < end;) {
+		// Rows against their copies (the run's first row always) ...
+		int k = y + 1;
+		while (k < end && !_copyRepeats[plane][k])
+			k++;
+		const uint32 from = (uint32)(y - first) * kWidth;
+		if (memcmp(bytes + from, copies + from, (k - y) * kWidth) != 0)
+			return false;
+		// ... then rows whose copies repeat the row above's: the row above's bytes were just
+		// found as its copy, so each row's bytes must repeat those above them.
+		y = k;
+		while (k < end && _copyRepeats[plane][k])
+			k++;
+		const uint32 at = (uint32)(y - first) * kWidth;
+		if (k > y && memcmp(bytes + at, bytes + at - kWidth, (k - y) * kWidth) != 0)
+			return false;
+		y = k;
+	}
+	return true;
+}
+
+void CdiCompositor::noteCopy(int y, int plane) {
+	for (int r = MAX(y, 1); r <= y + 1 && r < kCdiScreenHeight; r++) {
+		const byte *copy = &_shownBytes[copyAt(r, plane, kWidth)];
+		_copyRepeats[plane][r] = memcmp(copy, copy - kWidth, kWidth) == 0;
+	}
 }
 
 inline void CdiCompositor::noteShownRow(int y) {
@@ -1357,6 +1393,11 @@ void CdiCompositor::runField() {
 			quiet = quiet && !changes.colours[p][i];
 	}
 
+	// The field's rows as they were when the screen was composed: every row shows its own state.
+	static_assert(sizeof(RowState) == 6 * sizeof(uint32), "row states compare as their bytes");
+	const bool rowsSame = _shownValid && _shownRowCount == _rowCount &&
+	                      memcmp(_shownRows, _rows, _rowCount * sizeof(RowState)) == 0;
+
 	for (int y = 0; y < kCdiScreenHeight; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
 		ShownRow &shown = _shown[y];
@@ -1373,15 +1414,25 @@ void CdiCompositor::runField() {
 			continue;
 		}
 		const RowState &row = _rows[y];
-		if (quiet && !again && shown.valid && !shown.backdrop && sameRowState(shown.state, row) &&
+		const bool sameState = rowsSame || (shown.valid && !shown.backdrop && sameRowState(shown.state, row));
+		if (quiet && !again && sameState &&
 		    sameBytesInRun(y, 0, shown.planes[0].bytes, shown.planes[0].avail, runs[0]) &&
-		    sameBytesInRun(y, 1, shown.planes[1].bytes, shown.planes[1].avail, runs[1]))
+		    sameBytesInRun(y, 1, shown.planes[1].bytes, shown.planes[1].avail, runs[1])) {
+			// The rows after it in both planes' runs of equal rows are left as they are too, up
+			// to the first the cursor covered.
+			if (rowsSame) {
+				int end = MIN<int>(rowRunEnd(y, 0, runs[0]), rowRunEnd(y, 1, runs[1]));
+				if (y < oldFirst && end > oldFirst)
+					end = oldFirst;
+				y = MIN<int>(end, _rowCount) - 1;
+			}
 			continue;
+		}
 		// Whether the planes' pixels pair up as they did (then only their mixing may change).
 		bool paired = !changes.order && shown.valid && !shown.backdrop &&
 		              ((shown.state.transparency ^ row.transparency) & (1u << 23)) == 0;
 		// A row read where it was read before finds its bytes where they were found.
-		const bool samePlace = busSame && shown.valid && !shown.backdrop && sameRowState(shown.state, row);
+		const bool samePlace = busSame && sameState;
 		for (int p = 0; p < 2; p++) {
 			ShownPlane &s = shown.planes[p];
 			PlaneSource source = { s.bytes, s.avail };
@@ -1396,6 +1447,8 @@ void CdiCompositor::runField() {
 			s.used = decodeSource(p, row, source, decoded.colours[p], decoded.hidden[p], &s);
 			if (s.used)
 				memcpy(&_shownBytes[copyAt(y, p, s.used)], s.bytes, s.used);
+			if (s.used && s.used <= (uint32)kWidth)
+				noteCopy(y, p);
 			paired = false;
 		}
 		shown.valid = true;
@@ -1417,6 +1470,8 @@ void CdiCompositor::runField() {
 		for (int32 y = first; y < end; y++)
 			_unpresented[y] = true;
 	}
+	memcpy(_shownRows, _rows, _rowCount * sizeof(RowState));
+	_shownRowCount = _rowCount;
 	_shownValid = true;
 	_shownVideo = video;
 	_shownRegisters = _latched;

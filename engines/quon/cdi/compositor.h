@@ -253,6 +253,9 @@ private:
 	};
 	// sameBytes() for bytes where the screen's row y read them, the buffers as they were.
 	bool sameBytesInRun(int y, int plane, const byte *bytes, uint32 avail, BytesRun &run) const;
+	// Where the rows found the same with the screen's row y, as run found them, end: the run's
+	// end when it holds row y's bytes, else the next row.
+	int rowRunEnd(int y, int plane, const BytesRun &run) const;
 	// samePlace: the row lies where the shown row was read, in the same state, and the buffers
 	// are as they were.
 	bool planeShown(int y, int plane, const RowState &row, const PlaneSource &source, const FieldChanges &changes,
@@ -372,12 +375,23 @@ private:
 		ShownPlane planes[2];
 	};
 	ShownRow _shown[kCdiScreenHeight];
+	// The field's rows as the screen was last composed from them: the screen's first
+	// _shownRowCount rows show them, the others the backdrop.
+	RowState _shownRows[kCdiScreenHeight];
+	int32 _shownRowCount;
 	// Whether a row's plane was read a screen row's width past where the row above's was, so
 	// that runs of rows are found without their rows being looked at; noteShownRow() keeps it
 	// for a row that changed.
 	bool _shownFollows[2][kCdiScreenHeight];
 	void noteShownRow(int y);
 	Common::Array<byte> _shownBytes;
+	// Whether the copy of a screen row's width kept for a plane's row y holds the bytes of the
+	// one kept for row y - 1 (false when not known); noteCopy() keeps it for a copy written.
+	bool _copyRepeats[2][kCdiScreenHeight];
+	void noteCopy(int y, int plane);
+	// Rows first .. end - 1 of a plane's run of rows of a screen row's width, read from bytes
+	// on, against their copies: whether all are the same.
+	bool sameRows(int plane, int first, int end, const byte *bytes) const;
 	// Each row's decoded planes.
 	struct DecodedRow {
 		uint32 colours[2][kCdiScreenWidth];

@@ -270,6 +270,80 @@ TEST(QuonCompositorChanges, RowsOfAScreenWidthOfLiteralPixels) {
 	}
 }
 
+TEST(QuonCompositorChanges, RowsAsTheRowAbove) {
+	// Both planes' rows a screen's width each, plane A's rows all alike: the rows that lie one
+	// after another and are as they were are left as they are together, and a row whose copy is
+	// its row above's is found the same through the bytes of the row above.
+	const Change cases[] = {
+		{ "nothing", [](Scene &) {}, false },
+		{ "a byte of a row as the row above", [](Scene &s) { s.bands[50 * 384 + 10] = 1; }, true },
+		{ "a byte of the first of sixteen rows", [](Scene &s) { s.bands[48 * 384 + 10] = 1; }, true },
+		{ "a row changed, then as the row above again",
+		  [](Scene &s) {
+			  s.bands[50 * 384 + 10] = 1;
+			  s.d.frame();
+			  s.bands[50 * 384 + 10] = 0;
+		  },
+		  false },
+		{ "a row changed, then the rows below it as it",
+		  [](Scene &s) {
+			  s.bands[50 * 384 + 10] = 1;
+			  s.d.frame();
+			  for (int y = 51; y < 240; y++)
+				  s.bands[y * 384 + 10] = 1;
+		  },
+		  true },
+		{ "a row changed and back, then the row below it changed and back",
+		  [](Scene &s) {
+			  for (int y = 50; y <= 51; y++) {
+				  s.bands[y * 384 + 10] = 1;
+				  s.d.frame();
+				  s.bands[y * 384 + 10] = 0;
+				  s.d.frame();
+			  }
+		  },
+		  false },
+		{ "the rows from above a flip to another page on, changed alike",
+		  [](Scene &s) {
+			  s.d.line(0, 100, 0, 0x40000000 | (s.other + 100 * 384));
+			  s.d.frame();
+			  for (int y = 99; y < 240; y++)
+				  s.otherPage[y * 384 + 10] = 1;
+		  },
+		  true },
+		{ "plane A flips to a page with another byte",
+		  [](Scene &s) {
+			  s.otherPage[70 * 384 + 200] = 0;
+			  s.d.line(0, 0, 0, 0x40000000 | s.other);
+		  },
+		  true },
+		{ "the cursor moves", [](Scene &s) { s.d.c.gcPos(3, 100, 40); }, true },
+		{ "the display stops for a field, then runs again",
+		  [](Scene &s) {
+			  s.d.c.closePath(3);
+			  s.d.frame();
+			  s.d.c.openPath("/video");
+			  s.d.c.dcExec(3, s.d.fct[0], s.d.fct[1]);
+		  },
+		  false },
+	};
+	Scene unchanged(true);
+	unchanged.d.frame();
+	const Backends::RGBFrame before = unchanged.d.picture();
+	for (const Change &k : cases) {
+		Scene shown(true), fresh(true);
+		shown.d.frame();
+		shown.d.frame();
+		k.change(shown);
+		shown.d.frame();
+		k.change(fresh);
+		fresh.d.frame();
+		const Backends::RGBFrame after = shown.d.picture();
+		EXPECT_TRUE(after.pixels == fresh.d.picture().pixels) << k.label;
+		EXPECT_EQ(after.pixels != before.pixels, k.visible) << k.label;
+	}
+}
+
 TEST(QuonCompositorChanges, TheHostGetsEveryChangedRow) {
 	Testing::TestHost host;
 	g_system->initSize(384, 240, &kCdiBgra);
