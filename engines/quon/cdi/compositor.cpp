@@ -1338,9 +1338,20 @@ void CdiCompositor::mixRow(int y, uint32 backdrop, bool video) {
 	}
 }
 
-void CdiCompositor::remixRow(int y, uint32 backdrop) {
+inline bool CdiCompositor::sameRuns(const DecodedRow &a, const DecodedRow &b) {
+	const int n = a.spanCount;
+	return n == b.spanCount && memcmp(a.spanStart, b.spanStart, n * sizeof(a.spanStart[0])) == 0 &&
+	       memcmp(a.spanA, b.spanA, n * sizeof(a.spanA[0])) == 0 && memcmp(a.spanB, b.spanB, n * sizeof(a.spanB[0])) == 0;
+}
+
+void CdiCompositor::remixRow(int y, uint32 backdrop, bool aboveMixed) {
 	const DecodedRow &decoded = _decoded[y];
 	uint32 *out = (uint32 *)_screen.getBasePtr(0, y);
+	// Rows mostly repeat the row above: its pixels, just mixed, are this row's.
+	if (aboveMixed && sameRuns(decoded, _decoded[y - 1])) {
+		memcpy(out, _screen.getBasePtr(0, y - 1), kWidth * sizeof(uint32));
+		return;
+	}
 	for (int i = 0; i < decoded.spanCount; i++) {
 		const uint32 a = decoded.spanA[i];
 		const uint32 colour = a == kBehindPlanes ? backdrop : mixPair(a, decoded.spanB[i]);
@@ -1398,6 +1409,8 @@ void CdiCompositor::runField() {
 	const bool rowsSame = _shownValid && _shownRowCount == _rowCount &&
 	                      memcmp(_shownRows, _rows, _rowCount * sizeof(RowState)) == 0;
 
+	// The last row mixed from its runs in this field.
+	int mixedAbove = -1;
 	for (int y = 0; y < kCdiScreenHeight; y++) {
 		bool again = changes.mix || (y >= oldFirst && y < oldEnd);
 		ShownRow &shown = _shown[y];
@@ -1458,9 +1471,11 @@ void CdiCompositor::runField() {
 		if (!paired)
 			mixRow(y, backdrop, video);
 		else if (again)
-			remixRow(y, backdrop);
+			remixRow(y, backdrop, y > 0 && mixedAbove == y - 1);
 		else
 			continue;
+		// External video mixed in leaves pixels that are not the runs' colours.
+		mixedAbove = video ? -1 : y;
 		_unpresented[y] = true;
 	}
 	drawCursor();

@@ -268,8 +268,13 @@ private:
 	uint32 copyAt(int y, int plane, uint32 used) const;
 	// Mixes a row's decoded planes onto the screen, keeping its runs of equal colour pairs;
 	// remixRow() mixes the runs again, for new factors or a new backdrop.
+	// aboveMixed: the row above was mixed in this field from its runs, so that its pixels are
+	// their colours.
 	void mixRow(int y, uint32 backdrop, bool video);
-	void remixRow(int y, uint32 backdrop);
+	void remixRow(int y, uint32 backdrop, bool aboveMixed);
+	struct DecodedRow;
+	// Whether two rows were mixed as the same runs of colour pairs.
+	static bool sameRuns(const DecodedRow &a, const DecodedRow &b);
 	uint32 mixPair(uint32 a, uint32 b) const;
 	void buildMixTables(int32 factorA, int32 factorB);
 

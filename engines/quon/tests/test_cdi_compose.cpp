@@ -318,6 +318,7 @@ TEST(QuonCompositorChanges, RowsAsTheRowAbove) {
 		  },
 		  true },
 		{ "the cursor moves", [](Scene &s) { s.d.c.gcPos(3, 100, 40); }, true },
+		{ "the mixing factors", [](Scene &s) { s.wordsA[3] = 0xDB000010; s.program(); }, true },
 		{ "the display stops for a field, then runs again",
 		  [](Scene &s) {
 			  s.d.c.closePath(3);
@@ -341,6 +342,49 @@ TEST(QuonCompositorChanges, RowsAsTheRowAbove) {
 		const Backends::RGBFrame after = shown.d.picture();
 		EXPECT_TRUE(after.pixels == fresh.d.picture().pixels) << k.label;
 		EXPECT_EQ(after.pixels != before.pixels, k.visible) << k.label;
+	}
+}
+
+TEST(QuonCompositorChanges, RowsMixedAgainAsTheRowAbove) {
+	// Two bitmaps of four colours each, mixed; row pairs alike, each pair apart from the one
+	// above in one way only. New mixing factors show as a compositor seeing them first shows them.
+	const struct {
+		const char *label;
+		byte (*indexA)(int x, int y);
+		byte (*indexB)(int x, int y);
+	} layouts[] = {
+		{ "plane A's colours", [](int, int y) { return (byte)(y / 2 % 4); }, [](int, int) { return (byte)0; } },
+		{ "plane B's colours", [](int, int) { return (byte)0; }, [](int, int y) { return (byte)(y / 2 % 4); } },
+		{ "where the colours change", [](int x, int y) { return (byte)(x < 10 + y / 2 ? 1 : 0); },
+		  [](int, int) { return (byte)0; } },
+		{ "how often the colours change", [](int x, int y) { return (byte)(y / 2 % 2 && x >= 200 ? 1 : 0); },
+		  [](int, int) { return (byte)0; } },
+	};
+	for (const auto &l : layouts) {
+		Common::Array<byte> rows[2];
+		for (int p = 0; p < 2; p++) {
+			for (int y = 0; y < 240; y++) {
+				for (int x = 0; x < 384; x++)
+					rows[p].push_back(p ? l.indexB(x, y) : l.indexA(x, y));
+			}
+		}
+		auto program = [&](CdiDisplay &d, uint32 factor) {
+			d.field(0, { 0xC0000303, 0x78000000, 0xC1000808, 0xDB000000 | factor, 0x80FC0000, 0x8100FC00, 0x820000FC,
+			             0x83FCFC00 });
+			d.field(1, { 0x78000000, 0xDC00003F, 0xC3000000, 0x80FC0000, 0x8100FC00, 0x820000FC, 0x83FCFC00 });
+			for (int p = 0; p < 2; p++)
+				d.line(p, 0, 0, 0x40000000 | d.c.registerBuffer(rows[p].data(), rows[p].size()));
+		};
+		CdiDisplay shown, fresh;
+		program(shown, 0x3F);
+		shown.frame();
+		const Backends::RGBFrame before = shown.picture();
+		program(shown, 0x20);
+		shown.frame();
+		program(fresh, 0x20);
+		fresh.frame();
+		EXPECT_TRUE(shown.picture().pixels == fresh.picture().pixels) << l.label;
+		EXPECT_FALSE(shown.picture().pixels == before.pixels) << l.label;
 	}
 }
 
