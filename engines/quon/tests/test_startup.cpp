@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config-manager.h"
+#include "common/ptr.h"
 #include "common/system.h"
 #include "engines/plugin.h"
 #include "gui/dialogs.h"
@@ -19,12 +20,12 @@ namespace {
 
 TEST(QuonPlugin, LoadsAndMakesTheThreeGames) {
 	Common::String message;
-	Plugin *plugin = Plugin::load(Testing::pluginDir() + "/quon.so", &message);
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(Testing::pluginDir() + "/quon.so", &message));
 	ASSERT_TRUE(plugin) << message.c_str();
 	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "quon");
 	ASSERT_TRUE(plugin->getDetection());
 	EXPECT_STREQ(plugin->getDetection()->getName(), "quon");
-	delete plugin;
+	plugin.reset();
 
 	struct Case {
 		const char *id;
@@ -40,9 +41,9 @@ TEST(QuonPlugin, LoadsAndMakesTheThreeGames) {
 		Common::Error e = meta.createInstance(&host.system(), &engine, &desc);
 		EXPECT_EQ(e.getCode(), c.code) << c.id;
 		EXPECT_EQ(engine != nullptr, c.code == 0) << c.id;
+		const Common::ScopedPtr<Engine> owned(engine);
 		if (engine) {
 			EXPECT_EQ(static_cast<QuonEngine *>(engine)->getGameId(), c.id);
-			delete engine;
 		}
 	}
 }
