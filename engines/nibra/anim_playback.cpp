@@ -157,8 +157,18 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 						restoreOwedRow(row);
 				}
 				RowPicture &shown = pictures[row];
-				if (shown.serial == _animSerial && shown.source == (uint32)src && shown.left == left && shown.right == end)
+				if (shown.serial == _animSerial && shown.source == (uint32)src && shown.left == left && shown.right == end) {
+					// Only what was written over the row since can differ from the picture.
+					if (shown.stale()) {
+						const int32 l = shown.staleLeft, r = shown.staleRight;
+						if (memcmp(to + (l - left), from + (l - left), r - l) != 0) {
+							memcpy(to + (l - left), from + (l - left), r - l);
+							_unshown.markRow(row, l, r);
+						}
+						shown.staleLeft = shown.staleRight = 0;
+					}
 					continue;
+				}
 				// A new picture mostly repeats the last one's rows: a row the work frame already
 				// holds is neither copied nor shown again.
 				if (memcmp(to, from, n) != 0) {
@@ -169,6 +179,7 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 				shown.source = (uint32)src;
 				shown.left = (int16)left;
 				shown.right = (int16)end;
+				shown.staleLeft = shown.staleRight = 0;
 				continue;
 			}
 			if (owedLeft[row] < owedRight[row])

@@ -200,11 +200,11 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 			else
 				memset(line + pl, (byte)_backgroundKey, pr - pl);
 			_unshown.markRow(row, pl, pr);
+			_rowPictures[row].written(pl, pr);
 		}
 	}
+	// Nothing is written in its box: the rows' records of the animation picture hold.
 	_overBackground.mark(was->left, was->top, was->right, was->bottom);
-	for (int32 row = was->top; row < was->bottom; row++)
-		_rowPictures[row].serial = 0;
 	d.left = was->left;
 	d.top = was->top;
 	d.right = was->right;

@@ -8,6 +8,7 @@
 #include "common/path.h"
 #include "common/ptr.h"
 #include "common/types.h"
+#include "common/util.h"
 #include "common/stream.h"
 
 namespace Nibra {
@@ -62,11 +63,32 @@ struct RowSpans {
 };
 
 // What a row of the work frame is known to hold between two columns: the animation picture's
-// bytes from an offset, as that picture was numbered (0: nothing known).
+// bytes from an offset, as that picture was numbered (0: nothing known), except in the columns
+// written since, [staleLeft, staleRight) (none when staleLeft >= staleRight), which lie between
+// the two.
 struct RowPicture {
 	uint32 serial = 0;
 	uint32 source = 0;
 	int16 left = 0, right = 0;
+	int16 staleLeft = 0, staleRight = 0;
+
+	// Columns [l, r) of the row were written.
+	void written(int32 l, int32 r) {
+		l = MAX<int32>(l, left);
+		r = MIN<int32>(r, right);
+		if (l >= r)
+			return;
+		if (staleLeft >= staleRight) {
+			staleLeft = (int16)l;
+			staleRight = (int16)r;
+			return;
+		}
+		if (l < staleLeft)
+			staleLeft = (int16)l;
+		if (r > staleRight)
+			staleRight = (int16)r;
+	}
+	bool stale() const { return staleLeft < staleRight; }
 };
 
 // One block of the emulated extended memory; handle n is entry n (1 to 11), entry 0 is unused.

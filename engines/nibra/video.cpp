@@ -90,7 +90,7 @@ void NibraEngine::markWorkFrame(int32 left, int32 top, int32 right, int32 bottom
 	_overBackground.mark(left, top, right, bottom);
 	_unshown.mark(left, top, right, bottom);
 	for (int32 y = MAX<int32>(top, 0); y < MIN<int32>(bottom, (int32)_rowPictures.size()); y++)
-		_rowPictures[y].serial = 0;
+		_rowPictures[y].written(left, right);
 }
 
 void NibraEngine::markWorkFrameAll() {
@@ -117,7 +117,7 @@ void NibraEngine::restoreOwedRow(int32 y) {
 		memcpy(to, _backgroundPixels.data() + (uint32)y * _screenWidth + l, r - l);
 	_owed.clearRow(y);
 	_unshown.markRow(y, l, r);
-	_rowPictures[y].serial = 0;
+	_rowPictures[y].written(l, r);
 }
 
 void NibraEngine::restoreOwedBackground() {

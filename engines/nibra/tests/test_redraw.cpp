@@ -361,6 +361,62 @@ TEST(NibraRedraw, AnAnimationPictureOverTheSpritesPlaces) {
 	e->assetsUnload();
 }
 
+// A sprite drawn over an animation picture of 40 x 6 pixels at (60, 40), in colours 56 to 63
+// unlike along its rows, moved from frame to frame: inside it, across its edges (partly over the
+// background beside it), in the same place twice and gone; once with the picture drawn at
+// another place and back. Each frame shows the picture whole where the sprite is not.
+TEST(NibraRedraw, ASpriteOverAnAnimationPictureMovingOnIt) {
+	const int16 kAnimX = 60, kAnimY = 40;
+	const int kAnimW = 40, kAnimH = 6;
+	auto pictureColour = [](int ax, int ay) { return (byte)(56 + (ax * 3 + ay) % 8); };
+	Testing::TestHost host;
+	Bytes picture;
+	for (int y = 0; y < kAnimH; y++)
+		for (int x = 0; x < kAnimW; x++)
+			picture.push_back(pictureColour(x, y));
+	Common::Array<byte> work;
+	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, picture, kAnimW, kAnimH);
+	ASSERT_TRUE(e);
+
+	struct Frame {
+		const char *what;
+		int16 x, y;     // the sprite's place
+		bool shown;     // the sprite drawn
+		int16 animX;    // the picture's column
+	};
+	const Frame frames[] = {
+		{ "the picture alone", 0, 0, false, kAnimX },
+		{ "the sprite inside it", 70, 41, true, kAnimX },
+		{ "moved right inside it", 74, 42, true, kAnimX },
+		{ "moved left inside it", 66, 41, true, kAnimX },
+		{ "the same place again", 66, 41, true, kAnimX },
+		{ "across its left edge", 57, 40, true, kAnimX },
+		{ "across its right edge and below it", 97, 44, true, kAnimX },
+		{ "inside it again", 80, 42, true, kAnimX },
+		{ "gone", 0, 0, false, kAnimX },
+		{ "inside it once more", 90, 41, true, kAnimX },
+		{ "the picture moved, the sprite over it", 90, 41, true, (int16)(kAnimX + 8) },
+		{ "the picture back", 80, 42, true, kAnimX },
+		{ "gone again", 0, 0, false, kAnimX },
+	};
+	for (const Frame &f : frames) {
+		e->backgroundTransitionFrames(2, 2);
+		e->animFrameBlitAt(f.animX, kAnimY);
+		if (f.shown)
+			e->spriteBlitClipped(1, f.x, f.y);
+		e->videoPresentFrame();
+		expectScreen(host, f.what, [&](int x, int y) {
+			const int ax = x - f.animX, ay = y - kAnimY, sx = x - f.x, sy = y - f.y;
+			if (f.shown && sx >= 0 && sx < kSpriteW && sy >= 0 && sy < kSpriteH && !(sx == kHoleX && sy == kHoleY))
+				return kSpriteColour;
+			if (ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH)
+				return pictureColour(ax, ay);
+			return backgroundA(x, y);
+		});
+	}
+	e->assetsUnload();
+}
+
 // A sprite left in place through the draw queue with the animation picture (40 x 6, colour 12)
 // drawn after it beside it on its rows, and once a frame was presented the picture drawn over
 // the sprite outside the queue: each frame shows the background with the sprite and the
