@@ -3,6 +3,7 @@
 #include "common/action.h"
 #include "common/config-manager.h"
 #include "common/keymap.h"
+#include "common/ptr.h"
 #include "engines/plugin.h"
 #include "nibra/detection.h"
 #include "nibra/metaengine.h"
@@ -16,13 +17,12 @@ namespace {
 TEST(NibraPlugin, LoadsAndAnswersWithItsName) {
 	const Common::String path = Testing::pluginDir() + "/nibra.so";
 	Common::String message;
-	Plugin *plugin = Plugin::load(path, &message);
+	const Common::ScopedPtr<Plugin> plugin(Plugin::load(path, &message));
 	ASSERT_TRUE(plugin) << message.c_str();
 	ASSERT_TRUE(plugin->getMetaEngine());
 	EXPECT_STREQ(plugin->getMetaEngine()->getName(), "nibra");
 	ASSERT_TRUE(plugin->getDetection());
 	EXPECT_STREQ(plugin->getDetection()->getName(), "nibra");
-	delete plugin;
 }
 
 TEST(NibraMeta, KeyMapHoldsTheTwentyFourContactsInOrder) {
@@ -39,7 +39,10 @@ TEST(NibraMeta, KeyMapHoldsTheTwentyFourContactsInOrder) {
 	};
 	Testing::TestHost host;
 	NibraMetaEngine meta;
-	Common::KeymapArray maps = meta.initKeymaps(host.target().c_str());
+	const Common::KeymapArray maps = meta.initKeymaps(host.target().c_str());
+	Common::Array<Common::ScopedPtr<Common::Keymap>> owned;
+	for (Common::Keymap *m : maps)
+		owned.push_back(Common::ScopedPtr<Common::Keymap>(m));
 	ASSERT_EQ(maps.size(), 1u);
 	const Common::Keymap *map = maps[0];
 	EXPECT_EQ(map->getId(), "nibra-keyboard");
@@ -59,8 +62,6 @@ TEST(NibraMeta, KeyMapHoldsTheTwentyFourContactsInOrder) {
 			EXPECT_TRUE(inputs.empty()) << k;
 		}
 	}
-	for (Common::Keymap *m : maps)
-		delete m;
 }
 
 TEST(NibraMeta, ExtraOptionsDefaultsAndFeatures) {
@@ -117,9 +118,9 @@ TEST(NibraMeta, CreatesTheEngineOfEachTitle) {
 		NibraMetaEngine meta;
 		const NibraGameDescription *desc = nibraGameDescription(c.id);
 		ASSERT_TRUE(desc) << c.id;
-		Engine *engine = host.createEngine(meta, &desc->desc);
+		Common::ScopedPtr<Engine> engine(host.createEngine(meta, &desc->desc));
 		ASSERT_TRUE(engine) << c.id;
-		NibraEngine *nibra = dynamic_cast<NibraEngine *>(engine);
+		NibraEngine *nibra = dynamic_cast<NibraEngine *>(engine.get());
 		ASSERT_TRUE(nibra) << c.id;
 		EXPECT_EQ(Nibra::g_engine, nibra) << c.id;
 		EXPECT_EQ(nibra->getGameId(), c.id);
@@ -130,7 +131,7 @@ TEST(NibraMeta, CreatesTheEngineOfEachTitle) {
 		EXPECT_EQ(nibra->gulvernMode(), c.gulvern) << c.id;
 		EXPECT_TRUE(nibra->hasFeature(kSupportsReturnToLauncher));
 		EXPECT_FALSE(nibra->hasFeature(kSupportsLoadingDuringRuntime));
-		delete engine;
+		engine.reset();
 		EXPECT_EQ(Nibra::g_engine, nullptr);
 	}
 }
