@@ -90,6 +90,27 @@ struct Change {
 	bool visible; // the change shows on the screen
 };
 
+// Each change made to a scene shown for the given number of fields, then shown, shows what a
+// scene made with the change shows in its first field; and it shows on the screen where visible.
+template<size_t N>
+void expectChangesShownAsFirstFields(const Change (&cases)[N], bool literalRows, int fieldsBefore) {
+	Scene unchanged(literalRows);
+	unchanged.d.frame();
+	const Backends::RGBFrame before = unchanged.d.picture();
+	for (const Change &k : cases) {
+		Scene shown(literalRows), fresh(literalRows);
+		for (int i = 0; i < fieldsBefore; i++)
+			shown.d.frame();
+		k.change(shown);
+		shown.d.frame();
+		k.change(fresh);
+		fresh.d.frame();
+		const Backends::RGBFrame after = shown.d.picture();
+		EXPECT_TRUE(after.pixels == fresh.d.picture().pixels) << k.label;
+		EXPECT_EQ(after.pixels != before.pixels, k.visible) << k.label;
+	}
+}
+
 TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 	const Change cases[] = {
 		{ "nothing", [](Scene &) {}, false },
@@ -155,21 +176,7 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 		  },
 		  true },
 	};
-	Scene unchanged;
-	unchanged.d.frame();
-	const Backends::RGBFrame before = unchanged.d.picture();
-	for (const Change &k : cases) {
-		Scene shown;
-		shown.d.frame();
-		k.change(shown);
-		shown.d.frame();
-		Scene fresh;
-		k.change(fresh);
-		fresh.d.frame();
-		const Backends::RGBFrame after = shown.d.picture();
-		EXPECT_TRUE(after.pixels == fresh.d.picture().pixels) << k.label;
-		EXPECT_EQ(after.pixels != before.pixels, k.visible) << k.label;
-	}
+	expectChangesShownAsFirstFields(cases, false, 1);
 }
 
 TEST(QuonCompositorChanges, ManyFieldsInTurn) {
@@ -256,18 +263,7 @@ TEST(QuonCompositorChanges, RowsOfAScreenWidthOfLiteralPixels) {
 		  },
 		  true },
 	};
-	Scene unchanged(true);
-	unchanged.d.frame();
-	for (const Change &k : cases) {
-		Scene shown(true), fresh(true);
-		shown.d.frame();
-		k.change(shown);
-		shown.d.frame();
-		k.change(fresh);
-		fresh.d.frame();
-		EXPECT_TRUE(shown.d.picture().pixels == fresh.d.picture().pixels) << k.label;
-		EXPECT_EQ(shown.d.picture().pixels != unchanged.d.picture().pixels, k.visible) << k.label;
-	}
+	expectChangesShownAsFirstFields(cases, true, 1);
 }
 
 TEST(QuonCompositorChanges, RowsAsTheRowAbove) {
@@ -328,21 +324,7 @@ TEST(QuonCompositorChanges, RowsAsTheRowAbove) {
 		  },
 		  false },
 	};
-	Scene unchanged(true);
-	unchanged.d.frame();
-	const Backends::RGBFrame before = unchanged.d.picture();
-	for (const Change &k : cases) {
-		Scene shown(true), fresh(true);
-		shown.d.frame();
-		shown.d.frame();
-		k.change(shown);
-		shown.d.frame();
-		k.change(fresh);
-		fresh.d.frame();
-		const Backends::RGBFrame after = shown.d.picture();
-		EXPECT_TRUE(after.pixels == fresh.d.picture().pixels) << k.label;
-		EXPECT_EQ(after.pixels != before.pixels, k.visible) << k.label;
-	}
+	expectChangesShownAsFirstFields(cases, true, 2);
 }
 
 TEST(QuonCompositorChanges, RowsMixedAgainAsTheRowAbove) {
