@@ -65,29 +65,25 @@ SearchSet::ArchiveNodeList::const_iterator SearchSet::find(const String &name) c
 	return _list.end();
 }
 
-void SearchSet::insert(const Node &node) {
+void SearchSet::insert(Node &&node) {
 	// After every entry of the same or a higher priority: equal priorities keep the order in
 	// which they were added.
 	ArchiveNodeList::iterator it = _list.begin();
 	while (it != _list.end() && it->_priority >= node._priority)
 		++it;
-	_list.insert(it, node);
+	_list.insert(it, std::move(node));
 }
 
 void SearchSet::add(const String &name, Archive *archive, int priority, bool autoFree) {
-	if (!archive)
+	ScopedPtr<Archive> owned(autoFree && archive != this ? archive : nullptr);
+	if (!archive || find(name) != _list.end() || archive == this)
 		return;
-	if (find(name) != _list.end() || archive == this) {
-		if (autoFree && archive != this)
-			delete archive;
-		return;
-	}
 	Node n;
 	n._priority = priority;
 	n._name = name;
 	n._arc = archive;
-	n._autoFree = autoFree;
-	insert(n);
+	n._owned = std::move(owned);
+	insert(std::move(n));
 }
 
 void SearchSet::addDirectory(const String &name, const Path &directory, int priority, int depth, bool flat) {
@@ -129,10 +125,9 @@ void SearchSet::remove(const String &name) {
 	ArchiveNodeList::iterator it = find(name);
 	if (it == _list.end())
 		return;
-	Node n = *it;
+	// The archive goes after its entry has left the list.
+	Node n = std::move(*it);
 	_list.erase(it);
-	if (n._autoFree)
-		delete n._arc;
 }
 
 bool SearchSet::hasArchive(const String &name) const {
@@ -148,18 +143,17 @@ void SearchSet::setPriority(const String &name, int priority) {
 	ArchiveNodeList::iterator it = find(name);
 	if (it == _list.end() || it->_priority == priority)
 		return;
-	Node n = *it;
+	Node n = std::move(*it);
 	_list.erase(it);
 	n._priority = priority;
-	insert(n);
+	insert(std::move(n));
 }
 
 void SearchSet::clear() {
+	// First to last, each archive going after its entry has left the list.
 	while (!_list.empty()) {
-		Node n = _list.front();
+		Node n = std::move(_list.front());
 		_list.pop_front();
-		if (n._autoFree)
-			delete n._arc;
 	}
 }
 
@@ -290,11 +284,11 @@ void SearchManager::setGameFolder(const FSNode &folder, int depth) {
 	n._priority = 0;
 	n._name = "game";
 	n._arc = new FSDirectory(folder, depth, false);
-	n._autoFree = true;
+	n._owned.reset(n._arc);
 	ArchiveNodeList::iterator it = _list.begin();
 	while (it != _list.end() && it->_priority > 0)
 		++it;
-	_list.insert(it, n);
+	_list.insert(it, std::move(n));
 }
 
 } // End of namespace Common

@@ -133,14 +133,14 @@ protected:
 		int _priority;
 		String _name;
 		Archive *_arc;
-		bool _autoFree;
+		ScopedPtr<Archive> _owned; // _arc when the set owns it
 	};
 	typedef List<Node> ArchiveNodeList;
 	ArchiveNodeList _list;
 
 	ArchiveNodeList::iterator find(const String &name);
 	ArchiveNodeList::const_iterator find(const String &name) const;
-	void insert(const Node &node);
+	void insert(Node &&node);
 	// What listArchive(archive, found) lists of each archive, a path listed once (from the first
 	// archive that has it); the number added.
 	template<class ListArchive>

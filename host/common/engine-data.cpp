@@ -54,24 +54,22 @@ Archive *openEngineData(SeekableReadStream *stream, const String &engineId, int 
 }
 
 bool load_engine_data(const String &filename, const String &engineId, int major, int minor, U32String &errorMessage) {
-	SeekableReadStream *stream = nullptr;
-	File *f = new File();
+	ScopedPtr<SeekableReadStream> stream;
+	ScopedPtr<File> f(new File());
 	if (f->open(Path(filename)))
-		stream = f;
-	else
-		delete f;
+		stream = std::move(f);
 	if (!stream && ConfMan.hasKey("extrapath")) {
 		FSNode dir(Path(ConfMan.get("extrapath")));
 		FSNode node = dir.getChild(filename);
 		if (node.exists())
-			stream = node.createReadStream();
+			stream.reset(node.createReadStream());
 	}
 	if (!stream) {
 		errorMessage = U32String(String::format("Unable to locate the '%s' engine data file.", filename.c_str()));
 		return false;
 	}
 	String msg;
-	Archive *arc = openEngineData(stream, engineId, major, minor, msg);
+	Archive *arc = openEngineData(stream.release(), engineId, major, minor, msg);
 	if (!arc) {
 		errorMessage = U32String(String::format("%s: %s", filename.c_str(), msg.c_str()));
 		return false;

@@ -55,10 +55,6 @@ EventManager::EventManager() : _keymapper(new Keymapper()) {
 }
 
 EventManager::~EventManager() {
-	for (uint32 i = 0; i < _sources.size(); ++i)
-		if (_sources[i].autoFree)
-			delete _sources[i].source;
-	delete _keymapper;
 }
 
 void EventManager::registerSource(EventSource *source, bool autoFree) {
@@ -66,15 +62,13 @@ void EventManager::registerSource(EventSource *source, bool autoFree) {
 	for (uint32 i = 0; i < _sources.size(); ++i)
 		if (_sources[i].source == source)
 			return;
-	_sources.push_back(SourceEntry{source, autoFree});
+	_sources.push_back(SourceEntry{source, ScopedPtr<EventSource>(autoFree ? source : nullptr)});
 }
 
 void EventManager::unregisterSource(EventSource *source) {
 	StackLock lock(_mutex);
 	for (uint32 i = 0; i < _sources.size(); ++i) {
 		if (_sources[i].source == source) {
-			if (_sources[i].autoFree)
-				delete source;
 			_sources.erase(_sources.begin() + i);
 			return;
 		}
@@ -237,7 +231,7 @@ void EventManager::purgeKeyboardEvents() {
 }
 
 Keymapper *EventManager::getKeymapper() {
-	return _keymapper;
+	return _keymapper.get();
 }
 
 void EventManager::setDebuggerKeyHandler(DebuggerKeyProc proc, void *refCon) {

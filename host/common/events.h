@@ -7,6 +7,7 @@
 #include "common/list.h"
 #include "common/queue.h"
 #include "common/mutex.h"
+#include "common/ptr.h"
 #include "common/str.h"
 
 #include <atomic>
@@ -213,13 +214,14 @@ private:
 
 	struct SourceEntry {
 		EventSource *source;
-		bool autoFree;
+		ScopedPtr<EventSource> owned; // source, when registered with autoFree
 	};
 	mutable Mutex _mutex;
+	// Declared before the sources, so that the owned sources go first.
+	ScopedPtr<Keymapper> _keymapper;
 	Array<SourceEntry> _sources;
 	ArtificialEventSource _artificial;
 	List<Event> _pending;
-	Keymapper *_keymapper;
 
 	Point _mousePos;
 	int _buttonState = 0;

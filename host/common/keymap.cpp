@@ -9,13 +9,12 @@ Keymap::Keymap(KeymapType type, const String &id, const U32String &description)
 }
 
 Keymap::~Keymap() {
-	for (uint32 i = 0; i < _actions.size(); ++i)
-		delete _actions[i];
 }
 
 void Keymap::addAction(Action *action) {
 	if (!action)
 		return;
+	_ownedActions.push_back(ScopedPtr<Action>(action));
 	_actions.push_back(action);
 }
 

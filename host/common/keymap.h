@@ -3,6 +3,7 @@
 
 #include "common/action.h"
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/str.h"
 
 namespace Common {
@@ -45,7 +46,8 @@ private:
 	KeymapType _type;
 	String _id;
 	U32String _description;
-	ActionArray _actions;
+	Array<ScopedPtr<Action> > _ownedActions;
+	ActionArray _actions; // the same actions, as handed out by getActions()
 	bool _enabled = true;
 };
 

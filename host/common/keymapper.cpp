@@ -209,24 +209,21 @@ Keymapper::Keymapper() {
 }
 
 Keymapper::~Keymapper() {
-	for (uint32 i = 0; i < _keymaps.size(); ++i)
-		delete _keymaps[i];
 }
 
 void Keymapper::addKeymap(Keymap *keymap) {
 	if (!keymap)
 		return;
 	for (uint32 i = 0; i < _keymaps.size(); ++i) {
-		if (_keymaps[i] == keymap)
+		if (_keymaps[i].get() == keymap)
 			return;
 		if (_keymaps[i]->getId() == keymap->getId()) {
-			forgetKeymap(_keymaps[i]);
-			delete _keymaps[i];
-			_keymaps[i] = keymap;
+			forgetKeymap(_keymaps[i].get());
+			_keymaps[i].reset(keymap);
 			return;
 		}
 	}
-	_keymaps.push_back(keymap);
+	_keymaps.push_back(ScopedPtr<Keymap>(keymap));
 }
 
 void Keymapper::addGameKeymap(Keymap *keymap) {
@@ -249,8 +246,7 @@ void Keymapper::forgetKeymap(Keymap *keymap) {
 void Keymapper::removeKeymap(const String &id) {
 	for (uint32 i = 0; i < _keymaps.size(); ++i) {
 		if (_keymaps[i]->getId() == id) {
-			forgetKeymap(_keymaps[i]);
-			delete _keymaps[i];
+			forgetKeymap(_keymaps[i].get());
 			_keymaps.erase(_keymaps.begin() + i);
 			return;
 		}
@@ -260,15 +256,14 @@ void Keymapper::removeKeymap(const String &id) {
 Keymap *Keymapper::getKeymap(const String &id) const {
 	for (uint32 i = 0; i < _keymaps.size(); ++i)
 		if (_keymaps[i]->getId() == id)
-			return _keymaps[i];
+			return _keymaps[i].get();
 	return nullptr;
 }
 
 void Keymapper::cleanupGameKeymaps() {
 	for (uint32 i = 0; i < _keymaps.size();) {
 		if (_keymaps[i]->getType() == Keymap::kKeymapTypeGame) {
-			forgetKeymap(_keymaps[i]);
-			delete _keymaps[i];
+			forgetKeymap(_keymaps[i].get());
 			_keymaps.erase(_keymaps.begin() + i);
 		} else {
 			++i;
@@ -283,7 +278,7 @@ Action *Keymapper::findAction(const HardwareInput &input, Keymap *&keymap) const
 	};
 	for (int t = 0; t < ARRAYSIZE(kOrder); ++t) {
 		for (uint32 i = 0; i < _keymaps.size(); ++i) {
-			Keymap *km = _keymaps[i];
+			Keymap *km = _keymaps[i].get();
 			if (km->getType() != kOrder[t] || !km->isEnabled())
 				continue;
 			const Keymap::ActionArray &actions = km->getActions();

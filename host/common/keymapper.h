@@ -3,6 +3,7 @@
 
 #include "common/keymap.h"
 #include "common/hashmap.h"
+#include "common/ptr.h"
 
 namespace Common {
 
@@ -68,7 +69,7 @@ public:
 	void removeKeymap(const String &id);
 	// The map with that id, or null.
 	Keymap *getKeymap(const String &id) const;
-	const KeymapArray &getKeymaps() const { return _keymaps; }
+	const Array<ScopedPtr<Keymap> > &getKeymaps() const { return _keymaps; }
 	// Removes and deletes every game map (the engine is ending).
 	void cleanupGameKeymaps();
 
@@ -84,7 +85,7 @@ private:
 	void forgetKeymap(Keymap *keymap);
 	static bool releaseEvent(const Event &press, Event &release);
 
-	KeymapArray _keymaps;
+	Array<ScopedPtr<Keymap> > _keymaps;
 	bool _enabled = true;
 	// Inputs currently held through an action, so their release reaches the same action.
 	struct Held {

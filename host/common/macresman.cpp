@@ -213,14 +213,12 @@ bool MacResManager::tryRawFork(const Path &fileName) {
 SeekableReadStream *MacResManager::openFork(const ForkSource &fork) const {
 	if (!fork.exists || !_archive)
 		return nullptr;
-	SeekableReadStream *s = _archive->createReadStreamForMember(fork.path);
+	ScopedPtr<SeekableReadStream> s(_archive->createReadStreamForMember(fork.path));
 	if (!s || fork.whole)
-		return s;
-	if ((uint64)fork.offset + fork.length > (uint64)s->size()) {
-		delete s;
+		return s.release();
+	if ((uint64)fork.offset + fork.length > (uint64)s->size())
 		return nullptr;
-	}
-	return new SeekableSubReadStream(s, fork.offset, fork.offset + fork.length, DisposeAfterUse::YES);
+	return new SeekableSubReadStream(s.release(), fork.offset, fork.offset + fork.length, DisposeAfterUse::YES);
 }
 
 bool MacResManager::loadResourceMap() {
@@ -380,15 +378,14 @@ bool MacResManager::isMacBinary(SeekableReadStream &stream) {
 }
 
 SeekableReadStream *MacResManager::openDataForkFromMacBinary(SeekableReadStream *inStream) {
-	if (!inStream)
+	ScopedPtr<SeekableReadStream> in(inStream);
+	if (!in)
 		return nullptr;
 	byte h[kMacBinaryHeaderSize];
 	MacBinaryLayout layout;
-	if (!readAt(*inStream, 0, h, kMacBinaryHeaderSize) || !parseMacBinaryHeader(h, inStream->size(), layout)) {
-		delete inStream;
+	if (!readAt(*in, 0, h, kMacBinaryHeaderSize) || !parseMacBinaryHeader(h, in->size(), layout))
 		return nullptr;
-	}
-	return new SeekableSubReadStream(inStream, layout.dataOffset, layout.dataOffset + layout.dataLength, DisposeAfterUse::YES);
+	return new SeekableSubReadStream(in.release(), layout.dataOffset, layout.dataOffset + layout.dataLength, DisposeAfterUse::YES);
 }
 
 SeekableReadStream *MacResManager::openFileOrDataFork(const Path &fileName) {
@@ -396,28 +393,25 @@ SeekableReadStream *MacResManager::openFileOrDataFork(const Path &fileName) {
 }
 
 SeekableReadStream *MacResManager::openFileOrDataFork(const Path &fileName, Archive &archive) {
-	SeekableReadStream *s = archive.createReadStreamForMember(fileName);
+	ScopedPtr<SeekableReadStream> s(archive.createReadStreamForMember(fileName));
 	if (s) {
 		if (isMacBinary(*s))
-			return openDataForkFromMacBinary(s);
+			return openDataForkFromMacBinary(s.release());
 		// An AppleSingle file carries its data fork as one of its entries.
 		byte magic[4];
 		Array<AppleEntry> entries;
 		if (readAt(*s, 0, magic, 4) && READ_BE_UINT32(magic) == kAppleSingleMagic && parseAppleDouble(*s, entries)) {
 			for (const AppleEntry &e : entries)
 				if (e.id == kAppleEntryDataFork)
-					return new SeekableSubReadStream(s, e.offset, e.offset + e.length, DisposeAfterUse::YES);
+					return new SeekableSubReadStream(s.release(), e.offset, e.offset + e.length, DisposeAfterUse::YES);
 		}
 		s->clearErr();
 		s->seek(0);
-		return s;
+		return s.release();
 	}
-	s = archive.createReadStreamForMember(fileName.append(".bin"));
-	if (s) {
-		if (isMacBinary(*s))
-			return openDataForkFromMacBinary(s);
-		delete s;
-	}
+	s.reset(archive.createReadStreamForMember(fileName.append(".bin")));
+	if (s && isMacBinary(*s))
+		return openDataForkFromMacBinary(s.release());
 	return nullptr;
 }
 

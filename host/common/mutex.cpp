@@ -8,7 +8,7 @@ struct Mutex::Impl {
 };
 
 Mutex::Mutex() : _impl(new Impl) {}
-Mutex::~Mutex() { delete _impl; }
+Mutex::~Mutex() {}
 bool Mutex::lock() { _impl->m.lock(); return true; }
 bool Mutex::tryLock() { return _impl->m.try_lock(); }
 bool Mutex::unlock() { _impl->m.unlock(); return true; }

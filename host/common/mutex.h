@@ -2,6 +2,7 @@
 #define COMMON_MUTEX_H
 
 #include "common/types.h"
+#include "common/ptr.h"
 
 namespace Common {
 
@@ -19,7 +20,7 @@ public:
 	bool unlock();
 private:
 	struct Impl;
-	Impl *_impl;
+	ScopedPtr<Impl> _impl;
 };
 
 class StackLock {

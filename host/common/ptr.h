@@ -69,6 +69,16 @@ public:
 	~DisposablePtr() { if (_d == DisposeAfterUse::YES) delete _p; }
 	DisposablePtr(const DisposablePtr &) = delete;
 	DisposablePtr &operator=(const DisposablePtr &) = delete;
+	// Moving hands the pointer and its flag over; the source is left empty.
+	DisposablePtr(DisposablePtr &&o) : _p(o._p), _d(o._d) { o._p = nullptr; o._d = DisposeAfterUse::NO; }
+	DisposablePtr &operator=(DisposablePtr &&o) {
+		if (this != &o) {
+			reset(o._p, o._d);
+			o._p = nullptr;
+			o._d = DisposeAfterUse::NO;
+		}
+		return *this;
+	}
 	T *get() const { return _p; }
 	T *operator->() const { return _p; }
 	T &operator*() const { return *_p; }

@@ -25,7 +25,6 @@ OutSaveFile::OutSaveFile(WriteStream *w) : _wrapped(w) {
 OutSaveFile::~OutSaveFile() {
 	if (_wrapped)
 		_wrapped->finalize();
-	delete _wrapped;
 }
 
 bool OutSaveFile::err() const {
@@ -55,21 +54,17 @@ int64 OutSaveFile::pos() const {
 }
 
 bool SaveFileManager::exists(const String &name) {
-	InSaveFile *f = openForLoading(name);
-	bool found = f != nullptr;
-	delete f;
-	return found;
+	ScopedPtr<InSaveFile> f(openForLoading(name));
+	return f != nullptr;
 }
 
 bool SaveFileManager::copySavefile(const String &oldName, const String &newName, bool compress) {
-	InSaveFile *in = openForLoading(oldName);
+	ScopedPtr<InSaveFile> in(openForLoading(oldName));
 	if (!in)
 		return false;
-	OutSaveFile *out = openForSaving(newName, compress);
-	if (!out) {
-		delete in;
+	ScopedPtr<OutSaveFile> out(openForSaving(newName, compress));
+	if (!out)
 		return false;
-	}
 	byte buf[4096];
 	bool ok = true;
 	while (ok) {
@@ -79,10 +74,7 @@ bool SaveFileManager::copySavefile(const String &oldName, const String &newName,
 		ok = out->write(buf, n) == n;
 	}
 	out->finalize();
-	ok = ok && !out->err();
-	delete out;
-	delete in;
-	return ok;
+	return ok && !out->err();
 }
 
 bool SaveFileManager::renameSavefile(const String &oldName, const String &newName, bool compress) {

@@ -5,6 +5,7 @@
 #include "common/str.h"
 #include "common/str-array.h"
 #include "common/error.h"
+#include "common/ptr.h"
 
 namespace Common {
 
@@ -27,7 +28,7 @@ public:
 	int64 pos() const override;
 
 protected:
-	WriteStream *_wrapped;
+	ScopedPtr<WriteStream> _wrapped;
 };
 
 // Save files of the running game, by plain file name (no folders).

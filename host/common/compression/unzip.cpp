@@ -268,25 +268,23 @@ private:
 } // End of anonymous namespace
 
 Archive *makeZipArchive(SeekableReadStream *stream, bool flattenTree) {
-	if (!stream)
+	ScopedPtr<SeekableReadStream> owned(stream);
+	if (!owned)
 		return nullptr;
 	Array<ZipEntry> entries;
 	String err;
-	if (!readZipDirectory(*stream, entries, err)) {
+	if (!readZipDirectory(*owned, entries, err)) {
 		warning("makeZipArchive: %s", err.c_str());
-		delete stream;
 		return nullptr;
 	}
-	return new ZipArchive(stream, entries, flattenTree);
+	return new ZipArchive(owned.release(), entries, flattenTree);
 }
 
 Archive *makeZipArchive(const Path &name, bool flattenTree) {
-	File *f = new File();
-	if (!f->open(name)) {
-		delete f;
+	ScopedPtr<File> f(new File());
+	if (!f->open(name))
 		return nullptr;
-	}
-	return makeZipArchive(f, flattenTree);
+	return makeZipArchive(f.release(), flattenTree);
 }
 
 Archive *makeZipArchive(const FSNode &node, bool flattenTree) {

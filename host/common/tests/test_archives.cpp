@@ -220,23 +220,23 @@ TEST(SearchSet, PrioritiesAndTies) {
 
 TEST(SearchSet, OwnershipAndNames) {
 	bool ownedGone = false, borrowedGone = false, duplicateGone = false;
-	MapArchive *borrowed = new MapArchive(Files{{"b", "b"}}, &borrowedGone);
+	Common::ScopedPtr<MapArchive> borrowed(new MapArchive(Files{{"b", "b"}}, &borrowedGone));
 	{
 		Common::SearchSet set;
 		set.add("owned", new MapArchive(Files{{"o", "o"}}, &ownedGone), 0, true);
-		set.add("borrowed", borrowed, 0, false);
+		set.add("borrowed", borrowed.get(), 0, false);
 		// A taken name (compared ignoring case) adds nothing and frees an owned newcomer.
 		set.add("OWNED", new MapArchive(Files{{"d", "d"}}, &duplicateGone), 9, true);
 		EXPECT_TRUE(duplicateGone);
 		EXPECT_FALSE(set.hasFile("d"));
 		EXPECT_TRUE(set.hasArchive("owned"));
-		EXPECT_EQ(set.getArchive("borrowed"), borrowed);
+		EXPECT_EQ(set.getArchive("borrowed"), borrowed.get());
 		EXPECT_EQ(set.getArchive("none"), nullptr);
 
 		set.remove("borrowed");
 		EXPECT_FALSE(borrowedGone);
 		EXPECT_FALSE(set.hasFile("b"));
-		set.add("borrowed", borrowed, 0, false);
+		set.add("borrowed", borrowed.get(), 0, false);
 		set.remove("owned");
 		EXPECT_TRUE(ownedGone);
 		ownedGone = false;
@@ -250,7 +250,8 @@ TEST(SearchSet, OwnershipAndNames) {
 	}
 	EXPECT_TRUE(ownedGone);  // freed with the set
 	EXPECT_FALSE(borrowedGone);
-	delete borrowed;
+	borrowed.reset();
+	EXPECT_TRUE(borrowedGone);
 }
 
 TEST(SearchSet, SearchManagerInsideAPrivateSet) {

@@ -167,9 +167,8 @@ TEST(Deflate, GzipStreamsAreWrappedOthersPassThroughDamagedOnesFail) {
 	};
 	EXPECT_EQ(readAll(Common::wrapCompressedReadStream(streamOf(Bytes(gz.begin(), gz.end())))), toString(data));
 
-	Common::SeekableReadStream *plain = streamOf(toBytes("plain bytes"));
-	EXPECT_EQ(Common::wrapCompressedReadStream(plain), plain);
-	delete plain;
+	Common::ScopedPtr<Common::SeekableReadStream> plain(streamOf(toBytes("plain bytes")));
+	EXPECT_EQ(Common::wrapCompressedReadStream(plain.get()), plain.get());
 	EXPECT_EQ(Common::wrapCompressedReadStream(nullptr), nullptr);
 
 	Bytes truncated(gz.begin(), gz.end() - 3);

@@ -253,8 +253,8 @@ TEST(MacResManager, DamagedResourceForksAreRefusedWithoutReadingOutside) {
 			r.open("g", a);
 			for (uint32 tag : r.getResTagArray())
 				for (uint16 id : r.getResIDArray(tag))
-					delete r.getResource(tag, id);
-			delete r.getDataFork();
+					Common::ScopedPtr<Common::SeekableReadStream> res(r.getResource(tag, id));
+			Common::ScopedPtr<Common::SeekableReadStream> data(r.getDataFork());
 		}
 	}
 }

@@ -141,10 +141,10 @@ TEST(NEResources, DamagedExecutablesAreRefused) {
 		if (!r.loadFromMemory(in.data(), (uint32)in.size()))
 			continue;
 		for (uint32 i = 0; i < r.getSegments().size(); i++)
-			delete r.getSegment(i);
+			Common::ScopedPtr<Common::SeekableReadStream> segment(r.getSegment(i));
 		for (uint16 t : r.getResourceTypes())
 			for (const Common::NEResourceID &id : r.getResourceIDList(t))
-				delete (id.isString ? r.getResource(t, id.name) : r.getResource(t, id.id));
+				Common::ScopedPtr<Common::SeekableReadStream> res(id.isString ? r.getResource(t, id.name) : r.getResource(t, id.id));
 	}
 }
 

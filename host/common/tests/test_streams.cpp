@@ -278,7 +278,7 @@ TEST(MemoryWriteStream, OverflowStoresWhatFitsAndSetsErr) {
 }
 
 TEST(MemoryWriteStreamDynamic, GrowsOverwritesAndHandsItsBufferOver) {
-	Common::MemoryWriteStreamDynamic *w = new Common::MemoryWriteStreamDynamic(DisposeAfterUse::NO);
+	Common::ScopedPtr<Common::MemoryWriteStreamDynamic> w(new Common::MemoryWriteStreamDynamic(DisposeAfterUse::NO));
 	std::string big(70000, 'q');
 	w->write(big.data(), (uint32)big.size());
 	w->writeUint32BE(0x41424344);
@@ -290,7 +290,7 @@ TEST(MemoryWriteStreamDynamic, GrowsOverwritesAndHandsItsBufferOver) {
 	EXPECT_FALSE(w->err());
 	byte *data = w->getData();
 	uint32 size = (uint32)w->size();
-	delete w;
+	w.reset();
 	// The read stream frees the buffer with free(); ASan reports a mismatch or a leak.
 	Common::MemoryReadStream r(data, size, DisposeAfterUse::YES);
 	EXPECT_EQ(r.readUint16BE(), ('q' << 8) | '!');

@@ -182,7 +182,7 @@ TEST(Zip, TruncatedAndRandomFilesAreRefusedOrFailPerMember) {
 		Common::ArchiveMemberList list;
 		a->listMembers(list);
 		for (const auto &m : list)
-			delete m->createReadStream();
+			Common::ScopedPtr<Common::SeekableReadStream> read(m->createReadStream());
 	}
 	// Cut before the end record: nothing to open.
 	EXPECT_EQ(Common::makeZipArchive(streamOf(Bytes(zip.begin(), zip.end() - 1))), nullptr);
