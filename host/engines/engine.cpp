@@ -81,7 +81,7 @@ void PauseToken::clear() {
 // --- Engine ---
 
 Engine::Engine(OSystem *syst)
-	: _system(syst), _mixer(nullptr), _eventMan(nullptr), _metaEngine(s_launchMetaEngine), _debugger(nullptr), _pauseLevel(0),
+	: _system(syst), _mixer(nullptr), _eventMan(nullptr), _metaEngine(s_launchMetaEngine), _pauseLevel(0),
 	  _pauseStartTime(0), _engineStartTime(0) {
 	if (_system) {
 		_mixer = _system->getMixer();
@@ -134,7 +134,7 @@ Common::Error Engine::loadGameState(int slot) {
 		return Common::Error(Common::kReadingFailed, "no save files");
 	Common::String name = getSaveStateName(slot);
 	sfm->clearError();
-	Common::InSaveFile *in = sfm->openForLoading(name);
+	Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(name));
 	if (!in) {
 		if (sfm->getError().getCode() != Common::kNoError)
 			return Common::Error(Common::kReadingFailed, sfm->popErrorDesc());
@@ -144,12 +144,10 @@ Common::Error Engine::loadGameState(int slot) {
 	ExtendedSavegameHeader header;
 	const char *engineId = _metaEngine ? _metaEngine->getName() : nullptr;
 	// Only the header's fields matter here: the thumbnail's bytes are passed over.
-	if (!SaveContainer::readHeaderFields(*in, header, engineId)) {
-		delete in;
+	if (!SaveContainer::readHeaderFields(*in, header, engineId))
 		return Common::Error(Common::kReadingFailed, name + " is not a saved game of this engine");
-	}
-	Common::Error result = loadGameStream(in);
-	delete in;
+	Common::Error result = loadGameStream(in.get());
+	in.reset();
 	if (result.getCode() == Common::kNoError)
 		setTotalPlayTime(header.playTime);
 	else  // the player learns which file it was
@@ -193,7 +191,7 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 	// write never damages the slot's previous file, whatever the save-file manager does.
 	Common::String name = getSaveStateName(slot);
 	Common::String tempName = name + ".tmp";
-	Common::OutSaveFile *out = sfm->openForSaving(tempName, true);
+	Common::ScopedPtr<Common::OutSaveFile> out(sfm->openForSaving(tempName, true));
 	if (!out)
 		return Common::Error(Common::kWritingFailed, "cannot create " + name);
 	bool ok = SaveContainer::writeHeader(*out, header);
@@ -201,7 +199,7 @@ Common::Error Engine::saveGameState(int slot, const Common::String &desc, bool i
 		ok = out->write(payload.getData(), (uint32)payload.size()) == (uint32)payload.size();
 	out->finalize();
 	ok = ok && !out->err();
-	delete out;
+	out.reset();  // closed before it is renamed
 	if (ok)
 		ok = sfm->renameSavefile(tempName, name, true);
 	if (!ok) {
@@ -302,13 +300,12 @@ static void openConsoleFromKey(void *refCon) {
 }
 
 void Engine::setDebugger(GUI::Debugger *debugger) {
-	if (_debugger == debugger)
+	if (_debugger.get() == debugger)
 		return;
 	Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;
 	if (events)
 		events->setDebuggerKeyHandler(debugger ? openConsoleFromKey : nullptr, debugger);
-	delete _debugger;
-	_debugger = debugger;
+	_debugger.reset(debugger);
 }
 
 void Engine::saveAutosaveIfEnabled() {

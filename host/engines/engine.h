@@ -128,7 +128,7 @@ public:
 
 	// The engine hands its console to the base, which owns and deletes it (also on replacement).
 	void setDebugger(GUI::Debugger *debugger);
-	GUI::Debugger *getDebugger() const { return _debugger; }
+	GUI::Debugger *getDebugger() const { return _debugger.get(); }
 
 	// Writes an autosave into getAutosaveSlot() when "autosave_period" is not 0, the slot is not
 	// negative and canSaveAutosaveCurrently() agrees. Description "Autosave".
@@ -177,7 +177,7 @@ private:
 	friend class PauseToken;
 	void pauseRelease();
 
-	GUI::Debugger *_debugger;
+	Common::ScopedPtr<GUI::Debugger> _debugger;
 	Common::ScopedPtr<Graphics::HotspotOverlay> _hotspotOverlay;
 	int _pauseLevel;
 	uint32 _pauseStartTime;

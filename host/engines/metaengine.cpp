@@ -86,13 +86,12 @@ SaveStateList MetaEngine::listSaves(const char *target) const {
 		int slot = slotOfFileName(name);
 		if (slot < 0)
 			continue;
-		Common::InSaveFile *in = sfm->openForLoading(name);
+		Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(name));
 		if (!in)
 			continue;
 		ExtendedSavegameHeader h;
 		if (SaveContainer::findHeader(*in, h, true))
 			list.push_back(descriptorFromHeader(this, slot, h));
-		delete in;
 	}
 	std::sort(list.begin(), list.end(), SaveStateDescriptorSlotComparator());
 	return list;
@@ -123,12 +122,12 @@ SaveStateDescriptor MetaEngine::querySaveMetaInfos(const char *target, int slot)
 	Common::SaveFileManager *sfm = saveFiles();
 	if (!sfm)
 		return SaveStateDescriptor();
-	Common::InSaveFile *in = sfm->openForLoading(getSavegameFile(slot, target));
+	Common::ScopedPtr<Common::InSaveFile> in(sfm->openForLoading(getSavegameFile(slot, target)));
 	if (!in)
 		return SaveStateDescriptor();
 	ExtendedSavegameHeader h;
 	bool ok = SaveContainer::findHeader(*in, h, false);
-	delete in;
+	in.reset();
 	if (!ok)
 		return SaveStateDescriptor();
 	return descriptorFromHeader(this, slot, h);

@@ -29,10 +29,9 @@ Common::String moduleName(const Common::String &path) {
 } // End of anonymous namespace
 
 Plugin::~Plugin() {
-	delete _metaEngine;
-	delete _detection;
-	_metaEngine = nullptr;
-	_detection = nullptr;
+	// The module's objects go before the module's code is unloaded.
+	_metaEngine.reset();
+	_detection.reset();
 	if (_handle)
 		dlclose(_handle);
 }
@@ -72,7 +71,7 @@ Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
 	Plugin *plugin = new Plugin();
 	plugin->_handle = handle;
 	plugin->_path = path;
-	plugin->_metaEngine = static_cast<MetaEngine *>(object);
+	plugin->_metaEngine.reset(static_cast<MetaEngine *>(object));
 	plugin->_name = plugin->_metaEngine->getName();
 
 	Common::String upper = moduleName(path);
@@ -80,14 +79,14 @@ Plugin *Plugin::load(const Common::String &path, Common::String *errorMsg) {
 	DetectionFunc getDetection = (DetectionFunc)dlsym(handle, ("g_" + upper + "_DETECTION_getObject").c_str());
 	const int32 *detectionType = (const int32 *)dlsym(handle, ("g_" + upper + "_DETECTION_type").c_str());
 	if (getDetection && (!detectionType || *detectionType == PLUGIN_TYPE_ENGINE_DETECTION))
-		plugin->_detection = getDetection();
+		plugin->_detection.reset(getDetection());
 	return plugin;
 }
 
 Plugin *Plugin::fromObjects(MetaEngine *metaEngine, MetaEngineDetection *detection) {
 	Plugin *plugin = new Plugin();
-	plugin->_metaEngine = metaEngine;
-	plugin->_detection = detection;
+	plugin->_metaEngine.reset(metaEngine);
+	plugin->_detection.reset(detection);
 	plugin->_name = metaEngine ? metaEngine->getName() : (detection ? detection->getName() : "");
 	return plugin;
 }
@@ -126,27 +125,27 @@ int PluginManager::loadPluginsFromFolder(const Common::String &folder) {
 }
 
 bool PluginManager::loadPlugin(const Common::String &path, Common::String *errorMsg) {
-	Plugin *p = Plugin::load(path, errorMsg);
+	Common::ScopedPtr<Plugin> p(Plugin::load(path, errorMsg));
 	if (!p)
 		return false;
 	if (findPlugin(p->getName())) {
 		setMsg(errorMsg, Common::String::format("plug-in %s: engine %s is already loaded", path.c_str(), p->getName()));
-		delete p;
 		return false;
 	}
-	addPlugin(p);
+	addPlugin(p.release());
 	return true;
 }
 
 void PluginManager::addPlugin(Plugin *plugin) {
-	if (plugin)
-		_plugins.push_back(plugin);
+	if (!plugin)
+		return;
+	_owned.push_back(Common::ScopedPtr<Plugin>(plugin));
+	_plugins.push_back(plugin);
 }
 
 void PluginManager::unloadAllPlugins() {
-	for (Plugin *p : _plugins)
-		delete p;
 	_plugins.clear();
+	_owned.clear();  // first to last
 	_errors.clear();
 }
 

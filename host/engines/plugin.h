@@ -2,6 +2,7 @@
 #define ENGINES_PLUGIN_H
 
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/singleton.h"
 #include "common/str.h"
 #include "engines/metaengine.h"
@@ -24,20 +25,20 @@ public:
 
 	const char *getName() const;
 	const Common::String &getPath() const { return _path; }
-	MetaEngine *getMetaEngine() const { return _metaEngine; }
+	MetaEngine *getMetaEngine() const { return _metaEngine.get(); }
 	// The detection object, or null when the module has none.
-	MetaEngineDetection *getDetection() const { return _detection; }
+	MetaEngineDetection *getDetection() const { return _detection.get(); }
 
 	// Hands the meta engine to the caller, who then deletes it; the module stays loaded.
-	MetaEngine *takeMetaEngine() { MetaEngine *m = _metaEngine; _metaEngine = nullptr; return m; }
+	MetaEngine *takeMetaEngine() { return _metaEngine.release(); }
 
 private:
-	Plugin() : _handle(nullptr), _metaEngine(nullptr), _detection(nullptr) {}
+	Plugin() : _handle(nullptr) {}
 	void *_handle;
 	Common::String _path;
 	Common::String _name;
-	MetaEngine *_metaEngine;
-	MetaEngineDetection *_detection;
+	Common::ScopedPtr<MetaEngine> _metaEngine;
+	Common::ScopedPtr<MetaEngineDetection> _detection;
 };
 
 typedef Common::Array<Plugin *> PluginList;
@@ -65,7 +66,8 @@ public:
 	static Common::String defaultPluginFolder();
 
 private:
-	PluginList _plugins;
+	Common::Array<Common::ScopedPtr<Plugin> > _owned;
+	PluginList _plugins; // the same plug-ins, as handed out by getPlugins()
 	Common::StringArray _errors;
 	friend class Common::Singleton<PluginManager>;
 };

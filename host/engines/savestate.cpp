@@ -3,17 +3,6 @@
 #include "engines/metaengine.h"
 #include "graphics/surface.h"
 
-namespace {
-
-void deleteSurface(Graphics::Surface *s) {
-	if (s) {
-		s->free();
-		delete s;
-	}
-}
-
-} // End of anonymous namespace
-
 SaveStateDescriptor::SaveStateDescriptor()
 	: _slot(-1), _isDeletable(false), _isWriteProtected(false), _isAutosave(false), _playTimeMSecs(0) {
 }
@@ -38,7 +27,7 @@ void SaveStateDescriptor::initFlags(const MetaEngine *metaEngine) {
 }
 
 void SaveStateDescriptor::setThumbnail(Graphics::Surface *t) {
-	_thumbnail = Common::SharedPtr<Graphics::Surface>(t, deleteSurface);
+	_thumbnail = Common::SharedPtr<Graphics::Surface>(t, Graphics::SurfaceDeleter());
 }
 
 void SaveStateDescriptor::setSaveDate(int year, int month, int day) {

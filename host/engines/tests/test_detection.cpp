@@ -160,9 +160,10 @@ TEST(MetaEngineInterface, UntypedCreateInstanceHandsTheWholeRecordOn) {
 	const MetaEngine &base = meta;
 	Engine *engine = nullptr;
 	ASSERT_EQ(base.createInstance(nullptr, &engine, &table[0].desc).getCode(), Common::kNoError);
-	ASSERT_TRUE(engine);
-	EXPECT_EQ(static_cast<RecordingEngine *>(engine)->_version, 7);
-	delete engine;
+	Common::ScopedPtr<Engine> made(engine);
+	ASSERT_TRUE(made);
+	EXPECT_EQ(static_cast<RecordingEngine *>(made.get())->_version, 7);
+	made.reset();
 	engine = nullptr;
 	EXPECT_EQ(base.createInstance(nullptr, &engine, &table[1].desc).getCode(), Common::kUnsupportedGameidError);
 	EXPECT_EQ(engine, nullptr);

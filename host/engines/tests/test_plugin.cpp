@@ -38,10 +38,10 @@ TEST(PluginModule, ExportsTheFourEntryPointsWithTheirValues) {
 	}
 	PluginObject *(*getObject)() = (PluginObject * (*)()) dlsym(handle, "PLUGIN_getObject");
 	ASSERT_TRUE(getObject);
-	PluginObject *object = getObject();
+	Common::ScopedPtr<PluginObject> object(getObject());
 	ASSERT_TRUE(object);
 	EXPECT_STREQ(object->getName(), "testrect");
-	delete object;
+	object.reset();  // before the module goes
 	const int32 *detectionType = (const int32 *)dlsym(handle, "g_TESTRECT_DETECTION_type");
 	ASSERT_TRUE(detectionType);
 	EXPECT_EQ(*detectionType, 0);
@@ -64,7 +64,7 @@ TEST(PluginModule, TestProgramsFindThePluginsBesideTheirOwnFolder) {
 
 TEST(PluginModule, LoaderTakesTheMetaEngineAndDetectionAndRefusesBadModules) {
 	Common::String msg;
-	Plugin *plugin = Plugin::load(pluginDir() + "/testrect.so", &msg);
+	Common::ScopedPtr<Plugin> plugin(Plugin::load(pluginDir() + "/testrect.so", &msg));
 	ASSERT_TRUE(plugin) << msg.c_str();
 	EXPECT_STREQ(plugin->getName(), "testrect");
 	ASSERT_TRUE(plugin->getMetaEngine());
@@ -72,7 +72,7 @@ TEST(PluginModule, LoaderTakesTheMetaEngineAndDetectionAndRefusesBadModules) {
 	EXPECT_STREQ(plugin->getDetection()->getEngineName(), "Test Rectangle");
 	EXPECT_EQ(plugin->getMetaEngine()->getMaximumSaveSlot(), 99);
 	EXPECT_EQ(plugin->getMetaEngine()->getAutosaveSlot(), 0);
-	delete plugin;
+	plugin.reset();
 
 	struct Case {
 		const char *what;
@@ -112,18 +112,18 @@ TEST_F(TestRectRun, ClickMovesTheRectangleAndFrame120MatchesTheGolden) {
 	ASSERT_TRUE(detection);
 
 	host().clickAfterFrame(5, 100, 60);
-	Engine *engine = host().createEngine(*meta, detection->getDescription(0));
+	Common::ScopedPtr<Engine> engine(host().createEngine(*meta, detection->getDescription(0)));
 	ASSERT_TRUE(engine);
 	EXPECT_EQ(engine->getMetaEngine(), meta);
 	EXPECT_EQ(engine->getTarget(), host().target());
-	EXPECT_EQ(host().runEngine(engine, 120).getCode(), Common::kNoError);
+	EXPECT_EQ(host().runEngine(engine.get(), 120).getCode(), Common::kNoError);
 	// A save made now carries a thumbnail of the screen, which the save list decodes.
 	ASSERT_EQ(engine->saveGameState(1, "after the run", false).getCode(), Common::kNoError);
 	SaveStateDescriptor saved = meta->querySaveMetaInfos(host().target().c_str(), 1);
 	EXPECT_EQ(saved.getDescription(), Common::U32String("after the run"));
 	ASSERT_TRUE(saved.getThumbnail());
 	EXPECT_GT(saved.getThumbnail()->w, 0);
-	delete engine;
+	engine.reset();
 
 	EXPECT_EQ(host().framesAtQuitRequest(), 120u);
 	ASSERT_GE(host().frames().size(), 120u);

@@ -149,7 +149,6 @@ private:
 	class CutStream : public Common::WriteStream {
 	public:
 		explicit CutStream(Common::OutSaveFile *inner) : _inner(inner) {}
-		~CutStream() override { delete _inner; }
 		uint32 write(const void *data, uint32 size) override {
 			uint32 n = MIN<uint32>(size, _left);
 			_left -= n;
@@ -163,7 +162,7 @@ private:
 		void finalize() override { _inner->finalize(); }
 
 	private:
-		Common::OutSaveFile *_inner;
+		Common::ScopedPtr<Common::OutSaveFile> _inner;
 		uint32 _left = 8;
 		bool _err = false;
 	};
@@ -188,33 +187,31 @@ protected:
 		_saves = new FaultySaveFileManager(host().saveDir());
 		host().system().setSaveFileManager(_saves);
 		Engine::setLaunchContext(host().target(), &_meta);
-		_engine = new SaveTestEngine();
+		_engine.reset(new SaveTestEngine());
 	}
 	void TearDown() override {
-		delete _engine;
+		_engine.reset();
 		Testing::HostFixture::TearDown();
 	}
 	Common::Array<byte> slotBytes(int slot) {
-		Common::InSaveFile *in = _saves->openForLoading(_engine->getSaveStateName(slot));
+		Common::ScopedPtr<Common::InSaveFile> in(_saves->openForLoading(_engine->getSaveStateName(slot)));
 		Common::Array<byte> bytes;
 		if (in) {
 			bytes.resize((uint32)in->size());
 			in->read(bytes.data(), bytes.size());
-			delete in;
 		}
 		return bytes;
 	}
 	void writeSlotFile(int slot, const Common::Array<byte> &bytes) {
-		Common::OutSaveFile *out = _saves->openForSaving(_engine->getSaveStateName(slot), false);
+		Common::ScopedPtr<Common::OutSaveFile> out(_saves->openForSaving(_engine->getSaveStateName(slot), false));
 		ASSERT_TRUE(out);
 		out->write(bytes.data(), bytes.size());
 		out->finalize();
-		delete out;
 	}
 
 	TestRect::TestRectMetaEngine _meta;
 	FaultySaveFileManager *_saves = nullptr;
-	SaveTestEngine *_engine = nullptr;
+	Common::ScopedPtr<SaveTestEngine> _engine;
 };
 
 TEST_F(EngineSaves, SaveListAndLoadRoundTrip) {
@@ -411,8 +408,7 @@ TEST_F(EngineSaves, EngineOwnsItsDebugger) {
 	EXPECT_EQ(_engine->getDebugger(), first);
 	_engine->setDebugger(new CountedDebugger(deleted));  // a replacement frees the old one
 	EXPECT_EQ(deleted, 1);
-	delete _engine;
-	_engine = nullptr;
+	_engine.reset();
 	EXPECT_EQ(deleted, 2);
 }
 

@@ -181,11 +181,11 @@ TEST(TavrinoProgram, DetectsAndRunsTheGameOfAFolder) {
 TEST(TavrinoProgram, SaveSlotIsLoadedFromTheSavePathAtStart) {
 	Testing::TestHost host("testrect");
 	TestRect::TestRectMetaEngine meta;
-	Engine *engine = host.createEngine(meta, TestRect::testRectDescription());
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, TestRect::testRectDescription()));
 	ASSERT_TRUE(engine);
-	static_cast<TestRect::TestRectEngine *>(engine)->setPosition(150, 20);
+	static_cast<TestRect::TestRectEngine *>(engine.get())->setPosition(150, 20);
 	ASSERT_EQ(engine->saveGameState(3, "top right", false).getCode(), Common::kNoError);
-	delete engine;
+	engine.reset();
 
 	Common::String shot = host.rootDir() + "/loaded.png";
 	RunResult r = runTavrino(host, "--headless --engine testrect --frames 1 --save-slot 3 --savepath " + host.saveDir() +
