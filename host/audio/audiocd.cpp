@@ -30,8 +30,7 @@ Audio::SeekableAudioStream *DefaultAudioCDManager::openTrack(int track) {
 }
 
 bool DefaultAudioCDManager::existExtractedCDAudioFiles(uint track) {
-	Audio::SeekableAudioStream *s = openTrack((int)track);
-	delete s;
+	Common::ScopedPtr<Audio::SeekableAudioStream> s(openTrack((int)track));
 	return s != nullptr;
 }
 
@@ -41,19 +40,17 @@ bool DefaultAudioCDManager::play(int track, int numLoops, int startFrame, int du
 	stop();
 	if (!_mixer || track < 0 || startFrame < 0 || duration < 0)
 		return false;
-	Audio::SeekableAudioStream *s = openTrack(track);
+	Common::ScopedPtr<Audio::SeekableAudioStream> s(openTrack(track));
 	if (!s)
 		return false;
 	Audio::Timestamp start(0, startFrame, 75);
 	Audio::Timestamp end = duration > 0 ? Audio::Timestamp(0, startFrame + duration, 75) : s->getLength();
 	if (end > s->getLength())
 		end = s->getLength();
-	if (!(start < end)) {
-		delete s;
+	if (!(start < end))
 		return false;
-	}
 	uint loops = numLoops > 0 ? (uint)numLoops : 0;
-	Audio::AudioStream *looped = Audio::makeLoopingAudioStream(s, start, end, loops);
+	Audio::AudioStream *looped = Audio::makeLoopingAudioStream(s.release(), start, end, loops);
 	if (!looped)
 		return false;
 	_mixer->playStream(soundType, &_handle, looped, -1, (byte)_status.volume, (int8)_status.balance);

@@ -29,11 +29,10 @@ struct FileDecoderEntry {
 };
 
 SeekableAudioStream *openWAVFile(Common::SeekableReadStream *stream) {
-	RewindableAudioStream *s = makeWAVStream(stream, DisposeAfterUse::YES);
-	SeekableAudioStream *seekable = dynamic_cast<SeekableAudioStream *>(s);
-	if (!seekable)
-		delete s;
-	return seekable;
+	Common::ScopedPtr<RewindableAudioStream> s(makeWAVStream(stream, DisposeAfterUse::YES));
+	if (!dynamic_cast<SeekableAudioStream *>(s.get()))
+		return nullptr;
+	return static_cast<SeekableAudioStream *>(s.release());
 }
 
 SeekableAudioStream *openVOCFile(Common::SeekableReadStream *stream) {
@@ -68,12 +67,10 @@ SeekableAudioStream *SeekableAudioStream::openStreamFile(const Common::Path &bas
 		decoders = fileDecoders();
 	}
 	for (uint i = 0; i < decoders.size(); ++i) {
-		Common::File *file = new Common::File();
-		if (!file->open(basePath.append(decoders[i].ext))) {
-			delete file;
+		Common::ScopedPtr<Common::File> file(new Common::File());
+		if (!file->open(basePath.append(decoders[i].ext)))
 			continue;
-		}
-		SeekableAudioStream *s = decoders[i].decoder(file);
+		SeekableAudioStream *s = decoders[i].decoder(file.release());
 		if (s)
 			return s;
 	}
@@ -132,19 +129,19 @@ AudioStream *makeLoopingAudioStream(RewindableAudioStream *stream, uint loops) {
 }
 
 AudioStream *makeLoopingAudioStream(SeekableAudioStream *stream, Timestamp start, Timestamp end, uint loops) {
-	if (!stream)
+	Common::ScopedPtr<SeekableAudioStream> owned(stream);
+	if (!owned)
 		return nullptr;
-	const Timestamp zero(0, stream->getRate());
+	const Timestamp zero(0, owned->getRate());
 	if (start == zero && end == zero)
-		return makeLoopingAudioStream(stream, loops);
+		return makeLoopingAudioStream(owned.release(), loops);
 	if (end == zero)
-		end = stream->getLength();
+		end = owned->getLength();
 	if (start >= end) {
 		warning("makeLoopingAudioStream: start %d ms is not before end %d ms", start.msecs(), end.msecs());
-		delete stream;
 		return nullptr;
 	}
-	return makeLoopingAudioStream(new SubSeekableAudioStream(stream, start, end), loops);
+	return makeLoopingAudioStream(new SubSeekableAudioStream(owned.release(), start, end), loops);
 }
 
 // --- Sub-stream ---
@@ -254,11 +251,9 @@ class QueuingAudioStreamImpl : public QueuingAudioStream {
 public:
 	QueuingAudioStreamImpl(int rate, bool stereo) : _rate(rate), _stereo(stereo), _finished(false) {}
 	~QueuingAudioStreamImpl() override {
-		while (!_queue.empty()) {
-			Entry e = _queue.pop();
-			if (e.dispose == DisposeAfterUse::YES)
-				delete e.stream;
-		}
+		// First to last, each stream going after its entry has left the queue.
+		while (!_queue.empty())
+			_queue.pop();
 	}
 
 	int readBuffer(int16 *buffer, const int numSamples) override {
@@ -269,8 +264,6 @@ public:
 			int n = e.stream->readBuffer(buffer + total, numSamples - total);
 			total += n;
 			if (e.stream->endOfStream()) {
-				if (e.dispose == DisposeAfterUse::YES)
-					delete e.stream;
 				_queue.pop();
 			} else if (n == 0) {
 				break; // the front stream waits for data of its own
@@ -290,19 +283,18 @@ public:
 	}
 
 	void queueAudioStream(AudioStream *stream, DisposeAfterUse::Flag disposeAfterUse) override {
+		Entry e{Common::DisposablePtr<AudioStream>(stream, disposeAfterUse)};
 		if (!stream)
 			return;
 		if (stream->getRate() != _rate || stream->isStereo() != _stereo) {
 			warning("QueuingAudioStream: refusing a stream of %d Hz %s for a queue of %d Hz %s",
 			        stream->getRate(), stream->isStereo() ? "stereo" : "mono", _rate, _stereo ? "stereo" : "mono");
-			if (disposeAfterUse == DisposeAfterUse::YES)
-				delete stream;
 			return;
 		}
 		Common::StackLock lock(_mutex);
 		if (_finished)
 			warning("QueuingAudioStream: stream queued after finish()");
-		_queue.push(Entry{stream, disposeAfterUse});
+		_queue.push(std::move(e));
 	}
 	void finish() override {
 		Common::StackLock lock(_mutex);
@@ -315,8 +307,7 @@ public:
 
 private:
 	struct Entry {
-		AudioStream *stream;
-		DisposeAfterUse::Flag dispose;
+		Common::DisposablePtr<AudioStream> stream;
 	};
 	const int _rate;
 	const bool _stereo;

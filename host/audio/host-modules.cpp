@@ -14,8 +14,7 @@ namespace {
 
 // Takes the stream the caller handed over when no decoder can read it.
 void releaseStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
-	if (disposeAfterUse == DisposeAfterUse::YES)
-		delete stream;
+	Common::DisposablePtr<Common::SeekableReadStream> released(stream, disposeAfterUse);
 }
 
 void reportMissing(const char *what) {
@@ -69,10 +68,10 @@ SeekableAudioStream *makeMP3Stream(Common::SeekableReadStream *stream, DisposeAf
 PacketizedAudioStream *makePacketizedMP3Stream(Common::SeekableReadStream *firstPacket) {
 	typedef PacketizedAudioStream *(*Make)(Common::SeekableReadStream *);
 	static const Make make = Common::findHostModuleFunction<Make>("mpg123", "tavrinoMakePacketizedMP3Stream");
+	Common::ScopedPtr<Common::SeekableReadStream> packet(firstPacket);
 	if (make)
-		return make(firstPacket);
+		return make(packet.release());
 	reportMissing("MPEG audio");
-	delete firstPacket;
 	return nullptr;
 }
 

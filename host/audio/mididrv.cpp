@@ -210,12 +210,10 @@ public:
 
 MidiDriver_Channels::MidiDriver_Channels() : _channelMask(0xFFFF) {
 	for (int i = 0; i < 16; ++i)
-		_channels[i] = new Channel(this, (byte)i);
+		_channels[i].reset(new Channel(this, (byte)i));
 }
 
 MidiDriver_Channels::~MidiDriver_Channels() {
-	for (int i = 0; i < 16; ++i)
-		delete _channels[i];
 }
 
 MidiChannel *MidiDriver_Channels::allocateChannel() {
@@ -223,13 +221,13 @@ MidiChannel *MidiDriver_Channels::allocateChannel() {
 		if (i == MIDI_RHYTHM_CHANNEL || !(_channelMask & (1 << i)) || _channels[i]->_allocated)
 			continue;
 		_channels[i]->_allocated = true;
-		return _channels[i];
+		return _channels[i].get();
 	}
 	return nullptr;
 }
 
 MidiChannel *MidiDriver_Channels::getPercussionChannel() {
-	return _channels[MIDI_RHYTHM_CHANNEL];
+	return _channels[MIDI_RHYTHM_CHANNEL].get();
 }
 
 uint32 MidiDriver_Channels::property(int prop, uint32 param) {

@@ -3,6 +3,7 @@
 
 #include "common/types.h"
 #include "common/str.h"
+#include "common/ptr.h"
 #include "common/timer.h"
 
 namespace Common { class SeekableReadStream; }
@@ -223,7 +224,7 @@ public:
 	uint16 channelMask() const { return _channelMask; }
 private:
 	class Channel;
-	Channel *_channels[16];
+	Common::ScopedPtr<Channel> _channels[16];
 	uint16 _channelMask;
 };
 

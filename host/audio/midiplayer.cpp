@@ -38,16 +38,15 @@ bool MidiPlayer::createDriver(int flags) {
 	MidiDriver::DeviceHandle dev = MidiDriver::detectDevice(flags);
 	MusicType type = MidiDriver::getMusicType(dev);
 	_isGM = type == MT_GM || type == MT_GS;
-	_driver = MidiDriver::createMidi(dev);
-	if (!_driver)
+	Common::ScopedPtr<MidiDriver> driver(MidiDriver::createMidi(dev));
+	if (!driver)
 		return false;
-	int ret = _driver->open();
+	int ret = driver->open();
 	if (ret != 0) {
 		warning("MidiPlayer: the music device did not open (%s)", MidiDriver::getErrorName(ret));
-		delete _driver;
-		_driver = nullptr;
 		return false;
 	}
+	_driver = driver.release();
 	_driver->setTimerCallback(this, &timerCallback);
 	return true;
 }

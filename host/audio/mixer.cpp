@@ -10,24 +10,18 @@ class Channel {
 public:
 	Channel(Mixer::SoundType type, uint32 handleVal, AudioStream *stream, RateConverter *converter, int id, byte volume,
 	        int8 balance, DisposeAfterUse::Flag dispose, bool permanent)
-		: _type(type), _handleVal(handleVal), _stream(stream), _converter(converter), _id(id), _volume(volume),
-		  _balance(balance), _dispose(dispose), _permanent(permanent), _paused(false), _framesMixed(0) {}
-	~Channel() {
-		delete _converter;
-		if (_dispose == DisposeAfterUse::YES)
-			delete _stream;
-	}
+		: _type(type), _handleVal(handleVal), _stream(stream, dispose), _converter(converter), _id(id), _volume(volume),
+		  _balance(balance), _permanent(permanent), _paused(false), _framesMixed(0) {}
 	Channel(const Channel &) = delete;
 	Channel &operator=(const Channel &) = delete;
 
 	Mixer::SoundType _type;
 	uint32 _handleVal;
-	AudioStream *_stream;
-	RateConverter *_converter;
+	Common::DisposablePtr<AudioStream> _stream;
+	Common::ScopedPtr<RateConverter> _converter; // goes before the stream
 	int _id;
 	byte _volume;
 	int8 _balance;
-	DisposeAfterUse::Flag _dispose;
 	bool _permanent;
 	bool _paused;
 	uint64 _framesMixed;
@@ -36,8 +30,6 @@ public:
 MixerImpl::MixerImpl(uint sampleRate)
 	: _sampleRate(sampleRate), _ready(false), _pausedAll(false), _handleSeed(0) {
 	assert(sampleRate > 0);
-	for (int i = 0; i < kNumChannels; ++i)
-		_channels[i] = nullptr;
 	for (int t = 0; t < kNumSoundTypes; ++t) {
 		_typeVolume[t] = kMaxMixerVolume;
 		_typeMuted[t] = false;
@@ -62,13 +54,12 @@ bool MixerImpl::isReady() const {
 Channel *MixerImpl::findChannel(SoundHandle handle) {
 	if (handle.isIdle())
 		return nullptr;
-	Channel *chan = _channels[handle._val % kNumChannels];
+	Channel *chan = _channels[handle._val % kNumChannels].get();
 	return (chan && chan->_handleVal == handle._val) ? chan : nullptr;
 }
 
 void MixerImpl::freeChannel(int index) {
-	delete _channels[index];
-	_channels[index] = nullptr;
+	_channels[index].reset();
 }
 
 void MixerImpl::channelGains(const Channel &chan, int &left, int &right) const {
@@ -109,8 +100,7 @@ void MixerImpl::playStream(SoundType type, SoundHandle *handle, AudioStream *str
 	                               ? makeRateConverter(stream->getRate(), (int)_sampleRate, stream->isStereo(), reverseStereo)
 	                               : nullptr;
 	if (!converter) {
-		if (autofreeStream == DisposeAfterUse::YES)
-			delete stream;
+		Common::DisposablePtr<AudioStream> refused(stream, autofreeStream);
 		return;
 	}
 
@@ -121,7 +111,7 @@ void MixerImpl::playStream(SoundType type, SoundHandle *handle, AudioStream *str
 		val = (uint32)index + (uint32)kNumChannels * _handleSeed++;
 	} while (val == 0xFFFFFFFF);
 
-	_channels[index] = new Channel(type, val, stream, converter, id, volume, balance, autofreeStream, permanent);
+	_channels[index].reset(new Channel(type, val, stream, converter, id, volume, balance, autofreeStream, permanent));
 	if (handle)
 		handle->_val = val;
 }
@@ -139,7 +129,7 @@ void MixerImpl::mixCallback(byte *samples, uint len) {
 
 	if (!_pausedAll) {
 		for (int i = 0; i < kNumChannels; ++i) {
-			Channel *chan = _channels[i];
+			Channel *chan = _channels[i].get();
 			if (!chan || chan->_paused)
 				continue;
 			int left, right;
@@ -286,7 +276,7 @@ Common::Array<MixerImpl::ChannelInfo> MixerImpl::listActiveChannels() {
 	Common::StackLock lock(_mutex);
 	Common::Array<ChannelInfo> list;
 	for (int i = 0; i < kNumChannels; ++i) {
-		const Channel *chan = _channels[i];
+		const Channel *chan = _channels[i].get();
 		if (!chan)
 			continue;
 		ChannelInfo info;

@@ -4,6 +4,7 @@
 #include "common/types.h"
 #include "common/array.h"
 #include "common/mutex.h"
+#include "common/ptr.h"
 #include "audio/timestamp.h"
 
 namespace Audio {
@@ -178,7 +179,7 @@ private:
 	bool _ready;
 	bool _pausedAll;
 	uint32 _handleSeed;
-	Channel *_channels[kNumChannels];
+	Common::ScopedPtr<Channel> _channels[kNumChannels];
 	int _typeVolume[kNumSoundTypes];
 	bool _typeMuted[kNumSoundTypes];
 	Common::Array<int32> _accum;

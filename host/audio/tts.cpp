@@ -22,10 +22,6 @@ SpeechSay speechSay() {
 	return say;
 }
 
-Audio::SoundHandle &handleOf(void *p) {
-	return *static_cast<Audio::SoundHandle *>(p);
-}
-
 } // End of anonymous namespace
 
 TextToSpeechManager::TextToSpeechManager(Audio::Mixer *mixer)
@@ -50,20 +46,19 @@ TextToSpeechManager::TextToSpeechManager(Audio::Mixer *mixer)
 
 TextToSpeechManager::~TextToSpeechManager() {
 	stop();
-	delete &handleOf(_handle);
 }
 
 Audio::QueuingAudioStream *TextToSpeechManager::ensureStream() {
 	if (!_mixer)
 		return nullptr;
-	if (_stream && _mixer->isSoundHandleActive(handleOf(_handle)))
+	if (_stream && _mixer->isSoundHandleActive(*_handle))
 		return _stream;
 	_stream = Audio::makeQueuingAudioStream(_sampleRate, false);
 	if (_stream)
-		_mixer->playStream(Audio::Mixer::kSpeechSoundType, &handleOf(_handle), _stream, -1,
+		_mixer->playStream(Audio::Mixer::kSpeechSoundType, _handle.get(), _stream, -1,
 		                   Audio::Mixer::kMaxChannelVolume, 0, DisposeAfterUse::YES);
 	if (_paused)
-		_mixer->pauseHandle(handleOf(_handle), true);
+		_mixer->pauseHandle(*_handle, true);
 	return _stream;
 }
 
@@ -71,14 +66,14 @@ bool TextToSpeechManager::say(const String &text, Action action) {
 	StackLock lock(_mutex);
 	if (!_ready || !_mixer || text.empty())
 		return true;
-	bool speaking = _stream && _mixer->isSoundHandleActive(handleOf(_handle)) && _stream->numQueuedStreams() > 0;
+	bool speaking = _stream && _mixer->isSoundHandleActive(*_handle) && _stream->numQueuedStreams() > 0;
 	if (action == DROP && speaking)
 		return true;
 	if ((action == INTERRUPT_NO_REPEAT || action == QUEUE_NO_REPEAT) && speaking && text == _lastText)
 		return true;
 	if (action == INTERRUPT || action == INTERRUPT_NO_REPEAT) {
 		if (_stream)
-			_mixer->stopHandle(handleOf(_handle));
+			_mixer->stopHandle(*_handle);
 		_stream = nullptr;
 	}
 
@@ -102,7 +97,7 @@ bool TextToSpeechManager::say(const String &text, Action action) {
 bool TextToSpeechManager::stop() {
 	StackLock lock(_mutex);
 	if (_mixer && _stream)
-		_mixer->stopHandle(handleOf(_handle));
+		_mixer->stopHandle(*_handle);
 	_stream = nullptr;
 	_paused = false;
 	return true;
@@ -112,7 +107,7 @@ bool TextToSpeechManager::pause() {
 	StackLock lock(_mutex);
 	_paused = true;
 	if (_mixer && _stream)
-		_mixer->pauseHandle(handleOf(_handle), true);
+		_mixer->pauseHandle(*_handle, true);
 	return true;
 }
 
@@ -120,13 +115,13 @@ bool TextToSpeechManager::resume() {
 	StackLock lock(_mutex);
 	_paused = false;
 	if (_mixer && _stream)
-		_mixer->pauseHandle(handleOf(_handle), false);
+		_mixer->pauseHandle(*_handle, false);
 	return true;
 }
 
 bool TextToSpeechManager::isSpeaking() {
 	StackLock lock(_mutex);
-	return _mixer && _stream && _mixer->isSoundHandleActive(handleOf(_handle)) && _stream->numQueuedStreams() > 0;
+	return _mixer && _stream && _mixer->isSoundHandleActive(*_handle) && _stream->numQueuedStreams() > 0;
 }
 
 void TextToSpeechManager::setVoice(uint index) {

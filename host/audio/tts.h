@@ -3,11 +3,13 @@
 
 #include "common/array.h"
 #include "common/mutex.h"
+#include "common/ptr.h"
 #include "common/str.h"
 
 namespace Audio {
 class Mixer;
 class QueuingAudioStream;
+class SoundHandle;
 }
 
 namespace Common {
@@ -63,7 +65,7 @@ private:
 
 	Mutex _mutex;
 	Audio::Mixer *_mixer;
-	void *_handle; // Audio::SoundHandle, kept opaque here
+	ScopedPtr<Audio::SoundHandle> _handle;
 	Audio::QueuingAudioStream *_stream;
 	bool _ready;
 	bool _paused;

@@ -334,8 +334,7 @@ RewindableAudioStream *makeADPCMStream(Common::SeekableReadStream *stream, Dispo
 	if (ok && type == kADPCMMS && (blockAlign < 7u * channels || blockAlign > 65536))
 		ok = false;
 	if (!ok) {
-		if (stream && disposeAfterUse == DisposeAfterUse::YES)
-			delete stream;
+		Common::DisposablePtr<Common::SeekableReadStream> refused(stream, disposeAfterUse);
 		return nullptr;
 	}
 	return new ADPCMStream(stream, disposeAfterUse, size, type, rate, channels, blockAlign);

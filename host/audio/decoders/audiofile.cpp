@@ -48,13 +48,10 @@ void registerHostAudioFileDecoders() {
 }
 
 SeekableAudioStream *makeSeekableWAVStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
-	RewindableAudioStream *s = makeWAVStream(stream, disposeAfterUse);
-	if (!s)
+	Common::ScopedPtr<RewindableAudioStream> s(makeWAVStream(stream, disposeAfterUse));
+	if (!dynamic_cast<SeekableAudioStream *>(s.get()))
 		return nullptr;
-	SeekableAudioStream *seekable = dynamic_cast<SeekableAudioStream *>(s);
-	if (!seekable)
-		delete s;
-	return seekable;
+	return static_cast<SeekableAudioStream *>(s.release());
 }
 
 } // End of namespace Audio

@@ -187,12 +187,10 @@ private:
 SeekableAudioStream *makeFLACStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
 	if (!stream)
 		return nullptr;
-	FLACStream *s = new FLACStream(stream, disposeAfterUse);
-	if (!s->open()) {
-		delete s;
+	Common::ScopedPtr<FLACStream> s(new FLACStream(stream, disposeAfterUse));
+	if (!s->open())
 		return nullptr;
-	}
-	return s;
+	return s.release();
 }
 
 } // End of namespace Audio

@@ -146,10 +146,9 @@ SeekableAudioStream *parseSnd(Common::SeekableReadStream *stream) {
 SeekableAudioStream *makeSndStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
 	if (!stream)
 		return nullptr;
-	SeekableAudioStream *s = parseSnd(stream);
-	if (disposeAfterUse == DisposeAfterUse::YES)
-		delete stream;
-	return s;
+	// The sound is copied out, so the stream is done with once it is parsed.
+	Common::DisposablePtr<Common::SeekableReadStream> owned(stream, disposeAfterUse);
+	return parseSnd(stream);
 }
 
 } // End of namespace Audio

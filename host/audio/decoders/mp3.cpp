@@ -212,13 +212,14 @@ public:
 	}
 
 private:
-	void feed(Common::SeekableReadStream *data) {
+	void feed(Common::SeekableReadStream *packet) {
+		Common::ScopedPtr<Common::SeekableReadStream> data(packet);
 		if (!data)
 			return;
 		Common::Array<byte> bytes;
 		bytes.resize((uint32)data->size());
 		uint32 n = bytes.size() ? data->read(bytes.data(), bytes.size()) : 0;
-		delete data;
+		data.reset();
 		if (n > 0)
 			mpg123_feed(_mh, bytes.data(), n);
 		_drained = false;
@@ -246,21 +247,17 @@ private:
 SeekableAudioStream *makeMP3Stream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
 	if (!stream)
 		return nullptr;
-	MP3Stream *s = new MP3Stream(stream, disposeAfterUse);
-	if (!s->open()) {
-		delete s;
+	Common::ScopedPtr<MP3Stream> s(new MP3Stream(stream, disposeAfterUse));
+	if (!s->open())
 		return nullptr;
-	}
-	return s;
+	return s.release();
 }
 
 PacketizedAudioStream *makePacketizedMP3Stream(Common::SeekableReadStream *firstPacket) {
-	PacketizedMP3Stream *s = new PacketizedMP3Stream();
-	if (!s->start(firstPacket)) {
-		delete s;
+	Common::ScopedPtr<PacketizedMP3Stream> s(new PacketizedMP3Stream());
+	if (!s->start(firstPacket))
 		return nullptr;
-	}
-	return s;
+	return s.release();
 }
 
 } // End of namespace Audio

@@ -116,8 +116,7 @@ SeekableAudioStream *makeRawStream(Common::SeekableReadStream *stream, int rate,
 	if (!stream)
 		return nullptr;
 	if (!checkStreamRate(rate, "makeRawStream")) {
-		if (disposeAfterUse == DisposeAfterUse::YES)
-			delete stream;
+		Common::DisposablePtr<Common::SeekableReadStream> refused(stream, disposeAfterUse);
 		return nullptr;
 	}
 	const bool is16 = (flags & FLAG_16BITS) != 0;

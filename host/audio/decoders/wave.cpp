@@ -119,20 +119,18 @@ void registerWAVCodec(uint16 formatTag, WAVCodecFactory factory) {
 RewindableAudioStream *makeWAVStream(Common::SeekableReadStream *stream, DisposeAfterUse::Flag disposeAfterUse) {
 	if (!stream)
 		return nullptr;
+	// Disposed of here unless it is handed on.
+	Common::DisposablePtr<Common::SeekableReadStream> owned(stream, disposeAfterUse);
 	WAVInfo info;
-	if (!loadWAVFromStream(*stream, info)) {
-		if (disposeAfterUse == DisposeAfterUse::YES)
-			delete stream;
+	if (!loadWAVFromStream(*stream, info))
 		return nullptr;
-	}
 
 	if (info.formatTag == kWaveFormatPCM) {
 		if ((info.bitsPerSample != 8 && info.bitsPerSample != 16) || info.channels > 2) {
 			warning("makeWAVStream: unsupported PCM format (%d bits, %d channels)", info.bitsPerSample, info.channels);
-			if (disposeAfterUse == DisposeAfterUse::YES)
-				delete stream;
 			return nullptr;
 		}
+		owned.disownPtr();
 		Common::SeekableSubReadStream *data =
 			new Common::SeekableSubReadStream(stream, info.dataOffset, info.dataOffset + info.dataSize, disposeAfterUse);
 		return makeRawStream(data, info.rate, info.rawFlags, DisposeAfterUse::YES);
@@ -145,12 +143,12 @@ RewindableAudioStream *makeWAVStream(Common::SeekableReadStream *stream, Dispose
 			if (codecs()[i].tag == info.formatTag)
 				factory = codecs()[i].factory;
 	}
-	if (factory)
+	if (factory) {
+		owned.disownPtr();
 		return factory(stream, disposeAfterUse, info);
+	}
 
 	warning("makeWAVStream: unsupported format tag 0x%04x", info.formatTag);
-	if (disposeAfterUse == DisposeAfterUse::YES)
-		delete stream;
 	return nullptr;
 }
 

@@ -62,7 +62,6 @@ namespace {
 class MidiDriver_MT32OnGM : public MidiDriver {
 public:
 	explicit MidiDriver_MT32OnGM(MidiDriver *inner) : _inner(inner) {}
-	~MidiDriver_MT32OnGM() override { delete _inner; }
 	int open() override {
 		int r = _inner->open();
 		if (r == 0)
@@ -92,7 +91,7 @@ public:
 	MidiChannel *getPercussionChannel() override { return _inner->getPercussionChannel(); }
 
 private:
-	MidiDriver *_inner;
+	Common::ScopedPtr<MidiDriver> _inner;
 };
 
 } // End of anonymous namespace

@@ -52,15 +52,14 @@ TEST(ADPCM, DecodesKnownVectors) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
-		Audio::RewindableAudioStream *s = make(c.data, c.type, c.channels, c.blockAlign);
+		Common::ScopedPtr<Audio::RewindableAudioStream> s(make(c.data, c.type, c.channels, c.blockAlign));
 		ASSERT_NE(s, nullptr);
 		EXPECT_EQ(s->isStereo(), c.channels == 2);
 		EXPECT_EQ(s->getRate(), 22050);
-		EXPECT_EQ(decodeAll(s), c.want);
+		EXPECT_EQ(decodeAll(s.get()), c.want);
 		EXPECT_TRUE(s->endOfData());
 		ASSERT_TRUE(s->rewind());
-		EXPECT_EQ(decodeAll(s), c.want) << "after rewind";
-		delete s;
+		EXPECT_EQ(decodeAll(s.get()), c.want) << "after rewind";
 	}
 }
 
@@ -85,12 +84,11 @@ TEST(ADPCM, RefusesBadArgumentsAndSurvivesDamagedData) {
 				}
 				SCOPED_TRACE(testing::Message() << "type " << t << " channels " << channels << " length " << len);
 				// A block size larger than the data: the last block is cut short.
-				Audio::RewindableAudioStream *s = make(data, t, channels, 64);
+				Common::ScopedPtr<Audio::RewindableAudioStream> s(make(data, t, channels, 64));
 				ASSERT_NE(s, nullptr);
-				std::vector<int16> out = decodeAll(s);
+				std::vector<int16> out = decodeAll(s.get());
 				EXPECT_LE(out.size(), len * 2 + 4);
 				EXPECT_EQ(out.size() % channels, 0u);
-				delete s;
 			}
 		}
 	}

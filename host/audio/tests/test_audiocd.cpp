@@ -135,15 +135,14 @@ TEST(AudioFiles, OpenByBaseNameTriesTheKnownExtensions) {
 			std::cout << "Skipped \"" << c.base << "\": this build has no FLAC encoder or no host module \"flac\"\n";
 			continue;
 		}
-		Audio::SeekableAudioStream *s = Audio::SeekableAudioStream::openStreamFile(Common::Path(c.base));
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::SeekableAudioStream::openStreamFile(Common::Path(c.base)));
 		EXPECT_EQ(s != nullptr, c.found);
 		if (s) {
 			EXPECT_EQ(s->getRate(), c.rate);
 			EXPECT_EQ(s->getLength().totalNumberOfFrames(), c.frames);
 		}
-		delete s;
 	}
-	Audio::SeekableAudioStream *ima = Audio::SeekableAudioStream::openStreamFile(Common::Path("voice"));
+	Common::ScopedPtr<Audio::SeekableAudioStream> ima(Audio::SeekableAudioStream::openStreamFile(Common::Path("voice")));
 	ASSERT_NE(ima, nullptr);
 	int16 buf[16];
 	ASSERT_EQ(ima->readBuffer(buf, 16), 9);
@@ -152,7 +151,6 @@ TEST(AudioFiles, OpenByBaseNameTriesTheKnownExtensions) {
 	ASSERT_TRUE(ima->seek(Audio::Timestamp(0, 4, 22050)));
 	ASSERT_EQ(ima->readBuffer(buf, 16), 5);
 	EXPECT_EQ(buf[0], 1015);
-	delete ima;
 }
 
 TEST(AudioCD, PlaysTrackFilesWithStartDurationAndLoops) {

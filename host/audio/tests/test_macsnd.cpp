@@ -75,7 +75,7 @@ TEST(MacSnd, ParsesSampledSounds) {
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
-		Audio::SeekableAudioStream *s = open(c.resource);
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(open(c.resource));
 		ASSERT_NE(s, nullptr);
 		EXPECT_EQ(s->getRate(), c.rate);
 		EXPECT_EQ(s->isStereo(), c.stereo);
@@ -83,7 +83,6 @@ TEST(MacSnd, ParsesSampledSounds) {
 		got.resize(s->readBuffer(got.data(), 16));
 		EXPECT_EQ(got, c.want);
 		EXPECT_TRUE(s->endOfData());
-		delete s;
 	}
 }
 
@@ -111,7 +110,7 @@ TEST(MacSnd, RefusesDamagedResources) {
 		bad.push_back(r);
 	}
 	for (size_t i = 0; i < bad.size(); ++i) {
-		Audio::SeekableAudioStream *s = open(bad[i]);
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(open(bad[i]));
 		if (i < good.size() + 8) {
 			EXPECT_EQ(s, nullptr) << "input " << i;
 		}
@@ -120,7 +119,6 @@ TEST(MacSnd, RefusesDamagedResources) {
 			while (s->readBuffer(buf, 64) > 0) {
 			}
 		}
-		delete s;
 	}
 	EXPECT_EQ(Audio::makeSndStream(nullptr, DisposeAfterUse::YES), nullptr);
 }

@@ -122,14 +122,13 @@ struct Rig {
 		drv.open();
 		parser->setMidiDriver(&drv);
 		parser->setTimerRate(drv.getBaseTempo());
-		drv.setTimerCallback(parser, [](void *p) { static_cast<MidiParser *>(p)->onTimer(); });
+		drv.setTimerCallback(p, [](void *p) { static_cast<MidiParser *>(p)->onTimer(); });
 	}
 	~Rig() {
 		drv.setTimerCallback(nullptr, nullptr);
-		delete parser;
 	}
 	MidiDriver_Recording drv;
-	MidiParser *parser;
+	Common::ScopedPtr<MidiParser> parser; // goes before the driver
 };
 
 TEST(MidiParserSMF, Type0PlaysWithTempoChangesAndRunningStatus) {
@@ -317,17 +316,16 @@ TEST(MidiParsers, RefuseOrSurviveDamagedInput) {
 		for (size_t i = 0; i < inputs.size(); ++i) {
 			Bytes &in = inputs[i];
 			// Exact-size heap copies, so reading one byte too far is caught.
-			byte *copy = new byte[in.size() + 1];
-			std::copy(in.begin(), in.end(), copy);
+			Common::ScopedPtr<byte, Common::ArrayDeleter<byte> > copy(new byte[in.size() + 1]);
+			std::copy(in.begin(), in.end(), copy.get());
 			Rig rig(5000, m.create());
-			bool loaded = rig.parser->loadMusic(copy, (uint32)in.size());
+			bool loaded = rig.parser->loadMusic(copy.get(), (uint32)in.size());
 			if (i < 8) {
 				EXPECT_FALSE(loaded) << "length " << i;
 			}
 			if (loaded)
 				rig.drv.advance(5000 * 2000);
 			rig.parser->unloadMusic();
-			delete[] copy;
 		}
 	}
 	Rig rig(5000, MidiParser::createParser_SMF());
@@ -359,7 +357,7 @@ TEST(MidiDriver, DetectionPicksDevices) {
 	EXPECT_EQ(MidiDriver::getMusicType(0), MT_INVALID);
 	EXPECT_EQ(MidiDriver::createMidi(0), nullptr);
 	// The null driver opens and its timer runs by itself.
-	MidiDriver *null = MidiDriver::createMidi(MidiDriver::detectDevice(0));
+	Common::ScopedPtr<MidiDriver> null(MidiDriver::createMidi(MidiDriver::detectDevice(0)));
 	ASSERT_NE(null, nullptr);
 	ASSERT_EQ(null->open(), 0);
 	static std::atomic<int> calls;
@@ -370,7 +368,6 @@ TEST(MidiDriver, DetectionPicksDevices) {
 	null->setTimerCallback(nullptr, nullptr);
 	null->close();
 	EXPECT_GE(calls.load(), 3);
-	delete null;
 }
 
 TEST(MidiDriver, ChannelsResetsAndProgramTable) {
@@ -477,9 +474,9 @@ TEST(MidiDriverEmulated, TimerFollowsTheSamplesRead) {
 
 TEST(FMMidiDriver, NotesSoundAndVoicesAreShared) {
 	TAVRINO_REQUIRE_HOST_MODULE("adplug");
-	MidiDriver *drv = createFMMidiDriver(nullptr);
+	Common::ScopedPtr<MidiDriver> drv(createFMMidiDriver(nullptr));
 	ASSERT_EQ(drv->open(), 0);
-	Audio::AudioStream *stream = dynamic_cast<Audio::AudioStream *>(drv);
+	Audio::AudioStream *stream = dynamic_cast<Audio::AudioStream *>(drv.get());
 	ASSERT_NE(stream, nullptr);
 	std::vector<int16> buf(4410);
 	auto peak = [&]() {
@@ -504,12 +501,11 @@ TEST(FMMidiDriver, NotesSoundAndVoicesAreShared) {
 	drv->send(0x99, 36, 127);
 	EXPECT_LT(peak(), 50);
 	drv->close();
-	delete drv;
 }
 
 TEST(MidiDriver, MT32SongsOnGeneralMidiAreMapped) {
 	MidiDriver::setTestFactory([]() -> MidiDriver * { return g_recorder = new MidiDriver_Recording(); });
-	MidiDriver *drv = createXMidiMT32Driver("");
+	Common::ScopedPtr<MidiDriver> drv(createXMidiMT32Driver(""));
 	ASSERT_NE(drv, nullptr);
 	ASSERT_EQ(drv->open(), 0);
 	g_recorder->clearMessages();
@@ -524,7 +520,7 @@ TEST(MidiDriver, MT32SongsOnGeneralMidiAreMapped) {
 	EXPECT_EQ(log[1].data, 0x75C3u);
 	EXPECT_EQ(log[2].data, 0x643C93u);
 	drv->close();
-	delete drv;
+	drv.reset();
 	MidiDriver::setTestFactory(nullptr);
 	g_recorder = nullptr;
 }
@@ -535,7 +531,7 @@ TEST(GeneralMidiSynth, RendersNotesAndKeepsTime) {
 		GTEST_SKIP() << "no SoundFont installed";
 	Audio::MixerImpl mixer(22050);
 	mixer.setReady(true);
-	MidiDriver *drv = createGeneralMidiSynth(&mixer);
+	Common::ScopedPtr<MidiDriver> drv(createGeneralMidiSynth(&mixer));
 	ASSERT_EQ(drv->open(), 0);
 	static int calls;
 	calls = 0;
@@ -551,12 +547,12 @@ TEST(GeneralMidiSynth, RendersNotesAndKeepsTime) {
 	EXPECT_EQ(calls, 250); // one second of samples
 	drv->setTimerCallback(nullptr, nullptr);
 	drv->close();
-	delete drv;
+	drv.reset();
 	// No usable SoundFont: the device does not open.
 	MidiDriver::setSoundFontPath("/nonexistent/none.sf2");
 	drv = createGeneralMidiSynth(&mixer);
 	EXPECT_EQ(drv->open(), MidiDriver::MERR_DEVICE_NOT_AVAILABLE);
-	delete drv;
+	drv.reset();
 	MidiDriver::setSoundFontPath("");
 }
 
@@ -576,21 +572,20 @@ TEST(GeneralMidiSynth, OpensAgainAsNew) {
 			peak = std::max(peak, std::abs((int)s));
 		return peak;
 	};
-	MidiDriver *drv = createGeneralMidiSynth(&mixer);
+	Common::ScopedPtr<MidiDriver> drv(createGeneralMidiSynth(&mixer));
 	ASSERT_EQ(drv->open(), 0);
 	drv->send(0xB0, 7, 127);
 	drv->send(0xC0, 48, 0); // strings, held as long as the key is
 	drv->send(0x90, 60, 127);
 	EXPECT_GT(peakOf(2205), 500);
 	drv->close();
-	delete drv;
+	drv.reset();
 	drv = createGeneralMidiSynth(&mixer);
 	ASSERT_EQ(drv->open(), 0);
 	EXPECT_LT(peakOf(22050), 8) << "nothing but the dither: the old note and its reverberation are gone";
 	drv->send(0x90, 60, 127);
 	EXPECT_GT(peakOf(2205), 500);
 	drv->close();
-	delete drv;
 }
 
 } // End of anonymous namespace

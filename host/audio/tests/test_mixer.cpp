@@ -205,6 +205,7 @@ TEST_F(MixerTest, SoundsEndWithTheirStreamAndAreFreedWhenOwned) {
 		MixerImpl m(kRate);
 		bool deleted = false;
 		TestStream *s = new TestStream(Samples(100, 7), kRate, false, &deleted);
+		Common::ScopedPtr<TestStream> kept(c.autofree == DisposeAfterUse::NO ? s : nullptr);
 		SoundHandle h;
 		m.playStream(Mixer::kSFXSoundType, &h, s, -1, 255, 0, c.autofree);
 		if (c.stopEarly) {
@@ -218,8 +219,6 @@ TEST_F(MixerTest, SoundsEndWithTheirStreamAndAreFreedWhenOwned) {
 		EXPECT_EQ(m.getSoundElapsedTime(h), 0u);
 		EXPECT_TRUE(m.listActiveChannels().empty());
 		EXPECT_EQ(deleted, c.autofree == DisposeAfterUse::YES);
-		if (c.autofree == DisposeAfterUse::NO)
-			delete s;
 	}
 
 	// A stream ending mid-buffer leaves silence after its last sample.

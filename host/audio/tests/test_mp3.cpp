@@ -58,11 +58,11 @@ int zeroCrossings(const std::vector<int16> &v, size_t from, size_t to, int strid
 
 TEST(MP3, SilentFramesDecodeAndSeek) {
 	TAVRINO_REQUIRE_HOST_MODULE("mpg123");
-	Audio::SeekableAudioStream *s = Audio::makeMP3Stream(memStream(silentFrames(40)), DisposeAfterUse::YES);
+	Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeMP3Stream(memStream(silentFrames(40)), DisposeAfterUse::YES));
 	ASSERT_NE(s, nullptr);
 	EXPECT_EQ(s->getRate(), 44100);
 	EXPECT_TRUE(s->isStereo());
-	std::vector<int16> pcm = readAll(s);
+	std::vector<int16> pcm = readAll(s.get());
 	EXPECT_GT(pcm.size(), 30u * 1152 * 2);
 	EXPECT_LE(pcm.size(), 40u * 1152 * 2);
 	for (int16 v : pcm)
@@ -70,8 +70,7 @@ TEST(MP3, SilentFramesDecodeAndSeek) {
 	EXPECT_TRUE(s->endOfData());
 	EXPECT_EQ((size_t)s->getLength().totalNumberOfFrames() * 2, pcm.size());
 	ASSERT_TRUE(s->seek(Audio::Timestamp(500, 44100)));
-	EXPECT_EQ(readAll(s).size(), pcm.size() - 22050 * 2);
-	delete s;
+	EXPECT_EQ(readAll(s.get()).size(), pcm.size() - 22050 * 2);
 }
 
 TEST(MP3, EncodedToneKeepsItsPitch) {
@@ -94,37 +93,35 @@ TEST(MP3, EncodedToneKeepsItsPitch) {
 	lame_close(lame);
 	mp3.resize(n + m);
 
-	Audio::SeekableAudioStream *s = Audio::makeMP3Stream(memStream(mp3), DisposeAfterUse::YES);
+	Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeMP3Stream(memStream(mp3), DisposeAfterUse::YES));
 	ASSERT_NE(s, nullptr);
 	EXPECT_EQ(s->getRate(), rate);
 	EXPECT_FALSE(s->isStereo());
-	std::vector<int16> out = readAll(s);
+	std::vector<int16> out = readAll(s.get());
 	ASSERT_GE(out.size(), pcm.size() / 2);
 	// Half a second from the middle: 441 Hz shows as 441 zero crossings.
 	size_t mid = out.size() / 4;
 	EXPECT_NEAR(zeroCrossings(out, mid, mid + rate / 2, 1), freq, 4);
-	delete s;
 }
 #endif
 
 TEST(MP3, PacketsDecodeAsTheyArrive) {
 	TAVRINO_REQUIRE_HOST_MODULE("mpg123");
-	Audio::PacketizedAudioStream *s = Audio::makePacketizedMP3Stream(memStream(silentFrames(3)));
+	Common::ScopedPtr<Audio::PacketizedAudioStream> s(Audio::makePacketizedMP3Stream(memStream(silentFrames(3))));
 	ASSERT_NE(s, nullptr);
 	EXPECT_EQ(s->getRate(), 44100);
 	EXPECT_TRUE(s->isStereo());
-	size_t first = readAll(s).size();
+	size_t first = readAll(s.get()).size();
 	EXPECT_GT(first, 0u);
 	EXPECT_TRUE(s->endOfData());
 	EXPECT_FALSE(s->endOfStream()) << "more packets may come";
 	for (int i = 0; i < 4; ++i)
 		s->queuePacket(memStream(silentFrames(2)));
-	size_t more = readAll(s).size();
+	size_t more = readAll(s.get()).size();
 	EXPECT_GE(first + more, 9u * 1152 * 2);
 	s->finish();
-	readAll(s);
+	readAll(s.get());
 	EXPECT_TRUE(s->endOfStream());
-	delete s;
 }
 
 TEST(MP3, RefusesWhatIsNotMpegAudio) {
@@ -141,12 +138,10 @@ TEST(MP3, RefusesWhatIsNotMpegAudio) {
 	cut.resize(100);
 	for (size_t i = 0; i < inputs.size(); ++i) {
 		SCOPED_TRACE(i);
-		Audio::SeekableAudioStream *s = Audio::makeMP3Stream(memStream(inputs[i]), DisposeAfterUse::YES);
+		Common::ScopedPtr<Audio::SeekableAudioStream> s(Audio::makeMP3Stream(memStream(inputs[i]), DisposeAfterUse::YES));
 		EXPECT_EQ(s, nullptr);
-		delete s;
-		Audio::PacketizedAudioStream *p = Audio::makePacketizedMP3Stream(memStream(inputs[i]));
+		Common::ScopedPtr<Audio::PacketizedAudioStream> p(Audio::makePacketizedMP3Stream(memStream(inputs[i])));
 		EXPECT_EQ(p, nullptr);
-		delete p;
 	}
 	EXPECT_EQ(Audio::makePacketizedMP3Stream(memStream(cut)), nullptr);
 	EXPECT_EQ(Audio::makePacketizedMP3Stream(nullptr), nullptr);

@@ -60,7 +60,7 @@ TEST(OPL, TypesProduceSoundWhereWritten) {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << "driver " << (int)driver << " type " << c.type << " bank " << c.bank);
 		ASSERT_EQ(OPL::Config::detect(c.type), OPL::Config::kFastDriver);
-		OPL::EmulatedOPL *opl = createEmulated(driver, c.type);
+		Common::ScopedPtr<OPL::EmulatedOPL> opl(createEmulated(driver, c.type));
 		ASSERT_NE(opl, nullptr);
 		ASSERT_TRUE(opl->init());
 		EXPECT_EQ(opl->isStereo(), c.stereo);
@@ -68,7 +68,7 @@ TEST(OPL, TypesProduceSoundWhereWritten) {
 		std::vector<int16> buf(4410 * ch);
 		opl->readBuffer(buf.data(), (int)buf.size());
 		EXPECT_EQ(peak(buf, 0, 1), 0) << "silent before any note";
-		playTone(opl, c.bank);
+		playTone(opl.get(), c.bank);
 		opl->readBuffer(buf.data(), (int)buf.size());
 		if (ch == 1) {
 			EXPECT_GT(peak(buf, 0, 1), 1000);
@@ -76,7 +76,6 @@ TEST(OPL, TypesProduceSoundWhereWritten) {
 			EXPECT_EQ(peak(buf, 0, 2) > 1000, c.left);
 			EXPECT_EQ(peak(buf, 1, 2) > 1000, c.right);
 		}
-		delete opl;
 	}
 }
 
@@ -152,11 +151,11 @@ TEST(OPL, TimerCallbackRunsAtItsRate) {
 	for (int freq : freqs) {
 		for (int chunk : chunks) {
 			SCOPED_TRACE(testing::Message() << freq << " Hz in reads of " << chunk);
-			OPL::EmulatedOPL *opl = dynamic_cast<OPL::EmulatedOPL *>(OPL::Config::create(OPL::Config::kOpl2));
+			Common::ScopedPtr<OPL::EmulatedOPL> opl(dynamic_cast<OPL::EmulatedOPL *>(OPL::Config::create(OPL::Config::kOpl2)));
 			ASSERT_NE(opl, nullptr);
 			ASSERT_TRUE(opl->init());
 			Counter counter;
-			counter.opl = opl;
+			counter.opl = opl.get();
 			opl->start(new Common::Functor0Mem<void, Counter>(&counter, &Counter::onTimer), freq);
 			// One second of samples, read the way the mixer would.
 			std::vector<int16> buf(chunk);
@@ -171,14 +170,13 @@ TEST(OPL, TimerCallbackRunsAtItsRate) {
 			int before = counter.calls;
 			opl->readBuffer(buf.data(), (int)buf.size());
 			EXPECT_EQ(counter.calls, before) << "no callbacks after stop";
-			delete opl;
 		}
 	}
 }
 
 TEST(OPL, PortsAndStatus) {
 	TAVRINO_REQUIRE_HOST_MODULE("adplug");
-	OPL::OPL *opl = OPL::Config::create(OPL::Config::kOpl2);
+	Common::ScopedPtr<OPL::OPL> opl(OPL::Config::create(OPL::Config::kOpl2));
 	ASSERT_TRUE(opl->init());
 	opl->write(0x388, 0x04);
 	opl->write(0x389, 0x80); // reset the timer flags
@@ -187,7 +185,7 @@ TEST(OPL, PortsAndStatus) {
 	opl->write(0x389, 0x21); // start timer 1, mask timer 2
 	EXPECT_EQ(opl->readPort(0x388) & 0xE0, 0xC0);
 	EXPECT_EQ(opl->readPort(0x389), 0xFF);
-	delete opl;
+	opl.reset();
 	EXPECT_EQ(OPL::Config::parse("nuked"), OPL::Config::kNukedDriver);
 	EXPECT_EQ(OPL::Config::parse("fast"), OPL::Config::kFastDriver);
 	EXPECT_EQ(OPL::Config::parse("auto"), OPL::Config::kFastDriver);
