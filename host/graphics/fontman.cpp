@@ -6,19 +6,15 @@ DEFINE_SINGLETON(Graphics::FontManager);
 namespace Graphics {
 
 FontManager::FontManager() {
-	_builtin[0] = nullptr;
-	_builtin[kConsoleFont] = createConsoleFont();
-	_builtin[kGUIFont] = createGUIFont();
-	_builtin[kBigGUIFont] = createBigGUIFont();
-	_dos = new DosFont();
+	_builtin[kConsoleFont].reset(createConsoleFont());
+	_builtin[kGUIFont].reset(createGUIFont());
+	_builtin[kBigGUIFont].reset(createBigGUIFont());
+	_dos.reset(new DosFont());
 	for (int i = 0; i < 4; i++)
-		_usage[i] = _builtin[i];
+		_usage[i] = _builtin[i].get();
 }
 
 FontManager::~FontManager() {
-	for (int i = 0; i < 4; i++)
-		delete _builtin[i];
-	delete _dos;
 }
 
 const Font *FontManager::getFontByUsage(int usage) const {
@@ -33,9 +29,9 @@ const Font *FontManager::getFontByName(const Common::String &name) const {
 		return f;
 	for (int i = 1; i < 4; i++)
 		if (name.equalsIgnoreCase(_builtin[i]->getFontName()))
-			return _builtin[i];
+			return _builtin[i].get();
 	if (name.equalsIgnoreCase(_dos->getFontName()))
-		return _dos;
+		return _dos.get();
 	return nullptr;
 }
 
@@ -49,7 +45,7 @@ bool FontManager::assignFontToName(const Common::String &name, const Font *font)
 bool FontManager::setFont(int usage, const Font *font) {
 	if (usage < kConsoleFont || usage > kBigGUIFont)
 		return false;
-	_usage[usage] = font ? font : _builtin[usage];
+	_usage[usage] = font ? font : _builtin[usage].get();
 	return true;
 }
 

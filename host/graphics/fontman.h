@@ -3,6 +3,7 @@
 
 #include "common/singleton.h"
 #include "common/hashmap.h"
+#include "common/ptr.h"
 #include "common/str.h"
 #include "graphics/font.h"
 
@@ -39,8 +40,8 @@ private:
 	FontManager();
 	~FontManager() override;
 
-	BitmapFont *_builtin[4];
-	BitmapFont *_dos;
+	Common::ScopedPtr<BitmapFont> _builtin[4]; // [0] stays empty
+	Common::ScopedPtr<BitmapFont> _dos;
 	const Font *_usage[4];
 	Common::HashMap<Common::String, const Font *, Common::IgnoreCase_Hash, Common::IgnoreCase_EqualTo> _names;
 };

@@ -1,6 +1,7 @@
 #include "graphics/managed_surface.h"
 #include "graphics/conversion.h"
 #include "common/textconsole.h"
+#include "common/ptr.h"
 
 namespace Graphics {
 
@@ -135,12 +136,11 @@ void ManagedSurface::copyFrom(const Surface &surf) {
 }
 
 void ManagedSurface::convertFrom(const Surface &surf, const PixelFormat &fmt, const byte *palette) {
-	Surface *s = surf.convertTo(fmt, palette);
+	Common::ScopedPtr<Surface> s(surf.convertTo(fmt, palette));
 	if (!s)
 		return;
 	free();
 	_inner = std::move(*s);
-	delete s;
 	_owned = _inner.pixels != nullptr;
 	addDirtyRect(getBounds());
 }
@@ -504,26 +504,25 @@ void ManagedSurface::grabPalette(byte *colors, uint start, uint num) const {
 void ManagedSurface::convertToInPlace(const PixelFormat &dstFormat, const byte *palette) {
 	if (format == dstFormat)
 		return;
-	Surface *s = _inner.convertTo(dstFormat, palette ? palette : getPalette());
+	Common::ScopedPtr<Surface> s(_inner.convertTo(dstFormat, palette ? palette : getPalette()));
 	if (!s)
 		return;
 	free();
 	_inner = std::move(*s);
-	delete s;
 	_owned = _inner.pixels != nullptr;
 	addDirtyRect(getBounds());
 }
 
 ManagedSurface *ManagedSurface::scale(int16 newWidth, int16 newHeight, bool filtering, int flip) const {
 	ManagedSurface *m = new ManagedSurface();
-	Surface *s = _inner.scale(newWidth, newHeight, filtering);
+	Common::ScopedPtr<Surface> s(_inner.scale(newWidth, newHeight, filtering));
 	if (flip & 1)
 		s->flipHorizontal(s->getBounds());
 	if (flip & 2)
 		s->flipVertical();
 	m->_inner = std::move(*s);
 	m->_owned = m->_inner.pixels != nullptr;
-	delete s;
+	s.reset();
 	m->_transparentColorSet = _transparentColorSet;
 	m->_transparentColor = _transparentColor;
 	m->_paletteSet = _paletteSet;

@@ -1,4 +1,5 @@
 #include "graphics/primitives.h"
+#include "common/array.h"
 #include <cmath>
 
 namespace Graphics {
@@ -118,7 +119,7 @@ void drawRoundRect(const Common::Rect &r, int radius, uint32 color, bool filled,
 		return;
 	int w = r.width(), h = r.height();
 	radius = CLIP(radius, 0, MIN(w, h) / 2);
-	int *l = new int[h], *rr = new int[h];
+	Common::Array<int> l(h), rr(h);
 	for (int i = 0; i < h; i++) {
 		int inset = 0;
 		int fromEdge = MIN(i, h - 1 - i);
@@ -131,9 +132,7 @@ void drawRoundRect(const Common::Rect &r, int radius, uint32 color, bool filled,
 		l[i] = r.left + inset;
 		rr[i] = r.right - 1 - inset;
 	}
-	drawSpans(r.top, l, rr, h, color, filled, plot, data);
-	delete[] l;
-	delete[] rr;
+	drawSpans(r.top, l.data(), rr.data(), h, color, filled, plot, data);
 }
 
 void drawEllipse(int x0, int y0, int x1, int y1, uint32 color, bool filled, PlotProc plot, void *data) {
@@ -149,7 +148,7 @@ void drawEllipse(int x0, int y0, int x1, int y1, uint32 color, bool filled, Plot
 	}
 	int w = x1 - x0 + 1, h = y1 - y0 + 1;
 	double a = w / 2.0, b = h / 2.0, cx = x0 + a, cy = y0 + b;
-	int *l = new int[h], *r = new int[h];
+	Common::Array<int> l(h), r(h);
 	for (int i = 0; i < h; i++) {
 		double dy = (y0 + i + 0.5 - cy) / b;
 		double q = 1.0 - dy * dy;
@@ -163,9 +162,7 @@ void drawEllipse(int x0, int y0, int x1, int y1, uint32 color, bool filled, Plot
 		l[i] = MAX(xl, x0);
 		r[i] = MIN(xr, x1);
 	}
-	drawSpans(y0, l, r, h, color, filled, plot, data);
-	delete[] l;
-	delete[] r;
+	drawSpans(y0, l.data(), r.data(), h, color, filled, plot, data);
 }
 
 } // End of namespace Graphics

@@ -1,4 +1,6 @@
 #include "graphics/surface.h"
+#include "common/array.h"
+#include "common/ptr.h"
 #include "graphics/primitives.h"
 #include "graphics/conversion.h"
 #include "common/textconsole.h"
@@ -223,13 +225,12 @@ void Surface::flipVertical(const Common::Rect &area) {
 	if (r.isEmpty() || !pixels)
 		return;
 	size_t n = (size_t)r.width() * format.bytesPerPixel;
-	byte *tmp = new byte[n];
+	Common::Array<byte> tmp(n);
 	for (int y = r.top, y2 = r.bottom - 1; y < y2; y++, y2--) {
-		memcpy(tmp, getBasePtr(r.left, y), n);
+		memcpy(tmp.data(), getBasePtr(r.left, y), n);
 		memcpy(getBasePtr(r.left, y), getBasePtr(r.left, y2), n);
-		memcpy(getBasePtr(r.left, y2), tmp, n);
+		memcpy(getBasePtr(r.left, y2), tmp.data(), n);
 	}
-	delete[] tmp;
 }
 
 void Surface::flipHorizontal(const Common::Rect &area) {
@@ -271,20 +272,17 @@ Surface *Surface::convertTo(const PixelFormat &dstFormat, const byte *palette, i
 void Surface::convertToInPlace(const PixelFormat &dstFormat, const byte *palette, uint16 paletteCount) {
 	if (format == dstFormat)
 		return;
-	Surface *s = convertTo(dstFormat, palette, paletteCount);
+	Common::ScopedPtr<Surface, SurfaceDeleter> s(convertTo(dstFormat, palette, paletteCount));
 	if (!s)
 		return;
 	if (format.bytesPerPixel == dstFormat.bytesPerPixel && pixels) {
 		// Same size: write the converted pixels back over the original ones.
 		format = dstFormat;
 		copyRectToSurface(s->pixels, s->pitch, 0, 0, w, h);
-		s->free();
-		delete s;
 		return;
 	}
 	free();
 	*this = std::move(*s);
-	delete s;
 }
 
 Surface *Surface::scale(int16 newWidth, int16 newHeight, bool filtering) const {

@@ -1,6 +1,7 @@
 #include "graphics/thumbnail.h"
 #include "common/system.h"
 #include "common/array.h"
+#include "common/ptr.h"
 
 #include <string.h>
 
@@ -353,13 +354,12 @@ bool loadThumbnail(Common::SeekableReadStream &in, Surface *&thumb, bool skip) {
 		return in.seek(start + hdr.size);
 	in.seek(start + kThumbnailHeaderSize);
 	int bpp = hdr.format.bytesPerPixel;
-	Surface *s = new Surface();
+	Common::ScopedPtr<Surface, SurfaceDeleter> s(new Surface());
 	s->create((int16)hdr.w, (int16)hdr.h, hdr.format);
 	Common::Array<byte> row((uint32)hdr.w * bpp);
 	for (int y = 0; y < hdr.h; y++) {
 		if (in.read(row.data(), row.size()) != row.size()) {
-			s->free();
-			delete s;
+			s.reset();
 			in.seek(start);
 			in.clearErr();
 			return false;
@@ -373,7 +373,7 @@ bool loadThumbnail(Common::SeekableReadStream &in, Surface *&thumb, bool skip) {
 			writePixelValue(dst, bpp, v);
 		}
 	}
-	thumb = s;
+	thumb = s.release();
 	return true;
 }
 

@@ -1,5 +1,6 @@
 #include "image/pict.h"
 #include "common/array.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 namespace Image {
@@ -424,14 +425,7 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 
 	Reader r(f, size);
 	r.setPos(base + (version == 2 ? 14 : 12));
-	Common::Array<Block *> blocks;
-	struct BlockList {
-		Common::Array<Block *> &list;
-		~BlockList() {
-			for (Block *b : list)
-				delete b;
-		}
-	} owner{blocks};
+	Common::Array<Common::ScopedPtr<Block> > blocks;
 
 	bool ended = false;
 	while (!ended) {
@@ -452,9 +446,8 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 		case 0x0099:
 		case 0x009A:
 		case 0x009B: {
-			Block *b = new Block();
-			blocks.push_back(b);
-			problem = readBlock(r, op >= 0x009A ? kDirectBlock : kIndexedBlock, op >= 0x0098, (op & 1) != 0, *b);
+			blocks.push_back(Common::ScopedPtr<Block>(new Block()));
+			problem = readBlock(r, op >= 0x009A ? kDirectBlock : kIndexedBlock, op >= 0x0098, (op & 1) != 0, *blocks.back());
 			break;
 		}
 		default:
@@ -472,7 +465,7 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 	// Lay the blocks out on the union of their places.
 	int64 left = blocks[0]->dstX, top = blocks[0]->dstY, right = left + blocks[0]->w, bottom = top + blocks[0]->h;
 	uint64 area = 0;
-	for (const Block *b : blocks) {
+	for (const Common::ScopedPtr<Block> &b : blocks) {
 		left = MIN<int64>(left, b->dstX);
 		top = MIN<int64>(top, b->dstY);
 		right = MAX<int64>(right, b->dstX + b->w);
@@ -490,7 +483,7 @@ bool PICTDecoder::loadStream(Common::SeekableReadStream &stream) {
 		memcpy(_palette, first.palette, sizeof(_palette));
 		_paletteCount = first.paletteCount;
 	}
-	for (const Block *b : blocks) {
+	for (const Common::ScopedPtr<Block> &b : blocks) {
 		if (b->direct() && !first.direct()) {
 			warning("PICT: direct pixels on an indexed picture dropped");
 			continue;

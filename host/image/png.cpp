@@ -174,7 +174,7 @@ struct WriteContext {
 	const Graphics::Surface *input = nullptr;
 	const byte *palette = nullptr;
 	WriteState state;
-	byte *row = nullptr;
+	Common::Array<byte> row;
 };
 
 void encode(WriteContext &c) {
@@ -200,16 +200,16 @@ void encode(WriteContext &c) {
 		png_set_PLTE(png, info, plte, 256);
 	}
 	png_write_info(png, info);
-	c.row = new byte[(size_t)input.w * channels];
+	c.row.resize((uint32)input.w * channels);
 	for (int y = 0; y < input.h; y++) {
 		const byte *s = (const byte *)input.getBasePtr(0, y);
 		if (paletted) {
-			memcpy(c.row, s, input.w);
+			memcpy(c.row.data(), s, input.w);
 		} else {
 			for (int x = 0; x < input.w; x++) {
 				uint8 a, r, g, b;
 				f.colorToARGB(Graphics::readPixelValue(s + x * f.bytesPerPixel, f.bytesPerPixel), a, r, g, b);
-				byte *d = c.row + x * channels;
+				byte *d = c.row.data() + x * channels;
 				d[0] = r;
 				d[1] = g;
 				d[2] = b;
@@ -217,7 +217,7 @@ void encode(WriteContext &c) {
 					d[3] = a;
 			}
 		}
-		png_write_row(png, c.row);
+		png_write_row(png, c.row.data());
 	}
 	png_write_end(png, nullptr);
 }
@@ -287,7 +287,6 @@ bool writePNG(Common::WriteStream &out, const Graphics::Surface &input, const by
 		return false;
 	c.info = png_create_info_struct(c.png);
 	bool ok = c.info && runEncode(&c);
-	delete[] c.row;
 	png_destroy_write_struct(&c.png, c.info ? &c.info : nullptr);
 	return ok && !c.state.failed;
 }

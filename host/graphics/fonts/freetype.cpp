@@ -1,5 +1,6 @@
 #include "graphics/fonts/freetype.h"
 #include "common/host-module.h"
+#include "common/ptr.h"
 #include "graphics/fonts/freetype-module.h"
 
 #include <ft2build.h>
@@ -132,7 +133,7 @@ void replaceGlyph(Glyph *glyph, FT_Glyph now, FT_Glyph before, bool destroy) {
 	if (now == before)
 		return;
 	if (destroy) {
-		delete *glyph;
+		Common::ScopedPtr<GlyphRec> released(*glyph);
 		*glyph = now ? wrapGlyph(now) : nullptr;
 	} else if (now) {
 		*glyph = wrapGlyph(now);
@@ -156,9 +157,8 @@ Error Init_FreeType(Library *library) {
 Error Done_FreeType(Library library) {
 	if (!library)
 		return FT_Err_Invalid_Library_Handle;
-	Error e = FT_Done_FreeType(library->ft);
-	delete library;
-	return e;
+	Common::ScopedPtr<LibraryRec> rec(library);
+	return FT_Done_FreeType(rec->ft);
 }
 
 Error New_Memory_Face(Library library, const byte *fileBase, int32 fileSize, int32 faceIndex, Face *face) {
@@ -192,9 +192,8 @@ Error New_Memory_Face(Library library, const byte *fileBase, int32 fileSize, int
 Error Done_Face(Face face) {
 	if (!face)
 		return FT_Err_Invalid_Face_Handle;
-	Error e = FT_Done_Face(ftFace(face));
-	delete face;
-	return e;
+	Common::ScopedPtr<FaceRec> rec(face);
+	return FT_Done_Face(ftFace(face));
 }
 
 Error Request_Size(Face face, const SizeRequestRec *request) {
@@ -296,8 +295,8 @@ Error Glyph_To_Bitmap(Glyph *glyph, int renderMode, const Vector *origin, bool d
 void Done_Glyph(Glyph glyph) {
 	if (!glyph)
 		return;
+	Common::ScopedPtr<GlyphRec> rec(glyph);
 	FT_Done_Glyph((FT_Glyph)glyph->_impl);
-	delete glyph;
 }
 
 Error Stroker_New(Library library, Stroker *stroker) {
@@ -323,8 +322,8 @@ void Stroker_Set(Stroker stroker, Pos radius, int lineCap, int lineJoin, Fixed m
 void Stroker_Done(Stroker stroker) {
 	if (!stroker)
 		return;
+	Common::ScopedPtr<StrokerRec> rec(stroker);
 	FT_Stroker_Done(stroker->ft);
-	delete stroker;
 }
 
 } // End of namespace FreeType

@@ -25,10 +25,9 @@ FontSJIS *FontSJIS::createFont(Common::Platform platform) {
 		Common::ScopedPtr<Common::SeekableReadStream> s(openTTFFontFile(name));
 		if (!s)
 			continue;
-		FontSJIS *font = new FontSJIS();
+		Common::ScopedPtr<FontSJIS> font(new FontSJIS());
 		if (font->init(*s))
-			return font;
-		delete font;
+			return font.release();
 	}
 	warning("FontSJIS::createFont: no Japanese font available");
 	return nullptr;

@@ -270,12 +270,10 @@ void TTFFont::drawChar(Surface *dst, uint32 chr, int x, int y, uint32 color) con
 
 Font *loadTTFFont(Common::SeekableReadStream &stream, int size, int sizeMode, uint dpi, int renderMode,
                   const uint32 *mapping) {
-	TTFFont *font = new TTFFont();
-	if (!font->load(stream, size, sizeMode, dpi, renderMode, mapping)) {
-		delete font;
+	Common::ScopedPtr<TTFFont> font(new TTFFont());
+	if (!font->load(stream, size, sizeMode, dpi, renderMode, mapping))
 		return nullptr;
-	}
-	return font;
+	return font.release();
 }
 
 } // End of namespace Graphics

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "common/ptr.h"
 #include "graphics/managed_surface.h"
 #include "common/array.h"
 #include <functional>
@@ -329,12 +330,12 @@ TEST(ManagedSurfaceMisc, TransparentColourPaletteScaleAndCopy) {
 	EXPECT_EQ(0, memcmp(pal, back, 6));
 	s.setPixel(0, 0, 3);
 	s.setPixel(3, 1, 9);
-	ManagedSurface *sc = s.scale(8, 4, false, 1);
+	Common::ScopedPtr<ManagedSurface> sc(s.scale(8, 4, false, 1));
 	EXPECT_EQ(sc->w, 8);
 	EXPECT_EQ(sc->getPixel(7, 0), 3u); // mirrored
 	EXPECT_EQ(sc->getPixel(0, 3), 9u);
 	EXPECT_TRUE(sc->hasTransparentColor());
-	delete sc;
+	sc.reset();
 	ManagedSurface c;
 	c.copyFrom(s);
 	EXPECT_EQ(c.w, 4);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "common/ptr.h"
 #include "canvas.h"
 #include "graphics/surface.h"
 #include "graphics/conversion.h"
@@ -319,7 +320,7 @@ TEST(PixelFormats, Clut8ToRgb565ToRgba32KeepsThePaletteColours) {
 	s.create(32, 8, PixelFormat::createFormatCLUT8());
 	for (int i = 0; i < 256; i++)
 		s.setPixel(i % 32, i / 32, (uint32)i);
-	Surface *mid = s.convertTo(PixelFormat::createFormatRGB565(), pal);
+	Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> mid(s.convertTo(PixelFormat::createFormatRGB565(), pal));
 	ASSERT_NE(mid, nullptr);
 	mid->convertToInPlace(PixelFormat::createFormatRGBA32());
 	EXPECT_EQ(mid->format, PixelFormat::createFormatRGBA32());
@@ -345,8 +346,7 @@ TEST(PixelFormats, Clut8ToRgb565ToRgba32KeepsThePaletteColours) {
 	EXPECT_EQ(f.getPixel(1, 1), PixelFormat::createFormatRGB565().RGBToColor(pal[12], pal[13], pal[14]));
 	EXPECT_EQ(foreign[3], 4);
 	f.free();
-	mid->free();
-	delete mid;
+	mid.reset();
 	s.free();
 	Common::setQuietWarnings(false);
 }
@@ -358,23 +358,19 @@ TEST(SurfaceScale, NearestAndFiltered) {
 	for (int y = 0; y < 2; y++)
 		for (int x = 0; x < 4; x++)
 			s.setPixel(x, y, f.RGBToColor((uint8)(x * 60), (uint8)(y * 200), 10));
-	Surface *up = s.scale(8, 4);
-	Surface *down = up->scale(4, 2);
+	Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> up(s.scale(8, 4));
+	Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> down(up->scale(4, 2));
 	for (int y = 0; y < 2; y++)
 		for (int x = 0; x < 4; x++) {
 			EXPECT_EQ(up->getPixel(x * 2 + 1, y * 2 + 1), s.getPixel(x, y));
 			EXPECT_EQ(down->getPixel(x, y), s.getPixel(x, y));
 		}
 	// Filtering two columns into one gives their mean.
-	Surface *half = s.scale(2, 2, true);
+	Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> half(s.scale(2, 2, true));
 	uint8 a, r, g, b;
 	f.colorToARGB(half->getPixel(0, 0), a, r, g, b);
 	EXPECT_EQ(r, 30);
 	EXPECT_EQ(b, 10);
-	for (Surface *p : {up, down, half}) {
-		p->free();
-		delete p;
-	}
 	s.free();
 }
 
@@ -463,7 +459,7 @@ TEST(PixelFormats, ConvertedSurfacesTakeEveryPixelFromTheSource) {
 			for (int y = 0; y < h; y++)
 				for (int x = 0; x < w; x++)
 					src.setPixel(x, y, (uint32)(x * 37 + y * 101 + 5) & (bpp == 1 ? 0xFF : 0xFFFF));
-			Surface *out = src.convertTo(c.to, pal, c.paletteCount);
+			Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> out(src.convertTo(c.to, pal, c.paletteCount));
 			ASSERT_NE(out, nullptr);
 			ASSERT_EQ(out->pitch, w * c.to.bytesPerPixel);
 			for (int y = 0; y < h; y++)
@@ -480,19 +476,15 @@ TEST(PixelFormats, ConvertedSurfacesTakeEveryPixelFromTheSource) {
 					}
 					ASSERT_EQ(out->getPixel(x, y), want) << "pixel " << x << "," << y;
 				}
-			out->free();
-			delete out;
 		}
 	}
 	Surface empty;
 	empty.init(5, 2, 5, nullptr, PixelFormat::createFormatCLUT8());
-	Surface *out = empty.convertTo(PixelFormat::createFormatRGBA32(), pal);
+	Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> out(empty.convertTo(PixelFormat::createFormatRGBA32(), pal));
 	ASSERT_NE(out, nullptr);
 	ASSERT_NE(out->getPixels(), nullptr);
 	for (int i = 0; i < 5 * 2 * 4; i++)
 		ASSERT_EQ(0, ((const byte *)out->getPixels())[i]) << "byte " << i;
-	out->free();
-	delete out;
 }
 
 // 8-bit indices widened into 32-bit pixels through a colour table: rows of every length around

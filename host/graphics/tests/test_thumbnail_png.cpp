@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "common/ptr.h"
 #include "fake_system.h"
 #include "graphics/thumbnail.h"
 #include "image/png.h"
@@ -66,11 +67,11 @@ TEST(Thumbnail, SaveLoadRoundTripInEveryFormatAndByteLayout) {
 		EXPECT_EQ(in.pos(), 4);
 		Surface *t = nullptr;
 		ASSERT_TRUE(Graphics::loadThumbnail(in, t));
+		Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> loaded(t);
 		ASSERT_NE(t, nullptr);
 		EXPECT_TRUE(samePixels(*t, s));
 		EXPECT_EQ(in.readByte(), 0x77);
-		t->free();
-		delete t;
+		loaded.reset();
 
 		in.seek(4);
 		ASSERT_TRUE(Graphics::loadThumbnail(in, t, true));
@@ -142,15 +143,14 @@ TEST(Thumbnail, CreatedFromTheScreenAndFromPalettePictures) {
 		for (int x = 0; x < 640; x++)
 			px[y * 640 + x] = (byte)(((x + y) & 1) ? 3 : 0);
 	pal[9] = pal[10] = pal[11] = 255;
-	Surface *tp = new Surface();
-	ASSERT_TRUE(Graphics::createThumbnail(tp, px.data(), 640, 480, pal));
+	Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> tp(new Surface());
+	ASSERT_TRUE(Graphics::createThumbnail(tp.get(), px.data(), 640, 480, pal));
 	EXPECT_EQ(tp->w, 160);
 	EXPECT_EQ(tp->h, 120);
 	uint8 r, g, b;
 	tp->format.colorToRGB(tp->getPixel(80, 60), r, g, b);
 	EXPECT_NEAR(r, 128, 8);
-	tp->free();
-	delete tp;
+	tp.reset();
 	EXPECT_FALSE(Graphics::createThumbnail(nullptr, px.data(), 640, 480, pal));
 }
 
