@@ -422,24 +422,22 @@ bool FourXMDecoder::loadStream(Common::SeekableReadStream *stream) {
 		return false;
 	}
 
-	FourXMVideoTrack *video = new FourXMVideoTrack(width, height, _frames.size(), _fps);
+	Common::ScopedPtr<FourXMVideoTrack> video(new FourXMVideoTrack(width, height, _frames.size(), _fps));
 	if (!video->open(version)) {
 		warning("FourXMDecoder: the pictures cannot be decoded on this system");
-		delete video;
 		close();
 		return false;
 	}
-	_videoTrack = video;
-	addTrack(video);
+	_videoTrack = video.get();
+	addTrack(video.release());
 
 	if (_audioTrackNumber >= 0 && _audioRate > 0 && _audioRate < 200000 && (_audioChannels == 1 || _audioChannels == 2)) {
-		FourXMAudioTrack *audio = new FourXMAudioTrack(_soundType, _audioRate, _audioChannels, _audioBits, _audioFormat != 0);
+		Common::ScopedPtr<FourXMAudioTrack> audio(new FourXMAudioTrack(_soundType, _audioRate, _audioChannels, _audioBits, _audioFormat != 0));
 		if (audio->open()) {
-			_audioTrack = audio;
-			addTrack(audio);
+			_audioTrack = audio.get();
+			addTrack(audio.release());
 		} else {
 			warning("FourXMDecoder: the sound track cannot be decoded; the movie plays without it");
-			delete audio;
 		}
 	}
 	return true;

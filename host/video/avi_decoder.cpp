@@ -585,7 +585,6 @@ public:
 		memcpy(_initialPalette, info.palette, sizeof(_initialPalette));
 		resetPalette();
 	}
-	~AVIVideoTrack() override { delete _codec; }
 
 	bool endOfTrack() const override { return _broken || _curFrame >= _frameCount - 1; }
 	bool isRewindable() const override { return true; }
@@ -703,7 +702,7 @@ private:
 	Common::SeekableReadStream *_stream;
 	Common::Array<ChunkEntry> _chunks;
 	uint32 _rateNum, _rateDen;
-	AVICodec *_codec;
+	Common::ScopedPtr<AVICodec> _codec;
 	uint16 _width, _height;
 	int _frameCount;
 	int _curFrame;

@@ -12,7 +12,7 @@ namespace Video {
 namespace {
 
 bool refuse(Common::SeekableReadStream *stream, const char *decoder) {
-	delete stream;
+	Common::ScopedPtr<Common::SeekableReadStream> refused(stream);
 	warning("%s: this build of the host has no codec library", decoder);
 	return false;
 }
@@ -51,8 +51,11 @@ void FourXMDecoder::readNextPacket() {
 void FourXMDecoder::updateAudioBuffers() {
 }
 
+// Without the codec library nothing is ever demuxed: the decoder's demuxer stays empty.
+class MPEGPSDecoder::Demuxer {};
+
 MPEGPSDecoder::MPEGPSDecoder(double decibel)
-	: _decibel(decibel), _prebufferedPackets(1), _demuxer(nullptr), _videoTrack(nullptr) {
+	: _decibel(decibel), _prebufferedPackets(1), _videoTrack(nullptr) {
 }
 
 MPEGPSDecoder::~MPEGPSDecoder() {

@@ -401,7 +401,7 @@ void MPEGPSDecoder::MPEGVideoTrack::convertFrame() {
 // --- Decoder ---
 
 MPEGPSDecoder::MPEGPSDecoder(double decibel)
-	: _decibel(decibel), _prebufferedPackets(1), _demuxer(nullptr), _videoTrack(nullptr) {
+	: _decibel(decibel), _prebufferedPackets(1), _videoTrack(nullptr) {
 }
 
 MPEGPSDecoder::~MPEGPSDecoder() {
@@ -419,8 +419,7 @@ void MPEGPSDecoder::setPrebufferedPackets(uint count) {
 void MPEGPSDecoder::close() {
 	VideoDecoder::close(); // deletes the track (which uses the demuxer) and the stream
 	_videoTrack = nullptr;
-	delete _demuxer;
-	_demuxer = nullptr;
+	_demuxer.reset();
 }
 
 bool MPEGPSDecoder::loadStream(Common::SeekableReadStream *stream) {
@@ -434,7 +433,7 @@ bool MPEGPSDecoder::loadStream(Common::SeekableReadStream *stream) {
 		return false;
 	}
 	Demuxer *demuxer = new Demuxer(stream);
-	_demuxer = demuxer;
+	_demuxer.reset(demuxer);
 	if (!demuxer->startsWithSystemCode()) {
 		close();
 		return false;
@@ -468,14 +467,14 @@ bool MPEGPSDecoder::loadStream(Common::SeekableReadStream *stream) {
 		close();
 		return false;
 	}
-	MPEGVideoTrack *track = new MPEGVideoTrack(demuxer, width, height, rateNum, rateDen);
+	Common::ScopedPtr<MPEGVideoTrack> track(new MPEGVideoTrack(demuxer, width, height, rateNum, rateDen));
 	if (!track->openCodec()) {
-		delete track;
+		track.reset();
 		close();
 		return false;
 	}
-	_videoTrack = track;
-	addTrack(track);
+	_videoTrack = track.get();
+	addTrack(track.release());
 	return true;
 }
 

@@ -54,7 +54,7 @@ private:
 
 	double _decibel;
 	uint _prebufferedPackets;
-	Demuxer *_demuxer;
+	Common::ScopedPtr<Demuxer> _demuxer; // read by the video track: goes after it (close())
 	MPEGVideoTrack *_videoTrack;
 };
 

@@ -599,15 +599,14 @@ bool SmackerDecoder::loadStream(Common::SeekableReadStream *stream) {
 	_firstFrameOffset = (uint32)stream->pos();
 	_nextFrameOffset = _firstFrameOffset;
 
-	SmackerVideoTrack *video = new SmackerVideoTrack((uint16)width, (uint16)height, frames, rate, flags, version4);
+	Common::ScopedPtr<SmackerVideoTrack> video(new SmackerVideoTrack((uint16)width, (uint16)height, frames, rate, flags, version4));
 	if (!video->readTrees(trees.data(), treeSize)) {
 		warning("SmackerDecoder: damaged Huffman trees");
-		delete video;
 		close();
 		return false;
 	}
-	_videoTrack = video;
-	addTrack(video);
+	_videoTrack = video.get();
+	addTrack(video.release());
 
 	for (int i = 0; i < 7; i++) {
 		uint32 word = READ_LE_UINT32(audioRates + i * 4);

@@ -163,20 +163,16 @@ VideoDecoder::~VideoDecoder() {
 }
 
 bool VideoDecoder::loadFile(const Common::Path &filename) {
-	Common::File *file = new Common::File();
-	if (!file->open(filename)) {
-		delete file;
+	Common::ScopedPtr<Common::File> file(new Common::File());
+	if (!file->open(filename))
 		return false;
-	}
-	return loadStream(file);
+	return loadStream(file.release());
 }
 
 void VideoDecoder::close() {
 	if (_playing)
 		stop();
-	for (Track *t : _tracks)
-		delete t;
-	_tracks.clear();
+	_tracks.clear();  // first to last
 	_fileStream.reset();
 	_playing = false;
 	_paused = false;
@@ -192,7 +188,7 @@ bool VideoDecoder::isVideoLoaded() const {
 void VideoDecoder::addTrack(Track *track) {
 	if (!track)
 		return;
-	_tracks.push_back(track);
+	_tracks.push_back(Common::ScopedPtr<Track>(track));
 	if (track->getTrackType() == Track::kTrackTypeAudio) {
 		AudioTrack *a = static_cast<AudioTrack *>(track);
 		a->setVolume(_volume);
@@ -203,16 +199,16 @@ void VideoDecoder::addTrack(Track *track) {
 }
 
 VideoDecoder::VideoTrack *VideoDecoder::getVideoTrack() const {
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		if (t->getTrackType() == Track::kTrackTypeVideo)
-			return static_cast<VideoTrack *>(t);
+			return static_cast<VideoTrack *>(t.get());
 	return nullptr;
 }
 
 VideoDecoder::AudioTrack *VideoDecoder::getFirstAudioTrack() const {
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		if (t->getTrackType() == Track::kTrackTypeAudio)
-			return static_cast<AudioTrack *>(t);
+			return static_cast<AudioTrack *>(t.get());
 	return nullptr;
 }
 
@@ -225,10 +221,10 @@ void VideoDecoder::start() {
 	_audioClockSeen = false;
 	_lastAudioTime = 0;
 	_lastAudioMillis = _startMillis;
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		t->start();
 	if (_paused)
-		for (Track *t : _tracks)
+		for (const Common::ScopedPtr<Track> &t : _tracks)
 			t->pause(true);
 	updateAudioBuffers();
 }
@@ -236,7 +232,7 @@ void VideoDecoder::start() {
 void VideoDecoder::stop() {
 	if (!_playing)
 		return;
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		t->stop();
 	_playing = false;
 	_paused = false;
@@ -248,7 +244,7 @@ void VideoDecoder::stop() {
 bool VideoDecoder::isRewindable() const {
 	if (!isVideoLoaded())
 		return false;
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		if (!t->isRewindable())
 			return false;
 	return true;
@@ -259,10 +255,10 @@ bool VideoDecoder::rewind() {
 		return false;
 	bool wasPlaying = _playing;
 	if (wasPlaying)
-		for (Track *t : _tracks)
+		for (const Common::ScopedPtr<Track> &t : _tracks)
 			t->stop();
 	bool ok = true;
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		if (!t->rewind())
 			ok = false;
 	if (wasPlaying) {
@@ -290,7 +286,7 @@ void VideoDecoder::pauseVideo(bool pause) {
 		_startMillis += now - _pauseMillis;
 		_lastAudioMillis += now - _pauseMillis;
 	}
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		t->pause(pause);
 }
 
@@ -306,10 +302,10 @@ uint32 VideoDecoder::getTime() const {
 		return 0;
 	Audio::Mixer *mixer = videoMixer();
 	if (mixer && mixer->isReady()) {
-		for (Track *t : _tracks) {
+		for (const Common::ScopedPtr<Track> &t : _tracks) {
 			if (t->getTrackType() != Track::kTrackTypeAudio)
 				continue;
-			AudioTrack *a = static_cast<AudioTrack *>(t);
+			AudioTrack *a = static_cast<AudioTrack *>(t.get());
 			if (a->isPlaying()) {
 				_lastAudioTime = a->getRunningTime();
 				_lastAudioMillis = _paused ? _pauseMillis : (g_system ? g_system->getMillis() : 0);
@@ -362,7 +358,7 @@ const Graphics::Surface *VideoDecoder::decodeNextFrame() {
 bool VideoDecoder::endOfVideo() const {
 	if (!isVideoLoaded())
 		return true;
-	for (Track *t : _tracks) {
+	for (const Common::ScopedPtr<Track> &t : _tracks) {
 		if (t->getTrackType() == Track::kTrackTypeAudio && !_playing)
 			continue; // a stopped video's sound counts as ended
 		if (!t->endOfTrack())
@@ -451,9 +447,9 @@ void VideoDecoder::setDitheringPalette(const byte *palette) {
 	if (palette)
 		memcpy(_ditherPalette, palette, sizeof(_ditherPalette));
 	_ditherCache.clear();
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		if (t->getTrackType() == Track::kTrackTypeVideo)
-			static_cast<VideoTrack *>(t)->setDitheringPalette(palette ? _ditherPalette : nullptr);
+			static_cast<VideoTrack *>(t.get())->setDitheringPalette(palette ? _ditherPalette : nullptr);
 	// CLUT8 output of a true-colour video needs the palette.
 	if (!palette && _hasOutputFormat && _outputFormat.isCLUT8())
 		_hasOutputFormat = false;
@@ -461,16 +457,16 @@ void VideoDecoder::setDitheringPalette(const byte *palette) {
 
 void VideoDecoder::setVolume(byte volume) {
 	_volume = volume;
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		if (t->getTrackType() == Track::kTrackTypeAudio)
-			static_cast<AudioTrack *>(t)->setVolume(volume);
+			static_cast<AudioTrack *>(t.get())->setVolume(volume);
 }
 
 void VideoDecoder::setBalance(int8 balance) {
 	_balance = balance;
-	for (Track *t : _tracks)
+	for (const Common::ScopedPtr<Track> &t : _tracks)
 		if (t->getTrackType() == Track::kTrackTypeAudio)
-			static_cast<AudioTrack *>(t)->setBalance(balance);
+			static_cast<AudioTrack *>(t.get())->setBalance(balance);
 }
 
 byte VideoDecoder::nearestDitherColor(byte r, byte g, byte b) {

@@ -251,7 +251,7 @@ protected:
 	// The first video track, or null.
 	VideoTrack *getVideoTrack() const;
 	AudioTrack *getFirstAudioTrack() const;
-	const Common::Array<Track *> &getTracks() const { return _tracks; }
+	const Common::Array<Common::ScopedPtr<Track> > &getTracks() const { return _tracks; }
 
 	// Called by decodeNextFrame() before the video track decodes, so a demuxer can read the
 	// data of the next frame.
@@ -268,7 +268,7 @@ private:
 	const Graphics::Surface *convertFrame(const Graphics::Surface *frame, VideoTrack *track);
 	byte nearestDitherColor(byte r, byte g, byte b);
 
-	Common::Array<Track *> _tracks;
+	Common::Array<Common::ScopedPtr<Track> > _tracks;
 	bool _playing;
 	bool _paused;
 	uint32 _startMillis;      // g_system->getMillis() at start, shifted by paused spans
