@@ -27,8 +27,6 @@ Debugger::Debugger() {
 }
 
 Debugger::~Debugger() {
-	for (uint32 i = 0; i < _cmds.size(); ++i)
-		delete _cmds[i].handler;
 }
 
 void Debugger::setConsoleRunner(ConsoleRunner runner, void *refCon) {
@@ -107,12 +105,11 @@ Debugger::Var *Debugger::findVar(const Common::String &name) {
 
 void Debugger::registerCmd(const Common::String &cmdname, Debuglet *debuglet) {
 	if (Cmd *c = findCmd(cmdname)) {
-		delete c->handler;
 		c->name = cmdname;
-		c->handler = debuglet;
+		c->handler.reset(debuglet);
 		return;
 	}
-	_cmds.push_back(Cmd{cmdname, debuglet});
+	_cmds.push_back(Cmd{cmdname, Common::ScopedPtr<Debuglet>(debuglet)});
 }
 
 void Debugger::addVar(const Common::String &name, VarType type, void *storage) {

@@ -3,6 +3,7 @@
 
 #include "common/func.h"
 #include "common/hashmap.h"
+#include "common/ptr.h"
 #include "common/hash-str.h"
 #include "common/array.h"
 #include "common/str.h"
@@ -97,7 +98,7 @@ private:
 	};
 	struct Cmd {
 		Common::String name;
-		Debuglet *handler;
+		Common::ScopedPtr<Debuglet> handler;
 	};
 	Cmd *findCmd(const Common::String &name);
 	Var *findVar(const Common::String &name);

@@ -24,13 +24,12 @@ GuiManager::GuiManager() {
 }
 
 GuiManager::~GuiManager() {
-	delete _eval;
 }
 
 ThemeEval *GuiManager::xmlEval() {
 	if (!_eval)
-		_eval = new ThemeEval();
-	return _eval;
+		_eval.reset(new ThemeEval());
+	return _eval.get();
 }
 
 void GuiManager::setDialogRunner(DialogRunner runner, void *refCon) {

@@ -67,7 +67,7 @@ private:
 	void *_runnerRefCon = nullptr;
 	bool _lowres = false;
 	float _scaleFactor = 1.0f;
-	ThemeEval *_eval = nullptr;
+	Common::ScopedPtr<ThemeEval> _eval;
 	Common::StringArray _dialogLog;
 	Common::U32StringArray _errorLog;
 };

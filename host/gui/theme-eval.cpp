@@ -29,14 +29,12 @@ ThemeWidgetType parseThemeWidgetType(const Common::String &type) {
 }
 
 ThemeLayoutNode::~ThemeLayoutNode() {
-	for (ThemeLayoutNode *n : children)
-		delete n;
 }
 
 const ThemeLayoutNode *ThemeLayoutNode::findWidget(const Common::String &widgetName) const {
-	for (const ThemeLayoutNode *n : children) {
+	for (const Common::ScopedPtr<ThemeLayoutNode> &n : children) {
 		if (n->kind == kWidget && n->name == widgetName)
-			return n;
+			return n.get();
 		if (const ThemeLayoutNode *inner = n->findWidget(widgetName))
 			return inner;
 	}
@@ -51,11 +49,8 @@ ThemeEval::~ThemeEval() {
 }
 
 void ThemeEval::reset() {
-	for (auto &entry : _dialogs)
-		delete entry.second;
 	_dialogs.clear();
-	delete _openDialog;
-	_openDialog = nullptr;
+	_openDialog.reset();
 	_openLayouts.clear();
 	_wellFormed = true;
 }
@@ -68,7 +63,7 @@ void ThemeEval::problem(const char *what) {
 ThemeLayoutNode *ThemeEval::current() const {
 	if (!_openLayouts.empty())
 		return _openLayouts.back();
-	return _openDialog;
+	return _openDialog.get();
 }
 
 ThemeLayoutNode *ThemeEval::addChild(ThemeLayoutNode::Kind kind, const char *call) {
@@ -79,7 +74,7 @@ ThemeLayoutNode *ThemeEval::addChild(ThemeLayoutNode::Kind kind, const char *cal
 	}
 	ThemeLayoutNode *n = new ThemeLayoutNode();
 	n->kind = kind;
-	parent->children.push_back(n);
+	parent->children.push_back(Common::ScopedPtr<ThemeLayoutNode>(n));
 	return n;
 }
 
@@ -90,7 +85,7 @@ ThemeEval &ThemeEval::addDialog(const Common::String &name, const Common::String
 		                               _openDialog->name.c_str()).c_str());
 		closeDialog();
 	}
-	_openDialog = new ThemeLayoutNode();
+	_openDialog.reset(new ThemeLayoutNode());
 	_openDialog->kind = ThemeLayoutNode::kDialog;
 	_openDialog->name = name;
 	_openDialog->overlays = overlays;
@@ -166,17 +161,15 @@ ThemeEval &ThemeEval::closeDialog() {
 		problem(Common::String::format("dialog %s closed with open layouts", _openDialog->name.c_str()).c_str());
 		_openLayouts.clear();
 	}
-	ThemeLayoutNode *old = nullptr;
-	if (_dialogs.tryGetVal(_openDialog->name, old))
-		delete old;
-	_dialogs[_openDialog->name] = _openDialog;
-	_openDialog = nullptr;
+	// Replaces (and frees) an earlier dialog of the same name.
+	const Common::String name = _openDialog->name;
+	_dialogs[name] = std::move(_openDialog);
 	return *this;
 }
 
 const ThemeLayoutNode *ThemeEval::getDialog(const Common::String &name) const {
-	ThemeLayoutNode *n = nullptr;
-	return _dialogs.tryGetVal(name, n) ? n : nullptr;
+	DialogMap::const_iterator it = _dialogs.find(name);
+	return it == _dialogs.end() ? nullptr : it->second.get();
 }
 
 namespace {
@@ -206,7 +199,7 @@ void dumpNode(const ThemeLayoutNode &n, int depth, Common::String &out) {
 	if (n.hasPadding)
 		out += Common::String::format(" padding %d,%d,%d,%d", n.padLeft, n.padRight, n.padTop, n.padBottom);
 	out += '\n';
-	for (const ThemeLayoutNode *c : n.children)
+	for (const Common::ScopedPtr<ThemeLayoutNode> &c : n.children)
 		dumpNode(*c, depth + 1, out);
 }
 

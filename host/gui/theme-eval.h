@@ -4,6 +4,7 @@
 #include "common/array.h"
 #include "common/hash-str.h"
 #include "common/hashmap.h"
+#include "common/ptr.h"
 #include "common/str.h"
 #include "graphics/font.h"
 
@@ -60,7 +61,7 @@ struct ThemeLayoutNode {
 	int size = 0;                 // space; -1 = a flexible space
 	bool hasPadding = false;      // dialog and layout
 	int padLeft = 0, padRight = 0, padTop = 0, padBottom = 0;
-	Common::Array<ThemeLayoutNode *> children;
+	Common::Array<Common::ScopedPtr<ThemeLayoutNode> > children;
 
 	ThemeLayoutNode() {}
 	~ThemeLayoutNode();
@@ -131,10 +132,10 @@ private:
 	void problem(const char *what);
 	bool builtInVar(const Common::String &name, int &value) const;
 
-	typedef Common::HashMap<Common::String, ThemeLayoutNode *, Common::CaseSensitiveString_Hash,
+	typedef Common::HashMap<Common::String, Common::ScopedPtr<ThemeLayoutNode>, Common::CaseSensitiveString_Hash,
 	                        Common::CaseSensitiveString_EqualTo> DialogMap;
 	DialogMap _dialogs;
-	ThemeLayoutNode *_openDialog = nullptr;   // being recorded; not yet in _dialogs
+	Common::ScopedPtr<ThemeLayoutNode> _openDialog;   // being recorded; not yet in _dialogs
 	Common::Array<ThemeLayoutNode *> _openLayouts;
 	bool _wellFormed = true;
 

@@ -16,17 +16,23 @@ GuiObject::GuiObject(int x, int y, int w, int h) : _x(x), _y(y), _w(w), _h(h) {
 GuiObject::~GuiObject() {
 	// Last created first; each child is detached before it goes so it does not look for us.
 	while (!_children.empty()) {
-		Widget *w = _children.back();
+		Common::ScopedPtr<Widget> w(std::move(_children.back()));
 		_children.pop_back();
 		w->_boss = nullptr;
-		delete w;
 	}
 }
 
+Common::Array<Widget *> GuiObject::getChildren() const {
+	Common::Array<Widget *> list;
+	for (const Common::ScopedPtr<Widget> &w : _children)
+		list.push_back(w.get());
+	return list;
+}
+
 Widget *GuiObject::findWidget(const Common::String &name) const {
-	for (Widget *w : _children) {
+	for (const Common::ScopedPtr<Widget> &w : _children) {
 		if (w->getName() == name)
-			return w;
+			return w.get();
 		if (Widget *inner = w->findWidget(name))
 			return inner;
 	}
@@ -39,12 +45,14 @@ void GuiObject::handleCommand(GuiObject *sender, uint32 cmd, uint32 data) {
 }
 
 void GuiObject::addChild(Widget *w) {
-	_children.push_back(w);
+	_children.push_back(Common::ScopedPtr<Widget>(w));
 }
 
 void GuiObject::removeChild(Widget *w) {
+	// The child is being destroyed on its own: it leaves the list without being deleted again.
 	for (uint i = 0; i < _children.size(); ++i) {
-		if (_children[i] == w) {
+		if (_children[i].get() == w) {
+			_children[i].release();
 			_children.remove_at(i);
 			return;
 		}

@@ -57,8 +57,8 @@ public:
 
 	virtual bool isVisible() const { return true; }
 
-	// The children in creation order.
-	const Common::Array<Widget *> &getChildren() const { return _children; }
+	// The children in creation order (as they are now).
+	Common::Array<Widget *> getChildren() const;
 	// The first widget of that name among the children and their children (depth first), or null.
 	Widget *findWidget(const Common::String &name) const;
 
@@ -76,7 +76,7 @@ protected:
 	int _x = 0, _y = 0, _w = 0, _h = 0;
 
 private:
-	Common::Array<Widget *> _children;
+	Common::Array<Common::ScopedPtr<Widget> > _children;
 };
 
 // A widget: a named element of a dialog with a tooltip, a visibility and an enabled state.

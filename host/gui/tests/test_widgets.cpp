@@ -174,7 +174,7 @@ TEST_F(SpeedPageTest, DefinesItsLayout) {
 TEST(Widgets, ChildrenBelongToTheirParent) {
 	CommandLog root;
 	Widget *box = new Widget(&root, "box");
-	Widget *a = new ButtonWidget(box, "a", U32String("A"));
+	Common::ScopedPtr<Widget> a(new ButtonWidget(box, "a", U32String("A"))); // destroyed on its own below
 	Widget *b = new CheckboxWidget(box, "b", U32String("B"));
 	new StaticTextWidget(b, "inner", U32String("deep"));
 	ASSERT_EQ(2u, box->getChildren().size());
@@ -183,7 +183,7 @@ TEST(Widgets, ChildrenBelongToTheirParent) {
 
 	// A child destroyed on its own leaves the list; the rest go with their parent (the sanitizer
 	// reports leaks and double deletes).
-	delete a;
+	a.reset();
 	ASSERT_EQ(1u, box->getChildren().size());
 	EXPECT_EQ(b, box->getChildren()[0]);
 	EXPECT_EQ(nullptr, root.findWidget("a"));
