@@ -1,4 +1,5 @@
 #include "backends/base/base-system.h"
+#include "common/savefile.h"
 #include "common/textconsole.h"
 
 #include "graphics/conversion.h"
@@ -215,11 +216,11 @@ void RGBFrame::fromRGB24(const byte *rgb, int w, int h) {
 }
 
 BaseSystem::BaseSystem()
-	: _screenW(0), _screenH(0), _lockedSurface(nullptr), _shakeX(0), _shakeY(0), _overlayVisible(false),
+	: _screenW(0), _screenH(0), _shakeX(0), _shakeY(0), _overlayVisible(false),
 	  _cursorVisible(false), _cursorW(0), _cursorH(0), _cursorHotX(0), _cursorHotY(0), _cursorKey(0),
 	  _cursorPaletteEnabled(false), _mouseX(0), _mouseY(0), _mouseLocked(false), _fullscreen(false),
 	  _aspectCorrection(false), _eventManager(nullptr), _timerManager(nullptr), _mixer(nullptr),
-	  _saveFileManager(nullptr), _anyDirty(false), _allDirty(true), _cursorChanged(false), _frameClutValid(false),
+	  _anyDirty(false), _allDirty(true), _cursorChanged(false), _frameClutValid(false),
 	  _frameShakeX(0), _frameShakeY(0), _frameOverlay(false), _presentedTop(0), _presentedBottom(0) {
 	memset(_cursorPalette, 0, sizeof(_cursorPalette));
 	memset(_framePalette, 0, sizeof(_framePalette));
@@ -227,7 +228,6 @@ BaseSystem::BaseSystem()
 }
 
 BaseSystem::~BaseSystem() {
-	delete _lockedSurface;
 }
 
 bool BaseSystem::hasFeature(Feature f) {
@@ -374,7 +374,7 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 Graphics::Surface *BaseSystem::lockScreen() {
 	Common::StackLock lock(_mutex);
 	if (!_lockedSurface)
-		_lockedSurface = new Graphics::Surface();
+		_lockedSurface.reset(new Graphics::Surface());
 	// A view over the screen's own pixels: the surface never owns them.
 	_lockedSurface->w = (int16)_screenW;
 	_lockedSurface->h = (int16)_screenH;
@@ -383,7 +383,7 @@ Graphics::Surface *BaseSystem::lockScreen() {
 	_lockedSurface->format = _screenFormat;
 	// The caller may write anywhere on it.
 	markAll();
-	return _lockedSurface;
+	return _lockedSurface.get();
 }
 
 void BaseSystem::unlockScreen() {

@@ -97,7 +97,7 @@ public:
 	Common::EventManager *getEventManager() override { return _eventManager; }
 	Common::TimerManager *getTimerManager() override { return _timerManager; }
 	Audio::Mixer *getMixer() override { return _mixer; }
-	Common::SaveFileManager *getSavefileManager() override { return _saveFileManager; }
+	Common::SaveFileManager *getSavefileManager() override { return _saveFileManager.get(); }
 	AudioCDManager *getAudioCDManager() override { return _audioCDManager.get(); }
 	// Replaces the CD manager (the system takes ownership; null: none), for tests.
 	void setAudioCDManager(AudioCDManager *manager) { _audioCDManager.reset(manager); }
@@ -160,7 +160,7 @@ protected:
 	uint _screenW, _screenH;
 	Graphics::PixelFormat _screenFormat;
 	Common::Array<byte> _screen;
-	Graphics::Surface *_lockedSurface;
+	Common::ScopedPtr<Graphics::Surface> _lockedSurface;
 	int _shakeX, _shakeY;
 
 	bool _overlayVisible;
@@ -188,7 +188,8 @@ protected:
 	Common::EventManager *_eventManager;
 	Common::TimerManager *_timerManager;
 	Audio::Mixer *_mixer;
-	Common::SaveFileManager *_saveFileManager;
+	// The save files, set by the back end; the back end decides when they go.
+	Common::ScopedPtr<Common::SaveFileManager> _saveFileManager;
 	// Plays track files on _mixer; the back ends end it before the mixer.
 	Common::ScopedPtr<AudioCDManager> _audioCDManager;
 

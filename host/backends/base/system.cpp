@@ -1,5 +1,6 @@
 #include "backends/backends.h"
 #include "common/host-module.h"
+#include "common/ptr.h"
 #include "common/textconsole.h"
 
 #include <cstdio>
@@ -19,10 +20,8 @@ void installSystem(OSystem *system) {
 }
 
 void uninstallSystem(bool destroy) {
-	OSystem *s = g_system;
+	Common::ScopedPtr<OSystem> s(destroy ? g_system : nullptr);
 	g_system = nullptr;
-	if (destroy)
-		delete s;
 }
 
 } // End of namespace Backends

@@ -32,21 +32,21 @@ const int64 kDefaultDateBase = 946684800;
 } // End of anonymous namespace
 
 HeadlessSystem::HeadlessSystem(const Common::String &saveFolder)
-	: _millis(0), _elapsedMs(0), _dateBase(kDefaultDateBase), _quitRequested(false), _advancing(false), _events(nullptr),
-	  _frameCount(0), _keepAllFrames(false), _frameHook(nullptr), _frameHookRefCon(nullptr), _timers(nullptr),
-	  _mixerImpl(nullptr), _renderedFrames(0), _peak(0), _soundRenderSeconds(0), _keepSamples(false) {
-	_events = new Common::EventManager();
+	: _millis(0), _elapsedMs(0), _dateBase(kDefaultDateBase), _quitRequested(false), _advancing(false),
+	  _frameCount(0), _keepAllFrames(false), _frameHook(nullptr), _frameHookRefCon(nullptr),
+	  _renderedFrames(0), _peak(0), _soundRenderSeconds(0), _keepSamples(false) {
+	_events.reset(new Common::EventManager());
 	_events->registerSource(new HeadlessEventSource(this), true);
-	_eventManager = _events;
+	_eventManager = _events.get();
 
-	_timers = new Common::DefaultTimerManager(0);
-	_timerManager = _timers;
+	_timers.reset(new Common::DefaultTimerManager(0));
+	_timerManager = _timers.get();
 
-	_saveFileManager = new Common::DefaultSaveFileManager(saveFolder);
+	_saveFileManager.reset(new Common::DefaultSaveFileManager(saveFolder));
 
-	_mixerImpl = new Audio::MixerImpl(kOutputRate);
+	_mixerImpl.reset(new Audio::MixerImpl(kOutputRate));
 	_mixerImpl->setReady(true);
-	_mixer = _mixerImpl;
+	_mixer = _mixerImpl.get();
 	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
 }
 
@@ -57,23 +57,18 @@ HeadlessSystem::~HeadlessSystem() {
 		OpenGL::setCurrentContext(nullptr);
 	_glContext.reset();
 	// The event manager first (its sources call back into this system), the mixer last.
-	delete _events;
-	_events = nullptr;
+	_events.reset();
 	_eventManager = nullptr;
-	delete _timers;
-	_timers = nullptr;
+	_timers.reset();
 	_timerManager = nullptr;
-	delete _saveFileManager;
-	_saveFileManager = nullptr;
+	_saveFileManager.reset();
 	_audioCDManager.reset();
-	delete _mixerImpl;
-	_mixerImpl = nullptr;
+	_mixerImpl.reset();
 	_mixer = nullptr;
 }
 
 void HeadlessSystem::setSaveFileManager(Common::SaveFileManager *manager) {
-	delete _saveFileManager;
-	_saveFileManager = manager;
+	_saveFileManager.reset(manager);
 }
 
 bool HeadlessSystem::initOpenGLScreen(int width, int height) {

@@ -77,7 +77,7 @@ public:
 	bool loadEventScript(const Common::String &path, Common::String *errorMessage = nullptr);
 	// An event pollable at once (before due script events).
 	void queueEvent(const Common::Event &event);
-	Common::EventManager *eventManager() { return _events; }
+	Common::EventManager *eventManager() { return _events.get(); }
 
 	// --- Frames ---
 	uint32 frameCount() const { return _frameCount; }
@@ -105,8 +105,8 @@ public:
 	const RGBFrame &stopFrame() const { return _stopped ? _stopFrame : _lastFrame; }
 
 	// --- Timers and sound ---
-	Common::DefaultTimerManager *timerManager() { return _timers; }
-	Audio::MixerImpl *mixerImpl() { return _mixerImpl; }
+	Common::DefaultTimerManager *timerManager() { return _timers.get(); }
+	Audio::MixerImpl *mixerImpl() { return _mixerImpl.get(); }
 	// Stereo sample frames rendered so far (one frame = left + right).
 	uint64 renderedFrames() const { return _renderedFrames; }
 	// Largest absolute sample value rendered so far.
@@ -147,7 +147,7 @@ private:
 
 	EventScript _script;
 	Common::Array<Common::Event> _immediate;
-	Common::EventManager *_events;
+	Common::ScopedPtr<Common::EventManager> _events;
 
 	uint32 _frameCount;
 	bool _keepAllFrames;
@@ -155,8 +155,8 @@ private:
 	FrameHook _frameHook;
 	void *_frameHookRefCon;
 
-	Common::DefaultTimerManager *_timers;
-	Audio::MixerImpl *_mixerImpl;
+	Common::ScopedPtr<Common::DefaultTimerManager> _timers;
+	Common::ScopedPtr<Audio::MixerImpl> _mixerImpl;
 	uint64 _renderedFrames;
 	int _peak;
 	double _soundRenderSeconds;

@@ -164,7 +164,7 @@ const uint32 kTimerPeriodMs = 10;
 
 SdlSystem::SdlSystem(const Common::String &saveFolder)
 	: _ok(false), _window(nullptr), _renderer(nullptr), _texture(nullptr), _textureW(0), _textureH(0), _textureFresh(false), _dstX(0),
-	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f), _events(nullptr), _timers(nullptr), _mixerImpl(nullptr),
+	  _dstY(0), _dstW(0), _dstH(0), _outPerWindow(1.0f),
 	  _sdlTimer(0), _audioDevice(0), _silentThread(nullptr), _silentRunning(false), _audioRate(0),
 	  _swallowReturnUp(false), _presenter(nullptr), _presenterFailed(false), _glWindow(false) {
 	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
@@ -173,17 +173,17 @@ SdlSystem::SdlSystem(const Common::String &saveFolder)
 	}
 	_ok = true;
 
-	_events = new Common::EventManager();
+	_events.reset(new Common::EventManager());
 	_events->registerSource(new SdlEventSource(this), true);
-	_eventManager = _events;
+	_eventManager = _events.get();
 
-	_timers = new Common::DefaultTimerManager(SDL_GetTicks());
-	_timerManager = _timers;
+	_timers.reset(new Common::DefaultTimerManager(SDL_GetTicks()));
+	_timerManager = _timers.get();
 	_sdlTimer = SDL_AddTimer(kTimerPeriodMs, &SdlSystem::timerCallback, this);
 	if (!_sdlTimer)
 		warning("SDL timer failed: %s", SDL_GetError());
 
-	_saveFileManager = new Common::DefaultSaveFileManager(saveFolder);
+	_saveFileManager.reset(new Common::DefaultSaveFileManager(saveFolder));
 
 	openAudio();
 	GUI::Debugger::setConsoleRunner(&SdlSystem::runConsole, this);
@@ -206,14 +206,14 @@ SdlSystem::~SdlSystem() {
 	if (_sdlTimer)
 		SDL_RemoveTimer(_sdlTimer);
 	closeAudio();
-	delete _events;
+	// The event manager first, the mixer last.
+	_events.reset();
 	_eventManager = nullptr;
-	delete _timers;
+	_timers.reset();
 	_timerManager = nullptr;
-	delete _saveFileManager;
-	_saveFileManager = nullptr;
+	_saveFileManager.reset();
 	_audioCDManager.reset();
-	delete _mixerImpl;
+	_mixerImpl.reset();
 	_mixer = nullptr;
 	destroyWindow();
 	SDL_Quit();
@@ -270,9 +270,9 @@ void SdlSystem::openAudio() {
 			opened = true;
 	}
 	_audioRate = opened ? (uint)have.freq : 22050;
-	_mixerImpl = new Audio::MixerImpl(_audioRate);
+	_mixerImpl.reset(new Audio::MixerImpl(_audioRate));
 	_mixerImpl->setReady(true);
-	_mixer = _mixerImpl;
+	_mixer = _mixerImpl.get();
 	_audioCDManager.reset(new DefaultAudioCDManager(_mixer));
 	if (opened) {
 		SDL_PauseAudioDevice(_audioDevice, 0);
@@ -916,10 +916,8 @@ void SdlSystem::runMessageBox(GUI::Dialog &dialog) {
 } // End of namespace Backends
 
 TAVRINO_MODULE_ENTRY OSystem *tavrinoCreateSdlSystem() {
-	Backends::SdlSystem *s = new Backends::SdlSystem();
-	if (!s->ok()) {
-		delete s;
+	Common::ScopedPtr<Backends::SdlSystem> s(new Backends::SdlSystem());
+	if (!s->ok())
 		return nullptr;
-	}
-	return s;
+	return s.release();
 }

@@ -131,9 +131,9 @@ private:
 	int _dstX, _dstY, _dstW, _dstH;
 	float _outPerWindow;
 
-	Common::EventManager *_events;
-	Common::DefaultTimerManager *_timers;
-	Audio::MixerImpl *_mixerImpl;
+	Common::ScopedPtr<Common::EventManager> _events;
+	Common::ScopedPtr<Common::DefaultTimerManager> _timers;
+	Common::ScopedPtr<Audio::MixerImpl> _mixerImpl;
 	int _sdlTimer;
 	uint32 _audioDevice;
 	void *_silentThread;

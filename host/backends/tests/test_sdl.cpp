@@ -307,16 +307,17 @@ SdlSystem *startOpenGLScreen(int w, int h) {
 	if (!driver || !strcmp(driver, "dummy"))
 		setenv("SDL_VIDEODRIVER", "offscreen", 1);
 	setenv("SDL_AUDIODRIVER", "no-such-driver", 0);
-	SdlSystem *sys = new SdlSystem();
+	Common::ScopedPtr<SdlSystem> made(new SdlSystem());
+	SdlSystem *sys = made.get();
 	bool opened = false;
 	if (sys->ok()) {
-		Backends::installSystem(sys);
+		Backends::installSystem(made.release());
 		initGraphics(320, 200);
 		opened = initGraphics3d(w, h);
 		if (!opened)
 			Backends::uninstallSystem(true);
 	} else {
-		delete sys;
+		made.reset();
 	}
 	if (before.empty())
 		unsetenv("SDL_VIDEODRIVER");
