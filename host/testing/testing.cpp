@@ -103,7 +103,7 @@ bool makeDirs(const Common::String &path) {
 } // End of anonymous namespace
 
 TestHost::TestHost(const Common::String &target)
-	: _target(target), _system(nullptr), _recorder(nullptr), _maxFrames(0), _quitRequestFrame(0), _savedDebugLevel(gDebugLevel) {
+	: _target(target), _system(nullptr), _maxFrames(0), _quitRequestFrame(0), _savedDebugLevel(gDebugLevel) {
 	char templ[] = "/tmp/tavrino-test-XXXXXX";
 	const char *root = mkdtemp(templ);
 	if (!root)
@@ -125,8 +125,8 @@ TestHost::TestHost(const Common::String &target)
 	Common::DefaultSaveFileManager *saves = new Common::DefaultSaveFileManager(_saveDir);
 	saves->setSyncWrites(false);
 	_system->setSaveFileManager(saves);
-	_recorder = new RecordingMixer(_system->Backends::HeadlessSystem::getMixer());
-	sys->setRecorder(_recorder);
+	_recorder.reset(new RecordingMixer(_system->Backends::HeadlessSystem::getMixer()));
+	sys->setRecorder(_recorder.get());
 	_system->setKeepAllFrames(true);
 	_system->setFrameHook(frameHook, this);
 	Backends::installSystem(_system);
@@ -157,8 +157,7 @@ TestHost::~TestHost() {
 	}
 	Backends::uninstallSystem(true);
 	_system = nullptr;
-	delete _recorder;
-	_recorder = nullptr;
+	_recorder.reset();
 	ConfMan.clear();
 	SearchMan.clear();
 	DebugMan.removeAllDebugChannels();
@@ -223,7 +222,7 @@ const Common::Array<PlayedSound> &TestHost::playedSounds() const {
 }
 
 Audio::Mixer *TestHost::mixer() {
-	return _recorder;
+	return _recorder.get();
 }
 
 void TestHost::frameHook(Backends::HeadlessSystem &system, void *refCon) {
@@ -239,18 +238,18 @@ Engine *TestHost::createEngine(const MetaEngine &meta, const ADGameDescription *
 	Common::Keymapper *keymapper = _system->getEventManager() ? _system->getEventManager()->getKeymapper() : nullptr;
 	Common::KeymapArray keymaps = meta.initKeymaps(_target.c_str());
 	for (Common::Keymap *k : keymaps) {
+		Common::ScopedPtr<Common::Keymap> map(k);
 		if (keymapper)
-			keymapper->addGameKeymap(k);
+			keymapper->addGameKeymap(map.release());
 	}
 	Engine::setLaunchContext(_target, const_cast<MetaEngine *>(&meta));
 	Engine *engine = nullptr;
 	Common::Error e = meta.createInstance(_system, &engine, desc);
+	Common::ScopedPtr<Engine> made(engine);
 	EXPECT_EQ(e.getCode(), Common::kNoError) << e.getDesc().c_str();
-	if (e.getCode() != Common::kNoError) {
-		delete engine;
+	if (e.getCode() != Common::kNoError)
 		return nullptr;
-	}
-	return engine;
+	return made.release();
 }
 
 Common::Error TestHost::runEngine(Engine *engine, uint32 maxFrames) {
@@ -263,12 +262,11 @@ Common::Error TestHost::runEngine(Engine *engine, uint32 maxFrames) {
 }
 
 void HostFixture::SetUp() {
-	_host = new TestHost();
+	_host.reset(new TestHost());
 }
 
 void HostFixture::TearDown() {
-	delete _host;
-	_host = nullptr;
+	_host.reset();
 }
 
 Common::String sourcePath(const Common::String &relative) {

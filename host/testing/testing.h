@@ -19,6 +19,7 @@
 #include "backends/headless/headless-system.h"
 #include "common/array.h"
 #include "common/error.h"
+#include "common/ptr.h"
 #include "common/str.h"
 #include "common/str-array.h"
 #include "common/textconsole.h"
@@ -109,7 +110,7 @@ private:
 	Common::String _target;
 	Common::String _root, _gameDir, _saveDir, _configFile;
 	Backends::HeadlessSystem *_system;
-	RecordingMixer *_recorder;
+	Common::ScopedPtr<RecordingMixer> _recorder; // used by _system: goes after it
 	uint32 _maxFrames;
 	uint32 _quitRequestFrame;
 	int _savedDebugLevel;
@@ -123,7 +124,7 @@ protected:
 	TestHost &host() { return *_host; }
 
 private:
-	TestHost *_host = nullptr;
+	Common::ScopedPtr<TestHost> _host;
 };
 
 // Succeeds when f() raises a fatal error (error()); msgContains, when given, must occur in its
