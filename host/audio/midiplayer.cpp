@@ -13,7 +13,7 @@
 namespace Audio {
 
 MidiPlayer::MidiPlayer()
-	: _driver(nullptr), _parser(nullptr), _midiData(nullptr), _isLooping(false), _isPlaying(false),
+	: _midiData(nullptr), _isLooping(false), _isPlaying(false),
 	  _nativeMT32(false), _isGM(false), _masterVolume(255) {
 	memset(_channelsVolume, 127, sizeof(_channelsVolume));
 }
@@ -26,8 +26,7 @@ MidiPlayer::~MidiPlayer() {
 	Common::StackLock lock(_mutex);
 	if (_driver) {
 		_driver->close();
-		delete _driver;
-		_driver = nullptr;
+		_driver.reset();
 	}
 }
 
@@ -46,7 +45,7 @@ bool MidiPlayer::createDriver(int flags) {
 		warning("MidiPlayer: the music device did not open (%s)", MidiDriver::getErrorName(ret));
 		return false;
 	}
-	_driver = driver.release();
+	_driver = std::move(driver);
 	_driver->setTimerCallback(this, &timerCallback);
 	return true;
 }
@@ -67,8 +66,7 @@ void MidiPlayer::stop() {
 	_isPlaying = false;
 	if (_parser) {
 		_parser->unloadMusic();
-		delete _parser;
-		_parser = nullptr;
+		_parser.reset();
 	}
 	if (_driver)
 		_driver->stopAllNotes(true);

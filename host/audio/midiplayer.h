@@ -4,6 +4,7 @@
 #include "audio/mididrv.h"
 #include "audio/midiparser.h"
 #include "common/mutex.h"
+#include "common/ptr.h"
 
 namespace Audio {
 
@@ -45,7 +46,7 @@ public:
 	void metaEvent(byte type, const byte *data, uint16 length) override;
 	void sysEx(const byte *msg, uint16 length) override;
 
-	MidiDriver *getDriver() { return _driver; }
+	MidiDriver *getDriver() { return _driver.get(); }
 	Common::Mutex &getMutex() { return _mutex; }
 
 protected:
@@ -57,8 +58,8 @@ protected:
 	virtual void sendToChannel(byte ch, uint32 b);
 
 	Common::Mutex _mutex;
-	MidiDriver *_driver;
-	MidiParser *_parser;
+	Common::ScopedPtr<MidiDriver> _driver;
+	Common::ScopedPtr<MidiParser> _parser;
 	byte *_midiData; // freed with free() by stop() when set
 	bool _isLooping;
 	bool _isPlaying;
