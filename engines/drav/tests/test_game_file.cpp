@@ -8,13 +8,13 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "gui/saveload.h"
+#include "testing/failing_saves.h"
 #include "testing/testing.h"
 
 #include "drav/detection.h"
 #include "drav/drav.h"
 #include "drav/game.h"
 #include "drav/metaengine.h"
-#include "fixtures/broken_saves.h"
 #include "fixtures/game_file_writer.h"
 #include "fixtures/shell_screen.h"
 
@@ -411,29 +411,29 @@ TEST_F(DravGameFile, AutosaveAndUnnamedSave) {
 // and the file of that name keeps the game it held; the new game, open or quit that was to
 // follow the save does not happen, so the progress is not lost. The autosave is told the same.
 TEST_F(DravGameFile, FailedSaveIsToldAndKeepsTheOldFile) {
-	DravFixtures::BrokenSaves *saves = new DravFixtures::BrokenSaves(host.saveDir());
+	Testing::FailingSaves *saves = new Testing::FailingSaves(host.saveDir());
 	host.system().setSaveFileManager(saves);
 	GameFile old;
 	old.storyNextPage = 3;
 	const struct {
-		DravFixtures::BrokenSaves::Fault fault;
+		Testing::FailingSaves::Fault fault;
 		bool autosave;
 		uint16 stateBits, after;
 	} cases[] = {
-		{ DravFixtures::BrokenSaves::kCannotMake, false, 4, 0 },
-		{ DravFixtures::BrokenSaves::kWritesFail, false, 4, 0 },
-		{ DravFixtures::BrokenSaves::kWritesFail, false, 4 + 32, 0 },
-		{ DravFixtures::BrokenSaves::kCannotMake, false, 4 + 8, 0 },
-		{ DravFixtures::BrokenSaves::kFinishFails, false, 4 + 16, 0 },
-		{ DravFixtures::BrokenSaves::kWritesFail, false, 4 + 64, 64 },
-		{ DravFixtures::BrokenSaves::kCannotMake, true, 0, 0 },
-		{ DravFixtures::BrokenSaves::kWritesFail, true, 0, 0 },
-		{ DravFixtures::BrokenSaves::kFinishFails, true, 0, 0 },
+		{ Testing::FailingSaves::kCannotOpen, false, 4, 0 },
+		{ Testing::FailingSaves::kWritesFail, false, 4, 0 },
+		{ Testing::FailingSaves::kWritesFail, false, 4 + 32, 0 },
+		{ Testing::FailingSaves::kCannotOpen, false, 4 + 8, 0 },
+		{ Testing::FailingSaves::kFailsAtFinish, false, 4 + 16, 0 },
+		{ Testing::FailingSaves::kWritesFail, false, 4 + 64, 64 },
+		{ Testing::FailingSaves::kCannotOpen, true, 0, 0 },
+		{ Testing::FailingSaves::kWritesFail, true, 0, 0 },
+		{ Testing::FailingSaves::kFailsAtFinish, true, 0, 0 },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.fault << " " << c.autosave << " " << c.stateBits);
 		const char *name = c.autosave ? "mygame-Autosave.000" : "mygame-Mine.007";
-		saves->fault = DravFixtures::BrokenSaves::kNone;
+		saves->fault = Testing::FailingSaves::kNoFault;
 		loadState(old);
 		game.gameFileName = Common::U32String("mygame-Mine.007");
 		if (c.autosave)
@@ -456,7 +456,7 @@ TEST_F(DravGameFile, FailedSaveIsToldAndKeepsTheOldFile) {
 		EXPECT_EQ(0u, host.events().pending());
 		EXPECT_EQ(c.after, game.stateBits);
 		EXPECT_EQ(Common::U32String("mygame-Mine.007"), game.gameFileName);
-		saves->fault = DravFixtures::BrokenSaves::kNone;
+		saves->fault = Testing::FailingSaves::kNoFault;
 		EXPECT_EQ(old.bytes(), dataFork(name));
 	}
 }

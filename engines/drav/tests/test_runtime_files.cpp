@@ -6,10 +6,10 @@
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "testing/failing_saves.h"
 #include "testing/testing.h"
 
 #include "drav/basic.h"
-#include "fixtures/broken_saves.h"
 
 using namespace Drav;
 using Testing::expectFatalError;
@@ -116,19 +116,19 @@ TEST_F(DravRuntimeFiles, NumbersAndStringsInSequence) {
 // A file that cannot be written, because no save file can be made, its writes fail or it fails
 // when finished, fails its close with a warning, and the file of that name keeps its bytes.
 TEST_F(DravRuntimeFiles, FailedWriteKeepsTheOldFile) {
-	DravFixtures::BrokenSaves *saves = new DravFixtures::BrokenSaves(host().saveDir());
+	Testing::FailingSaves *saves = new Testing::FailingSaves(host().saveDir());
 	host().system().setSaveFileManager(saves);
 	const struct {
-		DravFixtures::BrokenSaves::Fault fault;
+		Testing::FailingSaves::Fault fault;
 		Common::StringArray warnings;
 	} cases[] = {
-		{ DravFixtures::BrokenSaves::kCannotMake,
+		{ Testing::FailingSaves::kCannotOpen,
 		  { "DravBasic::openW: couldn't open Game", "DravBasic::close: couldn't write Game" } },
-		{ DravFixtures::BrokenSaves::kWritesFail, { "DravBasic::close: couldn't write Game" } },
-		{ DravFixtures::BrokenSaves::kFinishFails, { "DravBasic::close: couldn't write Game" } },
+		{ Testing::FailingSaves::kWritesFail, { "DravBasic::close: couldn't write Game" } },
+		{ Testing::FailingSaves::kFailsAtFinish, { "DravBasic::close: couldn't write Game" } },
 	};
 	for (const auto &c : cases) {
-		saves->fault = DravFixtures::BrokenSaves::kNone;
+		saves->fault = Testing::FailingSaves::kNoFault;
 		basic.defOpen("DRAVgf87");
 		basic.openW(2, u("Game"), 1024, 0);
 		basic.writeFileStr(2, "old game");

@@ -6,7 +6,7 @@
 #include "engines/savecontainer.h"
 #include "gui/message.h"
 
-#include "fixtures/failing_saves.h"
+#include "testing/failing_saves.h"
 #include "lomvar/save.h"
 
 using namespace Lomvar;
@@ -161,10 +161,11 @@ TEST_F(LomvarSave, FailedSavesKeepTheOldOne) {
 	engine->gameState[2] = 3;
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(4, "", false).getCode());
 	const Bytes old = readSlot(4);
-	FailingSaves *failing = new FailingSaves(host().saveDir());
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host().saveDir());
 	host().system().setSaveFileManager(failing);
 	engine->gameState[2] = 1;
-	for (FailingSaves::Fault fault : { FailingSaves::kCannotOpen, FailingSaves::kFailsAtFinish }) {
+	typedef Testing::FailingSaves Saves;
+	for (Saves::Fault fault : { Saves::kCannotOpen, Saves::kFailsAtFinish }) {
 		SCOPED_TRACE(fault);
 		failing->fault = fault;
 		EXPECT_EQ(Common::kWritingFailed, engine->saveGameState(4, "", false).getCode());
@@ -178,7 +179,7 @@ TEST_F(LomvarSave, FailedSavesKeepTheOldOne) {
 	EXPECT_TRUE(engine->continueSaveFailureTold);
 	engine->writeContinueState();
 	EXPECT_EQ(2u, log.messages.size());
-	failing->fault = FailingSaves::kNoFault;
+	failing->fault = Testing::FailingSaves::kNoFault;
 	engine->writeContinueState();
 	EXPECT_FALSE(engine->continueSaveFailureTold);
 	EXPECT_TRUE(engine->isSaveSlotOccupied(0));

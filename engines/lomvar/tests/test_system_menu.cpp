@@ -7,7 +7,7 @@
 #include "common/savefile.h"
 #include "gui/message.h"
 
-#include "fixtures/failing_saves.h"
+#include "testing/failing_saves.h"
 
 using namespace Lomvar;
 using namespace LomvarFixtures;
@@ -199,8 +199,8 @@ TEST_F(LomvarSystemMenu, FailedSaveIsTold) {
 	openFromMainScene();
 	engine->gameState[2] = 3;
 	ASSERT_EQ(Common::kNoError, engine->saveGameState(2, "", false).getCode());
-	FailingSaves *failing = new FailingSaves(host().saveDir());
-	failing->fault = FailingSaves::kFailsAtFinish;
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host().saveDir());
+	failing->fault = Testing::FailingSaves::kFailsAtFinish;
 	host().system().setSaveFileManager(failing);
 	engine->gameState[2] = 1;
 	EXPECT_TRUE(engine->handleSystemClick(kSaveButton));

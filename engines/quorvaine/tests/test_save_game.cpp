@@ -1,3 +1,4 @@
+#include "testing/failing_saves.h"
 #include "testing/testing.h"
 
 #include "common/debug-channels.h"
@@ -26,16 +27,6 @@ using namespace Quorvaine;
 namespace {
 
 typedef Common::Array<byte> Bytes;
-
-// A save-file manager over the host's save folder that can be told to fail every write.
-class SwitchableSaveFileManager : public Common::DefaultSaveFileManager {
-public:
-	explicit SwitchableSaveFileManager(const Common::String &folder) : DefaultSaveFileManager(folder) {}
-	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress = true) override {
-		return failing ? nullptr : DefaultSaveFileManager::openForSaving(name, compress);
-	}
-	bool failing = false;
-};
 
 // Runs the engine on the standard game, with an extra disc 3 whose town has the room ATTIC
 // that disc 1 lacks, and runs `body` where the flow would run.
@@ -69,7 +60,7 @@ protected:
 		marker.data = Bytes((const byte *)"3", 1);
 		game.addArchiveMember(3, '1', marker);
 		ASSERT_TRUE(game.writeTo(host()));
-		_saves = new SwitchableSaveFileManager(host().saveDir());
+		_saves = new Testing::FailingSaves(host().saveDir());
 		host().system().setSaveFileManager(_saves);
 
 		SaveRun run;
@@ -89,7 +80,7 @@ protected:
 		EXPECT_TRUE(run.reached);
 	}
 
-	SwitchableSaveFileManager *_saves = nullptr;
+	Testing::FailingSaves *_saves = nullptr;
 };
 
 // The payload the engine writes now.
@@ -304,9 +295,9 @@ TEST_F(SaveGameTest, AFailedWriteKeepsTheOldSlot) {
 		const Bytes first = payloadOf(engine);
 		ASSERT_EQ(engine.saveGameState(1, "first").getCode(), Common::kNoError);
 		script.playerHitPoints = 5;
-		_saves->failing = true;
+		_saves->fault = Testing::FailingSaves::kCannotOpen;
 		EXPECT_EQ(engine.saveGameState(1, "second").getCode(), Common::kWritingFailed);
-		_saves->failing = false;
+		_saves->fault = Testing::FailingSaves::kNoFault;
 		ASSERT_EQ(engine.loadGameState(1).getCode(), Common::kNoError);
 		EXPECT_EQ(script.playerHitPoints, 21);
 		EXPECT_EQ(payloadOf(engine), first);

@@ -11,6 +11,7 @@
 #include "common/system.h"
 #include "audio/audiocd.h"
 #include "gui/message.h"
+#include "testing/failing_saves.h"
 #include "testing/testing.h"
 
 #include "fixtures/builders.h"
@@ -24,41 +25,6 @@ using namespace Veltrink;
 using namespace VeltrinkFixtures;
 
 namespace {
-
-// The save folder, with saves that can be made to fail: none opens, or the file fails when it
-// is finished. A failed file never reaches the folder.
-class FailingSaves : public Common::DefaultSaveFileManager {
-public:
-	enum Fault { kNoFault, kCannotOpen, kFailsAtFinish };
-
-	explicit FailingSaves(const Common::String &folder) : DefaultSaveFileManager(folder) {}
-
-	Common::OutSaveFile *openForSaving(const Common::String &name, bool compress = true) override {
-		if (fault == kCannotOpen)
-			return nullptr;
-		if (fault == kFailsAtFinish)
-			return new Common::OutSaveFile(new Lost());
-		return DefaultSaveFileManager::openForSaving(name, compress);
-	}
-
-	Fault fault = kNoFault;
-
-private:
-	class Lost : public Common::WriteStream {
-	public:
-		uint32 write(const void *, uint32 size) override {
-			_pos += size;
-			return size;
-		}
-		void finalize() override { _err = true; }
-		bool err() const override { return _err; }
-		int64 pos() const override { return _pos; }
-
-	private:
-		bool _err = false;
-		int64 _pos = 0;
-	};
-};
 
 // The eleven words in the order of the file.
 void setWords(GameState &s, const int16 (&w)[11]) {
@@ -375,9 +341,10 @@ TEST_F(VeltrinkSaveFiles, FailedSaveIsToldAndTheOldFileStays) {
 	hostSave(s, 2, "old");
 	const Bytes old = readSave(2);
 	ASSERT_FALSE(old.empty());
-	FailingSaves *failing = new FailingSaves(host().saveDir());
+	Testing::FailingSaves *failing = new Testing::FailingSaves(host().saveDir());
 	host().system().setSaveFileManager(failing);
-	for (FailingSaves::Fault fault : { FailingSaves::kCannotOpen, FailingSaves::kFailsAtFinish }) {
+	typedef Testing::FailingSaves Saves;
+	for (Saves::Fault fault : { Saves::kCannotOpen, Saves::kFailsAtFinish }) {
 		SCOPED_TRACE((int)fault);
 		failing->fault = fault;
 		const uint16 counter = s.saveInfo.saveCounter;
@@ -388,7 +355,7 @@ TEST_F(VeltrinkSaveFiles, FailedSaveIsToldAndTheOldFileStays) {
 		EXPECT_EQ("old", s.saveInfo.slots[1].description);
 	}
 	// The game goes on and the next save works.
-	failing->fault = FailingSaves::kNoFault;
+	failing->fault = Testing::FailingSaves::kNoFault;
 	hostSave(s, 2, "new");
 	EXPECT_NE(old, readSave(2));
 	EXPECT_EQ("new", s.saveInfo.slots[1].description);
