@@ -278,10 +278,30 @@ public:
 
 	// --- Script machine ---
 	// n bytes of code from address on; a fault leaves zeros in all n.
-	bool scriptReadBytes(uint32 address, uint32 n, byte *out);
-	byte scriptReadByte(uint32 address);
-	uint16 scriptReadWord(uint32 address);
-	uint32 scriptReadDword(uint32 address);
+	bool scriptReadBytes(uint32 address, uint32 n, byte *out) {
+		if (const byte *code = scriptCodeInHeldBlock(address, n)) {
+			memcpy(out, code, n);
+			return true;
+		}
+		return scriptReadBytesThroughBlocks(address, n, out);
+	}
+	byte scriptReadByte(uint32 address) {
+		if (const byte *code = scriptCodeInHeldBlock(address, 1))
+			return *code;
+		byte b[1];
+		scriptReadBytesThroughBlocks(address, 1, b);
+		return b[0];
+	}
+	uint16 scriptReadWord(uint32 address) {
+		byte b[2];
+		scriptReadBytes(address, 2, b);
+		return READ_LE_UINT16(b);
+	}
+	uint32 scriptReadDword(uint32 address) {
+		byte b[4];
+		scriptReadBytes(address, 4, b);
+		return READ_LE_UINT32(b);
+	}
 	uint32 scriptReadStringIndex(uint32 address);
 	uint16 scriptVariableGet(uint16 index) const;
 	void scriptVariableSet(uint16 index, uint16 value);
@@ -293,7 +313,7 @@ public:
 	bool scriptFault() const { return _scriptFault; }
 	int16 scriptEvalExpr(uint32 &pc, uint16 actorHandle);
 	void setCurrentActor(uint16 slot) { _currentActor = slot; }
-	Actor *actorGetPtr(uint16 slot);
+	Actor *actorGetPtr(uint16 slot) { return slot < _actors.size() ? &_actors[slot] : nullptr; }
 	Actor *actorResolve(uint16 reference, uint16 contextSlot);
 	uint16 sceneGetHandle(uint16 scene) const;
 	// Pushes a return address; false (nothing changed) when the pool has no free cell.
@@ -711,7 +731,29 @@ private:
 	// processEvents, asking first whether the game is to quit when askFirst.
 	bool takeEvents(bool askFirst);
 
-	uint32 codeAreaEnd() const;
+	uint32 codeAreaEnd() const { return _objFile ? MIN(_objectHeader.objectDataSize, _objFile->fileSize) : 0; }
+	// The n code bytes from address on where they all lie in the object block the pool holds
+	// now, which scriptReadBytesThroughBlocks would copy at once without loading anything;
+	// null otherwise (a read outside the code, across a block's end, of a block not held).
+	const byte *scriptCodeInHeldBlock(uint32 address, uint32 n) const {
+		const uint32 end = codeAreaEnd();
+		if (address >= end || n > end - address)
+			return nullptr;
+		const uint32 b = (address >> 11) + 1;
+		if (b > 0x7FFF || !blockLoaded(b))
+			return nullptr;
+		const uint32 within = address & 0x7FF;
+		const uint32 length = _blockResource.header.length;
+		// Within the code area, within + n cannot wrap.
+		if (within + n > length)
+			return nullptr;
+		const uint64 at = (uint64)_blockCacheEntries[b].offset + 12 + within;
+		if (at + n > _scenePool.size())
+			return nullptr;
+		return _scenePool.data() + at;
+	}
+	// The read block by block, loading the blocks it needs.
+	bool scriptReadBytesThroughBlocks(uint32 address, uint32 n, byte *out);
 	void pcPoolWrite(uint32 cell, uint32 value);
 
 	// Instructions: flow, timing, variables and key bits

@@ -10,16 +10,10 @@ namespace Nibra {
 
 // --- Script addresses and operands ---
 
-uint32 NibraEngine::codeAreaEnd() const {
-	if (!_objFile)
-		return 0;
-	return MIN(_objectHeader.objectDataSize, _objFile->fileSize);
-}
-
 // Script address a lies in object block (a >> 11) + 1, at offset a AND 0x7FF, read from the
 // block's copy in the scene pool. A value that starts in the last bytes of a block takes the
 // rest from the next block.
-bool NibraEngine::scriptReadBytes(uint32 address, uint32 n, byte *out) {
+bool NibraEngine::scriptReadBytesThroughBlocks(uint32 address, uint32 n, byte *out) {
 	const uint32 end = codeAreaEnd();
 	byte *const start = out;
 	const uint32 total = n;
@@ -57,24 +51,6 @@ bool NibraEngine::scriptReadBytes(uint32 address, uint32 n, byte *out) {
 	return true;
 }
 
-byte NibraEngine::scriptReadByte(uint32 address) {
-	byte b[1];
-	scriptReadBytes(address, 1, b);
-	return b[0];
-}
-
-uint16 NibraEngine::scriptReadWord(uint32 address) {
-	byte b[2];
-	scriptReadBytes(address, 2, b);
-	return READ_LE_UINT16(b);
-}
-
-uint32 NibraEngine::scriptReadDword(uint32 address) {
-	byte b[4];
-	scriptReadBytes(address, 4, b);
-	return READ_LE_UINT32(b);
-}
-
 uint32 NibraEngine::scriptReadStringIndex(uint32 address) {
 	const uint16 w = scriptReadWord(address);
 	if (w <= 29999)
@@ -106,10 +82,6 @@ void NibraEngine::scriptVariableCopy(uint16 destination, uint16 source) {
 }
 
 // --- Actors as the scripts see them ---
-
-Actor *NibraEngine::actorGetPtr(uint16 slot) {
-	return slot < _actors.size() ? &_actors[slot] : nullptr;
-}
 
 uint16 NibraEngine::sceneGetHandle(uint16 scene) const {
 	return scene < _handleTable.size() ? _handleTable[scene] : 0;

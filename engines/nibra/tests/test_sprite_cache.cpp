@@ -306,6 +306,76 @@ TEST(NibraSpriteCache, ScriptReadsGiveTheCodeOrZeros) {
 	}
 }
 
+// A read taken straight from the block the pool holds, next to the reads that must walk the
+// blocks: the block held before the read (1 or 2, or 1 pushed out of the pool by sprites
+// stored over its entry) and the read's place. Every read gives the code's bytes or zeros,
+// and leaves held the block its last byte lies in.
+TEST(NibraSpriteCache, ScriptReadsFromTheHeldBlockAndAroundIt) {
+	const Bytes code = twoBlocksOfCode();
+	struct Case {
+		const char *what;
+		uint32 held;  // address of a read before, which leaves its block held
+		bool evicted; // the held block's entry then gone from the pool, sprites over it
+		uint32 address, n;
+		bool read;
+		int16 heldAfter;
+	};
+	const Case cases[] = {
+		{ "inside the held block", 20, false, 100, 4, true, 1 },
+		{ "the held block's last byte", 20, false, 2047, 1, true, 1 },
+		{ "the held block's last word", 20, false, 2046, 2, true, 1 },
+		{ "a word across the held block's end", 20, false, 2047, 2, true, 2 },
+		{ "a dword across the held block's end", 20, false, 2045, 4, true, 2 },
+		{ "a block not held", 2100, false, 100, 4, true, 1 },
+		{ "a block not held, then across its end", 2100, false, 2046, 4, true, 2 },
+		{ "the code's last bytes", 2100, false, 2345, 4, true, 2 },
+		{ "the code's last byte", 2100, false, 2348, 1, true, 2 },
+		{ "the last word, a byte past the code", 2100, false, 2348, 2, false, 2 },
+		{ "a byte past the code", 2100, false, 2349, 1, false, 2 },
+		{ "nothing, at the code's end", 2100, false, 2349, 0, false, 2 },
+		{ "nothing, in the code", 2100, false, 30, 0, true, 2 },
+		{ "the held block gone from the pool", 20, true, 100, 4, true, 1 },
+		{ "the held block gone, its last byte", 20, true, 2047, 1, true, 1 },
+	};
+	for (const Case &c : cases) {
+		CacheRig rig;
+		Common::Array<PictureEntry> pictures;
+		for (int i = 0; i < 8; i++)
+			pictures.push_back(dot(65522));
+		ASSERT_TRUE(rig.load(pictures, 2, code)) << c.what;
+		NibraEngine &e = *rig.engine;
+		byte before[1];
+		ASSERT_TRUE(e.scriptReadBytes(c.held, 1, before)) << c.what;
+		const uint16 b = (uint16)((c.held >> 11) + 1);
+		ASSERT_EQ(e.blockResource().number, (int16)b) << c.what;
+		if (c.evicted) {
+			// Eight of the largest sprites wrap the pool and store the last over the block.
+			for (int16 n = 1; n <= 8; n++)
+				ASSERT_NE(e.spriteGetPtr(n), nullptr) << c.what;
+			ASSERT_FALSE(e.blockCacheEntry(b).inPool()) << c.what;
+			ASSERT_LT(e.spriteCacheEntry(8).offset, 2060u) << c.what << ": a sprite where the block lay";
+		}
+		Bytes out(c.n + 1, 0xAA);
+		EXPECT_EQ(e.scriptReadBytes(c.address, c.n, out.data()), c.read) << c.what;
+		EXPECT_EQ(e.scriptFault(), !c.read) << c.what;
+		for (uint32 i = 0; i < c.n; i++)
+			EXPECT_EQ(out[i], c.read ? code[c.address + i - 20] : 0) << c.what << ": byte " << i;
+		EXPECT_EQ(out[c.n], 0xAA) << c.what << ": nothing written past the read";
+		EXPECT_EQ(e.blockResource().number, c.heldAfter) << c.what;
+		EXPECT_TRUE(e.blockCacheEntry((uint16)c.heldAfter).inPool()) << c.what;
+		if (c.read && c.n > 0) {
+			// The byte and word reads agree with the bytes read.
+			EXPECT_EQ(e.scriptReadByte(c.address), code[c.address - 20]) << c.what;
+			if (c.n >= 2) {
+				EXPECT_EQ(e.scriptReadWord(c.address), READ_LE_UINT16(out.data())) << c.what;
+			}
+			if (c.n >= 4) {
+				EXPECT_EQ(e.scriptReadDword(c.address), READ_LE_UINT32(out.data())) << c.what;
+			}
+		}
+	}
+}
+
 TEST(NibraSpriteCache, PreloadOnlyReadsPicturesAndHandsSoundBlocksOn) {
 	Common::Array<PictureEntry> pictures;
 	pictures.push_back(dot(4));
