@@ -69,12 +69,14 @@ void RowSpans::mark(int32 l, int32 t, int32 r, int32 b) {
 	b = MIN<int32>(b, height);
 	if (l >= r || t >= b)
 		return;
-	for (int32 y = t; y < b; y++) {
-		if (l < left[y])
-			left[y] = (int16)l;
-		if (r > right[y])
-			right[y] = (int16)r;
-	}
+	// Each array in a loop of its own, every row written: the compiler takes the rows a
+	// register at a time.
+	int16 *const lefts = left.data(), *const rights = right.data();
+	const int16 l16 = (int16)l, r16 = (int16)r;
+	for (int32 y = t; y < b; y++)
+		lefts[y] = MIN(lefts[y], l16);
+	for (int32 y = t; y < b; y++)
+		rights[y] = MAX(rights[y], r16);
 	if (empty()) {
 		top = (int16)t;
 		bottom = (int16)b;
