@@ -7,9 +7,15 @@
 #include "common/ptr.h"
 #include "audio/decoders/raw.h"
 #include "audio/mixer.h"
+#include "audio/softsynth/softsynth.h"
+#include "common/host-module.h"
+#include "testing/soundfont.h"
+#include "testing/testing.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <stdlib.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -121,5 +127,76 @@ void BM_Opl3NoteSecond(benchmark::State &state) {
 	oplSecond(state, true);
 }
 BENCHMARK(BM_Opl3NoteSecond);
+
+// Opening and closing the General MIDI synthesizer on a small SoundFont (four presets of 4000
+// samples): a first open, which loads the SoundFont (the two files alternate, so the SoundFont
+// kept from the last close never fits), and an open after a close of the same, which takes the
+// kept SoundFont into a new synthesizer.
+class SoundFontFiles {
+public:
+	SoundFontFiles() {
+		char templ[] = "/tmp/tavrino-bench-soundfonts-XXXXXX";
+		if (const char *made = mkdtemp(templ))
+			_dir = made;
+		const Common::Array<Testing::SoundFontPreset> presets = {
+			{0, 0, Testing::kSoundFontSine}, {0, 1, Testing::kSoundFontSquare},
+			{1, 0, Testing::kSoundFontSaw}, {128, 0, Testing::kSoundFontSquare}};
+		const Common::Array<byte> font = Testing::makeSoundFont(presets);
+		for (const char *name : {"a.sf2", "b.sf2"}) {
+			if (!_dir.empty() && Testing::writeFile(_dir, name, font))
+				_paths.push_back(_dir + "/" + name);
+		}
+	}
+	~SoundFontFiles() {
+		for (const Common::String &p : _paths)
+			unlink(p.c_str());
+		if (!_dir.empty())
+			rmdir(_dir.c_str());
+	}
+	bool ready() const { return _paths.size() == 2; }
+	const Common::String &path(int i) const { return _paths[i]; }
+
+private:
+	Common::String _dir;
+	Common::Array<Common::String> _paths;
+};
+
+void synthOpenClose(benchmark::State &state, bool sameSoundFont) {
+	if (!Common::isHostModuleAvailable("fluidsynth")) {
+		state.SkipWithError("no General MIDI synthesizer in this build");
+		return;
+	}
+	SoundFontFiles files;
+	if (!files.ready()) {
+		state.SkipWithError("the SoundFonts could not be written");
+		return;
+	}
+	Audio::MixerImpl mixer(kRate);
+	mixer.setReady(true);
+	int next = 0;
+	for (auto _ : state) {
+		MidiDriver::setSoundFontPath(files.path(next));
+		if (!sameSoundFont)
+			next ^= 1;
+		Common::ScopedPtr<MidiDriver> drv(createGeneralMidiSynth(&mixer));
+		if (drv->open() != 0) {
+			state.SkipWithError("the synthesizer did not open");
+			break;
+		}
+		drv->close();
+	}
+	MidiDriver::setSoundFontPath("");
+}
+
+void BM_GeneralMidiSynthFirstOpen(benchmark::State &state) {
+	synthOpenClose(state, false);
+}
+BENCHMARK(BM_GeneralMidiSynthFirstOpen);
+
+void BM_GeneralMidiSynthReopen(benchmark::State &state) {
+	Bench::referenceIs(state, "BM_GeneralMidiSynthFirstOpen");
+	synthOpenClose(state, true);
+}
+BENCHMARK(BM_GeneralMidiSynthReopen);
 
 } // End of anonymous namespace

@@ -18,21 +18,90 @@ void quietLog(int level, const char *message, void *data) {
 	(void)data;
 }
 
-// Deleting a synthesizer hands the samples of its SoundFont back to the system: a General MIDI
-// set is a hundred megabytes and more, and that takes a while. It is done on a thread of its
-// own, so that a game closing the device (at each scene change, say) does not wait for it on
-// its own thread. The deletions run one at a time; the module waits for the last one before
-// it goes.
-class SynthDeleter {
+// The gain every synthesizer plays at.
+const double kGain = 0.6;
+
+// A synthesizer with its settings and the one SoundFont it loaded, and what it was made for.
+struct Synth {
+	fluid_settings_t *settings = nullptr;
+	fluid_synth_t *synth = nullptr;
+	int soundFont = -1;
+	Common::String path;
+	int rate = 0;
+	double gain = 0;
+};
+
+// Loading a SoundFont reads and prepares all its samples, and deleting a synthesizer hands them
+// back to the system: a General MIDI set is a hundred megabytes and more, and either takes a
+// while. Games close the device at each scene change and open it again at the next, so the
+// synthesizer of the device closed last is kept; an open() for the same SoundFont, sample rate
+// and gain takes its SoundFont back into a synthesizer of its own, made new, so that it sounds
+// as a new one does (a synthesizer reset by its MIDI messages keeps the phases of its reverb and
+// chorus, the state of its voices and its position in its output block). One synthesizer is
+// kept at a time: another one closed takes its place.
+//
+// Deletions run on a thread of their own, so that the game's thread does not wait for them; they
+// run one at a time, and the module waits for the last one, and deletes the kept synthesizer,
+// before it goes.
+class SynthStore {
 public:
-	~SynthDeleter() {
-		std::lock_guard<std::mutex> lock(_mutex);
+	~SynthStore() {
+		std::lock_guard<std::mutex> lock(_threadMutex);
 		if (_thread.joinable())
 			_thread.join();
+		deleteNow(_kept.settings, _kept.synth);
+	}
+
+	// Moves the SoundFont of the kept synthesizer into synth when it was loaded from path for
+	// this rate and gain, and returns its id in synth; the rest of the kept synthesizer is
+	// deleted. Otherwise the kept one, if any, goes to the deleting thread and -1 is returned.
+	int takeSoundFont(fluid_synth_t *synth, const Common::String &path, int rate, double gain) {
+		Synth kept;
+		{
+			std::lock_guard<std::mutex> lock(_keptMutex);
+			kept = _kept;
+			_kept = Synth();
+		}
+		if (!kept.synth)
+			return -1;
+		if (kept.path != path || kept.rate != rate || kept.gain != gain) {
+			remove(kept.settings, kept.synth);
+			return -1;
+		}
+		fluid_sfont_t *font = fluid_synth_get_sfont_by_id(kept.synth, kept.soundFont);
+		int id = -1;
+		if (font) {
+			// Its voices let go of the samples before the SoundFont leaves.
+			fluid_synth_system_reset(kept.synth);
+			fluid_synth_remove_sfont(kept.synth, font);
+			id = fluid_synth_add_sfont(synth, font);
+			if (id == FLUID_FAILED) {
+				fluid_synth_add_sfont(kept.synth, font);
+				id = -1;
+			}
+		}
+		// Without its SoundFont there is little left to delete.
+		if (id >= 0)
+			deleteNow(kept.settings, kept.synth);
+		else
+			remove(kept.settings, kept.synth);
+		return id;
+	}
+
+	// Keeps a closed synthesizer in the place of the one kept before.
+	void keep(const Synth &closed) {
+		Synth old;
+		{
+			std::lock_guard<std::mutex> lock(_keptMutex);
+			old = _kept;
+			_kept = closed;
+		}
+		if (old.synth)
+			remove(old.settings, old.synth);
 	}
 
 	void remove(fluid_settings_t *settings, fluid_synth_t *synth) {
-		std::lock_guard<std::mutex> lock(_mutex);
+		std::lock_guard<std::mutex> lock(_threadMutex);
 		if (_thread.joinable())
 			_thread.join();
 		_thread = std::thread([settings, synth]() { deleteNow(settings, synth); });
@@ -46,11 +115,13 @@ public:
 	}
 
 private:
-	std::mutex _mutex;
+	std::mutex _keptMutex;
+	Synth _kept;
+	std::mutex _threadMutex;
 	std::thread _thread;
 };
 
-SynthDeleter g_deleter;
+SynthStore g_store;
 
 // The General MIDI synthesizer. It is its own audio stream: the mixer pulls samples from the
 // audio thread, and the timer callback runs between blocks of getRate() / 250 frames, so music
@@ -74,14 +145,17 @@ public:
 		if (!_settings)
 			return MERR_DEVICE_NOT_AVAILABLE;
 		fluid_settings_setnum(_settings, "synth.sample-rate", (double)_rate);
-		fluid_settings_setnum(_settings, "synth.gain", 0.6);
+		fluid_settings_setnum(_settings, "synth.gain", kGain);
 		fluid_settings_setint(_settings, "synth.threadsafe-api", 1);
 		_synth = new_fluid_synth(_settings);
-		Common::String sf = getSoundFontPath();
-		if (_synth)
-			_soundFont = fluid_synth_sfload(_synth, sf.c_str(), 1);
+		_path = getSoundFontPath();
+		if (_synth) {
+			_soundFont = g_store.takeSoundFont(_synth, _path, _rate, kGain);
+			if (_soundFont < 0)
+				_soundFont = fluid_synth_sfload(_synth, _path.c_str(), 1);
+		}
 		if (!_synth || _soundFont == FLUID_FAILED) {
-			warning("General MIDI synthesizer: cannot load the SoundFont '%s'", sf.c_str());
+			warning("General MIDI synthesizer: cannot load the SoundFont '%s'", _path.c_str());
 			releaseSynth();
 			return MERR_DEVICE_NOT_AVAILABLE;
 		}
@@ -98,7 +172,17 @@ public:
 		_mixer->stopHandle(_handle);
 		Common::StackLock lock(_mutex);
 		_isOpen = false;
-		releaseSynth();
+		Synth closed;
+		closed.settings = _settings;
+		closed.synth = _synth;
+		closed.soundFont = _soundFont;
+		closed.path = _path;
+		closed.rate = _rate;
+		closed.gain = kGain;
+		g_store.keep(closed);
+		_synth = nullptr;
+		_settings = nullptr;
+		_soundFont = -1;
 	}
 
 	using MidiDriver_BASE::send;
@@ -176,11 +260,12 @@ private:
 		int n = _rate / (int)kDefaultTimerFrequency;
 		return n > 0 ? n : 1;
 	}
+	// Deletes a synthesizer that could not be made whole.
 	void releaseSynth() {
 		if (_synth)
-			g_deleter.remove(_settings, _synth);
+			g_store.remove(_settings, _synth);
 		else
-			SynthDeleter::deleteNow(_settings, nullptr);
+			SynthStore::deleteNow(_settings, nullptr);
 		_synth = nullptr;
 		_settings = nullptr;
 		_soundFont = -1;
@@ -192,6 +277,7 @@ private:
 	fluid_settings_t *_settings;
 	fluid_synth_t *_synth;
 	int _soundFont;
+	Common::String _path;
 	bool _isOpen;
 	int _rate;
 	int _framesToTick;

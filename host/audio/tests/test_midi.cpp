@@ -4,11 +4,13 @@
 #include "audio/mixer.h"
 #include "audio/softsynth/emumidi.h"
 #include "audio/softsynth/softsynth.h"
+#include "testing/soundfont.h"
 #include "testing/testing.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <stdlib.h>
 #include <unistd.h>
 #include <vector>
 
@@ -586,6 +588,192 @@ TEST(GeneralMidiSynth, OpensAgainAsNew) {
 	drv->send(0x90, 60, 127);
 	EXPECT_GT(peakOf(2205), 500);
 	drv->close();
+}
+
+// The SoundFonts the kept-synthesizer tests play, written into a folder of their own. Font B
+// has the presets of font A with other waves.
+struct SoundFontFolder {
+	SoundFontFolder() {
+		char templ[] = "/tmp/tavrino-soundfonts-XXXXXX";
+		const char *made = mkdtemp(templ);
+		dir = made ? made : "";
+	}
+	~SoundFontFolder() {
+		MidiDriver::setSoundFontPath("");
+		for (const Common::String &f : files)
+			unlink(f.c_str());
+		rmdir(dir.c_str());
+	}
+	Common::String write(const char *name, bool fontB) {
+		using namespace Testing;
+		const Common::Array<SoundFontPreset> a = {
+			{0, 0, kSoundFontSine}, {0, 1, kSoundFontSquare}, {1, 0, kSoundFontSaw}, {128, 0, kSoundFontSquare}};
+		const Common::Array<SoundFontPreset> b = {
+			{0, 0, kSoundFontSaw}, {0, 1, kSoundFontSine}, {1, 0, kSoundFontSquare}, {128, 0, kSoundFontSine}};
+		const Common::String path = dir + "/" + name;
+		EXPECT_TRUE(Testing::writeFile(dir, name, makeSoundFont(fontB ? b : a)));
+		files.push_back(path);
+		return path;
+	}
+	Common::String dir;
+	Common::Array<Common::String> files;
+};
+
+std::vector<int16> mixFrames(Audio::MixerImpl &mixer, uint frames) {
+	std::vector<int16> out(frames * 2);
+	mixer.mixCallback((byte *)out.data(), (uint)(out.size() * 2));
+	return out;
+}
+
+// A fixed phrase on an open synthesizer: two channels with reverberation and chorus, a note on
+// bank 1 and the release of all three; the samples mixed meanwhile.
+std::vector<int16> playPhrase(MidiDriver &drv, Audio::MixerImpl &mixer) {
+	std::vector<int16> out;
+	auto mix = [&](uint frames) {
+		for (int16 s : mixFrames(mixer, frames))
+			out.push_back(s);
+	};
+	drv.send(0xB0, 91, 100);
+	drv.send(0xB0, 93, 100);
+	drv.send(0x90, 60, 100);
+	drv.send(0x91, 67, 90);
+	mix(2205);
+	drv.send(0xB0, 0, 1);
+	drv.send(0xC0, 0, 0);
+	drv.send(0x90, 64, 100);
+	mix(2205);
+	drv.send(0x80, 60, 0);
+	drv.send(0x80, 64, 0);
+	drv.send(0x81, 67, 0);
+	mix(11025);
+	return out;
+}
+
+int peakOf(const std::vector<int16> &samples) {
+	int peak = 0;
+	for (int16 s : samples)
+		peak = std::max(peak, std::abs((int)s));
+	return peak;
+}
+
+int largestDifference(const std::vector<int16> &a, const std::vector<int16> &b) {
+	EXPECT_EQ(a.size(), b.size());
+	int most = 0;
+	for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+		most = std::max(most, std::abs(a[i] - b[i]));
+	return most;
+}
+
+// A device closed in the middle of a song and opened again plays as a new one: no program,
+// controller, bend, bank-select style, sounding note or reverberation of the song survives.
+// Its SoundFont file is removed in between, so the device opens only with the SoundFont kept.
+TEST(GeneralMidiSynth, ReopenedDeviceKeepsItsSoundFontAndSoundsAsNew) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	SoundFontFolder fonts;
+	const Common::String path = fonts.write("a.sf2", false);
+	const Common::String copy = fonts.write("copy.sf2", false);
+	Audio::MixerImpl mixer(22050);
+	mixer.setReady(true);
+	MidiDriver::setSoundFontPath(path);
+	Common::ScopedPtr<MidiDriver> drv(createGeneralMidiSynth(&mixer));
+	ASSERT_EQ(drv->open(), 0);
+	const byte gmOn[] = {0x7E, 0x7F, 0x09, 0x01}; // after it, bank selects are ignored
+	drv->sysEx(gmOn, sizeof(gmOn));
+	drv->send(0xC0, 1, 0);
+	drv->send(0xB0, 7, 30);
+	drv->send(0xB0, 10, 0);
+	drv->send(0xB0, 1, 127);
+	drv->send(0xB0, 91, 127);
+	drv->send(0xB0, 93, 127);
+	drv->send(0xB0, 64, 127);
+	drv->send(0xE0, 0, 0);
+	drv->send(0x90, 50, 127);
+	drv->send(0x93, 70, 127);
+	mixFrames(mixer, 3333);
+	drv->send(0x80, 50, 0);
+	mixFrames(mixer, 1000);
+	drv->close();
+	ASSERT_EQ(unlink(path.c_str()), 0);
+
+	drv = createGeneralMidiSynth(&mixer);
+	ASSERT_EQ(drv->open(), 0) << "the SoundFont kept from the closed device";
+	const std::vector<int16> reopened = playPhrase(*drv, mixer);
+	drv->close();
+	// The same SoundFont under another name is loaded by a new synthesizer.
+	MidiDriver::setSoundFontPath(copy);
+	drv = createGeneralMidiSynth(&mixer);
+	ASSERT_EQ(drv->open(), 0);
+	const std::vector<int16> fresh = playPhrase(*drv, mixer);
+	drv->close();
+	EXPECT_GT(peakOf(fresh), 500);
+	EXPECT_EQ(largestDifference(reopened, fresh), 0);
+}
+
+// A device opened for another SoundFont or at another rate than the one kept plays as a new
+// synthesizer of that SoundFont at that rate does.
+TEST(GeneralMidiSynth, KeptSoundFontServesOnlyItsPathAndRate) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	struct Case {
+		const char *name;
+		bool otherFont;
+		uint otherRate;
+	};
+	const Case cases[] = {
+		{"another SoundFont", true, 22050},
+		{"another rate", false, 11025},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		SoundFontFolder fonts;
+		const Common::String pathA = fonts.write("a.sf2", false);
+		const Common::String pathB = c.otherFont ? fonts.write("b.sf2", true) : pathA;
+		Audio::MixerImpl first(22050), second(c.otherRate);
+		first.setReady(true);
+		second.setReady(true);
+		auto playOnce = [](Audio::MixerImpl &mixer, const Common::String &path) {
+			MidiDriver::setSoundFontPath(path);
+			Common::ScopedPtr<MidiDriver> drv(createGeneralMidiSynth(&mixer));
+			EXPECT_EQ(drv->open(), 0);
+			std::vector<int16> out = playPhrase(*drv, mixer);
+			drv->close();
+			return out;
+		};
+		const std::vector<int16> wanted = playOnce(second, pathB);
+		const std::vector<int16> other = playOnce(first, pathA);
+		const std::vector<int16> got = playOnce(second, pathB);
+		EXPECT_GT(peakOf(wanted), 500);
+		EXPECT_EQ(largestDifference(got, wanted), 0);
+		if (c.otherFont) {
+			EXPECT_GT(largestDifference(other, wanted), 500) << "the fonts sound different";
+		}
+	}
+}
+
+// One closed synthesizer is kept: of two devices open at once only the first gets it, and the
+// second makes its own. The SoundFont file is removed to tell a kept synthesizer from a new one.
+TEST(GeneralMidiSynth, OneClosedSynthesizerIsKept) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	SoundFontFolder fonts;
+	const Common::String path = fonts.write("a.sf2", false);
+	Audio::MixerImpl mixer(22050);
+	mixer.setReady(true);
+	MidiDriver::setSoundFontPath(path);
+	Common::ScopedPtr<MidiDriver> a(createGeneralMidiSynth(&mixer));
+	Common::ScopedPtr<MidiDriver> b(createGeneralMidiSynth(&mixer));
+	ASSERT_EQ(a->open(), 0);
+	a->close();
+	ASSERT_EQ(unlink(path.c_str()), 0);
+	EXPECT_EQ(a->open(), 0);
+	EXPECT_EQ(b->open(), MidiDriver::MERR_DEVICE_NOT_AVAILABLE);
+	fonts.write("a.sf2", false);
+	ASSERT_EQ(b->open(), 0);
+	a->close();
+	b->close(); // takes the place of the one closed before
+	ASSERT_EQ(unlink(path.c_str()), 0);
+	EXPECT_EQ(b->open(), 0);
+	EXPECT_EQ(a->open(), MidiDriver::MERR_DEVICE_NOT_AVAILABLE);
+	EXPECT_GT(peakOf(playPhrase(*b, mixer)), 500);
+	b->close();
 }
 
 } // End of anonymous namespace
