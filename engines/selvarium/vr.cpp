@@ -1546,10 +1546,85 @@ struct FourLaneStore : StoreIndices<FourLaneStore> {
 	}
 };
 
+// A band that is read once it is made, or kept: nothing read while it is made.
+struct NoReads {
+	SELV_LANES void after(int) const {}
+	SELV_LANES void drain(int) const {}
+};
+
+// The pixels of a whole band of eight rows of the view read while the band is made: once the
+// indices of column pair p are stored, those of pair p - kLag are read into the rows dst (w
+// pixels each), so that the picture's loads for the earlier pairs go on beside the divisions of
+// the later ones. Each pair's rows in turn, as readBand writes them: where two rows of the band
+// are one row of the view, the later one's pixels stay.
+template<typename PixelType>
+struct PairReads {
+	static const int kLag = 4;
+
+	PixelType *dst[8];
+	const uint32 *band;
+	const PixelType *pixels;
+	int w;
+
+	// Pair q's pixels, both of its columns in the view.
+	SELV_LANES void pair(int q) const {
+		const uint32 *const at = band + (size_t)16 * q;
+		for (int j = 0; j < 8; j++) {
+			uint64 two;
+			memcpy(&two, at + 2 * kBandSlot[j], sizeof(two));
+#ifdef TAVRINO_BIG_ENDIAN
+			const PixelType v[2] = { pixels[(uint32)(two >> 32)], pixels[(uint32)two] };
+#else
+			const PixelType v[2] = { pixels[(uint32)two], pixels[(uint32)(two >> 32)] };
+#endif
+			memcpy(dst[j] + 2 * q, v, sizeof(v));
+		}
+	}
+	// After pair p is stored: pair p - kLag, whose columns are in the view (p is at most the
+	// last pair).
+	SELV_LANES void after(int p) const {
+		if (p >= kLag)
+			pair(p - kLag);
+	}
+	// After the last of pairs pairs is stored: those not read yet, the last pair's second
+	// column only where the view has it.
+	SELV_LANES void drain(int pairs) const {
+		for (int q = MAX(0, pairs - kLag); q < pairs; q++) {
+			if (2 * q + 1 < w) {
+				pair(q);
+				continue;
+			}
+			const uint32 *const at = band + (size_t)16 * q;
+			for (int j = 0; j < 8; j++)
+				dst[j][2 * q] = pixels[at[2 * kBandSlot[j]]];
+		}
+	}
+};
+
+// A store of a band's indices that gives reads each pair it stored.
+template<typename Store, typename Reads>
+struct ReadingStore {
+	Store store;
+	Reads reads;
+
+	template<typename I>
+	SELV_LANES void operator()(int p, const I &a, const I &b) const {
+		store(p, a, b);
+		reads.after(p);
+	}
+	template<int Face, typename P, typename I>
+	SELV_LANES void onFace(const P &project, int p, const I &pxA, const I &pyA, const I &pxB, const I &pyB) const {
+		store.template onFace<Face>(project, p, pxA, pyA, pxB, pyB);
+		reads.after(p);
+	}
+};
+
 // The band of eight rows whose pairs pairs of columns start with the rays (startX[j],
-// startY[j], startZ[j]), adding (cxx, cxy, cxz) for each column: four rows at a time.
+// startY[j], startZ[j]), adding (cxx, cxy, cxz) for each column: four rows at a time, the band
+// given to reads as the second four are made.
+template<typename Reads>
 void projectBand(uint32 *band, int pairs, const float startX[8], const float startY[8], const float startZ[8],
-                 float cxx, float cxy, float cxz, const FourLanes &lanes) {
+                 float cxx, float cxy, float cxz, const FourLanes &lanes, const Reads reads) {
 	// A copy of its own, which the band written cannot alias.
 	const FourLanes project = lanes;
 	for (int half = 0; half < 2; half++) {
@@ -1560,8 +1635,12 @@ void projectBand(uint32 *band, int pairs, const float startX[8], const float sta
 		rays.stepX = project.zero + cxx;
 		rays.stepY = project.zero + cxy;
 		rays.stepZ = project.zero + cxz;
-		project.columnPairs(rays, pairs, FourLaneStore(band, 4 * half));
+		if (half == 0)
+			project.columnPairs(rays, pairs, FourLaneStore(band, 0));
+		else
+			project.columnPairs(rays, pairs, ReadingStore<FourLaneStore, Reads>{ FourLaneStore(band, 4), reads });
 	}
+	reads.drain(pairs);
 }
 
 #ifdef SELV_EIGHT_LANES
@@ -1630,10 +1709,12 @@ struct EightLaneTileStore : EightLaneStore {
 // projectBand with the eight rows in the lanes of the 256-bit registers. The target adds no
 // fused multiply-add, and the lanes' sums and products are the four lanes' ones, each rounded
 // alone. FixedPitch: the picture's pitch when it is known here (0: any).
-template<int FixedPitch>
+// The band is given to reads as it is made.
+template<int FixedPitch, typename Reads>
 __attribute__((target("avx2"))) void projectEightRows(uint32 *band, int pairs, const float startX[8],
                                                       const float startY[8], const float startZ[8], float cxx,
-                                                      float cxy, float cxz, float cube, bool ascii, int picturePitch) {
+                                                      float cxy, float cxz, float cube, bool ascii, int picturePitch,
+                                                      const Reads reads) {
 	LaneProjection<Lanes8f, Lanes8i, FixedPitch> project(cube, ascii, picturePitch);
 	// The lanes' constants stay where they are made, read by the instructions that want them,
 	// rather than made again in registers in every group.
@@ -1646,9 +1727,10 @@ __attribute__((target("avx2"))) void projectEightRows(uint32 *band, int pairs, c
 	rays.stepY = project.zero + cxy;
 	rays.stepZ = project.zero + cxz;
 	if (FixedPitch == 256)
-		project.columnPairs(rays, pairs, EightLaneTileStore(band, project));
+		project.columnPairs(rays, pairs, ReadingStore<EightLaneTileStore, Reads>{ EightLaneTileStore(band, project), reads });
 	else
-		project.columnPairs(rays, pairs, EightLaneStore(band));
+		project.columnPairs(rays, pairs, ReadingStore<EightLaneStore, Reads>{ EightLaneStore(band), reads });
+	reads.drain(pairs);
 }
 
 #endif
@@ -2040,6 +2122,15 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					spanOffsets = _projectionOffsets.data() + (size_t)(y / kProjectBand) * bandSpanSlots * kSpanGroups;
 				}
 			}
+			// The band's rows of the view, where they are drawn from its indices.
+			const bool drawBand = !regions && table;
+			PixelType *dst[kProjectBand];
+			if (drawBand) {
+				for (int j = 0; j < rows; j++)
+					dst[j] = (PixelType *)screen.getBasePtr(0, destRowOf(y + j));
+			}
+			// Whether the band was drawn as it was made.
+			bool drawn = false;
 			if (project) {
 				// The band's first rays, summed as the rows below sum them (past the view's last
 				// row too, for rows that are not drawn).
@@ -2050,27 +2141,45 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					qx += cyx; qy += cyy; qz += cyz;
 				}
 				uint32 *const out = table;
+				// A band of a turning camera that no later frame reads is drawn as it is made,
+				// where it is a whole eight rows, on the x86-64 processors' registers.
+#if defined(__SSE2__)
+				drawn = drawBand && !keep && rows == kProjectBand;
+#endif
+				PairReads<PixelType> reads = { {}, out, pixels, W };
+				if (drawn)
+					memcpy(reads.dst, dst, sizeof(dst));
+				const NoReads none;
 #ifdef SELV_EIGHT_LANES
 				static_assert(kProjectBand == 8, "a band of eight rows is one row a lane");
-				if (eightLanes)
-					(picPitch == 256 ? projectEightRows<256> : projectEightRows<0>)(out, pairs, sx, sy, sz, cxx, cxy, cxz,
-					                                                                  cube, ascii, picPitch);
-				else
+				if (eightLanes) {
+					if (drawn)
+						(picPitch == 256 ? projectEightRows<256, PairReads<PixelType>>
+						                 : projectEightRows<0, PairReads<PixelType>>)(out, pairs, sx, sy, sz, cxx, cxy, cxz,
+						                                                              cube, ascii, picPitch, reads);
+					else
+						(picPitch == 256 ? projectEightRows<256, NoReads> : projectEightRows<0, NoReads>)(
+						    out, pairs, sx, sy, sz, cxx, cxy, cxz, cube, ascii, picPitch, none);
+				} else
 #endif
-					projectBand(out, pairs, sx, sy, sz, cxx, cxy, cxz, lanes);
+				if (drawn)
+					projectBand(out, pairs, sx, sy, sz, cxx, cxy, cxz, lanes, reads);
+				else
+					projectBand(out, pairs, sx, sy, sz, cxx, cxy, cxz, lanes, none);
 				if (compact)
 					compactBand(out, W, rows, spanBase, spanOffsets);
 			}
-			if (!regions && table) {
-				PixelType *dst[kProjectBand];
+			if (drawBand) {
 				for (int j = 0; j < rows; j++) {
-					dst[j] = (PixelType *)screen.getBasePtr(0, destRowOf(y + j));
 					rayX += cyx; rayY += cyy; rayZ += cyz;
 				}
-				if (compact)
+				if (drawn) {
+					// Read as it was made.
+				} else if (compact) {
 					readCompactBand(dst, table, spanBase, spanOffsets, W, rows, pixels, laneReads);
-				else
+				} else {
 					readBand(dst, table, W, rows, pixels, laneReads);
+				}
 				y += rows - 1;
 				continue;
 			}

@@ -630,3 +630,49 @@ TEST(SelvariumProjection, RaysOnAndBesidePixelEdgesMeetThePlainPixels) {
 		}
 	}
 }
+
+// A camera's first frame draws each band of eight rows as its indices are made; the frames after
+// it read the table kept for the camera. Both show the same pixels, with waves too (where two
+// rows of a band go to one row of the screen, the later row's pixels stay), on the wide
+// registers and without them, in views narrower than the columns in flight between the two
+// steps and views ending in a short column pair or a short band; without waves, the plain
+// projection.
+TEST(SelvariumProjection, AFirstFrameShowsWhatTheKeptTableShows) {
+	const struct Size {
+		int w, h;
+	} sizes[] = { { 1, 8 }, { 2, 9 }, { 3, 16 }, { 7, 8 }, { 8, 17 }, { 9, 8 }, { 10, 24 }, { 11, 15 },
+		          { 13, 8 }, { 14, 33 }, { 17, 40 }, { 33, 23 }, { 64, 48 } };
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	for (const Graphics::PixelFormat &format : formats) {
+		for (bool wide : { true, false }) {
+			WideProjection choice(wide);
+			for (bool waves : { false, true }) {
+				VR vr;
+				numberPicture(vr, format, 0x6D6D);
+				if (waves)
+					vr.showWaves();
+				for (const Size &size : sizes) {
+					Graphics::Screen first(size.w, size.h, format), later(size.w, size.h, format);
+					Graphics::ManagedSurface plain(size.w, size.h, format);
+					plainProjection(vr, plain.rawSurface(), 0.4f, -1.3f, 1.2f);
+					for (float dt : { 0.0f, 0.11f, 0.23f, 0.5f }) {
+						// Another camera moves the waves on; the camera of the view is new again.
+						vr.render(first, 3.0f, -1.0f, 1.0f, dt, nullptr);
+						first.clear(0);
+						later.clear(0);
+						vr.render(first, 0.4f, -1.3f, 1.2f, 0.0f, nullptr);
+						vr.render(later, 0.4f, -1.3f, 1.2f, 0.0f, nullptr);
+						EXPECT_EQ(0, differingPixels(first.rawSurface(), later.rawSurface()))
+						    << size.w << "x" << size.h << " dt " << dt << " waves " << waves << " wide " << wide
+						    << " bpp " << (int)format.bytesPerPixel;
+						if (!waves) {
+							EXPECT_EQ(0, differingPixels(first.rawSurface(), plain.rawSurface()))
+							    << size.w << "x" << size.h << " wide " << wide << " bpp " << (int)format.bytesPerPixel;
+						}
+					}
+				}
+			}
+		}
+	}
+}
