@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 
 void quietLog(int level, const char *message, void *data) {
@@ -21,12 +23,40 @@ void quietLog(int level, const char *message, void *data) {
 // The gain every synthesizer plays at.
 const double kGain = 0.6;
 
+// The file a SoundFont was read from, as the file system told it just before: another file put
+// in its place, or the file written again, tells apart from it.
+struct FileStamp {
+	bool present = false;
+	uint64 device = 0, inode = 0, size = 0;
+	int64 seconds = 0, nanoseconds = 0;
+
+	static FileStamp of(const Common::String &path) {
+		FileStamp f;
+		struct stat st;
+		if (stat(path.c_str(), &st) != 0)
+			return f;
+		f.present = true;
+		f.device = (uint64)st.st_dev;
+		f.inode = (uint64)st.st_ino;
+		f.size = (uint64)st.st_size;
+		f.seconds = (int64)st.st_mtim.tv_sec;
+		f.nanoseconds = (int64)st.st_mtim.tv_nsec;
+		return f;
+	}
+	// The same file, unchanged (a file that is not there is never the same).
+	bool sameAs(const FileStamp &o) const {
+		return present && o.present && device == o.device && inode == o.inode && size == o.size &&
+		       seconds == o.seconds && nanoseconds == o.nanoseconds;
+	}
+};
+
 // A synthesizer with its settings and the one SoundFont it loaded, and what it was made for.
 struct Synth {
 	fluid_settings_t *settings = nullptr;
 	fluid_synth_t *synth = nullptr;
 	int soundFont = -1;
 	Common::String path;
+	FileStamp file;
 	int rate = 0;
 	double gain = 0;
 };
@@ -34,8 +64,8 @@ struct Synth {
 // Loading a SoundFont reads and prepares all its samples, and deleting a synthesizer hands them
 // back to the system: a General MIDI set is a hundred megabytes and more, and either takes a
 // while. Games close the device at each scene change and open it again at the next, so the
-// synthesizer of the device closed last is kept; an open() for the same SoundFont, sample rate
-// and gain takes its SoundFont back into a synthesizer of its own, made new, so that it sounds
+// synthesizer of the device closed last is kept; an open() for the same SoundFont (its path, and
+// its file unchanged since it was read), sample rate and gain takes its SoundFont back into a synthesizer of its own, made new, so that it sounds
 // as a new one does (a synthesizer reset by its MIDI messages keeps the phases of its reverb and
 // chorus, the state of its voices and its position in its output block). One synthesizer is
 // kept at a time: another one closed takes its place.
@@ -52,10 +82,12 @@ public:
 		deleteNow(_kept.settings, _kept.synth);
 	}
 
-	// Moves the SoundFont of the kept synthesizer into synth when it was loaded from path for
-	// this rate and gain, and returns its id in synth; the rest of the kept synthesizer is
-	// deleted. Otherwise the kept one, if any, goes to the deleting thread and -1 is returned.
-	int takeSoundFont(fluid_synth_t *synth, const Common::String &path, int rate, double gain) {
+	// Moves the SoundFont of the kept synthesizer into synth when it was loaded from path, from
+	// the file that is there now, for this rate and gain, and returns its id in synth; the rest
+	// of the kept synthesizer is deleted. Otherwise the kept one, if any, goes to the deleting
+	// thread and -1 is returned.
+	int takeSoundFont(fluid_synth_t *synth, const Common::String &path, const FileStamp &file, int rate,
+	                  double gain) {
 		Synth kept;
 		{
 			std::lock_guard<std::mutex> lock(_keptMutex);
@@ -64,7 +96,7 @@ public:
 		}
 		if (!kept.synth)
 			return -1;
-		if (kept.path != path || kept.rate != rate || kept.gain != gain) {
+		if (kept.path != path || !kept.file.sameAs(file) || kept.rate != rate || kept.gain != gain) {
 			remove(kept.settings, kept.synth);
 			return -1;
 		}
@@ -149,8 +181,10 @@ public:
 		fluid_settings_setint(_settings, "synth.threadsafe-api", 1);
 		_synth = new_fluid_synth(_settings);
 		_path = getSoundFontPath();
+		// Taken before the file is read: a file changed while it is read is read again next time.
+		_file = FileStamp::of(_path);
 		if (_synth) {
-			_soundFont = g_store.takeSoundFont(_synth, _path, _rate, kGain);
+			_soundFont = g_store.takeSoundFont(_synth, _path, _file, _rate, kGain);
 			if (_soundFont < 0)
 				_soundFont = fluid_synth_sfload(_synth, _path.c_str(), 1);
 		}
@@ -177,6 +211,7 @@ public:
 		closed.synth = _synth;
 		closed.soundFont = _soundFont;
 		closed.path = _path;
+		closed.file = _file;
 		closed.rate = _rate;
 		closed.gain = kGain;
 		g_store.keep(closed);
@@ -278,6 +313,7 @@ private:
 	fluid_synth_t *_synth;
 	int _soundFont;
 	Common::String _path;
+	FileStamp _file;
 	bool _isOpen;
 	int _rate;
 	int _framesToTick;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -615,6 +617,23 @@ struct SoundFontFolder {
 		files.push_back(path);
 		return path;
 	}
+	// Overwrites the file's bytes with zeros where they are, and gives it back its times: the same
+	// file to the file system, but no SoundFont to read.
+	static bool spoil(const Common::String &path) {
+		struct stat st;
+		if (stat(path.c_str(), &st) != 0)
+			return false;
+		const int fd = open(path.c_str(), O_WRONLY);
+		if (fd < 0)
+			return false;
+		const std::vector<char> zeros((size_t)st.st_size, 0);
+		const bool written = ::write(fd, zeros.data(), zeros.size()) == (ssize_t)zeros.size();
+		const struct timespec times[2] = {st.st_atim, st.st_mtim};
+		return close(fd) == 0 && written && setTimes(path, times);
+	}
+	static bool setTimes(const Common::String &path, const struct timespec times[2]) {
+		return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+	}
 	Common::String dir;
 	Common::Array<Common::String> files;
 };
@@ -666,7 +685,8 @@ int largestDifference(const std::vector<int16> &a, const std::vector<int16> &b) 
 
 // A device closed in the middle of a song and opened again plays as a new one: no program,
 // controller, bend, bank-select style, sounding note or reverberation of the song survives.
-// Its SoundFont file is removed in between, so the device opens only with the SoundFont kept.
+// Its SoundFont file is spoilt in between (its times kept), so the device opens only with the
+// SoundFont kept.
 TEST(GeneralMidiSynth, ReopenedDeviceKeepsItsSoundFontAndSoundsAsNew) {
 	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
 	SoundFontFolder fonts;
@@ -693,7 +713,7 @@ TEST(GeneralMidiSynth, ReopenedDeviceKeepsItsSoundFontAndSoundsAsNew) {
 	drv->send(0x80, 50, 0);
 	mixFrames(mixer, 1000);
 	drv->close();
-	ASSERT_EQ(unlink(path.c_str()), 0);
+	ASSERT_TRUE(SoundFontFolder::spoil(path));
 
 	drv = createGeneralMidiSynth(&mixer);
 	ASSERT_EQ(drv->open(), 0) << "the SoundFont kept from the closed device";
@@ -750,7 +770,8 @@ TEST(GeneralMidiSynth, KeptSoundFontServesOnlyItsPathAndRate) {
 }
 
 // One closed synthesizer is kept: of two devices open at once only the first gets it, and the
-// second makes its own. The SoundFont file is removed to tell a kept synthesizer from a new one.
+// second makes its own. The SoundFont file is spoilt (its times kept) to tell a kept synthesizer
+// from a new one.
 TEST(GeneralMidiSynth, OneClosedSynthesizerIsKept) {
 	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
 	SoundFontFolder fonts;
@@ -762,18 +783,69 @@ TEST(GeneralMidiSynth, OneClosedSynthesizerIsKept) {
 	Common::ScopedPtr<MidiDriver> b(createGeneralMidiSynth(&mixer));
 	ASSERT_EQ(a->open(), 0);
 	a->close();
-	ASSERT_EQ(unlink(path.c_str()), 0);
+	ASSERT_TRUE(SoundFontFolder::spoil(path));
 	EXPECT_EQ(a->open(), 0);
 	EXPECT_EQ(b->open(), MidiDriver::MERR_DEVICE_NOT_AVAILABLE);
 	fonts.write("a.sf2", false);
 	ASSERT_EQ(b->open(), 0);
 	a->close();
 	b->close(); // takes the place of the one closed before
-	ASSERT_EQ(unlink(path.c_str()), 0);
+	ASSERT_TRUE(SoundFontFolder::spoil(path));
 	EXPECT_EQ(b->open(), 0);
 	EXPECT_EQ(a->open(), MidiDriver::MERR_DEVICE_NOT_AVAILABLE);
 	EXPECT_GT(peakOf(playPhrase(*b, mixer)), 500);
 	b->close();
+}
+
+// The kept SoundFont serves only the file it was read from: written again at its path, or another
+// file of the same size put in its place, the SoundFont is read again. (The files' times are
+// set apart: the library keeps the samples of a file it has read by its name, size and time.)
+TEST(GeneralMidiSynth, KeptSoundFontIsReadAgainWhenItsFileChanged) {
+	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
+	struct Case {
+		const char *name;
+		bool replaced; // another file renamed over it, else the file written again
+	};
+	const Case cases[] = {
+		{"written again", false},
+		{"another file put in its place", true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		SoundFontFolder fonts;
+		const Common::String path = fonts.write("a.sf2", false);
+		const Common::String copyB = fonts.write("copy-b.sf2", true);
+		Audio::MixerImpl mixer(22050);
+		mixer.setReady(true);
+		auto playOnce = [&mixer](const Common::String &font) {
+			MidiDriver::setSoundFontPath(font);
+			Common::ScopedPtr<MidiDriver> drv(createGeneralMidiSynth(&mixer));
+			EXPECT_EQ(drv->open(), 0);
+			std::vector<int16> out = playPhrase(*drv, mixer);
+			drv->close();
+			return out;
+		};
+		const std::vector<int16> wanted = playOnce(copyB);
+		const std::vector<int16> first = playOnce(path);
+		struct stat before;
+		ASSERT_EQ(stat(path.c_str(), &before), 0);
+		struct timespec times[2] = {before.st_atim, before.st_mtim};
+		times[1].tv_sec += 2;
+		if (c.replaced) {
+			const Common::String other = fonts.write("other.sf2", true);
+			ASSERT_TRUE(SoundFontFolder::setTimes(other, times));
+			ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+		} else {
+			fonts.write("a.sf2", true);
+			ASSERT_TRUE(SoundFontFolder::setTimes(path, times));
+		}
+		struct stat after;
+		ASSERT_EQ(stat(path.c_str(), &after), 0);
+		ASSERT_EQ(after.st_size, before.st_size) << "the fonts are of one size";
+		const std::vector<int16> got = playOnce(path);
+		EXPECT_GT(largestDifference(first, wanted), 500) << "the fonts sound different";
+		EXPECT_EQ(largestDifference(got, wanted), 0);
+	}
 }
 
 } // End of anonymous namespace
