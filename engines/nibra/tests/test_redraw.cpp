@@ -62,6 +62,10 @@ void realizeGreys(NibraEngine &e) {
 	e.paletteRealize(palette);
 }
 
+// The animation picture the tests below draw over and under sprites, and where most draw it.
+const int kAnimW = 40, kAnimH = 6;
+const int16 kAnimX = 60, kAnimY = 40;
+
 // A version 3 engine with a scene loaded (into work) of holedSprite() as sprite 1 and
 // backgroundA as picture 2, its palette greys, and one animation of a single w x h picture
 // loaded; null where the scene could not be written or loaded.
@@ -316,8 +320,6 @@ TEST(NibraRedraw, ASpriteLeftInPlaceWhileAnotherPassesIt) {
 // first row has a transparent pixel, the others none), drawn at (60, 40) after the sprite, the
 // sprite passing under it, partly and wholly; then the picture cleared (all transparent).
 TEST(NibraRedraw, AnAnimationPictureOverTheSpritesPlaces) {
-	const int16 kAnimX = 60, kAnimY = 40;
-	const int kAnimW = 40, kAnimH = 6;
 	const byte kAnimColour = 12;
 	Testing::TestHost host;
 	Bytes picture(kAnimW * kAnimH, kAnimColour);
@@ -366,8 +368,6 @@ TEST(NibraRedraw, AnAnimationPictureOverTheSpritesPlaces) {
 // background beside it), in the same place twice and gone; once with the picture drawn at
 // another place and back. Each frame shows the picture whole where the sprite is not.
 TEST(NibraRedraw, ASpriteOverAnAnimationPictureMovingOnIt) {
-	const int16 kAnimX = 60, kAnimY = 40;
-	const int kAnimW = 40, kAnimH = 6;
 	auto pictureColour = [](int ax, int ay) { return (byte)(56 + (ax * 3 + ay) % 8); };
 	Testing::TestHost host;
 	Bytes picture;
@@ -422,8 +422,7 @@ TEST(NibraRedraw, ASpriteOverAnAnimationPictureMovingOnIt) {
 // the sprite outside the queue: each frame shows the background with the sprite and the
 // picture beside it.
 TEST(NibraRedraw, ASpriteLeftInPlaceWithAnAnimationPictureOnItsRows) {
-	const int16 kX = 100, kY = 100, kAnimX = 110, kAnimY = 99;
-	const int kAnimW = 40, kAnimH = 6;
+	const int16 kX = 100, kY = 100, kPictureX = 110, kPictureY = 99;
 	const byte kAnimColour = 12;
 	Testing::TestHost host;
 	Common::Array<byte> work;
@@ -433,12 +432,12 @@ TEST(NibraRedraw, ASpriteLeftInPlaceWithAnAnimationPictureOnItsRows) {
 	for (int frame = 0; frame < 5; frame++) {
 		e->backgroundTransitionFrames(2, frame == 0 ? 0 : 2);
 		e->renderQueueDrawCommand(kX, kY, 1, 0, 0);
-		e->renderQueueDrawCommand(kAnimX, kAnimY, 0x00FFFFFF, 2, 0);
+		e->renderQueueDrawCommand(kPictureX, kPictureY, 0x00FFFFFF, 2, 0);
 		e->renderFlushDrawCommands();
 		e->videoPresentFrame();
 		const Common::String what = Common::String::format("frame %d", frame);
 		expectScreen(host, what.c_str(), [&](int x, int y) {
-			const int sx = x - kX, sy = y - kY, ax = x - kAnimX, ay = y - kAnimY;
+			const int sx = x - kX, sy = y - kY, ax = x - kPictureX, ay = y - kPictureY;
 			if (sx >= 0 && sx < kSpriteW && sy >= 0 && sy < kSpriteH && !(sx == kHoleX && sy == kHoleY))
 				return kSpriteColour;
 			if (ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH)
