@@ -57,16 +57,14 @@ struct Synth {
 	int soundFont = -1;
 	Common::String path;
 	FileStamp file;
-	int rate = 0;
-	double gain = 0;
 };
 
 // Loading a SoundFont reads and prepares all its samples, and deleting a synthesizer hands them
 // back to the system: a General MIDI set is a hundred megabytes and more, and either takes a
 // while. Games close the device at each scene change and open it again at the next, so the
 // synthesizer of the device closed last is kept; an open() for the same SoundFont (its path, and
-// its file unchanged since it was read), sample rate and gain takes its SoundFont back into a synthesizer of its own, made new, so that it sounds
-// as a new one does (a synthesizer reset by its MIDI messages keeps the phases of its reverb and
+// its file unchanged since it was read) takes its SoundFont back into a synthesizer of its own,
+// made new for the open's rate, so that it sounds as a new one does (a synthesizer reset by its MIDI messages keeps the phases of its reverb and
 // chorus, the state of its voices and its position in its output block). One synthesizer is
 // kept at a time: another one closed takes its place.
 //
@@ -83,11 +81,11 @@ public:
 	}
 
 	// Moves the SoundFont of the kept synthesizer into synth when it was loaded from path, from
-	// the file that is there now, for this rate and gain, and returns its id in synth; the rest
-	// of the kept synthesizer is deleted. Otherwise the kept one, if any, goes to the deleting
-	// thread and -1 is returned.
-	int takeSoundFont(fluid_synth_t *synth, const Common::String &path, const FileStamp &file, int rate,
-	                  double gain) {
+	// the file that is there now, and returns its id in synth; the rest of the kept synthesizer
+	// is deleted. Otherwise the kept one, if any, goes to the deleting thread and -1 is returned.
+	// (A SoundFont's samples are kept as the file has them, whatever the rate a synthesizer
+	// plays at.)
+	int takeSoundFont(fluid_synth_t *synth, const Common::String &path, const FileStamp &file) {
 		Synth kept;
 		{
 			std::lock_guard<std::mutex> lock(_keptMutex);
@@ -96,7 +94,7 @@ public:
 		}
 		if (!kept.synth)
 			return -1;
-		if (kept.path != path || !kept.file.sameAs(file) || kept.rate != rate || kept.gain != gain) {
+		if (kept.path != path || !kept.file.sameAs(file)) {
 			remove(kept.settings, kept.synth);
 			return -1;
 		}
@@ -184,7 +182,7 @@ public:
 		// Taken before the file is read: a file changed while it is read is read again next time.
 		_file = FileStamp::of(_path);
 		if (_synth) {
-			_soundFont = g_store.takeSoundFont(_synth, _path, _file, _rate, kGain);
+			_soundFont = g_store.takeSoundFont(_synth, _path, _file);
 			if (_soundFont < 0)
 				_soundFont = fluid_synth_sfload(_synth, _path.c_str(), 1);
 		}
@@ -212,8 +210,6 @@ public:
 		closed.soundFont = _soundFont;
 		closed.path = _path;
 		closed.file = _file;
-		closed.rate = _rate;
-		closed.gain = kGain;
 		g_store.keep(closed);
 		_synth = nullptr;
 		_settings = nullptr;

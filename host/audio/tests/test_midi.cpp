@@ -731,7 +731,7 @@ TEST(GeneralMidiSynth, ReopenedDeviceKeepsItsSoundFontAndSoundsAsNew) {
 
 // A device opened for another SoundFont or at another rate than the one kept plays as a new
 // synthesizer of that SoundFont at that rate does.
-TEST(GeneralMidiSynth, KeptSoundFontServesOnlyItsPathAndRate) {
+TEST(GeneralMidiSynth, AnotherSoundFontOrRateSoundsAsNew) {
 	TAVRINO_REQUIRE_HOST_MODULE("fluidsynth");
 	struct Case {
 		const char *name;
