@@ -1,9 +1,7 @@
 #include "zandori/background_book.h"
 
 #include "common/file.h"
-#include "common/system.h"
 #include "common/textconsole.h"
-#include "engines/engine.h"
 #include "graphics/screen.h"
 
 #include "zandori/events.h"
@@ -46,27 +44,9 @@ Common::StringArray parseRoomNames(const byte *data, uint32 size) {
 }
 
 BackgroundBook::BackgroundBook(ZandoriEventManager *events, ResourceManager *resources, RoomManager *rooms)
-	: _events(events), _resources(resources), _rooms(rooms) {
-	_work.create(kScreenW, kScreenH);
-	_background.create(kScreenW, kScreenH);
-	_palette.resize(kPaletteBytes);
-	ByteBuffer pixels;
-	_resources->getExtraScreen(kBookScreen, pixels, _palette.data());
-	if (pixels.size() == kScreenBytes)
-		memcpy(_background.getPixels(), pixels.data(), kScreenBytes);
-	g_engine->_screen->setPalette(_palette.data(), 0, 256);
+	: ModalScreen(events, resources, rooms, kBookScreen) {
 	loadButtons();
 	loadRoomNames();
-}
-
-BackgroundBook::~BackgroundBook() {
-	_background.free();
-	_work.free();
-	_thumbnail.reset();
-	if (g_engine && g_engine->_screen) {
-		g_engine->_screen->makeAllDirty();
-		g_engine->_screen->update();
-	}
 }
 
 void BackgroundBook::loadButtons() {
@@ -93,25 +73,6 @@ void BackgroundBook::loadRoomNames() {
 	file.seek(kRoomNamesOffset);
 	block.resize(file.read(block.data(), kRoomNamesBytes));
 	_roomNames = parseRoomNames(block.data(), block.size());
-}
-
-void BackgroundBook::run() {
-	g_engine->changeCursor(kCursorDefault);
-	Graphics::Screen &screen = *g_engine->_screen;
-	while (!Engine::shouldQuit()) {
-		_events->pollEvent();
-		checkMouse(_events->_mouseX, _events->_mouseY);
-		if (_events->_rightClicked) {
-			_events->_rightClicked = false;
-			break;
-		}
-		drawScreen();
-		screen.makeAllDirty();
-		screen.update();
-		g_system->delayMillis(10);
-	}
-	screen.clear(0);
-	screen.setPalette(_rooms->_roomPalette, 0, 256);
 }
 
 void BackgroundBook::checkMouse(int x, int y) {

@@ -13,18 +13,16 @@
 #include "graphics/managed_surface.h"
 
 #include "zandori/decoders.h"
+#include "zandori/modal_screen.h"
 
 namespace Zandori {
 
-class ResourceManager;
-class RoomManager;
-class ZandoriEventManager;
 
 // The room names of the program file: every 0xFD ends a name (added when it is not empty) and is
 // followed by three bytes that are skipped; a name without its 0xFD at the end is dropped.
 Common::StringArray parseRoomNames(const byte *data, uint32 size);
 
-class BackgroundBook {
+class BackgroundBook : public ModalScreen {
 public:
 	enum Button {
 		kPreviousPage = 0,
@@ -41,24 +39,16 @@ public:
 	static const Common::Rect kButtonRects[2];
 
 	BackgroundBook(ZandoriEventManager *events, ResourceManager *resources, RoomManager *rooms);
-	~BackgroundBook();
 
-	void run();
-	void checkMouse(int x, int y);
+	void checkMouse(int x, int y) override;
 	void showRoom(int room);
-	void drawScreen();
+	void drawScreen() override;
 
 	void loadButtons();
 	void loadRoomNames();
 
 	int32 _linesPerPage = kLinesPerPage;
-	ZandoriEventManager *_events;
-	ResourceManager *_resources;
-	RoomManager *_rooms;
-	Graphics::ManagedSurface _background;
-	Graphics::ManagedSurface _work;
 	Common::ScopedPtr<Graphics::ManagedSurface> _thumbnail;
-	ByteBuffer _palette;
 	ByteBuffer _buttonImages[2][2];
 	int32 _pressedButton = kNoButton;
 	int32 _page = 0;

@@ -1,13 +1,12 @@
 #include "zandori/cd_player.h"
 
 #include "common/file.h"
-#include "common/system.h"
 #include "common/textconsole.h"
-#include "engines/engine.h"
 #include "graphics/screen.h"
 
 #include "zandori/events.h"
 #include "zandori/resources.h"
+#include "zandori/room.h"
 #include "zandori/sound.h"
 #include "zandori/zandori.h"
 
@@ -15,7 +14,6 @@ namespace Zandori {
 
 namespace {
 
-const int kScreenW = 640, kScreenH = 400;
 const int kCdPlayerScreen = 10;
 const uint32 kControlsOffset = 2214760;
 const uint32 kTrackNamesOffset = 301203;
@@ -29,26 +27,9 @@ const Common::Rect CDPlayer::kButtonRects[kNumButtons] = {
 };
 
 CDPlayer::CDPlayer(ZandoriEventManager *events, ResourceManager *resources, SoundManager *sound)
-	: _resources(resources), _sound(sound), _events(events) {
-	_work.create(kScreenW, kScreenH);
-	_background.create(kScreenW, kScreenH);
-	_palette.resize(768);
-	ByteBuffer pixels;
-	_resources->getExtraScreen(kCdPlayerScreen, pixels, _palette.data());
-	if (pixels.size() == kScreenBytes)
-		memcpy(_background.getPixels(), pixels.data(), kScreenBytes);
-	g_engine->_screen->setPalette(_palette.data(), 0, 256);
+	: ModalScreen(events, resources, g_engine->_roomManager.get(), kCdPlayerScreen), _sound(sound) {
 	loadControls();
 	loadTrackNames();
-}
-
-CDPlayer::~CDPlayer() {
-	_background.free();
-	_work.free();
-	if (g_engine && g_engine->_screen) {
-		g_engine->_screen->makeAllDirty();
-		g_engine->_screen->update();
-	}
 }
 
 void CDPlayer::loadControls() {
@@ -101,26 +82,10 @@ void CDPlayer::loadTrackNames() {
 		_trackNames[i] = names[i];
 }
 
-void CDPlayer::run() {
-	g_engine->changeCursor(kCursorDefault);
-	Graphics::Screen &screen = *g_engine->_screen;
-	while (!Engine::shouldQuit()) {
-		_events->pollEvent();
-		checkMouse(_events->_mouseX, _events->_mouseY);
-		if (_events->_rightClicked) {
-			_events->_rightClicked = false;
-			break;
-		}
-		drawScreen();
-		screen.makeAllDirty();
-		screen.update();
-		g_system->delayMillis(10);
-	}
-	screen.clear(0);
-	screen.setPalette(g_engine->_roomManager->_roomPalette, 0, 256);
+void CDPlayer::leave() {
 	_sound->stopMusic();
-	if (g_engine->_roomManager->_musicTrack != 0)
-		_sound->playMusicTrack(g_engine->_roomManager->_musicTrack, true);
+	if (_rooms->_musicTrack != 0)
+		_sound->playMusicTrack(_rooms->_musicTrack, true);
 }
 
 void CDPlayer::pressButton(int button) {

@@ -12,18 +12,17 @@
 #include "graphics/managed_surface.h"
 
 #include "zandori/decoders.h"
+#include "zandori/modal_screen.h"
 
 namespace Zandori {
 
-class ResourceManager;
 class SoundManager;
-class ZandoriEventManager;
 
 // The track names of the program file: fields of 30 bytes, each a name ended by its first zero
 // byte (or by the field's end); a field cut short by the block's end is not read.
 Common::StringArray parseTrackNames(const byte *data, uint32 size, uint32 count);
 
-class CDPlayer {
+class CDPlayer : public ModalScreen {
 public:
 	enum Button {
 		kStop = 0,
@@ -43,27 +42,24 @@ public:
 	static const Common::Rect kButtonRects[kNumButtons];
 
 	CDPlayer(ZandoriEventManager *events, ResourceManager *resources, SoundManager *sound);
-	~CDPlayer();
 
-	void run();
-	void checkMouse(int x, int y);
+	void checkMouse(int x, int y) override;
 	void pressButton(int button);
-	void drawScreen();
+	void drawScreen() override;
 
 	void loadControls();
 	void loadTrackNames();
 
-	ResourceManager *_resources;
 	SoundManager *_sound;
-	ZandoriEventManager *_events;
-	Graphics::ManagedSurface _background;
-	Graphics::ManagedSurface _work;
-	ByteBuffer _palette;
 	ByteBuffer _panel; // empty when the controls could not be read
 	Common::String _trackNames[kNumTracks];
 	ByteBuffer _buttonImages[kNumButtons][2];
 	int32 _selectedTrack = kFirstTrack;
 	int32 _pressedButton = kNoButton;
+
+protected:
+	// Stops the player's music and starts the room's own again.
+	void leave() override;
 };
 
 } // End of namespace Zandori
