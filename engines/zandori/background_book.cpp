@@ -77,10 +77,13 @@ void BackgroundBook::loadRoomNames() {
 
 void BackgroundBook::checkMouse(int x, int y) {
 	if (_events->_leftClicked) {
+		// A page turns only under a pressed button, which comes up here: both show.
 		if (_pressedButton == kPreviousPage && _page >= 1)
 			_page--;
 		else if (_pressedButton == kNextPage && (uint32)((_page + 1) * _linesPerPage) < _roomNames.size())
 			_page++;
+		if (_pressedButton != kNoButton)
+			markChanged();
 		_pressedButton = kNoButton;
 		const int h = g_engine->_smallFont ? g_engine->_smallFont->getFontHeight() : 8;
 		if (x >= kListX && x <= kListRight && y >= kListY && y <= _linesPerPage * h + kListY - 1) {
@@ -94,6 +97,7 @@ void BackgroundBook::checkMouse(int x, int y) {
 		for (int b = 0; b < 2; b++) {
 			if (kButtonRects[b].contains(x, y)) {
 				_pressedButton = b;
+				markChanged();
 				break;
 			}
 		}
@@ -120,6 +124,7 @@ void BackgroundBook::showRoom(int room) {
 		picture.clear(0);
 	_thumbnail.reset(picture.scale(kThumbW, kThumbH, false));
 	g_engine->_screen->setPalette(palette, 0, 256);
+	markChanged();
 }
 
 void BackgroundBook::drawScreen() {

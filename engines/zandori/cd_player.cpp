@@ -116,8 +116,11 @@ void CDPlayer::pressButton(int button) {
 
 void CDPlayer::checkMouse(int x, int y) {
 	if (_events->_leftClicked) {
-		// The button acts on release, wherever the pointer is by then.
+		// The button acts on release, wherever the pointer is by then; the track it selects
+		// shows with the button coming up.
 		pressButton(_pressedButton);
+		if (_pressedButton != kNoButton)
+			markChanged();
 		_pressedButton = kNoButton;
 		_events->_leftClicked = false;
 	}
@@ -125,6 +128,7 @@ void CDPlayer::checkMouse(int x, int y) {
 		for (int b = 0; b < kNumButtons; b++) {
 			if (kButtonRects[b].contains(x, y)) {
 				_pressedButton = b;
+				markChanged();
 				break;
 			}
 		}

@@ -46,8 +46,14 @@ void ModalScreen::run() {
 			_events->_rightClicked = false;
 			break;
 		}
-		drawScreen();
-		screen.makeAllDirty();
+		// Drawing the same state again gives the same pixels, so an unchanged screen is left as
+		// it was handed to the system; the frame is still presented, since the system draws the
+		// pointer over it.
+		if (_changed) {
+			_changed = false;
+			drawScreen();
+			screen.makeAllDirty();
+		}
 		screen.update();
 		g_system->delayMillis(10);
 	}

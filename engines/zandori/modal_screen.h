@@ -3,8 +3,9 @@
 
 // A screen of its own opened over the room from the inventory (the background book, the CD
 // player): one of the extra screens and its palette as the background, a work surface to compose
-// on, and a loop that takes the input and draws the screen each turn until a right click. Leaving
-// clears the screen and puts back the room's palette.
+// on, and a loop that takes the input each turn until a right click. The screen is drawn at the
+// first turn and again only after something it shows changed; the system is handed a frame every
+// turn all the same, for the pointer. Leaving clears the screen and puts back the room's palette.
 
 #include "common/types.h"
 #include "graphics/managed_surface.h"
@@ -25,10 +26,13 @@ public:
 	virtual ~ModalScreen();
 
 	void run();
-	// One turn's input: the pointer at (x, y) with the event manager's button flags.
+	// One turn's input: the pointer at (x, y) with the event manager's button flags. Whatever it
+	// changes that drawScreen shows is marked with markChanged.
 	virtual void checkMouse(int x, int y) = 0;
 	// Composes the screen from the background and the state, onto the game screen.
 	virtual void drawScreen() = 0;
+
+	void markChanged() { _changed = true; }
 
 	ZandoriEventManager *_events;
 	ResourceManager *_resources;
@@ -36,6 +40,8 @@ public:
 	Graphics::ManagedSurface _background;
 	Graphics::ManagedSurface _work;
 	ByteBuffer _palette;
+	// Something drawScreen shows changed since the loop last drew; a new screen is drawn at once.
+	bool _changed = true;
 
 protected:
 	// After the loop, once the screen is cleared and the room's palette is back.

@@ -1,0 +1,186 @@
+// The loop of the modal screens (the background book, the CD player) draws the screen at its first
+// turn and again only after an input changed what it shows, and still shows the player the very
+// frames that drawing it every turn gives.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio/audiocd.h"
+#include "common/config-manager.h"
+#include "common/system.h"
+#include "engines/engine.h"
+#include "testing/testing.h"
+
+#include "fixtures/screens_writer.h"
+#include "fixtures/world_writer.h"
+#include "zandori/background_book.h"
+#include "zandori/cd_player.h"
+#include "zandori/metaengine.h"
+#include "zandori/zandori.h"
+
+using namespace Zandori;
+using namespace ZandoriFixtures;
+
+namespace {
+
+enum Kind { kBook, kCD };
+
+// An input of the event script, taken at the turn that presents frame `turn` of the screen's run
+// (counted from 0).
+struct Step {
+	int turn;
+	const char *what; // move, click, ldown or lup
+	int x, y;
+};
+
+const int kLeaveTurn = 120;
+
+// One run of a screen on a fresh engine: every frame presented while it runs, and whether the
+// screen was drawn for it. A pixel of the game screen that every draw covers is overwritten after
+// each frame, outside the dirty areas: the next frame finds it again unless the screen was drawn.
+struct ModalRun {
+	Testing::TestHost host;
+	ZandoriMetaEngine meta;
+	Common::ScopedPtr<Engine> engine;
+	Common::ScopedPtr<ModalScreen> screen;
+	ModalScreen *running = nullptr;
+	bool drawEveryTurn = false; // as the loop did when it drew at every turn
+	byte mark = 0;
+	std::vector<uint32> frames;
+	std::vector<int> drawnTurns;
+
+	ZandoriEngine &z() { return *static_cast<ZandoriEngine *>(engine.get()); }
+	byte &markedPixel() { return *(byte *)z()._screen->getBasePtr(0, 0); }
+
+	static void hook(Backends::HeadlessSystem &system, void *refCon) {
+		ModalRun *r = (ModalRun *)refCon;
+		if (!r->running)
+			return;
+		if (r->markedPixel() != r->mark)
+			r->drawnTurns.push_back((int)r->frames.size());
+		r->markedPixel() = r->mark;
+		// A frame that changed no row is the one before it.
+		const bool same = !r->frames.empty() && system.presentedTop() == system.presentedBottom();
+		r->frames.push_back(same ? r->frames.back() : Testing::frameHash(system.lastFrame()));
+		if (r->drawEveryTurn)
+			r->running->_changed = true;
+	}
+
+	void play(Kind kind, const std::vector<Step> &steps, bool everyTurn) {
+		WorldDef world = smallWorld();
+		// Rooms 2 to 12 for the book's names, each with its own picture and palette.
+		world.rooms.resize(13);
+		for (int r = 2; r < 13; r++) {
+			world.rooms[r] = world.rooms[1];
+			world.rooms[r].background = filled(kScreenBytes, (byte)(70 + r));
+			for (int i = 0; i < 768; i++)
+				world.rooms[r].palette[i] = (byte)((i + 5 * r) % 64);
+		}
+		world.sounds.push_back(PackEntry{ "11ZZZZZZ.SMP", rawSound(20000) });
+		ASSERT_TRUE(writeWorld(host.gameDir(), world));
+		ASSERT_TRUE(writeScreens(host.gameDir(), defaultScreens()));
+		host.system().setAudioCDManager(new FakeAudioCDManager());
+		host.system().setKeepAllFrames(false);
+		ConfMan.setBool("launched_before", true);
+		engine.reset(host.createEngine(meta, zandoriGameDescription()));
+		ASSERT_EQ(Common::kNoError, host.runEngine(engine.get(), 5).getCode());
+		Engine::resetQuitState();
+		g_system->getEventManager()->resetQuit();
+
+		if (kind == kBook)
+			screen.reset(new BackgroundBook(z()._events.get(), z()._resourceManager.get(), z()._roomManager.get()));
+		else
+			screen.reset(new CDPlayer(z()._events.get(), z()._resourceManager.get(), z()._soundManager.get()));
+		mark = (byte)(*(const byte *)screen->_background.getBasePtr(0, 0) ^ 0x80);
+		const uint32 f = host.frameCount();
+		Common::String script;
+		for (const Step &s : steps)
+			script += Common::String::format("f%u %s %d %d\n", f + s.turn, s.what, s.x, s.y);
+		script += Common::String::format("f%u rclick 300 300\n", f + kLeaveTurn);
+		ASSERT_TRUE(host.loadEventScript(script));
+		host.quitAfterFrame(f + 400); // a screen that does not end fails, not hangs
+		drawEveryTurn = everyTurn;
+		if (everyTurn)
+			screen->_changed = true;
+		markedPixel() = mark;
+		running = screen.get();
+		host.system().setFrameHook(&ModalRun::hook, this);
+		screen->run();
+		host.system().setFrameHook(nullptr, nullptr);
+		running = nullptr;
+		screen.reset();
+	}
+};
+
+TEST(ZandoriModalScreen, DrawnAgainOnlyWhenWhatItShowsChanged) {
+	const Common::Rect *cd = CDPlayer::kButtonRects;
+	const int nextX = cd[CDPlayer::kNext].left + 2, nextY = cd[CDPlayer::kNext].top + 2;
+	const int prevX = cd[CDPlayer::kPrevious].left + 2, prevY = cd[CDPlayer::kPrevious].top + 2;
+	const int playX = cd[CDPlayer::kPlay].left + 2, playY = cd[CDPlayer::kPlay].top + 2;
+	const int pauseX = cd[CDPlayer::kPause].left + 2, pauseY = cd[CDPlayer::kPause].top + 2;
+	// The book's page buttons and its name lines (8 pixels high from y 72).
+	const int bookPrevX = 240, bookPrevY = 110, bookNextX = 240, bookNextY = 180;
+	auto line = [](int i) { return 72 + 8 * i + 4; };
+	struct Case {
+		const char *name;
+		Kind kind;
+		std::vector<Step> steps;
+		std::vector<int> drawnTurns;
+	};
+	const Case cases[] = {
+		{ "book left alone", kBook, {}, { 0 } },
+		{ "book: moves, clicks and a press beside its buttons and names",
+		  kBook,
+		  { { 10, "move", 400, 300 }, { 20, "click", 300, 350 }, { 30, "click", 40, 300 }, { 40, "ldown", 400, 100 },
+		    { 50, "lup", 400, 100 } },
+		  { 0 } },
+		{ "book: the previous page on the first page, the next page held while moving, then back",
+		  kBook,
+		  { { 10, "ldown", bookPrevX, bookPrevY }, { 20, "lup", bookPrevX, bookPrevY },
+		    { 30, "ldown", bookNextX, bookNextY }, { 35, "move", 500, 300 }, { 40, "lup", 500, 300 },
+		    { 60, "ldown", bookPrevX, bookPrevY }, { 61, "lup", bookPrevX, bookPrevY } },
+		  { 0, 10, 20, 30, 40, 60, 61 } },
+		{ "book: two rooms chosen",
+		  kBook,
+		  { { 10, "click", 40, line(10) }, { 30, "click", 40, line(3) } },
+		  { 0, 10, 30 } },
+		{ "CD player left alone", kCD, {}, { 0 } },
+		{ "CD player: moves, clicks and a press beside its buttons",
+		  kCD,
+		  { { 10, "move", 300, 200 }, { 20, "ldown", 300, 50 }, { 30, "lup", 300, 50 }, { 40, "click", nextX, nextY } },
+		  { 0 } },
+		{ "CD player: next and previous track, the second released far away",
+		  kCD,
+		  { { 10, "ldown", nextX, nextY }, { 20, "lup", nextX, nextY }, { 30, "ldown", prevX, prevY },
+		    { 40, "move", 500, 300 }, { 50, "lup", 500, 300 } },
+		  { 0, 10, 20, 30, 50 } },
+		{ "CD player: previous on the first track, play and pause",
+		  kCD,
+		  { { 10, "ldown", prevX, prevY }, { 20, "lup", prevX, prevY }, { 30, "ldown", playX, playY },
+		    { 31, "lup", playX, playY }, { 50, "ldown", pauseX, pauseY }, { 70, "lup", pauseX, pauseY } },
+		  { 0, 10, 20, 30, 31, 50, 70 } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<uint32> everyTurnFrames;
+		{
+			ModalRun r;
+			r.play(c.kind, c.steps, true);
+			ASSERT_EQ((size_t)kLeaveTurn, r.frames.size());
+			// The check itself sees every draw.
+			ASSERT_EQ((size_t)kLeaveTurn, r.drawnTurns.size());
+			everyTurnFrames = r.frames;
+		}
+		ModalRun r;
+		r.play(c.kind, c.steps, false);
+		EXPECT_EQ(c.drawnTurns, r.drawnTurns);
+		ASSERT_EQ(everyTurnFrames.size(), r.frames.size());
+		size_t same = 0;
+		while (same < r.frames.size() && r.frames[same] == everyTurnFrames[same])
+			same++;
+		EXPECT_EQ(r.frames.size(), same) << "frame " << same << " differs";
+	}
+}
+
+} // End of anonymous namespace
