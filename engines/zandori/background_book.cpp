@@ -45,6 +45,7 @@ Common::StringArray parseRoomNames(const byte *data, uint32 size) {
 
 BackgroundBook::BackgroundBook(ZandoriEventManager *events, ResourceManager *resources, RoomManager *rooms)
 	: ModalScreen(events, resources, rooms, kBookScreen) {
+	loadBackground();
 	loadButtons();
 	loadRoomNames();
 }
@@ -73,6 +74,11 @@ void BackgroundBook::loadRoomNames() {
 	file.seek(kRoomNamesOffset);
 	block.resize(file.read(block.data(), kRoomNamesBytes));
 	_roomNames = parseRoomNames(block.data(), block.size());
+}
+
+bool BackgroundBook::takeInput() {
+	checkMouse(_events->_mouseX, _events->_mouseY);
+	return takeRightClick();
 }
 
 void BackgroundBook::checkMouse(int x, int y) {
@@ -128,18 +134,18 @@ void BackgroundBook::showRoom(int room) {
 }
 
 void BackgroundBook::drawScreen() {
-	_work.blitFrom(_background);
+	_compose.blitFrom(_background);
 	for (int b = 0; b < 2; b++) {
 		// The pressed button shows image 0, the others image 1.
 		const ByteBuffer &image = _buttonImages[b][b == _pressedButton ? 0 : 1];
 		if (image.size() == kButtonBytes)
-			drawSpriteToBuffer(_work, image.data(), kButtonRects[b].left, kButtonRects[b].top, kButtonW, kButtonH,
+			drawSpriteToBuffer(_compose, image.data(), kButtonRects[b].left, kButtonRects[b].top, kButtonW, kButtonH,
 			                   kTransparent);
 	}
 	if (_thumbnail)
-		_work.blitFrom(*_thumbnail, Common::Point(kThumbX, kThumbY));
+		_compose.blitFrom(*_thumbnail, Common::Point(kThumbX, kThumbY));
 	Graphics::Screen &screen = *g_engine->_screen;
-	screen.blitFrom(_work);
+	screen.blitFrom(_compose);
 	if (!g_engine->_smallFont)
 		return;
 	for (int i = 0; i < _linesPerPage; i++) {

@@ -40,7 +40,8 @@ public:
 
 	BackgroundBook(ZandoriEventManager *events, ResourceManager *resources, RoomManager *rooms);
 
-	void checkMouse(int x, int y) override;
+	// One turn's input: the pointer at (x, y) with the event manager's button flags.
+	void checkMouse(int x, int y);
 	void showRoom(int room);
 	void drawScreen() override;
 
@@ -53,6 +54,10 @@ public:
 	int32 _pressedButton = kNoButton;
 	int32 _page = 0;
 	Common::StringArray _roomNames;
+
+protected:
+	// checkMouse at the pointer; a right click leaves.
+	bool takeInput() override;
 };
 
 } // End of namespace Zandori

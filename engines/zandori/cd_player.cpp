@@ -28,6 +28,7 @@ const Common::Rect CDPlayer::kButtonRects[kNumButtons] = {
 
 CDPlayer::CDPlayer(ZandoriEventManager *events, ResourceManager *resources, SoundManager *sound)
 	: ModalScreen(events, resources, g_engine->_roomManager.get(), kCdPlayerScreen), _sound(sound) {
+	loadBackground();
 	loadControls();
 	loadTrackNames();
 }
@@ -83,6 +84,7 @@ void CDPlayer::loadTrackNames() {
 }
 
 void CDPlayer::leave() {
+	ModalScreen::leave();
 	_sound->stopMusic();
 	if (_rooms->_musicTrack != 0)
 		_sound->playMusicTrack(_rooms->_musicTrack, true);
@@ -114,6 +116,11 @@ void CDPlayer::pressButton(int button) {
 	}
 }
 
+bool CDPlayer::takeInput() {
+	checkMouse(_events->_mouseX, _events->_mouseY);
+	return takeRightClick();
+}
+
 void CDPlayer::checkMouse(int x, int y) {
 	if (_events->_leftClicked) {
 		// The button acts on release, wherever the pointer is by then; the track it selects
@@ -138,17 +145,17 @@ void CDPlayer::checkMouse(int x, int y) {
 }
 
 void CDPlayer::drawScreen() {
-	_work.blitFrom(_background);
+	_compose.blitFrom(_background);
 	if (!_panel.empty()) {
-		drawSpriteToBuffer(_work, _panel.data(), 1, 1, kPanelW, kPanelH, kTransparent);
+		drawSpriteToBuffer(_compose, _panel.data(), 1, 1, kPanelW, kPanelH, kTransparent);
 		for (int b = 0; b < kNumButtons; b++) {
 			const Common::Rect &r = kButtonRects[b];
 			const ByteBuffer &image = _buttonImages[b][b == _pressedButton ? 1 : 0];
-			drawSpriteToBuffer(_work, image.data(), r.left, r.top, r.width(), r.height(), kTransparent);
+			drawSpriteToBuffer(_compose, image.data(), r.left, r.top, r.width(), r.height(), kTransparent);
 		}
 	}
 	Graphics::Screen &screen = *g_engine->_screen;
-	screen.blitFrom(_work);
+	screen.blitFrom(_compose);
 	if (g_engine->_smallFont && _selectedTrack >= kFirstTrack && _selectedTrack <= kLastTrack)
 		g_engine->_smallFont->drawString(&screen, _trackNames[_selectedTrack - kFirstTrack], 26, 17, 640, 255,
 		                                 Graphics::kTextAlignLeft);

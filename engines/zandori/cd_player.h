@@ -43,7 +43,8 @@ public:
 
 	CDPlayer(ZandoriEventManager *events, ResourceManager *resources, SoundManager *sound);
 
-	void checkMouse(int x, int y) override;
+	// One turn's input: the pointer at (x, y) with the event manager's button flags.
+	void checkMouse(int x, int y);
 	void pressButton(int button);
 	void drawScreen() override;
 
@@ -58,7 +59,9 @@ public:
 	int32 _pressedButton = kNoButton;
 
 protected:
-	// Stops the player's music and starts the room's own again.
+	// checkMouse at the pointer; a right click leaves.
+	bool takeInput() override;
+	// Back to the room, then the player's music stops and the room's own starts again.
 	void leave() override;
 };
 
