@@ -1,9 +1,7 @@
 #include "zandori/spell_book.h"
 
 #include "common/file.h"
-#include "common/system.h"
 #include "common/textconsole.h"
-#include "engines/engine.h"
 #include "graphics/screen.h"
 
 #include "zandori/events.h"
@@ -14,7 +12,6 @@ namespace Zandori {
 
 namespace {
 
-const int kScreenW = 640, kScreenH = 400;
 const int kSpellBookScreen = 8;
 const uint32 kPicturesOffset = 1268723;
 const uint32 kTextsOffset = 288285;
@@ -29,45 +26,24 @@ const SpellArea SpellBook::kAreas[kNumSpells] = {
 	{ 101, 78, 36, 33, 2 }
 };
 
-SpellBook::SpellBook(ZandoriEventManager *events, ResourceManager *res) : _events(events), _res(res) {
-	_compose.create(kScreenW, kScreenH);
+SpellBook::SpellBook(ZandoriEventManager *events, ResourceManager *res)
+	: ModalScreen(events, res, g_engine->_roomManager.get(), kSpellBookScreen, kDrawThenInput) {
 }
 
-SpellBook::~SpellBook() {
-	cleanup();
-}
-
-void SpellBook::loadBackground() {
-	_background.create(kScreenW, kScreenH);
-	_palette.resize(768);
-	ByteBuffer pixels;
-	_res->getExtraScreen(kSpellBookScreen, pixels, _palette.data());
-	if (pixels.size() == kScreenBytes)
-		memcpy(_background.getPixels(), pixels.data(), kScreenBytes);
-	else
-		_background.clear(0);
-	g_engine->_screen->setPalette(_palette.data(), 0, 256);
+void SpellBook::open() {
+	loadBackground();
 }
 
 Spell *SpellBook::run() {
-	loadBackground();
-	g_engine->changeCursor(kCursorDefault);
-	Graphics::Screen &screen = *g_engine->_screen;
-	bool close = false;
-	while (!Engine::shouldQuit() && !close) {
-		_events->pollEvent();
-		drawScreen();
-		if (_events->_leftClicked) {
-			_events->_leftClicked = false;
-			close = checkMouse(_events->_mouseDownX, _events->_mouseDownY);
-		}
-		screen.makeAllDirty();
-		screen.update();
-		g_system->delayMillis(10);
-	}
-	screen.clear(0);
-	screen.setPalette(g_engine->_roomManager->_roomPalette, 0, 256);
+	ModalScreen::run();
 	return _selectedSpell;
+}
+
+bool SpellBook::takeInput() {
+	if (!_events->_leftClicked)
+		return false;
+	_events->_leftClicked = false;
+	return checkMouse(_events->_mouseDownX, _events->_mouseDownY);
 }
 
 bool SpellBook::checkMouse(int x, int y) {
@@ -91,6 +67,7 @@ void SpellBook::selectPage(int spell) {
 	_selectedSpell = nullptr;
 	_currentSpell.reset(new Spell());
 	_currentSpell->_index = spell;
+	markChanged();
 	Common::File pictures, texts;
 	// Without either file the page stays empty: no picture and no text.
 	if (!pictures.open("ORMUND.7") || !texts.open("JUEGO.EXE")) {
@@ -126,18 +103,6 @@ void SpellBook::drawScreen() {
 			                                             *g_engine->_smallFont);
 	}
 	g_engine->_screen->blitFrom(_compose);
-}
-
-void SpellBook::cleanup() {
-	_background.free();
-	_compose.free();
-	_palette.clear();
-	_selectedSpell = nullptr;
-	_currentSpell.reset();
-	if (g_engine && g_engine->_screen) {
-		g_engine->_screen->makeAllDirty();
-		g_engine->_screen->update();
-	}
 }
 
 } // End of namespace Zandori

@@ -11,11 +11,9 @@
 #include "graphics/managed_surface.h"
 
 #include "zandori/decoders.h"
+#include "zandori/modal_screen.h"
 
 namespace Zandori {
-
-class ResourceManager;
-class ZandoriEventManager;
 
 struct Spell {
 	Common::Array<Common::String> _text;
@@ -35,7 +33,7 @@ struct SpellArea {
 	}
 };
 
-class SpellBook {
+class SpellBook : public ModalScreen {
 public:
 	static constexpr int kNumSpells = 13;
 	static constexpr int kPictureW = 119, kPictureH = 99;
@@ -45,26 +43,26 @@ public:
 	static constexpr byte kTransparent = 207;
 	static const SpellArea kAreas[kNumSpells];
 
+	// The book's screen is read when it opens.
 	SpellBook(ZandoriEventManager *events, ResourceManager *res);
-	~SpellBook();
 
 	// Shows the book until a spell is cast (returned, valid while the book lives) or the book is
 	// left (null).
 	Spell *run();
+	// Opens the page of the spell (shown at the next draw).
 	void selectPage(int spell);
 	// True when the book is to close.
 	bool checkMouse(int x, int y);
-	void drawScreen();
-	void loadBackground();
-	void cleanup();
+	void drawScreen() override;
 
-	ZandoriEventManager *_events;
-	ResourceManager *_res;
-	Graphics::ManagedSurface _background;
-	Graphics::ManagedSurface _compose;
-	ByteBuffer _palette;
 	Common::ScopedPtr<Spell> _currentSpell;
 	Spell *_selectedSpell = nullptr;
+
+protected:
+	// Reads the book's screen.
+	void open() override;
+	// A left click acts where the button went down.
+	bool takeInput() override;
 };
 
 } // End of namespace Zandori

@@ -1,6 +1,6 @@
-// The loop of the modal screens (the background book, the CD player) draws the screen at its first
-// turn and again only after an input changed what it shows, and still shows the player the very
-// frames that drawing it every turn gives.
+// The loop of the modal screens (the background book, the CD player, the spell book) draws the
+// screen at its first turn and again only after an input changed what it shows, and still shows
+// the player the very frames that drawing it every turn gives.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "zandori/background_book.h"
 #include "zandori/cd_player.h"
 #include "zandori/metaengine.h"
+#include "zandori/spell_book.h"
 #include "zandori/zandori.h"
 
 using namespace Zandori;
@@ -24,17 +25,30 @@ using namespace ZandoriFixtures;
 
 namespace {
 
-enum Kind { kBook, kCD };
+enum Kind { kBook, kCD, kSpellBook };
+
+// The extra screen each kind shows.
+int extraScreenOf(Kind kind) {
+	const int screens[] = { 13, 10, 8 };
+	return screens[kind];
+}
 
 // An input of the event script, taken at the turn that presents frame `turn` of the screen's run
 // (counted from 0).
 struct Step {
 	int turn;
-	const char *what; // move, click, ldown or lup
+	const char *what; // move, click, rclick, ldown, lup, or key with the key code as x
 	int x, y;
 };
 
 const int kLeaveTurn = 120;
+const Step kRightClickLeaves = { kLeaveTurn, "rclick", 300, 300 };
+
+// The turns that present a frame when the screen is left at turn `leave`: the spell book draws
+// before it takes the input, so the turn that leaves is shown too.
+int turnsShown(Kind kind, int leave) {
+	return kind == kSpellBook ? leave + 1 : leave;
+}
 
 // One run of a screen on a fresh engine: every frame presented while it runs, and whether the
 // screen was drawn for it. A pixel of the game screen that every draw covers is overwritten after
@@ -67,7 +81,7 @@ struct ModalRun {
 			r->running->_changed = true;
 	}
 
-	void play(Kind kind, const std::vector<Step> &steps, bool everyTurn) {
+	void play(Kind kind, const std::vector<Step> &steps, const Step &leave, bool everyTurn) {
 		WorldDef world = smallWorld();
 		// Rooms 2 to 12 for the book's names, each with its own picture and palette.
 		world.rooms.resize(13);
@@ -90,14 +104,16 @@ struct ModalRun {
 
 		if (kind == kBook)
 			screen.reset(new BackgroundBook(z()._events.get(), z()._resourceManager.get(), z()._roomManager.get()));
-		else
+		else if (kind == kCD)
 			screen.reset(new CDPlayer(z()._events.get(), z()._resourceManager.get(), z()._soundManager.get()));
-		mark = (byte)(*(const byte *)screen->_background.getBasePtr(0, 0) ^ 0x80);
+		else
+			screen.reset(new SpellBook(z()._events.get(), z()._resourceManager.get()));
+		mark = (byte)(extraScreenValue(extraScreenOf(kind)) ^ 0x80);
 		const uint32 f = host.frameCount();
 		Common::String script;
 		for (const Step &s : steps)
 			script += Common::String::format("f%u %s %d %d\n", f + s.turn, s.what, s.x, s.y);
-		script += Common::String::format("f%u rclick 300 300\n", f + kLeaveTurn);
+		script += Common::String::format("f%u %s %d %d\n", f + leave.turn, leave.what, leave.x, leave.y);
 		ASSERT_TRUE(host.loadEventScript(script));
 		host.quitAfterFrame(f + 400); // a screen that does not end fails, not hangs
 		drawEveryTurn = everyTurn;
@@ -127,6 +143,7 @@ TEST(ZandoriModalScreen, DrawnAgainOnlyWhenWhatItShowsChanged) {
 		Kind kind;
 		std::vector<Step> steps;
 		std::vector<int> drawnTurns;
+		Step leave = kRightClickLeaves; // the input that leaves the screen
 	};
 	const Case cases[] = {
 		{ "book left alone", kBook, {}, { 0 } },
@@ -160,20 +177,37 @@ TEST(ZandoriModalScreen, DrawnAgainOnlyWhenWhatItShowsChanged) {
 		  { { 10, "ldown", prevX, prevY }, { 20, "lup", prevX, prevY }, { 30, "ldown", playX, playY },
 		    { 31, "lup", playX, playY }, { 50, "ldown", pauseX, pauseY }, { 70, "lup", pauseX, pauseY } },
 		  { 0, 10, 20, 30, 31, 50, 70 } },
+		// The spell book draws before the input: what a turn's input changes shows at the next turn.
+		{ "spell book left alone: moves, a right click, then a click away from the symbols",
+		  kSpellBook,
+		  { { 10, "move", 400, 300 }, { 20, "rclick", 300, 300 }, { 30, "move", 244, 8 } },
+		  { 0 },
+		  { kLeaveTurn, "click", 600, 390 } },
+		{ "spell book: pages chosen, one twice, one where the button went down, clicks beside the text",
+		  kSpellBook,
+		  { { 10, "click", 244, 8 }, { 20, "click", 103, 118 }, { 30, "click", 103, 118 }, { 40, "click", 600, 390 },
+		    { 45, "click", 321, 121 }, { 50, "ldown", 416, 344 }, { 55, "move", 600, 390 }, { 60, "lup", 600, 390 } },
+		  { 0, 11, 21, 31, 61 },
+		  { kLeaveTurn, "click", 330, 85 } },
+		{ "spell book: a page, then its spell cast",
+		  kSpellBook,
+		  { { 10, "click", 480, 68 } },
+		  { 0, 11 },
+		  { 20, "click", 330, 85 } },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		std::vector<uint32> everyTurnFrames;
 		{
 			ModalRun r;
-			r.play(c.kind, c.steps, true);
-			ASSERT_EQ((size_t)kLeaveTurn, r.frames.size());
+			r.play(c.kind, c.steps, c.leave, true);
+			ASSERT_EQ((size_t)turnsShown(c.kind, c.leave.turn), r.frames.size());
 			// The check itself sees every draw.
-			ASSERT_EQ((size_t)kLeaveTurn, r.drawnTurns.size());
+			ASSERT_EQ((size_t)turnsShown(c.kind, c.leave.turn), r.drawnTurns.size());
 			everyTurnFrames = r.frames;
 		}
 		ModalRun r;
-		r.play(c.kind, c.steps, false);
+		r.play(c.kind, c.steps, c.leave, false);
 		EXPECT_EQ(c.drawnTurns, r.drawnTurns);
 		ASSERT_EQ(everyTurnFrames.size(), r.frames.size());
 		size_t same = 0;
