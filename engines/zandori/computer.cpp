@@ -1,9 +1,7 @@
 #include "zandori/computer.h"
 
 #include "common/file.h"
-#include "common/system.h"
 #include "common/textconsole.h"
-#include "engines/engine.h"
 #include "graphics/cursorman.h"
 #include "graphics/screen.h"
 
@@ -14,7 +12,6 @@ namespace Zandori {
 
 namespace {
 
-const int kScreenW = 640, kScreenH = 400;
 const int kComputerScreen = 1;
 const uint32 kKeyOne = 49, kKeyTwo = 50, kKeyThree = 51;
 const uint32 kKeyNext = 115, kKeyMemorise = 109, kKeyCancel = 99;
@@ -41,13 +38,16 @@ char firstCharOf(const Common::Array<Common::String> &lines) {
 } // End of anonymous namespace
 
 Computer::Computer(ZandoriEventManager *events)
-	: _events(events), _state(MAIN_CHOICE), _searchLetter(0), _searchByAuthor(false), _resultIndex(0),
+	: ModalScreen(events, g_engine->_resourceManager.get(), g_engine->_roomManager.get(), kComputerScreen,
+	              kDrawThenInput),
+	  _state(MAIN_CHOICE), _searchLetter(0), _searchByAuthor(false), _resultIndex(0),
 	  _chosenBook(-1), _lineHeight(8) {
 	init();
 }
 
 Computer::~Computer() {
-	cleanup();
+	restoreRoomPalette();
+	CursorMan.showMouse(true);
 }
 
 void Computer::init() {
@@ -80,59 +80,54 @@ Common::String Computer::firstLine(uint n) const {
 }
 
 int32 Computer::run() {
-	loadBackground();
-	_state = MAIN_CHOICE;
-	CursorMan.showMouse(false);
-	g_engine->changeCursor(kCursorDefault);
-	Graphics::Screen &screen = *g_engine->_screen;
-	while (!Engine::shouldQuit() && _state != COMPUTER_EXIT) {
-		_events->pollEvent();
-		drawScreen();
-		switch (_state) {
-		case MAIN_CHOICE:
-			handleMainMenu();
-			break;
-		case TITLE_SEARCH:
-		case AUTHOR_SEARCH:
-			handleSearchInput();
-			break;
-		case SHOW_RESULTS:
-			handleResultsDisplay();
-			break;
-		default:
-			break;
-		}
-		screen.makeAllDirty();
-		screen.update();
-		g_system->delayMillis(10);
-	}
-	cleanup();
+	ModalScreen::run();
 	return _chosenBook;
 }
 
-void Computer::loadBackground() {
-	_palette.resize(kPaletteBytes);
-	_background.create(kScreenW, kScreenH);
-	ByteBuffer pixels;
-	g_engine->_resourceManager->getExtraScreen(kComputerScreen, pixels, _palette.data());
-	if (pixels.size() == kScreenBytes)
-		memcpy(_background.getPixels(), pixels.data(), kScreenBytes);
-	else
-		_background.clear(0);
-	g_engine->_screen->setPalette(_palette.data(), 0, 256);
+void Computer::open() {
+	loadBackground();
+	_state = MAIN_CHOICE;
+	CursorMan.showMouse(false);
 }
 
-void Computer::cleanup() {
+bool Computer::takeInput() {
+	// What the screen shows follows from the state and, for the results, the book shown (a search
+	// always moves to another state).
+	const ComputerState state = _state;
+	const uint32 shownResult = _resultIndex;
+	switch (_state) {
+	case MAIN_CHOICE:
+		handleMainMenu();
+		break;
+	case TITLE_SEARCH:
+	case AUTHOR_SEARCH:
+		handleSearchInput();
+		break;
+	case SHOW_RESULTS:
+		handleResultsDisplay();
+		break;
+	default:
+		break;
+	}
+	if (_state != state || _resultIndex != shownResult)
+		markChanged();
+	return _state == COMPUTER_EXIT;
+}
+
+void Computer::restoreRoomPalette() {
+	if (_palette.empty())
+		return;
+	if (_rooms)
+		g_engine->_screen->setPalette(_rooms->_roomPalette, 0, 256);
+	_palette.clear();
+}
+
+void Computer::leave() {
 	_background.free();
-	if (!_palette.empty()) {
-		if (g_engine->_roomManager)
-			g_engine->_screen->setPalette(g_engine->_roomManager->_roomPalette, 0, 256);
-		_palette.clear();
-	}
-	if (g_engine->_screen) {
-		g_engine->_screen->makeAllDirty();
-		g_engine->_screen->update();
-	}
+	restoreRoomPalette();
+	Graphics::Screen &screen = *g_engine->_screen;
+	screen.makeAllDirty();
+	screen.update();
 	CursorMan.showMouse(true);
 }
 

@@ -11,11 +11,10 @@
 #include "graphics/managed_surface.h"
 
 #include "zandori/catalogue.h"
+#include "zandori/modal_screen.h"
 #include "zandori/resources.h"
 
 namespace Zandori {
-
-class ZandoriEventManager;
 
 enum ComputerState {
 	MAIN_CHOICE = 0,
@@ -25,21 +24,22 @@ enum ComputerState {
 	COMPUTER_EXIT = 4
 };
 
-class Computer {
+class Computer : public ModalScreen {
 public:
 	static constexpr uint32 kKeyEscape = 27;
 	static constexpr byte kUnavailableMark = 180;
 
+	// The computer's screen is read when it opens.
 	explicit Computer(ZandoriEventManager *events);
+	// The room's palette again for a screen read but not run, and the pointer shown.
 	~Computer();
 
 	void init();
 	// Runs the screen until it is left; the catalogue index of the memorised book, or -1.
 	int32 run();
 
-	void loadBackground();
-	void cleanup();
-	void drawScreen();
+	// Draws straight onto the game screen.
+	void drawScreen() override;
 	void handleMainMenu();
 	void handleSearchInput();
 	void performSearch();
@@ -58,9 +58,6 @@ public:
 	Common::Array<PlacedLine> resultLines() const;
 
 	Common::String _memoText;
-	ZandoriEventManager *_events;
-	Graphics::ManagedSurface _background;
-	ByteBuffer _palette; // empty while the screen does not run
 	ComputerState _state;
 	char _searchLetter;
 	bool _searchByAuthor;
@@ -72,6 +69,19 @@ public:
 	Common::String _titleWord;
 	Common::String _authorWord;
 	TextGroups _texts;
+
+protected:
+	// Reads the screen, starts at the main choice and hides the pointer.
+	void open() override;
+	// The key pending for the state's handler; the computer's exit state leaves.
+	bool takeInput() override;
+	// The screen stays as it is: the room's palette comes back over it for one more frame, then
+	// the pointer shows again.
+	void leave() override;
+
+private:
+	// Puts back the room's palette once after the screen was read.
+	void restoreRoomPalette();
 };
 
 } // End of namespace Zandori

@@ -1,6 +1,6 @@
-// The loop of the modal screens (the background book, the CD player, the spell book) draws the
-// screen at its first turn and again only after an input changed what it shows, and still shows
-// the player the very frames that drawing it every turn gives.
+// The loop of the modal screens (the background book, the CD player, the spell book, the library
+// computer) draws the screen at its first turn and again only after an input changed what it
+// shows, and still shows the player the very frames that drawing it every turn gives.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "fixtures/world_writer.h"
 #include "zandori/background_book.h"
 #include "zandori/cd_player.h"
+#include "zandori/computer.h"
 #include "zandori/metaengine.h"
 #include "zandori/spell_book.h"
 #include "zandori/zandori.h"
@@ -25,11 +26,11 @@ using namespace ZandoriFixtures;
 
 namespace {
 
-enum Kind { kBook, kCD, kSpellBook };
+enum Kind { kBook, kCD, kSpellBook, kComputer };
 
 // The extra screen each kind shows.
 int extraScreenOf(Kind kind) {
-	const int screens[] = { 13, 10, 8 };
+	const int screens[] = { 13, 10, 8, 1 };
 	return screens[kind];
 }
 
@@ -44,10 +45,16 @@ struct Step {
 const int kLeaveTurn = 120;
 const Step kRightClickLeaves = { kLeaveTurn, "rclick", 300, 300 };
 
-// The turns that present a frame when the screen is left at turn `leave`: the spell book draws
-// before it takes the input, so the turn that leaves is shown too.
+// The turns that present a frame when the screen is left at turn `leave`: the spell book and the
+// computer draw before they take the input, so the turn that leaves is shown too.
 int turnsShown(Kind kind, int leave) {
-	return kind == kSpellBook ? leave + 1 : leave;
+	return kind == kSpellBook || kind == kComputer ? leave + 1 : leave;
+}
+
+// The frames presented while the screen runs: the computer hands its screen, unchanged, to the
+// system once more as it leaves.
+int framesPresented(Kind kind, int leave) {
+	return turnsShown(kind, leave) + (kind == kComputer ? 1 : 0);
 }
 
 // One run of a screen on a fresh engine: every frame presented while it runs, and whether the
@@ -106,8 +113,10 @@ struct ModalRun {
 			screen.reset(new BackgroundBook(z()._events.get(), z()._resourceManager.get(), z()._roomManager.get()));
 		else if (kind == kCD)
 			screen.reset(new CDPlayer(z()._events.get(), z()._resourceManager.get(), z()._soundManager.get()));
-		else
+		else if (kind == kSpellBook)
 			screen.reset(new SpellBook(z()._events.get(), z()._resourceManager.get()));
+		else
+			screen.reset(new Computer(z()._events.get()));
 		mark = (byte)(extraScreenValue(extraScreenOf(kind)) ^ 0x80);
 		const uint32 f = host.frameCount();
 		Common::String script;
@@ -177,7 +186,8 @@ TEST(ZandoriModalScreen, DrawnAgainOnlyWhenWhatItShowsChanged) {
 		  { { 10, "ldown", prevX, prevY }, { 20, "lup", prevX, prevY }, { 30, "ldown", playX, playY },
 		    { 31, "lup", playX, playY }, { 50, "ldown", pauseX, pauseY }, { 70, "lup", pauseX, pauseY } },
 		  { 0, 10, 20, 30, 31, 50, 70 } },
-		// The spell book draws before the input: what a turn's input changes shows at the next turn.
+		// The spell book and the computer draw before the input: what a turn's input changes shows
+		// at the next turn.
 		{ "spell book left alone: moves, a right click, then a click away from the symbols",
 		  kSpellBook,
 		  { { 10, "move", 400, 300 }, { 20, "rclick", 300, 300 }, { 30, "move", 244, 8 } },
@@ -194,6 +204,35 @@ TEST(ZandoriModalScreen, DrawnAgainOnlyWhenWhatItShowsChanged) {
 		  { { 10, "click", 480, 68 } },
 		  { 0, 11 },
 		  { 20, "click", 330, 85 } },
+		{ "computer left alone: the pointer, and keys the main choice ignores",
+		  kComputer,
+		  { { 10, "move", 400, 300 }, { 20, "click", 300, 200 }, { 30, "key", 'x', 0 }, { 40, "key", 27, 0 } },
+		  { 0 },
+		  { kLeaveTurn, "key", '3', 0 } },
+		{ "computer: a search by title and one by author chosen, a key the search ignores, escape",
+		  kComputer,
+		  { { 10, "key", '1', 0 }, { 20, "key", 27, 0 }, { 30, "key", '2', 0 }, { 40, "key", '5', 0 },
+		    { 50, "key", 27, 0 } },
+		  { 0, 11, 21, 31, 51 },
+		  { kLeaveTurn, "key", '3', 0 } },
+		{ "computer: letters typed, without matches and ignored",
+		  kComputer,
+		  { { 10, "key", '1', 0 }, { 20, "key", 'q', 0 }, { 30, "key", '2', 0 }, { 40, "key", 'g', 0 },
+		    { 50, "key", '1', 0 }, { 60, "key", 'A', 0 }, { 70, "key", 27, 0 } },
+		  { 0, 11, 21, 31, 41, 51, 71 },
+		  { kLeaveTurn, "key", '3', 0 } },
+		{ "computer: results paged, a book on loan, past the last, by author, cancelled",
+		  kComputer,
+		  { { 10, "key", '1', 0 }, { 20, "key", 'a', 0 }, { 30, "key", 's', 0 }, { 40, "key", 'q', 0 },
+		    { 50, "key", 's', 0 }, { 60, "key", 'm', 0 }, { 70, "key", 's', 0 }, { 80, "key", '2', 0 },
+		    { 90, "key", 'a', 0 }, { 100, "key", 'c', 0 } },
+		  { 0, 11, 21, 31, 51, 71, 81, 91, 101 },
+		  { kLeaveTurn, "key", '3', 0 } },
+		{ "computer: a book memorised",
+		  kComputer,
+		  { { 10, "key", '1', 0 }, { 20, "key", 'a', 0 }, { 30, "key", 's', 0 } },
+		  { 0, 11, 21, 31 },
+		  { 40, "key", 'm', 0 } },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -201,7 +240,7 @@ TEST(ZandoriModalScreen, DrawnAgainOnlyWhenWhatItShowsChanged) {
 		{
 			ModalRun r;
 			r.play(c.kind, c.steps, c.leave, true);
-			ASSERT_EQ((size_t)turnsShown(c.kind, c.leave.turn), r.frames.size());
+			ASSERT_EQ((size_t)framesPresented(c.kind, c.leave.turn), r.frames.size());
 			// The check itself sees every draw.
 			ASSERT_EQ((size_t)turnsShown(c.kind, c.leave.turn), r.drawnTurns.size());
 			everyTurnFrames = r.frames;
