@@ -1842,12 +1842,59 @@ const uint32 kWideSpan = 0xFFFFFFFF;
 // bytes whatever the byte order.
 const int kSpanGroups = kReadSpan / 4;
 
+// A whole span of 16-bit pixels whose every group of eight lies within one or two windows of
+// eight pixels of the picture (as it often does where the view magnifies the picture: on one
+// picture row, or on two a pitch apart) is read a group at a time from its windows: its base
+// then has kWindowedSpan set and each pair of its groups of offsets holds instead sixteen
+// bytes, one for each byte of the group's pixels in the order of memory: in bits 0-3 the byte
+// of the window it comes from, in bit 7 whether that is the second one, and in bit 4 and bit 5
+// the group's windows, as offsets from the span's base (the first no higher than the second),
+// a bit a byte, the lowest in the first byte. A byte shuffle reads only bits 0-3 and 7.
+const int kGroupPixels = 8;
+const uint32 kWindowedSpan = 0x80000000;
+const byte kSecondWindow = 0x80;
+
+// Whether the eight offsets o[] (from base) lie within one or two windows of eight pixels inside
+// the picture's pictureSize pixels; then the picks of the group's bytes (see kWindowedSpan).
+bool windowGroup(const uint16 o[kGroupPixels], uint32 base, uint32 pictureSize, byte picks[2 * kGroupPixels]) {
+	uint32 first = 0xFFFF, second = 0xFFFF;
+	for (int i = 0; i < kGroupPixels; i++)
+		first = MIN(first, (uint32)o[i]);
+	for (int i = 0; i < kGroupPixels; i++)
+		if (o[i] - first >= (uint32)kGroupPixels)
+			second = MIN(second, (uint32)o[i]);
+	bool two = false;
+	for (int i = 0; i < kGroupPixels; i++) {
+		if (o[i] - first < (uint32)kGroupPixels)
+			continue;
+		if (o[i] - second >= (uint32)kGroupPixels)
+			return false;
+		two = true;
+	}
+	if (!two)
+		second = first;
+	// Each window's sixteen bytes within the picture.
+	if ((uint64)base + second + kGroupPixels > pictureSize)
+		return false;
+	for (int i = 0; i < kGroupPixels; i++) {
+		const bool near = o[i] - first < (uint32)kGroupPixels;
+		const uint32 at = 2 * (o[i] - (near ? first : second)) | (near ? 0 : kSecondWindow);
+		picks[2 * i] = (byte)at;
+		picks[2 * i + 1] = (byte)(at + 1);
+	}
+	for (int b = 0; b < 2 * kGroupPixels; b++)
+		picks[b] |= (byte)(((first >> b) & 1) << 4 | ((second >> b) & 1) << 5);
+	return true;
+}
+
 // The compact form of a band of indices (w a row, `rows` rows of it drawn): for span s of the
 // rows and row j, base[8 * s + j] and the kSpanGroups groups of offsets from
 // groups + kSpanGroups * (8 * s + j); the offsets past a short span's end are 0. A base of
 // kWideSpan only sends the span to the band, which has the same indices: one that is also a
-// span's lowest index does no harm.
-void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *groups) {
+// span's lowest index does no harm. windowed: whole spans that can are read from windows of
+// the picture's pictureSize pixels (see kWindowedSpan).
+void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *groups, bool windowed,
+                 uint32 pictureSize) {
 	for (int x0 = 0, s = 0; x0 < w; x0 += kReadSpan, s++) {
 		const int n = MIN(kReadSpan, w - x0);
 		for (int j = 0; j < rows; j++) {
@@ -1867,6 +1914,45 @@ void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *grou
 			base[slot] = low;
 			for (int i = 0; i < n; i++)
 				g[i / 4] |= (uint64)(bandIndex(band, j, x0 + i) - low) << (16 * (i % 4));
+			if (!windowed || n < kReadSpan)
+				continue;
+			byte picks[kReadSpan / kGroupPixels][2 * kGroupPixels];
+			bool all = true;
+			for (int k = 0; k < kReadSpan / kGroupPixels && all; k++) {
+				uint16 o[kGroupPixels];
+				for (int i = 0; i < kGroupPixels; i++)
+					o[i] = (uint16)(bandIndex(band, j, x0 + kGroupPixels * k + i) - low);
+				all = windowGroup(o, low, pictureSize, picks[k]);
+			}
+			if (!all)
+				continue;
+			base[slot] = low | kWindowedSpan;
+			for (int k = 0; k < kSpanGroups; k++) {
+				uint64 v = 0;
+				for (int b = 0; b < 8; b++)
+					v |= (uint64)picks[k / 2][8 * (k % 2) + b] << (8 * b);
+				g[k] = v;
+			}
+		}
+	}
+}
+
+// The pixels of a whole span read from its windows (see kWindowedSpan), as the byte shuffle
+// picks them.
+template<typename PixelType>
+inline void readWindowedSpan(PixelType *d, const PixelType *p, const uint64 *g) {
+	for (int k = 0; k < kReadSpan / kGroupPixels; k++) {
+		byte picks[2 * kGroupPixels];
+		for (int b = 0; b < 2 * kGroupPixels; b++)
+			picks[b] = (byte)(g[2 * k + b / 8] >> (8 * (b % 8)));
+		uint32 first = 0, second = 0;
+		for (int b = 0; b < 2 * kGroupPixels; b++) {
+			first |= (uint32)((picks[b] >> 4) & 1) << b;
+			second |= (uint32)((picks[b] >> 5) & 1) << b;
+		}
+		for (int i = 0; i < kGroupPixels; i++) {
+			const byte at = picks[2 * i];
+			d[kGroupPixels * k + i] = p[((at & kSecondWindow) ? second : first) + (at & 0x0F) / 2];
 		}
 	}
 }
@@ -1932,8 +2018,14 @@ void readCompactBand(PixelType *const *dst, const uint32 *band, const uint32 *ba
 				readSpan(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], n, pixels);
 				continue;
 			}
-			const PixelType *const p = pixels + base[slot];
 			const uint64 *const g = groups + (size_t)kSpanGroups * slot;
+#if defined(__SSE2__)
+			if (sizeof(PixelType) == 2 && (base[slot] & kWindowedSpan)) {
+				readWindowedSpan(d, pixels + (base[slot] & ~kWindowedSpan), g);
+				continue;
+			}
+#endif
+			const PixelType *const p = pixels + base[slot];
 			if (n < kReadSpan) {
 				for (int i = 0; i < n; i++)
 					d[i] = p[(uint16)(g[i / 4] >> (16 * (i % 4)))];
@@ -1947,6 +2039,50 @@ void readCompactBand(PixelType *const *dst, const uint32 *band, const uint32 *ba
 		}
 	}
 }
+
+#if defined(__SSE2__)
+// readCompactBand of 16-bit pixels on the wide registers' processors, a group of eight pixels
+// of a span read from windows (see kWindowedSpan) at one store, a byte shuffle of each of its
+// windows.
+__attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const uint32 *band, const uint32 *base,
+                                                      const uint64 *groups, int w, int rows, const uint16 *pixels) {
+	const __m128i second = _mm_set1_epi8((char)kSecondWindow);
+	for (int x0 = 0, s = 0; x0 < w; x0 += kReadSpan, s++) {
+		const int n = MIN(kReadSpan, w - x0);
+		for (int j = 0; j < rows; j++) {
+			const size_t slot = (size_t)8 * s + j;
+			uint16 *const d = dst[j] + x0;
+			const uint32 at = base[slot];
+			if (at == kWideSpan) {
+				readSpan(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], n, pixels);
+				continue;
+			}
+			const uint64 *const g = groups + (size_t)kSpanGroups * slot;
+			if (!(at & kWindowedSpan)) {
+				const uint16 *const p = pixels + at;
+				if (n < kReadSpan) {
+					for (int i = 0; i < n; i++)
+						d[i] = p[(uint16)(g[i / 4] >> (16 * (i % 4)))];
+				} else
+					readCompactSpanInLanes(d, p, g);
+				continue;
+			}
+			const uint16 *const p = pixels + (at & ~kWindowedSpan);
+			for (int k = 0; k < kReadSpan / kGroupPixels; k++) {
+				const __m128i picks = _mm_loadu_si128((const __m128i *)(g + 2 * k));
+				// The windows' offsets from their bits 4 and 5.
+				const uint32 first = (uint32)_mm_movemask_epi8(_mm_slli_epi16(picks, 3));
+				const uint32 last = (uint32)_mm_movemask_epi8(_mm_slli_epi16(picks, 2));
+				const __m128i near = _mm_loadu_si128((const __m128i *)(p + first));
+				const __m128i far = _mm_loadu_si128((const __m128i *)(p + last));
+				_mm_storeu_si128((__m128i *)(d + kGroupPixels * k),
+				                 _mm_or_si128(_mm_shuffle_epi8(near, picks),
+				                              _mm_shuffle_epi8(far, _mm_xor_si128(picks, second))));
+			}
+		}
+	}
+}
+#endif
 
 #ifdef SELV_EIGHT_LANES
 // projectRays on the wide registers.
@@ -2054,8 +2190,22 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// A camera that turns makes a projection each frame that no later frame reads again: one
 	// for a camera other than the last one's goes into a band of rows that each band uses in
 	// turn, and into the table only when the next frame comes with the same camera.
+#ifdef SELV_EIGHT_LANES
+	const bool eightLanes = wideLanes;
+	// The bands of indices and the table's compact form are read on the 128-bit registers
+	// wherever the wide ones are used.
+	const bool laneReads = eightLanes;
+#else
+	const bool laneReads = false;
+#endif
+	// The whole spans of 16-bit pixels that can are read from windows of the picture (of its
+	// pictureSize pixels, which then fit 31 bits) where they are read on those registers, which
+	// have a byte shuffle; the portable reads of 16-bit pixels read them too. A kept table with
+	// such spans is made again for 32-bit pixels.
+	const bool windowed = sizeof(PixelType) == 2 && laneReads;
+	const uint32 pictureSize = tabled ? (uint32)(pic.h * picPitch) : 0;
 	bool project = false, keep = false;
-	if (tabled && !projectionFits(W, H, ax, ay, zoom, picPitch)) {
+	if (tabled && (!projectionFits(W, H, ax, ay, zoom, picPitch) || (sizeof(PixelType) != 2 && _projectionWindowed))) {
 		project = true;
 		keep = _projectionW == W && _projectionH == H && _projectionAx == ax && _projectionAy == ay &&
 		       _projectionZoom == zoom && _projectionPitch == picPitch && _projectionCube == cube &&
@@ -2068,6 +2218,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		// The compact form of a kept table, where its arrays can be as long.
 		const int64 spanSlots = (int64)bands * kProjectBand * ((W + kReadSpan - 1) / kReadSpan);
 		_projectionCompact = keep && spanSlots * kSpanGroups <= 0x7FFFFFFF;
+		_projectionWindowed = _projectionCompact && windowed;
 		if (_projectionCompact) {
 			_projectionSpanBase.resize((uint32)spanSlots);
 			_projectionOffsets.resize((uint32)(spanSlots * kSpanGroups));
@@ -2090,14 +2241,6 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	uint32 *spanBase = nullptr;
 	uint64 *spanOffsets = nullptr;
 	const FourLanes lanes(cube, ascii, picPitch);
-#ifdef SELV_EIGHT_LANES
-	const bool eightLanes = wideLanes;
-	// The bands of indices and the table's compact form are read on the 128-bit registers
-	// wherever the wide ones are used.
-	const bool laneReads = eightLanes;
-#else
-	const bool laneReads = false;
-#endif
 	// The row of the screen that row y of the projection goes to.
 	auto destRowOf = [this, &screen](int y) {
 		if (!waves)
@@ -2167,7 +2310,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				else
 					projectBand(out, pairs, sx, sy, sz, cxx, cxy, cxz, lanes, none);
 				if (compact)
-					compactBand(out, W, rows, spanBase, spanOffsets);
+					compactBand(out, W, rows, spanBase, spanOffsets, windowed, pictureSize);
 			}
 			if (drawBand) {
 				for (int j = 0; j < rows; j++) {
@@ -2176,7 +2319,13 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				if (drawn) {
 					// Read as it was made.
 				} else if (compact) {
-					readCompactBand(dst, table, spanBase, spanOffsets, W, rows, pixels, laneReads);
+#if defined(__SSE2__)
+					if (laneReads && sizeof(PixelType) == 2)
+						readWindowedBand((uint16 *const *)dst, table, spanBase, spanOffsets, W, rows,
+						                 (const uint16 *)pixels);
+					else
+#endif
+						readCompactBand(dst, table, spanBase, spanOffsets, W, rows, pixels, laneReads);
 				} else {
 					readBand(dst, table, W, rows, pixels, laneReads);
 				}

@@ -270,10 +270,14 @@ private:
 	// for each band, each span of the rows' pixels read together and each row, the span's
 	// lowest index (_projectionSpanBase) and each pixel's index less it in 16 bits
 	// (_projectionOffsets). A span whose indices lie too far apart for 16 bits is read from the
-	// table (its base is kWideSpan). Made with the table when _projectionCompact is set.
+	// table (its base is kWideSpan); one of 16-bit pixels within few enough rows of the picture,
+	// from windows of it (its base has kWindowedSpan set, see vr.cpp). Made with the table when
+	// _projectionCompact is set.
 	Common::Array<uint32> _projectionSpanBase;
 	Common::Array<uint64> _projectionOffsets;
 	bool _projectionCompact = false;
+	// Whether the compact form has spans read from windows of the picture.
+	bool _projectionWindowed = false;
 	bool _projectionMade = false;
 	int _projectionW = 0, _projectionH = 0, _projectionPitch = 0;
 	float _projectionAx = 0.0f, _projectionAy = 0.0f, _projectionZoom = 0.0f, _projectionCube = 0.0f;

@@ -345,7 +345,9 @@ TEST(SelvariumProjection, APictureOfAWiderPitchIsReadThroughIt) {
 // before the third, is the plain projection of the picture as it is. The views look at the middle
 // of a face (where a row's pixels pass from one quadrant tile to the next, here and there within
 // one span of a row) and across the seams of faces; they end in a short span of a row (odd
-// widths too) and a short band of rows; the picture's rows are 256 or 300 pixels apart.
+// widths too) and a short band of rows; the picture's rows are 256 or 300 pixels apart. The
+// views that magnify the picture read many spans of 16-bit pixels from windows of one or two of
+// its rows, on the wide registers; a table kept there is also read without them.
 TEST(SelvariumProjection, AStillCameraReadsThroughWhatItKept) {
 	const float pi = (float)M_PI;
 	const struct Case {
@@ -362,6 +364,11 @@ TEST(SelvariumProjection, AStillCameraReadsThroughWhatItKept) {
 		{ "most of the cube", 2.5f, -1.3f, 2.6f, 160, 40 },
 		// Spans whose pixels lie as far apart as the same pixel of two neighbouring tiles.
 		{ "a wide view at eighth turns", pi / 2, -3 * pi / 4, 3 * pi / 4, 163, 48 },
+		{ "a screen's view across a seam, looking down", 0.7f, -1.2f, pi / 2, 640, 480 },
+		{ "straight at a face, magnified", 0.0f, -pi / 2, 0.6f, 203, 27 },
+		{ "across a seam, magnified", pi / 4, -pi / 2 + 0.1f, 0.5f, 100, 20 },
+		{ "a corner of the top face, magnified", pi / 4, -2.5f, 0.4f, 72, 13 },
+		{ "across a quadrant edge, one picture row to a view row", 0.0f, -pi / 2 - 0.02f, 0.22f, 96, 16 },
 	};
 	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatARGB32(),
 	                                          Graphics::PixelFormat::createFormatRGB565() };
@@ -370,7 +377,9 @@ TEST(SelvariumProjection, AStillCameraReadsThroughWhatItKept) {
 			VR vr;
 			numberPicture(vr, format, 0x4C4C);
 			const PictureAtPitch wider(vr, pitch);
-			for (bool wide : { true, false }) {
+			// On the wide registers, without them, and kept on them but read last without them.
+			for (int way = 0; way < 3; way++) {
+				const bool wide = way != 1;
 				WideProjection choice(wide);
 				for (const Case &c : cases) {
 					Graphics::Screen screen(c.w, c.h, format);
@@ -386,14 +395,43 @@ TEST(SelvariumProjection, AStillCameraReadsThroughWhatItKept) {
 							}
 						}
 						screen.clear(0);
-						vr.render(screen, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+						{
+							WideProjection last(frame < 3 || way != 2);
+							vr.render(screen, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+						}
 						plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
 						EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
 						    << c.what << ", frame " << frame << ", pitch " << pitch << ", bpp "
-						    << (int)format.bytesPerPixel << ", wide " << wide;
+						    << (int)format.bytesPerPixel << ", way " << way;
 					}
 				}
 			}
+		}
+	}
+}
+
+// A table kept for a camera over a picture of 16-bit pixels, with spans read from windows of it,
+// and the same camera over a picture of 32-bit pixels that takes its place, and back: every
+// frame is the plain projection of the picture it shows.
+TEST(SelvariumProjection, APictureOfTheOtherPixelSizeUnderAStillCameraIsReadAsItIs) {
+	const float ax = 0.0f, ay = -(float)M_PI / 2 + 0.05f, zoom = 0.5f;
+	const Graphics::PixelFormat formats[] = { Graphics::PixelFormat::createFormatRGB565(),
+	                                          Graphics::PixelFormat::createFormatARGB32(),
+	                                          Graphics::PixelFormat::createFormatRGB565() };
+	VR vr;
+	uint32 seed = 0x1357;
+	for (const Graphics::PixelFormat &format : formats) {
+		numberPicture(vr, format, seed++);
+		vr.pictureChanged();
+		Graphics::Screen screen(96, 24, format);
+		Graphics::ManagedSurface plain(96, 24, format);
+		plainProjection(vr, plain.rawSurface(), ax, ay, zoom);
+		for (int frame = 1; frame <= 3; frame++) {
+			screen.clear(0);
+			vr.render(screen, ax, ay, zoom, 0.0f, nullptr);
+			EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
+			    << "bpp " << (int)format.bytesPerPixel << ", frame " << frame;
+			vr.pictureChanged();
 		}
 	}
 }
@@ -447,7 +485,8 @@ TEST(SelvariumProjection, WideLanesGiveThePortablePixels) {
 
 // A 16-bit picture whose last pixel ends the memory it is in, a page that cannot be read
 // following it: a view that shows that pixel (the bottom right of the last face's third
-// quadrant) reads nothing past it and shows it as the plain projection does.
+// quadrant), and views beside it, read nothing past it, in their first frame and through the
+// table kept for them, and show it as the plain projection does.
 TEST(SelvariumProjection, TheLastPixelOfASixteenBitPictureIsReadAlone) {
 	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
 	VR vr;
@@ -463,20 +502,38 @@ TEST(SelvariumProjection, TheLastPixelOfASixteenBitPictureIsReadAlone) {
 	void *const own = pic.getPixels();
 	pic.setPixels(end - bytes);
 
-	// Looking at the edge between the faces of x < 0 and z > 0 from just above the middle.
-	const float ax = (float)M_PI - 0.01f, ay = -(float)M_PI / 4 - 0.01f, zoom = 0.3f;
-	Graphics::Screen screen(64, 40, format);
-	Graphics::ManagedSurface plain(64, 40, format);
-	vr.render(screen, ax, ay, zoom, 0.0f, nullptr);
-	plainProjection(vr, plain.rawSurface(), ax, ay, zoom);
-	EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()));
-	// The view shows the last pixel: a picture whose last pixel differs shows another view.
+	const struct Case {
+		const char *what;
+		float ax, ay, zoom;
+		bool showsLast;
+	} cases[] = {
+		{ "the edge between the faces of x < 0 and z > 0 from just above the middle", (float)M_PI - 0.01f,
+		  -(float)M_PI / 4 - 0.01f, 0.3f, true },
+		// Spans of the kept table read from windows that end among the picture's last pixels.
+		{ "beside it, through windows", (float)M_PI - 0.004f, -(float)M_PI / 4 - 0.01f, 0.3f, false },
+		{ "beside it, lower, through windows", (float)M_PI, -(float)M_PI / 4 + 0.008f, 0.3f, false },
+	};
 	const uint16 last = READ_UINT16(end - 2);
-	WRITE_UINT16(end - 2, (uint16)(last ^ 0xFFFF));
-	vr.pictureChanged();
-	Graphics::Screen changed(64, 40, format);
-	vr.render(changed, ax, ay, zoom, 0.0f, nullptr);
-	EXPECT_NE(0, differingPixels(screen.rawSurface(), changed.rawSurface()));
+	for (const Case &c : cases) {
+		WRITE_UINT16(end - 2, last);
+		vr.pictureChanged();
+		Graphics::Screen screen(64, 40, format);
+		Graphics::ManagedSurface plain(64, 40, format);
+		vr.render(screen, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+		plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
+		EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface())) << c.what;
+		// The next frame reads through the table kept for the camera; where the view shows the
+		// last pixel, a picture whose last pixel differs shows another view.
+		WRITE_UINT16(end - 2, (uint16)(last ^ 0xFFFF));
+		vr.pictureChanged();
+		Graphics::Screen changed(64, 40, format);
+		vr.render(changed, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+		plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
+		EXPECT_EQ(0, differingPixels(changed.rawSurface(), plain.rawSurface())) << c.what;
+		if (c.showsLast) {
+			EXPECT_NE(0, differingPixels(screen.rawSurface(), changed.rawSurface())) << c.what;
+		}
+	}
 
 	pic.setPixels(own);
 	munmap(memory, mapped);
@@ -635,9 +692,11 @@ TEST(SelvariumProjection, RaysOnAndBesidePixelEdgesMeetThePlainPixels) {
 // it read the table kept for the camera. Both show the same pixels, with waves too (where two
 // rows of a band go to one row of the screen, the later row's pixels stay), on the wide
 // registers and without them, in views narrower than the columns in flight between the two
-// steps and views ending in a short column pair or a short band; without waves, the plain
-// projection.
+// steps and views ending in a short column pair or a short band, of a camera that magnifies the
+// picture (whose wider views read spans of 16-bit pixels from windows of it) and one that does
+// not; without waves, the plain projection.
 TEST(SelvariumProjection, AFirstFrameShowsWhatTheKeptTableShows) {
+	const Camera cameras[] = { { 0.4f, -1.3f, 1.2f }, { 0.05f, -(float)M_PI / 2 + 0.2f, 0.35f } };
 	const struct Size {
 		int w, h;
 	} sizes[] = { { 1, 8 }, { 2, 9 }, { 3, 16 }, { 7, 8 }, { 8, 17 }, { 9, 8 }, { 10, 24 }, { 11, 15 },
@@ -652,23 +711,26 @@ TEST(SelvariumProjection, AFirstFrameShowsWhatTheKeptTableShows) {
 				numberPicture(vr, format, 0x6D6D);
 				if (waves)
 					vr.showWaves();
-				for (const Size &size : sizes) {
-					Graphics::Screen first(size.w, size.h, format), later(size.w, size.h, format);
-					Graphics::ManagedSurface plain(size.w, size.h, format);
-					plainProjection(vr, plain.rawSurface(), 0.4f, -1.3f, 1.2f);
-					for (float dt : { 0.0f, 0.11f, 0.23f, 0.5f }) {
-						// Another camera moves the waves on; the camera of the view is new again.
-						vr.render(first, 3.0f, -1.0f, 1.0f, dt, nullptr);
-						first.clear(0);
-						later.clear(0);
-						vr.render(first, 0.4f, -1.3f, 1.2f, 0.0f, nullptr);
-						vr.render(later, 0.4f, -1.3f, 1.2f, 0.0f, nullptr);
-						EXPECT_EQ(0, differingPixels(first.rawSurface(), later.rawSurface()))
-						    << size.w << "x" << size.h << " dt " << dt << " waves " << waves << " wide " << wide
-						    << " bpp " << (int)format.bytesPerPixel;
-						if (!waves) {
-							EXPECT_EQ(0, differingPixels(first.rawSurface(), plain.rawSurface()))
-							    << size.w << "x" << size.h << " wide " << wide << " bpp " << (int)format.bytesPerPixel;
+				for (const Camera &c : cameras) {
+					for (const Size &size : sizes) {
+						Graphics::Screen first(size.w, size.h, format), later(size.w, size.h, format);
+						Graphics::ManagedSurface plain(size.w, size.h, format);
+						plainProjection(vr, plain.rawSurface(), c.ax, c.ay, c.zoom);
+						for (float dt : { 0.0f, 0.11f, 0.23f, 0.5f }) {
+							// Another camera moves the waves on; the camera of the view is new again.
+							vr.render(first, 3.0f, -1.0f, 1.0f, dt, nullptr);
+							first.clear(0);
+							later.clear(0);
+							vr.render(first, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+							vr.render(later, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+							EXPECT_EQ(0, differingPixels(first.rawSurface(), later.rawSurface()))
+							    << size.w << "x" << size.h << " dt " << dt << " waves " << waves << " wide " << wide
+							    << " bpp " << (int)format.bytesPerPixel << " zoom " << c.zoom;
+							if (!waves) {
+								EXPECT_EQ(0, differingPixels(first.rawSurface(), plain.rawSurface()))
+								    << size.w << "x" << size.h << " wide " << wide << " bpp " << (int)format.bytesPerPixel
+								    << " zoom " << c.zoom;
+							}
 						}
 					}
 				}
