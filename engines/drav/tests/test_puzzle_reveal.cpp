@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testing/byte_writer.h"
+
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@ const int16 kPuzzle = 45;
 const int kBase = 213; // the reveal's texts in this edition
 
 std::string word(uint16 v) {
-	return std::string(1, (char)(v >> 8)) + (char)(v & 0xFF);
+	std::string s;
+	Testing::appendBE16(s, v);
+	return s;
 }
 
 // A reveal of four buttons A to D as the dispatch runs it: buttons 1 to 3 toggle polygons 1 to
