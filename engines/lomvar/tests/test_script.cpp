@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
@@ -148,24 +149,19 @@ TEST_F(LomvarScript, BranchOffsetBytes) {
 	s.push_back(0x00);
 	const uint16 target[] = { ref(7), 9, op(kOpAssign), kEnd };
 	const uint32 targetAt = s.size();
-	for (uint16 w : target) {
-		s.push_back((byte)w);
-		s.push_back((byte)(w >> 8));
-	}
+	for (uint16 w : target)
+		Testing::appendLE16(s, w);
 	while (s.size() < targetAt + 112 - 8)
 		s.push_back(0);
 	// Start of the sequence: a false condition whose offset (at targetAt + 112) points back.
 	const uint32 start = s.size();
 	const uint16 condition[] = { 1, 2, op(kOpEq), kEnd };
-	for (uint16 w : condition) {
-		s.push_back((byte)w);
-		s.push_back((byte)(w >> 8));
-	}
+	for (uint16 w : condition)
+		Testing::appendLE16(s, w);
 	EXPECT_EQ(targetAt + 112, s.size());
 	s.push_back(0x90);
 	s.push_back(0x00);
-	s[0] = (byte)start;
-	s[1] = (byte)(start >> 8);
+	Testing::writeLE16(s, 0, start);
 	run(s);
 	EXPECT_EQ(9u, word(7));
 	EXPECT_FALSE(engine->scriptFault);
