@@ -52,8 +52,8 @@ Quon::QUONCallback g_cdiFree[2] = { freeCDi, freeCDi };
 QnbWriter sample() {
 	QnbWriter w;
 	QBytes ref;
-	putBE32(ref, 0x00010002);
-	putBE32(ref, 0xFFFFFFFF);
+	Testing::appendBE32(ref, 0x00010002);
+	Testing::appendBE32(ref, 0xFFFFFFFF);
 	w.group().member(ref, 1).member(QBytes(300, 7)).member(QBytes(20, 3), 0, QnbWriter::kStored);
 	w.group().member(QBytes(40, 1)).packedStream(QBytes({ 0x1E, 0x41, 0x5F, 0x01, 0xE0 }), 5);
 	return w;
@@ -63,9 +63,9 @@ QnbWriter sample() {
 QBytes picture(uint16 flags, uint16 w, uint16 h, uint32 pixelField, uint32 pixels) {
 	QBytes out;
 	for (uint16 v : { flags, (uint16)0, (uint16)0, (uint16)3, (uint16)4, w, h, (uint16)0, (uint16)0 })
-		putBE16(out, v);
-	putBE32(out, pixelField);
-	putBE16(out, 0);
+		Testing::appendBE16(out, v);
+	Testing::appendBE32(out, pixelField);
+	Testing::appendBE16(out, 0);
 	out.push_back(QBytes(pixels, 5));
 	return out;
 }
@@ -76,17 +76,17 @@ QnbWriter cdiSample() {
 	QnbWriter w;
 	QBytes set;
 	for (uint16 v : { 1, 1, 0, 0 })
-		putBE16(set, v);
+		Testing::appendBE16(set, v);
 	for (uint32 r : { 0x00050000u, 0x00060000u, 0xFFFFFFFFu, 0xFFFFFFFFu })
-		putBE32(set, r);
+		Testing::appendBE32(set, r);
 	QBytes spec;
 	for (uint16 v : { 20, 30, 0x0600 })
-		putBE16(spec, v);
+		Testing::appendBE16(spec, v);
 	QBytes viewPort(142, 0xFF), list;
 	for (uint16 v : { 1, 0 })
-		putBE16(list, v);
+		Testing::appendBE16(list, v);
 	for (uint32 r : { 0xFFFFFFFFu, 0x01000000u })
-		putBE32(list, r);
+		Testing::appendBE32(list, r);
 	w.group()
 		.member(picture(0, 4, 2, 0xFFFFFFFF, 8), 8)
 		.member(picture(0x50, 3, 3, 0, 0), 8)

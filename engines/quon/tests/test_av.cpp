@@ -80,8 +80,8 @@ TEST_F(QuonAV, OpenReadsTheStreamTableOrRefusesTheFile) {
 	};
 	for (const Case &c : bad) {
 		Bytes file;
-		putBE32(file, c.magic);
-		putBE32(file, c.tableSize);
+		Testing::appendBE32(file, c.magic);
+		Testing::appendBE32(file, c.tableSize);
 		file.push_back(Bytes(8, 0));
 		ASSERT_TRUE(rig.host().writeGameFile("bad.av", file.data(), file.size()));
 		EXPECT_EQ(e.openRTF("bad.av"), nullptr) << c.label;

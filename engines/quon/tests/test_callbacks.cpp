@@ -17,7 +17,7 @@ namespace {
 Bytes words(std::initializer_list<uint16> values) {
 	Bytes out;
 	for (uint16 v : values)
-		putBE16(out, v);
+		Testing::appendBE16(out, v);
 	return out;
 }
 
@@ -25,8 +25,8 @@ Bytes words(std::initializer_list<uint16> values) {
 // then the pixels.
 Bytes picture(uint16 flags, int16 x, int16 y, uint16 w, uint16 h, uint32 pixelField = 0xFFFFFFFF, bool pixels = true) {
 	Bytes out = words({ flags, 0x1111, 0x2222, (uint16)x, (uint16)y, w, h, 0x3333, 0x4444 });
-	putBE32(out, pixelField);
-	putBE16(out, 0xBEEF);
+	Testing::appendBE32(out, pixelField);
+	Testing::appendBE16(out, 0xBEEF);
 	for (uint i = 0; pixels && i < (uint)w * h; i++)
 		out.push_back((byte)(i + 1));
 	return out;
@@ -59,9 +59,9 @@ TEST_F(QuonCallbacks, FestrelTablesSwapWhatTheArchiveHolds) {
 	Bytes cmap = words({ 0xAAAA, 10, 12 });
 	cmap.push_back(Bytes(9, 0x40));
 	Bytes cycleSet = words({ 1, 0, 0, 0 });
-	putBE32(cycleSet, 0x00050000); // member 5: the cycle spec
+	Testing::appendBE32(cycleSet, 0x00050000); // member 5: the cycle spec
 	for (int i = 0; i < 3; i++)
-		putBE32(cycleSet, 0xFFFFFFFF);
+		Testing::appendBE32(cycleSet, 0xFFFFFFFF);
 	Bytes spec = words({ 20, 25 });
 	spec.push_back(6);
 	spec.push_back(0);
@@ -379,12 +379,12 @@ TEST_F(QuonCallbacksCDi, TablesAndRecordsComeIntoHostOrder) {
 
 TEST_F(QuonCallbacksCDi, SecondLibraryLongsAndReferences) {
 	Bytes longs;
-	putBE32(longs, 0x01020304);
-	putBE32(longs, 0xA0B0C0D0);
+	Testing::appendBE32(longs, 0x01020304);
+	Testing::appendBE32(longs, 0xA0B0C0D0);
 	Bytes refs;
-	putBE32(refs, 0x00000000); // member 0
-	putBE32(refs, 0xFFFFFFFF); // none
-	putBE32(refs, 0x00020000); // member 2, read after this one
+	Testing::appendBE32(refs, 0x00000000); // member 0
+	Testing::appendBE32(refs, 0xFFFFFFFF); // none
+	Testing::appendBE32(refs, 0x00020000); // member 2, read after this one
 	QnbWriter w;
 	w.group().member(longs, 4).member(refs, 6).member(words({ 7 }), 9);
 	open(w, 1);
@@ -413,10 +413,10 @@ TEST_F(QuonCallbacksCDi, SoundMapsCountTheirGroups) {
 
 TEST_F(QuonCallbacksCDi, FreeingCyclesStopsOrClearsTheActiveSet) {
 	Bytes set = words({ 1, 1, 0, 0 });
-	putBE32(set, 0x00010000); // slot 0: member 1
-	putBE32(set, 0x00020000); // slot 1: member 2
-	putBE32(set, 0xFFFFFFFF);
-	putBE32(set, 0xFFFFFFFF);
+	Testing::appendBE32(set, 0x00010000); // slot 0: member 1
+	Testing::appendBE32(set, 0x00020000); // slot 1: member 2
+	Testing::appendBE32(set, 0xFFFFFFFF);
+	Testing::appendBE32(set, 0xFFFFFFFF);
 	Bytes spec = words({ 20, 30 });
 	spec.push_back(6);
 	spec.push_back(0);
@@ -454,9 +454,9 @@ TEST_F(QuonCallbacksCDi, ViewPortsAndTheirList) {
 		return vp;
 	};
 	Bytes list = words({ 2, 0 });
-	putBE32(list, 0xFFFFFFFF);
-	putBE32(list, 0x00000000);
-	putBE32(list, 0x00010000);
+	Testing::appendBE32(list, 0xFFFFFFFF);
+	Testing::appendBE32(list, 0x00000000);
+	Testing::appendBE32(list, 0x00010000);
 	QnbWriter w;
 	w.group().member(viewPort(0xFFFFFFFF), 15).member(viewPort(1), 15).member(list, 16);
 	open(w);

@@ -18,9 +18,9 @@ namespace {
 // A colour map member (type 10) for entries first..last, entry k grey k.
 Bytes colourMap(uint16 first, uint16 last) {
 	Bytes out;
-	putBE16(out, 0);
-	putBE16(out, first);
-	putBE16(out, last);
+	Testing::appendBE16(out, 0);
+	Testing::appendBE16(out, first);
+	Testing::appendBE16(out, last);
 	for (uint k = 0; k <= 255; k++) {
 		out.push_back((byte)k);
 		out.push_back((byte)k);
@@ -164,16 +164,16 @@ TEST(QuonHelperValues, RectanglesColoursAndCycles) {
 TEST_F(QuonHelpers, CycleSetsBecomeCycleStates) {
 	Bytes set;
 	for (uint16 kind : { 0, 1, 0, 1 })
-		putBE16(set, kind);
+		Testing::appendBE16(set, kind);
 	for (uint16 member : { 1, 1, 2, 2 })
-		putBE32(set, (uint32)member << 16);
+		Testing::appendBE32(set, (uint32)member << 16);
 	Bytes spec1, spec2;
-	putBE16(spec1, 10);
-	putBE16(spec1, 20);
+	Testing::appendBE16(spec1, 10);
+	Testing::appendBE16(spec1, 20);
 	spec1.push_back(6);
 	spec1.push_back(0);
-	putBE16(spec2, 30);
-	putBE16(spec2, 40);
+	Testing::appendBE16(spec2, 30);
+	Testing::appendBE16(spec2, 40);
 	spec2.push_back(1);
 	spec2.push_back(1);
 	QnbWriter w;

@@ -85,7 +85,7 @@ QUONCallbacks callbacks() {
 
 Bytes reference(uint group, uint member, uint offset, uint32 pad = 8) {
 	Bytes b;
-	putBE32(b, (group << 24) | (member << 16) | offset);
+	Testing::appendBE32(b, (group << 24) | (member << 16) | offset);
 	while (b.size() < pad)
 		b.push_back((byte)b.size());
 	return b;
@@ -203,7 +203,7 @@ TEST_F(QuonLibrary, PendingListFullDropsTheRest) {
 	QnbWriter w;
 	Bytes refs;
 	for (int i = 0; i < 1002; i++)
-		putBE32(refs, 0x00010000);
+		Testing::appendBE32(refs, 0x00010000);
 	w.group().member(refs).member(pattern(8, 9), 1);
 	open(w.write());
 	// Member 0 resolves all its fields to member 1, loaded after it.
