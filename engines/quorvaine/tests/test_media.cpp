@@ -4,6 +4,7 @@
 
 #include "audio/mixer.h"
 #include "common/textconsole.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "backends/graphics-init.h"
@@ -31,33 +32,21 @@ public:
 // A RIFF/WAVE file of `samples` 16-bit mono samples at 22050 Hz, all of value v.
 Common::Array<byte> wavFile(uint32 samples, int16 v) {
 	Common::Array<byte> out;
-	auto put32 = [&out](uint32 x) {
-		for (int i = 0; i < 4; i++)
-			out.push_back((byte)(x >> (8 * i)));
-	};
-	auto put16 = [&out](uint32 x) {
-		out.push_back((byte)x);
-		out.push_back((byte)(x >> 8));
-	};
-	auto tag = [&out](const char *t) {
-		for (int i = 0; i < 4; i++)
-			out.push_back((byte)t[i]);
-	};
-	tag("RIFF");
-	put32(36 + samples * 2);
-	tag("WAVE");
-	tag("fmt ");
-	put32(16);
-	put16(1);
-	put16(1);
-	put32(22050);
-	put32(44100);
-	put16(2);
-	put16(16);
-	tag("data");
-	put32(samples * 2);
+	Testing::appendTag(out, "RIFF");
+	Testing::appendLE32(out, 36 + samples * 2);
+	Testing::appendTag(out, "WAVE");
+	Testing::appendTag(out, "fmt ");
+	Testing::appendLE32(out, 16);
+	Testing::appendLE16(out, 1);
+	Testing::appendLE16(out, 1);
+	Testing::appendLE32(out, 22050);
+	Testing::appendLE32(out, 44100);
+	Testing::appendLE16(out, 2);
+	Testing::appendLE16(out, 16);
+	Testing::appendTag(out, "data");
+	Testing::appendLE32(out, samples * 2);
 	for (uint32 i = 0; i < samples; i++)
-		put16((uint16)v);
+		Testing::appendLE16(out, (uint16)v);
 	return out;
 }
 

@@ -1,3 +1,4 @@
+#include "testing/byte_writer.h"
 #include "testing/failing_saves.h"
 #include "testing/testing.h"
 
@@ -95,11 +96,6 @@ Bytes payloadOf(QuorvaineEngine &engine, int *code = nullptr) {
 int loadPayload(QuorvaineEngine &engine, const Bytes &payload) {
 	Common::MemoryReadStream in(payload.data(), payload.size());
 	return engine.loadGameStream(&in).getCode();
-}
-
-void putUint32LE(Bytes &b, uint32 at, uint32 v) {
-	for (int i = 0; i < 4; ++i)
-		b[at + i] = (byte)(v >> (8 * i));
 }
 
 void changeRunningGame(Script &script) {
@@ -210,7 +206,7 @@ TEST_F(SaveGameTest, StoredDiscsOutsideOneToThreeReadAsDiscOne) {
 		const int32 discs[] = { 0, 4, -1 };
 		for (int32 disc : discs) {
 			Bytes p = good;
-			putUint32LE(p, 8, (uint32)disc);
+			Testing::writeLE32(p, 8, (uint32)disc);
 			ASSERT_EQ(loadPayload(engine, p), Common::kNoError) << disc;
 			EXPECT_EQ(engine.getPendingLoadedDisc(), 1u) << disc;
 			EXPECT_EQ(engine.getCurrentSaveRoomState().disc, 1) << disc;
@@ -235,13 +231,13 @@ TEST_F(SaveGameTest, DamagedPayloadsFailAndLeaveTheRunningGameAlone) {
 		};
 		const Case cases[] = {
 			{ "bad magic", [](Bytes &b) { b[0] = 'X'; } },
-			{ "version 2", [](Bytes &b) { putUint32LE(b, 4, 2); } },
-			{ "version 0", [](Bytes &b) { putUint32LE(b, 4, 0); } },
+			{ "version 2", [](Bytes &b) { Testing::writeLE32(b, 4, 2); } },
+			{ "version 0", [](Bytes &b) { Testing::writeLE32(b, 4, 0); } },
 			{ "valid 0", [&](Bytes &b) { b[validAt] = 0; } },
-			{ "blob length 0", [&](Bytes &b) { putUint32LE(b, blobLengthAt, 0); b.resize(blobLengthAt + 4); } },
-			{ "blob longer than the stream", [&](Bytes &b) { putUint32LE(b, blobLengthAt, blob.size() + 1); } },
-			{ "absurd flag count", [&](Bytes &b) { putUint32LE(b, flagCountAt, 0xFFFFFFF0u); } },
-			{ "flag count past the end", [&](Bytes &b) { putUint32LE(b, flagCountAt, good.size() / 2); } },
+			{ "blob length 0", [&](Bytes &b) { Testing::writeLE32(b, blobLengthAt, 0); b.resize(blobLengthAt + 4); } },
+			{ "blob longer than the stream", [&](Bytes &b) { Testing::writeLE32(b, blobLengthAt, blob.size() + 1); } },
+			{ "absurd flag count", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, 0xFFFFFFF0u); } },
+			{ "flag count past the end", [&](Bytes &b) { Testing::writeLE32(b, flagCountAt, good.size() / 2); } },
 			{ "cut inside the run-time state", [&](Bytes &b) { b.resize(flagCountAt + 10); } },
 			{ "unknown room", [&](Bytes &b) { b[13 + 6] = 'Z'; } },
 		};
