@@ -6,6 +6,7 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/savecontainer.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_builder.h"
@@ -68,7 +69,7 @@ TEST(SelvariumSaveRecord, DamagedRecordsAreRefused) {
 	const uint32 header = 4 + 11 + 4 + 5 + 4 + 8; // where the bitmap header starts
 	auto with = [&](uint32 at, uint32 value) {
 		Bytes b = good;
-		WRITE_LE_UINT32(&b[at], value);
+		Testing::writeLE32(b, at, value);
 		return b;
 	};
 	const struct {
