@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/byte_writer.h"
+
 #include <functional>
 
 #include "common/config-manager.h"
@@ -59,10 +61,6 @@ int firstDifference(const Payload &a, const Payload &b) {
 		if (a[i] != b[i])
 			return (int)i;
 	return a.size() == b.size() ? -1 : (int)MIN(a.size(), b.size());
-}
-
-void putWord(Payload &p, uint at, uint16 v) {
-	WRITE_LE_UINT16(p.data() + at, v);
 }
 
 // Where the first of the hero's animations (the fixture's 4 x 8 block in the hero's colour) lies
@@ -339,7 +337,7 @@ TEST(TovanSaves, PayloadFieldsAreTakenAsTheGameMeansThem) {
 		SaveWorld w(saveGameWorld());
 		playSomeGame(w);
 		Payload p = w.save();
-		putWord(p, c.at, c.value);
+		Testing::writeLE16(p, c.at, c.value);
 		ASSERT_EQ(Common::kNoError, w.load(p).getCode()) << c.what;
 		c.check(w);
 	}
@@ -364,18 +362,18 @@ TEST(TovanSaves, ADamagedSaveLeavesTheGameAsItWas) {
 	} cases[] = {
 		{ "a wrong magic", [](Payload &p) { p[11] = '1'; } },
 		{ "cut inside the fixed part", [](Payload &p) { p.resize(5000); } },
-		{ "a scene the file does not have", [](Payload &p) { putWord(p, kSceneAt, 99); } },
+		{ "a scene the file does not have", [](Payload &p) { Testing::writeLE16(p, kSceneAt, 99); } },
 		{ "cut among the objects", [](Payload &p) { p.resize(p.size() - 40); } },
-		{ "a sample larger than the rest", [](Payload &p) { putWord(p, kAnimationsAt + 2, 0xFFFF); } },
-		{ "a cursor mode that does not exist", [mouseModeAt](Payload &p) { putWord(p, mouseModeAt, 13878); } },
+		{ "a sample larger than the rest", [](Payload &p) { Testing::writeLE16(p, kAnimationsAt + 2, 0xFFFF); } },
+		{ "a cursor mode that does not exist", [mouseModeAt](Payload &p) { Testing::writeLE16(p, mouseModeAt, 13878); } },
 		// The hero's walking animation: its header, one step, a count of one frame, then the 4 x 8
 		// frame (offsets, reserved word, width, height, 32 pixels).
 		{ "16 bytes of 0x80 over a frame count and its frame's head",
 		  [](Payload &p) { memset(p.data() + heroAnimationAt(p) + 14, 0x80, 16); } },
-		{ "a frame wider than its animation holds", [](Payload &p) { putWord(p, heroAnimationAt(p) + 21, 5); } },
+		{ "a frame wider than its animation holds", [](Payload &p) { Testing::writeLE16(p, heroAnimationAt(p) + 21, 5); } },
 		{ "a frame count beyond the frames the animation holds",
-		  [](Payload &p) { putWord(p, heroAnimationAt(p) + 13, 2); } },
-		{ "a sequence longer than the animation", [](Payload &p) { putWord(p, heroAnimationAt(p) + 10, 60); } },
+		  [](Payload &p) { Testing::writeLE16(p, heroAnimationAt(p) + 13, 2); } },
+		{ "a sequence longer than the animation", [](Payload &p) { Testing::writeLE16(p, heroAnimationAt(p) + 10, 60); } },
 	};
 	for (const auto &c : cases) {
 		SaveWorld w(saveGameWorld());
@@ -485,7 +483,7 @@ TEST(TovanSaves, TheSavePanelSavesAndLoadsBack) {
 	EXPECT_EQ(1u, Scenes::instance().currentScene);
 	EXPECT_EQ(View1::kPanelSaveLoad, v._panelState) << "the panel stays open after a load";
 	Payload loaded = w.save();
-	putWord(loaded, kAnimationsAt, word(expected, kAnimationsAt)); // drawn on by the load's frames
+	Testing::writeLE16(loaded, kAnimationsAt, word(expected, kAnimationsAt)); // drawn on by the load's frames
 	EXPECT_EQ(-1, firstDifference(expected, loaded));
 }
 

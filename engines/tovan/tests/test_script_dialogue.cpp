@@ -6,6 +6,7 @@
 #include "common/memstream.h"
 #include "fixtures/script_writer.h"
 #include "fixtures/view_fixtures.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 #include "tovan/characters.h"
 #include "tovan/game_objects.h"
@@ -538,8 +539,8 @@ TEST(ScriptDialogue, TalkToEndsItsSpeechActWithItsTime) {
 Common::Array<byte> tinyWav() {
 	Common::Array<byte> b;
 	auto text = [&b](const char *t) { b.insert(b.end(), t, t + 4); };
-	auto u32 = [&b](uint32 v) { for (int i = 0; i < 4; i++) b.push_back((byte)(v >> (8 * i))); };
-	auto u16 = [&b](uint16 v) { b.push_back((byte)v); b.push_back((byte)(v >> 8)); };
+	auto u32 = [&b](uint32 v) { Testing::appendLE32(b, v); };
+	auto u16 = [&b](uint16 v) { Testing::appendLE16(b, v); };
 	text("RIFF");
 	u32(36 + 8);
 	text("WAVE");
