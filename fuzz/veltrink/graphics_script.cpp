@@ -16,8 +16,8 @@ using namespace VeltrinkFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	VeltrinkFixtures::Bytes two;
-	appendBE16(two, 4);
-	appendBE16(two, 5);
+	Testing::appendBE16(two, 4);
+	Testing::appendBE16(two, 5);
 	two.push_back(0xFF);
 	VeltrinkFixtures::Bytes body = bytesOf({0x09, 0x02, 0x00, 0x05, 0x01, 0x03, 0xA1, 0xA2, 0xA3, 0x02, 0x0C, 0xB0, 0, 0, 0, 0, 0, 0,
 	                      0, 0, 0, 0, 0, 0x03, 0x01, 0xC3, 0x04, 0x02, 0xC4, 0x00, 0x05, 0x04, 0x00, 0x07, 0xEE,
@@ -25,7 +25,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	two.insert(two.end(), body.begin(), body.end());
 	seeds.add("two_scripts", Fuzz::Bytes(two.begin(), two.end()));
 	VeltrinkFixtures::Bytes back;
-	appendBE16(back, (uint16)-2);
+	Testing::appendBE16(back, (uint16)-2);
 	back.push_back(0xFF);
 	seeds.add("negative_offset", Fuzz::Bytes(back.begin(), back.end()));
 }

@@ -3,6 +3,8 @@
 
 #include "fuzz.h"
 
+#include "testing/byte_writer.h"
+
 #include "common/system.h"
 
 #include "veltrink/palette_scd.h"
@@ -14,11 +16,6 @@ struct NullPaletteManager : PaletteManager {
 	void grabPalette(byte *, uint, uint) const override {}
 };
 
-void put32(Fuzz::Bytes &b, size_t at, uint32 v) {
-	for (int i = 0; i < 4; i++)
-		b[at + i] = (byte)(v >> (24 - 8 * i));
-}
-
 } // End of anonymous namespace
 
 void Fuzz::writeSeeds(Seeds &seeds) {
@@ -27,12 +24,12 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	b[0] = 2;
 	const byte fade[4] = {2, 0, 0x20, 15};
 	memcpy(&b[1], fade, 4);
-	put32(b, 5, 0x28080);
+	Testing::writeBE32(b, 5, 0x28080);
 	b[9] = b[10] = 0xFF;
 	const byte cycle[4] = {0x86, 1, 0x80, 1};
 	memcpy(&b[17], cycle, 4);
-	put32(b, 21, 0x28080);
-	put32(b, 25, 0x280A0);
+	Testing::writeBE32(b, 21, 0x28080);
+	Testing::writeBE32(b, 25, 0x280A0);
 	b[29] = b[30] = 0xFF;
 	for (int i = 0; i < 16; i++)
 		b[0x80 + 2 * i] = 0x0E, b[0x81 + 2 * i] = (byte)(0x42 + i);
@@ -41,7 +38,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	g[0] = 1;
 	const byte grey[4] = {8, 0, 0x00, 0};
 	memcpy(&g[1], grey, 4);
-	put32(g, 5, 0x28030);
+	Testing::writeBE32(g, 5, 0x28030);
 	g[9] = g[10] = 0xFF;
 	g[0x30] = 0x0E;
 	g[0x31] = 0x42;

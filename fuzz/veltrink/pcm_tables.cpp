@@ -6,6 +6,7 @@
 
 #include "common/ptr.h"
 #include "common/textconsole.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/sound_files.h"
@@ -17,9 +18,8 @@ using namespace VeltrinkFixtures;
 namespace {
 
 void appendPart(Fuzz::Bytes &out, const VeltrinkFixtures::Bytes &part) {
-	out.push_back((uint8)(part.size() >> 8));
-	out.push_back((uint8)part.size());
-	out.insert(out.end(), part.begin(), part.end());
+	Testing::appendBE16(out, (uint32)part.size());
+	Testing::appendAll(out, part);
 }
 
 Fuzz::Bytes input(const PCMFiles &pcm) {

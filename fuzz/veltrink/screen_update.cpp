@@ -35,16 +35,16 @@ Fuzz::Bytes withHeader(const AnimModule &m, uint16 program, uint16 loadList, uin
 
 Plain drawRecord(uint32 source, uint16 destination, int16 offset, uint16 length) {
 	Plain b;
-	appendBE32(b, source);
-	appendBE16(b, destination);
-	appendBE16(b, (uint16)offset);
-	appendBE16(b, length);
+	Testing::appendBE32(b, source);
+	Testing::appendBE16(b, destination);
+	Testing::appendBE16(b, (uint16)offset);
+	Testing::appendBE16(b, length);
 	return b;
 }
 
 Plain packedBlock(const Plain &plain) {
 	Plain b;
-	appendBE16(b, (uint32)plain.size());
+	Testing::appendBE16(b, (uint32)plain.size());
 	for (uint8 c : packLiterals(plain))
 		b.push_back(c);
 	return b;
@@ -58,9 +58,9 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	AnimModule m(0x300);
 	m.frameTable(0x40, {0x50});
 	Plain frame;
-	appendBE16(frame, 1);
+	Testing::appendBE16(frame, 1);
 	for (int v : {0, 0x0500, 0x0010, 0, -8, 0x0400, 0x8011, 16})
-		appendBE16(frame, (uint16)v);
+		Testing::appendBE16(frame, (uint16)v);
 	m.put(0x50, frame);
 	m.script(0x80, {{0, 0, 0, 3}, {0xA5, 0, 0, 0}, {0x81, 0, 0, 0}});
 	const uint16 list = m.records(0xA0, {{0, 0, 40, 60, 0x40, 0x80}});
@@ -73,10 +73,10 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	program.push_back(0xFF);
 	m.put(0x180, program);
 	Plain load;
-	appendBE32(load, base + 0x100);
-	appendBE16(load, 2);
-	appendBE16(load, 0x0400);
-	appendBE16(load, 0xFFFF);
+	Testing::appendBE32(load, base + 0x100);
+	Testing::appendBE16(load, 2);
+	Testing::appendBE16(load, 0x0400);
+	Testing::appendBE16(load, 0xFFFF);
 	m.put(0x200, load);
 	seeds.add("sprites_program_load", withHeader(m, 0x180, 0x200, 0xA0, list, 3, 0));
 
@@ -86,10 +86,10 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	Plain three = bytesOf({0x13, 0});
 	for (uint8 c : drawRecord(base + 0x40, 0xC000, 0, 4))
 		three.push_back(c);
-	appendBE16(three, 0xC080);
-	appendBE16(three, 4);
-	appendBE16(three, 4);
-	appendBE16(three, 0xFFFF);
+	Testing::appendBE16(three, 0xC080);
+	Testing::appendBE16(three, 4);
+	Testing::appendBE16(three, 4);
+	Testing::appendBE16(three, 0xFFFF);
 	d.put(0x80, three);
 	d.put(0x100, bytesOf({0xFF, 0xFF}));
 	seeds.add("map_and_snow", withHeader(d, 0x80, 0x100, 0x100, 0, 1, 1));

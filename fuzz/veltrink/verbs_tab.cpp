@@ -60,7 +60,7 @@ Fuzz::Bytes seed(uint8 count, uint8 modes, uint8 length, std::initializer_list<c
 	append(out, t, kTemplate);
 	Bytes text, offsets;
 	for (const char *w : words) {
-		appendBE16(offsets, text.size());
+		Testing::appendBE16(offsets, text.size());
 		for (const char *p = w; *p; p++)
 			text.push_back((uint8)*p);
 		text.push_back(0xFF);

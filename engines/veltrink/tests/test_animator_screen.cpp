@@ -31,13 +31,13 @@ struct Screen : AnimRig {
 	// Slot `slot` at (x, y) showing a frame of these pieces.
 	void showFrame(uint8 slot, int16 x, int16 y, const Common::Array<Piece> &pieces, uint32 at = kFrames) {
 		Bytes f;
-		appendBE16(f, 2);
-		appendBE16(f, (uint32)pieces.size() - 1);
+		Testing::appendBE16(f, 2);
+		Testing::appendBE16(f, (uint32)pieces.size() - 1);
 		for (const Piece &p : pieces) {
-			appendBE16(f, (uint16)p.y);
-			appendBE16(f, p.size);
-			appendBE16(f, p.attr);
-			appendBE16(f, (uint16)p.x);
+			Testing::appendBE16(f, (uint16)p.y);
+			Testing::appendBE16(f, p.size);
+			Testing::appendBE16(f, p.attr);
+			Testing::appendBE16(f, (uint16)p.x);
 		}
 		mod.put(at, f);
 		const uint32 script = at + 0x600;
@@ -55,7 +55,7 @@ struct Screen : AnimRig {
 	// A packed block of `plain` at off: its length, then the stream.
 	void packedBlock(uint32 off, const Bytes &plain) {
 		Bytes b;
-		appendBE16(b, (uint32)plain.size());
+		Testing::appendBE16(b, (uint32)plain.size());
 		Bytes packed = packLiterals(plain);
 		for (uint8 c : packed)
 			b.push_back(c);
@@ -69,10 +69,10 @@ struct Screen : AnimRig {
 
 Bytes record(uint32 source, uint16 destination, int16 offset, uint16 length) {
 	Bytes b;
-	appendBE32(b, source);
-	appendBE16(b, destination);
-	appendBE16(b, (uint16)offset);
-	appendBE16(b, length);
+	Testing::appendBE32(b, source);
+	Testing::appendBE16(b, destination);
+	Testing::appendBE16(b, (uint16)offset);
+	Testing::appendBE16(b, length);
 	return b;
 }
 
@@ -235,13 +235,13 @@ TEST(VeltrinkAnimatorScreen, LoadListLoadsOneRecordThenWaits) {
 	t.packedBlock(kBlock2, bytesOf({9, 8}));
 	// Records of address (the top byte ignored), wait and destination.
 	Bytes list;
-	appendBE32(list, 0x7F000000 | (kBase + kBlock));
-	appendBE16(list, 3);
-	appendBE16(list, 0x2000);
-	appendBE32(list, kBase + kBlock2);
-	appendBE16(list, 0);
-	appendBE16(list, 0x3000);
-	appendBE16(list, 0xFFFF);
+	Testing::appendBE32(list, 0x7F000000 | (kBase + kBlock));
+	Testing::appendBE16(list, 3);
+	Testing::appendBE16(list, 0x2000);
+	Testing::appendBE32(list, kBase + kBlock2);
+	Testing::appendBE16(list, 0);
+	Testing::appendBE16(list, 0x3000);
+	Testing::appendBE16(list, 0xFFFF);
 	t.mod.put(0x1000, list);
 	t.an.initData(t.mod.at(0x1000), 0);
 	t.state.setVar(8, 1);
@@ -262,14 +262,14 @@ TEST(VeltrinkAnimatorScreen, LoadListLoadsOneRecordThenWaits) {
 TEST(VeltrinkAnimatorScreen, LoadListBlockOfTheWrongSizeStops) {
 	Screen t;
 	Bytes b;
-	appendBE16(b, 6); // says six, holds four
+	Testing::appendBE16(b, 6); // says six, holds four
 	for (uint8 c : packLiterals(bytesOf({1, 2, 3, 4})))
 		b.push_back(c);
 	t.mod.put(kBlock, b);
 	Bytes list;
-	appendBE32(list, kBase + kBlock);
-	appendBE16(list, 0);
-	appendBE16(list, 0x2000);
+	Testing::appendBE32(list, kBase + kBlock);
+	Testing::appendBE16(list, 0);
+	Testing::appendBE16(list, 0x2000);
 	t.mod.put(0x1000, list);
 	t.an.initData(t.mod.at(0x1000), 0);
 	t.state.setVar(8, 1);
@@ -322,9 +322,9 @@ TEST(VeltrinkAnimatorScreen, DrawProgramsOfEveryType) {
 		Screen t;
 		t.packedBlock(kBlock, bytesOf({1, 2, 3, 4, 5, 6}));
 		Bytes more;
-		appendBE16(more, 0x5000);
-		appendBE16(more, 4);
-		appendBE16(more, 2);
+		Testing::appendBE16(more, 0x5000);
+		Testing::appendBE16(more, 4);
+		Testing::appendBE16(more, 2);
 		t.program(cat({bytesOf({0x03, 0}), record(kBase + kBlock, 0x4000, 0, 4), more, bytesOf({0xFF, 0xFF})}));
 		t.frame();
 		EXPECT_EQ(0x0102, t.vram(0x4000));
@@ -435,10 +435,10 @@ TEST(VeltrinkAnimatorScreen, DrawProgramsWaitForTheLoadList) {
 	t.program(bytesOf({0x25, 0x00}));
 	t.packedBlock(kBlock, bytesOf({5, 5}));
 	Bytes list;
-	appendBE32(list, kBase + kBlock);
-	appendBE16(list, 0);
-	appendBE16(list, 0x3000);
-	appendBE16(list, 0xFFFF);
+	Testing::appendBE32(list, kBase + kBlock);
+	Testing::appendBE16(list, 0);
+	Testing::appendBE16(list, 0x3000);
+	Testing::appendBE16(list, 0xFFFF);
 	t.mod.put(0x1000, list);
 	t.an.initData(t.mod.at(0x1000), 0);
 	t.state.setVar(8, 1);

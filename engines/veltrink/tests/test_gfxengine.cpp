@@ -57,8 +57,8 @@ struct ScriptBlock {
 
 ScriptBlock scripts(const Bytes &first, const Bytes &second) {
 	ScriptBlock b;
-	appendBE16(b.bytes, 4);
-	appendBE16(b.bytes, 4 + first.size());
+	Testing::appendBE16(b.bytes, 4);
+	Testing::appendBE16(b.bytes, 4 + first.size());
 	for (uint8 v : first)
 		b.bytes.push_back(v);
 	for (uint8 v : second)

@@ -35,9 +35,9 @@ struct Module {
 	void event(uint32 off, uint8 type, uint8 delay, uint8 first, uint8 count, std::initializer_list<uint32> lists) {
 		Bytes r = bytesOf({type, delay, first * 2, (uint8)(count - 1)});
 		for (uint32 l : lists)
-			appendBE32(r, kBase + l);
-		appendBE16(r, 0xFFFF);
-		appendBE16(r, 0);
+			Testing::appendBE32(r, kBase + l);
+		Testing::appendBE16(r, 0xFFFF);
+		Testing::appendBE16(r, 0);
 		for (uint i = 0; i < r.size(); i++)
 			bytes[off + i] = r[i];
 	}
@@ -265,8 +265,8 @@ TEST(SCDPalette, ThePortraitSplitTakesLines5To7OnThe137thInterrupt) {
 	// Working 16-63 grey 2, 80-127 grey 6, through two set events.
 	Bytes low, high;
 	for (int i = 0; i < 48; i++) {
-		appendBE16(low, 0x0222);
-		appendBE16(high, 0x0666);
+		Testing::appendBE16(low, 0x0222);
+		Testing::appendBE16(high, 0x0666);
 	}
 	for (uint i = 0; i < low.size(); i++) {
 		m.bytes[0x200 + i] = low[i];

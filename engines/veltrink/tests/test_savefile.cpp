@@ -297,8 +297,8 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 	Bytes headerOnly(good.begin(), good.begin() + body);
 	// A temp state of four bytes that are not a block.
 	Bytes badTemp(good.begin(), good.begin() + body + 26);
-	appendBE16(badTemp, 4);
-	appendBE32(badTemp, 0x01020304);
+	Testing::appendBE16(badTemp, 4);
+	Testing::appendBE32(badTemp, 0x01020304);
 	badTemp.insert(badTemp.end(), good.begin() + body + 28, good.end());
 	const Case cases[] = {
 		{ "version 1", version1 },
