@@ -148,18 +148,18 @@ TEST(VemraRecords, ElementsConfigurationSizesTheGridAndTables) {
 
 Bytes gameState24() {
 	Bytes b = bytesOf({ 'S', 'A', 'V', 'X', 3, 0, 0, 0 });
-	appendLE(b, 2, 4);  // module to load
-	appendLE(b, 1, 4);  // screen to show
-	appendLE(b, 6, 4);  // background count
+	Testing::appendLE32(b, 2);  // module to load
+	Testing::appendLE32(b, 1);  // screen to show
+	Testing::appendLE32(b, 6);  // background count
 	b.push_back(bytesOf({ 1, 0, 1, 1, 1, 7, 0, 0 }));
-	appendLE(b, 40, 4);                       // scroll x
-	appendLE(b, (uint32)-8, 4);               // scroll y
+	Testing::appendLE32(b, 40);                       // scroll x
+	Testing::appendLE32(b, (uint32)-8);               // scroll y
 	b.push_back(bytesOf({ 0xFE, 0xFF, 20, 0, 30, 0, 2, 0 }));
 	b.push_back(bytesOf({ 1, 2, 3, 4 }));     // margins
 	b.push_back(bytesOf({ 9, 100, 200, 15 })); // kept byte, levels, saved rate
-	appendLE(b, 1234, 4);
-	appendLE(b, 3, 4);
-	appendLE(b, 5, 4);
+	Testing::appendLE32(b, 1234);
+	Testing::appendLE32(b, 3);
+	Testing::appendLE32(b, 5);
 	for (int i = 0; i < 12; i++)
 		b.push_back((byte)(0x41 + i));
 	return b;
