@@ -12,10 +12,10 @@ using namespace ZandoriFixtures;
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	ByteBuffer film = filmChunk(4, filmPalette());
-	append(film, filmChunk(1, rleFilmPicture(filled(3000, 0xC7))));
-	append(film, filmChunk(2, runsFilmPicture({ { 5, { 1, 2, 3 } }, { 255990, filled(10, 4) } })));
-	append(film, filmChunk(6, ByteBuffer()));
-	append(film, filmChunk(3, ByteBuffer()));
+	Testing::appendAll(film, filmChunk(1, rleFilmPicture(filled(3000, 0xC7))));
+	Testing::appendAll(film, filmChunk(2, runsFilmPicture({ { 5, { 1, 2, 3 } }, { 255990, filled(10, 4) } })));
+	Testing::appendAll(film, filmChunk(6, ByteBuffer()));
+	Testing::appendAll(film, filmChunk(3, ByteBuffer()));
 	seeds.add("film", film);
 	ByteBuffer cut = filmChunk(2, runsFilmPicture({ { 100, filled(200, 9) } }));
 	cut.resize(300);

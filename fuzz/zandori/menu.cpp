@@ -45,7 +45,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	seeds.add("texts", defaultMenuTexts());
 	ByteBuffer strip;
 	for (int frame = 0; frame < 3; frame++)
-		append(strip, filled(240 * 22, creditsFrameValue(frame)));
+		Testing::appendAll(strip, filled(240 * 22, creditsFrameValue(frame)));
 	seeds.add("strip", rleBlock(strip));
 }
 

@@ -11,9 +11,9 @@ using namespace ZandoriFixtures;
 void Fuzz::writeSeeds(Seeds &seeds) {
 	ByteBuffer frames;
 	for (int f = 0; f < 60; f++)
-		append(frames, filled(51 * 102, (byte)f));
+		Testing::appendAll(frames, filled(51 * 102, (byte)f));
 	for (int f = 0; f < 18; f++)
-		append(frames, filled(130 * 55, (byte)(100 + f)));
+		Testing::appendAll(frames, filled(130 * 55, (byte)(100 + f)));
 	seeds.add("frames", rleBlock(frames));
 	seeds.add("short", rleBlock(filled(1000, 3)));
 }

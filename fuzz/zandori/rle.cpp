@@ -15,7 +15,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	for (int i = 0; i < 3000; i++)
 		pixels.push_back((byte)(i / 40));
 	ByteBuffer two = rleBlock(pixels);
-	append(two, rleBlock(filled(500, 9)));
+	Testing::appendAll(two, rleBlock(filled(500, 9)));
 	seeds.add("blocks", prefixed({ 0 }, two));
 	seeds.add("fixed", prefixed({ 0x21 }, two));
 	const ByteBuffer raw = filled(Zandori::kRawBlockSizeB, 3);

@@ -52,7 +52,7 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	const WorldDef w = smallWorld();
 	ByteBuffer both = metadataBlock(w.rooms[0]);
 	const uint32 split = both.size();
-	append(both, textBlock(w.rooms[0]));
+	Testing::appendAll(both, textBlock(w.rooms[0]));
 	ByteBuffer seed = prefixed({ 3, (byte)(split & 0xFF), (byte)(split >> 8) }, both);
 	seeds.add("room", seed);
 	seed[0] = 41;

@@ -13,9 +13,9 @@ using namespace ZandoriFixtures;
 void Fuzz::writeSeeds(Seeds &seeds) {
 	ByteBuffer file = filled(12, 0);
 	ByteBuffer map = filled(20000, 255);
-	append(map, filled(3000, 1));
+	Testing::appendAll(map, filled(3000, 1));
 	file[6] = 12;
-	append(file, rleBlock(map));
+	Testing::appendAll(file, rleBlock(map));
 	seeds.add("room-1", prefixed({ 1 }, file));
 	seeds.add("room-0", prefixed({ 0 }, file));
 }

@@ -40,10 +40,10 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	file[55 + 22] = 2;
 	file[55 + 25] = 3;
 	ByteBuffer frames = filled(24, 5);
-	append(frames, filled(12, 6));
+	Testing::appendAll(frames, filled(12, 6));
 	ByteBuffer block = rleEncode(frames);
-	appendText(block, "BUDA");
-	append(file, block);
+	Testing::appendText(block, "BUDA");
+	Testing::appendAll(file, block);
 	seeds.add("room-1", prefixed({ 1 }, file));
 }
 

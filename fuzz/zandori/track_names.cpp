@@ -11,9 +11,9 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	ByteBuffer names;
 	for (const char *n : { "Opening", "A name of exactly thirty bytes", "" }) {
 		ByteBuffer field;
-		appendText(field, n);
+		Testing::appendText(field, n);
 		field.resize(30, 0);
-		append(names, field);
+		Testing::appendAll(names, field);
 	}
 	seeds.add("three", names);
 	names.resize(70);

@@ -25,11 +25,11 @@ TEST(ZandoriTrackNames, FieldsOfThirtyBytes) {
 	ByteBuffer block;
 	for (const char *n : { "One", "", "A name of exactly thirty bytes" }) {
 		ByteBuffer field;
-		appendText(field, n);
+		Testing::appendText(field, n);
 		field.resize(30, 0);
-		append(block, field);
+		Testing::appendAll(block, field);
 	}
-	append(block, ByteBuffer{ 'C', 'u', 't' });
+	Testing::appendAll(block, ByteBuffer{ 'C', 'u', 't' });
 	EXPECT_EQ(Common::StringArray({ "One", "", "A name of exactly thirty bytes" }),
 	          parseTrackNames(block.data(), block.size(), 31));
 	EXPECT_EQ(Common::StringArray({ "One" }), parseTrackNames(block.data(), block.size(), 1));

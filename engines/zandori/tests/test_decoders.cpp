@@ -16,7 +16,7 @@ using namespace ZandoriFixtures;
 namespace {
 
 ByteBuffer withMarker(ByteBuffer b) {
-	appendText(b, "BUDA");
+	Testing::appendText(b, "BUDA");
 	return b;
 }
 
@@ -93,8 +93,8 @@ TEST(ZandoriRle, EncoderRoundTripsThroughBlockMode) {
 	for (int i = 0; i < 5000; i++)
 		pixels.push_back((byte)((i / 66) * 3 + (i % 13 == 0)));
 	// Runs of exactly the marker letters' counts.
-	append(pixels, filled(0x42, 0x55));
-	append(pixels, filled(0x44, 0x41));
+	Testing::appendAll(pixels, filled(0x42, 0x55));
+	Testing::appendAll(pixels, filled(0x44, 0x41));
 	const ByteBuffer block = rleBlock(pixels);
 	Common::MemoryReadStream s(block.data(), block.size());
 	ByteBuffer read, decoded;
@@ -106,9 +106,9 @@ TEST(ZandoriRle, EncoderRoundTripsThroughBlockMode) {
 
 TEST(ZandoriBudaBlocks, ReadsUpToAndIncludingTheMarker) {
 	ByteBuffer file = { 9, 9 };
-	append(file, withMarker({ 1, 2, 3 }));
-	append(file, withMarker({ 4 }));
-	append(file, ByteBuffer{ 5, 6 });
+	Testing::appendAll(file, withMarker({ 1, 2, 3 }));
+	Testing::appendAll(file, withMarker({ 4 }));
+	Testing::appendAll(file, ByteBuffer{ 5, 6 });
 	Common::MemoryReadStream s(file.data(), file.size());
 
 	ByteBuffer block;
@@ -122,8 +122,8 @@ TEST(ZandoriBudaBlocks, ReadsUpToAndIncludingTheMarker) {
 	EXPECT_EQ((ByteBuffer{ 5, 6 }), block);
 	// A marker across the reader's 4096-byte chunks is found.
 	ByteBuffer big = filled(4094, 3);
-	appendText(big, "BUDA");
-	append(big, filled(10, 1));
+	Testing::appendText(big, "BUDA");
+	Testing::appendAll(big, filled(10, 1));
 	Common::MemoryReadStream b(big.data(), big.size());
 	readUntilBuda(b, 0, block);
 	EXPECT_EQ(4098u, block.size());
@@ -134,7 +134,7 @@ TEST(ZandoriBudaBlocks, MergesBlocksIntoOneScreen) {
 	// Three blocks of 100000 bytes each: the third crosses the end of the 256000-byte screen.
 	ByteBuffer file = filled(3, 0);
 	for (int i = 0; i < 3; i++)
-		append(file, rleBlock(filled(100000, (byte)(10 + i))));
+		Testing::appendAll(file, rleBlock(filled(100000, (byte)(10 + i))));
 	Common::MemoryReadStream s(file.data(), file.size());
 	ByteBuffer screen;
 	EXPECT_EQ(kScreenBytes, mergeRleBlocks(s, 3, 3, screen));

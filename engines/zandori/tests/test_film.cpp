@@ -15,8 +15,8 @@ namespace {
 
 TEST(ZandoriFilmChunks, ReadsHeadersAndWholeBlocks) {
 	ByteBuffer file = filmChunk(4, filmPalette());
-	append(file, filmChunk(1, rleFilmPicture(filled(1000, 7)), 3));
-	append(file, filmChunk(3, ByteBuffer()));
+	Testing::appendAll(file, filmChunk(1, rleFilmPicture(filled(1000, 7)), 3));
+	Testing::appendAll(file, filmChunk(3, ByteBuffer()));
 	Common::MemoryReadStream s(file.data(), file.size());
 	ChunkHeader c;
 	ASSERT_TRUE(readChunk(s, c));
@@ -38,7 +38,7 @@ TEST(ZandoriFilmChunks, DamagedHeadersEndTheFilm) {
 	// No blocks: the next chunk cannot be found.
 	ByteBuffer none = filmChunk(1, ByteBuffer(), 1);
 	none[0] = 0;
-	append(none, filmChunk(3, ByteBuffer()));
+	Testing::appendAll(none, filmChunk(3, ByteBuffer()));
 	Common::MemoryReadStream a(none.data(), none.size());
 	ChunkHeader c;
 	EXPECT_FALSE(readChunk(a, c));
@@ -77,7 +77,7 @@ TEST(ZandoriFilmPictures, RunCoding) {
 	};
 	for (const Case &c : cases) {
 		ByteBuffer data = filled(4, 0xC5); // ignored even though they look like runs
-		append(data, c.stream);
+		Testing::appendAll(data, c.stream);
 		ByteBuffer picture;
 		decodeRLE(data, picture);
 		ASSERT_EQ(kFilmFrameBytes, picture.size()) << c.name;
@@ -94,7 +94,7 @@ TEST(ZandoriFilmPictures, RunCoding) {
 	decodeRLE(rleFilmPicture(pixels), picture);
 	EXPECT_EQ(pixels, picture);
 	ByteBuffer over = rleFilmPicture(filled(kFilmFrameBytes, 3));
-	append(over, ByteBuffer{ 0xFF, 4, 0xFF, 4 });
+	Testing::appendAll(over, ByteBuffer{ 0xFF, 4, 0xFF, 4 });
 	decodeRLE(over, picture);
 	EXPECT_EQ(filled(kFilmFrameBytes, 3), picture);
 }

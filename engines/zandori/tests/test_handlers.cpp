@@ -29,7 +29,7 @@ WorldDef handlerWorld() {
 			put8(texts, 0x08);
 			put8(texts, 22);
 		}
-		appendText(texts, Common::String::format("T%d", i).c_str());
+		Testing::appendText(texts, Common::String::format("T%d", i).c_str());
 		put8(texts, 0xFD);
 	}
 	w.hardcodedTexts = texts;

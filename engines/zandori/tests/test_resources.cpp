@@ -102,7 +102,7 @@ TEST_F(ZandoriResources, SpecialAnimations) {
 	SparseFile two;
 	// Decoded to a fixed size, the block is every pixel's pairs before the marker.
 	ByteBuffer anim = rleEncode(filled(3 * 71 * 110, 5));
-	appendText(anim, "BUDA");
+	Testing::appendText(anim, "BUDA");
 	two.put(20724, anim);
 	ASSERT_TRUE(two.write(host.gameDir() + "/ORMUND.2"));
 
@@ -135,7 +135,7 @@ TEST_F(ZandoriResources, ExtraScreensAndPalettes) {
 	SparseFile seven;
 	ByteBuffer blocks;
 	for (int i = 0; i < 8; i++)
-		append(blocks, rleBlock(filled(kScreenBytes / 8, (byte)(i + 1))));
+		Testing::appendAll(blocks, rleBlock(filled(kScreenBytes / 8, (byte)(i + 1))));
 	seven.put(411587, blocks);
 	ByteBuffer pal;
 	for (int i = 0; i < 768; i++)

@@ -215,7 +215,7 @@ TEST(ZandoriRoom, PatchRecordsPassingTheBlockAreRefused) {
 	records.push_back(PatchRecord{ 3, 60000, { 1 } });
 	ByteBuffer file = patchFile(records);
 	// A record cut off by the end of the file is not applied either.
-	append(file, ByteBuffer{ 3, 0, 0, 0, 4, 1, 1 });
+	Testing::appendAll(file, ByteBuffer{ 3, 0, 0, 0, 4, 1, 1 });
 	ByteBuffer block = filled(8, 0);
 	Common::MemoryReadStream s(file.data(), file.size());
 	EXPECT_EQ(1, RoomManager::applyPatches(s, 3, block));
@@ -264,16 +264,16 @@ TEST(ZandoriRoom, DescriptionParser) {
 	};
 	auto desc = [](byte index, const char *text, ByteBuffer end) {
 		ByteBuffer b = { 0xFF, index, 0, 0, 0 };
-		appendText(b, text);
-		append(b, end);
+		Testing::appendText(b, text);
+		Testing::appendAll(b, end);
 		return b;
 	};
 	ByteBuffer two = desc(0, "-", { 0xFD });
-	append(two, desc(1, "B", { 0xFD }));
-	append(two, ByteBuffer{ 1, 2, 3 });
+	Testing::appendAll(two, desc(1, "B", { 0xFD }));
+	Testing::appendAll(two, ByteBuffer{ 1, 2, 3 });
 	ByteBuffer zeros = desc(0, "A", { 0x00 });
 	zeros.insert_at(zeros.size() - 1, ByteBuffer{ 'B' });
-	append(zeros, ByteBuffer{ 0xFD });
+	Testing::appendAll(zeros, ByteBuffer{ 0xFD });
 	const Case cases[] = {
 		{ "empty", 0, {}, {}, 1 },
 		{ "two entries and conversation data", 0, two, { "-", "B" }, 14 },

@@ -21,7 +21,7 @@ struct OneRoomFile {
 			file[n * 8 + 4 + i] = (byte)(data.size() >> (8 * i));
 		}
 		if (offset < 0)
-			append(file, data);
+			Testing::appendAll(file, data);
 	}
 };
 
@@ -103,13 +103,13 @@ TEST(ZandoriRoomPalette, ShadowMaps) {
 	// Room 1's map lies past 64 KiB: the high byte of the offset counts.
 	file.resize(0x10020, 0);
 	const ByteBuffer map = rleBlock(filled(kScreenBytes, 2));
-	append(file, map);
+	Testing::appendAll(file, map);
 	file[6] = 0x20;
 	file[7] = 0x00;
 	file[8] = 0x01;
 	// Room 2 decodes to less than a screen: the rest has no shadow.
 	const uint32 shortAt = file.size();
-	append(file, rleBlock(filled(100, 3)));
+	Testing::appendAll(file, rleBlock(filled(100, 3)));
 	file[12] = (byte)shortAt;
 	file[13] = (byte)(shortAt >> 8);
 	file[14] = (byte)(shortAt >> 16);

@@ -25,7 +25,7 @@ SpriteDef sprite(uint8 w, uint8 h, int anims, uint8 frames, byte value) {
 	}
 	for (int k = 0; k < anims; k++)
 		for (int f = 0; f < frames; f++)
-			append(s.pixels, filled((uint32)w * h, (byte)(value + k * 10 + f)));
+			Testing::appendAll(s.pixels, filled((uint32)w * h, (byte)(value + k * 10 + f)));
 	return s;
 }
 
@@ -33,7 +33,7 @@ void loadSprites(RoomFixture &f, const RoomDef &room, int roomNumber) {
 	f.rooms->_currentRoom = (uint8)roomNumber;
 	ByteBuffer pixels;
 	for (const SpriteDef &s : room.sprites)
-		append(pixels, s.pixels);
+		Testing::appendAll(pixels, s.pixels);
 	const ByteBuffer meta = metadataBlock(room);
 	f.rooms->loadRoomAnimations(pixels.data(), pixels.size(), meta.data(), meta.size());
 }

@@ -132,17 +132,17 @@ TEST_F(ZandoriSave, ListsOfSeveralRoomsDoNotDependOnTheirOrder) {
 	// The same room twice keeps the array read last; an entry of size 0 has no data.
 	PayloadDef d;
 	ByteBuffer twice;
-	put16(twice, 2);
+	Testing::appendLE16(twice, 2);
 	put8(twice, 9);
-	put16(twice, 1);
-	append(twice, ByteBuffer{ 9, 0, 1 });
+	Testing::appendLE16(twice, 1);
+	Testing::appendAll(twice, ByteBuffer{ 9, 0, 1 });
 	put8(twice, 9);
-	put16(twice, 2);
-	append(twice, ByteBuffer{ 9, 1, 1, 9, 2, 0 });
+	Testing::appendLE16(twice, 2);
+	Testing::appendAll(twice, ByteBuffer{ 9, 1, 1, 9, 2, 0 });
 	d.lists[1] = twice;
 	ByteBuffer empty;
-	put16(empty, 9);
-	put16(empty, 3);
+	Testing::appendLE16(empty, 9);
+	Testing::appendLE16(empty, 3);
 	put8(empty, 0);
 	d.lists[5] = oneRoomList(9, 1, empty);
 	ASSERT_EQ(Common::kNoError, load(payload(d)).getCode());

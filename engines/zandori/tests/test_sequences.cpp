@@ -150,7 +150,7 @@ WorldDef sequenceWorld() {
 
 	ByteBuffer texts;
 	for (int i = 0; i < 200; i++) {
-		appendText(texts, Common::String::format("T%d", i).c_str());
+		Testing::appendText(texts, Common::String::format("T%d", i).c_str());
 		put8(texts, 0xFD);
 	}
 	w.hardcodedTexts = texts;
@@ -201,14 +201,14 @@ struct ZandoriSequences : public ::testing::Test {
 		ByteBuffer pool;
 		static const int kPool[4][3] = { { 93, 88, 9 }, { 68, 31, 7 }, { 79, 95, 9 }, { 54, 42, 8 } };
 		for (int k = 0; k < 4; k++)
-			append(pool, filled((uint32)(kPool[k][0] * kPool[k][1] * kPool[k][2]), (byte)(60 + k)));
+			Testing::appendAll(pool, filled((uint32)(kPool[k][0] * kPool[k][1] * kPool[k][2]), (byte)(60 + k)));
 		ASSERT_TRUE(patchGameFile(host.gameDir() + "/ORMUND.7", 1446862, rleBlock(pool)));
 		// The statue's colours: indices 200 to 215 fade from 10 to 50 (6-bit components).
 		ByteBuffer statue = filled(8, 0);
 		for (int i = 0; i < 16; i++)
 			statue.push_back((byte)(200 + i));
-		append(statue, filled(48, 10));
-		append(statue, filled(48, 50));
+		Testing::appendAll(statue, filled(48, 10));
+		Testing::appendAll(statue, filled(48, 50));
 		ASSERT_TRUE(patchGameFile(host.gameDir() + "/JUEGO.EXE", 313088, statue));
 		// The closing picture's palette: entry e of 70 to 99 is (e - 60, e - 60, 0), 255 white.
 		ByteBuffer endPalette = filled(768, 0);
@@ -221,16 +221,16 @@ struct ZandoriSequences : public ::testing::Test {
 		ByteBuffer figures;
 		for (int k = 0; k < 4; k++)
 			for (int f = 0; f < kFigures[k][2]; f++)
-				append(figures, filled((uint32)(kFigures[k][0] * kFigures[k][1]), (byte)(70 + 10 * k + f)));
+				Testing::appendAll(figures, filled((uint32)(kFigures[k][0] * kFigures[k][1]), (byte)(70 + 10 * k + f)));
 		ASSERT_TRUE(patchGameFile(host.gameDir() + "/ORMUND.7", 3222250, rleBlock(figures)));
 		// The credits: 25 pages of two lines in colour 200, the first letter of each page dropped.
 		ByteBuffer credits;
 		for (int j = 0; j < 25; j++) {
 			put8(credits, 0x08);
 			put8(credits, 200);
-			appendText(credits, Common::String::format("xPAGE %c", 'A' + j).c_str());
+			Testing::appendText(credits, Common::String::format("xPAGE %c", 'A' + j).c_str());
 			put8(credits, 0xC8);
-			appendText(credits, "MMMMMMMM");
+			Testing::appendText(credits, "MMMMMMMM");
 			put8(credits, 0xFD);
 		}
 		ASSERT_TRUE(patchGameFile(host.gameDir() + "/JUEGO.EXE", 302944, credits));

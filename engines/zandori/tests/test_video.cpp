@@ -33,15 +33,15 @@ struct FilmDef {
 // row's first four pixels by exclusive-or and nothing else.
 FilmDef smallFilm() {
 	FilmDef f;
-	append(f.film, filmChunk(4, filmPalette()));
+	Testing::appendAll(f.film, filmChunk(4, filmPalette()));
 	ByteBuffer first = filled(kFilmFrameBytes / 2, 3);
-	append(first, filled(kFilmFrameBytes / 2, 200));
-	append(f.film, filmChunk(1, rleFilmPicture(first)));
-	append(f.film, filmChunk(2, runsFilmPicture({ { 0, { 1, 2, 3, 3 } } })));
-	append(f.film, filmChunk(6, ByteBuffer()));
-	append(f.film, filmChunk(9, ByteBuffer())); // not played
-	append(f.film, filmChunk(3, ByteBuffer()));
-	append(f.film, filmChunk(1, rleFilmPicture(filled(100, 77)))); // after the end: never shown
+	Testing::appendAll(first, filled(kFilmFrameBytes / 2, 200));
+	Testing::appendAll(f.film, filmChunk(1, rleFilmPicture(first)));
+	Testing::appendAll(f.film, filmChunk(2, runsFilmPicture({ { 0, { 1, 2, 3, 3 } } })));
+	Testing::appendAll(f.film, filmChunk(6, ByteBuffer()));
+	Testing::appendAll(f.film, filmChunk(9, ByteBuffer())); // not played
+	Testing::appendAll(f.film, filmChunk(3, ByteBuffer()));
+	Testing::appendAll(f.film, filmChunk(1, rleFilmPicture(filled(100, 77)))); // after the end: never shown
 	f.script = subtitleLine(0, 1, 100, 150, "\x08\x05Once upon a time") + cueLine('x', 1, "VOICE1") +
 	           cueLine('c', 0, "7");
 	f.sounds.push_back(PackEntry{ "VOICE1", filled(5000, 0x80) });
@@ -119,8 +119,8 @@ TEST_F(ZandoriFilm, PlaysPicturesPaletteCuesAndTheEnd) {
 
 TEST_F(ZandoriFilm, AFirstPictureOfChangedRunsShowsOnlyItsRuns) {
 	FilmDef f;
-	append(f.film, filmChunk(2, runsFilmPicture({ { 1000, { 9, 9 } } })));
-	append(f.film, filmChunk(3, ByteBuffer()));
+	Testing::appendAll(f.film, filmChunk(2, runsFilmPicture({ { 1000, { 9, 9 } } })));
+	Testing::appendAll(f.film, filmChunk(3, ByteBuffer()));
 	start(f);
 	video()._frame.clear(44);
 	video().playIntro();
@@ -133,9 +133,9 @@ TEST_F(ZandoriFilm, AFirstPictureOfChangedRunsShowsOnlyItsRuns) {
 TEST_F(ZandoriFilm, EachPauseChunkWaitsTwentyMilliseconds) {
 	FilmDef f;
 	for (int i = 0; i < 3; i++)
-		append(f.film, filmChunk(6, ByteBuffer()));
-	append(f.film, filmChunk(9, ByteBuffer())); // a type of no meaning waits nothing
-	append(f.film, filmChunk(3, ByteBuffer()));
+		Testing::appendAll(f.film, filmChunk(6, ByteBuffer()));
+	Testing::appendAll(f.film, filmChunk(9, ByteBuffer())); // a type of no meaning waits nothing
+	Testing::appendAll(f.film, filmChunk(3, ByteBuffer()));
 	start(f);
 	const uint32 before = host.millis();
 	video().playIntro();
@@ -144,7 +144,7 @@ TEST_F(ZandoriFilm, EachPauseChunkWaitsTwentyMilliseconds) {
 
 TEST_F(ZandoriFilm, AFilmWithoutItsEndStopsAtTheFileEnd) {
 	FilmDef f;
-	append(f.film, filmChunk(1, rleFilmPicture(filled(50, 5))));
+	Testing::appendAll(f.film, filmChunk(1, rleFilmPicture(filled(50, 5))));
 	f.film.resize(f.film.size() + 100, 0); // a header of no blocks
 	start(f);
 	const uint32 before = host.frameCount();
