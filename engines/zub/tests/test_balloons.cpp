@@ -108,7 +108,7 @@ TEST(ZubFloppyHint, ShowsNothingAndDoesNotWaitForOffsetsOutsideTheText) {
 		ZubRig rig(kEditionFirstFloppy);
 		Bytes bytes = data;
 		if (c.patchOffset >= 0)
-			setLE16(bytes, READ_LE_UINT32(&bytes[8]) + 2 * c.index, (uint16)c.patchOffset);
+			Testing::writeLE16(bytes, READ_LE_UINT32(&bytes[8]) + 2 * c.index, (uint16)c.patchOffset);
 		const uint32 frames = rig.host().frameCount(), start = rig.host().millis();
 		const byte *kd = bytes.data() + READ_LE_UINT32(&bytes[8]);
 		rig.engine().floppyKDHint(c.index, kd, bytes.data(), bytes.size());

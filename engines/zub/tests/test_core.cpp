@@ -346,7 +346,7 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 	EXPECT_FALSE(read.loadEntry(2, p));
 
 	Bytes truncated(good.begin(), good.end() - 1), huge = good;
-	setLE16(huge, 6 + 6, 5000);
+	Testing::writeLE16(huge, 6 + 6, 5000);
 	for (const Bytes *b : { &truncated, &huge }) {
 		Common::MemoryReadStream s(b->data(), b->size());
 		EXPECT_FALSE(read.load(s));
@@ -371,7 +371,7 @@ TEST(ZubReaders, ArchiveFontAndProfileRefuseMalformedFiles) {
 		profile.push_back((byte)c);
 	for (uint i = 0; i < kMysteryCount; i++)
 		profile.push_back(i == 4 ? 9 : (byte)(i % 3));
-	putLE16(profile, 6);
+	Testing::appendLE16(profile, 6);
 	Profile out;
 	Common::MemoryReadStream ps(profile.data(), profile.size());
 	ASSERT_TRUE(readProfile(ps, out));
