@@ -24,14 +24,10 @@ namespace {
 
 Bytes words(std::initializer_list<uint16> values, std::initializer_list<uint32> longs = {}) {
 	Bytes out;
-	for (uint16 v : values) {
-		out.push_back(v >> 8);
-		out.push_back(v & 0xFF);
-	}
-	for (uint32 v : longs) {
-		for (int s = 24; s >= 0; s -= 8)
-			out.push_back((v >> s) & 0xFF);
-	}
+	for (uint16 v : values)
+		Testing::appendBE16(out, v);
+	for (uint32 v : longs)
+		Testing::appendBE32(out, v);
 	return out;
 }
 
