@@ -6,6 +6,7 @@
 
 #include "common/ptr.h"
 #include "common/textconsole.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/animator_rig.h"
@@ -16,10 +17,8 @@ namespace {
 
 Fuzz::Bytes withHeader(const AnimModule &m, uint16 listLength, uint16 linkLength) {
 	Fuzz::Bytes b(m.bytes().begin(), m.bytes().end());
-	b[0] = (byte)(listLength >> 8);
-	b[1] = (byte)listLength;
-	b[2] = (byte)(linkLength >> 8);
-	b[3] = (byte)linkLength;
+	Testing::writeBE16(b, 0, listLength);
+	Testing::writeBE16(b, 2, linkLength);
 	return b;
 }
 

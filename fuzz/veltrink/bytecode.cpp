@@ -17,9 +17,8 @@ namespace {
 
 Fuzz::Bytes withFunction(uint16 function, const Bytes &code) {
 	Fuzz::Bytes b;
-	b.push_back((byte)(function >> 8));
-	b.push_back((byte)function);
-	b.insert(b.end(), code.begin(), code.end());
+	Testing::appendBE16(b, function);
+	Testing::appendAll(b, code);
 	return b;
 }
 

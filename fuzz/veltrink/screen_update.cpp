@@ -24,10 +24,8 @@ Fuzz::Bytes withHeader(const AnimModule &m, uint16 program, uint16 loadList, uin
                        uint8 snow, uint8 planeMode) {
 	Fuzz::Bytes b(m.bytes().begin(), m.bytes().end());
 	const uint16 words[4] = {program, loadList, list, listLength};
-	for (int i = 0; i < 4; i++) {
-		b[2 * i] = (byte)(words[i] >> 8);
-		b[2 * i + 1] = (byte)words[i];
-	}
+	for (int i = 0; i < 4; i++)
+		Testing::writeBE16(b, 2 * i, words[i]);
 	b[8] = snow;
 	b[9] = planeMode;
 	return b;

@@ -11,9 +11,8 @@ namespace {
 
 Fuzz::Bytes withSize(uint16 size, const Bytes &packed) {
 	Fuzz::Bytes b;
-	b.push_back((byte)(size >> 8));
-	b.push_back((byte)size);
-	b.insert(b.end(), packed.begin(), packed.end());
+	Testing::appendBE16(b, size);
+	Testing::appendAll(b, packed);
 	return b;
 }
 

@@ -43,8 +43,8 @@ struct Module {
 	}
 	void colours(uint32 off, std::initializer_list<uint16> words) {
 		for (uint16 w : words) {
-			bytes[off++] = w >> 8;
-			bytes[off++] = w & 0xFF;
+			Testing::writeBE16(bytes, off, w);
+			off += 2;
 		}
 	}
 	ResourcePointer at(uint32 off) const { return ResourcePointer(bytes.data(), bytes.size(), kBase + off, kBase); }
