@@ -8,6 +8,7 @@
 
 #include "common/endian.h"
 #include "common/ptr.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/dialogue_writer.h"
@@ -26,8 +27,7 @@ Bytes withHeader(const DialogueWriter &w, uint8 level, uint8 group) {
 	w.applyOffsets(offsets);
 	Bytes out;
 	for (int word = Vosk::kDlgQuestionsOffset; word <= Vosk::kDlgReplySoundsSize; word++) {
-		out.push_back((byte)(offsets[word] & 0xFF));
-		out.push_back((byte)((offsets[word] >> 8) & 0xFF));
+		Testing::appendLE16(out, (uint32)offsets[word]);
 	}
 	out.push_back(level);
 	out.push_back(group);

@@ -6,6 +6,7 @@
 #include "fuzz.h"
 
 #include "common/ptr.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/fixture_engine.h"
@@ -41,8 +42,7 @@ VoskFixtures::Bytes withTable(int size, int table, int count, int at, int bias) 
 	const VoskFixtures::Bytes f = frame();
 	memcpy(b.data() + at, f.data(), f.size());
 	for (int k = 1; k <= count; k++) {
-		b[table + 2 * k] = (byte)(at + bias);
-		b[table + 2 * k + 1] = (byte)((at + bias) >> 8);
+		Testing::writeLE16(b, table + 2 * k, at + bias);
 	}
 	return b;
 }
