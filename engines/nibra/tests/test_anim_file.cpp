@@ -149,9 +149,9 @@ TEST(NibraAnimFile, GulvernChunks) {
 	};
 	Bytes picture = bytesOf({ 1, 2, 3, 4, 5, 5, 5, 6 });
 	Bytes lineDelta;
-	NibraFixtures::putLE16(lineDelta, 2);      // two lines
-	NibraFixtures::putLE16(lineDelta, 0xFFFF); // skip one row
-	NibraFixtures::putLE16(lineDelta, 2);      // two packets
+	Testing::appendLE16(lineDelta, 2);      // two lines
+	Testing::appendLE16(lineDelta, 0xFFFF); // skip one row
+	Testing::appendLE16(lineDelta, 2);      // two packets
 	lineDelta.push_back(3);                    // column skip
 	lineDelta.push_back(0xFE);                 // -2: a pair twice
 	lineDelta.push_back(8);
@@ -160,7 +160,7 @@ TEST(NibraAnimFile, GulvernChunks) {
 	lineDelta.push_back(1); // one literal pair
 	lineDelta.push_back(10);
 	lineDelta.push_back(11);
-	NibraFixtures::putLE16(lineDelta, 1); // second line: one packet
+	Testing::appendLE16(lineDelta, 1); // second line: one packet
 	lineDelta.push_back(0);
 	lineDelta.push_back(1);
 	lineDelta.push_back(12);
@@ -315,16 +315,16 @@ TEST(NibraAnimFile, BrokenStreamsStopTheEngine) {
 		const char *message;
 	};
 	Bytes unknown, cut, small, markerBefore, longer;
-	NibraFixtures::putLE16(unknown, 0x5858);
-	NibraFixtures::putLE16(unknown, 4);
+	Testing::appendLE16(unknown, 0x5858);
+	Testing::appendLE16(unknown, 4);
 	cut = bytesOf({ 0x46, 0x52 });
-	NibraFixtures::putLE16(small, 0x5246);
-	NibraFixtures::putLE16(small, 3);
-	NibraFixtures::putLE16(longer, 0x5246);
-	NibraFixtures::putLE16(longer, 400);
-	NibraFixtures::putLE16(markerBefore, 0x5246);
-	NibraFixtures::putLE32(markerBefore, (uint32)-100);
-	NibraFixtures::putLE16(markerBefore, 0);
+	Testing::appendLE16(small, 0x5246);
+	Testing::appendLE16(small, 3);
+	Testing::appendLE16(longer, 0x5246);
+	Testing::appendLE16(longer, 400);
+	Testing::appendLE16(markerBefore, 0x5246);
+	Testing::appendLE32(markerBefore, (uint32)-100);
+	Testing::appendLE16(markerBefore, 0);
 	const Case cases[] = {
 		{ "unknown command", false, unknown, "Unknown animation command 0x5858 in ANMFILE.DAT" },
 		{ "header cut", false, cut, "ANMFILE.DAT is truncated while reading an animation command" },

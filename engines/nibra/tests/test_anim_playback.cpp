@@ -210,8 +210,8 @@ TEST(NibraAnimPlayback, ChangedBlocks) {
 	// Entries: cell numbers top-left, bottom-right in a grid of 4 x 4 cells.
 	Bytes table;
 	for (uint16 i = 0; i < 40; i++) {
-		NibraFixtures::putLE16(table, i);
-		NibraFixtures::putLE16(table, i + 81);
+		Testing::appendLE16(table, i);
+		Testing::appendLE16(table, i + 81);
 	}
 	struct Case {
 		const char *what;

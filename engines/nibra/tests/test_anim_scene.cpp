@@ -42,8 +42,8 @@ Bytes animationWithSound() {
 		picture[0] = 0xFF;
 		// Every cell of the picture changed: cells 0 and 1 of the top row.
 		Bytes rects;
-		NibraFixtures::putLE16(rects, 0);
-		NibraFixtures::putLE16(rects, 1);
+		Testing::appendLE16(rects, 0);
+		Testing::appendLE16(rects, 1);
 		a.stream.rects(rects, 4);
 		a.stream.frame(NibraFixtures::encodeByteRun(picture, 8, 4));
 	}

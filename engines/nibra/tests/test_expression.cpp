@@ -142,7 +142,7 @@ TEST(NibraExpression, StackHoldsSixtyFourValues) {
 	Bytes code;
 	for (int i = 0; i < 70; i++) {
 		code.push_back(1);
-		NibraFixtures::putLE16(code, i + 1);
+		Testing::appendLE16(code, i + 1);
 	}
 	for (int i = 0; i < 63; i++)
 		code.push_back(8);

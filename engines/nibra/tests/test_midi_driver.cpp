@@ -55,8 +55,8 @@ uint32 msg(byte status, byte a, byte b = 0) {
 // then the data.
 Bytes song(byte version, uint16 rate, const Bytes &data) {
 	Bytes b = bytesOf({ 0, 0 });
-	NibraFixtures::putLE16(b, rate);
-	NibraFixtures::putLE16(b, data.size());
+	Testing::appendLE16(b, rate);
+	Testing::appendLE16(b, data.size());
 	if (version == 0)
 		b.push_back(0);
 	b.push_back(data);

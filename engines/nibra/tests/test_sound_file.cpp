@@ -33,9 +33,9 @@ struct SoundRig {
 // A compressed file: one entry of a 5-byte header (value, rate code) and a few stream bytes.
 Bytes compressedFile(uint32 entryLength) {
 	Bytes b = bytesOf({ 'C', 'W', 1, 0 });
-	NibraFixtures::putLE32(b, entryLength);
-	NibraFixtures::putLE32(b, 12);
-	NibraFixtures::putLE32(b, 0x11223344);
+	Testing::appendLE32(b, entryLength);
+	Testing::appendLE32(b, 12);
+	Testing::appendLE32(b, 0x11223344);
 	b.push_back(0x9C);
 	for (int i = 0; i < 20; i++)
 		b.push_back(i);
