@@ -93,11 +93,13 @@ void EventManager::queueMapped(const Event &hardware, bool allowMapping) {
 	}
 	if (!allowMapping) {
 		_pending.push_back(hardware);
+		pendingChanged();
 		return;
 	}
 	List<Event> mapped = _keymapper->mapEvent(hardware);
 	for (List<Event>::const_iterator it = mapped.begin(); it != mapped.end(); ++it)
 		_pending.push_back(*it);
+	pendingChanged();
 }
 
 void EventManager::fetchHardwareEvents() {
@@ -143,7 +145,20 @@ void EventManager::updateState(const Event &event) {
 	}
 }
 
+bool EventManager::knownIdle() const {
+	// A quit to deliver again is one still pending.
+	if (!_pendingEmpty.load(std::memory_order_acquire) || _shouldQuit.load() || _artificial.hasEvents())
+		return false;
+	for (uint32 i = 0; i < _sources.size(); ++i)
+		if (!_sources[i].source->knownEmpty())
+			return false;
+	return true;
+}
+
 bool EventManager::pollEvent(Event &event) {
+	// What most polls of a waiting game find.
+	if (knownIdle())
+		return false;
 	StackLock lock(_mutex);
 	if (_redeliverQuit) {
 		_redeliverQuit = false;
@@ -161,6 +176,7 @@ bool EventManager::pollEvent(Event &event) {
 	}
 	event = _pending.front();
 	_pending.pop_front();
+	pendingChanged();
 	updateState(event);
 	return true;
 }
@@ -170,6 +186,7 @@ void EventManager::pushEvent(const Event &event) {
 	// Sources are only read when the processed queue is empty, so whatever still waits in them
 	// comes after the pushed event.
 	_pending.push_back(event);
+	pendingChanged();
 }
 
 Point EventManager::getMousePos() const {
@@ -216,6 +233,7 @@ void EventManager::purgeMouseEvents() {
 		else
 			++it;
 	}
+	pendingChanged();
 }
 
 void EventManager::purgeKeyboardEvents() {
@@ -228,6 +246,7 @@ void EventManager::purgeKeyboardEvents() {
 		else
 			++it;
 	}
+	pendingChanged();
 }
 
 Keymapper *EventManager::getKeymapper() {

@@ -132,6 +132,9 @@ public:
 	virtual bool pollEvent(Event &event) = 0;
 	// False for sources whose events must not pass through the key mapper.
 	virtual bool allowMapping() const { return true; }
+	// True only when pollEvent would find nothing now and change nothing: a source that can
+	// tell so cheaply spares a poll of the manager its lock. Asked on the polling thread.
+	virtual bool knownEmpty() const { return false; }
 };
 
 // An event source that hands out the events given to addEvent, in order. Thread-safe, so a
@@ -163,6 +166,10 @@ typedef void (*DebuggerKeyProc)(void *refCon);
 // answered false, the next pollEvent hands out one more quit (or return-to-launcher) event, then
 // the queue continues. So a loop that drains until false always ends, and a nested menu that
 // only reacts to quit events still sees one at its first poll.
+//
+// A poll that would find nothing anywhere (no processed event waiting, no quit pending, the
+// artificial source empty and every source knownEmpty) answers false without the lock; the
+// sources are registered and removed on the polling thread.
 class EventManager {
 public:
 	EventManager();
@@ -210,6 +217,10 @@ public:
 private:
 	void fetchHardwareEvents();
 	void queueMapped(const Event &hardware, bool allowMapping);
+	// Called under the lock whenever _pending changed.
+	void pendingChanged() { _pendingEmpty.store(_pending.empty(), std::memory_order_release); }
+	// A poll now would answer false and change nothing.
+	bool knownIdle() const;
 	void updateState(const Event &event);
 
 	struct SourceEntry {
@@ -222,6 +233,8 @@ private:
 	Array<SourceEntry> _sources;
 	ArtificialEventSource _artificial;
 	List<Event> _pending;
+	// Whether _pending is empty, changed only under the lock, read without it.
+	std::atomic<bool> _pendingEmpty{true};
 
 	Point _mousePos;
 	int _buttonState = 0;

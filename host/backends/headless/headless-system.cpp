@@ -19,6 +19,7 @@ class HeadlessEventSource : public Common::EventSource {
 public:
 	explicit HeadlessEventSource(HeadlessSystem *system) : _system(system) {}
 	bool pollEvent(Common::Event &event) override { return _system->takeEvent(event); }
+	bool knownEmpty() const override { return _system->knownNoEvent(); }
 
 private:
 	HeadlessSystem *_system;
@@ -212,8 +213,7 @@ void HeadlessSystem::queueEvent(const Common::Event &event) {
 }
 
 bool HeadlessSystem::takeEvent(Common::Event &event) {
-	// What most polls find: nothing queued and nothing due.
-	if (_immediate.empty() && _script.knownNothingDue(_millis, _frameCount))
+	if (knownNoEvent())
 		return false;
 	for (;;) {
 		if (!takeNextEvent(event))

@@ -127,6 +127,8 @@ private:
 	// The next event for the game: events the tool windows keep are passed over.
 	bool takeEvent(Common::Event &event);
 	bool takeNextEvent(Common::Event &event);
+	// What most polls find: nothing queued and nothing due.
+	bool knownNoEvent() const { return _immediate.empty() && _script.knownNothingDue(_millis, _frameCount); }
 	void repeatUnansweredQuit();
 	void stepClock(uint32 ms);
 	// Called before the clock moves on by ms: stops the run when that passes the stop time.

@@ -287,3 +287,71 @@ TEST(EventManager, SourcesFeedInOrderAndMayBypassMapping) {
 	raw.add(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
 	EXPECT_TRUE(drain(em).empty());
 }
+
+namespace {
+// A source that says it is empty when told so, and counts the polls that reach it.
+class QuietSource : public EventSource {
+public:
+	bool quiet = true;
+	int polls = 0;
+	List<Event> events;
+	bool pollEvent(Event &event) override {
+		polls++;
+		if (events.empty())
+			return false;
+		event = events.front();
+		events.pop_front();
+		return true;
+	}
+	bool knownEmpty() const override { return quiet && events.empty(); }
+};
+} // namespace
+
+// A poll that finds nothing anywhere, every source saying it is empty, does not reach the
+// sources; anything else waiting sends it the long way, and it answers as it did.
+TEST(EventManager, APollWithNothingAnywhereSparesTheSources) {
+	enum Setup { kNothing, kSourceNotQuiet, kQueuedInTheSource, kAddedEvent, kPushedEvent, kQuitPending };
+	const struct {
+		const char *what;
+		Setup setup;
+		Array<int> delivered;
+		int polls; // of the source while draining
+	} cases[] = {
+		{ "nothing", kNothing, {}, 0 },
+		{ "the source does not know", kSourceNotQuiet, {}, 1 },
+		{ "an event in the source", kQueuedInTheSource, { EVENT_KEYDOWN }, 2 },
+		{ "an event added", kAddedEvent, { EVENT_KEYDOWN }, 1 },
+		{ "an event pushed back", kPushedEvent, { EVENT_KEYUP }, 0 },
+		{ "a quit polled before", kQuitPending, { EVENT_QUIT }, 1 },
+	};
+	for (const auto &c : cases) {
+		EventManager em;
+		QuietSource source;
+		em.registerSource(&source);
+		switch (c.setup) {
+		case kNothing:
+			break;
+		case kSourceNotQuiet:
+			source.quiet = false;
+			break;
+		case kQueuedInTheSource:
+			source.events.push_back(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+			break;
+		case kAddedEvent:
+			em.addEvent(keyEvent(EVENT_KEYDOWN, KEYCODE_a));
+			break;
+		case kPushedEvent:
+			em.pushEvent(keyEvent(EVENT_KEYUP, KEYCODE_a));
+			break;
+		case kQuitPending: {
+			// The quit is taken, then the drain after it ends: the next one starts with it again.
+			em.addEvent(Event(EVENT_QUIT));
+			EXPECT_EQ(drain(em), Array<int>({ EVENT_QUIT })) << c.what;
+			source.polls = 0;
+			break;
+		}
+		}
+		EXPECT_EQ(drain(em), c.delivered) << c.what;
+		EXPECT_EQ(source.polls, c.polls) << c.what;
+	}
+}
