@@ -91,7 +91,9 @@ void NibraEngine::markWorkFrame(int32 left, int32 top, int32 right, int32 bottom
 		_keptDrawsValid = false;
 	_overBackground.mark(left, top, right, bottom);
 	_unshown.mark(left, top, right, bottom);
-	for (int32 y = MAX<int32>(top, 0); y < MIN<int32>(bottom, (int32)_rowPictures.size()); y++)
+	const int32 first = MAX<int32>(top, 0), end = MIN<int32>(bottom, (int32)_rowPictures.size());
+	rowPicturesTouched(first, end);
+	for (int32 y = first; y < end; y++)
 		_rowPictures[y].written(left, right);
 }
 
@@ -101,6 +103,7 @@ void NibraEngine::markWorkFrameAll() {
 	_unshown.markAll();
 	for (RowPicture &p : _rowPictures)
 		p.serial = 0;
+	rowPicturesTouched(0, (int32)_rowPictures.size());
 }
 
 void NibraEngine::forgetDrawnPictures() {
@@ -120,6 +123,7 @@ void NibraEngine::restoreOwedRow(int32 y) {
 	_owed.clearRow(y);
 	_unshown.markRow(y, l, r);
 	_rowPictures[y].written(l, r);
+	rowPicturesTouched(y, y + 1);
 }
 
 void NibraEngine::restoreOwedBackground() {
@@ -219,6 +223,14 @@ void NibraEngine::renderAddDirtyRectMerged(NibraRect n, uint depth) {
 		return;
 	}
 	if (depth < kMergeDepthLimit) {
+		// Inside the only rectangle listed, whose sides lie on the grid (the whole screen, say):
+		// the merge below wastes nothing, takes that rectangle out and lists it again as it was.
+		if (_dirtyCount == 1 && threshold > 0) {
+			const NibraRect &r = _dirtyRects[0];
+			if (r.left <= n.left && n.right <= r.right && r.top <= n.top && n.bottom <= r.bottom && r.left % a == 0 &&
+			    r.right % a == 0)
+				return;
+		}
 		for (uint i = _dirtyCount; i-- > 0;) {
 			const NibraRect r = _dirtyRects[i];
 			if (!(r.right > n.left && r.left < n.right && r.bottom > n.top && r.top < n.bottom))
@@ -334,6 +346,7 @@ void NibraEngine::videoInit() {
 	_owed.reset((int16)_screenWidth, (int16)_screenHeight);
 	_unshown.reset((int16)_screenWidth, (int16)_screenHeight);
 	_rowPictures.assign(_screenHeight, RowPicture());
+	_picturesTouched.assign(_screenHeight, 1);
 	// The host screen may hold anything until it was shown the whole frame.
 	_unshown.markAll();
 	_backgroundKnown = false;

@@ -78,6 +78,39 @@ TEST(NibraDirtyRects, NewerRuntimesMergeAndSplit) {
 	}
 }
 
+// A rectangle added inside the only one listed leaves the list as it was; one reaching past any
+// of its sides by a little is merged into it, and with two listed the one it lies in is taken
+// out and listed again, last.
+TEST(NibraDirtyRects, ARectangleInsideTheOnlyOneListed) {
+	struct Case {
+		const char *what;
+		const char *title;
+		std::initializer_list<NibraRect> added;
+		std::initializer_list<NibraRect> expected;
+	};
+	const Case cases[] = {
+		{ "inside the whole frame", "vix", { rect(0, 0, 320, 200), rect(10, 10, 20, 20) }, { rect(0, 0, 320, 200) } },
+		{ "the same rectangle", "vix", { rect(0, 0, 100, 100), rect(0, 0, 100, 100) }, { rect(0, 0, 100, 100) } },
+		{ "along its sides", "vix", { rect(0, 0, 100, 100), rect(0, 90, 100, 100) }, { rect(0, 0, 100, 100) } },
+		{ "past its left side", "vix", { rect(10, 0, 100, 100), rect(8, 10, 20, 20) }, { rect(8, 0, 100, 100) } },
+		{ "past its top", "vix", { rect(0, 10, 100, 100), rect(10, 9, 20, 20) }, { rect(0, 9, 100, 100) } },
+		{ "past its right side", "vix", { rect(0, 0, 100, 100), rect(10, 10, 102, 20) }, { rect(0, 0, 102, 100) } },
+		{ "past its bottom", "vix", { rect(0, 0, 100, 100), rect(10, 95, 20, 101) }, { rect(0, 0, 100, 101) } },
+		{ "inside the first of two", "vix", { rect(0, 0, 100, 100), rect(200, 0, 300, 100), rect(10, 10, 20, 20) },
+		  { rect(200, 0, 300, 100), rect(0, 0, 100, 100) } },
+		{ "inside, on the four-pixel grid", "gulvern", { rect(0, 0, 640, 480), rect(1, 1, 3, 3) },
+		  { rect(0, 0, 640, 480) } },
+	};
+	for (const Case &c : cases) {
+		VideoRig rig;
+		rig.make(c.title, 2);
+		rig.engine->renderFlushDirty();
+		for (const NibraRect &r : c.added)
+			rig.engine->renderAddDirtyRect(r);
+		EXPECT_TRUE(lists(rig.listed(), c.expected)) << c.what;
+	}
+}
+
 TEST(NibraDirtyRects, OldestRuntimeMergesByArea) {
 	struct Case {
 		const char *what;
