@@ -139,10 +139,11 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 		const int32 bottom = MIN<int32>(MIN<int32>(r.bottom, y + h), _screenHeight);
 		if (left >= right || top >= bottom)
 			continue;
-		for (int32 row = top; row < bottom; row++) {
+		// One row of the rectangle drawn as the picture asks; false past the picture's pixels.
+		auto drawRow = [&](int32 row) {
 			const int64 src = (int64)(row - y) * pitch + left - x;
 			if (src < 0 || src >= (int64)size)
-				break;
+				return false;
 			const uint32 n = MIN<uint32>((uint32)(right - left), size - (uint32)src);
 			const int32 end = left + (int32)n;
 			const byte *from = pixels + src;
@@ -167,7 +168,7 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 						}
 						shown.staleLeft = shown.staleRight = 0;
 					}
-					continue;
+					return true;
 				}
 				// A new picture mostly repeats the last one's rows: a row the work frame already
 				// holds is neither copied nor shown again.
@@ -180,7 +181,7 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 				shown.left = (int16)left;
 				shown.right = (int16)end;
 				shown.staleLeft = shown.staleRight = 0;
-				continue;
+				return true;
 			}
 			if (owedLeft[row] < owedRight[row])
 				restoreOwedRow(row);
@@ -190,7 +191,50 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 				to[k] = from[k] != kTransparent ? from[k] : to[k];
 			_unshown.markRow(row, left, end);
 			pictures[row].serial = 0;
+			return true;
+		};
+		int32 row = top;
+		// The rows that the last pass through the same rectangle left holding the picture, and
+		// that nothing touched since, need only their owed background looked at: what drawRow
+		// does with a row that holds its bytes, nothing stale, and owes none or only what the
+		// picture covers.
+		AnimPass &pass = _animPass;
+		if (pass.valid && pass.serial == _animSerial && pass.size == size && pass.pitch == pitch && pass.x == x &&
+		    pass.y == y && pass.w == w && pass.h == h && pass.left == left && pass.top == top && pass.right == right) {
+			const int32 keptEnd = MIN<int32>(pass.bottom, bottom);
+			const byte *touched = _picturesTouched.data();
+			const uint32 span = (uint32)(right - left);
+			for (; row < keptEnd; row++) {
+				if (!touched[row] && opaque[row - y]) {
+					const int32 l = owedLeft[row], r = owedRight[row];
+					if (l >= r)
+						continue;
+					const uint32 src = (uint32)((row - y) * pitch + left - x);
+					if (l >= left && r <= left + (int32)MIN<uint32>(span, size - src)) {
+						_owed.clearRow(row);
+						continue;
+					}
+				}
+				// A kept row lies inside the picture's pixels.
+				drawRow(row);
+			}
 		}
+		for (; row < bottom; row++)
+			if (!drawRow(row))
+				break;
+		pass.valid = true;
+		pass.serial = _animSerial;
+		pass.size = size;
+		pass.pitch = pitch;
+		pass.x = x;
+		pass.y = y;
+		pass.w = w;
+		pass.h = h;
+		pass.left = left;
+		pass.top = top;
+		pass.right = right;
+		pass.bottom = row;
+		memset(_picturesTouched.data() + top, 0, row - top);
 		_overBackground.mark(left, top, right, bottom);
 	}
 	return true;

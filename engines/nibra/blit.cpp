@@ -201,6 +201,7 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 				memset(line + pl, (byte)_backgroundKey, pr - pl);
 			_unshown.markRow(row, pl, pr);
 			_rowPictures[row].written(pl, pr);
+			rowPicturesTouched(row, row + 1);
 		}
 	}
 	// Nothing is written in its box: the rows' records of the animation picture hold.

@@ -1062,6 +1062,22 @@ private:
 		if (++_animSerial == 0)
 			++_animSerial;
 	}
+	// The last rectangle animFrameBlitAt went through and the picture it drew there: when it
+	// was done, each of the rectangle's rows from top to bottom held the picture as its
+	// RowPicture says, with nothing stale. _picturesTouched flags (1) the rows whose RowPicture
+	// may have changed since.
+	struct AnimPass {
+		uint32 serial = 0, size = 0;
+		int32 pitch = 0, x = 0, y = 0, w = 0, h = 0;
+		int32 left = 0, top = 0, right = 0, bottom = 0;
+		bool valid = false;
+	};
+	AnimPass _animPass;
+	Common::Array<byte> _picturesTouched;
+	void rowPicturesTouched(int32 top, int32 bottom) {
+		if (top < bottom)
+			memset(_picturesTouched.data() + top, 1, bottom - top);
+	}
 
 	// Sound requests
 	VocQueueEntry _soundQueue[16];

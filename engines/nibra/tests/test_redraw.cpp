@@ -66,11 +66,11 @@ void realizeGreys(NibraEngine &e) {
 const int kAnimW = 40, kAnimH = 6;
 const int16 kAnimX = 60, kAnimY = 40;
 
-// A version 3 engine with a scene loaded (into work) of holedSprite() as sprite 1 and
-// backgroundA as picture 2, its palette greys, and one animation of a single w x h picture
+// A version 3 engine with a scene loaded (into work) of holedSprite() (with clearRows) as sprite 1
+// and backgroundA and backgroundB as pictures 2 and 3, its palette greys, and one animation of a single w x h picture
 // loaded; null where the scene could not be written or loaded.
 Common::ScopedPtr<NibraEngine> loadAnimationScene(Testing::TestHost &host, Common::Array<byte> &work,
-                                                  const Bytes &picture, int w, int h) {
+                                                  const Bytes &picture, int w, int h, int clearRows = 0) {
 	Common::Array<NibraFixtures::AnimEntry> anims(1);
 	NibraFixtures::AnimEntry &anim = anims[0];
 	anim.width = w;
@@ -81,11 +81,13 @@ Common::ScopedPtr<NibraEngine> loadAnimationScene(Testing::TestHost &host, Commo
 	anim.stream.frame(NibraFixtures::encodeByteRun(picture, w, h));
 	anim.stream.end();
 	const Bytes anmFile = NibraFixtures::animationFile(true, anims);
-	Common::Array<NibraFixtures::PictureEntry> pictures(2);
-	pictures[0] = holedSprite();
-	pictures[1].width = kW;
-	pictures[1].height = kH;
-	pictures[1].data = backgroundPicture(backgroundA);
+	Common::Array<NibraFixtures::PictureEntry> pictures(3);
+	pictures[0] = holedSprite(kSpriteColour, clearRows);
+	for (int i = 1; i < 3; i++) {
+		pictures[i].width = kW;
+		pictures[i].height = kH;
+		pictures[i].data = backgroundPicture(i == 1 ? backgroundA : backgroundB);
+	}
 	NibraFixtures::SceneFiles files;
 	files.object.animationFile = true;
 	files.object.stringCount = 19;
@@ -452,3 +454,142 @@ TEST(NibraRedraw, ASpriteLeftInPlaceWithAnAnimationPictureOnItsRows) {
 }
 
 } // End of anonymous namespace
+
+// A sprite with three rows of transparent pixels below it left in place through the draw queue,
+// the animation picture (40 x 6, colour 12) drawn after it on those rows and across its columns:
+// the background the sprite's rows owe is put back there, and each frame shows the picture whole.
+TEST(NibraRedraw, ASpriteLeftInPlaceWithClearRowsOnAnAnimationPicture) {
+	const int16 kX = 100, kY = 100, kPictureX = 90, kPictureY = 104;
+	const byte kAnimColour = 12;
+	Testing::TestHost host;
+	Common::Array<byte> work;
+	Common::ScopedPtr<NibraEngine> e =
+	    loadAnimationScene(host, work, Bytes(kAnimW * kAnimH, kAnimColour), kAnimW, kAnimH, 3);
+	ASSERT_TRUE(e);
+	for (int frame = 0; frame < 4; frame++) {
+		e->backgroundTransitionFrames(2, frame == 0 ? 0 : 2);
+		e->renderQueueDrawCommand(kX, kY, 1, 0, 0);
+		e->renderQueueDrawCommand(kPictureX, kPictureY, 0x00FFFFFF, 2, 0);
+		e->renderFlushDrawCommands();
+		e->videoPresentFrame();
+		const Common::String what = Common::String::format("frame %d", frame);
+		expectScreen(host, what.c_str(), [&](int x, int y) {
+			const int sx = x - kX, sy = y - kY, ax = x - kPictureX, ay = y - kPictureY;
+			if (ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH)
+				return kAnimColour;
+			if (sx >= 0 && sx < kSpriteW && sy >= 0 && sy < kSpriteH && !(sx == kHoleX && sy == kHoleY))
+				return kSpriteColour;
+			return backgroundA(x, y);
+		});
+	}
+	e->assetsUnload();
+}
+
+// The animation picture (40 x 6 at (60, 40), colours unlike along its rows and eight columns
+// on) drawn in place frame after frame over the whole frame listed, with something done between
+// two frames: each frame after it shows the picture whole over the background.
+TEST(NibraRedraw, AnAnimationPictureInPlaceAfterWritesBetweenFrames) {
+	auto pictureColour = [](int ax, int ay) { return (byte)(56 + (ax * 3 + ay) % 7); };
+	Testing::TestHost host;
+	Bytes picture;
+	for (int y = 0; y < kAnimH; y++)
+		for (int x = 0; x < kAnimW; x++)
+			picture.push_back(pictureColour(x, y));
+	Common::Array<byte> work;
+	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, picture, kAnimW, kAnimH);
+	ASSERT_TRUE(e);
+
+	enum Between {
+		kNothing,
+		kWorkFramePixel,
+		kSpriteInside,
+		kSpriteAcrossItsEdge,
+		kDrawnElsewhere,
+		kFewerRowsListed,
+		// The frame itself lists only columns 70 to 90, after one that listed them with the
+		// picture eight columns on.
+		kMovedUnderListedColumns,
+		// The frame itself over the other background, and the one after it over the first.
+		kOtherBackground,
+		kFirstBackgroundAgain
+	};
+	const struct {
+		const char *what;
+		Between between;
+	} steps[] = {
+		{ "the first frame", kNothing },
+		{ "nothing between", kNothing },
+		{ "a pixel written into the work frame", kWorkFramePixel },
+		{ "nothing again", kNothing },
+		{ "the sprite drawn inside it, not presented", kSpriteInside },
+		{ "the sprite drawn across its left edge", kSpriteAcrossItsEdge },
+		{ "a frame with the picture eight columns on", kDrawnElsewhere },
+		{ "a frame with two of its rows listed", kFewerRowsListed },
+		{ "nothing once more", kNothing },
+		{ "drawn back under the same columns listed", kMovedUnderListedColumns },
+		{ "the whole frame listed again", kNothing },
+		{ "the other background", kOtherBackground },
+		{ "the first background again", kFirstBackgroundAgain },
+	};
+	int16 background = 2;
+	auto frame = [&](int16 animX, const NibraRect *listed) {
+		e->backgroundTransitionFrames(background, background);
+		if (listed) {
+			e->renderFlushDirty();
+			e->renderAddDirtyRect(*listed);
+		}
+		e->animFrameBlitAt(animX, kAnimY);
+		e->videoPresentFrame();
+	};
+	NibraRect columns;
+	columns.left = kAnimX + 10;
+	columns.top = 0;
+	columns.right = kAnimX + 30;
+	columns.bottom = kH;
+	columns.area = 20 * kH;
+	for (const auto &s : steps) {
+		switch (s.between) {
+		case kNothing:
+			break;
+		case kWorkFramePixel:
+			e->workFrame()[(kAnimY + 2) * kW + kAnimX + 5] = 3;
+			break;
+		case kSpriteInside:
+			e->spriteBlitClipped(1, kAnimX + 10, kAnimY + 1);
+			break;
+		case kSpriteAcrossItsEdge:
+			e->spriteBlitClipped(1, kAnimX - 3, kAnimY + 1);
+			break;
+		case kDrawnElsewhere:
+			frame((int16)(kAnimX + 8), nullptr);
+			break;
+		case kMovedUnderListedColumns:
+			frame((int16)(kAnimX + 8), &columns);
+			break;
+		case kOtherBackground:
+			background = 3;
+			break;
+		case kFirstBackgroundAgain:
+			background = 2;
+			break;
+		case kFewerRowsListed: {
+			NibraRect rows;
+			rows.left = 0;
+			rows.top = kAnimY + 2;
+			rows.right = kW;
+			rows.bottom = kAnimY + 4;
+			rows.area = (uint32)kW * 2;
+			frame(kAnimX, &rows);
+			break;
+		}
+		}
+		frame(kAnimX, s.between == kMovedUnderListedColumns ? &columns : nullptr);
+		expectScreen(host, s.what, [&](int x, int y) {
+			const int ax = x - kAnimX, ay = y - kAnimY;
+			if (ax >= 0 && ax < kAnimW && ay >= 0 && ay < kAnimH)
+				return pictureColour(ax, ay);
+			return background == 2 ? backgroundA(x, y) : backgroundB(x, y);
+		});
+	}
+	e->assetsUnload();
+}
