@@ -66,6 +66,16 @@ void realizeGreys(NibraEngine &e) {
 const int kAnimW = 40, kAnimH = 6;
 const int16 kAnimX = 60, kAnimY = 40;
 
+// The animation picture's pixels (kAnimW x kAnimH), colour(ax, ay) each.
+template<typename Colour>
+Bytes animPicture(Colour colour) {
+	Bytes picture;
+	for (int y = 0; y < kAnimH; y++)
+		for (int x = 0; x < kAnimW; x++)
+			picture.push_back(colour(x, y));
+	return picture;
+}
+
 // A version 3 engine with a scene loaded (into work) of holedSprite() (with clearRows) as sprite 1
 // and backgroundA and backgroundB as pictures 2 and 3, its palette greys, and one animation of a single w x h picture
 // loaded; null where the scene could not be written or loaded.
@@ -372,12 +382,8 @@ TEST(NibraRedraw, AnAnimationPictureOverTheSpritesPlaces) {
 TEST(NibraRedraw, ASpriteOverAnAnimationPictureMovingOnIt) {
 	auto pictureColour = [](int ax, int ay) { return (byte)(56 + (ax * 3 + ay) % 8); };
 	Testing::TestHost host;
-	Bytes picture;
-	for (int y = 0; y < kAnimH; y++)
-		for (int x = 0; x < kAnimW; x++)
-			picture.push_back(pictureColour(x, y));
 	Common::Array<byte> work;
-	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, picture, kAnimW, kAnimH);
+	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, animPicture(pictureColour), kAnimW, kAnimH);
 	ASSERT_TRUE(e);
 
 	struct Frame {
@@ -491,12 +497,8 @@ TEST(NibraRedraw, ASpriteLeftInPlaceWithClearRowsOnAnAnimationPicture) {
 TEST(NibraRedraw, AnAnimationPictureInPlaceAfterWritesBetweenFrames) {
 	auto pictureColour = [](int ax, int ay) { return (byte)(56 + (ax * 3 + ay) % 7); };
 	Testing::TestHost host;
-	Bytes picture;
-	for (int y = 0; y < kAnimH; y++)
-		for (int x = 0; x < kAnimW; x++)
-			picture.push_back(pictureColour(x, y));
 	Common::Array<byte> work;
-	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, picture, kAnimW, kAnimH);
+	Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, animPicture(pictureColour), kAnimW, kAnimH);
 	ASSERT_TRUE(e);
 
 	enum Between {

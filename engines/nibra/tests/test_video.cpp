@@ -46,14 +46,28 @@ struct VideoRig {
 	return ::testing::AssertionSuccess();
 }
 
+// Rectangles added one by one to an empty list on a title's screen, and the list they leave.
+struct DirtyCase {
+	const char *what;
+	const char *title;
+	std::initializer_list<NibraRect> added;
+	std::initializer_list<NibraRect> expected;
+};
+
+template<size_t N>
+void expectListed(const DirtyCase (&cases)[N]) {
+	for (const DirtyCase &c : cases) {
+		VideoRig rig;
+		rig.make(c.title, 2);
+		rig.engine->renderFlushDirty();
+		for (const NibraRect &r : c.added)
+			rig.engine->renderAddDirtyRect(r);
+		EXPECT_TRUE(lists(rig.listed(), c.expected)) << c.what;
+	}
+}
+
 TEST(NibraDirtyRects, NewerRuntimesMergeAndSplit) {
-	struct Case {
-		const char *what;
-		const char *title;
-		std::initializer_list<NibraRect> added;
-		std::initializer_list<NibraRect> expected;
-	};
-	const Case cases[] = {
+	const DirtyCase cases[] = {
 		{ "little waste: merged", "vix", { rect(8, 0, 20, 10), rect(0, 0, 10, 10) }, { rect(0, 0, 20, 10) } },
 		{ "touching edges stay apart", "vix", { rect(0, 0, 10, 10), rect(10, 0, 20, 10) },
 		  { rect(0, 0, 10, 10), rect(10, 0, 20, 10) } },
@@ -68,27 +82,14 @@ TEST(NibraDirtyRects, NewerRuntimesMergeAndSplit) {
 		{ "four-pixel alignment and threshold 64", "gulvern", { rect(1, 0, 9, 10), rect(7, 0, 17, 10) },
 		  { rect(0, 0, 20, 10) } },
 	};
-	for (const Case &c : cases) {
-		VideoRig rig;
-		rig.make(c.title, 2);
-		rig.engine->renderFlushDirty();
-		for (const NibraRect &r : c.added)
-			rig.engine->renderAddDirtyRect(r);
-		EXPECT_TRUE(lists(rig.listed(), c.expected)) << c.what;
-	}
+	expectListed(cases);
 }
 
 // A rectangle added inside the only one listed leaves the list as it was; one reaching past any
 // of its sides by a little is merged into it, and with two listed the one it lies in is taken
 // out and listed again, last.
 TEST(NibraDirtyRects, ARectangleInsideTheOnlyOneListed) {
-	struct Case {
-		const char *what;
-		const char *title;
-		std::initializer_list<NibraRect> added;
-		std::initializer_list<NibraRect> expected;
-	};
-	const Case cases[] = {
+	const DirtyCase cases[] = {
 		{ "inside the whole frame", "vix", { rect(0, 0, 320, 200), rect(10, 10, 20, 20) }, { rect(0, 0, 320, 200) } },
 		{ "the same rectangle", "vix", { rect(0, 0, 100, 100), rect(0, 0, 100, 100) }, { rect(0, 0, 100, 100) } },
 		{ "along its sides", "vix", { rect(0, 0, 100, 100), rect(0, 90, 100, 100) }, { rect(0, 0, 100, 100) } },
@@ -101,14 +102,7 @@ TEST(NibraDirtyRects, ARectangleInsideTheOnlyOneListed) {
 		{ "inside, on the four-pixel grid", "gulvern", { rect(0, 0, 640, 480), rect(1, 1, 3, 3) },
 		  { rect(0, 0, 640, 480) } },
 	};
-	for (const Case &c : cases) {
-		VideoRig rig;
-		rig.make(c.title, 2);
-		rig.engine->renderFlushDirty();
-		for (const NibraRect &r : c.added)
-			rig.engine->renderAddDirtyRect(r);
-		EXPECT_TRUE(lists(rig.listed(), c.expected)) << c.what;
-	}
+	expectListed(cases);
 }
 
 TEST(NibraDirtyRects, OldestRuntimeMergesByArea) {

@@ -5,6 +5,7 @@
 #include "audio/mixer.h"
 #include "common/textconsole.h"
 #include "testing/byte_writer.h"
+#include "testing/wav_writer.h"
 #include "testing/testing.h"
 
 #include "backends/graphics-init.h"
@@ -31,23 +32,7 @@ public:
 
 // A RIFF/WAVE file of `samples` 16-bit mono samples at 22050 Hz, all of value v.
 Common::Array<byte> wavFile(uint32 samples, int16 v) {
-	Common::Array<byte> out;
-	Testing::appendTag(out, "RIFF");
-	Testing::appendLE32(out, 36 + samples * 2);
-	Testing::appendTag(out, "WAVE");
-	Testing::appendTag(out, "fmt ");
-	Testing::appendLE32(out, 16);
-	Testing::appendLE16(out, 1);
-	Testing::appendLE16(out, 1);
-	Testing::appendLE32(out, 22050);
-	Testing::appendLE32(out, 44100);
-	Testing::appendLE16(out, 2);
-	Testing::appendLE16(out, 16);
-	Testing::appendTag(out, "data");
-	Testing::appendLE32(out, samples * 2);
-	for (uint32 i = 0; i < samples; i++)
-		Testing::appendLE16(out, (uint16)v);
-	return out;
+	return Testing::writeWav16(Common::Array<int16>(samples, v), 22050);
 }
 
 } // End of anonymous namespace
