@@ -23,11 +23,15 @@ MidiPlayer::~MidiPlayer() {
 	if (_driver)
 		_driver->setTimerCallback(nullptr, nullptr);
 	stop();
-	Common::StackLock lock(_mutex);
-	if (_driver) {
-		_driver->close();
-		_driver.reset();
+	// Closed without the lock: closing waits for a mix in progress, and that mix may be running
+	// a timer step it took before the callback went away, which waits for the lock.
+	Common::ScopedPtr<MidiDriver> driver;
+	{
+		Common::StackLock lock(_mutex);
+		driver = std::move(_driver);
 	}
+	if (driver)
+		driver->close();
 }
 
 bool MidiPlayer::createDriver(int flags) {

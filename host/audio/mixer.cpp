@@ -247,28 +247,24 @@ Timestamp MixerImpl::getElapsedTime(SoundHandle handle) {
 void MixerImpl::muteSoundType(SoundType type, bool mute) {
 	if (type < 0 || type >= kNumSoundTypes)
 		return;
-	Common::StackLock lock(_mutex);
 	_typeMuted[type] = mute;
 }
 
 bool MixerImpl::isSoundTypeMuted(SoundType type) const {
 	if (type < 0 || type >= kNumSoundTypes)
 		return false;
-	Common::StackLock lock(_mutex);
 	return _typeMuted[type];
 }
 
 void MixerImpl::setVolumeForSoundType(SoundType type, int volume) {
 	if (type < 0 || type >= kNumSoundTypes)
 		return;
-	Common::StackLock lock(_mutex);
 	_typeVolume[type] = CLIP<int>(volume, 0, kMaxMixerVolume);
 }
 
 int MixerImpl::getVolumeForSoundType(SoundType type) const {
 	if (type < 0 || type >= kNumSoundTypes)
 		return 0;
-	Common::StackLock lock(_mutex);
 	return _typeVolume[type];
 }
 

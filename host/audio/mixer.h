@@ -7,6 +7,8 @@
 #include "common/ptr.h"
 #include "audio/timestamp.h"
 
+#include <atomic>
+
 namespace Audio {
 
 class AudioStream;
@@ -180,8 +182,11 @@ private:
 	bool _pausedAll;
 	uint32 _handleSeed;
 	Common::ScopedPtr<Channel> _channels[kNumChannels];
-	int _typeVolume[kNumSoundTypes];
-	bool _typeMuted[kNumSoundTypes];
+	// Read and set without the mutex: a caller holding a lock of its own (a music player's,
+	// which its stream's reads take on the audio thread while the mixer holds its mutex) can
+	// ask for the music volume without waiting for a mix that waits for it.
+	std::atomic<int> _typeVolume[kNumSoundTypes];
+	std::atomic<bool> _typeMuted[kNumSoundTypes];
 	Common::Array<int32> _accum;
 };
 

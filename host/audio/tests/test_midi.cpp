@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <stdlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -439,6 +443,56 @@ TEST(MidiPlayer, ScalesVolumeLoopsAndStops) {
 	}
 	MidiDriver::setTestFactory(nullptr);
 	g_recorder = nullptr;
+}
+
+// A synthesizer whose close waits for a timer step that began before the player took its
+// callback away, as closing a real one waits for the mix that is running such a step.
+struct ClosingDriver : public MidiDriver_Recording {
+	ClosingDriver() : MidiDriver_Recording(5000) {}
+	void setTimerCallback(void *param, TimerProc proc) override {
+		if (proc) {
+			stepParam = param;
+			stepProc = proc;
+		}
+		MidiDriver_Recording::setTimerCallback(param, proc);
+	}
+	void close() override {
+		std::thread step([this] {
+			stepProc(stepParam);
+			std::lock_guard<std::mutex> g(lock);
+			stepped = true;
+			changed.notify_all();
+		});
+		{
+			std::unique_lock<std::mutex> g(lock);
+			stepFinished = changed.wait_for(g, std::chrono::seconds(20), [this] { return stepped; });
+		}
+		if (stepFinished)
+			step.join();
+		else
+			step.detach(); // it waits for the player's lock, which its destructor holds
+		MidiDriver_Recording::close();
+	}
+	void *stepParam = nullptr;
+	TimerProc stepProc = nullptr;
+	std::mutex lock;
+	std::condition_variable changed;
+	bool stepped = false;
+	static bool stepFinished;
+};
+bool ClosingDriver::stepFinished = false;
+
+TEST(MidiPlayer, ClosesItsDriverWhileALateTimerStepRuns) {
+	MidiDriver::setTestFactory([]() -> MidiDriver * { return new ClosingDriver(); });
+	ClosingDriver::stepFinished = false;
+	{
+		TestPlayer player;
+		ASSERT_TRUE(player.createDriver(0x1408));
+		Bytes song = smfType0();
+		player.play(song);
+	}
+	EXPECT_TRUE(ClosingDriver::stepFinished) << "the player closed its driver holding the lock the step needs";
+	MidiDriver::setTestFactory(nullptr);
 }
 
 struct ToneDriver : public MidiDriver_Emulated {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -404,6 +408,67 @@ TEST_F(MixerTest, EngineCallsAndTheAudioThreadShareTheMixerSafely) {
 	audio.join();
 	mixer.stopAll();
 	EXPECT_TRUE(mixer.listActiveChannels().empty());
+}
+
+// A stream that runs a call of the test's while the mixer reads it (on the mixing thread, with
+// the mixer's own lock held), as a music driver runs its player's timer from its reads.
+class CallingStream : public Audio::AudioStream {
+public:
+	explicit CallingStream(std::function<void()> call) : _call(std::move(call)) {}
+	int readBuffer(int16 *buffer, const int numSamples) override {
+		_call();
+		for (int n = 0; n < numSamples; ++n)
+			buffer[n] = 0;
+		return numSamples;
+	}
+	bool isStereo() const override { return false; }
+	int getRate() const override { return (int)kRate; }
+	bool endOfData() const override { return false; }
+
+private:
+	std::function<void()> _call;
+};
+
+TEST_F(MixerTest, SoundTypeSettingsAnswerWhileAStreamIsRead) {
+	// A music player holds its lock while it asks the mixer for the music volume; its driver's
+	// reads take the same lock on the audio thread while the mixer mixes. The settings must
+	// answer without waiting for the mix, or the two threads wait for each other for ever.
+	struct Case {
+		const char *what;
+		std::function<void(MixerImpl &)> call;
+	};
+	const Case cases[] = {
+		{ "volume read", [](MixerImpl &m) { EXPECT_EQ(m.getVolumeForSoundType(Mixer::kMusicSoundType), 100); } },
+		{ "mute read", [](MixerImpl &m) { EXPECT_TRUE(m.isSoundTypeMuted(Mixer::kSpeechSoundType)); } },
+		{ "volume set", [](MixerImpl &m) { m.setVolumeForSoundType(Mixer::kSFXSoundType, 7); } },
+		{ "mute set", [](MixerImpl &m) { m.muteSoundType(Mixer::kSFXSoundType, false); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		MixerImpl m(kRate);
+		m.setVolumeForSoundType(Mixer::kMusicSoundType, 100);
+		m.muteSoundType(Mixer::kSpeechSoundType, true);
+		std::mutex lock;
+		std::condition_variable changed;
+		bool answered = false, waitedInVain = false;
+		std::thread asker;
+		SoundHandle h;
+		m.playStream(Mixer::kMusicSoundType, &h, new CallingStream([&] {
+			if (asker.joinable())
+				return;
+			asker = std::thread([&] {
+				c.call(m);
+				std::lock_guard<std::mutex> g(lock);
+				answered = true;
+				changed.notify_all();
+			});
+			std::unique_lock<std::mutex> g(lock);
+			waitedInVain = !changed.wait_for(g, std::chrono::seconds(20), [&] { return answered; });
+		}));
+		mix(m, 64);
+		asker.join();
+		EXPECT_FALSE(waitedInVain) << "the setting waited for the mix";
+	}
 }
 
 } // End of anonymous namespace
