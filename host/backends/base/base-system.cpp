@@ -67,9 +67,16 @@ void convertRow8(const byte *src, uint32 *dst, int n, const uint32 *clut) {
 	Graphics::clutRowTo32((byte *)dst, src, n, clut, true);
 }
 
-// Flags the colours of a row's columns [first, end) among its 256 flags.
+// Flags the colours of a row's columns [first, end) among its 256 flags, four columns a step.
 inline void flagColours(byte *colours, const byte *row, int first, int end) {
-	for (int x = first; x < end; ++x)
+	int x = first;
+	for (; x + 4 <= end; x += 4) {
+		colours[row[x]] = 1;
+		colours[row[x + 1]] = 1;
+		colours[row[x + 2]] = 1;
+		colours[row[x + 3]] = 1;
+	}
+	for (; x < end; ++x)
 		colours[row[x]] = 1;
 }
 
@@ -792,8 +799,15 @@ bool BaseSystem::rowShowsAnyOf(int y, const byte *changed, const int *groups, in
 	byte *colours = &_rowColours[(size_t)y * 256];
 	uint16 *rewritten = &_colourSpans[2 * (size_t)y];
 	if (!_rowColoursKnown[y]) {
+		// A row whose first pixels show a changed colour is converted whatever else it shows:
+		// its colours are left to be found when a later change asks for them.
+		const byte *row = &_screen[(size_t)y * _screenW];
+		const int probed = MIN<int>(kColourProbe, (int)_screenW);
+		for (int x = 0; x < probed; ++x)
+			if (changed[row[x]])
+				return true;
 		memset(colours, 0, 256);
-		flagColours(colours, &_screen[(size_t)y * _screenW], 0, (int)_screenW);
+		flagColours(colours, row, 0, (int)_screenW);
 		_rowColoursKnown[y] = 1;
 	} else if (rewritten[0] < rewritten[1]) {
 		flagColours(colours, &_screen[(size_t)y * _screenW], rewritten[0], rewritten[1]);

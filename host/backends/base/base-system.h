@@ -260,8 +260,10 @@ private:
 	Common::Array<byte> _rowColoursKnown;
 	Common::Array<uint16> _colourSpans;
 	// Whether screen row y shows a colour flagged in changed (256 flags), looking only at the
-	// count groups of eight flags whose offsets groups lists (the groups that flag any).
+	// count groups of eight flags whose offsets groups lists (the groups that flag any). A row
+	// whose colours are not known is first looked at in its first kColourProbe pixels.
 	bool rowShowsAnyOf(int y, const byte *changed, const int *groups, int count);
+	static const int kColourProbe = 8;
 	bool _anyDirty;
 	// The rows [_dirtyTop, _dirtyBottom) hold every mark in _dirtyRows (empty when none).
 	int _dirtyTop = 0, _dirtyBottom = 0;

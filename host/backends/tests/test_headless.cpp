@@ -636,6 +636,48 @@ TEST_F(HeadlessTest, PresentingOnlyWhatChangedEqualsAFullComposition) {
 	}
 }
 
+// A palette change over rows whose colours are not known yet (rows written whole): a row whose
+// first pixels show a changed colour is converted without its colours taken, one that shows it
+// further on or not at all has them taken. Either way a later change of another colour of the
+// row finds it.
+TEST_F(HeadlessTest, APaletteChangeOverRowsOfColoursNotKnown) {
+	const byte red[3] = { 255, 0, 0 };
+	struct Case {
+		const char *what;
+		int column; // the column of row 1 whose colour changes, -1 for a colour no row shows
+		int top, bottom;
+	} cases[] = {
+		{ "the row's first pixel", 0, 1, 2 },
+		{ "the last pixel looked at first", 7, 1, 2 },
+		{ "the first pixel past those", 8, 1, 2 },
+		{ "the row's last pixel", 15, 1, 2 },
+		{ "a colour no row shows", -1, 0, 0 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		initGraphics(16, 3);
+		setRampPalette();
+		// Row r, column x shows colour 16 r + x + 1: each pixel its own.
+		for (int y = 0; y < 3; ++y) {
+			byte row[16];
+			for (int x = 0; x < 16; ++x)
+				row[x] = (byte)(16 * y + x + 1);
+			g_system->copyRectToScreen(row, 16, 0, y, 16, 1);
+		}
+		g_system->updateScreen();
+		const int changes[2] = { c.column < 0 ? 200 : 16 + c.column + 1, c.column == 15 ? 16 + 1 : 16 + 15 + 1 };
+		for (int step = 0; step < 2; ++step) {
+			g_system->getPaletteManager()->setPalette(red, changes[step], 1);
+			g_system->updateScreen();
+			RGBFrame full;
+			_sys->composeFrame(full);
+			EXPECT_EQ(full.pixels, _sys->lastFrame().pixels) << "step " << step;
+			EXPECT_EQ(step ? 1 : c.top, _sys->presentedTop()) << "step " << step;
+			EXPECT_EQ(step ? 2 : c.bottom, _sys->presentedBottom()) << "step " << step;
+		}
+	}
+}
+
 struct HookLog {
 	std::vector<uint32> frames;
 	static void hook(HeadlessSystem &sys, void *refCon) {
