@@ -482,8 +482,10 @@ int ScriptExecutor::executeOpcodes() {
 			_expectedPos += 1;
 			continue;
 		}
-		debugC(kScriptChannel, "- First block opcode: %.2x %s at pos %u (len expected end %u)", opcode,
-		       opcode == 0x05 ? "" : identifyScriptOpcode(opcode).c_str(), pos, _expectedPos);
+		// The opcode's name is made only for a line that is printed.
+		if (debugChannelSet(-1, kScriptChannel))
+			debugC(kScriptChannel, "- First block opcode: %.2x %s at pos %u (len expected end %u)", opcode,
+			       opcode == 0x05 ? "" : identifyScriptOpcode(opcode).c_str(), pos, _expectedPos);
 		byte len = _script->readByte();
 		_currentOpcode = opcode;
 		_currentOpcodePos = pos;

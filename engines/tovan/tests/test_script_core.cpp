@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/debug-channels.h"
 #include "common/memstream.h"
 #include "fixtures/script_writer.h"
 #include "tovan/game_objects.h"
@@ -278,6 +279,31 @@ TEST(ScriptTables, NamesAndUnknownOpcodes) {
 	EXPECT_EQ(0, w.se()._errorCode);
 	EXPECT_EQ(9u, w.se().getVariableValue(51));
 	EXPECT_TRUE(w.warnings().empty());
+}
+
+// Each opcode run is logged by its name on the script channel, and only there.
+TEST(ScriptTables, TheScriptChannelLogsEachOpcodeByName) {
+	const struct {
+		bool channel;
+		bool logged;
+	} cases[] = { { true, true }, { false, false } };
+	DebugMan.addDebugChannel(Tovan::kDebugScript, "Script", "the interpreter");
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.channel ? "channel on" : "channel off");
+		ScriptWorld w(1);
+		ScriptWriter s(false);
+		s.setVar(50, 1);
+		if (c.channel)
+			DebugMan.enableDebugChannel(Tovan::kDebugScript);
+		testing::internal::CaptureStdout();
+		runScene(w, s);
+		const std::string out = testing::internal::GetCapturedStdout();
+		DebugMan.disableDebugChannel(Tovan::kDebugScript);
+		EXPECT_EQ(1u, w.se().getVariableValue(50));
+		const std::string name = std::string(w.se().opcodeName(s.bytes()[0])) + " (";
+		EXPECT_EQ(c.logged, out.find("- First block opcode: ") != std::string::npos) << out;
+		EXPECT_EQ(c.logged, out.find(name) != std::string::npos) << out;
+	}
 }
 
 TEST(ScriptErrors, FirstErrorWinsAndEndsThePass) {
