@@ -8,10 +8,6 @@
 
 #include <string.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Quon {
 
 namespace {
@@ -71,27 +67,31 @@ void storePosition(int32 &toX, int32 &toY, int32 x, int32 y) {
 
 } // End of anonymous namespace
 
-// Whether rows of a screen row's width of bytes each are all single pixels (no byte has bit 7
-// set). The SSE2 build looks at sixteen bytes a load; others at eight.
-static inline bool literalRows(const byte *bytes, uint32 rows) {
-	for (uint32 r = 0; r < rows; r++, bytes += kWidth) {
-#if defined(__SSE2__)
-		__m128i any0 = _mm_setzero_si128(), any1 = _mm_setzero_si128();
-		for (int i = 0; i < kWidth; i += 32) {
-			any0 = _mm_or_si128(any0, _mm_loadu_si128((const __m128i *)(bytes + i)));
-			any1 = _mm_or_si128(any1, _mm_loadu_si128((const __m128i *)(bytes + i + 16)));
-		}
-		if (_mm_movemask_epi8(_mm_or_si128(any0, any1)) != 0)
-			return false;
-#else
-		uint64 any = 0;
-		for (int i = 0; i < kWidth; i += 8)
-			any |= READ_LE_UINT64(bytes + i);
-		if (any & 0x8080808080808080ull)
-			return false;
+// Whether length bytes (a multiple of 128) are all single pixels (no byte has bit 7 set):
+// their words or'ed together, 128 bytes a step, then one test, which holds in either byte order.
+// On x86 the words are or'ed as vectors and the loop is built a second time for the wider
+// vectors of processors that have them, picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
 #endif
+static bool literalBytes(const byte *bytes, uint32 length) {
+	static_assert(kCdiScreenWidth % 128 == 0, "rows are looked at 128 bytes a step");
+#if defined(__x86_64__) && defined(__GNUC__)
+	typedef uint64 Words __attribute__((vector_size(32)));
+	// Read where the bytes lie, at any alignment.
+	typedef uint64 WordsAt __attribute__((vector_size(32), aligned(1), may_alias));
+	Words any = { 0, 0, 0, 0 };
+	for (const byte *end = bytes + length; bytes < end; bytes += 128) {
+		const WordsAt *w = (const WordsAt *)bytes;
+		any |= (w[0] | w[1]) | (w[2] | w[3]);
 	}
-	return true;
+	const uint64 all = (any[0] | any[1]) | (any[2] | any[3]);
+#else
+	uint64 all = 0;
+	for (const byte *end = bytes + length; bytes < end; bytes += 8)
+		all |= READ_LE_UINT64(bytes);
+#endif
+	return (all & 0x8080808080808080ull) == 0;
 }
 
 CdiCompositor::Registers::Registers() : codingMethod(0), transparency(0), planeOrder(0), backdrop(0) {
@@ -548,7 +548,7 @@ bool CdiCompositor::walkAgain() {
 		const LastWalk::LiteralBlock &block = w.blocks[i];
 		uint32 span = 0;
 		const byte *bytes = spanAt(block.address, &span);
-		blocksHold = bytes && span >= block.rows * kWidth && literalRows(bytes, block.rows);
+		blocksHold = bytes && span >= block.rows * kWidth && literalBytes(bytes, block.rows * kWidth);
 	}
 	BytesRun runs[2];
 	for (int i = 0; i < w.stepCount; i++) {
@@ -1006,7 +1006,7 @@ inline uint32 CdiCompositor::runLengthRowLength(int y, int plane, uint32 address
 	// A row of a screen row's width of single pixels is that long, whatever the screen shows.
 	uint32 span = 0;
 	const byte *start = spanAt(address, &span);
-	if (start && span >= (uint32)kWidth && literalRows(start, 1))
+	if (start && span >= (uint32)kWidth && literalBytes(start, kWidth))
 		return kWidth;
 	const ShownRow &shown = _shown[y];
 	const ShownPlane &p = shown.planes[plane];

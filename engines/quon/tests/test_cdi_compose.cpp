@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <functional>
 #include <vector>
 
@@ -25,13 +27,15 @@ struct Scene {
 	Common::Array<byte> otherPage; // a copy of plane A's bands
 	std::vector<uint32> wordsA, wordsB;
 	int longerRow = -1; // the row of plane B whose bar starts one literal pixel later
-	// Plane B's rows a screen's width of literal pixels each, row shorterRow ending in a run.
+	// Plane B's rows a screen's width of literal pixels each, row shorterRow ending in a run of
+	// colour 0 from pixel runColumn on (to the row's end, a length of 0, when longer than 255).
 	bool literalRows = false;
 	int shorterRow = -1;
+	int runColumn = 381;
 	CdiDisplay d;
 	uint32 a = 0, b = 0, other = 0;
 
-	explicit Scene(bool literal = false) : bands(384 * 240), bars(literal ? 384 * 240 : 240 * 8, 0), literalRows(literal) {
+	explicit Scene(bool literal = false) : bands(384 * 240), bars(literal ? 384 * 240 + 8 : 240 * 8, 0), literalRows(literal) {
 		for (uint i = 0; i < bands.size(); i++)
 			bands[i] = (i % 384) / 96;
 		otherPage = bands;
@@ -56,10 +60,10 @@ struct Scene {
 				for (int x = 0; x < 384; x++)
 					bars[at++] = (byte)((x / 8 + y) & 1);
 				if (y == shorterRow) {
-					// The last three pixels as a run of colour 0: the rows below start a byte sooner.
-					at -= 3;
+					// The last pixels as a run of colour 0: the rows below start sooner or later.
+					at -= 384 - runColumn;
 					bars[at++] = 0x80;
-					bars[at++] = 3;
+					bars[at++] = 384 - runColumn > 255 ? 0 : (byte)(384 - runColumn);
 				}
 			}
 			return;
@@ -264,6 +268,39 @@ TEST(QuonCompositorChanges, RowsOfAScreenWidthOfLiteralPixels) {
 		  true },
 	};
 	expectChangesShownAsFirstFields(cases, true, 1);
+	// After two fields alike the walk is taken again while the rows' bytes are all single
+	// pixels, looked at 128 bytes a step: a row ending in a run from any place in a step shows
+	// as a first field shows it, and the rows below it, their bytes moved, as they were.
+	const struct {
+		const char *label;
+		int row, column;
+	} runs[] = {
+		{ "row 0 is one run", 0, 0 },
+		{ "row 100 from the last byte of a step", 100, 127 },
+		{ "row 150 from a step's first byte", 150, 256 },
+		{ "row 200's last pixel, a byte longer", 200, 383 },
+		{ "the last row from a byte of the last step", 239, 375 },
+	};
+	Scene unchanged(true);
+	unchanged.d.frame();
+	const Backends::RGBFrame before = unchanged.d.picture();
+	for (const auto &r : runs) {
+		Scene shown(true), fresh(true);
+		shown.d.frame();
+		shown.d.frame();
+		for (Scene *s : { &shown, &fresh }) {
+			s->shorterRow = r.row;
+			s->runColumn = r.column;
+			s->writeBars();
+			s->d.frame();
+		}
+		const Backends::RGBFrame after = shown.d.picture();
+		EXPECT_TRUE(after.pixels == fresh.d.picture().pixels) << r.label;
+		for (int y = 0; y < 240; y++) {
+			const bool same = memcmp(&after.pixels[y * 384], &before.pixels[y * 384], 384 * sizeof(uint32)) == 0;
+			EXPECT_EQ(same, y != r.row) << r.label << ", row " << y;
+		}
+	}
 }
 
 TEST(QuonCompositorChanges, RowsAsTheRowAbove) {
