@@ -851,6 +851,23 @@ inline CdiCompositor::PlaneSource CdiCompositor::planeSource(int plane, const Ro
 	return source;
 }
 
+namespace {
+
+// The visibilities of pixels of colours looked up under a colour key: hidden where a colour
+// matches the key in the bits cared for, or, inverted, where it does not. On x86 the loop is
+// built a second time for the wider vectors of processors that have them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void keyColours(bool *hidden, const uint32 *colours, int count, uint32 key, uint32 care, bool invert) {
+	byte *marks = (byte *)hidden;
+	const byte flip = invert ? 1 : 0;
+	for (int x = 0; x < count; x++)
+		marks[x] = (byte)(((colours[x] ^ key) & care) == 0) ^ flip;
+}
+
+} // End of anonymous namespace
+
 uint32 CdiCompositor::decodePlane(int plane, const RowState &row, uint32 *colours, bool *transparent) {
 	ShownPlane shown;
 	return decodeSource(plane, row, planeSource(plane, row), colours, transparent, &shown);
@@ -927,10 +944,7 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	// other), then a bit each.
 	byte seen[128];
 	memset(seen, 0, sizeof(seen));
-	// Each index's visibility once, then the pixels.
-	bool hiddenOf[128];
-	for (int i = 0; i < 128; i++)
-		hiddenOf[i] = keyed ? (((table[i] ^ key) & care) == 0) != invert : hiddenUnkeyed;
+	// The colours first; each pixel's visibility follows from its colour afterwards.
 	int count = 0;
 	uint32 used = kWidth;
 	if (runLength) {
@@ -939,22 +953,18 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			// Eight literal pixels at once where they fit.
 			const uint64 eight = pos + 8 <= avail ? READ_LE_UINT64(bytes + pos) : 0x80;
 			if (count + 8 <= kWidth && !(eight & 0x8080808080808080ull)) {
-				uint64 hide = 0;
 				for (int i = 0; i < 8; i++) {
 					const byte literal = (byte)(eight >> (8 * i));
 					colours[count + i] = table[literal];
-					hide |= (uint64)hiddenOf[literal] << (8 * i);
 					seen[literal] = 1;
 				}
-				WRITE_LE_UINT64(transparent + count, hide);
 				pos += 8;
 				count += 8;
 				continue;
 			}
 			const byte b = bytes[pos++];
 			if (!(b & 0x80)) {
-				colours[count] = table[b];
-				transparent[count++] = hiddenOf[b];
+				colours[count++] = table[b];
 				seen[b] = 1;
 				continue;
 			}
@@ -965,7 +975,6 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 			const byte index = b & 0x7F;
 			const uint32 colour = table[index];
 			seen[index] = 1;
-			memset(transparent + count, hiddenOf[index], end - count);
 			for (; count < end; count++)
 				colours[count] = colour;
 		}
@@ -974,19 +983,19 @@ uint32 CdiCompositor::decodeSource(int plane, const RowState &row, const PlaneSo
 	} else {
 		// Eight pixels a step.
 		static_assert(kCdiScreenWidth % 8 == 0, "a bitmap row is read eight pixels a step");
-		// The eight bytes read at once, the eight visibilities stored at once.
 		for (; count < kWidth; count += 8) {
 			const uint64 eight = READ_LE_UINT64(bytes + count);
-			uint64 hide = 0;
 			for (int i = 0; i < 8; i++) {
 				const byte index = (byte)(eight >> (8 * i)) & 0x7F;
 				colours[count + i] = table[index];
-				hide |= (uint64)hiddenOf[index] << (8 * i);
 				seen[index] = 1;
 			}
-			WRITE_LE_UINT64(transparent + count, hide);
 		}
 	}
+	if (keyed)
+		keyColours(transparent, colours, count, key, care, invert);
+	else
+		memset(transparent, hiddenUnkeyed, count);
 	// Eight marks of 0 or 1 become eight bits through one multiplication: mark k lands on
 	// bit 56 + k of the product.
 	for (int i = 0; i < 4; i++) {

@@ -313,6 +313,55 @@ TEST(QuonCompositorField, PixelEdgeCases) {
 	}
 }
 
+TEST(QuonCompositorField, ColourKeyOnTheColoursLookedUp) {
+	// Plane A's pixels show indices 0-3 in turn: colour 2 is the key, colour 3 the key but for
+	// a bit the mask may leave out. Each pixel is hidden as its colour and the plane's control
+	// say, as a bitmap, as literal run-length pixels and as runs of 96 pixels.
+	Common::Array<byte> pixels, runs;
+	for (int x = 0; x < 384; x++)
+		pixels.push_back((byte)(x % 4));
+	for (int i = 0; i < 4; i++) {
+		runs.push_back((byte)(0x80 | i));
+		runs.push_back(96);
+	}
+	const struct {
+		const char *label;
+		Common::Array<byte> *data;
+		uint32 fileType;
+	} layouts[] = { { "bitmap", &pixels, 0 }, { "literal pixels", &pixels, 2 }, { "runs", &runs, 2 } };
+	const struct {
+		const char *label;
+		uint32 control, mask;
+		bool hidden[4]; // by index
+	} controls[] = {
+		{ "always hidden", 0, 0, { true, true, true, true } },
+		{ "never hidden", 8, 0, { false, false, false, false } },
+		{ "hidden on the key", 1, 0, { false, false, true, false } },
+		{ "hidden on the key, a bit masked", 1, 0x040000, { false, false, true, true } },
+		{ "hidden off the key", 9, 0, { true, true, false, true } },
+		{ "hidden off the key, a bit masked", 9, 0x040000, { true, true, false, false } },
+		{ "another condition", 2, 0, { false, false, false, false } },
+		{ "another condition inverted", 10, 0, { false, false, false, false } },
+	};
+	for (const auto &l : layouts) {
+		for (const auto &k : controls) {
+			CdiDisplay d;
+			const uint32 address = d.c.registerBuffer(l.data->data(), l.data->size());
+			d.field(0, { kCodingA3, 0x78000000 | l.fileType, 0xC1000000 | k.control, 0xC4708090, 0xC7000000 | k.mask,
+			             0x80102030, 0x81405060, 0x82708090, 0x83748090 });
+			d.line(0, 0, 0, 0x40000000 | address);
+			d.frame();
+			uint32 colours[384];
+			bool hidden[384];
+			d.c.decodePlane(0, d.c.row(0), colours, hidden);
+			for (int x = 0; x < 384; x++) {
+				const int index = l.data == &runs ? x / 96 : x % 4;
+				EXPECT_EQ(hidden[x], k.hidden[index]) << l.label << ", " << k.label << ", pixel " << x;
+			}
+		}
+	}
+}
+
 // The chroma of an odd DYUV pixel is the mean of its pair's and the next pair's; a pixel of the
 // last pair keeps its own. Start value Y 128, U 128, V 128; pairs (dU 1, dV 4), (dU 9, dV 16),
 // then zeros: pixel 0 has U 129, V 132, pixel 1 the means U 133, V 140, pixels 2 on U 138,
