@@ -363,6 +363,14 @@ int32 CdiCompositor::dcCrlct(int32 path, int32 plane, int32 lines, int32 flags) 
 	return (int32)_lcts.size();
 }
 
+inline void CdiCompositor::writeTableWord(uint32 &word, uint32 value) {
+	// A word written as it was leaves the field walk as it was.
+	if (word != value) {
+		word = value;
+		_tableChanges++;
+	}
+}
+
 int32 CdiCompositor::dcIntl(int32 path, int32) {
 	return checkVideoPath(path) ? 0 : -1;
 }
@@ -374,11 +382,13 @@ int32 CdiCompositor::dcSetcmp(int32 path, int32) {
 int32 CdiCompositor::dcFlnk(int32 path, int32 fct, int32 lct, int32 line) {
 	if (!checkVideoPath(path))
 		return -1;
-	FieldTable *f = getFct(fct & 0xFFFF);
-	LineTable *l = getLct(lct & 0xFFFF);
+	FieldTable *f = fieldTable(fct & 0xFFFF);
+	LineTable *l = lineTable(lct & 0xFFFF);
 	int32 row = l ? rowOfLine(*l, line) : -1;
 	if (!f || row < 0)
 		return fail(kCdiErrBadArgument);
+	if (f->linkedLct != (lct & 0xFFFF) || f->linkedRow != row)
+		_tableChanges++;
 	f->linkedLct = lct & 0xFFFF;
 	f->linkedRow = row;
 	return 0;
@@ -387,32 +397,33 @@ int32 CdiCompositor::dcFlnk(int32 path, int32 fct, int32 lct, int32 line) {
 int32 CdiCompositor::dcLlnk(int32 path, int32 lct, int32 line, int32 targetLct, int32 targetLine) {
 	if (!checkVideoPath(path))
 		return -1;
-	LineTable *l = getLct(lct & 0xFFFF);
-	LineTable *t = getLct(targetLct & 0xFFFF);
+	LineTable *l = lineTable(lct & 0xFFFF);
+	LineTable *t = lineTable(targetLct & 0xFFFF);
 	int32 row = l ? rowOfLine(*l, line) : -1;
 	int32 targetRow = t ? rowOfLine(*t, targetLine) : -1;
 	if (row < 0 || targetRow < 0)
 		return fail(kCdiErrBadArgument);
-	l->instructions[row * kLctColumns + 7] = 0x30000000u | (uint32)(targetLct & 0xFF) << 16 | (uint32)targetRow;
+	writeTableWord(l->instructions[row * kLctColumns + 7],
+	               0x30000000u | (uint32)(targetLct & 0xFF) << 16 | (uint32)targetRow);
 	return 0;
 }
 
 int32 CdiCompositor::dcWrli(int32 path, int32 lct, int32 line, int32 column, uint32 instruction) {
 	if (!checkVideoPath(path))
 		return -1;
-	LineTable *l = getLct(lct & 0xFFFF);
+	LineTable *l = lineTable(lct & 0xFFFF);
 	int32 row = l ? rowOfLine(*l, line) : -1;
 	column &= 0xFFFF;
 	if (row < 0 || column >= kLctColumns)
 		return fail(kCdiErrBadArgument);
-	l->instructions[row * kLctColumns + column] = instruction;
+	writeTableWord(l->instructions[row * kLctColumns + column], instruction);
 	return 0;
 }
 
 int32 CdiCompositor::dcPwrlct(int32 path, int32 lct, int32 row, int32 column, int32 rowCount, int32 columnCount, const byte *data) {
 	if (!checkVideoPath(path))
 		return -1;
-	LineTable *l = getLct(lct & 0xFFFF);
+	LineTable *l = lineTable(lct & 0xFFFF);
 	row &= 0xFFFF;
 	column &= 0xFFFF;
 	rowCount &= 0xFFFF;
@@ -421,7 +432,7 @@ int32 CdiCompositor::dcPwrlct(int32 path, int32 lct, int32 row, int32 column, in
 		return fail(kCdiErrBadArgument);
 	for (int32 r = 0; r < rowCount; r++) {
 		for (int32 c = 0; c < columnCount; c++, data += 4)
-			l->instructions[(row + r) * kLctColumns + column + c] = READ_BE_UINT32(data);
+			writeTableWord(l->instructions[(row + r) * kLctColumns + column + c], READ_BE_UINT32(data));
 	}
 	return 0;
 }
@@ -429,24 +440,24 @@ int32 CdiCompositor::dcPwrlct(int32 path, int32 lct, int32 row, int32 column, in
 int32 CdiCompositor::dcWrfi(int32 path, int32 fct, int32 index, uint32 instruction) {
 	if (!checkVideoPath(path))
 		return -1;
-	FieldTable *f = getFct(fct & 0xFFFF);
+	FieldTable *f = fieldTable(fct & 0xFFFF);
 	index &= 0xFFFF;
 	if (!f || (uint32)index >= f->instructions.size())
 		return fail(kCdiErrBadArgument);
-	f->instructions[index] = instruction;
+	writeTableWord(f->instructions[index], instruction);
 	return 0;
 }
 
 int32 CdiCompositor::dcWrfct(int32 path, int32 fct, int32 start, int32 count, const byte *data) {
 	if (!checkVideoPath(path))
 		return -1;
-	FieldTable *f = getFct(fct & 0xFFFF);
+	FieldTable *f = fieldTable(fct & 0xFFFF);
 	start &= 0xFFFF;
 	count &= 0xFFFF;
 	if (!f || (uint32)(start + count) > f->instructions.size())
 		return fail(kCdiErrBadArgument);
 	for (int32 i = 0; i < count; i++)
-		f->instructions[start + i] = READ_BE_UINT32(data + 4 * i);
+		writeTableWord(f->instructions[start + i], READ_BE_UINT32(data + 4 * i));
 	return 0;
 }
 

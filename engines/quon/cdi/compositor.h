@@ -193,10 +193,13 @@ private:
 	int32 createTable(int32 path, int32 plane, int32 flags);
 	bool findFreeRange(uint32 size, const BusBuffer *skip, uint32 &address) const;
 	const BusBuffer *bufferAt(uint32 addr) const;
-	// hostSpan(), getFct() and getLct() for the compositor's own field walk and composing.
+	// hostSpan(), getFct() and getLct() for the compositor's own field walk, composing and table
+	// writes.
 	byte *spanAt(uint32 addr, uint32 *avail) const;
 	FieldTable *fieldTable(int32 id);
 	LineTable *lineTable(int32 id);
+	// Stores a table word, counting it among the table changes when it is not the word there.
+	void writeTableWord(uint32 &word, uint32 value);
 	// latchField()'s walk of the field's tables into rows, noting in _lastWalk what it started
 	// from, where it stepped by a run-length row and what it left.
 	void walkField();
@@ -320,7 +323,8 @@ private:
 	int32 _currentLct[2];
 	int32 _currentRow[2];
 	RowState _rows[kCdiScreenHeight];
-	// Counts the changes to the field and line tables (and the hands given a table to write).
+	// Counts the changes to the field and line tables (and the hands given a table to write);
+	// a word or link written as it was is none.
 	uint32 _tableChanges;
 	struct LastWalk {
 		LastWalk() : valid(false), tableChanges(0), stepCount(0), blockCount(0), interruptPending(false), rowCount(0), topRow(0) {}

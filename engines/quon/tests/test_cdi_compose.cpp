@@ -183,6 +183,31 @@ TEST(QuonCompositorChanges, AChangedFieldShowsWhatAFirstFieldShows) {
 	expectChangesShownAsFirstFields(cases, false, 1);
 }
 
+TEST(QuonCompositorChanges, TableWritesBetweenFieldsAlike) {
+	// After two fields alike the walk is taken again while the tables are as they were: every
+	// way of writing them shows a word or link that changed, and one written as it was changes
+	// nothing.
+	auto block = [](Scene &s, int32 row, uint32 word) {
+		byte data[4];
+		WRITE_BE_UINT32(data, word);
+		s.d.c.dcPwrlct(3, s.d.lct[0], row, 0, 1, 1, data);
+	};
+	const Change cases[] = {
+		{ "a line word as it was", [](Scene &s) { s.d.line(0, 120, 0, 0xC1800101); }, false },
+		{ "a line word anew", [](Scene &s) { s.d.line(0, 60, 0, 0xC1800101); }, true },
+		{ "a block of line words as they were", [&](Scene &s) { block(s, 120, 0xC1800101); }, false },
+		{ "a block of line words anew", [&](Scene &s) { block(s, 60, 0xC1800101); }, true },
+		{ "field words as they were", [](Scene &s) { s.program(); }, false },
+		{ "field words anew", [](Scene &s) { s.wordsA[3] = 0xDB000010; s.program(); }, true },
+		{ "a field word anew", [](Scene &s) { s.d.c.dcWrfi(3, s.d.fct[0], 12, 0xC2000001); }, true },
+		{ "a line's link as it was", [](Scene &s) { s.d.c.dcLlnk(3, s.d.header[0], 0, s.d.lct[0], 0); }, false },
+		{ "a line's link anew", [](Scene &s) { s.d.c.dcLlnk(3, s.d.header[0], 0, s.d.lct[0], 2); }, true },
+		{ "a field's link as it was", [](Scene &s) { s.d.c.dcFlnk(3, s.d.fct[0], s.d.header[0], 0); }, false },
+		{ "a field's link anew", [](Scene &s) { s.d.c.dcFlnk(3, s.d.fct[0], s.d.lct[0], 0); }, true },
+	};
+	expectChangesShownAsFirstFields(cases, false, 2);
+}
+
 TEST(QuonCompositorChanges, ManyFieldsInTurn) {
 	// Changes one after another on one compositor, each field checked against a first field.
 	const std::function<void(Scene &)> steps[] = {
