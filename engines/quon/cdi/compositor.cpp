@@ -31,7 +31,7 @@ const uint32 kMaxRowBytes = 2 * kWidth;
 // A plane's row copies: the short ones, then the long ones.
 const uint32 kPlaneCopies = kCdiScreenHeight * (kWidth + kMaxRowBytes);
 // The most rows compared at once: a change within them has them compared again one by one.
-const int kRunRows = 16;
+const int kRunRows = 48;
 // Summed plane shares run from -32 (both planes at 0) to 486 (both at 255, factors 63).
 const int32 kMixOffset = 32;
 const int32 kMixRange = 520;

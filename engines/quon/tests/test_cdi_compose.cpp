@@ -335,7 +335,15 @@ TEST(QuonCompositorChanges, RowsAsTheRowAbove) {
 	const Change cases[] = {
 		{ "nothing", [](Scene &) {}, false },
 		{ "a byte of a row as the row above", [](Scene &s) { s.bands[50 * 384 + 10] = 1; }, true },
-		{ "a byte of the first of sixteen rows", [](Scene &s) { s.bands[48 * 384 + 10] = 1; }, true },
+		{ "a byte of the first of the rows compared at once", [](Scene &s) { s.bands[48 * 384 + 10] = 1; }, true },
+		{ "a byte of the last of the rows compared at once", [](Scene &s) { s.bands[47 * 384 + 10] = 1; }, true },
+		{ "a byte in each of two runs of rows compared at once",
+		  [](Scene &s) {
+			  s.bands[20 * 384 + 10] = 1;
+			  s.bands[100 * 384 + 300] = 2;
+		  },
+		  true },
+		{ "the last row's last byte", [](Scene &s) { s.bands[239 * 384 + 383] = 1; }, true },
 		{ "a row changed, then as the row above again",
 		  [](Scene &s) {
 			  s.bands[50 * 384 + 10] = 1;
