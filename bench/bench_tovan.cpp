@@ -33,6 +33,10 @@ public:
 		++loaded;
 		return Common::DefaultSaveFileManager::openForLoading(name);
 	}
+	Common::InSaveFile *openForLoadingStart(const Common::String &name, uint32 headSize, int64 &fileSize) override {
+		++loaded;
+		return Common::DefaultSaveFileManager::openForLoadingStart(name, headSize, fileSize);
+	}
 	uint32 saved = 0, loaded = 0;
 };
 

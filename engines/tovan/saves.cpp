@@ -303,7 +303,7 @@ Common::Array<Common::U32String> TovanEngine::readSaveSlotDescriptions(int first
 	const Common::StringArray present = saves->listSavefiles(meta->getSavegameFilePattern(target));
 	// Only the files there are looked at: each stands for the slot of the digits after its last
 	// dot (as the host's list of saves reads them) when it is that slot's own file name. Only
-	// the description is read from each header.
+	// the description is read from each header, and only the start of the file is read for it.
 	for (const Common::String &name : present) {
 		const uint32 dot = name.findLastOf('.');
 		if (dot == Common::String::npos || name.size() - dot - 1 < 1 || name.size() - dot - 1 > 6)
@@ -316,9 +316,8 @@ Common::Array<Common::U32String> TovanEngine::readSaveSlotDescriptions(int first
 		}
 		if (!digits || slot < first || slot - first >= (int)descriptions.size() || meta->getSavegameFile(slot, target) != name)
 			continue;
-		Common::ScopedPtr<Common::InSaveFile> in(saves->openForLoading(name));
 		ExtendedSavegameHeader header;
-		if (in && SaveContainer::findHeaderFields(*in, header))
+		if (SaveContainer::findHeaderFields(*saves, name, header))
 			descriptions[slot - first] = Common::U32String(header.description, Common::kUtf8);
 	}
 	return descriptions;

@@ -58,6 +58,13 @@ bool SaveFileManager::exists(const String &name) {
 	return f != nullptr;
 }
 
+InSaveFile *SaveFileManager::openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) {
+	(void)headSize;
+	InSaveFile *in = openForLoading(name);
+	fileSize = in ? in->size() : 0;
+	return in;
+}
+
 bool SaveFileManager::copySavefile(const String &oldName, const String &newName, bool compress) {
 	ScopedPtr<InSaveFile> in(openForLoading(oldName));
 	if (!in)
@@ -310,6 +317,16 @@ OutSaveFile *DefaultSaveFileManager::openForSaving(const String &name, bool comp
 }
 
 InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
+	int64 fileSize = 0;
+	return readStart(name, 0xFFFFFFFFu, fileSize);
+}
+
+InSaveFile *DefaultSaveFileManager::openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) {
+	return readStart(name, headSize, fileSize);
+}
+
+InSaveFile *DefaultSaveFileManager::readStart(const String &name, uint32 limit, int64 &fileSize) {
+	fileSize = 0;
 	if (!isValidName(name))
 		return nullptr;
 	String path = fullPath(name);
@@ -329,8 +346,9 @@ InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
 		setError(kReadingFailed, "Save file " + path + " is too large");
 		return nullptr;
 	}
-	// A regular file is read whole at once; O_NONBLOCK is dropped only should a read ask to wait.
-	uint32 size = (uint32)st.st_size;
+	// A regular file is read at once, up to the limit; O_NONBLOCK is dropped only should a read
+	// ask to wait.
+	const uint32 size = MIN<uint32>((uint32)st.st_size, limit);
 	byte *data = (byte *)malloc(size ? size : 1);
 	if (!data) {
 		close(fd);
@@ -357,6 +375,7 @@ InSaveFile *DefaultSaveFileManager::openForLoading(const String &name) {
 		setError(kReadingFailed, "Cannot read save file " + path);
 		return nullptr;
 	}
+	fileSize = (int64)st.st_size;
 	return new MemoryReadStream(data, size, DisposeAfterUse::YES);
 }
 

@@ -52,6 +52,11 @@ public:
 	virtual InSaveFile *openForLoading(const String &name) = 0;
 	// Same as openForLoading, without any decompression.
 	virtual InSaveFile *openRawFile(const String &name) { return openForLoading(name); }
+	// The start of the save file, for a reader that needs only what the file begins with (the
+	// header, for a list of saves): a stream of at least its first headSize bytes (all of it
+	// when it is shorter), with the size of the whole file in fileSize; null as openForLoading.
+	// This one gives the whole file, as openForLoading does.
+	virtual InSaveFile *openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize);
 	virtual bool removeSavefile(const String &name) = 0;
 	// Replaces newName (when it exists) by oldName's content. False (nothing changed) on failure.
 	virtual bool renameSavefile(const String &oldName, const String &newName, bool compress = true);
@@ -83,6 +88,8 @@ public:
 
 	OutSaveFile *openForSaving(const String &name, bool compress = true) override;
 	InSaveFile *openForLoading(const String &name) override;
+	// Reads no more of the file than headSize bytes.
+	InSaveFile *openForLoadingStart(const String &name, uint32 headSize, int64 &fileSize) override;
 	bool removeSavefile(const String &name) override;
 	bool renameSavefile(const String &oldName, const String &newName, bool compress = true) override;
 	bool exists(const String &name) override;
@@ -100,6 +107,8 @@ public:
 
 private:
 	String fullPath(const String &name) const;
+	// The first limit bytes of the file (all of it when shorter) and its size.
+	InSaveFile *readStart(const String &name, uint32 limit, int64 &fileSize);
 	String _folder;
 	bool _syncWrites = true;
 };

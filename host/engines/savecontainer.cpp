@@ -1,6 +1,8 @@
 #include "engines/savecontainer.h"
 
 #include "common/memstream.h"
+#include "common/ptr.h"
+#include "common/savefile.h"
 #include "common/stream.h"
 #include "common/system.h"
 
@@ -54,10 +56,13 @@ bool readExact(Common::SeekableReadStream &in, uint32 len, Common::String &out) 
 	return out.size() == len && !in.err();
 }
 
-// What a header read does with the thumbnail's bytes.
-enum ThumbnailUse { kKeepBytes, kKeepAndDecode, kPassOver };
+// What a header read does with the thumbnail's bytes. kBoundOnly is for a stream holding only
+// the start of a file of fileSize bytes: the thumbnail's size is checked against the file and
+// its bytes are neither read nor passed over.
+enum ThumbnailUse { kKeepBytes, kKeepAndDecode, kPassOver, kBoundOnly };
 
-bool readHeaderAs(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, ThumbnailUse use, const char *expectedEngineId) {
+bool readHeaderAs(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, ThumbnailUse use, const char *expectedEngineId,
+                  int64 fileSize = 0) {
 	h = ExtendedSavegameHeader();
 	if (in.size() - in.pos() < 9)
 		return false;
@@ -85,10 +90,13 @@ bool readHeaderAs(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, Thu
 	h.minute = in.readByte();
 	h.playTime = in.readUint32BE();
 	uint32 thumbSize = in.readUint32BE();
-	if (in.err() || in.size() - in.pos() < (int64)thumbSize)
+	const int64 end = use == kBoundOnly ? fileSize : in.size();
+	if (in.err() || end - in.pos() < (int64)thumbSize)
 		return false;
 	if (((flags & kFlagThumbnail) != 0) != (thumbSize != 0))
 		return false;
+	if (use == kBoundOnly)
+		return true;
 	if (thumbSize && use == kPassOver)
 		return in.skip(thumbSize) && !in.err();
 	if (thumbSize) {
@@ -137,6 +145,24 @@ bool findHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool 
 
 bool findHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h) {
 	return findHeaderAs(in, h, kPassOver);
+}
+
+bool findHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h) {
+	// A header's fields take 25 bytes and its two strings; a page holds those of any ordinary
+	// save. Every read of the fields checks it lies in the bytes read, so a header reaching
+	// past them (or none at the start) is read from the whole file instead.
+	const uint32 kStartBytes = 4096;
+	int64 fileSize = 0;
+	Common::ScopedPtr<Common::InSaveFile> start(saves.openForLoadingStart(name, kStartBytes, fileSize));
+	if (!start)
+		return false;
+	if (start->size() >= fileSize)
+		return findHeaderFields(*start, h);
+	if (readHeaderAs(*start, h, kBoundOnly, nullptr, fileSize))
+		return true;
+	start.reset();
+	Common::ScopedPtr<Common::InSaveFile> whole(saves.openForLoading(name));
+	return whole && findHeaderFields(*whole, h);
 }
 
 void stampDateTime(ExtendedSavegameHeader &h) {

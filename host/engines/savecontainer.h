@@ -5,7 +5,9 @@
 #include "common/str.h"
 
 namespace Common {
+class SaveFileManager;
 class SeekableReadStream;
+class String;
 class WriteStream;
 }
 namespace Graphics { struct Surface; }
@@ -81,6 +83,11 @@ bool findHeader(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, bool 
 // stays empty).
 bool readHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h, const char *expectedEngineId = nullptr);
 bool findHeaderFields(Common::SeekableReadStream &in, ExtendedSavegameHeader &h);
+
+// findHeaderFields on the save file name of saves, which reads only the file's first bytes
+// (SaveFileManager::openForLoadingStart) when the header at its start lies within them, and
+// the whole file otherwise. The same header is found, or refused, as from the whole file.
+bool findHeaderFields(Common::SaveFileManager &saves, const Common::String &name, ExtendedSavegameHeader &h);
 
 // Fills the date and time fields from the host clock (all zero without g_system).
 void stampDateTime(ExtendedSavegameHeader &h);

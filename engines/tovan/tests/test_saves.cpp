@@ -518,6 +518,59 @@ TEST(TovanSaves, SlotNamesComeFromTheSavesInTheFolder) {
 	}
 }
 
+TEST(TovanSaves, SlotNamesAreReadFromTheHeadersAlone) {
+	// Each slot's save made by the game and then changed: a name comes from a header whose
+	// payload is cut short or damaged, and from one too long for the first page of the file; a
+	// header that claims more bytes than the file holds gives none.
+	SaveWorld w(saveGameWorld());
+	TovanEngine &e = w.engine();
+	Common::SaveFileManager &saves = *g_system->getSavefileManager();
+	auto bytesOf = [&](int slot) {
+		Common::ScopedPtr<Common::InSaveFile> in(saves.openForLoading(e.getSaveStateName(slot)));
+		Payload bytes(in ? (uint32)in->size() : 0);
+		if (in && !bytes.empty())
+			in->read(bytes.data(), bytes.size());
+		return bytes;
+	};
+	// Where the header's fields end: the thumbnail's size stands in the last 4 bytes.
+	auto fieldsEnd = [](const Payload &b) {
+		const uint32 id = b[8];
+		return 9 + id + 2 + READ_BE_UINT16(b.data() + 9 + id) + 14;
+	};
+	const Common::String longName(5000, 'L');
+	const struct {
+		const char *what;
+		std::function<void(Payload &)> change;
+		Common::String description, expected;
+	} cases[] = {
+		{ "as saved", [](Payload &) {}, "Kept", "Kept" },
+		{ "the payload cut short", [&](Payload &b) { b.resize(fieldsEnd(b) + READ_BE_UINT32(b.data() + fieldsEnd(b) - 4) + 10); }, "Cut", "Cut" },
+		{ "the payload damaged", [&](Payload &b) { for (uint i = fieldsEnd(b) + READ_BE_UINT32(b.data() + fieldsEnd(b) - 4); i < b.size(); i++) b[i] ^= 0xA5; }, "Damaged", "Damaged" },
+		{ "a name past the first page", [](Payload &) {}, longName, longName },
+		{ "a thumbnail larger than the file", [&](Payload &b) { Testing::writeBE32(b, fieldsEnd(b) - 4, b.size()); }, "Thumb", "" },
+		{ "a name larger than the file", [&](Payload &b) {
+			ASSERT_LT(b.size(), 0xFFFFu);
+			Testing::writeBE16(b, 9 + b[8], 0xFFFF);
+		}, "Name", "" },
+	};
+	int slot = 0;
+	for (const auto &c : cases) {
+		ASSERT_EQ(Common::kNoError, e.saveGameState(slot, c.description, false).getCode()) << c.what;
+		Payload bytes = bytesOf(slot);
+		ASSERT_GT(bytes.size(), 4096u) << c.what;
+		c.change(bytes);
+		const Common::ScopedPtr<Common::OutSaveFile> out(saves.openForSaving(e.getSaveStateName(slot), false));
+		ASSERT_TRUE(out);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+		slot++;
+	}
+	const Common::Array<Common::U32String> names = e.readSaveSlotDescriptions(0, slot);
+	ASSERT_EQ((uint)slot, names.size());
+	for (int i = 0; i < slot; i++)
+		EXPECT_EQ(cases[i].expected, names[i].encode(Common::kUtf8)) << cases[i].what;
+}
+
 TEST(TovanSaves, ALoadDoesNotAutosaveHalfwayThrough) {
 	// The load enters the saved scene like a scene change, but an autosave made there would
 	// hold half of each game; an ordinary scene change does autosave.

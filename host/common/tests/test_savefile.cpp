@@ -257,6 +257,45 @@ TEST_F(SaveFileTest, OpensOnlyRegularFiles) {
 	EXPECT_EQ(load("game.000"), "x");
 }
 
+TEST_F(SaveFileTest, TheStartOfAFileIsItsFirstBytesAndItsSize) {
+	const std::string bytes = "0123456789";
+	ASSERT_TRUE(save("game.000", bytes));
+	ASSERT_TRUE(save("game.003", ""));
+	const struct {
+		const char *name;
+		uint32 head;
+		std::string start;
+		int64 size;
+	} cases[] = {
+		{ "game.000", 4, "0123", 10 },
+		{ "game.000", 9, "012345678", 10 },
+		{ "game.000", 10, bytes, 10 },
+		{ "game.000", 11, bytes, 10 },
+		{ "game.000", 0, "", 10 },
+		{ "game.003", 4, "", 0 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.name << " head " << c.head);
+		int64 size = -1;
+		ScopedPtr<InSaveFile> in(_mgr->openForLoadingStart(c.name, c.head, size));
+		ASSERT_TRUE(in);
+		EXPECT_EQ(size, c.size);
+		std::string got((size_t)in->size(), '\0');
+		if (!got.empty())
+			in->read(&got[0], (uint32)got.size());
+		EXPECT_EQ(got, c.start);
+	}
+	// What openForLoading refuses, this refuses too.
+	ASSERT_EQ(mkfifo((_folder + "/game.001").c_str(), 0600), 0);
+	alarm(20);
+	for (const char *name : { "game.001", "game.002", "../game.000" }) {
+		SCOPED_TRACE(name);
+		int64 size = -1;
+		EXPECT_EQ(_mgr->openForLoadingStart(name, 4, size), nullptr);
+	}
+	alarm(0);
+}
+
 TEST_F(SaveFileTest, ListsMatchingNamesSorted) {
 	for (const char *n : { "game.001", "game.000", "GAME.002", "game.01a", "game.0010", "qj12.sav", "qj1.sav", "other" })
 		ASSERT_TRUE(save(n, "x")) << n;

@@ -128,6 +128,121 @@ TEST(SaveContainer, ExtendedHeaderIsFoundAtTheEnd) {
 	EXPECT_TRUE(fields.thumbnailData.empty());
 }
 
+// Save files in a folder of their own, counting how each is opened.
+class CountingSaveFiles : public Common::DefaultSaveFileManager {
+public:
+	explicit CountingSaveFiles(const Common::String &folder) : Common::DefaultSaveFileManager(folder) {
+		setSyncWrites(false);
+	}
+	Common::InSaveFile *openForLoading(const Common::String &name) override {
+		++wholeOpens;
+		return Common::DefaultSaveFileManager::openForLoading(name);
+	}
+	Common::InSaveFile *openForLoadingStart(const Common::String &name, uint32 headSize, int64 &fileSize) override {
+		++startOpens;
+		return Common::DefaultSaveFileManager::openForLoadingStart(name, headSize, fileSize);
+	}
+	void write(const Common::String &name, const Common::Array<byte> &bytes) {
+		Common::ScopedPtr<Common::OutSaveFile> out(openForSaving(name, false));
+		ASSERT_TRUE(out);
+		out->write(bytes.data(), bytes.size());
+		out->finalize();
+	}
+	int wholeOpens = 0, startOpens = 0;
+};
+
+Common::Array<byte> headerBytes(const ExtendedSavegameHeader &h) {
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	EXPECT_TRUE(SaveContainer::writeHeader(out, h));
+	return Common::Array<byte>(out.getData(), (uint32)out.size());
+}
+
+TEST(SaveContainer, HeaderFieldsOfASaveFileAreReadFromItsStart) {
+	char folder[] = "/tmp/tavrino-header-start-XXXXXX";
+	ASSERT_TRUE(mkdtemp(folder));
+	CountingSaveFiles saves(folder);
+
+	ExtendedSavegameHeader thumbnailed = referenceHeader();
+	thumbnailed.thumbnailData = Common::Array<byte>(32 * 1024, 0x33);
+	ExtendedSavegameHeader longName = referenceHeader();
+	longName.description = Common::String(5000, 'n');
+	// The fields take 33 bytes besides the description: this one's end on the last byte of the
+	// first page, the next one's a byte after it.
+	ExtendedSavegameHeader pageLong = referenceHeader();
+	pageLong.description = Common::String(4096 - 33, 'p');
+	ExtendedSavegameHeader pageLonger = pageLong;
+	pageLonger.description += "q";
+
+	struct Case {
+		const char *what;
+		Common::Array<byte> bytes;
+		bool found;
+		Common::String description;
+		int wholeOpens; // read whole as well as its start
+	};
+	const Common::Array<byte> payload(56 * 1024, 0x5A);
+	auto withPayload = [&](Common::Array<byte> bytes) {
+		bytes.push_back(payload);
+		return bytes;
+	};
+	Common::Array<Case> cases = {
+		{ "a save with its payload", withPayload(headerBytes(thumbnailed)), true, thumbnailed.description, 0 },
+		{ "a save cut after its thumbnail", headerBytes(thumbnailed), true, thumbnailed.description, 0 },
+		{ "a save shorter than the first page", headerBytes(referenceHeader()), true, referenceHeader().description, 0 },
+		{ "fields ending on the first page", withPayload(headerBytes(pageLong)), true, pageLong.description, 0 },
+		{ "fields reaching past the first page", withPayload(headerBytes(pageLonger)), true, pageLonger.description, 1 },
+		{ "a description longer than the first page", withPayload(headerBytes(longName)), true, longName.description, 1 },
+	};
+	// A thumbnail one byte longer than what the file holds, one far longer, one its flags deny,
+	// and a damaged payload behind a sound header.
+	Common::Array<byte> cutThumbnail = headerBytes(thumbnailed);
+	cutThumbnail.pop_back();
+	cases.push_back({ "a save cut inside its thumbnail", cutThumbnail, false, "", 1 });
+	Common::Array<byte> lyingThumbnail = withPayload(headerBytes(thumbnailed));
+	lyingThumbnail[37] = 0x7F;
+	cases.push_back({ "a thumbnail longer than the file", lyingThumbnail, false, "", 1 });
+	Common::Array<byte> flagWithout = withPayload(headerBytes(referenceHeader()));
+	flagWithout[7] = 0x01;
+	cases.push_back({ "a thumbnail its flags deny", flagWithout, false, "", 1 });
+	Common::Array<byte> damaged = withPayload(headerBytes(thumbnailed));
+	for (uint i = damaged.size() - payload.size(); i < damaged.size(); i += 7)
+		damaged[i] = 0xFF;
+	cases.push_back({ "a damaged payload", damaged, true, thumbnailed.description, 0 });
+	// The header behind the engine's own data, found through the trailer.
+	Common::Array<byte> trailer(8 * 1024, 0x11);
+	const uint32 at = trailer.size();
+	trailer.push_back(headerBytes(referenceHeader()));
+	for (int shift = 24; shift >= 0; shift -= 8)
+		trailer.push_back((byte)(SaveContainer::kTrailerMagic >> shift));
+	for (int shift = 24; shift >= 0; shift -= 8)
+		trailer.push_back((byte)(at >> shift));
+	cases.push_back({ "a header found through the trailer", trailer, true, referenceHeader().description, 1 });
+	cases.push_back({ "an empty file", Common::Array<byte>(), false, "", 0 });
+
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		saves.write("game.001", c.bytes);
+		saves.wholeOpens = saves.startOpens = 0;
+		ExtendedSavegameHeader h;
+		EXPECT_EQ(c.found, SaveContainer::findHeaderFields(saves, "game.001", h));
+		if (c.found) {
+			EXPECT_EQ(c.description, h.description);
+		}
+		EXPECT_EQ(1, saves.startOpens);
+		EXPECT_EQ(c.wholeOpens, saves.wholeOpens);
+		// As from the whole file.
+		Common::MemoryReadStream whole(c.bytes.data(), c.bytes.size());
+		ExtendedSavegameHeader ref;
+		EXPECT_EQ(c.found, SaveContainer::findHeaderFields(whole, ref));
+		EXPECT_EQ(ref.description, h.description);
+		EXPECT_TRUE(h.thumbnailData.empty());
+	}
+	ExtendedSavegameHeader none;
+	EXPECT_FALSE(SaveContainer::findHeaderFields(saves, "game.002", none));
+	saves.removeSavefile("game.001");
+	rmdir(folder);
+}
+
 // A save-file manager that fails on request, over the real one.
 class FaultySaveFileManager : public Common::DefaultSaveFileManager {
 public:
