@@ -269,50 +269,48 @@ bool TovanEngine::loadObjectData(GameObject *object) {
 		return false;
 	}
 	Common::SeekableReadStream &s = *_resourceStream;
-	const Common::Array<ByteArray> oldBlobs = object->blobs;
-	const Common::Array<uint16> oldKeys = object->sourceKeys;
-	const Common::Array<uint16> oldSpeeds = object->walkSpeeds;
-	const Common::Array<byte> oldMirrors = object->mirrors;
-	auto fail = [&]() {
-		object->blobs = oldBlobs;
-		object->sourceKeys = oldKeys;
-		object->walkSpeeds = oldSpeeds;
-		object->mirrors = oldMirrors;
-		scriptError(1);
-		return false;
-	};
-	auto store = [](auto &list, uint i, auto value) {
-		if (i < list.size())
-			list[i] = value;
-		else
-			list.push_back(value);
-	};
+	// The slot records are read aside and taken only once all of them were read, so a record
+	// that fails leaves the object's slot lists as they were.
+	const uint slots = maxAnimSlots();
+	Common::Array<ByteArray> blobs(slots);
+	Common::Array<uint16> keys(slots), speeds(slots);
+	Common::Array<byte> mirrors(slots);
 
 	if (isV2())
 		s.readUint16LE();
-	for (uint i = 0; i < maxAnimSlots(); i++) {
+	for (uint i = 0; i < slots; i++) {
 		s.readUint16LE();
-		const uint16 key = s.readUint16LE();
+		keys[i] = s.readUint16LE();
 		const uint32 n = s.readUint32LE();
-		if (s.eos() && n != 0)
-			return fail();
-		if (n > kMaxSlotBlob)
-			return fail();
-		ByteArray blob;
-		if (n) {
-			blob.resize(n);
-			if (s.read(blob.data(), n) != n)
-				return fail();
+		if ((s.eos() && n != 0) || n > kMaxSlotBlob) {
+			scriptError(1);
+			return false;
 		}
-		store(object->blobs, i, std::move(blob));
-		store(object->sourceKeys, i, key);
-		store(object->walkSpeeds, i, s.readUint16LE());
+		if (n) {
+			blobs[i].resize(n);
+			if (s.read(blobs[i].data(), n) != n) {
+				scriptError(1);
+				return false;
+			}
+		}
+		speeds[i] = s.readUint16LE();
 		const byte mirror = s.readByte();
 		s.readByte();
-		store(object->mirrors, i, (byte)(mirror != 0));
-		if (mirror && n && i < object->blobs.size())
-			BackgroundAnimationBlob::mirrorAnimBlob(object->blobs[i]);
+		mirrors[i] = (byte)(mirror != 0);
+		if (mirror && n)
+			BackgroundAnimationBlob::mirrorAnimBlob(blobs[i]);
 	}
+	// The first slots are replaced; any beyond them stay.
+	auto take = [slots](auto &list, auto &read) {
+		if (list.size() < slots)
+			list.resize(slots);
+		for (uint i = 0; i < slots; i++)
+			list[i] = std::move(read[i]);
+	};
+	take(object->blobs, blobs);
+	take(object->sourceKeys, keys);
+	take(object->walkSpeeds, speeds);
+	take(object->mirrors, mirrors);
 	s.readByte();
 	object->hasShading = s.readByte() != 0;
 	object->hasScaling = s.readByte() != 0;

@@ -145,6 +145,71 @@ TEST(TovanObjects, LoadingObjectData) {
 	}
 }
 
+TEST(TovanObjects, AnObjectRecordIsTakenWholeOrNotAtAll) {
+	// Object 1's record fills every list; the records of objects 2.. fail at their first, a middle
+	// and their last slot. Each failing record, read over object 1, leaves its four slot lists
+	// as they were; a good one replaces its slots and keeps any list entry beyond them.
+	ResourceWriter w(1);
+	ObjectSpec good;
+	good.id = 1;
+	for (uint slot = 1; slot <= 21; slot++) {
+		SlotSpec spec;
+		spec.blob = blobOfLength(2 + slot % 3);
+		spec.sourceKey = (uint16)(100 + slot);
+		spec.walkSpeed = (uint16)slot;
+		spec.mirror = slot % 2 == 0;
+		good.slots[slot] = spec;
+	}
+	w.objects.push_back(good);
+	const uint failingSlots[] = { 1, 11, 21 };
+	for (uint i = 0; i < 3; i++) {
+		ObjectSpec bad = good;
+		bad.id = (uint16)(2 + i);
+		bad.slots[failingSlots[i]].rawSize = true;
+		bad.slots[failingSlots[i]].sizeOverride = 16777217;
+		w.objects.push_back(bad);
+	}
+	w.scenes.push_back(SceneSpec());
+	LoadedGame game(w);
+	TovanEngine &e = *game.engine;
+	GameObject *o = GameObjects::getObjectByIndex(1);
+	ASSERT_TRUE(o);
+	const uint32 goodRecord = o->dataOffset;
+	ASSERT_TRUE(e.loadObjectData(o));
+	ASSERT_EQ(o->blobs.size(), 21u);
+	for (uint slot = 1; slot <= 21; slot++) {
+		EXPECT_EQ(o->blobs[slot - 1].size(), blobOfLength(2 + slot % 3).size()) << slot;
+		EXPECT_EQ(o->sourceKeys[slot - 1], 100 + slot) << slot;
+		EXPECT_EQ(o->walkSpeeds[slot - 1], slot) << slot;
+		EXPECT_EQ(o->mirrors[slot - 1], slot % 2 == 0 ? 1 : 0) << slot;
+	}
+	const struct {
+		Common::Array<ByteArray> blobs;
+		Common::Array<uint16> sourceKeys, walkSpeeds;
+		Common::Array<byte> mirrors;
+	} loaded = { o->blobs, o->sourceKeys, o->walkSpeeds, o->mirrors };
+	for (uint i = 0; i < 3; i++) {
+		o->dataOffset = GameObjects::getObjectByIndex((uint16)(2 + i))->dataOffset;
+		EXPECT_FALSE(e.loadObjectData(o)) << failingSlots[i];
+		EXPECT_EQ(o->blobs, loaded.blobs) << failingSlots[i];
+		EXPECT_EQ(o->sourceKeys, loaded.sourceKeys) << failingSlots[i];
+		EXPECT_EQ(o->walkSpeeds, loaded.walkSpeeds) << failingSlots[i];
+		EXPECT_EQ(o->mirrors, loaded.mirrors) << failingSlots[i];
+	}
+	o->dataOffset = goodRecord;
+	for (ByteArray &b : o->blobs)
+		b.clear();
+	o->blobs.resize(24);
+	o->blobs[23] = ByteArray({ 7 });
+	o->mirrors.resize(24, 1);
+	ASSERT_TRUE(e.loadObjectData(o));
+	ASSERT_EQ(o->blobs.size(), 24u);
+	EXPECT_EQ(o->blobs[23], ByteArray({ 7 }));
+	EXPECT_EQ(o->mirrors.size(), 24u);
+	for (uint slot = 0; slot < 21; slot++)
+		EXPECT_EQ(o->blobs[slot], loaded.blobs[slot]) << slot;
+}
+
 TEST(TovanObjects, SlotQueries) {
 	Testing::TestHost host;
 	TovanEngine engine(g_system, tovanGameDescription());
