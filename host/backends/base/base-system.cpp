@@ -354,10 +354,11 @@ void BaseSystem::copyRectToScreen(const void *buf, int pitch, int x, int y, int 
 			_dirtyRows[row] = 1;
 			continue;
 		}
+		// Most rows come again as they were: one comparison of the whole row tells those.
+		if (memcmp(dst, src, n) == 0)
+			continue;
 		int first, end;
 		differingSpan(dst, src, (int)n, first, end);
-		if (first == end)
-			continue;
 		changedTop = MIN(changedTop, row);
 		changedBottom = row + 1;
 		memcpy(dst + first, src + first, (size_t)(end - first));

@@ -389,6 +389,43 @@ TEST_F(HeadlessTest, ARowComparedToItsLastByteOnly) {
 	}
 }
 
+// Rows of an 8-bit rectangle written again: those that come as they were are left out of the
+// presented band, and a row differing in one byte only, at either end or inside, still shows it.
+TEST_F(HeadlessTest, RowsWrittenAgainAsTheyWereAreLeftOut) {
+	const int w = 300, h = 5;
+	const struct Case {
+		const char *name;
+		int changed[h]; // the column changed in each row, -1 for none
+		int top, bottom; // the presented band
+	} cases[] = {
+		{"no row changed", {-1, -1, -1, -1, -1}, 0, 0},
+		{"the first byte of one row", {-1, 0, -1, -1, -1}, 1, 2},
+		{"the last byte of the last row", {-1, -1, -1, -1, 299}, 4, 5},
+		{"inside the rows between equal ones", {-1, 127, 128, 255, -1}, 1, 4},
+		{"every row, at its end and start", {299, 0, 299, 0, 299}, 0, 5},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		initGraphics(w, h);
+		setRampPalette();
+		Common::Array<byte> rows(w * h);
+		for (int i = 0; i < w * h; ++i)
+			rows[i] = (byte)(i % 199 + 1);
+		g_system->copyRectToScreen(rows.data(), w, 0, 0, w, h);
+		g_system->updateScreen();
+		for (int y = 0; y < h; ++y)
+			if (c.changed[y] >= 0)
+				rows[y * w + c.changed[y]] = 230;
+		g_system->copyRectToScreen(rows.data(), w, 0, 0, w, h);
+		g_system->updateScreen();
+		EXPECT_EQ(c.top, _sys->presentedTop());
+		EXPECT_EQ(c.bottom, _sys->presentedBottom());
+		for (int y = 0; y < h; ++y)
+			for (int x = 0; x < w; ++x)
+				ASSERT_EQ(ramp(rows[y * w + x]), _sys->lastFrame().pixel(x, y)) << x << "," << y;
+	}
+}
+
 TEST_F(HeadlessTest, FillScreenAndShake) {
 	initGraphics(4, 3);
 	setRampPalette();
