@@ -298,10 +298,18 @@ void ManagedSurface::blitInternal(const Surface &src, const Common::Rect &srcRec
 		int cw = dr.width(), ch = dr.height();
 		if (sf == df) {
 			size_t n = (size_t)cw * db;
+			// Row i lies i pitches past the first on either side; a copy down the same buffer goes
+			// from the bottom row up.
 			bool up = sameBuffer && dr.top > sy0;
-			for (int i = 0; i < ch; i++) {
-				int row = up ? ch - 1 - i : i;
-				memmove(_inner.getBasePtr(dr.left, dr.top + row), src.getBasePtr(sx0, sy0 + row), n);
+			byte *to = (byte *)_inner.getBasePtr(dr.left, dr.top);
+			const byte *from = (const byte *)src.getBasePtr(sx0, sy0);
+			const ptrdiff_t toPitch = _inner.pitch, fromPitch = src.pitch;
+			if (up) {
+				for (ptrdiff_t i = ch - 1; i >= 0; i--)
+					memmove(to + i * toPitch, from + i * fromPitch, n);
+			} else {
+				for (ptrdiff_t i = 0; i < ch; i++)
+					memmove(to + i * toPitch, from + i * fromPitch, n);
 			}
 			addDirtyRect(dr);
 			return;

@@ -77,6 +77,54 @@ TEST(ManagedSurfaceBlit, OpaqueAndTransparentBlitsClipAtEveryEdge) {
 	src.free();
 }
 
+// Opaque copies of the same format take their rows from the source's pitch to the destination's:
+// a part of a surface onto itself (overlapping it below, above or beside, which copies from the
+// bottom row up where it must), and a part of a wider surface onto a narrower one.
+TEST(ManagedSurfaceBlit, CopiesOfTheSameFormatTakeEachRowOnceWhereverTheyOverlap) {
+	const struct Case {
+		const char *name;
+		bool itself;
+		Common::Rect part;
+		Common::Point at;
+		int bpp;
+	} cases[] = {
+		{"onto itself, two rows lower", true, Common::Rect(1, 1, 6, 5), Common::Point(2, 3), 1},
+		{"onto itself, a row higher", true, Common::Rect(1, 2, 6, 6), Common::Point(0, 1), 1},
+		{"onto itself, beside", true, Common::Rect(0, 2, 5, 4), Common::Point(2, 2), 1},
+		{"onto itself, lower, clipped", true, Common::Rect(0, 0, 7, 4), Common::Point(3, 5), 1},
+		{"onto itself, lower, four bytes a pixel", true, Common::Rect(1, 0, 4, 5), Common::Point(2, 1), 4},
+		{"from a wider surface", false, Common::Rect(3, 1, 9, 5), Common::Point(1, 2), 1},
+		{"from a wider surface, four bytes a pixel", false, Common::Rect(2, 0, 8, 3), Common::Point(0, 3), 4},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const PixelFormat format = c.bpp == 1 ? PixelFormat::createFormatCLUT8() : PixelFormat::createFormatARGB32();
+		ManagedSurface wide(12, 7, format), dst(8, 7, format);
+		for (int y = 0; y < 7; y++) {
+			for (int x = 0; x < 12; x++)
+				wide.setPixel(x, y, (uint32)(y * 12 + x + 1) * (c.bpp == 1 ? 1 : 0x010101));
+			for (int x = 0; x < 8; x++)
+				dst.setPixel(x, y, (uint32)(100 + y * 8 + x) * (c.bpp == 1 ? 1 : 0x010101));
+		}
+		const ManagedSurface &src = c.itself ? dst : wide;
+		// What each pixel must show, from the pixels as they were before the copy.
+		Common::Array<uint32> before, expected;
+		for (int y = 0; y < 7; y++)
+			for (int x = 0; x < src.w; x++)
+				before.push_back(src.getPixel(x, y));
+		for (int y = 0; y < 7; y++)
+			for (int x = 0; x < 8; x++) {
+				const int sx = x - c.at.x + c.part.left, sy = y - c.at.y + c.part.top;
+				const bool inside = sx >= c.part.left && sx < c.part.right && sy >= c.part.top && sy < c.part.bottom;
+				expected.push_back(inside ? before[sy * src.w + sx] : dst.getPixel(x, y));
+			}
+		dst.blitFrom(src, c.part, c.at);
+		for (int y = 0; y < 7; y++)
+			for (int x = 0; x < 8; x++)
+				ASSERT_EQ(expected[y * 8 + x], dst.getPixel(x, y)) << x << "," << y;
+	}
+}
+
 TEST(ManagedSurfaceBlit, SubRectangleAndScaledBlits) {
 	Surface src = makeSource();
 	ManagedSurface dst(8, 6);
