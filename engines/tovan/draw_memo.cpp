@@ -53,36 +53,48 @@ void DrawMemo::clear() {
 namespace {
 
 // The bytes of area of an 8-bit surface, row after row, compared with or copied to or from
-// packed (width x height bytes).
+// packed (width x height bytes): row y of the area lies y pitches past its first.
 bool sameRows(const Graphics::ManagedSurface &s, const Common::Rect &a, const Common::Array<byte> &packed) {
 	const uint32 w = (uint32)a.width();
-	for (int y = a.top; y < a.bottom; y++)
-		if (memcmp(s.getBasePtr(a.left, y), &packed[(uint32)(y - a.top) * w], w) != 0)
+	const int h = a.height();
+	const ptrdiff_t pitch = s.pitch;
+	const byte *first = (const byte *)s.getBasePtr(a.left, a.top);
+	const byte *p = packed.data();
+	for (int y = 0; y < h; y++)
+		if (memcmp(first + y * pitch, p + (size_t)y * w, w) != 0)
 			return false;
 	return true;
 }
 
 void copyRows(const Graphics::ManagedSurface &s, const Common::Rect &a, Common::Array<byte> &packed) {
 	const uint32 w = (uint32)a.width();
-	const uint32 size = w * (uint32)a.height();
+	const int h = a.height();
+	const uint32 size = w * (uint32)h;
+	const ptrdiff_t pitch = s.pitch;
+	const byte *first = (const byte *)s.getBasePtr(a.left, a.top);
 	if (packed.size() == size) {
-		for (int y = a.top; y < a.bottom; y++)
-			memcpy(&packed[(uint32)(y - a.top) * w], s.getBasePtr(a.left, y), w);
+		byte *p = packed.data();
+		for (int y = 0; y < h; y++)
+			memcpy(p + (size_t)y * w, first + y * pitch, w);
 		return;
 	}
 	// A new size is filled from the rows themselves, not cleared first.
 	packed.clear();
 	packed.reserve(size);
-	for (int y = a.top; y < a.bottom; y++) {
-		const byte *row = (const byte *)s.getBasePtr(a.left, y);
+	for (int y = 0; y < h; y++) {
+		const byte *row = first + y * pitch;
 		packed.insert(packed.end(), row, row + w);
 	}
 }
 
 void putRows(Graphics::ManagedSurface &s, const Common::Rect &a, const Common::Array<byte> &packed) {
 	const uint32 w = (uint32)a.width();
-	for (int y = a.top; y < a.bottom; y++)
-		memcpy(s.getBasePtr(a.left, y), &packed[(uint32)(y - a.top) * w], w);
+	const int h = a.height();
+	const ptrdiff_t pitch = s.pitch;
+	byte *first = (byte *)s.getBasePtr(a.left, a.top);
+	const byte *p = packed.data();
+	for (int y = 0; y < h; y++)
+		memcpy(first + y * pitch, p + (size_t)y * w, w);
 }
 
 } // End of anonymous namespace

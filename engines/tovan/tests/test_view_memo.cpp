@@ -134,6 +134,78 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 	}
 }
 
+// A call's pixels are read and put back row by row at the pitch of the surface it draws on: an
+// area of a view of a wider screen, at the screen's edges, one pixel wide or a whole row, is
+// found the same only when every one of its pixels is, and is put back as drawn.
+TEST(ViewMemo, AnAreaIsComparedAndPutBackRowByRowOnWhatItsSurfaceShows) {
+	const struct Case {
+		const char *name;
+		Common::Rect view; // the part of the 12 x 6 screen drawn on
+		Common::Rect area; // in the view
+		int changedX, changedY; // a pixel of the screen changed before the second frame, or -1
+	} cases[] = {
+		{"the whole screen", Common::Rect(0, 0, 12, 6), Common::Rect(0, 0, 12, 6), -1, -1},
+		{"its last pixel changed", Common::Rect(0, 0, 12, 6), Common::Rect(0, 0, 12, 6), 11, 5},
+		{"a view's corner", Common::Rect(3, 1, 10, 6), Common::Rect(4, 2, 7, 5), -1, -1},
+		{"a view's corner, its first pixel changed", Common::Rect(3, 1, 10, 6), Common::Rect(4, 2, 7, 5), 7, 3},
+		{"a view's corner, its last pixel changed", Common::Rect(3, 1, 10, 6), Common::Rect(4, 2, 7, 5), 9, 5},
+		{"beside a view's corner changed", Common::Rect(3, 1, 10, 6), Common::Rect(4, 2, 7, 5), 10, 5},
+		{"one column at the right edge", Common::Rect(0, 0, 12, 6), Common::Rect(11, 0, 12, 6), -1, -1},
+		{"one column, its bottom changed", Common::Rect(0, 0, 12, 6), Common::Rect(11, 0, 12, 6), 11, 5},
+		{"a whole row of a view", Common::Rect(2, 2, 12, 5), Common::Rect(0, 2, 10, 3), -1, -1},
+		{"a whole row of a view, its end changed", Common::Rect(2, 2, 12, 5), Common::Rect(0, 2, 10, 3), 11, 4},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Graphics::Screen screen(12, 6);
+		auto paint = [&]() {
+			for (int y = 0; y < 6; y++)
+				for (int x = 0; x < 12; x++)
+					screen.setPixel(x, y, (uint32)(x + 13 * y + 1));
+		};
+		paint();
+		Graphics::ManagedSurface view(screen, c.view);
+		DrawMemo memo;
+		int draws = 0;
+		// Adds one to each pixel of the area.
+		auto frame = [&]() {
+			memo.beginFrame();
+			DrawMemo::Key key(memo);
+			key.add(1);
+			memo.run(view, c.area.left, c.area.top, c.area.right, c.area.bottom, key, [&]() {
+				++draws;
+				for (int y = c.area.top; y < c.area.bottom; y++)
+					for (int x = c.area.left; x < c.area.right; x++)
+						view.setPixel(x, y, view.getPixel(x, y) + 1);
+				return 0;
+			});
+			memo.endFrame();
+		};
+		frame();
+		const bool changed = c.changedX >= 0;
+		Common::Rect onScreen(c.area);
+		onScreen.translate(c.view.left, c.view.top);
+		const bool under = changed && onScreen.contains(c.changedX, c.changedY);
+		// The second frame over the changed pixel, then a third over the same pixels, which puts
+		// back what the second drew (or put back).
+		for (int f = 2; f <= 3; f++) {
+			SCOPED_TRACE(f == 2 ? "second frame" : "third frame");
+			paint();
+			if (changed)
+				screen.setPixel(c.changedX, c.changedY, 250);
+			frame();
+			EXPECT_EQ(under ? 2 : 1, draws);
+			for (int y = 0; y < 6; y++)
+				for (int x = 0; x < 12; x++) {
+					uint32 expected = changed && x == c.changedX && y == c.changedY ? 250 : (uint32)(x + 13 * y + 1);
+					if (onScreen.contains(x, y))
+						expected++;
+					ASSERT_EQ(expected, screen.getPixel(x, y)) << x << "," << y;
+				}
+		}
+	}
+}
+
 // The memo itself: a call is put back only when its key, its area and the pixels there are those
 // of the last frame's call at the same place; the put back result is the one drawn then.
 TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
