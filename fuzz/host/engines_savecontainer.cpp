@@ -2,9 +2,37 @@
 
 #include "common/memstream.h"
 #include "common/ptr.h"
+#include "common/savefile.h"
 #include "engines/savecontainer.h"
 #include "graphics/surface.h"
 #include "graphics/thumbnail.h"
+
+#include <stdlib.h>
+
+namespace {
+
+// One save file, the input, whose start is given as the first bytes of it alone (as the host's
+// folder gives it), so the read from a file's start is checked against the read of it whole.
+class OneSaveFile : public Common::SaveFileManager {
+public:
+	OneSaveFile(const byte *data, uint32 size) : _data(data), _size(size) {}
+	Common::OutSaveFile *openForSaving(const Common::String &, bool) override { return nullptr; }
+	Common::InSaveFile *openForLoading(const Common::String &) override {
+		return new Common::MemoryReadStream(_data, _size);
+	}
+	Common::InSaveFile *openForLoadingStart(const Common::String &, uint32 headSize, int64 &fileSize) override {
+		fileSize = _size;
+		return new Common::MemoryReadStream(_data, MIN(headSize, _size));
+	}
+	bool removeSavefile(const Common::String &) override { return false; }
+	Common::StringArray listSavefiles(const Common::String &) override { return Common::StringArray(); }
+
+private:
+	const byte *_data;
+	uint32 _size;
+};
+
+} // End of anonymous namespace
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	ExtendedSavegameHeader h;
@@ -20,6 +48,10 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	SaveContainer::writeHeader(plain, h);
 	plain.writeString("payload");
 	seeds.add("plain", Bytes(plain.getData(), plain.getData() + plain.size()));
+	// A save longer than the start a list of saves reads of it.
+	Bytes longer(plain.getData(), plain.getData() + plain.size());
+	longer.resize(longer.size() + 6000, 0x5A);
+	seeds.add("long-payload", longer);
 
 	Graphics::Surface thumb;
 	thumb.create(8, 6, Graphics::PixelFormat::createFormatRGB565());
@@ -50,4 +82,14 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	in.seek(0);
 	ExtendedSavegameHeader again;
 	keep(SaveContainer::readHeader(in, again, true, "testgame"));
+
+	// The fields found from the file's start are those found from the whole of it.
+	in.seek(0);
+	ExtendedSavegameHeader whole, start;
+	const bool foundWhole = SaveContainer::findHeaderFields(in, whole);
+	OneSaveFile saves(data, (uint32)size);
+	const bool foundStart = SaveContainer::findHeaderFields(saves, "game.000", start);
+	if (foundWhole != foundStart || (foundWhole && (whole.description != start.description ||
+	                                                whole.playTime != start.playTime)))
+		abort();
 }
