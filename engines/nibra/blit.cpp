@@ -9,6 +9,76 @@
 
 namespace Nibra {
 
+namespace {
+
+// The sprite's run table, made again once its host copy was dropped or replaced.
+const SpriteRunTable &spriteRunTable(const SpriteResource &s) {
+	SpriteRunTable &t = s.runTable;
+	const Common::Array<byte> &d = s.data;
+	if (t.made && t.loads == s.loads)
+		return t;
+	t.made = true;
+	t.loads = s.loads;
+	t.usable = false;
+	t.runs.clear();
+	t.rowRuns.clear();
+	t.rows = 0;
+	t.left = t.top = t.right = t.bottom = 0;
+	// The walk of the blit, with the sprite at (0, 0) on a screen without edges (a run past the
+	// columns of any screen leaves the table's right edge past them too).
+	uint32 rowStart = 0;
+	uint32 row = 0;
+	for (; row < s.header.height && rowStart + 2 <= d.size(); row++) {
+		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
+		if (len < 2 || rowStart + len > d.size())
+			return t;
+		t.rowRuns.push_back(t.runs.size());
+		uint32 column = 0;
+		uint32 p = rowStart + 2;
+		const uint32 end = rowStart + len;
+		while (p < end) {
+			const byte code = d[p++];
+			const uint32 n = code & 0x3F;
+			SpriteRunTable::Run run;
+			if (code & 0x80) {
+				if (p >= end)
+					return t;
+				run.solid = true;
+				run.source = d[p++];
+			} else if (code & 0x40) {
+				column += n;
+				continue;
+			} else {
+				if (p + n > end)
+					return t;
+				run.source = p;
+				p += n;
+			}
+			if (n != 0) {
+				run.column = (uint16)column;
+				run.count = (uint16)n;
+				if (t.runs.empty()) {
+					t.left = column;
+					t.top = row;
+				}
+				t.runs.push_back(run);
+				t.left = MIN<int32>(t.left, (int32)MIN<uint32>(column, 0x7FFF));
+				t.right = MAX<int32>(t.right, (int32)(column + n));
+				t.top = MIN<int32>(t.top, row);
+				t.bottom = row + 1;
+			}
+			column += n;
+		}
+		rowStart += len;
+	}
+	t.rowRuns.push_back(t.runs.size());
+	t.rows = row;
+	t.usable = true;
+	return t;
+}
+
+} // End of anonymous namespace
+
 uint32 NibraEngine::spriteBlitRle(byte *dst, const byte *src, uint32 length) {
 	if (!dst || !src)
 		return 0;
@@ -106,45 +176,74 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, 
 		boxBottom = MAX<int32>(boxBottom, y + 1);
 		return true;
 	};
-	uint32 rowStart = 0;
 	uint32 row = 0;
-	for (; row < s->header.height && rowStart + 2 <= d.size(); row++) {
-		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
-		if (len < 2 || rowStart + len > d.size())
-			return;
-		const int16 py = (int16)(y + row);
-		const bool onScreen = py >= 0 && py < h;
-		// The background owed in the row is put back before the row is drawn.
-		if (onScreen && _owed.rowMarked(py))
-			restoreOwedRow(py);
-		byte *line = onScreen ? frame + py * w : nullptr;
-		int16 px = x;
-		uint32 p = rowStart + 2;
-		const uint32 end = rowStart + len;
-		while (p < end) {
-			const byte code = d[p++];
-			const uint32 n = code & 0x3F;
-			if (code & 0x80) {
-				if (p >= end)
-					return;
-				const byte colour = d[p++];
-				uint32 first, last;
-				if (line && clipRun(px, n, py, first, last))
-					memset(line + px + (int32)first, colour, last - first);
-				px = (int16)(px + n);
-			} else if (code & 0x40) {
-				px = (int16)(px + n);
-			} else {
-				if (p + n > end)
-					return;
-				uint32 first, last;
-				if (line && clipRun(px, n, py, first, last))
-					memcpy(line + px + (int32)first, d.data() + p + first, last - first);
-				px = (int16)(px + n);
-				p += n;
+	// Wholly on the screen, the sprite's runs are drawn as its run table lists them, the owed
+	// background of each row it goes through put back first.
+	const SpriteRunTable *table = x >= 0 && y >= 0 && x < w && y < h ? &spriteRunTable(*s) : nullptr;
+	if (table && table->usable && (int32)x + table->right <= w && (int32)y + (int32)table->rows <= h) {
+		const SpriteRunTable::Run *runs = table->runs.data();
+		const uint32 *rowRuns = table->rowRuns.data();
+		const byte *source = d.data();
+		const uint32 rows = table->rows;
+		byte *line = frame + (uint32)y * w + x;
+		for (; row < rows; row++, line += w) {
+			const int32 py = y + (int32)row;
+			if (_owed.rowMarked(py))
+				restoreOwedRow(py);
+			const SpriteRunTable::Run *r = runs + rowRuns[row], *const rowEnd = runs + rowRuns[row + 1];
+			for (; r < rowEnd; r++) {
+				if (r->solid)
+					memset(line + r->column, (byte)r->source, r->count);
+				else
+					memcpy(line + r->column, source + r->source, r->count);
 			}
 		}
-		rowStart += len;
+		if (!table->runs.empty()) {
+			boxLeft = x + table->left;
+			boxRight = x + table->right;
+			boxTop = y + table->top;
+			boxBottom = y + table->bottom;
+		}
+	} else {
+		uint32 rowStart = 0;
+		for (; row < s->header.height && rowStart + 2 <= d.size(); row++) {
+			const uint32 len = READ_LE_UINT16(d.data() + rowStart);
+			if (len < 2 || rowStart + len > d.size())
+				return;
+			const int16 py = (int16)(y + row);
+			const bool onScreen = py >= 0 && py < h;
+			// The background owed in the row is put back before the row is drawn.
+			if (onScreen && _owed.rowMarked(py))
+				restoreOwedRow(py);
+			byte *line = onScreen ? frame + py * w : nullptr;
+			int16 px = x;
+			uint32 p = rowStart + 2;
+			const uint32 end = rowStart + len;
+			while (p < end) {
+				const byte code = d[p++];
+				const uint32 n = code & 0x3F;
+				if (code & 0x80) {
+					if (p >= end)
+						return;
+					const byte colour = d[p++];
+					uint32 first, last;
+					if (line && clipRun(px, n, py, first, last))
+						memset(line + px + (int32)first, colour, last - first);
+					px = (int16)(px + n);
+				} else if (code & 0x40) {
+					px = (int16)(px + n);
+				} else {
+					if (p + n > end)
+						return;
+					uint32 first, last;
+					if (line && clipRun(px, n, py, first, last))
+						memcpy(line + px + (int32)first, d.data() + p + first, last - first);
+					px = (int16)(px + n);
+					p += n;
+				}
+			}
+			rowStart += len;
+		}
 	}
 	if (drawn) {
 		// Outside what was drawn over the background since it was painted (and outside what it

@@ -212,6 +212,28 @@ enum {
 // length.
 void readSpriteHeaderRecord(const byte *record, byte engineVersion, SpriteObjectHeader &header);
 
+// The pixels a sprite's host form writes when none of them is cut by the screen's edges, found
+// from its runs once for each host copy (the sprite's load count it was made at): per row (every
+// row the blit goes through, rows + 1 starts into runs) the runs of one or more pixels, at
+// columns from the sprite's left edge, each either bytes of the host copy from an offset or one
+// colour; and the box of those pixels relative to the sprite's place. Usable only when the runs
+// read end to end within the host copy (a blit that stops early takes the walk over the runs).
+struct SpriteRunTable {
+	struct Run {
+		uint16 column = 0;
+		uint16 count = 0;
+		uint32 source = 0; // offset of the bytes in the host copy, or the colour when solid
+		bool solid = false;
+	};
+	Common::Array<Run> runs;
+	Common::Array<uint32> rowRuns;
+	uint32 rows = 0;
+	int32 left = 0, top = 0, right = 0, bottom = 0;
+	bool usable = false;
+	uint32 loads = 0;
+	bool made = false;
+};
+
 // One picture as the engine holds it: its header and its host copy. A full-screen picture
 // painted as the background also keeps its decoded pixels, made at its first painting: the
 // first pictureBytes bytes of the screen (a stream cut short leaves the rest as it was), for
@@ -230,6 +252,7 @@ struct SpriteResource {
 	// Counts the times the host form was dropped or replaced: equal counts on the same
 	// resource mean the same runs.
 	uint32 loads = 0;
+	mutable SpriteRunTable runTable;
 };
 
 // A picture the draw queue drew into the work frame in its last pass: the sprite (null for the

@@ -175,6 +175,129 @@ TEST(NibraBlit, OpaquePixels) {
 	EXPECT_FALSE(rig.engine->spriteResourceCovers(&full, 10, 10, 330, 10));
 }
 
+// A sprite drawn again and again as its place, its host copy, the sprite drawn and the palette
+// change: each blit writes the sprite's opaque pixels that fall on the screen and no others, and
+// gives the box of those pixels and the rows it went through.
+TEST(NibraBlit, SpriteDrawnAgainFollowsItsPlaceAndHostCopy) {
+	// 4 x 3 host forms of 18 bytes each, as a grid of the pixels they write (0: transparent).
+	// A: a solid row of 5, a transparent pixel, a literal 1 2 and another, a literal 6 7 8 9.
+	const Bytes a = bytesOf({ 4, 0, 0x84, 5, 7, 0, 0x41, 0x02, 1, 2, 0x41, 7, 0, 0x04, 6, 7, 8, 9 });
+	const byte aGrid[3][4] = { { 5, 5, 5, 5 }, { 0, 1, 2, 0 }, { 6, 7, 8, 9 } };
+	// B: a row wholly transparent, then pixels only from the second column on.
+	const Bytes b = bytesOf({ 3, 0, 0x44, 8, 0, 0x41, 0x02, 4, 4, 0x41, 0x40, 7, 0, 0x41, 0x03, 1, 1, 1 });
+	const byte bGrid[3][4] = { { 0, 0, 0, 0 }, { 0, 4, 4, 0 }, { 0, 1, 1, 1 } };
+	enum Change { kNothing, kOtherSprite, kNewHostCopy, kNewPalette };
+	struct Step {
+		const char *what;
+		Change change;
+		int16 x, y;
+	};
+	const Step steps[] = {
+		{ "drawn first", kNothing, 10, 10 },
+		{ "drawn again in place", kNothing, 10, 10 },
+		{ "moved", kNothing, 30, 12 },
+		{ "another sprite in its place", kOtherSprite, 30, 12 },
+		{ "the first sprite again", kNothing, 30, 12 },
+		{ "past the right edge", kNothing, 318, 50 },
+		{ "a column past the left edge", kNothing, -1, 50 },
+		{ "past the bottom edge", kNothing, 100, 199 },
+		{ "past the top edge", kNothing, 100, -2 },
+		{ "a row past the top edge", kNothing, 100, -1 },
+		{ "a column past the right edge", kNothing, 317, 60 },
+		{ "a row past the bottom edge", kNothing, 100, 198 },
+		{ "in the bottom right corner", kNothing, 316, 197 },
+		{ "its host copy replaced by other runs", kNewHostCopy, 316, 197 },
+		{ "the replaced copy moved", kNothing, 0, 0 },
+		{ "under another palette", kNewPalette, 0, 0 },
+	};
+	BlitRig rig;
+	rig.make();
+	SpriteResource first = hostSprite(4, 3, a), other = hostSprite(4, 3, b);
+	const byte(*firstGrid)[4] = aGrid;
+	for (const Step &step : steps) {
+		const SpriteResource *s = &first;
+		const byte(*grid)[4] = firstGrid;
+		if (step.change == kOtherSprite) {
+			s = &other;
+			grid = bGrid;
+		} else if (step.change == kNewHostCopy) {
+			// As the sprite cache does: the host copy given up, then loaded as other runs.
+			spriteInvalidateHostCache(first);
+			first.data = b;
+			firstGrid = grid = bGrid;
+		} else if (step.change == kNewPalette) {
+			byte palette[768];
+			for (uint i = 0; i < 768; i++)
+				palette[i] = (byte)((i * 7 + 3) & 63);
+			rig.engine->paletteRealize(palette);
+		}
+		byte *frame = rig.engine->workFrame();
+		memset(frame, 0xEE, 64000);
+		DrawnPicture drawn;
+		rig.engine->spriteBlitResource(s, step.x, step.y, &drawn);
+		int32 left = 320, top = 200, right = 0, bottom = 0;
+		uint wrong = 0;
+		for (int y = 0; y < 200; y++)
+			for (int x = 0; x < 320; x++) {
+				const int gx = x - step.x, gy = y - step.y;
+				const byte pixel = gx >= 0 && gx < 4 && gy >= 0 && gy < 3 ? grid[gy][gx] : 0;
+				if (pixel) {
+					left = MIN<int32>(left, x);
+					right = MAX<int32>(right, x + 1);
+					top = MIN<int32>(top, y);
+					bottom = MAX<int32>(bottom, y + 1);
+				}
+				const byte expect = pixel ? pixel : 0xEE;
+				if (frame[y * 320 + x] != expect && wrong++ == 0)
+					ADD_FAILURE() << step.what << ": " << (int)frame[y * 320 + x] << " at " << x << ", " << y
+					              << " where " << (int)expect << " belongs";
+			}
+		EXPECT_EQ(wrong, 0u) << step.what;
+		EXPECT_EQ(drawn.left, left) << step.what;
+		EXPECT_EQ(drawn.top, top) << step.what;
+		EXPECT_EQ(drawn.right, right) << step.what;
+		EXPECT_EQ(drawn.bottom, bottom) << step.what;
+		EXPECT_EQ(drawn.rows, 3u) << step.what;
+		EXPECT_TRUE(rig.engine->fullFrameRequested()) << step.what;
+		rig.engine->renderFlushDirty();
+		rig.engine->videoPresentFrame();
+		if (step.change == kNewPalette) {
+			// Entry e shows each component of the palette times four.
+			const byte e = bGrid[1][1];
+			const uint32 c = ((e * 21 + 3) & 63) * 4, g = ((e * 21 + 10) & 63) * 4, bl = ((e * 21 + 17) & 63) * 4;
+			EXPECT_EQ(rig.host.lastFrame().pixel(step.x + 1, step.y + 1), (c << 16) | (g << 8) | bl) << step.what;
+		}
+	}
+}
+
+// A row whose runs read past its end stops the blit there, the rows before it drawn, without a
+// request for the whole frame, wherever the sprite lies.
+TEST(NibraBlit, ABrokenRowStopsTheBlit) {
+	struct Case {
+		const char *what;
+		Bytes host; // row 0: a solid run of 2 in colour 5; row 2: one pixel of colour 7
+	};
+	const Case cases[] = {
+		{ "a solid run without its colour", bytesOf({ 4, 0, 0x82, 5, 4, 0, 0x41, 0x82, 4, 0, 0x81, 7 }) },
+		{ "a literal one byte longer than its row", bytesOf({ 4, 0, 0x82, 5, 4, 0, 0x02, 1, 4, 0, 0x81, 7 }) },
+		{ "a row length of one", bytesOf({ 4, 0, 0x82, 5, 1, 0, 0x81, 4, 0, 0x81, 7 }) },
+		{ "a row length of zero", bytesOf({ 4, 0, 0x82, 5, 0, 0, 4, 0, 0x81, 7 }) },
+	};
+	for (const Case &c : cases)
+		for (int16 x : { 20, -1 }) {
+			BlitRig rig;
+			rig.make();
+			memset(rig.engine->workFrame(), 0xEE, 64000);
+			const SpriteResource s = hostSprite(2, 3, c.host);
+			rig.engine->spriteBlitResource(&s, x, 20);
+			EXPECT_EQ(rig.at(x + 1, 20), 5) << c.what << " at " << x;
+			for (int px = MAX<int>(x, 0); px < x + 2; px++)
+				for (int py : { 21, 22 })
+					EXPECT_EQ(rig.at(px, py), 0xEE) << c.what << " at " << x << ": " << px << ", " << py;
+			EXPECT_FALSE(rig.engine->fullFrameRequested()) << c.what << " at " << x;
+		}
+}
+
 // A scene whose background is a full-screen picture of four bands of colour and whose sprite 2
 // is a 1 x 1 sprite of colour 9: the script shows the picture, then the sprite as background.
 TEST(NibraBlit, SceneBackgrounds) {
