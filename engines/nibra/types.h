@@ -4,6 +4,8 @@
 // The records that several parts of the engine share. Every field has one name here; the rest
 // of the engine uses these names only.
 
+#include <string.h>
+
 #include "common/array.h"
 #include "common/path.h"
 #include "common/ptr.h"
@@ -59,6 +61,16 @@ struct RowSpans {
 		right[y] = 0;
 	}
 	bool rowMarked(int32 y) const { return left[y] < right[y]; }
+	// Whether any of rows y to y + 3 is marked. Every span's ends lie in [0, width], below
+	// 0x8000, so a row's left with its top bit set, less its right, keeps that bit exactly when
+	// the row is not marked, and no row's difference borrows from the next one's.
+	bool anyMarkedIn4(int32 y) const {
+		uint64 l, r;
+		memcpy(&l, left.data() + y, sizeof(l));
+		memcpy(&r, right.data() + y, sizeof(r));
+		const uint64 tops = 0x8000800080008000ULL;
+		return (((l | tops) - r) & tops) != tops;
+	}
 	bool empty() const { return top >= bottom; }
 };
 

@@ -129,7 +129,14 @@ void NibraEngine::restoreOwedRow(int32 y) {
 void NibraEngine::restoreOwedBackground() {
 	if (_owed.empty())
 		return;
-	for (int32 y = _owed.top; y < _owed.bottom; y++)
+	// Rows that owe nothing are passed four at a time.
+	int32 y = _owed.top;
+	for (; y + 4 <= _owed.bottom; y += 4)
+		if (_owed.anyMarkedIn4(y))
+			for (int32 k = y; k < y + 4; k++)
+				if (_owed.rowMarked(k))
+					restoreOwedRow(k);
+	for (; y < _owed.bottom; y++)
 		if (_owed.rowMarked(y))
 			restoreOwedRow(y);
 	_owed.top = _owed.bottom = 0;
@@ -294,6 +301,9 @@ void NibraEngine::presentChanged(int32 left, int32 top, int32 right, int32 botto
 		const int32 from = MAX(l, left), to = MIN(r, right);
 		if (from >= to) {
 			present(y);
+			// Rows with nothing unshown at all are passed four at a time.
+			while (y + 4 < bottom && !u.anyMarkedIn4(y + 1))
+				y += 4;
 			continue;
 		}
 		boxLeft = MIN(boxLeft, from);
@@ -306,6 +316,8 @@ void NibraEngine::presentChanged(int32 left, int32 top, int32 right, int32 botto
 		}
 	}
 	present(bottom);
+	while (u.top + 4 <= u.bottom && !u.anyMarkedIn4(u.top))
+		u.top += 4;
 	while (u.top < u.bottom && u.left[u.top] >= u.right[u.top])
 		u.top++;
 	while (u.top < u.bottom && u.left[u.bottom - 1] >= u.right[u.bottom - 1])

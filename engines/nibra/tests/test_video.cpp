@@ -190,4 +190,76 @@ TEST(NibraPresentation, OnlyListedAreasReachTheScreen) {
 	}
 }
 
+// Four rows looked at at once see a marked row wherever it lies among them and whatever its
+// columns, and no row that was marked and then given up.
+TEST(NibraRowSpans, FourRowsAtOnceSeeEveryMarkedRow) {
+	struct Mark {
+		int32 y, l, r;
+	};
+	struct Case {
+		const char *what;
+		std::initializer_list<Mark> marks;
+		std::initializer_list<int32> cleared;
+	};
+	const Case cases[] = {
+		{ "nothing marked", {}, {} },
+		{ "the first column of row 0", { { 0, 0, 1 } }, {} },
+		{ "the last column of row 3", { { 3, 319, 320 } }, {} },
+		{ "a whole row 5", { { 5, 0, 320 } }, {} },
+		{ "row 6, two columns in the middle", { { 6, 160, 162 } }, {} },
+		{ "the last row", { { 7, 100, 101 } }, {} },
+		{ "rows 1 and 2 marked, then given up", { { 1, 0, 320 }, { 2, 5, 6 } }, { 1, 2 } },
+		{ "row 4 marked and given up, row 7 kept", { { 4, 0, 1 }, { 7, 319, 320 } }, { 4 } },
+	};
+	for (const Case &c : cases) {
+		RowSpans spans;
+		spans.reset(320, 8);
+		for (const Mark &m : c.marks)
+			spans.markRow(m.y, m.l, m.r);
+		for (int32 y : c.cleared)
+			spans.clearRow(y);
+		for (int32 y = 0; y + 4 <= 8; y++) {
+			bool any = false;
+			for (int32 k = y; k < y + 4; k++)
+				any = any || spans.rowMarked(k);
+			EXPECT_EQ(spans.anyMarkedIn4(y), any) << c.what << ", rows " << y << " to " << y + 3;
+		}
+	}
+}
+
+// Pixels changed in rows far apart and close together all reach the host screen, however many
+// unchanged rows lie between them.
+TEST(NibraPresentation, ChangedRowsAmongUnchangedOnesAreShown) {
+	const std::initializer_list<int16> rowSets[] = {
+		{ 0 }, { 199 }, { 0, 199 }, { 3, 4, 9 }, { 1, 6, 11, 16, 21 }, { 2, 3, 4, 5, 6, 7, 8, 9, 10 }, { 100, 105, 108, 196 },
+	};
+	for (const std::initializer_list<int16> &rows : rowSets) {
+		VideoRig rig;
+		rig.make("vix", 2);
+		byte pal[768];
+		for (int i = 0; i < 768; i++)
+			pal[i] = (byte)(i / 3 % 64);
+		rig.engine->paletteRealize(pal);
+		rig.engine->videoPresentFrame();
+		// A 1 x 1 sprite of colour 20 drawn in each row, further right row by row.
+		SpriteResource dot;
+		dot.header.width = 1;
+		dot.header.height = 1;
+		dot.data = NibraFixtures::bytesOf({ 4, 0, 0x81, 20 });
+		dot.cached = 1;
+		Common::String what;
+		for (int16 y : rows) {
+			rig.engine->spriteBlitResource(&dot, (int16)(y % 300 + 10), y);
+			what += Common::String::format(" %d", y);
+		}
+		rig.engine->renderFlushDirty();
+		rig.engine->videoPresentFrame();
+		const Backends::RGBFrame &f = rig.host.lastFrame();
+		for (int16 y : rows) {
+			EXPECT_EQ(f.pixel(y % 300 + 10, y), 0x505050u) << "rows" << what.c_str() << ": row " << y;
+			EXPECT_EQ(f.pixel(y % 300 + 11, y), 0u) << "rows" << what.c_str() << ": row " << y;
+		}
+	}
+}
+
 } // End of anonymous namespace
