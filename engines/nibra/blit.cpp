@@ -11,10 +11,53 @@ namespace Nibra {
 
 namespace {
 
+// Walks a sprite's host form row by row as a blit reads it: each row's length word, then its
+// codes (bit 7: a run of one colour, the byte after it; bit 6: columns passed over; neither: a
+// run of the bytes after it; the low six bits the count). row(r) is called at the start of each
+// row and run(column, n, solid, source) for each run of pixels (source is the offset of its
+// bytes in the host copy, or its colour when solid; column counts from the sprite's left edge);
+// run returning false ends the walk there.
+// Stops at a row that does not hold together, returning kBroken, after the rows before it;
+// otherwise kStopped when run ended it, or kWhole.
+enum RunWalk { kWhole, kStopped, kBroken };
+
+template<typename Row, typename Run>
+RunWalk walkSpriteRuns(const SpriteResource &s, Row row, Run run) {
+	const Common::Array<byte> &d = s.data;
+	uint32 rowStart = 0;
+	for (uint32 r = 0; r < s.header.height && rowStart + 2 <= d.size(); r++) {
+		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
+		if (len < 2 || rowStart + len > d.size())
+			return kBroken;
+		row(r);
+		uint32 column = 0;
+		uint32 p = rowStart + 2;
+		const uint32 end = rowStart + len;
+		while (p < end) {
+			const byte code = d[p++];
+			const uint32 n = code & 0x3F;
+			if (code & 0x80) {
+				if (p >= end)
+					return kBroken;
+				if (!run(column, n, true, (uint32)d[p++]))
+					return kStopped;
+			} else if (!(code & 0x40)) {
+				if (p + n > end)
+					return kBroken;
+				if (!run(column, n, false, p))
+					return kStopped;
+				p += n;
+			}
+			column += n;
+		}
+		rowStart += len;
+	}
+	return kWhole;
+}
+
 // The sprite's run table, made again once its host copy was dropped or replaced.
 const SpriteRunTable &spriteRunTable(const SpriteResource &s) {
 	SpriteRunTable &t = s.runTable;
-	const Common::Array<byte> &d = s.data;
 	if (t.made && t.loads == s.loads)
 		return t;
 	t.made = true;
@@ -26,53 +69,35 @@ const SpriteRunTable &spriteRunTable(const SpriteResource &s) {
 	t.left = t.top = t.right = t.bottom = 0;
 	// The walk of the blit, with the sprite at (0, 0) on a screen without edges (a run past the
 	// columns of any screen leaves the table's right edge past them too).
-	uint32 rowStart = 0;
-	uint32 row = 0;
-	for (; row < s.header.height && rowStart + 2 <= d.size(); row++) {
-		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
-		if (len < 2 || rowStart + len > d.size())
-			return t;
-		t.rowRuns.push_back(t.runs.size());
-		uint32 column = 0;
-		uint32 p = rowStart + 2;
-		const uint32 end = rowStart + len;
-		while (p < end) {
-			const byte code = d[p++];
-			const uint32 n = code & 0x3F;
+	uint32 rows = 0;
+	const RunWalk walk = walkSpriteRuns(s,
+		[&](uint32 row) {
+			t.rowRuns.push_back(t.runs.size());
+			rows = row + 1;
+		},
+		[&](uint32 column, uint32 n, bool solid, uint32 source) {
+			if (n == 0)
+				return true;
 			SpriteRunTable::Run run;
-			if (code & 0x80) {
-				if (p >= end)
-					return t;
-				run.solid = true;
-				run.source = d[p++];
-			} else if (code & 0x40) {
-				column += n;
-				continue;
-			} else {
-				if (p + n > end)
-					return t;
-				run.source = p;
-				p += n;
+			run.solid = solid;
+			run.source = source;
+			run.column = (uint16)column;
+			run.count = (uint16)n;
+			if (t.runs.empty()) {
+				t.left = column;
+				t.top = rows - 1;
 			}
-			if (n != 0) {
-				run.column = (uint16)column;
-				run.count = (uint16)n;
-				if (t.runs.empty()) {
-					t.left = column;
-					t.top = row;
-				}
-				t.runs.push_back(run);
-				t.left = MIN<int32>(t.left, (int32)MIN<uint32>(column, 0x7FFF));
-				t.right = MAX<int32>(t.right, (int32)(column + n));
-				t.top = MIN<int32>(t.top, row);
-				t.bottom = row + 1;
-			}
-			column += n;
-		}
-		rowStart += len;
-	}
+			t.runs.push_back(run);
+			t.left = MIN<int32>(t.left, (int32)MIN<uint32>(column, 0x7FFF));
+			t.right = MAX<int32>(t.right, (int32)(column + n));
+			t.top = MIN<int32>(t.top, rows - 1);
+			t.bottom = rows;
+			return true;
+		});
+	if (walk != kWhole)
+		return t;
 	t.rowRuns.push_back(t.runs.size());
-	t.rows = row;
+	t.rows = rows;
 	t.usable = true;
 	return t;
 }
@@ -205,45 +230,34 @@ void NibraEngine::spriteBlitResource(const SpriteResource *s, int16 x, int16 y, 
 			boxBottom = y + table->bottom;
 		}
 	} else {
-		uint32 rowStart = 0;
-		for (; row < s->header.height && rowStart + 2 <= d.size(); row++) {
-			const uint32 len = READ_LE_UINT16(d.data() + rowStart);
-			if (len < 2 || rowStart + len > d.size())
-				return;
-			const int16 py = (int16)(y + row);
-			const bool onScreen = py >= 0 && py < h;
-			// The background owed in the row is put back before the row is drawn.
-			if (onScreen && _owed.rowMarked(py))
-				restoreOwedRow(py);
-			byte *line = onScreen ? frame + py * w : nullptr;
-			int16 px = x;
-			uint32 p = rowStart + 2;
-			const uint32 end = rowStart + len;
-			while (p < end) {
-				const byte code = d[p++];
-				const uint32 n = code & 0x3F;
-				if (code & 0x80) {
-					if (p >= end)
-						return;
-					const byte colour = d[p++];
-					uint32 first, last;
-					if (line && clipRun(px, n, py, first, last))
-						memset(line + px + (int32)first, colour, last - first);
-					px = (int16)(px + n);
-				} else if (code & 0x40) {
-					px = (int16)(px + n);
-				} else {
-					if (p + n > end)
-						return;
-					uint32 first, last;
-					if (line && clipRun(px, n, py, first, last))
-						memcpy(line + px + (int32)first, d.data() + p + first, last - first);
-					px = (int16)(px + n);
-					p += n;
+		// The runs clipped to the screen's columns, the rows off it passed over; a row that does
+		// not hold together ends the blit with the rows before it drawn.
+		byte *line = nullptr;
+		int16 py = 0;
+		const RunWalk walk = walkSpriteRuns(*s,
+			[&](uint32 r) {
+				py = (int16)(y + r);
+				const bool onScreen = py >= 0 && py < h;
+				// The background owed in the row is put back before the row is drawn.
+				if (onScreen && _owed.rowMarked(py))
+					restoreOwedRow(py);
+				line = onScreen ? frame + py * w : nullptr;
+				row = r + 1;
+			},
+			[&](uint32 column, uint32 n, bool solid, uint32 source) {
+				// The column is a 16-bit value that wraps.
+				const int16 px = (int16)(x + column);
+				uint32 first, last;
+				if (line && clipRun(px, n, py, first, last)) {
+					if (solid)
+						memset(line + px + (int32)first, (byte)source, last - first);
+					else
+						memcpy(line + px + (int32)first, d.data() + source + first, last - first);
 				}
-			}
-			rowStart += len;
-		}
+				return true;
+			});
+		if (walk == kBroken)
+			return;
 	}
 	if (drawn) {
 		// Outside what was drawn over the background since it was painted (and outside what it
@@ -322,37 +336,18 @@ bool NibraEngine::spriteResourceCovers(const SpriteResource *s, int16 x, int16 y
 		return false;
 	if (isFullScreen(*s))
 		return true;
-	const Common::Array<byte> &d = s->data;
-	uint32 rowStart = 0;
-	for (uint32 row = 0; row < s->header.height && rowStart + 2 <= d.size(); row++) {
-		const uint32 len = READ_LE_UINT16(d.data() + rowStart);
-		if (len < 2 || rowStart + len > d.size())
-			return false;
-		const int16 ry = (int16)(y + row);
-		int32 cx = x;
-		uint32 p = rowStart + 2;
-		const uint32 end = rowStart + len;
-		while (p < end) {
-			const byte code = d[p++];
-			const uint32 n = code & 0x3F;
-			if (code & 0x80) {
-				if (p >= end)
-					return false;
-				p++;
-			} else if (!(code & 0x40)) {
-				if (p + n > end)
-					return false;
-				p += n;
-			}
-			if (!(code & 0x40) || (code & 0x80)) {
-				if (ry == py && cx <= px && px < cx + (int32)n)
-					return true;
-			}
-			cx += n;
-		}
-		rowStart += len;
-	}
-	return false;
+	bool covered = false;
+	int16 ry = 0;
+	walkSpriteRuns(*s,
+		[&](uint32 row) {
+			ry = (int16)(y + row);
+		},
+		[&](uint32 column, uint32 n, bool, uint32) {
+			const int32 cx = x + (int32)column;
+			covered = ry == py && cx <= px && px < cx + (int32)n;
+			return !covered;
+		});
+	return covered;
 }
 
 void NibraEngine::spriteBlitClipped(int16 number, int16 x, int16 y) {
