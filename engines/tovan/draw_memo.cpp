@@ -17,7 +17,12 @@ DrawMemo::Key::Key(DrawMemo &memo) : _used(memo.memoises()), _differs(true) {
 void DrawMemo::Key::append(const void *data, uint32 size) {
 	if (!_differs) {
 		_differs = true;
+		// A key that departs from the last one is usually about as long.
+		_bytes.reserve(MAX<uint32>(_lastSize, _matched + size));
 		_bytes.assign(_last, _last + _matched);
+	} else if (_bytes.empty()) {
+		// A key made without a last one: room for a line of text's glyphs at once.
+		_bytes.reserve(MAX<uint32>(kFirstReserve, size));
 	}
 	const byte *p = (const byte *)data;
 	_bytes.insert(_bytes.end(), p, p + size);
@@ -129,7 +134,7 @@ int DrawMemo::match(Graphics::ManagedSurface &surface, int left, int top, int ri
 	}
 	call.valid = false;
 	if (key._differs)
-		call.key = key._bytes;
+		call.key.swap(key._bytes); // the key is not used after the call
 	else if (!sameKey)
 		call.key.resize(key._matched); // a shorter key, the start of the last one
 	call.area = a;

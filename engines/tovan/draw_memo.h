@@ -48,6 +48,7 @@ public:
 		// Appends a value that departs from the last frame's key (or comes without one).
 		void append(const void *data, uint32 size);
 
+		static const uint32 kFirstReserve = 1024;
 		const byte *_last = nullptr; // the last frame's key at this place
 		uint32 _lastSize = 0;
 		bool _used;           // the call is memoised (in a frame, not inside another's drawing)

@@ -2,6 +2,7 @@
 #include "tovan/text.h"
 
 #include <climits>
+#include <string.h>
 
 namespace Tovan {
 
@@ -113,6 +114,25 @@ void blitSpriteTo(PixelWriter &out, const BlitContext &ctx, Graphics::ManagedSur
 			}
 			const int depthEnd = depthRow ? MIN(x1, (int)depth->w) : x1;
 			const byte *row = sprite.pixels + j * w;
+			byte *dst = (byte *)surface.getBasePtr(0, ty);
+			const byte *colours = out.rowColours(ty);
+			if (!mirror && !depthRow && !colours) {
+				// The plain blit (text, the panels' pictures): the row's span from its first to
+				// its last opaque pixel, found on the row itself.
+				const byte *src = row + (x0 - x);
+				const int n = x1 - x0;
+				int first = 0;
+				while (first < n && !src[first])
+					++first;
+				if (first == n)
+					continue;
+				int last = n - 1;
+				while (!src[last])
+					--last;
+				keyedRun(dst + x0 + first, src + first, last - first + 1, nullptr);
+				out.mark(x0 + first, x0 + last, ty);
+				continue;
+			}
 			// A pixel shows where it is not transparent and lies in front of the depth map.
 			auto shows = [&](int tx) {
 				return row[mirror ? x + w - 1 - tx : tx - x] && !(depthRow && depthRow[tx] >= threshold);
@@ -125,20 +145,15 @@ void blitSpriteTo(PixelWriter &out, const BlitContext &ctx, Graphics::ManagedSur
 				continue;
 			while (!shows(last))
 				--last;
-			byte *dst = (byte *)surface.getBasePtr(0, ty);
-			const byte *colours = out.rowColours(ty);
 			if (!mirror && !colours) {
-				// Without branches on the pixels: a hidden one writes back what was there.
+				// In front of the depth map, without branches on the pixels: a hidden one writes
+				// back what was there.
 				const byte *src = row + (first - x);
 				const int n = last - first + 1;
-				if (depthRow) {
-					byte *d = dst + first;
-					const byte *z = depthRow + first;
-					for (int k = 0; k < n; k++)
-						d[k] = src[k] && z[k] < threshold ? src[k] : d[k];
-				} else {
-					keyedRun(dst + first, src, n, nullptr);
-				}
+				byte *d = dst + first;
+				const byte *z = depthRow + first;
+				for (int k = 0; k < n; k++)
+					d[k] = src[k] && z[k] < threshold ? src[k] : d[k];
 			} else {
 				for (int tx = first; tx <= last; tx++)
 					if (shows(tx)) {
@@ -343,60 +358,104 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 	const int x0 = MAX<int>(rect.left, 0), x1 = MIN<int>(rect.right, surface.w);
 	const int y0 = MAX<int>(rect.top, 0), y1 = MIN<int>(rect.bottom, surface.h);
 	PixelWriter out(&ctx, surface);
+	if (x0 >= x1 || y0 >= y1)
+		return;
+	const bool recoloured = out.rowColours(0) != nullptr;
 	if (surface.format.bytesPerPixel == 1 && x1 - x0 == 1) {
-		// One column (the frames' bevels): a pixel a row.
+		// One column (the frames' bevels): a pixel a row, the rows written marked at the end.
 		const byte *column = texture.pixels + (x0 - rect.left) % tw;
-		for (int y = y0, ty = (y0 - rect.top) % th; y < y1; y++, ty = ty + 1 == th ? 0 : ty + 1) {
+		byte *dst = (byte *)surface.getBasePtr(x0, y0);
+		const ptrdiff_t pitch = surface.pitch;
+		int top = -1, bottom = -1;
+		for (int y = y0, ty = (y0 - rect.top) % th; y < y1; y++, ty = ty + 1 == th ? 0 : ty + 1, dst += pitch) {
 			const byte p = column[ty * tw];
 			if (!p)
 				continue;
-			keyedRun((byte *)surface.getBasePtr(x0, y), &p, 1, out.rowColours(y));
-			out.mark(x0, x0, y);
+			if (recoloured)
+				keyedRun(dst, &p, 1, out.rowColours(y));
+			else
+				*dst = p;
+			if (top < 0)
+				top = y;
+			bottom = y;
+		}
+		if (top >= 0) {
+			out.mark(x0, x0, top);
+			out.mark(x0, x0, bottom);
 		}
 		return;
 	}
-	// Narrow spans (the frames' edges) are laid out pixel by pixel on the stack.
-	const int kSmall = 32;
-	byte small[kSmall];
-	Common::Array<byte> pattern;
-	for (int y = y0; y < y1 && x0 < x1; y++) {
-		const byte *row = texture.pixels + ((y - rect.top) % th) * tw;
-		int i = (x0 - rect.left) % tw;
-		if (surface.format.bytesPerPixel != 1) {
-			for (int x = x0; x < x1; x++, i = i + 1 == tw ? 0 : i + 1)
+	if (surface.format.bytesPerPixel != 1) {
+		for (int y = y0; y < y1; y++) {
+			const byte *row = texture.pixels + ((y - rect.top) % th) * tw;
+			for (int x = x0, i = (x0 - rect.left) % tw; x < x1; x++, i = i + 1 == tw ? 0 : i + 1)
 				if (row[i])
 					out.store(x, y, row[i]);
-			continue;
 		}
-		// The row's pixels laid out once (the texture row repeated from column i), then drawn in
-		// one run; the span written is marked once, from its first and last opaque pixels.
-		const int span = x1 - x0;
-		byte *pat = small;
-		if (span <= kSmall) {
-			for (int k = 0, t = i; k < span; k++, t = t + 1 == tw ? 0 : t + 1)
-				pat[k] = row[t];
-		} else {
-			pattern.resize((uint32)span);
-			pat = pattern.data();
-			// One whole period first (the texture row from column i, then its start), then doubled.
-			const int head = MIN(tw - i, span), period = MIN(tw, span);
-			memcpy(pat, row + i, head);
-			memcpy(pat + head, row, period - head);
-			for (int filled = period; filled < span;) {
-				const int n = MIN(filled, span - filled);
-				memcpy(pat + filled, pat, n);
-				filled += n;
-			}
+		return;
+	}
+	// Each texture row the rectangle shows is laid out once over the span (the row repeated
+	// from column i), with its first and last opaque pixels and whether it has a transparent
+	// one; the surface's rows then take their texture row's pattern in one run, copied outright
+	// where nothing in it is transparent. The span written is marked once a row, from its first
+	// and last opaque pixels.
+	const int span = x1 - x0;
+	const int rows = MIN(th, y1 - y0);
+	const int i = (x0 - rect.left) % tw;
+	const int kOnStack = 1024;
+	byte onStack[kOnStack];
+	Common::Array<byte> onHeap;
+	byte *patterns = onStack;
+	if (rows * span > kOnStack) {
+		onHeap.resize((uint32)(rows * span));
+		patterns = onHeap.data();
+	}
+	struct Layout {
+		int first, last;
+		bool opaque;
+	};
+	Layout onStackLayouts[64];
+	Common::Array<Layout> onHeapLayouts;
+	Layout *layouts = onStackLayouts;
+	if (rows > 64) {
+		onHeapLayouts.resize((uint32)rows);
+		layouts = onHeapLayouts.data();
+	}
+	const int firstRow = (y0 - rect.top) % th;
+	for (int r = 0, ty = firstRow; r < rows; r++, ty = ty + 1 == th ? 0 : ty + 1) {
+		const byte *row = texture.pixels + ty * tw;
+		byte *pat = patterns + r * span;
+		// One whole period first (the texture row from column i, then its start), then doubled.
+		const int head = MIN(tw - i, span), period = MIN(tw, span);
+		memcpy(pat, row + i, head);
+		memcpy(pat + head, row, period - head);
+		for (int filled = period; filled < span;) {
+			const int n = MIN(filled, span - filled);
+			memcpy(pat + filled, pat, n);
+			filled += n;
 		}
-		int first = 0, last = span - 1;
-		while (first < span && !pat[first])
-			++first;
-		if (first == span)
+		// The pattern repeats its first period: that period tells whether any pixel is transparent.
+		Layout &l = layouts[r];
+		l.opaque = memchr(pat, 0, period) == nullptr;
+		l.first = 0;
+		l.last = span - 1;
+		while (l.first < span && !pat[l.first])
+			++l.first;
+		if (l.first < span)
+			while (!pat[l.last])
+				--l.last;
+	}
+	for (int y = y0, r = 0; y < y1; y++, r = r + 1 == rows ? 0 : r + 1) {
+		const Layout &l = layouts[r];
+		if (l.first == span)
 			continue;
-		while (!pat[last])
-			--last;
-		keyedRun((byte *)surface.getBasePtr(x0, y), pat, span, out.rowColours(y));
-		out.mark(x0 + first, x0 + last, y);
+		byte *dst = (byte *)surface.getBasePtr(x0, y);
+		const byte *pat = patterns + r * span;
+		if (l.opaque && !recoloured)
+			memcpy(dst, pat, span);
+		else
+			keyedRun(dst, pat, span, out.rowColours(y));
+		out.mark(x0 + l.first, x0 + l.last, y);
 	}
 }
 
