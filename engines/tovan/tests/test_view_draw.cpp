@@ -317,6 +317,152 @@ TEST(ViewDraw, TiledTextureFollowsTheRuleAndReportsWhatItWrote) {
 	}
 }
 
+namespace {
+
+// A w x h texture whose pixel (i, j) is colour(i, j).
+template<class Colour>
+TextSprite madeTexture(uint16 w, uint16 h, Colour colour) {
+	TextSprite t(w, h, 0);
+	for (int j = 0; j < h; j++)
+		for (int i = 0; i < w; i++)
+			t.pixels[j * w + i] = (byte)colour(i, j);
+	return t;
+}
+
+// Per-row colours for the colours below 64 of rows 0..199: colour c on row y becomes
+// 100 + (c + y) % 50.
+Common::Array<byte> rowColourTable() {
+	Common::Array<byte> table(64 * 200);
+	for (int y = 0; y < 200; y++)
+		for (int c = 0; c < 64; c++)
+			table[y * 64 + c] = (byte)(100 + (c + y) % 50);
+	return table;
+}
+
+} // End of anonymous namespace
+
+// Tiling over larger areas: whole opaque rows, rows with transparent pixels and wholly
+// transparent rows, partial tiles at every edge, more surface rows than texture rows and fewer,
+// textures taller than the area, and the per-row colours (which stop at row 200).
+TEST(ViewDraw, TiledTextureRowsOfEveryKindFollowTheRule) {
+	const TextSprite opaque = madeTexture(5, 3, [](int i, int j) { return 1 + i + 5 * j; });
+	// Row 0 opaque, row 1 with holes, row 2 transparent, row 3 opaque but for its last pixel.
+	const TextSprite mixed = madeTexture(4, 4, [](int i, int j) {
+		return j == 0 ? 70 + i : j == 1 ? (i % 2 ? 0 : 10 + i) : j == 2 ? 0 : (i == 3 ? 0 : 20 + i);
+	});
+	const TextSprite tall = madeTexture(5, 23, [](int i, int j) { return (i + j) % 7 ? 1 + (i * 3 + j) % 60 : 0; });
+	const TextSprite taller = madeTexture(3, 70, [](int i, int j) { return 1 + (i + 2 * j) % 62; });
+	const TextSprite oneRow = madeTexture(7, 1, [](int i, int) { return i == 2 ? 0 : 30 + i; });
+	const Common::Array<byte> colours = rowColourTable();
+	const struct Case {
+		const char *name;
+		const TextSprite &texture;
+		Common::Rect rect;
+		bool coloured;
+	} cases[] = {
+		{"opaque, partial tiles on every side", opaque, Common::Rect(-3, -2, 62, 38), false},
+		{"opaque, fewer rows than the texture", opaque, Common::Rect(4, 10, 60, 12), false},
+		{"opaque, one row", opaque, Common::Rect(1, 7, 70, 8), false},
+		{"opaque, narrower than a period", opaque, Common::Rect(9, 3, 12, 20), false},
+		{"mixed rows", mixed, Common::Rect(2, 1, 67, 33), false},
+		{"mixed rows starting on the transparent one", mixed, Common::Rect(-5, -2, 30, 9), false},
+		{"only the transparent row", mixed, Common::Rect(0, -2, 40, 1), false},
+		{"a tall texture over many wide rows", tall, Common::Rect(0, 0, 70, 40), false},
+		{"a texture taller than the area", taller, Common::Rect(3, 2, 13, 40), false},
+		{"a texture of more rows than the area shows", taller, Common::Rect(3, 0, 13, 82), false},
+		{"one texture row over many", oneRow, Common::Rect(-1, 0, 33, 9), false},
+		{"opaque with the rows' colours", opaque, Common::Rect(-3, 190, 62, 210), true},
+		{"mixed with the rows' colours", mixed, Common::Rect(5, 195, 40, 210), true},
+		{"one column with the rows' colours", opaque, Common::Rect(6, 196, 7, 210), true},
+		{"a tall texture with the rows' colours", tall, Common::Rect(0, 150, 70, 205), true},
+	};
+	for (const Case &c : cases) {
+		Graphics::Screen surf(70, 210);
+		surf.clear(5);
+		surf.clearDirtyRects();
+		BlitContext ctx;
+		if (c.coloured) {
+			ctx.planarColours = colours.data();
+			ctx.planarColoursSize = colours.size();
+		}
+		const TextSprite &t = c.texture;
+		tileTexture(ctx, surf, c.rect, view(t));
+		expectDrawnAndReported(surf, 5, c.name, [&](int x, int y) {
+			if (!c.rect.contains(x, y))
+				return -1;
+			const byte p = t.pixels[((y - c.rect.top) % t.height) * t.width + (x - c.rect.left) % t.width];
+			if (!p)
+				return -1;
+			return c.coloured && p < 64 && y < 200 ? (int)colours[y * 64 + p] : (int)p;
+		});
+	}
+}
+
+// Plain blits of a font's glyphs at every edge of the surface: each row's opaque pixels, cut
+// where they leave it, with and without the per-row colours; one dirty area for the whole line.
+TEST(ViewDraw, TextLineGlyphsAtEverySurfaceEdgeFollowTheRule) {
+	const TextSprite glyphs[] = {
+	    TextSprite({"1..2", ".34.", "....", "5555"}),     // a transparent row, holes
+	    TextSprite({"....", "....", ".6..", "....", "7..."}), // mostly transparent
+	    TextSprite({"ab", "cd"}),                         // opaque, small
+	    TextSprite({"..", ".."}),                         // nothing to draw
+	    madeTexture(19, 3, [](int i, int j) { return (i + j) % 5 ? 1 + (i + j) % 30 : 0; }), // wide rows
+	};
+	const int kGlyphs = (int)(sizeof(glyphs) / sizeof(glyphs[0]));
+	GlyphData font[kGlyphs];
+	for (int g = 0; g < kGlyphs; g++) {
+		font[g].code = (byte)('a' + g);
+		font[g].sprite.width = glyphs[g].width;
+		font[g].sprite.height = glyphs[g].height;
+		font[g].sprite.pixels = glyphs[g].pixels;
+	}
+	const char *const text = "abcde";
+	const Common::Array<byte> colours = rowColourTable();
+	const struct Case {
+		const char *name;
+		int x, y;
+		bool coloured;
+	} cases[] = {
+		{"inside", 3, 2, false},
+		{"cut at the left", -6, 1, false},
+		{"cut at the top", 2, -3, false},
+		{"cut at the right", 20, 3, false},
+		{"cut at the bottom", 1, 8, false},
+		{"cut at the left and the top", -9, -2, false},
+		{"beyond the right", 40, 0, false},
+		{"beyond the bottom", 0, 12, false},
+		{"with the rows' colours, cut at the left", -6, 1, true},
+	};
+	for (const Case &c : cases) {
+		Graphics::Screen surf(40, 12);
+		surf.clear(0);
+		surf.clearDirtyRects();
+		BlitContext ctx;
+		if (c.coloured) {
+			ctx.planarColours = colours.data();
+			ctx.planarColoursSize = colours.size();
+		}
+		int left[kGlyphs], end = c.x;
+		for (int g = 0; g < kGlyphs; g++) {
+			left[g] = end;
+			end += glyphs[g].width + 1;
+		}
+		EXPECT_EQ(end, drawTextLine(ctx, surf, c.x, c.y, text, kGlyphs, font, kGlyphs, kAdvanceWidestInFont)) << c.name;
+		expectDrawnAndReported(surf, 0, c.name, [&](int x, int y) {
+			for (int g = 0; g < kGlyphs; g++) {
+				const int i = x - left[g], j = y - c.y;
+				if (i < 0 || i >= glyphs[g].width || j < 0 || j >= glyphs[g].height)
+					continue;
+				const byte p = glyphs[g].pixels[j * glyphs[g].width + i];
+				if (!p)
+					return -1;
+				return c.coloured && p < 64 ? (int)colours[y * 64 + p] : (int)p;
+			}
+			return -1;
+		});
+	}
+}
+
 // A line of text: each character's first glyph in the table, glyphs one pixel apart, the
 // substitute advance for characters without one, and one dirty area for the whole line.
 TEST(ViewDraw, TextLineDrawsEachCodesFirstGlyphAndReportsTheLineOnce) {
