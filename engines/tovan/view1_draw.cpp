@@ -36,9 +36,11 @@ public:
 			_surface.addDirtyRect(Common::Rect((int16)_left, (int16)_top, (int16)(_right + 1), (int16)(_bottom + 1)));
 	}
 
+	// Whether some rows' colours are looked up (see rowColours).
+	bool recolours() const { return _ctx && _ctx->planarColours && _ctx->planarColoursSize >= 64 * 200; }
 	// The context's colours for the pixels below 64 of row y, or null when they stay.
 	const byte *rowColours(int y) const {
-		if (_ctx && _ctx->planarColours && _ctx->planarColoursSize >= 64 * 200 && y >= 0 && y < 200)
+		if (recolours() && y >= 0 && y < 200)
 			return _ctx->planarColours + y * 64;
 		return nullptr;
 	}
@@ -101,6 +103,41 @@ void blitSpriteTo(PixelWriter &out, const BlitContext &ctx, Graphics::ManagedSur
 	if (surface.format.bytesPerPixel == 1 && (!depthTest || !depth || depth->format.bytesPerPixel == 1)) {
 		// An 8-bit surface (and depth map): whole rows at a time, clipped once.
 		const int x0 = MAX(x, 0), x1 = MIN(x + w, (int)surface.w);
+		if (!mirror && !depthTest && !out.recolours()) {
+			// The plain blit (text, the panels' pictures): the rows on the surface (and above
+			// the verb bar), each from its first to its last opaque pixel, found on the row
+			// itself; the rows' spans marked together at the end.
+			const int j0 = MAX(0, -y);
+			const int j1 = MIN(MIN(h, (int)surface.h - y), clipToGame ? ctx.barTop - y : h);
+			const int n = x1 - x0;
+			if (n <= 0 || j0 >= j1)
+				return;
+			const ptrdiff_t pitch = surface.pitch;
+			const byte *src = sprite.pixels + j0 * w + (x0 - x);
+			byte *dst = (byte *)surface.getBasePtr(x0, y + j0);
+			int left = n, right = -1, top = -1, bottom = -1;
+			for (int j = j0; j < j1; j++, src += w, dst += pitch) {
+				int first = 0;
+				while (first < n && !src[first])
+					++first;
+				if (first == n)
+					continue;
+				int last = n - 1;
+				while (!src[last])
+					--last;
+				keyedRun(dst + first, src + first, last - first + 1, nullptr);
+				left = MIN(left, first);
+				right = MAX(right, last);
+				if (top < 0)
+					top = j;
+				bottom = j;
+			}
+			if (top >= 0) {
+				out.mark(x0 + left, x0 + right, y + top);
+				out.mark(x0 + left, x0 + right, y + bottom);
+			}
+			return;
+		}
 		for (int j = 0; j < h && x0 < x1; j++) {
 			const int ty = y + j;
 			if (ty < 0 || ty >= surface.h || (clipToGame && ty >= ctx.barTop))
@@ -116,23 +153,6 @@ void blitSpriteTo(PixelWriter &out, const BlitContext &ctx, Graphics::ManagedSur
 			const byte *row = sprite.pixels + j * w;
 			byte *dst = (byte *)surface.getBasePtr(0, ty);
 			const byte *colours = out.rowColours(ty);
-			if (!mirror && !depthRow && !colours) {
-				// The plain blit (text, the panels' pictures): the row's span from its first to
-				// its last opaque pixel, found on the row itself.
-				const byte *src = row + (x0 - x);
-				const int n = x1 - x0;
-				int first = 0;
-				while (first < n && !src[first])
-					++first;
-				if (first == n)
-					continue;
-				int last = n - 1;
-				while (!src[last])
-					--last;
-				keyedRun(dst + x0 + first, src + first, last - first + 1, nullptr);
-				out.mark(x0 + first, x0 + last, ty);
-				continue;
-			}
 			// A pixel shows where it is not transparent and lies in front of the depth map.
 			auto shows = [&](int tx) {
 				return row[mirror ? x + w - 1 - tx : tx - x] && !(depthRow && depthRow[tx] >= threshold);
@@ -146,14 +166,17 @@ void blitSpriteTo(PixelWriter &out, const BlitContext &ctx, Graphics::ManagedSur
 			while (!shows(last))
 				--last;
 			if (!mirror && !colours) {
-				// In front of the depth map, without branches on the pixels: a hidden one writes
-				// back what was there.
+				// Without branches on the pixels: a hidden one writes back what was there.
 				const byte *src = row + (first - x);
 				const int n = last - first + 1;
-				byte *d = dst + first;
-				const byte *z = depthRow + first;
-				for (int k = 0; k < n; k++)
-					d[k] = src[k] && z[k] < threshold ? src[k] : d[k];
+				if (depthRow) {
+					byte *d = dst + first;
+					const byte *z = depthRow + first;
+					for (int k = 0; k < n; k++)
+						d[k] = src[k] && z[k] < threshold ? src[k] : d[k];
+				} else {
+					keyedRun(dst + first, src, n, nullptr);
+				}
 			} else {
 				for (int tx = first; tx <= last; tx++)
 					if (shows(tx)) {
@@ -360,7 +383,7 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 	PixelWriter out(&ctx, surface);
 	if (x0 >= x1 || y0 >= y1)
 		return;
-	const bool recoloured = out.rowColours(0) != nullptr;
+	const bool recoloured = out.recolours();
 	if (surface.format.bytesPerPixel == 1 && x1 - x0 == 1) {
 		// One column (the frames' bevels): a pixel a row, the rows written marked at the end.
 		const byte *column = texture.pixels + (x0 - rect.left) % tw;
