@@ -329,9 +329,58 @@ int View1::renderText(int x, int y, const Common::String &s, const GlyphData *ta
 	return end;
 }
 
-int View1::addTextKey(DrawMemo::Key &key, const Common::String &s, const GlyphIndex &font, int widest) const {
+namespace {
+
+// The values of a key gathered a few hundred bytes at a time before they go to it, as the same
+// bytes the key's own adds give them.
+class GatheredKey {
+public:
+	explicit GatheredKey(DrawMemo::Key &key) : _key(key) {}
+	~GatheredKey() { flush(); }
+	void add(int32 value) {
+		if (_size + 4 > kSize)
+			flush();
+		const uint32 v = (uint32)value;
+		_bytes[_size++] = (byte)v;
+		_bytes[_size++] = (byte)(v >> 8);
+		_bytes[_size++] = (byte)(v >> 16);
+		_bytes[_size++] = (byte)(v >> 24);
+	}
+	void add(const void *data, uint32 size) {
+		if (_size + size > kSize) {
+			flush();
+			if (size > kSize) {
+				_key.add(data, size);
+				return;
+			}
+		}
+		memcpy(_bytes + _size, data, size);
+		_size += size;
+	}
+	void addPixels(uint16 width, uint16 height, const byte *pixels) {
+		add(pixels ? width : 0);
+		add(pixels ? height : 0);
+		if (pixels)
+			add(pixels, (uint32)width * height);
+	}
+
+private:
+	void flush() {
+		_key.add(_bytes, _size);
+		_size = 0;
+	}
+	static const uint32 kSize = 512;
+	DrawMemo::Key &_key;
+	byte _bytes[kSize];
+	uint32 _size = 0;
+};
+
+} // End of anonymous namespace
+
+int View1::addTextKey(DrawMemo::Key &memoKey, const Common::String &s, const GlyphIndex &font, int widest) const {
 	// The characters, and the picture of each one's glyph (what fixes both its pixels and its
 	// advance).
+	GatheredKey key(memoKey);
 	key.add(widest);
 	key.add((int32)s.size());
 	key.add(s.c_str(), s.size());
