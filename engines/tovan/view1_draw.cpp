@@ -387,11 +387,16 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 	if (surface.format.bytesPerPixel == 1 && x1 - x0 == 1) {
 		// One column (the frames' bevels): a pixel a row, the rows written marked at the end.
 		const byte *column = texture.pixels + (x0 - rect.left) % tw;
+		const byte *columnEnd = column + th * tw;
+		const byte *src = column + ((y0 - rect.top) % th) * tw;
 		byte *dst = (byte *)surface.getBasePtr(x0, y0);
 		const ptrdiff_t pitch = surface.pitch;
 		int top = -1, bottom = -1;
-		for (int y = y0, ty = (y0 - rect.top) % th; y < y1; y++, ty = ty + 1 == th ? 0 : ty + 1, dst += pitch) {
-			const byte p = column[ty * tw];
+		for (int y = y0; y < y1; y++, dst += pitch) {
+			const byte p = *src;
+			src += tw;
+			if (src == columnEnd)
+				src = column;
 			if (!p)
 				continue;
 			if (recoloured)
