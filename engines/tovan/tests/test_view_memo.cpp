@@ -108,6 +108,13 @@ TEST(ViewMemo, EachFrameShowsWhatTheFrameDrawnFromScratchShows) {
 		 [](MemoScene &m) { setSprite(m.w.engine()._text._glyphs[3].sprite, 5, 120, Common::Array<byte>(600, 10)); }},
 		{"that glyph changed in its last pixel", [](MemoScene &m) { m.w.engine()._text._glyphs[3].sprite.pixels[599] = 0; }},
 		{"that glyph changed in its first pixel", [](MemoScene &m) { m.w.engine()._text._glyphs[3].sprite.pixels[0] = 0; }},
+		{"that glyph turned on its side, its pixels as they were",
+		 [](MemoScene &m) {
+			 Sprite &glyph = m.w.engine()._text._glyphs[3].sprite;
+			 setSprite(glyph, 120, 5, Common::Array<byte>(glyph.pixels));
+		 }},
+		{"the smaller glyph changed inside while the other is wide",
+		 [](MemoScene &m) { m.w.engine()._text._glyphs[2].sprite.pixels[100] = 3; }},
 		{"the box closed", [](MemoScene &m) { m.w.view()._textBoxShown = 0; }},
 		{"the panel closed", [](MemoScene &m) { m.w.view().closeOriginalSaveLoadPanel(); }},
 		{"the verb menu opened",
