@@ -17,6 +17,15 @@ namespace {
 
 const byte kTransparent = 0xFF;
 
+// Whether none of four rows was touched since the last pass and each holds no transparent
+// pixel (flags of 0 or 1).
+bool untouchedOpaqueIn4(const byte *touched, const byte *opaque) {
+	uint32 t, o;
+	memcpy(&t, touched, sizeof(t));
+	memcpy(&o, opaque, sizeof(o));
+	return t == 0 && o == 0x01010101u;
+}
+
 } // End of anonymous namespace
 
 bool NibraEngine::animFrameIsPending() const {
@@ -204,7 +213,21 @@ bool NibraEngine::animFrameBlitAt(int16 x, int16 y) {
 			const int32 keptEnd = MIN<int32>(pass.bottom, bottom);
 			const byte *touched = _picturesTouched.data();
 			const uint32 span = (uint32)(right - left);
+			// Through the screen's whole width, an untouched opaque row covers whatever
+			// background it owes: four such rows are passed at once, their debts cleared.
+			// (The rows before wholeEnd have the whole span in the picture's pixels.)
+			int32 wholeEnd = top;
+			if (left == 0 && right == _screenWidth && (int64)size + x >= (int64)span)
+				wholeEnd = (int32)MIN<int64>(keptEnd, y + ((int64)size + x - span) / pitch + 1);
+			const int16 noneLeft[4] = {_owed.width, _owed.width, _owed.width, _owed.width};
 			for (; row < keptEnd; row++) {
+				while (row + 4 <= wholeEnd && untouchedOpaqueIn4(touched + row, opaque + (row - y))) {
+					memcpy(owedLeft + row, noneLeft, sizeof(noneLeft));
+					memset(owedRight + row, 0, 4 * sizeof(int16));
+					row += 4;
+				}
+				if (row >= keptEnd)
+					break;
 				if (!touched[row] && opaque[row - y]) {
 					const int32 l = owedLeft[row], r = owedRight[row];
 					if (l >= r)

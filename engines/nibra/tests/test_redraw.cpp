@@ -595,3 +595,78 @@ TEST(NibraRedraw, AnAnimationPictureInPlaceAfterWritesBetweenFrames) {
 	}
 	e->assetsUnload();
 }
+
+// An animation picture as wide as the screen, or narrower, at the screen's left edge, drawn in
+// place frame after frame over the whole frame listed, with one of its pixels transparent and
+// something drawn over some of its rows between two frames: each frame after it shows the
+// picture whole over the background, and the background through the transparent pixel.
+TEST(NibraRedraw, APictureAtTheLeftEdgeInPlaceAfterRowsWrittenBetweenFrames) {
+	const byte kClear = 0xFF;
+	const int kPictureH = 11;
+	// The transparent pixel: in the picture's sixth row, the second of its second four.
+	const int kClearX = 100, kClearY = 5;
+	const struct {
+		int w;
+		int16 y;
+	} pictures[] = { { kW, 40 }, { kW - 20, 40 }, { kW, -2 } };
+	for (const auto &p : pictures) {
+		auto pictureColour = [&](int ax, int ay) {
+			return ax == kClearX && ay == kClearY ? kClear : (byte)(56 + (ax * 3 + ay) % 7);
+		};
+		Bytes picture;
+		for (int ay = 0; ay < kPictureH; ay++)
+			for (int ax = 0; ax < p.w; ax++)
+				picture.push_back(pictureColour(ax, ay));
+		Testing::TestHost host;
+		Common::Array<byte> work;
+		Common::ScopedPtr<NibraEngine> e = loadAnimationScene(host, work, picture, p.w, kPictureH);
+		ASSERT_TRUE(e);
+		enum Between { kNothing, kSpriteOnRow, kOtherBackground, kFirstBackgroundAgain };
+		// The sprite's row within the picture for kSpriteOnRow.
+		const struct {
+			const char *what;
+			Between between;
+			int row;
+		} steps[] = {
+			{ "the first frame", kNothing, 0 },
+			{ "nothing between", kNothing, 0 },
+			{ "the sprite on its first four rows", kSpriteOnRow, 0 },
+			{ "nothing again", kNothing, 0 },
+			{ "the sprite across its first and second four rows", kSpriteOnRow, 3 },
+			{ "the sprite on its second four rows", kSpriteOnRow, 4 },
+			{ "the sprite over its last rows", kSpriteOnRow, 8 },
+			{ "the sprite on its last row", kSpriteOnRow, 10 },
+			{ "the other background", kOtherBackground, 0 },
+			{ "nothing once more", kNothing, 0 },
+			{ "the first background again", kFirstBackgroundAgain, 0 },
+			{ "nothing at the end", kNothing, 0 },
+		};
+		int16 background = 2;
+		for (const auto &s : steps) {
+			switch (s.between) {
+			case kNothing:
+				break;
+			case kSpriteOnRow:
+				e->spriteBlitClipped(1, 200, (int16)(p.y + s.row));
+				break;
+			case kOtherBackground:
+				background = 3;
+				break;
+			case kFirstBackgroundAgain:
+				background = 2;
+				break;
+			}
+			e->backgroundTransitionFrames(background, background);
+			e->animFrameBlitAt(0, p.y);
+			e->videoPresentFrame();
+			const Common::String what = Common::String::format("%d wide at row %d: %s", p.w, p.y, s.what);
+			expectScreen(host, what.c_str(), [&](int x, int y) {
+				const int ay = y - p.y;
+				if (x < p.w && ay >= 0 && ay < kPictureH && pictureColour(x, ay) != kClear)
+					return pictureColour(x, ay);
+				return background == 2 ? backgroundA(x, y) : backgroundB(x, y);
+			});
+		}
+		e->assetsUnload();
+	}
+}
