@@ -292,7 +292,22 @@ bool NibraEngine::keepDrawnSprite(DrawnPicture &d) {
 	// The rows the blit goes through, as it would: the owed background put back, but around
 	// the pixels it holds.
 	const int32 h = _screenHeight;
+	// Rows of the box that owe just its columns only drop what they owe: four such rows at once.
+	const int16 boxLefts[4] = {(int16)was->left, (int16)was->left, (int16)was->left, (int16)was->left};
+	const int16 boxRights[4] = {(int16)was->right, (int16)was->right, (int16)was->right, (int16)was->right};
+	const int16 noneLeft[4] = {_owed.width, _owed.width, _owed.width, _owed.width};
+	const bool boxWide = was->left < was->right;
 	for (uint32 i = 0; i < was->rows; i++) {
+		for (int32 at = (int16)(d.y + i); boxWide && i + 4 <= was->rows && at >= was->top && at + 4 <= was->bottom &&
+		                                  memcmp(_owed.left.data() + at, boxLefts, sizeof(boxLefts)) == 0 &&
+		                                  memcmp(_owed.right.data() + at, boxRights, sizeof(boxRights)) == 0;
+		     at += 4) {
+			memcpy(_owed.left.data() + at, noneLeft, sizeof(noneLeft));
+			memset(_owed.right.data() + at, 0, 4 * sizeof(int16));
+			i += 4;
+		}
+		if (i >= was->rows)
+			break;
 		const int16 row = (int16)(d.y + i);
 		if (row < 0 || row >= h || !_owed.rowMarked(row))
 			continue;

@@ -459,6 +459,52 @@ TEST(NibraRedraw, ASpriteLeftInPlaceWithAnAnimationPictureOnItsRows) {
 	e->assetsUnload();
 }
 
+// A sprite left in place through the draw queue frame after frame, with the same sprite drawn
+// beside it on some of its rows in one frame and gone in the next: each frame shows the
+// background with the sprites where they are drawn, and nothing where the other one was.
+TEST(NibraRedraw, ASpriteLeftInPlaceAfterAnotherBesideItIsGone) {
+	const struct {
+		const char *what;
+		int16 x, y;           // the sprite left in place
+		int16 otherX, otherY; // the other one, in the second frame only
+	} cases[] = {
+		{ "the other to its right", 100, 100, 120, 100 },
+		{ "the other to its left", 100, 100, 80, 100 },
+		{ "the other on its lower rows", 100, 100, 120, 102 },
+		{ "the other on its upper rows", 100, 100, 80, 97 },
+		{ "past the top edge, the other to its right", 100, -1, 120, -1 },
+		{ "past the bottom edge, the other to its left", 100, 197, 80, 197 },
+		{ "at the bottom edge, the other to its right", 100, 196, 120, 196 },
+	};
+	for (const auto &c : cases) {
+		Testing::TestHost host;
+		Common::Array<byte> work;
+		Common::ScopedPtr<NibraEngine> e =
+		    loadAnimationScene(host, work, Bytes(kAnimW * kAnimH, 12), kAnimW, kAnimH);
+		ASSERT_TRUE(e);
+		for (int frame = 0; frame < 4; frame++) {
+			const bool other = frame == 1;
+			e->backgroundTransitionFrames(2, frame == 0 ? 0 : 2);
+			e->renderQueueDrawCommand(c.x, c.y, 1, 0, 0);
+			if (other)
+				e->renderQueueDrawCommand(c.otherX, c.otherY, 1, 0, 0);
+			e->renderFlushDrawCommands();
+			e->videoPresentFrame();
+			const Common::String what = Common::String::format("%s, frame %d", c.what, frame);
+			expectScreen(host, what.c_str(), [&](int x, int y) {
+				auto onSprite = [&](int16 sx, int16 sy) {
+					const int dx = x - sx, dy = y - sy;
+					return dx >= 0 && dx < kSpriteW && dy >= 0 && dy < kSpriteH && !(dx == kHoleX && dy == kHoleY);
+				};
+				if (onSprite(c.x, c.y) || (other && onSprite(c.otherX, c.otherY)))
+					return kSpriteColour;
+				return backgroundA(x, y);
+			});
+		}
+		e->assetsUnload();
+	}
+}
+
 } // End of anonymous namespace
 
 // A sprite with three rows of transparent pixels below it left in place through the draw queue,
