@@ -877,7 +877,10 @@ VR &VR::operator=(VR &&o) {
 	_coded = std::move(o._coded);
 	animations = std::move(o.animations);
 	copySettings(o);
-	_viewStale = _flatStale = true;
+	// The view kept here is shown again only for the pixels it was made from.
+	_flatStale = true;
+	_pictureSerial = o._pictureSerial;
+	o._pictureSerial = 0;
 	_asLoaded = o._asLoaded;
 	return *this;
 }
@@ -1109,7 +1112,8 @@ void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float 
 		return;
 	}
 	const void *picture = surface->rawSurface().getPixels();
-	const bool same = !_viewStale && _viewPicture == picture && ax == _viewAx && ay == _viewAy && zoom == _viewZoom &&
+	const bool same = !_viewStale && _viewPicture == picture && _pictureSerial != 0 &&
+	                  _viewPictureSerial == _pictureSerial && ax == _viewAx && ay == _viewAy && zoom == _viewZoom &&
 	                  _view.w == screen.w && _view.h == screen.h && _view.format == screen.format;
 	if (!same) {
 		if (_view.w != screen.w || _view.h != screen.h || _view.format != screen.format)
@@ -1121,7 +1125,10 @@ void VR::renderCachedVR(Graphics::Screen &screen, ViewScreen *viewScreen, float 
 		_viewAx = ax;
 		_viewAy = ay;
 		_viewZoom = zoom;
+		if (_pictureSerial == 0)
+			_pictureSerial = newViewSerial();
 		_viewPicture = picture;
+		_viewPictureSerial = _pictureSerial;
 		_viewStale = false;
 		_viewSerial = newViewSerial();
 	}
@@ -2200,12 +2207,13 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 #endif
 	// The whole spans of 16-bit pixels that can are read from windows of the picture (of its
 	// pictureSize pixels, which then fit 31 bits) where they are read on those registers, which
-	// have a byte shuffle; the portable reads of 16-bit pixels read them too. A kept table with
-	// such spans is made again for 32-bit pixels.
+	// have a byte shuffle; the portable reads of 16-bit pixels read them too. The compact form
+	// of a kept table with such spans is made again for 32-bit pixels.
 	const bool windowed = sizeof(PixelType) == 2 && laneReads;
 	const uint32 pictureSize = tabled ? (uint32)(pic.h * picPitch) : 0;
 	bool project = false, keep = false;
-	if (tabled && (!projectionFits(W, H, ax, ay, zoom, picPitch) || (sizeof(PixelType) != 2 && _projectionWindowed))) {
+	const int64 spanSlots = (int64)bands * kProjectBand * ((W + kReadSpan - 1) / kReadSpan);
+	if (tabled && !projectionFits(W, H, ax, ay, zoom, picPitch)) {
 		project = true;
 		keep = _projectionW == W && _projectionH == H && _projectionAx == ax && _projectionAy == ay &&
 		       _projectionZoom == zoom && _projectionPitch == picPitch && _projectionCube == cube &&
@@ -2215,14 +2223,10 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		else
 			_projectionBand.resize((uint32)bandSize);
 		_projectionMade = keep;
-		// The compact form of a kept table, where its arrays can be as long.
-		const int64 spanSlots = (int64)bands * kProjectBand * ((W + kReadSpan - 1) / kReadSpan);
+		// The compact form of a kept table, where its arrays can be as long; made by the first
+		// frame that reads the table (a camera may keep still for only one more frame).
 		_projectionCompact = keep && spanSlots * kSpanGroups <= 0x7FFFFFFF;
-		_projectionWindowed = _projectionCompact && windowed;
-		if (_projectionCompact) {
-			_projectionSpanBase.resize((uint32)spanSlots);
-			_projectionOffsets.resize((uint32)(spanSlots * kSpanGroups));
-		}
+		_projectionCompactMade = false;
 		_projectionW = W;
 		_projectionH = H;
 		_projectionAx = ax;
@@ -2235,8 +2239,17 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// The indices of the band of rows being drawn (null: none are kept) and its first row.
 	uint32 *table = nullptr;
 	int tableRow = 0;
-	// The compact form of that band, if the table has one.
-	const bool compact = tabled && (keep || !project) && _projectionCompact;
+	// The compact form of that band, where the band is read from the kept table: made first
+	// if it is not yet, or again for 32-bit pixels if it has spans read from windows.
+	const bool compact = tabled && !project && !regions && _projectionCompact;
+	const bool makeCompact =
+	    compact && (!_projectionCompactMade || (sizeof(PixelType) != 2 && _projectionWindowed));
+	if (makeCompact) {
+		_projectionSpanBase.resize((uint32)spanSlots);
+		_projectionOffsets.resize((uint32)(spanSlots * kSpanGroups));
+		_projectionWindowed = windowed;
+		_projectionCompactMade = true;
+	}
 	const size_t bandSpanSlots = (size_t)kProjectBand * ((W + kReadSpan - 1) / kReadSpan);
 	uint32 *spanBase = nullptr;
 	uint64 *spanOffsets = nullptr;
@@ -2284,10 +2297,11 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					qx += cyx; qy += cyy; qz += cyz;
 				}
 				uint32 *const out = table;
-				// A band of a turning camera that no later frame reads is drawn as it is made,
-				// where it is a whole eight rows, on the x86-64 processors' registers.
+				// A band is drawn as it is made, where it is a whole eight rows, on the x86-64
+				// processors' registers (a kept table's compact form waits for a frame that reads
+				// the table).
 #if defined(__SSE2__)
-				drawn = drawBand && !keep && rows == kProjectBand;
+				drawn = drawBand && rows == kProjectBand;
 #endif
 				PairReads<PixelType> reads = { {}, out, pixels, W };
 				if (drawn)
@@ -2309,8 +2323,6 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 					projectBand(out, pairs, sx, sy, sz, cxx, cxy, cxz, lanes, reads);
 				else
 					projectBand(out, pairs, sx, sy, sz, cxx, cxy, cxz, lanes, none);
-				if (compact)
-					compactBand(out, W, rows, spanBase, spanOffsets, windowed, pictureSize);
 			}
 			if (drawBand) {
 				for (int j = 0; j < rows; j++) {
@@ -2319,6 +2331,8 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				if (drawn) {
 					// Read as it was made.
 				} else if (compact) {
+					if (makeCompact)
+						compactBand(table, W, rows, spanBase, spanOffsets, windowed, pictureSize);
 #if defined(__SSE2__)
 					if (laneReads && sizeof(PixelType) == 2)
 						readWindowedBand((uint16 *const *)dst, table, spanBase, spanOffsets, W, rows,

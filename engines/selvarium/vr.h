@@ -198,6 +198,7 @@ public:
 	void pictureChanged() {
 		_viewStale = _flatStale = true;
 		_asLoaded = false;
+		_pictureSerial = 0;
 	}
 	const Graphics::Surface &getSurface() const {
 		decodePicture();
@@ -271,11 +272,13 @@ private:
 	// lowest index (_projectionSpanBase) and each pixel's index less it in 16 bits
 	// (_projectionOffsets). A span whose indices lie too far apart for 16 bits is read from the
 	// table (its base is kWideSpan); one of 16-bit pixels within few enough rows of the picture,
-	// from windows of it (its base has kWindowedSpan set, see vr.cpp). Made with the table when
-	// _projectionCompact is set.
+	// from windows of it (its base has kWindowedSpan set, see vr.cpp). Kept with the table when
+	// _projectionCompact is set, and made (_projectionCompactMade) by the first frame that reads
+	// the table.
 	Common::Array<uint32> _projectionSpanBase;
 	Common::Array<uint64> _projectionOffsets;
 	bool _projectionCompact = false;
+	bool _projectionCompactMade = false;
 	// Whether the compact form has spans read from windows of the picture.
 	bool _projectionWindowed = false;
 	bool _projectionMade = false;
@@ -287,7 +290,9 @@ private:
 	// made from.
 	Graphics::ManagedSurface _view;
 	float _viewAx = 0.0f, _viewAy = 0.0f, _viewZoom = 0.0f;
+	// The picture's pixels it was made from, and their serial (see _pictureSerial).
 	const void *_viewPicture = nullptr;
+	uint32 _viewPictureSerial = 0;
 	bool _viewStale = true;
 	// Names the pixels of _view (see ViewScreen::layView).
 	uint32 _viewSerial = 0;
@@ -296,6 +301,10 @@ private:
 	bool _flatStale = true;
 	uint32 _flatSerial = 0;
 	bool _asLoaded = false;
+	// Names the picture's pixels once a view is made from them, and goes with them when the
+	// picture is moved into another VR: a view that one made from the same pixels (its camera
+	// unchanged) is shown again. 0 (no name) until then and whenever they may have changed.
+	uint32 _pictureSerial = 0;
 
 	VR(const VR &) = delete;
 	VR &operator=(const VR &) = delete;

@@ -11,6 +11,7 @@
 
 #include "fixtures/region_writer.h"
 #include "selvarium/regions.h"
+#include "selvarium/view_screen.h"
 #include "selvarium/vr.h"
 
 using namespace Selvarium;
@@ -736,5 +737,155 @@ TEST(SelvariumProjection, AFirstFrameShowsWhatTheKeptTableShows) {
 				}
 			}
 		}
+	}
+}
+
+// A still camera keeps its table from its second frame on and reads through its compact form
+// from the frame after: every frame of a camera held still, over a picture that changes every
+// frame, is the plain projection of the picture it shows, whichever frames draw outlines, use
+// the wide registers or show a picture of the other pixel size.
+TEST(SelvariumProjection, EveryFrameOfAStillCameraShowsItsPicture) {
+	const float pi = (float)M_PI;
+	Common::Array<RegionRecord> nowhere;
+	nowhere.push_back(RegionRecord{ 0.0f, 0.0f, 0.0f, 0.0f });
+	Common::Array<byte> file = writeRegionFile(1, nowhere);
+	Common::MemoryReadStream stream(file.data(), file.size());
+	const RegionSet regions(stream, true, 1);
+	const struct Camera {
+		const char *what;
+		float ax, ay, zoom;
+		int w, h;
+	} cameras[] = {
+		// Spans read from windows of the picture, and spans too far apart for 16-bit offsets.
+		{ "magnified", 0.0f, -pi / 2 + 0.05f, 0.5f, 96, 24 },
+		{ "a wide view at eighth turns", pi / 2, -3 * pi / 4, 3 * pi / 4, 163, 20 },
+	};
+	// A frame: o outlines, n without the wide registers, 4 a picture of 32-bit pixels, w
+	// anything else.
+	const struct Case {
+		const char *what;
+		const char *frames;
+	} cases[] = {
+		{ "frames read again through the compact form", "wwwww" },
+		{ "outlines on the frame that keeps the table", "wowww" },
+		{ "outlines on the frames that would make the compact form", "wwooww" },
+		{ "the compact form made without the wide registers, read on them", "wwnww" },
+		{ "the compact form made on the wide registers, read without them", "wwwnn" },
+		{ "a picture of 32-bit pixels after spans read from windows, and back", "www44ww" },
+		{ "32-bit pixels from the first frame, then 16-bit ones", "4444ww" },
+	};
+	for (const Camera &cam : cameras) {
+		for (const Case &c : cases) {
+			VR vr;
+			uint32 seed = 0x2468;
+			for (int f = 0; c.frames[f]; f++) {
+				const char kind = c.frames[f];
+				const Graphics::PixelFormat format = kind == '4' ? Graphics::PixelFormat::createFormatARGB32()
+				                                                 : Graphics::PixelFormat::createFormatRGB565();
+				// Another picture every frame: the reads must be of this one.
+				numberPicture(vr, format, seed);
+				seed += 0x1111;
+				vr.pictureChanged();
+				Graphics::Screen screen(cam.w, cam.h, format);
+				Graphics::ManagedSurface plain(cam.w, cam.h, format);
+				{
+					WideProjection choice(kind != 'n');
+					vr.render(screen, cam.ax, cam.ay, cam.zoom, 0.0f, kind == 'o' ? &regions : nullptr);
+				}
+				plainProjection(vr, plain.rawSurface(), cam.ax, cam.ay, cam.zoom);
+				EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
+				    << cam.what << ": " << c.what << ", frame " << f + 1;
+			}
+		}
+	}
+}
+
+// The engine lends a picture to the VR it shows and takes it back (moving it each way); the
+// view that VR keeps is shown again only for the very pixels it was made from, under the same
+// camera, on the engine's screen. Every frame is the plain projection of the picture shown.
+TEST(SelvariumProjection, AViewIsShownAgainOnlyForThePixelsItWasMadeFrom) {
+	const float ax = 0.7f, ay = -1.2f, zoom = (float)M_PI / 2;
+	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
+	enum Between {
+		kNothing,
+		kChangedAway,
+		kChangedAndShownAway,
+		kReplacedAway,
+		kOtherShown,
+		kOtherTurned,
+		kOwnPixelsSet,
+		kCloneChanged
+	};
+	const struct Case {
+		const char *what;
+		Between between;
+	} cases[] = {
+		{ "taken back unchanged", kNothing },
+		{ "changed while lent out", kChangedAway },
+		{ "changed and shown by another VR while lent out", kChangedAndShownAway },
+		{ "its pixels put in place through the picture's surface while lent out", kReplacedAway },
+		{ "another picture shown under the same camera meanwhile", kOtherShown },
+		{ "another picture shown under another camera meanwhile", kOtherTurned },
+		{ "the showing VR given pixels of its own meanwhile", kOwnPixelsSet },
+		{ "a copy of it changed and shown meanwhile", kCloneChanged },
+	};
+	auto flip = [](VR &vr, uint32 mask) {
+		Graphics::Surface &pic = vr.getSurface();
+		for (int y = 0; y < pic.h; y++)
+			for (int x = 0; x < pic.w; x++)
+				pic.setPixel(x, y, (pic.getPixel(x, y) ^ mask) & 0xFFFF);
+	};
+	for (const Case &c : cases) {
+		ViewScreen screen(64, 40, format);
+		Graphics::ManagedSurface plain(64, 40, format);
+		int frame = 0;
+		auto show = [&](VR &vr, float a) {
+			frame++;
+			vr.render(screen, a, ay, zoom, 0.0f, nullptr);
+			plainProjection(vr, plain.rawSurface(), a, ay, zoom);
+			EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface())) << c.what << ", frame " << frame;
+		};
+		VR shown, kept, other;
+		numberPicture(kept, format, 0x1234);
+		numberPicture(other, format, 0x4321);
+		shown = std::move(kept);
+		show(shown, ax);
+		kept = std::move(shown);
+		switch (c.between) {
+		case kNothing:
+			break;
+		case kChangedAway:
+			flip(kept, 0x5A5A);
+			break;
+		case kChangedAndShownAway: {
+			flip(kept, 0x5A5A);
+			VR elsewhere;
+			elsewhere = std::move(kept);
+			show(elsewhere, ax);
+			kept = std::move(elsewhere);
+			break;
+		}
+		case kReplacedAway:
+			numberPicture(kept, format, 0x3333);
+			break;
+		case kOtherShown:
+		case kOtherTurned:
+			shown = std::move(other);
+			show(shown, c.between == kOtherShown ? ax : ax + 0.3f);
+			other = std::move(shown);
+			break;
+		case kOwnPixelsSet:
+			numberPicture(shown, format, 0x7777);
+			show(shown, ax);
+			break;
+		case kCloneChanged:
+			shown = kept.clone();
+			flip(shown, 0xFFFF);
+			show(shown, ax);
+			break;
+		}
+		shown = std::move(kept);
+		show(shown, ax);
+		show(shown, ax);
 	}
 }
