@@ -2223,10 +2223,10 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 		else
 			_projectionBand.resize((uint32)bandSize);
 		_projectionMade = keep;
-		// The compact form of a kept table, where its arrays can be as long; made by the first
-		// frame that reads the table (a camera may keep still for only one more frame).
+		// The compact form of a kept table, where its arrays can be as long; made by the second
+		// frame that reads the table (see below).
 		_projectionCompact = keep && spanSlots * kSpanGroups <= 0x7FFFFFFF;
-		_projectionCompactMade = false;
+		_projectionCompactMade = _projectionReadOnce = false;
 		_projectionW = W;
 		_projectionH = H;
 		_projectionAx = ax;
@@ -2239,9 +2239,14 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 	// The indices of the band of rows being drawn (null: none are kept) and its first row.
 	uint32 *table = nullptr;
 	int tableRow = 0;
-	// The compact form of that band, where the band is read from the kept table: made first
-	// if it is not yet, or again for 32-bit pixels if it has spans read from windows.
-	const bool compact = tabled && !project && !regions && _projectionCompact;
+	// The compact form of that band, where the band is read from the kept table. Making it costs
+	// many frames' reads: the first frame that reads the table reads the table itself (a still
+	// camera may see the picture change only once), the second makes it, and it is made again
+	// for 32-bit pixels if it has spans read from windows.
+	const bool readKept = tabled && !project && !regions && _projectionCompact;
+	const bool compact = readKept && _projectionReadOnce;
+	if (readKept)
+		_projectionReadOnce = true;
 	const bool makeCompact =
 	    compact && (!_projectionCompactMade || (sizeof(PixelType) != 2 && _projectionWindowed));
 	if (makeCompact) {
@@ -2298,7 +2303,7 @@ void VR::renderVR(Graphics::Surface &screen, float ax, float ay, float zoom, flo
 				}
 				uint32 *const out = table;
 				// A band is drawn as it is made, where it is a whole eight rows, on the x86-64
-				// processors' registers (a kept table's compact form waits for a frame that reads
+				// processors' registers (a kept table's compact form waits for frames that read
 				// the table).
 #if defined(__SSE2__)
 				drawn = drawBand && rows == kProjectBand;

@@ -273,12 +273,13 @@ private:
 	// (_projectionOffsets). A span whose indices lie too far apart for 16 bits is read from the
 	// table (its base is kWideSpan); one of 16-bit pixels within few enough rows of the picture,
 	// from windows of it (its base has kWindowedSpan set, see vr.cpp). Kept with the table when
-	// _projectionCompact is set, and made (_projectionCompactMade) by the first frame that reads
-	// the table.
+	// _projectionCompact is set, and made (_projectionCompactMade) by the second frame that reads
+	// the table (_projectionReadOnce: a frame has).
 	Common::Array<uint32> _projectionSpanBase;
 	Common::Array<uint64> _projectionOffsets;
 	bool _projectionCompact = false;
 	bool _projectionCompactMade = false;
+	bool _projectionReadOnce = false;
 	// Whether the compact form has spans read from windows of the picture.
 	bool _projectionWindowed = false;
 	bool _projectionMade = false;

@@ -740,10 +740,10 @@ TEST(SelvariumProjection, AFirstFrameShowsWhatTheKeptTableShows) {
 	}
 }
 
-// A still camera keeps its table from its second frame on and reads through its compact form
-// from the frame after: every frame of a camera held still, over a picture that changes every
-// frame, is the plain projection of the picture it shows, whichever frames draw outlines, use
-// the wide registers or show a picture of the other pixel size.
+// A still camera keeps its table from its second frame on, reads through it on the third and
+// through its compact form from the fourth: every frame of a camera held still, over a picture
+// that changes every frame, is the plain projection of the picture it shows, whichever frames
+// draw outlines, use the wide registers or show a picture of the other pixel size.
 TEST(SelvariumProjection, EveryFrameOfAStillCameraShowsItsPicture) {
 	const float pi = (float)M_PI;
 	Common::Array<RegionRecord> nowhere;
@@ -760,19 +760,21 @@ TEST(SelvariumProjection, EveryFrameOfAStillCameraShowsItsPicture) {
 		{ "magnified", 0.0f, -pi / 2 + 0.05f, 0.5f, 96, 24 },
 		{ "a wide view at eighth turns", pi / 2, -3 * pi / 4, 3 * pi / 4, 163, 20 },
 	};
-	// A frame: o outlines, n without the wide registers, 4 a picture of 32-bit pixels, w
-	// anything else.
+	// A frame: o outlines, n without the wide registers, 4 a picture of 32-bit pixels, t the
+	// camera turned a little, w anything else.
 	const struct Case {
 		const char *what;
 		const char *frames;
 	} cases[] = {
-		{ "frames read again through the compact form", "wwwww" },
-		{ "outlines on the frame that keeps the table", "wowww" },
-		{ "outlines on the frames that would make the compact form", "wwooww" },
-		{ "the compact form made without the wide registers, read on them", "wwnww" },
-		{ "the compact form made on the wide registers, read without them", "wwwnn" },
-		{ "a picture of 32-bit pixels after spans read from windows, and back", "www44ww" },
-		{ "32-bit pixels from the first frame, then 16-bit ones", "4444ww" },
+		{ "frames read again through the compact form", "wwwwww" },
+		{ "outlines on the frame that keeps the table", "wowwww" },
+		{ "outlines on the frames that would read the table", "wwooooww" },
+		{ "outlines between the table's first read and the compact form", "wwwowww" },
+		{ "the compact form made without the wide registers, read on them", "wwwnww" },
+		{ "the compact form made on the wide registers, read without them", "wwwwnn" },
+		{ "a picture of 32-bit pixels after spans read from windows, and back", "wwww44ww" },
+		{ "32-bit pixels from the first frame, then 16-bit ones", "44444ww" },
+		{ "another camera held still after the compact form was made, and back", "wwwwwtttttwwwww" },
 	};
 	for (const Camera &cam : cameras) {
 		for (const Case &c : cases) {
@@ -788,11 +790,12 @@ TEST(SelvariumProjection, EveryFrameOfAStillCameraShowsItsPicture) {
 				vr.pictureChanged();
 				Graphics::Screen screen(cam.w, cam.h, format);
 				Graphics::ManagedSurface plain(cam.w, cam.h, format);
+				const float ax = kind == 't' ? cam.ax + 0.25f : cam.ax;
 				{
 					WideProjection choice(kind != 'n');
-					vr.render(screen, cam.ax, cam.ay, cam.zoom, 0.0f, kind == 'o' ? &regions : nullptr);
+					vr.render(screen, ax, cam.ay, cam.zoom, 0.0f, kind == 'o' ? &regions : nullptr);
 				}
-				plainProjection(vr, plain.rawSurface(), cam.ax, cam.ay, cam.zoom);
+				plainProjection(vr, plain.rawSurface(), ax, cam.ay, cam.zoom);
 				EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
 				    << cam.what << ": " << c.what << ", frame " << f + 1;
 			}
