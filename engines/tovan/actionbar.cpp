@@ -625,6 +625,7 @@ void ActionBar::drawNative(Graphics::ManagedSurface &surface) {
 	if (!engine->hasNativeHudAssets() || page == 0)
 		return;
 	const int top = engine->_hudPanelHeight, height = engine->_hudMegapicHeight;
+	DrawMemo::otherDrawing();
 	if (page >= 1 && page <= 6 && engine->_hudSurfaceLoaded[page - 1])
 		surface.blitFrom(engine->_hudSurfaces[page - 1], Common::Point(0, top));
 	else

@@ -39,20 +39,61 @@ void DrawMemo::Key::addPixels(uint16 width, uint16 height, const byte *pixels) {
 		add(pixels, (uint32)width * height);
 }
 
+DrawMemo *DrawMemo::s_active = nullptr;
+
 void DrawMemo::beginFrame() {
 	_next = 0;
 	_inFrame = true;
+	_otherDrawing = false;
 }
 
-void DrawMemo::endFrame() {
+bool DrawMemo::endFrame() {
+	if (_held && _next < _calls.size())
+		settle();
+	// Still held: every call was the last frame's, and the screen shows this frame already.
+	const bool replayed = _held;
+	_held = false;
+	_heldAreas.clear();
 	if (_next < _calls.size())
 		_calls.resize(_next);
 	_inFrame = false;
+	_replayable = !_otherDrawing;
+	return replayed;
 }
 
 void DrawMemo::clear() {
 	_calls.clear();
 	_next = 0;
+	_replayable = false;
+}
+
+bool DrawMemo::hold(Graphics::ManagedSurface &screen, void (*restore)(void *refCon), void *refCon) {
+	if (s_active != this || !_inFrame || _drawing || _next || _otherDrawing || !_replayable || _held || !restore ||
+	    screen.format.bytesPerPixel != 1 || !screen.getPixels())
+		return false;
+	_held = true;
+	_heldScreen = &screen;
+	_restore = restore;
+	_restoreRefCon = refCon;
+	_heldAreas.clear();
+	return true;
+}
+
+void DrawMemo::addDrawnArea(Graphics::ManagedSurface &screen, const Common::Rect &area) {
+	if (_held && &screen == _heldScreen) {
+		_heldAreas.push_back(HeldArea{_next, area});
+		return;
+	}
+	settleHeld();
+	screen.addDirtyRect(area);
+}
+
+bool DrawMemo::restoresBackgroundOnly() {
+	if (!_inFrame || _drawing || _next || _otherDrawing) {
+		noteOtherDrawing();
+		return true;
+	}
+	return !_held;
 }
 
 namespace {
@@ -92,14 +133,17 @@ void copyRows(const Graphics::ManagedSurface &s, const Common::Rect &a, Common::
 	}
 }
 
-void putRows(Graphics::ManagedSurface &s, const Common::Rect &a, const Common::Array<byte> &packed) {
+void putRows(byte *pixels, ptrdiff_t pitch, const Common::Rect &a, const Common::Array<byte> &packed) {
 	const uint32 w = (uint32)a.width();
 	const int h = a.height();
-	const ptrdiff_t pitch = s.pitch;
-	byte *first = (byte *)s.getBasePtr(a.left, a.top);
+	byte *first = pixels + a.top * pitch + a.left;
 	const byte *p = packed.data();
 	for (int y = 0; y < h; y++)
 		memcpy(first + y * pitch, p + (size_t)y * w, w);
+}
+
+void putRows(Graphics::ManagedSurface &s, const Common::Rect &a, const Common::Array<byte> &packed) {
+	putRows((byte *)s.getPixels(), s.pitch, a, packed);
 }
 
 } // End of anonymous namespace
@@ -110,16 +154,35 @@ const DrawMemo::Call *DrawMemo::previous() const {
 
 int DrawMemo::match(Graphics::ManagedSurface &surface, int left, int top, int right, int bottom, Key &key,
                     int &result) {
-	if (!key._used || surface.format.bytesPerPixel != 1 || !surface.getPixels())
+	if (!key._used || surface.format.bytesPerPixel != 1 || !surface.getPixels()) {
+		noteOtherDrawing();
 		return kNotMemoised;
+	}
 	for (int v : {left, top, right, bottom})
-		if (v < INT16_MIN || v > INT16_MAX)
+		if (v < INT16_MIN || v > INT16_MAX) {
+			noteOtherDrawing();
 			return kNotMemoised;
+		}
 	Common::Rect a((int16)left, (int16)top, (int16)right, (int16)bottom);
 	a.clip(Common::Rect(surface.w, surface.h));
 	if (a.isEmpty())
 		a = Common::Rect();
 	const bool sameKey = key.same();
+	if (_held) {
+		// The last frame's call over the same screen area: the screen shows its result already.
+		const Graphics::ManagedSurface &screen = *_heldScreen;
+		if (sameKey && _next < _calls.size() && _calls[_next].valid && surface.getPixels() == screen.getPixels() &&
+		    surface.pitch == screen.pitch && surface.w == screen.w && surface.h == screen.h) {
+			const Call &last = _calls[_next];
+			if (last.pixels == surface.getPixels() && last.pitch == surface.pitch && last.w == surface.w &&
+			    last.h == surface.h && last.area == a) {
+				_next++;
+				result = last.result;
+				return kPutBack;
+			}
+		}
+		settle();
+	}
 	if (_next == _calls.size())
 		_calls.push_back(Call());
 	const uint index = _next++;
@@ -144,6 +207,25 @@ int DrawMemo::match(Graphics::ManagedSurface &surface, int left, int top, int ri
 	call.h = surface.h;
 	copyRows(surface, a, call.before);
 	return (int)index;
+}
+
+void DrawMemo::settle() {
+	_held = false;
+	_restore(_restoreRefCon);
+	// The calls made so far, each put back as it would have been over the background, and the
+	// areas reported among them, in their order.
+	uint area = 0;
+	for (uint i = 0;; i++) {
+		for (; area < _heldAreas.size() && _heldAreas[area].after == i; area++)
+			_heldScreen->addDirtyRect(_heldAreas[area].area);
+		if (i == _next)
+			break;
+		const Call &call = _calls[i];
+		putRows((byte *)call.pixels, call.pitch, call.area, call.after);
+		if (!call.area.isEmpty())
+			_heldScreen->addDirtyRect(call.area);
+	}
+	_heldAreas.clear();
 }
 
 void DrawMemo::remember(const Graphics::ManagedSurface &surface, uint index, int result) {

@@ -58,9 +58,10 @@ public:
 	};
 
 	// Calls are matched from the frame's first call on; a frame ended drops the calls the
-	// previous frame made beyond it. Outside a frame every call draws.
+	// previous frame made beyond it. Outside a frame every call draws. endFrame() tells whether
+	// the frame was held to its end (see hold).
 	void beginFrame();
-	void endFrame();
+	bool endFrame();
 	bool inFrame() const { return _inFrame; }
 	// Whether a call made now is memoised: in a frame, and not inside another call's drawing
 	// (a call that is not needs no key made).
@@ -91,6 +92,41 @@ public:
 	// Forgets every remembered call.
 	void clear();
 
+	// Holding a frame back. The last frame was drawn over the background by its calls alone, and
+	// nothing has drawn on screen (a surface over the whole of the screen's pixels) since: this
+	// frame, begun with its background not yet put back, leaves the screen as the last one left
+	// it for as long as each call it makes is the last frame's call at that place with the same
+	// key over the same area of screen (then neither drawn nor put back). The first call that
+	// is not, and anything else about to draw or to hand the screen over (otherDrawing,
+	// settleHeld), settles the frame: restore(refCon) puts the background back, the results of
+	// the calls so far are put back as the frame would have had them, and the frame goes on as
+	// usual. A frame still held when it ends, with every call of the last one made, shows what
+	// the last one showed. False, with nothing held, when the last frame cannot be replayed.
+	bool hold(Graphics::ManagedSurface &screen, void (*restore)(void *refCon), void *refCon);
+	bool held() const { return _held; }
+	// An area of the screen reported drawn without a call: while the frame is held the report
+	// waits for the frame to settle (nothing is drawn there while it stays held).
+	void addDrawnArea(Graphics::ManagedSurface &screen, const Common::Rect &area);
+	// Whether the background put back over an area drawn last frame would draw nothing new: no
+	// call and no other drawing yet in this frame, which put the background back first. While
+	// the frame is held that drawing is left out; otherwise the caller draws it.
+	bool restoresBackgroundOnly();
+
+	// The memo of the game view, told of drawing that does not go through it (any surface). In
+	// a frame, outside a call's drawing, that drawing settles a held frame and keeps the frame
+	// from being replayed by the next one.
+	static void setActive(DrawMemo *memo) { s_active = memo; }
+	static DrawMemo *active() { return s_active; }
+	static void otherDrawing() {
+		if (s_active)
+			s_active->noteOtherDrawing();
+	}
+	// Something is about to read the screen or hand it over: a held frame is settled.
+	static void settleHeld() {
+		if (s_active && s_active->_held)
+			s_active->settle();
+	}
+
 private:
 	struct Call {
 		bool valid = false;
@@ -110,10 +146,35 @@ private:
 	// The last frame's call that the next call is matched with, if it has a result.
 	const Call *previous() const;
 
+	void noteOtherDrawing() {
+		if (!_inFrame || _drawing)
+			return;
+		_otherDrawing = true;
+		if (_held)
+			settle();
+	}
+	void settle();
+
 	Common::Array<Call> _calls;
 	uint _next = 0;
 	uint _drawing = 0;
 	bool _inFrame = false;
+	// This frame drew on a surface other than through its calls.
+	bool _otherDrawing = false;
+	// The last frame was drawn by its calls alone (see hold).
+	bool _replayable = false;
+	bool _held = false;
+	Graphics::ManagedSurface *_heldScreen = nullptr;
+	void (*_restore)(void *) = nullptr;
+	void *_restoreRefCon = nullptr;
+	// Areas reported drawn while the frame is held, each after the calls made before it.
+	struct HeldArea {
+		uint after;
+		Common::Rect area;
+	};
+	Common::Array<HeldArea> _heldAreas;
+
+	static DrawMemo *s_active;
 };
 
 } // End of namespace Tovan

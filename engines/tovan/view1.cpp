@@ -35,6 +35,7 @@ View1::View1()
       _panelCursorMode(Script::Walk), _hoverArea(0), _hoverHotspot(0) {
 	memset(_sortedObjectIds, 0, sizeof(_sortedObjectIds));
 	memset(_characterLookup, 0, sizeof(_characterLookup));
+	DrawMemo::setActive(&_drawMemo);
 
 	_background.copyFrom(g_engine->_backgroundSurface);
 
@@ -61,6 +62,8 @@ View1::View1()
 }
 
 View1::~View1() {
+	if (DrawMemo::active() == &_drawMemo)
+		DrawMemo::setActive(nullptr);
 	_actionBar.reset();
 	// The view was attached to the root element when it was built; leave no dangling child.
 	if (g_events) {
@@ -123,21 +126,36 @@ private:
 
 namespace {
 
+ViewScreen *viewScreen() {
+	return g_events ? dynamic_cast<ViewScreen *>(g_events->getScreen()) : nullptr;
+}
+
 // Matches the frame's memoised drawing with the last frame's while it is drawn (a frame drawn
-// inside another continues the outer one's calls).
+// inside another continues the outer one's calls, drawing over what the outer one drew). A
+// frame ended notes how much the screen was drawn on by then.
 class MemoFrame {
 public:
-	explicit MemoFrame(DrawMemo &memo) : _memo(memo), _outer(memo.inFrame()) {
-		if (!_outer)
+	MemoFrame(DrawMemo &memo, uint32 &drawnAtEnd) : _memo(memo), _drawnAtEnd(drawnAtEnd), _outer(memo.inFrame()) {
+		if (_outer)
+			DrawMemo::otherDrawing();
+		else
 			_memo.beginFrame();
 	}
 	~MemoFrame() {
-		if (!_outer)
-			_memo.endFrame();
+		if (_outer)
+			return;
+		const bool replayed = _memo.endFrame();
+		if (const ViewScreen *screen = viewScreen()) {
+			// Nothing may draw on the screen while its frame is held without settling it first.
+			assert(!replayed || screen->drawnCount() == _drawnAtEnd);
+			(void)replayed;
+			_drawnAtEnd = screen->drawnCount();
+		}
 	}
 
 private:
 	DrawMemo &_memo;
+	uint32 &_drawnAtEnd;
 	const bool _outer;
 };
 
@@ -145,7 +163,7 @@ private:
 
 void View1::drawSceneFrame(bool update) {
 	const FrameEnhancement256 enhancement256(_frameEnhancement256);
-	const MemoFrame memoFrame(_drawMemo);
+	const MemoFrame memoFrame(_drawMemo, _drawnAtFrameEnd);
 	if (_palettePending && _fadeLevel < 0) {
 		setViewPaletteSafely(g_engine->_palette);
 		_palettePending = 0;
@@ -177,8 +195,11 @@ void View1::drawSceneFrame(bool update) {
 
 	const bool boxShown = _textBoxShown || _speechActShown;
 	if (((_panelState == kPanelInventory && !hasPersistentActionBar()) || _panelState == kPanelContainerInventory) &&
-	    !boxShown)
+	    !boxShown) {
+		// The panel reads and darkens the pixels under it.
+		DrawMemo::otherDrawing();
 		drawInventory(surface);
+	}
 	if (_panelState == kPanelMainMenu)
 		drawMainMenu(surface);
 	if (_panelState == kPanelSaveLoad)
@@ -196,9 +217,10 @@ void View1::drawSceneFrame(bool update) {
 		const int top = actionBarTopY();
 		if (shouldShowActionBar()) {
 			_actionBar->draw(whole);
-			screen.addDirtyRect(Common::Rect(0, top, sw, sh));
+			_drawMemo.addDrawnArea(screen, Common::Rect(0, top, sw, sh));
 		} else if (!(g_engine->hasNativeHudAssets() && g_engine->_hudPage == 0)) {
 			if (top >= 0 && top < sh) {
+				DrawMemo::otherDrawing();
 				whole.fillRect(Common::Rect(0, top, sw, sh), 0);
 				screen.addDirtyRect(Common::Rect(0, top, sw, sh));
 			}
@@ -207,16 +229,36 @@ void View1::drawSceneFrame(bool update) {
 }
 
 void View1::restoreBackground(Graphics::ManagedSurface &surface) {
-	ViewScreen *screen = g_events ? dynamic_cast<ViewScreen *>(g_events->getScreen()) : nullptr;
+	ViewScreen *screen = viewScreen();
 	if (!screen || _background.takeChanged()) {
 		surface.blitFrom(_background, Common::Point(0, 0));
 		if (screen)
 			screen->takeDrawnAreas();
 		return;
 	}
-	const Graphics::DirtyRectList drawn = screen->takeDrawnAreas();
+	// With nothing drawn on the whole screen since the last frame, and the background covering
+	// it, the last frame stays on screen while this one draws what it drew.
+	const Graphics::ManagedSurface &background = _background;
+	if (screen->drawnCount() == _drawnAtFrameEnd && surface.getPixels() == screen->getPixels() &&
+	    surface.pitch == screen->pitch && surface.w == screen->w && surface.h == screen->h && background.w >= surface.w &&
+	    background.h >= surface.h && _drawMemo.hold(*screen, &View1::restoreHeldFrame, this))
+		return;
+	restoreDrawnAreas(*screen, surface);
+}
+
+void View1::restoreHeldFrame(void *view) {
+	View1 &v = *(View1 *)view;
+	ViewScreen *screen = viewScreen();
+	if (!screen)
+		return;
+	Graphics::ManagedSurface surface = v.getSurface();
+	v.restoreDrawnAreas(*screen, surface);
+}
+
+void View1::restoreDrawnAreas(ViewScreen &screen, Graphics::ManagedSurface &surface) {
+	const Graphics::DirtyRectList drawn = screen.takeDrawnAreas();
 	Common::Rect view = _bounds.rect();
-	view.clip(screen->getBounds());
+	view.clip(screen.getBounds());
 	const Graphics::ManagedSurface &background = _background;
 	const Common::Rect limit(MIN<int16>(background.w, surface.w), MIN<int16>(background.h, surface.h));
 	for (const Common::Rect &d : drawn) {
@@ -227,7 +269,7 @@ void View1::restoreBackground(Graphics::ManagedSurface &surface) {
 			surface.blitFrom(_background, r, Common::Point(r.left, r.top));
 	}
 	// What was just restored is background again.
-	screen->takeDrawnAreas();
+	screen.takeDrawnAreas();
 }
 
 void View1::drawChoiceMarker(const Common::Point &mouse) {

@@ -32,12 +32,15 @@ struct GameObject;
 // the areas drawn over it.
 class ViewBackground {
 public:
+	// A frame held back with the old background settles first.
 	void copyFrom(const Graphics::ManagedSurface &src) {
+		DrawMemo::settleHeld();
 		_surface.copyFrom(src);
 		_changed = true;
 	}
 	// For drawing into the background in place.
 	Graphics::ManagedSurface &edit() {
+		DrawMemo::settleHeld();
 		_changed = true;
 		return _surface;
 	}
@@ -124,8 +127,11 @@ public:
 	// --- Frame ---
 	void drawSceneFrame(bool update);
 	// Puts the background back wherever something was drawn since the last frame, or over the
-	// whole view when the background itself changed.
+	// whole view when the background itself changed. A frame that may show what the last one
+	// showed holds it on screen instead, until it departs from it (see DrawMemo::hold).
 	void restoreBackground(Graphics::ManagedSurface &surface);
+	// The background put back over the areas drawn since it was last put back.
+	void restoreDrawnAreas(ViewScreen &screen, Graphics::ManagedSurface &surface);
 	void drawSceneUpdate();
 	void presentFrame();
 	void applyPaletteWithFade(const Graphics::Palette &palette, int level);
@@ -360,6 +366,11 @@ private:
 	void presentNewColours();
 	int renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
 	               Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing);
+
+	// Puts the background back for a frame held back (see DrawMemo::hold) as it settles.
+	static void restoreHeldFrame(void *view);
+	// How many areas the screen had been reported drawn when the last frame ended.
+	uint32 _drawnAtFrameEnd = 0;
 
 	// While a frame is drawn: whether enhancement 256 (the persistent verb bar, hover tips) is on, read
 	// from the configuration once at the frame's start (-1: no frame being drawn, ask it).

@@ -1,4 +1,5 @@
 #include "tovan/view1_draw.h"
+#include "tovan/draw_memo.h"
 #include "tovan/text.h"
 
 #include <climits>
@@ -25,12 +26,14 @@ inline bool belowBar(const BlitContext &ctx, int y) {
 }
 
 // Writes a sprite's pixels straight into the surface and reports the area they cover as one
-// dirty rectangle once it is done.
+// dirty rectangle once it is done. The draw memo is told before anything is read or written.
 class PixelWriter {
 public:
 	PixelWriter(const BlitContext *ctx, Graphics::ManagedSurface &surface)
 		: _ctx(ctx), _surface(surface), _bpp(surface.format.bytesPerPixel), _left(INT_MAX), _top(INT_MAX),
-		  _right(INT_MIN), _bottom(INT_MIN) {}
+		  _right(INT_MIN), _bottom(INT_MIN) {
+		DrawMemo::otherDrawing();
+	}
 	~PixelWriter() {
 		if (_left <= _right)
 			_surface.addDirtyRect(Common::Rect((int16)_left, (int16)_top, (int16)(_right + 1), (int16)(_bottom + 1)));
@@ -488,6 +491,7 @@ void tileTexture(const BlitContext &ctx, Graphics::ManagedSurface &surface, cons
 }
 
 void plotLine(Graphics::ManagedSurface &surface, int x0, int y0, int x1, int y1, byte colour) {
+	DrawMemo::otherDrawing();
 	const int dx = ABS(x1 - x0), dy = -ABS(y1 - y0);
 	const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
 	int err = dx + dy;

@@ -28,16 +28,19 @@ void View1::copyScreenToDisplay() {
 		screen->makeAllDirty();
 		screen->update();
 	} else {
+		DrawMemo::settleHeld();
 		g_system->updateScreen();
 	}
 }
 
 void View1::presentNewColours() {
 	Graphics::Screen *screen = g_events ? g_events->getScreen() : nullptr;
-	if (screen)
+	if (screen) {
 		screen->update();
-	else
+	} else {
+		DrawMemo::settleHeld();
 		g_system->updateScreen();
+	}
 }
 
 void View1::fadeStepPacing(uint32 stepStart) {
@@ -66,6 +69,7 @@ void View1::startFadingWithSpeed(uint16 speed) {
 	pushPalette(zero);
 
 	Graphics::ManagedSurface surface = getSurface();
+	DrawMemo::otherDrawing();
 	surface.blitFrom(_background, Common::Point(0, 0));
 	if (_mapModeActive != 1)
 		drawAllCharacters(&surface, false);
@@ -119,10 +123,12 @@ void View1::startFadeToBlack(uint16 speed) {
 void View1::instantSceneCut() {
 	setViewPaletteSafely(blackPalette());
 	Graphics::ManagedSurface surface = getSurface();
+	DrawMemo::otherDrawing();
 	surface.clear(0);
 	copyScreenToDisplay();
 	setViewPaletteSafely(g_engine->_palette);
 	_palettePending = 0;
+	DrawMemo::settleHeld();
 	g_system->updateScreen();
 }
 

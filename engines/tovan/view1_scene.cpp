@@ -136,7 +136,10 @@ void View1::drawAllCharacters(Graphics::ManagedSurface *surface, bool update) {
 				const bool usable = !(w == 0 && h == 0) && x + w + 2 > 0 && y + h + 2 > 0 && x < bw && y < bh &&
 				                    r.isValidRect() && !r.isEmpty();
 				if (usable) {
-					surface->blitFrom(_background, r, Common::Point(r.left, r.top));
+					// Over a view the frame has just put the background back on, this draws
+					// nothing new.
+					if (_drawMemo.restoresBackgroundOnly())
+						surface->blitFrom(_background, r, Common::Point(r.left, r.top));
 				} else if (y >= bh || y + h + 1 < 0 || x >= bw || x + w + 1 < 0 || w > 400 || h > 300) {
 					o->resetDrawBounds();
 				}
@@ -323,8 +326,10 @@ void View1::drawObject(Graphics::ManagedSurface &surface, GameObject *o, Charact
 	if (c && DebugMan.isDebugChannelEnabled(kDebugGraphics)) {
 		const Common::Point p = c->getPosition();
 		renderString((uint16)p.x, (uint16)p.y, Common::String::format("%u", (uint)o->orientation));
-		if (p.x >= 0 && p.y >= 0 && p.x < engine->screenWidth() && p.y < engine->gameHeight())
+		if (p.x >= 0 && p.y >= 0 && p.x < engine->screenWidth() && p.y < engine->gameHeight()) {
+			DrawMemo::otherDrawing();
 			surface.setPixel(p.x, p.y, 255);
+		}
 	}
 }
 

@@ -5,6 +5,7 @@
 #include "common/textconsole.h"
 #include "graphics/screen.h"
 
+#include "tovan/draw_memo.h"
 #include "tovan/tovan.h"
 #include "tovan/view1.h"
 
@@ -129,18 +130,28 @@ void ViewScreen::addDirtyRect(const Common::Rect &r) {
 	Common::Rect c = r;
 	c.clip(getBounds());
 	_drawn.add(c);
+	_drawnCount++;
 }
 
 void ViewScreen::clearDirtyRects() {
-	if (!_pendingDirty.isEmpty())
+	if (!_pendingDirty.isEmpty()) {
 		_drawn.add(_pendingDirty);
+		_drawnCount++;
+	}
 	Graphics::Screen::clearDirtyRects();
 }
 
 void ViewScreen::reportPendingDirty() const {
-	if (!_pendingDirty.isEmpty())
+	if (!_pendingDirty.isEmpty()) {
 		_drawn.add(_pendingDirty);
+		_drawnCount++;
+	}
 	Graphics::Screen::reportPendingDirty();
+}
+
+void ViewScreen::update() {
+	DrawMemo::settleHeld();
+	Graphics::Screen::update();
 }
 
 Graphics::DirtyRectList ViewScreen::takeDrawnAreas() {

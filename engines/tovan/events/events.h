@@ -37,12 +37,20 @@ public:
 	void clearDirtyRects() override;
 	// The areas drawn since the last call; empties the list.
 	Graphics::DirtyRectList takeDrawnAreas();
+	// How many areas were reported drawn so far: the same count twice, nothing was drawn between.
+	uint32 drawnCount() const {
+		reportPendingDirty();
+		return _drawnCount;
+	}
+	// A frame the game view holds back is settled before the screen is handed over.
+	void update() override;
 
 protected:
 	void reportPendingDirty() const override;
 
 private:
 	mutable Graphics::DirtyRectList _drawn;
+	mutable uint32 _drawnCount = 0;
 };
 
 struct FocusMessage {

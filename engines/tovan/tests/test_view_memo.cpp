@@ -333,3 +333,232 @@ TEST(ViewMemo, ACallIsPutBackOnlyForTheSameKeyAreaAndPixels) {
 		EXPECT_EQ(1, after) << "put back in the second frame";
 	}
 }
+
+// A frame whose drawing would be the last frame's again is left on screen as the last frame left
+// it, and hands the host nothing; whatever changes what it shows has it drawn, and every frame
+// (on screen and as the host shows it) is what the same frame drawn from scratch shows.
+TEST(ViewMemo, AFrameLikeTheLastIsLeftOnScreenUntilWhatItShowsChanges) {
+	struct Case {
+		const char *name;
+		void (*before)(MemoScene &); // before the frames like the last (or null)
+		void (*change)(MemoScene &);
+		bool update;  // frames that also step the characters (the game's ticks)
+		bool replays; // the frame after the change leaves the screen as it was
+	};
+	auto nothing = [](MemoScene &) {};
+	auto shaded = [](MemoScene &m) {
+		GameObject *o = m.w.addObject(3, 40, 60, TextSprite({"5555", "5..5", "5555"}));
+		o->hasShading = true;
+	};
+	const Case cases[] = {
+		{"nothing changed", nullptr, nothing, false, true},
+		{"nothing changed, the characters stepped", nullptr, nothing, true, true},
+		{"the object moved one pixel", nullptr, [](MemoScene &m) { m.object->position.x++; }, false, false},
+		{"the object moved one pixel, the characters stepped", nullptr,
+		 [](MemoScene &m) { m.object->position.y++; }, true, false},
+		{"the object's picture changed in place", nullptr,
+		 [](MemoScene &m) {
+			 Common::Array<byte> &blob = m.object->blobs[0];
+			 blob[blob.size() - 30] = 9;
+		 },
+		 false, false},
+		{"a palette entry changed", nullptr,
+		 [](MemoScene &m) {
+			 byte c[3] = {1, 2, 3};
+			 m.w.engine()._palette.set(c, 101, 1);
+			 m.w.view()._palettePending = 1;
+		 },
+		 false, true},
+		{"the box's text changed", nullptr, [](MemoScene &m) { m.w.view()._textLines[1] = "bba"; }, false, false},
+		{"the box closed", nullptr, [](MemoScene &m) { m.w.view()._textBoxShown = 0; }, false, false},
+		{"the box opened", [](MemoScene &m) { m.w.view()._textBoxShown = 0; },
+		 [](MemoScene &m) { m.w.view()._textBoxShown = 1; }, false, false},
+		{"the panel's slot name changed", nullptr, [](MemoScene &m) { m.w.view()._saveSlotNames[1] = "baab"; }, false,
+		 false},
+		{"the screen drawn on between the frames", nullptr,
+		 [](MemoScene &m) { m.w.screen().fillRect(Common::Rect(20, 150, 30, 152), 5); }, false, false},
+		{"a pixel of the screen itself set between the frames", nullptr,
+		 [](MemoScene &m) { m.w.screen().setPixel(25, 151, 5); }, false, false},
+		{"an object drawn shaded (by itself) left the scene", shaded,
+		 [](MemoScene &) { GameObjects::instance().getObjectByIndex(3)->sceneIndex = 2; }, false, false},
+		{"another scene picture", nullptr,
+		 [](MemoScene &m) {
+			 Graphics::ManagedSurface other;
+			 other.copyFrom(m.w.engine()._backgroundSurface);
+			 other.fillRect(Common::Rect(0, 0, 320, 40), 7);
+			 m.w.view()._background.copyFrom(other);
+		 },
+		 false, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		MemoScene scene;
+		ViewWorld &w = scene.w;
+		View1 &v = w.view();
+		Graphics::Screen &s = w.screen();
+		auto frame = [&]() {
+			if (c.update)
+				v.drawSceneUpdate();
+			else
+				v.draw();
+		};
+		if (c.before)
+			c.before(scene);
+		// Two frames alike: the second may already be left as the first showed it.
+		frame();
+		s.update();
+		frame();
+		s.update();
+		c.change(scene);
+		frame();
+		const bool reported = !s.getDirtyRects().empty();
+		const Common::Array<byte> drawn = screenBytes(s);
+		s.update();
+		const Common::Array<uint32> shown = w.host().system().lastFrame().pixels;
+		EXPECT_EQ(c.replays, !reported);
+		v._drawMemo.clear();
+		s.fillRect(Common::Rect(0, 0, s.w, s.h), 0);
+		frame();
+		EXPECT_TRUE(drawn == screenBytes(s));
+		s.update();
+		EXPECT_TRUE(shown == w.host().system().lastFrame().pixels);
+	}
+}
+
+// The memo holding a frame back: two calls, each adding one to its area, with something before
+// or between them. While held, a call that is the last frame's is neither drawn nor put back;
+// anything else that draws, or the screen handed over, first settles the frame: the background
+// put back, then the calls so far put back, as the frame would have drawn them.
+TEST(ViewMemo, AHeldFrameSettlesBeforeAnythingElseDrawsOrTheScreenIsHandedOver) {
+	struct Case {
+		const char *name;
+		void (*between)(DrawMemo &, ViewScreen &);
+		bool first;          // before the first call (else between the two)
+		int secondKey;       // the second call's key then (1 in the frames before; -1: 1, one pixel wider)
+		Common::Rect painted; // what was drawn on the screen between, and in what colour
+		uint32 paint;
+		bool settles;  // the held frame puts the background back
+		bool reports;  // areas are reported drawn in the held frame
+		bool holdsNext; // the frame after it may be held too
+	};
+	const Common::Rect none;
+	const Case cases[] = {
+		{"nothing between", [](DrawMemo &, ViewScreen &) {}, false, 1, none, 0, false, false, true},
+		{"the second call's key differs", [](DrawMemo &, ViewScreen &) {}, false, 2, none, 0, true, true, true},
+		{"the second call's area differs (the same key)", [](DrawMemo &, ViewScreen &) {}, false, -1, none, 0, true,
+		 true, true},
+		{"other drawing between",
+		 [](DrawMemo &, ViewScreen &s) {
+			 DrawMemo::otherDrawing();
+			 s.setPixel(7, 3, 9);
+		 },
+		 false, 1, Common::Rect(7, 3, 8, 4), 9, true, true, false},
+		{"the screen handed over between", [](DrawMemo &, ViewScreen &s) { s.update(); }, false, 1, none, 0, true,
+		 true, true},
+		{"the screen about to be read between", [](DrawMemo &, ViewScreen &) { DrawMemo::settleHeld(); }, false, 1,
+		 none, 0, true, true, true},
+		{"an area reported drawn between, waiting while held",
+		 [](DrawMemo &m, ViewScreen &s) { m.addDrawnArea(s, Common::Rect(0, 3, 2, 4)); }, false, 1, none, 0, false,
+		 false, true},
+		{"the background put back before the calls, left out while held",
+		 [](DrawMemo &m, ViewScreen &s) {
+			 if (m.restoresBackgroundOnly())
+				 s.fillRect(Common::Rect(0, 0, 2, 1), 1);
+		 },
+		 true, 1, none, 0, false, false, true},
+		{"the background put back over a call's area after it",
+		 [](DrawMemo &m, ViewScreen &s) {
+			 if (m.restoresBackgroundOnly())
+				 s.fillRect(Common::Rect(0, 0, 2, 1), 1);
+		 },
+		 false, 1, Common::Rect(0, 0, 2, 1), 1, true, true, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ViewScreen screen(8, 4);
+		DrawMemo memo;
+		DrawMemo::setActive(&memo);
+		struct Restore {
+			ViewScreen *screen;
+			int count = 0;
+			static void run(void *refCon) {
+				Restore &r = *(Restore *)refCon;
+				r.count++;
+				r.screen->fillRect(Common::Rect(0, 0, 8, 4), 1);
+				r.screen->takeDrawnAreas();
+			}
+		} restore;
+		restore.screen = &screen;
+		auto call = [&](int k, const Common::Rect &area) {
+			DrawMemo::Key key(memo);
+			key.add(k);
+			memo.run(screen, area.left, area.top, area.right, area.bottom, key, [&]() {
+				for (int y = area.top; y < area.bottom; y++)
+					for (int x = area.left; x < area.right; x++)
+						screen.setPixel(x, y, screen.getPixel(x, y) + 1);
+				return 0;
+			});
+		};
+		const Common::Rect first(0, 0, 4, 2), second(3, 1, 7, 3), wider(3, 1, 8, 3);
+		// A frame: the background, the first call, the second call, and what the case does.
+		auto frame = [&](const Case *with) {
+			memo.beginFrame();
+			const bool held = memo.hold(screen, &Restore::run, &restore);
+			if (!held)
+				Restore::run(&restore);
+			if (with && with->first)
+				with->between(memo, screen);
+			call(1, first);
+			if (with && !with->first)
+				with->between(memo, screen);
+			const int secondKey = with ? with->secondKey : 1;
+			call(secondKey < 0 ? 1 : secondKey, secondKey < 0 ? wider : second);
+			memo.endFrame();
+			return held;
+		};
+		EXPECT_FALSE(frame(nullptr)) << "no frame before";
+		screen.update();
+		EXPECT_TRUE(frame(nullptr));
+		screen.update();
+		const Common::Array<byte> before = screenBytes(screen);
+		const int restoresBefore = restore.count;
+		const uint32 drawnBefore = screen.drawnCount();
+		EXPECT_TRUE(frame(&c));
+		EXPECT_EQ(c.settles ? restoresBefore + 1 : restoresBefore, restore.count);
+		EXPECT_EQ(c.reports, screen.drawnCount() != drawnBefore);
+		// The background, each call over it (the second over the first), what was drawn between.
+		for (int y = 0; y < 4; y++)
+			for (int x = 0; x < 8; x++) {
+				const Common::Rect &drawn = c.secondKey < 0 ? wider : second;
+				const uint32 expected = c.painted.contains(x, y)
+				                            ? c.paint
+				                            : 1 + (first.contains(x, y) ? 1 : 0) + (drawn.contains(x, y) ? 1 : 0);
+				EXPECT_EQ(expected, screen.getPixel(x, y)) << x << "," << y;
+			}
+		if (!c.settles) {
+			EXPECT_TRUE(before == screenBytes(screen));
+		}
+		screen.update();
+		EXPECT_EQ(c.holdsNext, frame(nullptr));
+		DrawMemo::setActive(nullptr);
+	}
+	// An area reported while the frame is held reaches the screen's lists when the frame settles.
+	{
+		ViewScreen screen(8, 4);
+		DrawMemo memo;
+		DrawMemo::setActive(&memo);
+		auto restore = [](void *refCon) { ((ViewScreen *)refCon)->takeDrawnAreas(); };
+		for (int f = 0; f < 2; f++) {
+			memo.beginFrame();
+			EXPECT_EQ(f == 1, memo.hold(screen, restore, &screen));
+			memo.addDrawnArea(screen, Common::Rect(2, 3, 4, 4));
+			EXPECT_EQ(f == 1, screen.getDirtyRects().empty());
+			DrawMemo::settleHeld();
+			ASSERT_EQ(1u, screen.getDirtyRects().size());
+			EXPECT_TRUE(Common::Rect(2, 3, 4, 4) == *screen.getDirtyRects().begin());
+			memo.endFrame();
+			screen.update();
+		}
+		DrawMemo::setActive(nullptr);
+	}
+}
