@@ -220,6 +220,9 @@ void storePixel(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x
 
 void blitSprite(const BlitContext &ctx, Graphics::ManagedSurface &surface, int x, int y, const PixelView &sprite,
                 bool mirror, bool depthTest, byte threshold, bool clipToGame) {
+	// Nothing to draw, nor to tell the draw memo of.
+	if (sprite.empty())
+		return;
 	PixelWriter out(&ctx, surface);
 	blitSpriteTo(out, ctx, surface, x, y, sprite, mirror, depthTest, threshold, clipToGame);
 }

@@ -94,8 +94,9 @@ void View1::drawSprite(int16 x, int16 y, uint16 width, uint16 height, const byte
 		return 0;
 	};
 	// The characters and animations of a frame, remembered without the depth map or the per-row
-	// colours they would also depend on; small pictures cost about what putting them back does.
-	if (depthTest || ctx.planarColours || !_drawMemo.memoises() || sprite.empty() || (uint32)width * height < 64) {
+	// colours they would also depend on; small pictures too, since a frame drawn by remembered
+	// calls alone can be left on screen when the next one draws the same (see DrawMemo::hold).
+	if (depthTest || ctx.planarColours || !_drawMemo.memoises() || sprite.empty()) {
 		draw();
 		return;
 	}

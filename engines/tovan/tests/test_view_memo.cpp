@@ -352,6 +352,10 @@ TEST(ViewMemo, AFrameLikeTheLastIsLeftOnScreenUntilWhatItShowsChanges) {
 	};
 	const Case cases[] = {
 		{"nothing changed", nullptr, nothing, false, true},
+		{"nothing changed, with a picture of a few pixels",
+		 [](MemoScene &m) { m.w.addObject(4, 100, 60, TextSprite({"33", "3."})); }, nothing, false, true},
+		{"nothing changed, with a picture of no pixels",
+		 [](MemoScene &m) { m.w.addObject(4, 100, 60, TextSprite(0, 0, 0)); }, nothing, false, true},
 		{"nothing changed, the characters stepped", nullptr, nothing, true, true},
 		{"the object moved one pixel", nullptr, [](MemoScene &m) { m.object->position.x++; }, false, false},
 		{"the object moved one pixel, the characters stepped", nullptr,
