@@ -2,6 +2,22 @@
 
 #include <string.h>
 
+namespace {
+// Index of the lowest set bit; v is not 0.
+inline int lowestBit(uint32 v) {
+#if defined(__GNUC__) || defined(__clang__)
+	return __builtin_ctz(v);
+#else
+	int i = 0;
+	while (!(v & 1)) {
+		v >>= 1;
+		++i;
+	}
+	return i;
+#endif
+}
+} // End of anonymous namespace
+
 MidiParser::MidiParser(int8 source)
 	: _driver(nullptr), _source(source), _timerRate(1000000 / MidiDriver::kDefaultTimerFrequency), _ppqn(96),
 	  _tempo(500000), _psecPerTick(500000 / 96), _currentEventTime(0), _autoLoop(false), _smartJump(false),
@@ -77,10 +93,11 @@ void MidiParser::sendSysExToDriver(const byte *data, uint16 length) {
 void MidiParser::activeNote(byte channel, byte note, bool active) {
 	if (note >= 128 || channel >= 16)
 		return;
+	uint32 bit = 1u << (note & 31);
 	if (active)
-		_activeNotes[note] |= (uint16)(1 << channel);
+		_activeNotes[channel][note >> 5] |= bit;
 	else
-		_activeNotes[note] &= (uint16)~(1 << channel);
+		_activeNotes[channel][note >> 5] &= ~bit;
 }
 
 void MidiParser::hangingNote(byte channel, byte note, uint32 endTime) {
@@ -123,10 +140,20 @@ void MidiParser::setEndOfTrack(EventInfo &info) {
 }
 
 void MidiParser::allNotesOffOnChannel(byte channel) {
-	for (int note = 0; note < 128; ++note) {
-		if (_activeNotes[note] & (1 << channel)) {
-			sendToDriver((byte)(0x80 | channel), (byte)note, 0);
-			_activeNotes[note] &= (uint16)~(1 << channel);
+	// Lowest note first. The set is read again after each note-off, and only above the note
+	// just ended, as a driver that starts or ends notes while it receives them would see it in
+	// a note-by-note walk.
+	uint32 *words = _activeNotes[channel];
+	for (int w = 0; w < 4; ++w) {
+		uint32 above = 0xFFFFFFFFu;
+		for (;;) {
+			uint32 bits = words[w] & above;
+			if (!bits)
+				break;
+			int b = lowestBit(bits);
+			sendToDriver((byte)(0x80 | channel), (byte)(w * 32 + b), 0);
+			words[w] &= ~(1u << b);
+			above = b == 31 ? 0 : 0xFFFFFFFFu << (b + 1);
 		}
 	}
 	for (uint32 i = 0; i < _hangingNotes.size();) {

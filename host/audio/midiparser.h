@@ -175,7 +175,8 @@ protected:
 	bool _doParse;
 	bool _pause;
 
-	uint16 _activeNotes[128]; // bit per channel
+	// Sounding notes: bit (note & 31) of word (note >> 5), one set of four words per channel.
+	uint32 _activeNotes[16][4];
 	Common::Array<NoteTimer> _hangingNotes;
 };
 

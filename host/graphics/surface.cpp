@@ -285,6 +285,77 @@ void Surface::convertToInPlace(const PixelFormat &dstFormat, const byte *palette
 	*this = std::move(*s);
 }
 
+namespace {
+
+// Nearest-neighbour rows for pixels of Bpp bytes (0: any size, given in bpp). Column offsets
+// are precomputed; a destination row whose source row is the previous one's is copied whole.
+template<int Bpp>
+void scaleNearest(const Surface &src, Surface &dst, const int32 *colOffset, int bpp) {
+	const int n = Bpp ? Bpp : bpp;
+	const size_t rowBytes = (size_t)dst.w * n;
+	int prevSy = -1;
+	for (int y = 0; y < dst.h; y++) {
+		int sy = (int)((int64)y * src.h / dst.h);
+		byte *drow = (byte *)dst.getBasePtr(0, y);
+		if (sy == prevSy) {
+			memcpy(drow, (const byte *)dst.getBasePtr(0, y - 1), rowBytes);
+			continue;
+		}
+		prevSy = sy;
+		const byte *srow = (const byte *)src.getBasePtr(0, sy);
+		for (int x = 0; x < dst.w; x++, drow += n)
+			memcpy(drow, srow + colOffset[x], n);
+	}
+}
+
+// One source column pair of the bilinear filter: byte offsets of the two pixels and the
+// weight of the right one, in 16.16.
+struct FilterColumn {
+	int32 off0, off1;
+	uint32 wx;
+};
+
+// A channel of a pixel value: (value >> shift) & mask, expanded to 8 bits through a table
+// made with the format's own colorToARGB.
+struct ChannelTable {
+	int shift;
+	uint32 mask;
+	uint8 expand[256];
+};
+
+template<int Bpp>
+void scaleBilinear(const Surface &src, Surface &dst, const FilterColumn *cols, const ChannelTable *tab) {
+	const PixelFormat &format = src.format;
+	for (int y = 0; y < dst.h; y++) {
+		int64 fy = ((int64)(2 * y + 1) * src.h * 65536) / (2 * dst.h) - 32768;
+		if (fy < 0)
+			fy = 0;
+		int y0 = (int)(fy >> 16), y1 = MIN(y0 + 1, src.h - 1);
+		uint32 wy = (uint32)(fy & 0xFFFF);
+		const byte *row0 = (const byte *)src.getBasePtr(0, y0);
+		const byte *row1 = (const byte *)src.getBasePtr(0, y1);
+		byte *drow = (byte *)dst.getBasePtr(0, y);
+		for (int x = 0; x < dst.w; x++, drow += Bpp) {
+			const FilterColumn &col = cols[x];
+			const uint32 px[4] = {readPixelValue(row0 + col.off0, Bpp), readPixelValue(row0 + col.off1, Bpp),
+			                      readPixelValue(row1 + col.off0, Bpp), readPixelValue(row1 + col.off1, Bpp)};
+			uint8 out[4];
+			for (int ch = 0; ch < 4; ch++) {
+				const ChannelTable &t = tab[ch];
+				uint32 c0 = t.expand[(px[0] >> t.shift) & t.mask], c1 = t.expand[(px[1] >> t.shift) & t.mask];
+				uint32 c2 = t.expand[(px[2] >> t.shift) & t.mask], c3 = t.expand[(px[3] >> t.shift) & t.mask];
+				uint64 top = c0 * (65536 - col.wx) + c1 * col.wx;
+				uint64 bot = c2 * (65536 - col.wx) + c3 * col.wx;
+				uint64 v = (top * (65536 - wy) + bot * wy + (1ull << 31)) >> 32;
+				out[ch] = (uint8)MIN<uint64>(v, 255);
+			}
+			writePixelValue(drow, Bpp, format.ARGBToColor(out[0], out[1], out[2], out[3]));
+		}
+	}
+}
+
+} // End of anonymous namespace
+
 Surface *Surface::scale(int16 newWidth, int16 newHeight, bool filtering) const {
 	Surface *s = new Surface();
 	s->create(newWidth, newHeight, format);
@@ -292,43 +363,53 @@ Surface *Surface::scale(int16 newWidth, int16 newHeight, bool filtering) const {
 		return s;
 	int bpp = format.bytesPerPixel;
 	if (!filtering || format.isCLUT8() || bpp < 2) {
-		for (int y = 0; y < s->h; y++) {
-			int sy = (int)((int64)y * h / s->h);
-			const byte *srow = (const byte *)getBasePtr(0, sy);
-			byte *drow = (byte *)s->getBasePtr(0, y);
-			for (int x = 0; x < s->w; x++) {
-				int sx = (int)((int64)x * w / s->w);
-				memcpy(drow + x * bpp, srow + sx * bpp, bpp);
-			}
+		Common::Array<int32> colOffset;
+		colOffset.resize((uint32)s->w);
+		for (int x = 0; x < s->w; x++)
+			colOffset[x] = (int32)((int64)x * w / s->w) * bpp;
+		switch (bpp) {
+		case 1: scaleNearest<1>(*this, *s, colOffset.data(), bpp); break;
+		case 2: scaleNearest<2>(*this, *s, colOffset.data(), bpp); break;
+		case 3: scaleNearest<3>(*this, *s, colOffset.data(), bpp); break;
+		case 4: scaleNearest<4>(*this, *s, colOffset.data(), bpp); break;
+		default: scaleNearest<0>(*this, *s, colOffset.data(), bpp); break;
 		}
 		return s;
 	}
+	// Pixels of other sizes read as 0 and are never written: the cleared surface is the result.
+	if (bpp > 4)
+		return s;
 	// Bilinear: sample at the destination pixel's centre mapped into the source, in 16.16.
-	for (int y = 0; y < s->h; y++) {
-		int64 fy = ((int64)(2 * y + 1) * h * 65536) / (2 * s->h) - 32768;
-		if (fy < 0)
-			fy = 0;
-		int y0 = (int)(fy >> 16), y1 = MIN(y0 + 1, h - 1);
-		uint32 wy = (uint32)(fy & 0xFFFF);
-		for (int x = 0; x < s->w; x++) {
-			int64 fx = ((int64)(2 * x + 1) * w * 65536) / (2 * s->w) - 32768;
-			if (fx < 0)
-				fx = 0;
-			int x0 = (int)(fx >> 16), x1 = MIN(x0 + 1, w - 1);
-			uint32 wx = (uint32)(fx & 0xFFFF);
-			uint8 c[4][4];
-			const int xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
-			for (int k = 0; k < 4; k++)
-				format.colorToARGB(getPixel(xs[k], ys[k]), c[k][0], c[k][1], c[k][2], c[k][3]);
-			uint8 out[4];
-			for (int ch = 0; ch < 4; ch++) {
-				uint64 top = (uint64)c[0][ch] * (65536 - wx) + (uint64)c[1][ch] * wx;
-				uint64 bot = (uint64)c[2][ch] * (65536 - wx) + (uint64)c[3][ch] * wx;
-				uint64 v = (top * (65536 - wy) + bot * wy + (1ull << 31)) >> 32;
-				out[ch] = (uint8)MIN<uint64>(v, 255);
-			}
-			s->setPixel(x, y, format.ARGBToColor(out[0], out[1], out[2], out[3]));
+	Common::Array<FilterColumn> cols;
+	cols.resize((uint32)s->w);
+	for (int x = 0; x < s->w; x++) {
+		int64 fx = ((int64)(2 * x + 1) * w * 65536) / (2 * s->w) - 32768;
+		if (fx < 0)
+			fx = 0;
+		int x0 = (int)(fx >> 16), x1 = MIN(x0 + 1, w - 1);
+		cols[x].off0 = x0 * bpp;
+		cols[x].off1 = x1 * bpp;
+		cols[x].wx = (uint32)(fx & 0xFFFF);
+	}
+	// Channels in colorToARGB's order: a, r, g, b.
+	ChannelTable tab[4];
+	const byte bits[4] = {format.aBits(), format.rBits(), format.gBits(), format.bBits()};
+	const byte shifts[4] = {format.aShift, format.rShift, format.gShift, format.bShift};
+	for (int ch = 0; ch < 4; ch++) {
+		ChannelTable &t = tab[ch];
+		int n = bits[ch] > 8 ? 8 : bits[ch];
+		t.shift = n ? shifts[ch] : 0;
+		t.mask = (1u << n) - 1;
+		for (uint32 v = 0; v <= t.mask; v++) {
+			uint8 c[4];
+			format.colorToARGB(v << t.shift, c[0], c[1], c[2], c[3]);
+			t.expand[v] = c[ch];
 		}
+	}
+	switch (bpp) {
+	case 2: scaleBilinear<2>(*this, *s, cols.data(), tab); break;
+	case 3: scaleBilinear<3>(*this, *s, cols.data(), tab); break;
+	default: scaleBilinear<4>(*this, *s, cols.data(), tab); break;
 	}
 	return s;
 }

@@ -256,6 +256,130 @@ TEST(MidiParserSMF, AutoLoopAndPitchWheelCentring) {
 	EXPECT_EQ(offs[0].data, 0x3C80u);
 }
 
+// A parser fed events one by one, sending none of them: only what stopping sends reaches the
+// driver.
+struct FedParser : public MidiParser {
+	bool loadMusic(const byte *, uint32) override { return false; }
+	void parseNextEvent(EventInfo &info) override { setEndOfTrack(info); }
+	void feed(byte status, byte note, byte velocity, uint32 length) {
+		EventInfo e;
+		e.event = status;
+		e.basic.param1 = note;
+		e.basic.param2 = velocity;
+		e.length = length;
+		processEvent(e, false);
+	}
+};
+
+struct FedEvent {
+	byte status;
+	byte note;
+	byte velocity;
+	uint32 length; // ticks: a note with a duration ends by itself
+};
+
+// What stopping sends, channel by channel: the notes still on, lowest first, then those with a
+// duration in the order they began, then sustain off and all-notes-off as the properties ask.
+std::vector<uint32> expectedNotesOff(const std::vector<FedEvent> &events, bool sustainOff, bool noAllNotesOff) {
+	bool on[16][128] = {};
+	std::vector<std::pair<int, int>> timed;
+	for (const FedEvent &e : events) {
+		int ch = e.status & 0x0F, cmd = e.status >> 4;
+		if (cmd == 0x9 && e.velocity > 0 && e.length > 0) {
+			if (std::find(timed.begin(), timed.end(), std::make_pair(ch, (int)e.note)) == timed.end())
+				timed.push_back(std::make_pair(ch, (int)e.note));
+		} else if (cmd == 0x9 && e.velocity > 0) {
+			on[ch][e.note] = true;
+		} else if (cmd == 0x8 || cmd == 0x9) {
+			on[ch][e.note] = false;
+		}
+	}
+	std::vector<uint32> out;
+	for (int ch = 0; ch < 16; ++ch) {
+		for (int note = 0; note < 128; ++note)
+			if (on[ch][note])
+				out.push_back((uint32)(0x80 | ch) | (uint32)note << 8);
+		for (const std::pair<int, int> &t : timed)
+			if (t.first == ch)
+				out.push_back((uint32)(0x80 | ch) | (uint32)t.second << 8);
+		if (sustainOff)
+			out.push_back((uint32)(0xB0 | ch) | 64u << 8);
+		if (!noAllNotesOff)
+			out.push_back((uint32)(0xB0 | ch) | 123u << 8);
+	}
+	return out;
+}
+
+TEST(MidiParser, StoppingEndsTheSoundingNotesInOrder) {
+	struct Case {
+		const char *name;
+		std::vector<FedEvent> events;
+		bool sustainOff;
+		bool noAllNotesOff;
+	};
+	const Case cases[] = {
+		{"nothing sounding", {}, false, false},
+		{"notes across channels, begun high to low",
+		 {{0x90, 64, 100, 0}, {0x90, 60, 100, 0}, {0x91, 40, 90, 0}, {0x99, 42, 80, 0}, {0x99, 36, 80, 0},
+		  {0x9F, 127, 1, 0}, {0x9F, 0, 1, 0}},
+		 false, false},
+		{"every word edge of a channel",
+		 {{0x93, 127, 9, 0}, {0x93, 96, 9, 0}, {0x93, 95, 9, 0}, {0x93, 64, 9, 0}, {0x93, 63, 9, 0},
+		  {0x93, 32, 9, 0}, {0x93, 31, 9, 0}, {0x93, 0, 9, 0}, {0x93, 1, 9, 0}, {0x93, 30, 9, 0}},
+		 false, false},
+		{"note-on again, note-off and velocity 0 end notes",
+		 {{0x92, 50, 64, 0}, {0x92, 50, 64, 0}, {0x82, 50, 0, 0}, {0x92, 51, 64, 0}, {0x92, 51, 70, 0},
+		  {0x94, 70, 64, 0}, {0x94, 70, 0, 0}, {0x94, 71, 64, 0}, {0x84, 12, 0, 0}},
+		 false, false},
+		{"notes with durations after the held ones",
+		 {{0x95, 80, 64, 10}, {0x95, 20, 64, 0}, {0x96, 10, 64, 5}, {0x96, 5, 64, 7}, {0x96, 10, 64, 9},
+		  {0x96, 90, 64, 0}},
+		 false, false},
+		{"sustain off, no all-notes-off",
+		 {{0x90, 60, 100, 0}, {0x9A, 33, 100, 0}, {0x9A, 100, 100, 4}}, true, true},
+		{"sustain off and all-notes-off", {{0x9C, 77, 100, 0}}, true, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		MidiDriver_Recording drv;
+		drv.open();
+		FedParser parser;
+		parser.setMidiDriver(&drv);
+		parser.property(MidiParser::mpSendSustainOffOnNotesOff, c.sustainOff);
+		parser.property(MidiParser::mpDisableAllNotesOffMidiEvents, c.noAllNotesOff);
+		for (const FedEvent &e : c.events)
+			parser.feed(e.status, e.note, e.velocity, e.length);
+		for (int round = 0; round < 2; ++round) {
+			SCOPED_TRACE(round ? "stopped again" : "stopped");
+			drv.clearMessages();
+			parser.allNotesOff();
+			// Once stopped nothing sounds: the second time only the controllers go out.
+			std::vector<uint32> want = expectedNotesOff(round ? std::vector<FedEvent>() : c.events, c.sustainOff, c.noAllNotesOff);
+			Common::Array<MidiDriver_Recording::Message> got = drv.shortMessages(0x80, 0xEF);
+			ASSERT_EQ(got.size(), want.size());
+			for (size_t i = 0; i < want.size(); ++i)
+				EXPECT_EQ(got[(uint32)i].data, want[i]) << "message " << i;
+		}
+	}
+	// A literal check of the order for one channel, so the rule above is pinned as well.
+	MidiDriver_Recording drv;
+	drv.open();
+	FedParser parser;
+	parser.setMidiDriver(&drv);
+	parser.property(MidiParser::mpDisableAllNotesOffMidiEvents, 1);
+	parser.feed(0x97, 100, 1, 0);
+	parser.feed(0x97, 3, 1, 0);
+	parser.feed(0x97, 45, 1, 6);
+	parser.feed(0x97, 33, 1, 0);
+	parser.allNotesOff();
+	Common::Array<MidiDriver_Recording::Message> got = drv.shortMessages(0x80, 0xEF);
+	ASSERT_EQ(got.size(), 4u);
+	EXPECT_EQ(got[0].data, 0x0387u);
+	EXPECT_EQ(got[1].data, 0x2187u);
+	EXPECT_EQ(got[2].data, 0x6487u);
+	EXPECT_EQ(got[3].data, 0x2D87u);
+}
+
 TEST(MidiParserXMIDI, DurationsLoopsAndTimbres) {
 	Bytes song = xmidiSong();
 	static std::vector<byte> timbres;

@@ -374,6 +374,122 @@ TEST(SurfaceScale, NearestAndFiltered) {
 	s.free();
 }
 
+// Plain scalers to hold scale() to: nearest takes source pixel (x * w / newW, y * h / newH);
+// filtered blends the four pixels round the destination pixel's centre mapped into the source,
+// channel by channel in 16.16, reading and writing through getPixel and setPixel.
+static void referenceNearest(const Surface &src, Surface &dst) {
+	int bpp = src.format.bytesPerPixel;
+	for (int y = 0; y < dst.h; y++)
+		for (int x = 0; x < dst.w; x++)
+			memcpy(dst.getBasePtr(x, y), src.getBasePtr((int)((int64)x * src.w / dst.w), (int)((int64)y * src.h / dst.h)), bpp);
+}
+
+static void referenceFiltered(const Surface &src, Surface &dst) {
+	for (int y = 0; y < dst.h; y++) {
+		for (int x = 0; x < dst.w; x++) {
+			int64 fx = ((int64)(2 * x + 1) * src.w * 65536) / (2 * dst.w) - 32768;
+			int64 fy = ((int64)(2 * y + 1) * src.h * 65536) / (2 * dst.h) - 32768;
+			fx = fx < 0 ? 0 : fx;
+			fy = fy < 0 ? 0 : fy;
+			int x0 = (int)(fx >> 16), y0 = (int)(fy >> 16);
+			int x1 = x0 + 1 < src.w ? x0 + 1 : src.w - 1, y1 = y0 + 1 < src.h ? y0 + 1 : src.h - 1;
+			uint64 wx = (uint64)(fx & 0xFFFF), wy = (uint64)(fy & 0xFFFF);
+			uint8 c[4][4];
+			const int xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+			for (int k = 0; k < 4; k++)
+				src.format.colorToARGB(src.getPixel(xs[k], ys[k]), c[k][0], c[k][1], c[k][2], c[k][3]);
+			uint8 out[4];
+			for (int ch = 0; ch < 4; ch++) {
+				uint64 top = c[0][ch] * (65536 - wx) + c[1][ch] * wx;
+				uint64 bot = c[2][ch] * (65536 - wx) + c[3][ch] * wx;
+				out[ch] = (uint8)((top * (65536 - wy) + bot * wy + (1ull << 31)) >> 32);
+			}
+			dst.setPixel(x, y, src.format.ARGBToColor(out[0], out[1], out[2], out[3]));
+		}
+	}
+}
+
+// Every pixel size, channel layout (no alpha, 4-bit channels, 24-bit pixels), scaling up and
+// down by whole and odd factors, to and from one pixel, over a source whose rows are padded,
+// must give exactly the plain scalers' bytes, filtered or not.
+TEST(SurfaceScale, MatchesPlainScalersForEverySizeAndFormat) {
+	struct Fmt {
+		const char *name;
+		PixelFormat f;
+	};
+	const Fmt formats[] = {
+		{"clut8", PixelFormat::createFormatCLUT8()},
+		{"rgb332", PixelFormat(1, 3, 3, 2, 0, 5, 2, 0, 0)},
+		{"rgb565", PixelFormat::createFormatRGB565()},
+		{"argb4444", PixelFormat(2, 4, 4, 4, 4, 8, 4, 0, 12)},
+		{"rgb555", PixelFormat(2, 5, 5, 5, 0, 10, 5, 0, 0)},
+		{"rgb24", PixelFormat(3, 8, 8, 8, 0, 16, 8, 0, 0)},
+		{"rgba32", PixelFormat::createFormatRGBA32()},
+		{"xrgb32", PixelFormat(4, 8, 8, 8, 0, 16, 8, 0, 0)},
+		{"abgr32", PixelFormat::createFormatABGR32()},
+	};
+	struct Size {
+		int16 w, h, newW, newH;
+	};
+	const Size sizes[] = {
+		{1, 1, 1, 1}, {1, 1, 5, 3}, {7, 5, 1, 1}, {4, 2, 8, 4}, {8, 4, 4, 2}, {7, 5, 13, 9},
+		{13, 9, 7, 5}, {6, 6, 6, 6}, {5, 3, 2, 7}, {33, 17, 8, 6}, {3, 40, 9, 4}, {10, 10, 3, 10},
+	};
+	for (const Fmt &fmt : formats) {
+		for (const Size &sz : sizes) {
+			for (int filtering = 0; filtering < 2; filtering++) {
+				SCOPED_TRACE(testing::Message() << fmt.name << " " << sz.w << "x" << sz.h << " to " << sz.newW << "x"
+				                                << sz.newH << (filtering ? " filtered" : ""));
+				int bpp = fmt.f.bytesPerPixel;
+				// Three spare bytes a row, filled too: they must never be read into the result.
+				int32 pitch = sz.w * bpp + 3;
+				Common::Array<byte> buf;
+				buf.resize((uint32)(pitch * sz.h));
+				uint32 seed = (uint32)(sz.w * 977 + sz.h * 131 + bpp);
+				for (uint32 i = 0; i < buf.size(); i++) {
+					seed = seed * 1103515245u + 12345u;
+					buf[i] = (byte)(seed >> 16);
+				}
+				Surface src;
+				src.init(sz.w, sz.h, pitch, buf.data(), fmt.f);
+				Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> got(src.scale(sz.newW, sz.newH, filtering != 0));
+				Surface want;
+				want.create(sz.newW, sz.newH, fmt.f);
+				if (filtering && bpp >= 2)
+					referenceFiltered(src, want);
+				else
+					referenceNearest(src, want);
+				ASSERT_EQ(got->w, want.w);
+				ASSERT_EQ(got->h, want.h);
+				ASSERT_EQ(got->pitch, want.pitch);
+				EXPECT_EQ(memcmp(got->getPixels(), want.getPixels(), (size_t)want.pitch * want.h), 0);
+				want.free();
+			}
+		}
+	}
+}
+
+// Nothing to scale to or from: the result has the asked size (none when a side is 0) and, from
+// an empty source, is all zero.
+TEST(SurfaceScale, EmptySourceOrDestination) {
+	PixelFormat f = PixelFormat::createFormatRGB565();
+	byte px[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+	Surface src;
+	src.init(2, 2, 4, px, f);
+	for (int filtering = 0; filtering < 2; filtering++) {
+		Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> none(src.scale(0, 5, filtering != 0));
+		EXPECT_EQ(none->w, 0);
+		EXPECT_EQ(none->getPixels(), nullptr);
+		Surface empty;
+		empty.init(0, 2, 4, px, f);
+		Common::ScopedPtr<Surface, Graphics::SurfaceDeleter> blank(empty.scale(3, 2, filtering != 0));
+		ASSERT_EQ(blank->w, 3);
+		ASSERT_EQ(blank->h, 2);
+		for (int i = 0; i < blank->pitch * blank->h; i++)
+			EXPECT_EQ(((const byte *)blank->getPixels())[i], 0) << "byte " << i;
+	}
+}
+
 TEST(BlitHelpers, KeyBlitLeavesKeyPixelsUntouched) {
 	// A mask (1 for non-zero, 0 for zero) copied over a buffer of 127s with key 0.
 	byte mask[12] = {1, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1};
