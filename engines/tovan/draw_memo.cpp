@@ -32,13 +32,6 @@ bool DrawMemo::Key::same() const {
 	return _used && !_differs && _matched == _lastSize;
 }
 
-void DrawMemo::Key::addPixels(uint16 width, uint16 height, const byte *pixels) {
-	add(pixels ? width : 0);
-	add(pixels ? height : 0);
-	if (pixels)
-		add(pixels, (uint32)width * height);
-}
-
 DrawMemo *DrawMemo::s_active = nullptr;
 
 void DrawMemo::beginFrame() {

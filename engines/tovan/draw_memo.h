@@ -33,13 +33,25 @@ public:
 			else
 				append(data, size);
 		}
-		void add(int32 value) {
+		void add(int32 value) { addValueTo(*this, value); }
+		// A picture by size and content (a missing one by its zero size).
+		void addPixels(uint16 width, uint16 height, const byte *pixels) { addPixelsTo(*this, width, height, pixels); }
+
+		// The bytes a number and a picture add to a key, for anything that gathers them with an
+		// add(data, size) of its own: a number as four bytes, lowest first.
+		template<class Sink>
+		static void addValueTo(Sink &sink, int32 value) {
 			const uint32 v = (uint32)value;
 			const byte b[4] = {(byte)v, (byte)(v >> 8), (byte)(v >> 16), (byte)(v >> 24)};
-			add(b, 4);
+			sink.add(b, 4);
 		}
-		// A picture by size and content (a missing one by its zero size).
-		void addPixels(uint16 width, uint16 height, const byte *pixels);
+		template<class Sink>
+		static void addPixelsTo(Sink &sink, uint16 width, uint16 height, const byte *pixels) {
+			addValueTo(sink, pixels ? width : 0);
+			addValueTo(sink, pixels ? height : 0);
+			if (pixels)
+				sink.add(pixels, (uint32)width * height);
+		}
 
 	private:
 		friend class DrawMemo;

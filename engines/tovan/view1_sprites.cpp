@@ -338,15 +338,7 @@ class GatheredKey {
 public:
 	explicit GatheredKey(DrawMemo::Key &key) : _key(key) {}
 	~GatheredKey() { flush(); }
-	void add(int32 value) {
-		if (_size + 4 > kSize)
-			flush();
-		const uint32 v = (uint32)value;
-		_bytes[_size++] = (byte)v;
-		_bytes[_size++] = (byte)(v >> 8);
-		_bytes[_size++] = (byte)(v >> 16);
-		_bytes[_size++] = (byte)(v >> 24);
-	}
+	void add(int32 value) { DrawMemo::Key::addValueTo(*this, value); }
 	void add(const void *data, uint32 size) {
 		if (_size + size > kSize) {
 			flush();
@@ -359,10 +351,7 @@ public:
 		_size += size;
 	}
 	void addPixels(uint16 width, uint16 height, const byte *pixels) {
-		add(pixels ? width : 0);
-		add(pixels ? height : 0);
-		if (pixels)
-			add(pixels, (uint32)width * height);
+		DrawMemo::Key::addPixelsTo(*this, width, height, pixels);
 	}
 
 private:
