@@ -483,8 +483,13 @@ void View1::openOriginalSaveLoadPanel() {
 		_saveLoadButtonRects[b] = Common::Rect(bx, by, bx + bW, by + bH);
 
 	const Common::Array<Common::U32String> descriptions = g_engine->readSaveSlotDescriptions(0, 30);
-	for (int k = 0; k < 30; k++)
-		_saveSlotNames[k] = descriptions[k].encode(Common::kDos850);
+	// Most slots hold no save: their lines are emptied without an encoding made for each.
+	for (int k = 0; k < 30; k++) {
+		if (descriptions[k].empty())
+			_saveSlotNames[k].clear();
+		else
+			_saveSlotNames[k] = descriptions[k].encode(Common::kDos850);
+	}
 	_clickedButtonIndex = 0;
 	_saveLoadMode = 0;
 	_saveLoadPage = 0;

@@ -13,6 +13,7 @@
 #include "common/ptr.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "engines/savecontainer.h"
 #include "fixtures/save_world.h"
 #include "gui/dialogs.h"
 #include "fixtures/script_writer.h"
@@ -516,6 +517,40 @@ TEST(TovanSaves, SlotNamesComeFromTheSavesInTheFolder) {
 		for (uint i = 0; i < names.size(); i++)
 			EXPECT_EQ(Common::String(c.names[i]), names[i].encode(Common::kUtf8)) << c.first << " + " << i;
 	}
+}
+
+TEST(TovanSaves, ThePanelsLinesTakeTheNamesOfTheSavesThere) {
+	// Each opening of the panel lists the folder again: a slot's line holds its save's name in
+	// the game's code page, and a slot without a save (or with a save of no name) holds none,
+	// whatever it held before.
+	SaveWorld w(saveGameWorld());
+	View1 &v = w.view();
+	Common::SaveFileManager &saves = *g_system->getSavefileManager();
+	const struct {
+		int slot;
+		const char *description; // UTF-8; null for no file
+		const char *line;        // code page 850
+	} cases[] = {
+		{0, "Save 1", "Save 1"},
+		{1, nullptr, ""},
+		{2, "K\xC3\xA4se", "K\x84se"},
+		{3, "", ""},
+		{29, "Last", "Last"},
+	};
+	for (const auto &c : cases) {
+		v._saveSlotNames[c.slot] = "stale";
+		if (!c.description)
+			continue;
+		ExtendedSavegameHeader h;
+		h.description = c.description;
+		const Common::ScopedPtr<Common::OutSaveFile> out(saves.openForSaving(w.engine().getSaveStateName(c.slot), false));
+		ASSERT_TRUE(out);
+		ASSERT_TRUE(SaveContainer::writeHeader(*out, h));
+		out->finalize();
+	}
+	v.openOriginalSaveLoadPanel();
+	for (const auto &c : cases)
+		EXPECT_EQ(Common::String(c.line), v._saveSlotNames[c.slot]) << c.slot;
 }
 
 TEST(TovanSaves, SlotNamesAreReadFromTheHeadersAlone) {
