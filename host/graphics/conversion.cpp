@@ -100,8 +100,14 @@ __attribute__((target("avx2"))) inline void lookUpEight(byte *dst, const byte *s
 }
 
 // clutRowTo32Portable() with AVX2, sixteen pixels a step (a little quicker than eight), then
-// eight, then the portable steps for the rest.
+// eight; a row of eight pixels or more ends with the eight that end it, written again where they
+// overlap the last step (the same values, as dst and src do not overlap), and a shorter row
+// takes the portable steps.
 __attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src, int n, const uint32 *map) {
+	if (n < 8) {
+		clutRowTo32Portable(dst, src, n, map);
+		return;
+	}
 	int x = 0;
 	for (; x + 16 <= n; x += 16) {
 		lookUpEight(dst + 4 * x, src + x, map);
@@ -111,7 +117,8 @@ __attribute__((target("avx2"))) void clutRowTo32Avx2(byte *dst, const byte *src,
 		lookUpEight(dst + 4 * x, src + x, map);
 		x += 8;
 	}
-	clutRowTo32Portable(dst + 4 * x, src + x, n - x, map);
+	if (x < n)
+		lookUpEight(dst + 4 * (n - 8), src + n - 8, map);
 }
 
 bool rowVectorsAvailable() {

@@ -21,7 +21,7 @@ bool crossBlit(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, in
 bool crossBlitMap(byte *dst, const byte *src, int dstPitch, int srcPitch, int w, int h, int dstBpp, const uint32 *map);
 
 // n 8-bit indices written as the 32-bit values map[index] (native order; dst need not be
-// aligned): with vectors, in the vector steps of this processor where it has them
+// aligned, and does not overlap src): with vectors, in the vector steps of this processor where it has them
 // (clutVectorsAvailable()), otherwise in the portable steps every machine takes. Both write the
 // same pixels; tests compare them. Frames of 8-bit screens are made with it, a row at a time.
 void clutRowTo32(byte *dst, const byte *src, int n, const uint32 *map, bool vectors);
