@@ -96,7 +96,7 @@ void NibraEngine::animFrameWaitForVocCounter() {
 		const int16 d = animFrameVocCounterDelta();
 		if (d >= (int16)-(_animPresentTime + 3))
 			return;
-		_system->delayMillis(1);
+		_system->delayMillis(waitStepMillis());
 		if (waited ? processEventsAgain() : processEvents())
 			return;
 	}

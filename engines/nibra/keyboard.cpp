@@ -4,6 +4,8 @@
 // through a small key queue. Also the key-bit array itself.
 
 #include "common/events.h"
+#include "common/system.h"
+#include "common/timer.h"
 
 #include "nibra/nibra.h"
 
@@ -380,6 +382,19 @@ bool NibraEngine::processEvents() {
 
 bool NibraEngine::processEventsAgain() {
 	return takeEvents(false);
+}
+
+uint32 NibraEngine::waitStepMillis() const {
+	// A quit asked for is answered within the next millisecond, as ever.
+	if (!_eventMan || shouldQuit())
+		return 1;
+	const uint32 events = _eventMan->quietMillis();
+	if (events == 0)
+		return 1;
+	Common::TimerManager *timers = g_system->getTimerManager();
+	const uint32 quiet = timers ? MIN(events, timers->quietMillis()) : 0;
+	// A longer stretch is passed over in more than one wait.
+	return 1 + MIN<uint32>(quiet, 1000);
 }
 
 bool NibraEngine::takeEvents(bool askFirst) {

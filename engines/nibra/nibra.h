@@ -229,6 +229,11 @@ public:
 	// only an event taken in asks the game to quit, so that answer stands till the next event
 	// and is not asked for again first.
 	bool processEventsAgain();
+	// The milliseconds a wait that polls the events every millisecond and looks at the music
+	// driver's counters in between may pass at once: 1, and more while the host can tell that
+	// no event arrives and no timer callback (the only writer of those counters while the
+	// engine waits) runs before the last of them.
+	uint32 waitStepMillis() const;
 	// Ends the scene's screen; with realizePalette the current palette is applied once more.
 	void videoShutdown(bool realizePalette);
 	bool lastRealizePalette() const { return _lastRealizePalette; }

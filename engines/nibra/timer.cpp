@@ -79,7 +79,8 @@ void NibraEngine::midiSetTimeScale(int16 scale) {
 }
 
 // The frame's time step: the MIDI driver's 10 ms counter paces the frames. The frame waits,
-// taking in the host's events every millisecond, until the counter moved. The MIDI timer
+// taking in the host's events every millisecond, until the counter moved (the milliseconds in
+// which neither an event nor the driver's timer can come are passed at once). The MIDI timer
 // queue's due key bits are raised at the new time.
 uint16 NibraEngine::midiTick(uint32 periods) {
 	const uint32 previous = _lastMidiTime;
@@ -106,7 +107,7 @@ uint16 NibraEngine::midiTick(uint32 periods) {
 			break;
 		if (waited ? processEventsAgain() : processEvents())
 			return 0;
-		g_system->delayMillis(1);
+		g_system->delayMillis(waitStepMillis());
 	}
 	_lastMidiTime = _midiTime;
 	return midiTickFinish(previous);

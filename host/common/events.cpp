@@ -1,5 +1,6 @@
 #include "common/events.h"
 #include "common/keymapper.h"
+#include "common/util.h"
 
 namespace Common {
 
@@ -153,6 +154,15 @@ bool EventManager::knownIdle() const {
 		if (!_sources[i].source->knownEmpty())
 			return false;
 	return true;
+}
+
+uint32 EventManager::quietMillis() const {
+	if (!knownIdle())
+		return 0;
+	uint32 quiet = 0xFFFFFFFF;
+	for (uint32 i = 0; i < _sources.size() && quiet != 0; ++i)
+		quiet = MIN(quiet, _sources[i].source->quietMillis());
+	return _sources.empty() ? 0 : quiet;
 }
 
 bool EventManager::pollEvent(Event &event) {

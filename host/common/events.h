@@ -135,6 +135,10 @@ public:
 	// True only when pollEvent would find nothing now and change nothing: a source that can
 	// tell so cheaply spares a poll of the manager its lock. Asked on the polling thread.
 	virtual bool knownEmpty() const { return false; }
+	// For how many milliseconds of the system's clock moving on from now (and nothing else
+	// happening: no frame presented, no event added) pollEvent would still find nothing, at
+	// every point of the way: 0 when the source cannot tell. Asked on the polling thread.
+	virtual uint32 quietMillis() const { return 0; }
 };
 
 // An event source that hands out the events given to addEvent, in order. Thread-safe, so a
@@ -186,6 +190,12 @@ public:
 	virtual void addEvent(const Event &event);
 
 	virtual bool pollEvent(Event &event);
+	// For how many milliseconds of the system's clock moving on from now a poll would still find
+	// nothing, at every point of the way, as long as nothing is added or presented meanwhile: 0
+	// unless a poll now would find nothing and every source can tell (see
+	// EventSource::quietMillis). A loop that polls each millisecond while it waits may wait that
+	// many more at once.
+	uint32 quietMillis() const;
 	// Puts an already processed event back: it is delivered after those already waiting, before
 	// newer hardware events, without passing through the key mapper again.
 	virtual void pushEvent(const Event &event);

@@ -46,6 +46,7 @@ bool DefaultTimerManager::installTimerProc(TimerProc proc, int32 interval, void 
 	s.dueUs = nowUs() + (uint64)interval;
 	s.order = _nextOrder++;
 	_slots.push_back(s);
+	_count.store(_slots.size());
 	noteQuietTime();
 	_changes.fetch_add(1);
 	return true;
@@ -62,13 +63,25 @@ void DefaultTimerManager::removeTimerProc(TimerProc proc) {
 		else
 			++i;
 	}
+	_count.store(_slots.size());
 	noteQuietTime();
 	_changes.fetch_add(1);
 }
 
 uint32 DefaultTimerManager::timerCount() const {
-	StackLock lock(_mutex);
-	return _slots.size();
+	return _count.load();
+}
+
+uint32 DefaultTimerManager::quietMillis() const {
+	// The calls of handler() for the times up to _lastMillis + _quietMillis take the quick way.
+	const uint32 changes = _changes.load();
+	if (changes & 1)
+		return 0;
+	const uint32 since = _seenMillis.load() - _lastMillis.load();
+	const uint32 quiet = _quietMillis.load();
+	if (_changes.load() != changes)
+		return 0;
+	return since <= quiet ? quiet - since : 0;
 }
 
 void DefaultTimerManager::handler(uint32 nowMillis) {

@@ -29,6 +29,9 @@ public:
 	void handler(uint32 nowMillis);
 
 	uint32 timerCount() const;
+	// No callback falls due in the calls of handler() for the milliseconds up to that many after
+	// the latest call's time (0 while an install or removal runs).
+	uint32 quietMillis() const override;
 
 private:
 	struct Slot {
@@ -57,6 +60,8 @@ private:
 	std::atomic<uint32> _quietMillis;
 	// Odd while an install or removal runs; each adds two.
 	std::atomic<uint32> _changes{0};
+	// The number of slots, changed under the lock and read without it.
+	std::atomic<uint32> _count{0};
 };
 
 } // End of namespace Common

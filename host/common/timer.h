@@ -18,6 +18,9 @@ public:
 	// Removes every timer running proc. When it returns, proc is not running on the timer
 	// thread and never runs again. Call it without holding a lock that proc takes.
 	virtual void removeTimerProc(TimerProc proc) = 0;
+	// For how many milliseconds of the host's clock moving on from now no callback falls due:
+	// 0 when the manager cannot tell.
+	virtual uint32 quietMillis() const { return 0; }
 };
 
 } // End of namespace Common

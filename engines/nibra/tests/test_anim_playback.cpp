@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/endian.h"
+#include "common/system.h"
+#include "engines/engine.h"
 #include "fixtures/anim_writer.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
@@ -84,6 +86,120 @@ TEST(NibraAnimPlayback, FramePeriods) {
 		EXPECT_TRUE(e.animFrameShouldDraw(1)) << c.fps;
 		d->setVocCounter(due + c.drawingPeriod + 1);
 		EXPECT_FALSE(e.animFrameShouldDraw(1)) << c.fps;
+	}
+}
+
+// The wait for the sound counter passes at once over the milliseconds in which nothing can come,
+// yet ends in the millisecond in which it gets there and takes each event in its millisecond:
+// as a wait that takes in the events every millisecond (the reference, run on a twin engine).
+TEST(NibraAnimPlayback, TheWaitForTheSoundCounterEndsAsAPollEveryMillisecondWould) {
+	const struct Case {
+		const char *what;
+		const char *script;
+		bool quitFirst; // the game asked to quit before the wait
+	} cases[] = {
+		{ "nothing to take in", "", false },
+		{ "a key while waiting", "123 key 97\n", false },
+		{ "a key after the wait", "900 key 97\n", false },
+		{ "a quit while waiting", "131 quit\n", false },
+		{ "a quit asked for before", "", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		uint32 waited[2];
+		bool keys[2], quits[2];
+		for (int way = 0; way < 2; way++) {
+			PlayRig rig;
+			ASSERT_TRUE(rig.load(gulvernFile(8, 8, 25, Bytes(), 0, 20)));
+			NibraEngine &e = *rig.engine;
+			Engine::resetQuitState();
+			ASSERT_TRUE(rig.host.loadEventScript(c.script));
+			e.animFileLoadFrame(0, 0, 0);
+			for (int t = 0; t < 10; t++)
+				e.animFileTickCommands();
+			ASSERT_TRUE(e.animFrameIsPending());
+			// Tick 10 is due at 40 hundredths: the counter has 36 to go.
+			e.midiDriver()->setVocCounter(1);
+			EXPECT_FALSE(e.processEvents());
+			if (c.quitFirst)
+				Engine::quitGame();
+			const uint32 start = rig.host.millis();
+			if (way == 0) {
+				e.animFrameWaitForVocCounter();
+			} else {
+				for (bool again = false;; again = true) {
+					if (e.animFrameVocCounterDelta() >= (int16)-(e.animPresentTime() + 3))
+						break;
+					g_system->delayMillis(1);
+					if (again ? e.processEventsAgain() : e.processEvents())
+						break;
+				}
+			}
+			waited[way] = rig.host.millis() - start;
+			keys[way] = e.inputQueueHasItems();
+			quits[way] = Engine::shouldQuit();
+			Engine::resetQuitState();
+		}
+		EXPECT_EQ(waited[1], waited[0]);
+		EXPECT_EQ(keys[1], keys[0]);
+		EXPECT_EQ(quits[1], quits[0]);
+		if (!c.quitFirst) {
+			EXPECT_GT(waited[1], 100u) << "the counter was waited for";
+		}
+	}
+}
+
+// The frame's wait for the music driver's time counter likewise: it ends in the millisecond in
+// which the counter moves, or in which it takes in a quit, and takes each event in its
+// millisecond, as a wait that takes in the events every millisecond (the reference) does.
+TEST(NibraAnimPlayback, TheFramesWaitForTheTimeCounterEndsAsAPollEveryMillisecondWould) {
+	const struct Case {
+		const char *what;
+		const char *script;
+		bool quitFirst;
+	} cases[] = {
+		{ "nothing to take in", "", false },
+		{ "a key while waiting", "4 key 97\n", false },
+		{ "a key after the wait", "900 key 97\n", false },
+		{ "a quit while waiting", "5 quit\n", false },
+		{ "a quit asked for before", "", true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		uint32 waited[2];
+		bool keys[2], quits[2];
+		for (int way = 0; way < 2; way++) {
+			PlayRig rig;
+			ASSERT_TRUE(rig.load(gulvernFile(8, 8, 25, Bytes(), 0, 20)));
+			NibraEngine &e = *rig.engine;
+			Engine::resetQuitState();
+			ASSERT_TRUE(rig.host.loadEventScript(c.script));
+			ASSERT_NE(nullptr, e.midiDriver());
+			ASSERT_EQ(0, e.midiGetCounterAdjustment());
+			EXPECT_FALSE(e.processEvents());
+			if (c.quitFirst)
+				Engine::quitGame();
+			const uint32 start = rig.host.millis();
+			if (way == 0) {
+				e.timerTick();
+			} else {
+				const uint32 previous = e.midiLastTime();
+				for (bool again = false;; again = true) {
+					if (e.midiDriver()->getTimeCounter() > previous)
+						break;
+					if (again ? e.processEventsAgain() : e.processEvents())
+						break;
+					g_system->delayMillis(1);
+				}
+			}
+			waited[way] = rig.host.millis() - start;
+			keys[way] = e.inputQueueHasItems();
+			quits[way] = Engine::shouldQuit();
+			Engine::resetQuitState();
+		}
+		EXPECT_EQ(waited[1], waited[0]);
+		EXPECT_EQ(keys[1], keys[0]);
+		EXPECT_EQ(quits[1], quits[0]);
 	}
 }
 

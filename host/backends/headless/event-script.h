@@ -67,6 +67,11 @@ public:
 	bool knownNothingDue(uint32 now, uint32 frames) const {
 		return _nextKnown && now < _nextMillis && frames < _nextFrame;
 	}
+	// For how many milliseconds after now takeDue(.., frames) is known to find nothing (0 when
+	// that is not known): the clock may reach now + that before an event falls due.
+	uint32 knownQuietMillis(uint32 now, uint32 frames) const {
+		return knownNothingDue(now, frames) ? _nextMillis - now - 1 : 0;
+	}
 	uint32 pending() const { return _events.size(); }
 	const Common::Array<ScriptEvent> &events() const { return _events; }
 	void clear() {

@@ -20,6 +20,7 @@ public:
 	explicit HeadlessEventSource(HeadlessSystem *system) : _system(system) {}
 	bool pollEvent(Common::Event &event) override { return _system->takeEvent(event); }
 	bool knownEmpty() const override { return _system->knownNoEvent(); }
+	uint32 quietMillis() const override { return _system->knownQuietMillis(); }
 
 private:
 	HeadlessSystem *_system;
@@ -129,6 +130,17 @@ void HeadlessSystem::repeatUnansweredQuit() {
 	_quitRepeatedAt = _millis;
 	_events->resetQuit();
 	_immediate.push_back(Common::Event(Common::EVENT_QUIT));
+}
+
+uint32 HeadlessSystem::knownQuietMillis() const {
+	if (!_immediate.empty())
+		return 0;
+	uint32 quiet = _script.knownQuietMillis(_millis, _frameCount);
+	// A step that would take the clock past the stop time queues the quit; a wait of more than
+	// a millisecond (which may move the clock in one step) ends before the stop time.
+	if (_stopArmed && !_stopped)
+		quiet = MIN(quiet, _stopMillis > _millis ? _stopMillis - _millis - 1 : 0);
+	return quiet;
 }
 
 void HeadlessSystem::stop() {

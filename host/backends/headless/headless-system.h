@@ -129,6 +129,9 @@ private:
 	bool takeNextEvent(Common::Event &event);
 	// What most polls find: nothing queued and nothing due.
 	bool knownNoEvent() const { return _immediate.empty() && _script.knownNothingDue(_millis, _frameCount); }
+	// For how many milliseconds of the clock moving on knownNoEvent() stays true: until the
+	// script's next timed event, or the stop time whose passing queues a quit.
+	uint32 knownQuietMillis() const;
 	void repeatUnansweredQuit();
 	void stepClock(uint32 ms);
 	// Called before the clock moves on by ms: stops the run when that passes the stop time.

@@ -811,6 +811,72 @@ TEST_F(HeadlessTest, EventsAddedToTheScriptArriveAtTheNextPoll) {
 	}
 }
 
+// How long the event manager tells that no event arrives: until the script's next timed event
+// falls due, or till the stop time is reached (a wait of that length and one more millisecond
+// in one go stays short of passing it), and not at all while something waits to be polled, was
+// just added or a quit is pending. A wait over the quiet time and the millisecond after it finds
+// the next event no later than polls every millisecond would.
+TEST_F(HeadlessTest, TheEventsTellHowLongNothingArrives) {
+	const uint32 kNone = 0xFFFFFFFF;
+	const struct Case {
+		const char *what;
+		const char *script;
+		uint32 nextTimed; // the script's first timed event after the start (kNone: none)
+		uint32 stopAt;    // kNone: no stop
+		int extra;        // 1: a mouse move queued, 2: a key added to the script, 0: nothing
+		bool quiet;       // whether the manager can tell at all
+	} cases[] = {
+		{ "a timed event", "50 key 97\n", 50, kNone, 0, true },
+		{ "the stop before the event", "50 key 97\n", 50, 30, 0, true },
+		{ "the event before the stop", "25 key 97\n", 25, 30, 0, true },
+		{ "the stop time reached", "50 key 97\n", 50, 10, 0, true },
+		{ "only events after frames", "f5 key 97\n", kNone, kNone, 0, true },
+		{ "an event queued", "50 key 97\n", 50, kNone, 1, false },
+		{ "an event just added", "50 key 97\n", 50, kNone, 2, false },
+		{ "a quit taken in", "10 quit\n50 key 97\n", 50, kNone, 0, false },
+	};
+	const uint32 now = 10;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Backends::uninstallSystem(true);
+		_sys = Backends::createHeadlessSystem();
+		Backends::installSystem(_sys);
+		initGraphics(4, 2);
+		ASSERT_TRUE(_sys->eventScript().parse(c.script));
+		if (c.stopAt != kNone)
+			_sys->setStopMillis(c.stopAt);
+		Common::EventManager *em = g_system->getEventManager();
+		Common::Event ev;
+		g_system->delayMillis(now);
+		while (em->pollEvent(ev)) {
+		}
+		if (c.extra == 1)
+			g_system->warpMouse(1, 1);
+		if (c.extra == 2) {
+			ASSERT_TRUE(_sys->eventScript().parse("20 key 98\n"));
+		}
+		uint32 expected = 0;
+		if (c.quiet)
+			expected = MIN(c.nextTimed - now - 1, c.stopAt == kNone ? kNone : c.stopAt > now ? c.stopAt - now - 1 : 0);
+		const uint32 quiet = em->quietMillis();
+		EXPECT_EQ(expected, quiet);
+		if (!c.quiet || quiet > 1000)
+			continue;
+		g_system->delayMillis(quiet + 1);
+		if (quiet > 0) {
+			EXPECT_FALSE(_sys->stopped()) << "a wait of more than a millisecond did not pass the stop time";
+		}
+		uint32 foundAt = 0;
+		for (int i = 0; i < 5 && !foundAt; i++) {
+			if (em->pollEvent(ev))
+				foundAt = g_system->getMillis();
+			else
+				g_system->delayMillis(1);
+		}
+		EXPECT_EQ(c.stopAt == kNone ? c.nextTimed : MIN(c.nextTimed, c.stopAt + 1), foundAt);
+	}
+}
+
 // A quit the script ended with and that is still pending a while later (the game asked a
 // question nobody is left to answer) is asked for anew: the quit state is cleared and a fresh
 // quit event follows. While the script still has events, or before the while is up, nothing is

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/timer-default.h"
+#include "common/util.h"
 
 #include <atomic>
 #include <chrono>
@@ -98,6 +99,56 @@ TEST(DefaultTimerManager, ATimerInstalledBetweenCallsCountsFromTheLatestCall) {
 			EXPECT_EQ(log.calls, s.calls) << "at " << s.now;
 		}
 	}
+}
+
+// The quiet time is exact: the calls of handler() for each millisecond of it run nothing, and the
+// call for the millisecond after it runs what fell due then (the time a timer first falls due
+// counted here from its interval and the calls made, with each millisecond's call as the clock
+// steps on).
+TEST(DefaultTimerManager, TellsHowLongNoCallbackFallsDue) {
+	const struct Case {
+		const char *what;
+		uint32 start;
+		Array<int32> intervals; // microseconds, installed at start
+		uint32 stepsBefore;     // calls of handler(), a millisecond apart, before the question
+	} cases[] = {
+		{ "one timer, asked at once", 0, { 10000 }, 0 },
+		{ "one timer, part of the way", 0, { 10000 }, 4 },
+		{ "one timer, just before it falls due", 0, { 10000 }, 9 },
+		{ "one timer, just after it ran", 0, { 10000 }, 10 },
+		{ "an interval of part milliseconds", 0, { 10500 }, 12 },
+		{ "the earlier of two", 0, { 25000, 7000 }, 3 },
+		{ "across the clock's wrap", 0xFFFFFFFCu, { 10000 }, 6 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		DefaultTimerManager mgr(c.start);
+		Log log;
+		Tick ticks[2] = { { &log, 1 }, { &log, 2 } };
+		for (uint32 i = 0; i < c.intervals.size(); i++)
+			ASSERT_TRUE(mgr.installTimerProc(i == 0 ? tickA : tickB, c.intervals[i], &ticks[i], "T"));
+		uint32 now = c.start;
+		for (uint32 i = 0; i < c.stepsBefore; i++)
+			mgr.handler(++now);
+		// The first due time after now: the least multiple of an interval past the time passed.
+		uint64 firstDueUs = ~0ULL;
+		const uint64 passedUs = (uint64)c.stepsBefore * 1000;
+		for (int32 interval : c.intervals)
+			firstDueUs = MIN<uint64>(firstDueUs, (passedUs / interval + 1) * interval);
+		const uint32 expected = (uint32)((firstDueUs + 999) / 1000 - c.stepsBefore - 1);
+		const uint32 quiet = mgr.quietMillis();
+		EXPECT_EQ(expected, quiet);
+		log.calls.clear();
+		for (uint32 i = 0; i < quiet; i++)
+			mgr.handler(++now);
+		EXPECT_TRUE(log.calls.empty()) << "within the quiet time";
+		mgr.handler(++now);
+		EXPECT_FALSE(log.calls.empty()) << "the millisecond after it";
+	}
+	// Without a timer nothing ever falls due.
+	DefaultTimerManager none(0);
+	none.handler(1);
+	EXPECT_GE(none.quietMillis(), 1000000u);
 }
 
 TEST(DefaultTimerManager, ClockWrapAndSubMillisecondIntervals) {
