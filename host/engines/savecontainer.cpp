@@ -181,16 +181,8 @@ void stampDateTime(ExtendedSavegameHeader &h) {
 }
 
 void makeScreenThumbnail(ExtendedSavegameHeader &h) {
-	h.thumbnailData.clear();
-	if (!g_system)
-		return;
-	Graphics::Surface thumb;
-	if (!Graphics::createThumbnail(thumb))
-		return;
-	Common::MemoryWriteStreamDynamic buf(DisposeAfterUse::YES);
-	if (Graphics::saveThumbnail(buf, thumb) && !buf.err())
-		h.thumbnailData = Common::Array<byte>(buf.getData(), (uint32)buf.size());
-	thumb.free();
+	// Scaled straight into the bytes the header keeps (none without a system or screen).
+	(void)Graphics::createThumbnailBytes(h.thumbnailData);
 }
 
 } // End of namespace SaveContainer

@@ -16,9 +16,15 @@ inline uint32 roundedMean(uint32 sum, uint32 n, int shift) {
 	return shift >= 0 ? (sum + n / 2) >> shift : (sum + n / 2) / n;
 }
 
+// Where thumbnail pixels go: a surface, in its own byte order, or the bytes saveThumbnail stores
+// (big-endian).
+enum PixelOrder { kSurfaceOrder, kStoredOrder };
+
 // A thumbnail pixel of 8-bit component means, as its 5-6-5 value.
+template<PixelOrder order>
 inline void store565(byte *out, uint32 r, uint32 g, uint32 b) {
-	WRITE_UINT16(out, (uint16)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
+	const uint16 v = (uint16)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+	WRITE_UINT16(out, order == kStoredOrder ? TO_BE_16(v) : v);
 }
 
 // log2 n when n is a power of two, else -1.
@@ -33,7 +39,7 @@ int log2IfPowerOfTwo(uint32 n) {
 // 256 of them: the red and blue of a box are summed in the two 16-bit halves of one 32-bit
 // word and its green in another, two additions a pixel. The sums are those of the general
 // scaling, so are the means.
-template<class RowOf>
+template<PixelOrder order, class RowOf>
 void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, const RowOf &rowOf) {
 	Common::Array<uint32> redBlue((uint32)tw), green((uint32)tw), scratchRows((uint32)w * 2);
 	uint32 *rb = redBlue.data(), *g = green.data(), *scratch = scratchRows.data();
@@ -47,8 +53,8 @@ void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, cons
 			for (int x = 0; x < tw; x++, p += 2, q += 2, out += 2) {
 				const uint32 sumRB = (p[0] & 0xFF00FF) + (p[1] & 0xFF00FF) + (q[0] & 0xFF00FF) + (q[1] & 0xFF00FF);
 				const uint32 sumG = (p[0] & 0xFF00) + (p[1] & 0xFF00) + (q[0] & 0xFF00) + (q[1] & 0xFF00);
-				store565(out, roundedMean(sumRB >> 16, 4, 2), roundedMean(sumG >> 8, 4, 2),
-				         roundedMean(sumRB & 0xFFFF, 4, 2));
+				store565<order>(out, roundedMean(sumRB >> 16, 4, 2), roundedMean(sumG >> 8, 4, 2),
+				                roundedMean(sumRB & 0xFFFF, 4, 2));
 			}
 		}
 		return;
@@ -79,29 +85,32 @@ void scaleWholeBoxes(Surface *thumb, int w, int tw, int th, int fx, int fy, cons
 		}
 		byte *out = (byte *)thumb->getBasePtr(0, y);
 		for (int x = 0; x < tw; x++, out += 2) {
-			store565(out, roundedMean(rb[x] >> 16, n, shift), roundedMean(g[x] >> 8, n, shift),
-			         roundedMean(rb[x] & 0xFFFF, n, shift));
+			store565<order>(out, roundedMean(rb[x] >> 16, n, shift), roundedMean(g[x] >> 8, n, shift),
+			                roundedMean(rb[x] & 0xFFFF, n, shift));
 		}
 	}
 }
 
-// Box-filters a w x h picture into a thumbnail surface. rowOf(y, scratch) gives source row y as
-// w packed 0x..RRGGBB values (the top byte is ignored), either its own storage or scratch filled.
+// The height of the thumbnail of a w x h picture (w and h above 0).
+int thumbnailHeight(int w, int h) {
+	return MAX(1, (int)((int64)h * kThumbnailWidth / w));
+}
+
+// Box-filters a w x h picture into thumb, a 5-6-5 surface kThumbnailWidth wide made for a
+// thumbnail th high (of which it holds what its own height says). rowOf(y, scratch) gives source
+// row y as w packed 0x..RRGGBB values (the top byte is ignored), either its own storage or
+// scratch filled.
 //
 // The three components of a pixel are spread into 21-bit lanes of one 64-bit word, so that a
 // column of a band of rows, and then a box of such columns, is summed with one addition a pixel.
 // A lane holds the sum of kLanePixels values; a band is summed in passes of as many rows as keep
 // a box under that, and each pass's boxes are unpacked into plain sums.
-template<class RowOf>
-bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
-	if (!thumb || w <= 0 || h <= 0)
-		return false;
-	int tw = kThumbnailWidth;
-	int th = MAX(1, (int)((int64)h * tw / w));
-	thumb->create((int16)tw, (int16)th, PixelFormat::createFormatRGB565());
+template<PixelOrder order, class RowOf>
+void scaleInto(Surface *thumb, int w, int h, int th, const RowOf &rowOf) {
+	const int tw = kThumbnailWidth;
 	if (thumb->pixels && thumb->h == th && w % tw == 0 && h % th == 0 && (int64)(w / tw) * (h / th) <= 256) {
-		scaleWholeBoxes(thumb, w, tw, th, w / tw, h / th, rowOf);
-		return true;
+		scaleWholeBoxes<order>(thumb, w, tw, th, w / tw, h / th, rowOf);
+		return;
 	}
 	// Each thumbnail column averages source columns [x0, x1); the bounds are the same for
 	// every row, so they are worked out once.
@@ -164,9 +173,62 @@ bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
 			// a 5-6-5 value.
 			const uint32 r = roundedMean(box[3 * x], n, shift), g = roundedMean(box[3 * x + 1], n, shift),
 			             b = roundedMean(box[3 * x + 2], n, shift);
-			store565(out, r, g, b);
+			store565<order>(out, r, g, b);
 		}
 	}
+}
+
+// A thumbnail surface of a w x h picture.
+template<class RowOf>
+bool scaleToThumbnail(Surface *thumb, int w, int h, const RowOf &rowOf) {
+	if (!thumb || w <= 0 || h <= 0)
+		return false;
+	const int th = thumbnailHeight(w, h);
+	thumb->create((int16)kThumbnailWidth, (int16)th, PixelFormat::createFormatRGB565());
+	scaleInto<kSurfaceOrder>(thumb, w, h, th, rowOf);
+	return true;
+}
+
+// The header saveThumbnail writes for thumb.
+void thumbnailHeader(byte *hdr, const Surface &thumb) {
+	const PixelFormat &f = thumb.format;
+	const int bpp = f.bytesPerPixel;
+	WRITE_BE_UINT32(hdr, kThumbnailMagic);
+	WRITE_BE_UINT32(hdr + 4, kThumbnailHeaderSize + (uint32)thumb.w * thumb.h * bpp);
+	hdr[8] = kThumbnailVersion;
+	WRITE_BE_UINT16(hdr + 9, (uint16)thumb.w);
+	WRITE_BE_UINT16(hdr + 11, (uint16)thumb.h);
+	hdr[13] = (byte)bpp;
+	const bool clut = f.isCLUT8();
+	hdr[14] = clut ? 0 : f.rBits();
+	hdr[15] = clut ? 0 : f.gBits();
+	hdr[16] = clut ? 0 : f.bBits();
+	hdr[17] = clut ? 0 : f.aBits();
+	hdr[18] = f.rShift;
+	hdr[19] = f.gShift;
+	hdr[20] = f.bShift;
+	hdr[21] = f.aShift;
+}
+
+// What saveThumbnail writes for the thumbnail surface of a w x h picture, scaled straight into
+// bytes: the surface scaleToThumbnail makes (as high as an int16 holds of the thumbnail's
+// height) lies in bytes after the header, its pixels stored big-endian as they are scaled.
+// False, bytes empty, where that surface would have no pixels (which saveThumbnail refuses).
+template<class RowOf>
+bool scaleToStoredThumbnail(Common::Array<byte> &bytes, int w, int h, const RowOf &rowOf) {
+	bytes.clear();
+	if (w <= 0 || h <= 0)
+		return false;
+	const int th = thumbnailHeight(w, h);
+	const int16 rows = MAX<int16>((int16)th, 0);
+	if (rows == 0)
+		return false;
+	const int32 pitch = (int32)kThumbnailWidth * 2;
+	bytes.resize(kThumbnailHeaderSize + (uint32)pitch * (uint32)rows);
+	Surface stored;
+	stored.init((int16)kThumbnailWidth, rows, pitch, bytes.data() + kThumbnailHeaderSize, PixelFormat::createFormatRGB565());
+	thumbnailHeader(bytes.data(), stored);
+	scaleInto<kStoredOrder>(&stored, w, h, th, rowOf);
 	return true;
 }
 
@@ -213,6 +275,32 @@ void thumbnailOfLentScreen(void *ctx, const uint32 *pixels, int w, int h) {
 	});
 }
 
+struct LentScreenBytes {
+	Common::Array<byte> *bytes;
+	bool ok;
+};
+
+void storedThumbnailOfLentScreen(void *ctx, const uint32 *pixels, int w, int h) {
+	LentScreenBytes &lent = *(LentScreenBytes *)ctx;
+	lent.ok = pixels && scaleToStoredThumbnail(*lent.bytes, w, h, [pixels, w](int y, uint32 *) {
+		return pixels + (size_t)y * w;
+	});
+}
+
+// The screen's picture as rows of packed RGB (for a system that does not lend it), or false.
+bool grabScreen(Common::Array<byte> &rgb, int &w, int &h) {
+	w = h = 0;
+	return g_system->grabScreenRGB(rgb, w, h) && w > 0 && h > 0 && rgb.size() >= (uint32)(w * h * 3);
+}
+
+// Row y of a grabbed screen w pixels wide, packed into row.
+uint32 *grabbedRow(const byte *px, int w, int y, uint32 *row) {
+	const byte *p = px + (size_t)y * w * 3;
+	for (int x = 0; x < w; x++, p += 3)
+		row[x] = ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
+	return row;
+}
+
 } // End of anonymous namespace
 
 bool createThumbnail(Surface &thumb) {
@@ -223,16 +311,26 @@ bool createThumbnail(Surface &thumb) {
 	if (g_system->lendScreenXRGB(&thumbnailOfLentScreen, &lent))
 		return lent.ok;
 	Common::Array<byte> rgb;
-	int w = 0, h = 0;
-	if (!g_system->grabScreenRGB(rgb, w, h) || w <= 0 || h <= 0 || rgb.size() < (uint32)(w * h * 3))
+	int w, h;
+	if (!grabScreen(rgb, w, h))
 		return false;
 	const byte *px = rgb.data();
-	return scaleToThumbnail(&thumb, w, h, [px, w](int y, uint32 *row) {
-		const byte *p = px + (size_t)y * w * 3;
-		for (int x = 0; x < w; x++, p += 3)
-			row[x] = ((uint32)p[0] << 16) | ((uint32)p[1] << 8) | p[2];
-		return row;
-	});
+	return scaleToThumbnail(&thumb, w, h, [px, w](int y, uint32 *row) { return grabbedRow(px, w, y, row); });
+}
+
+bool createThumbnailBytes(Common::Array<byte> &bytes) {
+	bytes.clear();
+	if (!g_system)
+		return false;
+	LentScreenBytes lent = {&bytes, false};
+	if (g_system->lendScreenXRGB(&storedThumbnailOfLentScreen, &lent))
+		return lent.ok;
+	Common::Array<byte> rgb;
+	int w, h;
+	if (!grabScreen(rgb, w, h))
+		return false;
+	const byte *px = rgb.data();
+	return scaleToStoredThumbnail(bytes, w, h, [px, w](int y, uint32 *row) { return grabbedRow(px, w, y, row); });
 }
 
 bool createThumbnailFromScreen(Surface *thumb) {
@@ -280,21 +378,7 @@ bool saveThumbnail(Common::WriteStream &out, const Surface &thumb) {
 	if (!thumb.pixels || thumb.w <= 0 || thumb.h <= 0 || bpp < 1 || bpp > 4)
 		return false;
 	byte hdr[kThumbnailHeaderSize];
-	WRITE_BE_UINT32(hdr, kThumbnailMagic);
-	WRITE_BE_UINT32(hdr + 4, kThumbnailHeaderSize + (uint32)thumb.w * thumb.h * bpp);
-	hdr[8] = kThumbnailVersion;
-	WRITE_BE_UINT16(hdr + 9, (uint16)thumb.w);
-	WRITE_BE_UINT16(hdr + 11, (uint16)thumb.h);
-	hdr[13] = (byte)bpp;
-	bool clut = f.isCLUT8();
-	hdr[14] = clut ? 0 : f.rBits();
-	hdr[15] = clut ? 0 : f.gBits();
-	hdr[16] = clut ? 0 : f.bBits();
-	hdr[17] = clut ? 0 : f.aBits();
-	hdr[18] = f.rShift;
-	hdr[19] = f.gShift;
-	hdr[20] = f.bShift;
-	hdr[21] = f.aShift;
+	thumbnailHeader(hdr, thumb);
 	if (out.write(hdr, kThumbnailHeaderSize) != kThumbnailHeaderSize)
 		return false;
 	// Each pixel is stored big-endian, whatever the surface's byte order.

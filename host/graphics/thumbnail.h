@@ -2,6 +2,7 @@
 #define GRAPHICS_THUMBNAIL_H
 
 #include "common/types.h"
+#include "common/array.h"
 #include "common/stream.h"
 #include "graphics/surface.h"
 
@@ -39,6 +40,9 @@ bool createThumbnail(Surface *thumb, const Surface &src, const byte *palette = n
 bool saveThumbnail(Common::WriteStream &out, const Surface &thumb);
 // Writes a thumbnail of the current screen.
 bool saveThumbnail(Common::WriteStream &out);
+// The bytes saveThumbnail(out) writes, into bytes: the thumbnail of the current screen scaled
+// straight into its stored form. False, bytes empty, when saveThumbnail(out) would fail.
+bool createThumbnailBytes(Common::Array<byte> &bytes);
 
 // True when a valid thumbnail header starts at the stream's position; the position is kept.
 bool checkThumbnailHeader(Common::SeekableReadStream &in);

@@ -197,6 +197,92 @@ TEST(Thumbnail, EachPixelIsTheRoundedMeanOfItsBox) {
 	}
 }
 
+// A system that lends its frame (with the unused top byte of each pixel set) as well as giving a
+// copy of it.
+class LendingSystem : public FakeSystem {
+public:
+	LendingSystem(int w, int h) : FakeSystem(w, h) {}
+	bool lendScreenXRGB(void (*fn)(void *ctx, const uint32 *pixels, int w, int h), void *ctx) override {
+		Common::Array<byte> rgb;
+		int w = 0, h = 0;
+		if (!grabScreenRGB(rgb, w, h))
+			return false;
+		Common::Array<uint32> frame((uint32)(w * h));
+		for (uint32 i = 0; i < frame.size(); i++)
+			frame[i] = 0xFF000000u | ((uint32)rgb[3 * i] << 16) | ((uint32)rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+		fn(ctx, frame.data(), w, h);
+		return true;
+	}
+};
+
+// The stored thumbnail of the screen is the bytes saveThumbnail writes for createThumbnail's
+// surface, whether the system lends its frame or copies it: the header, then each pixel the
+// rounded mean of its box as a big-endian 5-6-5 value. A screen whose thumbnail is taller than a
+// surface can be gives what that surface holds, or no bytes where it holds no pixels.
+TEST(Thumbnail, StoredBytesOfTheScreenAreWhatSaveThumbnailWrites) {
+	byte pal[768];
+	for (int i = 0; i < 256; i++) {
+		pal[3 * i] = (byte)i;
+		pal[3 * i + 1] = (byte)(255 - i);
+		pal[3 * i + 2] = (byte)(i * 7);
+	}
+	struct Case {
+		int w, h;
+		bool lends;
+		bool boxes; // the thumbnail is as high as its picture asks (checked box by box)
+	};
+	const Case cases[] = {
+	    {320, 200, true, true},  {320, 200, false, true}, {640, 400, true, true}, {500, 7, true, true},
+	    {161, 3, false, true},   {2560, 160, true, true}, {320, 240, true, true}, {5, 2051, true, false},
+	    {5, 2051, false, false}, {1, 205, true, false},   {1, 205, false, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.lends ? " lent" : " copied"));
+		Common::ScopedPtr<FakeSystem> sys(c.lends ? new LendingSystem(c.w, c.h) : new FakeSystem(c.w, c.h));
+		sys->setPalette(pal, 0, 256);
+		for (int y = 0; y < c.h; y++)
+			for (int x = 0; x < c.w; x++)
+				sys->_screen.setPixel(x, y, (((uint32)(y * c.w + x) * 2654435761u) >> 24));
+
+		Common::Array<byte> bytes(3, 0xEE);
+		const bool made = Graphics::createThumbnailBytes(bytes);
+		Surface t;
+		Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+		const bool wrote = Graphics::createThumbnail(t) && Graphics::saveThumbnail(saved, t);
+		t.free();
+		ASSERT_EQ(made, wrote);
+		if (!made) {
+			EXPECT_TRUE(bytes.empty());
+			continue;
+		}
+		ASSERT_TRUE(bytes == Common::Array<byte>(saved.getData(), (uint32)saved.size()));
+		if (!c.boxes)
+			continue;
+
+		const int tw = 160, th = MAX(1, c.h * tw / c.w);
+		ASSERT_EQ(bytes.size(), 22u + tw * th * 2);
+		const byte header[22] = {'T', 'H', 'M', 'B', (byte)(bytes.size() >> 24), (byte)(bytes.size() >> 16),
+		                         (byte)(bytes.size() >> 8), (byte)bytes.size(), 1, 0, 160, (byte)(th >> 8), (byte)th,
+		                         2, 5, 6, 5, 0, 11, 5, 0, 0};
+		EXPECT_EQ(memcmp(bytes.data(), header, 22), 0);
+		for (int y = 0; y < th; y++)
+			for (int x = 0; x < tw; x++) {
+				const int x0 = x * c.w / tw, x1 = MAX(x0 + 1, (x + 1) * c.w / tw);
+				const int y0 = y * c.h / th, y1 = MAX(y0 + 1, (y + 1) * c.h / th);
+				uint32 sum[3] = {0, 0, 0}, n = 0;
+				for (int yy = y0; yy < y1; yy++)
+					for (int xx = x0; xx < x1; xx++, n++)
+						for (int k = 0; k < 3; k++)
+							sum[k] += pal[3 * sys->_screen.getPixel(xx, yy) + k];
+				const uint32 r = (sum[0] + n / 2) / n, g = (sum[1] + n / 2) / n, b = (sum[2] + n / 2) / n;
+				const uint32 v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+				const byte *at = &bytes[22 + 2 * (y * tw + x)];
+				ASSERT_EQ(at[0], (byte)(v >> 8)) << x << "," << y;
+				ASSERT_EQ(at[1], (byte)v) << x << "," << y;
+			}
+	}
+}
+
 TEST(Png, WriteReadRoundTripPaletteAndTrueColour) {
 	// 8-bit with a palette.
 	Surface clut = makePattern(13, 7, PixelFormat::createFormatCLUT8());
