@@ -96,6 +96,29 @@ void MemoryWriteStreamDynamic::ensureCapacity(uint32 n) {
 }
 
 uint32 MemoryWriteStreamDynamic::write(const void *dataPtr, uint32 dataSize) {
+	// The fields of a record (a byte, a 16- or 32-bit number) where there is room for them are
+	// copied byte by byte, without a call.
+	if (dataSize != 0 && dataSize <= 4 && dataSize <= _capacity - _pos) {
+		byte *dst = _data + _pos;
+		const byte *src = (const byte *)dataPtr;
+		dst[0] = src[0];
+		if (dataSize > 1) {
+			dst[1] = src[1];
+			if (dataSize > 2) {
+				dst[2] = src[2];
+				if (dataSize > 3)
+					dst[3] = src[3];
+			}
+		}
+		_pos += dataSize;
+		if (_pos > _size)
+			_size = _pos;
+		return dataSize;
+	}
+	return writeAny(dataPtr, dataSize);
+}
+
+uint32 MemoryWriteStreamDynamic::writeAny(const void *dataPtr, uint32 dataSize) {
 	if (!dataSize)
 		return 0;
 	if (dataSize > 0xFFFFFFFFu - _pos) {

@@ -79,6 +79,9 @@ public:
 	void ensureCapacity(uint32 n);
 
 private:
+	// Any write, the buffer grown to take it.
+	uint32 writeAny(const void *dataPtr, uint32 dataSize);
+
 	MemoryWriteStreamDynamic(const MemoryWriteStreamDynamic &) = delete;
 	MemoryWriteStreamDynamic &operator=(const MemoryWriteStreamDynamic &) = delete;
 

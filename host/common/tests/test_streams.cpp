@@ -298,6 +298,41 @@ TEST(MemoryWriteStreamDynamic, GrowsOverwritesAndHandsItsBufferOver) {
 	EXPECT_EQ(r.readUint32BE(), 0x41424344u);
 }
 
+// Writes of every small size and of larger ones, meeting the end of the buffer as it grows at
+// every place, then written over after a seek back and past the end from just before it, leave
+// the bytes, the size and the position a plain model of the stream has.
+TEST(MemoryWriteStreamDynamic, WritesOfEverySizeLeaveWhatAPlainModelHas) {
+	Common::MemoryWriteStreamDynamic w(DisposeAfterUse::YES);
+	std::vector<byte> model;
+	uint32 at = 0, counter = 0;
+	auto write = [&](uint32 n) {
+		byte src[16];
+		for (uint32 i = 0; i < n; i++)
+			src[i] = (byte)(++counter * 37 + 11);
+		EXPECT_EQ(w.write(src, n), n);
+		if (model.size() < at + n)
+			model.resize(at + n);
+		memcpy(model.data() + at, src, n);
+		at += n;
+	};
+	for (int round = 0; round < 300; round++)
+		for (uint32 n = 1; n <= 9; n++)
+			write(n);
+	ASSERT_TRUE(w.seek(100));
+	at = 100;
+	for (uint32 n = 1; n <= 9; n++)
+		write(n);
+	EXPECT_EQ(w.size(), (int64)model.size());
+	ASSERT_TRUE(w.seek(-2, SEEK_END));
+	at = (uint32)model.size() - 2;
+	write(4);
+	write(1);
+	EXPECT_FALSE(w.err());
+	EXPECT_EQ(w.pos(), (int64)at);
+	ASSERT_EQ(w.size(), (int64)model.size());
+	EXPECT_EQ(memcmp(w.getData(), model.data(), model.size()), 0);
+}
+
 TEST(MemorySeekableReadWriteStream, ReadsBackWhatWasWritten) {
 	Common::MemorySeekableReadWriteStream s;
 	s.writeUint32LE(0xCAFEBABE);
