@@ -1857,41 +1857,64 @@ const int kSpanGroups = kReadSpan / 4;
 // of the window it comes from, in bit 7 whether that is the second one, and in bit 4 and bit 5
 // the group's windows, as offsets from the span's base (the first no higher than the second),
 // a bit a byte, the lowest in the first byte. A byte shuffle reads only bits 0-3 and 7.
+// A span whose groups want up to three windows (some three) keeps in bit 6 of its bytes the
+// offset of a third window (no lower than the second) and in bit 0, in place of the byte's place
+// in its pixel, whether its pixel is in the third window (then bit 7 is clear): both bytes of a
+// pixel are the same in their bits 0-3 and 7, which tells such a span by its first two bytes.
 const int kGroupPixels = 8;
+const int kMostWindows = 3;
 const uint32 kWindowedSpan = 0x80000000;
 const byte kSecondWindow = 0x80;
+const byte kThirdWindow = 0x01;
 
-// Whether the eight offsets o[] (from base) lie within one or two windows of eight pixels inside
-// the picture's pictureSize pixels; then the picks of the group's bytes (see kWindowedSpan).
-bool windowGroup(const uint16 o[kGroupPixels], uint32 base, uint32 pictureSize, byte picks[2 * kGroupPixels]) {
-	uint32 first = 0xFFFF, second = 0xFFFF;
-	for (int i = 0; i < kGroupPixels; i++)
-		first = MIN(first, (uint32)o[i]);
-	for (int i = 0; i < kGroupPixels; i++)
-		if (o[i] - first >= (uint32)kGroupPixels)
-			second = MIN(second, (uint32)o[i]);
-	bool two = false;
-	for (int i = 0; i < kGroupPixels; i++) {
-		if (o[i] - first < (uint32)kGroupPixels)
-			continue;
-		if (o[i] - second >= (uint32)kGroupPixels)
-			return false;
-		two = true;
+// Whether the windowed span whose groups of offsets start at g is one of three windows a group.
+inline bool threeWindowSpan(const uint64 *g) {
+	return ((g[0] ^ (g[0] >> 8)) & kThirdWindow) == 0;
+}
+
+// The windows of eight pixels, inside the picture's pictureSize pixels, of the eight offsets
+// o[] (from base), each starting at the lowest offset that no earlier window holds: their
+// number (0 where more than kMostWindows are wanted), their offsets into start[] and the window
+// of each pixel into of[].
+int groupWindows(const uint16 o[kGroupPixels], uint32 base, uint32 pictureSize, uint32 start[kMostWindows],
+                 int of[kGroupPixels]) {
+	bool placed[kGroupPixels] = {};
+	int windows = 0;
+	for (;;) {
+		uint32 low = 0x10000;
+		for (int i = 0; i < kGroupPixels; i++)
+			if (!placed[i])
+				low = MIN(low, (uint32)o[i]);
+		if (low == 0x10000)
+			return windows;
+		// Each window's sixteen bytes within the picture.
+		if (windows == kMostWindows || (uint64)base + low + kGroupPixels > pictureSize)
+			return 0;
+		for (int i = 0; i < kGroupPixels; i++) {
+			if (placed[i] || o[i] - low >= (uint32)kGroupPixels)
+				continue;
+			of[i] = windows;
+			placed[i] = true;
+		}
+		start[windows++] = low;
 	}
-	if (!two)
-		second = first;
-	// Each window's sixteen bytes within the picture.
-	if ((uint64)base + second + kGroupPixels > pictureSize)
-		return false;
+}
+
+// The picks of a group's bytes (see kWindowedSpan) from its windows (start, of, as groupWindows
+// gives them): for a span of one or two windows a group, or (three) of up to three.
+void windowPicks(const uint16 o[kGroupPixels], int windows, const uint32 start[kMostWindows],
+                 const int of[kGroupPixels], bool three, byte picks[2 * kGroupPixels]) {
+	uint32 at[kMostWindows];
+	for (int w = 0; w < kMostWindows; w++)
+		at[w] = start[w < windows ? w : windows - 1];
 	for (int i = 0; i < kGroupPixels; i++) {
-		const bool near = o[i] - first < (uint32)kGroupPixels;
-		const uint32 at = 2 * (o[i] - (near ? first : second)) | (near ? 0 : kSecondWindow);
-		picks[2 * i] = (byte)at;
-		picks[2 * i + 1] = (byte)(at + 1);
+		const uint32 place = 2 * (o[i] - at[of[i]]) | (of[i] == 1 ? kSecondWindow : 0);
+		picks[2 * i] = (byte)(place | (of[i] == 2 ? kThirdWindow : 0));
+		picks[2 * i + 1] = (byte)(three ? picks[2 * i] : place + 1);
 	}
 	for (int b = 0; b < 2 * kGroupPixels; b++)
-		picks[b] |= (byte)(((first >> b) & 1) << 4 | ((second >> b) & 1) << 5);
-	return true;
+		picks[b] |= (byte)(((at[0] >> b) & 1) << 4 | ((at[1] >> b) & 1) << 5 |
+		                   (three ? ((at[2] >> b) & 1) << 6 : 0));
 }
 
 // The compact form of a band of indices (w a row, `rows` rows of it drawn): for span s of the
@@ -1923,16 +1946,21 @@ void compactBand(const uint32 *band, int w, int rows, uint32 *base, uint64 *grou
 				g[i / 4] |= (uint64)(bandIndex(band, j, x0 + i) - low) << (16 * (i % 4));
 			if (!windowed || n < kReadSpan)
 				continue;
-			byte picks[kReadSpan / kGroupPixels][2 * kGroupPixels];
-			bool all = true;
-			for (int k = 0; k < kReadSpan / kGroupPixels && all; k++) {
-				uint16 o[kGroupPixels];
+			uint16 o[kReadSpan / kGroupPixels][kGroupPixels];
+			uint32 start[kReadSpan / kGroupPixels][kMostWindows];
+			int of[kReadSpan / kGroupPixels][kGroupPixels], windows[kReadSpan / kGroupPixels];
+			int most = 0;
+			for (int k = 0; k < kReadSpan / kGroupPixels && (k == 0 || windows[k - 1] != 0); k++) {
 				for (int i = 0; i < kGroupPixels; i++)
-					o[i] = (uint16)(bandIndex(band, j, x0 + kGroupPixels * k + i) - low);
-				all = windowGroup(o, low, pictureSize, picks[k]);
+					o[k][i] = (uint16)(bandIndex(band, j, x0 + kGroupPixels * k + i) - low);
+				windows[k] = groupWindows(o[k], low, pictureSize, start[k], of[k]);
+				most = windows[k] == 0 ? 0 : MAX(most, windows[k]);
 			}
-			if (!all)
+			if (most == 0)
 				continue;
+			byte picks[kReadSpan / kGroupPixels][2 * kGroupPixels];
+			for (int k = 0; k < kReadSpan / kGroupPixels; k++)
+				windowPicks(o[k], windows[k], start[k], of[k], most == 3, picks[k]);
 			base[slot] = low | kWindowedSpan;
 			for (int k = 0; k < kSpanGroups; k++) {
 				uint64 v = 0;
@@ -1952,14 +1980,17 @@ inline void readWindowedSpan(PixelType *d, const PixelType *p, const uint64 *g) 
 		byte picks[2 * kGroupPixels];
 		for (int b = 0; b < 2 * kGroupPixels; b++)
 			picks[b] = (byte)(g[2 * k + b / 8] >> (8 * (b % 8)));
-		uint32 first = 0, second = 0;
+		uint32 first = 0, second = 0, third = 0;
 		for (int b = 0; b < 2 * kGroupPixels; b++) {
 			first |= (uint32)((picks[b] >> 4) & 1) << b;
 			second |= (uint32)((picks[b] >> 5) & 1) << b;
+			third |= (uint32)((picks[b] >> 6) & 1) << b;
 		}
 		for (int i = 0; i < kGroupPixels; i++) {
+			// The pixel's first byte has bit 0 clear but in the third window.
 			const byte at = picks[2 * i];
-			d[kGroupPixels * k + i] = p[((at & kSecondWindow) ? second : first) + (at & 0x0F) / 2];
+			const uint32 window = (at & kThirdWindow) ? third : (at & kSecondWindow) ? second : first;
+			d[kGroupPixels * k + i] = p[window + (at & 0x0E) / 2];
 		}
 	}
 }
@@ -2048,12 +2079,22 @@ void readCompactBand(PixelType *const *dst, const uint32 *band, const uint32 *ba
 }
 
 #if defined(__SSE2__)
-// readCompactBand of 16-bit pixels on the wide registers' processors, a group of eight pixels
-// of a span read from windows (see kWindowedSpan) at one store, a byte shuffle of each of its
-// windows.
+// The windows of two groups at p plus the low and the high 16 bits of offsets, one in each half.
+__attribute__((target("avx2"))) inline __m256i windowPair(const uint16 *p, uint32 offsets) {
+	return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128((const __m128i *)(p + (offsets & 0xFFFF)))),
+	                               _mm_loadu_si128((const __m128i *)(p + (offsets >> 16))), 1);
+}
+
+// readCompactBand of 16-bit pixels on the wide registers' processors: two groups of eight pixels
+// of a span read from windows (see kWindowedSpan) at one store, a byte shuffle of each of their
+// windows, one group in each half of the registers; a whole span read from the band a pixel a
+// lane.
 __attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const uint32 *band, const uint32 *base,
                                                       const uint64 *groups, int w, int rows, const uint16 *pixels) {
-	const __m128i second = _mm_set1_epi8((char)kSecondWindow);
+	const __m256i second = _mm256_set1_epi8((char)kSecondWindow);
+	const __m256i notThird = _mm256_set1_epi8((char)(0xFF ^ kThirdWindow));
+	// Each pixel's second byte.
+	const __m256i byteOfPixel = _mm256_set1_epi16(0x0100);
 	for (int x0 = 0, s = 0; x0 < w; x0 += kReadSpan, s++) {
 		const int n = MIN(kReadSpan, w - x0);
 		for (int j = 0; j < rows; j++) {
@@ -2061,7 +2102,10 @@ __attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const 
 			uint16 *const d = dst[j] + x0;
 			const uint32 at = base[slot];
 			if (at == kWideSpan) {
-				readSpan(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], n, pixels);
+				if (n == kReadSpan)
+					readSpanInLanes(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], pixels);
+				else
+					readSpan(d, band + (size_t)8 * x0 + 2 * kBandSlot[j], n, pixels);
 				continue;
 			}
 			const uint64 *const g = groups + (size_t)kSpanGroups * slot;
@@ -2075,16 +2119,33 @@ __attribute__((target("avx2"))) void readWindowedBand(uint16 *const *dst, const 
 				continue;
 			}
 			const uint16 *const p = pixels + (at & ~kWindowedSpan);
-			for (int k = 0; k < kReadSpan / kGroupPixels; k++) {
-				const __m128i picks = _mm_loadu_si128((const __m128i *)(g + 2 * k));
-				// The windows' offsets from their bits 4 and 5.
-				const uint32 first = (uint32)_mm_movemask_epi8(_mm_slli_epi16(picks, 3));
-				const uint32 last = (uint32)_mm_movemask_epi8(_mm_slli_epi16(picks, 2));
-				const __m128i near = _mm_loadu_si128((const __m128i *)(p + first));
-				const __m128i far = _mm_loadu_si128((const __m128i *)(p + last));
-				_mm_storeu_si128((__m128i *)(d + kGroupPixels * k),
-				                 _mm_or_si128(_mm_shuffle_epi8(near, picks),
-				                              _mm_shuffle_epi8(far, _mm_xor_si128(picks, second))));
+			if (threeWindowSpan(g)) {
+				for (int k = 0; k < kReadSpan / kGroupPixels; k += 2) {
+					const __m256i picks = _mm256_loadu_si256((const __m256i *)(g + 2 * k));
+					const uint32 firsts = (uint32)_mm256_movemask_epi8(_mm256_slli_epi16(picks, 3));
+					const uint32 nexts = (uint32)_mm256_movemask_epi8(_mm256_slli_epi16(picks, 2));
+					const uint32 lasts = (uint32)_mm256_movemask_epi8(_mm256_slli_epi16(picks, 1));
+					// Each byte's place in its pixel again in bit 0.
+					const __m256i at = _mm256_or_si256(_mm256_and_si256(picks, notThird), byteOfPixel);
+					const __m256i two =
+					    _mm256_or_si256(_mm256_shuffle_epi8(windowPair(p, firsts), at),
+					                    _mm256_shuffle_epi8(windowPair(p, nexts), _mm256_xor_si256(at, second)));
+					const __m256i third = _mm256_shuffle_epi8(windowPair(p, lasts), at);
+					// Bit 0 of each byte into its bit 7 (a 16-bit lane's shift takes each byte's own).
+					_mm256_storeu_si256((__m256i *)(d + kGroupPixels * k),
+					                    _mm256_blendv_epi8(two, third, _mm256_slli_epi16(picks, 7)));
+				}
+				continue;
+			}
+			// Two groups at a time, one in each half of the 256-bit registers.
+			for (int k = 0; k < kReadSpan / kGroupPixels; k += 2) {
+				const __m256i picks = _mm256_loadu_si256((const __m256i *)(g + 2 * k));
+				// The windows' offsets from their bits 4 and 5, the first group's in the low 16 bits.
+				const uint32 firsts = (uint32)_mm256_movemask_epi8(_mm256_slli_epi16(picks, 3));
+				const uint32 lasts = (uint32)_mm256_movemask_epi8(_mm256_slli_epi16(picks, 2));
+				const __m256i near = _mm256_shuffle_epi8(windowPair(p, firsts), picks);
+				const __m256i far = _mm256_shuffle_epi8(windowPair(p, lasts), _mm256_xor_si256(picks, second));
+				_mm256_storeu_si256((__m256i *)(d + kGroupPixels * k), _mm256_or_si256(near, far));
 			}
 		}
 	}

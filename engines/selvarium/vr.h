@@ -110,8 +110,9 @@ uint32 yuvToColor(const Graphics::PixelFormat &format, int32 y, int32 u, int32 v
 
 // Whether pictures are decoded and the 360-degree view projected with the x86 processor's 256-bit
 // registers (the default where it has them: the inverse transform, the diffusion of whole 16-bit
-// pictures, the projection's rays; with them, a still camera's reads through its kept table on the
-// 128-bit ones) or with the portable code, which gives the same
+// pictures, the projection's rays, a still camera's reads from windows of the picture through its
+// kept table; with them, its other reads on the 128-bit ones) or with the portable code, which
+// gives the same
 // pixels: asks for one (the portable code wherever the registers are missing) and gives what was
 // in use.
 bool useWideLanes(bool use);

@@ -486,8 +486,8 @@ TEST(SelvariumProjection, WideLanesGiveThePortablePixels) {
 
 // A 16-bit picture whose last pixel ends the memory it is in, a page that cannot be read
 // following it: a view that shows that pixel (the bottom right of the last face's third
-// quadrant), and views beside it, read nothing past it, in their first frame and through the
-// table kept for them, and show it as the plain projection does.
+// quadrant), and views beside it, read nothing past it, in their first frame, through the table
+// kept for them and through its compact form, and show it as the plain projection does.
 TEST(SelvariumProjection, TheLastPixelOfASixteenBitPictureIsReadAlone) {
 	const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
 	VR vr;
@@ -533,6 +533,13 @@ TEST(SelvariumProjection, TheLastPixelOfASixteenBitPictureIsReadAlone) {
 		EXPECT_EQ(0, differingPixels(changed.rawSurface(), plain.rawSurface())) << c.what;
 		if (c.showsLast) {
 			EXPECT_NE(0, differingPixels(screen.rawSurface(), changed.rawSurface())) << c.what;
+		}
+		// The frames after it read the table, then its compact form (its spans' windows too).
+		for (int frame = 3; frame <= 5; frame++) {
+			vr.pictureChanged();
+			changed.clear(0);
+			vr.render(changed, c.ax, c.ay, c.zoom, 0.0f, nullptr);
+			EXPECT_EQ(0, differingPixels(changed.rawSurface(), plain.rawSurface())) << c.what << ", frame " << frame;
 		}
 	}
 
@@ -798,6 +805,49 @@ TEST(SelvariumProjection, EveryFrameOfAStillCameraShowsItsPicture) {
 				plainProjection(vr, plain.rawSurface(), ax, cam.ay, cam.zoom);
 				EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
 				    << cam.what << ": " << c.what << ", frame " << f + 1;
+			}
+		}
+	}
+}
+
+// Views that magnify the picture at a slant, so that a group of eight pixels of a row of the view
+// lies on two, three or more rows of the picture, and across seams of quadrant tiles and faces:
+// a still camera's kept table reads spans of them from up to three windows of the picture a
+// group, spans of 16-bit offsets and spans from the table itself. Every frame, over a picture
+// that changes every frame, is the plain projection of it, on the wide registers, without them,
+// and with the compact form made on the one and read on the other; the views end in whole spans
+// of a row and in a short one.
+TEST(SelvariumProjection, AStillCameraReadsGroupsOfUpToThreeWindowsAsThePlainProjection) {
+	const struct Camera {
+		const char *what;
+		float ax, ay, zoom;
+		int w, h;
+	} cameras[] = {
+		{ "across a seam of faces, looking up", 0.7f, -1.2f, 0.39f, 160, 40 },
+		{ "the same, ending in a short span", 0.7f, -1.2f, 0.39f, 150, 17 },
+		{ "steeply across the picture's rows", 0.4f, -2.0f, 0.35f, 96, 16 },
+		{ "across the edge of two side faces", 0.78f, -1.57f, 0.3f, 96, 16 },
+	};
+	// A frame: n without the wide registers, w on them.
+	const char *const runs[] = { "wwwwww", "wwwwnn", "nnnnww" };
+	for (const Camera &cam : cameras) {
+		for (const char *run : runs) {
+			VR vr;
+			uint32 seed = 0x0F0F;
+			for (int f = 0; run[f]; f++) {
+				const Graphics::PixelFormat format = Graphics::PixelFormat::createFormatRGB565();
+				numberPicture(vr, format, seed);
+				seed += 0x0101;
+				vr.pictureChanged();
+				Graphics::Screen screen(cam.w, cam.h, format);
+				Graphics::ManagedSurface plain(cam.w, cam.h, format);
+				{
+					WideProjection choice(run[f] == 'w');
+					vr.render(screen, cam.ax, cam.ay, cam.zoom, 0.0f, nullptr);
+				}
+				plainProjection(vr, plain.rawSurface(), cam.ax, cam.ay, cam.zoom);
+				EXPECT_EQ(0, differingPixels(screen.rawSurface(), plain.rawSurface()))
+				    << cam.what << ", frames " << run << ", frame " << f + 1;
 			}
 		}
 	}
