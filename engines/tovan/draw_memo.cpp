@@ -60,13 +60,15 @@ void DrawMemo::clear() {
 	_replayable = false;
 }
 
-bool DrawMemo::hold(Graphics::ManagedSurface &screen, void (*restore)(void *refCon), void *refCon) {
+bool DrawMemo::hold(Graphics::ManagedSurface &screen, void (*restore)(void *refCon), void *refCon,
+                    RestoreAreas restoreAreas) {
 	if (s_active != this || !_inFrame || _drawing || _next || _otherDrawing || !_replayable || _held || !restore ||
 	    screen.format.bytesPerPixel != 1 || !screen.getPixels())
 		return false;
 	_held = true;
 	_heldScreen = &screen;
 	_restore = restore;
+	_restoreAreas = restoreAreas;
 	_restoreRefCon = refCon;
 	_heldAreas.clear();
 	return true;
@@ -139,6 +141,21 @@ void putRows(Graphics::ManagedSurface &s, const Common::Rect &a, const Common::A
 	putRows((byte *)s.getPixels(), s.pitch, a, packed);
 }
 
+// The part of packed (area a's bytes) inside clip, put back.
+void putRowsWithin(byte *pixels, ptrdiff_t pitch, const Common::Rect &a, const Common::Array<byte> &packed,
+                   const Common::Rect &clip) {
+	Common::Rect c = a;
+	c.clip(clip);
+	if (c.isEmpty())
+		return;
+	const uint32 w = (uint32)a.width();
+	const uint32 n = (uint32)c.width();
+	byte *first = pixels + c.top * pitch + c.left;
+	const byte *p = packed.data() + (size_t)(c.top - a.top) * w + (c.left - a.left);
+	for (int y = c.top; y < c.bottom; y++, first += pitch, p += w)
+		memcpy(first, p, n);
+}
+
 } // End of anonymous namespace
 
 const DrawMemo::Call *DrawMemo::previous() const {
@@ -204,7 +221,26 @@ int DrawMemo::match(Graphics::ManagedSurface &surface, int left, int top, int ri
 
 void DrawMemo::settle() {
 	_held = false;
-	_restore(_restoreRefCon);
+	// The last frame's calls not yet made this frame drew all the screen shows beyond what the
+	// calls so far drew: over the background there, the calls so far put back give the frame.
+	const Graphics::ManagedSurface &screen = *_heldScreen;
+	bool within = _restoreAreas != nullptr;
+	_settleAreas.clear();
+	Common::Rect bounds;
+	for (uint i = _next; within && i < _calls.size(); i++) {
+		const Call &call = _calls[i];
+		if (!call.valid || call.pixels != screen.getPixels() || call.pitch != screen.pitch || call.w != screen.w ||
+		    call.h != screen.h) {
+			within = false;
+		} else if (!call.area.isEmpty()) {
+			_settleAreas.push_back(call.area);
+			bounds.extend(call.area);
+		}
+	}
+	if (within)
+		_restoreAreas(_restoreRefCon, _settleAreas.data(), _settleAreas.size());
+	else
+		_restore(_restoreRefCon);
 	// The calls made so far, each put back as it would have been over the background, and the
 	// areas reported among them, in their order.
 	uint area = 0;
@@ -214,6 +250,12 @@ void DrawMemo::settle() {
 		if (i == _next)
 			break;
 		const Call &call = _calls[i];
+		if (within) {
+			if (call.area.intersects(bounds))
+				for (const Common::Rect &r : _settleAreas)
+					putRowsWithin((byte *)call.pixels, call.pitch, call.area, call.after, r);
+			continue;
+		}
 		putRows((byte *)call.pixels, call.pitch, call.area, call.after);
 		if (!call.area.isEmpty())
 			_heldScreen->addDirtyRect(call.area);

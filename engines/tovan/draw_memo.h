@@ -114,7 +114,15 @@ public:
 	// the calls so far are put back as the frame would have had them, and the frame goes on as
 	// usual. A frame still held when it ends, with every call of the last one made, shows what
 	// the last one showed. False, with nothing held, when the last frame cannot be replayed.
-	bool hold(Graphics::ManagedSurface &screen, void (*restore)(void *refCon), void *refCon);
+	// With restoreAreas given, a frame whose last-frame calls from the one departing on were all
+	// on the screen settles by restoreAreas(refCon, areas, count) instead: the background put
+	// back only over the areas those calls drew, where alone the screen differs from the frame
+	// so far (everywhere else it shows the calls made so far over the background already), the
+	// areas drawn before staying listed as drawn; the calls so far are then put back only
+	// there, and their areas, listed as drawn already and unchanged on screen, not reported.
+	typedef void (*RestoreAreas)(void *refCon, const Common::Rect *areas, uint count);
+	bool hold(Graphics::ManagedSurface &screen, void (*restore)(void *refCon), void *refCon,
+	          RestoreAreas restoreAreas = nullptr);
 	bool held() const { return _held; }
 	// An area of the screen reported drawn without a call: while the frame is held the report
 	// waits for the frame to settle (nothing is drawn there while it stays held).
@@ -178,7 +186,10 @@ private:
 	bool _held = false;
 	Graphics::ManagedSurface *_heldScreen = nullptr;
 	void (*_restore)(void *) = nullptr;
+	RestoreAreas _restoreAreas = nullptr;
 	void *_restoreRefCon = nullptr;
+	// The areas a settling frame puts the background back over (see hold).
+	Common::Array<Common::Rect> _settleAreas;
 	// Areas reported drawn while the frame is held, each after the calls made before it.
 	struct HeldArea {
 		uint after;

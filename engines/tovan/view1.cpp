@@ -241,7 +241,7 @@ void View1::restoreBackground(Graphics::ManagedSurface &surface) {
 	const Graphics::ManagedSurface &background = _background;
 	if (screen->drawnCount() == _drawnAtFrameEnd && surface.getPixels() == screen->getPixels() &&
 	    surface.pitch == screen->pitch && surface.w == screen->w && surface.h == screen->h && background.w >= surface.w &&
-	    background.h >= surface.h && _drawMemo.hold(*screen, &View1::restoreHeldFrame, this))
+	    background.h >= surface.h && _drawMemo.hold(*screen, &View1::restoreHeldFrame, this, &View1::restoreHeldAreas))
 		return;
 	restoreDrawnAreas(*screen, surface);
 }
@@ -255,21 +255,36 @@ void View1::restoreHeldFrame(void *view) {
 	v.restoreDrawnAreas(*screen, surface);
 }
 
+void View1::restoreHeldAreas(void *view, const Common::Rect *areas, uint count) {
+	View1 &v = *(View1 *)view;
+	ViewScreen *screen = viewScreen();
+	if (!screen)
+		return;
+	Graphics::ManagedSurface surface = v.getSurface();
+	// What the last frame drew elsewhere stays, and stays listed as drawn.
+	v.restoreAreas(*screen, surface, areas, areas + count);
+}
+
 void View1::restoreDrawnAreas(ViewScreen &screen, Graphics::ManagedSurface &surface) {
 	const Graphics::DirtyRectList drawn = screen.takeDrawnAreas();
+	restoreAreas(screen, surface, drawn.begin(), drawn.end());
+	// What was just restored is background again.
+	screen.takeDrawnAreas();
+}
+
+template<class Iterator>
+void View1::restoreAreas(ViewScreen &screen, Graphics::ManagedSurface &surface, Iterator first, Iterator last) {
 	Common::Rect view = _bounds.rect();
 	view.clip(screen.getBounds());
 	const Graphics::ManagedSurface &background = _background;
 	const Common::Rect limit(MIN<int16>(background.w, surface.w), MIN<int16>(background.h, surface.h));
-	for (const Common::Rect &d : drawn) {
-		Common::Rect r(d);
+	for (; first != last; ++first) {
+		Common::Rect r(*first);
 		r.translate(-view.left, -view.top);
 		r.clip(limit);
 		if (!r.isEmpty())
 			surface.blitFrom(_background, r, Common::Point(r.left, r.top));
 	}
-	// What was just restored is background again.
-	screen.takeDrawnAreas();
 }
 
 void View1::drawChoiceMarker(const Common::Point &mouse) {

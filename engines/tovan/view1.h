@@ -144,6 +144,9 @@ public:
 	// --- Objects and characters in depth order ---
 	void sortObjectListByY();
 	void buildSortedObjectList(int first, int last);
+	// The quicksort of buildSortedObjectList over ids first..last with their keys beside them
+	// (moved along with them).
+	static void sortByKeys(uint16 *ids, int16 *keys, int first, int last);
 	void rebuildCharacterLookupTable();
 	Character *getCharacterByIndex(uint16 id) const;
 	int getCharacterArrayIndex(const Character *character) const;
@@ -309,6 +312,8 @@ public:
 	uint16 _sortedObjectCount;
 	uint16 _sortedObjectIds[513];
 	Character *_characterLookup[513];
+	// The places of _characterLookup that rebuildCharacterLookupTable filled.
+	Common::Array<uint16> _characterLookupFilled;
 	int16 _protagonistDrawY, _protagonistScale;
 	uint32 _mapModeActive;
 	byte _palettePending;
@@ -367,8 +372,13 @@ private:
 	int renderText(int x, int y, const Common::String &s, const GlyphData *table, uint16 count,
 	               Graphics::ManagedSurface &surface, bool widestInFont, bool warnMissing);
 
-	// Puts the background back for a frame held back (see DrawMemo::hold) as it settles.
+	// Puts the background back for a frame held back (see DrawMemo::hold) as it settles:
+	// wherever drawn since it was last put back, or over the areas given alone.
 	static void restoreHeldFrame(void *view);
+	static void restoreHeldAreas(void *view, const Common::Rect *areas, uint count);
+	// The background put back over the areas from first to last (in the screen's coordinates).
+	template<class Iterator>
+	void restoreAreas(ViewScreen &screen, Graphics::ManagedSurface &surface, Iterator first, Iterator last);
 	// How many areas the screen had been reported drawn when the last frame ended.
 	uint32 _drawnAtFrameEnd = 0;
 

@@ -41,46 +41,70 @@ void View1::sortObjectListByY() {
 	// Object id is at place id - 1 of the table (see GameObjects::getObjectByIndex).
 	const Common::Array<Common::ScopedPtr<GameObject>> &objects = GameObjects::instance().objects;
 	const uint16 last = (uint16)MIN<uint32>(512, objects.size());
-	for (uint16 id = 1; id <= last; id++) {
-		const GameObject *o = objects[id - 1].get();
-		if (o && o->dataOffset && (int16)o->sceneIndex >= 0 && (uint32)(int16)o->sceneIndex == scene)
-			_sortedObjectIds[++_sortedObjectCount] = id;
+	// A location read as a negative number is no scene: a scene beyond 0x7FFF has no object, and
+	// for the others the location is the scene number itself. Each object's foot line is taken
+	// for the sort as it is met.
+	int16 keys[513];
+	if (scene <= 0x7FFF) {
+		for (uint16 id = 1; id <= last; id++) {
+			const GameObject *o = objects[id - 1].get();
+			if (o && o->sceneIndex == scene && o->dataOffset) {
+				_sortedObjectIds[++_sortedObjectCount] = id;
+				keys[_sortedObjectCount] = o->position.y;
+			}
+		}
 	}
 	if (_sortedObjectCount > 1)
-		buildSortedObjectList(1, _sortedObjectCount);
+		sortByKeys(_sortedObjectIds, keys, 1, _sortedObjectCount);
 }
 
 void View1::buildSortedObjectList(int first, int last) {
 	if (first >= last)
 		return;
-	const int16 pivot = objectKey(_sortedObjectIds[(first + last) / 2]);
+	int16 keys[513];
+	for (int i = first; i <= last; i++)
+		keys[i] = objectKey(_sortedObjectIds[i]);
+	sortByKeys(_sortedObjectIds, keys, first, last);
+}
+
+void View1::sortByKeys(uint16 *ids, int16 *keys, int first, int last) {
+	if (first >= last)
+		return;
+	const int16 pivot = keys[(first + last) / 2];
 	int i = first, j = last;
 	while (j >= i) {
-		while (objectKey(_sortedObjectIds[i]) < pivot)
+		while (keys[i] < pivot)
 			i++;
-		while (pivot < objectKey(_sortedObjectIds[j]))
+		while (pivot < keys[j])
 			j--;
 		if (j >= i) {
-			const uint16 t = _sortedObjectIds[i];
-			_sortedObjectIds[i] = _sortedObjectIds[j];
-			_sortedObjectIds[j] = t;
+			const uint16 t = ids[i];
+			ids[i] = ids[j];
+			ids[j] = t;
+			const int16 k = keys[i];
+			keys[i] = keys[j];
+			keys[j] = k;
 			i++;
 			j--;
 		}
 	}
 	if (first < j)
-		buildSortedObjectList(first, j);
+		sortByKeys(ids, keys, first, j);
 	if (i < last)
-		buildSortedObjectList(i, last);
+		sortByKeys(ids, keys, i, last);
 }
 
 void View1::rebuildCharacterLookupTable() {
-	for (int i = 0; i < 513; i++)
-		_characterLookup[i] = nullptr;
+	// Only the places filled last time can hold a character.
+	for (uint16 id : _characterLookupFilled)
+		_characterLookup[id] = nullptr;
+	_characterLookupFilled.clear();
 	for (uint i = 0; i < _characters.size(); i++) {
 		Character *c = _characters[i].get();
-		if (c && c->object && c->object->index >= 1 && c->object->index <= 512)
+		if (c && c->object && c->object->index >= 1 && c->object->index <= 512) {
 			_characterLookup[c->object->index] = c;
+			_characterLookupFilled.push_back(c->object->index);
+		}
 	}
 }
 
