@@ -385,6 +385,34 @@ bool Character::fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) cons
 	return true;
 }
 
+bool Character::currentAnimationFrame(uint16 request, AnimFrame &frame, uint16 &width, uint16 &height,
+                                      const byte *&pixels) const {
+	if (!object)
+		return false;
+	uint16 slot = g_engine->resolveAnimSlotIndex(object);
+	ByteArray *blob = object->getAnimSlotBlob(slot);
+	if (!blob || blob->empty())
+		return false;
+	uint16 r = BackgroundAnimationBlob::advanceAnimFrame(*blob, true, request);
+	if ((uint32)r + 10 > blob->size())
+		return false;
+	const byte *d = blob->data() + r;
+	frame.offsetX = (int16)READ_LE_UINT16(d);
+	frame.offsetY = (int16)READ_LE_UINT16(d + 2);
+	width = READ_LE_UINT16(d + 6);
+	height = READ_LE_UINT16(d + 8);
+	const uint32 n = (uint32)width * height;
+	if (n && n <= blob->size() - (r + 10)) {
+		pixels = d + 10;
+		return true;
+	}
+	frame.sprite.width = width;
+	frame.sprite.height = height;
+	fillFramePixels(frame.sprite, d + 10, blob->size() - (r + 10));
+	pixels = frame.sprite.pixels.data();
+	return true;
+}
+
 Common::ScopedPtr<AnimFrame> Character::getCurrentPortrait(bool second, uint16 request) const {
 	if (!object || object->blobs.size() < 18)
 		return nullptr;

@@ -248,30 +248,22 @@ void View1::drawObject(Graphics::ManagedSurface &surface, GameObject *o, Charact
 		return;
 	}
 
+	// The frame's pixels are read where they lie (a character's frame reaching past the end of
+	// its blob is read from a copy, 0 past the end).
 	AnimFrame frame;
+	PixelView spr;
 	if (c) {
-		if (!c->fillCurrentAnimationFrame(mode, frame)) {
+		if (!c->currentAnimationFrame(mode, frame, spr.width, spr.height, spr.pixels)) {
 			se->setScriptError(8);
 			stop = true;
 			return;
 		}
 	} else {
 		const uint32 offset = BackgroundAnimationBlob::advanceAnimFrame(*blob, true, mode);
-		int16 ox, oy;
-		uint16 w, h;
-		const byte *pixels;
 		// A frame that would reach past the end of its blob is not drawn.
-		if (!readFrameRecord(*blob, offset, ox, oy, w, h, pixels))
+		if (!readFrameRecord(*blob, offset, frame.offsetX, frame.offsetY, spr.width, spr.height, spr.pixels))
 			return;
-		frame.sprite.width = w;
-		frame.sprite.height = h;
-		frame.sprite.pixels = Common::Array<byte>(pixels, (uint32)w * h);
-		frame.offsetX = ox;
-		frame.offsetY = oy;
 	}
-	const Sprite &spr = frame.sprite;
-	if (spr.pixels.size() < (uint32)spr.width * spr.height)
-		return;
 
 	const int x = o->position.x, y = o->position.y;
 	int scale = (int)engine->_walkBaseSpeedPct +
@@ -323,14 +315,13 @@ void View1::drawObject(Graphics::ManagedSurface &surface, GameObject *o, Charact
 	const bool full = engine->isV2() && (o->hasScaling || o->hasShading);
 
 	if (o->hasScaling)
-		drawSpriteTransparent(s, d, (int16)scale16, x0, y0, spr.width, spr.height, spr.pixels.data(), surface, full);
+		drawSpriteTransparent(s, d, (int16)scale16, x0, y0, spr.width, spr.height, spr.pixels, surface, full);
 	else if (o->doubleSize)
-		drawSpriteTransparent(o->hasShading ? s : 0, d, 200, x0, y0, spr.width, spr.height, spr.pixels.data(), surface,
-		                      full);
+		drawSpriteTransparent(o->hasShading ? s : 0, d, 200, x0, y0, spr.width, spr.height, spr.pixels, surface, full);
 	else if (o->hasShading)
-		drawSpriteScaled(s, d, x0, y0, spr.width, spr.height, spr.pixels.data(), surface, full);
+		drawSpriteScaled(s, d, x0, y0, spr.width, spr.height, spr.pixels, surface, full);
 	else
-		drawSprite(x0, y0, spr.width, spr.height, spr.pixels.data(), surface, false, false, 0, hasPersistentActionBar());
+		drawSprite(x0, y0, spr.width, spr.height, spr.pixels, surface, false, false, 0, hasPersistentActionBar());
 
 	GameObject::DrawRect &ld = o->lastDrawRect;
 	ld.x = (int16)(x - (uint16)dw / 2);

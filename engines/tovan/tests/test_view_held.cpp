@@ -433,3 +433,52 @@ TEST(ViewMemo, SettledFramesShowWhatTheFramesDrawnFromScratchShow) {
 		EXPECT_TRUE(expected[i].display == played[i].display);
 	}
 }
+
+// A character's current frame is read where it lies in its animation when the animation holds
+// all its pixels; one reaching past the animation's end is read from a copy, 0 past the end.
+// Either way it is the frame the copying reader gives.
+TEST(ViewFrame, ACharactersFrameIsReadInPlaceWhenItsAnimationHoldsIt) {
+	struct Case {
+		const char *name;
+		uint16 w, h;
+		uint32 cut; // bytes cut from the animation's end
+		bool inPlace;
+	};
+	const Case cases[] = {
+		{"the whole frame", 5, 3, 0, true},
+		{"its last pixel cut", 5, 3, 1, false},
+		{"a row cut", 5, 3, 5, false},
+		{"one pixel", 1, 1, 0, true},
+		{"no pixels", 0, 4, 0, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ViewWorld w(1);
+		TovanTest::TextSprite sprite(c.w, c.h, 0);
+		for (uint i = 0; i < sprite.pixels.size(); i++)
+			sprite.pixels[i] = (byte)(i * 7 + 1);
+		GameObject *o = w.addObject(2, 50, 50, sprite);
+		w.makeView();
+		Common::Array<byte> &blob = o->blobs[0];
+		blob.resize(blob.size() - c.cut);
+		Character ch;
+		ch.object = o;
+		AnimFrame copied;
+		ASSERT_TRUE(ch.fillCurrentAnimationFrame(0, copied));
+		AnimFrame frame;
+		uint16 width = 9, height = 9;
+		const byte *pixels = nullptr;
+		ASSERT_TRUE(ch.currentAnimationFrame(0, frame, width, height, pixels));
+		EXPECT_EQ(copied.sprite.width, width);
+		EXPECT_EQ(copied.sprite.height, height);
+		EXPECT_EQ(copied.offsetX, frame.offsetX);
+		EXPECT_EQ(copied.offsetY, frame.offsetY);
+		const uint32 n = (uint32)width * height;
+		ASSERT_EQ(n, copied.sprite.pixels.size());
+		if (n) {
+			ASSERT_TRUE(pixels != nullptr);
+			EXPECT_EQ(0, memcmp(copied.sprite.pixels.data(), pixels, n));
+		}
+		EXPECT_EQ(c.inPlace, pixels >= blob.data() && pixels < blob.data() + blob.size());
+	}
+}
