@@ -46,13 +46,25 @@ void View1::sortObjectListByY() {
 	// for the sort as it is met.
 	int16 keys[513];
 	if (scene <= 0x7FFF) {
-		for (uint16 id = 1; id <= last; id++) {
+		uint16 count = 0;
+		auto take = [&](uint16 id) {
 			const GameObject *o = objects[id - 1].get();
 			if (o && o->sceneIndex == scene && o->dataOffset) {
-				_sortedObjectIds[++_sortedObjectCount] = id;
-				keys[_sortedObjectCount] = o->position.y;
+				_sortedObjectIds[++count] = id;
+				keys[count] = o->position.y;
 			}
+		};
+		// Four places at a time: most of the table lies elsewhere.
+		uint16 id = 1;
+		for (; id + 3 <= last; id += 4) {
+			take(id);
+			take(id + 1);
+			take(id + 2);
+			take(id + 3);
 		}
+		for (; id <= last; id++)
+			take(id);
+		_sortedObjectCount = count;
 	}
 	if (_sortedObjectCount > 1)
 		sortByKeys(_sortedObjectIds, keys, 1, _sortedObjectCount);
