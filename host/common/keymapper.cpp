@@ -220,10 +220,12 @@ void Keymapper::addKeymap(Keymap *keymap) {
 		if (_keymaps[i]->getId() == keymap->getId()) {
 			forgetKeymap(_keymaps[i].get());
 			_keymaps[i].reset(keymap);
+			_parsed[i] = ParsedMap();
 			return;
 		}
 	}
 	_keymaps.push_back(ScopedPtr<Keymap>(keymap));
+	_parsed.push_back(ParsedMap());
 }
 
 void Keymapper::addGameKeymap(Keymap *keymap) {
@@ -248,6 +250,7 @@ void Keymapper::removeKeymap(const String &id) {
 		if (_keymaps[i]->getId() == id) {
 			forgetKeymap(_keymaps[i].get());
 			_keymaps.erase(_keymaps.begin() + i);
+			_parsed.erase(_parsed.begin() + i);
 			return;
 		}
 	}
@@ -265,31 +268,70 @@ void Keymapper::cleanupGameKeymaps() {
 		if (_keymaps[i]->getType() == Keymap::kKeymapTypeGame) {
 			forgetKeymap(_keymaps[i].get());
 			_keymaps.erase(_keymaps.begin() + i);
+			_parsed.erase(_parsed.begin() + i);
 		} else {
 			++i;
 		}
 	}
 }
 
-Action *Keymapper::findAction(const HardwareInput &input, Keymap *&keymap) const {
+Keymapper::InputKey Keymapper::keyOf(const HardwareInput &input) {
+	InputKey k;
+	k.type = input.type;
+	if (input.type == HardwareInput::kTypeKey) {
+		k.code = input.key.keycode;
+		k.modifiers = input.key.flags & KBD_NON_STICKY;
+	} else {
+		k.code = input.type == HardwareInput::kTypeNone ? 0 : input.button;
+		k.modifiers = 0;
+	}
+	return k;
+}
+
+const Keymapper::ParsedMap &Keymapper::parsedMap(uint32 index) {
+	ParsedMap &parsed = _parsed[index];
+	const Keymap::ActionArray &actions = _keymaps[index]->getActions();
+	bool current = parsed.nameCounts.size() == actions.size();
+	for (uint32 a = 0; current && a < actions.size(); ++a)
+		current = parsed.nameCounts[a] == actions[a]->getDefaultInputMapping().size();
+	if (current)
+		return parsed;
+
+	parsed.bindings.clear();
+	parsed.nameCounts.resize(actions.size());
+	for (uint32 a = 0; a < actions.size(); ++a) {
+		const StringArray &names = actions[a]->getDefaultInputMapping();
+		parsed.nameCounts[a] = names.size();
+		for (uint32 n = 0; n < names.size(); ++n) {
+			HardwareInput bound;
+			if (parseHardwareInput(names[n], bound)) {
+				ParsedMap::Binding b;
+				b.key = keyOf(bound);
+				b.action = actions[a];
+				parsed.bindings.push_back(b);
+			}
+		}
+	}
+	return parsed;
+}
+
+Action *Keymapper::findAction(const HardwareInput &input, Keymap *&keymap) {
 	// Game maps first, then gui, then global maps; in each class the order of addition.
 	static const Keymap::KeymapType kOrder[] = {
 		Keymap::kKeymapTypeGame, Keymap::kKeymapTypeGui, Keymap::kKeymapTypeGlobal
 	};
+	const InputKey key = keyOf(input);
 	for (int t = 0; t < ARRAYSIZE(kOrder); ++t) {
 		for (uint32 i = 0; i < _keymaps.size(); ++i) {
 			Keymap *km = _keymaps[i].get();
 			if (km->getType() != kOrder[t] || !km->isEnabled())
 				continue;
-			const Keymap::ActionArray &actions = km->getActions();
-			for (uint32 a = 0; a < actions.size(); ++a) {
-				const StringArray &names = actions[a]->getDefaultInputMapping();
-				for (uint32 n = 0; n < names.size(); ++n) {
-					HardwareInput bound;
-					if (parseHardwareInput(names[n], bound) && bound == input) {
-						keymap = km;
-						return actions[a];
-					}
+			const Array<ParsedMap::Binding> &bindings = parsedMap(i).bindings;
+			for (uint32 b = 0; b < bindings.size(); ++b) {
+				const InputKey &k = bindings[b].key;
+				if (k.code == key.code && k.type == key.type && k.modifiers == key.modifiers) {
+					keymap = km;
+					return bindings[b].action;
 				}
 			}
 		}

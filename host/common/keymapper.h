@@ -81,11 +81,35 @@ public:
 	List<Event> mapEvent(const Event &ev);
 
 private:
-	Action *findAction(const HardwareInput &input, Keymap *&keymap) const;
+	// An input in the form lookups compare: the key code or button and, for keys, the held
+	// modifiers (KBD_NON_STICKY part); equal exactly when the inputs are ==.
+	struct InputKey {
+		int type;
+		int code;
+		uint8 modifiers;
+	};
+	static InputKey keyOf(const HardwareInput &input);
+
+	// A map's bindings parsed into inputs, in the order they are searched (actions in order,
+	// each action's names in order; names that parse to nothing left out). Actions are only
+	// ever appended to a map and names to an action, so the parse stands while every count
+	// still matches.
+	struct ParsedMap {
+		struct Binding {
+			InputKey key;
+			Action *action;
+		};
+		Array<Binding> bindings;
+		Array<uint32> nameCounts; // per action of the map, the names it had when parsed
+	};
+	// The parsed bindings of _keymaps[index], parsed again first if the map changed.
+	const ParsedMap &parsedMap(uint32 index);
+	Action *findAction(const HardwareInput &input, Keymap *&keymap);
 	void forgetKeymap(Keymap *keymap);
 	static bool releaseEvent(const Event &press, Event &release);
 
 	Array<ScopedPtr<Keymap> > _keymaps;
+	Array<ParsedMap> _parsed; // one per map of _keymaps, at the same index
 	bool _enabled = true;
 	// Inputs currently held through an action, so their release reaches the same action.
 	struct Held {

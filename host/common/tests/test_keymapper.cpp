@@ -249,3 +249,131 @@ TEST(Keymap, HoldsActionsInOrder) {
 		a.addDefaultInputMapping(m);
 	EXPECT_EQ(a.getDefaultInputMapping(), StringArray({ "a", "", "C+f" }));
 }
+
+namespace {
+
+// The action the mapper's maps bind to a press, by the plain rule: maps of each type in turn
+// (game, gui, global), enabled ones in the order added, the first name of the first action
+// that names the input.
+const Action *boundAction(const Keymapper &mapper, const Event &press) {
+	HardwareInput input;
+	bool pressed;
+	if (!hardwareInputFromEvent(press, input, pressed))
+		return nullptr;
+	for (Keymap::KeymapType type : { Keymap::kKeymapTypeGame, Keymap::kKeymapTypeGui, Keymap::kKeymapTypeGlobal }) {
+		for (const ScopedPtr<Keymap> &km : mapper.getKeymaps()) {
+			if (km->getType() != type || !km->isEnabled())
+				continue;
+			for (const Action *a : km->getActions()) {
+				for (const String &name : a->getDefaultInputMapping()) {
+					HardwareInput bound;
+					if (parseHardwareInput(name, bound) && bound == input)
+						return a;
+				}
+			}
+		}
+	}
+	return nullptr;
+}
+
+Action *customAction(uint32 number, std::initializer_list<const char *> names) {
+	Action *a = new Action(String::format("A%u", number).c_str(), U32String("Action"));
+	a->setCustomEngineActionEvent(number);
+	for (const char *n : names)
+		a->addDefaultInputMapping(n);
+	return a;
+}
+
+Keymap *mapOf(Keymap::KeymapType type, const char *id, std::initializer_list<Action *> actions) {
+	Keymap *km = new Keymap(type, id, U32String(id));
+	for (Action *a : actions)
+		km->addAction(a);
+	return km;
+}
+
+// Every press of the sweep, then its release (wheel steps have none).
+Array<Event> sweepPresses() {
+	Array<Event> presses;
+	for (KeyCode code : { KEYCODE_a, KEYCODE_b, KEYCODE_q, KEYCODE_F5, KEYCODE_RETURN, KEYCODE_UP, KEYCODE_KP7 })
+		for (int flags : { 0, (int)KBD_SHIFT, (int)KBD_CTRL, (int)KBD_NUM, KBD_CTRL | KBD_SHIFT })
+			presses.push_back(key(EVENT_KEYDOWN, code, (uint8)flags));
+	for (EventType t : { EVENT_LBUTTONDOWN, EVENT_RBUTTONDOWN, EVENT_MBUTTONDOWN, EVENT_WHEELUP, EVENT_WHEELDOWN })
+		presses.push_back(button(t));
+	for (int b : { JOYSTICK_BUTTON_A, JOYSTICK_BUTTON_B }) {
+		Event e(EVENT_JOYBUTTON_DOWN);
+		e.joystick.button = b;
+		presses.push_back(e);
+	}
+	return presses;
+}
+
+EventType releaseOf(EventType press) {
+	switch (press) {
+	case EVENT_KEYDOWN: return EVENT_KEYUP;
+	case EVENT_LBUTTONDOWN: return EVENT_LBUTTONUP;
+	case EVENT_RBUTTONDOWN: return EVENT_RBUTTONUP;
+	case EVENT_MBUTTONDOWN: return EVENT_MBUTTONUP;
+	case EVENT_JOYBUTTON_DOWN: return EVENT_JOYBUTTON_UP;
+	case EVENT_CUSTOM_ENGINE_ACTION_START: return EVENT_CUSTOM_ENGINE_ACTION_END;
+	default: return EVENT_INVALID;
+	}
+}
+
+} // namespace
+
+// Bindings, maps and their states change between sweeps of presses; after each change every
+// press raises the action the plain rule finds on the maps as they are then. Maps replaced or
+// removed have the shape (actions and names per action) of the one taking their place.
+TEST(Keymapper, FollowsChangesToMapsAndBindings) {
+	const struct { const char *what; void (*change)(Keymapper &); } steps[] = {
+		{ "as added", [](Keymapper &m) {
+			m.addGameKeymap(mapOf(Keymap::kKeymapTypeGame, "g1", { customAction(1, { "a", "JOY_A" }), customAction(2, { "C+q", "bogus" }),
+			                                    customAction(3, { "a" }) }));
+			m.addKeymap(mapOf(Keymap::kKeymapTypeGui, "u", { customAction(4, { "MOUSE_RIGHT", "F5" }), customAction(11, { "JOY_B", "KP7" }) }));
+			m.addGameKeymap(mapOf(Keymap::kKeymapTypeGame, "g2", { customAction(5, { "F5", "A" }) }));
+		} },
+		{ "names added to actions", [](Keymapper &m) {
+			m.getKeymap("g1")->findAction("A1")->addDefaultInputMapping("b");
+			m.getKeymap("g1")->findAction("A3")->addDefaultInputMapping("MOUSE_WHEEL_UP");
+		} },
+		{ "an action added to a map", [](Keymapper &m) {
+			m.getKeymap("g2")->addAction(customAction(6, { "MOUSE_RIGHT", "S+F5" }));
+		} },
+		{ "a map switched off", [](Keymapper &m) { m.getKeymap("g1")->setEnabled(false); } },
+		{ "switched on, another replaced", [](Keymapper &m) {
+			m.getKeymap("g1")->setEnabled(true);
+			m.addGameKeymap(mapOf(Keymap::kKeymapTypeGame, "g2", { customAction(7, { "UP", "MOUSE_WHEEL_DOWN" }),
+			                                    customAction(12, { "RETURN", "C+a" }) }));
+		} },
+		{ "the map before it removed", [](Keymapper &m) { m.removeKeymap("u"); } },
+		{ "game maps cleaned up", [](Keymapper &m) { m.cleanupGameKeymaps(); } },
+		{ "a game map added again", [](Keymapper &m) {
+			m.addGameKeymap(mapOf(Keymap::kKeymapTypeGame, "g3", { customAction(8, { "KP7", "S+F5", "RETURN" }), customAction(9, { "", "x" }),
+			                                    customAction(10, { "JOY_B", "C+S+q" }) }));
+		} },
+	};
+	const Array<Event> presses = sweepPresses();
+	Keymapper mapper;
+	for (const auto &step : steps) {
+		step.change(mapper);
+		for (const Event &press : presses) {
+			const Action *expected = boundAction(mapper, press);
+			const char *what = step.what;
+			const int kind = press.type, code = press.kbd.keycode, flags = press.kbd.flags;
+			List<Event> out = mapper.mapEvent(press);
+			ASSERT_FALSE(out.empty()) << what << " " << kind << "/" << code << "/" << flags;
+			const Event want = expected ? expected->event : press;
+			EXPECT_EQ(out.front().type, want.type) << what << " " << kind << "/" << code << "/" << flags;
+			EXPECT_EQ(out.front().customType, want.customType) << what << " " << kind << "/" << code << "/" << flags;
+			EXPECT_EQ(out.front().kbd.keycode, want.kbd.keycode) << what << " " << kind << "/" << code << "/" << flags;
+			if (press.type == EVENT_WHEELUP || press.type == EVENT_WHEELDOWN)
+				continue;
+			Event release = press;
+			release.type = releaseOf(press.type);
+			out = mapper.mapEvent(release);
+			ASSERT_EQ(out.size(), 1u) << what << " release " << kind << "/" << code << "/" << flags;
+			EXPECT_EQ(out.front().type, releaseOf(want.type)) << what << " release " << kind << "/" << code;
+			EXPECT_EQ(out.front().customType, want.customType) << what << " release " << kind << "/" << code;
+		}
+	}
+}
