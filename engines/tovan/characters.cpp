@@ -366,22 +366,16 @@ void fillFramePixels(Sprite &sprite, const byte *src, uint32 avail) {
 } // End of anonymous namespace
 
 bool Character::fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) const {
-	if (!object)
+	uint16 w, h;
+	const byte *pixels;
+	if (!currentAnimationFrame(request, frame, w, h, pixels))
 		return false;
-	uint16 slot = g_engine->resolveAnimSlotIndex(object);
-	ByteArray *blob = object->getAnimSlotBlob(slot);
-	if (!blob || blob->empty())
-		return false;
-	uint16 r = BackgroundAnimationBlob::advanceAnimFrame(*blob, true, request);
-	if ((uint32)r + 10 > blob->size())
-		return false;
-	const byte *d = blob->data() + r;
-	frame.offsetX = (int16)READ_LE_UINT16(d);
-	frame.offsetY = (int16)READ_LE_UINT16(d + 2);
-	uint16 w = READ_LE_UINT16(d + 6), h = READ_LE_UINT16(d + 8);
-	frame.sprite.width = w;
-	frame.sprite.height = h;
-	fillFramePixels(frame.sprite, d + 10, blob->size() - (r + 10));
+	// Pixels read where they lie in the blob are copied into the sprite.
+	if (pixels != frame.sprite.pixels.data()) {
+		frame.sprite.width = w;
+		frame.sprite.height = h;
+		fillFramePixels(frame.sprite, pixels, (uint32)w * h);
+	}
 	return true;
 }
 

@@ -56,12 +56,13 @@ public:
 	// The walk speed of one game frame in single-pixel steps (at least 1).
 	int walkSpeed() const;
 	void update();
-	bool fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) const;
-	// The frame fillCurrentAnimationFrame gives (offsets in frame), its width x height pixels
-	// read where they lie in the blob when it holds them all; else copied into frame's sprite
-	// (0 past the blob's end) and read there.
+	// The current animation frame (offsets in frame), its width x height pixels read where they
+	// lie in the blob when it holds them all; else copied into frame's sprite (0 past the blob's
+	// end) and read there.
 	bool currentAnimationFrame(uint16 request, AnimFrame &frame, uint16 &width, uint16 &height,
 	                           const byte *&pixels) const;
+	// The current animation frame with its pixels always in frame's sprite.
+	bool fillCurrentAnimationFrame(uint16 request, AnimFrame &frame) const;
 	Common::ScopedPtr<AnimFrame> getCurrentPortrait(bool second, uint16 request) const;
 	void startPickup(GameObject *item);
 

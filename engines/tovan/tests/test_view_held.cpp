@@ -473,11 +473,18 @@ TEST(ViewFrame, ACharactersFrameIsReadInPlaceWhenItsAnimationHoldsIt) {
 		EXPECT_EQ(copied.sprite.height, height);
 		EXPECT_EQ(copied.offsetX, frame.offsetX);
 		EXPECT_EQ(copied.offsetY, frame.offsetY);
+		EXPECT_EQ(c.w, width);
+		EXPECT_EQ(c.h, height);
 		const uint32 n = (uint32)width * height;
 		ASSERT_EQ(n, copied.sprite.pixels.size());
+		// The sprite's pixels as far as the animation holds them, 0 past its end.
+		Common::Array<byte> expected(n, 0);
+		for (uint32 i = 0; i + c.cut < n; i++)
+			expected[i] = sprite.pixels[i];
 		if (n) {
 			ASSERT_TRUE(pixels != nullptr);
-			EXPECT_EQ(0, memcmp(copied.sprite.pixels.data(), pixels, n));
+			EXPECT_EQ(0, memcmp(expected.data(), pixels, n));
+			EXPECT_EQ(0, memcmp(expected.data(), copied.sprite.pixels.data(), n));
 		}
 		EXPECT_EQ(c.inPlace, pixels >= blob.data() && pixels < blob.data() + blob.size());
 	}
