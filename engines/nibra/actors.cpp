@@ -2,6 +2,7 @@
 // a subtree, one frame of an actor's script with its trigger, wait and movement, and the walk
 // of the tree.
 
+#include "common/textconsole.h"
 #include "nibra/nibra.h"
 
 namespace Nibra {
@@ -10,6 +11,10 @@ namespace {
 
 // No chain of links in a table of 121 records is longer than this; a longer one is a cycle.
 const uint kLinkLimit = kActorSlots + 1;
+// The steps a script may take before it stops for the frame: far more than a scene's script
+// takes in a frame, so that only a script caught in a loop that never stops reaches it (it
+// would hang the engine, with no event taken in).
+const uint32 kScriptStepsPerFrame = 1u << 20;
 
 } // End of anonymous namespace
 
@@ -267,8 +272,12 @@ byte NibraEngine::actorRunScript(uint16 h, bool &descend) {
 		return 0;
 	}
 	uint32 p = a->pc;
+	const uint32 start = p;
 	int result;
+	uint32 steps = 0;
 	do {
+		if (++steps > kScriptStepsPerFrame)
+			error("Script at PC 0x%08X ran %u steps without stopping for the frame", start, kScriptStepsPerFrame);
 		result = scriptStep(a, p);
 	} while (result == 0);
 	// The record stays addressable even when its script freed it.

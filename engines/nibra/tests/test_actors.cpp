@@ -87,6 +87,34 @@ TEST(NibraActorTree, AtMostOneHundredAndTwentyActors) {
 	EXPECT_EQ(rig.engine->actorInit(121, 0, 1, 1, 20, 0, 0, 0, 1), 8);
 }
 
+// A script that never stops for the frame (a jump back with nothing to wait for) ends the
+// engine with an error instead of hanging it; a script that loops a while and stops runs whole.
+TEST(NibraActorTree, AScriptThatNeverStopsForTheFrameEndsTheEngine) {
+	for (bool endless : { true, false }) {
+		SCOPED_TRACE(endless ? "endless" : "two rounds");
+		Rig rig;
+		ScriptAssembler a;
+		// Two hundred plain steps, then (unless endless) out on the second round.
+		a.label("top");
+		for (int i = 0; i < 200; i++)
+			a.keyBit(200, 1);
+		if (!endless)
+			a.jumpIf(250, 1, "out").keyBit(250, 1);
+		a.jumpIf(0, 0, "top").label("out").keyBit(201, 1).yield();
+		ASSERT_TRUE(rig.load(a));
+		NibraEngine &e = *rig.engine;
+		e.actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1);
+		bool descend;
+		if (endless) {
+			EXPECT_TRUE(Testing::expectFatalError([&] { e.actorRunScript(1, descend); },
+			                                      "Script at PC 0x00000014 ran 1048576 steps without stopping for the frame"));
+		} else {
+			e.actorRunScript(1, descend);
+			EXPECT_TRUE(e.keyBitTest(201));
+		}
+	}
+}
+
 TEST(NibraActorTree, WaitsMovementAndTriggersOfOneFrame) {
 	Rig rig;
 	ScriptAssembler a;
