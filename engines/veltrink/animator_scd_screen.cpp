@@ -330,16 +330,18 @@ void Animator_SCD::drawAnimSprites() {
 }
 
 int Animator_SCD::generateSpriteData(const AnimObject &a, int n) {
-	int32 bx = a.posX + (128 << 16);
-	int32 by = a.posY + (128 << 16);
+	// 16.16 positions added as the console's 32-bit registers add them, wrapping; only the
+	// whole part's low 16 bits reach the sprite list.
+	uint32 bx = (uint32)a.posX + (128u << 16);
+	uint32 by = (uint32)a.posY + (128u << 16);
 	const ScrollState &scroll = _transitions->scroll_getState();
 	if (a.drawFlags & 4) {
-		bx += (int32)((uint32)(int32)scroll.baseOffsets[0] << 16);
-		by += (int32)((uint32)(int32)scroll.baseOffsets[1] << 16);
+		bx += (uint32)(int32)scroll.baseOffsets[0] << 16;
+		by += (uint32)(int32)scroll.baseOffsets[1] << 16;
 	}
 	if (a.drawFlags & 8) {
-		bx += (int32)((uint32)(int32)scroll.baseOffsets[2] << 16);
-		by += (int32)((uint32)(int32)scroll.baseOffsets[3] << 16);
+		bx += (uint32)(int32)scroll.baseOffsets[2] << 16;
+		by += (uint32)(int32)scroll.baseOffsets[3] << 16;
 	}
 	ResourcePointer in = a.frameData;
 	int pieces = in.readIncrUINT16() + 1;

@@ -130,6 +130,28 @@ TEST(VeltrinkAnimatorScreen, SpriteEntriesFromFramePieces) {
 	}
 }
 
+// A slot at the edges of the position range: the console's coordinates wrap to 16 bits.
+TEST(VeltrinkAnimatorScreen, SpriteCoordinatesWrapAtTheEdgesOfThePositionRange) {
+	const struct Case {
+		int16 x, y, scrollAX;
+		uint16 expectY, expectX;
+	} cases[] = {
+		{32767, -32768, 0, 0x8080, 0x807F},
+		{-32768, 32767, 0, 0x807F, 0x8080},
+		{32767, 32767, 32767, 0x807F, 0x007E},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.x);
+		Screen t;
+		t.showFrame(0, c.x, c.y, {{0, 0x0400, 0x0010, 0}});
+		t.an.setAnimParameter(0, 2, c.scrollAX ? 4 : 0);
+		t.tr.scroll.baseOffsets[0] = c.scrollAX;
+		t.frame();
+		EXPECT_EQ(c.expectY, t.sprite(0, 0));
+		EXPECT_EQ(c.expectX, t.sprite(0, 3));
+	}
+}
+
 TEST(VeltrinkAnimatorScreen, SlotsLinkInOrderAndHiddenOrBlinkingOnesAreLeftOut) {
 	Screen t;
 	t.showFrame(3, 0, 0, {{0, 0, 0x0001, 0}}, 0x1000);
