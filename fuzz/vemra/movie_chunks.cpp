@@ -1,6 +1,8 @@
 // A movie chunk stream played on an 8-bit screen: control chunks, keyframes and delta frames
 // in the four blit modes, packed payloads, palettes, sounds, MIDI tracks, loops and the end
-// marker; a quit from the host ends whatever loops the stream asks for.
+// marker; a quit from the host ends whatever loops the stream asks for. Frames with no time
+// between them pass no time on the test host's clock either, so the quit also comes after a
+// number of frames, and the frames are not kept.
 
 #include "fuzz.h"
 
@@ -14,6 +16,18 @@
 #include "vemra/vemra.h"
 
 using VemraFixtures::MovieWriter;
+
+namespace {
+
+// The frame at which the player is asked to quit, should the scripted quit not have come.
+const uint32 kQuitFrame = 2000;
+
+void quitLate(Backends::HeadlessSystem &system, void *) {
+	if (system.frameCount() >= kQuitFrame)
+		Engine::quitGame();
+}
+
+} // End of anonymous namespace
 
 void Fuzz::writeSeeds(Seeds &seeds) {
 	Common::Array<byte> sixteen;
@@ -45,6 +59,8 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (!host.writeGameFile("vemra.exe", file.data(), file.size()))
 		return;
 	host.loadEventScript("2000 quit\n");
+	host.system().setKeepAllFrames(false);
+	host.system().setFrameHook(&quitLate, nullptr);
 	Vemra::VemraEngine engine(&host.system(), Vemra::vemraGameDescription());
 	initGraphics(8, 4);
 	engine.screenWidth = 8;
