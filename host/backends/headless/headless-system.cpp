@@ -173,19 +173,33 @@ void HeadlessSystem::advanceTime(uint32 ms) {
 	_advancing = true;
 	while (ms > 0) {
 		// With timers installed the clock steps by single milliseconds so each callback sees its
-		// own time; without any it moves in larger steps (the sound is the same either way). A
-		// single millisecond, what waiting games mostly ask for, is one step either way.
-		const uint32 step = ms == 1 || _timers->timerCount() ? 1 : MIN<uint32>(ms, 100);
+		// own time, but for the milliseconds in which none falls due, passed in one step; without
+		// any it moves in larger steps (the sound is the same either way). A single millisecond,
+		// what waiting games mostly ask for, is one step either way.
+		const uint32 step = ms == 1 ? 1 : _timers->timerCount() ? quietStep(ms) : MIN<uint32>(ms, 100);
 		stepClock(step);
 		ms -= step;
 	}
 	_advancing = false;
 }
 
+uint32 HeadlessSystem::quietStep(uint32 ms) const {
+	// The timers count their quiet time from their latest call, which a callback's own wait
+	// leaves behind the clock.
+	if (_timersMillis != _millis)
+		return 1;
+	uint32 quiet = _timers->quietMillis();
+	// Up to the stop time, which a step of single milliseconds passes in the step after it.
+	if (_stopArmed && !_stopped)
+		quiet = MIN(quiet, _stopMillis > _millis ? _stopMillis - _millis : 0);
+	return MAX<uint32>(1, MIN(ms, quiet));
+}
+
 void HeadlessSystem::stepClock(uint32 ms) {
 	stopBeforePassing(ms);
 	_millis += ms;
 	_elapsedMs += ms;
+	_timersMillis = _millis;
 	_timers->handler(_millis);
 	uint64 due = _elapsedMs * kOutputRate / 1000;
 	if (due > _renderedFrames)

@@ -25,8 +25,9 @@ class HeadlessEventSource;
 // (delayMillis(ms) advances it by ms) or when the test calls advanceTime. While timers are
 // installed it steps one millisecond at a time: at each step the timer callbacks that fell due
 // run (on the caller's thread) and the mixer renders the output samples of that millisecond, so
-// callbacks and sound see the clock at their own time. Without timers it moves in steps of up to
-// 100 ms.
+// callbacks and sound see the clock at their own time; milliseconds in which no timer falls due
+// are passed in one step, their samples rendered at once. Without timers it moves in steps of up
+// to 100 ms.
 // Date: getTimeAndDate gives a fixed start date (2000-01-01 00:00:00 UTC, a Saturday, unless
 // setDateBase changes it) plus the fake clock's whole seconds, so runs are reproducible.
 // Events: the event script's events become pollable when the clock (or the frame count)
@@ -134,11 +135,16 @@ private:
 	uint32 knownQuietMillis() const;
 	void repeatUnansweredQuit();
 	void stepClock(uint32 ms);
+	// The milliseconds, from 1 up to ms, that one step of the clock may pass with timers
+	// installed: those in which no timer falls due, up to the stop time.
+	uint32 quietStep(uint32 ms) const;
 	// Called before the clock moves on by ms: stops the run when that passes the stop time.
 	void stopBeforePassing(uint32 ms);
 	void renderAudio(uint32 frames);
 
 	uint32 _millis;
+	// The time the timers were last called for.
+	uint32 _timersMillis = 0;
 	// When the script last handed out an event, and when the system itself last asked for a
 	// quit (a stop, or a repeat of an unanswered request).
 	uint32 _lastScriptMillis = 0, _quitRepeatedAt = 0;

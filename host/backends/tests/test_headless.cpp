@@ -1049,6 +1049,124 @@ TEST_F(HeadlessTest, MixerRendersAsTheClockAdvances) {
 	EXPECT_EQ(0, _sys->samples().back());
 }
 
+// A sound whose samples are the value the timer callbacks last set.
+class SetByTimers : public Audio::AudioStream {
+public:
+	explicit SetByTimers(const int16 *value) : _value(value) {}
+	int readBuffer(int16 *buffer, const int numSamples) override {
+		for (int i = 0; i < numSamples; ++i)
+			buffer[i] = *_value;
+		return numSamples;
+	}
+	bool isStereo() const override { return false; }
+	int getRate() const override { return 22050; }
+	bool endOfData() const override { return false; }
+
+private:
+	const int16 *_value;
+};
+
+// Waits with timers installed pass the milliseconds in which no timer falls due in one step:
+// every callback, sample and stop comes as with the clock moved one millisecond at a time.
+TEST_F(HeadlessTest, LongWaitsWithTimersPlayAsSingleMilliseconds) {
+	struct Timing {
+		std::vector<uint32> at; // the callbacks' times
+		int16 value = 0; // what the sound plays, the time of the latest callback
+		uint32 wait = 0; // how long the first timer's callback waits
+		static void first(void *refCon) {
+			Timing *t = (Timing *)refCon;
+			record(t);
+			if (t->wait)
+				g_system->delayMillis(t->wait);
+		}
+		static void second(void *refCon) { record((Timing *)refCon); }
+		static void record(Timing *t) {
+			t->at.push_back(g_system->getMillis());
+			t->value = (int16)(g_system->getMillis() * 3 + 1);
+		}
+	};
+	struct Case {
+		const char *what;
+		int32 firstUs, secondUs; // the timers' intervals (0: none)
+		uint32 wait, stopAt; // stopAt 0: no stop
+		std::vector<uint32> waits;
+	};
+	const Case cases[] = {
+		{ "a timer every 10 ms", 10000, 0, 0, 0, { 95, 3, 40 } },
+		{ "timers every 7 and 11 ms", 7000, 11000, 0, 0, { 100, 1, 57 } },
+		{ "a timer every 2.5 ms", 2500, 0, 0, 0, { 50, 2 } },
+		{ "a callback that waits", 10000, 4000, 3, 0, { 60, 25 } },
+		{ "a stop inside a wait", 40000, 0, 0, 150, { 100, 100, 100 } },
+		{ "a stop at a timer's time", 50000, 0, 0, 50, { 120 } },
+	};
+	struct Run {
+		std::vector<uint32> at;
+		Common::Array<int16> samples;
+		uint32 millis = 0;
+		bool stopped = false;
+		uint32 askedAgainAt = 0;
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Run runs[2];
+		for (int singles = 0; singles < 2; ++singles) {
+			Backends::uninstallSystem(true);
+			_sys = Backends::createHeadlessSystem();
+			Backends::installSystem(_sys);
+			_sys->setKeepSamples(true);
+			Timing t;
+			t.wait = c.wait;
+			Audio::SoundHandle h;
+			g_system->getMixer()->playStream(Audio::Mixer::kSFXSoundType, &h, new SetByTimers(&t.value));
+			Common::TimerManager *timers = g_system->getTimerManager();
+			ASSERT_TRUE(timers->installTimerProc(&Timing::first, c.firstUs, &t, "first"));
+			if (c.secondUs) {
+				ASSERT_TRUE(timers->installTimerProc(&Timing::second, c.secondUs, &t, "second"));
+			}
+			if (c.stopAt)
+				_sys->setStopMillis(c.stopAt);
+			for (uint32 ms : c.waits) {
+				if (singles) {
+					for (uint32 i = 0; i < ms; ++i)
+						g_system->delayMillis(1);
+				} else {
+					g_system->delayMillis(ms);
+				}
+			}
+			Run &r = runs[singles];
+			r.millis = g_system->getMillis();
+			r.stopped = _sys->stopped();
+			// The stop's quit, left unanswered, and when it is withdrawn to be asked again.
+			Common::EventManager *em = g_system->getEventManager();
+			Common::Event ev;
+			bool quit = false;
+			for (uint32 i = 0; c.stopAt && i < HeadlessSystem::kQuitRepeatMillis + 500 && !r.askedAgainAt; ++i) {
+				if (quit && !em->shouldQuit())
+					r.askedAgainAt = g_system->getMillis();
+				while (em->pollEvent(ev))
+					quit |= ev.type == Common::EVENT_QUIT;
+				g_system->delayMillis(1);
+			}
+			timers->removeTimerProc(&Timing::first);
+			timers->removeTimerProc(&Timing::second);
+			r.at = t.at;
+			r.samples = _sys->samples();
+			g_system->getMixer()->stopAll();
+		}
+		const Run &once = runs[0], &singly = runs[1];
+		EXPECT_EQ(singly.at, once.at);
+		EXPECT_FALSE(singly.at.empty());
+		ASSERT_EQ(singly.samples.size(), once.samples.size());
+		EXPECT_EQ(0, memcmp(singly.samples.data(), once.samples.data(), once.samples.size() * sizeof(int16)))
+			<< "the samples differ";
+		EXPECT_EQ(singly.millis, once.millis);
+		EXPECT_EQ(singly.stopped, once.stopped);
+		EXPECT_EQ(c.stopAt != 0, singly.stopped);
+		EXPECT_EQ(singly.askedAgainAt, once.askedAgainAt);
+		EXPECT_EQ(c.stopAt != 0, singly.askedAgainAt != 0);
+	}
+}
+
 TEST_F(HeadlessTest, ScreenshotIsWrittenAsPng) {
 	char dir[] = "/tmp/headlessshotXXXXXX";
 	ASSERT_NE(nullptr, mkdtemp(dir));
