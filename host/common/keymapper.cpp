@@ -6,18 +6,17 @@ namespace Common {
 
 const char *const Keymapper::kEngineDefaultKeymapId = "engine-default";
 
-bool HardwareInput::operator==(const HardwareInput &o) const {
-	if (type != o.type)
-		return false;
-	switch (type) {
-	case kTypeKey:
-		return key.keycode == o.key.keycode && (key.flags & KBD_NON_STICKY) == (o.key.flags & KBD_NON_STICKY);
-	case kTypeMouseButton:
-	case kTypeJoystickButton:
-		return button == o.button;
-	default:
-		return true;
+HardwareInput::Identity HardwareInput::identity() const {
+	Identity id;
+	id.type = type;
+	if (type == kTypeKey) {
+		id.code = key.keycode;
+		id.modifiers = key.flags & KBD_NON_STICKY;
+	} else {
+		id.code = type == kTypeNone ? 0 : button;
+		id.modifiers = 0;
 	}
+	return id;
 }
 
 namespace {
@@ -275,19 +274,6 @@ void Keymapper::cleanupGameKeymaps() {
 	}
 }
 
-Keymapper::InputKey Keymapper::keyOf(const HardwareInput &input) {
-	InputKey k;
-	k.type = input.type;
-	if (input.type == HardwareInput::kTypeKey) {
-		k.code = input.key.keycode;
-		k.modifiers = input.key.flags & KBD_NON_STICKY;
-	} else {
-		k.code = input.type == HardwareInput::kTypeNone ? 0 : input.button;
-		k.modifiers = 0;
-	}
-	return k;
-}
-
 const Keymapper::ParsedMap &Keymapper::parsedMap(uint32 index) {
 	ParsedMap &parsed = _parsed[index];
 	const Keymap::ActionArray &actions = _keymaps[index]->getActions();
@@ -306,7 +292,7 @@ const Keymapper::ParsedMap &Keymapper::parsedMap(uint32 index) {
 			HardwareInput bound;
 			if (parseHardwareInput(names[n], bound)) {
 				ParsedMap::Binding b;
-				b.key = keyOf(bound);
+				b.key = bound.identity();
 				b.action = actions[a];
 				parsed.bindings.push_back(b);
 			}
@@ -320,7 +306,7 @@ Action *Keymapper::findAction(const HardwareInput &input, Keymap *&keymap) {
 	static const Keymap::KeymapType kOrder[] = {
 		Keymap::kKeymapTypeGame, Keymap::kKeymapTypeGui, Keymap::kKeymapTypeGlobal
 	};
-	const InputKey key = keyOf(input);
+	const HardwareInput::Identity key = input.identity();
 	for (int t = 0; t < ARRAYSIZE(kOrder); ++t) {
 		for (uint32 i = 0; i < _keymaps.size(); ++i) {
 			Keymap *km = _keymaps[i].get();
@@ -328,8 +314,7 @@ Action *Keymapper::findAction(const HardwareInput &input, Keymap *&keymap) {
 				continue;
 			const Array<ParsedMap::Binding> &bindings = parsedMap(i).bindings;
 			for (uint32 b = 0; b < bindings.size(); ++b) {
-				const InputKey &k = bindings[b].key;
-				if (k.code == key.code && k.type == key.type && k.modifiers == key.modifiers) {
+				if (bindings[b].key == key) {
 					keymap = km;
 					return bindings[b].action;
 				}

@@ -26,7 +26,16 @@ struct HardwareInput {
 	KeyState key;     // kTypeKey: key code and the held modifiers (KBD_NON_STICKY part)
 	int button = 0;   // kTypeMouseButton: MouseButton; kTypeJoystickButton: JoystickButton
 
-	bool operator==(const HardwareInput &o) const;
+	// What tells inputs apart: the type, the key code or button and, for keys, the held
+	// modifiers (KBD_NON_STICKY part).
+	struct Identity {
+		int type;
+		int code;
+		uint8 modifiers;
+		bool operator==(const Identity &o) const { return code == o.code && type == o.type && modifiers == o.modifiers; }
+	};
+	Identity identity() const;
+	bool operator==(const HardwareInput &o) const { return identity() == o.identity(); }
 };
 
 // Parses an input name into an input: "MOUSE_LEFT"/"MOUSE_RIGHT"/"MOUSE_MIDDLE",
@@ -81,22 +90,13 @@ public:
 	List<Event> mapEvent(const Event &ev);
 
 private:
-	// An input in the form lookups compare: the key code or button and, for keys, the held
-	// modifiers (KBD_NON_STICKY part); equal exactly when the inputs are ==.
-	struct InputKey {
-		int type;
-		int code;
-		uint8 modifiers;
-	};
-	static InputKey keyOf(const HardwareInput &input);
-
 	// A map's bindings parsed into inputs, in the order they are searched (actions in order,
 	// each action's names in order; names that parse to nothing left out). Actions are only
 	// ever appended to a map and names to an action, so the parse stands while every count
 	// still matches.
 	struct ParsedMap {
 		struct Binding {
-			InputKey key;
+			HardwareInput::Identity key;
 			Action *action;
 		};
 		Array<Binding> bindings;
