@@ -123,7 +123,6 @@ void play(const EngineGame &game, Run &run, const Choice *replace) {
 	if (!engine)
 		return;
 	run.engine = engine.get();
-	host.system().setKeepAllFrames(false);
 	host.system().setFrameHook(frameHook, &run);
 	Engine::resetQuitState();
 	engine->run();

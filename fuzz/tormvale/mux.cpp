@@ -29,8 +29,6 @@ TormvaleFixtures::Bytes rampPixels(uint32 n, byte start) {
 
 void Fuzz::prepare() {
 	g_host = new Testing::TestHost();
-	// Only the last picture is kept, so that the inputs do not pile up frames.
-	g_host->system().setKeepAllFrames(false);
 	initGraphics(640, 480);
 }
 

@@ -59,7 +59,6 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (!host.writeGameFile("vemra.exe", file.data(), file.size()))
 		return;
 	host.loadEventScript("2000 quit\n");
-	host.system().setKeepAllFrames(false);
 	host.system().setFrameHook(&quitLate, nullptr);
 	Vemra::VemraEngine engine(&host.system(), Vemra::vemraGameDescription());
 	initGraphics(8, 4);

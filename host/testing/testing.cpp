@@ -127,7 +127,11 @@ TestHost::TestHost(const Common::String &target)
 	_system->setSaveFileManager(saves);
 	_recorder.reset(new RecordingMixer(_system->Backends::HeadlessSystem::getMixer()));
 	sys->setRecorder(_recorder.get());
+#ifdef TAVRINO_TESTING_KEEPS_LAST_FRAME_ONLY
+	_system->setKeepAllFrames(false);
+#else
 	_system->setKeepAllFrames(true);
+#endif
 	_system->setFrameHook(frameHook, this);
 	Backends::installSystem(_system);
 

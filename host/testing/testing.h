@@ -82,7 +82,8 @@ public:
 	// --- Frames and palette ---
 	uint32 frameCount() const { return _system->frameCount(); }
 	const Backends::RGBFrame &lastFrame() const { return _system->lastFrame(); }
-	// Every frame presented (kept from the start); frame(n) is the n-th, counted from 1.
+	// Every frame presented (kept from the start; in the fuzz build, none but the last);
+	// frame(n) is the n-th, counted from 1.
 	const Common::Array<Backends::RGBFrame> &frames() const { return _system->frames(); }
 	const Backends::RGBFrame &frame(uint32 n) const;
 	// The current screen palette, 768 bytes.
