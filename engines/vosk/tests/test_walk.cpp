@@ -108,6 +108,34 @@ TEST(VoskWalkPaths, LegDirectionsAndTurns) {
 	}
 }
 
+// The walk phase runs on from leg to leg: a sideways walk has eight phases, an upward or
+// downward one six, so a phase past six going into a vertical leg is taken six lower.
+TEST(VoskWalkPaths, AVerticalLegTakesThePhaseOfTheSidewaysWalkIntoItsSix) {
+	const struct Case {
+		uint8 phase;
+		uint8 frames[3]; // of the leg's first three steps
+	} cases[] = {
+		{ 1, { 1, 2, 3 } },
+		{ 6, { 6, 1, 2 } },
+		{ 7, { 1, 2, 3 } },
+		{ 8, { 2, 3, 4 } },
+	};
+	for (const Case &c : cases) {
+		StartedRig r;
+		FixtureEngine &e = r.e();
+		twoAreaRoom(e);
+		placeHero(e, 100, 90, 3);
+		e._walkCurrentFrame = c.phase;
+		e._walkDestPosX = -1;
+		e.buildWalkPathSimple(100, 90, 100, 130);
+		ASSERT_GE(e._walkDataLastIndex, 4) << (int)c.phase;
+		for (int i = 0; i < 3; i++) {
+			EXPECT_EQ(e._walkData[1 + i].facing, 3) << (int)c.phase;
+			EXPECT_EQ(e._walkData[1 + i].frame, c.frames[i]) << "phase " << (int)c.phase << ", step " << i + 1;
+		}
+	}
+}
+
 TEST(VoskWalkPaths, ShortLegsAndTheStandingRecord) {
 	StartedRig r;
 	FixtureEngine &e = r.e();
@@ -274,7 +302,13 @@ TEST(VoskHero, FixWalkPositionRules) {
 		{ "part 13 outside its columns", 130, false, 188, 140, 188, 130 },
 		{ "part 17: no scan up", 170, false, 100, 140, 100, 135 },
 		{ "part 50: clamped, then down", 500, false, 300, 5, 224, 60 },
+		// Right of column 144 the search goes down the column, from there along the row.
+		{ "part 50 right of column 144: down", 500, false, 145, 30, 145, 60 },
+		{ "part 50 at column 144: along the row, to its start", 500, false, 144, 30, 0, 30 },
 		{ "part 81: right and high", 810, false, 200, 50, 128, 93 },
+		{ "part 81: right, on row 92", 810, false, 200, 92, 128, 93 },
+		{ "part 81: right, on row 93: along the row", 810, false, 200, 93, 200, 93 },
+		{ "part 81: column 128, high: down the column", 810, false, 128, 50, 128, 60 },
 		{ "click correction", 60, true, 100, 10, 100, 60 },
 	};
 	for (const Case &c : cases) {
@@ -345,6 +379,12 @@ TEST(VoskInventory, CellsUnderTheCursorAndFloppyPaging) {
 		EXPECT_EQ(e.getObjectFromInventory(99), 2);
 		EXPECT_EQ(e.getObjectFromInventory(100), 4);
 		EXPECT_EQ(e.getObjectFromInventory(140), 0); // slot 4 is empty
+		EXPECT_EQ(e.getObjectFromInventory(300), 0);
+		// Seven cells from column 20: the last column of the seventh is 299.
+		const uint8 seven[] = { 1, 2, 4, 5, 6, 7, 9 };
+		memcpy(e._inventoryInfo, seven, 7);
+		e._inventoryInfo[73] = 7;
+		EXPECT_EQ(e.getObjectFromInventory(299), 9);
 		EXPECT_EQ(e.getObjectFromInventory(300), 0);
 	}
 	StartedRig r(3);
