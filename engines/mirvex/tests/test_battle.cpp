@@ -324,6 +324,22 @@ TEST(MirvexBattleThink, TanksTurnMoveAndFire) {
 	EXPECT_EQ(f.sounds(), Common::Array<int>({ 7, 5 }));
 	EXPECT_EQ(blocked.x, 16000 - 320);
 	EXPECT_EQ(blocked.heading, (uint8)(224 - 4 + 8)) << "turned toward the far player, then away from the wall";
+
+	// Only a tank within 250 of the player stays where it is.
+	const struct {
+		int32 dx;
+		bool moves;
+	} steps[] = { { 250, false }, { 251, true } };
+	for (const auto &k : steps) {
+		BattleField g;
+		Locate &t = g.tank(0, g.e._player.x + k.dx, g.e._player.y, 96);
+		const int32 x0 = t.x, y0 = t.y;
+		g.e.battleThink();
+		EXPECT_EQ(t.x != x0 || t.y != y0, k.moves) << k.dx;
+		// Aligned, it fires either way; the one that stays bumps.
+		const Common::Array<int> sounds = g.sounds();
+		EXPECT_EQ(sounds, k.moves ? Common::Array<int>({ 5 }) : Common::Array<int>({ 7, 5 })) << k.dx;
+	}
 }
 
 TEST(MirvexBattleThink, OverlappingTanksSeparate) {
@@ -439,6 +455,30 @@ TEST(MirvexBattleShoot, ATankOfHealth15SurvivesOneHitAtFullPower) {
 	e.battleShoot();
 	EXPECT_EQ(t.x, battleNormalizeCoord(e._player.x + 16000));
 	EXPECT_FALSE(e.respawnAlongY);
+
+	// A hit that leaves exactly nothing is survived.
+	t.health = 9;
+	set(t, 300, 400, 200, 300, 1000, 3);
+	const int32 x0 = t.x;
+	e.power[0] = 258;
+	f.sounds();
+	e.battleShoot();
+	EXPECT_EQ(t.health, 0);
+	EXPECT_EQ(t.x, x0);
+	EXPECT_EQ(f.sounds(), Common::Array<int>({ 4 }));
+
+	// A tank comes back with a health of 15 to 30, each of them.
+	bool seen[31] = {};
+	for (int shot = 0; shot < 400; shot++) {
+		t.health = 0;
+		set(t, 300, 400, 200, 300, 1000, 3);
+		e.power[0] = 258;
+		e.battleShoot();
+		ASSERT_TRUE(t.health >= 15 && t.health <= 30) << t.health;
+		seen[t.health] = true;
+	}
+	for (int h = 15; h <= 30; h++)
+		EXPECT_TRUE(seen[h]) << h;
 }
 
 // --- The frame ---
