@@ -51,7 +51,7 @@ TEST_F(FrellingtonWalking, DirectionsOfMovements) {
 	const Case cases[] = {
 		{ 0, -10, 0 }, { -10, -10, 1 }, { -10, 0, 2 }, { -10, 10, 3 }, { 0, 10, 4 }, { 10, 10, 5 }, { 10, 0, 6 }, { 10, -10, 7 },
 		{ -4, -9, 0 }, { -4, -8, 1 }, { -9, -4, 2 }, { -8, -4, 1 }, { 4, -9, 0 }, { 4, -8, 7 }, { 9, 4, 6 }, { 8, 4, 5 },
-		{ -4, 9, 4 }, { -4, 8, 3 }, { 0, 0, 5 },
+		{ -4, 9, 4 }, { -4, 8, 3 }, { 9, -4, 6 }, { 8, -4, 7 }, { -9, 4, 2 }, { -8, 4, 3 }, { 0, 0, 5 },
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(FrellingtonEngine::walkCalcDirection(c.dx, c.dy), c.direction) << c.dx << "," << c.dy;
