@@ -382,6 +382,9 @@ uint32 DialogManager::processChoiceSelection(const byte *script, uint32 length, 
 	uint32 end = readTextBlock(script, length, c._dataOffset, text, colour);
 	if (text.size() >= 2) {
 		displayDialogue(wordWrap(text), kOrmundColour);
+		// A room entered under the conversation takes no used-up choice of this one.
+		if (_engine._roomManager->_conversationReplaced)
+			return length;
 		maybeDisableChoice(c, script, length, state);
 	}
 	if (end < length && (script[end] == kLineEnd || script[end] == kRootEnd || script[end] == kEndWithAction))
@@ -463,6 +466,9 @@ void DialogManager::startConversation(const byte *script, uint32 length, int spe
 	// The room's script may change under the conversation (a used-up choice is written into
 	// it), so positions always index the room's own copy.
 	setCurSprite(spriteIndex);
+	RoomManager &rooms = *_engine._roomManager;
+	rooms._conversationRunning = true;
+	rooms._conversationReplaced = false;
 	ConversationState state = initializeConversation(script, length, speaker);
 	Common::Array<uint32> stack;
 	bool goBack = false;
@@ -483,10 +489,12 @@ void DialogManager::startConversation(const byte *script, uint32 length, int spe
 		}
 		if (!goBack) {
 			state.position = readAndDisplayDialogue(script, length, state.position);
+			if (rooms._conversationReplaced)
+				break;
 			const ConversationEndResult r = checkConversationEnd(script, length, state.position, state.rootCounter);
 			if (r.hasAction)
 				_engine.dialogActionTrigger(r.actionCode, _engine._roomManager->_currentRoom, state.rootCounter);
-			if (r.ended)
+			if (r.ended || rooms._conversationReplaced)
 				break;
 			state.position = r.nextPosition;
 			const uint32 next = peekNextMeaningfulByte(script, length, state.position);
@@ -539,9 +547,18 @@ void DialogManager::startConversation(const byte *script, uint32 length, int spe
 			_currentChoices.reset(menu.release());
 			chosen = selectChoice(*_currentChoices);
 			_shownCount++;
+			if (rooms._conversationReplaced)
+				break;
 			state.position = processChoiceSelection(script, length, *_currentChoices, chosen, state);
 		}
+		if (rooms._conversationReplaced)
+			break;
 	}
+	if (rooms._conversationReplaced)
+		debug("Conversation ended: the room changed under it");
+	rooms._conversationRunning = false;
+	rooms._conversationReplaced = false;
+	rooms._conversationHeld = ByteBuffer();
 	debug("Conversation ended");
 }
 

@@ -103,6 +103,10 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	readSlot(file, base, kSlotTexts, texts);
 	resetConversationStates(room, texts);
 	_conversationStart = loadDescriptions(texts.data(), texts.size(), _currentRoomDescriptions);
+	if (_conversationRunning && !_conversationReplaced) {
+		_conversationHeld = std::move(_conversationData);
+		_conversationReplaced = true;
+	}
 	loadConversationData(texts.data(), texts.size(), _conversationStart, _conversationDataSize, _conversationData);
 
 	_shadowMap = loadShadowMap(room);

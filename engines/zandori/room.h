@@ -175,6 +175,12 @@ public:
 	Common::ScopedPtr<RoomPasserBys> _passerBys;
 	ByteBuffer _conversationData;
 	uint32 _conversationDataSize;
+	// A running conversation reads the room's conversation as it goes. A room entered or a game
+	// loaded under it (an action of the conversation, a load) leaves the conversation it was
+	// reading here until it ends, which it then does at its next step.
+	bool _conversationRunning = false;
+	bool _conversationReplaced = false;
+	ByteBuffer _conversationHeld;
 	Common::Array<Sticker> _currentRoomStickers;
 	Common::Array<ByteBuffer> _stickerPixels;
 	uint32 _conversationStart;

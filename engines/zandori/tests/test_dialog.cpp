@@ -8,6 +8,7 @@
 #include "audio/audiocd.h"
 #include "backends/headless/headless-system.h"
 #include "common/config-manager.h"
+#include "common/memstream.h"
 #include "testing/testing.h"
 
 #include "fixtures/conversation_writer.h"
@@ -412,6 +413,44 @@ TEST_F(ZandoriConversation, AMenuThatComesBackWithoutAWordEnds) {
 	EXPECT_FALSE(z().shouldQuit());
 	EXPECT_EQ(Common::StringArray{ "Hi." }, texts());
 	EXPECT_EQ(1u, log.messages.size());
+}
+
+// A game loaded while the conversation's menu is up ends the conversation: nothing more of it
+// is said, nothing of it is taken from the room the load entered, and the next one starts over.
+TEST_F(ZandoriConversation, AGameLoadedUnderItEndsIt) {
+	Common::MemoryWriteStreamDynamic saved(DisposeAfterUse::YES);
+	ASSERT_EQ(Common::kNoError, z().saveGameStream(&saved).getCode());
+	struct Loader {
+		ZandoriEngine *engine;
+		const byte *data;
+		uint32 size, at;
+		bool done;
+		Common::ErrorCode result;
+		static void hook(Backends::HeadlessSystem &system, void *refCon) {
+			Loader &l = *(Loader *)refCon;
+			if (l.done || system.getMillis() < l.at || !l.engine->_dialogManager->_dialogueActive)
+				return;
+			l.done = true;
+			Common::MemoryReadStream in(l.data, l.size);
+			l.result = l.engine->loadGameStream(&in).getCode();
+		}
+	} loader = { &z(), saved.getData(), (uint32)saved.size(), host.millis() + 1000, false, Common::kUnknownError };
+	host.system().setFrameHook(&Loader::hook, &loader);
+	clickMenu(1500, 0, 4); // would ask about the weather
+	talk();
+	host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_TRUE(loader.done);
+	EXPECT_EQ(Common::kNoError, loader.result);
+	EXPECT_EQ(Common::StringArray{ "Hi." }, texts());
+	EXPECT_TRUE(z()._gameState->_disabledBranches[0].empty());
+	EXPECT_FALSE(z()._roomManager->_conversationRunning);
+	EXPECT_TRUE(z()._roomManager->_conversationHeld.empty());
+
+	z()._dialogManager->_spoken.clear();
+	clickMenu(1500, 0, 4);
+	clickMenu(6000, 3, 4);
+	talk();
+	EXPECT_EQ((Common::StringArray{ "Hi.", "Ask about the weather", "It rains.", "  So long" }), texts());
 }
 
 TEST(ZandoriPlay, TalkingToTheSpriteThenLeavingTheRoom) {
