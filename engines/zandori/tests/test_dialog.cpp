@@ -453,6 +453,21 @@ TEST_F(ZandoriConversation, AGameLoadedUnderItEndsIt) {
 	EXPECT_EQ((Common::StringArray{ "Hi.", "Ask about the weather", "It rains.", "  So long" }), texts());
 }
 
+// An action of the conversation that takes the protagonist to another room (to jail, here)
+// ends the conversation there: what followed the action in the first room is not said.
+TEST_F(ZandoriConversation, AnActionThatEntersAnotherRoomEndsIt) {
+	ScriptWriter w;
+	w.speaker(0).line(22, "Hi.").action(285).line(22, "Not here.").end().rootEnd();
+	ByteBuffer &data = z()._roomManager->_conversationData;
+	data = w.bytes;
+	z()._roomManager->_conversationDataSize = data.size();
+	talk();
+	EXPECT_EQ(31, z()._roomManager->_currentRoom);
+	EXPECT_EQ(Common::StringArray{ "Hi." }, texts());
+	EXPECT_FALSE(z()._roomManager->_conversationRunning);
+	EXPECT_TRUE(z()._roomManager->_conversationHeld.empty());
+}
+
 TEST(ZandoriPlay, TalkingToTheSpriteThenLeavingTheRoom) {
 	Testing::TestHost host;
 	ZandoriMetaEngine meta;
