@@ -102,6 +102,15 @@ TEST(CharacterWalk, DirectionChoiceDependsOnTheSlotsPresent) {
 		{ Common::Point(20, 20), { 3, 5, 4 }, 9, 4 }, // diagonal up-left
 		{ Common::Point(50, 90), { 1 }, 18, 1 },
 		{ Common::Point(90, 50), { 1 }, 18, 1 },      // above 16 becomes 1 when no slot fits
+		{ Common::Point(90, 50), {}, 16, 8 },         // standing 16 becomes walking 8
+		{ Common::Point(60, 60), { 1 }, 11, 1 },      // as far down as right: down
+		{ Common::Point(60, 60), { 1, 7 }, 9, 7 },    // ...and right, tested later
+		// A diagonal only when the smaller distance is more than half the larger one (and more
+		// than a quarter the other way round).
+		{ Common::Point(55, 60), { 1, 8 }, 9, 1 },    // 5 across, 10 down: exactly half
+		{ Common::Point(56, 60), { 1, 8 }, 9, 8 },
+		{ Common::Point(70, 55), { 7, 8 }, 9, 7 },    // 20 across, 5 down: exactly a quarter
+		{ Common::Point(70, 56), { 7, 8 }, 9, 8 },
 	};
 	for (const auto &c : cases) {
 		Walker t(Common::Point(50, 50));
