@@ -59,7 +59,7 @@ TEST(PathfindingMap, WalkAndAreaValuesFollowZonesOverridesAndRemaps) {
 	const struct {
 		uint16 remap;
 		uint16 expected;
-	} areaCases[] = { { 230, 230 }, { 0, 205 }, { 150, 205 } };
+	} areaCases[] = { { 230, 230 }, { 200, 200 }, { 199, 205 }, { 0, 205 }, { 150, 205 } };
 	for (const auto &c : areaCases) {
 		pf.areaRemap[5] = c.remap;
 		EXPECT_EQ(c.expected, pf.areaAt(2, 1)) << "remap " << c.remap;
