@@ -143,6 +143,7 @@ TEST(QuorvaineRoomEffects, PopupsAreDrawnOnlyInDebugModeAndStayOnScreen) {
 		for (int i = 2; i < 256; i++)
 			palette[i * 3] = palette[i * 3 + 1] = palette[i * 3 + 2] = 100; // greys
 		palette[3] = palette[4] = palette[5] = 250; // 1: the nearest to white
+		palette[9] = palette[10] = palette[11] = 250; // 3: as near, and not taken
 		screen->setPalette(palette, 0, 256);
 		const Graphics::Font *font = FontMan.getFontByUsage(Graphics::FontManager::kGUIFont);
 		ASSERT_TRUE(font);

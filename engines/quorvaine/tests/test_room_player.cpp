@@ -220,6 +220,7 @@ TEST_F(PlayerFixture, AttackSegmentsFromCursorAndKeys) {
 		EXPECT_EQ(started, c.first >= 0) << c.left << c.right << c.up << c.down << " facing " << c.facing;
 		if (started) {
 			EXPECT_EQ(state().attackFirstFrame, c.first);
+			EXPECT_EQ(state().attackLastFrame, c.first + 9);
 			player->cancelAttackAnimation();
 		}
 	}
