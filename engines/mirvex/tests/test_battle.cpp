@@ -324,8 +324,10 @@ TEST(MirvexBattleThink, TanksTurnMoveAndFire) {
 	EXPECT_EQ(f.sounds(), Common::Array<int>({ 7, 5 }));
 	EXPECT_EQ(blocked.x, 16000 - 320);
 	EXPECT_EQ(blocked.heading, (uint8)(224 - 4 + 8)) << "turned toward the far player, then away from the wall";
+}
 
-	// Only a tank within 250 of the player stays where it is.
+// Only a tank within 250 of the player stays where it is.
+TEST(MirvexBattleThink, ATankWithin250OfThePlayerStays) {
 	const struct {
 		int32 dx;
 		bool moves;
