@@ -81,7 +81,7 @@ protected:
 			resident.placeBE16(MEM_ACTIONSEQDATA_15 + 2 * i, (uint16)(100 + 10 * i));
 			resident.placeBE16(MEM_ACTIONSEQDATA_16 + 2 * i, (uint16)(50 + 5 * i));
 		}
-		resident.place(MEM_ACTIONSEQDATA_17, Bytes(32, kRandom));
+		resident.place(MEM_ACTIONSEQDATA_17, Bytes(32, randomByte));
 		resident.place(MEM_ACTIONSEQDATA_18, bytesOf({ 1, 3, 1, 3 }));
 		resident.place(MEM_ACTIONSEQDATA_19, Bytes(places, places + 9));
 		resident.place(MEM_ACTIONSEQDATA_20, Bytes(20, 0xEE));
@@ -154,6 +154,7 @@ protected:
 
 	uint8 seq[13][16];
 	uint8 places[9];
+	uint8 randomByte = kRandom; // every byte of the random table
 	RecordingProvider provider;
 	Common::ScopedPtr<VeltrinkEngine> engine;
 	ActionSequenceHandler *seqs = nullptr;
@@ -584,6 +585,111 @@ TEST_F(VeltrinkActionSequence, AboveTheQuotaShownEnemiesLeaveInsteadOfAiming) {
 	frame();
 	EXPECT_EQ(0x15, anim(34, 12));
 	EXPECT_EQ(12, anim(34, 16)); // the leaving part of its animation
+}
+
+// Up to the quota a shown enemy goes on to aim; above it, it leaves (the test above).
+TEST_F(VeltrinkActionSequence, AtTheQuotaAShownEnemyStillAims) {
+	holdEnemies();
+	start();
+	giveScripts(gfx(), 0);
+	enterAction(1); // quota 2
+	frame(kDraw);
+	for (int hit = 0; hit < 2; hit++) {
+		anim(35, 12) = 0x12;
+		anim(35, 16) = 0;
+		anim(35, 18) = 1000;
+		ASSERT_TRUE(shoot(kLeft));
+	}
+	ASSERT_EQ(2, seqs->getResult().enemiesHit);
+	anim(34, 12) = 0x12;
+	anim(34, 16) = 6;
+	anim(34, 18) = 0;
+	frame();
+	EXPECT_EQ(0x13, anim(34, 12));
+}
+
+// An enemy attacks while the weapon is holstered or drawn, not while it shakes.
+TEST_F(VeltrinkActionSequence, AnEnemyAttacksAPlayerWithTheWeaponDrawn) {
+	holdEnemies();
+	start();
+	giveScripts(gfx(), 0);
+	enterAction(1);
+	frame(kDraw);
+	ASSERT_EQ(1, seqs->weaponState());
+	anim(35, 12) = 0x13;
+	anim(35, 16) = 8;
+	anim(35, 18) = 0;
+	frame();
+	EXPECT_EQ(0x14, anim(35, 12));
+	EXPECT_NE(0, seqs->attackState());
+}
+
+// A firing enemy above the quota turns back to aiming when the random table's byte is at most 5.
+TEST_F(VeltrinkActionSequence, AboveTheQuotaAFiringEnemyTurnsBackOnALowRandomByte) {
+	const struct {
+		uint8 random;
+		long record;
+	} cases[] = { { 5, 0x13 }, { 6, 0x15 } };
+	for (const auto &c : cases) {
+		engine.reset();
+		holdEnemies();
+		randomByte = c.random;
+		start();
+		giveScripts(gfx(), 0);
+		enterAction(1); // quota 2
+		frame(kDraw);
+		for (int hit = 0; hit < 3; hit++) {
+			anim(35, 12) = 0x12;
+			anim(35, 16) = 0;
+			anim(35, 18) = 1000;
+			ASSERT_TRUE(shoot(kLeft)) << (int)c.random;
+		}
+		anim(34, 12) = 0x14;
+		anim(34, 16) = 10;
+		anim(34, 18) = 0;
+		frame();
+		EXPECT_EQ(c.record, anim(34, 12)) << (int)c.random;
+	}
+}
+
+// The next appearance waits 5 frames instead when the second draw is above 6.
+TEST_F(VeltrinkActionSequence, ASecondDrawAbove6ShortensTheWaitForTheNextEnemy) {
+	const struct {
+		uint8 random;
+		int16 delay;
+	} cases[] = { { 6, kDefaultDifficulty + 2 * 6 + 16 }, { 7, 5 } };
+	for (const auto &c : cases) {
+		engine.reset();
+		randomByte = c.random;
+		start();
+		giveScripts(gfx(), 0);
+		enterAction(1);
+		for (int i = 0; i < 20 && seqs->spawnState() == 0; i++)
+			frame();
+		ASSERT_EQ(1, seqs->spawnState()) << (int)c.random;
+		EXPECT_EQ(c.delay, seqs->spawnDelay()) << (int)c.random;
+	}
+}
+
+// A fallen enemy stays where it fell, shown, in sequences 0, 7 and 11, and is hidden in the others.
+TEST_F(VeltrinkActionSequence, AFallenEnemyIsHiddenOutsideThreeSequences) {
+	const struct {
+		uint16 sequence;
+		bool hidden;
+	} cases[] = { { 0, false }, { 7, false }, { 11, false }, { 1, true }, { 10, true }, { 12, true } };
+	for (const auto &c : cases) {
+		engine.reset();
+		holdEnemies();
+		start();
+		giveScripts(gfx(), 0);
+		enterAction(c.sequence);
+		anim(35, 12) = 0x17;
+		anim(35, 16) = 16;
+		anim(35, 13) = 0;
+		frame();
+		EXPECT_EQ(0, anim(35, 12)) << c.sequence;
+		EXPECT_EQ(c.hidden ? 3 : 0, anim(35, 13)) << c.sequence;
+	}
 }
 
 TEST_F(VeltrinkActionSequence, InnocentsNeverAttack) {
