@@ -43,6 +43,7 @@ TEST_F(DravChase, EyeSteps) {
 		{ Common::Rect(400, 30, 424, 46), 100, 300, Common::Rect(394, 34, 418, 50) },
 		{ Common::Rect(400, 30, 424, 46), 412, 38, Common::Rect(400, 30, 424, 46) },  // on target
 		{ Common::Rect(200, 22, 224, 38), 212, 5, Common::Rect(200, 20, 224, 36) },   // menu bar
+		{ Common::Rect(200, 23, 224, 39), 212, 5, Common::Rect(200, 20, 224, 36) },   // onto row 19: row 20
 		{ Common::Rect(3, 100, 27, 116), 0, 108, Common::Rect(0, 100, 24, 116) },     // left edge
 		{ Common::Rect(300, 324, 324, 340), 312, 341, Common::Rect(300, 326, 324, 342) }, // bottom
 		{ Common::Rect(486, 100, 510, 116), 511, 108, Common::Rect(488, 100, 512, 116) }, // right

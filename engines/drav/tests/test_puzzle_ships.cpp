@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,20 @@ TEST_F(DravShips, FleeBounds) {
 		}
 	}
 
+	// With its bottom at 260 (not past it) the vertical step is random: not always -10.
+	Common::Array<int16> steps;
+	for (int round = 0; round < 8; round++) {
+		placeButton(244, 200);
+		DravGame &g = game();
+		g.event.where = Common::Point(197, 241);
+		g.shipsLastMouseX = 196;
+		g.shipsLastMouseY = 241;
+		g.sub_128_55ac();
+		if (std::find(steps.begin(), steps.end(), g.shipsDy) == steps.end())
+			steps.push_back(g.shipsDy);
+	}
+	EXPECT_GT(steps.size(), 1u);
+
 	placeButton(150, 200);
 	game().event.where = Common::Point(198, 148);
 	game().shipsLastMouseX = 198;
@@ -152,6 +167,10 @@ TEST_F(DravShips, KeyMoves) {
 		{ "up", 'i', 100, 200, Common::Point(5, 30), Common::Rect(200, 84, 224, 100), false },
 		{ "up in upper case", 'I', 100, 200, Common::Point(5, 30), Common::Rect(200, 84, 224, 100), false },
 		{ "up past the menu bar wraps to the bottom", 'i', 30, 200, Common::Point(5, 30), Common::Rect(200, 326, 224, 342), false },
+		{ "up onto row 19 wraps too", 'i', 35, 200, Common::Point(5, 30), Common::Rect(200, 326, 224, 342), false },
+		{ "up onto row 20 stays", 'i', 36, 200, Common::Point(5, 30), Common::Rect(200, 20, 224, 36), false },
+		{ "left", 'j', 100, 200, Common::Point(5, 30), Common::Rect(176, 100, 200, 116), false },
+		{ "down", 'm', 100, 200, Common::Point(5, 30), Common::Rect(200, 116, 224, 132), false },
 		{ "left past the edge wraps to the right", 'j', 100, 10, Common::Point(5, 30), Common::Rect(488, 100, 512, 116), false },
 		{ "down past the bottom wraps to the top", 'm', 320, 200, Common::Point(5, 30), Common::Rect(200, 20, 224, 36), false },
 		{ "right past the edge wraps to the left", 'k', 100, 480, Common::Point(100, 30), Common::Rect(0, 100, 24, 116), false },
