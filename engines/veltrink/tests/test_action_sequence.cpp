@@ -146,6 +146,15 @@ protected:
 		frame(0, held, gun); // evaluation
 		return true;
 	}
+	// Shoots n enemies, each shown in turn at place 3, from the left (the weapon drawn).
+	void shootShownEnemies(int n) {
+		for (int hit = 0; hit < n; hit++) {
+			anim(35, 12) = 0x12;
+			anim(35, 16) = 0;
+			anim(35, 18) = 1000;
+			ASSERT_TRUE(shoot(kLeft)) << "enemy " << hit + 1;
+		}
+	}
 	// Keeps every enemy away: no enemy at a time.
 	void holdEnemies() {
 		for (int s = 0; s < 16; s++)
@@ -571,12 +580,7 @@ TEST_F(VeltrinkActionSequence, AboveTheQuotaShownEnemiesLeaveInsteadOfAiming) {
 	giveScripts(gfx(), 0);
 	enterAction(1); // quota 2
 	frame(kDraw);
-	for (int hit = 0; hit < 3; hit++) {
-		anim(35, 12) = 0x12;
-		anim(35, 16) = 0;
-		anim(35, 18) = 1000;
-		ASSERT_TRUE(shoot(kLeft));
-	}
+	shootShownEnemies(3);
 	ASSERT_EQ(3, seqs->getResult().enemiesHit);
 	ASSERT_EQ(2, seqs->phase()); // the last one still falls
 	anim(34, 12) = 0x12;
@@ -594,12 +598,7 @@ TEST_F(VeltrinkActionSequence, AtTheQuotaAShownEnemyStillAims) {
 	giveScripts(gfx(), 0);
 	enterAction(1); // quota 2
 	frame(kDraw);
-	for (int hit = 0; hit < 2; hit++) {
-		anim(35, 12) = 0x12;
-		anim(35, 16) = 0;
-		anim(35, 18) = 1000;
-		ASSERT_TRUE(shoot(kLeft));
-	}
+	shootShownEnemies(2);
 	ASSERT_EQ(2, seqs->getResult().enemiesHit);
 	anim(34, 12) = 0x12;
 	anim(34, 16) = 6;
@@ -638,12 +637,7 @@ TEST_F(VeltrinkActionSequence, AboveTheQuotaAFiringEnemyTurnsBackOnALowRandomByt
 		giveScripts(gfx(), 0);
 		enterAction(1); // quota 2
 		frame(kDraw);
-		for (int hit = 0; hit < 3; hit++) {
-			anim(35, 12) = 0x12;
-			anim(35, 16) = 0;
-			anim(35, 18) = 1000;
-			ASSERT_TRUE(shoot(kLeft)) << (int)c.random;
-		}
+		shootShownEnemies(3);
 		anim(34, 12) = 0x14;
 		anim(34, 16) = 10;
 		anim(34, 18) = 0;
