@@ -9,8 +9,6 @@ namespace Nibra {
 
 namespace {
 
-const uint32 kAnimationSelector = 0x00FFFFFF;
-const uint32 kLimbListSelector = 0x01000000;
 const uint32 kLimbListAddress = 0x00FFFFFF;
 const uint16 kNoLimbs = 0xFFFF;
 

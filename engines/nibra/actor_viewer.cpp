@@ -13,8 +13,6 @@ namespace Nibra {
 
 namespace {
 
-const uint32 kAnimationPicture = 0x00FFFFFF;
-const uint32 kLimbList = 0x01000000;
 const uint kLinkSteps = 121;
 const uint kTableLimbRows = 16;
 
@@ -66,16 +64,7 @@ namespace {
 
 // The absolute pixel position of a slot: its own and its ancestors' positions.
 void absolutePosition(NibraEngine &e, uint16 slot, int16 &x, int16 &y) {
-	Common::Array<Actor> &actors = e.actors();
-	int32 sx = actors[slot].x, sy = actors[slot].y;
-	uint16 p = actors[slot].parent;
-	for (uint steps = 0; p != 0 && p < actors.size() && steps < kLinkSteps; steps++) {
-		sx += actors[p].x;
-		sy += actors[p].y;
-		p = actors[p].parent;
-	}
-	x = (int16)(sx >> 12);
-	y = (int16)(sy >> 12);
+	e.actorAbsolutePosition(e.actors()[slot], x, y);
 }
 
 bool shownSlot(NibraEngine &e, uint16 slot) {
@@ -140,12 +129,12 @@ void drawMap(NibraEngine &e, bool centre) {
 		extendBounds(minX, minY, maxX, maxY, x, y);
 		const uint32 sel = actors[i].selector;
 		int16 x1, y1, x2, y2;
-		if (sel < kLimbList && sel != kAnimationPicture) {
+		if (sel < kLimbListSelector && sel != kAnimationSelector) {
 			if (drawableSprite(e, sel)) {
 				spriteBox(e, sel, x, y, x1, y1, x2, y2);
 				extendBoundsByRect(minX, minY, maxX, maxY, x1, y1, x2, y2);
 			}
-		} else if (sel >= kLimbList) {
+		} else if (sel >= kLimbListSelector) {
 			for (const Limb &l : readLimbs(e, sel & 0xFFFFFF)) {
 				const int16 lx = (int16)(x + l.dx), ly = (int16)(y + l.dy);
 				extendBounds(minX, minY, maxX, maxY, lx, ly);
@@ -179,11 +168,11 @@ void drawMap(NibraEngine &e, bool centre) {
 		snprintf(label, sizeof(label), "%u", (uint)i);
 		draw->AddText(ImVec2(m.x + 4, m.y - 4), c, label);
 		int16 x1, y1, x2, y2;
-		if (a.visible && a.selector < kLimbList && a.selector != kAnimationPicture && drawableSprite(e, a.selector)) {
+		if (a.visible && a.selector < kLimbListSelector && a.selector != kAnimationSelector && drawableSprite(e, a.selector)) {
 			spriteBox(e, a.selector, x, y, x1, y1, x2, y2);
 			draw->AddRect(mapToCanvas(origin, minX, minY, x1, y1, scale, margin),
 			              mapToCanvas(origin, minX, minY, x2, y2, scale, margin), c, 0.0f, 0, 1.0f);
-		} else if (a.selector >= kLimbList) {
+		} else if (a.selector >= kLimbListSelector) {
 			for (const Limb &l : readLimbs(e, a.selector & 0xFFFFFF)) {
 				const int16 lx = (int16)(x + l.dx), ly = (int16)(y + l.dy);
 				draw->AddCircleFilled(mapToCanvas(origin, minX, minY, lx, ly, scale, margin), 2.0f, 0xDCFFCD78);
@@ -276,7 +265,7 @@ void drawTable(NibraEngine &e) {
 		ImGui::TableSetColumnIndex(1);
 		ImGui::Text("local fixed x=0x%08X y=0x%08X moveDx=0x%08X moveDy=0x%08X", (uint)a.x, (uint)a.y, (uint)a.moveDx,
 		            (uint)a.moveDy);
-		if (a.selector >= kLimbList) {
+		if (a.selector >= kLimbListSelector) {
 			const Common::Array<Limb> limbs = readLimbs(e, a.selector & 0xFFFFFF);
 			for (uint k = 0; k < limbs.size() && k < kTableLimbRows; k++) {
 				const Limb &l = limbs[k];

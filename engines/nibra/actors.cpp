@@ -363,6 +363,55 @@ void NibraEngine::mouseUpdateCursor() {
 	_cursorFlags &= ~kCursorUpdating;
 }
 
+bool NibraEngine::actorAbsolutePosition(const Actor &actor, int16 &x, int16 &y) const {
+	// The fractions are summed before the shift, as 32-bit values that wrap.
+	uint32 sx = (uint32)actor.x, sy = (uint32)actor.y;
+	bool whole = true;
+	uint16 p = actor.parent;
+	for (uint steps = 0; p != 0; steps++) {
+		if (p >= _actors.size() || steps >= kLinkLimit) {
+			whole = false;
+			break;
+		}
+		sx += (uint32)_actors[p].x;
+		sy += (uint32)_actors[p].y;
+		p = _actors[p].parent;
+	}
+	x = (int16)((int32)sx >> 12);
+	y = (int16)((int32)sy >> 12);
+	return whole;
+}
+
+bool NibraEngine::actorTestMouseHit(Actor *actor, bool useFlag) {
+	if (!actor)
+		return false;
+	if (useFlag)
+		return actor->underPointer != 0;
+	const uint32 s = actor->selector;
+	// Nothing shown, or a limb list: never under the pointer.
+	if (s == 0 || s >= kLimbListSelector)
+		return false;
+	int16 px, py;
+	if (!actorAbsolutePosition(*actor, px, py))
+		return false;
+	int16 left = px, top = py;
+	uint16 width = 0, height = 0;
+	if (s == kAnimationSelector) {
+		if (!animFrameGetDimensions(width, height))
+			return false;
+	} else {
+		const SpriteResource *sprite = spriteLookup((uint16)(s & 0xFFFF), px, py);
+		if (!sprite)
+			return false;
+		left = (int16)(px - sprite->header.hotSpotX);
+		top = (int16)(py - sprite->header.hotSpotY);
+		width = sprite->header.width;
+		height = sprite->header.height;
+	}
+	const int16 right = (int16)(left + width), bottom = (int16)(top + height);
+	return left <= _mouseX && _mouseX < right && top <= _mouseY && _mouseY < bottom;
+}
+
 void NibraEngine::actorClearFirstAnimFrameSelector() {
 	for (uint32 h = 1; h <= kActorSlots && h < _actors.size(); h++) {
 		Actor &a = _actors[h];

@@ -229,6 +229,8 @@ public:
 	// only an event taken in asks the game to quit, so that answer stands till the next event
 	// and is not asked for again first.
 	bool processEventsAgain();
+	// After the frame's scripts: a button released since its press counts as up from now on.
+	void mouseClearButtonEdges();
 	// The milliseconds a wait that polls the events every millisecond and looks at the music
 	// driver's counters in between may pass at once: 1, and more while the host can tell that
 	// no event arrives and no timer callback (the only writer of those counters while the
@@ -325,6 +327,9 @@ public:
 	bool actorSetPc(Actor *actor, uint32 address);
 	uint32 actorPopPc(Actor *actor);
 	void actorFreePcChain(Actor *actor);
+	// The actor's pixel position on the screen: its own and its ancestors' positions. False
+	// when a parent is missing or the chain of parents does not end.
+	bool actorAbsolutePosition(const Actor &actor, int16 &x, int16 &y) const;
 	bool actorTestMouseHit(Actor *actor, bool useFlag);
 	Actor *rootActor();
 	void actorSetFrame(int16 frame);
@@ -810,7 +815,6 @@ private:
 	int opSongChannel(Actor *actor, uint32 &pc);
 	int opMusicSwitch(Actor *actor, uint32 &pc);
 	int opTimeScale(Actor *actor, uint32 &pc);
-	void mouseClearButtonEdges();
 	void renderAddDirtyRectMerged(NibraRect rect, uint depth);
 	void dirtyRemove(uint i);
 	void presentRect(int16 left, int16 top, int16 width, int16 height);

@@ -345,15 +345,6 @@ int NibraEngine::opKeyBitQuery(Actor *actor, uint32 &pc) {
 	return 0;
 }
 
-bool NibraEngine::actorTestMouseHit(Actor *actor, bool useFlag) {
-	if (!actor)
-		return false;
-	if (useFlag)
-		return actor->underPointer != 0;
-	// The boxes of sprites and animation frames come with the sprite cache.
-	return false;
-}
-
 uint16 NibraEngine::getRandomNumber(uint16 max) {
 	return (uint16)_randomSource.getRandomNumber(max);
 }

@@ -159,6 +159,11 @@ struct Actor {
 	byte underPointer = 0;  // newest runtime only
 };
 
+// The selector of an actor that shows the animation picture; selectors from
+// kLimbListSelector on hold the address of a limb list.
+const uint32 kAnimationSelector = 0x00FFFFFF;
+const uint32 kLimbListSelector = 0x01000000;
+
 // The packed size of an actor record in the scene block of a runtime version (1, 2 or 3).
 uint32 actorPackedSize(byte engineVersion);
 // Writes an actor in the packed form of the version into out (actorPackedSize bytes); false

@@ -3,6 +3,7 @@
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/script_assembler.h"
+#include "fixtures/sprite_writer.h"
 
 using namespace Nibra;
 using NibraFixtures::ScriptAssembler;
@@ -20,8 +21,9 @@ struct Rig {
 	Common::ScopedPtr<NibraEngine> engine;
 	Common::Array<byte> work;
 
-	bool load(const ScriptAssembler &code, byte version = 2) {
+	bool load(const ScriptAssembler &code, byte version = 2, const NibraFixtures::Bytes &pictureFile = {}) {
 		NibraFixtures::SceneFiles files;
+		files.pictureFile = pictureFile;
 		files.object.code = code.bytes();
 		files.object.highestScene = 130;
 		files.object.keyBitCount = 300;
@@ -425,6 +427,117 @@ TEST(NibraActorTree, TheFirstAnimationPictureSelectorIsCleared) {
 	EXPECT_EQ(rig.actor(3).selector, 7u);
 	EXPECT_EQ(rig.actor(4).selector, 0u) << "the first in slot order";
 	EXPECT_EQ(rig.actor(5).selector, 0x00FFFFFFu);
+}
+
+// Sprite 1: 10 x 6 pixels with its hot spot at (3, 2).
+NibraFixtures::Bytes hitSprite() {
+	Common::Array<NibraFixtures::PictureEntry> pictures(1);
+	pictures[0].width = 10;
+	pictures[0].height = 6;
+	pictures[0].hotSpotX = 3;
+	pictures[0].hotSpotY = 2;
+	pictures[0].convertedSize = 6 * (2 + 2 * 10);
+	pictures[0].data = NibraFixtures::encodeSprite(NibraFixtures::Pixels(60, 9));
+	return NibraFixtures::pictureFileWith(pictures);
+}
+
+// The pointer queries of the newest runtime: the buttons pressed since the last frame, the
+// actor's box under the pointer and the flag the last draw left.
+TEST(NibraActorTree, PointerQueries) {
+	Rig rig;
+	ScriptAssembler a;
+	for (uint16 query = 3; query <= 8; query++)
+		a.b(0x75).b(query).w(200 + query).w(query <= 6 ? 0 : 6);
+	a.yield();
+	ASSERT_TRUE(rig.load(a, 3, hitSprite()));
+	NibraEngine &e = *rig.engine;
+	ASSERT_EQ(e.actorInit(1, 0, 1, 1, 20, 0, 0, 0, 1), 1);
+	// Actor 6 under actor 5; half a pixel of each adds up to one: actor 6 is at (51, 25).
+	ASSERT_EQ(e.actorInit(5, 1, 1, 1, 20, 20, 10, 0, 1), 1);
+	ASSERT_EQ(e.actorInit(6, 5, 1, 1, 20, 30, 15, 1, 1), 1);
+	rig.actor(5).x += 0x800;
+	rig.actor(6).x += 0x800;
+	bool descend;
+	auto frame = [&]() {
+		rig.actor(1).pc = 20;
+		e.actorRunScript(e.sceneGetHandle(1), descend);
+	};
+	auto answers = [&]() {
+		Common::String s;
+		for (uint16 query = 3; query <= 8; query++)
+			s += e.keyBitTest(200 + query) ? '1' : '0';
+		return s;
+	};
+
+	// The box is (48, 23) to (58, 29): its left and top edges inside, its right and bottom
+	// edges outside.
+	struct Case {
+		int16 x, y;
+		bool hit;
+	};
+	const Case cases[] = {
+		{ 48, 23, true }, { 57, 28, true }, { 51, 25, true }, { 58, 28, false },
+		{ 57, 29, false }, { 47, 23, false }, { 48, 22, false },
+	};
+	for (const Case &c : cases) {
+		e.setMousePosition(c.x, c.y);
+		frame();
+		EXPECT_EQ(answers(), c.hit ? "000010" : "000000") << c.x << ", " << c.y;
+	}
+
+	// Query 8 answers from the last draw's flag, wherever the pointer is.
+	rig.actor(6).underPointer = 1;
+	frame();
+	EXPECT_EQ(answers(), "000001");
+
+	// The buttons: pressed since the last frame, until a release was seen.
+	auto button = [&](Common::EventType type) {
+		Common::Event ev(type);
+		ev.mouse = Common::Point(0, 0);
+		rig.host.system().queueEvent(ev);
+		e.processEvents();
+	};
+	rig.actor(6).underPointer = 0;
+	button(Common::EVENT_LBUTTONDOWN);
+	frame();
+	EXPECT_EQ(answers(), "110000");
+	button(Common::EVENT_LBUTTONUP);
+	e.mouseClearButtonEdges();
+	button(Common::EVENT_RBUTTONDOWN);
+	frame();
+	EXPECT_EQ(answers(), "001100");
+}
+
+TEST(NibraActorTree, TheMouseHitTestNeedsAPictureAndAWholeChainOfParents) {
+	Rig rig;
+	ASSERT_TRUE(rig.load(ScriptAssembler().yield(), 3, hitSprite()));
+	NibraEngine &e = *rig.engine;
+	ASSERT_EQ(e.actorInit(5, 0, 1, 1, 20, 20, 10, 0, 1), 1);
+	ASSERT_EQ(e.actorInit(6, 5, 1, 1, 20, 30, 15, 1, 1), 1);
+	e.setMousePosition(50, 25);
+	Actor &a = rig.actor(6);
+	ASSERT_TRUE(e.actorTestMouseHit(&a, false));
+	struct Case {
+		const char *what;
+		uint32 selector;
+		uint16 parent;
+	};
+	const Case cases[] = {
+		{ "nothing shown", 0, 0 },
+		{ "a limb list", 0x01000000 | 20, 0 },
+		{ "a sprite that is not there", 40, 0 },
+		{ "a parent beyond the table", 1, 500 },
+		{ "a chain of parents that does not end", 1, 6 },
+	};
+	for (const Case &c : cases) {
+		a.selector = c.selector;
+		const uint16 parent = a.parent;
+		if (c.parent != 0)
+			a.parent = c.parent == 6 ? e.sceneGetHandle(6) : c.parent;
+		EXPECT_FALSE(e.actorTestMouseHit(&a, false)) << c.what;
+		a.parent = parent;
+	}
+	EXPECT_FALSE(e.actorTestMouseHit(nullptr, false));
 }
 
 } // End of anonymous namespace

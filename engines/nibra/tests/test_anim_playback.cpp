@@ -385,6 +385,32 @@ TEST(NibraAnimPlayback, ShownOnItsActorAndFreedAtTheEnd) {
 	EXPECT_FALSE(e.animFrameGetDimensions(w, h)) << "no actor id";
 }
 
+TEST(NibraAnimPlayback, TheMouseHitsTheAnimationPictureOfItsActor) {
+	PlayRig rig;
+	ASSERT_TRUE(rig.load(gulvernFile(8, 4, 10, Bytes(), 0, 2)));
+	NibraEngine &e = *rig.engine;
+	// Actor 3 at (100, 50) below actor 2 at (-10, 5): the picture's box is (90, 55) to (98, 59).
+	ASSERT_EQ(e.actorInit(2, 0, 1, 1, 20, -10, 5, 0, 1), 1);
+	ASSERT_EQ(e.actorInit(3, 2, 1, 1, 20, 100, 50, 0, 1), 1);
+	Actor *a = e.actorGetPtr(e.sceneGetHandle(3));
+	e.setMousePosition(90, 55);
+	a->selector = 0x00FFFFFF;
+	EXPECT_FALSE(e.actorTestMouseHit(a, false)) << "no animation loaded: the picture has no size";
+	e.animFileLoadFrame(0, 0, 3);
+	ASSERT_EQ(a->selector, 0x00FFFFFFu);
+	struct Case {
+		int16 x, y;
+		bool hit;
+	};
+	const Case cases[] = {
+		{ 90, 55, true }, { 97, 58, true }, { 98, 58, false }, { 97, 59, false }, { 89, 55, false }, { 90, 54, false },
+	};
+	for (const Case &c : cases) {
+		e.setMousePosition(c.x, c.y);
+		EXPECT_EQ(e.actorTestMouseHit(a, false), c.hit) << c.x << ", " << c.y;
+	}
+}
+
 TEST(NibraAnimPlayback, OlderAnimationsAre320By200) {
 	Common::Array<AnimEntry> anims(1);
 	anims[0].width = 17;
