@@ -42,12 +42,15 @@ int NibraEngine::opAnimationFrame(Actor *actor, uint32 &pc) {
 	case 3:
 		animFrameSetReady(false);
 		break;
+	case 4:
+	case 5:
+		break;
 	case 6:
 		if (_engineVersion == 3)
 			animFrameInvalidateActorRect();
 		break;
 	default:
-		break;
+		error("Unknown script opcode 0x30 subopcode 0x%02X at script PC 0x%08X", (uint)operation, _opcodeAddress);
 	}
 	return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/anim_writer.h"
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_writer.h"
 #include "fixtures/script_assembler.h"
@@ -98,6 +99,37 @@ TEST(NibraScript, FaultsStopTheEngine) {
 		ScriptRig rig;
 		ASSERT_TRUE(rig.load(c.code, c.version)) << c.what;
 		EXPECT_TRUE(Testing::expectFatalError([&] { rig.frame(); }, c.message)) << c.what;
+	}
+}
+
+TEST(NibraScript, AnimationFrameOperations) {
+	// Operations 4 and 5 do nothing; those above 6 stop the engine.
+	struct Case {
+		byte operation;
+		const char *message; // null: goes on behind the two bytes
+	};
+	const Case cases[] = {
+		{ 4, nullptr },
+		{ 5, nullptr },
+		{ 7, "Unknown script opcode 0x30 subopcode 0x07 at script PC 0x00000014" },
+		{ 0xFF, "Unknown script opcode 0x30 subopcode 0xFF at script PC 0x00000014" },
+	};
+	Common::Array<NibraFixtures::AnimEntry> anims(1);
+	anims[0].stream.end();
+	const NibraFixtures::Bytes anmFile = NibraFixtures::animationFile(false, anims);
+	for (const Case &c : cases) {
+		ScriptRig rig;
+		NibraFixtures::ObjectFileWriter header;
+		header.animationFile = true;
+		ASSERT_TRUE(rig.host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", anmFile.data(), anmFile.size()));
+		ASSERT_TRUE(rig.load(ScriptAssembler().b(0x30).b(c.operation).yield(), 3, header)) << (int)c.operation;
+		uint32 pc = 20;
+		if (c.message) {
+			EXPECT_TRUE(Testing::expectFatalError([&] { rig.engine->scriptStep(rig.actor, pc); }, c.message));
+		} else {
+			EXPECT_EQ(rig.engine->scriptStep(rig.actor, pc), 0) << (int)c.operation;
+			EXPECT_EQ(pc, 22u) << (int)c.operation;
+		}
 	}
 }
 
