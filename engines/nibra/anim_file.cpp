@@ -30,14 +30,18 @@ const uint16 kProgressEntry = 14; // the string-table entry scripts read the pro
 
 bool NibraEngine::animFileOpen() {
 	Common::Array<byte> data;
-	if (!readAssetFile(Common::Path("ANMFILE.DAT"), data) || data.size() <= 15)
-		return false;
+	if (!readAssetFile(Common::Path("ANMFILE.DAT"), data))
+		return assetsRefuse("ANMFILE.DAT cannot be read");
+	if (data.size() < kAnimHeader)
+		return assetsRefuse("ANMFILE.DAT holds %u bytes, fewer than its %u-byte header", data.size(), kAnimHeader);
 	const uint16 magic = READ_LE_UINT16(data.data());
 	if (magic != kMagicOlderFile && magic != kMagicGulvernFile)
-		return false;
+		return assetsRefuse("ANMFILE.DAT does not begin with \"CA\" or \"CF\"");
 	const uint32 count = READ_LE_UINT16(data.data() + 2);
-	if (data.size() < (count + 4) * 4)
-		return false;
+	// The table of start offsets follows the 16-byte header.
+	if (data.size() < kAnimHeader + count * 4)
+		return assetsRefuse("ANMFILE.DAT counts %u animations, whose %u-byte table runs past the file's %u bytes", count,
+		                    count * 4, data.size());
 	_animFileData.swap(data);
 	_animStartOffsets.resize(count);
 	for (uint32 i = 0; i < count; i++)

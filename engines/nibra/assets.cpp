@@ -4,6 +4,9 @@
 
 #include "common/events.h"
 #include "common/system.h"
+#include "common/textconsole.h"
+
+#include <stdarg.h>
 
 #include "nibra/nibra.h"
 
@@ -23,28 +26,41 @@ const uint32 kTableChunk = 32768;
 
 } // End of anonymous namespace
 
+bool NibraEngine::assetsRefuse(const char *format, ...) {
+	va_list va;
+	va_start(va, format);
+	const Common::String why = Common::String::vformat(format, va);
+	va_end(va);
+	warning("Cannot load the scene: %s", why.c_str());
+	return false;
+}
+
 bool NibraEngine::readPictureCount(uint16 &count) {
 	ObjFile *pic = objFileOpen(Common::Path("PICFILE.DAT"), 2048, 20480);
 	if (!pic)
-		return false;
+		return assetsRefuse("PICFILE.DAT cannot be opened");
 	byte word[2] = { 0, 0 };
-	const bool whole = pic->fileSize >= 2;
+	const uint32 size = pic->fileSize;
 	objFileReadField(word, 0, 2, pic);
 	objFileClose(pic);
 	count = READ_LE_UINT16(word);
-	return whole;
+	if (size < 2)
+		return assetsRefuse("PICFILE.DAT holds %u bytes, too few for its 2-byte sprite count", size);
+	return true;
 }
 
 bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
+	selPoolInit();
 	if (memCompactAndCheck(0x200000) == 0)
-		return false;
+		return assetsRefuse("the emulated extended memory holds less than 2 MiB");
 
 	_objFile = objFileOpen(Common::Path("NIBRA.OBJ"), 2048, _engineVersion == 3 ? 204800 : 40960);
 	if (!_objFile)
-		return false;
+		return assetsRefuse("NIBRA.OBJ cannot be opened");
 	// The header must be there whole, and the code area must hold at least one instruction.
 	if (_objFile->fileSize < kObjectFileHeaderSize)
-		return false;
+		return assetsRefuse("NIBRA.OBJ holds %u bytes, fewer than its %u-byte header", _objFile->fileSize,
+		                    (uint)kObjectFileHeaderSize);
 	byte header[kObjectFileHeaderSize];
 	objFileReadField(header, 0, kObjectFileHeaderSize, _objFile);
 	readObjectFileHeader(header, sizeof(header), _objectHeader);
@@ -52,10 +68,11 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_hasAnimationFile = _objectHeader.hasAnimationFile;
 	_objFileOpen = 1;
 	if (_objectHeader.objectDataSize == 0)
-		return false;
+		return assetsRefuse("NIBRA.OBJ gives a code length of 0");
 	const uint32 blocks = ((_objectHeader.objectDataSize - 1) >> 11) + 2;
 	if (blocks >= 0xFFFF)
-		return false;
+		return assetsRefuse("NIBRA.OBJ gives a code length of %u bytes, more blocks of 2048 bytes than a scene can count",
+		                    _objectHeader.objectDataSize);
 	_objectBlockCount = (uint16)blocks;
 
 	if (_engineVersion == 3) {
@@ -74,11 +91,11 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 		return false;
 	_sceneOpened = 1;
 	if (!memIsReady())
-		return false;
+		return assetsRefuse("the emulated extended memory is not ready");
 
 	const int16 env = memAllocTrackFar((uint16)MIN<uint32>((size * 5 + 1023) >> 10, 0xFFFF));
 	if (env < 0)
-		return false;
+		return assetsRefuse("the emulated extended memory cannot hold five copies of the %u-byte scene state", size);
 	_environmentHandle = (uint16)env;
 	_stateBlockAllocated = 1;
 
@@ -87,9 +104,11 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	soundGetTileParams(&soundCount, &soundEntrySize);
 	const uint32 soundLength = alignEven((uint32)soundCount * soundEntrySize);
 	const uint32 spriteLength = alignEven((uint32)_spriteCount * kSpriteHeaderRecordSize);
-	const int16 tables = memAllocTrackFar((uint16)((spriteLength + midiLength + soundLength + 1024) >> 10));
+	const uint32 tablesLength = spriteLength + midiLength + soundLength;
+	const int16 tables = memAllocTrackFar((uint16)((tablesLength + 1024) >> 10));
 	if (tables < 0)
-		return false;
+		return assetsRefuse("the emulated extended memory cannot hold the %u bytes of the sprite, MIDI and sound tables",
+		                    tablesLength);
 	_tablesHandle = (uint16)tables;
 	videoInit();
 
@@ -119,28 +138,24 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 
 	const uint16 freeKB = memGetFreeKBThunk();
 	if (freeKB <= 300)
-		return false;
+		return assetsRefuse("%u KiB of emulated extended memory are left for the picture cache, 300 or less", (uint)freeKB);
 	const uint32 cacheBytes = (objFileIsLarge() ? freeKB - 1u : (uint32)freeKB) * 1024;
 	_picFile = objFileOpen(Common::Path("PICFILE.DAT"), 32768, cacheBytes);
 	if (!_picFile)
-		return false;
+		return assetsRefuse("PICFILE.DAT cannot be opened for its pictures");
 	_picFileOpen = 1;
 
 	// The sprite headers follow the count; the file must hold all of them.
 	if (2 + (uint64)_spriteCount * kSpriteHeaderRecordSize > _picFile->fileSize)
-		return false;
+		return assetsRefuse("PICFILE.DAT counts %u sprites, whose %u-byte headers run past the file's %u bytes",
+		                    (uint)_spriteCount, (uint)_spriteCount * kSpriteHeaderRecordSize, _picFile->fileSize);
 	for (uint32 done = 0; done < spriteLength;) {
 		const uint32 chunk = MIN(kTableChunk, spriteLength - done);
 		const byte *data = objFileReadTiled(2 + done, chunk, _picFile);
 		if (!data)
-			return false;
-		XmsMove m;
-		m.length = chunk;
-		m.destHandle = _tablesHandle;
-		m.destOffset = done;
-		m.sourceBuffer = data;
-		if (xmsTransfer(m) != 0)
-			return false;
+			return assetsRefuse("PICFILE.DAT: the sprite headers at offset %u cannot be read", 2 + done);
+		if (!xmsCopyIn(_tablesHandle, done, data, chunk))
+			return assetsRefuse("PICFILE.DAT: the sprite headers do not fit the emulated extended memory");
 		done += chunk;
 	}
 	_tableOffsets[0] = 0;
@@ -150,31 +165,21 @@ bool NibraEngine::assetsLoad(uint32 reserve, byte *buffer) {
 	_tableOffsets[3] = midiLength;
 	if (midiLength != 0) {
 		if (!buffer)
-			return false;
+			return assetsRefuse("MIDIFILE.DAT: no work buffer for its entry table");
 		memset(buffer, 0, midiLength);
 		if (!midiFileReadEntries(buffer))
-			return false;
-		XmsMove m;
-		m.length = midiLength;
-		m.destHandle = _tablesHandle;
-		m.destOffset = spriteLength;
-		m.sourceBuffer = buffer;
-		if (xmsTransfer(m) != 0)
-			return false;
+			return assetsRefuse("MIDIFILE.DAT: its entry table cannot be read");
+		if (!xmsCopyIn(_tablesHandle, spriteLength, buffer, midiLength))
+			return assetsRefuse("MIDIFILE.DAT: its entry table does not fit the emulated extended memory");
 	}
 	_tableOffsets[4] = spriteLength + midiLength;
 	_tableOffsets[5] = soundLength;
 	if (soundLength != 0) {
 		const byte *data = soundReadTiledData();
 		if (!data)
-			return false;
-		XmsMove m;
-		m.length = (uint32)soundCount * soundEntrySize;
-		m.destHandle = _tablesHandle;
-		m.destOffset = _tableOffsets[4];
-		m.sourceBuffer = data;
-		if (xmsTransfer(m) != 0)
-			return false;
+			return assetsRefuse("VOCFILE.DAT: its directory cannot be read");
+		if (!xmsCopyIn(_tablesHandle, _tableOffsets[4], data, (uint32)soundCount * soundEntrySize))
+			return assetsRefuse("VOCFILE.DAT: its directory does not fit the emulated extended memory");
 	}
 
 	_sceneVariableCount = _objectHeader.variableCount;
@@ -261,6 +266,7 @@ void NibraEngine::assetsUnload(byte flag) {
 	animFileShutdown();
 	soundShutdown();
 	sceneShutdown();
+	selPoolFree();
 	_stringTable.clear();
 	_handleTable.clear();
 	_scriptVariables.clear();
@@ -292,6 +298,25 @@ void NibraEngine::assetsUnload(byte flag) {
 	_environmentSaveDeferred = 0;
 	for (uint32 &o : _tableOffsets)
 		o = 0;
+}
+
+bool NibraEngine::selPoolInit() {
+	if (!_selPoolReady) {
+		for (uint i = 0; i < kSelPoolEntries; i++)
+			_selPool[i] = (uint16)(i + 1);
+		_selPoolCount = 0;
+		_selPoolReady = 1;
+	}
+	return true;
+}
+
+void NibraEngine::selPoolFree() {
+	if (!_selPoolReady)
+		return;
+	for (uint16 &e : _selPool)
+		e = 0;
+	_selPoolCount = 0;
+	_selPoolReady = 0;
 }
 
 void NibraEngine::gameMainLoop(uint16 sceneValue) {

@@ -234,6 +234,11 @@ Common::SeekableReadStream *NibraEngine::pathFOpen(const Common::Path &path, boo
 	return file.release();
 }
 
+bool NibraEngine::pathCanOpen(const Common::Path &path, bool useDataDir) const {
+	Common::ScopedPtr<Common::SeekableReadStream> f(pathFOpen(path, useDataDir));
+	return (bool)f;
+}
+
 bool NibraEngine::readAssetFile(const Common::Path &path, Common::Array<byte> &out) const {
 	Common::ScopedPtr<Common::SeekableReadStream> f(pathFOpen(path, true));
 	if (!f)

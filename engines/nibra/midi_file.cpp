@@ -9,18 +9,20 @@ namespace Nibra {
 bool NibraEngine::sceneOpen() {
 	_midiFile.reset(pathFOpen(Common::Path("MIDIFILE.DAT"), true));
 	if (!_midiFile)
-		return false;
+		return assetsRefuse("MIDIFILE.DAT cannot be opened");
 	byte head[4];
 	if (_midiFile->read(head, 4) != 4 || head[0] != 'C' || (head[1] != 'M' && head[1] != 'm')) {
 		_midiFile.reset();
-		return false;
+		return assetsRefuse("MIDIFILE.DAT does not begin with \"CM\" or \"Cm\"");
 	}
 	_midiFileVariant = head[1] == 'm';
 	const uint16 count = READ_LE_UINT16(head + 2);
 	// The entry table follows the header; it must be there whole.
-	if (4 + (int64)count * kMidiEntryBytes > _midiFile->size()) {
+	const int64 size = _midiFile->size();
+	if (4 + (int64)count * kMidiEntryBytes > size) {
 		_midiFile.reset();
-		return false;
+		return assetsRefuse("MIDIFILE.DAT counts %u songs, whose %u-byte entry table runs past the file's %u bytes",
+		                    (uint)count, (uint)count * kMidiEntryBytes, (uint)size);
 	}
 	_midiEntryCount = count;
 	songBufferOpen();

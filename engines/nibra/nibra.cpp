@@ -107,12 +107,12 @@ Common::Error NibraEngine::gameInit() {
 	uint16 rememberedLanguage = 2;
 
 	if (_multiLanguage && (ConfMan.getBool("force_language_setup") || !ConfMan.getBool("nibra_language_chosen"))) {
-		if (!iniSelectGameDataPath(kProgramLanguageSetup)) {
-			configRunPendingCommand();
-			gameShutdown();
-			return Common::kNoGameDataFoundError;
-		}
-		const uint16 r = sceneRun(_nextProgram, true, false);
+		if (!iniSelectGameDataPath(kProgramLanguageSetup))
+			return gameEnd(Common::kNoGameDataFoundError);
+		// A title may come without its setup scene: the choice then stays as it is.
+		const uint16 r = sceneIsThere() ? sceneRun(_nextProgram, true, false) : 0;
+		if (_sceneError.getCode() != Common::kNoError)
+			return gameEnd(_sceneError);
 		if (r != 0) {
 			_nextProgram = r;
 			rememberedLanguage = r;
@@ -122,34 +122,40 @@ Common::Error NibraEngine::gameInit() {
 		ConfMan.flushToDisk();
 	}
 
-	if (!_introPath.empty() && !ConfMan.getBool("skip_intro") && iniSelectGameDataPath(kProgramIntro)) {
+	if (!_introPath.empty() && !ConfMan.getBool("skip_intro") && iniSelectGameDataPath(kProgramIntro) && sceneIsThere()) {
 		sceneRun(_nextProgram, false, true);
-		if (shouldQuit()) {
-			configRunPendingCommand();
-			gameShutdown();
-			return Common::kNoError;
-		}
+		if (_sceneError.getCode() != Common::kNoError)
+			return gameEnd(_sceneError);
+		if (shouldQuit())
+			return gameEnd(Common::kNoError);
 	}
 
 	while (_nextProgram != 0 && !shouldQuit()) {
-		if (!iniSelectGameDataPath(_nextProgram)) {
-			configRunPendingCommand();
-			gameShutdown();
-			return Common::kNoGameDataFoundError;
-		}
+		if (!iniSelectGameDataPath(_nextProgram))
+			return gameEnd(Common::kNoGameDataFoundError);
 		if (_nextProgram == kProgramLanguageSetup) {
 			_nextProgram = sceneRun(rememberedLanguage, _multiLanguage, false);
 		} else {
 			rememberedLanguage = _nextProgram;
 			_nextProgram = sceneRun(_nextProgram, _multiLanguage, false);
 		}
+		if (_sceneError.getCode() != Common::kNoError)
+			return gameEnd(_sceneError);
 		if (_nextProgram != 0 && _nextProgram != kProgramLanguageSetup)
 			iniWriteLanguageSelection(_nextProgram);
 	}
 
+	return gameEnd(Common::kNoError);
+}
+
+bool NibraEngine::sceneIsThere() const {
+	return pathCanOpen(Common::Path("NIBRA.OBJ"), true);
+}
+
+Common::Error NibraEngine::gameEnd(const Common::Error &result) {
 	configRunPendingCommand();
 	gameShutdown();
-	return Common::kNoError;
+	return result;
 }
 
 void NibraEngine::gameShutdown() {
@@ -191,7 +197,16 @@ uint16 NibraEngine::sceneRun(uint16 programIndex, bool languageSwitch, bool intr
 	if (_sceneWorkBuffer.empty())
 		_sceneWorkBuffer.resize(sceneWorkBufferSize(), 0);
 
-	if (!assetsLoad(0x4000, _sceneWorkBuffer.data())) {
+	_sceneError = Common::Error();
+	bool loaded;
+	{
+		// A scene that cannot be loaded ends the game with the reason its files were refused.
+		Common::WarningRecorder refusal;
+		loaded = assetsLoad(0x4000, _sceneWorkBuffer.data());
+		if (!loaded)
+			_sceneError = refusal.explain(Common::Error(Common::kReadingFailed));
+	}
+	if (!loaded) {
 		assetsUnload();
 		if (_engineVersion != 3)
 			_sceneWorkBuffer.clear();

@@ -82,6 +82,8 @@ public:
 	Common::Error gameInit();
 	void gameShutdown();
 	uint16 sceneRun(uint16 programIndex, bool languageSwitch, bool intro);
+	// What ended the last scene run before it began (no error when it ran).
+	const Common::Error &sceneError() const { return _sceneError; }
 	void configRunPendingCommand();
 	void showPeripheralWarning();
 
@@ -97,6 +99,8 @@ public:
 	Common::Path pathBuild(const Common::Path &path, bool useDataDir) const;
 	// A readable file of the game folder, owned by the caller, or null.
 	Common::SeekableReadStream *pathFOpen(const Common::Path &path, bool useDataDir) const;
+	// Whether pathFOpen finds a readable file there (it is closed again at once).
+	bool pathCanOpen(const Common::Path &path, bool useDataDir) const;
 	bool readAssetFile(const Common::Path &path, Common::Array<byte> &out) const;
 	// The language index of a directory name (0: not a language).
 	static uint16 languageIndexOfName(const Common::String &name);
@@ -112,6 +116,8 @@ public:
 	int16 memAllocTrack(uint16 kilobytes);
 	int16 memFreeTrack(uint16 handle);
 	int32 xmsTransfer(const XmsMove &move);
+	// Moves length bytes of host memory into a block at offset; false when the move is refused.
+	bool xmsCopyIn(uint16 handle, uint32 offset, const byte *data, uint32 length);
 	void xmsReset();
 	uint16 memGetFreeKBThunk() const { return memGetFreeKB(); }
 	uint32 memGetXmsLimitFar() const { return memGetXmsLimit(); }
@@ -144,6 +150,12 @@ public:
 	bool sceneFrameInitTables(uint16 idCount, uint16 actorSlots, uint16 keyBits, uint16 variables, uint32 &size);
 	bool sceneOpen();
 	bool midiFileReadEntries(byte *buffer);
+	// The selection pool of a scene: ten numbers handed out from 1 to 10.
+	bool selPoolInit();
+	void selPoolFree();
+	uint16 selPoolEntry(uint i) const { return i < kSelPoolEntries ? _selPool[i] : 0; }
+	uint16 selPoolCount() const { return _selPoolCount; }
+	bool selPoolReady() const { return _selPoolReady != 0; }
 	uint16 midiEntryCount() const { return _midiEntryCount; }
 
 	// --- Song slots of the song buffer ---
@@ -738,6 +750,11 @@ private:
 	typedef int (NibraEngine::*OpcodeHandler)(Actor *actor, uint32 &pc);
 	static const OpcodeHandler kOpcodes[128];
 
+	// Whether the data directory selected holds a scene (its object file); an optional scene
+	// that is not there is skipped.
+	bool sceneIsThere() const;
+	// Reports a pending command, releases the game and gives back result.
+	Common::Error gameEnd(const Common::Error &result);
 	// processEvents, asking first whether the game is to quit when askFirst.
 	bool takeEvents(bool askFirst);
 
@@ -880,6 +897,8 @@ private:
 	uint32 sceneWorkBufferSize() const { return objFileIsLarge() ? kSceneWorkBufferLarge : kSceneWorkBufferSmall; }
 	uint32 framebufferBytes() const { return (uint32)_screenWidth * _screenHeight; }
 	bool readPictureCount(uint16 &count);
+	// Tells why the scene's files were refused (the file and what in it) and gives false.
+	bool assetsRefuse(const char *format, ...) GCC_PRINTF(2, 3);
 	bool inputQueuePushWord(uint16 word);
 
 	// Title
@@ -947,6 +966,9 @@ private:
 	uint32 _layout[9] = {};
 	uint32 _scenePoolSize = 0;
 	uint32 _tableOffsets[6] = {};
+	uint16 _selPool[kSelPoolEntries] = {};
+	uint16 _selPoolCount = 0;
+	byte _selPoolReady = 0;
 	uint16 _sceneVariableCount = 0;
 	uint16 _spriteCount = 0;
 	uint16 _objectBlockCount = 0;
@@ -1189,6 +1211,7 @@ private:
 	// Scene control
 	uint16 _nextProgram = 0;
 	uint32 _scenesRun = 0;
+	Common::Error _sceneError;
 
 	// Pending command
 	byte _pendingCommand = 0;

@@ -187,12 +187,7 @@ uint16 NibraEngine::tileListTouchRange(ObjFile *f, uint16 firstTile, uint16 last
 // --- Moves to and from the cache block ---
 
 void NibraEngine::tileUploadToXms(ObjFile *f, const byte *bytes, uint32 length, uint32 cacheOffset) {
-	XmsMove m;
-	m.length = length;
-	m.sourceBuffer = bytes;
-	m.destHandle = (uint16)f->xmsHandle;
-	m.destOffset = cacheOffset;
-	if (xmsTransfer(m) != 0)
+	if (!xmsCopyIn((uint16)f->xmsHandle, cacheOffset, bytes, length))
 		error("Unable to upload object-file tile to XMS");
 }
 

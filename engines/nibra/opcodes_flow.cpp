@@ -334,8 +334,7 @@ int NibraEngine::opKeyBitQuery(Actor *actor, uint32 &pc) {
 		} else if (parameter == 20) {
 			result = _mediaRequest;
 		} else if (parameter == 30) {
-			Common::ScopedPtr<Common::SeekableReadStream> f(pathFOpen(Common::Path("nibra.htm"), true));
-			result = (bool)f;
+			result = pathCanOpen(Common::Path("nibra.htm"), true);
 		}
 		break;
 	default:

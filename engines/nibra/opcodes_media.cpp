@@ -120,15 +120,9 @@ int NibraEngine::opConfiguration(Actor *actor, uint32 &pc) {
 	case 4:
 		keyBitPut(value, scriptMayReadKey(text) && ConfMan.hasKey(text) && !ConfMan.get(text).equalsIgnoreCase("?????"));
 		break;
-	case 5: {
-		bool exists = false;
-		if (isPlainFileName(text)) {
-			Common::ScopedPtr<Common::SeekableReadStream> f(pathFOpen(Common::Path(text, '/'), true));
-			exists = (bool)f;
-		}
-		keyBitPut(value, exists);
+	case 5:
+		keyBitPut(value, isPlainFileName(text) && pathCanOpen(Common::Path(text, '/'), true));
 		break;
-	}
 	case 6: {
 		const uint16 code = languageSetDataSubdirectory(text);
 		if (value < _stringTable.size())

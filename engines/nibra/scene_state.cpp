@@ -329,12 +329,8 @@ void NibraEngine::environmentPackToXms(uint16 slot) {
 	if (slot == 0 || _sceneBlock.empty())
 		error("Invalid environment XMS destination %u", (uint)slot);
 	sceneBlockPackRuntimeState();
-	XmsMove m;
-	m.length = _sceneBlockSize;
-	m.sourceBuffer = _sceneBlock.data();
-	m.destHandle = _environmentHandle;
-	m.destOffset = (uint32)(slot - 1) * _sceneBlockSize;
-	if (_environmentHandle == 0 || xmsTransfer(m) != 0)
+	if (_environmentHandle == 0 ||
+	    !xmsCopyIn(_environmentHandle, (uint32)(slot - 1) * _sceneBlockSize, _sceneBlock.data(), _sceneBlockSize))
 		error("Environment XMS destination %u is outside the allocated block", (uint)slot);
 }
 

@@ -20,15 +20,20 @@ bool NibraEngine::soundOpenVocFile() {
 	const uint32 budget = sysGetExtMemKB() < kXmsTotalKB ? 131072 : 262144;
 	_vocFile = objFileOpen(Common::Path("VOCFILE.DAT", '/'), 0x8000, budget);
 	if (!_vocFile)
-		return false;
+		return assetsRefuse("VOCFILE.DAT cannot be opened");
 	byte head[4] = {};
 	objFileReadField(head, 0, 4, _vocFile);
 	const uint16 count = READ_LE_UINT16(head + 2);
-	// The directory must lie inside the file: the scene copies it whole.
-	if (_vocFile->fileSize < 4 || head[0] != 'C' || (head[1] != 'V' && head[1] != 'W') ||
-	    4 + (uint64)count * kVocDirectoryEntry > _vocFile->fileSize) {
+	const uint32 size = _vocFile->fileSize;
+	if (size < 4 || head[0] != 'C' || (head[1] != 'V' && head[1] != 'W')) {
 		soundCloseVocFile();
-		return false;
+		return assetsRefuse("VOCFILE.DAT does not begin with \"CV\" or \"CW\" and its entry count");
+	}
+	// The directory must lie inside the file: the scene copies it whole.
+	if (4 + (uint64)count * kVocDirectoryEntry > size) {
+		soundCloseVocFile();
+		return assetsRefuse("VOCFILE.DAT counts %u sounds, whose %u-byte directory runs past the file's %u bytes",
+		                    (uint)count, (uint)count * kVocDirectoryEntry, size);
 	}
 	_vocCompressed = head[1] == 'W' && !_gulvernMode;
 	_soundFromMemory = false;

@@ -408,7 +408,8 @@ enum {
 	kObjectFileHeaderSize = 20,
 	kMainScriptOffset = 20,   // the first instruction of the main script
 	kActorSlots = 120,        // actor records besides the root
-	kXmsHandles = 11
+	kXmsHandles = 11,
+	kSelPoolEntries = 10      // numbers of a scene's selection pool
 };
 
 // Reads the header from its 20 bytes; false when fewer are given.

@@ -60,6 +60,15 @@ int16 NibraEngine::memFreeTrack(uint16 handle) {
 	return 0;
 }
 
+bool NibraEngine::xmsCopyIn(uint16 handle, uint32 offset, const byte *data, uint32 length) {
+	XmsMove m;
+	m.length = length;
+	m.destHandle = handle;
+	m.destOffset = offset;
+	m.sourceBuffer = data;
+	return xmsTransfer(m) == 0;
+}
+
 int32 NibraEngine::xmsTransfer(const XmsMove &move) {
 	const byte *source = move.sourceBuffer;
 	byte *dest = move.destBuffer;

@@ -136,26 +136,49 @@ TEST(NibraAssets, HeaderValues) {
 	}
 }
 
-TEST(NibraAssets, MissingOrBrokenFilesFailTheLoad) {
+TEST(NibraAssets, MissingOrBrokenFilesFailTheLoadAndSayWhy) {
 	struct Case {
 		const char *what;
 		const char *remove;   // file left out, or null
 		const char *replace;  // file replaced by the bytes below, or null
 		Bytes bytes;
+		const char *message;  // what the warning says
+		uint32 codeLength = 0; // the header's code length, 0: the file's
+	};
+	const Bytes countFFFF = NibraFixtures::bytesOf({ 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
+	auto withMark = [&](char a, char b) {
+		Bytes bytes = NibraFixtures::bytesOf({ a, b });
+		bytes.push_back(countFFFF);
+		return bytes;
 	};
 	const Case cases[] = {
-		{ "no object file", "NIBRA.OBJ", nullptr, {} },
-		{ "no picture file", "PICFILE.DAT", nullptr, {} },
-		{ "no MIDI file", "MIDIFILE.DAT", nullptr, {} },
-		{ "no sound file", "VOCFILE.DAT", nullptr, {} },
-		{ "object file shorter than its header", nullptr, "NIBRA.OBJ", NibraFixtures::bytesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }) },
-		{ "MIDI file of another kind", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'M', 'T', 1, 0, 0, 0, 0, 0, 0, 0 }) },
-		{ "MIDI directory past the end", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'C', 'M', 9, 0, 1, 2 }) },
-		{ "picture headers past the end", nullptr, "PICFILE.DAT", NibraFixtures::bytesOf({ 4, 0, 1, 2, 3 }) },
+		{ "no object file", "NIBRA.OBJ", nullptr, {}, "NIBRA.OBJ cannot be opened" },
+		{ "no picture file", "PICFILE.DAT", nullptr, {}, "PICFILE.DAT cannot be opened" },
+		{ "no MIDI file", "MIDIFILE.DAT", nullptr, {}, "MIDIFILE.DAT cannot be opened" },
+		{ "no sound file", "VOCFILE.DAT", nullptr, {}, "VOCFILE.DAT cannot be opened" },
+		{ "object file shorter than its header", nullptr, "NIBRA.OBJ", NibraFixtures::bytesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }),
+		  "NIBRA.OBJ holds 10 bytes, fewer than its 20-byte header" },
+		{ "code length of 0xFFFFFFFF", nullptr, nullptr, {}, "NIBRA.OBJ gives a code length of 4294967295 bytes",
+		  0xFFFFFFFF },
+		{ "picture file without its count", nullptr, "PICFILE.DAT", NibraFixtures::bytesOf({ 4 }),
+		  "PICFILE.DAT holds 1 bytes, too few for its 2-byte sprite count" },
+		{ "MIDI file of another kind", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'M', 'T', 1, 0, 0, 0, 0, 0, 0, 0 }),
+		  "MIDIFILE.DAT does not begin with \"CM\" or \"Cm\"" },
+		{ "MIDI directory past the end", nullptr, "MIDIFILE.DAT", NibraFixtures::bytesOf({ 'C', 'M', 9, 0, 1, 2 }),
+		  "MIDIFILE.DAT counts 9 songs, whose 54-byte entry table runs past the file's 6 bytes" },
+		{ "MIDI count of 0xFFFF", nullptr, "MIDIFILE.DAT", withMark('C', 'M'),
+		  "MIDIFILE.DAT counts 65535 songs, whose 393210-byte entry table runs past the file's 16 bytes" },
+		{ "sound file of another kind", nullptr, "VOCFILE.DAT", withMark('C', 'X'),
+		  "VOCFILE.DAT does not begin with \"CV\" or \"CW\"" },
+		{ "sound count of 0xFFFF", nullptr, "VOCFILE.DAT", withMark('C', 'V'),
+		  "VOCFILE.DAT counts 65535 sounds, whose 524280-byte directory runs past the file's 16 bytes" },
+		{ "picture headers past the end", nullptr, "PICFILE.DAT", NibraFixtures::bytesOf({ 4, 0, 1, 2, 3 }),
+		  "PICFILE.DAT counts 4 sprites, whose 68-byte headers run past the file's 5 bytes" },
 	};
 	for (const Case &c : cases) {
 		Testing::TestHost host;
 		NibraFixtures::SceneFiles files;
+		files.object.objectDataSize = c.codeLength;
 		Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 2, files);
 		const Common::String dir = host.gameDir() + "/VIX/ENGLISH/";
 		if (c.remove) {
@@ -165,11 +188,57 @@ TEST(NibraAssets, MissingOrBrokenFilesFailTheLoad) {
 			ASSERT_TRUE(host.writeGameFile(Common::String("VIX/ENGLISH/") + c.replace, c.bytes.data(), c.bytes.size()));
 		}
 		Bytes work(kSceneWorkBufferSmall);
+		Testing::WarningLog log;
 		EXPECT_FALSE(e->assetsLoad(0x4000, work.data())) << c.what;
+		ASSERT_EQ(log.messages.size(), 1u) << c.what;
+		EXPECT_TRUE(log.messages[0].hasPrefix(Common::String("Cannot load the scene: ") + c.message))
+		    << c.what << ": " << log.messages[0].c_str();
 		e->assetsUnload();
 		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;
 		EXPECT_EQ(e->xmsAccountedBytes(), 0u) << c.what;
 	}
+}
+
+TEST(NibraAssets, AnimationFileCountPastItsEnd) {
+	// The table of 65535 start offsets does not fit the 16 bytes of the file.
+	Testing::TestHost host;
+	NibraFixtures::SceneFiles files;
+	files.object.animationFile = true;
+	Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 2, files);
+	const Bytes anm = NibraFixtures::bytesOf({ 'C', 'A', 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
+	ASSERT_TRUE(host.writeGameFile("VIX/ENGLISH/ANMFILE.DAT", anm.data(), anm.size()));
+	Bytes work(kSceneWorkBufferSmall);
+	Testing::WarningLog log;
+	EXPECT_FALSE(e->assetsLoad(0x4000, work.data()));
+	ASSERT_EQ(log.messages.size(), 1u);
+	EXPECT_EQ(log.messages[0],
+	          "Cannot load the scene: ANMFILE.DAT counts 65535 animations, whose 262140-byte table runs past the file's 16 bytes");
+	e->assetsUnload();
+}
+
+TEST(NibraAssets, SelectionPoolLivesWithTheScene) {
+	Testing::TestHost host;
+	NibraFixtures::SceneFiles files;
+	Common::ScopedPtr<NibraEngine> e = sceneEngine(host, "vix", 3, files);
+	EXPECT_FALSE(e->selPoolReady());
+	Bytes work(kSceneWorkBufferLarge);
+	ASSERT_TRUE(e->assetsLoad(0x4000, work.data()));
+	EXPECT_TRUE(e->selPoolReady());
+	EXPECT_EQ(e->selPoolCount(), 0);
+	for (uint i = 0; i < 10; i++)
+		EXPECT_EQ(e->selPoolEntry(i), i + 1) << i;
+	e->assetsUnload();
+	EXPECT_FALSE(e->selPoolReady());
+	for (uint i = 0; i < 10; i++)
+		EXPECT_EQ(e->selPoolEntry(i), 0) << i;
+	// A load that fails at once still sets the pool up; its unload frees it again.
+	Testing::WarningLog log;
+	ASSERT_EQ(remove((host.gameDir() + "/VIX/ENGLISH/NIBRA.OBJ").c_str()), 0);
+	EXPECT_FALSE(e->assetsLoad(0x4000, work.data()));
+	EXPECT_TRUE(e->selPoolReady());
+	EXPECT_EQ(e->selPoolEntry(9), 10);
+	e->assetsUnload();
+	EXPECT_FALSE(e->selPoolReady());
 }
 
 } // End of anonymous namespace

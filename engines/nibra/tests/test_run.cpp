@@ -52,7 +52,10 @@ TEST(NibraRun, SceneSequences) {
 		{ "skipped intro", { "VIX/ENGLISH", "TINTRO" }, {}, false, false, true, 50, 0, 1, false },
 		{ "no language directory at all", {}, { "VIX/DATA" }, false, false, false, 50, 1, 0, false },
 		{ "no game directory", {}, { "OTHER" }, false, false, false, 50, 1, 0, false },
-		{ "broken main scene ends the game", {}, { "VIX/ENGLISH" }, false, false, false, 50, 0, 0, false },
+		{ "a main scene without its files ends the game with an error", {}, { "VIX/ENGLISH" }, false, false, false, 50,
+		  Common::kReadingFailed, 0, false },
+		{ "an intro folder without a scene is skipped", { "VIX/ENGLISH" }, { "TINTRO" }, false, false, false, 50, 0, 1,
+		  false },
 		// Two languages: the setup scene runs first, then the main scene runs again and again,
 		// as its variable 1 comes back with its own program index, until the host quits. Each
 		// scene shows two frames: its blank first one and the frame in which its script stops.
@@ -79,6 +82,45 @@ TEST(NibraRun, SceneSequences) {
 		EXPECT_EQ((int)err.getCode(), c.expectError) << c.what;
 		EXPECT_EQ(e->scenesRun(), c.expectScenes) << c.what;
 		EXPECT_EQ(ConfMan.getBool("nibra_language_chosen"), c.expectChosen) << c.what;
+		EXPECT_FALSE(e->initialised()) << c.what;
+		EXPECT_FALSE(e->sceneLoaded()) << c.what;
+		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;
+	}
+}
+
+TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunWithWhatWasRefused) {
+	struct Case {
+		const char *what;
+		const char *file;     // below the game folder, replaced by the bytes
+		NibraFixtures::Bytes bytes;
+		const char *refused;
+		bool languageChosen;  // false: the setup scene runs first
+		uint32 scenesBefore;  // scenes that ran before it
+	};
+	const Case cases[] = {
+		{ "main scene", "VIX/ENGLISH/NIBRA.OBJ", NibraFixtures::bytesOf({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }),
+		  "NIBRA.OBJ holds 10 bytes, fewer than its 20-byte header", true, 1 },
+		{ "intro", "TINTRO/VOCFILE.DAT", NibraFixtures::bytesOf({ 'C', 'V', 0xFF, 0xFF, 0, 0 }),
+		  "VOCFILE.DAT counts 65535 sounds, whose 524280-byte directory runs past the file's 6 bytes", true, 0 },
+		{ "language setup", "VIX/SETLANG/MIDIFILE.DAT", NibraFixtures::bytesOf({ 'C', 'M', 0xFF, 0xFF, 0, 0 }),
+		  "MIDIFILE.DAT counts 65535 songs, whose 393210-byte entry table runs past the file's 6 bytes", false, 0 },
+	};
+	for (const Case &c : cases) {
+		Testing::TestHost host;
+		NibraFixtures::SceneFiles files;
+		for (const char *d : { "VIX/ENGLISH", "VIX/GERMAN", "VIX/SETLANG", "TINTRO" })
+			ASSERT_TRUE(NibraFixtures::writeScene(host, d, files)) << c.what;
+		ASSERT_TRUE(host.writeGameFile(c.file, c.bytes.data(), c.bytes.size())) << c.what;
+		ConfMan.setBool("shown_peripheral_warning", true, host.target());
+		ConfMan.setBool("nibra_language_chosen", c.languageChosen, host.target());
+		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
+		Testing::WarningLog log;
+		const Common::Error err = host.runEngine(e.get(), 50);
+		EXPECT_EQ(err.getCode(), Common::kReadingFailed) << c.what;
+		const Common::String refused = Common::String("Cannot load the scene: ") + c.refused;
+		EXPECT_EQ(err.getExtra(), refused) << c.what;
+		EXPECT_TRUE(log.messages.size() == 1 && log.messages[0] == refused) << c.what;
+		EXPECT_EQ(e->scenesRun(), c.scenesBefore) << c.what;
 		EXPECT_FALSE(e->initialised()) << c.what;
 		EXPECT_FALSE(e->sceneLoaded()) << c.what;
 		EXPECT_EQ(e->xmsBlockCount(), 0) << c.what;
