@@ -65,13 +65,26 @@ const uint32 kRepeatMillis = 117;
 const int kTitleButtonWidth = 162, kTitleButtonHeight = 32;
 
 // The movie table in story order. Playlist 1 runs through the whole game on all five discs,
-// 2 is the opening alone, 3 to 7 hold the movies of discs 1 to 5, the others the scenes.
+// 2 is the opening alone, 3 to 7 hold the movies of discs 1 to 5, the others the scenes, which
+// run through the discs in turn. Over all playlists the discs hold 40, 345, 309, 261 and 269
+// entries.
+const uint16 kWholeGameDiscCounts[kDiscCount] = { 15, 115, 103, 87, 89 };
+const uint16 kSceneDiscCounts[kDiscCount] = { 11, 115, 103, 87, 90 };
+
+// The disc of entry k of a run through the discs that takes counts[d] entries from disc d + 1.
+uint16 discOfRunEntry(const uint16 (&counts)[kDiscCount], uint32 k) {
+	uint16 disc = 1;
+	for (uint32 d = 0; d + 1 < kDiscCount && k >= counts[d]; d++, disc++)
+		k -= counts[d];
+	return disc;
+}
+
 struct MovieTable {
 	CinemaMovie movies[kCinemaMovieCount];
 	uint16 first[78];
 	MovieTable() {
 		static const CinemaMovie kOpening[6] = { { 1, 6 }, { 1, 453 }, { 1, 456 }, { 1, 279 }, { 1, 280 }, { 1, 283 } };
-		uint32 at = 0;
+		uint32 at = 0, scene = 0;
 		for (uint32 p = 0; p < 78; p++) {
 			first[p] = (uint16)at;
 			for (uint32 j = 0; j < kPlaylistCounts[p]; j++, at++) {
@@ -79,7 +92,7 @@ struct MovieTable {
 				if (p == 0 && j < 6) {
 					m = kOpening[j];
 				} else if (p == 0) {
-					m.disc = (uint16)(1 + (j - 6) * 5 / 403);
+					m.disc = discOfRunEntry(kWholeGameDiscCounts, j);
 					m.movie = (uint16)(6 + (j * 7) % 823);
 				} else if (p == 1 || p == 77) {
 					m.disc = 1;
@@ -90,7 +103,7 @@ struct MovieTable {
 					if (p == 6 && j + 1 == kPlaylistCounts[p])
 						m = { 1, 641 };
 				} else {
-					m.disc = (uint16)(1 + p % 5);
+					m.disc = discOfRunEntry(kSceneDiscCounts, scene++);
 					m.movie = (uint16)(6 + (p * 37 + j * 11) % 823);
 				}
 			}

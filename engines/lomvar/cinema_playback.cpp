@@ -92,7 +92,7 @@ bool CinemaViewer::startMovie() {
 		return true;
 	}
 	const CinemaMovie &entry = playlist.movies[currentMovie];
-	const Common::String path = Common::String::format("movie/mov%04u.avi", entry.movie);
+	const Common::String path = "movie/" + QEXEngine::movieFileName(entry.movie);
 	Common::SeekableReadStream *stream = engine.createDiscReadStream(entry.disc, path);
 	if (!stream) {
 		warning("QEX Cinema: Missing disc %u file %s", entry.disc, path.c_str());

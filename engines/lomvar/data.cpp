@@ -74,7 +74,11 @@ Common::SeekableReadStream *QEXEngine::createActiveDiscReadStream(const Common::
 }
 
 Common::SeekableReadStream *QEXEngine::createMovieReadStream(uint32 movie) const {
-	return createActiveDiscReadStream("movie/" + Common::String::format("mov%04u.avi", movie));
+	return createActiveDiscReadStream("movie/" + movieFileName(movie));
+}
+
+Common::String QEXEngine::movieFileName(uint32 movie) {
+	return Common::String::format("mov%04u.avi", movie);
 }
 
 Common::SeekableReadStream *QEXEngine::createDiscImageReadStream(int disc, const Common::String &path, Common::String &foundName,

@@ -200,8 +200,14 @@ void QEXEngine::handleLeftButtonDown(const Common::Point &point) {
 			drawTitleButton(i, false);
 			titleActive = false;
 			saveLoadPanelOverTitle = false;
-			if (loadGameState(0).getCode() != Common::kNoError)
-				titleActive = true;
+			{
+				// A continue state that cannot be loaded is told; the title stays.
+				const Common::Error result = loadGameState(0);
+				if (result.getCode() != Common::kNoError) {
+					titleActive = true;
+					tellSaveLoadFailure(result, false);
+				}
+			}
 			break;
 		case 53:
 			systemOpenedFromTitle = true;

@@ -39,7 +39,7 @@ Graphics::PixelFormat QEXEngine::screenFormat() const {
 	return screen ? screen->format : kRequestedScreenFormat;
 }
 
-const QEXEngine::ControlCodeHandler QEXEngine::kControlCodeHandlers[7] = {
+const QEXEngine::ControlCodeHandler QEXEngine::kControlCodeHandlers[kControlCodeCount] = {
 	&QEXEngine::dispatchGameStateNoOp,
 	&QEXEngine::dispatchSceneChoiceControls,
 	&QEXEngine::dispatchMapMoveControls,
@@ -120,12 +120,16 @@ Common::Error QEXEngine::run() {
 	if (!sjisFont && !captionFont && !gameOverFont && !uiFont)
 		warning("QEXEngine::run(): No CJK font available; captions and choice text will not render");
 
-	if (!loadScriptData() || !loadExecutableDataTables())
-		return Common::kReadingFailed;
+	// The player is told which file failed.
+	Common::String failedFile;
+	if (!loadScriptData(&failedFile))
+		return Common::Error(Common::kReadingFailed, failedFile);
+	if (!loadExecutableDataTables())
+		return Common::Error(Common::kReadingFailed, programFileName());
 
 	resetGameState();
 	if (!showInitialLogoScreen())
-		return Common::kReadingFailed;
+		return Common::Error(Common::kReadingFailed, "16mlogo.bmp");
 
 	mainLoop();
 	return Common::kNoError;
@@ -261,7 +265,7 @@ bool QEXEngine::processGameStateDispatcher(bool runScript) {
 			executeCurrentScriptSequence();
 
 		const uint32 code = stateDword(kStateControlCode);
-		if (code > 6) {
+		if (code >= kControlCodeCount) {
 			warning("QEXEngine::processGameStateDispatcher(): Invalid dispatcher control code %u", code);
 			scriptFault = true;
 			return false;

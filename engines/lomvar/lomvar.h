@@ -78,7 +78,11 @@ enum {
 	kStateWordCount = 256,
 	kScriptStackSize = 256,
 	kDiscCount = 5,
-	kMovieHistorySize = 15
+	kMovieHistorySize = 15,
+	// Control codes 0 to 6.
+	kControlCodeCount = 7,
+	// The rows of both editions' scene choice tables: choice sets 1 to 105.
+	kSceneChoiceSetCount = 105
 };
 
 // The script's truth values.
@@ -122,6 +126,8 @@ public:
 	Common::SeekableReadStream *createDiscReadStream(int disc, const Common::String &name) const;
 	Common::SeekableReadStream *createActiveDiscReadStream(const Common::String &name) const;
 	Common::SeekableReadStream *createMovieReadStream(uint32 movie) const;
+	// "mov%04u.avi": the file of a numbered movie in a disc's movie folder.
+	static Common::String movieFileName(uint32 movie);
 	Common::SeekableReadStream *createDiscImageReadStream(int disc, const Common::String &path, Common::String &foundName,
 	                                                      bool anyDisc) const;
 	Graphics::Surface *loadImageFromStream(Common::SeekableReadStream *stream, const Common::String &name) const;
@@ -135,7 +141,8 @@ public:
 	void loadFonts();
 
 	// --- Scene script and game state ---
-	bool loadScriptData();
+	// Loads the four byte files; on failure the name of the one that failed goes to failedFile.
+	bool loadScriptData(Common::String *failedFile = nullptr);
 	bool loadByteFile(const Common::String &name, Common::Array<byte> &bytes);
 	void resetGameState();
 	void executeCurrentScriptSequence();
@@ -160,6 +167,8 @@ public:
 	void delayWithEventPolling(uint32 millis, bool handleInput);
 
 	// --- Movies, music and sounds ---
+	// Starts a numbered movie; false, with a warning naming it, when it cannot start: the caller
+	// then goes on as it would at the movie's end.
 	bool playNumberedMovie(uint32 movie, bool noControls);
 	bool processPendingMovieRequest();
 	void processQueuedMovieSequence();
@@ -184,6 +193,8 @@ public:
 
 	// --- Texts from the game's program file ---
 	bool loadExecutableDataTables();
+	// The program file the edition's texts are read from.
+	const char *programFileName() const;
 	Common::U32String decodeExecutableTextForDisplay(const Common::String &raw) const;
 
 	// --- Logo, title, still and game-over screens ---
@@ -193,6 +204,7 @@ public:
 	bool showTitleScreen();
 	void drawTitleButton(uint index, bool pressed);
 	void restoreTitleScreenRegion(const Common::Rect &rect, bool update);
+	// Leaves the title for the opening movie; true when it plays. Without it the game goes on at once.
 	bool startNewGameFromTitle();
 	bool showPendingStillImageScreen();
 	void completePendingStillImageScreen();
@@ -368,7 +380,7 @@ private:
 	uint32 executeScriptAssignment();
 
 	typedef bool (QEXEngine::*ControlCodeHandler)();
-	static const ControlCodeHandler kControlCodeHandlers[7];
+	static const ControlCodeHandler kControlCodeHandlers[kControlCodeCount];
 
 	void drawPictureClipped(const Graphics::Surface &picture, const Common::Point &at);
 	bool readIntoArray(Common::SeekableReadStream *stream, Common::Array<byte> &bytes) const;
@@ -418,6 +430,8 @@ public:
 	Common::ScopedPtr<Graphics::Font> captionFont, gameOverFont, uiFont;
 	Common::ScopedPtr<Video::VideoDecoder> menuMusic, gameOverMusic, sceneIdleMovie, mapMoveMusic, activeMovie;
 	SurfacePtr titleBitmap;
+	// The title picture could not be loaded (and that was told).
+	bool titlePictureFailed = false;
 	bool engineDataLoaded;
 	// The movie gallery, made by the title once the game was completed; the one running, while
 	// it runs.

@@ -45,16 +45,23 @@ bool QEXEngine::playNumberedMovie(uint32 movie, bool noControls) {
 	movieWithoutControls = noControls || stateDword(kStatePlainPresentation) != 0;
 	loadTimedCaptionRecord(movie);
 
+	Common::String name = movieFileName(movie);
 	Common::SeekableReadStream *stream = createMovieReadStream(movie);
 	if (!stream) {
-		warning("QEXEngine::playNumberedMovie(): Missing %s", Common::String::format("mov%04u.avi", movie).c_str());
+		warning("QEXEngine::playNumberedMovie(): Missing %s", name.c_str());
+		name = movieFileName(0);
 		stream = createMovieReadStream(0);
-		if (!stream)
-			return false;
 	}
-	activeMovie.reset(openAviDecoder(stream, Audio::Mixer::kSFXSoundType));
-	if (!activeMovie)
+	if (stream)
+		activeMovie.reset(openAviDecoder(stream, Audio::Mixer::kSFXSoundType));
+	if (!activeMovie) {
+		// The callers go on as if the movie had ended.
+		if (stream)
+			warning("QEXEngine::playNumberedMovie(): Could not load %s", name.c_str());
+		warning("QEXEngine::playNumberedMovie(): Movie %u could not be played", movie);
+		movieWithoutControls = false;
 		return false;
+	}
 	activeMovie->setOutputPixelFormat(screenFormat());
 	activeMovie->start();
 	moviePaused = false;
@@ -80,8 +87,7 @@ bool QEXEngine::processPendingMovieRequest() {
 		stateDword(kStateMovieHistoryCount) = count + 1;
 	stateDword(kStateMovieRequest) = 0;
 	if (!started) {
-		// Nothing would ever end this movie: go on as its end would.
-		warning("QEXEngine::processPendingMovieRequest(): Movie %u could not be played", movie);
+		// Nothing would ever end this movie: the dispatcher goes on as its end would.
 		dispatchOnMovieEnd = false;
 		return false;
 	}
@@ -89,11 +95,12 @@ bool QEXEngine::processPendingMovieRequest() {
 }
 
 void QEXEngine::processQueuedMovieSequence() {
-	if (replayIndex < (int32)stateDword(kStateMovieHistoryCount)) {
+	// A movie that cannot be played is passed over as if it had ended.
+	while (replayIndex < (int32)stateDword(kStateMovieHistoryCount)) {
 		const uint32 movie = stateDword(kStateMovieHistory + 4 * (uint32)CLIP<int32>(replayIndex, 0, kMovieHistorySize));
 		replayIndex++;
-		playNumberedMovie(movie, false);
-		return;
+		if (playNumberedMovie(movie, false))
+			return;
 	}
 	if (previousScreenMode == kScreenModeMainScene) {
 		drawSceneChoiceControlStrip(0, true);

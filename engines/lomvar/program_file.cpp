@@ -28,6 +28,8 @@ const ExecutableDataTableLayout &executableDataTableLayout(Common::Language lang
 bool ProgramImage::load(const byte *data, uint32 size) {
 	_data = data;
 	_size = size;
+	_textBudget = size;
+	_textBudgetTold = false;
 	_sections.clear();
 	if (size < 64 || data[0] != 'M' || data[1] != 'Z')
 		return false;
@@ -54,7 +56,7 @@ bool ProgramImage::load(const byte *data, uint32 size) {
 	return true;
 }
 
-bool ProgramImage::mapAddress(uint32 address, uint32 &offset) const {
+bool ProgramImage::mapAddress(uint32 address, uint32 &offset, uint32 *sectionEnd) const {
 	const uint32 relative = address - _imageBase;
 	for (const Section &s : _sections) {
 		if (relative < s.address || (uint64)relative >= (uint64)s.address + s.mappedSize)
@@ -67,12 +69,14 @@ bool ProgramImage::mapAddress(uint32 address, uint32 &offset) const {
 		if (at > 0xFFFFFFFFu)
 			return false;
 		offset = (uint32)at;
+		if (sectionEnd)
+			*sectionEnd = (uint32)MIN<uint64>((uint64)s.rawOffset + s.rawSize, _size);
 		return true;
 	}
 	return false;
 }
 
-bool ProgramImage::readString(uint32 address, Common::String &out) const {
+bool ProgramImage::readString(uint32 address, Common::String &out) {
 	uint32 offset;
 	if (!mapAddress(address, offset) || offset >= _size)
 		return false;
@@ -81,6 +85,15 @@ bool ProgramImage::readString(uint32 address, Common::String &out) const {
 		end++;
 	if (end == offset)
 		return false;
+	// However its tables point, what the texts take stays within the file's own size.
+	if (end - offset > _textBudget) {
+		if (!_textBudgetTold)
+			warning("QEX: The texts of the program file take more than its %u bytes; the rest is not read", _size);
+		_textBudget = 0;
+		_textBudgetTold = true;
+		return false;
+	}
+	_textBudget -= end - offset;
 	out = Common::String((const char *)_data + offset, end - offset);
 	return true;
 }
@@ -92,7 +105,7 @@ bool ProgramImage::readWord(uint32 offset, uint32 &value) const {
 	return true;
 }
 
-bool ProgramImage::readStringPointer(uint32 offset, Common::String &out) const {
+bool ProgramImage::readStringPointer(uint32 offset, Common::String &out) {
 	uint32 pointer;
 	if (!readWord(offset, pointer) || pointer == 0)
 		return false;
@@ -104,8 +117,8 @@ bool readExecutableTexts(const byte *data, uint32 size, const ExecutableDataTabl
 	if (!image.load(data, size))
 		return false;
 
-	uint32 start, end;
-	if (!image.mapAddress(layout.sceneChoiceTableStart, start) || !image.mapAddress(layout.sceneChoiceTableEnd, end))
+	uint32 start, end, sectionEnd;
+	if (!image.mapAddress(layout.sceneChoiceTableStart, start, &sectionEnd) || !image.mapAddress(layout.sceneChoiceTableEnd, end))
 		return false;
 	if (end < start) {
 		warning("QEX: The scene choice table of %s ends before it starts", layout.programFile);
@@ -114,6 +127,11 @@ bool readExecutableTexts(const byte *data, uint32 size, const ExecutableDataTabl
 	if (end > size) {
 		warning("QEX: The scene choice table of %s lies past the end of the file", layout.programFile);
 		return false;
+	}
+	// The rows are what the section that holds the table's start holds of it.
+	if (end > sectionEnd) {
+		warning("QEX: The scene choice table of %s runs past the end of its section", layout.programFile);
+		end = MAX(start, sectionEnd);
 	}
 	const uint32 rows = (end - start) / kChoiceRowBytes;
 	out.sceneChoiceLabels.clear();
@@ -124,7 +142,7 @@ bool readExecutableTexts(const byte *data, uint32 size, const ExecutableDataTabl
 			Common::String label;
 			if (!image.readStringPointer(row + 4 * n, label))
 				break;
-			out.sceneChoiceLabels[s].push_back(label);
+			out.sceneChoiceLabels[s].push_back(std::move(label));
 		}
 	}
 
@@ -162,9 +180,20 @@ bool readExecutableTexts(const byte *data, uint32 size, const ExecutableDataTabl
 	return true;
 }
 
+namespace {
+
+const ExecutableDataTableLayout &editionLayout(const LomvarGameDescription *description) {
+	return executableDataTableLayout(description ? description->desc.language : Common::JA_JPN);
+}
+
+} // End of anonymous namespace
+
+const char *QEXEngine::programFileName() const {
+	return editionLayout(gameDescription).programFile;
+}
+
 bool QEXEngine::loadExecutableDataTables() {
-	const Common::Language language = gameDescription ? gameDescription->desc.language : Common::JA_JPN;
-	const ExecutableDataTableLayout &layout = executableDataTableLayout(language);
+	const ExecutableDataTableLayout &layout = editionLayout(gameDescription);
 	programCodePage = layout.codePage;
 
 	Common::Array<byte> bytes;

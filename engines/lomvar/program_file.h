@@ -64,16 +64,18 @@ public:
 	// such an image or whose headers or section table lie beyond its end.
 	bool load(const byte *data, uint32 size);
 
-	// The file offset of a virtual address, when a section's raw data holds it.
-	bool mapAddress(uint32 address, uint32 &offset) const;
+	// The file offset of a virtual address, when a section's raw data holds it; sectionEnd gets
+	// the end of that raw data (within the file).
+	bool mapAddress(uint32 address, uint32 &offset, uint32 *sectionEnd = nullptr) const;
 	// The NUL-terminated string at an address (up to the end of the file); false when the address
-	// is unmapped or the string empty.
-	bool readString(uint32 address, Common::String &out) const;
+	// is unmapped or the string empty. The strings read from one image add up to at most the
+	// image's size: past that every read fails (told once).
+	bool readString(uint32 address, Common::String &out);
 	// The 32-bit little-endian value at a file offset; false when it does not lie inside the file.
 	bool readWord(uint32 offset, uint32 &value) const;
 	// The string a pointer stored at a file offset names; false when the pointer is 0, cannot be
 	// read or names no string.
-	bool readStringPointer(uint32 offset, Common::String &out) const;
+	bool readStringPointer(uint32 offset, Common::String &out);
 
 	uint32 imageBase() const { return _imageBase; }
 	uint32 sectionCount() const { return _sections.size(); }
@@ -89,11 +91,14 @@ private:
 	const byte *_data = nullptr;
 	uint32 _size = 0;
 	uint32 _imageBase = 0;
+	uint32 _textBudget = 0;
+	bool _textBudgetTold = false;
 	Common::Array<Section> _sections;
 };
 
 // Reads every text of the layout from a program file's bytes, in the order: choice table,
-// Move label, map names, game-over texts, title exit question, system texts. Returns false at
+// Move label, map names, game-over texts, title exit question, system texts. The choice table's
+// rows end where the raw data of the section holding its start ends. Returns false at
 // the first required part that is missing; what was read before stays in out.
 bool readExecutableTexts(const byte *data, uint32 size, const ExecutableDataTableLayout &layout, ExecutableTexts &out);
 

@@ -38,6 +38,11 @@ int32 locateSaveState(Common::SeekableReadStream &in) {
 	return 0;
 }
 
+bool isPossibleGameState(const uint32 *state) {
+	return state[kStateControlCode / 4] < kControlCodeCount && state[kStateRequiredDisc / 4] < kDiscCount &&
+	       state[kStateChoiceSet / 4] <= kSceneChoiceSetCount && state[kStateMovieHistoryCount / 4] <= kMovieHistorySize;
+}
+
 bool readSaveState(Common::SeekableReadStream &in, uint32 *state) {
 	const int32 start = locateSaveState(in);
 	if (start < 0 || !in.seek(start))
@@ -45,23 +50,19 @@ bool readSaveState(Common::SeekableReadStream &in, uint32 *state) {
 	uint32 words[kSaveStateWords];
 	for (uint32 i = 0; i < kSaveStateWords; i++)
 		words[i] = in.readUint32LE();
-	if (in.err() || in.eos())
+	if (in.err() || in.eos() || !isPossibleGameState(words))
 		return false;
 	memcpy(state, words, sizeof(words));
 	return true;
 }
 
 bool readSaveSlotSummary(Common::SeekableReadStream &in, uint32 &dayIndex, uint32 &minutes) {
-	// Only a save whose state is whole counts, so that a slot listed as taken also loads.
-	const int32 start = locateSaveState(in);
-	if (start < 0 || in.size() < (int64)start + kSaveStateBytes || !in.seek(start + 8))
+	// Only a save that loads counts, so that a slot listed as taken also loads.
+	uint32 words[kSaveStateWords];
+	if (!readSaveState(in, words))
 		return false;
-	const uint32 day = in.readUint32LE();
-	const uint32 clock = in.readUint32LE();
-	if (in.err() || in.eos())
-		return false;
-	dayIndex = day;
-	minutes = clock;
+	dayIndex = words[kStateRequiredDisc / 4];
+	minutes = words[kStateClock / 4];
 	return true;
 }
 

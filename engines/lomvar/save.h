@@ -30,9 +30,13 @@ bool isValidSaveSlot(int slot);
 // Where the state words start in the stream (8 with the header, 0 for a bare file); -1 when the
 // stream is not a save of either form. Reads from the stream's start.
 int32 locateSaveState(Common::SeekableReadStream &in);
-// The 256 words into state; false (state untouched) when the stream is not a whole save.
+// Whether the words are a state the game can be in: a control code of 0 to 6, a disc index of
+// 0 to 4, a choice set of 0 to 105 and at most 15 movies in the history.
+bool isPossibleGameState(const uint32 *state);
+// The 256 words into state; false (state untouched) when the stream is not a whole save or its
+// words are not a possible state.
 bool readSaveState(Common::SeekableReadStream &in, uint32 *state);
-// The day index and clock of a save (its words 2 and 3); false when it is not a whole save.
+// The day index and clock of a save (its words 2 and 3); false when readSaveState would refuse it.
 bool readSaveSlotSummary(Common::SeekableReadStream &in, uint32 &dayIndex, uint32 &minutes);
 // The header and the words, without the host's extended header.
 void writeSaveState(Common::WriteStream &out, const uint32 *state);

@@ -109,7 +109,15 @@ bool QEXEngine::showTitleScreen() {
 		titleBitmap.reset();
 	titleShowsCinemaButton = showGallery;
 	if (!titleBitmap) {
+		// A title picture that failed is told once; the file does not change while the game runs.
+		if (titlePictureFailed)
+			return false;
 		titleBitmap.reset(loadBitmap("16mtitle.bmp"));
+		if (!titleBitmap) {
+			titlePictureFailed = true;
+			warning("QEXEngine::showTitleScreen(): Missing or unreadable 16mtitle.bmp");
+			return false;
+		}
 		if (titleBitmap && translationLoaded)
 			applyTranslatedTitleMenu(*titleBitmap, translation);
 		if (titleBitmap && titleShowsCinemaButton)
@@ -162,7 +170,11 @@ bool QEXEngine::startNewGameFromTitle() {
 		screen->update();
 	}
 	stateDword(kStateSequence) = 1;
-	return playNumberedMovie(6, true);
+	if (playNumberedMovie(6, true))
+		return true;
+	// Without the opening the game starts as it would after it.
+	dispatchAfterMovie();
+	return false;
 }
 
 bool QEXEngine::showPendingStillImageScreen() {

@@ -76,9 +76,22 @@ bool QEXEngine::loadByteFile(const Common::String &name, Common::Array<byte> &by
 	return false;
 }
 
-bool QEXEngine::loadScriptData() {
-	return loadByteFile("check.bin", scriptBytes) && loadByteFile("l_tbl.bin", choiceTableBytes) &&
-	       loadByteFile("l_tim.bin", choiceTimeBytes) && loadByteFile("all.bin", allBinBytes);
+bool QEXEngine::loadScriptData(Common::String *failedFile) {
+	const struct {
+		const char *name;
+		Common::Array<byte> QEXEngine::*bytes;
+	} kFiles[] = { { "check.bin", &QEXEngine::scriptBytes },
+		           { "l_tbl.bin", &QEXEngine::choiceTableBytes },
+		           { "l_tim.bin", &QEXEngine::choiceTimeBytes },
+		           { "all.bin", &QEXEngine::allBinBytes } };
+	for (const auto &file : kFiles) {
+		if (!loadByteFile(file.name, this->*file.bytes)) {
+			if (failedFile)
+				*failedFile = file.name;
+			return false;
+		}
+	}
+	return true;
 }
 
 void QEXEngine::resetGameState() {

@@ -20,6 +20,11 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 	for (int i = 0; i < 40; i++)
 		extended.push_back((byte)i);
 	seeds.add("with-trailer", extended);
+	// Words the game cannot be in: control code 0xFFFFFFFF, disc index 0x7FFFFFFF.
+	Bytes impossible = saveFile(Lomvar::kSaveMagic, 1, 1024, 256, 0x7FFFFFFF, 1140);
+	for (int i = 8; i < 12; i++)
+		impossible[i] = 0xFF;
+	seeds.add("impossible-state", impossible);
 }
 
 void Fuzz::fuzzOne(const byte *data, size_t size) {

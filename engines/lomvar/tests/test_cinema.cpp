@@ -317,9 +317,12 @@ TEST_F(LomvarCinema, MissingFilesAreTold) {
 	EXPECT_EQ(0u, v.page);
 }
 
-// The tables: 78 playlists of 1,224 movies, the first playlist's opening, the openings alone.
+// The tables: 78 playlists of 1,224 movies (40 on disc 1, 345 on disc 2, 309 on disc 3, 261 on
+// disc 4, 269 on disc 5), the first playlist's opening, the openings alone, playlists 3 to 7
+// each on its disc (7 ending on disc 1) and the last one.
 TEST(LomvarCinemaTables, Playlists) {
 	uint32 total = 0;
+	uint32 perDisc[6] = {};
 	for (uint32 n = 1; n <= 78; n++) {
 		const CinemaPlaylist p = cinemaPlaylist(n);
 		ASSERT_GT(p.size, 0u);
@@ -328,17 +331,29 @@ TEST(LomvarCinemaTables, Playlists) {
 			EXPECT_LE(p.movies[i].disc, 5);
 			EXPECT_GE(p.movies[i].movie, 6);
 			EXPECT_LE(p.movies[i].movie, 828);
+			perDisc[MIN<uint16>(p.movies[i].disc, 5)]++;
+			if (n >= 3 && n <= 7 && !(n == 7 && i + 1 == p.size)) {
+				EXPECT_EQ(n - 2, p.movies[i].disc) << n << " " << i;
+			}
 		}
 		total += p.size;
 	}
 	EXPECT_EQ(1224u, total);
+	const uint32 discTotals[5] = { 40, 345, 309, 261, 269 };
+	for (int d = 1; d <= 5; d++)
+		EXPECT_EQ(discTotals[d - 1], perDisc[d]) << "disc " << d;
+	const CinemaPlaylist seventh = cinemaPlaylist(7);
+	EXPECT_EQ(1, seventh.movies[seventh.size - 1].disc);
+	EXPECT_EQ(1, cinemaPlaylist(78).movies[0].disc);
 	EXPECT_EQ(0u, cinemaPlaylist(0).size);
 	EXPECT_EQ(0u, cinemaPlaylist(79).size);
 	const CinemaPlaylist first = cinemaPlaylist(1);
 	ASSERT_EQ(409u, first.size);
 	const uint16 opening[6] = { 6, 453, 456, 279, 280, 283 };
-	for (int i = 0; i < 6; i++)
+	for (int i = 0; i < 6; i++) {
 		EXPECT_EQ(opening[i], first.movies[i].movie);
+		EXPECT_EQ(1, first.movies[i].disc);
+	}
 	EXPECT_EQ(6, cinemaPlaylist(2).movies[0].movie);
 	EXPECT_EQ(641, cinemaPlaylist(78).movies[0].movie);
 	EXPECT_EQ(Common::Rect(24, 386, 186, 418), CinemaViewer::titleButtonRect());

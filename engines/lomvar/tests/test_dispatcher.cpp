@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_files.h"
@@ -105,6 +106,97 @@ TEST_F(LomvarDispatcher, MissingMovieMovesOn) {
 	EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
 	ASSERT_EQ(2u, log.messages.size());
 	EXPECT_EQ(Common::String("QEXEngine::playNumberedMovie(): Missing mov0009.avi"), log.messages[0]);
+	EXPECT_EQ(Common::String("QEXEngine::playNumberedMovie(): Movie 9 could not be played"), log.messages[1]);
+}
+
+namespace {
+
+// A movie the decoder refuses: its video format claims a width of 0x7FFFFFFF.
+Bytes refusedAvi() {
+	Bytes avi = writeAvi();
+	for (uint32 i = 0; i + 16 <= avi.size(); i++) {
+		if (avi[i] == 's' && avi[i + 1] == 't' && avi[i + 2] == 'r' && avi[i + 3] == 'f') {
+			Testing::writeLE32(avi, i + 12, 0x7FFFFFFF);
+			break;
+		}
+	}
+	return avi;
+}
+
+} // End of anonymous namespace
+
+// A New game whose opening cannot start (missing with the fallback movie 0, or refused by the
+// decoder) is told, naming the file, and the game goes on as after the opening: the first
+// sequence runs and its screen comes up.
+TEST_F(LomvarDispatcher, NewGameWithoutTheOpening) {
+	const struct Case {
+		const char *what;
+		bool refused;
+		const char *told;
+	} cases[] = {
+		{ "missing", false, "QEXEngine::playNumberedMovie(): Missing mov0006.avi" },
+		{ "refused", true, "QEXEngine::playNumberedMovie(): Could not load mov0006.avi" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		if (c.refused) {
+			const Bytes avi = refusedAvi();
+			ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0006.avi", avi.data(), avi.size()));
+		}
+		engine->setScriptBytes(ScriptAssembler(1).sequence(1).expr({ ref(0), 1, op(kOpAssign), ref(7), 1, op(kOpAssign) }).bytes());
+		engine->resetGameState();
+		engine->screenMode = kScreenModeNone;
+		engine->titleActive = true;
+		Testing::WarningLog log("QEXEngine::playNumberedMovie()");
+		EXPECT_FALSE(engine->startNewGameFromTitle());
+		EXPECT_FALSE(engine->isActiveMoviePlaying());
+		EXPECT_FALSE(engine->dispatchOnMovieEnd);
+		EXPECT_EQ(kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_TRUE(engine->sceneChoiceActive);
+		ASSERT_FALSE(log.messages.empty());
+		EXPECT_EQ(Common::String(c.told), log.messages[0]);
+		EXPECT_EQ(Common::String("QEXEngine::playNumberedMovie(): Movie 6 could not be played"), log.messages.back());
+	}
+}
+
+// A replay passes over the movies that cannot start: the next one plays, and when none is
+// left the replay ends and the screen of the state comes back.
+TEST_F(LomvarDispatcher, ReplayPassesOverMoviesThatCannotStart) {
+	const Bytes avi = writeAvi(), refused = refusedAvi();
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0007.avi", avi.data(), avi.size()));
+	ASSERT_TRUE(host().writeGameFile("qex1/movie/mov0008.avi", refused.data(), refused.size()));
+	const struct Case {
+		const char *what;
+		Common::Array<uint32> history;
+		bool plays;
+	} cases[] = {
+		{ "missing and refused, then one that plays", { 9, 8, 7 }, true },
+		{ "none plays", { 9, 8 }, false },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		engine->resetGameState();
+		engine->stopActiveMovie();
+		engine->gameState[0] = 1;
+		engine->gameState[7] = 1;
+		for (uint32 i = 0; i < c.history.size(); i++)
+			engine->gameState[16 + i] = c.history[i];
+		engine->gameState[34] = c.history.size();
+		engine->previousScreenMode = kScreenModeMainScene;
+		engine->screenMode = kScreenModeSceneMovieReplay;
+		engine->replayIndex = 0;
+		Testing::WarningLog log("QEXEngine::playNumberedMovie()");
+		engine->processQueuedMovieSequence();
+		EXPECT_EQ(c.plays, engine->isActiveMoviePlaying());
+		EXPECT_EQ((int32)c.history.size(), engine->replayIndex);
+		EXPECT_EQ(c.plays ? kScreenModeSceneMovieReplay : kScreenModeMainScene, engine->getScreenMode());
+		EXPECT_EQ(!c.plays, engine->sceneChoiceActive);
+		EXPECT_TRUE(log.messages[0] == "QEXEngine::playNumberedMovie(): Missing mov0009.avi");
+		bool refusedTold = false;
+		for (const Common::String &m : log.messages)
+			refusedTold = refusedTold || m == "QEXEngine::playNumberedMovie(): Could not load mov0008.avi";
+		EXPECT_TRUE(refusedTold);
+	}
 }
 
 // The history keeps 15 movies: the sixteenth and later overwrite word 31.

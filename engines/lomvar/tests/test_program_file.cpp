@@ -193,6 +193,57 @@ TEST(LomvarProgramFile, RefusedFiles) {
 	EXPECT_EQ(Common::String("QEX: The scene choice table of qex.exe lies past the end of the file"), log.messages[0]);
 }
 
+// What the tables point to is read within the file's own size: the choice table's rows are
+// only those its section holds, however far away its end address maps, and the labels, however
+// many pointers name the same long string, add up to no more bytes than the file has.
+TEST(LomvarProgramFile, TextsStayWithinTheFile) {
+	const ExecutableDataTableLayout &layout = japanese();
+	const Common::String longText(8000, 'x');
+	struct Case {
+		const char *what;
+		Bytes bytes;
+		uint32 rows;
+		const char *warning;
+	} cases[] = {
+		{ "end in a far section", Bytes(), 2, "QEX: The scene choice table of qex.exe runs past the end of its section" },
+		{ "one string for every label", Bytes(), 105,
+		  "QEX: The texts of the program file take more than its %u bytes; the rest is not read" },
+	};
+	{
+		// Two rows in the first section, a long string in the second, the table's end in the third.
+		PeWriter pe;
+		pe.section(0x12000, 0x40, 0x40);
+		pe.section(0x13000, 0x18000, 0x18000);
+		pe.section(0x12D00, 0x100, 0x100);
+		pe.putString(0x413000, Common::String(0x1000, 'y'));
+		for (uint32 i = 0; i < 16; i++)
+			pe.putWord(layout.sceneChoiceTableStart + 4 * i, 0x413000);
+		cases[0].bytes = pe.bytes();
+	}
+	{
+		PeWriter pe = programFile(layout);
+		pe.putString(0x426000, longText);
+		for (uint32 i = 0; i < 105 * 8; i++)
+			pe.putWord(layout.sceneChoiceTableStart + 4 * i, 0x426000);
+		cases[1].bytes = pe.bytes();
+	}
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		ExecutableTexts out;
+		Testing::WarningLog log;
+		read(c.bytes, layout, out);
+		EXPECT_EQ(c.rows + 1, out.sceneChoiceLabels.size());
+		uint64 taken = 0;
+		for (const Common::Array<Common::String> &row : out.sceneChoiceLabels)
+			for (const Common::String &label : row)
+				taken += label.size();
+		EXPECT_GT(taken, 0u);
+		EXPECT_LE(taken, c.bytes.size());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_EQ(Common::String::format(c.warning, c.bytes.size()), log.messages[0]);
+	}
+}
+
 // The engine reads qex.exe from the program folders, decodes the texts from the edition's
 // code page and refuses a missing file.
 TEST(LomvarProgramFile, EngineDecodesTheEditionsCodePage) {

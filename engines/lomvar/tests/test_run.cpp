@@ -24,7 +24,8 @@ Common::ScopedPtr<QEXEngine> makeEngine(Testing::TestHost &host, uint edition = 
 } // End of anonymous namespace
 
 // Without check.bin nothing starts: the path error. A program file that is not what the
-// engine needs, or a missing script file or logo, is a reading failure.
+// engine needs, or an empty script file or a missing logo, is a reading failure that names
+// the file.
 TEST(LomvarRun, StartUpFailures) {
 	PeWriter notMz = programFile(executableDataTableLayout(Common::JA_JPN));
 	Bytes badMagic = notMz.bytes();
@@ -33,12 +34,17 @@ TEST(LomvarRun, StartUpFailures) {
 		const char *what;
 		GameOptions options;
 		Common::ErrorCode expected;
+		const char *file;
+		const char *emptied;
 	} cases[] = {
-		{ "no check.bin", GameOptions(), Common::kPathDoesNotExist },
-		{ "no program file", GameOptions(), Common::kReadingFailed },
-		{ "program file not MZ", GameOptions(), Common::kReadingFailed },
-		{ "program file too short", GameOptions(), Common::kReadingFailed },
-		{ "no logo", GameOptions(), Common::kReadingFailed },
+		{ "no check.bin", GameOptions(), Common::kPathDoesNotExist, "", nullptr },
+		{ "no program file", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },
+		{ "program file not MZ", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },
+		{ "program file too short", GameOptions(), Common::kReadingFailed, "qex.exe", nullptr },
+		{ "no logo", GameOptions(), Common::kReadingFailed, "16mlogo.bmp", nullptr },
+		{ "empty l_tim.bin", GameOptions(), Common::kReadingFailed, "l_tim.bin", "l_tim.bin" },
+		{ "empty l_tbl.bin", GameOptions(), Common::kReadingFailed, "l_tbl.bin", "l_tbl.bin" },
+		{ "empty all.bin", GameOptions(), Common::kReadingFailed, "all.bin", "all.bin" },
 	};
 	cases[0].options.checkBin = false;
 	cases[1].options.programFile = false;
@@ -49,10 +55,45 @@ TEST(LomvarRun, StartUpFailures) {
 		SCOPED_TRACE(c.what);
 		Testing::TestHost host;
 		ASSERT_TRUE(writeGame(host, c.options));
+		if (c.emptied) {
+			ASSERT_TRUE(host.writeGameFile(c.emptied, "", 0));
+		}
 		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
 		ASSERT_TRUE(engine);
 		Testing::WarningLog log;
-		EXPECT_EQ(c.expected, host.runEngine(engine.get(), 50).getCode());
+		const Common::Error result = host.runEngine(engine.get(), 50);
+		EXPECT_EQ(c.expected, result.getCode());
+		EXPECT_EQ(Common::String(c.file), result.getExtra());
+	}
+}
+
+// A title picture that is missing or cannot be decoded leaves the logo up and is told once, not
+// at each 50 ms tick that would bring the title.
+TEST(LomvarRun, BrokenTitlePictureToldOnce) {
+	for (bool missing : { true, false }) {
+		SCOPED_TRACE(missing ? "missing" : "broken");
+		Testing::TestHost host;
+		GameOptions options;
+		options.title = false;
+		ASSERT_TRUE(writeGame(host, options));
+		if (!missing) {
+			const Bytes broken = { 'B', 'M', 1, 2, 3, 4, 5, 6 };
+			ASSERT_TRUE(host.writeGameFile("16mtitle.bmp", broken.data(), broken.size()));
+		}
+		Common::ScopedPtr<QEXEngine> engine = makeEngine(host);
+		ASSERT_TRUE(engine);
+		Testing::WarningLog log;
+		ASSERT_TRUE(host.loadEventScript("6000 quit\n"));
+		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 100000).getCode());
+		EXPECT_EQ(kScreenModeLogo, engine->getScreenMode());
+		EXPECT_GT(engine->logoTicks, 100);
+		int told = 0;
+		for (uint32 i = 0; i < log.messages.size(); i++) {
+			told += log.messages[i].contains("16mtitle.bmp");
+			for (uint32 j = 0; j < i; j++)
+				EXPECT_NE(log.messages[i], log.messages[j]);
+		}
+		EXPECT_GE(told, 1);
 	}
 }
 

@@ -6,6 +6,7 @@
 #include "engines/savecontainer.h"
 #include "gui/message.h"
 
+#include "testing/byte_writer.h"
 #include "testing/failing_saves.h"
 #include "lomvar/save.h"
 
@@ -138,6 +139,58 @@ TEST_F(LomvarSave, AcceptedForms) {
 		EXPECT_EQ(c.accepted ? kScreenModeMainScene : kScreenModeComputer, engine->getScreenMode());
 	}
 	EXPECT_FALSE(engine->isSaveSlotOccupied(8));
+}
+
+// Words outside what the game can be in make a save damaged: the control code 0 to 6, the disc
+// index 0 to 4, the choice set 0 to 105, the movie history up to 15 entries. The title's
+// continue with such a save tells the player and keeps the title and the state; the slot does
+// not count as taken. The edges load.
+TEST_F(LomvarSave, ImpossibleStatesAreRefused) {
+	const struct Case {
+		const char *what;
+		uint32 word, value;
+		bool accepted;
+	} cases[] = {
+		{ "control code 0xFFFFFFFF", 0, 0xFFFFFFFF, false },
+		{ "control code 7", 0, 7, false },
+		{ "control code 6", 0, 6, true },
+		{ "disc index 0x7FFFFFFF", 2, 0x7FFFFFFF, false },
+		{ "disc index 5", 2, 5, false },
+		{ "disc index 4", 2, 4, true },
+		{ "choice set -1", 7, 0xFFFFFFFF, false },
+		{ "choice set 106", 7, 106, false },
+		{ "choice set 105", 7, 105, true },
+		{ "16 movies in the history", 34, 16, false },
+		{ "15 movies in the history", 34, 15, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		Bytes file = saveBytes(kSaveMagic, 1, 1024, 256);
+		Testing::writeLE32(file, 8 + 4 * c.word, c.value);
+		Common::MemoryReadStream in(file.data(), file.size());
+		uint32 state[kSaveStateWords] = {};
+		EXPECT_EQ(c.accepted, readSaveState(in, state));
+		EXPECT_EQ(c.accepted ? c.value : 0u, state[c.word]);
+		if (c.accepted)
+			continue;
+
+		start();
+		writeSlot(0, file);
+		ASSERT_TRUE(engine->showTitleScreen());
+		engine->gameState[50] = 77;
+		GUI::MessageDialog::setHeadlessAnswer(0);
+		GUI::MessageDialog(Common::U32String("none")).runModal();
+		Testing::WarningLog log;
+		engine->handleLeftButtonDown(Common::Point(500, 310));
+		EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("could not be loaded"));
+		EXPECT_TRUE(engine->titleActive);
+		EXPECT_EQ(kScreenModeNone, engine->getScreenMode());
+		EXPECT_EQ(77u, engine->gameState[50]);
+		EXPECT_EQ(1140u, engine->gameState[3]);
+		EXPECT_EQ(options.titleColour, rgb(100, 100));
+		EXPECT_FALSE(engine->isSaveSlotOccupied(0));
+		GUI::MessageDialog::setHeadlessAnswer(-1);
+	}
 }
 
 // Slots outside 0..8 are refused: saving with 12, loading with 11.
