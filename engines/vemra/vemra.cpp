@@ -147,29 +147,33 @@ Common::Error VemraEngine::run() {
 		return Common::Error(Common::kNoGameDataFoundError, "Cannot load the run file " + getRunFile());
 
 	Common::EventManager *events = _system->getEventManager();
+	// A step whose data changed under it (a module or a save loaded) runs again at once, on
+	// the next round, so that the host's quit is heard between the two.
+	bool repeat = false;
 	while (!shouldQuit()) {
 		const Common::Point remembered = systemProc.mousePos;
 		Common::Event event;
 		while (events->pollEvent(event))
 			systemProc.processMessage(event);
 		const uint32 now = _system->getMillis();
-		if (now < lastFrameTime + frameTime) {
+		if (!repeat && now < lastFrameTime + frameTime) {
 			if (systemProc.mousePos != remembered)
 				_system->updateScreen();
 			_system->delayMillis(1);
 			continue;
 		}
-		lastFrameTime = now;
-		uint8 result;
-		do {
-			result = update(Common::Point(), systemProc.mousePos, systemProc.actionPos, systemProc.actionCode,
-			                systemProc.dirKey, systemProc.keyChar, true);
-		} while (result == kStepRepeat);
+		if (!repeat)
+			lastFrameTime = now;
+		const uint8 result = update(Common::Point(), systemProc.mousePos, systemProc.actionPos, systemProc.actionCode,
+		                            systemProc.dirKey, systemProc.keyChar, true);
 		if (result == kStepQuit)
 			break;
+		// A click or a key is taken by one step only: the step repeated after a load does not
+		// take the click that loaded, which would load again on the restored button.
 		systemProc.dirKey = kNoInput;
 		systemProc.actionCode = kNoInput;
 		systemProc.keyChar = kNoInput;
+		repeat = result == kStepRepeat;
 	}
 
 	stopMedia();

@@ -9,6 +9,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/mover_game.h"
+#include "fixtures/vm_assembler.h"
 #include "vemra/metaengine.h"
 #include "vemra/vemra.h"
 
@@ -156,6 +157,79 @@ TEST(VemraPlay, TheRunLoopTurnsHostClicksIntoInput) {
 			mover = &v->objects[i];
 	ASSERT_TRUE(mover);
 	EXPECT_GT(mover->cell.x, MoverGame::moverStart().x);
+}
+
+// Counts the loads a click brings: of save files, and of modules (each reads the state file).
+// Should a load come back again and again, the step asks to quit, so that the test ends.
+class LoadCountingEngine : public VemraEngine {
+public:
+	LoadCountingEngine(OSystem *system) : VemraEngine(system, vemraGameDescription()) {}
+	int saveLoads = 0;
+	int moduleLoads = 0;
+
+protected:
+	bool loadSaveFile(uint32 slot) override {
+		saveLoads++;
+		return VemraEngine::loadSaveFile(slot);
+	}
+	bool loadStateFile() override {
+		moduleLoads++;
+		return VemraEngine::loadStateFile();
+	}
+	bool updateVMInputFrameStates() override {
+		return saveLoads + moduleLoads < 8 && VemraEngine::updateVMInputFrameStates();
+	}
+};
+
+Object *moverOf(VemraEngine &e) {
+	for (uint32 i = 0; i < e.objects.size(); i++)
+		if (e.objects[i].isActionObject() && e.objects[i].typeId == MoverGame::kMoverType)
+			return &e.objects[i];
+	return nullptr;
+}
+
+TEST(VemraPlay, AClickThatLoadsLoadsOnceAndTheGamePlaysOn) {
+	// The button loads save slot 1 (system call 49, sub-code 2) or module 0 (system call 14).
+	// The step is repeated on the loaded data, without the click: the restored button does
+	// not load again, and the mover goes on from where the load put it.
+	const struct {
+		const char *name;
+		Bytes action;
+		int saveLoads, moduleLoads;
+	} cases[] = {
+		{ "a save", Assembler(0).op(MOV_EAX, 1).op(PUSH).op(MOV_EAX, 2).op(PUSH).op(CALL_FUNC, 49).op(MOV_EAX, 1).op(EXIT).code(), 1, 1 },
+		{ "a module", Assembler(0).op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 14).op(MOV_EAX, 1).op(EXIT).code(), 0, 2 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		const Bytes file = MoverGame::runFile(c.action);
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		Common::Point savedCell;
+		{
+			// Slot 1 holds the game after twelve steps.
+			VemraEngine e(&host.system(), vemraGameDescription());
+			ASSERT_TRUE(e.init("vemra.exe"));
+			for (int i = 0; i < 12; i++)
+				ASSERT_EQ(1, e.update(Common::Point(), Common::Point(0, 47), Common::Point(0, 47), kNoInput, kNoInput, kNoInput, true));
+			savedCell = moverOf(e)->cell;
+			ASSERT_TRUE(e.writeSaveFile(1));
+		}
+		const Common::Point from = c.saveLoads ? savedCell : MoverGame::moverStart();
+		ASSERT_NE(MoverGame::moverStart(), savedCell);
+
+		LoadCountingEngine e(&host.system());
+		host.events().addClick(700, MoverGame::buttonCell().x * 16 + 8, 2);
+		EXPECT_EQ(Common::kNoError, host.runEngine(&e, 30).getCode());
+		EXPECT_EQ(30u, host.framesAtQuitRequest()); // the game ran until the host asked it to quit
+		EXPECT_EQ(c.saveLoads, e.saveLoads);
+		EXPECT_EQ(c.moduleLoads, e.moduleLoads);
+		Object *mover = moverOf(e);
+		ASSERT_TRUE(mover);
+		// About twenty steps after the load: the mover went on by some cells, not all of them.
+		EXPECT_GT(mover->cell.x, from.x);
+		EXPECT_LT(mover->cell.x, MoverGame::kGridWidth - 1);
+	}
 }
 
 } // End of anonymous namespace
