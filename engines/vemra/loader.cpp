@@ -84,9 +84,14 @@ uint32 dataAddressStep(uint32 type, uint32 n, bool imagesOnDisk) {
 } // End of anonymous namespace
 
 bool VemraEngine::loadModule(uint32 module) {
-	keyHistory.clear();
+	// The memory the state file keeps goes into it before the new module replaces it.
 	if (!freshStart && !writeStateFile())
 		return false;
+	return enterModule(module);
+}
+
+bool VemraEngine::enterModule(uint32 module) {
+	keyHistory.clear();
 	if (!gameFile.seekDir(1))
 		return false;
 	currentModule = module;

@@ -320,6 +320,15 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		warning("The saved game %s cannot be read", name.c_str());
 		return false;
 	}
+	// What a refused file leaves: the settings, and the memory the state file keeps, of the
+	// module playing now.
+	const uint32 playing = currentModule;
+	byte keptSettings[kSettingsSize];
+	writeSettings(keptSettings);
+	Common::Array<byte> keptMemory;
+	writeVMData(keptMemory, vmRanges[0]);
+	writeVMData(keptMemory, vmRanges[1]);
+
 	const bool sound = soundEnabled, music = musicEnabled, input = inputEnabled, movies = moviesEnabled,
 	           option = optionFlag;
 	readSettings(data.data(), kSettingsSize, 24);
@@ -338,6 +347,7 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	freshStart = loadingSave = false;
 	if (!loaded) {
 		warning("The saved game %s names module %u, which does not load", name.c_str(), moduleToLoad);
+		restartAfterFailedLoad(playing, keptSettings, keptMemory);
 		return false;
 	}
 
@@ -381,11 +391,8 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		parked.push_back(std::move(p));
 	}
 	if (!ok) {
-		// The module was loaded for the save without its placements: it is loaded again as a
-		// module change would.
 		warning("The saved game %s is damaged; the module starts afresh", name.c_str());
-		loadModule(currentModule);
-		setNeedReload();
+		restartAfterFailedLoad(playing, keptSettings, keptMemory);
 		return false;
 	}
 	for (int l = 0; l < 3; l++)
@@ -406,6 +413,21 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		setCursor(cursor, false);
 	setNeedReload();
 	return true;
+}
+
+void VemraEngine::restartAfterFailedLoad(uint32 module, const byte settings[kSettingsSize],
+                                         const Common::Array<byte> &keptMemory) {
+	// The load replaced the module and cleared the VM memory: the state file is not written
+	// from it. The module is entered as a module change would, with the memory of lists 0
+	// and 1 that the change would have carried along.
+	readSettings(settings, kSettingsSize, 24);
+	if (!enterModule(module)) {
+		warning("Module %u does not load again", module);
+	} else if (keptMemory.size() == rangeBytes(vmRanges[0]) + rangeBytes(vmRanges[1])) {
+		readVMData(keptMemory.data(), vmRanges[0]);
+		readVMData(keptMemory.data() + rangeBytes(vmRanges[0]), vmRanges[1]);
+	}
+	setNeedReload();
 }
 
 bool VemraEngine::deleteSaveFile(uint32 slot) {

@@ -87,8 +87,10 @@ public:
 	void dumpActions();
 	static uint32 getU32(const byte *data);
 
-	// The module loader: the common resource stream, then the module's own.
+	// The module loader: the common resource stream, then the module's own. A module change
+	// writes the state file first; entering a module leaves the state file as it is.
 	bool loadModule(uint32 module);
+	bool enterModule(uint32 module);
 	bool loadResHandler(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3, const byte *data, uint32 length);
 	bool loadResHandler(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3, const Common::Array<byte> &data);
 	bool reuseLastResource(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3);
@@ -466,6 +468,9 @@ private:
 	bool readWholeSave(const Common::String &name, Common::Array<byte> &out);
 	bool writeWholeSave(const Common::String &name, const Common::Array<byte> &data);
 	bool writeFreshStateFile();
+	// After a save file that could not be loaded: the settings and the state file's memory
+	// as they were before it, and the module that was playing entered afresh.
+	void restartAfterFailedLoad(uint32 module, const byte settings[kSettingsSize], const Common::Array<byte> &keptMemory);
 	void txtInputEnd();
 	// Draws a glyph at the pen; in an open field it is also a typed character.
 	void txtGlyph(uint8 c);
