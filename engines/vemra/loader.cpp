@@ -91,6 +91,8 @@ bool VemraEngine::loadModule(uint32 module) {
 }
 
 bool VemraEngine::enterModule(uint32 module) {
+	// The creation scripts of the module's placements get a budget of their own.
+	vm.refillBudget();
 	keyHistory.clear();
 	if (!gameFile.seekDir(1))
 		return false;

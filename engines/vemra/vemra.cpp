@@ -226,6 +226,7 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 	(void)flag;
 	needReload = false;
 	vm.needReload = false;
+	vm.refillBudget();
 	if (!inputEnabled)
 		actionCode = dirKey = keyChar = kNoInput;
 	lastKey = keyChar;
@@ -241,7 +242,16 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 		return kStepQuit;
 	if (needReload)
 		return kStepRepeat;
+	uint32 rounds = 0;
 	while (r) {
+		// While a type filter is set the step runs again at once, without drawing, until a
+		// script lifts the filter. Past a bound, on a spent script budget or when the host
+		// asks to quit, the step ends with its drawing, which lifts the filter.
+		if (typeFilter && (++rounds > kFilteredRounds || vm.budgetSpent() || shouldQuit())) {
+			if (!shouldQuit())
+				warning("The type filter was not lifted in %u rounds of the step: the step ends", rounds - 1);
+			typeFilter = nullptr;
+		}
 		if (!typeFilter)
 			return (updateMouseCursor(mousePos) && scrollAndDraw()) ? kStepDone : kStepQuit;
 		lastKey = kNoInput;

@@ -64,6 +64,10 @@ public:
 		kStepDone = 1,     // a finished step
 		kStepRepeat = 2    // data changed under the step: run it again at once
 	};
+	// The rounds a step runs under a type filter before it ends without the filter.
+	enum {
+		kFilteredRounds = 1024
+	};
 
 	VemraEngine(OSystem *system, const VemraGameDescription *description);
 	~VemraEngine() override;

@@ -148,6 +148,26 @@ TEST(VemraEngine, StepResultsInputAndKeyHistory) {
 	EXPECT_EQ(0, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 'k', true));
 	EXPECT_EQ(runsBefore + 3, e.runs);
 	EXPECT_EQ(14, e.lastKey);
+
+	// A filter that no script lifts: the rounds end at their bound with the drawing, which
+	// lifts it; when the host asks to quit they end at once.
+	{
+		Testing::WarningLog log("The type filter");
+		e.typeFilter = filter;
+		int from = e.runs, draws = e.draws;
+		EXPECT_EQ(1, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 14, true));
+		EXPECT_EQ(from + 1 + VemraEngine::kFilteredRounds, e.runs);
+		EXPECT_EQ(draws + 1, e.draws);
+		EXPECT_EQ(nullptr, e.typeFilter);
+		EXPECT_EQ(1u, log.messages.size());
+		e.typeFilter = filter;
+		Engine::quitGame();
+		from = e.runs;
+		EXPECT_EQ(1, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 14, true));
+		Engine::resetQuitState();
+		EXPECT_EQ(from + 1, e.runs);
+		EXPECT_EQ(1u, log.messages.size());
+	}
 }
 
 Bytes runFileWithModule() {

@@ -232,4 +232,68 @@ TEST(VemraPlay, AClickThatLoadsLoadsOnceAndTheGamePlaysOn) {
 	}
 }
 
+// Counts the MIDI tracks a looping script asks for. Should the script not be stopped, the
+// engine reloads once it has asked for more tracks than the scripts may run instructions, so
+// that the test ends.
+class TrackCountingEngine : public VemraEngine {
+public:
+	TrackCountingEngine(OSystem *system) : VemraEngine(system, vemraGameDescription()) {}
+	uint32 tracks = 0;
+
+protected:
+	bool playMidiTrack(uint32) override {
+		if (++tracks > (uint32)VM::kInstructionBudget)
+			vm.needReload = true;
+		return true;
+	}
+};
+
+TEST(VemraPlay, AScriptThatNeverEndsIsStoppedAndTheGamePlaysOn) {
+	// A loop that asks for MIDI track 0 and jumps back, in the button's creation script or in
+	// its action script (run by a click): it is stopped with a warning that names it, and the
+	// game plays on until the host asks it to quit.
+	auto loop = [](bool withGraphic) {
+		Assembler a(0);
+		if (withGraphic)
+			a.op(MOV_EAX, MoverGame::kSpriteButton).op(PUSH).op(CALL_FUNC, 19);
+		const uint32 top = a.here();
+		a.op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 16);
+		a.op(JMP, top - (a.here() + 1));
+		return a.op(EXIT).code();
+	};
+	const struct {
+		const char *name;
+		Bytes action, creation;
+		bool click;
+	} cases[] = {
+		{ "creation script", MoverGame::countClicks(), loop(true), false },
+		{ "action script", loop(false), MoverGame::showSprite(MoverGame::kSpriteButton), true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		const Bytes file = MoverGame::runFile(c.action, c.creation);
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		TrackCountingEngine e(&host.system());
+		if (c.click)
+			host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
+		Testing::WarningLog log("The script at");
+		EXPECT_EQ(Common::kNoError, host.runEngine(&e, 20).getCode());
+		EXPECT_EQ(20u, host.framesAtQuitRequest());
+		ASSERT_EQ(MoverGame::kClickType + 1u, e.objectTypes.size());
+		const ObjectAction &button = e.objectTypes[MoverGame::kClickType];
+		ASSERT_EQ(1u, button.actions.size());
+		const int32 script = c.click ? button.actions[0].actionScript : button.script1;
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains(Common::String::format("0x%X ", (uint32)script))) << log.messages[0].c_str();
+		// Four instructions a round: the loop ran until the step's budget was spent (the
+		// button's condition script took a few of it first).
+		EXPECT_LE(e.tracks, (uint32)VM::kInstructionBudget / 4);
+		EXPECT_GT(e.tracks, (uint32)VM::kInstructionBudget / 4 - 8);
+		Object *mover = moverOf(e);
+		ASSERT_TRUE(mover);
+		EXPECT_GT(mover->cell.x, MoverGame::moverStart().x);
+	}
+}
+
 } // End of anonymous namespace
