@@ -107,18 +107,13 @@ bool VemraEngine::readWholeSave(const Common::String &name, Common::Array<byte> 
 }
 
 bool VemraEngine::writeWholeSave(const Common::String &name, const Common::Array<byte> &data) {
+	// The callers say what could not be written.
 	Common::ScopedPtr<Common::OutSaveFile> out(saveFiles()->openForSaving(name, true));
-	if (!out) {
-		warning("The file %s cannot be written", name.c_str());
+	if (!out)
 		return false;
-	}
 	out->write(data.data(), data.size());
 	out->finalize();
-	if (out->err()) {
-		warning("The file %s could not be written whole", name.c_str());
-		return false;
-	}
-	return true;
+	return !out->err();
 }
 
 void VemraEngine::writeVMData(Common::Array<byte> &out, const Common::Array<XorArg> &list) {
@@ -149,7 +144,9 @@ bool VemraEngine::writeFreshStateFile() {
 	writeSettings(out.data());
 	writeVMData(out, vmRanges[0]);
 	writeVMData(out, vmRanges[1]);
-	return writeWholeSave(stateFileName(), out);
+	if (!writeWholeSave(stateFileName(), out))
+		return failLoad(Common::kWritingFailed, "Cannot write the state file " + stateFileName() + " in the save folder");
+	return true;
 }
 
 bool VemraEngine::writeStateFile() {
@@ -159,15 +156,15 @@ bool VemraEngine::writeStateFile() {
 	if (!saveFiles()->exists(name))
 		return true;
 	Common::Array<byte> old;
-	if (!readWholeSave(name, old) || old.size() < kSettingsSize) {
-		warning("The state file %s is damaged", name.c_str());
-		return false;
-	}
+	if (!readWholeSave(name, old) || old.size() < kSettingsSize)
+		return failLoad(Common::kReadingFailed, "The state file " + name + " is damaged");
 	// The record is carried along as the file holds it.
 	old.resize(kSettingsSize);
 	writeVMData(old, vmRanges[0]);
 	writeVMData(old, vmRanges[1]);
-	return writeWholeSave(name, old);
+	if (!writeWholeSave(name, old))
+		return failLoad(Common::kWritingFailed, "Cannot write the state file " + name + " in the save folder");
+	return true;
 }
 
 bool VemraEngine::loadStateFile() {
@@ -186,9 +183,11 @@ bool VemraEngine::loadStateFile() {
 	Common::Array<byte> data;
 	const uint64 needed = kSettingsSize + rangeBytes(vmRanges[0]) + rangeBytes(vmRanges[1]);
 	if (!readWholeSave(name, data) || data.size() < needed) {
-		warning("The state file %s does not hold the settings and the memory ranges", name.c_str());
 		// A damaged file is replaced at the start of a run; later it is an error.
-		if (!freshStart || !writeFreshStateFile())
+		if (!freshStart)
+			return failLoad(Common::kReadingFailed, "The state file " + name + " does not hold the settings and the memory ranges");
+		warning("The state file %s does not hold the settings and the memory ranges", name.c_str());
+		if (!writeFreshStateFile())
 			return false;
 		freshStart = false;
 		return true;

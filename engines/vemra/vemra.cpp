@@ -15,7 +15,8 @@
 namespace Vemra {
 
 VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *description)
-	: Engine(system), gameDescription(description), errorMessageSet(false), vm(this, &callbackVMCallDispatcher),
+	: Engine(system), gameDescription(description), errorMessageSet(false),
+	  loadFailureCode(Common::kNoError), vm(this, &callbackVMCallDispatcher),
 	  freshStart(false), currentModule(0), mainDataVersion(0xBAD00BAD), screenWidth(0),
 	  screenHeight(0), cellWidth(0), cellHeight(0), movieCount(0), fps(1), systemCursor(0), transitionMode(0),
 	  playIntroMovie(0), pendingTransition(0), movieDepth(0), spriteImagesOnDisk(false), resourceDataPos(0),
@@ -77,6 +78,15 @@ void VemraEngine::setErrMessage(const Common::String &message) {
 		return;
 	errorMessageSet = true;
 	errorMessage = message;
+}
+
+bool VemraEngine::failLoad(Common::ErrorCode code, const Common::String &message) {
+	warning("%s", message.c_str());
+	if (loadFailure.empty()) {
+		loadFailureCode = code;
+		loadFailure = message;
+	}
+	return false;
 }
 
 void VemraEngine::setFPS(uint8 value) {
@@ -142,9 +152,13 @@ Common::Error VemraEngine::run() {
 	gameFile.setVersion((int32)engineVersion);
 
 	init(getRunFile());
-	// Without the run file or its first module there is nothing the steps could run on.
-	if (!gameLoaded)
-		return Common::Error(Common::kNoGameDataFoundError, "Cannot load the run file " + getRunFile());
+	// Without the run file or its first module there is nothing the steps could run on: the
+	// host is told what failed.
+	if (!gameLoaded) {
+		if (loadFailure.empty())
+			return Common::Error(Common::kReadingFailed, "Module 0 of the run file " + getRunFile() + " does not load");
+		return Common::Error(loadFailureCode, loadFailure);
+	}
 
 	Common::EventManager *events = _system->getEventManager();
 	// A step whose data changed under it (a module or a save loaded) runs again at once, on
@@ -185,8 +199,9 @@ Common::Error VemraEngine::run() {
 bool VemraEngine::init(const Common::String &runFileName) {
 	loadingSave = false;
 	gameLoaded = false;
+	loadFailure.clear();
 	if (!gameFile.open(Common::Path(runFileName, '/')))
-		return false;
+		return failLoad(Common::kNoGameDataFoundError, "Cannot open the run file " + runFileName);
 	if (!loadInitModule())
 		return false;
 	gameLoaded = true;

@@ -81,6 +81,9 @@ public:
 	void setFPS(uint8 fps);
 	void setNeedReload();
 	void setErrMessage(const Common::String &message);
+	// Warns the message and keeps it with its host error code as what made the load fail,
+	// when nothing was kept since the load began; returns false.
+	bool failLoad(Common::ErrorCode code, const Common::String &message);
 
 	Common::String getRunFile() const;
 	Common::Language getGameLanguage() const;
@@ -260,6 +263,9 @@ public:
 	const VemraGameDescription *gameDescription;
 	bool errorMessageSet;
 	Common::String errorMessage;
+	// What made the last start-up or module load fail (the first failure it met).
+	Common::ErrorCode loadFailureCode;
+	Common::String loadFailure;
 	GameFile gameFile;
 	VM vm;
 	KeyCodes keyCodes;
