@@ -424,6 +424,8 @@ private:
 	void sysCoversType(VM::Context &c);
 	void sysCoversGroupMember(VM::Context &c);
 	void sysKeyIn(VM::Context &c);
+	// Whether what a script asks for is refused because a screen's placements are running.
+	bool refusedWhileBuilding(const char *what);
 	void sysLoadModule(VM::Context &c);
 	void sysShowScreen(VM::Context &c);
 	void sysPlayMidi(VM::Context &c);

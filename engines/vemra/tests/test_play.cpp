@@ -296,4 +296,49 @@ TEST(VemraPlay, AScriptThatNeverEndsIsStoppedAndTheGamePlaysOn) {
 	}
 }
 
+TEST(VemraPlay, ACreationScriptCannotLoadWhileTheScreenIsBuilt) {
+	// The button's creation script, run while module 0 places its objects, asks for a module
+	// load, a game screen switch or a saved game's load: refused with a warning, and the game
+	// starts and plays.
+	auto asking = [](uint32 call, bool withSubCode) {
+		Assembler a(0);
+		a.op(MOV_EAX, MoverGame::kSpriteButton).op(PUSH).op(CALL_FUNC, 19).op(MOV_EAX, 0).op(PUSH);
+		if (withSubCode)
+			a.op(MOV_EAX, 2).op(PUSH);
+		return a.op(CALL_FUNC, call).op(MOV_EAX, 1).op(EXIT).code();
+	};
+	const struct {
+		const char *name;
+		Bytes creation;
+	} cases[] = {
+		{ "module load", asking(14, false) },
+		{ "screen switch", asking(15, false) },
+		{ "saved game load", asking(49, true) },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		const Bytes file = MoverGame::runFile(MoverGame::countClicks(), c.creation);
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		{
+			// A saved game in the slot the script names.
+			VemraEngine first(&host.system(), vemraGameDescription());
+			Testing::WarningLog quiet;
+			ASSERT_TRUE(first.init("vemra.exe"));
+			ASSERT_TRUE(first.writeSaveFile(0));
+		}
+		VemraEngine e(&host.system(), vemraGameDescription());
+		Testing::WarningLog log;
+		ASSERT_TRUE(e.init("vemra.exe"));
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains("while a game screen is built: refused")) << log.messages[0].c_str();
+		EXPECT_EQ(0, e.currentScreen);
+		for (int i = 0; i < 5; i++)
+			ASSERT_EQ(1, e.update(Common::Point(), Common::Point(0, 47), Common::Point(0, 47), kNoInput, kNoInput, kNoInput, true));
+		ASSERT_TRUE(moverOf(e));
+		EXPECT_EQ(MoverGame::moverStart().x + 2, moverOf(e)->cell.x); // a cell at the first step and the fifth
+		EXPECT_EQ(1u, log.messages.size());
+	}
+}
+
 } // End of anonymous namespace
