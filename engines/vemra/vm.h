@@ -36,7 +36,7 @@ public:
 	// is spent is stopped with a warning (as are the scripts after it until the next refill),
 	// so that a script that never ends cannot hold the engine away from the host.
 	enum {
-		kInstructionBudget = 1 << 20
+		kInstructionBudget = 1 << 18
 	};
 
 	// A register: memory type in bits 31..30, offset in bits 29..0.
