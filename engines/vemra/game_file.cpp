@@ -139,8 +139,11 @@ bool GameFile::readCompressedData(Common::Array<byte> *out) {
 		return false;
 	if (lastUnpackedSize == 0 || version <= 21)
 		return true;
-	if (lastUnpackedSize > maxUnpackedSize(lastRawSize))
+	if (lastUnpackedSize > maxUnpackedSize(lastRawSize)) {
+		warning("The record at %u of %u bytes would unpack to %u bytes, more than it can hold", lastDataPos, lastRawSize,
+		        lastUnpackedSize);
 		return false;
+	}
 	Common::Array<byte> packed;
 	packed.resize(lastUnpackedSize);
 	memset(packed.data(), 0, lastUnpackedSize);

@@ -84,11 +84,19 @@ uint32 dataAddressStep(uint32 type, uint32 n, bool imagesOnDisk) {
 } // End of anonymous namespace
 
 bool VemraEngine::loadModule(uint32 module) {
-	keyHistory.clear();
+	loadFailure.clear();
+	// The memory the state file keeps goes into it before the new module replaces it.
 	if (!freshStart && !writeStateFile())
 		return false;
+	return enterModule(module);
+}
+
+bool VemraEngine::enterModule(uint32 module) {
+	// The creation scripts of the module's placements get a budget of their own.
+	vm.refillBudget();
+	keyHistory.clear();
 	if (!gameFile.seekDir(1))
-		return false;
+		return failLoad(Common::kNoGameDataFoundError, "The run file " + getRunFile() + " has no common resource stream");
 	currentModule = module;
 	currentScreen = -1;
 	startScreen = -1;
@@ -103,25 +111,32 @@ bool VemraEngine::loadModule(uint32 module) {
 	setCursor(0, false);
 	if (!loadStateFile())
 		return false;
-	return switchToGameScreen(startScreen == -1 ? 0 : startScreen, false);
+	const int32 start = startScreen == -1 ? 0 : startScreen;
+	if (!switchToGameScreen(start, false))
+		return failLoad(Common::kReadingFailed, Common::String::format("Module %u cannot show its start screen %d", module, (int)start));
+	return true;
 }
 
 bool VemraEngine::runModuleStream(uint32 module) {
 	uint32 type = 0, id = 0, p[3] = { 0, 0, 0 };
 	bool firstSectionEnded = false;
 	Common::Array<byte> data;
+	// What failed, with the resource the stream was at.
+	auto damaged = [&](const char *what) {
+		return failLoad(Common::kReadingFailed, Common::String::format("Module %u of the run file %s: %s (resource %u of type 0x%X)",
+		                                                               module, getRunFile().c_str(), what, id, type));
+	};
 	for (;;) {
 		const byte b = gameFile.readByte();
-		if (gameFile.eos() || gameFile.err()) {
-			warning("The resource stream of module %u ends without its end record", module);
-			return false;
-		}
+		if (gameFile.eos() || gameFile.err())
+			return damaged("the resource stream ends without its end record");
 		if (b == kRecEnd) {
 			if (firstSectionEnded)
 				return true;
 			firstSectionEnded = true;
 			if (!gameFile.seekDir((module + 2) & 0xFF))
-				return false;
+				return failLoad(Common::kNoGameDataFoundError,
+				                Common::String::format("The run file %s holds no module %u", getRunFile().c_str(), module));
 		} else if (b >= kRecParam1 && b <= kRecParam3) {
 			p[b - kRecParam1] = (uint32)gameFile.readPackedInt();
 		} else if (b == kRecData) {
@@ -129,7 +144,7 @@ bool VemraEngine::runModuleStream(uint32 module) {
 			uint32 length = 0;
 			if (type == kResMainData) {
 				if (!initMainDatas())
-					return false;
+					return damaged("the main data cannot be read");
 			} else {
 				if (type == kResBackground) {
 					backgroundDataPos = (uint32)gameFile.pos();
@@ -137,7 +152,7 @@ bool VemraEngine::runModuleStream(uint32 module) {
 				}
 				data.clear();
 				if (!gameFile.readCompressedData(&data))
-					return false;
+					return damaged("a record cannot be read");
 				if (type == kResGameState) {
 					if (freshStart && !loadingSave)
 						readData2(data);
@@ -155,34 +170,30 @@ bool VemraEngine::runModuleStream(uint32 module) {
 				} else {
 					length = data.size();
 					if (!loadResHandler(type, id, p[0], p[1], p[2], data))
-						return false;
+						return damaged("a record does not fit its tables");
 				}
 			}
 			dataAddress += dataAddressStep(type, length, spriteImagesOnDisk);
 		} else if (b == kRecSkipped) {
 			const byte s = gameFile.readByte();
-			if (s == 0 || (s & 0xEC) != 0xEC) {
-				warning("Skipped block with the size byte %x", s);
-				return false;
-			}
+			if (s == 0 || (s & 0xEC) != 0xEC)
+				return damaged("a skipped block has a wrong size byte");
 			uint32 length = 0;
 			for (uint32 k = 0; k < (uint32)(s & 3) + 1; k++)
 				length |= (uint32)gameFile.readByte() << (8 * k);
 			if (type == kResMovie) {
-				if (id >= movieOffsets.size()) {
-					warning("Movie %u of %u", id, movieOffsets.size());
-					return false;
-				}
+				if (id >= movieOffsets.size())
+					return damaged("a movie beyond the movie count");
 				movieOffsets[id] = (uint32)gameFile.pos();
 			}
 			if ((int64)length > gameFile.size() - gameFile.pos() || !gameFile.skip(length))
-				return false;
+				return damaged("a skipped block runs past the end of the file");
 		} else if (b == kRecCompactTable) {
 			if (!loader2())
-				return false;
+				return damaged("a compact resource table cannot be read");
 		} else if (b == kRecReuse) {
 			if (!reuseLastResource(type, id, p[0], p[1], 0))
-				return false;
+				return damaged("a record reuses what is not there");
 		} else {
 			p[0] = p[1] = p[2] = 0;
 			id = 0;

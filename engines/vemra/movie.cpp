@@ -104,10 +104,10 @@ bool MoviePlayer::readCompressed(Common::Array<byte> &buffer) {
 
 bool MoviePlayer::playMovie(GameFile *f, uint32 offset, VemraEngine *e) {
 	if (!init(f, offset, e))
-		return error();
+		return error("it does not start");
 	for (;;) {
 		if (!readHdr())
-			return error();
+			return error("a chunk header cannot be read");
 		int result;
 		switch (chunkType) {
 		case kChunkControl:
@@ -126,20 +126,20 @@ bool MoviePlayer::playMovie(GameFile *f, uint32 offset, VemraEngine *e) {
 			result = proccessMidiChunk();
 			break;
 		default:
-			return error();
+			return error("a chunk of an unknown type");
 		}
 		while (result == kSkip) {
 			if (!readHdr())
-				return error();
+				return error("a chunk header cannot be read");
 			if (chunkType == kChunkControl) {
 				if (chunkSubtype == 0 || chunkSubtype == 1)
 					result = processControlChunk();
 			} else if ((int64)chunkA > file->size() - file->pos() || !file->skip(chunkA)) {
-				return error();
+				return error("a chunk runs past the end of the file");
 			}
 		}
 		if (result == kFail)
-			return error();
+			return error("a chunk is damaged");
 		if (result == kStop)
 			return deinit();
 		if (engine->shouldQuit())
@@ -447,7 +447,11 @@ bool MoviePlayer::deinit() {
 	return true;
 }
 
-bool MoviePlayer::error() {
+bool MoviePlayer::error(const char *what) {
+	if (file)
+		warning("Movie playback error: %s (at byte %d of the run file)", what, (int)file->pos());
+	else
+		warning("Movie playback error: %s", what);
 	if (engine)
 		deinit();
 	if (engine)

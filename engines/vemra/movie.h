@@ -60,7 +60,8 @@ public:
 	uint32 blit3(const Common::Rect &r, uint32 pos, Graphics::Surface *s);
 	uint8 processMessages(bool keepInput, uint32 &now);
 	bool deinit();
-	bool error();
+	// Ends the movie as failed: warns what failed and keeps the engine's error message.
+	bool error(const char *what);
 
 	VemraEngine *engine;
 	Graphics::Screen *screen;

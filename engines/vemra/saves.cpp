@@ -107,18 +107,13 @@ bool VemraEngine::readWholeSave(const Common::String &name, Common::Array<byte> 
 }
 
 bool VemraEngine::writeWholeSave(const Common::String &name, const Common::Array<byte> &data) {
+	// The callers say what could not be written.
 	Common::ScopedPtr<Common::OutSaveFile> out(saveFiles()->openForSaving(name, true));
-	if (!out) {
-		warning("The file %s cannot be written", name.c_str());
+	if (!out)
 		return false;
-	}
 	out->write(data.data(), data.size());
 	out->finalize();
-	if (out->err()) {
-		warning("The file %s could not be written whole", name.c_str());
-		return false;
-	}
-	return true;
+	return !out->err();
 }
 
 void VemraEngine::writeVMData(Common::Array<byte> &out, const Common::Array<XorArg> &list) {
@@ -149,7 +144,9 @@ bool VemraEngine::writeFreshStateFile() {
 	writeSettings(out.data());
 	writeVMData(out, vmRanges[0]);
 	writeVMData(out, vmRanges[1]);
-	return writeWholeSave(stateFileName(), out);
+	if (!writeWholeSave(stateFileName(), out))
+		return failLoad(Common::kWritingFailed, "Cannot write the state file " + stateFileName() + " in the save folder");
+	return true;
 }
 
 bool VemraEngine::writeStateFile() {
@@ -159,15 +156,15 @@ bool VemraEngine::writeStateFile() {
 	if (!saveFiles()->exists(name))
 		return true;
 	Common::Array<byte> old;
-	if (!readWholeSave(name, old) || old.size() < kSettingsSize) {
-		warning("The state file %s is damaged", name.c_str());
-		return false;
-	}
+	if (!readWholeSave(name, old) || old.size() < kSettingsSize)
+		return failLoad(Common::kReadingFailed, "The state file " + name + " is damaged");
 	// The record is carried along as the file holds it.
 	old.resize(kSettingsSize);
 	writeVMData(old, vmRanges[0]);
 	writeVMData(old, vmRanges[1]);
-	return writeWholeSave(name, old);
+	if (!writeWholeSave(name, old))
+		return failLoad(Common::kWritingFailed, "Cannot write the state file " + name + " in the save folder");
+	return true;
 }
 
 bool VemraEngine::loadStateFile() {
@@ -186,9 +183,11 @@ bool VemraEngine::loadStateFile() {
 	Common::Array<byte> data;
 	const uint64 needed = kSettingsSize + rangeBytes(vmRanges[0]) + rangeBytes(vmRanges[1]);
 	if (!readWholeSave(name, data) || data.size() < needed) {
-		warning("The state file %s does not hold the settings and the memory ranges", name.c_str());
 		// A damaged file is replaced at the start of a run; later it is an error.
-		if (!freshStart || !writeFreshStateFile())
+		if (!freshStart)
+			return failLoad(Common::kReadingFailed, "The state file " + name + " does not hold the settings and the memory ranges");
+		warning("The state file %s does not hold the settings and the memory ranges", name.c_str());
+		if (!writeFreshStateFile())
 			return false;
 		freshStart = false;
 		return true;
@@ -320,6 +319,15 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		warning("The saved game %s cannot be read", name.c_str());
 		return false;
 	}
+	// What a refused file leaves: the settings, and the memory the state file keeps, of the
+	// module playing now.
+	const uint32 playing = currentModule;
+	byte keptSettings[kSettingsSize];
+	writeSettings(keptSettings);
+	Common::Array<byte> keptMemory;
+	writeVMData(keptMemory, vmRanges[0]);
+	writeVMData(keptMemory, vmRanges[1]);
+
 	const bool sound = soundEnabled, music = musicEnabled, input = inputEnabled, movies = moviesEnabled,
 	           option = optionFlag;
 	readSettings(data.data(), kSettingsSize, 24);
@@ -338,6 +346,7 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 	freshStart = loadingSave = false;
 	if (!loaded) {
 		warning("The saved game %s names module %u, which does not load", name.c_str(), moduleToLoad);
+		restartAfterFailedLoad(playing, keptSettings, keptMemory);
 		return false;
 	}
 
@@ -381,11 +390,8 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		parked.push_back(std::move(p));
 	}
 	if (!ok) {
-		// The module was loaded for the save without its placements: it is loaded again as a
-		// module change would.
 		warning("The saved game %s is damaged; the module starts afresh", name.c_str());
-		loadModule(currentModule);
-		setNeedReload();
+		restartAfterFailedLoad(playing, keptSettings, keptMemory);
 		return false;
 	}
 	for (int l = 0; l < 3; l++)
@@ -406,6 +412,21 @@ bool VemraEngine::loadSaveFile(uint32 slot) {
 		setCursor(cursor, false);
 	setNeedReload();
 	return true;
+}
+
+void VemraEngine::restartAfterFailedLoad(uint32 module, const byte settings[kSettingsSize],
+                                         const Common::Array<byte> &keptMemory) {
+	// The load replaced the module and cleared the VM memory: the state file is not written
+	// from it. The module is entered as a module change would, with the memory of lists 0
+	// and 1 that the change would have carried along.
+	readSettings(settings, kSettingsSize, 24);
+	if (!enterModule(module)) {
+		warning("Module %u does not load again", module);
+	} else if (keptMemory.size() == rangeBytes(vmRanges[0]) + rangeBytes(vmRanges[1])) {
+		readVMData(keptMemory.data(), vmRanges[0]);
+		readVMData(keptMemory.data() + rangeBytes(vmRanges[0]), vmRanges[1]);
+	}
+	setNeedReload();
 }
 
 bool VemraEngine::deleteSaveFile(uint32 slot) {

@@ -152,8 +152,21 @@ void VemraEngine::sysKeyIn(VM::Context &c) {
 	c.eax.setVal(found ? 1 : 0);
 }
 
+bool VemraEngine::refusedWhileBuilding(const char *what) {
+	// The creation scripts of a screen's placements run inside the module loader, which a
+	// load cannot enter again (it would build the screen again, and again).
+	if (!runningScreenInit)
+		return false;
+	warning("%s asked for by a creation script while a game screen is built: refused", what);
+	return true;
+}
+
 void VemraEngine::sysLoadModule(VM::Context &c) {
 	const uint32 v = c.pop32();
+	if (refusedWhileBuilding("A module load")) {
+		c.eax.setVal(0);
+		return;
+	}
 	loadModule(v);
 	setNeedReload();
 	c.eax.setVal(1);
@@ -161,6 +174,8 @@ void VemraEngine::sysLoadModule(VM::Context &c) {
 
 void VemraEngine::sysShowScreen(VM::Context &c) {
 	const uint32 v = c.pop32();
+	if (refusedWhileBuilding("A game screen switch"))
+		return;
 	switchToGameScreen((int32)v, false);
 	setNeedReload();
 }
@@ -487,7 +502,7 @@ void VemraEngine::sysSaveFiles(VM::Context &c) {
 		c.eax.setVal(writeSaveFile(slot) ? 1 : 0);
 		break;
 	case 2:
-		c.eax.setVal(loadSaveFile(slot) ? 1 : 0);
+		c.eax.setVal(!refusedWhileBuilding("A saved game's load") && loadSaveFile(slot) ? 1 : 0);
 		break;
 	default:
 		break;

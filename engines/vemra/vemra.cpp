@@ -15,7 +15,8 @@
 namespace Vemra {
 
 VemraEngine::VemraEngine(OSystem *system, const VemraGameDescription *description)
-	: Engine(system), gameDescription(description), errorMessageSet(false), vm(this, &callbackVMCallDispatcher),
+	: Engine(system), gameDescription(description), errorMessageSet(false),
+	  loadFailureCode(Common::kNoError), vm(this, &callbackVMCallDispatcher),
 	  freshStart(false), currentModule(0), mainDataVersion(0xBAD00BAD), screenWidth(0),
 	  screenHeight(0), cellWidth(0), cellHeight(0), movieCount(0), fps(1), systemCursor(0), transitionMode(0),
 	  playIntroMovie(0), pendingTransition(0), movieDepth(0), spriteImagesOnDisk(false), resourceDataPos(0),
@@ -77,6 +78,15 @@ void VemraEngine::setErrMessage(const Common::String &message) {
 		return;
 	errorMessageSet = true;
 	errorMessage = message;
+}
+
+bool VemraEngine::failLoad(Common::ErrorCode code, const Common::String &message) {
+	warning("%s", message.c_str());
+	if (loadFailure.empty()) {
+		loadFailureCode = code;
+		loadFailure = message;
+	}
+	return false;
 }
 
 void VemraEngine::setFPS(uint8 value) {
@@ -142,34 +152,42 @@ Common::Error VemraEngine::run() {
 	gameFile.setVersion((int32)engineVersion);
 
 	init(getRunFile());
-	// Without the run file or its first module there is nothing the steps could run on.
-	if (!gameLoaded)
-		return Common::Error(Common::kNoGameDataFoundError, "Cannot load the run file " + getRunFile());
+	// Without the run file or its first module there is nothing the steps could run on: the
+	// host is told what failed.
+	if (!gameLoaded) {
+		if (loadFailure.empty())
+			return Common::Error(Common::kReadingFailed, "Module 0 of the run file " + getRunFile() + " does not load");
+		return Common::Error(loadFailureCode, loadFailure);
+	}
 
 	Common::EventManager *events = _system->getEventManager();
+	// A step whose data changed under it (a module or a save loaded) runs again at once, on
+	// the next round, so that the host's quit is heard between the two.
+	bool repeat = false;
 	while (!shouldQuit()) {
 		const Common::Point remembered = systemProc.mousePos;
 		Common::Event event;
 		while (events->pollEvent(event))
 			systemProc.processMessage(event);
 		const uint32 now = _system->getMillis();
-		if (now < lastFrameTime + frameTime) {
+		if (!repeat && now < lastFrameTime + frameTime) {
 			if (systemProc.mousePos != remembered)
 				_system->updateScreen();
 			_system->delayMillis(1);
 			continue;
 		}
-		lastFrameTime = now;
-		uint8 result;
-		do {
-			result = update(Common::Point(), systemProc.mousePos, systemProc.actionPos, systemProc.actionCode,
-			                systemProc.dirKey, systemProc.keyChar, true);
-		} while (result == kStepRepeat);
+		if (!repeat)
+			lastFrameTime = now;
+		const uint8 result = update(Common::Point(), systemProc.mousePos, systemProc.actionPos, systemProc.actionCode,
+		                            systemProc.dirKey, systemProc.keyChar, true);
 		if (result == kStepQuit)
 			break;
+		// A click or a key is taken by one step only: the step repeated after a load does not
+		// take the click that loaded, which would load again on the restored button.
 		systemProc.dirKey = kNoInput;
 		systemProc.actionCode = kNoInput;
 		systemProc.keyChar = kNoInput;
+		repeat = result == kStepRepeat;
 	}
 
 	stopMedia();
@@ -181,8 +199,9 @@ Common::Error VemraEngine::run() {
 bool VemraEngine::init(const Common::String &runFileName) {
 	loadingSave = false;
 	gameLoaded = false;
+	loadFailure.clear();
 	if (!gameFile.open(Common::Path(runFileName, '/')))
-		return false;
+		return failLoad(Common::kNoGameDataFoundError, "Cannot open the run file " + runFileName);
 	if (!loadInitModule())
 		return false;
 	gameLoaded = true;
@@ -222,6 +241,7 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 	(void)flag;
 	needReload = false;
 	vm.needReload = false;
+	vm.refillBudget();
 	if (!inputEnabled)
 		actionCode = dirKey = keyChar = kNoInput;
 	lastKey = keyChar;
@@ -237,7 +257,16 @@ uint8 VemraEngine::update(Common::Point origin, Common::Point mousePos, Common::
 		return kStepQuit;
 	if (needReload)
 		return kStepRepeat;
+	uint32 rounds = 0;
 	while (r) {
+		// While a type filter is set the step runs again at once, without drawing, until a
+		// script lifts the filter. Past a bound, on a spent script budget or when the host
+		// asks to quit, the step ends with its drawing, which lifts the filter.
+		if (typeFilter && (++rounds > kFilteredRounds || vm.budgetSpent() || shouldQuit())) {
+			if (!shouldQuit())
+				warning("The type filter was not lifted in %u rounds of the step: the step ends", rounds - 1);
+			typeFilter = nullptr;
+		}
 		if (!typeFilter)
 			return (updateMouseCursor(mousePos) && scrollAndDraw()) ? kStepDone : kStepQuit;
 		lastKey = kNoInput;

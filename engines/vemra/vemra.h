@@ -64,6 +64,10 @@ public:
 		kStepDone = 1,     // a finished step
 		kStepRepeat = 2    // data changed under the step: run it again at once
 	};
+	// The rounds a step runs under a type filter before it ends without the filter.
+	enum {
+		kFilteredRounds = 1024
+	};
 
 	VemraEngine(OSystem *system, const VemraGameDescription *description);
 	~VemraEngine() override;
@@ -77,6 +81,9 @@ public:
 	void setFPS(uint8 fps);
 	void setNeedReload();
 	void setErrMessage(const Common::String &message);
+	// Warns the message and keeps it with its host error code as what made the load fail,
+	// when nothing was kept since the load began; returns false.
+	bool failLoad(Common::ErrorCode code, const Common::String &message);
 
 	Common::String getRunFile() const;
 	Common::Language getGameLanguage() const;
@@ -87,8 +94,10 @@ public:
 	void dumpActions();
 	static uint32 getU32(const byte *data);
 
-	// The module loader: the common resource stream, then the module's own.
+	// The module loader: the common resource stream, then the module's own. A module change
+	// writes the state file first; entering a module leaves the state file as it is.
 	bool loadModule(uint32 module);
+	bool enterModule(uint32 module);
 	bool loadResHandler(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3, const byte *data, uint32 length);
 	bool loadResHandler(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3, const Common::Array<byte> &data);
 	bool reuseLastResource(uint32 type, uint32 id, uint32 p1, uint32 p2, uint32 p3);
@@ -254,6 +263,9 @@ public:
 	const VemraGameDescription *gameDescription;
 	bool errorMessageSet;
 	Common::String errorMessage;
+	// What made the last start-up or module load fail (the first failure it met).
+	Common::ErrorCode loadFailureCode;
+	Common::String loadFailure;
 	GameFile gameFile;
 	VM vm;
 	KeyCodes keyCodes;
@@ -412,6 +424,8 @@ private:
 	void sysCoversType(VM::Context &c);
 	void sysCoversGroupMember(VM::Context &c);
 	void sysKeyIn(VM::Context &c);
+	// Whether what a script asks for is refused because a screen's placements are running.
+	bool refusedWhileBuilding(const char *what);
 	void sysLoadModule(VM::Context &c);
 	void sysShowScreen(VM::Context &c);
 	void sysPlayMidi(VM::Context &c);
@@ -466,6 +480,9 @@ private:
 	bool readWholeSave(const Common::String &name, Common::Array<byte> &out);
 	bool writeWholeSave(const Common::String &name, const Common::Array<byte> &data);
 	bool writeFreshStateFile();
+	// After a save file that could not be loaded: the settings and the state file's memory
+	// as they were before it, and the module that was playing entered afresh.
+	void restartAfterFailedLoad(uint32 module, const byte settings[kSettingsSize], const Common::Array<byte> &keptMemory);
 	void txtInputEnd();
 	// Draws a glyph at the pen; in an open field it is also a typed character.
 	void txtGlyph(uint8 c);

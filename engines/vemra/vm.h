@@ -31,6 +31,14 @@ public:
 		kOpCount = 56
 	};
 
+	// The instructions scripts may run between two refills of the budget (the engine refills
+	// it at every step and when it enters a module). A script still running when the budget
+	// is spent is stopped with a warning (as are the scripts after it until the next refill),
+	// so that a script that never ends cannot hold the engine away from the host.
+	enum {
+		kInstructionBudget = 1 << 18
+	};
+
 	// A register: memory type in bits 31..30, offset in bits 29..0.
 	class ValAddr {
 	public:
@@ -205,6 +213,9 @@ public:
 	uint32 blockCount() const { return blocks.size(); }
 
 	uint32 doScript(uint32 address, byte *objectMemory, uint32 objectMemorySize = 0);
+	void refillBudget();
+	bool budgetSpent() const { return instructionsLeft == 0; }
+	uint32 budgetLeft() const { return instructionsLeft; }
 
 	Common::String decodeOp(uint32 address, uint32 *length);
 	Common::String disassembly(uint32 address);
@@ -223,6 +234,10 @@ public:
 private:
 	friend class Context;
 
+	// Ends the script at address on a spent budget; warns once per refill, and not again for
+	// the script stopped last.
+	void stopScript(uint32 address);
+
 	// Node-based: blocks never move until clearMemory, so cursors may keep pointers to them.
 	typedef Common::HashMap<uint32, MemoryBlock> BlockMap;
 	BlockMap blocks;
@@ -231,6 +246,9 @@ private:
 	void *callbackArg;
 	Callback callback;
 	Common::Path dumpDir;
+	uint32 instructionsLeft;
+	bool stopReported;
+	uint32 lastStopped;
 };
 
 } // End of namespace Vemra

@@ -9,7 +9,23 @@ namespace Vemra {
 
 VM::VM(void *arg, Callback func)
 	: needReload(false), memoryGeneration(0), extraContextsMade(0), memAccess(*this), contexts{ Context(*this), Context(*this) },
-	  callbackArg(arg), callback(func) {
+	  callbackArg(arg), callback(func), instructionsLeft(kInstructionBudget), stopReported(false), lastStopped(0xFFFFFFFF) {
+}
+
+void VM::refillBudget() {
+	instructionsLeft = kInstructionBudget;
+	stopReported = false;
+}
+
+void VM::stopScript(uint32 address) {
+	if (stopReported)
+		return;
+	stopReported = true;
+	if (address == lastStopped)
+		return;
+	lastStopped = address;
+	warning("The script at 0x%X was stopped: the scripts of this step ran %u instructions", address,
+	        (uint32)kInstructionBudget);
 }
 
 VM::~VM() {
@@ -60,6 +76,11 @@ uint32 VM::Context::execute(uint32 address, byte *objectMemory) {
 	for (;;) {
 		if (vm.needReload)
 			return 0;
+		if (vm.instructionsLeft == 0) {
+			vm.stopScript(address);
+			return 0;
+		}
+		vm.instructionsLeft--;
 		const uint8 op = readAccess.getU8(pc);
 		pc++;
 		if (op == 0 || op >= kOpCount)

@@ -1,6 +1,7 @@
 // The plug-in, the engine object's defaults, start-up and the step loop.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/ptr.h"
 #include "common/system.h"
@@ -148,6 +149,26 @@ TEST(VemraEngine, StepResultsInputAndKeyHistory) {
 	EXPECT_EQ(0, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 'k', true));
 	EXPECT_EQ(runsBefore + 3, e.runs);
 	EXPECT_EQ(14, e.lastKey);
+
+	// A filter that no script lifts: the rounds end at their bound with the drawing, which
+	// lifts it; when the host asks to quit they end at once.
+	{
+		Testing::WarningLog log("The type filter");
+		e.typeFilter = filter;
+		int from = e.runs, draws = e.draws;
+		EXPECT_EQ(1, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 14, true));
+		EXPECT_EQ(from + 1 + VemraEngine::kFilteredRounds, e.runs);
+		EXPECT_EQ(draws + 1, e.draws);
+		EXPECT_EQ(nullptr, e.typeFilter);
+		EXPECT_EQ(1u, log.messages.size());
+		e.typeFilter = filter;
+		Engine::quitGame();
+		from = e.runs;
+		EXPECT_EQ(1, e.update(Common::Point(), Common::Point(), Common::Point(), 14, 14, 14, true));
+		Engine::resetQuitState();
+		EXPECT_EQ(from + 1, e.runs);
+		EXPECT_EQ(1u, log.messages.size());
+	}
 }
 
 Bytes runFileWithModule() {
@@ -179,23 +200,62 @@ TEST(VemraEngine, RunPacesStepsAndWritesTheStateOnTheWayOut) {
 	EXPECT_TRUE(e.gameFile.isOpen());
 }
 
-TEST(VemraEngine, RunEndsWithAnErrorWhenTheGameCannotStart) {
-	// No run file, and a run file without module 0: no step may run on empty tables.
+TEST(VemraEngine, RunEndsWithAnErrorThatSaysWhatFailedWhenTheGameCannotStart) {
+	// No step may run on empty tables; the host is told what failed.
+	auto moduleWith = [](void (*change)(ResourceStreamWriter &w, Elements &e)) {
+		GameWriter g;
+		Elements e;
+		e.fieldWidth = 16;
+		e.fieldHeight = 8;
+		ResourceStreamWriter &w = g.module(0);
+		change(w, e);
+		writeModuleBasics(w, 0, MainData(), e);
+		return g.bytes();
+	};
+	enum Setup { kNoFile, kFile, kFileAndNoSaveFolder };
 	const struct {
 		const char *name;
-		bool writeFile;
-	} cases[] = { { "missing run file", false }, { "no module 0", true } };
+		Setup setup;
+		Bytes file;
+		Common::ErrorCode code;
+		const char *message;
+	} cases[] = {
+		{ "missing run file", kNoFile, Bytes(), Common::kNoGameDataFoundError, "Cannot open the run file vemra.exe" },
+		{ "no module 0", kFile, RunFileWriter().entry(1, bytesOf({ 0 })).bytes(), Common::kNoGameDataFoundError,
+		  "The run file vemra.exe holds no module 0" },
+		{ "an unwritable save folder", kFileAndNoSaveFolder, runFileWithModule(), Common::kWritingFailed,
+		  "Cannot write the state file VEMRA0." },
+		{ "an image record that unpacks to 16 MB", kFile,
+		  moduleWith([](ResourceStreamWriter &w, Elements &) {
+			  w.resource(kResImage, 0).raw(concat(bytesOf({ 0x04 }), longRecord(bytesOf({ 0xFF, 1, 2, 3 }), 0xFFFFFF, 3)));
+		  }),
+		  Common::kReadingFailed, "Module 0 of the run file vemra.exe: a record cannot be read (resource 0 of type 0x43)" },
+		{ "no game screen", kFile, moduleWith([](ResourceStreamWriter &, Elements &e) { e.screensA = 0; }),
+		  Common::kReadingFailed, "Module 0 cannot show its start screen 0" },
+	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		Testing::TestHost host;
-		if (c.writeFile) {
-			const Bytes file = RunFileWriter().entry(1, bytesOf({ 0 })).bytes();
-			ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		if (c.setup != kNoFile) {
+			ASSERT_TRUE(host.writeGameFile("vemra.exe", c.file.data(), c.file.size()));
+		}
+		if (c.setup == kFileAndNoSaveFolder) {
+			// A file where the save folder should be.
+			ASSERT_EQ(0, rmdir(host.saveDir().c_str()));
+			ASSERT_TRUE(Testing::writeFile(host.saveDir(), (const void *)"x", (size_t)1));
 		}
 		StepEngine e(&host.system(), vemraGameDescription());
-		EXPECT_EQ(Common::kNoGameDataFoundError, e.run().getCode());
+		Testing::WarningLog log;
+		const Common::Error result = e.run();
+		EXPECT_EQ(c.code, result.getCode());
+		EXPECT_TRUE(result.getDesc().contains(c.message)) << result.getDesc().c_str();
 		EXPECT_EQ(0, e.steps);
 		EXPECT_EQ(0, e.stateWrites);
+		// The failure is in the log too.
+		bool logged = false;
+		for (const Common::String &m : log.messages)
+			logged = logged || m.contains(c.message);
+		EXPECT_TRUE(logged);
 	}
 }
 

@@ -190,25 +190,32 @@ TEST(VemraRunFile, CompressedRecordsOfEveryHeader) {
 		bool ok;
 		Bytes expected;
 		uint32 unpacked;
+		const char *warning; // what a refused record is warned with, when it is
 	};
 	const Case cases[] = {
-		{ "short", shortRecord(stored), 24, true, stored, 0 },
-		{ "long plain", longRecord(stored, 0, 1), 24, true, stored, 0 },
-		{ "long packed", packedRecord(data, 2), 24, true, data, data.size() },
-		{ "packed, three-byte sizes", packedRecord(data, 3), 24, true, data, data.size() },
-		{ "packed kept packed by version 21", packedRecord(data, 2), 21, true, lzCompress(data), data.size() },
-		{ "version 11", version11Record(stored, 2), 11, true, stored, 0 },
-		{ "not a record", concat(bytesOf({ 0x40 }), stored), 24, false, Bytes(), 0 },
-		{ "stored size 0", bytesOf({ 0xC0 }), 24, false, Bytes(), 0 },
-		{ "stored past the file", bytesOf({ 0x81, 0xFF, 0x7F, 1, 2 }), 24, false, Bytes(), 0 },
-		{ "stored size of 4 GB", bytesOf({ 0x83, 0xF0, 0xFF, 0xFF, 0xFF, 1, 2 }), 24, false, Bytes(), 0 },
-		{ "unpacked size beyond any payload", longRecord(bytesOf({ 0xFF, 1, 2, 3 }), 0xFFFFFF, 3), 24, false, Bytes(), 0 },
+		{ "short", shortRecord(stored), 24, true, stored, 0, nullptr },
+		{ "long plain", longRecord(stored, 0, 1), 24, true, stored, 0, nullptr },
+		{ "long packed", packedRecord(data, 2), 24, true, data, data.size(), nullptr },
+		{ "packed, three-byte sizes", packedRecord(data, 3), 24, true, data, data.size(), nullptr },
+		{ "packed kept packed by version 21", packedRecord(data, 2), 21, true, lzCompress(data), data.size(), nullptr },
+		{ "version 11", version11Record(stored, 2), 11, true, stored, 0, nullptr },
+		{ "not a record", concat(bytesOf({ 0x40 }), stored), 24, false, Bytes(), 0, nullptr },
+		{ "stored size 0", bytesOf({ 0xC0 }), 24, false, Bytes(), 0, nullptr },
+		{ "stored past the file", bytesOf({ 0x81, 0xFF, 0x7F, 1, 2 }), 24, false, Bytes(), 0, nullptr },
+		{ "stored size of 4 GB", bytesOf({ 0x83, 0xF0, 0xFF, 0xFF, 0xFF, 1, 2 }), 24, false, Bytes(), 0, nullptr },
+		{ "unpacked size beyond any payload", longRecord(bytesOf({ 0xFF, 1, 2, 3 }), 0xFFFFFF, 3), 24, false, Bytes(), 0,
+		  "of 4 bytes would unpack to 16777215 bytes" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		Bytes out;
 		GameFile info;
+		Testing::WarningLog log;
 		EXPECT_EQ(c.ok, readRecord(c.record, c.version, out, &info));
+		ASSERT_EQ(c.warning ? 1u : 0u, log.messages.size());
+		if (c.warning) {
+			EXPECT_TRUE(log.messages[0].contains(c.warning)) << log.messages[0].c_str();
+		}
 		if (!c.ok) {
 			// Nothing is allocated for a record the file cannot hold.
 			EXPECT_LT(out.size(), 0x10000u);

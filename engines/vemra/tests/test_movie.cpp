@@ -74,21 +74,26 @@ TEST(VemraMovie, TheEndMarkerAloneAndBrokenMovies) {
 		EXPECT_TRUE(c.play(MovieWriter().end().bytes()));
 		EXPECT_FALSE(c.engine.errorMessageSet);
 	}
+	// Each is warned with what failed; the engine keeps the player's error message.
 	const struct {
 		const char *name;
 		Bytes movie;
+		const char *warned;
 	} broken[] = {
-		{ "wrong end words", MovieWriter().control(0, false, 0x563D2D5B, false, 1).bytes() },
-		{ "a chunk type above 4", MovieWriter().raw(bytesOf({ 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 })).end().bytes() },
-		{ "a payload past the file", MovieWriter().raw(bytesOf({ 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0 })).bytes() },
-		{ "a short palette", MovieWriter().palette(Bytes(30, 1)).end().bytes() },
-		{ "no end at all", MovieWriter().image(1, Bytes(), 2).bytes() },
+		{ "wrong end words", MovieWriter().control(0, false, 0x563D2D5B, false, 1).bytes(), "a chunk is damaged" },
+		{ "a chunk type above 4", MovieWriter().raw(bytesOf({ 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 })).end().bytes(), "a chunk of an unknown type" },
+		{ "a payload past the file", MovieWriter().raw(bytesOf({ 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0 })).bytes(), "a chunk is damaged" },
+		{ "a short palette", MovieWriter().palette(Bytes(30, 1)).end().bytes(), "a chunk is damaged" },
+		{ "no end at all", MovieWriter().image(1, Bytes(), 2).bytes(), "a chunk is damaged" },
 	};
 	for (const auto &b : broken) {
 		SCOPED_TRACE(b.name);
 		Cinema c;
+		Testing::WarningLog log("Movie playback error");
 		EXPECT_FALSE(c.play(b.movie));
 		EXPECT_STREQ("Movie playback error.", c.engine.errorMessage.c_str());
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].hasPrefix(Common::String("Movie playback error: ") + b.warned)) << log.messages[0].c_str();
 	}
 }
 

@@ -9,6 +9,7 @@
 #include "testing/testing.h"
 
 #include "fixtures/mover_game.h"
+#include "fixtures/vm_assembler.h"
 #include "vemra/metaengine.h"
 #include "vemra/vemra.h"
 
@@ -156,6 +157,188 @@ TEST(VemraPlay, TheRunLoopTurnsHostClicksIntoInput) {
 			mover = &v->objects[i];
 	ASSERT_TRUE(mover);
 	EXPECT_GT(mover->cell.x, MoverGame::moverStart().x);
+}
+
+// Counts the loads a click brings: of save files, and of modules (each reads the state file).
+// Should a load come back again and again, the step asks to quit, so that the test ends.
+class LoadCountingEngine : public VemraEngine {
+public:
+	LoadCountingEngine(OSystem *system) : VemraEngine(system, vemraGameDescription()) {}
+	int saveLoads = 0;
+	int moduleLoads = 0;
+
+protected:
+	bool loadSaveFile(uint32 slot) override {
+		saveLoads++;
+		return VemraEngine::loadSaveFile(slot);
+	}
+	bool loadStateFile() override {
+		moduleLoads++;
+		return VemraEngine::loadStateFile();
+	}
+	bool updateVMInputFrameStates() override {
+		return saveLoads + moduleLoads < 8 && VemraEngine::updateVMInputFrameStates();
+	}
+};
+
+Object *moverOf(VemraEngine &e) {
+	for (uint32 i = 0; i < e.objects.size(); i++)
+		if (e.objects[i].isActionObject() && e.objects[i].typeId == MoverGame::kMoverType)
+			return &e.objects[i];
+	return nullptr;
+}
+
+TEST(VemraPlay, AClickThatLoadsLoadsOnceAndTheGamePlaysOn) {
+	// The button loads save slot 1 (system call 49, sub-code 2) or module 0 (system call 14).
+	// The step is repeated on the loaded data, without the click: the restored button does
+	// not load again, and the mover goes on from where the load put it.
+	const struct {
+		const char *name;
+		Bytes action;
+		int saveLoads, moduleLoads;
+	} cases[] = {
+		{ "a save", Assembler(0).op(MOV_EAX, 1).op(PUSH).op(MOV_EAX, 2).op(PUSH).op(CALL_FUNC, 49).op(MOV_EAX, 1).op(EXIT).code(), 1, 1 },
+		{ "a module", Assembler(0).op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 14).op(MOV_EAX, 1).op(EXIT).code(), 0, 2 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		const Bytes file = MoverGame::runFile(c.action);
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		Common::Point savedCell;
+		{
+			// Slot 1 holds the game after twelve steps.
+			VemraEngine e(&host.system(), vemraGameDescription());
+			ASSERT_TRUE(e.init("vemra.exe"));
+			for (int i = 0; i < 12; i++)
+				ASSERT_EQ(1, e.update(Common::Point(), Common::Point(0, 47), Common::Point(0, 47), kNoInput, kNoInput, kNoInput, true));
+			savedCell = moverOf(e)->cell;
+			ASSERT_TRUE(e.writeSaveFile(1));
+		}
+		const Common::Point from = c.saveLoads ? savedCell : MoverGame::moverStart();
+		ASSERT_NE(MoverGame::moverStart(), savedCell);
+
+		LoadCountingEngine e(&host.system());
+		host.events().addClick(700, MoverGame::buttonCell().x * 16 + 8, 2);
+		EXPECT_EQ(Common::kNoError, host.runEngine(&e, 30).getCode());
+		EXPECT_EQ(30u, host.framesAtQuitRequest()); // the game ran until the host asked it to quit
+		EXPECT_EQ(c.saveLoads, e.saveLoads);
+		EXPECT_EQ(c.moduleLoads, e.moduleLoads);
+		Object *mover = moverOf(e);
+		ASSERT_TRUE(mover);
+		// About twenty steps after the load: the mover went on by some cells, not all of them.
+		EXPECT_GT(mover->cell.x, from.x);
+		EXPECT_LT(mover->cell.x, MoverGame::kGridWidth - 1);
+	}
+}
+
+// Counts the MIDI tracks a looping script asks for. Should the script not be stopped, the
+// engine reloads once it has asked for more tracks than the scripts may run instructions, so
+// that the test ends.
+class TrackCountingEngine : public VemraEngine {
+public:
+	TrackCountingEngine(OSystem *system) : VemraEngine(system, vemraGameDescription()) {}
+	uint32 tracks = 0;
+
+protected:
+	bool playMidiTrack(uint32) override {
+		if (++tracks > (uint32)VM::kInstructionBudget)
+			vm.needReload = true;
+		return true;
+	}
+};
+
+TEST(VemraPlay, AScriptThatNeverEndsIsStoppedAndTheGamePlaysOn) {
+	// A loop that asks for MIDI track 0 and jumps back, in the button's creation script or in
+	// its action script (run by a click): it is stopped with a warning that names it, and the
+	// game plays on until the host asks it to quit.
+	auto loop = [](bool withGraphic) {
+		Assembler a(0);
+		if (withGraphic)
+			a.op(MOV_EAX, MoverGame::kSpriteButton).op(PUSH).op(CALL_FUNC, 19);
+		const uint32 top = a.here();
+		a.op(MOV_EAX, 0).op(PUSH).op(CALL_FUNC, 16);
+		a.op(JMP, top - (a.here() + 1));
+		return a.op(EXIT).code();
+	};
+	const struct {
+		const char *name;
+		Bytes action, creation;
+		bool click;
+	} cases[] = {
+		{ "creation script", MoverGame::countClicks(), loop(true), false },
+		{ "action script", loop(false), MoverGame::showSprite(MoverGame::kSpriteButton), true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		const Bytes file = MoverGame::runFile(c.action, c.creation);
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		TrackCountingEngine e(&host.system());
+		if (c.click)
+			host.events().addClick(300, MoverGame::buttonCell().x * 16 + 8, 2);
+		Testing::WarningLog log("The script at");
+		EXPECT_EQ(Common::kNoError, host.runEngine(&e, 20).getCode());
+		EXPECT_EQ(20u, host.framesAtQuitRequest());
+		ASSERT_EQ(MoverGame::kClickType + 1u, e.objectTypes.size());
+		const ObjectAction &button = e.objectTypes[MoverGame::kClickType];
+		ASSERT_EQ(1u, button.actions.size());
+		const int32 script = c.click ? button.actions[0].actionScript : button.script1;
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains(Common::String::format("0x%X ", (uint32)script))) << log.messages[0].c_str();
+		// Four instructions a round: the loop ran until the step's budget was spent (the
+		// button's condition script took a few of it first).
+		EXPECT_LE(e.tracks, (uint32)VM::kInstructionBudget / 4);
+		EXPECT_GT(e.tracks, (uint32)VM::kInstructionBudget / 4 - 8);
+		Object *mover = moverOf(e);
+		ASSERT_TRUE(mover);
+		EXPECT_GT(mover->cell.x, MoverGame::moverStart().x);
+	}
+}
+
+TEST(VemraPlay, ACreationScriptCannotLoadWhileTheScreenIsBuilt) {
+	// The button's creation script, run while module 0 places its objects, asks for a module
+	// load, a game screen switch or a saved game's load: refused with a warning, and the game
+	// starts and plays.
+	auto asking = [](uint32 call, bool withSubCode) {
+		Assembler a(0);
+		a.op(MOV_EAX, MoverGame::kSpriteButton).op(PUSH).op(CALL_FUNC, 19).op(MOV_EAX, 0).op(PUSH);
+		if (withSubCode)
+			a.op(MOV_EAX, 2).op(PUSH);
+		return a.op(CALL_FUNC, call).op(MOV_EAX, 1).op(EXIT).code();
+	};
+	const struct {
+		const char *name;
+		Bytes creation;
+	} cases[] = {
+		{ "module load", asking(14, false) },
+		{ "screen switch", asking(15, false) },
+		{ "saved game load", asking(49, true) },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		const Bytes file = MoverGame::runFile(MoverGame::countClicks(), c.creation);
+		ASSERT_TRUE(host.writeGameFile("vemra.exe", file.data(), file.size()));
+		{
+			// A saved game in the slot the script names.
+			VemraEngine first(&host.system(), vemraGameDescription());
+			Testing::WarningLog quiet;
+			ASSERT_TRUE(first.init("vemra.exe"));
+			ASSERT_TRUE(first.writeSaveFile(0));
+		}
+		VemraEngine e(&host.system(), vemraGameDescription());
+		Testing::WarningLog log;
+		ASSERT_TRUE(e.init("vemra.exe"));
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_TRUE(log.messages[0].contains("while a game screen is built: refused")) << log.messages[0].c_str();
+		EXPECT_EQ(0, e.currentScreen);
+		for (int i = 0; i < 5; i++)
+			ASSERT_EQ(1, e.update(Common::Point(), Common::Point(0, 47), Common::Point(0, 47), kNoInput, kNoInput, kNoInput, true));
+		ASSERT_TRUE(moverOf(e));
+		EXPECT_EQ(MoverGame::moverStart().x + 2, moverOf(e)->cell.x); // a cell at the first step and the fifth
+		EXPECT_EQ(1u, log.messages.size());
+	}
 }
 
 } // End of anonymous namespace

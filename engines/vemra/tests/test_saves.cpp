@@ -273,24 +273,55 @@ TEST(VemraSaves, MissingDamagedAndUnwritableFiles) {
 	EXPECT_TRUE(e.deleteSaveFile(4));
 	EXPECT_FALSE(g_system->getSavefileManager()->exists("VEMRA4.sav"));
 
-	// Cut short, the file is refused: the module starts afresh and the game goes on.
-	const uint32 cuts[] = { 10, 80, 100, 92 + 4 + 10, (uint32)good.size() - 3 };
-	for (uint32 cut : cuts) {
-		SCOPED_TRACE(cut);
-		writeSave("VEMRA5.sav", Bytes(good.data(), cut));
+	// The state file holds 5 and 6 from a module change; the game has counted on since.
+	r.set(MoverGame::clickCounter(), 5);
+	r.set(MoverGame::runMemory(), 6);
+	ASSERT_TRUE(e.loadModule(0));
+	const Bytes state = readSave("VEMRA0.SAV");
+	ASSERT_EQ(76u + 4 + 4, state.size());
+	ASSERT_EQ(5, state[76]);
+	ASSERT_EQ(6, state[80]);
+	r.set(MoverGame::clickCounter(), 7);
+
+	// Cut short, naming a module that does not exist, or with another state file's name in
+	// its record, the file is refused: the state file is as it was, the module starts
+	// afresh with the memory the state file keeps, and the game goes on.
+	Bytes otherModule = good;
+	otherModule[8] = 9;
+	Bytes otherName = Bytes(good.data(), 92 + 4 + 10);
+	otherName[0] = 'X';
+	const struct {
+		const char *name;
+		Bytes file;
+	} damaged[] = {
+		{ "10 bytes", Bytes(good.data(), 10) },
+		{ "80 bytes", Bytes(good.data(), 80) },
+		{ "100 bytes", Bytes(good.data(), 100) },
+		{ "in the grid", Bytes(good.data(), 92 + 4 + 10) },
+		{ "3 bytes short", Bytes(good.data(), (uint32)good.size() - 3) },
+		{ "module 9", otherModule },
+		{ "another state file", otherName },
+	};
+	for (const auto &d : damaged) {
+		SCOPED_TRACE(d.name);
+		writeSave("VEMRA5.sav", d.file);
 		EXPECT_FALSE(e.loadSaveFile(5));
 		EXPECT_FALSE(e.loadingSave);
 		EXPECT_FALSE(e.freshStart);
+		EXPECT_STREQ("SAV", e.saveExt.c_str());
+		EXPECT_EQ(0u, e.currentModule);
 		EXPECT_EQ(0, e.currentScreen);
+		const Bytes now = readSave("VEMRA0.SAV");
+		EXPECT_TRUE(now.size() == state.size() && !memcmp(now.data(), state.data(), state.size()));
+		EXPECT_EQ(7u, r.u32(MoverGame::clickCounter()));
+		EXPECT_EQ(6u, r.u32(MoverGame::runMemory()));
 		ASSERT_TRUE(r.mover());
 		EXPECT_EQ(MoverGame::moverStart(), r.mover()->cell);
 		EXPECT_EQ(1, r.step());
 	}
-	// A module that does not exist.
-	Bytes otherModule = good;
-	otherModule[8] = 9;
-	writeSave("VEMRA6.sav", otherModule);
-	EXPECT_FALSE(e.loadSaveFile(6));
+	// The next module change writes the memory the game holds.
+	ASSERT_TRUE(e.loadModule(0));
+	EXPECT_EQ(7, readSave("VEMRA0.SAV")[76]);
 
 	// A state file that cannot be written is reported.
 	e.saveExt = "no/such";

@@ -413,6 +413,50 @@ TEST(VemraVMExecute, SystemCallsNestedRunsAndReload) {
 	EXPECT_EQ(1u, runCode(vm, assemble({ { MOV_EAX, 1 }, { EXIT, kNo } })));
 }
 
+TEST(VemraVMExecute, AScriptThatNeverEndsIsStoppedAtTheBudget) {
+	VM vm(nullptr, nullptr);
+	Testing::WarningLog log;
+	// A jump to itself.
+	Assembler self(0x2000);
+	self.op(JMP, 0xFFFFFFFF);
+	EXPECT_EQ(0u, runCode(vm, self));
+	EXPECT_TRUE(vm.budgetSpent());
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].contains("script at 0x2000 was stopped")) << log.messages[0].c_str();
+	// Until the next refill every script stops at once, without a word.
+	const Assembler one = assemble({ { MOV_EAX, 1 }, { EXIT, kNo } });
+	EXPECT_EQ(0u, runCode(vm, one));
+	EXPECT_EQ(1u, log.messages.size());
+	vm.refillBudget();
+	EXPECT_EQ(1u, runCode(vm, one));
+	EXPECT_EQ((uint32)VM::kInstructionBudget - 2, vm.budgetLeft());
+
+	// A counted loop of 3n + 2 instructions (the count, then DEC, BR and JMP n times less the
+	// last JMP, then the result and EXIT) ends with 2 of the budget left; a script of two
+	// instructions still runs to its end, the next one is stopped and named.
+	const uint32 n = ((uint32)VM::kInstructionBudget - 4) / 3;
+	vm.refillBudget();
+	Assembler counted(0x3000);
+	counted.op(MOV_EAX, n);
+	const uint32 top = counted.here();
+	counted.op(DEC).op(BR, 9).op(JMP, top - (counted.here() + 1)).op(MOV_EAX, 7).op(EXIT);
+	EXPECT_EQ(7u, runCode(vm, counted));
+	EXPECT_EQ(2u, vm.budgetLeft());
+	EXPECT_EQ(1u, runCode(vm, one));
+	EXPECT_EQ(0u, runCode(vm, one));
+	ASSERT_EQ(2u, log.messages.size());
+	EXPECT_TRUE(log.messages[1].contains(Common::String::format("script at 0x%X was stopped", one.origin()))) << log.messages[1].c_str();
+
+	// The same script stopped again after a refill is not named again; another one is.
+	vm.refillBudget();
+	EXPECT_EQ(0u, runCode(vm, self));
+	EXPECT_EQ(0u, runCode(vm, one));
+	EXPECT_EQ(3u, log.messages.size());
+	vm.refillBudget();
+	EXPECT_EQ(0u, runCode(vm, self));
+	EXPECT_EQ(3u, log.messages.size());
+}
+
 TEST(VemraVMDisassembly, InstructionTextsAndScripts) {
 	VM vm(nullptr, nullptr);
 	Assembler a(0x100);
