@@ -419,6 +419,15 @@ void TormvaleEngine::setActorLookInDirection(int16 actorIndex) {
 	setActorSpriteFrameListIndex(sprite, d, true);
 }
 
+void TormvaleEngine::setActorLookAt(int16 actorIndex, int16 x, int16 y) {
+	// A walking actor keeps its walk: its target is where it goes, and the walk turns it.
+	if (!isActorUsed(actorIndex) || getActorWalkStepsLeft(actorIndex) > 0)
+		return;
+	_actors[actorIndex].targetX = x;
+	_actors[actorIndex].targetY = y;
+	setActorLookInDirection(actorIndex);
+}
+
 void TormvaleEngine::setActorDirection(int16 actorIndex, int16 direction) {
 	Actor &actor = getActor(actorIndex);
 	restoreActorAnimation(actorIndex);
@@ -710,6 +719,18 @@ void TormvaleEngine::restoreActorAnimation(int16 actorIndex) {
 	Actor &actor = getActor(actorIndex);
 	if (actor.animationMode == kActorRandomIdle)
 		setActorAnimation(actorIndex, actor.backupPakName, actor.backupPakSlot, actor.backupFrameListIndex, -1);
+}
+
+void TormvaleEngine::restoreBackedUpActorAnimation(int16 actorIndex) {
+	// A talking line has ended: the actor goes back to what it showed before it, whatever it
+	// does now. Nothing was backed up for an actor that never talked.
+	if (!isActorUsed(actorIndex))
+		return;
+	const Actor &actor = _actors[actorIndex];
+	if (actor.backupPakSlot == -1)
+		return;
+	const Common::String pakName = actor.backupPakName;
+	setActorAnimation(actorIndex, pakName, actor.backupPakSlot, actor.backupFrameListIndex, -1);
 }
 
 void TormvaleEngine::actorAnimation218A1(int16 actorIndex, const Common::String &pakName, int16 pakSlot, int16 first,

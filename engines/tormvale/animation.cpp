@@ -20,6 +20,16 @@ void need(const Common::SeekableReadStream &s, uint64 n, const char *what) {
 		error("AnimationResource::load() %s runs past the end of the resource", what);
 }
 
+// The positions of a section's records: the section start plus each offset, those at or past the
+// end of the resource left out (later records move up by one).
+void recordPositions(uint32 start, const Common::Array<uint32> &offsets, uint32 size, Common::Array<uint32> &positions) {
+	positions.clear();
+	for (uint32 o : offsets) {
+		if ((uint64)start + o < size)
+			positions.push_back(start + o);
+	}
+}
+
 } // End of anonymous namespace
 
 void AnimationResource::loadOffsets(Common::SeekableReadStream &source, Common::Array<uint32> &offsets) {
@@ -97,16 +107,16 @@ void AnimationResource::load(Common::MemoryReadStream &source) {
 	if (sections.size() <= 3)
 		error("AnimationResource::load() Unexpected section count");
 
-	Common::Array<uint32> offsets;
+	// What the element and frame-list records may take of the resource together.
+	uint64 budget = size;
+	Common::Array<uint32> offsets, positions;
 	if (sections[0] < size) {
 		source.seek(sections[0]);
 		loadOffsets(source, offsets);
-		for (uint32 o : offsets) {
-			if ((uint64)sections[0] + o < size) {
-				source.seek(sections[0] + o);
-				_elements.push_back(Common::ScopedPtr<AnimationElement>(loadAnimationElement(source)));
-			}
-		}
+		recordPositions(sections[0], offsets, size, positions);
+		if (!readSharedRecords(source, positions, budget, _elementRecords, _elements,
+		                       [this](Common::SeekableReadStream &s) { return loadAnimationElement(s); }))
+			setNotReadWhole();
 	}
 
 	// The cel section ends at the nearest later section start.
@@ -149,19 +159,17 @@ void AnimationResource::load(Common::MemoryReadStream &source) {
 	if (sections[2] != 0 && sections[2] < size) {
 		source.seek(sections[2]);
 		loadOffsets(source, offsets);
-		for (uint32 o : offsets) {
-			if ((uint64)sections[2] + o < size) {
-				source.seek(sections[2] + o);
-				_frameLists.push_back(Common::ScopedPtr<AnimationFrameList>(loadAnimationFrameList(source)));
-			}
-		}
+		recordPositions(sections[2], offsets, size, positions);
+		if (!readSharedRecords(source, positions, budget, _frameListRecords, _frameLists,
+		                       [this](Common::SeekableReadStream &s) { return loadAnimationFrameList(s); }))
+			setNotReadWhole();
 	}
 }
 
 AnimationElement *AnimationResource::getElement(int16 index) const {
 	if (index < 0 || (uint)index >= _elements.size())
 		error("AnimationResource::getElement() No element %d (%u elements)", index, _elements.size());
-	return _elements[index].get();
+	return _elementRecords[_elements[index]].get();
 }
 
 AnimationCel *AnimationResource::getCel(int16 index) const {
@@ -173,7 +181,7 @@ AnimationCel *AnimationResource::getCel(int16 index) const {
 AnimationFrameList *AnimationResource::getFrameList(int16 index) const {
 	if (index < 0 || (uint)index >= _frameLists.size())
 		error("AnimationResource::getFrameList() No frame list %d (%u frame lists)", index, _frameLists.size());
-	return _frameLists[index].get();
+	return _frameListRecords[_frameLists[index]].get();
 }
 
 Graphics::Surface *decompressAnimationCel(const AnimationCel &cel) {

@@ -74,9 +74,13 @@ private:
 	AnimationCommand *loadAnimationCommand(Common::SeekableReadStream &source);
 	AnimationFrameList *loadAnimationFrameList(Common::SeekableReadStream &source);
 
-	Common::Array<Common::ScopedPtr<AnimationElement> > _elements;
+	// Elements and frame lists are kept once per position in the resource; _elements and
+	// _frameLists give, for each entry of their tables, the number of its record.
+	Common::Array<Common::ScopedPtr<AnimationElement> > _elementRecords;
+	Common::Array<uint32> _elements;
 	Common::Array<Common::ScopedPtr<AnimationCel> > _cels;
-	Common::Array<Common::ScopedPtr<AnimationFrameList> > _frameLists;
+	Common::Array<Common::ScopedPtr<AnimationFrameList> > _frameListRecords;
+	Common::Array<uint32> _frameLists;
 };
 
 // The cel decoded into a new W x H surface, transparent pixels 0 (the caller frees it). Runs

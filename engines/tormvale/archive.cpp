@@ -38,6 +38,30 @@ const uint32 kDirectoryEntrySize = 12;
 // Deflate cannot expand a byte into more than 1032 (RFC 1951's longest match per shortest code).
 const uint32 kMaxInflateRatio = 1032;
 
+// Takes inflated bytes into a buffer that grows with them, up to the entry's unpacked size;
+// a write past it is refused, which fails the inflation.
+class EntryWriteStream : public Common::WriteStream {
+public:
+	EntryWriteStream(Common::Array<byte> &data, uint32 limit) : _data(data), _limit(limit) { _data.clear(); }
+
+	uint32 write(const void *dataPtr, uint32 dataSize) override {
+		const uint32 n = MIN<uint32>(dataSize, _limit - _data.size());
+		const byte *p = (const byte *)dataPtr;
+		_data.insert(_data.end(), p, p + n);
+		if (n < dataSize)
+			_err = true;
+		return n;
+	}
+	int64 pos() const override { return _data.size(); }
+	bool err() const override { return _err; }
+	void clearErr() override { _err = false; }
+
+private:
+	Common::Array<byte> &_data;
+	uint32 _limit;
+	bool _err = false;
+};
+
 } // End of anonymous namespace
 
 void decryptBuffer(byte *buffer, uint32 size, byte start) {
@@ -210,8 +234,8 @@ void KroArchive::load(uint32 index, Common::Array<byte> &data) {
 	if (e.compressionType == 4 && e.size / kMaxInflateRatio > e.packedSize)
 		error("KroArchive::load(%d) Error decompressing type %d", (int)index, (int)e.compressionType);
 	_file->seek(e.offset);
-	data.resize(e.size);
 	if (e.compressionType == 0) {
+		data.resize(e.size);
 		if (e.size && _file->read(data.data(), e.size) != e.size)
 			error("KroArchive::load(%u) Could not read %s", index, _filename.c_str());
 		return;
@@ -219,8 +243,14 @@ void KroArchive::load(uint32 index, Common::Array<byte> &data) {
 	Common::Array<byte> packed(e.packedSize);
 	if (e.packedSize && _file->read(packed.data(), e.packedSize) != e.packedSize)
 		error("KroArchive::load(%u) Could not read %s", index, _filename.c_str());
-	if (!Common::inflateZlibHeaderless(data.data(), e.size, packed.data(), e.packedSize))
+	// The unpacked size is only a claim of the directory: the buffer grows as the data inflate,
+	// so that a forged size costs nothing before the data show it false.
+	Common::MemoryReadStream packedStream(packed.data(), e.packedSize);
+	EntryWriteStream unpacked(data, e.size);
+	// Data that end before the claimed size, or would go past it, are refused alike.
+	if (!Common::inflateZlibHeaderless(&unpacked, &packedStream) || data.size() != e.size)
 		error("KroArchive::load(%d) Error decompressing type %d", (int)index, (int)e.compressionType);
+	data.shrink_to_fit();
 }
 
 void KroArchive::close() {

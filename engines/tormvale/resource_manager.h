@@ -4,7 +4,10 @@
 // Typed resources are reached through the resource manager: 100 reference-counted slots that
 // keep a decoded resource until it is purged. The loader picks the archive by resource type.
 
+#include <utility>
+
 #include "common/array.h"
+#include "common/hashmap.h"
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "common/str.h"
@@ -18,7 +21,45 @@ class BaseResource {
 public:
 	virtual ~BaseResource() {}
 	virtual void load(Common::MemoryReadStream &source) = 0;
+	// False when load had to leave part of the resource unread (it names more than its bytes
+	// can hold); what was read is kept.
+	bool isReadWhole() const { return _readWhole; }
+
+protected:
+	void setNotReadWhole() { _readWhole = false; }
+
+private:
+	bool _readWhole = true;
 };
+
+// Reads the records that a table names by their positions in the resource, each position
+// once: entries that name the same position share its record, and index gets, for each
+// entry, the number of its record in records. The records of a resource do not overlap, so
+// together they take at most its bytes; budget holds what they may still take. At the first
+// record that would take more (positions that overlap each other), the table is cut short there
+// and false is answered.
+template<class T, class ReadFunc>
+bool readSharedRecords(Common::SeekableReadStream &source, const Common::Array<uint32> &positions, uint64 &budget,
+                       Common::Array<Common::ScopedPtr<T> > &records, Common::Array<uint32> &index, ReadFunc read) {
+	Common::HashMap<uint32, uint32> known;
+	for (uint32 pos : positions) {
+		uint32 found;
+		if (known.tryGetVal(pos, found)) {
+			index.push_back(found);
+			continue;
+		}
+		source.seek(pos);
+		Common::ScopedPtr<T> record(read(source));
+		const int64 taken = source.pos() - (int64)pos;
+		if (taken < 0 || (uint64)taken > budget)
+			return false;
+		budget -= (uint64)taken;
+		known.setVal(pos, records.size());
+		index.push_back(records.size());
+		records.push_back(std::move(record));
+	}
+	return true;
+}
 
 class ResourceLoader {
 public:
@@ -83,6 +124,9 @@ public:
 		Common::MemoryReadStream stream(data.data(), data.size());
 		Common::ScopedPtr<BaseResource> resource(new T());
 		resource->load(stream);
+		if (!resource->isReadWhole())
+			warning("ResourceManager::load() %s slot %d names more than its %u bytes hold; only part of it was read",
+			        pakName.c_str(), pakSlot, data.size());
 		slotIndex = add(pakName, pakSlot, type);
 		_slots[slotIndex].resource.reset(resource.release());
 		return slotIndex;

@@ -96,6 +96,8 @@ const Common::String &TextItem::getChunkLineString(uint chunkIndex, uint lineInd
 void TextResource::load(Common::MemoryReadStream &source) {
 	const uint32 size = source.size();
 	Common::Array<uint32> offsets;
+	_names.clear();
+	_itemIndex.clear();
 	_items.clear();
 	// The directory runs up to the sound pak name, 9 bytes before the first item's data.
 	for (;;) {
@@ -109,9 +111,7 @@ void TextResource::load(Common::MemoryReadStream &source) {
 			error("TextResource::load() Item %s starts at %u, beyond the end (%u bytes)", name, v - 1, size);
 		debug(8, "[%s] -> %08X", name, v - 1);
 		offsets.push_back(v - 1);
-		TextItem item;
-		item.name = name;
-		_items.push_back(item);
+		_names.push_back(name);
 		if (offsets[0] < 9 + (uint32)source.pos())
 			error("TextResource::load() The item directory does not end before the first item's data");
 		if ((uint32)source.pos() == offsets[0] - 9)
@@ -123,44 +123,53 @@ void TextResource::load(Common::MemoryReadStream &source) {
 	_soundPakName = pak;
 	debug(8, "_soundPakName = %s", _soundPakName.c_str());
 
-	for (uint32 i = 0; i < _items.size(); i++) {
-		TextItem &item = _items[i];
-		source.seek(offsets[i]);
-		if (bytesLeft(source) < 5)
-			error("TextResource::load() Item %s runs past the end", item.name.c_str());
-		item.hasSpeech = source.readByte() != 0;
-		item.pakSlot = source.readSint16LE();
-		debug(8, "hasSpeech = %d; pakSlot = %d", item.hasSpeech, item.pakSlot);
-		const uint32 count = source.readUint16LE() / 2;
-		if (count == 0 || 2 * (count - 1) > bytesLeft(source))
-			error("TextResource::load() Item %s has a damaged chunk table", item.name.c_str());
-		source.skip(2 * (count - 1));
-		for (uint32 c = 0; c < count; c++) {
-			if (bytesLeft(source) < 1)
-				error("TextResource::load() Item %s runs past the end", item.name.c_str());
-			const byte lines = source.readByte();
-			Common::StringArray chunk;
-			for (byte l = 0; l < lines; l++) {
-				if (bytesLeft(source) < 1)
-					error("TextResource::load() Item %s runs past the end", item.name.c_str());
-				chunk.push_back(readString(source));
-				if (source.eos())
-					error("TextResource::load() Item %s runs past the end", item.name.c_str());
-			}
-			item.chunks.push_back(chunk);
-		}
+	uint64 budget = size;
+	if (!readSharedRecords(source, offsets, budget, _items, _itemIndex,
+	                       [this](Common::SeekableReadStream &s) { return loadItem(s); })) {
+		// The names whose data could not be read are dropped with it.
+		_names.resize(_itemIndex.size());
+		setNotReadWhole();
 	}
+}
+
+TextItem *TextResource::loadItem(Common::SeekableReadStream &source) {
+	const Common::String &name = _names[_itemIndex.size()];
+	Common::ScopedPtr<TextItem> item(new TextItem());
+	if (bytesLeft(source) < 5)
+		error("TextResource::load() Item %s runs past the end", name.c_str());
+	item->hasSpeech = source.readByte() != 0;
+	item->pakSlot = source.readSint16LE();
+	debug(8, "hasSpeech = %d; pakSlot = %d", item->hasSpeech, item->pakSlot);
+	const uint32 count = source.readUint16LE() / 2;
+	if (count == 0 || 2 * (count - 1) > bytesLeft(source))
+		error("TextResource::load() Item %s has a damaged chunk table", name.c_str());
+	source.skip(2 * (count - 1));
+	for (uint32 c = 0; c < count; c++) {
+		if (bytesLeft(source) < 1)
+			error("TextResource::load() Item %s runs past the end", name.c_str());
+		const byte lines = source.readByte();
+		Common::StringArray chunk;
+		for (byte l = 0; l < lines; l++) {
+			if (bytesLeft(source) < 1)
+				error("TextResource::load() Item %s runs past the end", name.c_str());
+			chunk.push_back(readString(source));
+			if (source.eos())
+				error("TextResource::load() Item %s runs past the end", name.c_str());
+		}
+		item->chunks.push_back(chunk);
+	}
+	return item.release();
 }
 
 const TextItem &TextResource::getText(const Common::String &name) const {
 	static const TextItem empty;
 	const int16 index = getIndex(name);
-	return index >= 0 ? _items[index] : empty;
+	return index >= 0 ? getText((uint)index) : empty;
 }
 
 int16 TextResource::getIndex(const Common::String &name) const {
-	for (uint32 i = 0; i < _items.size(); i++) {
-		if (_items[i].name == name)
+	for (uint32 i = 0; i < _names.size(); i++) {
+		if (_names[i] == name)
 			return (int16)i;
 	}
 	return -1;

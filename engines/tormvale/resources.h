@@ -49,8 +49,8 @@ private:
 	Common::Array<uint32> _scripts; // offsets into _code
 };
 
+// The data of a text item; items whose directory entries point at the same data share it.
 struct TextItem {
-	Common::String name;
 	bool hasSpeech;
 	int16 pakSlot;
 	Common::Array<Common::StringArray> chunks;
@@ -64,14 +64,20 @@ class TextResource : public BaseResource {
 public:
 	void load(Common::MemoryReadStream &source) override;
 	const Common::String &getSoundPakName() const { return _soundPakName; }
-	uint getCount() const { return _items.size(); }
-	const TextItem &getText(uint index) const { return _items[index]; }
+	uint getCount() const { return _names.size(); }
+	const TextItem &getText(uint index) const { return *_items[_itemIndex[index]]; }
+	const Common::String &getName(uint index) const { return _names[index]; }
 	// The item of that name; an empty item when there is none.
 	const TextItem &getText(const Common::String &name) const;
 	int16 getIndex(const Common::String &name) const;
 
 private:
-	Common::Array<TextItem> _items;
+	TextItem *loadItem(Common::SeekableReadStream &source);
+
+	// The directory's names in order, and for each the number of its data in _items.
+	Common::StringArray _names;
+	Common::Array<uint32> _itemIndex;
+	Common::Array<Common::ScopedPtr<TextItem> > _items;
 	Common::String _soundPakName;
 };
 

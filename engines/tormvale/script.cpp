@@ -265,6 +265,11 @@ void TormvaleEngine::runCurrentScript() {
 	} while (!done);
 }
 
+bool TormvaleEngine::isGameEnding(bool gameStarted) const {
+	// The game that was running has ended (death, the closing video), or the player quits.
+	return (gameStarted && !_gameStarted) || _quitRequested || shouldQuit();
+}
+
 void TormvaleEngine::runScripts(int16 programIndex) {
 	if (programIndex == _enterSceneScriptProgram && !isEnterSceneScriptFinished()) {
 		_currScriptProgramIndex = _enterSceneScriptProgram;
@@ -275,6 +280,7 @@ void TormvaleEngine::runScripts(int16 programIndex) {
 	}
 	ScriptProgram &p = getScriptProgram(programIndex);
 	_currScriptProgramIndex = programIndex;
+	const bool gameStarted = _gameStarted;
 	for (int16 i = 1; i <= p.lastScriptIndex && i < ScriptProgram::kScriptCount; i++) {
 		_currScript = &p.scripts[i];
 		_currScriptIndex = i;
@@ -287,6 +293,12 @@ void TormvaleEngine::runScripts(int16 programIndex) {
 			runCurrentScript();
 			if (_playMuxPending)
 				return;
+			if (isGameEnding(gameStarted)) {
+				// No script of the game that ended takes another step.
+				stopScript(programIndex, i);
+				_scriptContinueFlag = false;
+				return;
+			}
 			if (!_scriptContinueFlag)
 				break;
 			// A burst goes on only while the script makes progress: a wait, or an instruction
@@ -309,12 +321,17 @@ void TormvaleEngine::runInitScript(int16 programIndex) {
 	_currScriptIndex = 0;
 	_currScript = &getScript(programIndex, 0);
 	int steps = 0, waitSteps = 0;
+	const bool gameStarted = _gameStarted;
 	while (_currScript->status != kScriptFree) {
 		runCurrentScript();
 		if (_playMuxPending) {
 			const Common::String name = _muxFilename;
 			playMux(name);
 			_playMuxPending = false;
+		}
+		if (isGameEnding(gameStarted)) {
+			stopScript(programIndex, 0);
+			break;
 		}
 		// The init script runs without frames: a wait that nothing here can end, or a script
 		// that never stops, is cut short instead of hanging the game.

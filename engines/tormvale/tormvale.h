@@ -246,6 +246,9 @@ public:
 	void runCurrentScript();
 	void runScripts(int16 programIndex);
 	void runInitScript(int16 programIndex);
+	// Whether the game has been asked to end since scripts began to run in it (gameStarted: it
+	// was started then).
+	bool isGameEnding(bool gameStarted) const;
 
 	// Scenes and the module script.
 	void checkForSceneChange();

@@ -95,8 +95,9 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	case kText: {
 		Tormvale::TextResource r;
 		r.load(stream);
+		// Names are looked up one by one, so only the first few are.
 		for (uint i = 0; i < r.getCount(); i++)
-			sum += r.getText(i).getChunkLineString(0, 0).size() + r.getIndex(r.getText(i).name);
+			sum += r.getText(i).getChunkLineString(0, 0).size() + (i < 16 ? r.getIndex(r.getName(i)) : 0);
 		break;
 	}
 	default: {

@@ -65,6 +65,9 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	e._scriptContinueFlag = false;
 	e._enterSceneScriptIndex = e._leaveSceneScriptIndex = -1;
 	e._frameTicks = 3;
+	// A game runs, so that a script that ends it stops.
+	e._gameStarted = true;
+	e._menuActive = false;
 
 	Common::MemoryReadStream stream(data, (uint32)size);
 	Tormvale::ScriptResource resource;

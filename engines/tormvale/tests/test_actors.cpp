@@ -260,6 +260,49 @@ TEST_F(TormvaleActors, ANewWalkKeepsTheFrameAndTheArrowKeysStepTenPixels) {
 	EXPECT_EQ(220, engine->_pathWalkers[engine->getActor(a).pathWalkerIndex].points[1].x);
 }
 
+TEST_F(TormvaleActors, UnderTheLookCursorTheMainActorTurnsToThePointer) {
+	ground(twoTriangles());
+	const int16 a = mainActor(200, 50);
+	TormvaleEngine &e = *engine;
+	const struct {
+		const char *name;
+		int16 cursor;
+		bool zoneActionFinished;
+		int16 x, y;
+		int16 list; // the standing list afterwards
+	} cases[] = {
+		{ "to the right", 1, true, 260, 60, 2 },
+		{ "upward", 1, true, 200, 0, 0 },
+		{ "to the left", 1, true, 140, 40, 6 },
+		{ "at its own feet", 1, true, 200, 50, 4 },
+		{ "while a zone action is under way", 1, false, 260, 60, 4 },
+		{ "under the walk cursor", 0, true, 260, 60, 4 },
+		{ "under the talk cursor", 3, true, 260, 60, 4 },
+	};
+	for (const auto &c : cases) {
+		e.setActorSpriteFrameListIndex(sprite(a), 4, true);
+		e._currMouseCursor = c.cursor;
+		e._zoneActionFlag = c.zoneActionFinished;
+		e.updateCurrZone(c.x, c.y);
+		EXPECT_EQ(c.list, sprite(a).frameListIndex) << c.name;
+	}
+	// Only the main actor turns; a walking one keeps its walk.
+	e.setActorSpriteFrameListIndex(sprite(a), 4, true);
+	e._mainActorIndex = -1;
+	e._currMouseCursor = 1;
+	e.updateCurrZone(260, 60);
+	EXPECT_EQ(4, sprite(a).frameListIndex);
+	e.setMainActor(a);
+	e.actorWalkToPoint(a, 200, 150);
+	e.updateActors();
+	const int16 walking = sprite(a).frameListIndex;
+	EXPECT_LE(8, walking);
+	e.updateCurrZone(260, 60);
+	EXPECT_EQ(walking, sprite(a).frameListIndex);
+	EXPECT_LT(0, walk(a));
+	EXPECT_EQ(150, sprite(a).y);
+}
+
 TEST_F(TormvaleActors, AlternateAnimationsAreExchanged) {
 	ground(twoTriangles());
 	const int16 a = engine->addActor("SA02", 0, 4, 2, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "common/endian.h"
 #include "common/memstream.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/resource_writers.h"
@@ -57,7 +58,113 @@ AnimationCel celOf(uint16 w, uint16 h, const Bytes &data) {
 	return cel;
 }
 
+// An animation resource without cels whose element table and frame-list table name the
+// records by the given offsets into their blocks (the offsets count from the block's start).
+Bytes tableResource(const Common::Array<uint32> &elementOffsets, const Bytes &elements,
+                    const Common::Array<uint32> &frameListOffsets, const Bytes &frameLists) {
+	const auto section = [](const Common::Array<uint32> &offsets, const Bytes &block) {
+		Bytes b;
+		for (uint32 o : offsets)
+			Testing::appendLE32(b, 4 * offsets.size() + o);
+		return b + block;
+	};
+	const Bytes e = section(elementOffsets, elements), f = section(frameListOffsets, frameLists);
+	const Bytes cels = { 0, 0, 0, 0 }; // an empty offset table
+	Bytes out;
+	Testing::appendLE32(out, 16);
+	Testing::appendLE32(out, 16 + e.size());
+	Testing::appendLE32(out, 16 + e.size() + cels.size());
+	Testing::appendLE32(out, 16 + e.size() + cels.size() + f.size());
+	return out + e + cels + f;
+}
+
+// The bytes the resource's records and tables take in memory, each record counted once.
+uint64 heldBytes(const AnimationResource &res) {
+	uint64 n = 0;
+	Common::Array<const void *> seen;
+	for (uint i = 0; i < res.getElementCount(); i++) {
+		const AnimationElement *e = res.getElement(i);
+		n += sizeof(uint32);
+		if (seen.contains(e))
+			continue;
+		seen.push_back(e);
+		n += sizeof(*e) + e->commands.capacity() * sizeof(e->commands[0]);
+		for (const Common::ScopedPtr<AnimationCommand> &c : e->commands)
+			n += sizeof(*c) + c->points.capacity() * sizeof(Point);
+	}
+	for (uint i = 0; i < res.getFrameListCount(); i++) {
+		const AnimationFrameList *f = res.getFrameList(i);
+		n += sizeof(uint32);
+		if (seen.contains(f))
+			continue;
+		seen.push_back(f);
+		n += sizeof(*f) + f->frames.capacity() * sizeof(AnimationFrame);
+	}
+	return n;
+}
+
+Common::Array<uint32> repeated(uint32 n, uint32 offset, uint32 step = 0) {
+	Common::Array<uint32> offsets;
+	for (uint32 i = 0; i < n; i++)
+		offsets.push_back(offset + i * step);
+	return offsets;
+}
+
 } // End of anonymous namespace
+
+TEST(TormvaleAnimationResource, EntriesNamingOneRecordShareIt) {
+	// 600 entries of each table name one element of 200 commands of 10 points, and one frame
+	// list of 255 frames.
+	Bytes element = { 0, 200 };
+	for (int c = 0; c < 200; c++) {
+		element += Bytes{ 1, 10, (byte)c, 0 };
+		for (int p = 0; p < 10; p++) {
+			Testing::appendLE16(element, (uint16)p);
+			Testing::appendLE16(element, (uint16)c);
+		}
+	}
+	Bytes frameList = { 0, 255 };
+	for (int i = 0; i < 255; i++)
+		frameList += Bytes{ (byte)i, 0, 5, 0, 0, 0, 0, 0 };
+	// The second element follows the first; the last entry names it.
+	Common::Array<uint32> elementOffsets = repeated(600, 0);
+	elementOffsets.back() = element.size();
+	const Bytes bytes = tableResource(elementOffsets, element + Bytes{ 7, 0 }, repeated(600, 0), frameList);
+
+	AnimationResource res;
+	loadFrom(res, bytes);
+	EXPECT_TRUE(res.isReadWhole());
+	ASSERT_EQ(600u, res.getElementCount());
+	ASSERT_EQ(600u, res.getFrameListCount());
+	for (uint i = 1; i < 599; i++) {
+		ASSERT_EQ(res.getElement(0), res.getElement(i)) << i;
+		ASSERT_EQ(res.getFrameList(0), res.getFrameList(i)) << i;
+	}
+	EXPECT_NE(res.getElement(0), res.getElement(599));
+	EXPECT_EQ(7, res.getElement(599)->flags);
+	EXPECT_EQ(199, res.getElement(0)->commands[199]->arg1);
+	EXPECT_EQ(9, res.getElement(0)->commands[199]->points[9].x);
+	EXPECT_EQ(254, res.getFrameList(0)->frames[254].elementIndex);
+	EXPECT_LT(heldBytes(res), 8 * (uint64)bytes.size());
+}
+
+TEST(TormvaleAnimationResource, OverlappingRecordsAreReadOnlyAsFarAsTheResourceGoes) {
+	// From every fourth byte of this block an element of 100 commands begins (flags 0, count
+	// 100, then commands 1, 0, 0, 100 of no points), 402 bytes each; 900 entries name one each.
+	Bytes block;
+	for (int i = 0; i < 1000; i++)
+		block += Bytes{ 0, 100, 1, 0 };
+	const Bytes bytes = tableResource(repeated(900, 0, 4), block, repeated(3, 0), Bytes{ 0, 1, 0, 0, 9, 0, 0, 0, 0, 0 });
+
+	AnimationResource res;
+	loadFrom(res, bytes);
+	EXPECT_FALSE(res.isReadWhole());
+	// The records read take no more than the resource has; the rest of the table is cut.
+	EXPECT_GT(res.getElementCount(), 0u);
+	EXPECT_LE(res.getElementCount() * 402, bytes.size());
+	EXPECT_EQ(100u, res.getElement(res.getElementCount() - 1)->commands.size());
+	EXPECT_LT(heldBytes(res), 16 * (uint64)bytes.size());
+}
 
 TEST(TormvaleAnimationResource, SectionsElementsCelsAndFrames) {
 	AnimationResource res;

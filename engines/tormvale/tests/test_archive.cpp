@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/compression/deflate.h"
 #include "common/endian.h"
 #include "common/memstream.h"
 #include "testing/testing.h"
@@ -76,6 +77,22 @@ TEST_F(TormvaleKroArchive, DamagedArchivesStopCleanly) {
 	EXPECT_TRUE(Testing::expectFatalError([&] { openArchive(archive, countTooBig); }, "is damaged")) << "entry count";
 	EXPECT_TRUE(Testing::expectFatalError([&] { archive.open("MISSING.KRO"); },
 	                                      "KroArchive::open() Could not open MISSING.KRO"));
+}
+
+TEST_F(TormvaleKroArchive, AForgedUnpackedSizeCostsOnlyWhatTheDataGive) {
+	// 1000 bytes packed into a few; the directory claims as much as deflate could give them.
+	const Bytes plain(1000, 'a');
+	Bytes packed;
+	ASSERT_TRUE(Common::deflateBuffer(packed, plain.data(), plain.size(), Common::kDeflateRaw));
+	const uint32 claimed = 1032 * packed.size();
+	ASSERT_GT(claimed, 8 * plain.size());
+	KroArchive archive;
+	openArchive(archive, KroBuilder().add(plain, true).withSize(claimed).build());
+	Bytes data;
+	EXPECT_TRUE(Testing::expectFatalError([&] { archive.load(0, data); }, "KroArchive::load(0) Error decompressing type 4"));
+	// The buffer grew with what was inflated, never to the claimed size.
+	EXPECT_LE(data.size(), plain.size());
+	EXPECT_LT(data.capacity(), 2 * plain.size() + 1);
 }
 
 TEST(TormvaleDescrambler, RunningXor) {

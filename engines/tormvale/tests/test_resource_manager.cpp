@@ -41,6 +41,12 @@ public:
 	Common::HashMap<Common::String, Bytes> special;
 };
 
+// A resource whose bytes name more than they hold: it reads none of them.
+class PartResource : public BaseResource {
+public:
+	void load(Common::MemoryReadStream &) override { setNotReadWhole(); }
+};
+
 const Bytes &bytesIn(ResourceManager &res, int16 slot) {
 	return res.get<BytesResource>(slot)->bytes;
 }
@@ -174,4 +180,19 @@ TEST(TormvaleResourceManager, GameArchivesThroughTheManager) {
 	EXPECT_EQ(bytesOf("stored"), bytesIn(res, res.load<BytesResource>("SA03", 6, 1)));
 	const int16 text = res.load<BytesResource>("E_TZQTXT", 3, 3);
 	EXPECT_EQ(3u, READ_LE_UINT32(bytesIn(res, text).data()));
+}
+
+TEST(TormvaleResourceManager, AResourceReadInPartIsNamedInAWarning) {
+	FakeLoader loader;
+	ResourceManager res(&loader);
+	Testing::WarningLog log("ResourceManager::load");
+	res.load<BytesResource>("SA02", 1, 4);
+	EXPECT_TRUE(log.messages.empty());
+	// What was read is kept, and play goes on with it.
+	const int16 slot = res.load<PartResource>("S_CURSOR", 0, 14);
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_TRUE(log.messages[0].contains("S_CURSOR slot 0")) << log.messages[0].c_str();
+	EXPECT_NE(nullptr, res.get<PartResource>(slot));
+	EXPECT_EQ(slot, res.load<PartResource>("S_CURSOR", 0, 14));
+	EXPECT_EQ(1u, log.messages.size());
 }

@@ -2,6 +2,7 @@
 
 #include "common/endian.h"
 #include "common/memstream.h"
+#include "testing/byte_writer.h"
 #include "testing/testing.h"
 
 #include "fixtures/resource_writers.h"
@@ -16,6 +17,40 @@ template<class T>
 void loadFrom(T &resource, const Bytes &bytes) {
 	Common::MemoryReadStream stream(bytes.data(), bytes.size());
 	resource.load(stream);
+}
+
+// A text resource whose directory names "I0", "I1", ... point at the given offsets into the
+// block of item data that follows the sound pak name.
+Bytes textResource(const Common::Array<uint32> &offsets, const Bytes &block) {
+	Bytes out;
+	const uint32 start = 11 * offsets.size() + 9;
+	for (uint32 i = 0; i < offsets.size(); i++) {
+		Testing::appendField(out, Common::String::format("I%u", i), 7);
+		Testing::appendLE32(out, start + offsets[i] + 1);
+	}
+	Testing::appendField(out, "ESPEECH", 9);
+	Testing::appendAll(out, block);
+	return out;
+}
+
+// The bytes the texts take in memory, each item's data counted once.
+uint64 heldBytes(const TextResource &text) {
+	uint64 n = 0;
+	Common::Array<const TextItem *> seen;
+	for (uint i = 0; i < text.getCount(); i++) {
+		n += sizeof(Common::String) + text.getName(i).size() + sizeof(uint32);
+		const TextItem *item = &text.getText(i);
+		if (seen.contains(item))
+			continue;
+		seen.push_back(item);
+		n += sizeof(*item) + item->chunks.capacity() * sizeof(Common::StringArray);
+		for (const Common::StringArray &chunk : item->chunks) {
+			n += chunk.capacity() * sizeof(Common::String);
+			for (const Common::String &line : chunk)
+				n += line.size();
+		}
+	}
+	return n;
 }
 
 } // End of anonymous namespace
@@ -98,7 +133,7 @@ TEST(TormvaleTextResource, ItemsChunksAndSpeech) {
 	                   .build());
 	ASSERT_EQ(2u, text.getCount());
 	EXPECT_EQ("ESPEECH8", text.getSoundPakName());
-	EXPECT_EQ("M_NEWG", text.getText(0).name);
+	EXPECT_EQ("M_NEWG", text.getName(0));
 	EXPECT_EQ("New game", text.getText("M_NEWG").getChunkLineString(0, 0));
 	// A 7-character name has no zero byte after it.
 	const TextItem &item = text.getText("LONGEST");
@@ -155,4 +190,54 @@ TEST(TormvaleTextResource, DamagedTextsStopCleanly) {
 		TextResource t;
 		EXPECT_TRUE(Testing::expectFatalError([&] { loadFrom(t, c.bytes); }, c.message)) << c.name;
 	}
+}
+
+TEST(TormvaleTextResource, NamesOfOneItemShareItsData) {
+	// 500 names of one item of 100 chunks of five lines; the last name has an item of its own.
+	Common::Array<Common::StringArray> chunks;
+	for (int c = 0; c < 100; c++)
+		chunks.push_back({ "first line", "second line", "third", "fourth", Common::String::format("chunk %d", c) });
+	const Bytes one = TextBuilder().item("X", chunks, true, 4).build();
+	const Bytes item(one.begin() + 11 + 9, one.end());
+	Common::Array<uint32> offsets(500, 0);
+	offsets.back() = item.size();
+	Bytes block = item;
+	Testing::appendAll(block, Bytes{ 0, 9, 0, 2, 0, 1, 'z', 0 });
+	const Bytes bytes = textResource(offsets, block);
+
+	TextResource text;
+	loadFrom(text, bytes);
+	EXPECT_TRUE(text.isReadWhole());
+	ASSERT_EQ(500u, text.getCount());
+	for (uint i = 1; i < 499; i++)
+		ASSERT_EQ(&text.getText(0), &text.getText(i)) << i;
+	EXPECT_EQ("chunk 99", text.getText(498).getChunkLineString(99, 4));
+	EXPECT_EQ("I498", text.getName(498));
+	EXPECT_EQ(9, text.getText("I499").pakSlot);
+	EXPECT_EQ("z", text.getText("I499").getChunkLineString(0, 0));
+	EXPECT_LT(heldBytes(text), 8 * (uint64)bytes.size());
+}
+
+TEST(TormvaleTextResource, OverlappingItemsAreReadOnlyAsFarAsTheResourceGoes) {
+	// From every even byte of 1, 0, 1, 0, ... an item of 128 chunks begins (speech 1, slot 256,
+	// table 256 / 2 words, then chunks of one empty line and of none in turn), some 450 bytes
+	// each; 700 names point at one each.
+	Bytes block;
+	for (int i = 0; i < 1000; i++)
+		Testing::appendAll(block, Bytes{ 1, 0 });
+	Common::Array<uint32> offsets;
+	for (uint32 i = 0; i < 700; i++)
+		offsets.push_back(2 * i);
+	const Bytes bytes = textResource(offsets, block);
+
+	TextResource text;
+	loadFrom(text, bytes);
+	EXPECT_FALSE(text.isReadWhole());
+	// The names whose data could not be read are dropped with it.
+	ASSERT_GT(text.getCount(), 0u);
+	EXPECT_LT(text.getCount() * 450u, bytes.size());
+	EXPECT_EQ(-1, text.getIndex("I699"));
+	EXPECT_EQ(128u, text.getText(0).chunks.size());
+	EXPECT_EQ(256, text.getText(text.getCount() - 1).pakSlot);
+	EXPECT_LT(heldBytes(text), 16 * (uint64)bytes.size());
 }

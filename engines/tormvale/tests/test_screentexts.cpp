@@ -383,6 +383,47 @@ TEST_F(TormvaleScreenTexts, OpcodesAddTextsOnlyWhileNoneShows) {
 	EXPECT_EQ("DOORACT", e._screenTexts[m.screenTextIndex].identifier);
 }
 
+TEST_F(TormvaleScreenTexts, ATalkingLineEndsWithTheActorsOwnAnimation) {
+	TormvaleEngine &e = *engine;
+	e.clearActors();
+	const int16 actor = e.addActor("SA02", 0, 6, -1, 200, 300);
+	Script &s = e.getScript(0, 3);
+	// The line of "ONE" with the face's frame lists 3 to 5 as its talking animation.
+	EXPECT_EQ(1, run(Asm().op(k_op_actorText21704).k(actor).str("x_tzone").k(1).str("ONE").str("a02").k(1).k(3).k(5)
+	                     .k(10).k(20),
+	                 s));
+	EXPECT_EQ(kScriptWaitScreenTextAnim, s.status);
+	EXPECT_EQ(actor, s.waitActorIndex);
+	Common::String pakName;
+	int16 pakSlot;
+	e._res->getSlotInfo(e.getActor(actor).resourceIndex, pakName, pakSlot);
+	EXPECT_EQ("SA02", pakName);
+	EXPECT_EQ(1, pakSlot);
+	EXPECT_EQ(kActorRandomIdle, e.getActor(actor).animationMode);
+	const int16 talking = e._actorSprites[actor].frameListIndex;
+	EXPECT_TRUE(talking >= 3 && talking <= 5) << talking;
+
+	// While the text shows the script waits and the actor talks.
+	e._currScriptProgramIndex = 0;
+	e._currScript = &s;
+	e.runCurrentScript();
+	EXPECT_EQ(kScriptWaitScreenTextAnim, s.status);
+	e._res->getSlotInfo(e.getActor(actor).resourceIndex, pakName, pakSlot);
+	EXPECT_EQ(1, pakSlot);
+
+	// Once the text has ended, the actor shows what it showed before the line.
+	e.unloadScreenText(s.screenTextIndex);
+	e.runCurrentScript();
+	EXPECT_EQ(kScriptRunning, s.status);
+	EXPECT_EQ(-1, s.waitActorIndex);
+	EXPECT_EQ(-1, s.screenTextIndex);
+	e._res->getSlotInfo(e.getActor(actor).resourceIndex, pakName, pakSlot);
+	EXPECT_EQ("SA02", pakName);
+	EXPECT_EQ(0, pakSlot);
+	EXPECT_EQ(6, e._actorSprites[actor].frameListIndex);
+	EXPECT_EQ(kActorPlayOnce, e.getActor(actor).animationMode);
+}
+
 TEST_F(TormvaleScreenTexts, ColourOpcodes) {
 	TormvaleEngine &e = *engine;
 	e.clearActors();

@@ -437,6 +437,33 @@ TEST_F(TormvaleVM, InitScriptsRunToTheirEnd) {
 	EXPECT_TRUE(log.messages[0].contains("The init script of program 1")) << log.messages[0].c_str();
 }
 
+TEST_F(TormvaleVM, ScriptsStopOnceTheGameHasEnded) {
+	// Every step ends the game: the init script stops after the first; so does a script that
+	// runs on in one frame.
+	const Asm init = a().op(k_op_death).incGlobal(1).loop();
+	const Asm burst = a().op(k_op_setScriptContinueFlag).op(k_op_death).incGlobal(2).loop();
+	TormvaleEngine &e = start({ init, burst, a().incGlobal(3).sleep(30000) });
+	Testing::WarningLog log;
+	e._gameStarted = true;
+	e.startScript(0, 0);
+	e.runInitScript(0);
+	EXPECT_EQ(kScriptFree, status(0, 0));
+	EXPECT_EQ(0, g(1));
+	EXPECT_FALSE(e._gameStarted);
+
+	e._gameStarted = true;
+	e._menuActive = false;
+	e.startScript(0, 1);
+	e.startScript(0, 2);
+	e.runScripts(0);
+	EXPECT_EQ(kScriptFree, status(0, 1));
+	EXPECT_EQ(0, g(2));
+	// The scripts after it take no step in the game that ended.
+	EXPECT_EQ(0, g(3));
+	EXPECT_FALSE(e._scriptContinueFlag);
+	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+}
+
 TEST_F(TormvaleVM, VideoRequestsEndTheProgramsSteps) {
 	const Asm video = a().op(k_op_playMux).str("intro.mux").k(1).k(0).sleep(30000);
 	const Asm later = a().incGlobal(1).sleep(30000);
