@@ -162,7 +162,10 @@ void ConsoleGraphics::postLoadProcess() {
 			setAnimParameter(slot, kAnimSpeedY, (int16)READ_BE_UINT16(r + 7));
 			const uint16 w = READ_BE_UINT16(r + 9);
 			setAnimParameter(slot, kAnimSpriteMods, w & 0xFC);
-			setAnimParameter(slot, kAnimExtra12, ((w >> 8) & 0xF0) | (w & 3));
+			// Bits 2 and 3 are the state byte's, laid over the slot above (or the scene's own
+			// for a slot whose flags are not restored); the record holds the others.
+			const long kept = (_animSaveLoadData[i] & 0x40) ? getAnimParameter(slot, kAnimExtra12) : _animSaveLoadData[i];
+			setAnimParameter(slot, kAnimExtra12, ((w >> 8) & 0xF0) | (kept & 0x0C) | (w & 3));
 			setAnimParameter(slot, kAnimPaletteByte, ((w >> 4) & 0x80) | ((w >> 9) & 3));
 			setAnimParameter(slot, kAnimExtra8, READ_BE_UINT16(r + 11));
 			setAnimParameter(slot, kAnimGroupMask, r[13]);
