@@ -219,6 +219,9 @@ public:
 	void processInput();
 	void saveState(Common::WriteStream *stream, const Script &script, SaveFlags flags) const;
 	void loadState(Common::SeekableReadStream *stream, Script &script, SaveFlags flags);
+	// Reads the block at the stream's position and tells whether it is whole and the engine's
+	// own; nothing changes.
+	bool checkState(Common::ReadStream *stream, SaveFlags flags) const;
 
 	// The flag store and the stacks, as the scripts and the verb interface see them.
 	void getFlags(uint16 sel, uint16 &out) const;
@@ -301,6 +304,18 @@ private:
 	void o_displayDialog();
 	void o_loadModuleAndStartGfx();
 	void o_sysOps();
+
+	// The script block of a save as read, before any of it is applied.
+	struct SavedBlock {
+		Common::Array<uint16> history;
+		uint8 arrays[256];
+		uint8 flags[kFlagBytes];
+		uint8 sentenceDone, sentenceDepth, scriptNo;
+		int16 moduleWord;
+		uint16 function;
+	};
+	// False for a block that is cut short, lacks its magic or lays the stacks out otherwise.
+	static bool readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block);
 
 	// The two operands of an expression: A by the first kind, B by the second into _result.
 	void evalOperands(uint16 &a, uint16 &b);
