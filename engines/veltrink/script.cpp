@@ -207,18 +207,26 @@ bool ScriptEngine::popArrayLastEntry(uint16 arr, uint16 &out) {
 // ---------------------------------------------------------------------------------------------
 // Walking the byte-code
 
+Common::String ScriptEngine::scriptFile() const {
+	const int index = _script->scriptNo;
+	if (index < FIO::kFileFirstScript || index >= FIO::kFileSubcode)
+		return Common::String();
+	return Common::String::format(" in %s", FIO::_resFileList[index]);
+}
+
 uint8 ScriptEngine::getOpcode(uint32 offset) const {
 	if (offset >= _script->dataSize)
-		error("%s(): Offset %d is out of bounds (data size %d)", "getOpcode", (int)offset, (int)_script->dataSize);
+		error("%s(): Offset %u is out of bounds (data size %u)%s", "getOpcode", offset, _script->dataSize,
+		      scriptFile().c_str());
 	const uint8 op = _script->data.get()[offset];
 	if (op >= _opcodes.size())
-		error("%s(): Opcode %d is out of bounds", "getOpcode", op);
+		error("%s(): Opcode %d is out of bounds%s", "getOpcode", op, scriptFile().c_str());
 	return op;
 }
 
 uint16 ScriptEngine::safeReadUINT16(uint32 offset, const char *caller) const {
 	if (offset + 2 > _script->dataSize || offset + 2 < offset)
-		error("%s(): Offset %d is out of bounds (data size %d)", caller, (int)offset, (int)_script->dataSize);
+		error("%s(): Offset %u is out of bounds (data size %u)%s", caller, offset, _script->dataSize, scriptFile().c_str());
 	return READ_BE_UINT16(_script->data.get() + offset);
 }
 

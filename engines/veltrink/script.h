@@ -9,6 +9,7 @@
 #include "common/array.h"
 #include "common/func.h"
 #include "common/ptr.h"
+#include "common/str.h"
 #include "common/stream.h"
 #include "common/types.h"
 
@@ -240,6 +241,8 @@ private:
 	void makeOpcodeTable(const ResourcePointer &resident);
 	void resetArrays();
 
+	// " in " and the name of the running script's file, for the messages about damage in it.
+	Common::String scriptFile() const;
 	uint8 getOpcode(uint32 offset) const;
 	uint16 safeReadUINT16(uint32 offset, const char *caller) const;
 	void getOpcodeProperties(uint16 &p1, uint16 &p2, uint16 &p3) const;

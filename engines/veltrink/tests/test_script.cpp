@@ -539,8 +539,8 @@ TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
 	selfCall.label("main").op(12).ref("main");
 	loop.label("main").op(30, "main").op(45);
 	const Case cases[] = {
-		{ "opcode 75", badOpcode.build(), "getOpcode(): Opcode 75 is out of bounds" },
-		{ "operand past the end", cutOperand.build(), "o_fmMusicStart(): Offset 1 is out of bounds (data size 2)" },
+		{ "opcode 75", badOpcode.build(), "getOpcode(): Opcode 75 is out of bounds in SP03.BIN" },
+		{ "operand past the end", cutOperand.build(), "o_fmMusicStart(): Offset 1 is out of bounds (data size 2) in SP03.BIN" },
 		{ "a subroutine that calls itself", selfCall.build(), "nested too deep" },
 		{ "a list that links to itself", loop.build(), "does not end" },
 	};
@@ -549,6 +549,7 @@ TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
 		state.script.data.reset(new uint8[c.code.size()]);
 		memcpy(state.script.data.get(), c.code.data(), c.code.size());
 		state.script.dataSize = c.code.size();
+		state.script.scriptNo = FIO::kFileFirstScript + 3;
 		state.script.function = 0;
 		EXPECT_TRUE(Testing::expectFatalError([&]() { engine().run(state.script); }, c.message));
 	}
