@@ -339,6 +339,8 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 	gfxShort.erase(gfxShort.begin() + gfxAt + 4);
 	Bytes soundLong = good;
 	soundLong.insert(soundLong.begin() + soundAt + 4, 0);
+	Bytes beforeTrailer = good;
+	beforeTrailer.insert(beforeTrailer.end() - 4, 0);
 	const Case cases[] = {
 		{ "script stacks laid out otherwise", stacks },
 		{ "graphics block without its magic", gfxMagic },
@@ -346,6 +348,7 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 		{ "interface block without its magic", uiMagic },
 		{ "a byte missing from the graphics block", gfxShort },
 		{ "a byte too many in the sound block", soundLong },
+		{ "a byte between the last block and the trailer", beforeTrailer },
 		{ "version 1", version1 },
 		{ "damaged trailer", trailer },
 		{ "cut short", cut },
