@@ -88,36 +88,73 @@ void ConsoleGraphics::saveState(Common::WriteStream *stream, uint16 flags) {
 		_palette->saveState(stream);
 }
 
-void ConsoleGraphics::loadState(Common::ReadStream *stream, uint16 flags) {
+namespace {
+
+// What the block holds before the transition block: the slot state bytes and, outside the
+// temp state, the graphics variables.
+struct SavedHead {
+	uint8 slots[kSlots];
+	uint8 vars[GfxState::kVarCount];
+};
+
+bool readHead(Common::ReadStream *stream, uint16 flags, SavedHead &head) {
 	if (stream->readUint32BE() != kSaveMagic || stream->eos())
+		return false;
+	if (stream->read(head.slots, kSlots) != (uint32)kSlots)
+		return false;
+	return (flags & kSaveTemp) || stream->read(head.vars, sizeof(head.vars)) == sizeof(head.vars);
+}
+
+// The slot records: their byte count, then the bytes.
+bool readRecords(Common::ReadStream *stream, Common::Array<uint8> &records) {
+	const uint16 n = stream->readUint16BE();
+	if (stream->eos())
+		return false;
+	records.resize(n, 0);
+	return n == 0 || stream->read(records.data(), n) == n;
+}
+
+} // End of anonymous namespace
+
+bool ConsoleGraphics::checkState(Common::ReadStream *stream, uint16 flags) const {
+	SavedHead head;
+	if (!readHead(stream, flags, head))
+		return false;
+	if (flags & kSaveTemp)
+		return true;
+	if (!_transitions->checkState(stream, flags))
+		return false;
+	if (flags & kSaveInGame)
+		return true;
+	Common::Array<uint8> records;
+	if ((flags & kWithRecords) && !readRecords(stream, records))
+		return false;
+	return !(flags & kWithPalette) || _palette->checkState(stream);
+}
+
+void ConsoleGraphics::loadState(Common::ReadStream *stream, uint16 flags) {
+	SavedHead head;
+	if (!readHead(stream, flags, head))
 		error("%s(): Save file invalid or corrupt", "loadState");
 	_palette->block();
 	if (flags == 0)
 		reset(kResetAnimator1 | kResetAnimator2);
-	if (stream->read(_animSaveLoadData.data(), kSlots) != (uint32)kSlots)
-		error("%s(): Save file invalid or corrupt", "loadState");
+	memcpy(_animSaveLoadData.data(), head.slots, kSlots);
 	if (flags & kSaveTemp)
 		return;
 	_verbAreaType = 0;
-	uint8 vars[GfxState::kVarCount];
-	if (stream->read(vars, sizeof(vars)) != sizeof(vars))
-		error("%s(): Save file invalid or corrupt", "loadState");
 	for (uint8 v = 0; v < GfxState::kVarCount; v++)
-		_state.setVar(v, vars[v]);
+		_state.setVar(v, head.vars[v]);
 	_transitions->loadState(stream, flags);
 	_transitionPostLoadPending = 1;
 	if (flags & kSaveInGame)
 		return;
 	_pendingSlotRecords.clear();
 	if (flags & kWithRecords) {
-		const uint16 n = stream->readUint16BE();
-		if (stream->eos())
+		Common::Array<uint8> records;
+		if (!readRecords(stream, records))
 			error("%s(): Save file invalid or corrupt", "loadState");
-		if (n) {
-			_pendingSlotRecords.resize(n, 0);
-			if (stream->read(_pendingSlotRecords.data(), n) != n)
-				error("%s(): Save file invalid or corrupt", "loadState");
-		}
+		_pendingSlotRecords = records;
 	}
 	if (flags & kWithPalette)
 		_palette->loadState(stream);
@@ -162,7 +199,10 @@ void ConsoleGraphics::postLoadProcess() {
 			setAnimParameter(slot, kAnimSpeedY, (int16)READ_BE_UINT16(r + 7));
 			const uint16 w = READ_BE_UINT16(r + 9);
 			setAnimParameter(slot, kAnimSpriteMods, w & 0xFC);
-			setAnimParameter(slot, kAnimExtra12, ((w >> 8) & 0xF0) | (w & 3));
+			// Bits 2 and 3 are the state byte's, laid over the slot above (or the scene's own
+			// for a slot whose flags are not restored); the record holds the others.
+			const long kept = (_animSaveLoadData[i] & 0x40) ? getAnimParameter(slot, kAnimExtra12) : _animSaveLoadData[i];
+			setAnimParameter(slot, kAnimExtra12, ((w >> 8) & 0xF0) | (kept & 0x0C) | (w & 3));
 			setAnimParameter(slot, kAnimPaletteByte, ((w >> 4) & 0x80) | ((w >> 9) & 3));
 			setAnimParameter(slot, kAnimExtra8, READ_BE_UINT16(r + 11));
 			setAnimParameter(slot, kAnimGroupMask, r[13]);

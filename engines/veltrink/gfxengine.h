@@ -56,6 +56,7 @@ public:
 	void clearTextInputLine() override;
 	void saveState(Common::WriteStream *stream, uint16 flags) override;
 	void loadState(Common::ReadStream *stream, uint16 flags) override;
+	bool checkState(Common::ReadStream *stream, uint16 flags) const override;
 	void postLoadProcess() override;
 	void toggleMouseCursor(int type) override;
 	uint8 getVerbAreaType() const override { return _verbAreaType; }

@@ -63,6 +63,8 @@ public:
 	// The palette block of a save; a load takes effect with postLoadProcess.
 	virtual void saveState(Common::WriteStream *stream) const = 0;
 	virtual void loadState(Common::ReadStream *stream) = 0;
+	// Reads the block and tells whether loadState would take it whole; nothing changes.
+	virtual bool checkState(Common::ReadStream *stream) const = 0;
 	virtual void postLoadProcess() = 0;
 	// While blocked the screen's colours stay black.
 	virtual void block() = 0;
@@ -97,6 +99,8 @@ public:
 	// The transition block of a save; flags: SaveFlags of the game core.
 	virtual void saveState(Common::WriteStream *stream, uint16 flags) const = 0;
 	virtual void loadState(Common::ReadStream *stream, uint16 flags) = 0;
+	// Reads the block and tells whether loadState would take it whole; nothing changes.
+	virtual bool checkState(Common::ReadStream *stream, uint16 flags) const = 0;
 	virtual void postLoadProcess() = 0;
 };
 

@@ -441,29 +441,39 @@ void SCDPalette::saveState(Common::WriteStream *stream) const {
 				stream->writeUint16BE(banks[k + 2][i] ^ banks[k][i]);
 }
 
-void SCDPalette::loadState(Common::ReadStream *stream) {
+bool SCDPalette::readBlock(Common::ReadStream *stream, Common::Array<uint16> &colours) {
 	if (stream->readUint32BE() != kSaveMagic || stream->eos())
-		error("%s(): Save file invalid or corrupt", "loadState");
-	_loadedColors.clear();
-	_loadedColors.resize(256, 0);
+		return false;
+	colours.resize(256, 0);
 	uint8 mask = stream->readByte();
 	for (int b = 0; b < 4; b++)
 		if (mask & (1 << b))
 			for (int i = 0; i < 64; i++)
-				_loadedColors[b * 64 + i] = stream->readUint16BE();
+				colours[b * 64 + i] = stream->readUint16BE();
 	for (int k = 0; k < 2; k++) {
 		if (mask & (0x10 << k)) {
 			for (int i = 0; i < 64; i++)
-				_loadedColors[(k + 2) * 64 + i] = _loadedColors[k * 64 + i] ^ stream->readUint16BE();
+				colours[(k + 2) * 64 + i] = colours[k * 64 + i] ^ stream->readUint16BE();
 		} else if (mask & (0x40 << k)) {
 			for (int i = 0; i < 64; i++)
-				_loadedColors[(k + 2) * 64 + i] = _loadedColors[k * 64 + i];
+				colours[(k + 2) * 64 + i] = colours[k * 64 + i];
 		}
 	}
-	if (stream->eos() || stream->err()) {
+	return !stream->eos() && !stream->err();
+}
+
+bool SCDPalette::checkState(Common::ReadStream *stream) const {
+	Common::Array<uint16> colours;
+	return readBlock(stream, colours);
+}
+
+void SCDPalette::loadState(Common::ReadStream *stream) {
+	Common::Array<uint16> colours;
+	if (!readBlock(stream, colours)) {
 		_loadedColors.clear();
 		error("%s(): Save file invalid or corrupt", "loadState");
 	}
+	_loadedColors = colours;
 }
 
 void SCDPalette::postLoadProcess() {

@@ -41,6 +41,7 @@ public:
 	void saveState(Common::WriteStream *stream) const override;
 	// Reads the colours into a store that postLoadProcess applies.
 	void loadState(Common::ReadStream *stream) override;
+	bool checkState(Common::ReadStream *stream) const override;
 	void postLoadProcess() override;
 
 	void updateSystemPalette();
@@ -51,6 +52,9 @@ public:
 	uint16 displayColor(int index) const { return _displayColorRam[index]; }
 
 private:
+	// The 256 colours of the block, or false for a block that is cut short or lacks its magic.
+	static bool readBlock(Common::ReadStream *stream, Common::Array<uint16> &colours);
+
 	struct Event {
 		Event() { clear(); }
 		void clear();

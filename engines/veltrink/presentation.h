@@ -115,6 +115,9 @@ public:
 	// postLoadProcess, once the scene's graphics script has set the slots up again.
 	virtual void saveState(Common::WriteStream *stream, uint16 flags) = 0;
 	virtual void loadState(Common::ReadStream *stream, uint16 flags) = 0;
+	// Reads the block at the stream's position and tells whether loadState would take it
+	// whole; nothing changes.
+	virtual bool checkState(Common::ReadStream *stream, uint16 flags) const = 0;
 	virtual void postLoadProcess() = 0;
 	// 0 the pointer, 1 the light-gun cursor, any other value none.
 	virtual void toggleMouseCursor(int type) = 0;
@@ -175,6 +178,9 @@ public:
 	// The sound block of a save (flags: SaveFlags).
 	virtual void saveState(Common::WriteStream *stream, uint16 flags) const = 0;
 	virtual void loadState(Common::SeekableReadStream *stream, uint16 flags) = 0;
+	// Reads the block at the stream's position and tells whether loadState would take it
+	// whole; nothing changes.
+	virtual bool checkState(Common::ReadStream *stream, uint16 flags) const = 0;
 };
 
 // Makes the presentation and the sound engine for a platform; none when it has no classes.

@@ -116,31 +116,33 @@ bool FIO::loadingCompleted() {
 
 ResourcePointer::ResourcePointer()
 	: _dataStart(nullptr), _dataSize(0), _writeableDataStart(nullptr), _offset(0),
-	  _moduleLocation(MEM_MODULE_LOCATION) {
+	  _moduleLocation(MEM_MODULE_LOCATION), _fileName(nullptr) {
 }
 
-ResourcePointer::ResourcePointer(const uint8 *data, uint32 size, uint32 address, uint32 moduleLocation)
-	: _dataStart(data), _dataSize(size), _writeableDataStart(nullptr), _offset(0), _moduleLocation(moduleLocation) {
+ResourcePointer::ResourcePointer(const uint8 *data, uint32 size, uint32 address, uint32 moduleLocation, const char *fileName)
+	: _dataStart(data), _dataSize(size), _writeableDataStart(nullptr), _offset(0), _moduleLocation(moduleLocation),
+	  _fileName(fileName) {
 	setAddress(address);
 	checkOffset(0, "ResourcePointer");
 }
 
-ResourcePointer::ResourcePointer(uint8 *data, uint32 size, uint32 address, uint32 moduleLocation)
-	: _dataStart(data), _dataSize(size), _writeableDataStart(data), _offset(0), _moduleLocation(moduleLocation) {
+ResourcePointer::ResourcePointer(uint8 *data, uint32 size, uint32 address, uint32 moduleLocation, const char *fileName)
+	: _dataStart(data), _dataSize(size), _writeableDataStart(data), _offset(0), _moduleLocation(moduleLocation),
+	  _fileName(fileName) {
 	setAddress(address);
 	checkOffset(0, "ResourcePointer");
 }
 
-ResourcePointer::ResourcePointer(ByteBuffer &&data, uint32 size, uint32 address, uint32 moduleLocation)
+ResourcePointer::ResourcePointer(ByteBuffer &&data, uint32 size, uint32 address, uint32 moduleLocation, const char *fileName)
 	: _dataStart(data.get()), _dataSize(size), _writeableDataStart(data.get()), _offset(0),
-	  _moduleLocation(moduleLocation), _ownBuffer(std::move(data)) {
+	  _moduleLocation(moduleLocation), _ownBuffer(std::move(data)), _fileName(fileName) {
 	setAddress(address);
 	checkOffset(0, "ResourcePointer");
 }
 
 ResourcePointer::ResourcePointer(const ResourcePointer &ptr)
 	: _dataStart(ptr._dataStart), _dataSize(ptr._dataSize), _writeableDataStart(ptr._writeableDataStart),
-	  _offset(ptr._offset), _moduleLocation(ptr._moduleLocation) {
+	  _offset(ptr._offset), _moduleLocation(ptr._moduleLocation), _fileName(ptr._fileName) {
 	assert(!ptr._ownBuffer);
 }
 
@@ -155,12 +157,14 @@ ResourcePointer &ResourcePointer::operator=(const ResourcePointer &ptr) {
 	_writeableDataStart = ptr._writeableDataStart;
 	_offset = ptr._offset;
 	_moduleLocation = ptr._moduleLocation;
+	_fileName = ptr._fileName;
 	return *this;
 }
 
 ResourcePointer::ResourcePointer(ResourcePointer &&ptr)
 	: _dataStart(ptr._dataStart), _dataSize(ptr._dataSize), _writeableDataStart(ptr._writeableDataStart),
-	  _offset(ptr._offset), _moduleLocation(ptr._moduleLocation), _ownBuffer(std::move(ptr._ownBuffer)) {
+	  _offset(ptr._offset), _moduleLocation(ptr._moduleLocation), _ownBuffer(std::move(ptr._ownBuffer)),
+	  _fileName(ptr._fileName) {
 }
 
 ResourcePointer &ResourcePointer::operator=(ResourcePointer &&ptr) {
@@ -172,6 +176,7 @@ ResourcePointer &ResourcePointer::operator=(ResourcePointer &&ptr) {
 	_writeableDataStart = ptr._writeableDataStart;
 	_offset = ptr._offset;
 	_moduleLocation = ptr._moduleLocation;
+	_fileName = ptr._fileName;
 	return *this;
 }
 
@@ -203,8 +208,16 @@ ResourcePointer &ResourcePointer::operator=(const uint8 *position) {
 void ResourcePointer::checkOffset(int distance, const char *name) const {
 	const uint32 sum = _offset + (uint32)distance;
 	// A position past the end with a distance that wraps the sum back into the block is out too.
-	if (sum >= _dataSize || (distance >= 0 && _offset >= _dataSize))
-		error("%s(): Offset %d is out of bounds (data size %d)", name, (int)sum, (int)_dataSize);
+	const bool farPastEnd = distance >= 0 && _offset >= _dataSize;
+	if (sum < _dataSize && !farPastEnd)
+		return;
+	const Common::String file = _fileName ? Common::String::format(" in %s", _fileName) : Common::String();
+	// A step back from the block's start wraps the unsigned offset: it is told as the distance
+	// before the start.
+	if (distance < 0 && sum > _offset)
+		error("%s(): Offset %u before the start is out of bounds (data size %u)%s", name, 0u - sum, _dataSize,
+		      file.c_str());
+	error("%s(): Offset %u is out of bounds (data size %u)%s", name, farPastEnd ? _offset : sum, _dataSize, file.c_str());
 }
 
 uint8 ResourcePointer::operator[](int distance) const {
@@ -274,8 +287,8 @@ void ResourcePointer::writeUINT32(uint32 value) {
 
 ResourcePointer ResourcePointer::makePtr(uint32 address) const {
 	if (_writeableDataStart)
-		return ResourcePointer(_writeableDataStart, _dataSize, address, _moduleLocation);
-	return ResourcePointer(_dataStart, _dataSize, address, _moduleLocation);
+		return ResourcePointer(_writeableDataStart, _dataSize, address, _moduleLocation, _fileName);
+	return ResourcePointer(_dataStart, _dataSize, address, _moduleLocation, _fileName);
 }
 
 ResourcePointer ResourcePointer::operator+(int n) const {
@@ -320,7 +333,7 @@ static SceneHandlerCreator *makeSceneHandlerList() {
 const SceneHandlerCreator *const SceneModule::_shList = makeSceneHandlerList();
 
 SceneModule::SceneModule(VeltrinkEngine *vm, FIO *fio, const char *fileName, int fileIndex)
-	: _size(0), _vm(vm), _fio(fio), _fileIndex(fileIndex), _resFile(fileName, '/') {
+	: _size(0), _vm(vm), _fio(fio), _fileIndex(fileIndex), _fileName(fileName), _resFile(fileName, '/') {
 	assert(!_resFile.empty());
 	_data = _fio->fileData(_resFile, &_size);
 	if (!_data)
@@ -333,7 +346,7 @@ SceneModule::~SceneModule() {
 }
 
 ResourcePointer SceneModule::getPtr(int address) const {
-	return ResourcePointer((const uint8 *)_data.get(), _size, (uint32)address, MEM_MODULE_LOCATION);
+	return ResourcePointer((const uint8 *)_data.get(), _size, (uint32)address, MEM_MODULE_LOCATION, _fileName);
 }
 
 ResourcePointer SceneModule::getGfxData() const {

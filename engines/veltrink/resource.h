@@ -60,14 +60,16 @@ private:
 
 // A cursor into one loaded block. Addresses at or above the block's emulated location are the
 // console's absolute addresses; lower values are offsets into the block. Moves are free, every
-// access is checked against the block; values are big-endian.
+// access is checked against the block; values are big-endian. fileName, a text that outlives
+// the pointer, names the block's game file in the messages of accesses outside it; none for
+// the engine's own data.
 class ResourcePointer {
 public:
 	ResourcePointer();
-	ResourcePointer(const uint8 *data, uint32 size, uint32 address, uint32 moduleLocation);
-	ResourcePointer(uint8 *data, uint32 size, uint32 address, uint32 moduleLocation);
+	ResourcePointer(const uint8 *data, uint32 size, uint32 address, uint32 moduleLocation, const char *fileName = nullptr);
+	ResourcePointer(uint8 *data, uint32 size, uint32 address, uint32 moduleLocation, const char *fileName = nullptr);
 	// A writable pointer that owns its block.
-	ResourcePointer(ByteBuffer &&data, uint32 size, uint32 address, uint32 moduleLocation);
+	ResourcePointer(ByteBuffer &&data, uint32 size, uint32 address, uint32 moduleLocation, const char *fileName = nullptr);
 
 	// Copies never own; the source must not own its block.
 	ResourcePointer(const ResourcePointer &ptr);
@@ -110,6 +112,7 @@ public:
 	uint32 moduleLocation() const { return _moduleLocation; }
 	bool isWriteable() const { return _writeableDataStart != nullptr; }
 	bool ownsBuffer() const { return (bool)_ownBuffer; }
+	const char *fileName() const { return _fileName; }
 
 private:
 	void setAddress(uint32 address);
@@ -120,6 +123,7 @@ private:
 	uint32 _offset;
 	uint32 _moduleLocation;
 	ByteBuffer _ownBuffer;
+	const char *_fileName;
 };
 
 // The native code of a scene module, run once a frame.
@@ -156,6 +160,7 @@ private:
 	VeltrinkEngine *_vm;
 	FIO *_fio;
 	int _fileIndex;
+	const char *_fileName;
 	Common::Path _resFile;
 	Common::ScopedPtr<SceneHandler> _sceneHandler;
 };

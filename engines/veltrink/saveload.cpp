@@ -151,6 +151,11 @@ void SaveLoadManager::saveBlocks(Common::WriteStream *stream, const Script &scri
 	_vm->ui()->saveState(stream, flags);
 }
 
+bool SaveLoadManager::checkBlocks(Common::ReadStream *stream, SaveFlags flags) const {
+	return _vm->scriptEngine()->checkState(stream, flags) && _vm->gfx()->checkState(stream, flags) &&
+	       _vm->sound()->checkState(stream, flags) && _vm->ui()->checkState(stream, flags);
+}
+
 void SaveLoadManager::loadBlocks(Common::SeekableReadStream *stream, Script &script, SaveFlags flags) {
 	_vm->scriptEngine()->loadState(stream, script, flags);
 	_vm->gfx()->loadState(stream, flags);
@@ -290,12 +295,11 @@ bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &
 		w = file.readSint16BE();
 	const SaveFlags flags = file.readUint16BE();
 	const uint16 tempSize = file.readUint16BE();
-	if (file.err() || file.eos())
+	if (file.err() || file.eos() || tempSize > file.size() - file.pos())
 		return false;
-	// The temp state, the four blocks (each at least its magic) and the trailer lie in the file.
-	const int64 blocksStart = file.pos() + tempSize;
-	if (blocksStart + 4 * 4 + kTrailerSize > file.size())
-		return false;
+	// Every part of the file is read and checked before any of it is applied: the temp state
+	// is four blocks of the temp state alone that fill it, the file's four blocks end where
+	// the trailer stands.
 	Common::SharedPtr<Common::MemoryReadStream> temp;
 	if (tempSize != 0) {
 		byte *bytes = (byte *)malloc(tempSize);
@@ -304,25 +308,20 @@ bool SaveLoadManager::readSaveFile(Common::SeekableReadStream &file, GameState &
 		temp.reset(new Common::MemoryReadStream(bytes, tempSize, DisposeAfterUse::YES));
 		if (file.read(bytes, tempSize) != tempSize)
 			return false;
-		// Four blocks, the first beginning with its magic.
-		if (tempSize < 4 * 4 || READ_BE_UINT32(bytes) != kSaveMagic)
+		if (!checkBlocks(temp.get(), kSaveTemp) || temp->pos() != tempSize)
 			return false;
+		temp->seek(0);
 	}
-	// The trailer closes the file; a file cut short or damaged at its end is refused here.
+	const int64 blocksStart = file.pos();
 	const int64 trailerPos = file.size() - kTrailerSize;
-	file.seek(trailerPos);
+	if (!checkBlocks(&file, flags) || file.pos() != trailerPos)
+		return false;
 	if (file.readUint32BE() != kSaveMagic || file.err())
 		return false;
-	// Each block begins with the magic; the first is checked before anything changes.
-	file.seek(blocksStart);
-	if (file.readUint32BE() != kSaveMagic)
-		return false;
-	file.seek(blocksStart);
 
+	file.seek(blocksStart);
 	loadBlocks(&file, state.script, flags);
-	// The blocks must end where the trailer stands.
-	if (file.pos() != trailerPos)
-		error("%s(): Save file invalid or corrupt", "loadState");
+	assert(file.pos() == trailerPos);
 
 	state.playTime = header.playTime;
 	state.saveInfo.saveMark = (uint8)(header.saveMark & 0xFF);

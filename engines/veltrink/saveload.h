@@ -86,8 +86,8 @@ public:
 	static bool readSaveHeader(Common::SeekableReadStream *stream, SaveHeader &header);
 
 	// Reads a whole save file from memory into the game: the header, the engine's and game
-	// state's words, the temp state, the four blocks and the trailer. The file's own parts are
-	// checked before any block is read; false leaves the game as it was.
+	// state's words, the temp state, the four blocks and the trailer. Every part is read and
+	// checked before any is applied; false leaves the game as it was.
 	bool readSaveFile(Common::SeekableReadStream &file, GameState &state);
 
 private:
@@ -96,6 +96,8 @@ private:
 	bool writeSaveFile(Common::WriteStream &out, GameState &state, SaveFlags flags, uint16 counter);
 	void saveBlocks(Common::WriteStream *stream, const Script &script, SaveFlags flags);
 	void loadBlocks(Common::SeekableReadStream *stream, Script &script, SaveFlags flags);
+	// Reads the four blocks and tells whether each part would take its own whole; nothing changes.
+	bool checkBlocks(Common::ReadStream *stream, SaveFlags flags) const;
 	// Tells the player that the slot's save or load did not happen.
 	void tellPlayer(const Common::String &message);
 

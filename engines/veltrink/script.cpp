@@ -207,18 +207,26 @@ bool ScriptEngine::popArrayLastEntry(uint16 arr, uint16 &out) {
 // ---------------------------------------------------------------------------------------------
 // Walking the byte-code
 
+Common::String ScriptEngine::scriptFile() const {
+	const int index = _script->scriptNo;
+	if (index < FIO::kFileFirstScript || index >= FIO::kFileSubcode)
+		return Common::String();
+	return Common::String::format(" in %s", FIO::_resFileList[index]);
+}
+
 uint8 ScriptEngine::getOpcode(uint32 offset) const {
 	if (offset >= _script->dataSize)
-		error("%s(): Offset %d is out of bounds (data size %d)", "getOpcode", (int)offset, (int)_script->dataSize);
+		error("%s(): Offset %u is out of bounds (data size %u)%s", "getOpcode", offset, _script->dataSize,
+		      scriptFile().c_str());
 	const uint8 op = _script->data.get()[offset];
 	if (op >= _opcodes.size())
-		error("%s(): Opcode %d is out of bounds", "getOpcode", op);
+		error("%s(): Opcode %d is out of bounds%s", "getOpcode", op, scriptFile().c_str());
 	return op;
 }
 
 uint16 ScriptEngine::safeReadUINT16(uint32 offset, const char *caller) const {
 	if (offset + 2 > _script->dataSize || offset + 2 < offset)
-		error("%s(): Offset %d is out of bounds (data size %d)", caller, (int)offset, (int)_script->dataSize);
+		error("%s(): Offset %u is out of bounds (data size %u)%s", caller, offset, _script->dataSize, scriptFile().c_str());
 	return READ_BE_UINT16(_script->data.get() + offset);
 }
 
@@ -1043,48 +1051,72 @@ void ScriptEngine::saveState(Common::WriteStream *stream, const Script &script, 
 	}
 }
 
-void ScriptEngine::loadState(Common::SeekableReadStream *stream, Script &script, SaveFlags flags) {
+bool ScriptEngine::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block) {
 	if (stream->readUint32BE() != kSaveMagic)
-		error("%s(): Save file invalid or corrupt", "loadState");
+		return false;
 	if (!(flags & kSaveTemp)) {
 		if (flags & kSaveInGame) {
 			const uint8 n = stream->readByte();
-			_arrays[kArrayHistory].pos() = 0;
-			for (uint8 i = 0; i < n; i++) {
-				if (!setArrayLastEntry(kArrayHistory, stream->readUint16BE()))
-					error("%s(): Out of bounds", "loadState");
+			if (n > kArrayCapacities[kArrayHistory])
+				return false;
+			for (uint8 i = 0; i < n; i++)
+				block.history.push_back(stream->readUint16BE());
+		} else {
+			if (stream->read(block.arrays, sizeof(block.arrays)) != sizeof(block.arrays))
+				return false;
+			// The layout of the stacks is the engine's own; a block that changes it is not ours.
+			const uint8 *at = block.arrays;
+			for (int i = 0; i < kArrayCount; i++) {
+				if (at[0] != kArrayCapacities[i] || at[1] > kArrayCapacities[i])
+					return false;
+				at += 2 + 2 * kArrayCapacities[i];
 			}
+		}
+		stream->read(block.flags, kFlagBytes);
+		block.sentenceDone = stream->readByte();
+		block.sentenceDepth = stream->readByte();
+	}
+	block.scriptNo = stream->readByte();
+	block.moduleWord = (int16)stream->readUint16BE();
+	if (!(flags & kSaveTemp)) {
+		block.function = stream->readUint16BE();
+		stream->readUint16BE();
+	}
+	return !stream->err() && !stream->eos();
+}
+
+bool ScriptEngine::checkState(Common::ReadStream *stream, SaveFlags flags) const {
+	SavedBlock block{};
+	return readBlock(stream, flags, block);
+}
+
+void ScriptEngine::loadState(Common::SeekableReadStream *stream, Script &script, SaveFlags flags) {
+	SavedBlock block{};
+	if (!readBlock(stream, flags, block))
+		error("%s(): Save file invalid or corrupt", "loadState");
+	if (!(flags & kSaveTemp)) {
+		if (flags & kSaveInGame) {
+			_arrays[kArrayHistory].pos() = 0;
+			for (uint16 entry : block.history)
+				setArrayLastEntry(kArrayHistory, entry);
 			_arrays[kArraySentenceFloors].pos() = 0;
 			_arrays[kArrayVerbs].pos() = 0;
 			_arrays[kArraySentence].pos() = 0;
 			_arrays[kArraySubScripts].pos() = 0;
 			_arrays[kArraySubroutines].pos() = 0;
 		} else {
-			uint8 data[sizeof(_arrayData)] = {};
-			if (stream->read(data, sizeof(data)) != sizeof(data))
-				error("%s(): Save file invalid or corrupt", "loadState");
-			// The layout of the stacks is the engine's own; a block that changes it is not ours.
-			uint8 *at = data;
-			for (int i = 0; i < kArrayCount; i++) {
-				if (at[0] != kArrayCapacities[i] || at[1] > kArrayCapacities[i])
-					error("%s(): Save file invalid or corrupt", "loadState");
-				at += 2 + 2 * kArrayCapacities[i];
-			}
-			memcpy(_arrayData, data, sizeof(_arrayData));
+			memcpy(_arrayData, block.arrays, sizeof(_arrayData));
 		}
-		stream->read(_flags, kFlagBytes);
-		script.sentenceDone = stream->readByte();
-		script.sentenceDepth = stream->readByte();
+		memcpy(_flags, block.flags, kFlagBytes);
+		script.sentenceDone = block.sentenceDone;
+		script.sentenceDepth = block.sentenceDepth;
 	}
-	script.scriptNo = stream->readByte();
-	script.moduleWord = (int16)stream->readUint16BE();
+	script.scriptNo = block.scriptNo;
+	script.moduleWord = block.moduleWord;
 	if (!(flags & kSaveTemp)) {
-		script.function = stream->readUint16BE();
+		script.function = block.function;
 		script.nextFunction = kNoFunction;
-		stream->readUint16BE();
 	}
-	if (stream->err() || stream->eos())
-		error("%s(): Save file invalid or corrupt", "loadState");
 }
 
 } // End of namespace Veltrink

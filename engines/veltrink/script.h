@@ -9,6 +9,7 @@
 #include "common/array.h"
 #include "common/func.h"
 #include "common/ptr.h"
+#include "common/str.h"
 #include "common/stream.h"
 #include "common/types.h"
 
@@ -219,6 +220,9 @@ public:
 	void processInput();
 	void saveState(Common::WriteStream *stream, const Script &script, SaveFlags flags) const;
 	void loadState(Common::SeekableReadStream *stream, Script &script, SaveFlags flags);
+	// Reads the block at the stream's position and tells whether it is whole and the engine's
+	// own; nothing changes.
+	bool checkState(Common::ReadStream *stream, SaveFlags flags) const;
 
 	// The flag store and the stacks, as the scripts and the verb interface see them.
 	void getFlags(uint16 sel, uint16 &out) const;
@@ -237,6 +241,8 @@ private:
 	void makeOpcodeTable(const ResourcePointer &resident);
 	void resetArrays();
 
+	// " in " and the name of the running script's file, for the messages about damage in it.
+	Common::String scriptFile() const;
 	uint8 getOpcode(uint32 offset) const;
 	uint16 safeReadUINT16(uint32 offset, const char *caller) const;
 	void getOpcodeProperties(uint16 &p1, uint16 &p2, uint16 &p3) const;
@@ -301,6 +307,18 @@ private:
 	void o_displayDialog();
 	void o_loadModuleAndStartGfx();
 	void o_sysOps();
+
+	// The script block of a save as read, before any of it is applied.
+	struct SavedBlock {
+		Common::Array<uint16> history;
+		uint8 arrays[256];
+		uint8 flags[kFlagBytes];
+		uint8 sentenceDone, sentenceDepth, scriptNo;
+		int16 moduleWord;
+		uint16 function;
+	};
+	// False for a block that is cut short, lacks its magic or lays the stacks out otherwise.
+	static bool readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block);
 
 	// The two operands of an expression: A by the first kind, B by the second into _result.
 	void evalOperands(uint16 &a, uint16 &b);

@@ -35,6 +35,8 @@ public:
 	// Reads into a copy that postLoadProcess makes live.
 	void loadState(Common::ReadStream *stream);
 	void postLoadProcess() { _live = _loaded; }
+	// Takes what another state's loadState read, for this state's postLoadProcess.
+	void takeLoaded(const ScrollInternalState &from) { _loaded = from._loaded; }
 
 private:
 	struct Fields {

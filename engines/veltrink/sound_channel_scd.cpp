@@ -1,11 +1,25 @@
 #include "veltrink/sound_channel_scd.h"
 
+#include <stdarg.h>
+
 #include "audio/segaaudio.h"
 #include "common/endian.h"
+#include "common/str.h"
 #include "common/textconsole.h"
 #include "common/util.h"
 
+#include "veltrink/resource.h"
+#include "veltrink/sound_device_scd.h"
+
 namespace Veltrink {
+
+void fmDataDamaged(const char *caller, const char *format, ...) {
+	va_list args;
+	va_start(args, format);
+	const Common::String what = Common::String::vformat(format, args);
+	va_end(args);
+	error("%s(): %s is damaged: %s", caller, FIO::_resFileList[SegaSoundDevice::kFileFMDriver], what.c_str());
+}
 
 namespace {
 
@@ -246,10 +260,11 @@ void RaveloMCDSndChannel::setProgram(uint8 program) {
 	if (blockedBySfx())
 		return;
 	if (!_instrumentData || (uint32)(program << 2) + 4 > _instrumentDataSize)
-		error("%s(): Assertion failed: %s", "setProgram", "(uint32)(prg << 2) < _instrumentDataSize");
+		fmDataDamaged("setProgram", "it has no instrument %d", program);
 	const uint32 offset = READ_BE_UINT32(_instrumentData + (program << 2));
 	if (offset >= _instrumentDataSize || _instrumentDataSize - offset < 25)
-		error("%s(): Assertion failed: %s", "setProgram", "in < _instrumentData + _instrumentDataSize");
+		fmDataDamaged("setProgram", "instrument %d lies at %u, outside its instrument data (%u bytes)", program, offset,
+		              _instrumentDataSize);
 	const uint8 *in = _instrumentData + offset;
 	writeReg(0xB0, in[0]);
 	_algorithm = in[0] & 7;
@@ -483,7 +498,7 @@ void RaveloMCDSndChannel::silenceStep() {
 
 void RaveloMCDSndChannel::checkPtr(const uint8 *p, uint32 n, const char *name) const {
 	if (!p || !_seqStart || p < _seqStart || p > _seqEnd || (uint32)(_seqEnd - p) < n)
-		error("%s(): Invalid memory access attempt", name);
+		fmDataDamaged(name, "the sequence of sound %d reads outside its track data", _soundId);
 }
 
 void RaveloMCDSndChannel::runOpcode(uint8 op, const uint8 *&cursor) {
@@ -624,7 +639,7 @@ void RaveloMCDSndChannel::jump(const uint8 *&cursor) {
 	checkPtr(cursor, 4, "jump");
 	const int64 target = (int64)(cursor - _seqStart) + READ_BE_INT32(cursor);
 	if (target < 0 || target >= (int64)(_seqEnd - _seqStart))
-		error("%s(): Invalid memory access attempt", "jump");
+		fmDataDamaged("jump", "the sequence of sound %d jumps outside its track data", _soundId);
 	cursor = _seqStart + target;
 }
 

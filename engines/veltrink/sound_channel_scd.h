@@ -12,6 +12,10 @@ class SegaAudioInterface;
 
 namespace Veltrink {
 
+// Stops the engine with "caller(): FMWR_1.BIN is damaged: " and what the rest of the message
+// says of the driver's data file.
+NORETURN_PRE void fmDataDamaged(const char *caller, const char *format, ...) GCC_PRINTF(2, 3) NORETURN_POST;
+
 // What the driver's channels share.
 struct SndDriverState {
 	enum {

@@ -117,16 +117,26 @@ int SegaSoundDevice::init(Audio::Mixer *mixer) {
 bool SegaSoundDevice::fmLoadData() {
 	uint32 size = 0;
 	ByteBuffer data = _fio ? _fio->fileData(kFileFMDriver, &size) : ByteBuffer();
-	if (!data || size == 0)
+	if (!data)
 		return false;
-	return _driver->loadData(data.get(), size);
+	if (!_driver->loadData(data.get(), size)) {
+		warning("%s(): %s is %u bytes, fewer than the %u its instruments and sound effects take", "fmLoadData",
+		        FIO::_resFileList[kFileFMDriver], size, (uint32)(RaveloMCDAudioDriver::kInstrumentDataSize + RaveloMCDAudioDriver::kSfxTrackDataSize));
+		return false;
+	}
+	return true;
 }
 
 bool SegaSoundDevice::pcmLoadData() {
 	uint32 size = 0;
 	ByteBuffer data = _fio ? _fio->fileData(kFilePCMTables, &size) : ByteBuffer();
-	if (!data || size < kPCMTablesMinSize)
+	if (!data)
 		return false;
+	if (size < kPCMTablesMinSize) {
+		warning("%s(): %s is %u bytes, fewer than the %u its tables take", "pcmLoadData", FIO::_resFileList[kFilePCMTables],
+		        size, (uint32)kPCMTablesMinSize);
+		return false;
+	}
 	_pcmResourceInfo.resize(kNumResources);
 	for (int i = 0; i < kNumResources; ++i) {
 		const uint8 *r = data.get() + 8 * i;

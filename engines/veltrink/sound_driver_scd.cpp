@@ -301,10 +301,10 @@ void RaveloMCDAudioDriver::startSound(uint8 id) {
 		if (n >= kNumChannels)
 			error("%s(): Assertion failed: %s", "startSound", "c >= _channels");
 		if (_trackDataEnd - header < 4 * (i + 1))
-			error("%s(): Track header of sound %d outside the track data", "startSound", id);
+			fmDataDamaged("startSound", "the track header of sound %d runs past its track data", id);
 		const uint32 offset = READ_BE_UINT32(header + 4 * i);
 		if (offset >= (uint32)(_trackDataEnd - header))
-			error("%s(): Sequence of sound %d outside the track data", "startSound", id);
+			fmDataDamaged("startSound", "the sequence of channel %d of sound %d lies outside its track data", i, id);
 		if (!music) {
 			if (n == 9)
 				f |= SndDriverState::kSfxOwnsChan5;
@@ -325,11 +325,13 @@ const uint8 *RaveloMCDAudioDriver::getTrack(uint8 index) const {
 	const uint8 *table = effect ? _trackData.get() : _trackData.get() + _trackDataSize;
 	const uint32 totalSize = effect ? _trackDataSize : _trackDataSize2;
 	if ((uint32)(index << 2) + 4 > totalSize)
-		error("%s(): Assertion failed: %s", "getTrack", "(index << 2) < totalSize");
+		fmDataDamaged("getTrack", "its table of %s tracks (%u bytes) has no entry %d", effect ? "effect" : "music", totalSize,
+		              index);
 	const uint32 offset = READ_BE_UINT32(table + (index << 2));
 	const uint32 tableStart = (uint32)(table - _trackData.get());
 	if (offset >= (uint32)_trackDataSize + _trackDataSize2 - tableStart)
-		error("%s(): Assertion failed: %s", "getTrack", "res < _trackData + _trackDataSize + _trackDataSize2");
+		fmDataDamaged("getTrack", "%s track %d lies at %u, outside its track data (%u bytes)", effect ? "effect" : "music",
+		              index, offset, (uint32)_trackDataSize + _trackDataSize2 - tableStart);
 	return table + offset;
 }
 

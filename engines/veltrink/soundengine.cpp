@@ -139,32 +139,42 @@ void ConsoleSound::saveState(Common::WriteStream *stream, SaveFlags flags) const
 		stream->writeUint32BE(_dev->cdaGetTime());
 }
 
-void ConsoleSound::loadState(Common::SeekableReadStream *stream, SaveFlags flags) {
+bool ConsoleSound::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block) {
 	if (stream->readUint32BE() != kSoundBlockMagic || stream->eos())
+		return false;
+	block.resource = stream->readSint16BE();
+	block.block = stream->readByte();
+	block.music = stream->readByte();
+	block.reduced = stream->readByte();
+	block.track = -1;
+	block.time = 0;
+	if (!(flags & (kSaveTemp | kSaveInGame))) {
+		block.track = stream->readSByte();
+		if (block.track != -1)
+			block.time = stream->readUint32BE();
+	}
+	return !stream->eos() && !stream->err();
+}
+
+bool ConsoleSound::checkState(Common::ReadStream *stream, SaveFlags flags) const {
+	SavedBlock block{};
+	return readBlock(stream, flags, block);
+}
+
+void ConsoleSound::loadState(Common::SeekableReadStream *stream, SaveFlags flags) {
+	SavedBlock block{};
+	if (!readBlock(stream, flags, block))
 		error("%s(): Save file invalid or corrupt", "loadState");
 	if (!(flags & kSaveTemp)) {
 		_dev->pcmSendCommand(255, 0);
 		_dev->fmSendCommand(255, 0);
 	}
-	int16 resource = stream->readSint16BE();
-	uint8 block = stream->readByte();
-	uint8 music = stream->readByte();
-	uint8 reduced = stream->readByte();
-	int16 track = -1;
-	uint32 time = 0;
-	if (!(flags & (kSaveTemp | kSaveInGame))) {
-		track = stream->readSByte();
-		if (track != -1)
-			time = stream->readUint32BE();
-	}
-	if (stream->eos() || stream->err())
-		error("%s(): Save file invalid or corrupt", "loadState");
-	_pcmStatus.currentResource = _restoreResource = resource;
-	_pcmStatus.blockFlag = block;
-	_fmStatus.lastMusicCommand = music;
-	_fmStatus.reducedVolume = reduced;
-	_cdaRestoreTrack = track;
-	_cdaRestoreTime = time;
+	_pcmStatus.currentResource = _restoreResource = block.resource;
+	_pcmStatus.blockFlag = block.block;
+	_fmStatus.lastMusicCommand = block.music;
+	_fmStatus.reducedVolume = block.reduced;
+	_cdaRestoreTrack = block.track;
+	_cdaRestoreTime = block.time;
 }
 
 } // End of namespace Veltrink

@@ -70,6 +70,7 @@ public:
 
 	void saveState(Common::WriteStream *stream, SaveFlags flags) const;
 	void loadState(Common::SeekableReadStream *stream, SaveFlags flags);
+	bool checkState(Common::ReadStream *stream, SaveFlags flags) const override;
 
 	// The PCM resource a load asks to select again, -1 none.
 	int16 resourceToRestore() const { return _restoreResource; }
@@ -77,6 +78,15 @@ public:
 	uint32 cdaRestoreTime() const { return _cdaRestoreTime; }
 
 private:
+	// The sound block of a save as read, before any of it is applied.
+	struct SavedBlock {
+		int16 resource;
+		uint8 block, music, reduced;
+		int16 track;
+		uint32 time;
+	};
+	static bool readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block);
+
 	FMStatus _fmStatus;
 	PCMStatus _pcmStatus;
 	int16 _restoreResource;

@@ -931,20 +931,34 @@ void TransitionManager_SCD::saveState(Common::WriteStream *stream, uint16 flags)
 		_internalState[i].saveState(stream);
 }
 
-void TransitionManager_SCD::loadState(Common::ReadStream *stream, uint16 flags) {
+bool TransitionManager_SCD::readBlock(Common::ReadStream *stream, uint16 flags, SavedBlock &block) {
 	if (stream->readUint32BE() != kSaveMagic || stream->eos())
-		error("%s(): Save file invalid or corrupt", "loadState");
-	uint8 data[3] = {stream->readByte(), 0, 0};
+		return false;
+	block.data[0] = stream->readByte();
+	block.data[1] = block.data[2] = 0;
 	if (!(flags & kSaveInGame)) {
-		data[1] = stream->readByte();
-		data[2] = stream->readByte();
+		block.data[1] = stream->readByte();
+		block.data[2] = stream->readByte();
 		for (int i = 0; i < 4; i++)
-			_internalState[i].loadState(stream);
+			block.states[i].loadState(stream);
 	}
-	if (stream->eos() || stream->err())
+	return !stream->eos() && !stream->err();
+}
+
+bool TransitionManager_SCD::checkState(Common::ReadStream *stream, uint16 flags) const {
+	SavedBlock block;
+	return readBlock(stream, flags, block);
+}
+
+void TransitionManager_SCD::loadState(Common::ReadStream *stream, uint16 flags) {
+	SavedBlock block;
+	if (!readBlock(stream, flags, block))
 		error("%s(): Save file invalid or corrupt", "loadState");
+	if (!(flags & kSaveInGame))
+		for (int i = 0; i < 4; i++)
+			_internalState[i].takeLoaded(block.states[i]);
 	resetVars(0x7F);
-	memcpy(_restoreData, data, sizeof(_restoreData));
+	memcpy(_restoreData, block.data, sizeof(_restoreData));
 	_restorePending = !(flags & kSaveInGame);
 }
 

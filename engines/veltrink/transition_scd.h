@@ -41,6 +41,7 @@ public:
 	void hINTCallback(Graphics::SegaRenderer *renderer) override;
 	void saveState(Common::WriteStream *stream, uint16 flags) const override;
 	void loadState(Common::ReadStream *stream, uint16 flags) override;
+	bool checkState(Common::ReadStream *stream, uint16 flags) const override;
 	void postLoadProcess() override;
 
 	uint8 currentTransition() const { return _currentTransition; }
@@ -55,6 +56,13 @@ public:
 	uint16 lineEntry(int i) const { return _hScrollTable[i]; }
 
 private:
+	// The transition block of a save as read, before any of it is applied.
+	struct SavedBlock {
+		uint8 data[3];
+		ScrollInternalState states[4];
+	};
+	static bool readBlock(Common::ReadStream *stream, uint16 flags, SavedBlock &block);
+
 	typedef void (TransitionManager_SCD::*Updater)(int step);
 	typedef void (TransitionManager_SCD::*HintHandler)(Graphics::SegaRenderer *renderer);
 	static const Updater kUpdaterTable[kUpdaters];

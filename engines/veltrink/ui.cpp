@@ -327,30 +327,50 @@ void UI::saveState(Common::WriteStream *stream, SaveFlags flags) const {
 	stream->writeSint32BE(_flashLight.y);
 }
 
-void UI::loadState(Common::ReadStream *stream, SaveFlags flags) {
+bool UI::readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block) {
 	if (stream->readUint32BE() != kSaveMagic || stream->eos())
+		return false;
+	block.verbInterfaceMode = stream->readUint16BE();
+	block.interpreterMode = stream->readUint16BE();
+	if (!(flags & kSaveTemp)) {
+		block.videoPhoneMode = stream->readUint16BE();
+		block.inputStringLength = stream->readUint16BE();
+		block.verbIndex = stream->readByte();
+		block.hilite = stream->readByte();
+		block.keyboardTransition = stream->readByte() != 0;
+		block.flashLight.status = stream->readByte();
+		block.flashLight.object = stream->readByte();
+		block.flashLight.x = stream->readSint32BE();
+		block.flashLight.y = stream->readSint32BE();
+	}
+	return !stream->eos() && !stream->err();
+}
+
+bool UI::checkState(Common::ReadStream *stream, SaveFlags flags) const {
+	SavedBlock block{};
+	return readBlock(stream, flags, block);
+}
+
+void UI::loadState(Common::ReadStream *stream, SaveFlags flags) {
+	SavedBlock block{};
+	if (!readBlock(stream, flags, block))
 		error("%s(): Save file invalid or corrupt", "loadState");
-	_verbInterfaceMode = stream->readUint16BE();
-	_interpreterMode = stream->readUint16BE();
+	_verbInterfaceMode = block.verbInterfaceMode;
+	_interpreterMode = block.interpreterMode;
 	_progress2 = kIdle;
 	_progress1 = -1;
 	if (flags & kSaveTemp)
 		return;
-	_videoPhoneMode = stream->readUint16BE();
-	_inputStringLength = stream->readUint16BE();
-	_verbIndex = stream->readByte();
-	_restoreHilite = stream->readByte();
+	_videoPhoneMode = block.videoPhoneMode;
+	_inputStringLength = block.inputStringLength;
+	_verbIndex = block.verbIndex;
+	_restoreHilite = block.hilite;
 	if (flags & kSaveInGame) {
 		resetVerbSelection();
 		_restoreHilite = 0;
 	}
-	_keyboardTransition = stream->readByte() != 0;
-	_flashLight.status = stream->readByte();
-	_flashLight.object = stream->readByte();
-	_flashLight.x = stream->readSint32BE();
-	_flashLight.y = stream->readSint32BE();
-	if (stream->eos() || stream->err())
-		error("%s(): Save file invalid or corrupt", "loadState");
+	_keyboardTransition = block.keyboardTransition;
+	_flashLight = block.flashLight;
 }
 
 } // End of namespace Veltrink

@@ -82,6 +82,8 @@ public:
 
 	void saveState(Common::WriteStream *stream, SaveFlags flags) const;
 	void loadState(Common::ReadStream *stream, SaveFlags flags);
+	// Reads the block at the stream's position and tells whether it is whole; nothing changes.
+	bool checkState(Common::ReadStream *stream, SaveFlags flags) const;
 
 	// What the mouse control lays its regions by: the two step machines, the tab's rows and
 	// pages, and the highlighted row and key.
@@ -127,6 +129,15 @@ private:
 	uint8 textByte(uint32 i) const;
 	// The byte at offset of the script's texts; the end code past them.
 	uint8 scriptTextByte(uint32 offset) const;
+
+	// The interface block of a save as read, before any of it is applied.
+	struct SavedBlock {
+		uint16 verbInterfaceMode, interpreterMode, videoPhoneMode, inputStringLength;
+		uint8 verbIndex, hilite;
+		bool keyboardTransition;
+		FlashLightStatus flashLight;
+	};
+	static bool readBlock(Common::ReadStream *stream, SaveFlags flags, SavedBlock &block);
 
 	// Commands for the queue, each started at once: the command word, then no operand, one
 	// word or a 32-bit address.

@@ -90,8 +90,9 @@ VeltrinkEngine::~VeltrinkEngine() {
 }
 
 Common::Error VeltrinkEngine::startUp() {
-	if (!initResource())
-		return Common::kReadingFailed;
+	const Common::Error resource = initResource();
+	if (resource.getCode() != Common::kNoError)
+		return resource;
 	if (!initSound())
 		return Common::kAudioDeviceInitFailed;
 	if (!initGfx())
@@ -121,7 +122,7 @@ Common::Error VeltrinkEngine::run() {
 	return ok ? Common::kNoError : Common::kUnknownError;
 }
 
-bool VeltrinkEngine::initResource() {
+Common::Error VeltrinkEngine::initResource() {
 	_translator.reset(new FanTranslationHandler((Common::Platform)_gameDescription.platform,
 	                                            (Common::Language)_gameDescription.language,
 	                                            (Common::Language)_gameDescription.translationLanguage,
@@ -129,11 +130,14 @@ bool VeltrinkEngine::initResource() {
 	_fio.reset(new FIO(this));
 	uint32 size = 0;
 	ByteBuffer data = _fio->fileData(FIO::kFileSubcode, &size);
-	if (!data || size == 0)
-		return false;
-	_scd = ResourcePointer(std::move(data), size, 0, MEM_SUBCODE_LOCATION);
+	const char *name = FIO::_resFileList[FIO::kFileSubcode];
+	if (!data)
+		return Common::Error(Common::kReadingFailed, Common::String::format("%s is missing or cannot be read", name));
+	if (size == 0)
+		return Common::Error(Common::kReadingFailed, Common::String::format("%s is empty", name));
+	_scd = ResourcePointer(std::move(data), size, 0, MEM_SUBCODE_LOCATION, name);
 	_translator->loadFile(FIO::kFileSubcode, FanTranslationHandler::kResourceSubcode);
-	return true;
+	return Common::kNoError;
 }
 
 bool VeltrinkEngine::initSound() {

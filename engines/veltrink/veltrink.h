@@ -108,7 +108,8 @@ public:
 	void loadModule(int index);
 
 private:
-	bool initResource();
+	// The resident block; a failure names its file and what is wrong with it.
+	Common::Error initResource();
 	bool initSound();
 	bool initGfx();
 

@@ -6,6 +6,7 @@
 #include "common/memstream.h"
 #include "common/system.h"
 
+#include "fixtures/block_check.h"
 #include "veltrink/palette_scd.h"
 
 namespace {
@@ -38,8 +39,8 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	Veltrink::GfxState state(vm);
 	NullPaletteManager pm;
 	Veltrink::SCDPalette pal(nullptr, &pm, state);
-	Common::MemoryReadStream in(data, (uint32)size);
-	pal.loadState(&in);
+	VeltrinkFixtures::checkThenLoad(data, (uint32)size, [&](Common::ReadStream *s) { return pal.checkState(s); },
+	                                [&](Common::ReadStream *s) { pal.loadState(s); });
 	pal.postLoadProcess();
 	state.setVar(7, 3);
 	pal.update();

@@ -9,6 +9,7 @@
 #include "common/textconsole.h"
 #include "testing/testing.h"
 
+#include "fixtures/block_check.h"
 #include "veltrink/console_parts.h"
 #include "veltrink/gfxengine.h"
 
@@ -56,12 +57,10 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	f.gfx->reset(0x3F);
 	for (uint8 slot = 0; slot < 8; slot++)
 		f.gfx->setAnimParameter(slot, 0, 1);
-	Common::MemoryReadStream in(data + 1, (uint32)(size - 1));
-	try {
-		f.gfx->loadState(&in, data[0] & 0x0F);
+	const uint16 flags = data[0] & 0x0F;
+	if (VeltrinkFixtures::checkThenLoad(data + 1, (uint32)(size - 1),
+	                                    [&](Common::ReadStream *s) { return f.gfx->checkState(s, flags); },
+	                                    [&](Common::ReadStream *s) { f.gfx->loadState(s, flags); }))
 		f.gfx->postLoadProcess();
-	} catch (const Common::FatalError &) {
-		// A damaged block ends the load.
-	}
 	Fuzz::keep((uint32)f.gfx->getAnimParameter(3, 3));
 }

@@ -3,6 +3,8 @@
 
 #include "fuzz.h"
 
+#include <stdlib.h>
+
 #include "common/memstream.h"
 #include "common/ptr.h"
 #include "common/savefile.h"
@@ -87,6 +89,9 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	try {
 		ok = g.engine->saveLoad()->readSaveFile(*stream, state);
 	} catch (const Common::FatalError &) {
+		// Every block is checked before any is read into the game: a damaged file is refused,
+		// never a stop of the engine.
+		abort();
 	}
 	Fuzz::keep((ok ? 1u : 0u) + (uint32)state.mainState + state.playTime);
 }

@@ -6,6 +6,7 @@
 #include "common/memstream.h"
 #include "common/ptr.h"
 
+#include "fixtures/block_check.h"
 #include "fixtures/builders.h"
 #include "fixtures/bytecode.h"
 #include "fixtures/script_services.h"
@@ -58,8 +59,9 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	RecordingServices services;
 	Veltrink::ScriptEngine engine(&queue, &services, scd);
 	Veltrink::GameState state;
-	Common::ScopedPtr<Common::SeekableReadStream> stream(Fuzz::memoryStream(data + 1, size - 1));
-	engine.loadState(stream.get(), state.script, data[0] & 3);
+	const uint16 flags = data[0] & 3;
+	checkThenLoad(data + 1, (uint32)(size - 1), [&](Common::ReadStream *s) { return engine.checkState(s, flags); },
+	              [&](Common::SeekableReadStream *s) { engine.loadState(s, state.script, flags); });
 	uint16 v = 0;
 	engine.getArrayLastEntry(Veltrink::ScriptEngine::kArrayHistory, v);
 	Fuzz::keep(v + state.script.function + engine.flagStore()[10]);

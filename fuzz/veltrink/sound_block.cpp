@@ -4,6 +4,7 @@
 
 #include "common/memstream.h"
 
+#include "fixtures/block_check.h"
 #include "fixtures/recording_parts.h"
 #include "veltrink/soundengine.h"
 
@@ -20,8 +21,9 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		return;
 	Common::StringArray log;
 	Veltrink::ConsoleSound snd(new RecDevice(log));
-	Common::MemoryReadStream in(data + 1, (uint32)(size - 1));
-	snd.loadState(&in, data[0] & 7);
+	const uint16 flags = data[0] & 7;
+	checkThenLoad(data + 1, (uint32)(size - 1), [&](Common::ReadStream *s) { return snd.checkState(s, flags); },
+	              [&](Common::SeekableReadStream *s) { snd.loadState(s, flags); });
 	snd.cdaRestore();
 	Fuzz::keep(snd.cdaRestoreTime() + (uint32)snd.resourceToRestore() + log.size());
 }

@@ -10,6 +10,7 @@
 #include "graphics/segarenderer.h"
 #include "testing/testing.h"
 
+#include "fixtures/block_check.h"
 #include "veltrink/script.h"
 #include "veltrink/transition_scd.h"
 
@@ -65,10 +66,13 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	try {
 		if (data[0] & 1) {
 			const uint16 flags = (data[0] & 2) ? Veltrink::kSaveInGame : 0;
-			Common::MemoryReadStream in(data + 1, (uint32)(size - 1));
-			tm.loadState(&in, flags);
+			const uint32 taken = VeltrinkFixtures::checkThenLoad(
+				data + 1, (uint32)(size - 1), [&](Common::ReadStream *s) { return tm.checkState(s, flags); },
+				[&](Common::ReadStream *s) { tm.loadState(s, flags); });
+			if (!taken)
+				return;
 			tm.postLoadProcess();
-			at += (size_t)in.pos();
+			at += taken;
 		}
 		for (; at < size; at++) {
 			tm.doCommand(data[at]);

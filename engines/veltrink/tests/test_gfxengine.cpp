@@ -348,6 +348,7 @@ TEST_F(GfxEngineTest, SaveBlockRoundTripWithRecordsAndPalette) {
 	gfx->setVar(6, 0x66);
 	factory.animator->params[20][pActive] = 1;
 	factory.animator->params[20][pCom] = 0x80; // its flags stay as the scene sets them
+	factory.animator->params[20][pExtra12] = 0x35;
 	const uint16 flags = 4 | 8;
 	const Common::Array<uint8> b = saved(*gfx, flags);
 	// Magic, 64 state bytes, 13 variables, the transition block, the count, one record, the palette block.
@@ -369,6 +370,7 @@ TEST_F(GfxEngineTest, SaveBlockRoundTripWithRecordsAndPalette) {
 	factory.animator->params[12][pActive] = 1;
 	factory.animator->params[20][pActive] = 1;
 	factory.animator->params[20][pStatus] = 1;
+	factory.animator->params[20][pExtra12] = 0x0A;
 	Common::MemoryReadStream in(b.data(), b.size());
 	gfx->loadState(&in, flags);
 	EXPECT_EQ(b.size(), (uint32)in.pos());
@@ -385,7 +387,7 @@ TEST_F(GfxEngineTest, SaveBlockRoundTripWithRecordsAndPalette) {
 	EXPECT_EQ(300, q[pPosY]);
 	EXPECT_EQ(2, q[pSpeedX]);
 	EXPECT_EQ(-1, q[pSpeedY]);
-	EXPECT_EQ(0xA2, q[pExtra12]);
+	EXPECT_EQ(0xA6, q[pExtra12]);
 	EXPECT_EQ(0x83, q[pPalette]);
 	EXPECT_EQ(0xFC, q[pMods]);
 	EXPECT_EQ(0x1234, q[pExtra8]);
@@ -398,6 +400,8 @@ TEST_F(GfxEngineTest, SaveBlockRoundTripWithRecordsAndPalette) {
 	EXPECT_EQ(40, q[pMoveX]);
 	EXPECT_EQ(-40, q[pMoveY]);
 	EXPECT_EQ(1, factory.animator->params[20][pStatus]);
+	// Bits 7-4 and 1-0 from its record, 2-3 as the scene set them.
+	EXPECT_EQ(0x39, factory.animator->params[20][pExtra12]);
 	EXPECT_EQ(Log({"tr.postLoad", "pal.postLoad", "pal.unblock"}), factory.log);
 }
 

@@ -114,10 +114,11 @@ TEST(VeltrinkPointer, AddressesAndBounds) {
 	const Case cases[] = {
 		{ 9, 0, "readUINT16(): Offset 10 is out of bounds (data size 10)" },
 		{ 7, 1, "readUINT32(): Offset 10 is out of bounds (data size 10)" },
-		{ 0, 2, "operator[](): Offset -1 is out of bounds (data size 10)" },
+		// A step back from the start is told as the distance before it, not as a wrapped offset.
+		{ 0, 2, "operator[](): Offset 1 before the start is out of bounds (data size 10)" },
 		{ 9, 3, "operator[](): Offset 10 is out of bounds (data size 10)" },
 		// A position far past the end stays out even when the sum wraps into the block.
-		{ 0xFFFFFFFF, 0, "readUINT16(): Offset 0 is out of bounds" },
+		{ 0xFFFFFFFF, 0, "readUINT16(): Offset 4294967295 is out of bounds (data size 10)" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.message);
@@ -194,7 +195,13 @@ TEST_F(VeltrinkFiles, DataModules) {
 
 	Common::ScopedPtr<SceneModule> shortOne(fio.loadModule(0));
 	EXPECT_TRUE(Testing::expectFatalError([&]() { shortOne->getGfxData(); },
-	                                      "readUINT32(): Offset 7 is out of bounds (data size 6)"));
+	                                      "readUINT32(): Offset 7 is out of bounds (data size 6) in DATA_A0.BIN"));
+	// Pointers made from a module's pointer name its file too.
+	const ResourcePointer table = title->getPtr(0x28010);
+	EXPECT_TRUE(Testing::expectFatalError([&]() { table.getDataFromTable(0).readUINT32(); },
+	                                      "readUINT32(): Offset 21 is out of bounds (data size 20) in DATA_D2.BIN"));
+	EXPECT_TRUE(Testing::expectFatalError([&]() { table[-0x28011]; },
+	                                      "operator[](): Offset 163841 before the start is out of bounds (data size 20) in DATA_D2.BIN"));
 
 	// A module whose file is missing is made without data and fails when first used.
 	Testing::WarningLog log;
@@ -202,7 +209,7 @@ TEST_F(VeltrinkFiles, DataModules) {
 	ASSERT_TRUE((bool)missing);
 	EXPECT_EQ(0u, missing->size());
 	EXPECT_TRUE(Testing::expectFatalError([&]() { missing->getPtr(0x28000); },
-	                                      "ResourcePointer(): Offset 0 is out of bounds (data size 0)"));
+	                                      "ResourcePointer(): Offset 0 is out of bounds (data size 0) in DATA_F0.BIN"));
 }
 
 TEST(VeltrinkMemoryMap, EditionsAndLocations) {

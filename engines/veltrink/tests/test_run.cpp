@@ -106,6 +106,42 @@ TEST(VeltrinkStartUp, ErrorCodesForMissingParts) {
 	}
 }
 
+// A resident block that is missing, empty or too short for the font it holds: start-up stops
+// with a text that names the file and what is wrong with it.
+TEST(VeltrinkStartUp, ResidentBlockFailuresNameTheFile) {
+	struct Case {
+		const char *name;
+		bool write;
+		uint32 size;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "missing", false, 0, "SUBCODE.BIN is missing or cannot be read" },
+		{ "empty", true, 0, "SUBCODE.BIN is empty" },
+		{ "too short for its font", true, 64, "in SUBCODE.BIN" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Testing::TestHost host;
+		ASSERT_TRUE(writeGameFiles(host, kAllGameFiles & ~kSubcode));
+		if (c.write) {
+			const Bytes bytes(c.size, 0);
+			ASSERT_TRUE(Testing::writeFile(host.gameDir() + "/SUBCODE.BIN", c.size ? (const void *)bytes.data() : "", c.size));
+		}
+		RecordingProvider provider;
+		VeltrinkEngine engine(&host.system(), description());
+		engine.setPresentationProvider(&provider);
+		Testing::WarningLog log;
+		if (c.size == 0) {
+			const Common::Error e = engine.run();
+			EXPECT_EQ(Common::kReadingFailed, e.getCode());
+			EXPECT_TRUE(e.getDesc().contains(c.message)) << e.getDesc().c_str();
+		} else {
+			EXPECT_TRUE(Testing::expectFatalError([&]() { engine.run(); }, c.message));
+		}
+	}
+}
+
 TEST_F(VeltrinkEngineTest, StartUpHandsOverScreenAndFont) {
 	ConfMan.setInt("music_volume", 100, host().target());
 	ConfMan.setBool("mute", false, host().target());

@@ -107,6 +107,21 @@ protected:
 		saves().handleSaveLoad(s);
 	}
 
+	// The engine again, on the console's own presentation and sound.
+	void restartOnTheConsolesOwnParts() {
+		FMDriverFile fm;
+		fm.instruments.push_back(fmInstrument(0x07, 0x10));
+		fm.setMusic(0, musicTrack(Common::Array<uint8>({ 0xE2, 0x00, 0x30, 0x04, 0x40, 0x7F, 0xE0, 0x08, 0xFF })));
+		fm.setEffect(0, Common::Array<Bytes>(1, Common::Array<uint8>({ 0xFF })));
+		ASSERT_TRUE(writeSoundFiles(host(), fm, standardPCMFiles()));
+		host().system().setAudioCDManager(new FakeAudioCDManager());
+		_engine.reset();
+		GameDescription d = veltrinkGameDescription()->game;
+		d.platform = Common::kPlatformConsoleCD;
+		_engine.reset(new VeltrinkEngine(&host().system(), d));
+		ASSERT_EQ(Common::kNoError, _engine->startUp().getCode());
+	}
+
 	RecordingProvider provider;
 	Common::ScopedPtr<VeltrinkEngine> _engine;
 };
@@ -275,10 +290,20 @@ TEST_F(VeltrinkSaveFiles, BuiltFileLoads) {
 TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 	GameState s;
 	inGame(s);
+	provider.gfx->vars[0] = 0x11;
+	provider.sound->pcm.currentResource = 12;
 	hostSave(s, 1);
 	const Bytes good = readSave(1);
 	ASSERT_FALSE(good.empty());
 	const uint32 body = bodyStart(good);
+	// Where the four blocks begin: the script engine's, the recording graphics' (magic and a
+	// byte), the recording sound's (magic and a word), the user interface's.
+	Common::MemoryWriteStreamDynamic scriptBlock(DisposeAfterUse::YES);
+	_engine->scriptEngine()->saveState(&scriptBlock, s.script, 0);
+	const uint32 scriptAt = body + 28, gfxAt = scriptAt + (uint32)scriptBlock.size(), soundAt = gfxAt + 5,
+	             uiAt = soundAt + 6;
+	ASSERT_LT(uiAt + 4, good.size());
+	ASSERT_EQ(kSaveMagic, READ_BE_UINT32(good.data() + uiAt));
 
 	struct Case {
 		const char *name;
@@ -300,7 +325,30 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 	Testing::appendBE16(badTemp, 4);
 	Testing::appendBE32(badTemp, 0x01020304);
 	badTemp.insert(badTemp.end(), good.begin() + body + 28, good.end());
+	// Damaged in the middle, its ends whole: each part's block is read and checked before any
+	// is applied.
+	Bytes stacks = good;
+	stacks[scriptAt + 4] ^= 1;
+	Bytes gfxMagic = good;
+	gfxMagic[gfxAt] ^= 0xFF;
+	Bytes soundMagic = good;
+	soundMagic[soundAt + 3] ^= 0xFF;
+	Bytes uiMagic = good;
+	uiMagic[uiAt] ^= 0xFF;
+	Bytes gfxShort = good;
+	gfxShort.erase(gfxShort.begin() + gfxAt + 4);
+	Bytes soundLong = good;
+	soundLong.insert(soundLong.begin() + soundAt + 4, 0);
+	Bytes beforeTrailer = good;
+	beforeTrailer.insert(beforeTrailer.end() - 4, 0);
 	const Case cases[] = {
+		{ "script stacks laid out otherwise", stacks },
+		{ "graphics block without its magic", gfxMagic },
+		{ "sound block without its magic", soundMagic },
+		{ "interface block without its magic", uiMagic },
+		{ "a byte missing from the graphics block", gfxShort },
+		{ "a byte too many in the sound block", soundLong },
+		{ "a byte between the last block and the trailer", beforeTrailer },
 		{ "version 1", version1 },
 		{ "damaged trailer", trailer },
 		{ "cut short", cut },
@@ -316,14 +364,21 @@ TEST_F(VeltrinkSaveFiles, DamagedFilesAreRefusedAndTheGameGoesOn) {
 		const int16 w[11] = { 2, 0, 0, 0, 1, 2, 0, 0, 0, 5, -1 };
 		setWords(running, w);
 		running.playTime = 77;
+		running.script.moduleWord = 0x0700;
+		provider.gfx->vars[0] = 0x22;
+		provider.sound->pcm.currentResource = -1;
 		provider.gfx->calls.clear();
 		provider.sound->calls.clear();
+		GUI::MessageDialog(Common::U32String("before")).runModal();
 		_engine->loadGameState(5);
 		saves().handleSaveLoad(running);
 		const Common::Array<int16> after = wordsOf(running);
 		for (int i = 0; i < 11; i++)
 			EXPECT_EQ(w[i], after[i]) << "word " << i;
 		EXPECT_EQ(77u, running.playTime);
+		EXPECT_EQ(0x0700, running.script.moduleWord);
+		EXPECT_EQ(0x22, provider.gfx->vars[0]);
+		EXPECT_EQ(-1, provider.sound->pcm.currentResource);
 		EXPECT_FALSE(provider.gfx->calls.contains("loadState 0"));
 		EXPECT_FALSE(provider.sound->calls.contains("loadState 0"));
 		EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("slot 5"));
@@ -435,17 +490,7 @@ TEST_F(VeltrinkSaveFiles, TempStateTravelsWithTheGamesOwnSave) {
 // On the console's own presentation and sound, each part reads back exactly the block it wrote,
 // whatever the flags: the trailer stands where the last block ends.
 TEST_F(VeltrinkSaveFiles, RoundTripOnTheConsolesOwnParts) {
-	FMDriverFile fm;
-	fm.instruments.push_back(fmInstrument(0x07, 0x10));
-	fm.setMusic(0, musicTrack(Common::Array<uint8>({ 0xE2, 0x00, 0x30, 0x04, 0x40, 0x7F, 0xE0, 0x08, 0xFF })));
-	fm.setEffect(0, Common::Array<Bytes>(1, Common::Array<uint8>({ 0xFF })));
-	ASSERT_TRUE(writeSoundFiles(host(), fm, standardPCMFiles()));
-	host().system().setAudioCDManager(new FakeAudioCDManager());
-	_engine.reset();
-	GameDescription d = veltrinkGameDescription()->game;
-	d.platform = Common::kPlatformConsoleCD;
-	_engine.reset(new VeltrinkEngine(&host().system(), d));
-	ASSERT_EQ(Common::kNoError, _engine->startUp().getCode());
+	ASSERT_NO_FATAL_FAILURE(restartOnTheConsolesOwnParts());
 
 	struct Case {
 		const char *name;
@@ -482,6 +527,47 @@ TEST_F(VeltrinkSaveFiles, RoundTripOnTheConsolesOwnParts) {
 		if (c.temp)
 			saves().restoreTempState(later.script);
 	}
+}
+
+// A save whose transition block, inside the graphics block, is damaged while the file's ends are
+// whole: the script engine's and the graphics' own parts before it are not applied, the slots
+// are not cleared, and the player is told.
+TEST_F(VeltrinkSaveFiles, DamagedMiddleLeavesTheConsolesPartsAsTheyWere) {
+	ASSERT_NO_FATAL_FAILURE(restartOnTheConsolesOwnParts());
+	GameState s;
+	inGame(s);
+	_engine->scriptEngine()->setFlags(0x0108, 1);
+	_engine->gfx()->setVar(6, 0x44);
+	hostSave(s, 1);
+	Bytes file = readSave(1);
+	ASSERT_FALSE(file.empty());
+	Common::MemoryWriteStreamDynamic scriptBlock(DisposeAfterUse::YES);
+	_engine->scriptEngine()->saveState(&scriptBlock, s.script, 0);
+	const uint32 transitionAt = bodyStart(file) + 28 + (uint32)scriptBlock.size() + 4 + 64 + 13;
+	ASSERT_EQ(kSaveMagic, READ_BE_UINT32(file.data() + transitionAt));
+	file[transitionAt + 1] ^= 0xFF;
+	writeSave(1, file);
+
+	// The game has gone on since.
+	GameState running;
+	inGame(running);
+	running.script.moduleWord = 0x0700;
+	_engine->scriptEngine()->setFlags(0x0108, 0);
+	const Bytes flagsBefore(_engine->scriptEngine()->flagStore(), _engine->scriptEngine()->flagStore() + ScriptEngine::kFlagBytes);
+	_engine->gfx()->setVar(6, 0x55);
+	_engine->gfx()->setAnimParameter(3, kAnimActive, 1);
+	_engine->gfx()->setAnimParameter(3, kAnimX, 17);
+	GUI::MessageDialog(Common::U32String("before")).runModal();
+	_engine->loadGameState(1);
+	saves().handleSaveLoad(running);
+
+	EXPECT_TRUE(GUI::MessageDialog::lastMessage().encode().contains("slot 1"));
+	EXPECT_EQ(0x0700, running.script.moduleWord);
+	EXPECT_EQ(2, running.mainState);
+	EXPECT_EQ(flagsBefore, Bytes(_engine->scriptEngine()->flagStore(), _engine->scriptEngine()->flagStore() + ScriptEngine::kFlagBytes));
+	EXPECT_EQ(0x55, _engine->gfx()->getVar(6));
+	EXPECT_EQ(1, _engine->gfx()->getAnimParameter(3, kAnimActive));
+	EXPECT_EQ(17, _engine->gfx()->getAnimParameter(3, kAnimX));
 }
 
 TEST_F(VeltrinkSaveFiles, LaunchSlotIsRequestedOnce) {

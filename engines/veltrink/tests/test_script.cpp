@@ -510,21 +510,39 @@ TEST_F(VeltrinkScript, SaveBlocksRoundTrip) {
 	EXPECT_EQ(0x0100, loaded.script.function);
 	EXPECT_EQ(-1, loaded.script.nextFunction);
 
-	// A damaged block is refused.
+	// The check reads the whole block and nothing else.
+	Common::MemoryReadStream probe(out.getData(), out.size());
+	EXPECT_TRUE(other.checkState(&probe, 0));
+	EXPECT_EQ(out.size(), probe.pos());
+
+	// A damaged block is refused by the check and by the load.
 	Bytes damaged(out.getData(), out.getData() + out.size());
 	damaged[0] ^= 1;
-	Common::MemoryReadStream bad(damaged.data(), damaged.size());
-	EXPECT_TRUE(Testing::expectFatalError([&]() { other.loadState(&bad, loaded.script, 0); },
-	                                      "loadState(): Save file invalid or corrupt"));
 	Bytes badLayout(out.getData(), out.getData() + out.size());
 	badLayout[4] = 200; // the first stack's capacity
-	Common::MemoryReadStream layout(badLayout.data(), badLayout.size());
-	EXPECT_TRUE(Testing::expectFatalError([&]() { other.loadState(&layout, loaded.script, 0); },
-	                                      "Save file invalid or corrupt"));
 	Bytes cut(out.getData(), out.getData() + 100);
-	Common::MemoryReadStream cutStream(cut.data(), cut.size());
-	EXPECT_TRUE(Testing::expectFatalError([&]() { other.loadState(&cutStream, loaded.script, 0); },
-	                                      "Save file invalid or corrupt"));
+	// The game's own save with four entries for its history of three.
+	Bytes longHistory = bytesOf({ 'V', 'K', 'T', 'R', 4, 0, 1, 0, 2, 0, 3, 0, 4 });
+	longHistory.resize(longHistory.size() + 352 + 2 + 1 + 2 + 2 + 2, 0);
+	struct Case {
+		const char *name;
+		const Bytes &block;
+		uint16 flags;
+	};
+	const Case cases[] = {
+		{ "magic", damaged, 0 },
+		{ "stack layout", badLayout, 0 },
+		{ "cut short", cut, 0 },
+		{ "history longer than its stack", longHistory, kSaveInGame },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Common::MemoryReadStream check(c.block.data(), c.block.size());
+		EXPECT_FALSE(other.checkState(&check, c.flags));
+		Common::MemoryReadStream load(c.block.data(), c.block.size());
+		EXPECT_TRUE(Testing::expectFatalError([&]() { other.loadState(&load, loaded.script, c.flags); },
+		                                      "loadState(): Save file invalid or corrupt"));
+	}
 }
 
 TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
@@ -539,8 +557,8 @@ TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
 	selfCall.label("main").op(12).ref("main");
 	loop.label("main").op(30, "main").op(45);
 	const Case cases[] = {
-		{ "opcode 75", badOpcode.build(), "getOpcode(): Opcode 75 is out of bounds" },
-		{ "operand past the end", cutOperand.build(), "o_fmMusicStart(): Offset 1 is out of bounds (data size 2)" },
+		{ "opcode 75", badOpcode.build(), "getOpcode(): Opcode 75 is out of bounds in SP03.BIN" },
+		{ "operand past the end", cutOperand.build(), "o_fmMusicStart(): Offset 1 is out of bounds (data size 2) in SP03.BIN" },
 		{ "a subroutine that calls itself", selfCall.build(), "nested too deep" },
 		{ "a list that links to itself", loop.build(), "does not end" },
 	};
@@ -549,6 +567,7 @@ TEST_F(VeltrinkScript, ScriptsThatDoNotFitAreRefused) {
 		state.script.data.reset(new uint8[c.code.size()]);
 		memcpy(state.script.data.get(), c.code.data(), c.code.size());
 		state.script.dataSize = c.code.size();
+		state.script.scriptNo = FIO::kFileFirstScript + 3;
 		state.script.function = 0;
 		EXPECT_TRUE(Testing::expectFatalError([&]() { engine().run(state.script); }, c.message));
 	}

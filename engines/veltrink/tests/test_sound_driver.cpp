@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/mixer.h"
+#include "common/endian.h"
 
 #include "testing/testing.h"
 
@@ -22,9 +23,10 @@ struct Rig {
 	Common::ScopedPtr<RaveloMCDAudioDriver> driver;
 	Bytes data;
 
-	explicit Rig(const FMDriverFile &file) {
+	explicit Rig(const FMDriverFile &file) : Rig(file.build()) {}
+	explicit Rig(const Bytes &bytes) {
 		driver.reset(new RaveloMCDAudioDriver(nullptr, &messages, &maker));
-		data = file.build();
+		data = bytes;
 		EXPECT_TRUE(driver->init());
 		EXPECT_TRUE(driver->loadData(data.data(), data.size()));
 		driver->setVolume(255, 255);
@@ -237,6 +239,39 @@ TEST(FMDriver, LowVolumeStopsTheMusicOnceAndResetClearsEverything) {
 	EXPECT_EQ(0, r.driver->state().masterVolume);
 }
 
+// Damaged tables of the driver's file: the first music's table entry, its track header, its first
+// channel's offset and the first instrument's offset point outside the data. Starting the music
+// stops the engine with a message naming the file and the damage.
+TEST(FMDriver, DamagedTablesAreToldByTheFileAndWhat) {
+	const Bytes good = fileWith(bytesOf({ 0xE2, 0x00, 0x30, 0x04, 0x40, 0x7F, 0xFF })).build();
+	const uint32 musicTable = 7680 + 2630;
+	const uint32 musicSize = good.size() - musicTable;
+	const uint32 header = musicTable + READ_BE_UINT32(good.data() + musicTable);
+	struct Case {
+		const char *name;
+		uint32 at, value;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "track past the data", musicTable, 0x00FFFF00,
+		  "getTrack(): FMWR_1.BIN is damaged: music track 0 lies at 16776960, outside its track data" },
+		{ "header cut by the end", musicTable, musicSize - 2,
+		  "startSound(): FMWR_1.BIN is damaged: the track header of sound 63 runs past its track data" },
+		{ "channel outside", header, 0x7FFFFFF0,
+		  "startSound(): FMWR_1.BIN is damaged: the sequence of channel 0 of sound 63 lies outside its track data" },
+		{ "instrument outside", 0, 7680 - 3, "setProgram(): FMWR_1.BIN is damaged: instrument 0 lies at 7677" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Bytes damaged = good;
+		WRITE_BE_UINT32(damaged.data() + c.at, c.value);
+		Rig r(damaged);
+		r.driver->doCommand(63, 0);
+		r.tick(2);
+		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->getStatus(); }, c.message));
+	}
+}
+
 TEST(FMDriver, ReadsOutsideTheSequenceAndBadIdsStopTheEngine) {
 	{
 		// The last sequence of the track data: a rhythm note without its three bytes.
@@ -247,13 +282,15 @@ TEST(FMDriver, ReadsOutsideTheSequenceAndBadIdsStopTheEngine) {
 		// The tick falls silent; the engine thread's next call raises the error.
 		r.tick();
 		EXPECT_FALSE(r.driver->channel(7).busy());
-		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->getStatus(); }, "addToMessage(): Invalid memory access attempt"));
+		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->getStatus(); },
+		                                      "addToMessage(): FMWR_1.BIN is damaged: the sequence of sound 63 reads outside its track data"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFD, 0xFF, 0xFF, 0xF0, 0x00 }))); // a jump before the sequence
 		r.driver->doCommand(63, 0);
 		r.tick(2);
-		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->doCommand(1, 0); }, "jump(): Invalid memory access attempt"));
+		EXPECT_TRUE(Testing::expectFatalError([&]() { r.driver->doCommand(1, 0); },
+		                                      "jump(): FMWR_1.BIN is damaged: the sequence of sound 63 jumps outside its track data"));
 	}
 	{
 		Rig r(fileWith(bytesOf({ 0xFF })));
