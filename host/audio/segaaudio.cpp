@@ -126,7 +126,7 @@ SegaAudioInterface::SegaAudioInterface()
 SegaAudioInterface::SegaAudioInterface(Audio::Mixer *mixer, SegaAudioPluginDriver *driver)
 	: _mixer(mixer), _driver(driver), _running(false), _rate(44100), _timerA(0), _timerB(0), _timerControl(0),
 	  _timerACount(0), _timerBCount(0), _ch3Mode(0), _ch3Latch(0), _lfoOn(false), _lfoRate(0), _lfoPhase(0),
-	  _egCounter(0), _egDivider(0), _chipFrac(0), _chipStep(0), _sfxMask(0), _musicVolume(255), _sfxVolume(255) {
+	  _egCounter(0), _egDivider(0), _chipFrac(0), _sfxMask(0), _musicVolume(255), _sfxVolume(255) {
 	memset(_fm, 0, sizeof(_fm));
 	for (FMChannel &ch : _fm) {
 		ch.left = ch.right = true;
@@ -163,7 +163,6 @@ bool SegaAudioInterface::init() {
 	if (!_mixer)
 		return false;
 	_rate = _mixer->getOutputRate() > 0 ? (int)_mixer->getOutputRate() : 44100;
-	_chipStep = (uint32)(((uint64)kFMRate << 16) / _rate);
 	_stream.reset(new Stream(*this));
 	_mixer->playStream(Audio::Mixer::kPlainSoundType, &_handle, _stream.get(), -1, Audio::Mixer::kMaxChannelVolume, 0,
 	                   DisposeAfterUse::NO, true);
@@ -664,16 +663,15 @@ void SegaAudioInterface::generate(int16 *buffer, int frames) {
 	const double pcmScale = (double)kPCMRate / _rate;
 	for (int c = 0; c < kFMChannels; c++)
 		_fmGain[c] = gainFor(c);
-	if (!_chipStep)
-		_chipStep = (uint32)(((uint64)kFMRate << 16) / _rate);
 	for (int f = 0; f < frames; f++) {
-		// The FM chip at its own rate, read between its last two samples.
-		_chipFrac += _chipStep;
-		while (_chipFrac >= 0x10000) {
-			_chipFrac -= 0x10000;
+		// The FM chip at its own rate, read between its last two samples: _chipFrac counts
+		// output rates of the chip's, kFMRate an output frame.
+		_chipFrac += kFMRate;
+		while (_chipFrac >= (uint32)_rate) {
+			_chipFrac -= _rate;
 			renderChipSample();
 		}
-		int32 frac = (int32)(_chipFrac >> 4);
+		int32 frac = (int32)(((uint64)_chipFrac << 12) / (uint32)_rate);
 		int32 l = _chipPrev[0] + (int32)(((int64)(_chipCur[0] - _chipPrev[0]) * frac) >> 12);
 		int32 r = _chipPrev[1] + (int32)(((int64)(_chipCur[1] - _chipPrev[1]) * frac) >> 12);
 		// The samples carry the volume (255 full) on 14 bits: a full carrier at full volume

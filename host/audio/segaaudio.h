@@ -158,9 +158,10 @@ private:
 	uint32 _lfoPhase;
 	uint32 _egCounter;
 	uint8 _egDivider;
-	// The last two chip samples (left, right) and the output's place between them (2^16 a chip sample).
+	// The last two chip samples (left, right) and the output's place between them (the output
+	// rate a chip sample).
 	int32 _chipPrev[2], _chipCur[2];
-	uint32 _chipFrac, _chipStep;
+	uint32 _chipFrac;
 	int _fmGain[kFMChannels];
 
 	uint8 _pcmMemory[kPCMMemorySize];
