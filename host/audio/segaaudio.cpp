@@ -56,18 +56,18 @@ const uint8 kAmShift[4] = {8, 3, 1, 0};
 // The vibrato's triangle runs -kPmSteps to kPmSteps over a cycle.
 const int kPmSteps = 32;
 
-// The chip's tables: a quarter of the log-sine (attenuation of sin((i + 0.5) / 1024 of a cycle)),
-// the exponent of one halving in 256 steps, and the vibrato's frequency factors (2^16 = 1) by
-// PMS and triangle step.
+// The chip's tables: the log-sine of half a cycle (the attenuation of sin((i + 0.5) / 1024 of a
+// cycle), the quarter's 256 values and their mirror), the exponent of one halving in 256 steps
+// (on 14 bits), and the vibrato's frequency factors (2^16 = 1) by PMS and triangle step.
 struct FMTables {
-	uint16 logSin[256];
+	uint16 logSin[512];
 	uint16 exp[256];
 	int32 pm[8][2 * kPmSteps + 1];
 	FMTables() {
 		for (int i = 0; i < 256; i++) {
 			double s = sin((i + 0.5) * kPi / 512.0);
-			logSin[i] = (uint16)(-log(s) / log(2.0) * 256.0 + 0.5);
-			exp[i] = (uint16)(pow(2.0, (255 - i) / 256.0) * 1024.0 + 0.5);
+			logSin[i] = logSin[511 - i] = (uint16)(-log(s) / log(2.0) * 256.0 + 0.5);
+			exp[i] = (uint16)((uint16)(pow(2.0, (255 - i) / 256.0) * 1024.0 + 0.5) << 2);
 		}
 		for (int p = 0; p < 8; p++)
 			for (int v = -kPmSteps; v <= kPmSteps; v++)
@@ -80,6 +80,7 @@ const FMTables &tables() {
 	static const FMTables t;
 	return t;
 }
+const FMTables &g_tables = tables();
 
 // The key code of a frequency: the block and the top bit of the number, and a second bit from the
 // three below it.
@@ -90,15 +91,15 @@ uint8 keyCodeOf(uint16 fnum, uint8 block) {
 	return (uint8)((block << 2) | (f11 << 1) | n3);
 }
 
-// An operator's output for a 10-bit phase and an attenuation in envelope steps.
-inline int32 operatorOutput(const FMTables &t, uint32 phase, int atten) {
-	int quarter = phase & 0xFF;
-	if (phase & 0x100)
-		quarter ^= 0xFF;
-	int a = t.logSin[quarter] + (atten << 2);
-	int shift = a >> 8;
-	int32 out = shift < 13 ? ((int32)t.exp[a & 0xFF] << 2) >> shift : 0;
-	return (phase & 0x200) ? -out : out;
+// An operator's output for a 10-bit phase and an attenuation in log-sine steps (at most 0xDFF:
+// from 13 halvings on it is silent).
+inline int32 operatorOutput(uint32 phase, int atten) {
+	int a = g_tables.logSin[phase & 0x1FF] + atten;
+	if (a > 0xDFF)
+		a = 0xDFF;
+	int32 out = g_tables.exp[a & 0xFF] >> (a >> 8);
+	int32 sign = -(int32)((phase >> 9) & 1);
+	return (out ^ sign) - sign;
 }
 
 } // End of anonymous namespace
@@ -126,13 +127,13 @@ SegaAudioInterface::SegaAudioInterface()
 SegaAudioInterface::SegaAudioInterface(Audio::Mixer *mixer, SegaAudioPluginDriver *driver)
 	: _mixer(mixer), _driver(driver), _running(false), _rate(44100), _timerA(0), _timerB(0), _timerControl(0),
 	  _timerACount(0), _timerBCount(0), _ch3Mode(0), _ch3Latch(0), _lfoOn(false), _lfoRate(0), _lfoPhase(0),
-	  _egCounter(0), _egDivider(0), _chipFrac(0), _sfxMask(0), _musicVolume(255), _sfxVolume(255) {
+	  _egCounter(0), _egDivider(0), _chipFrac(0), _fracScale(0), _fmActive(0), _sfxMask(0), _musicVolume(255), _sfxVolume(255) {
 	memset(_fm, 0, sizeof(_fm));
 	for (FMChannel &ch : _fm) {
 		ch.left = ch.right = true;
 		for (Operator &op : ch.ops) {
 			op.envPhase = kOff;
-			op.env = kEnvMax;
+			op.env = op.atten = kEnvMax;
 		}
 	}
 	memset(_ch3Fnum, 0, sizeof(_ch3Fnum));
@@ -163,6 +164,7 @@ bool SegaAudioInterface::init() {
 	if (!_mixer)
 		return false;
 	_rate = _mixer->getOutputRate() > 0 ? (int)_mixer->getOutputRate() : 44100;
+	_fracScale = (4096u << 16) / (uint32)_rate;
 	_stream.reset(new Stream(*this));
 	_mixer->playStream(Audio::Mixer::kPlainSoundType, &_handle, _stream.get(), -1, Audio::Mixer::kMaxChannelVolume, 0,
 	                   DisposeAfterUse::NO, true);
@@ -301,6 +303,7 @@ void SegaAudioInterface::writeOperatorReg(FMChannel &ch, int op, uint8 reg, uint
 		break;
 	case 0x40:
 		o.tl = value & 0x7F;
+		o.atten = o.env + (o.tl << 3);
 		break;
 	case 0x50:
 		o.ks = value >> 6;
@@ -319,8 +322,35 @@ void SegaAudioInterface::writeOperatorReg(FMChannel &ch, int op, uint8 reg, uint
 		break;
 	default:
 		// 0x90, the envelope's repeat modes, is not modelled.
+		return;
+	}
+	setEnvPhase(o, o.envPhase);
+}
+
+// A phase of the envelope and its rate: 2 x the register's rate (the release's 4 bits as
+// 2 x rate + 1) plus the key scaling, the key code shifted by 3 - KS, at most 63; 0 stays 0.
+void SegaAudioInterface::setEnvPhase(Operator &o, uint8 phase) {
+	o.envPhase = phase;
+	int rate;
+	switch (phase) {
+	case kAttack:
+		rate = o.ar;
+		break;
+	case kDecay:
+		rate = o.dr;
+		break;
+	case kSustain:
+		rate = o.sr;
+		break;
+	case kRelease:
+		rate = o.rr * 2 + 1;
+		break;
+	default:
+		rate = 0;
 		break;
 	}
+	int r = rate ? 2 * rate + (o.keyCode >> (3 - o.ks)) : 0;
+	o.egRate = (uint8)(r > 63 ? 63 : r);
 }
 
 // The phase steps of a channel's operators: the frequency number, moved by the vibrato's step
@@ -334,7 +364,11 @@ void SegaAudioInterface::updateIncrements(FMChannel &ch, int pmLevel) {
 		Operator &o = ch.ops[i];
 		uint16 fnum = special && i < 3 ? _ch3Fnum[i] : ch.fnum;
 		uint8 block = special && i < 3 ? _ch3Block[i] : ch.block;
-		o.keyCode = keyCodeOf(fnum, block);
+		uint8 keyCode = keyCodeOf(fnum, block);
+		if (keyCode != o.keyCode) {
+			o.keyCode = keyCode;
+			setEnvPhase(o, o.envPhase);
+		}
 		int32 f = ((int32)fnum << kPhaseFraction) + (((int32)fnum * pm) >> (16 - kPhaseFraction));
 		int32 inc = (f << block) >> 1;
 		if (o.dt & 3) {
@@ -350,58 +384,54 @@ void SegaAudioInterface::keyOnOff(uint8 value) {
 	int code = value & 7;
 	if ((code & 3) == 3)
 		return;
-	FMChannel &ch = _fm[(code & 4) ? 3 + (code & 3) : code];
+	const int c = (code & 4) ? 3 + (code & 3) : code;
+	FMChannel &ch = _fm[c];
+	if (value & 0xF0)
+		_fmActive |= 1 << c;
 	for (int op = 0; op < 4; op++) {
 		Operator &o = ch.ops[op];
 		bool on = (value >> (4 + op)) & 1;
 		if (on && !o.keyOn) {
 			o.phase = 0;
+			setEnvPhase(o, kAttack);
 			// The two fastest attack rates reach full level at once.
-			int r = o.ar ? 2 * o.ar + (o.keyCode >> (3 - o.ks)) : 0;
-			if (r >= 62) {
+			if (o.egRate >= 62) {
 				o.env = 0;
-				o.envPhase = kDecay;
-			} else {
-				o.envPhase = kAttack;
+				o.atten = o.tl << 3;
+				setEnvPhase(o, kDecay);
 			}
 		} else if (!on && o.keyOn && o.envPhase < kRelease) {
-			o.envPhase = kRelease;
+			setEnvPhase(o, kRelease);
 		}
 		o.keyOn = on;
 	}
 }
 
-// One envelope clock (every third chip sample) for every operator. A rate of 0-31 becomes
-// 2 x rate plus the key scaling (the key code shifted by 3 - KS), at most 63; rate 4n + k takes
-// every 2^(11 - n)th clock below 48 and moves by its pattern's step.
+// One envelope clock (every third chip sample) for every operator. Rate 4n + k takes every
+// 2^(11 - n)th clock below 48 and moves by its pattern's step.
 void SegaAudioInterface::stepEnvelopes() {
 	_egCounter++;
-	for (FMChannel &ch : _fm) {
+	// The clock serves the rates of shifts up to its count's trailing zeros.
+	int zeros = 0;
+	while (zeros < 11 && !((_egCounter >> zeros) & 1))
+		zeros++;
+	for (int c = 0; c < kFMChannels; c++) {
+		if (!((_fmActive >> c) & 1))
+			continue;
+		FMChannel &ch = _fm[c];
+		if (ch.ops[0].envPhase == kOff && ch.ops[1].envPhase == kOff && ch.ops[2].envPhase == kOff &&
+		    ch.ops[3].envPhase == kOff) {
+			_fmActive &= ~(1 << c);
+			continue;
+		}
 		for (Operator &o : ch.ops) {
-			int rate;
-			switch (o.envPhase) {
-			case kAttack:
-				rate = o.ar;
-				break;
-			case kDecay:
-				rate = o.dr;
-				break;
-			case kSustain:
-				rate = o.sr;
-				break;
-			case kRelease:
-				rate = o.rr * 2 + 1;
-				break;
-			default:
+			const int r = o.egRate;
+			if (r < 2 || o.envPhase == kOff)
 				continue;
-			}
-			int r = rate ? 2 * rate + (o.keyCode >> (3 - o.ks)) : 0;
-			if (r > 63)
-				r = 63;
 			int step;
 			if (r < 48) {
 				int shift = 11 - (r >> 2);
-				if (r < 2 || (_egCounter & ((1u << shift) - 1)) != 0)
+				if (shift > zeros)
 					continue;
 				step = kEnvSteps[r & 3][(_egCounter >> shift) & 7];
 			} else {
@@ -409,38 +439,34 @@ void SegaAudioInterface::stepEnvelopes() {
 			}
 			if (!step)
 				continue;
+			int env;
 			if (o.envPhase == kAttack) {
 				// The attack falls by a sixteenth of the way to full level times the step.
-				if (r >= 62)
-					o.env = 0;
-				else
-					o.env = (uint16)(o.env + ((~(int32)o.env * step) >> 4));
-				if (o.env == 0 || o.env > kEnvMax) {
-					o.env = 0;
-					o.envPhase = kDecay;
+				env = r >= 62 ? 0 : o.env + ((~(int32)o.env * step) >> 4);
+				if (env <= 0) {
+					env = 0;
+					setEnvPhase(o, kDecay);
 				}
-				continue;
-			}
-			int env = o.env + step;
-			if (o.envPhase == kDecay) {
-				int sustain = o.sl == 15 ? kSustainMax : o.sl * 32;
-				if (env >= sustain) {
-					env = MIN(sustain, kEnvMax);
-					o.envPhase = kSustain;
+			} else {
+				env = o.env + step;
+				if (o.envPhase == kDecay) {
+					int sustain = o.sl == 15 ? kSustainMax : o.sl * 32;
+					if (env >= sustain)
+						setEnvPhase(o, kSustain);
 				}
-			}
-			if (env >= kEnvMax) {
-				env = kEnvMax;
-				if (o.envPhase == kRelease)
-					o.envPhase = kOff;
+				if (env >= kEnvMax) {
+					env = kEnvMax;
+					if (o.envPhase == kRelease)
+						setEnvPhase(o, kOff);
+				}
 			}
 			o.env = (uint16)env;
+			o.atten = (uint16)(env + (o.tl << 3));
 		}
 	}
 }
 
 int32 SegaAudioInterface::fmChannelSample(FMChannel &ch, int amLevel) {
-	const FMTables &t = tables();
 	Operator *o = ch.ops;
 	const int am = amLevel >> kAmShift[ch.ams];
 	// Each operator's phase steps on; its attenuation is the envelope, the total level in 0.75 dB
@@ -450,16 +476,16 @@ int32 SegaAudioInterface::fmChannelSample(FMChannel &ch, int amLevel) {
 	for (int i = 0; i < 4; i++) {
 		phase[i] = o[i].phase >> (10 + kPhaseFraction);
 		o[i].phase = (o[i].phase + o[i].inc) & kPhaseMask;
-		int a = o[i].env + (o[i].tl << 3) + (o[i].am ? am : 0);
-		atten[i] = a > kEnvMax ? kEnvMax : a;
+		int a = o[i].atten + (o[i].am ? am : 0);
+		atten[i] = (a > kEnvMax ? kEnvMax : a) << 2;
 	}
 	// A modulator moves the next operator's 10-bit phase by half its output; S1's feedback by its
 	// last two outputs shifted by 10 - FB.
 	int32 fb = ch.feedback ? (ch.fb[0] + ch.fb[1]) >> (10 - ch.feedback) : 0;
-	int32 s1 = operatorOutput(t, (phase[0] + fb) & 1023, atten[0]);
+	int32 s1 = operatorOutput((phase[0] + fb) & 1023, atten[0]);
 	ch.fb[1] = ch.fb[0];
 	ch.fb[0] = s1;
-#define OP(i, mod) operatorOutput(t, (phase[i] + ((mod) >> 1)) & 1023, atten[i])
+#define OP(i, mod) operatorOutput((phase[i] + ((mod) >> 1)) & 1023, atten[i])
 	int32 s2, s3, sum;
 	switch (ch.algorithm) {
 	case 0:
@@ -539,10 +565,9 @@ void SegaAudioInterface::renderChipSample() {
 	}
 	int32 left = 0, right = 0;
 	for (int c = 0; c < kFMChannels; c++) {
-		FMChannel &ch = _fm[c];
-		const Operator *o = ch.ops;
-		if (o[0].envPhase == kOff && o[1].envPhase == kOff && o[2].envPhase == kOff && o[3].envPhase == kOff)
+		if (!((_fmActive >> c) & 1))
 			continue;
+		FMChannel &ch = _fm[c];
 		int level = ch.pms ? pmLevel : 0;
 		if (level != ch.pmLevel)
 			updateIncrements(ch, level);
@@ -671,7 +696,7 @@ void SegaAudioInterface::generate(int16 *buffer, int frames) {
 			_chipFrac -= _rate;
 			renderChipSample();
 		}
-		int32 frac = (int32)(((uint64)_chipFrac << 12) / (uint32)_rate);
+		int32 frac = (int32)((_chipFrac * _fracScale) >> 16);
 		int32 l = _chipPrev[0] + (int32)(((int64)(_chipCur[0] - _chipPrev[0]) * frac) >> 12);
 		int32 r = _chipPrev[1] + (int32)(((int64)(_chipCur[1] - _chipPrev[1]) * frac) >> 12);
 		// The samples carry the volume (255 full) on 14 bits: a full carrier at full volume

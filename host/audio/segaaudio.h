@@ -96,7 +96,9 @@ private:
 		bool keyOn;
 		uint8 envPhase; // attack, decay, sustain, release, off
 		uint8 keyCode;  // of the frequency the operator plays
+		uint8 egRate;   // of the envelope's phase, 0-63
 		uint16 env;     // attenuation, 0 loudest to 1023 silent
+		uint16 atten;   // the envelope's and the total level's
 		uint32 phase;   // a cycle is 2^26
 		uint32 inc;     // phase step a chip sample
 		int32 out;
@@ -127,6 +129,7 @@ private:
 	void keyOnOff(uint8 value);
 	void updateIncrements(FMChannel &ch, int pmLevel);
 	void stepEnvelopes();
+	static void setEnvPhase(Operator &op, uint8 phase);
 	int32 fmChannelSample(FMChannel &ch, int amLevel);
 	void renderChipSample();
 	int pcmSample(PCMChannel &ch, double stepScale);
@@ -161,7 +164,8 @@ private:
 	// The last two chip samples (left, right) and the output's place between them (the output
 	// rate a chip sample).
 	int32 _chipPrev[2], _chipCur[2];
-	uint32 _chipFrac;
+	uint32 _chipFrac, _fracScale;
+	uint8 _fmActive; // a bit for each channel with an operator not at the end of its release
 	int _fmGain[kFMChannels];
 
 	uint8 _pcmMemory[kPCMMemorySize];
