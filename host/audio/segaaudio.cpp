@@ -127,7 +127,8 @@ SegaAudioInterface::SegaAudioInterface()
 SegaAudioInterface::SegaAudioInterface(Audio::Mixer *mixer, SegaAudioPluginDriver *driver)
 	: _mixer(mixer), _driver(driver), _running(false), _rate(44100), _timerA(0), _timerB(0), _timerControl(0),
 	  _timerACount(0), _timerBCount(0), _ch3Mode(0), _ch3Latch(0), _lfoOn(false), _lfoRate(0), _lfoPhase(0),
-	  _egCounter(0), _egDivider(0), _chipFrac(0), _fracScale(0), _fmActive(0), _sfxMask(0), _musicVolume(255), _sfxVolume(255) {
+	  _egCounter(0), _egDivider(0), _chipFrac(0), _fracScale(0), _fmActive(0), _sfxMask(0), _musicVolume(255),
+	  _sfxVolume(255) {
 	memset(_fm, 0, sizeof(_fm));
 	for (FMChannel &ch : _fm) {
 		ch.left = ch.right = true;
@@ -425,6 +426,9 @@ void SegaAudioInterface::stepEnvelopes() {
 			continue;
 		}
 		for (Operator &o : ch.ops) {
+			// The first decay ends where it finds the attenuation at the sustain level.
+			if (o.envPhase == kDecay && o.env >= (o.sl == 15 ? kSustainMax : o.sl * 32))
+				setEnvPhase(o, kSustain);
 			const int r = o.egRate;
 			if (r < 2 || o.envPhase == kOff)
 				continue;
@@ -449,11 +453,6 @@ void SegaAudioInterface::stepEnvelopes() {
 				}
 			} else {
 				env = o.env + step;
-				if (o.envPhase == kDecay) {
-					int sustain = o.sl == 15 ? kSustainMax : o.sl * 32;
-					if (env >= sustain)
-						setEnvPhase(o, kSustain);
-				}
 				if (env >= kEnvMax) {
 					env = kEnvMax;
 					if (o.envPhase == kRelease)

@@ -257,7 +257,8 @@ TEST(SegaAudioInterface, APCMStreamPlaysUntilItsEndMark) {
 
 // The frequency over runs of `periods` periods of the carrier, in cents from the whole run's
 // mean, at the middle of each run.
-void centsOverTime(const Common::Array<int16> &s, int periods, Common::Array<double> &at, Common::Array<double> &cents) {
+void centsOverTime(const Common::Array<int16> &s, int periods, Common::Array<double> &at,
+                   Common::Array<double> &cents) {
 	Common::Array<double> t = risingCrossings(s);
 	double mean = (t.size() - 1) / (t.back() - t.front());
 	for (uint i = periods; i < t.size(); i++) {
@@ -461,6 +462,32 @@ TEST(SegaAudioInterface, EnvelopesAttackAndDecayInTheChipsTimesWithKeyScaling) {
 		};
 		double ms = c.attack ? reach(-3, true) : reach(-42, false) - reach(-6, false);
 		EXPECT_NEAR(c.ms, ms, c.ms * 0.04) << (c.attack ? "attack " : "decay ") << c.rate;
+	}
+}
+
+TEST(SegaAudioInterface, TotalAndSustainLevelsAttenuateInTheChipsSteps) {
+	// The total level in steps of 0.75 dB; the sustain level, where the first decay ends, in
+	// steps of 3 dB (15: 93 dB).
+	struct Case {
+		int tl, sl;
+		double dB;
+	};
+	const Case cases[] = {{8, 0, -6}, {16, 0, -12}, {40, 0, -30}, {0, 2, -6}, {0, 5, -15}, {4, 3, -12}};
+	for (const Case &c : cases) {
+		double level[2];
+		for (int i = 0; i < 2; i++) {
+			Chip chip;
+			chip.tone(0, 1000, 4);
+			if (i) {
+				chip.opReg(0, 3, 0x40, c.tl);
+				chip.opReg(0, 3, 0x60, 31); // the fastest first decay, no second one
+				chip.opReg(0, 3, 0x80, (c.sl << 4) | 0x0F);
+			}
+			chip.sai.writeReg(0, 0x28, 0xF0);
+			chip.mix(kRate / 20);
+			level[i] = peak(chip.mix(kRate / 20), 0);
+		}
+		EXPECT_NEAR(c.dB, dB(level[1] / level[0]), 0.2) << "TL " << c.tl << " SL " << c.sl;
 	}
 }
 
