@@ -359,11 +359,13 @@ TEST(SegaAudioInterface, DetuneMovesAnOperatorsPitchByTheChipsTableForItsKeyCode
 		int dt1, mul;
 		int steps; // the published detune for the key code, in phase steps
 	};
-	// Number 1200 in block 5 has key code 23 (block x 4, F11 set, and one of F10-F8);
-	// number 600 in block 2 key code 8.
+	// The key code is the block x 4, F11 and a bit that is F11 and any of F10-F8, or all of
+	// F10-F8 without F11: number 1200 in block 5 has key code 23, 1000 in block 5 21, 1100 in
+	// block 4 18 and 600 in block 2 8.
 	const Case cases[] = {
 		{1200, 5, 3, 1, 14}, {1200, 5, 7, 1, -14}, {1200, 5, 1, 1, 5}, {1200, 5, 2, 2, 10},
-		{1200, 5, 4, 1, 0},  {600, 2, 3, 8, 4},    {600, 2, 5, 8, -1}, {600, 2, 0, 0, 0},
+		{1200, 5, 4, 1, 0},  {1000, 5, 3, 4, 12},  {1100, 4, 3, 4, 9}, {1100, 4, 6, 4, -6},
+		{600, 2, 3, 8, 4},   {600, 2, 5, 8, -1},   {600, 2, 0, 0, 0},
 	};
 	for (const Case &c : cases) {
 		Chip chip;
