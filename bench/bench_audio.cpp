@@ -1,12 +1,14 @@
 // Reading one second of 16-bit stereo sound (44100 Hz, 176400 bytes): a memcpy of the bytes,
 // a raw little-endian stream read into a sample buffer, and the same stream mixed through the
-// mixer's rate conversion (same rate, and 44100 Hz into 22050 Hz output).
+// mixer's rate conversion (same rate, and 44100 Hz into 22050 Hz output); the sound chips'
+// emulations making a second of sound.
 #include "bench.h"
 #include "audio/audiostream.h"
 #include "audio/fmopl.h"
 #include "common/ptr.h"
 #include "audio/decoders/raw.h"
 #include "audio/mixer.h"
+#include "audio/segaaudio.h"
 #include "audio/softsynth/softsynth.h"
 #include "common/host-module.h"
 #include "testing/soundfont.h"
@@ -127,6 +129,58 @@ void BM_Opl3NoteSecond(benchmark::State &state) {
 	oplSecond(state, true);
 }
 BENCHMARK(BM_Opl3NoteSecond);
+
+// One second of the console's FM chip through the mixer at 44100 Hz: silent (nothing keyed),
+// and six channels sounding held notes of four operators each, one algorithm a channel with
+// feedback, the LFO on and every channel's vibrato and tremolo in use.
+void segaFMSecond(benchmark::State &state, bool playing) {
+	Bench::floorIs(state, "one second", playing ? 0.01 : 0);
+	Audio::MixerImpl mixer(kRate);
+	SegaAudioInterface chip(&mixer, nullptr);
+	if (!chip.init()) {
+		state.SkipWithError("the chip did not start");
+		return;
+	}
+	if (playing) {
+		static const int kSlotOffset[4] = {0, 8, 4, 12};
+		chip.writeReg(0, 0x22, 0x08 | 5);
+		for (int c = 0; c < 6; c++) {
+			uint8 part = c / 3, off = c % 3;
+			chip.writeReg(part, 0xB0 + off, (5 << 3) | c);
+			chip.writeReg(part, 0xB4 + off, 0xC0 | 0x30 | (c + 1));
+			for (int op = 0; op < 4; op++) {
+				uint8 r = off + kSlotOffset[op];
+				chip.writeReg(part, 0x30 + r, ((op & 3) << 4) | (op + 1));
+				chip.writeReg(part, 0x40 + r, op == 3 ? 8 : 24);
+				chip.writeReg(part, 0x50 + r, 0x1F);
+				chip.writeReg(part, 0x60 + r, 0x80 | 4);
+				chip.writeReg(part, 0x70 + r, 2);
+				chip.writeReg(part, 0x80 + r, 0x4F);
+			}
+			uint16 fnum = 644 + 80 * c;
+			chip.writeReg(part, 0xA4 + off, (4 << 3) | (fnum >> 8));
+			chip.writeReg(part, 0xA0 + off, fnum & 0xFF);
+			chip.writeReg(0, 0x28, 0xF0 | (c < 3 ? c : c + 1));
+		}
+	}
+	std::vector<byte> out(1024 * 4);
+	for (auto _ : state) {
+		for (int done = 0; done < kRate; done += 1024) {
+			mixer.mixCallback(out.data(), (uint)out.size());
+			benchmark::DoNotOptimize(out.data());
+		}
+	}
+}
+
+void BM_SegaFMSilentSecond(benchmark::State &state) {
+	segaFMSecond(state, false);
+}
+BENCHMARK(BM_SegaFMSilentSecond);
+
+void BM_SegaFMSixChannelsSecond(benchmark::State &state) {
+	segaFMSecond(state, true);
+}
+BENCHMARK(BM_SegaFMSixChannelsSecond);
 
 // Opening and closing the General MIDI synthesizer on a small SoundFont (four presets of 4000
 // samples): a first open, which loads the SoundFont (the two files alternate, so the SoundFont

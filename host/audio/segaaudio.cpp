@@ -7,21 +7,99 @@
 
 namespace {
 
-const double kTwoPi = 6.283185307179586;
-// Attenuation of 64 units halves the amplitude (0.09375 dB a unit); the envelope runs 0 to 1023.
-const double kEnvMax = 1023.0;
-// A carrier at full level gives this much of the 16-bit range; six of them may clip.
-const double kFMChannelLevel = 6000.0;
-// Phase modulation, in cycles, of an operator output of 1.
-const double kModulationDepth = 4.0;
+// The FM chip's arithmetic, all in integers. Attenuation counts 1/256 of a halving in the
+// operators' log-sine domain and 0.09375 dB (4 of those) in the envelope's; an operator's output
+// is a signed 14-bit value, the channel's sum too.
+const double kPi = 3.14159265358979323846;
+const int kEnvMax = 1023;
+const int kSustainMax = 992; // sustain level 15: 93 dB
+const int kOutMax = 8191;
+const double kFMScale = 3.0 / (4.0 * 255.0);
+enum { kAttack, kDecay, kSustain, kRelease, kOff };
 
-// Envelope units an FM chip sample at rate r (0 to 63): none below 4, doubling every 4.
-double envelopeStep(int r) {
-	if (r < 4)
-		return 0.0;
-	if (r > 63)
-		r = 63;
-	return (4 + (r & 3)) * (double)(1 << (r >> 2)) / 32768.0;
+// Phase steps carry 6 bits below the chip's 20-bit phase; the sine is read from its top 10 bits.
+const int kPhaseFraction = 6;
+const uint32 kPhaseMask = (1u << (20 + kPhaseFraction)) - 1;
+const uint32 kIncMask = (1u << (17 + kPhaseFraction)) - 1;
+
+// Detune in steps of the 20-bit phase a chip sample, by DT1 1-3 and key code.
+const uint8 kDetune[3][32] = {
+	{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 8, 8},
+	{1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 16, 16, 16},
+	{2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
+};
+
+// Envelope steps of a rate's eight-clock pattern: rates below 48 move by one on the clocks they
+// take, those above by 1 to 8 on every clock.
+const uint8 kEnvSteps[4][8] = {
+	{0, 1, 0, 1, 0, 1, 0, 1},
+	{0, 1, 0, 1, 1, 1, 0, 1},
+	{0, 1, 1, 1, 0, 1, 1, 1},
+	{0, 1, 1, 1, 1, 1, 1, 1},
+};
+const uint8 kFastEnvSteps[16][8] = {
+	{1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2}, {1, 2, 1, 2, 1, 2, 1, 2}, {1, 2, 2, 2, 1, 2, 2, 2},
+	{2, 2, 2, 2, 2, 2, 2, 2}, {2, 2, 2, 4, 2, 2, 2, 4}, {2, 4, 2, 4, 2, 4, 2, 4}, {2, 4, 4, 4, 2, 4, 4, 4},
+	{4, 4, 4, 4, 4, 4, 4, 4}, {4, 4, 4, 8, 4, 4, 4, 8}, {4, 8, 4, 8, 4, 8, 4, 8}, {4, 8, 8, 8, 4, 8, 8, 8},
+	{8, 8, 8, 8, 8, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8}, {8, 8, 8, 8, 8, 8, 8, 8},
+};
+
+// The LFO's step a chip sample for its eight rates (3.98 to 72.2 Hz at 53267 samples a second).
+#define LFO_STEP(hz) ((uint32)((hz) * 4294967296.0 / 53267.0 + 0.5))
+const uint32 kLfoSteps[8] = {LFO_STEP(3.98), LFO_STEP(5.56), LFO_STEP(6.02), LFO_STEP(6.37),
+                             LFO_STEP(6.88), LFO_STEP(9.63), LFO_STEP(48.1), LFO_STEP(72.2)};
+#undef LFO_STEP
+// The vibrato's peak in cents by PMS; the tremolo's depth of 126 envelope steps (11.8 dB) shifted
+// right by AMS 1-3 (1.4, 5.9 and 11.8 dB).
+const double kPmCents[8] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
+const uint8 kAmShift[4] = {8, 3, 1, 0};
+// The vibrato's triangle runs -kPmSteps to kPmSteps over a cycle.
+const int kPmSteps = 32;
+
+// The chip's tables: the log-sine of half a cycle (the attenuation of sin((i + 0.5) / 1024 of a
+// cycle), the quarter's 256 values and their mirror), the exponent of one halving in 256 steps
+// (on 14 bits), and the vibrato's frequency factors (2^16 = 1) by PMS and triangle step.
+struct FMTables {
+	uint16 logSin[512];
+	uint16 exp[256];
+	int32 pm[8][2 * kPmSteps + 1];
+	FMTables() {
+		for (int i = 0; i < 256; i++) {
+			double s = sin((i + 0.5) * kPi / 512.0);
+			logSin[i] = logSin[511 - i] = (uint16)(-log(s) / log(2.0) * 256.0 + 0.5);
+			exp[i] = (uint16)((uint16)(pow(2.0, (255 - i) / 256.0) * 1024.0 + 0.5) << 2);
+		}
+		for (int p = 0; p < 8; p++)
+			for (int v = -kPmSteps; v <= kPmSteps; v++)
+				pm[p][v + kPmSteps] = (int32)((pow(2.0, kPmCents[p] * v / kPmSteps / 1200.0) - 1.0) * 65536.0 +
+				                             (v < 0 ? -0.5 : 0.5));
+	}
+};
+
+const FMTables &tables() {
+	static const FMTables t;
+	return t;
+}
+const FMTables &g_tables = tables();
+
+// The key code of a frequency: the block and the top bit of the number, and a second bit from the
+// three below it.
+uint8 keyCodeOf(uint16 fnum, uint8 block) {
+	int f11 = (fnum >> 10) & 1;
+	int low = (fnum >> 7) & 7;
+	int n3 = f11 ? low != 0 : low == 7;
+	return (uint8)((block << 2) | (f11 << 1) | n3);
+}
+
+// An operator's output for a 10-bit phase and an attenuation in log-sine steps (at most 0xDFF:
+// from 13 halvings on it is silent).
+inline int32 operatorOutput(uint32 phase, int atten) {
+	int a = g_tables.logSin[phase & 0x1FF] + atten;
+	if (a > 0xDFF)
+		a = 0xDFF;
+	int32 out = g_tables.exp[a & 0xFF] >> (a >> 8);
+	int32 sign = -(int32)((phase >> 9) & 1);
+	return (out ^ sign) - sign;
 }
 
 } // End of anonymous namespace
@@ -48,15 +126,22 @@ SegaAudioInterface::SegaAudioInterface()
 
 SegaAudioInterface::SegaAudioInterface(Audio::Mixer *mixer, SegaAudioPluginDriver *driver)
 	: _mixer(mixer), _driver(driver), _running(false), _rate(44100), _timerA(0), _timerB(0), _timerControl(0),
-	  _timerACount(0), _timerBCount(0), _sfxMask(0), _musicVolume(255), _sfxVolume(255) {
+	  _timerACount(0), _timerBCount(0), _ch3Mode(0), _ch3Latch(0), _lfoOn(false), _lfoRate(0), _lfoPhase(0),
+	  _egCounter(0), _egDivider(0), _chipFrac(0), _fracScale(0), _fmActive(0), _sfxMask(0), _musicVolume(255),
+	  _sfxVolume(255) {
 	memset(_fm, 0, sizeof(_fm));
 	for (FMChannel &ch : _fm) {
 		ch.left = ch.right = true;
 		for (Operator &op : ch.ops) {
-			op.envPhase = 4;
-			op.env = kEnvMax;
+			op.envPhase = kOff;
+			op.env = op.atten = kEnvMax;
 		}
 	}
+	memset(_ch3Fnum, 0, sizeof(_ch3Fnum));
+	memset(_ch3Block, 0, sizeof(_ch3Block));
+	memset(_chipPrev, 0, sizeof(_chipPrev));
+	memset(_chipCur, 0, sizeof(_chipCur));
+	memset(_fmGain, 0, sizeof(_fmGain));
 	memset(_regs, 0, sizeof(_regs));
 	memset(_pcmMemory, 0xFF, sizeof(_pcmMemory));
 	for (PCMChannel &ch : _pcm) {
@@ -80,6 +165,7 @@ bool SegaAudioInterface::init() {
 	if (!_mixer)
 		return false;
 	_rate = _mixer->getOutputRate() > 0 ? (int)_mixer->getOutputRate() : 44100;
+	_fracScale = (4096u << 16) / (uint32)_rate;
 	_stream.reset(new Stream(*this));
 	_mixer->playStream(Audio::Mixer::kPlainSoundType, &_handle, _stream.get(), -1, Audio::Mixer::kMaxChannelVolume, 0,
 	                   DisposeAfterUse::NO, true);
@@ -106,8 +192,8 @@ void SegaAudioInterface::setSoundEffectVolume(int level) {
 	_sfxVolume = level < 0 ? 0 : (level > 255 ? 255 : level);
 }
 
-double SegaAudioInterface::gainFor(int maskBit) const {
-	return ((_sfxMask >> maskBit) & 1 ? _sfxVolume : _musicVolume) / 255.0;
+int SegaAudioInterface::gainFor(int maskBit) const {
+	return (_sfxMask >> maskBit) & 1 ? _sfxVolume : _musicVolume;
 }
 
 // ---- FM chip ----
@@ -118,6 +204,13 @@ void SegaAudioInterface::writeReg(uint8 part, uint8 reg, uint8 value) {
 	_regs[part][reg] = value;
 	if (part == 0 && reg < 0x30) {
 		switch (reg) {
+		case 0x22:
+			// Bit 3 runs the LFO, bits 0-2 its rate; stopped, it rests at the start of its cycle.
+			_lfoOn = (value & 8) != 0;
+			_lfoRate = value & 7;
+			if (!_lfoOn)
+				_lfoPhase = 0;
+			break;
 		case 0x24:
 			_timerA = (_timerA & 3) | (value << 2);
 			break;
@@ -128,18 +221,22 @@ void SegaAudioInterface::writeReg(uint8 part, uint8 reg, uint8 value) {
 			_timerB = value;
 			break;
 		case 0x27:
-			// Bit 0 runs timer A, bit 1 timer B; starting a timer loads its counter.
+			// Bit 0 runs timer A, bit 1 timer B; starting a timer loads its counter. Bits 6-7
+			// give channel 3's operators S1-S3 frequencies of their own.
 			if ((value & 1) && !(_timerControl & 1))
 				_timerACount = 0;
 			if ((value & 2) && !(_timerControl & 2))
 				_timerBCount = 0;
 			_timerControl = value;
+			if ((value >> 6) != _ch3Mode) {
+				_ch3Mode = value >> 6;
+				updateIncrements(_fm[2], _fm[2].pmLevel);
+			}
 			break;
 		case 0x28:
 			keyOnOff(value);
 			break;
 		default:
-			// 0x22, the vibrato and tremolo clock, is kept but not modelled.
 			break;
 		}
 		return;
@@ -160,9 +257,24 @@ void SegaAudioInterface::writeReg(uint8 part, uint8 reg, uint8 value) {
 	case 0xA0:
 		ch.fnum = ((ch.fnumLatch & 7) << 8) | value;
 		ch.block = (ch.fnumLatch >> 3) & 7;
+		updateIncrements(ch, ch.pmLevel);
 		break;
 	case 0xA4:
 		ch.fnumLatch = value & 0x3F;
+		break;
+	case 0xA8:
+		// Channel 3's own frequencies, in part 0: 0xA9 for S1, 0xAA for S2, 0xA8 for S3.
+		if (part == 0) {
+			static const int kSupplementToOp[3] = {2, 0, 1};
+			int op = kSupplementToOp[chInPart];
+			_ch3Fnum[op] = ((_ch3Latch & 7) << 8) | value;
+			_ch3Block[op] = (_ch3Latch >> 3) & 7;
+			updateIncrements(_fm[2], _fm[2].pmLevel);
+		}
+		break;
+	case 0xAC:
+		if (part == 0)
+			_ch3Latch = value & 0x3F;
 		break;
 	case 0xB0:
 		ch.feedback = (value >> 3) & 7;
@@ -171,6 +283,11 @@ void SegaAudioInterface::writeReg(uint8 part, uint8 reg, uint8 value) {
 	case 0xB4:
 		ch.left = (value & 0x80) != 0;
 		ch.right = (value & 0x40) != 0;
+		ch.ams = (value >> 4) & 3;
+		if ((value & 7) != ch.pms) {
+			ch.pms = value & 7;
+			updateIncrements(ch, ch.pmLevel);
+		}
 		break;
 	default:
 		break;
@@ -183,9 +300,11 @@ void SegaAudioInterface::writeOperatorReg(FMChannel &ch, int op, uint8 reg, uint
 	case 0x30:
 		o.dt = (value >> 4) & 7;
 		o.mul = value & 15;
+		updateIncrements(ch, ch.pmLevel);
 		break;
 	case 0x40:
 		o.tl = value & 0x7F;
+		o.atten = o.env + (o.tl << 3);
 		break;
 	case 0x50:
 		o.ks = value >> 6;
@@ -204,7 +323,61 @@ void SegaAudioInterface::writeOperatorReg(FMChannel &ch, int op, uint8 reg, uint
 		break;
 	default:
 		// 0x90, the envelope's repeat modes, is not modelled.
+		return;
+	}
+	setEnvPhase(o, o.envPhase);
+}
+
+// A phase of the envelope and its rate: 2 x the register's rate (the release's 4 bits as
+// 2 x rate + 1) plus the key scaling, the key code shifted by 3 - KS, at most 63; 0 stays 0.
+void SegaAudioInterface::setEnvPhase(Operator &o, uint8 phase) {
+	o.envPhase = phase;
+	int rate;
+	switch (phase) {
+	case kAttack:
+		rate = o.ar;
 		break;
+	case kDecay:
+		rate = o.dr;
+		break;
+	case kSustain:
+		rate = o.sr;
+		break;
+	case kRelease:
+		rate = o.rr * 2 + 1;
+		break;
+	default:
+		rate = 0;
+		break;
+	}
+	int r = rate ? 2 * rate + (o.keyCode >> (3 - o.ks)) : 0;
+	o.egRate = (uint8)(r > 63 ? 63 : r);
+}
+
+// The phase steps of a channel's operators: the frequency number, moved by the vibrato's step
+// (a factor in 2^16 of one) and shifted by the block, plus the detune by the key code, times the
+// multiple (0 a half).
+void SegaAudioInterface::updateIncrements(FMChannel &ch, int pmLevel) {
+	ch.pmLevel = pmLevel;
+	const bool special = &ch == &_fm[2] && _ch3Mode != 0;
+	const int32 pm = tables().pm[ch.pms][pmLevel + kPmSteps];
+	for (int i = 0; i < 4; i++) {
+		Operator &o = ch.ops[i];
+		uint16 fnum = special && i < 3 ? _ch3Fnum[i] : ch.fnum;
+		uint8 block = special && i < 3 ? _ch3Block[i] : ch.block;
+		uint8 keyCode = keyCodeOf(fnum, block);
+		if (keyCode != o.keyCode) {
+			o.keyCode = keyCode;
+			setEnvPhase(o, o.envPhase);
+		}
+		int32 f = ((int32)fnum << kPhaseFraction) + (((int32)fnum * pm) >> (16 - kPhaseFraction));
+		int32 inc = (f << block) >> 1;
+		if (o.dt & 3) {
+			int32 d = (int32)kDetune[(o.dt & 3) - 1][o.keyCode] << kPhaseFraction;
+			inc += (o.dt & 4) ? -d : d;
+		}
+		uint32 u = (uint32)inc & kIncMask;
+		o.inc = o.mul ? u * o.mul : u >> 1;
 	}
 }
 
@@ -212,161 +385,201 @@ void SegaAudioInterface::keyOnOff(uint8 value) {
 	int code = value & 7;
 	if ((code & 3) == 3)
 		return;
-	FMChannel &ch = _fm[(code & 4) ? 3 + (code & 3) : code];
+	const int c = (code & 4) ? 3 + (code & 3) : code;
+	FMChannel &ch = _fm[c];
+	if (value & 0xF0)
+		_fmActive |= 1 << c;
 	for (int op = 0; op < 4; op++) {
 		Operator &o = ch.ops[op];
 		bool on = (value >> (4 + op)) & 1;
 		if (on && !o.keyOn) {
 			o.phase = 0;
-			o.envPhase = 0;
-		} else if (!on && o.keyOn && o.envPhase < 3) {
-			o.envPhase = 3;
+			setEnvPhase(o, kAttack);
+			// The two fastest attack rates reach full level at once.
+			if (o.egRate >= 62) {
+				o.env = 0;
+				o.atten = o.tl << 3;
+				setEnvPhase(o, kDecay);
+			}
+		} else if (!on && o.keyOn && o.envPhase < kRelease) {
+			setEnvPhase(o, kRelease);
 		}
 		o.keyOn = on;
 	}
 }
 
-void SegaAudioInterface::stepEnvelope(FMChannel &ch, Operator &op, double rateScale) {
-	int keyCode = (ch.block << 2) | ((ch.fnum >> 9) & 3);
-	int keyScale = keyCode >> (3 - op.ks);
-	int rate = 0;
-	switch (op.envPhase) {
-	case 0:
-		rate = op.ar;
-		break;
-	case 1:
-		rate = op.dr;
-		break;
-	case 2:
-		rate = op.sr;
-		break;
-	case 3:
-		rate = op.rr * 2 + 1;
-		break;
-	default:
-		return;
-	}
-	int r = rate ? 2 * rate + keyScale : 0;
-	if (r > 63)
-		r = 63;
-	double step = envelopeStep(r) * rateScale;
-	switch (op.envPhase) {
-	case 0:
-		if (r >= 62)
-			op.env = 0;
-		else
-			op.env -= (op.env + 16.0) * step / 8.0;
-		if (op.env <= 0) {
-			op.env = 0;
-			op.envPhase = 1;
+// One envelope clock (every third chip sample) for every operator. Rate 4n + k takes every
+// 2^(11 - n)th clock below 48 and moves by its pattern's step.
+void SegaAudioInterface::stepEnvelopes() {
+	_egCounter++;
+	// The clock serves the rates of shifts up to its count's trailing zeros.
+	int zeros = 0;
+	while (zeros < 11 && !((_egCounter >> zeros) & 1))
+		zeros++;
+	for (int c = 0; c < kFMChannels; c++) {
+		if (!((_fmActive >> c) & 1))
+			continue;
+		FMChannel &ch = _fm[c];
+		if (ch.ops[0].envPhase == kOff && ch.ops[1].envPhase == kOff && ch.ops[2].envPhase == kOff &&
+		    ch.ops[3].envPhase == kOff) {
+			_fmActive &= ~(1 << c);
+			continue;
 		}
-		break;
-	case 1: {
-		double sustain = op.sl == 15 ? kEnvMax : op.sl * 32.0;
-		op.env += step;
-		if (op.env >= sustain) {
-			op.env = sustain;
-			op.envPhase = 2;
+		for (Operator &o : ch.ops) {
+			// The first decay ends where it finds the attenuation at the sustain level.
+			if (o.envPhase == kDecay && o.env >= (o.sl == 15 ? kSustainMax : o.sl * 32))
+				setEnvPhase(o, kSustain);
+			const int r = o.egRate;
+			if (r < 2 || o.envPhase == kOff)
+				continue;
+			int step;
+			if (r < 48) {
+				int shift = 11 - (r >> 2);
+				if (shift > zeros)
+					continue;
+				step = kEnvSteps[r & 3][(_egCounter >> shift) & 7];
+			} else {
+				step = kFastEnvSteps[r - 48][_egCounter & 7];
+			}
+			if (!step)
+				continue;
+			int env;
+			if (o.envPhase == kAttack) {
+				// The attack falls by a sixteenth of the way to full level times the step.
+				env = r >= 62 ? 0 : o.env + ((~(int32)o.env * step) >> 4);
+				if (env <= 0) {
+					env = 0;
+					setEnvPhase(o, kDecay);
+				}
+			} else {
+				env = o.env + step;
+				if (env >= kEnvMax) {
+					env = kEnvMax;
+					if (o.envPhase == kRelease)
+						setEnvPhase(o, kOff);
+				}
+			}
+			o.env = (uint16)env;
+			o.atten = (uint16)(env + (o.tl << 3));
 		}
-		break;
-	}
-	default:
-		op.env += step;
-		if (op.env >= kEnvMax) {
-			op.env = kEnvMax;
-			if (op.envPhase == 3)
-				op.envPhase = 4;
-		}
-		break;
 	}
 }
 
-double SegaAudioInterface::operatorSample(FMChannel &ch, Operator &op, double modulation, double rateScale) {
-	stepEnvelope(ch, op, rateScale);
-	double multiple = op.mul ? op.mul : 0.5;
-	double freq = ch.fnum * (double)(1 << ch.block) * kFMRate / 2097152.0 * multiple;
-	double attenuation = op.env + op.tl * 8.0;
-	double level = attenuation >= kEnvMax ? 0.0 : pow(2.0, -attenuation / 64.0);
-	double out = sin(kTwoPi * (op.phase + modulation)) * level;
-	op.phase += freq * rateScale / kFMRate;
-	op.phase -= floor(op.phase);
-	op.out = out;
-	return out;
-}
-
-double SegaAudioInterface::fmChannelSample(FMChannel &ch, double rateScale) {
+int32 SegaAudioInterface::fmChannelSample(FMChannel &ch, int amLevel) {
 	Operator *o = ch.ops;
-	double fb = ch.feedback ? (ch.fb[0] + ch.fb[1]) * (double)(1 << ch.feedback) / 128.0 : 0.0;
-	double s1 = operatorSample(ch, o[0], fb, rateScale);
+	const int am = amLevel >> kAmShift[ch.ams];
+	// Each operator's phase steps on; its attenuation is the envelope, the total level in 0.75 dB
+	// steps and, with its AM bit, the tremolo.
+	uint32 phase[4];
+	int atten[4];
+	for (int i = 0; i < 4; i++) {
+		phase[i] = o[i].phase >> (10 + kPhaseFraction);
+		o[i].phase = (o[i].phase + o[i].inc) & kPhaseMask;
+		int a = o[i].atten + (o[i].am ? am : 0);
+		atten[i] = (a > kEnvMax ? kEnvMax : a) << 2;
+	}
+	// A modulator moves the next operator's 10-bit phase by half its output; S1's feedback by its
+	// last two outputs shifted by 10 - FB.
+	int32 fb = ch.feedback ? (ch.fb[0] + ch.fb[1]) >> (10 - ch.feedback) : 0;
+	int32 s1 = operatorOutput((phase[0] + fb) & 1023, atten[0]);
 	ch.fb[1] = ch.fb[0];
 	ch.fb[0] = s1;
-	const double m = kModulationDepth;
-	double s2, s3, out;
+#define OP(i, mod) operatorOutput((phase[i] + ((mod) >> 1)) & 1023, atten[i])
+	int32 s2, s3, sum;
 	switch (ch.algorithm) {
 	case 0:
-		s2 = operatorSample(ch, o[1], s1 * m, rateScale);
-		s3 = operatorSample(ch, o[2], s2 * m, rateScale);
-		out = operatorSample(ch, o[3], s3 * m, rateScale);
+		s2 = OP(1, s1);
+		s3 = OP(2, s2);
+		sum = OP(3, s3);
 		break;
 	case 1:
-		s2 = operatorSample(ch, o[1], 0, rateScale);
-		s3 = operatorSample(ch, o[2], (s1 + s2) * m, rateScale);
-		out = operatorSample(ch, o[3], s3 * m, rateScale);
+		s2 = OP(1, 0);
+		s3 = OP(2, s1 + s2);
+		sum = OP(3, s3);
 		break;
 	case 2:
-		s2 = operatorSample(ch, o[1], 0, rateScale);
-		s3 = operatorSample(ch, o[2], s2 * m, rateScale);
-		out = operatorSample(ch, o[3], (s1 + s3) * m, rateScale);
+		s2 = OP(1, 0);
+		s3 = OP(2, s2);
+		sum = OP(3, s1 + s3);
 		break;
 	case 3:
-		s2 = operatorSample(ch, o[1], s1 * m, rateScale);
-		s3 = operatorSample(ch, o[2], 0, rateScale);
-		out = operatorSample(ch, o[3], (s2 + s3) * m, rateScale);
+		s2 = OP(1, s1);
+		s3 = OP(2, 0);
+		sum = OP(3, s2 + s3);
 		break;
 	case 4:
-		s2 = operatorSample(ch, o[1], s1 * m, rateScale);
-		s3 = operatorSample(ch, o[2], 0, rateScale);
-		out = s2 + operatorSample(ch, o[3], s3 * m, rateScale);
+		s2 = OP(1, s1);
+		s3 = OP(2, 0);
+		sum = s2 + OP(3, s3);
 		break;
 	case 5:
-		out = operatorSample(ch, o[1], s1 * m, rateScale) + operatorSample(ch, o[2], s1 * m, rateScale) +
-		      operatorSample(ch, o[3], s1 * m, rateScale);
+		sum = OP(1, s1) + OP(2, s1) + OP(3, s1);
 		break;
 	case 6:
-		out = operatorSample(ch, o[1], s1 * m, rateScale) + operatorSample(ch, o[2], 0, rateScale) +
-		      operatorSample(ch, o[3], 0, rateScale);
+		sum = OP(1, s1) + OP(2, 0) + OP(3, 0);
 		break;
 	default:
-		out = s1 + operatorSample(ch, o[1], 0, rateScale) + operatorSample(ch, o[2], 0, rateScale) +
-		      operatorSample(ch, o[3], 0, rateScale);
+		sum = s1 + OP(1, 0) + OP(2, 0) + OP(3, 0);
 		break;
 	}
-	if (out > 1.0)
-		out = 1.0;
-	if (out < -1.0)
-		out = -1.0;
-	return out;
+#undef OP
+	return sum > kOutMax ? kOutMax : (sum < -kOutMax ? -kOutMax : sum);
 }
 
-void SegaAudioInterface::runTimers(double chipSamples) {
+void SegaAudioInterface::runTimers() {
 	if (_timerControl & 1) {
-		_timerACount += chipSamples;
-		double period = 1024 - _timerA;
-		while (_timerACount >= period) {
-			_timerACount -= period;
+		if (++_timerACount >= 1024u - _timerA) {
+			_timerACount = 0;
 			if (_driver)
 				_driver->timerCallbackA();
 		}
 	}
 	if (_timerControl & 2) {
-		_timerBCount += chipSamples;
-		double period = 16.0 * (256 - _timerB);
-		while (_timerBCount >= period) {
-			_timerBCount -= period;
+		if (++_timerBCount >= 16u * (256 - _timerB)) {
+			_timerBCount = 0;
 			if (_driver)
 				_driver->timerCallbackB();
 		}
 	}
+}
+
+// One sample at the chip's own rate into _chipCur.
+void SegaAudioInterface::renderChipSample() {
+	runTimers();
+	if (++_egDivider == 3) {
+		_egDivider = 0;
+		stepEnvelopes();
+	}
+	// The LFO's 128 steps: the tremolo a triangle of 0 to 126 envelope steps, the vibrato one of
+	// -32 to 32 (a quarter cycle rising from 0).
+	int amLevel = 0, pmLevel = 0;
+	if (_lfoOn) {
+		_lfoPhase += kLfoSteps[_lfoRate];
+		int step = _lfoPhase >> 25;
+		amLevel = step < 64 ? 2 * step : 2 * (127 - step);
+		int q = step & 63;
+		pmLevel = q < 32 ? q : 64 - q;
+		if (step >= 64)
+			pmLevel = -pmLevel;
+	}
+	int32 left = 0, right = 0;
+	for (int c = 0; c < kFMChannels; c++) {
+		if (!((_fmActive >> c) & 1))
+			continue;
+		FMChannel &ch = _fm[c];
+		int level = ch.pms ? pmLevel : 0;
+		if (level != ch.pmLevel)
+			updateIncrements(ch, level);
+		int32 s = fmChannelSample(ch, amLevel) * _fmGain[c];
+		if (ch.left)
+			left += s;
+		if (ch.right)
+			right += s;
+	}
+	_chipPrev[0] = _chipCur[0];
+	_chipPrev[1] = _chipCur[1];
+	_chipCur[0] = left;
+	_chipCur[1] = right;
 }
 
 // ---- PCM chip ----
@@ -471,24 +684,28 @@ int SegaAudioInterface::pcmSample(PCMChannel &ch, double stepScale) {
 }
 
 void SegaAudioInterface::generate(int16 *buffer, int frames) {
-	const double fmScale = (double)kFMRate / _rate;
 	const double pcmScale = (double)kPCMRate / _rate;
+	for (int c = 0; c < kFMChannels; c++)
+		_fmGain[c] = gainFor(c);
 	for (int f = 0; f < frames; f++) {
-		runTimers(fmScale);
-		double left = 0, right = 0;
-		for (int c = 0; c < kFMChannels; c++) {
-			FMChannel &ch = _fm[c];
-			double s = fmChannelSample(ch, fmScale) * kFMChannelLevel * gainFor(c);
-			if (ch.left)
-				left += s;
-			if (ch.right)
-				right += s;
+		// The FM chip at its own rate, read between its last two samples: _chipFrac counts
+		// output rates of the chip's, kFMRate an output frame.
+		_chipFrac += kFMRate;
+		while (_chipFrac >= (uint32)_rate) {
+			_chipFrac -= _rate;
+			renderChipSample();
 		}
+		int32 frac = (int32)((_chipFrac * _fracScale) >> 16);
+		int32 l = _chipPrev[0] + (int32)(((int64)(_chipCur[0] - _chipPrev[0]) * frac) >> 12);
+		int32 r = _chipPrev[1] + (int32)(((int64)(_chipCur[1] - _chipPrev[1]) * frac) >> 12);
+		// The samples carry the volume (255 full) on 14 bits: a full carrier at full volume
+		// gives three quarters of the 16-bit range, and six of them may clip.
+		double left = l * kFMScale, right = r * kFMScale;
 		for (int c = 0; c < kPCMChannels; c++) {
 			PCMChannel &ch = _pcm[c];
 			if (!ch.playing)
 				continue;
-			double s = pcmSample(ch, pcmScale) * (ch.volume / 255.0) * 32.0 * gainFor(kMaskPCMShift + c);
+			double s = pcmSample(ch, pcmScale) * (ch.volume / 255.0) * 32.0 * (gainFor(kMaskPCMShift + c) / 255.0);
 			left += s * (ch.pan & 15) / 15.0;
 			right += s * (ch.pan >> 4) / 15.0;
 		}

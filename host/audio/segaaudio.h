@@ -94,10 +94,14 @@ private:
 	struct Operator {
 		uint8 dt, mul, tl, ks, ar, dr, sr, sl, rr, am;
 		bool keyOn;
-		int envPhase; // 0 attack, 1 decay, 2 sustain, 3 release, 4 off
-		double env;   // attenuation, 0 loudest to 1023 silent
-		double phase; // cycles
-		double out;
+		uint8 envPhase; // attack, decay, sustain, release, off
+		uint8 keyCode;  // of the frequency the operator plays
+		uint8 egRate;   // of the envelope's phase, 0-63
+		uint16 env;     // attenuation, 0 loudest to 1023 silent
+		uint16 atten;   // the envelope's and the total level's
+		uint32 phase;   // a cycle is 2^26
+		uint32 inc;     // phase step a chip sample
+		int32 out;
 	};
 	struct FMChannel {
 		Operator ops[4]; // in the order S1, S2, S3, S4
@@ -105,8 +109,10 @@ private:
 		uint8 block;
 		uint8 fnumLatch;
 		uint8 algorithm, feedback;
+		uint8 ams, pms;
 		bool left, right;
-		double fb[2];
+		int32 fb[2];
+		int pmLevel; // the vibrato step the phase steps were worked out for
 	};
 	struct PCMChannel {
 		bool playing;
@@ -121,12 +127,14 @@ private:
 	void generate(int16 *buffer, int frames);
 	void writeOperatorReg(FMChannel &ch, int op, uint8 reg, uint8 value);
 	void keyOnOff(uint8 value);
-	double operatorSample(FMChannel &ch, Operator &op, double modulation, double rateScale);
-	void stepEnvelope(FMChannel &ch, Operator &op, double rateScale);
-	double fmChannelSample(FMChannel &ch, double rateScale);
+	void updateIncrements(FMChannel &ch, int pmLevel);
+	void stepEnvelopes();
+	static void setEnvPhase(Operator &op, uint8 phase);
+	int32 fmChannelSample(FMChannel &ch, int amLevel);
+	void renderChipSample();
 	int pcmSample(PCMChannel &ch, double stepScale);
-	void runTimers(double chipSamples);
-	double gainFor(int maskBit) const;
+	void runTimers();
+	int gainFor(int maskBit) const;
 
 	Audio::Mixer *_mixer;
 	SegaAudioPluginDriver *_driver;
@@ -141,7 +149,24 @@ private:
 	uint16 _timerA;
 	uint8 _timerB;
 	uint8 _timerControl;
-	double _timerACount, _timerBCount;
+	uint32 _timerACount, _timerBCount;
+	// Channel 3's own frequencies for S1-S3 (0x27 bits 6-7 not both clear).
+	uint8 _ch3Mode;
+	uint16 _ch3Fnum[3];
+	uint8 _ch3Block[3];
+	uint8 _ch3Latch;
+	// The LFO of 0x22 (a cycle is 2^32) and the envelope clock, every third chip sample.
+	bool _lfoOn;
+	uint8 _lfoRate;
+	uint32 _lfoPhase;
+	uint32 _egCounter;
+	uint8 _egDivider;
+	// The last two chip samples (left, right) and the output's place between them (the output
+	// rate a chip sample).
+	int32 _chipPrev[2], _chipCur[2];
+	uint32 _chipFrac, _fracScale;
+	uint8 _fmActive; // a bit for each channel with an operator not at the end of its release
+	int _fmGain[kFMChannels];
 
 	uint8 _pcmMemory[kPCMMemorySize];
 	PCMChannel _pcm[kPCMChannels];

@@ -5,6 +5,7 @@
 #include "common/array.h"
 #include "common/memstream.h"
 
+#include <math.h>
 #include <stdlib.h>
 
 namespace {
@@ -39,6 +40,16 @@ struct Chip {
 		mixer.mixCallback((byte *)out.data(), frames * 4);
 		return out;
 	}
+	// An operator's register (0x30-0x80) of channel c, slot S1-S4 as 0-3.
+	void opReg(int c, int op, uint8 reg, uint8 value) {
+		static const int kSlotOffset[4] = {0, 8, 4, 12};
+		sai.writeReg(c / 3, reg + c % 3 + kSlotOffset[op], value);
+	}
+	void frequency(int c, uint16 fnum, int block) {
+		uint8 part = c / 3, off = c % 3;
+		sai.writeReg(part, 0xA4 + off, (block << 3) | (fnum >> 8));
+		sai.writeReg(part, 0xA0 + off, fnum & 0xFF);
+	}
 	// Channel c (0-5) as one sine carrier: algorithm 7, only S4 audible at full level, fast
 	// attack, no decay, the fastest release.
 	void tone(int c, uint16 fnum, int block) {
@@ -72,6 +83,52 @@ int zeroCrossings(const Common::Array<int16> &s) {
 		if ((s[i - 2] < 0) != (s[i] < 0))
 			n++;
 	return n;
+}
+
+// The chip's figures: its sample rate (master clock 7.67 MHz / 144) and the frequency of a
+// phase step of one (the 20-bit phase counter turns once in 2^20 steps).
+const double kChipRate = 7670453.0 / 144.0;
+const double kHzPerStep = kChipRate / 1048576.0;
+
+// The frequency of number fnum in block b with detune steps d and multiple mul (0 a half).
+double chipFrequency(int fnum, int block, int detuneSteps, int mul) {
+	double steps = (fnum << block) / 2 + detuneSteps;
+	return steps * (mul ? mul : 0.5) * kHzPerStep;
+}
+
+// Times (seconds) of the left channel's rising zero crossings, between samples.
+Common::Array<double> risingCrossings(const Common::Array<int16> &s) {
+	Common::Array<double> t;
+	for (uint i = 2; i < s.size(); i += 2) {
+		int a = s[i - 2], b = s[i];
+		if (a < 0 && b >= 0)
+			t.push_back((i / 2 - 1 + (double)-a / (b - a)) / kRate);
+	}
+	return t;
+}
+
+// The mean frequency over the whole run.
+double frequencyOf(const Common::Array<int16> &s) {
+	Common::Array<double> t = risingCrossings(s);
+	if (t.size() < 2)
+		return 0;
+	return (t.size() - 1) / (t.back() - t.front());
+}
+
+// The left channel's level in each run of `window` frames: the peak.
+Common::Array<double> levels(const Common::Array<int16> &s, int window) {
+	Common::Array<double> out;
+	for (uint f = 0; f + window <= s.size() / 2; f += window) {
+		int p = 0;
+		for (int i = 0; i < window; i++)
+			p = MAX<int>(p, abs(s[2 * (f + i)]));
+		out.push_back(p);
+	}
+	return out;
+}
+
+double dB(double ratio) {
+	return 20.0 * log10(ratio);
 }
 
 TEST(SegaAudioInterface, WithoutAMixerTheChipsDoNotStart) {
@@ -196,6 +253,244 @@ TEST(SegaAudioInterface, APCMStreamPlaysUntilItsEndMark) {
 	EXPECT_GT(s[2 * 19], 0);
 	chip.mix(20);
 	EXPECT_FALSE(chip.sai.isPCMChannelPlaying(2));
+}
+
+// The frequency over runs of `periods` periods of the carrier, in cents from the whole run's
+// mean, at the middle of each run.
+void centsOverTime(const Common::Array<int16> &s, int periods, Common::Array<double> &at,
+                   Common::Array<double> &cents) {
+	Common::Array<double> t = risingCrossings(s);
+	double mean = (t.size() - 1) / (t.back() - t.front());
+	for (uint i = periods; i < t.size(); i++) {
+		at.push_back((t[i] + t[i - periods]) / 2);
+		cents.push_back(1200.0 * log2(periods / (t[i] - t[i - periods]) / mean));
+	}
+}
+
+TEST(SegaAudioInterface, TheLFOsVibratoHasTheChipsRatesAndDepths) {
+	struct Case {
+		int lfo;        // 0x22 bits 0-2
+		int pms;        // 0xB4 bits 0-2
+		double hz;      // the LFO's published frequency
+		double cents;   // the vibrato's published peak
+		double seconds; // of sound measured
+	};
+	const Case cases[] = {
+		{0, 7, 3.98, 80, 1.1}, {0, 1, 3.98, 3.4, 1.1}, {1, 2, 5.56, 6.7, 0.8}, {2, 3, 6.02, 10, 0.8},
+		{3, 6, 6.37, 40, 0.8}, {4, 4, 6.88, 14, 0.8},  {5, 5, 9.63, 20, 0.5},  {6, 6, 48.1, 40, 0.3},
+		{7, 7, 72.2, 80, 0.3},
+	};
+	// About 3251 Hz, a sine on S4.
+	const double carrier = chipFrequency(1000, 7, 0, 1);
+	for (const Case &c : cases) {
+		Chip chip;
+		chip.tone(0, 1000, 7);
+		chip.sai.writeReg(0, 0x22, 0x08 | c.lfo);
+		chip.sai.writeReg(0, 0xB4, 0xC0 | c.pms);
+		chip.sai.writeReg(0, 0x28, 0xF0);
+		// Runs of a hundredth of the LFO's cycle.
+		Common::Array<double> at, cents;
+		centsOverTime(chip.mix((int)(kRate * c.seconds)), MAX(1, (int)(carrier / c.hz / 100)), at, cents);
+		// The rate: rises through the mean, with a hysteresis of half the depth.
+		Common::Array<uint> rises;
+		bool low = false;
+		for (uint i = 0; i < cents.size(); i++) {
+			if (cents[i] < -c.cents / 2)
+				low = true;
+			else if (low && cents[i] > c.cents / 2) {
+				low = false;
+				rises.push_back(i);
+			}
+		}
+		ASSERT_GE(rises.size(), 3u) << c.lfo;
+		double hz = (rises.size() - 1) / (at[rises.back()] - at[rises.front()]);
+		EXPECT_NEAR(c.hz, hz, c.hz * 0.02) << c.lfo << " " << c.pms;
+		// The depth: a triangle's mean distance from its middle is half its peak, over whole cycles.
+		double sum = 0;
+		for (uint i = rises.front(); i < rises.back(); i++)
+			sum += fabs(cents[i]);
+		EXPECT_NEAR(c.cents, 2 * sum / (rises.back() - rises.front()), c.cents * 0.05 + 0.1) << c.lfo << " " << c.pms;
+	}
+	// Without PMS, or with the LFO stopped, the pitch holds.
+	for (int lfoOn = 0; lfoOn < 2; lfoOn++) {
+		Chip chip;
+		chip.tone(0, 1000, 7);
+		chip.sai.writeReg(0, 0x22, lfoOn ? 0x0F : 0x07);
+		chip.sai.writeReg(0, 0xB4, lfoOn ? 0xC0 : 0xC7);
+		chip.sai.writeReg(0, 0x28, 0xF0);
+		Common::Array<double> at, cents;
+		centsOverTime(chip.mix(kRate / 5), 8, at, cents);
+		for (double v : cents)
+			ASSERT_LT(fabs(v), 1.0) << lfoOn;
+	}
+}
+
+TEST(SegaAudioInterface, TheLFOsTremoloHasTheChipsDepthsOnOperatorsWithTheirAMBit) {
+	struct Case {
+		int ams;   // 0xB4 bits 4-5
+		bool amOn; // 0x60 bit 7 of the carrier
+		double dB; // published depth, peak to peak
+	};
+	const Case cases[] = {{3, true, 11.8}, {2, true, 5.9}, {1, true, 1.4}, {0, true, 0}, {3, false, 0}};
+	for (const Case &c : cases) {
+		Chip chip;
+		chip.tone(0, 1000, 7);
+		chip.opReg(0, 3, 0x60, c.amOn ? 0x80 : 0);
+		chip.sai.writeReg(0, 0x22, 0x08 | 3); // 6.37 Hz
+		chip.sai.writeReg(0, 0xB4, 0xC0 | (c.ams << 4));
+		chip.sai.writeReg(0, 0x28, 0xF0);
+		chip.mix(441);
+		// The level over windows of 2 ms, across more than two cycles.
+		Common::Array<double> l = levels(chip.mix(kRate * 2 / 5), 88);
+		double lo = 1e9, hi = 0;
+		for (double v : l) {
+			lo = MIN(lo, v);
+			hi = MAX(hi, v);
+		}
+		ASSERT_GT(lo, 0) << c.ams;
+		EXPECT_NEAR(c.dB, dB(hi / lo), 0.25) << c.ams << " " << c.amOn;
+	}
+}
+
+TEST(SegaAudioInterface, DetuneMovesAnOperatorsPitchByTheChipsTableForItsKeyCode) {
+	struct Case {
+		uint16 fnum;
+		int block;
+		int dt1, mul;
+		int steps; // the published detune for the key code, in phase steps
+	};
+	// The key code is the block x 4, F11 and a bit that is F11 and any of F10-F8, or all of
+	// F10-F8 without F11: number 1200 in block 5 has key code 23, 1000 in block 5 21, 1100 in
+	// block 4 18 and 600 in block 2 8.
+	const Case cases[] = {
+		{1200, 5, 3, 1, 14}, {1200, 5, 7, 1, -14}, {1200, 5, 1, 1, 5}, {1200, 5, 2, 2, 10},
+		{1200, 5, 4, 1, 0},  {1000, 5, 3, 4, 12},  {1100, 4, 3, 4, 9}, {1100, 4, 6, 4, -6},
+		{600, 2, 3, 8, 4},   {600, 2, 5, 8, -1},   {600, 2, 0, 0, 0},
+	};
+	for (const Case &c : cases) {
+		Chip chip;
+		chip.tone(0, c.fnum, c.block);
+		chip.opReg(0, 3, 0x30, (c.dt1 << 4) | c.mul);
+		chip.sai.writeReg(0, 0x28, 0xF0);
+		chip.mix(441);
+		double hz = frequencyOf(chip.mix(kRate / 2));
+		double expected = chipFrequency(c.fnum, c.block, c.steps, c.mul);
+		EXPECT_NEAR(expected, hz, 0.02) << c.fnum << " dt " << c.dt1 << " mul " << c.mul;
+	}
+}
+
+TEST(SegaAudioInterface, ChannelThreesSpecialModeGivesS1ToS3FrequenciesOfTheirOwn) {
+	// 0xA9/0xAD for S1, 0xAA/0xAE for S2, 0xA8/0xAC for S3; S4 keeps 0xA2/0xA6.
+	struct Freq {
+		uint8 low;
+		uint16 fnum;
+		int block;
+	};
+	const Freq freqs[4] = {{0xA9, 700, 5}, {0xAA, 900, 5}, {0xA8, 1100, 5}, {0xA2, 650, 6}};
+	for (int mode = 0; mode < 2; mode++) {
+		for (int op = 0; op < 4; op++) {
+			Chip chip;
+			chip.tone(2, 650, 6);
+			for (int i = 0; i < 4; i++)
+				chip.opReg(2, i, 0x40, i == op ? 0 : 127);
+			chip.sai.writeReg(0, 0x27, mode ? 0x40 : 0);
+			for (const Freq &f : freqs) {
+				chip.sai.writeReg(0, f.low + 4, (f.block << 3) | (f.fnum >> 8));
+				chip.sai.writeReg(0, f.low, f.fnum & 0xFF);
+			}
+			chip.sai.writeReg(0, 0x28, 0xF2);
+			chip.mix(441);
+			double hz = frequencyOf(chip.mix(kRate / 4));
+			const Freq &f = mode ? freqs[op] : freqs[3];
+			EXPECT_NEAR(chipFrequency(f.fnum, f.block, 0, 1), hz, 0.05) << "mode " << mode << " S" << op + 1;
+		}
+	}
+}
+
+TEST(SegaAudioInterface, EnvelopesAttackAndDecayInTheChipsTimesWithKeyScaling) {
+	// The envelope moves every third chip sample; rate 4n + k (twice the register's rate plus the
+	// key code shifted right by 3 - KS) takes 4 + k steps of 0.09375 dB in every eight of its
+	// clocks, one clock in 2^(11 - n). A decay of 96 dB thus takes 230.7 ms at rate 40 and
+	// 263.6 ms at rate 39; an attack, whose every step takes (attenuation + 1) / 16 off, comes
+	// within 3 dB of full level after 50 steps: 11.26 ms at rate 40, 22.53 ms at rate 36 and
+	// 9.01 ms at rate 41.
+	struct Case {
+		bool attack;
+		int rate, ks;
+		uint16 fnum;
+		int block, mul;
+		double ms; // attack: to -3 dB; decay: from -6 dB to -42 dB, 36 / 96 of the whole
+	};
+	const Case cases[] = {
+		{true, 20, 0, 1000, 1, 10, 11.26},            // key code 5, of which KS 0 adds none: rate 40
+		{true, 18, 0, 1000, 1, 10, 22.53},            // rate 36
+		{true, 10, 3, 1000, 5, 1, 9.01},              // key code 21, all of it with KS 3: rate 41
+		{false, 20, 0, 1000, 1, 10, 230.69 * 36 / 96}, // rate 40
+		{false, 13, 3, 1000, 3, 2, 263.64 * 36 / 96},  // key code 13: rate 39
+	};
+	for (const Case &c : cases) {
+		Chip chip;
+		chip.tone(0, c.fnum, c.block);
+		chip.opReg(0, 3, 0x30, c.mul);
+		chip.opReg(0, 3, 0x50, (c.ks << 6) | (c.attack ? c.rate : 31));
+		chip.opReg(0, 3, 0x60, c.attack ? 0 : c.rate);
+		chip.opReg(0, 3, 0x80, 0xFF);
+		chip.sai.writeReg(0, 0x28, 0xF0);
+		Common::Array<int16> s = chip.mix(kRate / 2);
+		// The sine's amplitude at each frame from the sample and its slope, averaged over a period.
+		const double w = 2 * M_PI * chipFrequency(c.fnum, c.block, 0, c.mul) / kRate;
+		const int period = (int)(2 * M_PI / w);
+		Common::Array<double> a, smooth;
+		for (uint f = 1; f + 1 < s.size() / 2; f++) {
+			double slope = (s[2 * (f + 1)] - s[2 * (f - 1)]) / (2 * sin(w));
+			a.push_back(sqrt((double)s[2 * f] * s[2 * f] + slope * slope));
+		}
+		double sum = 0, full = 0;
+		for (uint f = 0; f < a.size(); f++) {
+			sum += a[f] - (f >= (uint)period ? a[f - period] : 0);
+			smooth.push_back(sum / period);
+			full = MAX(full, smooth.back());
+		}
+		ASSERT_GT(full, 3000);
+		// The time (ms from the key on) the level first reaches the given dB below full; the
+		// average lags half a period.
+		auto reach = [&](double below, bool rising) {
+			for (uint f = period; f < smooth.size(); f++) {
+				double d = dB(smooth[f] / full);
+				if (rising ? d >= below : d <= below)
+					return (f + 1 - period / 2.0) * 1000.0 / kRate;
+			}
+			return -1.0;
+		};
+		double ms = c.attack ? reach(-3, true) : reach(-42, false) - reach(-6, false);
+		EXPECT_NEAR(c.ms, ms, c.ms * 0.04) << (c.attack ? "attack " : "decay ") << c.rate;
+	}
+}
+
+TEST(SegaAudioInterface, TotalAndSustainLevelsAttenuateInTheChipsSteps) {
+	// The total level in steps of 0.75 dB; the sustain level, where the first decay ends, in
+	// steps of 3 dB (15: 93 dB).
+	struct Case {
+		int tl, sl;
+		double dB;
+	};
+	const Case cases[] = {{8, 0, -6}, {16, 0, -12}, {40, 0, -30}, {0, 2, -6}, {0, 5, -15}, {4, 3, -12}};
+	for (const Case &c : cases) {
+		double level[2];
+		for (int i = 0; i < 2; i++) {
+			Chip chip;
+			chip.tone(0, 1000, 4);
+			if (i) {
+				chip.opReg(0, 3, 0x40, c.tl);
+				chip.opReg(0, 3, 0x60, 31); // the fastest first decay, no second one
+				chip.opReg(0, 3, 0x80, (c.sl << 4) | 0x0F);
+			}
+			chip.sai.writeReg(0, 0x28, 0xF0);
+			chip.mix(kRate / 20);
+			level[i] = peak(chip.mix(kRate / 20), 0);
+		}
+		EXPECT_NEAR(c.dB, dB(level[1] / level[0]), 0.2) << "TL " << c.tl << " SL " << c.sl;
+	}
 }
 
 } // End of anonymous namespace
