@@ -72,8 +72,6 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	_previousRoom = _currentRoom;
 	_currentRoom = (uint8)room;
 
-	ByteBuffer pixels;
-	loadAnimationPixelData(file, base, pixels);
 	_musicTrack = loadMusicTrackForRoom(file, base);
 	_roomSfx = loadRoomSfx(file, base);
 
@@ -86,6 +84,11 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	} else {
 		resetMetadataDefaults(room, metadata);
 	}
+	// The sprite pixels are decoded only as far as the sprites take them.
+	ByteBuffer pixels;
+	const uint32 spriteBytes = spritePixelBytes(metadata.data(), metadata.size());
+	if (spriteBytes)
+		loadAnimationPixelData(file, base, pixels, spriteBytes);
 
 	clearAnims();
 	loadRoomAnimations(pixels.data(), pixels.size(), metadata.data(), metadata.size());

@@ -84,7 +84,10 @@ public:
 	static int applyPatches(Common::SeekableReadStream &patches, int room, ByteBuffer &block);
 
 	// --- Sprites, animations, talking heads ---
-	void loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, ByteBuffer &outPixels);
+	// The sprite pixels of the room at base, decoded to at most keep bytes (0: no bound).
+	void loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, ByteBuffer &outPixels, uint32 keep = 0);
+	// The bytes of sprite pixels that loadRoomAnimations takes from the current room's metadata.
+	uint32 spritePixelBytes(const byte *metadata, uint32 metadataSize) const;
 	void loadRoomAnimations(const byte *pixels, uint32 pixelSize, const byte *metadata, uint32 metadataSize);
 	Common::Array<HotSpot> unifyHotspots(const Common::Array<Sprite> &sprites,
 	                                     const Common::Array<HotSpot> &staticHotspots) const;
