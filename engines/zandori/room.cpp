@@ -84,11 +84,8 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	} else {
 		resetMetadataDefaults(room, metadata);
 	}
-	// The sprite pixels are decoded only as far as the sprites take them.
 	ByteBuffer pixels;
-	const uint32 spriteBytes = spritePixelBytes(metadata.data(), metadata.size());
-	if (spriteBytes)
-		loadAnimationPixelData(file, base, pixels, spriteBytes);
+	loadAnimationPixelData(file, base, metadata.data(), metadata.size(), pixels);
 
 	clearAnims();
 	loadRoomAnimations(pixels.data(), pixels.size(), metadata.data(), metadata.size());

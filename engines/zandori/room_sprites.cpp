@@ -50,9 +50,12 @@ uint32 RoomManager::spritePixelBytes(const byte *metadata, uint32 metadataSize) 
 	return (uint32)MIN<uint64>(total, 0xFFFFFFFFu);
 }
 
-void RoomManager::loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, ByteBuffer &outPixels,
-                                         uint32 keep) {
+void RoomManager::loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, const byte *metadata,
+                                         uint32 metadataSize, ByteBuffer &outPixels) {
 	outPixels.clear();
+	const uint32 keep = spritePixelBytes(metadata, metadataSize);
+	if (keep == 0)
+		return;
 	ByteBuffer raw;
 	if (!readSlot(file, base, kSlotSpritePixels, raw))
 		return;

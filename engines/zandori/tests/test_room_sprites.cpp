@@ -189,7 +189,7 @@ TEST(ZandoriSprites, PixelDataIsDecodedOnlyAsFarAsTheSpritesTake) {
 	slot(kSlotSpritePixels, filled(2 * 1024 * 1024, 0xFF));
 	Common::MemoryReadStream s(file.data(), file.size());
 	ByteBuffer pixels;
-	f.rooms->loadAnimationPixelData(s, 0, pixels, 2412);
+	f.rooms->loadAnimationPixelData(s, 0, meta.data(), meta.size(), pixels);
 	EXPECT_EQ(filled(2412, 0xFF), pixels);
 	EXPECT_LT(pixels.capacity(), 2u * 4096);
 
