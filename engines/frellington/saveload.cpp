@@ -179,7 +179,8 @@ bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
 	// changes: a damaged payload leaves the game as it was.
 	const Common::String damaged = damagedPayloadField(payload.data());
 	if (!damaged.empty()) {
-		const Common::String name = restart ? Common::String("The restart state qj.rst") : Common::String::format("Savegame slot %d", slot);
+		const Common::String name =
+		    restart ? Common::String("The restart state qj.rst") : Common::String::format("Savegame slot %d", slot);
 		const Common::String message = Common::String::format("%s is damaged: it names %s.", name.c_str(), damaged.c_str());
 		warning("%s", message.c_str());
 		if (why)
@@ -214,7 +215,8 @@ void GameLogic::toggleSoundEnabled() {
 Common::Error FrellingtonEngine::loadGameState(int slot) {
 	Common::String why;
 	if (!_logic || !_logic->loadSavegame(slot, false, &why))
-		return Common::Error(kSaveLoadFailed, why.empty() ? Common::String::format("Can't read savegame slot %d", slot) : why);
+		return Common::Error(kSaveLoadFailed,
+		                     why.empty() ? Common::String::format("Can't read savegame slot %d", slot) : why);
 	changeRoom(_currentRoomNumber);
 	return Common::kNoError;
 }

@@ -227,7 +227,8 @@ Common::Error syncSaveData(SaveSync &sync, SaveGameData &data) {
 	if (!syncGeneralData(sync, data))
 		return Common::Error(kSaveFailed, "Failed to sync general save game data.");
 	if (!data._stateData || !syncGameStateData(sync, *data._stateData))
-		return Common::Error(kSaveFailed, sync.refusal.empty() ? Common::String("Failed to sync game state data.") : sync.refusal);
+		return Common::Error(kSaveFailed,
+		                     sync.refusal.empty() ? Common::String("Failed to sync game state data.") : sync.refusal);
 	return Common::Error(Common::kNoError);
 }
 

@@ -206,7 +206,8 @@ TEST(FrellingtonSaveSongs, ASaveWhoseSongTheGameLacksIsRefusedWhenItsMusicIsOn) 
 	Testing::WarningLog log;
 	EXPECT_EQ(17, (int)engine->loadGameState(8).getCode());
 	ASSERT_EQ(1u, log.messages.size());
-	EXPECT_EQ("Savegame slot 8 is damaged: it names song 1, whose file metal1.xmi the game does not have.", log.messages[0]);
+	EXPECT_EQ("Savegame slot 8 is damaged: it names song 1, whose file metal1.xmi the game does not have.",
+	          log.messages[0]);
 }
 
 // The edges of what a save may hold still load.

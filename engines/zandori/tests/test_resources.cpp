@@ -51,7 +51,8 @@ TEST_F(ZandoriResources, ShortReadsWarnNamingTheFileAndTheResource) {
 		const char *message;
 	};
 	const Case cases[] = {
-		{ "ORMUND.7", 5000, &ResourceManager::loadCursors, "ORMUND.7 ends before the end of the pointer pictures: 0 of 288 bytes" },
+		{ "ORMUND.7", 5000, &ResourceManager::loadCursors,
+		  "ORMUND.7 ends before the end of the pointer pictures: 0 of 288 bytes" },
 		// The last pointer picture lacks its last byte.
 		{ "ORMUND.7", 3571440 + 287, &ResourceManager::loadCursors,
 		  "ORMUND.7 ends before the end of the pointer pictures: 287 of 288 bytes at offset 3571440" },
