@@ -15,7 +15,6 @@ namespace Frellington {
 
 namespace {
 
-const int kMazeCellCount = 77;
 const int kMazeOpeningCount = 7;
 const int kFirstOpeningObject = 306;
 

@@ -4,6 +4,7 @@
 #include "common/system.h"
 #include "common/textconsole.h"
 #include "engines/engine.h"
+#include "gui/dialogs.h"
 #include "gui/message.h"
 
 #include "frellington/frellington.h"
@@ -86,8 +87,12 @@ void GameLogic::handleGameMenu() {
 				e->runDialog(failed);
 			}
 			menuExit();
-		} else if (loadSavegame(slot, false)) {
-			menuExit();
+		} else {
+			Common::String damaged;
+			if (loadSavegame(slot, false, &damaged))
+				menuExit();
+			else if (!damaged.empty())
+				GUIErrorMessage(Common::U32String(damaged));
 		}
 		return;
 	}

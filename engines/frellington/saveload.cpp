@@ -1,6 +1,7 @@
 // Saved games "qj%02d.sav": the 1135-byte payload of the game state, then the header. The
 // restart state "qj.rst" of the game's data has the same payload.
 
+#include "common/endian.h"
 #include "common/file.h"
 #include "common/memstream.h"
 #include "common/savefile.h"
@@ -10,6 +11,8 @@
 #include "frellington/frellington.h"
 #include "frellington/logic.h"
 #include "frellington/metaengine.h"
+#include "frellington/room_objects.h"
+#include "frellington/music.h"
 #include "frellington/savegame_header.h"
 
 namespace Frellington {
@@ -38,7 +41,45 @@ void syncBool16(Common::Serializer &s, bool &v) {
 	v = x != 0;
 }
 
+// Where the payload keeps the fields a load uses to open files or index tables.
+const uint32 kPayloadBexelX = 0;
+const uint32 kPayloadRoom = 16;
+const uint32 kPayloadVerb = 21;
+const uint32 kPayloadMusicEnabled = 25;
+const uint32 kPayloadMusicIndex = 29;
+const uint32 kPayloadMenuGameState = 33;
+const uint32 kPayloadMazePosition = 34;
+
+// The verbs of the verb bar: 1 (pick up) to 10 (close).
+const int kFirstVerb = 1, kLastVerb = 10;
+
 } // End of anonymous namespace
+
+Common::String GameLogic::damagedPayloadField(const byte *payload) {
+	const int room = payload[kPayloadRoom];
+	if (room >= kRoomCount)
+		return Common::String::format("room %d, the game's rooms are 0 to %d", room, kRoomCount - 1);
+	const Common::String archive = Common::String::format("r%02d.GXL", room);
+	if (!Common::File::exists(Common::Path(archive)))
+		return Common::String::format("room %d, whose archive %s the game does not have", room, archive.c_str());
+	// The walk mask is read when Bexel is in the room.
+	const Common::String mask = Common::String::format("r%02d.msk", room);
+	if ((int16)READ_LE_UINT16(payload + kPayloadBexelX) != -1 && !Common::File::exists(Common::Path(mask)))
+		return Common::String::format("room %d, whose walk mask %s the game does not have", room, mask.c_str());
+	const int verb = payload[kPayloadVerb];
+	if (verb < kFirstVerb || verb > kLastVerb)
+		return Common::String::format("verb %d, the verbs are %d to %d", verb, kFirstVerb, kLastVerb);
+	const int state = payload[kPayloadMenuGameState];
+	if (state > kStateExtremeCloseUp && state != kStateBusy)
+		return Common::String::format("game state %d", state);
+	const int cell = (int16)READ_LE_UINT16(payload + kPayloadMazePosition);
+	if (cell < 0 || cell >= kMazeCellCount)
+		return Common::String::format("maze cell %d, the maze's cells are 0 to %d", cell, kMazeCellCount - 1);
+	const char *song = songFileName(payload[kPayloadMusicIndex]);
+	if (READ_LE_UINT16(payload + kPayloadMusicEnabled) != 0 && !Common::File::exists(Common::Path(song)))
+		return Common::String::format("song %d, whose file %s the game does not have", payload[kPayloadMusicIndex], song);
+	return Common::String();
+}
 
 void GameLogic::synchronize(Common::Serializer &s) {
 	FrellingtonEngine *e = _engine;
@@ -112,7 +153,9 @@ bool GameLogic::saveSavegame(int slot, const Common::String *description) {
 	return true;
 }
 
-bool GameLogic::loadSavegame(int slot, bool restart) {
+bool GameLogic::loadSavegame(int slot, bool restart, Common::String *why) {
+	if (why)
+		why->clear();
 	Common::Array<byte> payload;
 	payload.resize(kSavegamePayloadSize);
 	if (restart) {
@@ -131,6 +174,18 @@ bool GameLogic::loadSavegame(int slot, bool restart) {
 			warning("Can't read savegame slot %d", slot);
 			return false;
 		}
+	}
+	// Every field the load goes on to use for a file or a table is checked before anything
+	// changes: a damaged payload leaves the game as it was.
+	const Common::String damaged = damagedPayloadField(payload.data());
+	if (!damaged.empty()) {
+		const Common::String name =
+		    restart ? Common::String("The restart state qj.rst") : Common::String::format("Savegame slot %d", slot);
+		const Common::String message = Common::String::format("%s is damaged: it names %s.", name.c_str(), damaged.c_str());
+		warning("%s", message.c_str());
+		if (why)
+			*why = message;
+		return false;
 	}
 
 	_engine->stopRoomAnimations();
@@ -158,8 +213,10 @@ void GameLogic::toggleSoundEnabled() {
 }
 
 Common::Error FrellingtonEngine::loadGameState(int slot) {
-	if (!_logic || !_logic->loadSavegame(slot, false))
-		return Common::Error(kSaveLoadFailed, Common::String::format("Can't read savegame slot %d", slot));
+	Common::String why;
+	if (!_logic || !_logic->loadSavegame(slot, false, &why))
+		return Common::Error(kSaveLoadFailed,
+		                     why.empty() ? Common::String::format("Can't read savegame slot %d", slot) : why);
 	changeRoom(_currentRoomNumber);
 	return Common::kNoError;
 }

@@ -22,27 +22,27 @@ uint32 rleDecompress(const byte *src, uint32 srcSize, uint32 length, uint32 star
 		return length;
 	}
 
-	// Growing mode has no bound of its own: a pair writes at most 255 bytes, so the output
-	// stays within 128 times the input.
+	// Without a marker rule and with an expected size the output is that size. In block mode a
+	// non-zero expected size is the most the caller keeps: the output stops there instead of
+	// growing with the pairs (each of which may write 255 bytes).
 	const bool fixedSize = !untilBuda && expectedSize != 0;
-	out.reserve(fixedSize ? expectedSize : 4096);
+	const uint32 limit = expectedSize != 0 ? expectedSize : 0xFFFFFFFFu;
+	out.reserve(fixedSize ? expectedSize : MIN<uint32>(4096, limit));
 	byte lastValue = 0;
 	uint32 pos = 0;
 	while (pos + 2 <= length) {
 		const byte count = in[pos];
 		const byte value = in[pos + 1];
 		lastValue = value;
-		for (uint32 i = 0; i < count; i++) {
-			if (fixedSize && out.size() >= expectedSize)
-				break;
-			out.push_back(value);
-		}
+		const uint32 n = MIN<uint32>(count, limit - out.size());
+		out.insert(out.end(), n, value);
 		pos += 2;
 		if (untilBuda && pos + 4 <= length && isBudaMarker(in + pos)) {
-			out.push_back(lastValue);
+			if (out.size() < limit)
+				out.push_back(lastValue);
 			return out.size();
 		}
-		if (fixedSize && out.size() >= expectedSize)
+		if (out.size() >= limit)
 			return out.size();
 	}
 	return out.size();
@@ -70,10 +70,10 @@ void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer
 	}
 }
 
-void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out) {
+void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out, uint32 limit) {
 	ByteBuffer block;
 	readUntilBuda(stream, offset, block);
-	rleDecompress(block.data(), block.size(), block.size(), 0, 0, out, true);
+	rleDecompress(block.data(), block.size(), block.size(), 0, limit, out, true);
 }
 
 uint32 mergeRleBlocks(Common::SeekableReadStream &stream, uint32 offset, int numBlocks, ByteBuffer &dest) {
@@ -83,7 +83,8 @@ uint32 mergeRleBlocks(Common::SeekableReadStream &stream, uint32 offset, int num
 	for (int i = 0; i < numBlocks; i++) {
 		ByteBuffer block, decoded;
 		readUntilBuda(stream, (uint32)stream.pos(), block);
-		rleDecompress(block.data(), block.size(), block.size(), 0, kScreenBytes, decoded, true);
+		// One byte past what is left is enough to tell that the block crosses the end.
+		rleDecompress(block.data(), block.size(), block.size(), 0, kScreenBytes - total + 1, decoded, true);
 		uint32 n = decoded.size();
 		if (n > kScreenBytes - total) {
 			debug("Warning: decompressed data exceeds output buffer size, truncating");

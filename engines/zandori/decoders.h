@@ -27,10 +27,10 @@ bool isBudaMarker(const byte *p);
 
 // Decodes `length` bytes of src starting at startPos (srcSize is src's whole length; a range
 // outside it decodes to nothing). Blocks of 32768 or 26624 bytes are copied as they are.
-// Otherwise (count, value) pairs are expanded: with untilBuda the output grows as needed and
-// ends, with the last value repeated once, at a "BUDA" that follows a pair; without it and with
-// a non-zero expectedSize the output stops at expectedSize bytes. out receives the decoded
-// bytes; returns their number.
+// Otherwise (count, value) pairs are expanded: with untilBuda the output ends, with the last
+// value repeated once, at a "BUDA" that follows a pair. A non-zero expectedSize is the most
+// bytes the output holds in either mode (in block mode, what the caller keeps of the block);
+// with 0 it grows as the pairs need. out receives the decoded bytes; returns their number.
 uint32 rleDecompress(const byte *src, uint32 srcSize, uint32 length, uint32 startPos, uint32 expectedSize,
                      ByteBuffer &out, bool untilBuda);
 
@@ -38,8 +38,9 @@ uint32 rleDecompress(const byte *src, uint32 srcSize, uint32 length, uint32 star
 // end of the stream when there is none. The stream is left just after the block.
 void readUntilBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out);
 
-// Reads the block at offset and decodes it in block mode.
-void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out);
+// Reads the block at offset and decodes it in block mode, to at most limit bytes when limit
+// is not 0.
+void rleDecompressSingleBuda(Common::SeekableReadStream &stream, uint32 offset, ByteBuffer &out, uint32 limit = 0);
 
 // Decodes numBlocks consecutive blocks from offset into a 640x400 screen. dest is made
 // kScreenBytes long; decoded bytes past its end are dropped. Returns the bytes placed.

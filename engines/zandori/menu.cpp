@@ -105,11 +105,12 @@ void append(ByteBuffer &to, const ByteBuffer &more) {
 }
 
 // Reads size bytes at the stream's position; fewer when the file ends (the rest stays zero).
-void readBytes(Common::SeekableReadStream &file, ByteBuffer &out, uint32 size) {
+// size bytes at offset, which moves past them; bytes past the end of the file are 0, and a
+// short read warns, naming what.
+void readBytes(Common::File &file, uint32 &offset, ByteBuffer &out, uint32 size, const char *what) {
+	out = readResource(file, offset, size, what);
 	out.resize(size, 0);
-	const uint32 got = size ? file.read(out.data(), size) : 0;
-	if (got < size)
-		memset(out.data() + got, 0, size - got);
+	offset += size;
 }
 
 } // End of anonymous namespace
@@ -170,11 +171,10 @@ Common::String MenuManager::menuLine(uint32 group, uint32 line) const {
 	return line < lines.size() ? lines[line] : Common::String();
 }
 
-void MenuManager::readButton(Common::SeekableReadStream &file, uint32 offset, MenuButtonImages &images) {
+void MenuManager::readButton(Common::File &file, uint32 offset, MenuButtonImages &images) {
 	const uint32 size = (uint32)(images.rect.width() * images.rect.height());
-	file.seek(offset, SEEK_SET);
-	readBytes(file, images.normal, size);
-	readBytes(file, images.pressed, size);
+	readBytes(file, offset, images.normal, size, "a menu button");
+	readBytes(file, offset, images.pressed, size, "a menu button");
 }
 
 void MenuManager::readButton(const ByteBuffer &data, uint32 offset, ByteBuffer &normal, ByteBuffer &pressed,
@@ -197,28 +197,28 @@ void MenuManager::loadMenu() {
 	_background.create(kScreenW, kScreenH);
 	loadMenuTexts();
 
-	file.seek(kMenuPaletteOffset, SEEK_SET);
+	uint32 at = kMenuPaletteOffset;
 	ByteBuffer palette;
-	readBytes(file, palette, sizeof(_palette));
+	readBytes(file, at, palette, sizeof(_palette), "the menu palette");
 	for (uint32 i = 0; i < sizeof(_palette); i++)
 		_palette[i] = (byte)(palette[i] * 4);
 
 	// The picture: raw and packed pieces, each appended where the previous one ended.
 	ByteBuffer picture, piece, unpacked;
-	file.seek(kPictureRawA, SEEK_SET);
-	readBytes(file, piece, kPictureRawASize);
+	at = kPictureRawA;
+	readBytes(file, at, piece, kPictureRawASize, "the menu picture");
 	append(picture, piece);
-	readBytes(file, piece, kPicturePackedASize);
-	rleDecompress(piece.data(), piece.size(), piece.size(), 0, 0, unpacked, true);
+	readBytes(file, at, piece, kPicturePackedASize, "the menu picture");
+	rleDecompress(piece.data(), piece.size(), piece.size(), 0, kScreenBytes, unpacked, true);
 	append(picture, unpacked);
-	file.seek(kPictureRawB, SEEK_SET);
-	readBytes(file, piece, kPictureRawBSize);
+	at = kPictureRawB;
+	readBytes(file, at, piece, kPictureRawBSize, "the menu picture");
 	append(picture, piece);
-	readBytes(file, piece, kPicturePackedBSize);
-	rleDecompress(piece.data(), piece.size(), piece.size(), 0, 0, unpacked, true);
+	readBytes(file, at, piece, kPicturePackedBSize, "the menu picture");
+	rleDecompress(piece.data(), piece.size(), piece.size(), 0, kScreenBytes, unpacked, true);
 	append(picture, unpacked);
-	file.seek(kPictureRawC, SEEK_SET);
-	readBytes(file, piece, kPictureRawCSize);
+	at = kPictureRawC;
+	readBytes(file, at, piece, kPictureRawCSize, "the menu picture");
 	append(picture, piece);
 	// Pieces that decode to more than the screen are cut; fewer leave the rest black.
 	picture.resize(kScreenBytes, 0);
@@ -261,11 +261,11 @@ void MenuManager::loadMenuTexts() {
 	if (!file.open("JUEGO.EXE"))
 		error("MenuManager::loadMenuTexts(): Couldnt find file JUEGO.EXE");
 	ByteBuffer raw;
-	file.seek(kItemTextsOffset, SEEK_SET);
-	readBytes(file, raw, kItemTextsSize);
+	uint32 at = kItemTextsOffset;
+	readBytes(file, at, raw, kItemTextsSize, "the item descriptions");
 	_itemTexts = ResourceManager::processTextData(raw.data(), raw.size(), true);
-	file.seek(kMenuTextsOffset, SEEK_SET);
-	readBytes(file, raw, kMenuTextsSize);
+	at = kMenuTextsOffset;
+	readBytes(file, at, raw, kMenuTextsSize, "the menu texts");
 	const TextGroups groups = ResourceManager::processTextData(raw.data(), raw.size(), true);
 	_currentLines.clear();
 	_menuTexts.clear();
@@ -751,9 +751,9 @@ void MenuManager::showCredits() {
 	Common::File file;
 	if (!file.open("ORMUND.7"))
 		error("MenuManager::showCredits(): Could not open ORMUND.7");
-	file.seek(kCreditsPicture, SEEK_SET);
+	uint32 at = kCreditsPicture;
 	ByteBuffer picture;
-	readBytes(file, picture, kScreenBytes);
+	readBytes(file, at, picture, kScreenBytes, "the credits picture");
 	memcpy(_compose.getPixels(), picture.data(), kScreenBytes);
 
 	ByteBuffer packed, strip, frame;

@@ -81,7 +81,7 @@ public:
 	void loadMenu();
 	void loadMenuTexts();
 	// Splits 2 x width x height bytes from the stream's offset into the normal and pressed image.
-	static void readButton(Common::SeekableReadStream &file, uint32 offset, MenuButtonImages &images);
+	static void readButton(Common::File &file, uint32 offset, MenuButtonImages &images);
 	static void readButton(const ByteBuffer &data, uint32 offset, ByteBuffer &normal, ByteBuffer &pressed, int width,
 	                       int height);
 	void menuLoop();

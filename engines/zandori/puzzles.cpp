@@ -432,10 +432,4 @@ void ZandoriEngine::giveStoneToSlaves(int item, HotSpot &h) {
 	s.setFlag(33, 1);
 }
 
-// --- Steps whose screens are not part of this file ---
-
-void ZandoriEngine::puzzleNotPlayed(const char *name) {
-	warning("The puzzle step %s is not played yet", name);
-}
-
 } // End of namespace Zandori

@@ -71,17 +71,6 @@ const int kWalkCounts[4] = { 8, 8, 4, 4 };
 const int kTalkCounts[4] = { 8, 8, 4, 4 };
 const int kOrmundFrames = 60, kRoom55Frames = 18;
 
-// Reads length bytes at offset; short at the end of the file.
-ByteBuffer readAt(Common::SeekableReadStream &file, uint32 offset, uint32 length) {
-	ByteBuffer out;
-	if ((int64)offset >= file.size())
-		return out;
-	out.resize((uint32)MIN<int64>(length, file.size() - offset));
-	file.seek(offset, SEEK_SET);
-	out.resize(file.read(out.data(), out.size()));
-	return out;
-}
-
 Common::Array<ByteBuffer> framesOf(const byte *data, uint32 size, uint32 first, uint32 count, uint32 w, uint32 h) {
 	Common::Array<ByteBuffer> frames;
 	frames.resize(count);
@@ -90,21 +79,34 @@ Common::Array<ByteBuffer> framesOf(const byte *data, uint32 size, uint32 first, 
 	return frames;
 }
 
-void readPalette(Common::SeekableReadStream &file, uint32 offset, byte *palette) {
-	ByteBuffer raw = readAt(file, offset, 768);
+void readPalette(Common::File &file, uint32 offset, byte *palette, const char *resource) {
+	ByteBuffer raw = readResource(file, offset, 768, resource);
 	for (uint32 i = 0; i < raw.size(); i++)
 		palette[i] = (byte)(raw[i] * 4);
 }
 
-TextGroups readTexts(const char *what, uint32 offset, uint32 length) {
+TextGroups readTexts(const char *what, const char *resource, uint32 offset, uint32 length) {
 	Common::File file;
 	if (!file.open("JUEGO.EXE"))
 		error("ResourceManager::%s(): Couldnt find file JUEGO.EXE", what);
-	ByteBuffer raw = readAt(file, offset, length);
+	ByteBuffer raw = readResource(file, offset, length, resource);
 	return ResourceManager::processTextData(raw.data(), raw.size(), false);
 }
 
 } // End of anonymous namespace
+
+ByteBuffer readResource(Common::File &file, uint32 offset, uint32 length, const char *resource) {
+	ByteBuffer out;
+	if ((int64)offset < file.size()) {
+		out.resize((uint32)MIN<int64>(length, file.size() - offset));
+		file.seek(offset, SEEK_SET);
+		out.resize(file.read(out.data(), out.size()));
+	}
+	if (out.size() < length)
+		warning("%s ends before the end of %s: %u of %u bytes at offset %u", file.getName(), resource, out.size(), length,
+		        offset);
+	return out;
+}
 
 ResourceManager::ResourceManager() : _isSpecialAnimFinished(0) {
 	_inventoryObjects.resize(kNumInventoryObjects);
@@ -118,7 +120,7 @@ void ResourceManager::loadCursors() {
 	if (!file.open("ORMUND.7"))
 		error("ResourceManager::loadCursors(): Couldnt find file ORMUND.7");
 	for (int i = 0; i < kNumCursors; i++) {
-		_cursors[i] = readAt(file, kCursorOffsets[i], kCursorW * kCursorH);
+		_cursors[i] = readResource(file, kCursorOffsets[i], kCursorW * kCursorH, "the pointer pictures");
 		_cursors[i].resize(kCursorW * kCursorH, 255);
 	}
 }
@@ -128,13 +130,13 @@ void ResourceManager::loadInteractionIcons() {
 	if (!icons.open("ORMUND.4"))
 		error("ResourceManager::loadInteractionIcons(): Couldnt find file ORMUND.4");
 	for (int i = 0; i < kNumVerbIcons; i++) {
-		_verbIcons[i] = readAt(icons, i * kIconSize * kIconSize, kIconSize * kIconSize);
+		_verbIcons[i] = readResource(icons, i * kIconSize * kIconSize, kIconSize * kIconSize, "the verb icons");
 		_verbIcons[i].resize(kIconSize * kIconSize, 1);
 	}
 	Common::File file;
 	if (!file.open("ORMUND.7"))
 		error("ResourceManager::loadInteractionIcons(): Couldnt find file ORMUND.7");
-	ByteBuffer raw = readAt(file, kPopupOffset, kPopupLength), decoded;
+	ByteBuffer raw = readResource(file, kPopupOffset, kPopupLength, "the action balloon"), decoded;
 	rleDecompress(raw.data(), raw.size(), raw.size(), 0, 0, decoded, true);
 	for (int f = 0; f < 4; f++) {
 		extractSingleFrame(decoded, _popupBalloon[f], f, kPopupW, kPopupH);
@@ -157,17 +159,17 @@ void ResourceManager::loadInventoryItems() {
 	if (!file.open("ORMUND.4"))
 		error("ResourceManager::loadInventoryItems(): Couldnt find file ORMUND.4");
 	const int64 length = file.size() - (int64)kInventoryIconsOffset;
-	ByteBuffer icons = readAt(file, kInventoryIconsOffset, length > 0 ? (uint32)length : 0);
+	ByteBuffer icons = readResource(file, kInventoryIconsOffset, length > 0 ? (uint32)length : 0, "the inventory icons");
 	if (!setInventoryIcons(icons))
 		error("ResourceManager::loadInventoryItems(): ORMUND.4 holds %u bytes of icons, too few for %d items",
 		      icons.size(), kNumInventoryObjects);
 }
 
 void ResourceManager::loadHardcodedText() {
-	_hardcodedTexts = readTexts("loadHardcodedText", kTextGroupsOffset, kTextGroupsLength);
+	_hardcodedTexts = readTexts("loadHardcodedText", "the game texts", kTextGroupsOffset, kTextGroupsLength);
 	Common::File file;
 	file.open("JUEGO.EXE");
-	ByteBuffer raw = readAt(file, kGoodbyeOffset, kGoodbyeLength);
+	ByteBuffer raw = readResource(file, kGoodbyeOffset, kGoodbyeLength, "the goodbye line");
 	_goodbyeText.clear();
 	for (byte c : raw) {
 		if (c == 0)
@@ -175,7 +177,7 @@ void ResourceManager::loadHardcodedText() {
 		_goodbyeText += (char)c;
 	}
 	// The first name ends at a zero byte, the second at byte 253.
-	const ByteBuffer names = readAt(file, kDoorNamesOffset, kDoorNamesLength);
+	const ByteBuffer names = readResource(file, kDoorNamesOffset, kDoorNamesLength, "the door names");
 	_doorNames[0].clear();
 	_doorNames[1].clear();
 	uint32 i = 0;
@@ -186,11 +188,11 @@ void ResourceManager::loadHardcodedText() {
 }
 
 TextGroups ResourceManager::loadComputerText() {
-	return readTexts("loadComputerText", kComputerTextOffset, kComputerTextLength);
+	return readTexts("loadComputerText", "the library catalogue", kComputerTextOffset, kComputerTextLength);
 }
 
 TextGroups ResourceManager::getCredits() {
-	return readTexts("getCredits", kCreditsOffset, kCreditsLength);
+	return readTexts("getCredits", "the credits", kCreditsOffset, kCreditsLength);
 }
 
 bool ResourceManager::setOrmundFrames(const ByteBuffer &decoded) {
@@ -216,7 +218,7 @@ void ResourceManager::loadOrmundAnims() {
 	Common::File file;
 	if (!file.open("ORMUND.3"))
 		error("ResourceManager::loadOrmundAnims(): Could not open ORMUND.3");
-	ByteBuffer raw = readAt(file, 0, (uint32)file.size()), decoded;
+	ByteBuffer raw = readResource(file, 0, (uint32)file.size(), "the protagonist's frames"), decoded;
 	rleDecompress(raw.data(), raw.size(), raw.size(), 0, 0, decoded, true);
 	if (!setOrmundFrames(decoded))
 		error("ResourceManager::loadOrmundAnims(): ORMUND.3 decodes to %u bytes, too few for the protagonist",
@@ -227,6 +229,8 @@ void ResourceManager::loadOrmundAnims() {
 	for (int i = 0; i < 2; i++) {
 		ByteBuffer idle;
 		rleDecompressSingleBuda(seven, kIdleOffsets[i], idle);
+		if (idle.size() < (uint32)kIdleFrames * kOrmundW * kOrmundH)
+			warning("%s ends before the end of the idle frames: they decode to %u bytes", seven.getName(), idle.size());
 		_idleFrames[i] = framesOf(idle.data(), idle.size(), 0, kIdleFrames, kOrmundW, kOrmundH);
 	}
 }
@@ -253,7 +257,7 @@ void ResourceManager::loadOrmundSpecialAnim(int row, bool reverse) {
 	anim->_dataSize = r.size ? r.size : frameBytes;
 	ByteBuffer read;
 	if (!r.compressed) {
-		read = readAt(file, r.offset, frameBytes);
+		read = readResource(file, r.offset, frameBytes, "a special animation");
 	} else {
 		ByteBuffer block;
 		readUntilBuda(file, r.offset, block);
@@ -280,7 +284,7 @@ void ResourceManager::loadOtherSpecialAnim(uint32 offset, bool compressed, ByteB
 		rleDecompressSingleBuda(file, offset, data);
 		size = data.size();
 	} else {
-		data = readAt(file, offset, size);
+		data = readResource(file, offset, size, "an animation");
 		data.resize(size, 0);
 	}
 }
@@ -309,7 +313,7 @@ void ResourceManager::getExtraScreen(int screen, ByteBuffer &pixels, byte *palet
 		return;
 	}
 	mergeRleBlocks(file, kExtraScreens[screen][0], 8, pixels);
-	readPalette(file, kExtraScreens[screen][1], palette);
+	readPalette(file, kExtraScreens[screen][1], palette, "an extra screen's palette");
 }
 
 void ResourceManager::getPaletteForRoom28(byte *palette) {
@@ -318,7 +322,7 @@ void ResourceManager::getPaletteForRoom28(byte *palette) {
 		warning("Could not open ORMUND.7 for room 28 palette");
 		return;
 	}
-	readPalette(file, kRoom28PaletteOffset, palette);
+	readPalette(file, kRoom28PaletteOffset, palette, "room 28's palette");
 }
 
 bool ResourceManager::getSticker(int index, Sticker &out) {
@@ -327,7 +331,7 @@ bool ResourceManager::getSticker(int index, Sticker &out) {
 		error("ResourceManager::getSticker(): Couldnt find file ORMUND.6");
 	if (index < 0 || index >= kNumStickers)
 		return false;
-	ByteBuffer head = readAt(file, kStickerOffsets[index], 6);
+	ByteBuffer head = readResource(file, kStickerOffsets[index], 6, "a sticker");
 	if (head.size() < 6)
 		return false;
 	out._stickerIndex = index;
@@ -346,7 +350,7 @@ ByteBuffer ResourceManager::loadStickerPixels(const Sticker &sticker) {
 	if (sticker._stickerIndex < 0 || sticker._stickerIndex >= kNumStickers)
 		return pixels;
 	const uint32 n = (uint32)sticker._w * sticker._h;
-	pixels = readAt(file, kStickerOffsets[sticker._stickerIndex] + 6, n);
+	pixels = readResource(file, kStickerOffsets[sticker._stickerIndex] + 6, n, "a sticker");
 	// Pixels past the end of the file are transparent.
 	pixels.resize(n, 255);
 	return pixels;

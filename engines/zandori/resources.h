@@ -14,6 +14,10 @@
 #include "zandori/decoders.h"
 #include "zandori/records.h"
 
+namespace Common {
+class File;
+}
+
 namespace Zandori {
 
 typedef Common::Array<Common::Array<Common::String> > TextGroups;
@@ -60,6 +64,10 @@ struct SpecialAnimRow {
 
 extern const SpecialAnimRow kOrmundSpecialAnims[kNumSpecialAnims];
 extern const uint32 kStickerOffsets[kNumStickers];
+
+// Reads length bytes at offset of an open game file. A read that the file cuts short warns,
+// naming the file and the resource, and gives the bytes there were.
+ByteBuffer readResource(Common::File &file, uint32 offset, uint32 length, const char *resource);
 
 class ResourceManager {
 public:

@@ -72,8 +72,6 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	_previousRoom = _currentRoom;
 	_currentRoom = (uint8)room;
 
-	ByteBuffer pixels;
-	loadAnimationPixelData(file, base, pixels);
 	_musicTrack = loadMusicTrackForRoom(file, base);
 	_roomSfx = loadRoomSfx(file, base);
 
@@ -86,6 +84,8 @@ void RoomManager::loadRoomMetadata(Common::SeekableReadStream &file, int room) {
 	} else {
 		resetMetadataDefaults(room, metadata);
 	}
+	ByteBuffer pixels;
+	loadAnimationPixelData(file, base, metadata.data(), metadata.size(), pixels);
 
 	clearAnims();
 	loadRoomAnimations(pixels.data(), pixels.size(), metadata.data(), metadata.size());

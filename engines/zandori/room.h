@@ -84,7 +84,12 @@ public:
 	static int applyPatches(Common::SeekableReadStream &patches, int room, ByteBuffer &block);
 
 	// --- Sprites, animations, talking heads ---
-	void loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, ByteBuffer &outPixels);
+	// The sprite pixels of the room at base, decoded only as far as the sprites of its metadata
+	// take them (spritePixelBytes).
+	void loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, const byte *metadata, uint32 metadataSize,
+	                            ByteBuffer &outPixels);
+	// The bytes of sprite pixels that loadRoomAnimations takes from the current room's metadata.
+	uint32 spritePixelBytes(const byte *metadata, uint32 metadataSize) const;
 	void loadRoomAnimations(const byte *pixels, uint32 pixelSize, const byte *metadata, uint32 metadataSize);
 	Common::Array<HotSpot> unifyHotspots(const Common::Array<Sprite> &sprites,
 	                                     const Common::Array<HotSpot> &staticHotspots) const;

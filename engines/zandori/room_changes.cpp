@@ -216,11 +216,20 @@ void RoomManager::disableSprite(int room, int spriteIndex, int mode) {
 			s->_zOrder = 255;
 	}
 	if (mode & kChangeRecord) {
+		// A sprite has one entry: hiding it again (as every entry into a god's room does)
+		// changes that entry instead of adding one.
+		Common::Array<SpriteChange> &changes = state()._roomSpriteChanges[(byte)room];
+		for (SpriteChange &c : changes) {
+			if (c._spriteIndex == (uint8)spriteIndex) {
+				c._zOrder = 255;
+				return;
+			}
+		}
 		SpriteChange c;
 		c._room = (uint8)room;
 		c._spriteIndex = (uint8)spriteIndex;
 		c._zOrder = 255;
-		state()._roomSpriteChanges[(byte)room].push_back(c);
+		changes.push_back(c);
 	}
 }
 

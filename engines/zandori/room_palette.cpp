@@ -60,7 +60,7 @@ uint32 RoomManager::getBackground(Common::SeekableReadStream &file, uint32 base,
 		file.seek(offset, SEEK_SET);
 		raw.resize(file.read(raw.data(), avail));
 		ByteBuffer decoded;
-		rleDecompress(raw.data(), raw.size(), raw.size(), 0, kScreenBytes, decoded, true);
+		rleDecompress(raw.data(), raw.size(), raw.size(), 0, kScreenBytes - total + 1, decoded, true);
 		uint32 n = decoded.size();
 		if (n > kScreenBytes - total) {
 			debug(" Warning: decompressed background size exceeds buffer size!");
@@ -88,7 +88,7 @@ ByteBuffer RoomManager::loadShadowMap(Common::SeekableReadStream &shadows, int r
 	const uint32 low = shadows.readUint16LE();
 	const uint32 high = shadows.readByte();
 	const uint32 offset = low | (high << 16);
-	rleDecompressSingleBuda(shadows, offset, map);
+	rleDecompressSingleBuda(shadows, offset, map, kScreenBytes);
 	if (map.empty()) {
 		debug("Failed to decompress shadow map for room %d", room);
 		return map;

@@ -17,27 +17,61 @@ namespace {
 // For the rooms of street walkers, the sprite that walks.
 const int32 kStreetWalkerIndices[17] = { -1, 5, 3, 6, -1, -1, -1, -1, 7, -1, -1, -1, -1, -1, 2, -1, 2 };
 
+// The frames of animation k of sprite record r (sprite i of room): in room 41, sprite 1's
+// animations show 3 frames whatever the record says.
+int animationFrames(const byte *r, int room, int i, int k) {
+	return room == 41 && i == 1 ? 3 : r[10 + k];
+}
+
+// The sprite records a metadata block holds, or -1 when they pass its end.
+int spriteRecordCount(const byte *metadata, uint32 metadataSize) {
+	if (metadataSize <= kMetaSpriteCount)
+		return 0;
+	const int count = (uint8)(metadata[kMetaSpriteCount] - 2);
+	if ((uint64)kMetaSprites + (uint64)count * kSpriteRecordSize > metadataSize)
+		return -1;
+	return count;
+}
+
 } // End of anonymous namespace
 
-void RoomManager::loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, ByteBuffer &outPixels) {
+uint32 RoomManager::spritePixelBytes(const byte *metadata, uint32 metadataSize) const {
+	const int count = spriteRecordCount(metadata, metadataSize);
+	uint64 total = 0;
+	for (int i = 0; i < count; i++) {
+		const byte *r = metadata + kMetaSprites + i * kSpriteRecordSize;
+		const uint32 frameSize = (uint32)r[4] * r[5];
+		const int anims = MIN<int>(r[8], 4);
+		if (anims == 0)
+			break;
+		for (int k = 0; k < anims; k++)
+			total += (uint64)frameSize * animationFrames(r, _currentRoom, i, k);
+	}
+	return (uint32)MIN<uint64>(total, 0xFFFFFFFFu);
+}
+
+void RoomManager::loadAnimationPixelData(Common::SeekableReadStream &file, uint32 base, const byte *metadata,
+                                         uint32 metadataSize, ByteBuffer &outPixels) {
 	outPixels.clear();
+	const uint32 keep = spritePixelBytes(metadata, metadataSize);
+	if (keep == 0)
+		return;
 	ByteBuffer raw;
 	if (!readSlot(file, base, kSlotSpritePixels, raw))
 		return;
 	if (base / kRoomDirectorySize == 40)
 		outPixels = raw;
 	else
-		rleDecompress(raw.data(), raw.size(), raw.size(), 0, raw.size(), outPixels, true);
+		rleDecompress(raw.data(), raw.size(), raw.size(), 0, keep, outPixels, true);
 }
 
 void RoomManager::loadRoomAnimations(const byte *pixels, uint32 pixelSize, const byte *metadata, uint32 metadataSize) {
 	_currentRoomAnims.clear();
 	const Common::Array<SpriteChange> changes = state()._roomSpriteChanges[_currentRoom];
-	if (metadataSize <= kMetaSpriteCount)
-		return;
-	const int count = (uint8)(metadata[kMetaSpriteCount] - 2);
-	if ((uint64)kMetaSprites + (uint64)count * kSpriteRecordSize > metadataSize) {
-		warning("RoomManager::loadRoomAnimations(): %d sprites pass the end of room %d's metadata", count, _currentRoom);
+	const int count = spriteRecordCount(metadata, metadataSize);
+	if (count < 0) {
+		warning("RoomManager::loadRoomAnimations(): %d sprites pass the end of room %d's metadata",
+		        (uint8)(metadata[kMetaSpriteCount] - 2), _currentRoom);
 		return;
 	}
 	uint64 p = 0;
@@ -74,9 +108,7 @@ void RoomManager::loadRoomAnimations(const byte *pixels, uint32 pixelSize, const
 		s._anims.resize(s._numAnims);
 		for (int k = 0; k < s._numAnims; k++) {
 			Anim &a = s._anims[k];
-			a._numFrames = r[10 + k];
-			if (_currentRoom == 41 && i == 1)
-				a._numFrames = 3;
+			a._numFrames = animationFrames(r, _currentRoom, i, k);
 			a._loopCount = r[14 + k];
 			a._frameDelay = r[18 + k];
 			a._movementFlags = READ_LE_UINT16(r + 24 + 2 * k);

@@ -24,13 +24,21 @@ const uint32 kResetEntryBytes = 5;
 // Rooms without records are not written: an empty list and no list load the same.
 template<class Record>
 bool syncRoomMap(SaveSync &sync, Common::HashMap<byte, Common::Array<Record> > &map, uint32 recordBytes,
-                 void (*syncRecord)(SaveSync &, Record &)) {
+                 void (*syncRecord)(SaveSync &, Record &), const char *what) {
 	Common::Serializer &s = sync.s;
 	if (s.isSaving()) {
 		uint16 rooms = 0;
-		for (const auto &entry : map)
+		for (const auto &entry : map) {
+			// A room's record count is kept in 16 bits: a longer list cannot be saved whole.
+			if (entry.second.size() > 0xFFFF) {
+				sync.refusal = Common::String::format(
+				    "The game cannot be saved: room %d holds %u %s, more than a saved game can keep (%u).",
+				    entry.first, entry.second.size(), what, 0xFFFFu);
+				return false;
+			}
 			if (!entry.second.empty())
 				rooms++;
+		}
 		s.syncAsUint16LE(rooms);
 		for (const auto &entry : map) {
 			if (entry.second.empty())
@@ -184,6 +192,12 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 	Common::Serializer &s = sync.s;
 	s.syncAsUint32LE(state._gameState);
 	s.syncBytes(state._flags, kNumFlags);
+	if (s.isSaving() && state._inventory.size() > 0xFFFF) {
+		sync.refusal = Common::String::format(
+		    "The game cannot be saved: the inventory holds %u items, more than a saved game can keep (%u).",
+		    state._inventory.size(), 0xFFFFu);
+		return false;
+	}
 	uint16 items = (uint16)state._inventory.size();
 	s.syncAsUint16LE(items);
 	if (s.isLoading()) {
@@ -198,12 +212,12 @@ bool syncGameStateData(SaveSync &sync, GameStateData &state) {
 		return false;
 	if (s.isLoading())
 		state.clearBranches();
-	if (!syncRoomMap(sync, state._roomStickers, kStickerBytes, &syncSticker) ||
-	    !syncRoomMap(sync, state._roomExitChanges, kExitChangeBytes, &syncExitChange) ||
-	    !syncRoomMap(sync, state._roomWalkBoxChanges, kWalkBoxChangeBytes, &syncWalkBoxChange) ||
-	    !syncRoomMap(sync, state._roomHotSpotChanges, kHotSpotChangeBytes, &syncHotSpotChange) ||
-	    !syncRoomMap(sync, state._roomSpriteChanges, kSpriteChangeBytes, &syncSpriteChange) ||
-	    !syncRoomMap(sync, state._disabledBranches, kResetEntryBytes, &syncResetEntry))
+	if (!syncRoomMap(sync, state._roomStickers, kStickerBytes, &syncSticker, "stickers") ||
+	    !syncRoomMap(sync, state._roomExitChanges, kExitChangeBytes, &syncExitChange, "exit changes") ||
+	    !syncRoomMap(sync, state._roomWalkBoxChanges, kWalkBoxChangeBytes, &syncWalkBoxChange, "walk-box changes") ||
+	    !syncRoomMap(sync, state._roomHotSpotChanges, kHotSpotChangeBytes, &syncHotSpotChange, "hot-spot changes") ||
+	    !syncRoomMap(sync, state._roomSpriteChanges, kSpriteChangeBytes, &syncSpriteChange, "sprite changes") ||
+	    !syncRoomMap(sync, state._disabledBranches, kResetEntryBytes, &syncResetEntry, "disabled choices"))
 		return false;
 	s.syncBytes(state._conversationRoots, sizeof(state._conversationRoots));
 	return !s.err();
@@ -213,7 +227,8 @@ Common::Error syncSaveData(SaveSync &sync, SaveGameData &data) {
 	if (!syncGeneralData(sync, data))
 		return Common::Error(kSaveFailed, "Failed to sync general save game data.");
 	if (!data._stateData || !syncGameStateData(sync, *data._stateData))
-		return Common::Error(kSaveFailed, "Failed to sync game state data.");
+		return Common::Error(kSaveFailed,
+		                     sync.refusal.empty() ? Common::String("Failed to sync game state data.") : sync.refusal);
 	return Common::Error(Common::kNoError);
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/serializer.h"
+#include "common/str.h"
 #include "common/stream.h"
 
 #include "zandori/gamestate.h"
@@ -25,6 +26,8 @@ struct SaveSync {
 	Common::Serializer &s;
 	Common::SeekableReadStream *in = nullptr;
 	ResourceManager *stickers = nullptr;
+	// Why saving was refused, for the player; empty when it was not.
+	Common::String refusal;
 
 	// True when saving, or when the stream still holds that many bytes.
 	bool fits(uint32 bytes) const;

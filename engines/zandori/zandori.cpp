@@ -91,7 +91,7 @@ SaveGameData ZandoriEngine::createSaveGameData() {
 Common::Error ZandoriEngine::syncGame(Common::Serializer &s, Common::SeekableReadStream *in) {
 	if (s.isSaving()) {
 		SaveGameData data = createSaveGameData();
-		SaveSync sync{ s, nullptr, nullptr };
+		SaveSync sync{ s, nullptr, nullptr, Common::String() };
 		return syncSaveData(sync, data);
 	}
 	// The payload is read into a state of its own; the running game changes only when all of
@@ -99,7 +99,7 @@ Common::Error ZandoriEngine::syncGame(Common::Serializer &s, Common::SeekableRea
 	Common::ScopedPtr<GameStateData> state(new GameStateData());
 	SaveGameData data;
 	data._stateData = state.get();
-	SaveSync sync{ s, in, _resourceManager.get() };
+	SaveSync sync{ s, in, _resourceManager.get(), Common::String() };
 	const Common::Error result = syncSaveData(sync, data);
 	if (result.getCode() != Common::kNoError)
 		return result;

@@ -186,7 +186,6 @@ public:
 	void checkIngredients();
 	void pushSymbol(int symbol);
 	void checkAllSymbols();
-	void puzzleNotPlayed(const char *name);
 	// Action codes of conversations and of descriptions the protagonist reads out.
 	void dialogActionTrigger(uint16 actionCode, int room, int root);
 	void performActionTrigger(uint16 actionCode);

@@ -1,5 +1,5 @@
-// A saved game's game state: the 1135-byte payload read into a game, written out again, and
-// the values a player's next actions read looked up.
+// A saved game's game state: the 1135-byte payload checked as a load checks it, read into a
+// game, written out again, and the values a player's next actions read looked up.
 
 #include "fuzz.h"
 
@@ -27,6 +27,8 @@ void Fuzz::writeSeeds(Seeds &seeds) {
 void Fuzz::fuzzOne(const byte *data, size_t size) {
 	if (size < Frellington::kSavegamePayloadSize)
 		return;
+	// The check a load makes before anything changes.
+	Fuzz::keep((uint32)Frellington::GameLogic::damagedPayloadField(data).size());
 	Frellington::FrellingtonEngine engine(nullptr, Frellington::frellingtonGameDescription());
 	Frellington::GameLogic logic(&engine);
 	Common::MemoryReadStream in(data, Frellington::kSavegamePayloadSize);

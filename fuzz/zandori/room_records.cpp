@@ -69,6 +69,7 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	const byte *text = meta + split;
 	rooms->_currentRoom = (uint8)room;
 	rooms->clearAnims();
+	const uint32 spriteBytes = rooms->spritePixelBytes(meta, split);
 	rooms->loadRoomAnimations(pixels.data(), pixels.size(), meta, split);
 	rooms->loadHotspots(meta, split);
 	rooms->_currentRoomHotspots = rooms->unifyHotspots(rooms->_currentRoomAnims, rooms->_staticHotspots);
@@ -79,7 +80,8 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 	rooms->loadConversationData(text, rest - split, start, rooms->_conversationDataSize, rooms->_conversationData);
 	Common::ScopedPtr<Zandori::RoomPasserBys> walks(rooms->loadPasserByAnims(room));
 	uint32 sum = rooms->_currentRoomHotspots.size() + rooms->_currentRoomExits.size() +
-	             rooms->_currentRoomWalkboxes.size() + rooms->_conversationDataSize + scale._divisor + (walks ? 1 : 0);
+	             rooms->_currentRoomWalkboxes.size() + rooms->_conversationDataSize + scale._divisor + (walks ? 1 : 0) +
+	             spriteBytes;
 	for (const Zandori::Description &d : rooms->_currentRoomDescriptions)
 		sum += d._text.size();
 	keep(sum);

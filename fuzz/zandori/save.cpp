@@ -21,7 +21,7 @@ Zandori::ResourceManager *resources = nullptr;
 bool readPayload(const byte *data, uint32 size, Zandori::GameStateData &state, Zandori::SaveGameData &general) {
 	Common::MemoryReadStream in(data, size);
 	Common::Serializer s(&in, nullptr);
-	Zandori::SaveSync sync{ s, &in, resources };
+	Zandori::SaveSync sync{ s, &in, resources, Common::String() };
 	general._stateData = &state;
 	return Zandori::syncSaveData(sync, general).getCode() == Common::kNoError;
 }
@@ -48,7 +48,7 @@ void Fuzz::fuzzOne(const byte *data, size_t size) {
 		return;
 	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
 	Common::Serializer w(nullptr, &out);
-	Zandori::SaveSync sync{ w, nullptr, nullptr };
+	Zandori::SaveSync sync{ w, nullptr, nullptr, Common::String() };
 	Zandori::syncSaveData(sync, general);
 	Zandori::GameStateData again;
 	Zandori::SaveGameData general2;

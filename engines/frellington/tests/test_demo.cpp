@@ -122,6 +122,51 @@ TEST(FrellingtonDemo, PlaysTheStartOfTheStoryFromItsEventScriptTheSameWayTwice) 
 	EXPECT_TRUE(first.frameCrcs == second.frameCrcs);
 }
 
+// Each line of the demo game's menu finds the files it reads: the marks, the save and load
+// screens, the quit question, and Restart, which starts the game anew from the restart state.
+TEST(FrellingtonDemo, EveryLineOfItsMenuFindsItsFiles) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the fonts' glyphs come from an outline face
+	Testing::TestHost host;
+	Common::String events;
+	ASSERT_TRUE(writeDemoGame(host.gameDir(), events));
+	Common::ScopedPtr<FrellingtonEngine> engine(newEngineWithSurfaces());
+	engine->_musicEnabled = false;
+	engine->_useOriginalSaveLoad = true;
+	engine->startGame();
+	GameLogic *logic = engine->_logic.get();
+	auto click = [&](int x, int y) {
+		engine->_mouseClickX = x;
+		engine->_mouseClickY = y;
+		engine->handleMouseLeftClick();
+	};
+	const int guitarAtStart = engine->getObjectRoom(80);
+	Testing::WarningLog log;
+	logic->r0_handleRoomEvent1();
+	click(150, 28); // music on
+	click(150, 28); // and off
+	click(150, 44); // sound off
+	click(150, 44); // and on
+	click(150, 60); // the load screen
+	click(100, 125); // closed
+	click(150, 80); // the save screen
+	click(100, 125); // closed
+	click(150, 110); // quit?
+	click(200, 125); // no
+	EXPECT_EQ(kStateMenu, engine->_gameState);
+
+	// Restart: a new game in the basement, with its music on.
+	engine->_bexelX = 250;
+	engine->moveObjectToNowhere(80);
+	click(150, 90);
+	EXPECT_EQ(kStateRoom, engine->_gameState);
+	EXPECT_EQ(0, engine->_currentRoomNumber);
+	EXPECT_EQ(94, engine->_bexelX);
+	EXPECT_EQ(guitarAtStart, engine->getObjectRoom(80));
+	EXPECT_EQ(5, engine->getBexelInventoryItemQuantity(28));
+	EXPECT_TRUE(engine->_musicEnabled);
+	EXPECT_TRUE(log.messages.empty()) << log.messages[0].c_str();
+}
+
 // Room play with nothing to do still lets time pass: each pass of the main loop sleeps as a
 // wait's step does, so the room's animations, the music and the demo's timed clicks go on.
 TEST(FrellingtonDemo, IdleRoomPlayLetsTheHostClockRun) {

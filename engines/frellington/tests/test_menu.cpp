@@ -3,6 +3,7 @@
 #include "backends/graphics-init.h"
 #include "common/savefile.h"
 #include "common/system.h"
+#include "gui/dialogs.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -122,6 +123,30 @@ TEST_F(FrellingtonMenu, TheGamesOwnSlotsSaveWithTheDefaultDescription) {
 	EXPECT_EQ(logic->_saveLoadMenuMode, 0);
 	click(160, 50); // slot 8... is the main menu again: sound
 	EXPECT_FALSE(engine->_soundEnabled);
+}
+
+// A damaged save in one of the game's own slots is refused: the player is told, the slot
+// picture stays and the game is as it was.
+TEST_F(FrellingtonMenu, ADamagedSlotIsRefusedAndTold) {
+	Bytes damaged = writePayload(PayloadFields());
+	damaged[16] = 200; // room 200
+	ASSERT_TRUE(writeSaveFile(*host, "qj02.sav", damaged));
+	engine->_useOriginalSaveLoad = true;
+	engine->_bexelX = 120;
+	logic->_r0_flags = 0x44;
+	logic->r0_handleRoomEvent1();
+	click(150, 60); // row 2: load
+	GUI::GuiManager::instance().clearRecords();
+	Testing::WarningLog log;
+	click(100, 50); // slot 2
+	ASSERT_EQ(1u, GUI::GuiManager::instance().getErrorLog().size());
+	EXPECT_EQ("Savegame slot 2 is damaged: it names room 200, the game's rooms are 0 to 39.",
+	          GUI::GuiManager::instance().getErrorLog()[0].encode());
+	EXPECT_EQ(logic->_saveLoadMenuMode, 2);
+	EXPECT_EQ(engine->_gameState, kStateMenu);
+	EXPECT_EQ(engine->_bexelX, 120);
+	EXPECT_EQ(logic->_r0_flags, 0x44);
+	EXPECT_EQ(engine->_currentRoomNumber, 0);
 }
 
 TEST_F(FrellingtonMenu, PlayStartsThePlanningDialogOnce) {

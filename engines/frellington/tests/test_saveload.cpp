@@ -4,6 +4,8 @@
 #include "common/savefile.h"
 #include "common/system.h"
 #include "engines/savestate.h"
+#include "gui/dialogs.h"
+#include "gui/saveload.h"
 #include "testing/testing.h"
 
 #include "fixtures/game_folder.h"
@@ -123,7 +125,120 @@ TEST_F(FrellingtonSaves, AnUnreadableSlotLeavesTheGameAsItWas) {
 	EXPECT_TRUE(log.messages[0].contains("Can't read savegame slot 9"));
 }
 
+// A save whose fields name a room, verb, state, maze cell or song the game does not have is
+// refused as damaged before anything changes, whether the host loads it or its dialog does;
+// the player is told what is wrong with it.
+TEST_F(FrellingtonSaves, ADamagedSaveIsRefusedWithTheGameUntouched) {
+	struct Case {
+		uint32 at;
+		int value;
+		bool word;
+		const char *message;
+	};
+	const Case cases[] = {
+		{ 16, 200, false, "it names room 200, the game's rooms are 0 to 39." },
+		{ 16, 40, false, "it names room 40, the game's rooms are 0 to 39." },
+		{ 16, 7, false, "it names room 7, whose archive r07.GXL the game does not have." },
+		{ 16, 10, false, "it names room 10, whose walk mask r10.msk the game does not have." },
+		{ 21, 0, false, "it names verb 0, the verbs are 1 to 10." },
+		{ 21, 11, false, "it names verb 11, the verbs are 1 to 10." },
+		{ 33, 6, false, "it names game state 6." },
+		{ 33, 200, false, "it names game state 200." },
+		{ 34, 77, true, "it names maze cell 77, the maze's cells are 0 to 76." },
+		{ 34, -1, true, "it names maze cell -1, the maze's cells are 0 to 76." },
+	};
+	engine->_logic->_r0_flags = 0x42;
+	engine->_bexelX = 77;
+	engine->_verbNumber = 4;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		Bytes payload = writePayload(PayloadFields());
+		payload[c.at] = (byte)c.value;
+		if (c.word)
+			payload[c.at + 1] = (byte)(c.value >> 8);
+		ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", payload));
+		const Common::String expected = Common::String("Savegame slot 8 is damaged: ") + c.message;
+		Testing::WarningLog log;
+		const Common::Error e = engine->loadGameState(8);
+		EXPECT_EQ(17, (int)e.getCode());
+		EXPECT_TRUE(e.getDesc().contains(expected)) << e.getDesc().c_str();
+		ASSERT_EQ(1u, log.messages.size());
+		EXPECT_EQ(expected, log.messages[0]);
+
+		// The host's load dialog refuses it too, and tells the player why.
+		GUI::GuiManager::instance().clearRecords();
+		GUI::SaveLoadChooser::setScriptedChoice(8);
+		EXPECT_FALSE(engine->loadGameDialog());
+		GUI::SaveLoadChooser::setScriptedChoice(-1);
+		const Common::U32StringArray &told = GUI::GuiManager::instance().getErrorLog();
+		ASSERT_EQ(1u, told.size());
+		EXPECT_TRUE(told[0].encode().contains(expected)) << told[0].encode().c_str();
+
+		EXPECT_EQ(engine->_logic->_r0_flags, 0x42);
+		EXPECT_EQ(engine->_bexelX, 77);
+		EXPECT_EQ(engine->_verbNumber, 4);
+		EXPECT_EQ(engine->_currentRoomNumber, 0);
+	}
+
+	// A damaged restart state is refused the same way.
+	Bytes rst = writePayload(PayloadFields());
+	rst[16] = 99;
+	ASSERT_TRUE(host->writeGameFile("qj.rst", rst.data(), rst.size()));
+	engine->_bexelX = 78;
+	EXPECT_FALSE(engine->_logic->loadSavegame(0, true));
+	EXPECT_EQ(engine->_bexelX, 78);
+}
+
+// The song of a save made with music on must be in the game; with music off it is not read.
+TEST(FrellingtonSaveSongs, ASaveWhoseSongTheGameLacksIsRefusedWhenItsMusicIsOn) {
+	Testing::TestHost host;
+	ASSERT_TRUE(writeStartupFiles(host));
+	ASSERT_EQ(0, remove((host.gameDir() + "/metal1.xmi").c_str()));
+	Common::ScopedPtr<FrellingtonEngine> engine(newEngineWithSurfaces());
+	engine->_musicEnabled = false;
+	engine->startGame();
+	Bytes withSong = writePayload(PayloadFields());
+	withSong[29] = 1;
+	ASSERT_TRUE(writeSaveFile(host, "qj08.sav", withSong));
+	EXPECT_EQ(Common::kNoError, engine->loadGameState(8).getCode());
+	withSong[25] = 1;
+	ASSERT_TRUE(writeSaveFile(host, "qj08.sav", withSong));
+	Testing::WarningLog log;
+	EXPECT_EQ(17, (int)engine->loadGameState(8).getCode());
+	ASSERT_EQ(1u, log.messages.size());
+	EXPECT_EQ("Savegame slot 8 is damaged: it names song 1, whose file metal1.xmi the game does not have.",
+	          log.messages[0]);
+}
+
+// The edges of what a save may hold still load.
+TEST_F(FrellingtonSaves, SavesAtTheEdgesOfTheirFieldsLoad) {
+	struct Case {
+		uint32 at;
+		int value;
+		bool word;
+	};
+	const Case cases[] = { { 21, 1, false }, { 21, 10, false }, { 33, 5, false }, { 33, 7, false },
+		                   { 34, 0, true },  { 34, 76, true },  { 16, 39, false } };
+	ASSERT_TRUE(writeRoom(*host, 39, {}, writeMask(true)));
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.at * 1000 + c.value);
+		Bytes payload = writePayload(PayloadFields());
+		payload[c.at] = (byte)c.value;
+		if (c.word)
+			payload[c.at + 1] = (byte)(c.value >> 8);
+		ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", payload));
+		EXPECT_TRUE(engine->_logic->loadSavegame(8, false));
+	}
+	// Without Bexel in the room its walk mask is not read, so it need not be there.
+	Bytes hidden = writePayload(PayloadFields());
+	hidden[16] = 10;
+	hidden[0] = hidden[1] = 0xFF;
+	ASSERT_TRUE(writeSaveFile(*host, "qj08.sav", hidden));
+	EXPECT_TRUE(engine->_logic->loadSavegame(8, false));
+}
+
 TEST_F(FrellingtonSaves, RestartLoadsTheRestartState) {
+	ASSERT_TRUE(writeRoom(*host, 3, {}, writeMask(true)));
 	PayloadFields f;
 	f.bexelX = 60;
 	f.room = 3;

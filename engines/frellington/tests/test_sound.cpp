@@ -9,6 +9,8 @@
 #include "fixtures/media_writers.h"
 #include "frellington/detection.h"
 #include "frellington/frellington.h"
+#include "frellington/logic.h"
+#include "frellington/metaengine.h"
 #include "frellington/music.h"
 #include "frellington/sound.h"
 
@@ -157,6 +159,52 @@ TEST_F(FrellingtonMusicPlayer, AnXmidiSongReachesTheDriverInOrderAndLoops) {
 
 	engine->_music->stopSong();
 	EXPECT_TRUE(engine->_music->checkMidiDone());
+}
+
+// A load stops the song that plays; a save made with music on starts its own song again, one
+// made with music off leaves the music stopped (and off).
+TEST_F(FrellingtonMusicPlayer, LoadingASaveRestartsItsSongOrLeavesTheMusicOff) {
+	// metal1.xmi is told apart by its programme, 9 instead of 5.
+	const byte metal[] = { 0xC0, 0x09, 0x90, 0x3C, 0x40, 0x10, 0x20, 0xFF, 0x2F, 0x00 };
+	const Bytes song = writeXmidi(Bytes(metal, ARRAYSIZE(metal)));
+	ASSERT_TRUE(host->writeGameFile("metal1.xmi", song.data(), song.size()));
+	GameLogic logic(engine.get());
+	auto saveWithMusic = [&](int slot, bool music, byte index) {
+		PayloadFields f;
+		f.music = music;
+		Bytes payload = writePayload(f);
+		payload[29] = index;
+		ASSERT_TRUE(writeSaveFile(*host, savegameFileName(slot), payload));
+	};
+	saveWithMusic(4, false, 1);
+	saveWithMusic(5, true, 1);
+	saveWithMusic(6, true, 0);
+
+	engine->_musicEnabled = true;
+	engine->_musicIndex = 2;
+	engine->changeMusic();
+	ASSERT_FALSE(engine->_music->checkMidiDone());
+	ASSERT_TRUE(logic.loadSavegame(4, false));
+	EXPECT_FALSE(engine->_musicEnabled);
+	EXPECT_TRUE(engine->_music->checkMidiDone());
+
+	struct Case {
+		int slot;
+		uint32 programme;
+	};
+	// From the music off, then from another song playing.
+	const Case cases[] = { { 5, 0x09C0u }, { 6, 0x05C0u } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.slot);
+		g_recorder->clearMessages();
+		ASSERT_TRUE(logic.loadSavegame(c.slot, false));
+		EXPECT_TRUE(engine->_musicEnabled);
+		EXPECT_FALSE(engine->_music->checkMidiDone());
+		g_recorder->advance(100000);
+		const Common::Array<uint32> programmes = songMessages();
+		ASSERT_FALSE(programmes.empty());
+		EXPECT_EQ(c.programme, programmes[0]);
+	}
 }
 
 TEST_F(FrellingtonMusicPlayer, TheSongFollowsTheMusicIndexAndTheMusicSwitch) {

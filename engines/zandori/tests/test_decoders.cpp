@@ -40,7 +40,9 @@ TEST(ZandoriRle, DecodesPairsInEveryMode) {
 		{ "trailing odd byte is not a pair", { 2, 3, 4 }, 0, true, { 3, 3 } },
 		// A marker at an odd position is read as the pairs (0x42, 0x55) and (0x44, 0x41).
 		{ "marker off a pair boundary", { 1, 2, 9, 'B', 'U', 'D', 'A' }, 0, true, {} },
-		{ "block mode grows past the expected size", withMarker({ 5, 1 }), 2, true, { 1, 1, 1, 1, 1, 1 } },
+		{ "block mode grows without an expected size", withMarker({ 5, 1 }), 0, true, { 1, 1, 1, 1, 1, 1 } },
+		{ "block mode stops at the expected size", withMarker({ 5, 1, 3, 2 }), 6, true, { 1, 1, 1, 1, 1, 2 } },
+		{ "block mode drops the marker's byte when full", withMarker({ 5, 1 }), 5, true, { 1, 1, 1, 1, 1 } },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -75,6 +77,29 @@ TEST(ZandoriRle, RawBlocksAreCopiedWhateverTheirContent) {
 	ByteBuffer pairs = filled(kRawBlockSizeA + 2, 1);
 	ByteBuffer out;
 	EXPECT_EQ((kRawBlockSizeA + 2) / 2, rleDecompress(pairs.data(), pairs.size(), pairs.size(), 0, 0, out, false));
+}
+
+// A block that expands 128 times, as a damaged file may hold: the output, and the memory it
+// takes, stop at what the caller keeps.
+TEST(ZandoriRle, BlockModeKeepsNoMoreThanTheCallerKeeps) {
+	const ByteBuffer block = withMarker(filled(2 * 1024 * 1024, 0xFF));
+	ByteBuffer out;
+	EXPECT_EQ(kScreenBytes, rleDecompress(block.data(), block.size(), block.size(), 0, kScreenBytes, out, true));
+	EXPECT_EQ(filled(kScreenBytes, 0xFF), out);
+	EXPECT_LT(out.capacity(), 2u * kScreenBytes);
+
+	Common::MemoryReadStream s(block.data(), block.size());
+	rleDecompressSingleBuda(s, 0, out, 1000);
+	EXPECT_EQ(filled(1000, 0xFF), out);
+
+	// Three such blocks merged into a screen fill it once.
+	ByteBuffer three;
+	for (int i = 0; i < 3; i++)
+		Testing::appendAll(three, block);
+	Common::MemoryReadStream t(three.data(), three.size());
+	ByteBuffer screen;
+	EXPECT_EQ(kScreenBytes, mergeRleBlocks(t, 0, 3, screen));
+	EXPECT_EQ(filled(kScreenBytes, 0xFF), screen);
 }
 
 TEST(ZandoriRle, RangesOutsideTheSourceDecodeToNothing) {

@@ -3,6 +3,7 @@
 // files, also when they fail) and the credits page; and the menu opened and left in a running game.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "audio/audiocd.h"
 #include "common/config-manager.h"
@@ -181,6 +182,25 @@ TEST_F(ZandoriMenu, MissingFilesStopTheGame) {
 		MenuManager menu(z()._screen.get(), z()._events.get(), z()._resourceManager.get(), &sound());
 		EXPECT_TRUE(Testing::expectFatalError([&] { menu.loadMenu(); }, c.message));
 	}
+}
+
+// ORMUND.7 cut to 5,000 bytes: the menu still opens, black where the file ends, and says so.
+TEST_F(ZandoriMenu, ACutDataFileIsToldWhenTheMenuLoads) {
+	const Common::String path = host.gameDir() + "/ORMUND.7";
+	ASSERT_EQ(0, truncate(path.c_str(), 5000));
+	MenuManager menu(z()._screen.get(), z()._events.get(), z()._resourceManager.get(), &sound());
+	Testing::WarningLog log;
+	menu.loadMenu();
+	bool picture = false, palette = false, button = false;
+	for (const Common::String &m : log.messages) {
+		picture = picture || m.hasPrefix("ORMUND.7 ends before the end of the menu picture: 0 of 65536 bytes");
+		palette = palette || m.hasPrefix("ORMUND.7 ends before the end of the menu palette");
+		button = button || m.hasPrefix("ORMUND.7 ends before the end of a menu button");
+	}
+	EXPECT_TRUE(picture);
+	EXPECT_TRUE(palette);
+	EXPECT_TRUE(button);
+	EXPECT_EQ(0, *(const byte *)menu._background.getBasePtr(320, 200));
 }
 
 TEST_F(ZandoriMenu, ButtonsAreFoundInTheirOrderOnlyOnTheMainScreen) {

@@ -2,6 +2,7 @@
 // animations, inventory icons, texts, extra screens, stickers and the room 28 palette.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "testing/testing.h"
 
@@ -31,6 +32,48 @@ TEST_F(ZandoriResources, CursorsIconsAndPopup) {
 		EXPECT_EQ(filled(3600, verbIconValue(i)), res._verbIcons[i]);
 	for (int i = 0; i < 4; i++)
 		EXPECT_EQ(filled(247 * 112, (byte)(30 + i)), res._popupBalloon[i]);
+}
+
+// A data file cut short (ORMUND.7 cut to 5,000 bytes) still loads, padded, but the reads it
+// cuts short say which file and which resource.
+TEST_F(ZandoriResources, ShortReadsWarnNamingTheFileAndTheResource) {
+	{
+		Testing::WarningLog quiet;
+		res.loadCursors();
+		res.loadInteractionIcons();
+		res.loadOrmundAnims();
+		EXPECT_TRUE(quiet.messages.empty());
+	}
+	struct Case {
+		const char *file;
+		off_t cut;
+		void (ResourceManager::*load)();
+		const char *message;
+	};
+	const Case cases[] = {
+		{ "ORMUND.7", 5000, &ResourceManager::loadCursors,
+		  "ORMUND.7 ends before the end of the pointer pictures: 0 of 288 bytes" },
+		// The last pointer picture lacks its last byte.
+		{ "ORMUND.7", 3571440 + 287, &ResourceManager::loadCursors,
+		  "ORMUND.7 ends before the end of the pointer pictures: 287 of 288 bytes at offset 3571440" },
+		{ "ORMUND.7", 5000, &ResourceManager::loadInteractionIcons, "ORMUND.7 ends before the end of the action balloon" },
+		{ "ORMUND.7", 5000, &ResourceManager::loadOrmundAnims, "ORMUND.7 ends before the end of the idle frames" },
+		{ "ORMUND.4", 5000, &ResourceManager::loadInteractionIcons, "ORMUND.4 ends before the end of the verb icons" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.message);
+		write(smallWorld());
+		const Common::String path = host.gameDir() + "/" + c.file;
+		ASSERT_EQ(0, truncate(path.c_str(), c.cut));
+		Testing::WarningLog log;
+		(res.*c.load)();
+		ASSERT_FALSE(log.messages.empty());
+		EXPECT_TRUE(log.messages[0].hasPrefix(c.message)) << log.messages[0].c_str();
+	}
+	// What was cut is padded as before: the last pointer's missing byte is transparent.
+	ASSERT_EQ(288u, res._cursors[4].size());
+	EXPECT_EQ(cursorValue(4), res._cursors[4][286]);
+	EXPECT_EQ(255, res._cursors[4][287]);
 }
 
 TEST_F(ZandoriResources, ProtagonistFrames) {

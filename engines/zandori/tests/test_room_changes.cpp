@@ -89,6 +89,16 @@ TEST(ZandoriRoomChanges, EnableSpriteDropsTheRecordedEntry) {
 	r.enableSprite(0, 40, 2);
 	ASSERT_EQ(1u, f.state->_roomSpriteChanges[0].size());
 	EXPECT_EQ(40, f.state->_roomSpriteChanges[0][0]._zOrder);
+
+	// Hiding a sprite that has an entry changes that entry: each sprite is recorded once, and
+	// the next load of the room hides it.
+	r.disableSprite(0, 3);
+	r.disableSprite(0, 3);
+	r.disableSprite(0, 0, 2);
+	ASSERT_EQ(1u, f.state->_roomSpriteChanges[0].size());
+	EXPECT_EQ(255, f.state->_roomSpriteChanges[0][0]._zOrder);
+	f.load(0);
+	EXPECT_EQ(255, r._currentRoomAnims[0]._zOrder);
 }
 
 TEST(ZandoriRoomChanges, HotSpotsAndWalkBoxes) {

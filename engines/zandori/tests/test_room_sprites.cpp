@@ -159,6 +159,46 @@ TEST(ZandoriSprites, ShortPixelDataLeavesFramesEmpty) {
 	EXPECT_TRUE(f.rooms->_currentRoomAnims[1]._anims[0]._frames[0].empty());
 }
 
+// Sprite pixels that decode to far more than the room's sprites take (a block of 2 MB of 0xFF
+// pairs) are decoded only as far as the sprites reach.
+TEST(ZandoriSprites, PixelDataIsDecodedOnlyAsFarAsTheSpritesTake) {
+	RoomFixture f;
+	RoomDef room;
+	room.sprites.push_back(sprite(20, 30, 2, 2, 50)); // 2 animations of 2 frames of 600 bytes
+	room.sprites.push_back(sprite(4, 1, 1, 3, 100));  // 1 of 3 frames of 4 bytes
+	room.sprites.push_back(sprite(4, 1, 0, 0, 100));  // no animations: the list ends
+	room.sprites.push_back(sprite(9, 9, 1, 1, 100));
+	const ByteBuffer meta = metadataBlock(room);
+	f.rooms->_currentRoom = 0;
+	EXPECT_EQ(4u * 600 + 3 * 4, f.rooms->spritePixelBytes(meta.data(), meta.size()));
+	f.rooms->_currentRoom = 41; // sprite 1's animations have 3 frames there, whatever the record says
+	room.sprites[1].frames[0] = 1;
+	const ByteBuffer meta41 = metadataBlock(room);
+	EXPECT_EQ(4u * 600 + 3 * 4, f.rooms->spritePixelBytes(meta41.data(), meta41.size()));
+	f.rooms->_currentRoom = 0;
+	EXPECT_EQ(0u, f.rooms->spritePixelBytes(meta.data(), 50));
+
+	// Room 0's file: the metadata and 2 MB of (255, 255) pairs as its sprite pixels.
+	ByteBuffer file = filled(kRoomDirectorySize, 0);
+	auto slot = [&](int n, const ByteBuffer &data) {
+		Testing::writeLE32(file, n * 8, file.size());
+		Testing::writeLE32(file, n * 8 + 4, data.size());
+		Testing::appendAll(file, data);
+	};
+	slot(kSlotMetadata, meta);
+	slot(kSlotSpritePixels, filled(2 * 1024 * 1024, 0xFF));
+	Common::MemoryReadStream s(file.data(), file.size());
+	ByteBuffer pixels;
+	f.rooms->loadAnimationPixelData(s, 0, meta.data(), meta.size(), pixels);
+	EXPECT_EQ(filled(2412, 0xFF), pixels);
+	EXPECT_LT(pixels.capacity(), 2u * 4096);
+
+	f.rooms->loadRoomMetadata(s, 0);
+	ASSERT_EQ(2u, f.rooms->_currentRoomAnims.size());
+	EXPECT_EQ(filled(600, 0xFF), f.rooms->_currentRoomAnims[0]._anims[1]._frames[1]);
+	EXPECT_EQ(filled(4, 0xFF), f.rooms->_currentRoomAnims[1]._anims[0]._frames[2]);
+}
+
 TEST(ZandoriSprites, PasserByWalks) {
 	RoomFixture f;
 	RoomDef room;

@@ -61,6 +61,31 @@ TEST_F(ZandoriSave, ANewGameSavedAtOnceWrites201Bytes) {
 	EXPECT_EQ(100u, z()._gameState->_gameState); // saving sets the state word
 }
 
+// A room's list is counted in 16 bits in the payload: one longer than that is refused when
+// saving, with a message for the player, rather than written with a wrong count; the slot's
+// old save stays whole and the menu tells the player.
+TEST_F(ZandoriSave, AListLongerThanTheSaveCanCountIsRefused) {
+	ASSERT_EQ(Common::kNoError, z().saveGameState(4, "before", false).getCode());
+	const Common::String slot = host.saveDir() + "/" + z().getSaveStateName(4);
+	const Common::String before = Testing::readTextFile(slot);
+	ASSERT_FALSE(before.empty());
+
+	Common::Array<SpriteChange> &changes = z()._gameState->_roomSpriteChanges[7];
+	changes.resize(0x10000, SpriteChange{ 7, 2, 255 });
+	Common::MemoryWriteStreamDynamic out(DisposeAfterUse::YES);
+	const Common::Error e = z().saveGameStream(&out, false);
+	EXPECT_EQ(17, (int)e.getCode());
+	EXPECT_TRUE(e.getDesc().contains(
+	    "The game cannot be saved: room 7 holds 65536 sprite changes, more than a saved game can keep (65535)."))
+	    << e.getDesc().c_str();
+	EXPECT_NE(Common::kNoError, z().saveGameState(4, "after", false).getCode());
+	EXPECT_EQ(before, Testing::readTextFile(slot));
+
+	// 65535 records still fit.
+	changes.resize(0xFFFF);
+	ASSERT_EQ(0xFFFFu * 3 + 201 + 3, save().size());
+}
+
 TEST_F(ZandoriSave, EveryKindOfListReadsAndWritesBack) {
 	const ByteBuffer written = payload(everyKindPayload());
 	ASSERT_EQ(Common::kNoError, load(written).getCode());

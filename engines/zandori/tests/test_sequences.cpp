@@ -519,6 +519,10 @@ TEST_F(ZandoriSequences, TheGodShowsUpAndStrikesByTheIdleFrames) {
 	// Coming back starts the count from 0; a beaten god never shows up again.
 	enter(51);
 	EXPECT_EQ(0, z()._fightTicks);
+	// The god's hiding is recorded once, however often the room is entered.
+	enter(51);
+	ASSERT_EQ(1u, state()._roomSpriteChanges[51].size());
+	EXPECT_EQ(255, state()._roomSpriteChanges[51][0]._zOrder);
 	EXPECT_FALSE(z()._godAppeared);
 	state().setFlag(41, 1);
 	frames(200);
