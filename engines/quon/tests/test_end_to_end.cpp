@@ -4,7 +4,9 @@
 // booth again. The screens are followed as the barker shows them, the frames at moments of each pinned by checksum, and the sound checked:
 // the opening's tune, the game's own sounds queued and mixed while it is played, on the PC the award's fanfare.
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,44 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 			awardSound |= p.atMillis >= watch.gameEnd && p.atMillis < watch.screens[3].atMillis;
 		EXPECT_TRUE(awardSound);
 	}
+}
+
+// A booth library damaged in the title's neighbourhood (4,096 bytes from offset 98,178 of the
+// demo's set to 0x80): the title picture still waits on the screen when its group is freed, and
+// the entrance that follows draws a picture of another kind over it. The show goes on to the
+// entrance without reading the freed title (the sanitizer build reports such a read).
+TEST(QuonEndToEnd, DamagedBoothLibraryReachesTheEntrance) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(writeFairDemo(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+
+	const Common::String path = host.gameDir() + "/booths.qnb";
+	FILE *f = fopen(path.c_str(), "r+b");
+	ASSERT_TRUE(f);
+	const long kFrom = 98178, kCount = 4096;
+	ASSERT_EQ(0, fseek(f, 0, SEEK_END));
+	ASSERT_GE(ftell(f), kFrom + kCount);
+	const std::vector<unsigned char> damage(kCount, 0x80);
+	ASSERT_EQ(0, fseek(f, kFrom, SEEK_SET));
+	ASSERT_EQ((size_t)kCount, fwrite(damage.data(), 1, damage.size(), f));
+	fclose(f);
+
+	const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_EQ(1u, found.size());
+	QuonMetaEngine meta;
+	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
+	ASSERT_TRUE(engine);
+	ShowWatch watch;
+	watch.engine = static_cast<FestrelEngine *>(engine.get());
+	host.system().setFrameHook(&ShowWatch::hook, &watch);
+	Testing::WarningLog warnings;
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_FALSE(watch.screens.empty());
+	EXPECT_EQ(FestrelEngine::kMainEntrance, watch.screens[0].booth);
 }
 
 } // End of anonymous namespace
