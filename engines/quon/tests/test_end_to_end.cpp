@@ -76,6 +76,21 @@ struct Edition {
 	Common::Array<uint32> at, hashes;
 };
 
+// Detects the game written into the host's game folder (of that platform), makes its engine of
+// meta and plays it, watched, until its script quits.
+void playShow(Testing::TestHost &host, Common::Platform platform, const QuonMetaEngine &meta, ShowWatch &watch,
+              Common::ScopedPtr<Engine> &engine) {
+	const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_EQ(1u, found.size());
+	EXPECT_EQ(platform, found[0].desc->platform);
+	engine.reset(host.createEngine(meta, found[0].desc));
+	ASSERT_TRUE(engine);
+	watch.engine = static_cast<FestrelEngine *>(engine.get());
+	host.system().setFrameHook(&ShowWatch::hook, &watch);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	host.system().setFrameHook(nullptr, nullptr);
+}
+
 TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
 	const Edition editions[] = {
@@ -96,18 +111,11 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 		Common::String events;
 		ASSERT_TRUE(ed.write(host.gameDir(), events));
 		ASSERT_TRUE(host.loadEventScript(events));
-		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
-		ASSERT_EQ(1u, found.size());
-		EXPECT_EQ(ed.platform, found[0].desc->platform);
 		QuonMetaEngine meta;
-		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
-		ASSERT_TRUE(engine);
 		ShowWatch watch;
-		watch.engine = static_cast<FestrelEngine *>(engine.get());
 		watch.at = ed.at;
-		host.system().setFrameHook(&ShowWatch::hook, &watch);
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-		host.system().setFrameHook(nullptr, nullptr);
+		Common::ScopedPtr<Engine> engine;
+		ASSERT_NO_FATAL_FAILURE(playShow(host, ed.platform, meta, watch, engine));
 		EXPECT_GE(host.millis(), kDemoShowQuitMillis);
 
 		// Entrance, gift booth (from the entrance), balloon booth (from the gift booth), and the
@@ -171,17 +179,11 @@ TEST(QuonEndToEnd, DamagedBoothLibraryReachesTheEntrance) {
 	ASSERT_EQ((size_t)kCount, fwrite(damage.data(), 1, damage.size(), f));
 	fclose(f);
 
-	const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
-	ASSERT_EQ(1u, found.size());
 	QuonMetaEngine meta;
-	Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
-	ASSERT_TRUE(engine);
 	ShowWatch watch;
-	watch.engine = static_cast<FestrelEngine *>(engine.get());
-	host.system().setFrameHook(&ShowWatch::hook, &watch);
+	Common::ScopedPtr<Engine> engine;
 	Testing::WarningLog warnings;
-	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-	host.system().setFrameHook(nullptr, nullptr);
+	ASSERT_NO_FATAL_FAILURE(playShow(host, Common::kPlatformWindows, meta, watch, engine));
 	ASSERT_FALSE(watch.screens.empty());
 	EXPECT_EQ(FestrelEngine::kMainEntrance, watch.screens[0].booth);
 }
