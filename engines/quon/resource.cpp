@@ -407,6 +407,8 @@ bool QuonEngine::freeQUONMember(QUONLib *lib, int16 memberId) {
 	runCallback(lib->callbacks.typeFree, lib->callbacks.typeTableSize, m.type);
 	if (!_isCDi && m.data) {
 		forgetResolvedPtrs(m.data, m.size);
+		// A picture of the member that the screen still shows from there is drawn first.
+		_xp->releasePictureMemory(m.data, m.size);
 		_xp->freeMem(m.data);
 		m.data = nullptr;
 	}

@@ -96,9 +96,8 @@ void MixerImpl::playStream(SoundType type, SoundHandle *handle, AudioStream *str
 	}
 	if (index < 0)
 		warning("Mixer::playStream: all %d channels are in use", kNumChannels);
-	RateConverter *converter = index >= 0 && checkStreamRate(stream->getRate(), "Mixer::playStream")
-	                               ? makeRateConverter(stream->getRate(), (int)_sampleRate, stream->isStereo(), reverseStereo)
-	                               : nullptr;
+	RateConverter *converter =
+		index >= 0 ? makeRateConverter(stream->getRate(), (int)_sampleRate, stream->isStereo(), reverseStereo) : nullptr;
 	if (!converter) {
 		Common::DisposablePtr<AudioStream> refused(stream, autofreeStream);
 		return;

@@ -1,5 +1,6 @@
 #include "audio/rate.h"
 #include "audio/audiostream.h"
+#include "common/textconsole.h"
 
 namespace Audio {
 
@@ -152,8 +153,14 @@ RateConverter *makeConverter(int inRate, int outRate) {
 } // End of anonymous namespace
 
 RateConverter *makeRateConverter(int inRate, int outRate, bool stereo, bool reverseStereo) {
-	if (inRate <= 0 || outRate <= 0)
+	if (!checkStreamRate(inRate, "makeRateConverter") || !checkStreamRate(outRate, "makeRateConverter"))
 		return nullptr;
+	// The interpolation's 16.16 step plus the fraction it carries must fit 32 bits.
+	if ((int64)inRate > (int64)outRate * kMaxRateRatio) {
+		warning("makeRateConverter: refusing to convert %d Hz to %d Hz, more than %d input frames for each output frame",
+		        inRate, outRate, kMaxRateRatio);
+		return nullptr;
+	}
 	if (!stereo)
 		return makeConverter<false, false>(inRate, outRate);
 	if (reverseStereo)

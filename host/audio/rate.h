@@ -20,8 +20,12 @@ public:
 	virtual bool drained() const = 0;
 };
 
+// The most input frames a converter reads for one output frame.
+const int kMaxRateRatio = 65535;
+
 // inRate == outRate gives a plain copier, any other pair linear interpolation. A stereo input
-// with reverseStereo has its sides swapped. Null for a rate <= 0.
+// with reverseStereo has its sides swapped. Null, with a warning, for a rate checkStreamRate
+// refuses (either of the two) and for an inRate above kMaxRateRatio times outRate.
 RateConverter *makeRateConverter(int inRate, int outRate, bool stereo, bool reverseStereo = false);
 
 } // End of namespace Audio

@@ -166,6 +166,28 @@ uint32 EventManager::quietMillis() const {
 }
 
 bool EventManager::pollEvent(Event &event) {
+	// Each turn takes one event off the queue, so the loop ends with the queue.
+	while (pollQueued(event)) {
+		MainMenuProc proc;
+		void *refCon;
+		{
+			StackLock lock(_mutex);
+			if (event.type != EVENT_MAINMENU || !_mainMenuProc)
+				return true;
+			if (_inMainMenu)
+				continue;
+			_inMainMenu = true;
+			proc = _mainMenuProc;
+			refCon = _mainMenuRefCon;
+		}
+		proc(refCon);
+		StackLock lock(_mutex);
+		_inMainMenu = false;
+	}
+	return false;
+}
+
+bool EventManager::pollQueued(Event &event) {
 	// What most polls of a waiting game find.
 	if (knownIdle())
 		return false;
@@ -267,6 +289,12 @@ void EventManager::setDebuggerKeyHandler(DebuggerKeyProc proc, void *refCon) {
 	StackLock lock(_mutex);
 	_debuggerProc = proc;
 	_debuggerRefCon = refCon;
+}
+
+void EventManager::setMainMenuHandler(MainMenuProc proc, void *refCon) {
+	StackLock lock(_mutex);
+	_mainMenuProc = proc;
+	_mainMenuRefCon = refCon;
 }
 
 bool EventManager::isDebuggerKey(const KeyState &key) {

@@ -159,6 +159,8 @@ private:
 
 // Called instead of delivering the console key.
 typedef void (*DebuggerKeyProc)(void *refCon);
+// Called instead of delivering EVENT_MAINMENU.
+typedef void (*MainMenuProc)(void *refCon);
 
 // The engine's view of input. Hardware events come from the registered sources (and from
 // addEvent), pass through the key mapper and are handed out one at a time by pollEvent, which
@@ -224,7 +226,15 @@ public:
 	void setDebuggerKeyHandler(DebuggerKeyProc proc, void *refCon);
 	static bool isDebuggerKey(const KeyState &key);
 
+	// The host's main menu (EVENT_MAINMENU, from the global key map's Ctrl+F5): when a handler
+	// is set, pollEvent calls it for such an event instead of handing the event out, without
+	// the lock held, and then goes on with the events behind it. While the handler runs, a
+	// further EVENT_MAINMENU is dropped. Without a handler the event is delivered as any other.
+	void setMainMenuHandler(MainMenuProc proc, void *refCon);
+
 private:
+	// pollEvent without the main-menu handling.
+	bool pollQueued(Event &event);
 	void fetchHardwareEvents();
 	void queueMapped(const Event &hardware, bool allowMapping);
 	// Called under the lock whenever _pending changed.
@@ -257,6 +267,10 @@ private:
 	DebuggerKeyProc _debuggerProc = nullptr;
 	void *_debuggerRefCon = nullptr;
 	bool _swallowDebuggerKeyUp = false;
+
+	MainMenuProc _mainMenuProc = nullptr;
+	void *_mainMenuRefCon = nullptr;
+	bool _inMainMenu = false;
 };
 
 } // End of namespace Common

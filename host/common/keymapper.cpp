@@ -5,6 +5,7 @@
 namespace Common {
 
 const char *const Keymapper::kEngineDefaultKeymapId = "engine-default";
+const char *const Keymapper::kGlobalKeymapId = "global";
 
 HardwareInput::Identity HardwareInput::identity() const {
 	Identity id;
@@ -205,6 +206,13 @@ Keymapper::Keymapper() {
 	act->addDefaultInputMapping("MOUSE_RIGHT");
 	def->addAction(act);
 	addGlobalKeymap(def);
+
+	Keymap *global = new Keymap(Keymap::kKeymapTypeGlobal, kGlobalKeymapId, U32String("Global keymap"));
+	act = new Action(kStandardActionOpenMainMenu, U32String("Main menu"));
+	act->setEvent(EVENT_MAINMENU);
+	act->addDefaultInputMapping("C+F5");
+	global->addAction(act);
+	addGlobalKeymap(global);
 }
 
 Keymapper::~Keymapper() {

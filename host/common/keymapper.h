@@ -68,6 +68,9 @@ public:
 	// The host's default key map, always present as a global map: left and right click on the
 	// mouse buttons.
 	static const char *const kEngineDefaultKeymapId; // "engine-default"
+	// The host's global key map, always present as a global map: the standard action
+	// kStandardActionOpenMainMenu on Ctrl+F5, raising EVENT_MAINMENU.
+	static const char *const kGlobalKeymapId; // "global"
 
 	// The mapper takes ownership of the maps it is given. A map whose id is already present
 	// replaces the old one.

@@ -80,6 +80,13 @@ void PauseToken::clear() {
 
 // --- Engine ---
 
+// The host's main-menu action (Ctrl+F5) opens the main menu of the running engine while it
+// polls its events, unless a host dialog is up already.
+static void openMainMenuFromEvent(void *) {
+	if (g_engine && !g_gui.isActive())
+		g_engine->openMainMenuDialog();
+}
+
 Engine::Engine(OSystem *syst)
 	: _system(syst), _mixer(nullptr), _eventMan(nullptr), _metaEngine(s_launchMetaEngine), _pauseLevel(0),
 	  _pauseStartTime(0), _engineStartTime(0) {
@@ -92,14 +99,20 @@ Engine::Engine(OSystem *syst)
 		_targetName = ConfMan.getActiveDomainName();
 	_engineStartTime = hostMillis();
 	g_engine = this;
+	if (_eventMan)
+		_eventMan->setMainMenuHandler(openMainMenuFromEvent, nullptr);
 }
 
 Engine::~Engine() {
 	if (_mixer && _pauseLevel > 0)
 		_mixer->pauseAll(false);
 	setDebugger(nullptr);
-	if (g_engine == this)
+	if (g_engine == this) {
 		g_engine = nullptr;
+		Common::EventManager *events = g_system ? g_system->getEventManager() : nullptr;
+		if (events && events == _eventMan)
+			events->setMainMenuHandler(nullptr, nullptr);
+	}
 }
 
 bool Engine::hasFeature(EngineFeature f) const {

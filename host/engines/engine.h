@@ -147,7 +147,10 @@ public:
 	// The host's dialogs (gui/dialogs.h, gui/saveload.h). The engine is paused while one runs.
 	// The save and load dialogs answer true when a game was saved or loaded; they ask the
 	// save/load chooser for the slot, which headless answers with the choice a test scripted
-	// (cancel by default). runDialog returns the dialog's result.
+	// (cancel by default). runDialog returns the dialog's result. The main menu also opens when
+	// the player presses the host's main-menu key (Ctrl+F5, the global key map's
+	// kStandardActionOpenMainMenu) while the running engine polls its events; play goes on
+	// behind that poll once the menu closed.
 	void openMainMenuDialog();
 	bool saveGameDialog();
 	bool loadGameDialog();

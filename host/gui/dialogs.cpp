@@ -491,8 +491,8 @@ MainMenuDialog::MainMenuDialog(Engine *engine) : Dialog("MainMenuDialog"), _engi
 	                                     Common::U32String(), kLauncherCmd);
 	new ButtonWidget(this, "GlobalMenu.Quit", Common::U32String("Quit"), Common::U32String(), kQuitCmd);
 
-	load->setEnabled(_engine && _engine->hasFeature(kSupportsLoadingDuringRuntime));
-	save->setEnabled(_engine && _engine->hasFeature(kSupportsSavingDuringRuntime));
+	load->setEnabled(_engine && _engine->canLoadGameStateCurrently());
+	save->setEnabled(_engine && _engine->canSaveGameStateCurrently());
 	rtl->setEnabled(_engine && _engine->hasFeature(kSupportsReturnToLauncher));
 
 	Common::String title;

@@ -214,8 +214,9 @@ public:
 		kQuitCmd = 0x51554954      // 'QUIT'
 	};
 
-	// The buttons for loading, saving and returning to the launcher are enabled only when the
-	// engine supports them (engine features 2, 3 and 1); without an engine only "resume",
+	// The buttons for loading and saving are enabled only when the engine says it can load or
+	// save now (canLoadGameStateCurrently, canSaveGameStateCurrently), the one for returning to
+	// the launcher when it supports that (engine feature 1); without an engine only "resume",
 	// "options" and "quit" are enabled.
 	explicit MainMenuDialog(Engine *engine);
 

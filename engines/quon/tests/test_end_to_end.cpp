@@ -4,7 +4,9 @@
 // booth again. The screens are followed as the barker shows them, the frames at moments of each pinned by checksum, and the sound checked:
 // the opening's tune, the game's own sounds queued and mixed while it is played, on the PC the award's fanfare.
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,21 @@ struct Edition {
 	Common::Array<uint32> at, hashes;
 };
 
+// Detects the game written into the host's game folder (of that platform), makes its engine of
+// meta and plays it, watched, until its script quits.
+void playShow(Testing::TestHost &host, Common::Platform platform, const QuonMetaEngine &meta, ShowWatch &watch,
+              Common::ScopedPtr<Engine> &engine) {
+	const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
+	ASSERT_EQ(1u, found.size());
+	EXPECT_EQ(platform, found[0].desc->platform);
+	engine.reset(host.createEngine(meta, found[0].desc));
+	ASSERT_TRUE(engine);
+	watch.engine = static_cast<FestrelEngine *>(engine.get());
+	host.system().setFrameHook(&ShowWatch::hook, &watch);
+	EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
+	host.system().setFrameHook(nullptr, nullptr);
+}
+
 TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
 	const Edition editions[] = {
@@ -94,18 +111,11 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 		Common::String events;
 		ASSERT_TRUE(ed.write(host.gameDir(), events));
 		ASSERT_TRUE(host.loadEventScript(events));
-		const DetectedGames found = QuonMetaEngineDetection().detectGames(host.gameDir());
-		ASSERT_EQ(1u, found.size());
-		EXPECT_EQ(ed.platform, found[0].desc->platform);
 		QuonMetaEngine meta;
-		Common::ScopedPtr<Engine> engine(host.createEngine(meta, found[0].desc));
-		ASSERT_TRUE(engine);
 		ShowWatch watch;
-		watch.engine = static_cast<FestrelEngine *>(engine.get());
 		watch.at = ed.at;
-		host.system().setFrameHook(&ShowWatch::hook, &watch);
-		EXPECT_EQ(Common::kNoError, host.runEngine(engine.get(), 0).getCode());
-		host.system().setFrameHook(nullptr, nullptr);
+		Common::ScopedPtr<Engine> engine;
+		ASSERT_NO_FATAL_FAILURE(playShow(host, ed.platform, meta, watch, engine));
 		EXPECT_GE(host.millis(), kDemoShowQuitMillis);
 
 		// Entrance, gift booth (from the entrance), balloon booth (from the gift booth), and the
@@ -144,6 +154,38 @@ TEST(QuonEndToEnd, BothEditionsFromTheEntranceToTheLetter) {
 			awardSound |= p.atMillis >= watch.gameEnd && p.atMillis < watch.screens[3].atMillis;
 		EXPECT_TRUE(awardSound);
 	}
+}
+
+// A booth library damaged in the title's neighbourhood (4,096 bytes from offset 98,178 of the
+// demo's set to 0x80): the title picture still waits on the screen when its group is freed, and
+// the entrance that follows draws a picture of another kind over it. The show goes on to the
+// entrance without reading the freed title (the sanitizer build reports such a read).
+TEST(QuonEndToEnd, DamagedBoothLibraryReachesTheEntrance) {
+	TAVRINO_REQUIRE_HOST_MODULE("freetype"); // the texts are drawn from an outline face
+	Testing::TestHost host;
+	host.system().setKeepAllFrames(false);
+	Common::String events;
+	ASSERT_TRUE(writeFairDemo(host.gameDir(), events));
+	ASSERT_TRUE(host.loadEventScript(events));
+
+	const Common::String path = host.gameDir() + "/booths.qnb";
+	FILE *f = fopen(path.c_str(), "r+b");
+	ASSERT_TRUE(f);
+	const long kFrom = 98178, kCount = 4096;
+	ASSERT_EQ(0, fseek(f, 0, SEEK_END));
+	ASSERT_GE(ftell(f), kFrom + kCount);
+	const std::vector<unsigned char> damage(kCount, 0x80);
+	ASSERT_EQ(0, fseek(f, kFrom, SEEK_SET));
+	ASSERT_EQ((size_t)kCount, fwrite(damage.data(), 1, damage.size(), f));
+	fclose(f);
+
+	QuonMetaEngine meta;
+	ShowWatch watch;
+	Common::ScopedPtr<Engine> engine;
+	Testing::WarningLog warnings;
+	ASSERT_NO_FATAL_FAILURE(playShow(host, Common::kPlatformWindows, meta, watch, engine));
+	ASSERT_FALSE(watch.screens.empty());
+	EXPECT_EQ(FestrelEngine::kMainEntrance, watch.screens[0].booth);
 }
 
 } // End of anonymous namespace

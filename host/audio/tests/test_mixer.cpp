@@ -1,4 +1,5 @@
 #include "audio/mixer.h"
+#include "audio/rate.h"
 #include "audio/audiostream.h"
 #include "audio/decoders/raw.h"
 #include "common/textconsole.h"
@@ -266,6 +267,38 @@ TEST_F(MixerTest, StreamsAtOtherRatesAreConverted) {
 	EXPECT_TRUE(mixer.isSoundHandleActive(h));
 	mix(mixer, 2);
 	EXPECT_FALSE(mixer.isSoundHandleActive(h));
+}
+
+// The converter takes rates from 1 to 192,000 Hz on either side and at most 65,535 input frames
+// for each output frame; past that it refuses (its 16.16 step would no longer fit 32 bits).
+TEST_F(MixerTest, RateConverterRefusesRatesOutOfRange) {
+	struct Case {
+		int inRate, outRate;
+		bool made;
+	};
+	const Case cases[] = {
+		{22050, 22050, true}, {1, 192000, true}, {192000, 3, true}, {131070, 2, true},
+		{131072, 2, false}, {192000, 2, false}, {192000, 1, false}, {192001, 192000, false},
+		{22050, 192001, false}, {0, 22050, false}, {22050, 0, false}, {-8000, 22050, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.inRate << " Hz to " << c.outRate << " Hz");
+		for (bool stereo : {false, true}) {
+			Common::ScopedPtr<Audio::RateConverter> conv(Audio::makeRateConverter(c.inRate, c.outRate, stereo));
+			EXPECT_EQ(c.made, conv.get() != nullptr);
+		}
+	}
+
+	// At the widest ratio each output frame is the input frame 65,535 further on.
+	Samples input(65535 * 2 + 1);
+	for (size_t i = 0; i < input.size(); ++i)
+		input[i] = (int16)(i % 30000);
+	Common::ScopedPtr<Audio::RateConverter> conv(Audio::makeRateConverter(131070, 2, false));
+	ASSERT_TRUE(conv);
+	TestStream stream(input, 131070, false);
+	std::vector<int32> out(6, 0);
+	EXPECT_EQ(3u, conv->flow(stream, out.data(), 3, 256, 256));
+	EXPECT_EQ((std::vector<int32>{0, 0, 65535 % 30000, 65535 % 30000, 131070 % 30000, 131070 % 30000}), out);
 }
 
 TEST_F(MixerTest, StopAndPauseByIdAllAndPermanence) {

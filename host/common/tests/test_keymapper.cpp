@@ -371,6 +371,11 @@ TEST(Keymapper, FollowsChangesToMapsAndBindings) {
 			Event release = press;
 			release.type = releaseOf(press.type);
 			out = mapper.mapEvent(release);
+			// An action without a release event (the host's main menu) raises nothing then.
+			if (releaseOf(want.type) == EVENT_INVALID) {
+				EXPECT_TRUE(out.empty()) << what << " release " << kind << "/" << code << "/" << flags;
+				continue;
+			}
 			ASSERT_EQ(out.size(), 1u) << what << " release " << kind << "/" << code << "/" << flags;
 			EXPECT_EQ(out.front().type, releaseOf(want.type)) << what << " release " << kind << "/" << code;
 			EXPECT_EQ(out.front().customType, want.customType) << what << " release " << kind << "/" << code;

@@ -12,7 +12,7 @@ function(testrect_setup)
   target_link_libraries(badversion PRIVATE tavrino_host)
   set_target_properties(badversion PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins/badversion)
-  foreach(t host_engines_plugin host_engines_tavrino host_engines_saves)
+  foreach(t host_engines_plugin host_engines_tavrino host_engines_saves host_engines_main_menu)
     if(TARGET ${t})
       target_link_libraries(${t} PRIVATE testrect_engine)
       add_dependencies(${t} testrect badversion)

@@ -459,9 +459,9 @@ class MenuEngine : public Engine {
 public:
 	MenuEngine() : Engine(nullptr) {}
 	Common::Error run() override { return Common::kNoError; }
-	bool hasFeature(EngineFeature f) const override { return f != kSupportsLoadingDuringRuntime || loadFeature; }
+	bool hasFeature(EngineFeature) const override { return true; }
 	bool canSaveGameStateCurrently(U32String *) override { return true; }
-	bool canLoadGameStateCurrently(U32String *) override { return true; }
+	bool canLoadGameStateCurrently(U32String *) override { return canLoad; }
 	Common::Error saveGameState(int slot, const String &desc, bool) override {
 		calls.push_back(String::format("save %d %s", slot, desc.c_str()));
 		return Common::kNoError;
@@ -471,14 +471,14 @@ public:
 		return Common::kNoError;
 	}
 	void syncSoundSettings() override { calls.push_back("sync"); }
-	bool loadFeature = true;
+	bool canLoad = true;
 	StringArray calls;
 };
 
 TEST_F(DialogInputTest, MainMenuLeadsToTheChooser) {
 	struct Case {
 		const char *menu, *chooser;  // the steps in the menu and in the chooser that follows
-		bool loadFeature;
+		bool canLoad;
 		const char *call;            // what the engine was asked, or null
 		bool quit;
 	} cases[] = {
@@ -503,7 +503,7 @@ TEST_F(DialogInputTest, MainMenuLeadsToTheChooser) {
 		Engine::setLaunchContext("savegame", &_meta);
 		MenuEngine engine;
 		Engine::setLaunchContext("", nullptr);
-		engine.loadFeature = c.loadFeature;
+		engine.canLoad = c.canLoad;
 		Player player;
 		player.play({ c.menu, c.chooser });
 		engine.openMainMenuDialog();
@@ -520,7 +520,7 @@ TEST_F(DialogInputTest, MainMenuIsDrawnWithItsTitleAndFocus) {
 	Engine::setLaunchContext("savegame", &_meta);
 	MenuEngine engine;
 	Engine::setLaunchContext("", nullptr);
-	engine.loadFeature = false;
+	engine.canLoad = false;
 	MainMenuDialog menu(&engine);
 	EXPECT_EQ(U32String("The Test Game"), menu.getTitle());
 	whileShown(menu, [](Dialog &d) {

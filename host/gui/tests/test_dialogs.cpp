@@ -41,7 +41,7 @@ public:
 	DialogEngine() : Engine(nullptr) {}
 	Common::Error run() override { return Common::kNoError; }
 
-	bool hasFeature(EngineFeature f) const override { return f != kSupportsLoadingDuringRuntime || loadFeature; }
+	bool hasFeature(EngineFeature) const override { return features; }
 	bool canSaveGameStateCurrently(U32String *msg) override {
 		if (!canSave && msg)
 			*msg = refusal;
@@ -63,7 +63,7 @@ public:
 	void applyGameSettings() override { calls.push_back("apply"); }
 	void syncSoundSettings() override { calls.push_back("sync"); }
 
-	bool loadFeature = true;
+	bool features = true;
 	bool canSave = true, canLoad = true;
 	U32String refusal;
 	Common::Error result;
@@ -237,28 +237,36 @@ TEST_F(DialogTest, EngineSaveAndLoadDialogs) {
 }
 
 TEST_F(DialogTest, MainMenuActions) {
+	// Load and save are offered as the engine says it can now, whatever features it names.
 	struct Case {
 		const char *button;  // pressed in the main menu, or null
-		bool loadFeature;
+		bool features, canLoad, canSave;
 		StringArray calls;
 		StringArray dialogs;
 		bool quit, returnToLauncher;
 	} cases[] = {
-		{ nullptr, true, strings({}), strings({ "MainMenuDialog" }), false, false },
-		{ "GlobalMenu.Resume", true, strings({}), strings({ "MainMenuDialog" }), false, false },
-		{ "GlobalMenu.Quit", true, strings({}), strings({ "MainMenuDialog" }), true, false },
-		{ "GlobalMenu.ReturnToLauncher", true, strings({}), strings({ "MainMenuDialog" }), true, true },
-		{ "GlobalMenu.Save", true, strings({ "save 1 From the menu" }), strings({ "MainMenuDialog", "SaveLoadChooser" }), false, false },
-		{ "GlobalMenu.Load", true, strings({ "load 1" }), strings({ "MainMenuDialog", "SaveLoadChooser" }), false, false },
-		{ "GlobalMenu.Load", false, strings({}), strings({ "MainMenuDialog" }), false, false },  // disabled button
-		{ "GlobalMenu.Options", true, strings({ "apply", "sync" }), strings({ "MainMenuDialog", "ConfigDialog" }), false, false },
+		{ nullptr, true, true, true, strings({}), strings({ "MainMenuDialog" }), false, false },
+		{ "GlobalMenu.Resume", true, true, true, strings({}), strings({ "MainMenuDialog" }), false, false },
+		{ "GlobalMenu.Quit", true, true, true, strings({}), strings({ "MainMenuDialog" }), true, false },
+		{ "GlobalMenu.ReturnToLauncher", true, true, true, strings({}), strings({ "MainMenuDialog" }), true, true },
+		{ "GlobalMenu.ReturnToLauncher", false, true, true, strings({}), strings({ "MainMenuDialog" }), false, false },
+		{ "GlobalMenu.Save", true, true, true, strings({ "save 1 From the menu" }), strings({ "MainMenuDialog", "SaveLoadChooser" }), false, false },
+		{ "GlobalMenu.Save", false, false, true, strings({ "save 1 From the menu" }), strings({ "MainMenuDialog", "SaveLoadChooser" }), false, false },
+		{ "GlobalMenu.Save", true, true, false, strings({}), strings({ "MainMenuDialog" }), false, false },  // disabled button
+		{ "GlobalMenu.Load", true, true, true, strings({ "load 1" }), strings({ "MainMenuDialog", "SaveLoadChooser" }), false, false },
+		{ "GlobalMenu.Load", false, true, false, strings({ "load 1" }), strings({ "MainMenuDialog", "SaveLoadChooser" }), false, false },
+		{ "GlobalMenu.Load", true, false, true, strings({}), strings({ "MainMenuDialog" }), false, false },  // disabled button
+		{ "GlobalMenu.Options", true, true, true, strings({ "apply", "sync" }), strings({ "MainMenuDialog", "ConfigDialog" }), false, false },
 	};
 	for (const Case &c : cases) {
-		SCOPED_TRACE(c.button ? c.button : "nothing");
+		SCOPED_TRACE(testing::Message() << (c.button ? c.button : "nothing") << " features " << c.features << " load "
+		                                << c.canLoad << " save " << c.canSave);
 		g_gui.clearRecords();
 		Engine::resetQuitState();
 		DialogEngine engine;
-		engine.loadFeature = c.loadFeature;
+		engine.features = c.features;
+		engine.canLoad = c.canLoad;
+		engine.canSave = c.canSave;
 		SaveLoadChooser::setScriptedChoice(1, U32String("From the menu"));
 		UserScript user;
 		if (c.button)

@@ -1,0 +1,196 @@
+// The host's main menu over a running engine: Ctrl+F5, the global key map's main-menu action,
+// opens it while the engine polls its events, with the engine paused; load and save are offered
+// as the engine says it can, and go through the engine's own loadGameState and saveGameState.
+
+#include <gtest/gtest.h>
+
+#include "common/action.h"
+#include "common/config-manager.h"
+#include "common/events.h"
+#include "common/keymapper.h"
+#include "gui/dialogs.h"
+#include "gui/saveload.h"
+#include "metaengine.h"
+#include "testing/testing.h"
+#include "testrect.h"
+
+using Common::String;
+using Common::StringArray;
+
+namespace {
+
+// The test engine with switches for whether it can load and save now, noting the host's calls
+// of its save and load paths (which then do their usual work).
+class MenuEngine : public TestRect::TestRectEngine {
+public:
+	MenuEngine() : TestRect::TestRectEngine(g_system, TestRect::testRectDescription()) {}
+	bool canLoad = true, canSave = true;
+	StringArray calls;
+	bool canLoadGameStateCurrently(Common::U32String *) override { return canLoad; }
+	bool canSaveGameStateCurrently(Common::U32String *) override { return canSave; }
+	Common::Error loadGameState(int slot) override {
+		calls.push_back(String::format("load %d", slot));
+		return TestRect::TestRectEngine::loadGameState(slot);
+	}
+	Common::Error saveGameState(int slot, const String &desc, bool isAutosave) override {
+		calls.push_back(String::format("save %d %s", slot, desc.c_str()));
+		return TestRect::TestRectEngine::saveGameState(slot, desc, isAutosave);
+	}
+};
+
+// Stands for the player in the host's dialogs: notes each dialog with the frames the engine had
+// drawn and whether it was paused, presses the button named for that dialog (if any) and closes
+// the dialog if that did not.
+struct Player {
+	Common::HashMap<String, String> clicks; // dialog name -> button name
+	StringArray seen;                       // "<dialog> <frames> paused|running"
+	MenuEngine *engine = nullptr;
+	bool disabledClicked = false;
+	static void run(GUI::Dialog &dialog, void *refCon) {
+		Player *p = (Player *)refCon;
+		p->seen.push_back(String::format("%s %u %s", dialog.getName().c_str(), p->engine->framesDrawn(),
+		                                 p->engine->isPaused() ? "paused" : "running"));
+		String button;
+		if (p->clicks.tryGetVal(dialog.getName(), button)) {
+			GUI::ButtonWidget *b = dynamic_cast<GUI::ButtonWidget *>(dialog.findWidget(button));
+			EXPECT_NE(nullptr, b) << button.c_str();
+			if (b && !b->isEnabled())
+				p->disabledClicked = true;
+			else if (b)
+				b->click();
+		}
+		if (dialog.isOpen())
+			dialog.close();
+	}
+};
+
+// A key pressed and let go once the engine presented that many frames.
+void keyAfterFrame(Testing::TestHost &host, int32 frame, int keycode, uint8 flags) {
+	Backends::ScriptEvent ev;
+	ev.afterFrame = frame;
+	ev.keycode = keycode;
+	ev.flags = flags;
+	ev.type = Common::EVENT_KEYDOWN;
+	host.events().add(ev);
+	ev.type = Common::EVENT_KEYUP;
+	host.events().add(ev);
+}
+
+// A fresh host per test, its engines launched for its target, the dialogs' records cleared.
+class MainMenuKey : public ::testing::Test {
+protected:
+	void SetUp() override { reset(); }
+	void TearDown() override { reset(); }
+	void reset() {
+		g_gui.setDialogRunner(nullptr, nullptr);
+		g_gui.clearRecords();
+		GUI::SaveLoadChooser::setScriptedChoice(-1);
+		Engine::setLaunchContext("", nullptr);
+	}
+	void launchOn(Testing::TestHost &host) {
+		ConfMan.setInt("testrect_speed", 0); // the rectangle stays where it is put
+		GUI::SaveLoadChooser::setScriptedChoice(1, Common::U32String("Menu"));
+		Engine::setLaunchContext(host.target(), &_meta);
+	}
+
+	TestRect::TestRectMetaEngine _meta;
+};
+
+TEST_F(MainMenuKey, CtrlF5OpensTheMenuOverTheRunningEngine) {
+	struct Case {
+		const char *name;
+		uint8 flags;           // held with F5
+		const char *button;    // pressed in the menu, or null
+		bool canLoad, canSave;
+		StringArray calls;     // the engine's save and load paths the menu took
+		StringArray dialogs;
+		bool disabled;         // the button pressed was not offered
+		int x;                 // where the rectangle is at the end
+		bool quit;
+	} cases[] = {
+		{ "resume", Common::KBD_CTRL, nullptr, true, true, {}, { "MainMenuDialog" }, false, 50, false },
+		{ "F5 alone", 0, nullptr, true, true, {}, {}, false, 50, false },
+		{ "Shift+F5", Common::KBD_SHIFT, nullptr, true, true, {}, {}, false, 50, false },
+		{ "save", Common::KBD_CTRL, "GlobalMenu.Save", true, true, { "save 1 Menu" }, { "MainMenuDialog", "SaveLoadChooser" }, false, 50, false },
+		{ "save refused", Common::KBD_CTRL, "GlobalMenu.Save", true, false, {}, { "MainMenuDialog" }, true, 50, false },
+		{ "load", Common::KBD_CTRL, "GlobalMenu.Load", true, true, { "load 1" }, { "MainMenuDialog", "SaveLoadChooser" }, false, 77, false },
+		{ "load refused", Common::KBD_CTRL, "GlobalMenu.Load", false, true, {}, { "MainMenuDialog" }, true, 50, false },
+		{ "quit", Common::KBD_CTRL, "GlobalMenu.Quit", true, true, {}, { "MainMenuDialog" }, false, 50, true },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		reset();
+		Testing::TestHost host;
+		launchOn(host);
+		// Slot 1 holds the rectangle at x 77.
+		{
+			MenuEngine saver;
+			saver.setPosition(77, 60);
+			ASSERT_EQ(Common::kNoError, saver.TestRect::TestRectEngine::saveGameState(1, "Before", false).getCode());
+		}
+		MenuEngine engine;
+		engine.canLoad = c.canLoad;
+		engine.canSave = c.canSave;
+		engine.setPosition(50, 60);
+		Player player;
+		player.engine = &engine;
+		if (c.button)
+			player.clicks["MainMenuDialog"] = c.button;
+		g_gui.setDialogRunner(&Player::run, &player);
+		keyAfterFrame(host, 5, Common::KEYCODE_F5, c.flags);
+
+		EXPECT_EQ(Common::kNoError, host.runEngine(&engine, 30).getCode());
+		g_gui.setDialogRunner(nullptr, nullptr);
+
+		EXPECT_EQ(c.dialogs, g_gui.getDialogLog());
+		// The menu came up while the engine polled its events after frame 5, and it was paused
+		// for every dialog.
+		for (const String &s : player.seen)
+			EXPECT_TRUE(s.hasSuffix(" 5 paused")) << s.c_str();
+		EXPECT_EQ(c.calls, engine.calls);
+		EXPECT_EQ(c.disabled, player.disabledClicked);
+		EXPECT_EQ(c.x, engine.position().x);
+		EXPECT_FALSE(engine.isPaused());
+		// Play went on behind the menu, or ended at once after a quit.
+		if (c.quit) {
+			EXPECT_EQ(5u, engine.framesDrawn());
+			EXPECT_EQ(0u, host.framesAtQuitRequest());
+		} else {
+			EXPECT_EQ(30u, engine.framesDrawn());
+		}
+		if (!c.calls.empty() && c.calls[0].hasPrefix("save")) {
+			// The slot now holds the rectangle where it was when saved.
+			MenuEngine reader;
+			ASSERT_EQ(Common::kNoError, reader.TestRect::TestRectEngine::loadGameState(1).getCode());
+			EXPECT_EQ(50, reader.position().x);
+		}
+	}
+}
+
+// The action is the host's: its global key map binds the standard main-menu action to Ctrl+F5,
+// and without an engine to open the menu for, the event it raises is delivered as it is.
+TEST_F(MainMenuKey, TheGlobalKeyMapRaisesTheMainMenuEvent) {
+	Testing::TestHost host;
+	Common::Keymapper *mapper = g_system->getEventManager()->getKeymapper();
+	Common::Keymap *global = mapper->getKeymap(Common::Keymapper::kGlobalKeymapId);
+	ASSERT_NE(nullptr, global);
+	EXPECT_EQ(Common::Keymap::kKeymapTypeGlobal, global->getType());
+	const Common::Action *menu = global->findAction(Common::kStandardActionOpenMainMenu);
+	ASSERT_NE(nullptr, menu);
+	EXPECT_EQ(Common::EVENT_MAINMENU, menu->event.type);
+
+	Common::EventManager *events = g_system->getEventManager();
+	Common::Event key;
+	key.type = Common::EVENT_KEYDOWN;
+	key.kbd = Common::KeyState(Common::KEYCODE_F5, Common::ASCII_F5, Common::KBD_CTRL);
+	events->addEvent(key);
+	key.type = Common::EVENT_KEYUP;
+	events->addEvent(key);
+	Common::Event got;
+	ASSERT_TRUE(events->pollEvent(got));
+	EXPECT_EQ(Common::EVENT_MAINMENU, got.type);
+	EXPECT_FALSE(events->pollEvent(got)); // the release raises nothing
+	EXPECT_TRUE(g_gui.getDialogLog().empty());
+}
+
+} // End of anonymous namespace
