@@ -114,7 +114,8 @@ TEST(NibraRun, ASceneThatCannotBeLoadedEndsTheRunWithWhatWasRefused) {
 		ConfMan.setBool("shown_peripheral_warning", true, host.target());
 		ConfMan.setBool("nibra_language_chosen", c.languageChosen, host.target());
 		Common::ScopedPtr<NibraEngine> e = NibraFixtures::makeEngine(host, "vix");
-		Testing::WarningLog log;
+		// Where the host has no tool-window library it says so too; the scene's refusal is told once.
+		Testing::WarningLog log("Cannot load the scene");
 		const Common::Error err = host.runEngine(e.get(), 50);
 		EXPECT_EQ(err.getCode(), Common::kReadingFailed) << c.what;
 		const Common::String refused = Common::String("Cannot load the scene: ") + c.refused;
