@@ -6,7 +6,8 @@ namespace Tormvale {
 
 AnimationCelReader::AnimationCelReader(const AnimationCel &cel)
 	: _width((int16)cel.width), _height((int16)cel.height), _pos(cel.data.data()),
-	  _end(cel.data.data() + cel.data.size()), _state(0), _packetsLeft(0), _transparentLeft(0), _literalLeft(0), _ranOut(false) {
+	  _end(cel.data.data() + cel.data.size()), _state(0), _packetsLeft(0), _transparentLeft(0), _literalLeft(0),
+	  _ranOut(false) {
 }
 
 bool AnimationCelReader::dataFillsCel(const AnimationCel &cel) {

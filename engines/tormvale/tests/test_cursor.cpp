@@ -43,7 +43,8 @@ class TormvaleCursors : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
-		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E', { { "SOBJECT", 0, itemAnimation() }, { "SOBJECT", 1, damagedItemAnimation() } }));
+		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
+		                              { { "SOBJECT", 0, itemAnimation() }, { "SOBJECT", 1, damagedItemAnimation() } }));
 		engine.reset(static_cast<TormvaleEngine *>(
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
 		engine->startUp();
