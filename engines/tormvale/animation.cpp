@@ -6,6 +6,8 @@
 #include "common/textconsole.h"
 #include "graphics/pixelformat.h"
 
+#include "tormvale/cel.h"
+
 namespace Tormvale {
 
 namespace {
@@ -152,6 +154,14 @@ void AnimationResource::load(Common::MemoryReadStream &source) {
 			cel->scale = 100;
 			debug(8, "AnimationResource::load() cel width = %d; height = %d; dataSize = %d", cel->width, cel->height,
 			      cel->dataSize);
+			// A cel whose runs cannot fill the size it claims is kept in its place but not drawn:
+			// what it unpacks to then never exceeds what its bytes describe.
+			if (!AnimationCelReader::dataFillsCel(*cel)) {
+				debug(1, "AnimationResource::load() Cel %u claims %u x %u pixels, more than its %u bytes hold", k,
+				      cel->width, cel->height, cel->dataSize);
+				cel->drawable = false;
+				setNotReadWhole();
+			}
 			_cels.push_back(std::move(cel));
 		}
 	}
@@ -186,6 +196,8 @@ AnimationFrameList *AnimationResource::getFrameList(int16 index) const {
 
 Graphics::Surface *decompressAnimationCel(const AnimationCel &cel) {
 	Common::ScopedPtr<Graphics::Surface> s(new Graphics::Surface());
+	if (!cel.drawable)
+		return s.release();
 	s->create(cel.width, cel.height, Graphics::PixelFormat::createFormatCLUT8());
 	// A new surface is all 0; a size it cannot hold stays empty.
 	if (!s->pixels || s->w != cel.width || s->h != cel.height)

@@ -34,6 +34,9 @@ struct AnimationCel {
 	uint32 dataSize;
 	Common::Array<byte> data;
 	int16 scale;
+	// False when the packed data holds fewer pixels than width x height claim: the cel is then
+	// neither drawn nor unpacked.
+	bool drawable = true;
 	// The cel's pixels as the screen last drew them, unpacked and shrunk to unpackedScale per
 	// cent (100: its own size), unpackedWidth x unpackedHeight, rows packed; kept so that a cel
 	// drawn again at the same scale is not unpacked again (unpackedScale 0: nothing kept).
@@ -83,8 +86,9 @@ private:
 	Common::Array<uint32> _frameLists;
 };
 
-// The cel decoded into a new W x H surface, transparent pixels 0 (the caller frees it). Runs
-// that would pass the end of a row or the cel's data are cut there.
+// The cel decoded into a new W x H surface, transparent pixels 0 (the caller frees it); an
+// empty surface for a cel that is not drawable. Runs that would pass the end of a row or the
+// cel's data are cut there.
 Graphics::Surface *decompressAnimationCel(const AnimationCel &cel);
 
 } // End of namespace Tormvale

@@ -6,7 +6,15 @@ namespace Tormvale {
 
 AnimationCelReader::AnimationCelReader(const AnimationCel &cel)
 	: _width((int16)cel.width), _height((int16)cel.height), _pos(cel.data.data()),
-	  _end(cel.data.data() + cel.data.size()), _state(0), _packetsLeft(0), _transparentLeft(0), _literalLeft(0) {
+	  _end(cel.data.data() + cel.data.size()), _state(0), _packetsLeft(0), _transparentLeft(0), _literalLeft(0),
+	  _ranOut(false) {
+}
+
+bool AnimationCelReader::dataFillsCel(const AnimationCel &cel) {
+	// Passing over the runs costs a step per packet, never a pixel buffer.
+	AnimationCelReader reader(cel);
+	reader.readPixels(nullptr, (int32)reader._width * (int32)reader._height);
+	return !reader._ranOut;
 }
 
 byte AnimationCelReader::readPixelAfterRun() {
@@ -23,6 +31,7 @@ void AnimationCelReader::readPixels(byte *out, int32 n) {
 		case 0:
 			if (_pos >= _end) {
 				// The packed bytes are used up: all the rest is transparent.
+				_ranOut = true;
 				if (out)
 					memset(out, 0, n);
 				return;
@@ -62,6 +71,8 @@ void AnimationCelReader::readPixels(byte *out, int32 n) {
 				// Bytes the data lacks read as 0.
 				const int32 k = MIN(n, _literalLeft);
 				const int32 present = MIN<int32>(k, (int32)(_end - _pos));
+				if (present < k)
+					_ranOut = true;
 				if (out) {
 					memcpy(out, _pos, present);
 					memset(out + present, 0, k - present);

@@ -36,6 +36,9 @@ public:
 	void skipRows(int32 rows) { readPixels(nullptr, rows * _width); }
 	int16 getWidth() const { return _width; }
 	int16 getHeight() const { return _height; }
+	// Whether the cel's packed bytes make all of its width x height pixels: a cel whose data
+	// runs out before (rows or literal bytes missing) claims a size it does not hold.
+	static bool dataFillsCel(const AnimationCel &cel);
 
 private:
 	byte nextByte() { return _pos < _end ? *_pos++ : 0; }
@@ -45,6 +48,8 @@ private:
 	const byte *_pos, *_end;
 	int _state;
 	int32 _packetsLeft, _transparentLeft, _literalLeft;
+	// Set once pixels were asked for that the packed bytes do not hold.
+	bool _ranOut;
 };
 
 // Shrinks a cel row by row: a scaled row takes the source row the rows' error term reaches

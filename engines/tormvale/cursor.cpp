@@ -145,7 +145,7 @@ void TormvaleEngine::setMouseCursor(int16 elementIndex, AnimationResource &resou
 		return;
 	const AnimationCommand &command = *element->commands[0];
 	const AnimationCel *cel = resource.getCel(command.argAsInt16() & 0x0FFF);
-	if (cel->width == 0 || cel->height == 0)
+	if (cel->width == 0 || cel->height == 0 || !cel->drawable)
 		return;
 	const Point &p = command.points[0];
 	const int hx = CLIP<int>(-p.x, 0, cel->width - 1);

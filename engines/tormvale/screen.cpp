@@ -269,6 +269,8 @@ void Screen::drawAnimationCelSprite(const AnimationCel &cel, int16 x, int16 y, u
 	// At most the cel's own size, with (x, y) its bottom-left pixel, one column to the right
 	// when mirrored.
 	// The drawer takes the clip rectangle as 16-bit values.
+	if (!cel.drawable)
+		return;
 	if (cel.scale > 0)
 		touch(MAX<int32>(x, (int16)_clipX1), MAX<int32>(y - cel.height + 1, (int16)_clipY1),
 		      MIN<int32>(x + cel.width + 1, (int16)_clipX2 + 1), MIN<int32>(y + 1, (int16)_clipY2 + 1));

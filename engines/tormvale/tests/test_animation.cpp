@@ -250,6 +250,45 @@ TEST(TormvaleAnimationResource, DamagedResourcesStopCleanly) {
 	}
 }
 
+// The size a cel claims is held against the pixels its packed bytes make: a cel they cannot
+// fill is kept in its place (the next cel keeps its index) but neither unpacked nor drawn.
+TEST(TormvaleCel, ACelItsDataCannotFillIsNotDrawn) {
+	// A row of 640 transparent pixels in three packets without literals and a tail: 8 bytes.
+	const Bytes wide = celRow({ { 255, {} }, { 255, {} } }, 130);
+	const Bytes literals = celRow({ { 1, { 1, 2, 3 } } }, 0);
+	const struct {
+		const char *name;
+		uint16 w, h;
+		Common::Array<Bytes> rows;
+		bool drawable;
+	} cases[] = {
+		{ "one row claiming 8000 x 4000", 8000, 4000, { celRow({}, 255) }, false },
+		{ "32767 x 32767 from two bytes", 32767, 32767, { celRow({}, 255) }, false },
+		{ "its last row missing", 4, 3, { literals, literals }, false },
+		{ "literal bytes missing", 4, 2, { literals, Bytes(literals.begin(), literals.begin() + 5) }, false },
+		{ "every row there", 4, 3, { literals, literals, literals }, true },
+		{ "640 x 3 of transparent runs", 640, 3, { wide, wide, wide }, true },
+		{ "R = 0 and T = W", 255, 2, { celRow({}, 255), celRow({}, 255) }, true },
+		{ "no pixels", 0, 0, {}, true },
+	};
+	for (const auto &c : cases) {
+		AnimationResource res;
+		loadFrom(res, AnimationBuilder().cel(c.w, c.h, c.rows).cel(10, 1, { kRow }).build());
+		ASSERT_EQ(2u, res.getCelCount()) << c.name;
+		const AnimationCel &cel = *res.getCel(0);
+		EXPECT_EQ(c.drawable, cel.drawable) << c.name;
+		EXPECT_EQ(c.drawable, res.isReadWhole()) << c.name;
+		// Its size stays what the data says, for the places that only measure it.
+		EXPECT_EQ(c.w, res.getCelWidth(0)) << c.name;
+		EXPECT_EQ(c.h, res.getCelHeight(0)) << c.name;
+		Common::ScopedPtr<Graphics::Surface> s(decompressAnimationCel(cel));
+		EXPECT_EQ(c.drawable ? c.w : 0, s->w) << c.name;
+		EXPECT_EQ(c.drawable ? c.h : 0, s->h) << c.name;
+		s->free();
+		EXPECT_TRUE(res.getCel(1)->drawable) << c.name;
+	}
+}
+
 TEST(TormvaleCel, RowsDecode) {
 	const struct {
 		const char *name;

@@ -29,11 +29,22 @@ Bytes itemAnimation() {
 	    .build();
 }
 
+// An item whose only cel claims 8000 x 4000 pixels from a few bytes (frame list 1 shows it).
+Bytes damagedItemAnimation() {
+	return AnimationBuilder()
+	    .element(0, { { 1, 0, 0, { { 0, 1 } } } })
+	    .cel(8000, 4000, { celRow({ { 0, Bytes(2, 77) } }, 255) })
+	    .frameList({ { 0, 1, 0, 0 } })
+	    .frameList({ { 0, 1, 0, 0 } })
+	    .build();
+}
+
 class TormvaleCursors : public Testing::HostFixture {
 protected:
 	void SetUp() override {
 		Testing::HostFixture::SetUp();
-		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E', { { "SOBJECT", 0, itemAnimation() } }));
+		ASSERT_TRUE(writeTormvaleGame(host().gameDir(), 'E',
+		                              { { "SOBJECT", 0, itemAnimation() }, { "SOBJECT", 1, damagedItemAnimation() } }));
 		engine.reset(static_cast<TormvaleEngine *>(
 		    host().createEngine(meta, tormvaleGameDescription(kEditionEnglish))));
 		engine->startUp();
@@ -170,4 +181,20 @@ TEST_F(TormvaleCursors, AHeldItemShowsItsOwnImage) {
 	e._inventoryItemCursor = -1;
 	e.updateMouseCursor();
 	EXPECT_EQ(0, e._currMouseCursor);
+}
+
+TEST_F(TormvaleCursors, AnItemCelItsDataCannotFillKeepsTheCursor) {
+	TormvaleEngine &e = *engine;
+	Testing::WarningLog warnings;
+	InventoryItem &item = e._inventoryItems[0];
+	item.resourceIndex = e._res->load<AnimationResource>("SOBJECT", 1, 9);
+	ASSERT_EQ(1u, warnings.messages.size());
+	EXPECT_TRUE(warnings.messages[0].contains("SOBJECT slot 1")) << warnings.messages[0].c_str();
+	item.frameListIndex = 0;
+	CursorMan.replaceCursor("\x01", 1, 1, 0, 0, 0);
+	e._inventoryItemCursor = 0;
+	e.updateMouseCursor();
+	// The image is not made; the game goes on with the cursor it showed.
+	EXPECT_EQ(1, shown());
+	EXPECT_EQ(1u, warnings.messages.size());
 }

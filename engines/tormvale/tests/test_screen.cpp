@@ -194,6 +194,26 @@ TEST_F(TormvaleScreen, CelsDrawAtEachScaleTheyAreGiven) {
 	}
 }
 
+// A cel claiming far more pixels than its few bytes make is neither unpacked nor drawn, at its
+// own size or shrunk; the cel after it draws as always.
+TEST_F(TormvaleScreen, ACelItsDataCannotFillIsNotUnpacked) {
+	AnimationResource anim;
+	loadFrom(anim, AnimationBuilder()
+	                   .cel(8000, 4000, { celRow({ { 0, { 9, 9 } } }, 255) })
+	                   .cel(2, 1, { celRow({ { 0, { 5, 6 } } }, 0) })
+	                   .build());
+	AnimationCel &huge = *anim.getCel(0);
+	for (int16 scale : { 100, 50 }) {
+		screen->fillRect(0, 0, 640, 480, 3);
+		huge.scale = scale;
+		screen->drawAnimationCelSprite(huge, 10, 20, 0);
+		EXPECT_EQ(0u, huge.unpacked.size()) << scale;
+		EXPECT_EQ("3 3 3 3", row(*screen, 20, 9, 12)) << scale;
+		screen->drawAnimationCelSprite(*anim.getCel(1), 10, 20, 0);
+		EXPECT_EQ("3 5 6 3", row(*screen, 20, 9, 12)) << scale;
+	}
+}
+
 TEST_F(TormvaleScreen, GlyphClipping) {
 	const FontChar &g = font->getFontChar('b'); // 3 x 1, one column left of the pen, one row up
 	const byte *data = font->getFontCharData('b');
